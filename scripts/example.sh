@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds the suite and runs its main job on a shipped example.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/deps.sh
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build/release -j "$(nproc)"
+if [ -x build/release/tools/quorrel ] && [ -f examples/quorrel/session.txt ]; then
+  build/release/tools/quorrel < examples/quorrel/session.txt
+else
+  echo "The library builds; no program of the suite exists yet to run on an example."
+fi

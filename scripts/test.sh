@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the normal build, the sanitizer build
+# (AddressSanitizer and UndefinedBehaviorSanitizer) and a short run of each fuzz target.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/deps.sh
+jobs=$(nproc)
+fuzz_seconds=${TESSERA_FUZZ_SECONDS:-60}
+
+echo "== normal build"
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSERA_BENCH=ON >/dev/null
+cmake --build build/release -j "$jobs"
+ctest --test-dir build/release -j "$jobs" --output-on-failure
+
+echo "== sanitizer build"
+cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSERA_SANITIZE=ON >/dev/null
+cmake --build build/sanitize -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build/sanitize -j "$jobs" --output-on-failure
+
+echo "== fuzz targets (${fuzz_seconds} s each)"
+CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTESSERA_FUZZ=ON -DTESSERA_TESTS=OFF >/dev/null
+cmake --build build/fuzz -j "$jobs"
+pids=()
+for f in build/fuzz/fuzz/*; do
+  [ -x "$f" ] || continue
+  name=$(basename "$f")
+  mkdir -p "build/fuzz/corpus/$name"
+  "$f" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 "build/fuzz/corpus/$name" \
+    >"build/fuzz/$name.log" 2>&1 &
+  pids+=("$!:$name")
+done
+failed=0
+for entry in "${pids[@]}"; do
+  pid=${entry%%:*}; name=${entry#*:}
+  if wait "$pid"; then echo "fuzz $name: no finding"; else echo "fuzz $name: FINDING"; tail -40 "build/fuzz/$name.log"; failed=1; fi
+done
+[ "$failed" = 0 ]
+echo "== all tests passed"
