@@ -1,0 +1,65 @@
+// The one field writer of the suite: Fortran edit descriptors written exactly as gfortran 12 writes them
+// (Iw, Iw.m, Fw.d, Ew.d[Ee], ESw.d[Ee], Gw.d[Ee], Lw, Aw, list-directed output), and an interpreter
+// of FORMAT texts such as "(a,3f9.5,2(1x,i4))" on top of it. Every listing and file writer uses it.
+#pragma once
+
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Tessera {
+
+// Single fields. A value that does not fit its field gives w asterisks, as gfortran does.
+std::string fmt_I(long long v, int w, int m = -1);            // Iw, Iw.m; w = 0 is I0 (minimal width)
+std::string fmt_F(double v, int w, int d);                     // Fw.d; w = 0 is F0.d
+std::string fmt_E(double v, int w, int d, int e = -1);         // Ew.d, Ew.dEe
+std::string fmt_ES(double v, int w, int d, int e = -1);        // ESw.d, ESw.dEe
+std::string fmt_G(double v, int w, int d, int e = -1);         // Gw.d, Gw.dEe (real values)
+std::string fmt_L(bool v, int w);                              // Lw
+std::string fmt_A(std::string_view s, int w = -1);             // A (whole text) or Aw
+
+// List-directed output of one item, as "write(u,*)" writes it (including the leading blank of a record).
+// The kind matters: REAL(4) and REAL(8) are written with 9 and 17 significant digits.
+std::string list_directed(float v);
+std::string list_directed(double v);
+std::string list_directed(long long v);
+inline std::string list_directed(int v) { return list_directed(static_cast<long long>(v)); }
+
+// A value handed to the format interpreter; the kind selects the default edits (I0, G0, list-directed).
+struct Format_Value {
+    enum class Kind { Integer, Real4, Real8, Text, Logical } kind = Kind::Integer;
+    long long i = 0;
+    double r = 0.0;
+    std::string s;
+    bool l = false;
+
+    Format_Value(int v) : kind(Kind::Integer), i(v) {}
+    Format_Value(long v) : kind(Kind::Integer), i(v) {}
+    Format_Value(long long v) : kind(Kind::Integer), i(v) {}
+    Format_Value(float v) : kind(Kind::Real4), r(v) {}
+    Format_Value(double v) : kind(Kind::Real8), r(v) {}
+    Format_Value(const char* v) : kind(Kind::Text), s(v) {}
+    Format_Value(std::string_view v) : kind(Kind::Text), s(v) {}
+    Format_Value(const std::string& v) : kind(Kind::Text), s(v) {}
+    Format_Value(bool v) : kind(Kind::Logical), l(v) {}
+};
+
+// The outcome of applying a FORMAT text.
+struct Format_Result {
+    std::vector<std::string> records; // one per record written ("/" and format reversion start a new one)
+    bool ok = true;                   // false when the format text cannot be interpreted or an item mismatches
+    std::string message;              // why, when not ok
+};
+
+// Write the values under a FORMAT text (with or without its outer parentheses): repeat counts, nested
+// groups, format reversion, "/", T, TL, TR, X positioning, quoted literals, P scaling, S/SP/SS, BN/BZ, ":".
+Format_Result write_format(std::string_view format, std::span<const Format_Value> values);
+inline Format_Result write_format(std::string_view format, std::initializer_list<Format_Value> values) {
+    return write_format(format, std::span<const Format_Value>(values.begin(), values.size()));
+}
+// The records written, joined by '\n' (no final newline); a bad format gives the message text instead.
+std::string format(std::string_view format, std::initializer_list<Format_Value> values);
+
+} // namespace Tessera

@@ -1,0 +1,39 @@
+// Readers with Fortran input rules: formatted records under a FORMAT text (the I, F, E, D, G, A, L, X,
+// T/TL/TR and "/" edits) and list-directed (free-format) reading of items from a text.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace Tessera {
+
+// Where a value read goes; the target's type selects the conversion.
+using Read_Target = std::variant<int*, long long*, float*, double*, std::string*, bool*>;
+
+// The outcome of a read, as Fortran's IOSTAT: 0 success, > 0 a read error (a field that is not a number of
+// its kind, a bad format), < 0 the records ran out before every target was read (end of file).
+struct Read_Status {
+    int iostat = 0;
+    std::string message; // why, when iostat != 0
+    int records_used = 0; // how many records the read consumed
+    bool ok() const { return iostat == 0; }
+};
+
+// Read the targets from the records under a FORMAT text. Blanks in numeric fields are ignored (BN), an
+// all-blank field reads 0, a field beyond the record end reads as blanks, Fw.d without a point places the
+// decimal point d digits from the right, E/D exponents and a signed exponent without letter are accepted.
+Read_Status read_format(std::span<const std::string> records, std::string_view format,
+                        std::span<const Read_Target> targets);
+Read_Status read_format(std::string_view record, std::string_view format, std::span<const Read_Target> targets);
+
+// List-directed reading of the targets from one text, as "read(text,*)": items separated by blanks,
+// commas or a slash (which ends the read, leaving the rest untouched), r*value repeats, r* null values,
+// D or E exponents, quoted or bare texts. Running out of items gives iostat < 0.
+Read_Status read_list(std::string_view text, std::span<const Read_Target> targets);
+// The same over several records, continuing on the next record as a Fortran list-directed read does.
+Read_Status read_list(std::span<const std::string> records, std::span<const Read_Target> targets);
+
+} // namespace Tessera
