@@ -1,0 +1,92 @@
+// The space-group record through which the suite passes a group, its Wyckoff block, the fixed text tables
+// its texts come from, and the module's error state and working lattice.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "math/error_state.hpp"
+#include "math/fixed_text.hpp"
+#include "symmetry/sym_oper.hpp"
+
+namespace TSML_Symmetry {
+
+using Tessera::FixedText;
+
+struct Wyckoff_Orbit_Type {
+    int Multiplicity = 0;
+    std::string Site_Symbol;    // text 8; empty until filled
+    int Position_Count = 0;
+    std::string Representative; // text 40; empty until filled
+    std::array<std::string, 48> Positions{}; // texts of 40
+};
+
+struct Wyckoff_Type {
+    int Orbit_Count = 0;
+    std::array<Wyckoff_Orbit_Type, 26> Orbits{};
+};
+
+struct SpaceGroup_Type {
+    int Number = 0;
+    FixedText<20> HM_Symbol;
+    FixedText<16> Hall_Symbol;
+    FixedText<90> Gen_Hall_Symbol;
+    FixedText<12> Crystal_System;
+    FixedText<5> Laue_Class;
+    FixedText<5> Point_Group;
+    FixedText<5> Setting_Choice;
+    FixedText<90> Setting_Type;
+    bool Hexagonal = false;
+    FixedText<1> Lattice_Letter;
+    FixedText<2> Lattice_Symbol;
+    int Lattice_Count = 0;
+    std::vector<Vec3f> Centring_Vectors; // Lattice_Count entries, the first (0,0,0)
+    FixedText<51> Bravais_Text;
+    FixedText<80> Centre_Text;
+    int Centric_Code = 0; // 0 centric off origin, 1 acentric, 2 centric at origin
+    Vec3f Inversion_Centre{};
+    int Reduced_Op_Count = 0;
+    int Multiplicity = 0;
+    int Generator_Count = 0;
+    std::vector<Sym_Oper_Type> Ops;
+    std::vector<FixedText<50>> Op_Texts;
+    Wyckoff_Type Wyckoff;
+    std::array<std::array<float, 2>, 3> Asym_Unit{}; // [axis][0] lower, [axis][1] upper
+};
+
+// Crystal_System_Code 1..7 and the family letter that begins a lattice symbol.
+enum Crystal_System_Code { Triclinic = 1, Monoclinic, Orthorhombic, Tetragonal, Trigonal, Hexagonal_System, Cubic };
+inline constexpr std::array<const char*, 7> Crystal_System_Names{"Triclinic", "Monoclinic", "Orthorhombic",
+                                                                 "Tetragonal", "Trigonal", "Hexagonal", "Cubic"};
+inline constexpr std::array<char, 7> Crystal_Family_Letters{'a', 'm', 'o', 't', 'h', 'h', 'c'};
+
+// Lattice_Code 1..8.
+inline constexpr const char* Lattice_Code_Letters = "PABCIRFZ";
+inline constexpr std::array<const char*, 8> Bravais_Texts{
+    "  P: { 000 }",
+    "  A: { 000;  0  1/2 1/2 }+",
+    "  B: { 000; 1/2  0  1/2 }+",
+    "  C: { 000; 1/2 1/2  0  }+",
+    "  I: { 000; 1/2 1/2 1/2 }+",
+    "  R: { 000; 2/3 1/3 1/3; 1/3 2/3 2/3   }+",
+    "  F: { 000;  0  1/2 1/2; 1/2  0  1/2; 1/2 1/2  0 }+",
+    "  Z: { 000;  Unconventional Z-centering vectors  }+"};
+// Indexed by Centric_Code 0..2.
+inline constexpr std::array<const char*, 3> Centre_Texts{"Centric (-1 not at origin)", "Acentric",
+                                                         "Centric (-1 at origin)"};
+
+// The working lattice of the group built last; the Z-lattice tests and reference tables read it.
+struct Symmetry_Work_State {
+    FixedText<1> Work_Lattice_Letter;
+    int Work_Lattice_Code = 0;
+    int Work_Lattice_Count = 0;
+    std::array<Vec3f, 192> Work_Centring_Vectors{};
+    bool Work_Hexagonal = false;
+};
+inline Symmetry_Work_State Work_State;
+
+inline Tessera::Error_State Err_Symmetry;
+inline void Reset_Symmetry_Error() { Err_Symmetry.reset(); }
+
+} // namespace TSML_Symmetry
