@@ -1,0 +1,53 @@
+// Small array operations used throughout the library: folding into the cell, bracketing in a
+// table, metric norms, a safe Euclidean norm, extreme indices, limits, triangles, traces, median.
+// Indices handed back are 1-based; counts are limited to the arrays' extents.
+#pragma once
+
+#include <complex>
+#include <span>
+#include <vector>
+
+#include "math/matrix_view.hpp"
+
+namespace TSML_Maths {
+
+// Smallest positive normal float: the shape-mismatch signal of the metric operations.
+inline constexpr float TINY = 1.17549435E-38f;
+
+std::vector<float> Fold_To_Cell(std::span<const float> v);
+
+int Bracket_Index(std::span<const float> a, int n, float x);
+int Bracket_Index(std::span<const int> a, int n, int x);
+int Bracket_Index(std::span<const float> a, float x);
+int Bracket_Index(std::span<const int> a, int x);
+
+float Metric_Norm(std::span<const float> v, Tessera::MatrixView<const float> g);
+float Metric_Norm(std::span<const int> v, Tessera::MatrixView<const float> g);
+float Metric_Dot(std::span<const float> u, std::span<const float> v, Tessera::MatrixView<const float> g);
+float Metric_Dot(std::span<const int> u, std::span<const int> v, Tessera::MatrixView<const float> g);
+
+float Euclidean_Norm(int n, std::span<const float> x);
+
+int Index_Of_Max(std::span<const int> a);
+int Index_Of_Max(std::span<const float> a);
+int Index_Of_Min(std::span<const int> a);
+int Index_Of_Min(std::span<const float> a);
+
+// L is 2 x n: row 1 the lower limits, row 2 the upper ones, both inclusive.
+bool In_Limits(int n, Tessera::MatrixView<const int> l, std::span<const int> v);
+bool In_Limits(int n, Tessera::MatrixView<const float> l, std::span<const float> v);
+bool In_Limits(int n, Tessera::MatrixView<const double> l, std::span<const double> v);
+
+Tessera::Matrix<int> Lower_Triangle(Tessera::MatrixView<const int> a, int n);
+Tessera::Matrix<float> Lower_Triangle(Tessera::MatrixView<const float> a, int n);
+Tessera::Matrix<int> Upper_Triangle(Tessera::MatrixView<const int> a, int n);
+Tessera::Matrix<float> Upper_Triangle(Tessera::MatrixView<const float> a, int n);
+
+int Matrix_Trace(Tessera::MatrixView<const int> a);
+float Matrix_Trace(Tessera::MatrixView<const float> a);
+std::complex<float> Matrix_Trace(Tessera::MatrixView<const std::complex<float>> a);
+
+// Median of x(1..n) by partial quicksort partitioning; x is left partly reordered.
+void Median_In_Place(std::span<float> x, int n, float& med);
+
+} // namespace TSML_Maths
