@@ -3,6 +3,8 @@
 // of FORMAT texts such as "(a,3f9.5,2(1x,i4))" on top of it. Every listing and file writer uses it.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -21,11 +23,12 @@ std::string fmt_L(bool v, int w);                              // Lw
 std::string fmt_A(std::string_view s, int w = -1);             // A (whole text) or Aw
 
 // List-directed output of one item, as "write(u,*)" writes it (including the leading blank of a record).
-// The kind matters: REAL(4) and REAL(8) are written with 9 and 17 significant digits.
+// The kind matters: REAL(4) and REAL(8) are written with 9 and 17 significant digits, INTEGER(4) and
+// INTEGER(8) in 11 and 20 columns.
 std::string list_directed(float v);
 std::string list_directed(double v);
 std::string list_directed(long long v);
-inline std::string list_directed(int v) { return list_directed(static_cast<long long>(v)); }
+std::string list_directed(int v);
 
 // A value handed to the format interpreter; the kind selects the default edits (I0, G0, list-directed).
 struct Format_Value {
@@ -61,5 +64,48 @@ inline Format_Result write_format(std::string_view format, std::initializer_list
 }
 // The records written, joined by '\n' (no final newline); a bad format gives the message text instead.
 std::string format(std::string_view format, std::initializer_list<Format_Value> values);
+
+// The field edits with the modes a FORMAT text can change (scale factor kP, sign mode S/SP/SS); the
+// interpreter and the readers build on them.
+namespace fortran_edit {
+enum class Sign_Mode { Processor, Plus, Suppress };
+// Widths, digit counts and exponent digits above this are refused (the field is left as asterisks).
+inline constexpr int max_field_width = 10000;
+std::string int_field(long long v, int w, int m, Sign_Mode s);
+std::string f_field(double v, int w, int d, int k, Sign_Mode s);
+// E (letter 'E') and D (letter 'D') editing with scale factor k; es selects ES editing.
+std::string e_field(double v, int w, int d, int e, int k, char letter, bool es, Sign_Mode s);
+// G editing of a real; single: a REAL(4) value (the F/E choice is made in single precision);
+// g0: G0 or G0.d (d < 0 for G0: 9 or 17 digits), written without blanks.
+std::string g_field(double v, bool single, int w, int d, int e, int k, Sign_Mode s, bool g0);
+
+// A parsed FORMAT text. Data edits: code 'I', 'F', 'E', 'D', 'S' (ES), 'G', 'L', 'A' with w, d (m for I), e
+// (-1 when absent). Positioning: n columns. Scale: n is k. Sign: code 'S', 'P' (SP), 'U' (SS). Blank: 'N', 'Z'.
+struct Format_Item {
+    enum class Kind { Data, Literal, X, T, TL, TR, Slash, Colon, Scale, Sign, Blank, Group } kind = Kind::Data;
+    char code = 0;
+    int w = -1, d = -1, e = -1;
+    int n = 0;
+    int repeat = 1;          // -1: unlimited "*(...)"
+    std::string text;        // a literal
+    std::vector<Format_Item> group;
+};
+struct Parsed_Format {
+    std::vector<Format_Item> items;
+    std::size_t reversion = 0; // where format reversion restarts: the rightmost outer group, else the start
+    bool ok = false;
+    std::string message;
+};
+Parsed_Format parse_format(std::string_view text);
+
+// Walks a parsed format over n data items as a Fortran I/O statement does (repeats, ":", reversion to a new
+// record). data(item, index) handles one data edit and returns false after a failure; control(item) handles
+// every other edit (a reversion passes a Slash). Returns "" or the reason the walk stopped.
+struct Format_Events {
+    std::function<bool(const Format_Item&, std::size_t)> data;
+    std::function<bool(const Format_Item&)> control;
+};
+std::string run_format(const Parsed_Format& f, std::size_t n_items, const Format_Events& ev);
+} // namespace fortran_edit
 
 } // namespace Tessera

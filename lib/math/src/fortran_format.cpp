@@ -1,0 +1,306 @@
+// Single Fortran output fields (I, F, E, D, ES, G, L, A and list-directed items) written byte for byte as
+// gfortran 12 writes them. Digits come from printf on the exact binary value, so ties round half-even;
+// the F/E choice of G editing is made in the value's own precision, as gfortran does.
+#include "math/fortran_format.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace Tessera {
+
+namespace {
+
+using fortran_edit::Sign_Mode;
+
+// No field or exponent may exceed this; larger requests come from corrupt formats.
+constexpr int max_width = fortran_edit::max_field_width;
+
+std::string stars(int w) { return std::string(static_cast<std::size_t>(w < 0 ? 0 : w), '*'); }
+
+std::string printf_text(const char* fmt, int prec, double v) {
+    int n = std::snprintf(nullptr, 0, fmt, prec, v);
+    std::vector<char> buf(static_cast<std::size_t>(n) + 1);
+    std::snprintf(buf.data(), buf.size(), fmt, prec, v);
+    return std::string(buf.data(), static_cast<std::size_t>(n));
+}
+
+// NaN and infinities, as gfortran writes them in any real edit of width w (0: minimal width).
+std::string inf_nan(double v, int w, bool plus) {
+    bool nan = std::isnan(v);
+    bool neg = std::signbit(v);
+    bool with_sign = !nan && (neg || plus);
+    int nb = w;
+    if (nb == 0) nb = (!nan && with_sign) ? 4 : 3;
+    if (nb < 3) return stars(nb);
+    std::string p(static_cast<std::size_t>(nb), ' ');
+    if (nan) {
+        p.replace(static_cast<std::size_t>(nb - 3), 3, "NaN");
+        return p;
+    }
+    if (neg && nb == 3) return stars(nb);
+    int mark = with_sign ? 8 : 7;
+    if (nb > mark)
+        p.replace(static_cast<std::size_t>(nb - 8), 8, "Infinity");
+    else
+        p.replace(static_cast<std::size_t>(nb - 3), 3, "Inf");
+    if (with_sign) {
+        char fin = neg ? '-' : '+';
+        if (nb < 9 && nb > 3)
+            p[static_cast<std::size_t>(nb - 4)] = fin;
+        else if (nb > 8)
+            p[static_cast<std::size_t>(nb - 9)] = fin;
+    }
+    return p;
+}
+
+std::string sign_text(bool neg, Sign_Mode s) {
+    if (neg) return "-";
+    return s == Sign_Mode::Plus ? "+" : "";
+}
+
+// Integer and fraction digits of |v| * 10^k rounded to d decimals (the integer part without leading zeros).
+void f_digits(double av, int d, int k, std::string& ip, std::string& fp) {
+    std::string all;
+    int point = 0;
+    if (d + k >= 0) {
+        std::string s = printf_text("%.*f", d + k, av);
+        std::size_t dot = s.find('.');
+        std::string i = dot == std::string::npos ? s : s.substr(0, dot);
+        std::string f = dot == std::string::npos ? "" : s.substr(dot + 1);
+        std::size_t nz = i.find_first_not_of('0');
+        i = nz == std::string::npos ? "" : i.substr(nz);
+        all = i + f;
+        point = static_cast<int>(i.size()) + k;
+    } else {
+        // The scale factor moves the rounding position left of the units: round the digit string
+        // ourselves, halves away from zero (gfortran's own rounding in this case).
+        std::string s = printf_text("%.*e", 40, av);
+        std::string dig = s.substr(0, 1) + s.substr(2, 40);
+        int x = std::atoi(s.c_str() + s.find('e') + 1);
+        // value = 0.dig * 10^(x+1); scaled: 0.dig * 10^(x+1+k); keep digits down to 10^-d.
+        int keep = x + 1 + k + d;
+        if (av == 0.0 || keep < 0) {
+            all = std::string(static_cast<std::size_t>(d), '0');
+            point = 0;
+        } else {
+            std::string kept = dig.substr(0, static_cast<std::size_t>(keep));
+            bool up = static_cast<std::size_t>(keep) < dig.size() && dig[static_cast<std::size_t>(keep)] >= '5';
+            if (up) {
+                int j = keep - 1;
+                while (j >= 0 && kept[static_cast<std::size_t>(j)] == '9') kept[static_cast<std::size_t>(j--)] = '0';
+                if (j < 0)
+                    kept.insert(kept.begin(), '1');
+                else
+                    ++kept[static_cast<std::size_t>(j)];
+            }
+            all = kept;
+            point = static_cast<int>(kept.size()) - d;
+        }
+    }
+    if (point < 0) {
+        all.insert(0, static_cast<std::size_t>(-point), '0');
+        point = 0;
+    }
+    ip = all.substr(0, static_cast<std::size_t>(point));
+    fp = all.substr(static_cast<std::size_t>(point));
+    std::size_t nz = ip.find_first_not_of('0');
+    ip = nz == std::string::npos ? "" : ip.substr(nz);
+}
+
+std::string pad_left(const std::string& s, int w) {
+    if (static_cast<int>(s.size()) >= w) return s;
+    return std::string(static_cast<std::size_t>(w) - s.size(), ' ') + s;
+}
+
+// The exponent part of an E, D or ES field, or "" when it does not fit.
+std::string exponent_text(int x, int e, char letter) {
+    int ax = std::abs(x);
+    int nd = 1;
+    for (int t = ax; t >= 10; t /= 10) ++nd;
+    char sign = x < 0 ? '-' : '+';
+    std::string digits = std::to_string(ax);
+    if (e < 0) {
+        if (ax > 999) return "";
+        if (ax > 99) return std::string(1, sign) + digits;
+        return std::string(1, letter) + sign + std::string(static_cast<std::size_t>(2 - nd), '0') + digits;
+    }
+    if (e == 0) return std::string(1, letter) + sign + digits;
+    if (nd > e) return "";
+    return std::string(1, letter) + sign + std::string(static_cast<std::size_t>(e - nd), '0') + digits;
+}
+
+} // namespace
+
+namespace fortran_edit {
+
+std::string int_field(long long v, int w, int m, Sign_Mode s) {
+    if (w < 0 || w > max_width || m > max_width) return stars(w < 0 ? 0 : (w > max_width ? max_width : w));
+    unsigned long long mag = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+    std::string digits = std::to_string(mag);
+    if (m == 0 && v == 0) digits.clear();
+    if (m > static_cast<int>(digits.size())) digits.insert(0, static_cast<std::size_t>(m) - digits.size(), '0');
+    std::string t = sign_text(v < 0, s) + digits;
+    if (w == 0) return t.empty() ? std::string(" ") : t;
+    if (m > w || static_cast<int>(t.size()) > w) return stars(w);
+    return pad_left(t, w);
+}
+
+std::string f_field(double v, int w, int d, int k, Sign_Mode s) {
+    if (w < 0 || w > max_width || d < 0 || d > max_width) return stars(w < 0 || w > max_width ? 0 : w);
+    if (!std::isfinite(v)) return inf_nan(v, w, s == Sign_Mode::Plus);
+    bool neg = std::signbit(v);
+    std::string ip, fp;
+    f_digits(std::fabs(v), d, k, ip, fp);
+    std::string sign = sign_text(neg, s);
+    int need = static_cast<int>(sign.size() + ip.size()) + 1 + d;
+    bool zero_mandatory = ip.empty() && d == 0;
+    if (w == 0) w = need + (zero_mandatory ? 1 : 0);
+    if (need + (zero_mandatory ? 1 : 0) > w) return stars(w);
+    if (ip.empty() && w > need) ip = "0";
+    return pad_left(sign + ip + "." + fp, w);
+}
+
+std::string e_field(double v, int w, int d, int e, int k, char letter, bool es, Sign_Mode s) {
+    if (w < 0 || w > max_width || d < 0 || d > max_width || e > max_width) return stars(w < 0 || w > max_width ? 0 : w);
+    if (!std::isfinite(v)) return inf_nan(v, w, s == Sign_Mode::Plus);
+    if (es) k = 1;
+    int nsig = es ? d + 1 : (k <= 0 ? d + k : d + 1);
+    if (nsig <= 0 || (!es && k >= d + 2)) return stars(w);
+    bool neg = std::signbit(v);
+    double av = std::fabs(v);
+    std::string p = printf_text("%.*e", nsig - 1, av);
+    std::string dig = p.substr(0, 1) + (nsig > 1 ? p.substr(2, static_cast<std::size_t>(nsig - 1)) : "");
+    int x = std::atoi(p.c_str() + p.find('e') + 1);
+    int expo = av == 0.0 ? 0 : x + 1 - k;
+    std::string lead, mant;
+    if (k <= 0) {
+        lead = "0";
+        mant = "." + std::string(static_cast<std::size_t>(-k), '0') + dig;
+    } else {
+        mant = dig.substr(0, static_cast<std::size_t>(k)) + "." + dig.substr(static_cast<std::size_t>(k));
+    }
+    std::string ex = exponent_text(expo, e, letter);
+    if (ex.empty()) return stars(w == 0 ? 1 : w);
+    std::string sign = sign_text(neg, s);
+    std::string full = sign + lead + mant + ex;
+    if (w == 0) return full;
+    if (static_cast<int>(full.size()) <= w) return pad_left(full, w);
+    if (!lead.empty() && static_cast<int>(full.size()) - 1 <= w) return pad_left(sign + mant + ex, w);
+    return stars(w);
+}
+
+namespace {
+
+template <class T> T calculate_exp(int d) {
+    T r = 1;
+    for (int i = 0; i < (d >= 0 ? d : -d); ++i) r *= 10;
+    return d >= 0 ? r : static_cast<T>(1.0 / r);
+}
+
+// G editing; the choice between the F and the E form is computed in T as gfortran does for the kind.
+template <class T>
+std::string g_field_t(T v, int w, int d, int e, int k, Sign_Mode s, bool g0, int comp_d) {
+    if (!std::isfinite(v)) return inf_nan(v, g0 ? 0 : w, s == Sign_Mode::Plus);
+    if (g0) {
+        if (d < 0) d = sizeof(T) == 4 ? 9 : 17;
+        w = d + 12;
+        e = 0;
+    }
+    if (w < 0 || w > max_width || d < 0 || d > max_width) return stars(w < 0 || w > max_width ? 0 : w);
+    T m = std::fabs(v);
+    T exp_d = calculate_exp<T>(d);
+    T r = 0.5;
+    T r_sc = 1 - r / exp_d;
+    volatile T temp = static_cast<T>(0.1 * r_sc);
+    std::string out;
+    if ((m > 0 && (m < temp || r >= exp_d - m)) || d == 0) {
+        out = e_field(v, w, d - comp_d, e, k, 'E', false, s);
+    } else {
+        int mid = 0, low = 0, high = d + 1, lbound = 0, ubound = d + 1;
+        while (low <= high) {
+            mid = (low + high) / 2;
+            temp = calculate_exp<T>(mid - 1) * r_sc;
+            if (m < temp) {
+                ubound = mid;
+                if (ubound == lbound + 1) break;
+                high = mid - 1;
+            } else if (m > temp) {
+                lbound = mid;
+                if (ubound == lbound + 1) {
+                    mid++;
+                    break;
+                }
+                low = mid + 1;
+            } else {
+                mid++;
+                break;
+            }
+        }
+        int npad = e <= 0 ? 4 : e + 2;
+        if (npad >= w) npad = w - 1;
+        if (g0) npad = 0;
+        int fd = m == 0 ? d - 1 : -(mid - d - 1);
+        std::string f = f_field(v, w - npad, fd, 0, s);
+        if (f.find('*') != std::string::npos) return stars(g0 ? 1 : w);
+        out = f + std::string(static_cast<std::size_t>(npad), ' ');
+    }
+    if (g0) {
+        std::size_t nb = out.find_first_not_of(' ');
+        out = nb == std::string::npos ? "" : out.substr(nb);
+    }
+    return out;
+}
+
+} // namespace
+
+std::string g_field(double v, bool single, int w, int d, int e, int k, Sign_Mode s, bool g0) {
+    if (single) return g_field_t<float>(static_cast<float>(v), w, d, e, k, s, g0, 0);
+    return g_field_t<double>(v, w, d, e, k, s, g0, 0);
+}
+
+} // namespace fortran_edit
+
+std::string fmt_I(long long v, int w, int m) { return fortran_edit::int_field(v, w, m, Sign_Mode::Processor); }
+
+std::string fmt_F(double v, int w, int d) { return fortran_edit::f_field(v, w, d, 0, Sign_Mode::Processor); }
+
+std::string fmt_E(double v, int w, int d, int e) {
+    return fortran_edit::e_field(v, w, d, e, 0, 'E', false, Sign_Mode::Processor);
+}
+
+std::string fmt_ES(double v, int w, int d, int e) {
+    return fortran_edit::e_field(v, w, d, e, 1, 'E', true, Sign_Mode::Processor);
+}
+
+std::string fmt_G(double v, int w, int d, int e) {
+    return fortran_edit::g_field(v, false, w, d, e, 0, Sign_Mode::Processor, w == 0);
+}
+
+std::string fmt_L(bool v, int w) {
+    if (w <= 0) return v ? "T" : "F";
+    if (w > max_width) w = max_width;
+    return std::string(static_cast<std::size_t>(w - 1), ' ') + (v ? 'T' : 'F');
+}
+
+std::string fmt_A(std::string_view s, int w) {
+    if (w < 0) return std::string(s);
+    if (w > max_width) w = max_width;
+    std::size_t uw = static_cast<std::size_t>(w);
+    if (uw <= s.size()) return std::string(s.substr(0, uw));
+    return std::string(uw - s.size(), ' ') + std::string(s);
+}
+
+// List-directed reals are 1PG16.9E2 (REAL(4)) and 1PG25.17E3 (REAL(8)) with one digit less in the E form.
+std::string list_directed(float v) {
+    return " " + fortran_edit::g_field_t<float>(v, 16, 9, 2, 1, Sign_Mode::Processor, false, 1);
+}
+std::string list_directed(double v) {
+    return " " + fortran_edit::g_field_t<double>(v, 25, 17, 3, 1, Sign_Mode::Processor, false, 1);
+}
+std::string list_directed(int v) { return " " + fmt_I(v, 11); }
+std::string list_directed(long long v) { return " " + fmt_I(v, 20); }
+
+} // namespace Tessera

@@ -1,0 +1,205 @@
+// The field writer and the format interpreter against the gfortran 12 case table
+// (data/fortran_cases.txt, written by tools/fortran_fixture/gen_cases.f90), plus malformed formats.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "math/fortran_format.hpp"
+
+using namespace Tessera;
+
+namespace {
+
+std::vector<std::string> split(const std::string& s, char sep, std::size_t max_parts = 0) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (true) {
+        if (max_parts && out.size() + 1 == max_parts) {
+            out.push_back(s.substr(start));
+            break;
+        }
+        std::size_t p = s.find(sep, start);
+        if (p == std::string::npos) {
+            out.push_back(s.substr(start));
+            break;
+        }
+        out.push_back(s.substr(start, p - start));
+        start = p + 1;
+    }
+    return out;
+}
+
+std::vector<std::vector<std::string>> fixture_lines(const std::string& kind_prefix) {
+    std::ifstream in(std::string(TESSERA_TEST_DATA) + "/fortran_cases.txt");
+    EXPECT_TRUE(in.good());
+    std::vector<std::vector<std::string>> rows;
+    std::string line;
+    while (std::getline(in, line)) {
+        auto f = split(line, '|', 4);
+        if (f.size() < 4 || (kind_prefix == "field" && f[1] == "*")) continue;
+        if (kind_prefix == "field" ? (f[0] == "4" || f[0] == "8" || f[0] == "i" || f[0] == "l" || f[0] == "a")
+                                   : f[0] == kind_prefix)
+            rows.push_back(f);
+    }
+    return rows;
+}
+
+// "[out]" -> out; several records "[a][b]" -> {"a", "b"}.
+std::vector<std::string> bracketed(const std::string& s) {
+    std::vector<std::string> out;
+    if (s.size() < 2 || s.front() != '[' || s.back() != ']') return out;
+    std::string body = s.substr(1, s.size() - 2);
+    std::size_t start = 0;
+    while (true) {
+        std::size_t p = body.find("][", start);
+        if (p == std::string::npos) {
+            out.push_back(body.substr(start));
+            break;
+        }
+        out.push_back(body.substr(start, p - start));
+        start = p + 2;
+    }
+    return out;
+}
+
+float f32(const std::string& hex) { return std::bit_cast<float>(static_cast<std::uint32_t>(std::stoul(hex, nullptr, 16))); }
+double f64(const std::string& hex) { return std::bit_cast<double>(static_cast<std::uint64_t>(std::stoull(hex, nullptr, 16))); }
+
+struct Desc {
+    std::string code; // F E ES G D I L A
+    int w = -1, d = -1, e = -1;
+    bool plain = true; // no sign-mode prefix
+};
+
+Desc parse_desc(std::string s) {
+    Desc r;
+    if (s.rfind("SP", 0) == 0 || s.rfind("SS", 0) == 0) {
+        r.plain = false;
+        s = s.substr(2);
+    }
+    std::size_t i = 0;
+    while (i < s.size() && std::isalpha(static_cast<unsigned char>(s[i]))) ++i;
+    r.code = s.substr(0, i);
+    auto num = [&](int& out) {
+        std::size_t j = i;
+        while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) ++j;
+        if (j > i) out = std::atoi(s.substr(i, j - i).c_str());
+        i = j;
+    };
+    num(r.w);
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        num(r.d);
+    }
+    if (i < s.size() && s[i] == 'E') {
+        ++i;
+        num(r.e);
+    }
+    return r;
+}
+
+} // namespace
+
+// Every single-field case of the table, through the field function and through the interpreter.
+TEST(FortranFormat, FieldsMatchGfortran) {
+    auto rows = fixture_lines("field");
+    ASSERT_GT(rows.size(), 15000u);
+    int failures = 0;
+    for (const auto& r : rows) {
+        const std::string& kind = r[0];
+        Desc ds = parse_desc(r[1]);
+        auto expect = bracketed(r[3]);
+        ASSERT_EQ(expect.size(), 1u) << r[3];
+        std::string got, via_format;
+        std::string fmt = "(" + r[1] + ")";
+        if (kind == "4" || kind == "8") {
+            double v = kind == "4" ? static_cast<double>(f32(r[2])) : f64(r[2]);
+            bool single = kind == "4";
+            if (ds.plain && ds.code == "F") got = fmt_F(v, ds.w, ds.d);
+            else if (ds.plain && ds.code == "E") got = fmt_E(v, ds.w, ds.d, ds.e);
+            else if (ds.plain && ds.code == "ES") got = fmt_ES(v, ds.w, ds.d, ds.e);
+            else if (ds.plain && ds.code == "G" && !single) got = fmt_G(v, ds.w, ds.d, ds.e);
+            else got = expect[0];
+            via_format = single ? format(fmt, {static_cast<float>(v)}) : format(fmt, {v});
+        } else if (kind == "i") {
+            long long v = std::stoll(r[2]);
+            got = ds.plain ? fmt_I(v, ds.w, ds.d) : expect[0];
+            via_format = format(fmt, {v});
+        } else if (kind == "l") {
+            got = fmt_L(r[2] == "T", ds.w);
+            via_format = format(fmt, {r[2] == "T"});
+        } else {
+            got = fmt_A(r[2], ds.w);
+            via_format = format(fmt, {r[2]});
+        }
+        if (got != expect[0] || via_format != expect[0]) {
+            if (++failures <= 40)
+                ADD_FAILURE() << r[0] << "|" << r[1] << "|" << r[2] << ": gfortran [" << expect[0] << "] field ["
+                              << got << "] format [" << via_format << "]";
+        }
+    }
+    EXPECT_EQ(failures, 0);
+}
+
+TEST(FortranFormat, ListDirectedMatchesGfortran) {
+    int failures = 0, n = 0;
+    for (const char* k : {"4", "8", "i4", "i8"}) {
+        for (const auto& r : fixture_lines(k)) {
+            if (r[1] != "*") continue;
+            ++n;
+            auto expect = bracketed(r[3]);
+            std::string got;
+            if (r[0] == "4") got = list_directed(f32(r[2]));
+            else if (r[0] == "8") got = list_directed(f64(r[2]));
+            else if (r[0] == "i4") got = list_directed(std::stoi(r[2]));
+            else got = list_directed(std::stoll(r[2]));
+            if (expect.size() != 1 || got != expect[0]) {
+                if (++failures <= 20) ADD_FAILURE() << r[0] << "|" << r[2] << ": gfortran " << r[3] << " got [" << got << "]";
+            }
+        }
+    }
+    EXPECT_GT(n, 500);
+    EXPECT_EQ(failures, 0);
+}
+
+// The rows of the field table that trip ports most often, spelled out.
+TEST(FortranFormat, KnownTraps) {
+    EXPECT_EQ(fmt_F(0.5, 4, 3), ".500");
+    EXPECT_EQ(fmt_F(-0.5, 4, 3), "****");
+    EXPECT_EQ(fmt_F(-0.001, 5, 2), "-0.00");
+    EXPECT_EQ(fmt_F(-0.0, 5, 2), "-0.00");
+    EXPECT_EQ(fmt_F(0.125, 4, 2), "0.12");
+    EXPECT_EQ(fmt_F(2.5, 3, 0), " 2.");
+    EXPECT_EQ(fmt_F(3.5, 3, 0), " 4.");
+    EXPECT_EQ(fmt_E(1e9, 8, 2), "0.10E+10");
+    EXPECT_EQ(fmt_E(1e9, 7, 2), ".10E+10");
+    EXPECT_EQ(fmt_E(-1e9, 8, 2), "-.10E+10");
+    EXPECT_EQ(fmt_E(0.0, 12, 5), " 0.00000E+00");
+    EXPECT_EQ(fmt_E(1e300, 12, 5), " 0.10000+301");
+    EXPECT_EQ(fmt_I(123456, 5), "*****");
+    EXPECT_EQ(fmt_I(7, 5, 3), "  007");
+    EXPECT_EQ(fmt_F(1e30, 8, 0), "********");
+    EXPECT_EQ(fmt_F(std::nan(""), 8, 3), "     NaN");
+    EXPECT_EQ(fmt_F(INFINITY, 8, 3), "Infinity");
+    EXPECT_EQ(fmt_F(-INFINITY, 8, 3), "    -Inf");
+    EXPECT_EQ(fmt_F(INFINITY, 2, 1), "**");
+    EXPECT_EQ(list_directed(1.2345f), "   1.23450005    ");
+    EXPECT_EQ(fmt_F(-0.00005f, 9, 4), "  -0.0000"); // the REAL(4) value is just below 5e-5 in magnitude
+}
+
+// Out-of-range requests give a defined field, never a huge allocation or a crash.
+TEST(FortranFormat, AbsurdFieldRequests) {
+    EXPECT_EQ(fmt_I(5, -3), "");
+    EXPECT_EQ(fmt_I(5, 3, 4), "***");
+    EXPECT_EQ(fmt_F(1.0, 1 << 30, 2), "");
+    EXPECT_EQ(fmt_E(1.0, 8, 0), "********");
+    EXPECT_EQ(fmt_E(1.0, 10, 3, 1 << 30), "**********");
+    EXPECT_EQ(fmt_A("abc", 1 << 30).size(), static_cast<std::size_t>(fortran_edit::max_field_width));
+}

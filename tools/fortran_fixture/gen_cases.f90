@@ -1,0 +1,2125 @@
+! Writes the table of Fortran I/O cases that the C++ field writer, format interpreter and readers are
+! checked against (lib/math/tests/data/fortran_cases.txt). Lines, '|' separated:
+!   4|desc|bits|[out]  8|desc|bits|[out]   REAL(4)/REAL(8) value (hex bits) under one edit descriptor
+!   i|desc|value|[out]  l|desc|T|[out]  a|desc|text|[out]   integer, logical, text fields
+!   4|*|bits|[out]  8|*|bits|[out]  i4|*|value|[out]  i8|*|value|[out]   list-directed output
+!   fmt|format|values|[rec][rec]...   a FORMAT text applied to values (i:5;r4:0.1;r8:2.5;a:xy;l:T)
+!   read|format|[rec][rec]...|targets|iostat|values   formatted ('*': list-directed) reads
+module cases
+  use, intrinsic :: iso_fortran_env, only: int32, int64
+  implicit none
+  integer, parameter :: sp = kind(1.0), dp = kind(1.0d0)
+contains
+  subroutine field4(desc, x)
+    character(*), intent(in) :: desc
+    real(sp), intent(in) :: x
+    character(len=600) :: buf
+    write(buf, '("[",' // desc // ',"]")') x
+    write(*, '(a,"|",a,"|",z8.8,"|",a)') '4', desc, transfer(x, 0_int32), trim(buf)
+  end subroutine
+  subroutine field8(desc, x)
+    character(*), intent(in) :: desc
+    real(dp), intent(in) :: x
+    character(len=600) :: buf
+    write(buf, '("[",' // desc // ',"]")') x
+    write(*, '(a,"|",a,"|",z16.16,"|",a)') '8', desc, transfer(x, 0_int64), trim(buf)
+  end subroutine
+  subroutine fieldi(desc, k)
+    character(*), intent(in) :: desc
+    integer(int64), intent(in) :: k
+    character(len=600) :: buf
+    write(buf, '("[",' // desc // ',"]")') k
+    write(*, '(a,"|",a,"|",i0,"|",a)') 'i', desc, k, trim(buf)
+  end subroutine
+  subroutine fieldl(desc, v)
+    character(*), intent(in) :: desc
+    logical, intent(in) :: v
+    character(len=600) :: buf
+    write(buf, '("[",' // desc // ',"]")') v
+    write(*, '(a,"|",a,"|",l1,"|",a)') 'l', desc, v, trim(buf)
+  end subroutine
+  subroutine fielda(desc, s)
+    character(*), intent(in) :: desc, s
+    character(len=600) :: buf
+    write(buf, '("[",' // desc // ',"]")') s
+    write(*, '(a,"|",a,"|",a,"|",a)') 'a', desc, s, trim(buf)
+  end subroutine
+
+  ! List-directed output goes through a file so that trailing blanks are kept.
+  subroutine open_scratch()
+    open(10, file='gen_cases.tmp', status='replace', form='formatted', action='readwrite')
+  end subroutine
+  subroutine records(out)
+    character(len=*), intent(out) :: out
+    character(len=600) :: line
+    integer :: n, ios
+    rewind(10)
+    out = ''
+    do
+      read(10, '(a)', advance='no', size=n, iostat=ios) line
+      if (ios /= 0 .and. ios /= -2) exit
+      out = trim(out) // '[' // line(1:n) // ']'
+    end do
+    close(10, status='delete')
+  end subroutine
+  subroutine list4(x)
+    real(sp), intent(in) :: x
+    character(len=2000) :: out
+    call open_scratch()
+    write(10, *) x
+    call records(out)
+    write(*, '(a,"|",a,"|",z8.8,"|",a)') '4', '*', transfer(x, 0_int32), trim(out)
+  end subroutine
+  subroutine list8(x)
+    real(dp), intent(in) :: x
+    character(len=2000) :: out
+    call open_scratch()
+    write(10, *) x
+    call records(out)
+    write(*, '(a,"|",a,"|",z16.16,"|",a)') '8', '*', transfer(x, 0_int64), trim(out)
+  end subroutine
+  subroutine listi4(k)
+    integer(int32), intent(in) :: k
+    character(len=2000) :: out
+    call open_scratch()
+    write(10, *) k
+    call records(out)
+    write(*, '(a,"|",a,"|",i0,"|",a)') 'i4', '*', k, trim(out)
+  end subroutine
+  subroutine listi8(k)
+    integer(int64), intent(in) :: k
+    character(len=2000) :: out
+    call open_scratch()
+    write(10, *) k
+    call records(out)
+    write(*, '(a,"|",a,"|",i0,"|",a)') 'i8', '*', k, trim(out)
+  end subroutine
+  subroutine fmt_done(f, v, ios)
+    character(*), intent(in) :: f, v
+    integer, intent(in) :: ios
+    character(len=4000) :: out
+    call records(out)
+    if (ios /= 0) out = 'ERROR'
+    write(*, '(a,"|",a,"|",a,"|",a)') 'fmt', f, v, trim(out)
+  end subroutine
+
+  ! A random descriptor for a real field.
+  subroutine random_desc(desc)
+    character(len=*), intent(out) :: desc
+    real :: u(4)
+    integer :: w, d
+    call random_number(u)
+    if (u(1) < 0.4) then
+      w = 1 + int(u(2) * 20); d = int(u(3) * min(w, 11))
+      write(desc, '("F",i0,".",i0)') w, d
+    else if (u(1) < 0.6) then
+      w = 5 + int(u(2) * 20); d = 1 + int(u(3) * (w - 5))
+      if (u(4) < 0.3) then
+        write(desc, '("E",i0,".",i0,"E",i0)') w, d, 1 + int(u(4) * 10)
+      else
+        write(desc, '("E",i0,".",i0)') w, d
+      end if
+    else if (u(1) < 0.75) then
+      w = 5 + int(u(2) * 20); d = int(u(3) * (w - 5))
+      write(desc, '("ES",i0,".",i0)') w, d
+    else if (u(1) < 0.95) then
+      w = 5 + int(u(2) * 20); d = 1 + int(u(3) * (w - 5))
+      write(desc, '("G",i0,".",i0)') w, d
+    else
+      d = int(u(3) * 8)
+      write(desc, '("F0.",i0)') d
+    end if
+  end subroutine
+end module cases
+
+program gen_cases
+  use cases
+  use, intrinsic :: ieee_arithmetic
+  implicit none
+  character(len=16), allocatable :: rdesc(:), idesc(:), adesc(:)
+  real(sp), allocatable :: v4(:)
+  real(dp), allocatable :: v8(:)
+  integer(int64), allocatable :: vi(:)
+  character(len=16) :: desc
+  integer :: i, j, w, d, seed_n
+  integer, allocatable :: seed(:)
+  real(dp) :: u(4), x
+  real(sp) :: nan4, inf4
+  real(dp) :: nan8, inf8
+
+  call random_seed(size=seed_n)
+  allocate(seed(seed_n))
+  seed = [(1234567 + 7919 * i, i = 1, seed_n)]
+  call random_seed(put=seed)
+
+  ! Every Fw.d for w 1..15, d 0..min(8, w-1), then the other real descriptors.
+  allocate(rdesc(0))
+  do w = 1, 15
+    do d = 0, min(8, w - 1)
+      write(desc, '("F",i0,".",i0)') w, d
+      rdesc = [character(len=16) :: rdesc, desc]
+    end do
+  end do
+  rdesc = [character(len=16) :: rdesc, 'F0.0', 'F0.1', 'F0.2', 'F0.3', 'F0.5', 'F20.10', 'F40.20', &
+           'E8.2', 'E7.2', 'E12.5', 'E10.3', 'E9.3', 'E15.7', 'E12.5E3', 'E10.3E1', 'E11.4E4', 'E6.1', &
+           'E5.1', 'E25.17', 'E3.1', 'E4.1', 'E9.2E1', 'E12.4E2', 'E10.4E0', &
+           'ES12.5', 'ES10.3', 'ES8.1', 'ES15.7E3', 'ES6.1', 'ES9.2', 'ES25.16', 'ES10.0', 'ES5.0', &
+           'G12.5', 'G10.3', 'G8.2', 'G15.7', 'G10.3E3', 'G14.6', 'G25.17', 'G5.1', 'G9.3', 'G7.2', &
+           'G4.1', 'G11.4E1', 'G6.1', 'G10.1', 'G16.9E2', 'G0', 'G0.5', 'G0.3', 'G3.1', 'G2.1', 'G1.1', &
+           'D12.5', 'D10.3']
+
+  nan4 = ieee_value(nan4, ieee_quiet_nan); inf4 = ieee_value(inf4, ieee_positive_inf)
+  nan8 = ieee_value(nan8, ieee_quiet_nan); inf8 = ieee_value(inf8, ieee_positive_inf)
+  v4 = [0.0_sp, sign(0.0_sp, -1.0_sp), 0.5_sp, -0.5_sp, 0.125_sp, 2.5_sp, 3.5_sp, 0.001_sp, -0.001_sp, &
+        0.00005_sp, -0.00005_sp, 123.4_sp, -5.0_sp, 1e9_sp, -1e9_sp, 1e30_sp, 1e-40_sp, huge(1.0_sp), &
+        tiny(1.0_sp), 1.0_sp, 9.995_sp, 0.95_sp, 99.5_sp, 999.5_sp, 1.2345_sp, 0.1_sp, 1e-5_sp, &
+        12345678.0_sp, 0.0625_sp, -2.5e-3_sp, 0.99999_sp, 9.9999_sp, 0.09999_sp, transfer(1_int32, 1.0_sp), 1e10_sp, &
+        nan4, -nan4, inf4, -inf4]
+  v8 = [0.0_dp, sign(0.0_dp, -1.0_dp), 0.5_dp, -0.5_dp, 0.125_dp, 2.5_dp, 3.5_dp, 0.001_dp, -0.001_dp, &
+        0.00005_dp, -0.00005_dp, 123.4_dp, -5.0_dp, 1d9, -1d9, 1d30, 1d-40, huge(1.0_dp), &
+        tiny(1.0_dp), 1.0_dp, 9.995_dp, 0.95_dp, 99.5_dp, 999.5_dp, 1.2345_dp, 0.1_dp, 1d-5, &
+        1d300, 1d-300, 5d-324, 1d100, 1d-100, 9.99999999d99, 9.99999999d-100, 0.5d-99, 1d10, &
+        real(huge(1.0_sp), dp), 0.1d0 + 0.2d0, 1d22, 1d23, nan8, inf8, -inf8]
+  do i = 1, size(v4)
+    do j = 1, size(rdesc)
+      call field4(trim(rdesc(j)), v4(i))
+    end do
+    call list4(v4(i))
+  end do
+  do i = 1, size(v8)
+    do j = 1, size(rdesc)
+      call field8(trim(rdesc(j)), v8(i))
+    end do
+    call list8(v8(i))
+  end do
+
+  ! Random values: mantissa 1..10 times 10**(-12..12), some exact binary ties.
+  do i = 1, 3000
+    call random_number(u)
+    if (u(4) < 0.15) then
+      x = real(nint(u(1) * 20000) - 10000, dp) / 16
+    else
+      x = (1 + 9 * u(1)) * 10.0_dp ** (int(u(2) * 25) - 12)
+      if (u(3) < 0.4) x = -x
+    end if
+    if (mod(i, 2) == 0) then
+      do j = 1, 2
+        call random_desc(desc)
+        call field4(trim(desc), real(x, sp))
+      end do
+      if (mod(i, 6) == 0) call list4(real(x, sp))
+    else
+      do j = 1, 2
+        call random_desc(desc)
+        call field8(trim(desc), x)
+      end do
+      if (mod(i, 6) == 1) call list8(x)
+    end if
+  end do
+
+  ! Integers.
+  idesc = [character(len=16) :: 'I1', 'I2', 'I3', 'I4', 'I5', 'I6', 'I8', 'I10', 'I11', 'I12', 'I20', &
+           'I0', 'I5.3', 'I5.0', 'I1.0', 'I3.3', 'I4.4', 'I6.6', 'I0.3', 'I0.0', 'I10.8', 'I2.1', 'SPI5', &
+           'SPI0', 'SPI4.3', 'SSI5']
+  vi = [0_int64, 1_int64, -1_int64, 7_int64, -7_int64, 42_int64, 123456_int64, -123456_int64, 99999_int64, &
+        -9999_int64, 2147483647_int64, -2147483647_int64 - 1, huge(1_int64), -huge(1_int64) - 1, 100_int64]
+  do i = 1, size(vi)
+    do j = 1, size(idesc)
+      call fieldi(trim(idesc(j)), vi(i))
+    end do
+    call listi8(vi(i))
+    if (abs(vi(i)) <= 2147483647_int64) call listi4(int(vi(i), int32))
+  end do
+  do i = 1, 200
+    call random_number(u)
+    vi = [nint(sign(10.0_dp ** (u(1) * 12), u(2) - 0.3), int64)]
+    write(desc, '("I",i0)') int(u(3) * 14)
+    if (u(4) < 0.3) write(desc, '("I",i0,".",i0)') int(u(3) * 14), int(u(4) * int(u(3) * 14))
+    call fieldi(trim(desc), vi(1))
+    if (mod(i, 4) == 0) call listi4(int(vi(1), int32))
+  end do
+
+  ! Logical and text fields.
+  call fieldl('L1', .true.); call fieldl('L1', .false.); call fieldl('L3', .true.); call fieldl('L5', .false.)
+  adesc = [character(len=16) :: 'A', 'A1', 'A3', 'A5', 'A11', 'A15']
+  do j = 1, size(adesc)
+    call fielda(trim(adesc(j)), 'abc')
+    call fielda(trim(adesc(j)), 'hello world')
+    call fielda(trim(adesc(j)), '  x  ')
+  end do
+
+  call interpreter_cases()
+  call read_cases()
+contains
+  subroutine interpreter_cases()
+    character(len=200) :: f
+    character(len=100) :: buf
+    integer :: ios
+    f = "(a,3f9.5,2(1x,i4))"
+    call open_scratch()
+    write(10, f, iostat=ios) "x", 1.0d0, 2.5d0, -3.25d0, 4, 5
+    call fmt_done(trim(f), "a:x;r8:1.0;r8:2.5;r8:-3.25;i:4;i:5", ios)
+    f = "(3i4)"
+    call open_scratch()
+    write(10, f, iostat=ios) 1, 2, 3, 4, 5, 6, 7
+    call fmt_done(trim(f), "i:1;i:2;i:3;i:4;i:5;i:6;i:7", ios)
+    f = "(i3/i3)"
+    call open_scratch()
+    write(10, f, iostat=ios) 1, 2
+    call fmt_done(trim(f), "i:1;i:2", ios)
+    f = "(2(i2,1x),/,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) 1, 2, "tail"
+    call fmt_done(trim(f), "i:1;i:2;a:tail", ios)
+    f = "('it''s',i3)"
+    call open_scratch()
+    write(10, f, iostat=ios) 5
+    call fmt_done(trim(f), "i:5", ios)
+    f = "(""say """"hi"""""",i2)"
+    call open_scratch()
+    write(10, f, iostat=ios) 3
+    call fmt_done(trim(f), "i:3", ios)
+    f = "(i3,t10,i3,tl5,i2,tr2,i2)"
+    call open_scratch()
+    write(10, f, iostat=ios) 1, 2, 3, 4
+    call fmt_done(trim(f), "i:1;i:2;i:3;i:4", ios)
+    f = "(2pf10.3)"
+    call open_scratch()
+    write(10, f, iostat=ios) 1.2345d0
+    call fmt_done(trim(f), "r8:1.2345", ios)
+    f = "(-2pf10.3)"
+    call open_scratch()
+    write(10, f, iostat=ios) 1.2345d0
+    call fmt_done(trim(f), "r8:1.2345", ios)
+    f = "(-1pe12.4)"
+    call open_scratch()
+    write(10, f, iostat=ios) 1.2345d0
+    call fmt_done(trim(f), "r8:1.2345", ios)
+    f = "(1pe12.4)"
+    call open_scratch()
+    write(10, f, iostat=ios) 1.2345d0
+    call fmt_done(trim(f), "r8:1.2345", ios)
+    f = "(2pe12.4)"
+    call open_scratch()
+    write(10, f, iostat=ios) -1.2345d0
+    call fmt_done(trim(f), "r8:-1.2345", ios)
+    f = "(1pe12.4)"
+    call open_scratch()
+    write(10, f, iostat=ios) 0.0d0
+    call fmt_done(trim(f), "r8:0.0", ios)
+    f = "(1pg12.4)"
+    call open_scratch()
+    write(10, f, iostat=ios) 1.2345d0
+    call fmt_done(trim(f), "r8:1.2345", ios)
+    f = "(1pg12.4)"
+    call open_scratch()
+    write(10, f, iostat=ios) 1.2345d7
+    call fmt_done(trim(f), "r8:1.2345e7", ios)
+    f = "(2pg12.4)"
+    call open_scratch()
+    write(10, f, iostat=ios) 1.2345d-7
+    call fmt_done(trim(f), "r8:1.2345e-7", ios)
+    f = "(3pf8.2,f8.2)"
+    call open_scratch()
+    write(10, f, iostat=ios) 1.5d0, 2.5d0
+    call fmt_done(trim(f), "r8:1.5;r8:2.5", ios)
+    f = "(1p,3e12.4)"
+    call open_scratch()
+    write(10, f, iostat=ios) 1.5d0, -2.5d10, 3.5d-10
+    call fmt_done(trim(f), "r8:1.5;r8:-2.5e10;r8:3.5e-10", ios)
+    f = "(1p,e12.4,0p,e12.4)"
+    call open_scratch()
+    write(10, f, iostat=ios) 1.5d0, 1.5d0
+    call fmt_done(trim(f), "r8:1.5;r8:1.5", ios)
+    f = "(-3pe12.4)"
+    call open_scratch()
+    write(10, f, iostat=ios) 1.5d0
+    call fmt_done(trim(f), "r8:1.5", ios)
+    f = "(5pe12.4)"
+    call open_scratch()
+    write(10, f, iostat=ios) 1.5d0
+    call fmt_done(trim(f), "r8:1.5", ios)
+    f = "(6pe12.4)"
+    call open_scratch()
+    write(10, f, iostat=ios) 1.5d0
+    call fmt_done(trim(f), "r8:1.5", ios)
+    f = "(1pes12.4)"
+    call open_scratch()
+    write(10, f, iostat=ios) 1.5d0
+    call fmt_done(trim(f), "r8:1.5", ios)
+    f = "(1pf8.3)"
+    call open_scratch()
+    write(10, f, iostat=ios) 0.1e0
+    call fmt_done(trim(f), "r4:0.1", ios)
+    f = "(sp,i4,f8.2,ss,i4,s,i4)"
+    call open_scratch()
+    write(10, f, iostat=ios) 1, 2.0d0, 3, 4
+    call fmt_done(trim(f), "i:1;r8:2.0;i:3;i:4", ios)
+    f = "(sp,e12.4,es12.4,g12.4)"
+    call open_scratch()
+    write(10, f, iostat=ios) 1.5d0, 1.5d0, 1.5d0
+    call fmt_done(trim(f), "r8:1.5;r8:1.5;r8:1.5", ios)
+    f = "(sp,f0.2,1x,i0)"
+    call open_scratch()
+    write(10, f, iostat=ios) 1.5d0, 0
+    call fmt_done(trim(f), "r8:1.5;i:0", ios)
+    f = "(i4,:,' next',i4)"
+    call open_scratch()
+    write(10, f, iostat=ios) 1
+    call fmt_done(trim(f), "i:1", ios)
+    f = "(i4,:,' next',i4)"
+    call open_scratch()
+    write(10, f, iostat=ios) 1, 2
+    call fmt_done(trim(f), "i:1;i:2", ios)
+    f = "(i4,' next',i4)"
+    call open_scratch()
+    write(10, f, iostat=ios) 1
+    call fmt_done(trim(f), "i:1", ios)
+    f = "(i0,1x,f0.3,1x,g0)"
+    call open_scratch()
+    write(10, f, iostat=ios) 42, 3.14159d0, 2.5d0
+    call fmt_done(trim(f), "i:42;r8:3.14159;r8:2.5", ios)
+    f = "(g0,1x,g0,1x,g0,1x,g0)"
+    call open_scratch()
+    write(10, f, iostat=ios) -7, 0.1e0, "txt", .true.
+    call fmt_done(trim(f), "i:-7;r4:0.1;a:txt;l:T", ios)
+    f = "(g0)"
+    call open_scratch()
+    write(10, f, iostat=ios) 1.0d100
+    call fmt_done(trim(f), "r8:1.0e100", ios)
+    f = "(g0.3)"
+    call open_scratch()
+    write(10, f, iostat=ios) 1234.5d0
+    call fmt_done(trim(f), "r8:1234.5", ios)
+    f = "(g0.3)"
+    call open_scratch()
+    write(10, f, iostat=ios) 0.0001234d0
+    call fmt_done(trim(f), "r8:0.0001234", ios)
+    f = "(f0.0,1x,f0.1,1x,f0.3)"
+    call open_scratch()
+    write(10, f, iostat=ios) 0.4d0, -0.04d0, 123.4567d0
+    call fmt_done(trim(f), "r8:0.4;r8:-0.04;r8:123.4567", ios)
+    f = "(a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "hello"
+    call fmt_done(trim(f), "a:hello", ios)
+    f = "(a3,a8)"
+    call open_scratch()
+    write(10, f, iostat=ios) "hello", "hello"
+    call fmt_done(trim(f), "a:hello;a:hello", ios)
+    f = "(i2,2(1x,i3))"
+    call open_scratch()
+    write(10, f, iostat=ios) 1, 2, 3, 4, 5, 6, 7
+    call fmt_done(trim(f), "i:1;i:2;i:3;i:4;i:5;i:6;i:7", ios)
+    f = "(i3,(i4))"
+    call open_scratch()
+    write(10, f, iostat=ios) 1, 2, 3, 4
+    call fmt_done(trim(f), "i:1;i:2;i:3;i:4", ios)
+    f = "(i1,2(i2,(i3)))"
+    call open_scratch()
+    write(10, f, iostat=ios) 1, 2, 3, 4, 5, 6, 7, 8
+    call fmt_done(trim(f), "i:1;i:2;i:3;i:4;i:5;i:6;i:7;i:8", ios)
+    f = "(1x,i5,/)"
+    call open_scratch()
+    write(10, f, iostat=ios) 1
+    call fmt_done(trim(f), "i:1", ios)
+    f = "(//i3)"
+    call open_scratch()
+    write(10, f, iostat=ios) 1
+    call fmt_done(trim(f), "i:1", ios)
+    f = "(i3//)"
+    call open_scratch()
+    write(10, f, iostat=ios) 1
+    call fmt_done(trim(f), "i:1", ios)
+    f = "(e12.4e3,1x,d12.4,1x,es12.3)"
+    call open_scratch()
+    write(10, f, iostat=ios) 1.5d-100, 2.5d5, -0.000123d0
+    call fmt_done(trim(f), "r8:1.5e-100;r8:2.5e5;r8:-0.000123", ios)
+    f = "(f8.3,f8.3)"
+    call open_scratch()
+    write(10, f, iostat=ios) 0.1e0, -2.675e0
+    call fmt_done(trim(f), "r4:0.1;r4:-2.675", ios)
+    f = "(l3,l1)"
+    call open_scratch()
+    write(10, f, iostat=ios) .true., .false.
+    call fmt_done(trim(f), "l:T;l:F", ios)
+    f = "('hello')"
+    call open_scratch()
+    write(10, f, iostat=ios)
+    call fmt_done(trim(f), "", ios)
+    f = "(i3)"
+    call open_scratch()
+    write(10, f, iostat=ios)
+    call fmt_done(trim(f), "", ios)
+    f = "('a',i3,'b')"
+    call open_scratch()
+    write(10, f, iostat=ios)
+    call fmt_done(trim(f), "", ios)
+    f = "(i3,5x)"
+    call open_scratch()
+    write(10, f, iostat=ios) 1
+    call fmt_done(trim(f), "i:1", ios)
+    f = "(i3,5x,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) 1, ""
+    call fmt_done(trim(f), "i:1;a:", ios)
+    f = "(a,t2,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "hello", "XY"
+    call fmt_done(trim(f), "a:hello;a:XY", ios)
+    f = "(10x,t3,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "ab"
+    call fmt_done(trim(f), "a:ab", ios)
+    f = "('x',t20,'y')"
+    call open_scratch()
+    write(10, f, iostat=ios)
+    call fmt_done(trim(f), "", ios)
+    f = "(t5,'a',tl3,'b',tr1,'c')"
+    call open_scratch()
+    write(10, f, iostat=ios)
+    call fmt_done(trim(f), "", ios)
+    f = "(3(i2))"
+    call open_scratch()
+    write(10, f, iostat=ios) 1, 2, 3
+    call fmt_done(trim(f), "i:1;i:2;i:3", ios)
+    f = "(2(2(i1,1x)),'|')"
+    call open_scratch()
+    write(10, f, iostat=ios) 1, 2, 3, 4
+    call fmt_done(trim(f), "i:1;i:2;i:3;i:4", ios)
+    f = "(I3,F8.2,A,L2)"
+    call open_scratch()
+    write(10, f, iostat=ios) 1, 2.5d0, "z", .true.
+    call fmt_done(trim(f), "i:1;r8:2.5;a:z;l:T", ios)
+    f = "( i 3 , f 8 . 2 )"
+    call open_scratch()
+    write(10, f, iostat=ios) 1, 2.5d0
+    call fmt_done(trim(f), "i:1;r8:2.5", ios)
+    f = "(*(i3,1x))"
+    call open_scratch()
+    write(10, f, iostat=ios) 1, 2, 3, 4, 5
+    call fmt_done(trim(f), "i:1;i:2;i:3;i:4;i:5", ios)
+    f = "(i2,*(1x,i3))"
+    call open_scratch()
+    write(10, f, iostat=ios) 1, 2, 3, 4, 5
+    call fmt_done(trim(f), "i:1;i:2;i:3;i:4;i:5", ios)
+    f = "(g12.4)"
+    call open_scratch()
+    write(10, f, iostat=ios) 0.0d0
+    call fmt_done(trim(f), "r8:0.0", ios)
+    f = "(e10.3)"
+    call open_scratch()
+    write(10, f, iostat=ios) 1d-100
+    call fmt_done(trim(f), "r8:1e-100", ios)
+    f = "(i5.3,i5.0,i3)"
+    call open_scratch()
+    write(10, f, iostat=ios) -7, 0, 1000
+    call fmt_done(trim(f), "i:-7;i:0;i:1000", ios)
+    f = "(2i3.2)"
+    call open_scratch()
+    write(10, f, iostat=ios) 5, -5
+    call fmt_done(trim(f), "i:5;i:-5", ios)
+    f = "(tr3,i2,tl1,i2)"
+    call open_scratch()
+    write(10, f, iostat=ios) 11, 22
+    call fmt_done(trim(f), "i:11;i:22", ios)
+    f = "(1x,a,1x,a,'|')"
+    call open_scratch()
+    write(10, f, iostat=ios) "", "b"
+    call fmt_done(trim(f), "a:;a:b", ios)
+    f = "(g10.3)"
+    call open_scratch()
+    write(10, f, iostat=ios) 42
+    call fmt_done(trim(f), "i:42", ios)
+    f = "(g10.3,g5.2)"
+    call open_scratch()
+    write(10, f, iostat=ios) "abc", .true.
+    call fmt_done(trim(f), "a:abc;l:T", ios)
+    f = "(i3,sp,i3)"
+    call open_scratch()
+    write(10, f, iostat=ios) 1, 2, 3, 4
+    call fmt_done(trim(f), "i:1;i:2;i:3;i:4", ios)
+    f = "(2p,f8.2,f8.2)"
+    call open_scratch()
+    write(10, f, iostat=ios) 1.5d0, 2.5d0, 3.5d0
+    call fmt_done(trim(f), "r8:1.5;r8:2.5;r8:3.5", ios)
+    f = "(3x,2(a,1x))"
+    call open_scratch()
+    write(10, f, iostat=ios) "a", "b", "c"
+    call fmt_done(trim(f), "a:a;a:b;a:c", ios)
+    f = "(bn,i3,bz,i3)"
+    call open_scratch()
+    write(10, f, iostat=ios) 1, 2
+    call fmt_done(trim(f), "i:1;i:2", ios)
+    f = "(f5.1,2x,'end')"
+    call open_scratch()
+    write(10, f, iostat=ios) 1.0d10
+    call fmt_done(trim(f), "r8:1.0e10", ios)
+    f = "(e9.2,1x,es9.2,1x,g9.2)"
+    call open_scratch()
+    write(10, f, iostat=ios) 1.0e38, -1.0e-38, 1.0e-39
+    call fmt_done(trim(f), "r4:1.0e38;r4:-1.0e-38;r4:1.0e-39", ios)
+    f = "(i4,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) 12, "ab"
+    call fmt_done(trim(f), "i:12;a:ab", ios)
+    f = "(4x,i2,tl4,a2)"
+    call open_scratch()
+    write(10, f, iostat=ios) 12, "ab"
+    call fmt_done(trim(f), "i:12;a:ab", ios)
+    f = "(a,tl10,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "abc", "X"
+    call fmt_done(trim(f), "a:abc;a:X", ios)
+    f = "(t3,a,t1,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "abc", "X"
+    call fmt_done(trim(f), "a:abc;a:X", ios)
+    f = "(t3,a,t1,a,t20)"
+    call open_scratch()
+    write(10, f, iostat=ios) "abc", "X"
+    call fmt_done(trim(f), "a:abc;a:X", ios)
+    f = "(a,10x)"
+    call open_scratch()
+    write(10, f, iostat=ios) "abc"
+    call fmt_done(trim(f), "a:abc", ios)
+    f = "(a,10x,:,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "abc"
+    call fmt_done(trim(f), "a:abc", ios)
+    f = "(a,/,10x)"
+    call open_scratch()
+    write(10, f, iostat=ios) "abc"
+    call fmt_done(trim(f), "a:abc", ios)
+    f = "(a,tr4)"
+    call open_scratch()
+    write(10, f, iostat=ios) "abc"
+    call fmt_done(trim(f), "a:abc", ios)
+    f = "(a,t30)"
+    call open_scratch()
+    write(10, f, iostat=ios) "abc"
+    call fmt_done(trim(f), "a:abc", ios)
+    f = "(1x,a,' ')"
+    call open_scratch()
+    write(10, f, iostat=ios) "abc"
+    call fmt_done(trim(f), "a:abc", ios)
+    f = "(f10.3/(2f8.2))"
+    call open_scratch()
+    write(10, f, iostat=ios) 1.0d0, 2.0d0, 3.0d0, 4.0d0, 5.0d0
+    call fmt_done(trim(f), "r8:1.0;r8:2.0;r8:3.0;r8:4.0;r8:5.0", ios)
+    f = "(a,i3.3,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "frame", 7, ".dat"
+    call fmt_done(trim(f), "a:frame;i:7;a:.dat", ios)
+    f = "(f8.3)"
+    call open_scratch()
+    write(10, f, iostat=ios) -0.0005d0
+    call fmt_done(trim(f), "r8:-0.0005", ios)
+    f = "(ss,f6.1,sp,f6.1)"
+    call open_scratch()
+    write(10, f, iostat=ios) -0.0d0, 0.0d0
+    call fmt_done(trim(f), "r8:-0.0;r8:0.0", ios)
+    f = "(sp,e10.3e1)"
+    call open_scratch()
+    write(10, f, iostat=ios) 0.0d0
+    call fmt_done(trim(f), "r8:0.0", ios)
+    f = "(3(1x,f6.2))"
+    call open_scratch()
+    write(10, f, iostat=ios) 1.005e0, 2.675e0, -0.125e0
+    call fmt_done(trim(f), "r4:1.005;r4:2.675;r4:-0.125", ios)
+    f = "(4(f6.1))"
+    call open_scratch()
+    write(10, f, iostat=ios) 0.25d0, 0.35d0, -0.05d0, 99.95d0
+    call fmt_done(trim(f), "r8:0.25;r8:0.35;r8:-0.05;r8:99.95", ios)
+    f = "(i6,f10.4,2x,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) -12345, -0.00005d0, "end"
+    call fmt_done(trim(f), "i:-12345;r8:-0.00005;a:end", ios)
+  end subroutine
+  subroutine read_cases()
+    character(len=200) :: f
+    character(len=80) :: recs(4)
+    integer :: ios
+    integer :: ti(4)
+    real(sp) :: tr(4)
+    real(dp) :: td(4)
+    character(len=8) :: ta(4)
+    logical :: tl(4)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "   12"
+    read(recs(1:1), "(i5)", iostat=ios) ti(1)
+    call read_done("(i5)", "[   12]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " 1 2 "
+    read(recs(1:1), "(i5)", iostat=ios) ti(1)
+    call read_done("(i5)", "[ 1 2 ]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "     "
+    read(recs(1:1), "(i5)", iostat=ios) ti(1)
+    call read_done("(i5)", "[     ]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-12  "
+    read(recs(1:1), "(i5)", iostat=ios) ti(1)
+    call read_done("(i5)", "[-12  ]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  +7 "
+    read(recs(1:1), "(i5)", iostat=ios) ti(1)
+    call read_done("(i5)", "[  +7 ]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "12.5 "
+    read(recs(1:1), "(i5)", iostat=ios) ti(1)
+    call read_done("(i5)", "[12.5 ]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1e2  "
+    read(recs(1:1), "(i5)", iostat=ios) ti(1)
+    call read_done("(i5)", "[1e2  ]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "abc  "
+    read(recs(1:1), "(i5)", iostat=ios) ti(1)
+    call read_done("(i5)", "[abc  ]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "- 12 "
+    read(recs(1:1), "(i5)", iostat=ios) ti(1)
+    call read_done("(i5)", "[- 12 ]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "--1  "
+    read(recs(1:1), "(i5)", iostat=ios) ti(1)
+    call read_done("(i5)", "[--1  ]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "    +"
+    read(recs(1:1), "(i5)", iostat=ios) ti(1)
+    call read_done("(i5)", "[    +]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ""
+    read(recs(1:1), "(i5)", iostat=ios) ti(1)
+    call read_done("(i5)", "[]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "0012"
+    read(recs(1:1), "(i5)", iostat=ios) ti(1)
+    call read_done("(i5)", "[0012]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1 -2 "
+    read(recs(1:1), "(i5)", iostat=ios) ti(1)
+    call read_done("(i5)", "[1 -2 ]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "99999"
+    read(recs(1:1), "(i5)", iostat=ios) ti(1)
+    call read_done("(i5)", "[99999]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1234567"
+    read(recs(1:1), "(i3,i3)", iostat=ios) ti(1), ti(2)
+    call read_done("(i3,i3)", "[1234567]", "II", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "2147483648"
+    read(recs(1:1), "(i10)", iostat=ios) ti(1)
+    call read_done("(i10)", "[2147483648]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "2147483647"
+    read(recs(1:1), "(i10)", iostat=ios) ti(1)
+    call read_done("(i10)", "[2147483647]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-2147483648"
+    read(recs(1:1), "(i11)", iostat=ios) ti(1)
+    call read_done("(i11)", "[-2147483648]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1 2  "
+    read(recs(1:1), "(bz,i5)", iostat=ios) ti(1)
+    call read_done("(bz,i5)", "[1 2  ]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1 2  "
+    read(recs(1:1), "(bn,i5)", iostat=ios) ti(1)
+    call read_done("(bn,i5)", "[1 2  ]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "12"
+    recs(2) = "34"
+    read(recs(1:2), "(i2/i2)", iostat=ios) ti(1), ti(2)
+    call read_done("(i2/i2)", "[12][34]", "II", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "12"
+    read(recs(1:1), "(i2/i2)", iostat=ios) ti(1), ti(2)
+    call read_done("(i2/i2)", "[12]", "II", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1"
+    recs(2) = "2"
+    read(recs(1:2), "(i3)", iostat=ios) ti(1), ti(2)
+    call read_done("(i3)", "[1][2]", "II", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1"
+    read(recs(1:1), "(i3)", iostat=ios) ti(1), ti(2)
+    call read_done("(i3)", "[1]", "II", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1 2 3"
+    read(recs(1:1), "(3i2)", iostat=ios) ti(1), ti(2), ti(3)
+    call read_done("(3i2)", "[1 2 3]", "III", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1 2 3"
+    recs(2) = "4"
+    read(recs(1:2), "(2i3)", iostat=ios) ti(1), ti(2), ti(3)
+    call read_done("(2i3)", "[1 2 3][4]", "III", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  1.5   "
+    read(recs(1:1), "(f8.3)", iostat=ios) td(1)
+    call read_done("(f8.3)", "[  1.5   ]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "    1234"
+    read(recs(1:1), "(f8.3)", iostat=ios) td(1)
+    call read_done("(f8.3)", "[    1234]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "    1234"
+    read(recs(1:1), "(f8.3)", iostat=ios) tr(1)
+    call read_done("(f8.3)", "[    1234]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "   1e3  "
+    read(recs(1:1), "(f8.3)", iostat=ios) td(1)
+    call read_done("(f8.3)", "[   1e3  ]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  1.5d2 "
+    read(recs(1:1), "(f8.3)", iostat=ios) td(1)
+    call read_done("(f8.3)", "[  1.5d2 ]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  1.5+2 "
+    read(recs(1:1), "(f8.3)", iostat=ios) td(1)
+    call read_done("(f8.3)", "[  1.5+2 ]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  1.5+2 "
+    read(recs(1:1), "(f8.3)", iostat=ios) tr(1)
+    call read_done("(f8.3)", "[  1.5+2 ]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " 1.5e+2 "
+    read(recs(1:1), "(f8.3)", iostat=ios) td(1)
+    call read_done("(f8.3)", "[ 1.5e+2 ]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " -.5    "
+    read(recs(1:1), "(f8.3)", iostat=ios) td(1)
+    call read_done("(f8.3)", "[ -.5    ]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "        "
+    read(recs(1:1), "(f8.3)", iostat=ios) td(1)
+    call read_done("(f8.3)", "[        ]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "   1 5  "
+    read(recs(1:1), "(f8.3)", iostat=ios) td(1)
+    call read_done("(f8.3)", "[   1 5  ]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "   1 5  "
+    read(recs(1:1), "(f8.3)", iostat=ios) tr(1)
+    call read_done("(f8.3)", "[   1 5  ]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "abc     "
+    read(recs(1:1), "(f8.3)", iostat=ios) td(1)
+    call read_done("(f8.3)", "[abc     ]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1.2.3   "
+    read(recs(1:1), "(f8.3)", iostat=ios) td(1)
+    call read_done("(f8.3)", "[1.2.3   ]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "   inf  "
+    read(recs(1:1), "(f8.3)", iostat=ios) td(1)
+    call read_done("(f8.3)", "[   inf  ]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  -Inf  "
+    read(recs(1:1), "(f8.3)", iostat=ios) td(1)
+    call read_done("(f8.3)", "[  -Inf  ]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  NaN   "
+    read(recs(1:1), "(f8.3)", iostat=ios) td(1)
+    call read_done("(f8.3)", "[  NaN   ]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " 1.5 e 2"
+    read(recs(1:1), "(f8.3)", iostat=ios) td(1)
+    call read_done("(f8.3)", "[ 1.5 e 2]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1.5e    "
+    read(recs(1:1), "(f8.3)", iostat=ios) td(1)
+    call read_done("(f8.3)", "[1.5e    ]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "   -0   "
+    read(recs(1:1), "(f8.3)", iostat=ios) td(1)
+    call read_done("(f8.3)", "[   -0   ]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  +.    "
+    read(recs(1:1), "(f8.3)", iostat=ios) td(1)
+    call read_done("(f8.3)", "[  +.    ]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  1.5-3 "
+    read(recs(1:1), "(f8.3)", iostat=ios) td(1)
+    call read_done("(f8.3)", "[  1.5-3 ]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " 12345e-2"
+    read(recs(1:1), "(f8.3)", iostat=ios) td(1)
+    call read_done("(f8.3)", "[ 12345e-2]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " 12345e-2"
+    read(recs(1:1), "(f8.3)", iostat=ios) tr(1)
+    call read_done("(f8.3)", "[ 12345e-2]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1.0q2   "
+    read(recs(1:1), "(f8.3)", iostat=ios) td(1)
+    call read_done("(f8.3)", "[1.0q2   ]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " 1.5E2  "
+    read(recs(1:1), "(f8.3)", iostat=ios) td(1)
+    call read_done("(f8.3)", "[ 1.5E2  ]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  .     "
+    read(recs(1:1), "(f8.3)", iostat=ios) td(1)
+    call read_done("(f8.3)", "[  .     ]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  e5    "
+    read(recs(1:1), "(f8.3)", iostat=ios) td(1)
+    call read_done("(f8.3)", "[  e5    ]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " 1.5e2.5"
+    read(recs(1:1), "(f8.3)", iostat=ios) td(1)
+    call read_done("(f8.3)", "[ 1.5e2.5]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  5.    "
+    read(recs(1:1), "(f8.3)", iostat=ios) td(1)
+    call read_done("(f8.3)", "[  5.    ]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "   1e-2 "
+    read(recs(1:1), "(f8.3)", iostat=ios) td(1)
+    call read_done("(f8.3)", "[   1e-2 ]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "   25-1 "
+    read(recs(1:1), "(f8.3)", iostat=ios) td(1)
+    call read_done("(f8.3)", "[   25-1 ]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "   25-1 "
+    read(recs(1:1), "(f8.3)", iostat=ios) tr(1)
+    call read_done("(f8.3)", "[   25-1 ]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "   14"
+    read(recs(1:1), "(f5.0)", iostat=ios) tr(1)
+    call read_done("(f5.0)", "[   14]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  1.5"
+    read(recs(1:1), "(f5.0)", iostat=ios) tr(1)
+    call read_done("(f5.0)", "[  1.5]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1 4  "
+    read(recs(1:1), "(f5.0)", iostat=ios) tr(1)
+    call read_done("(f5.0)", "[1 4  ]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " 14e1"
+    read(recs(1:1), "(f5.0)", iostat=ios) tr(1)
+    call read_done("(f5.0)", "[ 14e1]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "   14"
+    read(recs(1:1), "(f5.2)", iostat=ios) tr(1)
+    call read_done("(f5.2)", "[   14]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  1.5"
+    read(recs(1:1), "(f5.2)", iostat=ios) tr(1)
+    call read_done("(f5.2)", "[  1.5]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1 4  "
+    read(recs(1:1), "(f5.2)", iostat=ios) tr(1)
+    call read_done("(f5.2)", "[1 4  ]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " 14e1"
+    read(recs(1:1), "(f5.2)", iostat=ios) tr(1)
+    call read_done("(f5.2)", "[ 14e1]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "   14"
+    read(recs(1:1), "(e5.2)", iostat=ios) tr(1)
+    call read_done("(e5.2)", "[   14]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  1.5"
+    read(recs(1:1), "(e5.2)", iostat=ios) tr(1)
+    call read_done("(e5.2)", "[  1.5]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1 4  "
+    read(recs(1:1), "(e5.2)", iostat=ios) tr(1)
+    call read_done("(e5.2)", "[1 4  ]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " 14e1"
+    read(recs(1:1), "(e5.2)", iostat=ios) tr(1)
+    call read_done("(e5.2)", "[ 14e1]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "   14"
+    read(recs(1:1), "(d5.1)", iostat=ios) tr(1)
+    call read_done("(d5.1)", "[   14]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  1.5"
+    read(recs(1:1), "(d5.1)", iostat=ios) tr(1)
+    call read_done("(d5.1)", "[  1.5]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1 4  "
+    read(recs(1:1), "(d5.1)", iostat=ios) tr(1)
+    call read_done("(d5.1)", "[1 4  ]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " 14e1"
+    read(recs(1:1), "(d5.1)", iostat=ios) tr(1)
+    call read_done("(d5.1)", "[ 14e1]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "   14"
+    read(recs(1:1), "(g5.1)", iostat=ios) tr(1)
+    call read_done("(g5.1)", "[   14]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  1.5"
+    read(recs(1:1), "(g5.1)", iostat=ios) tr(1)
+    call read_done("(g5.1)", "[  1.5]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1 4  "
+    read(recs(1:1), "(g5.1)", iostat=ios) tr(1)
+    call read_done("(g5.1)", "[1 4  ]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " 14e1"
+    read(recs(1:1), "(g5.1)", iostat=ios) tr(1)
+    call read_done("(g5.1)", "[ 14e1]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "   14"
+    read(recs(1:1), "(f5.5)", iostat=ios) tr(1)
+    call read_done("(f5.5)", "[   14]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  1.5"
+    read(recs(1:1), "(f5.5)", iostat=ios) tr(1)
+    call read_done("(f5.5)", "[  1.5]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1 4  "
+    read(recs(1:1), "(f5.5)", iostat=ios) tr(1)
+    call read_done("(f5.5)", "[1 4  ]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " 14e1"
+    read(recs(1:1), "(f5.5)", iostat=ios) tr(1)
+    call read_done("(f5.5)", "[ 14e1]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  12"
+    read(recs(1:1), "(f8.2)", iostat=ios) td(1)
+    call read_done("(f8.2)", "[  12]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "12"
+    read(recs(1:1), "(f8.2)", iostat=ios) td(1)
+    call read_done("(f8.2)", "[12]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1.0e40"
+    read(recs(1:1), "(f10.0)", iostat=ios) tr(1)
+    call read_done("(f10.0)", "[1.0e40]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1.0e-50"
+    read(recs(1:1), "(f10.0)", iostat=ios) tr(1)
+    call read_done("(f10.0)", "[1.0e-50]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1.0e400"
+    read(recs(1:1), "(f10.0)", iostat=ios) td(1)
+    call read_done("(f10.0)", "[1.0e400]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1.0e-400"
+    read(recs(1:1), "(f10.0)", iostat=ios) td(1)
+    call read_done("(f10.0)", "[1.0e-400]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "0.1"
+    read(recs(1:1), "(f20.0)", iostat=ios) tr(1)
+    call read_done("(f20.0)", "[0.1]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1.00000005960464478"
+    read(recs(1:1), "(f30.0)", iostat=ios) tr(1)
+    call read_done("(f30.0)", "[1.00000005960464478]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "2.2250738585072011e-308"
+    read(recs(1:1), "(f30.0)", iostat=ios) td(1)
+    call read_done("(f30.0)", "[2.2250738585072011e-308]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "0.30000000000000004"
+    read(recs(1:1), "(f30.0)", iostat=ios) td(1)
+    call read_done("(f30.0)", "[0.30000000000000004]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "123 45678"
+    read(recs(1:1), "(i3,1x,f5.2)", iostat=ios) ti(1), td(1)
+    call read_done("(i3,1x,f5.2)", "[123 45678]", "ID", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  1.5 2.5"
+    read(recs(1:1), "(2f5.1)", iostat=ios) tr(1), tr(2)
+    call read_done("(2f5.1)", "[  1.5 2.5]", "RR", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "12341234"
+    read(recs(1:1), "(f4.1,f4.1)", iostat=ios) tr(1), tr(2)
+    call read_done("(f4.1,f4.1)", "[12341234]", "RR", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "hello world"
+    read(recs(1:1), "(a5)", iostat=ios) ta(1)
+    call read_done("(a5)", "[hello world]", "A", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "abcdefghij"
+    read(recs(1:1), "(a10)", iostat=ios) ta(1)
+    call read_done("(a10)", "[abcdefghij]", "A", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "hello world"
+    read(recs(1:1), "(a)", iostat=ios) ta(1)
+    call read_done("(a)", "[hello world]", "A", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "hello"
+    read(recs(1:1), "(a3)", iostat=ios) ta(1)
+    call read_done("(a3)", "[hello]", "A", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  xy    "
+    read(recs(1:1), "(a8)", iostat=ios) ta(1)
+    call read_done("(a8)", "[  xy    ]", "A", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "abc"
+    read(recs(1:1), "(a12)", iostat=ios) ta(1)
+    call read_done("(a12)", "[abc]", "A", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "ab"
+    read(recs(1:1), "(a)", iostat=ios) ta(1)
+    call read_done("(a)", "[ab]", "A", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "abcdefgh"
+    read(recs(1:1), "(2x,a4)", iostat=ios) ta(1)
+    call read_done("(2x,a4)", "[abcdefgh]", "A", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  T  "
+    read(recs(1:1), "(l5)", iostat=ios) tl(1)
+    call read_done("(l5)", "[  T  ]", "L", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " .true."
+    read(recs(1:1), "(l7)", iostat=ios) tl(1)
+    call read_done("(l7)", "[ .true.]", "L", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "F"
+    read(recs(1:1), "(l1)", iostat=ios) tl(1)
+    call read_done("(l1)", "[F]", "L", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " .f"
+    read(recs(1:1), "(l3)", iostat=ios) tl(1)
+    call read_done("(l3)", "[ .f]", "L", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "x "
+    read(recs(1:1), "(l2)", iostat=ios) tl(1)
+    call read_done("(l2)", "[x ]", "L", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "     "
+    read(recs(1:1), "(l5)", iostat=ios) tl(1)
+    call read_done("(l5)", "[     ]", "L", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "tru"
+    read(recs(1:1), "(l3)", iostat=ios) tl(1)
+    call read_done("(l3)", "[tru]", "L", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " .x "
+    read(recs(1:1), "(l4)", iostat=ios) tl(1)
+    call read_done("(l4)", "[ .x ]", "L", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ".t."
+    read(recs(1:1), "(l3)", iostat=ios) tl(1)
+    call read_done("(l3)", "[.t.]", "L", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " f"
+    read(recs(1:1), "(l2)", iostat=ios) tl(1)
+    call read_done("(l2)", "[ f]", "L", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "12345"
+    read(recs(1:1), "(tr3,i2)", iostat=ios) ti(1)
+    call read_done("(tr3,i2)", "[12345]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "12345"
+    read(recs(1:1), "(t3,i2)", iostat=ios) ti(1)
+    call read_done("(t3,i2)", "[12345]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "12345"
+    read(recs(1:1), "(t4,i1,tl3,i1)", iostat=ios) ti(1), ti(2)
+    call read_done("(t4,i1,tl3,i1)", "[12345]", "II", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1234567"
+    read(recs(1:1), "(5x,i2)", iostat=ios) ti(1)
+    call read_done("(5x,i2)", "[1234567]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "12345"
+    read(recs(1:1), "(t3,i1,t1,i1)", iostat=ios) ti(1), ti(2)
+    call read_done("(t3,i1,t1,i1)", "[12345]", "II", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "12345"
+    read(recs(1:1), "(i1,tl1,i2)", iostat=ios) ti(1), ti(2)
+    call read_done("(i1,tl1,i2)", "[12345]", "II", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "12345"
+    read(recs(1:1), "(tr8,i2)", iostat=ios) ti(1)
+    call read_done("(tr8,i2)", "[12345]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "a123"
+    read(recs(1:1), "(x,i3)", iostat=ios) ti(1)
+    call read_done("(x,i3)", "[a123]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "12345"
+    read(recs(1:1), "(t10,i2)", iostat=ios) ti(1)
+    call read_done("(t10,i2)", "[12345]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "12abc  2.5 T"
+    read(recs(1:1), "(i2,a3,f5.1,l2)", iostat=ios) ti(1), ta(1), td(1), tl(1)
+    call read_done("(i2,a3,f5.1,l2)", "[12abc  2.5 T]", "IADL", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "12 34 "
+    read(recs(1:1), "(2(i2,1x))", iostat=ios) ti(1), ti(2)
+    call read_done("(2(i2,1x))", "[12 34 ]", "II", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "12 34"
+    recs(2) = " 56"
+    read(recs(1:2), "(i2,(i3))", iostat=ios) ti(1), ti(2), ti(3)
+    call read_done("(i2,(i3))", "[12 34][ 56]", "III", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " 1 -"
+    read(recs(1:1), "(i4)", iostat=ios) ti(1)
+    call read_done("(i4)", "[ 1 -]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  1.234E-2"
+    read(recs(1:1), "(e10.3)", iostat=ios) td(1)
+    call read_done("(e10.3)", "[  1.234E-2]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "    12.5e1"
+    read(recs(1:1), "(g10.3)", iostat=ios) td(1)
+    call read_done("(g10.3)", "[    12.5e1]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  1.5D+02 "
+    read(recs(1:1), "(f10.3)", iostat=ios) td(1)
+    call read_done("(f10.3)", "[  1.5D+02 ]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "      1234"
+    read(recs(1:1), "(d10.3)", iostat=ios) td(1)
+    call read_done("(d10.3)", "[      1234]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "    1.5   "
+    read(recs(1:1), "(2pf10.3)", iostat=ios) td(1)
+    call read_done("(2pf10.3)", "[    1.5   ]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "    15    "
+    read(recs(1:1), "(2pf10.3)", iostat=ios) td(1)
+    call read_done("(2pf10.3)", "[    15    ]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "    15    "
+    read(recs(1:1), "(-1pe10.3)", iostat=ios) td(1)
+    call read_done("(-1pe10.3)", "[    15    ]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "   1.5e0  "
+    read(recs(1:1), "(1pe10.3)", iostat=ios) td(1)
+    call read_done("(1pe10.3)", "[   1.5e0  ]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "14"
+    read(recs(1:1), *, iostat=ios) ti(1)
+    call read_done("*", "[14]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "14,"
+    read(recs(1:1), *, iostat=ios) ti(1)
+    call read_done("*", "[14,]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "14 a"
+    read(recs(1:1), *, iostat=ios) ti(1)
+    call read_done("*", "[14 a]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "+14"
+    read(recs(1:1), *, iostat=ios) ti(1)
+    call read_done("*", "[+14]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "14."
+    read(recs(1:1), *, iostat=ios) ti(1)
+    call read_done("*", "[14.]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ""
+    read(recs(1:1), *, iostat=ios) ti(1)
+    call read_done("*", "[]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "   "
+    read(recs(1:1), *, iostat=ios) ti(1)
+    call read_done("*", "[   ]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "abc"
+    read(recs(1:1), *, iostat=ios) ti(1)
+    call read_done("*", "[abc]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1e2"
+    read(recs(1:1), *, iostat=ios) ti(1)
+    call read_done("*", "[1e2]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-0"
+    read(recs(1:1), *, iostat=ios) ti(1)
+    call read_done("*", "[-0]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ","
+    read(recs(1:1), *, iostat=ios) ti(1)
+    call read_done("*", "[,]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "/"
+    read(recs(1:1), *, iostat=ios) ti(1)
+    call read_done("*", "[/]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "2*"
+    read(recs(1:1), *, iostat=ios) ti(1)
+    call read_done("*", "[2*]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "3*7"
+    read(recs(1:1), *, iostat=ios) ti(1)
+    call read_done("*", "[3*7]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " 14/"
+    read(recs(1:1), *, iostat=ios) ti(1)
+    call read_done("*", "[ 14/]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "12345678901"
+    read(recs(1:1), *, iostat=ios) ti(1)
+    call read_done("*", "[12345678901]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "'14'"
+    read(recs(1:1), *, iostat=ios) ti(1)
+    call read_done("*", "['14']", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " 14 "
+    read(recs(1:1), *, iostat=ios) ti(1)
+    call read_done("*", "[ 14 ]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-2147483648"
+    read(recs(1:1), *, iostat=ios) ti(1)
+    call read_done("*", "[-2147483648]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "2147483648"
+    read(recs(1:1), *, iostat=ios) ti(1)
+    call read_done("*", "[2147483648]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1 2"
+    read(recs(1:1), *, iostat=ios) ti(1)
+    call read_done("*", "[1 2]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ""//achar(9)//"14"
+    read(recs(1:1), *, iostat=ios) ti(1)
+    call read_done("*", "["//achar(9)//"14]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "14"//achar(9)//""
+    read(recs(1:1), *, iostat=ios) ti(1)
+    call read_done("*", "[14"//achar(9)//"]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "0x10"
+    read(recs(1:1), *, iostat=ios) ti(1)
+    call read_done("*", "[0x10]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1*"
+    read(recs(1:1), *, iostat=ios) ti(1)
+    call read_done("*", "[1*]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "*5"
+    read(recs(1:1), *, iostat=ios) ti(1)
+    call read_done("*", "[*5]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "14;"
+    read(recs(1:1), *, iostat=ios) ti(1)
+    call read_done("*", "[14;]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1,2"
+    read(recs(1:1), *, iostat=ios) ti(1)
+    call read_done("*", "[1,2]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "2 *5"
+    read(recs(1:1), *, iostat=ios) ti(1)
+    call read_done("*", "[2 *5]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " - 5"
+    read(recs(1:1), *, iostat=ios) ti(1)
+    call read_done("*", "[ - 5]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "- 5"
+    read(recs(1:1), *, iostat=ios) ti(1)
+    call read_done("*", "[- 5]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "+"
+    read(recs(1:1), *, iostat=ios) ti(1)
+    call read_done("*", "[+]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-"
+    read(recs(1:1), *, iostat=ios) ti(1)
+    call read_done("*", "[-]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1 2"
+    read(recs(1:1), *, iostat=ios) ti(1), ti(2)
+    call read_done("*", "[1 2]", "II", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1,2"
+    read(recs(1:1), *, iostat=ios) ti(1), ti(2)
+    call read_done("*", "[1,2]", "II", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1,,2"
+    read(recs(1:1), *, iostat=ios) ti(1), ti(2), ti(3)
+    call read_done("*", "[1,,2]", "III", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1, ,2"
+    read(recs(1:1), *, iostat=ios) ti(1), ti(2), ti(3)
+    call read_done("*", "[1, ,2]", "III", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1,2,"
+    read(recs(1:1), *, iostat=ios) ti(1), ti(2), ti(3)
+    call read_done("*", "[1,2,]", "III", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " ,2"
+    read(recs(1:1), *, iostat=ios) ti(1), ti(2)
+    call read_done("*", "[ ,2]", "II", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "2*5 6"
+    read(recs(1:1), *, iostat=ios) ti(1), ti(2), ti(3)
+    call read_done("*", "[2*5 6]", "III", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "2* 6"
+    read(recs(1:1), *, iostat=ios) ti(1), ti(2), ti(3)
+    call read_done("*", "[2* 6]", "III", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1/"
+    read(recs(1:1), *, iostat=ios) ti(1), ti(2), ti(3)
+    call read_done("*", "[1/]", "III", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1 , 2"
+    read(recs(1:1), *, iostat=ios) ti(1), ti(2)
+    call read_done("*", "[1 , 2]", "II", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1"//achar(9)//"2"
+    read(recs(1:1), *, iostat=ios) ti(1), ti(2)
+    call read_done("*", "[1"//achar(9)//"2]", "II", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "2*,3"
+    read(recs(1:1), *, iostat=ios) ti(1), ti(2), ti(3)
+    call read_done("*", "[2*,3]", "III", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1 ,, 2"
+    read(recs(1:1), *, iostat=ios) ti(1), ti(2), ti(3)
+    call read_done("*", "[1 ,, 2]", "III", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "3*1"
+    read(recs(1:1), *, iostat=ios) ti(1), ti(2), ti(3)
+    call read_done("*", "[3*1]", "III", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "2*5*6"
+    read(recs(1:1), *, iostat=ios) ti(1), ti(2), ti(3)
+    call read_done("*", "[2*5*6]", "III", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1/2"
+    read(recs(1:1), *, iostat=ios) ti(1), ti(2), ti(3)
+    call read_done("*", "[1/2]", "III", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ",,"
+    read(recs(1:1), *, iostat=ios) ti(1), ti(2), ti(3)
+    call read_done("*", "[,,]", "III", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ", ,"
+    read(recs(1:1), *, iostat=ios) ti(1), ti(2), ti(3)
+    call read_done("*", "[, ,]", "III", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1,/"
+    read(recs(1:1), *, iostat=ios) ti(1), ti(2), ti(3)
+    call read_done("*", "[1,/]", "III", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1.5"
+    read(recs(1:1), *, iostat=ios) tr(1)
+    call read_done("*", "[1.5]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1.5d0"
+    read(recs(1:1), *, iostat=ios) tr(1)
+    call read_done("*", "[1.5d0]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1.5D2"
+    read(recs(1:1), *, iostat=ios) tr(1)
+    call read_done("*", "[1.5D2]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1.5e-3"
+    read(recs(1:1), *, iostat=ios) tr(1)
+    call read_done("*", "[1.5e-3]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ".5"
+    read(recs(1:1), *, iostat=ios) tr(1)
+    call read_done("*", "[.5]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "5."
+    read(recs(1:1), *, iostat=ios) tr(1)
+    call read_done("*", "[5.]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-.5e1"
+    read(recs(1:1), *, iostat=ios) tr(1)
+    call read_done("*", "[-.5e1]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1+3"
+    read(recs(1:1), *, iostat=ios) tr(1)
+    call read_done("*", "[1+3]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1.5q2"
+    read(recs(1:1), *, iostat=ios) tr(1)
+    call read_done("*", "[1.5q2]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "inf"
+    read(recs(1:1), *, iostat=ios) tr(1)
+    call read_done("*", "[inf]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "nan"
+    read(recs(1:1), *, iostat=ios) tr(1)
+    call read_done("*", "[nan]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "Infinity"
+    read(recs(1:1), *, iostat=ios) tr(1)
+    call read_done("*", "[Infinity]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-infinity"
+    read(recs(1:1), *, iostat=ios) tr(1)
+    call read_done("*", "[-infinity]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1e40"
+    read(recs(1:1), *, iostat=ios) tr(1)
+    call read_done("*", "[1e40]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1e-50"
+    read(recs(1:1), *, iostat=ios) tr(1)
+    call read_done("*", "[1e-50]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "3*1.5"
+    read(recs(1:1), *, iostat=ios) tr(1)
+    call read_done("*", "[3*1.5]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "0.1"
+    read(recs(1:1), *, iostat=ios) tr(1)
+    call read_done("*", "[0.1]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "16777217"
+    read(recs(1:1), *, iostat=ios) tr(1)
+    call read_done("*", "[16777217]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1.00000005960464478"
+    read(recs(1:1), *, iostat=ios) tr(1)
+    call read_done("*", "[1.00000005960464478]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "14"
+    read(recs(1:1), *, iostat=ios) tr(1)
+    call read_done("*", "[14]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1.5 e2"
+    read(recs(1:1), *, iostat=ios) tr(1)
+    call read_done("*", "[1.5 e2]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1.5e"
+    read(recs(1:1), *, iostat=ios) tr(1)
+    call read_done("*", "[1.5e]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "e5"
+    read(recs(1:1), *, iostat=ios) tr(1)
+    call read_done("*", "[e5]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "."
+    read(recs(1:1), *, iostat=ios) tr(1)
+    call read_done("*", "[.]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1.2.3"
+    read(recs(1:1), *, iostat=ios) tr(1)
+    call read_done("*", "[1.2.3]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "0.5,"
+    read(recs(1:1), *, iostat=ios) tr(1)
+    call read_done("*", "[0.5,]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  -0.0"
+    read(recs(1:1), *, iostat=ios) tr(1)
+    call read_done("*", "[  -0.0]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1d-46"
+    read(recs(1:1), *, iostat=ios) tr(1)
+    call read_done("*", "[1d-46]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "3.4028235e38"
+    read(recs(1:1), *, iostat=ios) tr(1)
+    call read_done("*", "[3.4028235e38]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "3.4028236e38"
+    read(recs(1:1), *, iostat=ios) tr(1)
+    call read_done("*", "[3.4028236e38]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "+.5d+1"
+    read(recs(1:1), *, iostat=ios) tr(1)
+    call read_done("*", "[+.5d+1]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1.5x"
+    read(recs(1:1), *, iostat=ios) tr(1)
+    call read_done("*", "[1.5x]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1,5"
+    read(recs(1:1), *, iostat=ios) tr(1)
+    call read_done("*", "[1,5]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "'1.5'"
+    read(recs(1:1), *, iostat=ios) tr(1)
+    call read_done("*", "['1.5']", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "NaN(123)"
+    read(recs(1:1), *, iostat=ios) tr(1)
+    call read_done("*", "[NaN(123)]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "T"
+    read(recs(1:1), *, iostat=ios) tr(1)
+    call read_done("*", "[T]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "0.1"
+    read(recs(1:1), *, iostat=ios) td(1)
+    call read_done("*", "[0.1]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1d300"
+    read(recs(1:1), *, iostat=ios) td(1)
+    call read_done("*", "[1d300]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1e-320"
+    read(recs(1:1), *, iostat=ios) td(1)
+    call read_done("*", "[1e-320]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "2.2250738585072011e-308"
+    read(recs(1:1), *, iostat=ios) td(1)
+    call read_done("*", "[2.2250738585072011e-308]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "123456789012345678901234567890"
+    read(recs(1:1), *, iostat=ios) td(1)
+    call read_done("*", "[123456789012345678901234567890]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1e400"
+    read(recs(1:1), *, iostat=ios) td(1)
+    call read_done("*", "[1e400]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-1e400"
+    read(recs(1:1), *, iostat=ios) td(1)
+    call read_done("*", "[-1e400]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "4.9e-324"
+    read(recs(1:1), *, iostat=ios) td(1)
+    call read_done("*", "[4.9e-324]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "2.5e-324"
+    read(recs(1:1), *, iostat=ios) td(1)
+    call read_done("*", "[2.5e-324]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "0.30000000000000004"
+    read(recs(1:1), *, iostat=ios) td(1)
+    call read_done("*", "[0.30000000000000004]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "9007199254740993"
+    read(recs(1:1), *, iostat=ios) td(1)
+    call read_done("*", "[9007199254740993]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1.7976931348623157e308"
+    read(recs(1:1), *, iostat=ios) td(1)
+    call read_done("*", "[1.7976931348623157e308]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1.7976931348623159e308"
+    read(recs(1:1), *, iostat=ios) td(1)
+    call read_done("*", "[1.7976931348623159e308]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "2*0.5"
+    read(recs(1:1), *, iostat=ios) td(1)
+    call read_done("*", "[2*0.5]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "abc"
+    read(recs(1:1), *, iostat=ios) ta(1)
+    call read_done("*", "[abc]", "A", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "'it''s'"
+    read(recs(1:1), *, iostat=ios) ta(1)
+    call read_done("*", "['it''s']", "A", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = """quoted text"""
+    read(recs(1:1), *, iostat=ios) ta(1)
+    call read_done("*", "[""quoted text""]", "A", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "abc,def"
+    read(recs(1:1), *, iostat=ios) ta(1)
+    call read_done("*", "[abc,def]", "A", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "'a b c'"
+    read(recs(1:1), *, iostat=ios) ta(1)
+    call read_done("*", "['a b c']", "A", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "abcdefghijk"
+    read(recs(1:1), *, iostat=ios) ta(1)
+    call read_done("*", "[abcdefghijk]", "A", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "'x'/"
+    read(recs(1:1), *, iostat=ios) ta(1)
+    call read_done("*", "['x'/]", "A", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "'abc"
+    read(recs(1:1), *, iostat=ios) ta(1)
+    call read_done("*", "['abc]", "A", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "a/b"
+    read(recs(1:1), *, iostat=ios) ta(1)
+    call read_done("*", "[a/b]", "A", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = """"
+    read(recs(1:1), *, iostat=ios) ta(1)
+    call read_done("*", "[""]", "A", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "''"
+    read(recs(1:1), *, iostat=ios) ta(1)
+    call read_done("*", "['']", "A", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " x "
+    read(recs(1:1), *, iostat=ios) ta(1)
+    call read_done("*", "[ x ]", "A", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "'a,b'"
+    read(recs(1:1), *, iostat=ios) ta(1)
+    call read_done("*", "['a,b']", "A", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "2*ab"
+    read(recs(1:1), *, iostat=ios) ta(1)
+    call read_done("*", "[2*ab]", "A", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "2*'x y'"
+    read(recs(1:1), *, iostat=ios) ta(1)
+    call read_done("*", "[2*'x y']", "A", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "ab*2"
+    read(recs(1:1), *, iostat=ios) ta(1)
+    call read_done("*", "[ab*2]", "A", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1"
+    read(recs(1:1), *, iostat=ios) ta(1)
+    call read_done("*", "[1]", "A", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "'12345678901'"
+    read(recs(1:1), *, iostat=ios) ta(1)
+    call read_done("*", "['12345678901']", "A", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "ab'cd"
+    read(recs(1:1), *, iostat=ios) ta(1)
+    call read_done("*", "[ab'cd]", "A", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "T"
+    read(recs(1:1), *, iostat=ios) tl(1)
+    call read_done("*", "[T]", "L", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "F"
+    read(recs(1:1), *, iostat=ios) tl(1)
+    call read_done("*", "[F]", "L", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ".true."
+    read(recs(1:1), *, iostat=ios) tl(1)
+    call read_done("*", "[.true.]", "L", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ".FALSE."
+    read(recs(1:1), *, iostat=ios) tl(1)
+    call read_done("*", "[.FALSE.]", "L", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "t"
+    read(recs(1:1), *, iostat=ios) tl(1)
+    call read_done("*", "[t]", "L", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "tru"
+    read(recs(1:1), *, iostat=ios) tl(1)
+    call read_done("*", "[tru]", "L", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "x"
+    read(recs(1:1), *, iostat=ios) tl(1)
+    call read_done("*", "[x]", "L", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ".t"
+    read(recs(1:1), *, iostat=ios) tl(1)
+    call read_done("*", "[.t]", "L", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "f,"
+    read(recs(1:1), *, iostat=ios) tl(1)
+    call read_done("*", "[f,]", "L", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "'T'"
+    read(recs(1:1), *, iostat=ios) tl(1)
+    call read_done("*", "['T']", "L", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "2*T"
+    read(recs(1:1), *, iostat=ios) tl(1)
+    call read_done("*", "[2*T]", "L", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "true"
+    read(recs(1:1), *, iostat=ios) tl(1)
+    call read_done("*", "[true]", "L", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "."
+    read(recs(1:1), *, iostat=ios) tl(1)
+    call read_done("*", "[.]", "L", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1"
+    read(recs(1:1), *, iostat=ios) tl(1)
+    call read_done("*", "[1]", "L", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "Tx"
+    read(recs(1:1), *, iostat=ios) tl(1)
+    call read_done("*", "[Tx]", "L", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "5 abc"
+    read(recs(1:1), *, iostat=ios) ti(1), ta(1)
+    call read_done("*", "[5 abc]", "IA", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1 2.5 3d0"
+    read(recs(1:1), *, iostat=ios) ti(1), tr(1), td(1)
+    call read_done("*", "[1 2.5 3d0]", "IRD", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "name 5"
+    read(recs(1:1), *, iostat=ios) ta(1), ti(1)
+    call read_done("*", "[name 5]", "AI", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1 2"
+    recs(2) = "3"
+    read(recs(1:2), *, iostat=ios) ti(1), ti(2), ti(3)
+    call read_done("*", "[1 2][3]", "III", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1"
+    recs(2) = ""
+    read(recs(1:2), *, iostat=ios) ti(1), ti(2)
+    call read_done("*", "[1][]", "II", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1"
+    recs(2) = ""
+    recs(3) = "2"
+    read(recs(1:3), *, iostat=ios) ti(1), ti(2)
+    call read_done("*", "[1][][2]", "II", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1,"
+    recs(2) = "2"
+    read(recs(1:2), *, iostat=ios) ti(1), ti(2)
+    call read_done("*", "[1,][2]", "II", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1"
+    recs(2) = "/"
+    recs(3) = "2"
+    read(recs(1:3), *, iostat=ios) ti(1), ti(2)
+    call read_done("*", "[1][/][2]", "II", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "'ab"
+    recs(2) = "cd'"
+    read(recs(1:2), *, iostat=ios) ta(1)
+    call read_done("*", "['ab][cd']", "A", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "2*"
+    recs(2) = "5"
+    read(recs(1:2), *, iostat=ios) ti(1), ti(2), ti(3)
+    call read_done("*", "[2*][5]", "III", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "T 1.5"
+    recs(2) = "xyz 3"
+    read(recs(1:2), *, iostat=ios) tl(1), tr(1), ta(1), ti(1)
+    call read_done("*", "[T 1.5][xyz 3]", "LRAI", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1 2 3 4 5"
+    read(recs(1:1), *, iostat=ios) ti(1), ti(2)
+    call read_done("*", "[1 2 3 4 5]", "II", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1.5, 2.5, 3.5"
+    read(recs(1:1), *, iostat=ios) td(1), tr(1), td(2)
+    call read_done("*", "[1.5, 2.5, 3.5]", "DRD", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "a b 'c d'"
+    read(recs(1:1), *, iostat=ios) ta(1), ta(2), ta(3)
+    call read_done("*", "[a b 'c d']", "AAA", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "7 / 8"
+    read(recs(1:1), *, iostat=ios) ti(1), ti(2)
+    call read_done("*", "[7 / 8]", "II", ios, ti, tr, td, ta, tl)
+  end subroutine
+  subroutine read_done(f, recdesc, sig, ios, ti, tr, td, ta, tl)
+    character(*), intent(in) :: f, recdesc, sig
+    integer, intent(in) :: ios, ti(4)
+    real(sp), intent(in) :: tr(4)
+    real(dp), intent(in) :: td(4)
+    character(len=8), intent(in) :: ta(4)
+    logical, intent(in) :: tl(4)
+    character(len=400) :: vals
+    character(len=40) :: one
+    integer :: k, c(5), p
+    vals = ''
+    c = 0
+    do k = 1, len(sig)
+      p = index('IRDAL', sig(k:k))
+      c(p) = c(p) + 1
+      select case (p)
+      case (1); write(one, '(i0)') ti(c(p))
+      case (2); write(one, '(z8.8)') transfer(tr(c(p)), 0_int32)
+      case (3); write(one, '(z16.16)') transfer(td(c(p)), 0_int64)
+      case (4); one = '[' // ta(c(p)) // ']'
+      case (5); write(one, '(l1)') tl(c(p))
+      end select
+      if (k > 1) vals = trim(vals) // ';'
+      vals = trim(vals) // trim(one)
+    end do
+    write(*, '(a,"|",a,"|",a,"|",a,"|",i0,"|",a)') 'read', f, recdesc, sig, ios, trim(vals)
+  end subroutine
+end program gen_cases
