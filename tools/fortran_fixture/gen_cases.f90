@@ -483,7 +483,7 @@ contains
     call open_scratch()
     write(10, f, iostat=ios) 1, 2, 3
     call fmt_done(trim(f), "i:1;i:2;i:3", ios)
-    f = "(2(2(i1,1x)),'|')"
+    f = "(2(2(i1,1x)),'#')"
     call open_scratch()
     write(10, f, iostat=ios) 1, 2, 3, 4
     call fmt_done(trim(f), "i:1;i:2;i:3;i:4", ios)
@@ -523,7 +523,7 @@ contains
     call open_scratch()
     write(10, f, iostat=ios) 11, 22
     call fmt_done(trim(f), "i:11;i:22", ios)
-    f = "(1x,a,1x,a,'|')"
+    f = "(1x,a,1x,a,'#')"
     call open_scratch()
     write(10, f, iostat=ios) "", "b"
     call fmt_done(trim(f), "a:;a:b", ios)

@@ -203,3 +203,75 @@ TEST(FortranFormat, AbsurdFieldRequests) {
     EXPECT_EQ(fmt_E(1.0, 10, 3, 1 << 30), "**********");
     EXPECT_EQ(fmt_A("abc", 1 << 30).size(), static_cast<std::size_t>(fortran_edit::max_field_width));
 }
+
+namespace {
+
+std::vector<Format_Value> parse_values(const std::string& enc) {
+    std::vector<Format_Value> vals;
+    if (enc.empty()) return vals;
+    for (const auto& part : split(enc, ';')) {
+        std::size_t colon = part.find(':');
+        std::string k = part.substr(0, colon), v = part.substr(colon + 1);
+        if (k == "i") vals.emplace_back(std::stoll(v));
+        else if (k == "r4") vals.emplace_back(std::strtof(v.c_str(), nullptr));
+        else if (k == "r8") vals.emplace_back(std::strtod(v.c_str(), nullptr));
+        else if (k == "a") vals.emplace_back(v);
+        else vals.emplace_back(v == "T");
+    }
+    return vals;
+}
+
+} // namespace
+
+// FORMAT texts with several items and records: repeats, groups, reversion, positioning, literals, modes.
+TEST(FortranFormat, InterpreterMatchesGfortran) {
+    auto rows = fixture_lines("fmt");
+    ASSERT_GT(rows.size(), 80u);
+    for (const auto& r : rows) {
+        auto vals = parse_values(r[2]);
+        Format_Result got = write_format(r[1], vals);
+        if (r[1] == "(10x,t3,a)") {
+            // gfortran 12 ignores a T that moves left of pending X blanks before anything is written
+            // ("          ab"); T3 means column 3, and that is what we write.
+            EXPECT_EQ(got.records, std::vector<std::string>{"  ab"});
+            continue;
+        }
+        if (r[3] == "ERROR") {
+            EXPECT_FALSE(got.ok) << r[1];
+            EXPECT_FALSE(got.message.empty()) << r[1];
+            continue;
+        }
+        EXPECT_TRUE(got.ok) << r[1] << ": " << got.message;
+        EXPECT_EQ(got.records, bracketed(r[3])) << r[1] << " with " << r[2];
+    }
+}
+
+// Texts gfortran refuses at run time (IOSTAT 5006 for each of these) and limits of our own: every one
+// gives ok = false and a message, never a crash or a runaway loop.
+TEST(FortranFormat, MalformedFormatsAreRefused) {
+    const char* bad[] = {"(i3", "i3)", "(q5)", "(i)", "(f8)", "(f8.)", "(e8.2e)", "(3)", "(i3,,i3)", "((i3)",
+                         "('abc)", "(2x)", "(t0,i3)", "(i3,tl)", "(-2i3)", "(0i3)", "(i3.4)", "(a0)", "(p,i3)",
+                         "(e10.0)", "(i99999999999)", "(f0)", "(x)", "(ss)", "(2x3)", "(f8.2.1)", "(0x,i2)",
+                         "(tr,i3)", "(t,i3)", "(tl0,i3)", "(*(1x))", "(i3,*(1x))", "(2*(i2))", "(+2pf8.2)",
+                         "(1p)", "(i-3)", "(en10.2)", "(100000000(1000000(x)),i1)", "(i20000)", "(t2000000,i1)",
+                         "", "()", "(1000000000x,i1)", "(2000000i1)", "(a,1h,i3)"};
+    for (const char* f : bad) {
+        Format_Result r = write_format(f, {1});
+        EXPECT_FALSE(r.ok) << f;
+        EXPECT_FALSE(r.message.empty()) << f;
+    }
+    std::string deep(200, '(');
+    EXPECT_FALSE(write_format(deep + "i1" + std::string(200, ')'), {1}).ok);
+    // An item that does not suit its edit.
+    Format_Result m = write_format("(i3,f8.2)", {1, 2});
+    EXPECT_FALSE(m.ok);
+    EXPECT_EQ(m.message, "item 2 is an integer, not for the F edit");
+    EXPECT_FALSE(write_format("(a)", {2.5}).ok);
+    EXPECT_FALSE(write_format("(6pe12.4)", {1.5}).ok);
+    // Accepted as gfortran accepts them: text after the closing parenthesis, a comma before it, no commas.
+    EXPECT_EQ(format("(i3)junk", {1}), "  1");
+    EXPECT_EQ(format("(a,)", {"x"}), "x");
+    EXPECT_EQ(format("(i3i4)", {1, 2}), "  1   2");
+    EXPECT_EQ(format("i3,1x,a", {1, "b"}), "  1 b");
+    EXPECT_EQ(format("(g0.0)", {1}), "1");
+}
