@@ -1,0 +1,34 @@
+// Load and release of the anomalous-dispersion table, and the constant table of anode wavelengths.
+#include "tables/anomalous_table.hpp"
+
+#include "anomalous_table_data.hpp"
+#include "load_table.hpp"
+
+namespace TSML_Element_Tables {
+
+namespace {
+std::array<Xray_Anode_Type, 7> make_anode_table() {
+    std::array<Xray_Anode_Type, 7> t;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        t[i].Symbol = detail::Xray_Anode_Data[i].Symbol;
+        t[i].K_Alpha = detail::Xray_Anode_Data[i].K_Alpha;
+        t[i].K_Beta = detail::Xray_Anode_Data[i].K_Beta;
+    }
+    return t;
+}
+} // namespace
+
+// Built once at program start from the constant rows; never changed or released.
+const std::array<Xray_Anode_Type, 7> Xray_Anode_Table = make_anode_table();
+
+void Load_Anomalous_Table() {
+    detail::load_table(Anomalous_Table, detail::Anomalous_Data, [](Anomalous_Type& a, const detail::Anomalous_Row& d) {
+        a.Symbol = d.Symbol;
+        a.Fp = d.Fp;
+        a.Fpp = d.Fpp;
+    });
+}
+
+void Free_Anomalous_Table() { detail::free_table(Anomalous_Table); }
+
+} // namespace TSML_Element_Tables

@@ -1,0 +1,101 @@
+// Look-ups of the element table by chemical symbol. Keys are two characters compared with the
+// upper-case Symbol of each row, first match over rows 1 to 108; no match gives the getter's default.
+#include "tables/element_lookups.hpp"
+
+#include <string>
+
+#include "case_text.hpp"
+#include "tables/element_table.hpp"
+
+namespace TSML_Element_Tables {
+
+namespace {
+
+using detail::lower_char;
+using detail::upper_char;
+
+// The first two characters, blank-padded when the text is shorter.
+std::string first_two(std::string_view s) {
+    std::string key(2, ' ');
+    for (std::size_t i = 0; i < 2 && i < s.size(); ++i) key[i] = s[i];
+    return key;
+}
+
+// Form A: the first two characters upper-cased.
+std::string key_a(std::string_view symbol) {
+    std::string key = first_two(symbol);
+    key[0] = upper_char(key[0]);
+    key[1] = upper_char(key[1]);
+    return key;
+}
+
+// Form B: form A with a second character that is not a capital letter blanked ("O2-" -> "O ").
+std::string key_b(std::string_view symbol) {
+    std::string key = key_a(symbol);
+    if (key[1] < 'A' || key[1] > 'Z') key[1] = ' ';
+    return key;
+}
+
+const Element_Type* find(const std::string& key) {
+    if (!Element_Table.loaded()) Load_Element_Table();
+    for (const Element_Type& e : Element_Table.rows())
+        if (e.Symbol.str() == key) return &e;
+    return nullptr;
+}
+
+template <class Field> float value(const std::string& key, float fallback, Field field) {
+    const Element_Type* e = find(key);
+    return e ? e->*field : fallback;
+}
+
+} // namespace
+
+float Elem_Atomic_Weight(std::string_view symbol) {
+    return value(key_a(symbol), 0.0f, &Element_Type::Atomic_Weight);
+}
+float Elem_Atomic_Volume(std::string_view symbol) {
+    return value(key_a(symbol), 0.0f, &Element_Type::Atomic_Volume);
+}
+float Elem_Covalent_Radius(std::string_view symbol) {
+    return value(key_b(symbol), 1.4f, &Element_Type::Covalent_Radius);
+}
+float Elem_Scattering_Length(std::string_view symbol) {
+    return value(key_b(symbol), 0.0f, &Element_Type::Scattering_Length);
+}
+float Elem_Incoherent_Cross_Section(std::string_view symbol) {
+    return value(key_b(symbol), 0.0f, &Element_Type::Incoherent_Cross_Section);
+}
+float Elem_Absorption_Cross_Section(std::string_view symbol) {
+    return value(key_b(symbol), 0.0f, &Element_Type::Absorption_Cross_Section);
+}
+
+float Elem_Ionic_Radius(std::string_view symbol, int oxidation_state) {
+    const Element_Type* e = find(key_b(symbol));
+    if (!e) return 0.0f;
+    // No nearest-state rule: only a listed state has a radius (state 0 meets an empty position).
+    for (std::size_t k = 0; k < e->Oxidation_States.size(); ++k)
+        if (e->Oxidation_States[k] == oxidation_state) return e->Ionic_Radii[k];
+    return 0.0f;
+}
+
+void Elem_Symbol_From_Label(std::string_view label, std::string& symbol) {
+    std::size_t start = label.find_first_not_of(' ');
+    std::string two = first_two(start == std::string_view::npos ? std::string_view() : label.substr(start));
+    if (std::string_view("1234567890+-.").find(two[1]) != std::string_view::npos) two[1] = ' ';
+    two[0] = upper_char(two[0]);
+    two[1] = lower_char(upper_char(two[1]));
+    if (symbol.empty()) symbol.resize(2);
+    std::size_t n = symbol.size();
+    symbol = two;
+    symbol.resize(n, ' ');
+}
+
+void Elem_Symbol_From_Label(std::string_view label, std::string& symbol, int& atomic_number) {
+    Elem_Symbol_From_Label(label, symbol);
+    std::string key = first_two(symbol);
+    key[0] = upper_char(key[0]);
+    key[1] = upper_char(key[1]);
+    if (const Element_Type* e = find(key)) atomic_number = e->Z;
+}
+
+} // namespace TSML_Element_Tables
