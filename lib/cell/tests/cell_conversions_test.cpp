@@ -1,0 +1,91 @@
+// Tests of the crystal-vector and displacement-parameter conversions. The oblique-cell values come
+// from cctbx (Debian python3-cctbx): adptbx.u_cif_as_u_star times 2 pi^2 for beta,
+// adptbx.u_star_as_u_iso for Ueq, and (B/4) reciprocal_metrical_matrix for the isotropic tensor.
+#include "cell/crystal_vectors.hpp"
+#include "cell/displacement_parameters.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace TSML_Crystal_Metrics;
+using TSML_Math3D::Matrix_Times_Vector;
+
+namespace {
+Cell_Type make(Vec3 l, Vec3 a, std::string_view frame = {}) {
+    Cell_Type c;
+    Set_Cell(l, a, c, frame);
+    return c;
+}
+void expect_tensor(const Tensor6& a, const Tensor6& b, float rel) {
+    for (int k = 0; k < 6; ++k) EXPECT_NEAR(a[k], b[k], rel * std::abs(b[k]) + 1e-9f) << k;
+}
+} // namespace
+
+TEST(DisplacementParameters, CubicCell) {
+    const Cell_Type cub = make({10, 10, 10}, {90, 90, 90});
+    EXPECT_NEAR(Bij_to_Beta({1, 0, 0, 0, 0, 0}, cub)[0], 0.0025f, 1e-9f);
+    EXPECT_FLOAT_EQ(Uij_to_Beta({0.01f, 0, 0, 0, 0, 0}, cub)[0], 0.0019739208f);
+    EXPECT_NEAR(U_Equivalent(cub, {0.02f, 0.02f, 0.02f, 0, 0, 0}), 0.02f, 1e-8f);
+    expect_tensor(Isotropic_to_Tensor(4.0f, cub), {0.01f, 0.01f, 0.01f, 0, 0, 0}, 1e-6f);
+}
+
+TEST(DisplacementParameters, ObliqueCellAgainstCctbx) {
+    const Cell_Type cell = make({5.1f, 6.3f, 7.2f}, {75, 100, 112});
+    const Tensor6 u{0.02f, 0.03f, 0.025f, 0.004f, -0.003f, 0.005f};
+    const Tensor6 beta{0.01778623985092686f, 0.018173978864156757f, 0.010278119946899145f,
+                       0.0029359688786886797f, -0.001813991157271333f, 0.0024952911298297643f};
+    expect_tensor(Uij_to_Beta(u, cell), beta, 2e-6f);
+    expect_tensor(Beta_to_Uij(beta, cell), u, 2e-6f);
+    EXPECT_NEAR(U_Equivalent(cell, u), 0.029177304035597082f, 1e-7f);
+    expect_tensor(Isotropic_to_Tensor(2.0f, cell),
+                  {0.022526535928030333f, 0.015345075416726603f, 0.010413912786377433f, 0.006443278015522892f,
+                   0.0013115940913502918f, -0.002682619743287591f},
+                  2e-5f);
+    // B = 8 pi^2 U; round trips return the input.
+    const Tensor6 b = Uij_to_Bij(u);
+    EXPECT_NEAR(b[0], 0.02f * 78.95683f, 1e-6f);
+    expect_tensor(Bij_to_Uij(b), u, 1e-6f);
+    expect_tensor(Beta_to_Bij(Bij_to_Beta(b, cell), cell), b, 1e-6f);
+    expect_tensor(Bij_to_Beta(b, cell), beta, 3e-6f);
+}
+
+TEST(CrystalVectors, SpaceCodes) {
+    const Cell_Type orth = make({4, 5, 8}, {90, 90, 90});
+    Vec3 r = Crystal_Vector_to_Cartesian("r", {1, 0, 0}, orth);
+    EXPECT_NEAR(std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]), 0.25f, 1e-7f);
+
+    const Cell_Type cell = make({5.1f, 6.3f, 7.2f}, {75, 100, 112});
+    const Vec3 v{0.3f, -1.0f, 0.5f};
+    const Vec3 d = Matrix_Times_Vector(cell.Cr_Orth_cel, v);
+    EXPECT_EQ(Crystal_Vector_to_Cartesian("d", v, cell), d);
+    EXPECT_EQ(Crystal_Vector_to_Cartesian("D  ", v, cell), d);
+    EXPECT_EQ(Crystal_Vector_to_Cartesian("bl", v, cell), Matrix_Times_Vector(cell.BL_M, v));
+    EXPECT_EQ(Crystal_Vector_to_Cartesian("BLD", v, cell),
+              Matrix_Times_Vector(cell.BL_M, Matrix_Times_Vector(cell.GD, v)));
+    // A direct vector has the same length in both frames.
+    const Vec3 bld = Crystal_Vector_to_Cartesian("bld", v, cell);
+    EXPECT_NEAR(std::hypot(bld[0], bld[1], bld[2]), std::hypot(d[0], d[1], d[2]), 1e-5f);
+    for (const char* bad : {"Bl", " d", "x", ""}) EXPECT_EQ(Crystal_Vector_to_Cartesian(bad, v, cell), (Vec3{0, 0, 0}));
+
+    const Vec3 unit = Crystal_Vector_to_Cartesian_Unit("R", v, cell);
+    EXPECT_NEAR(std::hypot(unit[0], unit[1], unit[2]), 1.0f, 1e-6f);
+    EXPECT_EQ(Crystal_Vector_to_Cartesian_Unit("d", {0, 0, 0}, cell), (Vec3{0, 0, 0}));
+}
+
+TEST(CrystalVectors, RotationAboutAxis) {
+    auto apply = [](const Mat3& m, Vec3 x) { return Matrix_Times_Vector(m, x); };
+    Vec3 y = apply(Rotation_About_Axis({0, 0, 1}, 90), {1, 0, 0});
+    EXPECT_NEAR(y[0], 0, 1e-6f);
+    EXPECT_NEAR(y[1], 1, 1e-6f);
+    EXPECT_EQ(Rotation_About_Axis({0, 0, 0}, 37), Rotation_About_Axis({0, 0, 5}, 37));
+    // 120 degrees about [111] permutes the axes.
+    Vec3 p = apply(Rotation_About_Axis({1, 1, 1}, 120), {1, 0, 0});
+    EXPECT_NEAR(p[1], 1, 1e-6f);
+    EXPECT_NEAR(p[0], 0, 1e-6f);
+    // With a cell the axis is crystallographic: the c axis of frame C is Cartesian z.
+    const Cell_Type cell = make({5.1f, 6.3f, 7.2f}, {75, 100, 112});
+    const Mat3 rc = Rotation_About_Axis({0, 0, 1}, 30, &cell), rz = Rotation_About_Axis({0, 0, 1}, 30);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) EXPECT_NEAR(rc[i][j], rz[i][j], 1e-6f);
+}
