@@ -2,6 +2,7 @@
 // T/TL/TR and "/" edits) and list-directed (free-format) reading of items from a text.
 #pragma once
 
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -31,9 +32,26 @@ Read_Status read_format(std::string_view record, std::string_view format, std::s
 
 // List-directed reading of the targets from one text, as "read(text,*)": items separated by blanks,
 // commas or a slash (which ends the read, leaving the rest untouched), r*value repeats, r* null values,
-// D or E exponents, quoted or bare texts. Running out of items gives iostat < 0.
+// D or E exponents, quoted or bare texts. Running out of items gives iostat < 0. A text target with a length
+// (size() > 0) is assigned as a Fortran CHARACTER variable (cut or blank-padded); an empty one takes the text.
 Read_Status read_list(std::string_view text, std::span<const Read_Target> targets);
 // The same over several records, continuing on the next record as a Fortran list-directed read does.
 Read_Status read_list(std::span<const std::string> records, std::span<const Read_Target> targets);
+
+// The same with the targets listed in place: read_list(text, {&n, &x}).
+inline Read_Status read_format(std::span<const std::string> records, std::string_view format,
+                               std::initializer_list<Read_Target> targets) {
+    return read_format(records, format, std::span<const Read_Target>(targets.begin(), targets.size()));
+}
+inline Read_Status read_format(std::string_view record, std::string_view format,
+                               std::initializer_list<Read_Target> targets) {
+    return read_format(record, format, std::span<const Read_Target>(targets.begin(), targets.size()));
+}
+inline Read_Status read_list(std::string_view text, std::initializer_list<Read_Target> targets) {
+    return read_list(text, std::span<const Read_Target>(targets.begin(), targets.size()));
+}
+inline Read_Status read_list(std::span<const std::string> records, std::initializer_list<Read_Target> targets) {
+    return read_list(records, std::span<const Read_Target>(targets.begin(), targets.size()));
+}
 
 } // namespace Tessera

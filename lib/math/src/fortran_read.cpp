@@ -1,0 +1,521 @@
+// Formatted and list-directed reading with gfortran's input rules: the formatted reader walks a parsed
+// FORMAT text over the records, the list-directed reader splits items at blanks, commas, semicolons and
+// a slash. Numbers are converted by strtof/strtod on a normalised text, so REAL(4) targets round once.
+#include "math/fortran_read.hpp"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "math/fortran_format.hpp"
+
+namespace Tessera {
+
+namespace {
+
+using fortran_edit::Format_Item;
+
+constexpr int read_error = 5010;   // gfortran's IOSTAT for a value that is not of its type
+constexpr int format_error = 5006; // and for a format it cannot interpret
+constexpr int end_of_file = -1;
+
+char up(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// "inf", "infinity", "nan", "nan(...)" with an optional sign; the text is already stripped of blanks.
+std::optional<double> inf_nan_text(const std::string& t) {
+    std::string u;
+    for (char c : t) u += up(c);
+    bool neg = false;
+    std::size_t p = 0;
+    if (p < u.size() && (u[p] == '+' || u[p] == '-')) neg = u[p++] == '-';
+    std::string body = u.substr(p);
+    if (body == "INF" || body == "INFINITY")
+        return neg ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    if (body == "NAN" || (body.size() > 4 && body.rfind("NAN(", 0) == 0 && body.back() == ')'))
+        return std::numeric_limits<double>::quiet_NaN();
+    return std::nullopt;
+}
+
+// A real number text: [sign] digits [. digits] [exponent], the exponent a letter E, D or Q with an optional
+// sign and digits, or a sign and digits. implied_d places the point when there is none, scale is the kP in
+// force (used only without an exponent). Returns false for bad syntax; empty_ok: no mantissa digits reads 0.
+bool real_text(const std::string& t, int implied_d, int scale, bool empty_ok, bool single, double& out) {
+    if (auto v = inf_nan_text(t)) {
+        out = single ? static_cast<double>(static_cast<float>(*v)) : *v;
+        return true;
+    }
+    std::size_t p = 0, n = t.size();
+    bool neg = false;
+    if (p < n && (t[p] == '+' || t[p] == '-')) neg = t[p++] == '-';
+    std::string ip, fp;
+    bool point = false;
+    while (p < n && is_digit(t[p])) ip += t[p++];
+    if (p < n && t[p] == '.') {
+        point = true;
+        ++p;
+        while (p < n && is_digit(t[p])) fp += t[p++];
+    }
+    bool has_exp = false;
+    long long ex = 0;
+    if (p < n) {
+        char c = up(t[p]);
+        if (c == 'E' || c == 'D' || c == 'Q') {
+            ++p;
+        } else if (c != '+' && c != '-') {
+            return false;
+        }
+        bool eneg = false;
+        if (p < n && (t[p] == '+' || t[p] == '-')) eneg = t[p++] == '-';
+        if (p >= n || !is_digit(t[p])) return false;
+        while (p < n && is_digit(t[p])) {
+            if (ex < 1000000) ex = ex * 10 + (t[p] - '0');
+            ++p;
+        }
+        if (p != n) return false;
+        if (eneg) ex = -ex;
+        has_exp = true;
+    }
+    if (ip.empty() && fp.empty()) {
+        if (!empty_ok) return false;
+        out = neg ? -0.0 : 0.0;
+        return true;
+    }
+    long long shift = ex;
+    if (!point) shift -= implied_d;
+    if (!has_exp) shift -= scale;
+    std::string num = std::string(neg ? "-" : "") + (ip.empty() ? "0" : ip) + "." + fp + "e" + std::to_string(shift);
+    errno = 0;
+    if (single)
+        out = static_cast<double>(std::strtof(num.c_str(), nullptr));
+    else
+        out = std::strtod(num.c_str(), nullptr);
+    return true;
+}
+
+// An integer text: [sign] digits, within the target's range.
+bool integer_text(const std::string& t, long long lo, long long hi, long long& out, bool& overflow) {
+    std::size_t p = 0, n = t.size();
+    bool neg = false;
+    overflow = false;
+    if (p < n && (t[p] == '+' || t[p] == '-')) neg = t[p++] == '-';
+    if (p >= n) return false;
+    unsigned long long v = 0;
+    for (; p < n; ++p) {
+        if (!is_digit(t[p])) return false;
+        if (v > 1000000000000000000ULL) overflow = true;
+        else v = v * 10 + static_cast<unsigned long long>(t[p] - '0');
+    }
+    unsigned long long limit = neg ? static_cast<unsigned long long>(-(lo + 1)) + 1 : static_cast<unsigned long long>(hi);
+    if (overflow || v > limit) {
+        overflow = true;
+        return false;
+    }
+    out = neg ? static_cast<long long>(0ULL - v) : static_cast<long long>(v);
+    return true;
+}
+
+// A logical text: optional '.', then T or F; what follows is ignored.
+bool logical_text(const std::string& t, bool& out) {
+    std::size_t p = 0;
+    if (p < t.size() && t[p] == '.') ++p;
+    if (p >= t.size()) return false;
+    char c = up(t[p]);
+    if (c != 'T' && c != 'F') return false;
+    out = c == 'T';
+    return true;
+}
+
+// Store a text into a text target: a target with a length keeps it (Fortran assignment), an empty one
+// takes the text as it is.
+void store_text(std::string& dst, const std::string& src) {
+    if (dst.empty()) {
+        dst = src;
+        return;
+    }
+    std::size_t len = dst.size();
+    dst = src.substr(0, std::min(len, src.size()));
+    dst.resize(len, ' ');
+}
+
+bool is_text(const Read_Target& t) { return std::holds_alternative<std::string*>(t); }
+
+// Store a non-text value given as text into a target; false with a message for a bad value.
+bool store_number(const Read_Target& target, const std::string& t, int implied_d, int scale, bool formatted,
+                  std::string& msg) {
+    if (auto pi = std::get_if<int*>(&target)) {
+        long long v = 0;
+        bool ovf = false;
+        if (!integer_text(t, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), v, ovf)) {
+            msg = ovf ? "integer overflow" : "bad integer";
+            return false;
+        }
+        **pi = static_cast<int>(v);
+        return true;
+    }
+    if (auto pl = std::get_if<long long*>(&target)) {
+        long long v = 0;
+        bool ovf = false;
+        if (!integer_text(t, std::numeric_limits<long long>::min(), std::numeric_limits<long long>::max(), v, ovf)) {
+            msg = ovf ? "integer overflow" : "bad integer";
+            return false;
+        }
+        **pl = v;
+        return true;
+    }
+    if (auto pf = std::get_if<float*>(&target)) {
+        double v = 0;
+        if (!real_text(t, implied_d, scale, formatted, true, v)) {
+            msg = "bad real number";
+            return false;
+        }
+        **pf = static_cast<float>(v);
+        return true;
+    }
+    if (auto pd = std::get_if<double*>(&target)) {
+        double v = 0;
+        if (!real_text(t, implied_d, scale, formatted, false, v)) {
+            msg = "bad real number";
+            return false;
+        }
+        **pd = v;
+        return true;
+    }
+    if (auto pb = std::get_if<bool*>(&target)) {
+        bool v = false;
+        if (!logical_text(t, v)) {
+            msg = "bad logical value";
+            return false;
+        }
+        **pb = v;
+        return true;
+    }
+    msg = "bad value";
+    return false;
+}
+
+std::string item_text(const std::string& what, std::size_t index, int record) {
+    return what + " for item " + std::to_string(index + 1) + " in record " + std::to_string(record + 1);
+}
+
+} // namespace
+
+Read_Status read_format(std::span<const std::string> records, std::string_view format_text,
+                        std::span<const Read_Target> targets) {
+    Read_Status st;
+    fortran_edit::Parsed_Format pf = fortran_edit::parse_format(format_text);
+    if (!pf.ok) {
+        st.iostat = format_error;
+        st.message = pf.message;
+        return st;
+    }
+    std::size_t rec = 0;
+    std::size_t pos = 0;
+    int scale = 0;
+    bool blank_zero = false;
+    bool at_end = records.empty();
+    if (at_end) {
+        st.iostat = end_of_file;
+        st.message = "end of file";
+        return st;
+    }
+    auto field = [&](int w) {
+        std::string f;
+        const std::string& r = records[rec];
+        for (int k = 0; k < w; ++k) {
+            std::size_t c = pos + static_cast<std::size_t>(k);
+            f += c < r.size() ? r[c] : ' ';
+        }
+        pos += static_cast<std::size_t>(w);
+        return f;
+    };
+    // Blanks of a numeric field: BN drops them, BZ makes zeros of those after the first non-blank.
+    auto numeric = [&](const std::string& f) {
+        std::string t;
+        bool seen = false;
+        for (char c : f) {
+            if (c == ' ') {
+                if (blank_zero && seen) t += '0';
+                continue;
+            }
+            seen = true;
+            t += c;
+        }
+        // Trailing zeros from BZ must not follow an exponent letter's digits as extra text; keep as is.
+        return t;
+    };
+    fortran_edit::Format_Events ev;
+    ev.data = [&](const Format_Item& it, std::size_t index) {
+        const Read_Target& target = targets[index];
+        bool text = is_text(target);
+        bool logical = std::holds_alternative<bool*>(target);
+        bool integer = std::holds_alternative<int*>(target) || std::holds_alternative<long long*>(target);
+        char code = it.code;
+        if (code == 'G') code = text ? 'A' : (logical ? 'L' : (integer ? 'I' : 'F'));
+        bool ok_kind = (code == 'A' && text) || (code == 'L' && logical) || (code == 'I' && integer) ||
+                       ((code == 'F' || code == 'E' || code == 'D' || code == 'S') && !text && !logical && !integer);
+        if (!ok_kind) {
+            st.iostat = read_error;
+            st.message = item_text("edit descriptor does not suit the target", index, static_cast<int>(rec));
+            return false;
+        }
+        if (code == 'A') {
+            std::string& dst = *std::get<std::string*>(target);
+            int w = it.w;
+            if (w < 0) {
+                if (!dst.empty()) w = static_cast<int>(dst.size());
+                else w = pos < records[rec].size() ? static_cast<int>(records[rec].size() - pos) : 0;
+            }
+            std::string f = field(w);
+            if (!dst.empty() && static_cast<std::size_t>(w) > dst.size())
+                f = f.substr(f.size() - dst.size());
+            store_text(dst, f);
+            return true;
+        }
+        if (it.w == 0) {
+            st.iostat = read_error;
+            st.message = item_text("zero width on input", index, static_cast<int>(rec));
+            return false;
+        }
+        std::string f = field(it.w < 0 ? 1 : it.w);
+        std::string t = numeric(f);
+        if (code == 'L') {
+            bool v = false;
+            std::string lt = f.substr(std::min(f.find_first_not_of(' '), f.size()));
+            if (!logical_text(lt, v)) {
+                st.iostat = read_error;
+                st.message = item_text("bad logical value", index, static_cast<int>(rec));
+                return false;
+            }
+            *std::get<bool*>(target) = v;
+            return true;
+        }
+        if (t.empty()) t = "0";
+        if (code == 'I' && t.size() == 1 && (t[0] == '+' || t[0] == '-')) t += "x"; // a sign alone is an error
+        std::string msg;
+        if (!store_number(target, t, it.d < 0 ? 0 : it.d, scale, true, msg)) {
+            st.iostat = read_error;
+            st.message = item_text(msg, index, static_cast<int>(rec));
+            return false;
+        }
+        return true;
+    };
+    ev.control = [&](const Format_Item& it) {
+        switch (it.kind) {
+        case Format_Item::Kind::X:
+        case Format_Item::Kind::TR: pos += static_cast<std::size_t>(it.n); break;
+        case Format_Item::Kind::TL: pos = pos > static_cast<std::size_t>(it.n) ? pos - static_cast<std::size_t>(it.n) : 0; break;
+        case Format_Item::Kind::T: pos = static_cast<std::size_t>(it.n) - 1; break;
+        case Format_Item::Kind::Slash:
+            if (rec + 1 >= records.size()) {
+                st.iostat = end_of_file;
+                st.message = "end of file";
+                return false;
+            }
+            ++rec;
+            pos = 0;
+            break;
+        case Format_Item::Kind::Scale: scale = it.n; break;
+        case Format_Item::Kind::Blank: blank_zero = it.code == 'Z'; break;
+        case Format_Item::Kind::Literal:
+            st.iostat = format_error;
+            st.message = "a literal in an input format";
+            return false;
+        default: break;
+        }
+        return true;
+    };
+    std::string msg = fortran_edit::run_format(pf, targets.size(), ev);
+    if (!msg.empty() && st.iostat == 0) {
+        st.iostat = format_error;
+        st.message = msg;
+    }
+    st.records_used = static_cast<int>(rec) + 1;
+    return st;
+}
+
+Read_Status read_format(std::string_view record, std::string_view format_text, std::span<const Read_Target> targets) {
+    std::string one(record);
+    return read_format(std::span<const std::string>(&one, 1), format_text, targets);
+}
+
+namespace {
+
+// The list-directed scanner: values, nulls, repeats and the slash, across records.
+struct List_Scanner {
+    std::span<const std::string> recs;
+    std::size_t rec = 0;
+    std::size_t pos = 0;
+    bool ended = false; // a slash was met
+
+    static bool blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+    static bool separator(char c) { return blank(c) || c == ',' || c == '/' || c == ';'; }
+
+    // Skip blanks; move to the next record at the end of one. False at end of file.
+    bool skip_blanks() {
+        while (true) {
+            if (rec >= recs.size()) return false;
+            const std::string& r = recs[rec];
+            while (pos < r.size() && blank(r[pos])) ++pos;
+            if (pos < r.size()) return true;
+            ++rec;
+            pos = 0;
+        }
+    }
+    char cur() const { return recs[rec][pos]; }
+    bool at_record_end() const { return pos >= recs[rec].size(); }
+
+    // After a value: skip blanks on this record, then one comma or semicolon.
+    void after_value() {
+        const std::string& r = recs[rec];
+        while (pos < r.size() && blank(r[pos])) ++pos;
+        if (pos < r.size() && (r[pos] == ',' || r[pos] == ';')) ++pos;
+    }
+};
+
+struct List_Item {
+    enum class Kind { Value, Null, Slash, End } kind = Kind::End;
+    std::string text;
+    bool quoted = false;
+    bool bad = false; // unterminated repeat syntax and the like
+};
+
+} // namespace
+
+Read_Status read_list(std::span<const std::string> records, std::span<const Read_Target> targets) {
+    Read_Status st;
+    List_Scanner sc{records};
+
+    // A quoted text from the opening quote on; a record end inside it adds nothing.
+    auto quoted = [&](List_Item& item) {
+        char q = sc.cur();
+        ++sc.pos;
+        item.quoted = true;
+        while (sc.rec < sc.recs.size()) {
+            if (sc.at_record_end()) {
+                ++sc.rec;
+                sc.pos = 0;
+                continue;
+            }
+            char d = sc.cur();
+            ++sc.pos;
+            if (d == q) {
+                if (!sc.at_record_end() && sc.cur() == q) {
+                    item.text += q;
+                    ++sc.pos;
+                    continue;
+                }
+                break;
+            }
+            item.text += d;
+        }
+        if (sc.rec < sc.recs.size()) sc.after_value();
+    };
+
+    auto next_item = [&](long long& repeat) -> List_Item {
+        List_Item item;
+        repeat = 1;
+        if (!sc.skip_blanks()) return item; // End
+        char c = sc.cur();
+        if (c == ',' || c == ';') {
+            // A comma where a value should start: a null value.
+            ++sc.pos;
+            item.kind = List_Item::Kind::Null;
+            return item;
+        }
+        if (c == '/') {
+            ++sc.pos;
+            item.kind = List_Item::Kind::Slash;
+            return item;
+        }
+        item.kind = List_Item::Kind::Value;
+        const std::string& r = sc.recs[sc.rec];
+        if (is_digit(c)) {
+            // r*value, r*'text' and r* (r null values).
+            std::size_t p = sc.pos;
+            long long n = 0;
+            while (p < r.size() && is_digit(r[p])) {
+                if (n < 1000000000) n = n * 10 + (r[p] - '0');
+                ++p;
+            }
+            if (p < r.size() && r[p] == '*') {
+                if (n == 0) {
+                    item.bad = true;
+                    n = 1;
+                }
+                repeat = n;
+                sc.pos = p + 1;
+                if (sc.pos >= r.size() || List_Scanner::blank(r[sc.pos]) || r[sc.pos] == ',' || r[sc.pos] == ';') {
+                    item.kind = List_Item::Kind::Null;
+                    sc.after_value();
+                    return item;
+                }
+                if (r[sc.pos] == '/') {
+                    item.kind = List_Item::Kind::Null;
+                    return item;
+                }
+            }
+        }
+        if (sc.cur() == '\'' || sc.cur() == '"') {
+            quoted(item);
+            return item;
+        }
+        std::size_t start = sc.pos;
+        while (sc.pos < r.size() && !List_Scanner::separator(r[sc.pos])) ++sc.pos;
+        item.text = r.substr(start, sc.pos - start);
+        sc.after_value();
+        return item;
+    };
+
+    long long repeat_left = 0;
+    List_Item repeated;
+    for (std::size_t index = 0; index < targets.size(); ++index) {
+        List_Item item;
+        if (repeat_left > 0) {
+            item = repeated;
+            --repeat_left;
+        } else {
+            long long r = 1;
+            item = next_item(r);
+            repeated = item;
+            repeat_left = r - 1;
+        }
+        if (item.bad) {
+            st.iostat = read_error;
+            st.message = "zero repeat count for item " + std::to_string(index + 1);
+            break;
+        }
+        if (item.kind == List_Item::Kind::End) {
+            st.iostat = end_of_file;
+            st.message = "end of file after " + std::to_string(index) + " items";
+            break;
+        }
+        if (item.kind == List_Item::Kind::Slash) break;
+        if (item.kind == List_Item::Kind::Null) continue;
+        const Read_Target& target = targets[index];
+        if (is_text(target)) {
+            store_text(*std::get<std::string*>(target), item.text);
+            continue;
+        }
+        std::string msg;
+        if (item.quoted || !store_number(target, item.text, 0, 0, false, msg)) {
+            st.iostat = read_error;
+            st.message = "bad value \"" + item.text.substr(0, 40) + "\" for item " + std::to_string(index + 1) +
+                         (msg.empty() ? std::string() : ": " + msg);
+            break;
+        }
+    }
+    st.records_used = static_cast<int>(std::min(sc.rec + 1, records.size()));
+    return st;
+}
+
+Read_Status read_list(std::string_view text, std::span<const Read_Target> targets) {
+    std::string one(text);
+    return read_list(std::span<const std::string>(&one, 1), targets);
+}
+
+} // namespace Tessera

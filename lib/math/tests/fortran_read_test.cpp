@@ -1,0 +1,178 @@
+// Formatted and list-directed reading against the read cases of the gfortran table
+// (data/fortran_cases.txt), and the defined outcome of inputs gfortran cannot be asked about.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "math/fortran_read.hpp"
+
+using namespace Tessera;
+
+namespace {
+
+struct Read_Case {
+    std::string format;
+    std::vector<std::string> records;
+    std::string sig;
+    int iostat = 0;
+    std::vector<std::string> values;
+};
+
+std::vector<std::string> split_on(const std::string& s, const std::string& sep) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t p = s.find(sep, start);
+        if (p == std::string::npos) {
+            out.push_back(s.substr(start));
+            return out;
+        }
+        out.push_back(s.substr(start, p - start));
+        start = p + sep.size();
+    }
+}
+
+std::vector<Read_Case> read_cases() {
+    std::ifstream in(std::string(TESSERA_TEST_DATA) + "/fortran_cases.txt");
+    std::vector<Read_Case> out;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("read|", 0) != 0) continue;
+        // read|format|[rec][rec]|sig|iostat|values: the records may hold '|', so cut from both ends.
+        std::size_t a = line.find('|', 5);
+        std::size_t z3 = line.rfind('|');
+        std::size_t z2 = line.rfind('|', z3 - 1);
+        std::size_t z1 = line.rfind('|', z2 - 1);
+        Read_Case c;
+        c.format = line.substr(5, a - 5);
+        std::string recs = line.substr(a + 1, z1 - a - 1);
+        c.records = split_on(recs.substr(1, recs.size() - 2), "][");
+        c.sig = line.substr(z1 + 1, z2 - z1 - 1);
+        c.iostat = std::stoi(line.substr(z2 + 1, z3 - z2 - 1));
+        c.values = split_on(line.substr(z3 + 1), ";");
+        out.push_back(c);
+    }
+    return out;
+}
+
+char hex_buf[32];
+std::string hex32(float v) {
+    std::snprintf(hex_buf, sizeof hex_buf, "%08X", std::bit_cast<std::uint32_t>(v));
+    return hex_buf;
+}
+std::string hex64(double v) {
+    std::snprintf(hex_buf, sizeof hex_buf, "%016llX", static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(v)));
+    return hex_buf;
+}
+
+int sign_of(int v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
+
+} // namespace
+
+// Each case reads into targets preset as gfortran's were (-999, "????????", .false.); the records are
+// padded to 80 columns as the Fortran internal file was.
+TEST(FortranRead, MatchesGfortran) {
+    auto cases = read_cases();
+    ASSERT_GT(cases.size(), 250u);
+    int failures = 0;
+    for (const auto& c : cases) {
+        int ti[4];
+        float tr[4];
+        double td[4];
+        std::string ta[4];
+        bool tl[4];
+        for (int k = 0; k < 4; ++k) {
+            ti[k] = -999;
+            tr[k] = -999.0f;
+            td[k] = -999.0;
+            ta[k] = "????????";
+            tl[k] = false;
+        }
+        std::vector<Read_Target> targets;
+        int n[5] = {0, 0, 0, 0, 0};
+        for (char s : c.sig) {
+            switch (s) {
+            case 'I': targets.emplace_back(&ti[n[0]++]); break;
+            case 'R': targets.emplace_back(&tr[n[1]++]); break;
+            case 'D': targets.emplace_back(&td[n[2]++]); break;
+            case 'A': targets.emplace_back(&ta[n[3]++]); break;
+            default: targets.emplace_back(&tl[n[4]++]); break;
+            }
+        }
+        std::vector<std::string> recs = c.records;
+        for (auto& r : recs) r.resize(80, ' ');
+        Read_Status st = c.format == "*" ? read_list(recs, targets) : read_format(recs, c.format, targets);
+        std::vector<std::string> got;
+        int m[5] = {0, 0, 0, 0, 0};
+        for (char s : c.sig) {
+            switch (s) {
+            case 'I': got.push_back(std::to_string(ti[m[0]++])); break;
+            case 'R': got.push_back(hex32(tr[m[1]++])); break;
+            case 'D': got.push_back(hex64(td[m[2]++])); break;
+            case 'A': got.push_back("[" + ta[m[3]++] + "]"); break;
+            default: got.push_back(tl[m[4]++] ? "T" : "F"); break;
+            }
+        }
+        bool same = sign_of(st.iostat) == sign_of(c.iostat) && (c.iostat > 0 || got == c.values);
+        if (c.iostat != 0 && st.message.empty()) same = false;
+        if (!same && ++failures <= 40) {
+            std::string g, e;
+            for (auto& v : got) g += v + ";";
+            for (auto& v : c.values) e += v + ";";
+            ADD_FAILURE() << c.format << " [" << c.records[0] << "] " << c.sig << ": gfortran " << c.iostat << " " << e
+                          << " got " << st.iostat << " " << g << " (" << st.message << ")";
+        }
+    }
+    EXPECT_EQ(failures, 0);
+}
+
+// Records given without padding: fields beyond the end read as blanks; records_used counts records.
+TEST(FortranRead, ShortRecordsAndRecordCount) {
+    int a = -1, b = -1;
+    double x = -1;
+    std::vector<std::string> recs = {"12", "  3.5"};
+    Read_Status st = read_format(recs, "(i2,i5/f8.2)", {&a, &b, &x});
+    EXPECT_EQ(st.iostat, 0) << st.message;
+    EXPECT_EQ(a, 12);
+    EXPECT_EQ(b, 0);
+    EXPECT_EQ(x, 3.5);
+    EXPECT_EQ(st.records_used, 2);
+    std::string name; // no declared length: takes the field as it stands
+    st = read_format("abc  de", "(a)", {&name});
+    EXPECT_EQ(name, "abc  de");
+    EXPECT_TRUE(read_format(std::span<const std::string>(), "(i3)", {&a}).iostat < 0);
+    std::string word;
+    st = read_list("7 8", {&a, &word});
+    EXPECT_EQ(word, "8");
+}
+
+// Inputs without a gfortran answer in the table: bad formats, mismatched targets, runaway repeats.
+TEST(FortranRead, BadFormatsAndTargets) {
+    int i = 0;
+    double x = 0;
+    std::string s(4, ' ');
+    EXPECT_GT(read_format("12", "(i2", {&i}).iostat, 0);
+    EXPECT_GT(read_format("12", "(f5.2)", {&i}).iostat, 0);
+    EXPECT_GT(read_format("12", "(i2)", {&x}).iostat, 0);
+    EXPECT_GT(read_format("12", "(a2)", {&x}).iostat, 0);
+    EXPECT_GT(read_format("12", "('x',i2)", {&i}).iostat, 0);
+    EXPECT_GT(read_format("12", "(2x)", {&i}).iostat, 0);
+    EXPECT_GT(read_format("12", "(1000000(1000000(x)),i1)", {&i}).iostat, 0);
+    EXPECT_LT(read_format("1", "(i1/)", {&i}).iostat, 0);
+    Read_Status st = read_list("0*5", {&i});
+    EXPECT_GT(st.iostat, 0);
+    EXPECT_FALSE(st.message.empty());
+    i = 3;
+    EXPECT_EQ(read_list("999999999*", {&i}).iostat, 0); // nulls beyond the targets are ignored
+    EXPECT_EQ(i, 3);
+    EXPECT_EQ(read_list("1e999999999999", {&x}).iostat, 0);
+    EXPECT_TRUE(std::isinf(x));
+    EXPECT_EQ(read_format("1e-999999999999", "(f20.0)", {&x}).iostat, 0);
+    EXPECT_EQ(x, 0.0);
+}
