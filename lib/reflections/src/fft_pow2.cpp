@@ -23,44 +23,71 @@ bool is_inverse(std::string_view option) {
     return Tessera::trim_view(option) == "INV";
 }
 
-// Forward transform of (x, y), n = 2^m, unscaled, natural order on output.
+// One block of L-shaped butterflies over the offsets j < n4 with the stage's twiddles.
+void l_butterflies(float* __restrict x0, float* __restrict x1, float* __restrict x2, float* __restrict x3,
+                   float* __restrict y0, float* __restrict y1, float* __restrict y2, float* __restrict y3,
+                   const float* cc1, const float* ss1, const float* cc3, const float* ss3, int n4) {
+    for (int j = 0; j < n4; ++j) {
+        const int t = j;
+        float r1 = x0[j] - x2[j];
+        x0[j] = x0[j] + x2[j];
+        float r2 = x1[j] - x3[j];
+        x1[j] = x1[j] + x3[j];
+        float s1 = y0[j] - y2[j];
+        y0[j] = y0[j] + y2[j];
+        float s2 = y1[j] - y3[j];
+        y1[j] = y1[j] + y3[j];
+        const float s3 = r1 - s2;
+        r1 = r1 + s2;
+        s2 = r2 - s1;
+        r2 = r2 + s1;
+        x2[j] = r1 * cc1[t] - s2 * ss1[t];
+        y2[j] = -s2 * cc1[t] - r1 * ss1[t];
+        x3[j] = s3 * cc3[t] + r2 * ss3[t];
+        y3[j] = r2 * cc3[t] - s3 * ss3[t];
+    }
+}
+
+// Forward transform of (x, y), n = 2^m, unscaled, natural order on output. The L-shaped
+// butterflies of one stage touch disjoint points, so each stage runs block by block instead of
+// offset by offset as published: the same operations in an order that walks memory
+// contiguously. The angle of offset j at stage k+1 is exactly that of offset 2j at stage k
+// (e doubles exactly), so the first stage's cos/sin tables serve every stage.
 void split_radix(float* x, float* y, int n, int m) {
+    const int q = n / 4;
+    std::vector<float> cc1(q), ss1(q), cc3(q), ss3(q);
+    {
+        const float e = 6.2831855f / static_cast<float>(n);
+        float a = 0.0f;
+        for (int j = 0; j < q; ++j) {
+            const float a3 = 3.0f * a;
+            cc1[j] = std::cos(a);
+            ss1[j] = std::sin(a);
+            cc3[j] = std::cos(a3);
+            ss3[j] = std::sin(a3);
+            a = static_cast<float>(j + 1) * e;
+        }
+    }
+    std::vector<int> starts;
+    std::vector<float> tc1(q), ts1(q), tc3(q), ts3(q);
     int n2 = 2 * n;
     for (int k = 1; k <= m - 1; ++k) {
         n2 /= 2;
         const int n4 = n2 / 4;
-        const float e = 6.2831855f / static_cast<float>(n2);
-        float a = 0.0f;
+        const int step = 1 << (k - 1);
         for (int j = 0; j < n4; ++j) {
-            const float a3 = 3.0f * a;
-            const float cc1 = std::cos(a), ss1 = std::sin(a);
-            const float cc3 = std::cos(a3), ss3 = std::sin(a3);
-            a = static_cast<float>(j + 1) * e;
-            int is = j, id = 2 * n2;
-            while (is < n - 1) {
-                for (int i0 = is; i0 < n - 1; i0 += id) {
-                    const int i1 = i0 + n4, i2 = i1 + n4, i3 = i2 + n4;
-                    float r1 = x[i0] - x[i2];
-                    x[i0] = x[i0] + x[i2];
-                    float r2 = x[i1] - x[i3];
-                    x[i1] = x[i1] + x[i3];
-                    float s1 = y[i0] - y[i2];
-                    y[i0] = y[i0] + y[i2];
-                    float s2 = y[i1] - y[i3];
-                    y[i1] = y[i1] + y[i3];
-                    const float s3 = r1 - s2;
-                    r1 = r1 + s2;
-                    s2 = r2 - s1;
-                    r2 = r2 + s1;
-                    x[i2] = r1 * cc1 - s2 * ss1;
-                    y[i2] = -s2 * cc1 - r1 * ss1;
-                    x[i3] = s3 * cc3 + r2 * ss3;
-                    y[i3] = r2 * cc3 - s3 * ss3;
-                }
-                is = 2 * id - n2 + j;
-                id = 4 * id;
-            }
+            tc1[j] = cc1[j * step];
+            ts1[j] = ss1[j * step];
+            tc3[j] = cc3[j * step];
+            ts3[j] = ss3[j * step];
         }
+        // Block starts of the stage: offset j = 0 of the published index sequence.
+        starts.clear();
+        for (int is = 0, id = 2 * n2; is < n - 1; is = 2 * id - n2, id *= 4)
+            for (int i0 = is; i0 < n - 1; i0 += id) starts.push_back(i0);
+        for (int b : starts)
+            l_butterflies(x + b, x + b + n4, x + b + 2 * n4, x + b + 3 * n4, y + b, y + b + n4, y + b + 2 * n4,
+                          y + b + 3 * n4, tc1.data(), ts1.data(), tc3.data(), ts3.data(), n4);
     }
     // Length-2 butterflies of the last stage.
     int is = 0, id = 4;
