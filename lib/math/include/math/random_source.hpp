@@ -1,0 +1,28 @@
+// The uniform source of the random deviates: single-precision values in [0, 1) from a generator
+// seeded by two integers, with a fixed default seed so that batch runs repeat, and a hook that
+// replaces the generator by a scripted sequence (the order of draws is part of each deviate's result).
+#pragma once
+
+#include <functional>
+#include <span>
+#include <vector>
+
+namespace TSML_Random {
+
+// One draw: 24 random bits times 2^-24, so 0 can occur and 1 cannot.
+float U();
+
+// Number of integers in a seed (2).
+int Random_Seed_Size();
+// The current generator state as a seed; installing it again continues the same sequence.
+std::vector<int> Get_Random_Seed();
+// Install a seed of Random_Seed_Size() integers (missing ones count as 0, extra ones are ignored).
+void Put_Random_Seed(std::span<const int> seed);
+// Back to the default seed the process starts with.
+void Reset_Random_Seed();
+
+// Test hook: while set, U() returns hook() instead of drawing from the generator. An empty function
+// restores the generator.
+void Set_Uniform_Hook(std::function<float()> hook);
+
+} // namespace TSML_Random

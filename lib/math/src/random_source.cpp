@@ -1,0 +1,50 @@
+// Uniform source: a 64-bit splitmix generator whose state is the two seed integers. Small, fast and
+// well mixed; the deviates need nothing more than independent 24-bit uniforms.
+#include "math/random_source.hpp"
+
+#include <cstdint>
+#include <utility>
+
+namespace TSML_Random {
+
+namespace {
+
+constexpr int Seed_Size = 2;
+constexpr std::uint64_t Default_State = 0x2545F4914F6CDD1DULL;
+
+std::uint64_t state = Default_State;
+std::function<float()> hook;
+
+std::uint64_t next64() {
+    state += 0x9E3779B97F4A7C15ULL;
+    std::uint64_t z = state;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+}
+
+} // namespace
+
+float U() {
+    if (hook) return hook();
+    return static_cast<float>(next64() >> 40) * 0x1.0p-24f;
+}
+
+int Random_Seed_Size() { return Seed_Size; }
+
+std::vector<int> Get_Random_Seed() {
+    return {static_cast<int>(static_cast<std::uint32_t>(state >> 32)),
+            static_cast<int>(static_cast<std::uint32_t>(state & 0xFFFFFFFFULL))};
+}
+
+void Put_Random_Seed(std::span<const int> seed) {
+    const std::uint32_t hi = seed.size() > 0 ? static_cast<std::uint32_t>(seed[0]) : 0u;
+    const std::uint32_t lo = seed.size() > 1 ? static_cast<std::uint32_t>(seed[1]) : 0u;
+    state = (static_cast<std::uint64_t>(hi) << 32) | lo;
+}
+
+void Reset_Random_Seed() { state = Default_State; }
+
+void Set_Uniform_Hook(std::function<float()> h) { hook = std::move(h); }
+
+} // namespace TSML_Random
