@@ -1,0 +1,31 @@
+// Number and word scanning of free text: GETNUM (every number as a real and an integer), word cutting
+// and splitting with double-quoted items, and values with standard uncertainties in the v(s) notation.
+// Failures go to TSML_Text_Tools::Err_Text_Tools; readers never store beyond the caller's arrays.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace TSML_Text_Tools {
+
+// One number per blank-separated word. Both arrays are zeroed; capacity is the shorter of them, and a
+// text with more numbers stops there with "Dimension of arrays exceeded in GETNUM" (iv = numbers stored).
+void GETNUM(std::string_view line, std::span<float> vet, std::span<int> ivet, int& iv);
+
+// Remove the first word of text (kept at its length, left-adjusted). Absent outputs are not written;
+// the word is cut or blank-padded to word->size(), word_len gives its own length.
+void Cut_First_Word(std::string& text, int* remaining_len = nullptr, std::string* word = nullptr,
+                    int* word_len = nullptr);
+
+// The words of line into dire (each cut or padded to its element's size); "..." is one item.
+void Split_Words(std::string_view line, std::span<std::string> dire, int& ic);
+
+// Values with optional uncertainties, 1.234(5) or 2.0; text after "!" (or else "#") is ignored.
+// Capacity is the shorter array; more values stop with "Dimension of arrays exceeded in Scan_Numbers_Sigma".
+void Scan_Numbers_Sigma(std::string_view line, std::span<float> value, std::span<float> sigma, int& ic);
+
+// The v(s) text of value and uncertainty, e.g. " 1.2345(12)", into text (kept at its length).
+void Value_Sigma_Text(float value, float sigma, std::string& text);
+
+} // namespace TSML_Text_Tools

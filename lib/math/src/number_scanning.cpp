@@ -1,0 +1,271 @@
+// GETNUM, word cutting and splitting, and the v(s) reader and writer of the text-tools module.
+// GETNUM has its own hand-written syntax (blank separators, E exponents only, no leading "+", the
+// integer part truncated) and is deliberately not routed through the Fortran readers.
+#include "math/number_scanning.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "math/checked.hpp"
+#include "math/error_states.hpp"
+#include "math/fixed_text.hpp"
+#include "math/fortran_format.hpp"
+#include "math/text_basics.hpp"
+
+namespace TSML_Text_Tools {
+
+using Tessera::adjustl;
+using Tessera::assign_fixed;
+using Tessera::len_trim;
+using Tessera::trim_view;
+
+namespace {
+
+// The float nearest to 10^p: formed in double and rounded once.
+float pow10f(int p) {
+    p = std::clamp(p, -400, 400);
+    return static_cast<float>(std::pow(10.0, p));
+}
+
+// The next blank-separated word of rest (rest advances past it); empty when none is left.
+std::string_view next_word(std::string_view& rest) {
+    const std::size_t b = rest.find_first_not_of(' ');
+    if (b == std::string_view::npos) {
+        rest = {};
+        return {};
+    }
+    rest.remove_prefix(b);
+    const std::size_t e = std::min(rest.find(' '), rest.size());
+    const std::string_view word = rest.substr(0, e);
+    rest.remove_prefix(e);
+    return word;
+}
+
+enum class Word_Status { Ok, Not_A_Number, Digit_Limits };
+
+// One GETNUM word (already upper case) to its real and integer values.
+Word_Status getnum_word(std::string_view w, float& real, int& integer) {
+    for (std::size_t i = 0; i < w.size(); ++i) {
+        const char c = w[i];
+        if (c == 'E') continue;
+        if (c == '+' && i > 0 && w[i - 1] == 'E') continue;
+        if (std::string_view("0123456789.-").find(c) == std::string_view::npos) return Word_Status::Not_A_Number;
+    }
+    const bool negative = w[0] == '-';
+    const int start = negative ? 2 : 1; // 1-based, as the power of the first digit is counted
+    const std::size_t kpos = w.find('E');
+    const std::string_view mant = w.substr(0, kpos == std::string_view::npos ? w.size() : kpos);
+    const std::size_t dot = mant.find('.');
+    int p = dot != std::string_view::npos ? static_cast<int>(dot + 1) - start - 1 : static_cast<int>(mant.size()) - start;
+    float value = 0.0f;
+    std::int64_t ivalue = 0; // saturated well before it could overflow
+    for (std::size_t i = static_cast<std::size_t>(start - 1); i < mant.size(); ++i) {
+        const char c = mant[i];
+        if (c == '.') continue;
+        if (c < '0' || c > '9') return Word_Status::Digit_Limits;
+        const int d = c - '0';
+        value += static_cast<float>(d) * pow10f(p);
+        if (p >= 0) ivalue = std::min<std::int64_t>(ivalue * 10 + d, std::int64_t(1) << 40);
+        --p;
+    }
+    int e = 0;
+    bool eneg = false;
+    if (kpos != std::string_view::npos) {
+        std::size_t k = kpos + 1;
+        if (k < w.size() && (w[k] == '-' || w[k] == '+')) {
+            eneg = w[k] == '-';
+            ++k;
+        }
+        for (; k < w.size(); ++k) {
+            if (w[k] < '0' || w[k] > '9') return Word_Status::Digit_Limits;
+            e = std::min(e * 10 + (w[k] - '0'), 100000);
+        }
+    }
+    const std::int64_t lim = std::numeric_limits<int>::max();
+    integer = static_cast<int>(std::min(ivalue, lim));
+    if (negative) {
+        integer = -integer;
+        value = -value;
+    }
+    const float scale = static_cast<float>(std::pow(10.0, std::min(e, 400)));
+    real = eneg ? value / scale : value * scale;
+    return Word_Status::Ok;
+}
+
+} // namespace
+
+void GETNUM(std::string_view line, std::span<float> vet, std::span<int> ivet, int& iv) {
+    Reset_Text_Error();
+    iv = 0;
+    std::fill(vet.begin(), vet.end(), 0.0f);
+    std::fill(ivet.begin(), ivet.end(), 0);
+    const std::size_t capacity = std::min(vet.size(), ivet.size());
+    const std::string upper = Upper_Case(line);
+    std::string_view rest = upper;
+    for (std::string_view w; !(w = next_word(rest)).empty();) {
+        float real = 0.0f;
+        int integer = 0;
+        switch (getnum_word(w, real, integer)) {
+        case Word_Status::Not_A_Number:
+            Err_Text_Tools.set("The variable cannot be computed as a number in GETNUM ");
+            return;
+        case Word_Status::Digit_Limits:
+            Err_Text_Tools.set("Limits of digit variable exceeded in GETNUM");
+            return;
+        case Word_Status::Ok:
+            break;
+        }
+        if (static_cast<std::size_t>(iv) >= capacity) {
+            Err_Text_Tools.set("Dimension of arrays exceeded in GETNUM");
+            return;
+        }
+        vet[static_cast<std::size_t>(iv)] = real;
+        ivet[static_cast<std::size_t>(iv)] = integer;
+        ++iv;
+    }
+}
+
+void Cut_First_Word(std::string& text, int* remaining_len, std::string* word, int* word_len) {
+    if (remaining_len) *remaining_len = 0;
+    if (word) assign_fixed(*word, "");
+    if (word_len) *word_len = 0;
+    text = adjustl(text);
+    const int n = len_trim(text);
+    if (n == 0) return;
+    std::string_view rest = text;
+    const std::string the_word(next_word(rest));
+    if (word) assign_fixed(*word, the_word);
+    if (word_len) *word_len = static_cast<int>(the_word.size());
+    assign_fixed(text, adjustl(rest));
+    if (remaining_len) *remaining_len = len_trim(text);
+}
+
+void Split_Words(std::string_view line, std::span<std::string> dire, int& ic) {
+    Reset_Text_Error();
+    ic = 0;
+    std::string_view rest = line;
+    for (;;) {
+        const std::size_t b = rest.find_first_not_of(' ');
+        rest.remove_prefix(b == std::string_view::npos ? rest.size() : b);
+        std::string_view word;
+        if (!rest.empty() && rest[0] == '"') {
+            const std::size_t q = rest.find('"', 1);
+            if (q == std::string_view::npos) {
+                Err_Text_Tools.set("Non balanced quotes!");
+                return;
+            }
+            word = trim_view(rest.substr(1, q - 1)); // leading blanks of a quoted item are kept
+            rest.remove_prefix(q + 1);
+        } else {
+            word = next_word(rest);
+        }
+        if (word.empty()) return; // also an empty quoted item: the rest of the line is ignored
+        ++ic;
+        if (static_cast<std::size_t>(ic) > dire.size()) {
+            Err_Text_Tools.set("Dimension of DIRE exceeded");
+            return;
+        }
+        assign_fixed(dire[static_cast<std::size_t>(ic - 1)], word);
+    }
+}
+
+void Scan_Numbers_Sigma(std::string_view line, std::span<float> value, std::span<float> sigma, int& ic) {
+    std::fill(value.begin(), value.end(), 0.0f);
+    std::fill(sigma.begin(), sigma.end(), 0.0f);
+    ic = 0;
+    Reset_Text_Error();
+    if (len_trim(line) == 0) {
+        Err_Text_Tools.set("Blank line");
+        return;
+    }
+    std::size_t cut = line.find('!');
+    if (cut == std::string_view::npos) cut = line.find('#');
+    std::string_view rest = line.substr(0, cut);
+    const std::size_t capacity = std::min(value.size(), sigma.size());
+
+    // The single number of a piece of a word, or nothing.
+    auto one_number = [](std::string_view piece, float& out) {
+        float v[2];
+        int iv[2];
+        int n = 0;
+        GETNUM(piece, v, iv, n);
+        out = v[0];
+        return n == 1 && !Err_Text_Tools.Err_Flag;
+    };
+
+    for (std::string_view w; !(w = next_word(rest)).empty();) {
+        const std::size_t a = w.find('(');
+        const std::size_t b = w.find(')');
+        const bool has_a = a != std::string_view::npos;
+        const bool has_b = b != std::string_view::npos;
+        if (has_a != has_b || (has_a && b < a)) {
+            Err_Text_Tools.set("Wrong format using Standard values");
+            return;
+        }
+        if (static_cast<std::size_t>(ic) >= capacity) {
+            Err_Text_Tools.set("Dimension of arrays exceeded in Scan_Numbers_Sigma");
+            return;
+        }
+        const std::size_t k = static_cast<std::size_t>(ic);
+        const std::string_view vtext = has_a ? w.substr(0, a) : w;
+        float v = 0.0f;
+        if (!one_number(vtext, v)) {
+            Err_Text_Tools.set("Bad format");
+            return;
+        }
+        value[k] = v;
+        ++ic;
+        if (!has_a) continue;
+        float s = 0.0f;
+        if (!one_number(w.substr(a + 1, b - a - 1), s)) {
+            Err_Text_Tools.set("Bad format");
+            return;
+        }
+        const std::size_t p = vtext.find('.');
+        if (p != std::string_view::npos) s /= pow10f(static_cast<int>(a - p - 1));
+        sigma[k] = s;
+    }
+}
+
+void Value_Sigma_Text(float value, float sigma, std::string& text) {
+    const std::size_t N = text.size();
+    float s = std::fabs(sigma);
+    std::string t;
+    // Without a usable uncertainty (tiny, not finite, or too big for its digits) the value stands alone.
+    if (!(s >= 1.0e-7f) || !std::isfinite(s) || s >= 1.0e18f) {
+        t = Tessera::fixed(adjustl(Real_Width_Text(value, 8)), N);
+    } else {
+        int n = 0;
+        while (s < 2.0f) {
+            s *= 10.0f;
+            ++n;
+        }
+        const std::string digits = std::to_string(std::llround(static_cast<double>(s)));
+        const int i = len_trim(adjustl(Tessera::list_directed(value)));
+        int w = i;
+        if (i - n < 6) w = n + 6;
+        t = Tessera::fixed(adjustl(Tessera::fmt_F(value, w, n)), N);
+        int L = len_trim(t);
+        if (L > 0 && t[static_cast<std::size_t>(L - 1)] == '.') {
+            t[static_cast<std::size_t>(L - 1)] = ' ';
+            L = len_trim(t);
+        }
+        std::string head = t.substr(0, static_cast<std::size_t>(L)) + "(";
+        L = static_cast<int>(head.size());
+        const int room = static_cast<int>(N) - L - 1;
+        std::string built;
+        if (static_cast<int>(digits.size()) > room) {
+            built = head.substr(0, static_cast<std::size_t>(std::max(L - 2, 0))) + "(" +
+                    digits.substr(0, static_cast<std::size_t>(std::max(room, 0))) + ")";
+        } else {
+            built = head + digits + ")";
+        }
+        t = Tessera::fixed(Remove_Blanks(built), N);
+    }
+    if (t.empty() || t[0] != '-') t = Tessera::fixed(" " + t, N);
+    text = t;
+}
+
+} // namespace TSML_Text_Tools
