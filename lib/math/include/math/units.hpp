@@ -1,0 +1,35 @@
+// The unit registry: integer unit numbers naming open text files, as the library's readers and writers
+// address them. Units 0, 5 and 6 are preconnected to standard error, input and output for the whole run.
+// Status values follow Fortran's IOSTAT: 0 success, -1 end of file, > 0 an error.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace Tessera {
+
+enum class Unit_Action {
+    Read,   // an existing file, positioned at its start
+    Write,  // a new file, or an existing one emptied
+    Append, // an existing file extended, or a new one
+};
+
+// Connect unit (>= 0) to the file at path. A unit already connected, one of the preconnected units
+// 0, 5, 6, or a file that cannot be opened give a status > 0 and leave the registry unchanged.
+int open_unit(int unit, std::string_view path, Unit_Action action);
+// Disconnect (and close) the file of unit; closing a preconnected unit only flushes it.
+// A unit that is not connected is not an error.
+int close_unit(int unit);
+bool unit_connected(int unit);
+
+// The next record without its line end; a carriage return before the line end (or at the end of the file)
+// is dropped. 0, -1 at the end of the file (record left empty), or 1 when the file cannot be read.
+int read_record(int unit, std::string& record);
+// One record followed by a line end. 0, or 1 when the unit is not connected for writing or the write fails.
+int write_record(int unit, std::string_view record);
+
+void flush_unit(int unit);
+// Every connected unit; called before the program stops.
+void flush_all_units();
+
+} // namespace Tessera

@@ -1,0 +1,111 @@
+// The unit registry over C streams: one table from unit number to stream, with the three standard
+// streams always connected on units 0, 5 and 6.
+#include "math/units.hpp"
+
+#include <cstdio>
+#include <map>
+#include <memory>
+
+namespace Tessera {
+
+namespace {
+
+struct File_Closer {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+struct Unit_Entry {
+    std::unique_ptr<std::FILE, File_Closer> owned; // empty for the standard streams
+    std::FILE* stream = nullptr;
+    bool readable = false;
+    bool writable = false;
+};
+
+bool preconnected(int unit) { return unit == 0 || unit == 5 || unit == 6; }
+
+std::map<int, Unit_Entry>& registry() {
+    static std::map<int, Unit_Entry> units = [] {
+        std::map<int, Unit_Entry> u;
+        u[0] = Unit_Entry{nullptr, stderr, false, true};
+        u[5] = Unit_Entry{nullptr, stdin, true, false};
+        u[6] = Unit_Entry{nullptr, stdout, false, true};
+        return u;
+    }();
+    return units;
+}
+
+Unit_Entry* find(int unit) {
+    auto& r = registry();
+    auto it = r.find(unit);
+    return it == r.end() ? nullptr : &it->second;
+}
+
+} // namespace
+
+int open_unit(int unit, std::string_view path, Unit_Action action) {
+    if (unit < 0 || preconnected(unit) || find(unit)) return 1;
+    const char* mode = action == Unit_Action::Read ? "rb" : action == Unit_Action::Write ? "wb" : "ab";
+    std::FILE* f = std::fopen(std::string(path).c_str(), mode);
+    if (!f) return 1;
+    Unit_Entry e;
+    e.owned.reset(f);
+    e.stream = f;
+    e.readable = action == Unit_Action::Read;
+    e.writable = action != Unit_Action::Read;
+    registry()[unit] = std::move(e);
+    return 0;
+}
+
+int close_unit(int unit) {
+    if (preconnected(unit)) {
+        flush_unit(unit);
+        return 0;
+    }
+    registry().erase(unit);
+    return 0;
+}
+
+bool unit_connected(int unit) { return find(unit) != nullptr; }
+
+int read_record(int unit, std::string& record) {
+    record.clear();
+    Unit_Entry* e = find(unit);
+    if (!e || !e->readable) return 1;
+    bool any = false;
+    for (;;) {
+        const int c = std::getc(e->stream);
+        if (c == EOF) {
+            if (std::ferror(e->stream)) {
+                std::clearerr(e->stream);
+                record.clear();
+                return 1;
+            }
+            if (!any) return -1;
+            break; // a last record without its line end
+        }
+        any = true;
+        if (c == '\n') break;
+        record.push_back(static_cast<char>(c));
+    }
+    if (!record.empty() && record.back() == '\r') record.pop_back();
+    return 0;
+}
+
+int write_record(int unit, std::string_view record) {
+    Unit_Entry* e = find(unit);
+    if (!e || !e->writable) return 1;
+    if (!record.empty() && std::fwrite(record.data(), 1, record.size(), e->stream) != record.size()) return 1;
+    if (std::fputc('\n', e->stream) == EOF) return 1;
+    return 0;
+}
+
+void flush_unit(int unit) {
+    if (Unit_Entry* e = find(unit); e && e->writable) std::fflush(e->stream);
+}
+
+void flush_all_units() {
+    for (auto& [unit, e] : registry())
+        if (e.writable) std::fflush(e.stream);
+}
+
+} // namespace Tessera

@@ -1,0 +1,73 @@
+// Free units, path pieces and the columns of characters and texts in a line.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "math/file_names.hpp"
+#include "math/units.hpp"
+
+using namespace TSML_Text_Tools;
+
+TEST(FreeUnit, SkipsOpenAndStandardUnits) {
+    const std::string path = (std::filesystem::path(::testing::TempDir()) / "tessera_free_unit.txt").string();
+    int lun = 0;
+    Get_Free_Unit(lun);
+    EXPECT_EQ(lun, 1);
+    ASSERT_EQ(Tessera::open_unit(1, path, Tessera::Unit_Action::Write), 0);
+    Get_Free_Unit(lun);
+    EXPECT_EQ(lun, 2);
+    for (int u = 2; u <= 499; ++u)
+        if (u != 5 && u != 6) ASSERT_EQ(Tessera::open_unit(u, path, Tessera::Unit_Action::Append), 0) << u;
+    Get_Free_Unit(lun);
+    EXPECT_EQ(lun, -1);
+    Tessera::close_unit(300);
+    Tessera::close_unit(6); // a closed standard output is still not handed out
+    Get_Free_Unit(lun);
+    EXPECT_EQ(lun, 300);
+    for (int u = 1; u <= 499; ++u)
+        if (u != 5 && u != 6) Tessera::close_unit(u);
+    Get_Free_Unit(lun);
+    EXPECT_EQ(lun, 1);
+}
+
+TEST(PathPieces, AfterLastDirectoryExtension) {
+    std::string r(12, '?');
+    Text_After_Last("dir/sub/file.ext", "/", r);
+    EXPECT_EQ(r, "file.ext    ");
+    Text_After_Last("a::b::c", "::", r); // after the whole separator
+    EXPECT_EQ(r, "c           ");
+    Text_After_Last("abc", ";", r);
+    EXPECT_EQ(r, "abc         ");
+
+    Directory_Of_Path("c:\\data\\run1.dat", r);
+    EXPECT_EQ(r, "c:\\data     ");
+    Directory_Of_Path("run1.dat", r);
+    EXPECT_EQ(r, "run1.dat    ");
+    Directory_Of_Path("\\run1.dat", r);
+    EXPECT_EQ(r, std::string(12, ' '));
+
+    Extension_Of_Path("run1.dat", r);
+    EXPECT_EQ(r, ".dat        ");
+    Extension_Of_Path("run1.dat", r, false);
+    EXPECT_EQ(r, "dat         ");
+    Extension_Of_Path("archive.tar.gz", r);
+    EXPECT_EQ(r, ".gz         ");
+    Extension_Of_Path("README", r);
+    EXPECT_EQ(r, std::string(12, ' '));
+}
+
+TEST(Positions, CharacterOutsideQuotesAndTextOccurrences) {
+    using V = std::vector<int>;
+    EXPECT_EQ(Find_Char_Positions("a,\"b,c\",d", ','), (V{2, 8}));
+    EXPECT_EQ(Find_Char_Positions("a,\"b,c", ','), (V{2}));
+    EXPECT_EQ(Find_Char_Positions("a\"b\"c\"d\"", '"'), (V{4, 8})); // only closing quotes
+    EXPECT_EQ(Find_Char_Positions("    ", ','), V{});
+    EXPECT_EQ(Find_Char_Positions(",,,,,,,,,,", ',').size(), 10u);
+
+    EXPECT_EQ(Find_Text_Positions("aaaa", "aa"), (V{1, 2, 3}));
+    EXPECT_EQ(Find_Text_Positions("abc  ", "  "), (V{1, 2, 3}));
+    EXPECT_EQ(Find_Text_Positions("ab", "abc"), V{});
+    EXPECT_EQ(Find_Text_Positions("   ", "a"), V{});
+}

@@ -1,0 +1,76 @@
+// The unit registry: preconnected units, records with CR stripped, end of file versus read errors.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "math/units.hpp"
+
+using namespace Tessera;
+
+namespace {
+std::string temp_path(const std::string& name) {
+    return (std::filesystem::path(::testing::TempDir()) / ("tessera_units_" + name)).string();
+}
+} // namespace
+
+TEST(Units, StandardUnitsArePreconnected) {
+    for (int u : {0, 5, 6}) {
+        EXPECT_TRUE(unit_connected(u));
+        EXPECT_NE(open_unit(u, temp_path("std.txt"), Unit_Action::Write), 0) << u;
+        EXPECT_EQ(close_unit(u), 0);
+        EXPECT_TRUE(unit_connected(u)); // closing only flushes them
+    }
+    EXPECT_NE(write_record(5, "x"), 0); // standard input is not written
+    EXPECT_FALSE(unit_connected(1));
+}
+
+TEST(Units, WriteThenReadRecords) {
+    const std::string path = temp_path("records.txt");
+    ASSERT_EQ(open_unit(31, path, Unit_Action::Write), 0);
+    EXPECT_NE(open_unit(31, path, Unit_Action::Write), 0); // already connected
+    EXPECT_EQ(write_record(31, "first"), 0);
+    EXPECT_EQ(write_record(31, ""), 0);
+    std::string r;
+    EXPECT_NE(read_record(31, r), 0); // opened for writing
+    close_unit(31);
+    { std::ofstream(path, std::ios::app | std::ios::binary) << "dos\r\n  last\r"; }
+
+    ASSERT_EQ(open_unit(31, path, Unit_Action::Read), 0);
+    EXPECT_EQ(read_record(31, r), 0);
+    EXPECT_EQ(r, "first");
+    EXPECT_EQ(read_record(31, r), 0);
+    EXPECT_EQ(r, "");
+    EXPECT_EQ(read_record(31, r), 0);
+    EXPECT_EQ(r, "dos");
+    EXPECT_EQ(read_record(31, r), 0); // a last record without a line end
+    EXPECT_EQ(r, "  last");
+    EXPECT_EQ(read_record(31, r), -1);
+    EXPECT_EQ(read_record(31, r), -1);
+    EXPECT_EQ(close_unit(31), 0);
+    EXPECT_FALSE(unit_connected(31));
+    EXPECT_EQ(close_unit(31), 0);
+
+    ASSERT_EQ(open_unit(32, path, Unit_Action::Append), 0);
+    write_record(32, "more");
+    close_unit(32);
+    open_unit(32, path, Unit_Action::Read);
+    int count = 0;
+    while (read_record(32, r) == 0) ++count;
+    EXPECT_EQ(count, 4); // "  last\r" had no line end, so "more" joined it
+    EXPECT_EQ(r, "");
+    close_unit(32);
+}
+
+TEST(Units, MissingFilesAndReadErrors) {
+    EXPECT_NE(open_unit(33, temp_path("does_not_exist.txt"), Unit_Action::Read), 0);
+    EXPECT_FALSE(unit_connected(33));
+    std::string unused;
+    EXPECT_NE(read_record(33, unused), 0); // never connected
+    // A directory opens but cannot be read: an error, not an end of file.
+    ASSERT_EQ(open_unit(34, ::testing::TempDir(), Unit_Action::Read), 0);
+    std::string r;
+    EXPECT_GT(read_record(34, r), 0);
+    close_unit(34);
+}
