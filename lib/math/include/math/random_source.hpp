@@ -4,6 +4,8 @@
 #pragma once
 
 #include <functional>
+#include <istream>
+#include <ostream>
 #include <span>
 #include <vector>
 
@@ -20,6 +22,13 @@ std::vector<int> Get_Random_Seed();
 void Put_Random_Seed(std::span<const int> seed);
 // Back to the default seed the process starts with.
 void Reset_Random_Seed();
+
+// Asks on the console for Random_Seed_Size() integers (" Enter  2 integers for random no. seeds: "), reads
+// them free-format from in_unit (standard input when absent), echoes them to out_unit (standard output when
+// absent) as " Random no. seeds: " and fields of 10 characters, seven per line, and installs them. A failed
+// or short read keeps the current seed and sets Err_Random "Error reading the random seeds".
+void Read_Random_Seed(std::istream* in_unit = nullptr, std::ostream* out_unit = nullptr,
+                      std::ostream* console = nullptr);
 
 // Test hook: while set, U() returns hook() instead of drawing from the generator. An empty function
 // restores the generator.

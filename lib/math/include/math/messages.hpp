@@ -1,0 +1,41 @@
+// The message routines that library and program code call to inform the user and to stop on a fatal
+// error. A program links one implementation: the console one (messages_console.cpp, standard output and
+// the keyboard) or, with the GUI layer, the windowed one; both define these names.
+#pragma once
+
+#include <istream>
+#include <optional>
+#include <ostream>
+#include <string_view>
+
+namespace TSML_Messages {
+
+// Standard output (unit 6) and standard input of the console routines; nullptr restores std::cout and
+// std::cin. Programs that log elsewhere, and tests, redirect them here.
+void Set_Console_Streams(std::ostream* out, std::istream* in);
+
+// An information line: "  " for a blank text, the trimmed text when its first or second character is
+// "=", otherwise " =>" and the trimmed text. The unit is the windowed build's listing copy; the console
+// build always writes to standard output.
+void Information_Message(std::string_view text, std::ostream* unit = nullptr);
+// The trimmed text as one line (the windowed build appends it to its Info Window; mode selects the editor).
+void Write_Plain_Text(std::string_view text, int mode = 0);
+// The error lines on the unit (standard output when absent): " => Error in Subroutine: " + routine when
+// given, " => Message Error: " + message. With fatal true: " => Fatal error: the program stops here.",
+// then on standard output an empty line and " => Press <enter> to finish ", one line is read (end of input
+// does not wait) and the program ends with exit status 1. This is the only routine that ends a program.
+void Error_Message_Stop(std::string_view message, std::ostream* unit = nullptr,
+                        std::optional<std::string_view> routine = std::nullopt,
+                        std::optional<bool> fatal = std::nullopt);
+
+// Console programs only.
+// " => " followed by the whole text, trailing blanks included, on the unit (standard output when absent).
+void Write_Arrow_Line(std::string_view text, std::ostream* unit = nullptr);
+// A line holding one blank, the prompt (when given) without a line end, then one typed line is read and
+// discarded; at the end of input it returns at once.
+void Prompt_And_Wait(std::optional<std::string_view> prompt = std::nullopt);
+
+} // namespace TSML_Messages
+
+// The console message module, by its own name.
+namespace TSML_Message_Console = TSML_Messages;
