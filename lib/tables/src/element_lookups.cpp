@@ -4,15 +4,15 @@
 
 #include <string>
 
-#include "case_text.hpp"
+#include "math/text_basics.hpp"
 #include "tables/element_table.hpp"
 
 namespace TSML_Element_Tables {
 
 namespace {
 
-using detail::lower_char;
-using detail::upper_char;
+using TSML_Text_Tools::Lower_Case;
+using TSML_Text_Tools::Upper_Case;
 
 // The first two characters, blank-padded when the text is shorter.
 std::string first_two(std::string_view s) {
@@ -22,12 +22,7 @@ std::string first_two(std::string_view s) {
 }
 
 // Form A: the first two characters upper-cased.
-std::string key_a(std::string_view symbol) {
-    std::string key = first_two(symbol);
-    key[0] = upper_char(key[0]);
-    key[1] = upper_char(key[1]);
-    return key;
-}
+std::string key_a(std::string_view symbol) { return Upper_Case(first_two(symbol)); }
 
 // Form B: form A with a second character that is not a capital letter blanked ("O2-" -> "O ").
 std::string key_b(std::string_view symbol) {
@@ -82,8 +77,8 @@ void Elem_Symbol_From_Label(std::string_view label, std::string& symbol) {
     std::size_t start = label.find_first_not_of(' ');
     std::string two = first_two(start == std::string_view::npos ? std::string_view() : label.substr(start));
     if (std::string_view("1234567890+-.").find(two[1]) != std::string_view::npos) two[1] = ' ';
-    two[0] = upper_char(two[0]);
-    two[1] = lower_char(upper_char(two[1]));
+    two = Upper_Case(two);
+    two[1] = Lower_Case(two.substr(1))[0];
     if (symbol.empty()) symbol.resize(2);
     std::size_t n = symbol.size();
     symbol = two;
@@ -92,10 +87,7 @@ void Elem_Symbol_From_Label(std::string_view label, std::string& symbol) {
 
 void Elem_Symbol_From_Label(std::string_view label, std::string& symbol, int& atomic_number) {
     Elem_Symbol_From_Label(label, symbol);
-    std::string key = first_two(symbol);
-    key[0] = upper_char(key[0]);
-    key[1] = upper_char(key[1]);
-    if (const Element_Type* e = find(key)) atomic_number = e->Z;
+    if (const Element_Type* e = find(key_a(symbol))) atomic_number = e->Z;
 }
 
 } // namespace TSML_Element_Tables
