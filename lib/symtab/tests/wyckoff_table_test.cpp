@@ -146,7 +146,7 @@ TEST_F(WyckoffTable, MultiplicitiesAgreeWithCctbx) {
             if (s.hm_symbol == r.hm_symbol) { hall = s.hall_symbol; break; }
         auto group = symtab_test::hall_group(trimmed(hall));
         ASSERT_FALSE(group.empty()) << r.hm_symbol;
-        std::istringstream want(std::string(symtab_test::Wyckoff_Multiplicities[static_cast<std::size_t>(i - 1)]));
+        std::istringstream want{std::string(symtab_test::Wyckoff_Multiplicities[static_cast<std::size_t>(i - 1)])};
         int prev = 0;
         for (const auto& t : texts(i)) {
             auto a = symtab_test::read_triplet(t);
