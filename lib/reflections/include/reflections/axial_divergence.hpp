@@ -1,0 +1,63 @@
+// Asymmetric profile of axial divergence (Finger, Cox and Jephcoat): the pseudo-Voigt convoluted
+// with the axial weight function by Gauss-Legendre quadrature, with derivatives for least squares.
+// The geometry of the last peak is cached: the routines are not reentrant.
+#pragma once
+
+#include <array>
+#include <span>
+
+#include "reflections/peak_shapes.hpp"
+
+namespace TSML_Peak_Shapes {
+
+inline constexpr std::array<int, 14> Gl_Point_Counts = {6, 10, 20, 40, 60, 80, 100, 150, 200, 300, 400, 600, 800, 1000};
+// Offsets of each rule's half in the tables: rule k holds entries Gl_First_Entry[k] .. + n/2 - 1.
+inline constexpr std::array<int, 14> Gl_First_Entry = {0, 3, 8, 18, 38, 68, 108, 158, 233, 333, 483, 683, 983, 1383};
+inline constexpr int Gl_Table_Size = 1883;
+
+// Positive abscissae (ascending) and their weights (summing to 1 over each half rule).
+inline std::array<float, Gl_Table_Size> Gl_Abscissae{};
+inline std::array<float, Gl_Table_Size> Gl_Weights{};
+inline bool Profile_Tables_Ready = false;
+
+// Geometry of the last peak; recomputed when 2theta0, S_L or D_L move by more than 1e-6 or the
+// entry point's sum/difference decision differs.
+struct Asym_Cache_Type {
+    bool Filled = false;
+    float Last_Two_Theta0 = 0, Last_S_L = 0, Last_D_L = 0;
+    bool Last_Transformed = false;
+    float Cos_Two_Theta0 = 0;
+    float S = 0, D = 0, A = 0;
+    float Two_Theta_Infl = 0, Cos_Infl = 0, Two_Theta_Min = 0;
+    int Rule_Points = 0, Half_Points = 0, First_Entry = 0;
+    float N = 0, Q_S = 0, Q_D = 0;
+    float Two_Theta_Min_Slope = 0;  // dTwo_Theta_Min/dA, degrees
+};
+inline Asym_Cache_Type Asym_Cache;
+
+// Fills the Gauss-Legendre tables (computed in double precision, stored as floats).
+void Init_Profile_Tables();
+
+// Closed-form pieces of the normalisation; angles in radians.
+float Asym_Angle_Integral(float two_psi, float two_theta0);
+float Asym_Log_Term(float two_psi);
+
+// Profile at tth of the peak at tth0 (degrees) with derivatives. The plain pseudo-Voigt (zero
+// ratio derivatives) is used without asymmetry, within 0.4 degrees of 90, for |S_L| + |D_L| below
+// 1e-5 and when the working D is not positive. gamma must be positive (else Err_Peak_Shapes).
+void Asym_Axial_PseudoVoigt(float eta, float gamma, float S_L, float D_L, float tth, float tth0,
+                            float& dprdt, float& dprdg, float& dprde, float& dprds, float& dprdd,
+                            float& profval, bool use_asym, bool use_hps);
+
+// The asymmetric branch evaluated in double precision throughout, without the cache (the plain
+// cases give zeros): a reference against which the single-precision derivatives are checked by
+// finite differences, which float rounding makes too noisy on the profile itself.
+void Asym_Axial_PseudoVoigt_Double(double eta, double gamma, double S_L, double D_L, double tth, double tth0,
+                                   double& dprdt, double& dprdg, double& dprde, double& dprds, double& dprdd,
+                                   double& profval, bool use_hps);
+
+// Profile values at every abscissa of tth into out (which must be at least as long).
+void Asym_Axial_Profile_Points(std::span<const float> tth, std::span<float> out, float tth0, float eta,
+                               float gamma, float S_L, float D_L);
+
+} // namespace TSML_Peak_Shapes

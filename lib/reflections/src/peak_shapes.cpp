@@ -1,0 +1,72 @@
+// Gaussian, Lorentzian and pseudo-Voigt shapes in single precision; the Gaussian part is zero
+// beyond 6 FWHM, the Lorentzian part has no cut-off.
+#include "reflections/peak_shapes.hpp"
+
+#include <cmath>
+#include <string>
+
+namespace TSML_Peak_Shapes {
+namespace {
+
+bool width_ok(float H, const char* who) {
+    if (H > 0.0f && std::isfinite(H)) return true;
+    Err_Peak_Shapes.set(std::string(who) + ": the FWHM must be positive (H = " + std::to_string(H) + ")");
+    return false;
+}
+
+void gaussian_part(float delta, float H, float& dx0, float& dH, float& G) {
+    if (std::fabs(delta) / H > cut) {
+        dx0 = dH = G = 0.0f;
+        return;
+    }
+    const float r = cArg * delta / H;
+    const float b = r * r;
+    G = cGauss * std::exp(-b) / H;
+    dx0 = c8ln2 * delta * G / (H * H);
+    dH = (2.0f * b - 1.0f) * G / H;
+}
+
+void lorentzian_part(float delta, float H, float& dx0, float& dH, float& L) {
+    const float d2 = 4.0f * delta * delta;
+    const float e = d2 + H * H;
+    L = cLor * H / e;
+    dx0 = c16pi * H * delta / (e * e);
+    dH = cLor * (d2 - H * H) / (e * e);
+}
+
+} // namespace
+
+void Gaussian_Peak(float x, float x0, float H, float& dG_dx0, float& dG_dH, float& G) {
+    if (!width_ok(H, "Gaussian_Peak")) {
+        dG_dx0 = dG_dH = G = 0.0f;
+        return;
+    }
+    gaussian_part(x - x0, H, dG_dx0, dG_dH, G);
+}
+
+void Lorentzian_Peak(float x, float x0, float H, float& dL_dx0, float& dL_dH, float& L) {
+    if (!width_ok(H, "Lorentzian_Peak")) {
+        dL_dx0 = dL_dH = L = 0.0f;
+        return;
+    }
+    lorentzian_part(x - x0, H, dL_dx0, dL_dH, L);
+}
+
+void PseudoVoigt_Peak(float x, float x0, float eta, float H, float& dP_dx0, float& dP_dH, float& dP_deta,
+                      float& P) {
+    if (!width_ok(H, "PseudoVoigt_Peak")) {
+        dP_dx0 = dP_dH = dP_deta = P = 0.0f;
+        return;
+    }
+    const float delta = x - x0;
+    float gx0, gH, G, lx0, lH, L;
+    gaussian_part(delta, H, gx0, gH, G);
+    lorentzian_part(delta, H, lx0, lH, L);
+    const float g = 1.0f - eta;
+    P = g * G + eta * L;
+    dP_dx0 = g * gx0 + eta * lx0;
+    dP_dH = g * gH + eta * lH;
+    dP_deta = L - G;
+}
+
+} // namespace TSML_Peak_Shapes

@@ -1,0 +1,222 @@
+// Axial-divergence profile: quadrature tables against numpy, the plain-shape and rule choices,
+// the geometry cache, unit area, and every derivative against central differences.
+#include "reflections/axial_divergence.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <vector>
+
+using namespace TSML_Peak_Shapes;
+
+namespace {
+
+struct Profile {
+    float dt0, dg, de, ds, dd, p;
+};
+
+Profile asym(float eta, float gamma, float S_L, float D_L, float tth, float tth0, bool use_asym = true,
+             bool use_hps = false) {
+    Profile r{};
+    Asym_Axial_PseudoVoigt(eta, gamma, S_L, D_L, tth, tth0, r.dt0, r.dg, r.de, r.ds, r.dd, r.p, use_asym, use_hps);
+    return r;
+}
+
+// Ratio sum A = S + D for which the divergence range below tth0 is range degrees.
+float ratio_sum_for_range(double tth0, double range) {
+    const double r = M_PI / 180;
+    const double q = std::cos((tth0 - range) * r) / std::cos(tth0 * r);
+    return static_cast<float>(std::sqrt(q * q - 1));
+}
+
+class AxialDivergence : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!Profile_Tables_Ready) Init_Profile_Tables();
+        Asym_Cache = Asym_Cache_Type{};
+        Reset_Peak_Shapes_Error();
+    }
+};
+
+} // namespace
+
+TEST_F(AxialDivergence, TablesMatchNumpyLeggauss) {
+    std::ifstream in(std::string(TESSERA_TEST_DATA) + "/profiles_gauss_legendre.txt");
+    std::string line;
+    int row = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        int n;
+        double x, w;
+        std::sscanf(line.c_str(), "%d %lf %lf", &n, &x, &w);
+        ASSERT_LT(row, Gl_Table_Size);
+        const float fx = static_cast<float>(x), fw = static_cast<float>(w);
+        EXPECT_LE(std::fabs(Gl_Abscissae[row] - fx), std::nextafter(fx, 2.0f) - fx) << n << " row " << row;
+        EXPECT_LE(std::fabs(Gl_Weights[row] - fw), std::nextafter(fw, 2.0f) - fw) << n << " row " << row;
+        ++row;
+    }
+    EXPECT_EQ(row, Gl_Table_Size);
+    // The printed start of the table (7-digit roundings).
+    const float printed_x[] = {0.23861919f, 0.66120940f, 0.93246949f, 0.14887430f};
+    const int at_x[] = {0, 1, 2, 3};
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(Gl_Abscissae[at_x[i]], printed_x[i], 1e-7);
+    EXPECT_NEAR(Gl_Abscissae[7], 0.97390652f, 1e-7);
+    const float printed_w[] = {0.46791390f, 0.36076161f, 0.17132451f};
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(Gl_Weights[i], printed_w[i], 1e-7);
+    for (int k = 0; k < 14; ++k) {
+        double sum = 0;
+        for (int j = 0; j < Gl_Point_Counts[k] / 2; ++j) sum += Gl_Weights[Gl_First_Entry[k] + j];
+        EXPECT_NEAR(sum, 1.0, 1e-6) << Gl_Point_Counts[k];
+    }
+}
+
+TEST_F(AxialDivergence, PlainShapeNearNinetyAndWithoutAsymmetry) {
+    float d1, d2, d3, pv;
+    PseudoVoigt_Peak(90.35f, 90.3f, 0.4f, 0.1f, d1, d2, d3, pv);
+    for (const Profile& p : {asym(0.4f, 0.1f, 0.03f, 0.02f, 90.35f, 90.3f),
+                             asym(0.4f, 0.1f, 0.03f, 0.02f, 90.35f, 90.3f, false),
+                             asym(0.4f, 0.1f, 0.0f, 0.0f, 90.35f, 90.3f, true, true)}) {
+        EXPECT_EQ(p.p, pv);
+        EXPECT_EQ(p.dt0, d1);
+        EXPECT_EQ(p.dg, d2);
+        EXPECT_EQ(p.de, d3);
+        EXPECT_EQ(p.ds, 0.0f);
+        EXPECT_EQ(p.dd, 0.0f);
+    }
+    const Profile q = asym(0.4f, 0.1f, 0.03f, 0.02f, 90.55f, 90.5f);
+    EXPECT_NE(q.ds, 0.0f);
+    // Sum/difference form with S_L = -D_L leaves D = 0: plain shape instead of an infinite g.
+    const Profile z = asym(0.4f, 0.1f, 0.02f, -0.02f, 40.0f, 40.05f, true, true);
+    EXPECT_TRUE(std::isfinite(z.p));
+    EXPECT_EQ(z.ds, 0.0f);
+    EXPECT_FALSE(Err_Peak_Shapes.Err_Flag);
+}
+
+TEST_F(AxialDivergence, EqualRatiosAndZeroDetectorRatio) {
+    asym(0.2f, 0.1f, 0.02f, 0.02f, 30.0f, 30.1f);
+    EXPECT_EQ(Asym_Cache.Two_Theta_Infl, 30.1f);
+    EXPECT_LT(Asym_Cache.Two_Theta_Min, 30.1f);
+    asym(0.2f, 0.1f, 0.03f, 0.0f, 30.0f, 30.1f);
+    EXPECT_FLOAT_EQ(Asym_Cache.S, 0.015f);
+    EXPECT_FLOAT_EQ(Asym_Cache.D, 0.015f);
+    EXPECT_TRUE(std::isfinite(Asym_Cache.N));
+}
+
+TEST_F(AxialDivergence, RuleFollowsTheDivergenceRange) {
+    struct Case {
+        double tth0, range;
+        int points;
+    };
+    // Above 90 the range lies above the peak; its width chooses the rule all the same.
+    const Case cases[] = {{30, 0.005, 6}, {30, 0.0075, 10}, {30, 1.5, 1000}, {45, 0.15, 150}, {120, -0.3, 300}};
+    for (const Case& c : cases) {
+        const float A = ratio_sum_for_range(c.tth0, c.range);
+        asym(0.0f, 0.1f, 0.6f * A, 0.4f * A, static_cast<float>(c.tth0), static_cast<float>(c.tth0));
+        EXPECT_EQ(Asym_Cache.Rule_Points, c.points) << c.tth0 << " " << c.range;
+    }
+}
+
+TEST_F(AxialDivergence, GeometryIsComputedOncePerPeak) {
+    asym(0.3f, 0.1f, 0.02f, 0.01f, 35.0f, 35.2f);
+    const Asym_Cache_Type first = Asym_Cache;
+    for (float t = 34.5f; t < 35.5f; t += 0.01f) asym(0.3f, 0.1f, 0.02f, 0.01f, t, 35.2f);
+    asym(0.3f, 0.1f, 0.02f + 1e-7f, 0.01f, 35.0f, 35.2f);
+    EXPECT_EQ(Asym_Cache.Last_S_L, first.Last_S_L);
+    EXPECT_EQ(Asym_Cache.Two_Theta_Min, first.Two_Theta_Min);
+    // The two entry points decide the sum/difference form differently: a call of the other one
+    // with the same key must not reuse the transformed ratios.
+    asym(0.3f, 0.1f, 0.02f, 0.01f, 35.0f, 35.2f, true, true);
+    EXPECT_FLOAT_EQ(Asym_Cache.S, 0.005f);
+    const float tth[1] = {35.0f};
+    float out[1];
+    Asym_Axial_Profile_Points(tth, out, 35.2f, 0.3f, 0.1f, 0.02f, 0.01f);
+    EXPECT_FLOAT_EQ(Asym_Cache.S, 0.02f);
+    EXPECT_EQ(out[0], asym(0.3f, 0.1f, 0.02f, 0.01f, 35.0f, 35.2f).p);
+}
+
+TEST_F(AxialDivergence, UnitAreaAndLowAngleTail) {
+    for (float tth0 : {15.0f, 140.0f}) {
+        std::vector<float> x, y;
+        for (int i = 0; i <= 16000; ++i) x.push_back(static_cast<float>(tth0 - 4.0 + i * 0.0005));
+        y.resize(x.size());
+        Asym_Axial_Profile_Points(x, y, tth0, 0.0f, 0.08f, 0.03f, 0.02f);
+        // Trapezoid rule on the abscissae as stored in float.
+        double area = 0, first_moment = 0;
+        for (std::size_t i = 0; i + 1 < x.size(); ++i) {
+            const double h = double(x[i + 1]) - double(x[i]);
+            area += 0.5 * (y[i] + y[i + 1]) * h;
+            first_moment += 0.5 * (y[i] * (x[i] - tth0) + y[i + 1] * (x[i + 1] - tth0)) * h;
+        }
+        EXPECT_NEAR(area, 1.0, 1e-4) << tth0;
+        // The weight lies towards 90 degrees: below the peak at low angle, above it at high angle.
+        if (tth0 < 90) EXPECT_LT(first_moment, -0.01);
+        else EXPECT_GT(first_moment, 0.01);
+    }
+}
+
+namespace {
+struct Profile_D {
+    double dt0, dg, de, ds, dd, p;
+};
+Profile_D asym_d(double eta, double gamma, double S_L, double D_L, double tth, double tth0, bool hps) {
+    Profile_D r{};
+    Asym_Axial_PseudoVoigt_Double(eta, gamma, S_L, D_L, tth, tth0, r.dt0, r.dg, r.de, r.ds, r.dd, r.p, hps);
+    return r;
+}
+} // namespace
+
+// The ratio derivatives are those of the discrete quadrature sum, node motion included: checked
+// by central differences in double precision (steps small enough that no node crosses the cut
+// of h near 2theta0), and the single-precision results against the double ones.
+TEST_F(AxialDivergence, DerivativesMatchCentralDifferences) {
+    const double eta = 0.4, gamma = 0.08;
+    int checked = 0;
+    for (double tth0 : {20.0, 40.0, 60.0, 120.0, 140.0}) {
+        for (bool hps : {false, true}) {
+            const double S_L = hps ? 0.045 : 0.025, D_L = hps ? 0.005 : 0.02;
+            const double side = tth0 < 90 ? -1.0 : 1.0;
+            for (double off : {0.0, 0.05, 0.2}) {
+                const double tth = tth0 + side * off;
+                const Profile_D p = asym_d(eta, gamma, S_L, D_L, tth, tth0, hps);
+                const double hs = 1e-7, hg = 1e-6, he = 1e-4;
+                const double fs = (asym_d(eta, gamma, S_L + hs, D_L, tth, tth0, hps).p -
+                                   asym_d(eta, gamma, S_L - hs, D_L, tth, tth0, hps).p) / (2 * hs);
+                const double fd = (asym_d(eta, gamma, S_L, D_L + hs, tth, tth0, hps).p -
+                                   asym_d(eta, gamma, S_L, D_L - hs, tth, tth0, hps).p) / (2 * hs);
+                const double fg = (asym_d(eta, gamma + hg, S_L, D_L, tth, tth0, hps).p -
+                                   asym_d(eta, gamma - hg, S_L, D_L, tth, tth0, hps).p) / (2 * hg);
+                const double fe = (asym_d(eta + he, gamma, S_L, D_L, tth, tth0, hps).p -
+                                   asym_d(eta - he, gamma, S_L, D_L, tth, tth0, hps).p) / (2 * he);
+                const double scale_r = std::max(std::fabs(fs), std::fabs(fd));
+                EXPECT_NEAR(p.ds, fs, 1e-3 * scale_r) << tth0 << " " << off << " hps " << hps;
+                EXPECT_NEAR(p.dd, fd, 1e-3 * scale_r) << tth0 << " " << off << " hps " << hps;
+                EXPECT_NEAR(p.dg, fg, 1e-4 * p.p / gamma) << tth0 << " " << off;
+                EXPECT_NEAR(p.de, fe, 1e-5 * p.p) << tth0 << " " << off;
+                const Profile f = asym(static_cast<float>(eta), static_cast<float>(gamma), static_cast<float>(S_L),
+                                       static_cast<float>(D_L), static_cast<float>(tth), static_cast<float>(tth0),
+                                       true, hps);
+                EXPECT_NEAR(f.p, p.p, 1e-3 * p.p);
+                EXPECT_NEAR(f.ds, p.ds, 2e-2 * scale_r) << tth0 << " " << off << " hps " << hps;
+                EXPECT_NEAR(f.dd, p.dd, 2e-2 * scale_r) << tth0 << " " << off << " hps " << hps;
+                EXPECT_NEAR(f.dg, p.dg, 1e-3 * p.p / gamma);
+                EXPECT_NEAR(f.dt0, p.dt0, 1e-3 * p.p / gamma);
+                ++checked;
+            }
+        }
+    }
+    EXPECT_EQ(checked, 30);
+}
+
+TEST_F(AxialDivergence, BadWidthAndShortOutput) {
+    const Profile p = asym(0.3f, 0.0f, 0.02f, 0.01f, 35.0f, 35.2f);
+    EXPECT_TRUE(Err_Peak_Shapes.Err_Flag);
+    EXPECT_EQ(p.p, 0.0f);
+    Reset_Peak_Shapes_Error();
+    const float tth[3] = {35.0f, 35.1f, 35.2f};
+    float out[2] = {-1.0f, -1.0f};
+    Asym_Axial_Profile_Points(tth, std::span<float>(out, 2), 35.2f, 0.3f, 0.1f, 0.02f, 0.01f);
+    EXPECT_TRUE(Err_Peak_Shapes.Err_Flag);
+    EXPECT_GT(out[1], 0.0f);
+    Reset_Peak_Shapes_Error();
+}
