@@ -3,6 +3,10 @@
 #include "symtab/generator_strings.hpp"
 
 #include <cstddef>
+#include <limits>
+
+#include "math/fortran_read.hpp"
+#include "math/text_basics.hpp"
 
 #include "table_data.hpp"
 
@@ -15,33 +19,14 @@ constexpr std::string_view blank_text =
     "                                                                                                                        ";
 static_assert(blank_text.size() == Generator_Text_Length);
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// One integer item read as a list-directed READ does: leading blanks skipped, the item ends at a blank,
-// comma, slash or the end; an optional sign and digits only. Anything else (empty, "14.", a letter, a
-// value beyond 32 bits, a null item) is not a number.
-bool read_integer_item(std::string_view s, int& value) {
-    std::size_t i = 0;
-    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
-    std::size_t end = i;
-    while (end < s.size() && s[end] != ' ' && s[end] != '\t' && s[end] != ',' && s[end] != '/') ++end;
-    std::string_view item = s.substr(i, end - i);
-    if (item.empty()) return false;
-    bool negative = false;
-    if (item[0] == '+' || item[0] == '-') {
-        negative = item[0] == '-';
-        item.remove_prefix(1);
-    }
-    if (item.empty()) return false;
-    long long v = 0;
-    for (char c : item) {
-        if (c < '0' || c > '9') return false;
-        v = v * 10 + (c - '0');
-        if (v > 2147483648LL) return false;
-    }
-    if (negative) v = -v;
-    if (v > 2147483647LL) return false;
-    value = static_cast<int>(v);
+// spg read as one list-directed integer. A null item (",14", "/") assigns nothing and a read error or an
+// empty text reads nothing; all of these make spg a symbol.
+bool read_number(std::string_view spg, int& n) {
+    constexpr int unset = std::numeric_limits<int>::min();
+    int value = unset;
+    Tessera::Read_Target target[] = {&value};
+    if (!Tessera::read_list(spg, target).ok() || value == unset) return false;
+    n = value;
     return true;
 }
 
@@ -69,18 +54,15 @@ void Get_Generator_String(std::string_view spg, std::string& gen) {
     Err_Symtab.Err_Flag = false;
     if (!Generators_Built) Init_Generator_Strings();
     int n = 0;
-    if (read_integer_item(spg, n)) {
+    if (read_number(spg, n)) {
         if (n < 1 || n > 230) return fail();
         return hand_back(static_cast<std::size_t>(n - 1), gen);
     }
+    const std::string u = TSML_Text_Tools::Upper_Case(spg);
     for (std::size_t k = 0; k < generator_strings.size(); ++k) {
-        std::string_view symbol = generator_strings[k].substr(0, 10);
-        bool equal = true;
-        for (std::size_t i = 0; i < spg.size() && equal; ++i) {
-            char t = i < symbol.size() ? upper(symbol[i]) : ' ';
-            equal = t == upper(spg[i]);
-        }
-        if (equal) return hand_back(k, gen);
+        std::string symbol = TSML_Text_Tools::Upper_Case(generator_strings[k].substr(0, 10));
+        symbol.resize(u.size(), ' ');
+        if (symbol == u) return hand_back(k, gen);
     }
     fail();
 }

@@ -52,7 +52,8 @@ TEST(GeneratorStrings, NumberAndSymbolFormsThatFindGroup14) {
 }
 
 TEST(GeneratorStrings, Failures) {
-    for (const char* spg : {"0", "231", "-1", "14.", "P 1 21/c 1", "P 21/c:1", "P21/c", "    ", "P 21/c     x"}) {
+    // ",14" and "/" are null items that assign no number: they are symbols, and no symbol matches them.
+    for (const char* spg : {"0", "231", "-1", "14.", "P 1 21/c 1", "P 21/c:1", "P21/c", "    ", "P 21/c     x", ",14", "/"}) {
         Reset_Symtab_Error();
         std::string gen = look_up(spg);
         EXPECT_TRUE(Err_Symtab.Err_Flag) << spg;

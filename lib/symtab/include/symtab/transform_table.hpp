@@ -12,6 +12,7 @@ inline constexpr int Transform_Record_Length = 91;
 
 inline constexpr std::string_view Blank_Transform_Text =
     "                                                                                           ";
+static_assert(Blank_Transform_Text.size() == Transform_Record_Length);
 
 struct Group_Transform_Record {
     std::string_view text = Blank_Transform_Text; // 91 characters
