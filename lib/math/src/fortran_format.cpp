@@ -21,7 +21,9 @@ constexpr int max_width = fortran_edit::max_field_width;
 std::string stars(int w) { return std::string(static_cast<std::size_t>(w < 0 ? 0 : w), '*'); }
 
 std::string printf_text(const char* fmt, int prec, double v) {
-    int n = std::snprintf(nullptr, 0, fmt, prec, v);
+    char small[128];
+    int n = std::snprintf(small, sizeof small, fmt, prec, v);
+    if (n >= 0 && n < static_cast<int>(sizeof small)) return std::string(small, static_cast<std::size_t>(n));
     std::vector<char> buf(static_cast<std::size_t>(n) + 1);
     std::snprintf(buf.data(), buf.size(), fmt, prec, v);
     return std::string(buf.data(), static_cast<std::size_t>(n));
@@ -159,8 +161,12 @@ std::string f_field(double v, int w, int d, int k, Sign_Mode s) {
     bool zero_mandatory = ip.empty() && d == 0;
     if (w == 0) w = need + (zero_mandatory ? 1 : 0);
     if (need + (zero_mandatory ? 1 : 0) > w) return stars(w);
-    if (ip.empty() && w > need) ip = "0";
-    return pad_left(sign + ip + "." + fp, w);
+    if (ip.empty() && w > need) ip.assign(1, '0');
+    std::string t = sign;
+    t += ip;
+    t += '.';
+    t += fp;
+    return pad_left(t, w);
 }
 
 std::string e_field(double v, int w, int d, int e, int k, char letter, bool es, Sign_Mode s) {
@@ -177,18 +183,25 @@ std::string e_field(double v, int w, int d, int e, int k, char letter, bool es, 
     int expo = av == 0.0 ? 0 : x + 1 - k;
     std::string lead, mant;
     if (k <= 0) {
-        lead = "0";
-        mant = "." + std::string(static_cast<std::size_t>(-k), '0') + dig;
+        lead.assign(1, '0');
+        mant.assign(1, '.');
+        mant.append(static_cast<std::size_t>(-k), '0');
+        mant += dig;
     } else {
-        mant = dig.substr(0, static_cast<std::size_t>(k)) + "." + dig.substr(static_cast<std::size_t>(k));
+        mant = dig.substr(0, static_cast<std::size_t>(k));
+        mant += '.';
+        mant.append(dig, static_cast<std::size_t>(k));
     }
     std::string ex = exponent_text(expo, e, letter);
     if (ex.empty()) return stars(w == 0 ? 1 : w);
     std::string sign = sign_text(neg, s);
-    std::string full = sign + lead + mant + ex;
+    std::string full = sign;
+    full += lead;
+    full += mant;
+    full += ex;
     if (w == 0) return full;
     if (static_cast<int>(full.size()) <= w) return pad_left(full, w);
-    if (!lead.empty() && static_cast<int>(full.size()) - 1 <= w) return pad_left(sign + mant + ex, w);
+    if (!lead.empty() && static_cast<int>(full.size()) - 1 <= w) return pad_left(full.erase(sign.size(), 1), w);
     return stars(w);
 }
 
@@ -294,13 +307,21 @@ std::string fmt_A(std::string_view s, int w) {
 }
 
 // List-directed reals are 1PG16.9E2 (REAL(4)) and 1PG25.17E3 (REAL(8)) with one digit less in the E form.
+namespace {
+std::string record_start(const std::string& item) {
+    std::string r(1, ' ');
+    r += item;
+    return r;
+}
+} // namespace
+
 std::string list_directed(float v) {
-    return " " + fortran_edit::g_field_t<float>(v, 16, 9, 2, 1, Sign_Mode::Processor, false, 1);
+    return record_start(fortran_edit::g_field_t<float>(v, 16, 9, 2, 1, Sign_Mode::Processor, false, 1));
 }
 std::string list_directed(double v) {
-    return " " + fortran_edit::g_field_t<double>(v, 25, 17, 3, 1, Sign_Mode::Processor, false, 1);
+    return record_start(fortran_edit::g_field_t<double>(v, 25, 17, 3, 1, Sign_Mode::Processor, false, 1));
 }
-std::string list_directed(int v) { return " " + fmt_I(v, 11); }
-std::string list_directed(long long v) { return " " + fmt_I(v, 20); }
+std::string list_directed(int v) { return record_start(fmt_I(v, 11)); }
+std::string list_directed(long long v) { return record_start(fmt_I(v, 20)); }
 
 } // namespace Tessera

@@ -15,7 +15,7 @@ namespace {
 
 constexpr int max_repeat = 1000000;
 constexpr int max_depth = 64;
-constexpr long long max_steps = 10000000;
+constexpr long long max_steps = 2000000;
 constexpr std::size_t max_record = 1u << 20;
 
 struct Parser {

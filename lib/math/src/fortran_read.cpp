@@ -294,8 +294,7 @@ Read_Status read_format(std::span<const std::string> records, std::string_view f
             *std::get<bool*>(target) = v;
             return true;
         }
-        if (t.empty()) t = "0";
-        if (code == 'I' && t.size() == 1 && (t[0] == '+' || t[0] == '-')) t += "x"; // a sign alone is an error
+        if (t.empty()) t.assign(1, '0'); // an all-blank field reads zero
         std::string msg;
         if (!store_number(target, t, it.d < 0 ? 0 : it.d, scale, true, msg)) {
             st.iostat = read_error;
