@@ -396,4 +396,13 @@ float Erf_Sp(float x) {
 
 float Erfc_Sp(float x) { return static_cast<float>(std::erfc(static_cast<double>(x))); }
 
+std::span<const double, 19> detail::Debye_Coefficients(int m) {
+    switch (m) {
+    case 2: return ADEB2;
+    case 3: return ADEB3;
+    case 4: return ADEB4;
+    default: return ADEB1;
+    }
+}
+
 } // namespace TSML_Maths

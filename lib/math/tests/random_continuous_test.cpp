@@ -236,7 +236,8 @@ TEST(RandomContinuous, VonMises) {
     random_von_Mises(9.5f, true, o);
     EXPECT_FALSE(Err_Random.Err_Flag);
     // E cos(theta) = I1(k) / I0(k) (scipy.special.i1 / i0).
-    for (auto [k, m] : {std::pair{2.0f, 0.6977746579640083}, std::pair{0.3f, 0.14833742694087523}}) {
+    for (auto [kappa, m] : {std::pair{2.0f, 0.6977746579640083}, std::pair{0.3f, 0.14833742694087523}}) {
+        const float k = kappa;
         const auto v = sample(N, [&] { random_von_Mises(k, true, o); return double(o); });
         double c = 0, neg = 0;
         for (double t : v) {

@@ -84,6 +84,31 @@ TEST(SpecialFunctions, AgreeWithReferenceValues) {
     }
 }
 
+TEST(SpecialFunctions, DebyeChebyshevTables) {
+    struct Row {
+        double c0, c1, c18;
+        int terms;
+    };
+    const Row rows[] = {{2.400659719038141, 0.19372130421893602, -1E-20, 15},
+                        {2.594381023257077, 0.286335720453072, -1E-20, 15},
+                        {2.707737068327441, 0.34006813521109175, -2E-20, 16},
+                        {2.7818694150205237, 0.37497678352689284, -2E-20, 16}};
+    for (int m = 1; m <= 4; ++m) {
+        const auto c = detail::Debye_Coefficients(m);
+        const Row& r = rows[m - 1];
+        EXPECT_EQ(c[0], r.c0);
+        EXPECT_EQ(c[1], r.c1);
+        EXPECT_EQ(c[18], r.c18);
+        int nt = -1;
+        for (int k = 18; k >= 0; --k)
+            if (std::fabs(c[k]) > 2.220446049250313E-18) {
+                nt = k;
+                break;
+            }
+        EXPECT_EQ(nt, r.terms) << m;
+    }
+}
+
 TEST(SpecialFunctions, BesselLimitsAndSymmetry) {
     EXPECT_EQ(Bessel_J0(5.0E-6f), 1.0f);
     EXPECT_EQ(Bessel_J1(-5.0E-6f), 0.0f);

@@ -32,4 +32,9 @@ float Erf_Sp(float x);
 // Complementary error function in single precision (from the double erfc).
 float Erfc_Sp(float x);
 
+namespace detail {
+// The Chebyshev table of DEBYEm (m = 1..4; anything else gives the table of order 1).
+std::span<const double, 19> Debye_Coefficients(int m);
+} // namespace detail
+
 } // namespace TSML_Maths
