@@ -17,7 +17,7 @@ using Tessera::len_trim;
 
 void NumCol_from_NumFmt(std::string_view fmt, int& n_col) {
     n_col = 0;
-    const std::string text = Remove_Blanks(Upper_Case(adjustl(fmt)));
+    const std::string text = Tessera::trim(Remove_Blanks(Upper_Case(fmt)));
     const std::string_view body = text.size() >= 2 ? std::string_view(text).substr(1, text.size() - 2) : std::string_view();
     std::int64_t total = 0;
     auto illegal = [&] { Err_Text_Tools.set("Illegal format string passed to subroutine:  NumCol_from_NumFmt"); };

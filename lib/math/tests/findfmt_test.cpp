@@ -303,6 +303,7 @@ TEST(FindFMT, RecordWidthOfAColumnFormat) {
         {" ( I5 , 1X, 2 e12.5 ) ", 30, false},
         {"(i5,x)", 5, true}, // a bare X has no count to read
         {"(i5)", 5, false},
+        {"(2x, 3f10, i 4)", 36, false},
         {"(3i4,a10)", 0, true},      // an item without F, I, G, E or X ends with 0
         {"(2(i4,f8.2))", 0, true},   // nested groups cannot be read
         {"(i4,1pe12.4)", 4, true},   // nor a scale factor: the partial sum stays
