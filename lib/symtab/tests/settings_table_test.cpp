@@ -237,3 +237,27 @@ TEST_F(SettingsTable, TruncatedHallSymbolIsNotInTheTable) {
 }
 
 } // namespace
+
+namespace {
+
+// The Hall-symbol identifier takes a row only when the group's operation count, without centring and
+// inversion, is the one its position range implies: row 503 ("P 3 1 2") has six, not three.
+TEST_F(SettingsTable, ReducedOperationCountsByPositionRange) {
+    for (int i = 1; i <= 612; ++i) {
+        std::string hall = trimmed(setting_row(i).hall_symbol);
+        auto group = symtab_test::hall_group(hall);
+        char lattice = hall[hall[0] == '-' ? 1 : 0];
+        bool centric = std::any_of(group.begin(), group.end(), [](const symtab_test::Op& o) {
+            return o.r == std::array<int, 9>{-1, 0, 0, 0, -1, 0, 0, 0, -1};
+        });
+        int centring = lattice == 'P' ? 1 : lattice == 'F' ? 4 : lattice == 'R' ? 3 : 2;
+        int reduced = static_cast<int>(group.size()) / centring / (centric ? 2 : 1);
+        int expected = i <= 14 ? 1 : i <= 162 ? 2 : i <= 426 ? 4 : i <= 494 ? 8 : i <= 502 ? 3 : 0;
+        if (i == 503) expected = 6;
+        if (expected) {
+            EXPECT_EQ(reduced, expected) << i << " " << hall;
+        }
+    }
+}
+
+} // namespace

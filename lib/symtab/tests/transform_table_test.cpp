@@ -6,6 +6,7 @@
 #include <string>
 
 #include "group_closure.hpp"
+#include "symtab/settings_table.hpp"
 #include "symtab/transform_table.hpp"
 
 using namespace TSML_Group_Tables;
@@ -147,6 +148,40 @@ TEST_F(TransformTable, PrimitiveCellsTurnCentringsIntoLatticeVectors) {
             EXPECT_EQ(s % 24, 0) << c.n;
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// The origin shift of the ML entry (KO for 227 and 228) carries each origin-choice-2 group of the settings
+// table onto its origin-choice-1 group: x1 = x2 + p.
+TEST_F(TransformTable, OriginShiftsRelateTheOriginChoiceRows) {
+    bool had_settings = Settings_Table_Present();
+    Init_Settings_Table();
+    int pairs = 0;
+    for (int i = 1; i < Num_Settings; ++i) {
+        const auto &r1 = setting_row(i), &r2 = setting_row(i + 1);
+        if (trimmed(r1.setting_code) != "1") continue;
+        ASSERT_EQ(trimmed(r2.setting_code), "2");
+        int n = r1.number;
+        auto shift = *symtab_test::read_triplet(transform_record(n).field(n == 227 || n == 228 ? "KO" : "ML"));
+        std::vector<symtab_test::Op> moved;
+        for (const auto& op : symtab_test::hall_group(trimmed(r2.hall_symbol))) {
+            symtab_test::Op o = op;
+            for (int k = 0; k < 3; ++k) {
+                int rp = 0;
+                for (int j = 0; j < 3; ++j) rp += op.r[static_cast<std::size_t>(3 * k + j)] * shift.c[static_cast<std::size_t>(j)];
+                o.t[static_cast<std::size_t>(k)] = symtab_test::mod24(op.t[static_cast<std::size_t>(k)] + shift.c[static_cast<std::size_t>(k)] - rp);
+            }
+            moved.push_back(o);
+        }
+        std::sort(moved.begin(), moved.end());
+        EXPECT_EQ(moved, symtab_test::hall_group(trimmed(r1.hall_symbol))) << i << " " << r1.hm_symbol;
+        ++pairs;
+    }
+    EXPECT_EQ(pairs, 24);
+    if (!had_settings) Free_Settings_Table();
 }
 
 } // namespace
