@@ -21,10 +21,9 @@ using Tessera::trunc32;
 
 struct Modal_State {
     bool valid = false;
-    int fixed = -1; // p <= 0 or p >= 1 at set-up: the answer without drawing
+    enum { Search, None, All } certain = Search; // p <= 0 or p >= 1 at set-up: answered without drawing
     int r0 = 0;
     float p_r = 0, odds = 0;
-    int n = 0;
 } modal;
 
 struct BTPE_State {
@@ -125,23 +124,25 @@ void random_Binomial_Modal(int n, float p, bool First, int& out) {
     auto& st = modal;
     if (First || !st.valid) {
         st.valid = true;
-        st.n = n;
-        st.fixed = -1;
-        if (n <= 0 || !(p > 0.0f)) {
-            st.fixed = 0;
+        st.certain = Modal_State::Search;
+        if (!(p > 0.0f)) {
+            st.certain = Modal_State::None;
         } else if (p >= 1.0f) {
-            st.fixed = n;
+            st.certain = Modal_State::All;
         } else {
-            st.r0 = trunc32(static_cast<float>(n + 1) * p);
+            st.r0 = trunc32((static_cast<float>(n) + 1.0f) * p);
             st.p_r = Binomial_Probability(n, p, st.r0);
             st.odds = p / (1.0f - p);
         }
     }
-    if (st.fixed >= 0) {
-        out = st.fixed;
+    if (n <= 0 || st.certain == Modal_State::None) {
+        out = 0;
         return;
     }
-    n = st.n;
+    if (st.certain == Modal_State::All) {
+        out = n;
+        return;
+    }
     float u = U() - st.p_r;
     if (u < 0.0f) {
         out = st.r0;
@@ -210,7 +211,7 @@ void random_Binomial_BTPE(int n, float pp, bool First, int& out) {
         } else {
             st.qn = static_cast<float>(std::pow(static_cast<double>(st.q), n));
             st.r = st.p / st.q;
-            st.g = st.r * static_cast<float>(n + 1);
+            st.g = st.r * (static_cast<float>(n) + 1.0f);
         }
         st.valid = true;
     }
@@ -244,7 +245,7 @@ void random_Binomial_BTPE(int n, float pp, bool First, int& out) {
             if (k <= 20 || fk >= st.xnpq / 2.0f - 1.0f) {
                 float f = 1.0f;
                 const float r = p / q;
-                const float g = static_cast<float>(n + 1) * r;
+                const float g = (static_cast<float>(n) + 1.0f) * r;
                 if (m < ix) {
                     for (int i = m + 1; i <= ix; ++i) f *= (g / static_cast<float>(i) - r);
                 } else if (m > ix) {
@@ -259,10 +260,10 @@ void random_Binomial_BTPE(int n, float pp, bool First, int& out) {
             const float alv = std::log(v);
             if (alv < ynorm - amaxp) break;
             if (alv > ynorm + amaxp) continue;
-            const float x1 = static_cast<float>(ix + 1);
+            const float x1 = static_cast<float>(ix) + 1.0f;
             const float f1 = st.fm + 1.0f;
-            const float z = static_cast<float>(n + 1) - st.fm;
-            const float w = static_cast<float>(n - ix + 1);
+            const float z = (static_cast<float>(n) + 1.0f) - st.fm;
+            const float w = static_cast<float>(n - ix) + 1.0f;
             const float bound = st.xm * std::log(f1 / x1) + (static_cast<float>(n - m) + 0.5f) * std::log(z / w) +
                                 static_cast<float>(ix - m) * std::log(w * p / (x1 * q)) + btpe_s(f1) + btpe_s(z) +
                                 btpe_s(x1) + btpe_s(w);
@@ -302,6 +303,12 @@ void random_Negative_Binomial(float sk, float p, int& out) {
     if (p > 0.7f) {
         const float v = 1.0f / std::log(p);
         const int k = trunc32(st);
+        // The remainder decides the failure below: test it first, so that a huge sk fails at once
+        // instead of after two thousand million geometric draws.
+        if (st - static_cast<float>(k) > -87.33655f / std::log(q)) {
+            Err_Random.set(" P Is Too Large For This Value Of Sk");
+            return;
+        }
         for (int i = 1; i <= k; ++i) {
             float r;
             do r = U();

@@ -159,7 +159,8 @@ TEST(RandomDiscrete, NegativeBinomial) {
     for (const Bad& b : {Bad{0.0f, 0.5f, "impermissible distribution parameter values"},
                          Bad{1.0f, 0.0f, "impermissible distribution parameter values"},
                          Bad{1.0f, 1.0f, "impermissible distribution parameter values"},
-                         Bad{200.0f, 0.5f, " P Is Too Large For This Value Of Sk"}}) {
+                         Bad{200.0f, 0.5f, " P Is Too Large For This Value Of Sk"},
+                         Bad{3e38f, 0.8f, " P Is Too Large For This Value Of Sk"}}) {
         out = 77;
         random_Negative_Binomial(b.sk, b.p, out);
         EXPECT_EQ(Err_Random.message(), b.message);
