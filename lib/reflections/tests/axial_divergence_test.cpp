@@ -150,8 +150,11 @@ TEST_F(AxialDivergence, UnitAreaAndLowAngleTail) {
         }
         EXPECT_NEAR(area, 1.0, 1e-4) << tth0;
         // The weight lies towards 90 degrees: below the peak at low angle, above it at high angle.
-        if (tth0 < 90) EXPECT_LT(first_moment, -0.01);
-        else EXPECT_GT(first_moment, 0.01);
+        if (tth0 < 90) {
+            EXPECT_LT(first_moment, -0.01);
+        } else {
+            EXPECT_GT(first_moment, 0.01);
+        }
     }
 }
 
