@@ -343,6 +343,1206 @@ contains
     call open_scratch()
     write(10, f, iostat=ios) 1.5d0
     call fmt_done(trim(f), "r8:1.5", ios)
+    f = "(tr4,t2,tl1,1x,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "zz"
+    call fmt_done(trim(f), "a:zz", ios)
+    f = "(a,2x,a,t7,a,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "g", "abda", "ac", "be"
+    call fmt_done(trim(f), "a:g;a:abda;a:ac;a:be", ios)
+    f = "(tl2,a,1x,t10,a,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "fb", "fhhf", "db"
+    call fmt_done(trim(f), "a:fb;a:fhhf;a:db", ios)
+    f = "(a,a,6x,a,t8,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "fheb", "cfch", "ffh", "e"
+    call fmt_done(trim(f), "a:fheb;a:cfch;a:ffh;a:e", ios)
+    f = "(t2,a,tl3,a,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "heg", "fcbh", "cdg"
+    call fmt_done(trim(f), "a:heg;a:fcbh;a:cdg", ios)
+    f = "(tr4,a,tl3,t6,t7)"
+    call open_scratch()
+    write(10, f, iostat=ios) "gecg"
+    call fmt_done(trim(f), "a:gecg", ios)
+    f = "(a,t1,5x)"
+    call open_scratch()
+    write(10, f, iostat=ios) "cd"
+    call fmt_done(trim(f), "a:cd", ios)
+    f = "(a,3x,t6)"
+    call open_scratch()
+    write(10, f, iostat=ios) "c"
+    call fmt_done(trim(f), "a:c", ios)
+    f = "(t9,tr6,t1,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "zz"
+    call fmt_done(trim(f), "a:zz", ios)
+    f = "(tl6,tl4,4x,a,1x)"
+    call open_scratch()
+    write(10, f, iostat=ios) "adbd"
+    call fmt_done(trim(f), "a:adbd", ios)
+    f = "(t2,a,t2,tl5)"
+    call open_scratch()
+    write(10, f, iostat=ios) "bf"
+    call fmt_done(trim(f), "a:bf", ios)
+    f = "(a,a,a,t8,tl2)"
+    call open_scratch()
+    write(10, f, iostat=ios) "ffh", "hhhe", "f"
+    call fmt_done(trim(f), "a:ffh;a:hhhe;a:f", ios)
+    f = "(a,tr1,t5,2x,2x,5x)"
+    call open_scratch()
+    write(10, f, iostat=ios) "cae"
+    call fmt_done(trim(f), "a:cae", ios)
+    f = "(t10,tl2,tl4,t4,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "zz"
+    call fmt_done(trim(f), "a:zz", ios)
+    f = "(3x,t1,tl4,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "zz"
+    call fmt_done(trim(f), "a:zz", ios)
+    f = "(a,a,3x,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "hff", "d", "h"
+    call fmt_done(trim(f), "a:hff;a:d;a:h", ios)
+    f = "(a,tr6,tl4,tl4,tl3,a,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "b", "hgbc", "ac"
+    call fmt_done(trim(f), "a:b;a:hgbc;a:ac", ios)
+    f = "(tr6,a,a,2x,tl2,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "fcca", "c", "ed"
+    call fmt_done(trim(f), "a:fcca;a:c;a:ed", ios)
+    f = "(a,t9,5x,a,tl5,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "cafh", "ah", "cc"
+    call fmt_done(trim(f), "a:cafh;a:ah;a:cc", ios)
+    f = "(t2,t6,t9,t2,tl1,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "zz"
+    call fmt_done(trim(f), "a:zz", ios)
+    f = "(a,5x,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "b", "h"
+    call fmt_done(trim(f), "a:b;a:h", ios)
+    f = "(t9,t4,t8,4x,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "zz"
+    call fmt_done(trim(f), "a:zz", ios)
+    f = "(tr6,3x,tr2,tl2,4x,1x,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "zz"
+    call fmt_done(trim(f), "a:zz", ios)
+    f = "(a,t2,tl2,tr6,t3,a,t2)"
+    call open_scratch()
+    write(10, f, iostat=ios) "d", "hd"
+    call fmt_done(trim(f), "a:d;a:hd", ios)
+    f = "(tl2,tr2,a,1x,t1)"
+    call open_scratch()
+    write(10, f, iostat=ios) "gfgd"
+    call fmt_done(trim(f), "a:gfgd", ios)
+    f = "(t8,t7,a,tr1)"
+    call open_scratch()
+    write(10, f, iostat=ios) "bbd"
+    call fmt_done(trim(f), "a:bbd", ios)
+    f = "(a,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "c", "ge"
+    call fmt_done(trim(f), "a:c;a:ge", ios)
+    f = "(a,tl2,1x,a,tl1)"
+    call open_scratch()
+    write(10, f, iostat=ios) "fbea", "b"
+    call fmt_done(trim(f), "a:fbea;a:b", ios)
+    f = "(tl1,a,a,tr2,a,t9)"
+    call open_scratch()
+    write(10, f, iostat=ios) "h", "ecad", "de"
+    call fmt_done(trim(f), "a:h;a:ecad;a:de", ios)
+    f = "(a,tl3,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "ef", "d"
+    call fmt_done(trim(f), "a:ef;a:d", ios)
+    f = "(4x,a,tr3,a,tr2,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "hged", "gf", "gca"
+    call fmt_done(trim(f), "a:hged;a:gf;a:gca", ios)
+    f = "(t7,tl6,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "zz"
+    call fmt_done(trim(f), "a:zz", ios)
+    f = "(t12,a,a,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "cceh", "ffd", "dfc"
+    call fmt_done(trim(f), "a:cceh;a:ffd;a:dfc", ios)
+    f = "(a,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "h", "da"
+    call fmt_done(trim(f), "a:h;a:da", ios)
+    f = "(a,1x)"
+    call open_scratch()
+    write(10, f, iostat=ios) "c"
+    call fmt_done(trim(f), "a:c", ios)
+    f = "(a,t12,tl5,3x,t8)"
+    call open_scratch()
+    write(10, f, iostat=ios) "dbc"
+    call fmt_done(trim(f), "a:dbc", ios)
+    f = "(a,t9,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "ag", "d"
+    call fmt_done(trim(f), "a:ag;a:d", ios)
+    f = "(a,4x)"
+    call open_scratch()
+    write(10, f, iostat=ios) "fb"
+    call fmt_done(trim(f), "a:fb", ios)
+    f = "(a,1x,1x,t9,tl1,t2)"
+    call open_scratch()
+    write(10, f, iostat=ios) "d"
+    call fmt_done(trim(f), "a:d", ios)
+    f = "(t5,tl3,a,4x,a,t6,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "dh", "adb", "cah"
+    call fmt_done(trim(f), "a:dh;a:adb;a:cah", ios)
+    f = "(6x,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "he"
+    call fmt_done(trim(f), "a:he", ios)
+    f = "(4x,1x,tr5,a,a,a,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "h", "bheg", "bb", "fce"
+    call fmt_done(trim(f), "a:h;a:bheg;a:bb;a:fce", ios)
+    f = "(t4,4x,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "zz"
+    call fmt_done(trim(f), "a:zz", ios)
+    f = "(a,t7,a,1x,tl1)"
+    call open_scratch()
+    write(10, f, iostat=ios) "h", "gf"
+    call fmt_done(trim(f), "a:h;a:gf", ios)
+    f = "(tl4,a,a,5x)"
+    call open_scratch()
+    write(10, f, iostat=ios) "ae", "g"
+    call fmt_done(trim(f), "a:ae;a:g", ios)
+    f = "(4x,tl1,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "zz"
+    call fmt_done(trim(f), "a:zz", ios)
+    f = "(a,3x,a,tr5)"
+    call open_scratch()
+    write(10, f, iostat=ios) "cde", "gag"
+    call fmt_done(trim(f), "a:cde;a:gag", ios)
+    f = "(a,tr4,2x,t5,5x,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "a", "gfee"
+    call fmt_done(trim(f), "a:a;a:gfee", ios)
+    f = "(t11,a,t7,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "eh", "bd"
+    call fmt_done(trim(f), "a:eh;a:bd", ios)
+    f = "(tr4,t8,tr4,5x,a,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "c", "f"
+    call fmt_done(trim(f), "a:c;a:f", ios)
+    f = "(5x,a,6x)"
+    call open_scratch()
+    write(10, f, iostat=ios) "g"
+    call fmt_done(trim(f), "a:g", ios)
+    f = "(a,a,a,t7,tr1,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "fah", "cdb", "gg", "hhab"
+    call fmt_done(trim(f), "a:fah;a:cdb;a:gg;a:hhab", ios)
+    f = "(tr5,tl4,a,a,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "d", "h", "a"
+    call fmt_done(trim(f), "a:d;a:h;a:a", ios)
+    f = "(a,tr6,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "e", "bbbe"
+    call fmt_done(trim(f), "a:e;a:bbbe", ios)
+    f = "(tr2,2x,tl1,a,t4,2x)"
+    call open_scratch()
+    write(10, f, iostat=ios) "hef"
+    call fmt_done(trim(f), "a:hef", ios)
+    f = "(a,6x,t2,a,t12,6x)"
+    call open_scratch()
+    write(10, f, iostat=ios) "eaad", "fdha"
+    call fmt_done(trim(f), "a:eaad;a:fdha", ios)
+    f = "(a,tr3,tl2,a,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "bdh", "ee", "cdhg"
+    call fmt_done(trim(f), "a:bdh;a:ee;a:cdhg", ios)
+    f = "(a,a,t3,6x,tl6,a,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "ga", "ga", "c", "ha"
+    call fmt_done(trim(f), "a:ga;a:ga;a:c;a:ha", ios)
+    f = "(t7,tl3,1x,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "bfg"
+    call fmt_done(trim(f), "a:bfg", ios)
+    f = "(t4,3x,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "zz"
+    call fmt_done(trim(f), "a:zz", ios)
+    f = "(a,a,a,a,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "dfhd", "agdg", "h", "e", "f"
+    call fmt_done(trim(f), "a:dfhd;a:agdg;a:h;a:e;a:f", ios)
+    f = "(a,t12,a,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "e", "eab", "bh"
+    call fmt_done(trim(f), "a:e;a:eab;a:bh", ios)
+    f = "(tr4,tl4,tl2,tr2,a,tl4,5x)"
+    call open_scratch()
+    write(10, f, iostat=ios) "cdf"
+    call fmt_done(trim(f), "a:cdf", ios)
+    f = "(4x,tl2,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "zz"
+    call fmt_done(trim(f), "a:zz", ios)
+    f = "(a,t6,a,a,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "h", "bbeb", "hhcd", "dbee"
+    call fmt_done(trim(f), "a:h;a:bbeb;a:hhcd;a:dbee", ios)
+    f = "(t6,a,a,tl5)"
+    call open_scratch()
+    write(10, f, iostat=ios) "dhd", "ce"
+    call fmt_done(trim(f), "a:dhd;a:ce", ios)
+    f = "(a,t1,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "eddb", "dhfa"
+    call fmt_done(trim(f), "a:eddb;a:dhfa", ios)
+    f = "(a,t10,a,2x)"
+    call open_scratch()
+    write(10, f, iostat=ios) "d", "f"
+    call fmt_done(trim(f), "a:d;a:f", ios)
+    f = "(t11,tr1,t12,t4,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "cad"
+    call fmt_done(trim(f), "a:cad", ios)
+    f = "(a,3x,a,tl5)"
+    call open_scratch()
+    write(10, f, iostat=ios) "af", "bda"
+    call fmt_done(trim(f), "a:af;a:bda", ios)
+    f = "(a,t3,t2,t7,t7)"
+    call open_scratch()
+    write(10, f, iostat=ios) "g"
+    call fmt_done(trim(f), "a:g", ios)
+    f = "(t7,tr3,t6,1x,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "zz"
+    call fmt_done(trim(f), "a:zz", ios)
+    f = "(t7,t4,tr4,tr4,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "zz"
+    call fmt_done(trim(f), "a:zz", ios)
+    f = "(tl4,t6,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "zz"
+    call fmt_done(trim(f), "a:zz", ios)
+    f = "(tl2,a,t6,t3,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "gb", "ccb"
+    call fmt_done(trim(f), "a:gb;a:ccb", ios)
+    f = "(2x,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "h"
+    call fmt_done(trim(f), "a:h", ios)
+    f = "(a,t4,tl2,t1)"
+    call open_scratch()
+    write(10, f, iostat=ios) "bcdg"
+    call fmt_done(trim(f), "a:bcdg", ios)
+    f = "(tr2,1x,a,t6,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "aa", "eged"
+    call fmt_done(trim(f), "a:aa;a:eged", ios)
+    f = "(3x,4x,a,4x,tl4)"
+    call open_scratch()
+    write(10, f, iostat=ios) "h"
+    call fmt_done(trim(f), "a:h", ios)
+    f = "(tl4,a,4x)"
+    call open_scratch()
+    write(10, f, iostat=ios) "fg"
+    call fmt_done(trim(f), "a:fg", ios)
+    f = "(1x,a,tl5,a,a,tl5)"
+    call open_scratch()
+    write(10, f, iostat=ios) "bf", "cabb", "ecdb"
+    call fmt_done(trim(f), "a:bf;a:cabb;a:ecdb", ios)
+    f = "(a,4x,a,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "hce", "dff", "gc"
+    call fmt_done(trim(f), "a:hce;a:dff;a:gc", ios)
+    f = "(tr6,a,t6,tr4,t10,t2,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "ceba", "fegf"
+    call fmt_done(trim(f), "a:ceba;a:fegf", ios)
+    f = "(a,a,tl3,a,a,5x)"
+    call open_scratch()
+    write(10, f, iostat=ios) "bhd", "e", "aad", "gfac"
+    call fmt_done(trim(f), "a:bhd;a:e;a:aad;a:gfac", ios)
+    f = "(a,t5,a,t4,4x,a,t8)"
+    call open_scratch()
+    write(10, f, iostat=ios) "a", "dge", "d"
+    call fmt_done(trim(f), "a:a;a:dge;a:d", ios)
+    f = "(a,tl1)"
+    call open_scratch()
+    write(10, f, iostat=ios) "eg"
+    call fmt_done(trim(f), "a:eg", ios)
+    f = "(t9,tl5,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "zz"
+    call fmt_done(trim(f), "a:zz", ios)
+    f = "(t10,tr6,2x,tr1,a,a,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "g", "ab", "cg"
+    call fmt_done(trim(f), "a:g;a:ab;a:cg", ios)
+    f = "(6x,6x,5x,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "zz"
+    call fmt_done(trim(f), "a:zz", ios)
+    f = "(1x,a,t1)"
+    call open_scratch()
+    write(10, f, iostat=ios) "h"
+    call fmt_done(trim(f), "a:h", ios)
+    f = "(tl6,tr1,t8,a,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "e", "b"
+    call fmt_done(trim(f), "a:e;a:b", ios)
+    f = "(tl6,tr3,t5,t11,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "zz"
+    call fmt_done(trim(f), "a:zz", ios)
+    f = "(t9,tr3,t4,a,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "c", "dc"
+    call fmt_done(trim(f), "a:c;a:dc", ios)
+    f = "(tr2,tl3,t7,tr6,tr6,tl5,5x,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "zz"
+    call fmt_done(trim(f), "a:zz", ios)
+    f = "(a,tr2,t5,tl4,t2,t3,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "g", "b"
+    call fmt_done(trim(f), "a:g;a:b", ios)
+    f = "(t3,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "aa"
+    call fmt_done(trim(f), "a:aa", ios)
+    f = "(a,t2)"
+    call open_scratch()
+    write(10, f, iostat=ios) "b"
+    call fmt_done(trim(f), "a:b", ios)
+    f = "(tl2,tl5,tl1,tl6,tr1,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "ba"
+    call fmt_done(trim(f), "a:ba", ios)
+    f = "(tr6,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "hbc"
+    call fmt_done(trim(f), "a:hbc", ios)
+    f = "(tl6,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "fge"
+    call fmt_done(trim(f), "a:fge", ios)
+    f = "(3x,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "fhe"
+    call fmt_done(trim(f), "a:fhe", ios)
+    f = "(t7,a,1x,2x,t2,t5)"
+    call open_scratch()
+    write(10, f, iostat=ios) "f"
+    call fmt_done(trim(f), "a:f", ios)
+    f = "(5x,a,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "a", "h"
+    call fmt_done(trim(f), "a:a;a:h", ios)
+    f = "(tl2,tr5,a,tr2,1x,tr1,6x)"
+    call open_scratch()
+    write(10, f, iostat=ios) "ced"
+    call fmt_done(trim(f), "a:ced", ios)
+    f = "(tl6,a,tr6,a,a,tr6)"
+    call open_scratch()
+    write(10, f, iostat=ios) "g", "f", "gcg"
+    call fmt_done(trim(f), "a:g;a:f;a:gcg", ios)
+    f = "(tr2,6x,tl6,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "zz"
+    call fmt_done(trim(f), "a:zz", ios)
+    f = "(a,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "chf", "edcf"
+    call fmt_done(trim(f), "a:chf;a:edcf", ios)
+    f = "(t12,a,tl5,a,t6)"
+    call open_scratch()
+    write(10, f, iostat=ios) "ee", "df"
+    call fmt_done(trim(f), "a:ee;a:df", ios)
+    f = "(a,a,2x)"
+    call open_scratch()
+    write(10, f, iostat=ios) "eb", "d"
+    call fmt_done(trim(f), "a:eb;a:d", ios)
+    f = "(t7,a,a,tl4)"
+    call open_scratch()
+    write(10, f, iostat=ios) "b", "haag"
+    call fmt_done(trim(f), "a:b;a:haag", ios)
+    f = "(a,a,tl6,t11,t4,t11,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "hac", "adgg", "febg"
+    call fmt_done(trim(f), "a:hac;a:adgg;a:febg", ios)
+    f = "(tl6,t3,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "hhag"
+    call fmt_done(trim(f), "a:hhag", ios)
+    f = "(t3,tl3,tl4,tl1,a,1x)"
+    call open_scratch()
+    write(10, f, iostat=ios) "cd"
+    call fmt_done(trim(f), "a:cd", ios)
+    f = "(2x,t9,a,a,t10,1x)"
+    call open_scratch()
+    write(10, f, iostat=ios) "fgh", "gb"
+    call fmt_done(trim(f), "a:fgh;a:gb", ios)
+    f = "(a,tr6,t6,t2)"
+    call open_scratch()
+    write(10, f, iostat=ios) "aabg"
+    call fmt_done(trim(f), "a:aabg", ios)
+    f = "(a,a,5x)"
+    call open_scratch()
+    write(10, f, iostat=ios) "dghd", "d"
+    call fmt_done(trim(f), "a:dghd;a:d", ios)
+    f = "(a,3x,tl6,a,t7,t8,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "fg", "fdeg", "fde"
+    call fmt_done(trim(f), "a:fg;a:fdeg;a:fde", ios)
+    f = "(4x,t2,t6,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "gab"
+    call fmt_done(trim(f), "a:gab", ios)
+    f = "(tr2,3x,t1,t4,tr6,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "c"
+    call fmt_done(trim(f), "a:c", ios)
+    f = "(a,tl2,t12)"
+    call open_scratch()
+    write(10, f, iostat=ios) "fcdg"
+    call fmt_done(trim(f), "a:fcdg", ios)
+    f = "(tr1,t9,tl3,a,t2,t5)"
+    call open_scratch()
+    write(10, f, iostat=ios) "bh"
+    call fmt_done(trim(f), "a:bh", ios)
+    f = "(a,t8,2x,t4,5x)"
+    call open_scratch()
+    write(10, f, iostat=ios) "hh"
+    call fmt_done(trim(f), "a:hh", ios)
+    f = "(tl1,a,tl3,6x,a,t6)"
+    call open_scratch()
+    write(10, f, iostat=ios) "hhe", "aaa"
+    call fmt_done(trim(f), "a:hhe;a:aaa", ios)
+    f = "(4x,tl2,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "zz"
+    call fmt_done(trim(f), "a:zz", ios)
+    f = "(a,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "cfbf", "eg"
+    call fmt_done(trim(f), "a:cfbf;a:eg", ios)
+    f = "(5x,a,5x,tr5)"
+    call open_scratch()
+    write(10, f, iostat=ios) "efh"
+    call fmt_done(trim(f), "a:efh", ios)
+    f = "(tr6,1x,a,tl1)"
+    call open_scratch()
+    write(10, f, iostat=ios) "ecb"
+    call fmt_done(trim(f), "a:ecb", ios)
+    f = "(t7,1x,1x,a,tl5)"
+    call open_scratch()
+    write(10, f, iostat=ios) "ha"
+    call fmt_done(trim(f), "a:ha", ios)
+    f = "(2x,t12,t11,a,t3,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "h", "ag"
+    call fmt_done(trim(f), "a:h;a:ag", ios)
+    f = "(tr6,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "ee"
+    call fmt_done(trim(f), "a:ee", ios)
+    f = "(a,a,t1,tl4)"
+    call open_scratch()
+    write(10, f, iostat=ios) "f", "h"
+    call fmt_done(trim(f), "a:f;a:h", ios)
+    f = "(t7,1x,t10,t11,tr4,tl5,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "zz"
+    call fmt_done(trim(f), "a:zz", ios)
+    f = "(a,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "dcag", "b"
+    call fmt_done(trim(f), "a:dcag;a:b", ios)
+    f = "(tl2,3x,t4,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "zz"
+    call fmt_done(trim(f), "a:zz", ios)
+    f = "(t3,tr3,tl6,t3,t2,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "zz"
+    call fmt_done(trim(f), "a:zz", ios)
+    f = "(t12,6x,tr3,tr1,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "zz"
+    call fmt_done(trim(f), "a:zz", ios)
+    f = "(a,tl6,tl1,3x,t3,tr4,t6)"
+    call open_scratch()
+    write(10, f, iostat=ios) "a"
+    call fmt_done(trim(f), "a:a", ios)
+    f = "(tr6,6x,a,tr2)"
+    call open_scratch()
+    write(10, f, iostat=ios) "f"
+    call fmt_done(trim(f), "a:f", ios)
+    f = "(tl4,4x,tr5,a,tl5,tl5,2x)"
+    call open_scratch()
+    write(10, f, iostat=ios) "afa"
+    call fmt_done(trim(f), "a:afa", ios)
+    f = "(4x,t4,tl3,t6,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "caec"
+    call fmt_done(trim(f), "a:caec", ios)
+    f = "(a,a,t8,t5,t1,tl4)"
+    call open_scratch()
+    write(10, f, iostat=ios) "fbhg", "ea"
+    call fmt_done(trim(f), "a:fbhg;a:ea", ios)
+    f = "(a,t5,tl5,a,a,t6)"
+    call open_scratch()
+    write(10, f, iostat=ios) "bdg", "dd", "ef"
+    call fmt_done(trim(f), "a:bdg;a:dd;a:ef", ios)
+    f = "(tl2,a,tl2,a,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "fbfh", "f", "b"
+    call fmt_done(trim(f), "a:fbfh;a:f;a:b", ios)
+    f = "(a,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "deeg", "ceaf"
+    call fmt_done(trim(f), "a:deeg;a:ceaf", ios)
+    f = "(tr4,a,t12)"
+    call open_scratch()
+    write(10, f, iostat=ios) "a"
+    call fmt_done(trim(f), "a:a", ios)
+    f = "(1x,tl6,1x,t2,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "bg"
+    call fmt_done(trim(f), "a:bg", ios)
+    f = "(2x,2x,tr2,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "zz"
+    call fmt_done(trim(f), "a:zz", ios)
+    f = "(a,tl1,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "faa", "abcf"
+    call fmt_done(trim(f), "a:faa;a:abcf", ios)
+    f = "(tr6,t10,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "zz"
+    call fmt_done(trim(f), "a:zz", ios)
+    f = "(6x,a,a,tl6,tl4,t4)"
+    call open_scratch()
+    write(10, f, iostat=ios) "feg", "gchd"
+    call fmt_done(trim(f), "a:feg;a:gchd", ios)
+    f = "(a,tl2)"
+    call open_scratch()
+    write(10, f, iostat=ios) "bf"
+    call fmt_done(trim(f), "a:bf", ios)
+    f = "(tr4,tl6,a,a,t3)"
+    call open_scratch()
+    write(10, f, iostat=ios) "fdh", "cfd"
+    call fmt_done(trim(f), "a:fdh;a:cfd", ios)
+    f = "(2x,2x,a,t5,a,a,t11)"
+    call open_scratch()
+    write(10, f, iostat=ios) "dcae", "eh", "hbca"
+    call fmt_done(trim(f), "a:dcae;a:eh;a:hbca", ios)
+    f = "(t5,a,tr2)"
+    call open_scratch()
+    write(10, f, iostat=ios) "fg"
+    call fmt_done(trim(f), "a:fg", ios)
+    f = "(a,tl3,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "gca", "h"
+    call fmt_done(trim(f), "a:gca;a:h", ios)
+    f = "(a,tl5,a,a,2x,t4)"
+    call open_scratch()
+    write(10, f, iostat=ios) "ha", "gag", "cc"
+    call fmt_done(trim(f), "a:ha;a:gag;a:cc", ios)
+    f = "(a,tl2,a,a,tl4,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "h", "ed", "affe", "hced"
+    call fmt_done(trim(f), "a:h;a:ed;a:affe;a:hced", ios)
+    f = "(t6,a,tr1)"
+    call open_scratch()
+    write(10, f, iostat=ios) "afh"
+    call fmt_done(trim(f), "a:afh", ios)
+    f = "(2x,tl3,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "zz"
+    call fmt_done(trim(f), "a:zz", ios)
+    f = "(tl5,tl1,a,1x,5x,a,t3)"
+    call open_scratch()
+    write(10, f, iostat=ios) "h", "bd"
+    call fmt_done(trim(f), "a:h;a:bd", ios)
+    f = "(a,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "a", "ea"
+    call fmt_done(trim(f), "a:a;a:ea", ios)
+    f = "(t8,6x,3x,tl6,a,t5)"
+    call open_scratch()
+    write(10, f, iostat=ios) "bhh"
+    call fmt_done(trim(f), "a:bhh", ios)
+    f = "(a,t8)"
+    call open_scratch()
+    write(10, f, iostat=ios) "cddc"
+    call fmt_done(trim(f), "a:cddc", ios)
+    f = "(1x,tr4,t10,tl5,a,a,tl5)"
+    call open_scratch()
+    write(10, f, iostat=ios) "f", "fg"
+    call fmt_done(trim(f), "a:f;a:fg", ios)
+    f = "(tl5,a,tl6,t6)"
+    call open_scratch()
+    write(10, f, iostat=ios) "fd"
+    call fmt_done(trim(f), "a:fd", ios)
+    f = "(1x,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "ad"
+    call fmt_done(trim(f), "a:ad", ios)
+    f = "(4x,tl4,t1,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "zz"
+    call fmt_done(trim(f), "a:zz", ios)
+    f = "(tl5,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "abe"
+    call fmt_done(trim(f), "a:abe", ios)
+    f = "(4x,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "e"
+    call fmt_done(trim(f), "a:e", ios)
+    f = "(a,t9)"
+    call open_scratch()
+    write(10, f, iostat=ios) "ba"
+    call fmt_done(trim(f), "a:ba", ios)
+    f = "(a,3x,tr5,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "hb", "be"
+    call fmt_done(trim(f), "a:hb;a:be", ios)
+    f = "(t10,a,t8,tl1,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "dfhe", "dg"
+    call fmt_done(trim(f), "a:dfhe;a:dg", ios)
+    f = "(3x,a,3x,tl2,a,t10)"
+    call open_scratch()
+    write(10, f, iostat=ios) "ff", "c"
+    call fmt_done(trim(f), "a:ff;a:c", ios)
+    f = "(1x,4x,1x,6x,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "zz"
+    call fmt_done(trim(f), "a:zz", ios)
+    f = "(tr4,a,tl5,a,a,5x,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "cde", "ecgb", "h", "bgh"
+    call fmt_done(trim(f), "a:cde;a:ecgb;a:h;a:bgh", ios)
+    f = "(6x,3x,5x,t11,a,2x,4x)"
+    call open_scratch()
+    write(10, f, iostat=ios) "ghec"
+    call fmt_done(trim(f), "a:ghec", ios)
+    f = "(a,a,t8,a,1x,t6)"
+    call open_scratch()
+    write(10, f, iostat=ios) "fdf", "aaae", "ggg"
+    call fmt_done(trim(f), "a:fdf;a:aaae;a:ggg", ios)
+    f = "(tr6,a,4x,t10,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "bg", "gh"
+    call fmt_done(trim(f), "a:bg;a:gh", ios)
+    f = "(5x,tl5,a,3x,tr3)"
+    call open_scratch()
+    write(10, f, iostat=ios) "c"
+    call fmt_done(trim(f), "a:c", ios)
+    f = "(a,5x,a,a,t11,t1)"
+    call open_scratch()
+    write(10, f, iostat=ios) "fgc", "gc", "f"
+    call fmt_done(trim(f), "a:fgc;a:gc;a:f", ios)
+    f = "(1x,a,1x,t11,a,tl5,2x)"
+    call open_scratch()
+    write(10, f, iostat=ios) "e", "he"
+    call fmt_done(trim(f), "a:e;a:he", ios)
+    f = "(a,a,a,t1,t11,tl3)"
+    call open_scratch()
+    write(10, f, iostat=ios) "c", "a", "hh"
+    call fmt_done(trim(f), "a:c;a:a;a:hh", ios)
+    f = "(t6,a,t10)"
+    call open_scratch()
+    write(10, f, iostat=ios) "e"
+    call fmt_done(trim(f), "a:e", ios)
+    f = "(a,tl5)"
+    call open_scratch()
+    write(10, f, iostat=ios) "gaad"
+    call fmt_done(trim(f), "a:gaad", ios)
+    f = "(5x,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "ac"
+    call fmt_done(trim(f), "a:ac", ios)
+    f = "(tl3,a,tr1,a,tl4,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "egeh", "dgeg", "bc"
+    call fmt_done(trim(f), "a:egeh;a:dgeg;a:bc", ios)
+    f = "(2x,a,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "gfb", "fgbb"
+    call fmt_done(trim(f), "a:gfb;a:fgbb", ios)
+    f = "(tl3,t7,a,a,tl2)"
+    call open_scratch()
+    write(10, f, iostat=ios) "fdg", "f"
+    call fmt_done(trim(f), "a:fdg;a:f", ios)
+    f = "(a,t8,tl2,a,t10,a,tr3)"
+    call open_scratch()
+    write(10, f, iostat=ios) "ec", "dgg", "ddhc"
+    call fmt_done(trim(f), "a:ec;a:dgg;a:ddhc", ios)
+    f = "(tl5,tr5,a,t2,3x,t7)"
+    call open_scratch()
+    write(10, f, iostat=ios) "cb"
+    call fmt_done(trim(f), "a:cb", ios)
+    f = "(t10,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "g"
+    call fmt_done(trim(f), "a:g", ios)
+    f = "(a,a,t6,tl3,a,a,tl6)"
+    call open_scratch()
+    write(10, f, iostat=ios) "df", "b", "bde", "efgh"
+    call fmt_done(trim(f), "a:df;a:b;a:bde;a:efgh", ios)
+    f = "(tr2,a,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "gah", "fbce"
+    call fmt_done(trim(f), "a:gah;a:fbce", ios)
+    f = "(a,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "ag", "gd"
+    call fmt_done(trim(f), "a:ag;a:gd", ios)
+    f = "(a,t3,t4,t12)"
+    call open_scratch()
+    write(10, f, iostat=ios) "e"
+    call fmt_done(trim(f), "a:e", ios)
+    f = "(a,tr5,t1,tr6,a,6x)"
+    call open_scratch()
+    write(10, f, iostat=ios) "fabe", "dfb"
+    call fmt_done(trim(f), "a:fabe;a:dfb", ios)
+    f = "(tr5,tl3,3x,tr4,3x,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "zz"
+    call fmt_done(trim(f), "a:zz", ios)
+    f = "(6x,tl6,t9,a,2x,a,2x)"
+    call open_scratch()
+    write(10, f, iostat=ios) "gc", "ccd"
+    call fmt_done(trim(f), "a:gc;a:ccd", ios)
+    f = "(a,t3)"
+    call open_scratch()
+    write(10, f, iostat=ios) "gbd"
+    call fmt_done(trim(f), "a:gbd", ios)
+    f = "(t8,t4,t1,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "zz"
+    call fmt_done(trim(f), "a:zz", ios)
+    f = "(t3,tr3,t3,tl2,t4,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "g"
+    call fmt_done(trim(f), "a:g", ios)
+    f = "(t3,t8,tl4,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "zz"
+    call fmt_done(trim(f), "a:zz", ios)
+    f = "(a,a,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "afh", "e", "e"
+    call fmt_done(trim(f), "a:afh;a:e;a:e", ios)
+    f = "(tr2,a,a,a,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "fecb", "hbfe", "ghdf", "e"
+    call fmt_done(trim(f), "a:fecb;a:hbfe;a:ghdf;a:e", ios)
+    f = "(t12,t5,t2,a,tl2,a,tl3)"
+    call open_scratch()
+    write(10, f, iostat=ios) "a", "cb"
+    call fmt_done(trim(f), "a:a;a:cb", ios)
+    f = "(t7,a,a,a,2x,tr5,t2)"
+    call open_scratch()
+    write(10, f, iostat=ios) "fdf", "eda", "adhg"
+    call fmt_done(trim(f), "a:fdf;a:eda;a:adhg", ios)
+    f = "(t3,a,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "bahh", "aag"
+    call fmt_done(trim(f), "a:bahh;a:aag", ios)
+    f = "(a,tl1,6x)"
+    call open_scratch()
+    write(10, f, iostat=ios) "g"
+    call fmt_done(trim(f), "a:g", ios)
+    f = "(tr2,1x,5x,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "zz"
+    call fmt_done(trim(f), "a:zz", ios)
+    f = "(a,5x,5x,tr2,tr5,t1,t6)"
+    call open_scratch()
+    write(10, f, iostat=ios) "hb"
+    call fmt_done(trim(f), "a:hb", ios)
+    f = "(t10,t6,6x,a,t8,t3)"
+    call open_scratch()
+    write(10, f, iostat=ios) "add"
+    call fmt_done(trim(f), "a:add", ios)
+    f = "(t9,t7,2x,t7,a,1x,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "cd", "bde"
+    call fmt_done(trim(f), "a:cd;a:bde", ios)
+    f = "(5x,5x,t2,t10,t7,t8,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "b"
+    call fmt_done(trim(f), "a:b", ios)
+    f = "(tl4,2x,t2,a,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "g", "aad"
+    call fmt_done(trim(f), "a:g;a:aad", ios)
+    f = "(a,t4,t12,tl2,3x)"
+    call open_scratch()
+    write(10, f, iostat=ios) "gb"
+    call fmt_done(trim(f), "a:gb", ios)
+    f = "(t5,a,tl3,a,a,tl5,1x)"
+    call open_scratch()
+    write(10, f, iostat=ios) "fha", "bad", "ha"
+    call fmt_done(trim(f), "a:fha;a:bad;a:ha", ios)
+    f = "(a,tl6,2x,t5,6x)"
+    call open_scratch()
+    write(10, f, iostat=ios) "cce"
+    call fmt_done(trim(f), "a:cce", ios)
+    f = "(tr1,a,tl1,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "hh", "hchg"
+    call fmt_done(trim(f), "a:hh;a:hchg", ios)
+    f = "(tl5,3x,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "ec"
+    call fmt_done(trim(f), "a:ec", ios)
+    f = "(t4,a,3x,a,a,1x)"
+    call open_scratch()
+    write(10, f, iostat=ios) "hfh", "hfd", "acce"
+    call fmt_done(trim(f), "a:hfh;a:hfd;a:acce", ios)
+    f = "(tr3,t9,t3,tr1,tr1,tl4,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "zz"
+    call fmt_done(trim(f), "a:zz", ios)
+    f = "(t2,3x,tl2,tl2,t5,tr3,t9,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "zz"
+    call fmt_done(trim(f), "a:zz", ios)
+    f = "(a,tl4,2x,tl3,a,4x,t5)"
+    call open_scratch()
+    write(10, f, iostat=ios) "faff", "ah"
+    call fmt_done(trim(f), "a:faff;a:ah", ios)
+    f = "(t3,a,tr5)"
+    call open_scratch()
+    write(10, f, iostat=ios) "efb"
+    call fmt_done(trim(f), "a:efb", ios)
+    f = "(t5,t8,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "zz"
+    call fmt_done(trim(f), "a:zz", ios)
+    f = "(tr6,1x,tl3,tl3,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "zz"
+    call fmt_done(trim(f), "a:zz", ios)
+    f = "(2x,t4,t4,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "debd"
+    call fmt_done(trim(f), "a:debd", ios)
+    f = "(t3,t2,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "cad"
+    call fmt_done(trim(f), "a:cad", ios)
+    f = "(1x,t1,a,t6)"
+    call open_scratch()
+    write(10, f, iostat=ios) "ahg"
+    call fmt_done(trim(f), "a:ahg", ios)
+    f = "(a,tr4,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "abfh", "aaff"
+    call fmt_done(trim(f), "a:abfh;a:aaff", ios)
+    f = "(6x,t6,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "zz"
+    call fmt_done(trim(f), "a:zz", ios)
+    f = "(a,1x,3x)"
+    call open_scratch()
+    write(10, f, iostat=ios) "dc"
+    call fmt_done(trim(f), "a:dc", ios)
+    f = "(a,t5,tl4,tl6,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "fd", "efec"
+    call fmt_done(trim(f), "a:fd;a:efec", ios)
+    f = "(a,1x,tr5,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "bfcd", "d"
+    call fmt_done(trim(f), "a:bfcd;a:d", ios)
+    f = "(tl3,tr3,t3,tl2,3x,tl2,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "zz"
+    call fmt_done(trim(f), "a:zz", ios)
+    f = "(tr4,a,a,t1,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "ghd", "b", "fadg"
+    call fmt_done(trim(f), "a:ghd;a:b;a:fadg", ios)
+    f = "(tr4,tr6,tl1,a,3x)"
+    call open_scratch()
+    write(10, f, iostat=ios) "gdd"
+    call fmt_done(trim(f), "a:gdd", ios)
+    f = "(t5,tl4,a,tr2,tl3)"
+    call open_scratch()
+    write(10, f, iostat=ios) "he"
+    call fmt_done(trim(f), "a:he", ios)
+    f = "(a,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "dcfh", "d"
+    call fmt_done(trim(f), "a:dcfh;a:d", ios)
+    f = "(4x,a,tl2,tr1,a,tl4,t2)"
+    call open_scratch()
+    write(10, f, iostat=ios) "ea", "cfb"
+    call fmt_done(trim(f), "a:ea;a:cfb", ios)
+    f = "(a,tl6,a,t12,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "fadd", "dg", "bbb"
+    call fmt_done(trim(f), "a:fadd;a:dg;a:bbb", ios)
+    f = "(tr5,2x,a,tl1,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "bf", "db"
+    call fmt_done(trim(f), "a:bf;a:db", ios)
+    f = "(t1,a,a,tl3)"
+    call open_scratch()
+    write(10, f, iostat=ios) "a", "g"
+    call fmt_done(trim(f), "a:a;a:g", ios)
+    f = "(a,5x,a,4x)"
+    call open_scratch()
+    write(10, f, iostat=ios) "h", "eggf"
+    call fmt_done(trim(f), "a:h;a:eggf", ios)
+    f = "(4x,tl2,tl6,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "zz"
+    call fmt_done(trim(f), "a:zz", ios)
+    f = "(a,t2)"
+    call open_scratch()
+    write(10, f, iostat=ios) "gdd"
+    call fmt_done(trim(f), "a:gdd", ios)
+    f = "(tl6,a,tr1,6x,tl5,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "hfh", "dgfb"
+    call fmt_done(trim(f), "a:hfh;a:dgfb", ios)
+    f = "(tr3,t11,tl1,t9,t10,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "zz"
+    call fmt_done(trim(f), "a:zz", ios)
+    f = "(a,a,a,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "fhdc", "dcf", "ch", "f"
+    call fmt_done(trim(f), "a:fhdc;a:dcf;a:ch;a:f", ios)
+    f = "(4x,a,a,a,t12)"
+    call open_scratch()
+    write(10, f, iostat=ios) "eg", "ehb", "hbh"
+    call fmt_done(trim(f), "a:eg;a:ehb;a:hbh", ios)
+    f = "(tl2,a,2x)"
+    call open_scratch()
+    write(10, f, iostat=ios) "fh"
+    call fmt_done(trim(f), "a:fh", ios)
+    f = "(3x,tl3,a,a,tr3,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "ae", "ee", "bhbd"
+    call fmt_done(trim(f), "a:ae;a:ee;a:bhbd", ios)
+    f = "(3x,t6,tr6,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "zz"
+    call fmt_done(trim(f), "a:zz", ios)
+    f = "(1x,t5,tr4,t5,4x,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "zz"
+    call fmt_done(trim(f), "a:zz", ios)
+    f = "(a,t6,tl1,tl4,4x,6x)"
+    call open_scratch()
+    write(10, f, iostat=ios) "fb"
+    call fmt_done(trim(f), "a:fb", ios)
+    f = "(a,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "hggh", "h"
+    call fmt_done(trim(f), "a:hggh;a:h", ios)
+    f = "(5x,tl1,t12,a,t7)"
+    call open_scratch()
+    write(10, f, iostat=ios) "e"
+    call fmt_done(trim(f), "a:e", ios)
+    f = "(a,a,t1,tl2,t8)"
+    call open_scratch()
+    write(10, f, iostat=ios) "ba", "d"
+    call fmt_done(trim(f), "a:ba;a:d", ios)
+    f = "(t12,5x,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "zz"
+    call fmt_done(trim(f), "a:zz", ios)
+    f = "(tr1,tl2,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "ac"
+    call fmt_done(trim(f), "a:ac", ios)
+    f = "(a,a,a,tl3,a,3x)"
+    call open_scratch()
+    write(10, f, iostat=ios) "bfg", "gga", "gg", "ad"
+    call fmt_done(trim(f), "a:bfg;a:gga;a:gg;a:ad", ios)
+    f = "(t12,t6,tr3,a,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "f", "g"
+    call fmt_done(trim(f), "a:f;a:g", ios)
+    f = "(tl1,a,6x,2x,a,tl4)"
+    call open_scratch()
+    write(10, f, iostat=ios) "eddh", "bacb"
+    call fmt_done(trim(f), "a:eddh;a:bacb", ios)
+    f = "(a,t11,t4)"
+    call open_scratch()
+    write(10, f, iostat=ios) "hd"
+    call fmt_done(trim(f), "a:hd", ios)
+    f = "(tl2,tl6,a,a,6x,tl6)"
+    call open_scratch()
+    write(10, f, iostat=ios) "h", "a"
+    call fmt_done(trim(f), "a:h;a:a", ios)
+    f = "(t3,tl6,a,tl5,tl6)"
+    call open_scratch()
+    write(10, f, iostat=ios) "he"
+    call fmt_done(trim(f), "a:he", ios)
+    f = "(t5,tr3,2x,a,a,t12)"
+    call open_scratch()
+    write(10, f, iostat=ios) "ga", "ed"
+    call fmt_done(trim(f), "a:ga;a:ed", ios)
+    f = "(a,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "cg", "bafb"
+    call fmt_done(trim(f), "a:cg;a:bafb", ios)
+    f = "(tr6,tr5,a,a,a,t2,tr3)"
+    call open_scratch()
+    write(10, f, iostat=ios) "fahb", "ebd", "dea"
+    call fmt_done(trim(f), "a:fahb;a:ebd;a:dea", ios)
+    f = "(tr6,a,2x)"
+    call open_scratch()
+    write(10, f, iostat=ios) "ff"
+    call fmt_done(trim(f), "a:ff", ios)
+    f = "(t3,a,t2,tl5)"
+    call open_scratch()
+    write(10, f, iostat=ios) "bhb"
+    call fmt_done(trim(f), "a:bhb", ios)
+    f = "(1x,a,t3,3x,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "g", "fc"
+    call fmt_done(trim(f), "a:g;a:fc", ios)
+    f = "(tr3,a,a,5x,3x,2x,t1)"
+    call open_scratch()
+    write(10, f, iostat=ios) "eceb", "bc"
+    call fmt_done(trim(f), "a:eceb;a:bc", ios)
+    f = "(a,t3,tr6,tl5,a,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "eg", "a", "h"
+    call fmt_done(trim(f), "a:eg;a:a;a:h", ios)
+    f = "(t12,t2,tl2,tl1,5x,3x,t2,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "zz"
+    call fmt_done(trim(f), "a:zz", ios)
+    f = "(t4,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "d"
+    call fmt_done(trim(f), "a:d", ios)
+    f = "(t2,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "ef"
+    call fmt_done(trim(f), "a:ef", ios)
+    f = "(tl4,t3,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "zz"
+    call fmt_done(trim(f), "a:zz", ios)
+    f = "(a,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "gabd", "cf"
+    call fmt_done(trim(f), "a:gabd;a:cf", ios)
+    f = "(a,tr4,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "fb", "bbd"
+    call fmt_done(trim(f), "a:fb;a:bbd", ios)
+    f = "(a,t8,t12,3x,tl3,tr6,6x)"
+    call open_scratch()
+    write(10, f, iostat=ios) "gbf"
+    call fmt_done(trim(f), "a:gbf", ios)
+    f = "(a,tl2,a,t7,tl6,tl3)"
+    call open_scratch()
+    write(10, f, iostat=ios) "ebbe", "dhag"
+    call fmt_done(trim(f), "a:ebbe;a:dhag", ios)
+    f = "(1x,a,a,tl4,5x)"
+    call open_scratch()
+    write(10, f, iostat=ios) "gea", "b"
+    call fmt_done(trim(f), "a:gea;a:b", ios)
+    f = "(3x,1x,4x,t5,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "zz"
+    call fmt_done(trim(f), "a:zz", ios)
+    f = "(a,t4,a,tl2)"
+    call open_scratch()
+    write(10, f, iostat=ios) "chg", "g"
+    call fmt_done(trim(f), "a:chg;a:g", ios)
+    f = "(a,a,tl2,1x,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "fc", "ehfd", "bd"
+    call fmt_done(trim(f), "a:fc;a:ehfd;a:bd", ios)
+    f = "(t11,a,tr3,t2,3x)"
+    call open_scratch()
+    write(10, f, iostat=ios) "bgc"
+    call fmt_done(trim(f), "a:bgc", ios)
+    f = "(a,tr6,a,tl6,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "feg", "hfaa", "hech"
+    call fmt_done(trim(f), "a:feg;a:hfaa;a:hech", ios)
+    f = "(tr4,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "cda"
+    call fmt_done(trim(f), "a:cda", ios)
+    f = "(a,4x,t11,t8,tr6)"
+    call open_scratch()
+    write(10, f, iostat=ios) "dea"
+    call fmt_done(trim(f), "a:dea", ios)
+    f = "(t5,a,1x,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "afcd", "ea"
+    call fmt_done(trim(f), "a:afcd;a:ea", ios)
+    f = "(a,tl4,a,t6,4x,tl4)"
+    call open_scratch()
+    write(10, f, iostat=ios) "fcee", "hgb"
+    call fmt_done(trim(f), "a:fcee;a:hgb", ios)
+    f = "(a,a,4x,3x)"
+    call open_scratch()
+    write(10, f, iostat=ios) "gcfa", "gbeg"
+    call fmt_done(trim(f), "a:gcfa;a:gbeg", ios)
+    f = "(a,t6,a,tl6,tl6,a,tl4)"
+    call open_scratch()
+    write(10, f, iostat=ios) "aaef", "bb", "ccb"
+    call fmt_done(trim(f), "a:aaef;a:bb;a:ccb", ios)
+    f = "(tl4,3x,a,t5,a,5x,t10)"
+    call open_scratch()
+    write(10, f, iostat=ios) "cg", "bgb"
+    call fmt_done(trim(f), "a:cg;a:bgb", ios)
+    f = "(5x,t11,tl2,a,tl6)"
+    call open_scratch()
+    write(10, f, iostat=ios) "be"
+    call fmt_done(trim(f), "a:be", ios)
+    f = "(3x,a,tr3,a,a,tl3,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "ebed", "f", "b", "chea"
+    call fmt_done(trim(f), "a:ebed;a:f;a:b;a:chea", ios)
+    f = "(t10,tl1,4x,a,tr5)"
+    call open_scratch()
+    write(10, f, iostat=ios) "ef"
+    call fmt_done(trim(f), "a:ef", ios)
+    f = "(a,a,1x,tr3,t10,a)"
+    call open_scratch()
+    write(10, f, iostat=ios) "ea", "ae", "gdaf"
+    call fmt_done(trim(f), "a:ea;a:ae;a:gdaf", ios)
+    f = "(a,6x,tl5,3x,t2,3x)"
+    call open_scratch()
+    write(10, f, iostat=ios) "bhc"
+    call fmt_done(trim(f), "a:bhc", ios)
     f = "(1pes12.4)"
     call open_scratch()
     write(10, f, iostat=ios) 1.5d0

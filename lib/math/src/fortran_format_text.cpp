@@ -1,6 +1,7 @@
 // FORMAT texts: the parser shared by the writer and the formatted reader, the walk over a format with
 // repeats, ":" and format reversion, and write_format on top of the field writer. Any text gives a result:
 // malformed texts, runaway repeats and huge widths are refused with a message.
+#include <algorithm>
 #include <cctype>
 #include <string>
 #include <vector>
@@ -396,22 +397,48 @@ const char* kind_name(Kind k) {
     return "a value";
 }
 
+// Positions as gfortran keeps them: pos is where the last output ended, skips the columns that X, TR and
+// T to the right have moved past since. Blanks are only written when output follows, so trailing X and T
+// add nothing to a record. A T to the left of pending X columns stops at the column the skip count gives:
+// gfortran 12 does so ("(10x,t3,a)" writes at column 11), and files written by it rely on that layout.
 struct Writer {
     std::vector<std::string> records{std::string()};
-    std::size_t pos = 0;
+    long long pos = 0;
+    long long skips = 0;
     int scale = 0;
     Sign_Mode sign = Sign_Mode::Processor;
     std::string err;
 
+    void settle() {
+        if (skips < 0) {
+            pos = pos + skips < 0 ? 0 : pos + skips;
+            skips = 0;
+        }
+    }
+    void tab(long long target) { // T: column target + 1
+        skips = std::max(skips, target) - pos;
+        settle();
+    }
+    void tab_left(long long n) {
+        if (pos == 0) skips = skips - n < 0 ? 0 : skips - n;
+        long long target = pos - n < 0 ? 0 : pos - n;
+        skips = skips + target - pos;
+        settle();
+    }
     bool put(const std::string& t) {
         std::string& rec = records.back();
-        if (pos + t.size() > max_record) {
+        if (skips > 0) {
+            pos += skips;
+            skips = 0;
+        }
+        if (static_cast<std::size_t>(pos) + t.size() > max_record) {
             err = "record longer than " + std::to_string(max_record) + " characters";
             return false;
         }
-        if (rec.size() < pos) rec.resize(pos, ' ');
-        rec.replace(pos, std::min(t.size(), rec.size() - pos), t);
-        pos += t.size();
+        std::size_t at = static_cast<std::size_t>(pos);
+        if (rec.size() < at) rec.resize(at, ' ');
+        rec.replace(at, std::min(t.size(), rec.size() - at), t);
+        pos += static_cast<long long>(t.size());
         return true;
     }
     static constexpr std::size_t max_record = 1u << 20;
@@ -488,9 +515,9 @@ Format_Result write_format(std::string_view format_text, std::span<const Format_
         switch (it.kind) {
         case Format_Item::Kind::Literal: return wr.put(it.text);
         case Format_Item::Kind::X:
-        case Format_Item::Kind::TR: wr.pos += static_cast<std::size_t>(it.n); break;
-        case Format_Item::Kind::TL: wr.pos = wr.pos > static_cast<std::size_t>(it.n) ? wr.pos - static_cast<std::size_t>(it.n) : 0; break;
-        case Format_Item::Kind::T: wr.pos = static_cast<std::size_t>(it.n) - 1; break;
+        case Format_Item::Kind::TR: wr.skips += it.n; break;
+        case Format_Item::Kind::TL: wr.tab_left(it.n); break;
+        case Format_Item::Kind::T: wr.tab(it.n - 1); break;
         case Format_Item::Kind::Slash:
             if (wr.records.size() >= 100000) {
                 wr.err = "too many records";
@@ -498,6 +525,7 @@ Format_Result write_format(std::string_view format_text, std::span<const Format_
             }
             wr.records.emplace_back();
             wr.pos = 0;
+            wr.skips = 0;
             break;
         case Format_Item::Kind::Scale: wr.scale = it.n; break;
         case Format_Item::Kind::Sign:
@@ -505,7 +533,7 @@ Format_Result write_format(std::string_view format_text, std::span<const Format_
             break;
         default: break;
         }
-        if (wr.pos > Writer::max_record) {
+        if (wr.pos + wr.skips > static_cast<long long>(Writer::max_record)) {
             wr.err = "record longer than " + std::to_string(Writer::max_record) + " characters";
             return false;
         }
