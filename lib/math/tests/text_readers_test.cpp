@@ -122,3 +122,26 @@ TEST(TextReaders, TransformTexts) {
     Read_Transform_Text("a,b,c;0,q,0", m, o);
     EXPECT_EQ(Err_Text_Tools.message(), " Bad origing setting...:  The provided symbol is illegal: q :: 0,q,0");
 }
+
+TEST(TextReaders, SettingMatricesAgreeWithCctbx) {
+    // Expected rows: python3-cctbx, sgtbx.change_of_basis_op(text).c_inv().r(), transposed.
+    const std::pair<const char*, Mat> cases[] = {
+        {"a-b,a+b,c", {{{1, -1, 0}, {1, 1, 0}, {0, 0, 1}}}},
+        {"-b,a,c", {{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}}},
+        {"a+b,-a+b,c", {{{1, 1, 0}, {-1, 1, 0}, {0, 0, 1}}}},
+        {"b+c,a+c,a+b", {{{0, 1, 1}, {1, 0, 1}, {1, 1, 0}}}},
+        {"-a/2+b/2+c/2,a/2-b/2+c/2,a/2+b/2-c/2", {{{-0.5f, 0.5f, 0.5f}, {0.5f, -0.5f, 0.5f}, {0.5f, 0.5f, -0.5f}}}},
+        {"2a+b,-a,c", {{{2, 1, 0}, {-1, 0, 0}, {0, 0, 1}}}},
+    };
+    for (const auto& [text, expected] : cases) {
+        Mat m{};
+        Vec o{1, 1, 1};
+        Read_Transform_Text(std::string(text) + ";0,0,0", m, o);
+        EXPECT_FALSE(Err_Text_Tools.Err_Flag) << text;
+        EXPECT_EQ(m, expected) << text;
+        // and the matrix text writes the same setting back
+        std::string t(60, ' ');
+        Matrix_Text(m, t, "abc");
+        EXPECT_EQ(Tessera::trim(t), text);
+    }
+}
