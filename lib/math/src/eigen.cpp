@@ -17,17 +17,16 @@ namespace {
 template <class T> constexpr T Eps = T(1.0E-12f);
 template <> constexpr double Eps<double> = 1.0E-12;
 
-template <class T> void tridiagonalize(Tessera::MatrixView<T> av, int n, std::span<T> dv, std::span<T> ev, bool vec) {
-    if (n < 1) return;
-    if (av.rows < n || av.cols < n || dv.size() < std::size_t(n) || ev.size() < std::size_t(n)) {
-        Err_Maths.set(vec ? " Tridiagonalize_Vec: the arrays are smaller than the order"
-                          : " Tridiagonalize: the arrays are smaller than the order");
-        return;
-    }
-    auto a = [&](int i, int j) -> T& { return av(i - 1, j - 1); };
-    auto d = [&](int i) -> T& { return dv[std::size_t(i) - 1]; };
-    auto e = [&](int i) -> T& { return ev[std::size_t(i) - 1]; };
-    std::vector<T> gsum(std::size_t(n) + 1);
+// The reduction on raw storage; Contig (unit column stride) lets the inner loops run over
+// contiguous rows. Element (i, j), 1-based, is A[(i-1) rs + (j-1) cs].
+template <class T, bool Contig>
+void tridiagonalize_rows(T* A, std::ptrdiff_t rs, std::ptrdiff_t cs_in, int n, T* dv, T* ev, bool vec) {
+    const std::ptrdiff_t cs = Contig ? 1 : cs_in;
+    auto a = [&](int i, int j) -> T& { return A[(i - 1) * rs + (j - 1) * cs]; };
+    auto d = [&](int i) -> T& { return dv[i - 1]; };
+    auto e = [&](int i) -> T& { return ev[i - 1]; };
+    std::vector<T> gsum_(std::size_t(n) + 1);
+    T* gsum = gsum_.data();
     for (int i = n; i >= 2; --i) {
         const int l = i - 1;
         T h = 0;
@@ -49,28 +48,53 @@ template <class T> void tridiagonalize(Tessera::MatrixView<T> av, int n, std::sp
                 h -= f * g;
                 a(i, l) = f - g;
                 f = 0;
-                // g(j) = sum_{k<=j} a(j,k) a(i,k) + sum_{k=j+1..l} a(k,j) a(i,k), each in that order;
-                // the second sum is swept row by row (k outer), which keeps the order per j.
-                for (int j = 1; j <= l; ++j) {
+                // g(j) = sum_{k<=j} a(j,k) a(i,k) + sum_{k=j+1..l} a(k,j) a(i,k), each in that order.
+                // First sums four rows at a time (independent chains), second swept row by row.
+                const T* ri = &a(i, 1);
+                int j = 1;
+                for (; j + 3 <= l; j += 4) {
+                    const T *r0 = &a(j, 1), *r1 = &a(j + 1, 1), *r2 = &a(j + 2, 1), *r3 = &a(j + 3, 1);
+                    T s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+                    for (int k = 0; k < j; ++k) {
+                        const T x = ri[k * cs];
+                        s0 += r0[k * cs] * x;
+                        s1 += r1[k * cs] * x;
+                        s2 += r2[k * cs] * x;
+                        s3 += r3[k * cs] * x;
+                    }
+                    s1 += r1[j * cs] * ri[j * cs];
+                    s2 += r2[j * cs] * ri[j * cs];
+                    s2 += r2[(j + 1) * cs] * ri[(j + 1) * cs];
+                    s3 += r3[j * cs] * ri[j * cs];
+                    s3 += r3[(j + 1) * cs] * ri[(j + 1) * cs];
+                    s3 += r3[(j + 2) * cs] * ri[(j + 2) * cs];
+                    gsum[j] = s0;
+                    gsum[j + 1] = s1;
+                    gsum[j + 2] = s2;
+                    gsum[j + 3] = s3;
+                }
+                for (; j <= l; ++j) {
                     T s = 0;
                     for (int k = 1; k <= j; ++k) s += a(j, k) * a(i, k);
-                    gsum[std::size_t(j)] = s;
+                    gsum[j] = s;
                 }
                 for (int k = 2; k <= l; ++k) {
                     const T aik = a(i, k);
-                    for (int j = 1; j < k; ++j) gsum[std::size_t(j)] += a(k, j) * aik;
+                    const T* rk = &a(k, 1);
+                    for (int jj = 1; jj < k; ++jj) gsum[jj] += rk[(jj - 1) * cs] * aik;
                 }
-                for (int j = 1; j <= l; ++j) {
-                    if (vec) a(j, i) = a(i, j) / h;
-                    e(j) = gsum[std::size_t(j)] / h;
-                    f += e(j) * a(i, j);
+                for (int jj = 1; jj <= l; ++jj) {
+                    if (vec) a(jj, i) = a(i, jj) / h;
+                    e(jj) = gsum[jj] / h;
+                    f += e(jj) * a(i, jj);
                 }
                 const T hh = f / (h + h);
-                for (int j = 1; j <= l; ++j) {
-                    f = a(i, j);
-                    g = e(j) - hh * f;
-                    e(j) = g;
-                    for (int k = 1; k <= j; ++k) a(j, k) = a(j, k) - f * e(k) - g * a(i, k);
+                for (int jj = 1; jj <= l; ++jj) {
+                    f = a(i, jj);
+                    g = e(jj) - hh * f;
+                    e(jj) = g;
+                    T* __restrict rj = &a(jj, 1);
+                    for (int k = 0; k < jj; ++k) rj[k * cs] = rj[k * cs] - f * ev[k] - g * ri[k * cs];
                 }
             }
         }
@@ -81,15 +105,18 @@ template <class T> void tridiagonalize(Tessera::MatrixView<T> av, int n, std::sp
     for (int i = 1; i <= n; ++i) {
         const int l = i - 1;
         if (vec && std::fabs(d(i)) > Eps<T>) {
-            // g(j) = sum_k a(i,k) a(k,j) for every j (k ascending), then column updates
-            std::fill(gsum.begin(), gsum.end(), T(0));
+            // g(j) = sum_k a(i,k) a(k,j) for every j (k ascending), then the column updates;
+            // both swept row by row.
+            std::fill(gsum, gsum + n + 1, T(0));
             for (int k = 1; k <= l; ++k) {
                 const T aik = a(i, k);
-                for (int j = 1; j <= l; ++j) gsum[std::size_t(j)] += aik * a(k, j);
+                const T* rk = &a(k, 1);
+                for (int j = 0; j < l; ++j) gsum[j + 1] += aik * rk[j * cs];
             }
             for (int k = 1; k <= l; ++k) {
                 const T aki = a(k, i);
-                for (int j = 1; j <= l; ++j) a(k, j) -= gsum[std::size_t(j)] * aki;
+                T* rk = &a(k, 1);
+                for (int j = 0; j < l; ++j) rk[j * cs] -= gsum[j + 1] * aki;
             }
         }
         d(i) = a(i, i);
@@ -101,6 +128,19 @@ template <class T> void tridiagonalize(Tessera::MatrixView<T> av, int n, std::sp
             }
         }
     }
+}
+
+template <class T> void tridiagonalize(Tessera::MatrixView<T> av, int n, std::span<T> dv, std::span<T> ev, bool vec) {
+    if (n < 1) return;
+    if (av.rows < n || av.cols < n || dv.size() < std::size_t(n) || ev.size() < std::size_t(n)) {
+        Err_Maths.set(vec ? " Tridiagonalize_Vec: the arrays are smaller than the order"
+                          : " Tridiagonalize: the arrays are smaller than the order");
+        return;
+    }
+    if (av.col_stride == 1)
+        tridiagonalize_rows<T, true>(av.data, av.row_stride, 1, n, dv.data(), ev.data(), vec);
+    else
+        tridiagonalize_rows<T, false>(av.data, av.row_stride, av.col_stride, n, dv.data(), ev.data(), vec);
 }
 
 template <class T> void tqli(std::span<T> dv, std::span<T> ev, int n, Tessera::MatrixView<T>* zv, const char* name) {
@@ -156,10 +196,21 @@ template <class T> void tqli(std::span<T> dv, std::span<T> ev, int n, Tessera::M
                     T* zi1 = &(*zv)(0, i);
                     const std::ptrdiff_t rs = zv->row_stride;
                     if (rs == 1) {
-                        for (int k = 0; k < n; ++k) {
-                            const T t = zi1[k];
-                            zi1[k] = s * zi[k] + c * t;
-                            zi[k] = c * zi[k] - s * t;
+                        T* __restrict p = zi;
+                        T* __restrict q = zi1;
+                        int k = 0;
+                        for (; k + 2 <= n; k += 2) {
+                            const T t0 = q[k], t1 = q[k + 1];
+                            const T u0 = p[k], u1 = p[k + 1];
+                            q[k] = s * u0 + c * t0;
+                            q[k + 1] = s * u1 + c * t1;
+                            p[k] = c * u0 - s * t0;
+                            p[k + 1] = c * u1 - s * t1;
+                        }
+                        for (; k < n; ++k) {
+                            const T t = q[k];
+                            q[k] = s * p[k] + c * t;
+                            p[k] = c * p[k] - s * t;
                         }
                     } else {
                         for (int k = 0; k < n; ++k) {

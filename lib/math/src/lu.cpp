@@ -161,9 +161,10 @@ void invert(Tessera::MatrixView<const T> a, Tessera::MatrixView<T> ainv, bool& s
         return;
     }
     // Columns of the inverse, cw at a time: B = the exchanged unit columns, then L y = B, U x = y.
-    constexpr int cw = 256 / int(sizeof(T));
+    constexpr int cw = 256 / int(sizeof(T)); // a block of b stays in L2
     std::vector<T> inv(std::size_t(n) * n);
-    std::vector<T> b(std::size_t(n) * cw), acc(cw);
+    std::vector<T> b(std::size_t(n) * cw);
+    alignas(64) T acc[cw];
     std::vector<int> pos(static_cast<std::size_t>(n)); // row of the 1 of each unit column after the exchanges
     for (int i = 0; i < n; ++i) pos[i] = i;
     {
@@ -183,7 +184,7 @@ void invert(Tessera::MatrixView<const T> a, Tessera::MatrixView<T> ainv, bool& s
         }
         // Forward substitution; rows above a column's first non-zero add exact zeros only.
         for (int i = kmin + 1; i < n; ++i) {
-            std::fill(acc.begin(), acc.end(), T(0));
+            std::fill(acc, acc + cw, T(0));
             const T* wi = W + std::size_t(i) * n;
             for (int k = kmin; k < i; ++k) {
                 const T wik = wi[k];
@@ -194,7 +195,7 @@ void invert(Tessera::MatrixView<const T> a, Tessera::MatrixView<T> ainv, bool& s
             for (int c = 0; c < cw; ++c) bi[c] = bi[c] - acc[c];
         }
         for (int i = n - 1; i >= 0; --i) {
-            std::fill(acc.begin(), acc.end(), T(0));
+            std::fill(acc, acc + cw, T(0));
             const T* wi = W + std::size_t(i) * n;
             for (int k = i + 1; k < n; ++k) {
                 const T wik = wi[k];
