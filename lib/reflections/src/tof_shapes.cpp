@@ -1,0 +1,312 @@
+// Time-of-flight shapes in double precision from single-precision arguments. Products
+// e^u erfc(y) are formed as q^m erfc(y), q = e^(u/m), so that a large u does not overflow.
+#include "reflections/tof_shapes.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "math/checked.hpp"
+
+namespace TSML_Tof_Shapes {
+namespace {
+
+constexpr double Sigma2_Per_Fwhm2 = 0.18033688011112042;  // 1/(8 ln 2)
+constexpr double Two_Over_Pi = 2.0 / std::numbers::pi;
+
+template <class R> R erfc_fit(R x) {
+    const R z = std::fabs(x);
+    const R t = R(1) / (R(1) + R(0.5) * z);
+    const R r =
+        t * std::exp(-z * z - R(1.26551223) +
+                     t * (R(1.00002368) +
+                          t * (R(0.37409196) +
+                               t * (R(0.09678418) +
+                                    t * (R(-0.18628806) +
+                                         t * (R(0.27886807) +
+                                              t * (R(-1.13520398) +
+                                                   t * (R(1.48851587) + t * (R(-0.82215223) + t * R(0.17087277))))))))));
+    return x >= R(0) ? r : R(2) - r;
+}
+
+// e^u * g, g = erfc(y) or erfc'(y), without overflow of e^u for large u.
+double exp_times(double u, double g) {
+    const int m = std::max(1, Tessera::nint32(0.003 * u));
+    const double q = std::exp(u / m);
+    double p = q * g;
+    for (int i = 1; i < m; ++i) p *= q;
+    return p;
+}
+
+bool positive(float v) { return v > 0.0f && std::isfinite(v); }
+
+bool check(const char* who, std::initializer_list<std::pair<const char*, float>> args) {
+    for (const auto& [name, v] : args)
+        if (!positive(v)) {
+            Err_Tof_Shapes.set(std::string(who) + ": " + name + " must be positive (" + std::to_string(v) + ")");
+            return false;
+        }
+    return true;
+}
+
+// Gaussian part of the back-to-back shapes.
+struct B2B_Gauss {
+    double N, A, B, Ap, Bp, s, y, z, omega;
+};
+
+B2B_Gauss b2b_gauss(double dt, double alpha, double beta, double sigma2, double u, double v, bool derivs) {
+    B2B_Gauss g{};
+    g.s = std::sqrt(2.0 * sigma2);
+    g.y = (alpha * sigma2 + dt) / g.s;
+    g.z = (beta * sigma2 - dt) / g.s;
+    g.N = 0.5 * alpha * beta / (alpha + beta);
+    g.A = exp_times(u, Erfc_Dp(g.y));
+    g.B = exp_times(v, Erfc_Dp(g.z));
+    g.omega = g.N * (g.A + g.B);
+    if (derivs) {
+        g.Ap = exp_times(u, Erfc_Deriv_Dp(g.y));
+        g.Bp = exp_times(v, Erfc_Deriv_Dp(g.z));
+    }
+    return g;
+}
+
+// Sum of alpha^2 A + beta^2 B + A' w (alpha s2 - dt) + B' w (beta s2 + dt): the width derivative.
+double width_sum(const B2B_Gauss& g, double dt, double alpha, double beta, double sigma2) {
+    const double w = 2.0 / (g.s * g.s * g.s);
+    return alpha * alpha * g.A + beta * beta * g.B + g.Ap * w * (alpha * sigma2 - dt) +
+           g.Bp * w * (beta * sigma2 + dt);
+}
+
+void b2b_pseudo_voigt(float dt_f, float alpha_f, float beta_f, float H_f, float eta_f, float& value,
+                      Tof_Shape_Deriv* deriv, bool lorentzian) {
+    if (!check("Tof_B2B_PseudoVoigt", {{"alpha", alpha_f}, {"beta", beta_f}, {"the FWHM", H_f}})) {
+        value = 0.0f;
+        return;
+    }
+    const double dt = dt_f, alpha = alpha_f, beta = beta_f, H = H_f, eta = eta_f;
+    const double sigma2 = Sigma2_Per_Fwhm2 * H * H;
+    const double u = 0.5 * alpha * (alpha * sigma2 + 2.0 * dt), v = 0.5 * beta * (beta * sigma2 - 2.0 * dt);
+    const B2B_Gauss g = b2b_gauss(dt, alpha, beta, sigma2, u, v, deriv != nullptr);
+    double Lp = 0, Lq = 0, Mp = 0, Mq = 0, omega_L = 0;
+    if (lorentzian) {
+        const std::complex<double> fp = Exp_E1_Complex({alpha * dt, alpha * H / 2.0});
+        const std::complex<double> fq = Exp_E1_Complex({-beta * dt, beta * H / 2.0});
+        Lp = -Two_Over_Pi * fp.imag();
+        Lq = -Two_Over_Pi * fq.imag();
+        Mp = -Two_Over_Pi * fp.real();
+        Mq = -Two_Over_Pi * fq.real();
+        omega_L = g.N * (Lp + Lq);
+        value = static_cast<float>((1.0 - eta) * g.omega + eta * omega_L);
+    } else {
+        value = static_cast<float>(g.omega);
+    }
+    if (!deriv) return;
+    double gdt = 0, ga = 0, gb = 0, gH = 0;
+    if (g.omega > 1e-30) {
+        gdt = g.N * (alpha * g.A - beta * g.B + (g.Ap - g.Bp) / g.s);
+        ga = g.N * (2.0 * g.omega / (alpha * alpha) + g.s * (g.y * g.A + g.Ap / 2.0));
+        gb = g.N * (2.0 * g.omega / (beta * beta) + g.s * (g.z * g.B + g.Bp / 2.0));
+        gH = Sigma2_Per_Fwhm2 * g.N * H * width_sum(g, dt, alpha, beta, sigma2);
+    }
+    if (lorentzian) {
+        const double ldt = g.N * (alpha * Lp - beta * Lq);
+        const double la = g.N * (2.0 * omega_L / (alpha * alpha) + dt * Lp + (H / 2.0) * Mp);
+        const double lb = g.N * (2.0 * omega_L / (beta * beta) - dt * Lq + (H / 2.0) * Mq);
+        const double lH = 0.5 * g.N * (alpha * Mp + beta * Mq);
+        deriv->d_dt = static_cast<float>((1.0 - eta) * gdt + eta * ldt);
+        deriv->d_alpha = static_cast<float>((1.0 - eta) * ga + eta * la);
+        deriv->d_beta = static_cast<float>((1.0 - eta) * gb + eta * lb);
+        deriv->d_fwhm = static_cast<float>((1.0 - eta) * gH + eta * lH);
+        deriv->d_eta = static_cast<float>(omega_L - g.omega);
+    } else {
+        deriv->d_dt = static_cast<float>(gdt);
+        deriv->d_alpha = static_cast<float>(ga);
+        deriv->d_beta = static_cast<float>(gb);
+        deriv->d_fwhm = static_cast<float>(gH);
+        deriv->d_eta = 0.0f;
+    }
+    deriv->d_sigma2 = deriv->d_fwhm / (0.36067376f * H_f);
+}
+
+void moderator_pseudo_voigt(float dt_f, float d_f, float alpha_f, float beta_f, float H_f, float eta_f,
+                            float kappa_f, float f_f, float& value, Tof_Shape_Deriv* deriv, bool lorentzian) {
+    if (!check("Tof_Moderator_PseudoVoigt", {{"alpha", alpha_f}, {"beta", beta_f}, {"the FWHM", H_f},
+                                             {"kappa", kappa_f}, {"the wavelength f*d", d_f * f_f}})) {
+        value = 0.0f;
+        return;
+    }
+    const double dt = dt_f, alpha = alpha_f, beta = beta_f, H = H_f, eta = eta_f, kappa = kappa_f;
+    constexpr double k = 0.05, k2 = k * k;
+    const double sigma2 = Sigma2_Per_Fwhm2 * H * H;
+    const double lambda = static_cast<double>(f_f) * d_f;
+    const double R = std::exp(-81.799 / (kappa * lambda * lambda));
+    const double s = std::sqrt(2.0 * sigma2);
+    const double c[4] = {alpha * (1.0 - k), alpha * (1.0 + k), alpha, beta};
+    const double a = 0.95 * alpha - beta, b = alpha - beta, e = 1.05 * alpha - beta;
+    const double Nj[4] = {1.0 - R * 0.95 * alpha / a, 1.0 - R * 1.05 * alpha / e, -2.0 * (1.0 - R * alpha / b),
+                          2.0 * R * alpha * alpha * beta * k2 / (a * b * e)};
+    const double N = alpha * (1.0 - k2) / (4.0 * k2);
+    double y[4], E[4], Ep[4] = {0, 0, 0, 0};
+    double sum_G = 0.0;
+    for (int j = 0; j < 4; ++j) {
+        y[j] = (c[j] * sigma2 - dt) / s;
+        const double u = 0.5 * c[j] * (c[j] * sigma2 - 2.0 * dt);
+        if (y[j] >= 27.0) {
+            const double w = 2.0 * y[j] * y[j];
+            E[j] = std::exp(u - y[j] * y[j]) / (std::sqrt(std::numbers::pi) * y[j]) *
+                   (1.0 - 1.0 / w + 3.0 / (w * w) - 15.0 / (w * w * w));
+        } else {
+            E[j] = exp_times(u, Erfc_Dp(y[j]));
+        }
+        if (deriv) Ep[j] = exp_times(u, Erfc_Deriv_Dp(y[j]));
+        sum_G += Nj[j] * E[j];
+    }
+    double L[4] = {0, 0, 0, 0}, M[4] = {0, 0, 0, 0}, sum_L = 0.0;
+    if (lorentzian) {
+        for (int j = 0; j < 4; ++j) {
+            const std::complex<double> fj = Exp_E1_Complex(c[j] * std::complex<double>(-dt, H / 2.0));
+            L[j] = -Two_Over_Pi * fj.imag();
+            M[j] = -Two_Over_Pi * fj.real();
+            sum_L += Nj[j] * L[j];
+        }
+        value = static_cast<float>(N * ((1.0 - eta) * sum_G + eta * sum_L));
+    } else {
+        value = static_cast<float>(N * sum_G);
+    }
+    if (!deriv) return;
+
+    const double abe2 = (a * b * e) * (a * b * e);
+    const double dN4_da = -2.0 * R * alpha * beta * k2 *
+                          (alpha * alpha * alpha - 3.0 * alpha * beta * beta - k2 * alpha * alpha * alpha +
+                           2.0 * beta * beta * beta) / abe2;
+    const double dNa[4] = {0.95 * R * beta / (a * a), 1.05 * R * beta / (e * e), -2.0 * R * beta / (b * b), dN4_da};
+    const double dNb[4] = {-0.95 * R * alpha / (a * a), -1.05 * R * alpha / (e * e), 2.0 * R * alpha / (b * b),
+                           -(alpha / beta) * dN4_da};
+    const double KR = 81.799 / (kappa * kappa * lambda * lambda) * R;
+    const double kap[4] = {-(0.95 * alpha / a), -(1.05 * alpha / e), 2.0 * alpha / b,
+                           2.0 * alpha * alpha * beta * k2 / (a * b * e)};
+
+    double gdt = 0, ga = 0, gb = 0, gH = 0, gk = 0;
+    if (sum_G > 1e-35) {
+        double s1 = 0, s2 = 0, s3 = 0, s4 = 0;
+        for (int j = 0; j < 4; ++j) {
+            s1 += Nj[j] * c[j] * E[j];
+            s2 += Nj[j] * Ep[j];
+            ga += dNa[j] * E[j];
+            gb += dNb[j] * E[j];
+            s3 += Nj[j] * c[j] * c[j] * E[j];
+            s4 += Nj[j] * (c[j] * sigma2 + dt) * Ep[j];
+            gk += kap[j] * E[j];
+        }
+        gdt = -s1 - s2 / s;
+        for (int j = 0; j < 3; ++j) ga += s * Nj[j] * (c[j] / alpha) * (y[j] * E[j] + Ep[j] / 2.0);
+        gb += s * Nj[3] * (y[3] * E[3] + Ep[3] / 2.0);
+        gH = Sigma2_Per_Fwhm2 * H * s3 + 0.36067376022224085 * H / (s * s * s) * s4;
+        gk *= KR;
+    }
+    if (lorentzian) {
+        const double sumN = Nj[0] + Nj[1] + Nj[2] + Nj[3];
+        const double D = dt * dt + H * H / 4.0;
+        double ldt = 0, la = 0, lb = 0, lH = 0, lk = 0;
+        for (int j = 0; j < 4; ++j) {
+            ldt -= Nj[j] * c[j] * L[j];
+            la += dNa[j] * L[j];
+            lb += dNb[j] * L[j];
+            lH += Nj[j] * (c[j] / 2.0) * M[j];
+            lk += kap[j] * L[j];
+        }
+        ldt += (H / std::numbers::pi) * sumN / D;
+        for (int j = 0; j < 3; ++j) la += Nj[j] * (c[j] / alpha) * (-dt * L[j] + (H / 2.0) * M[j]);
+        lb += Nj[3] * (-dt * L[3] + (H / 2.0) * M[3]);
+        lH -= (dt / std::numbers::pi) * sumN / D;
+        lk *= KR;
+        const double g = 1.0 - eta;
+        deriv->d_dt = static_cast<float>(N * (g * gdt + eta * ldt));
+        deriv->d_beta = static_cast<float>(N * (g * gb + eta * lb));
+        deriv->d_fwhm = static_cast<float>(N * (g * gH + eta * lH));
+        deriv->d_kappa = static_cast<float>(N * (g * gk + eta * lk));
+        deriv->d_alpha = static_cast<float>(value / alpha + N * (g * ga + eta * la));
+        deriv->d_eta = static_cast<float>(N * (sum_L - sum_G));
+    } else {
+        deriv->d_dt = static_cast<float>(N * gdt);
+        deriv->d_beta = static_cast<float>(N * gb);
+        deriv->d_fwhm = static_cast<float>(N * gH);
+        deriv->d_kappa = static_cast<float>(N * gk);
+        deriv->d_alpha = static_cast<float>(value / alpha + N * ga);
+        deriv->d_eta = 0.0f;
+    }
+    deriv->d_sigma2 = deriv->d_fwhm / (0.36067376f * H_f);
+}
+
+} // namespace
+
+float Erfc_Sp(float x) { return erfc_fit<float>(x); }
+double Erfc_Dp(double x) { return erfc_fit<double>(x); }
+float Erfc_Deriv_Sp(float x) { return -1.1283792f * std::exp(-x * x); }
+double Erfc_Deriv_Dp(double x) { return -1.128379167096 * std::exp(-x * x); }
+
+std::complex<double> Exp_E1_Complex(std::complex<double> z) {
+    const double rho = std::abs(z);
+    if (rho == 0.0) return {1e300, 0.0};
+    if (rho <= 10.0 || (z.real() <= 0.0 && rho < 20.0)) {
+        std::complex<double> S = 1.0, r = 1.0;
+        for (int k = 1; k <= 150; ++k) {
+            r = -r * static_cast<double>(k) * z / static_cast<double>((k + 1) * (k + 1));
+            S += r;
+            if (std::abs(r) <= 1e-15 * std::abs(S)) break;
+        }
+        const std::complex<double> e1 = -0.5772156649015328 - std::log(z) + z * S;
+        return std::exp(z) * e1;
+    }
+    std::complex<double> t = 0.0;
+    for (int k = 120; k >= 1; --k) t = static_cast<double>(k) / (1.0 + static_cast<double>(k) / (z + t));
+    std::complex<double> result = 1.0 / (z + t);
+    if (z.real() <= 0.0 && std::fabs(z.imag()) <= 1e-9)
+        result -= std::complex<double>(0.0, std::numbers::pi) * std::exp(z);
+    return result;
+}
+
+void Tof_B2B_Gaussian(float dt, float alpha, float beta, float sigma2, float& value, Tof_Shape_Deriv* deriv) {
+    if (!check("Tof_B2B_Gaussian", {{"alpha", alpha}, {"beta", beta}, {"sigma2", sigma2}})) {
+        value = 0.0f;
+        return;
+    }
+    const float u = 0.5f * alpha * (alpha * sigma2 + 2.0f * dt);
+    const float v = 0.5f * beta * (beta * sigma2 - 2.0f * dt);
+    const double a = alpha, b = beta, s2 = sigma2, x = dt;
+    const B2B_Gauss g = b2b_gauss(x, a, b, s2, u, v, deriv != nullptr);
+    value = static_cast<float>(g.omega);
+    if (!deriv) return;
+    if (g.omega <= 1e-30) {
+        deriv->d_alpha = deriv->d_beta = deriv->d_dt = deriv->d_sigma2 = deriv->d_fwhm = 0.0f;
+        return;
+    }
+    const double ds2 = 0.5 * g.N * width_sum(g, x, a, b, s2);
+    deriv->d_dt = static_cast<float>(g.N * (a * g.A - b * g.B + (g.Ap - g.Bp) / g.s));
+    deriv->d_alpha = static_cast<float>(g.N * (2.0 * g.omega / (a * a) + g.s * (g.y * g.A + g.Ap / 2.0)));
+    deriv->d_beta = static_cast<float>(g.N * (2.0 * g.omega / (b * b) + g.s * (g.z * g.B + g.Bp / 2.0)));
+    deriv->d_sigma2 = static_cast<float>(ds2);
+    deriv->d_fwhm = static_cast<float>(2.0 * ds2 * std::sqrt(Sigma2_Per_Fwhm2 * s2));
+}
+
+void Tof_B2B_PseudoVoigt(float dt, float alpha, float beta, float H, float eta, float& value, Tof_Shape_Deriv* deriv) {
+    b2b_pseudo_voigt(dt, alpha, beta, H, eta, value, deriv, Tof_Lorentzian_Switch);
+}
+
+void Tof_B2B_PseudoVoigt(float dt, float alpha, float beta, float H, float eta, float& value, Tof_Shape_Deriv* deriv,
+                         bool lorentzian) {
+    b2b_pseudo_voigt(dt, alpha, beta, H, eta, value, deriv, lorentzian);
+}
+
+void Tof_Moderator_PseudoVoigt(float dt, float d, float alpha, float beta, float H, float eta, float kappa, float f,
+                               float& value, Tof_Shape_Deriv* deriv) {
+    moderator_pseudo_voigt(dt, d, alpha, beta, H, eta, kappa, f, value, deriv, Tof_Lorentzian_Switch);
+}
+
+void Tof_Moderator_PseudoVoigt(float dt, float d, float alpha, float beta, float H, float eta, float kappa, float f,
+                               float& value, Tof_Shape_Deriv* deriv, bool lorentzian) {
+    moderator_pseudo_voigt(dt, d, alpha, beta, H, eta, kappa, f, value, deriv, lorentzian);
+}
+
+} // namespace TSML_Tof_Shapes

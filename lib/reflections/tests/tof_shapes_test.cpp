@@ -1,0 +1,221 @@
+// Time-of-flight shapes: special functions against mpmath, unit area, every derivative field
+// against central differences with the Lorentzian part off and on, and the edge rules.
+#include "reflections/tof_shapes.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <vector>
+
+using namespace TSML_Tof_Shapes;
+
+namespace {
+std::vector<std::vector<double>> reference(const std::string& kind) {
+    std::ifstream in(std::string(TESSERA_TEST_DATA) + "/profiles_tof_mpmath.txt");
+    std::vector<std::vector<double>> rows;
+    std::string line, word;
+    while (std::getline(in, line)) {
+        std::istringstream s(line);
+        if (!(s >> word) || word != kind) continue;
+        std::vector<double> v;
+        double d;
+        while (s >> d) v.push_back(d);
+        rows.push_back(v);
+    }
+    return rows;
+}
+
+// Parameters of one shape evaluation; p[i] is varied by the finite differences.
+struct Shape {
+    enum Kind { B2B_Gauss, B2B_PV, Moderator } kind;
+    std::array<float, 8> p;  // dt, alpha, beta, width (sigma2 or H), eta, kappa, d, f
+    bool lorentzian = false;
+
+    float value(Tof_Shape_Deriv* d = nullptr) const {
+        float v = 0;
+        switch (kind) {
+        case B2B_Gauss: Tof_B2B_Gaussian(p[0], p[1], p[2], p[3], v, d); break;
+        case B2B_PV: Tof_B2B_PseudoVoigt(p[0], p[1], p[2], p[3], p[4], v, d, lorentzian); break;
+        case Moderator: Tof_Moderator_PseudoVoigt(p[0], p[6], p[1], p[2], p[3], p[4], p[5], p[7], v, d, lorentzian); break;
+        }
+        return v;
+    }
+    float central(int i, float rel) const {
+        const float h = p[i] != 0.0f ? rel * std::fabs(p[i]) : rel;
+        Shape a = *this, b = *this;
+        a.p[i] += h;
+        b.p[i] -= h;
+        return (a.value() - b.value()) / (2 * h);
+    }
+};
+} // namespace
+
+TEST(TofShapes, ErfcAndItsDerivative) {
+    for (const auto& r : reference("erfc")) {
+        EXPECT_NEAR(Erfc_Dp(r[0]), r[1], 1.2e-7 * r[1]) << r[0];
+        EXPECT_NEAR(Erfc_Sp(float(r[0])), r[1], 1.2e-7 * r[1] + 2.4e-7 * r[1]) << r[0];
+        const float x = std::fabs(float(r[0]));
+        EXPECT_EQ(Erfc_Sp(-x), 2.0f - Erfc_Sp(x));
+        EXPECT_NEAR(Erfc_Deriv_Dp(r[0]), -2 / std::sqrt(M_PI) * std::exp(-r[0] * r[0]), 1e-12);
+        EXPECT_FLOAT_EQ(Erfc_Deriv_Sp(float(r[0])), float(-2 / std::sqrt(M_PI) * std::exp(-r[0] * r[0])));
+    }
+    EXPECT_NEAR(Erfc_Sp(0.0f), 1.0f, 1.2e-7);
+}
+
+TEST(TofShapes, ExpE1AgainstMpmath) {
+    for (const auto& r : reference("expe1")) {
+        const std::complex<double> got = Exp_E1_Complex({r[0], r[1]});
+        const std::complex<double> want(r[2], r[3]);
+        EXPECT_LT(std::abs(got - want), 1e-10 * std::max(1.0, std::abs(want))) << r[0] << " " << r[1];
+    }
+    EXPECT_EQ(Exp_E1_Complex({0, 0}), std::complex<double>(1e300, 0));
+}
+
+TEST(TofShapes, UnitArea) {
+    const std::vector<Shape> shapes = {
+        {Shape::B2B_Gauss, {0, 0.6f, 0.05f, 40.0f, 0, 0, 0, 0}},
+        {Shape::B2B_PV, {0, 0.6f, 0.05f, 12.0f, 0.3f, 0, 0, 0}, false},
+        {Shape::B2B_PV, {0, 0.6f, 0.05f, 12.0f, 0.3f, 0, 0, 0}, true},
+        {Shape::Moderator, {0, 0.3f, 0.02f, 10.0f, 0.3f, 300.0f, 1.5f, 1.6f}, false},
+        {Shape::Moderator, {0, 0.3f, 0.02f, 10.0f, 0.3f, 300.0f, 1.5f, 1.6f}, true},
+    };
+    for (const Shape& s : shapes) {
+        // Midpoint rule over [-T, T]; the Lorentzian tails beyond carry about eta H / (pi T).
+        // Steps of 0.05 within 200 of the peak, 1 in the smooth tails.
+        const double T = 20000;
+        double area = 0;
+        Shape q = s;
+        auto add = [&](double from, double to, double h) {
+            for (double t = from + h / 2; t < to; t += h) {
+                q.p[0] = float(t);
+                area += q.value() * h;
+            }
+        };
+        add(-T, -200, 1.0);
+        add(-200, 200, 0.05);
+        add(200, T, 1.0);
+        const double tail = s.lorentzian ? s.p[4] * s.p[3] / (M_PI * T) : 0.0;
+        EXPECT_NEAR(area + tail, 1.0, 2e-4) << s.kind << " " << s.lorentzian;
+    }
+}
+
+TEST(TofShapes, DerivativesMatchCentralDifferences) {
+    struct Field {
+        int param;
+        float Tof_Shape_Deriv::*member;
+    };
+    const Field common[] = {{0, &Tof_Shape_Deriv::d_dt}, {1, &Tof_Shape_Deriv::d_alpha},
+                            {2, &Tof_Shape_Deriv::d_beta}, {3, &Tof_Shape_Deriv::d_fwhm}};
+    int checked = 0;
+    for (float dt : {-30.0f, -6.0f, 0.0f, 4.0f, 25.0f, 90.0f}) {
+        std::vector<Shape> shapes = {
+            {Shape::B2B_PV, {dt, 0.6f, 0.05f, 12.0f, 0.3f, 0, 0, 0}, false},
+            {Shape::B2B_PV, {dt, 0.6f, 0.05f, 12.0f, 0.3f, 0, 0, 0}, true},
+            {Shape::Moderator, {dt, 0.3f, 0.02f, 10.0f, 0.3f, 300.0f, 1.5f, 1.6f}, false},
+            {Shape::Moderator, {dt, 0.3f, 0.02f, 10.0f, 0.3f, 300.0f, 1.5f, 1.6f}, true},
+        };
+        for (const Shape& s : shapes) {
+            Tof_Shape_Deriv d;
+            const float v = s.value(&d);
+            const float scale = std::fabs(v) + 1e-6f;
+            for (const Field& f : common) {
+                const float fd = s.central(f.param, 1e-3f);
+                EXPECT_NEAR(d.*f.member, fd, 2e-3f * std::max(std::fabs(fd), scale / std::max(s.p[f.param], 1.0f)))
+                    << "kind " << s.kind << " lor " << s.lorentzian << " dt " << dt << " param " << f.param;
+            }
+            EXPECT_FLOAT_EQ(d.d_sigma2, d.d_fwhm / (0.36067376f * s.p[3]));
+            if (s.lorentzian) {
+                EXPECT_NEAR(d.d_eta, s.central(4, 1e-2f), 1e-3f * scale);
+            } else {
+                EXPECT_EQ(d.d_eta, 0.0f);
+            }
+            if (s.kind == Shape::Moderator) {
+                const float fd = s.central(5, 1e-3f);
+                EXPECT_NEAR(d.d_kappa, fd, 2e-3f * std::max(std::fabs(fd), scale / s.p[5])) << dt;
+            }
+            ++checked;
+        }
+        // The Gaussian form: sigma2 is its width parameter.
+        const Shape g{Shape::B2B_Gauss, {dt, 0.6f, 0.05f, 40.0f, 0, 0, 0, 0}};
+        Tof_Shape_Deriv d;
+        const float v = g.value(&d);
+        EXPECT_NEAR(d.d_sigma2, g.central(3, 1e-3f), 2e-3f * (std::fabs(v) + 1e-6f)) << dt;
+        EXPECT_NEAR(d.d_dt, g.central(0, 1e-3f), 2e-3f * (std::fabs(v) + 1e-6f)) << dt;
+        EXPECT_NEAR(d.d_alpha, g.central(1, 1e-3f), 2e-3f * std::max(std::fabs(d.d_alpha), std::fabs(v)));
+        EXPECT_NEAR(d.d_fwhm, 2 * d.d_sigma2 * std::sqrt(0.18033688f * 40.0f), 1e-6f * std::fabs(d.d_fwhm) + 1e-12f);
+    }
+    EXPECT_EQ(checked, 24);
+}
+
+TEST(TofShapes, SwitchAndRecordRules) {
+    // Switch off: eta plays no part; the module switch is what the short forms read.
+    Tof_Lorentzian_Switch = false;
+    float a, b;
+    Tof_B2B_PseudoVoigt(3.0f, 0.6f, 0.05f, 12.0f, 0.1f, a);
+    Tof_B2B_PseudoVoigt(3.0f, 0.6f, 0.05f, 12.0f, 0.9f, b);
+    EXPECT_EQ(a, b);
+    Tof_Lorentzian_Switch = true;
+    Tof_B2B_PseudoVoigt(3.0f, 0.6f, 0.05f, 12.0f, 0.9f, b);
+    EXPECT_NE(a, b);
+    Tof_Lorentzian_Switch = false;
+    // Far on the rising side the Gaussian part underflows; the Lorentzian derivatives remain.
+    Tof_Shape_Deriv d;
+    d.d_kappa = 123.0f;
+    float v;
+    Tof_B2B_PseudoVoigt(-400.0f, 0.6f, 0.05f, 12.0f, 0.3f, v, &d, true);
+    EXPECT_GT(v, 0.0f);
+    EXPECT_NE(d.d_dt, 0.0f);
+    EXPECT_NE(d.d_alpha, 0.0f);
+    EXPECT_EQ(d.d_kappa, 123.0f);  // not a field of the back-to-back shapes
+    Tof_B2B_PseudoVoigt(-400.0f, 0.6f, 0.05f, 12.0f, 0.3f, v, &d, false);
+    EXPECT_EQ(v, 0.0f);
+    EXPECT_EQ(d.d_dt, 0.0f);
+    // A huge exponent is split instead of overflowing into inf * 0.
+    Tof_B2B_Gaussian(2000.0f, 1.0f, 0.05f, 1.0f, v, &d);
+    EXPECT_TRUE(std::isfinite(v));
+    EXPECT_TRUE(std::isfinite(d.d_alpha));
+}
+
+TEST(TofShapes, ModeratorAsymptoticSeriesIsContinuous) {
+    // With alpha sigma large the first three components reach y >= 27 as dt decreases.
+    const float alpha = 2.0f, beta = 0.02f, H = 40.0f;
+    const double s2 = 0.18033688011112042 * H * H, s = std::sqrt(2 * s2);
+    const float dt27 = float(0.95 * alpha * s2 - 27 * s);  // y of the first component is 27 here
+    // There the three components cancel to a second difference of quantities 1e4 times larger,
+    // so the switch of method is judged against the peak: no visible step in value or slope.
+    float peak, lo, hi;
+    Tof_Shape_Deriv dpeak, dlo, dhi;
+    Tof_Moderator_PseudoVoigt(0.0f, 1.5f, alpha, beta, H, 0.0f, 300.0f, 1.6f, peak, &dpeak, false);
+    Tof_Moderator_PseudoVoigt(dt27 - 0.001f, 1.5f, alpha, beta, H, 0.0f, 300.0f, 1.6f, lo, &dlo, false);
+    Tof_Moderator_PseudoVoigt(dt27 + 0.001f, 1.5f, alpha, beta, H, 0.0f, 300.0f, 1.6f, hi, &dhi, false);
+    EXPECT_GT(peak, 1e-3f);
+    EXPECT_LT(std::fabs(lo - hi), 1e-7f * peak);
+    EXPECT_LT(std::fabs(dlo.d_dt - dhi.d_dt), 1e-7f * peak);
+}
+
+TEST(TofShapes, NonPositiveParametersAreReported) {
+    float v = 7.0f;
+    struct Case {
+        std::function<void()> call;
+    };
+    const Case cases[] = {
+        {[&] { Tof_B2B_Gaussian(1.0f, 0.0f, 0.05f, 10.0f, v); }},
+        {[&] { Tof_B2B_Gaussian(1.0f, 0.5f, 0.05f, -1.0f, v); }},
+        {[&] { Tof_B2B_PseudoVoigt(1.0f, 0.5f, -0.05f, 10.0f, 0.2f, v); }},
+        {[&] { Tof_B2B_PseudoVoigt(1.0f, 0.5f, 0.05f, 0.0f, 0.2f, v); }},
+        {[&] { Tof_Moderator_PseudoVoigt(1.0f, 1.5f, 0.3f, 0.02f, 10.0f, 0.3f, 0.0f, 1.6f, v); }},
+        {[&] { Tof_Moderator_PseudoVoigt(1.0f, 0.0f, 0.3f, 0.02f, 10.0f, 0.3f, 300.0f, 1.6f, v); }},
+    };
+    for (const Case& c : cases) {
+        Reset_Tof_Shapes_Error();
+        v = 7.0f;
+        c.call();
+        EXPECT_TRUE(Err_Tof_Shapes.Err_Flag);
+        EXPECT_NE(Err_Tof_Shapes.message().find("must be positive"), std::string::npos);
+        EXPECT_EQ(v, 0.0f);
+    }
+    Reset_Tof_Shapes_Error();
+}
