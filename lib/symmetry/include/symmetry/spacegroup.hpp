@@ -14,12 +14,14 @@ namespace TSML_Symmetry {
 
 using Tessera::FixedText;
 
+// Texts of an orbit start empty (not blank); whoever fills them writes them at their widths
+// (Site_Symbol 8, Representative and Positions 40 characters).
 struct Wyckoff_Orbit_Type {
     int Multiplicity = 0;
-    std::string Site_Symbol;    // text 8; empty until filled
+    std::string Site_Symbol;
     int Position_Count = 0;
-    std::string Representative; // text 40; empty until filled
-    std::array<std::string, 48> Positions{}; // texts of 40
+    std::string Representative;
+    std::array<std::string, 48> Positions{};
 };
 
 struct Wyckoff_Type {
@@ -55,6 +57,10 @@ struct SpaceGroup_Type {
     std::array<std::array<float, 2>, 3> Asym_Unit{}; // [axis][0] lower, [axis][1] upper
 };
 
+// Back to the initial value of a freshly declared record: arrays released, texts blank, numbers zero,
+// no orbits. Every build starts from it; it is also the release of a record.
+void Reset_SpaceGroup(SpaceGroup_Type& group);
+
 // Crystal_System_Code 1..7 and the family letter that begins a lattice symbol.
 enum Crystal_System_Code { Triclinic = 1, Monoclinic, Orthorhombic, Tetragonal, Trigonal, Hexagonal_System, Cubic };
 inline constexpr std::array<const char*, 7> Crystal_System_Names{"Triclinic", "Monoclinic", "Orthorhombic",
@@ -76,12 +82,16 @@ inline constexpr std::array<const char*, 8> Bravais_Texts{
 inline constexpr std::array<const char*, 3> Centre_Texts{"Centric (-1 not at origin)", "Acentric",
                                                          "Centric (-1 at origin)"};
 
+// Lattice points a record or the working lattice can hold, the null vector included.
+inline constexpr int Max_Lattice_Points = 192;
+
 // The working lattice of the group built last; the Z-lattice tests and reference tables read it.
+// Single-threaded module state: no two calls into the module may run at once.
 struct Symmetry_Work_State {
     FixedText<1> Work_Lattice_Letter;
     int Work_Lattice_Code = 0;
     int Work_Lattice_Count = 0;
-    std::array<Vec3f, 192> Work_Centring_Vectors{};
+    std::array<Vec3f, Max_Lattice_Points> Work_Centring_Vectors{};
     bool Work_Hexagonal = false;
 };
 inline Symmetry_Work_State Work_State;

@@ -1,0 +1,110 @@
+// The generator check: constants stripped textually, coefficients read as linear combinations.
+#include "symmetry/generator_check.hpp"
+
+#include <array>
+#include <cmath>
+
+#include "cell/vector3.hpp"
+#include "math/checked.hpp"
+#include "math/fixed_text.hpp"
+#include "math/matrix_view.hpp"
+#include "math/text_basics.hpp"
+#include "math/text_readers.hpp"
+#include "math/vector_matrix.hpp"
+#include "symmetry/spacegroup.hpp"
+
+namespace TSML_Symmetry {
+
+namespace {
+
+bool has_variable(std::string_view s) { return s.find_first_of("xyz") != std::string_view::npos; }
+
+// Drops one constant term, trailing or leading, of a blank-free lower-case component.
+std::string strip_constant(std::string c) {
+    const std::size_t L = c.size();
+    const std::size_t last_plus = c.rfind('+');
+    if (last_plus != std::string::npos) {
+        if (!has_variable(std::string_view(c).substr(last_plus + 1))) {
+            c = c.substr(0, last_plus);
+        } else {
+            const std::size_t first = c.find('+');
+            if (first != 0 && !has_variable(std::string_view(c).substr(0, first))) c = c.substr(first + 1);
+        }
+    }
+    if (c.size() != L) return c;
+    const std::size_t last_minus = c.rfind('-');
+    if (last_minus != std::string::npos) {
+        if (!has_variable(std::string_view(c).substr(last_minus + 1))) {
+            c = c.substr(0, last_minus);
+        } else {
+            const std::size_t first = c.find('-');
+            if (first != 0 && !has_variable(std::string_view(c).substr(0, first))) c = c.substr(first);
+        }
+    }
+    return c;
+}
+
+const char* kind_name(int tr, int nd) {
+    if (nd == 1) {
+        switch (tr) {
+        case 3: return "1";
+        case 2: return "6 or 61,62,...";
+        case 1: return "4 or 41,42...";
+        case 0: return "3 or 31/32";
+        case -1: return "2 or 21";
+        default: return nullptr;
+        }
+    }
+    if (nd == -1) {
+        switch (tr) {
+        case 1: return "m or g";
+        case 0: return "-3";
+        case -1: return "-4";
+        case -2: return "-6";
+        case -3: return "-1";
+        default: return nullptr;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void Check_Generator(std::string_view Text, bool& Valid, std::string* Kind_Text) {
+    Reset_Symmetry_Error();
+    Valid = false;
+    const int i1 = Tessera::index(Text, ",");
+    const int i2 = Tessera::index(Text, ",", true);
+    const int n = int(Text.size());
+    const std::array<std::string_view, 3> parts{Tessera::substr(Text, 1, i1 - 1), Tessera::substr(Text, i1 + 1, i2 - 1),
+                                                Tessera::substr(Text, i2 + 1, n)};
+    TSML_Math3D::Mat3 M{};
+    for (int k = 0; k < 3; ++k) {
+        std::string c = TSML_Text_Tools::Lower_Case(TSML_Text_Tools::Remove_Blanks(parts[k]));
+        c = strip_constant(c);
+        std::array<float, 3> row{};
+        TSML_Text_Tools::Read_Combination(c, row, "xyz");
+        M[k] = row;
+    }
+    float deviation = 0.0f;
+    for (const auto& row : M)
+        for (float m : row) deviation += std::fabs(float(Tessera::nint32(m)) - m);
+    const float d = TSML_Math3D::Determinant_R3(M);
+    const int nd = Tessera::nint32(d);
+    if (Kind_Text) {
+        const int tr = Tessera::nint32(TSML_Maths::Matrix_Trace(Tessera::row_major(&M[0][0], 3, 3)));
+        std::string kind = Tessera::trim(*Kind_Text);
+        if (const char* name = kind_name(tr, nd)) kind = name;
+        kind += "  [undet. loc.]";
+        if (Kind_Text->empty()) *Kind_Text = kind;
+        else Tessera::assign_fixed(*Kind_Text, kind);
+    }
+    if (!(deviation <= 0.0002f)) {
+        Err_Symmetry.set("The matrix corresponding to a generator has non-integer values!");
+        return;
+    }
+    if (std::fabs(std::fabs(d) - 1.0f) <= 0.0002f) Valid = true;
+    else Err_Symmetry.set("The matrix corresponding to a generator has a determinant with absolute value different of 1.0");
+}
+
+} // namespace TSML_Symmetry

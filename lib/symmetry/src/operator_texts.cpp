@@ -1,0 +1,207 @@
+// Reading and writing of operator texts and the product of two texts.
+#include "symmetry/operator_texts.hpp"
+
+#include <cmath>
+
+#include "cell/vector3.hpp"
+#include "math/fixed_text.hpp"
+#include "math/fortran_format.hpp"
+#include "math/fraction_texts.hpp"
+#include "math/text_basics.hpp"
+#include "math/vector_matrix.hpp"
+#include "symmetry/spacegroup.hpp"
+
+namespace TSML_Symmetry {
+
+namespace {
+
+bool is_letter_xyz(char c) { return c == 'x' || c == 'X' || c == 'y' || c == 'Y' || c == 'z' || c == 'Z'; }
+int letter_column(char c) { return (c == 'x' || c == 'X') ? 0 : (c == 'y' || c == 'Y') ? 1 : 2; }
+
+void set_wrong(std::string_view text) { Err_Symmetry.set(std::string(" The above operator is wrong: ") + std::string(text)); }
+
+// The wide-style fraction text of a value, trimmed: "+1/2", "-1", "0", "+0.1230".
+std::string fraction(float v) {
+    std::string f(10, ' ');
+    TSML_Text_Tools::Fraction_Text(v, f);
+    return Tessera::trim_both(f);
+}
+
+void write_fixed(std::string& text, const std::string& value) {
+    if (text.empty()) text = value;
+    else Tessera::assign_fixed(text, value);
+}
+
+} // namespace
+
+void Xyz_to_Op(std::string_view T, int Start, Rot3& rotation, Vec3f* translation, bool Check_Determinant) {
+    Reset_Symmetry_Error();
+    rotation = Rot3{};
+    if (translation) *translation = {0, 0, 0};
+    const int E = Tessera::len_trim(T);
+    int p = std::max(Start, 1);
+    for (int i = 0; i < 3; ++i) {
+        if (p > E) {
+            Err_Symmetry.set(" Blank operator field");
+            return;
+        }
+        int sign = 1, coefficient = 1, constant_sign = 1;
+        bool slash = false, point = false, constant_seen = false, denominator_seen = false;
+        int decimals = 0, nonblank = 0;
+        float value = 0.0f, denominator = 0.0f;
+        for (; p <= E; ++p) {
+            const char c = T[std::size_t(p - 1)];
+            if (c == ' ') continue;
+            if (c == ',' || c == '*') {
+                ++p;
+                break;
+            }
+            ++nonblank;
+            if (c == '+') {
+                sign = 1;
+            } else if (c == '-') {
+                sign = -1;
+            } else if (is_letter_xyz(c)) {
+                rotation[i][letter_column(c)] = sign * coefficient;
+                sign = 1;
+                coefficient = 1;
+            } else if (c == '/') {
+                // A second slash divides by the denominator read so far and starts a new one.
+                if (denominator_seen) value /= denominator;
+                slash = true;
+                denominator = 0.0f;
+                denominator_seen = false;
+            } else if (c == '.') {
+                point = true;
+            } else if (c >= '0' && c <= '9') {
+                const int digit = c - '0';
+                if (p < E && is_letter_xyz(T[std::size_t(p)])) {
+                    coefficient = digit;
+                } else {
+                    if (!constant_seen) constant_sign = sign;
+                    constant_seen = true;
+                    if (slash) {
+                        denominator = 10.0f * denominator + float(digit);
+                        denominator_seen = true;
+                    } else if (point) {
+                        ++decimals;
+                        value += float(digit) / std::pow(10.0f, float(decimals));
+                    } else {
+                        value = 10.0f * value + float(digit);
+                    }
+                }
+            } else {
+                Err_Symmetry.set(std::string(" Invalid character... ") + c + " in operator string");
+                return;
+            }
+        }
+        if (nonblank == 0) {
+            Err_Symmetry.set(" Blank operator field");
+            return;
+        }
+        if (denominator_seen) {
+            if (denominator == 0.0f) {
+                set_wrong(T);
+                return;
+            }
+            value /= denominator;
+        }
+        if (!std::isfinite(value)) {
+            set_wrong(T);
+            return;
+        }
+        if (translation) (*translation)[i] = float(constant_sign) * value;
+    }
+    if (Check_Determinant && TSML_Math3D::Determinant_I3(rotation) == 0) set_wrong(T);
+}
+
+std::string Op_to_Xyz(const Rot3& rotation, const Vec3f& translation) {
+    static constexpr char letters[3] = {'x', 'y', 'z'};
+    std::string out;
+    for (int i = 0; i < 3; ++i) {
+        std::string c;
+        for (int j = 0; j < 3; ++j) {
+            const int r = rotation[i][j];
+            if (r == 0) continue;
+            if (r == 1) c += '+';
+            else if (r == -1) c += '-';
+            else c += (r > 0 ? "+" : "") + Tessera::trim(TSML_Text_Tools::Remove_Blanks(Tessera::fmt_I(r, 3)));
+            c += letters[j];
+        }
+        if (std::fabs(translation[i]) > Operator_Tolerance) c += fraction(translation[i]);
+        if (c.size() > 25) c.resize(25);
+        c = Tessera::trim(TSML_Text_Tools::Remove_Blanks(c));
+        if (!c.empty() && c[0] == '+') c.erase(0, 1);
+        if (i > 0) out += ',';
+        out += c;
+    }
+    return out;
+}
+
+void Op_to_Xyz(const Rot3& rotation, const Vec3f& translation, std::string& text) {
+    write_fixed(text, Op_to_Xyz(rotation, translation));
+}
+
+std::string Matrix_To_Xyz_Text(const Mat3f& M, const Vec3f& v) {
+    static constexpr char letters[3] = {'x', 'y', 'z'};
+    std::string out;
+    for (int i = 0; i < 3; ++i) {
+        bool written = false;
+        for (int j = 0; j < 3; ++j) {
+            const float m = M[i][j];
+            if (m == 0.0f) continue;
+            std::string f = fraction(m);
+            if (std::fabs(std::fabs(m) - 1.0f) <= Operator_Tolerance) {
+                if (written) f = f.substr(0, 1);
+                else if (f == "-1") f = "-";
+                else if (f == "+1") f.clear();
+            } else if (!written && !f.empty() && f[0] == '+') {
+                f.erase(0, 1);
+            }
+            const std::size_t slash = f.find('/');
+            if (slash != std::string::npos) {
+                std::string numerator = f.substr(0, slash);
+                const std::size_t digits = (!numerator.empty() && (numerator[0] == '+' || numerator[0] == '-')) ? 1 : 0;
+                if (numerator.substr(digits) == "1") f.replace(slash - 1, 1, 1, letters[j]);
+                else f.insert(slash, 1, letters[j]);
+            } else {
+                f += letters[j];
+            }
+            out += f;
+            written = true;
+        }
+        const float coefficients = std::fabs(M[i][0]) + std::fabs(M[i][1]) + std::fabs(M[i][2]);
+        if (std::fabs(v[i]) > Operator_Tolerance || !written) {
+            std::string f = fraction(v[i]);
+            if (coefficients <= 0.0006f && !f.empty() && f[0] == '+') f.erase(0, 1);
+            out += f;
+        }
+        if (i < 2) out += ", ";
+    }
+    return Tessera::trim(TSML_Text_Tools::Remove_Blanks(out));
+}
+
+void Matrix_To_Xyz_Text(const Mat3f& matrix, const Vec3f& vector, std::string& text) {
+    write_fixed(text, Matrix_To_Xyz_Text(matrix, vector));
+}
+
+void Xyz_Product(std::string_view First, std::string_view Second, std::string& result, bool Reduce) {
+    Rot3 r1{}, r2{};
+    Vec3f t1{}, t2{};
+    Xyz_to_Op(First, 1, r1, t1);
+    if (Err_Symmetry.Err_Flag) return;
+    Xyz_to_Op(Second, 1, r2, t2);
+    if (Err_Symmetry.Err_Flag) return;
+    const Sym_Oper_Type p = Operator_Product(Sym_Oper_Type{r1, t1}, Sym_Oper_Type{r2, t2});
+    Vec3f t = p.Translation;
+    if (Reduce) {
+        const std::vector<float> f = TSML_Maths::Fold_To_Cell(t);
+        t = {f[0], f[1], f[2]};
+    }
+    std::string s = Op_to_Xyz(p.Rotation, t);
+    const std::size_t width = std::max(First.size(), result.size());
+    if (s.size() < width) s.resize(width, ' ');
+    result = s;
+}
+
+} // namespace TSML_Symmetry
