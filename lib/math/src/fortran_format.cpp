@@ -20,6 +20,8 @@ constexpr int max_width = fortran_edit::max_field_width;
 
 std::string stars(int w) { return std::string(static_cast<std::size_t>(w < 0 ? 0 : w), '*'); }
 
+int capped(int v) { return v > max_width ? max_width : v; }
+
 std::string printf_text(const char* fmt, int prec, double v) {
     char small[128];
     int n = std::snprintf(small, sizeof small, fmt, prec, v);
@@ -139,7 +141,9 @@ std::string exponent_text(int x, int e, char letter) {
 namespace fortran_edit {
 
 std::string int_field(long long v, int w, int m, Sign_Mode s) {
-    if (w < 0 || w > max_width || m > max_width) return stars(w < 0 ? 0 : (w > max_width ? max_width : w));
+    if (w < 0) return std::string();
+    w = capped(w);
+    m = capped(m);
     unsigned long long mag = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
     std::string digits = std::to_string(mag);
     if (m == 0 && v == 0) digits.clear();
@@ -151,7 +155,9 @@ std::string int_field(long long v, int w, int m, Sign_Mode s) {
 }
 
 std::string f_field(double v, int w, int d, int k, Sign_Mode s) {
-    if (w < 0 || w > max_width || d < 0 || d > max_width) return stars(w < 0 || w > max_width ? 0 : w);
+    if (w < 0) return std::string();
+    w = capped(w);
+    d = d < 0 ? 0 : capped(d);
     if (!std::isfinite(v)) return inf_nan(v, w, s == Sign_Mode::Plus);
     bool neg = std::signbit(v);
     std::string ip, fp;
@@ -170,7 +176,10 @@ std::string f_field(double v, int w, int d, int k, Sign_Mode s) {
 }
 
 std::string e_field(double v, int w, int d, int e, int k, char letter, bool es, Sign_Mode s) {
-    if (w < 0 || w > max_width || d < 0 || d > max_width || e > max_width) return stars(w < 0 || w > max_width ? 0 : w);
+    if (w < 0) return std::string();
+    w = capped(w);
+    d = d < 0 ? 0 : capped(d);
+    e = e < -1 ? -1 : capped(e);
     if (!std::isfinite(v)) return inf_nan(v, w, s == Sign_Mode::Plus);
     if (es) k = 1;
     int nsig = es ? d + 1 : (k <= 0 ? d + k : d + 1);
@@ -222,7 +231,10 @@ std::string g_field_t(T v, int w, int d, int e, int k, Sign_Mode s, bool g0, int
         w = d + 12;
         e = 0;
     }
-    if (w < 0 || w > max_width || d < 0 || d > max_width) return stars(w < 0 || w > max_width ? 0 : w);
+    if (w < 0) return std::string();
+    w = capped(w);
+    d = d < 0 ? 0 : capped(d);
+    e = e < -1 ? -1 : capped(e);
     T m = std::fabs(v);
     T exp_d = calculate_exp<T>(d);
     T r = 0.5;

@@ -199,7 +199,9 @@ TEST(FortranFormat, KnownTraps) {
 TEST(FortranFormat, AbsurdFieldRequests) {
     EXPECT_EQ(fmt_I(5, -3), "");
     EXPECT_EQ(fmt_I(5, 3, 4), "***");
-    EXPECT_EQ(fmt_F(1.0, 1 << 30, 2), "");
+    EXPECT_EQ(fmt_F(1.0, 1 << 30, 2).size(), static_cast<std::size_t>(fortran_edit::max_field_width));
+    EXPECT_EQ(fmt_E(-2.0, 12, -4), "************");
+    EXPECT_EQ(format("(i4,1x,i4)", {std::size_t{7}, 8u}), "   7    8");
     EXPECT_EQ(fmt_E(1.0, 8, 0), "********");
     EXPECT_EQ(fmt_E(1.0, 10, 3, 1 << 30), "**********");
     EXPECT_EQ(fmt_A("abc", 1 << 30).size(), static_cast<std::size_t>(fortran_edit::max_field_width));

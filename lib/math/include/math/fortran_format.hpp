@@ -13,12 +13,15 @@
 
 namespace Tessera {
 
-// Single fields. A value that does not fit its field gives w asterisks, as gfortran does.
+// Single fields. A value that does not fit its field gives w asterisks, as gfortran does. A negative width
+// gives an empty text; widths and digit counts above fortran_edit::max_field_width are cut to it.
 std::string fmt_I(long long v, int w, int m = -1);            // Iw, Iw.m; w = 0 is I0 (minimal width)
 std::string fmt_F(double v, int w, int d);                     // Fw.d; w = 0 is F0.d
 std::string fmt_E(double v, int w, int d, int e = -1);         // Ew.d, Ew.dEe
 std::string fmt_ES(double v, int w, int d, int e = -1);        // ESw.d, ESw.dEe
-std::string fmt_G(double v, int w, int d, int e = -1);         // Gw.d, Gw.dEe (real values)
+std::string fmt_G(double v, int w, int d, int e = -1);         // Gw.d, Gw.dEe, G0 (w = 0; d = -1: G0)
+// fmt_G chooses between its F and E forms in double precision; a REAL(4) value written through
+// write_format as a float is decided in single precision, as gfortran does for that kind.
 std::string fmt_L(bool v, int w);                              // Lw
 std::string fmt_A(std::string_view s, int w = -1);             // A (whole text) or Aw
 
@@ -41,9 +44,14 @@ struct Format_Value {
     Format_Value(int v) : kind(Kind::Integer), i(v) {}
     Format_Value(long v) : kind(Kind::Integer), i(v) {}
     Format_Value(long long v) : kind(Kind::Integer), i(v) {}
+    Format_Value(unsigned v) : kind(Kind::Integer), i(v) {}
+    Format_Value(unsigned long v)
+        : kind(Kind::Integer), i(v > 0x7fffffffffffffffUL ? 0x7fffffffffffffffLL : static_cast<long long>(v)) {}
+    Format_Value(unsigned long long v)
+        : kind(Kind::Integer), i(v > 0x7fffffffffffffffULL ? 0x7fffffffffffffffLL : static_cast<long long>(v)) {}
     Format_Value(float v) : kind(Kind::Real4), r(v) {}
     Format_Value(double v) : kind(Kind::Real8), r(v) {}
-    Format_Value(const char* v) : kind(Kind::Text), s(v) {}
+    Format_Value(const char* v) : kind(Kind::Text), s(v ? v : "") {}
     Format_Value(std::string_view v) : kind(Kind::Text), s(v) {}
     Format_Value(const std::string& v) : kind(Kind::Text), s(v) {}
     Format_Value(bool v) : kind(Kind::Logical), l(v) {}
@@ -57,7 +65,10 @@ struct Format_Result {
 };
 
 // Write the values under a FORMAT text (with or without its outer parentheses): repeat counts, nested
-// groups, format reversion, "/", T, TL, TR, X positioning, quoted literals, P scaling, S/SP/SS, BN/BZ, ":".
+// groups, unlimited "*(...)" groups, format reversion, "/", T, TL, TR, X positioning, quoted literals with
+// doubled quotes, P scaling, S/SP/SS, BN/BZ, ":", I0, F0.d, G0 and G0.d. Widths above
+// fortran_edit::max_field_width, repeat counts above 10^6, records above 2^20 characters, a walk of more than
+// 2*10^6 steps, and items that do not suit their edit give ok = false with a message.
 Format_Result write_format(std::string_view format, std::span<const Format_Value> values);
 inline Format_Result write_format(std::string_view format, std::initializer_list<Format_Value> values) {
     return write_format(format, std::span<const Format_Value>(values.begin(), values.size()));
@@ -69,7 +80,7 @@ std::string format(std::string_view format, std::initializer_list<Format_Value> 
 // interpreter and the readers build on them.
 namespace fortran_edit {
 enum class Sign_Mode { Processor, Plus, Suppress };
-// Widths, digit counts and exponent digits above this are refused (the field is left as asterisks).
+// Widths, digit counts and exponent digits above this are cut to it (and refused in FORMAT texts).
 inline constexpr int max_field_width = 10000;
 std::string int_field(long long v, int w, int m, Sign_Mode s);
 std::string f_field(double v, int w, int d, int k, Sign_Mode s);
