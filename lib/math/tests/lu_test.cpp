@@ -158,7 +158,9 @@ TEST(LU, InverseAgainstNumpyInPlaceOnABlock) {
         for (int j = 0; j < 6; ++j) EXPECT_NEAR(blk(i, j), Ainv[i][j], 2e-7) << i << j;
     for (int j = 0; j < 8; ++j)
         for (int i = 0; i < 9; ++i)
-            if (i >= 6 || j >= 6) EXPECT_EQ(big[j * 9 + i], -3.0f);
+            if (i >= 6 || j >= 6) {
+                EXPECT_EQ(big[j * 9 + i], -3.0f);
+            }
     std::vector<double> dA(36), dInv(36);
     for (int i = 0; i < 36; ++i) dA[i] = A[i / 6][i % 6];
     Invert_Matrix(row_major<const double>(dA.data(), 6, 6), row_major(dInv.data(), 6, 6), singular);

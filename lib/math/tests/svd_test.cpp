@@ -35,7 +35,9 @@ template <class T> void check_factors(const Matrix<T>& a, const Matrix<T>& u, co
             for (int k = 0; k < n; ++k) vv += double(v(k, p)) * v(k, q);
             for (int k = 0; k < m; ++k) uu += double(u(k, p)) * u(k, q);
             EXPECT_NEAR(vv, p == q, tol);
-            if (u_orthonormal) EXPECT_NEAR(uu, p == q, tol);
+            if (u_orthonormal) {
+                EXPECT_NEAR(uu, p == q, tol);
+            }
         }
 }
 } // namespace
