@@ -49,7 +49,7 @@ std::vector<int> Find_Char_Positions(std::string_view text, char ch) {
         if (text[i] == '"') {
             const std::size_t j = text.find('"', i + 1);
             if (j == std::string_view::npos || j >= n) break; // unclosed: the scan ends here
-            i = j;                                           // the closing quote stands in its place
+            i = j;                                            // the closing quote stands in its place
         }
         if (text[i] == ch) pos.push_back(static_cast<int>(i + 1));
     }

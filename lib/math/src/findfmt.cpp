@@ -21,12 +21,20 @@ using Tessera::trim_view;
 
 namespace {
 
-bool is_sign(char c) { return c == '+' || c == '-'; }
-bool is_exponent(char c) { return c == 'E' || c == 'e' || c == 'D' || c == 'd'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_sign(char c) {
+    return c == '+' || c == '-';
+}
+bool is_exponent(char c) {
+    return c == 'E' || c == 'e' || c == 'D' || c == 'd';
+}
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Character at 1-based column k; a blank outside the text.
-char at(std::string_view s, int k) { return k >= 1 && k <= static_cast<int>(s.size()) ? s[static_cast<std::size_t>(k - 1)] : ' '; }
+char at(std::string_view s, int k) {
+    return k >= 1 && k <= static_cast<int>(s.size()) ? s[static_cast<std::size_t>(k - 1)] : ' ';
+}
 
 FindFMT_Field failed(FindFMT_Field f, int code, int column) {
     FindFMT_Status.Err_Code = code;
@@ -37,8 +45,8 @@ FindFMT_Field failed(FindFMT_Field f, int code, int column) {
 // The report and the line-number line that close every reported failure.
 void report_failure(std::string_view line, int column) {
     Report_FindFMT_Error(line, column);
-    FindFMT_Status.add_message(" => Please check your input file at line: " + Tessera::fmt_I(FindFMT_Status.Line_Count, 6) +
-                               " !");
+    FindFMT_Status.add_message(
+        " => Please check your input file at line: " + Tessera::fmt_I(FindFMT_Status.Line_Count, 6) + " !");
 }
 
 } // namespace
@@ -55,7 +63,9 @@ void Init_FindFMT(int nline) {
     for (auto& m : FindFMT_Status.Mess_Lines) m.clear();
 }
 
-void Add_FindFMT_Lines(int n) { FindFMT_Status.Line_Count += n; }
+void Add_FindFMT_Lines(int n) {
+    FindFMT_Status.Line_Count += n;
+}
 
 int FindFMT_Descriptor(std::string_view templ, int i) {
     if (i < 1 || i > len_trim(templ)) return 0;
@@ -208,7 +218,7 @@ void Report_FindFMT_Error(std::string_view line, int column) {
     if (code < -1)
         st.Mess_Lines[0] = " " + std::string(FindFMT_Error_Texts[0]) + Tessera::fmt_I(-100 - code, 4);
     else
-        st.Mess_Lines[0] = " " + std::string(FindFMT_Error_Texts[static_cast<std::size_t>(code + 2)]);
+        st.Mess_Lines[0] = std::string(" ").append(FindFMT_Error_Texts[static_cast<std::size_t>(code + 2)]);
     const int T = std::max(len_trim(line), 1);
     const std::string head = Tessera::fixed(line, static_cast<std::size_t>(T));
     const bool quoted = T <= 129;
@@ -217,13 +227,13 @@ void Report_FindFMT_Error(std::string_view line, int column) {
     // Columns beyond the 132 of a message line are cut with it.
     const int x = std::min(column, 200);
     if (quoted && x >= 2) {
-        st.Mess_Lines[2] = " " + std::string(static_cast<std::size_t>(x), '-') + "^";
+        st.Mess_Lines[2] = std::string(" ").append(static_cast<std::size_t>(x), '-').append("^");
         st.Mess_Count = 3;
     } else if (quoted && x == 1) {
         st.Mess_Lines[2] = "  ^----";
         st.Mess_Count = 3;
     } else if (!quoted && x >= 1) {
-        st.Mess_Lines[2] = " " + std::string(static_cast<std::size_t>(x - 1), '-') + "^";
+        st.Mess_Lines[2] = std::string(" ").append(static_cast<std::size_t>(x - 1), '-').append("^");
         st.Mess_Count = 3;
     }
 }

@@ -18,9 +18,12 @@ using Tessera::len_trim;
 void NumCol_from_NumFmt(std::string_view fmt, int& n_col) {
     n_col = 0;
     const std::string text = Tessera::trim(Remove_Blanks(Upper_Case(fmt)));
-    const std::string_view body = text.size() >= 2 ? std::string_view(text).substr(1, text.size() - 2) : std::string_view();
+    const std::string_view body =
+        text.size() >= 2 ? std::string_view(text).substr(1, text.size() - 2) : std::string_view();
     std::int64_t total = 0;
-    auto illegal = [&] { Err_Text_Tools.set("Illegal format string passed to subroutine:  NumCol_from_NumFmt"); };
+    auto illegal = [&] {
+        Err_Text_Tools.set("Illegal format string passed to subroutine:  NumCol_from_NumFmt");
+    };
     std::size_t from = 0;
     for (bool last = false; !last;) {
         std::size_t comma = body.find(',', from);
@@ -31,7 +34,8 @@ void NumCol_from_NumFmt(std::string_view fmt, int& n_col) {
         std::string item = Tessera::fixed(body.substr(from, comma - from), 10);
         from = comma + 1;
         if (const std::size_t dot = item.find('.'); dot != std::string::npos) item.resize(dot);
-        const std::size_t k = std::string_view(item).substr(0, static_cast<std::size_t>(len_trim(item))).find_first_of("FIGEX");
+        const std::size_t k =
+            std::string_view(item).substr(0, static_cast<std::size_t>(len_trim(item))).find_first_of("FIGEX");
         if (k == std::string_view::npos) {
             total = 0;
             break;

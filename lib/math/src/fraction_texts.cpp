@@ -24,7 +24,9 @@ constexpr Fraction_Style wide{24, 24, 3, 4, 9, 4, 10, 4};
 constexpr Fraction_Style narrow{9, 9, 2, 3, 7, 3, 8, 4};
 
 // Every blank removed (Remove_Blanks keeps the length, blank-padded).
-std::string packed(std::string_view s) { return Tessera::trim(Remove_Blanks(s)); }
+std::string packed(std::string_view s) {
+    return Tessera::trim(Remove_Blanks(s));
+}
 
 std::string fraction_text(float x, const Fraction_Style& st) {
     using TSML_Maths::Is_Integral;
@@ -32,7 +34,8 @@ std::string fraction_text(float x, const Fraction_Style& st) {
     std::string r;
     if (Is_Integral(x)) {
         const int n = Tessera::nint32(x);
-        r = x > 0.0f ? "+" + Tessera::fmt_I(n, st.int_positive) : Tessera::fmt_I(n, st.int_other);
+        r = x > 0.0f ? std::string("+").append(Tessera::fmt_I(n, st.int_positive))
+                     : Tessera::fmt_I(n, st.int_other);
         return packed(r);
     }
     // NaN passes every "not greater than the tolerance" test, so it must not reach the fraction search.
@@ -41,9 +44,12 @@ std::string fraction_text(float x, const Fraction_Style& st) {
         for (int k = 1; k <= st.max_numerator; ++k)
             for (int l = 2; l <= st.max_denominator; ++l)
                 if (Is_Negligible(static_cast<float>(k) / static_cast<float>(l) - ax))
-                    return (x > 0.0f ? "+" : "-") + std::to_string(k) + "/" + std::to_string(l);
+                    return std::string(x > 0.0f ? "+" : "-")
+                        .append(std::to_string(k))
+                        .append("/")
+                        .append(std::to_string(l));
     }
-    r = x > 0.0f ? "+" + Tessera::fmt_F(x, st.dec_positive_w, st.dec_positive_d)
+    r = x > 0.0f ? std::string("+").append(Tessera::fmt_F(x, st.dec_positive_w, st.dec_positive_d))
                  : Tessera::fmt_F(x, st.dec_other_w, st.dec_other_d);
     return packed(r);
 }
@@ -56,25 +62,38 @@ std::string component(float x, const Fraction_Style& st) {
 }
 
 std::string vector_text(const std::array<float, 3>& v, const Fraction_Style& st) {
-    return "(" + component(v[0], st) + "," + component(v[1], st) + "," + component(v[2], st) + ")";
+    return std::string("(")
+        .append(component(v[0], st))
+        .append(",")
+        .append(component(v[1], st))
+        .append(",")
+        .append(component(v[2], st))
+        .append(")");
 }
 
 // A coefficient text with its symbol put in: 1 -> s, -1/2 -> -s/2, 3/4 -> 3s/4, 2 -> 2s.
 std::string term(const std::string& coef, char s) {
     const std::size_t slash = coef.find('/');
     const std::string numerator = coef.substr(0, slash);
-    if (numerator == "1" || numerator == "-1") return numerator.substr(0, numerator.size() - 1) + s + coef.substr(numerator.size());
+    if (numerator == "1" || numerator == "-1")
+        return numerator.substr(0, numerator.size() - 1) + s + coef.substr(numerator.size());
     if (slash != std::string::npos) return coef.substr(0, slash) + s + coef.substr(slash);
     return coef + s;
 }
 
 } // namespace
 
-void Fraction_Text(float value, std::string& text) { assign_fixed(text, fraction_text(value, wide)); }
+void Fraction_Text(float value, std::string& text) {
+    assign_fixed(text, fraction_text(value, wide));
+}
 
-void Small_Fraction_Text(float value, std::string& text) { assign_fixed(text, fraction_text(value, narrow)); }
+void Small_Fraction_Text(float value, std::string& text) {
+    assign_fixed(text, fraction_text(value, narrow));
+}
 
-void Vector_Fraction_Text(const std::array<float, 3>& v, std::string& text) { assign_fixed(text, vector_text(v, wide)); }
+void Vector_Fraction_Text(const std::array<float, 3>& v, std::string& text) {
+    assign_fixed(text, vector_text(v, wide));
+}
 
 void Triplet_Fraction_Text(const std::array<float, 3>& v, std::string& text) {
     assign_fixed(text, vector_text(v, narrow));
@@ -88,7 +107,8 @@ void Matrix_Text(const std::array<std::array<float, 3>, 3>& m, std::string& text
         // coefficient that prints as 0 never leaves a "+" or a missing one behind.
         std::string row;
         for (int j = 0; j < 3; ++j) {
-            const std::string coef = component(m[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)], wide);
+            const std::string coef =
+                component(m[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)], wide);
             if (coef == "0") continue;
             const std::string t = term(coef, sym[static_cast<std::size_t>(j)]);
             if (!row.empty() && t[0] != '-') row += '+';

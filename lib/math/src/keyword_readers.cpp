@@ -43,8 +43,8 @@ struct Key_Hit {
     std::string rest; // after the word holding the keyword, left-adjusted, case as in the file
 };
 
-std::optional<Key_Hit> find_key(std::span<const std::string> lines, int nl_ini, int nl_end, std::string_view keyword,
-                                std::string_view comment) {
+std::optional<Key_Hit> find_key(std::span<const std::string> lines, int nl_ini, int nl_end,
+                                std::string_view keyword, std::string_view comment) {
     const std::string key = Lower_Case(adjustl(keyword));
     const int last = std::min<long long>(nl_end, static_cast<long long>(lines.size()));
     for (int i = std::max(nl_ini, 1); i <= last; ++i) {
@@ -102,7 +102,8 @@ void Get_File_Lines(std::string_view filename, int n, std::span<std::string> lin
             const int status = Tessera::read_record(*lun, record);
             if (status > 0) {
                 // Lines after an unreadable record would pass for blank lines of the file.
-                Err_Text_Tools.set("The file" + trim(filename) + " cannot be read at line " + std::to_string(i + 1));
+                Err_Text_Tools.set("The file" + trim(filename) + " cannot be read at line " +
+                                   std::to_string(i + 1));
                 break;
             }
             at_end = status < 0;
@@ -125,14 +126,14 @@ void Find_Key_Text(std::span<const std::string> lines, int& nl_ini, int nl_end, 
     nl_ini = hit->line;
 }
 
-void Find_Key_Text_Numbers(std::span<const std::string> lines, int& nl_ini, int nl_end, std::string_view keyword,
-                           std::string& rest, std::string_view comment) {
+void Find_Key_Text_Numbers(std::span<const std::string> lines, int& nl_ini, int nl_end,
+                           std::string_view keyword, std::string& rest, std::string_view comment) {
     Find_Key_Text(lines, nl_ini, nl_end, keyword, rest, comment);
 }
 
-void Find_Key_Text_Numbers(std::span<const std::string> lines, int& nl_ini, int nl_end, std::string_view keyword,
-                           std::string& rest, std::span<float> vet, std::span<int> ivet, int& iv,
-                           std::string_view comment) {
+void Find_Key_Text_Numbers(std::span<const std::string> lines, int& nl_ini, int nl_end,
+                           std::string_view keyword, std::string& rest, std::span<float> vet,
+                           std::span<int> ivet, int& iv, std::string_view comment) {
     assign_fixed(rest, "");
     iv = 0;
     std::fill(vet.begin(), vet.end(), 0.0f);
@@ -150,7 +151,8 @@ void Find_Key_Text_Numbers(std::span<const std::string> lines, int& nl_ini, int 
 }
 
 void Find_Key_Numbers(std::span<const std::string> lines, int& nl_ini, int nl_end, std::string_view keyword,
-                      std::span<float> vet, std::span<int> ivet, int& iv, std::string_view comment, std::string* rest) {
+                      std::span<float> vet, std::span<int> ivet, int& iv, std::string_view comment,
+                      std::string* rest) {
     iv = 0;
     std::fill(vet.begin(), vet.end(), 0.0f);
     std::fill(ivet.begin(), ivet.end(), 0);
@@ -162,8 +164,9 @@ void Find_Key_Numbers(std::span<const std::string> lines, int& nl_ini, int nl_en
     if (!Err_Text_Tools.Err_Flag) nl_ini = hit->line;
 }
 
-void Find_Key_Numbers_Sigma(std::span<const std::string> lines, int& nl_ini, int nl_end, std::string_view keyword,
-                            std::span<float> value, std::span<float> sigma, int& iv, std::string_view comment) {
+void Find_Key_Numbers_Sigma(std::span<const std::string> lines, int& nl_ini, int nl_end,
+                            std::string_view keyword, std::span<float> value, std::span<float> sigma, int& iv,
+                            std::string_view comment) {
     iv = 0;
     std::fill(value.begin(), value.end(), 0.0f);
     std::fill(sigma.begin(), sigma.end(), 0.0f);

@@ -51,14 +51,16 @@ Word_Status getnum_word(std::string_view w, float& real, int& integer) {
         const char c = w[i];
         if (c == 'E') continue;
         if (c == '+' && i > 0 && w[i - 1] == 'E') continue;
-        if (std::string_view("0123456789.-").find(c) == std::string_view::npos) return Word_Status::Not_A_Number;
+        if (std::string_view("0123456789.-").find(c) == std::string_view::npos)
+            return Word_Status::Not_A_Number;
     }
     const bool negative = w[0] == '-';
     const int start = negative ? 2 : 1; // 1-based, as the power of the first digit is counted
     const std::size_t kpos = w.find('E');
     const std::string_view mant = w.substr(0, kpos == std::string_view::npos ? w.size() : kpos);
     const std::size_t dot = mant.find('.');
-    int p = dot != std::string_view::npos ? static_cast<int>(dot + 1) - start - 1 : static_cast<int>(mant.size()) - start;
+    int p = dot != std::string_view::npos ? static_cast<int>(dot + 1) - start - 1
+                                          : static_cast<int>(mant.size()) - start;
     float value = 0.0f;
     std::int64_t ivalue = 0; // saturated well before it could overflow
     for (std::size_t i = static_cast<std::size_t>(start - 1); i < mant.size(); ++i) {

@@ -72,7 +72,8 @@ int Count_Substring(std::string_view text, std::string_view pattern) {
     return count;
 }
 
-void Substitute_Text(std::string& text, std::string_view old_text, std::string_view new_text, std::string& warning) {
+void Substitute_Text(std::string& text, std::string_view old_text, std::string_view new_text,
+                     std::string& warning) {
     assign_fixed(warning, "");
     if (len_trim(old_text) == 0) return;
     const std::size_t n = text.size();

@@ -15,7 +15,9 @@ using Tessera::trim;
 
 namespace {
 
-std::string packed(std::string_view s) { return trim(Remove_Blanks(s)); }
+std::string packed(std::string_view s) {
+    return trim(Remove_Blanks(s));
+}
 
 const std::string illegal = " The provided symbol is illegal: ";
 
@@ -30,8 +32,10 @@ std::vector<std::size_t> unquoted(std::string_view s, std::string_view set) {
     std::vector<std::size_t> at;
     bool in_quotes = false;
     for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '"') in_quotes = !in_quotes;
-        else if (!in_quotes && set.find(s[i]) != std::string_view::npos) at.push_back(i);
+        if (s[i] == '"')
+            in_quotes = !in_quotes;
+        else if (!in_quotes && set.find(s[i]) != std::string_view::npos)
+            at.push_back(i);
     }
     return at;
 }
@@ -106,7 +110,8 @@ void Read_Combination(std::string_view text, std::array<float, 3>& v, std::strin
     }
 }
 
-void Read_Matrix_Text(std::string_view text, std::array<std::array<float, 3>, 3>& m, std::string_view symbols) {
+void Read_Matrix_Text(std::string_view text, std::array<std::array<float, 3>, 3>& m,
+                      std::string_view symbols) {
     Reset_Text_Error();
     const std::size_t c1 = text.find(','), c2 = text.rfind(',');
     std::string part[3];
@@ -120,8 +125,8 @@ void Read_Matrix_Text(std::string_view text, std::array<std::array<float, 3>, 3>
     for (int i = 0; i < 3; ++i) Read_Combination(part[i], m[static_cast<std::size_t>(i)], symbols);
 }
 
-void Read_Transform_Text(std::string_view text, std::array<std::array<float, 3>, 3>& m, std::array<float, 3>& origin,
-                         std::string_view code) {
+void Read_Transform_Text(std::string_view text, std::array<std::array<float, 3>, 3>& m,
+                         std::array<float, 3>& origin, std::string_view code) {
     Reset_Text_Error();
     const std::string cd = code.empty() ? std::string("abc;") : Tessera::fixed(code, 4);
     const std::string sym = cd.substr(0, 3);
@@ -132,8 +137,8 @@ void Read_Transform_Text(std::string_view text, std::array<std::array<float, 3>,
     work = Tessera::adjustl(Lower_Case(work));
     const std::size_t s = work.find(sep);
     if (s == std::string::npos) {
-        Err_Text_Tools.set(" No appropriate separator (" + std::string(1, sep) + ") is present in the input string:" +
-                           trim(text));
+        Err_Text_Tools.set(" No appropriate separator (" + std::string(1, sep) +
+                           ") is present in the input string:" + trim(text));
         return;
     }
     std::string matrix_part = work.substr(0, s), origin_part = work.substr(s + 1);
@@ -153,7 +158,8 @@ void Read_Transform_Text(std::string_view text, std::array<std::array<float, 3>,
     Coefficient_Value(origin_part.substr(c1 + 1, c2 - c1 - 1), origin[1]);
     Coefficient_Value(origin_part.substr(c2 + 1), origin[2]);
     if (Err_Text_Tools.Err_Flag)
-        Err_Text_Tools.set(" Bad origing setting...: " + Err_Text_Tools.message() + " :: " + trim(origin_part));
+        Err_Text_Tools.set(" Bad origing setting...: " + Err_Text_Tools.message() +
+                           " :: " + trim(origin_part));
 }
 
 } // namespace TSML_Text_Tools

@@ -21,7 +21,9 @@ struct Unit_Entry {
     bool writable = false;
 };
 
-bool preconnected(int unit) { return unit == 0 || unit == 5 || unit == 6; }
+bool preconnected(int unit) {
+    return unit == 0 || unit == 5 || unit == 6;
+}
 
 std::map<int, Unit_Entry>& registry() {
     static std::map<int, Unit_Entry> units = [] {
@@ -65,7 +67,9 @@ int close_unit(int unit) {
     return 0;
 }
 
-bool unit_connected(int unit) { return find(unit) != nullptr; }
+bool unit_connected(int unit) {
+    return find(unit) != nullptr;
+}
 
 int read_record(int unit, std::string& record) {
     record.clear();

@@ -18,8 +18,11 @@ TEST(FreeUnit, SkipsOpenAndStandardUnits) {
     ASSERT_EQ(Tessera::open_unit(1, path, Tessera::Unit_Action::Write), 0);
     Get_Free_Unit(lun);
     EXPECT_EQ(lun, 2);
-    for (int u = 2; u <= 499; ++u)
-        if (u != 5 && u != 6) ASSERT_EQ(Tessera::open_unit(u, path, Tessera::Unit_Action::Append), 0) << u;
+    for (int u = 2; u <= 499; ++u) {
+        if (u != 5 && u != 6) {
+            ASSERT_EQ(Tessera::open_unit(u, path, Tessera::Unit_Action::Append), 0) << u;
+        }
+    }
     Get_Free_Unit(lun);
     EXPECT_EQ(lun, -1);
     Tessera::close_unit(300);

@@ -16,7 +16,9 @@ using namespace TSML_Text_Tools;
 
 namespace {
 
-std::string message(int i) { return FindFMT_Status.Mess_Lines[static_cast<std::size_t>(i)].trimmed(); }
+std::string message(int i) {
+    return FindFMT_Status.Mess_Lines[static_cast<std::size_t>(i)].trimmed();
+}
 
 // FindFMT on a given line (unit 0): the format built, trimmed.
 std::string format_of(std::string line, const std::string& templ, std::size_t capacity = 512) {
@@ -28,7 +30,8 @@ std::string format_of(std::string line, const std::string& templ, std::size_t ca
 }
 
 std::string temp_file(const std::string& name, const std::string& content) {
-    const std::string path = (std::filesystem::path(::testing::TempDir()) / ("tessera_findfmt_" + name)).string();
+    const std::string path =
+        (std::filesystem::path(::testing::TempDir()) / ("tessera_findfmt_" + name)).string();
     std::ofstream(path, std::ios::binary) << content;
     return path;
 }
@@ -92,18 +95,19 @@ TEST(FindFMT, FieldErrorsAndTheirReports) {
         int column; // of the caret; 0 when there is no caret line
     };
     const Case cases[] = {
-        {"1.5E-3 7", "II", 3, 2}, {"+ 5", "I", 12, 2},    {"12x", "I", 7, 3},   {"ABC 5", "2I", 10, 3},
-        {"AB 5", "1I", 7, 2},     {"1E5", "I", 5, 2},     {"E5", "I", 5, 1},     {"E5", "F", 11, 1},
-        {"1..2", "F", 4, 3},      {"1EE2", "F", 4, 3},    {"1E+-2", "F", 4, 4}, {"1E-E", "F", 11, 4},
-        {"1E- 2", "F", 12, 4},    {"-\t5", "I", 12, 2},   {"1 2", "IX", 6, 1},   {"1 2", "I I", 6, 1},
-        {"ab \tx", "22", 8, 4},   {"\t5", "I", 8, 1},     {"12", "FX", 6, 3},    {"1 2", "0", 6, 0},
+        {"1.5E-3 7", "II", 3, 2}, {"+ 5", "I", 12, 2},  {"12x", "I", 7, 3},   {"ABC 5", "2I", 10, 3},
+        {"AB 5", "1I", 7, 2},     {"1E5", "I", 5, 2},   {"E5", "I", 5, 1},    {"E5", "F", 11, 1},
+        {"1..2", "F", 4, 3},      {"1EE2", "F", 4, 3},  {"1E+-2", "F", 4, 4}, {"1E-E", "F", 11, 4},
+        {"1E- 2", "F", 12, 4},    {"-\t5", "I", 12, 2}, {"1 2", "IX", 6, 1},  {"1 2", "I I", 6, 1},
+        {"ab \tx", "22", 8, 4},   {"\t5", "I", 8, 1},   {"12", "FX", 6, 3},   {"1 2", "0", 6, 0},
     };
     for (const Case& c : cases) {
         format_of(c.line, c.templ);
         EXPECT_EQ(FindFMT_Status.Err_Code, c.code) << c.line << " | " << c.templ;
         const int expected_lines = c.column > 0 ? 4 : 3;
         ASSERT_EQ(FindFMT_Status.Mess_Count, expected_lines) << c.line;
-        EXPECT_EQ(message(0), " " + std::string(FindFMT_Error_Texts[static_cast<std::size_t>(c.code + 2)])) << c.line;
+        EXPECT_EQ(message(0), " " + std::string(FindFMT_Error_Texts[static_cast<std::size_t>(c.code + 2)]))
+            << c.line;
         EXPECT_EQ(message(1), " '" + Tessera::trim(c.line) + "'");
         const std::string caret =
             c.column == 1 ? "  ^----" : " " + std::string(static_cast<std::size_t>(c.column), '-') + "^";
@@ -156,13 +160,12 @@ TEST(FindFMT, SilentAndSpecialCodes) {
 }
 
 TEST(FindFMT, ReadsDataLinesFromAUnit) {
-    const std::string path = temp_file("lines.txt",
-                                       "! a comment\r\n"
-                                       "\n"
-                                       "   # another\n"
-                                       "  Fe1  0.125 -3\r\n"
-                                       "\t7\n"
-                                       "   \n");
+    const std::string path = temp_file("lines.txt", "! a comment\r\n"
+                                                    "\n"
+                                                    "   # another\n"
+                                                    "  Fe1  0.125 -3\r\n"
+                                                    "\t7\n"
+                                                    "   \n");
     const std::string echo_path = temp_file("echo.txt", "");
     ASSERT_EQ(Tessera::open_unit(41, path, Tessera::Unit_Action::Read), 0);
     ASSERT_EQ(Tessera::open_unit(42, echo_path, Tessera::Unit_Action::Write), 0);
@@ -270,8 +273,10 @@ TEST(FindFMT, FormatsReadTheValuesOfTheirLines) {
         std::vector<Tessera::Read_Target> targets;
         std::size_t k = 0, t = 0;
         for (const char* d = c.templ; *d; ++d, ++k) {
-            if (*d == 'I') targets.push_back(&ints[k]);
-            else if (*d == 'F') targets.push_back(&reals[k]);
+            if (*d == 'I')
+                targets.push_back(&ints[k]);
+            else if (*d == 'F')
+                targets.push_back(&reals[k]);
             else {
                 texts[t].assign(static_cast<std::size_t>(*d - '0'), ' ');
                 targets.push_back(&texts[t++]);
@@ -304,9 +309,9 @@ TEST(FindFMT, RecordWidthOfAColumnFormat) {
         {"(i5,x)", 5, true}, // a bare X has no count to read
         {"(i5)", 5, false},
         {"(2x, 3f10, i 4)", 36, false},
-        {"(3i4,a10)", 0, true},      // an item without F, I, G, E or X ends with 0
-        {"(2(i4,f8.2))", 0, true},   // nested groups cannot be read
-        {"(i4,1pe12.4)", 4, true},   // nor a scale factor: the partial sum stays
+        {"(3i4,a10)", 0, true},    // an item without F, I, G, E or X ends with 0
+        {"(2(i4,f8.2))", 0, true}, // nested groups cannot be read
+        {"(i4,1pe12.4)", 4, true}, // nor a scale factor: the partial sum stays
         {"()", 0, true},
         {"", 0, true},
     };
@@ -317,7 +322,8 @@ TEST(FindFMT, RecordWidthOfAColumnFormat) {
         EXPECT_EQ(n, c.width) << c.format;
         EXPECT_EQ(Err_Text_Tools.Err_Flag, c.error) << c.format;
         if (c.error) {
-            EXPECT_EQ(Err_Text_Tools.message(), "Illegal format string passed to subroutine:  NumCol_from_NumFmt");
+            EXPECT_EQ(Err_Text_Tools.message(),
+                      "Illegal format string passed to subroutine:  NumCol_from_NumFmt");
         }
     }
 }

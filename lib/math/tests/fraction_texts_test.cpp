@@ -34,15 +34,19 @@ TEST(FractionText, WideAndNarrowStyles) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     const std::pair<float, const char*> wide_cases[] = {
-        {1.0f, "+1"},       {0.0f, "0"},          {-2.0f, "-2"},        {0.25f, "+1/4"},   {-0.75f, "-3/4"},
-        {0.1f, "+1/10"},    {0.123f, "+0.1230"},  {11.5f, "+23/2"},     {12.5f, "+12.5000"}, {1000.0f, "+***"},
-        {-1000.0f, "****"}, {1.5f, "+3/2"},       {0.5f, "+1/2"},       {-0.1234f, "-0.1234"}, {nan, "NaN"},
-        {inf, "+Infinity"}, {-inf, "-Infinity"},  {1.0f / 24.0f, "+1/24"},
+        {1.0f, "+1"},        {0.0f, "0"},           {-2.0f, "-2"},
+        {0.25f, "+1/4"},     {-0.75f, "-3/4"},      {0.1f, "+1/10"},
+        {0.123f, "+0.1230"}, {11.5f, "+23/2"},      {12.5f, "+12.5000"},
+        {1000.0f, "+***"},   {-1000.0f, "****"},    {1.5f, "+3/2"},
+        {0.5f, "+1/2"},      {-0.1234f, "-0.1234"}, {nan, "NaN"},
+        {inf, "+Infinity"},  {-inf, "-Infinity"},   {1.0f / 24.0f, "+1/24"},
     };
     for (const auto& [x, text] : wide_cases) EXPECT_EQ(wide(x), text) << x;
     const std::pair<float, const char*> narrow_cases[] = {
-        {0.1f, "+0.100"}, {1.0f / 12.0f, "+0.083"}, {-0.1f, "-0.1000"}, {0.5f, "+1/2"}, {4.5f, "+9/2"},
-        {5.5f, "+5.500"}, {-3.0f, "-3"},            {99.0f, "+99"},     {100.0f, "+**"}, {nan, "NaN"},
+        {0.1f, "+0.100"}, {1.0f / 12.0f, "+0.083"}, {-0.1f, "-0.1000"},
+        {0.5f, "+1/2"},   {4.5f, "+9/2"},           {5.5f, "+5.500"},
+        {-3.0f, "-3"},    {99.0f, "+99"},           {100.0f, "+**"},
+        {nan, "NaN"},
     };
     for (const auto& [x, text] : narrow_cases) EXPECT_EQ(narrow(x), text) << x;
 
@@ -75,7 +79,8 @@ TEST(FractionText, MatrixTexts) {
     EXPECT_EQ(matrix({{{0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {0, 0, 2}}}), "a/2-b/2,a/2+b/2,2c");
     EXPECT_EQ(matrix({{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, "xyz"), "x,y,z");
     EXPECT_EQ(matrix({{{0, 0, 0}, {0, 1, 0}, {0, 0, 1}}}), ",b,c");
-    EXPECT_EQ(matrix({{{0.75f, -2, 11.0f / 12.0f}, {-0.5f, 0.123f, -1}, {0, 0, 0}}}), "3a/4-2b+11c/12,-a/2+0.1230b-c,");
+    EXPECT_EQ(matrix({{{0.75f, -2, 11.0f / 12.0f}, {-0.5f, 0.123f, -1}, {0, 0, 0}}}),
+              "3a/4-2b+11c/12,-a/2+0.1230b-c,");
     // The connector follows the printed terms, not the signs of vanishing values.
     EXPECT_EQ(matrix({{{1, 0, -1}, {1, -1.0e-7f, 1}, {0, 1.0e-7f, -1}}}), "a-c,a+c,-c");
 }

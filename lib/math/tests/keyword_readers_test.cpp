@@ -45,13 +45,14 @@ TEST(FileLines, CountAndGet) {
     Get_File_Lines(keyword_file, 12, lines); // beyond the end of the file: blank lines
     EXPECT_FALSE(Err_Text_Tools.Err_Flag);
     EXPECT_EQ(lines[1], "! cell in Angstrom and degrees"); // longer than the element: not cut
-    EXPECT_EQ(lines[4], "  title: spgr F D -3 M"); // kept as read, whole
+    EXPECT_EQ(lines[4], "  title: spgr F D -3 M");         // kept as read, whole
     EXPECT_EQ(lines[5], std::string(20, ' '));
     EXPECT_EQ(lines[11], std::string(20, ' '));
 
     Get_File_Lines(TESSERA_TEST_DATA, 2, lines); // a directory cannot be read: not a blank file
     EXPECT_TRUE(Err_Text_Tools.Err_Flag);
-    EXPECT_EQ(Err_Text_Tools.message(), "The file" + std::string(TESSERA_TEST_DATA) + " cannot be read at line 1");
+    EXPECT_EQ(Err_Text_Tools.message(),
+              "The file" + std::string(TESSERA_TEST_DATA) + " cannot be read at line 1");
 }
 
 TEST(KeywordReaders, FindKeyNumbers) {

@@ -36,8 +36,10 @@ TEST(Getnum, ReadsEveryWordAsRealAndInteger) {
         float real;
         int integer;
     };
-    const Case ok[] = {{"1.5E+3", 1500.0f, 1}, {"1.5E-3", 0.0015f, 1}, {"2.5", 2.5f, 2}, {"-", 0.0f, 0},
-                       {".", 0.0f, 0},        {"1.2.3", 1.23f, 1},    {"0.1", 0.1f, 0}, {"99999999999", 1.0e11f, 2147483647}};
+    const Case ok[] = {{"1.5E+3", 1500.0f, 1}, {"1.5E-3", 0.0015f, 1},
+                       {"2.5", 2.5f, 2},       {"-", 0.0f, 0},
+                       {".", 0.0f, 0},         {"1.2.3", 1.23f, 1},
+                       {"0.1", 0.1f, 0},       {"99999999999", 1.0e11f, 2147483647}};
     for (const Case& c : ok) {
         GETNUM(c.text, v, iv, n);
         EXPECT_EQ(n, 1) << c.text;
@@ -54,7 +56,7 @@ TEST(Getnum, BadWordsStopTheScan) {
     const std::string not_number = "The variable cannot be computed as a number in GETNUM";
     const std::string limits = "Limits of digit variable exceeded in GETNUM";
     const std::pair<const char*, std::string> cases[] = {
-        {"+5", not_number}, {"1-2", limits}, {"1.5D3", not_number}, {"1,2", not_number},
+        {"+5", not_number},   {"1-2", limits},   {"1.5D3", not_number}, {"1,2", not_number},
         {"1\t2", not_number}, {"1E5E3", limits}, {"1E+-3", limits},
     };
     for (const auto& [text, message] : cases) {

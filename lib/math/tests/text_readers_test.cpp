@@ -25,7 +25,8 @@ Vec combination(const char* text, const char* sym = "abc") {
 
 TEST(TextReaders, CoefficientValue) {
     const std::pair<const char*, float> cases[] = {
-        {"  ", 1.0f}, {"+", 1.0f}, {"-", -1.0f}, {"3/4", 0.75f}, {"2", 2.0f}, {"-1/2", -0.5f}, {"0.25", 0.25f}, {"1.5e1", 15.0f},
+        {"  ", 1.0f}, {"+", 1.0f},     {"-", -1.0f},    {"3/4", 0.75f},
+        {"2", 2.0f},  {"-1/2", -0.5f}, {"0.25", 0.25f}, {"1.5e1", 15.0f},
     };
     for (const auto& [text, value] : cases) {
         Reset_Text_Error();
@@ -43,7 +44,9 @@ TEST(TextReaders, CoefficientValue) {
         x = 5;
         Coefficient_Value(text, x);
         EXPECT_EQ(x, 0.0f) << text;
-        EXPECT_EQ(Err_Text_Tools.message(), Tessera::trim(std::string(" The provided symbol is illegal: ") + piece)) << text;
+        EXPECT_EQ(Err_Text_Tools.message(),
+                  Tessera::trim(std::string(" The provided symbol is illegal: ") + piece))
+            << text;
     }
 }
 
@@ -117,10 +120,12 @@ TEST(TextReaders, TransformTexts) {
     EXPECT_EQ(Err_Text_Tools.message(), " Bad origin setting...: 0,0");
     EXPECT_EQ(o, (Vec{7, 7, 7}));
     Read_Transform_Text("a-a,b,c;0,0,0", m, o);
-    EXPECT_EQ(Err_Text_Tools.message(),
-              " Bad origing setting...:  Bad matrix setting...:  The provided symbol is illegal: a-a :: 0,0,0");
+    EXPECT_EQ(
+        Err_Text_Tools.message(),
+        " Bad origing setting...:  Bad matrix setting...:  The provided symbol is illegal: a-a :: 0,0,0");
     Read_Transform_Text("a,b,c;0,q,0", m, o);
-    EXPECT_EQ(Err_Text_Tools.message(), " Bad origing setting...:  The provided symbol is illegal: q :: 0,q,0");
+    EXPECT_EQ(Err_Text_Tools.message(),
+              " Bad origing setting...:  The provided symbol is illegal: q :: 0,q,0");
 }
 
 TEST(TextReaders, SettingMatricesAgreeWithCctbx) {
@@ -130,7 +135,8 @@ TEST(TextReaders, SettingMatricesAgreeWithCctbx) {
         {"-b,a,c", {{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}}},
         {"a+b,-a+b,c", {{{1, 1, 0}, {-1, 1, 0}, {0, 0, 1}}}},
         {"b+c,a+c,a+b", {{{0, 1, 1}, {1, 0, 1}, {1, 1, 0}}}},
-        {"-a/2+b/2+c/2,a/2-b/2+c/2,a/2+b/2-c/2", {{{-0.5f, 0.5f, 0.5f}, {0.5f, -0.5f, 0.5f}, {0.5f, 0.5f, -0.5f}}}},
+        {"-a/2+b/2+c/2,a/2-b/2+c/2,a/2+b/2-c/2",
+         {{{-0.5f, 0.5f, 0.5f}, {0.5f, -0.5f, 0.5f}, {0.5f, 0.5f, -0.5f}}}},
         {"2a+b,-a,c", {{{2, 1, 0}, {-1, 0, 0}, {0, 0, 1}}}},
     };
     for (const auto& [text, expected] : cases) {

@@ -53,7 +53,8 @@ inline constexpr int FindFMT_Skip = -3; // a "trN" item
 // aline receives the whole record, left-adjusted, never shorter than its size on entry; tabs that separate
 // numeric fields become blanks. fmtformat keeps its size; a format that does not fit gives code 9.
 // With echo_unit > 0 every line read is written to that unit.
-void FindFMT(int lun, std::string& aline, std::string_view fmtfields, std::string& fmtformat, int echo_unit = 0);
+void FindFMT(int lun, std::string& aline, std::string_view fmtfields, std::string& fmtformat,
+             int echo_unit = 0);
 
 void Init_FindFMT(int nline = 0);
 void Add_FindFMT_Lines(int n);

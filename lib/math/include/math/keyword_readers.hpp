@@ -25,16 +25,17 @@ void Get_File_Lines(std::string_view filename, int n, std::span<std::string> lin
 // to rest.size().
 void Find_Key_Text(std::span<const std::string> lines, int& nl_ini, int nl_end, std::string_view keyword,
                    std::string& rest, std::string_view comment = {});
-void Find_Key_Text_Numbers(std::span<const std::string> lines, int& nl_ini, int nl_end, std::string_view keyword,
-                           std::string& rest, std::string_view comment = {});
-void Find_Key_Text_Numbers(std::span<const std::string> lines, int& nl_ini, int nl_end, std::string_view keyword,
-                           std::string& rest, std::span<float> vet, std::span<int> ivet, int& iv,
-                           std::string_view comment = {});
+void Find_Key_Text_Numbers(std::span<const std::string> lines, int& nl_ini, int nl_end,
+                           std::string_view keyword, std::string& rest, std::string_view comment = {});
+void Find_Key_Text_Numbers(std::span<const std::string> lines, int& nl_ini, int nl_end,
+                           std::string_view keyword, std::string& rest, std::span<float> vet,
+                           std::span<int> ivet, int& iv, std::string_view comment = {});
 // rest, when given, is in lower case. nl_ini moves only when the numbers read without error.
 void Find_Key_Numbers(std::span<const std::string> lines, int& nl_ini, int nl_end, std::string_view keyword,
                       std::span<float> vet, std::span<int> ivet, int& iv, std::string_view comment = {},
                       std::string* rest = nullptr);
-void Find_Key_Numbers_Sigma(std::span<const std::string> lines, int& nl_ini, int nl_end, std::string_view keyword,
-                            std::span<float> value, std::span<float> sigma, int& iv, std::string_view comment = {});
+void Find_Key_Numbers_Sigma(std::span<const std::string> lines, int& nl_ini, int nl_end,
+                            std::string_view keyword, std::span<float> value, std::span<float> sigma, int& iv,
+                            std::string_view comment = {});
 
 } // namespace TSML_Text_Tools

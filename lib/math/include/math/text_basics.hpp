@@ -28,7 +28,8 @@ int Count_Substring(std::string_view text, std::string_view pattern);
 
 // Replace every occurrence of old_text by new_text in text (kept at its length). warning is set blank;
 // pieces are never cut, so it stays blank. A blank old text leaves the text unchanged.
-void Substitute_Text(std::string& text, std::string_view old_text, std::string_view new_text, std::string& warning);
+void Substitute_Text(std::string& text, std::string_view old_text, std::string_view new_text,
+                     std::string& warning);
 
 // The text before the last occurrence of the trimmed pattern, padded to the trimmed length of text.
 std::string Text_Before_Last(std::string_view text, std::string_view pattern);

@@ -14,9 +14,10 @@ void Coefficient_Value(std::string_view text, float& value);
 // Coefficients of the three symbols (e.g. "abc"), element j for symbol j. Terms without a symbol are ignored.
 void Read_Combination(std::string_view text, std::array<float, 3>& v, std::string_view symbols);
 // Row i of m from the i-th comma-separated combination.
-void Read_Matrix_Text(std::string_view text, std::array<std::array<float, 3>, 3>& m, std::string_view symbols);
+void Read_Matrix_Text(std::string_view text, std::array<std::array<float, 3>, 3>& m,
+                      std::string_view symbols);
 // code: the three symbols and the separator, "abc;" when empty.
-void Read_Transform_Text(std::string_view text, std::array<std::array<float, 3>, 3>& m, std::array<float, 3>& origin,
-                         std::string_view code = {});
+void Read_Transform_Text(std::string_view text, std::array<std::array<float, 3>, 3>& m,
+                         std::array<float, 3>& origin, std::string_view code = {});
 
 } // namespace TSML_Text_Tools
