@@ -114,6 +114,12 @@ void Get_File_Lines(std::string_view filename, int n, std::span<std::string> lin
         if (record.size() < declared) record.resize(declared, ' ');
         lines[i] = std::move(record);
     }
+    // Records asked for that the array cannot hold are not dropped in silence.
+    std::string next;
+    if (!Err_Text_Tools.Err_Flag && !at_end && static_cast<std::size_t>(std::max(n, 0)) > m &&
+        Tessera::read_record(*lun, next) == 0)
+        Err_Text_Tools.set("The file" + trim(filename) + " has more lines than the array holds (" +
+                           std::to_string(lines.size()) + ")");
     Tessera::close_unit(*lun);
 }
 

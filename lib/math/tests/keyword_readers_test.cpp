@@ -49,6 +49,15 @@ TEST(FileLines, CountAndGet) {
     EXPECT_EQ(lines[5], std::string(20, ' '));
     EXPECT_EQ(lines[11], std::string(20, ' '));
 
+    std::vector<std::string> three(3, std::string(20, ' '));
+    Get_File_Lines(keyword_file, 10, three); // records that do not fit are not dropped silently
+    EXPECT_EQ(Err_Text_Tools.message(),
+              "The file" + keyword_file + " has more lines than the array holds (3)");
+    EXPECT_EQ(three[2].substr(0, 4), "CELL");
+    std::vector<std::string> all(10, std::string(20, ' '));
+    Get_File_Lines(keyword_file, 12, all); // the file ends with the array: nothing is lost
+    EXPECT_FALSE(Err_Text_Tools.Err_Flag);
+
     Get_File_Lines(TESSERA_TEST_DATA, 2, lines); // a directory cannot be read: not a blank file
     EXPECT_TRUE(Err_Text_Tools.Err_Flag);
     EXPECT_EQ(Err_Text_Tools.message(),

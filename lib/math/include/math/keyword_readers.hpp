@@ -16,7 +16,8 @@ void Count_File_Lines(std::string_view filename, int& nlines, std::string_view k
 
 // The first n records into lines[0..n-1], each padded to its element's size (a longer record is kept whole);
 // records beyond the end of the file come back blank; at most lines.size() are read. A missing file, one
-// that cannot be opened or a record that cannot be read set the text error.
+// that cannot be opened, a record that cannot be read, or more records asked for than the array holds set
+// the text error.
 void Get_File_Lines(std::string_view filename, int n, std::span<std::string> lines);
 
 // The keyword readers search lines nl_ini .. min(nl_end, size) for the keyword (left-adjusted, any case,
