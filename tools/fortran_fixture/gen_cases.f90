@@ -3294,6 +3294,2256 @@ contains
     recs(1) = "7 / 8"
     read(recs(1:1), *, iostat=ios) ti(1), ti(2)
     call read_done("*", "[7 / 8]", "II", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-7789.7921x "
+    read(recs(1:1), "(1p,d12.3)", iostat=ios) tr(1)
+    call read_done("(1p,d12.3)", "[-7789.7921x ]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-7789.7921x "
+    read(recs(1:1), "(i12)", iostat=ios) ti(1)
+    call read_done("(i12)", "[-7789.7921x ]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  1003"
+    read(recs(1:1), "(-2p,g6.1)", iostat=ios) tr(1)
+    call read_done("(-2p,g6.1)", "[  1003]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "+017e  "
+    read(recs(1:1), "(e7.4)", iostat=ios) tr(1)
+    call read_done("(e7.4)", "[+017e  ]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1 46."
+    read(recs(1:1), "(d5.5)", iostat=ios) td(1)
+    call read_done("(d5.5)", "[1 46.]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "51."
+    read(recs(1:1), "(f3.5)", iostat=ios) tr(1)
+    call read_done("(f3.5)", "[51.]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "51."
+    read(recs(1:1), "(i3)", iostat=ios) ti(1)
+    call read_done("(i3)", "[51.]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " -283.2 +"
+    read(recs(1:1), "(e9.4)", iostat=ios) tr(1)
+    call read_done("(e9.4)", "[ -283.2 +]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "991.3e  "
+    read(recs(1:1), "(f8.3)", iostat=ios) tr(1)
+    call read_done("(f8.3)", "[991.3e  ]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " 3095.2 97"
+    read(recs(1:1), "(-2p,f10.2)", iostat=ios) tr(1)
+    call read_done("(-2p,f10.2)", "[ 3095.2 97]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  8.79 1e"
+    read(recs(1:1), "(bz,d9.5)", iostat=ios) td(1)
+    call read_done("(bz,d9.5)", "[  8.79 1e]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  8.79 1e"
+    read(recs(1:1), "(i9)", iostat=ios) ti(1)
+    call read_done("(i9)", "[  8.79 1e]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "    -82 "
+    read(recs(1:1), "(g8.4)", iostat=ios) tr(1)
+    call read_done("(g8.4)", "[    -82 ]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " 0.730d+33"
+    read(recs(1:1), "(-2p,d10.1)", iostat=ios) td(1)
+    call read_done("(-2p,d10.1)", "[ 0.730d+33]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "    0075"
+    read(recs(1:1), "(e8.2)", iostat=ios) tr(1)
+    call read_done("(e8.2)", "[    0075]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  850"
+    read(recs(1:1), "(bz,d5.5)", iostat=ios) tr(1)
+    call read_done("(bz,d5.5)", "[  850]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  850"
+    read(recs(1:1), "(i5)", iostat=ios) ti(1)
+    call read_done("(i5)", "[  850]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " 909+19"
+    read(recs(1:1), "(-2p,e7.3)", iostat=ios) td(1)
+    call read_done("(-2p,e7.3)", "[ 909+19]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "- 781.0491   "
+    read(recs(1:1), "(d13.5)", iostat=ios) td(1)
+    call read_done("(d13.5)", "[- 781.0491   ]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " +29.5"
+    read(recs(1:1), "(-2p,e6.5)", iostat=ios) tr(1)
+    call read_done("(-2p,e6.5)", "[ +29.5]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-3.5322"
+    read(recs(1:1), "(bz,f7.2)", iostat=ios) tr(1)
+    call read_done("(bz,f7.2)", "[-3.5322]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-3.5322"
+    read(recs(1:1), "(i7)", iostat=ios) ti(1)
+    call read_done("(i7)", "[-3.5322]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-36.7597+8"
+    read(recs(1:1), "(g10.2)", iostat=ios) td(1)
+    call read_done("(g10.2)", "[-36.7597+8]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " 6."
+    read(recs(1:1), "(-2p,d3.0)", iostat=ios) tr(1)
+    call read_done("(-2p,d3.0)", "[ 6.]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "   +D+11"
+    read(recs(1:1), "(f8.0)", iostat=ios) tr(1)
+    call read_done("(f8.0)", "[   +D+11]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " +8892.1 +"
+    read(recs(1:1), "(bz,d10.0)", iostat=ios) td(1)
+    call read_done("(bz,d10.0)", "[ +8892.1 +]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " +8892.1 +"
+    read(recs(1:1), "(i10)", iostat=ios) ti(1)
+    call read_done("(i10)", "[ +8892.1 +]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "+1"
+    read(recs(1:1), "(1p,f2.3)", iostat=ios) td(1)
+    call read_done("(1p,f2.3)", "[+1]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "+05.+   "
+    read(recs(1:1), "(f8.1)", iostat=ios) td(1)
+    call read_done("(f8.1)", "[+05.+   ]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "5272   "
+    read(recs(1:1), "(g7.3)", iostat=ios) tr(1)
+    call read_done("(g7.3)", "[5272   ]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " -8482.4 469E-33"
+    read(recs(1:1), "(1p,g16.0)", iostat=ios) tr(1)
+    call read_done("(1p,g16.0)", "[ -8482.4 469E-33]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " -8482.4 469E-33"
+    read(recs(1:1), "(i16)", iostat=ios) ti(1)
+    call read_done("(i16)", "[ -8482.4 469E-33]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "    -."
+    read(recs(1:1), "(1p,f6.0)", iostat=ios) tr(1)
+    call read_done("(1p,f6.0)", "[    -.]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-643.5+"
+    read(recs(1:1), "(f7.4)", iostat=ios) td(1)
+    call read_done("(f7.4)", "[-643.5+]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  .0"
+    read(recs(1:1), "(-2p,f4.3)", iostat=ios) td(1)
+    call read_done("(-2p,f4.3)", "[  .0]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "    943 8D-39"
+    read(recs(1:1), "(f13.4)", iostat=ios) tr(1)
+    call read_done("(f13.4)", "[    943 8D-39]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "    943 8D-39"
+    read(recs(1:1), "(i13)", iostat=ios) ti(1)
+    call read_done("(i13)", "[    943 8D-39]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " +5"
+    read(recs(1:1), "(f3.1)", iostat=ios) tr(1)
+    call read_done("(f3.1)", "[ +5]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-.82 3e  "
+    read(recs(1:1), "(1p,f9.2)", iostat=ios) td(1)
+    call read_done("(1p,f9.2)", "[-.82 3e  ]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ". D12 "
+    read(recs(1:1), "(f6.2)", iostat=ios) tr(1)
+    call read_done("(f6.2)", "[. D12 ]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "   --13"
+    read(recs(1:1), "(f7.2)", iostat=ios) tr(1)
+    call read_done("(f7.2)", "[   --13]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "   --13"
+    read(recs(1:1), "(i7)", iostat=ios) ti(1)
+    call read_done("(i7)", "[   --13]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "   755.9e+5"
+    read(recs(1:1), "(g11.1)", iostat=ios) td(1)
+    call read_done("(g11.1)", "[   755.9e+5]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "   +"
+    read(recs(1:1), "(bz,g4.2)", iostat=ios) td(1)
+    call read_done("(bz,g4.2)", "[   +]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "    321+0"
+    read(recs(1:1), "(e9.2)", iostat=ios) td(1)
+    call read_done("(e9.2)", "[    321+0]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-2816.316 "
+    read(recs(1:1), "(1p,d10.2)", iostat=ios) td(1)
+    call read_done("(1p,d10.2)", "[-2816.316 ]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-2816.316 "
+    read(recs(1:1), "(i10)", iostat=ios) ti(1)
+    call read_done("(i10)", "[-2816.316 ]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "    6.44"
+    read(recs(1:1), "(-2p,g8.4)", iostat=ios) tr(1)
+    call read_done("(-2p,g8.4)", "[    6.44]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-.+12 "
+    read(recs(1:1), "(bz,g6.4)", iostat=ios) tr(1)
+    call read_done("(bz,g6.4)", "[-.+12 ]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  -486 .84"
+    read(recs(1:1), "(-2p,g10.1)", iostat=ios) tr(1)
+    call read_done("(-2p,g10.1)", "[  -486 .84]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "   605d14"
+    read(recs(1:1), "(-2p,f9.1)", iostat=ios) tr(1)
+    call read_done("(-2p,f9.1)", "[   605d14]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "   605d14"
+    read(recs(1:1), "(i9)", iostat=ios) ti(1)
+    call read_done("(i9)", "[   605d14]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "   -3D+7"
+    read(recs(1:1), "(e8.0)", iostat=ios) td(1)
+    call read_done("(e8.0)", "[   -3D+7]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " -949+9"
+    read(recs(1:1), "(e7.4)", iostat=ios) td(1)
+    call read_done("(e7.4)", "[ -949+9]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "+9934E-12"
+    read(recs(1:1), "(bz,e9.0)", iostat=ios) td(1)
+    call read_done("(bz,e9.0)", "[+9934E-12]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  0 138."
+    read(recs(1:1), "(f8.2)", iostat=ios) td(1)
+    call read_done("(f8.2)", "[  0 138.]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  0 138."
+    read(recs(1:1), "(i8)", iostat=ios) ti(1)
+    call read_done("(i8)", "[  0 138.]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  -1x"
+    read(recs(1:1), "(-2p,e5.1)", iostat=ios) tr(1)
+    call read_done("(-2p,e5.1)", "[  -1x]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "    +82.91"
+    read(recs(1:1), "(-2p,g10.4)", iostat=ios) td(1)
+    call read_done("(-2p,g10.4)", "[    +82.91]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  -01.1475E22"
+    read(recs(1:1), "(1p,e13.0)", iostat=ios) td(1)
+    call read_done("(1p,e13.0)", "[  -01.1475E22]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "   +847.831-0"
+    read(recs(1:1), "(bz,g13.1)", iostat=ios) td(1)
+    call read_done("(bz,g13.1)", "[   +847.831-0]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "   +847.831-0"
+    read(recs(1:1), "(i13)", iostat=ios) ti(1)
+    call read_done("(i13)", "[   +847.831-0]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  9221"
+    read(recs(1:1), "(f6.4)", iostat=ios) td(1)
+    call read_done("(f6.4)", "[  9221]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-.81-3"
+    read(recs(1:1), "(-2p,f6.5)", iostat=ios) tr(1)
+    call read_done("(-2p,f6.5)", "[-.81-3]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-3.5765-4    "
+    read(recs(1:1), "(bz,g13.0)", iostat=ios) tr(1)
+    call read_done("(bz,g13.0)", "[-3.5765-4    ]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "    +"
+    read(recs(1:1), "(e5.4)", iostat=ios) tr(1)
+    call read_done("(e5.4)", "[    +]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "    +"
+    read(recs(1:1), "(i5)", iostat=ios) ti(1)
+    call read_done("(i5)", "[    +]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "    -232+1 0"
+    read(recs(1:1), "(-2p,d12.0)", iostat=ios) td(1)
+    call read_done("(-2p,d12.0)", "[    -232+1 0]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "2 2"
+    read(recs(1:1), "(f3.1)", iostat=ios) td(1)
+    call read_done("(f3.1)", "[2 2]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "7983.62    "
+    read(recs(1:1), "(bz,d11.4)", iostat=ios) td(1)
+    call read_done("(bz,d11.4)", "[7983.62    ]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-81.6E+33  "
+    read(recs(1:1), "(bz,f11.0)", iostat=ios) tr(1)
+    call read_done("(bz,f11.0)", "[-81.6E+33  ]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-81.6E+33  "
+    read(recs(1:1), "(i11)", iostat=ios) ti(1)
+    call read_done("(i11)", "[-81.6E+33  ]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " +369 ."
+    read(recs(1:1), "(e7.4)", iostat=ios) tr(1)
+    call read_done("(e7.4)", "[ +369 .]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "   .2d -33"
+    read(recs(1:1), "(g10.5)", iostat=ios) td(1)
+    call read_done("(g10.5)", "[   .2d -33]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  317.6872"
+    read(recs(1:1), "(bz,g10.0)", iostat=ios) td(1)
+    call read_done("(bz,g10.0)", "[  317.6872]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "12.717D-3 0"
+    read(recs(1:1), "(f11.0)", iostat=ios) tr(1)
+    call read_done("(f11.0)", "[12.717D-3 0]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "12.717D-3 0"
+    read(recs(1:1), "(i11)", iostat=ios) ti(1)
+    call read_done("(i11)", "[12.717D-3 0]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  -4568E+7"
+    read(recs(1:1), "(bz,e10.5)", iostat=ios) td(1)
+    call read_done("(bz,e10.5)", "[  -4568E+7]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "   .E12"
+    read(recs(1:1), "(f7.0)", iostat=ios) tr(1)
+    call read_done("(f7.0)", "[   .E12]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ". -16 "
+    read(recs(1:1), "(bz,d6.3)", iostat=ios) td(1)
+    call read_done("(bz,d6.3)", "[. -16 ]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " 95 3"
+    read(recs(1:1), "(1p,d5.5)", iostat=ios) tr(1)
+    call read_done("(1p,d5.5)", "[ 95 3]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " 95 3"
+    read(recs(1:1), "(i5)", iostat=ios) ti(1)
+    call read_done("(i5)", "[ 95 3]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  -8.1 9"
+    read(recs(1:1), "(1p,g8.2)", iostat=ios) tr(1)
+    call read_done("(1p,g8.2)", "[  -8.1 9]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  3903D-26"
+    read(recs(1:1), "(e10.2)", iostat=ios) td(1)
+    call read_done("(e10.2)", "[  3903D-26]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-3    "
+    read(recs(1:1), "(e6.1)", iostat=ios) tr(1)
+    call read_done("(e6.1)", "[-3    ]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "53+5"
+    read(recs(1:1), "(f4.3)", iostat=ios) tr(1)
+    call read_done("(f4.3)", "[53+5]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "53+5"
+    read(recs(1:1), "(i4)", iostat=ios) ti(1)
+    call read_done("(i4)", "[53+5]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  -9023.D36"
+    read(recs(1:1), "(f11.2)", iostat=ios) td(1)
+    call read_done("(f11.2)", "[  -9023.D36]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "6   "
+    read(recs(1:1), "(g4.5)", iostat=ios) td(1)
+    call read_done("(g4.5)", "[6   ]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-661.5886e"
+    read(recs(1:1), "(1p,d10.4)", iostat=ios) td(1)
+    call read_done("(1p,d10.4)", "[-661.5886e]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "+91.386"
+    read(recs(1:1), "(-2p,g7.1)", iostat=ios) td(1)
+    call read_done("(-2p,g7.1)", "[+91.386]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "+91.386"
+    read(recs(1:1), "(i7)", iostat=ios) ti(1)
+    call read_done("(i7)", "[+91.386]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-1  "
+    read(recs(1:1), "(g4.3)", iostat=ios) tr(1)
+    call read_done("(g4.3)", "[-1  ]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-111 8D18"
+    read(recs(1:1), "(1p,d9.0)", iostat=ios) td(1)
+    call read_done("(1p,d9.0)", "[-111 8D18]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  -5d29"
+    read(recs(1:1), "(d7.1)", iostat=ios) tr(1)
+    call read_done("(d7.1)", "[  -5d29]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " +.70E-40"
+    read(recs(1:1), "(-2p,e9.2)", iostat=ios) td(1)
+    call read_done("(-2p,e9.2)", "[ +.70E-40]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " +.70E-40"
+    read(recs(1:1), "(i9)", iostat=ios) ti(1)
+    call read_done("(i9)", "[ +.70E-40]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "    76.4E+11"
+    read(recs(1:1), "(1p,e12.2)", iostat=ios) tr(1)
+    call read_done("(1p,e12.2)", "[    76.4E+11]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " 23.    "
+    read(recs(1:1), "(1p,g8.0)", iostat=ios) td(1)
+    call read_done("(1p,g8.0)", "[ 23.    ]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "+912.3e9"
+    read(recs(1:1), "(bz,d8.4)", iostat=ios) tr(1)
+    call read_done("(bz,d8.4)", "[+912.3e9]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1.57    "
+    read(recs(1:1), "(1p,g8.5)", iostat=ios) tr(1)
+    call read_done("(1p,g8.5)", "[1.57    ]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1.57    "
+    read(recs(1:1), "(i8)", iostat=ios) ti(1)
+    call read_done("(i8)", "[1.57    ]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " D-16"
+    read(recs(1:1), "(f5.4)", iostat=ios) td(1)
+    call read_done("(f5.4)", "[ D-16]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "     9D20"
+    read(recs(1:1), "(-2p,g9.3)", iostat=ios) td(1)
+    call read_done("(-2p,g9.3)", "[     9D20]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " +.9"
+    read(recs(1:1), "(e4.0)", iostat=ios) td(1)
+    call read_done("(e4.0)", "[ +.9]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  +8497.2643D20"
+    read(recs(1:1), "(bz,f15.5)", iostat=ios) tr(1)
+    call read_done("(bz,f15.5)", "[  +8497.2643D20]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  +8497.2643D20"
+    read(recs(1:1), "(i15)", iostat=ios) ti(1)
+    call read_done("(i15)", "[  +8497.2643D20]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  7.D- 9"
+    read(recs(1:1), "(f8.0)", iostat=ios) tr(1)
+    call read_done("(f8.0)", "[  7.D- 9]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  +.6"
+    read(recs(1:1), "(f5.4)", iostat=ios) tr(1)
+    call read_done("(f5.4)", "[  +.6]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-0599D24"
+    read(recs(1:1), "(1p,f8.2)", iostat=ios) tr(1)
+    call read_done("(1p,f8.2)", "[-0599D24]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "363.77 "
+    read(recs(1:1), "(bz,g7.1)", iostat=ios) td(1)
+    call read_done("(bz,g7.1)", "[363.77 ]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "363.77 "
+    read(recs(1:1), "(i7)", iostat=ios) ti(1)
+    call read_done("(i7)", "[363.77 ]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  - 19"
+    read(recs(1:1), "(f6.4)", iostat=ios) td(1)
+    call read_done("(f6.4)", "[  - 19]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "+.23"
+    read(recs(1:1), "(bz,d4.3)", iostat=ios) tr(1)
+    call read_done("(bz,d4.3)", "[+.23]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "   +80.3703E13"
+    read(recs(1:1), "(f14.5)", iostat=ios) td(1)
+    call read_done("(f14.5)", "[   +80.3703E13]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-234.626"
+    read(recs(1:1), "(g8.2)", iostat=ios) tr(1)
+    call read_done("(g8.2)", "[-234.626]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-234.626"
+    read(recs(1:1), "(i8)", iostat=ios) ti(1)
+    call read_done("(i8)", "[-234.626]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " "
+    read(recs(1:1), "(-2p,g1.1)", iostat=ios) td(1)
+    call read_done("(-2p,g1.1)", "[ ]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  34.167D+18"
+    read(recs(1:1), "(f12.3)", iostat=ios) td(1)
+    call read_done("(f12.3)", "[  34.167D+18]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "+8.6 2  "
+    read(recs(1:1), "(d8.0)", iostat=ios) tr(1)
+    call read_done("(d8.0)", "[+8.6 2  ]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "    406.4754e+20"
+    read(recs(1:1), "(bz,f16.5)", iostat=ios) td(1)
+    call read_done("(bz,f16.5)", "[    406.4754e+20]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "    406.4754e+20"
+    read(recs(1:1), "(i16)", iostat=ios) ti(1)
+    call read_done("(i16)", "[    406.4754e+20]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "   +09e-3"
+    read(recs(1:1), "(bz,e9.0)", iostat=ios) tr(1)
+    call read_done("(bz,e9.0)", "[   +09e-3]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " -602D+30"
+    read(recs(1:1), "(-2p,f9.2)", iostat=ios) td(1)
+    call read_done("(-2p,f9.2)", "[ -602D+30]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "    8.6038"
+    read(recs(1:1), "(e10.4)", iostat=ios) td(1)
+    call read_done("(e10.4)", "[    8.6038]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " .6"
+    read(recs(1:1), "(d3.4)", iostat=ios) td(1)
+    call read_done("(d3.4)", "[ .6]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " .6"
+    read(recs(1:1), "(i3)", iostat=ios) ti(1)
+    call read_done("(i3)", "[ .6]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-58.5+16"
+    read(recs(1:1), "(bz,e8.0)", iostat=ios) tr(1)
+    call read_done("(bz,e8.0)", "[-58.5+16]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " -.705 D+40"
+    read(recs(1:1), "(1p,g11.1)", iostat=ios) tr(1)
+    call read_done("(1p,g11.1)", "[ -.705 D+40]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  -9E12"
+    read(recs(1:1), "(1p,f7.1)", iostat=ios) td(1)
+    call read_done("(1p,f7.1)", "[  -9E12]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "46.620e1 2"
+    read(recs(1:1), "(g10.0)", iostat=ios) td(1)
+    call read_done("(g10.0)", "[46.620e1 2]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "46.620e1 2"
+    read(recs(1:1), "(i10)", iostat=ios) ti(1)
+    call read_done("(i10)", "[46.620e1 2]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "+.36 "
+    read(recs(1:1), "(f5.3)", iostat=ios) td(1)
+    call read_done("(f5.3)", "[+.36 ]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " -1.76d17"
+    read(recs(1:1), "(e9.3)", iostat=ios) td(1)
+    call read_done("(e9.3)", "[ -1.76d17]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "   358.e +5"
+    read(recs(1:1), "(d11.1)", iostat=ios) td(1)
+    call read_done("(d11.1)", "[   358.e +5]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  -86.8"
+    read(recs(1:1), "(1p,f7.2)", iostat=ios) td(1)
+    call read_done("(1p,f7.2)", "[  -86.8]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  -86.8"
+    read(recs(1:1), "(i7)", iostat=ios) ti(1)
+    call read_done("(i7)", "[  -86.8]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  0"
+    read(recs(1:1), "(1p,e3.4)", iostat=ios) tr(1)
+    call read_done("(1p,e3.4)", "[  0]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "   - d33"
+    read(recs(1:1), "(bz,f8.4)", iostat=ios) td(1)
+    call read_done("(bz,f8.4)", "[   - d33]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  -90.3-16"
+    read(recs(1:1), "(e10.3)", iostat=ios) td(1)
+    call read_done("(e10.3)", "[  -90.3-16]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " 91.2E-19"
+    read(recs(1:1), "(f9.1)", iostat=ios) td(1)
+    call read_done("(f9.1)", "[ 91.2E-19]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " 91.2E-19"
+    read(recs(1:1), "(i9)", iostat=ios) ti(1)
+    call read_done("(i9)", "[ 91.2E-19]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "006.158"
+    read(recs(1:1), "(1p,f7.2)", iostat=ios) tr(1)
+    call read_done("(1p,f7.2)", "[006.158]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "+737.4D+11    "
+    read(recs(1:1), "(d14.1)", iostat=ios) tr(1)
+    call read_done("(d14.1)", "[+737.4D+11    ]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "   +689D+29"
+    read(recs(1:1), "(1p,g11.3)", iostat=ios) tr(1)
+    call read_done("(1p,g11.3)", "[   +689D+29]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "774 9.  "
+    read(recs(1:1), "(g8.5)", iostat=ios) td(1)
+    call read_done("(g8.5)", "[774 9.  ]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "774 9.  "
+    read(recs(1:1), "(i8)", iostat=ios) ti(1)
+    call read_done("(i8)", "[774 9.  ]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "    -6027.2"
+    read(recs(1:1), "(f11.2)", iostat=ios) tr(1)
+    call read_done("(f11.2)", "[    -6027.2]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "+85.0637E6   "
+    read(recs(1:1), "(1p,d13.0)", iostat=ios) tr(1)
+    call read_done("(1p,d13.0)", "[+85.0637E6   ]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "5. 05"
+    read(recs(1:1), "(-2p,d5.4)", iostat=ios) tr(1)
+    call read_done("(-2p,d5.4)", "[5. 05]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-113.38"
+    read(recs(1:1), "(-2p,e7.5)", iostat=ios) td(1)
+    call read_done("(-2p,e7.5)", "[-113.38]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-113.38"
+    read(recs(1:1), "(i7)", iostat=ios) ti(1)
+    call read_done("(i7)", "[-113.38]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  2D 8"
+    read(recs(1:1), "(e6.2)", iostat=ios) tr(1)
+    call read_done("(e6.2)", "[  2D 8]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "   5"
+    read(recs(1:1), "(bz,d4.4)", iostat=ios) td(1)
+    call read_done("(bz,d4.4)", "[   5]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1158e+7  "
+    read(recs(1:1), "(bz,d9.0)", iostat=ios) tr(1)
+    call read_done("(bz,d9.0)", "[1158e+7  ]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  -6e"
+    read(recs(1:1), "(-2p,e5.3)", iostat=ios) td(1)
+    call read_done("(-2p,e5.3)", "[  -6e]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  -6e"
+    read(recs(1:1), "(i5)", iostat=ios) ti(1)
+    call read_done("(i5)", "[  -6e]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "3065.66e-6"
+    read(recs(1:1), "(f10.1)", iostat=ios) td(1)
+    call read_done("(f10.1)", "[3065.66e-6]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "+"
+    read(recs(1:1), "(d1.1)", iostat=ios) tr(1)
+    call read_done("(d1.1)", "[+]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "857"
+    read(recs(1:1), "(-2p,d3.3)", iostat=ios) tr(1)
+    call read_done("(-2p,d3.3)", "[857]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " .6 38"
+    read(recs(1:1), "(f6.0)", iostat=ios) tr(1)
+    call read_done("(f6.0)", "[ .6 38]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " .6 38"
+    read(recs(1:1), "(i6)", iostat=ios) ti(1)
+    call read_done("(i6)", "[ .6 38]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "+167.50D-35"
+    read(recs(1:1), "(e11.0)", iostat=ios) tr(1)
+    call read_done("(e11.0)", "[+167.50D-35]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "   1.4 5"
+    read(recs(1:1), "(g8.1)", iostat=ios) td(1)
+    call read_done("(g8.1)", "[   1.4 5]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "218.8269"
+    read(recs(1:1), "(f8.0)", iostat=ios) tr(1)
+    call read_done("(f8.0)", "[218.8269]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "    -4.+"
+    read(recs(1:1), "(d8.0)", iostat=ios) td(1)
+    call read_done("(d8.0)", "[    -4.+]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "    -4.+"
+    read(recs(1:1), "(i8)", iostat=ios) ti(1)
+    call read_done("(i8)", "[    -4.+]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " 4.573"
+    read(recs(1:1), "(-2p,f6.4)", iostat=ios) td(1)
+    call read_done("(-2p,f6.4)", "[ 4.573]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "   +94.+"
+    read(recs(1:1), "(1p,f8.0)", iostat=ios) td(1)
+    call read_done("(1p,f8.0)", "[   +94.+]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "8.63"
+    read(recs(1:1), "(-2p,f4.3)", iostat=ios) td(1)
+    call read_done("(-2p,f4.3)", "[8.63]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "69d23  "
+    read(recs(1:1), "(g7.1)", iostat=ios) tr(1)
+    call read_done("(g7.1)", "[69d23  ]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "69d23  "
+    read(recs(1:1), "(i7)", iostat=ios) ti(1)
+    call read_done("(i7)", "[69d23  ]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  185.d+23"
+    read(recs(1:1), "(f10.0)", iostat=ios) td(1)
+    call read_done("(f10.0)", "[  185.d+23]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "+05 .4"
+    read(recs(1:1), "(g6.0)", iostat=ios) tr(1)
+    call read_done("(g6.0)", "[+05 .4]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "3980"
+    read(recs(1:1), "(bz,d4.0)", iostat=ios) tr(1)
+    call read_done("(bz,d4.0)", "[3980]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  -175"
+    read(recs(1:1), "(bz,f6.4)", iostat=ios) tr(1)
+    call read_done("(bz,f6.4)", "[  -175]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  -175"
+    read(recs(1:1), "(i6)", iostat=ios) ti(1)
+    call read_done("(i6)", "[  -175]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "   +1316. 1d+26"
+    read(recs(1:1), "(bz,d15.5)", iostat=ios) td(1)
+    call read_done("(bz,d15.5)", "[   +1316. 1d+26]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  -7182+11"
+    read(recs(1:1), "(1p,d10.4)", iostat=ios) td(1)
+    call read_done("(1p,d10.4)", "[  -7182+11]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-92.517d+26  "
+    read(recs(1:1), "(-2p,d13.2)", iostat=ios) tr(1)
+    call read_done("(-2p,d13.2)", "[-92.517d+26  ]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  9 18.876"
+    read(recs(1:1), "(1p,f10.1)", iostat=ios) td(1)
+    call read_done("(1p,f10.1)", "[  9 18.876]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  9 18.876"
+    read(recs(1:1), "(i10)", iostat=ios) ti(1)
+    call read_done("(i10)", "[  9 18.876]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "    7572.41E12"
+    read(recs(1:1), "(f14.1)", iostat=ios) tr(1)
+    call read_done("(f14.1)", "[    7572.41E12]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "+14"
+    read(recs(1:1), "(-2p,f3.0)", iostat=ios) td(1)
+    call read_done("(-2p,f3.0)", "[+14]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "+48.140d-9 "
+    read(recs(1:1), "(1p,f11.4)", iostat=ios) tr(1)
+    call read_done("(1p,f11.4)", "[+48.140d-9 ]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "9440.83  "
+    read(recs(1:1), "(1p,g9.5)", iostat=ios) td(1)
+    call read_done("(1p,g9.5)", "[9440.83  ]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "9440.83  "
+    read(recs(1:1), "(i9)", iostat=ios) ti(1)
+    call read_done("(i9)", "[9440.83  ]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "+1e+ 0"
+    read(recs(1:1), "(e6.2)", iostat=ios) td(1)
+    call read_done("(e6.2)", "[+1e+ 0]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " .928"
+    read(recs(1:1), "(e5.5)", iostat=ios) td(1)
+    call read_done("(e5.5)", "[ .928]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "273. 088d+21 "
+    read(recs(1:1), "(1p,d13.1)", iostat=ios) tr(1)
+    call read_done("(1p,d13.1)", "[273. 088d+21 ]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-999 5E6"
+    read(recs(1:1), "(f8.1)", iostat=ios) tr(1)
+    call read_done("(f8.1)", "[-999 5E6]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-999 5E6"
+    read(recs(1:1), "(i8)", iostat=ios) ti(1)
+    call read_done("(i8)", "[-999 5E6]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " +D26"
+    read(recs(1:1), "(f5.0)", iostat=ios) td(1)
+    call read_done("(f5.0)", "[ +D26]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " +5857"
+    read(recs(1:1), "(d6.2)", iostat=ios) td(1)
+    call read_done("(d6.2)", "[ +5857]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "    +3"
+    read(recs(1:1), "(f6.0)", iostat=ios) td(1)
+    call read_done("(f6.0)", "[    +3]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "    85e34 "
+    read(recs(1:1), "(1p,f10.1)", iostat=ios) td(1)
+    call read_done("(1p,f10.1)", "[    85e34 ]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "    85e34 "
+    read(recs(1:1), "(i10)", iostat=ios) ti(1)
+    call read_done("(i10)", "[    85e34 ]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " 51"
+    read(recs(1:1), "(f3.5)", iostat=ios) td(1)
+    call read_done("(f3.5)", "[ 51]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " -89e31   "
+    read(recs(1:1), "(f10.1)", iostat=ios) tr(1)
+    call read_done("(f10.1)", "[ -89e31   ]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-5.2"
+    read(recs(1:1), "(f4.1)", iostat=ios) td(1)
+    call read_done("(f4.1)", "[-5.2]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "+e22"
+    read(recs(1:1), "(g4.1)", iostat=ios) tr(1)
+    call read_done("(g4.1)", "[+e22]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "+e22"
+    read(recs(1:1), "(i4)", iostat=ios) ti(1)
+    call read_done("(i4)", "[+e22]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "    -4113.8 2d-36"
+    read(recs(1:1), "(d17.4)", iostat=ios) td(1)
+    call read_done("(d17.4)", "[    -4113.8 2d-36]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  7D-3"
+    read(recs(1:1), "(f6.1)", iostat=ios) tr(1)
+    call read_done("(f6.1)", "[  7D-3]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "    -917.02+1 0"
+    read(recs(1:1), "(e15.3)", iostat=ios) td(1)
+    call read_done("(e15.3)", "[    -917.02+1 0]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "   +9.689"
+    read(recs(1:1), "(1p,f9.4)", iostat=ios) td(1)
+    call read_done("(1p,f9.4)", "[   +9.689]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "   +9.689"
+    read(recs(1:1), "(i9)", iostat=ios) ti(1)
+    call read_done("(i9)", "[   +9.689]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "+5.6254"
+    read(recs(1:1), "(-2p,f7.4)", iostat=ios) td(1)
+    call read_done("(-2p,f7.4)", "[+5.6254]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "    -+"
+    read(recs(1:1), "(-2p,e6.0)", iostat=ios) td(1)
+    call read_done("(-2p,e6.0)", "[    -+]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "- "
+    read(recs(1:1), "(f2.0)", iostat=ios) td(1)
+    call read_done("(f2.0)", "[- ]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "   +8.80"
+    read(recs(1:1), "(g8.2)", iostat=ios) td(1)
+    call read_done("(g8.2)", "[   +8.80]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "   +8.80"
+    read(recs(1:1), "(i8)", iostat=ios) ti(1)
+    call read_done("(i8)", "[   +8.80]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " 423"
+    read(recs(1:1), "(e4.3)", iostat=ios) tr(1)
+    call read_done("(e4.3)", "[ 423]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "5 796"
+    read(recs(1:1), "(d5.2)", iostat=ios) td(1)
+    call read_done("(d5.2)", "[5 796]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  4920.609D-3 1"
+    read(recs(1:1), "(d15.1)", iostat=ios) tr(1)
+    call read_done("(d15.1)", "[  4920.609D-3 1]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "8.420"
+    read(recs(1:1), "(1p,f5.0)", iostat=ios) td(1)
+    call read_done("(1p,f5.0)", "[8.420]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "8.420"
+    read(recs(1:1), "(i5)", iostat=ios) ti(1)
+    call read_done("(i5)", "[8.420]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "+051.7101   "
+    read(recs(1:1), "(f12.4)", iostat=ios) td(1)
+    call read_done("(f12.4)", "[+051.7101   ]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "    +6.-9"
+    read(recs(1:1), "(f9.3)", iostat=ios) td(1)
+    call read_done("(f9.3)", "[    +6.-9]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "676    "
+    read(recs(1:1), "(g7.2)", iostat=ios) td(1)
+    call read_done("(g7.2)", "[676    ]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "2E35    "
+    read(recs(1:1), "(-2p,e8.2)", iostat=ios) tr(1)
+    call read_done("(-2p,e8.2)", "[2E35    ]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "2E35    "
+    read(recs(1:1), "(i8)", iostat=ios) ti(1)
+    call read_done("(i8)", "[2E35    ]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "   06 1d35"
+    read(recs(1:1), "(bz,f10.3)", iostat=ios) td(1)
+    call read_done("(bz,f10.3)", "[   06 1d35]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "3 96.2309   "
+    read(recs(1:1), "(f12.4)", iostat=ios) tr(1)
+    call read_done("(f12.4)", "[3 96.2309   ]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  -5154.9663e-17"
+    read(recs(1:1), "(d16.1)", iostat=ios) td(1)
+    call read_done("(d16.1)", "[  -5154.9663e-17]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "    0649"
+    read(recs(1:1), "(-2p,g8.3)", iostat=ios) td(1)
+    call read_done("(-2p,g8.3)", "[    0649]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "    0649"
+    read(recs(1:1), "(i8)", iostat=ios) ti(1)
+    call read_done("(i8)", "[    0649]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "4.9763 "
+    read(recs(1:1), "(e7.5)", iostat=ios) td(1)
+    call read_done("(e7.5)", "[4.9763 ]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-64.36 4"
+    read(recs(1:1), "(f8.0)", iostat=ios) td(1)
+    call read_done("(f8.0)", "[-64.36 4]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "+97.6820d-32  "
+    read(recs(1:1), "(g14.2)", iostat=ios) td(1)
+    call read_done("(g14.2)", "[+97.6820d-32  ]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "   746e+29"
+    read(recs(1:1), "(e10.2)", iostat=ios) td(1)
+    call read_done("(e10.2)", "[   746e+29]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "   746e+29"
+    read(recs(1:1), "(i10)", iostat=ios) ti(1)
+    call read_done("(i10)", "[   746e+29]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  .5"
+    read(recs(1:1), "(1p,g4.4)", iostat=ios) tr(1)
+    call read_done("(1p,g4.4)", "[  .5]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " +624"
+    read(recs(1:1), "(-2p,f5.0)", iostat=ios) tr(1)
+    call read_done("(-2p,f5.0)", "[ +624]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  07.0453"
+    read(recs(1:1), "(d9.1)", iostat=ios) td(1)
+    call read_done("(d9.1)", "[  07.0453]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-4985 .9   "
+    read(recs(1:1), "(bz,f11.1)", iostat=ios) tr(1)
+    call read_done("(bz,f11.1)", "[-4985 .9   ]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-4985 .9   "
+    read(recs(1:1), "(i11)", iostat=ios) ti(1)
+    call read_done("(i11)", "[-4985 .9   ]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "+5353.e-4    "
+    read(recs(1:1), "(f13.0)", iostat=ios) td(1)
+    call read_done("(f13.0)", "[+5353.e-4    ]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "+986.x"
+    read(recs(1:1), "(bz,e6.5)", iostat=ios) tr(1)
+    call read_done("(bz,e6.5)", "[+986.x]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  +8.5d +16"
+    read(recs(1:1), "(e11.1)", iostat=ios) tr(1)
+    call read_done("(e11.1)", "[  +8.5d +16]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "    .3489"
+    read(recs(1:1), "(bz,e9.3)", iostat=ios) td(1)
+    call read_done("(bz,e9.3)", "[    .3489]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "    .3489"
+    read(recs(1:1), "(i9)", iostat=ios) ti(1)
+    call read_done("(i9)", "[    .3489]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  -9834.6 0"
+    read(recs(1:1), "(-2p,g11.2)", iostat=ios) td(1)
+    call read_done("(-2p,g11.2)", "[  -9834.6 0]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "   +168.3113"
+    read(recs(1:1), "(1p,f12.2)", iostat=ios) td(1)
+    call read_done("(1p,f12.2)", "[   +168.3113]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "   +.E+40"
+    read(recs(1:1), "(1p,g9.3)", iostat=ios) tr(1)
+    call read_done("(1p,g9.3)", "[   +.E+40]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ".7D-34    "
+    read(recs(1:1), "(f10.4)", iostat=ios) tr(1)
+    call read_done("(f10.4)", "[.7D-34    ]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ".7D-34    "
+    read(recs(1:1), "(i10)", iostat=ios) ti(1)
+    call read_done("(i10)", "[.7D-34    ]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1345.8124E3 "
+    read(recs(1:1), "(bz,f12.5)", iostat=ios) tr(1)
+    call read_done("(bz,f12.5)", "[1345.8124E3 ]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "+25"
+    read(recs(1:1), "(bz,d3.2)", iostat=ios) td(1)
+    call read_done("(bz,d3.2)", "[+25]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "703.31E-15"
+    read(recs(1:1), "(bz,d10.5)", iostat=ios) td(1)
+    call read_done("(bz,d10.5)", "[703.31E-15]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-.d-23  -9  937.e12,"
+    read(recs(1:1), *, iostat=ios) ti(1)
+    call read_done("*", "[-.d-23  -9  937.e12,]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1*,4."
+    read(recs(1:1), *, iostat=ios) tr(1), td(1), ti(1)
+    call read_done("*", "[1*,4.]", "RDI", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "/ ,23.318E-24 , -8160."
+    read(recs(1:1), *, iostat=ios) ti(1), ti(2), tr(1)
+    call read_done("*", "[/ ,23.318E-24 , -8160.]", "IIR", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "/ -10.43,"
+    read(recs(1:1), *, iostat=ios) tr(1), tr(2), td(1)
+    call read_done("*", "[/ -10.43,]", "RRD", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "/  3*;+7 , -912,"
+    read(recs(1:1), *, iostat=ios) tr(1), ti(1)
+    call read_done("*", "[/  3*;+7 , -912,]", "RI", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1*+5.3843-0;47  277.,"
+    read(recs(1:1), *, iostat=ios) tr(1), ti(1), tr(2)
+    call read_done("*", "[1*+5.3843-0;47  277.,]", "RIR", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "9.x , 5051d-16 +. , .21 , "
+    read(recs(1:1), *, iostat=ios) tr(1), td(1), td(2)
+    call read_done("*", "[9.x , 5051d-16 +. , .21 , ]", "RDD", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ""
+    read(recs(1:1), *, iostat=ios) td(1), td(2), ti(1)
+    call read_done("*", "[]", "DDI", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "2*.79 , +.95"
+    read(recs(1:1), *, iostat=ios) tr(1), tr(2)
+    call read_done("*", "[2*.79 , +.95]", "RR", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "/ 2*.812+ 7-6,"
+    read(recs(1:1), *, iostat=ios) tr(1), tr(2), tr(3)
+    call read_done("*", "[/ 2*.812+ 7-6,]", "RRR", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "2357.e+9  "
+    read(recs(1:1), *, iostat=ios) ti(1)
+    call read_done("*", "[2357.e+9  ]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ""
+    read(recs(1:1), *, iostat=ios) td(1)
+    call read_done("*", "[]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ";"
+    read(recs(1:1), *, iostat=ios) tr(1), tr(2)
+    call read_done("*", "[;]", "RR", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "279.;/,1*,"
+    read(recs(1:1), *, iostat=ios) tr(1), tr(2)
+    call read_done("*", "[279.;/,1*,]", "RR", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "+9 , "
+    read(recs(1:1), *, iostat=ios) td(1), tr(1), ti(1)
+    call read_done("*", "[+9 , ]", "DRI", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ""
+    read(recs(1:1), *, iostat=ios) td(1), ti(1), tr(1)
+    call read_done("*", "[]", "DIR", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-753.3;"
+    read(recs(1:1), *, iostat=ios) ti(1)
+    call read_done("*", "[-753.3;]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-356d+29 +4.d-6 / , +6128d+14  "
+    read(recs(1:1), *, iostat=ios) td(1)
+    call read_done("*", "[-356d+29 +4.d-6 / , +6128d+14  ]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1*;+301.;"
+    read(recs(1:1), *, iostat=ios) tr(1), tr(2)
+    call read_done("*", "[1*;+301.;]", "RR", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "6754+4  8,59.17 , "
+    read(recs(1:1), *, iostat=ios) tr(1), td(1)
+    call read_done("*", "[6754+4  8,59.17 , ]", "RD", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " ,  3*  2*0,"
+    read(recs(1:1), *, iostat=ios) td(1)
+    call read_done("*", "[ ,  3*  2*0,]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "+078.1+13  704.182,-D-10 -7e+10"
+    read(recs(1:1), *, iostat=ios) td(1), tr(1), td(2)
+    call read_done("*", "[+078.1+13  704.182,-D-10 -7e+10]", "DRD", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ""
+    read(recs(1:1), *, iostat=ios) tr(1)
+    call read_done("*", "[]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "/;+859D-22 /  "
+    read(recs(1:1), *, iostat=ios) td(1), td(2), tr(1)
+    call read_done("*", "[/;+859D-22 /  ]", "DDR", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ""
+    read(recs(1:1), *, iostat=ios) tr(1)
+    call read_done("*", "[]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ""
+    read(recs(1:1), *, iostat=ios) tr(1)
+    call read_done("*", "[]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "3*-22.x  3.140 -e+38;5.1 ,"
+    read(recs(1:1), *, iostat=ios) ti(1)
+    call read_done("*", "[3*-22.x  3.140 -e+38;5.1 ,]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ""
+    read(recs(1:1), *, iostat=ios) td(1), ti(1)
+    call read_done("*", "[]", "DI", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ""
+    read(recs(1:1), *, iostat=ios) tr(1), tr(2)
+    call read_done("*", "[]", "RR", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "+371-17 ,"
+    read(recs(1:1), *, iostat=ios) ti(1), tr(1)
+    call read_done("*", "[+371-17 ,]", "IR", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ""
+    read(recs(1:1), *, iostat=ios) td(1), tr(1), tr(2)
+    call read_done("*", "[]", "DRR", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-.d7,-0050.2061+ , -86  ;"
+    read(recs(1:1), *, iostat=ios) tr(1)
+    call read_done("*", "[-.d7,-0050.2061+ , -86  ;]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "7260d31  +053-2 -.1077E37  ,"
+    read(recs(1:1), *, iostat=ios) td(1), ti(1), td(2)
+    call read_done("*", "[7260d31  +053-2 -.1077E37  ,]", "DID", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-6294;/,"
+    read(recs(1:1), *, iostat=ios) td(1), ti(1), ti(2)
+    call read_done("*", "[-6294;/,]", "DII", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "2*+02.0;e+17  /,"
+    read(recs(1:1), *, iostat=ios) tr(1)
+    call read_done("*", "[2*+02.0;e+17  /,]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1* , 3e-26;"
+    read(recs(1:1), *, iostat=ios) tr(1), td(1), td(2)
+    call read_done("*", "[1* , 3e-26;]", "RDD", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-,65.,-327.1206,"
+    read(recs(1:1), *, iostat=ios) td(1), ti(1), ti(2)
+    call read_done("*", "[-,65.,-327.1206,]", "DII", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ""
+    read(recs(1:1), *, iostat=ios) td(1), ti(1), td(2)
+    call read_done("*", "[]", "DID", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "2*15e-29 1*-099d+3 , "
+    read(recs(1:1), *, iostat=ios) td(1), ti(1), td(2)
+    call read_done("*", "[2*15e-29 1*-099d+3 , ]", "DID", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ""
+    read(recs(1:1), *, iostat=ios) td(1), ti(1)
+    call read_done("*", "[]", "DI", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "3*,+-2;1*+119.05;"
+    read(recs(1:1), *, iostat=ios) tr(1)
+    call read_done("*", "[3*,+-2;1*+119.05;]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "+78;-49.60+3;"
+    read(recs(1:1), *, iostat=ios) ti(1), td(1)
+    call read_done("*", "[+78;-49.60+3;]", "ID", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-84.610E19  -83  +  8.0"
+    read(recs(1:1), *, iostat=ios) ti(1), td(1), tr(1)
+    call read_done("*", "[-84.610E19  -83  +  8.0]", "IDR", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-.6+13;+45.533  7072  -43.e31 , "
+    read(recs(1:1), *, iostat=ios) ti(1), td(1)
+    call read_done("*", "[-.6+13;+45.533  7072  -43.e31 , ]", "ID", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-.8032E18 -,+1.d22  -9d-19 "
+    read(recs(1:1), *, iostat=ios) tr(1), ti(1)
+    call read_done("*", "[-.8032E18 -,+1.d22  -9d-19 ]", "RI", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "+.837"
+    read(recs(1:1), *, iostat=ios) tr(1), ti(1)
+    call read_done("*", "[+.837]", "RI", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ",5608.632D-13,/"
+    read(recs(1:1), *, iostat=ios) ti(1)
+    call read_done("*", "[,5608.632D-13,/]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ""
+    read(recs(1:1), *, iostat=ios) tr(1), tr(2), ti(1)
+    call read_done("*", "[]", "RRI", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "4726. , -7 , +0.772D+12;;"
+    read(recs(1:1), *, iostat=ios) ti(1)
+    call read_done("*", "[4726. , -7 , +0.772D+12;;]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "71,"
+    read(recs(1:1), *, iostat=ios) td(1), td(2), td(3)
+    call read_done("*", "[71,]", "DDD", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1*;-7e-27, , "
+    read(recs(1:1), *, iostat=ios) tr(1), td(1)
+    call read_done("*", "[1*;-7e-27, , ]", "RD", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "61;+0.68E1 , 205.2;/;"
+    read(recs(1:1), *, iostat=ios) td(1), td(2), td(3)
+    call read_done("*", "[61;+0.68E1 , 205.2;/;]", "DDD", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " ,"
+    read(recs(1:1), *, iostat=ios) tr(1)
+    call read_done("*", "[ ,]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ""
+    read(recs(1:1), *, iostat=ios) td(1), ti(1), tr(1)
+    call read_done("*", "[]", "DIR", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1*.7d40 ,/ , 1*9516D14"
+    read(recs(1:1), *, iostat=ios) ti(1)
+    call read_done("*", "[1*.7d40 ,/ , 1*9516D14]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "8934.414D-29 , 4e33;3* , 3*-924.8341;"
+    read(recs(1:1), *, iostat=ios) tr(1), td(1), td(2)
+    call read_done("*", "[8934.414D-29 , 4e33;3* , 3*-924.8341;]", "RDD", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-825;+2671.99D-31;"
+    read(recs(1:1), *, iostat=ios) tr(1)
+    call read_done("*", "[-825;+2671.99D-31;]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "2*;-6.42E11 17.7D22;+;"
+    read(recs(1:1), *, iostat=ios) tr(1), ti(1), td(1)
+    call read_done("*", "[2*;-6.42E11 17.7D22;+;]", "RID", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "7.273E+22 , 2*-7239 ,"
+    read(recs(1:1), *, iostat=ios) td(1)
+    call read_done("*", "[7.273E+22 , 2*-7239 ,]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "3*+766.8,3.e+1"
+    read(recs(1:1), *, iostat=ios) tr(1), tr(2), td(1)
+    call read_done("*", "[3*+766.8,3.e+1]", "RRD", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "577;1* "
+    read(recs(1:1), *, iostat=ios) ti(1), ti(2)
+    call read_done("*", "[577;1* ]", "II", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "673.743;.6130 , "
+    read(recs(1:1), *, iostat=ios) td(1), ti(1), tr(1)
+    call read_done("*", "[673.743;.6130 , ]", "DIR", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "/"
+    read(recs(1:1), *, iostat=ios) tr(1)
+    call read_done("*", "[/]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ""
+    read(recs(1:1), *, iostat=ios) ti(1), tr(1), ti(2)
+    call read_done("*", "[]", "IRI", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ""
+    read(recs(1:1), *, iostat=ios) ti(1)
+    call read_done("*", "[]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "893.3683e5  8440+ , 641.65d+14;1*,"
+    read(recs(1:1), *, iostat=ios) tr(1)
+    call read_done("*", "[893.3683e5  8440+ , 641.65d+14;1*,]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-6858;"
+    read(recs(1:1), *, iostat=ios) tr(1), tr(2), ti(1)
+    call read_done("*", "[-6858;]", "RRI", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "+9E1,+07D28,809 "
+    read(recs(1:1), *, iostat=ios) tr(1), td(1)
+    call read_done("*", "[+9E1,+07D28,809 ]", "RD", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-785;;3*,"
+    read(recs(1:1), *, iostat=ios) td(1), td(2)
+    call read_done("*", "[-785;;3*,]", "DD", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "6956e20;-."
+    read(recs(1:1), *, iostat=ios) td(1)
+    call read_done("*", "[6956e20;-.]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "+388.04 ,  "
+    read(recs(1:1), *, iostat=ios) td(1), td(2)
+    call read_done("*", "[+388.04 ,  ]", "DD", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1637.27e-38  -619.8e-23 "
+    read(recs(1:1), *, iostat=ios) ti(1)
+    call read_done("*", "[1637.27e-38  -619.8e-23 ]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ";"
+    read(recs(1:1), *, iostat=ios) tr(1), ti(1)
+    call read_done("*", "[;]", "RI", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-.6243e-33  -9.45,1* /"
+    read(recs(1:1), *, iostat=ios) td(1), tr(1), tr(2)
+    call read_done("*", "[-.6243e-33  -9.45,1* /]", "DRR", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "+2.d+11  "
+    read(recs(1:1), *, iostat=ios) tr(1), tr(2)
+    call read_done("*", "[+2.d+11  ]", "RR", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  /,/;"
+    read(recs(1:1), *, iostat=ios) ti(1)
+    call read_done("*", "[  /,/;]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "+  1* .39D17;+53. "
+    read(recs(1:1), *, iostat=ios) tr(1)
+    call read_done("*", "[+  1* .39D17;+53. ]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "08 "
+    read(recs(1:1), *, iostat=ios) tr(1), ti(1)
+    call read_done("*", "[08 ]", "RI", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1*+888.00+20  "
+    read(recs(1:1), *, iostat=ios) ti(1), td(1)
+    call read_done("*", "[1*+888.00+20  ]", "ID", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ""
+    read(recs(1:1), *, iostat=ios) td(1)
+    call read_done("*", "[]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "3*,"
+    read(recs(1:1), *, iostat=ios) tr(1), td(1)
+    call read_done("*", "[3*,]", "RD", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ".;+35.56  480. "
+    read(recs(1:1), *, iostat=ios) td(1)
+    call read_done("*", "[.;+35.56  480. ]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ""
+    read(recs(1:1), *, iostat=ios) tr(1), td(1)
+    call read_done("*", "[]", "RD", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-5886.072E32;2*  253,/  "
+    read(recs(1:1), *, iostat=ios) ti(1), td(1), ti(2)
+    call read_done("*", "[-5886.072E32;2*  253,/  ]", "IDI", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "472+6 , "
+    read(recs(1:1), *, iostat=ios) td(1)
+    call read_done("*", "[472+6 , ]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ""
+    read(recs(1:1), *, iostat=ios) tr(1), tr(2), ti(1)
+    call read_done("*", "[]", "RRI", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "/ 0124.2159e+26,"
+    read(recs(1:1), *, iostat=ios) td(1), td(2)
+    call read_done("*", "[/ 0124.2159e+26,]", "DD", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1* ,/  "
+    read(recs(1:1), *, iostat=ios) td(1), ti(1)
+    call read_done("*", "[1* ,/  ]", "DI", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ""
+    read(recs(1:1), *, iostat=ios) tr(1), ti(1)
+    call read_done("*", "[]", "RI", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ""
+    read(recs(1:1), *, iostat=ios) tr(1)
+    call read_done("*", "[]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ";3*  672;77+9;"
+    read(recs(1:1), *, iostat=ios) td(1)
+    call read_done("*", "[;3*  672;77+9;]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "/ , ;/"
+    read(recs(1:1), *, iostat=ios) ti(1), ti(2), td(1)
+    call read_done("*", "[/ , ;/]", "IID", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1* , "
+    read(recs(1:1), *, iostat=ios) td(1)
+    call read_done("*", "[1* , ]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ";76.  3*878.3 ,"
+    read(recs(1:1), *, iostat=ios) tr(1)
+    call read_done("*", "[;76.  3*878.3 ,]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "+9.894 +22 , 2*-55D+19  -68 "
+    read(recs(1:1), *, iostat=ios) td(1), tr(1), ti(1)
+    call read_done("*", "[+9.894 +22 , 2*-55D+19  -68 ]", "DRI", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ""
+    read(recs(1:1), *, iostat=ios) tr(1)
+    call read_done("*", "[]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ""
+    read(recs(1:1), *, iostat=ios) td(1)
+    call read_done("*", "[]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "+.7  1666.0611D+14 , 252.09 1*;"
+    read(recs(1:1), *, iostat=ios) ti(1), td(1)
+    call read_done("*", "[+.7  1666.0611D+14 , 252.09 1*;]", "ID", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "+.889d+3  -2.D26,/;"
+    read(recs(1:1), *, iostat=ios) tr(1)
+    call read_done("*", "[+.889d+3  -2.D26,/;]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1*e-8, , "
+    read(recs(1:1), *, iostat=ios) td(1)
+    call read_done("*", "[1*e-8, , ]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "371.97E+9  665."
+    read(recs(1:1), *, iostat=ios) td(1), td(2), td(3)
+    call read_done("*", "[371.97E+9  665.]", "DDD", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  -51.5  , "
+    read(recs(1:1), *, iostat=ios) tr(1), tr(2), ti(1)
+    call read_done("*", "[  -51.5  , ]", "RRI", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ""
+    read(recs(1:1), *, iostat=ios) tr(1), tr(2)
+    call read_done("*", "[]", "RR", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "3*987.4330;+053.775D+5;"
+    read(recs(1:1), *, iostat=ios) td(1)
+    call read_done("*", "[3*987.4330;+053.775D+5;]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-71D-14 9 , 1*29.484+5 , /;"
+    read(recs(1:1), *, iostat=ios) ti(1), td(1), td(2)
+    call read_done("*", "[-71D-14 9 , 1*29.484+5 , /;]", "IDD", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "+20.318d+5;"
+    read(recs(1:1), *, iostat=ios) tr(1), ti(1)
+    call read_done("*", "[+20.318d+5;]", "RI", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "3*  , 1283E-18,1*.  "
+    read(recs(1:1), *, iostat=ios) ti(1)
+    call read_done("*", "[3*  , 1283E-18,1*.  ]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ""
+    read(recs(1:1), *, iostat=ios) ti(1), td(1), ti(2)
+    call read_done("*", "[]", "IDI", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1*3.  /  +.2143 , 6218.D-34 , "
+    read(recs(1:1), *, iostat=ios) td(1), ti(1), td(2)
+    call read_done("*", "[1*3.  /  +.2143 , 6218.D-34 , ]", "DID", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "5.937d+28  1*,"
+    read(recs(1:1), *, iostat=ios) td(1)
+    call read_done("*", "[5.937d+28  1*,]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ""
+    read(recs(1:1), *, iostat=ios) ti(1), tr(1)
+    call read_done("*", "[]", "IR", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ","
+    read(recs(1:1), *, iostat=ios) tr(1), ti(1), ti(2)
+    call read_done("*", "[,]", "RII", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ""
+    read(recs(1:1), *, iostat=ios) td(1)
+    call read_done("*", "[]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-1.,+.2093e;"
+    read(recs(1:1), *, iostat=ios) ti(1)
+    call read_done("*", "[-1.,+.2093e;]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " 2*,0681.8e-5 , "
+    read(recs(1:1), *, iostat=ios) tr(1)
+    call read_done("*", "[ 2*,0681.8e-5 , ]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-180.2 3*  "
+    read(recs(1:1), *, iostat=ios) td(1)
+    call read_done("*", "[-180.2 3*  ]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ""
+    read(recs(1:1), *, iostat=ios) tr(1), tr(2), ti(1)
+    call read_done("*", "[]", "RRI", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "/;3*-5674,2* , "
+    read(recs(1:1), *, iostat=ios) ti(1), tr(1)
+    call read_done("*", "[/;3*-5674,2* , ]", "IR", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " /;-9655,"
+    read(recs(1:1), *, iostat=ios) ti(1)
+    call read_done("*", "[ /;-9655,]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ""
+    read(recs(1:1), *, iostat=ios) ti(1)
+    call read_done("*", "[]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  +D18;"
+    read(recs(1:1), *, iostat=ios) tr(1), td(1)
+    call read_done("*", "[  +D18;]", "RD", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1* 1*,5.E+22  "
+    read(recs(1:1), *, iostat=ios) tr(1)
+    call read_done("*", "[1* 1*,5.E+22  ]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "2*3649.7,+.81e-21 , "
+    read(recs(1:1), *, iostat=ios) ti(1), ti(2)
+    call read_done("*", "[2*3649.7,+.81e-21 , ]", "II", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-.38,"
+    read(recs(1:1), *, iostat=ios) ti(1), ti(2), tr(1)
+    call read_done("*", "[-.38,]", "IIR", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "2*+9496.955,/ , +01.E+11,/ , "
+    read(recs(1:1), *, iostat=ios) ti(1)
+    call read_done("*", "[2*+9496.955,/ , +01.E+11,/ , ]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-89d+16  +5.;"
+    read(recs(1:1), *, iostat=ios) ti(1), ti(2), td(1)
+    call read_done("*", "[-89d+16  +5.;]", "IID", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ""
+    read(recs(1:1), *, iostat=ios) tr(1), ti(1), td(1)
+    call read_done("*", "[]", "RID", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ""
+    read(recs(1:1), *, iostat=ios) ti(1), ti(2), tr(1)
+    call read_done("*", "[]", "IIR", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ";/ , E+25 /;"
+    read(recs(1:1), *, iostat=ios) tr(1), ti(1), ti(2)
+    call read_done("*", "[;/ , E+25 /;]", "RII", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "3* , -0037  -307e;+33e-7  "
+    read(recs(1:1), *, iostat=ios) td(1)
+    call read_done("*", "[3* , -0037  -307e;+33e-7  ]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1* , ;,3.22  "
+    read(recs(1:1), *, iostat=ios) td(1), tr(1), td(2)
+    call read_done("*", "[1* , ;,3.22  ]", "DRD", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ""
+    read(recs(1:1), *, iostat=ios) tr(1)
+    call read_done("*", "[]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ""
+    read(recs(1:1), *, iostat=ios) td(1), td(2), tr(1)
+    call read_done("*", "[]", "DDR", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "3*.-2 -507.0 ,"
+    read(recs(1:1), *, iostat=ios) ti(1), ti(2)
+    call read_done("*", "[3*.-2 -507.0 ,]", "II", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ",  +611.748;-E17  "
+    read(recs(1:1), *, iostat=ios) ti(1), tr(1)
+    call read_done("*", "[,  +611.748;-E17  ]", "IR", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "3689d16;-74 , ,"
+    read(recs(1:1), *, iostat=ios) tr(1), ti(1), td(1)
+    call read_done("*", "[3689d16;-74 , ,]", "RID", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-581.8; , /;"
+    read(recs(1:1), *, iostat=ios) ti(1), tr(1)
+    call read_done("*", "[-581.8; , /;]", "IR", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "895.  -904.8890D+35;-058;16. , "
+    read(recs(1:1), *, iostat=ios) tr(1)
+    call read_done("*", "[895.  -904.8890D+35;-058;16. , ]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "  +9652 , "
+    read(recs(1:1), *, iostat=ios) tr(1)
+    call read_done("*", "[  +9652 , ]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-47.;1*+128.24  2* , 3*661.0183 ,"
+    read(recs(1:1), *, iostat=ios) tr(1), tr(2)
+    call read_done("*", "[-47.;1*+128.24  2* , 3*661.0183 ,]", "RR", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-987.17D5 +7783.85D28,4.1083-20"
+    read(recs(1:1), *, iostat=ios) td(1), tr(1), td(2)
+    call read_done("*", "[-987.17D5 +7783.85D28,4.1083-20]", "DRD", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-4.025,.1-13,"
+    read(recs(1:1), *, iostat=ios) tr(1)
+    call read_done("*", "[-4.025,.1-13,]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "/,8.170  -461.0,;"
+    read(recs(1:1), *, iostat=ios) tr(1), td(1), ti(1)
+    call read_done("*", "[/,8.170  -461.0,;]", "RDI", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "74  "
+    read(recs(1:1), *, iostat=ios) tr(1), ti(1)
+    call read_done("*", "[74  ]", "RI", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-5e-16 -0907.2672+19"
+    read(recs(1:1), *, iostat=ios) td(1), ti(1)
+    call read_done("*", "[-5e-16 -0907.2672+19]", "DI", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " , 8448;3*940d-11  .3848;"
+    read(recs(1:1), *, iostat=ios) td(1), ti(1), tr(1)
+    call read_done("*", "[ , 8448;3*940d-11  .3848;]", "DIR", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "+.096d+13;+809 74e-24,+48e+30 "
+    read(recs(1:1), *, iostat=ios) tr(1), tr(2), td(1)
+    call read_done("*", "[+.096d+13;+809 74e-24,+48e+30 ]", "RRD", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "+8148.1e-14"
+    read(recs(1:1), *, iostat=ios) td(1)
+    call read_done("*", "[+8148.1e-14]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-1406,21.9D33 +7060,;"
+    read(recs(1:1), *, iostat=ios) tr(1), ti(1), tr(2)
+    call read_done("*", "[-1406,21.9D33 +7060,;]", "RIR", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ""
+    read(recs(1:1), *, iostat=ios) ti(1), td(1), td(2)
+    call read_done("*", "[]", "IDD", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "2*57.0791e+35  1*+2.7;2;3* , "
+    read(recs(1:1), *, iostat=ios) tr(1), ti(1)
+    call read_done("*", "[2*57.0791e+35  1*+2.7;2;3* , ]", "RI", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "3606e+6;1*+32+4  ,"
+    read(recs(1:1), *, iostat=ios) tr(1), tr(2), tr(3)
+    call read_done("*", "[3606e+6;1*+32+4  ,]", "RRR", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "/,2*"
+    read(recs(1:1), *, iostat=ios) tr(1), td(1)
+    call read_done("*", "[/,2*]", "RD", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "271 , / , -D+32;3*75.6927e+37;"
+    read(recs(1:1), *, iostat=ios) tr(1), tr(2), td(1)
+    call read_done("*", "[271 , / , -D+32;3*75.6927e+37;]", "RRD", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1*  3*;222.,"
+    read(recs(1:1), *, iostat=ios) td(1), ti(1)
+    call read_done("*", "[1*  3*;222.,]", "DI", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1*+.463d+14,+03.259d16,-.40,1* , "
+    read(recs(1:1), *, iostat=ios) tr(1)
+    call read_done("*", "[1*+.463d+14,+03.259d16,-.40,1* , ]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "47.6 ,"
+    read(recs(1:1), *, iostat=ios) ti(1), td(1), ti(2)
+    call read_done("*", "[47.6 ,]", "IDI", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "3*;2*;"
+    read(recs(1:1), *, iostat=ios) td(1)
+    call read_done("*", "[3*;2*;]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "/ , +8885  8619.54+1 +6512.5367,"
+    read(recs(1:1), *, iostat=ios) tr(1)
+    call read_done("*", "[/ , +8885  8619.54+1 +6512.5367,]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "/,  81 , .+,"
+    read(recs(1:1), *, iostat=ios) ti(1)
+    call read_done("*", "[/,  81 , .+,]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ".2d+9;-47.2 "
+    read(recs(1:1), *, iostat=ios) tr(1), td(1), ti(1)
+    call read_done("*", "[.2d+9;-47.2 ]", "RDI", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-9;/,"
+    read(recs(1:1), *, iostat=ios) tr(1), tr(2), td(1)
+    call read_done("*", "[-9;/,]", "RRD", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ""
+    read(recs(1:1), *, iostat=ios) tr(1)
+    call read_done("*", "[]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "+1d+21,-3352.261+11"
+    read(recs(1:1), *, iostat=ios) td(1)
+    call read_done("*", "[+1d+21,-3352.261+11]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ".4  2*+68 ,  , "
+    read(recs(1:1), *, iostat=ios) ti(1), td(1), tr(1)
+    call read_done("*", "[.4  2*+68 ,  , ]", "IDR", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-3055.0,9 "
+    read(recs(1:1), *, iostat=ios) ti(1)
+    call read_done("*", "[-3055.0,9 ]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1*.4431e-20 , 306d-6 , -.257D-10  "
+    read(recs(1:1), *, iostat=ios) td(1)
+    call read_done("*", "[1*.4431e-20 , 306d-6 , -.257D-10  ]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-0632.8d22,76E30;"
+    read(recs(1:1), *, iostat=ios) td(1)
+    call read_done("*", "[-0632.8d22,76E30;]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "4413E35;1*+08.660;/ +1.2638"
+    read(recs(1:1), *, iostat=ios) td(1)
+    call read_done("*", "[4413E35;1*+08.660;/ +1.2638]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "/ , 62.756e34  +18.0024,"
+    read(recs(1:1), *, iostat=ios) td(1), ti(1)
+    call read_done("*", "[/ , 62.756e34  +18.0024,]", "DI", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "2*06.,+ , 3*2572"
+    read(recs(1:1), *, iostat=ios) ti(1), td(1), ti(2)
+    call read_done("*", "[2*06.,+ , 3*2572]", "IDI", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ""
+    read(recs(1:1), *, iostat=ios) ti(1)
+    call read_done("*", "[]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1.14,"
+    read(recs(1:1), *, iostat=ios) ti(1), tr(1)
+    call read_done("*", "[1.14,]", "IR", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ""
+    read(recs(1:1), *, iostat=ios) ti(1)
+    call read_done("*", "[]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-E+9,2*;"
+    read(recs(1:1), *, iostat=ios) ti(1), tr(1), ti(2)
+    call read_done("*", "[-E+9,2*;]", "IRI", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "7D-37,,"
+    read(recs(1:1), *, iostat=ios) td(1)
+    call read_done("*", "[7D-37,,]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1*438  "
+    read(recs(1:1), *, iostat=ios) td(1)
+    call read_done("*", "[1*438  ]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "56,+.4768+2 ,"
+    read(recs(1:1), *, iostat=ios) td(1)
+    call read_done("*", "[56,+.4768+2 ,]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ""
+    read(recs(1:1), *, iostat=ios) ti(1)
+    call read_done("*", "[]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "3.,9778,"
+    read(recs(1:1), *, iostat=ios) tr(1)
+    call read_done("*", "[3.,9778,]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "/  3*,+.48e-5"
+    read(recs(1:1), *, iostat=ios) tr(1)
+    call read_done("*", "[/  3*,+.48e-5]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "1* , -571,1* , "
+    read(recs(1:1), *, iostat=ios) td(1), ti(1)
+    call read_done("*", "[1* , -571,1* , ]", "DI", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ""
+    read(recs(1:1), *, iostat=ios) tr(1)
+    call read_done("*", "[]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ""
+    read(recs(1:1), *, iostat=ios) td(1)
+    call read_done("*", "[]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-447d+2 3*-1.25d-32"
+    read(recs(1:1), *, iostat=ios) td(1), td(2)
+    call read_done("*", "[-447d+2 3*-1.25d-32]", "DD", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-48.201  1717.5286D23 ,"
+    read(recs(1:1), *, iostat=ios) tr(1)
+    call read_done("*", "[-48.201  1717.5286D23 ,]", "R", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "2*76 , 3.5   , +0504;"
+    read(recs(1:1), *, iostat=ios) td(1)
+    call read_done("*", "[2*76 , 3.5   , +0504;]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ""
+    read(recs(1:1), *, iostat=ios) ti(1), td(1)
+    call read_done("*", "[]", "ID", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "-5982.8E+19,3*-32 ,"
+    read(recs(1:1), *, iostat=ios) td(1), ti(1), ti(2)
+    call read_done("*", "[-5982.8E+19,3*-32 ,]", "DII", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ".7E-17"
+    read(recs(1:1), *, iostat=ios) ti(1), ti(2)
+    call read_done("*", "[.7E-17]", "II", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ""
+    read(recs(1:1), *, iostat=ios) td(1)
+    call read_done("*", "[]", "D", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ""
+    read(recs(1:1), *, iostat=ios) ti(1), tr(1), ti(2)
+    call read_done("*", "[]", "IRI", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "8175.634-9 ,"
+    read(recs(1:1), *, iostat=ios) ti(1), td(1)
+    call read_done("*", "[8175.634-9 ,]", "ID", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ""
+    read(recs(1:1), *, iostat=ios) tr(1), td(1)
+    call read_done("*", "[]", "RD", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ".5-12;+4366.643,848.6670"
+    read(recs(1:1), *, iostat=ios) td(1), ti(1), td(2)
+    call read_done("*", "[.5-12;+4366.643,848.6670]", "DID", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = " 3*-3820.17  /;"
+    read(recs(1:1), *, iostat=ios) ti(1)
+    call read_done("*", "[ 3*-3820.17  /;]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = ""
+    read(recs(1:1), *, iostat=ios) tr(1), ti(1), td(1)
+    call read_done("*", "[]", "RID", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "+  .d30,265;"
+    read(recs(1:1), *, iostat=ios) td(1), ti(1)
+    call read_done("*", "[+  .d30,265;]", "DI", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "34.0653,"
+    read(recs(1:1), *, iostat=ios) ti(1)
+    call read_done("*", "[34.0653,]", "I", ios, ti, tr, td, ta, tl)
+    ti = -999; tr = -999.0_sp; td = -999.0_dp; ta = "????????"; tl = .false.
+    recs = " "
+    recs(1) = "+212;0393d11  "
+    read(recs(1:1), *, iostat=ios) td(1), tr(1)
+    call read_done("*", "[+212;0393d11  ]", "DR", ios, ti, tr, td, ta, tl)
   end subroutine
   subroutine read_done(f, recdesc, sig, ios, ti, tr, td, ta, tl)
     character(*), intent(in) :: f, recdesc, sig

@@ -77,6 +77,7 @@ bool real_text(const std::string& t, int implied_d, int scale, bool empty_ok, bo
             ++p;
         }
         if (p != n) return false;
+        if (empty_ok && ex > 9999) return false; // gfortran's limit for an exponent in a formatted field
         if (eneg) ex = -ex;
         has_exp = true;
     }
@@ -295,6 +296,7 @@ Read_Status read_format(std::span<const std::string> records, std::string_view f
             return true;
         }
         if (t.empty()) t.assign(1, '0'); // an all-blank field reads zero
+        if (code != 'I' && (t == "+" || t == "-")) t.assign(1, '0'); // and so does a lone sign in a real field
         std::string msg;
         if (!store_number(target, t, it.d < 0 ? 0 : it.d, scale, true, msg)) {
             st.iostat = read_error;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,10 @@ int sign_of(int v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 // Each case reads into targets preset as gfortran's were (-999, "????????", .false.); the records are
 // padded to 80 columns as the Fortran internal file was.
 TEST(FortranRead, MatchesGfortran) {
+    // Where we keep the Fortran rule and gfortran 12 does not: it reads "+05.+" as 5 (an exponent sign
+    // without digits, accepted only after a leading zero), and refuses a repeated value for an item of
+    // another kind (3*766.8 into REAL(4), REAL(4), REAL(8)).
+    const std::set<std::string> deviations = {"(f8.1)|+05.+   |D", "*|3*+766.8,3.e+1|RRD"};
     auto cases = read_cases();
     ASSERT_GT(cases.size(), 250u);
     int failures = 0;
@@ -120,6 +125,11 @@ TEST(FortranRead, MatchesGfortran) {
             }
         }
         bool same = sign_of(st.iostat) == sign_of(c.iostat) && (c.iostat > 0 || got == c.values);
+        std::string key = c.format + "|" + c.records[0] + "|" + c.sig;
+        if (deviations.count(key)) {
+            EXPECT_FALSE(same) << key << " now matches gfortran: drop it from the list";
+            continue;
+        }
         if (c.iostat != 0 && st.message.empty()) same = false;
         if (!same && ++failures <= 40) {
             std::string g, e;
@@ -171,8 +181,11 @@ TEST(FortranRead, BadFormatsAndTargets) {
     i = 3;
     EXPECT_EQ(read_list("999999999*", {&i}).iostat, 0); // nulls beyond the targets are ignored
     EXPECT_EQ(i, 3);
+    // Huge exponents: list-directed input overflows to infinity, a formatted field refuses more than
+    // four exponent digits' worth (gfortran: 1e9999 reads Inf, 1e10000 is an error).
     EXPECT_EQ(read_list("1e999999999999", {&x}).iostat, 0);
     EXPECT_TRUE(std::isinf(x));
-    EXPECT_EQ(read_format("1e-999999999999", "(f20.0)", {&x}).iostat, 0);
-    EXPECT_EQ(x, 0.0);
+    EXPECT_EQ(read_format("1e9999", "(f20.0)", {&x}).iostat, 0);
+    EXPECT_TRUE(std::isinf(x));
+    EXPECT_GT(read_format("1e-999999999999", "(f20.0)", {&x}).iostat, 0);
 }
