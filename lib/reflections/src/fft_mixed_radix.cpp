@@ -576,8 +576,11 @@ L950:
     if (nt >= 0) goto L924;
 }
 
+// The engine's float indices run to about twice 2*ntotal: keep them within int.
+constexpr int Max_Total = INT_MAX / 4;
+
 bool valid_layout(std::size_t size, int ntotal, int npass, int nspan) {
-    return ntotal > 0 && npass > 0 && nspan > 0 && ntotal <= INT_MAX / 2 &&
+    return ntotal > 0 && npass > 0 && nspan > 0 && ntotal <= Max_Total &&
            static_cast<std::size_t>(ntotal) <= size && nspan % npass == 0 && ntotal % nspan == 0;
 }
 
@@ -602,12 +605,12 @@ int shaped(std::span<std::complex<float>> array, std::span<const int> shape, std
            bool inv, const char* who) {
     std::int64_t total = 1;
     for (int e : shape) {
-        if (e < 1) {
-            Err_Fft.set(std::string(who) + ": extent " + std::to_string(e) + " is below 1");
+        if (e < 0) {
+            Err_Fft.set(std::string(who) + ": extent " + std::to_string(e) + " is negative");
             return Fft_Status_Bad_Shape;
         }
         total *= e;
-        if (total > INT_MAX / 2) {
+        if (total > Max_Total) {
             Err_Fft.set(std::string(who) + ": the array has too many elements");
             return Fft_Status_Bad_Shape;
         }
@@ -626,6 +629,7 @@ int shaped(std::span<std::complex<float>> array, std::span<const int> shape, std
         }
         p *= shape[d - 1];
     }
+    if (total == 0) return 0;  // nothing to transform
     const float s = std::sqrt(1.0f / static_cast<float>(p));
     for (std::int64_t i = 0; i < total; ++i) array[i] *= s;
     for (int d : dims) {

@@ -2,6 +2,7 @@
 // The density-normalisation table is computed once from its definition by quadrature.
 #include "reflections/spherical_harmonics.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -131,6 +132,9 @@ float harmonic(int l, int m, int kind, float z, float phi_rad) {
 
 double magnitude(int n, double a) { return Bessel_Magnitude_Log(n, a); }
 
+// Orders of the secant iteration, kept far inside int (beyond 1e9 the recursion is meaningless).
+int order(double v) { return Tessera::trunc32(std::clamp(v, -1e9, 1e9)); }
+
 } // namespace
 
 double Density_Norm(int l, int m, int c) {
@@ -218,13 +222,13 @@ double Bessel_Magnitude_Log(int n, double x) {
 
 int Start_Order_Magnitude(double x, int mp) {
     const double a = std::fabs(x);
-    int n0 = Tessera::trunc32(1.1 * a) + 1;
+    int n0 = order(1.1 * a) + 1;
     double f0 = magnitude(n0, a) - mp;
     int n1 = n0 + 5;
     double f1 = magnitude(n1, a) - mp;
     int nn = n1;
     for (int it = 0; it < 20; ++it) {
-        nn = Tessera::trunc32(n1 - (n1 - n0) / (1.0 - f0 / f1));
+        nn = order(n1 - (n1 - n0) / (1.0 - f0 / f1));
         if (nn == n1) break;
         n0 = n1;
         f0 = f1;
@@ -242,7 +246,7 @@ int Start_Order_Precision(double x, int n, int mp) {
     int n0;
     if (ejn <= hmp) {
         obj = mp;
-        n0 = Tessera::trunc32(1.1 * a) + 1;
+        n0 = order(1.1 * a) + 1;
     } else {
         obj = hmp + ejn;
         n0 = n;
@@ -252,7 +256,7 @@ int Start_Order_Precision(double x, int n, int mp) {
     double f1 = magnitude(n1, a) - obj;
     int nn = n1;
     for (int it = 0; it < 20; ++it) {
-        nn = Tessera::trunc32(n1 - (n1 - n0) / (1.0 - f0 / f1));
+        nn = order(n1 - (n1 - n0) / (1.0 - f0 / f1));
         if (nn == n1) break;
         n0 = n1;
         f0 = f1;
@@ -264,6 +268,11 @@ int Start_Order_Precision(double x, int n, int mp) {
 
 void Sph_Bessel_Array(int n, double x, int& nm, std::span<double> sj, std::span<double> dj) {
     const std::size_t need = static_cast<std::size_t>(std::max(n, 1)) + 1;
+    if (!std::isfinite(x)) {
+        Err_Harmonics.set("Sph_Bessel_Array: the argument is not finite");
+        nm = -1;
+        return;
+    }
     if (n < 0 || sj.size() < need || dj.size() < need) {
         Err_Harmonics.set("Sph_Bessel_Array: order " + std::to_string(n) + " needs arrays of " +
                           std::to_string(n < 0 ? 0 : need) + " entries");

@@ -83,7 +83,7 @@ TEST(FftMixedRadix, BadShapesAreReportedAndNothingIsTouched) {
     struct Case {
         std::vector<int> shape, dims;
     };
-    const Case cases[] = {{{2, 4}, {1}}, {{2, 3}, {3}}, {{2, 3}, {0}}, {{0, 3}, {1}}, {{}, {}}};
+    const Case cases[] = {{{2, 4}, {1}}, {{2, 3}, {3}}, {{2, 3}, {0}}, {{-1, 3}, {1}}, {{}, {}}};
     for (const Case& c : cases) {
         Reset_Fft_Error();
         EXPECT_EQ(Fft_Shaped(x, c.shape, std::span<const int>(c.dims)), Fft_Status_Bad_Shape);
@@ -96,6 +96,10 @@ TEST(FftMixedRadix, BadShapesAreReportedAndNothingIsTouched) {
     EXPECT_EQ(Fft_Radix(x, 12, 12, 12, false), Fft_Status_Bad_Shape);  // longer than the array
     EXPECT_EQ(Fft_Radix(x, 6, 1, 1, false), 0);  // extent 1: nothing to do
     EXPECT_EQ(x, original);
+    // An empty array transforms to an empty one.
+    Reset_Fft_Error();
+    EXPECT_TRUE(Fft_Complex(std::vector<cf>{}).empty());
+    EXPECT_FALSE(Err_Fft.Err_Flag);
     const int eight[8] = {1, 1, 1, 1, 1, 1, 1, 6};
     Reset_Fft_Error();
     EXPECT_EQ(Fft_Complex(x, eight), x);
