@@ -28,7 +28,6 @@ void l_butterflies(float* __restrict x0, float* __restrict x1, float* __restrict
                    float* __restrict y0, float* __restrict y1, float* __restrict y2, float* __restrict y3,
                    const float* cc1, const float* ss1, const float* cc3, const float* ss3, int n4) {
     for (int j = 0; j < n4; ++j) {
-        const int t = j;
         float r1 = x0[j] - x2[j];
         x0[j] = x0[j] + x2[j];
         float r2 = x1[j] - x3[j];
@@ -41,10 +40,10 @@ void l_butterflies(float* __restrict x0, float* __restrict x1, float* __restrict
         r1 = r1 + s2;
         s2 = r2 - s1;
         r2 = r2 + s1;
-        x2[j] = r1 * cc1[t] - s2 * ss1[t];
-        y2[j] = -s2 * cc1[t] - r1 * ss1[t];
-        x3[j] = s3 * cc3[t] + r2 * ss3[t];
-        y3[j] = r2 * cc3[t] - s3 * ss3[t];
+        x2[j] = r1 * cc1[j] - s2 * ss1[j];
+        y2[j] = -s2 * cc1[j] - r1 * ss1[j];
+        x3[j] = s3 * cc3[j] + r2 * ss3[j];
+        y3[j] = r2 * cc3[j] - s3 * ss3[j];
     }
 }
 
