@@ -1,0 +1,44 @@
+// The generator check: validity of the rotation part and the kind texts.
+#include <gtest/gtest.h>
+
+#include "symmetry/generator_check.hpp"
+#include "symmetry/spacegroup.hpp"
+
+using namespace TSML_Symmetry;
+
+TEST(CheckGenerator, ValidGeneratorsAndKinds) {
+    struct Case { const char* text; const char* kind; };
+    const Case cases[] = {
+        {"-x,-y,-z", "-1"},        {"x,y,-z", "m or g"},          {"-y,x-y,z", "3 or 31/32"},
+        {"-x+1/2,y+1/2,-z", "2 or 21"}, {"-x,y,-z", "2 or 21"},   {"1/2-x,y,z", "m or g"},
+        {"x,y,z", "1"},            {"x-y,x,z+1/6", "6 or 61,62,..."}, {"-y,x,z+1/4", "4 or 41,42..."},
+        {"y,-x,-z", "-4"},         {"-x+y,-x,-z", "-6"},          {"y,-x+y,-z", "-3"},
+        {" -X + 1/2 , Y , -Z ", "2 or 21"},
+    };
+    for (const Case& c : cases) {
+        bool valid = false;
+        std::string kind;
+        Check_Generator(c.text, valid, &kind);
+        EXPECT_TRUE(valid) << c.text << ": " << Err_Symmetry.message();
+        EXPECT_FALSE(Err_Symmetry.Err_Flag);
+        EXPECT_EQ(kind, std::string(c.kind) + "  [undet. loc.]") << c.text;
+    }
+}
+
+TEST(CheckGenerator, Failures) {
+    const std::string det = "The matrix corresponding to a generator has a determinant with absolute value different of 1.0";
+    struct Case { const char* text; std::string message; };
+    const Case cases[] = {{"2x,y,z", det}, {"x,y", det}, {"", det}, {"x/2,y,z", "The matrix corresponding to a generator has non-integer values!"}};
+    for (const Case& c : cases) {
+        bool valid = true;
+        Check_Generator(c.text, valid);
+        EXPECT_FALSE(valid) << c.text;
+        EXPECT_EQ(Err_Symmetry.message(), c.message) << c.text;
+    }
+    // The kind is written before the validity test; an unknown pair leaves the caller's text.
+    bool valid = true;
+    std::string kind(30, ' ');
+    kind.replace(0, 3, "old");
+    Check_Generator("2x,y,z", valid, &kind);
+    EXPECT_EQ(kind, "old  [undet. loc.]            ");
+}
