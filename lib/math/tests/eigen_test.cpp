@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "math/error_states.hpp"
@@ -165,4 +166,102 @@ TEST(Eigen, KernelsAndNonConvergence) {
             EXPECT_NEAR(s, i == j ? 1.0f : 0.0f, 1e-6);
         }
     Reset_Math_Error();
+}
+
+namespace {
+// The reduction written out plainly, 1-based on a row-major n x n array.
+void plain_tred(std::vector<float>& m, int n, std::vector<float>& dv, std::vector<float>& ev, bool vec) {
+    auto a = [&](int i, int j) -> float& { return m[(i - 1) * n + (j - 1)]; };
+    auto d = [&](int i) -> float& { return dv[i - 1]; };
+    auto e = [&](int i) -> float& { return ev[i - 1]; };
+    for (int i = n; i >= 2; --i) {
+        int l = i - 1;
+        float h = 0;
+        if (l == 1) {
+            e(i) = a(i, l);
+        } else {
+            float scale = 0;
+            for (int k = 1; k <= l; ++k) scale += std::fabs(a(i, k));
+            if (!(scale > 1.0E-12f)) {
+                e(i) = a(i, l);
+            } else {
+                for (int k = 1; k <= l; ++k) {
+                    a(i, k) /= scale;
+                    h += a(i, k) * a(i, k);
+                }
+                float f = a(i, l);
+                float g = f >= 0 ? -std::sqrt(h) : std::sqrt(h);
+                e(i) = scale * g;
+                h -= f * g;
+                a(i, l) = f - g;
+                f = 0;
+                for (int j = 1; j <= l; ++j) {
+                    if (vec) a(j, i) = a(i, j) / h;
+                    g = 0;
+                    for (int k = 1; k <= j; ++k) g += a(j, k) * a(i, k);
+                    for (int k = j + 1; k <= l; ++k) g += a(k, j) * a(i, k);
+                    e(j) = g / h;
+                    f += e(j) * a(i, j);
+                }
+                float hh = f / (h + h);
+                for (int j = 1; j <= l; ++j) {
+                    f = a(i, j);
+                    g = e(j) - hh * f;
+                    e(j) = g;
+                    for (int k = 1; k <= j; ++k) a(j, k) = a(j, k) - f * e(k) - g * a(i, k);
+                }
+            }
+        }
+        d(i) = h;
+    }
+    e(1) = 0;
+    if (vec) d(1) = 0;
+    for (int i = 1; i <= n; ++i) {
+        int l = i - 1;
+        if (vec && std::fabs(d(i)) > 1.0E-12f) {
+            for (int j = 1; j <= l; ++j) {
+                float g = 0;
+                for (int k = 1; k <= l; ++k) g += a(i, k) * a(k, j);
+                for (int k = 1; k <= l; ++k) a(k, j) -= g * a(k, i);
+            }
+        }
+        d(i) = a(i, i);
+        if (vec) {
+            a(i, i) = 1;
+            for (int j = 1; j <= l; ++j) a(i, j) = a(j, i) = 0;
+        }
+    }
+}
+} // namespace
+
+TEST(Eigen, ReductionMatchesThePlainLoopsBitForBit) {
+    std::mt19937 gen(5);
+    std::uniform_real_distribution<float> u(-1, 1);
+    for (int n : {1, 2, 6, 37}) {
+        std::vector<float> a(n * n);
+        for (auto& x : a) x = u(gen);
+        for (bool vec : {false, true}) {
+            std::vector<float> ref = a, got = a, dr(n), er(n), dg(n), eg(n);
+            plain_tred(ref, n, dr, er, vec);
+            if (vec)
+                Tridiagonalize_Vec(row_major(got.data(), n, n), n, dg, eg);
+            else
+                Tridiagonalize(row_major(got.data(), n, n), n, dg, eg);
+            EXPECT_EQ(dg, dr) << n << vec;
+            EXPECT_EQ(eg, er) << n << vec;
+            if (vec) {
+                EXPECT_EQ(got, ref) << n;
+            }
+            // the same on a column-major copy (strided rows)
+            std::vector<float> cm(n * n), dc(n), ec(n);
+            for (int i = 0; i < n; ++i)
+                for (int j = 0; j < n; ++j) cm[j * n + i] = a[i * n + j];
+            if (vec)
+                Tridiagonalize_Vec(Tessera::col_major(cm.data(), n, n), n, dc, ec);
+            else
+                Tridiagonalize(Tessera::col_major(cm.data(), n, n), n, dc, ec);
+            EXPECT_EQ(dc, dr) << n << vec;
+            EXPECT_EQ(ec, er) << n << vec;
+        }
+    }
 }
