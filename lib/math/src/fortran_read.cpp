@@ -20,6 +20,7 @@ using fortran_edit::Format_Item;
 
 constexpr int read_error = 5010;   // gfortran's IOSTAT for a value that is not of its type
 constexpr int format_error = 5006; // and for a format it cannot interpret
+constexpr int overflow_error = 5011; // an integer field too large for its target
 constexpr int end_of_file = -1;
 
 char up(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
@@ -299,7 +300,7 @@ Read_Status read_format(std::span<const std::string> records, std::string_view f
         if (code != 'I' && (t == "+" || t == "-")) t.assign(1, '0'); // and so does a lone sign in a real field
         std::string msg;
         if (!store_number(target, t, it.d < 0 ? 0 : it.d, scale, true, msg)) {
-            st.iostat = read_error;
+            st.iostat = msg == "integer overflow" ? overflow_error : read_error;
             st.message = item_text(msg, index, static_cast<int>(rec));
             return false;
         }

@@ -72,8 +72,6 @@ std::string hex64(double v) {
     return hex_buf;
 }
 
-int sign_of(int v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
-
 } // namespace
 
 // Each case reads into targets preset as gfortran's were (-999, "????????", .false.); the records are
@@ -124,7 +122,7 @@ TEST(FortranRead, MatchesGfortran) {
             default: got.push_back(tl[m[4]++] ? "T" : "F"); break;
             }
         }
-        bool same = sign_of(st.iostat) == sign_of(c.iostat) && (c.iostat > 0 || got == c.values);
+        bool same = st.iostat == c.iostat && (c.iostat > 0 || got == c.values);
         std::string key = c.format + "|" + c.records[0] + "|" + c.sig;
         if (deviations.count(key)) {
             EXPECT_FALSE(same) << key << " now matches gfortran: drop it from the list";

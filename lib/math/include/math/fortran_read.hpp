@@ -25,14 +25,21 @@ struct Read_Status {
 
 // Read the targets from the records under a FORMAT text. Blanks in numeric fields are ignored (BN), an
 // all-blank field reads 0, a field beyond the record end reads as blanks, Fw.d without a point places the
-// decimal point d digits from the right, E/D exponents and a signed exponent without letter are accepted.
+// decimal point d digits from the right, E/D/Q exponents and a signed exponent without letter are accepted,
+// as are Inf, Infinity and NaN; BZ, kP and G (by the target's type) work as in Fortran. A text target with a
+// length takes Aw as a CHARACTER variable of that length (the rightmost characters when w is larger, A alone
+// reads that many columns); an empty one takes the w columns, or with A alone the rest of the record.
+// gfortran's IOSTAT values are used: 5010 for a bad value, 5011 for an integer field too large for its
+// target, 5006 for a bad format, -1 for end of file.
 Read_Status read_format(std::span<const std::string> records, std::string_view format,
                         std::span<const Read_Target> targets);
 Read_Status read_format(std::string_view record, std::string_view format, std::span<const Read_Target> targets);
 
 // List-directed reading of the targets from one text, as "read(text,*)": items separated by blanks,
-// commas or a slash (which ends the read, leaving the rest untouched), r*value repeats, r* null values,
-// D or E exponents, quoted or bare texts. Running out of items gives iostat < 0. A text target with a length
+// commas, semicolons or a slash (which ends the read, leaving the rest untouched), r*value repeats, r* null
+// values, empty items between commas (null: the target keeps its value),
+// D, E or Q exponents, quoted or bare texts. An integer target refuses "14." and texts; a logical reads
+// T, F, .true., ... Running out of items gives iostat < 0. A text target with a length
 // (size() > 0) is assigned as a Fortran CHARACTER variable (cut or blank-padded); an empty one takes the text.
 Read_Status read_list(std::string_view text, std::span<const Read_Target> targets);
 // The same over several records, continuing on the next record as a Fortran list-directed read does.
