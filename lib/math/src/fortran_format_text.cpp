@@ -477,7 +477,7 @@ std::string edit_value(const Format_Item& it, const Format_Value& v, int scale, 
         case Kind::Logical: return fmt_L(v.l, it.w);
         default: break;
         }
-        return fortran_edit::g_field(v.r, v.kind == Kind::Real4, it.w, it.w == 0 ? it.d : it.d, it.e, scale, sign,
+        return fortran_edit::g_field(v.r, v.kind == Kind::Real4, it.w, it.d, it.e, scale, sign,
                                      it.w == 0);
     case 'L':
         if (v.kind != Kind::Logical) return mismatch();

@@ -247,7 +247,6 @@ Read_Status read_format(std::span<const std::string> records, std::string_view f
             seen = true;
             t += c;
         }
-        // Trailing zeros from BZ must not follow an exponent letter's digits as extra text; keep as is.
         return t;
     };
     fortran_edit::Format_Events ev;
