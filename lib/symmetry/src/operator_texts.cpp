@@ -57,6 +57,16 @@ void Xyz_to_Op(std::string_view T, int Start, Rot3& rotation, Vec3f* translation
                 break;
             }
             ++nonblank;
+            // A denominator ends at the first character that is not a digit.
+            if (denominator_seen && !(c >= '0' && c <= '9')) {
+                if (denominator == 0.0f) {
+                    set_wrong(T);
+                    return;
+                }
+                value /= denominator;
+                denominator = 0.0f;
+                denominator_seen = false;
+            }
             if (c == '+') {
                 sign = 1;
             } else if (c == '-') {
@@ -66,11 +76,7 @@ void Xyz_to_Op(std::string_view T, int Start, Rot3& rotation, Vec3f* translation
                 sign = 1;
                 coefficient = 1;
             } else if (c == '/') {
-                // A second slash divides by the denominator read so far and starts a new one.
-                if (denominator_seen) value /= denominator;
                 slash = true;
-                denominator = 0.0f;
-                denominator_seen = false;
             } else if (c == '.') {
                 point = true;
             } else if (c >= '0' && c <= '9') {

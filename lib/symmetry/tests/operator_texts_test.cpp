@@ -39,6 +39,8 @@ TEST(XyzToOp, AcceptedForms) {
         {"x+1/12,y+11/12,z-5/24", {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, {1.0f / 12.0f, 11.0f / 12.0f, -5.0f / 24.0f}},
         // A constant keeps the sign in force at its first digit.
         {"1/2-2x,y,z", {{{-2, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, {0.5f, 0, 0}},
+        // A denominator ends at the next sign; later digits divide again, as single digits always did.
+        {"x+1/2+1/4,y,z", {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, {0.125f, 0, 0}},
     };
     for (const Case& c : cases) {
         const Read x = read(c.text);

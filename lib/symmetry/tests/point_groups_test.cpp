@@ -258,3 +258,24 @@ TEST(PointGroupFromOps, TrigonalOnHexagonalAxes) {
     EXPECT_EQ(a.pg, "-3");
     EXPECT_EQ(a.laue, "-3 R");
 }
+
+TEST(OperatorTexts, WriteTheTextsCctbxWrites) {
+    // The fixture's operator texts are cctbx's as_xyz(); reading and writing them gives them back.
+    std::ifstream in(TESSERA_TEST_DATA "/core_point_groups_cctbx.txt");
+    std::string line;
+    int checked = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> f;
+        std::stringstream ss(line);
+        std::string item;
+        while (std::getline(ss, item, '|')) f.push_back(item);
+        std::stringstream os(f.at(3));
+        while (std::getline(os, item, ';')) {
+            const Sym_Oper_Type o = oper(item);
+            EXPECT_EQ(Op_to_Xyz(o.Rotation, o.Translation), item) << f[0];
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 3000);
+}
