@@ -436,12 +436,20 @@ struct Writer {
             return false;
         }
         std::size_t at = static_cast<std::size_t>(pos);
+        std::size_t grown = std::max(rec.size(), at + t.size()) - rec.size();
+        if (total + grown > max_total) {
+            err = "more than " + std::to_string(max_total) + " characters written";
+            return false;
+        }
+        total += grown;
         if (rec.size() < at) rec.resize(at, ' ');
         rec.replace(at, std::min(t.size(), rec.size() - at), t);
         pos += static_cast<long long>(t.size());
         return true;
     }
+    std::size_t total = 0;
     static constexpr std::size_t max_record = 1u << 20;
+    static constexpr std::size_t max_total = 1u << 24;
 };
 
 std::string edit_value(const Format_Item& it, const Format_Value& v, int scale, Sign_Mode sign, std::string& err,
