@@ -1,0 +1,252 @@
+// Group closure: full operator lists of every setting close to the cctbx group; the lattice comes from
+// products as well as inputs; inversions that arise as products; bad generator sets.
+#include "symmetry/closure.hpp"
+
+#include <gtest/gtest.h>
+
+#include "build_fixture.hpp"
+#include "symmetry/operator_texts.hpp"
+#include "symmetry/spacegroup.hpp"
+
+using namespace TSML_Symmetry;
+
+namespace {
+
+struct Closure_Result {
+    int system = -1, centric = -1, lattice = -1, count = 0, generators = -1;
+    char letter = '?';
+    Tessera::FixedText<2> symbol;
+    Vec3f centre{};
+    std::vector<Sym_Oper_Type> table; // chosen first, then the skipped ones
+    std::vector<Vec3f> centring;
+};
+
+Closure_Result close(const std::vector<Sym_Oper_Type>& input) {
+    Closure_Result r;
+    std::vector<Rot3> rot(std::max<std::size_t>(input.size(), Max_Closure_Table));
+    std::vector<Vec3f> tra(rot.size());
+    for (std::size_t k = 0; k < input.size(); ++k) {
+        rot[k] = input[k].Rotation;
+        tra[k] = input[k].Translation;
+    }
+    r.count = int(input.size());
+    int ncent = -1;
+    Group_Closure(r.system, r.centric, r.lattice, r.count, rot, tra, r.symbol, r.centre, r.generators, r.letter,
+                  &ncent, &r.centring);
+    for (std::size_t k = 0; k < Max_Closure_Table; ++k) r.table.push_back({rot[k], tra[k]});
+    return r;
+}
+
+std::vector<Sym_Oper_Type> ops_of(std::initializer_list<const char*> texts) {
+    std::vector<Sym_Oper_Type> ops;
+    for (const char* t : texts) {
+        Sym_Oper_Type op;
+        Xyz_to_Op(t, 1, op.Rotation, op.Translation);
+        EXPECT_FALSE(Err_Symmetry.Err_Flag) << t;
+        ops.push_back(op);
+    }
+    return ops;
+}
+
+Sym_Oper_Type op_of_token(const std::string& tok) {
+    Sym_Oper_Type op;
+    for (int i = 0; i < 9; ++i) op.Rotation[i / 3][i % 3] = tok[std::size_t(i)] == '-' ? -1 : tok[std::size_t(i)] == '+' ? 1 : 0;
+    for (int i = 0; i < 3; ++i) {
+        const char c = tok[std::size_t(9 + i)];
+        op.Translation[std::size_t(i)] = float(c >= 'a' ? c - 'a' + 10 : c - '0') / 12.0f;
+    }
+    return op;
+}
+
+std::vector<Vec3f> with_null(std::vector<Vec3f> v) {
+    v.insert(v.begin(), Vec3f{0, 0, 0});
+    return v;
+}
+
+std::vector<Sym_Oper_Type> chosen(const Closure_Result& r) {
+    return std::vector<Sym_Oper_Type>(r.table.begin(), r.table.begin() + r.count);
+}
+
+} // namespace
+
+TEST(Group_Closure, EveryFullOperatorListClosesToItsGroup) {
+    for (const auto& g : symbuild_test::Expected_Groups()) {
+        std::vector<Sym_Oper_Type> input;
+        for (const auto& tok : g.ops) input.push_back(op_of_token(tok));
+        const Closure_Result r = close(input);
+        ASSERT_FALSE(Err_Symmetry.Err_Flag) << g.row << " " << Err_Symmetry.message();
+        EXPECT_EQ(int(r.centring.size()) + 1, g.lattice_points) << g.row;
+        EXPECT_EQ(r.centric != 1, g.centric) << g.row;
+        EXPECT_EQ(symbuild_test::Expand(chosen(r), r.centric, r.centre, with_null(r.centring)), g.ops) << g.row;
+    }
+}
+
+TEST(Group_Closure, PartEdgeCases) {
+    {
+        const Closure_Result r = close(std::vector<Sym_Oper_Type>{});
+        EXPECT_EQ(r.letter, 'P');
+        EXPECT_EQ(r.lattice, 1);
+        EXPECT_EQ(r.count, 1);
+        EXPECT_EQ(r.generators, 0);
+        EXPECT_EQ(r.centric, 1);
+        EXPECT_EQ(r.symbol.str(), "aP");
+    }
+    {
+        const Closure_Result r = close(ops_of({"x,y,z", "-x,-y,-z"}));
+        EXPECT_EQ(r.centric, 2);
+        EXPECT_EQ(r.count, 1);
+        EXPECT_EQ(r.generators, 0);
+    }
+    {
+        const Closure_Result r = close(ops_of({"x+1/2,y+1/2,z"}));
+        EXPECT_EQ(r.letter, 'C');
+        EXPECT_EQ(r.centring.size(), 1u);
+        EXPECT_EQ(r.generators, 0);
+    }
+    {
+        const Closure_Result r = close(ops_of({"x,y+1/2,z+1/2", "x+1/2,y,z+1/2"}));
+        EXPECT_EQ(r.letter, 'F');
+        ASSERT_EQ(r.centring.size(), 3u);
+        EXPECT_EQ(r.centring[0], (Vec3f{0.5f, 0.5f, 0}));
+        EXPECT_EQ(r.centring[2], (Vec3f{0, 0.5f, 0.5f}));
+    }
+    {
+        // 2y with the mirror perpendicular to it: the pair gives -1, removed; the 2-fold stays.
+        const Closure_Result r = close(ops_of({"-x,y,-z", "x,-y,z"}));
+        EXPECT_EQ(r.centric, 2);
+        EXPECT_EQ(r.count, 2);
+        EXPECT_EQ(r.generators, 1);
+    }
+    {
+        // 2z, 2y, m_x: table E 2z 2y m_x 2x m_y m_z -1, the first four chosen.
+        const Closure_Result r = close(ops_of({"-x,-y,z", "-x,y,-z", "-x,y,z"}));
+        EXPECT_EQ(r.count, 4);
+        EXPECT_EQ(r.generators, 3);
+        EXPECT_EQ(r.centric, 2);
+        const char* order[] = {"x,y,z", "-x,-y,z", "-x,y,-z", "-x,y,z", "x,-y,-z", "x,-y,z", "x,y,-z", "-x,-y,-z"};
+        for (int k = 0; k < 8; ++k) EXPECT_EQ(Op_to_Xyz(r.table[std::size_t(k)].Rotation, r.table[std::size_t(k)].Translation), order[k]) << k;
+    }
+    {
+        // A repeated operator counts once.
+        const Closure_Result r = close(ops_of({"-x,y+1/2,-z", "-x,y+1/2,-z"}));
+        EXPECT_EQ(r.generators, 1);
+        EXPECT_EQ(r.count, 2);
+    }
+    {
+        // Same rotation, translations differing by (1/2,1/2,1/2): one generator and an I lattice.
+        const Closure_Result r = close(ops_of({"-x,-y,z", "-x+1/2,-y+1/2,z+1/2"}));
+        EXPECT_EQ(r.letter, 'I');
+        EXPECT_EQ(r.generators, 1);
+    }
+}
+
+TEST(Group_Closure, LatticeTranslationsThatArriveAsProducts) {
+    // B -1: the product of the two inversions is the pure translation (1/2,0,1/2).
+    const Closure_Result b = close(ops_of({"-x+1/2,-y,-z+1/2", "-x,-y,-z"}));
+    EXPECT_EQ(b.letter, 'B');
+    EXPECT_EQ(b.centric, 2);
+    EXPECT_EQ(b.count, 1);
+    // (1/2,1/2,1/2) with (1/2,1/2,0) makes four lattice points, not an I lattice.
+    const Closure_Result z = close(ops_of({"x+1/2,y+1/2,z+1/2", "x+1/2,y+1/2,z"}));
+    EXPECT_EQ(z.letter, 'Z');
+    EXPECT_EQ(z.lattice, 8);
+    EXPECT_EQ(z.centring.size(), 3u);
+    // A whole-cell translation is no centring.
+    EXPECT_EQ(close(ops_of({"x+1,y,z"})).letter, 'P');
+    // A pure translation off the reference rows gives Z.
+    const Closure_Result t = close(ops_of({"x+1/3,y,z"}));
+    EXPECT_EQ(t.letter, 'Z');
+    EXPECT_EQ(t.centring.size(), 2u);
+}
+
+TEST(Group_Closure, InversionAsProductKeepsOneOfEachPair) {
+    // -1 only as a product: the chosen half holds one of each {g, -g}.
+    const Closure_Result r = close(ops_of({"x,y,-z", "-y,x,z"}));
+    EXPECT_EQ(r.centric, 2);
+    ASSERT_EQ(r.count, 4);
+    for (int a = 0; a < r.count; ++a)
+        for (int b = 0; b < r.count; ++b) {
+            Rot3 m = r.table[std::size_t(b)].Rotation;
+            for (auto& row : m)
+                for (int& v : row) v = -v;
+            EXPECT_NE(r.table[std::size_t(a)].Rotation, m);
+        }
+    // The 48 operations of m-3m with the improper ones first still build P m -3 m.
+    const auto& g = symbuild_test::Expected_Groups()[589 - 1];
+    ASSERT_EQ(g.number, 221);
+    std::vector<Sym_Oper_Type> input;
+    for (const auto& tok : g.ops) input.push_back(op_of_token(tok));
+    std::stable_partition(input.begin(), input.end(), [](const Sym_Oper_Type& op) {
+        const Rot3& m = op.Rotation;
+        const int det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                        m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+        return det < 0;
+    });
+    const Closure_Result c = close(input);
+    ASSERT_FALSE(Err_Symmetry.Err_Flag) << Err_Symmetry.message();
+    EXPECT_EQ(c.count, 24);
+    EXPECT_EQ(c.centric, 2);
+    EXPECT_EQ(symbuild_test::Expand(chosen(c), c.centric, c.centre, {Vec3f{0, 0, 0}}), g.ops);
+}
+
+TEST(Group_Closure, GeneratorsOfNoCrystallographicGroupFail) {
+    struct Case {
+        std::vector<Rot3> rot;
+        std::vector<Vec3f> tra;
+    };
+    const Rot3 four_z{{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}};
+    const Rot3 three_hex{{{0, -1, 0}, {1, -1, 0}, {0, 0, 1}}};
+    const Rot3 shear{{{1, 1, 0}, {0, 1, 0}, {0, 0, 1}}};
+    const Rot3 big{{{1, 5000, 0}, {0, 1, 0}, {0, 0, 1}}};
+    const Case cases[] = {
+        {{four_z, three_hex}, {{0, 0, 0}, {0, 0, 0}}}, // an infinite point group
+        {{shear}, {{0, 0, 0}}},                         // trace 3 but no identity
+        {{big}, {{0, 0, 0}}},
+        {{Rot3{}}, {{0, 0, 0}}},                        // the zero matrix
+        {{Identity_Rotation, Identity_Rotation}, {{1.0f / 12, 0, 0}, {0, 1.0f / 12, 0}}}, // 144 lattice points
+    };
+    for (const Case& c : cases) {
+        std::vector<Rot3> rot = c.rot;
+        std::vector<Vec3f> tra = c.tra;
+        rot.resize(Max_Closure_Table);
+        tra.resize(Max_Closure_Table);
+        int system, centric, lattice, count = int(c.rot.size()), generators;
+        char letter;
+        Tessera::FixedText<2> symbol;
+        Vec3f centre;
+        Group_Closure(system, centric, lattice, count, rot, tra, symbol, centre, generators, letter);
+        if (c.rot.size() == 2 && c.rot[0] == Identity_Rotation) {
+            // 144 points fit (at most 192): a Z lattice, no error.
+            EXPECT_FALSE(Err_Symmetry.Err_Flag);
+            EXPECT_EQ(letter, 'Z');
+            EXPECT_EQ(Work_State.Work_Lattice_Count, 144);
+            continue;
+        }
+        EXPECT_TRUE(Err_Symmetry.Err_Flag);
+        EXPECT_EQ(Err_Symmetry.message(), " Generators do not form a crystallographic space group");
+    }
+    // 1/12 along all three axes: 1728 lattice points, more than a record holds.
+    std::vector<Rot3> rot(Max_Closure_Table, Identity_Rotation);
+    std::vector<Vec3f> tra(Max_Closure_Table);
+    tra[0] = {1.0f / 12, 0, 0};
+    tra[1] = {0, 1.0f / 12, 0};
+    tra[2] = {0, 0, 1.0f / 12};
+    int system, centric, lattice, count = 3, generators;
+    char letter;
+    Tessera::FixedText<2> symbol;
+    Vec3f centre;
+    Group_Closure(system, centric, lattice, count, rot, tra, symbol, centre, generators, letter);
+    EXPECT_EQ(Err_Symmetry.message(), " Generators do not form a crystallographic space group");
+}
+
+TEST(Standard_Lattice_Letter, ReferenceRows) {
+    char letter = '?';
+    const std::vector<Vec3f> ai{{0, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}};
+    Standard_Lattice_Letter(2, ai, letter);
+    EXPECT_EQ(letter, 'I');
+    const std::vector<Vec3f> bc{{0.5f, 0, 0.5f}, {0.5f, 0.5f, 0}};
+    Standard_Lattice_Letter(2, bc, letter);
+    EXPECT_EQ(letter, 'F');
+    Standard_Lattice_Letter(0, {}, letter);
+    EXPECT_EQ(letter, 'P');
+}
