@@ -3,6 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
+/usr/bin/python3 tools/magnetic_db/make_magnetic_data.py --if-missing
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/release -j "$(nproc)"
 if [ -x build/release/tools/quorrel ] && [ -f examples/quorrel/session.txt ]; then

@@ -4,6 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
+/usr/bin/python3 tools/magnetic_db/make_magnetic_data.py --if-missing
 jobs=$(nproc)
 fuzz_seconds=${TESSERA_FUZZ_SECONDS:-60}
 

@@ -1,0 +1,94 @@
+// The data base of the 1651 magnetic space groups in BNS and OG notations: process-wide tables
+// filled from magnetic_data.txt or its binary cache, with the module's flags and error state.
+// Storage is compact: every per-group table holds exactly the entries its counts announce.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "math/fixed_text.hpp"
+#include "symmetry/sym_oper.hpp"
+
+namespace TSML_Mag_Database {
+
+using Tessera::FixedText;
+using TSML_Symmetry::Rot3; // [row][column]
+using Vec3i = std::array<int, 3>;
+
+inline constexpr int Mag_Db_Groups = 1651;
+inline constexpr int Mag_Db_Nonhex_Ops = 48;
+inline constexpr int Mag_Db_Hex_Ops = 24;
+inline constexpr int Mag_Db_Max_Ops = 96;
+inline constexpr int Mag_Db_Max_Latt = 6;
+inline constexpr int Mag_Db_Max_Sites = 27;
+inline constexpr int Mag_Db_Max_Positions = 96;
+
+// One description of a group, BNS or OG. Entry k (0-based) of an operator table is operator k+1;
+// Wyck_*[s][p] is position p+1 of site s+1. Bns_Op_Point(k,g) is Groups[g-1].Bns.Op_Point[k-1].
+struct Mag_Db_Description {
+    int Latt_Count = 0;
+    std::vector<Vec3i> Latt_Vec;
+    std::vector<int> Latt_Den;
+    std::vector<int> Op_Point; // 1..24 hexagonal (BNS space group 143-194), 1..48 otherwise
+    std::vector<Vec3i> Op_Trans;
+    std::vector<int> Op_Trans_Den;
+    std::vector<int> Op_Time; // -1 primed, +1 otherwise
+    std::vector<std::vector<Vec3i>> Wyck_Trans;
+    std::vector<std::vector<int>> Wyck_Den;
+    std::vector<std::vector<Rot3>> Wyck_Rot; // position t + W (x,y,z)
+    std::vector<std::vector<Rot3>> Wyck_Mag; // moment M applied to the free parameters
+};
+
+// Counts are shared by both descriptions; for type 4 they are the OG block's (read last).
+struct Mag_Db_Group {
+    std::array<int, 2> Bns_Number{};
+    FixedText<12> Bns_Number_Text;
+    FixedText<14> Bns_Symbol;
+    std::array<int, 3> Og_Number{};
+    FixedText<12> Og_Number_Text;
+    FixedText<14> Og_Symbol;
+    int Mag_Type = 0;
+    Rot3 Og_Bns_Rot{}; // type 4 only
+    Vec3i Og_Bns_Origin{};
+    int Og_Bns_Origin_Den = 0;
+    int Op_Count = 0;
+    int Wyck_Site_Count = 0;
+    std::array<int, Mag_Db_Max_Sites> Wyck_Pos_Count{};
+    std::array<int, Mag_Db_Max_Sites> Wyck_Mult{};
+    std::array<char, Mag_Db_Max_Sites> Wyck_Letter{};
+    Mag_Db_Description Bns;
+    Mag_Db_Description Og; // type 4 only
+};
+
+struct Magnetic_Database_Tables {
+    std::array<FixedText<8>, Mag_Db_Nonhex_Ops> Nonhex_Op_Label{};
+    std::array<FixedText<10>, Mag_Db_Nonhex_Ops> Nonhex_Op_Xyz{};
+    std::array<Rot3, Mag_Db_Nonhex_Ops> Nonhex_Op_Rot{};
+    std::array<FixedText<8>, Mag_Db_Hex_Ops> Hex_Op_Label{};
+    std::array<FixedText<10>, Mag_Db_Hex_Ops> Hex_Op_Xyz{};
+    std::array<Rot3, Mag_Db_Hex_Ops> Hex_Op_Rot{};
+    std::vector<Mag_Db_Group> Groups; // Mag_Db_Groups entries while allocated; group g at g-1
+};
+
+// Single-threaded process-wide state.
+inline Magnetic_Database_Tables Magnetic_Database;
+inline bool Mag_Db_Allocated = false;
+// Set by a complete read of the text file or the cache, cleared by a failed one and by a release;
+// the writers refuse to list an unloaded base.
+inline bool Mag_Db_Loaded = false;
+inline bool Err_Mag_Db = false;
+inline FixedText<256> Err_Mag_Db_Mess;
+// Set by programs: the description writer then writes Wyckoff moments with mx, my, mz.
+inline bool Mxmymz_Op = false;
+
+// Idempotent: the first call creates the 1651 group slots (contents undefined until loaded).
+void Alloc_Magnetic_Database();
+// Idempotent: releases the tables; Mxmymz_Op and the error state keep their values.
+void Free_Magnetic_Database();
+
+// True when the base is loaded and 1 <= g <= 1651.
+bool Mag_Db_Group_Ready(int g);
+// The point-operator table of a group follows its BNS space-group number (143-194: hexagonal).
+bool Mag_Db_Hexagonal_Group(int g);
+
+} // namespace TSML_Mag_Database

@@ -1,0 +1,13 @@
+// Reading the magnetic group data base from its text file, magnetic_data.txt in the Docs folder of
+// the install directory named by CORVALIN. The file is read in list-directed steps, one per line start.
+#pragma once
+
+namespace TSML_Mag_Database {
+
+// Fills the tables (allocating them first when needed) from the whole file. On failure Err_Mag_Db
+// is set with Err_Mag_Db_Mess: the CORVALIN, opening and numbering messages, or
+// "Error reading the data base, group g: ..." (point operator n for the two operator tables) with
+// the reason and the line, for a damaged, truncated or over-limit file. Mag_Db_Loaded tells success.
+void Read_Magnetic_Database();
+
+} // namespace TSML_Mag_Database

@@ -1,0 +1,68 @@
+// The generated data base (tools/magnetic_db/make_magnetic_data.py, from the BNS/OG tables that
+// python3-pymatgen ships) loads completely. Found through CORVALIN, or HOME/.zevra when CORVALIN
+// is not set; skipped when the set-up has not generated it.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "magnetic/magnetic_database.hpp"
+#include "magnetic/magnetic_database_text.hpp"
+
+using namespace TSML_Mag_Database;
+
+namespace {
+
+std::filesystem::path install_dir() {
+    if (const char* c = std::getenv("CORVALIN"); c && *c) return c;
+    if (const char* h = std::getenv("HOME"); h && *h) {
+        const std::filesystem::path dir = std::filesystem::path(h) / ".zevra";
+        ::setenv("CORVALIN", dir.string().c_str(), 1);
+        return dir;
+    }
+    return {};
+}
+
+TEST(MagDbGenerated, LoadsAll1651Groups) {
+    const std::filesystem::path file = install_dir() / "Docs" / "magnetic_data.txt";
+    if (!std::filesystem::is_regular_file(file))
+        GTEST_SKIP() << file << " is absent: run /usr/bin/python3 tools/magnetic_db/make_magnetic_data.py";
+    Free_Magnetic_Database();
+    Read_Magnetic_Database();
+    ASSERT_FALSE(Err_Mag_Db) << Err_Mag_Db_Mess.trimmed();
+    ASSERT_TRUE(Mag_Db_Loaded);
+    const auto& db = Magnetic_Database;
+    std::array<int, 4> types{};
+    int previous = 0;
+    for (int g = 1; g <= Mag_Db_Groups; ++g) {
+        const Mag_Db_Group& grp = db.Groups[g - 1];
+        ASSERT_GE(grp.Mag_Type, 1);
+        ++types[grp.Mag_Type - 1];
+        // BNS order: the first number never decreases.
+        EXPECT_GE(grp.Bns_Number[0], previous) << g;
+        previous = grp.Bns_Number[0];
+        const int limit = Mag_Db_Hexagonal_Group(g) ? Mag_Db_Hex_Ops : Mag_Db_Nonhex_Ops;
+        for (int k = 0; k < grp.Op_Count; ++k) {
+            ASSERT_GE(grp.Bns.Op_Point[k], 1) << g;
+            ASSERT_LE(grp.Bns.Op_Point[k], limit) << g;
+            EXPECT_TRUE(grp.Bns.Op_Time[k] == 1 || grp.Bns.Op_Time[k] == -1) << g;
+        }
+        ASSERT_GE(grp.Bns.Latt_Count, 3) << g;
+        EXPECT_GE(grp.Wyck_Site_Count, 1) << g;
+        int general = grp.Mag_Type == 2 ? grp.Op_Count / 2 : grp.Op_Count;
+        EXPECT_EQ(grp.Wyck_Pos_Count[0], general) << g;
+    }
+    EXPECT_EQ(types, (std::array<int, 4>{230, 230, 674, 517}));
+    // First, last and a type 4 group: numbers and symbols from the published tables.
+    EXPECT_EQ(db.Groups[0].Bns_Number_Text.trimmed(), "1.1");
+    EXPECT_EQ(db.Groups[0].Bns_Symbol.trimmed(), "P1");
+    EXPECT_EQ(db.Groups[1650].Bns_Number_Text.trimmed(), "230.149");
+    EXPECT_EQ(db.Groups[1650].Og_Number_Text.trimmed(), "230.5.1651");
+    EXPECT_EQ(db.Nonhex_Op_Label[24].trimmed(), "-1");
+    EXPECT_EQ(db.Hex_Op_Label[1].trimmed(), "6z");
+    Free_Magnetic_Database();
+}
+
+} // namespace
