@@ -133,6 +133,26 @@ template <class T> void lu_view(Tessera::MatrixView<T> a, T& parity, bool& singu
     for (std::size_t i = 0; i < rec.size(); ++i) indx[i] = rec[i] + 1;
 }
 
+// acc(c) += w(k) b(k, c) for k = k0 .. k1-1 in that order; four rows per pass keep acc in
+// registers longer without changing the order of the additions.
+template <class T, int cw>
+inline void accumulate_rows(T* __restrict acc, const T* __restrict w, const T* __restrict b, int k0, int k1) {
+    int k = k0;
+    for (; k + 4 <= k1; k += 4) {
+        const T w0 = w[k], w1 = w[k + 1], w2 = w[k + 2], w3 = w[k + 3];
+        const T* b0 = b + std::size_t(k) * cw;
+        const T* b1 = b0 + cw;
+        const T* b2 = b1 + cw;
+        const T* b3 = b2 + cw;
+        for (int c = 0; c < cw; ++c) acc[c] = (((acc[c] + w0 * b0[c]) + w1 * b1[c]) + w2 * b2[c]) + w3 * b3[c];
+    }
+    for (; k < k1; ++k) {
+        const T wk = w[k];
+        const T* bk = b + std::size_t(k) * cw;
+        for (int c = 0; c < cw; ++c) acc[c] = acc[c] + wk * bk[c];
+    }
+}
+
 // Output: the n x n result w, zeros elsewhere in the view.
 template <class T> void store(Tessera::MatrixView<T> out, const T* w, int n) {
     for (int i = 0; i < out.rows; ++i)
@@ -186,22 +206,14 @@ void invert(Tessera::MatrixView<const T> a, Tessera::MatrixView<T> ainv, bool& s
         for (int i = kmin + 1; i < n; ++i) {
             std::fill(acc, acc + cw, T(0));
             const T* wi = W + std::size_t(i) * n;
-            for (int k = kmin; k < i; ++k) {
-                const T wik = wi[k];
-                const T* bk = &b[std::size_t(k) * cw];
-                for (int c = 0; c < cw; ++c) acc[c] = acc[c] + wik * bk[c];
-            }
+            accumulate_rows<T, cw>(acc, wi, b.data(), kmin, i);
             T* bi = &b[std::size_t(i) * cw];
             for (int c = 0; c < cw; ++c) bi[c] = bi[c] - acc[c];
         }
         for (int i = n - 1; i >= 0; --i) {
             std::fill(acc, acc + cw, T(0));
             const T* wi = W + std::size_t(i) * n;
-            for (int k = i + 1; k < n; ++k) {
-                const T wik = wi[k];
-                const T* bk = &b[std::size_t(k) * cw];
-                for (int c = 0; c < cw; ++c) acc[c] = acc[c] + wik * bk[c];
-            }
+            accumulate_rows<T, cw>(acc, wi, b.data(), i + 1, n);
             T* bi = &b[std::size_t(i) * cw];
             const T d = wi[i];
             for (int c = 0; c < cw; ++c) bi[c] = (bi[c] - acc[c]) / d;

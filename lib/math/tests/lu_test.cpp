@@ -192,6 +192,48 @@ TEST(LU, BlockedEliminationMatchesThePlainOneBitForBit) {
     }
 }
 
+TEST(LU, InverseMatchesThePlainColumnSolveBitForBit) {
+    std::mt19937 gen(8);
+    std::uniform_real_distribution<float> u(-1, 1);
+    for (int n : {3, 70, 130}) {
+        std::vector<float> a(n * n);
+        for (auto& v : a) v = u(gen);
+        for (int i = 0; i < n; ++i) a[i * n + i] += 4;
+        std::vector<float> w = a, got(n * n);
+        std::vector<int> rec;
+        float parity;
+        bool singular;
+        plain_lu(w, n, parity, singular, rec);
+        ASSERT_FALSE(singular);
+        Invert_Matrix(row_major<const float>(a.data(), n, n), row_major(got.data(), n, n), singular);
+        ASSERT_FALSE(singular);
+        for (int j = 0; j < n; ++j) { // column j, forward with the first non-zero skip, then back
+            std::vector<float> b(n, 0.0f);
+            b[j] = 1;
+            int f = -1;
+            for (int i = 0; i < n; ++i) {
+                const int m = rec[i] - 1;
+                float t = b[m];
+                b[m] = b[i];
+                if (f >= 0) {
+                    float sum = 0;
+                    for (int k = f; k < i; ++k) sum += w[i * n + k] * b[k];
+                    t = t - sum;
+                } else if (t != 0) {
+                    f = i;
+                }
+                b[i] = t;
+            }
+            for (int i = n - 1; i >= 0; --i) {
+                float sum = 0;
+                for (int k = i + 1; k < n; ++k) sum += w[i * n + k] * b[k];
+                b[i] = (b[i] - sum) / w[i * n + i];
+            }
+            for (int i = 0; i < n; ++i) ASSERT_EQ(got[i * n + j], b[i]) << n << " " << i << " " << j;
+        }
+    }
+}
+
 TEST(LU, SizeErrorsWriteNothing) {
     Reset_Math_Error();
     float a[6] = {1, 2, 3, 4, 5, 6}, out[4] = {9, 9, 9, 9};
