@@ -44,27 +44,27 @@ std::string strip_constant(std::string c) {
     return c;
 }
 
+struct Kind_Row {
+    int trace;
+    const char* proper;   // determinant +1
+    const char* improper; // determinant -1
+};
+constexpr std::array<Kind_Row, 7> Generator_Kinds{{
+    {3, "1", ""},
+    {2, "6 or 61,62,...", ""},
+    {1, "4 or 41,42...", "m or g"},
+    {0, "3 or 31/32", "-3"},
+    {-1, "2 or 21", "-4"},
+    {-2, "", "-6"},
+    {-3, "", "-1"},
+}};
+
 const char* kind_name(int tr, int nd) {
-    if (nd == 1) {
-        switch (tr) {
-        case 3: return "1";
-        case 2: return "6 or 61,62,...";
-        case 1: return "4 or 41,42...";
-        case 0: return "3 or 31/32";
-        case -1: return "2 or 21";
-        default: return nullptr;
+    for (const Kind_Row& r : Generator_Kinds)
+        if (r.trace == tr) {
+            const char* name = nd == 1 ? r.proper : nd == -1 ? r.improper : "";
+            return *name ? name : nullptr;
         }
-    }
-    if (nd == -1) {
-        switch (tr) {
-        case 1: return "m or g";
-        case 0: return "-3";
-        case -1: return "-4";
-        case -2: return "-6";
-        case -3: return "-1";
-        default: return nullptr;
-        }
-    }
     return nullptr;
 }
 

@@ -21,16 +21,9 @@ int Rotation_Kind(const Rot3& rotation) {
     const int d = TSML_Math3D::Determinant_I3(rotation);
     const int t = TSML_Maths::Matrix_Trace(Tessera::row_major(&rotation[0][0], 3, 3));
     if (d != 1 && d != -1) return 0;
-    switch (t) {
-    case 3: return d == 1 ? 1 : 0;
-    case 2: return d == 1 ? 6 : 0;
-    case 1: return d == 1 ? 4 : -2;
-    case 0: return d == 1 ? 3 : -3;
-    case -1: return d == 1 ? 2 : -4;
-    case -2: return d == 1 ? 0 : -6;
-    case -3: return d == 1 ? 0 : -1;
-    default: return 0;
-    }
+    for (const auto& row : Rotation_Kind_Table)
+        if (row[0] == t) return d == 1 ? row[1] : row[2];
+    return 0;
 }
 
 namespace {

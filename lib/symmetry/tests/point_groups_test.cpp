@@ -135,6 +135,14 @@ TEST(CrystalSystem, OfTextsStopsAtTheFirstBadText) {
 }
 
 TEST(PointGroupTables, SymbolsAndNumbers) {
+    EXPECT_EQ(Laue_Class_Table.size(), 16u);
+    EXPECT_EQ(Point_Group_Table.size(), 41u);
+    EXPECT_STREQ(Laue_Class_Table[8], "-3m1");
+    EXPECT_STREQ(Laue_Class_Table[14], "m3");
+    EXPECT_STREQ(Laue_Class_Table[15], "m3m");
+    EXPECT_STREQ(Point_Group_Table[7], "m2m");
+    EXPECT_STREQ(Point_Group_Table[16], "-4m2");
+    EXPECT_STREQ(Point_Group_Table[40], "m3m");
     EXPECT_EQ(Laue_Number_From_Symbol("m3m"), 14);
     EXPECT_EQ(Point_Group_Number_From_Symbol("m3m"), 39);
     EXPECT_EQ(Laue_Number_From_Symbol(" 4/mmm"), 5);

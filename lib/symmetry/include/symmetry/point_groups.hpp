@@ -16,11 +16,26 @@ namespace TSML_Symmetry {
 // Indexed by Laue_Number - 1 and Point_Group_Number - 1. Laue 15, 16 and point groups 40, 41 are the
 // alternative forms m3, m3m of 13, 14 and 36, 39.
 inline constexpr std::array<const char*, 16> Laue_Class_Table{
-    "-1", "2/m", "mmm", "4/m", "4/mmm", "-3 R", "-3m R", "-3", "-3m1", "-31m", "6/m", "6/mmm", "m-3", "m-3m", "m3", "m3m"};
+    "-1", "2/m", "mmm", "4/m", "4/mmm", "-3 R", "-3m R", "-3",
+    "-3m1", "-31m", "6/m", "6/mmm", "m-3", "m-3m", "m3", "m3m",
+};
 inline constexpr std::array<const char*, 41> Point_Group_Table{
-    "1",   "-1",  "2",    "m",    "2/m",  "222", "mm2",  "m2m", "2mm",   "mmm", "4",   "-4",  "4/m", "422",
-    "4mm", "-42m", "-4m2", "4/mmm", "3",  "-3",  "32",   "3m",  "-3m",   "312", "31m", "-31m", "6",  "-6",
-    "6/m", "622", "6mm",  "-62m", "-6m2", "6/mmm", "23", "m-3", "432",  "-43m", "m-3m", "m3",  "m3m"};
+    "1", "-1", "2", "m", "2/m", "222", "mm2", "m2m", "2mm", "mmm", "4",
+    "-4", "4/m", "422", "4mm", "-42m", "-4m2", "4/mmm", "3", "-3", "32", "3m",
+    "-3m", "312", "31m", "-31m", "6", "-6", "6/m", "622", "6mm", "-62m", "-6m2",
+    "6/mmm", "23", "m-3", "432", "-43m", "m-3m", "m3", "m3m",
+};
+
+// Rotation kind by trace, 3 down to -3: trace, kind for determinant +1, kind for determinant -1.
+inline constexpr std::array<std::array<int, 3>, 7> Rotation_Kind_Table{{
+    {3, 1, 0},
+    {2, 6, 0},
+    {1, 4, -2},
+    {0, 3, -3},
+    {-1, 2, -4},
+    {-2, 0, -6},
+    {-3, 0, -1},
+}};
 
 // Signed order from trace and determinant: 1 2 3 4 6, -1 -2 -3 -4 -6; 0 when not crystallographic.
 int Rotation_Kind(const Rot3& rotation);
