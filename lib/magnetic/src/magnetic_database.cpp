@@ -17,6 +17,27 @@ void Free_Magnetic_Database() {
     Mag_Db_Loaded = false;
 }
 
+void Mag_Db_Match_Counts(Mag_Db_Group& g) {
+    Mag_Db_Description& d = g.Bns;
+    const auto n = static_cast<std::size_t>(g.Op_Count);
+    d.Op_Point.resize(n, 0);
+    d.Op_Trans.resize(n, Vec3i{});
+    d.Op_Trans_Den.resize(n, 0);
+    d.Op_Time.resize(n, 0);
+    const auto sites = static_cast<std::size_t>(g.Wyck_Site_Count);
+    d.Wyck_Trans.resize(sites);
+    d.Wyck_Den.resize(sites);
+    d.Wyck_Rot.resize(sites);
+    d.Wyck_Mag.resize(sites);
+    for (std::size_t s = 0; s < sites; ++s) {
+        const auto np = static_cast<std::size_t>(g.Wyck_Pos_Count[s]);
+        d.Wyck_Trans[s].resize(np, Vec3i{});
+        d.Wyck_Den[s].resize(np, 0);
+        d.Wyck_Rot[s].resize(np, Rot3{});
+        d.Wyck_Mag[s].resize(np, Rot3{});
+    }
+}
+
 bool Mag_Db_Group_Ready(int g) {
     return Mag_Db_Allocated && Mag_Db_Loaded && g >= 1 && g <= Mag_Db_Groups &&
            static_cast<int>(Magnetic_Database.Groups.size()) == Mag_Db_Groups;

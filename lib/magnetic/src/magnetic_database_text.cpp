@@ -247,27 +247,6 @@ bool read_description(Step_Reader& in, Mag_Db_Group& g, Mag_Db_Description& d, s
     return true;
 }
 
-// A type 4 group keeps the OG counts; the BNS tables grow (with zeros) or shrink to match, so that
-// every entry within the kept counts exists in both descriptions.
-void match_counts(Mag_Db_Group& g) {
-    Mag_Db_Description& d = g.Bns;
-    d.Op_Point.resize(g.Op_Count, 0);
-    d.Op_Trans.resize(g.Op_Count, Vec3i{});
-    d.Op_Trans_Den.resize(g.Op_Count, 0);
-    d.Op_Time.resize(g.Op_Count, 0);
-    d.Wyck_Trans.resize(g.Wyck_Site_Count);
-    d.Wyck_Den.resize(g.Wyck_Site_Count);
-    d.Wyck_Rot.resize(g.Wyck_Site_Count);
-    d.Wyck_Mag.resize(g.Wyck_Site_Count);
-    for (int s = 0; s < g.Wyck_Site_Count; ++s) {
-        const auto np = static_cast<std::size_t>(g.Wyck_Pos_Count[s]);
-        d.Wyck_Trans[s].resize(np, Vec3i{});
-        d.Wyck_Den[s].resize(np, 0);
-        d.Wyck_Rot[s].resize(np, Rot3{});
-        d.Wyck_Mag[s].resize(np, Rot3{});
-    }
-}
-
 bool read_point_ops(Step_Reader& in, int count, FixedText<8>* labels,
                     FixedText<10>* xyz, Rot3* rot, const char* numbering_message) {
     for (int n = 1; n <= count; ++n) {
@@ -323,7 +302,7 @@ bool read_all(std::string_view data) {
         ok = ok && read_description(in, g, g.Bns, problem);
         if (ok && g.Mag_Type == 4) {
             ok = read_description(in, g, g.Og, problem);
-            if (ok) match_counts(g);
+            if (ok) Mag_Db_Match_Counts(g);
         }
         if (!ok) {
             set_error("Error reading the data base, group " + std::to_string(gi + 1) + ": " + problem);

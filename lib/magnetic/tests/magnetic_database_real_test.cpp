@@ -3,12 +3,17 @@
 // is not set; skipped when the set-up has not generated it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <unistd.h>
 
 #include "magnetic/magnetic_database.hpp"
+#include "magnetic/magnetic_database_cache.hpp"
 #include "magnetic/magnetic_database_text.hpp"
 
 using namespace TSML_Mag_Database;
@@ -62,6 +67,22 @@ TEST(MagDbGenerated, LoadsAll1651Groups) {
     EXPECT_EQ(db.Groups[1650].Og_Number_Text.trimmed(), "230.5.1651");
     EXPECT_EQ(db.Nonhex_Op_Label[24].trimmed(), "-1");
     EXPECT_EQ(db.Hex_Op_Label[1].trimmed(), "6z");
+
+    // The cache of the whole base reads back into fresh tables and writes the same bytes again.
+    const auto dir = std::filesystem::temp_directory_path();
+    const auto first = dir / ("tessera_magdb_real_" + std::to_string(::getpid()) + "_1.bin");
+    const auto second = dir / ("tessera_magdb_real_" + std::to_string(::getpid()) + "_2.bin");
+    ASSERT_TRUE(Write_Magnetic_Database_Bin(first));
+    Free_Magnetic_Database();
+    Alloc_Magnetic_Database();
+    ASSERT_TRUE(Read_Magnetic_Database_Bin(first));
+    ASSERT_TRUE(Write_Magnetic_Database_Bin(second));
+    EXPECT_EQ(std::filesystem::file_size(first), std::filesystem::file_size(second));
+    std::ifstream a(first, std::ios::binary), b(second, std::ios::binary);
+    EXPECT_TRUE(std::equal(std::istreambuf_iterator<char>(a), {}, std::istreambuf_iterator<char>(b), {}));
+    EXPECT_EQ(Magnetic_Database.Groups[1650].Og_Number_Text.trimmed(), "230.5.1651");
+    std::filesystem::remove(first);
+    std::filesystem::remove(second);
     Free_Magnetic_Database();
 }
 

@@ -86,6 +86,10 @@ void Alloc_Magnetic_Database();
 // Idempotent: releases the tables; Mxmymz_Op and the error state keep their values.
 void Free_Magnetic_Database();
 
+// For the loaders: after the OG block of a type 4 group the shared counts are the OG ones; the
+// BNS entries grow (with zeros) or shrink to them, so every entry within the counts exists.
+void Mag_Db_Match_Counts(Mag_Db_Group& g);
+
 // True when the base is loaded and 1 <= g <= 1651.
 bool Mag_Db_Group_Ready(int g);
 // The point-operator table of a group follows its BNS space-group number (143-194: hexagonal).

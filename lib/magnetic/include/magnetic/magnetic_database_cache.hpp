@@ -1,0 +1,17 @@
+// The binary cache magnetic_data.bin of the magnetic group data base: the tables as a byte stream in
+// the order of the text file (little-endian 32-bit integers, texts at their widths, no padding).
+#pragma once
+
+#include <filesystem>
+
+namespace TSML_Mag_Database {
+
+// Writes the loaded tables; false (nothing written) when the base is not loaded or the write fails.
+// The file is magnetic_data.bin in the current directory unless another is named.
+bool Write_Magnetic_Database_Bin(const std::filesystem::path& file = "magnetic_data.bin");
+// Fills allocated tables from the cache; false for missing tables, a missing or unreadable file, a
+// count beyond its limit, a truncated file or bytes after the last group (the base is then not
+// loaded). Neither operation touches Err_Mag_Db.
+bool Read_Magnetic_Database_Bin(const std::filesystem::path& file = "magnetic_data.bin");
+
+} // namespace TSML_Mag_Database
