@@ -1,0 +1,11 @@
+// The error state of the geometry module (distances, neighbours, point lists, change of setting).
+#pragma once
+
+#include "math/error_state.hpp"
+
+namespace TSML_Geometry {
+
+inline Tessera::Error_State Err_Geometry;
+inline void Reset_Geometry_Error() { Err_Geometry.reset(); }
+
+} // namespace TSML_Geometry

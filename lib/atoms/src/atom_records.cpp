@@ -1,0 +1,62 @@
+// Allocation, copy and release of atom lists, and the equivalent isotropic U of each atom.
+#include "atoms/atom_records.hpp"
+
+#include <new>
+#include <string>
+
+#include "cell/displacement_parameters.hpp"
+
+namespace TSML_Atoms {
+
+void Init_Atom(Atom_Type& atom) { atom = Atom_Type{}; }
+
+void Allocate_Atom_List(int n, Atom_List_Type& list, int* status) {
+    list.N_Atoms = n;
+    if (status) *status = 0;
+    list.Atoms.clear();
+    list.Atoms.shrink_to_fit();
+    list.allocated = false;
+    try {
+        list.Atoms.assign(static_cast<std::size_t>(std::max(n, 0)), Atom_Type{});
+        list.allocated = true;
+    } catch (const std::bad_alloc&) {
+        list.Atoms.clear();
+        list.N_Atoms = 0;
+        if (status) *status = -1;
+    } catch (const std::length_error&) {
+        list.Atoms.clear();
+        list.N_Atoms = 0;
+        if (status) *status = -1;
+    }
+}
+
+void Copy_Atom_List(const Atom_List_Type& source, Atom_List_Type& destination) {
+    if (&source == &destination) return;
+    const int n = source.N_Atoms;
+    const int have = Atom_Count(source);
+    int status = 0;
+    Allocate_Atom_List(n, destination, &status);
+    if (status != 0) return;
+    for (int i = 0; i < have && i < static_cast<int>(destination.Atoms.size()); ++i)
+        destination.Atoms[i] = source.Atoms[i];
+}
+
+void Deallocate_Atom_List(Atom_List_Type& list) {
+    list.Atoms.clear();
+    list.Atoms.shrink_to_fit();
+    list.allocated = false;
+}
+
+void Set_Atoms_Uequiv(const Cell_Type& cell, Atom_List_Type& list) {
+    const int n = Atom_Count(list);
+    for (int i = 0; i < n; ++i) {
+        Atom_Type& a = list.Atoms[i];
+        a.U_Equiv = TSML_Crystal_Metrics::U_Equivalent(cell, a.U);
+    }
+}
+
+FixedText<20> Numbered_Label(std::string_view label, int n) {
+    return FixedText<20>(Tessera::trim(label) + "_" + std::to_string(n));
+}
+
+} // namespace TSML_Atoms
