@@ -240,9 +240,10 @@ void Lattice_Letter_From_Vectors(int& count, std::vector<Vec3f>& vectors, char& 
         for (int m = k + 1; m < n; ++m)
             if (within(work[m], work[k])) work[m] = {0, 0, 0};
     }
+    // A vector with a non-finite component describes no translation: it goes with the nulls.
     vectors.clear();
     for (const Vec3f& v : work)
-        if (abs_sum(v) >= Vector_Tolerance) vectors.push_back(v);
+        if (std::isfinite(abs_sum(v)) && abs_sum(v) >= Vector_Tolerance) vectors.push_back(v);
     if (int(vectors.size()) > Max_Lattice_Points - 1) {
         vectors.resize(Max_Lattice_Points - 1);
         count = int(vectors.size());

@@ -197,6 +197,7 @@ TEST(LatticeLetterFromVectors, CompletesAndNames) {
         {{{0.5f, 0, 0}}, 1, 'Z'},
         {{{0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0}}, 3, 'Z'}, // (0,0,1/2) completes it
         {{{One_Third, 0, 0}}, 2, 'Z'},
+        {{{std::nanf(""), 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}}, 1, 'I'},
     };
     for (const Case& c : cases) {
         std::vector<Vec3f> v = c.v;
