@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "symtab/settings_table.hpp"
 #include "symmetry/operator_texts.hpp"
 #include "symmetry/spacegroup.hpp"
 #if __has_include("symmetry/construction.hpp")
@@ -65,6 +66,9 @@ std::string relations_broken(const SpaceGroup_Type& g) {
 #ifdef SYMCORE_HAVE_CONSTRUCTION
 template <class G>
 concept Buildable_By_Text = requires(G& g) { TSML_Symmetry::Set_SpaceGroup(std::string_view{}, g); };
+template <class G>
+concept Buildable_With_Mode =
+    requires(G& g) { TSML_Symmetry::Set_SpaceGroup(std::string_view{}, g, std::string_view{}); };
 #endif
 
 } // namespace
@@ -95,6 +99,26 @@ TEST(SpaceGroupRelations, EveryGroupNumber) {
             TSML_Symmetry::Set_SpaceGroup(std::to_string(n), g);
             ASSERT_FALSE(Err_Symmetry.Err_Flag) << n << ": " << Err_Symmetry.message();
             EXPECT_EQ(relations_broken(g), "") << n;
+        }
+        return;
+    }
+#endif
+    GTEST_SKIP() << "no construction in this build";
+}
+
+TEST(SpaceGroupRelations, EverySettingBySymbolAndByHallSymbol) {
+#ifdef SYMCORE_HAVE_CONSTRUCTION
+    if constexpr (Buildable_With_Mode<SpaceGroup_Type>) {
+        TSML_Group_Tables::Init_Settings_Table();
+        for (int row = 1; row <= TSML_Group_Tables::Num_Settings; ++row) {
+            const auto& r = TSML_Group_Tables::setting_row(row);
+            for (auto [text, mode] : {std::pair{r.hm_symbol, std::string_view("HMS")},
+                                      std::pair{r.hall_symbol, std::string_view("HAL")}}) {
+                SpaceGroup_Type g;
+                TSML_Symmetry::Set_SpaceGroup(text, g, mode);
+                ASSERT_FALSE(Err_Symmetry.Err_Flag) << row << " " << mode << ": " << Err_Symmetry.message();
+                EXPECT_EQ(relations_broken(g), "") << row << " " << mode << " " << text;
+            }
         }
         return;
     }
