@@ -1,0 +1,37 @@
+// Space-group construction: a group from a number, a Hermann-Mauguin or Hall symbol, generators or a fixed
+// operator list, found in the settings table where possible, expanded into all its operators with their
+// texts, and given its special Wyckoff positions. Every program obtains its groups here.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "symmetry/spacegroup.hpp"
+
+namespace TSML_Symmetry {
+
+// Work operators a build may take: generator or operator texts beyond this fail.
+inline constexpr int Max_Work_Operators = 384;
+
+// Settings rows always built from their Hall symbol when found by their Hermann-Mauguin key without a mode.
+inline constexpr std::array<int, 7> HMS_Exception_Settings{211, 213, 215, 375, 429, 457, 463};
+
+// Builds Group (reset first) from Group_Text. Mode, when given, is "HMS", "ITC", "HAL", "GEN" or "FIX"
+// (first three characters, either case); without it the text is a number, a tabulated Hermann-Mauguin
+// key or a tabulated Hall symbol, or else is read as a Hall symbol (GEN when generators are given).
+// Generator_Texts/Generator_Total are the generators of GEN and the operators of FIX. Force_Hall builds a
+// key found without a mode from its Hall symbol. Failures go to Err_Symmetry; the record then keeps what
+// was filled before the failure.
+void Set_SpaceGroup(std::string_view Group_Text, SpaceGroup_Type& Group,
+                    std::optional<std::span<const std::string>> Generator_Texts = std::nullopt,
+                    std::optional<int> Generator_Total = std::nullopt,
+                    std::optional<std::string_view> Mode = std::nullopt, bool Force_Hall = false);
+
+// The same with a mode and no generators.
+inline void Set_SpaceGroup(std::string_view Group_Text, SpaceGroup_Type& Group, std::string_view Mode) {
+    Set_SpaceGroup(Group_Text, Group, std::nullopt, std::nullopt, Mode);
+}
+
+} // namespace TSML_Symmetry

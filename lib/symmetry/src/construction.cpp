@@ -1,0 +1,459 @@
+// Set_SpaceGroup: finding the setting, choosing the builder (Hermann-Mauguin interpreter, Hall
+// interpreter, closure of generators, lattice detection of a fixed list), then the completion every
+// route shares: inversion images, centring copies, operator texts, classes and Wyckoff positions.
+#include "symmetry/construction.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "math/fortran_read.hpp"
+#include "math/number_scanning.hpp"
+#include "math/text_basics.hpp"
+#include "math/vector_matrix.hpp"
+#include "symmetry/closure.hpp"
+#include "symmetry/generator_check.hpp"
+#include "symmetry/hall_from_generators.hpp"
+#include "symmetry/hall_symbols.hpp"
+#include "symmetry/hm_symbols.hpp"
+#include "symmetry/lattices.hpp"
+#include "symmetry/operator_texts.hpp"
+#include "symmetry/point_groups.hpp"
+#include "symtab/generator_strings.hpp"
+#include "symtab/settings_table.hpp"
+#include "symtab/symtab_error.hpp"
+#include "symtab/wyckoff_table.hpp"
+
+namespace TSML_Symmetry {
+
+namespace {
+
+namespace GT = TSML_Group_Tables;
+
+// Group numbers with two origin choices: by number, ITC takes their origin-2 row, as its generators are.
+constexpr std::array<int, 24> Two_Origin_Numbers{48,  50,  59,  68,  70,  85,  86,  88,  125, 126, 129, 130,
+                                                 133, 134, 137, 138, 141, 142, 201, 203, 222, 224, 227, 228};
+
+int hm_generator_count(int number) {
+    if (number <= 2) return 0;
+    if (number <= 15 || (number >= 75 && number <= 88) || (number >= 143 && number <= 148) ||
+        (number >= 168 && number <= 176))
+        return 1;
+    if (number <= 194) return 2;
+    return 3;
+}
+
+int find_by_number(int n, bool second) {
+    int found = 0;
+    for (int row = 1; row <= GT::Num_Settings; ++row)
+        if (GT::setting_row(row).number == n) {
+            if (!second || found) return row;
+            found = row;
+        }
+    return found;
+}
+
+int find_by_hm(std::string_view work) {
+    const std::string_view key = work.substr(0, std::min<std::size_t>(work.size(), 12));
+    for (int row = 1; row <= GT::Num_Settings; ++row)
+        if (Tessera::fixed_equal(GT::setting_row(row).hm_symbol, key)) return row;
+    return 0;
+}
+
+int find_by_hall(std::string_view work) {
+    const std::string_view key = work.substr(0, std::min<std::size_t>(work.size(), 16));
+    for (int row = 1; row <= GT::Num_Settings; ++row)
+        if (Tessera::fixed_equal(TSML_Text_Tools::Upper_Case(GT::setting_row(row).hall_symbol), key)) return row;
+    return 0;
+}
+
+bool equal_blind(std::string_view a, std::string_view b) {
+    return Tessera::fixed_equal(TSML_Text_Tools::Upper_Case(a), TSML_Text_Tools::Upper_Case(b));
+}
+
+Vec3f fold(const Vec3f& v) {
+    const std::vector<float> f = TSML_Maths::Fold_To_Cell(v);
+    return {f[0], f[1], f[2]};
+}
+
+// Wyckoff coordinates are brought into the cell by adding 10 and taking away the integer part.
+float fold10(float x) {
+    const float y = x + 10.0f;
+    return y - std::trunc(y);
+}
+
+struct Builder_Output {
+    int system = 0, centric = 1, lattice = 0, count = 0, generators = 0;
+    Tessera::FixedText<2> symbol;
+    Vec3f centre{};
+    int deciding = 0; // FIX: 1-based index of the inversion that decided the centre
+};
+
+void fill_from_entry(SpaceGroup_Type& g, int entry) {
+    const auto& rec = GT::setting_row(entry);
+    g.Number = rec.number;
+    g.HM_Symbol = rec.hm_symbol;
+    g.Hall_Symbol = rec.hall_symbol;
+    std::string laue(5, ' '), pg(5, ' ');
+    Laue_Symbol_From_Number(rec.laue_number, laue);
+    Point_Group_Symbol_From_Number(rec.pg_number, pg);
+    g.Laue_Class = laue;
+    g.Point_Group = pg;
+    g.Setting_Choice = rec.setting_code;
+    for (int i = 0; i < 3; ++i) {
+        g.Asym_Unit[std::size_t(i)][0] = float(rec.asu_limits[std::size_t(i)]) / 24.0f;
+        g.Asym_Unit[std::size_t(i)][1] = float(rec.asu_limits[std::size_t(i + 3)]) / 24.0f;
+    }
+}
+
+void wyckoff_positions(SpaceGroup_Type& g) {
+    const GT::Wyckoff_Table_Record* rec = nullptr;
+    const std::string_view hm = g.HM_Symbol.view().substr(0, 12);
+    for (int i = 1; i <= GT::Num_Wyckoff_Rows; ++i)
+        if (equal_blind(GT::wyckoff_row(i).hm_symbol, hm)) {
+            rec = &GT::wyckoff_row(i);
+            break;
+        }
+    if (!rec) return;
+    const int L = std::max(g.Lattice_Count, 1);
+    const int M = g.Multiplicity / L;
+    Wyckoff_Type& w = g.Wyckoff;
+    w.Orbit_Count = std::clamp(rec->num_orbits, 0, 26);
+    for (int i = 0; i < w.Orbit_Count; ++i) {
+        Wyckoff_Orbit_Type& orbit = w.Orbits[std::size_t(i)];
+        for (std::string& p : orbit.Positions) p.assign(40, ' ');
+        orbit.Position_Count = 0;
+        orbit.Multiplicity = 0;
+        const std::string_view r = rec->orbit[std::size_t(i)];
+        if (Tessera::len_trim(r) == 0) continue;
+        orbit.Position_Count = 1;
+        orbit.Positions[0] = Tessera::fixed(Tessera::adjustl(r), 40);
+        Rot3 A{};
+        Vec3f b{};
+        Xyz_to_Op(r, 1, A, b, false);
+        Reset_Symmetry_Error();
+        auto listed = [&](const std::string& s) {
+            for (int q = 0; q < orbit.Position_Count; ++q)
+                if (Tessera::fixed_equal(orbit.Positions[std::size_t(q)], s)) return true;
+            return false;
+        };
+        for (int k = 1; k < M && k < int(g.Ops.size()); ++k) {
+            const Sym_Oper_Type& op = g.Ops[std::size_t(k)];
+            Mat3f RA{};
+            for (int a = 0; a < 3; ++a)
+                for (int c = 0; c < 3; ++c)
+                    RA[std::size_t(a)][std::size_t(c)] = float(op.Rotation[a][0] * A[0][c] + op.Rotation[a][1] * A[1][c] +
+                                                               op.Rotation[a][2] * A[2][c]);
+            Vec3f p{};
+            for (int a = 0; a < 3; ++a)
+                p[std::size_t(a)] = fold10(float(op.Rotation[a][0]) * b[0] + float(op.Rotation[a][1]) * b[1] +
+                                           float(op.Rotation[a][2]) * b[2] + op.Translation[std::size_t(a)]);
+            const std::string s = Tessera::fixed(Matrix_To_Xyz_Text(RA, p), 40);
+            if (listed(s)) continue;
+            bool skip = false;
+            for (int j = 1; j < L && !skip; ++j) {
+                const Vec3f& v = g.Centring_Vectors[std::size_t(j)];
+                const Vec3f q{fold10(p[0] + v[0]), fold10(p[1] + v[1]), fold10(p[2] + v[2])};
+                skip = listed(Tessera::fixed(Matrix_To_Xyz_Text(RA, q), 40));
+            }
+            if (skip) continue;
+            if (orbit.Position_Count == 48) break;
+            orbit.Positions[std::size_t(orbit.Position_Count++)] = Tessera::fixed(Tessera::adjustl(s), 40);
+        }
+        orbit.Multiplicity = L * orbit.Position_Count;
+    }
+}
+
+} // namespace
+
+void Set_SpaceGroup(std::string_view Group_Text, SpaceGroup_Type& Group,
+                    std::optional<std::span<const std::string>> Generator_Texts, std::optional<int> Generator_Total,
+                    std::optional<std::string_view> Mode, bool Force_Hall) {
+    Reset_SpaceGroup(Group);
+    Reset_Symmetry_Error();
+    for (auto& limits : Group.Asym_Unit) limits[1] = 1.0f;
+    Group.Gen_Hall_Symbol.clear();
+    GT::Init_Settings_Table();
+    GT::Init_Wyckoff_Table();
+
+    const std::string adjusted = Tessera::adjustl(Group_Text);
+    const std::string text20 = Tessera::fixed(adjusted, 20); // left-justified, then cut: case kept
+    std::string work = TSML_Text_Tools::Upper_Case(text20);
+    std::string mode;
+    int entry = 0;
+    bool unknown_on_failure = false;
+
+    if (!Mode) {
+        std::array<float, 10> vet{};
+        std::array<int, 10> ivet{};
+        int iv = 0;
+        TSML_Text_Tools::GETNUM(work, vet, ivet, iv);
+        if (iv == 1) {
+            const int n = ivet[0];
+            if (n < 1 || n > 230) {
+                Err_Symmetry.set(" Number of Space Group out of limits");
+                return;
+            }
+            entry = find_by_number(n, false);
+            work = Tessera::fixed(GT::setting_row(entry).hall_symbol, 20);
+            mode = "HAL";
+        } else if ((entry = find_by_hm(work)) > 0) {
+            mode = "HMS";
+            const bool exception = std::find(HMS_Exception_Settings.begin(), HMS_Exception_Settings.end(), entry) !=
+                                   HMS_Exception_Settings.end();
+            if (Force_Hall || exception) {
+                mode = "HAL";
+                work = Tessera::fixed(GT::setting_row(entry).hall_symbol, 20);
+            }
+        } else if ((entry = find_by_hall(work)) > 0) {
+            mode = "HAL";
+        } else if (Generator_Texts) {
+            mode = "GEN";
+        } else {
+            mode = "HAL";
+            unknown_on_failure = true;
+        }
+    } else {
+        mode = TSML_Text_Tools::Upper_Case(Tessera::adjustl(*Mode)).substr(0, 3);
+        if (mode == "HMS") {
+            entry = find_by_hm(work);
+        } else if (mode == "ITC") {
+            int n = 0;
+            if (Tessera::read_list(work, {&n}).ok()) {
+                if (n < 1 || n > 230) {
+                    Err_Symmetry.set(" The number of the space group should be in the interval [1,230]");
+                    return;
+                }
+                const bool two = std::find(Two_Origin_Numbers.begin(), Two_Origin_Numbers.end(), n) !=
+                                 Two_Origin_Numbers.end();
+                entry = find_by_number(n, two);
+            } else {
+                entry = find_by_hm(work);
+            }
+        } else if (mode == "HAL") {
+            entry = find_by_hall(work);
+        }
+    }
+
+    std::vector<Rot3> rot(Max_Work_Operators);
+    std::vector<Vec3f> tra(Max_Work_Operators);
+    rot[0] = Identity_Rotation;
+    Builder_Output out;
+    Tessera::FixedText<1> fix_letter;
+
+    auto texts_to_ops = [&](int n) {
+        for (int k = 0; k < n; ++k) {
+            Xyz_to_Op((*Generator_Texts)[std::size_t(k)], 1, rot[std::size_t(k)], tra[std::size_t(k)]);
+            if (Err_Symmetry.Err_Flag) return false;
+        }
+        return true;
+    };
+    auto generator_total = [&](const char* missing) {
+        if (!Generator_Texts || !Generator_Total) {
+            Err_Symmetry.set(missing);
+            return -1;
+        }
+        const int n = std::max(0, std::min<int>(*Generator_Total, int(Generator_Texts->size())));
+        if (n > Max_Work_Operators) {
+            Err_Symmetry.set(" Too many operator texts (more than 384)");
+            return -1;
+        }
+        return n;
+    };
+
+    if (mode == "HMS") {
+        const bool colon = Group_Text.find(':') != std::string_view::npos;
+        if (!colon || entry == 0) {
+            std::string symbol = text20;
+            if (colon) symbol = Tessera::fixed(Tessera::adjustl(Group_Text.substr(0, Group_Text.find(':'))), 20);
+            Interpret_HM_Symbol(out.system, out.centric, out.lattice, out.count, rot, tra, out.symbol, symbol);
+        } else {
+            work = Tessera::fixed(GT::setting_row(entry).hall_symbol, 20);
+            Interpret_Hall_Symbol(out.system, out.centric, out.lattice, out.count, rot, tra, out.symbol, out.centre,
+                                  out.generators, work);
+        }
+        if (entry == 0) {
+            Group.HM_Symbol = text20;
+            Group.Generator_Count = 0;
+        } else {
+            fill_from_entry(Group, entry);
+        }
+        if (!colon || entry == 0) {
+            Group.Setting_Type = "IT (Generated from Hermann-Mauguin symbol)";
+            if (entry) Group.Generator_Count = hm_generator_count(Group.Number);
+        } else {
+            Group.Setting_Type = "Generated from Hall symbol";
+            Group.Generator_Count = std::max(out.generators, 0);
+        }
+    } else if (mode == "ITC") {
+        std::string gen(109, ' ');
+        GT::Reset_Symtab_Error();
+        GT::Get_Generator_String(work, gen);
+        if (GT::Err_Symtab.Err_Flag) {
+            Err_Symmetry.set(" Problems in SpaceGroup: " + Tessera::trim(work) +
+                             " => the HM symbol or the number is incorrect ");
+            return;
+        }
+        const std::string list = Tessera::trim(gen);
+        int n = 0;
+        std::size_t start = 0;
+        while (true) {
+            const std::size_t semi = list.find(';', start);
+            const std::string piece = Tessera::fixed(Tessera::adjustl(list.substr(start, semi - start)), 20);
+            Xyz_to_Op(piece, 1, rot[std::size_t(n)], tra[std::size_t(n)]);
+            ++n;
+            if (Err_Symmetry.Err_Flag) return;
+            if (semi == std::string::npos || n == Max_Work_Operators) break;
+            start = semi + 1;
+        }
+        out.count = n;
+        char letter = ' ';
+        Group_Closure(out.system, out.centric, out.lattice, out.count, rot, tra, out.symbol, out.centre,
+                      out.generators, letter);
+        if (entry == 0) Group.HM_Symbol = text20;
+        else fill_from_entry(Group, entry);
+        Group.Setting_Type = "Generated from explicit IT generators";
+    } else if (mode == "HAL") {
+        Interpret_Hall_Symbol(out.system, out.centric, out.lattice, out.count, rot, tra, out.symbol, out.centre,
+                              out.generators, work);
+        if (Err_Symmetry.Err_Flag && unknown_on_failure) {
+            Err_Symmetry.set(" Unknown space-group symbol: " + Tessera::trim(adjusted));
+            return;
+        }
+        if (entry == 0) Group.Hall_Symbol = work.substr(0, 16);
+        else fill_from_entry(Group, entry);
+        Group.Setting_Type = "Generated from Hall symbol";
+    } else if (mode == "GEN") {
+        const int n = generator_total(" Generators should be provided in GEN calling Set_SpaceGroup");
+        if (n < 0) return;
+        for (int k = 0; k < n; ++k) {
+            bool valid = false;
+            Check_Generator((*Generator_Texts)[std::size_t(k)], valid);
+            if (!valid) {
+                if (!Err_Symmetry.Err_Flag) Err_Symmetry.set(" Wrong generator: " + Tessera::trim((*Generator_Texts)[std::size_t(k)]));
+                return;
+            }
+        }
+        if (!texts_to_ops(n)) return;
+        out.count = n;
+        char letter = ' ';
+        Group_Closure(out.system, out.centric, out.lattice, out.count, rot, tra, out.symbol, out.centre,
+                      out.generators, letter);
+        Group.HM_Symbol = "unknown";
+        Group.Setting_Type = "Non-Conventional (user-given operators)";
+    } else if (mode == "FIX") {
+        const int n = generator_total(" Generators should be provided if FIX option is Used");
+        if (n < 0) return;
+        if (!texts_to_ops(n)) return;
+        const std::string_view given = Tessera::len_trim(Group_Text) > 0 ? Group_Text : std::string_view("Z");
+        out.deciding = Lattice_Type_From_Ops(out.system, out.centric, out.lattice, n, rot, tra, out.symbol,
+                                             out.centre, fix_letter, given);
+        out.count = n;
+        Group.HM_Symbol = "unknown";
+        Group.Hall_Symbol = "unknown";
+        Group.Laue_Class.clear();
+        Group.Setting_Choice = "Fixed";
+        Group.Setting_Type = "Non-Conventional (user-given operators)";
+        Group.Generator_Count = std::max(n - 1, 0);
+    } else {
+        Err_Symmetry.set(" Problems in SpaceGroup");
+        return;
+    }
+
+    // Fields from the builder.
+    if (mode != "FIX" && out.system >= 1 && out.system <= 7)
+        Group.Crystal_System = Crystal_System_Names[std::size_t(out.system - 1)];
+    const auto& ws = Work_State;
+    Group.Lattice_Letter = ws.Work_Lattice_Letter;
+    Group.Lattice_Symbol = out.symbol;
+    Group.Lattice_Count = std::clamp(ws.Work_Lattice_Count, 0, Max_Lattice_Points);
+    Group.Centring_Vectors.assign(ws.Work_Centring_Vectors.begin(),
+                                  ws.Work_Centring_Vectors.begin() + Group.Lattice_Count);
+    if (out.lattice >= 1 && out.lattice <= 8) Group.Bravais_Text = Bravais_Texts[std::size_t(out.lattice - 1)];
+    Group.Centric_Code = out.centric;
+    if (out.centric >= 0 && out.centric <= 2) Group.Centre_Text = Centre_Texts[std::size_t(out.centric)];
+    Group.Inversion_Centre = out.centre;
+    Group.Reduced_Op_Count = out.count;
+    if (mode == "HAL" || mode == "ITC" || mode == "GEN") Group.Generator_Count = std::max(out.generators, 0);
+
+    if (Err_Symmetry.Err_Flag) return;
+    const int N = std::clamp(Group.Reduced_Op_Count, 0, Max_Work_Operators);
+    const int L = std::max(Group.Lattice_Count, 1);
+    Group.Hexagonal = Has_Hexagonal_Columns(N, std::span<const Rot3>(rot).first(std::size_t(N)));
+    Work_State.Work_Hexagonal = Group.Hexagonal;
+
+    const bool fixed_list = mode == "FIX";
+    if (fixed_list) Group.Multiplicity = N;
+    else if (Group.Centric_Code == 0 || Group.Centric_Code == 2) Group.Multiplicity = N * L * 2;
+    else if (Group.Centric_Code == 1) Group.Multiplicity = N * L;
+    Group.Ops.assign(std::size_t(Group.Multiplicity), Sym_Oper_Type{});
+    for (int k = 0; k < N && k < Group.Multiplicity; ++k) Group.Ops[std::size_t(k)] = {rot[std::size_t(k)], tra[std::size_t(k)]};
+    if (!fixed_list && Group.Multiplicity > 0) {
+        int M = N;
+        if (Group.Centric_Code != 1) {
+            const Vec3f& c = Group.Inversion_Centre;
+            for (int k = 0; k < N; ++k) {
+                const Sym_Oper_Type& op = Group.Ops[std::size_t(k)];
+                Sym_Oper_Type& img = Group.Ops[std::size_t(N + k)];
+                img.Rotation = Negated(op.Rotation);
+                Vec3f t{};
+                for (int i = 0; i < 3; ++i)
+                    t[std::size_t(i)] = Group.Centric_Code == 0 ? 2.0f * c[std::size_t(i)] - op.Translation[std::size_t(i)]
+                                                                : -op.Translation[std::size_t(i)];
+                img.Translation = fold(t);
+            }
+            M = 2 * N;
+        }
+        int next = M;
+        for (int j = 1; j < L; ++j) {
+            const Vec3f& v = Group.Centring_Vectors[std::size_t(j)];
+            for (int k = 0; k < M; ++k) {
+                const Sym_Oper_Type& op = Group.Ops[std::size_t(k)];
+                Sym_Oper_Type& cp = Group.Ops[std::size_t(next++)];
+                cp.Rotation = op.Rotation;
+                cp.Translation = fold({op.Translation[0] + v[0], op.Translation[1] + v[1], op.Translation[2] + v[2]});
+            }
+        }
+    }
+    Group.Op_Texts.resize(std::size_t(Group.Multiplicity));
+    std::string text(50, ' ');
+    for (int k = 0; k < Group.Multiplicity; ++k) {
+        Op_to_Xyz(Group.Ops[std::size_t(k)].Rotation, Group.Ops[std::size_t(k)].Translation, text);
+        Group.Op_Texts[std::size_t(k)] = text;
+    }
+
+    if (entry == 0) {
+        if (fixed_list) {
+            // One operator per rotation, and one per +-pair when the list is centrosymmetric.
+            std::vector<Sym_Oper_Type> reduced;
+            for (const Sym_Oper_Type& op : Group.Ops) {
+                bool seen = false;
+                const Rot3 minus = Negated(op.Rotation);
+                for (const Sym_Oper_Type& r : reduced)
+                    if (r.Rotation == op.Rotation || (Group.Centric_Code != 1 && r.Rotation == minus)) {
+                        seen = true;
+                        break;
+                    }
+                if (!seen) reduced.push_back(op);
+            }
+            Point_Group_From_Ops(reduced, Group.Centric_Code, Group.Hexagonal, Group.Laue_Class, Group.Point_Group);
+        } else {
+            Point_Group_From_Ops(Group, Group.Laue_Class, Group.Point_Group);
+        }
+    }
+    if (Group.Centric_Code == 0) {
+        const int k = fixed_list ? out.deciding : N + 1;
+        if (k >= 1 && k <= Group.Multiplicity)
+            Group.Centre_Text = Group.Centre_Text.trimmed() + "  Gen(-1):" + Group.Op_Texts[std::size_t(k - 1)].trimmed();
+    }
+    if (mode == "GEN") Hall_From_Generators(Group);
+    // The Wyckoff texts are read with the error state cleared; an error of the steps before stays.
+    const Tessera::Error_State kept = Err_Symmetry;
+    if (!Group.HM_Symbol.blank()) wyckoff_positions(Group);
+    Err_Symmetry = kept;
+    const std::string lower = TSML_Text_Tools::Lower_Case(Group.HM_Symbol.view().substr(1));
+    Group.HM_Symbol = std::string(1, Group.HM_Symbol[0]) + lower;
+}
+
+} // namespace TSML_Symmetry

@@ -1,0 +1,363 @@
+// Hall symbol from generators. The derivation keeps the axis-based choice of terms; each term's
+// translation is tried modulo every centring vector, so the symbol found does not depend on which
+// member of a coset the reduced operators happen to hold.
+#include "symmetry/hall_from_generators.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "symmetry/closure.hpp"
+#include "symmetry/point_groups.hpp"
+#include "symtab/settings_table.hpp"
+
+namespace TSML_Symmetry {
+
+namespace {
+
+struct Reference {
+    int order;
+    Rot3 R;
+    char axis;
+    char reference;
+};
+
+const std::array<Reference, 19> Hall_Reference_Matrices{{
+    {2, {{{1, 0, 0}, {0, -1, 0}, {0, 0, -1}}}, 'x', ' '},
+    {2, {{{-1, 0, 0}, {0, 1, 0}, {0, 0, -1}}}, 'y', ' '},
+    {2, {{{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}}}, 'z', ' '},
+    {2, {{{-1, 0, 0}, {0, 0, -1}, {0, -1, 0}}}, '\'', 'x'},
+    {2, {{{0, 0, -1}, {0, -1, 0}, {-1, 0, 0}}}, '\'', 'y'},
+    {2, {{{0, -1, 0}, {-1, 0, 0}, {0, 0, -1}}}, '\'', 'z'},
+    {2, {{{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}}}, '"', 'x'},
+    {2, {{{0, 0, 1}, {0, -1, 0}, {1, 0, 0}}}, '"', 'y'},
+    {2, {{{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}}, '"', 'z'},
+    {3, {{{1, 0, 0}, {0, 0, 1}, {0, -1, -1}}}, 'x', ' '},
+    {3, {{{-1, 0, 1}, {0, 1, 0}, {-1, 0, 0}}}, 'y', ' '},
+    {3, {{{0, -1, 0}, {1, -1, 0}, {0, 0, 1}}}, 'z', ' '},
+    {3, {{{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}}, '*', ' '},
+    {4, {{{1, 0, 0}, {0, 0, 1}, {0, -1, 0}}}, 'x', ' '},
+    {4, {{{0, 0, 1}, {0, 1, 0}, {-1, 0, 0}}}, 'y', ' '},
+    {4, {{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}}, 'z', ' '},
+    {6, {{{1, 0, 0}, {0, 1, -1}, {0, 1, 0}}}, 'x', ' '},
+    {6, {{{0, 0, 1}, {0, 1, 0}, {-1, 0, 1}}}, 'y', ' '},
+    {6, {{{1, -1, 0}, {1, 0, 0}, {0, 0, 1}}}, 'z', ' '},
+}};
+
+constexpr std::array<char, 8> Letter_Names{'n', 'a', 'b', 'c', 'd', 'u', 'v', 'w'};
+constexpr std::array<Vec3i, 8> Hall_Letter_Vectors{
+    {{6, 6, 6}, {6, 0, 0}, {0, 6, 0}, {0, 0, 6}, {3, 3, 3}, {3, 0, 0}, {0, 3, 0}, {0, 0, 3}}};
+
+struct Hall_Term {
+    int Order = 0;
+    char Axis = ' ';
+    char Axis_Reference = ' ';
+    std::vector<std::string> Shift_Variants; // the derived choice first
+};
+
+const Reference* reference_of(const Rot3& r) {
+    const Rot3 m = Negated(r);
+    for (const Reference& ref : Hall_Reference_Matrices)
+        if (ref.R == r || ref.R == m) return &ref;
+    return nullptr;
+}
+
+int kind(const Rot3& r) { return Rotation_Kind(r); }
+
+// Letters N A B C D U V W, up to three, subtracted while they leave no negative component.
+std::string letter_rule(Vec3i v) {
+    std::string s;
+    for (int pass = 0; pass < 3 && v != Vec3i{0, 0, 0}; ++pass)
+        for (std::size_t k = 0; k < Hall_Letter_Vectors.size(); ++k) {
+            const Vec3i& l = Hall_Letter_Vectors[k];
+            if (v[0] >= l[0] && v[1] >= l[1] && v[2] >= l[2]) {
+                s += Letter_Names[k];
+                for (int i = 0; i < 3; ++i) v[std::size_t(i)] -= l[std::size_t(i)];
+                break;
+            }
+        }
+    return s;
+}
+
+Vec3i lattice_reduction(const Vec3i& v, char letter) {
+    Vec3i cur = v;
+    int best = v[0] + v[1] + v[2];
+    for (const Vec3i& c : Centring_Twelfths_Of(letter)) {
+        const Vec3i w{Mod12(v[0] - c[0]), Mod12(v[1] - c[1]), Mod12(v[2] - c[2])};
+        const int s = w[0] + w[1] + w[2];
+        if (s < best) {
+            best = s;
+            cur = w;
+        }
+    }
+    return cur;
+}
+
+// The translation symbols of v for an operator of an absolute order along an axis.
+std::string shift_text(Vec3i v, int abs_order, char axis) {
+    if ((abs_order == 3 || abs_order == 6) && (axis == 'x' || axis == 'y' || axis == 'z')) {
+        const int a = axis - 'x';
+        if (v[std::size_t((a + 1) % 3)] == 0 && v[std::size_t((a + 2) % 3)] == 0) {
+            const int along = v[std::size_t(a)];
+            char digit = 0;
+            if (abs_order == 3) digit = along == 4 ? '1' : along == 8 ? '2' : 0;
+            else digit = along == 2 ? '1' : along == 4 ? '2' : along == 8 ? '4' : along == 10 ? '5' : 0;
+            if (digit) return std::string(1, digit);
+        }
+    }
+    return letter_rule(v);
+}
+
+// The derived choice, then every (v - c) mod 12 for c the null vector and the centring vectors.
+std::vector<std::string> variants(const Vec3i& v, int abs_order, char axis, char letter) {
+    std::vector<std::string> out{shift_text(lattice_reduction(v, letter), abs_order, axis)};
+    const auto centring = Centring_Twelfths_Of(letter);
+    if (centring.empty()) return out;
+    std::vector<Vec3i> cs{Vec3i{0, 0, 0}};
+    cs.insert(cs.end(), centring.begin(), centring.end());
+    for (const Vec3i& c : cs) {
+        const std::string s =
+            shift_text({Mod12(v[0] - c[0]), Mod12(v[1] - c[1]), Mod12(v[2] - c[2])}, abs_order, axis);
+        if (std::find(out.begin(), out.end(), s) == out.end()) out.push_back(s);
+    }
+    return out;
+}
+
+int class_count(int number) {
+    if (number <= 2) return 1;
+    if (number <= 15) return 2;
+    if (number <= 88) return 4;
+    if (number <= 142) return 8;
+    if (number <= 148) return 3;
+    return 0;
+}
+
+int round24(float c) {
+    if (!std::isfinite(c)) return 0;
+    const double r = double(c) - std::floor(double(c));
+    return int(std::lround(24.0 * r));
+}
+
+} // namespace
+
+void Hall_From_Generators(SpaceGroup_Type& Group, std::string* Hall_Text) {
+    const int N = Group.Reduced_Op_Count;
+    if (N > 24 || N > int(Group.Ops.size())) {
+        Err_Symmetry.set(" Error in generators");
+        return;
+    }
+    std::vector<Sym_Oper_Type> work(Group.Ops.begin(), Group.Ops.begin() + std::max(N, 0));
+    // In a centrosymmetric group each improper operator stands for its proper partner (-R, 2c - t): the
+    // terms of a Hall symbol are proper there, whichever member of a pair the reduced list holds.
+    if (Group.Centric_Code == 0 || Group.Centric_Code == 2)
+        for (Sym_Oper_Type& op : work) {
+            if (Rotation_Kind(op.Rotation) >= 0) continue;
+            op.Rotation = Negated(op.Rotation);
+            for (int i = 0; i < 3; ++i) {
+                const float c = Group.Centric_Code == 0 ? Group.Inversion_Centre[std::size_t(i)] : 0.0f;
+                const float t = 2.0f * c - op.Translation[std::size_t(i)];
+                op.Translation[std::size_t(i)] = t - std::floor(t);
+            }
+        }
+    const char letter = Group.Lattice_Letter[0];
+    std::string head;
+    if (Group.Centric_Code == 2) head += '-';
+    head += letter;
+
+    std::vector<Hall_Term> terms;
+    auto add_term = [&](const Hall_Term& t) {
+        if (terms.size() == 4) {
+            Err_Symmetry.set(" Error in generators");
+            return false;
+        }
+        terms.push_back(t);
+        return true;
+    };
+    if (Group.Centric_Code == 0) {
+        const Vec3i v{Mod12(round24(Group.Inversion_Centre[0])), Mod12(round24(Group.Inversion_Centre[1])),
+                      Mod12(round24(Group.Inversion_Centre[2]))};
+        Hall_Term t;
+        t.Order = -1;
+        t.Axis = 'z';
+        t.Shift_Variants = variants(v, 1, 'z', letter);
+        terms.push_back(t);
+    }
+
+    // Operators off the reference axes take no part; the rest sorted by decreasing absolute order.
+    std::vector<char> alive(work.size());
+    for (std::size_t k = 0; k < work.size(); ++k) alive[k] = reference_of(work[k].Rotation) != nullptr;
+    std::size_t front = 0;
+    for (int n = 6; n >= 1; --n)
+        for (std::size_t i = 0; i < work.size(); ++i)
+            if (alive[i] && std::abs(kind(work[i].Rotation)) == n) {
+                std::swap(work[i], work[front]);
+                std::swap(alive[i], alive[front]);
+                ++front;
+            }
+    const std::size_t K = front;
+    if (K == 0) {
+        Hall_Term t;
+        t.Order = 1;
+        t.Axis = 'z';
+        t.Shift_Variants = {""};
+        terms.push_back(t);
+    }
+    std::array<int, 7> count{};
+    for (std::size_t m = 0; m < K; ++m) ++count[std::size_t(std::abs(kind(work[m].Rotation)))];
+    if (count[6] > 0) count[3] = 0;
+    for (std::size_t m = 0; m < K; ++m) {
+        const int kd = kind(work[m].Rotation);
+        const int ao = std::abs(kd);
+        if (count[std::size_t(ao)] == 0) continue;
+        const Reference& ref = *reference_of(work[m].Rotation);
+        Hall_Term t;
+        t.Order = kd;
+        t.Axis = ref.axis;
+        const bool diagonal = ref.axis == '\'' || ref.axis == '"';
+        bool make = false;
+        if (K == 1) {
+            make = true;
+        } else if (count[6] > 0) {
+            make = (ao == 6 && ref.axis == 'z') || (ao == 2 && diagonal && ref.reference == 'z');
+        } else if (count[4] > 0) {
+            make = (ao == 4 && ref.axis == 'z') || (ao == 3 && ref.axis == '*') || (ao == 2 && ref.axis == 'x');
+        } else if (count[3] > 0) {
+            make = (ao == 3 && (ref.axis == 'z' || ref.axis == '*')) ||
+                   (ao == 2 && (diagonal || ref.axis == 'x' || ref.axis == 'z'));
+        } else if (count[2] > 0) {
+            make = ao == 2 && (ref.axis == 'z' || ref.axis == 'x');
+        }
+        if (!make) continue;
+        if (diagonal) t.Axis_Reference = ref.reference;
+        t.Shift_Variants = variants(Twelfths_Of(work[m].Translation), ao, ref.axis, letter);
+        if (!add_term(t)) return;
+    }
+
+    // One diagonal kind only: a prime term referred to z keeps it, otherwise the double prime stays.
+    int prime = -1, dprime = -1;
+    for (std::size_t k = 0; k < terms.size(); ++k) {
+        if (terms[k].Axis == '\'') prime = int(k);
+        if (terms[k].Axis == '"') dprime = int(k);
+    }
+    if (prime >= 0 && dprime >= 0)
+        terms.erase(terms.begin() + (terms[std::size_t(prime)].Axis_Reference == 'z' ? dprime : prime));
+
+    auto ao = [&](std::size_t k) { return std::abs(terms[k].Order); };
+    auto rule2 = [&]() {
+        if (ao(0) < ao(1) || (ao(0) == ao(1) && terms[1].Axis == 'z')) std::swap(terms[0], terms[1]);
+    };
+    auto to_end = [&](std::size_t k) {
+        const Hall_Term t = terms[k];
+        terms.erase(terms.begin() + long(k));
+        terms.push_back(t);
+    };
+    if (terms.size() == 2) {
+        rule2();
+    } else if (terms.size() == 3) {
+        if (ao(0) == 1 || ao(0) == 3) to_end(0);
+        if (ao(1) == 1 || ao(1) == 3) std::swap(terms[1], terms[2]);
+        rule2();
+    } else if (terms.size() == 4) {
+        if (ao(0) == 1) to_end(0);
+        if (ao(1) == 1) to_end(1);
+        if (ao(2) == 1) std::swap(terms[2], terms[3]);
+        if (ao(0) == 3) {
+            const Hall_Term t = terms[0];
+            terms.erase(terms.begin());
+            terms.insert(terms.begin() + 2, t);
+        }
+        if (ao(1) == 3) std::swap(terms[1], terms[2]);
+        rule2();
+    }
+
+    // Orders and axes once; the translation symbols per combination.
+    std::vector<std::string> body(terms.size());
+    for (std::size_t k = 0; k < terms.size(); ++k) {
+        const Hall_Term& t = terms[k];
+        std::string s = t.Order < 0 ? "-" : "";
+        s += char('0' + std::abs(t.Order));
+        bool axis = false;
+        const int first = std::abs(terms[0].Order);
+        if (k == 0) {
+            axis = t.Axis != 'z';
+        } else if (k == 1) {
+            if (ao(k) == 2) {
+                if (first == 2 || first == 4) axis = t.Axis != 'x';
+                else if (first == 3 || first == 6) axis = t.Axis != '\'';
+                else axis = false;
+            } else {
+                axis = ao(k) != 1;
+            }
+        } else if (k == 2) {
+            axis = !(ao(k) == 1 || ao(k) == 3);
+        }
+        if (axis) s += t.Axis;
+        body[k] = s;
+    }
+    auto compose = [&](const std::vector<std::size_t>& pick) {
+        std::string s = head;
+        for (std::size_t k = 0; k < terms.size(); ++k) s += " " + body[k] + terms[k].Shift_Variants[pick[k]];
+        if (Group.Centric_Code == 2 && std::count(s.begin(), s.end(), '-') > 1) s.erase(s.rfind('-'), 1);
+        return Tessera::fixed(s, 20);
+    };
+
+    const std::vector<std::size_t> own(terms.size(), 0);
+    std::string found = compose(own);
+    int entry = 0;
+    TSML_Group_Tables::Init_Settings_Table();
+    std::vector<std::size_t> pick(terms.size(), 0);
+    for (bool more = true; more && entry == 0;) {
+        const std::string s = compose(pick);
+        const std::string_view key = std::string_view(s).substr(0, 16);
+        for (int row = 1; row <= TSML_Group_Tables::Num_Settings; ++row) {
+            const auto& rec = TSML_Group_Tables::setting_row(row);
+            if (!Tessera::fixed_equal(rec.hall_symbol, key)) continue;
+            const int need = class_count(rec.number);
+            if (need == 0 || need == N) {
+                entry = row;
+                found = s;
+            }
+            break;
+        }
+        // Next combination, the last term fastest.
+        more = false;
+        for (std::size_t k = terms.size(); k-- > 0;) {
+            if (++pick[k] < terms[k].Shift_Variants.size()) {
+                more = true;
+                break;
+            }
+            pick[k] = 0;
+        }
+    }
+    if (found[0] != '-') found = Tessera::fixed(" " + found, 20);
+
+    if (entry > 0) {
+        const auto& rec = TSML_Group_Tables::setting_row(entry);
+        Group.Number = rec.number;
+        Group.HM_Symbol = rec.hm_symbol;
+        Group.Hall_Symbol = rec.hall_symbol;
+        std::string laue(5, ' '), pg(5, ' ');
+        Laue_Symbol_From_Number(rec.laue_number, laue);
+        Point_Group_Symbol_From_Number(rec.pg_number, pg);
+        Group.Laue_Class = laue;
+        Group.Point_Group = pg;
+        Group.Setting_Choice = rec.setting_code;
+        Group.Setting_Type = "Tabulated Setting";
+        for (int i = 0; i < 3; ++i) {
+            Group.Asym_Unit[std::size_t(i)][0] = float(rec.asu_limits[std::size_t(i)]) / 24.0f;
+            Group.Asym_Unit[std::size_t(i)][1] = float(rec.asu_limits[std::size_t(i + 3)]) / 24.0f;
+        }
+    } else {
+        Group.HM_Symbol = "Unknown";
+        Group.Setting_Choice = "Gen.";
+        Group.Setting_Type = "Non-standard Setting";
+    }
+    if (Hall_Text) {
+        if (Hall_Text->empty()) *Hall_Text = found;
+        else Tessera::assign_fixed(*Hall_Text, found);
+    }
+}
+
+} // namespace TSML_Symmetry

@@ -1,0 +1,268 @@
+// Set_SpaceGroup: every setting by number, key and Hall symbol against the cctbx groups, the generator
+// routes (ITC, GEN with identification), fixed lists, the record relations and the failures.
+#include "symmetry/construction.hpp"
+
+#include <gtest/gtest.h>
+
+#include "build_fixture.hpp"
+#include "symmetry/closure.hpp"
+#include "symmetry/operator_texts.hpp"
+#include "symtab/settings_table.hpp"
+
+using namespace TSML_Symmetry;
+
+namespace {
+
+namespace GT = TSML_Group_Tables;
+
+// The record relations of a built group, and its operator set against cctbx.
+void expect_group(const SpaceGroup_Type& g, const symbuild_test::Expected_Group& e, const std::string& how) {
+    ASSERT_FALSE(Err_Symmetry.Err_Flag) << how << ": " << Err_Symmetry.message();
+    EXPECT_EQ(g.Multiplicity, e.order) << how;
+    EXPECT_EQ(g.Lattice_Count, e.lattice_points) << how;
+    EXPECT_EQ(g.Centric_Code != 1, e.centric) << how;
+    ASSERT_EQ(int(g.Ops.size()), g.Multiplicity) << how;
+    ASSERT_EQ(int(g.Op_Texts.size()), g.Multiplicity) << how;
+    EXPECT_EQ(g.Multiplicity, g.Reduced_Op_Count * g.Lattice_Count * (g.Centric_Code == 1 ? 1 : 2)) << how;
+    EXPECT_EQ(symbuild_test::Sorted_Tokens(g.Ops), e.ops) << how;
+    for (int k = 0; k < g.Multiplicity; ++k)
+        EXPECT_EQ(g.Op_Texts[std::size_t(k)].trimmed(), Op_to_Xyz(g.Ops[std::size_t(k)].Rotation, g.Ops[std::size_t(k)].Translation))
+            << how;
+    EXPECT_EQ(g.Ops[0].Rotation, Identity_Rotation) << how;
+    std::vector<std::string> centring;
+    for (const Vec3f& v : g.Centring_Vectors) centring.push_back(symbuild_test::Op_Token(Rot3{}, v).substr(9));
+    std::sort(centring.begin(), centring.end());
+    std::vector<std::string> want = e.centring;
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(centring, want) << how;
+}
+
+} // namespace
+
+TEST(Set_SpaceGroup, EverySettingByKeyAndByHallSymbol) {
+    GT::Init_Settings_Table();
+    for (const auto& e : symbuild_test::Expected_Groups()) {
+        const auto& rec = GT::setting_row(e.row);
+        SpaceGroup_Type g;
+        Set_SpaceGroup(rec.hm_symbol, g);
+        expect_group(g, e, "key " + std::string(rec.hm_symbol));
+        EXPECT_EQ(g.Number, e.number);
+        // A Hall symbol that is also a key ("P 2") is found as the key without a mode.
+        Set_SpaceGroup(rec.hall_symbol, g, "HAL");
+        expect_group(g, e, "Hall " + std::string(rec.hall_symbol));
+        EXPECT_EQ(g.Number, e.number);
+        EXPECT_EQ(g.Setting_Type.trimmed(), "Generated from Hall symbol");
+    }
+}
+
+TEST(Set_SpaceGroup, EveryNumberAndItsGenerators) {
+    const auto& groups = symbuild_test::Expected_Groups();
+    const int two_origin[] = {48,  50,  59,  68,  70,  85,  86,  88,  125, 126, 129, 130,
+                              133, 134, 137, 138, 141, 142, 201, 203, 222, 224, 227, 228};
+    for (int n = 1; n <= 230; ++n) {
+        const auto first = std::find_if(groups.begin(), groups.end(), [&](const auto& e) { return e.number == n; });
+        ASSERT_NE(first, groups.end());
+        SpaceGroup_Type g;
+        Set_SpaceGroup(std::to_string(n), g);
+        expect_group(g, *first, "number " + std::to_string(n));
+        // The generators of the tables describe origin choice 2 where a group has two.
+        const bool two = std::find(std::begin(two_origin), std::end(two_origin), n) != std::end(two_origin);
+        const auto& itc = two ? *(first + 1) : *first;
+        Set_SpaceGroup(std::to_string(n), g, "ITC");
+        expect_group(g, itc, "ITC " + std::to_string(n));
+        EXPECT_EQ(g.Setting_Type.trimmed(), "Generated from explicit IT generators");
+        if (two) EXPECT_EQ(g.Setting_Choice.trimmed(), "2") << n;
+    }
+}
+
+namespace {
+std::vector<std::string> texts_of(const symbuild_test::Expected_Group& e) {
+    std::vector<std::string> t;
+    for (const auto& tok : e.ops) {
+        Rot3 r{};
+        Vec3f v{};
+        for (int i = 0; i < 9; ++i) r[i / 3][i % 3] = tok[std::size_t(i)] == '-' ? -1 : tok[std::size_t(i)] == '+' ? 1 : 0;
+        for (int i = 0; i < 3; ++i) {
+            const char c = tok[std::size_t(9 + i)];
+            v[std::size_t(i)] = float(c >= 'a' ? c - 'a' + 10 : c - '0') / 12.0f;
+        }
+        t.push_back(Op_to_Xyz(r, v));
+    }
+    return t;
+}
+} // namespace
+
+TEST(Set_SpaceGroup, FullOperatorListsAsGeneratorsFindTheirSetting) {
+    const auto& groups = symbuild_test::Expected_Groups();
+    std::vector<int> unidentified;
+    for (const auto& e : groups) {
+        const std::vector<std::string> texts = texts_of(e);
+        SpaceGroup_Type g;
+        Set_SpaceGroup("", g, texts, int(texts.size()), "GEN");
+        expect_group(g, e, "GEN of row " + std::to_string(e.row));
+        if (g.Setting_Type.trimmed() == "Tabulated Setting") {
+            // The setting found has the same group.
+            const auto found = std::find_if(groups.begin(), groups.end(), [&](const auto& x) {
+                return Tessera::fixed_equal(GT::setting_row(x.row).hall_symbol, g.Hall_Symbol.view());
+            });
+            ASSERT_NE(found, groups.end());
+            EXPECT_EQ(found->ops, e.ops) << "row " << e.row << " taken for " << g.Hall_Symbol.str();
+            EXPECT_EQ(g.Number, e.number);
+        } else {
+            EXPECT_EQ(g.HM_Symbol.trimmed(), "Unknown");
+            EXPECT_EQ(g.Setting_Choice.trimmed(), "Gen.");
+            unidentified.push_back(e.row);
+        }
+    }
+    // Origin-shifted rows, rhombohedral axes, and two rows whose table symbols write an origin-centric
+    // group in "-1ac"/"-1ab" form.
+    EXPECT_EQ(unidentified, (std::vector<int>{362, 365, 505, 507, 510, 516, 518, 524, 526, 537, 538, 539, 540}));
+}
+
+TEST(Set_SpaceGroup, RoutesAndRecordFields) {
+    SpaceGroup_Type g;
+    Set_SpaceGroup("14", g);
+    EXPECT_EQ(g.Setting_Type.trimmed(), "Generated from Hall symbol");
+    EXPECT_EQ(g.Number, 14);
+    EXPECT_EQ(g.Multiplicity, 4);
+    EXPECT_EQ(g.Centric_Code, 2);
+
+    Set_SpaceGroup("P 21/c", g);
+    EXPECT_EQ(g.Setting_Type.trimmed(), "IT (Generated from Hermann-Mauguin symbol)");
+    EXPECT_EQ(g.Generator_Count, 1);
+    EXPECT_EQ(g.HM_Symbol.trimmed(), "P 21/c");
+    // Left-justified before it is cut: leading blanks lose nothing.
+    Set_SpaceGroup("      P 1 21/c 1", g, "HMS");
+    EXPECT_FALSE(Err_Symmetry.Err_Flag);
+    EXPECT_EQ(g.Number, 14);
+    EXPECT_EQ(g.HM_Symbol.trimmed(), "P 1 21/c 1");
+
+    // An exception key is built from its Hall symbol, unless the mode asks for the interpreter.
+    Set_SpaceGroup("P n m 21", g);
+    EXPECT_EQ(g.Setting_Type.trimmed(), "Generated from Hall symbol");
+    Set_SpaceGroup("P n m 21", g, "hms");
+    EXPECT_EQ(g.Setting_Type.trimmed(), "IT (Generated from Hermann-Mauguin symbol)");
+    Set_SpaceGroup("P 21/c", g, std::nullopt, std::nullopt, std::nullopt, true);
+    EXPECT_EQ(g.Setting_Type.trimmed(), "Generated from Hall symbol");
+
+    // A key with a suffix goes through the Hall symbol; ":R" stays as the table has it, lower-cased.
+    Set_SpaceGroup("R -3 C:R", g);
+    EXPECT_EQ(g.HM_Symbol.trimmed(), "R -3 c:r");
+    EXPECT_EQ(g.Setting_Type.trimmed(), "Generated from Hall symbol");
+    EXPECT_FALSE(g.Hexagonal);
+    Set_SpaceGroup("R -3 C", g);
+    EXPECT_TRUE(g.Hexagonal);
+    EXPECT_TRUE(Work_State.Work_Hexagonal);
+
+    // An untabulated Hermann-Mauguin symbol still builds in mode HMS.
+    Set_SpaceGroup("P 2/m 2/m 2/m", g, "HMS");
+    EXPECT_FALSE(Err_Symmetry.Err_Flag);
+    EXPECT_EQ(g.Number, 0);
+    EXPECT_EQ(g.Multiplicity, 8);
+    EXPECT_EQ(g.HM_Symbol.trimmed(), "P 2/m 2/m 2/m");
+    EXPECT_EQ(g.Point_Group.trimmed(), "mmm");
+
+    // F m -3 m: reduced operators, their inversion images, then one block of 48 per centring vector.
+    Set_SpaceGroup("F m -3 m", g);
+    ASSERT_EQ(g.Multiplicity, 192);
+    EXPECT_EQ(g.Reduced_Op_Count, 24);
+    for (int k = 0; k < 24; ++k) {
+        EXPECT_EQ(g.Ops[std::size_t(24 + k)].Rotation, Negated(g.Ops[std::size_t(k)].Rotation));
+        for (int j = 1; j < 4; ++j) {
+            const Sym_Oper_Type& c = g.Ops[std::size_t(48 * j + k)];
+            EXPECT_EQ(c.Rotation, g.Ops[std::size_t(k)].Rotation);
+            EXPECT_EQ(symbuild_test::Op_Token(c.Rotation, c.Translation),
+                      symbuild_test::Op_Token(c.Rotation, {g.Ops[std::size_t(k)].Translation[0] + g.Centring_Vectors[std::size_t(j)][0],
+                                                           g.Ops[std::size_t(k)].Translation[1] + g.Centring_Vectors[std::size_t(j)][1],
+                                                           g.Ops[std::size_t(k)].Translation[2] + g.Centring_Vectors[std::size_t(j)][2]}));
+        }
+    }
+    EXPECT_EQ(g.Bravais_Text.trimmed(), "  F: { 000;  0  1/2 1/2; 1/2  0  1/2; 1/2 1/2  0 }+");
+    EXPECT_GT(g.Wyckoff.Orbit_Count, 0);
+    // Wyckoff a of F m -3 m: one position, four lattice points.
+    EXPECT_EQ(g.Wyckoff.Orbits[0].Position_Count, 1);
+    EXPECT_EQ(g.Wyckoff.Orbits[0].Multiplicity, 4);
+
+    // A centre off the origin is written after the centre text.
+    Set_SpaceGroup("P 4/n", g, "HMS");
+    ASSERT_EQ(g.Centric_Code, 2);
+    Set_SpaceGroup("P 4/N:1", g);
+    ASSERT_EQ(g.Centric_Code, 0);
+    EXPECT_EQ(g.Centre_Text.trimmed(), "Centric (-1 not at origin)  Gen(-1):" + g.Op_Texts[std::size_t(g.Reduced_Op_Count)].trimmed());
+}
+
+TEST(Set_SpaceGroup, FixedOperatorLists) {
+    SpaceGroup_Type g;
+    const std::vector<std::string> p1{"x,y,z", "-x,-y,-z"};
+    Set_SpaceGroup("", g, p1, 2, "FIX");
+    EXPECT_EQ(g.Multiplicity, 2);
+    EXPECT_EQ(g.Reduced_Op_Count, 2);
+    EXPECT_EQ(g.Generator_Count, 1);
+    EXPECT_EQ(g.HM_Symbol.trimmed(), "unknown");
+    EXPECT_EQ(g.Hall_Symbol.trimmed(), "unknown");
+    EXPECT_EQ(g.Setting_Choice.trimmed(), "Fixed");
+    EXPECT_EQ(g.Op_Texts[1].trimmed(), "-x,-y,-z");
+    // A complete centrosymmetric list gets its point group from one operator per pair.
+    const std::vector<std::string> p2m{"x,y,z", "-x,y,-z", "-x,-y,-z", "x,-y,z"};
+    Set_SpaceGroup("", g, p2m, 4, "FIX");
+    EXPECT_EQ(g.Point_Group.trimmed(), "2/m");
+    EXPECT_EQ(g.Laue_Class.trimmed(), "2/m");
+    EXPECT_TRUE(g.Crystal_System.blank());
+    // The inversion off the origin: its own text follows "Gen(-1):".
+    const std::vector<std::string> off{"x,y,z", "-x+1/2,-y,-z"};
+    Set_SpaceGroup("", g, off, 2, "FIX");
+    EXPECT_EQ(g.Centric_Code, 0);
+    EXPECT_EQ(g.Centre_Text.trimmed(), "Centric (-1 not at origin)  Gen(-1):-x+1/2,-y,-z");
+    // The operators stay as given, centred lists included.
+    const std::vector<std::string> c{"x,y,z", "x+1/2,y+1/2,z", "-x,-y,-z", "-x+1/2,-y+1/2,-z"};
+    Set_SpaceGroup("", g, c, 4, "FIX");
+    EXPECT_EQ(g.Multiplicity, 4);
+    EXPECT_EQ(g.Centric_Code, 2);
+    EXPECT_EQ(g.Lattice_Letter.str(), "Z");
+    EXPECT_EQ(g.Op_Texts[3].trimmed(), "-x+1/2,-y+1/2,-z");
+}
+
+TEST(Set_SpaceGroup, Failures) {
+    struct Case {
+        std::string text;
+        std::optional<std::string> mode;
+        std::vector<std::string> generators;
+        bool give_generators;
+        std::string message;
+    };
+    const std::vector<std::string> none;
+    const Case cases[] = {
+        {"231", std::nullopt, none, false, " Number of Space Group out of limits"},
+        {"0", std::string("ITC"), none, false, " The number of the space group should be in the interval [1,230]"},
+        {"P 1", std::string("xyz"), none, false, " Problems in SpaceGroup"},
+        {"Q 21/q", std::string("ITC"), none, false, " Problems in SpaceGroup: Q 21/Q => the HM symbol or the number is incorrect"},
+        {"", std::string("GEN"), none, false, " Generators should be provided in GEN calling Set_SpaceGroup"},
+        {"", std::string("FIX"), none, false, " Generators should be provided if FIX option is Used"},
+        // Texts that are neither a key nor a Hall symbol are not read half-way.
+        {"P21/c", std::nullopt, none, false, " Unknown space-group symbol: P21/c"},
+        {"P 4/n:2", std::nullopt, none, false, " Unknown space-group symbol: P 4/n:2"},
+        {"Hello", std::nullopt, none, false, " Unknown space-group symbol: Hello"},
+        // Every generator text is read; the first bad one stops the build with its message.
+        {"", std::string("GEN"), {"-x,y,-z", "x,y", "-x,-y,-z"}, true,
+         "The matrix corresponding to a generator has a determinant with absolute value different of 1.0"},
+        {"", std::string("FIX"), {"x,y,z", "x,,z", "-x,-y,-z"}, true, " Blank operator field"},
+        {"", std::string("GEN"), {"-y,x,z", "-y,x-y,z"}, true, " Generators do not form a crystallographic space group"},
+        {"", std::string("FIX"), std::vector<std::string>(385, "x,y,z"), true, " Too many operator texts (more than 384)"},
+    };
+    for (const Case& c : cases) {
+        SpaceGroup_Type g;
+        std::optional<std::span<const std::string>> texts;
+        std::optional<int> total;
+        if (c.give_generators) {
+            texts = std::span<const std::string>(c.generators);
+            total = int(c.generators.size());
+        }
+        std::optional<std::string_view> mode;
+        if (c.mode) mode = *c.mode;
+        Set_SpaceGroup(c.text, g, texts, total, mode);
+        EXPECT_TRUE(Err_Symmetry.Err_Flag) << c.text;
+        EXPECT_EQ(Err_Symmetry.message(), Tessera::trim(c.message)) << c.text;
+        EXPECT_TRUE(g.Ops.empty()) << c.text;
+        EXPECT_EQ(g.Asym_Unit[0][1], 1.0f);
+    }
+}
