@@ -22,7 +22,7 @@ void Mag_Db_Match_Counts(Mag_Db_Group& g) {
     const auto n = static_cast<std::size_t>(g.Op_Count);
     d.Op_Point.resize(n, 0);
     d.Op_Trans.resize(n, Vec3i{});
-    d.Op_Trans_Den.resize(n, 0);
+    d.Op_Trans_Den.resize(n, 1);
     d.Op_Time.resize(n, 0);
     const auto sites = static_cast<std::size_t>(g.Wyck_Site_Count);
     d.Wyck_Trans.resize(sites);
@@ -32,10 +32,22 @@ void Mag_Db_Match_Counts(Mag_Db_Group& g) {
     for (std::size_t s = 0; s < sites; ++s) {
         const auto np = static_cast<std::size_t>(g.Wyck_Pos_Count[s]);
         d.Wyck_Trans[s].resize(np, Vec3i{});
-        d.Wyck_Den[s].resize(np, 0);
+        d.Wyck_Den[s].resize(np, 1);
         d.Wyck_Rot[s].resize(np, Rot3{});
         d.Wyck_Mag[s].resize(np, Rot3{});
     }
+}
+
+bool Mag_Db_Denominators_Valid(const Mag_Db_Group& g, const Mag_Db_Description& d) {
+    auto positive = [](const auto& list) {
+        for (int x : list)
+            if (x <= 0) return false;
+        return true;
+    };
+    if (!positive(d.Op_Trans_Den) || !positive(d.Latt_Den)) return false;
+    for (const auto& site : d.Wyck_Den)
+        if (!positive(site)) return false;
+    return g.Mag_Type != 4 || g.Og_Bns_Origin_Den > 0;
 }
 
 bool Mag_Db_Group_Ready(int g) {

@@ -304,6 +304,11 @@ bool read_all(std::string_view data) {
             ok = read_description(in, g, g.Og, problem);
             if (ok) Mag_Db_Match_Counts(g);
         }
+        if (ok && !(Mag_Db_Denominators_Valid(g, g.Bns) && (g.Mag_Type != 4 || Mag_Db_Denominators_Valid(g, g.Og)))) {
+            ok = false;
+            problem = "a denominator that is not positive, in the block ending at line " +
+                      std::to_string(in.line() - 1);
+        }
         if (!ok) {
             set_error("Error reading the data base, group " + std::to_string(gi + 1) + ": " + problem);
             return false;

@@ -15,6 +15,7 @@
 #include "magnetic/magnetic_database.hpp"
 #include "magnetic/magnetic_database_cache.hpp"
 #include "magnetic/magnetic_database_text.hpp"
+#include "../src/db_operator_texts.hpp"
 
 using namespace TSML_Mag_Database;
 
@@ -66,7 +67,10 @@ TEST(MagDbGenerated, LoadsAll1651Groups) {
     EXPECT_EQ(db.Groups[1650].Bns_Number_Text.trimmed(), "230.149");
     EXPECT_EQ(db.Groups[1650].Og_Number_Text.trimmed(), "230.5.1651");
     EXPECT_EQ(db.Nonhex_Op_Label[24].trimmed(), "-1");
-    EXPECT_EQ(db.Hex_Op_Label[1].trimmed(), "6z");
+    // The file's point-operator labels are the Seitz labels the listings use.
+    for (int n = 0; n < Mag_Db_Nonhex_Ops; ++n)
+        EXPECT_EQ(db.Nonhex_Op_Label[n].trimmed(), Db_Texts::Nonhex_Op_Labels[n]) << n + 1;
+    for (int n = 0; n < Mag_Db_Hex_Ops; ++n) EXPECT_EQ(db.Hex_Op_Label[n].trimmed(), Db_Texts::Hex_Op_Labels[n]) << n + 1;
 
     // The cache of the whole base reads back into fresh tables and writes the same bytes again.
     const auto dir = std::filesystem::temp_directory_path();

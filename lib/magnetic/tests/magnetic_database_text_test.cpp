@@ -76,16 +76,27 @@ TEST_F(MagDbText, LoadsEveryBlockOfASyntheticFile) {
     EXPECT_EQ(t4.Og_Bns_Rot, (Rot3{{{1, -1, 0}, {1, 1, 0}, {0, 0, 2}}})); // column order in the file
     EXPECT_EQ(t4.Og_Bns_Origin, (Vec3i{1, 0, 1}));
     EXPECT_EQ(t4.Og_Bns_Origin_Den, 2);
-    EXPECT_EQ(t4.Op_Count, 3); // the OG block's count is kept
-    EXPECT_EQ(t4.Bns.Op_Point.size(), 3u);
-    EXPECT_EQ(t4.Bns.Op_Point[2], 0); // beyond the BNS block: zero, never garbage
-    EXPECT_EQ(t4.Og.Op_Point[2], 4);
+    EXPECT_EQ(t4.Op_Count, 3);
+    EXPECT_EQ(t4.Bns.Op_Point[1], 14);
+    EXPECT_EQ(t4.Og.Op_Trans[1], (Vec3i{0, 0, 1}));
     EXPECT_EQ(t4.Bns.Latt_Count, 3);
     EXPECT_EQ(t4.Og.Latt_Count, 4);
     EXPECT_EQ(t4.Wyck_Pos_Count[0], 3);
     EXPECT_EQ(t4.Wyck_Mult[0], 6);
     EXPECT_EQ(t4.Og.Wyck_Rot[0][1], (Rot3{{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}}));
-    EXPECT_EQ(t4.Bns.Wyck_Rot[0].size(), 3u);
+    EXPECT_EQ(t4.Bns.Wyck_Rot[0][2], t4.Og.Wyck_Rot[0][2]);
+
+    // More operators and positions in the OG block: its counts are kept and the BNS entries beyond
+    // the BNS block exist, as neutral entries (denominator 1), never undefined ones.
+    const auto& mm = db.Groups[100];
+    EXPECT_EQ(mm.Op_Count, 3);
+    EXPECT_EQ(mm.Og.Op_Point[2], 4);
+    ASSERT_EQ(mm.Bns.Op_Point.size(), 3u);
+    EXPECT_EQ(mm.Bns.Op_Point[2], 0);
+    EXPECT_EQ(mm.Bns.Op_Trans_Den[2], 1);
+    EXPECT_EQ(mm.Wyck_Pos_Count[0], 3);
+    ASSERT_EQ(mm.Bns.Wyck_Den[0].size(), 3u);
+    EXPECT_EQ(mm.Bns.Wyck_Den[0][2], 1);
 }
 
 TEST_F(MagDbText, ListDirectedFormsReadTheSameValues) {
@@ -223,6 +234,9 @@ TEST_F(MagDbText, DamagedFilesFailWithGroupAndLine) {
         {"magnetic type 5", replaced("\"C2/m\"\n1\n", "\"C2/m\"\n5\n"),
          "Error reading the data base, group 12: magnetic type 5 outside 1..4 at line " +
              std::to_string(line12 + 1)},
+        {"zero denominator", replaced("1 1 0 2\n1\n4 8", "1 1 0 0\n1\n4 8"),
+         "Error reading the data base, group 12: a denominator that is not positive, in the block ending at line " +
+             std::to_string(line12 + 11)},
         {"truncated in group 1651", good.substr(0, good.size() - 30), ""},
         {"truncated after the point operators", Synthetic_Db::point_ops(), ""},
         {"unterminated text", replaced("\"C2/m\" 12 1", "\"C2/m 12 1"), ""},

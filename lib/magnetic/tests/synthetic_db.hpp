@@ -106,10 +106,34 @@ inline const char* empty_group =
     "\n"
     "0\n";
 
-// Group 100: type 4, a different operator count in the OG block (the OG count is kept), and a
-// non-symmetric OG-BNS matrix to show the column order.
+// Group 100: type 4 with a non-symmetric OG-BNS matrix to show the column order.
 inline const char* type4_group =
     "100 7 \"100.7\" \"P_c4\" 100 3 100 \"100.3.100\" \"P_2c4'\"\n"
+    "4\n"
+    "1 1 0 -1 1 0 0 0 2 1 0 1 2\n"
+    "3\n"
+    "1 0 0 0 1 1 14 1 0 0 2 -1 4 0 0 0 1 1\n"
+    "3\n"
+    "1 0 0 1 0 1 0 1 0 0 1 1\n"
+    "1\n"
+    "3 6 \"d\"\n"
+    "0 0 0 1 1 0 0 0 1 0 0 0 1 1 0 0 0 1 0 0 0 1\n"
+    "1 0 0 2 0 1 0 -1 0 0 0 0 1 0 -1 0 1 0 0 0 0 -1\n"
+    "0 0 0 1 0 -1 0 1 0 0 0 0 1 0 -1 0 1 0 0 0 0 1\n"
+    "3\n"
+    "1 0 0 0 1 1 14 0 0 1 2 -1 4 0 0 0 1 1\n"
+    "4\n"
+    "1 0 0 1 0 1 0 1 0 0 1 1 0 0 1 2\n"
+    "1\n"
+    "3 6 \"d\"\n"
+    "0 0 0 1 1 0 0 0 1 0 0 0 1 1 0 0 0 1 0 0 0 1\n"
+    "0 0 1 2 0 1 0 -1 0 0 0 0 1 0 -1 0 1 0 0 0 0 -1\n"
+    "0 0 0 1 0 -1 0 1 0 0 0 0 1 0 -1 0 1 0 0 0 0 1\n";
+
+// Group 101: type 4 whose OG block has more operators and positions than its BNS block (the OG
+// counts are kept).
+inline const char* type4_mismatch_group =
+    "100 8 \"100.8\" \"P_c4x\" 100 4 101 \"100.4.101\" \"P_2c4x\"\n"
     "4\n"
     "1 1 0 -1 1 0 0 0 2 1 0 1 2\n"
     "2\n"
@@ -147,6 +171,7 @@ inline std::string standard_file() {
         case 12: return centred_group;
         case 20: return empty_group;
         case 100: return type4_group;
+        case 101: return type4_mismatch_group;
         default: return "";
         }
     });

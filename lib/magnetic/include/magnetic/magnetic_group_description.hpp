@@ -1,0 +1,26 @@
+// The full description of one group of the loaded magnetic data base: numbers, type and symbols,
+// operators and lattice translations in the BNS (and for type 4 the OG) description, and the Wyckoff
+// positions, optionally in a non-standard setting.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <ostream>
+#include <string_view>
+
+namespace TSML_Mag_Database {
+
+using Setting_Matrix = std::array<std::array<float, 3>, 3>; // row i: new basis vector i on a, b, c
+using Origin_Shift = std::array<float, 3>;
+
+// Writes group g to unit, or to console when no unit is given (the two differ: without a unit the
+// operators, translations and positions are written as line pieces, several to a line). A setting
+// change needs both setting and origin; direct false applies the inverse of the change. The
+// selector ("BNS" or "OG", exact) counts for type 4 groups only. A singular setting matrix, an
+// unloaded base or a group number outside 1..1651 write one message line on console and nothing else.
+void write_magnetic_data(int g, std::ostream& console, std::ostream* unit = nullptr,
+                         const Setting_Matrix* setting = nullptr, const Origin_Shift* origin = nullptr,
+                         std::optional<bool> direct = std::nullopt,
+                         std::optional<std::string_view> selector = std::nullopt);
+
+} // namespace TSML_Mag_Database

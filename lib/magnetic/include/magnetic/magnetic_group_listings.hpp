@@ -1,0 +1,16 @@
+// Two short descriptions of one group of the loaded magnetic data base: a labelled text listing and
+// the same content as unformatted sequential records (one value or text per record).
+#pragma once
+
+#include <ostream>
+
+namespace TSML_Mag_Database {
+
+// Text listing of group g on unit. An unloaded base or g outside 1..1651 writes one message line on
+// console and nothing on unit.
+void Write_Magnetic_Group_Text(int g, std::ostream& unit, std::ostream& console);
+// The records of group g on a binary unit, each framed by its length (4-byte little-endian) before
+// and after, as sequential unformatted files are. Refusals as for the text listing.
+void Write_Magnetic_Group_Records(int g, std::ostream& unit, std::ostream& console);
+
+} // namespace TSML_Mag_Database
