@@ -55,21 +55,43 @@ int find_by_number(int n, bool second) {
 }
 
 int find_by_hm(std::string_view work) {
-    const std::string_view key = work.substr(0, std::min<std::size_t>(work.size(), 12));
+    static const std::vector<std::string> keys = [] {
+        std::vector<std::string> k;
+        for (int row = 1; row <= GT::Num_Settings; ++row) k.push_back(Tessera::trim(GT::setting_row(row).hm_symbol));
+        return k;
+    }();
+    const std::string_view key = Tessera::trim_view(work.substr(0, std::min<std::size_t>(work.size(), 12)));
     for (int row = 1; row <= GT::Num_Settings; ++row)
-        if (Tessera::fixed_equal(GT::setting_row(row).hm_symbol, key)) return row;
+        if (keys[std::size_t(row - 1)] == key) return row;
     return 0;
 }
 
 int find_by_hall(std::string_view work) {
-    const std::string_view key = work.substr(0, std::min<std::size_t>(work.size(), 16));
+    // The table is constant: its Hall symbols are turned to upper case once.
+    static const std::vector<std::string> upper = [] {
+        std::vector<std::string> u;
+        for (int row = 1; row <= GT::Num_Settings; ++row)
+            u.push_back(Tessera::trim(TSML_Text_Tools::Upper_Case(GT::setting_row(row).hall_symbol)));
+        return u;
+    }();
+    const std::string_view key = Tessera::trim_view(work.substr(0, std::min<std::size_t>(work.size(), 16)));
     for (int row = 1; row <= GT::Num_Settings; ++row)
-        if (Tessera::fixed_equal(TSML_Text_Tools::Upper_Case(GT::setting_row(row).hall_symbol), key)) return row;
+        if (upper[std::size_t(row - 1)] == key) return row;
     return 0;
 }
 
-bool equal_blind(std::string_view a, std::string_view b) {
-    return Tessera::fixed_equal(TSML_Text_Tools::Upper_Case(a), TSML_Text_Tools::Upper_Case(b));
+// The Wyckoff row of a symbol, compared case-blind (a stored symbol may carry ":r"); 0 when none.
+int find_wyckoff(std::string_view hm) {
+    static const std::vector<std::string> keys = [] {
+        std::vector<std::string> k;
+        for (int i = 1; i <= GT::Num_Wyckoff_Rows; ++i)
+            k.push_back(Tessera::trim(TSML_Text_Tools::Upper_Case(GT::wyckoff_row(i).hm_symbol)));
+        return k;
+    }();
+    const std::string key = Tessera::trim(TSML_Text_Tools::Upper_Case(hm.substr(0, std::min<std::size_t>(hm.size(), 12))));
+    for (int i = 1; i <= GT::Num_Wyckoff_Rows; ++i)
+        if (keys[std::size_t(i - 1)] == key) return i;
+    return 0;
 }
 
 Vec3f fold(const Vec3f& v) {
@@ -108,14 +130,9 @@ void fill_from_entry(SpaceGroup_Type& g, int entry) {
 }
 
 void wyckoff_positions(SpaceGroup_Type& g) {
-    const GT::Wyckoff_Table_Record* rec = nullptr;
-    const std::string_view hm = g.HM_Symbol.view().substr(0, 12);
-    for (int i = 1; i <= GT::Num_Wyckoff_Rows; ++i)
-        if (equal_blind(GT::wyckoff_row(i).hm_symbol, hm)) {
-            rec = &GT::wyckoff_row(i);
-            break;
-        }
-    if (!rec) return;
+    const int row = find_wyckoff(g.HM_Symbol.view());
+    if (row == 0) return;
+    const GT::Wyckoff_Table_Record* rec = &GT::wyckoff_row(row);
     const int L = std::max(g.Lattice_Count, 1);
     const int M = g.Multiplicity / L;
     Wyckoff_Type& w = g.Wyckoff;
@@ -138,6 +155,23 @@ void wyckoff_positions(SpaceGroup_Type& g) {
                 if (Tessera::fixed_equal(orbit.Positions[std::size_t(q)], s)) return true;
             return false;
         };
+        // The matrices and vectors of the positions listed from operators: the same numbers give the
+        // same text, so a repeat is recognised without writing it.
+        std::vector<std::pair<Mat3f, Vec3f>> numeric;
+        auto listed_numeric = [&](const Mat3f& m, const Vec3f& v) {
+            for (const auto& [nm, nv] : numeric)
+                if (nm == m && nv == v) return true;
+            return false;
+        };
+        {
+            // The representative as an operator would write it: when the texts agree, its numbers
+            // recognise the operators that map it onto itself.
+            Mat3f A1{};
+            for (int a = 0; a < 3; ++a)
+                for (int c = 0; c < 3; ++c) A1[std::size_t(a)][std::size_t(c)] = float(A[a][c]);
+            const Vec3f b1{fold10(b[0]), fold10(b[1]), fold10(b[2])};
+            if (Tessera::fixed_equal(Matrix_To_Xyz_Text(A1, b1), orbit.Positions[0])) numeric.emplace_back(A1, b1);
+        }
         for (int k = 1; k < M && k < int(g.Ops.size()); ++k) {
             const Sym_Oper_Type& op = g.Ops[std::size_t(k)];
             Mat3f RA{};
@@ -149,9 +183,15 @@ void wyckoff_positions(SpaceGroup_Type& g) {
             for (int a = 0; a < 3; ++a)
                 p[std::size_t(a)] = fold10(float(op.Rotation[a][0]) * b[0] + float(op.Rotation[a][1]) * b[1] +
                                            float(op.Rotation[a][2]) * b[2] + op.Translation[std::size_t(a)]);
+            if (listed_numeric(RA, p)) continue;
+            bool skip = false;
+            for (int j = 1; j < L && !skip; ++j) {
+                const Vec3f& v = g.Centring_Vectors[std::size_t(j)];
+                skip = listed_numeric(RA, {fold10(p[0] + v[0]), fold10(p[1] + v[1]), fold10(p[2] + v[2])});
+            }
+            if (skip) continue;
             const std::string s = Tessera::fixed(Matrix_To_Xyz_Text(RA, p), 40);
             if (listed(s)) continue;
-            bool skip = false;
             for (int j = 1; j < L && !skip; ++j) {
                 const Vec3f& v = g.Centring_Vectors[std::size_t(j)];
                 const Vec3f q{fold10(p[0] + v[0]), fold10(p[1] + v[1]), fold10(p[2] + v[2])};
@@ -160,6 +200,7 @@ void wyckoff_positions(SpaceGroup_Type& g) {
             if (skip) continue;
             if (orbit.Position_Count == 48) break;
             orbit.Positions[std::size_t(orbit.Position_Count++)] = Tessera::fixed(Tessera::adjustl(s), 40);
+            numeric.emplace_back(RA, p);
         }
         orbit.Multiplicity = L * orbit.Position_Count;
     }
