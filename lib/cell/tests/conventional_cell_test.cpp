@@ -74,9 +74,12 @@ TEST(ConventionalCell, LatticeOfEveryBravaisType) {
         // The conventional cell holds det(trans) lattice points of the reduced one.
         EXPECT_EQ(std::abs(TSML_Math3D::Determinant_I3(tr)), centring.at(letter));
         EXPECT_NEAR(conv.Volume, reduced.Volume * centring.at(letter), 1e-3f * conv.Volume);
-        if (name[0] == 'c' || name[0] == 't' || name[0] == 'o')
+        if (name[0] == 'c' || name[0] == 't' || name[0] == 'o') {
             for (float a : conv.Angles) EXPECT_NEAR(a, 90.0f, 0.01f);
-        if (name[0] == 'm') EXPECT_GE(conv.Angles[1], 90.0f);
+        }
+        if (name[0] == 'm') {
+            EXPECT_GE(conv.Angles[1], 90.0f);
+        }
         ++n;
     }
     EXPECT_EQ(n, 39);
