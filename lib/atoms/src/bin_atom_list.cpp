@@ -146,6 +146,10 @@ long long remaining_bytes(std::istream& in) {
     return static_cast<long long>(end - here);
 }
 
+// Above this count a stream of unknown size is read record by record (a short file then gives an
+// empty list instead of the partly filled one).
+constexpr int Max_Unchecked_Count = 1 << 16;
+
 } // namespace
 
 void Write_Bin_Atom_List(const Atom_List_Type& list, std::ostream& out) {
@@ -174,6 +178,33 @@ void Read_Bin_Atom_List(Atom_List_Type& list, std::istream& in, bool& ok) {
         ok = false;
         Deallocate_Atom_List(list);
         list.N_Atoms = 0;
+        return;
+    }
+    if (left < 0 && n > Max_Unchecked_Count) {
+        // The stream cannot tell its size: grow the array with the records actually read, so that a
+        // corrupt count cannot claim memory the file does not back.
+        Deallocate_Atom_List(list);
+        unsigned char rec[Bin_Atom_Size];
+        try {
+            for (int i = 0; i < n; ++i) {
+                in.read(reinterpret_cast<char*>(rec), Bin_Atom_Size);
+                Atom_Type a;
+                if (!decode(a, rec, static_cast<std::size_t>(in.gcount()))) {
+                    ok = false;
+                    Deallocate_Atom_List(list);
+                    list.N_Atoms = 0;
+                    return;
+                }
+                list.Atoms.push_back(a);
+            }
+        } catch (const std::exception&) {
+            ok = false;
+            Deallocate_Atom_List(list);
+            list.N_Atoms = 0;
+            return;
+        }
+        list.allocated = true;
+        list.N_Atoms = n;
         return;
     }
     int status = 0;

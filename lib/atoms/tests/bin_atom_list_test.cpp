@@ -171,6 +171,22 @@ TEST(BinAtomList, UnseekableStreamEndingInsideTheThirdAtom) {
     EXPECT_EQ(list.Atoms[2].Info.trimmed(), "None");
 }
 
+TEST(BinAtomList, HugeCountOnAnUnseekableStream) {
+    std::ostringstream out;
+    Write_Bin_Atom_List(sample(2), out);
+    std::string s = out.str();
+    s[0] = s[1] = s[2] = '\xff';
+    s[3] = '\x7f'; // 2147483647 atoms announced, two present
+    Pipe_Buffer buf(s);
+    std::istream in(&buf);
+    Atom_List_Type list;
+    bool ok = true;
+    Read_Bin_Atom_List(list, in, ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(list.N_Atoms, 0);
+    EXPECT_TRUE(list.Atoms.empty());
+}
+
 TEST(BinAtomList, LogicalReadsItsLowestBit) {
     std::ostringstream out;
     Write_Bin_Atom_List(sample(1), out);

@@ -19,7 +19,8 @@ void Write_Bin_Atom_List(const Atom_List_Type& list, std::ostream& out);
 // ok false on a short or failed read: of the count (list untouched), of an atom (the atoms before it
 // are filled, it holds the items read whole, the rest keep their defaults, N_Atoms the full count).
 // A negative count, or one above the bytes left in a seekable stream, gives ok false, N_Atoms 0 and a
-// released array. A count of 0 gives ok true and leaves the array as it was.
+// released array; so does a short stream of unknown size whose count exceeds 65536. A count of 0 gives
+// ok true and leaves the array as it was.
 void Read_Bin_Atom_List(Atom_List_Type& list, std::istream& in, bool& ok);
 
 } // namespace TSML_Atoms
