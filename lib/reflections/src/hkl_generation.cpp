@@ -1,0 +1,242 @@
+// Reflection list generation. The unique scan tests s first, then the asymmetric unit, and only
+// then the absence and the multiplicity, so that high-symmetry groups visit few operators per triple.
+#include "reflections/hkl_generation.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "math/sorting.hpp"
+#include "reflections/hkl_tests.hpp"
+#include "reflections/reciprocal_asu.hpp"
+
+namespace TSML_Hkl_Tools {
+
+namespace {
+
+struct Entry {
+    Hkl3 h;
+    int mult;
+    float s;
+};
+
+// A box edge beyond this is a caller error (an infinite or absurd limit), not a scan to run.
+constexpr int Max_Index = 100000;
+
+void s_range(float v1, float v2, std::string_view mode, float& smin, float& smax) {
+    float lo = std::min(v1, v2), hi = std::max(v1, v2);
+    if (!mode.empty() && (mode[0] == 'r' || mode[0] == 'R')) {
+        smin = 1.0f / (2.0f * hi);
+        smax = 1.0f / (2.0f * lo);
+    } else {
+        smin = lo;
+        smax = hi;
+    }
+}
+
+// The unique scan: at most capacity entries in scan order (h outermost, l innermost).
+std::vector<Entry> unique_scan(const Cell_Type& cell, const SpaceGroup_Type& group, bool friedel, float smin,
+                               float smax, std::int64_t capacity) {
+    std::vector<Entry> out;
+    if (capacity <= 0) return out;
+    const auto mx = Refl_Index_Maxima(cell, smax);
+    std::array<int, 3> mn{-mx[0], -mx[1], 0};
+    const Asu_Class cls = Select_Asu_Class(group);
+    if (!friedel || On_Rhombohedral_Axes(group)) {
+        mn = {-mx[0], -mx[1], -mx[2]};
+    } else {
+        switch (cls) {
+        case Asu_Class::Triclinic: mn = {-mx[0], -mx[1], 0}; break;
+        case Asu_Class::Mono_B:
+        case Asu_Class::Mono_C: mn = {-mx[0], 0, 0}; break;
+        case Asu_Class::Mono_A: mn = {0, -mx[1], 0}; break;
+        case Asu_Class::Trig_3: mn = {0, -mx[1], 0}; break;
+        case Asu_Class::Trig_31m: mn = {0, 0, -mx[2]}; break;
+        case Asu_Class::None: mn = {-mx[0], -mx[1], 0}; break;
+        default: mn = {0, 0, 0}; break;
+        }
+    }
+    for (int h = mn[0]; h <= mx[0]; ++h)
+        for (int k = mn[1]; k <= mx[1]; ++k)
+            for (int l = mn[2]; l <= mx[2]; ++l) {
+                if (h == 0 && k == 0 && l == 0) continue;
+                const Hkl3 t{h, k, l};
+                const float s = Refl_Sin_Theta_Lambda(t, cell);
+                if (!(s >= smin && s <= smax)) continue;
+                const Hkl3 a = Refl_In_Asu(t, group);
+                if (a != t) {
+                    if (friedel || a != Hkl3{-h, -k, -l} || Refl_Equivalent(t, a, group, false)) continue;
+                }
+                if (Refl_Is_Absent(t, group)) continue;
+                if (static_cast<std::int64_t>(out.size()) + 1 > capacity) return out;
+                out.push_back({t, Refl_Multiplicity(t, group, friedel), s});
+            }
+    return out;
+}
+
+// 1-based permutation ordering the entries by s, or the identity.
+std::vector<int> permutation(const std::vector<Entry>& e, std::optional<bool> no_sort) {
+    const int n = static_cast<int>(e.size());
+    std::vector<int> p(e.size());
+    for (int i = 0; i < n; ++i) p[static_cast<std::size_t>(i)] = i + 1;
+    if (no_sort.value_or(false) || n == 0) return p;
+    std::vector<float> s(e.size());
+    for (std::size_t i = 0; i < e.size(); ++i) s[i] = e[i].s;
+    TSML_Maths::SORT(std::span<const float>(s), n, std::span<int>(p));
+    return p;
+}
+
+std::vector<Entry> sorted_unique(const Cell_Type& cell, const SpaceGroup_Type& group, bool friedel, float v1,
+                                 float v2, std::string_view mode, std::int64_t capacity, std::optional<bool> no_sort) {
+    float smin = 0.0f, smax = 0.0f;
+    s_range(v1, v2, mode, smin, smax);
+    std::vector<Entry> e = unique_scan(cell, group, friedel, smin, smax, capacity);
+    const std::vector<int> p = permutation(e, no_sort);
+    std::vector<Entry> out;
+    out.reserve(e.size());
+    for (int i : p) out.push_back(e[static_cast<std::size_t>(i - 1)]);
+    return out;
+}
+
+std::vector<Entry> complete_scan(const Cell_Type& cell, const SpaceGroup_Type& group, float smin, float smax,
+                                 std::int64_t capacity, std::optional<Loop_Order> order,
+                                 std::optional<Index_Limits> limits) {
+    std::vector<Entry> out;
+    const auto mx = Refl_Index_Maxima(cell, smax);
+    std::array<int, 3> lo{-mx[0], -mx[1], -mx[2]}, hi = mx;
+    if (limits) {
+        for (int i = 0; i < 3; ++i) {
+            lo[i] = std::clamp((*limits)[i], -Max_Index, Max_Index);
+            hi[i] = std::clamp((*limits)[i + 3], -Max_Index, Max_Index);
+        }
+    }
+    Loop_Order o{3, 2, 1};
+    if (order) {
+        Loop_Order q = *order;
+        std::sort(q.begin(), q.end());
+        if (q == Loop_Order{1, 2, 3}) o = *order; // anything else is no permutation: keep the default
+    }
+    const int outer = o[2] - 1, middle = o[1] - 1, inner = o[0] - 1;
+    if (capacity <= 0) return out;
+    Hkl3 t{};
+    for (int a = lo[outer]; a <= hi[outer]; ++a) {
+        t[outer] = a;
+        for (int b = lo[middle]; b <= hi[middle]; ++b) {
+            t[middle] = b;
+            for (int c = lo[inner]; c <= hi[inner]; ++c) {
+                t[inner] = c;
+                if (t[0] == 0 && t[1] == 0 && t[2] == 0) continue;
+                const float s = Refl_Sin_Theta_Lambda(t, cell);
+                if (!(s >= smin && s <= smax)) continue;
+                if (Refl_Is_Absent(t, group)) continue;
+                if (static_cast<std::int64_t>(out.size()) + 1 > capacity) return out;
+                out.push_back({t, Refl_Multiplicity(t, group, false), s});
+            }
+        }
+    }
+    return out;
+}
+
+void fill_list(Hkl_Sf_List_Type& list, const std::vector<Entry>& e) {
+    list = Hkl_Sf_List_Type{};
+    list.Count = static_cast<int>(e.size());
+    list.Reflections.resize(e.size());
+    for (std::size_t i = 0; i < e.size(); ++i) {
+        list.Reflections[i].Hkl = e[i].h;
+        list.Reflections[i].Mult = e[i].mult;
+        list.Reflections[i].S = e[i].s;
+    }
+}
+
+template <class V> void apply_op(const V& h, float phase, const Sym_Oper_Type& op, V& new_h, float& new_phase) {
+    const auto& R = op.Rotation;
+    const auto& t = op.Translation;
+    V r{};
+    for (int j = 0; j < 3; ++j) r[j] = h[0] * R[0][j] + h[1] * R[1][j] + h[2] * R[2][j];
+    const float ht = t[0] * static_cast<float>(h[0]) + t[1] * static_cast<float>(h[1]) + t[2] * static_cast<float>(h[2]);
+    new_phase = std::fmod(phase - 360.0f * ht + 3600.0f, 360.0f);
+    new_h = r;
+}
+
+} // namespace
+
+std::array<int, 3> Refl_Index_Maxima(const Cell_Type& cell, float smax) {
+    std::array<int, 3> m{};
+    for (int i = 0; i < 3; ++i) {
+        const float x = 2.0f * cell.Lengths[i] * smax + 1.0f;
+        m[i] = std::isfinite(x) ? static_cast<int>(std::clamp(std::round(x), float(-Max_Index), float(Max_Index))) : 0;
+    }
+    return m;
+}
+
+void Refl_Unique_Array(const Cell_Type& cell, const SpaceGroup_Type& group, bool friedel, float value1,
+                       float value2, int& count, std::span<Hkl_Type> reflections) {
+    std::fill(reflections.begin(), reflections.end(), Hkl_Type{});
+    const std::vector<Entry> e = unique_scan(cell, group, friedel, std::min(value1, value2),
+                                             std::max(value1, value2), static_cast<std::int64_t>(reflections.size()));
+    count = static_cast<int>(e.size());
+    for (std::size_t i = 0; i < e.size(); ++i) reflections[i] = Hkl_Type{e[i].h, e[i].mult, e[i].s, 0};
+}
+
+void Refl_Unique_Sorted(const Cell_Type& cell, const SpaceGroup_Type& group, bool friedel, float value1,
+                        float value2, std::string_view mode, int& count, std::span<Hkl_Type> reflections,
+                        std::optional<bool> no_sort) {
+    std::fill(reflections.begin(), reflections.end(), Hkl_Type{});
+    const std::vector<Entry> e = sorted_unique(cell, group, friedel, value1, value2, mode,
+                                               static_cast<std::int64_t>(reflections.size()), no_sort);
+    count = static_cast<int>(e.size());
+    for (std::size_t i = 0; i < e.size(); ++i) reflections[i] = Hkl_Type{e[i].h, e[i].mult, e[i].s, 0};
+}
+
+void Refl_Unique_Sorted_Sf(const Cell_Type& cell, const SpaceGroup_Type& group, bool friedel, float value1,
+                           float value2, std::string_view mode, int& count, std::span<Hkl_Sf_Type> reflections,
+                           std::optional<bool> no_sort) {
+    const std::vector<Entry> e = sorted_unique(cell, group, friedel, value1, value2, mode,
+                                               static_cast<std::int64_t>(reflections.size()), no_sort);
+    count = static_cast<int>(e.size());
+    for (std::size_t i = 0; i < e.size(); ++i) {
+        reflections[i].Hkl = e[i].h;
+        reflections[i].Mult = e[i].mult;
+        reflections[i].S = e[i].s;
+    }
+}
+
+void Refl_Unique_Sf_List(const Cell_Type& cell, const SpaceGroup_Type& group, bool friedel, float value1,
+                         float value2, std::string_view mode, int max_count, Hkl_Sf_List_Type& list,
+                         std::optional<bool> no_sort) {
+    list = Hkl_Sf_List_Type{};
+    fill_list(list, sorted_unique(cell, group, friedel, value1, value2, mode, max_count, no_sort));
+}
+
+void Refl_Array_Limits(const Cell_Type& cell, const SpaceGroup_Type& group, float smin, float smax, int& count,
+                       std::span<Hkl_Type> reflections, std::optional<Loop_Order> order,
+                       std::optional<Index_Limits> limits) {
+    std::fill(reflections.begin(), reflections.end(), Hkl_Type{});
+    const std::vector<Entry> e =
+        complete_scan(cell, group, smin, smax, static_cast<std::int64_t>(reflections.size()), order, limits);
+    count = static_cast<int>(e.size());
+    for (std::size_t i = 0; i < e.size(); ++i) reflections[i] = Hkl_Type{e[i].h, e[i].mult, e[i].s, 0};
+}
+
+void Refl_Sf_List_Limits(const Cell_Type& cell, const SpaceGroup_Type& group, float smin, float smax, int& count,
+                         Hkl_Sf_List_Type& list, std::optional<Loop_Order> order,
+                         std::optional<Index_Limits> limits) {
+    list = Hkl_Sf_List_Type{};
+    const auto mx = Refl_Index_Maxima(cell, smax);
+    std::int64_t capacity = 1;
+    for (int m : mx) capacity *= 2LL * m + 1;
+    capacity = std::min<std::int64_t>(capacity, 2147483647LL);
+    fill_list(list, complete_scan(cell, group, smin, smax, capacity, order, limits));
+    count = list.Count;
+}
+
+void Refl_Apply_Op(const Hkl3& h, float phase, const Sym_Oper_Type& op, Hkl3& new_h, float& new_phase) {
+    apply_op(h, phase, op, new_h, new_phase);
+}
+
+void Refl_Apply_Op_Real(const Vec3f& h, float phase, const Sym_Oper_Type& op, Vec3f& new_h, float& new_phase) {
+    apply_op(h, phase, op, new_h, new_phase);
+}
+
+} // namespace TSML_Hkl_Tools
