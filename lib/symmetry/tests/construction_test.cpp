@@ -266,3 +266,25 @@ TEST(Set_SpaceGroup, Failures) {
         EXPECT_EQ(g.Asym_Unit[0][1], 1.0f);
     }
 }
+
+TEST(Set_SpaceGroup, WyckoffMultiplicitiesOfEveryTabulatedKey) {
+    std::ifstream in(std::string(TESSERA_TEST_DATA) + "/build_wyckoff_cctbx.txt");
+    std::string line;
+    int rows = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        const std::size_t bar = line.find('|');
+        const std::string key = line.substr(0, bar);
+        std::vector<int> want;
+        std::stringstream ss(line.substr(bar + 1));
+        for (int m; ss >> m;) want.push_back(m);
+        SpaceGroup_Type g;
+        Set_SpaceGroup(key, g);
+        ASSERT_FALSE(Err_Symmetry.Err_Flag) << key;
+        std::vector<int> got;
+        for (int i = 0; i < g.Wyckoff.Orbit_Count; ++i) got.push_back(g.Wyckoff.Orbits[std::size_t(i)].Multiplicity);
+        EXPECT_EQ(got, want) << key;
+        ++rows;
+    }
+    EXPECT_EQ(rows, 273);
+}
