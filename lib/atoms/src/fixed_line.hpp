@@ -2,6 +2,8 @@
 // only the columns they cover; appended items follow the last one placed.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -18,7 +20,7 @@ struct Fixed_Line {
     }
     Fixed_Line& add(std::string_view item) {
         if (text.size() < pos + item.size()) text.resize(pos + item.size(), ' ');
-        text.replace(pos, item.size(), item);
+        std::copy(item.begin(), item.end(), text.begin() + static_cast<std::ptrdiff_t>(pos));
         pos += item.size();
         return *this;
     }
