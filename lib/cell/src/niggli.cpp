@@ -217,7 +217,7 @@ void Niggli_Cell_NiggliMat(Niggli_Matrix& n_mat, Niggli_Point* point, Cell_Type*
 
     const Cell_Parameters p = parameters_of(n_mat);
     Set_Cell({p[0], p[1], p[2]}, {p[3], p[4], p[5]}, *cell, "C");
-    if (!trans) return;
+    if (!trans || Err_Cell.Err_Flag) return;
 
     if (det_i(t) < 0)
         for (auto& row : t)
