@@ -172,6 +172,22 @@ void wyckoff_positions(SpaceGroup_Type& g) {
             const Vec3f b1{fold10(b[0]), fold10(b[1]), fold10(b[2])};
             if (Tessera::fixed_equal(Matrix_To_Xyz_Text(A1, b1), orbit.Positions[0])) numeric.emplace_back(A1, b1);
         }
+        // When every listed position has its numbers and no listed text was cut, a text can equal a
+        // listed one only for numbers within 1E-3 of it (fractions in 24ths, decimals with 4 places):
+        // the texts of the far ones need not be written.
+        bool exact = !numeric.empty();
+        auto near_listed = [&](const Mat3f& m, const Vec3f& v) {
+            for (const auto& [nm, nv] : numeric) {
+                bool near = true;
+                for (int a = 0; a < 3 && near; ++a) {
+                    near = std::fabs(nv[std::size_t(a)] - v[std::size_t(a)]) < 1e-3f;
+                    for (int c = 0; c < 3 && near; ++c)
+                        near = std::fabs(nm[std::size_t(a)][std::size_t(c)] - m[std::size_t(a)][std::size_t(c)]) < 1e-3f;
+                }
+                if (near) return true;
+            }
+            return false;
+        };
         for (int k = 1; k < M && k < int(g.Ops.size()); ++k) {
             const Sym_Oper_Type& op = g.Ops[std::size_t(k)];
             Mat3f RA{};
@@ -190,17 +206,20 @@ void wyckoff_positions(SpaceGroup_Type& g) {
                 skip = listed_numeric(RA, {fold10(p[0] + v[0]), fold10(p[1] + v[1]), fold10(p[2] + v[2])});
             }
             if (skip) continue;
-            const std::string s = Tessera::fixed(Matrix_To_Xyz_Text(RA, p), 40);
-            if (listed(s)) continue;
+            const std::string full = Matrix_To_Xyz_Text(RA, p);
+            const std::string s = Tessera::fixed(full, 40);
+            if ((!exact || near_listed(RA, p)) && listed(s)) continue;
             for (int j = 1; j < L && !skip; ++j) {
                 const Vec3f& v = g.Centring_Vectors[std::size_t(j)];
                 const Vec3f q{fold10(p[0] + v[0]), fold10(p[1] + v[1]), fold10(p[2] + v[2])};
+                if (exact && !near_listed(RA, q)) continue;
                 skip = listed(Tessera::fixed(Matrix_To_Xyz_Text(RA, q), 40));
             }
             if (skip) continue;
             if (orbit.Position_Count == 48) break;
             orbit.Positions[std::size_t(orbit.Position_Count++)] = Tessera::fixed(Tessera::adjustl(s), 40);
             numeric.emplace_back(RA, p);
+            if (Tessera::len_trim(full) >= 40) exact = false;
         }
         orbit.Multiplicity = L * orbit.Position_Count;
     }
