@@ -299,6 +299,9 @@ void Set_SpaceGroup(std::string_view Group_Text, SpaceGroup_Type& Group,
     std::vector<Rot3> rot(Max_Work_Operators);
     std::vector<Vec3f> tra(Max_Work_Operators);
     rot[0] = Identity_Rotation;
+    // The Hall interpreter clears the arrays it is given: it is given the part a table can fill.
+    const std::span<Rot3> hall_rot = std::span<Rot3>(rot).first(Max_Closure_Table);
+    const std::span<Vec3f> hall_tra = std::span<Vec3f>(tra).first(Max_Closure_Table);
     Builder_Output out;
     Tessera::FixedText<1> fix_letter;
 
@@ -330,7 +333,7 @@ void Set_SpaceGroup(std::string_view Group_Text, SpaceGroup_Type& Group,
             Interpret_HM_Symbol(out.system, out.centric, out.lattice, out.count, rot, tra, out.symbol, symbol);
         } else {
             work = Tessera::fixed(GT::setting_row(entry).hall_symbol, 20);
-            Interpret_Hall_Symbol(out.system, out.centric, out.lattice, out.count, rot, tra, out.symbol, out.centre,
+            Interpret_Hall_Symbol(out.system, out.centric, out.lattice, out.count, hall_rot, hall_tra, out.symbol, out.centre,
                                   out.generators, work);
         }
         if (entry == 0) {
@@ -375,7 +378,7 @@ void Set_SpaceGroup(std::string_view Group_Text, SpaceGroup_Type& Group,
         else fill_from_entry(Group, entry);
         Group.Setting_Type = "Generated from explicit IT generators";
     } else if (mode == "HAL") {
-        Interpret_Hall_Symbol(out.system, out.centric, out.lattice, out.count, rot, tra, out.symbol, out.centre,
+        Interpret_Hall_Symbol(out.system, out.centric, out.lattice, out.count, hall_rot, hall_tra, out.symbol, out.centre,
                               out.generators, work);
         if (Err_Symmetry.Err_Flag && unknown_on_failure) {
             Err_Symmetry.set(" Unknown space-group symbol: " + Tessera::trim(adjusted));

@@ -177,16 +177,35 @@ bool pattern(char L, const Vec3i& v) {
 
 enum class Insert { Added, Duplicate, Foreign, Full };
 
+// A rotation with entries -1, 0, 1 as one number (its entries in base 3); -1 for any other matrix.
+int rotation_code(const Rot3& r) {
+    int code = 0;
+    for (const auto& row : r)
+        for (int v : row) {
+            if (v < -1 || v > 1) return -1;
+            code = 3 * code + v + 1;
+        }
+    return code;
+}
+
 struct Table {
     char L;
     std::vector<Seitz12> e;
+    std::vector<int> codes; // rotation_code of each entry
+
+    void push(const Seitz12& p) {
+        e.push_back(p);
+        codes.push_back(rotation_code(p.R));
+    }
 
     // Equal, or the same rotation with a sum or difference of translations in the lattice pattern.
     // A rotation already present with a translation outside it means the terms generate translations
     // the lattice does not have.
     Insert insert(const Seitz12& p, bool check_pattern, const char* overflow) {
-        for (const Seitz12& q : e) {
-            if (q.R != p.R) continue;
+        const int code = rotation_code(p.R);
+        for (std::size_t k = 0; k < e.size(); ++k) {
+            const Seitz12& q = e[k];
+            if (codes[k] != code || q.R != p.R) continue;
             if (q.t == p.t) return Insert::Duplicate;
             if (check_pattern) {
                 Vec3i s{}, d{};
@@ -204,7 +223,7 @@ struct Table {
             Err_Symmetry.set(overflow);
             return Insert::Full;
         }
-        e.push_back(p);
+        push(p);
         return Insert::Added;
     }
 };
@@ -396,7 +415,7 @@ void Interpret_Hall_Symbol(int& Crystal_System, int& Centric_Code, int& Lattice_
 
     Table table{letter, {}};
     table.e.reserve(Max_Closure_Table);
-    table.e.push_back(Seitz12{Identity_Rotation, {0, 0, 0}});
+    table.push(Seitz12{Identity_Rotation, {0, 0, 0}});
     const bool only_identity = terms.size() == 1 && terms[0].order == 1;
     for (const Term& tm : terms) {
         if (only_identity && tm.g.t == Vec3i{0, 0, 0}) break;
