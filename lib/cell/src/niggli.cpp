@@ -226,7 +226,18 @@ void Niggli_Cell_NiggliMat(Niggli_Matrix& n_mat, Niggli_Point* point, Cell_Type*
     const float mtol = 1.0E-4f * std::max(A, std::max(B, C));
     Mat3i chosen = t;
     Mat3i found{};
-    if (search_small_matrix(g0, {p[0], p[1], p[2]}, {p[3], p[4], p[5]}, g_red, mtol, found)) chosen = found;
+    if (search_small_matrix(g0, {p[0], p[1], p[2]}, {p[3], p[4], p[5]}, g_red, mtol, found)) {
+        chosen = found;
+    } else {
+        // The accumulated steps reproduce the metric up to rounding; anything else is reported.
+        const Mat3 g = transformed_metric(t, g0);
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                if (!(std::abs(g[i][j] - g_red[i][j]) <= 10.0f * mtol)) {
+                    Err_Cell.set(" Niggli_Cell_NiggliMat: no transformation reproduces the reduced cell");
+                    return;
+                }
+    }
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) (*trans)[i][j] = static_cast<float>(chosen[i][j]);
 }

@@ -18,7 +18,8 @@ using Cell_Parameters = std::array<float, 6>;
 
 // Reduces the matrix in place. Errors through Err_Cell (reset at entry): more than 100 passes, or a
 // non-positive A, B or C. The transformation (rows: reduced axes on the input axes, whole numbers,
-// determinant +1) is computed only when cell is also given; it always reproduces the reduced metric.
+// determinant +1) is computed only when cell is also given; it reproduces the reduced metric, and
+// when no matrix does (rounding in a very long reduction) the error state says so and trans is not written.
 void Niggli_Cell_NiggliMat(Niggli_Matrix& n_mat, Niggli_Point* point = nullptr, Cell_Type* cell = nullptr,
                            Mat3* trans = nullptr);
 
