@@ -413,7 +413,7 @@ void Interpret_Hall_Symbol(int& Crystal_System, int& Centric_Code, int& Lattice_
         }
     }
 
-    Table table{letter, {}};
+    Table table{letter, {}, {}};
     table.e.reserve(Max_Closure_Table);
     table.push(Seitz12{Identity_Rotation, {0, 0, 0}});
     const bool only_identity = terms.size() == 1 && terms[0].order == 1;

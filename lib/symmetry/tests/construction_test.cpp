@@ -71,7 +71,9 @@ TEST(Set_SpaceGroup, EveryNumberAndItsGenerators) {
         Set_SpaceGroup(std::to_string(n), g, "ITC");
         expect_group(g, itc, "ITC " + std::to_string(n));
         EXPECT_EQ(g.Setting_Type.trimmed(), "Generated from explicit IT generators");
-        if (two) EXPECT_EQ(g.Setting_Choice.trimmed(), "2") << n;
+        if (two) {
+            EXPECT_EQ(g.Setting_Choice.trimmed(), "2") << n;
+        }
     }
 }
 
@@ -161,6 +163,19 @@ TEST(Set_SpaceGroup, RoutesAndRecordFields) {
     EXPECT_EQ(g.Multiplicity, 8);
     EXPECT_EQ(g.HM_Symbol.trimmed(), "P 2/m 2/m 2/m");
     EXPECT_EQ(g.Point_Group.trimmed(), "mmm");
+
+    // ITC by symbol: the generators of the symbol's type, closed.
+    Set_SpaceGroup("P 21/c", g, "ITC");
+    EXPECT_FALSE(Err_Symmetry.Err_Flag);
+    EXPECT_EQ(g.Number, 14);
+    EXPECT_EQ(g.Multiplicity, 4);
+    EXPECT_EQ(g.Setting_Type.trimmed(), "Generated from explicit IT generators");
+    // A suffix the table does not have: the symbol before it is read by the interpreter.
+    Set_SpaceGroup("P 4/n:5", g, "HMS");
+    EXPECT_FALSE(Err_Symmetry.Err_Flag);
+    EXPECT_EQ(g.Number, 0);
+    EXPECT_EQ(g.Multiplicity, 8);
+    EXPECT_EQ(g.Setting_Type.trimmed(), "IT (Generated from Hermann-Mauguin symbol)");
 
     // F m -3 m: reduced operators, their inversion images, then one block of 48 per centring vector.
     Set_SpaceGroup("F m -3 m", g);

@@ -173,7 +173,9 @@ TEST(HM_Symbols, NotationErrors) {
         const HM_Result r = read(c.symbol);
         EXPECT_EQ(Err_Symmetry.Err_Flag, !c.message.empty()) << c.symbol;
         EXPECT_EQ(Err_Symmetry.message(), Tessera::trim(c.message)) << c.symbol;
-        if (!c.message.empty()) EXPECT_EQ(r.count, 1) << c.symbol;
+        if (!c.message.empty()) {
+            EXPECT_EQ(r.count, 1) << c.symbol;
+        }
     }
     // P 21/c/m reads as P 1 21/m 1.
     EXPECT_EQ(read("P 21/c/m").texts, read("P 1 21/m 1").texts);
