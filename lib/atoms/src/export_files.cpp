@@ -183,7 +183,6 @@ void Write_Grid_File(std::span<const double> grid, int na, int nb, int nc, const
 
 void Write_PDB_File(const Cell_Type& cell, const TSML_Symmetry::SpaceGroup_Type& group,
                     const TSML_Atoms::Atom_List_Type& list, std::string_view file_name) {
-    using TSML_Atoms_Detail::Fold;
     using Vec3 = std::array<float, 3>;
     Err_Export.reset();
     const std::string name = full_name(file_name, ".pdb");
@@ -203,15 +202,25 @@ void Write_PDB_File(const Cell_Type& cell, const TSML_Symmetry::SpaceGroup_Type&
         for (int c = 0; c < 3; ++c) out += fmt_F(cell.Orth_Cr_cel[r][c], 10, 6);
         out += "     " + fmt_F(0.0, 10, 5) + "\n";
     }
+    // The (x + 10) fold loses about 1E-6 on each coordinate, as much as the duplicate test allows, so
+    // images on special positions with thirds would be written twice: fold by x - floor(x) here.
+    auto fold = [](const Vec3& x) {
+        Vec3 r{};
+        for (int i = 0; i < 3; ++i) {
+            r[i] = std::isfinite(x[i]) ? x[i] - std::floor(x[i]) : x[i];
+            if (r[i] >= 1.0f) r[i] = 0.0f;
+        }
+        return r;
+    };
     const int m = std::max(0, std::min(group.Multiplicity, static_cast<int>(group.Ops.size())));
     int serial = 0;
     const int n = TSML_Atoms::Atom_Count(list);
     std::vector<Vec3> kept;
     for (int i = 0; i < n; ++i) {
         const auto& a = list.Atoms[i];
-        kept.assign(1, Fold(a.X));
+        kept.assign(1, fold(a.X));
         for (int j = 2; j <= m; ++j) {
-            const Vec3 x = Fold(TSML_Symmetry::Transform_Point(group.Ops[j - 1], kept[0]));
+            const Vec3 x = fold(TSML_Symmetry::Transform_Point(group.Ops[j - 1], kept[0]));
             bool seen = false;
             for (const Vec3& q : kept)
                 if (std::abs(x[0] - q[0]) + std::abs(x[1] - q[1]) + std::abs(x[2] - q[2]) < 1.0E-6f) {

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "atoms/export_files.hpp"
+#include "symmetry/construction.hpp"
 #include "test_groups.hpp"
 
 using namespace TSML_Export;
@@ -191,4 +192,23 @@ TEST(ExportPdb, RecordsInStandardColumns) {
     EXPECT_EQ(v[12].substr(0, 16), "ATOM      5    O");
     EXPECT_EQ(v[12].substr(76), " O");
     EXPECT_EQ(v[14], "END");
+}
+
+// Mg at 2c of P 63/m m c: images at (2/3, 1/3, 3/4) from different operators are one record.
+TEST(ExportPdb, SpecialPositionWithThirdsIsWrittenOnce) {
+    const fs::path dir = scratch();
+    TSML_Symmetry::SpaceGroup_Type g;
+    TSML_Symmetry::Set_SpaceGroup("P 63/m m c", g);
+    ASSERT_EQ(g.Multiplicity, 24);
+    const Cell_Type cell = cell_of({3.2f, 3.2f, 5.2f}, {90, 90, 120});
+    TSML_Atoms::Atom_List_Type list;
+    TSML_Atoms::Allocate_Atom_List(1, list);
+    list.Atoms[0].Chem_Symbol = "Mg";
+    list.Atoms[0].X = {1.0f / 3.0f, 2.0f / 3.0f, 0.25f};
+    Write_PDB_File(cell, g, list, (dir / "mg").string());
+    std::istringstream in(slurp(dir / "mg.pdb"));
+    int atoms = 0;
+    for (std::string l; std::getline(in, l);)
+        if (l.rfind("ATOM", 0) == 0) ++atoms;
+    EXPECT_EQ(atoms, 2);
 }
