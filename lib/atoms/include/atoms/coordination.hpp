@@ -1,0 +1,62 @@
+// The geometry module's coordination table: for every atom of a list, its neighbours within a
+// distance limit under the full symmetry of the group and the lattice translations, with source atom,
+// operator, translation and distance. Bond-valence sums and cost functions read it; the distance
+// listings fill it as a side effect.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "atoms/atom_records.hpp"
+#include "atoms/geometry_state.hpp"
+#include "cell/crystal_cell.hpp"
+#include "symmetry/spacegroup.hpp"
+
+namespace TSML_Geometry {
+
+using TSML_Crystal_Metrics::Cell_Type;
+
+// Arrays are indexed [atom][slot] from 0; the values they hold (atom and operator numbers) count from
+// 1. Slot s of atom i lies at R x + t + Neighbour_Trans[i][s], x the position of atom
+// Neighbour_Atom[i][s] and (R, t) operator Neighbour_Op[i][s] (the distance listing without
+// uncertainties stores the full translation, centring included, and no operator). Each atom's slot
+// vectors hold at least Neighbour_Count[i] entries; they grow when an atom has more neighbours than
+// the capacity, and Max_Neighbours then follows the largest count.
+struct Coordination_Type {
+    int Atom_Count = 0;
+    int Max_Neighbours = 0;
+    std::vector<int> Neighbour_Count;
+    std::vector<std::vector<int>> Neighbour_Atom;
+    std::vector<std::vector<int>> Neighbour_Op;
+    std::vector<std::vector<float>> Neighbour_Dist;
+    std::vector<std::vector<float>> Neighbour_Dist_Sigma;
+    std::vector<std::vector<std::array<float, 3>>> Neighbour_Trans;
+};
+
+inline Coordination_Type Coord_Table;
+
+// Discards the table and creates an empty one for n atoms; capacity = max(trunc((dmax / 0.4)^3), n m),
+// also stored in Max_Neighbours. An unusable size (negative, non-finite, beyond 32 bits) gives the
+// largest representable capacity; memory is only taken as slots are filled.
+void Allocate_Coordination(int n, int m, float dmax, int& capacity);
+void Deallocate_Coordination();
+
+// Every atom's neighbours within dmax (d <= dmax, d >= 0.001), slots ordered by source atom, operator,
+// then translation. The capacity argument is the value Allocate_Coordination gave; the table grows
+// when an atom has more neighbours, and to the list's atom count when it was sized for fewer.
+void Set_Coordination_All(int capacity, float dmax, const Cell_Type& cell, const TSML_Symmetry::SpaceGroup_Type& group,
+                          const TSML_Atoms::Atom_List_Type& atoms);
+
+// After atom moved (numbered from 1) changed its position: refreshes it and every atom that was or is
+// now its neighbour, translations included. A number outside the list does nothing.
+void Set_Coordination_Atom(int moved, int capacity, float dmax, const Cell_Type& cell,
+                           const TSML_Symmetry::SpaceGroup_Type& group, const TSML_Atoms::Atom_List_Type& atoms);
+
+namespace Coordination_Detail {
+// Slot s (0-based) of atom i, growing the atom's vectors and Max_Neighbours as needed.
+void Store_Slot(int i, int s, int atom, int op, float dist, const std::array<float, 3>& trans);
+// Rows for at least n atoms.
+void Ensure_Atoms(int n);
+} // namespace Coordination_Detail
+
+} // namespace TSML_Geometry

@@ -1,0 +1,60 @@
+// Measures of points: distances through a cell or between Cartesian and spherical points, vector and
+// torsion angles, folding of angles and coordinates, and distances and angles with standard
+// uncertainties propagated from the coordinate and cell deviations.
+#pragma once
+
+#include <array>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "atoms/geometry_state.hpp"
+#include "cell/crystal_cell.hpp"
+#include "cell/orth_derivatives.hpp"
+
+namespace TSML_Geometry {
+
+using Vec3 = std::array<float, 3>;
+using Vec3d = std::array<double, 3>;
+using Mat3 = std::array<std::array<float, 3>, 3>;
+using TSML_Crystal_Metrics::Cell_Type;
+using TSML_Crystal_Metrics::Deriv_Orth_Type;
+
+// Torsion of four Cartesian points in degrees. The sign is opposite to the triple product
+// b1 . (b2 x b3) (a planar trans chain gives -180); collinear points give 0.
+float Torsion_Angle(const Vec3& p1, const Vec3& p2, const Vec3& p3, const Vec3& p4);
+float Torsion_Angle_Vectors(const Vec3& b1, const Vec3& b2, const Vec3& b3);
+
+// Angle (radians) into (-pi, pi] for x >= -6 pi.
+float Angle_Mod(float x);
+std::vector<float> Angle_Mod(std::span<const float> x);
+
+// Angle in degrees between u and v, through the n x n metric g (row-major) when given; a vector of
+// length below 1.0E-5 gives 0.
+float Vector_Angle(std::span<const float> u, std::span<const float> v, std::span<const float> g = {});
+float Vector_Angle(std::span<const int> u, std::span<const int> v, std::span<const float> g = {});
+float Vector_Angle(const Vec3& u, const Vec3& v, const Mat3& g);
+
+// (x + 10) minus its truncation: [0, 1) for x >= -10.
+float Fold_Coordinate(float x);
+std::vector<float> Fold_Coordinate(std::span<const float> x);
+
+// |Cr_Orth_cel (x1 - x0)|; the double variant works in double from the single-precision matrix.
+float Cell_Distance(const Vec3& x0, const Vec3& x1, const Cell_Type& cell);
+double Cell_Distance(const Vec3d& x0, const Vec3d& x1, const Cell_Type& cell);
+
+// Code absent or "C"/"c": Cartesian points; "S"/"s": (r, theta, phi) in degrees; any other code 0.
+float Points_Distance(const Vec3& p1, const Vec3& p2, std::string_view code = {});
+
+// Distance of fractional points and its standard uncertainty from the coordinate deviations s0, s1
+// and the cell deviations. deriv must be built for cell.Frame (Orth_Matrix_Derivatives with the
+// cell's frame letter). Coincident points give distance 0 and uncertainty 0.
+void Distance_Sigma(const Cell_Type& cell, const Deriv_Orth_Type& deriv, const Vec3& x0, const Vec3& x1,
+                    const Vec3& s0, const Vec3& s1, float& dis, float& s);
+
+// Angle at xo (degrees) and its uncertainty; deriv as for Distance_Sigma. Resets Err_Geometry;
+// a distance at most 1.0E-4 sets "Some of the distances between atoms are zero! " and gives 0, 0.
+void Angle_Sigma(const Cell_Type& cell, const Deriv_Orth_Type& deriv, const Vec3& xa, const Vec3& xo,
+                 const Vec3& xb, const Vec3& sa, const Vec3& so, const Vec3& sb, float& ang, float& s);
+
+} // namespace TSML_Geometry

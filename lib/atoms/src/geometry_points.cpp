@@ -1,0 +1,174 @@
+// Measures of points, single precision unless a variant says otherwise.
+#include "atoms/geometry_points.hpp"
+
+#include <cmath>
+
+#include "math/trigonometry.hpp"
+
+namespace TSML_Geometry {
+
+namespace {
+
+Vec3 sub(const Vec3& a, const Vec3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+Vec3 cross(const Vec3& a, const Vec3& b) {
+    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+float dot(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+float norm(const Vec3& a) { return std::sqrt(dot(a, a)); }
+Vec3 mul(const Mat3& m, const Vec3& v) {
+    return {m[0][0] * v[0] + m[0][1] * v[1] + m[0][2] * v[2], m[1][0] * v[0] + m[1][1] * v[1] + m[1][2] * v[2],
+            m[2][0] * v[0] + m[2][1] * v[1] + m[2][2] * v[2]};
+}
+constexpr double Deg_Rad = 0.017453292519943295;
+constexpr double Rad_Deg = 57.29577951308232;
+
+} // namespace
+
+float Torsion_Angle_Vectors(const Vec3& b1, const Vec3& b2, const Vec3& b3) {
+    const Vec3 m1 = cross(b1, b2);
+    const Vec3 m2 = cross(b2, b3);
+    const Vec3 w = cross(m1, m2);
+    const float s = dot(w, b2) < 0.0f ? -1.0f : 1.0f;
+    const float l1 = norm(m1), l2 = norm(m2);
+    if (l1 < 1.0E-5f || l2 < 1.0E-5f) return 0.0f;
+    const float c = dot(m1, m2) / l1 / l2;
+    return -(s * TSML_Maths::Acos_Deg(c));
+}
+
+float Torsion_Angle(const Vec3& p1, const Vec3& p2, const Vec3& p3, const Vec3& p4) {
+    return Torsion_Angle_Vectors(sub(p2, p1), sub(p3, p2), sub(p4, p3));
+}
+
+float Angle_Mod(float x) {
+    const double y = std::fmod(double(x) + 18.84955592153876, 6.283185307179586);
+    const float yf = float(y);
+    if (double(yf) > 3.141592653589793) return float(double(yf) - 6.283185307179586);
+    return yf;
+}
+
+std::vector<float> Angle_Mod(std::span<const float> x) {
+    std::vector<float> r(x.size());
+    for (std::size_t i = 0; i < x.size(); ++i) r[i] = Angle_Mod(x[i]);
+    return r;
+}
+
+float Vector_Angle(std::span<const float> u, std::span<const float> v, std::span<const float> g) {
+    const std::size_t n = std::min(u.size(), v.size());
+    auto gdot = [&](std::span<const float> a, std::span<const float> b) {
+        float s = 0.0f;
+        for (std::size_t i = 0; i < n; ++i) {
+            float gb = 0.0f;
+            for (std::size_t j = 0; j < n; ++j) gb += g[i * n + j] * b[j];
+            s += a[i] * gb;
+        }
+        return s;
+    };
+    auto pdot = [&](std::span<const float> a, std::span<const float> b) {
+        float s = 0.0f;
+        for (std::size_t i = 0; i < n; ++i) s += a[i] * b[i];
+        return s;
+    };
+    const bool metric = g.size() >= n * n && !g.empty();
+    const float nu = std::sqrt(metric ? gdot(u, u) : pdot(u, u));
+    const float nv = std::sqrt(metric ? gdot(v, v) : pdot(v, v));
+    if (!(nu >= 1.0E-5f) || !(nv >= 1.0E-5f)) return 0.0f;
+    return TSML_Maths::Acos_Deg((metric ? gdot(u, v) : pdot(u, v)) / nu / nv);
+}
+
+float Vector_Angle(std::span<const int> u, std::span<const int> v, std::span<const float> g) {
+    std::vector<float> fu(u.begin(), u.end()), fv(v.begin(), v.end());
+    return Vector_Angle(std::span<const float>(fu), std::span<const float>(fv), g);
+}
+
+float Vector_Angle(const Vec3& u, const Vec3& v, const Mat3& g) {
+    const std::array<float, 9> flat{g[0][0], g[0][1], g[0][2], g[1][0], g[1][1], g[1][2], g[2][0], g[2][1], g[2][2]};
+    return Vector_Angle(std::span<const float>(u), std::span<const float>(v), std::span<const float>(flat));
+}
+
+float Fold_Coordinate(float x) {
+    const float y = x + 10.0f;
+    return y - std::trunc(y);
+}
+
+std::vector<float> Fold_Coordinate(std::span<const float> x) {
+    std::vector<float> r(x.size());
+    for (std::size_t i = 0; i < x.size(); ++i) r[i] = Fold_Coordinate(x[i]);
+    return r;
+}
+
+float Cell_Distance(const Vec3& x0, const Vec3& x1, const Cell_Type& cell) {
+    return norm(mul(cell.Cr_Orth_cel, sub(x1, x0)));
+}
+
+double Cell_Distance(const Vec3d& x0, const Vec3d& x1, const Cell_Type& cell) {
+    const Vec3d d{x1[0] - x0[0], x1[1] - x0[1], x1[2] - x0[2]};
+    double s = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        double c = 0.0;
+        for (int j = 0; j < 3; ++j) c += double(cell.Cr_Orth_cel[i][j]) * d[j];
+        s += c * c;
+    }
+    return std::sqrt(s);
+}
+
+float Points_Distance(const Vec3& p1, const Vec3& p2, std::string_view code) {
+    const char c = code.empty() ? 'C' : code[0];
+    if (c == 'C' || c == 'c') return norm(sub(p2, p1));
+    if (c == 'S' || c == 's') {
+        auto cart = [](const Vec3& p) {
+            using TSML_Maths::Cos_Deg;
+            using TSML_Maths::Sin_Deg;
+            return Vec3{p[0] * Sin_Deg(p[1]) * Cos_Deg(p[2]), p[0] * Sin_Deg(p[1]) * Sin_Deg(p[2]),
+                        p[0] * Cos_Deg(p[1])};
+        };
+        return norm(sub(cart(p2), cart(p1)));
+    }
+    return 0.0f;
+}
+
+void Distance_Sigma(const Cell_Type& cell, const Deriv_Orth_Type& deriv, const Vec3& x0, const Vec3& x1,
+                    const Vec3& s0, const Vec3& s1, float& dis, float& s) {
+    const Vec3 d = sub(x1, x0);
+    const Vec3 c = mul(cell.Cr_Orth_cel, d);
+    dis = norm(c);
+    s = 0.0f;
+    if (!(dis > 0.0f)) return; // coincident points: no defined uncertainty
+    const Mat3& m = cell.Cr_Orth_cel;
+    float sum = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        const float g = m[0][i] * c[0] + m[1][i] * c[1] + m[2][i] * c[2];
+        const float a = g * s1[i], b = g * s0[i];
+        sum += a * a + b * b;
+    }
+    for (int k = 0; k < 6; ++k) {
+        const float t = dot(mul(deriv[k], d), c);
+        float term;
+        if (k < 3)
+            term = t * cell.Lengths_Sigma[k];
+        else
+            term = float(double(t * cell.Angles_Sigma[k - 3]) * Deg_Rad);
+        sum += term * term;
+    }
+    s = std::sqrt(sum) / dis;
+}
+
+void Angle_Sigma(const Cell_Type& cell, const Deriv_Orth_Type& deriv, const Vec3& xa, const Vec3& xo,
+                 const Vec3& xb, const Vec3& sa, const Vec3& so, const Vec3& sb, float& ang, float& s) {
+    Reset_Geometry_Error();
+    ang = 0.0f;
+    s = 0.0f;
+    float r1, u1, r2, u2, r3, u3;
+    Distance_Sigma(cell, deriv, xa, xo, sa, so, r1, u1);
+    Distance_Sigma(cell, deriv, xb, xo, sb, so, r2, u2);
+    Distance_Sigma(cell, deriv, xa, xb, sa, sb, r3, u3);
+    if (!(r1 > 1.0E-4f) || !(r2 > 1.0E-4f) || !(r3 > 1.0E-4f)) {
+        Err_Geometry.set("Some of the distances between atoms are zero! ");
+        return;
+    }
+    const float c = (r1 / r2 + r2 / r1 - r3 * r3 / r1 / r2) * 0.5f;
+    ang = TSML_Maths::Acos_Deg(c);
+    const float a = u3 * r3 / r1 / r2, b = u1 / r1, e = u2 / r2;
+    s = float(double(std::sqrt(a * a + b * b + e * e)) * Rad_Deg);
+}
+
+} // namespace TSML_Geometry
