@@ -15,7 +15,7 @@
 #include "magnetic/magnetic_database.hpp"
 #include "magnetic/magnetic_database_cache.hpp"
 #include "magnetic/magnetic_database_text.hpp"
-#include "../src/db_operator_texts.hpp"
+#include "symmetry/magnetic_op_texts.hpp"
 
 using namespace TSML_Mag_Database;
 
@@ -69,8 +69,8 @@ TEST(MagDbGenerated, LoadsAll1651Groups) {
     EXPECT_EQ(db.Nonhex_Op_Label[24].trimmed(), "-1");
     // The file's point-operator labels are the Seitz labels the listings use.
     for (int n = 0; n < Mag_Db_Nonhex_Ops; ++n)
-        EXPECT_EQ(db.Nonhex_Op_Label[n].trimmed(), Db_Texts::Nonhex_Op_Labels[n]) << n + 1;
-    for (int n = 0; n < Mag_Db_Hex_Ops; ++n) EXPECT_EQ(db.Hex_Op_Label[n].trimmed(), Db_Texts::Hex_Op_Labels[n]) << n + 1;
+        EXPECT_EQ(db.Nonhex_Op_Label[n].trimmed(), TSML_Symmetry::Seitz_Labels_Cubic[n]) << n + 1;
+    for (int n = 0; n < Mag_Db_Hex_Ops; ++n) EXPECT_EQ(db.Hex_Op_Label[n].trimmed(), TSML_Symmetry::Seitz_Labels_Hexagonal[n]) << n + 1;
 
     // The cache of the whole base reads back into fresh tables and writes the same bytes again.
     const auto dir = std::filesystem::temp_directory_path();
