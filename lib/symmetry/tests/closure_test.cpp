@@ -153,6 +153,10 @@ TEST(Group_Closure, LatticeTranslationsThatArriveAsProducts) {
     EXPECT_EQ(z.centring.size(), 3u);
     // A whole-cell translation is no centring.
     EXPECT_EQ(close(ops_of({"x+1,y,z"})).letter, 'P');
+    // An R centring with a C centring: six lattice points, an unconventional lattice.
+    const Closure_Result rc = close(ops_of({"x+2/3,y+1/3,z+1/3", "x+1/2,y+1/2,z"}));
+    EXPECT_EQ(rc.lattice, 8);
+    EXPECT_EQ(rc.centring.size(), 5u);
     // A pure translation off the reference rows gives Z.
     const Closure_Result t = close(ops_of({"x+1/3,y,z"}));
     EXPECT_EQ(t.letter, 'Z');
