@@ -1,6 +1,8 @@
 // Creation and release of the magnetic group data base tables.
 #include "magnetic/magnetic_database.hpp"
 
+#include <algorithm>
+
 namespace TSML_Mag_Database {
 
 void Alloc_Magnetic_Database() {
@@ -20,10 +22,10 @@ void Free_Magnetic_Database() {
 void Mag_Db_Match_Counts(Mag_Db_Group& g) {
     Mag_Db_Description& d = g.Bns;
     const auto n = static_cast<std::size_t>(g.Op_Count);
-    d.Op_Point.resize(n, 0);
+    d.Op_Point.resize(n, 1);
     d.Op_Trans.resize(n, Vec3i{});
     d.Op_Trans_Den.resize(n, 1);
-    d.Op_Time.resize(n, 0);
+    d.Op_Time.resize(n, 1);
     const auto sites = static_cast<std::size_t>(g.Wyck_Site_Count);
     d.Wyck_Trans.resize(sites);
     d.Wyck_Den.resize(sites);
@@ -48,6 +50,13 @@ bool Mag_Db_Denominators_Valid(const Mag_Db_Group& g, const Mag_Db_Description& 
     for (const auto& site : d.Wyck_Den)
         if (!positive(site)) return false;
     return g.Mag_Type != 4 || g.Og_Bns_Origin_Den > 0;
+}
+
+bool Mag_Db_Points_Valid(const Mag_Db_Group& g, const Mag_Db_Description& d) {
+    const int limit = g.Bns_Number[0] >= 143 && g.Bns_Number[0] <= 194 ? Mag_Db_Hex_Ops : Mag_Db_Nonhex_Ops;
+    for (int k = 0; k < std::min<int>(g.Op_Count, static_cast<int>(d.Op_Point.size())); ++k)
+        if (d.Op_Point[k] < 1 || d.Op_Point[k] > limit) return false;
+    return true;
 }
 
 bool Mag_Db_Group_Ready(int g) {

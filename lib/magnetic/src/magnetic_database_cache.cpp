@@ -166,6 +166,7 @@ bool read_all(std::string_view data) {
             if (!read_description(r, g, g.Og)) return false;
             Mag_Db_Match_Counts(g);
         }
+        if (!Mag_Db_Points_Valid(g, g.Bns) || (g.Mag_Type == 4 && !Mag_Db_Points_Valid(g, g.Og))) return false;
         if (!Mag_Db_Denominators_Valid(g, g.Bns) || (g.Mag_Type == 4 && !Mag_Db_Denominators_Valid(g, g.Og)))
             return false;
     }

@@ -300,8 +300,18 @@ bool read_all(std::string_view data) {
             if (!ok) problem = in.problem();
         }
         ok = ok && read_description(in, g, g.Bns, problem);
+        if (ok && !Mag_Db_Points_Valid(g, g.Bns)) {
+            ok = false;
+            problem = "a point-operator number outside its table, in the operators before line " +
+                      std::to_string(in.line());
+        }
         if (ok && g.Mag_Type == 4) {
             ok = read_description(in, g, g.Og, problem);
+            if (ok && !Mag_Db_Points_Valid(g, g.Og)) {
+                ok = false;
+                problem = "a point-operator number outside its table, in the OG operators before line " +
+                          std::to_string(in.line());
+            }
             if (ok) Mag_Db_Match_Counts(g);
         }
         if (ok && !(Mag_Db_Denominators_Valid(g, g.Bns) && (g.Mag_Type != 4 || Mag_Db_Denominators_Valid(g, g.Og)))) {

@@ -87,12 +87,12 @@ TEST_F(MagDbText, LoadsEveryBlockOfASyntheticFile) {
     EXPECT_EQ(t4.Bns.Wyck_Rot[0][2], t4.Og.Wyck_Rot[0][2]);
 
     // More operators and positions in the OG block: its counts are kept and the BNS entries beyond
-    // the BNS block exist, as neutral entries (denominator 1), never undefined ones.
+    // the BNS block exist, as neutral entries (identity, denominator 1), never undefined ones.
     const auto& mm = db.Groups[100];
     EXPECT_EQ(mm.Op_Count, 3);
     EXPECT_EQ(mm.Og.Op_Point[2], 4);
     ASSERT_EQ(mm.Bns.Op_Point.size(), 3u);
-    EXPECT_EQ(mm.Bns.Op_Point[2], 0);
+    EXPECT_EQ(mm.Bns.Op_Point[2], 1);
     EXPECT_EQ(mm.Bns.Op_Trans_Den[2], 1);
     EXPECT_EQ(mm.Wyck_Pos_Count[0], 3);
     ASSERT_EQ(mm.Bns.Wyck_Den[0].size(), 3u);
@@ -237,6 +237,7 @@ TEST_F(MagDbText, DamagedFilesFailWithGroupAndLine) {
         {"zero denominator", replaced("1 1 0 2\n1\n4 8", "1 1 0 0\n1\n4 8"),
          "Error reading the data base, group 12: a denominator that is not positive, in the block ending at line " +
              std::to_string(line12 + 11)},
+        {"point operator 49", replaced("28 0 0 0 1 1 ! four", "49 0 0 0 1 1 ! four"), ""},
         {"truncated in group 1651", good.substr(0, good.size() - 30), ""},
         {"truncated after the point operators", Synthetic_Db::point_ops(), ""},
         {"unterminated text", replaced("\"C2/m\" 12 1", "\"C2/m 12 1"), ""},

@@ -87,12 +87,16 @@ void Alloc_Magnetic_Database();
 void Free_Magnetic_Database();
 
 // For the loaders: after the OG block of a type 4 group the shared counts are the OG ones; the
-// BNS entries grow (zero entries with denominator 1) or shrink to them, so every entry within the
-// counts exists.
+// BNS entries grow (identity operators, zero positions with denominator 1) or shrink to them, so
+// every entry within the counts exists.
 void Mag_Db_Match_Counts(Mag_Db_Group& g);
 
 // Every denominator of a description (and the OG-BNS origin of a type 4 group) is positive.
 bool Mag_Db_Denominators_Valid(const Mag_Db_Group& g, const Mag_Db_Description& d);
+
+// Every point-operator number of the description's operators is in the group's table (1..24 for the
+// BNS space groups 143-194, 1..48 otherwise).
+bool Mag_Db_Points_Valid(const Mag_Db_Group& g, const Mag_Db_Description& d);
 
 // True when the base is loaded and 1 <= g <= 1651.
 bool Mag_Db_Group_Ready(int g);
