@@ -11,6 +11,8 @@
 #include "reflections/hkl_tests.hpp"
 #include "reflections/reciprocal_asu.hpp"
 
+using TSML_Symmetry::Rot3;
+
 namespace TSML_Hkl_Tools {
 
 namespace {
@@ -35,6 +37,36 @@ void s_range(float v1, float v2, std::string_view mode, float& smin, float& smax
     }
 }
 
+// Refl_Is_Absent with the operators grouped by rotation and those with integral translations left
+// out (they never extinguish a reflection): the same answer, with h R = h tested once per rotation.
+struct Absence_Check {
+    std::vector<std::pair<Rot3, std::vector<Vec3f>>> by_rotation;
+
+    explicit Absence_Check(const SpaceGroup_Type& g) {
+        const int n = std::max(0, std::min(g.Multiplicity, static_cast<int>(g.Ops.size())));
+        for (int i = 0; i < n; ++i) {
+            const auto& op = g.Ops[static_cast<std::size_t>(i)];
+            const Vec3f& t = op.Translation;
+            if (t[0] == std::round(t[0]) && t[1] == std::round(t[1]) && t[2] == std::round(t[2])) continue;
+            auto it = std::find_if(by_rotation.begin(), by_rotation.end(),
+                                   [&](const auto& e) { return e.first == op.Rotation; });
+            if (it == by_rotation.end()) by_rotation.push_back({op.Rotation, {t}});
+            else it->second.push_back(t);
+        }
+    }
+    bool absent(const Hkl3& h) const {
+        const float fh = static_cast<float>(h[0]), fk = static_cast<float>(h[1]), fl = static_cast<float>(h[2]);
+        for (const auto& [R, ts] : by_rotation) {
+            if (Refl_Times_Matrix(h, R) != h) continue;
+            for (const Vec3f& t : ts) {
+                const float p = t[0] * fh + t[1] * fk + t[2] * fl;
+                if (std::fabs(p - std::round(p)) > Refl_Tolerance) return true;
+            }
+        }
+        return false;
+    }
+};
+
 // The unique scan: at most capacity entries in scan order (h outermost, l innermost).
 std::vector<Entry> unique_scan(const Cell_Type& cell, const SpaceGroup_Type& group, bool friedel, float smin,
                                float smax, std::int64_t capacity) {
@@ -43,6 +75,7 @@ std::vector<Entry> unique_scan(const Cell_Type& cell, const SpaceGroup_Type& gro
     const auto mx = Refl_Index_Maxima(cell, smax);
     std::array<int, 3> mn{-mx[0], -mx[1], 0};
     const Asu_Class cls = Select_Asu_Class(group);
+    const Absence_Check absence(group);
     if (!friedel || On_Rhombohedral_Axes(group)) {
         mn = {-mx[0], -mx[1], -mx[2]};
     } else {
@@ -68,7 +101,7 @@ std::vector<Entry> unique_scan(const Cell_Type& cell, const SpaceGroup_Type& gro
                 if (a != t) {
                     if (friedel || a != Hkl3{-h, -k, -l} || Refl_Equivalent(t, a, group, false)) continue;
                 }
-                if (Refl_Is_Absent(t, group)) continue;
+                if (absence.absent(t)) continue;
                 if (static_cast<std::int64_t>(out.size()) + 1 > capacity) return out;
                 out.push_back({t, Refl_Multiplicity(t, group, friedel), s});
             }
@@ -118,6 +151,7 @@ std::vector<Entry> complete_scan(const Cell_Type& cell, const SpaceGroup_Type& g
         if (q == Loop_Order{1, 2, 3}) o = *order; // anything else is no permutation: keep the default
     }
     const int outer = o[2] - 1, middle = o[1] - 1, inner = o[0] - 1;
+    const Absence_Check absence(group);
     if (capacity <= 0) return out;
     Hkl3 t{};
     for (int a = lo[outer]; a <= hi[outer]; ++a) {
@@ -129,7 +163,7 @@ std::vector<Entry> complete_scan(const Cell_Type& cell, const SpaceGroup_Type& g
                 if (t[0] == 0 && t[1] == 0 && t[2] == 0) continue;
                 const float s = Refl_Sin_Theta_Lambda(t, cell);
                 if (!(s >= smin && s <= smax)) continue;
-                if (Refl_Is_Absent(t, group)) continue;
+                if (absence.absent(t)) continue;
                 if (static_cast<std::int64_t>(out.size()) + 1 > capacity) return out;
                 out.push_back({t, Refl_Multiplicity(t, group, false), s});
             }
