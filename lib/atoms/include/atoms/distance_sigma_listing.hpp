@@ -1,0 +1,32 @@
+// Distances and angles around every atom under the full symmetry of the group, with standard
+// uncertainties from the coordinate and cell deviations; fills the coordination table with
+// operators and uncertainties and optionally writes the restraints help file and CIF geometry loops.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "atoms/atom_records.hpp"
+#include "atoms/coordination.hpp"
+#include "symmetry/spacegroup.hpp"
+
+namespace TSML_Geometry {
+
+// Optional outputs of Write_Distances_Restraints; an absent unit skips its output.
+struct Restraints_Options {
+    std::optional<int> listing_unit;    // written when above 0
+    std::optional<int> restraints_unit; // opened here on the file name (TSML_Restraints.tpcr without one)
+    std::optional<int> cif_unit;        // the caller's open unit, left open
+    std::optional<std::string_view> restraints_file;
+    std::optional<float> rdmax; // distance limit of the distance restraints; dmax without it
+    std::optional<float> ramin; // smallest angle proposed as a restraint; 45 without it
+};
+
+// Resets Err_Geometry and re-creates Coord_Table. More neighbours of one atom than the table's
+// capacity set " => Too many distances around atom: " + display name and stop; the restraints file
+// is then closed without its closing sections.
+void Write_Distances_Restraints(float dmax, float dangl, const Cell_Type& cell,
+                                const TSML_Symmetry::SpaceGroup_Type& group, const TSML_Atoms::Atom_List_Type& atoms,
+                                const Restraints_Options& options = {});
+
+} // namespace TSML_Geometry
