@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "math/fixed_text.hpp"
+#include "symmetry/symmetry_elements.hpp"
 
 namespace TSML_Mag_Structures::Listing_Support {
 
@@ -45,8 +46,9 @@ bool K_Equiv_Minus_K(const Vec3f& k, char letter) {
 }
 
 std::string Operator_Symbol(std::string_view op_text) {
-    (void)op_text;
-    return std::string();
+    std::string symbol(100, ' ');
+    TSML_Symmetry::Xyz_Symmetry_Symbol(op_text, symbol);
+    return Tessera::trim(symbol);
 }
 
 } // namespace TSML_Mag_Structures::Listing_Support

@@ -89,6 +89,7 @@ TEST(MagneticStructureListing, SymmetryPartOnlyWithoutAtoms) {
     EXPECT_EQ(first->size(), 100u);
     EXPECT_EQ(first->substr(50, 14), " => Latt( 2): ");
     EXPECT_EQ(*(first + 1), std::string(100, ' '));
+    EXPECT_TRUE(has_line(lines, " => SYMM(  2): -x,-y,-z" + std::string(49 - 23, ' ') + "Symbol: -1 0,0,0"));
     EXPECT_TRUE(has_line(lines, "    MSYMM( 2, 1): u,v,w,0.0"));
     EXPECT_EQ(count_prefix(lines, " => The crystallographic structure"), 0);
     EXPECT_EQ(out.str().find("Magnetic Structure Information"), std::string::npos);
@@ -200,7 +201,7 @@ TEST(ShubnikovListing, CentringLayoutAndCentre) {
     EXPECT_EQ(first->substr(50, 14), " => Latt( 2): ");
     EXPECT_EQ((first + 1)->rfind(" => Latt( 3): ", 0), 0u);
     EXPECT_EQ((first + 1)->size(), 100u);
-    EXPECT_EQ(count_prefix(lines, " => SYMM(  1): x,y,z"), 1);
+    EXPECT_TRUE(has_line(lines, " => SYMM(  1): x,y,z" + std::string(49 - 20, ' ') + "Symbol: 1"));
 
     // Primitive, centre off the origin: no centring vector (one blank line) and the centre line.
     sg.Lattice_Letter = "P";
