@@ -1,0 +1,24 @@
+// Readable listings of free atoms, of one molecule and of a whole molecular crystal, written to a
+// stream the caller gives.
+#pragma once
+
+#include <functional>
+#include <ostream>
+#include <span>
+
+#include "atoms/atom_records.hpp"
+#include "molecules/molecule_records.hpp"
+
+namespace TSML_Molecules {
+
+// Writes the first n atoms (none when n < 1; never more than the span holds).
+void Write_Free_Atoms_Info(std::span<const TSML_Atoms::Atom_Type> atoms, int n, std::ostream& out);
+void Write_Molecule_Info(const Molecule_Type& molecule, std::ostream& out);
+
+// The space-group block between the cell block and the atoms is written by write_group (the
+// space-group listing of the symmetry module); when it is empty the block is left out.
+using SpaceGroup_Writer = std::function<void(const TSML_Symmetry::SpaceGroup_Type&, std::ostream&)>;
+void Write_Molecular_Crystal_Info(const Molecular_Crystal_Type& crystal, std::ostream& out,
+                                  const SpaceGroup_Writer& write_group = {});
+
+} // namespace TSML_Molecules
