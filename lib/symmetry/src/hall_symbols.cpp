@@ -4,6 +4,7 @@
 #include "symmetry/hall_symbols.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -191,21 +192,38 @@ int rotation_code(const Rot3& r) {
 struct Table {
     char L;
     std::vector<Seitz12> e;
-    std::vector<int> codes; // rotation_code of each entry
+    std::vector<int> codes;              // rotation_code of each entry
+    std::array<std::int8_t, 19683> slot; // entry of each rotation code, -1 when none
+
+    explicit Table(char letter) : L(letter) {
+        slot.fill(-1);
+        e.reserve(Max_Closure_Table);
+        codes.reserve(Max_Closure_Table);
+    }
 
     void push(const Seitz12& p) {
+        const int code = rotation_code(p.R);
+        if (code >= 0) slot[std::size_t(code)] = std::int8_t(e.size());
         e.push_back(p);
-        codes.push_back(rotation_code(p.R));
+        codes.push_back(code);
+    }
+
+    // The entry with the rotation of p, -1 when there is none.
+    int find(const Seitz12& p) const {
+        const int code = rotation_code(p.R);
+        if (code >= 0) return slot[std::size_t(code)];
+        for (std::size_t k = 0; k < e.size(); ++k)
+            if (codes[k] < 0 && e[k].R == p.R) return int(k);
+        return -1;
     }
 
     // Equal, or the same rotation with a sum or difference of translations in the lattice pattern.
     // A rotation already present with a translation outside it means the terms generate translations
     // the lattice does not have.
     Insert insert(const Seitz12& p, bool check_pattern, const char* overflow) {
-        const int code = rotation_code(p.R);
-        for (std::size_t k = 0; k < e.size(); ++k) {
-            const Seitz12& q = e[k];
-            if (codes[k] != code || q.R != p.R) continue;
+        const int k = find(p);
+        if (k >= 0) {
+            const Seitz12& q = e[std::size_t(k)];
             if (q.t == p.t) return Insert::Duplicate;
             if (check_pattern) {
                 Vec3i s{}, d{};
@@ -413,8 +431,7 @@ void Interpret_Hall_Symbol(int& Crystal_System, int& Centric_Code, int& Lattice_
         }
     }
 
-    Table table{letter, {}, {}};
-    table.e.reserve(Max_Closure_Table);
+    Table table(letter);
     table.push(Seitz12{Identity_Rotation, {0, 0, 0}});
     const bool only_identity = terms.size() == 1 && terms[0].order == 1;
     for (const Term& tm : terms) {
@@ -430,10 +447,8 @@ void Interpret_Hall_Symbol(int& Crystal_System, int& Centric_Code, int& Lattice_
         Seitz12 p = g;
         for (int m = 2; m < n; ++m) {
             p = Seitz_Product(g, p);
-            bool same = false;
-            for (const Seitz12& q : table.e)
-                if (q == p) { same = true; break; }
-            if (same) continue;
+            const int same = table.find(p);
+            if (same >= 0 && table.e[std::size_t(same)] == p) continue;
             Seitz12 red = p;
             if (!reduce_phase1(letter, red.t)) continue;
             const Insert r = table.insert(red, true, " Dimension of Table exceeded (I)");
