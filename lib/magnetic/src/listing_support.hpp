@@ -1,5 +1,5 @@
-// Small services of the magnetic listings: Fortran-format lines on a stream, the centring translations
-// of a lattice letter, lattice-vector and k = -k tests, and the symmetry-element symbol of an operator.
+// Small services of the magnetic listings: Fortran-format lines on a stream, the lattice-vector and
+// k = -k tests for a lattice letter, and the symmetry-element symbol of an operator.
 #pragma once
 
 #include <initializer_list>
@@ -21,8 +21,6 @@ inline void write(std::ostream& out, std::string_view format, std::initializer_l
     write(out, format, std::vector<Tessera::Format_Value>(values));
 }
 
-// Centring translations of P, A, B, C, I, R, F (the zero translation first); P for another letter.
-std::vector<Vec3f> Centring_Of_Letter(char letter);
 // v is an integer vector plus one of the letter's centring translations.
 bool Is_Lattice_Vector(const Vec3f& v, char letter);
 // 2k is a reciprocal-lattice vector of the lattice of the letter.
