@@ -94,6 +94,16 @@ TEST(Unique_Reflections, EverySettingAgreesWithCctbx) {
             EXPECT_TRUE(seen.insert(a).second) << how;
         }
 
+        // The absence test alone, over the whole sphere, leaves cctbx's count of reflections.
+        const auto mx = Refl_Index_Maxima(cell, smax);
+        int present = 0;
+        for (int h = -mx[0]; h <= mx[0]; ++h)
+            for (int k = -mx[1]; k <= mx[1]; ++k)
+                for (int l = -mx[2]; l <= mx[2]; ++l)
+                    if ((h || k || l) && Refl_Sin_Theta_Lambda({h, k, l}, cell) <= smax && !Refl_Is_Absent({h, k, l}, g))
+                        ++present;
+        EXPECT_EQ(present, c.n_full) << how;
+
         // Without Friedel's law: one entry per class of the point group.
         int nf = 0, sumf = 0;
         Refl_Unique_Sorted(cell, g, false, 0.0f, smax, "s", nf, ref);
