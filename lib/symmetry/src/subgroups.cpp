@@ -6,7 +6,6 @@
 #include "math/fixed_text.hpp"
 #include "math/text_basics.hpp"
 #include "symmetry/construction.hpp"
-#include "symmetry/hall_from_generators.hpp"
 
 namespace TSML_Symmetry {
 
@@ -54,7 +53,8 @@ struct Search {
         kept = std::move(scratch);
         Reset_SpaceGroup(scratch);
         ++count;
-        Hall_From_Generators(kept);
+        // Set_SpaceGroup has already named a GEN build by its Hall symbol; naming it again would only
+        // replace the stored Hermann-Mauguin symbol by the table's upper-case spelling.
         if (!centric) return;
         for (const std::string& t : generators)
             if (t == inversion) return;

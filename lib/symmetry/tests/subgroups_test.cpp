@@ -40,6 +40,10 @@ TEST(Subgroups, SmallGroupsInOrder) {
     Subgroup_Membership member;
     Enumerate_Subgroups(c2m, subs, n, &member);
     EXPECT_EQ(halls(subs, n), (std::vector<std::string>{"C 1", "-C 1", "C 2y", "-C 2y", "C -2y"}));
+    // named as any group built from generators: number and symbol of the tabulated setting
+    EXPECT_EQ(subs[3].Number, 12);
+    EXPECT_EQ(subs[3].HM_Symbol.trimmed(), "C 1 2/m 1");
+    EXPECT_EQ(subs[4].HM_Symbol.trimmed(), "C 1 m 1");
     for (int d = 0; d < n; ++d) {
         const SpaceGroup_Type& s = subs[static_cast<std::size_t>(d)];
         EXPECT_EQ(s.Lattice_Letter.str(), "C");
