@@ -75,7 +75,9 @@ bool Zmatrix_to_Cartesian(Molecule_Type& molecule, Molecule_Type* output) {
         const float s = t < 0.0f ? -1.0f : 1.0f;
         const float c1 = ca * d;
         const float c2 = (d * ct) * sa;
-        const float c3 = d * std::sqrt(std::fabs((1.0f - ca * ca) - (ct * ct * sa) * sa)) * s;
+        // d sin(a) |sin(t)| with the sign of t: the same value as the square root of
+        // sin^2(a) - cos^2(t) sin^2(a), which loses half its digits near t = 0 and 180.
+        const float c3 = d * (sa * std::fabs(Sin_Deg(t))) * s;
         const Vec3 b12 = Sub(p2, p1);
         const Vec3 b23 = Sub(p3, p2);
         const Vec3 wv = TSML_Math3D::Cross_Product_R(b12, b23);

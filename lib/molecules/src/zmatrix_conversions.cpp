@@ -262,7 +262,8 @@ bool Atom_Zmatrix_to_Cartesian(const Vec3& zmat, Vec3& p, const Vec3& a, const V
     const float cs = Cos_Deg(theta), g = Cos_Deg(phi);
     const float s = std::sqrt(std::fabs(1.0f - cs * cs));
     const float x1 = d * cs, y1 = d * s * g;
-    float z1 = d * std::sqrt(std::fabs(1.0f - cs * cs - g * g * s * s));
+    // d sin(theta) |sin(phi)|: exact where the square root of 1 - c^2 - g^2 s^2 loses digits.
+    float z1 = d * (s * std::fabs(TSML_Maths::Sin_Deg(phi)));
     if (phi < 0.0f) z1 = -z1;
     const Vec3 ba = Sub(b, a);
     const float lba = Length(ba);
