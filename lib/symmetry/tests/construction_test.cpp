@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "build_fixture.hpp"
 #include "symmetry/closure.hpp"
 #include "symmetry/operator_texts.hpp"
+#include "symmetry/point_groups.hpp"
 #include "symtab/settings_table.hpp"
 
 using namespace TSML_Symmetry;
@@ -302,4 +305,30 @@ TEST(Set_SpaceGroup, WyckoffMultiplicitiesOfEveryTabulatedKey) {
         ++rows;
     }
     EXPECT_EQ(rows, 273);
+}
+
+TEST(Set_SpaceGroup, FixedFullListsGetTheirPointGroupAndLaueClass) {
+    // Our symbols name the orientation; cctbx names the type.
+    auto type = [](std::string s) {
+        static const std::map<std::string, std::string> same{
+            {"m2m", "mm2"}, {"2mm", "mm2"}, {"312", "32"},   {"31m", "3m"},   {"-31m", "-3m"}, {"-4m2", "-42m"},
+            {"-6m2", "-62m"}, {"-3m1", "-3m"}, {"-3m R", "-3m"}, {"-3 R", "-3"}, {"m3", "m-3"}, {"m3m", "m-3m"}};
+        const auto it = same.find(s);
+        return it == same.end() ? s : it->second;
+    };
+    for (const auto& e : symbuild_test::Expected_Groups()) {
+        const std::vector<std::string> texts = texts_of(e);
+        SpaceGroup_Type g;
+        Set_SpaceGroup("", g, texts, int(texts.size()), "FIX");
+        ASSERT_FALSE(Err_Symmetry.Err_Flag) << e.row << ": " << Err_Symmetry.message();
+        EXPECT_EQ(g.Multiplicity, e.order);
+        EXPECT_EQ(type(g.Point_Group.trimmed()), e.point_group) << "row " << e.row << " " << e.hall;
+        EXPECT_EQ(type(g.Laue_Class.trimmed()), e.laue) << "row " << e.row << " " << e.hall;
+        // The orientation as the settings table has it, except in the C and F cells of rows 457 and 463,
+        // where the table keeps the symbol of the standard cell and the axes turn it into the other one.
+        if (e.row == 457 || e.row == 463) continue;
+        std::string pg(5, ' ');
+        Point_Group_Symbol_From_Number(GT::setting_row(e.row).pg_number, pg);
+        EXPECT_EQ(g.Point_Group.trimmed(), Tessera::trim(pg)) << "row " << e.row << " " << e.hall;
+    }
 }
