@@ -2,11 +2,13 @@
 // the tab items of their layouts place them: a later item overwrites what stands in its columns.
 #include "molecules/molecule_listings.hpp"
 
+#include <cmath>
 #include <string>
 
 #include "cell/cell_listing.hpp"
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
+#include "symmetry/spacegroup_listing.hpp"
 
 namespace TSML_Molecules {
 
@@ -165,8 +167,7 @@ void Write_Molecule_Info(const Molecule_Type& m, std::ostream& out) {
     for (int i = 0; i < 3; ++i) Write(out, Line().tab(29).f(m.Orient_Matrix[i], 10, 5));
 }
 
-void Write_Molecular_Crystal_Info(const Molecular_Crystal_Type& crystal, std::ostream& out,
-                                  const SpaceGroup_Writer& write_group) {
+void Write_Molecular_Crystal_Info(const Molecular_Crystal_Type& crystal, std::ostream& out) {
     Write(out, "");
     Write(out, "");
     Write(out, "      Molecular Crystal Information  ");
@@ -175,7 +176,7 @@ void Write_Molecular_Crystal_Info(const Molecular_Crystal_Type& crystal, std::os
     TSML_Crystal_Metrics::Write_Metric_Info(crystal.Cell, out);
     Write(out, " ");
     Write(out, " ");
-    if (write_group) write_group(crystal.SpaceGroup, out);
+    TSML_Symmetry::Write_SpaceGroup_Info(crystal.SpaceGroup, out);
     Write(out, " ");
     if (crystal.N_Free_Atoms > 0) {
         Write(out, " ");

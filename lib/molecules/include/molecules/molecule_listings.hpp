@@ -2,7 +2,6 @@
 // stream the caller gives.
 #pragma once
 
-#include <functional>
 #include <ostream>
 #include <span>
 
@@ -15,10 +14,7 @@ namespace TSML_Molecules {
 void Write_Free_Atoms_Info(std::span<const TSML_Atoms::Atom_Type> atoms, int n, std::ostream& out);
 void Write_Molecule_Info(const Molecule_Type& molecule, std::ostream& out);
 
-// The space-group block between the cell block and the atoms is written by write_group (the
-// space-group listing of the symmetry module); when it is empty the block is left out.
-using SpaceGroup_Writer = std::function<void(const TSML_Symmetry::SpaceGroup_Type&, std::ostream&)>;
-void Write_Molecular_Crystal_Info(const Molecular_Crystal_Type& crystal, std::ostream& out,
-                                  const SpaceGroup_Writer& write_group = {});
+// Title, cell block, space-group block, free atoms and every molecule.
+void Write_Molecular_Crystal_Info(const Molecular_Crystal_Type& crystal, std::ostream& out);
 
 } // namespace TSML_Molecules
