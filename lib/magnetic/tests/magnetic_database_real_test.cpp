@@ -61,6 +61,17 @@ TEST(MagDbGenerated, LoadsAll1651Groups) {
         EXPECT_EQ(grp.Wyck_Pos_Count[0], general) << g;
     }
     EXPECT_EQ(types, (std::array<int, 4>{230, 230, 674, 517}));
+    // Crystal systems by position in the base, as the group builder assigns them: the BNS space-group
+    // number of every group lies in its system's range.
+    const struct {
+        int first_g, last_g, first_sg, last_sg;
+    } systems[] = {{1, 7, 1, 2},         {8, 98, 3, 15},        {99, 660, 16, 74},     {661, 1230, 75, 142},
+                   {1231, 1338, 143, 167}, {1339, 1502, 168, 194}, {1503, 1651, 195, 230}};
+    for (const auto& sys : systems)
+        for (int g = sys.first_g; g <= sys.last_g; ++g) {
+            const int sg = db.Groups[g - 1].Bns_Number[0];
+            EXPECT_TRUE(sg >= sys.first_sg && sg <= sys.last_sg) << "group " << g << " BNS " << sg;
+        }
     // First, last and a type 4 group: numbers and symbols from the published tables.
     EXPECT_EQ(db.Groups[0].Bns_Number_Text.trimmed(), "1.1");
     EXPECT_EQ(db.Groups[0].Bns_Symbol.trimmed(), "P1");
