@@ -8,7 +8,6 @@
 #include <fstream>
 #include <iterator>
 #include <new>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -73,7 +72,6 @@ public:
         return true;
     }
 
-    bool at_end() const { return pos_ >= data_.size(); }
 
 private:
     bool fail(const std::string& what) {
