@@ -160,7 +160,7 @@ void wyckoff_positions(SpaceGroup_Type& g) {
         std::vector<std::pair<Mat3f, Vec3f>> numeric;
         auto listed_numeric = [&](const Mat3f& m, const Vec3f& v) {
             for (const auto& [nm, nv] : numeric)
-                if (nm == m && nv == v) return true;
+                if (nv == v && nm == m) return true;
             return false;
         };
         {
