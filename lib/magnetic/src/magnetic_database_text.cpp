@@ -72,7 +72,6 @@ public:
         return true;
     }
 
-
 private:
     bool fail(const std::string& what) {
         problem_ = what + " at line " + std::to_string(line_);
