@@ -69,7 +69,9 @@ TEST(Refl_Unique, CapacityKeepsTheFirstInScanOrder) {
     for (int i = 0; i < 5; ++i) {
         s1.insert(five[size_t(i)].S);
         s2.insert(sorted[size_t(i)].S);
-        if (i) EXPECT_LE(sorted[size_t(i - 1)].S, sorted[size_t(i)].S);
+        if (i) {
+            EXPECT_LE(sorted[size_t(i - 1)].S, sorted[size_t(i)].S);
+        }
     }
     EXPECT_EQ(s1, s2); // the first five of the scan, sorted; not the five lowest of the range
 }
