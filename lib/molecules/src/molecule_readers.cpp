@@ -121,17 +121,23 @@ bool Read_Block(Line_Source& src, Molecule_Type& mol, bool file_texts) {
     int n = 0;
     if (!Read_Integer(head.word(1), n) || n < 1)
         return fail("Error reading the number of atoms in a molecule: " + trim(instruction));
-    // Every atom takes at least one line (or one byte of a stream): a larger count cannot be read.
-    if (const long long left = src.left(); left >= 0 && n > left) return fail("Error reading Molecule information! ");
-    try {
-        Init_Molecule(mol, n);
-    } catch (const std::bad_alloc&) {
-        Empty_Molecule(mol);
-        return fail("Error reading the number of atoms in a molecule: " + trim(instruction));
-    }
-    mol.Molecule_Name = head.word(2);
     const char t = Upper_Case(head.word(3).substr(0, 1))[0];
-    if (t != 'C' && t != 'F' && t != 'S' && t != 'Z') return fail("Coordinates Type for Molecule Unknown! ");
+    const bool known_type = t == 'C' || t == 'F' || t == 'S' || t == 'Z';
+    // Every atom takes at least one line (or one byte of a stream): a larger count cannot be read,
+    // and nothing is allocated for it.
+    const long long left = src.left();
+    const bool fits = left < 0 || n <= left;
+    if (fits) {
+        try {
+            Init_Molecule(mol, n);
+        } catch (const std::bad_alloc&) {
+            Empty_Molecule(mol);
+            return fail("Error reading the number of atoms in a molecule: " + trim(instruction));
+        }
+        mol.Molecule_Name = head.word(2);
+    }
+    if (!known_type) return fail("Coordinates Type for Molecule Unknown! ");
+    if (!fits) return fail("Error reading Molecule information! ");
     mol.Coordinates_Type = t;
     const std::string name = mol.Molecule_Name.trimmed();
 
