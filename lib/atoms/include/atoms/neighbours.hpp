@@ -33,42 +33,61 @@ inline Neighbour_Box Make_Neighbour_Box(float dmax, const Vec3& rec_lengths) {
 
 enum class Image_Verdict { Rejected, Accepted, Stop };
 
-// Whole-cell translations (ascending, per axis) for which some centring vector passes the box test
-// on that axis: floor(xo - y - r) - 1 .. ceil(xo - y + r) + 1, filtered with exactly the box test's
-// arithmetic. False when the range cannot be formed (non-finite or absurdly large values).
-inline bool Neighbour_Axis_Translations(float xo, float y, float q, float r, float dmax,
-                                        std::span<const Vec3> centring, int axis, std::vector<int>& out) {
-    out.clear();
-    const double lo = std::floor(double(xo) - double(y) - double(r)) - 1.0;
-    const double hi = std::ceil(double(xo) - double(y) + double(r)) + 1.0;
-    if (!std::isfinite(lo) || !std::isfinite(hi) || lo < -1.0e7 || hi > 1.0e7 || hi - lo > 1.0e6) return false;
-    for (int t = int(lo); t <= int(hi); ++t) {
-        for (const Vec3& c : centring) {
-            const float tn = float(t) + c[axis];
-            const float z = y + tn;
-            if (!(std::fabs(z - xo) * q > dmax)) {
-                out.push_back(t);
-                break;
-            }
-        }
-    }
+// The whole-cell translations of one axis run ascending over floor(xo - y - r) - 1 .. ceil(xo - y + r) + 1
+// (at most one more): every translation that can pass the box test on that axis, whatever the cells
+// between xo and y. False when the range cannot be formed (non-finite or absurdly large values).
+inline bool Neighbour_Axis_Range(float xo, float y, float r, int& lo, int& hi) {
+    const double a = double(xo) - double(y) - double(r), b = double(xo) - double(y) + double(r);
+    if (!(a > -1.0e7) || !(b < 1.0e7) || !(b - a < 1.0e6)) return false;
+    lo = int(a) - (double(int(a)) > a ? 1 : 0) - 1; // floor(a) - 1
+    hi = int(b) + 2;                                 // >= ceil(b) + 1
     return true;
 }
 
-// Runs over t1 (outermost), t2, t3 and the centring vectors (innermost, in order) for the image y of a
-// source atom around xo. Each translate that passes the box test and the 0.001 repeat test against
-// `accepted` goes to judge(z, tn); an Accepted verdict appends z to `accepted`, Stop ends the search
-// (the function then returns false).
+// True when translation t with some centring vector passes the box test on axis k, in exactly the
+// arithmetic of the full test.
+[[gnu::always_inline]] inline bool Axis_Passes(const Vec3& xo, const Vec3& y, const Neighbour_Box& box, std::span<const Vec3> centring, int k,
+                        int t) {
+    for (const Vec3& c : centring) {
+        const float tn = float(t) + c[k];
+        const float z = y[k] + tn;
+        if (!(std::fabs(z - xo[k]) * box.q[k] > box.dmax)) return true;
+    }
+    return false;
+}
+
+// The search proper, without the periodic pre-test of Search_Images.
 template <class Judge>
-bool Search_Images(const Vec3& xo, const Vec3& y, const Neighbour_Box& box, std::span<const Vec3> centring,
-                   std::vector<Vec3>& accepted, Judge&& judge) {
-    thread_local std::array<std::vector<int>, 3> ts;
+[[gnu::always_inline]] inline bool Search_Images_Core(const Vec3& xo, const Vec3& y, const Neighbour_Box& box, std::span<const Vec3> centring,
+                        std::vector<Vec3>& accepted, Judge&& judge) {
+    std::array<int, 3> lo{}, hi{};
     for (int k = 0; k < 3; ++k)
-        if (!Neighbour_Axis_Translations(xo[k], y[k], box.q[k], box.r[k], box.dmax, centring, k, ts[k]))
-            return true;
-    for (int t1 : ts[0])
-        for (int t2 : ts[1])
-            for (int t3 : ts[2])
+        if (!Neighbour_Axis_Range(xo[k], y[k], box.r[k], lo[k], hi[k])) return true;
+    // The translations that pass on each axis, kept in a small buffer (a vector for long ranges).
+    std::array<std::array<int, 24>, 3> small; // filled before use
+    std::array<std::vector<int>, 3> large;
+    std::array<const int*, 3> ts{};
+    std::array<int, 3> nt{};
+    for (int k = 0; k < 3; ++k) {
+        const bool fits = hi[k] - lo[k] < 24;
+        int* out = small[k].data();
+        if (!fits) {
+            large[k].resize(std::size_t(hi[k] - lo[k] + 1));
+            out = large[k].data();
+        }
+        int m = 0;
+        for (int t = lo[k]; t <= hi[k]; ++t)
+            if (Axis_Passes(xo, y, box, centring, k, t)) out[m++] = t;
+        if (m == 0) return true;
+        ts[k] = out;
+        nt[k] = m;
+    }
+    for (int a1 = 0; a1 < nt[0]; ++a1) {
+        const int t1 = ts[0][a1];
+        for (int a2 = 0; a2 < nt[1]; ++a2) {
+            const int t2 = ts[1][a2];
+            for (int a3 = 0; a3 < nt[2]; ++a3) {
+                const int t3 = ts[2][a3];
                 for (const Vec3& c : centring) {
                     const Vec3 tn{float(t1) + c[0], float(t2) + c[1], float(t3) + c[2]};
                     const Vec3 z{y[0] + tn[0], y[1] + tn[1], y[2] + tn[2]};
@@ -86,7 +105,73 @@ bool Search_Images(const Vec3& xo, const Vec3& y, const Neighbour_Box& box, std:
                     if (v == Image_Verdict::Stop) return false;
                     if (v == Image_Verdict::Accepted) accepted.push_back(z);
                 }
+            }
+        }
+    }
     return true;
+}
+
+// Runs over t1 (outermost), t2, t3 and the centring vectors (innermost, in order) for the image y of a
+// source atom around xo. Each translate that passes the box test and the 0.001 repeat test against
+// `accepted` goes to judge(z, tn); an Accepted verdict appends z to `accepted`, Stop ends the search
+// (the function then returns false).
+template <class Judge>
+bool Search_Images(const Vec3& xo, const Vec3& y, const Neighbour_Box& box, std::span<const Vec3> centring,
+                   std::vector<Vec3>& accepted, Judge&& judge) {
+    // Most images lie nowhere near xo: a periodic pre-test on the folded difference, with a margin for
+    // the rounding of the exact test, skips them before any translation is formed.
+    bool near = false;
+    for (const Vec3& c : centring) {
+        bool inside = true;
+        for (int k = 0; k < 3 && inside; ++k) {
+            const double v = double(y[k]) + double(c[k]) - double(xo[k]);
+            if (!(std::fabs(v) < 1.0e9)) break; // huge or not a number: leave it to the exact path
+            const double h = v + 0.5;
+            long long n = static_cast<long long>(h);
+            if (double(n) > h) --n; // floor without a library call
+            const double f = std::fabs(v - double(n));
+            const double margin = 1.0e-5 * (1.0 + std::fabs(double(y[k])) + std::fabs(double(xo[k])));
+            inside = !(f > double(box.r[k]) * (1.0 + 1.0e-5) + margin);
+        }
+        if (inside) {
+            near = true;
+            break;
+        }
+    }
+    if (!near) return true;
+    return Search_Images_Core(xo, y, box, centring, accepted, judge);
+}
+
+// Folded position in [0, 1) per component (huge or non-finite values are kept as they are), for
+// Periodic_Near.
+inline Vec3 Fold_Unit(const Vec3& x) {
+    Vec3 f = x;
+    for (float& v : f)
+        if (std::fabs(v) < 1.0e9f) v = v - std::floor(v);
+    return f;
+}
+
+// Per-axis reach of the periodic pre-test for positions of magnitude up to xmax: r with margins for
+// the rounding of the exact box test.
+inline Vec3 Periodic_Reach(const Neighbour_Box& box, float xmax) {
+    Vec3 reach{};
+    for (int k = 0; k < 3; ++k) reach[k] = box.r[k] * (1.0f + 1.0e-5f) + 1.0e-5f * (1.0f + 2.0f * xmax);
+    return reach;
+}
+
+// False only when no translate of the folded image yf can come within reach of the folded xf on some
+// axis (folded values from Fold_Unit; anything unusual answers true).
+inline bool Periodic_Near(const Vec3& yf, const Vec3& xf, const Vec3& reach) {
+    // Branch-free: most calls answer false, in no predictable pattern. A NaN, or a difference of
+    // unfolded huge values (1 - d negative), leaves its axis passing.
+    bool ok = true;
+    for (int k = 0; k < 3; ++k) {
+        const float d = std::fabs(yf[k] - xf[k]);
+        const float e = 1.0f - d;
+        const float p = e < d ? e : d;
+        ok &= !(p > reach[k]);
+    }
+    return ok;
 }
 
 // |m v| with m = Cr_Orth_cel: the Cartesian length of a fractional difference.
