@@ -1,0 +1,31 @@
+// Bond-valence parameter set-up: d0, B0 and the citation of every cation-anion pair of a configuration
+// into Pair_D0, Pair_B0 and Pair_Ref, from the built-in tables or from the user's parameter lines.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+
+#include "bondvalence/bv_configuration.hpp"
+
+namespace TSML_Bond_Valence {
+
+// User lines: cation and anion symbols (either order, any case), d0 and optionally B0 (0.37 when absent).
+// A cation that neither table holds takes its pairs from the lines, or, without lines, fails with
+// " Cation not found on the internal list: ". With Soft_Option the soft table is tried first and a
+// cation found there takes all its anions from it (an empty soft entry gives d0 0 and B0 0, which the
+// calculations read as "no parameters").
+void Set_Bv_Table(const Bv_Conf_Type& a, std::optional<int> N_User_Pairs = {},
+                  std::span<const std::string> User_Pairs = {}, bool Soft_Option = false);
+
+// Enters the user lines into the pair tables (which must exist); the lines before a failing one stay
+// applied. Returns false on a failure, whose message is in Err_Bond_Valence. Does not clear the error.
+bool Set_User_Bv_Pairs(const Bv_Conf_Type& a, int N_User_Pairs, std::span<const std::string> User_Pairs);
+
+namespace Bv_Detail {
+// 0-based species whose symbol equals the upper-cased first four characters of the word; -1 if none.
+// With last, the last equal species is taken, else the first.
+int Word_Species(const Bv_Conf_Type& a, std::string_view word, bool last);
+} // namespace Bv_Detail
+
+} // namespace TSML_Bond_Valence
