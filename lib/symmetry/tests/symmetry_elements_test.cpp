@@ -1,6 +1,9 @@
 // Symmetry-element symbols of operator texts, location texts and the operators of HM symbols.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "math/fixed_text.hpp"
 #include "symmetry/construction.hpp"
 #include "symmetry/operator_texts.hpp"
@@ -118,6 +121,83 @@ TEST(SymmetryElements, OperatorsOfHermannMauguinSymbols) {
     HM_Symbol_Operators(g, texts, numbers, n);
     EXPECT_EQ(symbol_of(texts[0]).substr(0, 4), "2 (0");
     EXPECT_EQ(symbol_of(texts[1]).substr(0, 2), "c ");
+}
+
+// "1/2" or "-1/3" or "0" as a number.
+float fraction_value(const std::string& f) {
+    const std::size_t slash = f.find('/');
+    if (slash == std::string::npos) return std::stof(f);
+    return std::stof(f.substr(0, slash)) / std::stof(f.substr(slash + 1));
+}
+
+Vec3f vector_of(const std::string& text) {
+    Vec3f v{};
+    std::stringstream ss(text);
+    std::string item;
+    for (std::size_t i = 0; i < 3 && std::getline(ss, item, ','); ++i) v[i] = fraction_value(item);
+    return v;
+}
+
+// Kind, sense and screw or glide part of every operator of the 230 reference settings, against cctbx
+// (tests/data/svc1_element_parts_cctbx.txt); the locations are checked by the hand cases above.
+TEST(SymmetryElements, KindSenseAndIntrinsicPartAgreeWithCctbx) {
+    std::ifstream in(std::string(TESSERA_TEST_DATA) + "/svc1_element_parts_cctbx.txt");
+    ASSERT_TRUE(in.good());
+    std::string line;
+    int checked = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::stringstream ss(line);
+        std::string op, type, sense, ev, part;
+        std::getline(ss, op, '|');
+        std::getline(ss, type, '|');
+        std::getline(ss, sense, '|');
+        std::getline(ss, ev, '|');
+        std::getline(ss, part);
+        const std::string symbol = symbol_of(op);
+        const std::string word = symbol.substr(0, symbol.find(' '));
+        int kind = 0;
+        char sign = ' ';
+        Vec3f intrinsic{};
+        if (word == "1" || word == "t") {
+            kind = 1;
+        } else if (word.size() == 1 && std::string("mabcndg").find(word) != std::string::npos) {
+            kind = -2;
+            if (word == "a") intrinsic = {0.5f, 0, 0};
+            if (word == "b") intrinsic = {0, 0.5f, 0};
+            if (word == "c") intrinsic = {0, 0, 0.5f};
+        } else {
+            std::string digits = word;
+            if (digits.back() == '+' || digits.back() == '-') {
+                sign = digits.back();
+                digits.pop_back();
+            }
+            kind = std::stoi(digits);
+        }
+        const std::size_t open = symbol.find(" (");
+        if (open != std::string::npos && open == word.size())
+            intrinsic = vector_of(symbol.substr(open + 2, symbol.find(')') - open - 2));
+        EXPECT_EQ(kind, std::stoi(type)) << op << ": " << symbol;
+        if (std::abs(kind) >= 3) {
+            // Our sense looks down the axis as its location text runs (u = 0 to u = 1); cctbx's along
+            // its own eigenvector, which may point the other way.
+            std::string axis = symbol.substr(0, symbol.find(';'));
+            axis = axis.substr(axis.rfind(' ') + 1);
+            Rot3 w{};
+            Vec3f w0{};
+            Xyz_to_Op(axis, 1, w, w0, false);
+            const Vec3f e = vector_of(ev);
+            float dot = 0;
+            for (std::size_t i = 0; i < 3; ++i) dot += e[i] * float(w[i][0] + w[i][1] + w[i][2]);
+            ASSERT_NE(dot, 0.0f) << op << ": " << symbol;
+            const bool positive = (std::stoi(sense) > 0) == (dot > 0);
+            EXPECT_EQ(sign, positive ? '+' : '-') << op << ": " << symbol;
+        }
+        const Vec3f expected = vector_of(part);
+        for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(intrinsic[i], expected[i], 1e-4f) << op << ": " << symbol;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 786);
 }
 
 } // namespace
