@@ -1,0 +1,125 @@
+// Console dialogue of the console programs. Standard input may be a file of answers, so every read
+// handles its end: the program stops with a message instead of looping on an exhausted stream.
+#include "console_dialogue.hpp"
+
+#include <cerrno>
+#include <cstdlib>
+#include <iostream>
+#include <unistd.h>
+
+#include "math/fixed_text.hpp"
+
+namespace TSML_Console {
+
+namespace {
+std::function<void()> End_Hook;
+}
+
+void Set_End_Of_Input_Hook(std::function<void()> hook) { End_Hook = std::move(hook); }
+
+void Clear_Screen() {
+    if (isatty(STDOUT_FILENO)) std::cout << "\033[H\033[2J";
+    std::cout.flush();
+}
+
+void Write_Prompt(std::string_view text) {
+    std::cout << text;
+    std::cout.flush();
+}
+
+std::string Read_Line() {
+    std::string line;
+    if (!std::getline(std::cin, line)) {
+        std::cout << "\n => End of input: the program stops.\n";
+        std::cout.flush();
+        if (End_Hook) End_Hook();
+        std::exit(0);
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}
+
+std::string Read_Fixed(std::size_t n) {
+    std::string line = Read_Line();
+    line.resize(n, ' ');
+    return line;
+}
+
+std::string Read_Option() {
+    Write_Prompt(" OPTION: ");
+    std::string answer = Read_Fixed(2);
+    return Tessera::adjustl(answer);
+}
+
+bool Option_Is(const std::string& answer, std::string_view item) { return Tessera::fixed_equal(answer, item); }
+
+void Prompt_And_Wait(std::string_view prompt) {
+    std::cout << " \n" << prompt;
+    std::cout.flush();
+    (void)Read_Line();
+}
+
+std::vector<std::string> Split_Free(std::string_view line) {
+    std::vector<std::string> tokens;
+    std::string current;
+    for (char c : line) {
+        if (c == ' ' || c == '\t' || c == ',') {
+            if (!current.empty()) tokens.push_back(current);
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    if (!current.empty()) tokens.push_back(current);
+    return tokens;
+}
+
+bool Parse_Int(std::string_view token, int& value) {
+    std::string t(token);
+    if (t.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(t.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || v < -2147483647L || v > 2147483647L) return false;
+    value = static_cast<int>(v);
+    return true;
+}
+
+bool Parse_Real(std::string_view token, float& value) {
+    std::string t(token);
+    if (t.empty()) return false;
+    for (char& c : t)
+        if (c == 'd' || c == 'D') c = 'e';
+    char* end = nullptr;
+    errno = 0;
+    float v = std::strtof(t.c_str(), &end);
+    if (errno != 0 || *end != '\0') return false;
+    value = v;
+    return true;
+}
+
+bool Read_Free_Numbers(int n_int, int n_real, std::vector<int>& ints, std::vector<float>& reals) {
+    ints.clear();
+    reals.clear();
+    int wanted = n_int + n_real;
+    int got = 0;
+    while (got < wanted) {
+        std::vector<std::string> tokens = Split_Free(Read_Line());
+        for (const std::string& t : tokens) {
+            if (got >= wanted) break;
+            if (got < n_int) {
+                int v = 0;
+                if (!Parse_Int(t, v)) return false;
+                ints.push_back(v);
+            } else {
+                float v = 0.0f;
+                if (!Parse_Real(t, v)) return false;
+                reals.push_back(v);
+            }
+            ++got;
+        }
+    }
+    return true;
+}
+
+} // namespace TSML_Console

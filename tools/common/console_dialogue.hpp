@@ -1,0 +1,46 @@
+// Console dialogue steps shared by the suite's console programs: clearing the screen, reading a typed
+// line (the end of input ends the program cleanly), menu answers, free-format numbers and the wait.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace TSML_Console {
+
+// Called once before the program ends at the end of input (closes logs); may be empty.
+void Set_End_Of_Input_Hook(std::function<void()> hook);
+
+// Clears a terminal; a redirected standard output is left untouched so scripted runs stay plain text.
+void Clear_Screen();
+
+// Writes the text without a line end and flushes.
+void Write_Prompt(std::string_view text);
+
+// One line of standard input, without its line end (a trailing carriage return is dropped). At the
+// end of input writes " => End of input: the program stops." and ends the program with status 0.
+std::string Read_Line();
+
+// The first n characters of the line, blank-padded to n.
+std::string Read_Fixed(std::size_t n);
+
+// " OPTION: ", then the first two characters of the line, left-justified and blank-padded.
+std::string Read_Option();
+
+// The menu answer compared as a 2-character text with an item number ("1" equals "1 ").
+bool Option_Is(const std::string& answer, std::string_view item);
+
+// A line holding one blank, the prompt without a line end, then one line read and ignored.
+void Prompt_And_Wait(std::string_view prompt = " => Press <enter> to continue ...");
+
+// Numbers of a free-format answer: separated by blanks, tabs or commas.
+std::vector<std::string> Split_Free(std::string_view line);
+bool Parse_Int(std::string_view token, int& value);
+bool Parse_Real(std::string_view token, float& value);
+
+// Free-format read of n integers and then m reals from standard input: a line with fewer numbers goes
+// on with the next line. False when a token is no number of its kind (the rest of that line is lost).
+bool Read_Free_Numbers(int n_int, int n_real, std::vector<int>& ints, std::vector<float>& reals);
+
+} // namespace TSML_Console

@@ -1,0 +1,71 @@
+// Quorrel's main program: the log, the principal menu and its dispatch to the five menus, and the
+// dialogue steps every menu shares.
+#include <iostream>
+
+#include "console_dialogue.hpp"
+#include "math/fixed_text.hpp"
+#include "math/host_system.hpp"
+#include "quorrel.hpp"
+#include "symmetry/construction.hpp"
+
+namespace Quorrel {
+
+bool Read_Space_Group(std::string_view prompt, TSML_Symmetry::SpaceGroup_Type& group, std::size_t n) {
+    TSML_Console::Write_Prompt(prompt);
+    std::string text = TSML_Console::Read_Fixed(n);
+    if (Tessera::len_trim(text) == 0) return false;
+    TSML_Symmetry::Set_SpaceGroup(Tessera::trim(Tessera::adjustl(text)), group);
+    return true;
+}
+
+void Show_Error_And_Wait(const std::string& message) {
+    std::cout << message << '\n';
+    TSML_Console::Prompt_And_Wait();
+}
+
+} // namespace Quorrel
+
+int main() {
+    using namespace Quorrel;
+    using TSML_Console::Option_Is;
+    Log_Unit.open("Quorrel.log", std::ios::app);
+    if (!Log_Unit) {
+        std::cout << " => The log file Quorrel.log cannot be opened in the current directory\n";
+        return 1;
+    }
+    TSML_Console::Set_End_Of_Input_Hook([] { Log_Unit.close(); });
+    Log_Unit << " LOG-file of the program: Quorrel\n";
+    Log_Unit << " ===================================\n";
+    TSML_Host_System::Date_Time_Line(&Log_Unit);
+    Log_Unit << "  \n";
+
+    for (;;) {
+        TSML_Console::Clear_Screen();
+        std::cout << " \n"
+                     "     GENERAL CRYSTALLOGRAPHY CALCULATOR \n"
+                     " \n"
+                     "     Principal Menu \n"
+                     " ======================\n"
+                     " \n"
+                     " \n"
+                     " [0] Exit\n"
+                     " \n"
+                     " [1] Space Groups\n"
+                     " [2] Reflections\n"
+                     " [3] Atomistics Calculations\n"
+                     " [4] Chemical Information\n"
+                     " [5] Geometry calculations\n"
+                     " \n";
+        std::string answer = TSML_Console::Read_Option();
+        if (Tessera::len_trim(answer) == 0 || Option_Is(answer, "0")) break;
+        if (Option_Is(answer, "1")) Menu_Space_Groups();
+        else if (Option_Is(answer, "2")) Menu_Reflections();
+        else if (Option_Is(answer, "3")) Menu_Atomistics();
+        else if (Option_Is(answer, "4")) Menu_Chemical_Info();
+        else if (Option_Is(answer, "5")) Menu_Geometry();
+    }
+    Log_Unit.close();
+    TSML_Console::Prompt_And_Wait(" => Press <enter> to close the program ...");
+    TSML_Console::Clear_Screen();
+    return 0;
+}

@@ -1,0 +1,322 @@
+// The atomistic menu: the multiplicity of a position, the current structure loaded from a TSL or
+// CIF file and its listing, and the ionic polarisation of its symmetrized unit cell.
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <iostream>
+
+#include "atoms/atoms_listing.hpp"
+#include "cell/cell_listing.hpp"
+#include "cell/crystal_vectors.hpp"
+#include "console_dialogue.hpp"
+#include "math/fixed_text.hpp"
+#include "math/fortran_format.hpp"
+#include "math/number_scanning.hpp"
+#include "math/trigonometry.hpp"
+#include "quorrel.hpp"
+#include "structfiles/structure_files.hpp"
+#include "symmetry/construction.hpp"
+#include "symmetry/orbits.hpp"
+#include "symmetry/spacegroup_listing.hpp"
+
+namespace Quorrel {
+
+using namespace TSML_Symmetry;
+using Tessera::fmt_A;
+using Tessera::fmt_F;
+using Tessera::fmt_G;
+using Tessera::fmt_I;
+using Tessera::trim;
+using TSML_Console::Clear_Screen;
+using TSML_Console::Prompt_And_Wait;
+
+namespace {
+
+const char* Banner = " \n     GENERAL CRYSTALLOGRAPHY CALCULATOR \n \n";
+
+void Position_Multiplicity() {
+    SpaceGroup_Type group;
+    for (;;) {
+        Clear_Screen();
+        std::cout << Banner << "     Space Groups Information \n ================================\n \n \n";
+        if (!Read_Space_Group(" Space Group (HM/Hall/Num): ", group, 30)) break;
+        if (Err_Symmetry.Err_Flag) {
+            Show_Error_And_Wait(Err_Symmetry.message());
+            continue;
+        }
+        const char* title = "     Multiplicity and Occupancy of Position \n"
+                            "   ===========================================\n";
+        for (;;) {
+            Clear_Screen();
+            std::cout << " \n       GENERAL CRYSTALLOGRAPHY CALCULATOR \n \n" << title << " \n \n";
+            TSML_Console::Write_Prompt(" Position: ");
+            std::string text = TSML_Console::Read_Fixed(30);
+            if (Tessera::len_trim(text) == 0) break;
+            Log_Unit << " \n" << title << " \n";
+            std::array<float, 3> vet{};
+            std::array<int, 3> ivet{};
+            int n = 0;
+            TSML_Text_Tools::GETNUM(Tessera::adjustl(text), vet, ivet, n);
+            if (n != 3) continue;
+            int m = Site_Multiplicity(vet, group);
+            float ratio = static_cast<float>(m) / static_cast<float>(group.Multiplicity);
+            std::cout << " \n Multiplicity: " << fmt_I(m, 4) << "     Occupancy(SHELX/Corvalin) proportional to: "
+                      << fmt_F(ratio, 7, 4) << '\n';
+            Prompt_And_Wait();
+        }
+    }
+    Reset_SpaceGroup(group);
+}
+
+void Load_Structure() {
+    const char* title = "     Atomistic Calculations \n"
+                        " ================================\n"
+                        " Reading a TSL or CIF file ...\n"
+                        " \n";
+    for (;;) {
+        Clear_Screen();
+        std::cout << Banner << title;
+        TSML_Console::Write_Prompt(" => Enter the full name of the file: ");
+        Structure_File_Name = TSML_Console::Read_Fixed(256);
+        if (Tessera::len_trim(Structure_File_Name) == 0) return;
+        Log_Unit << " \n" << title;
+        std::string name = trim(Tessera::adjustl(Structure_File_Name));
+        std::string mode;
+        if (name.find(".cif") != std::string::npos) mode = "CIF";
+        else if (name.find(".tsl") != std::string::npos) mode = "TSL";
+        else {
+            Show_Error_And_Wait(" => Illegal File name: " + name);
+            continue;
+        }
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(name, ec)) {
+            Show_Error_And_Wait(" => File: " + name + "  does not exist!");
+            continue;
+        }
+        TSML_Structure_Files::Read_Structure_File(name, Current_Cell, Current_SpaceGroup, Current_Atoms, mode);
+        if (TSML_Structure_Files::Err_Structfile.Err_Flag) {
+            std::cout << TSML_Structure_Files::Err_Structfile.message() << '\n';
+            continue;
+        }
+        std::cout << " => File: " << name << " successfully read!\n";
+        Structure_Loaded = true;
+        float qp = 0.0f, qn = 0.0f;
+        for (int i = 0; i < TSML_Atoms::Atom_Count(Current_Atoms); ++i) {
+            const TSML_Atoms::Atom_Type& a = Current_Atoms.Atoms[static_cast<std::size_t>(i)];
+            if (a.Charge > 0.01f) qp += static_cast<float>(a.Mult) * a.Charge;
+            else qn += static_cast<float>(a.Mult) * std::fabs(a.Charge);
+        }
+        Total_Positive_Charge = qp;
+        Total_Negative_Charge = qn;
+        Prompt_And_Wait();
+        return;
+    }
+}
+
+void Show_Structure() {
+    const char* title = "     Atomistic Calculations \n"
+                        " ================================\n"
+                        " Showing Cell, Space Group and Atom positions ...\n"
+                        " \n";
+    Clear_Screen();
+    std::cout << Banner << title;
+    if (!Structure_Loaded) {
+        std::cout << "\n => A CIF or TSL file must read before using this option! \n\n";
+        Prompt_And_Wait();
+        return;
+    }
+    Log_Unit << " \n" << title << "\n => UNIT CELL information: \n\n";
+    std::cout << "\n => UNIT CELL information: \n\n";
+    TSML_Crystal_Metrics::Write_Metric_Info(Current_Cell, std::cout);
+    TSML_Crystal_Metrics::Write_Metric_Info(Current_Cell, Log_Unit);
+    Prompt_And_Wait();
+    Clear_Screen();
+    std::cout << "\n => SPACE GROUP information: \n\n";
+    Write_SpaceGroup_Info(Current_SpaceGroup, std::cout, true);
+    Write_SpaceGroup_Info(Current_SpaceGroup, Log_Unit, true);
+    Prompt_And_Wait();
+    Clear_Screen();
+    std::cout << "\n => ATOMS information: \n\n";
+    TSML_Atoms::Write_Atoms_Info(Current_Atoms, std::cout, 1);
+    TSML_Atoms::Write_Atoms_Info(Current_Atoms, Log_Unit, 1);
+    std::string totals = "\n => Total positive charge per unit cell: " + fmt_F(Total_Positive_Charge, 12, 4) +
+                         "\n => Total negative charge per unit cell: " + fmt_F(-Total_Negative_Charge, 12, 4) + "\n\n";
+    std::cout << totals;
+    Log_Unit << totals;
+    Prompt_And_Wait();
+}
+
+} // namespace
+
+// Angle in degrees between two vectors; a zero vector is reported and gives 0.
+float Direction_Angle(const std::array<float, 3>& u, const std::array<float, 3>& v) {
+    float lu = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+    float lv = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (lu < 1.0e-5f || lv < 1.0e-5f) {
+        std::cout << " -> One of the directions is [0 0 0] ... retry!\n";
+        Prompt_And_Wait();
+        return 0.0f;
+    }
+    float c = (u[0] * v[0] + u[1] * v[1] + u[2] * v[2]) / lu / lv;
+    c = std::min(1.0f, std::max(-1.0f, c));
+    return TSML_Maths::Acos_Deg(c);
+}
+
+void Ionic_Polarisation() {
+    const char* underline = " =======================================================================\n";
+    Clear_Screen();
+    std::cout << " \n               GENERAL CRYSTALLOGRAPHY CALCULATOR \n \n"
+              << "                     Atomistic Calculations \n"
+              << underline << " Calculating the ionic polarisation of a single symmetrized unit cell...\n \n";
+    int natoms = TSML_Atoms::Atom_Count(Current_Atoms);
+    for (int i = 0; i < natoms; ++i) {
+        if (std::fabs(Current_Atoms.Atoms[static_cast<std::size_t>(i)].Charge) <= 0.001f) {
+            std::cout << " => Calculation of P impossible. No charges have been provided! \n";
+            Prompt_And_Wait();
+            return;
+        }
+    }
+    // With no atom there are no centres to take: nothing would be defined.
+    if (natoms == 0) {
+        std::cout << " => Calculation of P impossible. No atoms in the current structure! \n";
+        Prompt_And_Wait();
+        return;
+    }
+    Log_Unit << " \n                     Atomistic Calculations \n"
+             << underline << " Calculating the ionic polarisation of a single symmetrized unit cell...\n \n";
+
+    auto both = [](const std::string& line) {
+        std::cout << line << '\n';
+        Log_Unit << line << '\n';
+    };
+    Vec3f sp{}, sn{};
+    int np = 0, nn = 0;
+    constexpr std::size_t Max_List = 384;
+    for (int ia = 0; ia < natoms; ++ia) {
+        const TSML_Atoms::Atom_Type& atom = Current_Atoms.Atoms[static_cast<std::size_t>(ia)];
+        float q = atom.Charge;
+        int n = 0;
+        std::vector<Vec3f> orbit;
+        Orbit_Of_Point(atom.X, Current_SpaceGroup, n, orbit);
+        std::vector<Vec3f> r(orbit.begin(), orbit.begin() + n);
+        std::vector<float> qeff(static_cast<std::size_t>(n), 0.0f);
+        auto add = [&](float x, float y, float z, float share) {
+            if (r.size() >= Max_List) return;
+            r.push_back({x, y, z});
+            qeff.push_back(share);
+        };
+        for (int k = 0; k < n; ++k) {
+            Vec3f p = r[static_cast<std::size_t>(k)];
+            float x = p[0], y = p[1], z = p[2];
+            bool zx = std::fabs(x) < 1.0e-5f, zy = std::fabs(y) < 1.0e-5f, zz = std::fabs(z) < 1.0e-5f;
+            float share = q;
+            if (zx && zy && zz) share = q / 8.0f;
+            else if ((zx && zy) || (zx && zz) || (zy && zz)) share = q / 4.0f;
+            else if (zx || zy || zz) share = q / 2.0f;
+            qeff[static_cast<std::size_t>(k)] = share;
+            if (zx && zy && zz) {
+                add(1, 0, 0, share); add(0, 1, 0, share); add(0, 0, 1, share); add(1, 1, 0, share);
+                add(1, 0, 1, share); add(0, 1, 1, share); add(1, 1, 1, share);
+            } else if (zx && zy) {
+                add(x + 1, y, z, share); add(x, y + 1, z, share); add(x + 1, y + 1, z, share);
+            } else if (zx && zz) {
+                add(x + 1, y, z, share); add(x, y, z + 1, share); add(x + 1, y, z + 1, share);
+            } else if (zy && zz) {
+                add(x, y + 1, z, share); add(x, y, z + 1, share); add(x, y + 1, z + 1, share);
+            } else if (zx) {
+                add(x + 1, y, z, share);
+            } else if (zy) {
+                add(x, y + 1, z, share);
+            } else if (zz) {
+                add(x, y, z + 1, share);
+            }
+        }
+        int total = static_cast<int>(r.size());
+        both(" => Atom: " + fmt_A(trim(atom.Label.str()) + ",  Charge: ", 15) + fmt_F(q, 8, 2) +
+             "     Modified Multiplicity:" + fmt_I(total, 3));
+        Vec3f average{};
+        for (int k = 0; k < total; ++k) {
+            const Vec3f& p = r[static_cast<std::size_t>(k)];
+            float qk = qeff[static_cast<std::size_t>(k)];
+            both(" => (x,y,z): " + fmt_F(p[0], 9, 5) + fmt_F(p[1], 9, 5) + fmt_F(p[2], 9, 5) + "  Qeff=" +
+                 fmt_F(qk, 9, 5));
+            for (std::size_t c = 0; c < 3; ++c) average[c] += p[c] - 0.5f;
+            if (qk > 1.0e-5f) {
+                for (std::size_t c = 0; c < 3; ++c) sp[c] += p[c];
+                ++np;
+            } else {
+                for (std::size_t c = 0; c < 3; ++c) sn[c] += p[c];
+                ++nn;
+            }
+        }
+        for (float& c : average) c /= static_cast<float>(total);
+        both("    Average of vector positions w.r.to (1/2,1/2,1/2): (" + fmt_F(average[0], 10, 5) +
+             fmt_F(average[1], 10, 5) + fmt_F(average[2], 10, 5) + " )");
+    }
+    Vec3f cp{}, cn{}, d{}, p{};
+    for (std::size_t c = 0; c < 3; ++c) {
+        cp[c] = np > 0 ? sp[c] / static_cast<float>(np) : 0.0f;
+        cn[c] = nn > 0 ? sn[c] / static_cast<float>(nn) : 0.0f;
+        d[c] = cp[c] - cn[c];
+        p[c] = Total_Positive_Charge * d[c];
+    }
+    Vec3f pc = TSML_Crystal_Metrics::Crystal_Vector_to_Cartesian("D", p, Current_Cell);
+    for (float& c : pc)
+        if (std::fabs(c) <= 1.0e-4f) c = 0.0f;
+    float modp = std::sqrt(pc[0] * pc[0] + pc[1] * pc[1] + pc[2] * pc[2]);
+    Vec3f e{0.0f, 0.0f, 1.0f};
+    if (modp > 1.0e-5f)
+        for (std::size_t c = 0; c < 3; ++c) e[c] = pc[c] / modp;
+    Vec3f dc = TSML_Crystal_Metrics::Crystal_Vector_to_Cartesian("D", d, Current_Cell);
+    float dist = std::sqrt(dc[0] * dc[0] + dc[1] * dc[1] + dc[2] * dc[2]);
+    float moment = modp * 1.6021766e-29f;
+    float polar = 1602.1765f * modp / Current_Cell.Volume;
+    auto v3 = [](const Vec3f& v) { return fmt_F(v[0], 8, 4) + fmt_F(v[1], 8, 4) + fmt_F(v[2], 8, 4); };
+    std::string block = "\n => Geometric centre of Q+ (fract. coordinates)       :(" + v3(cp) + " )\n" +
+                        " => Geometric centre of Q- (fract. coordinates)       :(" + v3(cn) + " )\n" +
+                        " => Distance between  Q+  and  Q- (Angstrom)          : " + fmt_F(dist, 8, 4) + '\n' +
+                        " => Ionic Dipolar Moment/UnitCell  (Coulomb.Metre)    :  " + fmt_G(moment, 11, 4) + '\n' +
+                        " => Ionic Dipolar Moment/UnitCell  (electron.Angstrom): " + fmt_F(modp, 8, 4) + '\n' +
+                        " => Cartesian Dipolar Moment vector(electron.Angstrom):(" + v3(pc) + " )\n" +
+                        " => Ionic Polarization/UnitVolume  (uCoulomb/cm^2)    : " + fmt_F(polar, 8, 4) + '\n' +
+                        " => Cartesian Polarization vector  (uCoulomb/cm^2)    :(" +
+                        v3({polar * e[0], polar * e[1], polar * e[2]}) + " )\n";
+    std::cout << block;
+    Log_Unit << block;
+    if (modp > 1.0e-5f) {
+        const char* names[3] = {"a", "b", "c"};
+        for (std::size_t ax = 0; ax < 3; ++ax) {
+            Vec3f axis{};
+            axis[ax] = 1.0f;
+            Vec3f ac = TSML_Crystal_Metrics::Crystal_Vector_to_Cartesian("D", axis, Current_Cell);
+            float angle = Direction_Angle(ac, pc);
+            both(std::string(" => Angle of Polarisation vector with ") + names[ax] +
+                 "-axis          :" + fmt_F(angle, 7, 1) + " degrees");
+        }
+    }
+    Prompt_And_Wait();
+}
+
+void Menu_Atomistics() {
+    using TSML_Console::Option_Is;
+    for (;;) {
+        Clear_Screen();
+        std::cout << Banner
+                  << "     Atomistic Calculations \n"
+                     " ==============================\n"
+                     " \n \n [0] Back...\n \n"
+                     " [1] Multiplicity of an atom position\n"
+                     " [2] Read a TSL or CIF file to load a crystal structure\n"
+                     " [3] Show current structure information\n"
+                     " [4] Calculate Ionic Dipolar moment & polarisation of a symmetrized single unit cell\n"
+                     " \n";
+        std::string answer = TSML_Console::Read_Option();
+        if (Tessera::len_trim(answer) == 0 || Option_Is(answer, "0")) return;
+        if (Option_Is(answer, "1")) Position_Multiplicity();
+        else if (Option_Is(answer, "2")) Load_Structure();
+        else if (Option_Is(answer, "3")) Show_Structure();
+        else if (Option_Is(answer, "4")) Ionic_Polarisation();
+    }
+}
+
+} // namespace Quorrel

@@ -1,0 +1,42 @@
+// Quorrel, the console crystallographic calculator: its log, the menus the principal menu calls and
+// the current structure that the atomistic menu owns.
+#pragma once
+
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "atoms/atom_records.hpp"
+#include "cell/crystal_cell.hpp"
+#include "symmetry/spacegroup.hpp"
+
+namespace Quorrel {
+
+// The log "Quorrel.log", open from start-up to exit.
+inline std::ofstream Log_Unit;
+
+// Writes the prompt, reads a line cut to n characters; blank: false. Otherwise the left-justified text
+// is built by Set_SpaceGroup without a mode; the caller tests Err_Symmetry.
+bool Read_Space_Group(std::string_view prompt, TSML_Symmetry::SpaceGroup_Type& group, std::size_t n = 20);
+
+// The failed operation's message on one line, then the wait.
+void Show_Error_And_Wait(const std::string& message);
+
+void Menu_Space_Groups();
+void Menu_Reflections();
+void Menu_Atomistics();
+void Menu_Chemical_Info();
+void Menu_Geometry();
+
+// Current structure of the atomistic menu.
+inline TSML_Crystal_Metrics::Cell_Type Current_Cell;
+inline TSML_Symmetry::SpaceGroup_Type Current_SpaceGroup;
+inline TSML_Atoms::Atom_List_Type Current_Atoms;
+inline bool Structure_Loaded = false;
+inline std::string Structure_File_Name;
+inline float Total_Positive_Charge = 0.0f;
+inline float Total_Negative_Charge = 0.0f;
+
+void Ionic_Polarisation();
+
+} // namespace Quorrel

@@ -1,0 +1,27 @@
+# Runs quorrel in a fresh folder on <NAME>.in, then compares its screen with <NAME>.out and, when
+# <NAME>.log exists, its log (the date line dropped) with it. Files <NAME>.files/* are copied in first.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+if(EXISTS ${DATA}/${NAME}.files)
+  file(COPY ${DATA}/${NAME}.files/ DESTINATION ${WORK})
+endif()
+execute_process(COMMAND ${PROGRAM} INPUT_FILE ${DATA}/${NAME}.in OUTPUT_FILE ${WORK}/screen.txt
+                WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "quorrel ended with status ${rc}")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files --ignore-eol ${WORK}/screen.txt ${DATA}/${NAME}.out
+                RESULT_VARIABLE diff)
+if(NOT diff EQUAL 0)
+  execute_process(COMMAND diff ${DATA}/${NAME}.out ${WORK}/screen.txt)
+  message(FATAL_ERROR "screen differs from ${NAME}.out")
+endif()
+if(EXISTS ${DATA}/${NAME}.log)
+  execute_process(COMMAND grep -v "^ => Date: " ${WORK}/Quorrel.log OUTPUT_FILE ${WORK}/log.txt)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files --ignore-eol ${WORK}/log.txt ${DATA}/${NAME}.log
+                  RESULT_VARIABLE diff)
+  if(NOT diff EQUAL 0)
+    execute_process(COMMAND diff ${DATA}/${NAME}.log ${WORK}/log.txt)
+    message(FATAL_ERROR "log differs from ${NAME}.log")
+  endif()
+endif()
