@@ -39,9 +39,10 @@ void BM_Coordination_Table_500(benchmark::State& state) {
     const Bench_Structure& s = structure();
     const float dmax = 3.5f;
     long long contacts = 0;
+    // Sized once, filled on every evaluation, as the global optimisation uses the table.
+    int cap = 0;
+    TSML_Geometry::Allocate_Coordination(s.atoms.N_Atoms, s.group.Multiplicity, dmax, cap);
     for (auto _ : state) {
-        int cap = 0;
-        TSML_Geometry::Allocate_Coordination(s.atoms.N_Atoms, s.group.Multiplicity, dmax, cap);
         TSML_Geometry::Set_Coordination_All(cap, dmax, s.cell, s.group, s.atoms);
         contacts = 0;
         for (int c : TSML_Geometry::Coord_Table.Neighbour_Count) contacts += c;
@@ -50,5 +51,18 @@ void BM_Coordination_Table_500(benchmark::State& state) {
     state.counters["contacts"] = static_cast<double>(contacts);
 }
 BENCHMARK(BM_Coordination_Table_500)->Unit(benchmark::kMillisecond);
+
+// The same with the table re-created before every fill.
+void BM_Coordination_Table_500_Allocate(benchmark::State& state) {
+    const Bench_Structure& s = structure();
+    const float dmax = 3.5f;
+    for (auto _ : state) {
+        int cap = 0;
+        TSML_Geometry::Allocate_Coordination(s.atoms.N_Atoms, s.group.Multiplicity, dmax, cap);
+        TSML_Geometry::Set_Coordination_All(cap, dmax, s.cell, s.group, s.atoms);
+        benchmark::DoNotOptimize(TSML_Geometry::Coord_Table.Neighbour_Count.data());
+    }
+}
+BENCHMARK(BM_Coordination_Table_500_Allocate)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -85,6 +85,7 @@ struct Image_Table {
     std::array<int, 3> nb{1, 1, 1};
     std::vector<int> bin_start; // items of cell b: bin_items[bin_start[b] .. bin_start[b + 1])
     std::vector<int> bin_items;
+    std::vector<int> bin_atoms; // source atom of each item
     std::vector<int> always; // images with unusual coordinates, tested from every atom
     int nops = 0;
     mutable std::vector<char> mark;      // per image
@@ -129,8 +130,8 @@ void Mark_Candidates(const Image_Table& t, const Vec3& xf) {
             for (int c = 0; c < ncell[2]; ++c) {
                 const int cell = (cells[0][a] * t.nb[1] + cells[1][b]) * t.nb[2] + cells[2][c];
                 for (int q = t.bin_start[cell]; q < t.bin_start[cell + 1]; ++q) {
-                    const int n = t.bin_items[q];
-                    t.mark[std::size_t(n)] = t.mark_atom[std::size_t(n / t.nops)] = 1;
+                    t.mark[std::size_t(t.bin_items[q])] = 1;
+                    t.mark_atom[std::size_t(t.bin_atoms[q])] = 1;
                 }
             }
 }
@@ -208,9 +209,14 @@ Image_Table Images(const TSML_Symmetry::SpaceGroup_Type& group, int nops, const 
     }
     for (int c = 0; c < ncells; ++c) t.bin_start[c + 1] += t.bin_start[c];
     t.bin_items.assign(t.bin_start.back(), 0);
+    t.bin_atoms.assign(t.bin_start.back(), 0);
     std::vector<int> fill(t.bin_start.begin(), t.bin_start.end() - 1);
     for (std::size_t n = 0; n < t.images.size(); ++n)
-        if (cell_of[n] >= 0) t.bin_items[std::size_t(fill[std::size_t(cell_of[n])]++)] = int(n);
+        if (cell_of[n] >= 0) {
+            const std::size_t q = std::size_t(fill[std::size_t(cell_of[n])]++);
+            t.bin_items[q] = int(n);
+            t.bin_atoms[q] = int(n / std::size_t(std::max(nops, 1)));
+        }
     t.nops = std::max(nops, 1);
     t.mark.assign(t.images.size(), 0);
     t.mark_atom.assign(std::size_t(natoms), 0);
