@@ -192,7 +192,9 @@ TEST(RoundTrips, EthanolZmatrixMatchesNumpyAndRebuildsDistances) {
         EXPECT_NEAR(m.Atom_Coord[i][1], Ethanol_Z[i].a, 2e-3f);
         // Torsion_Angle has the opposite sign of the IUPAC torsion; 180 stays 180.
         const float want = Ethanol_Z[i].t == 180.0f ? 180.0f : -Ethanol_Z[i].t;
-        if (i >= 3) EXPECT_NEAR(m.Atom_Coord[i][2], want, 2e-3f);
+        if (i >= 3) {
+            EXPECT_NEAR(m.Atom_Coord[i][2], want, 2e-3f);
+        }
     }
     ASSERT_TRUE(Zmatrix_to_Cartesian(m));
     Expect_Same_Distances(m, cart);

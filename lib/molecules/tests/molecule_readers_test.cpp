@@ -79,7 +79,9 @@ TEST(ReadMolecule, FailureTable) {
         EXPECT_EQ(r.first, c.first);
         EXPECT_EQ(r.m.N_Atoms, c.atoms);
         For_Each_Atom_Array(r.m, [&](const auto& a) { EXPECT_EQ(a.size(), static_cast<std::size_t>(c.atoms)); });
-        if (c.atoms == 0) EXPECT_EQ(r.m.Coordinates_Type, '\0');
+        if (c.atoms == 0) {
+            EXPECT_EQ(r.m.Coordinates_Type, '\0');
+        }
     }
     // The stream reader words two messages its own way.
     std::istringstream none("nothing\n"), bad("MOLE 1 w\n");
@@ -275,7 +277,9 @@ TEST(ReadFreeAtoms, CountLine) {
         EXPECT_EQ(Read_Free_Atoms(in, atoms, count), c.ok) << c.text;
         EXPECT_EQ(count, c.count) << c.text;
         EXPECT_EQ(Err_Molecule.message(), c.message);
-        if (c.ok) EXPECT_EQ(atoms.size(), static_cast<std::size_t>(c.count));
+        if (c.ok) {
+            EXPECT_EQ(atoms.size(), static_cast<std::size_t>(c.count));
+        }
     }
 }
 
