@@ -1,5 +1,912 @@
-// The geometry menu (placeholder until its options are built).
+// The geometry menu and its current cell: zone axes, angles between directions, direction
+// conversions, basis changes, zone planes and special angles, indexing of face edges, planes at a
+// zone axis and Cartesian frames from Euler angles.
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <vector>
+
+#include "cell/cell_listing.hpp"
+#include "cell/cell_transformations.hpp"
+#include "cell/crystal_vectors.hpp"
+#include "cell/vector3.hpp"
+#include "console_dialogue.hpp"
+#include "math/checked.hpp"
+#include "math/error_states.hpp"
+#include "math/fixed_text.hpp"
+#include "math/fortran_format.hpp"
+#include "math/integer_arith.hpp"
+#include "math/text_basics.hpp"
+#include "math/text_readers.hpp"
+#include "math/tolerance.hpp"
+#include "math/trigonometry.hpp"
+#include "plane_vectors.hpp"
 #include "quorrel.hpp"
+
 namespace Quorrel {
-void Menu_Geometry() {}
+
+using Tessera::fmt_F;
+using Tessera::fmt_I;
+using TSML_Console::Clear_Screen;
+using TSML_Console::Prompt_And_Wait;
+using TSML_Crystal_Metrics::Cell_Type;
+using Vec3 = std::array<float, 3>;
+using Ivec = std::array<int, 3>;
+
+inline Cell_Type Geometry_Cell;
+inline bool Geometry_Cell_Given = false;
+
+namespace {
+
+const char* Banner8 = " \n        GENERAL CRYSTALLOGRAPHY CALCULATOR \n \n";
+
+std::string I3x(const Ivec& v, int w) { return fmt_I(v[0], w) + fmt_I(v[1], w) + fmt_I(v[2], w); }
+std::string F3x(const Vec3& v, int w, int d) { return fmt_F(v[0], w, d) + fmt_F(v[1], w, d) + fmt_F(v[2], w, d); }
+float Length(const Vec3& v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
+Vec3 Times(const TSML_Crystal_Metrics::Mat3& g, const Vec3& v) {
+    Vec3 r{};
+    for (std::size_t i = 0; i < 3; ++i) r[i] = g[i][0] * v[0] + g[i][1] * v[1] + g[i][2] * v[2];
+    return r;
 }
+
+// One line of at most 80 characters; false when blank.
+bool Ask_Line(std::string_view prompt, std::string& line) {
+    TSML_Console::Write_Prompt(prompt);
+    line = TSML_Console::Read_Fixed(80);
+    if (Tessera::len_trim(line) == 0) return false;
+    line = Tessera::adjustl(line);
+    return true;
+}
+
+// The first n numbers of a line read list-directed; false when there are fewer or one is no number.
+bool Line_Ints(const std::string& line, int n, std::vector<int>& v) {
+    std::vector<std::string> t = TSML_Console::Split_Free(line);
+    v.assign(static_cast<std::size_t>(n), 0);
+    if (static_cast<int>(t.size()) < n) return false;
+    for (int i = 0; i < n; ++i)
+        if (!TSML_Console::Parse_Int(t[static_cast<std::size_t>(i)], v[static_cast<std::size_t>(i)])) return false;
+    return true;
+}
+bool Line_Reals(const std::string& line, int n, std::vector<float>& v) {
+    std::vector<std::string> t = TSML_Console::Split_Free(line);
+    v.assign(static_cast<std::size_t>(n), 0.0f);
+    if (static_cast<int>(t.size()) < n) return false;
+    for (int i = 0; i < n; ++i)
+        if (!TSML_Console::Parse_Real(t[static_cast<std::size_t>(i)], v[static_cast<std::size_t>(i)])) return false;
+    return true;
+}
+// One value read from the keyboard: empty lines are passed over.
+bool Key_Real(float& value) {
+    std::vector<int> ints;
+    std::vector<float> reals;
+    if (!TSML_Console::Read_Free_Numbers(0, 1, ints, reals)) return false;
+    value = reals[0];
+    return true;
+}
+bool Key_Int(int& value) {
+    std::vector<int> ints;
+    std::vector<float> reals;
+    if (!TSML_Console::Read_Free_Numbers(1, 0, ints, reals)) return false;
+    value = ints[0];
+    return true;
+}
+
+void Error_And_Wait(const char* message) {
+    std::cout << message << '\n';
+    Prompt_And_Wait();
+}
+
+// False (after the message and the wait) when no cell has been given.
+bool Cell_Check() {
+    if (Geometry_Cell_Given) return true;
+    Error_And_Wait(" -> The unit cell must be given first !");
+    return false;
+}
+
+void Cell_Menu() {
+    for (;;) {
+        Clear_Screen();
+        std::cout << " \n     GENERAL CRYSTALLOGRAPHY CALCULATOR \n \n [0] Back...\n \n"
+                     " [1] Enter unit cell parameters \n [2] Show current Cell type\n \n";
+        TSML_Console::Write_Prompt(" OPTION: ");
+        std::string answer = Tessera::adjustl(TSML_Console::Read_Fixed(1));
+        if (answer[0] == ' ' || answer[0] == '0') return;
+        if (answer[0] == '1') {
+            TSML_Console::Write_Prompt(" => Cartesian System choice (A-> x//a, C-> z//c), enter A or C: ");
+            char frame = TSML_Console::Read_Fixed(1)[0];
+            if (frame != 'A' && frame != 'a' && frame != 'C' && frame != 'c') frame = 'C';
+            std::string line;
+            if (!Ask_Line(" => Enter a,b,c,alpha,beta,gamma: ", line)) return;
+            std::vector<float> p;
+            if (!Line_Reals(line, 6, p)) {
+                Error_And_Wait(" -> Error in the unit cell parameters ... retry!");
+                continue;
+            }
+            TSML_Crystal_Metrics::Set_Cell({p[0], p[1], p[2]}, {p[3], p[4], p[5]}, Geometry_Cell,
+                                           std::string_view(&frame, 1));
+            TSML_Crystal_Metrics::Write_Metric_Info(Geometry_Cell, std::cout);
+            TSML_Crystal_Metrics::Write_Metric_Info(Geometry_Cell, Log_Unit);
+            Geometry_Cell_Given = true;
+        } else if (answer[0] == '2') {
+            if (Geometry_Cell_Given) {
+                TSML_Crystal_Metrics::Write_Metric_Info(Geometry_Cell, std::cout);
+                TSML_Crystal_Metrics::Write_Metric_Info(Geometry_Cell, Log_Unit);
+            } else {
+                std::cout << " -> You have to provide first the cell parameters!\n";
+            }
+        }
+        std::cout << " \n";
+        Prompt_And_Wait();
+    }
+}
+
+void Zone_Axis_Two_Planes() {
+    const char* title = "          Zone axis common to two planes\n"
+                        "    ===========================================\n";
+    for (;;) {
+        Clear_Screen();
+        std::cout << Banner8 << title << " \n \n";
+        std::string line;
+        std::vector<int> p1, p2;
+        if (!Ask_Line(" => Enter the indices (hkl) of the  first plane (3 integers or <cr> for exit): ", line)) return;
+        if (!Line_Ints(line, 3, p1)) {
+            Error_And_Wait(" -> Error in the indices ... retry!");
+            continue;
+        }
+        if (!Ask_Line(" => Enter the indices (hkl) of the second plane (3 integers or <cr> for exit): ", line)) return;
+        if (!Line_Ints(line, 3, p2)) {
+            Error_And_Wait(" -> Error in the indices ... retry!");
+            continue;
+        }
+        Log_Unit << " \n" << title << " \n";
+        Ivec a{p1[0], p1[1], p1[2]}, b{p2[0], p2[1], p2[2]};
+        Ivec z = TSML_Math3D::Cross_Product_I(a, b);
+        std::string block = "    (Indices) Plane1  (Indices) Plane2    [Zone Axis]   \n"
+                            "     ==============    ==============     ============ \n" +
+                            std::string(6, ' ') + I3x(a, 4) + std::string(6, ' ') + I3x(b, 4) + std::string(6, ' ') +
+                            I3x(z, 4) + '\n';
+        std::cout << block;
+        Log_Unit << " \n" << block;
+        Prompt_And_Wait();
+    }
+}
+
+// Options 3, 4 and 5: the angle between two directions.
+struct Angle_Texts {
+    const char* title;
+    int underline;
+    const char* prompt1;
+    const char* prompt2;
+    const char* header;
+    const char* label1;
+    const char* label2;
+    const char* angle_text;
+    int kind; // 3 direct-direct, 4 reciprocal-reciprocal, 5 reciprocal-direct
+};
+
+void Angle_Between(const Angle_Texts& t) {
+    std::string title = std::string(t.title) + "\n " + std::string(static_cast<std::size_t>(t.underline), '=') + '\n';
+    for (;;) {
+        Clear_Screen();
+        std::cout << Banner8 << title << " \n \n";
+        if (!Cell_Check()) return;
+        std::string line;
+        std::vector<float> v1, v2;
+        if (!Ask_Line(t.prompt1, line)) return;
+        if (!Line_Reals(line, 3, v1)) {
+            Error_And_Wait(" -> Error in the indices ... retry!");
+            continue;
+        }
+        if (!Ask_Line(t.prompt2, line)) return;
+        if (!Line_Reals(line, 3, v2)) {
+            Error_And_Wait(" -> Error in the indices ... retry!");
+            continue;
+        }
+        Vec3 a{v1[0], v1[1], v1[2]}, b{v2[0], v2[1], v2[2]};
+        const char* s1 = t.kind == 3 ? "D" : "R";
+        const char* s2 = t.kind == 4 ? "R" : "D";
+        Vec3 c1 = TSML_Crystal_Metrics::Crystal_Vector_to_Cartesian(s1, a, Geometry_Cell);
+        Vec3 c2 = TSML_Crystal_Metrics::Crystal_Vector_to_Cartesian(s2, b, Geometry_Cell);
+        float l1 = Length(c1), l2 = Length(c2);
+        if (l1 < 1.0e-5f || l2 < 1.0e-5f) {
+            Error_And_Wait(" -> One of the directions is [0 0 0] ... retry!");
+            continue;
+        }
+        float num = t.kind == 5 ? a[0] * b[0] + a[1] * b[1] + a[2] * b[2] : c1[0] * c2[0] + c1[1] * c2[1] + c1[2] * c2[2];
+        float c = std::min(1.0f, std::max(-1.0f, num / l1 / l2));
+        float angle = TSML_Maths::Acos_Deg(c);
+        std::string line1, line2;
+        if (t.kind == 3) {
+            line1 = t.label1 + F3x(a, 8, 4) + "  " + F3x(c1, 8, 4) + "  " + F3x(Times(Geometry_Cell.GD, a), 9, 3);
+            line2 = t.label2 + F3x(b, 8, 4) + "  " + F3x(c2, 8, 4) + "  " + F3x(Times(Geometry_Cell.GD, b), 9, 3);
+        } else if (t.kind == 4) {
+            line1 = t.label1 + F3x(a, 8, 4) + "  " + F3x(c1, 8, 4) + "  " + F3x(Times(Geometry_Cell.GR, a), 8, 4) + "  ";
+            line2 = t.label2 + F3x(b, 8, 4) + "  " + F3x(c2, 8, 4) + "  " + F3x(Times(Geometry_Cell.GR, b), 8, 4) + "  ";
+        } else {
+            line1 = t.label1 + F3x(a, 8, 4) + "  " + F3x(c1, 8, 4) + "  " + F3x(Times(Geometry_Cell.GR, a), 8, 4) + "  ";
+            line2 = t.label2 + F3x(Times(Geometry_Cell.GD, b), 8, 4) + "  " + F3x(c2, 8, 4) + "  " + F3x(b, 8, 4) + "  ";
+        }
+        std::string block = std::string(t.header) + '\n' + line1 + '\n' + line2 + "\n     Angle:" + fmt_F(angle, 10, 5) +
+                            t.angle_text + fmt_F(180.0f - angle, 10, 5) + '\n';
+        Log_Unit << " \n" << title << " \n" << block;
+        std::cout << block << '\n';
+        Prompt_And_Wait();
+    }
+}
+
+// Options 6 and 7: a direction to its unit vector in three component systems.
+void Direction_Conversion(bool direct) {
+    std::string title = std::string(direct ? "     Direction in direct space => unitary direction in reciprocal space"
+                                           : "     Direction in reciprocal space => unitary direction in direct space") +
+                        "\n " + std::string(75, '=') + '\n';
+    for (;;) {
+        Clear_Screen();
+        std::cout << Banner8 << title << " \n \n";
+        if (!Cell_Check()) return;
+        std::string line;
+        std::vector<float> v;
+        if (!Ask_Line(direct ? " => Enter the [uvw] indices of direction (<cr> for exit): "
+                             : " => Enter the [hkl]* indices of direction (<cr> for exit): ",
+                      line))
+            return;
+        if (!Line_Reals(line, 3, v)) {
+            Error_And_Wait(" -> Error in the indices ... retry!");
+            continue;
+        }
+        Vec3 d{v[0], v[1], v[2]};
+        Vec3 c = TSML_Crystal_Metrics::Crystal_Vector_to_Cartesian(direct ? "D" : "R", d, Geometry_Cell);
+        Vec3 x = Times(direct ? Geometry_Cell.GD : Geometry_Cell.GR, d);
+        Vec3 cp = TSML_Crystal_Metrics::Crystal_Vector_to_Cartesian(direct ? "R" : "D", x, Geometry_Cell);
+        float lc = Length(c), lcp = Length(cp);
+        if (lc < 1.0e-5f) {
+            Error_And_Wait(" -> The directions is [0 0 0] ... retry!");
+            continue;
+        }
+        Vec3 du{d[0] / lc, d[1] / lc, d[2] / lc}, cu{c[0] / lc, c[1] / lc, c[2] / lc},
+            xu{x[0] / lcp, x[1] / lcp, x[2] / lcp};
+        std::string block =
+            std::string(direct ? "                        [uvw] : [" : "                        [hkl]*: [") + F3x(d, 9, 4) +
+            "]  -> Unit vector: [" + F3x(du, 9, 4) + "]\n" +
+            (direct ? "   Cartesian Unit vector[uvw]c: [" : "   Cartesian Unit vector[hkl]c: [") + F3x(cu, 9, 4) + "]\n" +
+            (direct ? "  Reciprocal Unit vector[hkl]*: [" : "      Direct Unit vector[uvw] : [") + F3x(xu, 9, 4) + "]*\n";
+        Log_Unit << " \n" << title << " \n" << block;
+        std::cout << block << '\n';
+        Prompt_And_Wait();
+    }
+}
+
+void Basis_Change_Cell() {
+    const char* title = "     Basis change matrix => get new unit cell parameters\n"
+                        " ==========================================================\n";
+    for (;;) {
+        Clear_Screen();
+        std::cout << Banner8 << title << " \n \n";
+        if (!Cell_Check()) return;
+        std::string line;
+        if (!Ask_Line(" => Enter the transformation (<cr> for exit), e.g. 2a+b,c,-b: ", line)) return;
+        std::string text = TSML_Text_Tools::Lower_Case(line);
+        TSML_Crystal_Metrics::Mat3 m{};
+        TSML_Text_Tools::Read_Matrix_Text(Tessera::trim(text), m, "abc");
+        if (TSML_Text_Tools::Err_Text_Tools.Err_Flag) {
+            std::cout << " => " << TSML_Text_Tools::Err_Text_Tools.message() << '\n';
+            Prompt_And_Wait();
+            continue;
+        }
+        std::string block = " => Matrix corresponding to trasformation: " + Tessera::trim(text) + '\n';
+        for (const auto& row : m) block += std::string(9, ' ') + F3x(row, 9, 5) + '\n';
+        Log_Unit << " \n" << title << " \n" << block;
+        std::cout << block;
+        Cell_Type new_cell;
+        TSML_Crystal_Metrics::Cell_Setting_Change(Geometry_Cell, m, new_cell);
+        const char* head = "\n ============================\n => New metric information <=\n ============================\n";
+        std::cout << head;
+        Log_Unit << head;
+        TSML_Crystal_Metrics::Write_Metric_Info(new_cell, std::cout);
+        TSML_Crystal_Metrics::Write_Metric_Info(new_cell, Log_Unit);
+        std::cout << '\n';
+        Prompt_And_Wait();
+    }
+}
+
+void Zone_Planes_And_Angles() {
+    const char* title = "      Zone axis: list of zone planes and angles, special angles\n"
+                        " ====================================================================\n";
+    for (;;) {
+        Clear_Screen();
+        std::cout << " \n                   GENERAL CRYSTALLOGRAPHY CALCULATOR \n \n" << title << " \n \n";
+        if (!Cell_Check()) return;
+        std::string line;
+        std::vector<int> iv;
+        if (!Ask_Line(" => Enter the [uvw] indices of direction (<cr> for exit): ", line)) return;
+        if (!Line_Ints(line, 3, iv)) {
+            Error_And_Wait(" -> Error in the indices ... retry!");
+            continue;
+        }
+        Ivec uvw{iv[0], iv[1], iv[2]};
+        TSML_Console::Write_Prompt(" => Enter the number of special inter-face angles to match (<cr> for exit): ");
+        int n = 0;
+        if (!Key_Int(n)) {
+            Error_And_Wait(" -> Error in n_angles ... retry!");
+            continue;
+        }
+        std::vector<float> special;
+        float tol = 1.0f;
+        bool bad = false;
+        if (n >= 1) {
+            for (int k = 1; k <= n && !bad; ++k) {
+                TSML_Console::Write_Prompt(" => Enter the special angle : " + fmt_I(k, 2) + ": ");
+                float a = 0.0f;
+                if (!Key_Real(a)) bad = true;
+                special.push_back(a);
+            }
+            if (bad) {
+                Error_And_Wait(" -> Error in the special angles ... retry!");
+                continue;
+            }
+            TSML_Console::Write_Prompt(" => Angular tolerance in degrees (<cr> for exit): ");
+            if (!Key_Real(tol)) tol = 1.0f;
+            tol = std::max(tol, 1.0f);
+        }
+        std::vector<float> dv;
+        if (!Ask_Line(" => Enter the minimum d-spacing of planes (<cr> for exit): ", line)) return;
+        if (!Line_Reals(line, 1, dv)) {
+            Error_And_Wait(" -> Error in dmin ... retry!");
+            continue;
+        }
+        float dmin = dv[0];
+        TSML_Crystal_Metrics::Zone_Plane_Type zone;
+        bool found = false;
+        TSML_Crystal_Metrics::Zone_Plane_Vectors(dmin, uvw, Geometry_Cell, zone, found);
+        if (!found) {
+            std::cout << " => Problem in getting the basis in the reciprocal plane perpendicular to [" << I3x(uvw, 3)
+                      << "]\n";
+            continue;
+        }
+        Log_Unit << " \n" << title << " \n";
+        Plane_Vector_List list;
+        Plane_Lattice_Vectors(zone.Vec1, zone.Vec2, dmin, Geometry_Cell, list, false);
+        const char* head = "    Face indices    Face indices     Normal Angle     Face Angle\n"
+                           "    ============    ============     ============     ==========\n";
+        Log_Unit << head;
+        std::cout << head;
+        struct Match {
+            float phi;
+            int i, j, k;
+        };
+        std::vector<Match> matches;
+        for (int i = 0; i < list.Nvec - 2; ++i) {
+            for (int j = i + 1; j < list.Nvec; ++j) {
+                std::size_t a = static_cast<std::size_t>(i), b = static_cast<std::size_t>(j);
+                float alpha = Vector_Angle(list.Vcart[a], list.Vlen[a], list.Vcart[b], list.Vlen[b]);
+                float phi = 180.0f - alpha;
+                std::string out = "    " + I3x(list.Vidx[a], 4) + "    " + I3x(list.Vidx[b], 4) + "      " +
+                                  fmt_F(alpha, 10, 4) + "      " + fmt_F(phi, 10, 4) + '\n';
+                std::cout << out;
+                Log_Unit << out;
+                for (int k = 0; k < n; ++k)
+                    if (std::fabs(phi - special[static_cast<std::size_t>(k)]) < tol) matches.push_back({phi, i, j, k});
+            }
+        }
+        if (n >= 1) {
+            std::string block = "\n    Special angles to compare with calculations\n"
+                                "    ============    ============     ==============     ================\n"
+                                "    Face indices    Face indices     Observed Angle     Calculated Angle\n"
+                                "    ============    ============     ==============     ================\n";
+            std::cout << block;
+            Log_Unit << block;
+            for (const Match& mt : matches) {
+                std::string out = "    " + I3x(list.Vidx[static_cast<std::size_t>(mt.i)], 4) + "    " +
+                                  I3x(list.Vidx[static_cast<std::size_t>(mt.j)], 4) + "       " +
+                                  fmt_F(special[static_cast<std::size_t>(mt.k)], 10, 4) + "       " +
+                                  fmt_F(mt.phi, 10, 4) + '\n';
+                std::cout << out;
+                Log_Unit << out;
+            }
+        }
+        std::cout << '\n';
+        Prompt_And_Wait();
+    }
+}
+
+// Reads the angle of an edge pair; an answer that is no number is asked again.
+float Ask_Edge_Angle(int p, int q) {
+    for (;;) {
+        TSML_Console::Write_Prompt(" => Enter the angle between edge: " + fmt_I(p, 2) + " and edge " + fmt_I(q, 2) + ": ");
+        float a = 0.0f;
+        if (Key_Real(a)) return a;
+        std::cout << " -> Error in the angle ... retry!\n";
+    }
+}
+
+void Index_Trapezoid_Edges() {
+    const char* title = "          Indexing edges of trapezoids\n"
+                        " ===============================================\n";
+    for (;;) {
+        Clear_Screen();
+        std::cout << Banner8 << title << " \n \n";
+        if (!Cell_Check()) return;
+        std::string line;
+        std::vector<int> iv;
+        if (!Ask_Line(" => Enter the (hkl) indices of plane (<cr> for exit): ", line)) return;
+        if (!Line_Ints(line, 3, iv)) {
+            Error_And_Wait(" -> Error in the indices ... retry!");
+            continue;
+        }
+        Ivec hkl{iv[0], iv[1], iv[2]};
+        std::array<float, 4> al{};
+        for (int k = 0; k < 3; ++k) al[static_cast<std::size_t>(k)] = Ask_Edge_Angle(k + 1, k + 2);
+        al[3] = 360.0f - al[0] - al[1] - al[2];
+        std::vector<float> rv;
+        if (!Ask_Line(" => Enter the maximun distance in angstrom for n_uvw (<cr> for exit): ", line)) return;
+        if (!Line_Reals(line, 1, rv)) {
+            Error_And_Wait(" -> Error in n_max ... retry!");
+            continue;
+        }
+        float nmax = rv[0];
+        TSML_Console::Write_Prompt(" => Angular tolerance in degrees (<cr> for exit): ");
+        float tol = 1.0f;
+        if (!Key_Real(tol)) tol = 1.0f;
+        tol = std::max(tol, 1.0f);
+        TSML_Crystal_Metrics::Zone_Plane_Type zone;
+        bool found = false;
+        TSML_Crystal_Metrics::Zone_Plane_Vectors(nmax, hkl, Geometry_Cell, zone, found, true);
+        if (!found) {
+            std::cout << " => Problem in getting the basis in the direct plane perpendicular to [" << I3x(hkl, 3)
+                      << "]*\n";
+            continue;
+        }
+        std::string basis = "\n    Basis vector-a1: [" + I3x(zone.Vec1, 4) + " ]\n    Basis vector-a2: [" +
+                            I3x(zone.Vec2, 4) + " ]\n";
+        Log_Unit << " \n" << title << " \n" << basis;
+        std::cout << basis;
+        Plane_Vector_List list;
+        Plane_Lattice_Vectors(zone.Vec1, zone.Vec2, nmax, Geometry_Cell, list, true);
+        int nv = list.Nvec;
+        struct Pair {
+            int i, j;
+            float angle;
+            int k;
+        };
+        std::vector<Pair> table;
+        auto same = [&](int a, int b) { return list.Vidx[static_cast<std::size_t>(a)] == list.Vidx[static_cast<std::size_t>(b)]; };
+        auto angle = [&](int a, int b) {
+            std::size_t x = static_cast<std::size_t>(a), y = static_cast<std::size_t>(b);
+            return Vector_Angle(list.Vcart[x], list.Vlen[x], list.Vcart[y], list.Vlen[y]);
+        };
+        for (int i = 0; i < nv - 2; ++i)
+            for (int j = i + 1; j < nv; ++j) {
+                float th = angle(i, j);
+                for (int k = 0; k < 4; ++k) {
+                    if (!(std::fabs(th - al[static_cast<std::size_t>(k)]) < tol)) continue;
+                    bool known = false;
+                    for (const Pair& p : table)
+                        known = known || (same(p.i, i) && same(p.j, j)) || (same(p.i, j) && same(p.j, i));
+                    if (!known) table.push_back({i, j, th, k});
+                }
+            }
+        float best = 999999.0f;
+        int nsol = 0, best_number = 0, equivalent = 0;
+        std::array<std::array<int, 2>, 4> bp{};
+        std::array<float, 4> bth{};
+        auto vec = [&](int a) { return I3x(list.Vidx[static_cast<std::size_t>(a)], 3); };
+        for (const Pair& e : table) {
+            if (e.k != 0) continue;
+            float th1 = angle(e.i, e.j);
+            for (const Pair& f : table) {
+                if (&f == &e || f.k != 2) continue;
+                float x1 = angle(e.i, f.i), x2 = angle(e.j, f.i);
+                bool t1 = std::fabs(x1 - al[1]) < tol, t2 = std::fabs(x1 - al[3]) < tol;
+                bool t3 = std::fabs(x2 - al[1]) < tol, t4 = std::fabs(x2 - al[3]) < tol;
+                if (!(t1 || t2 || t3 || t4)) continue;
+                float th3 = angle(f.i, f.j), th2 = 0.0f, th4 = 0.0f;
+                std::array<int, 2> p2{}, p4{};
+                bool ok = false;
+                if (t1) {
+                    p2 = {e.i, f.i}; th2 = x1; p4 = {e.j, f.j}; th4 = angle(f.j, e.j);
+                    ok = std::fabs(th4 - al[3]) < tol;
+                } else if (t2) {
+                    p2 = {e.j, f.j}; th2 = angle(f.j, e.j); p4 = {e.i, f.i}; th4 = x1;
+                    ok = std::fabs(th2 - al[1]) < tol;
+                } else if (t3) {
+                    p2 = {e.j, f.i}; th2 = x2; p4 = {e.i, f.j}; th4 = angle(f.j, e.i);
+                    ok = std::fabs(th4 - al[3]) < tol;
+                } else {
+                    p2 = {e.i, f.j}; th2 = angle(f.j, e.i); p4 = {e.j, f.i}; th4 = x2;
+                    ok = std::fabs(th2 - al[1]) < tol;
+                }
+                if (!ok) continue;
+                ++nsol;
+                float r = 100.0f * (std::fabs(th1 - al[0]) + std::fabs(th3 - al[2]) + std::fabs(th2 - al[1]) +
+                                    std::fabs(th4 - al[3])) / 360.0f;
+                if (r < best - 0.001f) {
+                    best = r;
+                    best_number = nsol;
+                    equivalent = 0;
+                    bp = {std::array<int, 2>{e.i, e.j}, p2, std::array<int, 2>{f.i, f.j}, p4};
+                    bth = {th1, th2, th3, th4};
+                    std::string block = "\n   Sol# " + fmt_I(nsol, 5) + "    " + vec(e.i) + " --- " + vec(e.j) +
+                                        fmt_F(th1, 10, 3) + "   R-factor(%)=" + fmt_F(r, 7, 3) + '\n';
+                    for (std::size_t q = 1; q < 4; ++q)
+                        block += std::string(17, ' ') + vec(bp[q][0]) + " --- " + vec(bp[q][1]) + fmt_F(bth[q], 10, 3) + '\n';
+                    std::cout << block;
+                    Log_Unit << block;
+                } else if (std::fabs(r - best) < 0.001f) {
+                    ++equivalent;
+                }
+            }
+        }
+        if (nsol == 0) {
+            std::cout << " => NO solution! ... increase tolerance?\n";
+            Prompt_And_Wait();
+            continue;
+        }
+        std::string summary = "\n -> The best solution is that of number: " + fmt_I(best_number, 3) + " of R-Factor(%)=" +
+                              fmt_F(best, 7, 3) + "\n    and " + fmt_I(equivalent, 2) +
+                              " additional equivalent solutions\n\n"
+                              "           u  v  w  ---  u  v  w   Angle(Obs)  Angle(Cal)    Obs-Cal\n\n";
+        std::cout << summary;
+        Log_Unit << summary;
+        for (std::size_t k = 0; k < 4; ++k) {
+            std::string out = "         " + vec(bp[k][0]) + " --- " + vec(bp[k][1]) + fmt_F(al[k], 12, 3) +
+                              fmt_F(bth[k], 12, 3) + fmt_F(al[k] - bth[k], 12, 3) + '\n';
+            std::cout << out;
+            Log_Unit << out;
+        }
+        std::cout << " \n";
+        Prompt_And_Wait();
+    }
+}
+
+void List_Planes_At_Zone_Axis() {
+    const char* title = "    List of planes intersecting a given one at a particular Zone Axis\n"
+                        "   Forming an angle with the given plane within the interval [ang1,ang2]\n"
+                        "    =================================================================\n";
+    for (;;) {
+        Clear_Screen();
+        std::cout << " \n                  GENERAL CRYSTALLOGRAPHY CALCULATOR \n \n" << title << " \n \n";
+        std::string line;
+        std::vector<int> pv, zv;
+        std::vector<float> av, dv;
+        if (!Ask_Line(" => Enter the (hkl) indices of the     Plane (<cr> for exit): ", line)) return;
+        if (!Line_Ints(line, 3, pv)) {
+            Error_And_Wait(" -> Error in the indices ... retry!");
+            continue;
+        }
+        if (!Ask_Line(" => Enter the [uvw] indices of the Zone Axis (<cr> for exit): ", line)) return;
+        if (!Line_Ints(line, 3, zv)) {
+            Error_And_Wait(" -> Error in the indices ... retry!");
+            continue;
+        }
+        if (!Ask_Line(" => Enter the angular range to consider (<cr> for exit): ", line)) return;
+        if (!Line_Reals(line, 2, av)) {
+            Error_And_Wait(" -> Error in ang1-ang2 ... retry!");
+            continue;
+        }
+        if (!Ask_Line(" => Enter the minimum d-spacing of planes (<cr> for exit): ", line)) return;
+        if (!Line_Reals(line, 1, dv)) {
+            Error_And_Wait(" -> Error in dmin ... retry!");
+            continue;
+        }
+        Ivec plane{pv[0], pv[1], pv[2]}, axis{zv[0], zv[1], zv[2]};
+        float dmin = dv[0];
+        // A zero d-spacing examines no plane (the bounds would be infinite).
+        int hmax = -1, lmax = -1;
+        if (dmin > 0.0f) {
+            hmax = Tessera::nint32(Geometry_Cell.Lengths[1] / dmin + 1.0f);
+            lmax = Tessera::nint32(Geometry_Cell.Lengths[2] / dmin + 1.0f);
+        }
+        Vec3 g = TSML_Crystal_Metrics::Crystal_Vector_to_Cartesian(
+            "R", Vec3{float(plane[0]), float(plane[1]), float(plane[2])}, Geometry_Cell);
+        float lg = Length(g);
+        std::string head = "\n => List of planes intersecting (" + I3x(plane, 3) + ") at the zone axis: [" + I3x(axis, 3) + "]\n";
+        Log_Unit << " \n" << title << " \n" << head;
+        std::cout << head;
+        int n = 0;
+        bool zero_axis = axis == Ivec{0, 0, 0};
+        for (int h = 0; h <= hmax; ++h)
+            for (int k = hmax; k >= -hmax; --k)
+                for (int l = lmax; l >= -lmax; --l) {
+                    Ivec t{h, k, l};
+                    if (t == Ivec{0, 0, 0} || !TSML_Maths::Is_Coprime_Vector(t)) continue;
+                    Ivec z = TSML_Math3D::Cross_Product_I(plane, t);
+                    if (zero_axis || z == Ivec{0, 0, 0} || !TSML_Maths::Is_Collinear(z, axis, 3)) continue;
+                    Vec3 tc = TSML_Crystal_Metrics::Crystal_Vector_to_Cartesian("R", Vec3{float(h), float(k), float(l)},
+                                                                                Geometry_Cell);
+                    float c = (g[0] * tc[0] + g[1] * tc[1] + g[2] * tc[2]) / lg / Length(tc);
+                    if (std::isnan(c)) continue;
+                    c = std::min(1.0f, std::max(-1.0f, c));
+                    float a = 180.0f - TSML_Maths::Acos_Deg(c);
+                    if (av[0] <= a && a <= av[1]) {
+                        ++n;
+                        std::string out = "    #" + fmt_I(n, 5) + "  (hkl):" + I3x(t, 4) + "  Angle:" + fmt_F(a, 9, 3) +
+                                          " degrees\n";
+                        std::cout << out;
+                        Log_Unit << out;
+                    }
+                }
+        std::cout << " \n";
+        Prompt_And_Wait();
+    }
+}
+
+void Euler_Cartesian_Frame() {
+    const char* title = "           Enter Euler angles to get new Cartesian system u,v,w\n"
+                        "    Calculate the angles of u,v,w with a direct and a reciprocal directions\n";
+    std::string underline = "    " + std::string(71, '=') + '\n';
+    for (;;) {
+        Clear_Screen();
+        std::cout << " \n                  GENERAL CRYSTALLOGRAPHY CALCULATOR \n \n" << title << underline << " \n \n";
+        std::string line;
+        std::vector<float> ang;
+        if (!Ask_Line(" => Enter the Angles Chi, Phi, Theta (<cr> for exit): ", line)) return;
+        if (!Line_Reals(line, 3, ang)) {
+            Error_And_Wait(" -> Error in the angles ... retry!");
+            continue;
+        }
+        Log_Unit << " \n" << title << underline << " \n";
+        using TSML_Maths::Cos_Deg;
+        using TSML_Maths::Sin_Deg;
+        float cc = Cos_Deg(ang[0]), sc = Sin_Deg(ang[0]), cp = Cos_Deg(ang[1]), sp = Sin_Deg(ang[1]);
+        float ct = Cos_Deg(ang[2]), st = Sin_Deg(ang[2]);
+        Vec3 u{cp * ct * cc - sp * sc, sp * ct * cc + cp * sc, -st * cc};
+        Vec3 v{-cp * ct * sc - sp * cc, cp * cc - sp * ct * sc, st * sc};
+        Vec3 w{cp * st, sp * st, ct};
+        std::string frame = " => The unit vectors of the reference system <u,v,w>,\n"
+                            "    given in the Standard Cartesian system, are:\n => u =(" + F3x(u, 10, 5) + ")\n => v =(" +
+                            F3x(v, 10, 5) + ")\n => w =(" + F3x(w, 10, 5) + ")\n";
+        std::cout << frame;
+        Log_Unit << frame;
+        bool leave = false;
+        for (int space = 0; space < 2 && !leave; ++space) {
+            Vec3 d{};
+            for (;;) {
+                if (!Ask_Line(space == 0 ? " => Enter the components of a direct space vector (<cr> for exit): "
+                                         : " => Enter the components of a reciprocal space vector (<cr> for exit): ",
+                              line)) {
+                    leave = true;
+                    break;
+                }
+                std::vector<float> dv;
+                if (Line_Reals(line, 3, dv)) {
+                    d = {dv[0], dv[1], dv[2]};
+                    break;
+                }
+                Error_And_Wait(" -> Error in the components ... retry!");
+            }
+            if (leave) break;
+            Vec3 e = TSML_Crystal_Metrics::Crystal_Vector_to_Cartesian(space == 0 ? "D" : "R", d, Geometry_Cell);
+            float le = Length(e);
+            std::string block = " => The angles of the direction [" + F3x(d, 10, 5) +
+                                (space == 0 ? "] with vectors u,v & w are:\n" : "]* with vectors u,v & w are:\n");
+            // A zero direction (or no cell) has no angles: say so instead of printing undefined values.
+            if (!(le >= 1.0e-5f)) {
+                block += " -> The direction has no length in the current cell\n";
+            } else {
+                for (float& c : e) c /= le;
+                const char* labels[3] = {"    Angle(u,h) =", "    Angle(v,h) =", "    Angle(w,h) ="};
+                const Vec3* axes[3] = {&u, &v, &w};
+                for (std::size_t q = 0; q < 3; ++q) {
+                    const Vec3& a = *axes[q];
+                    float c = std::min(1.0f, std::max(-1.0f, a[0] * e[0] + a[1] * e[1] + a[2] * e[2]));
+                    float an = TSML_Maths::Acos_Deg(c);
+                    block += labels[q] + fmt_F(an, 10, 5) + " Complementary:" + fmt_F(180.0f - an, 10, 5) + '\n';
+                }
+            }
+            if (space == 1) block += '\n';
+            std::cout << block;
+            Log_Unit << block;
+        }
+        if (leave) return;
+        Prompt_And_Wait();
+    }
+}
+
+} // namespace
+
+// The face of a plane with given edge angles: chains of lattice-direction pairs that follow the angles.
+// No menu item calls it.
+void Face_Edge_Chains() {
+    const char* title = "      Zone axis: list of zone planes and angles\n"
+                        " =====================================================\n";
+    for (;;) {
+        Clear_Screen();
+        std::cout << Banner8 << title << " \n \n";
+        if (!Cell_Check()) return;
+        std::string line;
+        std::vector<int> iv;
+        if (!Ask_Line(" => Enter the indices of plane (<cr> for exit): ", line)) return;
+        if (!Line_Ints(line, 3, iv)) {
+            Error_And_Wait(" -> Error in the indices ... retry!");
+            continue;
+        }
+        Ivec hkl{iv[0], iv[1], iv[2]};
+        TSML_Console::Write_Prompt(" => Enter the number of edges (<cr> for exit): ");
+        int nedges = 0;
+        if (!Key_Int(nedges)) {
+            Error_And_Wait(" -> Error in nedges ... retry!");
+            continue;
+        }
+        nedges = std::max(nedges, 0);
+        std::vector<float> fa;
+        for (int i = 1; i <= nedges; ++i) fa.push_back(Ask_Edge_Angle(i, i == nedges ? 1 : i + 1));
+        std::vector<float> rv;
+        if (!Ask_Line(" => Enter the maximun distance in angstrom for n_uvw (<cr> for exit): ", line)) return;
+        if (!Line_Reals(line, 1, rv)) {
+            Error_And_Wait(" -> Error in n_max ... retry!");
+            continue;
+        }
+        float nmax = rv[0];
+        TSML_Console::Write_Prompt(" => Angular tolerance in degrees (<cr> for exit): ");
+        float tol = 1.0f;
+        if (!Key_Real(tol)) tol = 1.0f;
+        tol = std::max(tol, 1.0f);
+        TSML_Crystal_Metrics::Zone_Plane_Type zone;
+        bool found = false;
+        TSML_Crystal_Metrics::Zone_Plane_Vectors(nmax, hkl, Geometry_Cell, zone, found, true);
+        std::cout << "  a1: " << I3x(zone.Vec1, 4) << "\n  a2: " << I3x(zone.Vec2, 4) << '\n';
+        if (!found) {
+            std::cout << " => Problem in getting the basis in the direct plane perpendicular to [" << I3x(hkl, 3)
+                      << "]*\n";
+            continue;
+        }
+        Log_Unit << " \n" << title << " \n";
+        Plane_Vector_List list;
+        Plane_Lattice_Vectors(zone.Vec1, zone.Vec2, nmax, Geometry_Cell, list, true);
+        const char* head = "    Edge indices    Edge indices     Normal Angle    Compl. Angle\n"
+                           "    ============    ============     ============     ===========\n";
+        std::cout << head;
+        Log_Unit << head;
+        struct Pair {
+            int i, j;
+            float angle;
+            int k;
+        };
+        std::vector<Pair> pairs;
+        auto idx = [&](int a) -> const Ivec& { return list.Vidx[static_cast<std::size_t>(a)]; };
+        for (int i = 0; i < list.Nvec - 2; ++i)
+            for (int j = i + 1; j < list.Nvec; ++j) {
+                std::size_t a = static_cast<std::size_t>(i), b = static_cast<std::size_t>(j);
+                float c = (list.Vcart[a][0] * list.Vcart[b][0] + list.Vcart[a][1] * list.Vcart[b][1] +
+                           list.Vcart[a][2] * list.Vcart[b][2]) / list.Vlen[a] / list.Vlen[b];
+                float an = TSML_Maths::Acos_Deg(std::min(1.0f, std::max(-1.0f, c)));
+                for (int k = 0; k < nedges; ++k) {
+                    float f = fa[static_cast<std::size_t>(k)];
+                    if (!(std::fabs(an - f) < tol || std::fabs(180.0f - an - f) < tol)) continue;
+                    bool known = false;
+                    for (const Pair& p : pairs)
+                        known = known || (idx(p.i) == idx(i) && idx(p.j) == idx(j)) || (idx(p.i) == idx(j) && idx(p.j) == idx(i));
+                    if (known) continue;
+                    pairs.push_back({i, j, an, k});
+                    std::cout << "    " << I3x(idx(i), 4) << "    " << I3x(idx(j), 4) << "      " << fmt_F(an, 10, 4)
+                              << "      " << fmt_F(180.0f - an, 10, 4) << "  #" << fmt_I(static_cast<long long>(pairs.size()), 5)
+                              << '\n';
+                }
+            }
+        // Chains: from each starting pair, scan the table in order, taking a pair that shares the free
+        // end and follows the next face angle; the last pair must also reach the far end.
+        std::vector<std::vector<int>> solutions;
+        for (std::size_t s = 0; s < pairs.size() && nedges >= 2; ++s) {
+            std::vector<int> chain{static_cast<int>(s)};
+            int far_end = -1, free_end = -1, angle_no = pairs[s].k;
+            for (std::size_t q = 0; q < pairs.size() && static_cast<int>(chain.size()) < nedges; ++q) {
+                if (q == s) continue;
+                const Pair& p = pairs[q];
+                int next = (angle_no + 1) % nedges;
+                float f = fa[static_cast<std::size_t>(next)];
+                if (!(std::fabs(p.angle - f) < tol || std::fabs(180.0f - p.angle - f) < tol)) continue;
+                int shared = -1, other = -1;
+                if (chain.size() == 1) {
+                    const Pair& st = pairs[s];
+                    if (idx(p.i) == idx(st.i) || idx(p.i) == idx(st.j)) {
+                        shared = p.i;
+                        other = p.j;
+                    } else if (idx(p.j) == idx(st.i) || idx(p.j) == idx(st.j)) {
+                        shared = p.j;
+                        other = p.i;
+                    }
+                    if (shared < 0) continue;
+                    far_end = idx(shared) == idx(st.i) ? st.j : st.i;
+                } else {
+                    if (idx(p.i) == idx(free_end)) {
+                        shared = p.i;
+                        other = p.j;
+                    } else if (idx(p.j) == idx(free_end)) {
+                        shared = p.j;
+                        other = p.i;
+                    }
+                    if (shared < 0) continue;
+                }
+                bool last = static_cast<int>(chain.size()) == nedges - 1;
+                if (last && !(idx(other) == idx(far_end))) continue;
+                chain.push_back(static_cast<int>(q));
+                free_end = other;
+                angle_no = next;
+            }
+            if (static_cast<int>(chain.size()) == nedges) solutions.push_back(chain);
+        }
+        std::cout << "\n    List of solutions:\n";
+        Log_Unit << "\n    List of solutions:\n";
+        for (std::size_t c = 0; c < solutions.size(); ++c) {
+            std::string out = "    Solutions #" + fmt_I(static_cast<long long>(c + 1), 5) + ":";
+            for (std::size_t q = 0; q < solutions[c].size(); ++q) {
+                if (q > 0 && q % 40 == 0) out += "\n" + std::string(20, ' ');
+                out += fmt_I(solutions[c][q] + 1, 5);
+            }
+            out += '\n';
+            for (int p : solutions[c]) {
+                const Pair& pr = pairs[static_cast<std::size_t>(p)];
+                out += std::string(16, ' ') + I3x(idx(pr.i), 3) + " --- " + I3x(idx(pr.j), 3) + fmt_F(pr.angle, 10, 3) + '\n';
+            }
+            std::cout << out;
+            Log_Unit << out;
+        }
+        std::string table = "\n    Edge indices      n_uvw(Angstroms)\n";
+        for (int i = 0; i < list.Nvec; ++i)
+            table += "    " + I3x(idx(i), 4) + "    " + fmt_F(list.Vlen[static_cast<std::size_t>(i)], 10, 3) + '\n';
+        std::cout << table;
+        Log_Unit << table;
+        std::cout << '\n';
+        Prompt_And_Wait();
+    }
+}
+
+void Menu_Geometry() {
+    using TSML_Console::Option_Is;
+    if (Structure_Loaded && !Geometry_Cell_Given) {
+        Geometry_Cell = Current_Cell;
+        Geometry_Cell_Given = true;
+    }
+    const Angle_Texts direct{"     Angle between two directions in direct space", 52,
+                             " => Enter the [uvw] indices of the  first direction (<cr> for exit): ",
+                             " => Enter the [uvw] indices of the second direction (<cr> for exit): ",
+                             "               Direct space[A]         Cartesian components[e]    Reciprocal Components[A*]",
+                             "     First:", "    Second:", " degrees  or  180-Angle:", 3};
+    const Angle_Texts reciprocal{"     Angle between two directions in reciprocal space", 55,
+                                 " => Enter the [hkl]* indices of the  first direction (<cr> for exit): ",
+                                 " => Enter the [hkl]* indices of the second direction (<cr> for exit): ",
+                                 "             Reciprocal space[A*]      Cartesian components[e]     Direct Components[A]",
+                                 "     First:", "    Second:", " degrees  or  180-Angle: ", 4};
+    const Angle_Texts mixed{"     Angle between two directions one in reciprocal space and the other in direct space", 91,
+                            " => Enter the [hkl]* indices of the reciprocal direction (<cr> for exit): ",
+                            " => Enter the [uvw]  indices of the   direct   direction (<cr> for exit): ",
+                            "             Reciprocal space[A*]      Cartesian components[e]     Direct Components[A]",
+                            "  h- First:", "  u-Second:", " degrees  or 180-Angle:", 5};
+    for (;;) {
+        Clear_Screen();
+        std::cout << " \n     GENERAL CRYSTALLOGRAPHY CALCULATOR \n \n"
+                     "       Geometrical Calculations Menu \n"
+                     "   ======================================\n"
+                     " \n \n"
+                     "  [0] Back...\n"
+                     "  \n"
+                     "  [1] Enter unit cell parameters (or show current cell)\n"
+                     "  [2] Zone axis common to two planes\n"
+                     "  [3] Angle between two directions in direct space\n"
+                     "  [4] Angle between two directions in reciprocal space\n"
+                     "  [5] Angle between two directions one reciprocal space and the other in direct space\n"
+                     "  [6] Direction in direct space => unitary direction in reciprocal space\n"
+                     "  [7] Direction in reciprocal space => unitary direction in direct space\n"
+                     "  [8] Basis change matrix => get new unit cell parameters\n"
+                     "  [9] Zone axis: list of zone planes and angles,... special angles\n"
+                     " [10] Indexing edges of a trapezoidal plane\n"
+                     " [11] List of planes intersecting a given one at a particular Zone Axis\n"
+                     " [12] Get a new Cartesian system <u,v,w> entering Euler angles Chi, Phi, Theta\n"
+                     " \n";
+        std::string answer = TSML_Console::Read_Option();
+        if (Tessera::len_trim(answer) == 0 || Option_Is(answer, "0")) return;
+        if (Option_Is(answer, "1")) Cell_Menu();
+        else if (Option_Is(answer, "2")) Zone_Axis_Two_Planes();
+        else if (Option_Is(answer, "3")) Angle_Between(direct);
+        else if (Option_Is(answer, "4")) Angle_Between(reciprocal);
+        else if (Option_Is(answer, "5")) Angle_Between(mixed);
+        else if (Option_Is(answer, "6")) Direction_Conversion(true);
+        else if (Option_Is(answer, "7")) Direction_Conversion(false);
+        else if (Option_Is(answer, "8")) Basis_Change_Cell();
+        else if (Option_Is(answer, "9")) Zone_Planes_And_Angles();
+        else if (Option_Is(answer, "10")) Index_Trapezoid_Edges();
+        else if (Option_Is(answer, "11")) List_Planes_At_Zone_Axis();
+        else if (Option_Is(answer, "12")) Euler_Cartesian_Frame();
+    }
+}
+
+} // namespace Quorrel

@@ -27,6 +27,7 @@ void Menu_Reflections();
 void Menu_Atomistics();
 void Menu_Chemical_Info();
 void Menu_Geometry();
+void Face_Edge_Chains();
 
 // Current structure of the atomistic menu.
 inline TSML_Crystal_Metrics::Cell_Type Current_Cell;
