@@ -9,6 +9,7 @@
 #include "atoms/coordination.hpp"
 #include "bondvalence/bv_parameters.hpp"
 #include "bondvalence/bv_tables.hpp"
+#include "bv_listing.hpp"
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 
@@ -16,10 +17,7 @@ namespace TSML_Bond_Valence {
 
 namespace {
 
-void emit(std::ostream& out, std::string_view fmt, std::initializer_list<Tessera::Format_Value> values) {
-    const Tessera::Format_Result r = Tessera::write_format(fmt, values);
-    for (const std::string& rec : r.records) out << rec << '\n';
-}
+using Bv_Detail::Emit;
 
 // Nearest integer of a non-negative value, half up; kept within what the I fields can show as stars.
 long long nearest(float x) {
@@ -38,30 +36,17 @@ void Calc_BVS(const Bv_Conf_Type& a, std::ostream& out, std::optional<int> N_Use
     const auto& ct = TSML_Geometry::Coord_Table;
     st.Err.reset();
 
-    emit(out, "(/,A)", {"  ------------------------------------------------"});
-    emit(out, "(A)", {"  {--- BOND-VALENCE AND POLYHEDRA DISTORTIONS ---}"});
-    emit(out, "(A,/)", {"  ------------------------------------------------"});
-    emit(out, "(A,/,A,/)",
+    Emit(out, "(/,A)", {"  ------------------------------------------------"});
+    Emit(out, "(A)", {"  {--- BOND-VALENCE AND POLYHEDRA DISTORTIONS ---}"});
+    Emit(out, "(A,/)", {"  ------------------------------------------------"});
+    Emit(out, "(A,/,A,/)",
          {" Bond-Valence parameters (d0,B0) for Zachariasen formula:  s= exp{(d0-d)/B0}",
           N_User_Pairs ? "   (read from external conditions)" : "   (data read from internal table)"});
     if (N_User_Pairs && !User_Pairs.empty()) Set_User_Bv_Pairs(a, *N_User_Pairs, User_Pairs);
 
-    const int ns = std::min(a.N_Species, static_cast<int>(std::min(a.Species.size(), a.Radius.size())));
     auto d0_of = [&](int i, int j) { return st.Pair_D0.in_range(i, j) ? st.Pair_D0(i, j) : 0.0f; };
     auto b0_of = [&](int i, int j) { return st.Pair_B0.in_range(i, j) ? st.Pair_B0(i, j) : 0.0f; };
-    auto ref_of = [&](int i, int j) { return st.Pair_Ref.in_range(i, j) ? st.Pair_Ref(i, j) : 0; };
-
-    const int nc = std::min(a.N_Cations, ns);
-    for (int i = 0; i < nc; ++i) {
-        for (int l = nc; l < std::min(a.N_Cations + a.N_Anions, ns); ++l) {
-            emit(out, "(2(A,I3,A,A4),2(A,F6.3),A)",
-                 {"   Type", i + 1, ": ", a.Species[i], " with type", l + 1, ": ", a.Species[l], " d0=", d0_of(i, l),
-                  "    B0=", b0_of(i, l), "   => Reference: " + std::string(TSML_Bv_Tables::Bv_Reference(ref_of(i, l)))});
-            emit(out, "(2(A,A,A,F6.3,A),/)",
-                 {"   Cation (Eff. radius): ", a.Species[i], "(", a.Radius[i], ")   ", "   Anion  (Eff. radius): ",
-                  a.Species[l], "(", a.Radius[l], ")"});
-        }
-    }
+    Bv_Detail::Emit_Pair_Lines(out, a);
 
     // Summary report; a file that cannot be created leaves the listing on its own.
     const std::string name = File_Code ? Tessera::trim(*File_Code) + "_sum.bvs" : std::string("summary.bvs");
@@ -69,12 +54,12 @@ void Calc_BVS(const Bv_Conf_Type& a, std::ostream& out, std::optional<int> N_Use
     const bool have_rep = static_cast<bool>(rep);
     if (!have_rep) st.Err.set("Error opening the file: " + name);
     if (have_rep) {
-        emit(rep, "(A)", {"  Subroutine Calc_BVS (XWV-QLX, version: March-2005)"});
+        Emit(rep, "(A)", {"  Subroutine Calc_BVS (XWV-QLX, version: March-2005)"});
         if (File_Code)
-            emit(rep, "(A)", {"  Title: Summary of Bond-Valence calculations for file: " + Tessera::trim(*File_Code) + ".tsl"});
+            Emit(rep, "(A)", {"  Title: Summary of Bond-Valence calculations for file: " + Tessera::trim(*File_Code) + ".tsl"});
         else
-            emit(rep, "(A)", {"  Title: Summary of Bond-Valence calculations "});
-        emit(rep, "(A)", {"   Atom      Coord  D_aver Sigm   Distort(x10-4)    Valence    BVSum(Sigma)"});
+            Emit(rep, "(A)", {"  Title: Summary of Bond-Valence calculations "});
+        Emit(rep, "(A)", {"   Atom      Coord  D_aver Sigm   Distort(x10-4)    Valence    BVSum(Sigma)"});
     }
 
     const float t = a.Tol / 100.0f > 0.001f ? a.Tol / 100.0f : 0.2f;
@@ -85,7 +70,7 @@ void Calc_BVS(const Bv_Conf_Type& a, std::ostream& out, std::optional<int> N_Use
         const Atom_Type& at = a.Atom[i];
         const int p = Bv_Detail::Atom_Species(a, at);
         const float sign_i = at.Charge < 0.0f ? -1.0f : 1.0f;
-        emit(out, "(/,/,A,/,A,A4,A,F6.3,A,I3,A,/,A,/)",
+        Emit(out, "(/,/,A,/,A,A4,A,F6.3,A,I3,A,/,A,/)",
              {Rule, " => Bond-valence and coordination of atom: ", at.Label.str(), " occupancy: ", at.Var[0], "(",
               nearest(1000.0f * at.Var[1]), ")", Rule});
         int n = 0, p_last = -1;
@@ -120,7 +105,7 @@ void Calc_BVS(const Bv_Conf_Type& a, std::ostream& out, std::optional<int> N_Use
             s2 += s * s;
             ss2 += ss * ss;
             p_last = pj;
-            emit(out, "(A,A4,A,A4,A,F8.4,A,I4,A,F6.3,A,I3,A)",
+            Emit(out, "(A,A4,A,A4,A,F8.4,A,I4,A,F6.3,A,I3,A)",
                  {" (", at.Label.str(), ")-(", aj.Label.str(), ") :", d, "(", nearest(10000.0f * sd), ")  ", s, "(",
                   nearest(1000.0f * ss), ")"});
         }
@@ -150,19 +135,19 @@ void Calc_BVS(const Bv_Conf_Type& a, std::ostream& out, std::optional<int> N_Use
         sum3 += pdev * w;
         sum4 += r1 * r1 * w;
 
-        emit(out, "(/,A,I5,A,F5.2,A,A4)",
+        Emit(out, "(/,A,I5,A,F5.2,A,A4)",
              {" Coordination number: ", n, "      Eff.Coor. number: ", neff, "  for atom: ", at.Label.str()});
-        emit(out, "(A,F8.4,A,I4,A,F8.3,A)",
+        Emit(out, "(A,F8.4,A,I4,A,F8.3,A)",
              {" Average distance  :", dav, "(", nearest(10000.0f * sdav), ")  Distortion:  ", 10000.0f * distort, " xE-04"});
-        emit(out, "(A,F8.4,A,F6.3)", {" Predicted distance:", pred, "        Single bond-valence S=", sb});
-        emit(out, "(A,F8.3,/,A,F8.3,A,I3,A)",
+        Emit(out, "(A,F8.4,A,F6.3)", {" Predicted distance:", pred, "        Single bond-valence S=", sb});
+        Emit(out, "(A,F8.3,/,A,F8.3,A,I3,A)",
              {"                                      Valence: ", q, "                                         Sums: ", v, "(",
               nearest(1000.0f * sv), ")"});
-        emit(out, "(A,2F8.3,/,A)",
+        Emit(out, "(A,2F8.3,/,A)",
              {" Deviation from the Valence Sum Rule (r1,%dev):", r1, pdev, " {r1=Sumj(sij)-Vi, %dev=100abs(r1)/Vi} "});
-        emit(out, "(A,F8.3,/,A)", {" Deviation from the Equal Valence Rule    (r2):", r2, " {r2=<sij-<sij>>rms}"});
+        Emit(out, "(A,F8.3,/,A)", {" Deviation from the Equal Valence Rule    (r2):", r2, " {r2=<sij-<sij>>rms}"});
         if (have_rep)
-            emit(rep, "(4X,A4,4X,F6.2,F8.4,A,I4,A,F14.3,2F12.3,A,I3,A)",
+            Emit(rep, "(4X,A4,4X,F6.2,F8.4,A,I4,A,F14.3,2F12.3,A,I3,A)",
                  {at.Label.str(), neff, dav, "(", nearest(10000.0f * sdav), ")", 10000.0f * distort, q, v, "(",
                   nearest(1000.0f * sv), ")"});
     }
@@ -173,23 +158,23 @@ void Calc_BVS(const Bv_Conf_Type& a, std::ostream& out, std::optional<int> N_Use
     const float gii_b = cell ? sum3 / a.Tot_Atoms : 0.0f;
     const float gii_c = cell ? 100.0f * std::sqrt(std::fabs(sum4 / a.Tot_Atoms)) : 0.0f;
 
-    emit(out, "(/,6(A,/))",
+    Emit(out, "(/,6(A,/))",
          {" => Lines concerning predicted average distances and single",
           "    bond-valence values, as well as the deviations from the",
           "    Equal Valence Rule,  apply only to those central atoms",
           "    having N coordination-atoms of the same chemical species. ",
           "    (The term 'single bond-valence' refers to the valence value",
           "    of a single bond for a regular polyhedron, so S=Valence/N)"});
-    emit(out, "(/,4(A,/))",
+    Emit(out, "(/,4(A,/))",
          {" => The Old Global Instability Index (GII) is calculated with the atoms of the asymetric unit (Num_Atoms).",
           "    The normalized GII(a,b,c) below are calculated using the sum over asymmetric unit but multiplying ",
           "    differences by the multiplicity of the site. N_Atoms_UCell is the total number of atoms in the ",
           "    conventional unit cell. In all cases the result of the different expressions is multiplied by 100.0"});
     auto indices = [&](std::ostream& o) {
-        emit(o, "(A,F7.2,A)", {" =>  Old Global Instability Index (  GII=SQRT{SUM{|BVS-abs(q)|^2}/Num_Atoms} ) =", gii_old, " /100"});
-        emit(o, "(A,F7.2,A)", {" =>  Normalized   GII(a)=       SUM {|BVS-abs(q)|  *mult}       /N_Atoms_UCell =", gii_a, " /100"});
-        emit(o, "(A,F7.2,A)", {" =>  Normalized   GII(b)=       SUM {|BVS-abs(q)|  *mult/abs(q)}/N_Atoms_UCell =", gii_b, " %"});
-        emit(o, "(A,F7.2,A)", {" =>  Normalized   GII(c)= SQRT{ SUM {|BVS-abs(q)|^2*mult}       /N_Atoms_UCell}=", gii_c, " /100"});
+        Emit(o, "(A,F7.2,A)", {" =>  Old Global Instability Index (  GII=SQRT{SUM{|BVS-abs(q)|^2}/Num_Atoms} ) =", gii_old, " /100"});
+        Emit(o, "(A,F7.2,A)", {" =>  Normalized   GII(a)=       SUM {|BVS-abs(q)|  *mult}       /N_Atoms_UCell =", gii_a, " /100"});
+        Emit(o, "(A,F7.2,A)", {" =>  Normalized   GII(b)=       SUM {|BVS-abs(q)|  *mult/abs(q)}/N_Atoms_UCell =", gii_b, " %"});
+        Emit(o, "(A,F7.2,A)", {" =>  Normalized   GII(c)= SQRT{ SUM {|BVS-abs(q)|^2*mult}       /N_Atoms_UCell}=", gii_c, " /100"});
     };
     indices(out);
     if (have_rep) {

@@ -1,0 +1,255 @@
+// Calc_Bvs_Map: sums of a test ion at every grid point from the cell's images of the other atoms, the
+// favourable positions (merged within 0.8 A) or the accessible volume, the text map and the grid file.
+#include "bondvalence/bvs_map.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "atoms/atom_expansion.hpp"
+#include "atoms/export_files.hpp"
+#include "atoms/geometry_points.hpp"
+#include "bv_listing.hpp"
+#include "math/checked.hpp"
+#include "math/fixed_text.hpp"
+#include "math/fortran_read.hpp"
+#include "math/sorting.hpp"
+#include "math/text_basics.hpp"
+#include "math/trigonometry.hpp"
+
+namespace TSML_Bond_Valence {
+
+namespace Bv_Detail {
+
+void Translation_Range(float p, float h, int& lo, int& hi) {
+    const int t1 = Tessera::trunc32(p - h);
+    hi = Tessera::trunc32(p + h);
+    lo = (p - h <= 0.0f) ? t1 - 1 : t1;
+}
+
+bool Find_Test_Ion(const Bv_Conf_Type& conf, std::string_view test_ion, Test_Ion_Data& data, std::vector<bool>* matches) {
+    const std::string key = Tessera::trim(TSML_Text_Tools::Upper_Case(Tessera::fixed(test_ion, 4)));
+    const int na = std::max(0, std::min(conf.N_Atoms, static_cast<int>(conf.Atom.size())));
+    if (matches) matches->assign(static_cast<std::size_t>(na), false);
+    bool found = false;
+    for (int i = 0; i < na; ++i) {
+        const int s = Atom_Species(conf, conf.Atom[i]);
+        if (s < 0) continue;
+        if (Tessera::trim(TSML_Text_Tools::Upper_Case(conf.Species[s])) != key) continue;
+        found = true;
+        if (matches) (*matches)[i] = true;
+        data.t = s;
+        data.sign = conf.Atom[i].Charge < 0.0f ? -1.0f : 1.0f;
+        data.radius = conf.Radius[s];
+        data.species = conf.Species[s];
+    }
+    if (found) {
+        std::size_t p = data.species.find('+');
+        if (p == std::string::npos) p = data.species.find('-');
+        float v = 0.0f;
+        if (p != std::string::npos && p + 1 < data.species.size())
+            if (!Tessera::read_list(data.species.substr(p + 1, 3 - std::min<std::size_t>(p, 3)), {&v}).ok()) v = 0.0f;
+        data.valence = v;
+    }
+    return found;
+}
+
+} // namespace Bv_Detail
+
+namespace {
+
+using Bv_Detail::Emit;
+
+struct Favourable {
+    std::array<float, 3> x;
+    float sum, dev;
+};
+
+void write_header(std::ostream& f, const Bv_Conf_Type& conf, const TSML_Symmetry::SpaceGroup_Type& spg,
+                  const TSML_Crystal_Metrics::Cell_Type& cell, const std::string& species, float drmax,
+                  std::string_view title) {
+    Emit(f, "(A)", {std::string(title)});
+    Emit(f, "(A)", {(title[0] == 'B' && title[1] == 'V' && title[2] == 'S' ? "BVS Map for species " : "BVEL Map for species ") +
+                        Tessera::trim(species)});
+    Emit(f, "(A,3F12.4,3X,3F8.3)",
+         {"CELL ", cell.Lengths[0], cell.Lengths[1], cell.Lengths[2], cell.Angles[0], cell.Angles[1], cell.Angles[2]});
+    Emit(f, "(A)", {"SPGR  " + spg.HM_Symbol.trimmed()});
+    Emit(f, "(A,F10.4,A)", {" => Global distance cutoff:", drmax, " angstroms"});
+    (void)conf;
+}
+
+void write_atoms(std::ostream& f, const Bv_Conf_Type& conf) {
+    Emit(f, "(A)", {"! List ot atoms  "});
+    const int na = std::max(0, std::min(conf.N_Atoms, static_cast<int>(conf.Atom.size())));
+    for (int i = 0; i < na; ++i) {
+        const auto& at = conf.Atom[i];
+        Emit(f, "(A,T20,5F12.5)",
+             {"Atom " + at.Label.trimmed() + "  " + at.Sfac_Symbol.str(), at.X[0], at.X[1], at.X[2], at.Biso, at.Occ});
+    }
+}
+
+void write_grid(std::ostream& f, const std::vector<float>& map, int nx, int ny, int nz) {
+    Emit(f, "(A)", {"! Grid values: ndimx,ndimy,ndimz [0,ndimx-1] [0,ndimy-1] [0,ndimz-1]  "});
+    Emit(f, "(A,9I6)", {"GRID ", nx, ny, nz, 0, nx - 1, 0, ny - 1, 0, nz - 1});
+    Emit(f, "(A)", {"DENSITY_MAP"});
+    std::vector<Tessera::Format_Value> row;
+    for (std::size_t n = 0; n < map.size(); n += 10) {
+        row.clear();
+        for (std::size_t m = n; m < std::min(map.size(), n + 10); ++m) row.emplace_back(map[m]);
+        const auto r = Tessera::write_format("(10G14.5)", row);
+        for (const auto& rec : r.records) f << rec << '\n';
+    }
+}
+
+} // namespace
+
+void Calc_Bvs_Map(const Bv_Conf_Type& conf, const TSML_Symmetry::SpaceGroup_Type& spg,
+                  const TSML_Crystal_Metrics::Cell_Type& cell, std::string_view file_code, int nx, int ny, int nz,
+                  std::string_view test_ion, float drmax, std::optional<float> delta, float* volume) {
+    auto& st = Bv_State;
+    const int na = std::max(0, std::min(conf.N_Atoms, static_cast<int>(conf.Atom.size())));
+    if (conf.N_Atoms < 1 || na < 1 || nx < 1 || ny < 1 || nz < 1) return;
+
+    Bv_Detail::Test_Ion_Data ion;
+    std::vector<bool> is_test;
+    if (!Bv_Detail::Find_Test_Ion(conf, test_ion, ion, &is_test)) {
+        st.Err.set("The point atom " + std::string(test_ion) + " is not in the Species Table");
+        return;
+    }
+    TSML_Atoms::Atom_List_Type work, cell_list;
+    TSML_Atoms::Allocate_Atom_List(na, work);
+    for (int i = 0; i < na; ++i) {
+        work.Atoms[i] = conf.Atom[i];
+        if (is_test[i]) work.Atoms[i].Active = false;
+    }
+    TSML_Atoms::Expand_Atom_List_P1(spg, work, cell_list, true);
+    TSML_Atoms::Deallocate_Atom_List(work);
+    const int nl = TSML_Atoms::Atom_Count(cell_list);
+    for (int n = 0; n < nl; ++n) {
+        if (Bv_Detail::Atom_Species(conf, cell_list.Atoms[n]) < 0) {
+            st.Err.set("The atom " + cell_list.Atoms[n].Label.trimmed() + " is not in the Species Table");
+            return;
+        }
+    }
+
+    const std::size_t npts = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny) * static_cast<std::size_t>(nz);
+    std::vector<float> map(npts, 0.0f);
+    std::vector<Favourable> fav;
+    const float v = ion.valence;
+    const float sx = 1.0f / static_cast<float>(nx), sy = 1.0f / static_cast<float>(ny), sz = 1.0f / static_cast<float>(nz);
+    const float hx = drmax / cell.Lengths[0], hy = drmax / cell.Lengths[1], hz = drmax / cell.Lengths[2];
+    long long accepted = 0;
+
+    for (int k = 0; k < nz; ++k) {
+        for (int j = 0; j < ny; ++j) {
+            for (int i = 0; i < nx; ++i) {
+                const TSML_Atoms::Vec3 p = {static_cast<float>(i) * sx, static_cast<float>(j) * sy, static_cast<float>(k) * sz};
+                int lx, ux, ly, uy, lz, uz;
+                Bv_Detail::Translation_Range(p[0], hx, lx, ux);
+                Bv_Detail::Translation_Range(p[1], hy, ly, uy);
+                Bv_Detail::Translation_Range(p[2], hz, lz, uz);
+                float sum = 0.0f, rep = 0.0f;
+                for (int n = 0; n < nl; ++n) {
+                    const auto& at = cell_list.Atoms[n];
+                    const int s = Bv_Detail::Atom_Species(conf, at);
+                    const float sign = at.Charge < 0.0f ? -1.0f : 1.0f;
+                    const float r = 0.99f * (ion.radius + conf.Radius[s]);
+                    const bool like = sign == ion.sign;
+                    const float d0 = st.Pair_D0.in_range(ion.t, s) ? st.Pair_D0(ion.t, s) : 0.0f;
+                    const float b0 = st.Pair_B0.in_range(ion.t, s) ? st.Pair_B0(ion.t, s) : 0.0f;
+                    for (int tz = lz; tz <= uz; ++tz)
+                        for (int ty = ly; ty <= uy; ++ty)
+                            for (int tx = lx; tx <= ux; ++tx) {
+                                const TSML_Atoms::Vec3 q = {at.X[0] + static_cast<float>(tx), at.X[1] + static_cast<float>(ty),
+                                                            at.X[2] + static_cast<float>(tz)};
+                                float d = TSML_Geometry::Cell_Distance(p, q, cell);
+                                if (d < 0.0001f) d = 0.0001f;
+                                if (d > drmax) continue;
+                                if (like) {
+                                    const float x = r / d;
+                                    const float x2 = x * x, x4 = x2 * x2, x8 = x4 * x4, x16 = x8 * x8;
+                                    rep += x16 * x2;
+                                } else if (b0 > 0.0f) {
+                                    sum += at.Var[0] * std::exp((d0 - d) / b0);
+                                }
+                            }
+                }
+                const float dev = std::fabs(sum - v);
+                const std::size_t idx = static_cast<std::size_t>(i) +
+                                        static_cast<std::size_t>(nx) * (static_cast<std::size_t>(j) + static_cast<std::size_t>(ny) * k);
+                if (delta) {
+                    if (dev > *delta || rep > 0.01f) continue;
+                    ++accepted;
+                    map[idx] = sum;
+                } else {
+                    if (dev < 0.15f) {
+                        int near = -1;
+                        for (std::size_t m = 0; m < fav.size(); ++m) {
+                            if (TSML_Geometry::Cell_Distance(fav[m].x, p, cell) < 0.8f) {
+                                near = static_cast<int>(m);
+                                break;
+                            }
+                        }
+                        if (near < 0) {
+                            fav.push_back({p, sum, dev});
+                        } else if (std::fabs(v - fav[near].sum) > dev) {
+                            fav[near] = {p, sum, dev};
+                        }
+                    }
+                    map[idx] = sum;
+                }
+            }
+        }
+    }
+
+    std::vector<int> order(fav.size());
+    if (!fav.empty()) {
+        std::vector<float> devs;
+        for (const auto& f : fav) devs.push_back(f.dev);
+        TSML_Maths::SORT(devs, static_cast<int>(devs.size()), order);
+    }
+    float vol = 0.0f;
+    if (delta) {
+        using TSML_Maths::Cos_Deg;
+        const float ca = Cos_Deg(cell.Angles[0]), cb = Cos_Deg(cell.Angles[1]), cg = Cos_Deg(cell.Angles[2]);
+        vol = static_cast<float>(accepted) * (cell.Lengths[0] / static_cast<float>(nx)) *
+              (cell.Lengths[1] / static_cast<float>(ny)) * (cell.Lengths[2] / static_cast<float>(nz)) *
+              std::sqrt(std::fabs(1.0f - ca * ca - cb * cb - cg * cg + 2.0f * ca * cb * cg));
+    }
+
+    const std::string code = Tessera::trim(file_code);
+    const std::string name = code + ".map";
+    std::ofstream f(name, std::ios::out | std::ios::trunc);
+    if (!f) {
+        st.Err.set("Error opening the file: " + name);
+        return;
+    }
+    write_header(f, conf, spg, cell, ion.species, drmax, "BVS Map Calculations using Kovalent Program");
+    Emit(f, "(/,A,/,A,/)",
+         {" Bond-Valence parameters (d0,B0) for Zachariasen formula:  s= exp{(d0-d)/B0}",
+          "   (data read from internal table or provided by the user)"});
+    Bv_Detail::Emit_Pair_Lines(f, conf);
+    write_atoms(f, conf);
+    if (delta && volume) {
+        Emit(f, "(/,A,F10.4,A)", {"Value of delta for volumen calculation:", *delta, " valence units"});
+        Emit(f, "(A,F10.4,A)", {"Available volume for ion mobility in the unit cell:", vol, " angstroms^3"});
+        Emit(f, "(A,F10.4,A)",
+             {"Volume  fraction for ion mobility in the unit cell:", cell.Volume != 0.0f ? 100.0f * vol / cell.Volume : 0.0f, "%"});
+    }
+    if (!delta) {
+        Emit(f, "(A)", {"! List ot favourable positions for inserting the species " + Tessera::trim(ion.species)});
+        for (std::size_t m = 0; m < order.size(); ++m) {
+            const auto& e = fav[static_cast<std::size_t>(order[m] - 1)];
+            Emit(f, "(A,I4,A,3F10.5,A,F8.3)",
+                 {"#", static_cast<int>(m + 1), "  Position: (", e.x[0], e.x[1], e.x[2], ")  Valence: ", e.sum});
+        }
+    }
+    write_grid(f, map, nx, ny, nz);
+    f.close();
+    TSML_Export::Write_Grid_File(map, nx, ny, nz, cell, "Bond Valence Map", code + "_bvs", "P");
+    if (delta && volume) *volume = vol;
+}
+
+} // namespace TSML_Bond_Valence
