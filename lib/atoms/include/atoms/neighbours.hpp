@@ -33,14 +33,15 @@ inline Neighbour_Box Make_Neighbour_Box(float dmax, const Vec3& rec_lengths) {
 
 enum class Image_Verdict { Rejected, Accepted, Stop };
 
-// The whole-cell translations of one axis run ascending over floor(xo - y - r) - 1 .. ceil(xo - y + r) + 1
-// (at most one more): every translation that can pass the box test on that axis, whatever the cells
-// between xo and y. False when the range cannot be formed (non-finite or absurdly large values).
+// The whole-cell translations of one axis, ascending: every t with |y + t - xo| <= r up to the rounding
+// of the box test (less than one cell), so ceil(xo - y - r) - 1 .. floor(xo - y + r) + 1, whatever the
+// cells between xo and y. False when the range cannot be formed (non-finite or absurdly large values).
 inline bool Neighbour_Axis_Range(float xo, float y, float r, int& lo, int& hi) {
     const double a = double(xo) - double(y) - double(r), b = double(xo) - double(y) + double(r);
     if (!(a > -1.0e7) || !(b < 1.0e7) || !(b - a < 1.0e6)) return false;
-    lo = int(a) - (double(int(a)) > a ? 1 : 0) - 1; // floor(a) - 1
-    hi = int(b) + 2;                                 // >= ceil(b) + 1
+    const int ia = int(a), ib = int(b); // truncations
+    lo = (double(ia) < a ? ia + 1 : ia) - 1; // ceil(a) - 1
+    hi = (double(ib) > b ? ib - 1 : ib) + 1; // floor(b) + 1
     return true;
 }
 
