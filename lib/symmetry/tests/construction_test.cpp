@@ -124,6 +124,46 @@ TEST(Set_SpaceGroup, FullOperatorListsAsGeneratorsFindTheirSetting) {
     EXPECT_EQ(unidentified, (std::vector<int>{362, 365, 505, 507, 510, 516, 518, 524, 526, 537, 538, 539, 540}));
 }
 
+// Subgroups of 6/mmm with two-folds and mirrors along the hexagonal axes a, b, a+2b, 2a+b: groups, orders
+// and symbols from cctbx.sgtbx (the orthorhombic ones are its A m m 2, C 2 2 2, C m m m with a change of
+// basis, not tabulated settings).
+TEST(Set_SpaceGroup, GeneratorsOnHexagonalAxes) {
+    struct Case {
+        std::vector<std::string> generators;
+        std::vector<std::string> ops; // sorted
+        const char* point_group;
+        int number; // 0: non-standard setting
+        const char* hm;
+    };
+    const Case cases[] = {
+        {{"x-y,-y,-z", "x,y,-z"}, {"x,y,-z", "x,y,z", "x-y,-y,-z", "x-y,-y,z"}, "mm2", 0, "Unknown"},
+        {{"x,y,-z", "-x+y,y,z"}, {"-x+y,y,-z", "-x+y,y,z", "x,y,-z", "x,y,z"}, "mm2", 0, "Unknown"},
+        {{"-x+y,y,-z", "-x,-y,z"}, {"-x+y,y,-z", "-x,-y,z", "x,y,z", "x-y,-y,-z"}, "222", 0, "Unknown"},
+        {{"x,x-y,-z", "-x,-y,z"}, {"-x,-x+y,-z", "-x,-y,z", "x,x-y,-z", "x,y,z"}, "222", 0, "Unknown"},
+        {{"-y,-x,-z", "-x,-y,z"}, {"-x,-y,z", "-y,-x,-z", "x,y,z", "y,x,-z"}, "222", 0, "Unknown"},
+        {{"x-y,-y,-z", "x,y,-z", "-x,-y,-z"},
+         {"-x+y,y,-z", "-x+y,y,z", "-x,-y,-z", "-x,-y,z", "x,y,-z", "x,y,z", "x-y,-y,-z", "x-y,-y,z"},
+         "mmm", 0, "Unknown"},
+        {{"-y,x-y,z", "y,x,-z"}, {"-x+y,-x,z", "-x,-x+y,-z", "-y,x-y,z", "x,y,z", "x-y,-y,-z", "y,x,-z"}, "32", 150,
+         "P 3 2 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.generators[0] + "; " + c.generators[1]);
+        SpaceGroup_Type g;
+        Set_SpaceGroup(" ", g, c.generators, int(c.generators.size()), "GEN");
+        EXPECT_FALSE(Err_Symmetry.Err_Flag) << Err_Symmetry.message();
+        std::vector<std::string> ops;
+        for (const auto& t : g.Op_Texts) ops.push_back(t.trimmed());
+        std::sort(ops.begin(), ops.end());
+        EXPECT_EQ(ops, c.ops);
+        EXPECT_EQ(g.Multiplicity, int(c.ops.size()));
+        EXPECT_EQ(g.Point_Group.trimmed(), c.point_group);
+        EXPECT_EQ(g.Laue_Class.trimmed(), c.number ? "-3m1" : "mmm");
+        EXPECT_EQ(g.Number, c.number);
+        EXPECT_EQ(g.HM_Symbol.trimmed(), c.hm);
+    }
+}
+
 TEST(Set_SpaceGroup, RoutesAndRecordFields) {
     SpaceGroup_Type g;
     Set_SpaceGroup("14", g);

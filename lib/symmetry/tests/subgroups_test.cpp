@@ -82,9 +82,10 @@ TEST(Subgroups, CountsAgreeWithCctbx) {
         const char* group;
         int count, order_sum;
     };
-    // P 6/m m m is left out: cctbx finds 54, but four orthorhombic subgroups on hexagonal axes (222 and
-    // mm2 with two-folds along [1-10] and [120]) do not build from generators here.
-    const Case cases[] = {{"10", 5, 11}, {"12", 5, 22}, {"47", 16, 51}, {"167", 16, 180}, {"221", 98, 627}, {"230", 98, 1254}};
+    // P 6/m m m holds the orthorhombic subgroups on hexagonal axes (mm2 with the two-fold along a, b,
+    // a+2b or 2a+b).
+    const Case cases[] = {{"10", 5, 11},     {"12", 5, 22},     {"47", 16, 51},    {"167", 16, 180},
+                          {"191", 54, 284},  {"221", 98, 627},  {"230", 98, 1254}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.group);
         const SpaceGroup_Type g = build(c.group);
@@ -107,7 +108,7 @@ TEST(Subgroups, CountsAgreeWithCctbx) {
 }
 
 TEST(Subgroups, FailedBuildsAreNotStored) {
-    // some two-operator candidates of P 6/m m m do not build (see above): none of them takes a record
+    // a candidate that fails to build takes no record: the records found are all filled, the rest empty
     std::vector<SpaceGroup_Type> subs(100);
     int n = -1;
     Enumerate_Subgroups(build("191"), subs, n);
