@@ -9,6 +9,7 @@
 
 #include "atoms/distances_p1.hpp"
 #include "geometry_test_support.hpp"
+#include "math/fortran_format.hpp"
 #include "math/units.hpp"
 
 using namespace TSML_Geometry;
@@ -177,4 +178,23 @@ TEST(DistancesP1, CubicContactsAndDistinctDistances) {
     EXPECT_TRUE(Err_Geometry.Err_Flag);
     EXPECT_EQ(Err_Geometry.message(), "Too many connected atoms! in sub. P1_dist");
     EXPECT_EQ(c.N_Neigh[0], -7);
+}
+
+TEST(DistanceListing, OperatorTableOfTwentyFourReducedOperators) {
+    // F m -3 m: operators 25..48 fill exactly 12 lines; the thirteenth (empty) one is not written.
+    geometry_test::Structure s;
+    geometry_test::build(s, {4.0f, 4.0f, 4.0f, 90, 90, 90}, "F m -3 m", {{0, 0, 0}}, {"Cu"});
+    ASSERT_EQ(s.group.Reduced_Op_Count, 24);
+    const auto lines = capture([&](int u) { Write_Distances_Symmetry(u, 2.9f, s.cell, s.group, s.atoms); });
+    ASSERT_GE(lines.size(), 14u);
+    for (int l = 1; l <= 12; ++l) {
+        EXPECT_EQ(col(lines[l], 1, 11), " => SYMM(" + Tessera::fmt_I(23 + 2 * l, 2));
+        EXPECT_EQ(col(lines[l], 36, 46), " => SYMM(" + Tessera::fmt_I(24 + 2 * l, 2));
+    }
+    EXPECT_EQ(lines[13], "");
+    EXPECT_EQ(lines[15], "    -------------------------------------------------------------------");
+    // The twelve face-centre neighbours at a / sqrt(2), each listed once.
+    int n = 0;
+    for (const auto& l : lines) n += col(l, 14, 17) == "   (";
+    EXPECT_EQ(n, 12);
 }
