@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/release -j "$(nproc)"
 if [ -x build/release/tools/quorrel ] && [ -f examples/quorrel/session.txt ]; then
-  build/release/tools/quorrel < examples/quorrel/session.txt
+  (cd examples/quorrel && ../../build/release/tools/quorrel < session.txt)
 else
   echo "The library builds; no program of the suite exists yet to run on an example."
 fi

@@ -11,7 +11,13 @@
 #include "math/number_scanning.hpp"
 #include "math/text_basics.hpp"
 #include "quorrel.hpp"
+#include "math/fraction_texts.hpp"
+#include "math/text_readers.hpp"
+#include "math/error_states.hpp"
 #include "symmetry/construction.hpp"
+#include "symmetry/generator_check.hpp"
+#include "symmetry/setting_conventions.hpp"
+#include "symtab/settings_table.hpp"
 #include "symmetry/hall_from_generators.hpp"
 #include "symmetry/nonconventional_setting.hpp"
 #include "symmetry/operator_texts.hpp"
@@ -192,7 +198,7 @@ Set_Result Obtain_Generators(const Generator_Prompts& p, std::vector<std::string
     if (yes[0] == 'Y') {
         TSML_Console::Write_Prompt(p.symbol);
         std::string symbol = TSML_Console::Read_Fixed(p.symbol_length);
-        std::string text;
+        std::string text(140, ' ');
         TSML_Group_Tables::Get_Generator_String(trim(Tessera::adjustl(symbol)), text);
         if (TSML_Group_Tables::Err_Symtab.Err_Flag) {
             std::cout << " => " << TSML_Group_Tables::Err_Symtab.Err_Text.str() << '\n';
@@ -218,11 +224,13 @@ Set_Result Obtain_Generators(const Generator_Prompts& p, std::vector<std::string
         return Set_Result::Ready;
     }
     std::cout << " \n";
+    // Blank lines are no answer; a count that is not an integer is asked again.
+    TSML_Console::Write_Prompt(p.count);
     for (;;) {
-        TSML_Console::Write_Prompt(p.count);
         std::vector<std::string> tokens = TSML_Console::Split_Free(TSML_Console::Read_Line());
         if (tokens.empty()) continue;
         if (TSML_Console::Parse_Int(tokens[0], count)) break;
+        TSML_Console::Write_Prompt(p.count);
     }
     if (count == 0) return Set_Result::Leave;
     if (count > 10) count = 10;
@@ -341,6 +349,215 @@ void Operator_Symbols() {
     }
 }
 
+const Generator_Prompts Set1_Prompts{" Generators from International Tables SET1 ?(Y/[N]): ",
+                                     " Give the space group symbol (SET1)  : ", 20,
+                                     " Give the number of generators SET 1 (max 10): "};
+const Generator_Prompts Set2_Prompts{" Generators from International Tables SET2 ?(Y/[N]): ",
+                                     " Give the space group symbol (SET2)  : ", 20,
+                                     " Give the number of generators SET 2 (max 10): "};
+
+// The second group of a comparison from the settings table: by number, Hermann-Mauguin or Hall
+// symbol; false when no row matches.
+bool Group_From_Table(const std::string& text, SpaceGroup_Type& group) {
+    TSML_Group_Tables::Init_Settings_Table();
+    std::array<float, 4> vet{};
+    std::array<int, 4> ivet{};
+    int n = 0;
+    TSML_Text_Tools::GETNUM(text, vet, ivet, n);
+    auto rows = TSML_Group_Tables::Settings_Table();
+    if (n == 1) {
+        for (const auto& r : rows)
+            if (r.number == ivet[0]) {
+                Set_SpaceGroup(trim(std::string(r.hm_symbol)), group, "HMS");
+                return true;
+            }
+    }
+    std::string hm = TSML_Text_Tools::Upper_Case(text.substr(0, std::min<std::size_t>(12, text.size())));
+    for (const auto& r : rows)
+        if (Tessera::fixed_equal(r.hm_symbol, hm)) {
+            if (r.hm_symbol.find(':') != std::string_view::npos)
+                Set_SpaceGroup(trim(std::string(r.hall_symbol)), group, "hall");
+            else
+                Set_SpaceGroup(trim(std::string(r.hm_symbol)), group, "HMS");
+            return true;
+        }
+    std::string hall = TSML_Text_Tools::Upper_Case(text.substr(0, std::min<std::size_t>(16, text.size())));
+    for (const auto& r : rows)
+        if (Tessera::fixed_equal(TSML_Text_Tools::Upper_Case(r.hall_symbol), hall)) {
+            Set_SpaceGroup(trim(std::string(r.hall_symbol)), group, "hall");
+            return true;
+        }
+    return false;
+}
+
+void Compare_Space_Groups() {
+    SpaceGroup_Type g1, g2;
+    std::vector<std::string> gens;
+    int count = 0;
+    for (;;) {
+        Clear_Screen();
+        std::cout << " \n     GENERAL CRYSTALLOGRAPHY CALCULATOR \n \n"
+                     "       Comparison of Two Space Groups\n"
+                     "   ======================================\n \n \n"
+                     " [1] Generators <-> Generators\n"
+                     " [2] Generators <-> International Tables\n \n";
+        TSML_Console::Write_Prompt(" OPTION: ");
+        char answer = TSML_Console::Read_Fixed(1)[0];
+        if (answer == ' ') break;
+        if (answer != '1' && answer != '2') {
+            std::cout << " Wrong Option\n";
+            continue;
+        }
+        std::cout << " \n";
+        Set_Result r = Obtain_Generators(Set1_Prompts, gens, count);
+        if (r == Set_Result::Leave) break;
+        if (r == Set_Result::Restart) continue;
+        Build_From_Generators(gens, count, g1);
+        if (Err_Symmetry.Err_Flag) {
+            Show_Error_And_Wait(Err_Symmetry.message());
+            continue;
+        }
+        std::cout << " \n";
+        if (answer == '1') {
+            r = Obtain_Generators(Set2_Prompts, gens, count);
+            if (r == Set_Result::Leave) break;
+            if (r == Set_Result::Restart) continue;
+            Build_From_Generators(gens, count, g2);
+        } else {
+            TSML_Console::Write_Prompt(" Space Group SET2 (HM/Hall/Num): ");
+            std::string text = TSML_Console::Read_Fixed(80);
+            if (Tessera::len_trim(text) == 0) break;
+            if (!Group_From_Table(trim(Tessera::adjustl(text)), g2)) continue;
+        }
+        if (Err_Symmetry.Err_Flag) {
+            Show_Error_And_Wait(Err_Symmetry.message());
+            continue;
+        }
+        std::cout << " \n"
+                  << (Equal_SpaceGroups(g1, g2) ? "  These Space Groups are EQUAL" : "  These Space Groups are NOT EQUAL")
+                  << "\n \n";
+        Prompt_And_Wait();
+    }
+    Reset_SpaceGroup(g1);
+    Reset_SpaceGroup(g2);
+}
+
+void Notation_Conversions() {
+    SpaceGroup_Type group, work;
+    for (;;) {
+        Clear_Screen();
+        std::cout << " \n     GENERAL CRYSTALLOGRAPHY CALCULATOR \n \n"
+                     "     Conversion of Symmetry Operators of Space Groups\n"
+                     "          ONLY CALCULATIONS ON SYMMETRY OPERATORS\n"
+                     " ========================================================\n \n \n";
+        if (!Read_Space_Group(" Space Group (HM/Hall/Num): ", group)) break;
+        if (Err_Symmetry.Err_Flag) {
+            Show_Error_And_Wait(Err_Symmetry.message());
+            continue;
+        }
+        Write_SpaceGroup_Info(group, std::cout);
+        std::cout << " \n";
+        Prompt_And_Wait();
+        for (const char* to : {"ML", "KO", "ZA", "BC"}) {
+            std::cout << " \n IT -> " << to << '\n';
+            work = group;
+            std::string applied(35, ' '), inverse(35, ' ');
+            Setting_Convention_Change("IT", to, work, applied, inverse);
+            applied.resize(35, ' ');
+            inverse.resize(35, ' ');
+            std::cout << "            Applied Transformation: " << applied << '\n';
+            std::cout << " Inverse of Applied Transformation: " << inverse << '\n';
+            Write_SpaceGroup_Info(work, std::cout);
+            std::cout << " \n";
+            Prompt_And_Wait();
+        }
+    }
+    Reset_SpaceGroup(group);
+    Reset_SpaceGroup(work);
+}
+
+void NonConv_Space_Groups() {
+    const char* title = "                Generation of Non-standard Space Groups     \n"
+                        "     Provided generators should be in string form separated by ';' and\n"
+                        " Tranformations in form: m1a+m2b+m3c, m4a+m5b+m6c, m7a+m8b+m9c ; t1,t2,t3\n"
+                        " ==========================================================================\n";
+    SpaceGroup_Type group;
+    NonConv_SpaceGroup_Type new_group;
+    for (;;) {
+        Clear_Screen();
+        std::cout << " \n                  GENERAL CRYSTALLOGRAPHY CALCULATOR \n \n" << title << " \n";
+        Log_Unit << " \n" << title << " \n";
+        std::cout << " \n";
+        TSML_Console::Write_Prompt(" Give the string with generators: ");
+        std::string text = TSML_Console::Read_Fixed(200);
+        if (Tessera::len_trim(text) == 0) break;
+        text = trim(Tessera::adjustl(text));
+        std::vector<std::string> gens;
+        std::size_t start = 0;
+        while (gens.size() < 10) {
+            std::size_t semi = text.find(';', start);
+            if (semi == std::string::npos) {
+                std::string rest = trim(text.substr(start));
+                if (Tessera::len_trim(rest) != 0) gens.push_back(rest);
+                break;
+            }
+            gens.push_back(trim(text.substr(start, std::min<std::size_t>(semi - start, 60))));
+            start = semi + 1;
+        }
+        Set_SpaceGroup("  ", group, std::span<const std::string>(gens), static_cast<int>(gens.size()), "gen");
+        if (Err_Symmetry.Err_Flag) {
+            Show_Error_And_Wait(Err_Symmetry.message());
+            continue;
+        }
+        Write_SpaceGroup_Info(group, std::cout, true);
+        Write_SpaceGroup_Info(group, Log_Unit, true);
+        Prompt_And_Wait();
+        TSML_Console::Write_Prompt(" Give the string with setting transformation: ");
+        std::string transform = TSML_Console::Read_Fixed(90);
+        if (Tessera::len_trim(transform) == 0) transform = "a,b,c;0,0,0";
+        transform = TSML_Text_Tools::Remove_Blanks(transform);
+        if (transform.substr(0, 11) != "a,b,c;0,0,0") {
+            Mat3f m{};
+            Vec3f origin{};
+            TSML_Text_Tools::Read_Transform_Text(transform, m, origin);
+            if (TSML_Text_Tools::Err_Text_Tools.Err_Flag) {
+                Show_Error_And_Wait(TSML_Text_Tools::Err_Text_Tools.message());
+                continue;
+            }
+            Setting_Change_NonConv(m, origin, group, new_group);
+            if (Err_Symmetry.Err_Flag) {
+                Show_Error_And_Wait(Err_Symmetry.message());
+                continue;
+            }
+            auto both = [](const std::string& line) {
+                std::cout << line << '\n';
+                Log_Unit << line << '\n';
+            };
+            both(" => Setting: " + new_group.Setting_Type.trimmed());
+            for (int i = 1; i < new_group.Lattice_Count; ++i) {
+                std::string vec(90, ' ');
+                TSML_Text_Tools::Vector_Fraction_Text(new_group.Centring_Vectors[static_cast<std::size_t>(i)], vec);
+                both("   Lattice centring vector # " + fmt_I(i, 3) + "   " + trim(vec));
+            }
+            for (int i = 1; i <= new_group.Multiplicity; ++i) {
+                std::string op = new_group.Op_Texts[static_cast<std::size_t>(i - 1)].str();
+                bool valid = false;
+                std::string kind;
+                TSML_Symmetry::Check_Generator(op, valid, &kind);
+                std::string symbol;
+                if (valid) Xyz_Symmetry_Symbol(op, symbol);
+                else symbol = kind;
+                std::string line = "SymmOp" + fmt_I(i, 4) + ":  " + op;
+                line.resize(61, ' ');
+                both(line + "Symbol: " + trim(symbol));
+            }
+        }
+        Prompt_And_Wait();
+        break;
+    }
+    Reset_SpaceGroup(group);
+}
+
 } // namespace
 
 void Menu_Space_Groups() {
@@ -372,8 +589,11 @@ void Menu_Space_Groups() {
         else if (Option_Is(answer, "2")) List_Symmetry_Operators();
         else if (Option_Is(answer, "3")) Group_From_Generators();
         else if (Option_Is(answer, "4")) Hall_Symbol_From_Generators();
+        else if (Option_Is(answer, "5")) Compare_Space_Groups();
         else if (Option_Is(answer, "6")) Laue_And_Point_Group();
         else if (Option_Is(answer, "7")) Operator_Symbols();
+        else if (Option_Is(answer, "8")) Notation_Conversions();
+        else if (Option_Is(answer, "9")) NonConv_Space_Groups();
         else if (Option_Is(answer, "10")) New_Base_And_Origin();
     }
 }
