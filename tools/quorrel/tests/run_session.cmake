@@ -1,5 +1,6 @@
 # Runs quorrel in a fresh folder on <NAME>.in, then compares its screen with <NAME>.out and, when
-# <NAME>.log exists, its log (the date line dropped) with it. Files <NAME>.files/* are copied in first.
+# <NAME>.log exists, its log (the date line dropped) with it, and each file of <NAME>.expected/ with the
+# file of that name it wrote. Files <NAME>.files/* are copied in first.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 if(EXISTS ${DATA}/${NAME}.files)
@@ -24,4 +25,14 @@ if(EXISTS ${DATA}/${NAME}.log)
     execute_process(COMMAND diff ${DATA}/${NAME}.log ${WORK}/log.txt)
     message(FATAL_ERROR "log differs from ${NAME}.log")
   endif()
+endif()
+if(EXISTS ${DATA}/${NAME}.expected)
+  file(GLOB expected RELATIVE ${DATA}/${NAME}.expected ${DATA}/${NAME}.expected/*)
+  foreach(f IN LISTS expected)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files --ignore-eol ${WORK}/${f} ${DATA}/${NAME}.expected/${f}
+                    RESULT_VARIABLE diff)
+    if(NOT diff EQUAL 0)
+      message(FATAL_ERROR "${f} differs from ${NAME}.expected/${f}")
+    endif()
+  endforeach()
 endif()
