@@ -117,7 +117,7 @@ void Msg_Setting_Change(std::string_view Setting, const Magnetic_Space_Group_Typ
         std::array<std::array<float, 3>, 3> mif{};
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j) mif[i][j] = static_cast<float>(Mi[i][j]);
-        std::string mt, ot;
+        std::string mt(80, ' '), ot(80, ' ');
         TSML_Text_Tools::Matrix_Text(mif, mt, "abc");
         const auto o = Mul(Pi, p);
         TSML_Text_Tools::Vector_Fraction_Text({static_cast<float>(-o[0]) + 0.0f, static_cast<float>(-o[1]) + 0.0f,
