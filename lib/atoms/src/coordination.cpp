@@ -75,65 +75,31 @@ void Store_Slot(int i, int s, int atom, int op, float dist, const std::array<flo
 
 namespace {
 
-// The images, their folded positions, the reach of the periodic pre-test and a grid of the folded
-// positions with cells at least the reach wide, formed once per fill. The grid only chooses which
-// images to test: the search itself still runs in source-atom and operator order.
+// The images, their folded positions (one array per axis, for a pre-test that the compiler can run
+// on several images at once) and the reach of the periodic pre-test, formed once per fill.
 struct Image_Table {
     std::vector<Vec3> images; // [k * nops + j]: operator j applied to atom k
-    std::vector<Vec3> folded;
+    std::array<std::vector<float>, 3> folded;
     Vec3 reach{};
-    std::array<int, 3> nb{1, 1, 1};
-    std::vector<int> bin_start; // items of cell b: bin_items[bin_start[b] .. bin_start[b + 1])
-    std::vector<int> bin_items;
-    std::vector<int> bin_atoms; // source atom of each item
-    std::vector<int> always; // images with unusual coordinates, tested from every atom
-    int nops = 0;
-    mutable std::vector<char> mark;      // per image
-    mutable std::vector<char> mark_atom; // some image of the atom is marked
+    mutable std::vector<std::int32_t> mark; // images that pass the pre-test for the current atom
 };
 
-int Grid_Cell(float f, int nb) {
-    const int b = int(f * float(nb));
-    return b < 0 ? 0 : (b >= nb ? nb - 1 : b);
-}
-bool Usual(const Vec3& f) {
-    for (float v : f)
-        if (!(v >= 0.0f && v < 1.0f)) return false;
-    return true;
-}
-
-// Marks the images in the grid cells next to the folded position xf.
+// mark[n] = 0 only when image n cannot come within reach of the folded xf on some axis (a NaN or an
+// unfolded huge value passes and goes to the exact test).
 void Mark_Candidates(const Image_Table& t, const Vec3& xf) {
-    std::fill(t.mark.begin(), t.mark.end(), char(0));
-    std::fill(t.mark_atom.begin(), t.mark_atom.end(), char(0));
-    for (int n : t.always) t.mark[std::size_t(n)] = t.mark_atom[std::size_t(n / t.nops)] = 1;
-    std::array<std::array<int, 3>, 3> cells{};
-    std::array<int, 3> ncell{};
-    for (int k = 0; k < 3; ++k) {
-        const int nb = t.nb[k];
-        if (nb < 3) {
-            ncell[k] = nb;
-            for (int c = 0; c < nb; ++c) cells[k][c] = c;
-        } else {
-            const int c0 = Usual(xf) ? Grid_Cell(xf[k], nb) : 0;
-            ncell[k] = 3;
-            cells[k] = {(c0 + nb - 1) % nb, c0, (c0 + 1) % nb};
+    const std::size_t n = t.mark.size(); // a multiple of 8, the padding never read
+    const float* fx = t.folded[0].data();
+    const float* fy = t.folded[1].data();
+    const float* fz = t.folded[2].data();
+    std::int32_t* m = t.mark.data();
+    const float x0 = xf[0], y0 = xf[1], z0 = xf[2], rx = t.reach[0], ry = t.reach[1], rz = t.reach[2];
+    for (std::size_t b = 0; b < n; b += 8)
+        for (std::size_t q = b; q < b + 8; ++q) { // fixed blocks: the compiler runs them in vector registers
+            const float dx = std::fabs(fx[q] - x0), dy = std::fabs(fy[q] - y0), dz = std::fabs(fz[q] - z0);
+            const float ex = 1.0f - dx, ey = 1.0f - dy, ez = 1.0f - dz;
+            const float px = ex < dx ? ex : dx, py = ey < dy ? ey : dy, pz = ez < dz ? ez : dz;
+            m[q] = static_cast<std::int32_t>(!(px > rx) & !(py > ry) & !(pz > rz));
         }
-    }
-    if (!Usual(xf)) {
-        std::fill(t.mark.begin(), t.mark.end(), char(1));
-        std::fill(t.mark_atom.begin(), t.mark_atom.end(), char(1));
-        return;
-    }
-    for (int a = 0; a < ncell[0]; ++a)
-        for (int b = 0; b < ncell[1]; ++b)
-            for (int c = 0; c < ncell[2]; ++c) {
-                const int cell = (cells[0][a] * t.nb[1] + cells[1][b]) * t.nb[2] + cells[2][c];
-                for (int q = t.bin_start[cell]; q < t.bin_start[cell + 1]; ++q) {
-                    t.mark[std::size_t(t.bin_items[q])] = 1;
-                    t.mark_atom[std::size_t(t.bin_atoms[q])] = 1;
-                }
-            }
 }
 
 // Neighbours of atom i (0-based) into its slots; returns the count.
@@ -145,13 +111,12 @@ int Search_Atom(int i, const Neighbour_Box& box, const Cell_Type& cell, const Im
     const Vec3 xf = Fold_Unit(xo);
     Mark_Candidates(table, xf);
     int count = 0;
-    const char* mark = table.mark.data();
+    const std::int32_t* mark = table.mark.data();
     for (int k = 0; k < natoms; ++k) {
-        if (!table.mark_atom[std::size_t(k)]) continue;
         bool fresh = true; // the pair's list starts with xo alone
         for (int j = 0; j < nops; ++j) {
             const std::size_t n = std::size_t(k) * std::size_t(nops) + std::size_t(j);
-            if (!mark[n] || !Periodic_Near(table.folded[n], xf, table.reach)) continue;
+            if (!mark[n]) continue;
             if (fresh) {
                 accepted.assign(1, xo);
                 fresh = false;
@@ -177,49 +142,23 @@ int Operator_Count(const TSML_Symmetry::SpaceGroup_Type& group) {
 Image_Table Images(const TSML_Symmetry::SpaceGroup_Type& group, int nops, const TSML_Atoms::Atom_List_Type& atoms,
                    int natoms, const Neighbour_Box& box) {
     Image_Table t;
-    t.images.resize(std::size_t(natoms) * std::size_t(nops));
-    t.folded.resize(t.images.size());
+    const std::size_t total = std::size_t(natoms) * std::size_t(nops);
+    const std::size_t padded = (total + 7) / 8 * 8;
+    t.images.resize(total);
+    for (auto& f : t.folded) f.assign(padded, 0.0f);
     float xmax = 0.0f;
     for (int k = 0; k < natoms; ++k) {
         for (float v : atoms.Atoms[k].X) xmax = std::max(xmax, std::fabs(v));
         for (int j = 0; j < nops; ++j) {
             const std::size_t n = std::size_t(k) * std::size_t(nops) + std::size_t(j);
             t.images[n] = TSML_Symmetry::Transform_Point(group.Ops[j], atoms.Atoms[k].X);
-            t.folded[n] = Fold_Unit(t.images[n]);
+            const Vec3 f = Fold_Unit(t.images[n]);
+            for (int c = 0; c < 3; ++c) t.folded[c][n] = f[c];
             for (float v : t.images[n]) xmax = std::max(xmax, std::fabs(v));
         }
     }
     t.reach = Periodic_Reach(box, xmax);
-    for (int k = 0; k < 3; ++k) {
-        // Cells a little wider than the reach, so that rounding cannot skip one.
-        const float w = t.reach[k] * 1.001f;
-        t.nb[k] = w > 0.0f && w < 1.0f ? std::clamp(int(1.0f / w), 1, 64) : 1;
-    }
-    const int ncells = t.nb[0] * t.nb[1] * t.nb[2];
-    std::vector<int> cell_of(t.images.size(), -1);
-    t.bin_start.assign(std::size_t(ncells) + 1, 0);
-    for (std::size_t n = 0; n < t.images.size(); ++n) {
-        const Vec3& f = t.folded[n];
-        if (!Usual(f)) {
-            t.always.push_back(int(n));
-            continue;
-        }
-        cell_of[n] = (Grid_Cell(f[0], t.nb[0]) * t.nb[1] + Grid_Cell(f[1], t.nb[1])) * t.nb[2] + Grid_Cell(f[2], t.nb[2]);
-        ++t.bin_start[std::size_t(cell_of[n]) + 1];
-    }
-    for (int c = 0; c < ncells; ++c) t.bin_start[c + 1] += t.bin_start[c];
-    t.bin_items.assign(t.bin_start.back(), 0);
-    t.bin_atoms.assign(t.bin_start.back(), 0);
-    std::vector<int> fill(t.bin_start.begin(), t.bin_start.end() - 1);
-    for (std::size_t n = 0; n < t.images.size(); ++n)
-        if (cell_of[n] >= 0) {
-            const std::size_t q = std::size_t(fill[std::size_t(cell_of[n])]++);
-            t.bin_items[q] = int(n);
-            t.bin_atoms[q] = int(n / std::size_t(std::max(nops, 1)));
-        }
-    t.nops = std::max(nops, 1);
-    t.mark.assign(t.images.size(), 0);
-    t.mark_atom.assign(std::size_t(natoms), 0);
+    t.mark.assign(padded, 0);
     return t;
 }
 

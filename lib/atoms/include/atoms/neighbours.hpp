@@ -143,8 +143,8 @@ bool Search_Images(const Vec3& xo, const Vec3& y, const Neighbour_Box& box, std:
     return Search_Images_Core(xo, y, box, centring, accepted, judge);
 }
 
-// Folded position in [0, 1) per component (huge or non-finite values are kept as they are), for
-// Periodic_Near.
+// Folded position in [0, 1) per component (huge or non-finite values are kept as they are), for a
+// periodic pre-test against Periodic_Reach.
 inline Vec3 Fold_Unit(const Vec3& x) {
     Vec3 f = x;
     for (float& v : f)
@@ -158,21 +158,6 @@ inline Vec3 Periodic_Reach(const Neighbour_Box& box, float xmax) {
     Vec3 reach{};
     for (int k = 0; k < 3; ++k) reach[k] = box.r[k] * (1.0f + 1.0e-5f) + 1.0e-5f * (1.0f + 2.0f * xmax);
     return reach;
-}
-
-// False only when no translate of the folded image yf can come within reach of the folded xf on some
-// axis (folded values from Fold_Unit; anything unusual answers true).
-inline bool Periodic_Near(const Vec3& yf, const Vec3& xf, const Vec3& reach) {
-    // Branch-free: most calls answer false, in no predictable pattern. A NaN, or a difference of
-    // unfolded huge values (1 - d negative), leaves its axis passing.
-    bool ok = true;
-    for (int k = 0; k < 3; ++k) {
-        const float d = std::fabs(yf[k] - xf[k]);
-        const float e = 1.0f - d;
-        const float p = e < d ? e : d;
-        ok &= !(p > reach[k]);
-    }
-    return ok;
 }
 
 // |m v| with m = Cr_Orth_cel: the Cartesian length of a fractional difference.
