@@ -1,0 +1,37 @@
+// SHELX instruction and result files (.ins, .res): the instruction readers (TITL, CELL/ZERR, LATT, SYMM,
+// SFAC/UNIT, FVAR), the atom-line decoder (fixed parameters, free variables, riding U) and the structure
+// reader behind the "shx" mode. Instructions are recognised as the first word of a line.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "structfiles/structure_files.hpp"
+
+namespace TSML_Structure_Files {
+
+void Read_Shx_Titl(std::span<const std::string> lines, int& first, int last, std::string& title);
+void Read_Shx_Cell(std::span<const std::string> lines, int& first, int last, std::array<float, 6>& cell,
+                   std::array<float, 6>* sigmas = nullptr, float* wavelength = nullptr, int* z = nullptr);
+void Read_Shx_Latt(std::span<const std::string> lines, int& first, int last, int& latt);
+void Read_Shx_Symm(std::span<const std::string> lines, int& first, int last, int& count,
+                   std::vector<std::string>& ops);
+// Element symbols of the SFAC lines (short form: every word; long form: the first word of the line);
+// contents of UNIT when asked for.
+void Read_Shx_Content(std::span<const std::string> lines, int& first, int last, int& count,
+                      std::vector<std::string>& symbols, std::vector<float>* contents = nullptr);
+// Free variables; 1 value of 1.0 without FVAR.
+void Read_Shx_Fvar(std::span<const std::string> lines, int& first, int last, int& count, std::vector<float>& fvar);
+
+// Atom lines of first..last (reading stops at HKLF or END), decoded.
+void Read_Shx_Atoms(std::span<const std::string> lines, int& first, int last, int nfvar, std::span<const float> fvar,
+                    std::span<const std::string> elements, const Cell_Type& cell, Atom_List_Type& atoms);
+
+void Read_Shx_Structure(std::span<const std::string> lines, int line_count, Cell_Type& cell, SpaceGroup_Type& group,
+                        Atom_List_Type& atoms, std::optional<std::string_view> frame = std::nullopt);
+
+} // namespace TSML_Structure_Files

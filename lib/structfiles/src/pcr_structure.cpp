@@ -1,0 +1,206 @@
+// Control-file phase-block reader: finds the landmarks of one phase (cell header, "<--Space" line,
+// "!Nat" count, "!Atom ... Typ" header) and reads the lines after them. The atom count is the number of
+// atom lines actually read, and magnetic phase blocks are refused rather than misread.
+#include "structfiles/pcr_structure.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "math/error_states.hpp"
+#include "math/number_scanning.hpp"
+#include "structfile_text.hpp"
+#include "symmetry/construction.hpp"
+#include "symmetry/orbits.hpp"
+
+namespace TSML_Structure_Files {
+
+using namespace detail;
+
+namespace {
+
+std::string adjusted(std::string_view s) { return std::string(strip_left(s)); }
+
+bool comment_line(std::string_view s) {
+    std::string_view a = strip_left(s);
+    return a.empty() || a[0] == '!';
+}
+
+// GETNUM over the words of the text that read as numbers, up to the first word that does not.
+std::vector<float> numbers_in(std::string_view text) {
+    auto w = words(text);
+    std::vector<float> v(w.size() + 1, 0.0f);
+    std::vector<int> iv(v.size(), 0);
+    int n = 0;
+    TSML_Text_Tools::GETNUM(text, v, iv, n);
+    bool bad = TSML_Text_Tools::Err_Text_Tools.Err_Flag;
+    TSML_Text_Tools::Err_Text_Tools.reset();
+    if (bad) return {};
+    v.resize(static_cast<std::size_t>(std::max(n, 0)));
+    for (float x : v)
+        if (!std::isfinite(x)) return {};
+    return v;
+}
+
+std::string cut_hash(const std::string& s) {
+    std::size_t h = s.find('#');
+    return (h != std::string::npos && h >= 1) ? s.substr(0, h) : s;
+}
+
+int as_int(float x) { return std::fabs(x) < 1.0e6f ? static_cast<int>(std::lround(x)) : 0; }
+
+} // namespace
+
+void Read_Pcr_Structure(std::span<const std::string> lines, int line_count, Cell_Type& cell, SpaceGroup_Type& group,
+                        Atom_List_Type& atoms, std::optional<std::string_view> frame, std::optional<int> phase) {
+    atoms = Atom_List_Type{};
+    TSML_Symmetry::Reset_SpaceGroup(group);
+    int n = std::min<int>(line_count, static_cast<int>(lines.size()));
+    auto raw = [&](int l) -> const std::string& { return lines[static_cast<std::size_t>(l - 1)]; };
+
+    bool multi = false;
+    for (int l = 1; l <= n && !multi; ++l)
+        if (!comment_line(raw(l)) && adjusted(raw(l)).find("NPATT ") != std::string::npos) multi = true;
+
+    int nph = 0;
+    if (multi) {
+        for (int l = 1; l < n; ++l) {
+            if (adjusted(raw(l)).rfind("!Nph", 0) != 0) continue;
+            auto v = numbers_in(adjusted(raw(l + 1)));
+            if (v.size() > 1) {
+                nph = as_int(v[0]);
+                break;
+            }
+        }
+    } else {
+        for (int l = 2; l <= n; ++l) {
+            if (comment_line(raw(l))) continue;
+            auto v = numbers_in(adjusted(raw(l)));
+            if (v.size() > 3) {
+                nph = as_int(v[2]);
+                break;
+            }
+        }
+    }
+    if (nph <= 0) {
+        Set_Structfile_Error(" No Phase information was found in this PCR file. Please, check it! ");
+        return;
+    }
+    int p = phase.value_or(1);
+    if (p < 1) {
+        Set_Structfile_Error(" => Phase number out of range");
+        return;
+    }
+    std::vector<int> starts;
+    bool marker = true;
+    for (int l = 1; l <= n && static_cast<int>(starts.size()) < nph; ++l) {
+        std::string a = adjusted(raw(l));
+        if (marker) {
+            if (a.find("Data for PHASE") != std::string::npos) marker = false;
+        } else if (a.empty() || a[0] != '!') {
+            starts.push_back(l);
+            marker = true;
+        }
+    }
+    if (static_cast<int>(starts.size()) < nph) {
+        Set_Structfile_Error(" Locating Phases failed in this PCR. Please, check it!", n);
+        return;
+    }
+    int s = p <= nph ? starts[static_cast<std::size_t>(p - 1)] : n;
+    int e = p < nph ? starts[static_cast<std::size_t>(p)] : n;
+
+    // Cell.
+    for (int l = s; l <= e; ++l) {
+        if (raw(l).find("alpha") == std::string::npos || raw(l).find("gamma") == std::string::npos) continue;
+        for (int k = l + 1; k <= e; ++k) {
+            if (comment_line(raw(k))) continue;
+            auto v = numbers_in(cut_hash(adjusted(raw(k))));
+            if (v.size() != 6) {
+                Set_Structfile_Error(" => Problems reading Cell Parameters on PCR file ", k);
+                return;
+            }
+            TSML_Crystal_Metrics::Set_Cell({v[0], v[1], v[2]}, {v[3], v[4], v[5]}, cell,
+                                           frame ? *frame : std::string_view{});
+            break;
+        }
+        break;
+    }
+    // Space group.
+    for (int l = s; l <= e; ++l) {
+        if (comment_line(raw(l))) continue;
+        std::size_t at = raw(l).find("<--Space");
+        if (at == std::string::npos) continue;
+        std::string sym(strip(raw(l).substr(0, at)));
+        sym = sym.substr(0, std::min<std::size_t>(20, sym.size()));
+        if (sym.empty()) {
+            Set_Structfile_Error(" => Problems reading Space group on PCR file ", l);
+            return;
+        }
+        TSML_Symmetry::Set_SpaceGroup(sym, group);
+        break;
+    }
+    // Atom count: the atom lines read decide it; the count only bounds it.
+    int count = 0;
+    for (int l = s; l <= e; ++l) {
+        if (adjusted(raw(l)).rfind("!Nat", 0) != 0) continue;
+        for (int k = l + 1; k <= e; ++k) {
+            if (comment_line(raw(k))) continue;
+            std::string a = adjusted(raw(k));
+            auto v = numbers_in(a.substr(0, std::min<std::size_t>(5, a.size())));
+            if (!v.empty()) count = as_int(v[0]);
+            break;
+        }
+        break;
+    }
+    if (count < 1) return;
+    int hdr = 0;
+    for (int l = s; l <= e && !hdr; ++l)
+        if (adjusted(raw(l)).find("!Atom") != std::string::npos && adjusted(raw(l)).find("Typ") != std::string::npos)
+            hdr = l;
+    if (!hdr) return;
+    if (raw(hdr).find("Mag") != std::string::npos || raw(hdr).find("Vek") != std::string::npos) {
+        Set_Structfile_Error(" => Magnetic phase blocks are not read here", hdr);
+        return;
+    }
+    std::vector<Atom_Type> work;
+    bool skip = false;
+    for (int l = hdr + 1; l <= e && static_cast<int>(work.size()) < count; ++l) {
+        if (comment_line(raw(l))) continue;
+        if (skip) {
+            skip = false;
+            continue;
+        }
+        std::string line = cut_hash(adjusted(raw(l)));
+        auto w = words(line);
+        skip = true;
+        if (w.size() < 2) continue;
+        std::string rest;
+        for (std::size_t i = 2; i < w.size(); ++i) rest += w[i] + " ";
+        auto v = numbers_in(rest);
+        if (v.size() < 5) continue;
+        Atom_Type a;
+        TSML_Atoms::Init_Atom(a);
+        a.Label = w[0];
+        a.Chem_Symbol = chemical_symbol_of(w[1]);
+        a.X = {v[0], v[1], v[2]};
+        a.Mult = TSML_Symmetry::Site_Multiplicity(a.X, group);
+        a.Biso = v[3];
+        a.Occ = v[4];
+        a.U_Type = "beta";
+        a.Th_Type = "isotr";
+        if (v.size() >= 8 && as_int(v[7]) == 2) {
+            a.Th_Type = "aniso";
+            if (l + 2 <= n) {
+                auto b = numbers_in(raw(l + 2));
+                for (std::size_t i = 0; i < 6 && i < b.size(); ++i) a.U[i] = b[i];
+            }
+        }
+        work.push_back(a);
+    }
+    if (!work.empty()) {
+        TSML_Atoms::Allocate_Atom_List(static_cast<int>(work.size()), atoms);
+        std::copy(work.begin(), work.end(), atoms.Atoms.begin());
+    }
+}
+
+} // namespace TSML_Structure_Files

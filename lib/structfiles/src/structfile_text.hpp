@@ -1,0 +1,112 @@
+// Small text helpers shared by the structure-file readers (private to the module): case-blind
+// comparisons, word splitting and the CIF token rules.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace TSML_Structure_Files::detail {
+
+inline char lower_char(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+inline char upper_char(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+inline std::string lower(std::string_view s) {
+    std::string r(s);
+    for (char& c : r) c = lower_char(c);
+    return r;
+}
+
+inline bool is_blank_char(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+
+inline std::string_view strip(std::string_view s) {
+    std::size_t b = 0, e = s.size();
+    while (b < e && is_blank_char(s[b])) ++b;
+    while (e > b && is_blank_char(s[e - 1])) --e;
+    return s.substr(b, e - b);
+}
+
+inline std::string_view strip_left(std::string_view s) {
+    std::size_t b = 0;
+    while (b < s.size() && is_blank_char(s[b])) ++b;
+    return s.substr(b);
+}
+
+inline bool starts_with_ci(std::string_view s, std::string_view prefix) {
+    if (s.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (lower_char(s[i]) != lower_char(prefix[i])) return false;
+    return true;
+}
+
+inline bool equal_ci(std::string_view a, std::string_view b) { return a.size() == b.size() && starts_with_ci(a, b); }
+
+inline std::size_t find_ci(std::string_view s, std::string_view key) {
+    if (key.empty() || s.size() < key.size()) return std::string_view::npos;
+    for (std::size_t i = 0; i + key.size() <= s.size(); ++i)
+        if (starts_with_ci(s.substr(i), key)) return i;
+    return std::string_view::npos;
+}
+
+// Blank-separated words.
+inline std::vector<std::string> words(std::string_view s) {
+    std::vector<std::string> w;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        while (i < s.size() && is_blank_char(s[i])) ++i;
+        std::size_t j = i;
+        while (j < s.size() && !is_blank_char(s[j])) ++j;
+        if (j > i) w.emplace_back(s.substr(i, j - i));
+        i = j;
+    }
+    return w;
+}
+
+// One CIF token of a line: its text (quotes removed) and whether it was quoted.
+struct Cif_Token {
+    std::string text;
+    bool quoted = false;
+};
+
+// CIF tokens of one line: blanks separate, '...' and "..." hold blanks (a quote closes only before a
+// blank or the line end), "#" at the start of a token begins a comment.
+inline std::vector<Cif_Token> cif_tokens(std::string_view s) {
+    std::vector<Cif_Token> out;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        while (i < s.size() && is_blank_char(s[i])) ++i;
+        if (i >= s.size() || s[i] == '#') break;
+        char q = s[i];
+        if (q == '\'' || q == '"') {
+            std::size_t j = i + 1;
+            while (j < s.size() && !(s[j] == q && (j + 1 == s.size() || is_blank_char(s[j + 1])))) ++j;
+            if (j < s.size()) {
+                out.push_back({std::string(s.substr(i + 1, j - i - 1)), true});
+                i = j + 1;
+                continue;
+            }
+            // An unclosed quote: the rest of the line is one value.
+            out.push_back({std::string(strip(s.substr(i + 1))), true});
+            break;
+        }
+        std::size_t j = i;
+        while (j < s.size() && !is_blank_char(s[j])) ++j;
+        out.push_back({std::string(s.substr(i, j - i)), false});
+        i = j;
+    }
+    return out;
+}
+
+// The first character upper-cased, then the second lower-cased unless it is a digit or a sign.
+inline std::string chemical_symbol_of(std::string_view w) {
+    std::string r;
+    if (w.empty()) return r;
+    r += upper_char(w[0]);
+    if (w.size() > 1) {
+        char c = w[1];
+        if (!((c >= '0' && c <= '9') || c == '+' || c == '-')) r += lower_char(c);
+    }
+    return r;
+}
+
+} // namespace TSML_Structure_Files::detail

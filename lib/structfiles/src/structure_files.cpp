@@ -1,0 +1,80 @@
+// Front end of the structure-file readers: the file is loaded once into whole lines and handed to the
+// reader the mode names.
+#include "structfiles/structure_files.hpp"
+
+#include <fstream>
+
+#include "structfile_text.hpp"
+#include "structfiles/cif_structure.hpp"
+#include "structfiles/pcr_structure.hpp"
+#include "structfiles/shelx_structure.hpp"
+#include "structfiles/tsl_structure.hpp"
+#include "symmetry/spacegroup.hpp"
+
+namespace TSML_Structure_Files {
+
+namespace {
+
+// All lines of the file, a final line without its newline included; carriage returns dropped.
+bool load_lines(std::string_view filename, std::vector<std::string>& out) {
+    out.clear();
+    std::ifstream in{std::string(detail::strip(filename)), std::ios::binary};
+    if (!in) return false;
+    std::string s;
+    while (std::getline(in, s)) {
+        if (!s.empty() && s.back() == '\r') s.pop_back();
+        out.push_back(std::move(s));
+    }
+    return !out.empty();
+}
+
+} // namespace
+
+void Read_File_Lines(std::string_view filename, File_Lines_Type& lines) {
+    Release_File_Lines(lines);
+    std::vector<std::string> v;
+    if (!load_lines(filename, v)) {
+        Set_Structfile_Error("The file " + std::string(detail::strip(filename)) + " contains nothing");
+        Err_Structfile_Place.File = std::string(detail::strip(filename));
+        return;
+    }
+    lines.Line_Count = static_cast<int>(v.size());
+    lines.Lines = std::move(v);
+}
+
+void Read_Structure_File(std::string_view filename, Cell_Type& cell, SpaceGroup_Type& group, Atom_List_Type& atoms,
+                         std::string_view mode, std::optional<int> phase, File_Lines_Type* file_lines,
+                         std::optional<std::string_view> frame) {
+    atoms = Atom_List_Type{};
+    TSML_Symmetry::Reset_SpaceGroup(group);
+    Reset_Structfile_Error();
+    std::vector<std::string> own;
+    std::span<const std::string> work;
+    std::string name(detail::strip(filename));
+    if (file_lines && file_lines->Line_Count > 0) {
+        int n = std::min<int>(file_lines->Line_Count, static_cast<int>(file_lines->Lines.size()));
+        work = std::span<const std::string>(file_lines->Lines).first(static_cast<std::size_t>(n));
+    } else {
+        if (!load_lines(filename, own)) {
+            Set_Structfile_Error("The file " + name + " contains nothing");
+            Err_Structfile_Place.File = name;
+            return;
+        }
+        if (file_lines) {
+            file_lines->Lines = std::move(own);
+            file_lines->Line_Count = static_cast<int>(file_lines->Lines.size());
+            work = file_lines->Lines;
+        } else {
+            work = own;
+        }
+    }
+    std::string m = detail::lower(mode.substr(0, std::min<std::size_t>(3, mode.size())));
+    int n = static_cast<int>(work.size());
+    if (m == "cif") Read_Cif_Structure(work, n, cell, group, atoms, frame, phase);
+    else if (m == "pcr") Read_Pcr_Structure(work, n, cell, group, atoms, frame, phase);
+    else if (m == "shx") Read_Shx_Structure(work, n, cell, group, atoms, frame);
+    else Read_Tsl_Structure(work, n, cell, group, atoms, frame, phase);
+    if (Err_Structfile.Err_Flag) Err_Structfile_Place.File = name;
+}
+
+} // namespace TSML_Structure_Files

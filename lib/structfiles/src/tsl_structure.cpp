@@ -1,0 +1,286 @@
+// TSL reader. Searched keywords are taken from the first line whose first word starts with them, and only
+// failing that from a line that merely contains them, so that a title mentioning "cell" is not read as
+// the cell. Labels keep their 20 characters, so that written files read back with distinct labels.
+#include "structfiles/tsl_structure.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "cell/displacement_parameters.hpp"
+#include "math/error_states.hpp"
+#include "math/number_scanning.hpp"
+#include "structfile_text.hpp"
+#include "symmetry/construction.hpp"
+#include "symmetry/orbits.hpp"
+
+namespace TSML_Structure_Files {
+
+using namespace detail;
+
+namespace {
+
+struct Key_Hit {
+    int line = 0;      // 1-based, 0 when not found
+    std::string rest;  // the line after the word holding the keyword
+};
+
+// A line that may hold a searched keyword: not blank, not "!" first, not the comment character first.
+bool searchable(std::string_view s, char comment) {
+    return !s.empty() && s[0] != '!' && s[0] != comment && !strip(s).empty();
+}
+
+Key_Hit find_key(std::span<const std::string> lines, int first, int last, std::string_view key, char comment = ' ') {
+    Key_Hit h;
+    last = std::min<int>(last, static_cast<int>(lines.size()));
+    for (int pass = 0; pass < 2 && !h.line; ++pass) {
+        for (int l = std::max(first, 1); l <= last; ++l) {
+            std::string_view s = lines[static_cast<std::size_t>(l - 1)];
+            if (!searchable(s, comment)) continue;
+            std::size_t at = pass == 0 ? (starts_with_ci(strip_left(s), key) ? s.find_first_not_of(" \t") : std::string_view::npos)
+                                       : find_ci(s, key);
+            if (at == std::string_view::npos) continue;
+            std::size_t end = at;
+            while (end < s.size() && !is_blank_char(s[end])) ++end;
+            h.line = l;
+            h.rest = std::string(strip(s.substr(end)));
+            break;
+        }
+    }
+    return h;
+}
+
+// Values with uncertainties, text after "!" (or else "#") ignored; growing with the text.
+int scan_values(std::string_view text, std::vector<float>& v, std::vector<float>& s) {
+    std::size_t w = words(text).size() + 1;
+    v.assign(w, 0.0f);
+    s.assign(w, 0.0f);
+    int ic = 0;
+    TSML_Text_Tools::Scan_Numbers_Sigma(text, v, s, ic);
+    TSML_Text_Tools::Err_Text_Tools.reset();
+    for (int i = 0; i < ic; ++i)
+        if (!std::isfinite(v[static_cast<std::size_t>(i)]) || !std::isfinite(s[static_cast<std::size_t>(i)])) return i;
+    return ic;
+}
+
+int charge_from_species(std::string_view sp) {
+    auto digit_at = [&](std::size_t pos1) -> int { // 1-based
+        if (pos1 < 1 || pos1 > sp.size()) return 0;
+        char c = sp[pos1 - 1];
+        return (c >= '0' && c <= '9') ? c - '0' : 0;
+    };
+    for (char sign : {'+', '-'}) {
+        std::size_t p = sp.find(sign);
+        if (p == std::string_view::npos) continue;
+        std::size_t pos = p + 1;
+        int q = 0;
+        if (pos == 2) q = digit_at(3);
+        else if (pos == 3) q = (sp[1] >= '0' && sp[1] <= '9') ? digit_at(2) : digit_at(4);
+        else if (pos == 4) q = digit_at(3);
+        return sign == '+' ? q : -q;
+    }
+    return 0;
+}
+
+std::string first_chars(std::string_view s, std::size_t n) { return std::string(s.substr(0, std::min(n, s.size()))); }
+
+} // namespace
+
+void Tsl_Get_Cell(std::span<const std::string> lines, int first, int last, Cell_Type& cell,
+                  std::optional<std::string_view> frame) {
+    Reset_Structfile_Error();
+    Key_Hit h = find_key(lines, first, last, "cell");
+    std::vector<float> v, s;
+    if (!h.line || scan_values(h.rest, v, s) != 6) {
+        Set_Structfile_Error(" Bad Cell Parameters...", h.line);
+        return;
+    }
+    TSML_Crystal_Metrics::Set_Cell({v[0], v[1], v[2]}, {v[3], v[4], v[5]}, cell,
+                                   frame && !frame->empty() ? *frame : std::string_view("A"),
+                                   TSML_Crystal_Metrics::Vec3{s[0], s[1], s[2]},
+                                   TSML_Crystal_Metrics::Vec3{s[3], s[4], s[5]});
+}
+
+void Tsl_Atom_Line(std::string_view line, Atom_Type& atom) {
+    Reset_Structfile_Error();
+    TSML_Atoms::Init_Atom(atom);
+    std::string_view body = line;
+    std::size_t hash = line.find('#');
+    if (hash != std::string_view::npos) {
+        atom.Info = line.substr(hash + 1);
+        body = line.substr(0, hash);
+    }
+    auto w = words(body);
+    if (w.empty() || !starts_with_ci(w[0], "atom")) {
+        Set_Structfile_Error(" Error reading the ATOM keyword");
+        return;
+    }
+    std::string label = w.size() > 1 ? w[1] : std::string();
+    std::string species = w.size() > 2 ? first_chars(w[2], 5) : std::string();
+    atom.Label = label;
+    atom.Sfac_Symbol = first_chars(species, 4);
+    atom.Chem_Symbol = chemical_symbol_of(species);
+    std::string rest;
+    for (std::size_t i = 3; i < w.size(); ++i) rest += w[i] + " ";
+    std::vector<float> v, s;
+    int n = rest.empty() ? 0 : scan_values(rest, v, s);
+    if (n == 0) {
+        Set_Structfile_Error("Error reading parameters of atom:" + atom.Label.str());
+        return;
+    }
+    if (n < 3) {
+        Set_Structfile_Error("Error reading Coordinates of atom:" + atom.Label.str());
+        return;
+    }
+    for (std::size_t i = 0; i < 3; ++i) {
+        atom.X[i] = v[i];
+        atom.X_Sigma[i] = s[i];
+    }
+    if (n > 3) {
+        atom.Biso = v[3];
+        atom.Biso_Sigma = s[3];
+    }
+    if (n > 4) {
+        atom.Occ = v[4];
+        atom.Occ_Sigma = s[4];
+    }
+    if (n > 5) atom.Moment = v[5];
+    if (n > 6) atom.Charge = v[6];
+    if (std::fabs(atom.Charge) < 1.0e-5f) atom.Charge = static_cast<float>(charge_from_species(species));
+}
+
+void Tsl_Adp_Line(std::string_view line, Atom_Type& atom, std::string_view kind) {
+    Reset_Structfile_Error();
+    atom.U_Type = kind;
+    auto w = words(line);
+    std::string rest;
+    for (std::size_t i = 1; i < w.size(); ++i) rest += w[i] + " ";
+    std::vector<float> v, s;
+    int n = rest.empty() ? 0 : scan_values(rest, v, s);
+    if (n != 6) {
+        Set_Structfile_Error("  Error reading the anisotropic thermal parameters of atom:" + atom.Label.str());
+        return;
+    }
+    for (std::size_t i = 0; i < 6; ++i) {
+        atom.U[i] = v[i];
+        atom.U_Sigma[i] = s[i];
+    }
+    atom.Th_Type = "aniso";
+}
+
+void Read_Tsl_Structure(std::span<const std::string> lines, int line_count, Cell_Type& cell, SpaceGroup_Type& group,
+                        Atom_List_Type& atoms, std::optional<std::string_view> frame, std::optional<int> phase) {
+    atoms = Atom_List_Type{};
+    TSML_Symmetry::Reset_SpaceGroup(group);
+    int n = std::min<int>(line_count, static_cast<int>(lines.size()));
+    lines = lines.first(static_cast<std::size_t>(std::max(n, 0)));
+    // Phase table: entry 1 is line 1, every other entry the last line, until markers replace them.
+    std::vector<int> markers;
+    for (int l = 1; l <= n; ++l)
+        if (starts_with_ci(lines[static_cast<std::size_t>(l - 1)], "phase_")) markers.push_back(l);
+    int p = phase.value_or(1);
+    if (p < 1) {
+        Set_Structfile_Error(" Phase number out of range");
+        return;
+    }
+    auto entry = [&](int k) {
+        if (k <= static_cast<int>(markers.size())) return markers[static_cast<std::size_t>(k - 1)];
+        return k == 1 ? 1 : n;
+    };
+    int first = entry(p), last = entry(p + 1);
+
+    Tsl_Get_Cell(lines, first, last, cell, frame);
+    if (Err_Structfile.Err_Flag) return;
+
+    // Space group.
+    Reset_Structfile_Error();
+    Key_Hit h = find_key(lines, first, last, "spgr");
+    if (h.rest.empty()) h = find_key(lines, first, last, "spaceg");
+    std::string symbol = first_chars(h.rest, 20);
+    if (!strip(symbol).empty()) {
+        TSML_Symmetry::Reset_Symmetry_Error();
+        TSML_Symmetry::Set_SpaceGroup(strip(symbol), group);
+        if (TSML_Symmetry::Err_Symmetry.Err_Flag) {
+            Set_Structfile_Error(" Problems reading the Space Group symbol/number: " + TSML_Symmetry::Err_Symmetry.message(), h.line);
+            TSML_Symmetry::Reset_Symmetry_Error();
+            return;
+        }
+    } else {
+        std::vector<std::string> gen, symm;
+        for (int l = first; l <= last; ++l) {
+            const std::string& s = lines[static_cast<std::size_t>(l - 1)];
+            if (starts_with_ci(s, "symm")) symm.push_back(std::string(strip(first_chars(s.size() > 5 ? std::string_view(s).substr(5) : "", 40))));
+            else if (starts_with_ci(s, "gen")) gen.push_back(std::string(strip(first_chars(s.size() > 4 ? std::string_view(s).substr(4) : "", 40))));
+        }
+        if (gen.empty() && symm.empty()) {
+            Set_Structfile_Error(" Problems reading the Space Group symbol/number", first);
+            return;
+        }
+        const auto& ops = gen.empty() ? symm : gen;
+        TSML_Symmetry::Reset_Symmetry_Error();
+        TSML_Symmetry::Set_SpaceGroup("", group, std::span<const std::string>(ops), static_cast<int>(ops.size()),
+                                      std::string_view(gen.empty() ? "FIX" : "GEN"));
+        if (TSML_Symmetry::Err_Symmetry.Err_Flag || group.Multiplicity < 1) {
+            Set_Structfile_Error(" Problems reading the Space Group symbol/number: " + TSML_Symmetry::Err_Symmetry.message(), first);
+            TSML_Symmetry::Reset_Symmetry_Error();
+            return;
+        }
+    }
+
+    // Atoms, each ATOM line with an optional displacement line after it.
+    std::vector<Atom_Type> work;
+    int err_line = 0;
+    std::string err_text;
+    for (int l = first; l <= last; ++l) {
+        const std::string& s = lines[static_cast<std::size_t>(l - 1)];
+        if (!starts_with_ci(s, "atom")) continue;
+        Atom_Type a;
+        Tsl_Atom_Line(s, a);
+        bool ok = !Err_Structfile.Err_Flag;
+        if (!ok) {
+            err_line = l;
+            err_text = Err_Structfile.message();
+        }
+        if (l < n) {
+            const std::string& nx = lines[static_cast<std::size_t>(l)];
+            const char* kind = starts_with_ci(nx, "u_ij") ? "u_ij"
+                               : starts_with_ci(nx, "b_ij") ? "b_ij"
+                               : starts_with_ci(nx, "beta") ? "beta" : nullptr;
+            if (kind) {
+                if (ok) {
+                    Tsl_Adp_Line(nx, a, kind);
+                    if (Err_Structfile.Err_Flag) {
+                        ok = false;
+                        err_line = l + 1;
+                        err_text = Err_Structfile.message();
+                    }
+                }
+                ++l;
+            }
+        }
+        if (ok) {
+            work.push_back(a);
+            err_line = 0; // only the outcome of the last ATOM line stands
+            err_text.clear();
+        }
+    }
+    Reset_Structfile_Error();
+    if (!work.empty()) {
+        TSML_Atoms::Allocate_Atom_List(static_cast<int>(work.size()), atoms);
+        std::copy(work.begin(), work.end(), atoms.Atoms.begin());
+        float M = static_cast<float>(std::max(group.Multiplicity, 1));
+        for (auto& a : atoms.Atoms) {
+            a.Mult = TSML_Symmetry::Site_Multiplicity(a.X, group);
+            if (a.Occ < 1.0e-5f) a.Occ = static_cast<float>(a.Mult) / M;
+            if (a.Th_Type == "aniso") {
+                if (a.U_Type == "u_ij") a.U = TSML_Crystal_Metrics::Uij_to_Beta(a.U, cell);
+                else if (a.U_Type == "b_ij") a.U = TSML_Crystal_Metrics::Bij_to_Beta(a.U, cell);
+                a.U_Type = "beta";
+            }
+        }
+    }
+    if (!err_text.empty()) Set_Structfile_Error(err_text, err_line);
+}
+
+} // namespace TSML_Structure_Files
