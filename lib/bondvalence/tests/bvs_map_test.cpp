@@ -9,7 +9,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "atoms/geometry_points.hpp"
 #include "bondvalence/bv_parameters.hpp"
+
+#include <cstdio>
 #include "bv_support.hpp"
 #include "symmetry/construction.hpp"
 
@@ -126,5 +129,32 @@ TEST(BvsMap, TranslationRange) {
         Bv_Detail::Translation_Range(c.p, c.h, lo, hi);
         EXPECT_EQ(lo, c.lo) << c.p << " " << c.h;
         EXPECT_EQ(hi, c.hi) << c.p << " " << c.h;
+    }
+}
+
+TEST(BvsMap, FavourablePositions) {
+    MapCase m;
+    Calc_Bvs_Map(m.conf, m.group, m.cell, "fav", 12, 12, 12, "LI+1", 5.0f);
+    ASSERT_FALSE(Err_Bond_Valence.Err_Flag) << Err_Bond_Valence.message();
+    std::ifstream in("fav.map");
+    std::string l;
+    std::vector<std::array<float, 4>> pos;
+    while (std::getline(in, l)) {
+        if (l.rfind("#", 0) != 0) continue;
+        std::array<float, 4> p{};
+        ASSERT_EQ(std::sscanf(l.c_str(), "#%*d  Position: (%f%f%f)  Valence: %f", &p[0], &p[1], &p[2], &p[3]), 4) << l;
+        pos.push_back(p);
+    }
+    ASSERT_FALSE(pos.empty());
+    for (std::size_t a = 0; a < pos.size(); ++a) {
+        EXPECT_LT(std::fabs(pos[a][3] - 1.0f), 0.15f);
+        if (a > 0) {
+            EXPECT_LE(std::fabs(pos[a - 1][3] - 1.0f), std::fabs(pos[a][3] - 1.0f) + 1e-3f);
+        }
+        for (std::size_t b = 0; b < a; ++b) {
+            const float d = TSML_Geometry::Cell_Distance(TSML_Atoms::Vec3{pos[a][0], pos[a][1], pos[a][2]},
+                                                       TSML_Atoms::Vec3{pos[b][0], pos[b][1], pos[b][2]}, m.cell);
+            EXPECT_GE(d, 0.8f - 1e-3f); // candidates closer than 0.8 A are merged
+        }
     }
 }
