@@ -93,8 +93,10 @@ std::string Magnetic_Form_Key(std::string_view species) {
         const auto p = s.find('+');
         if (p != std::string::npos) {
             s[p] = ' ';
-            valence = p > 0 ? read_int(s.substr(p - 1, 1), 3) : 3;
-            if (p > 0) s[p - 1] = ' ';
+            // A "+" without a digit before it ("Cu+") is charge 1; the letter before it stays.
+            const bool digit = p > 0 && s[p - 1] >= '0' && s[p - 1] <= '9';
+            valence = digit ? read_int(s.substr(p - 1, 1), 3) : 1;
+            if (digit) s[p - 1] = ' ';
         } else {
             valence = 2;
         }

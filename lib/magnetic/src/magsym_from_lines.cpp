@@ -129,7 +129,7 @@ void Operators_Mode(std::span<const std::string> L, int first, int last, Magneti
     if (nb != std::string::npos) {
         G.bns_symbol = Tessera::trim(l1.substr(0, nb));
         const std::size_t b = nb + 7, e = ms >= 3 ? ms - 3 : 0;
-        G.bns_number = e > b ? Tessera::trim(l1.substr(b, e - b)) : std::string();
+        G.bns_number = e > b ? Tessera::trim_both(l1.substr(b, e - b)) : std::string();
     } else {
         G.bns_symbol = Tessera::trim(l1.substr(0, ms >= 3 ? ms - 3 : 0));
     }
@@ -141,11 +141,11 @@ void Operators_Mode(std::span<const std::string> L, int first, int last, Magneti
         if (auto k = l.find("Parent Space Group:"); k != std::string::npos) {
             const auto it = l.find("IT_number:");
             if (it != std::string::npos && it > k) {
-                G.parent_symbol = l.substr(k + 19, it - k - 19);
+                G.parent_symbol = Tessera::trim_both(l.substr(k + 19, it - k - 19));
                 std::vector<int> v;
                 G.parent_number = Read_Values(l.substr(it + 10), v, 1) ? v[0] : 0;
             } else {
-                G.parent_symbol = l.substr(k + 19);
+                G.parent_symbol = Tessera::trim_both(l.substr(k + 19));
             }
         }
         if (auto k = l.find("Transform from Parent:"); k != std::string::npos) G.transform_from_parent = l.substr(k + 22);

@@ -9,6 +9,7 @@
 
 #include "magnetic/magnetic_database.hpp"
 #include "magnetic/magsym_from_db.hpp"
+#include "magnetic/magsym_from_lines.hpp"
 #include "magnetic/magsym_setting.hpp"
 
 using namespace TSML_Mag_Structures;
@@ -169,6 +170,30 @@ TEST_F(MagsymDb, SettingChanges) {
     Msg_Setting_Change("a,b,c;0,0,0", std_group, out);
     EXPECT_FALSE(Err_Mag_Structures.Err_Flag);
     EXPECT_EQ(out.multiplicity, 8);
+}
+
+TEST_F(MagsymDb, ControlFileDataBaseForm) {
+    // Key in column 1, the setting from column 26 up to the marker; parent lines give the parent.
+    const std::vector<std::string> lines{
+        "Pn'ma'     <--Magnetic Space group symbol",
+        "Transform from standard: a,b,c;1/4,0,0   <-- setting",
+        "Parent space group: Pnma  IT_number: 62  <--",
+        "Transform from Parent: a,b,c;0,0,0  <--",
+    };
+    Reset_Mag_Structures_Error();
+    Msg_From_Pcr_Lines(lines, 1, 4, g, "PCR");
+    ASSERT_FALSE(Err_Mag_Structures.Err_Flag) << Err_Mag_Structures.message();
+    EXPECT_EQ(g.bns_number.trimmed(), "62.448");
+    EXPECT_FALSE(g.standard_setting);
+    EXPECT_EQ(g.centred, 1);
+    EXPECT_EQ(g.parent_number, 62);
+    EXPECT_EQ(g.parent_symbol.trimmed(), "Pnma");
+    // Without the marker the setting is the first word from column 26; no parent lines.
+    const std::vector<std::string> plain{"Pnma <--Magnetic Space", "Transform from standard: a,b,c;0,0,0 trailing"};
+    Msg_From_Pcr_Lines(plain, 1, 2, g, "database");
+    ASSERT_FALSE(Err_Mag_Structures.Err_Flag) << Err_Mag_Structures.message();
+    EXPECT_TRUE(g.standard_setting);
+    EXPECT_EQ(g.parent_symbol.trimmed(), "Pnma"); // from the BNS symbol
 }
 
 } // namespace
