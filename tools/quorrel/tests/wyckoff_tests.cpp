@@ -1,0 +1,72 @@
+// The Wyckoff check: splitting and normalising position texts, and the file it leaves for groups whose
+// computed special orbits agree in number with the table.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "symmetry/construction.hpp"
+#include "symtab/settings_table.hpp"
+#include "wyckoff_check.hpp"
+
+namespace {
+
+std::string Read_All(const char* name) {
+    std::ifstream f(name);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+TEST(WyckoffCheck, PositionTextParts) {
+    struct Case {
+        const char* text;
+        std::array<float, 3> c, coef;
+        std::array<int, 3> ip;
+    };
+    const Case cases[] = {
+        {"x,0,1/4", {0, 0, 0.25f}, {1, 0, 0}, {1, 0, 0}},
+        {"x,x,1/2", {0, 0, 0.5f}, {1, 1, 0}, {1, 1, 0}},
+        {"-x+1/2,x,z", {0.5f, 0, 0}, {-1, 1, 1}, {1, 1, 3}},
+        {"1/2,1/2,1/2", {0.5f, 0.5f, 0.5f}, {0, 0, 0}, {0, 0, 0}},
+    };
+    for (const Case& k : cases) {
+        std::array<float, 3> c{}, coef{};
+        std::array<int, 3> ip{};
+        Quorrel::Position_Text_Parts(k.text, c, coef, ip);
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_FLOAT_EQ(c[i], k.c[i]) << k.text;
+            EXPECT_FLOAT_EQ(coef[i], k.coef[i]) << k.text;
+            EXPECT_EQ(ip[i], k.ip[i]) << k.text;
+        }
+    }
+}
+
+TEST(WyckoffCheck, NormaliseOneFreeCoordinateTakesItsOwnParameter) {
+    std::array<float, 3> x{0.3f, 0.25f, 0.7f}, ts{0.5f, 0, 2};
+    std::array<int, 3> ip{0, 0, 1};
+    Quorrel::Normalise_Free_Coordinates(x, ts, ip);
+    EXPECT_FLOAT_EQ(x[2], 0.0f);
+    EXPECT_FLOAT_EQ(ts[2], 1.0f);
+    EXPECT_EQ(ip[2], 3);
+    EXPECT_FLOAT_EQ(x[0], 0.3f); // fixed coordinates stay
+    std::array<int, 3> two{1, 1, 0};
+    Quorrel::Normalise_Free_Coordinates(x, ts, two);
+    EXPECT_EQ(two[0], 1);
+    EXPECT_EQ(two[1], 1); // two free coordinates keep their parameters
+}
+
+// P 1 has no operator but the identity and P -1 finds the eight inversion centres of the table:
+// neither writes a block.
+TEST(WyckoffCheck, AgreeingGroupsLeaveTheFileEmpty) {
+    TSML_Group_Tables::Init_Settings_Table();
+    for (const char* symbol : {"P 1", "P -1"}) {
+        TSML_Symmetry::SpaceGroup_Type group;
+        TSML_Symmetry::Set_SpaceGroup(symbol, group);
+        ASSERT_FALSE(TSML_Symmetry::Err_Symmetry.Err_Flag) << symbol;
+        Quorrel::Check_Wyckoff_Positions(group);
+        EXPECT_EQ(Read_All("Wyckoff_Positions.inf"), "") << symbol;
+    }
+}
+
+} // namespace
