@@ -1,6 +1,8 @@
 // Reading and writing of operator texts and the product of two texts.
 #include "symmetry/operator_texts.hpp"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "cell/vector3.hpp"
@@ -8,6 +10,7 @@
 #include "math/fortran_format.hpp"
 #include "math/fraction_texts.hpp"
 #include "math/text_basics.hpp"
+#include "math/tolerance.hpp"
 #include "math/vector_matrix.hpp"
 #include "symmetry/spacegroup.hpp"
 
@@ -24,7 +27,28 @@ void set_wrong(std::string_view text) { Err_Symmetry.set(std::string(" The above
 std::string fraction(float v) {
     std::string f(10, ' ');
     TSML_Text_Tools::Fraction_Text(v, f);
-    return Tessera::trim_both(f);
+    const std::size_t last = f.find_last_not_of(' ');
+    if (last == std::string::npos) return {};
+    f.resize(last + 1);
+    f.erase(0, f.find_first_not_of(' '));
+    return f;
+}
+
+// Every blank dropped, as trim(Remove_Blanks(s)) gives, in place.
+void drop_blanks(std::string& s) { s.erase(std::remove(s.begin(), s.end(), ' '), s.end()); }
+
+// The packed I3 text of a rotation element other than 0 and 1, with its plus sign: "+2", "-3", "+***".
+void append_element(std::string& c, int r) {
+    if (r > 0) c += '+';
+    char digits[16];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, r);
+    if (ec == std::errc() && r >= -99 && r <= 999) {
+        c.append(digits, static_cast<std::size_t>(end - digits));
+        return;
+    }
+    std::string wide = Tessera::fmt_I(r, 3);
+    drop_blanks(wide);
+    c += wide;
 }
 
 void write_fixed(std::string& text, const std::string& value) {
@@ -124,22 +148,23 @@ void Xyz_to_Op(std::string_view T, int Start, Rot3& rotation, Vec3f* translation
 std::string Op_to_Xyz(const Rot3& rotation, const Vec3f& translation) {
     static constexpr char letters[3] = {'x', 'y', 'z'};
     std::string out;
+    out.reserve(48);
+    std::string c;
     for (int i = 0; i < 3; ++i) {
-        std::string c;
+        c.clear();
         for (int j = 0; j < 3; ++j) {
             const int r = rotation[i][j];
             if (r == 0) continue;
             if (r == 1) c += '+';
             else if (r == -1) c += '-';
-            else c += (r > 0 ? "+" : "") + Tessera::trim(TSML_Text_Tools::Remove_Blanks(Tessera::fmt_I(r, 3)));
+            else append_element(c, r);
             c += letters[j];
         }
         if (std::fabs(translation[i]) > Operator_Tolerance) c += fraction(translation[i]);
         if (c.size() > 25) c.resize(25);
-        c = Tessera::trim(TSML_Text_Tools::Remove_Blanks(c));
-        if (!c.empty() && c[0] == '+') c.erase(0, 1);
+        drop_blanks(c);
         if (i > 0) out += ',';
-        out += c;
+        out.append(c, !c.empty() && c[0] == '+' ? 1 : 0);
     }
     return out;
 }
@@ -151,11 +176,21 @@ void Op_to_Xyz(const Rot3& rotation, const Vec3f& translation, std::string& text
 std::string Matrix_To_Xyz_Text(const Mat3f& M, const Vec3f& v) {
     static constexpr char letters[3] = {'x', 'y', 'z'};
     std::string out;
+    out.reserve(64);
     for (int i = 0; i < 3; ++i) {
         bool written = false;
         for (int j = 0; j < 3; ++j) {
             const float m = M[i][j];
             if (m == 0.0f) continue;
+            // Exact unit coefficients print as their sign alone (their fraction text is "+1" or "-1"
+            // unless the tolerance is negative).
+            if ((m == 1.0f || m == -1.0f) && !(TSML_Maths::Global_Tolerance < 0.0f)) {
+                if (m < 0.0f) out += '-';
+                else if (written) out += '+';
+                out += letters[j];
+                written = true;
+                continue;
+            }
             std::string f = fraction(m);
             if (std::fabs(std::fabs(m) - 1.0f) <= Operator_Tolerance) {
                 if (written) f = f.substr(0, 1);
@@ -184,7 +219,8 @@ std::string Matrix_To_Xyz_Text(const Mat3f& M, const Vec3f& v) {
         }
         if (i < 2) out += ", ";
     }
-    return Tessera::trim(TSML_Text_Tools::Remove_Blanks(out));
+    drop_blanks(out);
+    return out;
 }
 
 void Matrix_To_Xyz_Text(const Mat3f& matrix, const Vec3f& vector, std::string& text) {

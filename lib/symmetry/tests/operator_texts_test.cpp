@@ -2,6 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "symmetry/operator_texts.hpp"
+
+#include <cmath>
+
+#include "math/fixed_text.hpp"
+#include "math/fortran_format.hpp"
+#include "math/fraction_texts.hpp"
+#include "math/text_basics.hpp"
+#include "math/tolerance.hpp"
 #include "symmetry/spacegroup.hpp"
 
 using namespace TSML_Symmetry;
@@ -172,4 +180,100 @@ TEST(XyzProduct, ReportsTheFirstUnreadableText) {
     Xyz_Product("x,y,z", "x,y", r);
     EXPECT_EQ(Err_Symmetry.message(), " Blank operator field");
     EXPECT_EQ(r, "unchanged");
+}
+
+namespace {
+// The texts as first written, through full-width fraction texts and blank removal: the direct writing
+// must give the same bytes.
+std::string reference_fraction(float v) {
+    std::string f(10, ' ');
+    TSML_Text_Tools::Fraction_Text(v, f);
+    return Tessera::trim_both(f);
+}
+std::string reference_op_text(const Rot3& rotation, const Vec3f& translation) {
+    static constexpr char letters[3] = {'x', 'y', 'z'};
+    std::string out;
+    for (int i = 0; i < 3; ++i) {
+        std::string c;
+        for (int j = 0; j < 3; ++j) {
+            const int r = rotation[i][j];
+            if (r == 0) continue;
+            if (r == 1) c += '+';
+            else if (r == -1) c += '-';
+            else c += (r > 0 ? "+" : "") + Tessera::trim(TSML_Text_Tools::Remove_Blanks(Tessera::fmt_I(r, 3)));
+            c += letters[j];
+        }
+        if (std::fabs(translation[i]) > Operator_Tolerance) c += reference_fraction(translation[i]);
+        if (c.size() > 25) c.resize(25);
+        c = Tessera::trim(TSML_Text_Tools::Remove_Blanks(c));
+        if (!c.empty() && c[0] == '+') c.erase(0, 1);
+        if (i > 0) out += ',';
+        out += c;
+    }
+    return out;
+}
+std::string reference_matrix_text(const Mat3f& M, const Vec3f& v) {
+    static constexpr char letters[3] = {'x', 'y', 'z'};
+    std::string out;
+    for (int i = 0; i < 3; ++i) {
+        bool written = false;
+        for (int j = 0; j < 3; ++j) {
+            const float m = M[i][j];
+            if (m == 0.0f) continue;
+            std::string f = reference_fraction(m);
+            if (std::fabs(std::fabs(m) - 1.0f) <= Operator_Tolerance) {
+                if (written) f = f.substr(0, 1);
+                else if (f == "-1") f = "-";
+                else if (f == "+1") f.clear();
+            } else if (!written && !f.empty() && f[0] == '+') {
+                f.erase(0, 1);
+            }
+            const std::size_t slash = f.find('/');
+            if (slash != std::string::npos) {
+                std::string numerator = f.substr(0, slash);
+                const std::size_t digits = (!numerator.empty() && (numerator[0] == '+' || numerator[0] == '-')) ? 1 : 0;
+                if (numerator.substr(digits) == "1") f.replace(slash - 1, 1, 1, letters[j]);
+                else f.insert(slash, 1, letters[j]);
+            } else {
+                f += letters[j];
+            }
+            out += f;
+            written = true;
+        }
+        const float coefficients = std::fabs(M[i][0]) + std::fabs(M[i][1]) + std::fabs(M[i][2]);
+        if (std::fabs(v[i]) > Operator_Tolerance || !written) {
+            std::string f = reference_fraction(v[i]);
+            if (coefficients <= 0.0006f && !f.empty() && f[0] == '+') f.erase(0, 1);
+            out += f;
+        }
+        if (i < 2) out += ", ";
+    }
+    return Tessera::trim(TSML_Text_Tools::Remove_Blanks(out));
+}
+} // namespace
+
+TEST(OperatorTexts, DirectWritingGivesTheSameBytes) {
+    const int elements[] = {0, 1, -1, 2, -2, 99, -99, 100, -100, 999, 1000};
+    const float reals[] = {0.0f, 1.0f, -1.0f, 1.0f + 1.0e-7f, -1.0f + 2.0e-4f, 0.5f, -1.0f / 3.0f, 2.0f,
+                           -0.123f, 1.0f / 24.0f, 1.0e-7f, 12345.0f};
+    const float shifts[] = {0.0f, 0.5f, 1.0f / 12.0f, -0.25f, 5.0f / 6.0f, 0.1234f, 1.0e-5f, 7.0f / 8.0f, 25.0f, -1.0e6f};
+    for (float tolerance : {1.0e-5f, -1.0f, 0.01f}) {
+        TSML_Maths::Set_Tolerance(tolerance);
+        int n = 0;
+        for (int a : elements)
+            for (int b : elements)
+                for (float s : shifts) {
+                    const Rot3 r{{{a, b, 0}, {0, b, a}, {a, 0, -1}}};
+                    const Vec3f t{s, -s, 0.5f * s};
+                    EXPECT_EQ(Op_to_Xyz(r, t), reference_op_text(r, t)) << ++n << " tolerance " << tolerance;
+                }
+        for (float a : reals)
+            for (float b : reals)
+                for (float s : shifts) {
+                    const Mat3f m{{{a, b, 0.0f}, {0.0f, b, a}, {0.0f, 0.0f, 0.0f}}};
+                    const Vec3f t{s, -s, s};
+                    EXPECT_EQ(Matrix_To_Xyz_Text(m, t), reference_matrix_text(m, t)) << ++n << " tolerance " << tolerance;
+                }
+    }
+    TSML_Maths::Set_Default_Tolerance();
 }
