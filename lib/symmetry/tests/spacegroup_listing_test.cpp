@@ -134,8 +134,12 @@ TEST(SpaceGroupListing, ShortOperatorListLines) {
         l.erase(l.begin());
         const std::size_t expected = n == 0 ? 1 : static_cast<std::size_t>(n / 2 + 1);
         ASSERT_GE(l.size(), expected) << n;
-        if (n == 7) EXPECT_EQ(l[3], " => SYMM(  7): x,y,z");
-        if (n % 2 == 0) EXPECT_EQ(l[expected - 1], "") << n;
+        if (n == 7) {
+            EXPECT_EQ(l[3], " => SYMM(  7): x,y,z");
+        }
+        if (n % 2 == 0) {
+            EXPECT_EQ(l[expected - 1], "") << n;
+        }
     }
     EXPECT_TRUE(after(listing(g, false), " =>               Centre at:", 1).empty());
     // More operators than the 192 work lines hold: line 192 says so and the rest is left out.
