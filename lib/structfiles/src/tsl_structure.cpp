@@ -210,8 +210,14 @@ void Read_Tsl_Structure(std::span<const std::string> lines, int line_count, Cell
         std::vector<std::string> gen, symm;
         for (int l = first; l <= last; ++l) {
             const std::string& s = lines[static_cast<std::size_t>(l - 1)];
-            if (starts_with_ci(s, "symm")) symm.push_back(std::string(strip(first_chars(s.size() > 5 ? std::string_view(s).substr(5) : "", 40))));
-            else if (starts_with_ci(s, "gen")) gen.push_back(std::string(strip(first_chars(s.size() > 4 ? std::string_view(s).substr(4) : "", 40))));
+            // The operator follows the keyword (column 5 or 6, or after a longer first word such as GENERATOR).
+            auto op_text = [&](std::size_t column) {
+                std::size_t word_end = s.find_first_of(" \t");
+                std::size_t from = word_end == std::string::npos ? s.size() : std::max(word_end, column);
+                return std::string(strip(first_chars(std::string_view(s).substr(std::min(from, s.size())), 40)));
+            };
+            if (starts_with_ci(s, "symm")) symm.push_back(op_text(5));
+            else if (starts_with_ci(s, "gen")) gen.push_back(op_text(4));
         }
         if (gen.empty() && symm.empty()) {
             Set_Structfile_Error(" Problems reading the Space Group symbol/number", first);

@@ -1,0 +1,133 @@
+// Front end (modes, lines held by the caller, missing files) and the control-file phase reader.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "structfiles/pcr_structure.hpp"
+#include "test_support.hpp"
+
+using namespace sf_test;
+
+TEST(StructureFiles, ModesDispatchAndCallerLines) {
+    const std::string cif = "data_a\n_cell_length_a 7\n_symmetry_space_group_name_H-M 'P 1'\nloop_\n_atom_site_label\n"
+                            "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\nC1 0 0 0\n";
+    for (const char* mode : {"CIF", "Cif", "cif_file"}) {
+        Read_Result r = read_text(cif, mode);
+        EXPECT_FALSE(r.error) << mode << r.message;
+        EXPECT_FLOAT_EQ(r.cell.Lengths[0], 7.0f);
+    }
+    for (const char* mode : {"tsl", "TSL", "xyz", "", "ci"}) {
+        Read_Result r = read_text(cif, mode);
+        EXPECT_TRUE(r.error) << mode; // read as TSL: no CELL keyword line
+    }
+    // Lines given by the caller: the file name does not matter; an empty record is filled from the file.
+    std::string path = ::testing::TempDir() + "/sf_front.cif";
+    {
+        std::ofstream out(path);
+        out << "#" << std::string(199, 'x') << "\n" << cif;
+    }
+    File_Lines_Type fl;
+    Cell_Type cell;
+    SpaceGroup_Type g;
+    Atom_List_Type atoms;
+    Read_Structure_File(path, cell, g, atoms, "cif", 1, &fl);
+    EXPECT_FALSE(Err_Structfile.Err_Flag);
+    ASSERT_EQ(fl.Line_Count, 10);
+    EXPECT_EQ(fl.Lines[0].size(), 200u); // whole lines
+    Read_Structure_File("no/such/file", cell, g, atoms, "cif", 1, &fl);
+    EXPECT_FALSE(Err_Structfile.Err_Flag);
+    EXPECT_EQ(atoms.N_Atoms, 1);
+    std::remove(path.c_str());
+}
+
+TEST(StructureFiles, MissingAndEmptyFiles) {
+    Cell_Type cell;
+    SpaceGroup_Type g;
+    Atom_List_Type atoms;
+    Read_Structure_File("no/such/file.cif  ", cell, g, atoms, "cif");
+    EXPECT_TRUE(Err_Structfile.Err_Flag);
+    EXPECT_EQ(Err_Structfile.message(), "The file no/such/file.cif contains nothing");
+    EXPECT_EQ(Err_Structfile_Place.File, "no/such/file.cif");
+    EXPECT_EQ(atoms.N_Atoms, 0);
+    EXPECT_EQ(g.Multiplicity, 0);
+    File_Lines_Type fl;
+    Read_File_Lines(std::string(TESSERA_TEST_DATA) + "/thpp.cif", fl);
+    EXPECT_TRUE(Err_Structfile.Err_Flag); // a success leaves an earlier failure standing
+    EXPECT_EQ(fl.Line_Count, 113);
+}
+
+namespace {
+const char* Pcr = R"(COMM two phases
+! Files => DAT-file: x
+!Job Npr Nph Nba Nex Nsc Nor Dum Iwg Ilo Ias Res Ste Nre Cry Uni Cor Opt Aut
+   0   7   2   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0
+!-------------------------------------------------------------------------------
+!  Data for PHASE number:   1  ==> Current R_Bragg for Pattern#  1:     0.00
+!-------------------------------------------------------------------------------
+Silicon
+!
+!Nat Dis Ang Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth       ATZ    Nvk Npr More
+   2   0   0 0.0 0.0 1.0   0   0   0   0   0          0.000   0   7   0
+!
+F d -3 m                 <--Space group symbol
+!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes
+Si1    SI     0.12500  0.12500  0.12500  0.50000   0.04167   0   0   0    0
+                  0.00     0.00     0.00     0.00      0.00
+O1     O-2    0.50000  0.25000  0.00000  0.50000   0.04167   0   0   2    0
+                  0.00     0.00     0.00     0.00      0.00
+  0.00100  0.00200  0.00300  0.00000  0.00000  0.00000
+     0.00     0.00     0.00     0.00     0.00     0.00
+!     a          b         c        alpha      beta       gamma      #Cell Info
+   5.430900   5.430900   5.430900  90.000000  90.000000  90.000000 # cubic
+!-------------------------------------------------------------------------------
+!  Data for PHASE number:   2  ==> Current R_Bragg for Pattern#  1:     0.00
+!-------------------------------------------------------------------------------
+Second
+!Nat Dis Ang Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth       ATZ    Nvk Npr More
+   5   0   0 0.0 0.0 1.0   0   0   0   0   0          0.000   0   7   0
+P -1                     <--Space group symbol
+!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes
+C1     C      0.10000  0.20000  0.30000  1.00000   1.00000   0   0   0    0
+                  0.00     0.00     0.00     0.00      0.00
+!     a          b         c        alpha      beta       gamma      #Cell Info
+   4.0   5.0   6.0  90.0  90.0  90.0
+)";
+}
+
+TEST(PcrStructure, PhasesCellGroupAndAtoms) {
+    Read_Result r = read_text(Pcr, "pcr", 1);
+    ASSERT_FALSE(r.error) << r.message;
+    EXPECT_FLOAT_EQ(r.cell.Lengths[0], 5.4309f);
+    EXPECT_EQ(r.group.Multiplicity, 192);
+    ASSERT_EQ(r.atoms.N_Atoms, 2);
+    EXPECT_EQ(r.atoms.Atoms[0].Chem_Symbol.trimmed(), "Si");
+    EXPECT_EQ(r.atoms.Atoms[0].Mult, 8);
+    EXPECT_EQ(r.atoms.Atoms[1].Chem_Symbol.trimmed(), "O");
+    EXPECT_EQ(r.atoms.Atoms[1].Th_Type.trimmed(), "aniso");
+    EXPECT_FLOAT_EQ(r.atoms.Atoms[1].U[2], 0.003f);
+    // Phase 2 declares 5 atoms but lists one: the count is the atoms read.
+    Read_Result p2 = read_text(Pcr, "pcr", 2);
+    ASSERT_FALSE(p2.error) << p2.message;
+    EXPECT_FLOAT_EQ(p2.cell.Lengths[2], 6.0f);
+    EXPECT_EQ(p2.group.Multiplicity, 2);
+    EXPECT_EQ(p2.atoms.N_Atoms, 1);
+}
+
+TEST(PcrStructure, Errors) {
+    std::string s = Pcr;
+    auto with = [&](const std::string& from, const std::string& to) {
+        std::string t = s;
+        t.replace(t.find(from), from.size(), to);
+        return t;
+    };
+    EXPECT_EQ(read_text(with("   0   7   2   0", "   0   7   0   0"), "pcr").message,
+              " No Phase information was found in this PCR file. Please, check it!");
+    EXPECT_EQ(read_text(with("   0   7   2   0", "   0   7   3   0"), "pcr").message,
+              " Locating Phases failed in this PCR. Please, check it!");
+    EXPECT_EQ(read_text(with("   5.430900   5.430900   5.430900  90.000000", "   5.430900   5.430900  90.000000"), "pcr")
+                  .message,
+              " => Problems reading Cell Parameters on PCR file");
+    EXPECT_EQ(read_text(with("!Atom   Typ       X", "!Atom   Typ  Mag   X"), "pcr").message,
+              " => Magnetic phase blocks are not read here");
+}

@@ -1,0 +1,81 @@
+// SHELX reader: instructions, lattice codes, free variables and site factors, riding U, stop at END.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "cell/displacement_parameters.hpp"
+#include "structfiles/shelx_structure.hpp"
+#include "test_support.hpp"
+
+using namespace sf_test;
+
+TEST(ShelxStructure, SiteFactorsAndFreeVariables) {
+    // 11 -> 1, 10.5 -> 0.5, 21 with fv2 0.6 -> 0.6, -21 -> 0.4, 31 with two fv -> 21, -11 stays, 30 -> 20.
+    const std::vector<std::pair<float, float>> cases = {{11.0f, 1.0f}, {10.5f, 0.5f}, {21.0f, 0.6f}, {-21.0f, 0.4f},
+                                                        {31.0f, 21.0f}, {-11.0f, -11.0f}, {30.0f, 20.0f}};
+    std::string text = "TITL test\nCELL 0.71073 10 10 10 90 90 90\nLATT -1\nSFAC C H\nUNIT 1 1\nFVAR 1.0 0.6\n";
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        text += "C" + std::to_string(i + 1) + " 1 0.1 0.2 0.3 " + std::to_string(cases[i].first) + " 0.05\n";
+    text += "HKLF 4\nEND\nQ1 1 0.5 0.5 0.5 11.0 0.05 1.2\n";
+    Read_Result r = read_text(text, "shx");
+    ASSERT_FALSE(r.error) << r.message;
+    ASSERT_EQ(r.atoms.N_Atoms, static_cast<int>(cases.size())); // nothing after HKLF/END
+    for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_NEAR(r.atoms.Atoms[i].Occ, cases[i].second, 1e-5) << i;
+    EXPECT_FLOAT_EQ(r.cell.Lengths[0], 10.0f);
+    EXPECT_EQ(r.group.Multiplicity, 1);
+}
+
+TEST(ShelxStructure, LatticeCodesAndSymm) {
+    struct Case {
+        std::string latt;
+        int multiplicity;
+    };
+    const std::vector<Case> cases = {{"", 4}, {"LATT 1\n", 4}, {"LATT -1\n", 2}, {"LATT -4\n", 8}, {"LATT 5\n", 8},
+                                     {"LATT 7\n", 8}};
+    for (const auto& c : cases) {
+        std::string text = "TITL unit cell test\nCELL 1.5 5 6 7 90 90 90\nZERR 4 0.001 0.002 0.003 0 0 0\n" + c.latt +
+                           "SYMM -X, Y+1/2, -Z\nSFAC C\nUNIT 4\nC1 1 0.1 0.2 0.3 11 0.02\nEND\n";
+        Read_Result r = read_text(text, "shx");
+        ASSERT_FALSE(r.error) << r.message;
+        EXPECT_EQ(r.group.Multiplicity, c.multiplicity) << c.latt;
+        EXPECT_FLOAT_EQ(r.cell.Lengths[2], 7.0f);
+        EXPECT_FLOAT_EQ(r.cell.Lengths_Sigma[1], 0.002f);
+    }
+}
+
+TEST(ShelxStructure, AnisotropicRidingAndBadLines) {
+    std::string text = "CELL 0.7 10 10 10 90 90 90\nLATT -1\nSFAC C H\nUNIT 1 1\n"
+                       "C1 1 0.1 0.2 0.3 11 0.02 0.03 =\n  0.04 0.001 0.002 0.003\n"
+                       "H1 2 0.15 0.2 0.3 11 -1.2\n"
+                       "N1 1 0.4 0.4 0.4 11 0.02 0.02 0.02 0.001 0.002 0.003\n"
+                       "H2 2 0.45 0.4 0.4 11 -1.5\n"
+                       "X9 7 0.1 0.1 0.1 11 0.02\n"   // sfac outside the list
+                       "DFIX 1 2 3 4 5\n"             // instruction with an atom-line shape
+                       "C2 1 0.1 0.2 0.3 abc 0.02\n"; // sixth word not a number
+    Read_Result r = read_text(text, "shx");
+    ASSERT_FALSE(r.error);
+    ASSERT_EQ(r.atoms.N_Atoms, 4);
+    const auto& c1 = r.atoms.Atoms[0];
+    EXPECT_EQ(c1.Th_Type.trimmed(), "aniso");
+    float ueq = TSML_Crystal_Metrics::U_Equivalent(r.cell, {0.02f, 0.03f, 0.04f, 0.003f, 0.002f, 0.001f});
+    EXPECT_FLOAT_EQ(c1.U_Equiv, ueq);
+    EXPECT_FLOAT_EQ(r.atoms.Atoms[1].U_Equiv, 1.2f * ueq);
+    EXPECT_EQ(r.atoms.Atoms[2].Th_Type.trimmed(), "aniso"); // one-line anisotropic form
+    float un = TSML_Crystal_Metrics::U_Equivalent(r.cell, {0.02f, 0.02f, 0.02f, 0.003f, 0.002f, 0.001f});
+    EXPECT_FLOAT_EQ(r.atoms.Atoms[3].U_Equiv, 1.5f * un);
+    // Riding on an isotropic parent takes the parent's U.
+    Read_Result iso = read_text("CELL 0.7 10 10 10 90 90 90\nSFAC C H\nC1 1 0 0 0 11 0.04\nH1 2 0.1 0 0 11 -1.2\n", "shx");
+    ASSERT_EQ(iso.atoms.N_Atoms, 2);
+    EXPECT_FLOAT_EQ(iso.atoms.Atoms[1].U_Equiv, 1.2f * 0.04f);
+}
+
+TEST(ShelxStructure, LongFormSfacAndLongFvar) {
+    std::string fv = "FVAR 1";
+    for (int i = 2; i <= 15; ++i) fv += " 0.5";
+    std::string text = "CELL 0.7 10 10 10 90 90 90\nSFAC C 2.31 20.8 1.02 10.2 1.59 0.57 0.86 51.7 0.22 0 0 0 1 1 12\n"
+                       "SFAC Fe\n" + fv + "\nFE1 2 0 0 0 151 0.02\n";
+    Read_Result r = read_text(text, "shx");
+    ASSERT_EQ(r.atoms.N_Atoms, 1);
+    EXPECT_EQ(r.atoms.Atoms[0].Chem_Symbol.trimmed(), "Fe");
+    EXPECT_NEAR(r.atoms.Atoms[0].Occ, 0.5f, 1e-6); // free variable 15
+}

@@ -1,0 +1,113 @@
+// TSL reader: phases, keyword search, ATOM and displacement lines, group forms and errors.
+#include <gtest/gtest.h>
+
+#include "cell/displacement_parameters.hpp"
+#include "structfiles/tsl_structure.hpp"
+#include "test_support.hpp"
+
+using namespace sf_test;
+
+namespace {
+const char* Spinel = R"(TITLE  a cell of spinel
+CELL 8.0833(3) 8.0833(3) 8.0833(3) 90 90 90
+SPGR F d -3 m
+ATOM Mg1 Mg 0.125 0.125 0.125 0.52
+ATOM Fe1 Fe3+ 0.5 0.5 0.5 0.52 0.5 0 0 # octahedral
+ATOM Oxygen1 O2- 0.2624 0.2624 0.2624
+U_IJ 0.01 0.01 0.01 0 0 0
+)";
+}
+
+TEST(TslStructure, ReadsCellGroupAndAtoms) {
+    Read_Result r = read_text(Spinel, "tsl");
+    ASSERT_FALSE(r.error) << r.message;
+    EXPECT_FLOAT_EQ(r.cell.Lengths[0], 8.0833f);
+    EXPECT_NEAR(r.cell.Lengths_Sigma[0], 0.0003f, 1e-7);
+    EXPECT_EQ(r.cell.Frame, 'A');
+    EXPECT_EQ(r.group.Multiplicity, 192);
+    ASSERT_EQ(r.atoms.N_Atoms, 3);
+    const auto& mg = r.atoms.Atoms[0];
+    EXPECT_EQ(mg.Mult, 8);
+    EXPECT_FLOAT_EQ(mg.Occ, 8.0f / 192.0f); // absent occupancy: site fraction
+    const auto& fe = r.atoms.Atoms[1];
+    EXPECT_EQ(fe.Label.trimmed(), "Fe1");
+    EXPECT_EQ(fe.Chem_Symbol.trimmed(), "Fe");
+    EXPECT_EQ(fe.Sfac_Symbol.trimmed(), "Fe3+");
+    EXPECT_FLOAT_EQ(fe.Charge, 3.0f);
+    EXPECT_FLOAT_EQ(fe.Occ, 0.5f);
+    EXPECT_EQ(fe.Info.trimmed(), " octahedral");
+    const auto& o = r.atoms.Atoms[2];
+    EXPECT_EQ(o.Label.trimmed(), "Oxygen1"); // labels keep their length
+    EXPECT_FLOAT_EQ(o.Charge, -2.0f);
+    EXPECT_EQ(o.Th_Type.trimmed(), "aniso");
+    EXPECT_EQ(o.U_Type.trimmed(), "beta");
+    auto beta = TSML_Crystal_Metrics::Uij_to_Beta({0.01f, 0.01f, 0.01f, 0, 0, 0}, r.cell);
+    EXPECT_FLOAT_EQ(o.U[0], beta[0]);
+}
+
+TEST(TslStructure, KeywordSearchAndGroupForms) {
+    struct Case {
+        std::string name, text;
+        bool error;
+        int multiplicity;
+    };
+    const std::string atom = "ATOM Si1 Si 0.1 0.2 0.3\n";
+    const std::vector<Case> cases = {
+        {"title mentioning cell before CELL", "TITLE unit cell of quartz\nCELL 5 5 5 90 90 90\nSPGR P 1\n" + atom, false, 1},
+        {"indented CELL is not found", " CELL 5 5 5 90 90 90\nSPGR P 1\n" + atom, true, 0},
+        {"SPACEG without SPGR", "CELL 5 5 5 90 90 90\nSPACEG P -1\n" + atom, false, 2},
+        {"group by number", "CELL 5 5 5 90 90 90\nSPGR 227\n" + atom, false, 192},
+        {"GEN lines win over SYMM", "CELL 5 5 5 90 90 90\nGEN -x,-y,-z\nGENERATOR x,-y,z\nSYMM x,y,z\nSYMM -x,-y,-z\n" + atom,
+         false, 4},
+        {"SYMM lines as the full list", "CELL 5 5 5 90 90 90\nSYMM x,y,z\nSYMM -x,-y,-z\n" + atom, false, 2},
+        {"no group at all", "CELL 5 5 5 90 90 90\n" + atom, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Read_Result r = read_text(c.text, "tsl");
+        EXPECT_EQ(r.error, c.error) << r.message;
+        if (!c.error) EXPECT_EQ(r.group.Multiplicity, c.multiplicity);
+    }
+}
+
+TEST(TslStructure, PhasesSelectTheirLines) {
+    std::string text = "! two phases\nphase_1 first\nCELL 4 4 4 90 90 90\nSPGR P 1\nATOM A1 C 0 0 0\n"
+                       "phase_2 second\nCELL 6 6 6 90 90 90\nSPGR P -1\nATOM B1 N 0.1 0.1 0.1\nATOM B2 N 0.2 0.2 0.2\n";
+    Read_Result p1 = read_text(text, "", 1);
+    Read_Result p2 = read_text(text, "xyz", 2);
+    ASSERT_FALSE(p1.error);
+    ASSERT_FALSE(p2.error);
+    EXPECT_FLOAT_EQ(p1.cell.Lengths[0], 4.0f);
+    EXPECT_EQ(p1.atoms.N_Atoms, 1);
+    EXPECT_FLOAT_EQ(p2.cell.Lengths[0], 6.0f);
+    EXPECT_EQ(p2.atoms.N_Atoms, 2);
+    Read_Result p3 = read_text(text, "tsl", 3); // last line alone
+    EXPECT_TRUE(p3.error);
+    EXPECT_EQ(p3.message, " Bad Cell Parameters...");
+    EXPECT_EQ(read_text(text, "tsl", 0).message, " Phase number out of range");
+}
+
+TEST(TslStructure, BadAtomLines) {
+    const std::string head = "CELL 5 5 5 90 90 90\nSPGR P 1\n";
+    struct Case {
+        std::string name, atoms, message;
+        int stored, line;
+    };
+    const std::vector<Case> cases = {
+        {"no numbers", "ATOM A1 C\n", "Error reading parameters of atom:A1", 0, 3},
+        {"two coordinates", "ATOM A1 C 0.1 0.2\n", "Error reading Coordinates of atom:A1", 0, 3},
+        {"five U values drop the atom", "ATOM A1 C 0 0 0\nU_IJ 1 1 1 0 0\n",
+         "  Error reading the anisotropic thermal parameters of atom:A1", 0, 4},
+        {"later good atom clears the error", "ATOM A1 C 0.1\nATOM A2 C 0 0 0\n", "", 1, 0},
+        // Earlier atoms keep their multiplicity and conversion when the last one fails.
+        {"last atom fails", "ATOM A2 C 0.1 0.2 0.3\nATOM A1 C 0.1\n", "Error reading Coordinates of atom:A1", 1, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Read_Result r = read_text(head + c.atoms, "tsl");
+        EXPECT_EQ(r.message, c.message);
+        EXPECT_EQ(r.line, c.line);
+        ASSERT_EQ(r.atoms.N_Atoms, c.stored);
+        if (c.stored) EXPECT_EQ(r.atoms.Atoms[0].Mult, 1);
+    }
+}
