@@ -9,6 +9,7 @@
 
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
+#include "math/units.hpp"
 
 namespace TSML_Host_System {
 
@@ -44,13 +45,36 @@ void Date_Time_Line(std::ostream* unit, std::string* text) {
     Date_Time_Line(Current_Date_Time(), unit, text);
 }
 
-void Date_Time_Line(const Local_Date_Time& when, std::ostream* unit, std::string* text) {
+namespace {
+
+std::string date_and_time(const Local_Date_Time& when) {
     using Tessera::fmt_I;
-    const std::string date = fmt_I(when.day, 2, 2) + "/" + fmt_I(when.month, 2, 2) + "/" + fmt_I(when.year, 4);
-    const std::string time = fmt_I(when.hour, 2, 2) + ":" + fmt_I(when.minute, 2, 2) + ":" +
-                             fmt_I(when.second, 2, 2) + "." + fmt_I(when.millisecond, 3, 3);
-    if (unit != nullptr) *unit << "\n => Date: " << date << "  Time: " << time << "\n" << std::flush;
-    if (text != nullptr) Tessera::assign_fixed(*text, "#   Date: " + date + "  Time: " + time);
+    return fmt_I(when.day, 2, 2) + "/" + fmt_I(when.month, 2, 2) + "/" + fmt_I(when.year, 4) + "  Time: " +
+           fmt_I(when.hour, 2, 2) + ":" + fmt_I(when.minute, 2, 2) + ":" + fmt_I(when.second, 2, 2) + "." +
+           fmt_I(when.millisecond, 3, 3);
+}
+
+void put_record(int unit, std::string_view record) {
+    if (Tessera::write_record(unit, record) != 0) Tessera::write_record(6, record);
+}
+
+} // namespace
+
+void Date_Time_Line(const Local_Date_Time& when, std::ostream* unit, std::string* text) {
+    const std::string stamp = date_and_time(when);
+    if (unit != nullptr) *unit << "\n => Date: " << stamp << "\n" << std::flush;
+    if (text != nullptr) Tessera::assign_fixed(*text, "#   Date: " + stamp);
+}
+
+void Date_Time_Line(int unit, std::string* text) { Date_Time_Line(Current_Date_Time(), unit, text); }
+
+void Date_Time_Line(const Local_Date_Time& when, int unit, std::string* text) {
+    const std::string stamp = date_and_time(when);
+    put_record(unit, "");
+    put_record(unit, " => Date: " + stamp);
+    Tessera::flush_unit(unit);
+    Tessera::flush_unit(6);
+    if (text != nullptr) Tessera::assign_fixed(*text, "#   Date: " + stamp);
 }
 
 } // namespace TSML_Host_System

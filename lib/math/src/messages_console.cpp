@@ -9,6 +9,7 @@
 #include <string>
 
 #include "math/fixed_text.hpp"
+#include "math/units.hpp"
 
 namespace TSML_Messages {
 
@@ -22,6 +23,24 @@ std::ostream& out() { return console_out != nullptr ? *console_out : std::cout; 
 std::istream& in() { return console_in != nullptr ? *console_in : std::cin; }
 
 void line(std::ostream& os, std::string_view text) { os << text << '\n'; }
+
+// Where the lines of a routine go: a stream, or an integer unit of the registry (6: the console stream).
+struct Sink {
+    std::ostream* stream = nullptr;
+    int unit = 6;
+
+    static Sink of(std::ostream* unit) { return Sink{unit != nullptr ? unit : &out(), 6}; }
+    static Sink of(int unit) { return unit == 6 ? Sink{&out(), 6} : Sink{nullptr, unit}; }
+
+    void put(std::string_view text) const {
+        if (stream != nullptr) line(*stream, text);
+        else if (Tessera::write_record(unit, text) != 0) line(out(), text);
+    }
+    void flush() const {
+        if (stream != nullptr) stream->flush();
+        else Tessera::flush_unit(unit);
+    }
+};
 
 void wait_for_line() {
     std::istream& is = in();
@@ -47,10 +66,38 @@ void Information_Message(std::string_view text, std::ostream* /*unit*/) {
 
 void Write_Plain_Text(std::string_view text, int /*mode*/) { line(out(), Tessera::trim_view(text)); }
 
-void Write_Arrow_Line(std::string_view text, std::ostream* unit) {
-    std::ostream& os = unit != nullptr ? *unit : out();
-    os << " => " << text << '\n';
+namespace {
+
+void arrow_line(std::string_view text, const Sink& sink) { sink.put(std::string(" => ").append(text)); }
+
+void error_lines(std::string_view message, const Sink& sink, std::optional<std::string_view> routine,
+                 std::optional<bool> fatal) {
+    if (routine) sink.put(" => Error in Subroutine: " + Tessera::trim(*routine));
+    sink.put(" => Message Error: " + Tessera::trim(message));
+    if (!fatal.value_or(false)) {
+        sink.flush();
+        return;
+    }
+    sink.put(" => Fatal error: the program stops here.");
+    sink.flush();
+    std::ostream& screen = out();
+    line(screen, "");
+    line(screen, " => Press <enter> to finish ");
+    screen.flush();
+    wait_for_line();
+    std::cout.flush();
+    std::cerr.flush();
+    Tessera::flush_all_units();
+    std::fflush(nullptr);
+    std::exit(1);
 }
+
+} // namespace
+
+void Write_Arrow_Line(std::string_view text, std::ostream* unit) { arrow_line(text, Sink::of(unit)); }
+void Write_Arrow_Line(std::string_view text, int unit) { arrow_line(text, Sink::of(unit)); }
+
+void Information_Message(std::string_view text, int /*unit*/) { Information_Message(text, nullptr); }
 
 void Prompt_And_Wait(std::optional<std::string_view> prompt) {
     std::ostream& os = out();
@@ -62,24 +109,12 @@ void Prompt_And_Wait(std::optional<std::string_view> prompt) {
 
 void Error_Message_Stop(std::string_view message, std::ostream* unit, std::optional<std::string_view> routine,
                         std::optional<bool> fatal) {
-    std::ostream& os = unit != nullptr ? *unit : out();
-    if (routine) line(os, " => Error in Subroutine: " + Tessera::trim(*routine));
-    line(os, " => Message Error: " + Tessera::trim(message));
-    if (!fatal.value_or(false)) {
-        os.flush();
-        return;
-    }
-    line(os, " => Fatal error: the program stops here.");
-    os.flush();
-    std::ostream& screen = out();
-    line(screen, "");
-    line(screen, " => Press <enter> to finish ");
-    screen.flush();
-    wait_for_line();
-    std::cout.flush();
-    std::cerr.flush();
-    std::fflush(nullptr);
-    std::exit(1);
+    error_lines(message, Sink::of(unit), routine, fatal);
+}
+
+void Error_Message_Stop(std::string_view message, int unit, std::optional<std::string_view> routine,
+                        std::optional<bool> fatal) {
+    error_lines(message, Sink::of(unit), routine, fatal);
 }
 
 } // namespace TSML_Messages

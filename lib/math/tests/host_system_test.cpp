@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
+
+#include "math/units.hpp"
 
 using namespace TSML_Host_System;
 
@@ -47,4 +50,28 @@ TEST(HostSystem, DateTimeLine) {
     EXPECT_EQ(stamp.substr(0, 10), "#   Date: ");
     EXPECT_EQ(stamp[12], '/');
     EXPECT_EQ(stamp[36], '.');
+}
+
+TEST(HostSystem, DateTimeLineOnIntegerUnits) {
+    const Local_Date_Time when{2024, 3, 5, 14, 7, 9, 250};
+    const auto file = std::filesystem::temp_directory_path() / "tessera_host_unit33.txt";
+    ASSERT_EQ(Tessera::open_unit(33, file.string(), Tessera::Unit_Action::Write), 0);
+    std::string text(40, '?');
+    Date_Time_Line(when, 33, &text);
+    std::string stamp(40, ' ');
+    Date_Time_Line(33, &stamp); // from the clock, one reading for both
+    ASSERT_EQ(Tessera::close_unit(33), 0);
+    std::ifstream in(file);
+    std::stringstream got;
+    got << in.rdbuf();
+    EXPECT_EQ(got.str(), "\n => Date: 05/03/2024  Time: 14:07:09.250\n\n => Date: " + stamp.substr(10) + "\n");
+    EXPECT_EQ(text, "#   Date: 05/03/2024  Time: 14:07:09.250");
+    std::filesystem::remove(file);
+
+    // unit 6 is standard output, and so is a unit with no file behind it
+    testing::internal::CaptureStdout();
+    Date_Time_Line(when, 6, nullptr);
+    Date_Time_Line(when, 78, nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "\n => Date: 05/03/2024  Time: 14:07:09.250\n\n => Date: 05/03/2024  Time: 14:07:09.250\n");
 }

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "math/units.hpp"
+
 using namespace TSML_Messages;
 
 namespace {
@@ -102,4 +104,38 @@ TEST(ConsoleMessagesDeathTest, FatalErrorStopsWithStatusOne) {
                                   "\n => Press <enter> to finish \n");
     std::filesystem::remove(unit_file);
     std::filesystem::remove(screen_file);
+}
+
+TEST(ConsoleMessages, IntegerUnits) {
+    Captured c;
+    const auto file = std::filesystem::temp_directory_path() / "tessera_messages_unit31.txt";
+    ASSERT_EQ(Tessera::open_unit(31, file.string(), Tessera::Unit_Action::Write), 0);
+    Write_Arrow_Line("abc  ", 31);
+    Error_Message_Stop("Bad orbital parameters   ", 31, "Read_File  ");
+    Information_Message("Done", 31); // the console whatever the unit
+    ASSERT_EQ(Tessera::close_unit(31), 0);
+    EXPECT_EQ(slurp(file), " => abc  \n => Error in Subroutine: Read_File\n => Message Error: Bad orbital parameters\n");
+    // unit 6 is the console stream; a unit with no file behind it writes there too
+    Write_Arrow_Line("six", 6);
+    Error_Message_Stop("lost?", 77, std::nullopt, false);
+    EXPECT_EQ(c.out.str(), " =>Done\n => six\n => Message Error: lost?\n");
+    std::filesystem::remove(file);
+}
+
+TEST(ConsoleMessagesDeathTest, FatalErrorOnAnIntegerUnit) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto file = std::filesystem::temp_directory_path() / "tessera_messages_unit32.txt";
+    std::filesystem::remove(file);
+    EXPECT_EXIT(
+        {
+            std::ostringstream screen;
+            std::istringstream keyboard("\n");
+            Set_Console_Streams(&screen, &keyboard);
+            Tessera::open_unit(32, file.string(), Tessera::Unit_Action::Write);
+            Error_Message_Stop("Invalid orbital", 32, std::nullopt, true);
+        },
+        testing::ExitedWithCode(1), "");
+    // the unit's lines reach the file before the program ends
+    EXPECT_EQ(slurp(file), " => Message Error: Invalid orbital\n => Fatal error: the program stops here.\n");
+    std::filesystem::remove(file);
 }

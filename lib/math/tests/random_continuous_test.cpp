@@ -6,11 +6,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <vector>
 
 #include "math/error_states.hpp"
 #include "math/random_source.hpp"
+#include "math/units.hpp"
 
 using namespace TSML_Random;
 
@@ -254,4 +258,46 @@ TEST(RandomContinuous, VonMises) {
     EXPECT_NEAR(r, 1.5707964f, 1e-6f);
     Integral_Exp_Cos(0.0f, 3.1415927f, r, 1.0);
     EXPECT_NEAR(r, 3.1415927 * 1.2660658777520082, 2e-5); // scipy.special.i0(1); 6-point rule
+}
+
+TEST(RandomSeed, ReadOnIntegerUnits) {
+    const auto dir = std::filesystem::temp_directory_path();
+    const auto in_file = dir / "tessera_seed_in.txt", out_file = dir / "tessera_seed_out.txt";
+    std::ofstream(in_file) << "  123456789,\r\n-42 junk\n7 8\n";
+    ASSERT_EQ(Tessera::open_unit(34, in_file.string(), Tessera::Unit_Action::Read), 0);
+    ASSERT_EQ(Tessera::open_unit(35, out_file.string(), Tessera::Unit_Action::Write), 0);
+    std::ostringstream screen;
+    Reset_Random_Error();
+    Read_Random_Seed(34, 35, &screen);
+    EXPECT_FALSE(Err_Random.Err_Flag);
+    EXPECT_EQ(Get_Random_Seed(), (std::vector<int>{123456789, -42}));
+    EXPECT_EQ(screen.str(), " Enter  2 integers for random no. seeds: \n");
+    // the reader took the records it needed, no more
+    std::string rest;
+    EXPECT_EQ(Tessera::read_record(34, rest), 0);
+    EXPECT_EQ(rest, "7 8");
+    Tessera::close_unit(34);
+    Tessera::close_unit(35);
+    std::ifstream out(out_file);
+    std::stringstream echoed;
+    echoed << out.rdbuf();
+    EXPECT_EQ(echoed.str(), " Random no. seeds:  123456789       -42\n");
+
+    // A unit with no file behind it, or a short file: the seed stays and the failure is reported.
+    std::ofstream(in_file) << "17\n";
+    ASSERT_EQ(Tessera::open_unit(34, in_file.string(), Tessera::Unit_Action::Read), 0);
+    for (int unit : {79, 34}) {
+        Reset_Random_Error();
+        testing::internal::CaptureStdout();
+        Read_Random_Seed(unit, 6, &screen);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << unit;
+        EXPECT_TRUE(Err_Random.Err_Flag) << unit;
+        EXPECT_EQ(Err_Random.message(), "Error reading the random seeds");
+        EXPECT_EQ(Get_Random_Seed(), (std::vector<int>{123456789, -42}));
+    }
+    Tessera::close_unit(34);
+    std::filesystem::remove(in_file);
+    std::filesystem::remove(out_file);
+    Reset_Random_Error();
+    Reset_Random_Seed();
 }

@@ -23,5 +23,9 @@ Local_Date_Time Current_Date_Time();
 void Date_Time_Line(std::ostream* unit = nullptr, std::string* text = nullptr);
 // The same for a given moment.
 void Date_Time_Line(const Local_Date_Time& when, std::ostream* unit, std::string* text);
+// The same on an integer unit of the unit registry (6: standard output); a unit not connected for
+// writing gets the lines on unit 6 instead.
+void Date_Time_Line(int unit, std::string* text = nullptr);
+void Date_Time_Line(const Local_Date_Time& when, int unit, std::string* text);
 
 } // namespace TSML_Host_System

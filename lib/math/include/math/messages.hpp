@@ -31,6 +31,14 @@ void Error_Message_Stop(std::string_view message, std::ostream* unit = nullptr,
 // Console programs only.
 // " => " followed by the whole text, trailing blanks included, on the unit (standard output when absent).
 void Write_Arrow_Line(std::string_view text, std::ostream* unit = nullptr);
+
+// The same routines on integer units of the unit registry (math/units.hpp). Unit 6 is the console stream
+// above; a unit that is not connected for writing gets its lines on the console stream instead, so that
+// no message is lost. Information_Message writes standard output whatever the unit, as above.
+void Information_Message(std::string_view text, int unit);
+void Error_Message_Stop(std::string_view message, int unit, std::optional<std::string_view> routine = std::nullopt,
+                        std::optional<bool> fatal = std::nullopt);
+void Write_Arrow_Line(std::string_view text, int unit);
 // A line holding one blank, the prompt (when given) without a line end, then one typed line is read and
 // discarded; at the end of input it returns at once.
 void Prompt_And_Wait(std::optional<std::string_view> prompt = std::nullopt);

@@ -4,7 +4,14 @@
 // changes). Parameter errors set TSML_Random::Err_Random and leave the output unchanged.
 #pragma once
 
+#include <ostream>
+
 namespace TSML_Random {
+
+// Read_Random_Seed (math/random_source.hpp) on integer units of the unit registry: the seeds read from
+// in_unit (5: standard input), echoed on out_unit (6: standard output; a unit not connected for writing
+// echoes there too), the prompt on the console stream (standard output when absent).
+void Read_Random_Seed(int in_unit, int out_unit, std::ostream* console = nullptr);
 
 void random_Normal(float& out);
 // Method 2 Box-Muller, method 3 ratio of uniforms; any other method writes nothing.
