@@ -2,7 +2,9 @@
 // computed special orbits agree in number with the table.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 #include "symmetry/construction.hpp"
@@ -67,6 +69,42 @@ TEST(WyckoffCheck, AgreeingGroupsLeaveTheFileEmpty) {
         Quorrel::Check_Wyckoff_Positions(group);
         EXPECT_EQ(Read_All("Wyckoff_Positions.inf"), "") << symbol;
     }
+}
+
+std::string Capture(const std::string& answers, void (*operation)()) {
+    std::istringstream in(answers);
+    std::ostringstream out;
+    auto* old_in = std::cin.rdbuf(in.rdbuf());
+    auto* old_out = std::cout.rdbuf(out.rdbuf());
+    operation();
+    std::cin.rdbuf(old_in);
+    std::cout.rdbuf(old_out);
+    return out.str();
+}
+
+TEST(WyckoffCheck, AllGroupsOfTheGeneratorFile) {
+    std::remove("itgen.spg");
+    std::string out = Capture("", Quorrel::Wyckoff_Information_All);
+    EXPECT_NE(out.find(" The file ITGEN.SPG is not present or some problems are present\n"), std::string::npos);
+    EXPECT_EQ(out.find("Press <enter>"), std::string::npos); // no pause
+    {
+        std::ofstream f("itgen.spg");
+        f << " SPGR      P 1\nspgr       P 1\nSPGR       P -1\nSPGR       P 1\n";
+    }
+    out = Capture("\n", Quorrel::Wyckoff_Information_All);
+    std::remove("itgen.spg");
+    // Only the two lines with SPGR in columns 1 to 4 name groups, from column 12, 40 characters wide.
+    EXPECT_NE(out.find(" Grupo Espacial: P -1" + std::string(36, ' ') + "\n Grupo Espacial: P 1" + std::string(37, ' ') + "\n"),
+              std::string::npos);
+    EXPECT_NE(out.find(" => Press <enter> to continue ..."), std::string::npos);
+    EXPECT_EQ(Read_All("Wyckoff_Positions.inf"), "");
+}
+
+TEST(WyckoffCheck, OneGroupAskedAgainAfterAnUnknownSymbol) {
+    std::string out = Capture("P 21/x\n\nP -1\n\n", Quorrel::Wyckoff_Information);
+    EXPECT_NE(out.find("Unknown space-group symbol: P 21/x\n"), std::string::npos);
+    EXPECT_EQ(Read_All("Wyckoff_Positions.inf"), "");
+    EXPECT_EQ(Capture("\n", Quorrel::Wyckoff_Information).find("Press"), std::string::npos); // blank: back at once
 }
 
 } // namespace
