@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "cell/displacement_parameters.hpp"
 #include "math/error_states.hpp"
@@ -719,23 +720,20 @@ void Cif_Get_Atoms(std::span<const std::string> lines, int& first, int last, int
             kind = "b_ij";
         }
         if (al >= 0 && (all_u || all_b)) {
+            // Exact label first, then the first atom whose label starts with the same four characters.
+            std::unordered_map<std::string, std::size_t> by_label, by_key;
+            for (std::size_t i = work.size(); i-- > 0;) {
+                std::string lab = work[i].Label.trimmed();
+                by_label[lab] = i;
+                by_key[Tessera::fixed(lab, 4)] = i;
+            }
             for (const auto& row : an.rows) {
                 const std::string& lab = row[static_cast<std::size_t>(al)];
-                Atom_Type* hit = nullptr;
-                for (auto& a : work)
-                    if (a.Label.trimmed() == lab) {
-                        hit = &a;
-                        break;
-                    }
-                if (!hit) {
-                    std::string key = Tessera::fixed(lab, 4);
-                    for (auto& a : work)
-                        if (Tessera::fixed(a.Label.trimmed(), 4) == key) {
-                            hit = &a;
-                            break;
-                        }
-                }
-                if (!hit) continue;
+                std::size_t at = 0;
+                if (auto it = by_label.find(lab); it != by_label.end()) at = it->second;
+                else if (auto k = by_key.find(Tessera::fixed(lab, 4)); k != by_key.end()) at = k->second;
+                else continue;
+                Atom_Type* hit = &work[at];
                 for (std::size_t k = 0; k < 6; ++k)
                     read_value(row[static_cast<std::size_t>(cols[k])], hit->U[k], hit->U_Sigma[k]);
                 hit->Th_Type = "aniso";

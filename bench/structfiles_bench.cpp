@@ -1,0 +1,90 @@
+// Structure-file reading speed: a CIF of 1,000 atom sites and a CIF of 20,000 lines (the same sites,
+// their anisotropic loop and a long bond loop), both written to the temporary folder on first use.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "structfiles/structure_files.hpp"
+
+using namespace TSML_Structure_Files;
+
+namespace {
+
+std::string write_cif(int sites, int total_lines) {
+    std::string path = (std::filesystem::temp_directory_path() /
+                        ("structfiles_bench_" + std::to_string(sites) + "_" + std::to_string(total_lines) + ".cif"))
+                           .string();
+    std::ofstream out(path);
+    int lines = 0;
+    auto put = [&](const std::string& s) {
+        out << s << '\n';
+        ++lines;
+    };
+    put("data_bench");
+    put("_cell_length_a 20.1234(5)");
+    put("_cell_length_b 21.5(1)");
+    put("_cell_length_c 22.25");
+    put("_cell_angle_alpha 90");
+    put("_cell_angle_beta 101.5(2)");
+    put("_cell_angle_gamma 90");
+    put("_symmetry_space_group_name_H-M 'P 1 21/c 1'");
+    put("loop_\n_symmetry_equiv_pos_as_xyz\n'x, y, z'\n'-x, y+1/2, -z+1/2'\n'-x, -y, -z'\n'x, -y-1/2, z-1/2'");
+    lines += 5;
+    put("loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+        "_atom_site_U_iso_or_equiv\n_atom_site_adp_type\n_atom_site_occupancy");
+    lines += 8;
+    char buf[256];
+    for (int i = 0; i < sites; ++i) {
+        std::snprintf(buf, sizeof buf, "C%d C %.5f(3) %.5f(4) %.5f(2) 0.0%03d(2) Uani 1", i + 1, (i * 0.0137) - int(i * 0.0137),
+                      (i * 0.0291) - int(i * 0.0291), (i * 0.0413) - int(i * 0.0413), 100 + i % 800);
+        put(buf);
+    }
+    put("loop_\n_atom_site_aniso_label\n_atom_site_aniso_U_11\n_atom_site_aniso_U_22\n_atom_site_aniso_U_33\n"
+        "_atom_site_aniso_U_12\n_atom_site_aniso_U_13\n_atom_site_aniso_U_23");
+    lines += 7;
+    for (int i = 0; i < sites; ++i) {
+        std::snprintf(buf, sizeof buf, "C%d 0.0210(5) 0.0220(5) 0.0230(6) 0.0010(4) 0.0020(4) 0.0030(4)", i + 1);
+        put(buf);
+    }
+    if (lines < total_lines) {
+        put("loop_\n_geom_bond_atom_site_label_1\n_geom_bond_atom_site_label_2\n_geom_bond_distance\n"
+            "_geom_bond_site_symmetry_2\n_geom_bond_publ_flag");
+        lines += 5;
+        for (int i = 0; lines < total_lines; ++i) {
+            std::snprintf(buf, sizeof buf, "C%d C%d 1.5%02d(3) . ?", i % sites + 1, (i + 7) % sites + 1, i % 100);
+            put(buf);
+        }
+    }
+    return path;
+}
+
+void read_cif(benchmark::State& state, const std::string& path) {
+    File_Lines_Type lines;
+    Read_File_Lines(path, lines);
+    for (auto _ : state) {
+        Cell_Type cell;
+        SpaceGroup_Type group;
+        Atom_List_Type atoms;
+        Read_Structure_File(path, cell, group, atoms, "cif");
+        if (Err_Structfile.Err_Flag || atoms.N_Atoms < 1) state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(atoms.Atoms.data());
+    }
+    state.counters["lines"] = lines.Line_Count;
+}
+
+void BM_Cif_1000_Sites(benchmark::State& state) {
+    static const std::string path = write_cif(1000, 0);
+    read_cif(state, path);
+}
+BENCHMARK(BM_Cif_1000_Sites)->Unit(benchmark::kMillisecond);
+
+void BM_Cif_20000_Lines(benchmark::State& state) {
+    static const std::string path = write_cif(1000, 20000);
+    read_cif(state, path);
+}
+BENCHMARK(BM_Cif_20000_Lines)->Unit(benchmark::kMillisecond);
+
+} // namespace
