@@ -844,8 +844,15 @@ void Read_Cif_Structure(std::span<const std::string> lines, int line_count, Cell
         float m = static_cast<float>(a.Mult);
         a.Occ = a.Occ < 0.0f ? m / M : a.Occ * m / M;
         if (a.Th_Type == "aniso") {
-            if (a.U_Type == "u_ij") a.U = TSML_Crystal_Metrics::Uij_to_Beta(a.U, cell);
-            else if (a.U_Type == "b_ij") a.U = TSML_Crystal_Metrics::Bij_to_Beta(a.U, cell);
+            if (a.U_Type == "u_ij") {
+                // The uncertainties follow their values, so that a written file keeps the digits.
+                a.U = TSML_Crystal_Metrics::Uij_to_Beta(a.U, cell);
+                a.U_Sigma = TSML_Crystal_Metrics::Uij_to_Beta(a.U_Sigma, cell);
+            }
+            else if (a.U_Type == "b_ij") {
+                a.U = TSML_Crystal_Metrics::Bij_to_Beta(a.U, cell);
+                a.U_Sigma = TSML_Crystal_Metrics::Bij_to_Beta(a.U_Sigma, cell);
+            }
             a.U_Type = "beta";
         } else {
             a.Biso = Eight_Pi2 * a.U_Equiv;
