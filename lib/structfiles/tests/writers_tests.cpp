@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "structfiles/tsl_writers.hpp"
+#include "symmetry/construction.hpp"
 #include "test_support.hpp"
 
 using namespace sf_test;
@@ -51,4 +52,80 @@ TEST(TslWriters, WrittenFilesReadBack) {
         // v(s) texts round to the uncertainty: what is lost stays within half of it.
         for (std::size_t k = 0; k < 6; ++k) EXPECT_NEAR(x.U[k], y.U[k], 0.5 * x.U_Sigma[k] + 1e-7);
     }
+}
+
+#include <fstream>
+
+#include "structfiles/cif_powder_profile.hpp"
+#include "structfiles/shelx_template.hpp"
+
+namespace {
+std::vector<std::string> file_lines(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> v;
+    std::string s;
+    while (std::getline(in, s)) v.push_back(s);
+    return v;
+}
+} // namespace
+
+TEST(CifPowderProfile, BlockNumbersAndFixedLines) {
+    std::string path = ::testing::TempDir() + "/sf_profile.cif";
+    const std::vector<std::pair<int, std::string>> cases = {{0, "_pd_block_id      ?"},
+                                                            {7, "_pd_block_id         7"},
+                                                            {123, "_pd_block_id       123"},
+                                                            {-5, "_pd_block_id        -5"},
+                                                            {1000, "_pd_block_id       ***"}};
+    for (const auto& [block, line3] : cases) {
+        Write_Cif_Powder_Profile(path, block);
+        auto l = file_lines(path);
+        ASSERT_EQ(l.size(), 18u);
+        EXPECT_EQ(l[2], line3);
+        EXPECT_EQ(l[0], "data_profile");
+        EXPECT_EQ(l[1], " ");
+        EXPECT_EQ(l[6].find("# one of "), 38u);
+        EXPECT_EQ(l[8], "_pd_proc_d_spacing                    # three");
+        EXPECT_EQ(l[12], "?     ?     ?     ?     ?     ?     ?");
+        EXPECT_EQ(l[16].size(), 78u);
+        EXPECT_EQ(l[17], "# !@#$%^&*()_+{}:\"~<>?|\\-=[];'`,./ ");
+    }
+    std::remove(path.c_str());
+}
+
+TEST(ShelxTemplate, LinesAndRoundTrip) {
+    Read_Result a = read_file(std::string(TESSERA_TEST_DATA) + "/thpp.cif", "cif");
+    ASSERT_FALSE(a.error) << a.message;
+    std::string path = ::testing::TempDir() + "/sf_template.ins";
+    Write_Shx_Template(path, 2, "thpp  ", 0.71073f, 4, a.cell, a.group, a.atoms);
+    auto l = file_lines(path);
+    ASSERT_GT(l.size(), 10u);
+    EXPECT_EQ(l[0], "TITL thpp");
+    EXPECT_EQ(l[1], "CELL  0.71073   6.9200  14.5750   9.7250 90.000 90.637 90.000");
+    EXPECT_EQ(l[3], "LATT  1");
+    EXPECT_EQ(l[4].size(), 55u);
+    EXPECT_EQ(l[4].substr(0, 5), "SYMM ");
+    EXPECT_EQ(l[5].substr(0, 5), "SFAC ");
+    EXPECT_EQ(l.back(), "END ");
+    Read_Result b = read_file(path, "shx");
+    ASSERT_FALSE(b.error) << b.message;
+    EXPECT_TRUE(same_op_set(full_ops(a.group), full_ops(b.group)));
+    ASSERT_EQ(a.atoms.N_Atoms, b.atoms.N_Atoms);
+    for (std::size_t i = 0; i < a.atoms.Atoms.size(); ++i) {
+        EXPECT_EQ(a.atoms.Atoms[i].Chem_Symbol.trimmed(), b.atoms.Atoms[i].Chem_Symbol.trimmed());
+        for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR(a.atoms.Atoms[i].X[k], b.atoms.Atoms[i].X[k], 1e-5);
+        EXPECT_NEAR(a.atoms.Atoms[i].Occ, b.atoms.Atoms[i].Occ, 1e-5);
+    }
+    // Acentric I lattice: -2; centre off the origin: the error line and nothing more.
+    SpaceGroup_Type g;
+    TSML_Symmetry::Set_SpaceGroup("I 2 2 2", g);
+    Write_Shx_Template(path, 1, "t", 1.54f, 2, a.cell, g, Atom_List_Type{});
+    l = file_lines(path);
+    EXPECT_EQ(l[3], "LATT -2");
+    EXPECT_EQ(l[l.size() - 3], "TREF ");
+    TSML_Symmetry::Set_SpaceGroup("P n n n :1", g);
+    Write_Shx_Template(path, 1, "t", 1.54f, 2, a.cell, g, Atom_List_Type{});
+    l = file_lines(path);
+    ASSERT_EQ(l.size(), 4u);
+    EXPECT_EQ(l[3], " ERROR: Origin not at -1 ");
+    std::remove(path.c_str());
 }
