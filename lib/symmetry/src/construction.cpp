@@ -504,11 +504,6 @@ void Set_SpaceGroup(std::string_view Group_Text, SpaceGroup_Type& Group,
         } else {
             Point_Group_From_Ops(Group, Group.Laue_Class, Group.Point_Group);
         }
-        // The orthorhombic tie-break ("2mm", "m2m" or "mm2") looks its two-fold up in the cubic table; a
-        // two-fold of hexagonal axes (along a, b, a+2b, 2a+b) is not there, which only means "mm2". The
-        // failed look-up must not fail the group.
-        if (Err_Symmetry.Err_Flag && Group.Laue_Class.trimmed() == "mmm" && Group.Point_Group.trimmed() == "mm2")
-            Reset_Symmetry_Error();
     }
     if (Group.Centric_Code == 0) {
         const int k = fixed_list ? out.deciding : N + 1;

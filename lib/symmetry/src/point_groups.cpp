@@ -137,10 +137,13 @@ struct Classifier {
         }
         return false;
     }
-    // The mapped number of the first operator of a kind, 0 when there is none.
-    int first(int kind, bool hexagonal_family) {
+    // The mapped number of the first operator of a kind, 0 when there is none. A quiet look-up records no
+    // error: there a rotation outside the table only means "none of the listed numbers".
+    int first(int kind, bool hexagonal_family, bool quiet = false) {
+        std::string ignored;
         for (const Sym_Oper_Type& op : ops)
-            if (Rotation_Kind(op.Rotation) == kind) return mapped_number(op.Rotation, hexagonal_family, error);
+            if (Rotation_Kind(op.Rotation) == kind)
+                return mapped_number(op.Rotation, hexagonal_family, quiet ? ignored : error);
         return 0;
     }
 };
@@ -239,7 +242,8 @@ void Point_Group_From_Ops(std::span<const Sym_Oper_Type> ops, int Centric_Code, 
             if (n[2] == 3) {
                 pg = "222";
             } else if (n[-2] == 2 && n[2] >= 1) {
-                const int m = cls.first(2, false);
+                // A two-fold of hexagonal axes (along a, b, a+2b, 2a+b) is not in the cubic table: "mm2".
+                const int m = cls.first(2, false, true);
                 pg = m == 4 ? "2mm" : m == 3 ? "m2m" : "mm2";
             }
         } else {
