@@ -2,6 +2,8 @@
 // comparisons, word splitting and the CIF token rules.
 #pragma once
 
+#include <charconv>
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -107,6 +109,16 @@ inline std::string chemical_symbol_of(std::string_view w) {
         if (!((c >= '0' && c <= '9') || c == '+' || c == '-')) r += lower_char(c);
     }
     return r;
+}
+
+// A value without uncertainty in the fewest digits that read back as the same float (fixed notation
+// where it is short), so that written files lose nothing.
+inline std::string exact_value_text(float v) {
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general);
+    std::string t(buf, r.ptr);
+    if (t.find('e') == std::string::npos && t.find('.') == std::string::npos && std::isfinite(v)) t += ".0";
+    return t;
 }
 
 } // namespace TSML_Structure_Files::detail

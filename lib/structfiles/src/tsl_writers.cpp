@@ -3,17 +3,20 @@
 #include "structfiles/tsl_writers.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "cell/displacement_parameters.hpp"
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "math/number_scanning.hpp"
+#include "structfile_text.hpp"
 
 namespace TSML_Structure_Files {
 
 namespace {
 
 std::string value_text(float v, float s) {
+    if (std::fabs(s) < 1.0e-7f && std::isfinite(v)) return (v < 0 ? "" : " ") + detail::exact_value_text(v);
     std::string t(30, ' ');
     TSML_Text_Tools::Value_Sigma_Text(v, s, t);
     return t;

@@ -19,7 +19,7 @@ TEST(TslWriters, LabelFieldAndAnisotropicLines) {
     auto lines = split_lines(out.str());
     ASSERT_GE(lines.size(), 9u);
     EXPECT_EQ(lines[0], "!  Automatically generated TSL file (Write_TSL)");
-    EXPECT_EQ(lines[2].substr(0, 21), "Cell  5.00000        ");
+    EXPECT_EQ(lines[2].substr(0, 21), "Cell  5.0            ");
     EXPECT_EQ(lines[3], "!     Space Group #  14");
     EXPECT_EQ(lines[5].substr(0, 11), "!      Atom");
     EXPECT_EQ(lines[6].substr(0, 16), "Atom      Ab  C ");
@@ -128,4 +128,56 @@ TEST(ShelxTemplate, LinesAndRoundTrip) {
     ASSERT_EQ(l.size(), 4u);
     EXPECT_EQ(l[3], " ERROR: Origin not at -1 ");
     std::remove(path.c_str());
+}
+
+#include "structfiles/cif_report.hpp"
+
+TEST(CifReport, StructureOnlyFormReadsBack) {
+    for (const char* fixture : {"thpp.cif", "cu3182sup1.cif"}) {
+        SCOPED_TRACE(fixture);
+        Read_Result a = read_file(std::string(TESSERA_TEST_DATA) + "/" + fixture, "cif");
+        ASSERT_FALSE(a.error) << a.message;
+        std::string path = ::testing::TempDir() + "/sf_report.cif";
+        Write_Cif_Template(path, 2, "  ", a.cell, a.group, a.atoms);
+        auto l = file_lines(path);
+        EXPECT_EQ(l[0], std::string(66, '#'));
+        EXPECT_EQ(l[4], "data_?");
+        EXPECT_EQ(l[9], "# 6. CRYSTAL DATA");
+        Read_Result b = read_file(path, "cif");
+        ASSERT_FALSE(b.error) << b.message;
+        for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(a.cell.Lengths[i], b.cell.Lengths[i], 1e-4);
+        EXPECT_TRUE(same_op_set(full_ops(a.group), full_ops(b.group)));
+        ASSERT_EQ(a.atoms.N_Atoms, b.atoms.N_Atoms);
+        for (std::size_t i = 0; i < a.atoms.Atoms.size(); ++i) {
+            const auto& x = a.atoms.Atoms[i];
+            const auto& y = b.atoms.Atoms[i];
+            EXPECT_EQ(x.Label.trimmed(), y.Label.trimmed());
+            for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR(x.X[k], y.X[k], 0.5 * x.X_Sigma[k] + 1e-6);
+            EXPECT_EQ(x.Th_Type.trimmed(), y.Th_Type.trimmed());
+            for (std::size_t k = 0; k < 6; ++k) EXPECT_NEAR(x.U[k], y.U[k], 0.5 * x.U_Sigma[k] + 1e-6);
+        }
+        // Occupancies come back relative to a full first site.
+        float f0 = a.atoms.Atoms[0].Occ * a.group.Multiplicity / a.atoms.Atoms[0].Mult;
+        for (std::size_t i = 0; i < a.atoms.Atoms.size(); ++i)
+            EXPECT_NEAR(a.atoms.Atoms[i].Occ / f0, b.atoms.Atoms[i].Occ, 1e-4);
+        std::remove(path.c_str());
+    }
+}
+
+TEST(CifReport, OccupancyNormalisation) {
+    // 0.7 and 0.3 on one site stay; on different sites the second becomes 0.3 / 0.7.
+    const std::string head = "CELL 5 5 5 90 90 90\nSPGR P 1\n";
+    for (bool shared : {true, false}) {
+        std::string text = head + "ATOM A1 C 0.1 0.1 0.1 1 0.7\nATOM A2 N " +
+                           std::string(shared ? "0.1 0.1 0.1" : "0.3 0.3 0.3") + " 1 0.3\n";
+        Read_Result r = read_text(text, "tsl");
+        ASSERT_FALSE(r.error);
+        std::string path = ::testing::TempDir() + "/sf_occ.cif";
+        Write_Cif_Template(path, 2, "occ", r.cell, r.group, r.atoms);
+        Read_Result b = read_file(path, "cif");
+        ASSERT_FALSE(b.error) << b.message;
+        EXPECT_NEAR(b.atoms.Atoms[0].Occ, shared ? 0.7f : 1.0f, 1e-4);
+        EXPECT_NEAR(b.atoms.Atoms[1].Occ, shared ? 0.3f : 0.3f / 0.7f, 1e-4);
+        std::remove(path.c_str());
+    }
 }
