@@ -29,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Cell_Type cell;
     SpaceGroup_Type group;
     Atom_List_Type atoms;
-    Read_Structure_File("fuzz", cell, group, atoms, mode, phase, &fl);
+    Job_Info_Type job;
+    Read_Structure_File("fuzz", cell, group, atoms, mode, phase, &job, &fl);
     return 0;
 }

@@ -43,8 +43,9 @@ void Read_File_Lines(std::string_view filename, File_Lines_Type& lines) {
 }
 
 void Read_Structure_File(std::string_view filename, Cell_Type& cell, SpaceGroup_Type& group, Atom_List_Type& atoms,
-                         std::string_view mode, std::optional<int> phase, File_Lines_Type* file_lines,
-                         std::optional<std::string_view> frame) {
+                         std::string_view mode, std::optional<int> phase, Job_Info_Type* job,
+                         File_Lines_Type* file_lines, std::optional<std::string_view> frame) {
+    if (job) Release_Job_Info(*job);
     atoms = Atom_List_Type{};
     TSML_Symmetry::Reset_SpaceGroup(group);
     Reset_Structfile_Error();
@@ -73,7 +74,7 @@ void Read_Structure_File(std::string_view filename, Cell_Type& cell, SpaceGroup_
     if (m == "cif") Read_Cif_Structure(work, n, cell, group, atoms, frame, phase);
     else if (m == "pcr") Read_Pcr_Structure(work, n, cell, group, atoms, frame, phase);
     else if (m == "shx") Read_Shx_Structure(work, n, cell, group, atoms, frame);
-    else Read_Tsl_Structure(work, n, cell, group, atoms, frame, phase);
+    else Read_Tsl_Structure(work, n, cell, group, atoms, frame, phase, job);
     if (Err_Structfile.Err_Flag) Err_Structfile_Place.File = name;
 }
 

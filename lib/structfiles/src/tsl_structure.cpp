@@ -170,7 +170,9 @@ void Tsl_Adp_Line(std::string_view line, Atom_Type& atom, std::string_view kind)
 }
 
 void Read_Tsl_Structure(std::span<const std::string> lines, int line_count, Cell_Type& cell, SpaceGroup_Type& group,
-                        Atom_List_Type& atoms, std::optional<std::string_view> frame, std::optional<int> phase) {
+                        Atom_List_Type& atoms, std::optional<std::string_view> frame, std::optional<int> phase,
+                        Job_Info_Type* job) {
+    if (job) Release_Job_Info(*job);
     atoms = Atom_List_Type{};
     TSML_Symmetry::Reset_SpaceGroup(group);
     int n = std::min<int>(line_count, static_cast<int>(lines.size()));
@@ -189,6 +191,7 @@ void Read_Tsl_Structure(std::span<const std::string> lines, int line_count, Cell
         return k == 1 ? 1 : n;
     };
     int first = entry(p), last = entry(p + 1);
+    if (job) Read_Job_Info(lines, first, last, *job);
 
     Tsl_Get_Cell(lines, first, last, cell, frame);
     if (Err_Structfile.Err_Flag) return;

@@ -31,11 +31,11 @@ TEST(StructureFiles, ModesDispatchAndCallerLines) {
     Cell_Type cell;
     SpaceGroup_Type g;
     Atom_List_Type atoms;
-    Read_Structure_File(path, cell, g, atoms, "cif", 1, &fl);
+    Read_Structure_File(path, cell, g, atoms, "cif", 1, nullptr, &fl);
     EXPECT_FALSE(Err_Structfile.Err_Flag);
     ASSERT_EQ(fl.Line_Count, 10);
     EXPECT_EQ(fl.Lines[0].size(), 200u); // whole lines
-    Read_Structure_File("no/such/file", cell, g, atoms, "cif", 1, &fl);
+    Read_Structure_File("no/such/file", cell, g, atoms, "cif", 1, nullptr, &fl);
     EXPECT_FALSE(Err_Structfile.Err_Flag);
     EXPECT_EQ(atoms.N_Atoms, 1);
     std::remove(path.c_str());

@@ -36,7 +36,7 @@ inline Read_Result read_text(const std::string& text, const char* mode, int phas
     File_Lines_Type fl;
     fl.Lines = split_lines(text);
     fl.Line_Count = static_cast<int>(fl.Lines.size());
-    Read_Structure_File("memory", r.cell, r.group, r.atoms, mode, phase, &fl);
+    Read_Structure_File("memory", r.cell, r.group, r.atoms, mode, phase, nullptr, &fl);
     r.error = Err_Structfile.Err_Flag;
     r.message = Err_Structfile.message();
     r.line = Err_Structfile_Place.Line;

@@ -66,7 +66,9 @@ TEST(TslStructure, KeywordSearchAndGroupForms) {
         SCOPED_TRACE(c.name);
         Read_Result r = read_text(c.text, "tsl");
         EXPECT_EQ(r.error, c.error) << r.message;
-        if (!c.error) EXPECT_EQ(r.group.Multiplicity, c.multiplicity);
+        if (!c.error) {
+            EXPECT_EQ(r.group.Multiplicity, c.multiplicity);
+        }
     }
 }
 
@@ -108,6 +110,8 @@ TEST(TslStructure, BadAtomLines) {
         EXPECT_EQ(r.message, c.message);
         EXPECT_EQ(r.line, c.line);
         ASSERT_EQ(r.atoms.N_Atoms, c.stored);
-        if (c.stored) EXPECT_EQ(r.atoms.Atoms[0].Mult, 1);
+        if (c.stored) {
+            EXPECT_EQ(r.atoms.Atoms[0].Mult, 1);
+        }
     }
 }

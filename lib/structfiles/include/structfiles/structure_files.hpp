@@ -11,6 +11,7 @@
 #include "atoms/atom_records.hpp"
 #include "cell/crystal_cell.hpp"
 #include "math/error_state.hpp"
+#include "structfiles/job_info.hpp"
 #include "symmetry/spacegroup.hpp"
 
 namespace TSML_Structure_Files {
@@ -59,9 +60,10 @@ void Read_File_Lines(std::string_view filename, File_Lines_Type& lines);
 
 // Resets atoms, group and error state, obtains the lines (from file_lines when it holds lines, otherwise
 // from the file, filling file_lines when given) and dispatches on the first three characters of the mode
-// (case-blind): "cif", "pcr", "shx", anything else TSL. The caller tests Err_Structfile afterwards.
+// (case-blind): "cif", "pcr", "shx", anything else TSL (which alone fills the job description). The caller tests Err_Structfile afterwards.
 void Read_Structure_File(std::string_view filename, Cell_Type& cell, SpaceGroup_Type& group, Atom_List_Type& atoms,
                          std::string_view mode = {}, std::optional<int> phase = std::nullopt,
-                         File_Lines_Type* file_lines = nullptr, std::optional<std::string_view> frame = std::nullopt);
+                         Job_Info_Type* job = nullptr, File_Lines_Type* file_lines = nullptr,
+                         std::optional<std::string_view> frame = std::nullopt);
 
 } // namespace TSML_Structure_Files

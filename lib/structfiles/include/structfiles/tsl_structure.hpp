@@ -7,13 +7,14 @@
 #include <string>
 #include <string_view>
 
+#include "structfiles/job_info.hpp"
 #include "structfiles/structure_files.hpp"
 
 namespace TSML_Structure_Files {
 
 void Read_Tsl_Structure(std::span<const std::string> lines, int line_count, Cell_Type& cell, SpaceGroup_Type& group,
                         Atom_List_Type& atoms, std::optional<std::string_view> frame = std::nullopt,
-                        std::optional<int> phase = std::nullopt);
+                        std::optional<int> phase = std::nullopt, Job_Info_Type* job = nullptr);
 
 // One ATOM line into atom (reset first).
 void Tsl_Atom_Line(std::string_view line, Atom_Type& atom);
