@@ -67,8 +67,9 @@ void Write_Tsl_Atoms(const Atom_List_Type& atoms, std::ostream& unit, const Cell
     }
 }
 
-void Write_TSL(std::ostream& unit, const Cell_Type& cell, const SpaceGroup_Type& group, const Atom_List_Type& atoms,
-               std::optional<std::string_view> title) {
+namespace {
+void structure_header(std::ostream& unit, const Cell_Type& cell, const SpaceGroup_Type& group,
+                      std::optional<std::string_view> title) {
     if (title) unit << "TITLE " << Tessera::trim(*title) << '\n';
     unit << "!  Automatically generated TSL file (Write_TSL)\n";
     unit << "!         a               b               c            alpha           beta            gamma\n";
@@ -78,7 +79,99 @@ void Write_TSL(std::ostream& unit, const Cell_Type& cell, const SpaceGroup_Type&
     unit << '\n';
     unit << "!     Space Group # " << Tessera::fmt_I(group.Number, 3) << '\n';
     unit << "Spgr  " << group.HM_Symbol.str() << '\n';
+}
+
+Atom_List_Type free_atom_list(const TSML_Molecules::Molecular_Crystal_Type& crystal) {
+    Atom_List_Type list;
+    int n = std::max(0, std::min<int>(crystal.N_Free_Atoms, static_cast<int>(crystal.Free_Atoms.size())));
+    list.Atoms.assign(crystal.Free_Atoms.begin(), crystal.Free_Atoms.begin() + n);
+    list.N_Atoms = n;
+    list.allocated = true;
+    return list;
+}
+} // namespace
+
+void Write_TSL(std::ostream& unit, const Cell_Type& cell, const SpaceGroup_Type& group, const Atom_List_Type& atoms,
+               std::optional<std::string_view> title) {
+    structure_header(unit, cell, group, title);
     Write_Tsl_Atoms(atoms, unit, cell);
+}
+
+void Write_Tsl_Free_Atoms(const TSML_Molecules::Molecular_Crystal_Type& crystal, std::ostream& unit) {
+    Write_Tsl_Atoms(free_atom_list(crystal), unit, crystal.Cell);
+}
+
+void Write_Tsl_Molcrys_Contents(const TSML_Molecules::Molecular_Crystal_Type& crystal, std::ostream& unit) {
+    using Tessera::fmt_F;
+    using Tessera::fmt_I;
+    Atom_List_Type free = free_atom_list(crystal);
+    if (free.N_Atoms > 0) Write_Tsl_Atoms(free, unit, crystal.Cell);
+    int nm = std::max(0, std::min<int>(crystal.N_Molecules, static_cast<int>(crystal.Molecules.size())));
+    for (int i = 0; i < nm; ++i) {
+        const auto& m = crystal.Molecules[static_cast<std::size_t>(i)];
+        char ct = m.Coordinates_Type ? m.Coordinates_Type : ' ';
+        unit << " \nMOLEX  " << fmt_I(m.N_Atoms, 3) << "  " << m.Molecule_Name.trimmed() << "  " << ct << '\n';
+        unit << "!    Xc         Yc          Zc        Phi        Theta      Chi     TypeAngles TypeThermal\n";
+        for (std::size_t k = 0; k < 3; ++k) unit << fmt_F(m.Centre[k], 11, 5);
+        for (std::size_t k = 0; k < 3; ++k) unit << fmt_F(m.Orient_Angles[k], 11, 5);
+        std::string th = m.Thermal_Type.str();
+        for (char& c : th)
+            if (c == '\0') c = ' ';
+        unit << "      " << (m.Angles_Type ? m.Angles_Type : ' ') << "          " << th << '\n';
+        for (std::size_t k = 0; k < 3; ++k) unit << fmt_I(m.Centre_Code[k], 10);
+        for (std::size_t k = 0; k < 3; ++k) unit << fmt_I(m.Orient_Code[k], 10);
+        unit << "   ! Refinemencodes\n";
+        // The tensor lines the thermal type announces, so that the block reads back.
+        auto line_of = [&](auto const& values) {
+            for (float v : values) unit << fmt_F(v, 11, 5);
+            unit << '\n';
+        };
+        if (th.size() > 0 && th[0] == 'T') {
+            line_of(m.T_Tensor);
+            line_of(m.T_Mult);
+        }
+        if (th.size() > 1 && th[1] == 'L') {
+            line_of(m.L_Tensor);
+            line_of(m.L_Mult);
+        }
+        if (th.size() > 2 && th[2] == 'S') {
+            for (const auto* t : {&m.S_Tensor, &m.S_Mult}) {
+                for (const auto& row : *t)
+                    for (float v : row) unit << fmt_F(v, 11, 5);
+                unit << '\n';
+            }
+        }
+        switch (ct) {
+        case 'C': case 'c':
+            unit << "!Atom   Type        XC          YC          ZC    N1  N2  N3      Biso        Occ \n";
+            break;
+        case 'F': case 'f':
+            unit << "!Atom   Type        X           Y           Z     N1  N2  N3      Biso        Occ \n";
+            break;
+        case 'S': case 's':
+            unit << "!Atom   Type    distance      Theta       Phi     N1  N2  N3      Biso        Occ \n";
+            break;
+        case 'Z': case 'z':
+            unit << "!Atom   Type    distance  Bond-Angle Torsion-Ang  N1  N2  N3      Biso        Occ \n";
+            break;
+        default:
+            unit << "!Atom   Type      Coor1       Coor2       Coor3   N1  N2  N3      Biso        Occ \n";
+        }
+        int na = std::min<int>(m.N_Atoms, static_cast<int>(m.Atom_Label.size()));
+        for (int a = 0; a < na; ++a) {
+            std::size_t k = static_cast<std::size_t>(a);
+            unit << m.Atom_Label[k].str() << "  " << m.Atom_Species[k].str();
+            for (std::size_t c = 0; c < 3; ++c) unit << fmt_F(m.Atom_Coord[k][c], 12, 5);
+            for (std::size_t c = 0; c < 3; ++c) unit << fmt_I(m.Atom_Conn[k][c], 4);
+            unit << fmt_F(m.Atom_Biso[k], 12, 5) << fmt_F(m.Atom_Occ[k], 12, 5) << '\n';
+        }
+    }
+}
+
+void Write_Tsl_Molcrys(std::ostream& unit, const TSML_Molecules::Molecular_Crystal_Type& crystal,
+                       std::optional<std::string_view> title) {
+    structure_header(unit, crystal.Cell, crystal.SpaceGroup, title);
+    Write_Tsl_Molcrys_Contents(crystal, unit);
 }
 
 } // namespace TSML_Structure_Files

@@ -52,3 +52,40 @@ TEST(MolecularTsl, ErrorsStand) {
     Molecular_Crystal_Type e = read_crystal(Head + Water, "cif");
     EXPECT_EQ(e.N_Molecules, 0);
 }
+
+#include <sstream>
+
+#include "structfiles/tsl_writers.hpp"
+
+TEST(MolecularTsl, WrittenCrystalReadsBack) {
+    Molecular_Crystal_Type c = read_crystal(Head + "MOLEX 2 water C\n0.1 0.2 0.3 10 20 30 E T\n1 1 1 0 0 0\n"
+                                                   "1 1 1 0 0 0\n0 0 0 0 0 0\nO1 O 0 0 0\nH1 H 0.96 0 0 1 0 0\n");
+    ASSERT_FALSE(Err_Structfile.Err_Flag) << Err_Structfile.message();
+    ASSERT_EQ(c.N_Molecules, 1);
+    std::ostringstream out;
+    Write_Tsl_Molcrys(out, c, "crystal");
+    Molecular_Crystal_Type d = read_crystal(out.str());
+    ASSERT_FALSE(Err_Structfile.Err_Flag) << Err_Structfile.message() << "\n" << out.str();
+    EXPECT_EQ(d.N_Free_Atoms, 1);
+    ASSERT_EQ(d.N_Molecules, 1);
+    const auto& a = c.Molecules[0];
+    const auto& b = d.Molecules[0];
+    EXPECT_EQ(b.N_Atoms, 2);
+    EXPECT_EQ(b.Molecule_Name.trimmed(), "water");
+    for (std::size_t k = 0; k < 3; ++k) {
+        EXPECT_FLOAT_EQ(a.Centre[k], b.Centre[k]);
+        EXPECT_FLOAT_EQ(a.Orient_Angles[k], b.Orient_Angles[k]);
+        EXPECT_FLOAT_EQ(a.Atom_Coord[1][k], b.Atom_Coord[1][k]);
+    }
+    EXPECT_EQ(b.Atom_Conn[1], a.Atom_Conn[1]);
+    // No free atoms, two molecules: header and two MOLEX blocks, no "No atoms" line.
+    Molecular_Crystal_Type two = d;
+    two.N_Free_Atoms = 0;
+    two.Free_Atoms.clear();
+    two.Molecules.push_back(two.Molecules[0]);
+    two.N_Molecules = 2;
+    std::ostringstream o2;
+    Write_Tsl_Molcrys(o2, two);
+    EXPECT_EQ(o2.str().find("No atoms"), std::string::npos);
+    EXPECT_NE(o2.str().find(" \nMOLEX    2  water  C\n"), std::string::npos);
+}
