@@ -11,6 +11,7 @@
 #include "cell/displacement_parameters.hpp"
 #include "math/error_states.hpp"
 #include "math/number_scanning.hpp"
+#include "math/text_readers.hpp"
 #include "structfile_text.hpp"
 #include "symmetry/construction.hpp"
 #include "symmetry/orbits.hpp"
@@ -64,6 +65,22 @@ int scan_values(std::string_view text, std::vector<float>& v, std::vector<float>
     return ic;
 }
 
+// Numbers without uncertainties (GETNUM), text after "!" ignored; the count, or -1 when a word is not a number.
+int plain_numbers(std::string_view text, std::vector<float>& v) {
+    std::size_t bang = text.find('!');
+    if (bang != std::string_view::npos) text = text.substr(0, bang);
+    auto w = words(text);
+    v.assign(w.size() + 1, 0.0f);
+    std::vector<int> iv(v.size(), 0);
+    int n = 0;
+    TSML_Text_Tools::GETNUM(text, v, iv, n);
+    bool bad = TSML_Text_Tools::Err_Text_Tools.Err_Flag;
+    TSML_Text_Tools::Err_Text_Tools.reset();
+    for (int i = 0; i < n; ++i)
+        if (!std::isfinite(v[static_cast<std::size_t>(i)])) bad = true;
+    return bad ? -1 : n;
+}
+
 int charge_from_species(std::string_view sp) {
     auto digit_at = [&](std::size_t pos1) -> int { // 1-based
         if (pos1 < 1 || pos1 > sp.size()) return 0;
@@ -85,10 +102,53 @@ int charge_from_species(std::string_view sp) {
 
 std::string first_chars(std::string_view s, std::size_t n) { return std::string(s.substr(0, std::min(n, s.size()))); }
 
+// The ATOM walk: atoms stored in order; only the outcome of the last ATOM line stays as an error.
+void atom_walk(std::span<const std::string> lines, int first, int last, std::vector<Atom_Type>& work, int& err_line,
+               std::string& err_text) {
+    last = std::min<int>(last, static_cast<int>(lines.size()));
+    for (int l = std::max(first, 1); l <= last; ++l) {
+        const std::string& s = lines[static_cast<std::size_t>(l - 1)];
+        if (!starts_with_ci(s, "atom")) continue;
+        Atom_Type a;
+        Tsl_Atom_Line(s, a);
+        bool ok = !Err_Structfile.Err_Flag;
+        if (!ok) {
+            err_line = l;
+            err_text = Err_Structfile.message();
+        }
+        if (l < static_cast<int>(lines.size())) {
+            const std::string& nx = lines[static_cast<std::size_t>(l)];
+            const char* kind = starts_with_ci(nx, "u_ij") ? "u_ij"
+                               : starts_with_ci(nx, "b_ij") ? "b_ij"
+                               : starts_with_ci(nx, "beta") ? "beta" : nullptr;
+            if (kind) {
+                if (ok) {
+                    Tsl_Adp_Line(nx, a, kind);
+                    if (Err_Structfile.Err_Flag) {
+                        ok = false;
+                        err_line = l + 1;
+                        err_text = Err_Structfile.message();
+                    }
+                }
+                ++l;
+            }
+        }
+        if (ok) {
+            work.push_back(a);
+            err_line = 0; // only the outcome of the last ATOM line stands
+            err_text.clear();
+        }
+    }
+}
+
 } // namespace
 
-void Tsl_Get_Cell(std::span<const std::string> lines, int first, int last, Cell_Type& cell,
-                  std::optional<std::string_view> frame) {
+void Tsl_Get_Cell(std::span<const std::string> lines, int first, int last, Cell_Type& cell) {
+    Tsl_Get_Cell_Frame(lines, first, last, cell, std::string_view("A"));
+}
+
+void Tsl_Get_Cell_Frame(std::span<const std::string> lines, int first, int last, Cell_Type& cell,
+                        std::optional<std::string_view> frame) {
     Reset_Structfile_Error();
     Key_Hit h = find_key(lines, first, last, "cell");
     std::vector<float> v, s;
@@ -193,7 +253,7 @@ void Read_Tsl_Structure(std::span<const std::string> lines, int line_count, Cell
     int first = entry(p), last = entry(p + 1);
     if (job) Read_Job_Info(lines, first, last, *job);
 
-    Tsl_Get_Cell(lines, first, last, cell, frame);
+    Tsl_Get_Cell_Frame(lines, first, last, cell, frame);
     if (Err_Structfile.Err_Flag) return;
 
     // Space group.
@@ -241,39 +301,7 @@ void Read_Tsl_Structure(std::span<const std::string> lines, int line_count, Cell
     std::vector<Atom_Type> work;
     int err_line = 0;
     std::string err_text;
-    for (int l = first; l <= last; ++l) {
-        const std::string& s = lines[static_cast<std::size_t>(l - 1)];
-        if (!starts_with_ci(s, "atom")) continue;
-        Atom_Type a;
-        Tsl_Atom_Line(s, a);
-        bool ok = !Err_Structfile.Err_Flag;
-        if (!ok) {
-            err_line = l;
-            err_text = Err_Structfile.message();
-        }
-        if (l < n) {
-            const std::string& nx = lines[static_cast<std::size_t>(l)];
-            const char* kind = starts_with_ci(nx, "u_ij") ? "u_ij"
-                               : starts_with_ci(nx, "b_ij") ? "b_ij"
-                               : starts_with_ci(nx, "beta") ? "beta" : nullptr;
-            if (kind) {
-                if (ok) {
-                    Tsl_Adp_Line(nx, a, kind);
-                    if (Err_Structfile.Err_Flag) {
-                        ok = false;
-                        err_line = l + 1;
-                        err_text = Err_Structfile.message();
-                    }
-                }
-                ++l;
-            }
-        }
-        if (ok) {
-            work.push_back(a);
-            err_line = 0; // only the outcome of the last ATOM line stands
-            err_text.clear();
-        }
-    }
+    atom_walk(lines, first, last, work, err_line, err_text);
     Reset_Structfile_Error();
     if (!work.empty()) {
         TSML_Atoms::Allocate_Atom_List(static_cast<int>(work.size()), atoms);
@@ -297,6 +325,144 @@ void Read_Tsl_Structure(std::span<const std::string> lines, int line_count, Cell
         }
     }
     if (!err_text.empty()) Set_Structfile_Error(err_text, err_line);
+}
+
+void Tsl_Cell_Line(std::string_view line, std::array<float, 6>& values) {
+    Reset_Structfile_Error();
+    values = {};
+    auto w = words(line);
+    if (w.empty() || lower(w[0]) != "cell") {
+        Set_Structfile_Error(" Error reading the CELL keyword");
+        return;
+    }
+    std::vector<float> v;
+    std::string rest;
+    for (std::size_t i = 1; i < w.size(); ++i) rest += w[i] + " ";
+    if (plain_numbers(rest, v) != 6) {
+        Set_Structfile_Error(" Error reading the Cell Parameters");
+        return;
+    }
+    std::copy(v.begin(), v.begin() + 6, values.begin());
+}
+
+void Tsl_Get_Cell_Values(std::span<const std::string> lines, int first, int last, std::array<float, 6>& values) {
+    Reset_Structfile_Error();
+    values = {};
+    Key_Hit h = find_key(lines, first, last, "cell");
+    std::vector<float> v;
+    if (!h.line || plain_numbers(h.rest, v) != 6) {
+        Set_Structfile_Error(" Bad Cell Parameters...", h.line);
+        return;
+    }
+    std::copy(v.begin(), v.begin() + 6, values.begin());
+}
+
+void Tsl_Get_Wave(std::span<const std::string> lines, int first, int last, float& lambda1, float& lambda2,
+                  float& ratio) {
+    Reset_Structfile_Error();
+    lambda1 = 1.54056f;
+    ratio = 0.0f;
+    Key_Hit h = find_key(lines, first, last, "wave");
+    std::vector<float> v;
+    int n = h.line ? plain_numbers(h.rest, v) : 0;
+    if (!h.line) lambda2 = 1.54056f;
+    else if (n == 1) lambda1 = lambda2 = v[0];
+    else if (n == 2) {
+        lambda1 = v[0];
+        lambda2 = v[1];
+        ratio = 0.5f;
+    } else if (n >= 3) {
+        lambda1 = v[0];
+        lambda2 = v[1];
+        ratio = v[2];
+    } else {
+        lambda2 = lambda1;
+    }
+}
+
+void Tsl_Get_Rngsl(std::span<const std::string> lines, int first, int last, float& stl_min, float& stl_max) {
+    Reset_Structfile_Error();
+    Key_Hit h = find_key(lines, first, last, "rngsl");
+    std::vector<float> v;
+    if (!h.line) {
+        stl_min = 0.0f;
+        stl_max = 1.0f;
+        return;
+    }
+    int n = plain_numbers(h.rest, v);
+    if (n == 1) {
+        stl_min = 0.0f;
+        stl_max = v[0];
+    } else if (n == 2) {
+        stl_min = v[0];
+        stl_max = v[1];
+    }
+}
+
+void Tsl_Get_Spgr(std::span<const std::string> lines, int first, int last, std::string& symbol, bool subgroup) {
+    Reset_Structfile_Error();
+    Key_Hit h = find_key(lines, first, last, subgroup ? "subg" : "spgr");
+    if (h.rest.empty()) h = find_key(lines, first, last, "spaceg");
+    symbol = h.rest;
+    if (symbol.empty()) Set_Structfile_Error(" Problems reading the Space Group symbol/number");
+}
+
+void Tsl_Get_Trans(std::span<const std::string> lines, int first, int last, std::array<std::array<float, 3>, 3>& matrix,
+                   std::array<float, 3>& origin) {
+    Reset_Structfile_Error();
+    matrix = {};
+    origin = {};
+    Key_Hit h = find_key(lines, first, last, "trans", '#');
+    if (h.rest.empty()) {
+        Set_Structfile_Error(" Bad matrix/origin setting...", h.line);
+        return;
+    }
+    std::vector<float> v;
+    if (plain_numbers(h.rest, v) == 12) {
+        for (std::size_t i = 0; i < 3; ++i)
+            for (std::size_t j = 0; j < 3; ++j) matrix[i][j] = v[3 * i + j];
+        for (std::size_t i = 0; i < 3; ++i) origin[i] = v[9 + i];
+        return;
+    }
+    std::string text = h.rest.substr(0, std::min<std::size_t>(80, h.rest.size()));
+    TSML_Text_Tools::Err_Text_Tools.reset();
+    TSML_Text_Tools::Read_Transform_Text(text, matrix, origin);
+    if (TSML_Text_Tools::Err_Text_Tools.Err_Flag) {
+        Set_Structfile_Error(" Bad matrix/origin setting in string: " + std::string(strip(text)) + " -> " +
+                                 TSML_Text_Tools::Err_Text_Tools.message(),
+                             h.line);
+        TSML_Text_Tools::Err_Text_Tools.reset();
+    }
+}
+
+void Tsl_Get_Atoms(std::span<const std::string> lines, int first, int last, Atom_List_Type& atoms) {
+    std::vector<Atom_Type> work;
+    int err_line = 0;
+    std::string err_text;
+    atom_walk(lines, first, last, work, err_line, err_text);
+    Reset_Structfile_Error();
+    atoms.Atoms = work;
+    atoms.N_Atoms = static_cast<int>(work.size());
+    atoms.allocated = true;
+    if (!err_text.empty()) Set_Structfile_Error(err_text, err_line);
+}
+
+void Tsl_Get_Atom_Points(std::span<const std::string> lines, int first, int last, TSML_Geometry::Point_List_Type& points) {
+    points.Name.clear();
+    points.Orbit.clear();
+    points.X.clear();
+    last = std::min<int>(last, static_cast<int>(lines.size()));
+    for (int l = std::max(first, 1); l <= last; ++l) {
+        const std::string& s = lines[static_cast<std::size_t>(l - 1)];
+        if (!starts_with_ci(s, "atom")) continue;
+        Atom_Type a;
+        Tsl_Atom_Line(s, a);
+        if (Err_Structfile.Err_Flag) continue;
+        points.Name.emplace_back(a.Label.trimmed().substr(0, 12));
+        points.Orbit.push_back(0);
+        points.X.push_back(a.X);
+    }
+    points.Count = static_cast<int>(points.X.size());
 }
 
 } // namespace TSML_Structure_Files

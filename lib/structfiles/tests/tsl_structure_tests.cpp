@@ -115,3 +115,47 @@ TEST(TslStructure, BadAtomLines) {
         }
     }
 }
+
+TEST(TslStructure, FamilyReaders) {
+    auto lines = split_lines("TITLE x\nCELL 1 2 3 90 91 92\nWAVE 1.5 1.6\nRNGSL 0.7\nSUBG P -1\nSPGR P 1\n"
+                             "#TRANS skipped\nTRANS a,b,2c;1/2,0,0\nATOM A1 C 0.1 0.2 0.3\nATOM Longer_label_name N 0.4 0.5 0.6\n");
+    int n = static_cast<int>(lines.size());
+    std::array<float, 6> c{};
+    Tsl_Get_Cell_Values(lines, 1, n, c);
+    EXPECT_EQ(c, (std::array<float, 6>{1, 2, 3, 90, 91, 92}));
+    Tsl_Cell_Line("CELL 1 2 3 90 90", c);
+    EXPECT_EQ(Err_Structfile.message(), " Error reading the Cell Parameters");
+    Tsl_Cell_Line("CEL 1 2 3 90 90 90", c);
+    EXPECT_EQ(Err_Structfile.message(), " Error reading the CELL keyword");
+    float l1 = 0, l2 = 0, r = 0;
+    Tsl_Get_Wave(lines, 1, n, l1, l2, r);
+    EXPECT_FLOAT_EQ(l2, 1.6f);
+    EXPECT_FLOAT_EQ(r, 0.5f);
+    Tsl_Get_Wave(lines, 1, 1, l1, l2, r);
+    EXPECT_FLOAT_EQ(l1, 1.54056f);
+    EXPECT_FLOAT_EQ(l2, 1.54056f);
+    float s1 = 5, s2 = 5;
+    Tsl_Get_Rngsl(lines, 1, n, s1, s2);
+    EXPECT_FLOAT_EQ(s1, 0.0f);
+    EXPECT_FLOAT_EQ(s2, 0.7f);
+    std::string spg;
+    Tsl_Get_Spgr(lines, 1, n, spg, true);
+    EXPECT_EQ(spg, "P -1");
+    Tsl_Get_Spgr(lines, 1, n, spg);
+    EXPECT_EQ(spg, "P 1");
+    std::array<std::array<float, 3>, 3> m{};
+    std::array<float, 3> o{};
+    Tsl_Get_Trans(lines, 1, n, m, o);
+    EXPECT_FALSE(Err_Structfile.Err_Flag) << Err_Structfile.message();
+    EXPECT_FLOAT_EQ(m[2][2], 2.0f);
+    EXPECT_FLOAT_EQ(o[0], 0.5f);
+    Atom_List_Type atoms;
+    Tsl_Get_Atoms(lines, 0, n, atoms);
+    ASSERT_EQ(atoms.N_Atoms, 2);
+    EXPECT_EQ(atoms.Atoms[1].Mult, 0); // no multiplicity here
+    TSML_Geometry::Point_List_Type pts;
+    Tsl_Get_Atom_Points(lines, 1, n, pts);
+    ASSERT_EQ(pts.Count, 2);
+    EXPECT_EQ(pts.Name[1].trimmed(), "Longer_label");
+    EXPECT_FLOAT_EQ(pts.X[1][2], 0.6f);
+}
