@@ -6,8 +6,6 @@ cd "$(dirname "$0")/.."
 /usr/bin/python3 tools/magnetic_db/make_magnetic_data.py --if-missing
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/release -j "$(nproc)"
-if [ -x build/release/tools/quorrel ] && [ -f examples/quorrel/session.txt ]; then
-  (cd examples/quorrel && ../../build/release/tools/quorrel < session.txt)
-else
-  echo "The library builds; no program of the suite exists yet to run on an example."
-fi
+# The console calculator on rutile, driven by a file of answers (it logs the session in Quorrel.log).
+cd examples/quorrel
+../../build/release/tools/quorrel < session.txt
