@@ -7,6 +7,8 @@ if(TESSERA_SANITIZE)
   target_compile_options(tessera_options INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(tessera_options INTERFACE -fsanitize=address,undefined)
+  # Lets the few whole-data-base tests sample instead of sweeping everything under the sanitizers.
+  target_compile_definitions(tessera_options INTERFACE TESSERA_SANITIZED=1)
 endif()
 if(TESSERA_FUZZ)
   target_compile_options(tessera_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined)

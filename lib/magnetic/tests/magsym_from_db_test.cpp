@@ -69,7 +69,14 @@ TEST(MagsymFromDb, EveryGroupIsClosedAndSpglibKnowsIt) {
     Magnetic_Space_Group_Type g;
     const std::array<Vec3f, 3> sites{{{0.1234f, 0.2871f, 0.3719f}, {0.6173f, 0.0917f, 0.8128f}, {0.3311f, 0.7459f, 0.1543f}}};
     const std::array<Vec3f, 3> spins{{{0.7f, -0.3f, 0.5f}, {-0.2f, 0.9f, 0.4f}, {0.35f, 0.15f, -0.8f}}};
-    for (int number = 1; number <= 1651; ++number) {
+    // The operation reads the whole data-base file at every call (about 0.15 s); under the sanitizers that
+    // is several times slower, so there every 13th group stands for the rest.
+#ifdef TESSERA_SANITIZED
+    constexpr int stride = 13;
+#else
+    constexpr int stride = 1;
+#endif
+    for (int number = 1; number <= 1651; number += stride) {
         Set_Magnetic_Space_Group(std::to_string(number), "", g, std::nullopt, std::nullopt, true);
         ASSERT_FALSE(Err_Mag_Structures.Err_Flag) << number << ": " << Err_Mag_Structures.message();
         ASSERT_EQ(g.shubnikov_number, number);
