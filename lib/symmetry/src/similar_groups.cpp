@@ -19,34 +19,13 @@
 #include "symmetry/setting_texts.hpp"
 #include "symmetry/symmetry_elements.hpp"
 
+#include "real_matrix3.hpp"
+
 namespace TSML_Symmetry {
 
 namespace {
 
-float fold(float x) {
-    const float y = x + 10.0f;
-    return y - std::trunc(y);
-}
-Vec3f fold(const Vec3f& v) { return {fold(v[0]), fold(v[1]), fold(v[2])}; }
-
-Mat3f mul(const Mat3f& a, const Mat3f& b) {
-    Mat3f c{};
-    for (std::size_t i = 0; i < 3; ++i)
-        for (std::size_t j = 0; j < 3; ++j)
-            for (std::size_t k = 0; k < 3; ++k) c[i][j] += a[i][k] * b[k][j];
-    return c;
-}
-Vec3f mul(const Mat3f& a, const Vec3f& v) {
-    Vec3f r{};
-    for (std::size_t i = 0; i < 3; ++i) r[i] = a[i][0] * v[0] + a[i][1] * v[1] + a[i][2] * v[2];
-    return r;
-}
-Mat3f real(const Rot3& r) {
-    Mat3f m{};
-    for (std::size_t i = 0; i < 3; ++i)
-        for (std::size_t j = 0; j < 3; ++j) m[i][j] = static_cast<float>(r[i][j]);
-    return m;
-}
+using namespace real3;
 
 struct Limits {
     float lo = 0.5f, hi = 0.5f;
