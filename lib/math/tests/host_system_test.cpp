@@ -22,7 +22,7 @@ TEST(HostSystem, DirectoryExists) {
     EXPECT_FALSE(Directory_Exists(d + "_missing"));
     EXPECT_EQ(Directory_Exists("C:\\data"), Directory_Exists("C:\\data\\"));
     // A plain file is not a directory.
-    EXPECT_FALSE(Directory_Exists(TESSERA_TEST_DATA "/special_functions_reference.txt"));
+    EXPECT_FALSE(Directory_Exists(TESSERA_TEST_DATA "/bessel_debye_erf_reference.txt"));
     // Long names are not cut.
     EXPECT_FALSE(Directory_Exists(d + "/" + std::string(600, 'x')));
     std::filesystem::remove_all(dir);

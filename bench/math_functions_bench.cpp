@@ -3,7 +3,7 @@
 
 #include "math/random_continuous.hpp"
 #include "math/random_discrete.hpp"
-#include "math/special_functions.hpp"
+#include "math/bessel_debye_erf.hpp"
 
 static void BM_BesselJ0(benchmark::State& state) {
     float x = 0.1f;

@@ -1,5 +1,5 @@
 // Special functions against scipy/mpmath reference values and the stated limits and error texts.
-#include "math/special_functions.hpp"
+#include "math/bessel_debye_erf.hpp"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ struct Ref {
 };
 
 std::vector<Ref> load_reference() {
-    std::ifstream in(TESSERA_TEST_DATA "/special_functions_reference.txt");
+    std::ifstream in(TESSERA_TEST_DATA "/bessel_debye_erf_reference.txt");
     std::vector<Ref> refs;
     std::string line;
     while (std::getline(in, line)) {

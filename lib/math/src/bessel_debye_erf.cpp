@@ -1,7 +1,7 @@
 // Bessel J0/J1/Jn, Debye functions of any order, Chebyshev series and single-precision erf/erfc.
 // The Bessel and erf polynomials are the classic rational fits: their single/double widening
 // points are part of the results and are kept exactly as written here.
-#include "math/special_functions.hpp"
+#include "math/bessel_debye_erf.hpp"
 
 #include <array>
 #include <cmath>
