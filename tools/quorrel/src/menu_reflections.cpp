@@ -113,90 +113,76 @@ void Reciprocal_Asu_Info() {
     Reset_SpaceGroup(group);
 }
 
-void Reflections_To_Asu() {
-    const char* title = "     Put Reflections in the Asymmetric Unit";
-    const char* under = " ==============================================";
+// The dialogue shared by the hkl tools: the group is asked once, then one reflection (with a phase
+// when asked for) a screen until 0 0 0.
+template <class Body>
+void Reflection_Dialogue(const char* title, const char* under, const char* group_prompt, const char* hkl_prompt,
+                         bool with_phase, const char* after_answer, Body body) {
     SpaceGroup_Type group;
     bool have = false;
     std::vector<int> ints;
     std::vector<float> reals;
     for (;;) {
         Title_Screen(title, under);
-        if (!Ask_Group(title, under, " => Space Group (HM/Hall/Num): ", group, have)) break;
+        if (!Ask_Group(title, under, group_prompt, group, have)) break;
         Group_Line(group);
-        Ask_Numbers("  Reflection hkl and phase (0 0 0 0 for exit): ", 3, 1, ints, reals);
-        std::cout << "\n\n";
+        Ask_Numbers(hkl_prompt, 3, with_phase ? 1 : 0, ints, reals);
+        std::cout << after_answer;
         Hkl3 h{ints[0], ints[1], ints[2]};
         if (h == Hkl3{0, 0, 0}) break;
-        for (const Entry& e : Equivalents_With_Phase(h, reals[0], group)) {
-            Hkl3 r = Refl_In_Asu(e.h, group);
-            Hkl3 minus{-e.h[0], -e.h[1], -e.h[2]};
-            if (r != Hkl3{0, 0, 0} && r != minus)
-                std::cout << " Reflection in asymmetric unit: " << Hkl_Text(e.h) << fmt_F(e.phase, 8, 1) << '\n';
-        }
+        body(h, with_phase ? reals[0] : 0.0f, group);
         std::cout << '\n';
         Prompt_And_Wait();
     }
     Reset_SpaceGroup(group);
+}
+
+constexpr const char* Group_Prompt = " => Space Group (HM/Hall/Num): ";
+
+void Reflections_To_Asu() {
+    Reflection_Dialogue("     Put Reflections in the Asymmetric Unit", " ==============================================",
+                        Group_Prompt, "  Reflection hkl and phase (0 0 0 0 for exit): ", true, "\n\n",
+                        [](const Hkl3& h, float phase, const SpaceGroup_Type& group) {
+                            for (const Entry& e : Equivalents_With_Phase(h, phase, group)) {
+                                Hkl3 r = Refl_In_Asu(e.h, group);
+                                Hkl3 minus{-e.h[0], -e.h[1], -e.h[2]};
+                                if (r != Hkl3{0, 0, 0} && r != minus)
+                                    std::cout << " Reflection in asymmetric unit: " << Hkl_Text(e.h)
+                                              << fmt_F(e.phase, 8, 1) << '\n';
+                            }
+                        });
 }
 
 void Systematic_Absence_Test() {
-    const char* title = "     Systematic Absence of Reflections";
-    const char* under = "  =======================================";
-    SpaceGroup_Type group;
-    bool have = false;
-    std::vector<int> ints;
-    std::vector<float> reals;
-    for (;;) {
-        Title_Screen(title, under);
-        if (!Ask_Group(title, under, " => Space Group (HM/Hall/Num): ", group, have)) break;
-        Group_Line(group);
-        Ask_Numbers("  Reflection hkl (0 0 0 for exit): ", 3, 0, ints, reals);
-        std::cout << '\n';
-        Hkl3 h{ints[0], ints[1], ints[2]};
-        if (h == Hkl3{0, 0, 0}) break;
-        if (Refl_Is_Absent(h, group))
-            std::cout << " This reflexion IS a Systematic Absence\n";
-        else
-            std::cout << " This reflexion IS NOT a Systematic Absence\n";
-        std::cout << '\n';
-        Prompt_And_Wait();
-    }
-    Reset_SpaceGroup(group);
+    Reflection_Dialogue("     Systematic Absence of Reflections", "  =======================================",
+                        Group_Prompt, "  Reflection hkl (0 0 0 for exit): ", false, "\n",
+                        [](const Hkl3& h, float, const SpaceGroup_Type& group) {
+                            if (Refl_Is_Absent(h, group))
+                                std::cout << " This reflexion IS a Systematic Absence\n";
+                            else
+                                std::cout << " This reflexion IS NOT a Systematic Absence\n";
+                        });
 }
 
 void Equivalent_Reflections_List() {
-    const char* title = "     List of equivalent reflections ";
-    const char* under = " ======================================";
-    SpaceGroup_Type group;
-    bool have = false;
-    std::vector<int> ints;
-    std::vector<float> reals;
-    for (;;) {
-        Title_Screen(title, under);
-        if (!Ask_Group(title, under, " => Space Group (HM/Hall/Num): ", group, have)) break;
-        Group_Line(group);
-        Ask_Numbers("  Reflection hkl and phase (0 0 0 0 for exit): ", 3, 1, ints, reals);
-        std::cout << '\n';
-        Hkl3 h{ints[0], ints[1], ints[2]};
-        if (h == Hkl3{0, 0, 0}) break;
-        std::vector<Entry> list = Equivalents_With_Phase(h, reals[0], group);
-        int lines = 0;
-        for (std::size_t i = 0; i < list.size(); i += 2) {
-            std::cout << "     " << Hkl_Text(list[i].h) << fmt_F(list[i].phase, 8, 1);
-            if (i + 1 < list.size())
-                std::cout << std::string(10, ' ') << Hkl_Text(list[i + 1].h) << fmt_F(list[i + 1].phase, 8, 1);
-            std::cout << '\n';
-            if (++lines % 12 == 0) {
-                std::cout << '\n';
-                Prompt_And_Wait();
-                std::cout << '\n';
-            }
-        }
-        std::cout << '\n';
-        Prompt_And_Wait();
-    }
-    Reset_SpaceGroup(group);
+    Reflection_Dialogue("     List of equivalent reflections ", " ======================================", Group_Prompt,
+                        "  Reflection hkl and phase (0 0 0 0 for exit): ", true, "\n",
+                        [](const Hkl3& h, float phase, const SpaceGroup_Type& group) {
+                            std::vector<Entry> list = Equivalents_With_Phase(h, phase, group);
+                            int lines = 0;
+                            for (std::size_t i = 0; i < list.size(); i += 2) {
+                                std::cout << "     " << Hkl_Text(list[i].h) << fmt_F(list[i].phase, 8, 1);
+                                if (i + 1 < list.size())
+                                    std::cout << std::string(10, ' ') << Hkl_Text(list[i + 1].h)
+                                              << fmt_F(list[i + 1].phase, 8, 1);
+                                std::cout << '\n';
+                                if (++lines % 12 == 0) {
+                                    std::cout << '\n';
+                                    Prompt_And_Wait();
+                                    std::cout << '\n';
+                                }
+                            }
+                        });
 }
 
 void Unique_Reflections_File() {
@@ -211,7 +197,7 @@ void Unique_Reflections_File() {
     for (;;) {
         Title_Screen(title, under, true);
         if (!have) {
-            if (!Ask_Group(title, under, " => Space Group (HM/Hall/Num): ", group, have)) break;
+            if (!Ask_Group(title, under, Group_Prompt, group, have)) break;
             Ask_Numbers(" Unit Cell Parameters ( a b c alpha beta gamma): ", 0, 6, ints, reals);
             TSML_Crystal_Metrics::Set_Cell({reals[0], reals[1], reals[2]}, {reals[3], reals[4], reals[5]}, cell);
         }
@@ -251,26 +237,13 @@ void Unique_Reflections_File() {
 }
 
 void Reflection_Multiplicity() {
-    const char* title = "        Multiplicity of Reflections";
-    const char* under = "  ======================================";
-    SpaceGroup_Type group;
-    bool have = false;
-    std::vector<int> ints;
-    std::vector<float> reals;
-    for (;;) {
-        Title_Screen(title, under);
-        if (!Ask_Group(title, under, " Space Group (HM/Hall/Num): ", group, have)) break;
-        Group_Line(group);
-        Ask_Numbers("  Reflection hkl (0 0 0 for exit): ", 3, 0, ints, reals);
-        std::cout << '\n';
-        Hkl3 h{ints[0], ints[1], ints[2]};
-        if (h == Hkl3{0, 0, 0}) break;
-        int m = Refl_Multiplicity(h, group, true);
-        std::cout << "      Multiplicity of reflection: " << Hkl_Text(h) << " : " << fmt_I(m, 6) << '\n';
-        std::cout << '\n';
-        Prompt_And_Wait();
-    }
-    Reset_SpaceGroup(group);
+    Reflection_Dialogue("        Multiplicity of Reflections", "  ======================================",
+                        " Space Group (HM/Hall/Num): ", "  Reflection hkl (0 0 0 for exit): ", false, "\n",
+                        [](const Hkl3& h, float, const SpaceGroup_Type& group) {
+                            int m = Refl_Multiplicity(h, group, true);
+                            std::cout << "      Multiplicity of reflection: " << Hkl_Text(h) << " : " << fmt_I(m, 6)
+                                      << '\n';
+                        });
 }
 
 } // namespace
