@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <type_traits>
 #include <vector>
 
 #include "cell/cell_listing.hpp"
@@ -96,6 +97,24 @@ void Error_And_Wait(const char* message) {
     Prompt_And_Wait();
 }
 
+enum class Answer { Ok, Retry, Exit };
+
+// Three indices (integers or reals) on one line: Exit at a blank line, Retry after the message and the
+// wait when they are not three numbers.
+template <class T>
+Answer Ask_Three(std::string_view prompt, std::vector<T>& v) {
+    std::string line;
+    if (!Ask_Line(prompt, line)) return Answer::Exit;
+    bool ok = false;
+    if constexpr (std::is_same_v<T, int>)
+        ok = Line_Ints(line, 3, v);
+    else
+        ok = Line_Reals(line, 3, v);
+    if (ok) return Answer::Ok;
+    Error_And_Wait(" -> Error in the indices ... retry!");
+    return Answer::Retry;
+}
+
 // False (after the message and the wait) when no cell has been given.
 bool Cell_Check() {
     if (Geometry_Cell_Given) return true;
@@ -146,16 +165,13 @@ void Zone_Axis_Two_Planes() {
     for (;;) {
         Clear_Screen();
         std::cout << Banner8 << title << " \n \n";
-        std::string line;
         std::vector<int> p1, p2;
-        if (!Ask_Line(" => Enter the indices (hkl) of the  first plane (3 integers or <cr> for exit): ", line)) return;
-        if (!Line_Ints(line, 3, p1)) {
-            Error_And_Wait(" -> Error in the indices ... retry!");
+        if (Answer a = Ask_Three(" => Enter the indices (hkl) of the  first plane (3 integers or <cr> for exit): ", p1); a != Answer::Ok) {
+            if (a == Answer::Exit) return;
             continue;
         }
-        if (!Ask_Line(" => Enter the indices (hkl) of the second plane (3 integers or <cr> for exit): ", line)) return;
-        if (!Line_Ints(line, 3, p2)) {
-            Error_And_Wait(" -> Error in the indices ... retry!");
+        if (Answer a = Ask_Three(" => Enter the indices (hkl) of the second plane (3 integers or <cr> for exit): ", p2); a != Answer::Ok) {
+            if (a == Answer::Exit) return;
             continue;
         }
         Log_Unit << " \n" << title << " \n";
@@ -190,16 +206,13 @@ void Angle_Between(const Angle_Texts& t) {
         Clear_Screen();
         std::cout << Banner8 << title << " \n \n";
         if (!Cell_Check()) return;
-        std::string line;
         std::vector<float> v1, v2;
-        if (!Ask_Line(t.prompt1, line)) return;
-        if (!Line_Reals(line, 3, v1)) {
-            Error_And_Wait(" -> Error in the indices ... retry!");
+        if (Answer a = Ask_Three(t.prompt1, v1); a != Answer::Ok) {
+            if (a == Answer::Exit) return;
             continue;
         }
-        if (!Ask_Line(t.prompt2, line)) return;
-        if (!Line_Reals(line, 3, v2)) {
-            Error_And_Wait(" -> Error in the indices ... retry!");
+        if (Answer a = Ask_Three(t.prompt2, v2); a != Answer::Ok) {
+            if (a == Answer::Exit) return;
             continue;
         }
         Vec3 a{v1[0], v1[1], v1[2]}, b{v2[0], v2[1], v2[2]};
@@ -317,9 +330,8 @@ void Zone_Planes_And_Angles() {
         if (!Cell_Check()) return;
         std::string line;
         std::vector<int> iv;
-        if (!Ask_Line(" => Enter the [uvw] indices of direction (<cr> for exit): ", line)) return;
-        if (!Line_Ints(line, 3, iv)) {
-            Error_And_Wait(" -> Error in the indices ... retry!");
+        if (Answer a = Ask_Three(" => Enter the [uvw] indices of direction (<cr> for exit): ", iv); a != Answer::Ok) {
+            if (a == Answer::Exit) return;
             continue;
         }
         Ivec uvw{iv[0], iv[1], iv[2]};
@@ -427,9 +439,8 @@ void Index_Trapezoid_Edges() {
         if (!Cell_Check()) return;
         std::string line;
         std::vector<int> iv;
-        if (!Ask_Line(" => Enter the (hkl) indices of plane (<cr> for exit): ", line)) return;
-        if (!Line_Ints(line, 3, iv)) {
-            Error_And_Wait(" -> Error in the indices ... retry!");
+        if (Answer a = Ask_Three(" => Enter the (hkl) indices of plane (<cr> for exit): ", iv); a != Answer::Ok) {
+            if (a == Answer::Exit) return;
             continue;
         }
         Ivec hkl{iv[0], iv[1], iv[2]};
@@ -567,14 +578,12 @@ void List_Planes_At_Zone_Axis() {
         std::string line;
         std::vector<int> pv, zv;
         std::vector<float> av, dv;
-        if (!Ask_Line(" => Enter the (hkl) indices of the     Plane (<cr> for exit): ", line)) return;
-        if (!Line_Ints(line, 3, pv)) {
-            Error_And_Wait(" -> Error in the indices ... retry!");
+        if (Answer a = Ask_Three(" => Enter the (hkl) indices of the     Plane (<cr> for exit): ", pv); a != Answer::Ok) {
+            if (a == Answer::Exit) return;
             continue;
         }
-        if (!Ask_Line(" => Enter the [uvw] indices of the Zone Axis (<cr> for exit): ", line)) return;
-        if (!Line_Ints(line, 3, zv)) {
-            Error_And_Wait(" -> Error in the indices ... retry!");
+        if (Answer a = Ask_Three(" => Enter the [uvw] indices of the Zone Axis (<cr> for exit): ", zv); a != Answer::Ok) {
+            if (a == Answer::Exit) return;
             continue;
         }
         if (!Ask_Line(" => Enter the angular range to consider (<cr> for exit): ", line)) return;
@@ -714,9 +723,8 @@ void Face_Edge_Chains() {
         if (!Cell_Check()) return;
         std::string line;
         std::vector<int> iv;
-        if (!Ask_Line(" => Enter the indices of plane (<cr> for exit): ", line)) return;
-        if (!Line_Ints(line, 3, iv)) {
-            Error_And_Wait(" -> Error in the indices ... retry!");
+        if (Answer a = Ask_Three(" => Enter the indices of plane (<cr> for exit): ", iv); a != Answer::Ok) {
+            if (a == Answer::Exit) return;
             continue;
         }
         Ivec hkl{iv[0], iv[1], iv[2]};
