@@ -256,30 +256,34 @@ const Generator_Prompts Option3_Prompts{" Generators from International Tables ?
                                         " Give the space group symbol: ", 30,
                                         " Give the number of generators (max 10): "};
 
-void Group_From_Generators() {
-    SpaceGroup_Type group;
-    std::vector<std::string> gens;
+// Asks for generators until they build a group; false when the user leaves.
+bool Ask_Generated_Group(const char* header, const Generator_Prompts& prompts, std::vector<std::string>& gens,
+                         SpaceGroup_Type& group) {
     int count = 0;
     for (;;) {
         Clear_Screen();
-        std::cout << " \n     GENERAL CRYSTALLOGRAPHY CALCULATOR \n \n"
-                     "     Space Group from Generators (Jones Faithful representation)\n"
-                     " ===================================================================\n \n \n";
-        Set_Result r = Obtain_Generators(Option3_Prompts, gens, count);
-        if (r == Set_Result::Leave) break;
+        std::cout << " \n     GENERAL CRYSTALLOGRAPHY CALCULATOR \n \n" << header << " \n \n";
+        Set_Result r = Obtain_Generators(prompts, gens, count);
+        if (r == Set_Result::Leave) return false;
         if (r == Set_Result::Restart) continue;
         Build_From_Generators(gens, count, group);
-        if (Err_Symmetry.Err_Flag) {
-            Show_Error_And_Wait(Err_Symmetry.message());
-            continue;
-        }
+        if (!Err_Symmetry.Err_Flag) return true;
+        Show_Error_And_Wait(Err_Symmetry.message());
+    }
+}
+
+void Group_From_Generators() {
+    SpaceGroup_Type group;
+    std::vector<std::string> gens;
+    if (Ask_Generated_Group("     Space Group from Generators (Jones Faithful representation)\n"
+                            " ===================================================================\n",
+                            Option3_Prompts, gens, group)) {
         Write_SpaceGroup_Info(group, std::cout, true);
         Log_Unit << "\n Space Group generated from the set of generators:\n";
         Write_Generator_Lines(Log_Unit, gens);
         Write_SpaceGroup_Info(group, Log_Unit, true);
         std::cout << " \n";
         Prompt_And_Wait();
-        break;
     }
     Reset_SpaceGroup(group);
 }
@@ -290,20 +294,9 @@ void Hall_Symbol_From_Generators() {
                                     " Give the number of generators (max 10): "};
     SpaceGroup_Type group;
     std::vector<std::string> gens;
-    int count = 0;
-    for (;;) {
-        Clear_Screen();
-        std::cout << " \n     GENERAL CRYSTALLOGRAPHY CALCULATOR \n \n"
-                     "     Hall Symbol from a set of Generators\n"
-                     " ============================================\n \n \n";
-        Set_Result r = Obtain_Generators(prompts, gens, count);
-        if (r == Set_Result::Leave) break;
-        if (r == Set_Result::Restart) continue;
-        Build_From_Generators(gens, count, group);
-        if (Err_Symmetry.Err_Flag) {
-            Show_Error_And_Wait(Err_Symmetry.message());
-            continue;
-        }
+    if (Ask_Generated_Group("     Hall Symbol from a set of Generators\n"
+                            " ============================================\n",
+                            prompts, gens, group)) {
         std::string hall(16, ' ');
         Hall_From_Generators(group, &hall);
         hall.resize(16, ' ');
@@ -312,7 +305,6 @@ void Hall_Symbol_From_Generators() {
         Write_Generator_Lines(Log_Unit, gens);
         Log_Unit << "  Calculated Hall Symbol : " << hall << '\n';
         Prompt_And_Wait();
-        break;
     }
     Reset_SpaceGroup(group);
 }
