@@ -1,6 +1,5 @@
 // Orbits, site stabilisers, multiplicities and lattice-vector tests of positions under a space group,
-// as the atom lists need them. They belong to the symmetry module; these internal helpers stand in
-// until it offers them.
+// in the forms the atom lists use: exact-size outputs over the symmetry module's operations.
 #pragma once
 
 #include <array>
