@@ -28,6 +28,33 @@ int Word_Species(const Bv_Conf_Type& a, std::string_view word, bool last) {
     return found;
 }
 
+Pair_Line Read_User_Pair_Line(const Bv_Conf_Type& a, std::string_view line, std::span<std::string> words, int width,
+                              int min_words, std::string_view count_message, bool last, int& count, int& cation,
+                              int& anion) {
+    auto& st = Bv_State;
+    for (auto& s : words) s.assign(static_cast<std::size_t>(width), ' ');
+    count = 0;
+    TSML_Text_Tools::Split_Words(line, words, count);
+    if (count <= 0) return Pair_Line::Blank;
+    if (count < min_words) {
+        st.Err.set(count_message);
+        return Pair_Line::Failed;
+    }
+    const int i1 = Word_Species(a, words[0], last);
+    const int i2 = Word_Species(a, words[1], last);
+    if (i1 < 0 || i2 < 0) {
+        st.Err.set("The given Cation or Anion cannot be found in the atom list");
+        return Pair_Line::Failed;
+    }
+    cation = std::min(i1, i2);
+    anion = std::max(i1, i2);
+    if (cation >= a.N_Cations) {
+        st.Err.set("One of the given cations is not found in the atom list");
+        return Pair_Line::Failed;
+    }
+    return Pair_Line::Ready;
+}
+
 } // namespace Bv_Detail
 
 bool Set_User_Bv_Pairs(const Bv_Conf_Type& a, int N_User_Pairs, std::span<const std::string> User_Pairs) {
@@ -35,25 +62,11 @@ bool Set_User_Bv_Pairs(const Bv_Conf_Type& a, int N_User_Pairs, std::span<const 
     const int nl = std::min(N_User_Pairs, static_cast<int>(User_Pairs.size()));
     for (int m = 0; m < nl; ++m) {
         std::array<std::string, 5> w;
-        for (auto& s : w) s.assign(10, ' ');
-        int ic = 0;
-        TSML_Text_Tools::Split_Words(User_Pairs[m], w, ic);
-        if (ic <= 0) continue;
-        if (ic < 3) {
-            st.Err.set("Cation-Anion D0,b parameters must be provided");
-            return false;
-        }
-        const int i1 = Bv_Detail::Word_Species(a, w[0], false);
-        const int i2 = Bv_Detail::Word_Species(a, w[1], false);
-        if (i1 < 0 || i2 < 0) {
-            st.Err.set("The given Cation or Anion cannot be found in the atom list");
-            return false;
-        }
-        const int lo = std::min(i1, i2), hi = std::max(i1, i2);
-        if (lo >= a.N_Cations) {
-            st.Err.set("One of the given cations is not found in the atom list");
-            return false;
-        }
+        int ic = 0, lo = 0, hi = 0;
+        const Bv_Detail::Pair_Line r = Bv_Detail::Read_User_Pair_Line(
+            a, User_Pairs[m], w, 10, 3, "Cation-Anion D0,b parameters must be provided", false, ic, lo, hi);
+        if (r == Bv_Detail::Pair_Line::Blank) continue;
+        if (r == Bv_Detail::Pair_Line::Failed) return false;
         float d0 = 0.0f, b0 = 0.37f;
         bool ok = Tessera::read_list(w[2], {&d0}).ok();
         if (ok && ic > 3) ok = Tessera::read_list(w[3], {&b0}).ok();

@@ -35,25 +35,12 @@ bool Set_User_Soft_Bv_Pairs(const Bv_Conf_Type& a, int N_User_Pairs, std::span<c
     const int nl = std::min(N_User_Pairs, static_cast<int>(User_Pairs.size()));
     for (int m = 0; m < nl; ++m) {
         std::array<std::string, 9> w;
-        for (auto& s : w) s.assign(12, ' ');
-        int ic = 0;
-        TSML_Text_Tools::Split_Words(User_Pairs[m], w, ic);
-        if (ic <= 0) continue;
-        if (ic < 8) {
-            st.Err.set("Cation-Anion {Nc,R0,D0,Rmin,alpha} parameters must be provided");
-            return false;
-        }
-        const int i1 = Bv_Detail::Word_Species(a, w[0], true);
-        const int i2 = Bv_Detail::Word_Species(a, w[1], true);
-        if (i1 < 0 || i2 < 0) {
-            st.Err.set("The given Cation or Anion cannot be found in the atom list");
-            return false;
-        }
-        const int c = std::min(i1, i2), an = std::max(i1, i2);
-        if (c >= a.N_Cations) {
-            st.Err.set("One of the given cations is not found in the atom list");
-            return false;
-        }
+        int ic = 0, c = 0, an = 0;
+        const Bv_Detail::Pair_Line r = Bv_Detail::Read_User_Pair_Line(
+            a, User_Pairs[m], w, 12, 8, "Cation-Anion {Nc,R0,D0,Rmin,alpha} parameters must be provided", true, ic, c,
+            an);
+        if (r == Bv_Detail::Pair_Line::Blank) continue;
+        if (r == Bv_Detail::Pair_Line::Failed) return false;
         std::array<float, 6> v{};
         for (int k = 0; k < 6; ++k) {
             if (!Tessera::read_list(w[2 + k], {&v[k]}).ok()) {

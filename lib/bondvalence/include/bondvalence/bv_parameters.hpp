@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "bondvalence/bv_configuration.hpp"
 
@@ -26,6 +27,14 @@ namespace Bv_Detail {
 // 0-based species whose symbol equals the upper-cased first four characters of the word; -1 if none.
 // With last, the last equal species is taken, else the first.
 int Word_Species(const Bv_Conf_Type& a, std::string_view word, bool last);
+
+// The words of one user pair line (each of width characters) and the cation and anion they name
+// (0-based, cation <= anion). Blank: a line with no word, to be passed over. Failed: fewer than
+// min_words words (count_message) or a species the list lacks, the message set in Err_Bond_Valence.
+enum class Pair_Line { Ready, Blank, Failed };
+Pair_Line Read_User_Pair_Line(const Bv_Conf_Type& a, std::string_view line, std::span<std::string> words, int width,
+                              int min_words, std::string_view count_message, bool last, int& count, int& cation,
+                              int& anion);
 } // namespace Bv_Detail
 
 } // namespace TSML_Bond_Valence
