@@ -1,5 +1,5 @@
 // The CIF structure report: cell, symmetry (symbols and operator list) and the atom-site and anisotropic
-// loops of a structure, under the structure-only banner (form 2, the form every program writes).
+// loops of a structure, alone (form 2, the form every program writes) or inside a submission form.
 #pragma once
 
 #include <string_view>
@@ -8,8 +8,9 @@
 
 namespace TSML_Structure_Files {
 
-// form: 0 single-crystal report, 1 powder report, 2 structure only. The report forms' null-item sections
-// are not written: every form writes the structural blocks. A file that cannot be opened sets the
+// form: 0 single-crystal report form, 1 powder report form, 2 structure only; a negative code writes the
+// blocks both report forms share, a code above 2 the structure only (neither with a section-6 heading).
+// Both report forms open with a data_global block. A file that cannot be opened or written sets the
 // module error.
 void Write_Cif_Template(std::string_view filename, int form, std::string_view block_code, const Cell_Type& cell,
                         const SpaceGroup_Type& group, const Atom_List_Type& atoms);
