@@ -1,0 +1,49 @@
+// The magnetic atoms of a magnetic CIF file, built from the loop rows that the reader captured: sites,
+// moments, moment constraints, magnetic species and form-factor entries. The group is complete when
+// this runs, so that site multiplicities the file leaves out come from its operators.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "atoms/mag_atoms.hpp"
+#include "magnetic/magnetic_records.hpp"
+
+namespace TSML_Mag_Structures {
+
+// 1-based column of each item of the atom-site loop, 0 when the header lacks it (the label is column 1).
+struct Mcif_Atom_Site_Columns {
+    int label = 1;
+    int type_symbol = 0;
+    int fract_x = 0;
+    int fract_y = 0;
+    int fract_z = 0;
+    int u_iso = 0;
+    int b_iso = 0;
+    int occupancy = 0;
+    int multiplicity = 0;
+    int wyckoff = 0;
+};
+
+// Rows as the file holds them (atom-site rows left-adjusted), one loop row per entry.
+struct Mcif_Atom_Rows {
+    std::vector<std::string> atom_site;
+    Mcif_Atom_Site_Columns columns;
+    std::vector<std::string> moments;
+    bool moment_symmform = false; // the moment loop has a symmetry-form column
+    std::vector<std::string> constraints;
+    std::vector<std::string> atom_types;
+};
+
+// The words of a loop row (Split_Words: a double-quoted word is one word, without its quotes), in full.
+std::vector<std::string> Mcif_Row_Words(std::string_view row);
+// An integer read free-format from the first item of text ("+1", "-1 mx"); false when it is none.
+bool Mcif_Read_Integer(std::string_view text, int& value);
+
+// One atom per atom-site row. A failure sets Err_Mag_Structures: a moment row of the wrong word count,
+// an atom-site row shorter than its header, or a moment constraint that does not read.
+void Build_Mcif_Atoms(const Mcif_Atom_Rows& rows, const Magnetic_Space_Group_Type& group,
+                      TSML_Atoms::Mag_Atom_List_Type& atoms);
+
+} // namespace TSML_Mag_Structures

@@ -1,0 +1,252 @@
+// Magnetic atoms from the captured rows of a magnetic CIF file. Rows are split in full (no word limit),
+// an unreadable multiplicity falls back to the orbit under the group, and constraint texts that do not
+// read are reported instead of multiplying the moments by a half-read matrix.
+#include "magnetic/mcif_atoms.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+#include "magnetic/magnetic_orbits.hpp"
+#include "magsym_support.hpp"
+#include "math/error_states.hpp"
+#include "math/file_names.hpp"
+#include "math/fixed_text.hpp"
+#include "math/fortran_format.hpp"
+#include "math/fortran_read.hpp"
+#include "math/number_scanning.hpp"
+#include "math/text_basics.hpp"
+#include "math/text_readers.hpp"
+#include "symmetry/orbits.hpp"
+#include "tables/magnetic_form_tables.hpp"
+
+namespace TSML_Mag_Structures {
+
+std::vector<std::string> Mcif_Row_Words(std::string_view row) {
+    // Every word fits in the row's length and there are never more words than half the row plus one.
+    std::vector<std::string> dire(row.size() / 2 + 2, std::string(row.size(), ' '));
+    int ic = 0;
+    TSML_Text_Tools::Split_Words(row, dire, ic);
+    dire.resize(static_cast<std::size_t>(std::clamp(ic, 0, static_cast<int>(dire.size()))));
+    for (auto& w : dire) w = Tessera::trim(w);
+    return dire;
+}
+
+bool Mcif_Read_Integer(std::string_view text, int& value) {
+    int v = 0;
+    if (!Tessera::read_list(text, {&v}).ok()) return false;
+    value = v;
+    return true;
+}
+
+namespace {
+
+using TSML_Atoms::Mag_Atom_Type;
+
+constexpr float Eight_Pi2 = 78.95683f;
+constexpr float Moment_Mark = 99.0f;
+
+// The first number of a word and its uncertainty; 0 and 0 for a word that does not read ("?", ".").
+void Number_Of(const std::string& word, float& value, float& sigma) {
+    std::array<float, 1> v{}, s{};
+    int ic = 0;
+    TSML_Text_Tools::Scan_Numbers_Sigma(word, v, s, ic);
+    value = v[0];
+    sigma = s[0];
+}
+
+// "Fe3+" -> "Fe", "O2-" -> "O", "Mn" -> "Mn".
+std::string Chemical_Symbol(const std::string& word) {
+    if (word.empty()) return {};
+    std::string s(1, static_cast<char>(std::toupper(static_cast<unsigned char>(word[0]))));
+    if (word.size() > 1 && std::string_view("1234567890+-").find(word[1]) == std::string_view::npos)
+        s += static_cast<char>(std::tolower(static_cast<unsigned char>(word[1])));
+    return s;
+}
+
+// Number of distinct positions of x (whole-cell translations merged) under the group's operators.
+int Orbit_Size(const Vec3f& x, const Magnetic_Space_Group_Type& g) {
+    const int n = std::min<int>(g.multiplicity, static_cast<int>(g.ops.size()));
+    std::vector<Vec3f> list{x};
+    for (int k = 1; k < n; ++k) {
+        const Vec3f p = Support::Fold(TSML_Symmetry::Transform_Point(g.ops[k], x));
+        bool known = false;
+        for (const auto& q : list)
+            if (TSML_Symmetry::Is_Lattice_Vector({q[0] - p[0], q[1] - p[1], q[2] - p[2]}, "P")) {
+                known = true;
+                break;
+            }
+        if (!known) list.push_back(p);
+    }
+    return static_cast<int>(list.size());
+}
+
+bool Read_Site(const std::string& row, const Mcif_Atom_Site_Columns& c, const Magnetic_Space_Group_Type& g,
+               Mag_Atom_Type& a) {
+    const auto w = Mcif_Row_Words(row);
+    const int needed = std::max({c.label, c.type_symbol, c.fract_x, c.fract_y, c.fract_z, c.u_iso, c.b_iso,
+                                 c.occupancy, c.multiplicity, c.wyckoff});
+    if (static_cast<int>(w.size()) < needed) return false;
+    auto word = [&w](int col) -> const std::string& { return w[static_cast<std::size_t>(col - 1)]; };
+
+    a.Label = word(c.label);
+    if (c.type_symbol > 0) {
+        a.Sfac_Symbol = word(c.type_symbol);
+        a.Chem_Symbol = Chemical_Symbol(word(c.type_symbol));
+    } else {
+        a.Chem_Symbol = Chemical_Symbol(word(c.label));
+        a.Sfac_Symbol = a.Chem_Symbol.trimmed();
+    }
+    const int xc[3] = {c.fract_x, c.fract_y, c.fract_z};
+    for (int i = 0; i < 3; ++i) Number_Of(word(xc[i]), a.X[i], a.X_Sigma[i]);
+
+    float u = 0.0f, su = 0.0f;
+    if (c.u_iso > 0) {
+        Number_Of(word(c.u_iso), u, su);
+        TSML_Atoms::Uiso(a) = u;
+        a.Biso = Eight_Pi2 * u;
+        a.Biso_Sigma = Eight_Pi2 * su;
+    } else if (c.b_iso > 0) {
+        Number_Of(word(c.b_iso), u, su);
+        TSML_Atoms::Uiso(a) = u / Eight_Pi2;
+        a.Biso = u;
+        a.Biso_Sigma = su;
+    } else {
+        TSML_Atoms::Uiso(a) = 0.0f;
+        a.Biso = 0.0f;
+        a.Biso_Sigma = 0.0f;
+    }
+    a.U_Type = "u_ij";
+
+    if (c.occupancy > 0) {
+        Number_Of(word(c.occupancy), a.Occ, a.Occ_Sigma);
+    } else {
+        a.Occ = 1.0f;
+        a.Occ_Sigma = 0.0f;
+    }
+    // A multiplicity that does not read as a positive integer ("?", "4.0") is computed as when absent.
+    int m = 0;
+    if (c.multiplicity == 0 || !Mcif_Read_Integer(word(c.multiplicity), m) || m < 1) m = Orbit_Size(a.X, g);
+    a.Mult = m;
+    if (g.multiplicity > 0) a.Occ = static_cast<float>(a.Mult) * a.Occ / static_cast<float>(g.multiplicity);
+    if (c.wyckoff > 0) a.Wyckoff = Tessera::adjustl(word(c.wyckoff)).substr(0, 1);
+    return true;
+}
+
+bool Apply_Moment(const std::string& row, int number, bool symmform, TSML_Atoms::Mag_Atom_List_Type& atoms) {
+    const auto w = Mcif_Row_Words(row);
+    const std::size_t expected = symmform ? 5 : 4;
+    if (w.size() != expected) {
+        Err_Mag_Structures.set(" Error reading magnetic moment #" + Tessera::fmt_I(number, 4) +
+                               " -> 4-5 items expected in this line: 'Label mx my mz', read: " + Tessera::trim(row));
+        return false;
+    }
+    const Tessera::FixedText<10> label(w[0]);
+    for (auto& a : atoms.Atoms) {
+        if (!(a.Label == label.view())) continue;
+        for (int j = 0; j < 3; ++j) {
+            Number_Of(w[static_cast<std::size_t>(j + 1)], a.SkR[0][j], a.SkR_Sigma[0][j]);
+            a.SkI[0][j] = 0.0f;
+            a.SkI_Sigma[0][j] = 0.0f;
+        }
+        a.Moment = Moment_Mark;
+    }
+    return true;
+}
+
+// Three non-empty parts of x, y, z and numbers: the matrix reader passes over anything else quietly.
+bool Is_Constraint_Text(const std::string& t) {
+    if (std::count(t.begin(), t.end(), ',') != 2 || t.front() == ',' || t.back() == ',' ||
+        t.find(",,") != std::string::npos)
+        return false;
+    return t.find_first_not_of("xyz0123456789+-./,") == std::string::npos;
+}
+
+bool Apply_Constraint(const std::string& row, TSML_Atoms::Mag_Atom_List_Type& atoms) {
+    std::string text = Tessera::trim_both(row);
+    const auto b = text.find(' ');
+    const Tessera::FixedText<10> label(text.substr(0, b));
+    text = b == std::string::npos ? std::string() : Tessera::trim_both(text.substr(b));
+    if (TSML_Text_Tools::Find_Char_Positions(text, ',').empty()) {
+        // "mx my 0" -> "mx,my,0"
+        std::string rest = text;
+        std::string first, second;
+        auto cut = [&rest]() {
+            rest = Tessera::trim_both(rest);
+            const auto p = rest.find(' ');
+            std::string word = rest.substr(0, p);
+            rest = p == std::string::npos ? std::string() : rest.substr(p);
+            return word;
+        };
+        first = cut();
+        second = cut();
+        text = first + "," + second + "," + Tessera::trim_both(rest);
+    }
+    for (char& ch : text)
+        if (ch == 'm') ch = ' ';
+    text = Tessera::trim(TSML_Text_Tools::Remove_Blanks(text));
+    std::array<std::array<float, 3>, 3> c{};
+    TSML_Text_Tools::Read_Matrix_Text(text, c, "xyz");
+    if (TSML_Text_Tools::Err_Text_Tools.Err_Flag || !Is_Constraint_Text(text)) {
+        Err_Mag_Structures.set(" Error reading the moment constraint of atom: " + Tessera::trim_both(row));
+        return false;
+    }
+    for (auto& a : atoms.Atoms) {
+        if (!(a.Label == label.view())) continue;
+        for (auto& s : a.SkR) {
+            const auto v = s;
+            for (int r = 0; r < 3; ++r) s[r] = c[r][0] * v[0] + c[r][1] * v[1] + c[r][2] * v[2];
+        }
+        a.Info = row;
+        a.Moment = Moment_Mark;
+        break;
+    }
+    return true;
+}
+
+void Apply_Atom_Type(const std::string& row, TSML_Atoms::Mag_Atom_List_Type& atoms) {
+    const auto w = Mcif_Row_Words(row);
+    if (w.size() < 2) return;
+    for (auto& a : atoms.Atoms) {
+        if (a.Chem_Symbol.trimmed() != w[0]) continue;
+        a.Sfac_Symbol = w[1];
+        if (w[1] != ".") a.Moment = Moment_Mark;
+    }
+}
+
+void Set_Form_Index(Mag_Atom_Type& a) {
+    const std::string key = Magnetic_Form_Key(a.Sfac_Symbol.str()).substr(0, 4);
+    const auto rows = TSML_Element_Tables::Magnetic_J0_Table.rows();
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].Key.str() == key) {
+            TSML_Atoms::Mag_Form_Index(a) = static_cast<int>(i) + 1;
+            return;
+        }
+}
+
+} // namespace
+
+void Build_Mcif_Atoms(const Mcif_Atom_Rows& rows, const Magnetic_Space_Group_Type& group,
+                      TSML_Atoms::Mag_Atom_List_Type& atoms) {
+    TSML_Atoms::Allocate_Mag_Atom_List(static_cast<int>(rows.atom_site.size()), atoms);
+    if (atoms.Atoms.size() != rows.atom_site.size()) {
+        Err_Mag_Structures.set(" No memory for the magnetic atoms of the MCIF file");
+        return;
+    }
+    for (std::size_t i = 0; i < rows.atom_site.size(); ++i)
+        if (!Read_Site(rows.atom_site[i], rows.columns, group, atoms.Atoms[i])) {
+            Err_Mag_Structures.set(" Error reading the asymmetric unit of magnetic atoms, too few items in line: " +
+                                   Tessera::trim(rows.atom_site[i]));
+            return;
+        }
+    for (std::size_t i = 0; i < rows.moments.size(); ++i)
+        if (!Apply_Moment(rows.moments[i], static_cast<int>(i) + 1, rows.moment_symmform, atoms)) return;
+    for (const auto& r : rows.constraints)
+        if (!Apply_Constraint(r, atoms)) return;
+    for (const auto& r : rows.atom_types) Apply_Atom_Type(r, atoms);
+
+    TSML_Element_Tables::Load_Magnetic_Form_Tables();
+    for (auto& a : atoms.Atoms) Set_Form_Index(a);
+}
+
+} // namespace TSML_Mag_Structures
