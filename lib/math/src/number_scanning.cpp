@@ -4,6 +4,7 @@
 #include "math/number_scanning.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -23,42 +24,61 @@ using Tessera::trim_view;
 
 namespace {
 
-// The float nearest to 10^p: formed in double and rounded once.
-float pow10f(int p) {
-    p = std::clamp(p, -400, 400);
-    return static_cast<float>(std::pow(10.0, p));
+constexpr int Max_Power = 400;
+
+// The float nearest to 10^p: formed in double and rounded once. Tabulated from that very expression,
+// since the digit loops ask for it once per digit.
+const float* pow10_table() {
+    static const std::array<float, 2 * Max_Power + 1> table = [] {
+        std::array<float, 2 * Max_Power + 1> t{};
+        for (int k = -Max_Power; k <= Max_Power; ++k)
+            t[static_cast<std::size_t>(k + Max_Power)] = static_cast<float>(std::pow(10.0, k));
+        return t;
+    }();
+    return table.data() + Max_Power;
 }
+
+inline float pow10f(const float* table, int p) { return table[std::clamp(p, -Max_Power, Max_Power)]; }
+
+float pow10f(int p) { return pow10f(pow10_table(), p); }
 
 // The next blank-separated word of rest (rest advances past it); empty when none is left.
 std::string_view next_word(std::string_view& rest) {
-    const std::size_t b = rest.find_first_not_of(' ');
-    if (b == std::string_view::npos) {
-        rest = {};
-        return {};
-    }
-    rest.remove_prefix(b);
-    const std::size_t e = std::min(rest.find(' '), rest.size());
-    const std::string_view word = rest.substr(0, e);
+    const char* s = rest.data();
+    const std::size_t n = rest.size();
+    std::size_t b = 0;
+    while (b < n && s[b] == ' ') ++b;
+    std::size_t e = b;
+    while (e < n && s[e] != ' ') ++e;
     rest.remove_prefix(e);
-    return word;
+    return std::string_view(s + b, e - b);
 }
+
+// GETNUM reads its words upper-cased; of the letters only the exponent mark survives the check.
+constexpr bool is_exponent_mark(char c) { return c == 'E' || c == 'e'; }
+
+constexpr bool is_number_char(char c) { return (c >= '0' && c <= '9') || c == '.' || c == '-'; }
 
 enum class Word_Status { Ok, Not_A_Number, Digit_Limits };
 
-// One GETNUM word (already upper case) to its real and integer values.
+// One GETNUM word (as written: "e" counts as "E") to its real and integer values.
 Word_Status getnum_word(std::string_view w, float& real, int& integer) {
+    constexpr std::size_t none = std::string_view::npos;
+    std::size_t kpos = none, dot = none; // the first exponent mark, the first point before it
     for (std::size_t i = 0; i < w.size(); ++i) {
         const char c = w[i];
-        if (c == 'E') continue;
-        if (c == '+' && i > 0 && w[i - 1] == 'E') continue;
-        if (std::string_view("0123456789.-").find(c) == std::string_view::npos)
-            return Word_Status::Not_A_Number;
+        if (is_exponent_mark(c)) {
+            if (kpos == none) kpos = i;
+            continue;
+        }
+        if (c == '+' && i > 0 && is_exponent_mark(w[i - 1])) continue;
+        if (!is_number_char(c)) return Word_Status::Not_A_Number;
+        if (c == '.' && dot == none && kpos == none) dot = i;
     }
     const bool negative = w[0] == '-';
     const int start = negative ? 2 : 1; // 1-based, as the power of the first digit is counted
-    const std::size_t kpos = w.find('E');
-    const std::string_view mant = w.substr(0, kpos == std::string_view::npos ? w.size() : kpos);
-    const std::size_t dot = mant.find('.');
+    const std::string_view mant = w.substr(0, kpos == none ? w.size() : kpos);
+    const float* pow10 = pow10_table();
     int p = dot != std::string_view::npos ? static_cast<int>(dot + 1) - start - 1
                                           : static_cast<int>(mant.size()) - start;
     float value = 0.0f;
@@ -68,7 +88,7 @@ Word_Status getnum_word(std::string_view w, float& real, int& integer) {
         if (c == '.') continue;
         if (c < '0' || c > '9') return Word_Status::Digit_Limits;
         const int d = c - '0';
-        value += static_cast<float>(d) * pow10f(p);
+        value += static_cast<float>(d) * pow10f(pow10, p);
         if (p >= 0) ivalue = std::min<std::int64_t>(ivalue * 10 + d, std::int64_t(1) << 40);
         --p;
     }
@@ -91,7 +111,7 @@ Word_Status getnum_word(std::string_view w, float& real, int& integer) {
         integer = -integer;
         value = -value;
     }
-    const float scale = static_cast<float>(std::pow(10.0, std::min(e, 400)));
+    const float scale = pow10f(pow10, std::min(e, Max_Power)); // e >= 0
     real = eneg ? value / scale : value * scale;
     return Word_Status::Ok;
 }
@@ -104,8 +124,7 @@ void GETNUM(std::string_view line, std::span<float> vet, std::span<int> ivet, in
     std::fill(vet.begin(), vet.end(), 0.0f);
     std::fill(ivet.begin(), ivet.end(), 0);
     const std::size_t capacity = std::min(vet.size(), ivet.size());
-    const std::string upper = Upper_Case(line);
-    std::string_view rest = upper;
+    std::string_view rest = line;
     for (std::string_view w; !(w = next_word(rest)).empty();) {
         float real = 0.0f;
         int integer = 0;
@@ -182,24 +201,35 @@ void Scan_Numbers_Sigma(std::string_view line, std::span<float> value, std::span
         Err_Text_Tools.set("Blank line");
         return;
     }
-    std::size_t cut = line.find('!');
-    if (cut == std::string_view::npos) cut = line.find('#');
-    std::string_view rest = line.substr(0, cut);
+    // Text after the first "!", or when there is none after the first "#", is a comment.
+    std::size_t bang = std::string_view::npos, hash = std::string_view::npos;
+    for (std::size_t i = 0; i < line.size() && bang == std::string_view::npos; ++i) {
+        if (line[i] == '!') bang = i;
+        else if (line[i] == '#' && hash == std::string_view::npos) hash = i;
+    }
+    std::string_view rest = line.substr(0, bang != std::string_view::npos ? bang : hash);
     const std::size_t capacity = std::min(value.size(), sigma.size());
 
-    // The single number of a piece of a word, or nothing.
+    // The single number of a piece of a word, or nothing: GETNUM of a text without blanks, read in
+    // place (its error message is replaced by "Bad format" anyway).
     auto one_number = [](std::string_view piece, float& out) {
-        float v[2];
-        int iv[2];
-        int n = 0;
-        GETNUM(piece, v, iv, n);
-        out = v[0];
-        return n == 1 && !Err_Text_Tools.Err_Flag;
+        int integer = 0;
+        out = 0.0f;
+        if (piece.empty()) return false;
+        if (getnum_word(piece, out, integer) == Word_Status::Ok) return true;
+        out = 0.0f;
+        return false;
     };
 
     for (std::string_view w; !(w = next_word(rest)).empty();) {
-        const std::size_t a = w.find('(');
-        const std::size_t b = w.find(')');
+        // The first "(", the first ")" and the first point of the word.
+        std::size_t a = std::string_view::npos, b = a, first_dot = a;
+        for (std::size_t i = 0; i < w.size(); ++i) {
+            const char c = w[i];
+            if (c == '(' && a == std::string_view::npos) a = i;
+            else if (c == ')' && b == std::string_view::npos) b = i;
+            else if (c == '.' && first_dot == std::string_view::npos) first_dot = i;
+        }
         const bool has_a = a != std::string_view::npos;
         const bool has_b = b != std::string_view::npos;
         if (has_a != has_b || (has_a && b < a)) {
@@ -225,7 +255,7 @@ void Scan_Numbers_Sigma(std::string_view line, std::span<float> value, std::span
             Err_Text_Tools.set("Bad format");
             return;
         }
-        const std::size_t p = vtext.find('.');
+        const std::size_t p = first_dot < a ? first_dot : std::string_view::npos; // the value text's point
         if (p != std::string_view::npos) s /= pow10f(static_cast<int>(a - p - 1));
         sigma[k] = s;
     }

@@ -6,7 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
+#include <deque>
+#include <utility>
 
 #include "cell/displacement_parameters.hpp"
 #include "math/error_states.hpp"
@@ -49,7 +50,7 @@ struct Cif_View {
     bool in_text(int l) const { return mask[static_cast<std::size_t>(l - 1)] != 0; }
 };
 
-bool is_reserved_word(const Cif_Token& t) {
+bool is_reserved_word(const Cif_Token_View& t) {
     if (t.quoted) return false;
     return t.text[0] == '_' || equal_ci(t.text, "loop_") || starts_with_ci(t.text, "data_") ||
            starts_with_ci(t.text, "save_") || equal_ci(t.text, "global_") || equal_ci(t.text, "stop_");
@@ -74,7 +75,7 @@ struct Item_Value {
     bool quoted = false;
 };
 
-std::string join_bare(const std::vector<Cif_Token>& t, std::size_t from) {
+std::string join_bare(const std::vector<Cif_Token_View>& t, std::size_t from) {
     std::string r;
     for (std::size_t i = from; i < t.size(); ++i) {
         if (!r.empty()) r += ' ';
@@ -92,7 +93,8 @@ Item_Value find_item(const Cif_View& v, int first, int last, std::string_view na
         std::string_view s = strip_left(v.line(l));
         if (s.empty() || s[0] == '!') continue;
         if (find_ci(s, name) == std::string_view::npos) continue;
-        auto t = cif_tokens(s);
+        std::vector<Cif_Token_View> t;
+        cif_token_views(s, t);
         for (std::size_t i = 0; i < t.size(); ++i) {
             if (t[i].quoted || !equal_ci(t[i].text, name)) continue;
             r.found = true;
@@ -101,7 +103,7 @@ Item_Value find_item(const Cif_View& v, int first, int last, std::string_view na
                 r.quoted = t[i + 1].quoted;
                 bool bare = true;
                 for (std::size_t k = i + 1; k < t.size(); ++k) bare = bare && !t[k].quoted && !is_reserved_word(t[k]);
-                r.value = (bare && t.size() > i + 2) ? join_bare(t, i + 1) : t[i + 1].text;
+                r.value = (bare && t.size() > i + 2) ? join_bare(t, i + 1) : std::string(t[i + 1].text);
                 return r;
             }
             if (i + 1 == t.size() && l + 1 <= last) {
@@ -111,12 +113,13 @@ Item_Value find_item(const Cif_View& v, int first, int last, std::string_view na
                     r.quoted = true;
                     return r;
                 }
-                auto t2 = cif_tokens(nx);
+                std::vector<Cif_Token_View> t2;
+                cif_token_views(nx, t2);
                 if (!t2.empty() && !is_reserved_word(t2[0])) {
                     r.quoted = t2[0].quoted;
                     bool bare = true;
                     for (auto& k : t2) bare = bare && !k.quoted;
-                    r.value = (bare && t2.size() > 1) ? join_bare(t2, 0) : t2[0].text;
+                    r.value = (bare && t2.size() > 1) ? join_bare(t2, 0) : std::string(t2[0].text);
                 }
             }
             return r;
@@ -139,22 +142,29 @@ bool read_value(std::string_view text, float& value, float& sigma) {
     int ic = 0;
     TSML_Text_Tools::Scan_Numbers_Sigma(text, v, s, ic);
     bool ok = ic == 1 && !TSML_Text_Tools::Err_Text_Tools.Err_Flag;
-    TSML_Text_Tools::Err_Text_Tools.reset();
+    if (!ok) TSML_Text_Tools::Err_Text_Tools.reset(); // a success leaves it reset already
     if (!ok) return false;
     value = v[0];
     sigma = s[0];
     return std::isfinite(value) && std::isfinite(sigma);
 }
 
-// A loop read as a token stream: header names (lower-cased) and complete rows.
+// A loop read as a token stream: header names (lower-cased) and complete rows. The values are views
+// into the file's lines, or into texts of their own for ";" text fields.
 struct Cif_Loop {
     bool found = false;
     int header_line = 0;
     std::vector<std::string> columns;
-    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string_view> cells; // row after row
+    std::deque<std::string> text_fields; // elements never move, so views into them stay valid
     std::vector<int> row_lines;
     int end_line = 0;
     int incomplete_line = 0; // line of a last row that lacks values
+
+    std::size_t row_count() const { return row_lines.size(); }
+    std::span<const std::string_view> row(std::size_t r) const {
+        return std::span<const std::string_view>(cells).subspan(r * columns.size(), columns.size());
+    }
 };
 
 // The loop whose header holds a name starting with prefix (and not with exclude), searched in first..last.
@@ -185,15 +195,18 @@ Cif_Loop read_loop(const Cif_View& v, int first, int last, std::string_view pref
     lp.found = true;
     lp.header_line = hdr;
     bool in_header = true, is_loop = false;
-    std::vector<std::string> row;
+    std::size_t in_row = 0; // values of the row being filled
     int row_line = 0;
     int l = start;
     auto finish = [&](int at) {
         lp.end_line = at;
-        if (!row.empty()) lp.incomplete_line = row_line;
+        if (in_row != 0) {
+            lp.incomplete_line = row_line;
+            lp.cells.resize(lp.cells.size() - in_row);
+        }
     };
+    std::vector<Cif_Token_View> toks;
     for (; l <= last; ++l) {
-        std::vector<Cif_Token> toks;
         const std::string& s = v.line(l);
         int tl = l;
         if (!s.empty() && s[0] == ';') {
@@ -205,10 +218,12 @@ Cif_Loop read_loop(const Cif_View& v, int first, int last, std::string_view pref
                 txt += '\n';
                 txt += t;
             }
-            toks.push_back({std::string(strip(txt)), true});
+            lp.text_fields.emplace_back(strip(txt));
+            toks.clear();
+            toks.push_back({lp.text_fields.back(), true});
             l = k; // the closing line
         } else {
-            toks = cif_tokens(s);
+            cif_token_views(s, toks);
         }
         for (auto& t : toks) {
             if (in_header) {
@@ -230,12 +245,11 @@ Cif_Loop read_loop(const Cif_View& v, int first, int last, std::string_view pref
                 finish(tl);
                 return lp;
             }
-            if (row.empty()) row_line = tl;
-            row.push_back(t.text);
-            if (row.size() == lp.columns.size()) {
-                lp.rows.push_back(std::move(row));
+            if (in_row == 0) row_line = tl;
+            lp.cells.push_back(t.text);
+            if (++in_row == lp.columns.size()) {
                 lp.row_lines.push_back(row_line);
-                row.clear();
+                in_row = 0;
             }
         }
     }
@@ -269,9 +283,11 @@ std::vector<std::string> symops_from(const Cif_View& v, int first, int last) {
         Cif_Loop lp = read_loop(v, first, last, name);
         if (!lp.found) continue;
         int c = column_of(lp, name);
-        if (c >= 0 && !lp.rows.empty()) {
-            for (auto& r : lp.rows)
-                if (!undetermined(r[static_cast<std::size_t>(c)])) ops.push_back(r[static_cast<std::size_t>(c)]);
+        if (c >= 0 && lp.row_count() > 0) {
+            for (std::size_t r = 0; r < lp.row_count(); ++r) {
+                std::string_view op = lp.row(r)[static_cast<std::size_t>(c)];
+                if (!undetermined(op)) ops.emplace_back(op);
+            }
             // Operators written unquoted with blanks split the rows: read such a loop line by line.
             bool split = lp.incomplete_line != 0;
             for (auto& o : ops)
@@ -290,7 +306,8 @@ std::vector<std::string> symops_from(const Cif_View& v, int first, int last) {
                 if (s[0] == '_') continue;
                 break;
             }
-            auto t = cif_tokens(s);
+            std::vector<Cif_Token_View> t;
+            cif_token_views(s, t);
             std::string op;
             for (auto& k : t)
                 if (k.quoted) op = k.text;
@@ -493,13 +510,13 @@ std::string setting_suffix(std::string_view symbol) {
 
 std::string Cif_Setting_Suffix(std::string_view symbol) { return std::string(strip(setting_suffix(symbol))); }
 
-void Cif_Get_Cell(std::span<const std::string> lines, int& first, int last, std::array<float, 6>& values,
-                  std::array<float, 6>* sigmas) {
+namespace {
+
+void cell_from(const Cif_View& v, int& first, int last, std::array<float, 6>& values, std::array<float, 6>* sigmas) {
     static constexpr std::array<const char*, 6> names{"_cell_length_a",    "_cell_length_b",   "_cell_length_c",
                                                       "_cell_angle_alpha", "_cell_angle_beta", "_cell_angle_gamma"};
     values = {1, 1, 1, 90, 90, 90};
     std::array<float, 6> sg{};
-    Cif_View v(lines, static_cast<int>(lines.size()));
     int at = first;
     for (std::size_t i = 0; i < 6; ++i) {
         Item_Value it = find_item(v, first, last, names[i]);
@@ -512,6 +529,13 @@ void Cif_Get_Cell(std::span<const std::string> lines, int& first, int last, std:
     }
     first = at;
     if (sigmas) *sigmas = sg;
+}
+
+} // namespace
+
+void Cif_Get_Cell(std::span<const std::string> lines, int& first, int last, std::array<float, 6>& values,
+                  std::array<float, 6>* sigmas) {
+    cell_from(Cif_View(lines, static_cast<int>(lines.size())), first, last, values, sigmas);
 }
 
 void Cif_Get_Hm_Symbol(std::span<const std::string> lines, int& first, int last, std::string& symbol) {
@@ -643,10 +667,36 @@ void Cif_Get_Z(std::span<const std::string> lines, int& first, int last, int& z)
         z = static_cast<int>(x);
 }
 
-void Cif_Get_Atoms(std::span<const std::string> lines, int& first, int last, int& atom_count, Atom_List_Type& atoms) {
+namespace {
+
+// A label as the four-character rule compares it: cut to four characters, trailing blanks dropped.
+std::string_view four_character_key(std::string_view label) {
+    return Tessera::trim_view(label.substr(0, std::min<std::size_t>(label.size(), 4)));
+}
+
+// Atom indices sorted by trimmed label (or by its four-character key), for the first atom of a label.
+struct Label_Index {
+    static constexpr std::size_t none = static_cast<std::size_t>(-1);
+    std::vector<std::pair<std::string_view, std::size_t>> entries;
+
+    Label_Index(const std::vector<Atom_Type>& atoms, bool four_characters) {
+        entries.reserve(atoms.size());
+        for (std::size_t i = 0; i < atoms.size(); ++i) {
+            std::string_view lab = Tessera::trim_view(atoms[i].Label.view());
+            entries.emplace_back(four_characters ? four_character_key(lab) : lab, i);
+        }
+        std::sort(entries.begin(), entries.end());
+    }
+    std::size_t first_of(std::string_view key) const {
+        auto it = std::lower_bound(entries.begin(), entries.end(), std::make_pair(key, std::size_t(0)));
+        return it != entries.end() && it->first == key ? it->second : none;
+    }
+};
+
+// The atom sites (and their anisotropic loop), built in place in the list.
+void atoms_from(const Cif_View& v, int& first, int last, int& atom_count, Atom_List_Type& atoms) {
     atoms = Atom_List_Type{};
     atom_count = 0;
-    Cif_View v(lines, static_cast<int>(lines.size()));
     Cif_Loop lp = read_loop(v, first, last, "_atom_site_", "_atom_site_aniso_");
     int cx = column_of(lp, "_atom_site_fract_x"), cy = column_of(lp, "_atom_site_fract_y"),
         cz = column_of(lp, "_atom_site_fract_z");
@@ -661,14 +711,13 @@ void Cif_Get_Atoms(std::span<const std::string> lines, int& first, int last, int
     int cl = column_of(lp, "_atom_site_label"), ct = column_of(lp, "_atom_site_type_symbol"),
         co = column_of(lp, "_atom_site_occupancy"), cu = column_of(lp, "_atom_site_u_iso_or_equiv"),
         cb = column_of(lp, "_atom_site_b_iso_or_equiv");
-    std::vector<Atom_Type> work;
-    work.reserve(lp.rows.size());
-    for (std::size_t r = 0; r < lp.rows.size(); ++r) {
-        const auto& row = lp.rows[r];
-        auto col = [&](int c) -> const std::string& { return row[static_cast<std::size_t>(c)]; };
-        Atom_Type a;
-        TSML_Atoms::Init_Atom(a);
-        std::string label = cl >= 0 && !undetermined(col(cl)) ? col(cl) : "A" + std::to_string(r + 1);
+    const std::size_t n = lp.row_count();
+    if (n > 0) TSML_Atoms::Allocate_Atom_List(static_cast<int>(n), atoms);
+    for (std::size_t r = 0; r < n; ++r) {
+        const auto row = lp.row(r);
+        auto col = [&](int c) { return row[static_cast<std::size_t>(c)]; };
+        Atom_Type& a = atoms.Atoms[r]; // a fresh atom, as Init_Atom leaves it
+        std::string label = cl >= 0 && !undetermined(col(cl)) ? std::string(col(cl)) : "A" + std::to_string(r + 1);
         a.Label = label;
         if (ct >= 0 && !undetermined(col(ct))) {
             a.Sfac_Symbol = col(ct).substr(0, 4);
@@ -692,12 +741,11 @@ void Cif_Get_Atoms(std::span<const std::string> lines, int& first, int last, int
             a.U_Equiv = a.Biso / Eight_Pi2;
         }
         a.U_Type = "u_ij";
-        work.push_back(a);
     }
     int stop = lp.end_line;
     // The anisotropic loop may stand anywhere in the block.
     Cif_Loop an = read_loop(v, first, last, "_atom_site_aniso_");
-    if (an.found && !work.empty()) {
+    if (an.found && n > 0) {
         int al = column_of(an, "_atom_site_aniso_label");
         static constexpr std::array<const char*, 6> un{"_atom_site_aniso_u_11", "_atom_site_aniso_u_22",
                                                        "_atom_site_aniso_u_33", "_atom_site_aniso_u_12",
@@ -721,19 +769,14 @@ void Cif_Get_Atoms(std::span<const std::string> lines, int& first, int last, int
         }
         if (al >= 0 && (all_u || all_b)) {
             // Exact label first, then the first atom whose label starts with the same four characters.
-            std::unordered_map<std::string, std::size_t> by_label, by_key;
-            for (std::size_t i = work.size(); i-- > 0;) {
-                std::string lab = work[i].Label.trimmed();
-                by_label[lab] = i;
-                by_key[Tessera::fixed(lab, 4)] = i;
-            }
-            for (const auto& row : an.rows) {
-                const std::string& lab = row[static_cast<std::size_t>(al)];
-                std::size_t at = 0;
-                if (auto it = by_label.find(lab); it != by_label.end()) at = it->second;
-                else if (auto k = by_key.find(Tessera::fixed(lab, 4)); k != by_key.end()) at = k->second;
-                else continue;
-                Atom_Type* hit = &work[at];
+            const Label_Index by_label(atoms.Atoms, false), by_key(atoms.Atoms, true);
+            for (std::size_t r = 0; r < an.row_count(); ++r) {
+                const auto row = an.row(r);
+                const std::string_view lab = row[static_cast<std::size_t>(al)];
+                std::size_t at = by_label.first_of(lab);
+                if (at == Label_Index::none) at = by_key.first_of(four_character_key(lab));
+                if (at == Label_Index::none) continue;
+                Atom_Type* hit = &atoms.Atoms[at];
                 for (std::size_t k = 0; k < 6; ++k)
                     read_value(row[static_cast<std::size_t>(cols[k])], hit->U[k], hit->U_Sigma[k]);
                 hit->Th_Type = "aniso";
@@ -745,11 +788,13 @@ void Cif_Get_Atoms(std::span<const std::string> lines, int& first, int last, int
         }
     }
     first = stop;
-    atom_count = static_cast<int>(work.size());
-    if (atom_count > 0) {
-        TSML_Atoms::Allocate_Atom_List(atom_count, atoms);
-        std::copy(work.begin(), work.end(), atoms.Atoms.begin());
-    }
+    atom_count = static_cast<int>(n);
+}
+
+} // namespace
+
+void Cif_Get_Atoms(std::span<const std::string> lines, int& first, int last, int& atom_count, Atom_List_Type& atoms) {
+    atoms_from(Cif_View(lines, static_cast<int>(lines.size())), first, last, atom_count, atoms);
 }
 
 void Read_Cif_Structure(std::span<const std::string> lines, int line_count, Cell_Type& cell, SpaceGroup_Type& group,
@@ -799,7 +844,7 @@ void Read_Cif_Structure(std::span<const std::string> lines, int line_count, Cell
     // Cell.
     std::array<float, 6> cv{}, cs{};
     int f = first;
-    Cif_Get_Cell(lines, f, last, cv, &cs);
+    cell_from(v, f, last, cv, &cs);
     TSML_Crystal_Metrics::Set_Cell({cv[0], cv[1], cv[2]}, {cv[3], cv[4], cv[5]}, cell,
                                    frame && !frame->empty() ? *frame : std::string_view("A"),
                                    TSML_Crystal_Metrics::Vec3{cs[0], cs[1], cs[2]},
@@ -808,7 +853,7 @@ void Read_Cif_Structure(std::span<const std::string> lines, int line_count, Cell
     // Atoms.
     int na = 0;
     f = first;
-    Cif_Get_Atoms(lines, f, last, na, atoms);
+    atoms_from(v, f, last, na, atoms);
     if (Err_Structfile.Err_Flag) return;
 
     // Space group: symbol, Hall symbol, operators; a symbol must give the file's operators when listed.

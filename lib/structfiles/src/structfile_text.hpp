@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,10 +44,22 @@ inline bool starts_with_ci(std::string_view s, std::string_view prefix) {
 
 inline bool equal_ci(std::string_view a, std::string_view b) { return a.size() == b.size() && starts_with_ci(a, b); }
 
+// Searches jump between the places of the key's first character (either case), as most lines of a
+// file do not hold it at all.
 inline std::size_t find_ci(std::string_view s, std::string_view key) {
     if (key.empty() || s.size() < key.size()) return std::string_view::npos;
-    for (std::size_t i = 0; i + key.size() <= s.size(); ++i)
-        if (starts_with_ci(s.substr(i), key)) return i;
+    const char lo = lower_char(key[0]), up = upper_char(key[0]);
+    const std::size_t last = s.size() - key.size();
+    for (std::size_t i = 0; i <= last; ++i) {
+        if (lo == up) { // a key such as an item name starting with "_": one character to look for
+            const void* hit = std::memchr(s.data() + i, lo, last - i + 1);
+            if (!hit) break;
+            i = static_cast<std::size_t>(static_cast<const char*>(hit) - s.data());
+        } else if (s[i] != lo && s[i] != up) {
+            continue;
+        }
+        if (starts_with_ci(s.substr(i + 1), key.substr(1))) return i;
+    }
     return std::string_view::npos;
 }
 
@@ -70,10 +83,17 @@ struct Cif_Token {
     bool quoted = false;
 };
 
-// CIF tokens of one line: blanks separate, '...' and "..." hold blanks (a quote closes only before a
-// blank or the line end), "#" at the start of a token begins a comment.
-inline std::vector<Cif_Token> cif_tokens(std::string_view s) {
-    std::vector<Cif_Token> out;
+// The same token as a view into its line.
+struct Cif_Token_View {
+    std::string_view text;
+    bool quoted = false;
+};
+
+// CIF tokens of one line into out (cleared first, its storage kept for the next line): blanks
+// separate, '...' and "..." hold blanks (a quote closes only before a blank or the line end), "#" at
+// the start of a token begins a comment.
+inline void cif_token_views(std::string_view s, std::vector<Cif_Token_View>& out) {
+    out.clear();
     std::size_t i = 0;
     while (i < s.size()) {
         while (i < s.size() && is_blank_char(s[i])) ++i;
@@ -83,19 +103,28 @@ inline std::vector<Cif_Token> cif_tokens(std::string_view s) {
             std::size_t j = i + 1;
             while (j < s.size() && !(s[j] == q && (j + 1 == s.size() || is_blank_char(s[j + 1])))) ++j;
             if (j < s.size()) {
-                out.push_back({std::string(s.substr(i + 1, j - i - 1)), true});
+                out.push_back({s.substr(i + 1, j - i - 1), true});
                 i = j + 1;
                 continue;
             }
             // An unclosed quote: the rest of the line is one value.
-            out.push_back({std::string(strip(s.substr(i + 1))), true});
+            out.push_back({strip(s.substr(i + 1)), true});
             break;
         }
         std::size_t j = i;
         while (j < s.size() && !is_blank_char(s[j])) ++j;
-        out.push_back({std::string(s.substr(i, j - i)), false});
+        out.push_back({s.substr(i, j - i), false});
         i = j;
     }
+}
+
+// CIF tokens of one line as texts of their own.
+inline std::vector<Cif_Token> cif_tokens(std::string_view s) {
+    std::vector<Cif_Token_View> views;
+    cif_token_views(s, views);
+    std::vector<Cif_Token> out;
+    out.reserve(views.size());
+    for (const Cif_Token_View& t : views) out.push_back({std::string(t.text), t.quoted});
     return out;
 }
 

@@ -2,7 +2,8 @@
 // reader the mode names.
 #include "structfiles/structure_files.hpp"
 
-#include <fstream>
+#include <algorithm>
+#include <cstdio>
 
 #include "structfile_text.hpp"
 #include "structfiles/cif_structure.hpp"
@@ -15,15 +16,24 @@ namespace TSML_Structure_Files {
 
 namespace {
 
-// All lines of the file, a final line without its newline included; carriage returns dropped.
+// All lines of the file, a final line without its newline included; carriage returns dropped. The
+// file is read in large blocks and cut into lines afterwards.
 bool load_lines(std::string_view filename, std::vector<std::string>& out) {
     out.clear();
-    std::ifstream in{std::string(detail::strip(filename)), std::ios::binary};
-    if (!in) return false;
-    std::string s;
-    while (std::getline(in, s)) {
-        if (!s.empty() && s.back() == '\r') s.pop_back();
-        out.push_back(std::move(s));
+    std::FILE* f = std::fopen(std::string(detail::strip(filename)).c_str(), "rb");
+    if (!f) return false;
+    std::string text;
+    char block[1 << 16];
+    for (std::size_t got; (got = std::fread(block, 1, sizeof block, f)) > 0;) text.append(block, got);
+    std::fclose(f);
+    out.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        const std::size_t e = rest.find('\n');
+        std::string_view s = rest.substr(0, e);
+        rest.remove_prefix(e == std::string_view::npos ? rest.size() : e + 1);
+        if (!s.empty() && s.back() == '\r') s.remove_suffix(1);
+        out.emplace_back(s);
     }
     return !out.empty();
 }
