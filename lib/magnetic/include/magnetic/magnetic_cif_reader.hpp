@@ -1,0 +1,19 @@
+// The magnetic CIF reader: cell, magnetic space group (from the full operator list of the file, with
+// its propagation vectors and irreps) and magnetic atoms, from files written in any of the three
+// generations of magCIF item names.
+#pragma once
+
+#include <string_view>
+
+#include "atoms/mag_atoms.hpp"
+#include "cell/crystal_cell.hpp"
+#include "magnetic/magnetic_records.hpp"
+
+namespace TSML_Mag_Structures {
+
+// Resets the group, the atom list and Err_Mag_Structures, then reads the file. The cell changes only
+// when the file gives the cell length a. Failures set Err_Mag_Structures and return at once.
+void Read_Magnetic_Cif(std::string_view file_name, TSML_Crystal_Metrics::Cell_Type& cell,
+                       Magnetic_Space_Group_Type& group, TSML_Atoms::Mag_Atom_List_Type& atoms);
+
+} // namespace TSML_Mag_Structures
