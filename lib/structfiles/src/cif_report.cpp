@@ -23,7 +23,8 @@ namespace {
 // The fixed lines of the report forms, block by block in file order, generated once from the form's
 // block list: null items carry "?" in column 38 (column 35 for _chemical_ and _pd_ items), comments
 // start in column 42 (43 after a column-35 "?"), text fields are "; ?" and ";".
-// Banner
+
+// Banner box and global block of the single-crystal form
 constexpr const char* Banner_Box[] = {
     "##############################################################################",
     "###    CIF submission form for molecular structure report (Acta Cryst. C)  ###",
@@ -562,7 +563,6 @@ constexpr const char* Molecular_Geometry[] = {
 void put(std::ostream& out, std::span<const char* const> lines) {
     for (const char* l : lines) out << l << '\n';
 }
-
 
 constexpr double Eight_Pi2 = 78.95683520871486;
 

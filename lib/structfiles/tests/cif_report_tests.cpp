@@ -397,6 +397,21 @@ TEST(CifReport, FullOperatorListAndSiteOccupancy) {
     EXPECT_EQ(w[5], "1.0");
 }
 
+TEST(CifReport, OccupancyGuards) {
+    // A zero first occupancy leaves the values undivided; a site multiplicity of 0 counts as a full site.
+    Read_Result r = read_text("CELL 5 5 5 90 90 90\nSPGR P -1\nATOM A1 C 0.1 0.1 0.1 1 0\nATOM A2 N 0.3 0.3 0.3 1 0.25\n",
+                              "tsl");
+    ASSERT_FALSE(r.error) << r.message;
+    r.atoms.Atoms[0].Occ = 0.0f;
+    r.atoms.Atoms[1].Mult = 0;
+    r.atoms.Atoms[1].Occ = 0.25f;
+    auto l = write(2, "guards", r).lines;
+    std::size_t site = line_index(l, "    _atom_site_type_symbol");
+    ASSERT_LT(site + 2, l.size());
+    EXPECT_EQ(words(l[site + 1])[5], "0.0");
+    EXPECT_EQ(words(l[site + 2])[5], "0.25");
+}
+
 TEST(CifReport, ReportFormsReadBack) {
     // The structure of a report form is the block after data_global.
     Read_Result a = monoclinic();
@@ -462,4 +477,11 @@ TEST(CifReport, FileThatCannotBeOpened) {
     EXPECT_TRUE(Err_Structfile.Err_Flag);
     EXPECT_NE(Err_Structfile.message().find("cannot be opened"), std::string::npos);
     Err_Structfile.reset();
+    // A device that refuses the data: the failed write is reported, not taken as success.
+    if (std::ofstream("/dev/full")) {
+        Write_Cif_Template("/dev/full", 0, "x", a.cell, a.group, a.atoms);
+        EXPECT_TRUE(Err_Structfile.Err_Flag);
+        EXPECT_NE(Err_Structfile.message().find("could not be written"), std::string::npos);
+        Err_Structfile.reset();
+    }
 }
