@@ -48,8 +48,7 @@ std::string_view next_word(std::string_view& rest) {
     const std::size_t n = rest.size();
     std::size_t b = 0;
     while (b < n && s[b] == ' ') ++b;
-    std::size_t e = b;
-    while (e < n && s[e] != ' ') ++e;
+    const std::size_t e = std::min(rest.find(' ', b), n);
     rest.remove_prefix(e);
     return std::string_view(s + b, e - b);
 }
@@ -57,23 +56,73 @@ std::string_view next_word(std::string_view& rest) {
 // GETNUM reads its words upper-cased; of the letters only the exponent mark survives the check.
 constexpr bool is_exponent_mark(char c) { return c == 'E' || c == 'e'; }
 
-constexpr bool is_number_char(char c) { return (c >= '0' && c <= '9') || c == '.' || c == '-'; }
-
 enum class Word_Status { Ok, Not_A_Number, Digit_Limits };
+
+constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The longest start of w written as [-]digits[.digits], read with the same float operations, digit
+// by digit, as getnum_word reads such a word (the common case, read without its general checks).
+struct Plain_Decimal {
+    std::size_t length = 0; // characters read
+    std::size_t dot = std::string_view::npos; // position of the point, when read
+    float real = 0.0f;
+    int integer = 0;
+};
+
+Plain_Decimal plain_decimal(std::string_view w) {
+    Plain_Decimal r;
+    const char* s = w.data();
+    const std::size_t n = w.size();
+    const bool negative = n > 0 && s[0] == '-';
+    std::size_t i = negative ? 1 : 0;
+    std::size_t int_end = i;
+    while (int_end < n && is_digit(s[int_end])) ++int_end;
+    const float* pow10 = pow10_table();
+    int p = static_cast<int>(int_end - i) - 1; // the power of the first digit
+    float value = 0.0f;
+    std::int64_t ivalue = 0;
+    for (; i < int_end; ++i, --p) {
+        const int d = s[i] - '0';
+        value += static_cast<float>(d) * pow10f(pow10, p);
+        if (p >= 0) ivalue = std::min<std::int64_t>(ivalue * 10 + d, std::int64_t(1) << 40);
+    }
+    if (i < n && s[i] == '.') {
+        r.dot = i++;
+        for (; i < n && is_digit(s[i]); ++i, --p) value += static_cast<float>(s[i] - '0') * pow10f(pow10, p);
+    }
+    r.length = i;
+    r.integer = static_cast<int>(std::min<std::int64_t>(ivalue, std::numeric_limits<int>::max()));
+    if (negative) {
+        r.integer = -r.integer;
+        value = -value;
+    }
+    r.real = value * pow10f(pow10, 0); // the exponent's scale, as for a word without one
+    return r;
+}
 
 // One GETNUM word (as written: "e" counts as "E") to its real and integer values.
 Word_Status getnum_word(std::string_view w, float& real, int& integer) {
+    if (const Plain_Decimal d = plain_decimal(w); d.length == w.size()) {
+        real = d.real;
+        integer = d.integer;
+        return Word_Status::Ok;
+    }
     constexpr std::size_t none = std::string_view::npos;
     std::size_t kpos = none, dot = none; // the first exponent mark, the first point before it
     for (std::size_t i = 0; i < w.size(); ++i) {
         const char c = w[i];
+        if (c >= '0' && c <= '9') continue;
+        if (c == '.') {
+            if (dot == none && kpos == none) dot = i;
+            continue;
+        }
+        if (c == '-') continue;
         if (is_exponent_mark(c)) {
             if (kpos == none) kpos = i;
             continue;
         }
         if (c == '+' && i > 0 && is_exponent_mark(w[i - 1])) continue;
-        if (!is_number_char(c)) return Word_Status::Not_A_Number;
-        if (c == '.' && dot == none && kpos == none) dot = i;
+        return Word_Status::Not_A_Number;
     }
     const bool negative = w[0] == '-';
     const int start = negative ? 2 : 1; // 1-based, as the power of the first digit is counted
@@ -201,13 +250,9 @@ void Scan_Numbers_Sigma(std::string_view line, std::span<float> value, std::span
         Err_Text_Tools.set("Blank line");
         return;
     }
-    // Text after the first "!", or when there is none after the first "#", is a comment.
-    std::size_t bang = std::string_view::npos, hash = std::string_view::npos;
-    for (std::size_t i = 0; i < line.size() && bang == std::string_view::npos; ++i) {
-        if (line[i] == '!') bang = i;
-        else if (line[i] == '#' && hash == std::string_view::npos) hash = i;
-    }
-    std::string_view rest = line.substr(0, bang != std::string_view::npos ? bang : hash);
+    std::size_t cut = line.find('!');
+    if (cut == std::string_view::npos) cut = line.find('#');
+    std::string_view rest = line.substr(0, cut);
     const std::size_t capacity = std::min(value.size(), sigma.size());
 
     // The single number of a piece of a word, or nothing: GETNUM of a text without blanks, read in
@@ -222,14 +267,28 @@ void Scan_Numbers_Sigma(std::string_view line, std::span<float> value, std::span
     };
 
     for (std::string_view w; !(w = next_word(rest)).empty();) {
-        // The first "(", the first ")" and the first point of the word.
-        std::size_t a = std::string_view::npos, b = a, first_dot = a;
-        for (std::size_t i = 0; i < w.size(); ++i) {
-            const char c = w[i];
-            if (c == '(' && a == std::string_view::npos) a = i;
-            else if (c == ')' && b == std::string_view::npos) b = i;
-            else if (c == '.' && first_dot == std::string_view::npos) first_dot = i;
+        // Most words are v or v(s) with plain decimals: read in one pass, as the general rules would.
+        if (const Plain_Decimal v = plain_decimal(w); v.length > 0) {
+            const bool alone = v.length == w.size();
+            Plain_Decimal s;
+            if (!alone && w[v.length] == '(') s = plain_decimal(w.substr(v.length + 1));
+            const std::size_t close = v.length + 1 + s.length;
+            if (alone || (s.length > 0 && close < w.size() && w[close] == ')')) {
+                if (static_cast<std::size_t>(ic) >= capacity) {
+                    Err_Text_Tools.set("Dimension of arrays exceeded in Scan_Numbers_Sigma");
+                    return;
+                }
+                const std::size_t k = static_cast<std::size_t>(ic++);
+                value[k] = v.real;
+                if (alone) continue;
+                float sv = s.real;
+                if (v.dot != std::string_view::npos) sv /= pow10f(static_cast<int>(v.length - v.dot - 1));
+                sigma[k] = sv;
+                continue;
+            }
         }
+        const std::size_t a = w.find('(');
+        const std::size_t b = w.find(')');
         const bool has_a = a != std::string_view::npos;
         const bool has_b = b != std::string_view::npos;
         if (has_a != has_b || (has_a && b < a)) {
@@ -255,7 +314,7 @@ void Scan_Numbers_Sigma(std::string_view line, std::span<float> value, std::span
             Err_Text_Tools.set("Bad format");
             return;
         }
-        const std::size_t p = first_dot < a ? first_dot : std::string_view::npos; // the value text's point
+        const std::size_t p = vtext.find('.');
         if (p != std::string_view::npos) s /= pow10f(static_cast<int>(a - p - 1));
         sigma[k] = s;
     }

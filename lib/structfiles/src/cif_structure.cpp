@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
-#include <utility>
+#include <functional>
 
 #include "cell/displacement_parameters.hpp"
 #include "math/error_states.hpp"
@@ -43,11 +43,22 @@ struct Cif_View {
     std::span<const std::string> lines;
     std::vector<char> mask;
     int n = 0;
+    std::vector<int> tag_lines; // lines outside text fields holding a "_": the only ones an item name can be on
     Cif_View(std::span<const std::string> l, int count)
         : lines(l), mask(text_field_mask(l, std::min<int>(count, static_cast<int>(l.size())))),
-          n(std::min<int>(count, static_cast<int>(l.size()))) {}
+          n(std::min<int>(count, static_cast<int>(l.size()))) {
+        for (int k = 1; k <= n; ++k)
+            if (!in_text(k) && line(k).find('_') != std::string::npos) tag_lines.push_back(k);
+    }
     const std::string& line(int l) const { return lines[static_cast<std::size_t>(l - 1)]; }
     bool in_text(int l) const { return mask[static_cast<std::size_t>(l - 1)] != 0; }
+    // The first line from l on that can hold key (n + 1 when none): searches for item names skip the
+    // data rows, which make most of a file.
+    int next_line(int l, std::string_view key) const {
+        if (key.empty() || key[0] != '_') return l;
+        auto it = std::lower_bound(tag_lines.begin(), tag_lines.end(), l);
+        return it == tag_lines.end() ? n + 1 : *it;
+    }
 };
 
 bool is_reserved_word(const Cif_Token_View& t) {
@@ -88,7 +99,7 @@ std::string join_bare(const std::vector<Cif_Token_View>& t, std::size_t from) {
 Item_Value find_item(const Cif_View& v, int first, int last, std::string_view name) {
     Item_Value r;
     last = std::min(last, v.n);
-    for (int l = std::max(first, 1); l <= last; ++l) {
+    for (int l = v.next_line(std::max(first, 1), name); l <= last; l = v.next_line(l + 1, name)) {
         if (v.in_text(l)) continue;
         std::string_view s = strip_left(v.line(l));
         if (s.empty() || s[0] == '!') continue;
@@ -172,7 +183,7 @@ Cif_Loop read_loop(const Cif_View& v, int first, int last, std::string_view pref
     Cif_Loop lp;
     last = std::min(last, v.n);
     int hdr = 0;
-    for (int l = std::max(first, 1); l <= last && !hdr; ++l) {
+    for (int l = v.next_line(std::max(first, 1), prefix); l <= last && !hdr; l = v.next_line(l + 1, prefix)) {
         if (v.in_text(l)) continue;
         std::string_view s = strip_left(v.line(l));
         if (!starts_with_ci(s, prefix)) continue;
@@ -674,22 +685,34 @@ std::string_view four_character_key(std::string_view label) {
     return Tessera::trim_view(label.substr(0, std::min<std::size_t>(label.size(), 4)));
 }
 
-// Atom indices sorted by trimmed label (or by its four-character key), for the first atom of a label.
+// The first atom of each trimmed label (or of its four-character key): an open-addressing table of
+// atom indices over views into the labels, filled in atom order so that the first one stays.
 struct Label_Index {
     static constexpr std::size_t none = static_cast<std::size_t>(-1);
-    std::vector<std::pair<std::string_view, std::size_t>> entries;
+    std::vector<std::string_view> keys; // per atom
+    std::vector<std::size_t> slots;     // atom index, or none
+    std::size_t mask = 0;
 
     Label_Index(const std::vector<Atom_Type>& atoms, bool four_characters) {
-        entries.reserve(atoms.size());
-        for (std::size_t i = 0; i < atoms.size(); ++i) {
-            std::string_view lab = Tessera::trim_view(atoms[i].Label.view());
-            entries.emplace_back(four_characters ? four_character_key(lab) : lab, i);
+        keys.reserve(atoms.size());
+        for (const Atom_Type& a : atoms) {
+            std::string_view lab = Tessera::trim_view(a.Label.view());
+            keys.push_back(four_characters ? four_character_key(lab) : lab);
         }
-        std::sort(entries.begin(), entries.end());
+        std::size_t size = 16;
+        while (size < 2 * keys.size()) size *= 2;
+        slots.assign(size, none);
+        mask = size - 1;
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            std::size_t h = std::hash<std::string_view>{}(keys[i]) & mask;
+            while (slots[h] != none && keys[slots[h]] != keys[i]) h = (h + 1) & mask;
+            if (slots[h] == none) slots[h] = i;
+        }
     }
     std::size_t first_of(std::string_view key) const {
-        auto it = std::lower_bound(entries.begin(), entries.end(), std::make_pair(key, std::size_t(0)));
-        return it != entries.end() && it->first == key ? it->second : none;
+        for (std::size_t h = std::hash<std::string_view>{}(key) & mask; slots[h] != none; h = (h + 1) & mask)
+            if (keys[slots[h]] == key) return slots[h];
+        return none;
     }
 };
 

@@ -20,7 +20,11 @@ inline std::string lower(std::string_view s) {
     return r;
 }
 
-inline bool is_blank_char(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+// Blank, tab, carriage return, newline, form feed and vertical tab (codes 9 to 13 and 32).
+inline bool is_blank_char(char c) {
+    const unsigned u = static_cast<unsigned char>(c);
+    return u == 32 || (u - 9u) <= 4u;
+}
 
 inline std::string_view strip(std::string_view s) {
     std::size_t b = 0, e = s.size();
