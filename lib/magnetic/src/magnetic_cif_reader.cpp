@@ -188,6 +188,22 @@ bool Is_Comment_Row(const std::string& line) {
     return p != std::string::npos && line[p] == '#';
 }
 
+// The text before a CIF comment: a "#" after a blank, outside quotes.
+std::string Strip_Comment(const std::string& text) {
+    char quote = 0;
+    for (std::size_t p = 0; p < text.size(); ++p) {
+        const char c = text[p];
+        if (quote) {
+            if (c == quote && (p + 1 == text.size() || text[p + 1] == ' ')) quote = 0;
+        } else if ((c == '\'' || c == '"') && (p == 0 || text[p - 1] == ' ')) {
+            quote = c;
+        } else if (c == '#' && (p == 0 || text[p - 1] == ' ')) {
+            return trim(text.substr(0, p));
+        }
+    }
+    return text;
+}
+
 // A text value: quotes removed when it is quoted ("'P n m a'"), else the value as written.
 std::string Text_Value(std::string_view value) {
     std::string v = trim_both(value);
@@ -258,7 +274,7 @@ Loop_Lines Collect_Loop(const std::vector<std::string>& L, int head) {
     int j = head + 1;
     for (; j < n && Is_Item_Line(L[j]); ++j) b.header.push_back(L[j]);
     for (; j < n && !Ends_Rows(L[j]); ++j)
-        if (!Is_Comment_Row(L[j])) b.rows.push_back(L[j]);
+        if (!Is_Comment_Row(L[j])) b.rows.push_back(Strip_Comment(L[j]));
     b.end = j;
     return b;
 }
@@ -448,7 +464,7 @@ bool Scan(const std::vector<std::string>& L, Capture& cap, Magnetic_Space_Group_
             i = b.end;
             continue;
         }
-        const std::string value = blank == std::string::npos ? std::string() : trim_both(work.substr(blank));
+        const std::string value = blank == std::string::npos ? std::string() : trim_both(Strip_Comment(work.substr(blank)));
         for (const auto& row : Item_Table)
             if (keyword == row.name) {
                 if (!Apply_Item(row.item, value, cap, g)) return false;

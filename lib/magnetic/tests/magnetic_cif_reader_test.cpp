@@ -252,7 +252,8 @@ TEST(MagneticCifReader, ItemRules) {
         const auto r = Read(dir.write("caps.mcif", With_Identity("_CELL_LENGTH_A 5.4321(3)\n_cell_length_b 6\n"
                                                                  "_cell_length_c 7\n  # an indented comment is an item line\n"
                                                                  "_magnetic_space_group_standard_setting yes\n"
-                                                                 "_parent_space_group.name_H-M P4/mmm\n")));
+                                                                 "_parent_space_group.name_H-M P4/mmm  # bare\n"
+                                                                 "_space_group_magn.name_BNS 'P#1' # quoted\n")));
         ASSERT_FALSE(Err_Mag_Structures.Err_Flag) << Err_Mag_Structures.message();
         EXPECT_FLOAT_EQ(r.cell.Lengths[0], 5.4321f);
         EXPECT_NEAR(r.cell.Lengths_Sigma[0], 0.0003f, 1e-7f);
@@ -260,6 +261,7 @@ TEST(MagneticCifReader, ItemRules) {
         EXPECT_TRUE(r.group.has_magnetic_cell);
         EXPECT_FALSE(r.group.standard_setting); // a bare yes does not count
         EXPECT_EQ(r.group.parent_symbol.trimmed(), "P4/mmm");
+        EXPECT_EQ(r.group.bns_symbol.trimmed(), "P#1");
         EXPECT_EQ(r.group.multiplicity, 1);
         EXPECT_EQ(r.atoms.N_Atoms, 0);
     }
@@ -295,7 +297,7 @@ TEST(MagneticCifReader, LoopRules) {
         "loop_\n_magnetic_propagation_vector_seq_id\n_magnetic_propagation_vector_kxkykz\n"
         "k1 0,0,1/2\nk2 '1/2, 0 ,0'\n"
         "loop_\n_space_group_symop_magn_operation.id\n_space_group_symop_magn_operation.xyz\n"
-        "1 x,y,z,+1\n2 -x,-y,-z,-1\n"
+        "1 x,y,z,+1 # the identity\n2 -x,-y,-z,-1\n"
         "loop_\n_unknown_loop_item\n_other\n_cell_length_a 4.5\n_cell_length_b 4.5\n_cell_length_c 4.5\n"
         "loop_\n_atom_site_label\n_atom_site_adp_type\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
         "_atom_site_occupancy\nFe1 Uiso 0.1 0.2 0.3 0.5";
@@ -471,6 +473,30 @@ TEST(MagneticCifReader, MalformedFilesGiveTheirMessages) {
     Read(missing);
     EXPECT_EQ(Tessera::trim(Err_Mag_Structures.message()),
               " No symmetry operators have been provided in the MCIF file " + missing);
+}
+
+// Every prefix of a fixture, and every fixture with one line dropped, reads to success or to a
+// message; the scan never runs past the lines it has (the sanitizer builds check the overruns).
+TEST(MagneticCifReader, CutAndDamagedFilesEndInAMessageOrAGroup) {
+    TempDir dir;
+    for (const char* f : {"mcif_current_lamno3.mcif", "mcif_intermediate_mno.mcif", "mcif_early_cr2o3.mcif"}) {
+        std::ifstream in(Fixture(f));
+        std::vector<std::string> lines;
+        for (std::string l; std::getline(in, l);) lines.push_back(l);
+        for (std::size_t cut = 0; cut <= lines.size(); ++cut)
+            for (int drop = 0; drop < 2; ++drop) {
+                std::string text;
+                for (std::size_t i = 0; i < (drop ? lines.size() : cut); ++i)
+                    if (!drop || i != cut) text += lines[i] + "\n";
+                const auto r = Read(dir.write("cut.mcif", text));
+                if (Err_Mag_Structures.Err_Flag) {
+                    EXPECT_FALSE(Tessera::trim(Err_Mag_Structures.message()).empty()) << f << " " << cut;
+                } else {
+                    EXPECT_GE(r.group.multiplicity, 1) << f << " " << cut;
+                    EXPECT_EQ(r.atoms.N_Atoms, static_cast<int>(r.atoms.Atoms.size())) << f << " " << cut;
+                }
+            }
+    }
 }
 
 // Written by the writer, read back: the same operators, propagation vectors, irreps and atoms.
