@@ -330,14 +330,21 @@ bool Map_Atom_Site_Columns(const Loop_Lines& b, Mcif_Atom_Site_Columns& c) {
     return c.fract_x > 0 && c.fract_y > 0 && c.fract_z > 0;
 }
 
-// Captures the loop whose head is line head; false (with the loop's message) when its header is wrong.
+// The header rule of a loop: its first n item lines each contain one of the keys; otherwise the
+// loop's message is the failure.
+bool Header_Or_Fail(const Loop_Lines& b, std::size_t n, std::initializer_list<std::string_view> keys,
+                    const char* message) {
+    if (Header_Has(b, n, keys)) return true;
+    Fail(message);
+    return false;
+}
+
+// Captures a loop by its kind; false (with the loop's message) when its header is wrong.
 bool Capture_Loop(Loop loop, const Loop_Lines& b, Capture& cap, Magnetic_Space_Group_Type& g) {
     switch (loop) {
     case Loop::Transforms:
-        if (!Header_Has(b, 2, {"_space_group_magn_transforms"})) {
-            Fail(" Error reading _space_group_magn_transforms in loop");
+        if (!Header_Or_Fail(b, 2, {"_space_group_magn_transforms"}, " Error reading _space_group_magn_transforms in loop"))
             return false;
-        }
         for (const auto& r : b.rows) {
             const auto w = Mcif_Row_Words(r);
             if (w.size() >= 3 && w[2].compare(0, 3, "BNS") == 0) {
@@ -353,64 +360,50 @@ bool Capture_Loop(Loop loop, const Loop_Lines& b, Capture& cap, Magnetic_Space_G
     case Loop::Propagation_Vectors:
     case Loop::Parent_Propagation_Vectors: {
         const bool parent = loop == Loop::Parent_Propagation_Vectors;
-        if (!Header_Has(b, 1, {parent ? "_parent_propagation_vector" : "_magnetic_propagation_vector"})) {
-            Fail(" Error reading the propagation vector loop");
+        if (!Header_Or_Fail(b, 1, {parent ? "_parent_propagation_vector" : "_magnetic_propagation_vector"},
+                            " Error reading the propagation vector loop"))
             return false;
-        }
         cap.kxkykz = Any_Header_Has(b, parent ? "_parent_propagation_vector.kxkykz" : "_magnetic_propagation_vector_kxkykz");
         cap.kvectors = b.rows;
         return true;
     }
     case Loop::Atom_Types:
-        if (!Header_Has(b, 3, {"_atom_type_symbol"})) {
-            Fail(" Error reading the _atom_type_symbol in loop");
-            return false;
-        }
+        if (!Header_Or_Fail(b, 3, {"_atom_type_symbol"}, " Error reading the _atom_type_symbol in loop")) return false;
         cap.atoms.atom_types = b.rows;
         return true;
     case Loop::Constraints:
-        if (!Header_Has(b, 1, {"_atom_site_magnetic_moment_symmetry_constraints_mxmymz"})) {
-            Fail(" Error reading the magnetic_atom_site_moment_symmetry_constraints loop");
+        if (!Header_Or_Fail(b, 1, {"_atom_site_magnetic_moment_symmetry_constraints_mxmymz"},
+                            " Error reading the magnetic_atom_site_moment_symmetry_constraints loop"))
             return false;
-        }
         cap.atoms.constraints = b.rows;
         g.has_moment_constraints = true;
         return true;
     case Loop::Ops_Early:
-        if (!Header_Has(b, 1, {"_magnetic_space_group_symop_operation"})) {
-            Fail(" Error reading the _magnetic_space_group_symop_operation loop");
-            return false;
-        }
-        cap.ops = b.rows;
-        return true;
     case Loop::Ops_Current:
-        if (!Header_Has(b, 1, {"_space_group_symop_magn_operation.xyz"})) {
-            Fail(" Error reading the _space_group_symop_magn_operation loop");
-            return false;
-        }
-        cap.ops = b.rows;
-        return true;
-    case Loop::Ops_Intermediate:
-        if (!Header_Has(b, 1, {"_space_group_symop.magn_operation", "_space_group_symop_magn_operation"})) {
-            Fail(" Error reading the _space_group_symop.magn_operation loop");
-            return false;
-        }
-        cap.ops = b.rows;
-        return true;
+    case Loop::Ops_Intermediate: {
+        // Every kind fills the one operator store: the last operator loop of the file is the list.
+        const bool ok =
+            loop == Loop::Ops_Early
+                ? Header_Or_Fail(b, 1, {"_magnetic_space_group_symop_operation"},
+                                 " Error reading the _magnetic_space_group_symop_operation loop")
+            : loop == Loop::Ops_Current
+                ? Header_Or_Fail(b, 1, {"_space_group_symop_magn_operation.xyz"},
+                                 " Error reading the _space_group_symop_magn_operation loop")
+                : Header_Or_Fail(b, 1, {"_space_group_symop.magn_operation", "_space_group_symop_magn_operation"},
+                                 " Error reading the _space_group_symop.magn_operation loop");
+        if (ok) cap.ops = b.rows;
+        return ok;
+    }
     case Loop::Centrings_Intermediate:
-        if (!Header_Has(b, 1, {"_space_group_symop.magn_centering", "_space_group_symop_magn_centering"})) {
-            Fail(" Error reading the _space_group_symop_magn_centering loop");
-            return false;
-        }
-        cap.centrings = b.rows;
-        return true;
-    case Loop::Centrings_Current:
-        if (!Header_Has(b, 1, {"_space_group_symop_magn_centering.xyz"})) {
-            Fail(" Error reading the _space_group_symop_magn_centering.xyz loop");
-            return false;
-        }
-        cap.centrings = b.rows;
-        return true;
+    case Loop::Centrings_Current: {
+        const bool ok = loop == Loop::Centrings_Intermediate
+                            ? Header_Or_Fail(b, 1, {"_space_group_symop.magn_centering", "_space_group_symop_magn_centering"},
+                                             " Error reading the _space_group_symop_magn_centering loop")
+                            : Header_Or_Fail(b, 1, {"_space_group_symop_magn_centering.xyz"},
+                                             " Error reading the _space_group_symop_magn_centering.xyz loop");
+        if (ok) cap.centrings = b.rows;
+        return ok;
+    }
     case Loop::Atom_Sites:
         if (!Map_Atom_Site_Columns(b, cap.atoms.columns)) {
             Fail(" Error reading the asymmetric unit of magnetic atoms");
@@ -420,10 +413,9 @@ bool Capture_Loop(Loop loop, const Loop_Lines& b, Capture& cap, Magnetic_Space_G
         for (const auto& r : b.rows) cap.atoms.atom_site.push_back(Tessera::trim(Tessera::adjustl(r)));
         return true;
     case Loop::Moments:
-        if (!Header_Has(b, 3, {"_atom_site_moment_crystalaxis", "_atom_site_moment.crystalaxis"})) {
-            Fail(" Error reading the magnetic_atom_site_moment loop");
+        if (!Header_Or_Fail(b, 3, {"_atom_site_moment_crystalaxis", "_atom_site_moment.crystalaxis"},
+                            " Error reading the magnetic_atom_site_moment loop"))
             return false;
-        }
         cap.atoms.moment_symmform = Any_Header_Has(b, "symmform");
         cap.atoms.moments = b.rows;
         return true;

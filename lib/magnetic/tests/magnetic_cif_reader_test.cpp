@@ -249,7 +249,7 @@ TEST(MagneticCifReader, ItemRules) {
     TempDir dir;
     {
         // Item names are compared lower-cased; values keep their uncertainty.
-        const auto r = Read(dir.write("caps.mcif", With_Identity("_CELL_LENGTH_A 5.4321(3)\n_cell_length_b 6\n"
+        const auto r = Read(dir.write("caps.mcif", With_Identity("_CELL_LENGTH_A 5.4321(3)\n_cell_length_b\t6\n"
                                                                  "_cell_length_c 7\n  # an indented comment is an item line\n"
                                                                  "_magnetic_space_group_standard_setting yes\n"
                                                                  "_parent_space_group.name_H-M P4/mmm  # bare\n"
@@ -447,6 +447,8 @@ TEST(MagneticCifReader, MalformedFilesGiveTheirMessages) {
         {"loop_\n_space_group_magn_transforms.id\n_space_group_magn_transforms.Pp_abc\n1 a,b,c;0,0,0\n",
          " Error reading _space_group_magn_transforms in loop"},
         {"loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\nFe1 0 0\n",
+         " Error reading the asymmetric unit of magnetic atoms"},
+        {"loop_\n_atom_site_label\n_ATOM_SITE_FRACT_X\n_atom_site_fract_y\n_atom_site_fract_z\nFe1 0 0 0\n",
          " Error reading the asymmetric unit of magnetic atoms"},
         {"loop_\n_atom_site_moment.label\n_atom_site_moment.crystalaxis_x\n_atom_site_moment.crystalaxis_y\nFe1 1 2\n",
          " Error reading the magnetic_atom_site_moment loop"},
