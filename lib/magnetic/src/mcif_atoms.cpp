@@ -22,14 +22,27 @@
 
 namespace TSML_Mag_Structures {
 
+// Split_Words' rules without its fixed word table: blank-separated words, a double-quoted word whole
+// without its quotes (an empty one ends the row, an unclosed one runs to the end).
 std::vector<std::string> Mcif_Row_Words(std::string_view row) {
-    // Every word fits in the row's length and there are never more words than half the row plus one.
-    std::vector<std::string> dire(row.size() / 2 + 2, std::string(row.size(), ' '));
-    int ic = 0;
-    TSML_Text_Tools::Split_Words(row, dire, ic);
-    dire.resize(static_cast<std::size_t>(std::clamp(ic, 0, static_cast<int>(dire.size()))));
-    for (auto& w : dire) w = Tessera::trim(w);
-    return dire;
+    std::vector<std::string> words;
+    std::size_t p = 0;
+    while ((p = row.find_first_not_of(' ', p)) != std::string_view::npos) {
+        std::string_view w;
+        if (row[p] == '"') {
+            const std::size_t q = row.find('"', p + 1);
+            w = row.substr(p + 1, q == std::string_view::npos ? std::string_view::npos : q - p - 1);
+            p = q == std::string_view::npos ? row.size() : q + 1;
+            w = Tessera::trim_view(w);
+            if (w.empty()) break;
+        } else {
+            const std::size_t e = row.find(' ', p);
+            w = row.substr(p, e == std::string_view::npos ? std::string_view::npos : e - p);
+            p = e == std::string_view::npos ? row.size() : e;
+        }
+        words.emplace_back(w);
+    }
+    return words;
 }
 
 bool Mcif_Read_Integer(std::string_view text, int& value) {

@@ -286,6 +286,75 @@ TEST(MagneticCifReader, ItemRules) {
     }
 }
 
+// Every name of every text item, each in a file of its own.
+TEST(MagneticCifReader, EveryItemName) {
+    TempDir dir;
+    using Field = std::string (*)(const Magnetic_Space_Group_Type&);
+    const Field bns_number = [](const Magnetic_Space_Group_Type& g) { return g.bns_number.trimmed(); };
+    const Field bns_symbol = [](const Magnetic_Space_Group_Type& g) { return g.bns_symbol.trimmed(); };
+    const Field og_number = [](const Magnetic_Space_Group_Type& g) { return g.og_number.trimmed(); };
+    const Field og_symbol = [](const Magnetic_Space_Group_Type& g) { return g.og_symbol.trimmed(); };
+    const Field point_group = [](const Magnetic_Space_Group_Type& g) { return g.point_group_symbol.trimmed(); };
+    const Field parent = [](const Magnetic_Space_Group_Type& g) { return g.parent_symbol.trimmed(); };
+    const Field from_parent = [](const Magnetic_Space_Group_Type& g) { return g.transform_from_parent.trimmed(); };
+    const Field to_standard = [](const Magnetic_Space_Group_Type& g) { return g.transform_to_standard.trimmed(); };
+    const Field number = [](const Magnetic_Space_Group_Type& g) { return std::to_string(g.parent_number); };
+    const Field setting = [](const Magnetic_Space_Group_Type& g) { return std::string(g.standard_setting ? "y" : "n"); };
+    const std::tuple<const char*, const char*, Field, const char*> cases[] = {
+        {"_magnetic_space_group_standard_setting", "'yes'", setting, "y"},
+        {"_magnetic_space_group.standard_setting", "'yes'", setting, "y"},
+        {"_magnetic_space_group.standard_setting", "'no'", setting, "n"},
+        {"_parent_space_group.name_H-M", "'P 21/c'", parent, "P 21/c"},
+        {"_parent_space_group_name_H-M", "\"P 21/c\"", parent, "P 21/c"},
+        {"_parent_space_group.name_H-M_alt", "'P 21/c'", parent, "P 21/c"},
+        {"_parent_space_group.IT_number", "14", number, "14"},
+        {"_parent_space_group_IT_number", "  +14", number, "14"},
+        {"_magnetic_space_group_BNS_number", "14.80", bns_number, "14.80"},
+        {"_space_group.magn_number_BNS", "14.80", bns_number, "14.80"},
+        {"_space_group_magn.number_BNS", "14.80", bns_number, "14.80"},
+        {"_magnetic_space_group_BNS_name", "\"P_a2_1/c\"", bns_symbol, "P_a2_1/c"},
+        {"_space_group_magn.name_BNS", "\"P_a2_1/c\"", bns_symbol, "P_a2_1/c"},
+        {"_space_group.magn_name_BNS", "\"P_a2_1/c\"", bns_symbol, "P_a2_1/c"},
+        {"_magnetic_space_group_OG_number", "14.4.98", og_number, "14.4.98"},
+        {"_space_group_magn.number_OG", "14.4.98", og_number, "14.4.98"},
+        {"_space_group.magn_number_OG", "14.4.98", og_number, "14.4.98"},
+        {"_magnetic_space_group_OG_name", "\"P_2a2_1'/c\"", og_symbol, "P_2a2_1'/c"},
+        {"_space_group_magn.name_OG", "\"P_2a2_1'/c\"", og_symbol, "P_2a2_1'/c"},
+        {"_space_group.magn_name_OG", "\"P_2a2_1'/c\"", og_symbol, "P_2a2_1'/c"},
+        {"_magnetic_space_group_point_group", "\"2/m1'\"", point_group, "2/m1'"},
+        {"_space_group_magn.point_group", "\"2/m1'\"", point_group, "2/m1'"},
+        {"_space_group.magn_point_group", "\"2/m1'\"", point_group, "2/m1'"},
+        {"_space_group_magn.point_group_name", "\"2/m1'\"", point_group, "2/m1'"},
+        {"_magnetic_space_group.transform_from_parent_Pp_abc", "'2a,b,c;0,0,0'", from_parent, "2a,b,c;0,0,0"},
+        {"_magnetic_space_group_transform_from_parent_Pp_abc", "'2a,b,c;0,0,0'", from_parent, "2a,b,c;0,0,0"},
+        {"_parent_space_group.transform_Pp_abc", "'2a,b,c;0,0,0'", from_parent, "2a,b,c;0,0,0"},
+        {"_magnetic_space_group.transform_to_standard_Pp_abc", "'c,a,b;0,0,0'", to_standard, "c,a,b;0,0,0"},
+        {"_magnetic_space_group_transform_to_standard_Pp_abc", "'c,a,b;0,0,0'", to_standard, "c,a,b;0,0,0"},
+        {"_space_group_magn.transform_BNS_Pp_abc", "'c,a,b;0,0,0'", to_standard, "c,a,b;0,0,0"},
+    };
+    for (const auto& [name, value, field, expected] : cases) {
+        const auto r = Read(dir.write("item.mcif", With_Identity(std::string(name) + "  " + value + "\n")));
+        ASSERT_FALSE(Err_Mag_Structures.Err_Flag) << name << Err_Mag_Structures.message();
+        EXPECT_EQ(field(r.group), expected) << name;
+    }
+    // The cell items of both generations.
+    const char* early[6] = {"_magnetic_cell_length_a", "_magnetic_cell_length_b", "_magnetic_cell_length_c",
+                            "_magnetic_cell_angle_alpha", "_magnetic_cell_angle_beta", "_magnetic_cell_angle_gamma"};
+    const char* plain[6] = {"_cell_length_a", "_cell_length_b", "_cell_length_c",
+                            "_cell_angle_alpha", "_cell_angle_beta", "_cell_angle_gamma"};
+    for (const auto* names : {early, plain}) {
+        std::string text;
+        const char* values[6] = {"4.1(1)", "5.2(2)", "6.3(3)", "80(1)", "85(2)", "95(3)"};
+        for (int i = 0; i < 6; ++i) text += std::string(names[i]) + " " + values[i] + "\n";
+        const auto r = Read(dir.write("cell.mcif", With_Identity(text)));
+        ASSERT_FALSE(Err_Mag_Structures.Err_Flag) << names[0] << Err_Mag_Structures.message();
+        EXPECT_EQ(r.cell.Lengths, (TSML_Atoms::Vec3{4.1f, 5.2f, 6.3f}));
+        EXPECT_EQ(r.cell.Angles, (TSML_Atoms::Vec3{80.0f, 85.0f, 95.0f}));
+        EXPECT_NEAR(r.cell.Lengths_Sigma[2], 0.3f, 1e-6f);
+        EXPECT_NEAR(r.cell.Angles_Sigma[2], 3.0f, 1e-6f);
+    }
+}
+
 TEST(MagneticCifReader, LoopRules) {
     TempDir dir;
     const std::string text =

@@ -36,7 +36,7 @@ struct Mcif_Atom_Rows {
     std::vector<std::string> atom_types;
 };
 
-// The words of a loop row (Split_Words: a double-quoted word is one word, without its quotes), in full.
+// The words of a loop row, in full: a double-quoted word is one word, without its quotes.
 std::vector<std::string> Mcif_Row_Words(std::string_view row);
 // An integer read free-format from the first item of text ("+1", "-1 mx"); false when it is none.
 bool Mcif_Read_Integer(std::string_view text, int& value);
