@@ -515,4 +515,25 @@ TEST(TslMagLimits, ARecordReadTwiceStartsAfresh) {
     EXPECT_FLOAT_EQ(r.D.populations[0][0], 1.0f);
 }
 
+// Every line of every fixture cut short at each column: a failure or a record, never a crash.
+TEST(TslMagLimits, TruncatedLinesNeverCrash) {
+    TSML_Crystal_Metrics::Cell_Type cell;
+    TSML_Crystal_Metrics::Set_Cell({5.0f, 6.0f, 7.0f}, {90.0f, 90.0f, 90.0f}, cell);
+    for (const char* name : {"tsl_mag_msym.tsl", "tsl_mag_irreps.tsl", "tsl_mag_shubnikov.tsl", "tsl_mag_domains.tsl",
+                             "tsl_mag_field.tsl"}) {
+        const File_Lines_Type whole = Fixture(name);
+        for (std::size_t l = 0; l < whole.Lines.size(); ++l) {
+            const std::string& line = whole.Lines[l];
+            for (std::size_t cut = 0; cut < line.size(); cut += 2) {
+                File_Lines_Type f = whole;
+                f.Lines[l] = line.substr(0, cut);
+                Read_Result r;
+                r.Read(f, true, true, &cell);
+                EXPECT_LE(r.S->num_ops, static_cast<int>(r.S->ops.size())) << name << ":" << l + 1 << ":" << cut;
+                EXPECT_LE(r.D.num_domains, Max_Mag_Domains);
+            }
+        }
+    }
+}
+
 } // namespace
