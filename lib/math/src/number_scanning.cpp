@@ -81,14 +81,28 @@ Plain_Decimal plain_decimal(std::string_view w) {
     int p = static_cast<int>(int_end - i) - 1; // the power of the first digit
     float value = 0.0f;
     std::int64_t ivalue = 0;
-    for (; i < int_end; ++i, --p) {
-        const int d = s[i] - '0';
-        value += static_cast<float>(d) * pow10f(pow10, p);
-        if (p >= 0) ivalue = std::min<std::int64_t>(ivalue * 10 + d, std::int64_t(1) << 40);
-    }
-    if (i < n && s[i] == '.') {
-        r.dot = i++;
-        for (; i < n && is_digit(s[i]); ++i, --p) value += static_cast<float>(s[i] - '0') * pow10f(pow10, p);
+    if (n < static_cast<std::size_t>(Max_Power)) {
+        // A word this short keeps every power inside the table: walk down it.
+        const float* power = pow10 + p;
+        for (; i < int_end; ++i) {
+            const int d = s[i] - '0';
+            value += static_cast<float>(d) * *power--;
+            ivalue = std::min<std::int64_t>(ivalue * 10 + d, std::int64_t(1) << 40);
+        }
+        if (i < n && s[i] == '.') {
+            r.dot = i++;
+            for (; i < n && is_digit(s[i]); ++i) value += static_cast<float>(s[i] - '0') * *power--;
+        }
+    } else {
+        for (; i < int_end; ++i, --p) {
+            const int d = s[i] - '0';
+            value += static_cast<float>(d) * pow10f(pow10, p);
+            if (p >= 0) ivalue = std::min<std::int64_t>(ivalue * 10 + d, std::int64_t(1) << 40);
+        }
+        if (i < n && s[i] == '.') {
+            r.dot = i++;
+            for (; i < n && is_digit(s[i]); ++i, --p) value += static_cast<float>(s[i] - '0') * pow10f(pow10, p);
+        }
     }
     r.length = i;
     r.integer = static_cast<int>(std::min<std::int64_t>(ivalue, std::numeric_limits<int>::max()));
@@ -165,10 +179,16 @@ Word_Status getnum_word(std::string_view w, float& real, int& integer) {
     return Word_Status::Ok;
 }
 
+// The state's text is blank whenever its flag is down (set() always raises it), so only a raised flag
+// needs the reset that the readers make at entry; these run once per value of a structure file.
+void reset_text_state() {
+    if (Err_Text_Tools.Err_Flag) Reset_Text_Error();
+}
+
 } // namespace
 
 void GETNUM(std::string_view line, std::span<float> vet, std::span<int> ivet, int& iv) {
-    Reset_Text_Error();
+    reset_text_state();
     iv = 0;
     std::fill(vet.begin(), vet.end(), 0.0f);
     std::fill(ivet.begin(), ivet.end(), 0);
@@ -245,7 +265,7 @@ void Scan_Numbers_Sigma(std::string_view line, std::span<float> value, std::span
     std::fill(value.begin(), value.end(), 0.0f);
     std::fill(sigma.begin(), sigma.end(), 0.0f);
     ic = 0;
-    Reset_Text_Error();
+    reset_text_state();
     if (len_trim(line) == 0) {
         Err_Text_Tools.set("Blank line");
         return;

@@ -63,7 +63,10 @@ struct Cif_View {
 
 bool is_reserved_word(const Cif_Token_View& t) {
     if (t.quoted) return false;
-    return t.text[0] == '_' || equal_ci(t.text, "loop_") || starts_with_ci(t.text, "data_") ||
+    const char c = lower_char(t.text[0]);
+    if (c == '_') return true;
+    if (c != 'l' && c != 'd' && c != 's' && c != 'g') return false; // most tokens are values
+    return equal_ci(t.text, "loop_") || starts_with_ci(t.text, "data_") ||
            starts_with_ci(t.text, "save_") || equal_ci(t.text, "global_") || equal_ci(t.text, "stop_");
 }
 
@@ -140,6 +143,7 @@ Item_Value find_item(const Cif_View& v, int first, int last, std::string_view na
 }
 
 bool undetermined(std::string_view s) {
+    if (s.size() > 1 && !is_blank_char(s.front()) && !is_blank_char(s.back())) return false;
     s = strip(s);
     return s.empty() || s == "?" || s == "." || s == "#";
 }

@@ -98,10 +98,11 @@ struct Cif_Token_View {
 // the start of a token begins a comment.
 inline void cif_token_views(std::string_view s, std::vector<Cif_Token_View>& out) {
     out.clear();
+    const std::size_t n = s.size();
     std::size_t i = 0;
-    while (i < s.size()) {
-        while (i < s.size() && is_blank_char(s[i])) ++i;
-        if (i >= s.size() || s[i] == '#') break;
+    while (i < n) {
+        while (i < n && is_blank_char(s[i])) ++i;
+        if (i >= n || s[i] == '#') break;
         char q = s[i];
         if (q == '\'' || q == '"') {
             std::size_t j = i + 1;
@@ -115,9 +116,9 @@ inline void cif_token_views(std::string_view s, std::vector<Cif_Token_View>& out
             out.push_back({strip(s.substr(i + 1)), true});
             break;
         }
-        std::size_t j = i;
-        while (j < s.size() && !is_blank_char(s[j])) ++j;
-        out.push_back({s.substr(i, j - i), false});
+        std::size_t j = i + 1;
+        while (j < n && !is_blank_char(s[j])) ++j;
+        out.push_back({std::string_view(s.data() + i, j - i), false});
         i = j;
     }
 }
