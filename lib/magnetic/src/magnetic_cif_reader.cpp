@@ -1,8 +1,6 @@
-// Reading of magnetic CIF files line by line: items by the first word of their line, loops by their
-// first item, with the early ("_magnetic_"), intermediate (".magn_") and current dotted names side by
-// side. Loop headers run to the first line that is no item, rows end at a blank line or at the next
-// item, loop or block, and every operator, centring, vector or constraint that does not read is
-// reported rather than stored half-read.
+// Magnetic CIF files read line by line: items by the first word of their line, loops by their first
+// item, in the early, intermediate and current magCIF names. Loop rows end at a blank line or the next
+// item, loop or block; operators, centrings and vectors that do not read are reported, not stored.
 #include "magnetic/magnetic_cif_reader.hpp"
 
 #include <algorithm>
