@@ -366,6 +366,9 @@ bool Capture_Loop(Loop loop, const Loop_Lines& b, Capture& cap, Magnetic_Space_G
         return true;
     }
     case Loop::Atom_Types:
+        // An ordinary CIF atom-type loop (symbol with charges, radii, scattering sources) holds no
+        // magnetic species: passed over rather than failing a readable file.
+        if (!Any_Header_Has(b, "_atom_type_symbol")) return true;
         if (!Header_Or_Fail(b, 3, {"_atom_type_symbol"}, " Error reading the _atom_type_symbol in loop")) return false;
         cap.atoms.atom_types = b.rows;
         return true;

@@ -368,6 +368,7 @@ TEST(MagneticCifReader, LoopRules) {
         "loop_\n_space_group_symop_magn_operation.id\n_space_group_symop_magn_operation.xyz\n"
         "1 x,y,z,+1 # the identity\n2 -x,-y,-z,-1\n"
         "loop_\n_unknown_loop_item\n_other\n_cell_length_a 4.5\n_cell_length_b 4.5\n_cell_length_c 4.5\n"
+        "loop_\n_atom_type_symbol\n_atom_type_oxidation_number\nFe 3\nO -2\n" // a plain atom-type loop: passed over
         "loop_\n_atom_site_label\n_atom_site_adp_type\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
         "_atom_site_occupancy\nFe1 Uiso 0.1 0.2 0.3 0.5";
     const auto r = Read(dir.write("loops.mcif", text)); // no final line end: the last row counts
