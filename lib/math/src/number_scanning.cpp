@@ -114,6 +114,24 @@ Plain_Decimal plain_decimal(std::string_view w) {
     return r;
 }
 
+// v or v(s) at the start of w with plain decimals: the characters read (through the ")"), or 0 when w
+// does not start so or its "(" does not close on a plain decimal. The values are those that
+// Scan_Numbers_Sigma gives for such a word.
+std::size_t plain_value_sigma(std::string_view w, float& value, float& sigma) {
+    const Plain_Decimal v = plain_decimal(w);
+    if (v.length == 0) return 0;
+    value = v.real;
+    sigma = 0.0f;
+    if (v.length == w.size()) return v.length;
+    if (w[v.length] != '(') return 0;
+    const Plain_Decimal s = plain_decimal(w.substr(v.length + 1));
+    const std::size_t close = v.length + 1 + s.length;
+    if (s.length == 0 || close >= w.size() || w[close] != ')') return 0;
+    sigma = s.real;
+    if (v.dot != std::string_view::npos) sigma /= pow10f(static_cast<int>(v.length - v.dot - 1));
+    return close + 1;
+}
+
 // One GETNUM word (as written: "e" counts as "E") to its real and integer values.
 Word_Status getnum_word(std::string_view w, float& real, int& integer) {
     if (const Plain_Decimal d = plain_decimal(w); d.length == w.size()) {
@@ -287,25 +305,17 @@ void Scan_Numbers_Sigma(std::string_view line, std::span<float> value, std::span
     };
 
     for (std::string_view w; !(w = next_word(rest)).empty();) {
-        // Most words are v or v(s) with plain decimals: read in one pass, as the general rules would.
-        if (const Plain_Decimal v = plain_decimal(w); v.length > 0) {
-            const bool alone = v.length == w.size();
-            Plain_Decimal s;
-            if (!alone && w[v.length] == '(') s = plain_decimal(w.substr(v.length + 1));
-            const std::size_t close = v.length + 1 + s.length;
-            if (alone || (s.length > 0 && close < w.size() && w[close] == ')')) {
-                if (static_cast<std::size_t>(ic) >= capacity) {
-                    Err_Text_Tools.set("Dimension of arrays exceeded in Scan_Numbers_Sigma");
-                    return;
-                }
-                const std::size_t k = static_cast<std::size_t>(ic++);
-                value[k] = v.real;
-                if (alone) continue;
-                float sv = s.real;
-                if (v.dot != std::string_view::npos) sv /= pow10f(static_cast<int>(v.length - v.dot - 1));
-                sigma[k] = sv;
-                continue;
+        // Most words are v or v(s) with plain decimals: read in one pass, as the general rules would
+        // (what follows the ")" is ignored by both).
+        if (float v = 0.0f, sv = 0.0f; plain_value_sigma(w, v, sv) > 0) {
+            if (static_cast<std::size_t>(ic) >= capacity) {
+                Err_Text_Tools.set("Dimension of arrays exceeded in Scan_Numbers_Sigma");
+                return;
             }
+            const std::size_t k = static_cast<std::size_t>(ic++);
+            value[k] = v;
+            sigma[k] = sv;
+            continue;
         }
         const std::size_t a = w.find('(');
         const std::size_t b = w.find(')');
@@ -338,6 +348,14 @@ void Scan_Numbers_Sigma(std::string_view line, std::span<float> value, std::span
         if (p != std::string_view::npos) s /= pow10f(static_cast<int>(a - p - 1));
         sigma[k] = s;
     }
+}
+
+bool Plain_Value_Sigma(std::string_view word, float& value, float& sigma) {
+    float v = 0.0f, s = 0.0f;
+    if (word.empty() || plain_value_sigma(word, v, s) != word.size()) return false;
+    value = v;
+    sigma = s;
+    return true;
 }
 
 void Value_Sigma_Text(float value, float sigma, std::string& text) {

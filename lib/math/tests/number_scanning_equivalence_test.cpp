@@ -261,12 +261,41 @@ void expect_same(const Outcome& a, const Outcome& b, const std::string& text) {
 
 TEST(NumberScanningEquivalence, GeneratedTextsReadAsBefore) {
     std::mt19937 rng(20261219);
+    int plain_words = 0;
     for (int i = 0; i < 6000; ++i) {
         std::string text = i % 2 ? generated_text(rng) : generated_number(rng) + " " + generated_number(rng);
         expect_same(run_getnum(GETNUM, text), run_getnum(reference::GETNUM, text), text);
         expect_same(run_sigma(Scan_Numbers_Sigma, text), run_sigma(reference::Scan_Numbers_Sigma, text), text);
+        // One word at a time: what the one-word reader accepts, the full reader reads the same.
+        for (const std::string& word : {text, text.substr(0, text.find(' '))}) {
+            float v = 7.0f, s = 7.0f;
+            if (!Plain_Value_Sigma(word, v, s)) continue;
+            std::array<float, 1> rv, rs;
+            int n = 0;
+            reference::Scan_Numbers_Sigma(word, rv, rs, n);
+            EXPECT_TRUE(n == 1 && !Err_Text_Tools.Err_Flag) << '"' << word << '"';
+            EXPECT_EQ(bits(v), bits(rv[0])) << '"' << word << '"';
+            EXPECT_EQ(bits(s), bits(rs[0])) << '"' << word << '"';
+            ++plain_words;
+        }
         if (HasFailure()) return; // one report is enough
     }
+    EXPECT_GT(plain_words, 2000); // the one-word reader took its common case
+}
+
+TEST(NumberScanningEquivalence, OneWordReaderDeclinesWhatItDoesNotRead) {
+    float v = 7.0f, s = 7.0f;
+    for (const char* text : {"", " 1.5", "1.5 ", "1.5(3) 2", "1.5(3)x", "1.5(", "1.5()", "(3)", "1e3", "+1",
+                             "1.5#", "1.5!", "1-2", "1.2.3", "?"}) {
+        EXPECT_FALSE(Plain_Value_Sigma(text, v, s)) << '"' << text << '"';
+    }
+    EXPECT_EQ(v, 7.0f);
+    EXPECT_EQ(s, 7.0f);
+    ASSERT_TRUE(Plain_Value_Sigma("-0.0123(45)", v, s));
+    EXPECT_FLOAT_EQ(v, -0.0123f); // built digit by digit, so not always the nearest float
+    EXPECT_FLOAT_EQ(s, 0.0045f);
+    ASSERT_TRUE(Plain_Value_Sigma(".", v, s)); // a lone point is the number 0, as for GETNUM
+    EXPECT_EQ(v, 0.0f);
 }
 
 TEST(NumberScanningEquivalence, EveryPowerOfTenAndLongMantissas) {

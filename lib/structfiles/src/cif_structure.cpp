@@ -153,6 +153,11 @@ bool read_value(std::string_view text, float& value, float& sigma) {
     value = 0.0f;
     sigma = 0.0f;
     if (undetermined(text)) return false;
+    if (TSML_Text_Tools::Plain_Value_Sigma(text, value, sigma)) {
+        // As the full reader leaves it after a success.
+        if (TSML_Text_Tools::Err_Text_Tools.Err_Flag) TSML_Text_Tools::Err_Text_Tools.reset();
+        return std::isfinite(value) && std::isfinite(sigma);
+    }
     std::array<float, 1> v{}, s{};
     int ic = 0;
     TSML_Text_Tools::Scan_Numbers_Sigma(text, v, s, ic);

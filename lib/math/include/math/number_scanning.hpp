@@ -25,6 +25,12 @@ void Split_Words(std::string_view line, std::span<std::string> dire, int& ic);
 // Capacity is the shorter array; more values stop with "Dimension of arrays exceeded in Scan_Numbers_Sigma".
 void Scan_Numbers_Sigma(std::string_view line, std::span<float> value, std::span<float> sigma, int& ic);
 
+// The common case of Scan_Numbers_Sigma for a caller reading one word at a time: a word that is only
+// a plain decimal ([-]digits[.digits]) with an optional plain-decimal uncertainty in parentheses.
+// True with the values Scan_Numbers_Sigma gives for it; false (nothing set) for any other text, which
+// the caller then reads through Scan_Numbers_Sigma. The error state is left alone.
+bool Plain_Value_Sigma(std::string_view word, float& value, float& sigma);
+
 // The v(s) text of value and uncertainty, e.g. " 1.2345(12)", into text (kept at its length).
 void Value_Sigma_Text(float value, float sigma, std::string& text);
 
