@@ -19,6 +19,7 @@
 #include "magnetic/magsym_from_db.hpp"
 #include "math/fixed_text.hpp"
 #include "symmetry/operator_texts.hpp"
+#include "synthetic_db.hpp"
 
 using namespace TSML_Mag_Structures;
 
@@ -637,16 +638,7 @@ TEST(MagneticCifReader, WriterFilesReadBack) {
     }
 }
 
-bool Data_Base_Present() {
-    std::filesystem::path d;
-    if (const char* c = std::getenv("CORVALIN"); c && *c) {
-        d = c;
-    } else if (const char* h = std::getenv("HOME"); h && *h) {
-        d = std::filesystem::path(h) / ".zevra";
-        ::setenv("CORVALIN", d.string().c_str(), 1);
-    }
-    return std::filesystem::is_regular_file(d / "Docs" / "magnetic_data.txt");
-}
+bool Data_Base_Present() { return Synthetic_Db::Installed_Data_Base_Present(); }
 
 TEST(MagneticCifReader, DataBaseGroupsReadBack) {
     if (!Data_Base_Present()) GTEST_SKIP() << "the generated magnetic data base is absent";

@@ -14,21 +14,13 @@
 #include "magnetic/magnetic_orbits.hpp"
 #include "magnetic/magsym_from_db.hpp"
 #include "magnetic/magsym_setting.hpp"
+#include "synthetic_db.hpp"
 
 using namespace TSML_Mag_Structures;
 
 namespace {
 
-bool Data_Base_Present() {
-    std::filesystem::path dir;
-    if (const char* c = std::getenv("CORVALIN"); c && *c) {
-        dir = c;
-    } else if (const char* h = std::getenv("HOME"); h && *h) {
-        dir = std::filesystem::path(h) / ".zevra";
-        ::setenv("CORVALIN", dir.string().c_str(), 1);
-    }
-    return std::filesystem::is_regular_file(dir / "Docs" / "magnetic_data.txt");
-}
+bool Data_Base_Present() { return Synthetic_Db::Installed_Data_Base_Present(); }
 
 bool Integral(const Vec3f& v) {
     for (float x : v)

@@ -13,21 +13,13 @@
 #include "magnetic/magsym_from_db.hpp"
 #include "magnetic/shubnikov_symbol.hpp"
 #include "symmetry/spacegroup.hpp"
+#include "synthetic_db.hpp"
 
 using namespace TSML_Mag_Structures;
 
 namespace {
 
-bool Data_Base_Present() {
-    std::filesystem::path dir;
-    if (const char* c = std::getenv("CORVALIN"); c && *c) {
-        dir = c;
-    } else if (const char* h = std::getenv("HOME"); h && *h) {
-        dir = std::filesystem::path(h) / ".zevra";
-        ::setenv("CORVALIN", dir.string().c_str(), 1);
-    }
-    return std::filesystem::is_regular_file(dir / "Docs" / "magnetic_data.txt");
-}
+bool Data_Base_Present() { return Synthetic_Db::Installed_Data_Base_Present(); }
 
 TEST(ShubnikovSymbol, SignsAgreeWithTheDataBase) {
     if (!Data_Base_Present()) GTEST_SKIP() << "generated magnetic_data.txt is absent";

@@ -177,4 +177,17 @@ inline std::string standard_file() {
     });
 }
 
+// True when the generated data base is installed (under CORVALIN, else under ~/.zevra, which then
+// becomes CORVALIN for the run).
+inline bool Installed_Data_Base_Present() {
+    std::filesystem::path dir;
+    if (const char* c = std::getenv("CORVALIN"); c && *c) {
+        dir = c;
+    } else if (const char* h = std::getenv("HOME"); h && *h) {
+        dir = std::filesystem::path(h) / ".zevra";
+        ::setenv("CORVALIN", dir.string().c_str(), 1);
+    }
+    return std::filesystem::is_regular_file(dir / "Docs" / "magnetic_data.txt");
+}
+
 } // namespace Synthetic_Db
