@@ -23,7 +23,7 @@ inline std::string lower(std::string_view s) {
 // Blank, tab, carriage return, newline, form feed and vertical tab (codes 9 to 13 and 32).
 inline bool is_blank_char(char c) {
     const unsigned u = static_cast<unsigned char>(c);
-    return u == 32 || (u - 9u) <= 4u;
+    return u <= 32 && (u == 32 || (u - 9u) <= 4u); // one comparison for the printable characters
 }
 
 inline std::string_view strip(std::string_view s) {
