@@ -128,7 +128,7 @@ std::size_t plain_value_sigma(std::string_view w, float& value, float& sigma) {
     const std::size_t close = v.length + 1 + s.length;
     if (s.length == 0 || close >= w.size() || w[close] != ')') return 0;
     sigma = s.real;
-    if (v.dot != std::string_view::npos) sigma /= pow10f(static_cast<int>(v.length - v.dot - 1));
+    if (v.dot != std::string_view::npos) sigma /= pow10f(pow10_table(), static_cast<int>(v.length - v.dot - 1));
     return close + 1;
 }
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <deque>
 #include <functional>
+#include <utility>
 
 #include "cell/displacement_parameters.hpp"
 #include "math/error_states.hpp"
@@ -694,7 +695,7 @@ std::string_view four_character_key(std::string_view label) {
     return Tessera::trim_view(label.substr(0, std::min<std::size_t>(label.size(), 4)));
 }
 
-// The first atom of each trimmed label (or of its four-character key): an open-addressing table of
+// The first atom of each key (trimmed label or its four-character key): an open-addressing table of
 // atom indices over views into the labels, filled in atom order so that the first one stays.
 struct Label_Index {
     static constexpr std::size_t none = static_cast<std::size_t>(-1);
@@ -702,12 +703,7 @@ struct Label_Index {
     std::vector<std::size_t> slots;     // atom index, or none
     std::size_t mask = 0;
 
-    Label_Index(const std::vector<Atom_Type>& atoms, bool four_characters) {
-        keys.reserve(atoms.size());
-        for (const Atom_Type& a : atoms) {
-            std::string_view lab = Tessera::trim_view(a.Label.view());
-            keys.push_back(four_characters ? four_character_key(lab) : lab);
-        }
+    explicit Label_Index(std::vector<std::string_view> atom_keys) : keys(std::move(atom_keys)) {
         std::size_t size = 16;
         while (size < 2 * keys.size()) size *= 2;
         slots.assign(size, none);
@@ -801,7 +797,14 @@ void atoms_from(const Cif_View& v, int& first, int last, int& atom_count, Atom_L
         }
         if (al >= 0 && (all_u || all_b)) {
             // Exact label first, then the first atom whose label starts with the same four characters.
-            const Label_Index by_label(atoms.Atoms, false), by_key(atoms.Atoms, true);
+            std::vector<std::string_view> labels, keys;
+            labels.reserve(n);
+            keys.reserve(n);
+            for (const Atom_Type& a : atoms.Atoms) {
+                labels.push_back(Tessera::trim_view(a.Label.view()));
+                keys.push_back(four_character_key(labels.back()));
+            }
+            const Label_Index by_label(std::move(labels)), by_key(std::move(keys));
             for (std::size_t r = 0; r < an.row_count(); ++r) {
                 const auto row = an.row(r);
                 const std::string_view lab = row[static_cast<std::size_t>(al)];
