@@ -69,7 +69,7 @@ struct Plain_Decimal {
     int integer = 0;
 };
 
-Plain_Decimal plain_decimal(std::string_view w) {
+inline Plain_Decimal plain_decimal(std::string_view w) {
     Plain_Decimal r;
     const char* s = w.data();
     const std::size_t n = w.size();

@@ -2,7 +2,6 @@
 // reader the mode names.
 #include "structfiles/structure_files.hpp"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "structfile_text.hpp"
@@ -26,7 +25,9 @@ bool load_lines(std::string_view filename, std::vector<std::string>& out) {
     char block[1 << 16];
     for (std::size_t got; (got = std::fread(block, 1, sizeof block, f)) > 0;) text.append(block, got);
     std::fclose(f);
-    out.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    std::size_t count = 1;
+    for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; ++at) ++count;
+    out.reserve(count);
     std::string_view rest = text;
     while (!rest.empty()) {
         const std::size_t e = rest.find('\n');
