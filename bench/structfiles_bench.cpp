@@ -1,5 +1,18 @@
 // Structure-file reading speed: a CIF of 1,000 atom sites and a CIF of 20,000 lines (the same sites,
 // their anisotropic loop and a long bond loop), both written to the temporary folder on first use.
+//
+// Target: no slower than gemmi 0.5.7 (Debian python3-gemmi) reading the same two files into its small
+// structure, timed in the same minutes with timeit (best of repeats, 100 and 20 reads each):
+//                           gemmi read_small_structure   gemmi cif.read + make_small_structure_from_block
+//   1,000 sites             1.66-2.6 ms                  1.51-2.5 ms
+//   20,000 lines            11.2-16.9 ms                 11.6-16.3 ms
+// This reader (Release, g++ 12, best of 3 repetitions in the same rounds; the ranges follow the load
+// of the shared 15-core machine):
+//                           before (commit 7298308)      after
+//   1,000 sites             5.6-10.2 ms                  1.20-1.92 ms
+//   20,000 lines            7.3-13.2 ms                  2.5-4.1 ms
+// Load-independent instructions per read (valgrind callgrind): 1,000 sites 12.1 million, against about
+// 9 million for gemmi (the remaining cost is spread over tokens, lines, atom records and site symmetry).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
