@@ -101,7 +101,8 @@ inline Plain_Decimal plain_decimal(std::string_view w) {
         }
         if (i < n && s[i] == '.') {
             r.dot = i++;
-            for (; i < n && is_digit(s[i]); ++i, --p) value += static_cast<float>(s[i] - '0') * pow10f(pow10, p);
+            for (; i < n && is_digit(s[i]); ++i, --p)
+                value += static_cast<float>(s[i] - '0') * pow10f(pow10, p);
         }
     }
     r.length = i;
@@ -128,7 +129,8 @@ std::size_t plain_value_sigma(std::string_view w, float& value, float& sigma) {
     const std::size_t close = v.length + 1 + s.length;
     if (s.length == 0 || close >= w.size() || w[close] != ')') return 0;
     sigma = s.real;
-    if (v.dot != std::string_view::npos) sigma /= pow10f(pow10_table(), static_cast<int>(v.length - v.dot - 1));
+    if (v.dot != std::string_view::npos)
+        sigma /= pow10f(pow10_table(), static_cast<int>(v.length - v.dot - 1));
     return close + 1;
 }
 

@@ -47,14 +47,16 @@ Word_Status getnum_word(std::string_view w, float& real, int& integer) {
         const char c = w[i];
         if (c == 'E') continue;
         if (c == '+' && i > 0 && w[i - 1] == 'E') continue;
-        if (std::string_view("0123456789.-").find(c) == std::string_view::npos) return Word_Status::Not_A_Number;
+        if (std::string_view("0123456789.-").find(c) == std::string_view::npos)
+            return Word_Status::Not_A_Number;
     }
     const bool negative = w[0] == '-';
     const int start = negative ? 2 : 1;
     const std::size_t kpos = w.find('E');
     const std::string_view mant = w.substr(0, kpos == std::string_view::npos ? w.size() : kpos);
     const std::size_t dot = mant.find('.');
-    int p = dot != std::string_view::npos ? static_cast<int>(dot + 1) - start - 1 : static_cast<int>(mant.size()) - start;
+    int p = dot != std::string_view::npos ? static_cast<int>(dot + 1) - start - 1
+                                          : static_cast<int>(mant.size()) - start;
     float value = 0.0f;
     std::int64_t ivalue = 0;
     for (std::size_t i = static_cast<std::size_t>(start - 1); i < mant.size(); ++i) {
@@ -201,7 +203,8 @@ std::string generated_number(std::mt19937& rng) {
     for (int n = digits(rng); n > 0; --n) t += static_cast<char>('0' + digit(rng));
     if (coin(rng) != 0) t += '.';
     for (int n = digits(rng); n > 0; --n) t += static_cast<char>('0' + digit(rng));
-    if (coin(rng) == 0) t += (coin(rng) < 2 ? "E" : "e") + std::string(coin(rng) < 2 ? "-" : "") + std::to_string(exp(rng));
+    if (coin(rng) == 0)
+        t += (coin(rng) < 2 ? "E" : "e") + std::string(coin(rng) < 2 ? "-" : "") + std::to_string(exp(rng));
     if (coin(rng) < 2) t += "(" + std::to_string(digit(rng) * 10 + digit(rng)) + ")";
     return t;
 }
@@ -265,7 +268,8 @@ TEST(NumberScanningEquivalence, GeneratedTextsReadAsBefore) {
     for (int i = 0; i < 6000; ++i) {
         std::string text = i % 2 ? generated_text(rng) : generated_number(rng) + " " + generated_number(rng);
         expect_same(run_getnum(GETNUM, text), run_getnum(reference::GETNUM, text), text);
-        expect_same(run_sigma(Scan_Numbers_Sigma, text), run_sigma(reference::Scan_Numbers_Sigma, text), text);
+        expect_same(run_sigma(Scan_Numbers_Sigma, text),
+                    run_sigma(reference::Scan_Numbers_Sigma, text), text);
         // One word at a time: what the one-word reader accepts, the full reader reads the same.
         for (const std::string& word : {text, text.substr(0, text.find(' '))}) {
             float v = 7.0f, s = 7.0f;
@@ -303,7 +307,8 @@ TEST(NumberScanningEquivalence, EveryPowerOfTenAndLongMantissas) {
         for (std::string_view m : {"1", "9.999999", "0.000123456789", "-3.402823", "123456789012345"}) {
             std::string text = std::string(m) + "E" + std::to_string(e) + " " + std::string(m) + "(7)";
             expect_same(run_getnum(GETNUM, text), run_getnum(reference::GETNUM, text), text);
-            expect_same(run_sigma(Scan_Numbers_Sigma, text), run_sigma(reference::Scan_Numbers_Sigma, text), text);
+            expect_same(run_sigma(Scan_Numbers_Sigma, text),
+                        run_sigma(reference::Scan_Numbers_Sigma, text), text);
         }
     }
     // Digits far left and right of the point reach the clamped powers.

@@ -44,7 +44,7 @@ struct Cif_View {
     std::span<const std::string> lines;
     std::vector<char> mask;
     int n = 0;
-    std::vector<int> tag_lines; // lines outside text fields holding a "_": the only ones an item name can be on
+    std::vector<int> tag_lines; // lines outside text fields holding a "_", where item names can stand
     Cif_View(std::span<const std::string> l, int count)
         : lines(l), mask(text_field_mask(l, std::min<int>(count, static_cast<int>(l.size())))),
           n(std::min<int>(count, static_cast<int>(l.size()))) {
@@ -533,7 +533,8 @@ std::string Cif_Setting_Suffix(std::string_view symbol) { return std::string(str
 
 namespace {
 
-void cell_from(const Cif_View& v, int& first, int last, std::array<float, 6>& values, std::array<float, 6>* sigmas) {
+void cell_from(const Cif_View& v, int& first, int last, std::array<float, 6>& values,
+               std::array<float, 6>* sigmas) {
     static constexpr std::array<const char*, 6> names{"_cell_length_a",    "_cell_length_b",   "_cell_length_c",
                                                       "_cell_angle_alpha", "_cell_angle_beta", "_cell_angle_gamma"};
     values = {1, 1, 1, 90, 90, 90};
