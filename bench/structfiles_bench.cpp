@@ -11,8 +11,9 @@
 //                           before (commit 7298308)      after
 //   1,000 sites             5.6-10.2 ms                  1.20-1.92 ms
 //   20,000 lines            7.3-13.2 ms                  2.5-4.1 ms
-// Load-independent instructions per read (valgrind callgrind): 1,000 sites 12.1 million, against about
-// 9 million for gemmi (the remaining cost is spread over tokens, lines, atom records and site symmetry).
+// Load-independent instructions per read (valgrind callgrind), before -> after, and gemmi:
+//   1,000 sites 51 -> 12.1 million (gemmi about 9); 20,000 lines 67 -> 24 million (gemmi about 41).
+// What remains is spread over tokens, file lines, atom records and site symmetry.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
