@@ -9,7 +9,7 @@
 // This reader (Release, g++ 12, best of 3 repetitions in the same rounds; the ranges follow the load
 // of the shared 15-core machine):
 //                           before (commit 7298308)      after
-//   1,000 sites             5.6-10.2 ms                  1.20-1.92 ms
+//   1,000 sites             5.6-10.2 ms                  1.17-1.92 ms
 //   20,000 lines            7.3-13.2 ms                  2.5-4.1 ms
 // Load-independent instructions per read (valgrind callgrind), before -> after, and gemmi:
 //   1,000 sites 51 -> 12.1 million (gemmi about 9); 20,000 lines 67 -> 24 million (gemmi about 41).
