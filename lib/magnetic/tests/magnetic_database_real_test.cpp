@@ -16,20 +16,13 @@
 #include "magnetic/magnetic_database_cache.hpp"
 #include "magnetic/magnetic_database_text.hpp"
 #include "symmetry/magnetic_op_texts.hpp"
+#include "synthetic_db.hpp"
 
 using namespace TSML_Mag_Database;
 
 namespace {
 
-std::filesystem::path install_dir() {
-    if (const char* c = std::getenv("CORVALIN"); c && *c) return c;
-    if (const char* h = std::getenv("HOME"); h && *h) {
-        const std::filesystem::path dir = std::filesystem::path(h) / ".zevra";
-        ::setenv("CORVALIN", dir.string().c_str(), 1);
-        return dir;
-    }
-    return {};
-}
+std::filesystem::path install_dir() { return Synthetic_Db::Installed_Dir(); }
 
 TEST(MagDbGenerated, LoadsAll1651Groups) {
     const std::filesystem::path file = install_dir() / "Docs" / "magnetic_data.txt";

@@ -11,6 +11,7 @@
 #include "magnetic/magsym_from_db.hpp"
 #include "magnetic/magsym_from_lines.hpp"
 #include "magnetic/magsym_setting.hpp"
+#include "synthetic_db.hpp"
 
 using namespace TSML_Mag_Structures;
 
@@ -19,15 +20,7 @@ namespace {
 class MagsymDb : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::filesystem::path dir;
-        if (const char* c = std::getenv("CORVALIN"); c && *c) {
-            dir = c;
-        } else if (const char* h = std::getenv("HOME"); h && *h) {
-            dir = std::filesystem::path(h) / ".zevra";
-            ::setenv("CORVALIN", dir.string().c_str(), 1);
-        }
-        if (!std::filesystem::is_regular_file(dir / "Docs" / "magnetic_data.txt"))
-            GTEST_SKIP() << "generated magnetic_data.txt is absent";
+        if (!Synthetic_Db::Installed_Data_Base_Present()) GTEST_SKIP() << "generated magnetic_data.txt is absent";
     }
     void TearDown() override { TSML_Mag_Database::Free_Magnetic_Database(); }
     Magnetic_Space_Group_Type g;

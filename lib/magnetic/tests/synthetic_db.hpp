@@ -177,17 +177,20 @@ inline std::string standard_file() {
     });
 }
 
-// True when the generated data base is installed (under CORVALIN, else under ~/.zevra, which then
-// becomes CORVALIN for the run).
-inline bool Installed_Data_Base_Present() {
-    std::filesystem::path dir;
-    if (const char* c = std::getenv("CORVALIN"); c && *c) {
-        dir = c;
-    } else if (const char* h = std::getenv("HOME"); h && *h) {
-        dir = std::filesystem::path(h) / ".zevra";
+// The install folder of the generated data base: CORVALIN, else ~/.zevra, which then becomes CORVALIN
+// for the run.
+inline std::filesystem::path Installed_Dir() {
+    if (const char* c = std::getenv("CORVALIN"); c && *c) return c;
+    if (const char* h = std::getenv("HOME"); h && *h) {
+        const std::filesystem::path dir = std::filesystem::path(h) / ".zevra";
         ::setenv("CORVALIN", dir.string().c_str(), 1);
+        return dir;
     }
-    return std::filesystem::is_regular_file(dir / "Docs" / "magnetic_data.txt");
+    return {};
+}
+
+inline bool Installed_Data_Base_Present() {
+    return std::filesystem::is_regular_file(Installed_Dir() / "Docs" / "magnetic_data.txt");
 }
 
 } // namespace Synthetic_Db
