@@ -32,6 +32,7 @@ function(tessera_module name)
     if(_tests)
       add_executable(${name}_tests ${_tests})
       target_link_libraries(${name}_tests PRIVATE tessera_${name} GTest::gtest GTest::gtest_main)
+      target_include_directories(${name}_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
       target_compile_definitions(${name}_tests PRIVATE
         TESSERA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
       add_test(NAME ${name} COMMAND ${name}_tests --gtest_brief=1)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "magnetic/magnetic_cif.hpp"
+#include "run_program.hpp"
 
 using namespace TSML_Mag_Structures;
 
@@ -192,12 +193,11 @@ TEST(MagneticCif, ParsesInGemmiWithConsistentLabels) {
              "print(' '.join(ops)); print(b.find_value('_cell_length_a'))\n"
              "print('subset' if set(moments) <= set(sites) else 'mismatch')\n";
     }
-    const std::string cmd = "/usr/bin/python3 " + script.string() + " " + cif.string() + " > " + result.string() + " 2>&1";
-    const int rc = std::system(cmd.c_str());
+    const int rc = Test_Support::Run_Program({"/usr/bin/python3", script.string(), cif.string()}, result.string());
     std::ifstream r(result);
     const std::string out((std::istreambuf_iterator<char>(r)), {});
     std::filesystem::remove_all(dir);
-    if (WIFEXITED(rc) && WEXITSTATUS(rc) == 77) GTEST_SKIP() << "python3-gemmi is not installed";
+    if (rc == 77) GTEST_SKIP() << "python3-gemmi is not installed";
     ASSERT_EQ(rc, 0) << out;
     EXPECT_EQ(out, "Fe1_long Mn10long12 O1\n"
                    "Fe1_long Mn10long12\n"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "magnetic/magsym_from_db.hpp"
 #include "magnetic/magsym_setting.hpp"
 #include "synthetic_db.hpp"
+#include "run_program.hpp"
 
 using namespace TSML_Mag_Structures;
 
@@ -68,7 +70,13 @@ TEST(MagsymFromDb, EveryGroupIsClosedAndSpglibKnowsIt) {
 #else
     constexpr int stride = 1;
 #endif
-    for (int number = 1; number <= 1651; number += stride) {
+    // ctest runs the groups in shards side by side: TESSERA_DB_SHARD=k/n takes every n-th group from
+    // the k-th (0-based); without it one run takes them all.
+    int shard = 0, shards = 1;
+    if (const char* s = std::getenv("TESSERA_DB_SHARD"); s && std::sscanf(s, "%d/%d", &shard, &shards) == 2) {
+        ASSERT_TRUE(shards >= 1 && shard >= 0 && shard < shards) << s;
+    }
+    for (int number = 1 + shard * stride; number <= 1651; number += stride * shards) {
         Set_Magnetic_Space_Group(std::to_string(number), "", g, std::nullopt, std::nullopt, true);
         ASSERT_FALSE(Err_Mag_Structures.Err_Flag) << number << ": " << Err_Mag_Structures.message();
         ASSERT_EQ(g.shubnikov_number, number);
@@ -101,11 +109,11 @@ TEST(MagsymFromDb, EveryGroupIsClosedAndSpglibKnowsIt) {
     out.close();
     TSML_Mag_Database::Free_Magnetic_Database();
     if (!std::filesystem::exists("/usr/bin/python3")) GTEST_SKIP() << "no /usr/bin/python3";
-    const std::string cmd = "/usr/bin/python3 " TESSERA_TEST_DATA "/magsym_spglib_check.py " + file.string();
-    const int rc = std::system(cmd.c_str());
+    const int rc =
+        Test_Support::Run_Program({"/usr/bin/python3", TESSERA_TEST_DATA "/magsym_spglib_check.py", file.string()});
     std::filesystem::remove(file);
-    if (WIFEXITED(rc) && WEXITSTATUS(rc) == 77) GTEST_SKIP() << "spglib is absent";
-    EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0);
+    if (rc == 77) GTEST_SKIP() << "spglib is absent";
+    EXPECT_EQ(rc, 0);
 }
 
 } // namespace

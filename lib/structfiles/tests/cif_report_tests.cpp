@@ -11,6 +11,7 @@
 #include "structfiles/cif_report.hpp"
 #include "symmetry/construction.hpp"
 #include "test_support.hpp"
+#include "run_program.hpp"
 
 using namespace sf_test;
 
@@ -436,7 +437,8 @@ TEST(CifReport, ReportFormsReadBack) {
 }
 
 TEST(CifReport, ReportFormsParseInGemmi) {
-    if (std::system("/usr/bin/python3 -c 'import gemmi' >/dev/null 2>&1") != 0) GTEST_SKIP() << "no gemmi";
+    if (Test_Support::Run_Program({"/usr/bin/python3", "-c", "import gemmi"}, "/dev/null") != 0)
+        GTEST_SKIP() << "no gemmi";
     Read_Result a = monoclinic();
     ASSERT_FALSE(a.error);
     for (int form : {0, 1}) {
@@ -463,8 +465,7 @@ TEST(CifReport, ReportFormsParseInGemmi) {
             "assert len(b.find_loop('_symmetry_equiv_pos_as_xyz'))==4\n";
         std::string py = ::testing::TempDir() + "/sf_cif_report_gemmi.py";
         std::ofstream(py) << script;
-        std::string cmd = "/usr/bin/python3 " + py + " " + path + " " + std::to_string(form);
-        EXPECT_EQ(std::system(cmd.c_str()), 0);
+        EXPECT_EQ(Test_Support::Run_Program({"/usr/bin/python3", py, path, std::to_string(form)}), 0);
         std::remove(path.c_str());
         std::remove(py.c_str());
     }
