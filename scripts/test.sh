@@ -27,7 +27,11 @@ for f in build/fuzz/fuzz/*; do
   [ -x "$f" ] || continue
   name=$(basename "$f")
   mkdir -p "build/fuzz/corpus/$name"
-  "$f" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 "build/fuzz/corpus/$name" \
+  # fuzz_<module>_<stem> starts from lib/<module>/fuzz/seeds_<stem> when the module ships seeds.
+  module=${name#fuzz_}; stem=${module#*_}; module=${module%%_*}
+  seeds=()
+  [ -d "lib/$module/fuzz/seeds_$stem" ] && seeds=("lib/$module/fuzz/seeds_$stem")
+  "$f" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 "build/fuzz/corpus/$name" "${seeds[@]}" \
     >"build/fuzz/$name.log" 2>&1 &
   pids+=("$!:$name")
 done
