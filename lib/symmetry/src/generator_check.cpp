@@ -12,6 +12,7 @@
 #include "math/text_readers.hpp"
 #include "math/vector_matrix.hpp"
 #include "symmetry/spacegroup.hpp"
+#include "caller_text.hpp"
 
 namespace TSML_Symmetry {
 
@@ -96,8 +97,7 @@ void Check_Generator(std::string_view Text, bool& Valid, std::string* Kind_Text)
         std::string kind = Tessera::trim(*Kind_Text);
         if (const char* name = kind_name(tr, nd)) kind = name;
         kind += "  [undet. loc.]";
-        if (Kind_Text->empty()) *Kind_Text = kind;
-        else Tessera::assign_fixed(*Kind_Text, kind);
+        put_caller_text(*Kind_Text, kind);
     }
     if (!(deviation <= 0.0002f)) {
         Err_Symmetry.set("The matrix corresponding to a generator has non-integer values!");

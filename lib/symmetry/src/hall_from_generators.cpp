@@ -12,6 +12,7 @@
 #include "symmetry/closure.hpp"
 #include "symmetry/point_groups.hpp"
 #include "symtab/settings_table.hpp"
+#include "caller_text.hpp"
 
 namespace TSML_Symmetry {
 
@@ -354,10 +355,7 @@ void Hall_From_Generators(SpaceGroup_Type& Group, std::string* Hall_Text) {
         Group.Setting_Choice = "Gen.";
         Group.Setting_Type = "Non-standard Setting";
     }
-    if (Hall_Text) {
-        if (Hall_Text->empty()) *Hall_Text = found;
-        else Tessera::assign_fixed(*Hall_Text, found);
-    }
+    if (Hall_Text) put_caller_text(*Hall_Text, found);
 }
 
 } // namespace TSML_Symmetry

@@ -8,6 +8,7 @@
 #include "math/fraction_texts.hpp"
 #include "math/text_basics.hpp"
 #include "symmetry/operator_texts.hpp"
+#include "caller_text.hpp"
 #include "symmetry/spacegroup.hpp"
 
 namespace TSML_Symmetry {
@@ -15,13 +16,6 @@ namespace TSML_Symmetry {
 using Tessera::trim;
 
 namespace {
-
-void put(const std::string& result, std::string& text) {
-    if (text.empty())
-        text = result;
-    else
-        Tessera::assign_fixed(text, result);
-}
 
 // An empty first, last or (first) inner component becomes "0", then every blank goes.
 std::string completed(std::string s) {
@@ -81,7 +75,7 @@ std::string Magnetic_Op_Texts(const Rot3& rotation, const Rot3& moment, const Ve
 
 void Magnetic_Op_Texts(const Rot3& rotation, const Rot3& moment, const Vec3f& translation, std::string& text,
                        bool mxyz, int* time_inversion) {
-    put(Magnetic_Op_Texts(rotation, moment, translation, mxyz, time_inversion), text);
+    put_caller_text(text, Magnetic_Op_Texts(rotation, moment, translation, mxyz, time_inversion));
 }
 
 std::string Seitz_Symbol_Db_Op(int number, int time_inversion, const Vec3f& translation, bool hexagonal) {
@@ -108,11 +102,11 @@ std::string Seitz_Symbol_Db_Op(int number, int time_inversion, const Vec3f& tran
 }
 
 void Seitz_Symbol_Db_Op(int number, int time_inversion, const Vec3f& translation, std::string& text, bool hexagonal) {
-    put(Seitz_Symbol_Db_Op(number, time_inversion, translation, hexagonal), text);
+    put_caller_text(text, Seitz_Symbol_Db_Op(number, time_inversion, translation, hexagonal));
 }
 
 void Seitz_Symbol_Db_Op(int number, int time_inversion, const Vec3f& translation, std::string& text) {
-    put(Seitz_Symbol_Db_Op(number, time_inversion, translation), text);
+    put_caller_text(text, Seitz_Symbol_Db_Op(number, time_inversion, translation));
 }
 
 } // namespace TSML_Symmetry

@@ -10,19 +10,13 @@
 #include "math/fraction_texts.hpp"
 #include "math/text_basics.hpp"
 #include "symmetry/spacegroup.hpp"
+#include "caller_text.hpp"
 
 namespace TSML_Symmetry {
 
 using Tessera::trim;
 
 namespace {
-
-void put(const std::string& result, std::string& text) {
-    if (text.empty())
-        text = result;
-    else
-        Tessera::assign_fixed(text, result);
-}
 
 // The Fraction_Text of a value as it fits a 6-character field, without its padding.
 std::string fraction6(float value) {
@@ -141,7 +135,7 @@ std::string Xyz_Text_From_Matrix(const Rot3& matrix, const Vec3f& origin, bool o
 }
 
 void Xyz_Text_From_Matrix(const Rot3& matrix, const Vec3f& origin, std::string& text, bool origin_last) {
-    put(Xyz_Text_From_Matrix(matrix, origin, origin_last), text);
+    put_caller_text(text, Xyz_Text_From_Matrix(matrix, origin, origin_last));
 }
 
 std::string Translation_Text(const Vec3f& vector) {
@@ -153,6 +147,6 @@ std::string Translation_Text(const Vec3f& vector) {
     return "(" + trim(work) + ")";
 }
 
-void Translation_Text(const Vec3f& vector, std::string& text) { put(Translation_Text(vector), text); }
+void Translation_Text(const Vec3f& vector, std::string& text) { put_caller_text(text, Translation_Text(vector)); }
 
 } // namespace TSML_Symmetry

@@ -13,6 +13,7 @@
 #include "math/tolerance.hpp"
 #include "math/vector_matrix.hpp"
 #include "symmetry/spacegroup.hpp"
+#include "caller_text.hpp"
 
 namespace TSML_Symmetry {
 
@@ -49,11 +50,6 @@ void append_element(std::string& c, int r) {
     std::string wide = Tessera::fmt_I(r, 3);
     drop_blanks(wide);
     c += wide;
-}
-
-void write_fixed(std::string& text, const std::string& value) {
-    if (text.empty()) text = value;
-    else Tessera::assign_fixed(text, value);
 }
 
 } // namespace
@@ -170,7 +166,7 @@ std::string Op_to_Xyz(const Rot3& rotation, const Vec3f& translation) {
 }
 
 void Op_to_Xyz(const Rot3& rotation, const Vec3f& translation, std::string& text) {
-    write_fixed(text, Op_to_Xyz(rotation, translation));
+    put_caller_text(text, Op_to_Xyz(rotation, translation));
 }
 
 std::string Matrix_To_Xyz_Text(const Mat3f& M, const Vec3f& v) {
@@ -224,7 +220,7 @@ std::string Matrix_To_Xyz_Text(const Mat3f& M, const Vec3f& v) {
 }
 
 void Matrix_To_Xyz_Text(const Mat3f& matrix, const Vec3f& vector, std::string& text) {
-    write_fixed(text, Matrix_To_Xyz_Text(matrix, vector));
+    put_caller_text(text, Matrix_To_Xyz_Text(matrix, vector));
 }
 
 void Xyz_Product(std::string_view First, std::string_view Second, std::string& result, bool Reduce) {

@@ -9,6 +9,7 @@
 #include "math/vector_matrix.hpp"
 #include "symmetry/operator_texts.hpp"
 #include "symmetry/reference_tables.hpp"
+#include "caller_text.hpp"
 
 namespace TSML_Symmetry {
 
@@ -36,11 +37,6 @@ int number_from_symbol(std::string_view symbol, const std::array<const char*, N>
     return 0;
 }
 
-void write_text(std::string& out, std::string_view value) {
-    if (out.empty()) out = Tessera::trim(value);
-    else Tessera::assign_fixed(out, value);
-}
-
 } // namespace
 
 int Laue_Number_From_Symbol(std::string_view symbol) {
@@ -59,7 +55,7 @@ void Laue_Symbol_From_Number(int number, std::string& symbol) {
         Err_Symmetry.set(" Laue Number Incorrect");
         return;
     }
-    write_text(symbol, Laue_Class_Table[number - 1]);
+    put_caller_text(symbol, Tessera::trim(Laue_Class_Table[number - 1]));
 }
 
 void Point_Group_Symbol_From_Number(int number, std::string& symbol) {
@@ -68,7 +64,7 @@ void Point_Group_Symbol_From_Number(int number, std::string& symbol) {
         Err_Symmetry.set(" Point Group Number Incorrect");
         return;
     }
-    write_text(symbol, Point_Group_Table[number - 1]);
+    put_caller_text(symbol, Tessera::trim(Point_Group_Table[number - 1]));
 }
 
 void Crystal_System_Of_Rotations(int count, std::span<const Rot3> rotations, int& code, char& letter) {

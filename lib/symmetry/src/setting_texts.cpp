@@ -12,6 +12,7 @@
 #include "symmetry/lattices.hpp"
 #include "symmetry/point_groups.hpp"
 #include "symmetry/symmetry_elements.hpp"
+#include "caller_text.hpp"
 
 namespace TSML_Symmetry {
 
@@ -21,13 +22,6 @@ std::string fraction(float v) {
     std::string s(25, ' ');
     TSML_Text_Tools::Fraction_Text(v, s);
     return Tessera::trim(Tessera::adjustl(s));
-}
-
-void write(std::string& out, const std::string& value) {
-    if (out.empty())
-        out = value;
-    else
-        Tessera::assign_fixed(out, value);
 }
 
 bool it_convention(std::optional<std::string_view> c) {
@@ -89,7 +83,7 @@ void Setting_Transformation_Text(const Mat3f& M, const Vec3f& Origin, std::strin
     }
     std::string origin(22, ' ');
     TSML_Text_Tools::Vector_Fraction_Text(Origin, origin);
-    write(text, s + "  -> Origin: " + Tessera::trim(origin));
+    put_caller_text(text, s + "  -> Origin: " + Tessera::trim(origin));
 }
 
 void Generator_Symbol_Text(std::span<const std::string> Generators, int n, std::string& symbol) {
@@ -116,7 +110,7 @@ void Generator_Symbol_Text(std::span<const std::string> Generators, int n, std::
         if (token) holder = result.back();
     }
     if (!token && n < 1) {
-        write(symbol, std::string(1, holder));
+        put_caller_text(symbol, std::string(1, holder));
         return;
     }
     struct Op {
@@ -179,7 +173,7 @@ void Generator_Symbol_Text(std::span<const std::string> Generators, int n, std::
         result = Tessera::trim(result) + " " + t;
     }
     result = Tessera::trim(result) + " " + Tessera::trim(centre);
-    write(symbol, result);
+    put_caller_text(symbol, result);
 }
 
 } // namespace TSML_Symmetry

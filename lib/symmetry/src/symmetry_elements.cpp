@@ -11,6 +11,7 @@
 #include "math/text_basics.hpp"
 #include "symmetry/operator_texts.hpp"
 #include "symmetry/point_groups.hpp"
+#include "caller_text.hpp"
 
 namespace TSML_Symmetry {
 
@@ -231,18 +232,11 @@ std::string element_symbol(const Rot3& r, const Vec3f& t) {
     }
 }
 
-void write(std::string& out, const std::string& value) {
-    if (out.empty())
-        out = value;
-    else
-        Tessera::assign_fixed(out, value);
-}
-
 } // namespace
 
 void Symmetry_Element_Symbol(const Rot3& rotation, const Vec3f& translation, std::string& symbol) {
     Reset_Symmetry_Error();
-    write(symbol, element_symbol(rotation, translation));
+    put_caller_text(symbol, element_symbol(rotation, translation));
 }
 
 void Op_Symmetry_Symbol(const Sym_Oper_Type& op, std::string& symbol) {
@@ -286,7 +280,7 @@ void Element_Location_Text(const Vec3f& Point, const Vec3f& Coefficients, const 
         }
         if (i < 2) all += ", ";
     }
-    write(text, Tessera::trim(TSML_Text_Tools::Remove_Blanks(all)));
+    put_caller_text(text, Tessera::trim(TSML_Text_Tools::Remove_Blanks(all)));
 }
 
 void HM_Symbol_Operators(const SpaceGroup_Type& group, std::vector<std::string>& Operator_Texts,
