@@ -24,6 +24,7 @@
 #include "symtab/settings_table.hpp"
 #include "symtab/symtab_error.hpp"
 #include "symtab/wyckoff_table.hpp"
+#include "setting_entry.hpp"
 
 namespace TSML_Symmetry {
 
@@ -111,23 +112,6 @@ struct Builder_Output {
     Vec3f centre{};
     int deciding = 0; // FIX: 1-based index of the inversion that decided the centre
 };
-
-void fill_from_entry(SpaceGroup_Type& g, int entry) {
-    const auto& rec = GT::setting_row(entry);
-    g.Number = rec.number;
-    g.HM_Symbol = rec.hm_symbol;
-    g.Hall_Symbol = rec.hall_symbol;
-    std::string laue(5, ' '), pg(5, ' ');
-    Laue_Symbol_From_Number(rec.laue_number, laue);
-    Point_Group_Symbol_From_Number(rec.pg_number, pg);
-    g.Laue_Class = laue;
-    g.Point_Group = pg;
-    g.Setting_Choice = rec.setting_code;
-    for (int i = 0; i < 3; ++i) {
-        g.Asym_Unit[std::size_t(i)][0] = float(rec.asu_limits[std::size_t(i)]) / 24.0f;
-        g.Asym_Unit[std::size_t(i)][1] = float(rec.asu_limits[std::size_t(i + 3)]) / 24.0f;
-    }
-}
 
 void wyckoff_positions(SpaceGroup_Type& g) {
     const int row = find_wyckoff(g.HM_Symbol.view());
@@ -340,7 +324,7 @@ void Set_SpaceGroup(std::string_view Group_Text, SpaceGroup_Type& Group,
             Group.HM_Symbol = text20;
             Group.Generator_Count = 0;
         } else {
-            fill_from_entry(Group, entry);
+            fill_from_setting_entry(Group, entry);
         }
         if (!colon || entry == 0) {
             Group.Setting_Type = "IT (Generated from Hermann-Mauguin symbol)";
@@ -375,7 +359,7 @@ void Set_SpaceGroup(std::string_view Group_Text, SpaceGroup_Type& Group,
         Group_Closure(out.system, out.centric, out.lattice, out.count, rot, tra, out.symbol, out.centre,
                       out.generators, letter);
         if (entry == 0) Group.HM_Symbol = text20;
-        else fill_from_entry(Group, entry);
+        else fill_from_setting_entry(Group, entry);
         Group.Setting_Type = "Generated from explicit IT generators";
     } else if (mode == "HAL") {
         Interpret_Hall_Symbol(out.system, out.centric, out.lattice, out.count, hall_rot, hall_tra, out.symbol, out.centre,
@@ -385,7 +369,7 @@ void Set_SpaceGroup(std::string_view Group_Text, SpaceGroup_Type& Group,
             return;
         }
         if (entry == 0) Group.Hall_Symbol = work.substr(0, 16);
-        else fill_from_entry(Group, entry);
+        else fill_from_setting_entry(Group, entry);
         Group.Setting_Type = "Generated from Hall symbol";
     } else if (mode == "GEN") {
         const int n = generator_total(" Generators should be provided in GEN calling Set_SpaceGroup");

@@ -13,6 +13,7 @@
 #include "symmetry/point_groups.hpp"
 #include "symtab/settings_table.hpp"
 #include "caller_text.hpp"
+#include "setting_entry.hpp"
 
 namespace TSML_Symmetry {
 
@@ -335,21 +336,8 @@ void Hall_From_Generators(SpaceGroup_Type& Group, std::string* Hall_Text) {
     if (found[0] != '-') found = Tessera::fixed(" " + found, 20);
 
     if (entry > 0) {
-        const auto& rec = TSML_Group_Tables::setting_row(entry);
-        Group.Number = rec.number;
-        Group.HM_Symbol = rec.hm_symbol;
-        Group.Hall_Symbol = rec.hall_symbol;
-        std::string laue(5, ' '), pg(5, ' ');
-        Laue_Symbol_From_Number(rec.laue_number, laue);
-        Point_Group_Symbol_From_Number(rec.pg_number, pg);
-        Group.Laue_Class = laue;
-        Group.Point_Group = pg;
-        Group.Setting_Choice = rec.setting_code;
+        fill_from_setting_entry(Group, entry);
         Group.Setting_Type = "Tabulated Setting";
-        for (int i = 0; i < 3; ++i) {
-            Group.Asym_Unit[std::size_t(i)][0] = float(rec.asu_limits[std::size_t(i)]) / 24.0f;
-            Group.Asym_Unit[std::size_t(i)][1] = float(rec.asu_limits[std::size_t(i + 3)]) / 24.0f;
-        }
     } else {
         Group.HM_Symbol = "Unknown";
         Group.Setting_Choice = "Gen.";
