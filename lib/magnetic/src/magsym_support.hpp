@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cmath>
+#include <span>
 #include <string>
 
 #include "magnetic/magnetic_records.hpp"
@@ -22,9 +23,7 @@ inline float Fold1(float x) {
 inline Vec3f Fold(const Vec3f& t) { return {Fold1(t[0]), Fold1(t[1]), Fold1(t[2])}; }
 
 inline bool Is_Integral_Vector(const Vec3f& v) {
-    for (float x : v)
-        if (std::fabs(x - std::nearbyint(x)) > TSML_Maths::Global_Tolerance) return false;
-    return true;
+    return TSML_Maths::Is_Integral(std::span<const float>(v.data(), 3));
 }
 
 inline Rot3 Negated(const Rot3& r) {
