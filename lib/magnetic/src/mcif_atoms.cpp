@@ -8,7 +8,6 @@
 #include <cctype>
 
 #include "magnetic/magnetic_orbits.hpp"
-#include "magsym_support.hpp"
 #include "math/error_states.hpp"
 #include "math/file_names.hpp"
 #include "math/fixed_text.hpp"
@@ -17,7 +16,6 @@
 #include "math/number_scanning.hpp"
 #include "math/text_basics.hpp"
 #include "math/text_readers.hpp"
-#include "symmetry/orbits.hpp"
 #include "tables/magnetic_form_tables.hpp"
 
 namespace TSML_Mag_Structures {
@@ -79,19 +77,10 @@ std::string Chemical_Symbol(const std::string& word) {
 
 // Number of distinct positions of x (whole-cell translations merged) under the group's operators.
 int Orbit_Size(const Vec3f& x, const Magnetic_Space_Group_Type& g) {
-    const int n = std::min<int>(g.multiplicity, static_cast<int>(g.ops.size()));
-    std::vector<Vec3f> list{x};
-    for (int k = 1; k < n; ++k) {
-        const Vec3f p = Support::Fold(TSML_Symmetry::Transform_Point(g.ops[k], x));
-        bool known = false;
-        for (const auto& q : list)
-            if (TSML_Symmetry::Is_Lattice_Vector({q[0] - p[0], q[1] - p[1], q[2] - p[2]}, "P")) {
-                known = true;
-                break;
-            }
-        if (!known) list.push_back(p);
-    }
-    return static_cast<int>(list.size());
+    int n = 0;
+    std::vector<Vec3f> positions;
+    Magnetic_Position_Orbit(x, g, n, positions);
+    return n;
 }
 
 bool Read_Site(const std::string& row, const Mcif_Atom_Site_Columns& c, const Magnetic_Space_Group_Type& g,
