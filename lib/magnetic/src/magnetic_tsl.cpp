@@ -17,6 +17,7 @@
 #include "math/fortran_read.hpp"
 #include "math/text_basics.hpp"
 #include "symmetry/construction.hpp"
+#include "symmetry/lattices.hpp"
 #include "symmetry/moment_texts.hpp"
 #include "symmetry/operator_texts.hpp"
 #include "tables/magnetic_form_tables.hpp"
@@ -83,13 +84,8 @@ Key Key_Of(std::string_view w) {
 
 int Column(Key k) { return Tsl_Mag_Keywords[static_cast<std::size_t>(k)].column; }
 
-bool Read_Floats(std::string_view text, float* v, int n) {
-    std::vector<Read_Target> t;
-    for (int i = 0; i < n; ++i) t.emplace_back(v + i);
-    return Tessera::read_list(text, std::span<const Read_Target>(t)).ok();
-}
-
-bool Read_Ints(std::string_view text, int* v, int n) {
+// n list-directed values (float or int) into v[0..n).
+template <class T> bool Read_Values(std::string_view text, T* v, int n) {
     std::vector<Read_Target> t;
     for (int i = 0; i < n; ++i) t.emplace_back(v + i);
     return Tessera::read_list(text, std::span<const Read_Target>(t)).ok();
@@ -165,7 +161,7 @@ bool Reader::Kvect_Line(const std::string& w) {
         Fail(Tsl_Mag_Too_Many_Kvectors);
         return false;
     }
-    if (!Read_Floats(From(w, Column(Kvect)), S.kvectors[static_cast<std::size_t>(v - 1)].data(), 3)) {
+    if (!Read_Values(From(w, Column(Kvect)), S.kvectors[static_cast<std::size_t>(v - 1)].data(), 3)) {
         Fail(Tsl_Mag_Text::Kvect);
         return false;
     }
@@ -205,7 +201,7 @@ bool Reader::Domain_Line(const std::string& w) {
     }
     D->with_translation = translation;
     D->chirality = chiral > 0.001f;
-    if (!Read_Floats(w.substr(colon + 1), D->populations[k].data(), D->chirality ? 2 : 1)) {
+    if (!Read_Values(w.substr(colon + 1), D->populations[k].data(), D->chirality ? 2 : 1)) {
         Fail(Tsl_Mag_Text::Domains);
         return false;
     }
@@ -228,7 +224,7 @@ bool Reader::Irreps_Line(const std::string& w) {
         return false;
     }
     std::array<int, 1 + Max_Struct_Irreps> values{};
-    if (!Read_Ints(text, values.data(), n + 1)) {
+    if (!Read_Values(text, values.data(), n + 1)) {
         Fail(Tsl_Mag_Text::Irreps_Basis);
         return false;
     }
@@ -272,7 +268,7 @@ bool Reader::Basr_Line(const std::string& w, int& i) {
     const int nr = S.num_basis[static_cast<std::size_t>(r - 1)];
     const int n = std::abs(nr);
     std::array<std::array<float, 3>, Max_Struct_Basis> re{}, im{};
-    if (!Read_Floats(From(w, Column(Basr)), re[0].data(), 3 * n)) {
+    if (!Read_Values(From(w, Column(Basr)), re[0].data(), 3 * n)) {
         Fail_Irrep_Op(Tsl_Mag_Text::Basr, r, s);
         return false;
     }
@@ -284,7 +280,7 @@ bool Reader::Basr_Line(const std::string& w, int& i) {
             return false;
         }
         ++i;
-        if (!Read_Floats(From(next, Column(Basi)), im[0].data(), 3 * n)) {
+        if (!Read_Values(From(next, Column(Basi)), im[0].data(), 3 * n)) {
             Fail_Irrep_Op(Tsl_Mag_Text::Basi, r, s);
             return false;
         }
@@ -375,7 +371,7 @@ bool Reader::Chi_Line(const std::string& w) {
     Mag_Atom_Type* at = Atom("chi");
     if (!at) return false;
     TSML_Atoms::Tensor6 chi{};
-    if (!Read_Floats(From(w, Column(Chi)), chi.data(), 6)) {
+    if (!Read_Values(From(w, Column(Chi)), chi.data(), 6)) {
         Fail(Tsl_Mag_Text::Chi, a, 3);
         return false;
     }
@@ -447,7 +443,7 @@ bool Reader::Run() {
         }
         case Mag_Field: {
             float f[4] = {};
-            if (!Read_Floats(From(w, Column(Mag_Field)), f, 4)) {
+            if (!Read_Values(From(w, Column(Mag_Field)), f, 4)) {
                 Fail(Tsl_Mag_Text::Mag_Field);
                 return false;
             }
@@ -503,7 +499,7 @@ bool Reader::Run() {
                     return false;
                 }
                 const std::size_t q = static_cast<std::size_t>(line_of_group - 1);
-                if (!Read_Ints(From(x, Column(Icomp)), S.basis_kind[q].data(), std::abs(S.num_basis[q]))) {
+                if (!Read_Values(From(x, Column(Icomp)), S.basis_kind[q].data(), std::abs(S.num_basis[q]))) {
                     Fail(Tsl_Mag_Text::Icomp);
                     return false;
                 }
@@ -708,26 +704,10 @@ void Centrosymmetric_Completion(Magnetic_Structure_Type& S) {
 }
 
 void Centring(Magnetic_Structure_Type& S) {
-    const float h = 0.5f, t1 = 1.0f / 3.0f, t2 = 2.0f / 3.0f;
+    const std::span<const Vec3f> table = TSML_Symmetry::Centring_Table_Of(S.lattice[0]);
     S.centring_vectors = {};
-    S.num_centring = 1;
-    auto add = [&](Vec3f x) { S.centring_vectors[static_cast<std::size_t>(S.num_centring++)] = x; };
-    switch (S.lattice[0]) {
-    case 'A': add({0.0f, h, h}); break;
-    case 'B': add({h, 0.0f, h}); break;
-    case 'C': add({h, h, 0.0f}); break;
-    case 'I': add({h, h, h}); break;
-    case 'R':
-        add({t2, t1, t1});
-        add({t1, t2, t2});
-        break;
-    case 'F':
-        add({0.0f, h, h});
-        add({h, 0.0f, h});
-        add({h, h, 0.0f});
-        break;
-    default: break;
-    }
+    S.num_centring = table.empty() ? 1 : static_cast<int>(table.size());
+    std::copy(table.begin(), table.end(), S.centring_vectors.begin());
 }
 
 void Form_Factors(Mag_Atom_List_Type& A) {
