@@ -5,15 +5,20 @@
 #include <string>
 
 #include "cell/vector3.hpp"
-#include "db_operator_texts.hpp"
 #include "magnetic/magnetic_database.hpp"
 #include "math/checked.hpp"
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
+#include "symmetry/magnetic_op_texts.hpp"
+#include "symmetry/moment_texts.hpp"
 
 namespace TSML_Mag_Database {
 namespace {
 
+using TSML_Symmetry::Magnetic_Op_Texts;
+using TSML_Symmetry::Seitz_Symbol_Db_Op;
+using TSML_Symmetry::Translation_Text;
+using TSML_Symmetry::Xyz_Text_From_Matrix;
 using Tessera::fmt_A;
 using Tessera::fmt_F;
 using Tessera::fmt_I;
@@ -94,8 +99,8 @@ struct Writer {
 
 void write_operators(Writer& w, const Mag_Db_Group& g, const Mag_Db_Description& d, bool hexagonal) {
     for (int k = 0; k < g.Op_Count; ++k) {
-        const std::string text = Db_Texts::Seitz_Symbol(d.Op_Point[k], d.Op_Time[k],
-                                                        ratio(d.Op_Trans[k], d.Op_Trans_Den[k]), hexagonal);
+        const std::string text = Seitz_Symbol_Db_Op(d.Op_Point[k], d.Op_Time[k],
+                                                    ratio(d.Op_Trans[k], d.Op_Trans_Den[k]), hexagonal);
         w.piece("   #" + fmt_I(k + 1, 3) + ": " + right(text, 25));
         if ((k + 1) % 4 == 0) w.line("  ");
     }
@@ -104,7 +109,7 @@ void write_operators(Writer& w, const Mag_Db_Group& g, const Mag_Db_Description&
 void write_translations(Writer& w, const Mag_Db_Description& d) {
     for (int v = 0; v < d.Latt_Count; ++v) {
         const Vec3f t = ratio(d.Latt_Vec[v], d.Latt_Den[v]);
-        const std::string head = "   #" + fmt_I(v + 1, 3) + ": " + right(Db_Texts::Translation_Text(t), 20);
+        const std::string head = "   #" + fmt_I(v + 1, 3) + ": " + right(Translation_Text(t), 20);
         if (w.has_unit) {
             w.line(head + "    " + fmt_F(t[0], 8, 4) + fmt_F(t[1], 8, 4) + fmt_F(t[2], 8, 4));
         } else {
@@ -125,7 +130,7 @@ void write_sites(Writer& w, const Mag_Db_Group& g, const Mag_Db_Description& d, 
             Rot3 mr = d.Wyck_Mag[s][p];
             Vec3f t = ratio(d.Wyck_Trans[s][p], d.Wyck_Den[s][p]);
             if (change) transform_position(*change, wr, mr, t);
-            std::string text = Db_Texts::Magnetic_Op_Texts(wr, mr, t, Mxmymz_Op);
+            std::string text = Magnetic_Op_Texts(wr, mr, t, Mxmymz_Op);
             if (text.size() > 35) text.resize(35);
             const std::string head = "   #" + fmt_I(p + 1, 3) + ": ";
             if (w.has_unit) {
@@ -176,7 +181,7 @@ void write_magnetic_data(int g, std::ostream& console, std::ostream* unit, const
         const Vec3f p = *origin;
         if (direct) {
             change = {Q, P, p};
-            setting_text = Db_Texts::Xyz_Text_From_Matrix(rounded(*setting), p, true);
+            setting_text = Xyz_Text_From_Matrix(rounded(*setting), p, true);
         } else {
             // The inverse of (P, p) is (Q, -Q p).
             const Vec3f qp = mat_vec(Q, p);
@@ -185,7 +190,7 @@ void write_magnetic_data(int g, std::ostream& console, std::ostream* unit, const
             Mat3f s_inverse{};
             for (int i = 0; i < 3; ++i)
                 for (int j = 0; j < 3; ++j) s_inverse[i][j] = Q[j][i];
-            setting_text = Db_Texts::Xyz_Text_From_Matrix(rounded(s_inverse), shown, true);
+            setting_text = Xyz_Text_From_Matrix(rounded(s_inverse), shown, true);
         }
         if (setting_text.size() > 30) setting_text.resize(30);
     }
@@ -203,8 +208,8 @@ void write_magnetic_data(int g, std::ostream& console, std::ostream* unit, const
 
     if (!non_standard) {
         if (type4) {
-            std::string t = Db_Texts::Xyz_Text_From_Matrix(grp.Og_Bns_Rot, ratio(grp.Og_Bns_Origin, grp.Og_Bns_Origin_Den),
-                                                           false);
+            std::string t = Xyz_Text_From_Matrix(grp.Og_Bns_Rot, ratio(grp.Og_Bns_Origin, grp.Og_Bns_Origin_Den),
+                                                 false);
             if (t.size() > 30) t.resize(30);
             w.line("       OG-BNS transformation: " + trim(t));
             w.line("");

@@ -5,14 +5,19 @@
 #include <cstdint>
 #include <string>
 
-#include "db_operator_texts.hpp"
 #include "magnetic/magnetic_database.hpp"
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
+#include "symmetry/magnetic_op_texts.hpp"
+#include "symmetry/moment_texts.hpp"
 
 namespace TSML_Mag_Database {
 namespace {
 
+using TSML_Symmetry::Magnetic_Op_Texts;
+using TSML_Symmetry::Seitz_Symbol_Db_Op;
+using TSML_Symmetry::Translation_Text;
+using TSML_Symmetry::Xyz_Text_From_Matrix;
 using Tessera::fixed;
 using Tessera::fmt_I;
 using Tessera::trim;
@@ -24,19 +29,19 @@ Vec3f ratio(const Vec3i& v, int den) {
 }
 
 std::string op_text(const Mag_Db_Description& d, int k, bool hexagonal) {
-    return fixed(Db_Texts::Seitz_Symbol(d.Op_Point[k], d.Op_Time[k], ratio(d.Op_Trans[k], d.Op_Trans_Den[k]), hexagonal),
+    return fixed(Seitz_Symbol_Db_Op(d.Op_Point[k], d.Op_Time[k], ratio(d.Op_Trans[k], d.Op_Trans_Den[k]), hexagonal),
                  30);
 }
 std::string translation_text(const Mag_Db_Description& d, int v) {
-    return fixed(Db_Texts::Translation_Text(ratio(d.Latt_Vec[v], d.Latt_Den[v])), 30);
+    return fixed(Translation_Text(ratio(d.Latt_Vec[v], d.Latt_Den[v])), 30);
 }
 std::string position_text(const Mag_Db_Description& d, int s, int p) {
-    return fixed(Db_Texts::Magnetic_Op_Texts(d.Wyck_Rot[s][p], d.Wyck_Mag[s][p], ratio(d.Wyck_Trans[s][p], d.Wyck_Den[s][p]),
-                                             false),
+    return fixed(Magnetic_Op_Texts(d.Wyck_Rot[s][p], d.Wyck_Mag[s][p], ratio(d.Wyck_Trans[s][p], d.Wyck_Den[s][p]),
+                                   false),
                  35);
 }
 std::string og_bns_text(const Mag_Db_Group& g) {
-    return fixed(Db_Texts::Xyz_Text_From_Matrix(g.Og_Bns_Rot, ratio(g.Og_Bns_Origin, g.Og_Bns_Origin_Den), false), 30);
+    return fixed(Xyz_Text_From_Matrix(g.Og_Bns_Rot, ratio(g.Og_Bns_Origin, g.Og_Bns_Origin_Den), false), 30);
 }
 // Number texts in full (records) or trimmed (text listing).
 std::string bns_text(const Mag_Db_Group& g, bool full) {
