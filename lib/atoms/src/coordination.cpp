@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "atoms/neighbours.hpp"
+#include "orbit_helpers.hpp"
 #include "symmetry/sym_oper.hpp"
 
 namespace TSML_Geometry {
@@ -135,10 +136,6 @@ int Search_Atom(int i, const Neighbour_Box& box, const Cell_Type& cell, const Im
     return count;
 }
 
-int Operator_Count(const TSML_Symmetry::SpaceGroup_Type& group) {
-    return std::max(0, std::min<int>(group.Multiplicity, static_cast<int>(group.Ops.size())));
-}
-
 Image_Table Images(const TSML_Symmetry::SpaceGroup_Type& group, int nops, const TSML_Atoms::Atom_List_Type& atoms,
                    int natoms, const Neighbour_Box& box) {
     Image_Table t;
@@ -169,7 +166,7 @@ void Set_Coordination_All(int /*capacity*/, float dmax, const Cell_Type& cell,
     const int natoms = TSML_Atoms::Atom_Count(atoms);
     Coordination_Detail::Ensure_Atoms(natoms);
     const Neighbour_Box box = Make_Neighbour_Box(dmax, cell.Rec_Lengths);
-    const int nops = Operator_Count(group);
+    const int nops = TSML_Atoms_Detail::Operators_To_Use(group, true);
     const Image_Table images = Images(group, nops, atoms, natoms, box);
     std::vector<Vec3> accepted;
     for (int i = 0; i < natoms; ++i) Search_Atom(i, box, cell, images, nops, atoms, natoms, accepted);
@@ -189,7 +186,7 @@ void Set_Coordination_Atom(int moved, int /*capacity*/, float dmax, const Cell_T
         if (a >= 1 && a <= natoms) old_flag[a - 1] = 1;
     }
     const Neighbour_Box box = Make_Neighbour_Box(dmax, cell.Rec_Lengths);
-    const int nops = Operator_Count(group);
+    const int nops = TSML_Atoms_Detail::Operators_To_Use(group, true);
     const Image_Table images = Images(group, nops, atoms, natoms, box);
     std::vector<Vec3> accepted;
     const int count = Search_Atom(p, box, cell, images, nops, atoms, natoms, accepted);

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "atoms/neighbours.hpp"
+#include "distance_lines.hpp"
 #include "fixed_line.hpp"
+#include "orbit_helpers.hpp"
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "math/fraction_texts.hpp"
@@ -21,34 +23,11 @@ namespace {
 using Tessera::fmt_F;
 using Tessera::fmt_I;
 using TSML_Atoms_Detail::Fixed_Line;
-
-const char* const Dash_Line = "    -------------------------------------------------------------------";
-
-void put(int unit, std::string_view line) { Tessera::write_record(unit, line); }
-
-std::string coords(const Vec3& x, int w, int d) { return fmt_F(x[0], w, d) + fmt_F(x[1], w, d) + fmt_F(x[2], w, d); }
+using TSML_Geometry_Detail::coords;
+using TSML_Geometry_Detail::put;
+using TSML_Geometry_Detail::translation_text;
 
 std::string short_label(const TSML_Atoms::Atom_Type& a) { return Tessera::fixed(a.Label.str(), 5); }
-
-std::string translation_text(const Vec3& t) {
-    std::string s(40, ' ');
-    TSML_Text_Tools::Triplet_Fraction_Text(t, s);
-    return Tessera::fixed(s, 40);
-}
-
-// Operators 1..nop applied: the reduced ones, doubled for a group centric at the origin.
-int Listing_Operators(const TSML_Symmetry::SpaceGroup_Type& group) {
-    int nop = group.Reduced_Op_Count;
-    if (group.Centric_Code == 2) nop *= 2;
-    return std::clamp(nop, 0, static_cast<int>(group.Ops.size()));
-}
-
-std::vector<Vec3> Centring(const TSML_Symmetry::SpaceGroup_Type& group) {
-    const int n = std::min<int>(group.Lattice_Count, static_cast<int>(group.Centring_Vectors.size()));
-    std::vector<Vec3> c(group.Centring_Vectors.begin(), group.Centring_Vectors.begin() + std::max(n, 0));
-    if (c.empty()) c.push_back({0.0f, 0.0f, 0.0f});
-    return c;
-}
 
 // Operators N+1..2N two per line, odd numbers on the left (34 columns), even on the right (35); at
 // most 12 lines of 80 characters. Longer operator texts are cut at their half.
@@ -69,18 +48,6 @@ void Write_Operator_Table(int unit, const TSML_Symmetry::SpaceGroup_Type& group)
     for (int i = 0; i < std::min(l, 12); ++i) put(unit, block[i]);
 }
 
-void Write_Atom_Header(int unit, float dmax, const std::string& label, const Vec3& xo, const char* columns) {
-    put(unit, "");
-    put(unit, "");
-    put(unit, Dash_Line);
-    put(unit, "    Distances less than" + fmt_F(dmax, 8, 4) + "  to atom: " + label + coords(xo, 8, 4));
-    put(unit, Dash_Line);
-    for (int k = 0; k < 4; ++k) put(unit, "");
-    put(unit, columns);
-    put(unit, "");
-    put(unit, "");
-}
-
 } // namespace
 
 void Write_Distances_Angles(float dmax, float dangl, const Cell_Type& cell, const TSML_Symmetry::SpaceGroup_Type& group,
@@ -93,8 +60,8 @@ void Write_Distances_Angles(float dmax, float dangl, const Cell_Type& cell, cons
     const bool listing = unit.has_value() && *unit > 0;
     const int lu = listing ? *unit : 0;
     const Neighbour_Box box = Make_Neighbour_Box(dmax, cell.Rec_Lengths);
-    const int nop = Listing_Operators(group);
-    const std::vector<Vec3> centring = Centring(group);
+    const int nop = TSML_Atoms_Detail::Operators_To_Use(group, false);
+    const std::vector<Vec3> centring = TSML_Geometry_Detail::Centring_Or_Origin(group);
     if (group.Centric_Code == 2 && listing) {
         put(lu, "");
         put(lu, " => Symmetry operators combined with inversion centre:");
@@ -105,7 +72,7 @@ void Write_Distances_Angles(float dmax, float dangl, const Cell_Type& cell, cons
         const std::string li = short_label(atoms.Atoms[i]);
         const Vec3 xo = atoms.Atoms[i].X;
         if (listing)
-            Write_Atom_Header(lu, dmax, li, xo,
+            TSML_Geometry_Detail::Write_Distance_Header(lu, dmax, li, xo,
                               " Orig. extr. p.equiv.           Distance      x_ext   y_ext   z_ext  (tx,ty,tz)     Sym. op.");
         int count = 0;
         positions.clear();
@@ -185,8 +152,8 @@ void Write_Distances_Symmetry(int unit, float dmax, const Cell_Type& cell, const
                               const TSML_Atoms::Atom_List_Type& atoms) {
     const int natoms = TSML_Atoms::Atom_Count(atoms);
     const Neighbour_Box box = Make_Neighbour_Box(dmax, cell.Rec_Lengths);
-    const int nop = Listing_Operators(group);
-    const std::vector<Vec3> centring = Centring(group);
+    const int nop = TSML_Atoms_Detail::Operators_To_Use(group, false);
+    const std::vector<Vec3> centring = TSML_Geometry_Detail::Centring_Or_Origin(group);
     if (group.Centric_Code == 2) {
         put(unit, " => Symmetry operators combined with inversion centre:");
         Write_Operator_Table(unit, group);
@@ -195,7 +162,7 @@ void Write_Distances_Symmetry(int unit, float dmax, const Cell_Type& cell, const
     for (int i = 0; i < natoms; ++i) {
         const std::string li = short_label(atoms.Atoms[i]);
         const Vec3 xo = atoms.Atoms[i].X;
-        Write_Atom_Header(unit, dmax, li, xo,
+        TSML_Geometry_Detail::Write_Distance_Header(unit, dmax, li, xo,
                           " Orig. extr. p.equiv.           Distance     tx   ty   tz       x_ext   y_ext   z_ext");
         for (int k = 0; k < natoms; ++k) {
             accepted.assign(1, xo);

@@ -9,7 +9,9 @@
 #include "atoms/neighbours.hpp"
 #include "atoms/restraints_cif.hpp"
 #include "cell/orth_derivatives.hpp"
+#include "distance_lines.hpp"
 #include "fixed_line.hpp"
+#include "orbit_helpers.hpp"
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "math/fraction_texts.hpp"
@@ -27,19 +29,14 @@ using Tessera::fmt_F;
 using Tessera::fmt_I;
 using TSML_Atoms_Detail::Fixed_Line;
 
-void put(int unit, std::string_view line) { Tessera::write_record(unit, line); }
-std::string coords(const Vec3& x, int w, int d) { return fmt_F(x[0], w, d) + fmt_F(x[1], w, d) + fmt_F(x[2], w, d); }
+using TSML_Geometry_Detail::coords;
+using TSML_Geometry_Detail::put;
+using TSML_Geometry_Detail::translation_text;
 
 std::string value_sigma(float v, float s) {
     std::string t(20, ' ');
     TSML_Text_Tools::Value_Sigma_Text(v, s, t);
     return fixed(t, 20);
-}
-
-std::string translation_text(const Vec3& t) {
-    std::string s(40, ' ');
-    TSML_Text_Tools::Triplet_Fraction_Text(t, s);
-    return fixed(s, 40);
 }
 
 float degrees_of(float x) { return float(double(x) * 57.29577951308232); }
@@ -70,9 +67,8 @@ void Write_Distances_Restraints(float dmax, float dangl, const Cell_Type& cell,
     const bool listing = options.listing_unit && *options.listing_unit > 0;
     const int lu = listing ? *options.listing_unit : 0;
     const Neighbour_Box box = Make_Neighbour_Box(dmax, cell.Rec_Lengths);
-    const int nops = std::max(0, std::min<int>(group.Multiplicity, static_cast<int>(group.Ops.size())));
+    const int nops = TSML_Atoms_Detail::Operators_To_Use(group, true);
     static constexpr std::array<Vec3, 1> no_centring{Vec3{0.0f, 0.0f, 0.0f}};
-    const char* dash = "    -------------------------------------------------------------------";
 
     std::vector<Vec3> accepted;
     std::vector<Neighbour_Entry> entries;
@@ -80,17 +76,9 @@ void Write_Distances_Restraints(float dmax, float dangl, const Cell_Type& cell,
         const auto& ai = atoms.Atoms[i];
         const Vec3 xo = ai.X, so = ai.X_Sigma;
         const std::string mi = Display_Name(ai.Label.str());
-        if (listing) {
-            put(lu, "");
-            put(lu, "");
-            put(lu, dash);
-            put(lu, "    Distances less than" + fmt_F(dmax, 8, 4) + "  to atom: " + mi + coords(xo, 8, 4));
-            put(lu, dash);
-            for (int e = 0; e < 4; ++e) put(lu, "");
-            put(lu, " Orig. extr. p.equiv.           Distance      x_ext   y_ext   z_ext  (tx,ty,tz)     Sym. op.");
-            put(lu, "");
-            put(lu, "");
-        }
+        if (listing)
+            TSML_Geometry_Detail::Write_Distance_Header(
+                lu, dmax, mi, xo, " Orig. extr. p.equiv.           Distance      x_ext   y_ext   z_ext  (tx,ty,tz)     Sym. op.");
         int count = 0;
         entries.clear();
         bool stopped = false;

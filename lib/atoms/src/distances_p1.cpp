@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "atoms/neighbours.hpp"
+#include "distance_lines.hpp"
 #include "fixed_line.hpp"
 #include "math/checked.hpp"
 #include "math/fixed_text.hpp"
@@ -20,8 +21,8 @@ namespace {
 
 using Tessera::fmt_F;
 using Tessera::fmt_I;
-void put(int unit, std::string_view line) { Tessera::write_record(unit, line); }
-std::string coords(const Vec3& x) { return fmt_F(x[0], 8, 4) + fmt_F(x[1], 8, 4) + fmt_F(x[2], 8, 4); }
+using TSML_Geometry_Detail::coords;
+using TSML_Geometry_Detail::put;
 
 } // namespace
 
@@ -40,28 +41,16 @@ void P1_dist(float dmax, const Cell_Type& cell, const TSML_Symmetry::SpaceGroup_
     const bool listing = unit && *unit >= 1;
     const int lu = listing ? *unit : 0;
     const Neighbour_Box box = Make_Neighbour_Box(dmax, cell.Rec_Lengths);
-    std::vector<Vec3> centring(group.Centring_Vectors.begin(),
-                               group.Centring_Vectors.begin() +
-                                   std::clamp<int>(group.Lattice_Count, 0, static_cast<int>(group.Centring_Vectors.size())));
-    if (centring.empty()) centring.push_back({0.0f, 0.0f, 0.0f});
+    const std::vector<Vec3> centring = TSML_Geometry_Detail::Centring_Or_Origin(group);
     std::vector<int> matrix(std::size_t(n) * std::size_t(n), 0);
     int ndist = 0;
-    const char* dash = "    -------------------------------------------------------------------";
     std::vector<Vec3> accepted;
     for (int i = 0; i < n; ++i) {
         const Vec3 xo = c.X[i];
         const std::string li = Tessera::fixed(c.Labels[i].str(), 6);
-        if (listing) {
-            put(lu, "");
-            put(lu, "");
-            put(lu, dash);
-            put(lu, "    Distances less than" + fmt_F(dmax, 8, 4) + "  to atom: " + li + coords(xo));
-            put(lu, dash);
-            for (int e = 0; e < 4; ++e) put(lu, "");
-            put(lu, " Orig. extr.                    Distance     tx   ty   tz       x_ext   y_ext   z_ext");
-            put(lu, "");
-            put(lu, "");
-        }
+        if (listing)
+            TSML_Geometry_Detail::Write_Distance_Header(
+                lu, dmax, li, xo, " Orig. extr.                    Distance     tx   ty   tz       x_ext   y_ext   z_ext");
         int count = 0;
         bool stopped = false;
         for (int k = 0; k < n && !stopped; ++k) {

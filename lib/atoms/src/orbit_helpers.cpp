@@ -10,12 +10,6 @@
 
 namespace TSML_Atoms_Detail {
 
-namespace {
-int op_limit(const TSML_Symmetry::SpaceGroup_Type& g) {
-    return std::max(0, std::min(g.Multiplicity, static_cast<int>(g.Ops.size())));
-}
-} // namespace
-
 Vec3 Fold(const Vec3& x) {
     const std::vector<float> f = TSML_Maths::Fold_To_Cell(x);
     return {f[0], f[1], f[2]};
@@ -48,7 +42,7 @@ int Orbit_Of_Point(const Vec3& x, const TSML_Symmetry::SpaceGroup_Type& group, s
 
 int Site_Multiplicity(const Vec3& x, const TSML_Symmetry::SpaceGroup_Type& group) {
     std::vector<Vec3> orbit;
-    return op_limit(group) < 1 ? 1 : Orbit_Of_Point(Fold(x), group, orbit);
+    return Operators_To_Use(group, true) < 1 ? 1 : Orbit_Of_Point(Fold(x), group, orbit);
 }
 
 } // namespace TSML_Atoms_Detail

@@ -1,0 +1,57 @@
+// Pieces shared by the three distance listings: the per-atom header, coordinate and translation
+// columns, and the centring vectors the image search runs over.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "math/fixed_text.hpp"
+#include "math/fortran_format.hpp"
+#include "math/fraction_texts.hpp"
+#include "math/units.hpp"
+#include "symmetry/spacegroup.hpp"
+
+namespace TSML_Geometry_Detail {
+
+using Vec3 = std::array<float, 3>;
+
+inline void put(int unit, std::string_view line) { Tessera::write_record(unit, line); }
+
+inline std::string coords(const Vec3& x, int w = 8, int d = 4) {
+    return Tessera::fmt_F(x[0], w, d) + Tessera::fmt_F(x[1], w, d) + Tessera::fmt_F(x[2], w, d);
+}
+
+// The translation as a fraction triplet in 40 columns.
+inline std::string translation_text(const Vec3& t) {
+    std::string s(40, ' ');
+    TSML_Text_Tools::Triplet_Fraction_Text(t, s);
+    return Tessera::fixed(s, 40);
+}
+
+// The group's centring vectors, or the origin alone when it holds none.
+inline std::vector<Vec3> Centring_Or_Origin(const TSML_Symmetry::SpaceGroup_Type& group) {
+    const int n = std::clamp<int>(group.Lattice_Count, 0, static_cast<int>(group.Centring_Vectors.size()));
+    std::vector<Vec3> c(group.Centring_Vectors.begin(), group.Centring_Vectors.begin() + n);
+    if (c.empty()) c.push_back({0.0f, 0.0f, 0.0f});
+    return c;
+}
+
+// The block that opens the distances around one atom, ending with its column titles.
+inline void Write_Distance_Header(int unit, float dmax, const std::string& label, const Vec3& xo,
+                                  std::string_view columns) {
+    const char* const dash = "    -------------------------------------------------------------------";
+    put(unit, "");
+    put(unit, "");
+    put(unit, dash);
+    put(unit, "    Distances less than" + Tessera::fmt_F(dmax, 8, 4) + "  to atom: " + label + coords(xo));
+    put(unit, dash);
+    for (int k = 0; k < 4; ++k) put(unit, "");
+    put(unit, columns);
+    put(unit, "");
+    put(unit, "");
+}
+
+} // namespace TSML_Geometry_Detail
