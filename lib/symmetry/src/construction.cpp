@@ -24,6 +24,7 @@
 #include "symtab/settings_table.hpp"
 #include "symtab/symtab_error.hpp"
 #include "symtab/wyckoff_table.hpp"
+#include "real_matrix3.hpp"
 #include "setting_entry.hpp"
 
 namespace TSML_Symmetry {
@@ -100,11 +101,6 @@ Vec3f fold(const Vec3f& v) {
     return {f[0], f[1], f[2]};
 }
 
-// Wyckoff coordinates are brought into the cell by adding 10 and taking away the integer part.
-float fold10(float x) {
-    const float y = x + 10.0f;
-    return y - std::trunc(y);
-}
 
 struct Builder_Output {
     int system = 0, centric = 1, lattice = 0, count = 0, generators = 0;
@@ -153,7 +149,7 @@ void wyckoff_positions(SpaceGroup_Type& g) {
             Mat3f A1{};
             for (int a = 0; a < 3; ++a)
                 for (int c = 0; c < 3; ++c) A1[std::size_t(a)][std::size_t(c)] = float(A[a][c]);
-            const Vec3f b1{fold10(b[0]), fold10(b[1]), fold10(b[2])};
+            const Vec3f b1{real3::fold(b[0]), real3::fold(b[1]), real3::fold(b[2])};
             if (Tessera::fixed_equal(Matrix_To_Xyz_Text(A1, b1), orbit.Positions[0])) numeric.emplace_back(A1, b1);
         }
         // When every listed position has its numbers and no listed text was cut, a text can equal a
@@ -181,13 +177,13 @@ void wyckoff_positions(SpaceGroup_Type& g) {
                                                                op.Rotation[a][2] * A[2][c]);
             Vec3f p{};
             for (int a = 0; a < 3; ++a)
-                p[std::size_t(a)] = fold10(float(op.Rotation[a][0]) * b[0] + float(op.Rotation[a][1]) * b[1] +
+                p[std::size_t(a)] = real3::fold(float(op.Rotation[a][0]) * b[0] + float(op.Rotation[a][1]) * b[1] +
                                            float(op.Rotation[a][2]) * b[2] + op.Translation[std::size_t(a)]);
             if (listed_numeric(RA, p)) continue;
             bool skip = false;
             for (int j = 1; j < L && !skip; ++j) {
                 const Vec3f& v = g.Centring_Vectors[std::size_t(j)];
-                skip = listed_numeric(RA, {fold10(p[0] + v[0]), fold10(p[1] + v[1]), fold10(p[2] + v[2])});
+                skip = listed_numeric(RA, {real3::fold(p[0] + v[0]), real3::fold(p[1] + v[1]), real3::fold(p[2] + v[2])});
             }
             if (skip) continue;
             const std::string full = Matrix_To_Xyz_Text(RA, p);
@@ -195,7 +191,7 @@ void wyckoff_positions(SpaceGroup_Type& g) {
             if ((!exact || near_listed(RA, p)) && listed(s)) continue;
             for (int j = 1; j < L && !skip; ++j) {
                 const Vec3f& v = g.Centring_Vectors[std::size_t(j)];
-                const Vec3f q{fold10(p[0] + v[0]), fold10(p[1] + v[1]), fold10(p[2] + v[2])};
+                const Vec3f q{real3::fold(p[0] + v[0]), real3::fold(p[1] + v[1]), real3::fold(p[2] + v[2])};
                 if (exact && !near_listed(RA, q)) continue;
                 skip = listed(Tessera::fixed(Matrix_To_Xyz_Text(RA, q), 40));
             }

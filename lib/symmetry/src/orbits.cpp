@@ -8,17 +8,13 @@
 #include "math/fixed_text.hpp"
 #include "math/tolerance.hpp"
 #include "symmetry/lattices.hpp"
+#include "real_matrix3.hpp"
 
 namespace TSML_Symmetry {
 
 namespace {
 
-float fold(float x) {
-    const float y = x + 10.0f;
-    return y - std::trunc(y);
-}
-
-Vec3f fold(const Vec3f& v) { return {fold(v[0]), fold(v[1]), fold(v[2])}; }
+using real3::fold;
 
 Vec3f minus(const Vec3f& a, const Vec3f& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
 

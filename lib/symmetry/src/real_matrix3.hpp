@@ -10,6 +10,7 @@
 
 namespace TSML_Symmetry::real3 {
 
+// Into the cell by adding 10 and taking away the integer part (coordinates below -10 stay negative).
 inline float fold(float x) {
     const float y = x + 10.0f;
     return y - std::trunc(y);

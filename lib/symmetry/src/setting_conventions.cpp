@@ -11,6 +11,7 @@
 #include "symtab/transform_table.hpp"
 #include "symmetry/operator_texts.hpp"
 #include "symmetry/orbits.hpp"
+#include "real_matrix3.hpp"
 
 namespace TSML_Symmetry {
 
@@ -47,8 +48,7 @@ Aug mul(const Aug& a, const Aug& b) {
 float from_24(long long x) {
     long long r = x % 24;
     if (r < 0) r += 24;
-    const float y = static_cast<float>(r) / 24.0f + 10.0f;
-    return y - std::trunc(y);
+    return real3::fold(static_cast<float>(r) / 24.0f);
 }
 
 struct Transform {
@@ -217,9 +217,8 @@ void Setting_Convention_Change(std::string_view Source, std::string_view Target,
         Vec3f& v = Group.Centring_Vectors[static_cast<std::size_t>(k)];
         Vec3f nv{};
         for (std::size_t r = 0; r < 3; ++r) {
-            const float x = static_cast<float>(sa[r][0]) * v[0] + static_cast<float>(sa[r][1]) * v[1] +
-                            static_cast<float>(sa[r][2]) * v[2] + 10.0f;
-            nv[r] = x - std::trunc(x);
+            nv[r] = real3::fold(static_cast<float>(sa[r][0]) * v[0] + static_cast<float>(sa[r][1]) * v[1] +
+                                static_cast<float>(sa[r][2]) * v[2]);
         }
         v = nv;
     }

@@ -11,6 +11,7 @@
 #include "math/units.hpp"
 #include "symmetry/operator_texts.hpp"
 #include "symmetry/symmetry_elements.hpp"
+#include "real_matrix3.hpp"
 
 namespace TSML_Symmetry {
 
@@ -209,10 +210,7 @@ void Orbit_Texts_Of_Position(const SpaceGroup_Type& Group, std::string_view Posi
     Xyz_to_Op(Position, 1, w, wt, false);
     Err_Symmetry.Err_Flag = false;
     if (m < 2) return;
-    auto fold = [](float x) {
-        const float y = x + 10.0f;
-        return y - std::trunc(y);
-    };
+    using real3::fold;
     auto known = [&](const std::string& p) {
         for (int i = 0; i < count; ++i)
             if (trim(texts[static_cast<std::size_t>(i)]) == trim(p)) return true;

@@ -12,6 +12,7 @@
 #include "symmetry/operator_texts.hpp"
 #include "symmetry/point_groups.hpp"
 #include "caller_text.hpp"
+#include "real_matrix3.hpp"
 
 namespace TSML_Symmetry {
 
@@ -157,8 +158,7 @@ std::string glide_symbol(const Rot3& r, const Vec3f& t, const Vec3f& w) {
         if (near(g, v)) letter = "n";
     Vec3f red{};
     for (std::size_t i = 0; i < 3; ++i) {
-        const float y = g[i] + 10.0f;
-        red[i] = y - std::trunc(y);
+        red[i] = real3::fold(g[i]);
         if (red[i] > 0.5f) red[i] -= 1.0f;
     }
     // Which components must be +1/4, which -1/4, and which only 1/4 in size; 0 where zero.
