@@ -19,9 +19,9 @@ void Emit_Pair_Lines(std::ostream& out, const Bv_Conf_Type& a) {
     const int nc = std::min(a.N_Cations, ns);
     for (int i = 0; i < nc; ++i) {
         for (int l = nc; l < std::min(a.N_Cations + a.N_Anions, ns); ++l) {
-            const float d0 = st.Pair_D0.in_range(i, l) ? st.Pair_D0(i, l) : 0.0f;
-            const float b0 = st.Pair_B0.in_range(i, l) ? st.Pair_B0(i, l) : 0.0f;
-            const int ref = st.Pair_Ref.in_range(i, l) ? st.Pair_Ref(i, l) : 0;
+            const float d0 = st.Pair_D0.value_or_zero(i, l);
+            const float b0 = st.Pair_B0.value_or_zero(i, l);
+            const int ref = st.Pair_Ref.value_or_zero(i, l);
             Emit(out, "(2(A,I3,A,A4),2(A,F6.3),A)",
                  {"   Type", i + 1, ": ", a.Species[i], " with type", l + 1, ": ", a.Species[l], " d0=", d0, "    B0=", b0,
                   "   => Reference: " + std::string(TSML_Bv_Tables::Bv_Reference(ref))});

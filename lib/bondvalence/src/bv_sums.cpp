@@ -44,8 +44,6 @@ void Calc_BVS(const Bv_Conf_Type& a, std::ostream& out, std::optional<int> N_Use
           N_User_Pairs ? "   (read from external conditions)" : "   (data read from internal table)"});
     if (N_User_Pairs && !User_Pairs.empty()) Set_User_Bv_Pairs(a, *N_User_Pairs, User_Pairs);
 
-    auto d0_of = [&](int i, int j) { return st.Pair_D0.in_range(i, j) ? st.Pair_D0(i, j) : 0.0f; };
-    auto b0_of = [&](int i, int j) { return st.Pair_B0.in_range(i, j) ? st.Pair_B0(i, j) : 0.0f; };
     Bv_Detail::Emit_Pair_Lines(out, a);
 
     // Summary report; a file that cannot be created leaves the listing on its own.
@@ -95,10 +93,10 @@ void Calc_BVS(const Bv_Conf_Type& a, std::ostream& out, std::optional<int> N_Use
             dist += d;
             dist2 += d * d;
             sdist2 += sd * sd;
-            const float b0 = b0_of(p, pj);
+            const float b0 = st.Pair_B0.value_or_zero(p, pj);
             float s = 0.0f, ss = 0.0f;
             if (b0 > 0.0f) {
-                s = aj.Var[0] * std::exp((d0_of(p, pj) - d) / b0);
+                s = aj.Var[0] * std::exp((st.Pair_D0.value_or_zero(p, pj) - d) / b0);
                 ss = s * sd / b0;
             }
             v += s;
@@ -124,7 +122,8 @@ void Calc_BVS(const Bv_Conf_Type& a, std::ostream& out, std::optional<int> N_Use
         float sb = 0.0f, pred = 0.0f;
         if (neff > 0.0f) {
             sb = aq / neff;
-            if (sb > 0.0f) pred = d0_of(p, p_last) - b0_of(p, p_last) * std::log(sb);
+            if (sb > 0.0f)
+                pred = st.Pair_D0.value_or_zero(p, p_last) - st.Pair_B0.value_or_zero(p, p_last) * std::log(sb);
         }
         const float r1 = v - aq;
         const float pdev = q != 0.0f ? 100.0f * std::fabs(r1 / q) : 0.0f;

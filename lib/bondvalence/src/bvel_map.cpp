@@ -41,15 +41,14 @@ void write_text_map(std::ostream& f, const Bv_Conf_Type& conf, const TSML_Symmet
           "   (data read from internal table or provided by the user)"});
     const int ns = std::min(conf.N_Species, static_cast<int>(std::min(conf.Species.size(), conf.Radius.size())));
     const int nc = std::min(conf.N_Cations, ns);
-    auto val = [](const Pair_Array<float>& p, int i, int j) { return p.in_range(i, j) ? p(i, j) : 0.0f; };
     for (int i = 0; i < nc; ++i) {
         for (int jj = nc; jj < std::min(conf.N_Cations + conf.N_Anions, ns); ++jj) {
-            const int ref = st.Pair_Ref.in_range(i, jj) ? st.Pair_Ref(i, jj) : 0;
+            const int ref = st.Pair_Ref.value_or_zero(i, jj);
             Emit(f, "(A,I3,A,A4,A,I3,A,A4/A,F9.5,A,F9.5,A,F9.5/A,F9.5,A,F9.5,A,F9.5/A)",
                  {"   Type", i + 1, ": ", conf.Species[i], " with type", jj + 1, ": ", conf.Species[jj], "    D0  =",
-                  val(st.Pair_Morse_D0, i, jj), "       Rmin =", val(st.Pair_Rmin, i, jj), "  Alpha =",
-                  val(st.Pair_Alpha, i, jj), "  Av. Coord.=", val(st.Pair_Nc, i, jj), "    R0  =", val(st.Pair_R0, i, jj),
-                  "   R-cutoff =", val(st.Pair_Rcut, i, jj),
+                  st.Pair_Morse_D0.value_or_zero(i, jj), "       Rmin =", st.Pair_Rmin.value_or_zero(i, jj),
+                  "  Alpha =", st.Pair_Alpha.value_or_zero(i, jj), "  Av. Coord.=", st.Pair_Nc.value_or_zero(i, jj),
+                  "    R0  =", st.Pair_R0.value_or_zero(i, jj), "   R-cutoff =", st.Pair_Rcut.value_or_zero(i, jj),
                   "   => Reference: " + std::string(TSML_Bv_Tables::Bv_Reference(ref))});
             Emit(f, "(2(A,A,A,F6.3,A),/)",
                  {"   Cation (Eff. radius): ", conf.Species[i], "(", conf.Radius[i], ")   ", "   Anion  (Eff. radius): ",
@@ -168,7 +167,6 @@ void Calc_Bvel_Map(const Bv_Conf_Type& conf, const TSML_Symmetry::SpaceGroup_Typ
     if (win) win->Npix = 0;
     const float sx = 1.0f / static_cast<float>(nx), sy = 1.0f / static_cast<float>(ny), sz = 1.0f / static_cast<float>(nz);
     const float ex = drmax / cell.Lengths[0], ey = drmax / cell.Lengths[1], ez = drmax / cell.Lengths[2];
-    auto val = [](const Pair_Array<float>& p, int i, int j) { return p.in_range(i, j) ? p(i, j) : 0.0f; };
 
     std::size_t idx = 0;
     for (int k = 0; k < nz; ++k) {
@@ -186,8 +184,9 @@ void Calc_Bvel_Map(const Bv_Conf_Type& conf, const TSML_Symmetry::SpaceGroup_Typ
                     const float q = at.Charge, o = at.Var[0];
                     const float sigma = q < 0.0f ? -1.0f : 1.0f;
                     const bool like = sigma == ion.sign;
-                    const float d0 = val(st.Pair_Morse_D0, ion.t, s), rmin = val(st.Pair_Rmin, ion.t, s),
-                                alpha = val(st.Pair_Alpha, ion.t, s);
+                    const float d0 = st.Pair_Morse_D0.value_or_zero(ion.t, s),
+                                rmin = st.Pair_Rmin.value_or_zero(ion.t, s),
+                                alpha = st.Pair_Alpha.value_or_zero(ion.t, s);
                     const float rho = 0.74f * (ion.radius + conf.Radius[s]);
                     const float c = like ? q * qt / std::sqrt(nt * npq[s]) * o : 0.0f;
                     const float c0 = rho > 0.0f ? std::erfc(drmax / rho) / drmax : 0.0f;

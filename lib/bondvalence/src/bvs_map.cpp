@@ -157,8 +157,8 @@ void Calc_Bvs_Map(const Bv_Conf_Type& conf, const TSML_Symmetry::SpaceGroup_Type
                     const float sign = at.Charge < 0.0f ? -1.0f : 1.0f;
                     const float r = 0.99f * (ion.radius + conf.Radius[s]);
                     const bool like = sign == ion.sign;
-                    const float d0 = st.Pair_D0.in_range(ion.t, s) ? st.Pair_D0(ion.t, s) : 0.0f;
-                    const float b0 = st.Pair_B0.in_range(ion.t, s) ? st.Pair_B0(ion.t, s) : 0.0f;
+                    const float d0 = st.Pair_D0.value_or_zero(ion.t, s);
+                    const float b0 = st.Pair_B0.value_or_zero(ion.t, s);
                     for (int tz = lz; tz <= uz; ++tz)
                         for (int ty = ly; ty <= uy; ++ty)
                             for (int tx = lx; tx <= ux; ++tx) {

@@ -54,6 +54,8 @@ template <class T> struct Pair_Array {
     bool in_range(int i, int j) const { return i >= 0 && j >= 0 && i < N && j < N; }
     T& operator()(int i, int j) { return V[static_cast<std::size_t>(i) * N + j]; }
     T operator()(int i, int j) const { return V[static_cast<std::size_t>(i) * N + j]; }
+    // The value, or zero when the pair lies outside the array (tables set up for another configuration).
+    T value_or_zero(int i, int j) const { return in_range(i, j) ? (*this)(i, j) : T{}; }
     // Both orders at once.
     void set_pair(int i, int j, T v) {
         (*this)(i, j) = v;
