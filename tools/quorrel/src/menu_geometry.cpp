@@ -31,6 +31,7 @@ using Tessera::fmt_I;
 using TSML_Console::Clear_Screen;
 using TSML_Console::Prompt_And_Wait;
 using TSML_Crystal_Metrics::Cell_Type;
+using TSML_Math3D::Matrix_Times_Vector;
 using Vec3 = std::array<float, 3>;
 using Ivec = std::array<int, 3>;
 
@@ -44,11 +45,6 @@ const char* Banner8 = " \n        GENERAL CRYSTALLOGRAPHY CALCULATOR \n \n";
 std::string I3x(const Ivec& v, int w) { return fmt_I(v[0], w) + fmt_I(v[1], w) + fmt_I(v[2], w); }
 std::string F3x(const Vec3& v, int w, int d) { return fmt_F(v[0], w, d) + fmt_F(v[1], w, d) + fmt_F(v[2], w, d); }
 float Length(const Vec3& v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
-Vec3 Times(const TSML_Crystal_Metrics::Mat3& g, const Vec3& v) {
-    Vec3 r{};
-    for (std::size_t i = 0; i < 3; ++i) r[i] = g[i][0] * v[0] + g[i][1] * v[1] + g[i][2] * v[2];
-    return r;
-}
 
 // One line of at most 80 characters; false when blank.
 bool Ask_Line(std::string_view prompt, std::string& line) {
@@ -229,15 +225,17 @@ void Angle_Between(const Angle_Texts& t) {
         float c = std::min(1.0f, std::max(-1.0f, num / l1 / l2));
         float angle = TSML_Maths::Acos_Deg(c);
         std::string line1, line2;
+        const auto& gd = Geometry_Cell.GD;
+        const auto& gr = Geometry_Cell.GR;
         if (t.kind == 3) {
-            line1 = t.label1 + F3x(a, 8, 4) + "  " + F3x(c1, 8, 4) + "  " + F3x(Times(Geometry_Cell.GD, a), 9, 3);
-            line2 = t.label2 + F3x(b, 8, 4) + "  " + F3x(c2, 8, 4) + "  " + F3x(Times(Geometry_Cell.GD, b), 9, 3);
+            line1 = t.label1 + F3x(a, 8, 4) + "  " + F3x(c1, 8, 4) + "  " + F3x(Matrix_Times_Vector(gd, a), 9, 3);
+            line2 = t.label2 + F3x(b, 8, 4) + "  " + F3x(c2, 8, 4) + "  " + F3x(Matrix_Times_Vector(gd, b), 9, 3);
         } else if (t.kind == 4) {
-            line1 = t.label1 + F3x(a, 8, 4) + "  " + F3x(c1, 8, 4) + "  " + F3x(Times(Geometry_Cell.GR, a), 8, 4) + "  ";
-            line2 = t.label2 + F3x(b, 8, 4) + "  " + F3x(c2, 8, 4) + "  " + F3x(Times(Geometry_Cell.GR, b), 8, 4) + "  ";
+            line1 = t.label1 + F3x(a, 8, 4) + "  " + F3x(c1, 8, 4) + "  " + F3x(Matrix_Times_Vector(gr, a), 8, 4) + "  ";
+            line2 = t.label2 + F3x(b, 8, 4) + "  " + F3x(c2, 8, 4) + "  " + F3x(Matrix_Times_Vector(gr, b), 8, 4) + "  ";
         } else {
-            line1 = t.label1 + F3x(a, 8, 4) + "  " + F3x(c1, 8, 4) + "  " + F3x(Times(Geometry_Cell.GR, a), 8, 4) + "  ";
-            line2 = t.label2 + F3x(Times(Geometry_Cell.GD, b), 8, 4) + "  " + F3x(c2, 8, 4) + "  " + F3x(b, 8, 4) + "  ";
+            line1 = t.label1 + F3x(a, 8, 4) + "  " + F3x(c1, 8, 4) + "  " + F3x(Matrix_Times_Vector(gr, a), 8, 4) + "  ";
+            line2 = t.label2 + F3x(Matrix_Times_Vector(gd, b), 8, 4) + "  " + F3x(c2, 8, 4) + "  " + F3x(b, 8, 4) + "  ";
         }
         std::string block = std::string(t.header) + '\n' + line1 + '\n' + line2 + "\n     Angle:" + fmt_F(angle, 10, 5) +
                             t.angle_text + fmt_F(180.0f - angle, 10, 5) + '\n';
@@ -268,7 +266,7 @@ void Direction_Conversion(bool direct) {
         }
         Vec3 d{v[0], v[1], v[2]};
         Vec3 c = TSML_Crystal_Metrics::Crystal_Vector_to_Cartesian(direct ? "D" : "R", d, Geometry_Cell);
-        Vec3 x = Times(direct ? Geometry_Cell.GD : Geometry_Cell.GR, d);
+        Vec3 x = Matrix_Times_Vector(direct ? Geometry_Cell.GD : Geometry_Cell.GR, d);
         Vec3 cp = TSML_Crystal_Metrics::Crystal_Vector_to_Cartesian(direct ? "R" : "D", x, Geometry_Cell);
         float lc = Length(c), lcp = Length(cp);
         if (lc < 1.0e-5f) {
