@@ -6,6 +6,7 @@
 
 #include "atoms/diffractometer_angles.hpp"
 #include "cell/crystal_vectors.hpp"
+#include "cell/vector3.hpp"
 #include "math/trigonometry.hpp"
 
 namespace TSML_Geometry {
@@ -16,15 +17,9 @@ float to_radians(float t, std::string_view code) {
     if (!code.empty() && (code[0] == 'D' || code[0] == 'd')) return float(double(t) * 0.017453292519943295);
     return t;
 }
-float dot(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-Vec3 cross(const Vec3& a, const Vec3& b) {
-    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-Vec3 mul(const Mat3& m, const Vec3& v) {
-    return {m[0][0] * v[0] + m[0][1] * v[1] + m[0][2] * v[2], m[1][0] * v[0] + m[1][1] * v[1] + m[1][2] * v[2],
-            m[2][0] * v[0] + m[2][1] * v[1] + m[2][2] * v[2]};
-}
-constexpr Mat3 identity{{{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}}};
+float dot(const Vec3& a, const Vec3& b) { return TSML_Math3D::Dot_Product(a, b); }
+Vec3 cross(const Vec3& a, const Vec3& b) { return TSML_Math3D::Cross_Product_R(a, b); }
+Vec3 mul(const Mat3& m, const Vec3& v) { return TSML_Math3D::Matrix_Times_Vector(m, v); }
 
 } // namespace
 
@@ -81,7 +76,7 @@ void Rotation_Between_Vectors(const Vec3& u, const Vec3& v, Mat3& r, Vec3* axis,
         }
     }
     if (parallel) {
-        r = identity;
+        r = TSML_Math3D::Identity3;
         if (u[l] * v[o] < 0.0f)
             for (auto& row : r)
                 for (float& e : row) e = -e;
@@ -125,7 +120,7 @@ void Orientation_From_Points(const Vec3& p1, const Vec3& p2, const Vec3& p3, con
     const Vec3 ey = ok ? unit(cross(ez, w), ok) : Vec3{};
     if (!ok) {
         phi = theta = chi = 0.0f;
-        if (frame) *frame = identity;
+        if (frame) *frame = TSML_Math3D::Identity3;
         Err_Geometry.set("Orientation_From_Points: coincident or collinear points");
         return;
     }

@@ -3,19 +3,16 @@
 
 #include <cmath>
 
+#include "cell/vector3.hpp"
+
 namespace TSML_Geometry {
 
 namespace {
 
-Vec3 mul(const Mat3& m, const Vec3& v) {
-    return {m[0][0] * v[0] + m[0][1] * v[1] + m[0][2] * v[2], m[1][0] * v[0] + m[1][1] * v[1] + m[1][2] * v[2],
-            m[2][0] * v[0] + m[2][1] * v[1] + m[2][2] * v[2]};
-}
+Vec3 mul(const Mat3& m, const Vec3& v) { return TSML_Math3D::Matrix_Times_Vector(m, v); }
 Vec3 sub(const Vec3& a, const Vec3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-float dot(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-Vec3 cross(const Vec3& a, const Vec3& b) {
-    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
+float dot(const Vec3& a, const Vec3& b) { return TSML_Math3D::Dot_Product(a, b); }
+Vec3 cross(const Vec3& a, const Vec3& b) { return TSML_Math3D::Cross_Product_R(a, b); }
 
 } // namespace
 

@@ -10,6 +10,8 @@
 #include <span>
 #include <vector>
 
+#include "cell/vector3.hpp"
+
 namespace TSML_Geometry {
 
 using Vec3 = std::array<float, 3>;
@@ -162,10 +164,8 @@ inline Vec3 Periodic_Reach(const Neighbour_Box& box, float xmax) {
 
 // |m v| with m = Cr_Orth_cel: the Cartesian length of a fractional difference.
 inline float Orth_Length(const std::array<std::array<float, 3>, 3>& m, const Vec3& v) {
-    const float x = m[0][0] * v[0] + m[0][1] * v[1] + m[0][2] * v[2];
-    const float y = m[1][0] * v[0] + m[1][1] * v[1] + m[1][2] * v[2];
-    const float z = m[2][0] * v[0] + m[2][1] * v[1] + m[2][2] * v[2];
-    return std::sqrt(x * x + y * y + z * z);
+    const Vec3 c = TSML_Math3D::Matrix_Times_Vector(m, v);
+    return std::sqrt(TSML_Math3D::Dot_Product(c, c));
 }
 
 } // namespace TSML_Geometry
