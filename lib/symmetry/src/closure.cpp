@@ -27,40 +27,15 @@ constexpr std::array<Vec3i, 1> Twelfths_I{{{6, 6, 6}}};
 constexpr std::array<Vec3i, 2> Twelfths_R{{{8, 4, 4}, {4, 8, 8}}};
 constexpr std::array<Vec3i, 3> Twelfths_F{{{6, 6, 0}, {6, 0, 6}, {0, 6, 6}}};
 
-int determinant(const Rot3& r) {
-    return r[0][0] * (r[1][1] * r[2][2] - r[1][2] * r[2][1]) - r[0][1] * (r[1][0] * r[2][2] - r[1][2] * r[2][0]) +
-           r[0][2] * (r[1][0] * r[2][1] - r[1][1] * r[2][0]);
-}
-
-// Signed order from trace and determinant (the rotation-kind table).
-int kind_of(const Rot3& r) {
+bool entries_in_range(const Rot3& r) {
     for (const auto& row : r)
         for (int v : row)
-            if (v > Max_Entry || v < -Max_Entry) return 0;
-    const int d = determinant(r);
-    const int tr = r[0][0] + r[1][1] + r[2][2];
-    if (d == 1) {
-        switch (tr) {
-        case 3: return 1;
-        case 2: return 6;
-        case 1: return 4;
-        case 0: return 3;
-        case -1: return 2;
-        default: return 0;
-        }
-    }
-    if (d == -1) {
-        switch (tr) {
-        case 1: return -2;
-        case 0: return -3;
-        case -1: return -4;
-        case -2: return -6;
-        case -3: return -1;
-        default: return 0;
-        }
-    }
-    return 0;
+            if (v > Max_Entry || v < -Max_Entry) return false;
+    return true;
 }
+
+// Signed order from trace and determinant; none for a matrix with entries out of range.
+int kind_of(const Rot3& r) { return entries_in_range(r) ? Rotation_Kind(r) : 0; }
 
 int order_of_kind(int kind) {
     switch (kind) {
@@ -85,18 +60,9 @@ bool crystallographic(const Rot3& r) {
     Rot3 p = r;
     for (int k = 1; k < order_of_kind(kind); ++k) {
         p = mul(p, r);
-        for (const auto& row : p)
-            for (int v : row)
-                if (v > Max_Entry || v < -Max_Entry) return false;
+        if (!entries_in_range(p)) return false;
     }
     return p == Identity_Rotation;
-}
-
-bool entries_in_range(const Rot3& r) {
-    for (const auto& row : r)
-        for (int v : row)
-            if (v > Max_Entry || v < -Max_Entry) return false;
-    return true;
 }
 
 int find_rotation(const std::vector<Rot3>& rots, const Rot3& r) {

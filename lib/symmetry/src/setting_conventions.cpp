@@ -58,11 +58,6 @@ struct Transform {
 
 bool table_code(std::string_view c) { return c == "ML" || c == "KO" || c == "BC" || c == "ZA"; }
 
-int determinant(const Rot3& r) {
-    return r[0][0] * (r[1][1] * r[2][2] - r[1][2] * r[2][1]) - r[0][1] * (r[1][0] * r[2][2] - r[1][2] * r[2][0]) +
-           r[0][2] * (r[1][0] * r[2][1] - r[1][1] * r[2][0]);
-}
-
 } // namespace
 
 void Inverse_Operator(const Rot3& Rotation, const Vec3f& Translation, Rot3& Inverse_Rotation,
@@ -117,7 +112,7 @@ void Setting_Convention_Change(std::string_view Source, std::string_view Target,
         applied_text = text;
         Xyz_to_Op(text, 1, t.r, t.t);
         Reset_Symmetry_Error();
-        const int d = determinant(t.r);
+        const int d = TSML_Math3D::Determinant_I3(t.r);
         if (d == 0) {
             Err_Symmetry.set("Inversion Matrix Failed");
             return false;
