@@ -30,12 +30,6 @@ bool equal(const Mat3f& a, const Mat3f& b) {
 float sum(const Vec3f& v) { return v[0] + v[1] + v[2]; }
 float abs_sum(const Vec3f& v) { return std::fabs(v[0]) + std::fabs(v[1]) + std::fabs(v[2]); }
 
-bool it_convention(std::optional<std::string_view> c) {
-    if (!c) return false;
-    const std::string_view two = c->substr(0, std::min<std::size_t>(2, c->size()));
-    return two == "it" || two == "IT";
-}
-
 constexpr const char* Too_Many_Vectors = " Too many lattice centring vectors (more than 191)";
 
 } // namespace

@@ -1,9 +1,12 @@
-// Single-precision 3x3 helpers shared by the setting changes: the library's fold into the cell and the
-// real products of rotation matrices and vectors.
+// Single-precision 3x3 helpers shared by the setting changes: the library's fold into the cell, the
+// real products of rotation matrices and vectors, and which way a setting matrix is read.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <optional>
+#include <string_view>
 
 #include "symmetry/operator_texts.hpp"
 #include "symmetry/sym_oper.hpp"
@@ -34,6 +37,14 @@ inline Mat3f real(const Rot3& r) {
     for (std::size_t i = 0; i < 3; ++i)
         for (std::size_t j = 0; j < 3; ++j) m[i][j] = static_cast<float>(r[i][j]);
     return m;
+}
+
+// A setting matrix gives the new basis vectors by its columns when its convention starts with "it" or
+// "IT", by its rows otherwise.
+inline bool it_convention(std::optional<std::string_view> c) {
+    if (!c) return false;
+    const std::string_view two = c->substr(0, std::min<std::size_t>(2, c->size()));
+    return two == "it" || two == "IT";
 }
 
 } // namespace TSML_Symmetry::real3

@@ -13,6 +13,7 @@
 #include "symmetry/point_groups.hpp"
 #include "symmetry/symmetry_elements.hpp"
 #include "caller_text.hpp"
+#include "real_matrix3.hpp"
 
 namespace TSML_Symmetry {
 
@@ -24,18 +25,12 @@ std::string fraction(float v) {
     return Tessera::trim(Tessera::adjustl(s));
 }
 
-bool it_convention(std::optional<std::string_view> c) {
-    if (!c) return false;
-    const std::string_view two = c->substr(0, std::min<std::size_t>(2, c->size()));
-    return two == "it" || two == "IT";
-}
-
 } // namespace
 
 void Setting_Transformation_Text(const Mat3f& M, const Vec3f& Origin, std::string& text,
                                  std::optional<std::string_view> Matrix_Convention) {
     Mat3f c = M;
-    if (it_convention(Matrix_Convention))
+    if (real3::it_convention(Matrix_Convention))
         for (std::size_t i = 0; i < 3; ++i)
             for (std::size_t j = 0; j < 3; ++j) c[i][j] = M[j][i];
     std::string all;

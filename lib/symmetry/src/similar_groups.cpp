@@ -62,12 +62,6 @@ Limits limits_of_system(std::string_view system, char letter) {
 
 bool has_any(std::string_view s, std::string_view letters) { return s.find_first_of(letters) != std::string_view::npos; }
 
-bool it_convention(std::optional<std::string_view> c) {
-    if (!c) return false;
-    const std::string_view two = c->substr(0, std::min<std::size_t>(2, c->size()));
-    return two == "it" || two == "IT";
-}
-
 // Candidate centring vectors of the new cell named by their letter (Z only for a non-standard set).
 char lattice_of_cell(const SpaceGroup_Type& g, const Mat3f& q, int d, bool& failed) {
     std::vector<Vec3f> list;
