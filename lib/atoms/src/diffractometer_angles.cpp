@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "math/trigonometry.hpp"
+
 namespace TSML_Geometry {
 
 namespace {
@@ -21,9 +23,9 @@ bool orthogonal(const Mat3& m) {
 float acos_clamped(float x) { return std::acos(std::clamp(x, -1.0f, 1.0f)); }
 void to_degrees(std::string_view code, float& a, float& b, float& c) {
     if (code.empty() || (code[0] != 'D' && code[0] != 'd')) return;
-    a = float(double(a) * 57.29577951308232);
-    b = float(double(b) * 57.29577951308232);
-    c = float(double(c) * 57.29577951308232);
+    a = float(double(a) * TSML_Maths::Rad_To_Deg);
+    b = float(double(b) * TSML_Maths::Rad_To_Deg);
+    c = float(double(c) * TSML_Maths::Rad_To_Deg);
 }
 constexpr float Pi = 3.1415927f;
 

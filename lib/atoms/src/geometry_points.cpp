@@ -15,8 +15,6 @@ Vec3 cross(const Vec3& a, const Vec3& b) { return TSML_Math3D::Cross_Product_R(a
 float dot(const Vec3& a, const Vec3& b) { return TSML_Math3D::Dot_Product(a, b); }
 float norm(const Vec3& a) { return std::sqrt(dot(a, a)); }
 Vec3 mul(const Mat3& m, const Vec3& v) { return TSML_Math3D::Matrix_Times_Vector(m, v); }
-constexpr double Deg_Rad = 0.017453292519943295;
-constexpr double Rad_Deg = 57.29577951308232;
 
 } // namespace
 
@@ -142,7 +140,7 @@ void Distance_Sigma(const Cell_Type& cell, const Deriv_Orth_Type& deriv, const V
         if (k < 3)
             term = t * cell.Lengths_Sigma[k];
         else
-            term = float(double(t * cell.Angles_Sigma[k - 3]) * Deg_Rad);
+            term = float(double(t * cell.Angles_Sigma[k - 3]) * TSML_Maths::Deg_To_Rad);
         sum += term * term;
     }
     s = std::sqrt(sum) / dis;
@@ -164,7 +162,7 @@ void Angle_Sigma(const Cell_Type& cell, const Deriv_Orth_Type& deriv, const Vec3
     const float c = (r1 / r2 + r2 / r1 - r3 * r3 / r1 / r2) * 0.5f;
     ang = TSML_Maths::Acos_Deg(c);
     const float a = u3 * r3 / r1 / r2, b = u1 / r1, e = u2 / r2;
-    s = float(double(std::sqrt(a * a + b * b + e * e)) * Rad_Deg);
+    s = float(double(std::sqrt(a * a + b * b + e * e)) * TSML_Maths::Rad_To_Deg);
 }
 
 } // namespace TSML_Geometry

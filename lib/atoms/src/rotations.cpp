@@ -14,7 +14,7 @@ namespace TSML_Geometry {
 namespace {
 
 float to_radians(float t, std::string_view code) {
-    if (!code.empty() && (code[0] == 'D' || code[0] == 'd')) return float(double(t) * 0.017453292519943295);
+    if (!code.empty() && (code[0] == 'D' || code[0] == 'd')) return float(double(t) * TSML_Maths::Deg_To_Rad);
     return t;
 }
 float dot(const Vec3& a, const Vec3& b) { return TSML_Math3D::Dot_Product(a, b); }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "cell/vector3.hpp"
+#include "math/trigonometry.hpp"
 
 namespace TSML_Geometry {
 
@@ -45,7 +46,7 @@ void Torsion_Sigma(const Cell_Type& cell, const Vec3& x1, const Vec3& x2, const 
     const Vec3 n = cross(u2, u1), mm = cross(u3, u2);
     const float cos_t = dot(mm, n) / (sin_a * sin_b);
     const float sin_t = dot(u3, n) / (sin_a * sin_b);
-    float angle = float(double(std::atan2(sin_t, cos_t)) * 57.29577951308232);
+    float angle = float(double(std::atan2(sin_t, cos_t)) * TSML_Maths::Rad_To_Deg);
     if (angle > 180.0f) angle -= 360.0f;
     std::array<float, 4> sig{};
     for (int k = 0; k < 4; ++k) sig[k] = std::sqrt((e[k][0] * e[k][0] + e[k][1] * e[k][1] + e[k][2] * e[k][2]) * 0.33333334f);
@@ -57,7 +58,7 @@ void Torsion_Sigma(const Cell_Type& cell, const Vec3& x1, const Vec3& x2, const 
                     t3 * t3 * (ca * (ca - 2.0f * h * cos_t) + h * h) + t4 * t4;
     if (!(v >= 0.0f)) return fail(problem);
     tor = angle;
-    s = float(57.29577951308232 * double(std::sqrt(v)));
+    s = float(TSML_Maths::Rad_To_Deg * double(std::sqrt(v)));
 }
 
 } // namespace TSML_Geometry
