@@ -1,5 +1,5 @@
-// Pieces shared by the three distance listings: the per-atom header, coordinate and translation
-// columns, and the centring vectors the image search runs over.
+// Pieces shared by the distance listings and their restraints and CIF outputs: the per-atom header,
+// the coordinate, translation and value(sigma) columns, and the centring vectors of the image search.
 #pragma once
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "math/fraction_texts.hpp"
+#include "math/number_scanning.hpp"
 #include "math/units.hpp"
 #include "symmetry/spacegroup.hpp"
 
@@ -22,6 +23,13 @@ inline void put(int unit, std::string_view line) { Tessera::write_record(unit, l
 
 inline std::string coords(const Vec3& x, int w = 8, int d = 4) {
     return Tessera::fmt_F(x[0], w, d) + Tessera::fmt_F(x[1], w, d) + Tessera::fmt_F(x[2], w, d);
+}
+
+// A value with its uncertainty in parentheses, in 20 columns.
+inline std::string value_sigma(float v, float s) {
+    std::string t(20, ' ');
+    TSML_Text_Tools::Value_Sigma_Text(v, s, t);
+    return Tessera::fixed(t, 20);
 }
 
 // The translation as a fraction triplet in 40 columns.

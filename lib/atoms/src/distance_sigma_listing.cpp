@@ -32,14 +32,9 @@ using TSML_Atoms_Detail::Fixed_Line;
 using TSML_Geometry_Detail::coords;
 using TSML_Geometry_Detail::put;
 using TSML_Geometry_Detail::translation_text;
+using TSML_Geometry_Detail::value_sigma;
 
-std::string value_sigma(float v, float s) {
-    std::string t(20, ' ');
-    TSML_Text_Tools::Value_Sigma_Text(v, s, t);
-    return fixed(t, 20);
-}
-
-float degrees_of(float x) { return float(double(x) * 57.29577951308232); }
+float degrees_of(float x) { return float(double(x) * TSML_Maths::Rad_To_Deg); }
 
 struct Neighbour_Entry {
     Vec3 z, sigma, tn;

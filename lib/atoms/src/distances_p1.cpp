@@ -23,6 +23,7 @@ using Tessera::fmt_F;
 using Tessera::fmt_I;
 using TSML_Geometry_Detail::coords;
 using TSML_Geometry_Detail::put;
+using TSML_Geometry_Detail::translation_text;
 
 } // namespace
 
@@ -60,11 +61,9 @@ void P1_dist(float dmax, const Cell_Type& cell, const TSML_Symmetry::SpaceGroup_
                 const float d = Orth_Length(cell.Cr_Orth_cel, {z[0] - xo[0], z[1] - xo[1], z[2] - xo[2]});
                 if (d > dmax || d < 0.001f) return Image_Verdict::Rejected;
                 if (listing) {
-                    std::string t(40, ' ');
-                    TSML_Text_Tools::Triplet_Fraction_Text(tn, t);
                     TSML_Atoms_Detail::Fixed_Line line;
                     line.add(" ").add(fmt_I(i + 1, 4)).add(fmt_I(k + 1, 4)).add("   (").add(li).add(")-(").add(lk);
-                    line.add("):").add(fmt_F(d, 10, 4)).add("  ").add(Tessera::fixed(t, 40));
+                    line.add("):").add(fmt_F(d, 10, 4)).add("  ").add(translation_text(tn));
                     line.at(62, coords(z));
                     put(lu, line.str());
                 }

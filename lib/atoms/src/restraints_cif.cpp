@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "atoms/geometry_state.hpp"
+#include "distance_lines.hpp"
 #include "math/checked.hpp"
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
@@ -22,16 +23,11 @@ using Tessera::fmt_F;
 using Tessera::fmt_I;
 using Tessera::trim;
 
-void put(int unit, std::string_view line) { Tessera::write_record(unit, line); }
+using TSML_Geometry_Detail::put;
+using TSML_Geometry_Detail::value_sigma;
 
 std::string label(const TSML_Atoms::Atom_List_Type& atoms, int i) { return atoms.Atoms[i].Label.str(); }
 std::string first(std::string_view s, std::size_t n) { return fixed(s, n); }
-
-std::string value_sigma(float v, float s) {
-    std::string t(20, ' ');
-    TSML_Text_Tools::Value_Sigma_Text(v, s, t);
-    return fixed(t, 20);
-}
 
 // C(o, t), without trailing blanks.
 std::string sym_code(int o, const Vec3& t) { return trim(TSML_Symmetry::Get_Symmetry_Code(o, t)); }
