@@ -1,10 +1,13 @@
-// Record writer and pair lines common to the bond-valence listing and the two map files.
+// Record writer and pair lines common to the bond-valence listing and the two map files, and the
+// header, volume, grid and density parts of both map files.
 #include "bv_listing.hpp"
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "bondvalence/bv_tables.hpp"
+#include "math/fixed_text.hpp"
 
 namespace TSML_Bond_Valence::Bv_Detail {
 
@@ -29,6 +32,42 @@ void Emit_Pair_Lines(std::ostream& out, const Bv_Conf_Type& a) {
                  {"   Cation (Eff. radius): ", a.Species[i], "(", a.Radius[i], ")   ", "   Anion  (Eff. radius): ",
                   a.Species[l], "(", a.Radius[l], ")"});
         }
+    }
+}
+
+void Emit_Map_Header(std::ostream& out, std::string_view kind, std::string_view species,
+                     const TSML_Crystal_Metrics::Cell_Type& cell, const TSML_Symmetry::SpaceGroup_Type& spg,
+                     float drmax) {
+    const std::string k(kind);
+    Emit(out, "(A)", {k + " Map Calculations using Kovalent Program"});
+    Emit(out, "(A)", {k + " Map for species " + Tessera::trim(species)});
+    Emit(out, "(A,3F12.4,3X,3F8.3)",
+         {"CELL ", cell.Lengths[0], cell.Lengths[1], cell.Lengths[2], cell.Angles[0], cell.Angles[1], cell.Angles[2]});
+    Emit(out, "(A)", {"SPGR  " + spg.HM_Symbol.trimmed()});
+    Emit(out, "(A,F10.4,A)", {" => Global distance cutoff:", drmax, " angstroms"});
+}
+
+void Emit_Volume_Lines(std::ostream& out, float delta, std::string_view unit, float volume,
+                       const TSML_Crystal_Metrics::Cell_Type& cell) {
+    Emit(out, "(/,A,F10.4,A)", {"Value of delta for volumen calculation:", delta, std::string(unit)});
+    Emit(out, "(A,F10.4,A)", {"Available volume for ion mobility in the unit cell:", volume, " angstroms^3"});
+    Emit(out, "(A,F10.4,A)",
+         {"Volume  fraction for ion mobility in the unit cell:",
+          cell.Volume != 0.0f ? 100.0f * volume / cell.Volume : 0.0f, "%"});
+}
+
+void Emit_Grid_Line(std::ostream& out, int nx, int ny, int nz) {
+    Emit(out, "(A)", {"! Grid values: ndimx,ndimy,ndimz [0,ndimx-1] [0,ndimy-1] [0,ndimz-1]  "});
+    Emit(out, "(A,9I6)", {"GRID ", nx, ny, nz, 0, nx - 1, 0, ny - 1, 0, nz - 1});
+}
+
+void Emit_Density_Map(std::ostream& out, std::span<const float> map) {
+    Emit(out, "(A)", {"DENSITY_MAP"});
+    std::vector<Tessera::Format_Value> row;
+    for (std::size_t n = 0; n < map.size(); n += 10) {
+        row.clear();
+        for (std::size_t m = n; m < std::min(map.size(), n + 10); ++m) row.emplace_back(map[m]);
+        for (const auto& rec : Tessera::write_format("(10G14.5)", row).records) out << rec << '\n';
     }
 }
 

@@ -30,12 +30,7 @@ void write_text_map(std::ostream& f, const Bv_Conf_Type& conf, const TSML_Symmet
                     const TSML_Atoms::Atom_List_Type& cell_list, const Bvel_Window* win, bool density,
                     const std::vector<float>& map, const std::vector<int>& contr, int nx, int ny, int nz) {
     const auto& st = Bv_State;
-    Emit(f, "(A)", {"BVEL Map Calculations using Kovalent Program"});
-    Emit(f, "(A)", {"BVEL Map for species " + Tessera::trim(species)});
-    Emit(f, "(A,3F12.4,3X,3F8.3)",
-         {"CELL ", cell.Lengths[0], cell.Lengths[1], cell.Lengths[2], cell.Angles[0], cell.Angles[1], cell.Angles[2]});
-    Emit(f, "(A)", {"SPGR  " + spg.HM_Symbol.trimmed()});
-    Emit(f, "(A,F10.4,A)", {" => Global distance cutoff:", drmax, " angstroms"});
+    Bv_Detail::Emit_Map_Header(f, "BVEL", species, cell, spg, drmax);
     Emit(f, "(A/A/)",
          {" Bond-Valence Energy parameters (D0,Rmin,alpha) for Morse Potential:  D0*[{exp(alpha(dmin-d))-1}^2-1]",
           "   (data read from internal table or provided by the user)"});
@@ -77,15 +72,11 @@ void write_text_map(std::ostream& f, const Bv_Conf_Type& conf, const TSML_Symmet
               at.Var[0]});
     }
     if (win) {
-        Emit(f, "(/A,F10.4,A)", {"Value of delta for volumen calculation:", win->Delta, " eV"});
-        Emit(f, "(A,F10.4,A)", {"Available volume for ion mobility in the unit cell:", win->Volume, " angstroms^3"});
-        Emit(f, "(A,F10.4,A)", {"Volume  fraction for ion mobility in the unit cell:",
-                                cell.Volume != 0.0f ? 100.0f * win->Volume / cell.Volume : 0.0f, "%"});
+        Bv_Detail::Emit_Volume_Lines(f, win->Delta, " eV", win->Volume, cell);
         Emit(f, "(A,F10.4,A,I8)", {"Minum Energy (in eV):", win->Emin,
                                    "  Number of pixels with Emin < Energy < Emin+Delta: ", win->Npix});
     }
-    Emit(f, "(A)", {"! Grid values: ndimx,ndimy,ndimz [0,ndimx-1] [0,ndimy-1] [0,ndimz-1]  "});
-    Emit(f, "(A,9I6)", {"GRID ", nx, ny, nz, 0, nx - 1, 0, ny - 1, 0, nz - 1});
+    Bv_Detail::Emit_Grid_Line(f, nx, ny, nz);
     if (!density) {
         Emit(f, "(A)", {"    X         Y         Z        Energy(eV)   #Contr.Terms"});
         std::size_t idx = 0;
@@ -96,13 +87,7 @@ void write_text_map(std::ostream& f, const Bv_Conf_Type& conf, const TSML_Symmet
                          {static_cast<float>(i) / static_cast<float>(nx), static_cast<float>(j) / static_cast<float>(ny),
                           static_cast<float>(k) / static_cast<float>(nz), map[idx], contr[idx]});
     } else {
-        Emit(f, "(A)", {"DENSITY_MAP"});
-        std::vector<Tessera::Format_Value> row;
-        for (std::size_t n = 0; n < map.size(); n += 10) {
-            row.clear();
-            for (std::size_t m = n; m < std::min(map.size(), n + 10); ++m) row.emplace_back(map[m]);
-            for (const auto& rec : Tessera::write_format("(10G14.5)", row).records) f << rec << '\n';
-        }
+        Bv_Detail::Emit_Density_Map(f, map);
     }
 }
 

@@ -67,19 +67,6 @@ struct Favourable {
     float sum, dev;
 };
 
-void write_header(std::ostream& f, const Bv_Conf_Type& conf, const TSML_Symmetry::SpaceGroup_Type& spg,
-                  const TSML_Crystal_Metrics::Cell_Type& cell, const std::string& species, float drmax,
-                  std::string_view title) {
-    Emit(f, "(A)", {std::string(title)});
-    Emit(f, "(A)", {(title[0] == 'B' && title[1] == 'V' && title[2] == 'S' ? "BVS Map for species " : "BVEL Map for species ") +
-                        Tessera::trim(species)});
-    Emit(f, "(A,3F12.4,3X,3F8.3)",
-         {"CELL ", cell.Lengths[0], cell.Lengths[1], cell.Lengths[2], cell.Angles[0], cell.Angles[1], cell.Angles[2]});
-    Emit(f, "(A)", {"SPGR  " + spg.HM_Symbol.trimmed()});
-    Emit(f, "(A,F10.4,A)", {" => Global distance cutoff:", drmax, " angstroms"});
-    (void)conf;
-}
-
 void write_atoms(std::ostream& f, const Bv_Conf_Type& conf) {
     Emit(f, "(A)", {"! List ot atoms  "});
     const int na = std::max(0, std::min(conf.N_Atoms, static_cast<int>(conf.Atom.size())));
@@ -87,19 +74,6 @@ void write_atoms(std::ostream& f, const Bv_Conf_Type& conf) {
         const auto& at = conf.Atom[i];
         Emit(f, "(A,T20,5F12.5)",
              {"Atom " + at.Label.trimmed() + "  " + at.Sfac_Symbol.str(), at.X[0], at.X[1], at.X[2], at.Biso, at.Occ});
-    }
-}
-
-void write_grid(std::ostream& f, const std::vector<float>& map, int nx, int ny, int nz) {
-    Emit(f, "(A)", {"! Grid values: ndimx,ndimy,ndimz [0,ndimx-1] [0,ndimy-1] [0,ndimz-1]  "});
-    Emit(f, "(A,9I6)", {"GRID ", nx, ny, nz, 0, nx - 1, 0, ny - 1, 0, nz - 1});
-    Emit(f, "(A)", {"DENSITY_MAP"});
-    std::vector<Tessera::Format_Value> row;
-    for (std::size_t n = 0; n < map.size(); n += 10) {
-        row.clear();
-        for (std::size_t m = n; m < std::min(map.size(), n + 10); ++m) row.emplace_back(map[m]);
-        const auto r = Tessera::write_format("(10G14.5)", row);
-        for (const auto& rec : r.records) f << rec << '\n';
     }
 }
 
@@ -226,18 +200,13 @@ void Calc_Bvs_Map(const Bv_Conf_Type& conf, const TSML_Symmetry::SpaceGroup_Type
         st.Err.set("Error opening the file: " + name);
         return;
     }
-    write_header(f, conf, spg, cell, ion.species, drmax, "BVS Map Calculations using Kovalent Program");
+    Bv_Detail::Emit_Map_Header(f, "BVS", ion.species, cell, spg, drmax);
     Emit(f, "(/,A,/,A,/)",
          {" Bond-Valence parameters (d0,B0) for Zachariasen formula:  s= exp{(d0-d)/B0}",
           "   (data read from internal table or provided by the user)"});
     Bv_Detail::Emit_Pair_Lines(f, conf);
     write_atoms(f, conf);
-    if (delta && volume) {
-        Emit(f, "(/,A,F10.4,A)", {"Value of delta for volumen calculation:", *delta, " valence units"});
-        Emit(f, "(A,F10.4,A)", {"Available volume for ion mobility in the unit cell:", vol, " angstroms^3"});
-        Emit(f, "(A,F10.4,A)",
-             {"Volume  fraction for ion mobility in the unit cell:", cell.Volume != 0.0f ? 100.0f * vol / cell.Volume : 0.0f, "%"});
-    }
+    if (delta && volume) Bv_Detail::Emit_Volume_Lines(f, *delta, " valence units", vol, cell);
     if (!delta) {
         Emit(f, "(A)", {"! List ot favourable positions for inserting the species " + Tessera::trim(ion.species)});
         for (std::size_t m = 0; m < order.size(); ++m) {
@@ -246,7 +215,8 @@ void Calc_Bvs_Map(const Bv_Conf_Type& conf, const TSML_Symmetry::SpaceGroup_Type
                  {"#", static_cast<int>(m + 1), "  Position: (", e.x[0], e.x[1], e.x[2], ")  Valence: ", e.sum});
         }
     }
-    write_grid(f, map, nx, ny, nz);
+    Bv_Detail::Emit_Grid_Line(f, nx, ny, nz);
+    Bv_Detail::Emit_Density_Map(f, map);
     f.close();
     TSML_Export::Write_Grid_File(map, nx, ny, nz, cell, "Bond Valence Map", code + "_bvs", "P");
     if (delta && volume) *volume = vol;
