@@ -164,6 +164,7 @@ bool reduce(int code, Vec3i& t, const std::vector<Vec3i>& T, bool may_reject) {
 
 } // namespace
 
+// x is first reduced to [0,1), so no huge value is rounded.
 int Twelfths_Of(float x) {
     if (!std::isfinite(x)) return 0;
     const double r = double(x) - std::floor(double(x));

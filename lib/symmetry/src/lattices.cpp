@@ -8,6 +8,7 @@
 
 #include "math/checked.hpp"
 #include "math/vector_matrix.hpp"
+#include "symmetry/closure.hpp"
 #include "symmetry/point_groups.hpp"
 #include "symmetry/spacegroup.hpp"
 
@@ -20,14 +21,6 @@ constexpr float Vector_Tolerance = 0.0006f;
 
 // The letter F of a symbol lists its vectors in this order, unlike Centring_Table_F.
 constexpr std::array<Vec3f, 3> Symbol_F_Vectors{{{0.5f, 0.5f, 0}, {0.5f, 0, 0.5f}, {0, 0.5f, 0.5f}}};
-
-// Residue 0..11 of 12 x, with x first reduced to [0,1) so no huge value is rounded.
-int twelfths(float x) {
-    if (!std::isfinite(x)) return 0;
-    const double r = double(x) - std::floor(double(x));
-    const int k = Tessera::nint32(12.0 * r);
-    return ((k % 12) + 12) % 12;
-}
 
 // The letter of a symbol: its first character that is neither a blank nor a minus sign.
 char symbol_letter(std::string_view symbol) {
@@ -128,10 +121,10 @@ void Lattice_Trans_From_Symbol(std::string_view symbol, int n, std::span<const V
 void Centring_Vectors_From_Letter(std::string_view symbol) { trans_from_symbol(symbol, false, 0, {}); }
 
 bool Is_Lattice_Translation_12(const Vec3f& t, std::span<const Vec3f> centring) {
-    const std::array<int, 3> s{twelfths(t[0]), twelfths(t[1]), twelfths(t[2])};
+    const Vec3i s = Twelfths_Of(t);
     if (s == std::array<int, 3>{0, 0, 0}) return true;
     for (const Vec3f& c : centring)
-        if (s == std::array<int, 3>{twelfths(c[0]), twelfths(c[1]), twelfths(c[2])}) return true;
+        if (s == Twelfths_Of(c)) return true;
     return false;
 }
 
