@@ -371,7 +371,9 @@ constexpr const char* Pattern_Measured[] = {
     " ",
     "# The following three items are used for time-of-flight measurements only.",
     " ",
+    // powder CIF dictionary item: source-to-specimen distance
     "_pd_instr_dist_src/spec           ?",
+    // powder CIF dictionary item: specimen-to-detector distance
     "_pd_instr_dist_spec/detc          ?",
     "_pd_meas_2theta_fixed             ?",
 };
