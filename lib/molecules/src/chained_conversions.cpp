@@ -27,8 +27,8 @@ bool Run_Chain(Molecule_Type& molecule, Molecule_Type* output, const Chain_Texts
     if (molecule.Coordinates_Type != t.letter) return Fail(t.wrong_type);
     if (molecule.N_Atoms <= 0) return Fail(t.no_atoms);
     Molecule_Type w = molecule;
-    if (!first(w)) return t.step_1 ? Fail_Step(t.step_1) : false;
-    if (!second(w)) return t.step_2 ? Fail_Step(t.step_2) : false;
+    if (!first(w)) return t.step_1 ? Fail(t.step_1) : false;
+    if (!second(w)) return t.step_2 ? Fail(t.step_2) : false;
     Deliver(molecule, output, w);
     return true;
 }

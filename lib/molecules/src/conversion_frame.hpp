@@ -16,13 +16,8 @@ inline Molecule_Type* Begin_Output(Molecule_Type& molecule, Molecule_Type* outpu
     return output;
 }
 
+// Also used when a chained step failed: the flag is already set, only the text changes.
 inline bool Fail(std::string_view message) {
-    Err_Molecule.set(message);
-    return false;
-}
-
-// A chained step failed: the flag is already set, only the text changes.
-inline bool Fail_Step(std::string_view message) {
     Err_Molecule.set(message);
     return false;
 }
