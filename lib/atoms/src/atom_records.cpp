@@ -1,33 +1,18 @@
 // Allocation, copy and release of atom lists, and the equivalent isotropic U of each atom.
 #include "atoms/atom_records.hpp"
 
-#include <new>
 #include <string>
 
 #include "cell/displacement_parameters.hpp"
+#include "list_storage.hpp"
 
 namespace TSML_Atoms {
 
 void Init_Atom(Atom_Type& atom) { atom = Atom_Type{}; }
 
 void Allocate_Atom_List(int n, Atom_List_Type& list, int* status) {
-    list.N_Atoms = n;
-    if (status) *status = 0;
-    list.Atoms.clear();
-    list.Atoms.shrink_to_fit();
-    list.allocated = false;
-    try {
-        list.Atoms.assign(static_cast<std::size_t>(std::max(n, 0)), Atom_Type{});
-        list.allocated = true;
-    } catch (const std::bad_alloc&) {
-        list.Atoms.clear();
-        list.N_Atoms = 0;
-        if (status) *status = -1;
-    } catch (const std::length_error&) {
-        list.Atoms.clear();
-        list.N_Atoms = 0;
-        if (status) *status = -1;
-    }
+    const bool ok = TSML_Atoms_Detail::Allocate_Atoms(n, list);
+    if (status) *status = ok ? 0 : -1;
 }
 
 void Copy_Atom_List(const Atom_List_Type& source, Atom_List_Type& destination) {
@@ -41,11 +26,7 @@ void Copy_Atom_List(const Atom_List_Type& source, Atom_List_Type& destination) {
         destination.Atoms[i] = source.Atoms[i];
 }
 
-void Deallocate_Atom_List(Atom_List_Type& list) {
-    list.Atoms.clear();
-    list.Atoms.shrink_to_fit();
-    list.allocated = false;
-}
+void Deallocate_Atom_List(Atom_List_Type& list) { TSML_Atoms_Detail::Release_Atoms(list); }
 
 void Set_Atoms_Uequiv(const Cell_Type& cell, Atom_List_Type& list) {
     const int n = Atom_Count(list);

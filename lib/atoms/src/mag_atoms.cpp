@@ -1,8 +1,7 @@
 // Default values, allocation and release of magnetic atom lists.
 #include "atoms/mag_atoms.hpp"
 
-#include <new>
-#include <stdexcept>
+#include "list_storage.hpp"
 
 namespace TSML_Atoms {
 
@@ -13,20 +12,7 @@ void Allocate_Mag_Atom_List(int n, Mag_Atom_List_Type& list, std::optional<float
     list.Field_Induced = false;
     list.Field_Tesla = 0.0f;
     list.Field_Dir = {0.0f, 0.0f, 1.0f};
-    list.N_Atoms = n;
-    list.Atoms.clear();
-    list.Atoms.shrink_to_fit();
-    list.allocated = false;
-    try {
-        list.Atoms.assign(static_cast<std::size_t>(std::max(n, 0)), Mag_Atom_Type{});
-        list.allocated = true;
-    } catch (const std::bad_alloc&) {
-        list.Atoms.clear();
-        list.N_Atoms = 0;
-    } catch (const std::length_error&) {
-        list.Atoms.clear();
-        list.N_Atoms = 0;
-    }
+    TSML_Atoms_Detail::Allocate_Atoms(n, list);
     if (field) {
         list.Field_Induced = true;
         list.Field_Tesla = *field;
@@ -34,10 +20,6 @@ void Allocate_Mag_Atom_List(int n, Mag_Atom_List_Type& list, std::optional<float
     if (direction) list.Field_Dir = *direction;
 }
 
-void Deallocate_Mag_Atom_List(Mag_Atom_List_Type& list) {
-    list.Atoms.clear();
-    list.Atoms.shrink_to_fit();
-    list.allocated = false;
-}
+void Deallocate_Mag_Atom_List(Mag_Atom_List_Type& list) { TSML_Atoms_Detail::Release_Atoms(list); }
 
 } // namespace TSML_Atoms
