@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "cell/vector3.hpp"
 #include "math/fortran_format.hpp"
 #include "symmetry/lattices.hpp"
 #include "symmetry/point_groups.hpp"
@@ -45,12 +46,7 @@ int order_of_kind(int kind) {
     }
 }
 
-Rot3 mul(const Rot3& a, const Rot3& b) {
-    Rot3 c{};
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) c[i][j] = a[i][0] * b[0][j] + a[i][1] * b[1][j] + a[i][2] * b[2][j];
-    return c;
-}
+using TSML_Math3D::Matrix_Product;
 
 // A crystallographic rotation: a kind, entries in range, and R^k = I for the order k of its kind.
 bool crystallographic(const Rot3& r) {
@@ -59,7 +55,7 @@ bool crystallographic(const Rot3& r) {
     if (kind == 1) return r == Identity_Rotation;
     Rot3 p = r;
     for (int k = 1; k < order_of_kind(kind); ++k) {
-        p = mul(p, r);
+        p = Matrix_Product(p, r);
         if (!entries_in_range(p)) return false;
     }
     return p == Identity_Rotation;
@@ -175,7 +171,7 @@ Vec3i Twelfths_Of(const Vec3f& t) { return {Twelfths_Of(t[0]), Twelfths_Of(t[1])
 
 Seitz12 Seitz_Product(const Seitz12& a, const Seitz12& b) {
     Seitz12 c;
-    c.R = mul(a.R, b.R);
+    c.R = Matrix_Product(a.R, b.R);
     for (int i = 0; i < 3; ++i)
         c.t[i] = Mod12(a.R[i][0] * b.t[0] + a.R[i][1] * b.t[1] + a.R[i][2] * b.t[2] + a.t[i]);
     return c;
@@ -244,7 +240,7 @@ void Group_Closure(int& Crystal_System, int& Centric_Code, int& Lattice_Code, in
                                                      Mod12(gi.t[2] - gj.t[2])}};
                 }
             } else if (gj.R == Negated(gi.R)) {
-                if (mul(gi.R, gi.R) == Identity_Rotation) {
+                if (Matrix_Product(gi.R, gi.R) == Identity_Rotation) {
                     gj = Seitz_Product(gi, gj);
                 } else {
                     gj = Seitz12{Inversion_Rotation, {Mod12(gi.t[0] + gj.t[0]), Mod12(gi.t[1] + gj.t[1]),

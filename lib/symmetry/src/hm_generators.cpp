@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "cell/vector3.hpp"
 #include "math/vector_matrix.hpp"
 
 namespace TSML_Symmetry {
@@ -31,12 +32,7 @@ constexpr Rot3 M_mz{{{1, 0, 0}, {0, 1, 0}, {0, 0, -1}}};
 Rot3 axis2(int d) { return d == 0 ? M_2x : d == 1 ? M_2y : M_2z; }
 Rot3 plane(int d) { return d == 0 ? M_mx : d == 1 ? M_my : M_mz; }
 
-Rot3 mul(const Rot3& a, const Rot3& b) {
-    Rot3 c{};
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) c[i][j] = a[i][0] * b[0][j] + a[i][1] * b[1][j] + a[i][2] * b[2][j];
-    return c;
-}
+using TSML_Math3D::Matrix_Product;
 
 Vec3f apply(const Rot3& a, const Vec3f& t) {
     Vec3f r{};
@@ -48,7 +44,7 @@ Vec3f apply(const Rot3& a, const Vec3f& t) {
 // (W, w).(R, t) = (W R, W t + w)
 Op product(const Op& w, const Op& o) {
     Op r;
-    r.R = mul(w.R, o.R);
+    r.R = Matrix_Product(w.R, o.R);
     const Vec3f wt = apply(w.R, o.t);
     for (int i = 0; i < 3; ++i) r.t[i] = wt[i] + w.t[i];
     return r;
@@ -65,12 +61,7 @@ bool holds(const std::array<char, 4>& dir, char c) {
     return false;
 }
 
-bool proper(const Rot3& r) {
-    const int det = r[0][0] * (r[1][1] * r[2][2] - r[1][2] * r[2][1]) -
-                    r[0][1] * (r[1][0] * r[2][2] - r[1][2] * r[2][0]) +
-                    r[0][2] * (r[1][0] * r[2][1] - r[1][1] * r[2][0]);
-    return det > 0;
-}
+bool proper(const Rot3& r) { return TSML_Math3D::Determinant_I3(r) > 0; }
 
 struct Builder {
     const HM_Direction_Table& Dir;
@@ -386,11 +377,11 @@ struct Builder {
             op[3].t[2] = op[3].t[0] = 0.5f;
         }
         const Rot3 C{{{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}};
-        const Rot3 CC = mul(C, C);
+        const Rot3 CC = Matrix_Product(C, C);
         for (int k = 0; k < 4; ++k) {
             const Op& o = op[std::size_t(k)];
-            op[std::size_t(4 + k)] = Op{mul(C, o.R), {o.t[1], o.t[2], o.t[0]}};
-            op[std::size_t(8 + k)] = Op{mul(CC, o.R), {o.t[2], o.t[0], o.t[1]}};
+            op[std::size_t(4 + k)] = Op{Matrix_Product(C, o.R), {o.t[1], o.t[2], o.t[0]}};
+            op[std::size_t(8 + k)] = Op{Matrix_Product(CC, o.R), {o.t[2], o.t[0], o.t[1]}};
         }
         if (D != 3) return count;
         Op W;

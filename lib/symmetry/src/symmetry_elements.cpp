@@ -53,13 +53,7 @@ Vec3f rotate(const Rot3& r, const Vec3f& x) {
     return y;
 }
 
-Rot3 product(const Rot3& a, const Rot3& b) {
-    Rot3 c{};
-    for (std::size_t i = 0; i < 3; ++i)
-        for (std::size_t j = 0; j < 3; ++j)
-            for (std::size_t k = 0; k < 3; ++k) c[i][j] += a[i][k] * b[k][j];
-    return c;
-}
+using TSML_Math3D::Matrix_Product;
 
 Vec3f add(const Vec3f& a, const Vec3f& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
 Vec3f sub(const Vec3f& a, const Vec3f& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
@@ -208,7 +202,7 @@ std::string element_symbol(const Rot3& r, const Vec3f& t) {
         Vec3f s = t;
         Rot3 power = Identity_Rotation;
         for (int k = 1; k < n; ++k) {
-            power = product(r, power);
+            power = Matrix_Product(r, power);
             s = add(s, rotate(power, t));
         }
         const bool screw = std::fabs(s[0]) > Element_Tolerance || std::fabs(s[1]) > Element_Tolerance ||
@@ -224,7 +218,7 @@ std::string element_symbol(const Rot3& r, const Vec3f& t) {
     case -4:
     case -6: {
         const Location centre = solve(r, scale(t, -1.0f));
-        const Rot3 r2 = product(r, r);
+        const Rot3 r2 = Matrix_Product(r, r);
         const Location axis = solve(r2, scale(add(rotate(r, t), t), -1.0f));
         return order_text(n) + sense(r, t, axis, true) + " " + location_text(axis) + "; " + location_text(centre);
     }
