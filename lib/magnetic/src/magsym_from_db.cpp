@@ -40,14 +40,12 @@ int Leading_Integer(std::string_view number) {
     return v;
 }
 
-std::string First_Word(std::string_view& rest) {
+// The first word of rest, which keeps the words after it.
+std::string First_Word(std::string& rest) {
     const std::string t = Tessera::adjustl(rest);
     const auto b = t.find(' ');
-    const std::string w = t.substr(0, b);
-    static thread_local std::string tail;
-    tail = b == std::string::npos ? std::string() : Tessera::adjustl(t.substr(b));
-    rest = tail;
-    return w;
+    rest = b == std::string::npos ? std::string() : Tessera::adjustl(t.substr(b));
+    return t.substr(0, b);
 }
 
 const char* Crystal_System_Of(int g) {
@@ -166,7 +164,7 @@ void Set_Magnetic_Space_Group(std::string_view Symb, std::string_view Setting, M
     }
     // Parent data.
     if (Parent) {
-        std::string_view rest = Tessera::substr(*Parent, 1, std::min<int>(132, static_cast<int>(Parent->size())));
+        std::string rest(Tessera::substr(*Parent, 1, std::min<int>(132, static_cast<int>(Parent->size()))));
         std_group.parent_symbol = First_Word(rest);
         const std::string second = First_Word(rest);
         int pn = 0;
