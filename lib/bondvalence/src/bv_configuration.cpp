@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "atoms/coordination.hpp"
 #include "bondvalence/bv_tables.hpp"
 #include "math/fixed_text.hpp"
 #include "math/sorting.hpp"
@@ -65,13 +66,24 @@ int Atom_Species(const Bv_Conf_Type& a, const Atom_Type& atom) {
     return p;
 }
 
+int Atom_Count(const Bv_Conf_Type& a) {
+    return std::max(0, std::min(a.N_Atoms, static_cast<int>(a.Atom.size())));
+}
+
+int Neighbour_Slots(int i) {
+    const auto& ct = TSML_Geometry::Coord_Table;
+    const auto rows = static_cast<std::size_t>(i);
+    if (i < 0 || rows >= ct.Neighbour_Count.size() || rows >= ct.Neighbour_Atom.size() ||
+        rows >= ct.Neighbour_Dist.size())
+        return 0;
+    const int n = std::min({ct.Neighbour_Count[rows], static_cast<int>(ct.Neighbour_Atom[rows].size()),
+                            static_cast<int>(ct.Neighbour_Dist[rows].size())});
+    return std::max(n, 0);
+}
+
 } // namespace Bv_Detail
 
 namespace {
-
-int atom_count(const Bv_Conf_Type& a) {
-    return std::max(0, std::min(a.N_Atoms, static_cast<int>(a.Atom.size())));
-}
 
 std::string atom_fail(const Atom_Type& atom, std::string_view what) {
     return " The Atom " + atom.Label.str() + std::string(what);
@@ -85,7 +97,7 @@ std::string atom_element(const Atom_Type& atom) {
 } // namespace
 
 void Set_Bv_Species(Bv_Conf_Type& a, const Bv_Species_Options& opt) {
-    const int n = atom_count(a);
+    const int n = Bv_Detail::Atom_Count(a);
     if (a.N_Atoms == 0 || n == 0) return;
     if (opt.Tolerance) a.Tol = *opt.Tolerance;
 

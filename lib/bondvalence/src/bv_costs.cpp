@@ -11,14 +11,6 @@ namespace TSML_Bond_Valence {
 
 namespace {
 
-float pow18(float x) {
-    const float x2 = x * x;
-    const float x4 = x2 * x2;
-    const float x8 = x4 * x4;
-    const float x16 = x8 * x8;
-    return x16 * x2;
-}
-
 enum class Like { Repulsion, Coulomb };
 
 void cost_pass(Bv_Conf_Type& conf, Like mode, bool skip_marked, float& abs_sum, float& sq_sum, float& like_sum) {
@@ -28,7 +20,7 @@ void cost_pass(Bv_Conf_Type& conf, Like mode, bool skip_marked, float& abs_sum, 
     float t = conf.Tol / 100.0f;
     if (t <= 0.001f) t = 0.2f;
     const float limit = 1.0f + t;
-    const int na = std::max(0, std::min(conf.N_Atoms, static_cast<int>(conf.Atom.size())));
+    const int na = Bv_Detail::Atom_Count(conf);
     for (int i = 0; i < na; ++i) {
         Atom_Type& at = conf.Atom[i];
         if (skip_marked && at.Var[4] > 0.01f) continue;
@@ -37,11 +29,8 @@ void cost_pass(Bv_Conf_Type& conf, Like mode, bool skip_marked, float& abs_sum, 
         const float sign_i = at.Charge < 0.0f ? -1.0f : 1.0f;
         const float ri = conf.Radius[si];
         float bonded = 0.0f, bvs = 0.0f;
-        const int nslots = i < static_cast<int>(ct.Neighbour_Count.size()) ? ct.Neighbour_Count[i] : 0;
+        const int nslots = Bv_Detail::Neighbour_Slots(i);
         for (int k = 0; k < nslots; ++k) {
-            if (i >= static_cast<int>(ct.Neighbour_Atom.size()) || k >= static_cast<int>(ct.Neighbour_Atom[i].size()) ||
-                k >= static_cast<int>(ct.Neighbour_Dist[i].size()))
-                break;
             const int j = ct.Neighbour_Atom[i][k] - 1;
             if (j < 0 || j >= na) continue;
             const Atom_Type& aj = conf.Atom[j];
@@ -53,10 +42,10 @@ void cost_pass(Bv_Conf_Type& conf, Like mode, bool skip_marked, float& abs_sum, 
             if (sign_j == sign_i) {
                 if (!(d > 0.0f)) continue; // coincident ions give no finite term
                 if (mode == Like::Repulsion) {
-                    like_sum += pow18(0.8f * (ri + rj) / d);
+                    like_sum += Bv_Detail::Pow18(0.8f * (ri + rj) / d);
                 } else {
                     like_sum += at.Charge * aj.Charge / d;
-                    like_sum += pow18((ri + rj) / d);
+                    like_sum += Bv_Detail::Pow18((ri + rj) / d);
                 }
             } else if (d <= (ri + rj) * limit) {
                 bonded += aj.Var[0];

@@ -61,7 +61,7 @@ void Calc_BVS(const Bv_Conf_Type& a, std::ostream& out, std::optional<int> N_Use
     }
 
     const float t = a.Tol / 100.0f > 0.001f ? a.Tol / 100.0f : 0.2f;
-    const int na = std::max(0, std::min(a.N_Atoms, static_cast<int>(a.Atom.size())));
+    const int na = Bv_Detail::Atom_Count(a);
     float sum1 = 0.0f, sum2 = 0.0f, sum3 = 0.0f, sum4 = 0.0f;
 
     for (int i = 0; i < na; ++i) {
@@ -73,11 +73,8 @@ void Calc_BVS(const Bv_Conf_Type& a, std::ostream& out, std::optional<int> N_Use
               nearest(1000.0f * at.Var[1]), ")", Rule});
         int n = 0, p_last = -1;
         float neff = 0.0f, dist = 0.0f, dist2 = 0.0f, sdist2 = 0.0f, v = 0.0f, s2 = 0.0f, ss2 = 0.0f;
-        const int nslots = (p < 0 || i >= static_cast<int>(ct.Neighbour_Count.size())) ? 0 : ct.Neighbour_Count[i];
+        const int nslots = p < 0 ? 0 : Bv_Detail::Neighbour_Slots(i);
         for (int k = 0; k < nslots; ++k) {
-            if (i >= static_cast<int>(ct.Neighbour_Atom.size()) || k >= static_cast<int>(ct.Neighbour_Atom[i].size()) ||
-                k >= static_cast<int>(ct.Neighbour_Dist[i].size()))
-                break;
             const int j = ct.Neighbour_Atom[i][k] - 1;
             if (j < 0 || j >= na) continue;
             const Atom_Type& aj = a.Atom[j];
@@ -87,7 +84,9 @@ void Calc_BVS(const Bv_Conf_Type& a, std::ostream& out, std::optional<int> N_Use
             if (sign_j == sign_i) continue;
             const float d = ct.Neighbour_Dist[i][k];
             if (d > (a.Radius[p] + a.Radius[pj]) * (1.0f + t)) continue;
-            const float sd = k < static_cast<int>(ct.Neighbour_Dist_Sigma[i].size()) ? ct.Neighbour_Dist_Sigma[i][k] : 0.0f;
+            const bool has_sigma = static_cast<std::size_t>(i) < ct.Neighbour_Dist_Sigma.size() &&
+                                   static_cast<std::size_t>(k) < ct.Neighbour_Dist_Sigma[i].size();
+            const float sd = has_sigma ? ct.Neighbour_Dist_Sigma[i][k] : 0.0f;
             ++n;
             neff += aj.Var[0];
             dist += d;

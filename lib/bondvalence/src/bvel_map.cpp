@@ -99,7 +99,7 @@ void Calc_Bvel_Map(const Bv_Conf_Type& conf, const TSML_Symmetry::SpaceGroup_Typ
                    std::vector<float>* grid_out) {
     auto& st = Bv_State;
     if (grid_out) grid_out->clear();
-    const int na = std::max(0, std::min(conf.N_Atoms, static_cast<int>(conf.Atom.size())));
+    const int na = Bv_Detail::Atom_Count(conf);
     if (conf.N_Atoms < 1 || na < 1 || nx < 1 || ny < 1 || nz < 1) return;
 
     if (!TSML_Bv_Tables::Ion_Table) TSML_Bv_Tables::Load_Ion_Table();

@@ -31,7 +31,7 @@ void Translation_Range(float p, float h, int& lo, int& hi) {
 
 bool Find_Test_Ion(const Bv_Conf_Type& conf, std::string_view test_ion, Test_Ion_Data& data, std::vector<bool>* matches) {
     const std::string key = Tessera::trim(TSML_Text_Tools::Upper_Case(Tessera::fixed(test_ion, 4)));
-    const int na = std::max(0, std::min(conf.N_Atoms, static_cast<int>(conf.Atom.size())));
+    const int na = Bv_Detail::Atom_Count(conf);
     if (matches) matches->assign(static_cast<std::size_t>(na), false);
     bool found = false;
     for (int i = 0; i < na; ++i) {
@@ -69,7 +69,7 @@ struct Favourable {
 
 void write_atoms(std::ostream& f, const Bv_Conf_Type& conf) {
     Emit(f, "(A)", {"! List ot atoms  "});
-    const int na = std::max(0, std::min(conf.N_Atoms, static_cast<int>(conf.Atom.size())));
+    const int na = Bv_Detail::Atom_Count(conf);
     for (int i = 0; i < na; ++i) {
         const auto& at = conf.Atom[i];
         Emit(f, "(A,T20,5F12.5)",
@@ -83,7 +83,7 @@ void Calc_Bvs_Map(const Bv_Conf_Type& conf, const TSML_Symmetry::SpaceGroup_Type
                   const TSML_Crystal_Metrics::Cell_Type& cell, std::string_view file_code, int nx, int ny, int nz,
                   std::string_view test_ion, float drmax, std::optional<float> delta, float* volume) {
     auto& st = Bv_State;
-    const int na = std::max(0, std::min(conf.N_Atoms, static_cast<int>(conf.Atom.size())));
+    const int na = Bv_Detail::Atom_Count(conf);
     if (conf.N_Atoms < 1 || na < 1 || nx < 1 || ny < 1 || nz < 1) return;
 
     Bv_Detail::Test_Ion_Data ion;
@@ -142,9 +142,7 @@ void Calc_Bvs_Map(const Bv_Conf_Type& conf, const TSML_Symmetry::SpaceGroup_Type
                                 if (d < 0.0001f) d = 0.0001f;
                                 if (d > drmax) continue;
                                 if (like) {
-                                    const float x = r / d;
-                                    const float x2 = x * x, x4 = x2 * x2, x8 = x4 * x4, x16 = x8 * x8;
-                                    rep += x16 * x2;
+                                    rep += Bv_Detail::Pow18(r / d);
                                 } else if (b0 > 0.0f) {
                                     sum += at.Var[0] * std::exp((d0 - d) / b0);
                                 }

@@ -108,6 +108,19 @@ std::string Species_Element(std::string_view species);
 int Species_Charge(std::string_view species);
 // Valid 0-based species index of an atom, or -1.
 int Atom_Species(const Bv_Conf_Type& a, const Atom_Type& atom);
+// Atoms the configuration holds: N_Atoms, limited to the atom array.
+int Atom_Count(const Bv_Conf_Type& a);
+// Neighbour slots of atom i (0-based) in TSML_Geometry::Coord_Table that hold both an atom number and a
+// distance; a table filled for fewer atoms, or with short rows, gives fewer.
+int Neighbour_Slots(int i);
+// x^18 by repeated squaring: the like-sign contact term.
+inline float Pow18(float x) {
+    const float x2 = x * x;
+    const float x4 = x2 * x2;
+    const float x8 = x4 * x4;
+    const float x16 = x8 * x8;
+    return x16 * x2;
+}
 } // namespace Bv_Detail
 
 } // namespace TSML_Bond_Valence
