@@ -7,8 +7,6 @@
 #include <cmath>
 #include <vector>
 
-#include "math/error_states.hpp"
-#include "math/number_scanning.hpp"
 #include "structfile_text.hpp"
 #include "symmetry/construction.hpp"
 #include "symmetry/orbits.hpp"
@@ -26,17 +24,9 @@ bool comment_line(std::string_view s) {
     return a.empty() || a[0] == '!';
 }
 
-// GETNUM over the words of the text that read as numbers, up to the first word that does not.
-std::vector<float> numbers_in(std::string_view text) {
-    auto w = words(text);
-    std::vector<float> v(w.size() + 1, 0.0f);
-    std::vector<int> iv(v.size(), 0);
-    int n = 0;
-    TSML_Text_Tools::GETNUM(text, v, iv, n);
-    bool bad = TSML_Text_Tools::Err_Text_Tools.Err_Flag;
-    TSML_Text_Tools::Err_Text_Tools.reset();
-    if (bad) return {};
-    v.resize(static_cast<std::size_t>(std::max(n, 0)));
+// The numbers of the text, none when one of them is not finite.
+std::vector<float> finite_numbers_in(std::string_view text) {
+    std::vector<float> v = numbers_in(text);
     for (float x : v)
         if (!std::isfinite(x)) return {};
     return v;
@@ -66,7 +56,7 @@ void Read_Pcr_Structure(std::span<const std::string> lines, int line_count, Cell
     if (multi) {
         for (int l = 1; l < n; ++l) {
             if (adjusted(raw(l)).rfind("!Nph", 0) != 0) continue;
-            auto v = numbers_in(adjusted(raw(l + 1)));
+            auto v = finite_numbers_in(adjusted(raw(l + 1)));
             if (v.size() > 1) {
                 nph = as_int(v[0]);
                 break;
@@ -75,7 +65,7 @@ void Read_Pcr_Structure(std::span<const std::string> lines, int line_count, Cell
     } else {
         for (int l = 2; l <= n; ++l) {
             if (comment_line(raw(l))) continue;
-            auto v = numbers_in(adjusted(raw(l)));
+            auto v = finite_numbers_in(adjusted(raw(l)));
             if (v.size() > 3) {
                 nph = as_int(v[2]);
                 break;
@@ -114,7 +104,7 @@ void Read_Pcr_Structure(std::span<const std::string> lines, int line_count, Cell
         if (raw(l).find("alpha") == std::string::npos || raw(l).find("gamma") == std::string::npos) continue;
         for (int k = l + 1; k <= e; ++k) {
             if (comment_line(raw(k))) continue;
-            auto v = numbers_in(cut_hash(adjusted(raw(k))));
+            auto v = finite_numbers_in(cut_hash(adjusted(raw(k))));
             if (v.size() != 6) {
                 Set_Structfile_Error(" => Problems reading Cell Parameters on PCR file ", k);
                 return;
@@ -146,7 +136,7 @@ void Read_Pcr_Structure(std::span<const std::string> lines, int line_count, Cell
         for (int k = l + 1; k <= e; ++k) {
             if (comment_line(raw(k))) continue;
             std::string a = adjusted(raw(k));
-            auto v = numbers_in(a.substr(0, std::min<std::size_t>(5, a.size())));
+            auto v = finite_numbers_in(a.substr(0, std::min<std::size_t>(5, a.size())));
             if (!v.empty()) count = as_int(v[0]);
             break;
         }
@@ -176,7 +166,7 @@ void Read_Pcr_Structure(std::span<const std::string> lines, int line_count, Cell
         if (w.size() < 2) continue;
         std::string rest;
         for (std::size_t i = 2; i < w.size(); ++i) rest += w[i] + " ";
-        auto v = numbers_in(rest);
+        auto v = finite_numbers_in(rest);
         if (v.size() < 5) continue;
         Atom_Type a;
         TSML_Atoms::Init_Atom(a);
@@ -191,7 +181,7 @@ void Read_Pcr_Structure(std::span<const std::string> lines, int line_count, Cell
         if (v.size() >= 8 && as_int(v[7]) == 2) {
             a.Th_Type = "aniso";
             if (l + 2 <= n) {
-                auto b = numbers_in(raw(l + 2));
+                auto b = finite_numbers_in(raw(l + 2));
                 for (std::size_t i = 0; i < 6 && i < b.size(); ++i) a.U[i] = b[i];
             }
         }

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "math/error_states.hpp"
-#include "math/number_scanning.hpp"
 #include "structfile_text.hpp"
 #include "structfiles/structure_files.hpp"
 
@@ -28,19 +26,6 @@ bool load(std::string_view filename, std::vector<std::string>& lines) {
     }
     lines = std::move(f.Lines);
     return true;
-}
-
-std::vector<float> numbers_in(std::string_view text) {
-    auto w = words(text);
-    std::vector<float> v(w.size() + 1, 0.0f);
-    std::vector<int> iv(v.size(), 0);
-    int n = 0;
-    TSML_Text_Tools::GETNUM(text, v, iv, n);
-    bool bad = TSML_Text_Tools::Err_Text_Tools.Err_Flag;
-    TSML_Text_Tools::Err_Text_Tools.reset();
-    if (bad) return {};
-    v.resize(static_cast<std::size_t>(std::max(n, 0)));
-    return v;
 }
 
 void clear(int& count, std::vector<std::string>& names, std::vector<Line_Range>& ranges) {

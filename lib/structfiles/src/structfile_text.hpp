@@ -1,13 +1,17 @@
 // Small text helpers shared by the structure-file readers (private to the module): case-blind
-// comparisons, word splitting and the CIF token rules.
+// comparisons, word splitting, the numbers of a text and the CIF token rules.
 #pragma once
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "math/error_states.hpp"
+#include "math/number_scanning.hpp"
 
 namespace TSML_Structure_Files::detail {
 
@@ -79,6 +83,21 @@ inline std::vector<std::string> words(std::string_view s) {
         i = j;
     }
     return w;
+}
+
+// GETNUM over the words of the text that read as numbers, up to the first word that does not; a text
+// GETNUM refuses gives none, and its error state is left clear.
+inline std::vector<float> numbers_in(std::string_view text) {
+    auto w = words(text);
+    std::vector<float> v(w.size() + 1, 0.0f);
+    std::vector<int> iv(v.size(), 0);
+    int n = 0;
+    TSML_Text_Tools::GETNUM(text, v, iv, n);
+    bool bad = TSML_Text_Tools::Err_Text_Tools.Err_Flag;
+    TSML_Text_Tools::Err_Text_Tools.reset();
+    if (bad) return {};
+    v.resize(static_cast<std::size_t>(std::max(n, 0)));
+    return v;
 }
 
 // One CIF token of a line: its text (quotes removed) and whether it was quoted.
