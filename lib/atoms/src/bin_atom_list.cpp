@@ -13,23 +13,38 @@ namespace TSML_Atoms {
 
 namespace {
 
+// The 33 items of a record in file order; stops at the first item f refuses.
+template <class Atom, class F> bool each_item(Atom& a, F&& f) {
+    return f(a.Label) && f(a.Chem_Symbol) && f(a.Sfac_Symbol) && f(a.Active) && f(a.Z) && f(a.Mult) && f(a.X) &&
+           f(a.X_Sigma) && f(a.X_Mult) && f(a.X_Code) && f(a.Occ) && f(a.Occ_Sigma) && f(a.Occ_Mult) &&
+           f(a.Occ_Code) && f(a.Biso) && f(a.Biso_Sigma) && f(a.Biso_Mult) && f(a.Biso_Code) && f(a.U_Type) &&
+           f(a.Th_Type) && f(a.U) && f(a.U_Sigma) && f(a.U_Equiv) && f(a.U_Mult) && f(a.U_Code) && f(a.Charge) &&
+           f(a.Moment) && f(a.Ind) && f(a.N_Var) && f(a.Var) && f(a.Var_Mult) && f(a.Var_Code) && f(a.Info);
+}
+
 struct Writer {
     unsigned char* p;
     void u32(std::uint32_t v) {
         for (int i = 0; i < 4; ++i) *p++ = static_cast<unsigned char>((v >> (8 * i)) & 0xffu);
     }
-    void i32(int v) { u32(static_cast<std::uint32_t>(v)); }
-    void f32(float v) { u32(std::bit_cast<std::uint32_t>(v)); }
-    void logical(bool v) { i32(v ? -1 : 0); }
-    void text(std::string_view s) {
+    bool operator()(int v) {
+        u32(static_cast<std::uint32_t>(v));
+        return true;
+    }
+    bool operator()(float v) {
+        u32(std::bit_cast<std::uint32_t>(v));
+        return true;
+    }
+    bool operator()(bool v) { return (*this)(v ? -1 : 0); }
+    template <std::size_t N> bool operator()(const FixedText<N>& t) {
+        const std::string_view s = t.view();
         std::memcpy(p, s.data(), s.size());
         p += s.size();
+        return true;
     }
-    template <std::size_t N> void reals(const std::array<float, N>& a) {
-        for (float v : a) f32(v);
-    }
-    template <std::size_t N> void ints(const std::array<int, N>& a) {
-        for (int v : a) i32(v);
+    template <class T, std::size_t N> bool operator()(const std::array<T, N>& a) {
+        for (T v : a) (*this)(v);
+        return true;
     }
 };
 
@@ -45,86 +60,40 @@ struct Reader {
         pos += 4;
         return v;
     }
-    bool i32(int& v) {
+    bool operator()(int& v) {
         if (!fits(4)) return false;
         v = static_cast<int>(u32());
         return true;
     }
-    bool f32(float& v) {
+    bool operator()(float& v) {
         if (!fits(4)) return false;
         v = std::bit_cast<float>(u32());
         return true;
     }
-    bool logical(bool& v) {
+    bool operator()(bool& v) {
         if (!fits(4)) return false;
         v = (u32() & 1u) != 0;
         return true;
     }
-    template <std::size_t N> bool text(FixedText<N>& t) {
+    template <std::size_t N> bool operator()(FixedText<N>& t) {
         if (!fits(N)) return false;
         t.text.assign(reinterpret_cast<const char*>(base + pos), N);
         pos += N;
         return true;
     }
-    template <std::size_t N> bool reals(std::array<float, N>& a) {
+    template <class T, std::size_t N> bool operator()(std::array<T, N>& a) {
         if (!fits(4 * N)) return false;
-        for (float& v : a) f32(v);
-        return true;
-    }
-    template <std::size_t N> bool ints(std::array<int, N>& a) {
-        if (!fits(4 * N)) return false;
-        for (int& v : a) i32(v);
+        for (T& v : a) (*this)(v);
         return true;
     }
 };
 
-void encode(const Atom_Type& a, unsigned char* buf) {
-    Writer w{buf};
-    w.text(a.Label.view());
-    w.text(a.Chem_Symbol.view());
-    w.text(a.Sfac_Symbol.view());
-    w.logical(a.Active);
-    w.i32(a.Z);
-    w.i32(a.Mult);
-    w.reals(a.X);
-    w.reals(a.X_Sigma);
-    w.reals(a.X_Mult);
-    w.ints(a.X_Code);
-    w.f32(a.Occ);
-    w.f32(a.Occ_Sigma);
-    w.f32(a.Occ_Mult);
-    w.i32(a.Occ_Code);
-    w.f32(a.Biso);
-    w.f32(a.Biso_Sigma);
-    w.f32(a.Biso_Mult);
-    w.i32(a.Biso_Code);
-    w.text(a.U_Type.view());
-    w.text(a.Th_Type.view());
-    w.reals(a.U);
-    w.reals(a.U_Sigma);
-    w.f32(a.U_Equiv);
-    w.reals(a.U_Mult);
-    w.ints(a.U_Code);
-    w.f32(a.Charge);
-    w.f32(a.Moment);
-    w.ints(a.Ind);
-    w.i32(a.N_Var);
-    w.reals(a.Var);
-    w.reals(a.Var_Mult);
-    w.ints(a.Var_Code);
-    w.text(a.Info.view());
-}
+void encode(const Atom_Type& a, unsigned char* buf) { each_item(a, Writer{buf}); }
 
 // Every item read whole is stored; false at the first item cut short.
 bool decode(Atom_Type& a, const unsigned char* buf, std::size_t size) {
     Reader r{buf, size};
-    return r.text(a.Label) && r.text(a.Chem_Symbol) && r.text(a.Sfac_Symbol) && r.logical(a.Active) && r.i32(a.Z) &&
-           r.i32(a.Mult) && r.reals(a.X) && r.reals(a.X_Sigma) && r.reals(a.X_Mult) && r.ints(a.X_Code) &&
-           r.f32(a.Occ) && r.f32(a.Occ_Sigma) && r.f32(a.Occ_Mult) && r.i32(a.Occ_Code) && r.f32(a.Biso) &&
-           r.f32(a.Biso_Sigma) && r.f32(a.Biso_Mult) && r.i32(a.Biso_Code) && r.text(a.U_Type) &&
-           r.text(a.Th_Type) && r.reals(a.U) && r.reals(a.U_Sigma) && r.f32(a.U_Equiv) && r.reals(a.U_Mult) &&
-           r.ints(a.U_Code) && r.f32(a.Charge) && r.f32(a.Moment) && r.ints(a.Ind) && r.i32(a.N_Var) &&
-           r.reals(a.Var) && r.reals(a.Var_Mult) && r.ints(a.Var_Code) && r.text(a.Info) && r.pos == Bin_Atom_Size;
+    return each_item(a, r) && r.pos == Bin_Atom_Size;
 }
 
 // Bytes left after the current position, or -1 when the stream cannot tell.
@@ -156,7 +125,7 @@ void Write_Bin_Atom_List(const Atom_List_Type& list, std::ostream& out) {
     const int n = Atom_Count(list);
     std::string block(4 + Bin_Atom_Size * static_cast<std::size_t>(n), '\0');
     auto* p = reinterpret_cast<unsigned char*>(block.data());
-    Writer{p}.i32(n);
+    Writer{p}(n);
     for (int i = 0; i < n; ++i) encode(list.Atoms[i], p + 4 + Bin_Atom_Size * static_cast<std::size_t>(i));
     out.write(block.data(), static_cast<std::streamsize>(block.size()));
 }
@@ -170,7 +139,7 @@ void Read_Bin_Atom_List(Atom_List_Type& list, std::istream& in, bool& ok) {
         return;
     }
     int n = 0;
-    Reader{head, 4}.i32(n);
+    Reader{head, 4}(n);
     list.N_Atoms = n;
     if (n == 0) return;
     const long long left = n > 0 ? remaining_bytes(in) : -1;
