@@ -5,6 +5,7 @@
 
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
+#include "structfile_common.hpp"
 #include "structfiles/structure_files.hpp"
 
 namespace TSML_Structure_Files {
@@ -18,13 +19,8 @@ const char* const Cif_Charset_Lines[4] = {
     "# !@#$%^&*()_+{}:\"~<>?|\\-=[];'`,./ "};
 
 void Write_Cif_Powder_Profile(std::string_view filename, int block) {
-    std::string name = Tessera::trim(filename);
-    std::ofstream out{name};
-    if (!out) {
-        Set_Structfile_Error(" => The file " + name + " cannot be opened for writing");
-        Err_Structfile_Place.File = name;
-        return;
-    }
+    std::ofstream out;
+    if (!detail::open_output(filename, out)) return;
     out << "data_profile\n \n";
     if (block == 0) out << "_pd_block_id      ?\n";
     else out << "_pd_block_id       " << Tessera::fmt_I(block, 3) << '\n';
@@ -36,6 +32,7 @@ void Write_Cif_Powder_Profile(std::string_view filename, int block) {
     out << "_pd_proc_intensity_net\n_pd_calc_intensity_net\n_pd_proc_ls_weight\n";
     out << "?     ?     ?     ?     ?     ?     ?\n \n";
     for (const char* l : Cif_Charset_Lines) out << l << '\n';
+    detail::close_output(filename, out);
 }
 
 } // namespace TSML_Structure_Files

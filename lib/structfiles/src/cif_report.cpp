@@ -12,6 +12,7 @@
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "math/number_scanning.hpp"
+#include "structfile_common.hpp"
 #include "structfile_text.hpp"
 
 namespace TSML_Structure_Files {
@@ -607,13 +608,8 @@ bool u_values(const Atom_Type& a, const Cell_Type& cell, TSML_Atoms::Tensor6& u,
 
 void Write_Cif_Template(std::string_view filename, int form, std::string_view block_code, const Cell_Type& cell,
                         const SpaceGroup_Type& group, const Atom_List_Type& atoms) {
-    std::string name = Tessera::trim(filename);
-    std::ofstream out{name};
-    if (!out) {
-        Set_Structfile_Error(" => The file " + name + " cannot be opened for writing");
-        Err_Structfile_Place.File = name;
-        return;
-    }
+    std::ofstream out;
+    if (!detail::open_output(filename, out)) return;
     // Codes below 0 write the report blocks too; codes above 2 write the structure only.
     const bool report = form <= 1;
     if (form == 0) {
@@ -741,11 +737,7 @@ void Write_Cif_Template(std::string_view filename, int form, std::string_view bl
         put(out, Molecular_Geometry);
         put(out, Cif_Charset_Lines);
     }
-    out.close();
-    if (!out) {
-        Set_Structfile_Error(" => The file " + name + " could not be written completely");
-        Err_Structfile_Place.File = name;
-    }
+    detail::close_output(filename, out);
 }
 
 } // namespace TSML_Structure_Files

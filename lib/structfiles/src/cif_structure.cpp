@@ -13,6 +13,7 @@
 #include "cell/displacement_parameters.hpp"
 #include "math/error_states.hpp"
 #include "math/number_scanning.hpp"
+#include "structfile_common.hpp"
 #include "structfile_text.hpp"
 #include "symmetry/construction.hpp"
 #include "symmetry/orbits.hpp"
@@ -925,16 +926,7 @@ void Read_Cif_Structure(std::span<const std::string> lines, int line_count, Cell
         float m = static_cast<float>(a.Mult);
         a.Occ = a.Occ < 0.0f ? m / M : a.Occ * m / M;
         if (a.Th_Type == "aniso") {
-            if (a.U_Type == "u_ij") {
-                // The uncertainties follow their values, so that a written file keeps the digits.
-                a.U = TSML_Crystal_Metrics::Uij_to_Beta(a.U, cell);
-                a.U_Sigma = TSML_Crystal_Metrics::Uij_to_Beta(a.U_Sigma, cell);
-            }
-            else if (a.U_Type == "b_ij") {
-                a.U = TSML_Crystal_Metrics::Bij_to_Beta(a.U, cell);
-                a.U_Sigma = TSML_Crystal_Metrics::Bij_to_Beta(a.U_Sigma, cell);
-            }
-            a.U_Type = "beta";
+            aniso_to_beta(a, cell);
         } else {
             a.Biso = Eight_Pi2 * a.U_Equiv;
             a.Th_Type = "isotr";

@@ -9,6 +9,7 @@
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "math/text_basics.hpp"
+#include "structfile_common.hpp"
 
 namespace TSML_Structure_Files {
 
@@ -16,12 +17,8 @@ void Write_Shx_Template(std::string_view filename, int job, std::string_view tit
                         const Cell_Type& cell, const SpaceGroup_Type& group, const Atom_List_Type& atoms) {
     using Tessera::fmt_F;
     using Tessera::fmt_I;
-    std::ofstream out{std::string(Tessera::trim(filename))};
-    if (!out) {
-        Set_Structfile_Error(" => The file " + Tessera::trim(filename) + " cannot be opened for writing");
-        Err_Structfile_Place.File = Tessera::trim(filename);
-        return;
-    }
+    std::ofstream out;
+    if (!detail::open_output(filename, out)) return;
     out << "TITL " << Tessera::trim(title) << '\n';
     out << "CELL " << fmt_F(wavelength, 8, 5);
     for (std::size_t k = 0; k < 3; ++k) out << fmt_F(cell.Lengths[k], 9, 4);
@@ -83,6 +80,7 @@ void Write_Shx_Template(std::string_view filename, int job, std::string_view tit
         }
     }
     out << "HKLF 4\nEND \n";
+    detail::close_output(filename, out);
 }
 
 } // namespace TSML_Structure_Files

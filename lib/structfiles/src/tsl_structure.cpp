@@ -12,6 +12,7 @@
 #include "math/error_states.hpp"
 #include "math/number_scanning.hpp"
 #include "math/text_readers.hpp"
+#include "structfile_common.hpp"
 #include "structfile_text.hpp"
 #include "symmetry/construction.hpp"
 #include "symmetry/orbits.hpp"
@@ -310,18 +311,7 @@ void Read_Tsl_Structure(std::span<const std::string> lines, int line_count, Cell
         for (auto& a : atoms.Atoms) {
             a.Mult = TSML_Symmetry::Site_Multiplicity(a.X, group);
             if (a.Occ < 1.0e-5f) a.Occ = static_cast<float>(a.Mult) / M;
-            if (a.Th_Type == "aniso") {
-                if (a.U_Type == "u_ij") {
-                // The uncertainties follow their values, so that a written file keeps the digits.
-                a.U = TSML_Crystal_Metrics::Uij_to_Beta(a.U, cell);
-                a.U_Sigma = TSML_Crystal_Metrics::Uij_to_Beta(a.U_Sigma, cell);
-            }
-                else if (a.U_Type == "b_ij") {
-                a.U = TSML_Crystal_Metrics::Bij_to_Beta(a.U, cell);
-                a.U_Sigma = TSML_Crystal_Metrics::Bij_to_Beta(a.U_Sigma, cell);
-            }
-                a.U_Type = "beta";
-            }
+            if (a.Th_Type == "aniso") aniso_to_beta(a, cell);
         }
     }
     if (!err_text.empty()) Set_Structfile_Error(err_text, err_line);

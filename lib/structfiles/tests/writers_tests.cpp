@@ -1,6 +1,7 @@
 // Writers: layout of the TSL atom block and round trips of written files through the readers.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 
 #include "structfiles/tsl_writers.hpp"
@@ -179,5 +180,33 @@ TEST(CifReport, OccupancyNormalisation) {
         EXPECT_NEAR(b.atoms.Atoms[0].Occ, shared ? 0.7f : 1.0f, 1e-4);
         EXPECT_NEAR(b.atoms.Atoms[1].Occ, shared ? 0.3f : 0.3f / 0.7f, 1e-4);
         std::remove(path.c_str());
+    }
+}
+
+// A file that cannot be opened, and a device that refuses the data: both are errors naming the file,
+// never a quiet success.
+TEST(StructureWriters, OpenAndWriteFailures) {
+    Read_Result a = read_file(std::string(TESSERA_TEST_DATA) + "/thpp.cif", "cif");
+    ASSERT_FALSE(a.error) << a.message;
+    const std::vector<std::pair<const char*, std::function<void(const std::string&)>>> writers = {
+        {"powder profile", [](const std::string& p) { Write_Cif_Powder_Profile(p, 1); }},
+        {"SHELX template", [&](const std::string& p) { Write_Shx_Template(p, 2, "t", 0.71073f, 4, a.cell, a.group, a.atoms); }},
+    };
+    const bool full_device = static_cast<bool>(std::ofstream("/dev/full"));
+    for (const auto& [what, write] : writers) {
+        SCOPED_TRACE(what);
+        const std::string missing = ::testing::TempDir() + "/no/such/dir/x.out";
+        Err_Structfile.reset();
+        write(missing);
+        EXPECT_TRUE(Err_Structfile.Err_Flag);
+        EXPECT_NE(Err_Structfile.message().find("cannot be opened"), std::string::npos);
+        EXPECT_EQ(Err_Structfile_Place.File, missing);
+        Err_Structfile.reset();
+        if (!full_device) continue;
+        write("/dev/full");
+        EXPECT_TRUE(Err_Structfile.Err_Flag);
+        EXPECT_NE(Err_Structfile.message().find("could not be written"), std::string::npos);
+        EXPECT_EQ(Err_Structfile_Place.File, "/dev/full");
+        Err_Structfile.reset();
     }
 }
