@@ -72,6 +72,21 @@ struct Builder {
 
     char dir(int d, int p) const { return Dir[std::size_t(d)][std::size_t(p)]; }
 
+    // The screw part along d and the glide parts of the letters A, B, C and N of direction d; any other
+    // letter goes to other, in the order the letters stand.
+    template <class Other> void screw_and_glides(int d, Vec3f& t, Other&& other) const {
+        if (dir(d, 0) == '2' && dir(d, 1) == '1') t[d] = 0.5f;
+        for (int p = 0; p < 4; ++p) {
+            switch (const char c = dir(d, p)) {
+            case 'A': t[0] = 0.5f; break;
+            case 'B': t[1] = 0.5f; break;
+            case 'C': t[2] = 0.5f; break;
+            case 'N': t[next(d)] = 0.5f; t[next(next(d))] = 0.5f; break;
+            default: other(c); break;
+            }
+        }
+    }
+
     int triclinic() {
         if (dir(0, 0) == '-') F = 0;
         return 1;
@@ -84,19 +99,7 @@ struct Builder {
         else if (dir(0, 0) != '1') u = 0;
         else return 0; // no unique direction
         op[1].R = dir(u, 0) == '2' ? axis2(u) : plane(u);
-        Vec3f& t = op[1].t;
-        for (int d = 0; d < 3; ++d) {
-            if (dir(d, 0) == '2' && dir(d, 1) == '1') t[d] = 0.5f;
-            for (int p = 0; p < 4; ++p) {
-                switch (dir(d, p)) {
-                case 'A': t[0] = 0.5f; break;
-                case 'B': t[1] = 0.5f; break;
-                case 'C': t[2] = 0.5f; break;
-                case 'N': t[next(d)] = 0.5f; t[next(next(d))] = 0.5f; break;
-                default: break;
-                }
-            }
-        }
+        for (int d = 0; d < 3; ++d) screw_and_glides(d, op[1].t, [](char) {});
         return 2;
     }
 
@@ -114,21 +117,12 @@ struct Builder {
         for (int d = 0; d < 3; ++d) {
             const int e = next(d), f = next(e);
             Vec3f& t = op[std::size_t(d + 1)].t;
-            if (dir(d, 0) == '2' && dir(d, 1) == '1') t[d] = 0.5f;
-            for (int p = 0; p < 4; ++p) {
-                switch (dir(d, p)) {
-                case 'A': t[0] = 0.5f; break;
-                case 'B': t[1] = 0.5f; break;
-                case 'C': t[2] = 0.5f; break;
-                case 'N': t[e] = 0.5f; t[f] = 0.5f; break;
-                case 'D':
-                    dglide = true;
-                    if (v == 1) t = {0.25f, 0.25f, 0.25f};
-                    else { t[e] = 0.25f; t[f] = 0.25f; }
-                    break;
-                default: break;
-                }
-            }
+            screw_and_glides(d, t, [&](char c) {
+                if (c != 'D') return;
+                dglide = true;
+                if (v == 1) t = {0.25f, 0.25f, 0.25f};
+                else { t[e] = 0.25f; t[f] = 0.25f; }
+            });
         }
         if (dglide) return 4;
         Vec3f& t2 = op[1].t;
