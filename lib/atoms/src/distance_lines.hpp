@@ -1,4 +1,4 @@
-// Pieces shared by the distance listings and their restraints and CIF outputs: the per-atom header,
+// Pieces shared by the distance listings and their restraints and CIF outputs: the per-atom headers,
 // the coordinate, translation and value(sigma) columns, and the centring vectors of the image search.
 #pragma once
 
@@ -59,6 +59,17 @@ inline void Write_Distance_Header(int unit, float dmax, const std::string& label
     for (int k = 0; k < 4; ++k) put(unit, "");
     put(unit, columns);
     put(unit, "");
+    put(unit, "");
+}
+
+// The block that opens the angles around one atom.
+inline void Write_Angle_Header(int unit, const std::string& label, const Vec3& xo) {
+    const char* const dash = "   -------------------------------------------------------";
+    put(unit, "");
+    put(unit, "");
+    put(unit, dash);
+    put(unit, "   -  Angles around atom: " + label + coords(xo, 8, 4));
+    put(unit, dash);
     put(unit, "");
 }
 

@@ -26,6 +26,7 @@ using TSML_Atoms_Detail::Fixed_Line;
 using TSML_Geometry_Detail::coords;
 using TSML_Geometry_Detail::put;
 using TSML_Geometry_Detail::translation_text;
+using TSML_Geometry_Detail::Write_Angle_Header;
 
 std::string short_label(const TSML_Atoms::Atom_Type& a) { return Tessera::fixed(a.Label.str(), 5); }
 
@@ -107,13 +108,7 @@ void Write_Distances_Angles(float dmax, float dangl, const Cell_Type& cell, cons
         }
         Coord_Table.Neighbour_Count[i] = count;
         if (!(dangl > 0.001f) || !listing) continue;
-        const char* h = "   -------------------------------------------------------";
-        put(lu, "");
-        put(lu, "");
-        put(lu, h);
-        put(lu, "   -  Angles around atom: " + li + coords(xo, 8, 4));
-        put(lu, h);
-        put(lu, "");
+        Write_Angle_Header(lu, li, xo);
         const auto& dist = Coord_Table.Neighbour_Dist[i];
         const auto& src = Coord_Table.Neighbour_Atom[i];
         for (int p = 0; p < count; ++p) {

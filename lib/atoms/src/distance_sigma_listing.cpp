@@ -32,6 +32,7 @@ using TSML_Atoms_Detail::Fixed_Line;
 using TSML_Geometry_Detail::coords;
 using TSML_Geometry_Detail::put;
 using TSML_Geometry_Detail::translation_text;
+using TSML_Geometry_Detail::Write_Angle_Header;
 using TSML_Geometry_Detail::value_sigma;
 
 float degrees_of(float x) { return float(double(x) * TSML_Maths::Rad_To_Deg); }
@@ -115,15 +116,7 @@ void Write_Distances_Restraints(float dmax, float dangl, const Cell_Type& cell,
         Coord_Table.Neighbour_Count[i] = count;
         if (!(dangl > 0.001f)) continue;
         Restraints_Angle_Header(rs, atoms, i);
-        if (listing) {
-            const char* h = "   -------------------------------------------------------";
-            put(lu, "");
-            put(lu, "");
-            put(lu, h);
-            put(lu, "   -  Angles around atom: " + mi + coords(xo, 8, 4));
-            put(lu, h);
-            put(lu, "");
-        }
+        if (listing) Write_Angle_Header(lu, mi, xo);
         const auto& dist = Coord_Table.Neighbour_Dist[i];
         const auto& dsig = Coord_Table.Neighbour_Dist_Sigma[i];
         const auto& src = Coord_Table.Neighbour_Atom[i];
