@@ -15,6 +15,7 @@
 #include "math/fortran_read.hpp"
 #include "math/random_source.hpp"
 #include "math/units.hpp"
+#include "random_seed_io.hpp"
 
 namespace TSML_Random {
 
@@ -450,39 +451,12 @@ void random_von_Mises(float k, bool First, float& out) {
 
 void Read_Random_Seed(int in_unit, int out_unit, std::ostream* console) {
     const int k = Random_Seed_Size();
-    std::ostream& screen = console != nullptr ? *console : std::cout;
-    screen << " Enter " << Tessera::fmt_I(k, 2) << " integers for random no. seeds: " << '\n' << std::flush;
-
-    // Free-format read, record by record, until the integers are complete.
-    std::vector<int> seed(static_cast<std::size_t>(k), 0);
-    std::vector<Tessera::Read_Target> targets;
-    for (int& v : seed) targets.emplace_back(&v);
-    std::vector<std::string> records;
-    std::string record;
-    bool ok = false;
-    while (Tessera::read_record(in_unit, record) == 0) {
-        records.push_back(record);
-        const auto status = Tessera::read_list(records, targets);
-        if (status.iostat == 0) ok = true;
-        if (status.iostat >= 0) break;
-    }
-    if (!ok) {
-        Err_Random.set("Error reading the random seeds");
+    detail::prompt_seed(console != nullptr ? *console : std::cout, k);
+    std::vector<int> seed;
+    if (!detail::read_seed(k, seed, [in_unit](std::string& r) { return Tessera::read_record(in_unit, r) == 0; }))
         return;
-    }
-
-    auto echo = [out_unit](const std::string& line) {
+    for (const std::string& line : detail::seed_echo_lines(seed))
         if (Tessera::write_record(out_unit, line) != 0) Tessera::write_record(6, line);
-    };
-    std::string text = " Random no. seeds: ";
-    for (int i = 0; i < k; ++i) {
-        if (i > 0 && i % 7 == 0) {
-            echo(text);
-            text.clear();
-        }
-        text += Tessera::fmt_I(seed[static_cast<std::size_t>(i)], 10);
-    }
-    echo(text);
     Tessera::flush_unit(out_unit);
     Tessera::flush_unit(6);
     Put_Random_Seed(seed);

@@ -5,6 +5,7 @@
 #include "math/error_states.hpp"
 #include "math/fortran_format.hpp"
 #include "math/fortran_read.hpp"
+#include "random_seed_io.hpp"
 
 #include <cstdint>
 #include <iostream>
@@ -53,39 +54,18 @@ void Reset_Random_Seed() { state = Default_State; }
 
 void Read_Random_Seed(std::istream* in_unit, std::ostream* out_unit, std::ostream* console) {
     const int k = Random_Seed_Size();
-    std::ostream& screen = console != nullptr ? *console : std::cout;
-    screen << " Enter " << Tessera::fmt_I(k, 2) << " integers for random no. seeds: " << '\n' << std::flush;
-
-    // Free-format read: the integers may be spread over several lines.
-    std::vector<int> seed(k, 0);
-    std::vector<Tessera::Read_Target> targets;
-    for (int& v : seed) targets.emplace_back(&v);
+    detail::prompt_seed(console != nullptr ? *console : std::cout, k);
     std::istream& in = in_unit != nullptr ? *in_unit : std::cin;
-    std::vector<std::string> records;
-    std::string line;
-    bool ok = false;
-    while (std::getline(in, line)) {
+    std::vector<int> seed;
+    auto next = [&in](std::string& line) {
+        if (!std::getline(in, line)) return false;
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        records.push_back(line);
-        const auto status = Tessera::read_list(records, targets);
-        if (status.iostat == 0) ok = true;
-        if (status.iostat >= 0) break;
-    }
-    if (!ok) {
-        Err_Random.set("Error reading the random seeds");
-        return;
-    }
-
+        return true;
+    };
+    if (!detail::read_seed(k, seed, next)) return;
     std::ostream& echo = out_unit != nullptr ? *out_unit : std::cout;
-    std::string text = " Random no. seeds: ";
-    for (int i = 0; i < k; ++i) {
-        if (i > 0 && i % 7 == 0) {
-            echo << text << '\n';
-            text.clear();
-        }
-        text += Tessera::fmt_I(seed[i], 10);
-    }
-    echo << text << '\n' << std::flush;
+    for (const std::string& line : detail::seed_echo_lines(seed)) echo << line << '\n';
+    echo << std::flush;
     Put_Random_Seed(seed);
 }
 
