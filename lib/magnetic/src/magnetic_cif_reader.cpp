@@ -41,6 +41,8 @@ enum class Item {
     Og_Symbol,
     Point_Group,
     From_Parent,
+    Parent_Transform,
+    Child_Transform,
     To_Standard,
     Cell_A,
     Cell_B,
@@ -81,7 +83,8 @@ constexpr Item_Name Item_Table[] = {
     {"_space_group.magn_name_og", Item::Og_Symbol},
     {"_magnetic_space_group.transform_from_parent_pp_abc", Item::From_Parent},
     {"_magnetic_space_group_transform_from_parent_pp_abc", Item::From_Parent},
-    {"_parent_space_group.transform_pp_abc", Item::From_Parent},
+    {"_parent_space_group.transform_pp_abc", Item::Parent_Transform},
+    {"_parent_space_group.child_transform_pp_abc", Item::Child_Transform},
     {"_magnetic_space_group.transform_to_standard_pp_abc", Item::To_Standard},
     {"_magnetic_space_group_transform_to_standard_pp_abc", Item::To_Standard},
     {"_space_group_magn.transform_bns_pp_abc", Item::To_Standard},
@@ -153,6 +156,7 @@ struct Capture {
     std::vector<std::string> irreps;
     std::array<int, Ir_Count> irrep_columns{1, 0, 0, 0, 0, 0, 0};
     bool kxkykz = false;
+    bool child_transform = false; // the parent-to-magnetic-cell item met: it outranks the parent's own
     Mcif_Atom_Rows atoms;
     Vec3f lengths{}, angles{}, lengths_sigma{}, angles_sigma{};
 };
@@ -236,6 +240,15 @@ bool Apply_Item(Item item, const std::string& value, Capture& cap, Magnetic_Spac
     case Item::Og_Symbol: g.og_symbol = Text_Value(value); return true;
     case Item::Point_Group: g.point_group_symbol = Text_Value(value); return true;
     case Item::From_Parent: g.transform_from_parent = Text_Value(value); return true;
+    // Current files give both: the transform of the parent to its standard setting, and the one that
+    // takes the parent cell to the magnetic cell, which is what the older item meant.
+    case Item::Parent_Transform:
+        if (!cap.child_transform) g.transform_from_parent = Text_Value(value);
+        return true;
+    case Item::Child_Transform:
+        g.transform_from_parent = Text_Value(value);
+        cap.child_transform = true;
+        return true;
     case Item::To_Standard: g.transform_to_standard = Text_Value(value); return true;
     default: break;
     }

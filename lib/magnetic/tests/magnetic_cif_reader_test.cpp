@@ -3,6 +3,8 @@
 // the magnetic CIF writer read back.
 #include <gtest/gtest.h>
 
+#include "peer_skip.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -329,6 +331,7 @@ TEST(MagneticCifReader, EveryItemName) {
         {"_magnetic_space_group.transform_from_parent_Pp_abc", "'2a,b,c;0,0,0'", from_parent, "2a,b,c;0,0,0"},
         {"_magnetic_space_group_transform_from_parent_Pp_abc", "'2a,b,c;0,0,0'", from_parent, "2a,b,c;0,0,0"},
         {"_parent_space_group.transform_Pp_abc", "'2a,b,c;0,0,0'", from_parent, "2a,b,c;0,0,0"},
+        {"_parent_space_group.child_transform_Pp_abc", "'2a,b,c;0,0,0'", from_parent, "2a,b,c;0,0,0"},
         {"_magnetic_space_group.transform_to_standard_Pp_abc", "'c,a,b;0,0,0'", to_standard, "c,a,b;0,0,0"},
         {"_magnetic_space_group_transform_to_standard_Pp_abc", "'c,a,b;0,0,0'", to_standard, "c,a,b;0,0,0"},
         {"_space_group_magn.transform_BNS_Pp_abc", "'c,a,b;0,0,0'", to_standard, "c,a,b;0,0,0"},
@@ -337,6 +340,15 @@ TEST(MagneticCifReader, EveryItemName) {
         const auto r = Read(dir.write("item.mcif", With_Identity(std::string(name) + "  " + value + "\n")));
         ASSERT_FALSE(Err_Mag_Structures.Err_Flag) << name << Err_Mag_Structures.message();
         EXPECT_EQ(field(r.group), expected) << name;
+    }
+    // A current file gives the parent's own transform and the parent-to-magnetic-cell one: the latter
+    // stands, whichever comes first.
+    const std::string own = "_parent_space_group.transform_Pp_abc  'a,b,c;0,0,0'\n";
+    const std::string child = "_parent_space_group.child_transform_Pp_abc  'a,b,2c;0,0,1/2'\n";
+    for (const std::string& text : {own + child, child + own}) {
+        const auto r = Read(dir.write("both.mcif", With_Identity(text)));
+        ASSERT_FALSE(Err_Mag_Structures.Err_Flag) << Err_Mag_Structures.message();
+        EXPECT_EQ(r.group.transform_from_parent.trimmed(), "a,b,2c;0,0,1/2");
     }
     // The cell items of both generations.
     const char* early[6] = {"_magnetic_cell_length_a", "_magnetic_cell_length_b", "_magnetic_cell_length_c",
@@ -641,7 +653,7 @@ TEST(MagneticCifReader, WriterFilesReadBack) {
 bool Data_Base_Present() { return Synthetic_Db::Installed_Data_Base_Present(); }
 
 TEST(MagneticCifReader, DataBaseGroupsReadBack) {
-    if (!Data_Base_Present()) GTEST_SKIP() << "the generated magnetic data base is absent";
+    if (!Data_Base_Present()) TESSERA_PEER_SKIP() << "the generated magnetic data base is absent";
     TempDir dir;
     Cell cell;
     TSML_Crystal_Metrics::Set_Cell({5.1f, 6.2f, 7.3f}, {90.0f, 90.0f, 90.0f}, cell);
