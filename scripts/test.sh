@@ -6,6 +6,8 @@ cd "$(dirname "$0")/.."
 . scripts/deps.sh
 /usr/bin/python3 tools/magnetic_db/make_magnetic_data.py --if-missing
 jobs=$(nproc)
+# The peers and the data base are installed above: a test that finds one missing fails, not skips.
+export TESSERA_REQUIRE_PEERS=1
 fuzz_seconds=${TESSERA_FUZZ_SECONDS:-60}
 
 echo "== normal build"

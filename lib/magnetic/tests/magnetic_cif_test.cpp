@@ -2,6 +2,8 @@
 // value texts, and a parse of the written file by gemmi (python3-gemmi) when it is installed.
 #include <gtest/gtest.h>
 
+#include "peer_skip.hpp"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -169,7 +171,7 @@ TEST(MagneticCif, CellAndLoopsThatMayBeAbsent) {
 }
 
 TEST(MagneticCif, ParsesInGemmiWithConsistentLabels) {
-    if (!std::filesystem::exists("/usr/bin/python3")) GTEST_SKIP() << "no /usr/bin/python3";
+    if (!std::filesystem::exists("/usr/bin/python3")) TESSERA_PEER_SKIP() << "no /usr/bin/python3";
     const auto dir = std::filesystem::temp_directory_path() / ("tessera_mcif_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const auto cif = dir / "sample.mcif";
@@ -197,7 +199,7 @@ TEST(MagneticCif, ParsesInGemmiWithConsistentLabels) {
     std::ifstream r(result);
     const std::string out((std::istreambuf_iterator<char>(r)), {});
     std::filesystem::remove_all(dir);
-    if (rc == 77) GTEST_SKIP() << "python3-gemmi is not installed";
+    if (rc == 77) TESSERA_PEER_SKIP() << "python3-gemmi is not installed";
     ASSERT_EQ(rc, 0) << out;
     EXPECT_EQ(out, "Fe1_long Mn10long12 O1\n"
                    "Fe1_long Mn10long12\n"

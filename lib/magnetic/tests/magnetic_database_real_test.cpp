@@ -3,6 +3,8 @@
 // is not set; skipped when the set-up has not generated it.
 #include <gtest/gtest.h>
 
+#include "peer_skip.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -27,7 +29,7 @@ std::filesystem::path install_dir() { return Synthetic_Db::Installed_Dir(); }
 TEST(MagDbGenerated, LoadsAll1651Groups) {
     const std::filesystem::path file = install_dir() / "Docs" / "magnetic_data.txt";
     if (!std::filesystem::is_regular_file(file))
-        GTEST_SKIP() << file << " is absent: run /usr/bin/python3 tools/magnetic_db/make_magnetic_data.py";
+        TESSERA_PEER_SKIP() << file << " is absent: run /usr/bin/python3 tools/magnetic_db/make_magnetic_data.py";
     Free_Magnetic_Database();
     Read_Magnetic_Database();
     ASSERT_FALSE(Err_Mag_Db) << Err_Mag_Db_Mess.trimmed();

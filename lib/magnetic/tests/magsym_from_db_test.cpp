@@ -3,6 +3,8 @@
 // itself by spglib's magnetic symmetry search. Skipped without the generated data base.
 #include <gtest/gtest.h>
 
+#include "peer_skip.hpp"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -57,7 +59,7 @@ void Expect_Closed(const Magnetic_Space_Group_Type& g, int number) {
 }
 
 TEST(MagsymFromDb, EveryGroupIsClosedAndSpglibKnowsIt) {
-    if (!Data_Base_Present()) GTEST_SKIP() << "generated magnetic_data.txt is absent";
+    if (!Data_Base_Present()) TESSERA_PEER_SKIP() << "generated magnetic_data.txt is absent";
     const auto file = std::filesystem::temp_directory_path() / ("magsym_spglib_" + std::to_string(::getpid()) + ".txt");
     std::ofstream out(file);
     Magnetic_Space_Group_Type g;
@@ -108,11 +110,11 @@ TEST(MagsymFromDb, EveryGroupIsClosedAndSpglibKnowsIt) {
     }
     out.close();
     TSML_Mag_Database::Free_Magnetic_Database();
-    if (!std::filesystem::exists("/usr/bin/python3")) GTEST_SKIP() << "no /usr/bin/python3";
+    if (!std::filesystem::exists("/usr/bin/python3")) TESSERA_PEER_SKIP() << "no /usr/bin/python3";
     const int rc =
         Test_Support::Run_Program({"/usr/bin/python3", TESSERA_TEST_DATA "/magsym_spglib_check.py", file.string()});
     std::filesystem::remove(file);
-    if (rc == 77) GTEST_SKIP() << "spglib is absent";
+    if (rc == 77) TESSERA_PEER_SKIP() << "spglib is absent";
     EXPECT_EQ(rc, 0);
 }
 

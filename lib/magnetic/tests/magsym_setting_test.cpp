@@ -3,6 +3,8 @@
 // refused and unreadable settings. Skipped without the generated data base.
 #include <gtest/gtest.h>
 
+#include "peer_skip.hpp"
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -20,7 +22,7 @@ namespace {
 class MagsymDb : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!Synthetic_Db::Installed_Data_Base_Present()) GTEST_SKIP() << "generated magnetic_data.txt is absent";
+        if (!Synthetic_Db::Installed_Data_Base_Present()) TESSERA_PEER_SKIP() << "generated magnetic_data.txt is absent";
     }
     void TearDown() override { TSML_Mag_Database::Free_Magnetic_Database(); }
     Magnetic_Space_Group_Type g;

@@ -3,6 +3,8 @@
 // the structure record.
 #include <gtest/gtest.h>
 
+#include "peer_skip.hpp"
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -22,7 +24,7 @@ namespace {
 bool Data_Base_Present() { return Synthetic_Db::Installed_Data_Base_Present(); }
 
 TEST(ShubnikovSymbol, SignsAgreeWithTheDataBase) {
-    if (!Data_Base_Present()) GTEST_SKIP() << "generated magnetic_data.txt is absent";
+    if (!Data_Base_Present()) TESSERA_PEER_SKIP() << "generated magnetic_data.txt is absent";
     const std::pair<const char*, const char*> rows[] = {
         {"P n' m a'", "Pn'ma'"}, {"P -1'", "P-1'"},         {"P 4'/m m' m", "P4'/mm'm"}, {"P 2'/c", "P2'/c"},
         {"R -3' c'", "R-3'c'"},   {"P 6' 2 2'", "P6'22'"},   {"P m' -3' m'", "Pm'-3'm'"}, {"P m -3 m'", "Pm-3m'"},

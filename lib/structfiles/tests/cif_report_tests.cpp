@@ -2,6 +2,8 @@
 // the submission forms, the atom rows, and written files read back by our reader and by gemmi.
 #include <gtest/gtest.h>
 
+#include "peer_skip.hpp"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -438,7 +440,7 @@ TEST(CifReport, ReportFormsReadBack) {
 
 TEST(CifReport, ReportFormsParseInGemmi) {
     if (Test_Support::Run_Program({"/usr/bin/python3", "-c", "import gemmi"}, "/dev/null") != 0)
-        GTEST_SKIP() << "no gemmi";
+        TESSERA_PEER_SKIP() << "no gemmi";
     Read_Result a = monoclinic();
     ASSERT_FALSE(a.error);
     for (int form : {0, 1}) {
