@@ -41,6 +41,8 @@ inline bool Geometry_Cell_Given = false;
 namespace {
 
 const char* Banner8 = " \n        GENERAL CRYSTALLOGRAPHY CALCULATOR \n \n";
+const char* Banner18 = " \n                  GENERAL CRYSTALLOGRAPHY CALCULATOR \n \n";
+const char* Banner19 = " \n                   GENERAL CRYSTALLOGRAPHY CALCULATOR \n \n";
 
 std::string I3x(const Ivec& v, int w) { return fmt_I(v[0], w) + fmt_I(v[1], w) + fmt_I(v[2], w); }
 std::string F3x(const Vec3& v, int w, int d) { return fmt_F(v[0], w, d) + fmt_F(v[1], w, d) + fmt_F(v[2], w, d); }
@@ -95,20 +97,29 @@ void Error_And_Wait(const char* message) {
 
 enum class Answer { Ok, Retry, Exit };
 
-// Three indices (integers or reals) on one line: Exit at a blank line, Retry after the message and the
-// wait when they are not three numbers.
+// n numbers (integers or reals) on one line: Exit at a blank line, Retry after the error and the wait
+// when they are not n numbers.
 template <class T>
-Answer Ask_Three(std::string_view prompt, std::vector<T>& v) {
+Answer Ask_Numbers(std::string_view prompt, int n, const char* error, std::vector<T>& v) {
     std::string line;
     if (!Ask_Line(prompt, line)) return Answer::Exit;
     bool ok = false;
     if constexpr (std::is_same_v<T, int>)
-        ok = Line_Ints(line, 3, v);
+        ok = Line_Ints(line, n, v);
     else
-        ok = Line_Reals(line, 3, v);
+        ok = Line_Reals(line, n, v);
     if (ok) return Answer::Ok;
-    Error_And_Wait(" -> Error in the indices ... retry!");
+    Error_And_Wait(error);
     return Answer::Retry;
+}
+
+// Three indices of a plane or a direction.
+template <class T>
+Answer Ask_Three(std::string_view prompt, std::array<T, 3>& v) {
+    std::vector<T> read;
+    Answer a = Ask_Numbers(prompt, 3, " -> Error in the indices ... retry!", read);
+    if (a == Answer::Ok) v = {read[0], read[1], read[2]};
+    return a;
 }
 
 // False (after the message and the wait) when no cell has been given.
@@ -116,6 +127,90 @@ bool Cell_Check() {
     if (Geometry_Cell_Given) return true;
     Error_And_Wait(" -> The unit cell must be given first !");
     return false;
+}
+
+// Every pass of an option starts on a clean screen with the banner and the title; false when the
+// option needs the cell and there is none.
+bool Option_Head(std::string_view title, bool needs_cell, const char* banner = Banner8) {
+    Clear_Screen();
+    std::cout << banner << title << " \n \n";
+    return !needs_cell || Cell_Check();
+}
+
+// The head and the first three indices of a pass; no cell is an Exit.
+template <class T>
+Answer Head_And_Three(std::string_view title, bool needs_cell, std::string_view prompt, std::array<T, 3>& v,
+                      const char* banner = Banner8) {
+    if (!Option_Head(title, needs_cell, banner)) return Answer::Exit;
+    return Ask_Three(prompt, v);
+}
+
+// The angular tolerance of the matching options, one degree at the least.
+float Ask_Tolerance() {
+    TSML_Console::Write_Prompt(" => Angular tolerance in degrees (<cr> for exit): ");
+    float tol = 1.0f;
+    if (!Key_Real(tol)) tol = 1.0f;
+    return std::max(tol, 1.0f);
+}
+
+// Basis and lattice vectors of the plane perpendicular to normal within limit: the direct plane of (hkl)
+// when direct, else the reciprocal plane of the zone [uvw]. False, after saying so, when the plane has no
+// basis; show_basis writes a1 and a2 before that check.
+bool Plane_Set_Up(float limit, const Ivec& normal, bool direct, bool show_basis,
+                  TSML_Crystal_Metrics::Zone_Plane_Type& zone, Plane_Vector_List& list) {
+    bool found = false;
+    TSML_Crystal_Metrics::Zone_Plane_Vectors(limit, normal, Geometry_Cell, zone, found, direct);
+    if (show_basis) std::cout << "  a1: " << I3x(zone.Vec1, 4) << "\n  a2: " << I3x(zone.Vec2, 4) << '\n';
+    if (!found) {
+        std::cout << " => Problem in getting the basis in the " << (direct ? "direct" : "reciprocal")
+                  << " plane perpendicular to [" << I3x(normal, 3) << (direct ? "]*\n" : "]\n");
+        return false;
+    }
+    Plane_Lattice_Vectors(zone.Vec1, zone.Vec2, limit, Geometry_Cell, list, direct);
+    return true;
+}
+
+// The angle between the listed vectors a and b.
+float List_Angle(const Plane_Vector_List& list, int a, int b) {
+    std::size_t x = static_cast<std::size_t>(a), y = static_cast<std::size_t>(b);
+    return Vector_Angle(list.Vcart[x], list.Vlen[x], list.Vcart[y], list.Vlen[y]);
+}
+
+// Two listed vectors matched to face angle k.
+struct Edge_Pair {
+    int i, j;
+    float angle;
+    int k;
+};
+
+// The table of the face searches holds each pair of directions once, in either order.
+bool Pair_Known(const std::vector<Edge_Pair>& table, const Plane_Vector_List& list, int i, int j) {
+    auto same = [&](int a, int b) {
+        return list.Vidx[static_cast<std::size_t>(a)] == list.Vidx[static_cast<std::size_t>(b)];
+    };
+    for (const Edge_Pair& p : table)
+        if ((same(p.i, i) && same(p.j, j)) || (same(p.i, j) && same(p.j, i))) return true;
+    return false;
+}
+
+// The reach of the face searches (n_max, angstrom) and their tolerance.
+Answer Ask_Reach_And_Tolerance(float& nmax, float& tol) {
+    std::vector<float> rv;
+    Answer a = Ask_Numbers(" => Enter the maximun distance in angstrom for n_uvw (<cr> for exit): ", 1,
+                           " -> Error in n_max ... retry!", rv);
+    if (a != Answer::Ok) return a;
+    nmax = rv[0];
+    tol = Ask_Tolerance();
+    return Answer::Ok;
+}
+
+// The smallest d-spacing of the planes the zone options list.
+Answer Ask_Dmin(float& dmin) {
+    std::vector<float> dv;
+    Answer a = Ask_Numbers(" => Enter the minimum d-spacing of planes (<cr> for exit): ", 1,
+                           " -> Error in dmin ... retry!", dv);
+    if (a == Answer::Ok) dmin = dv[0];
+    return a;
 }
 
 void Cell_Menu() {
@@ -130,11 +225,11 @@ void Cell_Menu() {
             TSML_Console::Write_Prompt(" => Cartesian System choice (A-> x//a, C-> z//c), enter A or C: ");
             char frame = TSML_Console::Read_Fixed(1)[0];
             if (frame != 'A' && frame != 'a' && frame != 'C' && frame != 'c') frame = 'C';
-            std::string line;
-            if (!Ask_Line(" => Enter a,b,c,alpha,beta,gamma: ", line)) return;
             std::vector<float> p;
-            if (!Line_Reals(line, 6, p)) {
-                Error_And_Wait(" -> Error in the unit cell parameters ... retry!");
+            if (Answer a = Ask_Numbers(" => Enter a,b,c,alpha,beta,gamma: ", 6,
+                                       " -> Error in the unit cell parameters ... retry!", p);
+                a != Answer::Ok) {
+                if (a == Answer::Exit) return;
                 continue;
             }
             TSML_Crystal_Metrics::Set_Cell({p[0], p[1], p[2]}, {p[3], p[4], p[5]}, Geometry_Cell,
@@ -159,19 +254,19 @@ void Zone_Axis_Two_Planes() {
     const char* title = "          Zone axis common to two planes\n"
                         "    ===========================================\n";
     for (;;) {
-        Clear_Screen();
-        std::cout << Banner8 << title << " \n \n";
-        std::vector<int> p1, p2;
-        if (Answer a = Ask_Three(" => Enter the indices (hkl) of the  first plane (3 integers or <cr> for exit): ", p1); a != Answer::Ok) {
-            if (a == Answer::Exit) return;
+        Ivec a, b;
+        if (Answer r = Head_And_Three(title, false,
+                                      " => Enter the indices (hkl) of the  first plane (3 integers or <cr> for exit): ", a);
+            r != Answer::Ok) {
+            if (r == Answer::Exit) return;
             continue;
         }
-        if (Answer a = Ask_Three(" => Enter the indices (hkl) of the second plane (3 integers or <cr> for exit): ", p2); a != Answer::Ok) {
-            if (a == Answer::Exit) return;
+        if (Answer r = Ask_Three(" => Enter the indices (hkl) of the second plane (3 integers or <cr> for exit): ", b);
+            r != Answer::Ok) {
+            if (r == Answer::Exit) return;
             continue;
         }
         Log_Unit << " \n" << title << " \n";
-        Ivec a{p1[0], p1[1], p1[2]}, b{p2[0], p2[1], p2[2]};
         Ivec z = TSML_Math3D::Cross_Product_I(a, b);
         std::string block = "    (Indices) Plane1  (Indices) Plane2    [Zone Axis]   \n"
                             "     ==============    ==============     ============ \n" +
@@ -199,19 +294,15 @@ struct Angle_Texts {
 void Angle_Between(const Angle_Texts& t) {
     std::string title = std::string(t.title) + "\n " + std::string(static_cast<std::size_t>(t.underline), '=') + '\n';
     for (;;) {
-        Clear_Screen();
-        std::cout << Banner8 << title << " \n \n";
-        if (!Cell_Check()) return;
-        std::vector<float> v1, v2;
-        if (Answer a = Ask_Three(t.prompt1, v1); a != Answer::Ok) {
-            if (a == Answer::Exit) return;
+        Vec3 a, b;
+        if (Answer r = Head_And_Three(title, true, t.prompt1, a); r != Answer::Ok) {
+            if (r == Answer::Exit) return;
             continue;
         }
-        if (Answer a = Ask_Three(t.prompt2, v2); a != Answer::Ok) {
-            if (a == Answer::Exit) return;
+        if (Answer r = Ask_Three(t.prompt2, b); r != Answer::Ok) {
+            if (r == Answer::Exit) return;
             continue;
         }
-        Vec3 a{v1[0], v1[1], v1[2]}, b{v2[0], v2[1], v2[2]};
         const char* s1 = t.kind == 3 ? "D" : "R";
         const char* s2 = t.kind == 4 ? "R" : "D";
         Vec3 c1 = TSML_Crystal_Metrics::Crystal_Vector_to_Cartesian(s1, a, Geometry_Cell);
@@ -251,20 +342,15 @@ void Direction_Conversion(bool direct) {
                                            : "     Direction in reciprocal space => unitary direction in direct space") +
                         "\n " + std::string(75, '=') + '\n';
     for (;;) {
-        Clear_Screen();
-        std::cout << Banner8 << title << " \n \n";
-        if (!Cell_Check()) return;
-        std::string line;
-        std::vector<float> v;
-        if (!Ask_Line(direct ? " => Enter the [uvw] indices of direction (<cr> for exit): "
-                             : " => Enter the [hkl]* indices of direction (<cr> for exit): ",
-                      line))
-            return;
-        if (!Line_Reals(line, 3, v)) {
-            Error_And_Wait(" -> Error in the indices ... retry!");
+        Vec3 d;
+        if (Answer r = Head_And_Three(title, true,
+                                      direct ? " => Enter the [uvw] indices of direction (<cr> for exit): "
+                                             : " => Enter the [hkl]* indices of direction (<cr> for exit): ",
+                                      d);
+            r != Answer::Ok) {
+            if (r == Answer::Exit) return;
             continue;
         }
-        Vec3 d{v[0], v[1], v[2]};
         Vec3 c = TSML_Crystal_Metrics::Crystal_Vector_to_Cartesian(direct ? "D" : "R", d, Geometry_Cell);
         Vec3 x = Matrix_Times_Vector(direct ? Geometry_Cell.GD : Geometry_Cell.GR, d);
         Vec3 cp = TSML_Crystal_Metrics::Crystal_Vector_to_Cartesian(direct ? "R" : "D", x, Geometry_Cell);
@@ -290,9 +376,7 @@ void Basis_Change_Cell() {
     const char* title = "     Basis change matrix => get new unit cell parameters\n"
                         " ==========================================================\n";
     for (;;) {
-        Clear_Screen();
-        std::cout << Banner8 << title << " \n \n";
-        if (!Cell_Check()) return;
+        if (!Option_Head(title, true)) return;
         std::string line;
         if (!Ask_Line(" => Enter the transformation (<cr> for exit), e.g. 2a+b,c,-b: ", line)) return;
         std::string text = TSML_Text_Tools::Lower_Case(line);
@@ -323,16 +407,12 @@ void Zone_Planes_And_Angles() {
     const char* title = "      Zone axis: list of zone planes and angles, special angles\n"
                         " ====================================================================\n";
     for (;;) {
-        Clear_Screen();
-        std::cout << " \n                   GENERAL CRYSTALLOGRAPHY CALCULATOR \n \n" << title << " \n \n";
-        if (!Cell_Check()) return;
-        std::string line;
-        std::vector<int> iv;
-        if (Answer a = Ask_Three(" => Enter the [uvw] indices of direction (<cr> for exit): ", iv); a != Answer::Ok) {
+        Ivec uvw;
+        if (Answer a = Head_And_Three(title, true, " => Enter the [uvw] indices of direction (<cr> for exit): ", uvw, Banner19);
+            a != Answer::Ok) {
             if (a == Answer::Exit) return;
             continue;
         }
-        Ivec uvw{iv[0], iv[1], iv[2]};
         TSML_Console::Write_Prompt(" => Enter the number of special inter-face angles to match (<cr> for exit): ");
         int n = 0;
         if (!Key_Int(n)) {
@@ -353,28 +433,17 @@ void Zone_Planes_And_Angles() {
                 Error_And_Wait(" -> Error in the special angles ... retry!");
                 continue;
             }
-            TSML_Console::Write_Prompt(" => Angular tolerance in degrees (<cr> for exit): ");
-            if (!Key_Real(tol)) tol = 1.0f;
-            tol = std::max(tol, 1.0f);
+            tol = Ask_Tolerance();
         }
-        std::vector<float> dv;
-        if (!Ask_Line(" => Enter the minimum d-spacing of planes (<cr> for exit): ", line)) return;
-        if (!Line_Reals(line, 1, dv)) {
-            Error_And_Wait(" -> Error in dmin ... retry!");
+        float dmin = 0.0f;
+        if (Answer a = Ask_Dmin(dmin); a != Answer::Ok) {
+            if (a == Answer::Exit) return;
             continue;
         }
-        float dmin = dv[0];
         TSML_Crystal_Metrics::Zone_Plane_Type zone;
-        bool found = false;
-        TSML_Crystal_Metrics::Zone_Plane_Vectors(dmin, uvw, Geometry_Cell, zone, found);
-        if (!found) {
-            std::cout << " => Problem in getting the basis in the reciprocal plane perpendicular to [" << I3x(uvw, 3)
-                      << "]\n";
-            continue;
-        }
-        Log_Unit << " \n" << title << " \n";
         Plane_Vector_List list;
-        Plane_Lattice_Vectors(zone.Vec1, zone.Vec2, dmin, Geometry_Cell, list, false);
+        if (!Plane_Set_Up(dmin, uvw, false, false, zone, list)) continue;
+        Log_Unit << " \n" << title << " \n";
         const char* head = "    Face indices    Face indices     Normal Angle     Face Angle\n"
                            "    ============    ============     ============     ==========\n";
         Log_Unit << head;
@@ -387,7 +456,7 @@ void Zone_Planes_And_Angles() {
         for (int i = 0; i < list.Nvec - 2; ++i) {
             for (int j = i + 1; j < list.Nvec; ++j) {
                 std::size_t a = static_cast<std::size_t>(i), b = static_cast<std::size_t>(j);
-                float alpha = Vector_Angle(list.Vcart[a], list.Vlen[a], list.Vcart[b], list.Vlen[b]);
+                float alpha = List_Angle(list, i, j);
                 float phi = 180.0f - alpha;
                 std::string out = "    " + I3x(list.Vidx[a], 4) + "    " + I3x(list.Vidx[b], 4) + "      " +
                                   fmt_F(alpha, 10, 4) + "      " + fmt_F(phi, 10, 4) + '\n';
@@ -432,65 +501,36 @@ void Index_Trapezoid_Edges() {
     const char* title = "          Indexing edges of trapezoids\n"
                         " ===============================================\n";
     for (;;) {
-        Clear_Screen();
-        std::cout << Banner8 << title << " \n \n";
-        if (!Cell_Check()) return;
-        std::string line;
-        std::vector<int> iv;
-        if (Answer a = Ask_Three(" => Enter the (hkl) indices of plane (<cr> for exit): ", iv); a != Answer::Ok) {
+        Ivec hkl;
+        if (Answer a = Head_And_Three(title, true, " => Enter the (hkl) indices of plane (<cr> for exit): ", hkl);
+            a != Answer::Ok) {
             if (a == Answer::Exit) return;
             continue;
         }
-        Ivec hkl{iv[0], iv[1], iv[2]};
         std::array<float, 4> al{};
         for (int k = 0; k < 3; ++k) al[static_cast<std::size_t>(k)] = Ask_Edge_Angle(k + 1, k + 2);
         al[3] = 360.0f - al[0] - al[1] - al[2];
-        std::vector<float> rv;
-        if (!Ask_Line(" => Enter the maximun distance in angstrom for n_uvw (<cr> for exit): ", line)) return;
-        if (!Line_Reals(line, 1, rv)) {
-            Error_And_Wait(" -> Error in n_max ... retry!");
+        float nmax = 0.0f, tol = 1.0f;
+        if (Answer a = Ask_Reach_And_Tolerance(nmax, tol); a != Answer::Ok) {
+            if (a == Answer::Exit) return;
             continue;
         }
-        float nmax = rv[0];
-        TSML_Console::Write_Prompt(" => Angular tolerance in degrees (<cr> for exit): ");
-        float tol = 1.0f;
-        if (!Key_Real(tol)) tol = 1.0f;
-        tol = std::max(tol, 1.0f);
         TSML_Crystal_Metrics::Zone_Plane_Type zone;
-        bool found = false;
-        TSML_Crystal_Metrics::Zone_Plane_Vectors(nmax, hkl, Geometry_Cell, zone, found, true);
-        if (!found) {
-            std::cout << " => Problem in getting the basis in the direct plane perpendicular to [" << I3x(hkl, 3)
-                      << "]*\n";
-            continue;
-        }
+        Plane_Vector_List list;
+        if (!Plane_Set_Up(nmax, hkl, true, false, zone, list)) continue;
         std::string basis = "\n    Basis vector-a1: [" + I3x(zone.Vec1, 4) + " ]\n    Basis vector-a2: [" +
                             I3x(zone.Vec2, 4) + " ]\n";
         Log_Unit << " \n" << title << " \n" << basis;
         std::cout << basis;
-        Plane_Vector_List list;
-        Plane_Lattice_Vectors(zone.Vec1, zone.Vec2, nmax, Geometry_Cell, list, true);
         int nv = list.Nvec;
-        struct Pair {
-            int i, j;
-            float angle;
-            int k;
-        };
-        std::vector<Pair> table;
-        auto same = [&](int a, int b) { return list.Vidx[static_cast<std::size_t>(a)] == list.Vidx[static_cast<std::size_t>(b)]; };
-        auto angle = [&](int a, int b) {
-            std::size_t x = static_cast<std::size_t>(a), y = static_cast<std::size_t>(b);
-            return Vector_Angle(list.Vcart[x], list.Vlen[x], list.Vcart[y], list.Vlen[y]);
-        };
+        std::vector<Edge_Pair> table;
+        auto angle = [&](int a, int b) { return List_Angle(list, a, b); };
         for (int i = 0; i < nv - 2; ++i)
             for (int j = i + 1; j < nv; ++j) {
                 float th = angle(i, j);
                 for (int k = 0; k < 4; ++k) {
                     if (!(std::fabs(th - al[static_cast<std::size_t>(k)]) < tol)) continue;
-                    bool known = false;
-                    for (const Pair& p : table)
-                        known = known || (same(p.i, i) && same(p.j, j)) || (same(p.i, j) && same(p.j, i));
-                    if (!known) table.push_back({i, j, th, k});
+                    if (!Pair_Known(table, list, i, j)) table.push_back({i, j, th, k});
                 }
             }
         float best = 999999.0f;
@@ -498,10 +538,10 @@ void Index_Trapezoid_Edges() {
         std::array<std::array<int, 2>, 4> bp{};
         std::array<float, 4> bth{};
         auto vec = [&](int a) { return I3x(list.Vidx[static_cast<std::size_t>(a)], 3); };
-        for (const Pair& e : table) {
+        for (const Edge_Pair& e : table) {
             if (e.k != 0) continue;
             float th1 = angle(e.i, e.j);
-            for (const Pair& f : table) {
+            for (const Edge_Pair& f : table) {
                 if (&f == &e || f.k != 2) continue;
                 float x1 = angle(e.i, f.i), x2 = angle(e.j, f.i);
                 bool t1 = std::fabs(x1 - al[1]) < tol, t2 = std::fabs(x1 - al[3]) < tol;
@@ -571,31 +611,29 @@ void List_Planes_At_Zone_Axis() {
                         "   Forming an angle with the given plane within the interval [ang1,ang2]\n"
                         "    =================================================================\n";
     for (;;) {
-        Clear_Screen();
-        std::cout << " \n                  GENERAL CRYSTALLOGRAPHY CALCULATOR \n \n" << title << " \n \n";
-        std::string line;
-        std::vector<int> pv, zv;
-        std::vector<float> av, dv;
-        if (Answer a = Ask_Three(" => Enter the (hkl) indices of the     Plane (<cr> for exit): ", pv); a != Answer::Ok) {
+        Ivec plane, axis;
+        std::vector<float> av;
+        if (Answer a = Head_And_Three(title, false, " => Enter the (hkl) indices of the     Plane (<cr> for exit): ", plane,
+                                      Banner18);
+            a != Answer::Ok) {
             if (a == Answer::Exit) return;
             continue;
         }
-        if (Answer a = Ask_Three(" => Enter the [uvw] indices of the Zone Axis (<cr> for exit): ", zv); a != Answer::Ok) {
+        if (Answer a = Ask_Three(" => Enter the [uvw] indices of the Zone Axis (<cr> for exit): ", axis); a != Answer::Ok) {
             if (a == Answer::Exit) return;
             continue;
         }
-        if (!Ask_Line(" => Enter the angular range to consider (<cr> for exit): ", line)) return;
-        if (!Line_Reals(line, 2, av)) {
-            Error_And_Wait(" -> Error in ang1-ang2 ... retry!");
+        if (Answer a = Ask_Numbers(" => Enter the angular range to consider (<cr> for exit): ", 2,
+                                   " -> Error in ang1-ang2 ... retry!", av);
+            a != Answer::Ok) {
+            if (a == Answer::Exit) return;
             continue;
         }
-        if (!Ask_Line(" => Enter the minimum d-spacing of planes (<cr> for exit): ", line)) return;
-        if (!Line_Reals(line, 1, dv)) {
-            Error_And_Wait(" -> Error in dmin ... retry!");
+        float dmin = 0.0f;
+        if (Answer a = Ask_Dmin(dmin); a != Answer::Ok) {
+            if (a == Answer::Exit) return;
             continue;
         }
-        Ivec plane{pv[0], pv[1], pv[2]}, axis{zv[0], zv[1], zv[2]};
-        float dmin = dv[0];
         // A zero d-spacing examines no plane (the bounds would be infinite).
         int hmax = -1, lmax = -1;
         if (dmin > 0.0f) {
@@ -641,13 +679,12 @@ void Euler_Cartesian_Frame() {
                         "    Calculate the angles of u,v,w with a direct and a reciprocal directions\n";
     std::string underline = "    " + std::string(71, '=') + '\n';
     for (;;) {
-        Clear_Screen();
-        std::cout << " \n                  GENERAL CRYSTALLOGRAPHY CALCULATOR \n \n" << title << underline << " \n \n";
-        std::string line;
+        Option_Head(title + underline, false, Banner18);
         std::vector<float> ang;
-        if (!Ask_Line(" => Enter the Angles Chi, Phi, Theta (<cr> for exit): ", line)) return;
-        if (!Line_Reals(line, 3, ang)) {
-            Error_And_Wait(" -> Error in the angles ... retry!");
+        if (Answer a = Ask_Numbers(" => Enter the Angles Chi, Phi, Theta (<cr> for exit): ", 3,
+                                   " -> Error in the angles ... retry!", ang);
+            a != Answer::Ok) {
+            if (a == Answer::Exit) return;
             continue;
         }
         Log_Unit << " \n" << title << underline << " \n";
@@ -665,22 +702,17 @@ void Euler_Cartesian_Frame() {
         Log_Unit << frame;
         bool leave = false;
         for (int space = 0; space < 2 && !leave; ++space) {
-            Vec3 d{};
-            for (;;) {
-                if (!Ask_Line(space == 0 ? " => Enter the components of a direct space vector (<cr> for exit): "
-                                         : " => Enter the components of a reciprocal space vector (<cr> for exit): ",
-                              line)) {
-                    leave = true;
-                    break;
-                }
-                std::vector<float> dv;
-                if (Line_Reals(line, 3, dv)) {
-                    d = {dv[0], dv[1], dv[2]};
-                    break;
-                }
-                Error_And_Wait(" -> Error in the components ... retry!");
+            std::vector<float> dv;
+            Answer got = Answer::Retry;
+            while (got == Answer::Retry)
+                got = Ask_Numbers(space == 0 ? " => Enter the components of a direct space vector (<cr> for exit): "
+                                             : " => Enter the components of a reciprocal space vector (<cr> for exit): ",
+                                  3, " -> Error in the components ... retry!", dv);
+            if (got == Answer::Exit) {
+                leave = true;
+                break;
             }
-            if (leave) break;
+            Vec3 d{dv[0], dv[1], dv[2]};
             Vec3 e = TSML_Crystal_Metrics::Crystal_Vector_to_Cartesian(space == 0 ? "D" : "R", d, Geometry_Cell);
             float le = Length(e);
             std::string block = " => The angles of the direction [" + F3x(d, 10, 5) +
@@ -716,16 +748,11 @@ void Face_Edge_Chains() {
     const char* title = "      Zone axis: list of zone planes and angles\n"
                         " =====================================================\n";
     for (;;) {
-        Clear_Screen();
-        std::cout << Banner8 << title << " \n \n";
-        if (!Cell_Check()) return;
-        std::string line;
-        std::vector<int> iv;
-        if (Answer a = Ask_Three(" => Enter the indices of plane (<cr> for exit): ", iv); a != Answer::Ok) {
+        Ivec hkl;
+        if (Answer a = Head_And_Three(title, true, " => Enter the indices of plane (<cr> for exit): ", hkl); a != Answer::Ok) {
             if (a == Answer::Exit) return;
             continue;
         }
-        Ivec hkl{iv[0], iv[1], iv[2]};
         TSML_Console::Write_Prompt(" => Enter the number of edges (<cr> for exit): ");
         int nedges = 0;
         if (!Key_Int(nedges)) {
@@ -735,53 +762,28 @@ void Face_Edge_Chains() {
         nedges = std::max(nedges, 0);
         std::vector<float> fa;
         for (int i = 1; i <= nedges; ++i) fa.push_back(Ask_Edge_Angle(i, i == nedges ? 1 : i + 1));
-        std::vector<float> rv;
-        if (!Ask_Line(" => Enter the maximun distance in angstrom for n_uvw (<cr> for exit): ", line)) return;
-        if (!Line_Reals(line, 1, rv)) {
-            Error_And_Wait(" -> Error in n_max ... retry!");
+        float nmax = 0.0f, tol = 1.0f;
+        if (Answer a = Ask_Reach_And_Tolerance(nmax, tol); a != Answer::Ok) {
+            if (a == Answer::Exit) return;
             continue;
         }
-        float nmax = rv[0];
-        TSML_Console::Write_Prompt(" => Angular tolerance in degrees (<cr> for exit): ");
-        float tol = 1.0f;
-        if (!Key_Real(tol)) tol = 1.0f;
-        tol = std::max(tol, 1.0f);
         TSML_Crystal_Metrics::Zone_Plane_Type zone;
-        bool found = false;
-        TSML_Crystal_Metrics::Zone_Plane_Vectors(nmax, hkl, Geometry_Cell, zone, found, true);
-        std::cout << "  a1: " << I3x(zone.Vec1, 4) << "\n  a2: " << I3x(zone.Vec2, 4) << '\n';
-        if (!found) {
-            std::cout << " => Problem in getting the basis in the direct plane perpendicular to [" << I3x(hkl, 3)
-                      << "]*\n";
-            continue;
-        }
-        Log_Unit << " \n" << title << " \n";
         Plane_Vector_List list;
-        Plane_Lattice_Vectors(zone.Vec1, zone.Vec2, nmax, Geometry_Cell, list, true);
+        if (!Plane_Set_Up(nmax, hkl, true, true, zone, list)) continue;
+        Log_Unit << " \n" << title << " \n";
         const char* head = "    Edge indices    Edge indices     Normal Angle    Compl. Angle\n"
                            "    ============    ============     ============     ===========\n";
         std::cout << head;
         Log_Unit << head;
-        struct Pair {
-            int i, j;
-            float angle;
-            int k;
-        };
-        std::vector<Pair> pairs;
+        std::vector<Edge_Pair> pairs;
         auto idx = [&](int a) -> const Ivec& { return list.Vidx[static_cast<std::size_t>(a)]; };
         for (int i = 0; i < list.Nvec - 2; ++i)
             for (int j = i + 1; j < list.Nvec; ++j) {
-                std::size_t a = static_cast<std::size_t>(i), b = static_cast<std::size_t>(j);
-                float c = (list.Vcart[a][0] * list.Vcart[b][0] + list.Vcart[a][1] * list.Vcart[b][1] +
-                           list.Vcart[a][2] * list.Vcart[b][2]) / list.Vlen[a] / list.Vlen[b];
-                float an = TSML_Maths::Acos_Deg(std::min(1.0f, std::max(-1.0f, c)));
+                float an = List_Angle(list, i, j);
                 for (int k = 0; k < nedges; ++k) {
                     float f = fa[static_cast<std::size_t>(k)];
                     if (!(std::fabs(an - f) < tol || std::fabs(180.0f - an - f) < tol)) continue;
-                    bool known = false;
-                    for (const Pair& p : pairs)
-                        known = known || (idx(p.i) == idx(i) && idx(p.j) == idx(j)) || (idx(p.i) == idx(j) && idx(p.j) == idx(i));
-                    if (known) continue;
+                    if (Pair_Known(pairs, list, i, j)) continue;
                     pairs.push_back({i, j, an, k});
                     std::cout << "    " << I3x(idx(i), 4) << "    " << I3x(idx(j), 4) << "      " << fmt_F(an, 10, 4)
                               << "      " << fmt_F(180.0f - an, 10, 4) << "  #" << fmt_I(static_cast<long long>(pairs.size()), 5)
@@ -796,13 +798,13 @@ void Face_Edge_Chains() {
             int far_end = -1, free_end = -1, angle_no = pairs[s].k;
             for (std::size_t q = 0; q < pairs.size() && static_cast<int>(chain.size()) < nedges; ++q) {
                 if (q == s) continue;
-                const Pair& p = pairs[q];
+                const Edge_Pair& p = pairs[q];
                 int next = (angle_no + 1) % nedges;
                 float f = fa[static_cast<std::size_t>(next)];
                 if (!(std::fabs(p.angle - f) < tol || std::fabs(180.0f - p.angle - f) < tol)) continue;
                 int shared = -1, other = -1;
                 if (chain.size() == 1) {
-                    const Pair& st = pairs[s];
+                    const Edge_Pair& st = pairs[s];
                     if (idx(p.i) == idx(st.i) || idx(p.i) == idx(st.j)) {
                         shared = p.i;
                         other = p.j;
@@ -840,7 +842,7 @@ void Face_Edge_Chains() {
             }
             out += '\n';
             for (int p : solutions[c]) {
-                const Pair& pr = pairs[static_cast<std::size_t>(p)];
+                const Edge_Pair& pr = pairs[static_cast<std::size_t>(p)];
                 out += std::string(16, ' ') + I3x(idx(pr.i), 3) + " --- " + I3x(idx(pr.j), 3) + fmt_F(pr.angle, 10, 3) + '\n';
             }
             std::cout << out;
