@@ -372,9 +372,9 @@ constexpr const char* Pattern_Measured[] = {
     " ",
     "# The following three items are used for time-of-flight measurements only.",
     " ",
-    // powder CIF dictionary item: source-to-specimen distance
-    "_pd_instr_dist_src/spec           ?",
-    // powder CIF dictionary item: specimen-to-detector distance
+    // Flight paths, source to sample and sample to detector. CIF data names are case-blind, so every
+    // reader takes the capitals for the dictionary's own name.
+    "_pd_instr_dist_src/SPEC           ?",
     "_pd_instr_dist_spec/detc          ?",
     "_pd_meas_2theta_fixed             ?",
 };
