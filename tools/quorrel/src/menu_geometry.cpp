@@ -57,36 +57,28 @@ bool Ask_Line(std::string_view prompt, std::string& line) {
     return true;
 }
 
-// The first n numbers of a line read list-directed; false when there are fewer or one is no number.
-bool Line_Ints(const std::string& line, int n, std::vector<int>& v) {
+bool Parse_Number(std::string_view token, int& value) { return TSML_Console::Parse_Int(token, value); }
+bool Parse_Number(std::string_view token, float& value) { return TSML_Console::Parse_Real(token, value); }
+
+// The first n numbers (int or float) of a line read list-directed; false when there are fewer or one is
+// no number.
+template <class T> bool Line_Numbers(const std::string& line, int n, std::vector<T>& v) {
     std::vector<std::string> t = TSML_Console::Split_Free(line);
-    v.assign(static_cast<std::size_t>(n), 0);
+    v.assign(static_cast<std::size_t>(n), T{});
     if (static_cast<int>(t.size()) < n) return false;
     for (int i = 0; i < n; ++i)
-        if (!TSML_Console::Parse_Int(t[static_cast<std::size_t>(i)], v[static_cast<std::size_t>(i)])) return false;
+        if (!Parse_Number(t[static_cast<std::size_t>(i)], v[static_cast<std::size_t>(i)])) return false;
     return true;
 }
-bool Line_Reals(const std::string& line, int n, std::vector<float>& v) {
-    std::vector<std::string> t = TSML_Console::Split_Free(line);
-    v.assign(static_cast<std::size_t>(n), 0.0f);
-    if (static_cast<int>(t.size()) < n) return false;
-    for (int i = 0; i < n; ++i)
-        if (!TSML_Console::Parse_Real(t[static_cast<std::size_t>(i)], v[static_cast<std::size_t>(i)])) return false;
-    return true;
-}
-// One value read from the keyboard: empty lines are passed over.
-bool Key_Real(float& value) {
+
+// One value (int or float) read from the keyboard: empty lines are passed over.
+template <class T> bool Key_Number(T& value) {
+    constexpr bool is_int = std::is_same_v<T, int>;
     std::vector<int> ints;
     std::vector<float> reals;
-    if (!TSML_Console::Read_Free_Numbers(0, 1, ints, reals)) return false;
-    value = reals[0];
-    return true;
-}
-bool Key_Int(int& value) {
-    std::vector<int> ints;
-    std::vector<float> reals;
-    if (!TSML_Console::Read_Free_Numbers(1, 0, ints, reals)) return false;
-    value = ints[0];
+    if (!TSML_Console::Read_Free_Numbers(is_int ? 1 : 0, is_int ? 0 : 1, ints, reals)) return false;
+    if constexpr (is_int) value = ints[0];
+    else value = reals[0];
     return true;
 }
 
@@ -103,12 +95,7 @@ template <class T>
 Answer Ask_Numbers(std::string_view prompt, int n, const char* error, std::vector<T>& v) {
     std::string line;
     if (!Ask_Line(prompt, line)) return Answer::Exit;
-    bool ok = false;
-    if constexpr (std::is_same_v<T, int>)
-        ok = Line_Ints(line, n, v);
-    else
-        ok = Line_Reals(line, n, v);
-    if (ok) return Answer::Ok;
+    if (Line_Numbers(line, n, v)) return Answer::Ok;
     Error_And_Wait(error);
     return Answer::Retry;
 }
@@ -149,7 +136,7 @@ Answer Head_And_Three(std::string_view title, bool needs_cell, std::string_view 
 float Ask_Tolerance() {
     TSML_Console::Write_Prompt(" => Angular tolerance in degrees (<cr> for exit): ");
     float tol = 1.0f;
-    if (!Key_Real(tol)) tol = 1.0f;
+    if (!Key_Number(tol)) tol = 1.0f;
     return std::max(tol, 1.0f);
 }
 
@@ -415,7 +402,7 @@ void Zone_Planes_And_Angles() {
         }
         TSML_Console::Write_Prompt(" => Enter the number of special inter-face angles to match (<cr> for exit): ");
         int n = 0;
-        if (!Key_Int(n)) {
+        if (!Key_Number(n)) {
             Error_And_Wait(" -> Error in n_angles ... retry!");
             continue;
         }
@@ -426,7 +413,7 @@ void Zone_Planes_And_Angles() {
             for (int k = 1; k <= n && !bad; ++k) {
                 TSML_Console::Write_Prompt(" => Enter the special angle : " + fmt_I(k, 2) + ": ");
                 float a = 0.0f;
-                if (!Key_Real(a)) bad = true;
+                if (!Key_Number(a)) bad = true;
                 special.push_back(a);
             }
             if (bad) {
@@ -492,7 +479,7 @@ float Ask_Edge_Angle(int p, int q) {
     for (;;) {
         TSML_Console::Write_Prompt(" => Enter the angle between edge: " + fmt_I(p, 2) + " and edge " + fmt_I(q, 2) + ": ");
         float a = 0.0f;
-        if (Key_Real(a)) return a;
+        if (Key_Number(a)) return a;
         std::cout << " -> Error in the angle ... retry!\n";
     }
 }
@@ -755,7 +742,7 @@ void Face_Edge_Chains() {
         }
         TSML_Console::Write_Prompt(" => Enter the number of edges (<cr> for exit): ");
         int nedges = 0;
-        if (!Key_Int(nedges)) {
+        if (!Key_Number(nedges)) {
             Error_And_Wait(" -> Error in nedges ... retry!");
             continue;
         }
