@@ -1,12 +1,17 @@
-// Small builders shared by the bond-valence tests: a configuration from (symbol, charge) atoms and a
-// hand-filled coordination table.
+// Small builders shared by the bond-valence tests: a configuration from (symbol, charge) atoms, a
+// hand-filled coordination table, and the cubic P 1 set-up of the map tests in a folder of their own.
 #pragma once
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "atoms/coordination.hpp"
 #include "bondvalence/bv_configuration.hpp"
+#include "cell/crystal_cell.hpp"
+#include "symmetry/construction.hpp"
 
 namespace bv_test {
 
@@ -51,6 +56,43 @@ inline void coord(const std::vector<std::vector<Slot>>& rows) {
         }
         t.Max_Neighbours = std::max<int>(t.Max_Neighbours, static_cast<int>(r.size()));
     }
+}
+
+struct Placed {
+    A atom;
+    TSML_Atoms::Vec3 x;
+};
+
+// A 4 A cubic cell in P 1 holding the placed atoms; the map files go to a temporary folder, the working
+// folder while the case lives.
+struct Map_Case {
+    std::filesystem::path old = std::filesystem::current_path();
+    std::filesystem::path dir;
+    TSML_Crystal_Metrics::Cell_Type cell;
+    TSML_Symmetry::SpaceGroup_Type group;
+    TSML_Bond_Valence::Bv_Conf_Type conf;
+    Map_Case(const std::string& folder, const std::vector<Placed>& atoms)
+        : dir(std::filesystem::temp_directory_path() / folder) {
+        std::filesystem::create_directories(dir);
+        std::filesystem::current_path(dir);
+        TSML_Bond_Valence::Bv_State.reset();
+        TSML_Crystal_Metrics::Set_Cell({4.0f, 4.0f, 4.0f}, {90.0f, 90.0f, 90.0f}, cell);
+        TSML_Symmetry::Set_SpaceGroup("P 1", group);
+        std::vector<A> plain;
+        for (const Placed& p : atoms) plain.push_back(p.atom);
+        conf = bv_test::conf(plain);
+        for (std::size_t i = 0; i < atoms.size(); ++i) conf.Atom[i].X = atoms[i].x;
+    }
+    Map_Case(const Map_Case&) = delete;
+    Map_Case& operator=(const Map_Case&) = delete;
+    ~Map_Case() { std::filesystem::current_path(old); }
+};
+
+inline std::string text(const std::string& file) {
+    std::ifstream in(file);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
 }
 
 } // namespace bv_test

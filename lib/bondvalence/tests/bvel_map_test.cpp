@@ -17,36 +17,19 @@ using namespace TSML_Bond_Valence;
 
 namespace {
 
-struct BvelCase {
-    std::filesystem::path old = std::filesystem::current_path();
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "bondval_bvel_test";
-    TSML_Crystal_Metrics::Cell_Type cell;
-    TSML_Symmetry::SpaceGroup_Type group;
-    Bv_Conf_Type conf;
-    BvelCase() {
-        std::filesystem::create_directories(dir);
-        std::filesystem::current_path(dir);
-        Bv_State.reset();
-        TSML_Crystal_Metrics::Set_Cell({4.0f, 4.0f, 4.0f}, {90.0f, 90.0f, 90.0f}, cell);
-        TSML_Symmetry::Set_SpaceGroup("P 1", group);
-        conf = bv_test::conf({{"O1", "O", -2.0f}, {"Mg1", "Mg", 2.0f}, {"Li1", "Li", 1.0f}});
-        conf.Atom[0].X = {0.0f, 0.0f, 0.0f};
-        conf.Atom[1].X = {0.5f, 0.0f, 0.0f};
-        conf.Atom[2].X = {0.5f, 0.5f, 0.5f};
+struct BvelCase : bv_test::Map_Case {
+    BvelCase()
+        : Map_Case("bondval_bvel_test", {{{"O1", "O", -2.0f}, {0.0f, 0.0f, 0.0f}},
+                                         {{"Mg1", "Mg", 2.0f}, {0.5f, 0.0f, 0.0f}},
+                                         {{"Li1", "Li", 1.0f}, {0.5f, 0.5f, 0.5f}}}) {
         Bv_Species_Options both;
         both.Radius_Option = both.Table_Option = true;
         Set_Bv_Species(conf, both);
         Set_Soft_Bv_Table(conf);
     }
-    ~BvelCase() { std::filesystem::current_path(old); }
 };
 
-std::string text(const std::string& file) {
-    std::ifstream in(file);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using bv_test::text;
 
 } // namespace
 

@@ -20,26 +20,14 @@ using namespace TSML_Bond_Valence;
 
 namespace {
 
-struct MapCase {
-    std::filesystem::path old = std::filesystem::current_path();
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "bondval_map_test";
-    TSML_Crystal_Metrics::Cell_Type cell;
-    TSML_Symmetry::SpaceGroup_Type group;
-    Bv_Conf_Type conf;
-    MapCase() {
-        std::filesystem::create_directories(dir);
-        std::filesystem::current_path(dir);
-        Bv_State.reset();
-        TSML_Crystal_Metrics::Set_Cell({4.0f, 4.0f, 4.0f}, {90.0f, 90.0f, 90.0f}, cell);
-        TSML_Symmetry::Set_SpaceGroup("P 1", group);
-        conf = bv_test::conf({{"O1", "O", -2.0f}, {"Li1", "Li", 1.0f}, {"Mg1", "Mg", 2.0f}});
-        conf.Atom[0].X = {0.0f, 0.0f, 0.0f};
-        conf.Atom[1].X = {0.5f, 0.5f, 0.5f};
-        conf.Atom[2].X = {0.5f, 0.0f, 0.0f};
+struct MapCase : bv_test::Map_Case {
+    MapCase()
+        : Map_Case("bondval_map_test", {{{"O1", "O", -2.0f}, {0.0f, 0.0f, 0.0f}},
+                                        {{"Li1", "Li", 1.0f}, {0.5f, 0.5f, 0.5f}},
+                                        {{"Mg1", "Mg", 2.0f}, {0.5f, 0.0f, 0.0f}}}) {
         Set_Bv_Species(conf);
         Set_Bv_Table(conf);
     }
-    ~MapCase() { std::filesystem::current_path(old); }
 };
 
 std::vector<float> density(const std::string& file) {
@@ -53,12 +41,7 @@ std::vector<float> density(const std::string& file) {
     return v;
 }
 
-std::string text(const std::string& file) {
-    std::ifstream in(file);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using bv_test::text;
 
 } // namespace
 
