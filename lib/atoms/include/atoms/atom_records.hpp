@@ -19,7 +19,7 @@ using Vec3 = std::array<float, 3>;
 using Tensor6 = std::array<float, 6>; // 11, 22, 33, 12, 13, 23
 
 // Nothing in the module sets it; the readers built on the lists may.
-inline Tessera::Error_State Err_Atoms;
+inline thread_local Tessera::Error_State Err_Atoms;
 inline void Reset_Atoms_Error() { Err_Atoms.reset(); }
 
 // The default occupancy and multiplicity are 0: a reader that creates atoms sets both.

@@ -31,7 +31,7 @@ struct Export_Error_State {
 // Each writer clears it at entry and sets it when the file cannot be created ("Error opening the
 // file: "), written whole ("Error writing the file: "), or described in 32-bit sizes ("Grid too large
 // for the file format: "); nothing is written in the first and last cases.
-inline Export_Error_State Err_Export;
+inline thread_local Export_Error_State Err_Export;
 inline void Reset_Export_Error() { Err_Export.reset(); }
 
 // grid holds na x nb x nc values, i fastest (extents below 1 count as 0). Nodes span the fractional

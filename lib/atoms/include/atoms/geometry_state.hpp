@@ -5,7 +5,7 @@
 
 namespace TSML_Geometry {
 
-inline Tessera::Error_State Err_Geometry;
+inline thread_local Tessera::Error_State Err_Geometry;
 inline void Reset_Geometry_Error() { Err_Geometry.reset(); }
 
 } // namespace TSML_Geometry

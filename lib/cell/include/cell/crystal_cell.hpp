@@ -16,7 +16,7 @@ using TSML_Math3D::Mat3;
 using TSML_Math3D::Vec3;
 
 // Shared by all operations of the cell module; Set_Cell resets it at entry.
-inline Tessera::Error_State Err_Cell;
+inline thread_local Tessera::Error_State Err_Cell;
 inline void Reset_Cell_Error() { Err_Cell.reset(); }
 
 // Lengths in angstrom, angles in degrees; matrices [row][column].

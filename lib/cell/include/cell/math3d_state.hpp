@@ -6,7 +6,7 @@
 
 namespace TSML_Math3D {
 
-inline Tessera::Error_State Err_Math3D;
+inline thread_local Tessera::Error_State Err_Math3D;
 inline void Reset_Math3D_Error() { Err_Math3D.reset(); }
 
 // Separate from Global_Tolerance; only the two setters below write it.

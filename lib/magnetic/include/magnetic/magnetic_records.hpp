@@ -146,7 +146,7 @@ struct Magnetic_Domain_Set_Type {
     std::array<std::array<FixedText<10>, 2>, Max_Mag_Domains> labels{};
 };
 
-inline Tessera::Error_State Err_Mag_Structures;
+inline thread_local Tessera::Error_State Err_Mag_Structures;
 void Reset_Mag_Structures_Error();
 
 // Changes only the fields the builders reset: numbers and symbols blank, mxyz_notation true,

@@ -5,16 +5,16 @@
 #include "math/error_state.hpp"
 
 namespace TSML_Maths {
-inline Tessera::Error_State Err_Maths;
+inline thread_local Tessera::Error_State Err_Maths;
 inline void Reset_Math_Error() { Err_Maths.reset(); }
 } // namespace TSML_Maths
 
 namespace TSML_Text_Tools {
-inline Tessera::Error_State Err_Text_Tools;
+inline thread_local Tessera::Error_State Err_Text_Tools;
 inline void Reset_Text_Error() { Err_Text_Tools.reset(); }
 } // namespace TSML_Text_Tools
 
 namespace TSML_Random {
-inline Tessera::Error_State Err_Random;
+inline thread_local Tessera::Error_State Err_Random;
 inline void Reset_Random_Error() { Err_Random.reset(); }
 } // namespace TSML_Random

@@ -21,7 +21,7 @@ using Vec3 = std::array<float, 3>;
 using Mat3 = std::array<std::array<float, 3>, 3>; // [row][column]
 using Int3 = std::array<int, 3>;
 
-inline Tessera::Error_State Err_Molecule;
+inline thread_local Tessera::Error_State Err_Molecule;
 inline void Reset_Molecule_Error() { Err_Molecule.reset(); }
 
 // A text field holding zero characters: the state of a new (emptied) record, which matches no letter.

@@ -5,6 +5,6 @@
 #include "math/error_state.hpp"
 
 namespace TSML_Fft {
-inline Tessera::Error_State Err_Fft;
+inline thread_local Tessera::Error_State Err_Fft;
 inline void Reset_Fft_Error() { Err_Fft.reset(); }
 } // namespace TSML_Fft

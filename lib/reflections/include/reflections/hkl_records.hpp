@@ -47,7 +47,7 @@ struct Hkl_Sf_List_Type {
 };
 
 // Shared by every operation of the reflection module; only Write_Reciprocal_Asu sets it.
-inline Tessera::Error_State Err_Refl;
+inline thread_local Tessera::Error_State Err_Refl;
 void Reset_Refl_Error();
 
 // Releases the list and, with n > 0, gives it n zeroed reflections. Without n it is the release.

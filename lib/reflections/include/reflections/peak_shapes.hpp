@@ -6,7 +6,7 @@
 
 namespace TSML_Peak_Shapes {
 
-inline Tessera::Error_State Err_Peak_Shapes;
+inline thread_local Tessera::Error_State Err_Peak_Shapes;
 inline void Reset_Peak_Shapes_Error() { Err_Peak_Shapes.reset(); }
 
 inline constexpr float cGauss = 0.93943727f;  // 2 sqrt(ln 2 / pi)

@@ -10,7 +10,7 @@
 
 namespace TSML_Harmonics {
 
-inline Tessera::Error_State Err_Harmonics;
+inline thread_local Tessera::Error_State Err_Harmonics;
 inline void Reset_Harmonics_Error() { Err_Harmonics.reset(); }
 
 // The last unit direction used by Real_Harmonic and Real_Harmonic_Norm.

@@ -9,7 +9,7 @@
 
 namespace TSML_Tof_Shapes {
 
-inline Tessera::Error_State Err_Tof_Shapes;
+inline thread_local Tessera::Error_State Err_Tof_Shapes;
 inline void Reset_Tof_Shapes_Error() { Err_Tof_Shapes.reset(); }
 
 // When true the pseudo-Voigt shapes add the Lorentzian part and mix with eta; callers set it

@@ -22,7 +22,7 @@ using TSML_Crystal_Metrics::Cell_Type;
 using TSML_Symmetry::SpaceGroup_Type;
 
 // One state for every reader and writer of the module.
-inline Tessera::Error_State Err_Structfile;
+inline thread_local Tessera::Error_State Err_Structfile;
 // Where the last failure lies: the file (as named by the caller, blank for lines held in memory)
 // and the 1-based line of the file (0 when the failure is not tied to one line).
 struct Structfile_Error_Place {

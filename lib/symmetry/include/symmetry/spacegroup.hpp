@@ -96,7 +96,7 @@ struct Symmetry_Work_State {
 };
 inline Symmetry_Work_State Work_State;
 
-inline Tessera::Error_State Err_Symmetry;
+inline thread_local Tessera::Error_State Err_Symmetry;
 inline void Reset_Symmetry_Error() { Err_Symmetry.reset(); }
 
 } // namespace TSML_Symmetry

@@ -5,6 +5,6 @@
 #include "math/error_state.hpp"
 
 namespace TSML_Group_Tables {
-inline Tessera::Error_State Err_Symtab;
+inline thread_local Tessera::Error_State Err_Symtab;
 inline void Reset_Symtab_Error() { Err_Symtab.reset(); }
 } // namespace TSML_Group_Tables
