@@ -289,6 +289,11 @@ void Set_SpaceGroup(std::string_view Group_Text, SpaceGroup_Type& Group,
         for (int k = 0; k < n; ++k) {
             Xyz_to_Op((*Generator_Texts)[std::size_t(k)], 1, rot[std::size_t(k)], tra[std::size_t(k)]);
             if (Err_Symmetry.Err_Flag) return false;
+            // The closure works in twelfths: another translation would build another group.
+            if (!On_Twelfths_Grid(tra[std::size_t(k)])) {
+                Err_Symmetry.set(Off_Grid_Message + Tessera::trim((*Generator_Texts)[std::size_t(k)]));
+                return false;
+            }
         }
         return true;
     };

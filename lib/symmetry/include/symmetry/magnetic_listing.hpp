@@ -29,5 +29,7 @@ void Write_Seitz_Op_Line(std::ostream& unit, int number, const Rot3& rotation, c
                          bool with_moment);
 void Write_Seitz_Op_Line(int unit, int number, const Rot3& rotation, const Vec3f& translation, float phase,
                          bool with_moment);
+void Write_Seitz_Op_Line(int unit, int number, const Rot3& rotation, const Vec3f& translation, float phase,
+                         bool with_moment, bool hexagonal);
 
 } // namespace TSML_Symmetry
