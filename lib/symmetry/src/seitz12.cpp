@@ -55,14 +55,6 @@ bool On_Twelfths_Grid(const Vec3f& t) {
     return true;
 }
 
-Seitz12 Seitz_Product(const Seitz12& a, const Seitz12& b) {
-    Seitz12 c;
-    c.R = TSML_Math3D::Matrix_Product(a.R, b.R);
-    for (int i = 0; i < 3; ++i)
-        c.t[i] = Mod12(a.R[i][0] * b.t[0] + a.R[i][1] * b.t[1] + a.R[i][2] * b.t[2] + a.t[i]);
-    return c;
-}
-
 Rot3 Negated(const Rot3& r) {
     Rot3 m = r;
     for (auto& row : m)

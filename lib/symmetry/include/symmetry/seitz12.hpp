@@ -29,8 +29,15 @@ inline constexpr float Grid_Tolerance = 0.001f;
 bool On_Twelfths_Grid(const Vec3f& t);
 // The message that refuses an operator off the grid; the operator's text follows it.
 inline constexpr const char* Off_Grid_Message = " Operator translation not a multiple of 1/12: ";
-// a.b (apply b, then a), translation reduced modulo 12.
-Seitz12 Seitz_Product(const Seitz12& a, const Seitz12& b);
+// a.b (apply b, then a), translation reduced modulo 12. Inline: the closures' inner loops are made of it.
+inline Seitz12 Seitz_Product(const Seitz12& a, const Seitz12& b) {
+    Seitz12 c;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) c.R[i][j] = a.R[i][0] * b.R[0][j] + a.R[i][1] * b.R[1][j] + a.R[i][2] * b.R[2][j];
+        c.t[i] = Mod12(a.R[i][0] * b.t[0] + a.R[i][1] * b.t[1] + a.R[i][2] * b.t[2] + a.t[i]);
+    }
+    return c;
+}
 // The rotation with every element negated.
 Rot3 Negated(const Rot3& r);
 // The order of a rotation from its kind: 1 2 3 4 6, 2 for -1 and -2, 4 for -4, 6 for -3 and -6, 0 for kind 0.
