@@ -64,21 +64,28 @@ bool crystallographic(const Rot3& r) {
 // already generated: their products are all a closure needs. Rotations are looked up by their code.
 enum class Closure_Status { Group, Not_A_Group, Too_Large };
 
+constexpr int Rotation_Codes = 19683; // 3^9 rotations with entries in -1..1
+
 struct Mod_Cell_Group {
     std::vector<Rot3> rots{Identity_Rotation};
-    std::vector<int> codes{Rotation_Code(Identity_Rotation)};
+    std::vector<std::int8_t> id_of_code = std::vector<std::int8_t>(Rotation_Codes, -1);
     std::vector<std::bitset<1728>> seen{std::bitset<1728>{}};
     std::vector<Seitz12> elems{Seitz12{Identity_Rotation, {0, 0, 0}}};
     std::vector<Vec3i> T{Vec3i{0, 0, 0}};
 
-    Mod_Cell_Group() { seen[0].set(0); }
+    Mod_Cell_Group() {
+        seen[0].set(0);
+        id_of_code[std::size_t(Rotation_Code(Identity_Rotation))] = 0;
+    }
 
     static std::size_t slot(const Vec3i& t) { return std::size_t(t[0] * 144 + t[1] * 12 + t[2]); }
 
+    // By code for entries in -1..1 (every conventional setting), by search otherwise.
     int find(const Rot3& r) const {
         const int code = Rotation_Code(r);
+        if (code >= 0) return id_of_code[std::size_t(code)];
         for (std::size_t k = 0; k < rots.size(); ++k)
-            if (code >= 0 ? codes[k] == code : rots[k] == r) return int(k);
+            if (rots[k] == r) return int(k);
         return -1;
     }
     bool contains(const Seitz12& e) const {
@@ -94,9 +101,10 @@ struct Mod_Cell_Group {
         if (rid < 0) {
             if (!crystallographic(e.R) || int(rots.size()) == Max_Closure_Table) return Closure_Status::Not_A_Group;
             rots.push_back(e.R);
-            codes.push_back(Rotation_Code(e.R));
             seen.emplace_back();
             rid = int(rots.size()) - 1;
+            const int code = Rotation_Code(e.R);
+            if (code >= 0) id_of_code[std::size_t(code)] = std::int8_t(rid);
         }
         auto bit = seen[std::size_t(rid)][slot(e.t)];
         if (bit) return Closure_Status::Group;
@@ -112,9 +120,14 @@ struct Mod_Cell_Group {
     }
 };
 
+// Each distinct rotation of the inputs is checked once.
 Closure_Status check_inputs(const std::vector<Seitz12>& inputs) {
-    for (const Seitz12& g : inputs)
+    std::vector<Rot3> checked;
+    for (const Seitz12& g : inputs) {
+        if (std::find(checked.begin(), checked.end(), g.R) != checked.end()) continue;
         if (!entries_in_range(g.R) || !crystallographic(g.R)) return Closure_Status::Not_A_Group;
+        checked.push_back(g.R);
+    }
     return Closure_Status::Group;
 }
 
