@@ -58,13 +58,27 @@ int distinct_images(const Vec3f& x, const SpaceGroup_Type& g) {
     return static_cast<int>(list.size());
 }
 
+// |d - nearest whole number| within the tolerance, for d of a 32-bit range as integral_within takes it.
+inline bool whole_within(float d, float tolerance) {
+    return std::fabs(d) < 2.0e9f && std::fabs(d - std::rint(d)) <= tolerance;
+}
+
 // The number of operators (centring copies included) that map x onto itself or a whole-cell image:
-// the order of the site's stabiliser in the group modulo whole cells.
+// the order of the site's stabiliser in the group modulo whole cells. Most operators fail on their
+// first row.
 int stabiliser_order(const Vec3f& x, const SpaceGroup_Type& g) {
     const int n = op_count(g);
     int fixed = 0;
-    for (int k = 0; k < n; ++k)
-        if (integral_within(minus(Transform_Point(g.Ops[static_cast<std::size_t>(k)], x), x), Count_Tolerance)) ++fixed;
+    for (int k = 0; k < n; ++k) {
+        const Sym_Oper_Type& op = g.Ops[static_cast<std::size_t>(k)];
+        bool on = true;
+        for (int i = 0; i < 3 && on; ++i) {
+            const auto& R = op.Rotation[static_cast<std::size_t>(i)];
+            const float y = float(R[0]) * x[0] + float(R[1]) * x[1] + float(R[2]) * x[2] + op.Translation[static_cast<std::size_t>(i)];
+            on = whole_within(y - x[static_cast<std::size_t>(i)], Count_Tolerance);
+        }
+        if (on) ++fixed;
+    }
     return fixed;
 }
 

@@ -2,6 +2,7 @@
 // parent, lattice with centring and anti-centring, operators with their element symbols), and one
 // operator against the reference tables of m-3m and 6/mmm. Kept apart so that the rest of the module
 // does not see the magnetic records.
+// The Seitz line resets the module's error state (through the reference tables); the block does not.
 #pragma once
 
 #include <ostream>
