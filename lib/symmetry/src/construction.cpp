@@ -128,9 +128,10 @@ struct Position_Keys {
     std::vector<Vec3i> lattice48; // the lattice translations in 48ths, the null vector first
 
     static bool in_48ths(float x, int& k) {
-        if (!std::isfinite(x) || std::fabs(x) > 2.0f) return false;
-        k = int(std::lround(48.0f * x));
-        return std::fabs(48.0f * x - float(k)) < 0.01f;
+        if (!(std::fabs(x) <= 2.0f)) return false; // NaN and infinities too
+        const float y = 48.0f * x;
+        k = int(std::floor(y + 0.5f));
+        return std::fabs(y - float(k)) < 0.01f;
     }
     bool set_lattice(const SpaceGroup_Type& g, int L) {
         lattice48.assign(1, Vec3i{0, 0, 0});
@@ -143,6 +144,46 @@ struct Position_Keys {
             lattice48.push_back(v);
         }
         return true;
+    }
+    // The translations of the operators in 48ths, once per group; false when one is off that grid.
+    std::vector<Vec3i> translation48;
+    bool set_operators(const SpaceGroup_Type& g, int M) {
+        translation48.assign(std::size_t(std::max(M, 0)), Vec3i{});
+        for (int k = 0; k < M && k < int(g.Ops.size()); ++k)
+            for (int a = 0; a < 3; ++a) {
+                int& t = translation48[std::size_t(k)][std::size_t(a)];
+                if (!in_48ths(g.Ops[std::size_t(k)].Translation[std::size_t(a)], t)) return false;
+                t = ((t % 48) + 48) % 48;
+            }
+        return true;
+    }
+    // The key of operator k applied to the position A x + b (b in 48ths), in integers only.
+    std::optional<std::uint64_t> key(const Rot3& RA, const Rot3& R, const Vec3i& b48, int k) const {
+        std::uint64_t head = 0;
+        for (const auto& row : RA)
+            for (int e : row) {
+                if (e < -8 || e > 7) return std::nullopt;
+                head = head << 4 | std::uint64_t(e + 8);
+            }
+        Vec3i q{};
+        for (int a = 0; a < 3; ++a) {
+            const int v = R[a][0] * b48[0] + R[a][1] * b48[1] + R[a][2] * b48[2] + translation48[std::size_t(k)][std::size_t(a)];
+            q[std::size_t(a)] = ((v % 48) + 48) % 48;
+        }
+        return head << 18 | least_tail(q);
+    }
+    std::uint64_t least_tail(const Vec3i& k) const {
+        std::uint64_t least = ~std::uint64_t(0);
+        for (const Vec3i& v : lattice48) {
+            std::uint64_t tail = 0;
+            for (int a = 0; a < 3; ++a) {
+                int c = k[std::size_t(a)] + v[std::size_t(a)];
+                if (c >= 48) c -= 48;
+                tail = tail << 6 | std::uint64_t(c);
+            }
+            least = std::min(least, tail);
+        }
+        return least;
     }
     std::optional<std::uint64_t> key(const Rot3& RA, const Vec3f& p) const {
         std::uint64_t head = 0;
@@ -180,7 +221,11 @@ void wyckoff_positions(SpaceGroup_Type& g) {
     Wyckoff_Type& w = g.Wyckoff;
     w.Orbit_Count = std::clamp(rec->num_orbits, 0, 26);
     Position_Keys keys;
-    const bool lattice_keyed = L <= int(g.Centring_Vectors.size()) && keys.set_lattice(g, L);
+    const bool lattice_keyed = L <= int(g.Centring_Vectors.size()) && keys.set_lattice(g, L) && keys.set_operators(g, M);
+    std::vector<std::pair<Mat3f, Vec3f>> numeric;
+    std::vector<std::uint64_t> listed_keys;
+    numeric.reserve(48);
+    listed_keys.reserve(48);
     for (int i = 0; i < w.Orbit_Count; ++i) {
         Wyckoff_Orbit_Type& orbit = w.Orbits[std::size_t(i)];
         for (std::string& p : orbit.Positions) p.assign(40, ' ');
@@ -201,15 +246,16 @@ void wyckoff_positions(SpaceGroup_Type& g) {
         };
         // The matrices and vectors of the positions listed from operators: the same numbers give the
         // same text, so a repeat is recognised without writing it.
-        std::vector<std::pair<Mat3f, Vec3f>> numeric;
+        numeric.clear();
         auto listed_numeric = [&](const Mat3f& m, const Vec3f& v) {
             for (const auto& [nm, nv] : numeric)
                 if (nv == v && nm == m) return true;
             return false;
         };
         // The same positions by their keys, while every number has one.
-        std::vector<std::uint64_t> listed_keys;
+        listed_keys.clear();
         bool keyed = lattice_keyed;
+        Vec3i b48{};
         {
             // The representative as an operator would write it: when the texts agree, its numbers
             // recognise the operators that map it onto itself.
@@ -222,6 +268,7 @@ void wyckoff_positions(SpaceGroup_Type& g) {
                 const std::optional<std::uint64_t> k = keys.key(A, b1);
                 if (k) listed_keys.push_back(*k);
                 else keyed = false;
+                for (int a = 0; a < 3 && keyed; ++a) keyed = Position_Keys::in_48ths(b[std::size_t(a)], b48[std::size_t(a)]);
             }
         }
         // When every listed position has its numbers and no listed text was cut, a text can equal a
@@ -245,33 +292,48 @@ void wyckoff_positions(SpaceGroup_Type& g) {
             numeric.emplace_back(RA, p);
             if (Tessera::len_trim(full) >= 40) exact = false;
         };
+        // A written text has no blank (the writer drops them) and the position is 40 blanks: the text
+        // goes over its start, cut at 40, as the general form above gives it.
+        auto add_text = [&](const std::string& full, const Mat3f& RA, const Vec3f& p) {
+            std::string& position = orbit.Positions[std::size_t(orbit.Position_Count++)];
+            const std::size_t n = std::min<std::size_t>(full.size(), 40);
+            position.replace(0, n, full, 0, n);
+            numeric.emplace_back(RA, p);
+            if (Tessera::len_trim(full) >= 40) exact = false;
+        };
         for (int k = 1; k < M && k < int(g.Ops.size()); ++k) {
             const Sym_Oper_Type& op = g.Ops[std::size_t(k)];
             Rot3 RAi{};
-            Mat3f RA{};
             for (int a = 0; a < 3; ++a)
-                for (int c = 0; c < 3; ++c) {
+                for (int c = 0; c < 3; ++c)
                     RAi[a][c] = op.Rotation[a][0] * A[0][c] + op.Rotation[a][1] * A[1][c] + op.Rotation[a][2] * A[2][c];
-                    RA[std::size_t(a)][std::size_t(c)] = float(RAi[a][c]);
-                }
+            // The real numbers of the position, for its text and the comparisons by number.
+            auto real_position = [&](Mat3f& RA, Vec3f& p) {
+                for (int a = 0; a < 3; ++a)
+                    for (int c = 0; c < 3; ++c) RA[std::size_t(a)][std::size_t(c)] = float(RAi[a][c]);
+                for (int a = 0; a < 3; ++a)
+                    p[std::size_t(a)] = real3::fold(float(op.Rotation[a][0]) * b[0] + float(op.Rotation[a][1]) * b[1] +
+                                               float(op.Rotation[a][2]) * b[2] + op.Translation[std::size_t(a)]);
+            };
+            Mat3f RA{};
             Vec3f p{};
-            for (int a = 0; a < 3; ++a)
-                p[std::size_t(a)] = real3::fold(float(op.Rotation[a][0]) * b[0] + float(op.Rotation[a][1]) * b[1] +
-                                           float(op.Rotation[a][2]) * b[2] + op.Translation[std::size_t(a)]);
             // Exact numbers with keys: a position is listed when its key is, modulo the lattice; only a
-            // new position's text is written.
+            // new position's numbers and text are worked out.
             if (exact && keyed) {
-                const std::optional<std::uint64_t> key = keys.key(RAi, p);
+                const std::optional<std::uint64_t> key = keys.key(RAi, op.Rotation, b48, k);
                 if (key) {
                     if (std::find(listed_keys.begin(), listed_keys.end(), *key) != listed_keys.end()) continue;
                     if (orbit.Position_Count == 48) break;
+                    real_position(RA, p);
                     const std::string full = Matrix_To_Xyz_Text(RA, p);
-                    add(full, Tessera::fixed(full, 40), RA, p);
+                    if (full.find(' ') == std::string::npos) add_text(full, RA, p);
+                    else add(full, Tessera::fixed(full, 40), RA, p);
                     listed_keys.push_back(*key);
                     continue;
                 }
                 keyed = false;
             }
+            real_position(RA, p);
             if (listed_numeric(RA, p)) continue;
             bool skip = false;
             for (int j = 1; j < L && !skip; ++j) {
@@ -370,8 +432,10 @@ void Set_SpaceGroup(std::string_view Group_Text, SpaceGroup_Type& Group,
         }
     }
 
-    std::vector<Rot3> rot(Max_Work_Operators);
-    std::vector<Vec3f> tra(Max_Work_Operators);
+    // A Hall symbol fills a table at most; the other builders take every work operator.
+    const std::size_t work_size = std::size_t(mode == "HAL" ? Max_Closure_Table : Max_Work_Operators);
+    std::vector<Rot3> rot(work_size);
+    std::vector<Vec3f> tra(work_size);
     rot[0] = Identity_Rotation;
     // The Hall interpreter clears the arrays it is given: it is given the part a table can fill.
     const std::span<Rot3> hall_rot = std::span<Rot3>(rot).first(Max_Closure_Table);
@@ -520,7 +584,7 @@ void Set_SpaceGroup(std::string_view Group_Text, SpaceGroup_Type& Group,
     if (mode == "HAL" || mode == "ITC" || mode == "GEN") Group.Generator_Count = std::max(out.generators, 0);
 
     if (Err_Symmetry.Err_Flag) return;
-    const int N = std::clamp(Group.Reduced_Op_Count, 0, Max_Work_Operators);
+    const int N = std::clamp(Group.Reduced_Op_Count, 0, int(rot.size()));
     const int L = std::max(Group.Lattice_Count, 1);
     Group.Hexagonal = Has_Hexagonal_Columns(N, std::span<const Rot3>(rot).first(std::size_t(N)));
     Work_State.Work_Hexagonal = Group.Hexagonal;
