@@ -2,7 +2,8 @@
 """Times cctbx.sgtbx building space groups, the peer figure for bench/symmetry_build_bench:
 space_group(hall) for the 530 Hall symbols cctbx tabulates (per group), the 192 operators of
 F d -3 m given one by one (expand_smx), and site multiplicities of 100,000 points in F d -3 m
-(site_symmetry). Best of five rounds; run it in the same minutes as the bench."""
+(site_symmetry, timed on 10,000 and scaled). Best of five rounds in processor time, as the bench's CPU
+column, since the machine is shared; run it in the same minutes as the bench."""
 import random
 import time
 
@@ -12,9 +13,9 @@ from cctbx import crystal, sgtbx, uctbx
 def best(f, rounds=5):
     times = []
     for _ in range(rounds):
-        t = time.perf_counter()
+        t = time.process_time()
         f()
-        times.append(time.perf_counter() - t)
+        times.append(time.process_time() - t)
     return min(times)
 
 
@@ -38,7 +39,7 @@ print(f"space_group from the {len(ops)} listed operators of F d -3 m: {t / 10 * 
 
 random.seed(7)
 sites = [(0.125, 0.125, 0.125) if k % 10 == 0 else (random.random(), random.random(), random.random())
-         for k in range(100000)]
+         for k in range(10000)]
 symmetry = crystal.special_position_settings(
     crystal.symmetry(uctbx.unit_cell((10, 10, 10, 90, 90, 90)), space_group=fd3m), min_distance_sym_equiv=0.01)
 
@@ -51,4 +52,4 @@ def multiplicities():
 
 
 t = best(multiplicities, rounds=2)
-print(f"site_symmetry(x).multiplicity() of 100,000 sites in F d -3 m: {t * 1e3:.0f} ms")
+print(f"site_symmetry(x).multiplicity() of 100,000 sites in F d -3 m: {t * 10 * 1e3:.0f} ms")
