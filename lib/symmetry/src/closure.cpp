@@ -24,36 +24,17 @@ namespace {
 
 constexpr const char* Not_A_Group = " Generators do not form a crystallographic space group";
 constexpr const char* Too_Large = " Generators give a group of more than 192 operators";
-constexpr int Max_Entry = 1000;
-
-
-bool entries_in_range(const Rot3& r) {
-    for (const auto& row : r)
-        for (int v : row)
-            if (v > Max_Entry || v < -Max_Entry) return false;
-    return true;
-}
-
-// Signed order from trace and determinant; none for a matrix with entries out of range.
-int kind_of(const Rot3& r) { return entries_in_range(r) ? Rotation_Kind(r) : 0; }
-
-int order_of_kind(int kind) {
-    switch (kind) {
-    case -1: return 2;
-    case -3: return 6;
-    default: return kind < 0 ? -kind : kind;
-    }
-}
+bool entries_in_range(const Rot3& r) { return Entries_In_Range(r); }
 
 using TSML_Math3D::Matrix_Product;
 
 // A crystallographic rotation: a kind, entries in range, and R^k = I for the order k of its kind.
 bool crystallographic(const Rot3& r) {
-    const int kind = kind_of(r);
-    if (kind == 0) return false;
-    if (kind == 1) return r == Identity_Rotation;
+    const int order = Rotation_Order(r);
+    if (order == 0) return false;
+    if (order == 1) return r == Identity_Rotation;
     Rot3 p = r;
-    for (int k = 1; k < order_of_kind(kind); ++k) {
+    for (int k = 1; k < order; ++k) {
         p = Matrix_Product(p, r);
         if (!entries_in_range(p)) return false;
     }

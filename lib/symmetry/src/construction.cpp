@@ -127,6 +127,8 @@ struct Builder_Output {
 struct Position_Keys {
     std::vector<Vec3i> lattice48; // the lattice translations in 48ths, the null vector first
 
+    static int mod48(int v) { return ((v % 48) + 48) % 48; }
+
     static bool in_48ths(float x, int& k) {
         if (!(std::fabs(x) <= 2.0f)) return false; // NaN and infinities too
         const float y = 48.0f * x;
@@ -139,7 +141,7 @@ struct Position_Keys {
             Vec3i v{};
             for (int a = 0; a < 3; ++a) {
                 if (!in_48ths(g.Centring_Vectors[std::size_t(j)][std::size_t(a)], v[std::size_t(a)])) return false;
-                v[std::size_t(a)] = ((v[std::size_t(a)] % 48) + 48) % 48;
+                v[std::size_t(a)] = mod48(v[std::size_t(a)]);
             }
             lattice48.push_back(v);
         }
@@ -153,24 +155,29 @@ struct Position_Keys {
             for (int a = 0; a < 3; ++a) {
                 int& t = translation48[std::size_t(k)][std::size_t(a)];
                 if (!in_48ths(g.Ops[std::size_t(k)].Translation[std::size_t(a)], t)) return false;
-                t = ((t % 48) + 48) % 48;
+                t = mod48(t);
             }
         return true;
     }
-    // The key of operator k applied to the position A x + b (b in 48ths), in integers only.
-    std::optional<std::uint64_t> key(const Rot3& RA, const Rot3& R, const Vec3i& b48, int k) const {
+    static std::optional<std::uint64_t> head_of(const Rot3& RA) {
         std::uint64_t head = 0;
         for (const auto& row : RA)
             for (int e : row) {
                 if (e < -8 || e > 7) return std::nullopt;
                 head = head << 4 | std::uint64_t(e + 8);
             }
+        return head;
+    }
+    // The key of operator k applied to the position A x + b (b in 48ths), in integers only.
+    std::optional<std::uint64_t> key(const Rot3& RA, const Rot3& R, const Vec3i& b48, int k) const {
+        const std::optional<std::uint64_t> head = head_of(RA);
+        if (!head) return std::nullopt;
         Vec3i q{};
         for (int a = 0; a < 3; ++a) {
             const int v = R[a][0] * b48[0] + R[a][1] * b48[1] + R[a][2] * b48[2] + translation48[std::size_t(k)][std::size_t(a)];
-            q[std::size_t(a)] = ((v % 48) + 48) % 48;
+            q[std::size_t(a)] = mod48(v);
         }
-        return head << 18 | least_tail(q);
+        return *head << 18 | least_tail(q);
     }
     std::uint64_t least_tail(const Vec3i& k) const {
         std::uint64_t least = ~std::uint64_t(0);
@@ -185,30 +192,16 @@ struct Position_Keys {
         }
         return least;
     }
+    // The key of a position given by its real translation.
     std::optional<std::uint64_t> key(const Rot3& RA, const Vec3f& p) const {
-        std::uint64_t head = 0;
-        for (const auto& row : RA)
-            for (int e : row) {
-                if (e < -8 || e > 7) return std::nullopt;
-                head = head << 4 | std::uint64_t(e + 8);
-            }
+        const std::optional<std::uint64_t> head = head_of(RA);
+        if (!head) return std::nullopt;
         Vec3i k{};
         for (int a = 0; a < 3; ++a) {
             if (!in_48ths(p[std::size_t(a)], k[std::size_t(a)])) return std::nullopt;
-            k[std::size_t(a)] = ((k[std::size_t(a)] % 48) + 48) % 48;
+            k[std::size_t(a)] = mod48(k[std::size_t(a)]);
         }
-        // The lattice translations are in 0..47 as well: one subtraction reduces a sum.
-        std::uint64_t least = ~std::uint64_t(0);
-        for (const Vec3i& v : lattice48) {
-            std::uint64_t tail = 0;
-            for (int a = 0; a < 3; ++a) {
-                int c = k[std::size_t(a)] + v[std::size_t(a)];
-                if (c >= 48) c -= 48;
-                tail = tail << 6 | std::uint64_t(c);
-            }
-            least = std::min(least, tail);
-        }
-        return head << 18 | least;
+        return *head << 18 | least_tail(k);
     }
 };
 

@@ -18,15 +18,6 @@ constexpr std::array<Vec3i, 1> Twelfths_I{{{6, 6, 6}}};
 constexpr std::array<Vec3i, 2> Twelfths_R{{{8, 4, 4}, {4, 8, 8}}};
 constexpr std::array<Vec3i, 3> Twelfths_F{{{6, 6, 0}, {6, 0, 6}, {0, 6, 6}}};
 
-constexpr int Max_Entry = 1000;
-
-bool entries_in_range(const Rot3& r) {
-    for (const auto& row : r)
-        for (int v : row)
-            if (v > Max_Entry || v < -Max_Entry) return false;
-    return true;
-}
-
 int order_of_kind(int kind) {
     switch (kind) {
     case -1: return 2;
@@ -62,7 +53,7 @@ Rot3 Negated(const Rot3& r) {
     return m;
 }
 
-int Rotation_Order(const Rot3& r) { return order_of_kind(entries_in_range(r) ? Rotation_Kind(r) : 0); }
+int Rotation_Order(const Rot3& r) { return order_of_kind(Entries_In_Range(r) ? Rotation_Kind(r) : 0); }
 
 std::span<const Vec3i> Centring_Twelfths_Of(char letter) {
     switch (letter) {

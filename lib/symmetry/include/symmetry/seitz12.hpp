@@ -40,6 +40,14 @@ inline Seitz12 Seitz_Product(const Seitz12& a, const Seitz12& b) {
 }
 // The rotation with every element negated.
 Rot3 Negated(const Rot3& r);
+// Entries within +-1000: larger ones belong to no rotation of finite order in a sensible setting, and
+// the integer products of the closures stay in range.
+inline bool Entries_In_Range(const Rot3& r) {
+    for (const auto& row : r)
+        for (int v : row)
+            if (v > 1000 || v < -1000) return false;
+    return true;
+}
 // The order of a rotation from its kind: 1 2 3 4 6, 2 for -1 and -2, 4 for -4, 6 for -3 and -6, 0 for kind 0.
 int Rotation_Order(const Rot3& r);
 // Twelfths of the centring vectors of a lattice letter (null vector excluded; P and others: none).
