@@ -72,8 +72,7 @@ void Element_Table_Query() {
         if (by_number) {
             std::cout << " \n \n" << lines;
             Log_Unit << " \n" << lines;
-            std::cout << oxidation << " \n";
-            Log_Unit << oxidation << " \n";
+            Screen_And_Log() << oxidation << " \n";
         } else {
             std::cout << " \n" << lines;
             Log_Unit << " \n \n" << lines;

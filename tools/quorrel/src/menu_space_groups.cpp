@@ -50,8 +50,7 @@ void Space_Group_Info() {
             Show_Error_And_Wait(Err_Symmetry.message());
             continue;
         }
-        Write_SpaceGroup_Info(group, std::cout, true);
-        Write_SpaceGroup_Info(group, Log_Unit, true);
+        Write_SpaceGroup_Info(group, Screen_And_Log(), true);
         std::cout << '\n';
         Prompt_And_Wait();
     }
@@ -501,8 +500,7 @@ void NonConv_Space_Groups() {
             Show_Error_And_Wait(Err_Symmetry.message());
             continue;
         }
-        Write_SpaceGroup_Info(group, std::cout, true);
-        Write_SpaceGroup_Info(group, Log_Unit, true);
+        Write_SpaceGroup_Info(group, Screen_And_Log(), true);
         Prompt_And_Wait();
         TSML_Console::Write_Prompt(" Give the string with setting transformation: ");
         std::string transform = TSML_Console::Read_Fixed(90);
@@ -522,8 +520,7 @@ void NonConv_Space_Groups() {
                 continue;
             }
             auto both = [](const std::string& line) {
-                std::cout << line << '\n';
-                Log_Unit << line << '\n';
+                Screen_And_Log() << line << '\n';
             };
             both(" => Setting: " + new_group.Setting_Type.trimmed());
             for (int i = 1; i < new_group.Lattice_Count; ++i) {
