@@ -299,10 +299,13 @@ void Hall_Symbol_From_Generators() {
         std::string hall(16, ' ');
         Hall_From_Generators(group, &hall);
         hall.resize(16, ' ');
-        std::cout << " \n  Calculated Hall Symbol : " << hall << "\n \n";
+        // A blank symbol: none rebuilds these operators.
+        const std::string line = Tessera::len_trim(hall) == 0 ? " => No Hall symbol was found for this set of generators"
+                                                              : "  Calculated Hall Symbol : " + hall;
+        std::cout << " \n" << line << "\n \n";
         Log_Unit << "\n Space Group generated from the set of generators:\n";
         Write_Generator_Lines(Log_Unit, gens);
-        Log_Unit << "  Calculated Hall Symbol : " << hall << '\n';
+        Log_Unit << line << '\n';
         Prompt_And_Wait();
     }
     Reset_SpaceGroup(group);
