@@ -57,7 +57,10 @@ void Position_Multiplicity() {
             std::array<int, 3> ivet{};
             int n = 0;
             TSML_Text_Tools::GETNUM(Tessera::adjustl(text), vet, ivet, n);
-            if (n != 3) continue;
+            if (n != 3) {
+                std::cout << " -> Expected three numbers x y z (decimals, not fractions) ... retry!\n";
+                continue;
+            }
             int m = Site_Multiplicity(vet, group);
             float ratio = static_cast<float>(m) / static_cast<float>(group.Multiplicity);
             std::cout << " \n Multiplicity: " << fmt_I(m, 4) << "     Occupancy(SHELX/Corvalin) proportional to: "
@@ -98,6 +101,7 @@ void Load_Structure() {
             std::cout << TSML_Structure_Files::Err_Structfile.message() << '\n';
             continue;
         }
+        Wyckoff_From_Table(Current_SpaceGroup);
         std::cout << " => File: " << name << " successfully read!\n";
         Structure_Loaded = true;
         float qp = 0.0f, qn = 0.0f;

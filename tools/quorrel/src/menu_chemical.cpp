@@ -48,6 +48,8 @@ void Element_Table_Query() {
             }
         }
         if (found == nullptr) {
+            std::cout << " => No element has the " << (by_number ? "atomic number: " : "symbol: ") << Tessera::trim(answer)
+                      << '\n';
             Prompt_And_Wait();
             continue;
         }

@@ -72,24 +72,35 @@ struct Entry {
 constexpr int Max_Listed = 10000;
 
 // The unique reflections of s1..s2 sorted by s, at most Max_Listed of them. When the range holds more,
-// the upper limit is lowered until the list is every reflection of s1..top; returns top.
+// the upper limit is lowered until the list is every reflection of s1..top; returns top, the largest s
+// listed then.
 float Capped_Unique_List(const TSML_Crystal_Metrics::Cell_Type& cell, const SpaceGroup_Type& group, float s1, float s2,
                          std::vector<Hkl_Type>& list, int& n) {
     const float lo = std::min(s1, s2);
-    float hi = std::max(s1, s2);
+    const float hi = std::max(s1, s2);
     list.assign(Max_Listed + 1, Hkl_Type{});
-    Refl_Unique_Sorted(cell, group, true, lo, hi, "s", n, list);
-    if (n <= Max_Listed) return hi;
-    // Bisection on the upper limit: `good` always gives a complete list, `bad` one past the cap.
+    auto fits = [&](float top) {
+        Refl_Unique_Sorted(cell, group, true, lo, top, "s", n, list);
+        return n <= Max_Listed;
+    };
+    if (fits(hi)) return hi;
+    // Limits growing from lo keep the index boxes small; then bisection between the last limit whose
+    // list is complete (good) and the first past the cap (bad).
     float good = lo, bad = hi;
+    for (float step = 0.05f; lo + step < hi; step *= 2.0f) {
+        if (!fits(lo + step)) {
+            bad = lo + step;
+            break;
+        }
+        good = lo + step;
+    }
     for (int i = 0; i < 40 && bad - good > 5.0e-5f; ++i) {
         const float mid = 0.5f * (good + bad);
-        Refl_Unique_Sorted(cell, group, true, lo, mid, "s", n, list);
-        if (n <= Max_Listed) good = mid;
+        if (fits(mid)) good = mid;
         else bad = mid;
     }
-    Refl_Unique_Sorted(cell, group, true, lo, good, "s", n, list);
-    return good;
+    fits(good);
+    return n > 0 ? list[static_cast<std::size_t>(n - 1)].S : lo;
 }
 
 std::vector<Entry> Equivalents_With_Phase(const Hkl3& h, float phase, const SpaceGroup_Type& group) {
@@ -187,7 +198,7 @@ void Reflections_To_Asu() {
                                 if (minus == e.h || Refl_In_Asu(minus, group) != minus) continue;
                                 std::cout << " Reflection in asymmetric unit: " << Hkl_Text(minus)
                                           << fmt_F(std::fmod(360.0f - e.phase, 360.0f), 8, 1)
-                                          << "   (Friedel mate of " << Tessera::trim(Hkl_Text(e.h)) << ")\n";
+                                          << "   (Friedel mate of " << Tessera::trim_both(Hkl_Text(e.h)) << ")\n";
                             }
                         });
 }
