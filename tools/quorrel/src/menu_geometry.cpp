@@ -515,7 +515,7 @@ void Index_Trapezoid_Edges() {
         int nv = list.Nvec;
         std::vector<Edge_Pair> table;
         auto angle = [&](int a, int b) { return List_Angle(list, a, b); };
-        for (int i = 0; i < nv - 2; ++i)
+        for (int i = 0; i < nv - 1; ++i)
             for (int j = i + 1; j < nv; ++j) {
                 float th = angle(i, j);
                 for (int k = 0; k < 4; ++k) {
@@ -757,7 +757,7 @@ void Face_Edge_Chains() {
         Screen_And_Log() << head;
         std::vector<Edge_Pair> pairs;
         auto idx = [&](int a) -> const Ivec& { return list.Vidx[static_cast<std::size_t>(a)]; };
-        for (int i = 0; i < list.Nvec - 2; ++i)
+        for (int i = 0; i < list.Nvec - 1; ++i)
             for (int j = i + 1; j < list.Nvec; ++j) {
                 float an = List_Angle(list, i, j);
                 for (int k = 0; k < nedges; ++k) {
