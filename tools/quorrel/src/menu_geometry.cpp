@@ -262,8 +262,8 @@ void Zone_Axis_Two_Planes() {
                             "     ==============    ==============     ============ \n" +
                             std::string(6, ' ') + I3x(a, 4) + std::string(6, ' ') + I3x(b, 4) + std::string(6, ' ') +
                             I3x(z, 4) + '\n';
-        std::cout << block;
-        Log_Unit << " \n" << block;
+        Log_Unit << " \n";
+        Screen_And_Log() << block;
         Prompt_And_Wait();
     }
 }
@@ -321,8 +321,9 @@ void Angle_Between(const Angle_Texts& t) {
         }
         std::string block = std::string(t.header) + '\n' + line1 + '\n' + line2 + "\n     Angle:" + fmt_F(angle, 10, 5) +
                             t.angle_text + fmt_F(180.0f - angle, 10, 5) + '\n';
-        Log_Unit << " \n" << title << " \n" << block;
-        std::cout << block << '\n';
+        Log_Unit << " \n" << title << " \n";
+        Screen_And_Log() << block;
+        std::cout << '\n';
         Prompt_And_Wait();
     }
 }
@@ -357,8 +358,9 @@ void Direction_Conversion(bool direct) {
             "]  -> Unit vector: [" + F3x(du, 9, 4) + "]\n" +
             (direct ? "   Cartesian Unit vector[uvw]c: [" : "   Cartesian Unit vector[hkl]c: [") + F3x(cu, 9, 4) + "]\n" +
             (direct ? "  Reciprocal Unit vector[hkl]*: [" : "      Direct Unit vector[uvw] : [") + F3x(xu, 9, 4) + "]*\n";
-        Log_Unit << " \n" << title << " \n" << block;
-        std::cout << block << '\n';
+        Log_Unit << " \n" << title << " \n";
+        Screen_And_Log() << block;
+        std::cout << '\n';
         Prompt_And_Wait();
     }
 }
@@ -385,8 +387,8 @@ void Basis_Change_Cell() {
         }
         std::string block = " => Matrix corresponding to trasformation: " + Tessera::trim(text) + '\n';
         for (const auto& row : m) block += std::string(9, ' ') + F3x(row, 9, 5) + '\n';
-        Log_Unit << " \n" << title << " \n" << block;
-        std::cout << block;
+        Log_Unit << " \n" << title << " \n";
+        Screen_And_Log() << block;
         Cell_Type new_cell;
         TSML_Crystal_Metrics::Cell_Setting_Change(Geometry_Cell, m, new_cell);
         const char* head = "\n ============================\n => New metric information <=\n ============================\n";
@@ -510,8 +512,8 @@ void Index_Trapezoid_Edges() {
         if (!Plane_Set_Up(nmax, hkl, true, false, zone, list)) continue;
         std::string basis = "\n    Basis vector-a1: [" + I3x(zone.Vec1, 4) + " ]\n    Basis vector-a2: [" +
                             I3x(zone.Vec2, 4) + " ]\n";
-        Log_Unit << " \n" << title << " \n" << basis;
-        std::cout << basis;
+        Log_Unit << " \n" << title << " \n";
+        Screen_And_Log() << basis;
         int nv = list.Nvec;
         std::vector<Edge_Pair> table;
         auto angle = [&](int a, int b) { return List_Angle(list, a, b); };
@@ -630,8 +632,8 @@ void List_Planes_At_Zone_Axis() {
             "R", Vec3{float(plane[0]), float(plane[1]), float(plane[2])}, Geometry_Cell);
         float lg = Length(g);
         std::string head = "\n => List of planes intersecting (" + I3x(plane, 3) + ") at the zone axis: [" + I3x(axis, 3) + "]\n";
-        Log_Unit << " \n" << title << " \n" << head;
-        std::cout << head;
+        Log_Unit << " \n" << title << " \n";
+        Screen_And_Log() << head;
         int n = 0;
         bool zero_axis = axis == Ivec{0, 0, 0};
         for (int h = 0; h <= mx[0]; ++h)

@@ -70,6 +70,7 @@ struct Entry {
 };
 
 constexpr int Max_Listed = 10000;
+constexpr int Max_Index_Listed = 400;
 
 // The unique reflections of s1..s2 sorted by s, at most Max_Listed of them. When the range holds more,
 // the upper limit is lowered until the list is every reflection of s1..top; returns top, the largest s
@@ -258,6 +259,15 @@ void Unique_Reflections_File() {
         Ask_Numbers(" INTERVAL in Sin_Theta/Lambda (0 0 for exit): ", 0, 2, ints, reals);
         float s1 = reals[0], s2 = reals[1];
         if (s1 < 1.0e-5f && s2 < 1.0e-5f) break;
+        // The index box of a list grows as the cube of s: beyond Max_Index_Listed no list is asked for.
+        const float longest = std::max({cell.Lengths[0], cell.Lengths[1], cell.Lengths[2]});
+        const float reach = (static_cast<float>(Max_Index_Listed) - 1.0f) / (2.0f * longest);
+        if (std::max(s1, s2) > reach) {
+            s1 = std::min(s1, reach);
+            s2 = std::min(s2, reach);
+            std::cout << " => Indices are limited to " << Max_Index_Listed << ": the interval ends at s ="
+                      << fmt_F(reach, 9, 4) << " 1/Ang\n";
+        }
         std::cout << '\n';
         int n = 0;
         const float top = Capped_Unique_List(cell, group, s1, s2, list, n);

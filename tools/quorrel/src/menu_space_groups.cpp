@@ -522,9 +522,7 @@ void NonConv_Space_Groups() {
                 Show_Error_And_Wait(Err_Symmetry.message());
                 continue;
             }
-            auto both = [](const std::string& line) {
-                Screen_And_Log() << line << '\n';
-            };
+            auto both = [](const std::string& line) { Screen_And_Log() << line << '\n'; };
             both(" => Setting: " + new_group.Setting_Type.trimmed());
             for (int i = 1; i < new_group.Lattice_Count; ++i) {
                 std::string vec(90, ' ');
