@@ -49,7 +49,7 @@ bool Parse_Real(std::string_view token, float& value);
 bool Read_Free_Numbers(int n_int, int n_real, std::vector<int>& ints, std::vector<float>& reals);
 
 // What a read of n integers and m reals wanted, for the retry: " -> Expected 3 integers and 1 real
-// number ... retry!".
+// number on one line ... retry!".
 std::string Expected_Numbers(int n_int, int n_real);
 
 } // namespace TSML_Console
