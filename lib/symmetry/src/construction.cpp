@@ -363,8 +363,9 @@ void Set_SpaceGroup(std::string_view Group_Text, SpaceGroup_Type& Group,
     Reset_Symmetry_Error();
     for (auto& limits : Group.Asym_Unit) limits[1] = 1.0f;
     Group.Gen_Hall_Symbol.clear();
-    GT::Init_Settings_Table();
-    GT::Init_Wyckoff_Table();
+    // Loaded once: builds in other threads only read the flags.
+    if (!GT::Settings_Table_Present()) GT::Init_Settings_Table();
+    if (!GT::Wyckoff_Table_Present()) GT::Init_Wyckoff_Table();
 
     const std::string adjusted = Tessera::adjustl(Group_Text);
     const std::string text20 = Tessera::fixed(adjusted, 20); // left-justified, then cut: case kept
