@@ -63,7 +63,7 @@ TEST(WorkLattice, FormsTakingTheLatticeOrTheRecordKeepTheirAnswer) {
 
 TEST(WorkLattice, EightThreadsBuildTheSameGroupsAsOne) {
     const std::vector<std::string> symbols{"F d -3 m", "P 21/c", "R -3 c", "I 41/a m d", "P 63/m m c", "C m c m",
-                                           "P n m a", "I a -3 d", "P 4/n m m", "F m -3 m", "P -1", "R 3 m :R"};
+                                           "P n m a", "I a -3 d", "P 4/n m m", "F m -3 m", "P -1", "R 3 m :R", "GEN", "ITC"};
     const std::vector<Vec3f> sites{{0.125f, 0.125f, 0.125f}, {0.1f, 0.2f, 0.3f}, {0, 0, 0}, {0.25f, 0.25f, 0.25f}};
     struct Result {
         int multiplicity = 0;
@@ -74,7 +74,14 @@ TEST(WorkLattice, EightThreadsBuildTheSameGroupsAsOne) {
     auto run = [&](const std::string& symbol) {
         Result r;
         SpaceGroup_Type g;
-        Set_SpaceGroup(symbol, g);
+        if (symbol == "GEN") {
+            const std::vector<std::string> gen{"x+1/2,y,z+1/2", "-y,x,z", "-x,-y,-z"};
+            Set_SpaceGroup("", g, std::span<const std::string>(gen), 3, "GEN");
+        } else if (symbol == "ITC") {
+            Set_SpaceGroup("62", g, "ITC");
+        } else {
+            Set_SpaceGroup(symbol, g);
+        }
         r.multiplicity = g.Multiplicity;
         for (const auto& t : g.Op_Texts) r.texts.push_back(t.str());
         for (int i = 0; i < g.Wyckoff.Orbit_Count; ++i)
