@@ -1,6 +1,16 @@
 // Building space groups: all 612 settings from their Hall symbols and from their Hermann-Mauguin keys,
 // as Set_SpaceGroup builds them (operators, texts, classes, Wyckoff positions); the Hall interpreter
 // alone for comparison. Figures are per group.
+//
+// Beside cctbx (tools/cctbx_spacegroup_timing.py, processor time, same minutes, load about 10-15 on the
+// shared machine; before = the build of commit 18e6fd8):
+//                                        before        after         cctbx
+//   612 settings from Hall symbols       17.5 us       10.3 us       20.9 us (space_group(hall), 530)
+//   612 settings from HM keys            13.3 us       7.9 us
+//   F d -3 m from its 192 listed ops     1,740 us      308 us        673 us (expand_smx one by one)
+//   generators + membership of the 192   -             59 us
+//   100,000 site multiplicities, Fd-3m   13.1 s        56 ms         64 s (site_symmetry)
+// The Hall interpreter alone is 3.5 us of the 10.3.
 #include <benchmark/benchmark.h>
 
 #include <random>
