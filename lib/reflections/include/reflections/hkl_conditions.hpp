@@ -14,9 +14,11 @@ namespace TSML_Hkl_Tools {
 
 using TSML_Symmetry::SpaceGroup_Type;
 
-// The 58 condition texts (80 characters, blank-padded), filled on first use.
-inline std::array<std::string, 58> Condition_Texts{};
-inline bool Condition_Texts_Loaded = false;
+// The 58 condition texts (80 characters, blank-padded), built once on first use and never written
+// again; Load_Condition_Texts only makes sure they exist.
+const std::array<std::string, 58>& Condition_Text_Table();
+inline const std::array<std::string, 58>& Condition_Texts = Condition_Text_Table();
+inline constexpr bool Condition_Texts_Loaded = true;
 void Load_Condition_Texts();
 
 // Without a stream the searches run and nothing is written.
