@@ -165,10 +165,7 @@ private:
     std::string problem_;
 };
 
-void set_error(std::string_view message) {
-    Err_Mag_Db = true;
-    Err_Mag_Db_Mess = message;
-}
+void set_error(std::string_view message) { Err_Mag_Database.set(message); }
 
 // The nine integers of a matrix step part, in column order (R(1,1) R(2,1) R(3,1) R(1,2) ...).
 void column_targets(Rot3& m, Target* out) {
@@ -327,8 +324,7 @@ bool read_all(std::string_view data) {
 } // namespace
 
 void Read_Magnetic_Database() {
-    Err_Mag_Db = false;
-    Err_Mag_Db_Mess.clear();
+    Err_Mag_Database.reset();
     const char* env = std::getenv("CORVALIN");
     const std::string value = env ? Tessera::trim(env) : std::string();
     if (value.empty()) {
@@ -367,7 +363,7 @@ void Read_Magnetic_Database() {
         set_error("Error reading the data base: not enough memory");
         return;
     }
-    Err_Mag_Db = false;
+    Err_Mag_Database.Err_Flag = false;
     Mag_Db_Loaded = true;
 }
 

@@ -2,10 +2,13 @@
 // upper-case Symbol of each row, first match over rows 1 to 108; no match gives the getter's default.
 #include "tables/element_lookups.hpp"
 
+#include <shared_mutex>
 #include <string>
 
 #include "math/text_basics.hpp"
 #include "tables/element_table.hpp"
+
+#include "load_table.hpp"
 
 namespace TSML_Element_Tables {
 
@@ -31,16 +34,40 @@ std::string key_b(std::string_view symbol) {
     return key;
 }
 
-const Element_Type* find(const std::string& key) {
-    if (!Element_Table.loaded()) Load_Element_Table();
-    for (const Element_Type& e : Element_Table.rows())
+const Element_Type* find_in(std::span<const Element_Type> table, const std::string& key) {
+    for (const Element_Type& e : table)
         if (e.Symbol.str() == key) return &e;
     return nullptr;
 }
 
+// Runs read on the row of key in the loaded table (loading it when absent) under the shared lock, so
+// that no load or release of another thread moves the rows meanwhile.
+template <class Read> auto with_loaded_row(const std::string& key, Read read) {
+    {
+        std::shared_lock lock(detail::table_lock());
+        if (Element_Table.loaded()) return read(find_in(Element_Table.rows(), key));
+    }
+    Load_Element_Table();
+    std::shared_lock lock(detail::table_lock());
+    return read(find_in(Element_Table.rows(), key));
+}
+
 template <class Field> float value(const std::string& key, float fallback, Field field) {
-    const Element_Type* e = find(key);
+    return with_loaded_row(key, [&](const Element_Type* e) { return e ? e->*field : fallback; });
+}
+
+template <class Field>
+float value(std::span<const Element_Type> table, const std::string& key, float fallback, Field field) {
+    const Element_Type* e = find_in(table, key);
     return e ? e->*field : fallback;
+}
+
+float ionic_radius(const Element_Type* e, int oxidation_state) {
+    if (!e) return 0.0f;
+    // No nearest-state rule: only a listed state has a radius (state 0 meets an empty position).
+    for (std::size_t k = 0; k < e->Oxidation_States.size(); ++k)
+        if (e->Oxidation_States[k] == oxidation_state) return e->Ionic_Radii[k];
+    return 0.0f;
 }
 
 } // namespace
@@ -63,14 +90,30 @@ float Elem_Incoherent_Cross_Section(std::string_view symbol) {
 float Elem_Absorption_Cross_Section(std::string_view symbol) {
     return value(key_b(symbol), 0.0f, &Element_Type::Absorption_Cross_Section);
 }
-
 float Elem_Ionic_Radius(std::string_view symbol, int oxidation_state) {
-    const Element_Type* e = find(key_b(symbol));
-    if (!e) return 0.0f;
-    // No nearest-state rule: only a listed state has a radius (state 0 meets an empty position).
-    for (std::size_t k = 0; k < e->Oxidation_States.size(); ++k)
-        if (e->Oxidation_States[k] == oxidation_state) return e->Ionic_Radii[k];
-    return 0.0f;
+    return with_loaded_row(key_b(symbol), [&](const Element_Type* e) { return ionic_radius(e, oxidation_state); });
+}
+
+float Elem_Atomic_Weight(std::span<const Element_Type> table, std::string_view symbol) {
+    return value(table, key_a(symbol), 0.0f, &Element_Type::Atomic_Weight);
+}
+float Elem_Atomic_Volume(std::span<const Element_Type> table, std::string_view symbol) {
+    return value(table, key_a(symbol), 0.0f, &Element_Type::Atomic_Volume);
+}
+float Elem_Covalent_Radius(std::span<const Element_Type> table, std::string_view symbol) {
+    return value(table, key_b(symbol), 1.4f, &Element_Type::Covalent_Radius);
+}
+float Elem_Scattering_Length(std::span<const Element_Type> table, std::string_view symbol) {
+    return value(table, key_b(symbol), 0.0f, &Element_Type::Scattering_Length);
+}
+float Elem_Incoherent_Cross_Section(std::span<const Element_Type> table, std::string_view symbol) {
+    return value(table, key_b(symbol), 0.0f, &Element_Type::Incoherent_Cross_Section);
+}
+float Elem_Absorption_Cross_Section(std::span<const Element_Type> table, std::string_view symbol) {
+    return value(table, key_b(symbol), 0.0f, &Element_Type::Absorption_Cross_Section);
+}
+float Elem_Ionic_Radius(std::span<const Element_Type> table, std::string_view symbol, int oxidation_state) {
+    return ionic_radius(find_in(table, key_b(symbol)), oxidation_state);
 }
 
 void Elem_Symbol_From_Label(std::string_view label, std::string& symbol) {
@@ -87,7 +130,16 @@ void Elem_Symbol_From_Label(std::string_view label, std::string& symbol) {
 
 void Elem_Symbol_From_Label(std::string_view label, std::string& symbol, int& atomic_number) {
     Elem_Symbol_From_Label(label, symbol);
-    if (const Element_Type* e = find(key_a(symbol))) atomic_number = e->Z;
+    with_loaded_row(key_a(symbol), [&](const Element_Type* e) {
+        if (e) atomic_number = e->Z;
+        return 0;
+    });
+}
+
+void Elem_Symbol_From_Label(std::span<const Element_Type> table, std::string_view label, std::string& symbol,
+                            int& atomic_number) {
+    Elem_Symbol_From_Label(label, symbol);
+    if (const Element_Type* e = find_in(table, key_a(symbol))) atomic_number = e->Z;
 }
 
 } // namespace TSML_Element_Tables

@@ -6,6 +6,7 @@
 #include <array>
 #include <vector>
 
+#include "math/error_state.hpp"
 #include "math/fixed_text.hpp"
 #include "symmetry/sym_oper.hpp"
 
@@ -76,8 +77,11 @@ inline bool Mag_Db_Allocated = false;
 // Set by a complete read of the text file or the cache, cleared by a failed one and by a release;
 // the writers refuse to list an unloaded base.
 inline bool Mag_Db_Loaded = false;
-inline bool Err_Mag_Db = false;
-inline FixedText<256> Err_Mag_Db_Mess;
+// The module's error state (its messages run to 256 characters), one per thread like every other;
+// Err_Mag_Db and Err_Mag_Db_Mess are its flag and text under their old names.
+inline thread_local Tessera::Basic_Error_State<256> Err_Mag_Database;
+inline thread_local bool& Err_Mag_Db = Err_Mag_Database.Err_Flag;
+inline thread_local FixedText<256>& Err_Mag_Db_Mess = Err_Mag_Database.Err_Text;
 // Set by programs: the description writer then writes Wyckoff moments with mx, my, mz.
 inline bool Mxmymz_Op = false;
 
