@@ -31,8 +31,7 @@ void copy_row(Anomalous_Type& a, const detail::Anomalous_Row& d) {
 } // namespace
 
 const std::array<Anomalous_Type, 99>& Anomalous_Table_Rows() {
-    static const std::array<Anomalous_Type, 99> rows = detail::built_rows<Anomalous_Type>(detail::Anomalous_Data, copy_row);
-    return rows;
+    return detail::shared_rows<Anomalous_Type, detail::Anomalous_Data>(copy_row);
 }
 
 const Anomalous_Type* Find_Anomalous(std::span<const Anomalous_Type> table, std::string_view symbol) {

@@ -40,20 +40,16 @@ const Element_Type* find_in(std::span<const Element_Type> table, const std::stri
     return nullptr;
 }
 
-// Runs read on the row of key in the loaded table (loading it when absent) under the shared lock, so
-// that no load or release of another thread moves the rows meanwhile.
-template <class Read> auto with_loaded_row(const std::string& key, Read read) {
+// Runs read on the rows of the loaded table (loading it when absent) under the shared lock, so that
+// no load or release of another thread moves the rows meanwhile.
+template <class Read> auto with_loaded_table(Read read) {
     {
         std::shared_lock lock(detail::table_lock());
-        if (Element_Table.loaded()) return read(find_in(Element_Table.rows(), key));
+        if (Element_Table.loaded()) return read(std::span<const Element_Type>(Element_Table.rows()));
     }
     Load_Element_Table();
     std::shared_lock lock(detail::table_lock());
-    return read(find_in(Element_Table.rows(), key));
-}
-
-template <class Field> float value(const std::string& key, float fallback, Field field) {
-    return with_loaded_row(key, [&](const Element_Type* e) { return e ? e->*field : fallback; });
+    return read(std::span<const Element_Type>(Element_Table.rows()));
 }
 
 template <class Field>
@@ -71,28 +67,6 @@ float ionic_radius(const Element_Type* e, int oxidation_state) {
 }
 
 } // namespace
-
-float Elem_Atomic_Weight(std::string_view symbol) {
-    return value(key_a(symbol), 0.0f, &Element_Type::Atomic_Weight);
-}
-float Elem_Atomic_Volume(std::string_view symbol) {
-    return value(key_a(symbol), 0.0f, &Element_Type::Atomic_Volume);
-}
-float Elem_Covalent_Radius(std::string_view symbol) {
-    return value(key_b(symbol), 1.4f, &Element_Type::Covalent_Radius);
-}
-float Elem_Scattering_Length(std::string_view symbol) {
-    return value(key_b(symbol), 0.0f, &Element_Type::Scattering_Length);
-}
-float Elem_Incoherent_Cross_Section(std::string_view symbol) {
-    return value(key_b(symbol), 0.0f, &Element_Type::Incoherent_Cross_Section);
-}
-float Elem_Absorption_Cross_Section(std::string_view symbol) {
-    return value(key_b(symbol), 0.0f, &Element_Type::Absorption_Cross_Section);
-}
-float Elem_Ionic_Radius(std::string_view symbol, int oxidation_state) {
-    return with_loaded_row(key_b(symbol), [&](const Element_Type* e) { return ionic_radius(e, oxidation_state); });
-}
 
 float Elem_Atomic_Weight(std::span<const Element_Type> table, std::string_view symbol) {
     return value(table, key_a(symbol), 0.0f, &Element_Type::Atomic_Weight);
@@ -116,6 +90,29 @@ float Elem_Ionic_Radius(std::span<const Element_Type> table, std::string_view sy
     return ionic_radius(find_in(table, key_b(symbol)), oxidation_state);
 }
 
+// The forms without a table: the same look-ups in the loaded table.
+float Elem_Atomic_Weight(std::string_view symbol) {
+    return with_loaded_table([&](auto rows) { return Elem_Atomic_Weight(rows, symbol); });
+}
+float Elem_Atomic_Volume(std::string_view symbol) {
+    return with_loaded_table([&](auto rows) { return Elem_Atomic_Volume(rows, symbol); });
+}
+float Elem_Covalent_Radius(std::string_view symbol) {
+    return with_loaded_table([&](auto rows) { return Elem_Covalent_Radius(rows, symbol); });
+}
+float Elem_Scattering_Length(std::string_view symbol) {
+    return with_loaded_table([&](auto rows) { return Elem_Scattering_Length(rows, symbol); });
+}
+float Elem_Incoherent_Cross_Section(std::string_view symbol) {
+    return with_loaded_table([&](auto rows) { return Elem_Incoherent_Cross_Section(rows, symbol); });
+}
+float Elem_Absorption_Cross_Section(std::string_view symbol) {
+    return with_loaded_table([&](auto rows) { return Elem_Absorption_Cross_Section(rows, symbol); });
+}
+float Elem_Ionic_Radius(std::string_view symbol, int oxidation_state) {
+    return with_loaded_table([&](auto rows) { return Elem_Ionic_Radius(rows, symbol, oxidation_state); });
+}
+
 void Elem_Symbol_From_Label(std::string_view label, std::string& symbol) {
     std::size_t start = label.find_first_not_of(' ');
     std::string two = first_two(start == std::string_view::npos ? std::string_view() : label.substr(start));
@@ -129,9 +126,8 @@ void Elem_Symbol_From_Label(std::string_view label, std::string& symbol) {
 }
 
 void Elem_Symbol_From_Label(std::string_view label, std::string& symbol, int& atomic_number) {
-    Elem_Symbol_From_Label(label, symbol);
-    with_loaded_row(key_a(symbol), [&](const Element_Type* e) {
-        if (e) atomic_number = e->Z;
+    with_loaded_table([&](auto rows) {
+        Elem_Symbol_From_Label(rows, label, symbol, atomic_number);
         return 0;
     });
 }

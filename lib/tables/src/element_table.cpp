@@ -31,8 +31,7 @@ std::shared_mutex& detail::table_lock() {
 }
 
 const std::array<Element_Type, 108>& Element_Table_Rows() {
-    static const std::array<Element_Type, 108> rows = detail::built_rows<Element_Type>(detail::Element_Data, copy_row);
-    return rows;
+    return detail::shared_rows<Element_Type, detail::Element_Data>(copy_row);
 }
 
 void Load_Element_Table() { detail::load_table(Element_Table, detail::Element_Data, copy_row); }

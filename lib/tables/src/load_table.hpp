@@ -10,6 +10,7 @@
 #include <shared_mutex>
 #include <span>
 #include <string>
+#include <type_traits>
 
 #include "tables/loaded_table.hpp"
 
@@ -29,11 +30,13 @@ template <class Row, std::size_t N> void free_table(Loaded_Table<Row, N>& table)
     table.Rows.reset();
 }
 
-// The rows a load writes, as a value.
-template <class Row, std::size_t N, class Data, class Copy>
-std::array<Row, N> built_rows(const std::array<Data, N>& data, Copy copy) {
-    std::array<Row, N> rows;
-    for (std::size_t i = 0; i < N; ++i) copy(rows[i], data[i]);
+// The rows a load of Data writes, built once (thread-safe initialisation) and never written again.
+template <class Row, const auto& Data, class Copy> const auto& shared_rows(Copy copy) {
+    static const auto rows = [&] {
+        std::array<Row, std::tuple_size_v<std::remove_cvref_t<decltype(Data)>>> r;
+        for (std::size_t i = 0; i < r.size(); ++i) copy(r[i], Data[i]);
+        return r;
+    }();
     return rows;
 }
 

@@ -15,20 +15,16 @@ void copy_row(Magnetic_Form_Type& m, const detail::Magnetic_Form_Row& d) {
 } // namespace
 
 const std::array<Magnetic_Form_Type, 119>& Magnetic_J0_Table_Rows() {
-    static const auto rows = detail::built_rows<Magnetic_Form_Type>(detail::Magnetic_J0_Data, copy_row);
-    return rows;
+    return detail::shared_rows<Magnetic_Form_Type, detail::Magnetic_J0_Data>(copy_row);
 }
 const std::array<Magnetic_Form_Type, 97>& Magnetic_J2_Table_Rows() {
-    static const auto rows = detail::built_rows<Magnetic_Form_Type>(detail::Magnetic_J2_Data, copy_row);
-    return rows;
+    return detail::shared_rows<Magnetic_Form_Type, detail::Magnetic_J2_Data>(copy_row);
 }
 const std::array<Magnetic_Form_Type, 97>& Magnetic_J4_Table_Rows() {
-    static const auto rows = detail::built_rows<Magnetic_Form_Type>(detail::Magnetic_J4_Data, copy_row);
-    return rows;
+    return detail::shared_rows<Magnetic_Form_Type, detail::Magnetic_J4_Data>(copy_row);
 }
 const std::array<Magnetic_Form_Type, 39>& Magnetic_J6_Table_Rows() {
-    static const auto rows = detail::built_rows<Magnetic_Form_Type>(detail::Magnetic_J6_Data, copy_row);
-    return rows;
+    return detail::shared_rows<Magnetic_Form_Type, detail::Magnetic_J6_Data>(copy_row);
 }
 
 const Magnetic_Form_Type* Find_Magnetic_Form(std::span<const Magnetic_Form_Type> table, std::string_view key) {

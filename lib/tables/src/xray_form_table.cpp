@@ -19,9 +19,7 @@ void copy_row(Xray_Form_Type& x, const detail::Xray_Form_Row& d) {
 } // namespace
 
 const std::array<Xray_Form_Type, 214>& Xray_Form_Table_Rows() {
-    static const std::array<Xray_Form_Type, 214> rows =
-        detail::built_rows<Xray_Form_Type>(detail::Xray_Form_Data, copy_row);
-    return rows;
+    return detail::shared_rows<Xray_Form_Type, detail::Xray_Form_Data>(copy_row);
 }
 
 const Xray_Form_Type* Find_Xray_Form(std::span<const Xray_Form_Type> table, std::string_view key) {
