@@ -23,8 +23,13 @@ struct Gl_Profile_Tables {
     std::array<float, Gl_Table_Size> Weights{};
 };
 const Gl_Profile_Tables& Profile_Tables();
-inline const std::array<float, Gl_Table_Size>& Gl_Abscissae = Profile_Tables().Abscissae;
-inline const std::array<float, Gl_Table_Size>& Gl_Weights = Profile_Tables().Weights;
+// Entry e of one table, built on the first read (not at program start).
+struct Gl_Table_Entries {
+    std::array<float, Gl_Table_Size> Gl_Profile_Tables::*table;
+    float operator[](std::size_t e) const { return (Profile_Tables().*table)[e]; }
+};
+inline constexpr Gl_Table_Entries Gl_Abscissae{&Gl_Profile_Tables::Abscissae};
+inline constexpr Gl_Table_Entries Gl_Weights{&Gl_Profile_Tables::Weights};
 // The tables exist whenever they are read.
 inline constexpr bool Profile_Tables_Ready = true;
 

@@ -17,7 +17,10 @@ using TSML_Symmetry::SpaceGroup_Type;
 // The 58 condition texts (80 characters, blank-padded), built once on first use and never written
 // again; Load_Condition_Texts only makes sure they exist.
 const std::array<std::string, 58>& Condition_Text_Table();
-inline const std::array<std::string, 58>& Condition_Texts = Condition_Text_Table();
+struct Condition_Text_Entries {
+    const std::string& operator[](std::size_t i) const { return Condition_Text_Table()[i]; }
+};
+inline constexpr Condition_Text_Entries Condition_Texts{};
 inline constexpr bool Condition_Texts_Loaded = true;
 void Load_Condition_Texts();
 
