@@ -177,10 +177,11 @@ TEST_F(LibraryThreads, TableLookUps) {
         put(t, Elem_Covalent_Radius(rows, element[k]));
         put(t, Elem_Ionic_Radius(rows, element[k], 2));
         // The forms that read the loaded table, while other threads load and release it.
-        if (k % 4 == 0) {
-            Load_Element_Table();
-            Free_Element_Table();
-        }
+        if (k % 4 == 0)
+            for (int i = 0; i < 10; ++i) {
+                Load_Element_Table();
+                Free_Element_Table();
+            }
         put(t, Elem_Atomic_Weight(element[k]));
         put(t, Elem_Scattering_Length(element[k]));
         std::string symbol(2, ' ');

@@ -40,15 +40,16 @@ const Element_Type* find_in(std::span<const Element_Type> table, const std::stri
     return nullptr;
 }
 
-// Runs read on the rows of the loaded table (loading it when absent) under the shared lock, so that
-// no load or release of another thread moves the rows meanwhile.
+// Runs read on the rows of the loaded table under the lock, so that no load or release of another
+// thread moves them meanwhile: shared while the table is there, else alone for the load and the read
+// (a release could come between a load and a later shared lock).
 template <class Read> auto with_loaded_table(Read read) {
     {
         std::shared_lock lock(detail::table_lock());
         if (Element_Table.loaded()) return read(std::span<const Element_Type>(Element_Table.rows()));
     }
-    Load_Element_Table();
-    std::shared_lock lock(detail::table_lock());
+    std::unique_lock lock(detail::table_lock());
+    if (!Element_Table.loaded()) detail::fill_element_table();
     return read(std::span<const Element_Type>(Element_Table.rows()));
 }
 

@@ -34,6 +34,8 @@ const std::array<Element_Type, 108>& Element_Table_Rows() {
     return detail::shared_rows<Element_Type, detail::Element_Data>(copy_row);
 }
 
+void detail::fill_element_table() { fill_table(Element_Table, Element_Data, copy_row); }
+
 void Load_Element_Table() { detail::load_table(Element_Table, detail::Element_Data, copy_row); }
 
 void Free_Element_Table() { detail::free_table(Element_Table); }

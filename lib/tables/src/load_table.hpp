@@ -18,12 +18,21 @@ namespace TSML_Element_Tables::detail {
 
 std::shared_mutex& table_lock();
 
+// The load itself, for a caller that holds the lock alone.
 template <class Row, std::size_t N, class Data, class Copy>
-void load_table(Loaded_Table<Row, N>& table, const std::array<Data, N>& data, Copy copy) {
-    std::unique_lock lock(table_lock());
+void fill_table(Loaded_Table<Row, N>& table, const std::array<Data, N>& data, Copy copy) {
     if (!table.Rows) table.Rows = std::make_unique<std::array<Row, N>>();
     for (std::size_t i = 0; i < N; ++i) copy((*table.Rows)[i], data[i]);
 }
+
+template <class Row, std::size_t N, class Data, class Copy>
+void load_table(Loaded_Table<Row, N>& table, const std::array<Data, N>& data, Copy copy) {
+    std::unique_lock lock(table_lock());
+    fill_table(table, data, copy);
+}
+
+// Load_Element_Table for a caller that holds the lock alone.
+void fill_element_table();
 
 template <class Row, std::size_t N> void free_table(Loaded_Table<Row, N>& table) {
     std::unique_lock lock(table_lock());
