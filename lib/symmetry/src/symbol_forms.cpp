@@ -73,64 +73,55 @@ std::optional<std::pair<std::string, std::string>> split_suffix(std::string s) {
 }
 
 // Spaced readings of a symbol written with or without blanks: "_" marks a screw axis; a digit followed
-// by a smaller one may be a screw axis or two axes ("P422", "P6222"), so both readings are made.
+// by a smaller one may be a screw axis or two axes ("P422", "P4212", "P6222"), so every split is made.
 std::vector<std::string> spaced_readings(std::string_view written) {
     std::string t;
     for (char c : written)
         if (c != ' ') t += c;
     if (t.size() < 2 || t.size() > 24) return {};
-    std::vector<std::vector<std::string>> choices;
-    std::size_t i = 1;
-    auto glide_tail = [&](std::string& comp) {
-        if (i + 1 < t.size() && t[i] == '/') {
-            comp += t.substr(i, 2);
-            i += 2;
+    std::vector<std::string> readings;
+    bool overflow = false;
+    // Parts of t from i on, appended to the reading so far.
+    auto extend = [&](auto&& self, std::size_t i, const std::string& so_far) -> void {
+        if (overflow) return;
+        if (i >= t.size()) {
+            if (readings.size() == Max_Readings) overflow = true;
+            else readings.push_back(so_far);
+            return;
         }
-    };
-    while (i < t.size()) {
-        if (t[i] == '-' && i + 1 < t.size() && is_digit(t[i + 1])) {
-            std::string comp = t.substr(i, 2);
-            i += 2;
-            glide_tail(comp);
-            choices.push_back({comp});
-            continue;
-        }
-        if (is_digit(t[i])) {
-            const char d = t[i++];
-            if (i + 1 < t.size() && t[i] == '_' && is_digit(t[i + 1])) {
-                std::string screw{d, t[i + 1]};
-                i += 2;
-                glide_tail(screw);
-                choices.push_back({screw});
-                continue;
+        auto with_glide = [&](std::size_t at, std::string part) {
+            if (at + 1 < t.size() && t[at] == '/' && !is_digit(t[at + 1])) {
+                part += t.substr(at, 2);
+                at += 2;
             }
-            if (i < t.size() && is_digit(t[i]) && t[i] < d) {
-                const char e = t[i++];
-                std::string tail;
-                glide_tail(tail);
-                choices.push_back({std::string{d, e} + tail, std::string{d} + " " + e + tail});
-                continue;
-            }
-            std::string comp{d};
-            glide_tail(comp);
-            choices.push_back({comp});
-            continue;
+            self(self, at, so_far + " " + part);
+        };
+        std::size_t k = i;
+        std::string sign;
+        if (t[k] == '-') {
+            if (k + 1 >= t.size() || !is_digit(t[k + 1])) return;
+            sign = "-";
+            ++k;
         }
-        if (t[i] == '_' || t[i] == '/') return {};
+        if (is_digit(t[k])) {
+            const char d = t[k];
+            if (k + 2 < t.size() && t[k + 1] == '_' && is_digit(t[k + 2])) {
+                with_glide(k + 3, sign + d + t[k + 2]);
+                return;
+            }
+            with_glide(k + 1, sign + d);
+            if (k + 1 < t.size() && is_digit(t[k + 1]) && t[k + 1] < d) with_glide(k + 2, sign + d + t[k + 1]);
+            return;
+        }
+        if (t[k] == '_' || t[k] == '/') return;
         // The double glide "e" is written for the pair of letters it replaces.
-        if (t[i] == 'E') choices.push_back({"A", "B", "C"});
-        else choices.push_back({std::string(1, t[i])});
-        ++i;
-    }
-    std::vector<std::string> readings{std::string(1, t[0])};
-    for (const auto& c : choices) {
-        std::vector<std::string> next;
-        for (const auto& r : readings)
-            for (const auto& part : c) next.push_back(r + " " + part);
-        readings = std::move(next);
-        if (readings.size() > Max_Readings) return {};
-    }
-    return readings;
+        if (t[k] == 'E')
+            for (char letter : std::string_view("ABC")) self(self, k + 1, so_far + " " + letter);
+        else
+            self(self, k + 1, so_far + " " + t[k]);
+    };
+    extend(extend, 1, std::string(1, t[0]));
+    return overflow ? std::vector<std::string>{} : readings;
 }
 
 } // namespace
