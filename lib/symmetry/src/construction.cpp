@@ -374,8 +374,10 @@ void Set_SpaceGroup(std::string_view Group_Text, SpaceGroup_Type& Group,
         else fill_from_setting_entry(Group, entry);
         Group.Setting_Type = "Generated from explicit IT generators";
     } else if (mode == "HAL") {
+        // A change-of-basis suffix may run past the 20 characters of a symbol: it is read whole.
+        const bool suffix = entry == 0 && adjusted.size() > work.size() && adjusted.find('(') != std::string::npos;
         Interpret_Hall_Symbol(out.system, out.centric, out.lattice, out.count, hall_rot, hall_tra, out.symbol, out.centre,
-                              out.generators, work);
+                              out.generators, suffix ? TSML_Text_Tools::Upper_Case(adjusted) : work);
         if (Err_Symmetry.Err_Flag && unknown_on_failure) {
             Err_Symmetry.set(" Unknown space-group symbol: " + Tessera::trim(adjusted));
             return;

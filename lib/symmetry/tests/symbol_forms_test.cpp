@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "symmetry/construction.hpp"
+#include "math/text_basics.hpp"
 #include "symmetry/symbol_forms.hpp"
 
 using namespace TSML_Symmetry;
@@ -137,4 +138,22 @@ TEST(SymbolForms, NoWrongGroupFromHms) {
     SpaceGroup_Type g;
     Set_SpaceGroup("Pq4", g);
     EXPECT_EQ(Err_Symmetry.Err_Text.trimmed(), " Unknown space-group symbol: Pq4");
+}
+
+// Change-of-basis suffixes that name no group of a lattice: a short or unreadable text, a shift off the
+// 1/24 grid, a singular matrix, a matrix whose new cell is no cell of the lattice (2x with P).
+TEST(SymbolForms, HallBasisChangesRefused) {
+    for (const std::string symbol : {"P 2y (x,y)", "P 2y (x,y,z,x)", "P 2y (x,y,z+1/5)", "P 2y (x,x,z)", "P 2y (2x,y,z)",
+                                     "P 2y (x,y,q)", "P 2y (x,,z)", "P 2y (x,y,z"}) {
+        SpaceGroup_Type g;
+        Set_SpaceGroup(symbol, g, "HAL");
+        EXPECT_TRUE(Err_Symmetry.Err_Flag) << symbol;
+        EXPECT_EQ(Err_Symmetry.message(), " Wrong Hall symbol: " + TSML_Text_Tools::Upper_Case(symbol)) << symbol;
+    }
+    // The rhombohedral cell of R -3 c written as a basis change keeps 12 operators and loses the centring.
+    SpaceGroup_Type g;
+    Set_SpaceGroup("-R 3 2\"c (-y+z,x+z,-x+y+z)", g, "HAL");
+    EXPECT_FALSE(Err_Symmetry.Err_Flag) << Err_Symmetry.message();
+    EXPECT_EQ(g.Multiplicity, 12);
+    EXPECT_EQ(g.Lattice_Count, 1);
 }
