@@ -23,6 +23,10 @@ namespace GT = TSML_Group_Tables;
 constexpr std::array<std::pair<std::string_view, std::string_view>, 1> Key_Aliases{{{"B B M B", "B A M B"}}};
 
 constexpr std::size_t Max_Readings = 64;
+// Longer texts are no symbol; the bound keeps every step below cheap whatever a caller passes.
+constexpr std::size_t Max_Symbol_Length = 40;
+// Partial readings tried before giving up: "e" letters and digit pairs multiply them.
+constexpr int Max_Reading_Steps = 4096;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -81,9 +85,13 @@ std::vector<std::string> spaced_readings(std::string_view written) {
     if (t.size() < 2 || t.size() > 24) return {};
     std::vector<std::string> readings;
     bool overflow = false;
+    int steps = 0;
     // Parts of t from i on, appended to the reading so far.
     auto extend = [&](auto&& self, std::size_t i, const std::string& so_far) -> void {
-        if (overflow) return;
+        if (overflow || ++steps > Max_Reading_Steps) {
+            overflow = true;
+            return;
+        }
         if (i >= t.size()) {
             if (readings.size() == Max_Readings) overflow = true;
             else readings.push_back(so_far);
@@ -128,7 +136,7 @@ std::vector<std::string> spaced_readings(std::string_view written) {
 
 int HM_Settings_Row(std::string_view symbol) {
     const std::string s = Tessera::trim_both(TSML_Text_Tools::Upper_Case(symbol));
-    if (s.empty()) return 0;
+    if (s.empty() || s.size() > Max_Symbol_Length) return 0;
     if (const int row = table_row(s)) return row;
     const auto split = split_suffix(s);
     if (!split) return 0;

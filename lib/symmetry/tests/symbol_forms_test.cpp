@@ -6,12 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "symmetry/construction.hpp"
+#include "build_fixture.hpp"
 #include "math/text_basics.hpp"
 #include "symmetry/symbol_forms.hpp"
 
@@ -26,17 +25,8 @@ struct Form {
 
 std::vector<Form> cctbx_forms() {
     std::vector<Form> out;
-    std::ifstream in(std::string(TESSERA_TEST_DATA) + "/cctbx_symbol_forms.tsv");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::vector<std::string> f;
-        std::stringstream ss(line);
-        std::string item;
-        while (std::getline(ss, item, '\t')) f.push_back(item);
-        if (f.size() != 5) continue;
-        out.push_back({f[0], f[1], f[4], std::stoi(f[2]), std::stoi(f[3])});
-    }
+    for (const std::vector<std::string>& f : symbuild_test::Data_Rows("cctbx_symbol_forms.tsv", '\t'))
+        if (f.size() == 5) out.push_back({f[0], f[1], f[4], std::stoi(f[2]), std::stoi(f[3])});
     return out;
 }
 
@@ -108,7 +98,9 @@ TEST(SymbolForms, NormalisedKeys) {
         {"  P 63/m m c ", "P 63/M M C"}, {"Bbmb", "B A M B"},
         // Symbols that name no row: an unknown part, a suffix the group has not, a stray mark.
         {"Pq", ""},                   {"Pmmm:1", ""},               {"P21/c:x", ""},
-        {"", ""},                     {"P 4/n m m :S", ""},         {"Fd-3m/", ""}};
+        {"", ""},                     {"P 4/n m m :S", ""},         {"Fd-3m/", ""},
+        // Many "e" letters that lead nowhere: refused at once, not after 3^22 readings.
+        {"P" + std::string(22, 'e') + "/", ""}, {std::string(5000, 'Z'), ""}};
     for (const auto& [written, key] : cases) EXPECT_EQ(Normalised_HM_Symbol(written), key) << written;
 }
 
