@@ -402,7 +402,7 @@ void Read_Shx_Structure(std::span<const std::string> lines, int line_count, Cell
         return;
     }
     if (!numbers_of(rest, v) || v.size() != 7) {
-        // Seven numbers of which one is none that a float holds are an impossible cell, not a bad line.
+        // A word such as 1e39 or nan among seven numbers is an impossible cell value, not a malformed line.
         const std::vector<std::string> w = words(rest);
         static constexpr const char* names[] = {"the wavelength", "a", "b", "c", "alpha", "beta", "gamma"};
         float x = 0.0f;
