@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "math/fixed_text.hpp"
 #include "structfile_common.hpp"
 #include "structfile_text.hpp"
 #include "symmetry/construction.hpp"
@@ -136,9 +137,10 @@ void Read_Pcr_Structure(std::span<const std::string> lines, int line_count, Cell
     TSML_Symmetry::Set_SpaceGroup(sym, group);
     if (TSML_Symmetry::Err_Symmetry.Err_Flag || group.Multiplicity < 1) {
         Set_Structfile_Error(" => Problems reading Space group on PCR file: " + sym + " -> " +
-                                 TSML_Symmetry::Err_Symmetry.message(),
+                                 Tessera::trim_both(TSML_Symmetry::Err_Symmetry.message()),
                              group_line);
         TSML_Symmetry::Reset_Symmetry_Error();
+        TSML_Symmetry::Reset_SpaceGroup(group); // nothing half built is handed on
         return;
     }
     // Atom count: the atom lines read decide it; the count only bounds it.

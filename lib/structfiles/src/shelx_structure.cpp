@@ -146,7 +146,7 @@ bool symm_operators_valid(const std::vector<Symm_Text>& symm) {
         TSML_Symmetry::Vec3f t{};
         TSML_Symmetry::Xyz_to_Op(s.text, 1, r, t);
         std::string why;
-        if (TSML_Symmetry::Err_Symmetry.Err_Flag) why = TSML_Symmetry::Err_Symmetry.message();
+        if (TSML_Symmetry::Err_Symmetry.Err_Flag) why = Tessera::trim_both(TSML_Symmetry::Err_Symmetry.message());
         else if (!crystallographic_rotation(r)) why = "its rotation part is no crystallographic rotation";
         else if (!all_finite({t[0], t[1], t[2]})) why = "its translation is not finite";
         TSML_Symmetry::Reset_Symmetry_Error();
@@ -452,9 +452,10 @@ void Read_Shx_Structure(std::span<const std::string> lines, int line_count, Cell
                                   std::string_view("gen"));
     if (TSML_Symmetry::Err_Symmetry.Err_Flag || group.Multiplicity < 1) {
         Set_Structfile_Error(" => The SYMM and LATT instructions build no space group: " +
-                                 TSML_Symmetry::Err_Symmetry.message(),
+                                 Tessera::trim_both(TSML_Symmetry::Err_Symmetry.message()),
                              !symm.empty() ? symm.front().line : latt_line);
         TSML_Symmetry::Reset_Symmetry_Error();
+        TSML_Symmetry::Reset_SpaceGroup(group); // nothing half built is handed on
         return;
     }
     int nel = 0;

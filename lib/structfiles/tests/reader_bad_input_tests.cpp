@@ -15,7 +15,7 @@ namespace {
 struct Bad_File {
     const char* file;    // under tests/data/bad_input
     const char* mode;
-    const char* message; // the reader's message
+    const char* message; // the reader's message, or its start where the symmetry module gives the reason
     int line;            // the line it names (0: none)
 };
 
@@ -39,6 +39,7 @@ TEST(ReaderBadInput, EachFixtureIsTheReadersErrorAtItsLine) {
          " => Invalid symmetry operator in SYMM instruction: 2X, Y, Z -> its rotation part is no crystallographic rotation",
          5},
         {"shx_symm_385_lines.ins", "shx", " => More than 384 SYMM instructions in this file", 388},
+        {"shx_symm_no_group.ins", "shx", " => The SYMM and LATT instructions build no space group: ", 5},
         {"tsl_cell_negative_length.tsl", "tsl", " => Bad cell parameters: a = -5 is not a positive length", 3},
         {"tsl_cell_zero_length.tsl", "tsl", " => Bad cell parameters: c = 0 is not a positive length", 3},
         {"tsl_cell_angles_1000.tsl", "tsl",
@@ -46,7 +47,7 @@ TEST(ReaderBadInput, EachFixtureIsTheReadersErrorAtItsLine) {
         {"tsl_cell_angle_1e38.tsl", "tsl",
          " => Bad cell parameters: beta = 1e+38 is not an angle between 0 and 180 degrees", 3},
         {"tsl_cell_length_1e5.tsl", "tsl", " => Bad cell parameters: a = 100000 is longer than 10000 A", 3},
-        {"pcr_garbage_group.pcr", "pcr", "", 13}, // the message names the symbol and the symmetry module's reason
+        {"pcr_garbage_group.pcr", "pcr", " => Problems reading Space group on PCR file: Q q -9 #% -> ", 13},
         {"pcr_cell_negative_length.pcr", "pcr", " => Bad cell parameters: a = -5.4309 is not a positive length", 18},
         {"pcr_cell_open_angles.pcr", "pcr",
          " => Bad cell parameters: the angles 170, 170, 170 cannot close a cell", 18},
@@ -55,16 +56,21 @@ TEST(ReaderBadInput, EachFixtureIsTheReadersErrorAtItsLine) {
         const std::string path = std::string(TESSERA_TEST_DATA) + "/bad_input/" + c.file;
         Read_Result r = read_file(path, c.mode);
         EXPECT_TRUE(r.error) << c.file;
-        if (*c.message) {
-            EXPECT_EQ(r.message, c.message) << c.file;
+        const std::string expected = c.message;
+        if (expected.back() == ' ') { // the symmetry module's reason follows
+            EXPECT_EQ(r.message.substr(0, expected.size()), expected) << c.file;
+            EXPECT_GT(r.message.size(), expected.size()) << c.file;
+        } else {
+            EXPECT_EQ(r.message, expected) << c.file;
         }
         EXPECT_EQ(r.line, c.line) << c.file << ": " << r.message;
         EXPECT_EQ(Err_Structfile_Place.File, path) << c.file;
         EXPECT_EQ(r.atoms.N_Atoms, 0) << c.file; // nothing is handed on as if it were the structure
     }
-    Read_Result g = read_file(std::string(TESSERA_TEST_DATA) + "/bad_input/pcr_garbage_group.pcr", "pcr");
-    EXPECT_EQ(g.message.rfind(" => Problems reading Space group on PCR file: Q q -9 #% -> ", 0), 0u) << g.message;
-    EXPECT_EQ(g.group.Multiplicity, 0);
+    for (const char* f : {"pcr_garbage_group.pcr", "shx_symm_no_group.ins"}) {
+        Read_Result g = read_file(std::string(TESSERA_TEST_DATA) + "/bad_input/" + f, f[0] == 'p' ? "pcr" : "shx");
+        EXPECT_EQ(g.group.Multiplicity, 0) << f; // no group is passed on as if it were the file's
+    }
 }
 
 // The cell check on its own, through the TSL CELL line: sound cells of every system read, impossible
