@@ -1,8 +1,7 @@
 // SHELX instruction and result files (.ins, .res): the instruction readers (TITL, CELL/ZERR, LATT, SYMM,
 // SFAC/UNIT, FVAR), the atom-line decoder (fixed parameters, free variables, riding U) and the structure
 // reader behind the "shx" mode. Instructions are recognised as the first word of a line.
-// Error state: Read_Shx_Structure resets it at entry; the others do not. Read_Shx_Atoms and
-// Read_Shx_Structure set it on bad input, naming the line.
+// Error state: only Read_Shx_Structure resets it (at entry); it and Read_Shx_Atoms set it on bad input.
 #pragma once
 
 #include <array>
