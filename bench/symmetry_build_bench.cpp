@@ -1,6 +1,7 @@
 // Building space groups: all 612 settings from their Hall symbols and from their Hermann-Mauguin keys,
 // as Set_SpaceGroup builds them (operators, texts, classes, Wyckoff positions); the Hall interpreter
-// alone for comparison. Figures are per group.
+// alone for comparison; the reading of the 612 keys written without blanks ("Fm-3m") into their rows.
+// Figures are per group.
 //
 // Beside cctbx (tools/cctbx_spacegroup_timing.py, processor time, same minutes, load about 10-15 on the
 // shared machine; before = the build of commit 18e6fd8):
@@ -21,6 +22,7 @@
 #include "symmetry/hall_symbols.hpp"
 #include "symmetry/operator_sets.hpp"
 #include "symmetry/orbits.hpp"
+#include "symmetry/symbol_forms.hpp"
 #include "symtab/settings_table.hpp"
 
 using namespace TSML_Symmetry;
@@ -118,6 +120,20 @@ void BM_Site_Multiplicity_100000_Atoms_Fd3m(benchmark::State& state) {
     }
 }
 
+// cctbx's sgtbx.space_group_symbols over the same compact texts, timed in the same run, is the peer.
+void BM_Normalise_612_Compact_Keys(benchmark::State& state) {
+    std::vector<std::string> symbols;
+    for (const std::string& key : column(false)) {
+        std::string compact;
+        for (char c : key)
+            if (c != ' ') compact += c;
+        symbols.push_back(compact);
+    }
+    for (auto _ : state)
+        for (const std::string& s : symbols) benchmark::DoNotOptimize(HM_Settings_Row(s));
+    state.SetItemsProcessed(state.iterations() * std::int64_t(symbols.size()));
+}
+
 } // namespace
 
 BENCHMARK(BM_Build_Fd3m_From_192_Listed)->Unit(benchmark::kMicrosecond);
@@ -126,3 +142,4 @@ BENCHMARK(BM_Site_Multiplicity_100000_Atoms_Fd3m)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_Build_612_From_Hall)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Build_612_From_HM_Key)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Interpret_612_Hall_Symbols)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Normalise_612_Compact_Keys)->Unit(benchmark::kMillisecond);
