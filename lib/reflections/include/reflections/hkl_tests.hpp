@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cell/crystal_cell.hpp"
-#include "magnetic/magnetic_records.hpp"
+#include "symmetry/magnetic_group_record.hpp"
 #include "reflections/hkl_records.hpp"
 #include "symmetry/spacegroup.hpp"
 

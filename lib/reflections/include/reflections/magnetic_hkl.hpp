@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "cell/crystal_cell.hpp"
-#include "magnetic/magnetic_records.hpp"
 #include "reflections/hkl_records.hpp"
+#include "symmetry/magnetic_group_record.hpp"
 
 namespace TSML_Hkl_Tools {
 
