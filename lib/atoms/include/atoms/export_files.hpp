@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "atoms/atom_records.hpp"
+#include "math/error_state.hpp"
 #include "math/fixed_text.hpp"
 #include "symmetry/spacegroup.hpp"
 
@@ -14,19 +15,8 @@ namespace TSML_Export {
 
 using TSML_Crystal_Metrics::Cell_Type;
 
-struct Export_Error_State {
-    bool Err_Flag = false;
-    Tessera::FixedText<132> Err_Text;
-    void set(std::string_view message) {
-        Err_Flag = true;
-        Err_Text = message;
-    }
-    void reset() {
-        Err_Flag = false;
-        Err_Text.clear();
-    }
-    std::string message() const { return Err_Text.trimmed(); }
-};
+// The library's error state with the export module's 132-character message.
+using Export_Error_State = Tessera::Basic_Error_State<132>;
 
 // Each writer clears it at entry and sets it when the file cannot be created ("Error opening the
 // file: "), written whole ("Error writing the file: "), or described in 32-bit sizes ("Grid too large

@@ -21,5 +21,8 @@ namespace TSML_Bond_Valence {
 // An atom without a valid species number is listed as non-coordinated.
 void Calc_BVS(const Bv_Conf_Type& a, std::ostream& Out_Unit, std::optional<int> N_User_Pairs = {},
               std::span<const std::string> User_Pairs = {}, std::optional<std::string_view> File_Code = {});
+void Calc_BVS(Bond_Valence_State& state, const Bv_Conf_Type& a, std::ostream& Out_Unit,
+              std::optional<int> N_User_Pairs = {}, std::span<const std::string> User_Pairs = {},
+              std::optional<std::string_view> File_Code = {});
 
 } // namespace TSML_Bond_Valence

@@ -31,5 +31,9 @@ void Calc_Bvel_Map(const Bv_Conf_Type& Conf, const TSML_Symmetry::SpaceGroup_Typ
                    const TSML_Crystal_Metrics::Cell_Type& Cell, std::string_view File_Code, int ndimx, int ndimy,
                    int ndimz, std::string_view Test_Ion, float Drmax, Bvel_Window* Window = nullptr,
                    std::optional<bool> Text_Map = {}, std::vector<float>* Bvel_Grid = nullptr);
+void Calc_Bvel_Map(Bond_Valence_State& state, const Bv_Conf_Type& Conf, const TSML_Symmetry::SpaceGroup_Type& Spg,
+                   const TSML_Crystal_Metrics::Cell_Type& Cell, std::string_view File_Code, int ndimx, int ndimy,
+                   int ndimz, std::string_view Test_Ion, float Drmax, Bvel_Window* Window = nullptr,
+                   std::optional<bool> Text_Map = {}, std::vector<float>* Bvel_Grid = nullptr);
 
 } // namespace TSML_Bond_Valence

@@ -15,8 +15,12 @@ namespace TSML_Bond_Valence {
 // User lines (cation, anion, Nc, R0, cut-off, D0, Rmin, alpha) serve cations that the source lacks.
 void Set_Soft_Bv_Table(const Bv_Conf_Type& a, std::optional<int> N_User_Pairs = {},
                        std::span<const std::string> User_Pairs = {}, bool Soft_Option = false);
+void Set_Soft_Bv_Table(Bond_Valence_State& state, const Bv_Conf_Type& a, std::optional<int> N_User_Pairs = {},
+                       std::span<const std::string> User_Pairs = {}, bool Soft_Option = false);
 
 // Enters the user lines into the seven arrays; false on a failure (message in Err_Bond_Valence).
 bool Set_User_Soft_Bv_Pairs(const Bv_Conf_Type& a, int N_User_Pairs, std::span<const std::string> User_Pairs);
+bool Set_User_Soft_Bv_Pairs(Bond_Valence_State& state, const Bv_Conf_Type& a, int N_User_Pairs,
+                            std::span<const std::string> User_Pairs);
 
 } // namespace TSML_Bond_Valence

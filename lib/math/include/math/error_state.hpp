@@ -1,7 +1,9 @@
-// The error state every library module keeps: a flag and a 150-character message.
-// Library operations never stop the program; they set the state and return, and the caller tests it.
+// The error state every library module keeps: a flag and a message, 150 characters unless the module's
+// operations fix another length (Basic_Error_State<N>). Library operations never stop the program; they
+// set the state and return, and the caller tests it.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -9,11 +11,14 @@
 
 namespace Tessera {
 
-struct Error_State {
-    bool Err_Flag = false;
-    FixedText<150> Err_Text;
+template <std::size_t N>
+struct Basic_Error_State {
+    static constexpr std::size_t Text_Length = N;
 
-    // Record a failure; the message is blank-padded or cut at 150 characters.
+    bool Err_Flag = false;
+    FixedText<N> Err_Text;
+
+    // Record a failure; the message is blank-padded or cut at N characters.
     void set(std::string_view message) {
         Err_Flag = true;
         Err_Text = message;
@@ -24,5 +29,7 @@ struct Error_State {
     }
     std::string message() const { return Err_Text.trimmed(); }
 };
+
+using Error_State = Basic_Error_State<150>;
 
 } // namespace Tessera
