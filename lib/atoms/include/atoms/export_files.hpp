@@ -1,6 +1,7 @@
 // Export files for outside viewers: the VTK XML structured grid (.vts), the binary periodic or general
 // grid (.pgrid/.ggrid) and the PDB structure file with every atom of one cell. The three writers share
 // the export module's error state, whose message has 132 characters.
+// Error state: every writer here resets Err_Export at entry.
 #pragma once
 
 #include <span>

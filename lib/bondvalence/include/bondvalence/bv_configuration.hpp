@@ -1,6 +1,7 @@
 // The configuration every bond-valence calculation works on (a private copy of the atoms with their
 // ionic species and radii), the module's error state and species-pair arrays, and the small helpers:
 // bond valence of a distance and the ion-table radius.
+// Error state: Reset_Bond_Valence_Error clears Err_Bond_Valence; Set_Bv_Species only sets it.
 #pragma once
 
 #include <array>

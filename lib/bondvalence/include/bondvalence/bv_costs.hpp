@@ -1,5 +1,6 @@
 // Cost functions of a configuration for global optimisation: occupation-weighted deviation from the
 // valence-sum rule per atom of the cell, with a repulsion or Coulomb sum over like-sign contacts.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include "bondvalence/bv_configuration.hpp"

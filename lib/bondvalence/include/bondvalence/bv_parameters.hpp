@@ -1,5 +1,6 @@
 // Bond-valence parameter set-up: d0, B0 and the citation of every cation-anion pair of a configuration
 // into Pair_D0, Pair_B0 and Pair_Ref, from the built-in tables or from the user's parameter lines.
+// Error state: sets Err_Bond_Valence on failure and never resets it (reset it before the call to test it after).
 #pragma once
 
 #include <functional>

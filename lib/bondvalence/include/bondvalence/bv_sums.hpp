@@ -1,5 +1,6 @@
 // Bond-valence sums, coordination, distortion and valence-rule deviations of every atom of a
 // configuration, with the global instability indices: a detailed listing and the summary report.
+// Error state: every function here resets Err_Bond_Valence at entry.
 #pragma once
 
 #include <optional>

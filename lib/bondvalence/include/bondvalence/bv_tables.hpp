@@ -2,7 +2,8 @@
 // parameters, soft ion data with oxide), the 14 anions that number their columns and the citations.
 // Each table is built once, on first use, and never changes (*_Table_Rows, safe from any thread); the
 // loaded copies of the Parts (Ion_Table, ...) are the calling thread's: absent until loaded, rewritten on
-// every load and absent again after their remover. No function here touches an error state.
+// every load and absent again after their remover.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <array>

@@ -1,6 +1,7 @@
 // Bond-valence energy landscape of a test ion over a grid of the cell (Morse attraction to the ions of
 // opposite sign, screened Coulomb repulsion from those of the same sign), with the lowest energy and
 // the volume within an energy window; written as "<code>_bvel.pgrid" and, on request, "<code>.map".
+// Error state: sets Err_Bond_Valence on failure and never resets it (reset it before the call to test it after).
 #pragma once
 
 #include <optional>

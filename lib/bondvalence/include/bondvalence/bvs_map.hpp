@@ -1,5 +1,6 @@
 // Bond-valence sum map of a test ion over a grid of the cell, with the favourable positions for the
 // ion or, given a window, the volume open to it; written as "<code>.map" and "<code>_bvs.pgrid".
+// Error state: sets Err_Bond_Valence on failure and never resets it (reset it before the call to test it after).
 #pragma once
 
 #include <optional>

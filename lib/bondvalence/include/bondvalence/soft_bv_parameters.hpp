@@ -1,5 +1,6 @@
 // Soft bond-valence set-up: Morse parameters (D0, Rmin, alpha) with Nc, R0, cut-off and citation of every
 // cation-anion pair, ready-made for oxides or derived from the soft parameter and ion tables.
+// Error state: sets Err_Bond_Valence on failure and never resets it (reset it before the call to test it after).
 #pragma once
 
 #include <optional>

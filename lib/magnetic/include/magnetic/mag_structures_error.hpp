@@ -1,4 +1,5 @@
 // The error state of the magnetic-structure operations and its reset.
+// Error state: Reset_Mag_Structures_Error clears Err_Mag_Structures; nothing else here resets it.
 #pragma once
 
 #include "math/error_state.hpp"

@@ -1,5 +1,6 @@
 // The set of magnetic domains: the matrices and translations that relate them, their populations and
 // the refinement codes kept beside the populations.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <array>

@@ -1,5 +1,6 @@
 // The resets and releases of the magnetic records: what every builder of a magnetic group, structure
 // or domain set starts from.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include "magnetic/magnetic_domain_record.hpp"

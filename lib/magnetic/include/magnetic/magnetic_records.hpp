@@ -2,6 +2,7 @@
 // structure given by propagation vectors, the Shubnikov group and the set of magnetic domains,
 // with the module's error state and the resets the builders start from. An umbrella over the headers
 // that hold one each.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include "magnetic/mag_structures_error.hpp"

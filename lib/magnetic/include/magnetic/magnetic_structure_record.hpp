@@ -1,5 +1,6 @@
 // The magnetic structure given by propagation vectors: its k-vectors, centring, operators with one or
 // more moment matrices each, and the basis functions of its irreducible representations.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <array>

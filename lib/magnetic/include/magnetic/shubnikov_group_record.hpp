@@ -1,5 +1,6 @@
 // The Shubnikov group: a complete space-group record with the time-inversion sign of each operator
 // and the group's symbol.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <array>

@@ -1,6 +1,7 @@
 // The error state every library module keeps: a flag and a message, 150 characters unless the module's
 // operations fix another length (Basic_Error_State<N>). Library operations never stop the program; they
 // set the state and return, and the caller tests it.
+// Error state: the record itself; reset() is the only clearing.
 #pragma once
 
 #include <cstddef>

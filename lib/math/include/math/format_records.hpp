@@ -1,5 +1,6 @@
 // The records of one formatted write sent to a stream, each ended: how the listings of the library put a
 // FORMAT line on the caller's stream. Resets no error state.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <initializer_list>

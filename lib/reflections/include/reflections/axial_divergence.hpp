@@ -1,6 +1,7 @@
 // Asymmetric profile of axial divergence (Finger, Cox and Jephcoat): the pseudo-Voigt convoluted
 // with the axial weight function by Gauss-Legendre quadrature, with derivatives for least squares.
 // The geometry of the last peak is cached: the routines are not reentrant.
+// Error state: sets Err_Peak_Shapes on failure and never resets it (reset it before the call to test it after).
 #pragma once
 
 #include <array>

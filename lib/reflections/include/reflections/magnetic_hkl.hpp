@@ -1,5 +1,6 @@
 // Reflections of a structure described by a magnetic space group: the magnetic absence test and the
 // generator of unique reflections up to smax, sorted by s, each marked nuclear, magnetic or both.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <vector>

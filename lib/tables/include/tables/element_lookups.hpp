@@ -1,5 +1,6 @@
 // Look-ups of one chemical species in the element table by its symbol. Each loads the table when it
 // is absent and never releases it; a symbol that no row holds gives a fixed default, never an error.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <string>

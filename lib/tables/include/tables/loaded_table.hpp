@@ -1,5 +1,6 @@
 // A reference table that is either absent or loaded: one shared instance per program, built from
 // constants by its load operation and dropped by its release. Rows are numbered from 1.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <array>
