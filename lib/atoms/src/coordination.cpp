@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "atoms/neighbours.hpp"
-#include "orbit_helpers.hpp"
+#include "group_operators.hpp"
 #include "symmetry/sym_oper.hpp"
 
 namespace TSML_Geometry {

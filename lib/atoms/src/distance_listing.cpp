@@ -8,7 +8,7 @@
 #include "atoms/neighbours.hpp"
 #include "distance_lines.hpp"
 #include "fixed_line.hpp"
-#include "orbit_helpers.hpp"
+#include "group_operators.hpp"
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "math/fraction_texts.hpp"

@@ -11,7 +11,7 @@
 #include "cell/orth_derivatives.hpp"
 #include "distance_lines.hpp"
 #include "fixed_line.hpp"
-#include "orbit_helpers.hpp"
+#include "group_operators.hpp"
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "math/fraction_texts.hpp"

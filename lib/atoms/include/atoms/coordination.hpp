@@ -2,6 +2,7 @@
 // distance limit under the full symmetry of the group and the lattice translations, with source atom,
 // operator, translation and distance. Bond-valence sums and cost functions read it; the distance
 // listings fill it as a side effect.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <array>

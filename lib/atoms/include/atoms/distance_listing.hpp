@@ -1,6 +1,7 @@
 // Listings of the atoms within a distance limit of every atom of a list, under the reduced operators
 // (with their inversion images for a group centric at the origin), the centring and whole-cell
 // translations: with angles and the coordination table filled as a side effect, or as a pure listing.
+// Error state: Write_Distances_Angles resets Err_Geometry at entry; the other functions here leave it alone.
 #pragma once
 
 #include <optional>

@@ -1,6 +1,7 @@
 // Distances and angles around every atom under the full symmetry of the group, with standard
 // uncertainties from the coordinate and cell deviations; fills the coordination table with
 // operators and uncertainties and optionally writes the restraints help file and CIF geometry loops.
+// Error state: every function here resets Err_Geometry at entry.
 #pragma once
 
 #include <optional>

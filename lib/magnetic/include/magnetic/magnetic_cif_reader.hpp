@@ -1,6 +1,7 @@
 // The magnetic CIF reader: cell, magnetic space group (from the full operator list of the file, with
 // its propagation vectors and irreps) and magnetic atoms, from files written in any of the three
 // generations of magCIF item names.
+// Error state: every function here resets Err_Mag_Structures at entry.
 #pragma once
 
 #include <string_view>

@@ -1,6 +1,7 @@
 // The magnetic atoms of a magnetic CIF file, built from the loop rows that the reader captured: sites,
 // moments, moment constraints, magnetic species and form-factor entries. The group is complete when
 // this runs, so that site multiplicities the file leaves out come from its operators.
+// Error state: sets Err_Mag_Structures on failure and never resets it (reset it before the call to test it after).
 #pragma once
 
 #include <string>

@@ -1,5 +1,6 @@
 // Free file units, pieces of paths and file names, and the columns where a character or a text
 // occurs in a line: small services of the text-tools module.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <string>
