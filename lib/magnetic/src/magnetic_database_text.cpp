@@ -13,6 +13,7 @@
 
 #include "magnetic/magnetic_database.hpp"
 #include "math/fixed_text.hpp"
+#include "math/install_folder.hpp"
 
 namespace TSML_Mag_Database {
 namespace {
@@ -329,19 +330,14 @@ bool read_all(std::string_view data) {
 void Read_Magnetic_Database() {
     Err_Mag_Db = false;
     Err_Mag_Db_Mess.clear();
-    const char* env = std::getenv("CORVALIN");
-    const std::string value = env ? Tessera::trim(env) : std::string();
-    if (value.empty()) {
+    const std::string path = TSML_Host_System::Installed_File("magnetic_data.txt");
+    if (path.empty()) {
         set_error(" => The CORVALIN environment variable is not defined! \r\n"
                   "    This is needed for localizing the data base: magnetic_data.txt\r\n"
                   "    that should be within the %CORVALIN%/Docs directory");
         Mag_Db_Loaded = false;
         return;
     }
-    std::string path = value;
-    if (path.back() != '/' && path.back() != '\\') path += '/';
-    path += "Docs/magnetic_data.txt";
-
     std::string data;
     std::error_code ec;
     std::ifstream file;

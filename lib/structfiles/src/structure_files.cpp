@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "math/regular_file.hpp"
 #include "structfile_text.hpp"
 #include "structfiles/cif_structure.hpp"
 #include "structfiles/pcr_structure.hpp"
@@ -19,7 +20,7 @@ namespace {
 // file is read in large blocks and cut into lines afterwards.
 bool load_lines(std::string_view filename, std::vector<std::string>& out) {
     out.clear();
-    std::FILE* f = std::fopen(std::string(detail::strip(filename)).c_str(), "rb");
+    std::FILE* f = Tessera::open_regular_file(detail::strip(filename));
     if (!f) return false;
     std::string text;
     char block[1 << 16];
@@ -39,14 +40,20 @@ bool load_lines(std::string_view filename, std::vector<std::string>& out) {
     return !out.empty();
 }
 
+// A file that gave no lines: a named pipe, folder or device is named as such.
+void set_unread_error(const std::string& name) {
+    const std::string why = Tessera::not_regular_message(name);
+    Set_Structfile_Error(why.empty() ? "The file " + name + " contains nothing" : why);
+    Err_Structfile_Place.File = name;
+}
+
 } // namespace
 
 void Read_File_Lines(std::string_view filename, File_Lines_Type& lines) {
     Release_File_Lines(lines);
     std::vector<std::string> v;
     if (!load_lines(filename, v)) {
-        Set_Structfile_Error("The file " + std::string(detail::strip(filename)) + " contains nothing");
-        Err_Structfile_Place.File = std::string(detail::strip(filename));
+        set_unread_error(std::string(detail::strip(filename)));
         return;
     }
     lines.Line_Count = static_cast<int>(v.size());
@@ -68,8 +75,7 @@ void Read_Structure_File(std::string_view filename, Cell_Type& cell, SpaceGroup_
         work = std::span<const std::string>(file_lines->Lines).first(static_cast<std::size_t>(n));
     } else {
         if (!load_lines(filename, own)) {
-            Set_Structfile_Error("The file " + name + " contains nothing");
-            Err_Structfile_Place.File = name;
+            set_unread_error(name);
             return;
         }
         if (file_lines) {
