@@ -1,7 +1,8 @@
 // Filling and refreshing the coordination table. The symmetry images of all atoms are binned by their
 // folded position in a grid of cells at least as wide as the search reach, so each atom meets only the
-// images of its own and the adjacent cells; they are then taken in the order of the plain scan over
-// source atoms and operators, which keeps the table's contacts and their order.
+// images of its own and the adjacent cells, less those that cannot come within dmax; they are then
+// taken in the order of the plain scan over source atoms and operators, which keeps the table's
+// contacts and their order.
 #include "atoms/coordination.hpp"
 
 #include <algorithm>
