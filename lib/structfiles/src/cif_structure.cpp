@@ -17,6 +17,7 @@
 #include "structfile_text.hpp"
 #include "symmetry/construction.hpp"
 #include "symmetry/orbits.hpp"
+#include "symmetry/symbol_forms.hpp"
 #include "symtab/settings_table.hpp"
 
 namespace TSML_Structure_Files {
@@ -425,60 +426,6 @@ bool same_operators(const SpaceGroup_Type& a, const SpaceGroup_Type& b) {
     return true;
 }
 
-// Spaced readings of a compact symbol ("P21/c", "Fd-3m", "P4_2/mnm"): "_" marks a screw axis; a digit
-// followed by a smaller one may be a screw axis or two axes ("P422", "P6222"), so both readings are
-// made and the settings table decides.
-std::vector<std::string> compact_readings(const std::string& t) {
-    if (t.find(' ') != std::string::npos || t.size() < 2 || t.size() > 24) return {};
-    std::vector<std::vector<std::string>> choices; // per component, its readings (spaced)
-    std::size_t i = 1;
-    auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
-    while (i < t.size()) {
-        std::string comp;
-        if (t[i] == '-' && i + 1 < t.size() && is_digit(t[i + 1])) {
-            comp = t.substr(i, 2);
-            i += 2;
-            choices.push_back({comp});
-            continue;
-        }
-        if (is_digit(t[i])) {
-            char d = t[i++];
-            std::string suffix;
-            std::vector<std::string> r;
-            if (i + 1 < t.size() && t[i] == '_' && is_digit(t[i + 1])) {
-                std::string screw{d, t[i + 1]};
-                i += 2;
-                if (i + 1 < t.size() && t[i] == '/') { screw += t.substr(i, 2); i += 2; }
-                choices.push_back({screw});
-                continue;
-            }
-            if (i < t.size() && is_digit(t[i]) && t[i] < d) {
-                char e = t[i++];
-                std::string tail;
-                if (i + 1 < t.size() && t[i] == '/') { tail = t.substr(i, 2); i += 2; }
-                choices.push_back({std::string{d, e} + tail, std::string{d} + " " + e + tail});
-                continue;
-            }
-            std::string comp1{d};
-            if (i + 1 < t.size() && t[i] == '/') { comp1 += t.substr(i, 2); i += 2; }
-            choices.push_back({comp1});
-            continue;
-        }
-        if (t[i] == '_' || t[i] == '/') { ++i; continue; }
-        choices.push_back({std::string(1, t[i])});
-        ++i;
-    }
-    std::vector<std::string> acc{std::string(1, upper_char(t[0]))};
-    for (auto& c : choices) {
-        std::vector<std::string> next;
-        for (auto& a : acc)
-            for (auto& r : c) next.push_back(a + " " + r);
-        acc = std::move(next);
-        if (acc.size() > 16) return {};
-    }
-    return acc;
-}
-
 // Symbols to try for a Hermann-Mauguin value: an origin-choice letter S/Z (ICSD) first as ":1"/":2".
 struct Candidate {
     std::string text;
@@ -497,8 +444,8 @@ std::vector<Candidate> hm_candidates(const std::string& raw) {
         std::string base(strip(t.substr(0, static_cast<std::size_t>(L - 1))));
         c.push_back({base + (c1 == 'Z' ? " :2" : " :1")});
     }
-    // A compact symbol is read through the table first: as a Hall symbol "P422" means another group.
-    for (auto& r : compact_readings(rewritten)) c.push_back({r, true});
+    // A symbol as papers print it is read through the table first: as a Hall symbol "P422" means another group.
+    if (std::string key = TSML_Symmetry::Normalised_HM_Symbol(rewritten); !key.empty()) c.push_back({key, true});
     c.push_back({rewritten});
     if (rewritten != t) c.push_back({t});
     return c;
