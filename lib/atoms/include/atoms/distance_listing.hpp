@@ -12,10 +12,14 @@
 
 namespace TSML_Geometry {
 
-// Resets Err_Geometry and re-creates Coord_Table for this list (Neighbour_Trans holds the whole
+// Resets Err_Geometry and re-creates the table for this list (Neighbour_Trans holds the whole
 // translation after the operator, centring included; Neighbour_Op stays 0). The listing goes to unit
 // when it is given and above 0; angles are listed when dangl > 0.001. More neighbours of one atom
 // than the table's capacity set " => Too many distances around atom: " + label and stop.
+void Write_Distances_Angles(Coordination_Type& table, float dmax, float dangl, const Cell_Type& cell,
+                            const TSML_Symmetry::SpaceGroup_Type& group, const TSML_Atoms::Atom_List_Type& atoms,
+                            std::optional<int> unit = std::nullopt);
+// The same on the thread's default Coord_Table.
 void Write_Distances_Angles(float dmax, float dangl, const Cell_Type& cell, const TSML_Symmetry::SpaceGroup_Type& group,
                             const TSML_Atoms::Atom_List_Type& atoms, std::optional<int> unit = std::nullopt);
 

@@ -10,7 +10,7 @@
 namespace Tessera {
 
 enum class Unit_Action {
-    Read,   // an existing file, positioned at its start
+    Read,   // an existing file, positioned at its start; a named pipe, device or socket is refused at once
     Write,  // a new file, or an existing one emptied
     Append, // an existing file extended, or a new one
 };
