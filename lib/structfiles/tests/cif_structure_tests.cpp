@@ -211,9 +211,9 @@ TEST(CifStructure, LegalReformattingsReadTheSame) {
         SCOPED_TRACE(name);
         Read_Result r = read_text(text, "cif");
         if (name == "operators listed as well") {
-            // The listed operators (P -1) decide over the symbol.
+            // The named group holds the listed operators (a subset of its own): it is the group.
             ASSERT_FALSE(r.error) << r.message;
-            EXPECT_EQ(r.group.Multiplicity, 2);
+            EXPECT_EQ(r.group.Multiplicity, 192);
             continue;
         }
         expect_same_structure(base, r);
@@ -239,7 +239,6 @@ TEST(CifStructure, SymmetryFallbacksAndOperatorForms) {
         {"bare operators with an id column", no_symbol + p21c_ops, 4},
         {"operators with blanks, unquoted, one column",
          no_symbol + "loop_\n_symmetry_equiv_pos_as_xyz\nx, y, z\n-x, -y, -z\n", 2},
-        {"operator list decides over a conflicting symbol", replace(b, "'F d -3 m'", "'P 1'") + p21c_ops, 4},
         {"ICSD origin suffix Z with operators of origin 2",
          replace(b, "'F d -3 m'", "'P n n n Z'") +
              "loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-x+1/2,-y+1/2,z'\n'-x+1/2,y,-z+1/2'\n'x,-y+1/2,-z+1/2'\n"
@@ -303,6 +302,10 @@ TEST(CifStructure, BadInputNamesTheLine) {
          " => No Space Group/No Symmetry information in this file", 1},
         {"unreadable symbol and nothing else", replace(b, "'F d -3 m'", "'Q 9 9'"),
          " => No Space Group/No Symmetry information in this file", 1},
+        {"a named group that lacks a listed operator",
+         replace(b, "'F d -3 m'", "'P 1'") + "loop_\n_space_group_symop_id\n_space_group_symop_operation_xyz\n"
+                                             "1 x,y,z\n2 -x,y+1/2,-z+1/2\n3 -x,-y,-z\n4 x,-y+1/2,z+1/2\n",
+         " => The space group 'P 1' of this file lacks its listed operator '-x,y+1/2,-z+1/2'", 23},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,258 @@
+// The CIF tokenizer and the assembly of its tokens into blocks, items and loops, in one pass over the
+// lines. Token rules: blanks separate; '...' and "..." hold blanks, a quote closing only before a blank
+// or the line end (an unclosed quote takes the rest of the line); "#" opening a token, and a line whose
+// first non-blank character is "!", begin comments; [...] on one line is one value; a line opening with
+// ";" opens or closes a text field.
+#include "structfiles/cif_document.hpp"
+
+#include <algorithm>
+
+#include "structfile_text.hpp"
+
+namespace TSML_Structure_Files {
+
+using namespace detail;
+
+int Cif_Loop::incomplete_line() const {
+    if (!incomplete()) return 0;
+    return values[row_count() * names.size()].line;
+}
+
+int Cif_Loop::column(std::string_view name) const {
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (names[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+namespace {
+
+enum class Word { Value, Name, Loop, Data, Save, Stop, Global };
+
+Word word_of(const Cif_Value& v) {
+    if (v.kind != Cif_Value_Kind::Bare) return Word::Value;
+    const std::string_view t = v.text;
+    const char c = lower_char(t[0]);
+    if (c == '_') return Word::Name;
+    if (c != 'l' && c != 'd' && c != 's' && c != 'g') return Word::Value; // most tokens are values
+    if (equal_ci(t, "loop_")) return Word::Loop;
+    if (starts_with_ci(t, "data_")) return Word::Data;
+    if (starts_with_ci(t, "save_")) return Word::Save;
+    if (equal_ci(t, "global_")) return Word::Global;
+    if (equal_ci(t, "stop_")) return Word::Stop;
+    return Word::Value;
+}
+
+struct Builder {
+    Cif_Document& doc;
+    enum class State { Free, Item, Loop_Names, Loop_Values } state = State::Free;
+    int last_value_line = 0; // the line of the last item value, for its tail
+
+    Cif_Block& block() { return doc.blocks.back(); }
+    void problem(int line, std::string message) { doc.problems.push_back({line, std::move(message)}); }
+
+    void close_pending() {
+        if (state == State::Item) problem(block().items.back().line, "an item without a value");
+        if (state == State::Loop_Names) problem(block().loops.back().line, "a loop without values");
+        if (state == State::Loop_Values && block().loops.back().incomplete())
+            problem(block().loops.back().incomplete_line(), "the last row of a loop lacks values");
+        state = State::Free;
+        last_value_line = 0;
+    }
+
+    void token(const Cif_Value& v) {
+        switch (word_of(v)) {
+        case Word::Name:
+            if (state == State::Loop_Names) {
+                Cif_Loop& lp = block().loops.back();
+                lp.names.push_back(lower(v.text));
+                lp.name_lines.push_back(v.line);
+                lp.end_line = v.line;
+                return;
+            }
+            close_pending();
+            block().items.push_back({lower(v.text), v.line, v.column, false, {}, {}});
+            state = State::Item;
+            return;
+        case Word::Loop:
+            close_pending();
+            block().loops.push_back({});
+            block().loops.back().line = block().loops.back().end_line = v.line;
+            state = State::Loop_Names;
+            return;
+        case Word::Data: {
+            close_pending();
+            block().end_line = v.line - 1;
+            Cif_Block b;
+            b.name = std::string(v.text.substr(5));
+            b.line = v.line;
+            doc.blocks.push_back(std::move(b));
+            return;
+        }
+        case Word::Save:
+        case Word::Stop:
+        case Word::Global: close_pending(); return;
+        case Word::Value: break;
+        }
+        switch (state) {
+        case State::Item: {
+            Cif_Item& it = block().items.back();
+            it.has_value = true;
+            it.value = v;
+            state = State::Free;
+            last_value_line = v.line;
+            return;
+        }
+        case State::Loop_Names:
+            if (block().loops.back().names.empty()) {
+                problem(v.line, "a loop without names");
+                state = State::Free;
+                block().strays.push_back(v);
+                return;
+            }
+            state = State::Loop_Values;
+            [[fallthrough]];
+        case State::Loop_Values: {
+            Cif_Loop& lp = block().loops.back();
+            lp.values.push_back(v);
+            lp.end_line = v.line;
+            return;
+        }
+        case State::Free:
+            if (last_value_line == v.line && !block().items.empty()) {
+                block().items.back().tail.push_back(v);
+                return;
+            }
+            last_value_line = 0;
+            problem(v.line, "a value without a name");
+            block().strays.push_back(v);
+            return;
+        }
+    }
+};
+
+// The tokens of a line from column start.
+void scan_line(Builder& b, std::string_view line, int l, std::size_t start) {
+    const std::size_t m = line.size();
+    std::size_t i = start;
+    while (i < m) {
+        while (i < m && is_blank_char(line[i])) ++i;
+        if (i >= m || line[i] == '#') break;
+        const char q = line[i];
+        if (q == '\'' || q == '"') {
+            std::size_t j = i + 1;
+            while (j < m && !(line[j] == q && (j + 1 == m || is_blank_char(line[j + 1])))) ++j;
+            if (j < m) {
+                b.token({line.substr(i + 1, j - i - 1), l, static_cast<int>(i), static_cast<int>(j + 1 - i),
+                         Cif_Value_Kind::Quoted});
+                i = j + 1;
+                continue;
+            }
+            // An unclosed quote: the rest of the line is one value.
+            b.problem(l, "a quote without its closing quote");
+            b.token({strip(line.substr(i + 1)), l, static_cast<int>(i), static_cast<int>(m - i),
+                     Cif_Value_Kind::Quoted});
+            return;
+        }
+        if (q == '[') {
+            const std::size_t j = line.find(']', i + 1);
+            if (j != std::string_view::npos) {
+                b.token({line.substr(i, j + 1 - i), l, static_cast<int>(i), static_cast<int>(j + 1 - i),
+                         Cif_Value_Kind::List});
+                i = j + 1;
+                continue;
+            }
+        }
+        std::size_t j = i + 1;
+        while (j < m && !is_blank_char(line[j])) ++j;
+        b.token({line.substr(i, j - i), l, static_cast<int>(i), static_cast<int>(j - i), Cif_Value_Kind::Bare});
+        i = j;
+    }
+}
+
+} // namespace
+
+void Read_Cif_Document(std::span<const std::string> lines, Cif_Document& doc) {
+    doc = Cif_Document{};
+    Cif_Block first;
+    first.implicit = true;
+    first.line = 1;
+    doc.blocks.push_back(std::move(first));
+    Builder b{doc};
+    const int n = static_cast<int>(lines.size());
+    for (int l = 1; l <= n; ++l) {
+        const std::string& s = lines[static_cast<std::size_t>(l - 1)];
+        if (!s.empty() && s[0] == ';') {
+            std::string& txt = doc.texts.emplace_back(s.substr(1));
+            int k = l + 1;
+            for (; k <= n; ++k) {
+                const std::string& t = lines[static_cast<std::size_t>(k - 1)];
+                if (!t.empty() && t[0] == ';') break;
+                txt += '\n';
+                txt += t;
+            }
+            if (k > n) b.problem(l, "a text field without its closing line");
+            b.token({txt, l, 0, 1, Cif_Value_Kind::Text_Field});
+            // Tokens may follow the closing ";" on its line.
+            if (k <= n) scan_line(b, lines[static_cast<std::size_t>(k - 1)], k, 1);
+            l = k;
+            continue;
+        }
+        std::size_t i = 0;
+        while (i < s.size() && is_blank_char(s[i])) ++i;
+        if (i < s.size() && s[i] == '!') continue;
+        scan_line(b, s, l, i);
+    }
+    b.close_pending();
+    doc.blocks.back().end_line = n;
+}
+
+const Cif_Item* Find_Cif_Item(const Cif_Block& block, std::string_view name) {
+    for (const Cif_Item& it : block.items)
+        if (it.name == name) return &it;
+    return nullptr;
+}
+
+const Cif_Loop* Find_Cif_Loop(const Cif_Block& block, std::string_view name) {
+    for (const Cif_Loop& lp : block.loops)
+        if (lp.column(name) >= 0) return &lp;
+    return nullptr;
+}
+
+std::string Cif_Item_Text(const Cif_Item& item) {
+    if (!item.has_value) return {};
+    bool bare = item.value.kind == Cif_Value_Kind::Bare;
+    for (const Cif_Value& v : item.tail) bare = bare && v.kind == Cif_Value_Kind::Bare;
+    std::string r(item.value.text);
+    if (!bare) return r;
+    for (const Cif_Value& v : item.tail) {
+        r += ' ';
+        r += v.text;
+    }
+    return r;
+}
+
+std::string Cif_Source_Text(std::span<const std::string> lines, std::span<const Cif_Value> values) {
+    std::string r;
+    std::size_t i = 0;
+    while (i < values.size()) {
+        const Cif_Value& a = values[i];
+        std::size_t j = i;
+        while (j + 1 < values.size() && values[j + 1].line == a.line && a.kind != Cif_Value_Kind::Text_Field &&
+               values[j + 1].kind != Cif_Value_Kind::Text_Field)
+            ++j;
+        if (!r.empty()) r += ' ';
+        const Cif_Value& z = values[j];
+        if (a.kind == Cif_Value_Kind::Text_Field || a.line < 1 || a.line > static_cast<int>(lines.size())) {
+            r += a.text;
+        } else {
+            const std::string& s = lines[static_cast<std::size_t>(a.line - 1)];
+            const std::size_t from = static_cast<std::size_t>(a.column);
+            const std::size_t to = static_cast<std::size_t>(z.column + z.width);
+            r += from <= to && to <= s.size() ? s.substr(from, to - from) : std::string(a.text);
+        }
+        i = j + 1;
+    }
+    return r;
+}
+
+} // namespace TSML_Structure_Files
