@@ -753,7 +753,7 @@ bool set_cell(const std::array<float, 6>& cv, const std::array<float, 6>& cs, co
                                        TSML_Crystal_Metrics::Vec3{cs[3], cs[4], cs[5]});
         if (!TSML_Crystal_Metrics::Err_Cell.Err_Flag && std::isfinite(cell.Volume) && cell.Volume > 0.0f) return true;
         Set_Structfile_Error(" => Bad cell parameters in this file: " +
-                                 Tessera::trim(TSML_Crystal_Metrics::Err_Cell.message()),
+                                 std::string(strip(TSML_Crystal_Metrics::Err_Cell.message())),
                              *std::max_element(places.line.begin(), places.line.end()));
         if (Err_Structfile_Place.Line == 0) Err_Structfile_Place.Line = first;
         return false;

@@ -356,3 +356,63 @@ TEST(CifStructure, CompactSymbolsWithoutQuotes) {
         EXPECT_EQ(r.group.Multiplicity, mult) << sym;
     }
 }
+
+// Inputs that read as success with a wrong result before: the sound result, or the reader's failure
+// at the line of the cause.
+TEST(CifStructure, NoWrongSuccess) {
+    std::string b = Base_Cif;
+    {
+        // A row of undetermined values holds no site; a file of such rows reads as no atoms.
+        Read_Result r = read_text(replace(b, "Si1 Si", "? ? ? ? ? ? ?\nSi1 Si"), "cif");
+        ASSERT_FALSE(r.error) << r.message;
+        ASSERT_EQ(r.atoms.N_Atoms, 2);
+        EXPECT_EQ(r.atoms.Atoms[0].Label.trimmed(), "Si1");
+        Read_Result none = read_text(replace(replace(b, "Si1 Si 0.125 0.125 0.125 0.0127 1", "? ? ? ? ? ? ?"),
+                                             "O1 O2- 0.5 0.25 0.0 0.02(1) ?", ". ? ? ? ? ? ?"),
+                                     "cif");
+        ASSERT_FALSE(none.error) << none.message;
+        EXPECT_EQ(none.atoms.N_Atoms, 0);
+        EXPECT_EQ(none.group.Multiplicity, 192);
+    }
+    {
+        // The named group holds the four listed operators (a subset of F m -3 m): it is the group.
+        Read_Result r = read_text(replace(b, "'F d -3 m'", "Fm-3m") +
+                                      "loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-x,-y,z'\n'x+1/2,y+1/2,z'\n"
+                                      "'-x,-y,-z'\n",
+                                  "cif");
+        ASSERT_FALSE(r.error) << r.message;
+        EXPECT_EQ(r.group.Multiplicity, 192);
+        EXPECT_EQ(r.group.Number, 225);
+    }
+    struct Case {
+        std::string name, text, message;
+        int line;
+    };
+    const std::string ops = "loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-x,q,z'\n";
+    const std::string no_symbol = replace(b, "_symmetry_space_group_name_H-M 'F d -3 m'\n", "");
+    const std::vector<Case> cases = {
+        {"invalid operators and no symbol", no_symbol + ops, " => Invalid symmetry operator in this file: '-x,q,z'", 21},
+        {"an invalid operator beside a symbol", b + ops, " => Invalid symmetry operator in this file: '-x,q,z'", 22},
+        {"negative length", replace(b, "_cell_length_b 5.4309(3)", "_cell_length_b -5.4309(3)"),
+         " => Bad cell parameter in this file: _cell_length_b", 3},
+        {"zero length", replace(b, "_cell_length_c 5.4309(3)", "_cell_length_c 0"),
+         " => Bad cell parameter in this file: _cell_length_c", 4},
+        {"length that overflows", replace(b, "_cell_length_a 5.4309(3)", "_cell_length_a 1e39"),
+         " => Bad cell parameter in this file: _cell_length_a", 2},
+        {"angle of 1000 degrees", replace(b, "_cell_angle_beta 90", "_cell_angle_beta 1000"),
+         " => Bad cell parameter in this file: _cell_angle_beta", 6},
+        {"angle of 1e38", replace(b, "_cell_angle_gamma 90", "_cell_angle_gamma 1e38"),
+         " => Bad cell parameter in this file: _cell_angle_gamma", 7},
+        {"angles that cannot close", replace(replace(replace(b, "_cell_angle_alpha 90", "_cell_angle_alpha 170"),
+                                                     "_cell_angle_beta 90", "_cell_angle_beta 170"),
+                                             "_cell_angle_gamma 90", "_cell_angle_gamma 170"),
+         " => Bad cell parameters in this file: Bad cell parameters", 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Read_Result r = read_text(c.text, "cif");
+        EXPECT_TRUE(r.error);
+        EXPECT_EQ(r.message, c.message);
+        EXPECT_EQ(r.line, c.line);
+    }
+}
