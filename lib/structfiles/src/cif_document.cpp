@@ -46,6 +46,10 @@ struct Builder {
     Cif_Document& doc;
     enum class State { Free, Item, Loop_Names, Loop_Values } state = State::Free;
     int last_value_line = 0; // the line of the last item value, for its tail
+    std::vector<std::size_t> starts; // where each loop's values begin in the store, loop after loop
+
+    // The loop being read, with the values it has so far.
+    std::size_t loop_value_count() const { return doc.loop_values.size() - starts.back(); }
 
     Cif_Block& block() { return doc.blocks.back(); }
     void problem(int line, std::string message) { doc.problems.push_back({line, std::move(message)}); }
@@ -53,8 +57,10 @@ struct Builder {
     void close_pending() {
         if (state == State::Item) problem(block().items.back().line, "an item without a value");
         if (state == State::Loop_Names) problem(block().loops.back().line, "a loop without values");
-        if (state == State::Loop_Values && block().loops.back().incomplete())
-            problem(block().loops.back().incomplete_line(), "the last row of a loop lacks values");
+        if (state == State::Loop_Values) {
+            const std::size_t n = block().loops.back().names.size(), k = loop_value_count();
+            if (k % n != 0) problem(doc.loop_values[starts.back() + k / n * n].line, "the last row of a loop lacks values");
+        }
         state = State::Free;
         last_value_line = 0;
     }
@@ -77,6 +83,7 @@ struct Builder {
             close_pending();
             block().loops.push_back({});
             block().loops.back().line = block().loops.back().end_line = v.line;
+            starts.push_back(doc.loop_values.size());
             state = State::Loop_Names;
             return;
         case Word::Data: {
@@ -112,9 +119,8 @@ struct Builder {
             state = State::Loop_Values;
             [[fallthrough]];
         case State::Loop_Values: {
-            Cif_Loop& lp = block().loops.back();
-            lp.values.push_back(v);
-            lp.end_line = v.line;
+            doc.loop_values.push_back(v);
+            block().loops.back().end_line = v.line;
             return;
         }
         case State::Free:
@@ -179,6 +185,9 @@ void Read_Cif_Document(std::span<const std::string> lines, Cif_Document& doc) {
     doc.blocks.push_back(std::move(first));
     Builder b{doc};
     const int n = static_cast<int>(lines.size());
+    std::size_t bytes = 0;
+    for (const std::string& l : lines) bytes += l.size();
+    doc.loop_values.reserve(bytes / 5 + 16); // a value and its blank take two characters at least
     for (int l = 1; l <= n; ++l) {
         const std::string& s = lines[static_cast<std::size_t>(l - 1)];
         if (!s.empty() && s[0] == ';') {
@@ -204,6 +213,13 @@ void Read_Cif_Document(std::span<const std::string> lines, Cif_Document& doc) {
     }
     b.close_pending();
     doc.blocks.back().end_line = n;
+    // The store no longer grows: each loop views its part.
+    std::size_t k = 0;
+    for (Cif_Block& block : doc.blocks)
+        for (Cif_Loop& lp : block.loops) {
+            const std::size_t from = b.starts[k], to = ++k < b.starts.size() ? b.starts[k] : doc.loop_values.size();
+            lp.values = std::span<const Cif_Value>(doc.loop_values).subspan(from, to - from);
+        }
 }
 
 const Cif_Item* Find_Cif_Item(const Cif_Block& block, std::string_view name) {

@@ -196,7 +196,7 @@ std::vector<Listed_Op> listed_ops(const Cif_View& v, int first, int last) {
             ops.clear();
         }
         // Line by line: a quoted text, else the words from the first one holding x, y or z.
-        const std::vector<Cif_Value>& values = lp.loop->values;
+        const std::span<const Cif_Value> values = lp.loop->values;
         for (std::size_t i = 0; i < values.size();) {
             std::size_t j = i;
             while (j < values.size() && values[j].line == values[i].line) ++j;

@@ -47,12 +47,13 @@ struct Cif_Item {
 };
 
 // A loop: its names and its values row after row. A last row that lacks values keeps the values it has.
+// The values are a view into the document that read the loop.
 struct Cif_Loop {
     int line = 0;     // the loop_ line
     int end_line = 0; // the line of its last value (of its last name when it has none)
     std::vector<std::string> names; // lower-cased
     std::vector<int> name_lines;
-    std::vector<Cif_Value> values;
+    std::span<const Cif_Value> values; // held by the document
 
     std::size_t row_count() const { return names.empty() ? 0 : values.size() / names.size(); }
     bool incomplete() const { return !names.empty() && values.size() % names.size() != 0; }
@@ -84,9 +85,11 @@ struct Cif_Document {
     std::vector<Cif_Block> blocks; // the implicit block first, then one per data_ line
     std::vector<Cif_Problem> problems;
     std::deque<std::string> texts; // text fields; elements never move, so views into them stay valid
+    std::vector<Cif_Value> loop_values; // every loop's values, loop after loop
 };
 
-// Reads the lines into doc. The values view the lines, which must outlive the document.
+// Reads the lines into doc. The values view the lines, which must outlive the document; the document
+// must not be copied (its loops view its own store), only moved.
 void Read_Cif_Document(std::span<const std::string> lines, Cif_Document& doc);
 
 // The first item of the block with the lower-case name (nullptr when absent).
