@@ -136,12 +136,22 @@ struct Builder {
     }
 };
 
+// Blank, tab, carriage return, newline, form feed and vertical tab, by table: the scan's inner loop.
+struct Blank_Table {
+    bool blank[256] = {};
+    constexpr Blank_Table() {
+        for (int c : {9, 10, 11, 12, 13, 32}) blank[c] = true;
+    }
+};
+constexpr Blank_Table Blanks;
+inline bool blank_at(std::string_view s, std::size_t i) { return Blanks.blank[static_cast<unsigned char>(s[i])]; }
+
 // The tokens of a line from column start.
 void scan_line(Builder& b, std::string_view line, int l, std::size_t start) {
     const std::size_t m = line.size();
     std::size_t i = start;
     while (i < m) {
-        while (i < m && is_blank_char(line[i])) ++i;
+        while (i < m && blank_at(line, i)) ++i;
         if (i >= m || line[i] == '#') break;
         const char q = line[i];
         if (q == '\'' || q == '"') {
@@ -169,8 +179,16 @@ void scan_line(Builder& b, std::string_view line, int l, std::size_t start) {
             }
         }
         std::size_t j = i + 1;
-        while (j < m && !is_blank_char(line[j])) ++j;
-        b.token({line.substr(i, j - i), l, static_cast<int>(i), static_cast<int>(j - i), Cif_Value_Kind::Bare});
+        while (j < m && !blank_at(line, j)) ++j;
+        const Cif_Value v{line.substr(i, j - i), l, static_cast<int>(i), static_cast<int>(j - i), Cif_Value_Kind::Bare};
+        // Most tokens of a file are values of a loop's rows: stored at once.
+        const char c = lower_char(q);
+        if (b.state == Builder::State::Loop_Values && c != '_' && c != 'l' && c != 'd' && c != 's' && c != 'g') {
+            b.doc.loop_values.push_back(v);
+            b.block().loops.back().end_line = l;
+        } else {
+            b.token(v);
+        }
         i = j;
     }
 }
@@ -178,7 +196,12 @@ void scan_line(Builder& b, std::string_view line, int l, std::size_t start) {
 } // namespace
 
 void Read_Cif_Document(std::span<const std::string> lines, Cif_Document& doc) {
-    doc = Cif_Document{};
+    // The value store keeps its capacity: a reader that reads file after file into one document
+    // allocates it once.
+    doc.blocks.clear();
+    doc.problems.clear();
+    doc.texts.clear();
+    doc.loop_values.clear();
     Cif_Block first;
     first.implicit = true;
     first.line = 1;
@@ -188,6 +211,7 @@ void Read_Cif_Document(std::span<const std::string> lines, Cif_Document& doc) {
     std::size_t bytes = 0;
     for (const std::string& l : lines) bytes += l.size();
     doc.loop_values.reserve(bytes / 5 + 16); // a value and its blank take two characters at least
+
     for (int l = 1; l <= n; ++l) {
         const std::string& s = lines[static_cast<std::size_t>(l - 1)];
         if (!s.empty() && s[0] == ';') {

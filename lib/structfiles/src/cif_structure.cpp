@@ -33,14 +33,21 @@ constexpr int Max_Blocks = 250;
 
 // The file's lines read once into a CIF document; the readers below search it within line ranges, as
 // the public item readers take them.
+// Each thread reads into a document of its own that keeps its store from file to file.
 struct Cif_View {
     std::span<const std::string> lines;
-    Cif_Document doc;
+    Cif_Document& doc;
     int n = 0;
     Cif_View(std::span<const std::string> l, int count)
         : lines(l.first(static_cast<std::size_t>(std::clamp<int>(count, 0, static_cast<int>(l.size()))))),
-          n(static_cast<int>(lines.size())) {
+          doc(scratch()), n(static_cast<int>(lines.size())) {
         Read_Cif_Document(lines, doc);
+    }
+    Cif_View(const Cif_View&) = delete;
+    Cif_View& operator=(const Cif_View&) = delete;
+    static Cif_Document& scratch() {
+        thread_local Cif_Document d;
+        return d;
     }
 };
 

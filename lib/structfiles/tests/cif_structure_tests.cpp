@@ -290,6 +290,8 @@ TEST(CifStructure, BlocksAndPhases) {
 
 TEST(CifStructure, BadInputNamesTheLine) {
     std::string b = Base_Cif;
+    const std::string ops = "loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-x,q,z'\n";
+    const std::string no_symbol = replace(b, "_symmetry_space_group_name_H-M 'F d -3 m'\n", "");
     struct Case {
         std::string name, text, message;
         int line;
@@ -306,6 +308,22 @@ TEST(CifStructure, BadInputNamesTheLine) {
          replace(b, "'F d -3 m'", "'P 1'") + "loop_\n_space_group_symop_id\n_space_group_symop_operation_xyz\n"
                                              "1 x,y,z\n2 -x,y+1/2,-z+1/2\n3 -x,-y,-z\n4 x,-y+1/2,z+1/2\n",
          " => The space group 'P 1' of this file lacks its listed operator '-x,y+1/2,-z+1/2'", 23},
+        {"invalid operators and no symbol", no_symbol + ops, " => Invalid symmetry operator in this file: '-x,q,z'", 21},
+        {"an invalid operator beside a symbol", b + ops, " => Invalid symmetry operator in this file: '-x,q,z'", 22},
+        {"negative length", replace(b, "_cell_length_b 5.4309(3)", "_cell_length_b -5.4309(3)"),
+         " => Bad cell parameter in this file: _cell_length_b", 3},
+        {"zero length", replace(b, "_cell_length_c 5.4309(3)", "_cell_length_c 0"),
+         " => Bad cell parameter in this file: _cell_length_c", 4},
+        {"length that overflows", replace(b, "_cell_length_a 5.4309(3)", "_cell_length_a 1e39"),
+         " => Bad cell parameter in this file: _cell_length_a", 2},
+        {"angle of 1000 degrees", replace(b, "_cell_angle_beta 90", "_cell_angle_beta 1000"),
+         " => Bad cell parameter in this file: _cell_angle_beta", 6},
+        {"angle of 1e38", replace(b, "_cell_angle_gamma 90", "_cell_angle_gamma 1e38"),
+         " => Bad cell parameter in this file: _cell_angle_gamma", 7},
+        {"angles that cannot close", replace(replace(replace(b, "_cell_angle_alpha 90", "_cell_angle_alpha 170"),
+                                                     "_cell_angle_beta 90", "_cell_angle_beta 170"),
+                                             "_cell_angle_gamma 90", "_cell_angle_gamma 170"),
+         " => Bad cell parameters in this file: Bad cell parameters", 7},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -357,8 +375,7 @@ TEST(CifStructure, CompactSymbolsWithoutQuotes) {
     }
 }
 
-// Inputs that read as success with a wrong result before: the sound result, or the reader's failure
-// at the line of the cause.
+// Inputs that read as a wrong success before (their failures are among the bad input above).
 TEST(CifStructure, NoWrongSuccess) {
     std::string b = Base_Cif;
     {
@@ -383,36 +400,5 @@ TEST(CifStructure, NoWrongSuccess) {
         ASSERT_FALSE(r.error) << r.message;
         EXPECT_EQ(r.group.Multiplicity, 192);
         EXPECT_EQ(r.group.Number, 225);
-    }
-    struct Case {
-        std::string name, text, message;
-        int line;
-    };
-    const std::string ops = "loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-x,q,z'\n";
-    const std::string no_symbol = replace(b, "_symmetry_space_group_name_H-M 'F d -3 m'\n", "");
-    const std::vector<Case> cases = {
-        {"invalid operators and no symbol", no_symbol + ops, " => Invalid symmetry operator in this file: '-x,q,z'", 21},
-        {"an invalid operator beside a symbol", b + ops, " => Invalid symmetry operator in this file: '-x,q,z'", 22},
-        {"negative length", replace(b, "_cell_length_b 5.4309(3)", "_cell_length_b -5.4309(3)"),
-         " => Bad cell parameter in this file: _cell_length_b", 3},
-        {"zero length", replace(b, "_cell_length_c 5.4309(3)", "_cell_length_c 0"),
-         " => Bad cell parameter in this file: _cell_length_c", 4},
-        {"length that overflows", replace(b, "_cell_length_a 5.4309(3)", "_cell_length_a 1e39"),
-         " => Bad cell parameter in this file: _cell_length_a", 2},
-        {"angle of 1000 degrees", replace(b, "_cell_angle_beta 90", "_cell_angle_beta 1000"),
-         " => Bad cell parameter in this file: _cell_angle_beta", 6},
-        {"angle of 1e38", replace(b, "_cell_angle_gamma 90", "_cell_angle_gamma 1e38"),
-         " => Bad cell parameter in this file: _cell_angle_gamma", 7},
-        {"angles that cannot close", replace(replace(replace(b, "_cell_angle_alpha 90", "_cell_angle_alpha 170"),
-                                                     "_cell_angle_beta 90", "_cell_angle_beta 170"),
-                                             "_cell_angle_gamma 90", "_cell_angle_gamma 170"),
-         " => Bad cell parameters in this file: Bad cell parameters", 7},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Read_Result r = read_text(c.text, "cif");
-        EXPECT_TRUE(r.error);
-        EXPECT_EQ(r.message, c.message);
-        EXPECT_EQ(r.line, c.line);
     }
 }

@@ -88,8 +88,9 @@ struct Cif_Document {
     std::vector<Cif_Value> loop_values; // every loop's values, loop after loop
 };
 
-// Reads the lines into doc. The values view the lines, which must outlive the document; the document
-// must not be copied (its loops view its own store), only moved.
+// Reads the lines into doc, replacing what it held (its value store keeps its capacity, so that one
+// document read file after file allocates once). The values view the lines, which must outlive the
+// document; the document must not be copied (its loops view its own store), only moved.
 void Read_Cif_Document(std::span<const std::string> lines, Cif_Document& doc);
 
 // The first item of the block with the lower-case name (nullptr when absent).
