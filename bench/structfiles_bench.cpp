@@ -101,4 +101,13 @@ void BM_Cif_20000_Lines(benchmark::State& state) {
 }
 BENCHMARK(BM_Cif_20000_Lines)->Unit(benchmark::kMillisecond);
 
+// The real files of the reader's tests and a file that lists the 192 operators of F d -3 m.
+void BM_Cif_Test_File(benchmark::State& state, const char* name) {
+    read_cif(state, std::string(TESSERA_SOURCE_DIR) + "/lib/structfiles/tests/data/" + name);
+}
+BENCHMARK_CAPTURE(BM_Cif_Test_File, thpp, "thpp.cif")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Cif_Test_File, cu3182sup1, "cu3182sup1.cif")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Cif_Test_File, hashizume_two_blocks, "hashizume_two_blocks.cif")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Cif_Test_File, fd3m_192_operators, "fd3m_192_operators.cif")->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -262,30 +262,43 @@ bool build_group(std::string_view text, SpaceGroup_Type& g, const std::vector<st
     return ok;
 }
 
-// The operators of a group with every centring, sorted by rotation, for the look-up of listed
-// operators: a binary search on the rotation, then the few translations that share it.
+// The operators of a group with every centring, sorted by a code of their rotation, for the look-up
+// of listed operators: a binary search on the code, then the few translations that share it.
 struct Operator_Set {
     struct Entry {
+        long code;
         TSML_Symmetry::Rot3 rotation;
         TSML_Symmetry::Vec3f translation;
     };
     std::vector<Entry> entries;
 
+    // The nine entries as digits of base 5 (entries beyond -2..2, which no crystallographic rotation
+    // has in a cell of the group's lattice, only share codes: the rotation is compared in full).
+    static long code_of(const TSML_Symmetry::Rot3& r) {
+        long c = 0;
+        for (const auto& row : r)
+            for (int x : row) c = c * 5 + std::clamp(x, -2, 2) + 2;
+        return c;
+    }
+
     explicit Operator_Set(const SpaceGroup_Type& g) {
         std::vector<TSML_Symmetry::Vec3f> cent = g.Centring_Vectors;
         if (cent.empty()) cent.push_back({0, 0, 0});
         entries.reserve(g.Ops.size() * cent.size());
-        for (const auto& op : g.Ops)
-            for (const auto& c : cent)
-                entries.push_back({op.Rotation, {op.Translation[0] + c[0], op.Translation[1] + c[1],
-                                                 op.Translation[2] + c[2]}});
-        std::sort(entries.begin(), entries.end(),
-                  [](const Entry& x, const Entry& y) { return x.rotation < y.rotation; });
+        for (const auto& op : g.Ops) {
+            const long c = code_of(op.Rotation);
+            for (const auto& v : cent)
+                entries.push_back({c, op.Rotation, {op.Translation[0] + v[0], op.Translation[1] + v[1],
+                                                    op.Translation[2] + v[2]}});
+        }
+        std::sort(entries.begin(), entries.end(), [](const Entry& x, const Entry& y) { return x.code < y.code; });
     }
     bool holds(const TSML_Symmetry::Rot3& rotation, const TSML_Symmetry::Vec3f& translation) const {
-        auto it = std::lower_bound(entries.begin(), entries.end(), rotation,
-                                   [](const Entry& e, const TSML_Symmetry::Rot3& r) { return e.rotation < r; });
-        for (; it != entries.end() && it->rotation == rotation; ++it) {
+        const long c = code_of(rotation);
+        auto it = std::lower_bound(entries.begin(), entries.end(), c,
+                                   [](const Entry& e, long k) { return e.code < k; });
+        for (; it != entries.end() && it->code == c; ++it) {
+            if (it->rotation != rotation) continue;
             float d = 0;
             for (std::size_t i = 0; i < 3; ++i) {
                 const float t = it->translation[i] - translation[i];

@@ -401,4 +401,13 @@ TEST(CifStructure, NoWrongSuccess) {
         EXPECT_EQ(r.group.Multiplicity, 192);
         EXPECT_EQ(r.group.Number, 225);
     }
+    {
+        // All 192 operators listed: the named group, its site multiplicities as without the list.
+        Read_Result r = read_file(std::string(TESSERA_TEST_DATA) + "/fd3m_192_operators.cif", "cif");
+        ASSERT_FALSE(r.error) << r.message;
+        EXPECT_EQ(r.group.Multiplicity, 192);
+        EXPECT_EQ(r.group.Number, 227);
+        ASSERT_EQ(r.atoms.N_Atoms, 2);
+        EXPECT_EQ(r.atoms.Atoms[0].Mult, 8);
+    }
 }
