@@ -1,7 +1,6 @@
-// CIF structure reader. Items are found by name as whole tokens (case-blind, outside text fields and
-// comments), loops are read as token streams over their whole header, and the space group is built
-// from the first of symbol, Hall symbol and operator list that the group constructor accepts and that
-// agrees with the operator list when the file gives one.
+// CIF structure reader over the CIF document: items and loops are searched by name within a block's
+// lines, and the space group is the first symbol (Hermann-Mauguin, then Hall) that builds and holds
+// every listed operator, or the listed operators' own group when the file names none.
 #include "structfiles/cif_structure.hpp"
 
 #include <algorithm>
