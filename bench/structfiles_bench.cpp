@@ -107,7 +107,9 @@ void BM_Cif_Test_File(benchmark::State& state, const char* name) {
 }
 BENCHMARK_CAPTURE(BM_Cif_Test_File, thpp, "thpp.cif")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Cif_Test_File, cu3182sup1, "cu3182sup1.cif")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Cif_Test_File, hashizume_two_blocks, "hashizume_two_blocks.cif")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Cif_Test_File, fd3m_192_operators, "fd3m_192_operators.cif")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Cif_Test_File, hashizume_two_blocks, "hashizume_two_blocks.cif")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Cif_Test_File, fd3m_192_operators, "fd3m_192_operators.cif")
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -104,7 +104,8 @@ void Cif_Geometry_Setup(Cif_Geometry_State& cs, int unit, const TSML_Symmetry::S
     cs.unit = unit;
     const Tessera::Cif_Writer w(unit);
     const char* bar = "#=============================================================================#";
-    w.lines({" ", bar, "#                      UNIT CELL INFORMATION                                  #", bar});
+    w.lines(
+        {" ", bar, "#                      UNIT CELL INFORMATION                                  #", bar});
     w.item("_symmetry_cell_setting", group.Crystal_System.trimmed(), 38);
     w.item_quoted("_symmetry_space_group_name_H-M", group.HM_Symbol.trimmed(), 37);
     w.item_quoted("_symmetry_space_group_name_Hall", group.Hall_Symbol.trimmed(), 37);
@@ -112,7 +113,8 @@ void Cif_Geometry_Setup(Cif_Geometry_State& cs, int unit, const TSML_Symmetry::S
     w.loop({"_symmetry_equiv_pos_as_xyz   #<--must include 'x,y,z'"}, "    ");
     const int m = std::min<int>(group.Multiplicity, static_cast<int>(group.Op_Texts.size()));
     for (int j = 0; j < m; ++j) w.line(Tessera::Cif_Quoted(group.Op_Texts[j].trimmed()));
-    w.lines({" ", bar, "#                       MOLECULAR GEOMETRY                                    #", bar});
+    w.lines(
+        {" ", bar, "#                       MOLECULAR GEOMETRY                                    #", bar});
 }
 
 void Restraints_Distance(Restraints_File_State& st, const TSML_Atoms::Atom_List_Type& atoms,
@@ -244,8 +246,9 @@ void Cif_Geometry_Close(Cif_Geometry_State& cs) {
     }
     if (!cs.angles.empty()) {
         w.line("");
-        w.loop({"_geom_angle_atom_site_label_1", "_geom_angle_atom_site_label_2", "_geom_angle_atom_site_label_3",
-                "_geom_angle", "_geom_angle_site_symmetry_1", "_geom_angle_site_symmetry_3", "_geom_angle_publ_flag"},
+        w.loop({"_geom_angle_atom_site_label_1", "_geom_angle_atom_site_label_2",
+                "_geom_angle_atom_site_label_3", "_geom_angle", "_geom_angle_site_symmetry_1",
+                "_geom_angle_site_symmetry_3", "_geom_angle_publ_flag"},
                "   ");
         for (const std::string& l : cs.angles) w.line(trim(l));
     }

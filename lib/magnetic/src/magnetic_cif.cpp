@@ -40,7 +40,9 @@ void Write_Mcif_From_Group(std::ostream& u, const TSML_Crystal_Metrics::Cell_Typ
     const Tessera::Cif_Writer w(u);
     auto line = [&w](const std::string& s) { w.line(s); };
     // The layout of the items written with two blanks between name and value.
-    auto item2 = [&w](std::string_view name, const std::string& value) { w.item(name, value, name.size() + 2); };
+    auto item2 = [&w](std::string_view name, const std::string& value) {
+        w.item(name, value, name.size() + 2);
+    };
     auto quoted2 = [&w](std::string_view name, const std::string& value, char q) {
         w.item_quoted(name, value, name.size() + 2, q);
     };
@@ -83,8 +85,8 @@ void Write_Mcif_From_Group(std::ostream& u, const TSML_Crystal_Metrics::Cell_Typ
     const int nir = std::max(0, std::min<int>(g.num_irreps, static_cast<int>(g.irrep_dimension.size())));
     auto at = [](const std::vector<int>& v, int i) { return i < static_cast<int>(v.size()) ? v[i] : 0; };
     if (nir == 0) {
-        w.loop({"_irrep_id", "_irrep_dimension", "_small_irrep_dimension", "_irrep_direction_type", "_irrep_action",
-                "_irrep_modes_number"});
+        w.loop({"_irrep_id", "_irrep_dimension", "_small_irrep_dimension", "_irrep_direction_type",
+                "_irrep_action", "_irrep_modes_number"});
         line(" ?  ?  ?  ?  ?  ?");
         line("");
     } else {
@@ -192,8 +194,8 @@ void Write_Mcif_From_Group(std::ostream& u, const TSML_Crystal_Metrics::Cell_Typ
         }
         if (!rows.empty()) {
             line("");
-            w.loop({"_atom_site_moment_label", "_atom_site_moment_crystalaxis_x", "_atom_site_moment_crystalaxis_y",
-                    "_atom_site_moment_crystalaxis_z"});
+            w.loop({"_atom_site_moment_label", "_atom_site_moment_crystalaxis_x",
+                    "_atom_site_moment_crystalaxis_y", "_atom_site_moment_crystalaxis_z"});
             for (const auto& r : rows) line(r);
         }
     }

@@ -169,19 +169,23 @@ bool Has(std::string_view line, std::string_view key) { return line.find(key) !=
 
 // A text-field value without the blanks around it.
 std::string Value_Text(const TSML_Structure_Files::Cif_Value& v) {
-    return v.kind == TSML_Structure_Files::Cif_Value_Kind::Text_Field ? trim_both(v.text) : std::string(v.text);
+    return v.kind == TSML_Structure_Files::Cif_Value_Kind::Text_Field ? trim_both(v.text)
+                                                                      : std::string(v.text);
 }
 
 void Fail(const std::string& message) { Err_Mag_Structures.set(message); }
 
 // The value of an item (quotes removed); false when a number item does not read.
-bool Apply_Item(Item item, const std::string& value, bool quoted, Capture& cap, Magnetic_Space_Group_Type& g) {
+bool Apply_Item(Item item, const std::string& value, bool quoted, Capture& cap,
+                Magnetic_Space_Group_Type& g) {
     switch (item) {
     case Item::Standard_Setting:
         // Written quoted, as the writers of the format do: a bare yes does not count.
         if (quoted && !value.empty() && (value[0] == 'y' || value[0] == 'Y')) g.standard_setting = true;
         return true;
-    case Item::Parent_Symbol: g.parent_symbol = value; return true;
+    case Item::Parent_Symbol:
+        g.parent_symbol = value;
+        return true;
     case Item::Parent_Number: {
         int n = 0;
         if (!Mcif_Read_Integer(value, n)) {
@@ -191,12 +195,24 @@ bool Apply_Item(Item item, const std::string& value, bool quoted, Capture& cap, 
         g.parent_number = n;
         return true;
     }
-    case Item::Bns_Number: g.bns_number = value; return true;
-    case Item::Bns_Symbol: g.bns_symbol = value; return true;
-    case Item::Og_Number: g.og_number = value; return true;
-    case Item::Og_Symbol: g.og_symbol = value; return true;
-    case Item::Point_Group: g.point_group_symbol = value; return true;
-    case Item::From_Parent: g.transform_from_parent = value; return true;
+    case Item::Bns_Number:
+        g.bns_number = value;
+        return true;
+    case Item::Bns_Symbol:
+        g.bns_symbol = value;
+        return true;
+    case Item::Og_Number:
+        g.og_number = value;
+        return true;
+    case Item::Og_Symbol:
+        g.og_symbol = value;
+        return true;
+    case Item::Point_Group:
+        g.point_group_symbol = value;
+        return true;
+    case Item::From_Parent:
+        g.transform_from_parent = value;
+        return true;
     // Current files give both: the transform of the parent to its standard setting, and the one that
     // takes the parent cell to the magnetic cell, which is what the older item meant.
     case Item::Parent_Transform:
@@ -206,7 +222,9 @@ bool Apply_Item(Item item, const std::string& value, bool quoted, Capture& cap, 
         g.transform_from_parent = value;
         cap.child_transform = true;
         return true;
-    case Item::To_Standard: g.transform_to_standard = value; return true;
+    case Item::To_Standard:
+        g.transform_to_standard = value;
+        return true;
     default: break;
     }
     const int k = static_cast<int>(item) - static_cast<int>(Item::Cell_A);
@@ -293,11 +311,14 @@ bool Map_Atom_Site_Columns(const Loop_Lines& b, Mcif_Atom_Site_Columns& c) {
         else if (Has(h, "_atom_site_fract_x")) c.fract_x = col;
         else if (Has(h, "_atom_site_fract_y")) c.fract_y = col;
         else if (Has(h, "_atom_site_fract_z")) c.fract_z = col;
-        else if (Has(h, "_atom_site_u_iso_or_equiv")) c.u_iso = col;
-        else if (Has(h, "_atom_site_b_iso_or_equiv")) c.b_iso = col;
+        else if (Has(h, "_atom_site_u_iso_or_equiv"))
+            c.u_iso = col;
+        else if (Has(h, "_atom_site_b_iso_or_equiv"))
+            c.b_iso = col;
         else if (Has(h, "_atom_site_occupancy")) c.occupancy = col;
         else if (Has(h, "_atom_site_symmetry_multiplicity")) c.multiplicity = col;
-        else if (Has(h, "_atom_site_wyckoff_label")) c.wyckoff = col;
+        else if (Has(h, "_atom_site_wyckoff_label"))
+            c.wyckoff = col;
     }
     return c.fract_x > 0 && c.fract_y > 0 && c.fract_z > 0;
 }
@@ -404,7 +425,8 @@ void Fail_At(const std::string& message, int line) {
 
 // A loop the reader does not know, whose first value stands on the line of one of its later names, is
 // what hand-written files mean by items after a loop header: that name and its values are an item.
-const TSML_Structure_Files::Cif_Loop* Header_Item_Of(const TSML_Structure_Files::Cif_Loop& lp, std::size_t& k) {
+const TSML_Structure_Files::Cif_Loop* Header_Item_Of(const TSML_Structure_Files::Cif_Loop& lp,
+                                                     std::size_t& k) {
     if (lp.values.empty()) return nullptr;
     for (k = 1; k < lp.names.size(); ++k)
         if (lp.name_lines[k] == lp.values.front().line) return &lp;
@@ -418,7 +440,8 @@ const Item_Name* Item_Of(std::string_view name) {
 }
 
 // False on a failure (already reported).
-bool Scan(std::span<const std::string> lines, std::string_view file_name, Capture& cap, Magnetic_Space_Group_Type& g) {
+bool Scan(std::span<const std::string> lines, std::string_view file_name, Capture& cap,
+          Magnetic_Space_Group_Type& g) {
     namespace SF = TSML_Structure_Files;
     SF::Cif_Document doc;
     SF::Read_Cif_Document(lines, doc);
@@ -438,8 +461,9 @@ bool Scan(std::span<const std::string> lines, std::string_view file_name, Captur
                 const Item_Name* row = Item_Of(it.name);
                 if (!row) continue;
                 const std::string value = !it.has_value ? std::string()
-                                          : it.value.kind == SF::Cif_Value_Kind::Text_Field ? Value_Text(it.value)
-                                                                                            : trim_both(SF::Cif_Item_Text(it));
+                                          : it.value.kind == SF::Cif_Value_Kind::Text_Field
+                                              ? Value_Text(it.value)
+                                              : trim_both(SF::Cif_Item_Text(it));
                 if (!Apply_Item(row->item, value, it.has_value && it.value.quoted(), cap, g)) {
                     Err_Mcif_Place.Line = it.line;
                     return false;
@@ -467,7 +491,8 @@ bool Scan(std::span<const std::string> lines, std::string_view file_name, Captur
             if (lp.incomplete()) {
                 const std::string name = trim(file_name);
                 Fail_At(" The last row of the loop " + lp.names.front() + " lacks values: line " +
-                            std::to_string(lp.incomplete_line()) + " of " + name.substr(name.find_last_of('/') + 1),
+                            std::to_string(lp.incomplete_line()) + " of " +
+                            name.substr(name.find_last_of('/') + 1),
                         lp.incomplete_line());
                 return false;
             }
@@ -493,9 +518,12 @@ struct Op_Row {
 // Exactly +1 or -1 ("1", "+1", "-1"): "+1/2" or "2" is no time inversion.
 bool Read_Theta(std::string_view text, int& theta) {
     const std::string t = trim_both(text);
-    if (t == "1" || t == "+1") theta = 1;
-    else if (t == "-1") theta = -1;
-    else return false;
+    if (t == "1" || t == "+1")
+        theta = 1;
+    else if (t == "-1")
+        theta = -1;
+    else
+        return false;
     return true;
 }
 

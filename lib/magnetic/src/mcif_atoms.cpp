@@ -139,8 +139,9 @@ bool Apply_Moment(const Mcif_Row& row, int number, bool symmform, TSML_Atoms::Ma
     const auto& w = row.words;
     const std::size_t expected = symmform ? 5 : 4;
     if (w.size() != expected) {
-        Err_Mag_Structures.set(" Error reading magnetic moment #" + Tessera::fmt_I(number, 4) +
-                               " -> 4-5 items expected in this line: 'Label mx my mz', read: " + Tessera::trim(row.text));
+        Err_Mag_Structures.set(
+            " Error reading magnetic moment #" + Tessera::fmt_I(number, 4) +
+            " -> 4-5 items expected in this line: 'Label mx my mz', read: " + Tessera::trim(row.text));
         Err_Mcif_Place.Line = row.line;
         return false;
     }
@@ -191,7 +192,8 @@ bool Apply_Constraint(const Mcif_Row& row, TSML_Atoms::Mag_Atom_List_Type& atoms
     std::array<std::array<float, 3>, 3> c{};
     TSML_Text_Tools::Read_Matrix_Text(text, c, "xyz");
     if (TSML_Text_Tools::Err_Text_Tools.Err_Flag || !Is_Constraint_Text(text)) {
-        Err_Mag_Structures.set(" Error reading the moment constraint of atom: " + Tessera::trim_both(row.text));
+        Err_Mag_Structures.set(" Error reading the moment constraint of atom: " +
+                               Tessera::trim_both(row.text));
         Err_Mcif_Place.Line = row.line;
         return false;
     }
@@ -230,7 +232,9 @@ void Set_Form_Index(Mag_Atom_Type& a) {
 
 } // namespace
 
-Mcif_Row Mcif_Text_Row(std::string_view row) { return {Mcif_Row_Words(row), std::string(row), 0}; }
+Mcif_Row Mcif_Text_Row(std::string_view row) {
+    return {Mcif_Row_Words(row), std::string(row), 0};
+}
 
 void Build_Mcif_Atoms(const Mcif_Atom_Rows& rows, const Magnetic_Space_Group_Type& group,
                       TSML_Atoms::Mag_Atom_List_Type& atoms) {
@@ -259,8 +263,9 @@ void Build_Mcif_Atoms(const Mcif_Atom_Loops& rows, const Magnetic_Space_Group_Ty
     }
     for (std::size_t i = 0; i < rows.atom_site.size(); ++i)
         if (!Read_Site(rows.atom_site[i], rows.columns, group, atoms.Atoms[i])) {
-            Err_Mag_Structures.set(" Error reading the asymmetric unit of magnetic atoms, too few items in line: " +
-                                   Tessera::trim(rows.atom_site[i].text));
+            Err_Mag_Structures.set(
+                " Error reading the asymmetric unit of magnetic atoms, too few items in line: " +
+                Tessera::trim(rows.atom_site[i].text));
             Err_Mcif_Place.Line = rows.atom_site[i].line;
             TSML_Atoms::Deallocate_Mag_Atom_List(atoms);
             atoms = TSML_Atoms::Mag_Atom_List_Type{};

@@ -497,12 +497,15 @@ TEST(MagneticCifReader, MalformedFilesGiveTheirMessages) {
         {ops + "1 x,y,z,+1\n2 -x,-y,-z,2\n", " Error reading the time inversion in line: 2 -x,-y,-z,2"},
         {ops + "1 x,y,z,+1\n2 -x,-q,-z,-1\n", " Error reading the symmetry operator in line: 2 -x,-q,-z,-1"},
         {ops + "1 x,y,z,+1\n2 -x,-y,-1\n", " Error reading the time inversion in line: 2 -x,-y,-1"},
-        {ops + "1 x,y,z,+1\n2 -x,-y,-z,w,-1\n", " Error reading the symmetry operator in line: 2 -x,-y,-z,w,-1"},
+        {ops + "1 x,y,z,+1\n2 -x,-y,-z,w,-1\n",
+         " Error reading the symmetry operator in line: 2 -x,-y,-z,w,-1"},
         // A moment text after the time inversion is a third value in a loop of two names.
         {ops + "1 x,y,z,+1\n2 -x,-y,-z,-1 mx,mq,mz\n",
          " The last row of the loop _space_group_symop_magn_operation.id lacks values: line 5 of bad8.mcif"},
         {ops + "1 x,y,z,+1\n2 x,y,2z,+1\n", " Error reading the symmetry operator in line: 2 x,y,2z,+1"},
-        {ops + "1 x,y,z,+1\n\nloop_\n_space_group_symop_magn_centering.id\n_space_group_symop_magn_centering.xyz\n"
+        {ops + "1 "
+               "x,y,z,+1\n\nloop_\n_space_group_symop_magn_centering.id\n_space_group_symop_magn_centering."
+               "xyz\n"
                "1 x,y,z,+1\n2 x+1/2,y+1/2,z\n",
          " Error reading the time inversion in line: 2 x+1/2,y+1/2,z"},
         {ops + "1 -x,-y,-z,+1\n2 -x,y,z,-1\n", "The identity operator is not provided in the mCIF file"},
@@ -516,15 +519,22 @@ TEST(MagneticCifReader, MalformedFilesGiveTheirMessages) {
          " Error reading the magnetic unit cell parameter 'a' -> Bad format"},
         {"_cell_angle_gamma ?\n" + ops + "1 x,y,z,+1\n",
          " Error reading the magnetic unit cell parameter 'gamma' -> Bad format"},
-        {"_cell_length_a 5\n" + ops + "1 x,y,z,+1\n", " Error in the magnetic unit cell parameters -> Bad cell parameters"},
+        {"_cell_length_a 5\n" + ops + "1 x,y,z,+1\n",
+         " Error in the magnetic unit cell parameters -> Bad cell parameters"},
         {"loop_\n_space_group_symop_magn_operation.id\n1 x,y,z,+1\n",
          " Error reading the _space_group_symop_magn_operation loop"},
-        {"loop_\n_space_group_symop_magn_centering.id\n_space_group_symop_magn_centering.mxmymz\n1 x,y,z,+1\n",
+        {"loop_\n_space_group_symop_magn_centering.id\n_space_group_symop_magn_centering.mxmymz\n1 "
+         "x,y,z,+1\n",
          " Error reading the _space_group_symop_magn_centering.xyz loop"},
-        {"loop_\n_magnetic_propagation_vector_seq_id\nk1 0 0 0\n", " Error reading the propagation vector loop"},
-        {ops + "1 x,y,z,+1\nloop_\n_magnetic_propagation_vector_seq_id\n_magnetic_propagation_vector_kxkykz\nk1 '0,1/2'\n",
+        {"loop_\n_magnetic_propagation_vector_seq_id\nk1 0 0 0\n",
+         " Error reading the propagation vector loop"},
+        {ops + "1 "
+               "x,y,z,+1\nloop_\n_magnetic_propagation_vector_seq_id\n_magnetic_propagation_vector_"
+               "kxkykz\nk1 '0,1/2'\n",
          " Error reading the propagation vector in line: k1 '0,1/2'"},
-        {ops + "1 x,y,z,+1\nloop_\n_magnetic_propagation_vector_seq_id\n_magnetic_propagation_vector_kxkykz\nk1 'a,0,0'\n",
+        {ops + "1 "
+               "x,y,z,+1\nloop_\n_magnetic_propagation_vector_seq_id\n_magnetic_propagation_vector_"
+               "kxkykz\nk1 'a,0,0'\n",
          " Error reading the propagation vector in line: k1 'a,0,0'"},
         {"loop_\n_atom_type_symbol\n_atom_type_symbol_magnetic\n" + ops + "1 x,y,z,+1\n",
          " Error reading the _atom_type_symbol in loop"},
@@ -534,13 +544,16 @@ TEST(MagneticCifReader, MalformedFilesGiveTheirMessages) {
          " Error reading _space_group_magn_transforms in loop"},
         {"loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\nFe1 0 0\n",
          " Error reading the asymmetric unit of magnetic atoms"},
-        {"loop_\n_atom_site_moment.label\n_atom_site_moment.crystalaxis_x\n_atom_site_moment.crystalaxis_y\nFe1 1 2\n",
+        {"loop_\n_atom_site_moment.label\n_atom_site_moment.crystalaxis_x\n_atom_site_moment.crystalaxis_"
+         "y\nFe1 1 2\n",
          " Error reading the magnetic_atom_site_moment loop"},
-        {ops + "1 x,y,z,+1\n" + sites + "Fe1 0 0 0\nloop_\n_atom_site_moment.label\n_atom_site_moment.crystalaxis_x\n"
-                                        "_atom_site_moment.crystalaxis_y\n_atom_site_moment.crystalaxis_z\nFe1 1 2 3 mx,my,mz\n",
+        {ops + "1 x,y,z,+1\n" + sites +
+             "Fe1 0 0 0\nloop_\n_atom_site_moment.label\n_atom_site_moment.crystalaxis_x\n"
+             "_atom_site_moment.crystalaxis_y\n_atom_site_moment.crystalaxis_z\nFe1 1 2 3 mx,my,mz\n",
          " The last row of the loop _atom_site_moment.label lacks values: line 16 of bad29.mcif"},
-        {ops + "1 x,y,z,+1\n" + sites + "Fe1 0 0 0\nloop_\n_magnetic_atom_site_moment_symmetry_constraints_label\n"
-                                        "_atom_site_magnetic_moment_symmetry_constraints_mxmymz\nFe1 mx,my\n",
+        {ops + "1 x,y,z,+1\n" + sites +
+             "Fe1 0 0 0\nloop_\n_magnetic_atom_site_moment_symmetry_constraints_label\n"
+             "_atom_site_magnetic_moment_symmetry_constraints_mxmymz\nFe1 mx,my\n",
          " Error reading the moment constraint of atom: Fe1 mx,my"},
     };
     int n = 0;
@@ -727,12 +740,14 @@ TEST(MagneticCifReader, RowsFollowTheCifGrammar) {
     EXPECT_FLOAT_EQ(mn->SkR[0][0], 3.87f);
 
     TempDir dir;
-    const std::string ops = "loop_\n_space_group_symop_magn_operation.id\n_space_group_symop_magn_operation.xyz\n";
+    const std::string ops =
+        "loop_\n_space_group_symop_magn_operation.id\n_space_group_symop_magn_operation.xyz\n";
     {
         // Names are case-blind; quoted operators may hold blanks; an operator row may be wrapped.
-        const auto c = Read(dir.write("caps.mcif", ops + "1 'x, y, z, +1'\n2\n-x,-y,-z,+1\nloop_\n_atom_site_label\n"
-                                                         "_ATOM_SITE_FRACT_X\n_atom_site_fract_y\n_Atom_Site_Fract_Z\n"
-                                                         "Fe1 0.1 0.2 0.3\n"));
+        const auto c =
+            Read(dir.write("caps.mcif", ops + "1 'x, y, z, +1'\n2\n-x,-y,-z,+1\nloop_\n_atom_site_label\n"
+                                              "_ATOM_SITE_FRACT_X\n_atom_site_fract_y\n_Atom_Site_Fract_Z\n"
+                                              "Fe1 0.1 0.2 0.3\n"));
         ASSERT_FALSE(Err_Mag_Structures.Err_Flag) << Err_Mag_Structures.message();
         EXPECT_EQ(c.group.multiplicity, 2);
         ASSERT_EQ(c.atoms.N_Atoms, 1);
@@ -744,12 +759,16 @@ TEST(MagneticCifReader, RowsFollowTheCifGrammar) {
         int line;
     };
     const Case cases[] = {
-        {ops + "1 x,y,z,+1\n2 xx,yy,zz,+1/2\n", " Error reading the symmetry operator in line: 2 xx,yy,zz,+1/2", 5},
-        {ops + "1 x,y,z,+1\n2 -x,-y,z,+1/2\n", " Error reading the time inversion in line: 2 -x,-y,z,+1/2", 5},
+        {ops + "1 x,y,z,+1\n2 xx,yy,zz,+1/2\n",
+         " Error reading the symmetry operator in line: 2 xx,yy,zz,+1/2", 5},
+        {ops + "1 x,y,z,+1\n2 -x,-y,z,+1/2\n", " Error reading the time inversion in line: 2 -x,-y,z,+1/2",
+         5},
         {ops + "1 x,y,z,+1\n2 -x,-y,z,3\n", " Error reading the time inversion in line: 2 -x,-y,z,3", 5},
         {ops + "1 x,y,z,+1\n2 x,y,zz,+1\n", " Error reading the symmetry operator in line: 2 x,y,zz,+1", 5},
-        {ops + "1 x,y,z,+1\nloop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
-               "'La 1' 0.5 0.5\n",
+        {ops +
+             "1 "
+             "x,y,z,+1\nloop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+             "'La 1' 0.5 0.5\n",
          " The last row of the loop _atom_site_label lacks values: line 10 of row5.mcif", 10},
     };
     int n = 0;

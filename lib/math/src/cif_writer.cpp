@@ -17,8 +17,10 @@ std::string Cif_Quoted(std::string_view value, char quote) {
 }
 
 void Cif_Writer::line(std::string_view text) const {
-    if (out_) *out_ << text << '\n';
-    else write_record(unit_, text);
+    if (out_)
+        *out_ << text << '\n';
+    else
+        write_record(unit_, text);
 }
 
 void Cif_Writer::lines(std::initializer_list<std::string_view> texts) const {
@@ -32,7 +34,8 @@ void Cif_Writer::item(std::string_view name, std::string_view value, std::size_t
     line(t);
 }
 
-void Cif_Writer::item_quoted(std::string_view name, std::string_view value, std::size_t width, char quote) const {
+void Cif_Writer::item_quoted(std::string_view name, std::string_view value, std::size_t width,
+                             char quote) const {
     item(name, Cif_Quoted(value, quote), width);
 }
 

@@ -16,8 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> lines(1);
     for (std::size_t i = 1; i < size; ++i) {
         const char c = static_cast<char>(data[i]);
-        if (c == '\n') lines.emplace_back();
-        else lines.back() += c;
+        if (c == '\n')
+            lines.emplace_back();
+        else
+            lines.back() += c;
     }
     Cif_Document doc;
     Read_Cif_Document(lines, doc);
@@ -26,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const Cif_Block& b : doc.blocks) {
         for (const Cif_Item& it : b.items) total += Cif_Item_Text(it).size();
         for (const Cif_Loop& lp : b.loops) {
-            for (std::size_t r = 0; r < lp.row_count(); ++r) total += Cif_Source_Text(lines, lp.row(r)).size();
+            for (std::size_t r = 0; r < lp.row_count(); ++r)
+                total += Cif_Source_Text(lines, lp.row(r)).size();
             total += static_cast<std::size_t>(lp.incomplete_line());
         }
     }
@@ -34,6 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SpaceGroup_Type group;
     Atom_List_Type atoms;
     Reset_Structfile_Error();
-    Read_Cif_Structure(lines, static_cast<int>(lines.size()), cell, group, atoms, std::nullopt, 1 + ((data[0] >> 2) & 3));
+    Read_Cif_Structure(lines, static_cast<int>(lines.size()), cell, group, atoms, std::nullopt,
+                       1 + ((data[0] >> 2) & 3));
     return total == static_cast<std::size_t>(-1);
 }

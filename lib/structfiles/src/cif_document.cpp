@@ -45,7 +45,7 @@ Word word_of(const Cif_Value& v) {
 struct Builder {
     Cif_Document& doc;
     enum class State { Free, Item, Loop_Names, Loop_Values } state = State::Free;
-    int last_value_line = 0; // the line of the last item value, for its tail
+    int last_value_line = 0;         // the line of the last item value, for its tail
     std::vector<std::size_t> starts; // where each loop's values begin in the store, loop after loop
 
     // The loop being read, with the values it has so far.
@@ -59,7 +59,9 @@ struct Builder {
         if (state == State::Loop_Names) problem(block().loops.back().line, "a loop without values");
         if (state == State::Loop_Values) {
             const std::size_t n = block().loops.back().names.size(), k = loop_value_count();
-            if (k % n != 0) problem(doc.loop_values[starts.back() + k / n * n].line, "the last row of a loop lacks values");
+            if (k % n != 0)
+                problem(doc.loop_values[starts.back() + k / n * n].line,
+                        "the last row of a loop lacks values");
         }
         state = State::Free;
         last_value_line = 0;
@@ -97,8 +99,11 @@ struct Builder {
         }
         case Word::Save:
         case Word::Stop:
-        case Word::Global: close_pending(); return;
-        case Word::Value: break;
+        case Word::Global:
+            close_pending();
+            return;
+        case Word::Value:
+            break;
         }
         switch (state) {
         case State::Item: {
@@ -144,7 +149,9 @@ struct Blank_Table {
     }
 };
 constexpr Blank_Table Blanks;
-inline bool blank_at(std::string_view s, std::size_t i) { return Blanks.blank[static_cast<unsigned char>(s[i])]; }
+inline bool blank_at(std::string_view s, std::size_t i) {
+    return Blanks.blank[static_cast<unsigned char>(s[i])];
+}
 
 // The tokens of a line from column start.
 void scan_line(Builder& b, std::string_view line, int l, std::size_t start) {
@@ -180,10 +187,12 @@ void scan_line(Builder& b, std::string_view line, int l, std::size_t start) {
         }
         std::size_t j = i + 1;
         while (j < m && !blank_at(line, j)) ++j;
-        const Cif_Value v{line.substr(i, j - i), l, static_cast<int>(i), static_cast<int>(j - i), Cif_Value_Kind::Bare};
+        const Cif_Value v{line.substr(i, j - i), l, static_cast<int>(i), static_cast<int>(j - i),
+                          Cif_Value_Kind::Bare};
         // Most tokens of a file are values of a loop's rows: stored at once.
         const char c = lower_char(q);
-        if (b.state == Builder::State::Loop_Values && c != '_' && c != 'l' && c != 'd' && c != 's' && c != 'g') {
+        if (b.state == Builder::State::Loop_Values && c != '_' && c != 'l' && c != 'd' && c != 's' &&
+            c != 'g') {
             b.doc.loop_values.push_back(v);
             b.block().loops.back().end_line = l;
         } else {
@@ -241,7 +250,8 @@ void Read_Cif_Document(std::span<const std::string> lines, Cif_Document& doc) {
     std::size_t k = 0;
     for (Cif_Block& block : doc.blocks)
         for (Cif_Loop& lp : block.loops) {
-            const std::size_t from = b.starts[k], to = ++k < b.starts.size() ? b.starts[k] : doc.loop_values.size();
+            const std::size_t from = b.starts[k],
+                              to = ++k < b.starts.size() ? b.starts[k] : doc.loop_values.size();
             lp.values = std::span<const Cif_Value>(doc.loop_values).subspan(from, to - from);
         }
 }
@@ -277,8 +287,8 @@ std::string Cif_Source_Text(std::span<const std::string> lines, std::span<const 
     while (i < values.size()) {
         const Cif_Value& a = values[i];
         std::size_t j = i;
-        while (j + 1 < values.size() && values[j + 1].line == a.line && a.kind != Cif_Value_Kind::Text_Field &&
-               values[j + 1].kind != Cif_Value_Kind::Text_Field)
+        while (j + 1 < values.size() && values[j + 1].line == a.line &&
+               a.kind != Cif_Value_Kind::Text_Field && values[j + 1].kind != Cif_Value_Kind::Text_Field)
             ++j;
         if (!r.empty()) r += ' ';
         const Cif_Value& z = values[j];

@@ -24,8 +24,10 @@ void Write_Cif_Powder_Profile(std::string_view filename, int block) {
     if (!detail::open_output(filename, out)) return;
     const Tessera::Cif_Writer w(out);
     w.lines({"data_profile", " "});
-    if (block == 0) w.item("_pd_block_id", "?", 18);
-    else w.item("_pd_block_id", Tessera::fmt_I(block, 3), 19);
+    if (block == 0)
+        w.item("_pd_block_id", "?", 18);
+    else
+        w.item("_pd_block_id", Tessera::fmt_I(block, 3), 19);
     w.line(" ");
     w.loop({"_pd_proc_point_id", "_pd_proc_2theta_corrected             # one of ",
             "_pd_proc_energy_incident              # these ", "_pd_proc_d_spacing                    # three",

@@ -645,7 +645,8 @@ void Write_Cif_Template(std::string_view filename, int form, std::string_view bl
     w.line(" ");
     w.loop({"_symmetry_equiv_pos_as_xyz   #<--must include 'x,y,z'"}, "    ");
     int nops = std::min<int>(group.Multiplicity, static_cast<int>(group.Op_Texts.size()));
-    for (int i = 0; i < nops; ++i) w.line(Tessera::Cif_Quoted(group.Op_Texts[static_cast<std::size_t>(i)].trimmed()));
+    for (int i = 0; i < nops; ++i)
+        w.line(Tessera::Cif_Quoted(group.Op_Texts[static_cast<std::size_t>(i)].trimmed()));
     w.line(" ");
     static constexpr const char* cell_items[6] = {"_cell_length_a",    "_cell_length_b",   "_cell_length_c",
                                                   "_cell_angle_alpha", "_cell_angle_beta", "_cell_angle_gamma"};
@@ -675,8 +676,8 @@ void Write_Cif_Template(std::string_view filename, int form, std::string_view bl
 
     out << " \n" << separator() << "\n \n# 9. ATOMIC COORDINATES AND DISPLACEMENT PARAMETERS\n \n";
     w.loop({"_atom_site_label", "_atom_site_fract_x", "_atom_site_fract_y", "_atom_site_fract_z",
-            "_atom_site_U_iso_or_equiv", "_atom_site_occupancy", "_atom_site_adp_type              # Not in version 2.0.1",
-            "_atom_site_type_symbol"},
+            "_atom_site_U_iso_or_equiv", "_atom_site_occupancy",
+            "_atom_site_adp_type              # Not in version 2.0.1", "_atom_site_type_symbol"},
            "    ");
     int n = TSML_Atoms::Atom_Count(atoms);
     // Occupancies without the site fraction, scaled to a full first site; a zero or non-finite reference
@@ -726,8 +727,9 @@ void Write_Cif_Template(std::string_view filename, int form, std::string_view bl
     }
     if (any_aniso) {
         w.line(" ");
-        w.loop({"_atom_site_aniso_label", "_atom_site_aniso_U_11", "_atom_site_aniso_U_22", "_atom_site_aniso_U_33",
-                "_atom_site_aniso_U_12", "_atom_site_aniso_U_13", "_atom_site_aniso_U_23", "_atom_site_aniso_type_symbol"},
+        w.loop({"_atom_site_aniso_label", "_atom_site_aniso_U_11", "_atom_site_aniso_U_22",
+                "_atom_site_aniso_U_33", "_atom_site_aniso_U_12", "_atom_site_aniso_U_13",
+                "_atom_site_aniso_U_23", "_atom_site_aniso_type_symbol"},
                "    ");
         for (int i = 0; i < n; ++i) {
             const Atom_Type& a = atoms.Atoms[static_cast<std::size_t>(i)];

@@ -11,11 +11,11 @@
 
 #include "cell/displacement_parameters.hpp"
 #include "math/error_states.hpp"
-#include "math/number_scanning.hpp"
 #include "math/fixed_text.hpp"
+#include "math/number_scanning.hpp"
 #include "structfile_common.hpp"
-#include "structfiles/cif_document.hpp"
 #include "structfile_text.hpp"
+#include "structfiles/cif_document.hpp"
 #include "symmetry/construction.hpp"
 #include "symmetry/operator_texts.hpp"
 #include "symmetry/orbits.hpp"
@@ -135,7 +135,8 @@ struct Cif_Loop_Ref {
     int column(std::string_view name) const { return loop ? loop->column(name) : -1; }
 };
 
-Cif_Loop_Ref read_loop(const Cif_View& v, int first, int last, std::string_view prefix, std::string_view exclude = {}) {
+Cif_Loop_Ref read_loop(const Cif_View& v, int first, int last, std::string_view prefix,
+                       std::string_view exclude = {}) {
     Cif_Loop_Ref r;
     last = std::min(last, v.n);
     for (const Cif_Block& b : v.doc.blocks) {
@@ -157,7 +158,9 @@ Cif_Loop_Ref read_loop(const Cif_View& v, int first, int last, std::string_view 
     return r;
 }
 
-int column_of(const Cif_Loop_Ref& lp, std::string_view name) { return lp.column(name); }
+int column_of(const Cif_Loop_Ref& lp, std::string_view name) {
+    return lp.column(name);
+}
 
 std::string hm_from(const Cif_View& v, int first, int last) {
     Item_Value it = find_item(v, first, last, "_symmetry_space_group_name_H-M");
@@ -287,10 +290,13 @@ struct Operator_Set {
         for (const auto& op : g.Ops) {
             const long c = code_of(op.Rotation);
             for (const auto& v : cent)
-                entries.push_back({c, op.Rotation, {op.Translation[0] + v[0], op.Translation[1] + v[1],
-                                                    op.Translation[2] + v[2]}});
+                entries.push_back(
+                    {c,
+                     op.Rotation,
+                     {op.Translation[0] + v[0], op.Translation[1] + v[1], op.Translation[2] + v[2]}});
         }
-        std::sort(entries.begin(), entries.end(), [](const Entry& x, const Entry& y) { return x.code < y.code; });
+        std::sort(entries.begin(), entries.end(),
+                  [](const Entry& x, const Entry& y) { return x.code < y.code; });
     }
     bool holds(const TSML_Symmetry::Rot3& rotation, const TSML_Symmetry::Vec3f& translation) const {
         const long c = code_of(rotation);
@@ -320,7 +326,8 @@ Read_Op read_operator(std::string_view text) {
     Read_Op r;
     TSML_Symmetry::Xyz_to_Op(text, 1, r.rotation, r.translation);
     const auto& m = r.rotation;
-    const int det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+    const int det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                    m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
                     m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
     r.ok = !TSML_Symmetry::Err_Symmetry.Err_Flag && (det == 1 || det == -1);
     TSML_Symmetry::Reset_Symmetry_Error();
@@ -437,7 +444,7 @@ std::string Cif_Setting_Suffix(std::string_view symbol) { return std::string(str
 namespace {
 
 constexpr std::array<const char*, 6> Cell_Names{"_cell_length_a",    "_cell_length_b",   "_cell_length_c",
-                                                 "_cell_angle_alpha", "_cell_angle_beta", "_cell_angle_gamma"};
+                                                "_cell_angle_alpha", "_cell_angle_beta", "_cell_angle_gamma"};
 
 // Where each cell item stands (0 when absent) and whether its value fails to read as one number.
 struct Cell_Places {
@@ -666,7 +673,8 @@ void atoms_from(const Cif_View& v, int& first, int last, int& atom_count, Atom_L
         const auto row = lp.row(sites[k]);
         auto col = [&](int c) { return text_of(row[static_cast<std::size_t>(c)]); };
         Atom_Type& a = atoms.Atoms[k]; // a fresh atom, as Init_Atom leaves it
-        std::string label = cl >= 0 && !undetermined(col(cl)) ? std::string(col(cl)) : "A" + std::to_string(k + 1);
+        std::string label =
+            cl >= 0 && !undetermined(col(cl)) ? std::string(col(cl)) : "A" + std::to_string(k + 1);
         a.Label = label;
         if (ct >= 0 && !undetermined(col(ct))) {
             a.Sfac_Symbol = col(ct).substr(0, 4);
@@ -770,7 +778,8 @@ bool set_cell(const std::array<float, 6>& cv, const std::array<float, 6>& cs, co
                                        frame && !frame->empty() ? *frame : std::string_view("A"),
                                        TSML_Crystal_Metrics::Vec3{cs[0], cs[1], cs[2]},
                                        TSML_Crystal_Metrics::Vec3{cs[3], cs[4], cs[5]});
-        if (!TSML_Crystal_Metrics::Err_Cell.Err_Flag && std::isfinite(cell.Volume) && cell.Volume > 0.0f) return true;
+        if (!TSML_Crystal_Metrics::Err_Cell.Err_Flag && std::isfinite(cell.Volume) && cell.Volume > 0.0f)
+            return true;
         Set_Structfile_Error(" => Bad cell parameters in this file: " +
                                  std::string(strip(TSML_Crystal_Metrics::Err_Cell.message())),
                              *std::max_element(places.line.begin(), places.line.end()));
@@ -809,7 +818,7 @@ bool group_from(const Cif_View& v, int first, int last, SpaceGroup_Type& group) 
     std::vector<Candidate> candidates = hm_candidates(hm_from(v, first, last));
     std::string hall = hall_from(v, first, last);
     if (!hall.empty()) candidates.push_back({hall});
-    std::string named;         // the first symbol that built
+    std::string named; // the first symbol that built
     const Listed_Op* lacking = nullptr;
     int named_number = 0;
     for (const Candidate& c : candidates) {

@@ -64,7 +64,8 @@ TEST(CifDocument, BlocksItemsLoopsAndLines) {
     const Cif_Loop* lp = Find_Cif_Loop(b, "_atom_site_fract_y");
     ASSERT_NE(lp, nullptr);
     EXPECT_EQ(lp->line, 11);
-    EXPECT_EQ(lp->names, (std::vector<std::string>{"_atom_site_label", "_atom_site_fract_x", "_atom_site_fract_y"}));
+    EXPECT_EQ(lp->names,
+              (std::vector<std::string>{"_atom_site_label", "_atom_site_fract_x", "_atom_site_fract_y"}));
     ASSERT_EQ(lp->row_count(), 2u);
     const auto r0 = lp->row(0);
     EXPECT_EQ(r0[0].text, "La 1");

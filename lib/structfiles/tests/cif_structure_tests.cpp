@@ -231,8 +231,9 @@ TEST(CifStructure, SymmetryFallbacksAndOperatorForms) {
                            "3 -x,-y,-z\n4 x,-y+1/2,z+1/2\n";
     const std::vector<Case> cases = {
         {"Hall symbol when H-M is undetermined",
-         replace(b, "_symmetry_space_group_name_H-M 'F d -3 m'", "_symmetry_space_group_name_H-M ?\n"
-                                                                  "_space_group_name_Hall '-P 2ybc'"),
+         replace(b, "_symmetry_space_group_name_H-M 'F d -3 m'",
+                 "_symmetry_space_group_name_H-M ?\n"
+                 "_space_group_name_Hall '-P 2ybc'"),
          4},
         {"unknown symbol falls to the Hall symbol",
          replace(b, "'F d -3 m'", "'Q 9 9'\n_symmetry_space_group_name_Hall '-P 1'"), 2},
@@ -241,7 +242,8 @@ TEST(CifStructure, SymmetryFallbacksAndOperatorForms) {
          no_symbol + "loop_\n_symmetry_equiv_pos_as_xyz\nx, y, z\n-x, -y, -z\n", 2},
         {"ICSD origin suffix Z with operators of origin 2",
          replace(b, "'F d -3 m'", "'P n n n Z'") +
-             "loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-x+1/2,-y+1/2,z'\n'-x+1/2,y,-z+1/2'\n'x,-y+1/2,-z+1/2'\n"
+             "loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-x+1/2,-y+1/2,z'\n'-x+1/2,y,-z+1/2'\n'x,-y+1/"
+             "2,-z+1/2'\n"
              "'-x,-y,-z'\n'x+1/2,y+1/2,-z'\n'x+1/2,-y,z+1/2'\n'-x,y+1/2,z+1/2'\n",
          8},
     };
@@ -297,19 +299,23 @@ TEST(CifStructure, BadInputNamesTheLine) {
         int line;
     };
     const std::vector<Case> cases = {
-        {"no coordinate columns", replace(b, "_atom_site_fract_z\n", "_atom_site_fract_q\n"), " Error reading atoms", 10},
-        {"truncated last row", replace(b, "0.02(1) ?\n", ""), " Error reading atoms: the last atom-site row lacks values",
-         18},
+        {"no coordinate columns", replace(b, "_atom_site_fract_z\n", "_atom_site_fract_q\n"),
+         " Error reading atoms", 10},
+        {"truncated last row", replace(b, "0.02(1) ?\n", ""),
+         " Error reading atoms: the last atom-site row lacks values", 18},
         {"no symmetry at all", replace(b, "_symmetry_space_group_name_H-M 'F d -3 m'\n", ""),
          " => No Space Group/No Symmetry information in this file", 1},
         {"unreadable symbol and nothing else", replace(b, "'F d -3 m'", "'Q 9 9'"),
          " => No Space Group/No Symmetry information in this file", 1},
         {"a named group that lacks a listed operator",
-         replace(b, "'F d -3 m'", "'P 1'") + "loop_\n_space_group_symop_id\n_space_group_symop_operation_xyz\n"
-                                             "1 x,y,z\n2 -x,y+1/2,-z+1/2\n3 -x,-y,-z\n4 x,-y+1/2,z+1/2\n",
+         replace(b, "'F d -3 m'", "'P 1'") +
+             "loop_\n_space_group_symop_id\n_space_group_symop_operation_xyz\n"
+             "1 x,y,z\n2 -x,y+1/2,-z+1/2\n3 -x,-y,-z\n4 x,-y+1/2,z+1/2\n",
          " => The space group 'P 1' of this file lacks its listed operator '-x,y+1/2,-z+1/2'", 23},
-        {"invalid operators and no symbol", no_symbol + ops, " => Invalid symmetry operator in this file: '-x,q,z'", 21},
-        {"an invalid operator beside a symbol", b + ops, " => Invalid symmetry operator in this file: '-x,q,z'", 22},
+        {"invalid operators and no symbol", no_symbol + ops,
+         " => Invalid symmetry operator in this file: '-x,q,z'", 21},
+        {"an invalid operator beside a symbol", b + ops,
+         " => Invalid symmetry operator in this file: '-x,q,z'", 22},
         {"negative length", replace(b, "_cell_length_b 5.4309(3)", "_cell_length_b -5.4309(3)"),
          " => Bad cell parameter in this file: _cell_length_b", 3},
         {"zero length", replace(b, "_cell_length_c 5.4309(3)", "_cell_length_c 0"),
@@ -320,9 +326,10 @@ TEST(CifStructure, BadInputNamesTheLine) {
          " => Bad cell parameter in this file: _cell_angle_beta", 6},
         {"angle of 1e38", replace(b, "_cell_angle_gamma 90", "_cell_angle_gamma 1e38"),
          " => Bad cell parameter in this file: _cell_angle_gamma", 7},
-        {"angles that cannot close", replace(replace(replace(b, "_cell_angle_alpha 90", "_cell_angle_alpha 170"),
-                                                     "_cell_angle_beta 90", "_cell_angle_beta 170"),
-                                             "_cell_angle_gamma 90", "_cell_angle_gamma 170"),
+        {"angles that cannot close",
+         replace(replace(replace(b, "_cell_angle_alpha 90", "_cell_angle_alpha 170"), "_cell_angle_beta 90",
+                         "_cell_angle_beta 170"),
+                 "_cell_angle_gamma 90", "_cell_angle_gamma 170"),
          " => Bad cell parameters in this file: Bad cell parameters", 7},
     };
     for (const auto& c : cases) {
@@ -393,10 +400,11 @@ TEST(CifStructure, NoWrongSuccess) {
     }
     {
         // The named group holds the four listed operators (a subset of F m -3 m): it is the group.
-        Read_Result r = read_text(replace(b, "'F d -3 m'", "Fm-3m") +
-                                      "loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-x,-y,z'\n'x+1/2,y+1/2,z'\n"
-                                      "'-x,-y,-z'\n",
-                                  "cif");
+        Read_Result r =
+            read_text(replace(b, "'F d -3 m'", "Fm-3m") +
+                          "loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-x,-y,z'\n'x+1/2,y+1/2,z'\n"
+                          "'-x,-y,-z'\n",
+                      "cif");
         ASSERT_FALSE(r.error) << r.message;
         EXPECT_EQ(r.group.Multiplicity, 192);
         EXPECT_EQ(r.group.Number, 225);

@@ -15,7 +15,7 @@ namespace Tessera {
 std::string Cif_Quoted(std::string_view value, char quote = '\'');
 
 class Cif_Writer {
-public:
+  public:
     explicit Cif_Writer(std::ostream& out) : out_(&out) {}
     explicit Cif_Writer(int unit) : unit_(unit) {}
 
@@ -24,13 +24,14 @@ public:
     void lines(std::initializer_list<std::string_view> texts) const;
     // The name blank-padded to width, and by one blank at least, then the value.
     void item(std::string_view name, std::string_view value, std::size_t width = 0) const;
-    void item_quoted(std::string_view name, std::string_view value, std::size_t width = 0, char quote = '\'') const;
+    void item_quoted(std::string_view name, std::string_view value, std::size_t width = 0,
+                     char quote = '\'') const;
     // "loop_" and its names, each after the indent; a name may carry a comment after it.
     void loop(std::initializer_list<std::string_view> names, std::string_view indent = {}) const;
     // A text field: ";" and the text on its first line, then the closing ";".
     void text_field(std::string_view text) const;
 
-private:
+  private:
     std::ostream* out_ = nullptr;
     int unit_ = 0;
 };

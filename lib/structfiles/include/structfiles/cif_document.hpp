@@ -49,8 +49,8 @@ struct Cif_Item {
 // A loop: its names and its values row after row. A last row that lacks values keeps the values it has.
 // The values are a view into the document that read the loop.
 struct Cif_Loop {
-    int line = 0;     // the loop_ line
-    int end_line = 0; // the line of its last value (of its last name when it has none)
+    int line = 0;                   // the loop_ line
+    int end_line = 0;               // the line of its last value (of its last name when it has none)
     std::vector<std::string> names; // lower-cased
     std::vector<int> name_lines;
     std::span<const Cif_Value> values; // held by the document
@@ -67,10 +67,10 @@ struct Cif_Loop {
 };
 
 struct Cif_Block {
-    std::string name;      // after "data_" as written; empty for what stands before the first block
-    bool implicit = false; // the lines before the first data_ line
-    int line = 0;          // the data_ line (1 for the implicit block)
-    int end_line = 0;      // the last line before the next block
+    std::string name;            // after "data_" as written; empty for what stands before the first block
+    bool implicit = false;       // the lines before the first data_ line
+    int line = 0;                // the data_ line (1 for the implicit block)
+    int end_line = 0;            // the last line before the next block
     std::vector<Cif_Item> items; // in file order, as the loops
     std::vector<Cif_Loop> loops;
     std::vector<Cif_Value> strays; // values outside any item or loop
@@ -84,7 +84,7 @@ struct Cif_Problem {
 struct Cif_Document {
     std::vector<Cif_Block> blocks; // the implicit block first, then one per data_ line
     std::vector<Cif_Problem> problems;
-    std::deque<std::string> texts; // text fields; elements never move, so views into them stay valid
+    std::deque<std::string> texts;      // text fields; elements never move, so views into them stay valid
     std::vector<Cif_Value> loop_values; // every loop's values, loop after loop
 };
 
