@@ -13,9 +13,12 @@ namespace TSML_Console {
 
 namespace {
 std::function<void()> End_Hook;
+int End_Status = 1;
 }
 
 void Set_End_Of_Input_Hook(std::function<void()> hook) { End_Hook = std::move(hook); }
+
+void Set_End_Of_Input_Status(int status) { End_Status = status; }
 
 void Clear_Screen() {
     if (isatty(STDOUT_FILENO)) std::cout << "\033[H\033[2J";
@@ -33,7 +36,7 @@ std::string Read_Line() {
         std::cout << "\n => End of input: the program stops.\n";
         std::cout.flush();
         if (End_Hook) End_Hook();
-        std::exit(0);
+        std::exit(End_Status);
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return line;
@@ -101,25 +104,36 @@ bool Parse_Real(std::string_view token, float& value) {
 bool Read_Free_Numbers(int n_int, int n_real, std::vector<int>& ints, std::vector<float>& reals) {
     ints.clear();
     reals.clear();
-    int wanted = n_int + n_real;
-    int got = 0;
-    while (got < wanted) {
-        std::vector<std::string> tokens = Split_Free(Read_Line());
-        for (const std::string& t : tokens) {
-            if (got >= wanted) break;
-            if (got < n_int) {
-                int v = 0;
-                if (!Parse_Int(t, v)) return false;
-                ints.push_back(v);
-            } else {
-                float v = 0.0f;
-                if (!Parse_Real(t, v)) return false;
-                reals.push_back(v);
-            }
-            ++got;
+    const int wanted = n_int + n_real;
+    std::vector<std::string> tokens;
+    while (tokens.empty()) tokens = Split_Free(Read_Line());
+    // One answer a line: a short line is an error, not the start of an answer the next line ends,
+    // so one stray line cannot shift every later answer.
+    if (static_cast<int>(tokens.size()) < wanted) return false;
+    for (int got = 0; got < wanted; ++got) {
+        const std::string& t = tokens[static_cast<std::size_t>(got)];
+        if (got < n_int) {
+            int v = 0;
+            if (!Parse_Int(t, v)) return false;
+            ints.push_back(v);
+        } else {
+            float v = 0.0f;
+            if (!Parse_Real(t, v)) return false;
+            reals.push_back(v);
         }
     }
     return true;
+}
+
+std::string Expected_Numbers(int n_int, int n_real) {
+    auto count = [](int n, const char* one, const char* many) {
+        return std::to_string(n) + ' ' + (n == 1 ? one : many);
+    };
+    std::string text = " -> Expected ";
+    if (n_int > 0) text += count(n_int, "integer", "integers");
+    if (n_int > 0 && n_real > 0) text += " and ";
+    if (n_real > 0) text += count(n_real, "real number", "real numbers");
+    return text + " on one line ... retry!";
 }
 
 } // namespace TSML_Console

@@ -18,8 +18,13 @@ void Clear_Screen();
 // Writes the text without a line end and flushes.
 void Write_Prompt(std::string_view text);
 
+// The status the program ends with when the input ends: 1 (the default) in the middle of a dialogue, 0
+// where the program waits at its top menu.
+void Set_End_Of_Input_Status(int status);
+
 // One line of standard input, without its line end (a trailing carriage return is dropped). At the
-// end of input writes " => End of input: the program stops." and ends the program with status 0.
+// end of input writes " => End of input: the program stops." and ends the program with the status
+// above.
 std::string Read_Line();
 
 // The first n characters of the line, blank-padded to n.
@@ -39,8 +44,12 @@ std::vector<std::string> Split_Free(std::string_view line);
 bool Parse_Int(std::string_view token, int& value);
 bool Parse_Real(std::string_view token, float& value);
 
-// Free-format read of n integers and then m reals from standard input: a line with fewer numbers goes
-// on with the next line. False when a token is no number of its kind (the rest of that line is lost).
+// Free-format read of n integers and then m reals from one line of standard input; blank lines are
+// passed over. False when the line holds fewer numbers or a token is no number of its kind.
 bool Read_Free_Numbers(int n_int, int n_real, std::vector<int>& ints, std::vector<float>& reals);
+
+// What a read of n integers and m reals wanted, for the retry: " -> Expected 3 integers and 1 real
+// number on one line ... retry!".
+std::string Expected_Numbers(int n_int, int n_real);
 
 } // namespace TSML_Console

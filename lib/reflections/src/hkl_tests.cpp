@@ -78,10 +78,11 @@ template <class V> void equivalents(const V& h, const SpaceGroup_Type& g, bool f
 } // namespace
 
 float Refl_Sin_Theta_Lambda(const Hkl3& h, const Cell_Type& cell) {
+    // Squares taken in float: past 46,340 an integer square leaves the 32-bit range, and below 4,096
+    // both are exact, so the values of ordinary indices stay bit for bit.
     const auto& G = cell.GR;
     const float h1 = static_cast<float>(h[0]), h2 = static_cast<float>(h[1]), h3 = static_cast<float>(h[2]);
-    const float q = static_cast<float>(h[0] * h[0]) * G[0][0] + static_cast<float>(h[1] * h[1]) * G[1][1] +
-                    static_cast<float>(h[2] * h[2]) * G[2][2] +
+    const float q = h1 * h1 * G[0][0] + h2 * h2 * G[1][1] + h3 * h3 * G[2][2] +
                     2.0f * (h1 * h2 * G[0][1] + h1 * h3 * G[0][2] + h2 * h3 * G[1][2]);
     return 0.5f * std::sqrt(q);
 }

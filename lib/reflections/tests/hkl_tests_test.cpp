@@ -21,6 +21,14 @@ TEST(Refl_Sin_Theta_Lambda, CubicAndVectorForms) {
     EXPECT_NEAR(Refl_Sin_Theta_Lambda({-1, 0, 1}, m), 0.5 * std::sqrt(inv_d2), 1e-6);
 }
 
+// Indices past 46,340, which the calculator's lists reach for large limits: their squares leave the
+// 32-bit range, and s must still be h/(2a).
+TEST(Refl_Sin_Theta_Lambda, LargeIndices) {
+    const Cell_Type c = hkl_test::cell(4, 4, 4);
+    EXPECT_FLOAT_EQ(Refl_Sin_Theta_Lambda({50000, 0, 0}, c), 6250.0f);
+    EXPECT_FLOAT_EQ(Refl_Sin_Theta_Lambda({100000, -100000, 100000}, c), 12500.0f * std::sqrt(3.0f));
+}
+
 TEST(Refl_Times_Matrix, RowVectorTimesMatrix) {
     const Rot3 r{{{0, -1, 0}, {1, -1, 0}, {0, 0, 1}}}; // a threefold on hexagonal axes
     EXPECT_EQ(Refl_Times_Matrix({1, 0, 2}, r), (Hkl3{0, -1, 2}));

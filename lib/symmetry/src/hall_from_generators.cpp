@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "symmetry/closure.hpp"
+#include "symmetry/construction.hpp"
 #include "symmetry/point_groups.hpp"
 #include "symtab/settings_table.hpp"
 #include "caller_text.hpp"
@@ -140,6 +141,77 @@ int round24(float c) {
     if (!std::isfinite(c)) return 0;
     const double r = double(c) - std::floor(double(c));
     return int(std::lround(24.0 * r));
+}
+
+// The operator set of a group, each operator as its rotation and its translation in 24ths modulo the
+// cell, sorted: two groups are the same when these agree. Built from the reduced operators, the inversion
+// and the centring vectors, so that a record holding only its reduced operators compares as its group.
+std::vector<std::array<int, 12>> operator_keys(const SpaceGroup_Type& g) {
+    const std::size_t n = std::min<std::size_t>(std::size_t(std::max(g.Reduced_Op_Count, 0)), g.Ops.size());
+    std::vector<Vec3f> centring(g.Centring_Vectors.begin(),
+                                g.Centring_Vectors.begin() +
+                                    std::min<long>(std::max(g.Lattice_Count, 0), long(g.Centring_Vectors.size())));
+    if (centring.empty()) centring.push_back({0, 0, 0});
+    std::vector<std::array<int, 12>> keys;
+    auto add = [&](const Rot3& r, const Vec3f& t) {
+        for (const Vec3f& c : centring) {
+            std::array<int, 12> k{};
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j) k[std::size_t(3 * i + j)] = r[std::size_t(i)][std::size_t(j)];
+            for (int i = 0; i < 3; ++i) k[std::size_t(9 + i)] = round24(t[std::size_t(i)] + c[std::size_t(i)]) % 24;
+            keys.push_back(k);
+        }
+    };
+    for (std::size_t m = 0; m < n; ++m) {
+        const Sym_Oper_Type& op = g.Ops[m];
+        add(op.Rotation, op.Translation);
+        if (g.Centric_Code == 1) continue;
+        Vec3f t{};
+        for (int i = 0; i < 3; ++i) {
+            const float c = g.Centric_Code == 0 ? g.Inversion_Centre[std::size_t(i)] : 0.0f;
+            t[std::size_t(i)] = 2.0f * c - op.Translation[std::size_t(i)];
+        }
+        add(Negated(op.Rotation), t);
+    }
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    return keys;
+}
+
+// Builds a group from a symbol (by mode, when given) and compares its operators with the keys; the
+// module's record of the last build and its error state are left as they were, since the caller is in
+// the middle of a build of its own.
+bool rebuilds(std::string_view symbol, std::string_view mode, const std::vector<std::array<int, 12>>& keys) {
+    thread_local bool busy = false;
+    if (busy) return false;
+    busy = true;
+    const Symmetry_Work_State work = Work_State;
+    const Tessera::Error_State error = Err_Symmetry;
+    SpaceGroup_Type trial;
+    if (mode.empty()) Set_SpaceGroup(symbol, trial);
+    else Set_SpaceGroup(symbol, trial, mode);
+    const bool same = !Err_Symmetry.Err_Flag && operator_keys(trial) == keys;
+    Work_State = work;
+    Err_Symmetry = error;
+    busy = false;
+    return same;
+}
+
+// The tabulated setting whose group has the operators of the keys, among the rows of the group's point
+// group and centring letter; 0 when none.
+int tabulated_setting(const SpaceGroup_Type& g, const std::vector<std::array<int, 12>>& keys) {
+    const std::string point = Tessera::trim(g.Point_Group.str());
+    const char letter = g.Lattice_Letter[0];
+    for (int row = 1; row <= TSML_Group_Tables::Num_Settings; ++row) {
+        const auto& rec = TSML_Group_Tables::setting_row(row);
+        const std::string hall = Tessera::trim(std::string(rec.hall_symbol));
+        if (hall.empty() || hall[hall[0] == '-' ? 1 : 0] != letter) continue;
+        std::string pg(5, ' ');
+        Point_Group_Symbol_From_Number(rec.pg_number, pg);
+        if (Tessera::trim(pg) != point) continue;
+        if (rebuilds(Tessera::trim(std::string(rec.hm_symbol)), "", keys)) return row;
+    }
+    return 0;
 }
 
 } // namespace
@@ -333,7 +405,15 @@ void Hall_From_Generators(SpaceGroup_Type& Group, std::string* Hall_Text) {
             pick[k] = 0;
         }
     }
-    if (found[0] != '-') found = Tessera::fixed(" " + found, 20);
+    // A symbol is offered only when it rebuilds these very operators: the derivation above can name a
+    // group shifted from this one, or no Hall symbol at all (primed axes of rhombohedral settings).
+    const std::vector<std::array<int, 12>> keys = operator_keys(Group);
+    if (entry > 0 && !rebuilds(Tessera::trim(std::string(TSML_Group_Tables::setting_row(entry).hm_symbol)), "", keys))
+        entry = 0;
+    if (entry == 0) entry = tabulated_setting(Group, keys);
+    if (entry > 0) found = Tessera::fixed(Tessera::trim(std::string(TSML_Group_Tables::setting_row(entry).hall_symbol)), 20);
+    else if (!rebuilds(Tessera::trim(found), "HAL", keys)) found = std::string(20, ' ');
+    if (found[0] != '-' && found[0] != ' ') found = Tessera::fixed(" " + found, 20);
 
     if (entry > 0) {
         fill_from_setting_entry(Group, entry);

@@ -123,8 +123,11 @@ void wyckoff_block(const Wyckoff_Type& w, std::string_view symbol, bool sort, Li
             std::string line = "    " + mult;
             at_column(line, 15, site);
             at_column(line, 30, position(3 * m));
-            at_column(line, 50, position(3 * m + 1));
-            at_column(line, 70, position(3 * m + 2));
+            // A text that fills its column pushes the next one on, one blank between them.
+            for (int q = 1; q < 3; ++q) {
+                const int end = static_cast<int>(line.find_last_not_of(' ')) + 1;
+                at_column(line, std::max(30 + 20 * q, end + 2), position(3 * m + q));
+            }
             out.push_back(line);
             mult = "   ";
             site = std::string(12, ' ');

@@ -119,9 +119,9 @@ TEST(Set_SpaceGroup, FullOperatorListsAsGeneratorsFindTheirSetting) {
             unidentified.push_back(e.row);
         }
     }
-    // Origin-shifted rows, rhombohedral axes, and two rows whose table symbols write an origin-centric
-    // group in "-1ac"/"-1ab" form.
-    EXPECT_EQ(unidentified, (std::vector<int>{362, 365, 505, 507, 510, 516, 518, 524, 526, 537, 538, 539, 540}));
+    // Every tabulated group is identified, the origin-shifted rows, the rhombohedral axes and the rows
+    // whose table symbols write an origin-centric group in "-1ac"/"-1ab" form among them.
+    EXPECT_EQ(unidentified, std::vector<int>{});
 }
 
 // Subgroups of 6/mmm with two-folds and mirrors along the hexagonal axes a, b, a+2b, 2a+b: groups, orders

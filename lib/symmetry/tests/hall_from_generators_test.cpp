@@ -78,21 +78,50 @@ TEST(Hall_From_Generators, TabulatedGroups) {
 }
 
 TEST(Hall_From_Generators, SymbolsTheTableDoesNotHold) {
-    // A two-fold axis along [110]: the double prime is written, the group is a non-standard setting.
+    // A two-fold along z with a quarter translation along x: not tabulated, and its derived symbol
+    // rebuilds it (cctbx, sgtbx.space_group("P 2yu"): x,y,z; -x+1/4,y,-z).
+    SpaceGroup_Type u = gen({"-x+1/4,y,-z"});
+    EXPECT_EQ(hall_text(u), Tessera::fixed(" P 2yu", 20));
+    EXPECT_EQ(u.HM_Symbol.trimmed(), "Unknown");
+    EXPECT_EQ(u.Setting_Choice.trimmed(), "Gen.");
+    EXPECT_EQ(u.Setting_Type.trimmed(), "Non-standard Setting");
+    // A two-fold axis along [110]: the derived " P 2\"" is not read back by the Hall interpreter, so no
+    // symbol is offered; the group is a non-standard setting.
     SpaceGroup_Type g = record({"x,y,z", "y,x,-z"}, 1, 'P');
     g.Number = 77;
-    EXPECT_EQ(hall_text(g), Tessera::fixed(" P 2\"", 20));
+    EXPECT_EQ(hall_text(g), std::string(20, ' '));
     EXPECT_EQ(g.HM_Symbol.trimmed(), "Unknown");
-    EXPECT_EQ(g.Setting_Choice.trimmed(), "Gen.");
     EXPECT_EQ(g.Setting_Type.trimmed(), "Non-standard Setting");
     EXPECT_EQ(g.Number, 77);
-    // No digit for a three-fold whose translation leaves the axis: the letters a and w, the rest dropped.
+    // Operator sets that are no group: the derived " P 3aw" and " P 2" build other groups, so none.
     SpaceGroup_Type t = record({"x,y,z", "-y+1/2,x-y,z+1/3"}, 1, 'P');
-    EXPECT_EQ(hall_text(t), Tessera::fixed(" P 3aw", 20));
-    // A tabulated symbol with the wrong operator count for its class is not taken.
+    EXPECT_EQ(hall_text(t), std::string(20, ' '));
     SpaceGroup_Type c = record({"x,y,z", "-x,-y,z", "y,z,x"}, 1, 'P');
-    EXPECT_EQ(hall_text(c), Tessera::fixed(" P 2", 20));
+    EXPECT_EQ(hall_text(c), std::string(20, ' '));
     EXPECT_EQ(c.Setting_Type.trimmed(), "Non-standard Setting");
+}
+
+// Groups the derivation alone named wrongly: it is built and compared, and the tabulated setting with
+// the same operators is found. Numbers and symbols from cctbx (sgtbx.space_group_info of the group the
+// generators expand to): 178 P 61 2 2, 155 R 3 2 :R, 160 R 3 m :R.
+TEST(Hall_From_Generators, TabulatedGroupsTheDerivationMisnames) {
+    struct Case {
+        std::vector<std::string> generators;
+        int number;
+        const char* hm;
+        const char* hall;
+    };
+    const Case cases[] = {
+        {{"x-y,x,z+1/6", "x-y,-y,-z"}, 178, "P 61 2 2", " P 61 2 (0 0 -1)"},
+        {{"z,x,y", "-y,-x,-z"}, 155, "R 3 2:r", " P 3* 2"},
+        {{"z,x,y", "y,x,z"}, 160, "R 3 m:r", " P 3* -2"},
+    };
+    for (const Case& c : cases) {
+        SpaceGroup_Type g = gen(c.generators);
+        EXPECT_EQ(g.Number, c.number) << c.hm;
+        EXPECT_EQ(g.HM_Symbol.trimmed(), c.hm);
+        EXPECT_EQ(hall_text(g), Tessera::fixed(c.hall, 20)) << c.hm;
+    }
 }
 
 TEST(Hall_From_Generators, ErrorInGenerators) {

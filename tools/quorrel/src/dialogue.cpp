@@ -1,19 +1,99 @@
-// The dialogue steps every Quorrel menu shares: asking for a space group and showing a failure.
+// The dialogue steps every Quorrel menu shares: asking for a space group, showing a failure and the
+// stream that writes to the screen and the log at once.
+#include <cmath>
 #include <iostream>
+#include <streambuf>
 
 #include "console_dialogue.hpp"
 #include "math/fixed_text.hpp"
 #include "quorrel.hpp"
 #include "symmetry/construction.hpp"
+#include "symmetry/spacegroup_storage.hpp"
+#include "symtab/settings_table.hpp"
+#include "symtab/wyckoff_table.hpp"
 
 namespace Quorrel {
+
+namespace {
+
+// Every character goes to the buffers the screen and the log hold at the time of the write (a test may
+// have redirected the screen); a sync flushes both.
+class Tee_Buffer : public std::streambuf {
+  protected:
+    int overflow(int c) override {
+        if (c == traits_type::eof()) return traits_type::not_eof(c);
+        const char ch = traits_type::to_char_type(c);
+        return xsputn(&ch, 1) == 1 ? c : traits_type::eof();
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        // A log that cannot be written must not silence the screen: the screen's count is the answer.
+        (void)Log_Unit.rdbuf()->sputn(s, n);
+        return std::cout.rdbuf()->sputn(s, n);
+    }
+    int sync() override {
+        (void)Log_Unit.rdbuf()->pubsync();
+        return std::cout.rdbuf()->pubsync();
+    }
+};
+
+} // namespace
+
+std::ostream& Screen_And_Log() {
+    static Tee_Buffer buffer;
+    static std::ostream stream(&buffer);
+    return stream;
+}
+
+void Wyckoff_From_Table(TSML_Symmetry::SpaceGroup_Type& group) {
+    namespace GT = TSML_Group_Tables;
+    if (group.Wyckoff.Orbit_Count != 0 || group.Number <= 0) return;
+    // The number of each row's group, from the settings row of the same key.
+    static const std::vector<int> numbers = [] {
+        GT::Init_Settings_Table();
+        std::vector<int> v;
+        for (const auto& w : GT::Wyckoff_Table()) {
+            int number = 0;
+            for (const auto& r : GT::Settings_Table())
+                if (Tessera::trim(std::string(r.hm_symbol)) == Tessera::trim(std::string(w.hm_symbol))) {
+                    number = r.number;
+                    break;
+                }
+            v.push_back(number);
+        }
+        return v;
+    }();
+    // The candidates are built aside: the module's record of the last build stays that of the group.
+    const TSML_Symmetry::Symmetry_Work_State work = TSML_Symmetry::Work_State;
+    const Tessera::Error_State error = TSML_Symmetry::Err_Symmetry;
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        if (numbers[i] != group.Number) continue;
+        TSML_Symmetry::SpaceGroup_Type trial;
+        TSML_Symmetry::Set_SpaceGroup(Tessera::trim(std::string(GT::wyckoff_row(int(i) + 1).hm_symbol)), trial);
+        if (TSML_Symmetry::Err_Symmetry.Err_Flag || trial.Wyckoff.Orbit_Count == 0) continue;
+        if (TSML_Symmetry::Equal_SpaceGroups(trial, group)) {
+            group.Wyckoff = trial.Wyckoff;
+            break;
+        }
+    }
+    TSML_Symmetry::Work_State = work;
+    TSML_Symmetry::Err_Symmetry = error;
+}
 
 bool Read_Space_Group(std::string_view prompt, TSML_Symmetry::SpaceGroup_Type& group, std::size_t n) {
     TSML_Console::Write_Prompt(prompt);
     std::string text = TSML_Console::Read_Fixed(n);
     if (Tessera::len_trim(text) == 0) return false;
     TSML_Symmetry::Set_SpaceGroup(Tessera::trim(Tessera::adjustl(text)), group);
+    if (!TSML_Symmetry::Err_Symmetry.Err_Flag) Wyckoff_From_Table(group);
     return true;
+}
+
+bool Cell_From_Parameters(const std::vector<float>& p, TSML_Crystal_Metrics::Cell_Type& cell, std::string_view frame) {
+    if (p.size() < 6) return false;
+    for (std::size_t i = 0; i < 3; ++i)
+        if (!(p[i] > 0.0f) || !std::isfinite(p[i]) || !(p[i + 3] >= 0.0f && p[i + 3] < 180.0f)) return false;
+    TSML_Crystal_Metrics::Set_Cell({p[0], p[1], p[2]}, {p[3], p[4], p[5]}, cell, frame);
+    return !TSML_Crystal_Metrics::Err_Cell.Err_Flag && std::isfinite(cell.Volume) && cell.Volume > 0.0f;
 }
 
 void Show_Error_And_Wait(const std::string& message) {

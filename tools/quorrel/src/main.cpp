@@ -38,7 +38,9 @@ int main() {
                      " [4] Chemical Information\n"
                      " [5] Geometry calculations\n"
                      " \n";
+        TSML_Console::Set_End_Of_Input_Status(0);
         std::string answer = TSML_Console::Read_Option();
+        TSML_Console::Set_End_Of_Input_Status(1);
         if (Tessera::len_trim(answer) == 0 || Option_Is(answer, "0")) break;
         if (Option_Is(answer, "1")) Menu_Space_Groups();
         else if (Option_Is(answer, "2")) Menu_Reflections();
@@ -47,6 +49,7 @@ int main() {
         else if (Option_Is(answer, "5")) Menu_Geometry();
     }
     Log_Unit.close();
+    TSML_Console::Set_End_Of_Input_Status(0);
     TSML_Console::Prompt_And_Wait(" => Press <enter> to close the program ...");
     TSML_Console::Clear_Screen();
     return 0;

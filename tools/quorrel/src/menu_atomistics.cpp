@@ -57,7 +57,10 @@ void Position_Multiplicity() {
             std::array<int, 3> ivet{};
             int n = 0;
             TSML_Text_Tools::GETNUM(Tessera::adjustl(text), vet, ivet, n);
-            if (n != 3) continue;
+            if (n != 3) {
+                std::cout << " -> Expected three numbers x y z (decimals, not fractions) ... retry!\n";
+                continue;
+            }
             int m = Site_Multiplicity(vet, group);
             float ratio = static_cast<float>(m) / static_cast<float>(group.Multiplicity);
             std::cout << " \n Multiplicity: " << fmt_I(m, 4) << "     Occupancy(SHELX/Corvalin) proportional to: "
@@ -98,6 +101,7 @@ void Load_Structure() {
             std::cout << TSML_Structure_Files::Err_Structfile.message() << '\n';
             continue;
         }
+        Wyckoff_From_Table(Current_SpaceGroup);
         std::cout << " => File: " << name << " successfully read!\n";
         Structure_Loaded = true;
         float qp = 0.0f, qn = 0.0f;
@@ -127,22 +131,18 @@ void Show_Structure() {
     }
     Log_Unit << " \n" << title << "\n => UNIT CELL information: \n\n";
     std::cout << "\n => UNIT CELL information: \n\n";
-    TSML_Crystal_Metrics::Write_Metric_Info(Current_Cell, std::cout);
-    TSML_Crystal_Metrics::Write_Metric_Info(Current_Cell, Log_Unit);
+    TSML_Crystal_Metrics::Write_Metric_Info(Current_Cell, Screen_And_Log());
     Prompt_And_Wait();
     Clear_Screen();
     std::cout << "\n => SPACE GROUP information: \n\n";
-    Write_SpaceGroup_Info(Current_SpaceGroup, std::cout, true);
-    Write_SpaceGroup_Info(Current_SpaceGroup, Log_Unit, true);
+    Write_SpaceGroup_Info(Current_SpaceGroup, Screen_And_Log(), true);
     Prompt_And_Wait();
     Clear_Screen();
     std::cout << "\n => ATOMS information: \n\n";
-    TSML_Atoms::Write_Atoms_Info(Current_Atoms, std::cout, 1);
-    TSML_Atoms::Write_Atoms_Info(Current_Atoms, Log_Unit, 1);
+    TSML_Atoms::Write_Atoms_Info(Current_Atoms, Screen_And_Log(), 1);
     std::string totals = "\n => Total positive charge per unit cell: " + fmt_F(Total_Positive_Charge, 12, 4) +
                          "\n => Total negative charge per unit cell: " + fmt_F(-Total_Negative_Charge, 12, 4) + "\n\n";
-    std::cout << totals;
-    Log_Unit << totals;
+    Screen_And_Log() << totals;
     Prompt_And_Wait();
 }
 
@@ -186,8 +186,7 @@ void Ionic_Polarisation() {
              << underline << " Calculating the ionic polarisation of a single symmetrized unit cell...\n \n";
 
     auto both = [](const std::string& line) {
-        std::cout << line << '\n';
-        Log_Unit << line << '\n';
+        Screen_And_Log() << line << '\n';
     };
     Vec3f sp{}, sn{};
     int np = 0, nn = 0;
@@ -281,8 +280,7 @@ void Ionic_Polarisation() {
                         " => Ionic Polarization/UnitVolume  (uCoulomb/cm^2)    : " + fmt_F(polar, 8, 4) + '\n' +
                         " => Cartesian Polarization vector  (uCoulomb/cm^2)    :(" +
                         v3({polar * e[0], polar * e[1], polar * e[2]}) + " )\n";
-    std::cout << block;
-    Log_Unit << block;
+    Screen_And_Log() << block;
     if (modp > 1.0e-5f) {
         const char* names[3] = {"a", "b", "c"};
         for (std::size_t ax = 0; ax < 3; ++ax) {

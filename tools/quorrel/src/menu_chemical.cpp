@@ -48,6 +48,8 @@ void Element_Table_Query() {
             }
         }
         if (found == nullptr) {
+            std::cout << " => No element has the " << (by_number ? "atomic number: " : "symbol: ") << Tessera::trim(answer)
+                      << '\n';
             Prompt_And_Wait();
             continue;
         }
@@ -72,8 +74,7 @@ void Element_Table_Query() {
         if (by_number) {
             std::cout << " \n \n" << lines;
             Log_Unit << " \n" << lines;
-            std::cout << oxidation << " \n";
-            Log_Unit << oxidation << " \n";
+            Screen_And_Log() << oxidation << " \n";
         } else {
             std::cout << " \n" << lines;
             Log_Unit << " \n \n" << lines;

@@ -200,6 +200,8 @@ Answer Ask_Dmin(float& dmin) {
     return a;
 }
 
+constexpr const char* Cell_Error = " -> Error in the unit cell parameters ... retry!";
+
 void Cell_Menu() {
     for (;;) {
         Clear_Screen();
@@ -213,21 +215,22 @@ void Cell_Menu() {
             char frame = TSML_Console::Read_Fixed(1)[0];
             if (frame != 'A' && frame != 'a' && frame != 'C' && frame != 'c') frame = 'C';
             std::vector<float> p;
-            if (Answer a = Ask_Numbers(" => Enter a,b,c,alpha,beta,gamma: ", 6,
-                                       " -> Error in the unit cell parameters ... retry!", p);
-                a != Answer::Ok) {
+            if (Answer a = Ask_Numbers(" => Enter a,b,c,alpha,beta,gamma: ", 6, Cell_Error, p); a != Answer::Ok) {
                 if (a == Answer::Exit) return;
                 continue;
             }
-            TSML_Crystal_Metrics::Set_Cell({p[0], p[1], p[2]}, {p[3], p[4], p[5]}, Geometry_Cell,
-                                           std::string_view(&frame, 1));
-            TSML_Crystal_Metrics::Write_Metric_Info(Geometry_Cell, std::cout);
-            TSML_Crystal_Metrics::Write_Metric_Info(Geometry_Cell, Log_Unit);
+            // A cell that cannot close is refused; the cell given before stays current.
+            Cell_Type trial;
+            if (!Cell_From_Parameters(p, trial, std::string_view(&frame, 1))) {
+                Error_And_Wait(Cell_Error);
+                continue;
+            }
+            Geometry_Cell = trial;
+            TSML_Crystal_Metrics::Write_Metric_Info(Geometry_Cell, Screen_And_Log());
             Geometry_Cell_Given = true;
         } else if (answer[0] == '2') {
             if (Geometry_Cell_Given) {
-                TSML_Crystal_Metrics::Write_Metric_Info(Geometry_Cell, std::cout);
-                TSML_Crystal_Metrics::Write_Metric_Info(Geometry_Cell, Log_Unit);
+                TSML_Crystal_Metrics::Write_Metric_Info(Geometry_Cell, Screen_And_Log());
             } else {
                 std::cout << " -> You have to provide first the cell parameters!\n";
             }
@@ -259,8 +262,8 @@ void Zone_Axis_Two_Planes() {
                             "     ==============    ==============     ============ \n" +
                             std::string(6, ' ') + I3x(a, 4) + std::string(6, ' ') + I3x(b, 4) + std::string(6, ' ') +
                             I3x(z, 4) + '\n';
-        std::cout << block;
-        Log_Unit << " \n" << block;
+        Log_Unit << " \n";
+        Screen_And_Log() << block;
         Prompt_And_Wait();
     }
 }
@@ -299,9 +302,10 @@ void Angle_Between(const Angle_Texts& t) {
             Error_And_Wait(" -> One of the directions is [0 0 0] ... retry!");
             continue;
         }
-        float num = t.kind == 5 ? a[0] * b[0] + a[1] * b[1] + a[2] * b[2] : c1[0] * c2[0] + c1[1] * c2[1] + c1[2] * c2[2];
-        float c = std::min(1.0f, std::max(-1.0f, num / l1 / l2));
-        float angle = TSML_Maths::Acos_Deg(c);
+        // In double: near 180 degrees the single-precision cosine is off by some hundredths of a degree.
+        const double dot = t.kind == 5 ? double(a[0]) * b[0] + double(a[1]) * b[1] + double(a[2]) * b[2]
+                                       : double(c1[0]) * c2[0] + double(c1[1]) * c2[1] + double(c1[2]) * c2[2];
+        const float angle = static_cast<float>(Angle_Degrees(c1, c2, dot));
         std::string line1, line2;
         const auto& gd = Geometry_Cell.GD;
         const auto& gr = Geometry_Cell.GR;
@@ -317,8 +321,9 @@ void Angle_Between(const Angle_Texts& t) {
         }
         std::string block = std::string(t.header) + '\n' + line1 + '\n' + line2 + "\n     Angle:" + fmt_F(angle, 10, 5) +
                             t.angle_text + fmt_F(180.0f - angle, 10, 5) + '\n';
-        Log_Unit << " \n" << title << " \n" << block;
-        std::cout << block << '\n';
+        Log_Unit << " \n" << title << " \n";
+        Screen_And_Log() << block;
+        std::cout << '\n';
         Prompt_And_Wait();
     }
 }
@@ -353,8 +358,9 @@ void Direction_Conversion(bool direct) {
             "]  -> Unit vector: [" + F3x(du, 9, 4) + "]\n" +
             (direct ? "   Cartesian Unit vector[uvw]c: [" : "   Cartesian Unit vector[hkl]c: [") + F3x(cu, 9, 4) + "]\n" +
             (direct ? "  Reciprocal Unit vector[hkl]*: [" : "      Direct Unit vector[uvw] : [") + F3x(xu, 9, 4) + "]*\n";
-        Log_Unit << " \n" << title << " \n" << block;
-        std::cout << block << '\n';
+        Log_Unit << " \n" << title << " \n";
+        Screen_And_Log() << block;
+        std::cout << '\n';
         Prompt_And_Wait();
     }
 }
@@ -374,17 +380,20 @@ void Basis_Change_Cell() {
             Prompt_And_Wait();
             continue;
         }
+        // Three vectors of a, b and c spanning a cell: fewer, or a flat set, give no cell.
+        if (std::count(text.begin(), text.end(), ',') != 2 || std::fabs(TSML_Math3D::Determinant_R3(m)) < 1.0e-4f) {
+            Error_And_Wait(" -> The transformation must be three independent vectors of a, b, c (e.g. 2a+b,c,-b) ... retry!");
+            continue;
+        }
         std::string block = " => Matrix corresponding to trasformation: " + Tessera::trim(text) + '\n';
         for (const auto& row : m) block += std::string(9, ' ') + F3x(row, 9, 5) + '\n';
-        Log_Unit << " \n" << title << " \n" << block;
-        std::cout << block;
+        Log_Unit << " \n" << title << " \n";
+        Screen_And_Log() << block;
         Cell_Type new_cell;
         TSML_Crystal_Metrics::Cell_Setting_Change(Geometry_Cell, m, new_cell);
         const char* head = "\n ============================\n => New metric information <=\n ============================\n";
-        std::cout << head;
-        Log_Unit << head;
-        TSML_Crystal_Metrics::Write_Metric_Info(new_cell, std::cout);
-        TSML_Crystal_Metrics::Write_Metric_Info(new_cell, Log_Unit);
+        Screen_And_Log() << head;
+        TSML_Crystal_Metrics::Write_Metric_Info(new_cell, Screen_And_Log());
         std::cout << '\n';
         Prompt_And_Wait();
     }
@@ -433,22 +442,20 @@ void Zone_Planes_And_Angles() {
         Log_Unit << " \n" << title << " \n";
         const char* head = "    Face indices    Face indices     Normal Angle     Face Angle\n"
                            "    ============    ============     ============     ==========\n";
-        Log_Unit << head;
-        std::cout << head;
+        Screen_And_Log() << head;
         struct Match {
             float phi;
             int i, j, k;
         };
         std::vector<Match> matches;
-        for (int i = 0; i < list.Nvec - 2; ++i) {
+        for (int i = 0; i < list.Nvec - 1; ++i) {
             for (int j = i + 1; j < list.Nvec; ++j) {
                 std::size_t a = static_cast<std::size_t>(i), b = static_cast<std::size_t>(j);
                 float alpha = List_Angle(list, i, j);
                 float phi = 180.0f - alpha;
                 std::string out = "    " + I3x(list.Vidx[a], 4) + "    " + I3x(list.Vidx[b], 4) + "      " +
                                   fmt_F(alpha, 10, 4) + "      " + fmt_F(phi, 10, 4) + '\n';
-                std::cout << out;
-                Log_Unit << out;
+                Screen_And_Log() << out;
                 for (int k = 0; k < n; ++k)
                     if (std::fabs(phi - special[static_cast<std::size_t>(k)]) < tol) matches.push_back({phi, i, j, k});
             }
@@ -458,15 +465,13 @@ void Zone_Planes_And_Angles() {
                                 "    ============    ============     ==============     ================\n"
                                 "    Face indices    Face indices     Observed Angle     Calculated Angle\n"
                                 "    ============    ============     ==============     ================\n";
-            std::cout << block;
-            Log_Unit << block;
+            Screen_And_Log() << block;
             for (const Match& mt : matches) {
                 std::string out = "    " + I3x(list.Vidx[static_cast<std::size_t>(mt.i)], 4) + "    " +
                                   I3x(list.Vidx[static_cast<std::size_t>(mt.j)], 4) + "       " +
                                   fmt_F(special[static_cast<std::size_t>(mt.k)], 10, 4) + "       " +
                                   fmt_F(mt.phi, 10, 4) + '\n';
-                std::cout << out;
-                Log_Unit << out;
+                Screen_And_Log() << out;
             }
         }
         std::cout << '\n';
@@ -507,12 +512,12 @@ void Index_Trapezoid_Edges() {
         if (!Plane_Set_Up(nmax, hkl, true, false, zone, list)) continue;
         std::string basis = "\n    Basis vector-a1: [" + I3x(zone.Vec1, 4) + " ]\n    Basis vector-a2: [" +
                             I3x(zone.Vec2, 4) + " ]\n";
-        Log_Unit << " \n" << title << " \n" << basis;
-        std::cout << basis;
+        Log_Unit << " \n" << title << " \n";
+        Screen_And_Log() << basis;
         int nv = list.Nvec;
         std::vector<Edge_Pair> table;
         auto angle = [&](int a, int b) { return List_Angle(list, a, b); };
-        for (int i = 0; i < nv - 2; ++i)
+        for (int i = 0; i < nv - 1; ++i)
             for (int j = i + 1; j < nv; ++j) {
                 float th = angle(i, j);
                 for (int k = 0; k < 4; ++k) {
@@ -564,8 +569,7 @@ void Index_Trapezoid_Edges() {
                                         fmt_F(th1, 10, 3) + "   R-factor(%)=" + fmt_F(r, 7, 3) + '\n';
                     for (std::size_t q = 1; q < 4; ++q)
                         block += std::string(17, ' ') + vec(bp[q][0]) + " --- " + vec(bp[q][1]) + fmt_F(bth[q], 10, 3) + '\n';
-                    std::cout << block;
-                    Log_Unit << block;
+                    Screen_And_Log() << block;
                 } else if (std::fabs(r - best) < 0.001f) {
                     ++equivalent;
                 }
@@ -580,13 +584,11 @@ void Index_Trapezoid_Edges() {
                               fmt_F(best, 7, 3) + "\n    and " + fmt_I(equivalent, 2) +
                               " additional equivalent solutions\n\n"
                               "           u  v  w  ---  u  v  w   Angle(Obs)  Angle(Cal)    Obs-Cal\n\n";
-        std::cout << summary;
-        Log_Unit << summary;
+        Screen_And_Log() << summary;
         for (std::size_t k = 0; k < 4; ++k) {
             std::string out = "         " + vec(bp[k][0]) + " --- " + vec(bp[k][1]) + fmt_F(al[k], 12, 3) +
                               fmt_F(bth[k], 12, 3) + fmt_F(al[k] - bth[k], 12, 3) + '\n';
-            std::cout << out;
-            Log_Unit << out;
+            Screen_And_Log() << out;
         }
         std::cout << " \n";
         Prompt_And_Wait();
@@ -622,38 +624,34 @@ void List_Planes_At_Zone_Axis() {
             continue;
         }
         // A zero d-spacing examines no plane (the bounds would be infinite).
-        int hmax = -1, lmax = -1;
-        if (dmin > 0.0f) {
-            hmax = Tessera::nint32(Geometry_Cell.Lengths[1] / dmin + 1.0f);
-            lmax = Tessera::nint32(Geometry_Cell.Lengths[2] / dmin + 1.0f);
-        }
+        // Each index bounded by its own axis: |h| <= a/dmin + 1 holds for every plane of d >= dmin.
+        Ivec mx{-1, -1, -1};
+        if (dmin > 0.0f)
+            for (std::size_t i = 0; i < 3; ++i) mx[i] = Tessera::nint32(Geometry_Cell.Lengths[i] / dmin + 1.0f);
         Vec3 g = TSML_Crystal_Metrics::Crystal_Vector_to_Cartesian(
             "R", Vec3{float(plane[0]), float(plane[1]), float(plane[2])}, Geometry_Cell);
         float lg = Length(g);
         std::string head = "\n => List of planes intersecting (" + I3x(plane, 3) + ") at the zone axis: [" + I3x(axis, 3) + "]\n";
-        Log_Unit << " \n" << title << " \n" << head;
-        std::cout << head;
+        Log_Unit << " \n" << title << " \n";
+        Screen_And_Log() << head;
         int n = 0;
         bool zero_axis = axis == Ivec{0, 0, 0};
-        for (int h = 0; h <= hmax; ++h)
-            for (int k = hmax; k >= -hmax; --k)
-                for (int l = lmax; l >= -lmax; --l) {
+        for (int h = 0; h <= mx[0]; ++h)
+            for (int k = mx[1]; k >= -mx[1]; --k)
+                for (int l = mx[2]; l >= -mx[2]; --l) {
                     Ivec t{h, k, l};
                     if (t == Ivec{0, 0, 0} || !TSML_Maths::Is_Coprime_Vector(t)) continue;
                     Ivec z = TSML_Math3D::Cross_Product_I(plane, t);
                     if (zero_axis || z == Ivec{0, 0, 0} || !TSML_Maths::Is_Collinear(z, axis, 3)) continue;
                     Vec3 tc = TSML_Crystal_Metrics::Crystal_Vector_to_Cartesian("R", Vec3{float(h), float(k), float(l)},
                                                                                 Geometry_Cell);
-                    float c = (g[0] * tc[0] + g[1] * tc[1] + g[2] * tc[2]) / lg / Length(tc);
-                    if (std::isnan(c)) continue;
-                    c = std::min(1.0f, std::max(-1.0f, c));
-                    float a = 180.0f - TSML_Maths::Acos_Deg(c);
+                    if (!(lg > 0.0f) || !(Length(tc) > 0.0f)) continue;
+                    float a = static_cast<float>(180.0 - Angle_Degrees(g, tc));
                     if (av[0] <= a && a <= av[1]) {
                         ++n;
                         std::string out = "    #" + fmt_I(n, 5) + "  (hkl):" + I3x(t, 4) + "  Angle:" + fmt_F(a, 9, 3) +
                                           " degrees\n";
-                        std::cout << out;
-                        Log_Unit << out;
+                        Screen_And_Log() << out;
                     }
                 }
         std::cout << " \n";
@@ -685,8 +683,7 @@ void Euler_Cartesian_Frame() {
         std::string frame = " => The unit vectors of the reference system <u,v,w>,\n"
                             "    given in the Standard Cartesian system, are:\n => u =(" + F3x(u, 10, 5) + ")\n => v =(" +
                             F3x(v, 10, 5) + ")\n => w =(" + F3x(w, 10, 5) + ")\n";
-        std::cout << frame;
-        Log_Unit << frame;
+        Screen_And_Log() << frame;
         bool leave = false;
         for (int space = 0; space < 2 && !leave; ++space) {
             std::vector<float> dv;
@@ -719,8 +716,7 @@ void Euler_Cartesian_Frame() {
                 }
             }
             if (space == 1) block += '\n';
-            std::cout << block;
-            Log_Unit << block;
+            Screen_And_Log() << block;
         }
         if (leave) return;
         Prompt_And_Wait();
@@ -760,11 +756,10 @@ void Face_Edge_Chains() {
         Log_Unit << " \n" << title << " \n";
         const char* head = "    Edge indices    Edge indices     Normal Angle    Compl. Angle\n"
                            "    ============    ============     ============     ===========\n";
-        std::cout << head;
-        Log_Unit << head;
+        Screen_And_Log() << head;
         std::vector<Edge_Pair> pairs;
         auto idx = [&](int a) -> const Ivec& { return list.Vidx[static_cast<std::size_t>(a)]; };
-        for (int i = 0; i < list.Nvec - 2; ++i)
+        for (int i = 0; i < list.Nvec - 1; ++i)
             for (int j = i + 1; j < list.Nvec; ++j) {
                 float an = List_Angle(list, i, j);
                 for (int k = 0; k < nedges; ++k) {
@@ -819,8 +814,7 @@ void Face_Edge_Chains() {
             }
             if (static_cast<int>(chain.size()) == nedges) solutions.push_back(chain);
         }
-        std::cout << "\n    List of solutions:\n";
-        Log_Unit << "\n    List of solutions:\n";
+        Screen_And_Log() << "\n    List of solutions:\n";
         for (std::size_t c = 0; c < solutions.size(); ++c) {
             std::string out = "    Solutions #" + fmt_I(static_cast<long long>(c + 1), 5) + ":";
             for (std::size_t q = 0; q < solutions[c].size(); ++q) {
@@ -832,14 +826,12 @@ void Face_Edge_Chains() {
                 const Edge_Pair& pr = pairs[static_cast<std::size_t>(p)];
                 out += std::string(16, ' ') + I3x(idx(pr.i), 3) + " --- " + I3x(idx(pr.j), 3) + fmt_F(pr.angle, 10, 3) + '\n';
             }
-            std::cout << out;
-            Log_Unit << out;
+            Screen_And_Log() << out;
         }
         std::string table = "\n    Edge indices      n_uvw(Angstroms)\n";
         for (int i = 0; i < list.Nvec; ++i)
             table += "    " + I3x(idx(i), 4) + "    " + fmt_F(list.Vlen[static_cast<std::size_t>(i)], 10, 3) + '\n';
-        std::cout << table;
-        Log_Unit << table;
+        Screen_And_Log() << table;
         std::cout << '\n';
         Prompt_And_Wait();
     }

@@ -54,11 +54,13 @@ bool Ask_Group(const char* title, const char* underline, const char* prompt, Spa
 
 void Group_Line(const SpaceGroup_Type& group) { std::cout << " \n  Space Group: " << group.HM_Symbol.trimmed() << '\n'; }
 
-// A free-format answer of n integers and m reals; asked again after an answer that is not numbers.
+// A free-format answer of n integers and m reals on one line; asked again, saying what was expected,
+// after an answer that is not those numbers.
 void Ask_Numbers(const std::string& prompt, int n, int m, std::vector<int>& ints, std::vector<float>& reals) {
     for (;;) {
         TSML_Console::Write_Prompt(prompt);
         if (TSML_Console::Read_Free_Numbers(n, m, ints, reals)) return;
+        std::cout << TSML_Console::Expected_Numbers(n, m) << '\n';
     }
 }
 
@@ -66,6 +68,41 @@ struct Entry {
     Hkl3 h;
     float phase;
 };
+
+constexpr int Max_Listed = 10000;
+constexpr int Max_Index_Listed = 400;
+
+// The unique reflections of s1..s2 sorted by s, at most Max_Listed of them. When the range holds more,
+// the upper limit is lowered until the list is every reflection of s1..top; returns top, the largest s
+// listed then.
+float Capped_Unique_List(const TSML_Crystal_Metrics::Cell_Type& cell, const SpaceGroup_Type& group, float s1, float s2,
+                         std::vector<Hkl_Type>& list, int& n) {
+    const float lo = std::min(s1, s2);
+    const float hi = std::max(s1, s2);
+    list.assign(Max_Listed + 1, Hkl_Type{});
+    auto fits = [&](float top) {
+        Refl_Unique_Sorted(cell, group, true, lo, top, "s", n, list);
+        return n <= Max_Listed;
+    };
+    if (fits(hi)) return hi;
+    // Limits growing from lo keep the index boxes small; then bisection between the last limit whose
+    // list is complete (good) and the first past the cap (bad).
+    float good = lo, bad = hi;
+    for (float step = 0.05f; lo + step < hi; step *= 2.0f) {
+        if (!fits(lo + step)) {
+            bad = lo + step;
+            break;
+        }
+        good = lo + step;
+    }
+    for (int i = 0; i < 40 && bad - good > 5.0e-5f; ++i) {
+        const float mid = 0.5f * (good + bad);
+        if (fits(mid)) good = mid;
+        else bad = mid;
+    }
+    fits(good);
+    return n > 0 ? list[static_cast<std::size_t>(n - 1)].S : lo;
+}
 
 std::vector<Entry> Equivalents_With_Phase(const Hkl3& h, float phase, const SpaceGroup_Type& group) {
     std::vector<Entry> list;
@@ -104,7 +141,10 @@ void Reciprocal_Asu_Info() {
             Hkl3 h{};
             bool ok = tokens.size() >= 3;
             for (std::size_t i = 0; ok && i < 3; ++i) ok = TSML_Console::Parse_Int(tokens[i], h[i]);
-            if (!ok) continue;
+            if (!ok) {
+                std::cout << TSML_Console::Expected_Numbers(3, 0) << '\n';
+                continue;
+            }
             Hkl3 ha = Refl_To_Asu(h, group);
             std::cout << " Input reflection: " << Hkl_Text(h) << "   Equivalent reflection in A.U.: " << Hkl_Text(ha)
                       << '\n';
@@ -143,12 +183,23 @@ void Reflections_To_Asu() {
     Reflection_Dialogue("     Put Reflections in the Asymmetric Unit", " ==============================================",
                         Group_Prompt, "  Reflection hkl and phase (0 0 0 0 for exit): ", true, "\n\n",
                         [](const Hkl3& h, float phase, const SpaceGroup_Type& group) {
-                            for (const Entry& e : Equivalents_With_Phase(h, phase, group)) {
-                                Hkl3 r = Refl_In_Asu(e.h, group);
-                                Hkl3 minus{-e.h[0], -e.h[1], -e.h[2]};
-                                if (r != Hkl3{0, 0, 0} && r != minus)
-                                    std::cout << " Reflection in asymmetric unit: " << Hkl_Text(e.h)
-                                              << fmt_F(e.phase, 8, 1) << '\n';
+                            const std::vector<Entry> list = Equivalents_With_Phase(h, phase, group);
+                            bool shown = false;
+                            for (const Entry& e : list) {
+                                if (Refl_In_Asu(e.h, group) != e.h) continue;
+                                std::cout << " Reflection in asymmetric unit: " << Hkl_Text(e.h)
+                                          << fmt_F(e.phase, 8, 1) << '\n';
+                                shown = true;
+                            }
+                            if (shown) return;
+                            // Acentric group: the unit may hold only members of the Friedel mate's orbit,
+                            // whose phases are the opposite ones.
+                            for (const Entry& e : list) {
+                                const Hkl3 minus{-e.h[0], -e.h[1], -e.h[2]};
+                                if (minus == e.h || Refl_In_Asu(minus, group) != minus) continue;
+                                std::cout << " Reflection in asymmetric unit: " << Hkl_Text(minus)
+                                          << fmt_F(std::fmod(360.0f - e.phase, 360.0f), 8, 1)
+                                          << "   (Friedel mate of " << Tessera::trim_both(Hkl_Text(e.h)) << ")\n";
                             }
                         });
 }
@@ -198,17 +249,35 @@ void Unique_Reflections_File() {
         Title_Screen(title, under, true);
         if (!have) {
             if (!Ask_Group(title, under, Group_Prompt, group, have)) break;
-            Ask_Numbers(" Unit Cell Parameters ( a b c alpha beta gamma): ", 0, 6, ints, reals);
-            TSML_Crystal_Metrics::Set_Cell({reals[0], reals[1], reals[2]}, {reals[3], reals[4], reals[5]}, cell);
+            for (;;) {
+                Ask_Numbers(" Unit Cell Parameters ( a b c alpha beta gamma): ", 0, 6, ints, reals);
+                if (Cell_From_Parameters(reals, cell)) break;
+                std::cout << " -> Error in the unit cell parameters ... retry!\n";
+            }
         }
         std::cout << '\n';
         Ask_Numbers(" INTERVAL in Sin_Theta/Lambda (0 0 for exit): ", 0, 2, ints, reals);
         float s1 = reals[0], s2 = reals[1];
         if (s1 < 1.0e-5f && s2 < 1.0e-5f) break;
+        // The index box of a list grows as the cube of s: beyond Max_Index_Listed no list is asked for.
+        const float longest = std::max({cell.Lengths[0], cell.Lengths[1], cell.Lengths[2]});
+        const float reach = (static_cast<float>(Max_Index_Listed) - 1.0f) / (2.0f * longest);
+        if (std::max(s1, s2) > reach) {
+            s1 = std::min(s1, reach);
+            s2 = std::min(s2, reach);
+            std::cout << " => Indices are limited to " << Max_Index_Listed << ": the interval ends at s ="
+                      << fmt_F(reach, 9, 4) << " 1/Ang\n";
+        }
         std::cout << '\n';
-        if (list.empty()) list.assign(10000, Hkl_Type{});
         int n = 0;
-        Refl_Unique_Sorted(cell, group, true, s1, s2, "s", n, list);
+        const float top = Capped_Unique_List(cell, group, s1, s2, list, n);
+        const bool cut = top < std::max(s1, s2);
+        std::string cut_text;
+        if (cut) {
+            cut_text = " => The list is cut at " + std::to_string(Max_Listed) + " reflections: it holds every one of" +
+                       fmt_F(std::min(s1, s2), 9, 4) + " to" + fmt_F(top, 9, 4) + " 1/Ang\n";
+            std::cout << cut_text;
+        }
         std::cout << '\n';
         std::string name;
         std::ofstream file;
@@ -226,7 +295,8 @@ void Unique_Reflections_File() {
         Write_SpaceGroup_Info(group, file);
         TSML_Crystal_Metrics::Write_Metric_Info(cell, file);
         file << "\n => List of reflections within: " << fmt_F(s1, 8, 4) << fmt_F(s2, 8, 4) << " 1/Ang\n\n";
-        file << "\n   h   k   l    m     1/d         #\n";
+        if (cut) file << cut_text;
+        file << "\n   h   k   l    m  sinT/L         #\n";
         file << "   ================================\n";
         for (int i = 0; i < n; ++i) {
             const Hkl_Type& r = list[static_cast<std::size_t>(i)];

@@ -50,8 +50,7 @@ void Space_Group_Info() {
             Show_Error_And_Wait(Err_Symmetry.message());
             continue;
         }
-        Write_SpaceGroup_Info(group, std::cout, true);
-        Write_SpaceGroup_Info(group, Log_Unit, true);
+        Write_SpaceGroup_Info(group, Screen_And_Log(), true);
         std::cout << '\n';
         Prompt_And_Wait();
     }
@@ -300,10 +299,13 @@ void Hall_Symbol_From_Generators() {
         std::string hall(16, ' ');
         Hall_From_Generators(group, &hall);
         hall.resize(16, ' ');
-        std::cout << " \n  Calculated Hall Symbol : " << hall << "\n \n";
+        // A blank symbol: none rebuilds these operators.
+        const std::string line = Tessera::len_trim(hall) == 0 ? " => No Hall symbol was found for this set of generators"
+                                                              : "  Calculated Hall Symbol : " + hall;
+        std::cout << " \n" << line << "\n \n";
         Log_Unit << "\n Space Group generated from the set of generators:\n";
         Write_Generator_Lines(Log_Unit, gens);
-        Log_Unit << "  Calculated Hall Symbol : " << hall << '\n';
+        Log_Unit << line << '\n';
         Prompt_And_Wait();
     }
     Reset_SpaceGroup(group);
@@ -501,8 +503,7 @@ void NonConv_Space_Groups() {
             Show_Error_And_Wait(Err_Symmetry.message());
             continue;
         }
-        Write_SpaceGroup_Info(group, std::cout, true);
-        Write_SpaceGroup_Info(group, Log_Unit, true);
+        Write_SpaceGroup_Info(group, Screen_And_Log(), true);
         Prompt_And_Wait();
         TSML_Console::Write_Prompt(" Give the string with setting transformation: ");
         std::string transform = TSML_Console::Read_Fixed(90);
@@ -521,10 +522,7 @@ void NonConv_Space_Groups() {
                 Show_Error_And_Wait(Err_Symmetry.message());
                 continue;
             }
-            auto both = [](const std::string& line) {
-                std::cout << line << '\n';
-                Log_Unit << line << '\n';
-            };
+            auto both = [](const std::string& line) { Screen_And_Log() << line << '\n'; };
             both(" => Setting: " + new_group.Setting_Type.trimmed());
             for (int i = 1; i < new_group.Lattice_Count; ++i) {
                 std::string vec(90, ' ');

@@ -37,10 +37,18 @@ constexpr std::array<std::array<float, 3>, 16> Plane_Trial_Vectors{{{1, 0, 0},  
 
 } // namespace
 
-float Vector_Angle(const std::array<float, 3>& u, float lu, const std::array<float, 3>& v, float lv) {
-    float c = (u[0] * v[0] + u[1] * v[1] + u[2] * v[2]) / lu / lv;
-    c = std::min(1.0f, std::max(-1.0f, c));
-    return TSML_Maths::Acos_Deg(c);
+float Vector_Angle(const std::array<float, 3>& u, float, const std::array<float, 3>& v, float) {
+    // In double and from the components: near 180 degrees a cosine rounded to single precision (or
+    // lengths rounded so) is off by some hundredths of a degree.
+    return static_cast<float>(Angle_Degrees(u, v));
+}
+
+double Angle_Degrees(const std::array<float, 3>& u, const std::array<float, 3>& v, std::optional<double> dot) {
+    const double uv = dot ? *dot : double(u[0]) * v[0] + double(u[1]) * v[1] + double(u[2]) * v[2];
+    const double uu = double(u[0]) * u[0] + double(u[1]) * u[1] + double(u[2]) * u[2];
+    const double vv = double(v[0]) * v[0] + double(v[1]) * v[1] + double(v[2]) * v[2];
+    const double c = std::clamp(uv / std::sqrt(uu * vv), -1.0, 1.0);
+    return std::acos(c) * (180.0 / M_PI);
 }
 
 Mat3 Plane_Frame_Matrix(const std::array<float, 3>& u, const std::array<float, 3>& v,

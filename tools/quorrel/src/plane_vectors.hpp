@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "cell/crystal_cell.hpp"
@@ -16,8 +17,11 @@ struct Plane_Vector_List {
     std::vector<std::array<float, 3>> Vcart;
 };
 
-// Angle in degrees (0..180) between u and v of lengths lu and lv.
+// Angle in degrees (0..180) between u and v of lengths lu and lv (taken from the components in double).
 float Vector_Angle(const std::array<float, 3>& u, float lu, const std::array<float, 3>& v, float lv);
+// The angle in double whose cosine is dot / (|u| |v|); dot defaults to u.v.
+double Angle_Degrees(const std::array<float, 3>& u, const std::array<float, 3>& v,
+                     std::optional<double> dot = std::nullopt);
 
 // Crystal components of a vector of the plane (u, v) to its coordinates in the plane frame (x along u,
 // v in the xy half-plane of positive y). direct: u, v are direct vectors (GD), else reciprocal (GR).

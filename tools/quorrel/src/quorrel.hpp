@@ -3,8 +3,10 @@
 #pragma once
 
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "atoms/atom_records.hpp"
 #include "cell/crystal_cell.hpp"
@@ -15,9 +17,23 @@ namespace Quorrel {
 // The log "Quorrel.log", open from start-up to exit.
 inline std::ofstream Log_Unit;
 
+// A stream that writes to the screen and to the log at once, for the texts both show alike.
+std::ostream& Screen_And_Log();
+
 // Writes the prompt, reads a line cut to n characters; blank: false. Otherwise the left-justified text
-// is built by Set_SpaceGroup without a mode; the caller tests Err_Symmetry.
+// is built by Set_SpaceGroup without a mode, with its Wyckoff positions as above; the caller tests
+// Err_Symmetry.
 bool Read_Space_Group(std::string_view prompt, TSML_Symmetry::SpaceGroup_Type& group, std::size_t n = 20);
+
+// The special positions of a group built from its number, a full or a Hall symbol: the Wyckoff table is
+// keyed by short symbols, so the groups of the keys of the same number are built and the one with the
+// same operators gives them. Nothing changes when the group has its positions or none matches.
+void Wyckoff_From_Table(TSML_Symmetry::SpaceGroup_Type& group);
+
+// The cell of a, b, c, alpha, beta, gamma (the first six of p) set in the frame; false for lengths that
+// are not positive and angles that cannot close a cell.
+bool Cell_From_Parameters(const std::vector<float>& p, TSML_Crystal_Metrics::Cell_Type& cell,
+                          std::string_view frame = {});
 
 // The failed operation's message on one line, then the wait.
 void Show_Error_And_Wait(const std::string& message);

@@ -1,6 +1,7 @@
 # Runs quorrel in a fresh folder on <NAME>.in, then compares its screen with <NAME>.out and, when
 # <NAME>.log exists, its log (the date line dropped) with it, and each file of <NAME>.expected/ with the
-# file of that name it wrote. Files <NAME>.files/* are copied in first.
+# file of that name it wrote. Files <NAME>.files/* are copied in first. The program ends with status 0,
+# or with the one <NAME>.status holds.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 if(EXISTS ${DATA}/${NAME}.files)
@@ -8,8 +9,12 @@ if(EXISTS ${DATA}/${NAME}.files)
 endif()
 execute_process(COMMAND ${PROGRAM} INPUT_FILE ${DATA}/${NAME}.in OUTPUT_FILE ${WORK}/screen.txt
                 WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "quorrel ended with status ${rc}")
+set(status 0)
+if(EXISTS ${DATA}/${NAME}.status)
+  file(STRINGS ${DATA}/${NAME}.status status LIMIT_COUNT 1)
+endif()
+if(NOT rc EQUAL status)
+  message(FATAL_ERROR "quorrel ended with status ${rc}, not ${status}")
 endif()
 execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files --ignore-eol ${WORK}/screen.txt ${DATA}/${NAME}.out
                 RESULT_VARIABLE diff)

@@ -9,6 +9,7 @@
 
 #include "symmetry/construction.hpp"
 #include "symtab/settings_table.hpp"
+#include "quorrel.hpp"
 #include "wyckoff_check.hpp"
 
 namespace {
@@ -108,3 +109,32 @@ TEST(WyckoffCheck, OneGroupAskedAgainAfterAnUnknownSymbol) {
 }
 
 } // namespace
+
+// The special positions of a group do not hang on the form its symbol was typed in: by number, full
+// symbol or Hall symbol, the table's positions of the short symbol's group.
+TEST(WyckoffFromTable, EveryInputFormOfAGroup) {
+    struct Case {
+        const char* typed;
+        const char* short_symbol;
+    };
+    const Case cases[] = {{"14", "P 21/c"},     {"15", "C 2/c"},       {"C 1 2/c 1", "C 2/c"},
+                          {"P 1 21/n 1", "P 21/n"}, {"-C 2yc", "C 2/c"}, {"P 21/c", "P 21/c"}};
+    for (const Case& c : cases) {
+        TSML_Symmetry::SpaceGroup_Type typed, reference;
+        TSML_Symmetry::Set_SpaceGroup(c.typed, typed);
+        ASSERT_FALSE(TSML_Symmetry::Err_Symmetry.Err_Flag) << c.typed;
+        Quorrel::Wyckoff_From_Table(typed);
+        TSML_Symmetry::Set_SpaceGroup(c.short_symbol, reference);
+        ASSERT_GT(reference.Wyckoff.Orbit_Count, 0) << c.short_symbol;
+        EXPECT_EQ(typed.Wyckoff.Orbit_Count, reference.Wyckoff.Orbit_Count) << c.typed;
+        for (int i = 0; i < reference.Wyckoff.Orbit_Count; ++i)
+            EXPECT_EQ(typed.Wyckoff.Orbits[std::size_t(i)].Positions[0],
+                      reference.Wyckoff.Orbits[std::size_t(i)].Positions[0])
+                << c.typed;
+    }
+    // A group with no special positions stays without them.
+    TSML_Symmetry::SpaceGroup_Type p1;
+    TSML_Symmetry::Set_SpaceGroup("1", p1);
+    Quorrel::Wyckoff_From_Table(p1);
+    EXPECT_EQ(p1.Wyckoff.Orbit_Count, 0);
+}

@@ -9,11 +9,13 @@
 
 namespace TSML_Symmetry {
 
-// Derives the Hall symbol of Group's reduced operators. When a variant of it (translations taken modulo
-// the centring) is tabulated with the right operator count, the record takes that setting's number,
-// symbols, classes and asymmetric unit ("Tabulated Setting"); otherwise it is marked "Non-standard
-// Setting". Hall_Text, when given, receives the symbol with a leading blank unless it starts with "-",
-// at its length (an empty text takes 20 characters). The error state is not cleared; more than four
+// Derives the Hall symbol of Group's reduced operators. A tabulated setting whose group has exactly
+// Group's operators (the derived symbol's row, or else any row of the same point group and centring,
+// each built and compared) gives the record that setting's number, symbols, classes and asymmetric unit
+// ("Tabulated Setting"); otherwise it is marked "Non-standard Setting". Hall_Text, when given, receives
+// the tabulated Hall symbol, or the derived one when it rebuilds Group's operators, with a leading blank
+// unless it starts with "-", at its length (an empty text takes 20 characters); all blanks when no
+// symbol rebuilds them. The error state is not cleared; more than four
 // terms or more than 24 reduced operators fail with " Error in generators", the record unchanged.
 // The settings table must be present.
 void Hall_From_Generators(SpaceGroup_Type& Group, std::string* Hall_Text = nullptr);
