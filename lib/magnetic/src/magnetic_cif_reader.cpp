@@ -183,9 +183,7 @@ bool Apply_Item(Item item, const std::string& value, bool quoted, Capture& cap,
         // Written quoted, as the writers of the format do: a bare yes does not count.
         if (quoted && !value.empty() && (value[0] == 'y' || value[0] == 'Y')) g.standard_setting = true;
         return true;
-    case Item::Parent_Symbol:
-        g.parent_symbol = value;
-        return true;
+    case Item::Parent_Symbol: g.parent_symbol = value; return true;
     case Item::Parent_Number: {
         int n = 0;
         if (!Mcif_Read_Integer(value, n)) {
@@ -195,24 +193,12 @@ bool Apply_Item(Item item, const std::string& value, bool quoted, Capture& cap,
         g.parent_number = n;
         return true;
     }
-    case Item::Bns_Number:
-        g.bns_number = value;
-        return true;
-    case Item::Bns_Symbol:
-        g.bns_symbol = value;
-        return true;
-    case Item::Og_Number:
-        g.og_number = value;
-        return true;
-    case Item::Og_Symbol:
-        g.og_symbol = value;
-        return true;
-    case Item::Point_Group:
-        g.point_group_symbol = value;
-        return true;
-    case Item::From_Parent:
-        g.transform_from_parent = value;
-        return true;
+    case Item::Bns_Number: g.bns_number = value; return true;
+    case Item::Bns_Symbol: g.bns_symbol = value; return true;
+    case Item::Og_Number: g.og_number = value; return true;
+    case Item::Og_Symbol: g.og_symbol = value; return true;
+    case Item::Point_Group: g.point_group_symbol = value; return true;
+    case Item::From_Parent: g.transform_from_parent = value; return true;
     // Current files give both: the transform of the parent to its standard setting, and the one that
     // takes the parent cell to the magnetic cell, which is what the older item meant.
     case Item::Parent_Transform:
@@ -222,9 +208,7 @@ bool Apply_Item(Item item, const std::string& value, bool quoted, Capture& cap,
         g.transform_from_parent = value;
         cap.child_transform = true;
         return true;
-    case Item::To_Standard:
-        g.transform_to_standard = value;
-        return true;
+    case Item::To_Standard: g.transform_to_standard = value; return true;
     default: break;
     }
     const int k = static_cast<int>(item) - static_cast<int>(Item::Cell_A);
