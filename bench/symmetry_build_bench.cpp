@@ -1,6 +1,7 @@
 // Building space groups: all 612 settings from their Hall symbols and from their Hermann-Mauguin keys,
 // as Set_SpaceGroup builds them (operators, texts, classes, Wyckoff positions); the Hall interpreter
-// alone for comparison. Figures are per group.
+// alone for comparison; the reading of the 612 keys written without blanks ("Fm-3m") into their rows.
+// Figures are per group.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "symmetry/construction.hpp"
 #include "symmetry/hall_symbols.hpp"
+#include "symmetry/symbol_forms.hpp"
 #include "symtab/settings_table.hpp"
 
 using namespace TSML_Symmetry;
@@ -56,8 +58,23 @@ void BM_Interpret_612_Hall_Symbols(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * std::int64_t(symbols.size()));
 }
 
+// cctbx's sgtbx.space_group_symbols over the same compact texts, timed in the same run, is the peer.
+void BM_Normalise_612_Compact_Keys(benchmark::State& state) {
+    std::vector<std::string> symbols;
+    for (const std::string& key : column(false)) {
+        std::string compact;
+        for (char c : key)
+            if (c != ' ') compact += c;
+        symbols.push_back(compact);
+    }
+    for (auto _ : state)
+        for (const std::string& s : symbols) benchmark::DoNotOptimize(HM_Settings_Row(s));
+    state.SetItemsProcessed(state.iterations() * std::int64_t(symbols.size()));
+}
+
 } // namespace
 
 BENCHMARK(BM_Build_612_From_Hall)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Build_612_From_HM_Key)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Interpret_612_Hall_Symbols)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Normalise_612_Compact_Keys)->Unit(benchmark::kMillisecond);

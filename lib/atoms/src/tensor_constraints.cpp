@@ -36,9 +36,16 @@ void Get_Tensor_Constraints(const Vec3& position, Tensor6& tensor, const TSML_Sy
     if (stabiliser) {
         ops.assign(stabiliser->begin(), stabiliser->end());
     } else {
+        // The stabiliser search tries lattice translations -1..1 only, which reach every image of a
+        // position in the cell: a site given outside it is moved in first.
+        Vec3 in_cell{};
+        for (int i = 0; i < 3; ++i) {
+            in_cell[i] = position[i] - std::floor(position[i]);
+            if (in_cell[i] >= 1.0f) in_cell[i] = 0.0f;
+        }
         int n = 0;
         std::vector<Vec3> trans;
-        TSML_Atoms_Detail::Site_Stabilizer(position, group, n, ops, trans);
+        TSML_Atoms_Detail::Site_Stabilizer(in_cell, group, n, ops, trans);
     }
 
     Mat3 tot = T0;

@@ -24,7 +24,7 @@
 #include "math/text_basics.hpp"
 #include "math/text_readers.hpp"
 #include "structfiles/cif_document.hpp"
-#include "structfiles/structure_files.hpp"
+#include "structfiles/file_lines.hpp"
 #include "symmetry/operator_texts.hpp"
 #include "symmetry/spacegroup.hpp"
 

@@ -7,7 +7,7 @@
 
 #include "structfiles/cif_document.hpp"
 #include "structfiles/cif_structure.hpp"
-#include "structfiles/structure_files.hpp"
+#include "structfiles/structfile_error.hpp"
 
 using namespace TSML_Structure_Files;
 

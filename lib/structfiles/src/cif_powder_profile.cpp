@@ -7,7 +7,6 @@
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "structfile_common.hpp"
-#include "structfiles/structure_files.hpp"
 
 namespace TSML_Structure_Files {
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -19,6 +20,7 @@
 #include "symmetry/construction.hpp"
 #include "symmetry/operator_texts.hpp"
 #include "symmetry/orbits.hpp"
+#include "symmetry/symbol_forms.hpp"
 #include "symtab/settings_table.hpp"
 
 namespace TSML_Structure_Files {
@@ -334,60 +336,6 @@ Read_Op read_operator(std::string_view text) {
     return r;
 }
 
-// Spaced readings of a compact symbol ("P21/c", "Fd-3m", "P4_2/mnm"): "_" marks a screw axis; a digit
-// followed by a smaller one may be a screw axis or two axes ("P422", "P6222"), so both readings are
-// made and the settings table decides.
-std::vector<std::string> compact_readings(const std::string& t) {
-    if (t.find(' ') != std::string::npos || t.size() < 2 || t.size() > 24) return {};
-    std::vector<std::vector<std::string>> choices; // per component, its readings (spaced)
-    std::size_t i = 1;
-    auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
-    while (i < t.size()) {
-        std::string comp;
-        if (t[i] == '-' && i + 1 < t.size() && is_digit(t[i + 1])) {
-            comp = t.substr(i, 2);
-            i += 2;
-            choices.push_back({comp});
-            continue;
-        }
-        if (is_digit(t[i])) {
-            char d = t[i++];
-            std::string suffix;
-            std::vector<std::string> r;
-            if (i + 1 < t.size() && t[i] == '_' && is_digit(t[i + 1])) {
-                std::string screw{d, t[i + 1]};
-                i += 2;
-                if (i + 1 < t.size() && t[i] == '/') { screw += t.substr(i, 2); i += 2; }
-                choices.push_back({screw});
-                continue;
-            }
-            if (i < t.size() && is_digit(t[i]) && t[i] < d) {
-                char e = t[i++];
-                std::string tail;
-                if (i + 1 < t.size() && t[i] == '/') { tail = t.substr(i, 2); i += 2; }
-                choices.push_back({std::string{d, e} + tail, std::string{d} + " " + e + tail});
-                continue;
-            }
-            std::string comp1{d};
-            if (i + 1 < t.size() && t[i] == '/') { comp1 += t.substr(i, 2); i += 2; }
-            choices.push_back({comp1});
-            continue;
-        }
-        if (t[i] == '_' || t[i] == '/') { ++i; continue; }
-        choices.push_back({std::string(1, t[i])});
-        ++i;
-    }
-    std::vector<std::string> acc{std::string(1, upper_char(t[0]))};
-    for (auto& c : choices) {
-        std::vector<std::string> next;
-        for (auto& a : acc)
-            for (auto& r : c) next.push_back(a + " " + r);
-        acc = std::move(next);
-        if (acc.size() > 16) return {};
-    }
-    return acc;
-}
-
 // Symbols to try for a Hermann-Mauguin value: an origin-choice letter S/Z (ICSD) first as ":1"/":2".
 struct Candidate {
     std::string text;
@@ -406,8 +354,8 @@ std::vector<Candidate> hm_candidates(const std::string& raw) {
         std::string base(strip(t.substr(0, static_cast<std::size_t>(L - 1))));
         c.push_back({base + (c1 == 'Z' ? " :2" : " :1")});
     }
-    // A compact symbol is read through the table first: as a Hall symbol "P422" means another group.
-    for (auto& r : compact_readings(rewritten)) c.push_back({r, true});
+    // A symbol as papers print it is read through the table first: as a Hall symbol "P422" means another group.
+    if (std::string key = TSML_Symmetry::Normalised_HM_Symbol(rewritten); !key.empty()) c.push_back({key, true});
     c.push_back({rewritten});
     if (rewritten != t) c.push_back({t});
     return c;
@@ -759,35 +707,22 @@ void atoms_from(const Cif_View& v, int& first, int last, int& atom_count, Atom_L
 
 namespace {
 
-// The one place the reader sets the cell: every length finite and positive, every angle finite and
-// between 0 and 180 degrees, a value that does not read as a number, and a cell that does not close, are
-// the reader's failure at the line of the item.
+// The one place the reader sets the cell, through the readers' shared check: a value that does not read
+// as a number counts as no finite number, and the failure names the line of the first bad item (of
+// the last cell item when the values only fail together).
 bool set_cell(const std::array<float, 6>& cv, const std::array<float, 6>& cs, const Cell_Places& places,
               std::optional<std::string_view> frame, int first, Cell_Type& cell) {
-    int bad_line = 0;
-    std::string bad;
-    for (std::size_t i = 0; i < 6 && bad.empty(); ++i) {
-        const float x = cv[i];
-        const bool ok = !places.unreadable[i] && std::isfinite(x) && x > 0.0f && (i < 3 || x < 180.0f);
-        if (ok) continue;
-        bad = std::string(Cell_Names[i]);
-        bad_line = places.line[i];
+    std::array<float, 6> v = cv;
+    int line = 0;
+    for (std::size_t i = 0; i < 6; ++i) {
+        if (places.unreadable[i]) v[i] = std::numeric_limits<float>::infinity();
+        const bool bad = !std::isfinite(v[i]) || (i < 3 ? !(v[i] >= Min_Cell_Length && v[i] <= Max_Cell_Length)
+                                                        : !(v[i] > 0.0f && v[i] < 180.0f));
+        if (bad && line == 0) line = places.line[i];
     }
-    if (bad.empty()) {
-        TSML_Crystal_Metrics::Set_Cell({cv[0], cv[1], cv[2]}, {cv[3], cv[4], cv[5]}, cell,
-                                       frame && !frame->empty() ? *frame : std::string_view("A"),
-                                       TSML_Crystal_Metrics::Vec3{cs[0], cs[1], cs[2]},
-                                       TSML_Crystal_Metrics::Vec3{cs[3], cs[4], cs[5]});
-        if (!TSML_Crystal_Metrics::Err_Cell.Err_Flag && std::isfinite(cell.Volume) && cell.Volume > 0.0f)
-            return true;
-        Set_Structfile_Error(" => Bad cell parameters in this file: " +
-                                 std::string(strip(TSML_Crystal_Metrics::Err_Cell.message())),
-                             *std::max_element(places.line.begin(), places.line.end()));
-        if (Err_Structfile_Place.Line == 0) Err_Structfile_Place.Line = first;
-        return false;
-    }
-    Set_Structfile_Error(" => Bad cell parameter in this file: " + bad, bad_line ? bad_line : first);
-    return false;
+    if (line == 0) line = *std::max_element(places.line.begin(), places.line.end());
+    return set_file_cell("", line ? line : first, v, cell, frame && !frame->empty() ? *frame : std::string_view("A"),
+                         &cs);
 }
 
 // The operator of the list that the group lacks (nullptr when it holds them all).

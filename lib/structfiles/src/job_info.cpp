@@ -7,7 +7,9 @@
 #include <limits>
 
 #include "math/error_states.hpp"
+#include "math/fixed_text.hpp"
 #include "math/number_scanning.hpp"
+#include "math/text_basics.hpp"
 #include "math/trigonometry.hpp"
 #include "structfile_text.hpp"
 
@@ -19,16 +21,10 @@ namespace {
 
 constexpr double Pi = 3.141592653589793;
 
-std::string columns(std::string_view s, std::size_t from1, std::size_t to1) {
-    if (s.size() < from1) return {};
-    return std::string(s.substr(from1 - 1, std::min(to1, s.size()) - (from1 - 1)));
-}
+// Columns from1 to to1 (1-based, inclusive) of a line, as far as it reaches.
+std::string columns(std::string_view s, int from1, int to1) { return std::string(Tessera::substr(s, from1, to1)); }
 
-std::string upper(std::string_view s) {
-    std::string r(s);
-    for (char& c : r) c = upper_char(c);
-    return r;
-}
+std::string upper(std::string_view s) { return TSML_Text_Tools::Upper_Case(s); }
 
 // Kind (at most nine characters) and five numbers; missing numbers are 0.
 bool pattern_fields(const std::string& text, std::string& kind, std::array<float, 5>& r) {

@@ -12,6 +12,8 @@
 #include "molecules/molecule_conversions.hpp"
 #include "molecules/molecule_readers.hpp"
 #include "structfile_text.hpp"
+#include "structfiles/structfile_error.hpp"
+#include "structfiles/tsl_structure.hpp"
 #include "symmetry/spacegroup.hpp"
 
 namespace TSML_Structure_Files {

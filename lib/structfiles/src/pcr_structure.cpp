@@ -7,6 +7,8 @@
 #include <cmath>
 #include <vector>
 
+#include "math/fixed_text.hpp"
+#include "structfile_common.hpp"
 #include "structfile_text.hpp"
 #include "symmetry/construction.hpp"
 #include "symmetry/orbits.hpp"
@@ -27,9 +29,7 @@ bool comment_line(std::string_view s) {
 // The numbers of the text, none when one of them is not finite.
 std::vector<float> finite_numbers_in(std::string_view text) {
     std::vector<float> v = numbers_in(text);
-    for (float x : v)
-        if (!std::isfinite(x)) return {};
-    return v;
+    return all_finite(v) ? v : std::vector<float>{};
 }
 
 std::string cut_hash(const std::string& s) {
@@ -43,6 +43,7 @@ int as_int(float x) { return std::fabs(x) < 1.0e6f ? static_cast<int>(std::lroun
 
 void Read_Pcr_Structure(std::span<const std::string> lines, int line_count, Cell_Type& cell, SpaceGroup_Type& group,
                         Atom_List_Type& atoms, std::optional<std::string_view> frame, std::optional<int> phase) {
+    Reset_Structfile_Error();
     atoms = Atom_List_Type{};
     TSML_Symmetry::Reset_SpaceGroup(group);
     int n = std::min<int>(line_count, static_cast<int>(lines.size()));
@@ -99,35 +100,48 @@ void Read_Pcr_Structure(std::span<const std::string> lines, int line_count, Cell
     int s = p <= nph ? starts[static_cast<std::size_t>(p - 1)] : n;
     int e = p < nph ? starts[static_cast<std::size_t>(p)] : n;
 
-    // Cell.
-    for (int l = s; l <= e; ++l) {
+    // Cell: the first line after the cell header that is no comment.
+    int cell_line = 0;
+    for (int l = s; l <= e && !cell_line; ++l) {
         if (raw(l).find("alpha") == std::string::npos || raw(l).find("gamma") == std::string::npos) continue;
-        for (int k = l + 1; k <= e; ++k) {
-            if (comment_line(raw(k))) continue;
-            auto v = finite_numbers_in(cut_hash(adjusted(raw(k))));
-            if (v.size() != 6) {
-                Set_Structfile_Error(" => Problems reading Cell Parameters on PCR file ", k);
-                return;
-            }
-            TSML_Crystal_Metrics::Set_Cell({v[0], v[1], v[2]}, {v[3], v[4], v[5]}, cell,
-                                           frame ? *frame : std::string_view{});
-            break;
-        }
-        break;
+        for (int k = l + 1; k <= e && !cell_line; ++k)
+            if (!comment_line(raw(k))) cell_line = k;
+        if (!cell_line) cell_line = -l;
     }
-    // Space group.
-    for (int l = s; l <= e; ++l) {
-        if (comment_line(raw(l))) continue;
-        std::size_t at = raw(l).find("<--Space");
-        if (at == std::string::npos) continue;
-        std::string sym(strip(raw(l).substr(0, at)));
-        sym = sym.substr(0, std::min<std::size_t>(20, sym.size()));
-        if (sym.empty()) {
-            Set_Structfile_Error(" => Problems reading Space group on PCR file ", l);
-            return;
-        }
-        TSML_Symmetry::Set_SpaceGroup(sym, group);
-        break;
+    if (cell_line <= 0) {
+        Set_Structfile_Error(" => Problems reading Cell Parameters on PCR file ", cell_line < 0 ? -cell_line : s);
+        return;
+    }
+    auto v = finite_numbers_in(cut_hash(adjusted(raw(cell_line))));
+    if (v.size() != 6) {
+        Set_Structfile_Error(" => Problems reading Cell Parameters on PCR file ", cell_line);
+        return;
+    }
+    if (!set_file_cell("", cell_line, {v[0], v[1], v[2], v[3], v[4], v[5]}, cell, frame ? *frame : std::string_view{}))
+        return;
+    // Space group: the text before "<--Space", which must name a group.
+    int group_line = 0;
+    for (int l = s; l <= e && !group_line; ++l)
+        if (!comment_line(raw(l)) && raw(l).find("<--Space") != std::string::npos) group_line = l;
+    if (!group_line) {
+        Set_Structfile_Error(" => Problems reading Space group on PCR file ", s);
+        return;
+    }
+    std::string sym(strip(raw(group_line).substr(0, raw(group_line).find("<--Space"))));
+    sym = sym.substr(0, std::min<std::size_t>(20, sym.size()));
+    if (sym.empty()) {
+        Set_Structfile_Error(" => Problems reading Space group on PCR file ", group_line);
+        return;
+    }
+    TSML_Symmetry::Reset_Symmetry_Error();
+    TSML_Symmetry::Set_SpaceGroup(sym, group);
+    if (TSML_Symmetry::Err_Symmetry.Err_Flag || group.Multiplicity < 1) {
+        Set_Structfile_Error(" => Problems reading Space group on PCR file: " + sym + " -> " +
+                                 Tessera::trim_both(TSML_Symmetry::Err_Symmetry.message()),
+                             group_line);
+        TSML_Symmetry::Reset_Symmetry_Error();
+        TSML_Symmetry::Reset_SpaceGroup(group); // nothing half built is handed on
+        return;
     }
     // Atom count: the atom lines read decide it; the count only bounds it.
     int count = 0;

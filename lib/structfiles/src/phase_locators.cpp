@@ -8,7 +8,8 @@
 
 #include "structfile_text.hpp"
 #include "structfiles/cif_document.hpp"
-#include "structfiles/structure_files.hpp"
+#include "structfiles/file_lines.hpp"
+#include "structfiles/structfile_error.hpp"
 
 namespace TSML_Structure_Files {
 

@@ -1,16 +1,22 @@
 // SHELX reader. Instructions are the first word of a line (a title mentioning "unit cell" is no CELL),
-// the atom walk stops at HKLF or END and refuses instruction lines and sfac numbers outside the element
-// list, and free variables, SFAC lines and SYMM lines grow with the file.
+// the atom walk stops at HKLF or END and passes over instruction lines, and free variables, SFAC lines
+// and SYMM lines grow with the file. A missing or impossible cell, a SYMM operator that is none, and an
+// atom whose sfac number is not in the element list or whose values are not finite are errors of the
+// line, never a structure with something left out.
 #include "structfiles/shelx_structure.hpp"
 
 #include <algorithm>
+#include <cfloat>
+#include <charconv>
 #include <cmath>
 
 #include "cell/displacement_parameters.hpp"
 #include "math/error_states.hpp"
 #include "math/number_scanning.hpp"
+#include "structfile_common.hpp"
 #include "structfile_text.hpp"
 #include "symmetry/construction.hpp"
+#include "symmetry/operator_texts.hpp"
 #include "symmetry/orbits.hpp"
 
 namespace TSML_Structure_Files {
@@ -31,11 +37,7 @@ constexpr const char* Instructions[] = {
     "BUMP", "NCSY", "DISP", "ABIN", "ANSC", "ANSR", "XNPD", "GRID", "LONE", "NEUT", "DEFS",
     "WIGL", "TIME", "PRIG", "NOTR"};
 
-std::string upper4(std::string_view w) {
-    std::string r(w.substr(0, std::min<std::size_t>(4, w.size())));
-    for (char& c : r) c = upper_char(c);
-    return r;
-}
+std::string upper4(std::string_view w) { return TSML_Text_Tools::Upper_Case(w.substr(0, std::min<std::size_t>(4, w.size()))); }
 
 bool is_instruction(std::string_view word) {
     std::string u = upper4(word);
@@ -66,24 +68,94 @@ int find_instruction(std::span<const std::string> lines, int first, int last, st
     return 0;
 }
 
-// Numbers of a text, as many as it holds; false when a word is not a number.
+// Numbers of a text, as many as it holds; false when a word is not a finite number.
 bool numbers_of(std::string_view text, std::vector<float>& v) {
-    auto w = words(text);
-    v.assign(w.size() + 1, 0.0f);
-    std::vector<int> iv(v.size(), 0);
-    int n = 0;
-    TSML_Text_Tools::GETNUM(text, v, iv, n);
-    bool ok = !TSML_Text_Tools::Err_Text_Tools.Err_Flag;
-    TSML_Text_Tools::Err_Text_Tools.reset();
-    v.resize(static_cast<std::size_t>(std::max(n, 0)));
-    for (float x : v) ok = ok && std::isfinite(x);
-    return ok && n == static_cast<int>(w.size());
+    Numbers_Read r = read_numbers(text);
+    v = std::move(r.values);
+    return r.complete && all_finite(v) && v.size() == words(text).size();
 }
 
-bool one_number(std::string_view word, float& x) {
-    std::vector<float> v;
-    if (!numbers_of(word, v) || v.size() != 1) return false;
-    x = v[0];
+// A word read as one number: none, a finite one, or one that is not finite ("nan", "inf", 1e39).
+enum class Word_Number { None, Finite, Not_Finite };
+
+Word_Number word_number(std::string_view word, float& x) {
+    Numbers_Read r = read_numbers(word);
+    if (r.complete && r.values.size() == 1 && words(word).size() == 1) {
+        x = r.values[0];
+        return std::isfinite(x) ? Word_Number::Finite : Word_Number::Not_Finite;
+    }
+    // GETNUM refuses "nan" and "inf"; they are numbers still, and no float holds them.
+    double d = 0.0;
+    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), d);
+    const bool whole = end == word.data() + word.size() && !word.empty();
+    if (whole && (ec == std::errc::result_out_of_range || (ec == std::errc{} && !(std::fabs(d) <= FLT_MAX))))
+        return Word_Number::Not_Finite;
+    return Word_Number::None;
+}
+
+bool one_number(std::string_view word, float& x) { return word_number(word, x) == Word_Number::Finite; }
+
+// SYMM instructions from first on, with their lines; each text kept to 60 characters.
+struct Symm_Text {
+    int line = 0;
+    std::string text;
+};
+
+std::vector<Symm_Text> symm_instructions(std::span<const std::string> lines, int first, int last) {
+    std::vector<Symm_Text> found;
+    std::string rest;
+    for (int l = first; (l = find_instruction(lines, l, last, "SYMM", rest)) != 0; ++l)
+        found.push_back({l, rest.substr(0, std::min<std::size_t>(60, rest.size()))});
+    return found;
+}
+
+// SHELX lists at most the operators of a group of order 192 without its centring and inversion twice.
+constexpr std::size_t Max_Symm_Lines = 384;
+
+// A rotation part that a space-group operator can have: small integers, determinant +-1 and a finite
+// order (an integer 3x3 matrix of finite order has order 1, 2, 3, 4 or 6).
+bool crystallographic_rotation(const TSML_Symmetry::Rot3& r) {
+    for (const auto& row : r)
+        for (int x : row)
+            if (x > 2 || x < -2) return false;
+    const int det = r[0][0] * (r[1][1] * r[2][2] - r[1][2] * r[2][1]) - r[0][1] * (r[1][0] * r[2][2] - r[1][2] * r[2][0]) +
+                    r[0][2] * (r[1][0] * r[2][1] - r[1][1] * r[2][0]);
+    if (det != 1 && det != -1) return false;
+    const TSML_Symmetry::Rot3 identity{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+    TSML_Symmetry::Rot3 p = r;
+    for (int order = 1; order <= 6; ++order) {
+        if (p == identity) return true;
+        TSML_Symmetry::Rot3 q{};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                for (int k = 0; k < 3; ++k) q[i][j] += p[i][k] * r[k][j];
+        p = q;
+    }
+    return false;
+}
+
+// Reads every SYMM operator alone, so that a bad one is named with its line; false with the error set.
+bool symm_operators_valid(const std::vector<Symm_Text>& symm) {
+    if (symm.size() > Max_Symm_Lines) {
+        Set_Structfile_Error(" => More than " + std::to_string(Max_Symm_Lines) + " SYMM instructions in this file",
+                             symm[Max_Symm_Lines].line);
+        return false;
+    }
+    for (const Symm_Text& s : symm) {
+        TSML_Symmetry::Rot3 r{};
+        TSML_Symmetry::Vec3f t{};
+        TSML_Symmetry::Xyz_to_Op(s.text, 1, r, t);
+        std::string why;
+        if (TSML_Symmetry::Err_Symmetry.Err_Flag) why = Tessera::trim_both(TSML_Symmetry::Err_Symmetry.message());
+        else if (!crystallographic_rotation(r)) why = "its rotation part is no crystallographic rotation";
+        else if (!all_finite({t[0], t[1], t[2]})) why = "its translation is not finite";
+        TSML_Symmetry::Reset_Symmetry_Error();
+        if (why.empty()) continue;
+        Set_Structfile_Error(" => Invalid symmetry operator in SYMM instruction: " + std::string(strip(s.text)) + " -> " +
+                                 why,
+                             s.line);
+        return false;
+    }
     return true;
 }
 
@@ -134,15 +206,10 @@ void Read_Shx_Latt(std::span<const std::string> lines, int& first, int last, int
 void Read_Shx_Symm(std::span<const std::string> lines, int& first, int last, int& count,
                    std::vector<std::string>& ops) {
     ops.clear();
-    std::string rest;
-    int l = first, found = 0;
-    while ((l = find_instruction(lines, l, last, "SYMM", rest)) != 0) {
-        ops.push_back(rest.substr(0, std::min<std::size_t>(60, rest.size())));
-        found = l;
-        ++l;
-    }
+    const std::vector<Symm_Text> symm = symm_instructions(lines, first, last);
+    for (const Symm_Text& s : symm) ops.push_back(s.text);
     count = static_cast<int>(ops.size());
-    if (found) first = found + 1;
+    if (!symm.empty()) first = symm.back().line + 1;
 }
 
 void Read_Shx_Content(std::span<const std::string> lines, int& first, int last, int& count,
@@ -200,8 +267,12 @@ void Read_Shx_Atoms(std::span<const std::string> lines, int& first, int last, in
     std::vector<Atom_Type> work;
     last = std::min<int>(last, static_cast<int>(lines.size()));
     int nel = static_cast<int>(elements.size());
+    bool continued = false; // the line before ended with "=": this one continues it
     for (int l = std::max(first, 1); l <= last; ++l) {
         std::string_view s = lines[static_cast<std::size_t>(l - 1)];
+        const bool continuation = continued;
+        const std::string_view whole = strip(s);
+        continued = !whole.empty() && whole.back() == '=';
         s = s.substr(0, std::min<std::size_t>(80, s.size()));
         auto w = words(s);
         if (w.empty()) continue;
@@ -212,17 +283,45 @@ void Read_Shx_Atoms(std::span<const std::string> lines, int& first, int last, in
         std::size_t examined = nw == 5 ? 5 : nw == 6 ? 6 : (nw == 7 || nw == 8) ? 7 : nw == 9 ? 8 : nw == 12 ? 12 : 0;
         if (!examined) continue;
         std::vector<float> v(examined, 0.0f);
-        bool ok = true;
-        for (std::size_t i = 1; i < examined && ok; ++i) ok = one_number(w[i], v[i]);
-        if (!ok) continue;
+        bool numbers = true, finite = true;
+        std::string bad_word;
+        for (std::size_t i = 1; i < examined && numbers; ++i) {
+            Word_Number k = word_number(w[i], v[i]);
+            numbers = k != Word_Number::None;
+            if (k == Word_Number::Not_Finite && finite) bad_word = w[i];
+            finite = finite && k == Word_Number::Finite;
+        }
+        if (!numbers) continue;
         std::array<float, 4> cont{};
+        bool cont_finite = true;
         if (nw == 9) {
             if (l + 1 > last) continue;
-            std::vector<float> c;
-            if (!numbers_of(lines[static_cast<std::size_t>(l)], c) || c.size() != 4) continue;
-            std::copy(c.begin(), c.end(), cont.begin());
+            Numbers_Read c = read_numbers(lines[static_cast<std::size_t>(l)]);
+            if (!c.complete || c.values.size() != 4) continue;
+            cont_finite = all_finite(c.values);
+            std::copy(c.values.begin(), c.values.end(), cont.begin());
         }
-        if (v[1] != std::round(v[1]) || v[1] < 1.0f || v[1] > static_cast<float>(nel)) continue;
+        // A line that continues another, or whose label is itself a number, is no atom line of its own:
+        // it is passed over rather than refused.
+        float label_value = 0.0f;
+        const bool atom_line = !continuation && word_number(w[0], label_value) != Word_Number::Finite;
+        const bool sfac_known = v[1] == std::round(v[1]) && v[1] >= 1.0f && v[1] <= static_cast<float>(nel);
+        if (!atom_line && (!finite || !cont_finite || !sfac_known)) continue;
+        if (!finite || !cont_finite) {
+            Set_Structfile_Error(" => Atom " + w[0] + ": " + (finite ? std::string("a displacement value") : bad_word) +
+                                     " is not a finite number",
+                                 !finite ? l : l + 1);
+            first = l;
+            return;
+        }
+        if (!sfac_known) {
+            Set_Structfile_Error(" => Atom " + w[0] + ": scattering-factor number " + w[1] +
+                                     " is not in the SFAC list (" + std::to_string(nel) +
+                                     (nel == 1 ? " element)" : " elements)"),
+                                 l);
+            first = l;
+            return;
+        }
         int sfac = static_cast<int>(v[1]);
         Atom_Type a;
         TSML_Atoms::Init_Atom(a);
@@ -289,19 +388,44 @@ void Read_Shx_Atoms(std::span<const std::string> lines, int& first, int last, in
 
 void Read_Shx_Structure(std::span<const std::string> lines, int line_count, Cell_Type& cell, SpaceGroup_Type& group,
                         Atom_List_Type& atoms, std::optional<std::string_view> frame) {
+    Reset_Structfile_Error();
     atoms = Atom_List_Type{};
     TSML_Symmetry::Reset_SpaceGroup(group);
     int n = std::min<int>(line_count, static_cast<int>(lines.size()));
     lines = lines.first(static_cast<std::size_t>(std::max(n, 0)));
     int first = 1;
+    std::string rest;
+    std::vector<float> v;
+    const int cell_line = find_instruction(lines, 1, n, "CELL", rest);
+    if (!cell_line) {
+        Set_Structfile_Error(" => No CELL instruction in this file");
+        return;
+    }
+    if (!numbers_of(rest, v) || v.size() != 7) {
+        // A word such as 1e39 or nan among seven numbers is an impossible cell value, not a malformed line.
+        const std::vector<std::string> w = words(rest);
+        static constexpr const char* names[] = {"the wavelength", "a", "b", "c", "alpha", "beta", "gamma"};
+        float x = 0.0f;
+        std::size_t numbers = 0, bad = w.size();
+        for (std::size_t i = 0; i < w.size(); ++i) {
+            const Word_Number k = word_number(w[i], x);
+            numbers += k != Word_Number::None;
+            if (k == Word_Number::Not_Finite && bad == w.size()) bad = i;
+        }
+        if (w.size() == 7 && numbers == 7 && bad < 7)
+            set_cell_error("", cell_line, std::string(names[bad]) + " = " + w[bad] + " is not a finite number");
+        else
+            Set_Structfile_Error(" => Bad CELL instruction: the wavelength and six cell parameters are needed", cell_line);
+        return;
+    }
     std::array<float, 6> c{}, cs{};
     Read_Shx_Cell(lines, first, n, c, &cs);
-    TSML_Crystal_Metrics::Set_Cell({c[0], c[1], c[2]}, {c[3], c[4], c[5]}, cell,
-                                   frame && !frame->empty() ? *frame : std::string_view("A"),
-                                   TSML_Crystal_Metrics::Vec3{cs[0], cs[1], cs[2]},
-                                   TSML_Crystal_Metrics::Vec3{cs[3], cs[4], cs[5]});
+    if (!set_file_cell("", cell_line, c, cell, frame && !frame->empty() ? *frame : std::string_view("A"), &cs)) return;
     int latt = 1;
+    const int latt_line = find_instruction(lines, first, n, "LATT", rest);
     Read_Shx_Latt(lines, first, n, latt);
+    const std::vector<Symm_Text> symm = symm_instructions(lines, first, n);
+    if (!symm_operators_valid(symm)) return;
     int ng = 0;
     std::vector<std::string> gen;
     Read_Shx_Symm(lines, first, n, ng, gen);
@@ -323,8 +447,17 @@ void Read_Shx_Structure(std::span<const std::string> lines, int line_count, Cell
     default: break;
     }
     if (gen.empty()) gen.emplace_back("X,Y,Z");
+    TSML_Symmetry::Reset_Symmetry_Error();
     TSML_Symmetry::Set_SpaceGroup("", group, std::span<const std::string>(gen), static_cast<int>(gen.size()),
                                   std::string_view("gen"));
+    if (TSML_Symmetry::Err_Symmetry.Err_Flag || group.Multiplicity < 1) {
+        Set_Structfile_Error(" => The SYMM and LATT instructions build no space group: " +
+                                 Tessera::trim_both(TSML_Symmetry::Err_Symmetry.message()),
+                             !symm.empty() ? symm.front().line : latt_line);
+        TSML_Symmetry::Reset_Symmetry_Error();
+        TSML_Symmetry::Reset_SpaceGroup(group); // nothing half built is handed on
+        return;
+    }
     int nel = 0;
     std::vector<std::string> el;
     Read_Shx_Content(lines, first, n, nel, el);
@@ -332,6 +465,7 @@ void Read_Shx_Structure(std::span<const std::string> lines, int line_count, Cell
     std::vector<float> fv;
     Read_Shx_Fvar(lines, first, n, nfv, fv);
     Read_Shx_Atoms(lines, first, n, nfv, fv, el, cell, atoms);
+    if (Err_Structfile.Err_Flag) return;
     for (auto& a : atoms.Atoms) {
         a.Mult = TSML_Symmetry::Site_Multiplicity(a.X, group);
         if (a.Th_Type == "aniso") {

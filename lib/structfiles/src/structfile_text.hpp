@@ -1,5 +1,7 @@
 // Small text helpers shared by the structure-file readers (private to the module): case-blind
 // comparisons, word splitting and the numbers of a text (the CIF token rules are the CIF document's).
+// Case conversion and number reading are lib/math's; the blank rules here differ from its Fortran-text
+// ones, as file lines may hold tabs and carriage returns where lib/math's texts hold only blanks.
 #pragma once
 
 #include <algorithm>
@@ -12,17 +14,14 @@
 
 #include "math/error_states.hpp"
 #include "math/number_scanning.hpp"
+#include "math/text_basics.hpp"
 
 namespace TSML_Structure_Files::detail {
 
 inline char lower_char(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 inline char upper_char(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-inline std::string lower(std::string_view s) {
-    std::string r(s);
-    for (char& c : r) c = lower_char(c);
-    return r;
-}
+inline std::string lower(std::string_view s) { return TSML_Text_Tools::Lower_Case(s); }
 
 // Blank, tab, carriage return, newline, form feed and vertical tab (codes 9 to 13 and 32).
 inline bool is_blank_char(char c) {
@@ -85,19 +84,33 @@ inline std::vector<std::string> words(std::string_view s) {
     return w;
 }
 
-// GETNUM over the words of the text that read as numbers, up to the first word that does not; a text
-// GETNUM refuses gives none, and its error state is left clear.
-inline std::vector<float> numbers_in(std::string_view text) {
-    auto w = words(text);
-    std::vector<float> v(w.size() + 1, 0.0f);
-    std::vector<int> iv(v.size(), 0);
+// GETNUM over the text, its error state left clear: the numbers up to the first word that is none, and
+// whether GETNUM read the whole text.
+struct Numbers_Read {
+    std::vector<float> values;
+    bool complete = false;
+};
+
+inline Numbers_Read read_numbers(std::string_view text) {
+    Numbers_Read r;
+    r.values.assign(words(text).size() + 1, 0.0f);
+    std::vector<int> iv(r.values.size(), 0);
     int n = 0;
-    TSML_Text_Tools::GETNUM(text, v, iv, n);
-    bool bad = TSML_Text_Tools::Err_Text_Tools.Err_Flag;
+    TSML_Text_Tools::GETNUM(text, r.values, iv, n);
+    r.complete = !TSML_Text_Tools::Err_Text_Tools.Err_Flag;
     TSML_Text_Tools::Err_Text_Tools.reset();
-    if (bad) return {};
-    v.resize(static_cast<std::size_t>(std::max(n, 0)));
-    return v;
+    r.values.resize(static_cast<std::size_t>(std::max(n, 0)));
+    return r;
+}
+
+inline bool all_finite(const std::vector<float>& v) {
+    return std::all_of(v.begin(), v.end(), [](float x) { return std::isfinite(x); });
+}
+
+// The numbers of a text GETNUM reads whole; none for a text it refuses.
+inline std::vector<float> numbers_in(std::string_view text) {
+    Numbers_Read r = read_numbers(text);
+    return r.complete ? std::move(r.values) : std::vector<float>{};
 }
 
 // The first character upper-cased, then the second lower-cased unless it is a digit or a sign.

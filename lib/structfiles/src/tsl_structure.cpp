@@ -70,16 +70,10 @@ int scan_values(std::string_view text, std::vector<float>& v, std::vector<float>
 int plain_numbers(std::string_view text, std::vector<float>& v) {
     std::size_t bang = text.find('!');
     if (bang != std::string_view::npos) text = text.substr(0, bang);
-    auto w = words(text);
-    v.assign(w.size() + 1, 0.0f);
-    std::vector<int> iv(v.size(), 0);
-    int n = 0;
-    TSML_Text_Tools::GETNUM(text, v, iv, n);
-    bool bad = TSML_Text_Tools::Err_Text_Tools.Err_Flag;
-    TSML_Text_Tools::Err_Text_Tools.reset();
-    for (int i = 0; i < n; ++i)
-        if (!std::isfinite(v[static_cast<std::size_t>(i)])) bad = true;
-    return bad ? -1 : n;
+    Numbers_Read r = read_numbers(text);
+    const bool ok = r.complete && all_finite(r.values);
+    v = std::move(r.values);
+    return ok ? static_cast<int>(v.size()) : -1;
 }
 
 int charge_from_species(std::string_view sp) {
@@ -157,10 +151,8 @@ void Tsl_Get_Cell_Frame(std::span<const std::string> lines, int first, int last,
         Set_Structfile_Error(" Bad Cell Parameters...", h.line);
         return;
     }
-    TSML_Crystal_Metrics::Set_Cell({v[0], v[1], v[2]}, {v[3], v[4], v[5]}, cell,
-                                   frame && !frame->empty() ? *frame : std::string_view("A"),
-                                   TSML_Crystal_Metrics::Vec3{s[0], s[1], s[2]},
-                                   TSML_Crystal_Metrics::Vec3{s[3], s[4], s[5]});
+    const std::array<float, 6> values{v[0], v[1], v[2], v[3], v[4], v[5]}, sigmas{s[0], s[1], s[2], s[3], s[4], s[5]};
+    set_file_cell("", h.line, values, cell, frame && !frame->empty() ? *frame : std::string_view("A"), &sigmas);
 }
 
 void Tsl_Atom_Line(std::string_view line, Atom_Type& atom) {
@@ -233,6 +225,7 @@ void Tsl_Adp_Line(std::string_view line, Atom_Type& atom, std::string_view kind)
 void Read_Tsl_Structure(std::span<const std::string> lines, int line_count, Cell_Type& cell, SpaceGroup_Type& group,
                         Atom_List_Type& atoms, std::optional<std::string_view> frame, std::optional<int> phase,
                         Job_Info_Type* job) {
+    Reset_Structfile_Error();
     if (job) Release_Job_Info(*job);
     atoms = Atom_List_Type{};
     TSML_Symmetry::Reset_SpaceGroup(group);
@@ -438,6 +431,7 @@ void Tsl_Get_Atoms(std::span<const std::string> lines, int first, int last, Atom
 }
 
 void Tsl_Get_Atom_Points(std::span<const std::string> lines, int first, int last, TSML_Geometry::Point_List_Type& points) {
+    Reset_Structfile_Error();
     points.Name.clear();
     points.Orbit.clear();
     points.X.clear();

@@ -49,7 +49,6 @@ TEST(ShelxStructure, AnisotropicRidingAndBadLines) {
                        "H1 2 0.15 0.2 0.3 11 -1.2\n"
                        "N1 1 0.4 0.4 0.4 11 0.02 0.02 0.02 0.001 0.002 0.003\n"
                        "H2 2 0.45 0.4 0.4 11 -1.5\n"
-                       "X9 7 0.1 0.1 0.1 11 0.02\n"   // sfac outside the list
                        "DFIX 1 2 3 4 5\n"             // instruction with an atom-line shape
                        "C2 1 0.1 0.2 0.3 abc 0.02\n"; // sixth word not a number
     Read_Result r = read_text(text, "shx");

@@ -20,6 +20,7 @@
 #include "symmetry/lattices.hpp"
 #include "symmetry/operator_texts.hpp"
 #include "symmetry/point_groups.hpp"
+#include "symmetry/symbol_forms.hpp"
 #include "symtab/generator_strings.hpp"
 #include "symtab/settings_table.hpp"
 #include "symtab/symtab_error.hpp"
@@ -66,6 +67,16 @@ int find_by_hm(std::string_view work) {
     for (int row = 1; row <= GT::Num_Settings; ++row)
         if (keys[std::size_t(row - 1)] == key) return row;
     return 0;
+}
+
+// A key as stored, else the row the symbol names as users and files write it.
+int find_hm_setting(std::string_view work, std::string_view written) {
+    const int row = find_by_hm(work);
+    return row ? row : HM_Settings_Row(written);
+}
+
+bool hms_exception(int entry) {
+    return std::find(HMS_Exception_Settings.begin(), HMS_Exception_Settings.end(), entry) != HMS_Exception_Settings.end();
 }
 
 int find_by_hall(std::string_view work) {
@@ -238,11 +249,9 @@ void Set_SpaceGroup(std::string_view Group_Text, SpaceGroup_Type& Group,
             entry = find_by_number(n, false);
             work = Tessera::fixed(GT::setting_row(entry).hall_symbol, 20);
             mode = "HAL";
-        } else if ((entry = find_by_hm(work)) > 0) {
+        } else if ((entry = find_hm_setting(work, adjusted)) > 0) {
             mode = "HMS";
-            const bool exception = std::find(HMS_Exception_Settings.begin(), HMS_Exception_Settings.end(), entry) !=
-                                   HMS_Exception_Settings.end();
-            if (Force_Hall || exception) {
+            if (Force_Hall || hms_exception(entry)) {
                 mode = "HAL";
                 work = Tessera::fixed(GT::setting_row(entry).hall_symbol, 20);
             }
@@ -257,7 +266,7 @@ void Set_SpaceGroup(std::string_view Group_Text, SpaceGroup_Type& Group,
     } else {
         mode = TSML_Text_Tools::Upper_Case(Tessera::adjustl(*Mode)).substr(0, 3);
         if (mode == "HMS") {
-            entry = find_by_hm(work);
+            entry = find_hm_setting(work, adjusted);
         } else if (mode == "ITC") {
             int n = 0;
             if (Tessera::read_list(work, {&n}).ok()) {
@@ -306,11 +315,18 @@ void Set_SpaceGroup(std::string_view Group_Text, SpaceGroup_Type& Group,
     };
 
     if (mode == "HMS") {
-        const bool colon = Group_Text.find(':') != std::string_view::npos;
-        if (!colon || entry == 0) {
-            std::string symbol = text20;
-            if (colon) symbol = Tessera::fixed(Tessera::adjustl(Group_Text.substr(0, Group_Text.find(':'))), 20);
-            Interpret_HM_Symbol(out.system, out.centric, out.lattice, out.count, rot, tra, out.symbol, symbol);
+        // A tabulated symbol builds its row: the interpreter reads the key, or the Hall symbol builds the
+        // rows with a suffix and those the interpreter misreads. An untabulated suffix names no group here.
+        const std::string key = entry ? Tessera::trim(GT::setting_row(entry).hm_symbol) : std::string();
+        const bool colon = entry ? key.find(':') != std::string::npos || hms_exception(entry)
+                                 : Group_Text.find(':') != std::string_view::npos;
+        if (entry == 0 && colon) {
+            Err_Symmetry.set(" Wrong space-group symbol: " + Tessera::trim(adjusted));
+            return;
+        }
+        if (!colon) {
+            Interpret_HM_Symbol(out.system, out.centric, out.lattice, out.count, rot, tra, out.symbol,
+                                entry ? Tessera::fixed(key, 20) : text20);
         } else {
             work = Tessera::fixed(GT::setting_row(entry).hall_symbol, 20);
             Interpret_Hall_Symbol(out.system, out.centric, out.lattice, out.count, hall_rot, hall_tra, out.symbol, out.centre,
@@ -322,7 +338,7 @@ void Set_SpaceGroup(std::string_view Group_Text, SpaceGroup_Type& Group,
         } else {
             fill_from_setting_entry(Group, entry);
         }
-        if (!colon || entry == 0) {
+        if (!colon) {
             Group.Setting_Type = "IT (Generated from Hermann-Mauguin symbol)";
             if (entry) Group.Generator_Count = hm_generator_count(Group.Number);
         } else {
@@ -358,8 +374,10 @@ void Set_SpaceGroup(std::string_view Group_Text, SpaceGroup_Type& Group,
         else fill_from_setting_entry(Group, entry);
         Group.Setting_Type = "Generated from explicit IT generators";
     } else if (mode == "HAL") {
+        // A change-of-basis suffix may run past the 20 characters of a symbol: it is read whole.
+        const bool suffix = entry == 0 && adjusted.size() > work.size() && adjusted.find('(') != std::string::npos;
         Interpret_Hall_Symbol(out.system, out.centric, out.lattice, out.count, hall_rot, hall_tra, out.symbol, out.centre,
-                              out.generators, work);
+                              out.generators, suffix ? TSML_Text_Tools::Upper_Case(adjusted) : work);
         if (Err_Symmetry.Err_Flag && unknown_on_failure) {
             Err_Symmetry.set(" Unknown space-group symbol: " + Tessera::trim(adjusted));
             return;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -248,6 +249,128 @@ struct Table {
 
 constexpr const char* Not_A_Group = " Generators do not form a crystallographic space group";
 
+// A change of basis x' = M x + v written as an operator text ("Z,X,Y", "X-1/4,Y+1/4,Z"): integral M,
+// v in 24ths (origin shifts of 1/8 occur). False for any other text.
+struct Basis_Change {
+    Rot3 M{};
+    Vec3i v24{};
+};
+
+bool read_basis_change(std::string_view text, Basis_Change& cb) {
+    cb = Basis_Change{};
+    std::size_t k = 0;
+    auto number = [&](int& value) {
+        if (k >= text.size() || text[k] < '0' || text[k] > '9') return false;
+        value = 0;
+        while (k < text.size() && text[k] >= '0' && text[k] <= '9' && value < 1000) value = 10 * value + (text[k++] - '0');
+        return true;
+    };
+    for (int row = 0; row < 3; ++row) {
+        if (row > 0) {
+            if (k >= text.size() || text[k] != ',') return false;
+            ++k;
+        }
+        bool term = false;
+        while (k < text.size() && text[k] != ',') {
+            if (text[k] == ' ') {
+                ++k;
+                continue;
+            }
+            int sign = 1;
+            if (text[k] == '+' || text[k] == '-') sign = text[k++] == '-' ? -1 : 1;
+            int num = 1, den = 1;
+            const bool has_number = number(num);
+            if (has_number && k < text.size() && text[k] == '/') {
+                ++k;
+                if (!number(den) || den == 0) return false;
+            }
+            if (k < text.size() && text[k] == '*') ++k;
+            const std::size_t axis = k < text.size() ? std::string_view("XYZ").find(text[k]) : std::string_view::npos;
+            if (axis != std::string_view::npos) {
+                ++k;
+                if (num % den != 0) return false;
+                cb.M[row][axis] += sign * (num / den);
+            } else {
+                if (!has_number || (24 * num) % den != 0) return false;
+                cb.v24[row] += sign * (24 * num / den);
+            }
+            term = true;
+        }
+        if (!term) return false;
+    }
+    return k == text.size();
+}
+
+int determinant(const Rot3& m) {
+    return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+           m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+}
+
+// The group of the operators e (the centring of letter and, when given, the inversion at inv_t added)
+// in the basis of cb: R' = M R M^-1, t' = M t + v - R' v. The new lattice letter is the one whose
+// centring the pure translations form; false when the result is no group of such a lattice.
+bool change_basis(std::vector<Seitz12>& e, char& letter, const Vec3i* inv_t, const Basis_Change& cb) {
+    const int det = determinant(cb.M);
+    if (det == 0) return false;
+    Rot3 adj{};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const int a = (i + 1) % 3, b = (i + 2) % 3, c = (j + 1) % 3, d = (j + 2) % 3;
+            adj[j][i] = cb.M[a][c] * cb.M[b][d] - cb.M[a][d] * cb.M[b][c];
+        }
+    std::vector<Vec3i> centring{{0, 0, 0}};
+    for (const Vec3i& c : Centring_Twelfths_Of(letter)) centring.push_back(c);
+    std::vector<Seitz12> old = e;
+    if (inv_t)
+        for (const Seitz12& q : e) {
+            Seitz12 m{Negated(q.R), {}};
+            for (int i = 0; i < 3; ++i) m.t[i] = Mod12((*inv_t)[i] - q.t[i]);
+            old.push_back(m);
+        }
+    std::vector<Seitz12> all;
+    for (const Seitz12& q : old)
+        for (const Vec3i& c : centring) {
+            Seitz12 n{};
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j) {
+                    int sum = 0;
+                    for (int k = 0; k < 3; ++k)
+                        for (int l = 0; l < 3; ++l) sum += cb.M[i][k] * q.R[k][l] * adj[l][j];
+                    if (sum % det != 0) return false;
+                    n.R[i][j] = sum / det;
+                }
+            for (int i = 0; i < 3; ++i) {
+                int t = cb.v24[i];
+                for (int j = 0; j < 3; ++j) t += cb.M[i][j] * 2 * (q.t[j] + c[j]) - n.R[i][j] * cb.v24[j];
+                t = ((t % 24) + 24) % 24;
+                if (t % 2 != 0) return false;
+                n.t[i] = t / 2;
+            }
+            if (std::find(all.begin(), all.end(), n) == all.end()) all.push_back(n);
+        }
+    std::vector<Vec3i> pure;
+    for (const Seitz12& n : all)
+        if (n.R == Identity_Rotation) pure.push_back(n.t);
+    char found = ' ';
+    for (char L : Lattice_Letters) {
+        std::vector<Vec3i> want{{0, 0, 0}};
+        for (const Vec3i& c : Centring_Twelfths_Of(L)) want.push_back(c);
+        if (want.size() == pure.size() &&
+            std::all_of(want.begin(), want.end(), [&](const Vec3i& w) { return std::find(pure.begin(), pure.end(), w) != pure.end(); }))
+            found = L;
+        if (found != ' ') break;
+    }
+    if (found == ' ' || std::abs(det) * pure.size() != centring.size()) return false;
+    e.clear();
+    for (const Seitz12& n : all) {
+        const bool seen = std::any_of(e.begin(), e.end(), [&](const Seitz12& q) { return q.R == n.R; });
+        if (!seen) e.push_back(n);
+    }
+    if (e.size() * pure.size() != all.size()) return false;
+    letter = found;
+    return true;
+}
+
 } // namespace
 
 void Interpret_Hall_Symbol(int& Crystal_System, int& Centric_Code, int& Lattice_Code, int& Operator_Count,
@@ -267,7 +390,7 @@ void Interpret_Hall_Symbol(int& Crystal_System, int& Centric_Code, int& Lattice_
 
     const std::string s = Tessera::trim(TSML_Text_Tools::Upper_Case(Tessera::adjustl(Symbol)));
     const std::string wrong = " Wrong Hall symbol: " + Tessera::trim_both(Symbol);
-    if (int(s.size()) > Max_Hall_Length) {
+    if (int(Tessera::trim(s.substr(0, s.find('('))).size()) > Max_Hall_Length) {
         Err_Symmetry.set(wrong);
         return;
     }
@@ -277,8 +400,8 @@ void Interpret_Hall_Symbol(int& Crystal_System, int& Centric_Code, int& Lattice_
         inversion = true;
         pos = 1;
     }
-    const char letter = pos < s.size() ? s[pos] : ' ';
-    const std::size_t lat = Lattice_Letters.find(letter);
+    char letter = pos < s.size() ? s[pos] : ' ';
+    std::size_t lat = Lattice_Letters.find(letter);
     if (letter == ' ' || lat == std::string_view::npos) {
         Err_Symmetry.set(" IBRAVL is Equal Zero");
         return;
@@ -290,6 +413,7 @@ void Interpret_Hall_Symbol(int& Crystal_System, int& Centric_Code, int& Lattice_
     Vec3i inv_t{};
     Vec3i shift{};
     bool shifted = false;
+    std::optional<Basis_Change> basis; // a change of basis written as an operator text
     auto fail_blank = [&]() { Err_Symmetry.set(""); Err_Symmetry.Err_Flag = true; };
 
     if (pos < s.size()) {
@@ -309,6 +433,16 @@ void Interpret_Hall_Symbol(int& Crystal_System, int& Centric_Code, int& Lattice_
             if (s.back() != ')') {
                 Err_Symmetry.set(wrong);
                 return;
+            }
+            const std::string_view inside(s.data() + pos + 1, s.size() - pos - 2);
+            if (inside.find(',') != std::string_view::npos) {
+                Basis_Change cb;
+                if (!read_basis_change(inside, cb)) {
+                    Err_Symmetry.set(wrong);
+                    return;
+                }
+                basis = cb;
+                break;
             }
             int n = 0, sign = 1;
             for (std::size_t k = pos + 1; k + 1 < s.size(); ++k) {
@@ -472,6 +606,18 @@ void Interpret_Hall_Symbol(int& Crystal_System, int& Centric_Code, int& Lattice_
         if (added) { lower = false; continue; }
         if (lower) break;
         lower = true;
+    }
+
+    // A change of basis carries the whole group over; its inversion is then found as a product is.
+    if (basis) {
+        if (!change_basis(table.e, letter, inversion ? &inv_t : nullptr, *basis)) {
+            Err_Symmetry.set(wrong);
+            return;
+        }
+        lat = Lattice_Letters.find(letter);
+        inversion = false;
+        Centric_Code = 1;
+        Centre = {0, 0, 0};
     }
 
     // An inversion that arose as a product: the code comes from the first one, and each pair g, -g

@@ -135,8 +135,15 @@ void Interpret_HM_Symbol(int& Crystal_System, int& Centric_Code, int& Lattice_Co
             d = 0;
             continue;
         }
-        if (mark) d = std::min(d + 1, 3);
-        p = std::min(p + 1, 4);
+        // A fourth direction or a fifth character in one would overwrite what was read: such a
+        // symbol (a compact "P63/mmc") is not one this reader can take.
+        if (mark) ++d;
+        ++p;
+        if (d > 3 || p > 4) {
+            Lattice_Code = 0;
+            Err_Symmetry.set(" Wrong space-group symbol: " + std::string(Symbol));
+            return;
+        }
         dir[std::size_t(d - 1)][std::size_t(p - 1)] = c;
         mark = false;
         if (c == '/') flag = 0;

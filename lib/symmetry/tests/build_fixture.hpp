@@ -26,17 +26,27 @@ struct Expected_Group {
     std::vector<std::string> ops;      // sorted tokens
 };
 
+// The rows of a table under tests/data split at separator; blank lines and "#" comments skipped.
+inline std::vector<std::vector<std::string>> Data_Rows(const std::string& name, char separator) {
+    std::vector<std::vector<std::string>> rows;
+    std::ifstream in(std::string(TESSERA_TEST_DATA) + "/" + name);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> f;
+        std::stringstream ss(line);
+        std::string item;
+        while (std::getline(ss, item, separator)) f.push_back(item);
+        rows.push_back(std::move(f));
+    }
+    return rows;
+}
+
 inline const std::vector<Expected_Group>& Expected_Groups() {
     static const std::vector<Expected_Group> groups = [] {
         std::vector<Expected_Group> out;
-        std::ifstream in(std::string(TESSERA_TEST_DATA) + "/build_groups_cctbx.txt");
-        std::string line;
-        while (std::getline(in, line)) {
-            if (line.empty() || line[0] == '#') continue;
-            std::vector<std::string> f;
-            std::stringstream ss(line);
-            std::string item;
-            while (std::getline(ss, item, '|')) f.push_back(item);
+        std::string item;
+        for (const std::vector<std::string>& f : Data_Rows("build_groups_cctbx.txt", '|')) {
             if (f.size() != 10) continue;
             Expected_Group g;
             g.row = std::stoi(f[0]);

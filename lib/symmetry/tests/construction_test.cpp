@@ -182,11 +182,12 @@ TEST(Set_SpaceGroup, RoutesAndRecordFields) {
     EXPECT_EQ(g.Number, 14);
     EXPECT_EQ(g.HM_Symbol.trimmed(), "P 1 21/c 1");
 
-    // An exception key is built from its Hall symbol, unless the mode asks for the interpreter.
+    // An exception key is built from its Hall symbol, in mode HMS too: the interpreter gives these
+    // keys another operator set than the table's.
     Set_SpaceGroup("P n m 21", g);
     EXPECT_EQ(g.Setting_Type.trimmed(), "Generated from Hall symbol");
     Set_SpaceGroup("P n m 21", g, "hms");
-    EXPECT_EQ(g.Setting_Type.trimmed(), "IT (Generated from Hermann-Mauguin symbol)");
+    EXPECT_EQ(g.Setting_Type.trimmed(), "Generated from Hall symbol");
     Set_SpaceGroup("P 21/c", g, std::nullopt, std::nullopt, std::nullopt, true);
     EXPECT_EQ(g.Setting_Type.trimmed(), "Generated from Hall symbol");
 
@@ -213,12 +214,11 @@ TEST(Set_SpaceGroup, RoutesAndRecordFields) {
     EXPECT_EQ(g.Number, 14);
     EXPECT_EQ(g.Multiplicity, 4);
     EXPECT_EQ(g.Setting_Type.trimmed(), "Generated from explicit IT generators");
-    // A suffix the table does not have: the symbol before it is read by the interpreter.
+    // A suffix the table does not have names no group the interpreter could build.
     Set_SpaceGroup("P 4/n:5", g, "HMS");
-    EXPECT_FALSE(Err_Symmetry.Err_Flag);
-    EXPECT_EQ(g.Number, 0);
-    EXPECT_EQ(g.Multiplicity, 8);
-    EXPECT_EQ(g.Setting_Type.trimmed(), "IT (Generated from Hermann-Mauguin symbol)");
+    EXPECT_TRUE(Err_Symmetry.Err_Flag);
+    EXPECT_EQ(Err_Symmetry.message(), " Wrong space-group symbol: P 4/n:5");
+    EXPECT_EQ(g.Multiplicity, 0);
 
     // F m -3 m: reduced operators, their inversion images, then one block of 48 per centring vector.
     Set_SpaceGroup("F m -3 m", g);
@@ -297,8 +297,8 @@ TEST(Set_SpaceGroup, Failures) {
         {"", std::string("GEN"), none, false, " Generators should be provided in GEN calling Set_SpaceGroup"},
         {"", std::string("FIX"), none, false, " Generators should be provided if FIX option is Used"},
         // Texts that are neither a key nor a Hall symbol are not read half-way.
-        {"P21/c", std::nullopt, none, false, " Unknown space-group symbol: P21/c"},
-        {"P 4/n:2", std::nullopt, none, false, " Unknown space-group symbol: P 4/n:2"},
+        {"P21/q", std::nullopt, none, false, " Unknown space-group symbol: P21/q"},
+        {"P 4/n:3", std::nullopt, none, false, " Unknown space-group symbol: P 4/n:3"},
         {"Hello", std::nullopt, none, false, " Unknown space-group symbol: Hello"},
         // Every generator text is read; the first bad one stops the build with its message.
         {"", std::string("GEN"), {"-x,y,-z", "x,y", "-x,-y,-z"}, true,

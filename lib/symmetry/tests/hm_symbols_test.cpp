@@ -164,7 +164,7 @@ TEST(HM_Symbols, NotationErrors) {
         {"P 12", " Screw axis: 1 2 not allowed"},
         {"P 63/m", ""},
         {"P 42/n", ""},
-        {"P 21/c/m", ""},
+        {"P 21/c/m", " Wrong space-group symbol: P 21/c/m"},
         // Tables that name no group.
         {"P 1 1 1", " Wrong space-group symbol: P 1 1 1"},
         {"P /3 m 1", " Wrong space-group symbol: P /3 m 1"},
@@ -177,8 +177,9 @@ TEST(HM_Symbols, NotationErrors) {
             EXPECT_EQ(r.count, 1) << c.symbol;
         }
     }
-    // P 21/c/m reads as P 1 21/m 1.
-    EXPECT_EQ(read("P 21/c/m").texts, read("P 1 21/m 1").texts);
+    // A fifth character in one direction is refused rather than written over the fourth: P 21/c/m was
+    // once read as P 1 21/m 1.
+    EXPECT_EQ(read("P 21/c/m").count, 1);
     HM_Direction_Table blank;
     for (auto& row : blank) row.fill(' ');
     Err_Symmetry.set("old");

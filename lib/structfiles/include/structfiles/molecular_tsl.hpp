@@ -1,5 +1,6 @@
 // Molecules in TSL files: MOLE/MOLEX blocks of one phase (read by the molecule module) with their
 // optional XYZ_FRAME placement, and the molecular-crystal form of the structure-file front end.
+// Error state: Read_Tsl_Molecules does not reset it; Read_Structure_File resets it at entry.
 #pragma once
 
 #include <optional>
@@ -8,7 +9,7 @@
 #include <string_view>
 
 #include "molecules/molecule_records.hpp"
-#include "structfiles/structure_files.hpp"
+#include "structfiles/read_structure_file.hpp"
 
 namespace TSML_Structure_Files {
 

@@ -1,6 +1,7 @@
 // The phase-block reader of refinement control files (.pcr): cell, space group and atoms of one phase,
 // found by the landmarks of the file (phase count, "Data for PHASE", cell header, "<--Space", "!Nat",
 // "!Atom ... Typ"). Magnetic phase blocks are refused.
+// Error state: Read_Pcr_Structure resets it at entry and sets it on bad input, naming the line.
 #pragma once
 
 #include <optional>
@@ -8,7 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "structfiles/structure_files.hpp"
+#include "structfiles/structfile_error.hpp"
+#include "structfiles/structure_records.hpp"
 
 namespace TSML_Structure_Files {
 

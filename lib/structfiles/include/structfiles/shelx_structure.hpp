@@ -1,6 +1,7 @@
 // SHELX instruction and result files (.ins, .res): the instruction readers (TITL, CELL/ZERR, LATT, SYMM,
 // SFAC/UNIT, FVAR), the atom-line decoder (fixed parameters, free variables, riding U) and the structure
 // reader behind the "shx" mode. Instructions are recognised as the first word of a line.
+// Error state: only Read_Shx_Structure resets it (at entry); it and Read_Shx_Atoms set it on bad input.
 #pragma once
 
 #include <array>
@@ -10,7 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "structfiles/structure_files.hpp"
+#include "structfiles/structfile_error.hpp"
+#include "structfiles/structure_records.hpp"
 
 namespace TSML_Structure_Files {
 

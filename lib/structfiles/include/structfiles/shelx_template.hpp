@@ -1,10 +1,11 @@
 // SHELX instruction-file template (.ins) of a structure: title, cell, lattice and symmetry, the element
 // list and, by job code, Patterson, direct-methods or least-squares instructions with the atoms.
+// Error state: Write_Shx_Template does not reset it; it sets it when the file cannot be written.
 #pragma once
 
 #include <string_view>
 
-#include "structfiles/structure_files.hpp"
+#include "structfiles/structure_records.hpp"
 
 namespace TSML_Structure_Files {
 

@@ -1,5 +1,6 @@
 // The TSL keyword structure format: the reader of one phase (cell, space group, atoms with optional
 // displacement lines) and its single-line parsers. Lines are 1-based in messages.
+// Error state: every function here resets it at entry.
 #pragma once
 
 #include <array>
@@ -10,7 +11,8 @@
 
 #include "atoms/point_lists.hpp"
 #include "structfiles/job_info.hpp"
-#include "structfiles/structure_files.hpp"
+#include "structfiles/structfile_error.hpp"
+#include "structfiles/structure_records.hpp"
 
 namespace TSML_Structure_Files {
 

@@ -1,5 +1,6 @@
 // Writers of TSL files: the whole structure (header and atom block), the atom block alone and molecular
 // crystals (free atoms and MOLEX blocks). What they write reads back through the TSL readers.
+// Error state: the writers neither reset nor set it.
 #pragma once
 
 #include <iostream>
@@ -7,7 +8,7 @@
 #include <string_view>
 
 #include "molecules/molecule_records.hpp"
-#include "structfiles/structure_files.hpp"
+#include "structfiles/structure_records.hpp"
 
 namespace TSML_Structure_Files {
 

@@ -1,0 +1,27 @@
+// A whole text file held in memory as lines, as every structure reader takes its input.
+// Error state: Read_File_Lines sets the module's error when the file gives no lines and does not reset it.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace TSML_Structure_Files {
+
+// Lines are held whole (no column limit): long CIF loop rows keep every column.
+struct File_Lines_Type {
+    int Line_Count = 0;
+    std::vector<std::string> Lines;
+};
+
+inline void Release_File_Lines(File_Lines_Type& f) {
+    f.Line_Count = 0;
+    f.Lines.clear();
+}
+
+// Loads the file (carriage returns dropped, a last line without newline kept); a missing, unreadable
+// or empty file gives "The file <name> contains nothing", names the file in the error place and leaves
+// the default record. The error state is not cleared first.
+void Read_File_Lines(std::string_view filename, File_Lines_Type& lines);
+
+} // namespace TSML_Structure_Files

@@ -1,0 +1,24 @@
+// The front end of the structure-file readers: Read_Structure_File loads a file once and hands its
+// lines to the reader that the mode names (CIF, control-file phase block, SHELX, or TSL).
+// Error state: Read_Structure_File resets the module's error state at entry.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "structfiles/file_lines.hpp"
+#include "structfiles/job_info.hpp"
+#include "structfiles/structure_records.hpp"
+
+namespace TSML_Structure_Files {
+
+// Resets atoms, group and error state, obtains the lines (from file_lines when it holds lines, otherwise
+// from the file, filling file_lines when given) and dispatches on the first three characters of the mode
+// (case-blind): "cif", "pcr", "shx", anything else TSL (which alone fills the job description). The caller
+// tests Err_Structfile afterwards; Err_Structfile_Place then names the file and the line.
+void Read_Structure_File(std::string_view filename, Cell_Type& cell, SpaceGroup_Type& group, Atom_List_Type& atoms,
+                         std::string_view mode = {}, std::optional<int> phase = std::nullopt,
+                         Job_Info_Type* job = nullptr, File_Lines_Type* file_lines = nullptr,
+                         std::optional<std::string_view> frame = std::nullopt);
+
+} // namespace TSML_Structure_Files

@@ -1,0 +1,51 @@
+// A text file loaded whole into lines: read in large blocks and cut afterwards, carriage returns dropped.
+#include "structfiles/file_lines.hpp"
+
+#include <cstdio>
+
+#include "structfile_text.hpp"
+#include "structfiles/structfile_error.hpp"
+
+namespace TSML_Structure_Files {
+
+namespace {
+
+// All lines of the file, a final line without its newline included.
+bool load_lines(std::string_view filename, std::vector<std::string>& out) {
+    out.clear();
+    std::FILE* f = std::fopen(std::string(detail::strip(filename)).c_str(), "rb");
+    if (!f) return false;
+    std::string text;
+    char block[1 << 16];
+    for (std::size_t got; (got = std::fread(block, 1, sizeof block, f)) > 0;) text.append(block, got);
+    std::fclose(f);
+    std::size_t count = 1;
+    for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; ++at) ++count;
+    out.reserve(count);
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        const std::size_t e = rest.find('\n');
+        std::string_view s = rest.substr(0, e);
+        rest.remove_prefix(e == std::string_view::npos ? rest.size() : e + 1);
+        if (!s.empty() && s.back() == '\r') s.remove_suffix(1);
+        out.emplace_back(s);
+    }
+    return !out.empty();
+}
+
+} // namespace
+
+void Read_File_Lines(std::string_view filename, File_Lines_Type& lines) {
+    Release_File_Lines(lines);
+    std::vector<std::string> v;
+    if (!load_lines(filename, v)) {
+        const std::string name(detail::strip(filename));
+        Set_Structfile_Error("The file " + name + " contains nothing");
+        Err_Structfile_Place.File = name;
+        return;
+    }
+    lines.Line_Count = static_cast<int>(v.size());
+    lines.Lines = std::move(v);
+}
+
+} // namespace TSML_Structure_Files

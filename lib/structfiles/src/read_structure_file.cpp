@@ -1,0 +1,41 @@
+// Front end of the structure-file readers: the file is loaded once into whole lines and handed to the
+// reader the mode names. Only this file knows every reader; the readers know only the error state.
+#include "structfiles/read_structure_file.hpp"
+
+#include "structfile_text.hpp"
+#include "structfiles/cif_structure.hpp"
+#include "structfiles/pcr_structure.hpp"
+#include "structfiles/shelx_structure.hpp"
+#include "structfiles/structfile_error.hpp"
+#include "structfiles/tsl_structure.hpp"
+
+namespace TSML_Structure_Files {
+
+void Read_Structure_File(std::string_view filename, Cell_Type& cell, SpaceGroup_Type& group, Atom_List_Type& atoms,
+                         std::string_view mode, std::optional<int> phase, Job_Info_Type* job,
+                         File_Lines_Type* file_lines, std::optional<std::string_view> frame) {
+    if (job) Release_Job_Info(*job);
+    atoms = Atom_List_Type{};
+    TSML_Symmetry::Reset_SpaceGroup(group);
+    Reset_Structfile_Error();
+    File_Lines_Type own;
+    std::span<const std::string> work;
+    if (file_lines && file_lines->Line_Count > 0) {
+        int n = std::min<int>(file_lines->Line_Count, static_cast<int>(file_lines->Lines.size()));
+        work = std::span<const std::string>(file_lines->Lines).first(static_cast<std::size_t>(n));
+    } else {
+        File_Lines_Type& target = file_lines ? *file_lines : own;
+        Read_File_Lines(filename, target);
+        if (Err_Structfile.Err_Flag) return;
+        work = target.Lines;
+    }
+    std::string m = detail::lower(mode.substr(0, std::min<std::size_t>(3, mode.size())));
+    int n = static_cast<int>(work.size());
+    if (m == "cif") Read_Cif_Structure(work, n, cell, group, atoms, frame, phase);
+    else if (m == "pcr") Read_Pcr_Structure(work, n, cell, group, atoms, frame, phase);
+    else if (m == "shx") Read_Shx_Structure(work, n, cell, group, atoms, frame);
+    else Read_Tsl_Structure(work, n, cell, group, atoms, frame, phase, job);
+    if (Err_Structfile.Err_Flag) Err_Structfile_Place.File = std::string(detail::strip(filename));
+}
+
+} // namespace TSML_Structure_Files
