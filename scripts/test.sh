@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the normal build, the sanitizer build
-# (AddressSanitizer and UndefinedBehaviorSanitizer) and a short run of each fuzz target.
+# (AddressSanitizer and UndefinedBehaviorSanitizer), the threads test under ThreadSanitizer and a
+# short run of each fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
@@ -19,6 +20,11 @@ echo "== sanitizer build"
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSERA_SANITIZE=ON >/dev/null
 cmake --build build/sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build/sanitize -j "$jobs" --output-on-failure
+
+echo "== thread sanitizer build (the threads test only)"
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSERA_TSAN=ON >/dev/null
+cmake --build build/tsan -j "$jobs" --target threads_tests
+TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/threads/threads_tests --gtest_brief=1
 
 echo "== fuzz targets (${fuzz_seconds} s each)"
 CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

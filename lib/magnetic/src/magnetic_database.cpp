@@ -64,9 +64,15 @@ bool Mag_Db_Group_Ready(int g) {
            static_cast<int>(Magnetic_Database.Groups.size()) == Mag_Db_Groups;
 }
 
-bool Mag_Db_Hexagonal_Group(int g) {
-    if (g < 1 || g > static_cast<int>(Magnetic_Database.Groups.size())) return false;
-    const int n = Magnetic_Database.Groups[g - 1].Bns_Number[0];
+bool Mag_Db_Hexagonal_Group(int g) { return Mag_Db_Hexagonal_Group(Magnetic_Database, g); }
+
+bool Mag_Db_Group_Ready(const Magnetic_Database_Tables& tables, int g) {
+    return g >= 1 && g <= Mag_Db_Groups && static_cast<int>(tables.Groups.size()) == Mag_Db_Groups;
+}
+
+bool Mag_Db_Hexagonal_Group(const Magnetic_Database_Tables& tables, int g) {
+    if (g < 1 || g > static_cast<int>(tables.Groups.size())) return false;
+    const int n = tables.Groups[g - 1].Bns_Number[0];
     return n >= 143 && n <= 194;
 }
 

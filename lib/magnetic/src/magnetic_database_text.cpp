@@ -165,10 +165,7 @@ private:
     std::string problem_;
 };
 
-void set_error(std::string_view message) {
-    Err_Mag_Db = true;
-    Err_Mag_Db_Mess = message;
-}
+void set_error(std::string_view message) { Err_Mag_Database.set(message); }
 
 // The nine integers of a matrix step part, in column order (R(1,1) R(2,1) R(3,1) R(1,2) ...).
 void column_targets(Rot3& m, Target* out) {
@@ -266,9 +263,8 @@ bool read_point_ops(Step_Reader& in, int count, FixedText<8>* labels,
     return true;
 }
 
-bool read_all(std::string_view data) {
+bool read_all(std::string_view data, Magnetic_Database_Tables& db) {
     Step_Reader in(data);
-    Magnetic_Database_Tables& db = Magnetic_Database;
     if (!read_point_ops(in, Mag_Db_Nonhex_Ops, db.Nonhex_Op_Label.data(), db.Nonhex_Op_Xyz.data(),
                         db.Nonhex_Op_Rot.data(), "Error in numbering of nonhexagonal point operators"))
         return false;
@@ -324,11 +320,37 @@ bool read_all(std::string_view data) {
     return true;
 }
 
+// The whole file into data; false with the module's message when it cannot be opened or read.
+bool read_file(const std::string& path, std::string& data) {
+    std::error_code ec;
+    std::ifstream file;
+    if (std::filesystem::is_regular_file(std::filesystem::path(path), ec))
+        file.open(std::filesystem::path(path), std::ios::binary);
+    if (file.is_open()) data.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    if (!file.is_open() || file.bad()) {
+        set_error("     Error opening the data base: " + path);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
+bool Read_Magnetic_Database(const std::filesystem::path& text_file, Magnetic_Database_Tables& tables) {
+    Err_Mag_Database.reset();
+    std::string data;
+    if (!read_file(text_file.string(), data)) return false;
+    try {
+        tables.Groups.assign(Mag_Db_Groups, Mag_Db_Group{});
+        return read_all(data, tables);
+    } catch (const std::bad_alloc&) {
+        set_error("Error reading the data base: not enough memory");
+        return false;
+    }
+}
+
 void Read_Magnetic_Database() {
-    Err_Mag_Db = false;
-    Err_Mag_Db_Mess.clear();
+    Err_Mag_Database.reset();
     const char* env = std::getenv("CORVALIN");
     const std::string value = env ? Tessera::trim(env) : std::string();
     if (value.empty()) {
@@ -343,31 +365,19 @@ void Read_Magnetic_Database() {
     path += "Docs/magnetic_data.txt";
 
     std::string data;
-    std::error_code ec;
-    std::ifstream file;
-    if (std::filesystem::is_regular_file(std::filesystem::path(path), ec))
-        file.open(std::filesystem::path(path), std::ios::binary);
-    if (!file.is_open()) {
-        set_error("     Error opening the data base: " + path);
+    if (!read_file(path, data)) {
         Mag_Db_Loaded = false;
         return;
     }
-    data.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    if (file.bad()) {
-        set_error("     Error opening the data base: " + path);
-        Mag_Db_Loaded = false;
-        return;
-    }
-    file.close();
     try {
         Alloc_Magnetic_Database();
         Mag_Db_Loaded = false;
-        if (!read_all(data)) return;
+        if (!read_all(data, Magnetic_Database)) return;
     } catch (const std::bad_alloc&) {
         set_error("Error reading the data base: not enough memory");
         return;
     }
-    Err_Mag_Db = false;
+    Err_Mag_Database.Err_Flag = false;
     Mag_Db_Loaded = true;
 }
 

@@ -295,3 +295,35 @@ TEST(MagDbMemory, AllocAndFreeAreIdempotent) {
 }
 
 } // namespace
+
+namespace {
+
+// The caller's own tables hold what the module's load holds, and neither load touches the other's.
+TEST_F(MagDbText, ReadsIntoTheCallersTablesAlone) {
+    Synthetic_Db::Install_Dir dir("own");
+    dir.write(Synthetic_Db::standard_file());
+    Magnetic_Database_Tables own;
+    ASSERT_TRUE(Read_Magnetic_Database(dir.data_file(), own)) << message();
+    EXPECT_FALSE(Mag_Db_Allocated);
+    EXPECT_FALSE(Mag_Db_Loaded);
+    Read_Magnetic_Database();
+    ASSERT_TRUE(Mag_Db_Loaded) << message();
+    ASSERT_EQ(own.Groups.size(), Magnetic_Database.Groups.size());
+    EXPECT_EQ(own.Nonhex_Op_Rot, Magnetic_Database.Nonhex_Op_Rot);
+    EXPECT_EQ(own.Hex_Op_Label[23].trimmed(), "H24");
+    for (std::size_t g = 0; g < own.Groups.size(); ++g) {
+        EXPECT_EQ(own.Groups[g].Bns_Symbol, Magnetic_Database.Groups[g].Bns_Symbol) << g + 1;
+        EXPECT_EQ(own.Groups[g].Bns.Op_Point, Magnetic_Database.Groups[g].Bns.Op_Point) << g + 1;
+        EXPECT_EQ(Mag_Db_Hexagonal_Group(own, int(g) + 1), Mag_Db_Hexagonal_Group(int(g) + 1)) << g + 1;
+    }
+    EXPECT_TRUE(Mag_Db_Group_Ready(own, 1651));
+    EXPECT_FALSE(Mag_Db_Group_Ready(own, 1652));
+
+    Magnetic_Database_Tables missing;
+    EXPECT_FALSE(Read_Magnetic_Database(dir.root() / "none.txt", missing));
+    EXPECT_TRUE(Err_Mag_Db);
+    EXPECT_EQ(message(), "     Error opening the data base: " + (dir.root() / "none.txt").string());
+    EXPECT_TRUE(Mag_Db_Loaded); // the module's tables stay as they were
+}
+
+} // namespace

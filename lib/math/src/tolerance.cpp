@@ -1,5 +1,6 @@
-// Tolerance tests: absolute comparisons with Global_Tolerance, "fails only when greater", so a
-// NaN magnitude passes. Reals in single precision; complex moduli in double.
+// Tolerance tests: absolute comparisons with the tolerance given or the thread's Global_Tolerance,
+// "fails only when greater", so a NaN magnitude passes. Reals in single precision; complex moduli
+// in double.
 #include "math/tolerance.hpp"
 
 #include <algorithm>
@@ -22,8 +23,8 @@ double modulus(std::complex<float> z) {
     return std::sqrt(re * re + im * im);
 }
 
-bool greater_than_tolerance(float magnitude) { return magnitude > Global_Tolerance; }
-bool greater_than_tolerance(double magnitude) { return magnitude > double(Global_Tolerance); }
+bool greater_than(float magnitude, float tol) { return magnitude > tol; }
+bool greater_than(double magnitude, float tol) { return magnitude > double(tol); }
 
 // Single-precision complex product, component by component.
 std::complex<float> times(std::complex<float> a, std::complex<float> b) {
@@ -37,23 +38,28 @@ std::complex<float> times(std::complex<float> a, std::complex<float> b) {
 void Set_Tolerance(float value) { Global_Tolerance = value; }
 void Set_Default_Tolerance() { Global_Tolerance = 1.0E-5f; }
 
-bool Is_Negligible(float x) { return !greater_than_tolerance(std::fabs(x)); }
-bool Is_Negligible(std::complex<float> x) { return !greater_than_tolerance(modulus(x)); }
+bool Is_Negligible(float x) { return Is_Negligible(x, Global_Tolerance); }
+bool Is_Negligible(float x, float tol) { return !greater_than(std::fabs(x), tol); }
+bool Is_Negligible(std::complex<float> x) { return Is_Negligible(x, Global_Tolerance); }
+bool Is_Negligible(std::complex<float> x, float tol) { return !greater_than(modulus(x), tol); }
 
-bool Is_Integral(float x) {
+bool Is_Integral(float x) { return Is_Integral(x, Global_Tolerance); }
+bool Is_Integral(float x, float tol) {
     int m = 0;
     if (!Tessera::nint32_checked(double(x), m)) return false; // NaN, infinite, outside 32 bits
-    return !greater_than_tolerance(std::fabs(float(m) - x));
+    return !greater_than(std::fabs(float(m) - x), tol);
 }
 
-bool Is_Integral(std::span<const float> x) {
-    return std::all_of(x.begin(), x.end(), [](float v) { return Is_Integral(v); });
+bool Is_Integral(std::span<const float> x) { return Is_Integral(x, Global_Tolerance); }
+bool Is_Integral(std::span<const float> x, float tol) {
+    return std::all_of(x.begin(), x.end(), [tol](float v) { return Is_Integral(v, tol); });
 }
 
-bool Is_Integral(Tessera::MatrixView<const float> x) {
+bool Is_Integral(Tessera::MatrixView<const float> x) { return Is_Integral(x, Global_Tolerance); }
+bool Is_Integral(Tessera::MatrixView<const float> x, float tol) {
     for (int i = 0; i < x.rows; ++i)
         for (int j = 0; j < x.cols; ++j)
-            if (!Is_Integral(x(i, j))) return false;
+            if (!Is_Integral(x(i, j), tol)) return false;
     return true;
 }
 
@@ -65,9 +71,12 @@ bool Equal_Vector(std::span<const int> a, std::span<const int> b, int n) {
 }
 
 bool Equal_Vector(std::span<const float> a, std::span<const float> b, int n) {
+    return Equal_Vector(a, b, n, Global_Tolerance);
+}
+bool Equal_Vector(std::span<const float> a, std::span<const float> b, int n, float tol) {
     n = clamp_count(n, a.size(), b.size());
     for (int i = 0; i < n; ++i)
-        if (greater_than_tolerance(std::fabs(a[i] - b[i]))) return false;
+        if (greater_than(std::fabs(a[i] - b[i]), tol)) return false;
     return true;
 }
 
@@ -88,10 +97,16 @@ bool Equal_Matrix(Tessera::MatrixView<const int> a, Tessera::MatrixView<const in
 }
 
 bool Equal_Matrix(Tessera::MatrixView<const float> a, Tessera::MatrixView<const float> b, int n) {
-    return equal_block(a, b, n, [](float x, float y) { return greater_than_tolerance(std::fabs(x - y)); });
+    return Equal_Matrix(a, b, n, Global_Tolerance);
+}
+bool Equal_Matrix(Tessera::MatrixView<const float> a, Tessera::MatrixView<const float> b, int n, float tol) {
+    return equal_block(a, b, n, [tol](float x, float y) { return greater_than(std::fabs(x - y), tol); });
 }
 
 bool Is_Collinear(std::span<const int> a, std::span<const int> b, int n) {
+    return Is_Collinear(a, b, n, Global_Tolerance);
+}
+bool Is_Collinear(std::span<const int> a, std::span<const int> b, int n, float tol) {
     if (n < 1) return false;
     n = clamp_count(n, a.size(), b.size());
     int ka = -1, kb = -1;
@@ -103,33 +118,39 @@ bool Is_Collinear(std::span<const int> a, std::span<const int> b, int n) {
     if (ka < 0) return true; // both without a non-zero component
     const float r = float(a[ka]) / float(b[ka]);
     for (int i = 0; i < n; ++i)
-        if (greater_than_tolerance(std::fabs(float(a[i]) - r * float(b[i])))) return false;
+        if (greater_than(std::fabs(float(a[i]) - r * float(b[i])), tol)) return false;
     return true;
 }
 
 bool Is_Collinear(std::span<const float> a, std::span<const float> b, int n) {
+    return Is_Collinear(a, b, n, Global_Tolerance);
+}
+bool Is_Collinear(std::span<const float> a, std::span<const float> b, int n, float tol) {
     if (n < 1) return false;
     n = clamp_count(n, a.size(), b.size());
     int ka = -1, kb = -1;
     for (int i = 0; i < n && ka < 0; ++i)
-        if (greater_than_tolerance(std::fabs(a[i]))) ka = i;
+        if (greater_than(std::fabs(a[i]), tol)) ka = i;
     for (int i = 0; i < n && kb < 0; ++i)
-        if (greater_than_tolerance(std::fabs(b[i]))) kb = i;
+        if (greater_than(std::fabs(b[i]), tol)) kb = i;
     if (ka != kb || ka < 0) return false;
     const float r = a[ka] / b[ka];
     for (int i = 0; i < n; ++i)
-        if (greater_than_tolerance(std::fabs(a[i] - r * b[i]))) return false;
+        if (greater_than(std::fabs(a[i] - r * b[i]), tol)) return false;
     return true;
 }
 
 bool Is_Collinear(std::span<const std::complex<float>> a, std::span<const std::complex<float>> b, int n) {
+    return Is_Collinear(a, b, n, Global_Tolerance);
+}
+bool Is_Collinear(std::span<const std::complex<float>> a, std::span<const std::complex<float>> b, int n, float tol) {
     if (n < 1) return false;
     n = clamp_count(n, a.size(), b.size());
     int ka = -1, kb = -1;
     for (int i = 0; i < n && ka < 0; ++i)
-        if (greater_than_tolerance(modulus(a[i]))) ka = i;
+        if (greater_than(modulus(a[i]), tol)) ka = i;
     for (int i = 0; i < n && kb < 0; ++i)
-        if (greater_than_tolerance(modulus(b[i]))) kb = i;
+        if (greater_than(modulus(b[i]), tol)) kb = i;
     if (ka != kb || ka < 0) return false;
     const double p = a[ka].real(), q = a[ka].imag(), s = b[ka].real(), t = b[ka].imag();
     const double den = s * s + t * t;
@@ -137,7 +158,7 @@ bool Is_Collinear(std::span<const std::complex<float>> a, std::span<const std::c
     for (int i = 0; i < n; ++i) {
         const std::complex<float> rb = times(r, b[i]);
         const std::complex<float> d(a[i].real() - rb.real(), a[i].imag() - rb.imag());
-        if (greater_than_tolerance(modulus(d))) return false;
+        if (greater_than(modulus(d), tol)) return false;
     }
     return true;
 }

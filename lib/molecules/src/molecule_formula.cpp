@@ -28,13 +28,17 @@ void Make_Formula(const std::vector<std::string>& symbols, std::string& formula,
     Tessera::assign_fixed(formula, "");
     if (weight) *weight = 0.0f;
     if (symbols.empty()) return;
-    const bool built_here = !Element_Table.loaded();
-    if (built_here) TSML_Element_Tables::Load_Element_Table();
+    // A loaded table (perhaps changed by its owner) counts; otherwise the read-only rows, so that
+    // nothing is loaded or released here.
+    const std::span<const TSML_Element_Tables::Element_Type> rows =
+        Element_Table.loaded() ? std::span<const TSML_Element_Tables::Element_Type>(Element_Table.rows())
+                               : std::span<const TSML_Element_Tables::Element_Type>(TSML_Element_Tables::Element_Table_Rows());
+    const auto row = [&](int k) -> const TSML_Element_Tables::Element_Type& { return rows[static_cast<std::size_t>(k - 1)]; };
     std::array<int, 108> count{};
     for (const auto& s : symbols) {
         const std::string up = TSML_Text_Tools::Upper_Case(Tessera::fixed(s, 2));
         for (int k = 1; k <= 108; ++k)
-            if (Element_Table(k).Symbol.str() == up) {
+            if (row(k).Symbol.str() == up) {
                 ++count[static_cast<std::size_t>(k - 1)];
                 break;
             }
@@ -44,12 +48,11 @@ void Make_Formula(const std::vector<std::string>& symbols, std::string& formula,
     for (int k = 1; k <= 108; ++k) {
         const int c = count[static_cast<std::size_t>(k - 1)];
         if (c <= 0) continue;
-        std::string sym = Element_Table(k).Symbol.str();
+        std::string sym = row(k).Symbol.str();
         sym[1] = TSML_Text_Tools::Lower_Case(sym.substr(1))[0];
         text = Tessera::trim(text) + Tessera::trim(sym) + Tessera::adjustl(Tessera::fmt_I(c, 5));
-        w += static_cast<float>(c) * Element_Table(k).Atomic_Weight;
+        w += static_cast<float>(c) * row(k).Atomic_Weight;
     }
-    if (built_here) TSML_Element_Tables::Free_Element_Table();
     Tessera::assign_fixed(formula, text);
     if (weight) *weight = w;
 }

@@ -9,6 +9,8 @@
 #include <numbers>
 #include <string>
 
+#include "math/gauss_legendre.hpp"
+
 namespace TSML_Peak_Shapes {
 namespace {
 
@@ -120,8 +122,7 @@ template <class R> void compute_geometry(R tth0, const Ratios<R>& r, Geometry<R>
 }
 
 // The cached single-precision geometry, recomputed only when the key changes.
-Geometry<float> cached_geometry(float tth0, float S_L, float D_L, const Ratios<float>& r) {
-    Asym_Cache_Type& c = Asym_Cache;
+Geometry<float> cached_geometry(Asym_Cache_Type& c, float tth0, float S_L, float D_L, const Ratios<float>& r) {
     if (!(c.Filled && c.Last_Transformed == r.transformed && std::fabs(tth0 - c.Last_Two_Theta0) <= 1e-6f &&
           std::fabs(S_L - c.Last_S_L) <= 1e-6f && std::fabs(D_L - c.Last_D_L) <= 1e-6f)) {
         Geometry<float> g;
@@ -202,8 +203,9 @@ void convolve(const Geometry<R>& c, R tth, R tth0, R eta, R gamma, bool derivs, 
     const R A = c.A, m = std::min(c.S, c.D);
     const bool s_smaller = c.S < c.D;
     const R Tp = c.Slope, d2r = R(Deg_To_Rad_F);
+    const Gl_Profile_Tables& gl = Profile_Tables();
     for (int j = 0; j < c.Half_Points; ++j) {
-        const R x = Gl_Abscissae[c.First_Entry + j], w = Gl_Weights[c.First_Entry + j];
+        const R x = gl.Abscissae[c.First_Entry + j], w = gl.Weights[c.First_Entry + j];
         for (int sign = 1; sign >= -1; sign -= 2) {
             const R delta = sign > 0 ? mid + half * x : mid - half * x;
             const double arg = static_cast<double>(delta) * Deg_To_Rad;
@@ -286,39 +288,24 @@ bool gamma_ok(float gamma, const char* who) {
 
 } // namespace
 
-void Init_Profile_Tables() {
-    for (int k = 0; k < 14; ++k) {
-        const int n = Gl_Point_Counts[k];
-        for (int i = 1; i <= n / 2; ++i) {
-            double x = std::cos(std::numbers::pi * (i - 0.25) / (n + 0.5));
-            double dp = 1.0;
-            for (int iter = 0; iter < 100; ++iter) {
-                double p0 = 1.0, p1 = x;
-                for (int j = 2; j <= n; ++j) {
-                    const double p2 = ((2.0 * j - 1.0) * x * p1 - (j - 1.0) * p0) / j;
-                    p0 = p1;
-                    p1 = p2;
-                }
-                dp = n * (x * p1 - p0) / (x * x - 1.0);
-                const double dx = p1 / dp;
-                x -= dx;
-                if (std::fabs(dx) < 1e-16) break;
+const Gl_Profile_Tables& Profile_Tables() {
+    static const Gl_Profile_Tables tables = [] {
+        Gl_Profile_Tables t;
+        for (int k = 0; k < 14; ++k) {
+            const int n = Gl_Point_Counts[k];
+            for (int i = 1; i <= n / 2; ++i) {
+                const TSML_Maths::Gauss_Legendre_Node node = TSML_Maths::Gauss_Legendre_Point(n, i);
+                const int e = Gl_First_Entry[k] + n / 2 - i;
+                t.Abscissae[e] = static_cast<float>(node.x);
+                t.Weights[e] = static_cast<float>(node.w);
             }
-            // Recompute the derivative at the converged node for the weight.
-            double p0 = 1.0, p1 = x;
-            for (int j = 2; j <= n; ++j) {
-                const double p2 = ((2.0 * j - 1.0) * x * p1 - (j - 1.0) * p0) / j;
-                p0 = p1;
-                p1 = p2;
-            }
-            dp = n * (x * p1 - p0) / (x * x - 1.0);
-            const int e = Gl_First_Entry[k] + n / 2 - i;
-            Gl_Abscissae[e] = static_cast<float>(x);
-            Gl_Weights[e] = static_cast<float>(2.0 / ((1.0 - x * x) * dp * dp));
         }
-    }
-    Profile_Tables_Ready = true;
+        return t;
+    }();
+    return tables;
 }
+
+void Init_Profile_Tables() { Profile_Tables(); }
 
 float Asym_Angle_Integral(float two_psi, float two_theta0) { return angle_integral(two_psi, two_theta0); }
 
@@ -326,6 +313,13 @@ float Asym_Log_Term(float two_psi) { return log_term(two_psi); }
 
 void Asym_Axial_PseudoVoigt(float eta, float gamma, float S_L, float D_L, float tth, float tth0,
                             float& dprdt, float& dprdg, float& dprde, float& dprds, float& dprdd,
+                            float& profval, bool use_asym, bool use_hps) {
+    Asym_Axial_PseudoVoigt(Asym_Cache, eta, gamma, S_L, D_L, tth, tth0, dprdt, dprdg, dprde, dprds, dprdd, profval,
+                           use_asym, use_hps);
+}
+
+void Asym_Axial_PseudoVoigt(Asym_Cache_Type& cache, float eta, float gamma, float S_L, float D_L, float tth,
+                            float tth0, float& dprdt, float& dprdg, float& dprde, float& dprds, float& dprdd,
                             float& profval, bool use_asym, bool use_hps) {
     dprds = dprdd = 0.0f;
     if (!gamma_ok(gamma, "Asym_Axial_PseudoVoigt")) {
@@ -339,7 +333,7 @@ void Asym_Axial_PseudoVoigt(float eta, float gamma, float S_L, float D_L, float 
         PseudoVoigt_Peak(tth, tth0, eta, gamma, dprdt, dprdg, dprde, profval);
         return;
     }
-    const Geometry<float> g = cached_geometry(tth0, S_L, D_L, r);
+    const Geometry<float> g = cached_geometry(cache, tth0, S_L, D_L, r);
     asymmetric_profile(g, r.transformed, eta, gamma, tth, tth0, dprdt, dprdg, dprde, dprds, dprdd, profval);
 }
 
@@ -357,6 +351,11 @@ void Asym_Axial_PseudoVoigt_Double(double eta, double gamma, double S_L, double 
 
 void Asym_Axial_Profile_Points(std::span<const float> tth, std::span<float> out, float tth0, float eta,
                                float gamma, float S_L, float D_L) {
+    Asym_Axial_Profile_Points(Asym_Cache, tth, out, tth0, eta, gamma, S_L, D_L);
+}
+
+void Asym_Axial_Profile_Points(Asym_Cache_Type& cache, std::span<const float> tth, std::span<float> out, float tth0,
+                               float eta, float gamma, float S_L, float D_L) {
     std::size_t m = tth.size();
     if (out.size() < m) {
         Err_Peak_Shapes.set("Asym_Axial_Profile_Points: the output array is shorter than the abscissae");
@@ -375,7 +374,7 @@ void Asym_Axial_Profile_Points(std::span<const float> tth, std::span<float> out,
         }
         return;
     }
-    const Geometry<float> g = cached_geometry(tth0, S_L, D_L, r);
+    const Geometry<float> g = cached_geometry(cache, tth0, S_L, D_L, r);
     for (std::size_t i = 0; i < m; ++i) {
         Sums<float> s;
         convolve(g, tth[i], tth0, eta, gamma, false, s);

@@ -108,7 +108,7 @@ void banner(const Record_Sink& sink, const char* title, int dashes) {
 
 void condition_line(const Record_Sink& sink, int no) {
     if (!sink.active()) return;
-    sink.put("     #" + Tessera::fmt_I(no, 2) + ": " + Condition_Texts[std::size_t(no - 1)]);
+    sink.put("     #" + Tessera::fmt_I(no, 2) + ": " + Condition_Text_Table()[std::size_t(no - 1)]);
 }
 
 // Every reflection of the test set absent.
@@ -194,9 +194,16 @@ void Record_Sink::put(const std::string& record) const {
     if (lines) lines->push_back(record);
 }
 
-void Load_Condition_Texts() {
-    for (std::size_t i = 0; i < Texts.size(); ++i) Condition_Texts[i] = Tessera::fixed(Texts[i], 80);
+const std::array<std::string, 58>& Condition_Text_Table() {
+    static const std::array<std::string, 58> table = [] {
+        std::array<std::string, 58> t;
+        for (std::size_t i = 0; i < Texts.size(); ++i) t[i] = Tessera::fixed(Texts[i], 80);
+        return t;
+    }();
+    return table;
 }
+
+void Load_Condition_Texts() { Condition_Text_Table(); }
 
 void Find_Integral_Conditions(const SpaceGroup_Type& group, const Record_Sink& sink) {
     banner(sink, " >>> Integral reflections conditions for centred lattices:", 58);
@@ -276,10 +283,6 @@ void Find_Serial_Conditions(const SpaceGroup_Type& group, const Record_Sink& sin
 }
 
 void Write_Extinctions(const SpaceGroup_Type& group, std::ostream* unit) {
-    if (!Condition_Texts_Loaded) {
-        Load_Condition_Texts();
-        Condition_Texts_Loaded = true;
-    }
     const Record_Sink sink{unit, nullptr};
     Find_Integral_Conditions(group, sink);
     Find_Zonal_Conditions(group, sink);
@@ -289,10 +292,6 @@ void Write_Extinctions(const SpaceGroup_Type& group, std::ostream* unit) {
 void Search_Extinctions(const SpaceGroup_Type& group, int& count, std::vector<std::string>& lines) {
     count = 0;
     for (std::string& l : lines) l.assign(l.size(), ' ');
-    if (!Condition_Texts_Loaded) {
-        Load_Condition_Texts();
-        Condition_Texts_Loaded = true;
-    }
     std::vector<std::string> records;
     const Record_Sink sink{nullptr, &records};
     Find_Integral_Conditions(group, sink);

@@ -52,8 +52,13 @@ bool K_Equiv_Minus_K(const Vec3f& k, std::string_view lattice) {
 }
 
 void Build_Group_K(const Vec3f& k, const SpaceGroup_Type& G0, Group_K_Type& group, std::optional<bool> extended) {
+    Build_Group_K(Coset_Fill, k, G0, group, extended);
+}
+
+void Build_Group_K(Coset_Fill_Type& coset_fill, const Vec3f& k, const SpaceGroup_Type& G0, Group_K_Type& group,
+                   std::optional<bool> extended) {
     group = Group_K_Type{};
-    Coset_Fill.fill(1);
+    coset_fill.fill(1);
     group.G0 = G0;
     group.little_op(1) = 1;
     group.little_op(192) = 1;
@@ -88,7 +93,7 @@ void Build_Group_K(const Vec3f& k, const SpaceGroup_Type& G0, Group_K_Type& grou
         bool found = false;
         for (int j = 1; j <= group.Star_Count; ++j)
             if (K_Equiv(h, group.arm(j), L)) {
-                int& fill = Coset_Fill[static_cast<std::size_t>(j - 1)];
+                int& fill = coset_fill[static_cast<std::size_t>(j - 1)];
                 ++fill;
                 group.coset(fill, j) = i;
                 found = true;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "math/checked.hpp"
+#include "math/gauss_legendre.hpp"
 
 namespace TSML_Harmonics {
 namespace {
@@ -44,27 +45,7 @@ double norm_factor(int l, int m) {
 // Integral over [0, pi] of |P(l,m)(cos t)| sin t: Gauss-Legendre between the zeros, where the
 // integrand is smooth.
 double abs_legendre_integral(int l, int m) {
-    static const std::vector<std::pair<double, double>> rule = [] {
-        const int n = 40;
-        std::vector<std::pair<double, double>> r;
-        for (int i = 1; i <= n; ++i) {
-            double x = std::cos(std::numbers::pi * (i - 0.25) / (n + 0.5)), dp = 1.0;
-            for (int it = 0; it < 100; ++it) {
-                double p0 = 1.0, p1 = x;
-                for (int j = 2; j <= n; ++j) {
-                    const double p2 = ((2.0 * j - 1.0) * x * p1 - (j - 1.0) * p0) / j;
-                    p0 = p1;
-                    p1 = p2;
-                }
-                dp = n * (x * p1 - p0) / (x * x - 1.0);
-                const double dx = p1 / dp;
-                x -= dx;
-                if (std::fabs(dx) < 1e-16) break;
-            }
-            r.emplace_back(x, 2.0 / ((1.0 - x * x) * dp * dp));
-        }
-        return r;
-    }();
+    static const std::vector<TSML_Maths::Gauss_Legendre_Node> rule = TSML_Maths::Gauss_Legendre_Rule(40);
     auto g = [&](double t) { return legendre_double(l, m, std::cos(t)); };
     std::vector<double> cuts{0.0};
     const int grid = 4000;
@@ -164,6 +145,10 @@ float Assoc_Legendre(int l, int m, float x) {
 }
 
 float Real_Harmonic(int l, int m, int kind, const std::array<float, 3>& u) {
+    return Real_Harmonic(l, m, kind, u, Last_Direction);
+}
+
+float Real_Harmonic(int l, int m, int kind, const std::array<float, 3>& u, std::array<float, 3>& last_direction) {
     if (l == 0 && m == 0) return 0.2820948f;
     std::array<float, 3> v = u;
     const float s = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
@@ -172,7 +157,7 @@ float Real_Harmonic(int l, int m, int kind, const std::array<float, 3>& u) {
         const float r = std::sqrt(s);
         for (float& c : v) c /= r;
     }
-    Last_Direction = v;
+    last_direction = v;
     const float z = v[2];
     const float phi = (std::fabs(1.0f - z) < 1e-5f || std::fabs(1.0f + z) < 1e-5f) ? 0.0f : std::atan2(v[1], v[0]);
     return harmonic(l, m, kind, z, phi);
@@ -184,8 +169,13 @@ float Real_Harmonic_Angles(int l, int m, int kind, float theta, float phi) {
 }
 
 float Real_Harmonic_Norm(int l, int m, int kind, const std::array<float, 3>& u) {
+    return Real_Harmonic_Norm(l, m, kind, u, Last_Direction);
+}
+
+float Real_Harmonic_Norm(int l, int m, int kind, const std::array<float, 3>& u,
+                         std::array<float, 3>& last_direction) {
     if (l > 10 || m < 0 || m > 10 || m > l) return 0.0f;
-    const float y = Real_Harmonic(l, m, kind, u);
+    const float y = Real_Harmonic(l, m, kind, u, last_direction);
     return static_cast<float>(static_cast<double>(y) * Density_Norm(l, m, kind >= 1 ? 1 : 2));
 }
 

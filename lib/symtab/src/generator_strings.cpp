@@ -13,7 +13,8 @@
 namespace TSML_Group_Tables {
 
 namespace {
-std::array<std::string_view, 230> generator_strings{};
+// The texts are constants: nothing is built and nothing can race.
+const std::array<std::string_view, 230>& generator_strings = detail::Generator_Data;
 
 constexpr std::string_view blank_text =
     "                                                                                                                        ";
@@ -39,10 +40,7 @@ void hand_back(std::size_t k, std::string& gen) {
 void fail() { Err_Symtab.set(" Error in the symbol or number of the space group"); }
 } // namespace
 
-void Init_Generator_Strings() {
-    for (std::size_t k = 0; k < generator_strings.size(); ++k) generator_strings[k] = detail::Generator_Data[k];
-    Generators_Built = true;
-}
+void Init_Generator_Strings() { Generators_Built = true; }
 
 std::string_view generator_text(int n) {
     if (!Generators_Built) Init_Generator_Strings();

@@ -2,6 +2,7 @@
 // (settings_data.cpp), so a build is O(1) and a record never moves while the program runs.
 #include "symtab/settings_table.hpp"
 
+#include <atomic>
 #include <cassert>
 
 #include "table_data.hpp"
@@ -9,7 +10,8 @@
 namespace TSML_Group_Tables {
 
 namespace {
-bool settings_present = false;
+// Only a flag: the rows are constants, so a read never races an Init or a Free.
+std::atomic<bool> settings_present{false};
 const Group_Setting_Record blank_setting{};
 
 constexpr std::array<std::string_view, 16> laue_names{

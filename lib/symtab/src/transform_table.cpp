@@ -3,6 +3,7 @@
 #include "symtab/transform_table.hpp"
 
 #include <array>
+#include <atomic>
 #include <cassert>
 
 #include "table_data.hpp"
@@ -10,7 +11,8 @@
 namespace TSML_Group_Tables {
 
 namespace {
-bool transform_present = false;
+// Only a flag: the rows are constants, so a read never races an Init or a Free.
+std::atomic<bool> transform_present{false};
 
 const Group_Transform_Record blank_record{};
 

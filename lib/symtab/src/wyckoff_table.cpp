@@ -2,6 +2,7 @@
 // (wyckoff_data.cpp).
 #include "symtab/wyckoff_table.hpp"
 
+#include <atomic>
 #include <cassert>
 
 #include "table_data.hpp"
@@ -9,7 +10,8 @@
 namespace TSML_Group_Tables {
 
 namespace {
-bool wyckoff_present = false;
+// Only a flag: the rows are constants, so a read never races an Init or a Free.
+std::atomic<bool> wyckoff_present{false};
 
 constexpr std::string_view blank_orbit = "               ";
 constexpr Wyckoff_Table_Record blank_wyckoff = [] {

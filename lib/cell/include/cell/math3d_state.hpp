@@ -9,8 +9,9 @@ namespace TSML_Math3D {
 inline thread_local Tessera::Error_State Err_Math3D;
 inline void Reset_Math3D_Error() { Err_Math3D.reset(); }
 
-// Separate from Global_Tolerance; only the two setters below write it.
-inline float Tolerance_3D = 1.0E-5f;
+// Separate from Global_Tolerance; one per thread, 1.0E-5 in every new thread, written only by the two
+// setters below (for the calling thread).
+inline thread_local float Tolerance_3D = 1.0E-5f;
 inline void Set_Tolerance_3D(float value) { Tolerance_3D = value; }
 inline void Set_Default_Tolerance_3D() { Tolerance_3D = 1.0E-5f; }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <vector>
 
+#include "math/error_state.hpp"
 #include "math/fixed_text.hpp"
 #include "symmetry/sym_oper.hpp"
 
@@ -70,14 +71,19 @@ struct Magnetic_Database_Tables {
     std::vector<Mag_Db_Group> Groups; // Mag_Db_Groups entries while allocated; group g at g-1
 };
 
-// Single-threaded process-wide state.
+// Process-wide state for the callers of the load and release below, not locked: load it before
+// threads read it, or read the tables a thread may share with the form of Read_Magnetic_Database that
+// takes them.
 inline Magnetic_Database_Tables Magnetic_Database;
 inline bool Mag_Db_Allocated = false;
 // Set by a complete read of the text file or the cache, cleared by a failed one and by a release;
 // the writers refuse to list an unloaded base.
 inline bool Mag_Db_Loaded = false;
-inline bool Err_Mag_Db = false;
-inline FixedText<256> Err_Mag_Db_Mess;
+// The module's error state (its messages run to 256 characters), one per thread like every other;
+// Err_Mag_Db and Err_Mag_Db_Mess are its flag and text under their old names.
+inline thread_local Tessera::Basic_Error_State<256> Err_Mag_Database;
+inline thread_local bool& Err_Mag_Db = Err_Mag_Database.Err_Flag;
+inline thread_local FixedText<256>& Err_Mag_Db_Mess = Err_Mag_Database.Err_Text;
 // Set by programs: the description writer then writes Wyckoff moments with mx, my, mz.
 inline bool Mxmymz_Op = false;
 
@@ -102,5 +108,8 @@ bool Mag_Db_Points_Valid(const Mag_Db_Group& g, const Mag_Db_Description& d);
 bool Mag_Db_Group_Ready(int g);
 // The point-operator table of a group follows its BNS space-group number (143-194: hexagonal).
 bool Mag_Db_Hexagonal_Group(int g);
+// The same for tables the caller read (ready: all 1651 groups present).
+bool Mag_Db_Group_Ready(const Magnetic_Database_Tables& tables, int g);
+bool Mag_Db_Hexagonal_Group(const Magnetic_Database_Tables& tables, int g);
 
 } // namespace TSML_Mag_Database

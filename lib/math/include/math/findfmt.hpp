@@ -21,8 +21,9 @@ struct FindFMT_Status_Type {
     void add_message(std::string_view line);
 };
 
-// One per process, shared by every caller, which may also set Err_Code and add lines itself.
-inline FindFMT_Status_Type FindFMT_Status;
+// One per thread (like the modules' error states), shared by every caller in that thread, which may
+// also set Err_Code and add lines itself.
+inline thread_local FindFMT_Status_Type FindFMT_Status;
 
 // Reasons, looked up by Err_Code + 3 (entry 0 for every read failure).
 inline constexpr std::array<std::string_view, 15> FindFMT_Error_Texts = {

@@ -10,8 +10,9 @@
 
 namespace TSML_Maths {
 
-// Process-wide; only Set_Tolerance and Set_Default_Tolerance write it.
-inline float Global_Tolerance = 1.0E-5f;
+// One per thread, 1.0E-5 in every new thread; only Set_Tolerance and Set_Default_Tolerance write
+// it, for the calling thread. The forms taking a tolerance never read it.
+inline thread_local float Global_Tolerance = 1.0E-5f;
 
 void Set_Tolerance(float value);
 void Set_Default_Tolerance();
@@ -33,5 +34,18 @@ bool Equal_Matrix(Tessera::MatrixView<const float> a, Tessera::MatrixView<const 
 bool Is_Collinear(std::span<const int> a, std::span<const int> b, int n);
 bool Is_Collinear(std::span<const float> a, std::span<const float> b, int n);
 bool Is_Collinear(std::span<const std::complex<float>> a, std::span<const std::complex<float>> b, int n);
+
+// The same tests within the tolerance given.
+bool Is_Negligible(float x, float tolerance);
+bool Is_Negligible(std::complex<float> x, float tolerance);
+bool Is_Integral(float x, float tolerance);
+bool Is_Integral(std::span<const float> x, float tolerance);
+bool Is_Integral(Tessera::MatrixView<const float> x, float tolerance);
+bool Equal_Vector(std::span<const float> a, std::span<const float> b, int n, float tolerance);
+bool Equal_Matrix(Tessera::MatrixView<const float> a, Tessera::MatrixView<const float> b, int n, float tolerance);
+bool Is_Collinear(std::span<const int> a, std::span<const int> b, int n, float tolerance);
+bool Is_Collinear(std::span<const float> a, std::span<const float> b, int n, float tolerance);
+bool Is_Collinear(std::span<const std::complex<float>> a, std::span<const std::complex<float>> b, int n,
+                  float tolerance);
 
 } // namespace TSML_Maths

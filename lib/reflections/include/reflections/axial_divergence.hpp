@@ -1,6 +1,7 @@
 // Asymmetric profile of axial divergence (Finger, Cox and Jephcoat): the pseudo-Voigt convoluted
 // with the axial weight function by Gauss-Legendre quadrature, with derivatives for least squares.
-// The geometry of the last peak is cached: the routines are not reentrant.
+// The geometry of the last peak is cached in an Asym_Cache_Type: the caller's own in the forms that
+// take one, else the calling thread's Asym_Cache.
 #pragma once
 
 #include <array>
@@ -15,10 +16,22 @@ inline constexpr std::array<int, 14> Gl_Point_Counts = {6, 10, 20, 40, 60, 80, 1
 inline constexpr std::array<int, 14> Gl_First_Entry = {0, 3, 8, 18, 38, 68, 108, 158, 233, 333, 483, 683, 983, 1383};
 inline constexpr int Gl_Table_Size = 1883;
 
-// Positive abscissae (ascending) and their weights (summing to 1 over each half rule).
-inline std::array<float, Gl_Table_Size> Gl_Abscissae{};
-inline std::array<float, Gl_Table_Size> Gl_Weights{};
-inline bool Profile_Tables_Ready = false;
+// Positive abscissae (ascending) and their weights (summing to 1 over each half rule), built once
+// on first use and never written again.
+struct Gl_Profile_Tables {
+    std::array<float, Gl_Table_Size> Abscissae{};
+    std::array<float, Gl_Table_Size> Weights{};
+};
+const Gl_Profile_Tables& Profile_Tables();
+// Entry e of one table, built on the first read (not at program start).
+struct Gl_Table_Entries {
+    std::array<float, Gl_Table_Size> Gl_Profile_Tables::*table;
+    float operator[](std::size_t e) const { return (Profile_Tables().*table)[e]; }
+};
+inline constexpr Gl_Table_Entries Gl_Abscissae{&Gl_Profile_Tables::Abscissae};
+inline constexpr Gl_Table_Entries Gl_Weights{&Gl_Profile_Tables::Weights};
+// The tables exist whenever they are read.
+inline constexpr bool Profile_Tables_Ready = true;
 
 // Geometry of the last peak; recomputed when 2theta0, S_L or D_L move by more than 1e-6 or the
 // entry point's sum/difference decision differs.
@@ -33,9 +46,10 @@ struct Asym_Cache_Type {
     float N = 0, Q_S = 0, Q_D = 0;
     float Two_Theta_Min_Slope = 0;  // dTwo_Theta_Min/dA, degrees
 };
-inline Asym_Cache_Type Asym_Cache;
+// The cache of the forms without a cache argument, one per thread.
+inline thread_local Asym_Cache_Type Asym_Cache;
 
-// Fills the Gauss-Legendre tables (computed in double precision, stored as floats).
+// Builds the Gauss-Legendre tables if no call has yet (computed in double precision, stored as floats).
 void Init_Profile_Tables();
 
 // Closed-form pieces of the normalisation; angles in radians.
@@ -48,6 +62,9 @@ float Asym_Log_Term(float two_psi);
 void Asym_Axial_PseudoVoigt(float eta, float gamma, float S_L, float D_L, float tth, float tth0,
                             float& dprdt, float& dprdg, float& dprde, float& dprds, float& dprdd,
                             float& profval, bool use_asym, bool use_hps);
+void Asym_Axial_PseudoVoigt(Asym_Cache_Type& cache, float eta, float gamma, float S_L, float D_L, float tth,
+                            float tth0, float& dprdt, float& dprdg, float& dprde, float& dprds, float& dprdd,
+                            float& profval, bool use_asym, bool use_hps);
 
 // The asymmetric branch evaluated in double precision throughout, without the cache (the plain
 // cases give zeros): a reference against which the single-precision derivatives are checked by
@@ -59,5 +76,7 @@ void Asym_Axial_PseudoVoigt_Double(double eta, double gamma, double S_L, double 
 // Profile values at every abscissa of tth into out (which must be at least as long).
 void Asym_Axial_Profile_Points(std::span<const float> tth, std::span<float> out, float tth0, float eta,
                                float gamma, float S_L, float D_L);
+void Asym_Axial_Profile_Points(Asym_Cache_Type& cache, std::span<const float> tth, std::span<float> out, float tth0,
+                               float eta, float gamma, float S_L, float D_L);
 
 } // namespace TSML_Peak_Shapes

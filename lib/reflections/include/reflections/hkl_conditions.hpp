@@ -14,9 +14,14 @@ namespace TSML_Hkl_Tools {
 
 using TSML_Symmetry::SpaceGroup_Type;
 
-// The 58 condition texts (80 characters, blank-padded), filled on first use.
-inline std::array<std::string, 58> Condition_Texts{};
-inline bool Condition_Texts_Loaded = false;
+// The 58 condition texts (80 characters, blank-padded), built once on first use and never written
+// again; Load_Condition_Texts only makes sure they exist.
+const std::array<std::string, 58>& Condition_Text_Table();
+struct Condition_Text_Entries {
+    const std::string& operator[](std::size_t i) const { return Condition_Text_Table()[i]; }
+};
+inline constexpr Condition_Text_Entries Condition_Texts{};
+inline constexpr bool Condition_Texts_Loaded = true;
 void Load_Condition_Texts();
 
 // Without a stream the searches run and nothing is written.

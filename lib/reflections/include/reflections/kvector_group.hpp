@@ -36,8 +36,10 @@ struct Group_K_Type {
     const Vec3f& arm(int j) const { return Star.at(static_cast<std::size_t>(j - 1)); }
 };
 
-// Row counters of the Cosets columns during a build; reset by every build.
-inline std::array<int, Max_Arms> Coset_Fill{};
+// Row counters of the Cosets columns during a build; reset by every build. The form of Build_Group_K
+// without a counter record uses the calling thread's Coset_Fill.
+using Coset_Fill_Type = std::array<int, Max_Arms>;
+inline thread_local Coset_Fill_Type Coset_Fill{};
 
 // h - k (or 2k) a reciprocal-lattice vector of the lattice named by the first letter (either case).
 bool K_Equiv(const Vec3f& h, const Vec3f& k, std::string_view lattice);
@@ -45,6 +47,8 @@ bool K_Equiv_Minus_K(const Vec3f& k, std::string_view lattice);
 
 // Only the presence of extended counts.
 void Build_Group_K(const Vec3f& k, const SpaceGroup_Type& G0, Group_K_Type& group,
+                   std::optional<bool> extended = std::nullopt);
+void Build_Group_K(Coset_Fill_Type& coset_fill, const Vec3f& k, const SpaceGroup_Type& G0, Group_K_Type& group,
                    std::optional<bool> extended = std::nullopt);
 bool K_Equiv_In_Gk(const Vec3f& h, const Vec3f& k, const Group_K_Type& group,
                    std::optional<bool> friedel = std::nullopt);

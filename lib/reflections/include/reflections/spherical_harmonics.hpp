@@ -13,8 +13,9 @@ namespace TSML_Harmonics {
 inline thread_local Tessera::Error_State Err_Harmonics;
 inline void Reset_Harmonics_Error() { Err_Harmonics.reset(); }
 
-// The last unit direction used by Real_Harmonic and Real_Harmonic_Norm.
-inline std::array<float, 3> Last_Direction{};
+// The last unit direction used by Real_Harmonic and Real_Harmonic_Norm in the calling thread (the
+// forms taking a direction record write it there instead).
+inline thread_local std::array<float, 3> Last_Direction{};
 
 // Density normalisation D(l, m, c), l and m 0..10, c = 1 (cosine) or 2 (sine): the integral of
 // |D y(l,m)| over the sphere is 1 for l = 0 and 2 otherwise. 0 outside the table and for m > l.
@@ -28,6 +29,9 @@ float Assoc_Legendre(int l, int m, float x);
 float Real_Harmonic(int l, int m, int kind, const std::array<float, 3>& u);
 float Real_Harmonic_Angles(int l, int m, int kind, float theta, float phi);
 float Real_Harmonic_Norm(int l, int m, int kind, const std::array<float, 3>& u);
+float Real_Harmonic(int l, int m, int kind, const std::array<float, 3>& u, std::array<float, 3>& last_direction);
+float Real_Harmonic_Norm(int l, int m, int kind, const std::array<float, 3>& u,
+                         std::array<float, 3>& last_direction);
 
 // Integral over r of r^(n+2) exp(-alpha r) j_l(k r); 0 for n < -1, l < 0 or l > n + 1.
 // alpha must be positive (else Err_Harmonics is set and 0 returned).

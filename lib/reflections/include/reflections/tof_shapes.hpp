@@ -13,8 +13,9 @@ inline thread_local Tessera::Error_State Err_Tof_Shapes;
 inline void Reset_Tof_Shapes_Error() { Err_Tof_Shapes.reset(); }
 
 // When true the pseudo-Voigt shapes add the Lorentzian part and mix with eta; callers set it
-// before every call (the overloads taking the switch as an argument leave it alone).
-inline bool Tof_Lorentzian_Switch = false;
+// before every call, in the thread that calls (the overloads taking the switch as an argument
+// leave it alone).
+inline thread_local bool Tof_Lorentzian_Switch = false;
 
 // Derivatives of a shape value; fields a shape does not fill keep their previous content.
 struct Tof_Shape_Deriv {

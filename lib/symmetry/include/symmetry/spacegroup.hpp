@@ -94,7 +94,7 @@ struct Symmetry_Work_State {
     std::array<Vec3f, Max_Lattice_Points> Work_Centring_Vectors{};
     bool Work_Hexagonal = false;
 };
-inline Symmetry_Work_State Work_State;
+inline thread_local Symmetry_Work_State Work_State;
 
 inline thread_local Tessera::Error_State Err_Symmetry;
 inline void Reset_Symmetry_Error() { Err_Symmetry.reset(); }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <string>
 #include <string_view>
 
@@ -12,7 +13,8 @@ namespace TSML_Group_Tables {
 
 inline constexpr int Generator_Text_Length = 120;
 
-inline bool Generators_Built = false;
+// Set by the first look-up or Init_Generator_Strings; the texts themselves are constants.
+inline std::atomic<bool> Generators_Built{false};
 
 void Init_Generator_Strings();
 // Text n (1..230), 120 characters; a blank text outside the range.

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <array>
+#include <span>
+#include <string_view>
 
 #include "math/fixed_text.hpp"
 #include "tables/loaded_table.hpp"
@@ -17,6 +19,11 @@ struct Anomalous_Type {
 
 // 99 rows: row Z is the element of atomic number Z up to californium (98); row 99 "ze" is all zero.
 inline Loaded_Table<Anomalous_Type, 99> Anomalous_Table;
+
+// The rows as a load writes them, built once on first use and never changed.
+const std::array<Anomalous_Type, 99>& Anomalous_Table_Rows();
+// The row of table whose Symbol is symbol (case-blind, blank-padded to 2), or null.
+const Anomalous_Type* Find_Anomalous(std::span<const Anomalous_Type> table, std::string_view symbol);
 
 // Allocates the table when absent and writes every field of every row from the built-in values.
 void Load_Anomalous_Table();

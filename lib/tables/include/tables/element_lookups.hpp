@@ -1,9 +1,14 @@
-// Look-ups of one chemical species in the element table by its symbol. Each loads the table when it
-// is absent and never releases it; a symbol that no row holds gives a fixed default, never an error.
+// Look-ups of one chemical species in the element table by its symbol. The forms without a table
+// read the loaded Element_Table, load it when it is absent and never release it; the forms taking
+// the rows (Element_Table_Rows() or a caller's own) read only those. A symbol that no row holds
+// gives a fixed default, never an error.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "tables/element_table.hpp"
 
 namespace TSML_Element_Tables {
 
@@ -23,5 +28,15 @@ float Elem_Ionic_Radius(std::string_view symbol, int oxidation_state);
 // of that symbol, and leaves atomic_number unchanged when no row holds the symbol.
 void Elem_Symbol_From_Label(std::string_view label, std::string& symbol);
 void Elem_Symbol_From_Label(std::string_view label, std::string& symbol, int& atomic_number);
+
+float Elem_Atomic_Weight(std::span<const Element_Type> table, std::string_view symbol);
+float Elem_Atomic_Volume(std::span<const Element_Type> table, std::string_view symbol);
+float Elem_Covalent_Radius(std::span<const Element_Type> table, std::string_view symbol);
+float Elem_Scattering_Length(std::span<const Element_Type> table, std::string_view symbol);
+float Elem_Incoherent_Cross_Section(std::span<const Element_Type> table, std::string_view symbol);
+float Elem_Absorption_Cross_Section(std::span<const Element_Type> table, std::string_view symbol);
+float Elem_Ionic_Radius(std::span<const Element_Type> table, std::string_view symbol, int oxidation_state);
+void Elem_Symbol_From_Label(std::span<const Element_Type> table, std::string_view label, std::string& symbol,
+                            int& atomic_number);
 
 } // namespace TSML_Element_Tables

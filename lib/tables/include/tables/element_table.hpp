@@ -26,6 +26,10 @@ struct Element_Type {
 
 inline Loaded_Table<Element_Type, 108> Element_Table;
 
+// The same rows as a load writes them, built once on first use and never changed: the form for
+// callers that run in several threads (no load, release or lock).
+const std::array<Element_Type, 108>& Element_Table_Rows();
+
 // Allocates the table when absent and writes every field of every row from the built-in values.
 void Load_Element_Table();
 // Releases the table if it is loaded; harmless when absent.

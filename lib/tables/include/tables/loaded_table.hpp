@@ -1,5 +1,7 @@
 // A reference table that is either absent or loaded: one shared instance per program, built from
-// constants by its load operation and dropped by its release. Rows are numbered from 1.
+// constants by its load operation and dropped by its release. Rows are numbered from 1. The module's
+// own look-ups never race a load or release; code that runs in several threads reads the read-only
+// copies (the *_Rows() functions of each table) instead.
 #pragma once
 
 #include <array>

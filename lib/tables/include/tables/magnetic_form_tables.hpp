@@ -3,6 +3,8 @@
 #pragma once
 
 #include <array>
+#include <span>
+#include <string_view>
 
 #include "math/fixed_text.hpp"
 #include "tables/loaded_table.hpp"
@@ -18,6 +20,14 @@ inline Loaded_Table<Magnetic_Form_Type, 119> Magnetic_J0_Table;
 inline Loaded_Table<Magnetic_Form_Type, 97> Magnetic_J2_Table;
 inline Loaded_Table<Magnetic_Form_Type, 97> Magnetic_J4_Table;
 inline Loaded_Table<Magnetic_Form_Type, 39> Magnetic_J6_Table;
+
+// The rows as a load writes them, built once on first use and never changed.
+const std::array<Magnetic_Form_Type, 119>& Magnetic_J0_Table_Rows();
+const std::array<Magnetic_Form_Type, 97>& Magnetic_J2_Table_Rows();
+const std::array<Magnetic_Form_Type, 97>& Magnetic_J4_Table_Rows();
+const std::array<Magnetic_Form_Type, 39>& Magnetic_J6_Table_Rows();
+// The row of table whose Key is key (case-blind, blank-padded to 4), or null.
+const Magnetic_Form_Type* Find_Magnetic_Form(std::span<const Magnetic_Form_Type> table, std::string_view key);
 
 // Allocates each of the four tables that is absent and writes every field from the built-in values.
 void Load_Magnetic_Form_Tables();

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <array>
+#include <span>
+#include <string_view>
 
 #include "math/fixed_text.hpp"
 #include "tables/loaded_table.hpp"
@@ -18,6 +20,11 @@ struct Xray_Form_Type {
 };
 
 inline Loaded_Table<Xray_Form_Type, 214> Xray_Form_Table;
+
+// The rows as a load writes them, built once on first use and never changed.
+const std::array<Xray_Form_Type, 214>& Xray_Form_Table_Rows();
+// The row of table whose Key is key (case-blind, blank-padded to 4), or null.
+const Xray_Form_Type* Find_Xray_Form(std::span<const Xray_Form_Type> table, std::string_view key);
 
 // Allocates the table when absent and writes every field of every row from the built-in values.
 void Load_Xray_Form_Table();
