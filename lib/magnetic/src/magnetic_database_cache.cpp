@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "magnetic/magnetic_database.hpp"
+#include "math/regular_file.hpp"
 
 namespace TSML_Mag_Database {
 namespace {
@@ -217,6 +218,7 @@ bool Write_Magnetic_Database_Bin(const std::filesystem::path& file) {
 
 bool Read_Magnetic_Database_Bin(const std::filesystem::path& file) {
     if (!Mag_Db_Allocated || Magnetic_Database.Groups.size() != Mag_Db_Groups) return false;
+    if (Tessera::file_kind(file.string()) != Tessera::File_Kind::Regular) return false; // a pipe would block
     std::ifstream in(file, std::ios::binary);
     if (!in) return false;
     std::string data(std::istreambuf_iterator<char>(in), {});

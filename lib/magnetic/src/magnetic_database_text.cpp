@@ -13,6 +13,7 @@
 
 #include "magnetic/magnetic_database.hpp"
 #include "math/fixed_text.hpp"
+#include "math/install_folder.hpp"
 
 namespace TSML_Mag_Database {
 namespace {
@@ -351,19 +352,14 @@ bool Read_Magnetic_Database(const std::filesystem::path& text_file, Magnetic_Dat
 
 void Read_Magnetic_Database() {
     Err_Mag_Database.reset();
-    const char* env = std::getenv("CORVALIN");
-    const std::string value = env ? Tessera::trim(env) : std::string();
-    if (value.empty()) {
+    const std::string path = TSML_Host_System::Installed_File("magnetic_data.txt");
+    if (path.empty()) {
         set_error(" => The CORVALIN environment variable is not defined! \r\n"
                   "    This is needed for localizing the data base: magnetic_data.txt\r\n"
                   "    that should be within the %CORVALIN%/Docs directory");
         Mag_Db_Loaded = false;
         return;
     }
-    std::string path = value;
-    if (path.back() != '/' && path.back() != '\\') path += '/';
-    path += "Docs/magnetic_data.txt";
-
     std::string data;
     if (!read_file(path, data)) {
         Mag_Db_Loaded = false;

@@ -2,6 +2,8 @@
 // streams always connected on units 0, 5 and 6.
 #include "math/units.hpp"
 
+#include "math/regular_file.hpp"
+
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -47,7 +49,9 @@ Unit_Entry* find(int unit) {
 int open_unit(int unit, std::string_view path, Unit_Action action) {
     if (unit < 0 || preconnected(unit) || find(unit)) return 1;
     const char* mode = action == Unit_Action::Read ? "rb" : action == Unit_Action::Write ? "wb" : "ab";
-    std::FILE* f = std::fopen(std::string(path).c_str(), mode);
+    // A folder opens and fails at its first read, as the readers report it; a pipe or a device is refused.
+    std::FILE* f = action == Unit_Action::Read ? open_regular_file(path, true)
+                                               : std::fopen(std::string(path).c_str(), mode);
     if (!f) return 1;
     Unit_Entry e;
     e.owned.reset(f);

@@ -1,6 +1,7 @@
 // The unit registry: integer unit numbers naming open text files, as the library's readers and writers
 // address them. Units 0, 5 and 6 are preconnected to standard error, input and output for the whole run.
 // Status values follow Fortran's IOSTAT: 0 success, -1 end of file, > 0 an error.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <string>
@@ -9,7 +10,7 @@
 namespace Tessera {
 
 enum class Unit_Action {
-    Read,   // an existing file, positioned at its start
+    Read,   // an existing file, positioned at its start; a named pipe, device or socket is refused at once
     Write,  // a new file, or an existing one emptied
     Append, // an existing file extended, or a new one
 };
