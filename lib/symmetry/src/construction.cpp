@@ -119,6 +119,33 @@ int find_wyckoff(std::string_view hm) {
     return hit == rows.end() ? 0 : hit->second;
 }
 
+// The Wyckoff row of a settings row: the row whose symbol names a setting of the same Hall symbol, hence
+// of the same operators, so that a group typed by number, full symbol or Hall symbol finds the positions
+// of its short symbol; 0 when none.
+int wyckoff_of_setting(int entry) {
+    static const std::vector<int> rows = [] {
+        std::vector<std::string> hall(std::size_t(GT::Num_Settings));
+        for (int row = 1; row <= GT::Num_Settings; ++row)
+            hall[std::size_t(row - 1)] = Tessera::trim(TSML_Text_Tools::Upper_Case(GT::setting_row(row).hall_symbol));
+        std::unordered_map<std::string, int> of_hall;
+        for (int i = 1; i <= GT::Num_Wyckoff_Rows; ++i) {
+            const std::string hm = Tessera::trim(TSML_Text_Tools::Upper_Case(GT::wyckoff_row(i).hm_symbol));
+            for (int row = 1; row <= GT::Num_Settings; ++row)
+                if (Tessera::trim(TSML_Text_Tools::Upper_Case(GT::setting_row(row).hm_symbol)) == hm) {
+                    of_hall.emplace(hall[std::size_t(row - 1)], i);
+                    break;
+                }
+        }
+        std::vector<int> v(std::size_t(GT::Num_Settings), 0);
+        for (int row = 1; row <= GT::Num_Settings; ++row) {
+            const auto hit = of_hall.find(hall[std::size_t(row - 1)]);
+            if (hit != of_hall.end()) v[std::size_t(row - 1)] = hit->second;
+        }
+        return v;
+    }();
+    return entry >= 1 && entry <= GT::Num_Settings ? rows[std::size_t(entry - 1)] : 0;
+}
+
 Vec3f fold(const Vec3f& v) {
     const std::vector<float> f = TSML_Maths::Fold_To_Cell(v);
     return {f[0], f[1], f[2]};
@@ -216,8 +243,10 @@ struct Position_Keys {
     }
 };
 
-void wyckoff_positions(SpaceGroup_Type& g) {
-    const int row = find_wyckoff(g.HM_Symbol.view());
+// Entry: the settings row of the group built, 0 when it has none.
+void wyckoff_positions(SpaceGroup_Type& g, int entry) {
+    int row = find_wyckoff(g.HM_Symbol.view());
+    if (row == 0) row = wyckoff_of_setting(entry);
     if (row == 0) return;
     const GT::Wyckoff_Table_Record* rec = &GT::wyckoff_row(row);
     const int L = std::max(g.Lattice_Count, 1);
@@ -666,7 +695,10 @@ void Set_SpaceGroup(std::string_view Group_Text, SpaceGroup_Type& Group,
     if (mode == "GEN") Hall_From_Generators(Group);
     // The Wyckoff texts are read with the error state cleared; an error of the steps before stays.
     const Tessera::Error_State kept = Err_Symmetry;
-    if (!Group.HM_Symbol.blank()) wyckoff_positions(Group);
+    // Generators the table names carry the Hall symbol of their row.
+    if (mode == "GEN" && entry == 0 && !Group.Hall_Symbol.blank())
+        entry = find_by_hall(TSML_Text_Tools::Upper_Case(Group.Hall_Symbol.view()));
+    if (!Group.HM_Symbol.blank()) wyckoff_positions(Group, entry);
     Err_Symmetry = kept;
     const std::string lower = TSML_Text_Tools::Lower_Case(Group.HM_Symbol.view().substr(1));
     Group.HM_Symbol = std::string(1, Group.HM_Symbol[0]) + lower;

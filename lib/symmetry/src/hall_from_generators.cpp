@@ -380,7 +380,8 @@ void Hall_From_Generators(SpaceGroup_Type& Group, std::string* Hall_Text) {
     const std::vector<std::size_t> own(terms.size(), 0);
     std::string found = compose(own);
     int entry = 0;
-    TSML_Group_Tables::Init_Settings_Table();
+    // Loaded once: builds in other threads only read the flag.
+    if (!TSML_Group_Tables::Settings_Table_Present()) TSML_Group_Tables::Init_Settings_Table();
     std::vector<std::size_t> pick(terms.size(), 0);
     for (bool more = true; more && entry == 0;) {
         const std::string s = compose(pick);

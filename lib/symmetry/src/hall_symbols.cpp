@@ -179,7 +179,33 @@ bool pattern(char L, const Vec3i& v) {
 
 enum class Insert { Added, Duplicate, Foreign, Full };
 
-// A rotation with entries -1, 0, 1 as one number (its entries in base 3); -1 for any other matrix.
+
+// Matrices with entries -1, 0, 1 of finite order (R^n = I for some n <= 6): the only rotations of a group.
+constexpr int Finite_Rotations = 1584;
+
+// The place of each rotation code among those of finite order, -1 for the others. Built once: a table of
+// a build then clears one slot per such rotation, not one per code.
+const std::array<std::int16_t, 19683>& finite_rotation_index() {
+    static const std::array<std::int16_t, 19683> index = [] {
+        std::array<std::int16_t, 19683> a{};
+        int next = 0;
+        for (int code = 0; code < 19683; ++code) {
+            Rot3 r{};
+            for (int k = 8, c = code; k >= 0; --k, c /= 3) r[k / 3][k % 3] = c % 3 - 1;
+            Rot3 p = r;
+            bool finite = false;
+            for (int n = 1; n <= 6 && !finite; ++n) {
+                finite = p == Identity_Rotation;
+                p = Seitz_Product(Seitz12{p, {}}, Seitz12{r, {}}).R;
+            }
+            a[std::size_t(code)] = std::int16_t(finite && next < Finite_Rotations ? next++ : -1);
+        }
+        return a;
+    }();
+    return index;
+}
+
+// A rotation with entries -1, 0, 1 of finite order as its place among those; -1 for any other matrix.
 int rotation_code(const Rot3& r) {
     int code = 0;
     for (const auto& row : r)
@@ -187,14 +213,14 @@ int rotation_code(const Rot3& r) {
             if (v < -1 || v > 1) return -1;
             code = 3 * code + v + 1;
         }
-    return code;
+    return finite_rotation_index()[std::size_t(code)];
 }
 
 struct Table {
     char L;
     std::vector<Seitz12> e;
-    std::vector<int> codes;              // rotation_code of each entry
-    std::array<std::int8_t, 19683> slot; // entry of each rotation code, -1 when none
+    std::vector<int> codes;                          // finite-rotation index of each entry, -1 when none
+    std::array<std::int8_t, Finite_Rotations> slot;  // entry of each finite rotation, -1 when none
 
     explicit Table(char letter) : L(letter) {
         slot.fill(-1);
@@ -532,8 +558,10 @@ void Interpret_Hall_Symbol(int& Crystal_System, int& Centric_Code, int& Lattice_
         }
         if (tm.axis == 0) tm.axis = default_axis;
         bool ok;
+        // A face-diagonal axis refers to the axis of the first term; a first term itself refers to c
+        // (P 2" is y,x,-z).
         if (tm.axis == 4 || tm.axis == 5)
-            ok = tm.order == 2 && index > 0 && diagonal_matrix(terms[0].axis, tm.axis, tm.g.R);
+            ok = tm.order == 2 && diagonal_matrix(index > 0 ? terms[0].axis : 3, tm.axis, tm.g.R);
         else
             ok = principal_matrix(tm.order, tm.axis, tm.g.R);
         if (!ok) {

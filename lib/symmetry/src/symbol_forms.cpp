@@ -31,7 +31,7 @@ constexpr int Max_Reading_Steps = 4096;
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 int table_row(std::string_view key) {
-    GT::Init_Settings_Table();
+    if (!GT::Settings_Table_Present()) GT::Init_Settings_Table();
     static const std::vector<std::string> keys = [] {
         std::vector<std::string> k;
         for (int row = 1; row <= GT::Num_Settings; ++row) k.push_back(Tessera::trim(GT::setting_row(row).hm_symbol));

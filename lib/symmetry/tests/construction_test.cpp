@@ -8,9 +8,11 @@
 
 #include "build_fixture.hpp"
 #include "symmetry/closure.hpp"
+#include "symmetry/operator_sets.hpp"
 #include "symmetry/operator_texts.hpp"
 #include "symmetry/point_groups.hpp"
 #include "symtab/settings_table.hpp"
+#include "symtab/wyckoff_table.hpp"
 
 using namespace TSML_Symmetry;
 
@@ -345,6 +347,75 @@ TEST(Set_SpaceGroup, WyckoffMultiplicitiesOfEveryTabulatedKey) {
         ++rows;
     }
     EXPECT_EQ(rows, 273);
+}
+
+// The positions of a group do not hang on the form its symbol is given in: by number, full symbol, Hall
+// symbol or generators, it gets the table's positions of its short symbol, as a build of that symbol lists them.
+TEST(Set_SpaceGroup, WyckoffPositionsOfEveryInputForm) {
+    auto same_positions = [](const SpaceGroup_Type& a, const SpaceGroup_Type& b) {
+        if (a.Wyckoff.Orbit_Count != b.Wyckoff.Orbit_Count) return false;
+        for (int i = 0; i < a.Wyckoff.Orbit_Count; ++i) {
+            const auto& x = a.Wyckoff.Orbits[std::size_t(i)];
+            const auto& y = b.Wyckoff.Orbits[std::size_t(i)];
+            if (x.Multiplicity != y.Multiplicity || x.Position_Count != y.Position_Count) return false;
+            for (int k = 0; k < x.Position_Count; ++k)
+                if (x.Positions[std::size_t(k)] != y.Positions[std::size_t(k)]) return false;
+        }
+        return true;
+    };
+    struct Case {
+        const char* typed;
+        const char* short_symbol;
+    };
+    const Case cases[] = {{"14", "P 21/c"},         {"15", "C 2/c"},        {"C 1 2/c 1", "C 2/c"},
+                          {"P 1 21/n 1", "P 21/n"}, {"-C 2yc", "C 2/c"},    {"-P 2ybc", "P 21/c"},
+                          {"227", "F d -3 m:1"},    {"R -3 m:H", "R -3 m"}, {"P 21/c", "P 21/c"}};
+    for (const Case& c : cases) {
+        SpaceGroup_Type typed, reference;
+        Set_SpaceGroup(c.typed, typed);
+        ASSERT_FALSE(Err_Symmetry.Err_Flag) << c.typed;
+        Set_SpaceGroup(c.short_symbol, reference);
+        ASSERT_GT(reference.Wyckoff.Orbit_Count, 0) << c.short_symbol;
+        EXPECT_TRUE(same_positions(typed, reference)) << c.typed;
+    }
+    // Generators of a tabulated group.
+    const std::vector<std::string> gen{"-x,y+1/2,-z+1/2", "-x,-y,-z"};
+    SpaceGroup_Type g, p21c;
+    Set_SpaceGroup("", g, std::span<const std::string>(gen), 2, "GEN");
+    Set_SpaceGroup("P 21/c", p21c);
+    EXPECT_EQ(g.Wyckoff.Orbit_Count, p21c.Wyckoff.Orbit_Count);
+    // A group with no special positions, and one the table does not name, stay without them.
+    SpaceGroup_Type p1, u;
+    Set_SpaceGroup("1", p1);
+    EXPECT_EQ(p1.Wyckoff.Orbit_Count, 0);
+    Set_SpaceGroup("P 2yu", u);
+    EXPECT_EQ(u.Wyckoff.Orbit_Count, 0);
+    // Every setting by its Hall symbol and by its number: the positions of the table row of the same
+    // Hall symbol's short symbol, listed as a build of that symbol lists them.
+    namespace GT = TSML_Group_Tables;
+    GT::Init_Settings_Table();
+    std::map<std::string, std::string> short_of_hall;
+    for (const auto& w : GT::Wyckoff_Table())
+        for (const auto& r : GT::Settings_Table())
+            if (Tessera::trim(std::string(r.hm_symbol)) == Tessera::trim(std::string(w.hm_symbol))) {
+                short_of_hall.emplace(Tessera::trim(std::string(r.hall_symbol)), Tessera::trim(std::string(w.hm_symbol)));
+                break;
+            }
+    int filled = 0;
+    for (const auto& r : GT::Settings_Table()) {
+        const std::string hall = Tessera::trim(std::string(r.hall_symbol));
+        SpaceGroup_Type built;
+        Set_SpaceGroup(hall, built, "HAL");
+        ASSERT_FALSE(Err_Symmetry.Err_Flag) << hall;
+        const auto hit = short_of_hall.find(hall);
+        if (hit == short_of_hall.end()) continue;
+        SpaceGroup_Type reference;
+        Set_SpaceGroup(hit->second, reference);
+        EXPECT_EQ(built.Wyckoff.Orbit_Count, reference.Wyckoff.Orbit_Count) << hall;
+        EXPECT_TRUE(Same_Operator_Set(built, reference)) << hall;
+        filled += built.Wyckoff.Orbit_Count > 0;
+    }
+    EXPECT_GT(filled, 273) << filled;
 }
 
 TEST(Set_SpaceGroup, FixedFullListsGetTheirPointGroupAndLaueClass) {

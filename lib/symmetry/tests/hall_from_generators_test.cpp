@@ -85,11 +85,11 @@ TEST(Hall_From_Generators, SymbolsTheTableDoesNotHold) {
     EXPECT_EQ(u.HM_Symbol.trimmed(), "Unknown");
     EXPECT_EQ(u.Setting_Choice.trimmed(), "Gen.");
     EXPECT_EQ(u.Setting_Type.trimmed(), "Non-standard Setting");
-    // A two-fold axis along [110]: the derived " P 2\"" is not read back by the Hall interpreter, so no
-    // symbol is offered; the group is a non-standard setting.
+    // A two-fold axis along [110]: the derived " P 2\"" rebuilds it (cctbx: x,y,z; y,x,-z); the group
+    // is a non-standard setting.
     SpaceGroup_Type g = record({"x,y,z", "y,x,-z"}, 1, 'P');
     g.Number = 77;
-    EXPECT_EQ(hall_text(g), std::string(20, ' '));
+    EXPECT_EQ(hall_text(g), Tessera::fixed(" P 2\"", 20));
     EXPECT_EQ(g.HM_Symbol.trimmed(), "Unknown");
     EXPECT_EQ(g.Setting_Type.trimmed(), "Non-standard Setting");
     EXPECT_EQ(g.Number, 77);

@@ -133,6 +133,36 @@ TEST(Hall_Symbols, InversionTermAndCentre) {
     EXPECT_EQ(r.centric, 2);
 }
 
+// A face-diagonal axis in the first term refers to c (Hall's default first axis): the groups as cctbx
+// builds them (sgtbx.space_group(symbol).all_ops(), as_xyz()).
+TEST(Hall_Symbols, FaceDiagonalAxisOfTheFirstTerm) {
+    struct Case {
+        const char* symbol;
+        std::vector<std::string> ops;
+    };
+    const Case cases[] = {
+        {"P 2\"", {"x,y,z", "y,x,-z"}},
+        {"P 2'", {"x,y,z", "-y,-x,-z"}},
+        {"-P 2\"", {"x,y,z", "y,x,-z", "-x,-y,-z", "-y,-x,z"}},
+        {"P -2\"", {"x,y,z", "-y,-x,z"}},
+        {"C 2\"c", {"x,y,z", "y,x,-z+1/2", "x+1/2,y+1/2,z", "y+1/2,x+1/2,-z+1/2"}},
+        {"P 2\"n", {"x,y,z", "y+1/2,x+1/2,-z+1/2"}},
+        {"P 2\" 2", {"x,y,z", "y,x,-z", "x,-y,-z", "-y,x,z", "-y,-x,-z", "-x,-y,z", "-x,y,-z", "y,-x,z"}},
+    };
+    for (const Case& c : cases) {
+        const Hall_Result r = read(c.symbol);
+        ASSERT_FALSE(Err_Symmetry.Err_Flag) << c.symbol << ": " << Err_Symmetry.message();
+        std::vector<Sym_Oper_Type> want;
+        for (const std::string& t : c.ops) {
+            Sym_Oper_Type op;
+            Xyz_to_Op(t, 1, op.Rotation, op.Translation);
+            want.push_back(op);
+        }
+        EXPECT_EQ(symbuild_test::Expand(r.ops, r.centric, r.centre, work_lattice()), symbuild_test::Sorted_Tokens(want))
+            << c.symbol;
+    }
+}
+
 TEST(Hall_Symbols, TextsOutsideTheGrammar) {
     struct Case {
         const char* symbol;

@@ -9,8 +9,6 @@
 #include "quorrel.hpp"
 #include "symmetry/construction.hpp"
 #include "symmetry/spacegroup_storage.hpp"
-#include "symtab/settings_table.hpp"
-#include "symtab/wyckoff_table.hpp"
 
 namespace Quorrel {
 
@@ -44,47 +42,11 @@ std::ostream& Screen_And_Log() {
     return stream;
 }
 
-void Wyckoff_From_Table(TSML_Symmetry::SpaceGroup_Type& group) {
-    namespace GT = TSML_Group_Tables;
-    if (group.Wyckoff.Orbit_Count != 0 || group.Number <= 0) return;
-    // The number of each row's group, from the settings row of the same key.
-    static const std::vector<int> numbers = [] {
-        GT::Init_Settings_Table();
-        std::vector<int> v;
-        for (const auto& w : GT::Wyckoff_Table()) {
-            int number = 0;
-            for (const auto& r : GT::Settings_Table())
-                if (Tessera::trim(std::string(r.hm_symbol)) == Tessera::trim(std::string(w.hm_symbol))) {
-                    number = r.number;
-                    break;
-                }
-            v.push_back(number);
-        }
-        return v;
-    }();
-    // The candidates are built aside: the module's record of the last build stays that of the group.
-    const TSML_Symmetry::Symmetry_Work_State work = TSML_Symmetry::Work_State;
-    const Tessera::Error_State error = TSML_Symmetry::Err_Symmetry;
-    for (std::size_t i = 0; i < numbers.size(); ++i) {
-        if (numbers[i] != group.Number) continue;
-        TSML_Symmetry::SpaceGroup_Type trial;
-        TSML_Symmetry::Set_SpaceGroup(Tessera::trim(std::string(GT::wyckoff_row(int(i) + 1).hm_symbol)), trial);
-        if (TSML_Symmetry::Err_Symmetry.Err_Flag || trial.Wyckoff.Orbit_Count == 0) continue;
-        if (TSML_Symmetry::Equal_SpaceGroups(trial, group)) {
-            group.Wyckoff = trial.Wyckoff;
-            break;
-        }
-    }
-    TSML_Symmetry::Work_State = work;
-    TSML_Symmetry::Err_Symmetry = error;
-}
-
 bool Read_Space_Group(std::string_view prompt, TSML_Symmetry::SpaceGroup_Type& group, std::size_t n) {
     TSML_Console::Write_Prompt(prompt);
     std::string text = TSML_Console::Read_Fixed(n);
     if (Tessera::len_trim(text) == 0) return false;
     TSML_Symmetry::Set_SpaceGroup(Tessera::trim(Tessera::adjustl(text)), group);
-    if (!TSML_Symmetry::Err_Symmetry.Err_Flag) Wyckoff_From_Table(group);
     return true;
 }
 

@@ -101,7 +101,6 @@ void Load_Structure() {
             std::cout << TSML_Structure_Files::Err_Structfile.message() << '\n';
             continue;
         }
-        Wyckoff_From_Table(Current_SpaceGroup);
         std::cout << " => File: " << name << " successfully read!\n";
         Structure_Loaded = true;
         float qp = 0.0f, qn = 0.0f;

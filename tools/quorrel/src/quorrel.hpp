@@ -25,11 +25,6 @@ std::ostream& Screen_And_Log();
 // Err_Symmetry.
 bool Read_Space_Group(std::string_view prompt, TSML_Symmetry::SpaceGroup_Type& group, std::size_t n = 20);
 
-// The special positions of a group built from its number, a full or a Hall symbol: the Wyckoff table is
-// keyed by short symbols, so the groups of the keys of the same number are built and the one with the
-// same operators gives them. Nothing changes when the group has its positions or none matches.
-void Wyckoff_From_Table(TSML_Symmetry::SpaceGroup_Type& group);
-
 // The cell of a, b, c, alpha, beta, gamma (the first six of p) set in the frame; false for lengths that
 // are not positive and angles that cannot close a cell.
 bool Cell_From_Parameters(const std::vector<float>& p, TSML_Crystal_Metrics::Cell_Type& cell,

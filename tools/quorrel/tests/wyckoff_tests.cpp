@@ -110,8 +110,8 @@ TEST(WyckoffCheck, OneGroupAskedAgainAfterAnUnknownSymbol) {
 
 } // namespace
 
-// The special positions of a group do not hang on the form its symbol was typed in: by number, full
-// symbol or Hall symbol, the table's positions of the short symbol's group.
+// The special positions of a group do not hang on the form its symbol was typed in (the library finds
+// them): by number, full symbol or Hall symbol, the table's positions of the short symbol's group.
 TEST(WyckoffFromTable, EveryInputFormOfAGroup) {
     struct Case {
         const char* typed;
@@ -123,7 +123,6 @@ TEST(WyckoffFromTable, EveryInputFormOfAGroup) {
         TSML_Symmetry::SpaceGroup_Type typed, reference;
         TSML_Symmetry::Set_SpaceGroup(c.typed, typed);
         ASSERT_FALSE(TSML_Symmetry::Err_Symmetry.Err_Flag) << c.typed;
-        Quorrel::Wyckoff_From_Table(typed);
         TSML_Symmetry::Set_SpaceGroup(c.short_symbol, reference);
         ASSERT_GT(reference.Wyckoff.Orbit_Count, 0) << c.short_symbol;
         EXPECT_EQ(typed.Wyckoff.Orbit_Count, reference.Wyckoff.Orbit_Count) << c.typed;
@@ -135,6 +134,5 @@ TEST(WyckoffFromTable, EveryInputFormOfAGroup) {
     // A group with no special positions stays without them.
     TSML_Symmetry::SpaceGroup_Type p1;
     TSML_Symmetry::Set_SpaceGroup("1", p1);
-    Quorrel::Wyckoff_From_Table(p1);
     EXPECT_EQ(p1.Wyckoff.Orbit_Count, 0);
 }
