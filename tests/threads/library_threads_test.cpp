@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "reflections/spherical_harmonics.hpp"
 #include "reflections/tof_shapes.hpp"
 #include "symmetry/construction.hpp"
+#include "symmetry/hall_from_generators.hpp"
 #include "symtab/settings_table.hpp"
 #include "tables/anomalous_table.hpp"
 #include "tables/element_lookups.hpp"
@@ -210,6 +212,36 @@ TEST_F(LibraryThreads, SetSpaceGroup) {
         TSML_Symmetry::Set_SpaceGroup(Groups[k], g);
         put(t, static_cast<long long>(TSML_Symmetry::Err_Symmetry.Err_Flag));
         put(t, group_summary(g));
+        return t;
+    });
+}
+
+// Groups from generators: the closure, the Hall symbol derived for them and rebuilt for the check, the
+// settings row found and its Wyckoff positions, and the same symbol derived again for the record.
+TEST_F(LibraryThreads, SetSpaceGroupFromGenerators) {
+    static const std::array<std::vector<std::string>, 8> Generators{{
+        {"-x,y+1/2,-z+1/2", "-x,-y,-z"},
+        {"x-y,x,z+1/6", "x-y,-y,-z"},
+        {"-x+1/4,y,-z"},
+        {"y,x,-z"},
+        {"-y,x-y,z", "-x,-y,-z", "x+1/2,y+1/2,z"},
+        {"z,x,y", "-x,-y,-z", "-y+1/4,x+1/4,z+1/4", "x,y+1/2,z+1/2", "x+1/2,y,z+1/2"},
+        {"x+1/3,y+2/3,z", "-y,x-y,z"},
+        {"-x,-y,z", "-x+1/2,y,-z+1/2", "-x,-y,-z", "x+1/2,y+1/2,z+1/2"},
+    }};
+    expect_same_in_threads([](int k) {
+        Trace t;
+        const std::vector<std::string>& gen = Generators[static_cast<std::size_t>(k)];
+        TSML_Symmetry::SpaceGroup_Type g;
+        TSML_Symmetry::Set_SpaceGroup("", g, std::span<const std::string>(gen), static_cast<int>(gen.size()), "GEN");
+        put(t, static_cast<long long>(TSML_Symmetry::Err_Symmetry.Err_Flag));
+        put(t, group_summary(g));
+        put(t, g.Setting_Type.str());
+        for (int i = 0; i < g.Wyckoff.Orbit_Count; ++i)
+            for (const auto& p : g.Wyckoff.Orbits[static_cast<std::size_t>(i)].Positions) put(t, p);
+        std::string hall;
+        TSML_Symmetry::Hall_From_Generators(g, &hall);
+        put(t, hall);
         return t;
     });
 }

@@ -4,13 +4,19 @@
 #include "symmetry/hall_from_generators.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "symmetry/closure.hpp"
 #include "symmetry/construction.hpp"
+#include "symmetry/hall_symbols.hpp"
+#include "symmetry/work_lattice.hpp"
 #include "symmetry/point_groups.hpp"
 #include "symtab/settings_table.hpp"
 #include "caller_text.hpp"
@@ -146,13 +152,14 @@ int round24(float c) {
 // The operator set of a group, each operator as its rotation and its translation in 24ths modulo the
 // cell, sorted: two groups are the same when these agree. Built from the reduced operators, the inversion
 // and the centring vectors, so that a record holding only its reduced operators compares as its group.
-std::vector<std::array<int, 12>> operator_keys(const SpaceGroup_Type& g) {
-    const std::size_t n = std::min<std::size_t>(std::size_t(std::max(g.Reduced_Op_Count, 0)), g.Ops.size());
-    std::vector<Vec3f> centring(g.Centring_Vectors.begin(),
-                                g.Centring_Vectors.begin() +
-                                    std::min<long>(std::max(g.Lattice_Count, 0), long(g.Centring_Vectors.size())));
-    if (centring.empty()) centring.push_back({0, 0, 0});
-    std::vector<std::array<int, 12>> keys;
+using Operator_Keys_24 = std::vector<std::array<int, 12>>;
+
+Operator_Keys_24 operator_keys(std::span<const Rot3> rot, std::span<const Vec3f> tra, int centric, const Vec3f& centre,
+                               std::span<const Vec3f> lattice) {
+    const Vec3f origin{0, 0, 0};
+    const std::span<const Vec3f> centring = lattice.empty() ? std::span<const Vec3f>(&origin, 1) : lattice;
+    Operator_Keys_24 keys;
+    keys.reserve(rot.size() * centring.size() * (centric == 1 ? 1 : 2));
     auto add = [&](const Rot3& r, const Vec3f& t) {
         for (const Vec3f& c : centring) {
             std::array<int, 12> k{};
@@ -162,54 +169,106 @@ std::vector<std::array<int, 12>> operator_keys(const SpaceGroup_Type& g) {
             keys.push_back(k);
         }
     };
-    for (std::size_t m = 0; m < n; ++m) {
-        const Sym_Oper_Type& op = g.Ops[m];
-        add(op.Rotation, op.Translation);
-        if (g.Centric_Code == 1) continue;
+    for (std::size_t m = 0; m < rot.size() && m < tra.size(); ++m) {
+        add(rot[m], tra[m]);
+        if (centric == 1) continue;
         Vec3f t{};
         for (int i = 0; i < 3; ++i) {
-            const float c = g.Centric_Code == 0 ? g.Inversion_Centre[std::size_t(i)] : 0.0f;
-            t[std::size_t(i)] = 2.0f * c - op.Translation[std::size_t(i)];
+            const float c = centric == 0 ? centre[std::size_t(i)] : 0.0f;
+            t[std::size_t(i)] = 2.0f * c - tra[m][std::size_t(i)];
         }
-        add(Negated(op.Rotation), t);
+        add(Negated(rot[m]), t);
     }
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     return keys;
 }
 
-// Builds a group from a symbol (by mode, when given) and compares its operators with the keys; the
-// module's record of the last build and its error state are left as they were, since the caller is in
-// the middle of a build of its own.
-bool rebuilds(std::string_view symbol, std::string_view mode, const std::vector<std::array<int, 12>>& keys) {
-    thread_local bool busy = false;
-    if (busy) return false;
-    busy = true;
+Operator_Keys_24 operator_keys(const SpaceGroup_Type& g) {
+    const std::size_t n = std::min<std::size_t>(std::size_t(std::max(g.Reduced_Op_Count, 0)), g.Ops.size());
+    std::vector<Rot3> rot(n);
+    std::vector<Vec3f> tra(n);
+    for (std::size_t m = 0; m < n; ++m) {
+        rot[m] = g.Ops[m].Rotation;
+        tra[m] = g.Ops[m].Translation;
+    }
+    const std::size_t L =
+        std::min<std::size_t>(std::size_t(std::max(g.Lattice_Count, 0)), g.Centring_Vectors.size());
+    return operator_keys(rot, tra, g.Centric_Code, g.Inversion_Centre,
+                         std::span<const Vec3f>(g.Centring_Vectors).first(L));
+}
+
+// The operators a Hall symbol builds, as keys; none when it builds no group. The interpreter alone is
+// run (no record, no texts, no Wyckoff positions); the working lattice and the error state are left as
+// they were, since the caller is in the middle of a build of its own.
+std::optional<Operator_Keys_24> hall_keys(std::string_view hall) {
     const Symmetry_Work_State work = Work_State;
     const Tessera::Error_State error = Err_Symmetry;
-    SpaceGroup_Type trial;
-    if (mode.empty()) Set_SpaceGroup(symbol, trial);
-    else Set_SpaceGroup(symbol, trial, mode);
-    const bool same = !Err_Symmetry.Err_Flag && operator_keys(trial) == keys;
+    std::array<Rot3, Max_Closure_Table> rot{};
+    std::array<Vec3f, Max_Closure_Table> tra{};
+    int system = 0, centric = 1, lattice = 0, count = 0, generators = 0;
+    Tessera::FixedText<2> symbol;
+    Vec3f centre{};
+    Interpret_Hall_Symbol(system, centric, lattice, count, rot, tra, symbol, centre, generators, hall);
+    std::optional<Operator_Keys_24> keys;
+    if (!Err_Symmetry.Err_Flag && count > 0 && count <= Max_Closure_Table) {
+        const int L = std::clamp(Work_State.Work_Lattice_Count, 0, Max_Lattice_Points);
+        keys = operator_keys(std::span<const Rot3>(rot).first(std::size_t(count)),
+                             std::span<const Vec3f>(tra).first(std::size_t(count)), centric, centre,
+                             std::span<const Vec3f>(Work_State.Work_Centring_Vectors).first(std::size_t(L)));
+    }
     Work_State = work;
     Err_Symmetry = error;
-    busy = false;
-    return same;
+    return keys;
+}
+
+bool rebuilds(std::string_view hall, const Operator_Keys_24& keys) {
+    const std::optional<Operator_Keys_24> built = hall_keys(hall);
+    return built && *built == keys;
+}
+
+std::string_view row_hall(int row) { return Tessera::trim_view(TSML_Group_Tables::setting_row(row).hall_symbol); }
+
+// A 64-bit digest of a key set (never 0): rows whose digest differs are passed over without a build.
+std::uint64_t digest(const Operator_Keys_24& keys) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (const auto& k : keys)
+        for (int v : k) h = (h ^ std::uint64_t(std::uint32_t(v))) * 1099511628211ull;
+    return h ? h : 1;
+}
+
+// The digest of each settings row's group, worked out the first time a search asks for it. Each slot
+// is written once with the same value whichever thread gets there first.
+std::uint64_t row_digest(int row) {
+    static std::array<std::atomic<std::uint64_t>, TSML_Group_Tables::Num_Settings> digests{};
+    std::atomic<std::uint64_t>& slot = digests[std::size_t(row - 1)];
+    std::uint64_t d = slot.load(std::memory_order_relaxed);
+    if (d == 0) {
+        const std::optional<Operator_Keys_24> keys = hall_keys(row_hall(row));
+        d = keys ? digest(*keys) : 1;
+        slot.store(d, std::memory_order_relaxed);
+    }
+    return d;
+}
+
+bool rebuilds_row(int row, const Operator_Keys_24& keys) {
+    return row_digest(row) == digest(keys) && rebuilds(row_hall(row), keys);
 }
 
 // The tabulated setting whose group has the operators of the keys, among the rows of the group's point
 // group and centring letter; 0 when none.
-int tabulated_setting(const SpaceGroup_Type& g, const std::vector<std::array<int, 12>>& keys) {
+int tabulated_setting(const SpaceGroup_Type& g, const Operator_Keys_24& keys) {
     const std::string point = Tessera::trim(g.Point_Group.str());
     const char letter = g.Lattice_Letter[0];
+    const std::uint64_t d = digest(keys);
+    std::string pg(5, ' ');
     for (int row = 1; row <= TSML_Group_Tables::Num_Settings; ++row) {
         const auto& rec = TSML_Group_Tables::setting_row(row);
-        const std::string hall = Tessera::trim(std::string(rec.hall_symbol));
+        const std::string_view hall = Tessera::trim_view(rec.hall_symbol);
         if (hall.empty() || hall[hall[0] == '-' ? 1 : 0] != letter) continue;
-        std::string pg(5, ' ');
         Point_Group_Symbol_From_Number(rec.pg_number, pg);
-        if (Tessera::trim(pg) != point) continue;
-        if (rebuilds(Tessera::trim(std::string(rec.hm_symbol)), "", keys)) return row;
+        if (Tessera::trim_view(pg) != point) continue;
+        if (row_digest(row) == d && rebuilds(hall, keys)) return row;
     }
     return 0;
 }
@@ -408,12 +467,11 @@ void Hall_From_Generators(SpaceGroup_Type& Group, std::string* Hall_Text) {
     }
     // A symbol is offered only when it rebuilds these very operators: the derivation above can name a
     // group shifted from this one, or no Hall symbol at all (primed axes of rhombohedral settings).
-    const std::vector<std::array<int, 12>> keys = operator_keys(Group);
-    if (entry > 0 && !rebuilds(Tessera::trim(std::string(TSML_Group_Tables::setting_row(entry).hm_symbol)), "", keys))
-        entry = 0;
+    const Operator_Keys_24 keys = operator_keys(Group);
+    if (entry > 0 && !rebuilds_row(entry, keys)) entry = 0;
     if (entry == 0) entry = tabulated_setting(Group, keys);
     if (entry > 0) found = Tessera::fixed(Tessera::trim(std::string(TSML_Group_Tables::setting_row(entry).hall_symbol)), 20);
-    else if (!rebuilds(Tessera::trim(found), "HAL", keys)) found = std::string(20, ' ');
+    else if (!rebuilds(Tessera::trim(found), keys)) found = std::string(20, ' ');
     if (found[0] != '-' && found[0] != ' ') found = Tessera::fixed(" " + found, 20);
 
     if (entry > 0) {

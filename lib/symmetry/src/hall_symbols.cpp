@@ -180,23 +180,27 @@ bool pattern(char L, const Vec3i& v) {
 enum class Insert { Added, Duplicate, Foreign, Full };
 
 
-// Matrices with entries -1, 0, 1 of finite order (R^n = I for some n <= 6): the only rotations of a group.
+// Matrices with entries -1, 0, 1 of finite order (R^4 = I or R^6 = I): the only rotations of a group.
 constexpr int Finite_Rotations = 1584;
 
 // The place of each rotation code among those of finite order, -1 for the others. Built once: a table of
 // a build then clears one slot per such rotation, not one per code.
 const std::array<std::int16_t, 19683>& finite_rotation_index() {
     static const std::array<std::int16_t, 19683> index = [] {
+        auto product = [](const Rot3& a, const Rot3& b) { return Seitz_Product(Seitz12{a, {}}, Seitz12{b, {}}).R; };
         std::array<std::int16_t, 19683> a{};
         int next = 0;
         for (int code = 0; code < 19683; ++code) {
             Rot3 r{};
             for (int k = 8, c = code; k >= 0; --k, c /= 3) r[k / 3][k % 3] = c % 3 - 1;
-            Rot3 p = r;
+            const int det = r[0][0] * (r[1][1] * r[2][2] - r[1][2] * r[2][1]) -
+                            r[0][1] * (r[1][0] * r[2][2] - r[1][2] * r[2][0]) +
+                            r[0][2] * (r[1][0] * r[2][1] - r[1][1] * r[2][0]);
+            const int proper_trace = det * (r[0][0] + r[1][1] + r[2][2]); // -1..3 for a proper rotation
             bool finite = false;
-            for (int n = 1; n <= 6 && !finite; ++n) {
-                finite = p == Identity_Rotation;
-                p = Seitz_Product(Seitz12{p, {}}, Seitz12{r, {}}).R;
+            if ((det == 1 || det == -1) && proper_trace >= -1) {
+                const Rot3 r2 = product(r, r);
+                finite = product(r2, r2) == Identity_Rotation || product(product(r2, r), product(r2, r)) == Identity_Rotation;
             }
             a[std::size_t(code)] = std::int16_t(finite && next < Finite_Rotations ? next++ : -1);
         }
