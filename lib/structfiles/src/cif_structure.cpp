@@ -18,6 +18,7 @@
 #include "structfile_text.hpp"
 #include "structfiles/cif_document.hpp"
 #include "symmetry/construction.hpp"
+#include "symmetry/operator_sets.hpp"
 #include "symmetry/operator_texts.hpp"
 #include "symmetry/orbits.hpp"
 #include "symmetry/symbol_forms.hpp"
@@ -265,57 +266,6 @@ bool build_group(std::string_view text, SpaceGroup_Type& g, const std::vector<st
     TSML_Symmetry::Reset_Symmetry_Error();
     return ok;
 }
-
-// The operators of a group with every centring, sorted by a code of their rotation, for the look-up
-// of listed operators: a binary search on the code, then the few translations that share it.
-struct Operator_Set {
-    struct Entry {
-        long code;
-        TSML_Symmetry::Rot3 rotation;
-        TSML_Symmetry::Vec3f translation;
-    };
-    std::vector<Entry> entries;
-
-    // The nine entries as digits of base 5 (entries beyond -2..2, which no crystallographic rotation
-    // has in a cell of the group's lattice, only share codes: the rotation is compared in full).
-    static long code_of(const TSML_Symmetry::Rot3& r) {
-        long c = 0;
-        for (const auto& row : r)
-            for (int x : row) c = c * 5 + std::clamp(x, -2, 2) + 2;
-        return c;
-    }
-
-    explicit Operator_Set(const SpaceGroup_Type& g) {
-        std::vector<TSML_Symmetry::Vec3f> cent = g.Centring_Vectors;
-        if (cent.empty()) cent.push_back({0, 0, 0});
-        entries.reserve(g.Ops.size() * cent.size());
-        for (const auto& op : g.Ops) {
-            const long c = code_of(op.Rotation);
-            for (const auto& v : cent)
-                entries.push_back(
-                    {c,
-                     op.Rotation,
-                     {op.Translation[0] + v[0], op.Translation[1] + v[1], op.Translation[2] + v[2]}});
-        }
-        std::sort(entries.begin(), entries.end(),
-                  [](const Entry& x, const Entry& y) { return x.code < y.code; });
-    }
-    bool holds(const TSML_Symmetry::Rot3& rotation, const TSML_Symmetry::Vec3f& translation) const {
-        const long c = code_of(rotation);
-        auto it = std::lower_bound(entries.begin(), entries.end(), c,
-                                   [](const Entry& e, long k) { return e.code < k; });
-        for (; it != entries.end() && it->code == c; ++it) {
-            if (it->rotation != rotation) continue;
-            float d = 0;
-            for (std::size_t i = 0; i < 3; ++i) {
-                const float t = it->translation[i] - translation[i];
-                d += std::fabs(t - std::round(t));
-            }
-            if (d < 2e-3f) return true;
-        }
-        return false;
-    }
-};
 
 // A listed operator read into its rotation and translation; false when the text is no operator.
 struct Read_Op {
@@ -727,11 +677,10 @@ bool set_cell(const std::array<float, 6>& cv, const std::array<float, 6>& cs, co
 
 // The operator of the list that the group lacks (nullptr when it holds them all).
 const Listed_Op* missing_operator(const SpaceGroup_Type& g, const std::vector<Listed_Op>& ops,
-                                  const std::vector<Read_Op>& read) {
-    const Operator_Set set(g);
-    for (std::size_t i = 0; i < ops.size(); ++i)
-        if (!set.holds(read[i].rotation, read[i].translation)) return &ops[i];
-    return nullptr;
+                                  std::span<const TSML_Symmetry::Sym_Oper_Type> read) {
+    int missing = -1;
+    TSML_Symmetry::Holds_Operators(g, read, &missing);
+    return missing >= 0 && missing < static_cast<int>(ops.size()) ? &ops[static_cast<std::size_t>(missing)] : nullptr;
 }
 
 // The space group, built once in the usual case: the first symbol (Hermann-Mauguin, then Hall) that
@@ -740,11 +689,12 @@ const Listed_Op* missing_operator(const SpaceGroup_Type& g, const std::vector<Li
 // without a symbol the operators build the group.
 bool group_from(const Cif_View& v, int first, int last, SpaceGroup_Type& group) {
     const std::vector<Listed_Op> ops = listed_ops(v, first, last);
-    std::vector<Read_Op> read;
+    std::vector<TSML_Symmetry::Sym_Oper_Type> read;
     read.reserve(ops.size());
     for (const Listed_Op& o : ops) {
-        read.push_back(read_operator(o.text));
-        if (!read.back().ok) {
+        const Read_Op r = read_operator(o.text);
+        read.push_back({r.rotation, r.translation});
+        if (!r.ok) {
             TSML_Symmetry::Reset_SpaceGroup(group);
             Set_Structfile_Error(" => Invalid symmetry operator in this file: '" + o.text + "'", o.line);
             return false;
@@ -756,9 +706,14 @@ bool group_from(const Cif_View& v, int first, int last, SpaceGroup_Type& group) 
     std::string named; // the first symbol that built
     const Listed_Op* lacking = nullptr;
     int named_number = 0;
+    std::vector<std::string> tried; // symbols built that lack an operator, in upper case
     for (const Candidate& c : candidates) {
         if (c.text.empty()) continue;
+        std::string upper(strip(c.text));
+        for (char& ch : upper) ch = upper_char(ch);
+        if (std::find(tried.begin(), tried.end(), upper) != tried.end()) continue;
         if (!build_group(c.text, group, nullptr, c.table_only)) continue;
+        tried.push_back(std::move(upper));
         const Listed_Op* m = ops.empty() ? nullptr : missing_operator(group, ops, read);
         if (!m) return true;
         if (named.empty()) {
