@@ -14,6 +14,14 @@
 //   cu3182sup1.cif                    0.17     0.28
 //   hashizume_two_blocks.cif          0.14     0.23
 //   fd3m_192_operators.cif            0.21     0.08   (Set_SpaceGroup and Site_Multiplicity take 3/5)
+// With the listed operators checked by Holds_Operators (best of three rounds, same run, load about 20):
+//                           ours     gemmi
+//   1,000 sites             1.75     2.00
+//   20,000 lines            4.37     12.87
+//   thpp.cif                0.070    0.088
+//   cu3182sup1.cif          0.285    0.492
+//   hashizume_two_blocks    0.250    0.406
+//   fd3m_192_operators.cif  0.233    0.128   (Set_SpaceGroup's Wyckoff positions of 192 operators: 3/10)
 // The 20,000-line file's bond loop is now tokenized with the rest (the old reader passed over rows of
 // loops it did not read).
 #include <benchmark/benchmark.h>

@@ -12,6 +12,9 @@
 //   generators + membership of the 192   -             59 us
 //   100,000 site multiplicities, Fd-3m   13.1 s        56 ms         64 s (site_symmetry)
 // The Hall interpreter alone is 3.5 us of the 10.3.
+// The GEN build of the 192 checks its Hall symbol by the interpreter alone and tries tabulated rows by
+// the digest of their operator set: 245 us before, 206 us after (best of six alternating runs, load
+// about 15); the interpreter's rotation slots cleared per rotation of finite order: 3.6 us either way.
 #include <benchmark/benchmark.h>
 
 #include <random>
