@@ -233,7 +233,8 @@ TEST_F(LibraryThreads, SetSpaceGroupFromGenerators) {
         Trace t;
         const std::vector<std::string>& gen = Generators[static_cast<std::size_t>(k)];
         TSML_Symmetry::SpaceGroup_Type g;
-        TSML_Symmetry::Set_SpaceGroup("", g, std::span<const std::string>(gen), static_cast<int>(gen.size()), "GEN");
+        TSML_Symmetry::Set_SpaceGroup("", g, std::span<const std::string>(gen), static_cast<int>(gen.size()),
+                                      "GEN");
         put(t, static_cast<long long>(TSML_Symmetry::Err_Symmetry.Err_Flag));
         put(t, group_summary(g));
         put(t, g.Setting_Type.str());

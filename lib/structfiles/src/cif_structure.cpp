@@ -680,7 +680,8 @@ const Listed_Op* missing_operator(const SpaceGroup_Type& g, const std::vector<Li
                                   std::span<const TSML_Symmetry::Sym_Oper_Type> read) {
     int missing = -1;
     TSML_Symmetry::Holds_Operators(g, read, &missing);
-    return missing >= 0 && missing < static_cast<int>(ops.size()) ? &ops[static_cast<std::size_t>(missing)] : nullptr;
+    return missing >= 0 && missing < static_cast<int>(ops.size()) ? &ops[static_cast<std::size_t>(missing)]
+                                                                  : nullptr;
 }
 
 // The space group, built once in the usual case: the first symbol (Hermann-Mauguin, then Hall) that

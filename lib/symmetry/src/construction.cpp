@@ -126,7 +126,8 @@ int wyckoff_of_setting(int entry) {
     static const std::vector<int> rows = [] {
         std::vector<std::string> hall(std::size_t(GT::Num_Settings));
         for (int row = 1; row <= GT::Num_Settings; ++row)
-            hall[std::size_t(row - 1)] = Tessera::trim(TSML_Text_Tools::Upper_Case(GT::setting_row(row).hall_symbol));
+            hall[std::size_t(row - 1)] =
+                Tessera::trim(TSML_Text_Tools::Upper_Case(GT::setting_row(row).hall_symbol));
         std::unordered_map<std::string, int> of_hall;
         for (int i = 1; i <= GT::Num_Wyckoff_Rows; ++i) {
             const std::string hm = Tessera::trim(TSML_Text_Tools::Upper_Case(GT::wyckoff_row(i).hm_symbol));

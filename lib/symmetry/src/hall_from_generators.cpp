@@ -4,8 +4,8 @@
 #include "symmetry/hall_from_generators.hpp"
 
 #include <algorithm>
-#include <atomic>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "caller_text.hpp"
+#include "setting_entry.hpp"
 #include "symmetry/closure.hpp"
 #include "symmetry/construction.hpp"
 #include "symmetry/hall_symbols.hpp"
-#include "symmetry/work_lattice.hpp"
 #include "symmetry/point_groups.hpp"
+#include "symmetry/work_lattice.hpp"
 #include "symtab/settings_table.hpp"
-#include "caller_text.hpp"
-#include "setting_entry.hpp"
 
 namespace TSML_Symmetry {
 
@@ -154,8 +154,8 @@ int round24(float c) {
 // and the centring vectors, so that a record holding only its reduced operators compares as its group.
 using Operator_Keys_24 = std::vector<std::array<int, 12>>;
 
-Operator_Keys_24 operator_keys(std::span<const Rot3> rot, std::span<const Vec3f> tra, int centric, const Vec3f& centre,
-                               std::span<const Vec3f> lattice) {
+Operator_Keys_24 operator_keys(std::span<const Rot3> rot, std::span<const Vec3f> tra, int centric,
+                               const Vec3f& centre, std::span<const Vec3f> lattice) {
     const Vec3f origin{0, 0, 0};
     const std::span<const Vec3f> centring = lattice.empty() ? std::span<const Vec3f>(&origin, 1) : lattice;
     Operator_Keys_24 keys;
@@ -227,7 +227,9 @@ bool rebuilds(std::string_view hall, const Operator_Keys_24& keys) {
     return built && *built == keys;
 }
 
-std::string_view row_hall(int row) { return Tessera::trim_view(TSML_Group_Tables::setting_row(row).hall_symbol); }
+std::string_view row_hall(int row) {
+    return Tessera::trim_view(TSML_Group_Tables::setting_row(row).hall_symbol);
+}
 
 // A 64-bit digest of a key set (never 0): rows whose digest differs are passed over without a build.
 std::uint64_t digest(const Operator_Keys_24& keys) {
@@ -471,7 +473,8 @@ void Hall_From_Generators(SpaceGroup_Type& Group, std::string* Hall_Text) {
     if (entry > 0 && !rebuilds_row(entry, keys)) entry = 0;
     if (entry == 0) entry = tabulated_setting(Group, keys);
     if (entry > 0) found = Tessera::fixed(Tessera::trim(std::string(TSML_Group_Tables::setting_row(entry).hall_symbol)), 20);
-    else if (!rebuilds(Tessera::trim(found), keys)) found = std::string(20, ' ');
+    else if (!rebuilds(Tessera::trim(found), keys))
+        found = std::string(20, ' ');
     if (found[0] != '-' && found[0] != ' ') found = Tessera::fixed(" " + found, 20);
 
     if (entry > 0) {

@@ -179,7 +179,6 @@ bool pattern(char L, const Vec3i& v) {
 
 enum class Insert { Added, Duplicate, Foreign, Full };
 
-
 // Matrices with entries -1, 0, 1 of finite order (R^4 = I or R^6 = I): the only rotations of a group.
 constexpr int Finite_Rotations = 1584;
 
@@ -187,7 +186,9 @@ constexpr int Finite_Rotations = 1584;
 // a build then clears one slot per such rotation, not one per code.
 const std::array<std::int16_t, 19683>& finite_rotation_index() {
     static const std::array<std::int16_t, 19683> index = [] {
-        auto product = [](const Rot3& a, const Rot3& b) { return Seitz_Product(Seitz12{a, {}}, Seitz12{b, {}}).R; };
+        auto product = [](const Rot3& a, const Rot3& b) {
+            return Seitz_Product(Seitz12{a, {}}, Seitz12{b, {}}).R;
+        };
         std::array<std::int16_t, 19683> a{};
         int next = 0;
         for (int code = 0; code < 19683; ++code) {
@@ -200,7 +201,8 @@ const std::array<std::int16_t, 19683>& finite_rotation_index() {
             bool finite = false;
             if ((det == 1 || det == -1) && proper_trace >= -1) {
                 const Rot3 r2 = product(r, r);
-                finite = product(r2, r2) == Identity_Rotation || product(product(r2, r), product(r2, r)) == Identity_Rotation;
+                finite = product(r2, r2) == Identity_Rotation ||
+                         product(product(r2, r), product(r2, r)) == Identity_Rotation;
             }
             a[std::size_t(code)] = std::int16_t(finite && next < Finite_Rotations ? next++ : -1);
         }
@@ -223,8 +225,8 @@ int rotation_code(const Rot3& r) {
 struct Table {
     char L;
     std::vector<Seitz12> e;
-    std::vector<int> codes;                          // finite-rotation index of each entry, -1 when none
-    std::array<std::int8_t, Finite_Rotations> slot;  // entry of each finite rotation, -1 when none
+    std::vector<int> codes;                         // finite-rotation index of each entry, -1 when none
+    std::array<std::int8_t, Finite_Rotations> slot; // entry of each finite rotation, -1 when none
 
     explicit Table(char letter) : L(letter) {
         slot.fill(-1);

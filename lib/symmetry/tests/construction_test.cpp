@@ -350,7 +350,8 @@ TEST(Set_SpaceGroup, WyckoffMultiplicitiesOfEveryTabulatedKey) {
 }
 
 // The positions of a group do not hang on the form its symbol is given in: by number, full symbol, Hall
-// symbol or generators, it gets the table's positions of its short symbol, as a build of that symbol lists them.
+// symbol or generators, it gets the table's positions of its short symbol, as a build of that symbol lists
+// them.
 TEST(Set_SpaceGroup, WyckoffPositionsOfEveryInputForm) {
     auto same_positions = [](const SpaceGroup_Type& a, const SpaceGroup_Type& b) {
         if (a.Wyckoff.Orbit_Count != b.Wyckoff.Orbit_Count) return false;
@@ -398,7 +399,8 @@ TEST(Set_SpaceGroup, WyckoffPositionsOfEveryInputForm) {
     for (const auto& w : GT::Wyckoff_Table())
         for (const auto& r : GT::Settings_Table())
             if (Tessera::trim(std::string(r.hm_symbol)) == Tessera::trim(std::string(w.hm_symbol))) {
-                short_of_hall.emplace(Tessera::trim(std::string(r.hall_symbol)), Tessera::trim(std::string(w.hm_symbol)));
+                short_of_hall.emplace(Tessera::trim(std::string(r.hall_symbol)),
+                                      Tessera::trim(std::string(w.hm_symbol)));
                 break;
             }
     int filled = 0;

@@ -158,7 +158,8 @@ TEST(Hall_Symbols, FaceDiagonalAxisOfTheFirstTerm) {
             Xyz_to_Op(t, 1, op.Rotation, op.Translation);
             want.push_back(op);
         }
-        EXPECT_EQ(symbuild_test::Expand(r.ops, r.centric, r.centre, work_lattice()), symbuild_test::Sorted_Tokens(want))
+        EXPECT_EQ(symbuild_test::Expand(r.ops, r.centric, r.centre, work_lattice()),
+                  symbuild_test::Sorted_Tokens(want))
             << c.symbol;
     }
 }
