@@ -124,7 +124,7 @@ int find_wyckoff(std::string_view hm) {
 // of its short symbol; 0 when none.
 int wyckoff_of_setting(int entry) {
     static const std::vector<int> rows = [] {
-        std::vector<std::string> hall(std::size_t(GT::Num_Settings));
+        std::vector<std::string> hall(static_cast<std::size_t>(GT::Num_Settings));
         for (int row = 1; row <= GT::Num_Settings; ++row)
             hall[std::size_t(row - 1)] =
                 Tessera::trim(TSML_Text_Tools::Upper_Case(GT::setting_row(row).hall_symbol));
