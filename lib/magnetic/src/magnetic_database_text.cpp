@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "magnetic/magnetic_database.hpp"
+#include "magnetic_database_lock.hpp"
 #include "math/fixed_text.hpp"
 
 namespace TSML_Mag_Database {
@@ -349,28 +350,64 @@ bool Read_Magnetic_Database(const std::filesystem::path& text_file, Magnetic_Dat
     }
 }
 
-void Read_Magnetic_Database() {
-    Err_Mag_Database.reset();
+namespace {
+
+// The file of the install folder named by CORVALIN; false with the module's message when none is named.
+bool installed_file(std::string& path) {
     const char* env = std::getenv("CORVALIN");
     const std::string value = env ? Tessera::trim(env) : std::string();
     if (value.empty()) {
         set_error(" => The CORVALIN environment variable is not defined! \r\n"
                   "    This is needed for localizing the data base: magnetic_data.txt\r\n"
                   "    that should be within the %CORVALIN%/Docs directory");
+        return false;
+    }
+    path = value;
+    if (path.back() != '/' && path.back() != '\\') path += '/';
+    path += "Docs/magnetic_data.txt";
+    return true;
+}
+
+// The installed copy and the message of its read, empty when it succeeded.
+struct Installed_Copy {
+    Magnetic_Database_Tables tables;
+    std::string message;
+};
+
+} // namespace
+
+const Magnetic_Database_Tables& Installed_Magnetic_Database() {
+    static const Installed_Copy copy = [] {
+        Installed_Copy c;
+        std::string path;
+        if (!installed_file(path) || !Read_Magnetic_Database(path, c.tables)) {
+            c.message = Err_Mag_Database.Err_Text.str();
+            c.tables = Magnetic_Database_Tables{};
+        }
+        return c;
+    }();
+    if (copy.message.empty()) Err_Mag_Database.reset();
+    else Err_Mag_Database.set(copy.message);
+    return copy.tables;
+}
+
+void Read_Magnetic_Database() {
+    Err_Mag_Database.reset();
+    std::string path;
+    if (!installed_file(path)) {
+        std::unique_lock lock(detail::database_lock());
         Mag_Db_Loaded = false;
         return;
     }
-    std::string path = value;
-    if (path.back() != '/' && path.back() != '\\') path += '/';
-    path += "Docs/magnetic_data.txt";
-
     std::string data;
-    if (!read_file(path, data)) {
+    const bool opened = read_file(path, data);
+    std::unique_lock lock(detail::database_lock());
+    if (!opened) {
         Mag_Db_Loaded = false;
         return;
     }
     try {
-        Alloc_Magnetic_Database();
+        detail::alloc_tables();
         Mag_Db_Loaded = false;
         if (!read_all(data, Magnetic_Database)) return;
     } catch (const std::bad_alloc&) {
