@@ -1,19 +1,21 @@
 // Structure-file reading speed: a CIF of 1,000 atom sites and a CIF of 20,000 lines (the same sites,
-// their anisotropic loop and a long bond loop), both written to the temporary folder on first use.
+// their anisotropic loop and a long bond loop), both written to the temporary folder on first use, the
+// real files of the reader's tests and a file listing the 192 operators of F d -3 m.
 //
-// Target: no slower than gemmi 0.5.7 (Debian python3-gemmi) reading the same two files into its small
-// structure, timed in the same minutes with timeit (best of repeats, 100 and 20 reads each):
-//                           gemmi read_small_structure   gemmi cif.read + make_small_structure_from_block
-//   1,000 sites             1.66-2.6 ms                  1.51-2.5 ms
-//   20,000 lines            11.2-16.9 ms                 11.6-16.3 ms
-// This reader (Release, g++ 12, best of 3 repetitions in the same rounds; the ranges follow the load
-// of the shared 15-core machine):
-//                           before (commit 7298308)      after
-//   1,000 sites             5.6-10.2 ms                  1.17-1.92 ms
-//   20,000 lines            7.3-13.2 ms                  2.5-4.1 ms
-// Load-independent instructions per read (valgrind callgrind), before -> after, and gemmi:
-//   1,000 sites 51 -> 12.1 million (gemmi about 9); 20,000 lines 67 -> 24 million (gemmi about 41).
-// What remains is spread over tokens, file lines, atom records and site symmetry.
+// Target: no slower than gemmi 0.5.7 (Debian python3-gemmi) reading the same files into its small
+// structure, timed in the same run by tools/cif_bench/gemmi_cif_times.py (cif.read +
+// make_small_structure_from_block, best of 5 rounds of 20 reads).
+// Figures (Release, g++ 12, medians of 5 repetitions on the shared 15-core machine, load about 30),
+// the reader before the CIF document layer, the reader through it, and gemmi, in ms:
+//                           before    after    gemmi
+//   1,000 sites             0.95      0.90     1.04-1.18
+//   20,000 lines            1.88      2.58     7.5-7.9
+//   thpp.cif                          0.04     0.05
+//   cu3182sup1.cif                    0.17     0.28
+//   hashizume_two_blocks.cif          0.14     0.23
+//   fd3m_192_operators.cif            0.21     0.08   (Set_SpaceGroup and Site_Multiplicity take 3/5)
+// The 20,000-line file's bond loop is now tokenized with the rest (the old reader passed over rows of
+// loops it did not read).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -100,5 +102,16 @@ void BM_Cif_20000_Lines(benchmark::State& state) {
     read_cif(state, path);
 }
 BENCHMARK(BM_Cif_20000_Lines)->Unit(benchmark::kMillisecond);
+
+// The real files of the reader's tests and a file that lists the 192 operators of F d -3 m.
+void BM_Cif_Test_File(benchmark::State& state, const char* name) {
+    read_cif(state, std::string(TESSERA_SOURCE_DIR) + "/lib/structfiles/tests/data/" + name);
+}
+BENCHMARK_CAPTURE(BM_Cif_Test_File, thpp, "thpp.cif")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Cif_Test_File, cu3182sup1, "cu3182sup1.cif")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Cif_Test_File, hashizume_two_blocks, "hashizume_two_blocks.cif")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Cif_Test_File, fd3m_192_operators, "fd3m_192_operators.cif")
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -39,7 +39,7 @@ for f in build/fuzz/fuzz/*; do
   module=${name#fuzz_}; stem=${module#*_}; module=${module%%_*}
   seeds=()
   [ -d "lib/$module/fuzz/seeds_$stem" ] && seeds=("lib/$module/fuzz/seeds_$stem")
-  "$f" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 "build/fuzz/corpus/$name" "${seeds[@]}" \
+  "$f" -max_total_time="$fuzz_seconds" -timeout=1 -rss_limit_mb=2048 "build/fuzz/corpus/$name" "${seeds[@]}" \
     >"build/fuzz/$name.log" 2>&1 &
   pids+=("$!:$name")
 done

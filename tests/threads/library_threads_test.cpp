@@ -28,6 +28,7 @@
 #include "magnetic/magnetic_group_listings.hpp"
 #include "magnetic/magnetic_tsl.hpp"
 #include "magnetic/magsym_from_db.hpp"
+#include "math/install_folder.hpp"
 #include "math/random_continuous.hpp"
 #include "math/random_discrete.hpp"
 #include "math/random_source.hpp"
@@ -283,18 +284,9 @@ TEST_F(LibraryThreads, TolerancesAreEachThreadsOwn) {
     });
 }
 
-// The install folder of the generated magnetic data base: CORVALIN, else ~/.zevra (then set as
-// CORVALIN for the run, as the magnetic tests do).
 bool Installed_Data_Base_Present() {
-    const char* c = std::getenv("CORVALIN");
-    std::filesystem::path dir;
-    if (c && *c) {
-        dir = c;
-    } else if (const char* h = std::getenv("HOME"); h && *h) {
-        dir = std::filesystem::path(h) / ".zevra";
-        ::setenv("CORVALIN", dir.string().c_str(), 1);
-    }
-    return !dir.empty() && std::filesystem::is_regular_file(dir / "Docs" / "magnetic_data.txt");
+    const std::string file = TSML_Host_System::Installed_File("magnetic_data.txt");
+    return !file.empty() && std::filesystem::is_regular_file(file);
 }
 
 std::string magnetic_group_summary(const TSML_Mag_Structures::Magnetic_Space_Group_Type& g) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "math/tolerance.hpp"
-#include "orbit_helpers.hpp"
+#include "group_operators.hpp"
 
 namespace TSML_Atoms {
 

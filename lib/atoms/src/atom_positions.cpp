@@ -5,7 +5,7 @@
 
 #include "cell/vector3.hpp"
 #include "math/fortran_format.hpp"
-#include "orbit_helpers.hpp"
+#include "group_operators.hpp"
 
 namespace TSML_Atoms {
 

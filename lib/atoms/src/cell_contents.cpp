@@ -5,7 +5,8 @@
 
 #include "math/checked.hpp"
 #include "math/fortran_format.hpp"
-#include "orbit_helpers.hpp"
+#include "group_operators.hpp"
+#include "symmetry/orbits.hpp"
 
 namespace TSML_Atoms {
 
@@ -111,7 +112,7 @@ void Fill_Cell_Contents(std::ostream& out, bool print, bool conventional, const 
                         Atom_List_Type& list, Cell_Contents_Type& contents) {
     using TSML_Atoms_Detail::Fold;
     const int m = std::max(1, TSML_Atoms_Detail::Operators_To_Use(group, conventional));
-    const char letter = group.Lattice_Letter[0];
+    const std::string_view letter = group.Lattice_Letter.view().substr(0, 1);
     if (print) {
         if (conventional)
             out << "\n     LIST OF ATOMS INSIDE THE CONVENTIONAL UNIT CELL \n"
@@ -145,7 +146,7 @@ void Fill_Cell_Contents(std::ostream& out, bool print, bool conventional, const 
             bool seen = false;
             for (int p = first; p < k; ++p) {
                 const Vec3& q = contents.X[p];
-                if (TSML_Atoms_Detail::Is_Lattice_Vector(Vec3{q[0] - x[0], q[1] - x[1], q[2] - x[2]}, letter)) {
+                if (TSML_Symmetry::Is_Lattice_Vector(Vec3{q[0] - x[0], q[1] - x[1], q[2] - x[2]}, letter)) {
                     seen = true;
                     break;
                 }

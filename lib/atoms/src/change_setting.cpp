@@ -11,7 +11,8 @@
 #include "cell/vector3.hpp"
 #include "math/checked.hpp"
 #include "math/fortran_format.hpp"
-#include "orbit_helpers.hpp"
+#include "group_operators.hpp"
+#include "symmetry/orbits.hpp"
 
 namespace TSML_Geometry {
 
@@ -89,7 +90,7 @@ void Change_Setting_SG(const TSML_Symmetry::SpaceGroup_Type& group, const TSML_A
     std::vector<TSML_Atoms::Atom_Type> local;
     local.reserve(static_cast<std::size_t>(n_atoms));
     const std::string letters = "abcdefghijklmnopqrstuvwxyz";
-    const char lattice = group.Lattice_Letter[0];
+    const std::string_view lattice = group.Lattice_Letter.view().substr(0, 1);
     const int mult = std::max(0, std::min(group.Multiplicity, static_cast<int>(group.Ops.size())));
 
     for (int k = 0; k < n_atoms; ++k) {
@@ -161,7 +162,7 @@ void Change_Setting_SG(const TSML_Symmetry::SpaceGroup_Type& group, const TSML_A
                 for (int i2 = 0; i2 < count; ++i2) {
                     if (pl.Orbit[static_cast<std::size_t>(i2)] != 0) continue;
                     const Vec3& p = pl.X[static_cast<std::size_t>(i2)];
-                    if (TSML_Atoms_Detail::Is_Lattice_Vector({p[0] - y[0], p[1] - y[1], p[2] - y[2]}, lattice))
+                    if (TSML_Symmetry::Is_Lattice_Vector({p[0] - y[0], p[1] - y[1], p[2] - y[2]}, lattice))
                         pl.Orbit[static_cast<std::size_t>(i2)] = o;
                 }
             }
@@ -186,7 +187,8 @@ void Change_Setting_SG(const TSML_Symmetry::SpaceGroup_Type& group, const TSML_A
         TSML_Atoms::Atom_Type& a = result.Atoms[i];
         a.X = local[static_cast<std::size_t>(i)].X;
         a.Label = local[static_cast<std::size_t>(i)].Label;
-        const int mo = TSML_Atoms_Detail::Orbit_Of_Point(a.X, group, orbit);
+        int mo = 0;
+        TSML_Symmetry::Orbit_Of_Point(a.X, group, mo, orbit);
         a.Mult = mo;
         a.Occ = static_cast<float>(mo) / static_cast<float>(std::max(group.Multiplicity, 1));
     }

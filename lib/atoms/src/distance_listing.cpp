@@ -8,7 +8,7 @@
 #include "atoms/neighbours.hpp"
 #include "distance_lines.hpp"
 #include "fixed_line.hpp"
-#include "orbit_helpers.hpp"
+#include "group_operators.hpp"
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "math/fraction_texts.hpp"
@@ -51,13 +51,14 @@ void Write_Operator_Table(int unit, const TSML_Symmetry::SpaceGroup_Type& group)
 
 } // namespace
 
-void Write_Distances_Angles(float dmax, float dangl, const Cell_Type& cell, const TSML_Symmetry::SpaceGroup_Type& group,
-                            const TSML_Atoms::Atom_List_Type& atoms, std::optional<int> unit) {
+void Write_Distances_Angles(Coordination_Type& table, float dmax, float dangl, const Cell_Type& cell,
+                            const TSML_Symmetry::SpaceGroup_Type& group, const TSML_Atoms::Atom_List_Type& atoms,
+                            std::optional<int> unit) {
     Reset_Geometry_Error();
     const int natoms = TSML_Atoms::Atom_Count(atoms);
     int cap = 0;
-    Allocate_Coordination(atoms.N_Atoms, group.Multiplicity, dmax, cap);
-    Coordination_Detail::Ensure_Atoms(natoms);
+    Allocate_Coordination(table, atoms.N_Atoms, group.Multiplicity, dmax, cap);
+    Coordination_Detail::Ensure_Atoms(table, natoms);
     const bool listing = unit.has_value() && *unit > 0;
     const int lu = listing ? *unit : 0;
     const Neighbour_Box box = Make_Neighbour_Box(dmax, cell.Rec_Lengths);
@@ -87,7 +88,7 @@ void Write_Distances_Angles(float dmax, float dangl, const Cell_Type& cell, cons
                     const float d = Orth_Length(cell.Cr_Orth_cel, {z[0] - xo[0], z[1] - xo[1], z[2] - xo[2]});
                     if (d > dmax || d < 0.001f) return Image_Verdict::Rejected;
                     if (++count > cap) return Image_Verdict::Stop;
-                    Coordination_Detail::Store_Slot(i, count - 1, k + 1, 0, d, tn);
+                    Coordination_Detail::Store_Slot(table, i, count - 1, k + 1, 0, d, tn);
                     positions.push_back(z);
                     if (listing) {
                         Fixed_Line line;
@@ -102,15 +103,15 @@ void Write_Distances_Angles(float dmax, float dangl, const Cell_Type& cell, cons
             }
         }
         if (stopped) {
-            Coord_Table.Neighbour_Count[i] = 0;
+            table.Neighbour_Count[i] = 0;
             Err_Geometry.set(" => Too many distances around atom: " + li);
             return;
         }
-        Coord_Table.Neighbour_Count[i] = count;
+        table.Neighbour_Count[i] = count;
         if (!(dangl > 0.001f) || !listing) continue;
         Write_Angle_Header(lu, li, xo);
-        const auto& dist = Coord_Table.Neighbour_Dist[i];
-        const auto& src = Coord_Table.Neighbour_Atom[i];
+        const auto& dist = table.Neighbour_Dist[i];
+        const auto& src = table.Neighbour_Atom[i];
         for (int p = 0; p < count; ++p) {
             const float r1 = dist[p];
             if (r1 < 0.001f || r1 > dangl) continue;
@@ -141,6 +142,11 @@ void Write_Distances_Angles(float dmax, float dangl, const Cell_Type& cell, cons
             }
         }
     }
+}
+
+void Write_Distances_Angles(float dmax, float dangl, const Cell_Type& cell, const TSML_Symmetry::SpaceGroup_Type& group,
+                            const TSML_Atoms::Atom_List_Type& atoms, std::optional<int> unit) {
+    Write_Distances_Angles(Coord_Table, dmax, dangl, cell, group, atoms, unit);
 }
 
 void Write_Distances_Symmetry(int unit, float dmax, const Cell_Type& cell, const TSML_Symmetry::SpaceGroup_Type& group,

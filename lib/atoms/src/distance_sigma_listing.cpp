@@ -11,7 +11,7 @@
 #include "cell/orth_derivatives.hpp"
 #include "distance_lines.hpp"
 #include "fixed_line.hpp"
-#include "orbit_helpers.hpp"
+#include "group_operators.hpp"
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "math/fraction_texts.hpp"
@@ -43,14 +43,14 @@ struct Neighbour_Entry {
 
 } // namespace
 
-void Write_Distances_Restraints(float dmax, float dangl, const Cell_Type& cell,
+void Write_Distances_Restraints(Coordination_Type& table, float dmax, float dangl, const Cell_Type& cell,
                                 const TSML_Symmetry::SpaceGroup_Type& group, const TSML_Atoms::Atom_List_Type& atoms,
                                 const Restraints_Options& options) {
     Reset_Geometry_Error();
     const int natoms = TSML_Atoms::Atom_Count(atoms);
     int cap = 0;
-    Allocate_Coordination(atoms.N_Atoms, group.Multiplicity, dmax, cap);
-    Coordination_Detail::Ensure_Atoms(natoms);
+    Allocate_Coordination(table, atoms.N_Atoms, group.Multiplicity, dmax, cap);
+    Coordination_Detail::Ensure_Atoms(table, natoms);
     // The table must follow the frame of Cr_Orth_cel, or every cell term is wrong in oblique cells.
     TSML_Crystal_Metrics::Deriv_Orth_Type deriv{};
     TSML_Crystal_Metrics::Orth_Matrix_Derivatives(cell, deriv, std::string(1, cell.Frame));
@@ -89,8 +89,8 @@ void Write_Distances_Restraints(float dmax, float dangl, const Cell_Type& cell,
                     Distance_Sigma(cell, deriv, xo, z, so, ak.X_Sigma, d, sd);
                     if (d > dmax || d < 0.001f) return Image_Verdict::Rejected;
                     if (++count > cap) return Image_Verdict::Stop;
-                    Coordination_Detail::Store_Slot(i, count - 1, k + 1, j + 1, d, tn);
-                    Coord_Table.Neighbour_Dist_Sigma[i][count - 1] = sd;
+                    Coordination_Detail::Store_Slot(table, i, count - 1, k + 1, j + 1, d, tn);
+                    table.Neighbour_Dist_Sigma[i][count - 1] = sd;
                     entries.push_back({z, ak.X_Sigma, tn});
                     if (listing) {
                         Fixed_Line line;
@@ -107,20 +107,20 @@ void Write_Distances_Restraints(float dmax, float dangl, const Cell_Type& cell,
             }
         }
         if (stopped) {
-            Coord_Table.Neighbour_Count[i] = 0;
+            table.Neighbour_Count[i] = 0;
             Err_Geometry.set(" => Too many distances around atom: " + mi);
             // The file is closed without its closing sections; the CIF unit is the caller's.
             if (rs.open) Tessera::close_unit(rs.unit);
             return;
         }
-        Coord_Table.Neighbour_Count[i] = count;
+        table.Neighbour_Count[i] = count;
         if (!(dangl > 0.001f)) continue;
         Restraints_Angle_Header(rs, atoms, i);
         if (listing) Write_Angle_Header(lu, mi, xo);
-        const auto& dist = Coord_Table.Neighbour_Dist[i];
-        const auto& dsig = Coord_Table.Neighbour_Dist_Sigma[i];
-        const auto& src = Coord_Table.Neighbour_Atom[i];
-        const auto& opn = Coord_Table.Neighbour_Op[i];
+        const auto& dist = table.Neighbour_Dist[i];
+        const auto& dsig = table.Neighbour_Dist_Sigma[i];
+        const auto& src = table.Neighbour_Atom[i];
+        const auto& opn = table.Neighbour_Op[i];
         for (int p = 0; p < count; ++p) {
             const float r1 = dist[p], s1 = dsig[p];
             if (r1 < 0.001f || r1 > dangl) continue;
@@ -165,6 +165,12 @@ void Write_Distances_Restraints(float dmax, float dangl, const Cell_Type& cell,
     }
     Restraints_Close(rs);
     Cif_Geometry_Close(cs);
+}
+
+void Write_Distances_Restraints(float dmax, float dangl, const Cell_Type& cell,
+                                const TSML_Symmetry::SpaceGroup_Type& group, const TSML_Atoms::Atom_List_Type& atoms,
+                                const Restraints_Options& options) {
+    Write_Distances_Restraints(Coord_Table, dmax, dangl, cell, group, atoms, options);
 }
 
 } // namespace TSML_Geometry

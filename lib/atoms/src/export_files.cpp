@@ -11,7 +11,6 @@
 
 #include "cell/vector3.hpp"
 #include "math/fortran_format.hpp"
-#include "orbit_helpers.hpp"
 
 namespace TSML_Export {
 

@@ -6,7 +6,8 @@
 
 #include "cell/vector3.hpp"
 #include "math/fortran_format.hpp"
-#include "orbit_helpers.hpp"
+#include "group_operators.hpp"
+#include "symmetry/orbits.hpp"
 
 namespace TSML_Atoms {
 
@@ -51,6 +52,7 @@ void Peaks_to_Atom_List(const Cell_Type& cell, const Atom_List_Type& atoms, int 
         }
     for (int i = 0; i < na; ++i)
         if (match[i] == 0) result.Atoms[k++] = in.Atoms[i];
+    std::vector<Vec3> orbit;
     for (int p = 0; p < np; ++p) {
         if (claimed[p]) continue;
         Atom_Type& a = result.Atoms[k];
@@ -59,7 +61,8 @@ void Peaks_to_Atom_List(const Cell_Type& cell, const Atom_List_Type& atoms, int 
         a.X = {peaks[p][0], peaks[p][1], peaks[p][2]};
         a.Active = true;
         a.Occ = peaks[p][3];
-        a.Mult = TSML_Atoms_Detail::Site_Multiplicity(a.X, group);
+        // Images distinct modulo whole translations over all operators, centred copies included.
+        TSML_Symmetry::Orbit_Of_Point(Fold(a.X), group, a.Mult, orbit);
         ++k;
     }
 }

@@ -7,8 +7,9 @@
 
 #include "cell/vector3.hpp"
 #include "math/checked.hpp"
-#include "orbit_helpers.hpp"
+#include "group_operators.hpp"
 #include "symmetry/sym_oper.hpp"
+#include "symmetry/orbits.hpp"
 
 namespace TSML_Geometry {
 
@@ -44,7 +45,7 @@ void Points_To_New_Cell(const Mat3& t, const Vec3& origin, const Point_List_Type
                     bool copy = false;
                     for (std::size_t n = xs.size(); n-- > 0;) {
                         const Vec3 d{xs[n][0] - w[0], xs[n][1] - w[1], xs[n][2] - w[2]};
-                        if (TSML_Atoms_Detail::Is_Lattice_Vector(d, 'P')) {
+                        if (TSML_Symmetry::Is_Lattice_Vector(d, "P")) {
                             copy = true;
                             break;
                         }
@@ -68,7 +69,7 @@ void Set_Point_Orbits(const TSML_Symmetry::SpaceGroup_Type& group, Point_List_Ty
     std::fill(list.Orbit.begin(), list.Orbit.end(), 0);
     const int count = std::min(list.Count, Point_Capacity(list));
     const int nops = std::min<int>(group.Multiplicity, static_cast<int>(group.Ops.size()));
-    const char letter = group.Lattice_Letter.str().empty() ? 'P' : group.Lattice_Letter.str()[0];
+    const std::string_view letter = group.Lattice_Letter.str().empty() ? "P" : group.Lattice_Letter.view().substr(0, 1);
     int k = 0;
     for (int j = 0; j < count; ++j) {
         if (list.Orbit[j] != 0) continue;
@@ -78,7 +79,7 @@ void Set_Point_Orbits(const TSML_Symmetry::SpaceGroup_Type& group, Point_List_Ty
             for (int l = 0; l < count; ++l) {
                 if (list.Orbit[l] != 0) continue;
                 const Vec3 d{list.X[l][0] - y[0], list.X[l][1] - y[1], list.X[l][2] - y[2]};
-                if (TSML_Atoms_Detail::Is_Lattice_Vector(d, letter)) list.Orbit[l] = k;
+                if (TSML_Symmetry::Is_Lattice_Vector(d, letter)) list.Orbit[l] = k;
             }
         }
     }

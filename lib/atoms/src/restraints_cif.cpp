@@ -7,6 +7,7 @@
 #include "atoms/geometry_state.hpp"
 #include "distance_lines.hpp"
 #include "math/checked.hpp"
+#include "math/cif_writer.hpp"
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "math/number_scanning.hpp"
@@ -101,23 +102,19 @@ void Cif_Geometry_Setup(Cif_Geometry_State& cs, int unit, const TSML_Symmetry::S
     cs = Cif_Geometry_State{};
     cs.active = true;
     cs.unit = unit;
+    const Tessera::Cif_Writer w(unit);
     const char* bar = "#=============================================================================#";
-    put(unit, " ");
-    put(unit, bar);
-    put(unit, "#                      UNIT CELL INFORMATION                                  #");
-    put(unit, bar);
-    put(unit, "_symmetry_cell_setting                " + group.Crystal_System.trimmed());
-    put(unit, "_symmetry_space_group_name_H-M       '" + group.HM_Symbol.trimmed() + "'");
-    put(unit, "_symmetry_space_group_name_Hall      '" + group.Hall_Symbol.trimmed() + "'");
-    put(unit, " ");
-    put(unit, "loop_");
-    put(unit, "    _symmetry_equiv_pos_as_xyz   #<--must include 'x,y,z'");
+    w.lines(
+        {" ", bar, "#                      UNIT CELL INFORMATION                                  #", bar});
+    w.item("_symmetry_cell_setting", group.Crystal_System.trimmed(), 38);
+    w.item_quoted("_symmetry_space_group_name_H-M", group.HM_Symbol.trimmed(), 37);
+    w.item_quoted("_symmetry_space_group_name_Hall", group.Hall_Symbol.trimmed(), 37);
+    w.line(" ");
+    w.loop({"_symmetry_equiv_pos_as_xyz   #<--must include 'x,y,z'"}, "    ");
     const int m = std::min<int>(group.Multiplicity, static_cast<int>(group.Op_Texts.size()));
-    for (int j = 0; j < m; ++j) put(unit, "'" + group.Op_Texts[j].trimmed() + "'");
-    put(unit, " ");
-    put(unit, bar);
-    put(unit, "#                       MOLECULAR GEOMETRY                                    #");
-    put(unit, bar);
+    for (int j = 0; j < m; ++j) w.line(Tessera::Cif_Quoted(group.Op_Texts[j].trimmed()));
+    w.lines(
+        {" ", bar, "#                       MOLECULAR GEOMETRY                                    #", bar});
 }
 
 void Restraints_Distance(Restraints_File_State& st, const TSML_Atoms::Atom_List_Type& atoms,
@@ -240,20 +237,20 @@ void Restraints_Close(Restraints_File_State& st) {
 
 void Cif_Geometry_Close(Cif_Geometry_State& cs) {
     if (!cs.active) return;
-    const int u = cs.unit;
+    const Tessera::Cif_Writer w(cs.unit);
     if (!cs.bonds.empty()) {
-        for (const char* l : {"loop_", "   _geom_bond_atom_site_label_1", "   _geom_bond_atom_site_label_2",
-                              "   _geom_bond_distance", "   _geom_bond_site_symmetry_2", "   _geom_bond_publ_flag"})
-            put(u, l);
-        for (const std::string& l : cs.bonds) put(u, trim(l));
+        w.loop({"_geom_bond_atom_site_label_1", "_geom_bond_atom_site_label_2", "_geom_bond_distance",
+                "_geom_bond_site_symmetry_2", "_geom_bond_publ_flag"},
+               "   ");
+        for (const std::string& l : cs.bonds) w.line(trim(l));
     }
     if (!cs.angles.empty()) {
-        put(u, "");
-        for (const char* l : {"loop_", "   _geom_angle_atom_site_label_1", "   _geom_angle_atom_site_label_2",
-                              "   _geom_angle_atom_site_label_3", "   _geom_angle", "   _geom_angle_site_symmetry_1",
-                              "   _geom_angle_site_symmetry_3", "   _geom_angle_publ_flag"})
-            put(u, l);
-        for (const std::string& l : cs.angles) put(u, trim(l));
+        w.line("");
+        w.loop({"_geom_angle_atom_site_label_1", "_geom_angle_atom_site_label_2",
+                "_geom_angle_atom_site_label_3", "_geom_angle", "_geom_angle_site_symmetry_1",
+                "_geom_angle_site_symmetry_3", "_geom_angle_publ_flag"},
+               "   ");
+        for (const std::string& l : cs.angles) w.line(trim(l));
     }
     cs.active = false;
 }

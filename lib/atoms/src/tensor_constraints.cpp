@@ -8,7 +8,7 @@
 
 #include "math/checked.hpp"
 #include "math/fortran_format.hpp"
-#include "orbit_helpers.hpp"
+#include "symmetry/orbits.hpp"
 
 namespace TSML_Atoms {
 
@@ -45,7 +45,8 @@ void Get_Tensor_Constraints(const Vec3& position, Tensor6& tensor, const TSML_Sy
         }
         int n = 0;
         std::vector<Vec3> trans;
-        TSML_Atoms_Detail::Site_Stabilizer(in_cell, group, n, ops, trans);
+        TSML_Symmetry::Site_Stabilizer(in_cell, group, n, ops, trans);
+        ops.resize(static_cast<std::size_t>(std::max(n, 0)));
     }
 
     Mat3 tot = T0;

@@ -96,7 +96,7 @@ std::string atom_element(const Atom_Type& atom) {
 
 } // namespace
 
-void Set_Bv_Species(Bv_Conf_Type& a, const Bv_Species_Options& opt) {
+void Set_Bv_Species(Bond_Valence_State& st, Bv_Conf_Type& a, const Bv_Species_Options& opt) {
     const int n = Bv_Detail::Atom_Count(a);
     if (a.N_Atoms == 0 || n == 0) return;
     if (opt.Tolerance) a.Tol = *opt.Tolerance;
@@ -107,13 +107,13 @@ void Set_Bv_Species(Bv_Conf_Type& a, const Bv_Species_Options& opt) {
         const float g = static_cast<float>(*opt.Gen_Multiplicity);
         for (int i = 0; i < n; ++i) {
             if (a.Atom[i].Mult == 0) {
-                Bv_State.Err.set(atom_fail(a.Atom[i], "has zero occupancy or multiplicity"));
+                st.Err.set(atom_fail(a.Atom[i], "has zero occupancy or multiplicity"));
                 return;
             }
         }
         const float ref = a.Atom[0].Occ * g / static_cast<float>(a.Atom[0].Mult);
         if (ref == 0.0f || !std::isfinite(ref)) {
-            Bv_State.Err.set(atom_fail(a.Atom[0], "has zero occupancy or multiplicity"));
+            st.Err.set(atom_fail(a.Atom[0], "has zero occupancy or multiplicity"));
             return;
         }
         for (int i = 0; i < n; ++i) {
@@ -137,12 +137,12 @@ void Set_Bv_Species(Bv_Conf_Type& a, const Bv_Species_Options& opt) {
     for (int i = 0; i < n; ++i) {
         const Atom_Type& at = a.Atom[i];
         if (!std::isfinite(at.Charge) || std::fabs(at.Charge) >= 9.5f) {
-            Bv_State.Err.set(atom_fail(at, "has a charge out of range"));
+            st.Err.set(atom_fail(at, "has a charge out of range"));
             return;
         }
         const int q = static_cast<int>(std::lround(at.Charge));
         if (q == 0) {
-            Bv_State.Err.set(atom_fail(at, "has not charge"));
+            st.Err.set(atom_fail(at, "has not charge"));
             return;
         }
         std::string ch = q > 0 ? std::string("+") + char('0' + q) : std::string("-") + char('0' - q);
@@ -202,6 +202,8 @@ void Set_Bv_Species(Bv_Conf_Type& a, const Bv_Species_Options& opt) {
     }
 }
 
+void Set_Bv_Species(Bv_Conf_Type& a, const Bv_Species_Options& opt) { Set_Bv_Species(Bv_State, a, opt); }
+
 void Bv_Of_Distance(float d0, float b0, float d, float sigma_d, float& s, float& sigma_s) {
     if (!(b0 > 0.0f)) {
         s = 0.0f;
@@ -215,9 +217,10 @@ void Bv_Of_Distance(float d0, float b0, float d, float sigma_d, float& s, float&
 void Get_Ion_Radius(std::string_view symbol, float& r) {
     if (!TSML_Bv_Tables::Ion_Table) TSML_Bv_Tables::Load_Ion_Table();
     r = 1.0f;
-    const int row = TSML_Bv_Tables::Find_Ion_Padded(symbol);
+    const auto& ions = TSML_Bv_Tables::Ion_Table_Rows();
+    const int row = TSML_Bv_Tables::Find_Ion_Padded(ions, symbol);
     if (row < 0) return;
-    const float v = (*TSML_Bv_Tables::Ion_Table)[static_cast<std::size_t>(row)].Radius;
+    const float v = ions[static_cast<std::size_t>(row)].Radius;
     if (v >= 0.01f) r = v;
 }
 

@@ -13,8 +13,8 @@ namespace {
 
 enum class Like { Repulsion, Coulomb };
 
-void cost_pass(Bv_Conf_Type& conf, Like mode, bool skip_marked, float& abs_sum, float& sq_sum, float& like_sum) {
-    const auto& st = Bv_State;
+void cost_pass(const Bond_Valence_State& st, Bv_Conf_Type& conf, Like mode, bool skip_marked, float& abs_sum,
+               float& sq_sum, float& like_sum) {
     const auto& ct = TSML_Geometry::Coord_Table;
     abs_sum = sq_sum = like_sum = 0.0f;
     float t = conf.Tol / 100.0f;
@@ -63,9 +63,9 @@ void cost_pass(Bv_Conf_Type& conf, Like mode, bool skip_marked, float& abs_sum, 
 
 } // namespace
 
-void Gii_Cost_Repulsion(Bv_Conf_Type& conf, float& cost, float* repulsion, bool rms) {
+void Gii_Cost_Repulsion(const Bond_Valence_State& st, Bv_Conf_Type& conf, float& cost, float* repulsion, bool rms) {
     float a = 0.0f, q = 0.0f, l = 0.0f;
-    cost_pass(conf, Like::Repulsion, true, a, q, l);
+    cost_pass(st, conf, Like::Repulsion, true, a, q, l);
     if (repulsion) *repulsion = l;
     if (conf.Tot_Atoms == 0.0f)
         cost = 0.0f;
@@ -73,11 +73,17 @@ void Gii_Cost_Repulsion(Bv_Conf_Type& conf, float& cost, float* repulsion, bool 
         cost = rms ? 100.0f * std::sqrt(q / conf.Tot_Atoms) : 100.0f * a / conf.Tot_Atoms;
 }
 
-void Gii_Cost_Coulomb(Bv_Conf_Type& conf, float& cost, float& energy) {
+void Gii_Cost_Coulomb(const Bond_Valence_State& st, Bv_Conf_Type& conf, float& cost, float& energy) {
     float a = 0.0f, q = 0.0f, l = 0.0f;
-    cost_pass(conf, Like::Coulomb, false, a, q, l);
+    cost_pass(st, conf, Like::Coulomb, false, a, q, l);
     energy = l;
     cost = conf.Tot_Atoms == 0.0f ? 0.0f : 100.0f * a / conf.Tot_Atoms;
 }
+
+void Gii_Cost_Repulsion(Bv_Conf_Type& conf, float& cost, float* repulsion, bool rms) {
+    Gii_Cost_Repulsion(Bv_State, conf, cost, repulsion, rms);
+}
+
+void Gii_Cost_Coulomb(Bv_Conf_Type& conf, float& cost, float& energy) { Gii_Cost_Coulomb(Bv_State, conf, cost, energy); }
 
 } // namespace TSML_Bond_Valence

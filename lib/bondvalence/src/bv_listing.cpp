@@ -11,13 +11,7 @@
 
 namespace TSML_Bond_Valence::Bv_Detail {
 
-void Emit(std::ostream& out, std::string_view fmt, std::initializer_list<Tessera::Format_Value> values) {
-    const Tessera::Format_Result r = Tessera::write_format(fmt, values);
-    for (const std::string& rec : r.records) out << rec << '\n';
-}
-
-void Emit_Pair_Lines(std::ostream& out, const Bv_Conf_Type& a) {
-    const auto& st = Bv_State;
+void Emit_Pair_Lines(std::ostream& out, const Bond_Valence_State& st, const Bv_Conf_Type& a) {
     const int ns = std::min(a.N_Species, static_cast<int>(std::min(a.Species.size(), a.Radius.size())));
     const int nc = std::min(a.N_Cations, ns);
     for (int i = 0; i < nc; ++i) {
@@ -67,7 +61,7 @@ void Emit_Density_Map(std::ostream& out, std::span<const float> map) {
     for (std::size_t n = 0; n < map.size(); n += 10) {
         row.clear();
         for (std::size_t m = n; m < std::min(map.size(), n + 10); ++m) row.emplace_back(map[m]);
-        for (const auto& rec : Tessera::write_format("(10G14.5)", row).records) out << rec << '\n';
+        Tessera::write_records(out, "(10G14.5)", row);
     }
 }
 

@@ -9,14 +9,17 @@
 
 #include "bondvalence/bv_configuration.hpp"
 #include "cell/crystal_cell.hpp"
+#include "math/format_records.hpp"
 #include "math/fortran_format.hpp"
 #include "symmetry/spacegroup.hpp"
 
 namespace TSML_Bond_Valence::Bv_Detail {
 
-void Emit(std::ostream& out, std::string_view fmt, std::initializer_list<Tessera::Format_Value> values);
+inline void Emit(std::ostream& out, std::string_view fmt, std::initializer_list<Tessera::Format_Value> values) {
+    Tessera::write_records(out, fmt, values);
+}
 // "   Type i: ... d0= ... B0= ... => Reference: ..." and the radii line, for every cation with every anion.
-void Emit_Pair_Lines(std::ostream& out, const Bv_Conf_Type& a);
+void Emit_Pair_Lines(std::ostream& out, const Bond_Valence_State& st, const Bv_Conf_Type& a);
 
 // The opening lines of a map file; kind is "BVS" or "BVEL".
 void Emit_Map_Header(std::ostream& out, std::string_view kind, std::string_view species,

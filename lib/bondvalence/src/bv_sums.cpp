@@ -30,9 +30,8 @@ const char* const Rule = "    --------------------------------------------------
 
 } // namespace
 
-void Calc_BVS(const Bv_Conf_Type& a, std::ostream& out, std::optional<int> N_User_Pairs,
+void Calc_BVS(Bond_Valence_State& st, const Bv_Conf_Type& a, std::ostream& out, std::optional<int> N_User_Pairs,
               std::span<const std::string> User_Pairs, std::optional<std::string_view> File_Code) {
-    auto& st = Bv_State;
     const auto& ct = TSML_Geometry::Coord_Table;
     st.Err.reset();
 
@@ -42,9 +41,9 @@ void Calc_BVS(const Bv_Conf_Type& a, std::ostream& out, std::optional<int> N_Use
     Emit(out, "(A,/,A,/)",
          {" Bond-Valence parameters (d0,B0) for Zachariasen formula:  s= exp{(d0-d)/B0}",
           N_User_Pairs ? "   (read from external conditions)" : "   (data read from internal table)"});
-    if (N_User_Pairs && !User_Pairs.empty()) Set_User_Bv_Pairs(a, *N_User_Pairs, User_Pairs);
+    if (N_User_Pairs && !User_Pairs.empty()) Set_User_Bv_Pairs(st, a, *N_User_Pairs, User_Pairs);
 
-    Bv_Detail::Emit_Pair_Lines(out, a);
+    Bv_Detail::Emit_Pair_Lines(out, st, a);
 
     // Summary report; a file that cannot be created leaves the listing on its own.
     const std::string name = File_Code ? Tessera::trim(*File_Code) + "_sum.bvs" : std::string("summary.bvs");
@@ -180,6 +179,11 @@ void Calc_BVS(const Bv_Conf_Type& a, std::ostream& out, std::optional<int> N_Use
         rep.flush();
         rep.close();
     }
+}
+
+void Calc_BVS(const Bv_Conf_Type& a, std::ostream& out, std::optional<int> N_User_Pairs,
+              std::span<const std::string> User_Pairs, std::optional<std::string_view> File_Code) {
+    Calc_BVS(Bv_State, a, out, N_User_Pairs, User_Pairs, File_Code);
 }
 
 } // namespace TSML_Bond_Valence

@@ -13,6 +13,7 @@
 #include "atoms/geometry_points.hpp"
 #include "bondvalence/bv_tables.hpp"
 #include "bondvalence/bvs_map.hpp"
+#include "bv_grid_walk.hpp"
 #include "bv_listing.hpp"
 #include "math/fixed_text.hpp"
 #include "math/text_basics.hpp"
@@ -28,8 +29,8 @@ void write_text_map(std::ostream& f, const Bv_Conf_Type& conf, const TSML_Symmet
                     const TSML_Crystal_Metrics::Cell_Type& cell, const std::string& species, std::string_view test_ion,
                     float drmax, const std::vector<float>& npq, float nt, const TSML_Atoms::Atom_List_Type& work,
                     const TSML_Atoms::Atom_List_Type& cell_list, const Bvel_Window* win, bool density,
-                    const std::vector<float>& map, const std::vector<int>& contr, int nx, int ny, int nz) {
-    const auto& st = Bv_State;
+                    const std::vector<float>& map, const std::vector<int>& contr, int nx, int ny, int nz,
+                    const Bond_Valence_State& st) {
     Bv_Detail::Emit_Map_Header(f, "BVEL", species, cell, spg, drmax);
     Emit(f, "(A/A/)",
          {" Bond-Valence Energy parameters (D0,Rmin,alpha) for Morse Potential:  D0*[{exp(alpha(dmin-d))-1}^2-1]",
@@ -93,23 +94,23 @@ void write_text_map(std::ostream& f, const Bv_Conf_Type& conf, const TSML_Symmet
 
 } // namespace
 
-void Calc_Bvel_Map(const Bv_Conf_Type& conf, const TSML_Symmetry::SpaceGroup_Type& spg,
+void Calc_Bvel_Map(Bond_Valence_State& st, const Bv_Conf_Type& conf, const TSML_Symmetry::SpaceGroup_Type& spg,
                    const TSML_Crystal_Metrics::Cell_Type& cell, std::string_view file_code, int nx, int ny, int nz,
                    std::string_view test_ion, float drmax, Bvel_Window* win, std::optional<bool> text_map,
                    std::vector<float>* grid_out) {
-    auto& st = Bv_State;
     if (grid_out) grid_out->clear();
     const int na = Bv_Detail::Atom_Count(conf);
     if (conf.N_Atoms < 1 || na < 1 || nx < 1 || ny < 1 || nz < 1) return;
 
     if (!TSML_Bv_Tables::Ion_Table) TSML_Bv_Tables::Load_Ion_Table();
+    const auto& ions = TSML_Bv_Tables::Ion_Table_Rows();
     const int ns = std::min(conf.N_Species, static_cast<int>(std::min(conf.Species.size(), conf.Radius.size())));
     const std::string key = TSML_Text_Tools::Upper_Case(Tessera::fixed(test_ion, 4));
     std::vector<float> npq(static_cast<std::size_t>(std::max(ns, 0)), 0.0f);
     float nt = 0.0f;
     for (int s = 0; s < ns; ++s) {
-        const int row = TSML_Bv_Tables::Find_Ion_Exact(TSML_Text_Tools::Upper_Case(conf.Species[s]));
-        if (row >= 0) npq[s] = static_cast<float>((*TSML_Bv_Tables::Ion_Table)[static_cast<std::size_t>(row)].Principal_N);
+        const int row = TSML_Bv_Tables::Find_Ion_Exact(ions, TSML_Text_Tools::Upper_Case(conf.Species[s]));
+        if (row >= 0) npq[s] = static_cast<float>(ions[static_cast<std::size_t>(row)].Principal_N);
         if (conf.Species[s] == key) nt = npq[s];
     }
 
@@ -124,12 +125,7 @@ void Calc_Bvel_Map(const Bv_Conf_Type& conf, const TSML_Symmetry::SpaceGroup_Typ
         if (is_test[i]) qt = conf.Atom[i].Charge;
 
     TSML_Atoms::Atom_List_Type work, cell_list;
-    TSML_Atoms::Allocate_Atom_List(na, work);
-    for (int i = 0; i < na; ++i) {
-        work.Atoms[i] = conf.Atom[i];
-        if (is_test[i]) work.Atoms[i].Active = false;
-    }
-    TSML_Atoms::Expand_Atom_List_P1(spg, work, cell_list, true);
+    Bv_Detail::Expand_Without_Test_Ion(conf, spg, is_test, work, cell_list);
     const int nl = TSML_Atoms::Atom_Count(cell_list);
     for (int n = 0; n < nl; ++n) {
         const int s = Bv_Detail::Atom_Species(conf, cell_list.Atoms[n]);
@@ -150,53 +146,50 @@ void Calc_Bvel_Map(const Bv_Conf_Type& conf, const TSML_Symmetry::SpaceGroup_Typ
     std::vector<float> map(npts, 0.0f);
     std::vector<int> contr(npts, 0);
     if (win) win->Npix = 0;
-    const float sx = 1.0f / static_cast<float>(nx), sy = 1.0f / static_cast<float>(ny), sz = 1.0f / static_cast<float>(nz);
-    const float ex = drmax / cell.Lengths[0], ey = drmax / cell.Lengths[1], ez = drmax / cell.Lengths[2];
 
-    std::size_t idx = 0;
-    for (int k = 0; k < nz; ++k) {
-        for (int j = 0; j < ny; ++j) {
-            for (int i = 0; i < nx; ++i, ++idx) {
-                const TSML_Atoms::Vec3 p = {static_cast<float>(i) * sx, static_cast<float>(j) * sy, static_cast<float>(k) * sz};
-                int lx, ux, ly, uy, lz, uz;
-                Bv_Detail::Translation_Range(p[0], ex, lx, ux);
-                Bv_Detail::Translation_Range(p[1], ey, ly, uy);
-                Bv_Detail::Translation_Range(p[2], ez, lz, uz);
-                float sm = 0.0f, sc = 0.0f;
-                for (int m = 0; m < nl; ++m) {
-                    const auto& at = cell_list.Atoms[m];
-                    const int s = Bv_Detail::Atom_Species(conf, at);
-                    const float q = at.Charge, o = at.Var[0];
-                    const float sigma = q < 0.0f ? -1.0f : 1.0f;
-                    const bool like = sigma == ion.sign;
-                    const float d0 = st.Pair_Morse_D0.value_or_zero(ion.t, s),
-                                rmin = st.Pair_Rmin.value_or_zero(ion.t, s),
-                                alpha = st.Pair_Alpha.value_or_zero(ion.t, s);
-                    const float rho = 0.74f * (ion.radius + conf.Radius[s]);
-                    const float c = like ? q * qt / std::sqrt(nt * npq[s]) * o : 0.0f;
-                    const float c0 = rho > 0.0f ? std::erfc(drmax / rho) / drmax : 0.0f;
-                    const float d0o = d0 * o;
-                    for (int tz = lz; tz <= uz; ++tz)
-                        for (int ty = ly; ty <= uy; ++ty)
-                            for (int tx = lx; tx <= ux; ++tx) {
-                                const TSML_Atoms::Vec3 x = {at.X[0] + static_cast<float>(tx), at.X[1] + static_cast<float>(ty),
-                                                            at.X[2] + static_cast<float>(tz)};
-                                float d = TSML_Geometry::Cell_Distance(p, x, cell);
-                                if (d < 0.0001f) d = 0.0001f;
-                                if (d > drmax) continue;
-                                ++contr[idx];
-                                if (like) {
-                                    if (rho > 0.0f) sc += c * (std::erfc(d / rho) / d - c0);
-                                } else {
-                                    const float e = std::exp(alpha * (rmin - d)) - 1.0f;
-                                    sm += d0o * (e * e - 1.0f);
-                                }
-                            }
-                }
-                map[idx] = static_cast<float>(static_cast<double>(sm) + 14.399645 * static_cast<double>(sc));
-            }
+    // The Morse attraction of unlike ions and the screened Coulomb repulsion of like ones at each point,
+    // with the number of terms.
+    struct Energy_Visitor {
+        const Bond_Valence_State& st;
+        const Bv_Conf_Type& conf;
+        const Bv_Detail::Test_Ion_Data& ion;
+        const std::vector<float>& npq;
+        float nt, qt, drmax;
+        std::vector<float>& map;
+        std::vector<int>& contr;
+        float sm = 0.0f, sc = 0.0f;
+        std::size_t idx = 0;
+
+        void begin_point(std::size_t i) {
+            idx = i;
+            sm = sc = 0.0f;
         }
-    }
+        auto atom(const Atom_Type& at) {
+            const int s = Bv_Detail::Atom_Species(conf, at);
+            const float q = at.Charge, o = at.Var[0];
+            const float sigma = q < 0.0f ? -1.0f : 1.0f;
+            const bool like = sigma == ion.sign;
+            const float d0 = st.Pair_Morse_D0.value_or_zero(ion.t, s), rmin = st.Pair_Rmin.value_or_zero(ion.t, s),
+                        alpha = st.Pair_Alpha.value_or_zero(ion.t, s);
+            const float rho = 0.74f * (ion.radius + conf.Radius[s]);
+            const float c = like ? q * qt / std::sqrt(nt * npq[s]) * o : 0.0f;
+            const float c0 = rho > 0.0f ? std::erfc(drmax / rho) / drmax : 0.0f;
+            const float d0o = d0 * o;
+            return [this, like, rho, c, c0, d0o, alpha, rmin](float d) {
+                ++contr[idx];
+                if (like) {
+                    if (rho > 0.0f) sc += c * (std::erfc(d / rho) / d - c0);
+                } else {
+                    const float e = std::exp(alpha * (rmin - d)) - 1.0f;
+                    sm += d0o * (e * e - 1.0f);
+                }
+            };
+        }
+        void end_point(std::size_t i, const TSML_Atoms::Vec3&) {
+            map[i] = static_cast<float>(static_cast<double>(sm) + 14.399645 * static_cast<double>(sc));
+        }
+    } visit{st, conf, ion, npq, nt, qt, drmax, map, contr};
+    Bv_Detail::Walk_Grid_Images(cell, cell_list, nx, ny, nz, drmax, visit);
 
     if (win) {
         float emin = FLT_MAX;
@@ -221,10 +214,17 @@ void Calc_Bvel_Map(const Bv_Conf_Type& conf, const TSML_Symmetry::SpaceGroup_Typ
             return;
         }
         write_text_map(f, conf, spg, cell, ion.species, test_ion, drmax, npq, nt, work, cell_list, win, *text_map, map,
-                       contr, nx, ny, nz);
+                       contr, nx, ny, nz, st);
     }
     if (grid_out) *grid_out = map;
     TSML_Export::Write_Grid_File(map, nx, ny, nz, cell, "Bond Valence Energy Landscape", code + "_bvel", "P");
+}
+
+void Calc_Bvel_Map(const Bv_Conf_Type& conf, const TSML_Symmetry::SpaceGroup_Type& spg,
+                   const TSML_Crystal_Metrics::Cell_Type& cell, std::string_view file_code, int nx, int ny, int nz,
+                   std::string_view test_ion, float drmax, Bvel_Window* win, std::optional<bool> text_map,
+                   std::vector<float>* grid_out) {
+    Calc_Bvel_Map(Bv_State, conf, spg, cell, file_code, nx, ny, nz, test_ion, drmax, win, text_map, grid_out);
 }
 
 } // namespace TSML_Bond_Valence

@@ -11,6 +11,7 @@
 #include "atoms/atom_expansion.hpp"
 #include "atoms/export_files.hpp"
 #include "atoms/geometry_points.hpp"
+#include "bv_grid_walk.hpp"
 #include "bv_listing.hpp"
 #include "math/checked.hpp"
 #include "math/fixed_text.hpp"
@@ -22,12 +23,6 @@
 namespace TSML_Bond_Valence {
 
 namespace Bv_Detail {
-
-void Translation_Range(float p, float h, int& lo, int& hi) {
-    const int t1 = Tessera::trunc32(p - h);
-    hi = Tessera::trunc32(p + h);
-    lo = (p - h <= 0.0f) ? t1 - 1 : t1;
-}
 
 bool Find_Test_Ion(const Bv_Conf_Type& conf, std::string_view test_ion, Test_Ion_Data& data, std::vector<bool>* matches) {
     const std::string key = Tessera::trim(TSML_Text_Tools::Upper_Case(Tessera::fixed(test_ion, 4)));
@@ -79,10 +74,9 @@ void write_atoms(std::ostream& f, const Bv_Conf_Type& conf) {
 
 } // namespace
 
-void Calc_Bvs_Map(const Bv_Conf_Type& conf, const TSML_Symmetry::SpaceGroup_Type& spg,
+void Calc_Bvs_Map(Bond_Valence_State& st, const Bv_Conf_Type& conf, const TSML_Symmetry::SpaceGroup_Type& spg,
                   const TSML_Crystal_Metrics::Cell_Type& cell, std::string_view file_code, int nx, int ny, int nz,
                   std::string_view test_ion, float drmax, std::optional<float> delta, float* volume) {
-    auto& st = Bv_State;
     const int na = Bv_Detail::Atom_Count(conf);
     if (conf.N_Atoms < 1 || na < 1 || nx < 1 || ny < 1 || nz < 1) return;
 
@@ -93,12 +87,7 @@ void Calc_Bvs_Map(const Bv_Conf_Type& conf, const TSML_Symmetry::SpaceGroup_Type
         return;
     }
     TSML_Atoms::Atom_List_Type work, cell_list;
-    TSML_Atoms::Allocate_Atom_List(na, work);
-    for (int i = 0; i < na; ++i) {
-        work.Atoms[i] = conf.Atom[i];
-        if (is_test[i]) work.Atoms[i].Active = false;
-    }
-    TSML_Atoms::Expand_Atom_List_P1(spg, work, cell_list, true);
+    Bv_Detail::Expand_Without_Test_Ion(conf, spg, is_test, work, cell_list);
     TSML_Atoms::Deallocate_Atom_List(work);
     const int nl = TSML_Atoms::Atom_Count(cell_list);
     for (int n = 0; n < nl; ++n) {
@@ -112,69 +101,64 @@ void Calc_Bvs_Map(const Bv_Conf_Type& conf, const TSML_Symmetry::SpaceGroup_Type
     std::vector<float> map(npts, 0.0f);
     std::vector<Favourable> fav;
     const float v = ion.valence;
-    const float sx = 1.0f / static_cast<float>(nx), sy = 1.0f / static_cast<float>(ny), sz = 1.0f / static_cast<float>(nz);
-    const float hx = drmax / cell.Lengths[0], hy = drmax / cell.Lengths[1], hz = drmax / cell.Lengths[2];
     long long accepted = 0;
 
-    for (int k = 0; k < nz; ++k) {
-        for (int j = 0; j < ny; ++j) {
-            for (int i = 0; i < nx; ++i) {
-                const TSML_Atoms::Vec3 p = {static_cast<float>(i) * sx, static_cast<float>(j) * sy, static_cast<float>(k) * sz};
-                int lx, ux, ly, uy, lz, uz;
-                Bv_Detail::Translation_Range(p[0], hx, lx, ux);
-                Bv_Detail::Translation_Range(p[1], hy, ly, uy);
-                Bv_Detail::Translation_Range(p[2], hz, lz, uz);
-                float sum = 0.0f, rep = 0.0f;
-                for (int n = 0; n < nl; ++n) {
-                    const auto& at = cell_list.Atoms[n];
-                    const int s = Bv_Detail::Atom_Species(conf, at);
-                    const float sign = at.Charge < 0.0f ? -1.0f : 1.0f;
-                    const float r = 0.99f * (ion.radius + conf.Radius[s]);
-                    const bool like = sign == ion.sign;
-                    const float d0 = st.Pair_D0.value_or_zero(ion.t, s);
-                    const float b0 = st.Pair_B0.value_or_zero(ion.t, s);
-                    for (int tz = lz; tz <= uz; ++tz)
-                        for (int ty = ly; ty <= uy; ++ty)
-                            for (int tx = lx; tx <= ux; ++tx) {
-                                const TSML_Atoms::Vec3 q = {at.X[0] + static_cast<float>(tx), at.X[1] + static_cast<float>(ty),
-                                                            at.X[2] + static_cast<float>(tz)};
-                                float d = TSML_Geometry::Cell_Distance(p, q, cell);
-                                if (d < 0.0001f) d = 0.0001f;
-                                if (d > drmax) continue;
-                                if (like) {
-                                    rep += Bv_Detail::Pow18(r / d);
-                                } else if (b0 > 0.0f) {
-                                    sum += at.Var[0] * std::exp((d0 - d) / b0);
-                                }
-                            }
+    // The valence sum of unlike ions and the like-sign repulsion at each point.
+    struct Sum_Visitor {
+        const Bond_Valence_State& st;
+        const Bv_Conf_Type& conf;
+        const Bv_Detail::Test_Ion_Data& ion;
+        const TSML_Crystal_Metrics::Cell_Type& cell;
+        std::optional<float> delta;
+        float v;
+        std::vector<float>& map;
+        std::vector<Favourable>& fav;
+        long long& accepted;
+        float sum = 0.0f, rep = 0.0f;
+
+        void begin_point(std::size_t) { sum = rep = 0.0f; }
+        auto atom(const Atom_Type& at) {
+            const int s = Bv_Detail::Atom_Species(conf, at);
+            const float sign = at.Charge < 0.0f ? -1.0f : 1.0f;
+            const float r = 0.99f * (ion.radius + conf.Radius[s]);
+            const bool like = sign == ion.sign;
+            const float d0 = st.Pair_D0.value_or_zero(ion.t, s);
+            const float b0 = st.Pair_B0.value_or_zero(ion.t, s);
+            const float occ = at.Var[0];
+            return [this, r, like, d0, b0, occ](float d) {
+                if (like) {
+                    rep += Bv_Detail::Pow18(r / d);
+                } else if (b0 > 0.0f) {
+                    sum += occ * std::exp((d0 - d) / b0);
                 }
-                const float dev = std::fabs(sum - v);
-                const std::size_t idx = static_cast<std::size_t>(i) +
-                                        static_cast<std::size_t>(nx) * (static_cast<std::size_t>(j) + static_cast<std::size_t>(ny) * k);
-                if (delta) {
-                    if (dev > *delta || rep > 0.01f) continue;
-                    ++accepted;
-                    map[idx] = sum;
-                } else {
-                    if (dev < 0.15f) {
-                        int near = -1;
-                        for (std::size_t m = 0; m < fav.size(); ++m) {
-                            if (TSML_Geometry::Cell_Distance(fav[m].x, p, cell) < 0.8f) {
-                                near = static_cast<int>(m);
-                                break;
-                            }
-                        }
-                        if (near < 0) {
-                            fav.push_back({p, sum, dev});
-                        } else if (std::fabs(v - fav[near].sum) > dev) {
-                            fav[near] = {p, sum, dev};
-                        }
+            };
+        }
+        void end_point(std::size_t idx, const TSML_Atoms::Vec3& p) {
+            const float dev = std::fabs(sum - v);
+            if (delta) {
+                if (dev > *delta || rep > 0.01f) return;
+                ++accepted;
+                map[idx] = sum;
+                return;
+            }
+            if (dev < 0.15f) {
+                int near = -1;
+                for (std::size_t m = 0; m < fav.size(); ++m) {
+                    if (TSML_Geometry::Cell_Distance(fav[m].x, p, cell) < 0.8f) {
+                        near = static_cast<int>(m);
+                        break;
                     }
-                    map[idx] = sum;
+                }
+                if (near < 0) {
+                    fav.push_back({p, sum, dev});
+                } else if (std::fabs(v - fav[near].sum) > dev) {
+                    fav[near] = {p, sum, dev};
                 }
             }
+            map[idx] = sum;
         }
-    }
+    } visit{st, conf, ion, cell, delta, v, map, fav, accepted};
+    Bv_Detail::Walk_Grid_Images(cell, cell_list, nx, ny, nz, drmax, visit);
 
     std::vector<int> order(fav.size());
     if (!fav.empty()) {
@@ -202,7 +186,7 @@ void Calc_Bvs_Map(const Bv_Conf_Type& conf, const TSML_Symmetry::SpaceGroup_Type
     Emit(f, "(/,A,/,A,/)",
          {" Bond-Valence parameters (d0,B0) for Zachariasen formula:  s= exp{(d0-d)/B0}",
           "   (data read from internal table or provided by the user)"});
-    Bv_Detail::Emit_Pair_Lines(f, conf);
+    Bv_Detail::Emit_Pair_Lines(f, st, conf);
     write_atoms(f, conf);
     if (delta && volume) Bv_Detail::Emit_Volume_Lines(f, *delta, " valence units", vol, cell);
     if (!delta) {
@@ -218,6 +202,12 @@ void Calc_Bvs_Map(const Bv_Conf_Type& conf, const TSML_Symmetry::SpaceGroup_Type
     f.close();
     TSML_Export::Write_Grid_File(map, nx, ny, nz, cell, "Bond Valence Map", code + "_bvs", "P");
     if (delta && volume) *volume = vol;
+}
+
+void Calc_Bvs_Map(const Bv_Conf_Type& conf, const TSML_Symmetry::SpaceGroup_Type& spg,
+                  const TSML_Crystal_Metrics::Cell_Type& cell, std::string_view file_code, int nx, int ny, int nz,
+                  std::string_view test_ion, float drmax, std::optional<float> delta, float* volume) {
+    Calc_Bvs_Map(Bv_State, conf, spg, cell, file_code, nx, ny, nz, test_ion, drmax, delta, volume);
 }
 
 } // namespace TSML_Bond_Valence

@@ -1,5 +1,6 @@
 // libFuzzer target: arbitrary bytes as a magnetic CIF file or as a TSL file with a magnetic block.
-// A first byte "T" picks the TSL reader, any other the magnetic CIF reader; the rest is the file text.
+// A first byte "T" picks the TSL reader, any other the magnetic CIF reader, which reads through the CIF
+// document; the CIF seeds are those of the structure files' CIF target. The rest is the file text.
 #include <unistd.h>
 
 #include <cstddef>

@@ -1,13 +1,16 @@
-// Magnetic CIF files read line by line: items by the first word of their line, loops by their first
-// item, in the early, intermediate and current magCIF names. Loop rows end at a blank line or the next
-// item, loop or block; operators, centrings and vectors that do not read are reported, not stored.
+// Magnetic CIF files read through the library's CIF document: items by name, loops by their first name,
+// in the early, intermediate and current magCIF names; rows are the loop's values as the CIF grammar
+// groups them, whatever their lines. Operators, centrings and vectors that do not read are reported
+// (with the line), not stored.
 #include "magnetic/magnetic_cif_reader.hpp"
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,7 +23,8 @@
 #include "math/number_scanning.hpp"
 #include "math/text_basics.hpp"
 #include "math/text_readers.hpp"
-#include "structfiles/structure_files.hpp"
+#include "structfiles/cif_document.hpp"
+#include "structfiles/file_lines.hpp"
 #include "symmetry/operator_texts.hpp"
 #include "symmetry/spacegroup.hpp"
 
@@ -150,81 +154,36 @@ constexpr Loop_Head Loop_Table[] = {
 enum Irrep_Column { Ir_Id, Ir_Dim, Ir_Small, Ir_Direction, Ir_Action, Ir_Modes, Ir_Presence, Ir_Count };
 
 struct Capture {
-    std::vector<std::string> ops; // rows of the last operator loop met
-    std::vector<std::string> centrings;
-    std::vector<std::string> kvectors;
-    std::vector<std::string> irreps;
+    std::vector<Mcif_Row> ops; // rows of the last operator loop met
+    std::vector<Mcif_Row> centrings;
+    std::vector<Mcif_Row> kvectors;
+    std::vector<Mcif_Row> irreps;
     std::array<int, Ir_Count> irrep_columns{1, 0, 0, 0, 0, 0, 0};
     bool kxkykz = false;
     bool child_transform = false; // the parent-to-magnetic-cell item met: it outranks the parent's own
-    Mcif_Atom_Rows atoms;
+    Mcif_Atom_Loops atoms;
     Vec3f lengths{}, angles{}, lengths_sigma{}, angles_sigma{};
 };
 
-std::string Lower_First_Word(std::string_view line) {
-    const std::string w = Tessera::adjustl(line);
-    return TSML_Text_Tools::Lower_Case(w.substr(0, w.find(' ')));
-}
-
 bool Has(std::string_view line, std::string_view key) { return line.find(key) != std::string_view::npos; }
 
-bool Starts_Case_Blind(const std::string& adjusted, std::string_view key) {
-    return TSML_Text_Tools::Lower_Case(adjusted.substr(0, key.size())) == key;
-}
-
-// An item line of a loop header: its first non-blank character is "_".
-bool Is_Item_Line(const std::string& line) {
-    const auto p = line.find_first_not_of(' ');
-    return p != std::string::npos && line[p] == '_';
-}
-
-// A loop's rows stop at a blank line and at the next item, loop, block or text field.
-bool Ends_Rows(const std::string& line) {
-    if (Tessera::len_trim(line) == 0 || Is_Item_Line(line) || line[0] == ';') return true;
-    const std::string a = Tessera::adjustl(line);
-    return Starts_Case_Blind(a, "loop_") || Starts_Case_Blind(a, "data_");
-}
-
-bool Is_Comment_Row(const std::string& line) {
-    const auto p = line.find_first_not_of(' ');
-    return p != std::string::npos && line[p] == '#';
-}
-
-// The text before a CIF comment: a "#" after a blank, outside quotes.
-std::string Strip_Comment(const std::string& text) {
-    char quote = 0;
-    for (std::size_t p = 0; p < text.size(); ++p) {
-        const char c = text[p];
-        if (quote) {
-            if (c == quote && (p + 1 == text.size() || text[p + 1] == ' ')) quote = 0;
-        } else if ((c == '\'' || c == '"') && (p == 0 || text[p - 1] == ' ')) {
-            quote = c;
-        } else if (c == '#' && (p == 0 || text[p - 1] == ' ')) {
-            return trim(text.substr(0, p));
-        }
-    }
-    return text;
-}
-
-// A text value: quotes removed when it is quoted ("'P n m a'"), else the value as written.
-std::string Text_Value(std::string_view value) {
-    std::string v = trim_both(value);
-    if (v.empty() || (v[0] != '\'' && v[0] != '"')) return v;
-    const char q = v[0];
-    for (std::size_t p = 1; p < v.size(); ++p)
-        if (v[p] == q && (p + 1 == v.size() || v[p + 1] == ' ')) return v.substr(1, p - 1);
-    return v.substr(1);
+// A text-field value without the blanks around it.
+std::string Value_Text(const TSML_Structure_Files::Cif_Value& v) {
+    return v.kind == TSML_Structure_Files::Cif_Value_Kind::Text_Field ? trim_both(v.text)
+                                                                      : std::string(v.text);
 }
 
 void Fail(const std::string& message) { Err_Mag_Structures.set(message); }
 
-// The value of an item line; false when a number item does not read.
-bool Apply_Item(Item item, const std::string& value, Capture& cap, Magnetic_Space_Group_Type& g) {
+// The value of an item (quotes removed); false when a number item does not read.
+bool Apply_Item(Item item, const std::string& value, bool quoted, Capture& cap,
+                Magnetic_Space_Group_Type& g) {
     switch (item) {
     case Item::Standard_Setting:
-        if (value.size() >= 2 && (value[1] == 'y' || value[1] == 'Y')) g.standard_setting = true;
+        // Written quoted, as the writers of the format do: a bare yes does not count.
+        if (quoted && !value.empty() && (value[0] == 'y' || value[0] == 'Y')) g.standard_setting = true;
         return true;
-    case Item::Parent_Symbol: g.parent_symbol = Text_Value(value); return true;
+    case Item::Parent_Symbol: g.parent_symbol = value; return true;
     case Item::Parent_Number: {
         int n = 0;
         if (!Mcif_Read_Integer(value, n)) {
@@ -234,22 +193,22 @@ bool Apply_Item(Item item, const std::string& value, Capture& cap, Magnetic_Spac
         g.parent_number = n;
         return true;
     }
-    case Item::Bns_Number: g.bns_number = Text_Value(value); return true;
-    case Item::Bns_Symbol: g.bns_symbol = Text_Value(value); return true;
-    case Item::Og_Number: g.og_number = Text_Value(value); return true;
-    case Item::Og_Symbol: g.og_symbol = Text_Value(value); return true;
-    case Item::Point_Group: g.point_group_symbol = Text_Value(value); return true;
-    case Item::From_Parent: g.transform_from_parent = Text_Value(value); return true;
+    case Item::Bns_Number: g.bns_number = value; return true;
+    case Item::Bns_Symbol: g.bns_symbol = value; return true;
+    case Item::Og_Number: g.og_number = value; return true;
+    case Item::Og_Symbol: g.og_symbol = value; return true;
+    case Item::Point_Group: g.point_group_symbol = value; return true;
+    case Item::From_Parent: g.transform_from_parent = value; return true;
     // Current files give both: the transform of the parent to its standard setting, and the one that
     // takes the parent cell to the magnetic cell, which is what the older item meant.
     case Item::Parent_Transform:
-        if (!cap.child_transform) g.transform_from_parent = Text_Value(value);
+        if (!cap.child_transform) g.transform_from_parent = value;
         return true;
     case Item::Child_Transform:
-        g.transform_from_parent = Text_Value(value);
+        g.transform_from_parent = value;
         cap.child_transform = true;
         return true;
-    case Item::To_Standard: g.transform_to_standard = Text_Value(value); return true;
+    case Item::To_Standard: g.transform_to_standard = value; return true;
     default: break;
     }
     const int k = static_cast<int>(item) - static_cast<int>(Item::Cell_A);
@@ -272,21 +231,25 @@ bool Apply_Item(Item item, const std::string& value, Capture& cap, Magnetic_Spac
     return true;
 }
 
-// Lines [first, end) of a loop after its head: header item lines, then rows.
+// A loop as the reader takes it: the names after its first one, and its rows.
 struct Loop_Lines {
-    std::vector<std::string> header; // as written
-    std::vector<std::string> rows;   // comment lines left out
-    int end = 0;                     // first line after the rows (0-based)
+    std::vector<std::string> header; // lower-cased
+    std::vector<Mcif_Row> rows;
 };
 
-Loop_Lines Collect_Loop(const std::vector<std::string>& L, int head) {
+Loop_Lines Collect_Loop(const TSML_Structure_Files::Cif_Loop& lp, std::span<const std::string> lines) {
     Loop_Lines b;
-    const int n = static_cast<int>(L.size());
-    int j = head + 1;
-    for (; j < n && Is_Item_Line(L[j]); ++j) b.header.push_back(L[j]);
-    for (; j < n && !Ends_Rows(L[j]); ++j)
-        if (!Is_Comment_Row(L[j])) b.rows.push_back(Strip_Comment(L[j]));
-    b.end = j;
+    b.header.assign(lp.names.begin() + 1, lp.names.end());
+    b.rows.reserve(lp.row_count());
+    for (std::size_t r = 0; r < lp.row_count(); ++r) {
+        const auto row = lp.row(r);
+        Mcif_Row m;
+        m.line = row.front().line;
+        m.text = TSML_Structure_Files::Cif_Source_Text(lines, row);
+        m.words.reserve(row.size());
+        for (const auto& v : row) m.words.push_back(Value_Text(v));
+        b.rows.push_back(std::move(m));
+    }
     return b;
 }
 
@@ -332,11 +295,14 @@ bool Map_Atom_Site_Columns(const Loop_Lines& b, Mcif_Atom_Site_Columns& c) {
         else if (Has(h, "_atom_site_fract_x")) c.fract_x = col;
         else if (Has(h, "_atom_site_fract_y")) c.fract_y = col;
         else if (Has(h, "_atom_site_fract_z")) c.fract_z = col;
-        else if (Has(h, "_atom_site_U_iso_or_equiv")) c.u_iso = col;
-        else if (Has(h, "_atom_site_B_iso_or_equiv")) c.b_iso = col;
+        else if (Has(h, "_atom_site_u_iso_or_equiv"))
+            c.u_iso = col;
+        else if (Has(h, "_atom_site_b_iso_or_equiv"))
+            c.b_iso = col;
         else if (Has(h, "_atom_site_occupancy")) c.occupancy = col;
         else if (Has(h, "_atom_site_symmetry_multiplicity")) c.multiplicity = col;
-        else if (Has(h, "_atom_site_Wyckoff_label")) c.wyckoff = col;
+        else if (Has(h, "_atom_site_wyckoff_label"))
+            c.wyckoff = col;
     }
     return c.fract_x > 0 && c.fract_y > 0 && c.fract_z > 0;
 }
@@ -357,7 +323,7 @@ bool Capture_Loop(Loop loop, const Loop_Lines& b, Capture& cap, Magnetic_Space_G
         if (!Header_Or_Fail(b, 2, {"_space_group_magn_transforms"}, " Error reading _space_group_magn_transforms in loop"))
             return false;
         for (const auto& r : b.rows) {
-            const auto w = Mcif_Row_Words(r);
+            const auto& w = r.words;
             if (w.size() >= 3 && w[2].compare(0, 3, "BNS") == 0) {
                 g.transform_to_standard = w[1];
                 break;
@@ -423,8 +389,7 @@ bool Capture_Loop(Loop loop, const Loop_Lines& b, Capture& cap, Magnetic_Space_G
             Fail(" Error reading the asymmetric unit of magnetic atoms");
             return false;
         }
-        cap.atoms.atom_site.clear();
-        for (const auto& r : b.rows) cap.atoms.atom_site.push_back(Tessera::trim(Tessera::adjustl(r)));
+        cap.atoms.atom_site = b.rows;
         return true;
     case Loop::Moments:
         if (!Header_Or_Fail(b, 3, {"_atom_site_moment_crystalaxis", "_atom_site_moment.crystalaxis"},
@@ -437,46 +402,90 @@ bool Capture_Loop(Loop loop, const Loop_Lines& b, Capture& cap, Magnetic_Space_G
     return true;
 }
 
+void Fail_At(const std::string& message, int line) {
+    Fail(message);
+    Err_Mcif_Place.Line = line;
+}
+
+// A loop the reader does not know, whose first value stands on the line of one of its later names, is
+// what hand-written files mean by items after a loop header: that name and its values are an item.
+const TSML_Structure_Files::Cif_Loop* Header_Item_Of(const TSML_Structure_Files::Cif_Loop& lp,
+                                                     std::size_t& k) {
+    if (lp.values.empty()) return nullptr;
+    for (k = 1; k < lp.names.size(); ++k)
+        if (lp.name_lines[k] == lp.values.front().line) return &lp;
+    return nullptr;
+}
+
+const Item_Name* Item_Of(std::string_view name) {
+    for (const auto& row : Item_Table)
+        if (name == row.name) return &row;
+    return nullptr;
+}
+
 // False on a failure (already reported).
-bool Scan(const std::vector<std::string>& L, Capture& cap, Magnetic_Space_Group_Type& g) {
-    const int n = static_cast<int>(L.size());
-    bool text_field = false;
-    for (int i = 0; i < n;) {
-        const std::string& line = L[i];
-        // Lines of a text field (between two lines that begin with ";") are text, not items.
-        if (!line.empty() && line[0] == ';') {
-            text_field = !text_field;
-            ++i;
-            continue;
-        }
-        if (text_field || Tessera::len_trim(line) == 0 || line[0] == '!' || line[0] == '#') {
-            ++i;
-            continue;
-        }
-        const std::string work = Tessera::adjustl(line);
-        const auto blank = work.find(' ');
-        const std::string keyword = TSML_Text_Tools::Lower_Case(work.substr(0, blank));
-        if (keyword == "loop_") {
-            if (i + 1 >= n) break;
-            const std::string head = Lower_First_Word(L[i + 1]);
-            const auto* it = std::find_if(std::begin(Loop_Table), std::end(Loop_Table),
-                                          [&head](const Loop_Head& h) { return head == h.head; });
-            if (it == std::end(Loop_Table)) {
-                i += 2;
+bool Scan(std::span<const std::string> lines, std::string_view file_name, Capture& cap,
+          Magnetic_Space_Group_Type& g) {
+    namespace SF = TSML_Structure_Files;
+    SF::Cif_Document doc;
+    SF::Read_Cif_Document(lines, doc);
+    // Items and loops in file order, block after block.
+    for (const SF::Cif_Block& block : doc.blocks) {
+        std::size_t i = 0, j = 0;
+        while (i < block.items.size() || j < block.loops.size()) {
+            const bool item_next = j == block.loops.size() ||
+                                   (i < block.items.size() && block.items[i].line < block.loops[j].line);
+            if (item_next) {
+                const SF::Cif_Item& it = block.items[i++];
+                // A line that only mentions an item after a stray word holds no item.
+                bool stray = false;
+                for (const SF::Cif_Value& v : block.strays)
+                    stray = stray || (v.line == it.line && v.column < it.column);
+                if (stray) continue;
+                const Item_Name* row = Item_Of(it.name);
+                if (!row) continue;
+                const std::string value = !it.has_value ? std::string()
+                                          : it.value.kind == SF::Cif_Value_Kind::Text_Field
+                                              ? Value_Text(it.value)
+                                              : trim_both(SF::Cif_Item_Text(it));
+                if (!Apply_Item(row->item, value, it.has_value && it.value.quoted(), cap, g)) {
+                    Err_Mcif_Place.Line = it.line;
+                    return false;
+                }
                 continue;
             }
-            const Loop_Lines b = Collect_Loop(L, i + 1);
-            if (!Capture_Loop(it->loop, b, cap, g)) return false;
-            i = b.end;
-            continue;
-        }
-        const std::string value = blank == std::string::npos ? std::string() : trim_both(Strip_Comment(work.substr(blank)));
-        for (const auto& row : Item_Table)
-            if (keyword == row.name) {
-                if (!Apply_Item(row.item, value, cap, g)) return false;
-                break;
+            const SF::Cif_Loop& lp = block.loops[j++];
+            if (lp.names.empty()) continue;
+            const auto* it = std::find_if(std::begin(Loop_Table), std::end(Loop_Table),
+                                          [&lp](const Loop_Head& h) { return lp.names.front() == h.head; });
+            if (it == std::end(Loop_Table)) {
+                std::size_t k = 0;
+                if (Header_Item_Of(lp, k)) {
+                    const Item_Name* row = Item_Of(lp.names[k]);
+                    std::string value;
+                    for (const auto& v : lp.values)
+                        if (v.line == lp.name_lines[k]) value += (value.empty() ? "" : " ") + Value_Text(v);
+                    if (row && !Apply_Item(row->item, value, lp.values.front().quoted(), cap, g)) {
+                        Err_Mcif_Place.Line = lp.name_lines[k];
+                        return false;
+                    }
+                }
+                continue;
             }
-        ++i;
+            if (lp.incomplete()) {
+                const std::string name = trim(file_name);
+                Fail_At(" The last row of the loop " + lp.names.front() + " lacks values: line " +
+                            std::to_string(lp.incomplete_line()) + " of " +
+                            name.substr(name.find_last_of('/') + 1),
+                        lp.incomplete_line());
+                return false;
+            }
+            const Loop_Lines b = Collect_Loop(lp, lines);
+            if (!Capture_Loop(it->loop, b, cap, g)) {
+                if (Err_Mcif_Place.Line == 0) Err_Mcif_Place.Line = lp.line;
+                return false;
+            }
+        }
     }
     return true;
 }
@@ -490,46 +499,60 @@ struct Op_Row {
     int theta = 1;
 };
 
+// Exactly +1 or -1 ("1", "+1", "-1"): "+1/2" or "2" is no time inversion.
 bool Read_Theta(std::string_view text, int& theta) {
-    int v = 0;
-    if (!Mcif_Read_Integer(text, v) || (v != 1 && v != -1)) return false;
-    theta = v;
+    const std::string t = trim_both(text);
+    if (t == "1" || t == "+1")
+        theta = 1;
+    else if (t == "-1")
+        theta = -1;
+    else
+        return false;
     return true;
 }
 
-std::string Unquoted(const std::string& w) {
-    if (w.size() >= 2 && (w[0] == '\'' || w[0] == '"') && w.back() == w[0]) return w.substr(1, w.size() - 2);
-    return w;
+// A value without its blanks: operators quoted with blanks ("'x, y, z, +1'") read as written bare.
+std::string Without_Blanks(const std::string& w) {
+    std::string r;
+    for (char c : w)
+        if (c != ' ' && c != '\t') r += c;
+    return r;
+}
+
+// Each coordinate letter at most once in each of the three parts ("xx,yy,zz" is no operator).
+bool Letters_Once(std::string_view position) {
+    std::array<int, 3> seen{};
+    for (char c : position) {
+        if (c == ',') {
+            seen = {};
+            continue;
+        }
+        const char l = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (l >= 'x' && l <= 'z' && ++seen[static_cast<std::size_t>(l - 'x')] > 1) return false;
+    }
+    return true;
 }
 
 enum class Row_Status { Ok, Bad_Time_Inversion, Bad_Operator };
 
-Row_Status Parse_Op_Row(const std::string& row, Op_Row& r) {
+Row_Status Parse_Op_Row(const Mcif_Row& row, Op_Row& r) {
     std::vector<std::string> w;
-    {
-        const std::string t = trim_both(row);
-        std::size_t p = 0;
-        while (p < t.size()) {
-            const auto b = t.find(' ', p);
-            const std::string word = t.substr(p, b == std::string::npos ? std::string::npos : b - p);
-            if (!word.empty()) w.push_back(Unquoted(word));
-            if (b == std::string::npos) break;
-            p = b + 1;
-        }
-    }
+    for (const auto& word : row.words) w.push_back(Without_Blanks(word));
     if (w.size() < 2) return Row_Status::Bad_Operator;
     const std::string& pos = w[1];
     const auto commas = std::count(pos.begin(), pos.end(), ',');
     r = {};
     if (commas == 3) {
         const auto c = pos.rfind(',');
-        if (!Read_Theta(std::string_view(pos).substr(c + 1), r.theta)) return Row_Status::Bad_Time_Inversion;
         r.position = pos.substr(0, c);
+        if (!Letters_Once(r.position)) return Row_Status::Bad_Operator;
+        if (!Read_Theta(std::string_view(pos).substr(c + 1), r.theta)) return Row_Status::Bad_Time_Inversion;
         if (w.size() >= 3) r.moment = w[2];
         return Row_Status::Ok;
     }
     if (commas != 2) return Row_Status::Bad_Operator;
     r.position = pos;
+    if (!Letters_Once(r.position)) return Row_Status::Bad_Operator;
     if (w.size() >= 3 && Read_Theta(w[2], r.theta)) {
         if (w.size() >= 4) r.moment = w[3];
         return Row_Status::Ok;
@@ -556,9 +579,12 @@ std::string Moment_Text(const Rot3& m) {
     return Xyz_To_Moment_Text(TSML_Symmetry::Op_to_Xyz(m, {0.0f, 0.0f, 0.0f}), true);
 }
 
-void Fail_Row(std::string_view what, const std::string& row) { Fail(std::string(what) + trim(row)); }
+void Fail_Row(std::string_view what, const Mcif_Row& row) {
+    Fail(std::string(what) + trim(row.text));
+    Err_Mcif_Place.Line = row.line;
+}
 
-bool Parse_Or_Fail(const std::string& row, Op_Row& r) {
+bool Parse_Or_Fail(const Mcif_Row& row, Op_Row& r) {
     switch (Parse_Op_Row(row, r)) {
     case Row_Status::Ok: return true;
     case Row_Status::Bad_Time_Inversion: Fail_Row(" Error reading the time inversion in line: ", row); return false;
@@ -598,7 +624,7 @@ bool Fill_Operators(const Capture& cap, std::string_view file_name, Magnetic_Spa
     Support::Resize_Ops(g, static_cast<std::size_t>(multip));
     g.multiplicity = multip;
     for (int i = 0; i < d; ++i) {
-        const std::string& row = cap.ops[i];
+        const Mcif_Row& row = cap.ops[i];
         Op_Row r;
         if (!Parse_Or_Fail(row, r)) return false;
         g.op_texts[i] = r.position;
@@ -649,7 +675,7 @@ void Fill_Irreps(const Capture& cap, Magnetic_Space_Group_Type& g) {
     g.irrep_modes_number.assign(r, 0);
     const auto& col = cap.irrep_columns;
     for (int i = 0; i < r; ++i) {
-        const auto w = Mcif_Row_Words(cap.irreps[i]);
+        const auto& w = cap.irreps[i].words;
         auto word = [&w](int c) { return c >= 1 && c <= static_cast<int>(w.size()) ? w[c - 1] : std::string(); };
         auto integer = [&word](int c) {
             int v = 0;
@@ -702,10 +728,11 @@ bool Fill_Kvectors(const Capture& cap, Magnetic_Space_Group_Type& g) {
     g.kvector_label.assign(n, {});
     g.kvectors.assign(n, Vec3f{});
     for (int i = 0; i < n; ++i) {
-        const std::string row = trim_both(cap.kvectors[i]);
-        const auto b = row.find(' ');
-        g.kvector_label[i] = row.substr(0, b);
-        const auto k = Read_Kvector(b == std::string::npos ? std::string() : row.substr(b));
+        const auto& w = cap.kvectors[i].words;
+        g.kvector_label[i] = w.empty() ? std::string() : w[0];
+        std::string rest;
+        for (std::size_t k = 1; k < w.size(); ++k) rest += (k > 1 ? " " : "") + w[k];
+        const auto k = Read_Kvector(rest);
         if (!k) {
             Fail_Row(" Error reading the propagation vector in line: ", cap.kvectors[i]);
             return false;
@@ -748,7 +775,7 @@ void Read_Lines(std::string_view file_name, const std::vector<std::string>& L,
                 TSML_Crystal_Metrics::Cell_Type& cell, Magnetic_Space_Group_Type& g,
                 TSML_Atoms::Mag_Atom_List_Type& atoms) {
     Capture cap;
-    if (!Scan(L, cap, g)) return;
+    if (!Scan(L, file_name, cap, g)) return;
 
     if (g.has_magnetic_cell) {
         TSML_Crystal_Metrics::Set_Cell(cap.lengths, cap.angles, cell);
@@ -773,6 +800,7 @@ void Read_Magnetic_Cif(std::string_view file_name, TSML_Crystal_Metrics::Cell_Ty
                        Magnetic_Space_Group_Type& group, TSML_Atoms::Mag_Atom_List_Type& atoms) {
     Release_Magnetic_Space_Group(group);
     Reset_Mag_Structures_Error();
+    Err_Mcif_Place = {};
     TSML_Atoms::Deallocate_Mag_Atom_List(atoms);
     atoms = TSML_Atoms::Mag_Atom_List_Type{};
 
@@ -780,10 +808,10 @@ void Read_Magnetic_Cif(std::string_view file_name, TSML_Crystal_Metrics::Cell_Ty
     TSML_Structure_Files::Read_File_Lines(file_name, f);
     std::vector<std::string> lines = std::move(f.Lines);
     TSML_Structure_Files::Release_File_Lines(f);
-    for (auto& l : lines) std::replace(l.begin(), l.end(), '\t', ' ');
     Reset_Magnetic_Space_Group(group);
 
     Read_Lines(file_name, lines, cell, group, atoms);
+    if (Err_Mag_Structures.Err_Flag) Err_Mcif_Place.File = trim(file_name);
 }
 
 } // namespace TSML_Mag_Structures

@@ -11,6 +11,7 @@
 
 #include "magnetic/magnetic_database.hpp"
 #include "magnetic_database_lock.hpp"
+#include "math/regular_file.hpp"
 
 namespace TSML_Mag_Database {
 namespace {
@@ -221,6 +222,7 @@ bool Write_Magnetic_Database_Bin(const std::filesystem::path& file) {
 
 namespace {
 bool read_file(const std::filesystem::path& file, std::string& data) {
+    if (Tessera::file_kind(file.string()) != Tessera::File_Kind::Regular) return false; // a pipe would block
     std::ifstream in(file, std::ios::binary);
     if (!in) return false;
     data.assign(std::istreambuf_iterator<char>(in), {});

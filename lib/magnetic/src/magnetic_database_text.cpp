@@ -14,6 +14,7 @@
 #include "magnetic/magnetic_database.hpp"
 #include "magnetic_database_lock.hpp"
 #include "math/fixed_text.hpp"
+#include "math/install_folder.hpp"
 
 namespace TSML_Mag_Database {
 namespace {
@@ -352,19 +353,15 @@ bool Read_Magnetic_Database(const std::filesystem::path& text_file, Magnetic_Dat
 
 namespace {
 
-// The file of the install folder named by CORVALIN; false with the module's message when none is named.
+// The file of the install folder; false with the module's message when there is none.
 bool installed_file(std::string& path) {
-    const char* env = std::getenv("CORVALIN");
-    const std::string value = env ? Tessera::trim(env) : std::string();
-    if (value.empty()) {
+    path = TSML_Host_System::Installed_File("magnetic_data.txt");
+    if (path.empty()) {
         set_error(" => The CORVALIN environment variable is not defined! \r\n"
                   "    This is needed for localizing the data base: magnetic_data.txt\r\n"
                   "    that should be within the %CORVALIN%/Docs directory");
         return false;
     }
-    path = value;
-    if (path.back() != '/' && path.back() != '\\') path += '/';
-    path += "Docs/magnetic_data.txt";
     return true;
 }
 

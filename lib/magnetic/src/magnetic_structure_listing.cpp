@@ -9,14 +9,17 @@
 #include <vector>
 
 #include "cell/vector3.hpp"
-#include "listing_support.hpp"
+#include "magsym_support.hpp"
 #include "math/fixed_text.hpp"
+#include "math/format_records.hpp"
 #include "math/fraction_texts.hpp"
+#include "reflections/kvector_group.hpp"
+#include "symmetry/orbits.hpp"
 
 namespace TSML_Mag_Structures {
 namespace {
 
-using Listing_Support::write;
+using Tessera::write_records;
 using Tessera::Format_Value;
 using Tessera::trim;
 using Values = std::vector<Format_Value>;
@@ -34,29 +37,29 @@ cfloat phase_factor(float turns) { return std::polar(1.0f, two_pi * turns); }
 int sets_of(const TSML_Atoms::Mag_Atom_Type& a) { return std::max(0, std::min(a.N_Vk, TSML_Atoms::Max_Mag_Sets)); }
 
 void atom_line(std::ostream& u, const TSML_Atoms::Mag_Atom_Type& a) {
-    write(u, "(a,a,5f10.5)", {"   Atom " + a.Label.str(), a.Sfac_Symbol.str(), a.X[0], a.X[1], a.X[2], a.Biso, a.Occ});
+    write_records(u, "(a,a,5f10.5)", {"   Atom " + a.Label.str(), a.Sfac_Symbol.str(), a.X[0], a.X[1], a.X[2], a.Biso, a.Occ});
 }
 
 void wrong_index(std::ostream& u, int k) { u << "  => Wrong matrix/irrep index of set " << k << '\n'; }
 
 void symmetry_part(std::ostream& u, const Magnetic_Structure_Type& s, int natoms) {
     const std::string rule(35, '=');
-    write(u, "(/,a)", {rule});
-    write(u, "(a)", {"== Magnetic Symmetry Information =="});
-    write(u, "(a,/)", {rule});
-    write(u, "(a)", {" => Magnetic  model name: " + s.model_name.trimmed()});
-    write(u, "(a)", {" => Crystal lattice type: " + s.lattice.str()});
+    write_records(u, "(/,a)", {rule});
+    write_records(u, "(a)", {"== Magnetic Symmetry Information =="});
+    write_records(u, "(a,/)", {rule});
+    write_records(u, "(a)", {" => Magnetic  model name: " + s.model_name.trimmed()});
+    write_records(u, "(a)", {" => Crystal lattice type: " + s.lattice.str()});
     const int nir = std::max(0, std::min(s.num_irreps, Max_Struct_Irreps));
     if (s.num_irreps == 0) {
-        write(u, "(a,i2)", {" => Number of Magnetic operators/Crystallographic operator: ", s.num_mag_matrices});
+        write_records(u, "(a,i2)", {" => Number of Magnetic operators/Crystallographic operator: ", s.num_mag_matrices});
     } else {
-        write(u, "(a,i2)", {" => Number of Irreducible Representations: ", s.num_irreps});
+        write_records(u, "(a,i2)", {" => Number of Irreducible Representations: ", s.num_irreps});
         for (int r = 0; r < nir; ++r) {
             Values v{" => Number of basis functions of Irreducible Representation #", r + 1, " :", s.num_basis[r],
                      "  Indicators for real(0)/imaginary(1): "};
             const int n = std::min(std::abs(s.num_basis[r]), Max_Struct_Basis);
             for (int j = 0; j < n; ++j) v.emplace_back(s.basis_kind[r][j]);
-            write(u, "(2(a,i3),a,12i2)", v);
+            write_records(u, "(2(a,i3),a,12i2)", v);
         }
     }
     if (natoms > 0) {
@@ -67,14 +70,14 @@ void symmetry_part(std::ostream& u, const Magnetic_Structure_Type& s, int natoms
         else if (s.centred == 2) u << " => The magnetic structure is anti-centric  \n";
         else u << " => The magnetic structure is acentric  \n";
     }
-    write(u, "(a,i2)", {" => Number of propagation vectors: ", s.num_kvectors});
+    write_records(u, "(a,i2)", {" => Number of propagation vectors: ", s.num_kvectors});
     const int nk = std::max(0, std::min(s.num_kvectors, Max_Struct_Kvectors));
     for (int i = 0; i < nk; ++i)
-        write(u, "(a,i2,a,3f8.4,a)",
+        write_records(u, "(a,i2,a,3f8.4,a)",
               {" => Propagation vectors #", i + 1, " = (", s.kvectors[i][0], s.kvectors[i][1], s.kvectors[i][2], " )"});
     const int nc = std::min(s.num_centring, Max_Struct_Centring);
     if (nc >= 2) {
-        write(u, "(a,i3)", {" => Centring vectors:", nc - 1});
+        write_records(u, "(a,i3)", {" => Centring vectors:", nc - 1});
         std::vector<std::string> lines(1, std::string(100, ' '));
         for (int m = 1; m <= nc - 1; ++m) {
             std::string t(40, ' ');
@@ -87,16 +90,16 @@ void symmetry_part(std::ostream& u, const Magnetic_Structure_Type& s, int natoms
     }
     const int nops = std::min<int>(s.num_ops, static_cast<int>(s.op_texts.size()));
     if (nops >= 1) {
-        write(u, "(/,a,/)", {" => List of all Symmetry Operators and Symmetry Symbols"});
+        write_records(u, "(/,a,/)", {" => List of all Symmetry Operators and Symmetry Symbols"});
         for (int o = 0; o < nops; ++o) {
             const std::string text = s.op_texts[o].trimmed();
-            write(u, "(a,i3,2a,t50,2a)",
-                  {" => SYMM(", o + 1, "): ", text, "Symbol: ", Listing_Support::Operator_Symbol(text)});
+            write_records(u, "(a,i3,2a,t50,2a)",
+                  {" => SYMM(", o + 1, "): ", text, "Symbol: ", Support::Operator_Symbol(text)});
             if (s.num_irreps == 0) {
                 for (int j = 0; j < s.num_mag_matrices; ++j) {
                     const bool have = o < static_cast<int>(s.mag_op_texts.size()) &&
                                       j < static_cast<int>(s.mag_op_texts[o].size());
-                    write(u, "(a,2(i2,a))",
+                    write_records(u, "(a,2(i2,a))",
                           {"    MSYMM(", o + 1, ",", j + 1, "): " + (have ? s.mag_op_texts[o][j].trimmed() : "")});
                 }
             } else if (o < Max_Struct_Ops) {
@@ -109,7 +112,7 @@ void symmetry_part(std::ostream& u, const Magnetic_Structure_Type& s, int natoms
                                 const cfloat z = s.basis_functions[r][o][b][c];
                                 v.emplace_back(part == 0 ? z.real() : z.imag());
                             }
-                        write(u, "(a,2(i2,a),12(3f9.4,2x))", v);
+                        write_records(u, "(a,2(i2,a),12(3f9.4,2x))", v);
                     }
                 }
             }
@@ -125,25 +128,25 @@ void Magnetic_Structure_Listing(std::ostream& u, const Magnetic_Structure_Type& 
     const int natoms = TSML_Atoms::Atom_Count(atoms);
     symmetry_part(u, s, natoms);
     const int nir = std::max(0, std::min(s.num_irreps, Max_Struct_Irreps));
-    const char letter = s.lattice[0];
+    const std::string_view letter = s.lattice.view().substr(0, 1);
 
     if (natoms > 0) {
         const std::string rule(36, '=');
-        write(u, "(/,a)", {rule});
-        write(u, "(a)", {"== Magnetic Structure Information =="});
-        write(u, "(a,/)", {rule});
-        write(u, "(a)", {" "});
-        write(u, "(a)", {"== Magnetic Asymmetric Unit Data =="});
-        write(u, "(a,/)", {" "});
+        write_records(u, "(/,a)", {rule});
+        write_records(u, "(a)", {"== Magnetic Structure Information =="});
+        write_records(u, "(a,/)", {rule});
+        write_records(u, "(a)", {" "});
+        write_records(u, "(a)", {"== Magnetic Asymmetric Unit Data =="});
+        write_records(u, "(a,/)", {" "});
         const bool irreps = s.num_irreps > 0;
         const bool induced = !irreps && atoms.Field_Induced;
         if (irreps) {
             u << "  The Fourier coefficients are of the form: Sk(j) = 1/2 Sum(i){Ci* Basf(i,imat)} exp {-2pi i Mphask(j)}\n";
             u << "  Where Ci are coefficients given below, Basf are the basis functions given above -> Irrep# imat\n";
         } else if (induced) {
-            write(u, "(a,f8.3,a)",
+            write_records(u, "(a,f8.3,a)",
                   {"  The magnetic structure is induced by an applied magnetic field of ", atoms.Field_Tesla, " Tesla"});
-            write(u, "(a,3f8.3,a)", {"  The direction of the applied magnetic field is: [", atoms.Field_Dir[0],
+            write_records(u, "(a,3f8.3,a)", {"  The direction of the applied magnetic field is: [", atoms.Field_Dir[0],
                                      atoms.Field_Dir[1], atoms.Field_Dir[2], " ] in crystal space"});
         } else {
             u << "  The Fourier coefficients are of the form: Sk(j) = 1/2 { Rk(j) + i Ik(j) } exp {-2pi i Mphask(j)}\n";
@@ -157,7 +160,7 @@ void Magnetic_Structure_Listing(std::ostream& u, const Magnetic_Structure_Type& 
                 Values v{"     Chi-Tensor( Chi11,Chi22,Chi33,Chi12,Chi13,Chi23) =  ("};
                 for (float c : at.Chi) v.emplace_back(c);
                 v.emplace_back(")");
-                write(u, "(a,6f10.5,a)", v);
+                write_records(u, "(a,6f10.5,a)", v);
                 continue;
             }
             for (int k = 0; k < sets_of(at); ++k) {
@@ -176,15 +179,15 @@ void Magnetic_Structure_Listing(std::ostream& u, const Magnetic_Structure_Type& 
                     v.emplace_back(at.Mag_Phase[k]);
                     v.emplace_back("}  -> Irrep #");
                     v.emplace_back(m);
-                    write(u, fmt, v);
+                    write_records(u, fmt, v);
                 } else {
                     const Vec3f kv = k < Max_Struct_Kvectors ? s.kvectors[k] : Vec3f{};
                     const auto& R = at.SkR[k];
                     const auto& I = at.SkI[k];
-                    if (Listing_Support::K_Equiv_Minus_K(kv, letter))
-                        write(u, "(a,i2,a,3f11.5,a,i4)", {"     Sk(", k + 1, ") =  (", R[0], R[1], R[2], ")  -> MagMatrix #", m});
+                    if (TSML_Kvectors::K_Equiv_Minus_K(kv, letter))
+                        write_records(u, "(a,i2,a,3f11.5,a,i4)", {"     Sk(", k + 1, ") =  (", R[0], R[1], R[2], ")  -> MagMatrix #", m});
                     else
-                        write(u, "(a,i2,a,2(3f11.5,a),f9.5,a,i4)",
+                        write_records(u, "(a,i2,a,2(3f11.5,a),f9.5,a,i4)",
                               {"     Sk(", k + 1, ") = 1/2 {(", R[0], R[1], R[2], ") + i (", I[0], I[1], I[2],
                                ")}  exp { -2pi i ", at.Mag_Phase[k], "}  -> MagMatrix #", m});
                 }
@@ -192,9 +195,9 @@ void Magnetic_Structure_Listing(std::ostream& u, const Magnetic_Structure_Type& 
         }
 
         // The atoms of the primitive cell.
-        write(u, "(/,a)", {" "});
-        write(u, "(a)", {"== List of all atoms and Fourier coefficients in the primitive cell =="});
-        write(u, "(a,/)", {" "});
+        write_records(u, "(/,a)", {" "});
+        write_records(u, "(a)", {"== List of all atoms and Fourier coefficients in the primitive cell =="});
+        write_records(u, "(a,/)", {" "});
         const bool field_variant = induced && cell;
         const int nops = std::min<int>(s.num_ops, static_cast<int>(s.ops.size()));
         // The applied field along the unit cell axes.
@@ -217,7 +220,7 @@ void Magnetic_Structure_Listing(std::ostream& u, const Magnetic_Structure_Type& 
                 if (field_variant) y = {fold(y[0]), fold(y[1]), fold(y[2])};
                 bool seen = false;
                 for (const Vec3f& z : listed)
-                    if (Listing_Support::Is_Lattice_Vector({z[0] - y[0], z[1] - y[1], z[2] - y[2]}, letter)) seen = true;
+                    if (TSML_Symmetry::Is_Lattice_Vector({z[0] - y[0], z[1] - y[1], z[2] - y[2]}, letter)) seen = true;
                 if (seen) continue;
                 listed.push_back(y);
                 if (field_variant) {
@@ -231,22 +234,22 @@ void Magnetic_Structure_Listing(std::ostream& u, const Magnetic_Structure_Type& 
                                 for (int q = 0; q < 3; ++q)
                                     Cp[i][j] += static_cast<float>(R[i][p]) * C[p][q] * static_cast<float>(R[j][q]);
                     if (!have_field) {
-                        write(u, "(a,i2,a,3f11.5)", {head, o + 1, ") :", y[0], y[1], y[2]});
+                        write_records(u, "(a,i2,a,3f11.5)", {head, o + 1, ") :", y[0], y[1], y[2]});
                         continue;
                     }
                     Vec3f m{};
                     for (int i = 0; i < 3; ++i) m[i] = Cp[i][0] * H[0] + Cp[i][1] * H[1] + Cp[i][2] * H[2];
-                    write(u, "(a,i2,2(a,3f11.5),a)",
+                    write_records(u, "(a,i2,2(a,3f11.5),a)",
                           {head, o + 1, ") :", y[0], y[1], y[2], "   Induced moment: [", m[0], m[1], m[2], " ]"});
                     u << "             Local Susceptibility Tensor: \n";
                     for (int i = 0; i < 3; ++i)
-                        write(u, "(a,3f14.5)", {std::string(28, ' '), Cp[i][0], Cp[i][1], Cp[i][2]});
+                        write_records(u, "(a,3f14.5)", {std::string(28, ' '), Cp[i][0], Cp[i][1], Cp[i][2]});
                     continue;
                 }
                 if (s.num_irreps > 0) {
-                    write(u, "(a,i2,a,3f9.5)", {head, o + 1, ") :", y[0], y[1], y[2]});
+                    write_records(u, "(a,i2,a,3f9.5)", {head, o + 1, ") :", y[0], y[1], y[2]});
                 } else {
-                    write(u, "(a,i2,a,3f8.5)", {head, o + 1, ") :", y[0], y[1], y[2]});
+                    write_records(u, "(a,i2,a,3f8.5)", {head, o + 1, ") :", y[0], y[1], y[2]});
                 }
                 for (int k = 0; k < sets_of(at); ++k) {
                     const int m = at.Mat_Index[k];
@@ -263,7 +266,7 @@ void Magnetic_Structure_Listing(std::ostream& u, const Magnetic_Structure_Type& 
                             for (int c = 0; c < 3; ++c) S[c] += cb * s.basis_functions[m - 1][o][b][c];
                         }
                         for (auto& z : S) z *= phase_factor(-at.Mag_Phase[k]);
-                        write(u, "(a,i2,a,2(3f11.5,a),f9.5,a)",
+                        write_records(u, "(a,i2,a,2(3f11.5,a),f9.5,a)",
                               {"     Sk(", k + 1, ") = 1/2 {(", S[0].real(), S[1].real(), S[2].real(), ") + i (",
                                S[0].imag(), S[1].imag(), S[2].imag(), ")}"});
                     } else {
@@ -278,7 +281,7 @@ void Magnetic_Structure_Listing(std::ostream& u, const Magnetic_Structure_Type& 
                                 S[c] += static_cast<float>(mo.moment_rot[c][j]) * cfloat(at.SkR[k][j], at.SkI[k][j]);
                         const cfloat f = phase_factor(mo.phase) * phase_factor(-at.Mag_Phase[k]);
                         for (auto& z : S) z *= f;
-                        write(u, "(a,i2,a,2(3f10.5,a),f9.5,a)",
+                        write_records(u, "(a,i2,a,2(3f10.5,a),f9.5,a)",
                               {"     Sk(", k + 1, ") = 1/2 {(", S[0].real(), S[1].real(), S[2].real(), ") + i (",
                                S[0].imag(), S[1].imag(), S[2].imag(), ")}"});
                     }
@@ -295,13 +298,13 @@ void Magnetic_Structure_Listing(std::ostream& u, const Magnetic_Structure_Type& 
         const int nd = std::max(0, std::min(domains->num_domains, Max_Mag_Domains));
         for (int d = 0; d < nd; ++d) {
             if (domains->chirality)
-                write(u, "(a,i2,1(a,2f12.4))", {"      Matrix of Magnetic Domain #:", d + 1, " -> Populations: ",
+                write_records(u, "(a,i2,1(a,2f12.4))", {"      Matrix of Magnetic Domain #:", d + 1, " -> Populations: ",
                                                domains->populations[d][0], domains->populations[d][1]});
             else
-                write(u, "(a,i2,1(a,f12.4))",
+                write_records(u, "(a,i2,1(a,f12.4))",
                       {"      Matrix of Magnetic Domain #:", d + 1, " -> Population: ", domains->populations[d][0]});
             for (int i = 0; i < 3; ++i)
-                write(u, "(a,3i4)", {std::string(20, ' '), domains->domain_matrices[d][i][0],
+                write_records(u, "(a,3i4)", {std::string(20, ' '), domains->domain_matrices[d][i][0],
                                      domains->domain_matrices[d][i][1], domains->domain_matrices[d][i][2]});
         }
     }

@@ -1,5 +1,6 @@
-// Small operations the magnetic-group builders share: translation sizes and folding, operator texts
-// in either notation, and the identity and inversion tests on integer rotations.
+// Small operations the magnetic-group builders and listings share: translation sizes and folding,
+// operator texts in either notation and their element symbols, and the identity and inversion tests
+// on integer rotations.
 #pragma once
 
 #include <cmath>
@@ -7,8 +8,10 @@
 #include <string>
 
 #include "magnetic/magnetic_records.hpp"
+#include "math/fixed_text.hpp"
 #include "math/tolerance.hpp"
 #include "symmetry/magnetic_op_texts.hpp"
+#include "symmetry/symmetry_elements.hpp"
 
 namespace TSML_Mag_Structures::Support {
 
@@ -21,6 +24,13 @@ inline float Fold1(float x) {
 }
 
 inline Vec3f Fold(const Vec3f& t) { return {Fold1(t[0]), Fold1(t[1]), Fold1(t[2])}; }
+
+// The symmetry-element symbol of an operator text ("x,-y,z+1/2"), trimmed.
+inline std::string Operator_Symbol(std::string_view op_text) {
+    std::string symbol(100, ' ');
+    TSML_Symmetry::Xyz_Symmetry_Symbol(op_text, symbol);
+    return Tessera::trim(symbol);
+}
 
 inline bool Is_Integral_Vector(const Vec3f& v) {
     return TSML_Maths::Is_Integral(std::span<const float>(v.data(), 3));

@@ -83,9 +83,9 @@ int Orbit_Size(const Vec3f& x, const Magnetic_Space_Group_Type& g) {
     return n;
 }
 
-bool Read_Site(const std::string& row, const Mcif_Atom_Site_Columns& c, const Magnetic_Space_Group_Type& g,
+bool Read_Site(const Mcif_Row& row, const Mcif_Atom_Site_Columns& c, const Magnetic_Space_Group_Type& g,
                Mag_Atom_Type& a) {
-    const auto w = Mcif_Row_Words(row);
+    const auto& w = row.words;
     const int needed = std::max({c.label, c.type_symbol, c.fract_x, c.fract_y, c.fract_z, c.u_iso, c.b_iso,
                                  c.occupancy, c.multiplicity, c.wyckoff});
     if (static_cast<int>(w.size()) < needed) return false;
@@ -135,12 +135,14 @@ bool Read_Site(const std::string& row, const Mcif_Atom_Site_Columns& c, const Ma
     return true;
 }
 
-bool Apply_Moment(const std::string& row, int number, bool symmform, TSML_Atoms::Mag_Atom_List_Type& atoms) {
-    const auto w = Mcif_Row_Words(row);
+bool Apply_Moment(const Mcif_Row& row, int number, bool symmform, TSML_Atoms::Mag_Atom_List_Type& atoms) {
+    const auto& w = row.words;
     const std::size_t expected = symmform ? 5 : 4;
     if (w.size() != expected) {
-        Err_Mag_Structures.set(" Error reading magnetic moment #" + Tessera::fmt_I(number, 4) +
-                               " -> 4-5 items expected in this line: 'Label mx my mz', read: " + Tessera::trim(row));
+        Err_Mag_Structures.set(
+            " Error reading magnetic moment #" + Tessera::fmt_I(number, 4) +
+            " -> 4-5 items expected in this line: 'Label mx my mz', read: " + Tessera::trim(row.text));
+        Err_Mcif_Place.Line = row.line;
         return false;
     }
     const Tessera::FixedText<10> label(w[0]);
@@ -164,11 +166,11 @@ bool Is_Constraint_Text(const std::string& t) {
     return t.find_first_not_of("xyz0123456789+-./,") == std::string::npos;
 }
 
-bool Apply_Constraint(const std::string& row, TSML_Atoms::Mag_Atom_List_Type& atoms) {
-    std::string text = Tessera::trim_both(row);
-    const auto b = text.find(' ');
-    const Tessera::FixedText<10> label(text.substr(0, b));
-    text = b == std::string::npos ? std::string() : Tessera::trim_both(text.substr(b));
+bool Apply_Constraint(const Mcif_Row& row, TSML_Atoms::Mag_Atom_List_Type& atoms) {
+    const Tessera::FixedText<10> label(row.words.empty() ? std::string() : row.words[0]);
+    std::string text;
+    for (std::size_t i = 1; i < row.words.size(); ++i) text += (i > 1 ? " " : "") + row.words[i];
+    text = Tessera::trim_both(text);
     if (TSML_Text_Tools::Find_Char_Positions(text, ',').empty()) {
         // "mx my 0" -> "mx,my,0"
         std::string rest = text;
@@ -190,7 +192,9 @@ bool Apply_Constraint(const std::string& row, TSML_Atoms::Mag_Atom_List_Type& at
     std::array<std::array<float, 3>, 3> c{};
     TSML_Text_Tools::Read_Matrix_Text(text, c, "xyz");
     if (TSML_Text_Tools::Err_Text_Tools.Err_Flag || !Is_Constraint_Text(text)) {
-        Err_Mag_Structures.set(" Error reading the moment constraint of atom: " + Tessera::trim_both(row));
+        Err_Mag_Structures.set(" Error reading the moment constraint of atom: " +
+                               Tessera::trim_both(row.text));
+        Err_Mcif_Place.Line = row.line;
         return false;
     }
     for (auto& a : atoms.Atoms) {
@@ -199,15 +203,15 @@ bool Apply_Constraint(const std::string& row, TSML_Atoms::Mag_Atom_List_Type& at
             const auto v = s;
             for (int r = 0; r < 3; ++r) s[r] = c[r][0] * v[0] + c[r][1] * v[1] + c[r][2] * v[2];
         }
-        a.Info = row;
+        a.Info = row.text;
         a.Moment = Moment_Mark;
         break;
     }
     return true;
 }
 
-void Apply_Atom_Type(const std::string& row, TSML_Atoms::Mag_Atom_List_Type& atoms) {
-    const auto w = Mcif_Row_Words(row);
+void Apply_Atom_Type(const Mcif_Row& row, TSML_Atoms::Mag_Atom_List_Type& atoms) {
+    const auto& w = row.words;
     if (w.size() < 2) return;
     for (auto& a : atoms.Atoms) {
         if (a.Chem_Symbol.trimmed() != w[0]) continue;
@@ -228,7 +232,29 @@ void Set_Form_Index(Mag_Atom_Type& a) {
 
 } // namespace
 
+Mcif_Row Mcif_Text_Row(std::string_view row) {
+    return {Mcif_Row_Words(row), std::string(row), 0};
+}
+
 void Build_Mcif_Atoms(const Mcif_Atom_Rows& rows, const Magnetic_Space_Group_Type& group,
+                      TSML_Atoms::Mag_Atom_List_Type& atoms) {
+    Mcif_Atom_Loops loops;
+    auto split = [](const std::vector<std::string>& text) {
+        std::vector<Mcif_Row> r;
+        r.reserve(text.size());
+        for (const std::string& t : text) r.push_back(Mcif_Text_Row(t));
+        return r;
+    };
+    loops.atom_site = split(rows.atom_site);
+    loops.columns = rows.columns;
+    loops.moments = split(rows.moments);
+    loops.moment_symmform = rows.moment_symmform;
+    loops.constraints = split(rows.constraints);
+    loops.atom_types = split(rows.atom_types);
+    Build_Mcif_Atoms(loops, group, atoms);
+}
+
+void Build_Mcif_Atoms(const Mcif_Atom_Loops& rows, const Magnetic_Space_Group_Type& group,
                       TSML_Atoms::Mag_Atom_List_Type& atoms) {
     TSML_Atoms::Allocate_Mag_Atom_List(static_cast<int>(rows.atom_site.size()), atoms);
     if (atoms.Atoms.size() != rows.atom_site.size()) {
@@ -237,8 +263,12 @@ void Build_Mcif_Atoms(const Mcif_Atom_Rows& rows, const Magnetic_Space_Group_Typ
     }
     for (std::size_t i = 0; i < rows.atom_site.size(); ++i)
         if (!Read_Site(rows.atom_site[i], rows.columns, group, atoms.Atoms[i])) {
-            Err_Mag_Structures.set(" Error reading the asymmetric unit of magnetic atoms, too few items in line: " +
-                                   Tessera::trim(rows.atom_site[i]));
+            Err_Mag_Structures.set(
+                " Error reading the asymmetric unit of magnetic atoms, too few items in line: " +
+                Tessera::trim(rows.atom_site[i].text));
+            Err_Mcif_Place.Line = rows.atom_site[i].line;
+            TSML_Atoms::Deallocate_Mag_Atom_List(atoms);
+            atoms = TSML_Atoms::Mag_Atom_List_Type{};
             return;
         }
     for (std::size_t i = 0; i < rows.moments.size(); ++i)

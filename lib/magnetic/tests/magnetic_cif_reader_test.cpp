@@ -19,6 +19,7 @@
 #include "magnetic/magnetic_cif.hpp"
 #include "magnetic/magnetic_cif_reader.hpp"
 #include "magnetic/magsym_from_db.hpp"
+#include "magnetic/mcif_atoms.hpp"
 #include "math/fixed_text.hpp"
 #include "symmetry/operator_texts.hpp"
 #include "synthetic_db.hpp"
@@ -496,10 +497,15 @@ TEST(MagneticCifReader, MalformedFilesGiveTheirMessages) {
         {ops + "1 x,y,z,+1\n2 -x,-y,-z,2\n", " Error reading the time inversion in line: 2 -x,-y,-z,2"},
         {ops + "1 x,y,z,+1\n2 -x,-q,-z,-1\n", " Error reading the symmetry operator in line: 2 -x,-q,-z,-1"},
         {ops + "1 x,y,z,+1\n2 -x,-y,-1\n", " Error reading the time inversion in line: 2 -x,-y,-1"},
-        {ops + "1 x,y,z,+1\n2 -x,-y,-z,w,-1\n", " Error reading the symmetry operator in line: 2 -x,-y,-z,w,-1"},
-        {ops + "1 x,y,z,+1\n2 -x,-y,-z,-1 mx,mq,mz\n", " Error reading the symmetry operator in line: 2 -x,-y,-z,-1 mx,mq,mz"},
+        {ops + "1 x,y,z,+1\n2 -x,-y,-z,w,-1\n",
+         " Error reading the symmetry operator in line: 2 -x,-y,-z,w,-1"},
+        // A moment text after the time inversion is a third value in a loop of two names.
+        {ops + "1 x,y,z,+1\n2 -x,-y,-z,-1 mx,mq,mz\n",
+         " The last row of the loop _space_group_symop_magn_operation.id lacks values: line 5 of bad8.mcif"},
         {ops + "1 x,y,z,+1\n2 x,y,2z,+1\n", " Error reading the symmetry operator in line: 2 x,y,2z,+1"},
-        {ops + "1 x,y,z,+1\n\nloop_\n_space_group_symop_magn_centering.id\n_space_group_symop_magn_centering.xyz\n"
+        {ops + "1 "
+               "x,y,z,+1\n\nloop_\n_space_group_symop_magn_centering.id\n_space_group_symop_magn_centering."
+               "xyz\n"
                "1 x,y,z,+1\n2 x+1/2,y+1/2,z\n",
          " Error reading the time inversion in line: 2 x+1/2,y+1/2,z"},
         {ops + "1 -x,-y,-z,+1\n2 -x,y,z,-1\n", "The identity operator is not provided in the mCIF file"},
@@ -513,15 +519,22 @@ TEST(MagneticCifReader, MalformedFilesGiveTheirMessages) {
          " Error reading the magnetic unit cell parameter 'a' -> Bad format"},
         {"_cell_angle_gamma ?\n" + ops + "1 x,y,z,+1\n",
          " Error reading the magnetic unit cell parameter 'gamma' -> Bad format"},
-        {"_cell_length_a 5\n" + ops + "1 x,y,z,+1\n", " Error in the magnetic unit cell parameters -> Bad cell parameters"},
+        {"_cell_length_a 5\n" + ops + "1 x,y,z,+1\n",
+         " Error in the magnetic unit cell parameters -> Bad cell parameters"},
         {"loop_\n_space_group_symop_magn_operation.id\n1 x,y,z,+1\n",
          " Error reading the _space_group_symop_magn_operation loop"},
-        {"loop_\n_space_group_symop_magn_centering.id\n_space_group_symop_magn_centering.mxmymz\n1 x,y,z,+1\n",
+        {"loop_\n_space_group_symop_magn_centering.id\n_space_group_symop_magn_centering.mxmymz\n1 "
+         "x,y,z,+1\n",
          " Error reading the _space_group_symop_magn_centering.xyz loop"},
-        {"loop_\n_magnetic_propagation_vector_seq_id\nk1 0 0 0\n", " Error reading the propagation vector loop"},
-        {ops + "1 x,y,z,+1\nloop_\n_magnetic_propagation_vector_seq_id\n_magnetic_propagation_vector_kxkykz\nk1 '0,1/2'\n",
+        {"loop_\n_magnetic_propagation_vector_seq_id\nk1 0 0 0\n",
+         " Error reading the propagation vector loop"},
+        {ops + "1 "
+               "x,y,z,+1\nloop_\n_magnetic_propagation_vector_seq_id\n_magnetic_propagation_vector_"
+               "kxkykz\nk1 '0,1/2'\n",
          " Error reading the propagation vector in line: k1 '0,1/2'"},
-        {ops + "1 x,y,z,+1\nloop_\n_magnetic_propagation_vector_seq_id\n_magnetic_propagation_vector_kxkykz\nk1 'a,0,0'\n",
+        {ops + "1 "
+               "x,y,z,+1\nloop_\n_magnetic_propagation_vector_seq_id\n_magnetic_propagation_vector_"
+               "kxkykz\nk1 'a,0,0'\n",
          " Error reading the propagation vector in line: k1 'a,0,0'"},
         {"loop_\n_atom_type_symbol\n_atom_type_symbol_magnetic\n" + ops + "1 x,y,z,+1\n",
          " Error reading the _atom_type_symbol in loop"},
@@ -531,16 +544,16 @@ TEST(MagneticCifReader, MalformedFilesGiveTheirMessages) {
          " Error reading _space_group_magn_transforms in loop"},
         {"loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\nFe1 0 0\n",
          " Error reading the asymmetric unit of magnetic atoms"},
-        {"loop_\n_atom_site_label\n_ATOM_SITE_FRACT_X\n_atom_site_fract_y\n_atom_site_fract_z\nFe1 0 0 0\n",
-         " Error reading the asymmetric unit of magnetic atoms"},
-        {"loop_\n_atom_site_moment.label\n_atom_site_moment.crystalaxis_x\n_atom_site_moment.crystalaxis_y\nFe1 1 2\n",
+        {"loop_\n_atom_site_moment.label\n_atom_site_moment.crystalaxis_x\n_atom_site_moment.crystalaxis_"
+         "y\nFe1 1 2\n",
          " Error reading the magnetic_atom_site_moment loop"},
-        {ops + "1 x,y,z,+1\n" + sites + "Fe1 0 0 0\nloop_\n_atom_site_moment.label\n_atom_site_moment.crystalaxis_x\n"
-                                        "_atom_site_moment.crystalaxis_y\n_atom_site_moment.crystalaxis_z\nFe1 1 2 3 mx,my,mz\n",
-         " Error reading magnetic moment #   1 -> 4-5 items expected in this line: 'Label mx my mz', read: "
-         "Fe1 1 2 3 mx,my,mz"},
-        {ops + "1 x,y,z,+1\n" + sites + "Fe1 0 0 0\nloop_\n_magnetic_atom_site_moment_symmetry_constraints_label\n"
-                                        "_atom_site_magnetic_moment_symmetry_constraints_mxmymz\nFe1 mx,my\n",
+        {ops + "1 x,y,z,+1\n" + sites +
+             "Fe1 0 0 0\nloop_\n_atom_site_moment.label\n_atom_site_moment.crystalaxis_x\n"
+             "_atom_site_moment.crystalaxis_y\n_atom_site_moment.crystalaxis_z\nFe1 1 2 3 mx,my,mz\n",
+         " The last row of the loop _atom_site_moment.label lacks values: line 16 of bad29.mcif"},
+        {ops + "1 x,y,z,+1\n" + sites +
+             "Fe1 0 0 0\nloop_\n_magnetic_atom_site_moment_symmetry_constraints_label\n"
+             "_atom_site_magnetic_moment_symmetry_constraints_mxmymz\nFe1 mx,my\n",
          " Error reading the moment constraint of atom: Fe1 mx,my"},
     };
     int n = 0;
@@ -550,7 +563,7 @@ TEST(MagneticCifReader, MalformedFilesGiveTheirMessages) {
         const auto r = Read(file);
         ASSERT_TRUE(Err_Mag_Structures.Err_Flag);
         std::string expected = c.message;
-        if (expected.rfind(" No symmetry", 0) == 0) expected += file;
+        if (expected.ends_with("MCIF file ")) expected += file;
         EXPECT_EQ(Tessera::trim(Err_Mag_Structures.message()), expected);
     }
     // A missing file ends in the same message, naming it.
@@ -701,6 +714,74 @@ TEST(MagneticCifReader, DataBaseGroupsReadBack) {
         EXPECT_NEAR(r.atoms.Atoms[0].Occ, 1.0f, 1e-5f) << symbol;
         EXPECT_EQ(r.atoms.Atoms[0].SkR[0], a.SkR[0]) << symbol;
         EXPECT_GT(TSML_Atoms::Mag_Form_Index(r.atoms.Atoms[0]), 0) << symbol;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Rows read as the CIF grammar groups values: a quoted label with a blank is one value, and a row may
+// run over lines (gemmi 0.5.7 reads the fixture's rows the same way).
+TEST(MagneticCifReader, RowsFollowTheCifGrammar) {
+    const auto r = Read(Fixture("mcif_quoted_labels.mcif"));
+    ASSERT_FALSE(Err_Mag_Structures.Err_Flag) << Err_Mag_Structures.message();
+    ASSERT_EQ(r.atoms.N_Atoms, 4);
+    const auto* la = Atom(r.atoms, "La 1");
+    ASSERT_NE(la, nullptr);
+    const TSML_Atoms::Vec3 la_x{0.549f, 0.25f, 0.0078f}, o2_x{0.3066f, 0.0384f, 0.7256f};
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(la->X[i], la_x[i], 1e-6f) << i;
+    const auto* o2 = Atom(r.atoms, "O2");
+    ASSERT_NE(o2, nullptr);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(o2->X[i], o2_x[i], 1e-6f) << i;
+    EXPECT_EQ(o2->Mult, 8);
+    const auto* mn = Atom(r.atoms, "Mn 1");
+    ASSERT_NE(mn, nullptr);
+    EXPECT_FLOAT_EQ(mn->SkR[0][0], 3.87f);
+
+    TempDir dir;
+    const std::string ops =
+        "loop_\n_space_group_symop_magn_operation.id\n_space_group_symop_magn_operation.xyz\n";
+    {
+        // Names are case-blind; quoted operators may hold blanks; an operator row may be wrapped.
+        const auto c =
+            Read(dir.write("caps.mcif", ops + "1 'x, y, z, +1'\n2\n-x,-y,-z,+1\nloop_\n_atom_site_label\n"
+                                              "_ATOM_SITE_FRACT_X\n_atom_site_fract_y\n_Atom_Site_Fract_Z\n"
+                                              "Fe1 0.1 0.2 0.3\n"));
+        ASSERT_FALSE(Err_Mag_Structures.Err_Flag) << Err_Mag_Structures.message();
+        EXPECT_EQ(c.group.multiplicity, 2);
+        ASSERT_EQ(c.atoms.N_Atoms, 1);
+        EXPECT_FLOAT_EQ(c.atoms.Atoms[0].X[2], 0.3f);
+    }
+    // Operators that are none, and rows that lack values: the message and the line of the row.
+    struct Case {
+        std::string text, message;
+        int line;
+    };
+    const Case cases[] = {
+        {ops + "1 x,y,z,+1\n2 xx,yy,zz,+1/2\n",
+         " Error reading the symmetry operator in line: 2 xx,yy,zz,+1/2", 5},
+        {ops + "1 x,y,z,+1\n2 -x,-y,z,+1/2\n", " Error reading the time inversion in line: 2 -x,-y,z,+1/2",
+         5},
+        {ops + "1 x,y,z,+1\n2 -x,-y,z,3\n", " Error reading the time inversion in line: 2 -x,-y,z,3", 5},
+        {ops + "1 x,y,z,+1\n2 x,y,zz,+1\n", " Error reading the symmetry operator in line: 2 x,y,zz,+1", 5},
+        {ops +
+             "1 "
+             "x,y,z,+1\nloop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+             "'La 1' 0.5 0.5\n",
+         " The last row of the loop _atom_site_label lacks values: line 10 of row5.mcif", 10},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string file = dir.write("row" + std::to_string(++n) + ".mcif", c.text);
+        const auto b = Read(file);
+        ASSERT_TRUE(Err_Mag_Structures.Err_Flag);
+        std::string expected = c.message;
+        EXPECT_EQ(Tessera::trim(Err_Mag_Structures.message()), expected);
+        EXPECT_EQ(Err_Mcif_Place.Line, c.line);
+        EXPECT_EQ(Err_Mcif_Place.File, file);
+        EXPECT_EQ(b.atoms.N_Atoms, 0);
     }
 }
 

@@ -152,6 +152,7 @@ TEST_F(MagDbText, ListDirectedFormsReadTheSameValues) {
 TEST_F(MagDbText, EnvironmentAndOpeningMessages) {
     Synthetic_Db::Install_Dir dir("env");
     ::unsetenv("CORVALIN");
+    const Synthetic_Db::Home_Dir no_home({}); // with HOME, $HOME/.zevra would be the install folder
     Read_Magnetic_Database();
     ASSERT_TRUE(Err_Mag_Db);
     const std::string expected = " => The CORVALIN environment variable is not defined! \r\n"
@@ -181,6 +182,24 @@ TEST_F(MagDbText, EnvironmentAndOpeningMessages) {
         EXPECT_EQ(message(), "     Error opening the data base: " + c.path);
         EXPECT_FALSE(Mag_Db_Allocated);
     }
+}
+
+// Without CORVALIN the data base is read from $HOME/.zevra/Docs, where the generator writes it.
+TEST_F(MagDbText, HomeZevraWhenCorvalinIsUnset) {
+    Synthetic_Db::Install_Dir dir("home");
+    const std::filesystem::path home = dir.root() / "home";
+    std::filesystem::create_directories(home / ".zevra" / "Docs");
+    std::ofstream(home / ".zevra" / "Docs" / "magnetic_data.txt", std::ios::binary) << Synthetic_Db::standard_file();
+    ::unsetenv("CORVALIN");
+    const Synthetic_Db::Home_Dir at(home);
+    Read_Magnetic_Database();
+    EXPECT_FALSE(Err_Mag_Db) << message();
+    EXPECT_TRUE(Mag_Db_Loaded);
+
+    ::setenv("CORVALIN", dir.root().string().c_str(), 1); // a CORVALIN that is set wins, file or not
+    Read_Magnetic_Database();
+    EXPECT_TRUE(Err_Mag_Db);
+    EXPECT_EQ(message(), "     Error opening the data base: " + dir.root().string() + "/Docs/magnetic_data.txt");
 }
 
 TEST_F(MagDbText, NumberingOfPointOperators) {

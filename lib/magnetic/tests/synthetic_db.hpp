@@ -42,6 +42,25 @@ private:
     std::optional<std::string> saved_;
 };
 
+// HOME set to a folder (or unset for an empty one) while a test runs, and put back afterwards.
+class Home_Dir {
+public:
+    explicit Home_Dir(const std::filesystem::path& home) {
+        if (const char* old = std::getenv("HOME")) saved_ = old;
+        if (home.empty()) ::unsetenv("HOME");
+        else ::setenv("HOME", home.string().c_str(), 1);
+    }
+    ~Home_Dir() {
+        if (saved_) ::setenv("HOME", saved_->c_str(), 1);
+        else ::unsetenv("HOME");
+    }
+    Home_Dir(const Home_Dir&) = delete;
+    Home_Dir& operator=(const Home_Dir&) = delete;
+
+private:
+    std::optional<std::string> saved_;
+};
+
 inline std::string point_ops() {
     std::ostringstream s;
     for (int n = 1; n <= 48; ++n) {

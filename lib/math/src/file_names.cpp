@@ -6,7 +6,6 @@
 
 namespace TSML_Text_Tools {
 
-using Tessera::assign_fixed;
 using Tessera::len_trim;
 using Tessera::trim_view;
 
@@ -21,25 +20,55 @@ void Get_Free_Unit(int& lun) {
     }
 }
 
-void Text_After_Last(std::string_view text, std::string_view sep, std::string& after) {
+namespace {
+
+constexpr std::string_view separators = "/\\";
+
+// The whole piece into a fixed-length variable: padded to its size, never cut.
+void assign_whole(std::string& out, std::string_view piece) {
+    const std::size_t size = out.size();
+    out.assign(piece);
+    if (out.size() < size) out.resize(size, ' ');
+}
+
+} // namespace
+
+std::string Text_After_Last(std::string_view text, std::string_view sep) {
+    const std::string_view t = trim_view(text);
     const std::string_view s = trim_view(sep);
-    const std::size_t c = s.empty() ? std::string_view::npos : text.rfind(s);
+    const std::size_t c = s.empty() ? std::string_view::npos : t.rfind(s);
     // The result starts after the whole separator, also when it has several characters.
-    assign_fixed(after, c == std::string_view::npos ? text : text.substr(c + s.size()));
+    return std::string(c == std::string_view::npos ? t : t.substr(c + s.size()));
+}
+
+std::string Directory_Of_Path(std::string_view path) {
+    const std::string_view p = trim_view(path);
+    const std::size_t c = p.find_last_of(separators);
+    if (c == std::string_view::npos) return std::string(p);
+    // An empty folder would name the current one: a Linux root keeps its "/".
+    if (c == 0 && p[0] == '/') return "/";
+    return std::string(p.substr(0, c));
+}
+
+std::string Extension_Of_Path(std::string_view name, bool keep_dot) {
+    std::string_view last = trim_view(name);
+    if (const std::size_t c = last.find_last_of(separators); c != std::string_view::npos) last.remove_prefix(c + 1);
+    const std::size_t first = last.find_first_not_of('.');
+    const std::size_t c = last.rfind('.');
+    if (first == std::string_view::npos || c == std::string_view::npos || c < first) return {};
+    return std::string(last.substr(keep_dot ? c : c + 1));
+}
+
+void Text_After_Last(std::string_view text, std::string_view sep, std::string& after) {
+    assign_whole(after, Text_After_Last(text, sep));
 }
 
 void Directory_Of_Path(std::string_view path, std::string& directory) {
-    const std::size_t c = path.rfind('\\');
-    assign_fixed(directory, c == std::string_view::npos ? path : path.substr(0, c));
+    assign_whole(directory, Directory_Of_Path(path));
 }
 
 void Extension_Of_Path(std::string_view name, std::string& extension, bool keep_dot) {
-    const std::size_t c = name.rfind('.');
-    if (c == std::string_view::npos) {
-        assign_fixed(extension, "");
-        return;
-    }
-    assign_fixed(extension, name.substr(keep_dot ? c : c + 1));
+    assign_whole(extension, Extension_Of_Path(name, keep_dot));
 }
 
 std::vector<int> Find_Char_Positions(std::string_view text, char ch) {

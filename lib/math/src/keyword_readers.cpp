@@ -10,6 +10,7 @@
 #include "math/file_names.hpp"
 #include "math/fixed_text.hpp"
 #include "math/number_scanning.hpp"
+#include "math/regular_file.hpp"
 #include "math/text_basics.hpp"
 #include "math/units.hpp"
 
@@ -32,7 +33,8 @@ std::optional<int> open_for_reading(std::string_view filename) {
     int lun = -1;
     Get_Free_Unit(lun);
     if (lun < 0 || Tessera::open_unit(lun, trim(filename), Tessera::Unit_Action::Read) != 0) {
-        Err_Text_Tools.set("The file" + trim(filename) + " cannot be opened ");
+        const std::string why = Tessera::not_regular_message(trim(filename));
+        Err_Text_Tools.set(why.empty() ? "The file" + trim(filename) + " cannot be opened " : why);
         return std::nullopt;
     }
     return lun;

@@ -3,6 +3,8 @@
 // writes of a stream run outside it (the C streams lock themselves).
 #include "math/units.hpp"
 
+#include "math/regular_file.hpp"
+
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -67,7 +69,9 @@ int open_unit(int unit, std::string_view path, Unit_Action action) {
     auto& r = registry();
     if (r.count(unit) != 0) return 1;
     const char* mode = action == Unit_Action::Read ? "rb" : action == Unit_Action::Write ? "wb" : "ab";
-    std::FILE* f = std::fopen(std::string(path).c_str(), mode);
+    // A folder opens and fails at its first read, as the readers report it; a pipe or a device is refused.
+    std::FILE* f = action == Unit_Action::Read ? open_regular_file(path, true)
+                                               : std::fopen(std::string(path).c_str(), mode);
     if (!f) return 1;
     Unit_Entry e;
     e.owned.reset(f);

@@ -61,6 +61,46 @@ TEST(PathPieces, AfterLastDirectoryExtension) {
     EXPECT_EQ(r, std::string(12, ' '));
 }
 
+// Linux and Windows forms alike, whole results whatever the caller's variable held before.
+TEST(PathPieces, BothSeparatorsAndWholeResults) {
+    const struct {
+        const char* path;
+        const char* directory;
+        const char* extension;
+    } cases[] = {
+        {"/data/my runs/pbso4.dat", "/data/my runs", ".dat"},
+        {"../ex/abc", "../ex", ""},
+        {"/data/run.1/abc", "/data/run.1", ""},
+        {"/data/run.1/abc.tar.gz", "/data/run.1", ".gz"},
+        {"/pbso4.dat", "/", ".dat"},
+        {"runs/", "runs", ""},
+        {"~/.zevra/Docs/.hidden", "~/.zevra/Docs", ""},
+        {"/data/..", "/data", ""},
+        {"name.", "name.", "."},
+        {"/data/pbso4.dat   ", "/data", ".dat"}, // blank-padded
+        {"c:\\data\\run1.dat", "c:\\data", ".dat"},
+        {"c:\\run.1\\abc", "c:\\run.1", ""},
+        {"c:\\data/mixed\\run1.dat", "c:\\data/mixed", ".dat"},
+        {"\\run1.dat", "", ".dat"},
+        {"run1.dat", "run1.dat", ".dat"},
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Directory_Of_Path(c.path), c.directory) << c.path;
+        EXPECT_EQ(Extension_Of_Path(c.path), c.extension) << c.path;
+        std::string d, e;
+        Directory_Of_Path(c.path, d);
+        Extension_Of_Path(c.path, e);
+        EXPECT_EQ(d, c.directory) << c.path;
+        EXPECT_EQ(e, c.extension) << c.path;
+    }
+    EXPECT_EQ(Extension_Of_Path("/data/run1.dat", false), "dat");
+    std::string shorter(4, '?');
+    Text_After_Last("/data/my runs/pbso4.dat", "/", shorter);
+    EXPECT_EQ(shorter, "pbso4.dat");
+    EXPECT_EQ(Text_After_Last("/data/my runs/pbso4.dat", "/"), "pbso4.dat");
+}
+
 TEST(Positions, CharacterOutsideQuotesAndTextOccurrences) {
     using V = std::vector<int>;
     EXPECT_EQ(Find_Char_Positions("a,\"b,c\",d", ','), (V{2, 8}));

@@ -3,10 +3,10 @@
 
 #include <fstream>
 
+#include "math/cif_writer.hpp"
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "structfile_common.hpp"
-#include "structfiles/structure_files.hpp"
 
 namespace TSML_Structure_Files {
 
@@ -21,17 +21,18 @@ const char* const Cif_Charset_Lines[4] = {
 void Write_Cif_Powder_Profile(std::string_view filename, int block) {
     std::ofstream out;
     if (!detail::open_output(filename, out)) return;
-    out << "data_profile\n \n";
-    if (block == 0) out << "_pd_block_id      ?\n";
-    else out << "_pd_block_id       " << Tessera::fmt_I(block, 3) << '\n';
-    out << " \nloop_\n";
-    out << "_pd_proc_point_id\n";
-    out << Tessera::fixed("_pd_proc_2theta_corrected", 38) << "# one of \n";
-    out << Tessera::fixed("_pd_proc_energy_incident", 38) << "# these \n";
-    out << Tessera::fixed("_pd_proc_d_spacing", 38) << "# three\n";
-    out << "_pd_proc_intensity_net\n_pd_calc_intensity_net\n_pd_proc_ls_weight\n";
-    out << "?     ?     ?     ?     ?     ?     ?\n \n";
-    for (const char* l : Cif_Charset_Lines) out << l << '\n';
+    const Tessera::Cif_Writer w(out);
+    w.lines({"data_profile", " "});
+    if (block == 0)
+        w.item("_pd_block_id", "?", 18);
+    else
+        w.item("_pd_block_id", Tessera::fmt_I(block, 3), 19);
+    w.line(" ");
+    w.loop({"_pd_proc_point_id", "_pd_proc_2theta_corrected             # one of ",
+            "_pd_proc_energy_incident              # these ", "_pd_proc_d_spacing                    # three",
+            "_pd_proc_intensity_net", "_pd_calc_intensity_net", "_pd_proc_ls_weight"});
+    w.lines({"?     ?     ?     ?     ?     ?     ?", " "});
+    for (const char* l : Cif_Charset_Lines) w.line(l);
     detail::close_output(filename, out);
 }
 

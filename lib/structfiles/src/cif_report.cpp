@@ -9,6 +9,7 @@
 #include <span>
 
 #include "cell/displacement_parameters.hpp"
+#include "math/cif_writer.hpp"
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "math/number_scanning.hpp"
@@ -637,21 +638,24 @@ void Write_Cif_Template(std::string_view filename, int form, std::string_view bl
     else if (form == 1) out << "# 6. POWDER SPECIMEN AND CRYSTAL DATA\n";
     out << " \n";
 
-    out << Tessera::fixed("_symmetry_cell_setting", 37) << "?\n";
-    out << "_symmetry_space_group_name_H-M       '" << group.HM_Symbol.trimmed() << "'\n";
-    out << "_symmetry_space_group_name_Hall      '" << group.Hall_Symbol.trimmed() << "'\n";
-    out << " \nloop_\n    _symmetry_equiv_pos_as_xyz   #<--must include 'x,y,z'\n";
+    const Tessera::Cif_Writer w(out);
+    w.item("_symmetry_cell_setting", "?", 37);
+    w.item_quoted("_symmetry_space_group_name_H-M", group.HM_Symbol.trimmed(), 37);
+    w.item_quoted("_symmetry_space_group_name_Hall", group.Hall_Symbol.trimmed(), 37);
+    w.line(" ");
+    w.loop({"_symmetry_equiv_pos_as_xyz   #<--must include 'x,y,z'"}, "    ");
     int nops = std::min<int>(group.Multiplicity, static_cast<int>(group.Op_Texts.size()));
-    for (int i = 0; i < nops; ++i) out << "'" << group.Op_Texts[static_cast<std::size_t>(i)].trimmed() << "'\n";
-    out << " \n";
+    for (int i = 0; i < nops; ++i)
+        w.line(Tessera::Cif_Quoted(group.Op_Texts[static_cast<std::size_t>(i)].trimmed()));
+    w.line(" ");
     static constexpr const char* cell_items[6] = {"_cell_length_a",    "_cell_length_b",   "_cell_length_c",
                                                   "_cell_angle_alpha", "_cell_angle_beta", "_cell_angle_gamma"};
     for (std::size_t k = 0; k < 6; ++k) {
         float v = k < 3 ? cell.Lengths[k] : cell.Angles[k - 3];
         float s = k < 3 ? cell.Lengths_Sigma[k] : cell.Angles_Sigma[k - 3];
-        out << Tessera::fixed(cell_items[k], 37) << vs(v, s) << '\n';
+        w.item(cell_items[k], vs(v, s), 37);
     }
-    out << Tessera::fixed("_cell_volume", 31) << Tessera::fmt_F(cell.Volume, 14, 4) << '\n';
+    w.item("_cell_volume", Tessera::fmt_F(cell.Volume, 14, 4), 31);
     if (report) put(out, Cell_Report_Items);
     if (form == 0) put(out, Crystal_Items);
     if (form == 1) put(out, Specimen_Items);
@@ -671,9 +675,10 @@ void Write_Cif_Template(std::string_view filename, int form, std::string_view bl
     if (report) put(out, Refinement_Items);
 
     out << " \n" << separator() << "\n \n# 9. ATOMIC COORDINATES AND DISPLACEMENT PARAMETERS\n \n";
-    out << "loop_\n    _atom_site_label\n    _atom_site_fract_x\n    _atom_site_fract_y\n    _atom_site_fract_z\n"
-           "    _atom_site_U_iso_or_equiv\n    _atom_site_occupancy\n"
-           "    _atom_site_adp_type              # Not in version 2.0.1\n    _atom_site_type_symbol\n";
+    w.loop({"_atom_site_label", "_atom_site_fract_x", "_atom_site_fract_y", "_atom_site_fract_z",
+            "_atom_site_U_iso_or_equiv", "_atom_site_occupancy",
+            "_atom_site_adp_type              # Not in version 2.0.1", "_atom_site_type_symbol"},
+           "    ");
     int n = TSML_Atoms::Atom_Count(atoms);
     // Occupancies without the site fraction, scaled to a full first site; a zero or non-finite reference
     // or a zero multiplicity leaves the values undivided.
@@ -718,19 +723,21 @@ void Write_Cif_Template(std::string_view filename, int form, std::string_view bl
             type = "?";
         }
         append(row, vs(o[static_cast<std::size_t>(i)], u[static_cast<std::size_t>(i)]));
-        out << Tessera::trim(row) << ' ' << type << ' ' << symbol_of(a) << '\n';
+        w.line(Tessera::trim(row) + ' ' + type + ' ' + symbol_of(a));
     }
     if (any_aniso) {
-        out << " \nloop_\n    _atom_site_aniso_label\n    _atom_site_aniso_U_11\n    _atom_site_aniso_U_22\n"
-               "    _atom_site_aniso_U_33\n    _atom_site_aniso_U_12\n    _atom_site_aniso_U_13\n"
-               "    _atom_site_aniso_U_23\n    _atom_site_aniso_type_symbol\n";
+        w.line(" ");
+        w.loop({"_atom_site_aniso_label", "_atom_site_aniso_U_11", "_atom_site_aniso_U_22",
+                "_atom_site_aniso_U_33", "_atom_site_aniso_U_12", "_atom_site_aniso_U_13",
+                "_atom_site_aniso_U_23", "_atom_site_aniso_type_symbol"},
+               "    ");
         for (int i = 0; i < n; ++i) {
             const Atom_Type& a = atoms.Atoms[static_cast<std::size_t>(i)];
             TSML_Atoms::Tensor6 uv{}, us{};
             if (a.Th_Type != "aniso" || !u_values(a, cell, uv, us)) continue;
             std::string row = " " + a.Label.str();
             for (std::size_t k = 0; k < 6; ++k) append(row, vs(uv[k], us[k]));
-            out << Tessera::trim(row) << "  " << symbol_of(a) << '\n';
+            w.line(Tessera::trim(row) + "  " + symbol_of(a));
         }
     }
     if (report) {

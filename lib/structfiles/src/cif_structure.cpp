@@ -1,21 +1,24 @@
-// CIF structure reader. Items are found by name as whole tokens (case-blind, outside text fields and
-// comments), loops are read as token streams over their whole header, and the space group is built
-// from the first of symbol, Hall symbol and operator list that the group constructor accepts and that
-// agrees with the operator list when the file gives one.
+// CIF structure reader over the CIF document: items and loops are searched by name within a block's
+// lines, and the space group is the first symbol (Hermann-Mauguin, then Hall) that builds and holds
+// every listed operator, or the listed operators' own group when the file names none.
 #include "structfiles/cif_structure.hpp"
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <functional>
+#include <limits>
+#include <optional>
 #include <utility>
 
 #include "cell/displacement_parameters.hpp"
 #include "math/error_states.hpp"
+#include "math/fixed_text.hpp"
 #include "math/number_scanning.hpp"
 #include "structfile_common.hpp"
 #include "structfile_text.hpp"
+#include "structfiles/cif_document.hpp"
 #include "symmetry/construction.hpp"
+#include "symmetry/operator_texts.hpp"
 #include "symmetry/orbits.hpp"
 #include "symmetry/symbol_forms.hpp"
 #include "symtab/settings_table.hpp"
@@ -29,60 +32,29 @@ namespace {
 constexpr float Eight_Pi2 = 78.95683f;
 constexpr int Max_Blocks = 250;
 
-// Lines opening, inside and closing a ";" text field.
-std::vector<char> text_field_mask(std::span<const std::string> lines, int n) {
-    std::vector<char> mask(static_cast<std::size_t>(std::max(n, 0)), 0);
-    bool inside = false;
-    for (int i = 0; i < n; ++i) {
-        const std::string& s = lines[static_cast<std::size_t>(i)];
-        bool delim = !s.empty() && s[0] == ';';
-        if (delim || inside) mask[static_cast<std::size_t>(i)] = 1;
-        if (delim) inside = !inside;
-    }
-    return mask;
-}
-
+// The file's lines read once into a CIF document; the readers below search it within line ranges, as
+// the public item readers take them.
+// Each thread reads into a document of its own that keeps its store from file to file.
 struct Cif_View {
     std::span<const std::string> lines;
-    std::vector<char> mask;
+    Cif_Document& doc;
     int n = 0;
-    std::vector<int> tag_lines; // lines outside text fields holding a "_", where item names can stand
     Cif_View(std::span<const std::string> l, int count)
-        : lines(l), mask(text_field_mask(l, std::min<int>(count, static_cast<int>(l.size())))),
-          n(std::min<int>(count, static_cast<int>(l.size()))) {
-        for (int k = 1; k <= n; ++k)
-            if (!in_text(k) && line(k).find('_') != std::string::npos) tag_lines.push_back(k);
+        : lines(l.first(static_cast<std::size_t>(std::clamp<int>(count, 0, static_cast<int>(l.size()))))),
+          doc(scratch()), n(static_cast<int>(lines.size())) {
+        Read_Cif_Document(lines, doc);
     }
-    const std::string& line(int l) const { return lines[static_cast<std::size_t>(l - 1)]; }
-    bool in_text(int l) const { return mask[static_cast<std::size_t>(l - 1)] != 0; }
-    // The first line from l on that can hold key (n + 1 when none): searches for item names skip the
-    // data rows, which make most of a file.
-    int next_line(int l, std::string_view key) const {
-        if (key.empty() || key[0] != '_') return l;
-        auto it = std::lower_bound(tag_lines.begin(), tag_lines.end(), l);
-        return it == tag_lines.end() ? n + 1 : *it;
+    Cif_View(const Cif_View&) = delete;
+    Cif_View& operator=(const Cif_View&) = delete;
+    static Cif_Document& scratch() {
+        thread_local Cif_Document d;
+        return d;
     }
 };
 
-bool is_reserved_word(const Cif_Token_View& t) {
-    if (t.quoted) return false;
-    const char c = lower_char(t.text[0]);
-    if (c == '_') return true;
-    if (c != 'l' && c != 'd' && c != 's' && c != 'g') return false; // most tokens are values
-    return equal_ci(t.text, "loop_") || starts_with_ci(t.text, "data_") ||
-           starts_with_ci(t.text, "save_") || equal_ci(t.text, "global_") || equal_ci(t.text, "stop_");
-}
-
-// Content of the text field that opens at line l (its first non-blank line).
-std::string text_field_value(const Cif_View& v, int l, int last) {
-    std::string_view head = strip(std::string_view(v.line(l)).substr(1));
-    if (!head.empty()) return std::string(head);
-    for (int k = l + 1; k <= last && k <= v.n; ++k) {
-        const std::string& s = v.line(k);
-        if (!s.empty() && s[0] == ';') break;
-        if (!strip(s).empty()) return std::string(strip(s));
-    }
-    return {};
+// A text-field value without its surrounding blank lines and blanks.
+std::string_view text_of(const Cif_Value& v) {
+    return v.kind == Cif_Value_Kind::Text_Field ? strip(v.text) : v.text;
 }
 
 struct Item_Value {
@@ -92,53 +64,32 @@ struct Item_Value {
     bool quoted = false;
 };
 
-std::string join_bare(const std::vector<Cif_Token_View>& t, std::size_t from) {
-    std::string r;
-    for (std::size_t i = from; i < t.size(); ++i) {
-        if (!r.empty()) r += ' ';
-        r += t[i].text;
-    }
-    return r;
-}
-
-// The item as a whole token; its value on the same line, else on the next (text fields included).
+// The first item of the name in first..last; a text field gives its first non-blank line.
 Item_Value find_item(const Cif_View& v, int first, int last, std::string_view name) {
     Item_Value r;
+    const std::string key = lower(name);
     last = std::min(last, v.n);
-    for (int l = v.next_line(std::max(first, 1), name); l <= last; l = v.next_line(l + 1, name)) {
-        if (v.in_text(l)) continue;
-        std::string_view s = strip_left(v.line(l));
-        if (s.empty() || s[0] == '!') continue;
-        if (find_ci(s, name) == std::string_view::npos) continue;
-        std::vector<Cif_Token_View> t;
-        cif_token_views(s, t);
-        for (std::size_t i = 0; i < t.size(); ++i) {
-            if (t[i].quoted || !equal_ci(t[i].text, name)) continue;
+    for (const Cif_Block& b : v.doc.blocks) {
+        if (b.end_line < first || b.line > last) continue;
+        for (const Cif_Item& it : b.items) {
+            if (it.line < first || it.line > last || it.name != key) continue;
             r.found = true;
-            r.line = l;
-            if (i + 1 < t.size() && !is_reserved_word(t[i + 1])) {
-                r.quoted = t[i + 1].quoted;
-                bool bare = true;
-                for (std::size_t k = i + 1; k < t.size(); ++k) bare = bare && !t[k].quoted && !is_reserved_word(t[k]);
-                r.value = (bare && t.size() > i + 2) ? join_bare(t, i + 1) : std::string(t[i + 1].text);
+            r.line = it.line;
+            if (!it.has_value) return r;
+            r.quoted = it.value.quoted();
+            if (it.value.kind == Cif_Value_Kind::Text_Field) {
+                for (std::string_view rest = it.value.text; !rest.empty();) {
+                    const std::size_t e = rest.find('\n');
+                    const std::string_view piece = strip(rest.substr(0, e));
+                    if (!piece.empty()) {
+                        r.value = std::string(piece);
+                        break;
+                    }
+                    rest = e == std::string_view::npos ? std::string_view() : rest.substr(e + 1);
+                }
                 return r;
             }
-            if (i + 1 == t.size() && l + 1 <= last) {
-                const std::string& nx = v.line(l + 1);
-                if (!nx.empty() && nx[0] == ';') {
-                    r.value = text_field_value(v, l + 1, last);
-                    r.quoted = true;
-                    return r;
-                }
-                std::vector<Cif_Token_View> t2;
-                cif_token_views(nx, t2);
-                if (!t2.empty() && !is_reserved_word(t2[0])) {
-                    r.quoted = t2[0].quoted;
-                    bool bare = true;
-                    for (auto& k : t2) bare = bare && !k.quoted;
-                    r.value = (bare && t2.size() > 1) ? join_bare(t2, 0) : std::string(t2[0].text);
-                }
-            }
+            r.value = Cif_Item_Text(it);
             return r;
         }
     }
@@ -172,118 +123,45 @@ bool read_value(std::string_view text, float& value, float& sigma) {
     return std::isfinite(value) && std::isfinite(sigma);
 }
 
-// A loop read as a token stream: header names (lower-cased) and complete rows. The values are views
-// into the file's lines, or into texts of their own for ";" text fields.
-struct Cif_Loop {
+// The loop holding a name that starts with prefix (and not with exclude), the first such name in
+// first..last.
+struct Cif_Loop_Ref {
+    const Cif_Loop* loop = nullptr;
     bool found = false;
-    int header_line = 0;
-    std::vector<std::string> columns;
-    std::vector<std::string_view> cells; // row after row
-    std::deque<std::string> text_fields; // elements never move, so views into them stay valid
-    std::vector<int> row_lines;
+    int header_line = 0; // the line of the name found
     int end_line = 0;
     int incomplete_line = 0; // line of a last row that lacks values
 
-    std::size_t row_count() const { return row_lines.size(); }
-    std::span<const std::string_view> row(std::size_t r) const {
-        return std::span<const std::string_view>(cells).subspan(r * columns.size(), columns.size());
-    }
+    std::size_t row_count() const { return loop ? loop->row_count() : 0; }
+    std::span<const Cif_Value> row(std::size_t r) const { return loop->row(r); }
+    int column(std::string_view name) const { return loop ? loop->column(name) : -1; }
 };
 
-// The loop whose header holds a name starting with prefix (and not with exclude), searched in first..last.
-Cif_Loop read_loop(const Cif_View& v, int first, int last, std::string_view prefix, std::string_view exclude = {}) {
-    Cif_Loop lp;
+Cif_Loop_Ref read_loop(const Cif_View& v, int first, int last, std::string_view prefix,
+                       std::string_view exclude = {}) {
+    Cif_Loop_Ref r;
     last = std::min(last, v.n);
-    int hdr = 0;
-    for (int l = v.next_line(std::max(first, 1), prefix); l <= last && !hdr; l = v.next_line(l + 1, prefix)) {
-        if (v.in_text(l)) continue;
-        std::string_view s = strip_left(v.line(l));
-        if (!starts_with_ci(s, prefix)) continue;
-        if (!exclude.empty() && starts_with_ci(s, exclude)) continue;
-        hdr = l;
-    }
-    if (!hdr) return lp;
-    // Back to the loop_ line so that every column of the header counts.
-    int start = hdr;
-    while (start > std::max(first, 1)) {
-        std::string_view p = strip_left(v.line(start - 1));
-        if (v.in_text(start - 1) || p.empty() || p[0] == '#') break;
-        if (p[0] == '_' || starts_with_ci(p, "loop_")) {
-            --start;
-            if (starts_with_ci(p, "loop_")) break;
-        } else {
-            break;
-        }
-    }
-    lp.found = true;
-    lp.header_line = hdr;
-    bool in_header = true, is_loop = false;
-    std::size_t in_row = 0; // values of the row being filled
-    int row_line = 0;
-    int l = start;
-    auto finish = [&](int at) {
-        lp.end_line = at;
-        if (in_row != 0) {
-            lp.incomplete_line = row_line;
-            lp.cells.resize(lp.cells.size() - in_row);
-        }
-    };
-    std::vector<Cif_Token_View> toks;
-    for (; l <= last; ++l) {
-        const std::string& s = v.line(l);
-        int tl = l;
-        if (!s.empty() && s[0] == ';') {
-            std::string txt(s.substr(1));
-            int k = l + 1;
-            for (; k <= last; ++k) {
-                const std::string& t = v.line(k);
-                if (!t.empty() && t[0] == ';') break;
-                txt += '\n';
-                txt += t;
-            }
-            lp.text_fields.emplace_back(strip(txt));
-            toks.clear();
-            toks.push_back({lp.text_fields.back(), true});
-            l = k; // the closing line
-        } else {
-            cif_token_views(s, toks);
-        }
-        for (auto& t : toks) {
-            if (in_header) {
-                if (!t.quoted && equal_ci(t.text, "loop_") && lp.columns.empty() && !is_loop) {
-                    is_loop = true;
-                    continue;
-                }
-                if (!t.quoted && t.text[0] == '_') {
-                    lp.columns.push_back(lower(t.text));
-                    continue;
-                }
-                in_header = false;
-                if (!is_loop || lp.columns.empty()) {
-                    finish(tl);
-                    return lp;
-                }
-            }
-            if (is_reserved_word(t)) {
-                finish(tl);
-                return lp;
-            }
-            if (in_row == 0) row_line = tl;
-            lp.cells.push_back(t.text);
-            if (++in_row == lp.columns.size()) {
-                lp.row_lines.push_back(row_line);
-                in_row = 0;
+    for (const Cif_Block& b : v.doc.blocks) {
+        if (b.end_line < first || b.line > last) continue;
+        for (const Cif_Loop& lp : b.loops) {
+            for (std::size_t i = 0; i < lp.names.size(); ++i) {
+                const int at = lp.name_lines[i];
+                if (at < first || at > last || !starts_with_ci(lp.names[i], prefix)) continue;
+                if (!exclude.empty() && starts_with_ci(lp.names[i], exclude)) continue;
+                r.loop = &lp;
+                r.found = true;
+                r.header_line = at;
+                r.end_line = lp.end_line;
+                r.incomplete_line = lp.incomplete_line();
+                return r;
             }
         }
     }
-    finish(last);
-    return lp;
+    return r;
 }
 
-int column_of(const Cif_Loop& lp, std::string_view name) {
-    for (std::size_t i = 0; i < lp.columns.size(); ++i)
-        if (lp.columns[i] == name) return static_cast<int>(i);
-    return -1;
+int column_of(const Cif_Loop_Ref& lp, std::string_view name) {
+    return lp.column(name);
 }
 
 std::string hm_from(const Cif_View& v, int first, int last) {
@@ -300,49 +178,61 @@ std::string hall_from(const Cif_View& v, int first, int last) {
     return std::string(strip(it.value));
 }
 
-std::vector<std::string> symops_from(const Cif_View& v, int first, int last) {
-    std::vector<std::string> ops;
+// A listed operator and its line.
+struct Listed_Op {
+    std::string text;
+    int line = 0;
+};
+
+std::vector<Listed_Op> listed_ops(const Cif_View& v, int first, int last) {
+    std::vector<Listed_Op> ops;
     for (std::string_view name : {"_symmetry_equiv_pos_as_xyz", "_space_group_symop_operation_xyz"}) {
-        Cif_Loop lp = read_loop(v, first, last, name);
-        if (!lp.found) continue;
+        Cif_Loop_Ref lp = read_loop(v, first, last, name);
+        if (!lp.found) {
+            Item_Value it = find_item(v, first, last, name); // one operator written as an item
+            if (it.found && !undetermined(it.value)) return {{it.value, it.line}};
+            continue;
+        }
         int c = column_of(lp, name);
         if (c >= 0 && lp.row_count() > 0) {
             for (std::size_t r = 0; r < lp.row_count(); ++r) {
-                std::string_view op = lp.row(r)[static_cast<std::size_t>(c)];
-                if (!undetermined(op)) ops.emplace_back(op);
+                const Cif_Value& op = lp.row(r)[static_cast<std::size_t>(c)];
+                if (!undetermined(text_of(op))) ops.push_back({std::string(text_of(op)), op.line});
             }
             // Operators written unquoted with blanks split the rows: read such a loop line by line.
             bool split = lp.incomplete_line != 0;
             for (auto& o : ops)
-                if (o.find(',') == std::string::npos) split = true;
+                if (o.text.find(',') == std::string::npos) split = true;
             if (!split) return ops;
             ops.clear();
         }
         // Line by line: a quoted text, else the words from the first one holding x, y or z.
-        for (int l = lp.header_line + 1; l <= std::min(last, v.n); ++l) {
-            if (v.in_text(l)) continue;
-            std::string_view s = strip(v.line(l));
-            if (s.empty() || s[0] == '#') continue;
-            if (s[0] == '_' || starts_with_ci(s, "loop_") || starts_with_ci(s, "data_") || starts_with_ci(s, "save_")) {
-                if (s[0] == '_' && l == lp.header_line + 1) continue;
-                if (s[0] == '_' && !ops.empty()) break;
-                if (s[0] == '_') continue;
-                break;
-            }
-            std::vector<Cif_Token_View> t;
-            cif_token_views(s, t);
+        const std::span<const Cif_Value> values = lp.loop->values;
+        for (std::size_t i = 0; i < values.size();) {
+            std::size_t j = i;
+            while (j < values.size() && values[j].line == values[i].line) ++j;
             std::string op;
-            for (auto& k : t)
-                if (k.quoted) op = k.text;
+            for (std::size_t k = i; k < j; ++k)
+                if (values[k].quoted()) op = text_of(values[k]);
             if (op.empty()) {
-                std::size_t i = 0;
-                while (i < t.size() && t[i].text.find_first_of("xyzXYZ") == std::string::npos) ++i;
-                op = join_bare(t, i);
+                std::size_t k = i;
+                while (k < j && values[k].text.find_first_of("xyzXYZ") == std::string_view::npos) ++k;
+                for (; k < j; ++k) {
+                    if (!op.empty()) op += ' ';
+                    op += values[k].text;
+                }
             }
-            if (!undetermined(op)) ops.push_back(op);
+            if (!undetermined(op)) ops.push_back({op, values[i].line});
+            i = j;
         }
         return ops;
     }
+    return ops;
+}
+
+std::vector<std::string> symops_from(const Cif_View& v, int first, int last) {
+    std::vector<std::string> ops;
+    for (Listed_Op& o : listed_ops(v, first, last)) ops.push_back(std::move(o.text));
     return ops;
 }
 
@@ -359,7 +249,7 @@ bool tabulated_symbol(std::string_view text) {
 }
 
 bool build_group(std::string_view text, SpaceGroup_Type& g, const std::vector<std::string>* ops,
-                 bool table_only = false) {
+                 bool table_only = false, std::string* why = nullptr) {
     TSML_Symmetry::Reset_Symmetry_Error();
     if (table_only) {
         if (!tabulated_symbol(text)) return false;
@@ -371,59 +261,79 @@ bool build_group(std::string_view text, SpaceGroup_Type& g, const std::vector<st
         TSML_Symmetry::Set_SpaceGroup(text, g);
     }
     bool ok = !TSML_Symmetry::Err_Symmetry.Err_Flag && g.Multiplicity > 0 && !g.Ops.empty();
+    if (why) *why = Tessera::trim(TSML_Symmetry::Err_Symmetry.message());
     TSML_Symmetry::Reset_Symmetry_Error();
     return ok;
 }
 
-// Every operator with every centring, translations folded into [0,1).
-std::vector<TSML_Symmetry::Sym_Oper_Type> full_ops(const SpaceGroup_Type& g) {
-    std::vector<TSML_Symmetry::Sym_Oper_Type> all;
-    std::vector<TSML_Symmetry::Vec3f> cent = g.Centring_Vectors;
-    if (cent.empty()) cent.push_back({0, 0, 0});
-    for (auto& op : g.Ops)
-        for (auto& c : cent) {
-            TSML_Symmetry::Sym_Oper_Type o = op;
-            for (int i = 0; i < 3; ++i) {
-                float t = o.Translation[static_cast<std::size_t>(i)] + c[static_cast<std::size_t>(i)];
-                t -= std::floor(t);
-                if (t > 0.9995f) t = 0.0f;
-                o.Translation[static_cast<std::size_t>(i)] = t;
-            }
-            bool dup = false;
-            for (auto& a : all) {
-                if (a.Rotation != o.Rotation) continue;
-                float d = 0;
-                for (int i = 0; i < 3; ++i) {
-                    float x = a.Translation[static_cast<std::size_t>(i)] - o.Translation[static_cast<std::size_t>(i)];
-                    d += std::fabs(x - std::round(x));
-                }
-                if (d < 2e-3f) dup = true;
-            }
-            if (!dup) all.push_back(o);
-        }
-    return all;
-}
+// The operators of a group with every centring, sorted by a code of their rotation, for the look-up
+// of listed operators: a binary search on the code, then the few translations that share it.
+struct Operator_Set {
+    struct Entry {
+        long code;
+        TSML_Symmetry::Rot3 rotation;
+        TSML_Symmetry::Vec3f translation;
+    };
+    std::vector<Entry> entries;
 
-bool same_operators(const SpaceGroup_Type& a, const SpaceGroup_Type& b) {
-    auto fa = full_ops(a), fb = full_ops(b);
-    if (fa.size() != fb.size()) return false;
-    for (auto& x : fb) {
-        bool hit = false;
-        for (auto& y : fa) {
-            if (x.Rotation != y.Rotation) continue;
+    // The nine entries as digits of base 5 (entries beyond -2..2, which no crystallographic rotation
+    // has in a cell of the group's lattice, only share codes: the rotation is compared in full).
+    static long code_of(const TSML_Symmetry::Rot3& r) {
+        long c = 0;
+        for (const auto& row : r)
+            for (int x : row) c = c * 5 + std::clamp(x, -2, 2) + 2;
+        return c;
+    }
+
+    explicit Operator_Set(const SpaceGroup_Type& g) {
+        std::vector<TSML_Symmetry::Vec3f> cent = g.Centring_Vectors;
+        if (cent.empty()) cent.push_back({0, 0, 0});
+        entries.reserve(g.Ops.size() * cent.size());
+        for (const auto& op : g.Ops) {
+            const long c = code_of(op.Rotation);
+            for (const auto& v : cent)
+                entries.push_back(
+                    {c,
+                     op.Rotation,
+                     {op.Translation[0] + v[0], op.Translation[1] + v[1], op.Translation[2] + v[2]}});
+        }
+        std::sort(entries.begin(), entries.end(),
+                  [](const Entry& x, const Entry& y) { return x.code < y.code; });
+    }
+    bool holds(const TSML_Symmetry::Rot3& rotation, const TSML_Symmetry::Vec3f& translation) const {
+        const long c = code_of(rotation);
+        auto it = std::lower_bound(entries.begin(), entries.end(), c,
+                                   [](const Entry& e, long k) { return e.code < k; });
+        for (; it != entries.end() && it->code == c; ++it) {
+            if (it->rotation != rotation) continue;
             float d = 0;
-            for (int i = 0; i < 3; ++i) {
-                float t = x.Translation[static_cast<std::size_t>(i)] - y.Translation[static_cast<std::size_t>(i)];
+            for (std::size_t i = 0; i < 3; ++i) {
+                const float t = it->translation[i] - translation[i];
                 d += std::fabs(t - std::round(t));
             }
-            if (d < 2e-3f) {
-                hit = true;
-                break;
-            }
+            if (d < 2e-3f) return true;
         }
-        if (!hit) return false;
+        return false;
     }
-    return true;
+};
+
+// A listed operator read into its rotation and translation; false when the text is no operator.
+struct Read_Op {
+    TSML_Symmetry::Rot3 rotation{};
+    TSML_Symmetry::Vec3f translation{};
+    bool ok = false;
+};
+
+Read_Op read_operator(std::string_view text) {
+    Read_Op r;
+    TSML_Symmetry::Xyz_to_Op(text, 1, r.rotation, r.translation);
+    const auto& m = r.rotation;
+    const int det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                    m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                    m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    r.ok = !TSML_Symmetry::Err_Symmetry.Err_Flag && (det == 1 || det == -1);
+    TSML_Symmetry::Reset_Symmetry_Error();
+    return r;
 }
 
 // Symbols to try for a Hermann-Mauguin value: an origin-choice letter S/Z (ICSD) first as ":1"/":2".
@@ -481,20 +391,30 @@ std::string Cif_Setting_Suffix(std::string_view symbol) { return std::string(str
 
 namespace {
 
+constexpr std::array<const char*, 6> Cell_Names{"_cell_length_a",    "_cell_length_b",   "_cell_length_c",
+                                                "_cell_angle_alpha", "_cell_angle_beta", "_cell_angle_gamma"};
+
+// Where each cell item stands (0 when absent) and whether its value fails to read as one number.
+struct Cell_Places {
+    std::array<int, 6> line{};
+    std::array<bool, 6> unreadable{};
+};
+
 void cell_from(const Cif_View& v, int& first, int last, std::array<float, 6>& values,
-               std::array<float, 6>* sigmas) {
-    static constexpr std::array<const char*, 6> names{"_cell_length_a",    "_cell_length_b",   "_cell_length_c",
-                                                      "_cell_angle_alpha", "_cell_angle_beta", "_cell_angle_gamma"};
+               std::array<float, 6>* sigmas, Cell_Places* places = nullptr) {
     values = {1, 1, 1, 90, 90, 90};
     std::array<float, 6> sg{};
     int at = first;
     for (std::size_t i = 0; i < 6; ++i) {
-        Item_Value it = find_item(v, first, last, names[i]);
+        Item_Value it = find_item(v, first, last, Cell_Names[i]);
         float x = 0, s = 0;
+        if (places && it.found) places->line[i] = it.line;
         if (it.found && read_value(it.value, x, s)) {
             values[i] = x;
             sg[i] = s;
             at = it.line;
+        } else if (places && it.found && !undetermined(it.value)) {
+            places->unreadable[i] = true;
         }
     }
     first = at;
@@ -674,7 +594,7 @@ struct Label_Index {
 void atoms_from(const Cif_View& v, int& first, int last, int& atom_count, Atom_List_Type& atoms) {
     atoms = Atom_List_Type{};
     atom_count = 0;
-    Cif_Loop lp = read_loop(v, first, last, "_atom_site_", "_atom_site_aniso_");
+    Cif_Loop_Ref lp = read_loop(v, first, last, "_atom_site_", "_atom_site_aniso_");
     int cx = column_of(lp, "_atom_site_fract_x"), cy = column_of(lp, "_atom_site_fract_y"),
         cz = column_of(lp, "_atom_site_fract_z");
     if (!lp.found || cx < 0 || cy < 0 || cz < 0) {
@@ -688,13 +608,21 @@ void atoms_from(const Cif_View& v, int& first, int last, int& atom_count, Atom_L
     int cl = column_of(lp, "_atom_site_label"), ct = column_of(lp, "_atom_site_type_symbol"),
         co = column_of(lp, "_atom_site_occupancy"), cu = column_of(lp, "_atom_site_u_iso_or_equiv"),
         cb = column_of(lp, "_atom_site_b_iso_or_equiv");
-    const std::size_t n = lp.row_count();
+    // A row whose values are all undetermined holds no site.
+    std::vector<std::size_t> sites;
+    for (std::size_t r = 0; r < lp.row_count(); ++r) {
+        bool any = false;
+        for (const Cif_Value& c : lp.row(r)) any = any || !undetermined(text_of(c));
+        if (any) sites.push_back(r);
+    }
+    const std::size_t n = sites.size();
     if (n > 0) TSML_Atoms::Allocate_Atom_List(static_cast<int>(n), atoms);
-    for (std::size_t r = 0; r < n; ++r) {
-        const auto row = lp.row(r);
-        auto col = [&](int c) { return row[static_cast<std::size_t>(c)]; };
-        Atom_Type& a = atoms.Atoms[r]; // a fresh atom, as Init_Atom leaves it
-        std::string label = cl >= 0 && !undetermined(col(cl)) ? std::string(col(cl)) : "A" + std::to_string(r + 1);
+    for (std::size_t k = 0; k < n; ++k) {
+        const auto row = lp.row(sites[k]);
+        auto col = [&](int c) { return text_of(row[static_cast<std::size_t>(c)]); };
+        Atom_Type& a = atoms.Atoms[k]; // a fresh atom, as Init_Atom leaves it
+        std::string label =
+            cl >= 0 && !undetermined(col(cl)) ? std::string(col(cl)) : "A" + std::to_string(k + 1);
         a.Label = label;
         if (ct >= 0 && !undetermined(col(ct))) {
             a.Sfac_Symbol = col(ct).substr(0, 4);
@@ -721,7 +649,7 @@ void atoms_from(const Cif_View& v, int& first, int last, int& atom_count, Atom_L
     }
     int stop = lp.end_line;
     // The anisotropic loop may stand anywhere in the block.
-    Cif_Loop an = read_loop(v, first, last, "_atom_site_aniso_");
+    Cif_Loop_Ref an = read_loop(v, first, last, "_atom_site_aniso_");
     if (an.found && n > 0) {
         int al = column_of(an, "_atom_site_aniso_label");
         static constexpr std::array<const char*, 6> un{"_atom_site_aniso_u_11", "_atom_site_aniso_u_22",
@@ -756,13 +684,13 @@ void atoms_from(const Cif_View& v, int& first, int last, int& atom_count, Atom_L
             const Label_Index by_label(std::move(labels)), by_key(std::move(keys));
             for (std::size_t r = 0; r < an.row_count(); ++r) {
                 const auto row = an.row(r);
-                const std::string_view lab = row[static_cast<std::size_t>(al)];
+                const std::string_view lab = text_of(row[static_cast<std::size_t>(al)]);
                 std::size_t at = by_label.first_of(lab);
                 if (at == Label_Index::none) at = by_key.first_of(four_character_key(lab));
                 if (at == Label_Index::none) continue;
                 Atom_Type* hit = &atoms.Atoms[at];
                 for (std::size_t k = 0; k < 6; ++k)
-                    read_value(row[static_cast<std::size_t>(cols[k])], hit->U[k], hit->U_Sigma[k]);
+                    read_value(text_of(row[static_cast<std::size_t>(cols[k])]), hit->U[k], hit->U_Sigma[k]);
                 hit->Th_Type = "aniso";
                 hit->U_Type = kind;
                 hit->Biso = 0.0f;
@@ -773,6 +701,96 @@ void atoms_from(const Cif_View& v, int& first, int last, int& atom_count, Atom_L
     }
     first = stop;
     atom_count = static_cast<int>(n);
+}
+
+} // namespace
+
+namespace {
+
+// The one place the reader sets the cell, through the readers' shared check: a value that does not read
+// as a number counts as no finite number, and the failure names the line of the first bad item (of
+// the last cell item when the values only fail together).
+bool set_cell(const std::array<float, 6>& cv, const std::array<float, 6>& cs, const Cell_Places& places,
+              std::optional<std::string_view> frame, int first, Cell_Type& cell) {
+    std::array<float, 6> v = cv;
+    int line = 0;
+    for (std::size_t i = 0; i < 6; ++i) {
+        if (places.unreadable[i]) v[i] = std::numeric_limits<float>::infinity();
+        const bool bad = !std::isfinite(v[i]) || (i < 3 ? !(v[i] >= Min_Cell_Length && v[i] <= Max_Cell_Length)
+                                                        : !(v[i] > 0.0f && v[i] < 180.0f));
+        if (bad && line == 0) line = places.line[i];
+    }
+    if (line == 0) line = *std::max_element(places.line.begin(), places.line.end());
+    return set_file_cell("", line ? line : first, v, cell, frame && !frame->empty() ? *frame : std::string_view("A"),
+                         &cs);
+}
+
+// The operator of the list that the group lacks (nullptr when it holds them all).
+const Listed_Op* missing_operator(const SpaceGroup_Type& g, const std::vector<Listed_Op>& ops,
+                                  const std::vector<Read_Op>& read) {
+    const Operator_Set set(g);
+    for (std::size_t i = 0; i < ops.size(); ++i)
+        if (!set.holds(read[i].rotation, read[i].translation)) return &ops[i];
+    return nullptr;
+}
+
+// The space group, built once in the usual case: the first symbol (Hermann-Mauguin, then Hall) that
+// builds and holds every listed operator. A named group that lacks a listed operator is an
+// inconsistency, unless the operators build the same group in another setting (origin choices);
+// without a symbol the operators build the group.
+bool group_from(const Cif_View& v, int first, int last, SpaceGroup_Type& group) {
+    const std::vector<Listed_Op> ops = listed_ops(v, first, last);
+    std::vector<Read_Op> read;
+    read.reserve(ops.size());
+    for (const Listed_Op& o : ops) {
+        read.push_back(read_operator(o.text));
+        if (!read.back().ok) {
+            TSML_Symmetry::Reset_SpaceGroup(group);
+            Set_Structfile_Error(" => Invalid symmetry operator in this file: '" + o.text + "'", o.line);
+            return false;
+        }
+    }
+    std::vector<Candidate> candidates = hm_candidates(hm_from(v, first, last));
+    std::string hall = hall_from(v, first, last);
+    if (!hall.empty()) candidates.push_back({hall});
+    std::string named; // the first symbol that built
+    const Listed_Op* lacking = nullptr;
+    int named_number = 0;
+    for (const Candidate& c : candidates) {
+        if (c.text.empty()) continue;
+        if (!build_group(c.text, group, nullptr, c.table_only)) continue;
+        const Listed_Op* m = ops.empty() ? nullptr : missing_operator(group, ops, read);
+        if (!m) return true;
+        if (named.empty()) {
+            named = c.text;
+            lacking = m;
+            named_number = group.Number;
+        }
+    }
+    if (ops.empty()) {
+        TSML_Symmetry::Reset_SpaceGroup(group);
+        Set_Structfile_Error(" => No Space Group/No Symmetry information in this file", first);
+        return false;
+    }
+    std::vector<std::string> texts;
+    texts.reserve(ops.size());
+    for (const Listed_Op& o : ops) texts.push_back(o.text);
+    std::string why;
+    if (!build_group("", group, &texts, false, &why)) {
+        TSML_Symmetry::Reset_SpaceGroup(group);
+        Set_Structfile_Error(" => The symmetry operators of this file build no space group" +
+                                 (why.empty() ? std::string() : ": " + why),
+                             ops.front().line);
+        return false;
+    }
+    if (!named.empty() && (named_number <= 0 || group.Number != named_number)) {
+        TSML_Symmetry::Reset_SpaceGroup(group);
+        Set_Structfile_Error(" => The space group '" + named + "' of this file lacks its listed operator '" +
+                                 lacking->text + "'",
+                             lacking->line);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -799,23 +817,15 @@ void Read_Cif_Structure(std::span<const std::string> lines, int line_count, Cell
     }
     // Block table: entry 1 is line 1 until a block is found; other entries are the last line.
     std::vector<int> blocks;
-    int start = 1;
-    for (int l = 1; l <= n; ++l) {
-        if (v.in_text(l)) continue;
-        std::string_view s = strip_left(v.line(l));
-        if (starts_with_ci(s, "data_") && !starts_with_ci(s, "data_global")) {
-            start = l;
-            break;
-        }
-    }
-    for (int l = start; l <= n; ++l) {
-        if (v.in_text(l)) continue;
-        if (starts_with_ci(strip_left(v.line(l)), "data_")) {
-            blocks.push_back(l);
-            if (static_cast<int>(blocks.size()) >= Max_Blocks) {
-                Set_Structfile_Error(" => Too many phases in this file", l);
-                return;
-            }
+    bool started = false; // global blocks before the first data block are passed over
+    for (const Cif_Block& b : v.doc.blocks) {
+        if (b.implicit) continue;
+        started = started || !starts_with_ci(b.name, "global");
+        if (!started) continue;
+        blocks.push_back(b.line);
+        if (static_cast<int>(blocks.size()) >= Max_Blocks) {
+            Set_Structfile_Error(" => Too many phases in this file", b.line);
+            return;
         }
     }
     auto entry = [&](int k) {
@@ -827,12 +837,10 @@ void Read_Cif_Structure(std::span<const std::string> lines, int line_count, Cell
 
     // Cell.
     std::array<float, 6> cv{}, cs{};
+    Cell_Places places;
     int f = first;
-    cell_from(v, f, last, cv, &cs);
-    TSML_Crystal_Metrics::Set_Cell({cv[0], cv[1], cv[2]}, {cv[3], cv[4], cv[5]}, cell,
-                                   frame && !frame->empty() ? *frame : std::string_view("A"),
-                                   TSML_Crystal_Metrics::Vec3{cs[0], cs[1], cs[2]},
-                                   TSML_Crystal_Metrics::Vec3{cs[3], cs[4], cs[5]});
+    cell_from(v, f, last, cv, &cs, &places);
+    if (!set_cell(cv, cs, places, frame, first, cell)) return;
 
     // Atoms.
     int na = 0;
@@ -840,30 +848,7 @@ void Read_Cif_Structure(std::span<const std::string> lines, int line_count, Cell
     atoms_from(v, f, last, na, atoms);
     if (Err_Structfile.Err_Flag) return;
 
-    // Space group: symbol, Hall symbol, operators; a symbol must give the file's operators when listed.
-    std::vector<std::string> ops = symops_from(v, first, last);
-    SpaceGroup_Type from_ops;
-    bool have_ops = !ops.empty() && build_group("", from_ops, &ops);
-    bool done = false;
-    std::vector<Candidate> candidates = hm_candidates(hm_from(v, first, last));
-    std::string hall = hall_from(v, first, last);
-    if (!hall.empty()) candidates.push_back({hall});
-    for (const Candidate& c : candidates) {
-        if (c.text.empty()) continue;
-        if (build_group(c.text, group, nullptr, c.table_only) && (!have_ops || same_operators(group, from_ops))) {
-            done = true;
-            break;
-        }
-    }
-    if (!done) {
-        if (have_ops) {
-            group = from_ops;
-        } else {
-            TSML_Symmetry::Reset_SpaceGroup(group);
-            Set_Structfile_Error(" => No Space Group/No Symmetry information in this file", first);
-            return;
-        }
-    }
+    if (!group_from(v, first, last, group)) return;
 
     // Multiplicities, occupancies and displacement conversions.
     float M = static_cast<float>(std::max(group.Multiplicity, 1));

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "math/regular_file.hpp"
 #include "structfile_text.hpp"
 #include "structfiles/structfile_error.hpp"
 
@@ -13,7 +14,7 @@ namespace {
 // All lines of the file, a final line without its newline included.
 bool load_lines(std::string_view filename, std::vector<std::string>& out) {
     out.clear();
-    std::FILE* f = std::fopen(std::string(detail::strip(filename)).c_str(), "rb");
+    std::FILE* f = Tessera::open_regular_file(detail::strip(filename));
     if (!f) return false;
     std::string text;
     char block[1 << 16];
@@ -40,7 +41,8 @@ void Read_File_Lines(std::string_view filename, File_Lines_Type& lines) {
     std::vector<std::string> v;
     if (!load_lines(filename, v)) {
         const std::string name(detail::strip(filename));
-        Set_Structfile_Error("The file " + name + " contains nothing");
+        const std::string why = Tessera::not_regular_message(name); // a named pipe, folder or device
+        Set_Structfile_Error(why.empty() ? "The file " + name + " contains nothing" : why);
         Err_Structfile_Place.File = name;
         return;
     }

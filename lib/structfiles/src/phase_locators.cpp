@@ -1,12 +1,15 @@
-// Phase locators. The tables grow with the file; the control-file phase count is bounded by the lines
-// of the file, so that a huge count in a damaged file cannot ask for a huge table.
+// Phase locators: the data blocks of a CIF document, the phase blocks of a control file. The tables
+// grow with the file; the control-file phase count is bounded by the lines of the file, so that a huge
+// count in a damaged file cannot ask for a huge table.
 #include "structfiles/phase_locators.hpp"
 
 #include <algorithm>
 #include <cmath>
 
 #include "structfile_text.hpp"
-#include "structfiles/structure_files.hpp"
+#include "structfiles/cif_document.hpp"
+#include "structfiles/file_lines.hpp"
+#include "structfiles/structfile_error.hpp"
 
 namespace TSML_Structure_Files {
 
@@ -35,18 +38,18 @@ void clear(int& count, std::vector<std::string>& names, std::vector<Line_Range>&
     ranges.clear();
 }
 
+// One range per data block of the CIF document, global blocks left out.
 void cif_blocks(const std::vector<std::string>& lines, int& count, std::vector<std::string>& names,
                 std::vector<Line_Range>& ranges) {
-    int n = static_cast<int>(lines.size());
-    for (int i = 1; i <= n; ++i) {
-        std::string_view s = strip_left(lines[static_cast<std::size_t>(i - 1)]);
-        if (s.empty() || s[0] == '#' || s.find("data_global") != std::string_view::npos || s.rfind("data_", 0) != 0)
-            continue;
-        if (!ranges.empty()) ranges.back()[1] = i - 1;
-        ranges.push_back({i, 0});
-        names.emplace_back(strip(s.substr(5)));
+    Cif_Document doc;
+    Read_Cif_Document(lines, doc);
+    for (const Cif_Block& b : doc.blocks) {
+        if (b.implicit || starts_with_ci(b.name, "global")) continue;
+        if (!ranges.empty()) ranges.back()[1] = b.line - 1;
+        ranges.push_back({b.line, 0});
+        names.push_back(b.name);
     }
-    if (!ranges.empty() && ranges.back()[1] == 0) ranges.back()[1] = n;
+    if (!ranges.empty() && ranges.back()[1] == 0) ranges.back()[1] = static_cast<int>(lines.size());
     count = static_cast<int>(ranges.size());
 }
 

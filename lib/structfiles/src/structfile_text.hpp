@@ -1,7 +1,7 @@
 // Small text helpers shared by the structure-file readers (private to the module): case-blind
-// comparisons, word splitting, the numbers of a text and the CIF token rules. Case conversion and number
-// reading are lib/math's; the blank rules here differ from its Fortran-text ones, as file lines may hold
-// tabs and carriage returns where lib/math's texts hold only blanks.
+// comparisons, word splitting and the numbers of a text (the CIF token rules are the CIF document's).
+// Case conversion and number reading are lib/math's; the blank rules here differ from its Fortran-text
+// ones, as file lines may hold tabs and carriage returns where lib/math's texts hold only blanks.
 #pragma once
 
 #include <algorithm>
@@ -111,58 +111,6 @@ inline bool all_finite(const std::vector<float>& v) {
 inline std::vector<float> numbers_in(std::string_view text) {
     Numbers_Read r = read_numbers(text);
     return r.complete ? std::move(r.values) : std::vector<float>{};
-}
-
-// One CIF token of a line: its text (quotes removed) and whether it was quoted.
-struct Cif_Token {
-    std::string text;
-    bool quoted = false;
-};
-
-// The same token as a view into its line.
-struct Cif_Token_View {
-    std::string_view text;
-    bool quoted = false;
-};
-
-// CIF tokens of one line into out (cleared first, its storage kept for the next line): blanks
-// separate, '...' and "..." hold blanks (a quote closes only before a blank or the line end), "#" at
-// the start of a token begins a comment.
-inline void cif_token_views(std::string_view s, std::vector<Cif_Token_View>& out) {
-    out.clear();
-    const std::size_t n = s.size();
-    std::size_t i = 0;
-    while (i < n) {
-        while (i < n && is_blank_char(s[i])) ++i;
-        if (i >= n || s[i] == '#') break;
-        char q = s[i];
-        if (q == '\'' || q == '"') {
-            std::size_t j = i + 1;
-            while (j < s.size() && !(s[j] == q && (j + 1 == s.size() || is_blank_char(s[j + 1])))) ++j;
-            if (j < s.size()) {
-                out.push_back({s.substr(i + 1, j - i - 1), true});
-                i = j + 1;
-                continue;
-            }
-            // An unclosed quote: the rest of the line is one value.
-            out.push_back({strip(s.substr(i + 1)), true});
-            break;
-        }
-        std::size_t j = i + 1;
-        while (j < n && !is_blank_char(s[j])) ++j;
-        out.push_back({std::string_view(s.data() + i, j - i), false});
-        i = j;
-    }
-}
-
-// CIF tokens of one line as texts of their own.
-inline std::vector<Cif_Token> cif_tokens(std::string_view s) {
-    std::vector<Cif_Token_View> views;
-    cif_token_views(s, views);
-    std::vector<Cif_Token> out;
-    out.reserve(views.size());
-    for (const Cif_Token_View& t : views) out.push_back({std::string(t.text), t.quoted});
-    return out;
 }
 
 // The first character upper-cased, then the second lower-cased unless it is a digit or a sign.

@@ -211,9 +211,9 @@ TEST(CifStructure, LegalReformattingsReadTheSame) {
         SCOPED_TRACE(name);
         Read_Result r = read_text(text, "cif");
         if (name == "operators listed as well") {
-            // The listed operators (P -1) decide over the symbol.
+            // The named group holds the listed operators (a subset of its own): it is the group.
             ASSERT_FALSE(r.error) << r.message;
-            EXPECT_EQ(r.group.Multiplicity, 2);
+            EXPECT_EQ(r.group.Multiplicity, 192);
             continue;
         }
         expect_same_structure(base, r);
@@ -231,18 +231,19 @@ TEST(CifStructure, SymmetryFallbacksAndOperatorForms) {
                            "3 -x,-y,-z\n4 x,-y+1/2,z+1/2\n";
     const std::vector<Case> cases = {
         {"Hall symbol when H-M is undetermined",
-         replace(b, "_symmetry_space_group_name_H-M 'F d -3 m'", "_symmetry_space_group_name_H-M ?\n"
-                                                                  "_space_group_name_Hall '-P 2ybc'"),
+         replace(b, "_symmetry_space_group_name_H-M 'F d -3 m'",
+                 "_symmetry_space_group_name_H-M ?\n"
+                 "_space_group_name_Hall '-P 2ybc'"),
          4},
         {"unknown symbol falls to the Hall symbol",
          replace(b, "'F d -3 m'", "'Q 9 9'\n_symmetry_space_group_name_Hall '-P 1'"), 2},
         {"bare operators with an id column", no_symbol + p21c_ops, 4},
         {"operators with blanks, unquoted, one column",
          no_symbol + "loop_\n_symmetry_equiv_pos_as_xyz\nx, y, z\n-x, -y, -z\n", 2},
-        {"operator list decides over a conflicting symbol", replace(b, "'F d -3 m'", "'P 1'") + p21c_ops, 4},
         {"ICSD origin suffix Z with operators of origin 2",
          replace(b, "'F d -3 m'", "'P n n n Z'") +
-             "loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-x+1/2,-y+1/2,z'\n'-x+1/2,y,-z+1/2'\n'x,-y+1/2,-z+1/2'\n"
+             "loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-x+1/2,-y+1/2,z'\n'-x+1/2,y,-z+1/2'\n'x,-y+1/"
+             "2,-z+1/2'\n"
              "'-x,-y,-z'\n'x+1/2,y+1/2,-z'\n'x+1/2,-y,z+1/2'\n'-x,y+1/2,z+1/2'\n",
          8},
     };
@@ -291,18 +292,45 @@ TEST(CifStructure, BlocksAndPhases) {
 
 TEST(CifStructure, BadInputNamesTheLine) {
     std::string b = Base_Cif;
+    const std::string ops = "loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-x,q,z'\n";
+    const std::string no_symbol = replace(b, "_symmetry_space_group_name_H-M 'F d -3 m'\n", "");
     struct Case {
         std::string name, text, message;
         int line;
     };
     const std::vector<Case> cases = {
-        {"no coordinate columns", replace(b, "_atom_site_fract_z\n", "_atom_site_fract_q\n"), " Error reading atoms", 10},
-        {"truncated last row", replace(b, "0.02(1) ?\n", ""), " Error reading atoms: the last atom-site row lacks values",
-         18},
+        {"no coordinate columns", replace(b, "_atom_site_fract_z\n", "_atom_site_fract_q\n"),
+         " Error reading atoms", 10},
+        {"truncated last row", replace(b, "0.02(1) ?\n", ""),
+         " Error reading atoms: the last atom-site row lacks values", 18},
         {"no symmetry at all", replace(b, "_symmetry_space_group_name_H-M 'F d -3 m'\n", ""),
          " => No Space Group/No Symmetry information in this file", 1},
         {"unreadable symbol and nothing else", replace(b, "'F d -3 m'", "'Q 9 9'"),
          " => No Space Group/No Symmetry information in this file", 1},
+        {"a named group that lacks a listed operator",
+         replace(b, "'F d -3 m'", "'P 1'") +
+             "loop_\n_space_group_symop_id\n_space_group_symop_operation_xyz\n"
+             "1 x,y,z\n2 -x,y+1/2,-z+1/2\n3 -x,-y,-z\n4 x,-y+1/2,z+1/2\n",
+         " => The space group 'P 1' of this file lacks its listed operator '-x,y+1/2,-z+1/2'", 23},
+        {"invalid operators and no symbol", no_symbol + ops,
+         " => Invalid symmetry operator in this file: '-x,q,z'", 21},
+        {"an invalid operator beside a symbol", b + ops,
+         " => Invalid symmetry operator in this file: '-x,q,z'", 22},
+        {"negative length", replace(b, "_cell_length_b 5.4309(3)", "_cell_length_b -5.4309(3)"),
+         " => Bad cell parameters: b = -5.4309 is not a positive length", 3},
+        {"zero length", replace(b, "_cell_length_c 5.4309(3)", "_cell_length_c 0"),
+         " => Bad cell parameters: c = 0 is not a positive length", 4},
+        {"length that overflows", replace(b, "_cell_length_a 5.4309(3)", "_cell_length_a 1e39"),
+         " => Bad cell parameters: a = inf is not a finite number", 2},
+        {"angle of 1000 degrees", replace(b, "_cell_angle_beta 90", "_cell_angle_beta 1000"),
+         " => Bad cell parameters: beta = 1000 is not an angle between 0 and 180 degrees", 6},
+        {"angle of 1e38", replace(b, "_cell_angle_gamma 90", "_cell_angle_gamma 1e38"),
+         " => Bad cell parameters: gamma = 1e+38 is not an angle between 0 and 180 degrees", 7},
+        {"angles that cannot close",
+         replace(replace(replace(b, "_cell_angle_alpha 90", "_cell_angle_alpha 170"), "_cell_angle_beta 90",
+                         "_cell_angle_beta 170"),
+                 "_cell_angle_gamma 90", "_cell_angle_gamma 170"),
+         " => Bad cell parameters: the angles 170, 170, 170 cannot close a cell", 7},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -351,5 +379,43 @@ TEST(CifStructure, CompactSymbolsWithoutQuotes) {
         Read_Result r = read_text(replace(b, "'F d -3 m'", sym), "cif");
         ASSERT_FALSE(r.error) << sym << ": " << r.message;
         EXPECT_EQ(r.group.Multiplicity, mult) << sym;
+    }
+}
+
+// Inputs that read as a wrong success before (their failures are among the bad input above).
+TEST(CifStructure, NoWrongSuccess) {
+    std::string b = Base_Cif;
+    {
+        // A row of undetermined values holds no site; a file of such rows reads as no atoms.
+        Read_Result r = read_text(replace(b, "Si1 Si", "? ? ? ? ? ? ?\nSi1 Si"), "cif");
+        ASSERT_FALSE(r.error) << r.message;
+        ASSERT_EQ(r.atoms.N_Atoms, 2);
+        EXPECT_EQ(r.atoms.Atoms[0].Label.trimmed(), "Si1");
+        Read_Result none = read_text(replace(replace(b, "Si1 Si 0.125 0.125 0.125 0.0127 1", "? ? ? ? ? ? ?"),
+                                             "O1 O2- 0.5 0.25 0.0 0.02(1) ?", ". ? ? ? ? ? ?"),
+                                     "cif");
+        ASSERT_FALSE(none.error) << none.message;
+        EXPECT_EQ(none.atoms.N_Atoms, 0);
+        EXPECT_EQ(none.group.Multiplicity, 192);
+    }
+    {
+        // The named group holds the four listed operators (a subset of F m -3 m): it is the group.
+        Read_Result r =
+            read_text(replace(b, "'F d -3 m'", "Fm-3m") +
+                          "loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-x,-y,z'\n'x+1/2,y+1/2,z'\n"
+                          "'-x,-y,-z'\n",
+                      "cif");
+        ASSERT_FALSE(r.error) << r.message;
+        EXPECT_EQ(r.group.Multiplicity, 192);
+        EXPECT_EQ(r.group.Number, 225);
+    }
+    {
+        // All 192 operators listed: the named group, its site multiplicities as without the list.
+        Read_Result r = read_file(std::string(TESSERA_TEST_DATA) + "/fd3m_192_operators.cif", "cif");
+        ASSERT_FALSE(r.error) << r.message;
+        EXPECT_EQ(r.group.Multiplicity, 192);
+        EXPECT_EQ(r.group.Number, 227);
+        ASSERT_EQ(r.atoms.N_Atoms, 2);
+        EXPECT_EQ(r.atoms.Atoms[0].Mult, 8);
     }
 }

@@ -32,10 +32,12 @@ TEST(PhaseLocators, CifBlocks) {
     std::vector<Line_Range> r;
     Locate_Phases(path, n, names, r);
     ASSERT_FALSE(Err_Structfile.Err_Flag) << Err_Structfile.message();
-    ASSERT_EQ(n, 2);
-    EXPECT_EQ(names, (std::vector<std::string>{"first", "second"}));
-    EXPECT_EQ(r[0], (Line_Range{40, 94}));
-    EXPECT_EQ(r[1], (Line_Range{95, 120}));
+    // CIF reserved words are case-blind: DATA_upper opens a block, as the structure reader reads it.
+    ASSERT_EQ(n, 3);
+    EXPECT_EQ(names, (std::vector<std::string>{"first", "upper", "second"}));
+    EXPECT_EQ(r[0], (Line_Range{40, 69}));
+    EXPECT_EQ(r[1], (Line_Range{70, 94}));
+    EXPECT_EQ(r[2], (Line_Range{95, 120}));
     std::remove(path.c_str());
 }
 

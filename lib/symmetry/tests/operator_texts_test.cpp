@@ -3,7 +3,13 @@
 
 #include "symmetry/operator_texts.hpp"
 
+#include <array>
 #include <cmath>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
@@ -183,97 +189,83 @@ TEST(XyzProduct, ReportsTheFirstUnreadableText) {
 }
 
 namespace {
-// The texts as first written, through full-width fraction texts and blank removal: the direct writing
-// must give the same bytes.
-std::string reference_fraction(float v) {
-    std::string f(10, ' ');
-    TSML_Text_Tools::Fraction_Text(v, f);
-    return Tessera::trim_both(f);
-}
-std::string reference_op_text(const Rot3& rotation, const Vec3f& translation) {
-    static constexpr char letters[3] = {'x', 'y', 'z'};
+// cctbx writes a coefficient other than 1 before its letter with a star ("2*x", "1/2*x", "-3/4*z"); the
+// library writes "2x", "x/2", "-3z/4". Nothing else of the two notations differs.
+std::string library_notation(const std::string& cctbx_text) {
+    static const std::regex fraction(R"((\d+)/(\d+)\*([xyz]))");
+    static const std::regex whole(R"((\d+)\*([xyz]))");
     std::string out;
-    for (int i = 0; i < 3; ++i) {
-        std::string c;
-        for (int j = 0; j < 3; ++j) {
-            const int r = rotation[i][j];
-            if (r == 0) continue;
-            if (r == 1) c += '+';
-            else if (r == -1) c += '-';
-            else c += (r > 0 ? "+" : "") + Tessera::trim(TSML_Text_Tools::Remove_Blanks(Tessera::fmt_I(r, 3)));
-            c += letters[j];
-        }
-        if (std::fabs(translation[i]) > Operator_Tolerance) c += reference_fraction(translation[i]);
-        if (c.size() > 25) c.resize(25);
-        c = Tessera::trim(TSML_Text_Tools::Remove_Blanks(c));
-        if (!c.empty() && c[0] == '+') c.erase(0, 1);
-        if (i > 0) out += ',';
-        out += c;
+    auto begin = std::sregex_iterator(cctbx_text.begin(), cctbx_text.end(), fraction);
+    std::size_t last = 0;
+    for (auto it = begin; it != std::sregex_iterator(); ++it) {
+        const std::smatch& m = *it;
+        out += cctbx_text.substr(last, static_cast<std::size_t>(m.position(0)) - last);
+        out += (m[1] == "1" ? std::string() : m[1].str()) + m[3].str() + "/" + m[2].str();
+        last = static_cast<std::size_t>(m.position(0) + m.length(0));
     }
-    return out;
+    out += cctbx_text.substr(last);
+    return std::regex_replace(out, whole, "$1$2");
 }
-std::string reference_matrix_text(const Mat3f& M, const Vec3f& v) {
-    static constexpr char letters[3] = {'x', 'y', 'z'};
-    std::string out;
-    for (int i = 0; i < 3; ++i) {
-        bool written = false;
-        for (int j = 0; j < 3; ++j) {
-            const float m = M[i][j];
-            if (m == 0.0f) continue;
-            std::string f = reference_fraction(m);
-            if (std::fabs(std::fabs(m) - 1.0f) <= Operator_Tolerance) {
-                if (written) f = f.substr(0, 1);
-                else if (f == "-1") f = "-";
-                else if (f == "+1") f.clear();
-            } else if (!written && !f.empty() && f[0] == '+') {
-                f.erase(0, 1);
-            }
-            const std::size_t slash = f.find('/');
-            if (slash != std::string::npos) {
-                std::string numerator = f.substr(0, slash);
-                const std::size_t digits = (!numerator.empty() && (numerator[0] == '+' || numerator[0] == '-')) ? 1 : 0;
-                if (numerator.substr(digits) == "1") f.replace(slash - 1, 1, 1, letters[j]);
-                else f.insert(slash, 1, letters[j]);
-            } else {
-                f += letters[j];
-            }
-            out += f;
-            written = true;
-        }
-        const float coefficients = std::fabs(M[i][0]) + std::fabs(M[i][1]) + std::fabs(M[i][2]);
-        if (std::fabs(v[i]) > Operator_Tolerance || !written) {
-            std::string f = reference_fraction(v[i]);
-            if (coefficients <= 0.0006f && !f.empty() && f[0] == '+') f.erase(0, 1);
-            out += f;
-        }
-        if (i < 2) out += ", ";
-    }
-    return Tessera::trim(TSML_Text_Tools::Remove_Blanks(out));
+
+std::vector<std::string> fields(const std::string& line) {
+    std::vector<std::string> f;
+    std::stringstream in(line);
+    for (std::string item; std::getline(in, item, '|');) f.push_back(item);
+    return f;
+}
+
+template <std::size_t N> std::array<int, N> integers(const std::string& text) {
+    std::array<int, N> v{};
+    std::stringstream in(text);
+    for (int& x : v) in >> x;
+    return v;
 }
 } // namespace
 
-TEST(OperatorTexts, DirectWritingGivesTheSameBytes) {
-    const int elements[] = {0, 1, -1, 2, -2, 99, -99, 100, -100, 999, 1000};
-    const float reals[] = {0.0f, 1.0f, -1.0f, 1.0f + 1.0e-7f, -1.0f + 2.0e-4f, 0.5f, -1.0f / 3.0f, 2.0f,
-                           -0.123f, 1.0f / 24.0f, 1.0e-7f, 12345.0f};
-    const float shifts[] = {0.0f, 0.5f, 1.0f / 12.0f, -0.25f, 5.0f / 6.0f, 0.1234f, 1.0e-5f, 7.0f / 8.0f, 25.0f, -1.0e6f};
-    for (float tolerance : {1.0e-5f, -1.0f, 0.01f}) {
+// Expected texts from cctbx's rt_mx.as_xyz() (tools/operator_texts/gen_operator_texts.py): every operator
+// of the tabulated settings of the 230 groups, integer rotations with large elements and translations
+// beyond the cell, and rational matrices in twelfths, under three tolerances. Elements beyond the three
+// columns of the integer field and fractions beyond 24/24 (written as stars and decimals) are no cases:
+// cctbx writes them otherwise.
+TEST(OperatorTexts, TextsAsCctbxWritesThem) {
+    std::ifstream in(TESSERA_TEST_DATA "/operator_texts_cctbx.txt");
+    ASSERT_TRUE(in) << "operator_texts_cctbx.txt";
+    std::vector<std::vector<std::string>> cases;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) cases.push_back(fields(line));
+    ASSERT_GT(cases.size(), 4000u);
+    // The library tolerance steers the fraction search; any tolerance that finds twelfths and
+    // twenty-fourths writes them as cctbx does.
+    for (float tolerance : {1.0e-5f, 2.0e-4f, 1.0e-3f}) {
         TSML_Maths::Set_Tolerance(tolerance);
-        int n = 0;
-        for (int a : elements)
-            for (int b : elements)
-                for (float s : shifts) {
-                    const Rot3 r{{{a, b, 0}, {0, b, a}, {a, 0, -1}}};
-                    const Vec3f t{s, -s, 0.5f * s};
-                    EXPECT_EQ(Op_to_Xyz(r, t), reference_op_text(r, t)) << ++n << " tolerance " << tolerance;
-                }
-        for (float a : reals)
-            for (float b : reals)
-                for (float s : shifts) {
-                    const Mat3f m{{{a, b, 0.0f}, {0.0f, b, a}, {0.0f, 0.0f, 0.0f}}};
-                    const Vec3f t{s, -s, s};
-                    EXPECT_EQ(Matrix_To_Xyz_Text(m, t), reference_matrix_text(m, t)) << ++n << " tolerance " << tolerance;
-                }
+        int ops = 0, matrices = 0;
+        for (const auto& c : cases) {
+            if (c[0] == "op") {
+                ASSERT_EQ(c.size(), 5u);
+                const auto r = integers<9>(c[1]);
+                const auto t = integers<3>(c[2]);
+                const float den = static_cast<float>(std::stoi(c[3]));
+                const Rot3 rotation{{{r[0], r[1], r[2]}, {r[3], r[4], r[5]}, {r[6], r[7], r[8]}}};
+                const Vec3f translation{t[0] / den, t[1] / den, t[2] / den};
+                EXPECT_EQ(Op_to_Xyz(rotation, translation), library_notation(c[4])) << c[4] << " tolerance " << tolerance;
+                ++ops;
+            } else {
+                ASSERT_EQ(c.size(), 6u);
+                const auto m = integers<9>(c[1]);
+                const float mden = static_cast<float>(std::stoi(c[2]));
+                const auto t = integers<3>(c[3]);
+                const float tden = static_cast<float>(std::stoi(c[4]));
+                Mat3f matrix{};
+                for (int i = 0; i < 3; ++i)
+                    for (int j = 0; j < 3; ++j) matrix[i][j] = m[3 * i + j] / mden;
+                const Vec3f vector{t[0] / tden, t[1] / tden, t[2] / tden};
+                EXPECT_EQ(Matrix_To_Xyz_Text(matrix, vector), library_notation(c[5])) << c[5] << " tolerance " << tolerance;
+                ++matrices;
+            }
+            if (HasFailure()) break; // one report is enough
+        }
+        EXPECT_GT(ops, 2500);
+        EXPECT_GT(matrices, 1500);
     }
     TSML_Maths::Set_Default_Tolerance();
 }

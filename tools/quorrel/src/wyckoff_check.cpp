@@ -11,6 +11,7 @@
 #include "cell/integer_systems.hpp"
 #include "console_dialogue.hpp"
 #include "math/fixed_text.hpp"
+#include "math/regular_file.hpp"
 #include "math/tolerance.hpp"
 #include "quorrel.hpp"
 #include "symmetry/construction.hpp"
@@ -242,8 +243,9 @@ void Wyckoff_Information_All() {
     Title(true);
     Log_Unit << " \n             Wyckoff Information \n         ===========================\n \n";
     std::cout << " \n";
-    std::ifstream file("itgen.spg");
-    if (!file) {
+    std::ifstream file;
+    if (Tessera::file_kind("itgen.spg") == Tessera::File_Kind::Regular) file.open("itgen.spg");
+    if (!file.is_open()) {
         std::cout << " \n The file ITGEN.SPG is not present or some problems are present\n \n";
         return;
     }

@@ -1,4 +1,5 @@
 // Expansion of an asymmetric-unit atom list to every atom of the cell, as in space group P 1.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include "atoms/atom_records.hpp"

@@ -1,5 +1,6 @@
 // Every atom of an asymmetric-unit list with all its distinct equivalent positions in the conventional
 // cell, each with its own label ("Fe1_1", "Fe1_2", ...), and their listing.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <ostream>

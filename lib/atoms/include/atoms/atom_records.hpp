@@ -1,6 +1,7 @@
 // The atom record and the counted atom list in which every program passes a structure around, with
 // default values, allocation, copy and release, the bulk equivalent-U computation and the atom-records
 // module's error state.
+// Error state: Reset_Atoms_Error clears Err_Atoms; nothing else here resets it.
 #pragma once
 
 #include <algorithm>

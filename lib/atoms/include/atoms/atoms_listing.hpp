@@ -1,5 +1,6 @@
 // The "Atoms information:" block of an atom list: one row per atom and, for anisotropic atoms, the
 // displacement tensor in the three conventions with the principal axes of its ellipsoid.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <ostream>

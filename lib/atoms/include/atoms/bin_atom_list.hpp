@@ -1,5 +1,6 @@
 // The atom-list block of the binary map and diagram files: a 32-bit count and 599 raw little-endian
 // bytes per atom (33 items, no padding, no record markers; the Wyckoff letter is not stored).
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <cstddef>

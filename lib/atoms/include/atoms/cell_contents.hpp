@@ -1,6 +1,7 @@
 // All atoms of a cell as parallel arrays (labels, positions, charges, moments, ten free variables) with
 // room for per-atom neighbour tables and a labelled distance list; conversions to and from atom lists,
 // the fill with every equivalent position, and the label-pair texts of the distance list.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <array>

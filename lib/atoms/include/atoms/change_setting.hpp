@@ -1,6 +1,7 @@
 // A structure carried into a new cell setting: every equivalent position of every atom transformed
 // into the new cell (with the images an enlarged cell adds), split into orbits of the new group, one
 // atom per orbit with its multiplicity and occupancy.
+// Error state: sets Err_Geometry on failure and never resets it (reset it before the call to test it after).
 #pragma once
 
 #include <array>

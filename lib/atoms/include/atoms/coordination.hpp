@@ -2,6 +2,7 @@
 // distance limit under the full symmetry of the group and the lattice translations, with source atom,
 // operator, translation and distance. Bond-valence sums and cost functions read it; the distance
 // listings fill it as a side effect.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <array>
@@ -33,30 +34,52 @@ struct Coordination_Type {
     std::vector<std::vector<std::array<float, 3>>> Neighbour_Trans;
 };
 
-inline Coordination_Type Coord_Table;
+// Every function below takes the table it fills; the forms without one work on the thread's own
+// default table, which the bond-valence sums and costs read.
+inline thread_local Coordination_Type Coord_Table;
 
 // Discards the table and creates an empty one for n atoms; capacity = max(trunc((dmax / 0.4)^3), n m),
 // also stored in Max_Neighbours. An unusable size (negative, non-finite, beyond 32 bits) gives the
 // largest representable capacity; memory is only taken as slots are filled.
+void Allocate_Coordination(Coordination_Type& table, int n, int m, float dmax, int& capacity);
 void Allocate_Coordination(int n, int m, float dmax, int& capacity);
+void Deallocate_Coordination(Coordination_Type& table);
 void Deallocate_Coordination();
 
 // Every atom's neighbours within dmax (d <= dmax, d >= 0.001), slots ordered by source atom, operator,
 // then translation. The capacity argument is the value Allocate_Coordination gave; the table grows
-// when an atom has more neighbours, and to the list's atom count when it was sized for fewer.
+// when an atom has more neighbours, and to the list's atom count when it was sized for fewer. The
+// symmetry images are binned in cells of the search distance, so the work grows with the number of
+// atoms, not with its square.
+void Set_Coordination_All(Coordination_Type& table, int capacity, float dmax, const Cell_Type& cell,
+                          const TSML_Symmetry::SpaceGroup_Type& group, const TSML_Atoms::Atom_List_Type& atoms);
 void Set_Coordination_All(int capacity, float dmax, const Cell_Type& cell, const TSML_Symmetry::SpaceGroup_Type& group,
                           const TSML_Atoms::Atom_List_Type& atoms);
 
 // After atom moved (numbered from 1) changed its position: refreshes it and every atom that was or is
 // now its neighbour, translations included. A number outside the list does nothing.
+void Set_Coordination_Atom(Coordination_Type& table, int moved, int capacity, float dmax, const Cell_Type& cell,
+                           const TSML_Symmetry::SpaceGroup_Type& group, const TSML_Atoms::Atom_List_Type& atoms);
 void Set_Coordination_Atom(int moved, int capacity, float dmax, const Cell_Type& cell,
                            const TSML_Symmetry::SpaceGroup_Type& group, const TSML_Atoms::Atom_List_Type& atoms);
 
 namespace Coordination_Detail {
-// Slot s (0-based) of atom i, growing the atom's vectors and Max_Neighbours as needed.
-void Store_Slot(int i, int s, int atom, int op, float dist, const std::array<float, 3>& trans);
 // Rows for at least n atoms.
-void Ensure_Atoms(int n);
+void Ensure_Atoms(Coordination_Type& table, int n);
+// Rows for atom i and room for its slot s.
+void Grow_Slots(Coordination_Type& table, int i, int s);
+// Slot s (0-based) of atom i, growing the atom's vectors and Max_Neighbours as needed; inline, since
+// the neighbour searches store every contact through it.
+inline void Store_Slot(Coordination_Type& t, int i, int s, int atom, int op, float dist,
+                       const std::array<float, 3>& trans) {
+    const std::size_t row = std::size_t(i), slot = std::size_t(s);
+    if (row >= t.Neighbour_Atom.size() || slot >= t.Neighbour_Atom[row].size()) Grow_Slots(t, i, s);
+    t.Neighbour_Atom[row][slot] = atom;
+    t.Neighbour_Op[row][slot] = op;
+    t.Neighbour_Dist[row][slot] = dist;
+    t.Neighbour_Trans[row][slot] = trans;
+    if (s >= t.Max_Neighbours) t.Max_Neighbours = s + 1;
+}
 } // namespace Coordination_Detail
 
 } // namespace TSML_Geometry

@@ -1,6 +1,7 @@
 // Decomposition of an orthogonal matrix into z-y-z Euler angles (phi, theta, chi) and into the
 // (omega, chi, phi) angles of a diffractometer. A non-orthogonal matrix sets Err_Geometry and leaves
 // the outputs untouched; neither operation clears the error state.
+// Error state: sets Err_Geometry on failure and never resets it (reset it before the call to test it after).
 #pragma once
 
 #include <string_view>

@@ -1,6 +1,7 @@
 // Distances and angles around every atom under the full symmetry of the group, with standard
 // uncertainties from the coordinate and cell deviations; fills the coordination table with
 // operators and uncertainties and optionally writes the restraints help file and CIF geometry loops.
+// Error state: every function here resets Err_Geometry at entry.
 #pragma once
 
 #include <optional>
@@ -22,9 +23,13 @@ struct Restraints_Options {
     std::optional<float> ramin; // smallest angle proposed as a restraint; 45 without it
 };
 
-// Resets Err_Geometry and re-creates Coord_Table. More neighbours of one atom than the table's
+// Resets Err_Geometry and re-creates the table. More neighbours of one atom than the table's
 // capacity set " => Too many distances around atom: " + display name and stop; the restraints file
 // is then closed without its closing sections.
+void Write_Distances_Restraints(Coordination_Type& table, float dmax, float dangl, const Cell_Type& cell,
+                                const TSML_Symmetry::SpaceGroup_Type& group, const TSML_Atoms::Atom_List_Type& atoms,
+                                const Restraints_Options& options = {});
+// The same on the thread's default Coord_Table.
 void Write_Distances_Restraints(float dmax, float dangl, const Cell_Type& cell,
                                 const TSML_Symmetry::SpaceGroup_Type& group, const TSML_Atoms::Atom_List_Type& atoms,
                                 const Restraints_Options& options = {});

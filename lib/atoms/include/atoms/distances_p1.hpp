@@ -1,5 +1,6 @@
 // Contacts within a cell's contents under lattice translations only (centring and whole-cell), with
 // per-atom neighbour tables, the labelled list of distinct distances and the matrix of contact counts.
+// Error state: every function here resets Err_Geometry at entry.
 #pragma once
 
 #include <optional>

@@ -1,12 +1,14 @@
 // Export files for outside viewers: the VTK XML structured grid (.vts), the binary periodic or general
 // grid (.pgrid/.ggrid) and the PDB structure file with every atom of one cell. The three writers share
 // the export module's error state, whose message has 132 characters.
+// Error state: every writer here resets Err_Export at entry.
 #pragma once
 
 #include <span>
 #include <string_view>
 
 #include "atoms/atom_records.hpp"
+#include "math/error_state.hpp"
 #include "math/fixed_text.hpp"
 #include "symmetry/spacegroup.hpp"
 
@@ -14,19 +16,8 @@ namespace TSML_Export {
 
 using TSML_Crystal_Metrics::Cell_Type;
 
-struct Export_Error_State {
-    bool Err_Flag = false;
-    Tessera::FixedText<132> Err_Text;
-    void set(std::string_view message) {
-        Err_Flag = true;
-        Err_Text = message;
-    }
-    void reset() {
-        Err_Flag = false;
-        Err_Text.clear();
-    }
-    std::string message() const { return Err_Text.trimmed(); }
-};
+// The library's error state with the export module's 132-character message.
+using Export_Error_State = Tessera::Basic_Error_State<132>;
 
 // Each writer clears it at entry and sets it when the file cannot be created ("Error opening the
 // file: "), written whole ("Error writing the file: "), or described in 32-bit sizes ("Grid too large

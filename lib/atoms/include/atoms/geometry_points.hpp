@@ -1,6 +1,7 @@
 // Measures of points: distances through a cell or between Cartesian and spherical points, vector and
 // torsion angles, folding of angles and coordinates, and distances and angles with standard
 // uncertainties propagated from the coordinate and cell deviations.
+// Error state: Angle_Sigma resets Err_Geometry at entry; the other functions here leave it alone.
 #pragma once
 
 #include <array>

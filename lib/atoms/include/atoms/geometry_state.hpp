@@ -1,4 +1,5 @@
 // The error state of the geometry module (distances, neighbours, point lists, change of setting).
+// Error state: Reset_Geometry_Error clears Err_Geometry; nothing else here resets it.
 #pragma once
 
 #include "math/error_state.hpp"

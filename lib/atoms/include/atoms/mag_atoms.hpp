@@ -1,6 +1,7 @@
 // The magnetic atom record (crystallographic fields plus the Fourier coefficients of the moment for up
 // to 12 propagation vectors, basis-function coefficients and a local susceptibility) and its list with
 // the description of an applied field.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <array>

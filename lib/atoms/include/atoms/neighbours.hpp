@@ -3,6 +3,7 @@
 // the reciprocal-length box test and is not a repeat of a position already accepted for the pair.
 // The whole-cell translations are taken from a range wide enough for any distance between xo and y,
 // so no neighbour is lost when the images or the input positions lie outside the cell.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <array>

@@ -1,5 +1,6 @@
 // Merge of the density peaks of a Fourier map with the atoms of a structure: atoms within 0.25 A of an
 // image of a peak are marked with its number, peaks that no atom claims become new atoms "Pk_n".
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <array>

@@ -1,5 +1,6 @@
 // Operations on point lists: the points re-expressed in a new cell (every copy inside it, named after
 // its source point) and the numbering of the symmetry orbits of the points under a space group.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include "atoms/geometry_points.hpp"

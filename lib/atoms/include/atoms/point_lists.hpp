@@ -1,5 +1,6 @@
 // Named points with orbit numbers: the geometry module's working list for the change of setting and
 // the record its point-list operations read and fill.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <array>

@@ -2,6 +2,7 @@
 // (proposed DFIX and AFIX lines for every independent distance and angle) and the CIF geometry text
 // (cell and symmetry block, _geom_bond and _geom_angle loops). Write_Distances_Restraints runs these
 // steps at set-up, for each distance, each angle triple and at closing; every list grows as needed.
+// Error state: sets Err_Geometry on failure and never resets it (reset it before the call to test it after).
 #pragma once
 
 #include <array>

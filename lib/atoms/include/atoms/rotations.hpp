@@ -1,6 +1,7 @@
 // Rotation matrices: about the Cartesian axes, z-y-z Euler and x-y-z products, the rotation that turns
 // one vector onto another, axis and angle of a rotation, and the orthonormal frame of three points.
 // Angles are radians unless a code starting with "D" or "d" says degrees.
+// Error state: sets Err_Geometry on failure and never resets it (reset it before the call to test it after).
 #pragma once
 
 #include <array>

@@ -1,6 +1,7 @@
 // Relations that the site symmetry of a position imposes on a symmetric second-order tensor in crystal
 // axes (11, 22, 33, 12, 13, 23): a code and a multiplier per component, found numerically from the sum
 // of a fixed test tensor over the site stabiliser.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <array>

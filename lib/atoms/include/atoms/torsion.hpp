@@ -1,6 +1,7 @@
 // Torsion angle of four fractional positions with its standard uncertainty from the positional
 // deviations (cell deviations are not used). The sign is the usual (IUPAC) one, opposite to
 // Torsion_Angle.
+// Error state: every function here resets Err_Geometry at entry.
 #pragma once
 
 #include "atoms/geometry_points.hpp"

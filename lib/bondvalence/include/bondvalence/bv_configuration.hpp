@@ -1,6 +1,7 @@
 // The configuration every bond-valence calculation works on (a private copy of the atoms with their
 // ionic species and radii), the module's error state and species-pair arrays, and the small helpers:
 // bond valence of a distance and the ion-table radius.
+// Error state: Reset_Bond_Valence_Error clears Err_Bond_Valence; Set_Bv_Species only sets it.
 #pragma once
 
 #include <array>
@@ -64,7 +65,9 @@ template <class T> struct Pair_Array {
 };
 
 // The module's working state: one error state for every operation, and the pair arrays of the
-// configuration set up last (Pair_Ref is shared by the two set-ups; whichever ran last owns it).
+// configuration set up last (Pair_Ref is shared by the two set-ups; whichever ran last owns it). Every
+// operation that reads or writes it has a form taking the state first; the forms without it use the
+// calling thread's Bv_State, whose Err is the module's error state Err_Bond_Valence.
 struct Bond_Valence_State {
     Tessera::Error_State Err;
     Pair_Array<float> Pair_D0, Pair_B0;
@@ -72,8 +75,8 @@ struct Bond_Valence_State {
     Pair_Array<float> Pair_Nc, Pair_R0, Pair_Rcut, Pair_Morse_D0, Pair_Rmin, Pair_Alpha;
     void reset() { *this = Bond_Valence_State{}; }
 };
-inline Bond_Valence_State Bv_State;
-inline Tessera::Error_State& Err_Bond_Valence = Bv_State.Err;
+inline thread_local Bond_Valence_State Bv_State;
+inline thread_local Tessera::Error_State& Err_Bond_Valence = Bv_State.Err;
 
 void Reset_Bond_Valence_Error();
 
@@ -94,12 +97,13 @@ struct Bv_Species_Options {
 // radii, each atom's species number and site occupation. A failure is reported in Err_Bond_Valence;
 // the species, radii and species numbers then keep their former values.
 void Set_Bv_Species(Bv_Conf_Type& a, const Bv_Species_Options& options = {});
+void Set_Bv_Species(Bond_Valence_State& state, Bv_Conf_Type& a, const Bv_Species_Options& options = {});
 
 // S = exp((D0 - D)/B0), Sigma_S = S Sigma_D / B0; a B0 of zero or less means no parameters: 0 and 0.
 void Bv_Of_Distance(float d0, float b0, float d, float sigma_d, float& s, float& sigma_s);
 
 // Radius of the first ion-table row whose key equals the symbol (blank-padded, case-sensitive); 1.0 when
-// none does or its value is below 0.01. Builds the ion table when it is absent.
+// none does or its value is below 0.01. Loads the thread's copy of the ion table when it is absent.
 void Get_Ion_Radius(std::string_view symbol, float& r);
 
 namespace Bv_Detail {

@@ -1,5 +1,6 @@
 // Cost functions of a configuration for global optimisation: occupation-weighted deviation from the
 // valence-sum rule per atom of the cell, with a repulsion or Coulomb sum over like-sign contacts.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include "bondvalence/bv_configuration.hpp"
@@ -12,7 +13,10 @@ namespace TSML_Bond_Valence {
 // Atoms whose Var[4] is above 0.01 are not evaluated as centres here. With Rms_Option the cost is
 // 100 sqrt(sum w dev^2 / Tot_Atoms), else 100 sum w |dev| / Tot_Atoms. Like-sign term (0.8 (Ri+Rj)/d)^18.
 void Gii_Cost_Repulsion(Bv_Conf_Type& Conf, float& Cost, float* Repulsion = nullptr, bool Rms_Option = false);
+void Gii_Cost_Repulsion(const Bond_Valence_State& state, Bv_Conf_Type& Conf, float& Cost, float* Repulsion = nullptr,
+                        bool Rms_Option = false);
 // Every atom evaluated; like-sign term qi qj / d + ((Ri+Rj)/d)^18 summed into Energy.
 void Gii_Cost_Coulomb(Bv_Conf_Type& Conf, float& Cost, float& Energy);
+void Gii_Cost_Coulomb(const Bond_Valence_State& state, Bv_Conf_Type& Conf, float& Cost, float& Energy);
 
 } // namespace TSML_Bond_Valence

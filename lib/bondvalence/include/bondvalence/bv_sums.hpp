@@ -1,5 +1,6 @@
 // Bond-valence sums, coordination, distortion and valence-rule deviations of every atom of a
 // configuration, with the global instability indices: a detailed listing and the summary report.
+// Error state: every function here resets Err_Bond_Valence at entry.
 #pragma once
 
 #include <optional>
@@ -21,5 +22,8 @@ namespace TSML_Bond_Valence {
 // An atom without a valid species number is listed as non-coordinated.
 void Calc_BVS(const Bv_Conf_Type& a, std::ostream& Out_Unit, std::optional<int> N_User_Pairs = {},
               std::span<const std::string> User_Pairs = {}, std::optional<std::string_view> File_Code = {});
+void Calc_BVS(Bond_Valence_State& state, const Bv_Conf_Type& a, std::ostream& Out_Unit,
+              std::optional<int> N_User_Pairs = {}, std::span<const std::string> User_Pairs = {},
+              std::optional<std::string_view> File_Code = {});
 
 } // namespace TSML_Bond_Valence

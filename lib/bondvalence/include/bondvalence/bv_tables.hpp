@@ -1,6 +1,9 @@
 // The four constant reference tables of the bond-valence module (ions, bond-valence parameters, soft
 // parameters, soft ion data with oxide), the 14 anions that number their columns and the citations.
-// Each table is absent until loaded, rewritten on every load and absent again after its remover.
+// Each table is built once, on first use, and never changes (*_Table_Rows, safe from any thread); the
+// loaded copies of the Parts (Ion_Table, ...) are the calling thread's: absent until loaded, rewritten on
+// every load and absent again after their remover.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <array>
@@ -67,11 +70,18 @@ inline constexpr int N_Bv_Param_Rows = 247;
 inline constexpr int N_Soft_Bv_Param_Rows = 168;
 inline constexpr int N_Soft_Ion_Rows = 132;
 
-// Rows indexed from 0 (row r of the listings is element r - 1).
-inline std::optional<std::vector<Ion_Record>> Ion_Table;
-inline std::optional<std::vector<Bv_Param_Record>> Bv_Param_Table;
-inline std::optional<std::vector<Soft_Bv_Param_Record>> Soft_Bv_Param_Table;
-inline std::optional<std::vector<Soft_Ion_Record>> Soft_Ion_Table;
+// Rows indexed from 0 (row r of the listings is element r - 1). Built on the first call, under the
+// thread-safe start of a function-local static, and handed out read-only.
+const std::vector<Ion_Record>& Ion_Table_Rows();
+const std::vector<Bv_Param_Record>& Bv_Param_Table_Rows();
+const std::vector<Soft_Bv_Param_Record>& Soft_Bv_Param_Table_Rows();
+const std::vector<Soft_Ion_Record>& Soft_Ion_Table_Rows();
+
+// The loaded copies, one set per thread: a load or free in one thread never meets a look-up in another.
+inline thread_local std::optional<std::vector<Ion_Record>> Ion_Table;
+inline thread_local std::optional<std::vector<Bv_Param_Record>> Bv_Param_Table;
+inline thread_local std::optional<std::vector<Soft_Bv_Param_Record>> Soft_Bv_Param_Table;
+inline thread_local std::optional<std::vector<Soft_Ion_Record>> Soft_Ion_Table;
 
 void Load_Ion_Table();
 void Free_Ion_Table();
@@ -90,5 +100,12 @@ int Find_Ion_Exact(std::string_view symbol);
 int Find_Bv_Param(std::string_view symbol);
 int Find_Soft_Bv_Param(std::string_view symbol);
 int Find_Soft_Ion(std::string_view symbol); // padded against the 5-character keys
+
+// The same look-ups in given rows (the built tables above): they answer whatever was loaded or freed.
+int Find_Ion_Padded(const std::vector<Ion_Record>& rows, std::string_view symbol);
+int Find_Ion_Exact(const std::vector<Ion_Record>& rows, std::string_view symbol);
+int Find_Bv_Param(const std::vector<Bv_Param_Record>& rows, std::string_view symbol);
+int Find_Soft_Bv_Param(const std::vector<Soft_Bv_Param_Record>& rows, std::string_view symbol);
+int Find_Soft_Ion(const std::vector<Soft_Ion_Record>& rows, std::string_view symbol);
 
 } // namespace TSML_Bv_Tables

@@ -1,6 +1,7 @@
 // Bond-valence energy landscape of a test ion over a grid of the cell (Morse attraction to the ions of
 // opposite sign, screened Coulomb repulsion from those of the same sign), with the lowest energy and
 // the volume within an energy window; written as "<code>_bvel.pgrid" and, on request, "<code>.map".
+// Error state: sets Err_Bond_Valence on failure and never resets it (reset it before the call to test it after).
 #pragma once
 
 #include <optional>
@@ -28,6 +29,10 @@ struct Bvel_Window {
 // (not cleared on entry): unknown test ion, an atom without species, a species of the test ion's sign
 // (or the test ion itself) without principal quantum number, a map file that cannot be created.
 void Calc_Bvel_Map(const Bv_Conf_Type& Conf, const TSML_Symmetry::SpaceGroup_Type& Spg,
+                   const TSML_Crystal_Metrics::Cell_Type& Cell, std::string_view File_Code, int ndimx, int ndimy,
+                   int ndimz, std::string_view Test_Ion, float Drmax, Bvel_Window* Window = nullptr,
+                   std::optional<bool> Text_Map = {}, std::vector<float>* Bvel_Grid = nullptr);
+void Calc_Bvel_Map(Bond_Valence_State& state, const Bv_Conf_Type& Conf, const TSML_Symmetry::SpaceGroup_Type& Spg,
                    const TSML_Crystal_Metrics::Cell_Type& Cell, std::string_view File_Code, int ndimx, int ndimy,
                    int ndimz, std::string_view Test_Ion, float Drmax, Bvel_Window* Window = nullptr,
                    std::optional<bool> Text_Map = {}, std::vector<float>* Bvel_Grid = nullptr);

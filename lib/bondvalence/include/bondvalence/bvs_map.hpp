@@ -1,5 +1,6 @@
 // Bond-valence sum map of a test ion over a grid of the cell, with the favourable positions for the
 // ion or, given a window, the volume open to it; written as "<code>.map" and "<code>_bvs.pgrid".
+// Error state: sets Err_Bond_Valence on failure and never resets it (reset it before the call to test it after).
 #pragma once
 
 #include <optional>
@@ -21,6 +22,10 @@ namespace TSML_Bond_Valence {
 // given) receives their volume. Failures (unknown test ion, an atom without species, a map file that
 // cannot be created) are reported in Err_Bond_Valence; the error state is not cleared on entry.
 void Calc_Bvs_Map(const Bv_Conf_Type& Conf, const TSML_Symmetry::SpaceGroup_Type& Spg,
+                  const TSML_Crystal_Metrics::Cell_Type& Cell, std::string_view File_Code, int ndimx, int ndimy,
+                  int ndimz, std::string_view Test_Ion, float Drmax, std::optional<float> Delta = {},
+                  float* Volume = nullptr);
+void Calc_Bvs_Map(Bond_Valence_State& state, const Bv_Conf_Type& Conf, const TSML_Symmetry::SpaceGroup_Type& Spg,
                   const TSML_Crystal_Metrics::Cell_Type& Cell, std::string_view File_Code, int ndimx, int ndimy,
                   int ndimz, std::string_view Test_Ion, float Drmax, std::optional<float> Delta = {},
                   float* Volume = nullptr);

@@ -1,5 +1,6 @@
 // The binary cell record inside the binary map and diagram files: 297 raw little-endian bytes,
 // no padding and no record markers, matrices column by column; the Aux fields are not stored.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,5 @@
 // The fixed-column block of metric information of a cell that the listings of the programs carry.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <ostream>

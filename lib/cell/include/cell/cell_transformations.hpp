@@ -1,6 +1,7 @@
 // New lattice descriptions from a cell: the cell in a new setting, the primitive cell of a centred
 // one, a search for an integer transformation to target parameters, and the two shortest lattice
 // vectors perpendicular to a direction or plane normal.
+// Error state: every function here but Zone_Plane_Vectors resets Err_Cell at entry.
 #pragma once
 
 #include <array>

@@ -1,6 +1,7 @@
 // Conventional cell and lattice type from the two-fold axes of a lattice: the number of axes gives the
 // family, their geometry the conventional basis, and the determinant of the integer matrix that holds
 // the new axes in the input cell gives the centring ("Cubic, F-centred cell" and the like).
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <optional>

@@ -1,6 +1,7 @@
 // The crystal-cell record that every part of the system passes around: cell parameters with their
 // deviations, reciprocal cell, metric tensors, orthogonalisation and Busing-Levy matrices, volume.
 // Set_Cell builds it from six parameters; the cell module's error state reports bad parameters.
+// Error state: Set_Cell and Reset_Cell_Error reset Err_Cell; the other functions here leave it alone.
 #pragma once
 
 #include <array>

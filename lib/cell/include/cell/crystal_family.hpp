@@ -1,5 +1,6 @@
 // The crystal family, its one-letter symbol and the crystal system that six cell parameters have
 // by their metric alone (equalities with a and alpha, within 1.0E-4).
+// Error state: sets Err_Cell on failure and never resets it (reset it before the call to test it after).
 #pragma once
 
 #include <array>

@@ -1,5 +1,6 @@
 // Cartesian forms of direct and reciprocal crystal vectors of a cell, and the rotation matrix
 // about an axis given in crystal or Cartesian components.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <string_view>

@@ -1,6 +1,7 @@
 // Conversions between the three conventions for anisotropic displacement parameters (B and U in
 // square angstrom, dimensionless beta), the beta tensor of an isotropic B, and the equivalent U.
 // Tensors are six values in the order 11, 22, 33, 12, 13, 23.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <array>

@@ -1,6 +1,7 @@
 // Solvers of small systems A v = t with an integer matrix (W - I of an operator) and a real right
 // side, in parametric form: variable i is F(i) + M(i) p_K(i), with K(i) = 0 for a fixed variable and
 // p_j the free parameter standing for variable j. The symmetry-element search uses the 3x3 solver.
+// Error state: every function here resets Err_Math3D at entry.
 #pragma once
 
 #include <array>

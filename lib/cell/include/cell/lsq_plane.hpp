@@ -1,5 +1,6 @@
 // Weighted least-squares plane through n >= 3 points with standard deviations of their
 // coordinates, and Monte Carlo estimates of the standard deviations of the plane coefficients.
+// Error state: every function here resets Err_Math3D at entry.
 #pragma once
 
 #include <array>

@@ -1,5 +1,6 @@
 // The state of the 3D-maths module: its error state and its own tolerance Tolerance_3D,
 // which the coordinate conversions, the plane fit and the integer solvers compare against.
+// Error state: Reset_Math3D_Error clears Err_Math3D; nothing else here resets it.
 #pragma once
 
 #include "math/error_state.hpp"

@@ -1,6 +1,7 @@
 // Niggli reduction of a cell (Krivy-Gruber with a tolerance scaled to the cell), its Niggli point and
 // the integer matrix from the input axes to the reduced ones. One core works on the Niggli matrix; the
 // entry points take the cell as parameters, scalars, a cell record or three Cartesian vectors.
+// Error state: every function here resets Err_Cell at entry.
 #pragma once
 
 #include <array>

@@ -1,5 +1,6 @@
 // Sensitivity of the crystal-to-Cartesian matrix Cr_Orth_cel to the six cell parameters, for the
 // standard uncertainties of distances and angles. Build it for the frame of the cell it serves.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <array>

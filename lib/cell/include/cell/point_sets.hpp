@@ -1,6 +1,7 @@
 // Centres of a set of Cartesian points (barycentre, and the centroid: circumcentre of three points
 // or centre of the least-squares sphere through more) and the volume of a convex polyhedron.
 // Each resets Err_Math3D first and reports failure there.
+// Error state: every function here resets Err_Math3D at entry.
 #pragma once
 
 #include <optional>

@@ -1,5 +1,6 @@
 // Cylindrical (rho, phi, z) and spherical (r, theta, phi) coordinates of a Cartesian 3-vector, in
 // single and double precision. Angles are in radians unless the unit text starts with "D" or "d".
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <string_view>

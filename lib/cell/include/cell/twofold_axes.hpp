@@ -1,6 +1,7 @@
 // Two-fold axes of a lattice: directions [uvw] (indices -2..2) parallel, within an angle, to the normal
 // of a lattice plane (hkl) with |uh + vk + wl| of 1 or 2. The count and geometry of the axes found are
 // what the conventional-cell search works from.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <array>

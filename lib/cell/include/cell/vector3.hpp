@@ -1,6 +1,7 @@
 // Small 3D linear algebra: vector products, 3x3 determinants and inverses, skew and outer-product
 // matrices, axis rotations, the plane through three points and the Jacobi diagonalisation of a
 // symmetric 3x3 matrix. Matrices are indexed [row][column] and act on column vectors.
+// Error state: Invert_Matrix3, Jacobi_Eigen3 reset Err_Math3D at entry; the other functions here leave it alone.
 #pragma once
 
 #include <array>

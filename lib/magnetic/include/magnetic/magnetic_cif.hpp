@@ -1,4 +1,5 @@
 // The magnetic CIF file of a magnetic structure given by a magnetic space group and its atoms.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <ostream>

@@ -1,5 +1,5 @@
 // Reading the magnetic group data base from its text file, magnetic_data.txt in the Docs folder of
-// the install directory named by CORVALIN. The file is read in list-directed steps, one per line start.
+// the install folder (math/install_folder.hpp), read in list-directed steps, one per line start.
 #pragma once
 
 #include <filesystem>

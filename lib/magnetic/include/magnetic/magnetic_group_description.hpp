@@ -1,6 +1,7 @@
 // The full description of one group of the magnetic data base: numbers, type and symbols,
 // operators and lattice translations in the BNS (and for type 4 the OG) description, and the Wyckoff
 // positions, optionally in a non-standard setting.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <array>

@@ -1,5 +1,6 @@
 // Two short descriptions of one group of the magnetic data base: a labelled text listing and
 // the same content as unformatted sequential records (one value or text per record).
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <ostream>

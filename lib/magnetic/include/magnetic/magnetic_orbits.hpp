@@ -2,6 +2,7 @@
 // space group, the key of the magnetic form-factor tables for a species, moments induced by an
 // applied field through the susceptibility tensor, and a moment operator applied to a Fourier
 // coefficient.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <array>

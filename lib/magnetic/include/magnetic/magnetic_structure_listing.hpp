@@ -1,5 +1,6 @@
 // The readable report of a magnetic structure given by propagation vectors: symmetry, asymmetric unit
 // with Fourier coefficients, the coefficients of every atom of the primitive cell, and the domains.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <ostream>

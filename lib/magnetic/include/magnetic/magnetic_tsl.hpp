@@ -1,6 +1,7 @@
 // The magnetic block of TSL files ("mag_structure" ... "end_mag"): a magnetic structure given by
 // propagation vectors, with its magnetic atoms, and optionally its Shubnikov group and domains.
 // The reader works on lines already in memory and reports through Err_Mag_Structures.
+// Error state: every function here resets Err_Mag_Structures at entry.
 #pragma once
 
 #include <array>

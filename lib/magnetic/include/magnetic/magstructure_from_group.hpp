@@ -1,5 +1,6 @@
 // A magnetic structure record (propagation-vector description) from a magnetic space group, and
 // the reverse direction, which the library does not build.
+// Error state: sets Err_Mag_Structures on failure and never resets it (reset it before the call to test it after).
 #pragma once
 
 #include <string_view>

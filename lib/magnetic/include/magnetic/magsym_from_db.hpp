@@ -1,5 +1,6 @@
 // A magnetic space group of the data base (by Shubnikov number 1..1651, BNS or OG symbol) in its
 // standard setting or, through the setting change, in another one.
+// Error state: every function here resets Err_Mag_Structures at entry.
 #pragma once
 
 #include <optional>

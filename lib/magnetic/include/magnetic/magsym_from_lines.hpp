@@ -1,5 +1,6 @@
 // A magnetic space group from the lines of a control-file phase block: written out operator by
 // operator ("pcr" mode) or named with its setting for the data base ("database" mode).
+// Error state: Msg_From_Pcr_Lines resets Err_Mag_Structures at entry; the other functions here leave it alone.
 #pragma once
 
 #include <optional>

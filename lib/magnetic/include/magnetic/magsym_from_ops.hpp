@@ -1,6 +1,7 @@
 // A magnetic space group from the full list of its operators (as a magnetic CIF file lists them):
 // identity first, lattice and anti-translations, magnetic type, centrosymmetry, representatives and
 // the rebuilt list in the library's order. The data-base builder and the setting change use it too.
+// Error state: Msg_From_Operator_List and Msg_Canonical_Order reset Err_Mag_Structures first; the rest leave it.
 #pragma once
 
 #include <span>

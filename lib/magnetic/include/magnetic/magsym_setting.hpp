@@ -1,6 +1,7 @@
 // Change of setting of a magnetic space group given in the data base's standard setting: operators
 // carried to the new basis and origin, every lattice point of the larger cell found, the
 // transformation recorded both ways.
+// Error state: every function here resets Err_Mag_Structures at entry.
 #pragma once
 
 #include <string_view>

@@ -1,5 +1,6 @@
 // Symmetry constraints on the magnetic moment of an atom on a special position: the site's magnetic
 // stabiliser, and the moment and refinement codes rewritten so that the moment is invariant under it.
+// Error state: sets Err_Mag_Structures on failure and never resets it (reset it before the call to test it after).
 #pragma once
 
 #include <ostream>

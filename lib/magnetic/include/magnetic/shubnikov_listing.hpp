@@ -1,5 +1,6 @@
 // The space-group description of a Shubnikov group: its symbol and the items of the space-group
 // listing, from the space-group part of the record (time-inversion signs are not listed).
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <ostream>

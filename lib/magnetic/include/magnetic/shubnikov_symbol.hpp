@@ -1,5 +1,6 @@
 // A magnetic group from a Shubnikov symbol (P n' m a'): the space group of the symbol without
 // primes and one time-inversion sign per operator, consistent over the whole group.
+// Error state: sets Err_Mag_Structures on failure and never resets it (reset it before the call to test it after).
 #pragma once
 
 #include <string_view>

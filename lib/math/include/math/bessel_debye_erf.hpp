@@ -1,6 +1,7 @@
 // Special functions of the maths toolbox: Bessel functions of the first kind, Debye functions,
 // the Chebyshev-series evaluator behind them, and single-precision error functions.
 // Only the Debye functions can fail; they report through TSML_Maths::Err_Maths and return 0.
+// Error state: sets Err_Maths on failure and never resets it (reset it before the call to test it after).
 #pragma once
 
 #include <span>

@@ -1,5 +1,6 @@
 // Float-to-integer conversions with defined results for NaN, infinities and out-of-range values.
 // Never convert a real to an integer with a bare cast: use these.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <cmath>

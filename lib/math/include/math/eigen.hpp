@@ -2,6 +2,7 @@
 // Householder tridiagonalisation and the QL method with implicit shifts. Single precision as
 // the library's callers use it; the symmetric path also exists in double for large matrices.
 // A Hermitian B + iC is solved as the real symmetric matrix [B -C; C B] of order 2n.
+// Error state: the diagonalisations and TQLI1/TQLI2 reset Err_Maths at entry; the tridiagonalisations leave it alone.
 #pragma once
 
 #include <complex>

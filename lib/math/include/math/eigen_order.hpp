@@ -1,5 +1,6 @@
 // Descending selection sort of eigenvalues (optionally carrying their vector columns) and the
 // stable counting sort of an index list by integer keys.
+// Error state: sets Err_Maths on failure and never resets it (reset it before the call to test it after).
 #pragma once
 
 #include <span>

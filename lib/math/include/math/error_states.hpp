@@ -1,5 +1,6 @@
 // The three error states of the foundation layer: mathematics, text tools and random deviates.
 // Process-wide, read directly by callers after a call; each has its reset operation.
+// Error state: Reset_Math_Error, Reset_Random_Error and Reset_Text_Error clear their states; nothing else here does.
 #pragma once
 
 #include "math/error_state.hpp"

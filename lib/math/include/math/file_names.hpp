@@ -1,5 +1,6 @@
 // Free file units, pieces of paths and file names, and the columns where a character or a text
 // occurs in a line: small services of the text-tools module.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <string>
@@ -11,12 +12,21 @@ namespace TSML_Text_Tools {
 // The first unit from 1 to 499 that no file uses, or -1; the preconnected 5 and 6 are never given.
 void Get_Free_Unit(int& lun);
 
-// Results are cut or blank-padded to the size of the caller's variable.
+// Both "/" and the backslash separate folders, so Linux and Windows paths are cut alike; trailing
+// blanks of a blank-padded path are not part of it. The value forms return the whole piece, trimmed.
 // The text after the last occurrence of the trimmed separator (the whole text when there is none).
+std::string Text_After_Last(std::string_view text, std::string_view sep);
+// The part before the last separator: "/" for a name in the root folder ("/run1.dat"), empty for
+// "\run1.dat", the whole path when there is no separator.
+std::string Directory_Of_Path(std::string_view path);
+// From the last "." of the last path component on (dot kept unless keep_dot is false); empty when that
+// component has no dot, or only leading ones (".bashrc", "..").
+std::string Extension_Of_Path(std::string_view name, bool keep_dot = true);
+
+// The same into the caller's variable: the whole piece, blank-padded to the variable's former size when
+// the piece is shorter, never cut.
 void Text_After_Last(std::string_view text, std::string_view sep, std::string& after);
-// The part before the last backslash (the whole path when there is none).
 void Directory_Of_Path(std::string_view path, std::string& directory);
-// From the last "." on (dot kept unless keep_dot is false); blank when the name has no dot.
 void Extension_Of_Path(std::string_view name, std::string& extension, bool keep_dot = true);
 
 // 1-based columns of ch outside double-quoted parts (all of them; the count is the size).

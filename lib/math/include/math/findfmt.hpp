@@ -1,6 +1,7 @@
 // The free-format data-line reader: FindFMT reads the next data line of a unit (skipping comments and
 // blank lines), matches it against an item template such as "64fffffiiii" and builds the read format
 // that fixes the columns of every field; FindFMT_Status carries the outcome and the message lines.
+// Error state: sets Err_Text_Tools on failure and never resets it (reset it before the call to test it after).
 #pragma once
 
 #include <array>

@@ -1,6 +1,7 @@
 // Fixed-length, blank-padded texts as the library's records and file formats use them.
 // A text variable is a std::string whose size() is its declared length; only the blank
 // (character 32) counts as padding, a tab is an ordinary character.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <array>

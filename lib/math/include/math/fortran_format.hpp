@@ -1,6 +1,7 @@
 // The one field writer of the suite: Fortran edit descriptors written exactly as gfortran 12 writes them
 // (Iw, Iw.m, Fw.d, Ew.d[Ee], ESw.d[Ee], Gw.d[Ee], Lw, Aw, list-directed output), and an interpreter
 // of FORMAT texts such as "(a,3f9.5,2(1x,i4))" on top of it. Every listing and file writer uses it.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <cstddef>

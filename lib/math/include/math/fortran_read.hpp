@@ -1,5 +1,6 @@
 // Readers with Fortran input rules: formatted records under a FORMAT text (the I, F, E, D, G, A, L, X,
 // T/TL/TR and "/" edits) and list-directed (free-format) reading of items from a text.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <initializer_list>

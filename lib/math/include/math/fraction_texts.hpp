@@ -1,6 +1,7 @@
 // Reals, 3-vectors and 3 x 3 matrices written for people as fractions: x+1/2, (1/2,0,-1/4), a+b,-a+b,c.
 // A value within Global_Tolerance of an integer or of a small fraction is written as such, anything
 // else as a decimal. Results are cut or blank-padded to the size of the caller's text.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <array>

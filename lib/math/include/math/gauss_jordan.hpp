@@ -1,5 +1,6 @@
 // Solving from LU factors, and in-place inversion by Gauss-Jordan elimination with complete
 // pivoting. Single precision; neither reports a singular matrix (zero divisors give inf/NaN).
+// Error state: sets Err_Maths on failure and never resets it (reset it before the call to test it after).
 #pragma once
 
 #include <span>

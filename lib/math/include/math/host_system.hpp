@@ -1,4 +1,5 @@
 // Host services: whether a directory exists, and the date-and-time stamp of listings and file headers.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <ostream>

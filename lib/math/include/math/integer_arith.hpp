@@ -1,5 +1,6 @@
 // Factorials, common multiples and divisors, and the common-factor tests on integer vectors
 // (lattice directions, index triples) with the table of the first 1000 primes.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <array>

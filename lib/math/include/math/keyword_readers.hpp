@@ -1,6 +1,7 @@
 // Keyword-driven input: a file is loaded whole into an array of lines, then keyword lines are looked up
 // in a window of that array and the text or the numbers after the keyword are taken.
 // Line indices are 1-based; after a hit the start index names the line found.
+// Error state: every function here but Find_Key_Text and Count_File_Lines resets Err_Text_Tools at entry.
 #pragma once
 
 #include <span>

@@ -1,6 +1,7 @@
 // Numerical rank by singular values, and the tests whether a vector with the used rows or
 // columns of a matrix forms a linearly dependent set (complex, integer and real data; the
 // tests themselves run in double precision).
+// Error state: every function here resets Err_Maths at entry.
 #pragma once
 
 #include <complex>

@@ -2,6 +2,7 @@
 // determinants. Singularity is reported through the flag (or a determinant of 0), never through
 // the error state; the error state is set only for arrays too small for the order.
 // Single precision as the fitting code uses it; a double overload serves large normal matrices.
+// Error state: sets Err_Maths on failure and never resets it (reset it before the call to test it after).
 #pragma once
 
 #include <complex>

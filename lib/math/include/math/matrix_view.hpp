@@ -1,5 +1,6 @@
 // Strided views of matrices, so that the linear-algebra routines work in place on a block of a
 // larger array (any storage order, any leading dimension) without copying; and a small owning matrix.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,7 @@
 // The message routines that library and program code call to inform the user and to stop on a fatal
 // error. A program links one implementation: the console one (messages_console.cpp, standard output and
 // the keyboard) or, with the GUI layer, the windowed one; both define these names.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <istream>

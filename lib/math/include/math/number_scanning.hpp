@@ -1,6 +1,7 @@
 // Number and word scanning of free text: GETNUM (every number as a real and an integer), word cutting
 // and splitting with double-quoted items, and values with standard uncertainties in the v(s) notation.
 // Failures go to TSML_Text_Tools::Err_Text_Tools; readers never store beyond the caller's arrays.
+// Error state: GETNUM, Scan_Numbers_Sigma and Split_Words reset Err_Text_Tools at entry; the others leave it alone.
 #pragma once
 
 #include <span>

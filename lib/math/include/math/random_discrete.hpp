@@ -1,6 +1,7 @@
 // Discrete and multivariate random deviates: Poisson (three methods), binomial (modal search and
 // BTPE), negative binomial, random permutation, multivariate normal from a packed covariance, and the
 // log-gamma and binomial probability they use. Conventions as for the continuous deviates.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <span>

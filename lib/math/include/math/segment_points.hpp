@@ -1,5 +1,6 @@
 // Equally spaced points of the plane along a straight segment, both ends included
 // (the 2D-detector viewer samples a segment between two image positions with it).
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <array>

@@ -1,5 +1,6 @@
 // Index sort of integer and real keys (SORT), the in-place text sort, and the exchange family
 // Swap_Values. SORT resets the maths error state and reports a stack overflow through it.
+// Error state: SORT resets Err_Maths at entry; the other functions here leave it alone.
 #pragma once
 
 #include <span>

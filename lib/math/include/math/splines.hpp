@@ -1,6 +1,7 @@
 // Cubic-spline interpolation of tabulated single-precision data (second derivatives at the knots,
 // values, first derivatives at the knots) and the fixed-weight smoothing filter for equally spaced data.
 // Counts above the arrays given are cut to them; the abscissae must increase (not checked).
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <span>

@@ -1,5 +1,6 @@
 // Singular value decomposition A = U diag(W) V^T by Householder bidiagonalisation and implicit
 // shift QR (Golub-Reinsch), in double and single precision. The values are not sorted.
+// Error state: SVDcmp_sp and SVDcmp_dp reset Err_Maths at entry; the other functions here leave it alone.
 #pragma once
 
 #include <span>

@@ -1,6 +1,7 @@
 // Text basics of the text-tools module: case conversion, blank removal, set comparison of text lists,
 // pattern counting and substitution, cutting at a last occurrence, and a real written to a given width.
 // Texts are blank-padded std::strings whose size() is their declared length (math/fixed_text.hpp).
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <span>

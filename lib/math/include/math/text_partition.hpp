@@ -1,5 +1,6 @@
 // The partition step of the text quicksort (Hoare, about the first element), on fixed-length
 // blank-padded texts compared as unsigned bytes.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <span>

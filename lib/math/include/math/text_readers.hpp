@@ -1,6 +1,7 @@
 // Readers of the texts that the fraction texts write: coefficients such as -1/2, combinations of three
 // symbols (2a-b+1/2), matrices of three combinations (a+b,-a+b,c) and setting transformations that join
 // a matrix and an origin shift (a-b,a+b,c;0,0,1/4). Failures go to TSML_Text_Tools::Err_Text_Tools.
+// Error state: Read_Matrix_Text and Read_Transform_Text reset Err_Text_Tools at entry; the two others only set it.
 #pragma once
 
 #include <array>

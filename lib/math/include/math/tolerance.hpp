@@ -1,6 +1,7 @@
 // The library-wide absolute tolerance and the tests that use it: negligible, integral, equal,
 // collinear. Coordinates and operator elements are single precision, so these questions are
 // always asked within Global_Tolerance.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <complex>

@@ -1,5 +1,6 @@
 // Trigonometry with angles in degrees, in double and single precision, and the guarded polar
 // angle Atan2_Safe. Single-precision forward functions are evaluated in double and rounded once.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <cmath>

@@ -3,6 +3,7 @@
 // Status values follow Fortran's IOSTAT: 0 success, -1 end of file, > 0 an error. The registry is the
 // process's and safe to call from several threads; the order of records that threads write on one unit
 // is theirs to keep.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <string>
@@ -11,7 +12,7 @@
 namespace Tessera {
 
 enum class Unit_Action {
-    Read,   // an existing file, positioned at its start
+    Read,   // an existing file, positioned at its start; a named pipe, device or socket is refused at once
     Write,  // a new file, or an existing one emptied
     Append, // an existing file extended, or a new one
 };

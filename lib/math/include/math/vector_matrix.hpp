@@ -1,6 +1,7 @@
 // Small array operations used throughout the library: folding into the cell, bracketing in a
 // table, metric norms, a safe Euclidean norm, extreme indices, limits, triangles, traces, median.
 // Indices handed back are 1-based; counts are limited to the arrays' extents.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <complex>

@@ -10,6 +10,7 @@
 //
 // Torsion angles follow Torsion_Angle of the geometry module: a positive torsion turns towards
 // (P2 - P1) x (P3 - P2), the opposite sign of the IUPAC dihedral.
+// Error state: Fix_Reference and Fix_Orient_Cartesian reset Err_Molecule at entry; the conversions never do.
 #pragma once
 
 #include <optional>

@@ -1,5 +1,6 @@
 // Chemical formula (elements in order of atomic number, each followed by its count, "H2O1") and
 // formula weight of an atom list, a molecular crystal or one molecule.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <string>

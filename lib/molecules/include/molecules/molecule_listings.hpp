@@ -1,5 +1,6 @@
 // Readable listings of free atoms, of one molecule and of a whole molecular crystal, written to a
 // stream the caller gives.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <ostream>

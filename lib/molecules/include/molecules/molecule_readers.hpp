@@ -1,6 +1,7 @@
 // Readers of the molecule blocks (MOLE, MOLEX) and free-atom blocks (ATOM) of structure files, from
 // an open stream or from lines held in memory. Lines are taken whole; failures go to Err_Molecule,
 // which each reader clears on entry.
+// Error state: every function here resets Err_Molecule at entry.
 #pragma once
 
 #include <istream>

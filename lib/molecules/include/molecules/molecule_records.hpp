@@ -1,5 +1,6 @@
 // The rigid-molecule record and the molecular-crystal record, their initialisers, the emptied state
 // a pure output gets, and the one error state shared by every routine of the molecules module.
+// Error state: Reset_Molecule_Error clears Err_Molecule; nothing else here resets it.
 #pragma once
 
 #include <array>

@@ -2,6 +2,7 @@
 // with the axial weight function by Gauss-Legendre quadrature, with derivatives for least squares.
 // The geometry of the last peak is cached in an Asym_Cache_Type: the caller's own in the forms that
 // take one, else the calling thread's Asym_Cache.
+// Error state: sets Err_Peak_Shapes on failure and never resets it (reset it before the call to test it after).
 #pragma once
 
 #include <array>

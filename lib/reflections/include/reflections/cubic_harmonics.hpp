@@ -1,5 +1,6 @@
 // Cubic harmonics: fixed combinations of real harmonics invariant under the cubic point groups,
 // and the (order, index) pairs each cubic point group allows.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <array>

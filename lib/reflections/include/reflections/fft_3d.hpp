@@ -1,6 +1,7 @@
 // Three-dimensional FFT of a complex grid whose extents are powers of two from 8 to 2^20:
 // radix-4 passes with quarter-wave sine tables and one combined bit-reversal pass.
 // Used for Fourier syntheses on crystallographic grids.
+// Error state: sets Err_Fft on failure and never resets it (reset it before the call to test it after).
 #pragma once
 
 #include <complex>

@@ -1,5 +1,6 @@
 // Error state of the Fourier-transform module, shared by its three transform families.
 // The transforms report bad lengths, shapes and grids here as well as through their status codes.
+// Error state: Reset_Fft_Error clears Err_Fft; nothing else here resets it.
 #pragma once
 
 #include "math/error_state.hpp"

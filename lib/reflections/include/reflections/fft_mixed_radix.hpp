@@ -1,5 +1,6 @@
 // Complex FFT of any length along chosen dimensions of a column-major array (Singleton's
 // mixed-radix algorithm, 1969): the unitary entry points and the one-dimension engine.
+// Error state: sets Err_Fft on failure and never resets it (reset it before the call to test it after).
 #pragma once
 
 #include <complex>

@@ -1,5 +1,6 @@
 // One-dimensional split-radix FFT for power-of-two lengths, and the numerical convolution of two
 // profile functions built on it (a sampled profile of unit area).
+// Error state: sets Err_Fft on failure and never resets it (reset it before the call to test it after).
 #pragma once
 
 #include <complex>

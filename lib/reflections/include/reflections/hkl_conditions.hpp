@@ -1,6 +1,7 @@
 // The reflection conditions a space group's operators produce (integral, zonal and serial), each
 // decided on a small box of test reflections with the integer absence test, written as a report or
 // returned as its lines.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <array>

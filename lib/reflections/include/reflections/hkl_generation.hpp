@@ -1,6 +1,7 @@
 // Reflection lists of a cell and a space group between two sin(theta)/lambda (or d) limits: the
 // unique family (one member of every class, in the reciprocal asymmetric unit), the complete family
 // (every non-absent reflection of an index box) and the application of one operator with its phase.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <array>

@@ -1,4 +1,5 @@
 // The fixed-column listing of a reflection list with observed and calculated structure factors.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <optional>

@@ -1,5 +1,6 @@
 // The three records in which reflections travel through the suite (one reflection, one with its
 // structure-factor fields, a counted owned list of those) and the reflection module's error state.
+// Error state: Reset_Refl_Error clears Err_Refl; nothing else here resets it.
 #pragma once
 
 #include <array>

@@ -1,6 +1,7 @@
 // One-reflection operations: sin(theta)/lambda, products with matrices, Cartesian directions, equality,
 // systematic absence, equivalence, multiplicity and equivalents (nuclear and magnetic groups), the
 // parity test and the size estimate of a reflection range. All pure; reals compared within 2E-4.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <array>
@@ -9,7 +10,7 @@
 #include <vector>
 
 #include "cell/crystal_cell.hpp"
-#include "magnetic/magnetic_records.hpp"
+#include "symmetry/magnetic_group_record.hpp"
 #include "reflections/hkl_records.hpp"
 #include "symmetry/spacegroup.hpp"
 

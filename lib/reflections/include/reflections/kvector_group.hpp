@@ -1,6 +1,7 @@
 // The group of a propagation vector k in a space group G0: whether k and -k are equivalent, the
 // little group G(k), the coset decomposition of G0 by the arms of the star and the star itself.
 // The magnetic module asks K_Equiv_Minus_K alone.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <array>

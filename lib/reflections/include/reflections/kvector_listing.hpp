@@ -1,5 +1,6 @@
 // The listing of a propagation-vector group: k, the -k verdict, the little-group operators, the star
 // with the coset decomposition of G0, and the operators of G(k).
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <ostream>

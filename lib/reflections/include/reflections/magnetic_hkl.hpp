@@ -1,12 +1,13 @@
 // Reflections of a structure described by a magnetic space group: the magnetic absence test and the
 // generator of unique reflections up to smax, sorted by s, each marked nuclear, magnetic or both.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <vector>
 
 #include "cell/crystal_cell.hpp"
-#include "magnetic/magnetic_records.hpp"
 #include "reflections/hkl_records.hpp"
+#include "symmetry/magnetic_group_record.hpp"
 
 namespace TSML_Hkl_Tools {
 

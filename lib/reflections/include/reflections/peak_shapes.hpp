@@ -1,5 +1,6 @@
 // Symmetric peak shapes of constant-wavelength powder diffraction (Gaussian, Lorentzian,
 // pseudo-Voigt), unit area, parametrised by the FWHM, with their analytic derivatives.
+// Error state: Reset_Peak_Shapes_Error clears Err_Peak_Shapes; nothing else here resets it.
 #pragma once
 
 #include "math/error_state.hpp"

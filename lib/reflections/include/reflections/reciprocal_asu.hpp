@@ -1,6 +1,7 @@
 // The reciprocal asymmetric unit of each Laue class: membership, moving a reflection into it and
 // its one-line description. The units hold exactly one member of every class of equivalents
 // (Friedel's law assumed), also on rhombohedral axes and for the unique axis a.
+// Error state: sets Err_Refl on failure and never resets it (reset it before the call to test it after).
 #pragma once
 
 #include <optional>

@@ -1,6 +1,7 @@
 // Real spherical harmonics (unit- and density-normalised), associated Legendre functions,
 // Fourier-Bessel integrals of Slater radial functions and spherical Bessel arrays: the angular
 // and radial parts of aspherical form factors.
+// Error state: Reset_Harmonics_Error clears Err_Harmonics; the Bessel functions only set it, nothing else resets it.
 #pragma once
 
 #include <array>

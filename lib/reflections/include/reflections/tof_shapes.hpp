@@ -1,6 +1,7 @@
 // Peak shapes of neutron time-of-flight powder diffraction: back-to-back exponentials and the
 // Ikeda-Carpenter moderator pulse convoluted with a Gaussian or pseudo-Voigt, unit area in the
 // time offset, with analytic derivatives; and the special functions they use.
+// Error state: Reset_Tof_Shapes_Error clears Err_Tof_Shapes; nothing else here resets it.
 #pragma once
 
 #include <complex>

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "structfiles/structure_files.hpp"
+#include "structfiles/structure_records.hpp"
 
 namespace TSML_Structure_Files {
 

@@ -6,7 +6,7 @@
 
 #include <ostream>
 
-#include "magnetic/magnetic_records.hpp"
+#include "symmetry/magnetic_group_record.hpp"
 #include "symmetry/sym_oper.hpp"
 
 namespace TSML_Symmetry {

@@ -1,5 +1,6 @@
 // Generator texts of the 230 space-group types (International Tables setting) and their look-up by number
 // or short Hermann-Mauguin symbol. A text is 120 columns: symbol 1-10, ":" 11, blank 12, generators 13-120.
+// Error state: Get_Generator_String resets Err_Symtab at entry; the other functions here leave it alone.
 #pragma once
 
 #include <array>

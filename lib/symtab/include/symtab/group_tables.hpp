@@ -1,6 +1,7 @@
 // TSML_Group_Tables: the space-group reference data (settings, generator texts, setting transformations,
 // Wyckoff positions) and the module's error state. The tables are constants; building one only marks it
 // present, releasing it marks it absent, so a rebuild never moves or changes a record.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include "math/error_state.hpp"

@@ -1,5 +1,6 @@
 // The settings table: 612 space-group settings in a fixed order (users address rows by position), each with
 // its number, upper-case key, Hall symbol, Laue class, point group, asymmetric-unit box and setting code.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <array>

@@ -1,5 +1,6 @@
 // The error state of TSML_Group_Tables. Only Get_Generator_String sets it; the builders and releasers of
 // the tables never touch it.
+// Error state: Reset_Symtab_Error clears Err_Symtab; nothing else here resets it.
 #pragma once
 
 #include "math/error_state.hpp"

@@ -1,6 +1,7 @@
 // The setting-transformation table: for each space-group number its Schoenflies symbol and the triplets
 // that carry the International Tables setting into the ML, KO, BC and ZA conventions, held as one 91-column
 // record whose fields are taken by column (a full field runs straight into the next one).
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <string_view>

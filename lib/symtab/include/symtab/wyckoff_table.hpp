@@ -1,5 +1,6 @@
 // The Wyckoff positions table: for 273 settings, keyed by the settings table's upper-case symbols, the
 // special positions in Wyckoff-letter order with one representative triplet each (general position omitted).
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <array>

@@ -1,5 +1,6 @@
 // The anomalous-dispersion table: f' and f'' at the K-alpha1 lines of Cr, Fe, Cu, Mo and Ag (columns
 // 1 to 5), row Z for the elements H to Cf, then the zero scatterer; and the X-ray tube anode wavelengths.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <array>

@@ -2,6 +2,7 @@
 // read the loaded Element_Table, load it when it is absent and never release it; the forms taking
 // the rows (Element_Table_Rows() or a caller's own) read only those. A symbol that no row holds
 // gives a fixed default, never an error.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <span>

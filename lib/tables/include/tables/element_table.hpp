@@ -1,5 +1,6 @@
 // The element table: the library's periodic table of 108 rows (elements H to HA, then boron-11,
 // the zero scatterer and deuterium), built from constants on load and shared by all users.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <array>

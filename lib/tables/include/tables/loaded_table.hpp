@@ -2,6 +2,7 @@
 // constants by its load operation and dropped by its release. Rows are numbered from 1. The module's
 // own look-ups never race a load or release; code that runs in several threads reads the read-only
 // copies (the *_Rows() functions of each table) instead.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <array>

@@ -1,5 +1,6 @@
 // The magnetic form-factor tables: coefficients A, a, B, b, C, c, D of <j0>, <j2>, <j4>, <j6>.
 // <j0> is the key table; <j2> and <j4> row r and <j6> row r - 58 belong to the ion of <j0> row r.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <array>

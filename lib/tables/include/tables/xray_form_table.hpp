@@ -1,5 +1,6 @@
 // The X-ray form-factor table: four Gaussians and a constant per neutral atom or ion, so that
 // fx(s) = sum A(i) exp(-B(i) s^2) + C with s = sin(theta)/lambda. Users scan it by lower-case key.
+// Error state: nothing here resets an error state of the module.
 #pragma once
 
 #include <array>

@@ -1,0 +1,76 @@
+// Readers of the text-tools module and the unit registry take regular files only: a named pipe, a
+// folder or a device is refused at once with a message naming it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "fifo_guard.hpp"
+#include "math/error_states.hpp"
+#include "math/keyword_readers.hpp"
+#include "math/regular_file.hpp"
+#include "math/units.hpp"
+
+using namespace Tessera;
+
+TEST(RegularFile, KindsAndMessages) {
+    Test_Support::Fifo_With_Guard fifo("tessera_kind_fifo");
+    ASSERT_TRUE(fifo.made());
+    const std::string dir = ::testing::TempDir();
+    const std::string file = TESSERA_TEST_DATA "/text_keyword_file.txt";
+    EXPECT_EQ(file_kind(file), File_Kind::Regular);
+    EXPECT_EQ(file_kind(fifo.path()), File_Kind::Fifo);
+    EXPECT_EQ(file_kind(dir), File_Kind::Directory);
+    EXPECT_EQ(file_kind("/dev/null"), File_Kind::Device);
+    EXPECT_EQ(file_kind(dir + "/no_such_file"), File_Kind::Missing);
+    EXPECT_EQ(file_kind(""), File_Kind::Missing);
+
+    EXPECT_EQ(not_regular_message(fifo.path()), "The file " + fifo.path() + " is a named pipe, not a regular file");
+    EXPECT_EQ(not_regular_message("/dev/null"), "The file /dev/null is a device, not a regular file");
+    EXPECT_EQ(not_regular_message(dir), "The file " + dir + " is a folder, not a regular file");
+    EXPECT_EQ(not_regular_message(file), "");
+    EXPECT_EQ(not_regular_message(dir + "/no_such_file"), "");
+
+    std::FILE* f = open_regular_file(file);
+    ASSERT_NE(f, nullptr);
+    EXPECT_NE(std::fgetc(f), EOF);
+    std::fclose(f);
+    for (const std::string& p : {fifo.path(), dir, std::string("/dev/null"), dir + "/no_such_file"})
+        EXPECT_EQ(open_regular_file(p), nullptr) << p;
+    f = open_regular_file(dir, true); // a folder only when asked for
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(std::fgetc(f), EOF);
+    EXPECT_TRUE(std::ferror(f));
+    std::fclose(f);
+    EXPECT_EQ(open_regular_file(fifo.path(), true), nullptr);
+}
+
+// Every reader returns at once; on the old code each waited for a writer.
+TEST(RegularFile, ReadersRefuseANamedPipeAtOnce) {
+    Test_Support::Fifo_With_Guard fifo("tessera_reader_fifo");
+    ASSERT_TRUE(fifo.made());
+    const std::string expected = "The file " + fifo.path() + " is a named pipe, not a regular file";
+
+    int status = 0;
+    EXPECT_LT(Test_Support::Seconds_Of([&] { status = open_unit(40, fifo.path(), Unit_Action::Read); }), 1.0);
+    EXPECT_NE(status, 0);
+    EXPECT_FALSE(unit_connected(40));
+
+    std::vector<std::string> lines(3, std::string(10, ' '));
+    EXPECT_LT(Test_Support::Seconds_Of([&] { TSML_Text_Tools::Get_File_Lines(fifo.path(), 3, lines); }), 1.0);
+    EXPECT_TRUE(TSML_Text_Tools::Err_Text_Tools.Err_Flag);
+    EXPECT_EQ(TSML_Text_Tools::Err_Text_Tools.message(), expected);
+
+    int n = -1;
+    TSML_Text_Tools::Reset_Text_Error();
+    EXPECT_LT(Test_Support::Seconds_Of([&] { TSML_Text_Tools::Count_File_Lines(fifo.path(), n); }), 1.0);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(TSML_Text_Tools::Err_Text_Tools.message(), expected);
+
+    // A device would never end (/dev/zero) or wait for input (a terminal).
+    EXPECT_NE(open_unit(40, "/dev/zero", Unit_Action::Read), 0);
+    TSML_Text_Tools::Count_File_Lines("/dev/zero", n);
+    EXPECT_EQ(TSML_Text_Tools::Err_Text_Tools.message(), "The file /dev/zero is a device, not a regular file");
+}

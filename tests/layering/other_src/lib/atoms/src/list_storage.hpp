@@ -1,0 +1,2 @@
+// The private header the other module reaches for.
+#pragma once
