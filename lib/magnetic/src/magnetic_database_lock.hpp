@@ -4,6 +4,7 @@
 
 #include <mutex>
 #include <shared_mutex>
+#include <string>
 
 #include "magnetic/magnetic_database.hpp"
 
@@ -15,15 +16,24 @@ std::shared_mutex& database_lock();
 void alloc_tables();
 void free_tables();
 
+// The installed copy and the message of its read (empty when it succeeded), built once.
+struct Installed_Copy {
+    Magnetic_Database_Tables tables;
+    std::string message;
+};
+const Installed_Copy& installed_copy();
+
 // Runs read on the loaded copy under the shared lock when a load was done, else on the installed
-// copy (read once, no lock needed).
+// copy (read once, no lock needed); a missing installed copy sets the error state, nothing resets it.
 template <class Read> auto with_database(Read read) {
     {
         std::shared_lock lock(database_lock());
         if (Mag_Db_Allocated && Mag_Db_Loaded)
             return read(static_cast<const Magnetic_Database_Tables&>(Magnetic_Database));
     }
-    return read(Installed_Magnetic_Database());
+    const Installed_Copy& copy = installed_copy();
+    if (!copy.message.empty()) Err_Mag_Database.set(copy.message);
+    return read(copy.tables);
 }
 
 } // namespace TSML_Mag_Database::detail

@@ -365,24 +365,26 @@ bool installed_file(std::string& path) {
     return true;
 }
 
-// The installed copy and the message of its read, empty when it succeeded.
-struct Installed_Copy {
-    Magnetic_Database_Tables tables;
-    std::string message;
-};
-
 } // namespace
 
-const Magnetic_Database_Tables& Installed_Magnetic_Database() {
+const detail::Installed_Copy& detail::installed_copy() {
     static const Installed_Copy copy = [] {
         Installed_Copy c;
         std::string path;
+        // The first caller's error state is left as it was: each caller takes the copy's message.
+        const auto saved = Err_Mag_Database;
         if (!installed_file(path) || !Read_Magnetic_Database(path, c.tables)) {
             c.message = Err_Mag_Database.Err_Text.str();
             c.tables = Magnetic_Database_Tables{};
         }
+        Err_Mag_Database = saved;
         return c;
     }();
+    return copy;
+}
+
+const Magnetic_Database_Tables& Installed_Magnetic_Database() {
+    const detail::Installed_Copy& copy = detail::installed_copy();
     if (copy.message.empty()) Err_Mag_Database.reset();
     else Err_Mag_Database.set(copy.message);
     return copy.tables;

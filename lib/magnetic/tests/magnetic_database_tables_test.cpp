@@ -3,6 +3,7 @@
 // the moment-letter choice of each thread.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -106,6 +107,33 @@ TEST_F(MagDbTables, CacheOfTheCallersTables) {
     EXPECT_FALSE(Write_Magnetic_Database_Bin(Magnetic_Database_Tables{}, bin));
     Magnetic_Database_Tables missing;
     EXPECT_FALSE(Read_Magnetic_Database_Bin(dir_.root() / "absent.bin", missing));
+}
+
+// The installed copy is read once per process, so its missing-file case runs in a process of its own:
+// 0 when every check holds.
+int Missing_Installed_Copy() {
+    Synthetic_Db::Install_Dir dir("installed_missing");
+    const std::string opening = "     Error opening the data base: " + dir.data_file().string();
+    bool ok = Installed_Magnetic_Database().Groups.empty() && Err_Mag_Db && Err_Mag_Db_Mess.trimmed() == opening;
+    Err_Mag_Database.reset();
+    ok = ok && Installed_Magnetic_Database().Groups.empty() && Err_Mag_Db; // told again
+    // A file written after the first use is not read: the copy is built once.
+    dir.write(Synthetic_Db::standard_file());
+    ok = ok && Installed_Magnetic_Database().Groups.empty();
+    Err_Mag_Database.reset();
+    std::ostringstream unit, console;
+    write_magnetic_data(1, console, &unit);
+    ok = ok && unit.str().empty() && Err_Mag_Db &&
+         console.str() == " => Magnetic data base not loaded or group number out of range\n";
+    TSML_Mag_Structures::Magnetic_Space_Group_Type g;
+    TSML_Mag_Structures::Set_Magnetic_Space_Group("1", "", g);
+    ok = ok && TSML_Mag_Structures::Err_Mag_Structures.message() == Tessera::trim(opening) && g.multiplicity == 0;
+    return ok ? 0 : 1;
+}
+
+TEST(MagDbInstalledCopy, MissingFileIsTheCallersErrorAtEveryCall) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(Missing_Installed_Copy()), ::testing::ExitedWithCode(0), "");
 }
 
 // Mxmymz_Op set by one thread is not another's choice.

@@ -1,7 +1,8 @@
 // The full description of one group of the magnetic data base: numbers, type and symbols,
 // operators and lattice translations in the BNS (and for type 4 the OG) description, and the Wyckoff
 // positions, optionally in a non-standard setting.
-// Error state: nothing here resets an error state of the module.
+// Error state: nothing here resets an error state of the module; the forms without tables set
+// Err_Mag_Database when no copy is loaded and the installed one could not be read.
 #pragma once
 
 #include <array>

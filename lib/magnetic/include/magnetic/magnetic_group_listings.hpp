@@ -1,6 +1,7 @@
 // Two short descriptions of one group of the magnetic data base: a labelled text listing and
 // the same content as unformatted sequential records (one value or text per record).
-// Error state: nothing here resets an error state of the module.
+// Error state: nothing here resets an error state of the module; the forms without tables set
+// Err_Mag_Database when no copy is loaded and the installed one could not be read.
 #pragma once
 
 #include <ostream>

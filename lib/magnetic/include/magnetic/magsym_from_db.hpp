@@ -1,6 +1,7 @@
 // A magnetic space group of the data base (by Shubnikov number 1..1651, BNS or OG symbol) in its
 // standard setting or, through the setting change, in another one.
-// Error state: every function here resets Err_Mag_Structures at entry.
+// Error state: every function here resets Err_Mag_Structures at entry; the form without tables also
+// resets Err_Mag_Database, which then tells whether the data base could be read.
 #pragma once
 
 #include <optional>
