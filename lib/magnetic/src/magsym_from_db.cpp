@@ -122,7 +122,7 @@ void Set_Magnetic_Space_Group(std::string_view Symb, std::string_view Setting, M
                               std::optional<std::string_view> Parent, std::optional<bool> Use_Mxmymz,
                               bool Keep_Database) {
     if (Keep_Database) {
-        // The load the caller keeps: the module's tables read afresh and built from under the lock.
+        // The load the caller keeps: the module's tables read afresh, the group built under the shared lock.
         Group = Magnetic_Space_Group_Type{};
         Reset_Mag_Structures_Error();
         Alloc_Magnetic_Database();
