@@ -2,13 +2,26 @@
 // as Set_SpaceGroup builds them (operators, texts, classes, Wyckoff positions); the Hall interpreter
 // alone for comparison; the reading of the 612 keys written without blanks ("Fm-3m") into their rows.
 // Figures are per group.
+//
+// Beside cctbx (tools/cctbx_spacegroup_timing.py, processor time, same minutes, load about 10-15 on the
+// shared machine; before = the build of commit 18e6fd8):
+//                                        before        after         cctbx
+//   612 settings from Hall symbols       17.5 us       10.3 us       20.9 us (space_group(hall), 530)
+//   612 settings from HM keys            13.3 us       7.9 us
+//   F d -3 m from its 192 listed ops     1,740 us      308 us        673 us (expand_smx one by one)
+//   generators + membership of the 192   -             59 us
+//   100,000 site multiplicities, Fd-3m   13.1 s        56 ms         64 s (site_symmetry)
+// The Hall interpreter alone is 3.5 us of the 10.3.
 #include <benchmark/benchmark.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "symmetry/construction.hpp"
 #include "symmetry/hall_symbols.hpp"
+#include "symmetry/operator_sets.hpp"
+#include "symmetry/orbits.hpp"
 #include "symmetry/symbol_forms.hpp"
 #include "symtab/settings_table.hpp"
 
@@ -58,6 +71,55 @@ void BM_Interpret_612_Hall_Symbols(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * std::int64_t(symbols.size()));
 }
 
+std::vector<std::string> listed_operators(const char* symbol) {
+    SpaceGroup_Type g;
+    Set_SpaceGroup(symbol, g);
+    std::vector<std::string> t;
+    for (const auto& x : g.Op_Texts) t.push_back(x.trimmed());
+    return t;
+}
+
+// A CIF that lists every operator of F d -3 m: the closure of all 192 as generators.
+void BM_Build_Fd3m_From_192_Listed(benchmark::State& state) {
+    const std::vector<std::string> ops = listed_operators("F d -3 m");
+    SpaceGroup_Type g;
+    for (auto _ : state) {
+        Set_SpaceGroup("", g, std::span<const std::string>(ops), int(ops.size()), "GEN");
+        benchmark::DoNotOptimize(g.Multiplicity);
+    }
+}
+
+// The checks a reader needs for the same list against the named group: the generators of the list,
+// and whether the group holds every listed operator.
+void BM_Generators_And_Membership_Of_192_Listed(benchmark::State& state) {
+    SpaceGroup_Type g;
+    Set_SpaceGroup("F d -3 m", g);
+    for (auto _ : state) {
+        const std::vector<int> chosen = Generating_Subset(g.Ops);
+        benchmark::DoNotOptimize(chosen.size());
+        benchmark::DoNotOptimize(Holds_Operators(g, g.Ops));
+    }
+}
+
+// Site multiplicities of 100,000 atoms in F d -3 m (a tenth of them on special positions), as a
+// structure reader asks for them.
+void BM_Site_Multiplicity_100000_Atoms_Fd3m(benchmark::State& state) {
+    SpaceGroup_Type g;
+    Set_SpaceGroup("F d -3 m", g);
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> u(0.0f, 1.0f);
+    std::vector<Vec3f> sites;
+    for (int k = 0; k < 100000; ++k) {
+        if (k % 10 == 0) sites.push_back({0.125f, 0.125f, 0.125f});
+        else sites.push_back({u(random), u(random), u(random)});
+    }
+    for (auto _ : state) {
+        long long total = 0;
+        for (const Vec3f& x : sites) total += Site_Multiplicity(x, g);
+        benchmark::DoNotOptimize(total);
+    }
+}
+
 // cctbx's sgtbx.space_group_symbols over the same compact texts, timed in the same run, is the peer.
 void BM_Normalise_612_Compact_Keys(benchmark::State& state) {
     std::vector<std::string> symbols;
@@ -74,6 +136,9 @@ void BM_Normalise_612_Compact_Keys(benchmark::State& state) {
 
 } // namespace
 
+BENCHMARK(BM_Build_Fd3m_From_192_Listed)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Generators_And_Membership_Of_192_Listed)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Site_Multiplicity_100000_Atoms_Fd3m)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Build_612_From_Hall)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Build_612_From_HM_Key)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Interpret_612_Hall_Symbols)->Unit(benchmark::kMillisecond);

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "math/fortran_read.hpp"
@@ -87,10 +90,15 @@ int find_by_hall(std::string_view work) {
             u.push_back(Tessera::trim(TSML_Text_Tools::Upper_Case(GT::setting_row(row).hall_symbol)));
         return u;
     }();
+    // The first row of each symbol, by hash: a build looks its symbol up once.
+    static const std::unordered_map<std::string_view, int> rows = [] {
+        std::unordered_map<std::string_view, int> m;
+        for (int row = 1; row <= GT::Num_Settings; ++row) m.emplace(upper[std::size_t(row - 1)], row);
+        return m;
+    }();
     const std::string_view key = Tessera::trim_view(work.substr(0, std::min<std::size_t>(work.size(), 16)));
-    for (int row = 1; row <= GT::Num_Settings; ++row)
-        if (upper[std::size_t(row - 1)] == key) return row;
-    return 0;
+    const auto hit = rows.find(key);
+    return hit == rows.end() ? 0 : hit->second;
 }
 
 // The Wyckoff row of a symbol, compared case-blind (a stored symbol may carry ":r"); 0 when none.
@@ -101,10 +109,14 @@ int find_wyckoff(std::string_view hm) {
             k.push_back(Tessera::trim(TSML_Text_Tools::Upper_Case(GT::wyckoff_row(i).hm_symbol)));
         return k;
     }();
+    static const std::unordered_map<std::string_view, int> rows = [] {
+        std::unordered_map<std::string_view, int> m;
+        for (int i = 1; i <= GT::Num_Wyckoff_Rows; ++i) m.emplace(keys[std::size_t(i - 1)], i);
+        return m;
+    }();
     const std::string key = Tessera::trim(TSML_Text_Tools::Upper_Case(hm.substr(0, std::min<std::size_t>(hm.size(), 12))));
-    for (int i = 1; i <= GT::Num_Wyckoff_Rows; ++i)
-        if (keys[std::size_t(i - 1)] == key) return i;
-    return 0;
+    const auto hit = rows.find(key);
+    return hit == rows.end() ? 0 : hit->second;
 }
 
 Vec3f fold(const Vec3f& v) {
@@ -120,6 +132,90 @@ struct Builder_Output {
     int deciding = 0; // FIX: 1-based index of the inversion that decided the centre
 };
 
+// A position x' = RA x + p of an orbit as one number: the entries of RA (in -8..7) and p in 48ths of
+// a cell edge, the least such number over the lattice translations of p, so that two positions that
+// differ by a lattice translation share it. None when the numbers are not that small or that exact.
+struct Position_Keys {
+    std::vector<Vec3i> lattice48; // the lattice translations in 48ths, the null vector first
+
+    static int mod48(int v) { return ((v % 48) + 48) % 48; }
+
+    static bool in_48ths(float x, int& k) {
+        if (!(std::fabs(x) <= 2.0f)) return false; // NaN and infinities too
+        const float y = 48.0f * x;
+        k = int(std::floor(y + 0.5f));
+        return std::fabs(y - float(k)) < 0.01f;
+    }
+    bool set_lattice(const SpaceGroup_Type& g, int L) {
+        lattice48.assign(1, Vec3i{0, 0, 0});
+        for (int j = 1; j < L; ++j) {
+            Vec3i v{};
+            for (int a = 0; a < 3; ++a) {
+                if (!in_48ths(g.Centring_Vectors[std::size_t(j)][std::size_t(a)], v[std::size_t(a)])) return false;
+                v[std::size_t(a)] = mod48(v[std::size_t(a)]);
+            }
+            lattice48.push_back(v);
+        }
+        return true;
+    }
+    // The translations of the operators in 48ths, once per group; false when one is off that grid.
+    std::vector<Vec3i> translation48;
+    bool set_operators(const SpaceGroup_Type& g, int M) {
+        translation48.assign(std::size_t(std::max(M, 0)), Vec3i{});
+        for (int k = 0; k < M && k < int(g.Ops.size()); ++k)
+            for (int a = 0; a < 3; ++a) {
+                int& t = translation48[std::size_t(k)][std::size_t(a)];
+                if (!in_48ths(g.Ops[std::size_t(k)].Translation[std::size_t(a)], t)) return false;
+                t = mod48(t);
+            }
+        return true;
+    }
+    static std::optional<std::uint64_t> head_of(const Rot3& RA) {
+        std::uint64_t head = 0;
+        for (const auto& row : RA)
+            for (int e : row) {
+                if (e < -8 || e > 7) return std::nullopt;
+                head = head << 4 | std::uint64_t(e + 8);
+            }
+        return head;
+    }
+    // The key of operator k applied to the position A x + b (b in 48ths), in integers only.
+    std::optional<std::uint64_t> key(const Rot3& RA, const Rot3& R, const Vec3i& b48, int k) const {
+        const std::optional<std::uint64_t> head = head_of(RA);
+        if (!head) return std::nullopt;
+        Vec3i q{};
+        for (int a = 0; a < 3; ++a) {
+            const int v = R[a][0] * b48[0] + R[a][1] * b48[1] + R[a][2] * b48[2] + translation48[std::size_t(k)][std::size_t(a)];
+            q[std::size_t(a)] = mod48(v);
+        }
+        return *head << 18 | least_tail(q);
+    }
+    std::uint64_t least_tail(const Vec3i& k) const {
+        std::uint64_t least = ~std::uint64_t(0);
+        for (const Vec3i& v : lattice48) {
+            std::uint64_t tail = 0;
+            for (int a = 0; a < 3; ++a) {
+                int c = k[std::size_t(a)] + v[std::size_t(a)];
+                if (c >= 48) c -= 48;
+                tail = tail << 6 | std::uint64_t(c);
+            }
+            least = std::min(least, tail);
+        }
+        return least;
+    }
+    // The key of a position given by its real translation.
+    std::optional<std::uint64_t> key(const Rot3& RA, const Vec3f& p) const {
+        const std::optional<std::uint64_t> head = head_of(RA);
+        if (!head) return std::nullopt;
+        Vec3i k{};
+        for (int a = 0; a < 3; ++a) {
+            if (!in_48ths(p[std::size_t(a)], k[std::size_t(a)])) return std::nullopt;
+            k[std::size_t(a)] = mod48(k[std::size_t(a)]);
+        }
+        return *head << 18 | least_tail(k);
+    }
+};
+
 void wyckoff_positions(SpaceGroup_Type& g) {
     const int row = find_wyckoff(g.HM_Symbol.view());
     if (row == 0) return;
@@ -128,6 +224,12 @@ void wyckoff_positions(SpaceGroup_Type& g) {
     const int M = g.Multiplicity / L;
     Wyckoff_Type& w = g.Wyckoff;
     w.Orbit_Count = std::clamp(rec->num_orbits, 0, 26);
+    Position_Keys keys;
+    const bool lattice_keyed = L <= int(g.Centring_Vectors.size()) && keys.set_lattice(g, L) && keys.set_operators(g, M);
+    std::vector<std::pair<Mat3f, Vec3f>> numeric;
+    std::vector<std::uint64_t> listed_keys;
+    numeric.reserve(48);
+    listed_keys.reserve(48);
     for (int i = 0; i < w.Orbit_Count; ++i) {
         Wyckoff_Orbit_Type& orbit = w.Orbits[std::size_t(i)];
         for (std::string& p : orbit.Positions) p.assign(40, ' ');
@@ -148,12 +250,16 @@ void wyckoff_positions(SpaceGroup_Type& g) {
         };
         // The matrices and vectors of the positions listed from operators: the same numbers give the
         // same text, so a repeat is recognised without writing it.
-        std::vector<std::pair<Mat3f, Vec3f>> numeric;
+        numeric.clear();
         auto listed_numeric = [&](const Mat3f& m, const Vec3f& v) {
             for (const auto& [nm, nv] : numeric)
                 if (nv == v && nm == m) return true;
             return false;
         };
+        // The same positions by their keys, while every number has one.
+        listed_keys.clear();
+        bool keyed = lattice_keyed;
+        Vec3i b48{};
         {
             // The representative as an operator would write it: when the texts agree, its numbers
             // recognise the operators that map it onto itself.
@@ -161,7 +267,13 @@ void wyckoff_positions(SpaceGroup_Type& g) {
             for (int a = 0; a < 3; ++a)
                 for (int c = 0; c < 3; ++c) A1[std::size_t(a)][std::size_t(c)] = float(A[a][c]);
             const Vec3f b1{real3::fold(b[0]), real3::fold(b[1]), real3::fold(b[2])};
-            if (Tessera::fixed_equal(Matrix_To_Xyz_Text(A1, b1), orbit.Positions[0])) numeric.emplace_back(A1, b1);
+            if (Tessera::fixed_equal(Matrix_To_Xyz_Text(A1, b1), orbit.Positions[0])) {
+                numeric.emplace_back(A1, b1);
+                const std::optional<std::uint64_t> k = keys.key(A, b1);
+                if (k) listed_keys.push_back(*k);
+                else keyed = false;
+                for (int a = 0; a < 3 && keyed; ++a) keyed = Position_Keys::in_48ths(b[std::size_t(a)], b48[std::size_t(a)]);
+            }
         }
         // When every listed position has its numbers and no listed text was cut, a text can equal a
         // listed one only for numbers within 1E-3 of it (fractions in 24ths, decimals with 4 places):
@@ -179,17 +291,53 @@ void wyckoff_positions(SpaceGroup_Type& g) {
             }
             return false;
         };
+        auto add = [&](const std::string& full, const std::string& s, const Mat3f& RA, const Vec3f& p) {
+            orbit.Positions[std::size_t(orbit.Position_Count++)] = Tessera::fixed(Tessera::adjustl(s), 40);
+            numeric.emplace_back(RA, p);
+            if (Tessera::len_trim(full) >= 40) exact = false;
+        };
+        // A written text has no blank (the writer drops them) and the position is 40 blanks: the text
+        // goes over its start, cut at 40, as the general form above gives it.
+        auto add_text = [&](const std::string& full, const Mat3f& RA, const Vec3f& p) {
+            std::string& position = orbit.Positions[std::size_t(orbit.Position_Count++)];
+            const std::size_t n = std::min<std::size_t>(full.size(), 40);
+            position.replace(0, n, full, 0, n);
+            numeric.emplace_back(RA, p);
+            if (Tessera::len_trim(full) >= 40) exact = false;
+        };
         for (int k = 1; k < M && k < int(g.Ops.size()); ++k) {
             const Sym_Oper_Type& op = g.Ops[std::size_t(k)];
-            Mat3f RA{};
+            Rot3 RAi{};
             for (int a = 0; a < 3; ++a)
                 for (int c = 0; c < 3; ++c)
-                    RA[std::size_t(a)][std::size_t(c)] = float(op.Rotation[a][0] * A[0][c] + op.Rotation[a][1] * A[1][c] +
-                                                               op.Rotation[a][2] * A[2][c]);
+                    RAi[a][c] = op.Rotation[a][0] * A[0][c] + op.Rotation[a][1] * A[1][c] + op.Rotation[a][2] * A[2][c];
+            // The real numbers of the position, for its text and the comparisons by number.
+            auto real_position = [&](Mat3f& RA, Vec3f& p) {
+                for (int a = 0; a < 3; ++a)
+                    for (int c = 0; c < 3; ++c) RA[std::size_t(a)][std::size_t(c)] = float(RAi[a][c]);
+                for (int a = 0; a < 3; ++a)
+                    p[std::size_t(a)] = real3::fold(float(op.Rotation[a][0]) * b[0] + float(op.Rotation[a][1]) * b[1] +
+                                               float(op.Rotation[a][2]) * b[2] + op.Translation[std::size_t(a)]);
+            };
+            Mat3f RA{};
             Vec3f p{};
-            for (int a = 0; a < 3; ++a)
-                p[std::size_t(a)] = real3::fold(float(op.Rotation[a][0]) * b[0] + float(op.Rotation[a][1]) * b[1] +
-                                           float(op.Rotation[a][2]) * b[2] + op.Translation[std::size_t(a)]);
+            // Exact numbers with keys: a position is listed when its key is, modulo the lattice; only a
+            // new position's numbers and text are worked out.
+            if (exact && keyed) {
+                const std::optional<std::uint64_t> key = keys.key(RAi, op.Rotation, b48, k);
+                if (key) {
+                    if (std::find(listed_keys.begin(), listed_keys.end(), *key) != listed_keys.end()) continue;
+                    if (orbit.Position_Count == 48) break;
+                    real_position(RA, p);
+                    const std::string full = Matrix_To_Xyz_Text(RA, p);
+                    if (full.find(' ') == std::string::npos) add_text(full, RA, p);
+                    else add(full, Tessera::fixed(full, 40), RA, p);
+                    listed_keys.push_back(*key);
+                    continue;
+                }
+                keyed = false;
+            }
+            real_position(RA, p);
             if (listed_numeric(RA, p)) continue;
             bool skip = false;
             for (int j = 1; j < L && !skip; ++j) {
@@ -208,9 +356,7 @@ void wyckoff_positions(SpaceGroup_Type& g) {
             }
             if (skip) continue;
             if (orbit.Position_Count == 48) break;
-            orbit.Positions[std::size_t(orbit.Position_Count++)] = Tessera::fixed(Tessera::adjustl(s), 40);
-            numeric.emplace_back(RA, p);
-            if (Tessera::len_trim(full) >= 40) exact = false;
+            add(full, s, RA, p);
         }
         orbit.Multiplicity = L * orbit.Position_Count;
     }
@@ -221,12 +367,16 @@ void wyckoff_positions(SpaceGroup_Type& g) {
 void Set_SpaceGroup(std::string_view Group_Text, SpaceGroup_Type& Group,
                     std::optional<std::span<const std::string>> Generator_Texts, std::optional<int> Generator_Total,
                     std::optional<std::string_view> Mode, bool Force_Hall) {
+    // The operator texts are rewritten in full below: their strings are kept for it, the record itself
+    // is reset (and holds none, should the build stop first).
+    std::vector<FixedText<50>> texts = std::move(Group.Op_Texts);
     Reset_SpaceGroup(Group);
     Reset_Symmetry_Error();
     for (auto& limits : Group.Asym_Unit) limits[1] = 1.0f;
     Group.Gen_Hall_Symbol.clear();
-    GT::Init_Settings_Table();
-    GT::Init_Wyckoff_Table();
+    // Loaded once: builds in other threads only read the flags.
+    if (!GT::Settings_Table_Present()) GT::Init_Settings_Table();
+    if (!GT::Wyckoff_Table_Present()) GT::Init_Wyckoff_Table();
 
     const std::string adjusted = Tessera::adjustl(Group_Text);
     const std::string text20 = Tessera::fixed(adjusted, 20); // left-justified, then cut: case kept
@@ -285,8 +435,10 @@ void Set_SpaceGroup(std::string_view Group_Text, SpaceGroup_Type& Group,
         }
     }
 
-    std::vector<Rot3> rot(Max_Work_Operators);
-    std::vector<Vec3f> tra(Max_Work_Operators);
+    // A Hall symbol fills a table at most; the other builders take every work operator.
+    const std::size_t work_size = std::size_t(mode == "HAL" ? Max_Closure_Table : Max_Work_Operators);
+    std::vector<Rot3> rot(work_size);
+    std::vector<Vec3f> tra(work_size);
     rot[0] = Identity_Rotation;
     // The Hall interpreter clears the arrays it is given: it is given the part a table can fill.
     const std::span<Rot3> hall_rot = std::span<Rot3>(rot).first(Max_Closure_Table);
@@ -298,6 +450,11 @@ void Set_SpaceGroup(std::string_view Group_Text, SpaceGroup_Type& Group,
         for (int k = 0; k < n; ++k) {
             Xyz_to_Op((*Generator_Texts)[std::size_t(k)], 1, rot[std::size_t(k)], tra[std::size_t(k)]);
             if (Err_Symmetry.Err_Flag) return false;
+            // The closure works in twelfths: another translation would build another group.
+            if (!On_Twelfths_Grid(tra[std::size_t(k)])) {
+                Err_Symmetry.set(Off_Grid_Message + Tessera::trim((*Generator_Texts)[std::size_t(k)]));
+                return false;
+            }
         }
         return true;
     };
@@ -439,7 +596,7 @@ void Set_SpaceGroup(std::string_view Group_Text, SpaceGroup_Type& Group,
     if (mode == "HAL" || mode == "ITC" || mode == "GEN") Group.Generator_Count = std::max(out.generators, 0);
 
     if (Err_Symmetry.Err_Flag) return;
-    const int N = std::clamp(Group.Reduced_Op_Count, 0, Max_Work_Operators);
+    const int N = std::clamp(Group.Reduced_Op_Count, 0, int(rot.size()));
     const int L = std::max(Group.Lattice_Count, 1);
     Group.Hexagonal = Has_Hexagonal_Columns(N, std::span<const Rot3>(rot).first(std::size_t(N)));
     Work_State.Work_Hexagonal = Group.Hexagonal;
@@ -477,12 +634,10 @@ void Set_SpaceGroup(std::string_view Group_Text, SpaceGroup_Type& Group,
             }
         }
     }
-    Group.Op_Texts.resize(std::size_t(Group.Multiplicity));
-    std::string text(50, ' ');
-    for (int k = 0; k < Group.Multiplicity; ++k) {
-        Op_to_Xyz(Group.Ops[std::size_t(k)].Rotation, Group.Ops[std::size_t(k)].Translation, text);
-        Group.Op_Texts[std::size_t(k)] = text;
-    }
+    texts.resize(std::size_t(Group.Multiplicity));
+    for (int k = 0; k < Group.Multiplicity; ++k)
+        texts[std::size_t(k)] = Op_to_Xyz(Group.Ops[std::size_t(k)].Rotation, Group.Ops[std::size_t(k)].Translation);
+    Group.Op_Texts = std::move(texts);
 
     if (entry == 0) {
         if (fixed_list) {

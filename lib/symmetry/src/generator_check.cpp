@@ -69,11 +69,77 @@ const char* kind_name(int tr, int nd) {
     return nullptr;
 }
 
+// The rotation of a generator written in the plain form of operator lists: three components, each of
+// terms +-x, +-y, +-z (each letter once) and at most one constant (whole number or fraction, first or
+// last). Such a text is read the same by the full reader below; any other text is left to it.
+bool plain_rotation(std::string_view text, TSML_Math3D::Mat3& M) {
+    M = {};
+    int row = 0;
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    auto skip_blanks = [&] {
+        while (i < n && text[i] == ' ') ++i;
+    };
+    for (;;) {
+        int terms = 0, constant_at = -1;
+        bool letters_seen[3] = {false, false, false};
+        for (;;) {
+            skip_blanks();
+            bool signed_term = false;
+            int sign = 1;
+            if (i < n && (text[i] == '+' || text[i] == '-')) {
+                sign = text[i] == '-' ? -1 : 1;
+                signed_term = true;
+                ++i;
+                skip_blanks();
+            }
+            if ((terms > 0 && !signed_term) || i >= n) return false;
+            const char c = char(text[i] | 0x20);
+            if (c == 'x' || c == 'y' || c == 'z') {
+                const int j = c - 'x';
+                // A constant is the first or the last term, never between letters.
+                if (letters_seen[j] || constant_at >= 1) return false;
+                letters_seen[j] = true;
+                M[std::size_t(row)][std::size_t(j)] = float(sign);
+                ++i;
+            } else if (text[i] >= '0' && text[i] <= '9') {
+                if (constant_at >= 0) return false;
+                while (i < n && text[i] >= '0' && text[i] <= '9') ++i;
+                if (i < n && text[i] == '/') {
+                    ++i;
+                    if (i >= n || text[i] < '1' || text[i] > '9') return false;
+                    while (i < n && text[i] >= '0' && text[i] <= '9') ++i;
+                }
+                constant_at = terms;
+            } else {
+                return false;
+            }
+            ++terms;
+            skip_blanks();
+            if (i >= n || text[i] == ',') break;
+        }
+        if (letters_seen[0] + letters_seen[1] + letters_seen[2] == 0) return false;
+        ++row;
+        if (i >= n) return row == 3;
+        if (row == 3) return false;
+        ++i; // the comma
+    }
+}
+
 } // namespace
 
 void Check_Generator(std::string_view Text, bool& Valid, std::string* Kind_Text) {
     Reset_Symmetry_Error();
     Valid = false;
+    // The plain form with a unit determinant is valid as the full reading finds it; the kind is named
+    // by the full reading only.
+    if (!Kind_Text) {
+        TSML_Math3D::Mat3 P{};
+        if (plain_rotation(Text, P) && std::fabs(std::fabs(TSML_Math3D::Determinant_R3(P)) - 1.0f) <= 0.0002f) {
+            Valid = true;
+            return;
+        }
+    }
     const int i1 = Tessera::index(Text, ",");
     const int i2 = Tessera::index(Text, ",", true);
     const int n = int(Text.size());

@@ -1,5 +1,5 @@
-// Lattice letters, centring translations and lattice detection. The letter routines write the working
-// lattice of the module, which Set_SpaceGroup copies into the record.
+// Lattice letters, centring translations and lattice detection. The letter routines write a working
+// lattice (this thread's Work_State unless one is given), which Set_SpaceGroup copies into the record.
 #include "symmetry/lattices.hpp"
 
 #include <algorithm>
@@ -8,9 +8,10 @@
 
 #include "math/checked.hpp"
 #include "math/vector_matrix.hpp"
-#include "symmetry/closure.hpp"
+#include "symmetry/group_texts.hpp"
 #include "symmetry/point_groups.hpp"
-#include "symmetry/spacegroup.hpp"
+#include "symmetry/seitz12.hpp"
+#include "symmetry/symmetry_error.hpp"
 
 namespace TSML_Symmetry {
 
@@ -29,29 +30,28 @@ char symbol_letter(std::string_view symbol) {
     return ' ';
 }
 
-void set_work_letter(char c, int code, std::span<const Vec3f> vectors) {
-    auto& w = Work_State;
+void set_work_letter(Symmetry_Work_State& w, char c, int code, std::span<const Vec3f> vectors) {
     w.Work_Lattice_Letter = std::string_view(&c, 1);
     w.Work_Lattice_Code = code;
     w.Work_Lattice_Count = 1 + int(vectors.size());
     for (std::size_t k = 0; k < vectors.size(); ++k) w.Work_Centring_Vectors[k + 1] = vectors[k];
 }
 
-void trans_from_symbol(std::string_view symbol, bool z_allowed, int n, std::span<const Vec3f> vectors) {
+void trans_from_symbol(Symmetry_Work_State& w, std::string_view symbol, bool z_allowed, int n,
+                       std::span<const Vec3f> vectors) {
     Reset_Symmetry_Error();
     const char c = symbol_letter(symbol);
-    auto& w = Work_State;
     w.Work_Centring_Vectors[0] = {0, 0, 0};
     w.Work_Lattice_Count = 1;
     const char u = (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
     switch (u) {
-    case 'P': set_work_letter('P', 1, {}); return;
-    case 'A': set_work_letter('A', 2, std::span(Centring_Table_A).subspan(1)); return;
-    case 'B': set_work_letter('B', 3, std::span(Centring_Table_B).subspan(1)); return;
-    case 'C': set_work_letter('C', 4, std::span(Centring_Table_C).subspan(1)); return;
-    case 'I': set_work_letter('I', 5, std::span(Centring_Table_I).subspan(1)); return;
-    case 'R': set_work_letter('R', 6, std::span(Centring_Table_R).subspan(1)); return;
-    case 'F': set_work_letter('F', 7, Symbol_F_Vectors); return;
+    case 'P': set_work_letter(w, 'P', 1, {}); return;
+    case 'A': set_work_letter(w, 'A', 2, std::span(Centring_Table_A).subspan(1)); return;
+    case 'B': set_work_letter(w, 'B', 3, std::span(Centring_Table_B).subspan(1)); return;
+    case 'C': set_work_letter(w, 'C', 4, std::span(Centring_Table_C).subspan(1)); return;
+    case 'I': set_work_letter(w, 'I', 5, std::span(Centring_Table_I).subspan(1)); return;
+    case 'R': set_work_letter(w, 'R', 6, std::span(Centring_Table_R).subspan(1)); return;
+    case 'F': set_work_letter(w, 'F', 7, Symbol_F_Vectors); return;
     case 'Z':
     case 'X':
         if (z_allowed) {
@@ -61,7 +61,7 @@ void trans_from_symbol(std::string_view symbol, bool z_allowed, int n, std::span
                 Err_Symmetry.set(Too_Many_Vectors);
                 return;
             }
-            set_work_letter('Z', 8, vectors.first(std::size_t(m)));
+            set_work_letter(w, 'Z', 8, vectors.first(std::size_t(m)));
             return;
         }
         w.Work_Lattice_Letter = std::string_view(&c, 1);
@@ -100,25 +100,22 @@ int multiple_bound(const Vec3f& v) {
 
 } // namespace
 
-std::span<const Vec3f> Centring_Table_Of(char letter) {
-    switch (letter) {
-    case 'A': case 'a': return Centring_Table_A;
-    case 'B': case 'b': return Centring_Table_B;
-    case 'C': case 'c': return Centring_Table_C;
-    case 'I': case 'i': return Centring_Table_I;
-    case 'R': case 'r': return Centring_Table_R;
-    case 'F': case 'f': return Centring_Table_F;
-    default: return {};
-    }
-}
-
-void Lattice_Trans_From_Symbol(std::string_view symbol) { trans_from_symbol(symbol, false, 0, {}); }
+void Lattice_Trans_From_Symbol(std::string_view symbol) { trans_from_symbol(Work_State, symbol, false, 0, {}); }
 
 void Lattice_Trans_From_Symbol(std::string_view symbol, int n, std::span<const Vec3f> vectors) {
-    trans_from_symbol(symbol, true, n, vectors);
+    trans_from_symbol(Work_State, symbol, true, n, vectors);
 }
 
-void Centring_Vectors_From_Letter(std::string_view symbol) { trans_from_symbol(symbol, false, 0, {}); }
+void Lattice_Trans_From_Symbol(std::string_view symbol, Symmetry_Work_State& State) {
+    trans_from_symbol(State, symbol, false, 0, {});
+}
+
+void Lattice_Trans_From_Symbol(std::string_view symbol, int n, std::span<const Vec3f> vectors,
+                               Symmetry_Work_State& State) {
+    trans_from_symbol(State, symbol, true, n, vectors);
+}
+
+void Centring_Vectors_From_Letter(std::string_view symbol) { trans_from_symbol(Work_State, symbol, false, 0, {}); }
 
 bool Is_Lattice_Translation_12(const Vec3f& t, std::span<const Vec3f> centring) {
     const Vec3i s = Twelfths_Of(t);
@@ -132,6 +129,14 @@ int Lattice_Type_From_Ops(int& Crystal_System, int& Centric_Code, int& Lattice_C
                           std::span<const Rot3> rotations, std::span<const Vec3f> translations,
                           Tessera::FixedText<2>& Lattice_Symbol, Vec3f& Centre, Tessera::FixedText<1>& Lattice_Letter,
                           std::optional<std::string_view> Given_Letter) {
+    return Lattice_Type_From_Ops(Crystal_System, Centric_Code, Lattice_Code, n, rotations, translations, Lattice_Symbol,
+                                 Centre, Lattice_Letter, Given_Letter, Work_State);
+}
+
+int Lattice_Type_From_Ops(int& Crystal_System, int& Centric_Code, int& Lattice_Code, int n,
+                          std::span<const Rot3> rotations, std::span<const Vec3f> translations,
+                          Tessera::FixedText<2>& Lattice_Symbol, Vec3f& Centre, Tessera::FixedText<1>& Lattice_Letter,
+                          std::optional<std::string_view> Given_Letter, Symmetry_Work_State& State) {
     n = std::max(0, std::min({n, int(rotations.size()), int(translations.size())}));
     Crystal_System = 0;
     Centric_Code = 1;
@@ -188,11 +193,11 @@ int Lattice_Type_From_Ops(int& Crystal_System, int& Centric_Code, int& Lattice_C
         Err_Symmetry.set(Too_Many_Vectors);
         return 0;
     }
-    Lattice_Trans_From_Symbol(std::string_view(&letter, 1), int(pure.size()), pure);
+    Lattice_Trans_From_Symbol(std::string_view(&letter, 1), int(pure.size()), pure, State);
     if (Err_Symmetry.Err_Flag) return 0;
 
     // An inversion whose translation is a lattice translation puts a centre at the origin.
-    const auto& w = Work_State;
+    const auto& w = State;
     const std::span<const Vec3f> lattice =
         std::span<const Vec3f>(w.Work_Centring_Vectors).first(std::size_t(w.Work_Lattice_Count));
     int deciding = 0;

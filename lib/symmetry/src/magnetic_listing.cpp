@@ -174,6 +174,10 @@ void Write_Seitz_Op_Line(std::ostream& unit, int number, const Rot3& rotation, c
     write(seitz_lines(number, rotation, translation, phase, with_moment, Work_State.Work_Hexagonal), unit);
 }
 void Write_Seitz_Op_Line(int unit, int number, const Rot3& rotation, const Vec3f& translation, float phase,
+                         bool with_moment, bool hexagonal) {
+    write(seitz_lines(number, rotation, translation, phase, with_moment, hexagonal), unit);
+}
+void Write_Seitz_Op_Line(int unit, int number, const Rot3& rotation, const Vec3f& translation, float phase,
                          bool with_moment) {
     write(seitz_lines(number, rotation, translation, phase, with_moment, Work_State.Work_Hexagonal), unit);
 }

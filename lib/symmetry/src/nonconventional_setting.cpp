@@ -97,7 +97,10 @@ void Setting_Change_NonConv(const Mat3f& M, const Vec3f& Origin, const SpaceGrou
     char letter = 'P';
     Lattice_Letter_From_Vectors(count, list, letter);
     if (Err_Symmetry.Err_Flag) return;
-    Lattice_Trans_From_Symbol(std::string(1, letter), count, list);
+    // The new lattice is built apart, then left as this thread's working lattice as a build leaves its own.
+    Symmetry_Work_State lattice_state = Work_State;
+    Lattice_Trans_From_Symbol(std::string(1, letter), count, list, lattice_state);
+    Work_State = lattice_state;
     New_Group.Lattice_Letter = std::string(1, letter);
     New_Group.Lattice_Symbol = std::string(1, Group.Lattice_Symbol[0]) + letter;
 
@@ -139,12 +142,12 @@ void Setting_Change_NonConv(const Mat3f& M, const Vec3f& Origin, const SpaceGrou
         factor = 2;
     }
 
-    const int lattice = std::clamp(Work_State.Work_Lattice_Count, 1, Max_Lattice_Points);
+    const int lattice = std::clamp(lattice_state.Work_Lattice_Count, 1, Max_Lattice_Points);
     New_Group.Lattice_Count = lattice;
-    New_Group.Centring_Vectors.assign(Work_State.Work_Centring_Vectors.begin(),
-                                      Work_State.Work_Centring_Vectors.begin() + lattice);
-    if (Work_State.Work_Lattice_Code >= 1 && Work_State.Work_Lattice_Code <= 8)
-        New_Group.Bravais_Text = Bravais_Texts[static_cast<std::size_t>(Work_State.Work_Lattice_Code - 1)];
+    New_Group.Centring_Vectors.assign(lattice_state.Work_Centring_Vectors.begin(),
+                                      lattice_state.Work_Centring_Vectors.begin() + lattice);
+    if (lattice_state.Work_Lattice_Code >= 1 && lattice_state.Work_Lattice_Code <= 8)
+        New_Group.Bravais_Text = Bravais_Texts[static_cast<std::size_t>(lattice_state.Work_Lattice_Code - 1)];
     std::vector<Real_Sym_Oper_Type>& ops = New_Group.Ops;
     ops = kept;
     if (factor == 2)

@@ -2,8 +2,11 @@
 #include "symmetry/operator_texts.hpp"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 #include "cell/vector3.hpp"
 #include "math/fixed_text.hpp"
@@ -25,7 +28,7 @@ int letter_column(char c) { return (c == 'x' || c == 'X') ? 0 : (c == 'y' || c =
 void set_wrong(std::string_view text) { Err_Symmetry.set(std::string(" The above operator is wrong: ") + std::string(text)); }
 
 // The wide-style fraction text of a value, trimmed: "+1/2", "-1", "0", "+0.1230".
-std::string fraction(float v) {
+std::string fraction_uncached(float v) {
     std::string f(10, ' ');
     TSML_Text_Tools::Fraction_Text(v, f);
     const std::size_t last = f.find_last_not_of(' ');
@@ -34,6 +37,35 @@ std::string fraction(float v) {
     f.erase(0, f.find_first_not_of(' '));
     return f;
 }
+
+// The same through a small per-thread memory: a group's translations take a dozen values, and the
+// text depends only on the value and the library tolerance.
+struct Fraction_Memo {
+    struct Entry {
+        std::uint32_t value = 0, tolerance = 0;
+        bool used = false;
+        std::string text;
+    };
+    std::array<Entry, 32> entries{};
+    std::size_t next = 0;
+};
+
+const std::string& fraction_text_of(float v) {
+    thread_local Fraction_Memo memo;
+    const std::uint32_t value = std::bit_cast<std::uint32_t>(v);
+    const std::uint32_t tolerance = std::bit_cast<std::uint32_t>(TSML_Maths::Global_Tolerance);
+    for (const Fraction_Memo::Entry& e : memo.entries)
+        if (e.used && e.value == value && e.tolerance == tolerance) return e.text;
+    Fraction_Memo::Entry& e = memo.entries[memo.next];
+    memo.next = (memo.next + 1) % memo.entries.size();
+    e.used = true;
+    e.value = value;
+    e.tolerance = tolerance;
+    e.text = fraction_uncached(v);
+    return e.text;
+}
+
+std::string fraction(float v) { return fraction_text_of(v); }
 
 // Every blank dropped, as trim(Remove_Blanks(s)) gives, in place.
 void drop_blanks(std::string& s) { s.erase(std::remove(s.begin(), s.end(), ' '), s.end()); }
@@ -141,7 +173,45 @@ void Xyz_to_Op(std::string_view T, int Start, Rot3& rotation, Vec3f* translation
     if (Check_Determinant && TSML_Math3D::Determinant_I3(rotation) == 0) set_wrong(T);
 }
 
+namespace {
+
+bool unit_entries(const Rot3& r) {
+    for (const auto& row : r)
+        for (int v : row)
+            if (v < -1 || v > 1) return false;
+    return true;
+}
+
+// The text of a rotation with entries in -1..1, written into a buffer without a string per row: every
+// row is at most 6 characters of terms and 10 of fraction, far below the cut at 25.
+std::string unit_op_text(const Rot3& rotation, const Vec3f& translation) {
+    static constexpr char letters[3] = {'x', 'y', 'z'};
+    char buffer[64];
+    std::size_t n = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0) buffer[n++] = ',';
+        const std::size_t start = n;
+        for (int j = 0; j < 3; ++j) {
+            const int r = rotation[i][j];
+            if (r == 0) continue;
+            buffer[n++] = r > 0 ? '+' : '-';
+            buffer[n++] = letters[j];
+        }
+        if (std::fabs(translation[i]) > Operator_Tolerance)
+            for (char c : fraction_text_of(translation[i]))
+                if (c != ' ') buffer[n++] = c;
+        if (n > start && buffer[start] == '+') {
+            std::copy(buffer + start + 1, buffer + n, buffer + start);
+            --n;
+        }
+    }
+    return std::string(buffer, n);
+}
+
+} // namespace
+
 std::string Op_to_Xyz(const Rot3& rotation, const Vec3f& translation) {
+    if (unit_entries(rotation)) return unit_op_text(rotation, translation);
     static constexpr char letters[3] = {'x', 'y', 'z'};
     std::string out;
     out.reserve(48);
@@ -169,7 +239,46 @@ void Op_to_Xyz(const Rot3& rotation, const Vec3f& translation, std::string& text
     put_caller_text(text, Op_to_Xyz(rotation, translation));
 }
 
+namespace {
+
+// The text of a matrix with entries 0 and +-1 only, written into a buffer: the same rules as below
+// (unit coefficients print as their sign, the sign of a leading constant is dropped), no string per term.
+std::string unit_matrix_text(const Mat3f& M, const Vec3f& v) {
+    static constexpr char letters[3] = {'x', 'y', 'z'};
+    char buffer[64];
+    std::size_t n = 0;
+    for (int i = 0; i < 3; ++i) {
+        bool written = false;
+        for (int j = 0; j < 3; ++j) {
+            const float m = M[i][j];
+            if (m == 0.0f) continue;
+            if (m < 0.0f) buffer[n++] = '-';
+            else if (written) buffer[n++] = '+';
+            buffer[n++] = letters[j];
+            written = true;
+        }
+        if (std::fabs(v[i]) > Operator_Tolerance || !written) {
+            const std::string& f = fraction_text_of(v[i]);
+            std::size_t from = (!written && !f.empty() && f[0] == '+') ? 1 : 0;
+            for (std::size_t c = from; c < f.size(); ++c)
+                if (f[c] != ' ') buffer[n++] = f[c];
+        }
+        if (i < 2) buffer[n++] = ',';
+    }
+    return std::string(buffer, n);
+}
+
+bool unit_matrix(const Mat3f& M) {
+    for (const auto& row : M)
+        for (float m : row)
+            if (m != 0.0f && m != 1.0f && m != -1.0f) return false;
+    return true;
+}
+
+} // namespace
+
 std::string Matrix_To_Xyz_Text(const Mat3f& M, const Vec3f& v) {
+    if (unit_matrix(M) && !(TSML_Maths::Global_Tolerance < 0.0f)) return unit_matrix_text(M, v);
     static constexpr char letters[3] = {'x', 'y', 'z'};
     std::string out;
     out.reserve(64);

@@ -25,37 +25,75 @@ int op_count(const SpaceGroup_Type& g) {
     return std::max(0, std::min<int>(g.Multiplicity, static_cast<int>(g.Ops.size())));
 }
 
-// The counts leave the library tolerance at its default on every way out.
-struct Count_Tolerance {
-    Count_Tolerance() { TSML_Maths::Set_Tolerance(0.001f); }
-    ~Count_Tolerance() { TSML_Maths::Set_Default_Tolerance(); }
-    Count_Tolerance(const Count_Tolerance&) = delete;
-    Count_Tolerance& operator=(const Count_Tolerance&) = delete;
-};
+// The counts compare within this, whatever the library tolerance.
+constexpr float Count_Tolerance = 0.001f;
 
-// Distinct folded images of x modulo the group's lattice, x itself first.
+bool integral_within(const Vec3f& v, float tolerance) {
+    for (float c : v) {
+        int m = 0;
+        if (!Tessera::nint32_checked(double(c), m) || std::fabs(float(m) - c) > tolerance) return false;
+    }
+    return true;
+}
+
+bool lattice_vector_within(const Vec3f& v, const SpaceGroup_Type& g, float tolerance) {
+    if (integral_within(v, tolerance)) return true;
+    const int n = std::min<int>(g.Lattice_Count, static_cast<int>(g.Centring_Vectors.size()));
+    for (int k = 1; k < n; ++k)
+        if (integral_within(minus(v, g.Centring_Vectors[static_cast<std::size_t>(k)]), tolerance)) return true;
+    return false;
+}
+
+// Distinct folded images of x modulo the group's lattice, x itself first: for an operator list that
+// need not be a group.
 int distinct_images(const Vec3f& x, const SpaceGroup_Type& g) {
     std::vector<Vec3f> list{x};
     const int n = op_count(g);
     for (int k = 1; k < n; ++k) {
         const Vec3f y = fold(Transform_Point(g.Ops[static_cast<std::size_t>(k)], x));
         const bool seen = std::any_of(list.begin(), list.end(),
-                                      [&](const Vec3f& p) { return Is_Lattice_Vector(minus(p, y), g); });
+                                      [&](const Vec3f& p) { return lattice_vector_within(minus(p, y), g, Count_Tolerance); });
         if (!seen) list.push_back(y);
     }
     return static_cast<int>(list.size());
 }
 
+// |d - nearest whole number| within the tolerance, for d of a 32-bit range as integral_within takes it.
+inline bool whole_within(float d, float tolerance) {
+    return std::fabs(d) < 2.0e9f && std::fabs(d - std::rint(d)) <= tolerance;
+}
+
+// The number of operators (centring copies included) that map x onto itself or a whole-cell image:
+// the order of the site's stabiliser in the group modulo whole cells. Most operators fail on their
+// first row.
+int stabiliser_order(const Vec3f& x, const SpaceGroup_Type& g) {
+    const int n = op_count(g);
+    int fixed = 0;
+    for (int k = 0; k < n; ++k) {
+        const Sym_Oper_Type& op = g.Ops[static_cast<std::size_t>(k)];
+        bool on = true;
+        for (int i = 0; i < 3 && on; ++i) {
+            const auto& R = op.Rotation[static_cast<std::size_t>(i)];
+            const float y = float(R[0]) * x[0] + float(R[1]) * x[1] + float(R[2]) * x[2] + op.Translation[static_cast<std::size_t>(i)];
+            on = whole_within(y - x[static_cast<std::size_t>(i)], Count_Tolerance);
+        }
+        if (on) ++fixed;
+    }
+    return fixed;
+}
+
 } // namespace
 
-bool Is_Lattice_Vector(const Vec3f& v, std::string_view letter) {
+bool Is_Lattice_Vector(const Vec3f& v, std::string_view letter) { return Is_Lattice_Vector(v, letter, Work_State); }
+
+bool Is_Lattice_Vector(const Vec3f& v, std::string_view letter, const Symmetry_Work_State& State) {
     if (integral(v)) return true;
     const std::string_view l = Tessera::trim_view(letter);
     if (l.size() != 1) return false;
     if (l[0] == 'Z') {
-        const int n = std::min(Work_State.Work_Lattice_Count, Max_Lattice_Points);
+        const int n = std::min(State.Work_Lattice_Count, Max_Lattice_Points);
         for (int k = 1; k < n; ++k)
-            if (integral(minus(v, Work_State.Work_Centring_Vectors[static_cast<std::size_t>(k)]))) return true;
+            if (integral(minus(v, State.Work_Centring_Vectors[static_cast<std::size_t>(k)]))) return true;
         return false;
     }
     const std::span<const Vec3f> table = Centring_Table_Of(l[0]);
@@ -72,9 +110,18 @@ bool Is_Lattice_Vector(const Vec3f& v, const SpaceGroup_Type& group) {
     return false;
 }
 
+// A group's orbit modulo whole cells has Multiplicity / |stabiliser| points: one pass over the
+// operators. A fixed list need not be a group, and a count that does not divide marks a record that is
+// none: those are counted image by image.
 int Site_Multiplicity(const Vec3f& x, const SpaceGroup_Type& group) {
-    const Count_Tolerance scope;
-    if (op_count(group) < 2) return group.Lattice_Count;
+    // The library tolerance is left at its default, as callers expect; it is written only when it differs.
+    if (TSML_Maths::Global_Tolerance != 1.0E-5f) TSML_Maths::Set_Default_Tolerance();
+    const int n = op_count(group);
+    if (n < 2) return group.Lattice_Count;
+    if (!Tessera::fixed_equal(group.Setting_Choice.view(), "Fixed") && group.Lattice_Count >= 1) {
+        const int fixed = stabiliser_order(x, group);
+        if (fixed >= 1 && n % fixed == 0 && (n / fixed) % group.Lattice_Count == 0) return n / fixed;
+    }
     return distinct_images(x, group) * group.Lattice_Count;
 }
 

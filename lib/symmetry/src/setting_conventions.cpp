@@ -84,7 +84,7 @@ void Inverse_Operator(const Rot3& Rotation, const Vec3f& Translation, Rot3& Inve
 void Setting_Convention_Change(std::string_view Source, std::string_view Target, SpaceGroup_Type& Group,
                                std::string& Applied, std::string& Inverse) {
     Reset_Symmetry_Error();
-    TSML_Group_Tables::Init_Transform_Table();
+    if (!TSML_Group_Tables::Transform_Table_Present()) TSML_Group_Tables::Init_Transform_Table();
     std::string src = Tessera::fixed(Source.substr(0, std::min<std::size_t>(2, Source.size())), 2);
     std::string tgt = Tessera::fixed(Target.substr(0, std::min<std::size_t>(2, Target.size())), 2);
     Applied.assign(35, ' ');

@@ -1,5 +1,5 @@
-// Initial value of the space-group record; the record's tables and module state live in the header.
-#include "symmetry/spacegroup.hpp"
+// Initial value of the space-group record.
+#include "symmetry/spacegroup_record.hpp"
 
 namespace TSML_Symmetry {
 
@@ -35,7 +35,9 @@ void Reset_SpaceGroup(SpaceGroup_Type& group) {
         orbit.Site_Symbol.clear();
         orbit.Position_Count = 0;
         orbit.Representative.clear();
-        for (std::string& p : orbit.Positions) p.clear();
+        // Most of the 1,248 texts are empty already: they are only looked at.
+        for (std::string& p : orbit.Positions)
+            if (!p.empty()) p.clear();
     }
     group.Asym_Unit = {};
 }

@@ -8,8 +8,8 @@
 #include "math/fixed_text.hpp"
 #include "math/tolerance.hpp"
 #include "math/vector_matrix.hpp"
-#include "symmetry/lattices.hpp"
-#include "symmetry/spacegroup.hpp"
+#include "symmetry/centring_tables.hpp"
+#include "symmetry/work_lattice.hpp"
 
 namespace TSML_Symmetry {
 
@@ -35,31 +35,36 @@ bool integral3(const Vec3f& v) { return TSML_Maths::Is_Integral(std::span<const 
 
 } // namespace
 
-bool Equal_Operator_Lattice(const Sym_Oper_Type& a, const Sym_Oper_Type& b, std::string_view letter) {
+bool Equal_Operator_Lattice(const Sym_Oper_Type& a, const Sym_Oper_Type& b, std::span<const Vec3f> Centring_Vectors) {
+    if (a.Rotation != b.Rotation) return false;
     Vec3f d{};
     for (int i = 0; i < 3; ++i) d[i] = a.Translation[i] - b.Translation[i];
-    bool lattice = integral3(d);
-    if (!lattice) {
-        const std::string l = Tessera::trim(letter);
-        const char c = l.size() == 1 ? l[0] : '\0';
-        std::span<const Vec3f> vectors;
-        if (c == 'Z' || c == 'z') {
-            const int n = std::min(Work_State.Work_Lattice_Count, int(Work_State.Work_Centring_Vectors.size()));
-            if (n >= 2) vectors = std::span<const Vec3f>(Work_State.Work_Centring_Vectors).subspan(1, n - 1);
-        } else if (c != '\0') {
-            vectors = Centring_Table_Of(c);
-            if (!vectors.empty()) vectors = vectors.subspan(1);
-        }
-        for (const Vec3f& v : vectors) {
-            Vec3f e{};
-            for (int i = 0; i < 3; ++i) e[i] = v[i] - d[i];
-            if (integral3(e)) {
-                lattice = true;
-                break;
-            }
-        }
+    if (integral3(d)) return true;
+    for (const Vec3f& v : Centring_Vectors) {
+        Vec3f e{};
+        for (int i = 0; i < 3; ++i) e[i] = v[i] - d[i];
+        if (integral3(e)) return true;
     }
-    return lattice && a.Rotation == b.Rotation;
+    return false;
+}
+
+bool Equal_Operator_Lattice(const Sym_Oper_Type& a, const Sym_Oper_Type& b, std::string_view letter,
+                            const Symmetry_Work_State& State) {
+    const std::string l = Tessera::trim(letter);
+    const char c = l.size() == 1 ? l[0] : '\0';
+    std::span<const Vec3f> vectors;
+    if (c == 'Z' || c == 'z') {
+        const int n = std::min(State.Work_Lattice_Count, int(State.Work_Centring_Vectors.size()));
+        if (n >= 2) vectors = std::span<const Vec3f>(State.Work_Centring_Vectors).subspan(1, n - 1);
+    } else if (c != '\0') {
+        vectors = Centring_Table_Of(c);
+        if (!vectors.empty()) vectors = vectors.subspan(1);
+    }
+    return Equal_Operator_Lattice(a, b, vectors);
+}
+
+bool Equal_Operator_Lattice(const Sym_Oper_Type& a, const Sym_Oper_Type& b, std::string_view letter) {
+    return Equal_Operator_Lattice(a, b, letter, Work_State);
 }
 
 Sym_Oper_Type Operator_Product(const Sym_Oper_Type& a, const Sym_Oper_Type& b) {

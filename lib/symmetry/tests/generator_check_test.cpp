@@ -1,6 +1,9 @@
 // The generator check: validity of the rotation part and the kind texts.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "symmetry/generator_check.hpp"
 #include "symmetry/spacegroup.hpp"
 
@@ -41,4 +44,25 @@ TEST(CheckGenerator, Failures) {
     kind.replace(0, 3, "old");
     Check_Generator("2x,y,z", valid, &kind);
     EXPECT_EQ(kind, "old  [undet. loc.]            ");
+}
+
+// The plain texts of operator lists are checked without the general reader: the verdict and the
+// message are those of the full reading, which the form naming the kind always uses.
+TEST(CheckGenerator, PlainTextsGetTheVerdictOfTheFullReading) {
+    const std::vector<std::string> texts{
+        "x,y,z",         "-y,x-y,z+1/3",   "1/4-z,3/4+x,1/2+y", "X, -Y , Z+1/2", "-x+1/2,y+1/2,-z",
+        "x+y,y,z",       "x,x,z",          "x,y",               "x,y,z,x",       "x+1/2+1/4,y,z",
+        "x-1/2,-y,z",    "+x,+y,+z",       "2x,y,z",            "x/2,y,z",       "x+0.5,y,z",
+        "-x,-y,-z",      "y,z,x",          "x,y,1/2",           "x++y,y,z",      "x+1/2-y,y,z",
+        "1/2,y,z",       "x,,z",           "",                  "x+x,y,z",       "-z,-x+y,1/4+y",
+    };
+    for (const std::string& t : texts) {
+        bool plain = false, full = false;
+        Check_Generator(t, plain);
+        const std::string message = Err_Symmetry.message();
+        std::string kind;
+        Check_Generator(t, full, &kind);
+        EXPECT_EQ(plain, full) << t;
+        EXPECT_EQ(message, Err_Symmetry.message()) << t;
+    }
 }

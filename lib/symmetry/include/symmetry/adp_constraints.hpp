@@ -1,5 +1,6 @@
 // Restrictions that a site rotation puts on the six anisotropic displacement parameters
 // (beta11, beta22, beta33, beta12, beta13, beta23), as codes and multipliers a refinement ties together.
+// Its function clears the module's error state on entry.
 #pragma once
 
 #include <array>

@@ -1,5 +1,6 @@
 // The space group of the operators that several groups have in common, compared by their texts,
 // so the groups must be given in one setting with texts written the same way.
+// Resets the module's error state (through Set_SpaceGroup).
 #pragma once
 
 #include <span>

@@ -1,6 +1,7 @@
 // Space-group construction: a group from a number, a Hermann-Mauguin or Hall symbol, generators or a fixed
 // operator list, found in the settings table where possible, expanded into all its operators with their
 // texts, and given its special Wyckoff positions. Every program obtains its groups here.
+// Set_SpaceGroup resets the module's error state on entry.
 #pragma once
 
 #include <optional>

@@ -1,5 +1,6 @@
 // Check of a generator typed by a user: its rotation part must be integral with determinant +1 or -1.
 // The kind of rotation can be named, without screw or glide part and location ("  [undet. loc.]").
+// Check_Generator resets the module's error state on entry.
 #pragma once
 
 #include <string>

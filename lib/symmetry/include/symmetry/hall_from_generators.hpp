@@ -1,6 +1,7 @@
 // The Hall symbol of a group built from explicit operators: derived from its reduced operators and
 // looked up among the tabulated settings, so that a group given by generators gets its number, symbols
 // and setting when it is one of them.
+// Does not reset the module's error state; a failure sets it.
 #pragma once
 
 #include <string>

@@ -1,6 +1,7 @@
 // The Hall symbol interpreter: a space group in Hall's explicit notation read into its operators modulo
 // the lattice centring and the inversion, with the lattice, the centre of symmetry and the crystal system.
 // The reader is strict: a text outside the grammar is an error, never a partial reading.
+// Interpret_Hall_Symbol resets the module's error state on entry.
 #pragma once
 
 #include <span>

@@ -1,6 +1,7 @@
 // The generators of a Hermann-Mauguin symbol, built from its direction table by a fixed construction per
 // crystal system, with screw and glide translations from the symbol and the origin rules that put the
 // centre of centrosymmetric groups at the origin.
+// Does not touch the module's error state.
 #pragma once
 
 #include <span>

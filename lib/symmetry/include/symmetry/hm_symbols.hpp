@@ -1,6 +1,7 @@
 // Hermann-Mauguin symbols: reading a symbol into its lattice letter and its table of direction symbols,
 // the crystal system and lattice symbol it names, and the notation checks on the direction table.
 // The generators themselves are built from the table in hm_generators.hpp.
+// Interpret_HM_Symbol and the notation checks reset the module's error state on entry.
 #pragma once
 
 #include <array>

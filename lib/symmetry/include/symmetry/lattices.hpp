@@ -1,5 +1,6 @@
 // Lattice centring: the centring translations of a lattice letter (into the working lattice), the
 // lattice, centre and crystal system of an operator list, and the naming of a set of centring vectors.
+// Lattice_Trans_From_Symbol and Centring_Vectors_From_Letter reset the error state; the others do not.
 #pragma once
 
 #include <array>
@@ -9,33 +10,20 @@
 #include <vector>
 
 #include "math/fixed_text.hpp"
+#include "symmetry/centring_tables.hpp"
 #include "symmetry/sym_oper.hpp"
+#include "symmetry/work_lattice.hpp"
 
 namespace TSML_Symmetry {
-
-// The reference translations of each letter, null vector first. 2/3 and 1/3 are the nearest floats.
-inline constexpr float One_Third = 1.0f / 3.0f;
-inline constexpr float Two_Thirds = 2.0f / 3.0f;
-inline constexpr std::array<Vec3f, 2> Centring_Table_A{{{0, 0, 0}, {0, 0.5f, 0.5f}}};
-inline constexpr std::array<Vec3f, 2> Centring_Table_B{{{0, 0, 0}, {0.5f, 0, 0.5f}}};
-inline constexpr std::array<Vec3f, 2> Centring_Table_C{{{0, 0, 0}, {0.5f, 0.5f, 0}}};
-inline constexpr std::array<Vec3f, 2> Centring_Table_I{{{0, 0, 0}, {0.5f, 0.5f, 0.5f}}};
-inline constexpr std::array<Vec3f, 3> Centring_Table_R{
-    {{0, 0, 0}, {Two_Thirds, One_Third, One_Third}, {One_Third, Two_Thirds, Two_Thirds}}};
-inline constexpr std::array<Vec3f, 4> Centring_Table_F{
-    {{0, 0, 0}, {0, 0.5f, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0.5f, 0}}};
-
-// The table of a letter A B C I R F (either case), null vector included; empty for any other letter.
-std::span<const Vec3f> Centring_Table_Of(char letter);
-
-// Centring translations in twelfths that the operator-list detection recognises: A B C I R R.
-inline constexpr std::array<std::array<int, 3>, 6> Centring_Twelfths{
-    {{0, 6, 6}, {6, 0, 6}, {6, 6, 0}, {6, 6, 6}, {8, 4, 4}, {4, 8, 8}}};
 
 // Sets the working lattice from the lattice letter of a symbol ("-P 2ac 2n" gives P). Z (or X) takes
 // its n vectors from the second form; the first form fails for Z. Reports through Err_Symmetry.
 void Lattice_Trans_From_Symbol(std::string_view symbol);
 void Lattice_Trans_From_Symbol(std::string_view symbol, int n, std::span<const Vec3f> vectors);
+// The same into the given working lattice instead of this thread's Work_State.
+void Lattice_Trans_From_Symbol(std::string_view symbol, Symmetry_Work_State& State);
+void Lattice_Trans_From_Symbol(std::string_view symbol, int n, std::span<const Vec3f> vectors,
+                               Symmetry_Work_State& State);
 // The same without the Z form: the letter Z always fails.
 void Centring_Vectors_From_Letter(std::string_view symbol);
 
@@ -49,6 +37,12 @@ int Lattice_Type_From_Ops(int& Crystal_System, int& Centric_Code, int& Lattice_C
                           Tessera::FixedText<2>& Lattice_Symbol, Vec3f& Centre,
                           Tessera::FixedText<1>& Lattice_Letter,
                           std::optional<std::string_view> Given_Letter = std::nullopt);
+// The same with the given working lattice (written, then read for the centre) instead of Work_State.
+int Lattice_Type_From_Ops(int& Crystal_System, int& Centric_Code, int& Lattice_Code, int n,
+                          std::span<const Rot3> rotations, std::span<const Vec3f> translations,
+                          Tessera::FixedText<2>& Lattice_Symbol, Vec3f& Centre,
+                          Tessera::FixedText<1>& Lattice_Letter, std::optional<std::string_view> Given_Letter,
+                          Symmetry_Work_State& State);
 
 // Cleans (nulls and duplicates out, within 0.0006 on the sum of differences) and completes (all
 // combinations, folded into the cell) the first count vectors, and names the lattice: P A B C I R F Z.

@@ -2,6 +2,7 @@
 // parent, lattice with centring and anti-centring, operators with their element symbols), and one
 // operator against the reference tables of m-3m and 6/mmm. Kept apart so that the rest of the module
 // does not see the magnetic records.
+// The Seitz line resets the module's error state (through the reference tables); the block does not.
 #pragma once
 
 #include <ostream>
@@ -29,5 +30,7 @@ void Write_Seitz_Op_Line(std::ostream& unit, int number, const Rot3& rotation, c
                          bool with_moment);
 void Write_Seitz_Op_Line(int unit, int number, const Rot3& rotation, const Vec3f& translation, float phase,
                          bool with_moment);
+void Write_Seitz_Op_Line(int unit, int number, const Rot3& rotation, const Vec3f& translation, float phase,
+                         bool with_moment, bool hexagonal);
 
 } // namespace TSML_Symmetry

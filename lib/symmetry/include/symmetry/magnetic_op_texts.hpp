@@ -1,5 +1,6 @@
 // Text forms of a magnetic operator: the position and moment transformations with the time inversion
 // they imply, and the Seitz symbol of a magnetic data-base point operator, primed for time inversion.
+// Does not touch the module's error state.
 #pragma once
 
 #include <array>

@@ -1,6 +1,7 @@
 // Texts beside the plain operator texts: the moment form of an operator with its time-inversion sign
 // (-u,-v,w,+1), a change of setting as one text ((0,1/2,0; a+b,-a+b,c)) and a translation as fractions.
 // The magnetic-group readers and writers use them.
+// The readers reset the module's error state on entry; the writers do not touch it.
 #pragma once
 
 #include <string>

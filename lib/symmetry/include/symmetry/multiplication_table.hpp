@@ -1,5 +1,6 @@
 // The multiplication table of a space group's operators: which operator equals a product of two,
 // up to lattice translations, over the operators without centred copies or over all of them.
+// Does not reset the module's error state; a failure sets it.
 #pragma once
 
 #include <vector>

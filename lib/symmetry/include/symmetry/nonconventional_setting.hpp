@@ -1,6 +1,7 @@
 // A space group described in a cell and origin of the user's choice: the record with real rotation
 // parts that the change of setting builds (the new cell may be larger, its extra lattice points become
 // centring translations), and the change itself.
+// Setting_Change_NonConv resets the module's error state on entry.
 #pragma once
 
 #include <optional>

@@ -1,6 +1,7 @@
 // Operators as texts in the crystallographer's notation (x+1/2,-y,z): reading into rotation and
 // translation, writing integer operators and real matrices, and the product of two operator texts.
 // Reading reports through Err_Symmetry; writing cannot fail.
+// Xyz_to_Op resets the module's error state on entry; the writers do not touch it.
 #pragma once
 
 #include <array>

@@ -1,6 +1,7 @@
 // Orbits, multiplicities and stabilisers of positions under a space group, the lattice-vector test and
 // the naming of a set of centring vectors. The atom lists, geometry and structure-factor code count and
-// generate equivalent positions through these; none of them changes the group.
+// generate equivalent positions through these; none of them changes the group, and none touches the
+// error state.
 #pragma once
 
 #include <span>
@@ -15,12 +16,14 @@ namespace TSML_Symmetry {
 // Z upper case only with the working lattice of the group built last). The letter is compared as a
 // whole text: "C" and "C " are the same, "CX" accepts integral vectors only, like P.
 bool Is_Lattice_Vector(const Vec3f& v, std::string_view letter);
+// The same with Z taken from the given working lattice instead of this thread's Work_State.
+bool Is_Lattice_Vector(const Vec3f& v, std::string_view letter, const Symmetry_Work_State& State);
 // The same against the group's own centring vectors (2..Lattice_Count), whatever its letter: a record
 // never depends on which group was built last.
 bool Is_Lattice_Vector(const Vec3f& v, const SpaceGroup_Type& group);
 
-// Positions equivalent to x in one cell. Counts with Global_Tolerance raised to 0.001 and leaves it at
-// its default value on return.
+// Positions equivalent to x in one cell, compared within 0.001 whatever Global_Tolerance; leaves
+// Global_Tolerance at its default value on return. One pass over the operators (the stabiliser).
 int Site_Multiplicity(const Vec3f& x, const SpaceGroup_Type& group);
 // Site_Multiplicity / Multiplicity in real arithmetic (Multiplicity of at least 1).
 float Site_Occupancy_Fraction(const Vec3f& x, const SpaceGroup_Type& group);

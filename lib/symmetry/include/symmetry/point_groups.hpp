@@ -1,5 +1,6 @@
 // Rotation kinds, crystal systems of rotation sets, and the point group and Laue class of a group's
 // reduced operators, with the symbol tables and their number conversions.
+// The point-group and crystal-system functions reset the module's error state on entry; the tables do not.
 #pragma once
 
 #include <array>

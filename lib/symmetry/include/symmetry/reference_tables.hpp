@@ -1,6 +1,7 @@
 // The operators of m-3m and 6/mmm as fixed reference tables: every crystallographic rotation in its
 // conventional axes is one of them (or its negative). A rotation is identified by its reference number
 // and named by its symbol, moment text, label and Seitz text.
+// Reference_Op_Number and the texts found through it reset the module's error state on entry.
 #pragma once
 
 #include <array>

@@ -1,6 +1,7 @@
 // Conventions of axes and origin other than the International Tables' (Miller-Love ML, Kovalev KO,
 // Bradley-Cracknell BC, Zak ZA): the operators of a group rewritten from one convention into another
 // through the per-group transformations of the transform table, and the inverse of one operator.
+// Resets the module's error state on entry.
 #pragma once
 
 #include <string>

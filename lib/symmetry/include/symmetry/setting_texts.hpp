@@ -1,6 +1,7 @@
 // Texts of a change of setting: the cell transformation as a'=..., b'=..., c'=... with its origin, and
 // the compact generator symbol of a short generator list (lattice token, one element per generator,
 // "-1" with the centre when it lies off the origin). The setting tools store both in the groups they build.
+// Does not reset the module's error state (reading an operator text may set it).
 #pragma once
 
 #include <optional>

@@ -1,6 +1,7 @@
 // The conventional space group that describes the symmetry a group keeps in a new cell: the operators
 // that stay integral there with the usual translations, the new lattice centring and the centre of
 // symmetry, built again as a group from generators and named from the tables.
+// Resets the module's error state (through Set_SpaceGroup); a failure sets it.
 #pragma once
 
 #include <optional>

@@ -1,5 +1,6 @@
 // Symmetry codes _n.klm: operator n of a group and the lattice translation (k-5, l-5, m-5), as the
 // listings of distances and the restraint files write them after an atom label.
+// Does not reset the module's error state; a wrong code sets it.
 #pragma once
 
 #include <string>

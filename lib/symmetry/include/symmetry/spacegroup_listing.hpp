@@ -1,6 +1,7 @@
 // The listing of a space group that the programs print ("Information on Space Group"): symbols,
 // lattice, multiplicity, centrosymmetry, asymmetric unit, centring vectors, operators and special
 // Wyckoff positions in fixed columns; the Wyckoff block alone; and the texts of a position's orbit.
+// The listings do not reset the module's error state (reading a Wyckoff text may set it).
 #pragma once
 
 #include <ostream>

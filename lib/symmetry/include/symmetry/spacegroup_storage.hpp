@@ -1,6 +1,7 @@
 // The stored form of the space-group record that the map and diagram files of the suite embed (fixed
 // layout, little-endian, no record markers), the copy of a non-conventional record into a conventional
 // one, and the equality of two groups by their operator texts.
+// Reading a stored record resets the module's error state; the others do not touch it.
 #pragma once
 
 #include <istream>

@@ -1,6 +1,7 @@
 // The symmetry operator of a space group: x' = R x + t, an integer rotation and a real translation,
 // in fractional coordinates. Every symmetry record of the library holds arrays of these; this header
 // also has the small operations on them and the one-character predicates of the symbol readers.
+// None of these functions touches the error state.
 #pragma once
 
 #include <array>
@@ -40,6 +41,13 @@ bool Equal_Operator(const Sym_Oper_Type& a, const Sym_Oper_Type& b);
 // Equal rotations and translations that differ by a lattice vector of the letter (either case):
 // P, A, B, C, I, R, F, or Z with the working lattice. Uses Global_Tolerance.
 bool Equal_Operator_Lattice(const Sym_Oper_Type& a, const Sym_Oper_Type& b, std::string_view letter);
+// The same with the Z lattice of the given working lattice instead of this thread's Work_State.
+struct Symmetry_Work_State;
+bool Equal_Operator_Lattice(const Sym_Oper_Type& a, const Sym_Oper_Type& b, std::string_view letter,
+                            const Symmetry_Work_State& State);
+// The same against a list of centring vectors, such as a record's Centring_Vectors (the null vector
+// may lead it): whatever its letter, a group's own lattice.
+bool Equal_Operator_Lattice(const Sym_Oper_Type& a, const Sym_Oper_Type& b, std::span<const Vec3f> Centring_Vectors);
 // a.b: apply b, then a. The translation is Ra tb + ta, not folded.
 Sym_Oper_Type Operator_Product(const Sym_Oper_Type& a, const Sym_Oper_Type& b);
 // As Operator_Product, the translation brought into [0,1) unless fold is false.

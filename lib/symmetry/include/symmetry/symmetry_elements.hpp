@@ -2,6 +2,7 @@
 // screw or glide vector and location: "2 (0,1/2,0) 0,y,1/4", "n (1/2,1/2,0) x,y,1/4", "-4+ 0,0,z; 0,0,0"),
 // and the operators of a group that realise the parts of its Hermann-Mauguin symbol. The listings and
 // the setting tools name every operator they print with these.
+// The symbol functions reset the module's error state on entry.
 #pragma once
 
 #include <string>

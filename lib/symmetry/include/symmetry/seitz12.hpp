@@ -1,0 +1,59 @@
+// Operators in exact arithmetic: an integer rotation with its translation in twelfths of a cell edge,
+// the form in which the closure and the Hall interpreter multiply operators. No function here touches
+// the error state.
+#pragma once
+
+#include <array>
+#include <span>
+
+#include "symmetry/sym_oper.hpp"
+
+namespace TSML_Symmetry {
+
+using Vec3i = std::array<int, 3>;
+
+// An operator with its translation in twelfths, kept in 0..11.
+struct Seitz12 {
+    Rot3 R{};
+    Vec3i t{};
+    friend bool operator==(const Seitz12&, const Seitz12&) = default;
+};
+
+// Non-negative residue modulo 12.
+inline int Mod12(int v) { return ((v % 12) + 12) % 12; }
+// round(12 x) of the part of x in [0,1), modulo 12; 0 for a value that is not finite.
+int Twelfths_Of(float x);
+Vec3i Twelfths_Of(const Vec3f& t);
+// True when every component of t lies within Grid_Tolerance of a multiple of 1/12 (finite values only).
+inline constexpr float Grid_Tolerance = 0.001f;
+bool On_Twelfths_Grid(const Vec3f& t);
+// The message that refuses an operator off the grid; the operator's text follows it.
+inline constexpr const char* Off_Grid_Message = " Operator translation not a multiple of 1/12: ";
+// a.b (apply b, then a), translation reduced modulo 12. Inline: the closures' inner loops are made of it.
+inline Seitz12 Seitz_Product(const Seitz12& a, const Seitz12& b) {
+    Seitz12 c;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) c.R[i][j] = a.R[i][0] * b.R[0][j] + a.R[i][1] * b.R[1][j] + a.R[i][2] * b.R[2][j];
+        c.t[i] = Mod12(a.R[i][0] * b.t[0] + a.R[i][1] * b.t[1] + a.R[i][2] * b.t[2] + a.t[i]);
+    }
+    return c;
+}
+// The rotation with every element negated.
+Rot3 Negated(const Rot3& r);
+// Entries within +-1000: larger ones belong to no rotation of finite order in a sensible setting, and
+// the integer products of the closures stay in range.
+inline bool Entries_In_Range(const Rot3& r) {
+    for (const auto& row : r)
+        for (int v : row)
+            if (v > 1000 || v < -1000) return false;
+    return true;
+}
+// The order of a rotation from its kind: 1 2 3 4 6, 2 for -1 and -2, 4 for -4, 6 for -3 and -6, 0 for kind 0.
+int Rotation_Order(const Rot3& r);
+// Twelfths of the centring vectors of a lattice letter (null vector excluded; P and others: none).
+std::span<const Vec3i> Centring_Twelfths_Of(char letter);
+
+// A rotation with entries in -1..1 as a number 0..19682 (base 3, row by row); -1 for any other.
+int Rotation_Code(const Rot3& r);
+
+} // namespace TSML_Symmetry

@@ -1,0 +1,120 @@
+// Operator sets by key: sorted keys for set comparison and membership, and an incremental closure for
+// the generators of a list.
+#include "symmetry/operator_sets.hpp"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "symmetry/seitz12.hpp"
+#include "symmetry/work_lattice.hpp"
+
+namespace TSML_Symmetry {
+
+namespace {
+
+std::optional<std::uint64_t> key_of(const Rot3& r, const Vec3i& t) {
+    std::uint64_t k = 0;
+    for (const auto& row : r)
+        for (int e : row) {
+            if (e < -8 || e > 7) return std::nullopt;
+            k = k << 4 | std::uint64_t(e + 8);
+        }
+    return k << 12 | std::uint64_t(t[0] * 144 + t[1] * 12 + t[2]);
+}
+
+std::optional<Seitz12> seitz_of(const Sym_Oper_Type& op) {
+    if (!On_Twelfths_Grid(op.Translation)) return std::nullopt;
+    return Seitz12{op.Rotation, Twelfths_Of(op.Translation)};
+}
+
+int op_count(const SpaceGroup_Type& g) { return std::max(0, std::min<int>(g.Multiplicity, int(g.Ops.size()))); }
+
+} // namespace
+
+std::optional<std::uint64_t> Operator_Key(const Sym_Oper_Type& op) {
+    const std::optional<Seitz12> s = seitz_of(op);
+    if (!s) return std::nullopt;
+    return key_of(s->R, s->t);
+}
+
+std::optional<std::vector<std::uint64_t>> Operator_Keys(const SpaceGroup_Type& group) {
+    std::vector<std::uint64_t> keys;
+    const int n = op_count(group);
+    keys.reserve(std::size_t(n));
+    for (int k = 0; k < n; ++k) {
+        const std::optional<std::uint64_t> key = Operator_Key(group.Ops[std::size_t(k)]);
+        if (!key) return std::nullopt;
+        keys.push_back(*key);
+    }
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    return keys;
+}
+
+bool Same_Operator_Set(const SpaceGroup_Type& a, const SpaceGroup_Type& b) {
+    const auto ka = Operator_Keys(a), kb = Operator_Keys(b);
+    if (ka && kb) return *ka == *kb;
+    // Without keys: each operator of one found among the other's, both ways.
+    auto covered = [](const SpaceGroup_Type& x, const SpaceGroup_Type& y) {
+        for (int i = 0; i < op_count(x); ++i) {
+            bool found = false;
+            for (int j = 0; j < op_count(y) && !found; ++j)
+                found = Equal_Operator_Lattice(x.Ops[std::size_t(i)], y.Ops[std::size_t(j)], std::span<const Vec3f>{});
+            if (!found) return false;
+        }
+        return true;
+    };
+    return covered(a, b) && covered(b, a);
+}
+
+bool Holds_Operators(const SpaceGroup_Type& group, std::span<const Sym_Oper_Type> ops, int* Missing) {
+    if (Missing) *Missing = -1;
+    const auto keys = Operator_Keys(group);
+    for (std::size_t i = 0; i < ops.size(); ++i) {
+        bool found = false;
+        const std::optional<std::uint64_t> key = Operator_Key(ops[i]);
+        if (keys && key) {
+            found = std::binary_search(keys->begin(), keys->end(), *key);
+        } else {
+            for (int j = 0; j < op_count(group) && !found; ++j)
+                found = Equal_Operator_Lattice(ops[i], group.Ops[std::size_t(j)], std::span<const Vec3f>{});
+        }
+        if (!found) {
+            if (Missing) *Missing = int(i);
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<int> Generating_Subset(std::span<const Sym_Oper_Type> ops) {
+    std::vector<int> chosen;
+    std::vector<Seitz12> elements{Seitz12{Identity_Rotation, {0, 0, 0}}};
+    std::unordered_set<std::uint64_t> seen{*key_of(Identity_Rotation, {0, 0, 0})};
+    std::vector<Seitz12> generators;
+    // Adds an element when new; false when the group grows past what a record holds.
+    auto add = [&](const Seitz12& e) {
+        const std::optional<std::uint64_t> key = key_of(e.R, e.t);
+        if (!key) return false;
+        if (seen.insert(*key).second) elements.push_back(e);
+        return int(elements.size()) <= Max_Lattice_Points;
+    };
+    for (std::size_t i = 0; i < ops.size(); ++i) {
+        const std::optional<Seitz12> g = seitz_of(ops[i]);
+        if (!g) return {};
+        const std::optional<std::uint64_t> key = key_of(g->R, g->t);
+        if (!key) return {};
+        if (seen.count(*key)) continue;
+        chosen.push_back(int(i));
+        generators.push_back(*g);
+        const std::size_t old = elements.size();
+        for (std::size_t h = 0; h < old; ++h)
+            if (!add(Seitz_Product(*g, elements[h]))) return {};
+        for (std::size_t h = old; h < elements.size(); ++h)
+            for (const Seitz12& s : generators)
+                if (!add(Seitz_Product(s, elements[h]))) return {};
+    }
+    return chosen;
+}
+
+} // namespace TSML_Symmetry

@@ -1,0 +1,80 @@
+// Exact operator arithmetic in twelfths, shared by the closure, the lattice routines and the Hall
+// interpreter.
+#include "symmetry/seitz12.hpp"
+
+#include <cmath>
+
+#include "cell/vector3.hpp"
+#include "symmetry/point_groups.hpp"
+
+namespace TSML_Symmetry {
+
+namespace {
+
+constexpr std::array<Vec3i, 1> Twelfths_A{{{0, 6, 6}}};
+constexpr std::array<Vec3i, 1> Twelfths_B{{{6, 0, 6}}};
+constexpr std::array<Vec3i, 1> Twelfths_C{{{6, 6, 0}}};
+constexpr std::array<Vec3i, 1> Twelfths_I{{{6, 6, 6}}};
+constexpr std::array<Vec3i, 2> Twelfths_R{{{8, 4, 4}, {4, 8, 8}}};
+constexpr std::array<Vec3i, 3> Twelfths_F{{{6, 6, 0}, {6, 0, 6}, {0, 6, 6}}};
+
+int order_of_kind(int kind) {
+    switch (kind) {
+    case -1: return 2;
+    case -3: return 6;
+    default: return kind < 0 ? -kind : kind;
+    }
+}
+
+} // namespace
+
+// x is first reduced to [0,1), so no huge value is rounded.
+int Twelfths_Of(float x) {
+    if (!std::isfinite(x)) return 0;
+    const double r = double(x) - std::floor(double(x));
+    return Mod12(int(std::lround(12.0 * r)));
+}
+
+Vec3i Twelfths_Of(const Vec3f& t) { return {Twelfths_Of(t[0]), Twelfths_Of(t[1]), Twelfths_Of(t[2])}; }
+
+bool On_Twelfths_Grid(const Vec3f& t) {
+    for (float x : t) {
+        if (!std::isfinite(x)) return false;
+        const double r = 12.0 * (double(x) - std::floor(double(x)));
+        if (std::fabs(r - std::round(r)) > 12.0 * double(Grid_Tolerance)) return false;
+    }
+    return true;
+}
+
+Rot3 Negated(const Rot3& r) {
+    Rot3 m = r;
+    for (auto& row : m)
+        for (int& v : row) v = -v;
+    return m;
+}
+
+int Rotation_Order(const Rot3& r) { return order_of_kind(Entries_In_Range(r) ? Rotation_Kind(r) : 0); }
+
+std::span<const Vec3i> Centring_Twelfths_Of(char letter) {
+    switch (letter) {
+    case 'A': case 'a': return Twelfths_A;
+    case 'B': case 'b': return Twelfths_B;
+    case 'C': case 'c': return Twelfths_C;
+    case 'I': case 'i': return Twelfths_I;
+    case 'R': case 'r': return Twelfths_R;
+    case 'F': case 'f': return Twelfths_F;
+    default: return {};
+    }
+}
+
+int Rotation_Code(const Rot3& r) {
+    int code = 0;
+    for (const auto& row : r)
+        for (int v : row) {
+            if (v < -1 || v > 1) return -1;
+            code = 3 * code + (v + 1);
+        }
+    return code;
+}
+
+} // namespace TSML_Symmetry
