@@ -112,7 +112,6 @@ void Fill_Cell_Contents(std::ostream& out, bool print, bool conventional, const 
                         Atom_List_Type& list, Cell_Contents_Type& contents) {
     using TSML_Atoms_Detail::Fold;
     const int m = std::max(1, TSML_Atoms_Detail::Operators_To_Use(group, conventional));
-    const std::string_view letter = group.Lattice_Letter.view().substr(0, 1);
     if (print) {
         if (conventional)
             out << "\n     LIST OF ATOMS INSIDE THE CONVENTIONAL UNIT CELL \n"
@@ -146,7 +145,7 @@ void Fill_Cell_Contents(std::ostream& out, bool print, bool conventional, const 
             bool seen = false;
             for (int p = first; p < k; ++p) {
                 const Vec3& q = contents.X[p];
-                if (TSML_Symmetry::Is_Lattice_Vector(Vec3{q[0] - x[0], q[1] - x[1], q[2] - x[2]}, letter)) {
+                if (TSML_Symmetry::Is_Lattice_Vector(Vec3{q[0] - x[0], q[1] - x[1], q[2] - x[2]}, group)) {
                     seen = true;
                     break;
                 }

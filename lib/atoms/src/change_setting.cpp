@@ -90,7 +90,6 @@ void Change_Setting_SG(const TSML_Symmetry::SpaceGroup_Type& group, const TSML_A
     std::vector<TSML_Atoms::Atom_Type> local;
     local.reserve(static_cast<std::size_t>(n_atoms));
     const std::string letters = "abcdefghijklmnopqrstuvwxyz";
-    const std::string_view lattice = group.Lattice_Letter.view().substr(0, 1);
     const int mult = std::max(0, std::min(group.Multiplicity, static_cast<int>(group.Ops.size())));
 
     for (int k = 0; k < n_atoms; ++k) {
@@ -162,7 +161,7 @@ void Change_Setting_SG(const TSML_Symmetry::SpaceGroup_Type& group, const TSML_A
                 for (int i2 = 0; i2 < count; ++i2) {
                     if (pl.Orbit[static_cast<std::size_t>(i2)] != 0) continue;
                     const Vec3& p = pl.X[static_cast<std::size_t>(i2)];
-                    if (TSML_Symmetry::Is_Lattice_Vector({p[0] - y[0], p[1] - y[1], p[2] - y[2]}, lattice))
+                    if (TSML_Symmetry::Is_Lattice_Vector({p[0] - y[0], p[1] - y[1], p[2] - y[2]}, group))
                         pl.Orbit[static_cast<std::size_t>(i2)] = o;
                 }
             }

@@ -69,7 +69,6 @@ void Set_Point_Orbits(const TSML_Symmetry::SpaceGroup_Type& group, Point_List_Ty
     std::fill(list.Orbit.begin(), list.Orbit.end(), 0);
     const int count = std::min(list.Count, Point_Capacity(list));
     const int nops = std::min<int>(group.Multiplicity, static_cast<int>(group.Ops.size()));
-    const std::string_view letter = group.Lattice_Letter.str().empty() ? "P" : group.Lattice_Letter.view().substr(0, 1);
     int k = 0;
     for (int j = 0; j < count; ++j) {
         if (list.Orbit[j] != 0) continue;
@@ -79,7 +78,7 @@ void Set_Point_Orbits(const TSML_Symmetry::SpaceGroup_Type& group, Point_List_Ty
             for (int l = 0; l < count; ++l) {
                 if (list.Orbit[l] != 0) continue;
                 const Vec3 d{list.X[l][0] - y[0], list.X[l][1] - y[1], list.X[l][2] - y[2]};
-                if (TSML_Symmetry::Is_Lattice_Vector(d, letter)) list.Orbit[l] = k;
+                if (TSML_Symmetry::Is_Lattice_Vector(d, group)) list.Orbit[l] = k;
             }
         }
     }

@@ -11,6 +11,7 @@
 #include "geometry_test_support.hpp"
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
+#include "scratch_dir.hpp"
 
 using namespace TSML_Geometry;
 
@@ -18,7 +19,7 @@ namespace {
 
 // Runs write(unit) on a scratch file and returns its lines.
 template <class F> std::vector<std::string> capture(F&& write) {
-    const std::string path = ::testing::TempDir() + "geometry_listing.txt";
+    const std::string path = Test_Support::Scratch_File("geometry_listing.txt");
     const int unit = 71;
     EXPECT_EQ(Tessera::open_unit(unit, path, Tessera::Unit_Action::Write), 0);
     write(unit);

@@ -15,6 +15,7 @@
 #include "geometry_test_support.hpp"
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
+#include "scratch_dir.hpp"
 
 using namespace TSML_Geometry;
 
@@ -88,9 +89,9 @@ TEST(DistanceSigmaListing, TableUncertaintiesInTheCellFrame) {
 
 TEST(DistanceSigmaListing, RestraintsFileAndCif) {
     const auto s = rutile("C");
-    const std::string dir = ::testing::TempDir();
-    const std::string rfile = dir + "geometry_restraints.tpcr", cfile = dir + "geometry_geom.cif",
-                      lfile = dir + "geometry_sigma.lis";
+    const std::string rfile = Test_Support::Scratch_File("geometry_restraints.tpcr"),
+                      cfile = Test_Support::Scratch_File("geometry_geom.cif"),
+                      lfile = Test_Support::Scratch_File("geometry_sigma.lis");
     const int ru = 72, cu = 73, lu = 74;
     ASSERT_EQ(Tessera::open_unit(cu, cfile, Tessera::Unit_Action::Write), 0);
     ASSERT_EQ(Tessera::open_unit(lu, lfile, Tessera::Unit_Action::Write), 0);
@@ -172,7 +173,7 @@ TEST(DistanceSigmaListing, RestraintsFileAndCif) {
 TEST(DistanceSigmaListing, OverflowClosesTheRestraintsFile) {
     geometry_test::Structure s;
     geometry_test::build(s, {0.5f, 0.5f, 0.5f, 90, 90, 90}, "P 1", {{0, 0, 0}}, {"Cu"});
-    const std::string rfile = ::testing::TempDir() + "geometry_overflow.tpcr";
+    const std::string rfile = Test_Support::Scratch_File("geometry_overflow.tpcr");
     Restraints_Options o;
     o.restraints_unit = 75;
     o.restraints_file = rfile;

@@ -70,8 +70,7 @@ int Atom_Count(const Bv_Conf_Type& a) {
     return std::max(0, std::min(a.N_Atoms, static_cast<int>(a.Atom.size())));
 }
 
-int Neighbour_Slots(int i) {
-    const auto& ct = TSML_Geometry::Coord_Table;
+int Neighbour_Slots(const TSML_Geometry::Coordination_Type& ct, int i) {
     const auto rows = static_cast<std::size_t>(i);
     if (i < 0 || rows >= ct.Neighbour_Count.size() || rows >= ct.Neighbour_Atom.size() ||
         rows >= ct.Neighbour_Dist.size())
@@ -80,6 +79,8 @@ int Neighbour_Slots(int i) {
                             static_cast<int>(ct.Neighbour_Dist[rows].size())});
     return std::max(n, 0);
 }
+
+int Neighbour_Slots(int i) { return Neighbour_Slots(TSML_Geometry::Coord_Table, i); }
 
 } // namespace Bv_Detail
 

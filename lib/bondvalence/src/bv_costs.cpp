@@ -13,9 +13,8 @@ namespace {
 
 enum class Like { Repulsion, Coulomb };
 
-void cost_pass(const Bond_Valence_State& st, Bv_Conf_Type& conf, Like mode, bool skip_marked, float& abs_sum,
-               float& sq_sum, float& like_sum) {
-    const auto& ct = TSML_Geometry::Coord_Table;
+void cost_pass(const Bond_Valence_State& st, const TSML_Geometry::Coordination_Type& ct, Bv_Conf_Type& conf, Like mode,
+               bool skip_marked, float& abs_sum, float& sq_sum, float& like_sum) {
     abs_sum = sq_sum = like_sum = 0.0f;
     float t = conf.Tol / 100.0f;
     if (t <= 0.001f) t = 0.2f;
@@ -29,7 +28,7 @@ void cost_pass(const Bond_Valence_State& st, Bv_Conf_Type& conf, Like mode, bool
         const float sign_i = at.Charge < 0.0f ? -1.0f : 1.0f;
         const float ri = conf.Radius[si];
         float bonded = 0.0f, bvs = 0.0f;
-        const int nslots = Bv_Detail::Neighbour_Slots(i);
+        const int nslots = Bv_Detail::Neighbour_Slots(ct, i);
         for (int k = 0; k < nslots; ++k) {
             const int j = ct.Neighbour_Atom[i][k] - 1;
             if (j < 0 || j >= na) continue;
@@ -63,9 +62,10 @@ void cost_pass(const Bond_Valence_State& st, Bv_Conf_Type& conf, Like mode, bool
 
 } // namespace
 
-void Gii_Cost_Repulsion(const Bond_Valence_State& st, Bv_Conf_Type& conf, float& cost, float* repulsion, bool rms) {
+void Gii_Cost_Repulsion(const Bond_Valence_State& st, const TSML_Geometry::Coordination_Type& table, Bv_Conf_Type& conf,
+                        float& cost, float* repulsion, bool rms) {
     float a = 0.0f, q = 0.0f, l = 0.0f;
-    cost_pass(st, conf, Like::Repulsion, true, a, q, l);
+    cost_pass(st, table, conf, Like::Repulsion, true, a, q, l);
     if (repulsion) *repulsion = l;
     if (conf.Tot_Atoms == 0.0f)
         cost = 0.0f;
@@ -73,17 +73,28 @@ void Gii_Cost_Repulsion(const Bond_Valence_State& st, Bv_Conf_Type& conf, float&
         cost = rms ? 100.0f * std::sqrt(q / conf.Tot_Atoms) : 100.0f * a / conf.Tot_Atoms;
 }
 
-void Gii_Cost_Coulomb(const Bond_Valence_State& st, Bv_Conf_Type& conf, float& cost, float& energy) {
+void Gii_Cost_Coulomb(const Bond_Valence_State& st, const TSML_Geometry::Coordination_Type& table, Bv_Conf_Type& conf,
+                      float& cost, float& energy) {
     float a = 0.0f, q = 0.0f, l = 0.0f;
-    cost_pass(st, conf, Like::Coulomb, false, a, q, l);
+    cost_pass(st, table, conf, Like::Coulomb, false, a, q, l);
     energy = l;
     cost = conf.Tot_Atoms == 0.0f ? 0.0f : 100.0f * a / conf.Tot_Atoms;
 }
 
-void Gii_Cost_Repulsion(Bv_Conf_Type& conf, float& cost, float* repulsion, bool rms) {
-    Gii_Cost_Repulsion(Bv_State, conf, cost, repulsion, rms);
+void Gii_Cost_Repulsion(const Bond_Valence_State& st, Bv_Conf_Type& conf, float& cost, float* repulsion, bool rms) {
+    Gii_Cost_Repulsion(st, TSML_Geometry::Coord_Table, conf, cost, repulsion, rms);
 }
 
-void Gii_Cost_Coulomb(Bv_Conf_Type& conf, float& cost, float& energy) { Gii_Cost_Coulomb(Bv_State, conf, cost, energy); }
+void Gii_Cost_Coulomb(const Bond_Valence_State& st, Bv_Conf_Type& conf, float& cost, float& energy) {
+    Gii_Cost_Coulomb(st, TSML_Geometry::Coord_Table, conf, cost, energy);
+}
+
+void Gii_Cost_Repulsion(Bv_Conf_Type& conf, float& cost, float* repulsion, bool rms) {
+    Gii_Cost_Repulsion(Bv_State, TSML_Geometry::Coord_Table, conf, cost, repulsion, rms);
+}
+
+void Gii_Cost_Coulomb(Bv_Conf_Type& conf, float& cost, float& energy) {
+    Gii_Cost_Coulomb(Bv_State, TSML_Geometry::Coord_Table, conf, cost, energy);
+}
 
 } // namespace TSML_Bond_Valence

@@ -30,9 +30,9 @@ const char* const Rule = "    --------------------------------------------------
 
 } // namespace
 
-void Calc_BVS(Bond_Valence_State& st, const Bv_Conf_Type& a, std::ostream& out, std::optional<int> N_User_Pairs,
-              std::span<const std::string> User_Pairs, std::optional<std::string_view> File_Code) {
-    const auto& ct = TSML_Geometry::Coord_Table;
+void Calc_BVS(Bond_Valence_State& st, const TSML_Geometry::Coordination_Type& ct, const Bv_Conf_Type& a,
+              std::ostream& out, std::optional<int> N_User_Pairs, std::span<const std::string> User_Pairs,
+              std::optional<std::string_view> File_Code) {
     st.Err.reset();
 
     Emit(out, "(/,A)", {"  ------------------------------------------------"});
@@ -72,7 +72,7 @@ void Calc_BVS(Bond_Valence_State& st, const Bv_Conf_Type& a, std::ostream& out, 
               nearest(1000.0f * at.Var[1]), ")", Rule});
         int n = 0, p_last = -1;
         float neff = 0.0f, dist = 0.0f, dist2 = 0.0f, sdist2 = 0.0f, v = 0.0f, s2 = 0.0f, ss2 = 0.0f;
-        const int nslots = p < 0 ? 0 : Bv_Detail::Neighbour_Slots(i);
+        const int nslots = p < 0 ? 0 : Bv_Detail::Neighbour_Slots(ct, i);
         for (int k = 0; k < nslots; ++k) {
             const int j = ct.Neighbour_Atom[i][k] - 1;
             if (j < 0 || j >= na) continue;
@@ -181,9 +181,14 @@ void Calc_BVS(Bond_Valence_State& st, const Bv_Conf_Type& a, std::ostream& out, 
     }
 }
 
+void Calc_BVS(Bond_Valence_State& st, const Bv_Conf_Type& a, std::ostream& out, std::optional<int> N_User_Pairs,
+              std::span<const std::string> User_Pairs, std::optional<std::string_view> File_Code) {
+    Calc_BVS(st, TSML_Geometry::Coord_Table, a, out, N_User_Pairs, User_Pairs, File_Code);
+}
+
 void Calc_BVS(const Bv_Conf_Type& a, std::ostream& out, std::optional<int> N_User_Pairs,
               std::span<const std::string> User_Pairs, std::optional<std::string_view> File_Code) {
-    Calc_BVS(Bv_State, a, out, N_User_Pairs, User_Pairs, File_Code);
+    Calc_BVS(Bv_State, TSML_Geometry::Coord_Table, a, out, N_User_Pairs, User_Pairs, File_Code);
 }
 
 } // namespace TSML_Bond_Valence

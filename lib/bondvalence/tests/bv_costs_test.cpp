@@ -83,3 +83,31 @@ TEST(GiiCost, ValenceRuleAndForms) {
     Gii_Cost_Repulsion(c, cost);
     EXPECT_TRUE(std::isfinite(cost));
 }
+
+// The forms taking a table read that table alone: the thread's own may hold anything meanwhile.
+TEST(GiiCost, TableOfTheCallerIsTheOneRead) {
+    auto c = setup({{"Fe", "Fe", 3.0f}, {"O", "O", -2.0f, 1.0f, 3}, {"B", "Fe", 3.0f}}, 20);
+    c.Tot_Atoms = 4.0f;
+    bv_test::coord({std::vector<bv_test::Slot>(6, {2, 2.0f}), {{1, 2.0f}, {3, 2.1f}}, {{1, 3.0f}}});
+    float cost = 0, rep = 0, rms = 0, coulomb = 0, energy = 0;
+    Gii_Cost_Repulsion(c, cost, &rep);
+    Gii_Cost_Repulsion(c, rms, nullptr, true);
+    Gii_Cost_Coulomb(c, coulomb, energy);
+    ASSERT_GT(cost, 0.0f);
+    ASSERT_GT(energy, 0.0f);
+    const TSML_Geometry::Coordination_Type table = TSML_Geometry::Coord_Table;
+    bv_test::coord({{}, {}, {}});
+    float cost2 = 0, rep2 = 0, rms2 = 0, coulomb2 = 0, energy2 = 0;
+    Gii_Cost_Repulsion(Bv_State, table, c, cost2, &rep2);
+    Gii_Cost_Repulsion(Bv_State, table, c, rms2, nullptr, true);
+    Gii_Cost_Coulomb(Bv_State, table, c, coulomb2, energy2);
+    EXPECT_EQ(cost2, cost);
+    EXPECT_EQ(rep2, rep);
+    EXPECT_EQ(rms2, rms);
+    EXPECT_EQ(coulomb2, coulomb);
+    EXPECT_EQ(energy2, energy);
+    EXPECT_EQ(c.Atom[0].Var[2], 6.0f);
+    // The forms without a table read the thread's, now empty.
+    Gii_Cost_Coulomb(c, coulomb2, energy2);
+    EXPECT_EQ(energy2, 0.0f);
+}

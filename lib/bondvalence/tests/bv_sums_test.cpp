@@ -14,6 +14,7 @@
 #include "bondvalence/bv_parameters.hpp"
 #include "bv_support.hpp"
 #include "cell/crystal_cell.hpp"
+#include "scratch_dir.hpp"
 #include "symmetry/construction.hpp"
 
 using namespace TSML_Bond_Valence;
@@ -36,13 +37,11 @@ std::string line_with(const std::string& text, const std::string& key) {
     return {};
 }
 
+// The working folder while a case lives: one of this test process alone, removed afterwards.
 struct TmpDir {
     std::filesystem::path old = std::filesystem::current_path();
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "bondval_sums_test";
-    TmpDir() {
-        std::filesystem::create_directories(dir);
-        std::filesystem::current_path(dir);
-    }
+    Test_Support::Scratch_Dir dir{"bondval_sums"};
+    TmpDir() { std::filesystem::current_path(dir.path()); }
     ~TmpDir() { std::filesystem::current_path(old); }
 };
 
@@ -73,6 +72,29 @@ TEST(CalcBVS, IronOctahedron) {
     EXPECT_EQ(line_with(rep, "    Fe1 "), "    Fe1       6.00  2.0000(   4)         0.000       3.000       3.128(  3)");
     // O sees one Fe at 2.0: V = 0.521341; GII(a) = 100 (0.128036 + 1.478659) / 2.
     EXPECT_EQ(line_with(rep, "GII(a)"), " =>  Normalized   GII(a)=       SUM {|BVS-abs(q)|  *mult}       /N_Atoms_UCell =  80.34 /100");
+}
+
+// The form taking a table writes the same listing and report from it, whatever the thread's table holds.
+TEST(CalcBVS, TableOfTheCallerIsTheOneRead) {
+    TmpDir tmp;
+    Bv_State.reset();
+    auto c = conf({{"Fe1", "Fe", 3.0f}, {"O1", "O", -2.0f}});
+    Set_Bv_Species(c);
+    Set_Bv_Table(c);
+    bv_test::coord({std::vector<bv_test::Slot>(6, {2, 2.0f, 0.001f}), {{1, 2.0f, 0.001f}}});
+    std::ostringstream out;
+    Calc_BVS(c, out, std::nullopt, {}, std::string_view("thread"));
+    const TSML_Geometry::Coordination_Type table = TSML_Geometry::Coord_Table;
+    bv_test::coord({{}, {}});
+    std::ostringstream out2;
+    Calc_BVS(Bv_State, table, c, out2, std::nullopt, {}, std::string_view("caller"));
+    ASSERT_FALSE(Err_Bond_Valence.Err_Flag) << Err_Bond_Valence.message();
+    EXPECT_EQ(out2.str(), out.str());
+    std::string rep = read_file("caller_sum.bvs"), rep_thread = read_file("thread_sum.bvs");
+    ASSERT_NE(rep.find("caller.tsl"), std::string::npos);
+    rep.replace(rep.find("caller.tsl"), 10, "thread.tsl");
+    EXPECT_EQ(rep, rep_thread);
+    EXPECT_NE(line_with(rep, "    Fe1 ").size(), 0u);
 }
 
 TEST(CalcBVS, BondRuleWarningsAndDefaultReport) {

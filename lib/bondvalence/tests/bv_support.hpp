@@ -11,6 +11,7 @@
 #include "atoms/coordination.hpp"
 #include "bondvalence/bv_configuration.hpp"
 #include "cell/crystal_cell.hpp"
+#include "scratch_dir.hpp"
 #include "symmetry/construction.hpp"
 
 namespace bv_test {
@@ -63,18 +64,17 @@ struct Placed {
     TSML_Atoms::Vec3 x;
 };
 
-// A 4 A cubic cell in P 1 holding the placed atoms; the map files go to a temporary folder, the working
-// folder while the case lives.
+// A 4 A cubic cell in P 1 holding the placed atoms; the map files go to a temporary folder of this
+// test process, the working folder while the case lives.
 struct Map_Case {
     std::filesystem::path old = std::filesystem::current_path();
-    std::filesystem::path dir;
+    Test_Support::Scratch_Dir dir;
     TSML_Crystal_Metrics::Cell_Type cell;
     TSML_Symmetry::SpaceGroup_Type group;
     TSML_Bond_Valence::Bv_Conf_Type conf;
     Map_Case(const std::string& folder, const std::vector<Placed>& atoms)
-        : dir(std::filesystem::temp_directory_path() / folder) {
-        std::filesystem::create_directories(dir);
-        std::filesystem::current_path(dir);
+        : dir(folder) {
+        std::filesystem::current_path(dir.path());
         TSML_Bond_Valence::Bv_State.reset();
         TSML_Crystal_Metrics::Set_Cell({4.0f, 4.0f, 4.0f}, {90.0f, 90.0f, 90.0f}, cell);
         TSML_Symmetry::Set_SpaceGroup("P 1", group);

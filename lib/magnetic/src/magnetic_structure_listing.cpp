@@ -3,8 +3,10 @@
 // along the unit cell axes, the frame of the moments.
 #include "magnetic/magnetic_structure_listing.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "math/fixed_text.hpp"
 #include "math/format_records.hpp"
 #include "math/fraction_texts.hpp"
+#include "math/tolerance.hpp"
 #include "reflections/kvector_group.hpp"
 #include "symmetry/orbits.hpp"
 
@@ -30,6 +33,20 @@ constexpr float two_pi = 6.2831853f;
 float fold(float v) {
     const float y = v + 10.0f;
     return y - std::floor(y);
+}
+
+// A difference of two positions that the structure's lattice absorbs: the letter's centring, or for Z
+// the structure's own centring vectors (never the symmetry module's record of the group built last).
+bool lattice_vector(const Vec3f& v, const Magnetic_Structure_Type& s) {
+    if (s.lattice[0] != 'Z') return TSML_Symmetry::Is_Lattice_Vector(v, s.lattice.view());
+    auto integral = [](const Vec3f& d) { return TSML_Maths::Is_Integral(std::span<const float>(d.data(), 3)); };
+    if (integral(v)) return true;
+    const int n = std::min(s.num_centring, Max_Struct_Centring);
+    for (int k = 1; k < n; ++k) {
+        const Vec3f& c = s.centring_vectors[static_cast<std::size_t>(k)];
+        if (integral({v[0] - c[0], v[1] - c[1], v[2] - c[2]})) return true;
+    }
+    return false;
 }
 
 cfloat phase_factor(float turns) { return std::polar(1.0f, two_pi * turns); }
@@ -220,7 +237,7 @@ void Magnetic_Structure_Listing(std::ostream& u, const Magnetic_Structure_Type& 
                 if (field_variant) y = {fold(y[0]), fold(y[1]), fold(y[2])};
                 bool seen = false;
                 for (const Vec3f& z : listed)
-                    if (TSML_Symmetry::Is_Lattice_Vector({z[0] - y[0], z[1] - y[1], z[2] - y[2]}, letter)) seen = true;
+                    if (lattice_vector({z[0] - y[0], z[1] - y[1], z[2] - y[2]}, s)) seen = true;
                 if (seen) continue;
                 listed.push_back(y);
                 if (field_variant) {

@@ -220,14 +220,13 @@ void Apply_Atom_Type(const Mcif_Row& row, TSML_Atoms::Mag_Atom_List_Type& atoms)
     }
 }
 
+// The <j0> row number from the read-only rows, which are those a load writes: no other thread's load
+// or release of the loaded tables can meet the look-up.
 void Set_Form_Index(Mag_Atom_Type& a) {
     const std::string key = Magnetic_Form_Key(a.Sfac_Symbol.str()).substr(0, 4);
-    const auto rows = TSML_Element_Tables::Magnetic_J0_Table.rows();
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        if (rows[i].Key.str() == key) {
-            TSML_Atoms::Mag_Form_Index(a) = static_cast<int>(i) + 1;
-            return;
-        }
+    const auto& rows = TSML_Element_Tables::Magnetic_J0_Table_Rows();
+    if (const auto* row = TSML_Element_Tables::Find_Magnetic_Form(rows, key))
+        TSML_Atoms::Mag_Form_Index(a) = static_cast<int>(row - rows.data()) + 1;
 }
 
 } // namespace
@@ -277,6 +276,8 @@ void Build_Mcif_Atoms(const Mcif_Atom_Loops& rows, const Magnetic_Space_Group_Ty
         if (!Apply_Constraint(r, atoms)) return;
     for (const auto& r : rows.atom_types) Apply_Atom_Type(r, atoms);
 
+    // The loaded tables stay for callers that read them by the index, as before; the load holds the
+    // tables' lock.
     TSML_Element_Tables::Load_Magnetic_Form_Tables();
     for (auto& a : atoms.Atoms) Set_Form_Index(a);
 }

@@ -11,6 +11,7 @@
 
 #include "magnetic/magnetic_structure_listing.hpp"
 #include "magnetic/shubnikov_listing.hpp"
+#include "symmetry/construction.hpp"
 
 using namespace TSML_Mag_Structures;
 
@@ -128,6 +129,22 @@ TEST(MagneticStructureListing, AsymmetricUnitAndPrimitiveCell) {
     std::ostringstream out3;
     Magnetic_Structure_Listing(out3, *s, atoms);
     EXPECT_EQ(count_prefix(lines_of(out3.str()), "  => Wrong matrix/irrep index of set 1"), 2);
+}
+
+// Lattice letter Z: images a centring vector of the structure apart are one atom of the primitive cell,
+// whatever group the symmetry module built last.
+TEST(MagneticStructureListing, ZLatticeUsesTheStructuresCentring) {
+    auto s = sample_structure();
+    s->lattice = "Z";
+    s->num_centring = 2;
+    s->centring_vectors[1] = {0.5f, 0.5f, 0.5f};
+    s->ops[1] = {TSML_Symmetry::Identity_Rotation, {0.5f, 0.5f, 0.5f}};
+    s->op_texts[1] = "x+1/2,y+1/2,z+1/2";
+    TSML_Symmetry::SpaceGroup_Type p21c;
+    TSML_Symmetry::Set_SpaceGroup("P 1 21/c 1", p21c);
+    std::ostringstream out;
+    Magnetic_Structure_Listing(out, *s, one_atom({0.1f, 0.2f, 0.3f}));
+    EXPECT_EQ(count_prefix(lines_of(out.str()), " =>  Atom Mn1       ("), 1) << out.str();
 }
 
 TEST(MagneticStructureListing, FieldInducedMomentsAlongTheCellAxes) {

@@ -215,10 +215,7 @@ void Report_FindFMT_Error(std::string_view line, int column) {
     auto& st = FindFMT_Status;
     const int code = st.Err_Code;
     if (code == 0 || code == -1 || code > 12) return;
-    if (code < -1)
-        st.Mess_Lines[0] = " " + std::string(FindFMT_Error_Texts[0]) + Tessera::fmt_I(-100 - code, 4);
-    else
-        st.Mess_Lines[0] = std::string(" ").append(FindFMT_Error_Texts[static_cast<std::size_t>(code + 2)]);
+    st.Mess_Lines[0] = " " + FindFMT_Reason(code);
     const int T = std::max(len_trim(line), 1);
     const std::string head = Tessera::fixed(line, static_cast<std::size_t>(T));
     const bool quoted = T <= 129;
@@ -238,7 +235,15 @@ void Report_FindFMT_Error(std::string_view line, int column) {
     }
 }
 
-void FindFMT(int lun, std::string& aline, std::string_view fmtfields, std::string& fmtformat, int echo_unit) {
+std::string FindFMT_Reason(int code) {
+    if (code < -1) return std::string(FindFMT_Error_Texts[0]) + Tessera::fmt_I(-100 - code, 4);
+    if (code == 0 || code > 12) return {};
+    return std::string(FindFMT_Error_Texts[static_cast<std::size_t>(code + 2)]);
+}
+
+namespace {
+
+void scan_line(int lun, std::string& aline, std::string_view fmtfields, std::string& fmtformat, int echo_unit) {
     auto& st = FindFMT_Status;
     assign_fixed(fmtformat, "()");
     int p = 1;
@@ -336,6 +341,15 @@ void FindFMT(int lun, std::string& aline, std::string_view fmtfields, std::strin
         }
     }
     fmtformat[static_cast<std::size_t>(p - 1)] = ')';
+}
+
+} // namespace
+
+void FindFMT(int lun, std::string& aline, std::string_view fmtfields, std::string& fmtformat, int echo_unit) {
+    auto& st = FindFMT_Status;
+    st.Err.reset();
+    scan_line(lun, aline, fmtfields, fmtformat, echo_unit);
+    if (st.Err_Code != 0) st.Err.set(FindFMT_Reason(st.Err_Code));
 }
 
 } // namespace TSML_Text_Tools

@@ -7,11 +7,12 @@
 
 #include "math/file_names.hpp"
 #include "math/units.hpp"
+#include "scratch_dir.hpp"
 
 using namespace TSML_Text_Tools;
 
 TEST(FreeUnit, SkipsOpenAndStandardUnits) {
-    const std::string path = (std::filesystem::path(::testing::TempDir()) / "tessera_free_unit.txt").string();
+    const std::string path = Test_Support::Scratch_File("free_unit.txt");
     int lun = 0;
     Get_Free_Unit(lun);
     EXPECT_EQ(lun, 1);

@@ -11,6 +11,7 @@
 #include "math/findfmt.hpp"
 #include "math/fortran_read.hpp"
 #include "math/units.hpp"
+#include "scratch_dir.hpp"
 
 using namespace TSML_Text_Tools;
 
@@ -31,7 +32,7 @@ std::string format_of(std::string line, const std::string& templ, std::size_t ca
 
 std::string temp_file(const std::string& name, const std::string& content) {
     const std::string path =
-        (std::filesystem::path(::testing::TempDir()) / ("tessera_findfmt_" + name)).string();
+        Test_Support::Scratch_File("findfmt_" + name);
     std::ofstream(path, std::ios::binary) << content;
     return path;
 }
@@ -240,6 +241,45 @@ TEST(FindFMT, ReadFailureAndCounters) {
     FindFMT_Status.add_message("x");
     EXPECT_EQ(FindFMT_Status.Mess_Count, 5);
     EXPECT_EQ(message(4), "x");
+}
+
+// The status holds one module error state: set with the reason of every failing call, end of file and
+// the silent code included, and reset by the next call.
+TEST(FindFMT, ErrorStateFollowsEachCall) {
+    struct Case {
+        const char* line;
+        const char* templ;
+        int code;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"1.5E-3 7", "II", 3, "FindFMT: integer field found real !"},
+        {"", "I", 8, "FindFMT: 0 character in current field !"},
+        {"1 2", "   ", 1, "FindFMT: empty format descriptor (0 field) !"},
+        {"1 2 3", "III", 0, ""},
+    };
+    for (const Case& c : cases) {
+        format_of(c.line, c.templ);
+        ASSERT_EQ(FindFMT_Status.Err_Code, c.code) << c.line;
+        EXPECT_EQ(FindFMT_Status.Err.Err_Flag, c.code != 0) << c.line;
+        EXPECT_EQ(FindFMT_Status.Err.message(), c.reason) << c.line;
+        EXPECT_EQ(FindFMT_Reason(c.code), c.reason);
+    }
+    EXPECT_EQ(FindFMT_Reason(-1), "FindFMT: End of file !");
+    EXPECT_EQ(FindFMT_Reason(-107), "FindFMT: the data line cannot be read, status:   7");
+    EXPECT_EQ(FindFMT_Reason(13), "");
+
+    const std::string path = temp_file("err_state.txt", "! only a comment\n");
+    ASSERT_EQ(Tessera::open_unit(44, path, Tessera::Unit_Action::Read), 0);
+    Init_FindFMT();
+    std::string line(20, ' ');
+    std::string fmt(20, ' ');
+    FindFMT(44, line, "I", fmt);
+    Tessera::close_unit(44);
+    std::filesystem::remove(path);
+    EXPECT_EQ(FindFMT_Status.Err_Code, -1);
+    EXPECT_TRUE(FindFMT_Status.Err.Err_Flag);
+    EXPECT_EQ(FindFMT_Status.Err.message(), "FindFMT: End of file !");
 }
 
 TEST(FindFMT, FormatsReadTheValuesOfTheirLines) {

@@ -8,11 +8,12 @@
 #include <sstream>
 
 #include "math/units.hpp"
+#include "scratch_dir.hpp"
 
 using namespace TSML_Host_System;
 
 TEST(HostSystem, DirectoryExists) {
-    const auto dir = std::filesystem::temp_directory_path() / "tessera_host_system_dir";
+    const auto dir = std::filesystem::path(Test_Support::Scratch_File("host_system_dir"));
     std::filesystem::create_directories(dir);
     const std::string d = dir.string();
     for (const std::string& name : {d, d + "/", d + "\\", d + "   ", d + "//"}) EXPECT_TRUE(Directory_Exists(name)) << name;
@@ -54,7 +55,7 @@ TEST(HostSystem, DateTimeLine) {
 
 TEST(HostSystem, DateTimeLineOnIntegerUnits) {
     const Local_Date_Time when{2024, 3, 5, 14, 7, 9, 250};
-    const auto file = std::filesystem::temp_directory_path() / "tessera_host_unit33.txt";
+    const auto file = std::filesystem::path(Test_Support::Scratch_File("host_unit33.txt"));
     ASSERT_EQ(Tessera::open_unit(33, file.string(), Tessera::Unit_Action::Write), 0);
     std::string text(40, '?');
     Date_Time_Line(when, 33, &text);

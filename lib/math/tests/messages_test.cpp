@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "math/units.hpp"
+#include "scratch_dir.hpp"
 
 using namespace TSML_Messages;
 
@@ -108,7 +109,7 @@ TEST(ConsoleMessagesDeathTest, FatalErrorStopsWithStatusOne) {
 
 TEST(ConsoleMessages, IntegerUnits) {
     Captured c;
-    const auto file = std::filesystem::temp_directory_path() / "tessera_messages_unit31.txt";
+    const auto file = std::filesystem::path(Test_Support::Scratch_File("messages_unit31.txt"));
     ASSERT_EQ(Tessera::open_unit(31, file.string(), Tessera::Unit_Action::Write), 0);
     Write_Arrow_Line("abc  ", 31);
     Error_Message_Stop("Bad orbital parameters   ", 31, "Read_File  ");

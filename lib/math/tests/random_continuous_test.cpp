@@ -15,6 +15,7 @@
 #include "math/error_states.hpp"
 #include "math/random_source.hpp"
 #include "math/units.hpp"
+#include "scratch_dir.hpp"
 
 using namespace TSML_Random;
 
@@ -261,8 +262,8 @@ TEST(RandomContinuous, VonMises) {
 }
 
 TEST(RandomSeed, ReadOnIntegerUnits) {
-    const auto dir = std::filesystem::temp_directory_path();
-    const auto in_file = dir / "tessera_seed_in.txt", out_file = dir / "tessera_seed_out.txt";
+    const std::filesystem::path in_file = Test_Support::Scratch_File("seed_in.txt"),
+                                out_file = Test_Support::Scratch_File("seed_out.txt");
     std::ofstream(in_file) << "  123456789,\r\n-42 junk\n7 8\n";
     ASSERT_EQ(Tessera::open_unit(34, in_file.string(), Tessera::Unit_Action::Read), 0);
     ASSERT_EQ(Tessera::open_unit(35, out_file.string(), Tessera::Unit_Action::Write), 0);

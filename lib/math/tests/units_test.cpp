@@ -6,12 +6,13 @@
 #include <string>
 
 #include "math/units.hpp"
+#include "scratch_dir.hpp"
 
 using namespace Tessera;
 
 namespace {
 std::string temp_path(const std::string& name) {
-    return (std::filesystem::path(::testing::TempDir()) / ("tessera_units_" + name)).string();
+    return Test_Support::Scratch_File("units_" + name);
 }
 } // namespace
 

@@ -215,7 +215,7 @@ void Read_Cif_Document(std::span<const std::string> lines, Cif_Document& doc) {
     first.implicit = true;
     first.line = 1;
     doc.blocks.push_back(std::move(first));
-    Builder b{doc};
+    Builder b{doc, Builder::State::Free, 0, {}};
     const int n = static_cast<int>(lines.size());
     std::size_t bytes = 0;
     for (const std::string& l : lines) bytes += l.size();

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "scratch_dir.hpp"
 #include "test_support.hpp"
 
 using namespace sf_test;
@@ -89,7 +90,7 @@ TEST(CifReadingPaths, FileWithCrlfAndNoFinalNewline) {
     }
     crlf.resize(crlf.size() - 2); // the last line ends the file without a newline
     const std::string path =
-        (std::filesystem::temp_directory_path() / "cif_reading_paths_crlf.cif").string();
+        Test_Support::Scratch_File("cif_reading_paths_crlf.cif");
     {
         std::ofstream out(path, std::ios::binary);
         out << crlf;

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "scratch_dir.hpp"
 #include "structfiles/cif_report.hpp"
 #include "symmetry/construction.hpp"
 #include "test_support.hpp"
@@ -63,7 +64,7 @@ Read_Result monoclinic() {
 
 Written write(int form, const std::string& code = "abc", Read_Result r = monoclinic()) {
     EXPECT_FALSE(r.error) << r.message;
-    std::string path = ::testing::TempDir() + "/sf_cif_report_" + std::to_string(form + 10) + ".cif";
+    std::string path = Test_Support::Scratch_File("sf_cif_report_" + std::to_string(form + 10) + ".cif");
     Write_Cif_Template(path, form, code, r.cell, r.group, r.atoms);
     Written w{r, written_lines(path)};
     std::remove(path.c_str());
@@ -421,7 +422,7 @@ TEST(CifReport, ReportFormsReadBack) {
     ASSERT_FALSE(a.error);
     for (int form : {0, 1}) {
         SCOPED_TRACE(form);
-        std::string path = ::testing::TempDir() + "/sf_cif_report_back.cif";
+        std::string path = Test_Support::Scratch_File("sf_cif_report_back.cif");
         Write_Cif_Template(path, form, "back", a.cell, a.group, a.atoms);
         Read_Result b = read_file(path, "cif");
         ASSERT_FALSE(b.error) << b.message;
@@ -445,7 +446,7 @@ TEST(CifReport, ReportFormsParseInGemmi) {
     ASSERT_FALSE(a.error);
     for (int form : {0, 1}) {
         SCOPED_TRACE(form);
-        std::string path = ::testing::TempDir() + "/sf_cif_report_gemmi.cif";
+        std::string path = Test_Support::Scratch_File("sf_cif_report_gemmi.cif");
         Write_Cif_Template(path, form, "mono", a.cell, a.group, a.atoms);
         // Two blocks; every "?" item of the forms is a null value; the structure block holds the cell
         // and both atoms.
@@ -466,7 +467,7 @@ TEST(CifReport, ReportFormsParseInGemmi) {
             "assert abs(s.cell.a-5.1)<1e-6 and abs(s.cell.beta-104.5)<1e-6,s.cell\n"
             "assert [x.label for x in s.sites]==['O1','C2'],s.sites\n"
             "assert len(b.find_loop('_symmetry_equiv_pos_as_xyz'))==4\n";
-        std::string py = ::testing::TempDir() + "/sf_cif_report_gemmi.py";
+        std::string py = Test_Support::Scratch_File("sf_cif_report_gemmi.py");
         std::ofstream(py) << script;
         EXPECT_EQ(Test_Support::Run_Program({"/usr/bin/python3", py, path, std::to_string(form)}), 0);
         std::remove(path.c_str());

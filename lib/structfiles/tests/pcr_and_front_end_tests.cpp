@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "scratch_dir.hpp"
 #include "structfiles/pcr_structure.hpp"
 #include "test_support.hpp"
 
@@ -22,7 +23,7 @@ TEST(StructureFiles, ModesDispatchAndCallerLines) {
         EXPECT_TRUE(r.error) << mode; // read as TSL: no CELL keyword line
     }
     // Lines given by the caller: the file name does not matter; an empty record is filled from the file.
-    std::string path = ::testing::TempDir() + "/sf_front.cif";
+    std::string path = Test_Support::Scratch_File("sf_front.cif");
     {
         std::ofstream out(path);
         out << "#" << std::string(199, 'x') << "\n" << cif;

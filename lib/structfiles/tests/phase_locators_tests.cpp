@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "scratch_dir.hpp"
 #include "structfiles/phase_locators.hpp"
 #include "test_support.hpp"
 
@@ -11,7 +12,7 @@ using namespace sf_test;
 
 namespace {
 std::string write_temp(const std::string& name, const std::string& text) {
-    std::string path = ::testing::TempDir() + "/" + name;
+    std::string path = Test_Support::Scratch_File(name);
     std::ofstream(path) << text;
     return path;
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <sstream>
 
+#include "scratch_dir.hpp"
 #include "structfiles/tsl_writers.hpp"
 #include "symmetry/construction.hpp"
 #include "test_support.hpp"
@@ -71,7 +72,7 @@ std::vector<std::string> file_lines(const std::string& path) {
 } // namespace
 
 TEST(CifPowderProfile, BlockNumbersAndFixedLines) {
-    std::string path = ::testing::TempDir() + "/sf_profile.cif";
+    std::string path = Test_Support::Scratch_File("sf_profile.cif");
     const std::vector<std::pair<int, std::string>> cases = {{0, "_pd_block_id      ?"},
                                                             {7, "_pd_block_id         7"},
                                                             {123, "_pd_block_id       123"},
@@ -96,7 +97,7 @@ TEST(CifPowderProfile, BlockNumbersAndFixedLines) {
 TEST(ShelxTemplate, LinesAndRoundTrip) {
     Read_Result a = read_file(std::string(TESSERA_TEST_DATA) + "/thpp.cif", "cif");
     ASSERT_FALSE(a.error) << a.message;
-    std::string path = ::testing::TempDir() + "/sf_template.ins";
+    std::string path = Test_Support::Scratch_File("sf_template.ins");
     Write_Shx_Template(path, 2, "thpp  ", 0.71073f, 4, a.cell, a.group, a.atoms);
     auto l = file_lines(path);
     ASSERT_GT(l.size(), 10u);
@@ -138,7 +139,7 @@ TEST(CifReport, StructureOnlyFormReadsBack) {
         SCOPED_TRACE(fixture);
         Read_Result a = read_file(std::string(TESSERA_TEST_DATA) + "/" + fixture, "cif");
         ASSERT_FALSE(a.error) << a.message;
-        std::string path = ::testing::TempDir() + "/sf_report.cif";
+        std::string path = Test_Support::Scratch_File("sf_report.cif");
         Write_Cif_Template(path, 2, "  ", a.cell, a.group, a.atoms);
         auto l = file_lines(path);
         EXPECT_EQ(l[0], std::string(66, '#'));
@@ -173,7 +174,7 @@ TEST(CifReport, OccupancyNormalisation) {
                            std::string(shared ? "0.1 0.1 0.1" : "0.3 0.3 0.3") + " 1 0.3\n";
         Read_Result r = read_text(text, "tsl");
         ASSERT_FALSE(r.error);
-        std::string path = ::testing::TempDir() + "/sf_occ.cif";
+        std::string path = Test_Support::Scratch_File("sf_occ.cif");
         Write_Cif_Template(path, 2, "occ", r.cell, r.group, r.atoms);
         Read_Result b = read_file(path, "cif");
         ASSERT_FALSE(b.error) << b.message;

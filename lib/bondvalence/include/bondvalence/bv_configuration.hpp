@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "atoms/atom_records.hpp"
+#include "atoms/coordination.hpp"
 #include "math/error_state.hpp"
 
 namespace TSML_Bond_Valence {
@@ -114,8 +115,10 @@ int Species_Charge(std::string_view species);
 int Atom_Species(const Bv_Conf_Type& a, const Atom_Type& atom);
 // Atoms the configuration holds: N_Atoms, limited to the atom array.
 int Atom_Count(const Bv_Conf_Type& a);
-// Neighbour slots of atom i (0-based) in TSML_Geometry::Coord_Table that hold both an atom number and a
-// distance; a table filled for fewer atoms, or with short rows, gives fewer.
+// Neighbour slots of atom i (0-based) in the table that hold both an atom number and a distance; a
+// table filled for fewer atoms, or with short rows, gives fewer. The form without a table reads the
+// thread's TSML_Geometry::Coord_Table.
+int Neighbour_Slots(const TSML_Geometry::Coordination_Type& table, int i);
 int Neighbour_Slots(int i);
 // x^18 by repeated squaring: the like-sign contact term.
 inline float Pow18(float x) {

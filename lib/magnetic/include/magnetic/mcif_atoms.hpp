@@ -72,7 +72,8 @@ Mcif_Row Mcif_Text_Row(std::string_view row);
 
 // One atom per atom-site row. A failure sets Err_Mag_Structures (and the line of its row in
 // Err_Mcif_Place): a moment row of the wrong word count, an atom-site row shorter than its header (which
-// leaves no atoms), or a moment constraint that does not read.
+// leaves no atoms), or a moment constraint that does not read. Each atom's Mag_Form_Index is the <j0>
+// row of its form key, found in the read-only rows; the loaded form-factor tables are loaded too.
 void Build_Mcif_Atoms(const Mcif_Atom_Loops& rows, const Magnetic_Space_Group_Type& group,
                       TSML_Atoms::Mag_Atom_List_Type& atoms);
 void Build_Mcif_Atoms(const Mcif_Atom_Rows& rows, const Magnetic_Space_Group_Type& group,

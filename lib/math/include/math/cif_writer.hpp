@@ -1,7 +1,8 @@
 // The CIF text writer: items, loop headers, rows and text fields written as lines to a stream or to a
 // unit of the unit table, so that every CIF the library writes (structure reports, magnetic CIF files,
 // geometry loops) lays out names and values the same way. It sits in the first module because the
-// atoms module writes CIF loops too. No error state: a failed write shows on the stream or the unit.
+// atoms module writes CIF loops too.
+// Error state: none; a failed write shows on the stream or the unit.
 #pragma once
 
 #include <initializer_list>

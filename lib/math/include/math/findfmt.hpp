@@ -1,18 +1,24 @@
 // The free-format data-line reader: FindFMT reads the next data line of a unit (skipping comments and
 // blank lines), matches it against an item template such as "64fffffiiii" and builds the read format
 // that fixes the columns of every field; FindFMT_Status carries the outcome and the message lines.
-// Error state: sets Err_Text_Tools on failure and never resets it (reset it before the call to test it after).
+// Error state: FindFMT resets FindFMT_Status.Err at entry and sets it when the line fails (nothing else
+// here touches it); NumCol_from_NumFmt sets Err_Text_Tools on failure and never resets it.
 #pragma once
 
 #include <array>
 #include <string>
 #include <string_view>
 
+#include "math/error_state.hpp"
 #include "math/fixed_text.hpp"
 
 namespace TSML_Text_Tools {
 
+// The module's error state with the scanner's extra fields around it: Err says whether the last FindFMT
+// call failed (Err_Code not 0, end of file included) and gives its reason, "FindFMT: End of file !" and
+// the like; Err_Code, the line count and the message lines say more.
 struct FindFMT_Status_Type {
+    Tessera::Error_State Err;
     int Err_Code = 0;   // 0 read, -1 end of file, -100 - status read failure, 1..12 template or field error
     int Line_Count = 0; // lines of the current file consumed so far
     int Mess_Count = 0; // message lines in use, never above 5
@@ -23,7 +29,7 @@ struct FindFMT_Status_Type {
 };
 
 // One per thread (like the modules' error states), shared by every caller in that thread, which may
-// also set Err_Code and add lines itself.
+// also set Err_Code and add lines itself (Err then follows at the next FindFMT call only).
 inline thread_local FindFMT_Status_Type FindFMT_Status;
 
 // Reasons, looked up by Err_Code + 3 (entry 0 for every read failure).
@@ -83,5 +89,8 @@ FindFMT_Field FindFMT_Numeric_Field(std::string& line, int len, int column, bool
 void Build_FindFMT_Format(int code, int width, int& pos, std::string& format);
 // Message lines 1 to 3: the reason, the data line and a caret under column.
 void Report_FindFMT_Error(std::string_view line, int column);
+// The reason of a code, as the first message line gives it without its leading blank; empty for 0 and
+// for a code beyond the table.
+std::string FindFMT_Reason(int code);
 
 } // namespace TSML_Text_Tools

@@ -1,6 +1,7 @@
 // Gauss-Legendre quadrature on [-1, 1]: the nodes (zeros of P_n by Newton's method from the
 // Chebyshev-like first guess) and their weights, in double precision. The profile and harmonic
 // integrals of the library build their tables from these.
+// Error state: nothing here touches an error state.
 #pragma once
 
 #include <vector>

@@ -1,6 +1,7 @@
 // The install folder, whose Docs subfolder holds the data files the library reads once installed (the
 // magnetic group data base): one rule for every reader, the one the README gives and the generator of
 // those files (tools/magnetic_db/make_magnetic_data.py) writes by.
+// Error state: nothing here touches an error state.
 #pragma once
 
 #include <string>

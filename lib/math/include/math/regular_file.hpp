@@ -1,5 +1,6 @@
 // What a path names before a reader opens it: the library reads regular files only, since a named pipe
 // opened for reading waits for a writer and a folder or a device holds no lines to read.
+// Error state: nothing here touches an error state; the results tell what went wrong.
 #pragma once
 
 #include <cstdio>

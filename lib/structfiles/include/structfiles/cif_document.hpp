@@ -2,7 +2,7 @@
 // line, so that each CIF reader of the library (structures, magnetic structures, phase locators) reads
 // the same grammar and converts blocks by their content. Reading never fails: what the grammar does not
 // allow is kept where it can be (and listed in the problems), for each reader to judge.
-// No function here touches the module's error state.
+// Error state: nothing here touches the module's error state.
 #pragma once
 
 #include <deque>

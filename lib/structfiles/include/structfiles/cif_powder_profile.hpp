@@ -1,5 +1,6 @@
 // The skeleton of a CIF powder-profile block: block header, block identifier and the header of the loop
 // of profile points with one row of null values.
+// Error state: sets Err_Structfile when the file cannot be opened or written; never resets it.
 #pragma once
 
 #include <string_view>

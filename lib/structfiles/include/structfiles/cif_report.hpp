@@ -1,5 +1,6 @@
 // The CIF structure report: cell, symmetry (symbols and operator list) and the atom-site and anisotropic
 // loops of a structure, alone (form 2, the form every program writes) or inside a submission form.
+// Error state: sets Err_Structfile when the file cannot be opened or written; never resets it.
 #pragma once
 
 #include <string_view>

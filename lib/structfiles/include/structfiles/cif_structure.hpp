@@ -1,6 +1,8 @@
 // The CIF structure reader: cell with uncertainties, space group (Hermann-Mauguin symbol, Hall symbol or
 // operator list, cross-checked) and the atom-site and anisotropic loops of one data block, plus the item
 // readers that other programs call on a whole file. Line numbers are 1-based; lines are held whole.
+// Error state: sets Err_Structfile on failure and never resets it (reset it before the call to test it after);
+// the symmetry and text error states of the group and number reading are reset on the way.
 #pragma once
 
 #include <array>

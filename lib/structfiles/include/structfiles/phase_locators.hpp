@@ -1,5 +1,6 @@
 // Phase listing of multi-phase files before any phase is read: count, names and 1-based line ranges of
 // the data blocks of a CIF or the phase blocks of a control file, chosen by the file's extension.
+// Error state: every function here resets Err_Structfile at entry and sets it on failure.
 #pragma once
 
 #include <array>

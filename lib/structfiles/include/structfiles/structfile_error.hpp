@@ -1,6 +1,6 @@
 // The error state of the structure-file module: one flag and message for every reader and writer,
 // and where the last failure lies (file and line), so that a caller can point the user at it.
-// Reset_Structfile_Error clears the state; Set_Structfile_Error sets it; nothing here resets it otherwise.
+// Error state: Reset_Structfile_Error clears it and Set_Structfile_Error sets it; nothing else here touches it.
 #pragma once
 
 #include <string>
