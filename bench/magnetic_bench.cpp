@@ -1,5 +1,6 @@
-// Loading the magnetic group data base: the text file (read again by every group built from the
-// base) and its binary cache, and the description of one group.
+// Loading the magnetic group data base: the text file (read again by every group built with the
+// base kept) and its binary cache, the description of one group, and groups built from the installed
+// copy read once (one thread and eight).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "magnetic/magnetic_database_cache.hpp"
 #include "magnetic/magnetic_database_text.hpp"
 #include "magnetic/magnetic_group_description.hpp"
+#include "magnetic/magsym_from_db.hpp"
 
 using namespace TSML_Mag_Database;
 
@@ -53,5 +55,18 @@ void BM_Describe_Group(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Describe_Group)->Unit(benchmark::kMicrosecond);
+
+void BM_Group_From_Installed_Copy(benchmark::State& state) {
+    if (!have_base()) return state.SkipWithError("magnetic_data.txt not generated");
+    const Magnetic_Database_Tables& db = Installed_Magnetic_Database();
+    TSML_Mag_Structures::Magnetic_Space_Group_Type g;
+    int n = 1;
+    for (auto _ : state) {
+        TSML_Mag_Structures::Set_Magnetic_Space_Group(db, std::to_string(n), "", g);
+        benchmark::DoNotOptimize(g.multiplicity);
+        n = n % 1651 + 1;
+    }
+}
+BENCHMARK(BM_Group_From_Installed_Copy)->Unit(benchmark::kMicrosecond)->Threads(1)->Threads(8)->UseRealTime();
 
 } // namespace

@@ -1,21 +1,40 @@
 // Eight threads at once on different inputs, each result compared with the one the same call gives
 // in a single thread: the profile functions, the table look-ups, the reflection generators, the
-// k-vector group, the condition search, the tolerance tests and Set_SpaceGroup. Equality is exact:
-// the same code on the same input must give the same bits whatever other threads do.
+// k-vector group, the condition search, the tolerance tests, Set_SpaceGroup, the magnetic data base,
+// the TSL magnetic block, the random deviates and the unit registry. Equality is exact: the same code
+// on the same input must give the same bits whatever other threads do.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <span>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
+#include "peer_skip.hpp"
+
 #include "cell/crystal_cell.hpp"
+#include "magnetic/magnetic_database.hpp"
+#include "magnetic/magnetic_database_text.hpp"
+#include "magnetic/magnetic_group_description.hpp"
+#include "magnetic/magnetic_group_listings.hpp"
+#include "magnetic/magnetic_tsl.hpp"
+#include "magnetic/magsym_from_db.hpp"
+#include "math/install_folder.hpp"
+#include "math/random_continuous.hpp"
+#include "math/random_discrete.hpp"
+#include "math/random_source.hpp"
 #include "math/tolerance.hpp"
+#include "math/units.hpp"
 #include "reflections/axial_divergence.hpp"
 #include "reflections/hkl_conditions.hpp"
 #include "reflections/hkl_generation.hpp"
@@ -296,6 +315,146 @@ TEST_F(LibraryThreads, TolerancesAreEachThreadsOwn) {
         TSML_Maths::Set_Default_Tolerance();
         return t;
     });
+}
+
+bool Installed_Data_Base_Present() {
+    const std::string file = TSML_Host_System::Installed_File("magnetic_data.txt");
+    return !file.empty() && std::filesystem::is_regular_file(file);
+}
+
+std::string magnetic_group_summary(const TSML_Mag_Structures::Magnetic_Space_Group_Type& g) {
+    std::string s = std::to_string(g.shubnikov_number) + g.bns_symbol.str() + g.og_symbol.str() +
+                    std::to_string(g.multiplicity) + std::to_string(g.num_reduced_ops) +
+                    g.transform_from_standard.str() + g.parent_symbol.str();
+    for (const auto& t : g.op_texts) s += t.str();
+    for (const auto& t : g.mag_op_texts) s += t.str();
+    return s;
+}
+
+// Groups built from the installed copy and listed from it, beside the forms without tables, which read
+// the loaded copy while one thread loads and releases it (and Mxmymz_Op, one per thread).
+TEST_F(LibraryThreads, MagneticDataBase) {
+    if (!Installed_Data_Base_Present()) TESSERA_PEER_SKIP() << "generated magnetic_data.txt is absent";
+    using namespace TSML_Mag_Database;
+    ASSERT_EQ(Installed_Magnetic_Database().Groups.size(), 1651u) << Err_Mag_Database.message();
+    static const std::array<int, 8> numbers{3, 57, 300, 661, 1000, 1250, 1400, 1651};
+    static const std::array<const char*, 8> settings{"", "a,b,c;1/4,0,0", "", "2a,b,c;0,0,0",
+                                                     "", "a,b,c;0,0,1/2", "", "b,c,a;0,0,0"};
+    expect_same_in_threads([](int k) {
+        Trace t;
+        const Magnetic_Database_Tables& db = Installed_Magnetic_Database();
+        put(t, static_cast<long long>(Err_Mag_Db));
+        TSML_Mag_Structures::Magnetic_Space_Group_Type g;
+        TSML_Mag_Structures::Set_Magnetic_Space_Group(db, std::to_string(numbers[k]), settings[k], g, std::nullopt,
+                                                      k % 2 == 1);
+        put(t, static_cast<long long>(TSML_Mag_Structures::Err_Mag_Structures.Err_Flag));
+        put(t, magnetic_group_summary(g));
+        std::ostringstream unit, console, text, records;
+        write_magnetic_data(db, numbers[k], console, &unit, nullptr, nullptr, std::nullopt, "OG", k % 2 == 1);
+        Write_Magnetic_Group_Text(db, numbers[k], text, console);
+        Write_Magnetic_Group_Records(db, numbers[k], records, console);
+        put(t, unit.str());
+        put(t, text.str());
+        put(t, records.str());
+        put(t, console.str());
+
+        // The forms reading the module's copy give the same, loaded or not.
+        if (k == 0) {
+            Read_Magnetic_Database();
+            put(t, static_cast<long long>(Err_Mag_Db));
+            Free_Magnetic_Database();
+        }
+        Mxmymz_Op = k % 2 == 1;
+        std::ostringstream unit2, console2, text2;
+        write_magnetic_data(numbers[k], console2, &unit2, nullptr, nullptr, std::nullopt, "OG");
+        Write_Magnetic_Group_Text(numbers[k], text2, console2);
+        put(t, static_cast<long long>(unit2.str() == unit.str()));
+        put(t, static_cast<long long>(text2.str() == text.str()));
+        put(t, console2.str());
+        (void)Mag_Db_Group_Ready(numbers[k]); // loaded or not by now: the call must only not race
+        (void)Mag_Db_Hexagonal_Group(numbers[k]);
+        Mxmymz_Op = false;
+        TSML_Mag_Structures::Magnetic_Space_Group_Type g2;
+        TSML_Mag_Structures::Set_Magnetic_Space_Group(std::to_string(numbers[k]), settings[k], g2, std::nullopt,
+                                                      k % 2 == 1);
+        put(t, static_cast<long long>(magnetic_group_summary(g2) == magnetic_group_summary(g)));
+        return t;
+    });
+}
+
+// The spherical components of a TSL magnetic block are converted with each call's own cell.
+TEST_F(LibraryThreads, TslMagneticBlockKeepsItsCell) {
+    expect_same_in_threads([](int k) {
+        Trace t;
+        TSML_Crystal_Metrics::Cell_Type cell;
+        TSML_Crystal_Metrics::Set_Cell({4.0f + 0.1f * static_cast<float>(k), 5.0f, 7.0f},
+                                       {90.0f, 90.0f, 90.0f + 3.0f * static_cast<float>(k)}, cell);
+        TSML_Structure_Files::File_Lines_Type f;
+        f.Lines = {"Title test", "mag_structure", "spherical", "matom Fe1 MFE3 0 0 0 0.5 1",
+                   "skp 1 1 2.0 30.0 70.0 1.0 90.0 90.0 0.0", "end_mag"};
+        f.Line_Count = static_cast<int>(f.Lines.size());
+        auto S = std::make_unique<TSML_Mag_Structures::Magnetic_Structure_Type>();
+        TSML_Atoms::Mag_Atom_List_Type A;
+        std::ostringstream echo;
+        int first = 0, last = 0;
+        TSML_Mag_Structures::Read_Tsl_Magnetic_Structure(f, first, last, *S, A, nullptr, nullptr, &cell, echo);
+        put(t, static_cast<long long>(TSML_Mag_Structures::Err_Mag_Structures.Err_Flag));
+        if (!A.Atoms.empty()) {
+            for (float c : A.Atoms[0].SkR[0]) put(t, c);
+            for (float c : A.Atoms[0].SkI[0]) put(t, c);
+            put(t, static_cast<long long>(TSML_Atoms::Mag_Form_Index(A.Atoms[0])));
+        }
+        return t;
+    });
+}
+
+// Each thread draws its own sequence from the default seed, set-up values of First included.
+TEST_F(LibraryThreads, RandomDeviatesAreEachThreadsOwn) {
+    expect_same_in_threads([](int k) {
+        Trace t;
+        TSML_Random::Reset_Random_Seed();
+        if (k % 2 == 1) TSML_Random::Put_Random_Seed(std::array<int, 2>{k, 1000 + k});
+        for (int i = 0; i < 200; ++i) put(t, TSML_Random::U());
+        for (int i = 0; i < 50; ++i) {
+            float x = 0;
+            TSML_Random::random_Normal(x);
+            put(t, x);
+            TSML_Random::random_Gamma(0.5f + static_cast<float>(k), i == 0, x);
+            put(t, x);
+            TSML_Random::random_Beta(1.5f, 2.0f + static_cast<float>(k), i == 0, x);
+            put(t, x);
+            int n = 0;
+            TSML_Random::random_Binomial_BTPE(40 + k, 0.3f, i == 0, n);
+            put(t, static_cast<long long>(n));
+        }
+        for (int v : TSML_Random::Get_Random_Seed()) put(t, static_cast<long long>(v));
+        return t;
+    });
+}
+
+// Each thread connects its own unit, writes, reads back and disconnects while the others do the same.
+TEST_F(LibraryThreads, UnitRegistry) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tessera_threads_units_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    expect_same_in_threads([&](int k) {
+        Trace t;
+        const int unit = 40 + k;
+        const std::string path = (dir / ("unit" + std::to_string(k) + ".txt")).string();
+        put(t, static_cast<long long>(Tessera::open_unit(unit, path, Tessera::Unit_Action::Write)));
+        for (int i = 0; i < 30; ++i) put(t, static_cast<long long>(Tessera::write_record(unit, std::to_string(k * i))));
+        put(t, static_cast<long long>(Tessera::unit_connected(unit)));
+        Tessera::flush_all_units();
+        put(t, static_cast<long long>(Tessera::close_unit(unit)));
+        put(t, static_cast<long long>(Tessera::open_unit(unit, path, Tessera::Unit_Action::Read)));
+        std::string record;
+        while (Tessera::read_record(unit, record) == 0) put(t, record);
+        put(t, static_cast<long long>(Tessera::close_unit(unit)));
+        put(t, static_cast<long long>(Tessera::unit_connected(unit)));
+        return t;
+    });
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
 }
 
 } // namespace

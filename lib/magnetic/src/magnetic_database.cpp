@@ -1,22 +1,39 @@
-// Creation and release of the magnetic group data base tables.
+// Creation and release of the magnetic group data base tables, under the module's lock.
 #include "magnetic/magnetic_database.hpp"
 
 #include <algorithm>
 
+#include "magnetic_database_lock.hpp"
+
 namespace TSML_Mag_Database {
 
-void Alloc_Magnetic_Database() {
+std::shared_mutex& detail::database_lock() {
+    static std::shared_mutex lock;
+    return lock;
+}
+
+void detail::alloc_tables() {
     if (Mag_Db_Allocated) return;
     Magnetic_Database.Groups.assign(Mag_Db_Groups, Mag_Db_Group{});
     Mag_Db_Allocated = true;
     Mag_Db_Loaded = false;
 }
 
-void Free_Magnetic_Database() {
+void detail::free_tables() {
     if (!Mag_Db_Allocated) return;
     Magnetic_Database = Magnetic_Database_Tables{};
     Mag_Db_Allocated = false;
     Mag_Db_Loaded = false;
+}
+
+void Alloc_Magnetic_Database() {
+    std::unique_lock lock(detail::database_lock());
+    detail::alloc_tables();
+}
+
+void Free_Magnetic_Database() {
+    std::unique_lock lock(detail::database_lock());
+    detail::free_tables();
 }
 
 void Mag_Db_Match_Counts(Mag_Db_Group& g) {
@@ -60,11 +77,14 @@ bool Mag_Db_Points_Valid(const Mag_Db_Group& g, const Mag_Db_Description& d) {
 }
 
 bool Mag_Db_Group_Ready(int g) {
-    return Mag_Db_Allocated && Mag_Db_Loaded && g >= 1 && g <= Mag_Db_Groups &&
-           static_cast<int>(Magnetic_Database.Groups.size()) == Mag_Db_Groups;
+    std::shared_lock lock(detail::database_lock());
+    return Mag_Db_Allocated && Mag_Db_Loaded && Mag_Db_Group_Ready(Magnetic_Database, g);
 }
 
-bool Mag_Db_Hexagonal_Group(int g) { return Mag_Db_Hexagonal_Group(Magnetic_Database, g); }
+bool Mag_Db_Hexagonal_Group(int g) {
+    std::shared_lock lock(detail::database_lock());
+    return Mag_Db_Hexagonal_Group(Magnetic_Database, g);
+}
 
 bool Mag_Db_Group_Ready(const Magnetic_Database_Tables& tables, int g) {
     return g >= 1 && g <= Mag_Db_Groups && static_cast<int>(tables.Groups.size()) == Mag_Db_Groups;

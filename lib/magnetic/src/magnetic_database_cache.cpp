@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "magnetic/magnetic_database.hpp"
+#include "magnetic_database_lock.hpp"
 #include "math/regular_file.hpp"
 
 namespace TSML_Mag_Database {
@@ -143,9 +144,8 @@ bool read_description(Byte_Reader& r, Mag_Db_Group& g, Mag_Db_Description& d) {
     return true;
 }
 
-bool read_all(std::string_view data) {
+bool read_all(std::string_view data, Magnetic_Database_Tables& db) {
     Byte_Reader r(data);
-    Magnetic_Database_Tables& db = Magnetic_Database;
     int number = 0;
     for (int n = 0; n < Mag_Db_Nonhex_Ops; ++n)
         if (!(r.get(number) && r.get(db.Nonhex_Op_Label[n]) && r.get(db.Nonhex_Op_Xyz[n]) &&
@@ -176,9 +176,8 @@ bool read_all(std::string_view data) {
 
 } // namespace
 
-bool Write_Magnetic_Database_Bin(const std::filesystem::path& file) {
-    if (!Mag_Db_Allocated || !Mag_Db_Loaded || Magnetic_Database.Groups.size() != Mag_Db_Groups) return false;
-    const Magnetic_Database_Tables& db = Magnetic_Database;
+bool Write_Magnetic_Database_Bin(const Magnetic_Database_Tables& db, const std::filesystem::path& file) {
+    if (db.Groups.size() != Mag_Db_Groups) return false;
     Byte_Writer w;
     for (int n = 0; n < Mag_Db_Nonhex_Ops; ++n) {
         w.put(n + 1);
@@ -216,16 +215,40 @@ bool Write_Magnetic_Database_Bin(const std::filesystem::path& file) {
     return static_cast<bool>(out);
 }
 
-bool Read_Magnetic_Database_Bin(const std::filesystem::path& file) {
-    if (!Mag_Db_Allocated || Magnetic_Database.Groups.size() != Mag_Db_Groups) return false;
+bool Write_Magnetic_Database_Bin(const std::filesystem::path& file) {
+    std::shared_lock lock(detail::database_lock());
+    return Mag_Db_Allocated && Mag_Db_Loaded && Write_Magnetic_Database_Bin(Magnetic_Database, file);
+}
+
+namespace {
+bool read_file(const std::filesystem::path& file, std::string& data) {
     if (Tessera::file_kind(file.string()) != Tessera::File_Kind::Regular) return false; // a pipe would block
     std::ifstream in(file, std::ios::binary);
     if (!in) return false;
-    std::string data(std::istreambuf_iterator<char>(in), {});
-    if (in.bad()) return false;
+    data.assign(std::istreambuf_iterator<char>(in), {});
+    return !in.bad();
+}
+} // namespace
+
+bool Read_Magnetic_Database_Bin(const std::filesystem::path& file, Magnetic_Database_Tables& tables) {
+    std::string data;
+    if (!read_file(file, data)) return false;
+    try {
+        tables.Groups.assign(Mag_Db_Groups, Mag_Db_Group{});
+        return read_all(data, tables);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+bool Read_Magnetic_Database_Bin(const std::filesystem::path& file) {
+    std::unique_lock lock(detail::database_lock());
+    if (!Mag_Db_Allocated || Magnetic_Database.Groups.size() != Mag_Db_Groups) return false;
+    std::string data;
+    if (!read_file(file, data)) return false;
     Mag_Db_Loaded = false;
     try {
-        if (!read_all(data)) return false;
+        if (!read_all(data, Magnetic_Database)) return false;
     } catch (const std::bad_alloc&) {
         return false;
     }

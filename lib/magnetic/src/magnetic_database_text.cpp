@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "magnetic/magnetic_database.hpp"
+#include "magnetic_database_lock.hpp"
 #include "math/fixed_text.hpp"
 #include "math/install_folder.hpp"
 
@@ -350,23 +351,62 @@ bool Read_Magnetic_Database(const std::filesystem::path& text_file, Magnetic_Dat
     }
 }
 
-void Read_Magnetic_Database() {
-    Err_Mag_Database.reset();
-    const std::string path = TSML_Host_System::Installed_File("magnetic_data.txt");
+namespace {
+
+// The file of the install folder; false with the module's message when there is none.
+bool installed_file(std::string& path) {
+    path = TSML_Host_System::Installed_File("magnetic_data.txt");
     if (path.empty()) {
         set_error(" => The CORVALIN environment variable is not defined! \r\n"
                   "    This is needed for localizing the data base: magnetic_data.txt\r\n"
                   "    that should be within the %CORVALIN%/Docs directory");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+const detail::Installed_Copy& detail::installed_copy() {
+    static const Installed_Copy copy = [] {
+        Installed_Copy c;
+        std::string path;
+        // The first caller's error state is left as it was: each caller takes the copy's message.
+        const auto saved = Err_Mag_Database;
+        if (!installed_file(path) || !Read_Magnetic_Database(path, c.tables)) {
+            c.message = Err_Mag_Database.Err_Text.str();
+            c.tables = Magnetic_Database_Tables{};
+        }
+        Err_Mag_Database = saved;
+        return c;
+    }();
+    return copy;
+}
+
+const Magnetic_Database_Tables& Installed_Magnetic_Database() {
+    const detail::Installed_Copy& copy = detail::installed_copy();
+    if (copy.message.empty()) Err_Mag_Database.reset();
+    else Err_Mag_Database.set(copy.message);
+    return copy.tables;
+}
+
+void Read_Magnetic_Database() {
+    Err_Mag_Database.reset();
+    std::string path;
+    if (!installed_file(path)) {
+        std::unique_lock lock(detail::database_lock());
         Mag_Db_Loaded = false;
         return;
     }
     std::string data;
-    if (!read_file(path, data)) {
+    const bool opened = read_file(path, data);
+    std::unique_lock lock(detail::database_lock());
+    if (!opened) {
         Mag_Db_Loaded = false;
         return;
     }
     try {
-        Alloc_Magnetic_Database();
+        detail::alloc_tables();
         Mag_Db_Loaded = false;
         if (!read_all(data, Magnetic_Database)) return;
     } catch (const std::bad_alloc&) {

@@ -6,6 +6,7 @@
 
 #include "cell/vector3.hpp"
 #include "magnetic/magnetic_database.hpp"
+#include "magnetic_database_lock.hpp"
 #include "math/checked.hpp"
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
@@ -120,7 +121,7 @@ void write_translations(Writer& w, const Mag_Db_Description& d) {
 }
 
 void write_sites(Writer& w, const Mag_Db_Group& g, const Mag_Db_Description& d, const Change* change,
-                 bool og_block) {
+                 bool og_block, bool mxmymz) {
     for (int s = 0; s < g.Wyck_Site_Count; ++s) {
         w.line("  ");
         w.line("   Wyckoff site #" + fmt_I(s + 1, 3) + ": " + fmt_I(g.Wyck_Pos_Count[s], 4) +
@@ -130,7 +131,7 @@ void write_sites(Writer& w, const Mag_Db_Group& g, const Mag_Db_Description& d, 
             Rot3 mr = d.Wyck_Mag[s][p];
             Vec3f t = ratio(d.Wyck_Trans[s][p], d.Wyck_Den[s][p]);
             if (change) transform_position(*change, wr, mr, t);
-            std::string text = Magnetic_Op_Texts(wr, mr, t, Mxmymz_Op);
+            std::string text = Magnetic_Op_Texts(wr, mr, t, mxmymz);
             if (text.size() > 35) text.resize(35);
             const std::string head = "   #" + fmt_I(p + 1, 3) + ": ";
             if (w.has_unit) {
@@ -148,6 +149,16 @@ void write_sites(Writer& w, const Mag_Db_Group& g, const Mag_Db_Description& d, 
 void write_magnetic_data(int g, std::ostream& console, std::ostream* unit, const Setting_Matrix* setting,
                          const Origin_Shift* origin, std::optional<bool> direct_flag,
                          std::optional<std::string_view> selector_text) {
+    const bool mxmymz = Mxmymz_Op;
+    detail::with_database([&](const Magnetic_Database_Tables& tables) {
+        write_magnetic_data(tables, g, console, unit, setting, origin, direct_flag, selector_text, mxmymz);
+        return 0;
+    });
+}
+
+void write_magnetic_data(const Magnetic_Database_Tables& tables, int g, std::ostream& console, std::ostream* unit,
+                         const Setting_Matrix* setting, const Origin_Shift* origin, std::optional<bool> direct_flag,
+                         std::optional<std::string_view> selector_text, bool mxmymz) {
     const bool non_standard = setting && origin;
     Mat3f P{}, Q{};
     if (non_standard) {
@@ -160,12 +171,12 @@ void write_magnetic_data(int g, std::ostream& console, std::ostream* unit, const
             return;
         }
     }
-    if (!Mag_Db_Group_Ready(g)) {
+    if (!Mag_Db_Group_Ready(tables, g)) {
         console << " => Magnetic data base not loaded or group number out of range\n";
         return;
     }
-    const Mag_Db_Group& grp = Magnetic_Database.Groups[g - 1];
-    const bool hexagonal = Mag_Db_Hexagonal_Group(g);
+    const Mag_Db_Group& grp = tables.Groups[g - 1];
+    const bool hexagonal = Mag_Db_Hexagonal_Group(tables, g);
     const bool type4 = grp.Mag_Type == 4;
     Writer w{unit ? *unit : console, unit != nullptr};
     const bool direct = direct_flag.value_or(true);
@@ -246,7 +257,7 @@ void write_magnetic_data(int g, std::ostream& console, std::ostream* unit, const
         w.line("  ");
         w.line((type4 ? "  Number of BNS Wyckoff positions: " : "  Number of Wyckoff positions: ") +
                fmt_I(grp.Wyck_Site_Count, 3));
-        write_sites(w, grp, grp.Bns, position_change, false);
+        write_sites(w, grp, grp.Bns, position_change, false, mxmymz);
     }
 
     if (type4) {
@@ -274,7 +285,7 @@ void write_magnetic_data(int g, std::ostream& console, std::ostream* unit, const
         if (og_selected) {
             w.line("  ");
             w.line("  Number of OG Wyckoff positions: " + fmt_I(grp.Wyck_Site_Count, 3));
-            write_sites(w, grp, grp.Og, position_change, true);
+            write_sites(w, grp, grp.Og, position_change, true, mxmymz);
         }
         w.line("  ");
     }

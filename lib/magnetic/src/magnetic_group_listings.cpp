@@ -6,6 +6,7 @@
 #include <string>
 
 #include "magnetic/magnetic_database.hpp"
+#include "magnetic_database_lock.hpp"
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "symmetry/magnetic_op_texts.hpp"
@@ -53,8 +54,8 @@ std::string og_text(const Mag_Db_Group& g, bool full) {
                  34);
 }
 
-bool refuse(int g, std::ostream& console) {
-    if (Mag_Db_Group_Ready(g)) return false;
+bool refuse(const Magnetic_Database_Tables& tables, int g, std::ostream& console) {
+    if (Mag_Db_Group_Ready(tables, g)) return false;
     console << " => Magnetic data base not loaded or group number out of range\n";
     return true;
 }
@@ -110,9 +111,24 @@ void record_description(Record_Writer& r, const Mag_Db_Group& g, const Mag_Db_De
 } // namespace
 
 void Write_Magnetic_Group_Text(int g, std::ostream& unit, std::ostream& console) {
-    if (refuse(g, console)) return;
-    const Mag_Db_Group& grp = Magnetic_Database.Groups[g - 1];
-    const bool hexagonal = Mag_Db_Hexagonal_Group(g);
+    detail::with_database([&](const Magnetic_Database_Tables& tables) {
+        Write_Magnetic_Group_Text(tables, g, unit, console);
+        return 0;
+    });
+}
+
+void Write_Magnetic_Group_Records(int g, std::ostream& unit, std::ostream& console) {
+    detail::with_database([&](const Magnetic_Database_Tables& tables) {
+        Write_Magnetic_Group_Records(tables, g, unit, console);
+        return 0;
+    });
+}
+
+void Write_Magnetic_Group_Text(const Magnetic_Database_Tables& tables, int g, std::ostream& unit,
+                               std::ostream& console) {
+    if (refuse(tables, g, console)) return;
+    const Mag_Db_Group& grp = tables.Groups[g - 1];
+    const bool hexagonal = Mag_Db_Hexagonal_Group(tables, g);
     unit << "Group Number:" << fmt_I(g, 5) << ' ' << trim(bns_text(grp, false)) << ' ' << trim(og_text(grp, false))
          << '\n';
     unit << "Group Type:" << fmt_I(grp.Mag_Type, 5) << '\n';
@@ -121,10 +137,11 @@ void Write_Magnetic_Group_Text(int g, std::ostream& unit, std::ostream& console)
     if (grp.Mag_Type == 4) text_description(unit, grp, grp.Og, hexagonal, true);
 }
 
-void Write_Magnetic_Group_Records(int g, std::ostream& unit, std::ostream& console) {
-    if (refuse(g, console)) return;
-    const Mag_Db_Group& grp = Magnetic_Database.Groups[g - 1];
-    const bool hexagonal = Mag_Db_Hexagonal_Group(g);
+void Write_Magnetic_Group_Records(const Magnetic_Database_Tables& tables, int g, std::ostream& unit,
+                                  std::ostream& console) {
+    if (refuse(tables, g, console)) return;
+    const Mag_Db_Group& grp = tables.Groups[g - 1];
+    const bool hexagonal = Mag_Db_Hexagonal_Group(tables, g);
     Record_Writer r{unit};
     r.integer(g);
     r.integer(grp.Mag_Type);

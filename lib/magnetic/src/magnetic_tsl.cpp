@@ -40,12 +40,11 @@ constexpr int Max_Msym = 8;
 constexpr int Plain_Domain_Column = 8;
 constexpr int Translation_Domain_Column = 9;
 
-// The cell the spherical components are converted with; kept between calls as the reader's storage.
+// The cell the spherical components are converted with, one per read.
 struct Cell_Copy {
     TSML_Math3D::Vec3 lengths{1.0f, 1.0f, 1.0f};
     TSML_Math3D::Mat3 orth_cr{{{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}}};
 };
-Cell_Copy Work_Cell;
 
 std::string_view Text(Tsl_Mag_Text t) { return Tsl_Mag_Messages[static_cast<std::size_t>(t)].text[0]; }
 
@@ -111,12 +110,20 @@ struct Reader {
     Shubnikov_Group_Type& G;
     Magnetic_Domain_Set_Type* D;
     bool have_cell = false;
+    Cell_Copy work_cell;
     std::ostream& echo;
 
     Reader(const std::vector<std::string>& lines, int first, int last, Magnetic_Structure_Type& structure,
-           Mag_Atom_List_Type& atoms, Shubnikov_Group_Type& group, Magnetic_Domain_Set_Type* domains, bool cell,
-           std::ostream& out)
-        : L(lines), start(first), end(last), S(structure), A(atoms), G(group), D(domains), have_cell(cell), echo(out) {}
+           Mag_Atom_List_Type& atoms, Shubnikov_Group_Type& group, Magnetic_Domain_Set_Type* domains,
+           const Cell_Type* cell, std::ostream& out)
+        : L(lines), start(first), end(last), S(structure), A(atoms), G(group), D(domains), have_cell(cell != nullptr),
+          echo(out) {
+        // Without a cell the spherical components are taken as Cartesian ones (the call fails anyway).
+        if (cell) {
+            work_cell.lengths = cell->Lengths;
+            work_cell.orth_cr = cell->Orth_Cr_cel;
+        }
+    }
 
     int s = 0, j = 0, r = 0, a = 0, c = 0, v = 0, d = 0, labels = 0;
     bool allow_kvect = true, allow_magdom = true, allow_icomp = false, allow_msym = false, allow_basr = false;
@@ -351,14 +358,14 @@ bool Reader::Skp_Line(const std::string& w) {
     at->SkR_Spher[q] = R;
     at->SkI_Spher[q] = I;
     // (modulus, phi, theta) in degrees to components along the unit cell axes.
-    auto convert = [](const std::array<float, 3>& sph) {
+    auto convert = [this](const std::array<float, 3>& sph) {
         TSML_Math3D::Vec3 u{};
         TSML_Math3D::Spherical_to_Vector(sph[0], sph[2], sph[1], u, "D");
         std::array<float, 3> out{};
         for (std::size_t x = 0; x < 3; ++x) {
             float sum = 0.0f;
-            for (std::size_t y = 0; y < 3; ++y) sum += Work_Cell.orth_cr[x][y] * u[y];
-            out[x] = Work_Cell.lengths[x] * sum;
+            for (std::size_t y = 0; y < 3; ++y) sum += work_cell.orth_cr[x][y] * u[y];
+            out[x] = work_cell.lengths[x] * sum;
         }
         return out;
     };
@@ -710,17 +717,12 @@ void Centring(Magnetic_Structure_Type& S) {
     std::copy(table.begin(), table.end(), S.centring_vectors.begin());
 }
 
+// The <j0> row of each atom's form-factor symbol, from the read-only rows.
 void Form_Factors(Mag_Atom_List_Type& A) {
-    TSML_Element_Tables::Load_Magnetic_Form_Tables();
-    const auto rows = TSML_Element_Tables::Magnetic_J0_Table.rows();
-    for (auto& at : A.Atoms) {
-        const std::string key = Tessera::fixed(TSML_Text_Tools::Upper_Case(at.Sfac_Symbol.view()), 4);
-        for (std::size_t k = 0; k < rows.size(); ++k)
-            if (Tessera::fixed(rows[k].Key.view(), 4) == key) {
-                TSML_Atoms::Mag_Form_Index(at) = static_cast<int>(k) + 1;
-                break;
-            }
-    }
+    const auto& rows = TSML_Element_Tables::Magnetic_J0_Table_Rows();
+    for (auto& at : A.Atoms)
+        if (const auto* row = TSML_Element_Tables::Find_Magnetic_Form(rows, at.Sfac_Symbol.view()))
+            TSML_Atoms::Mag_Form_Index(at) = static_cast<int>(row - rows.data()) + 1;
 }
 
 } // namespace
@@ -739,12 +741,6 @@ void Read_Tsl_Magnetic_Structure(const File_Lines_Type& lines, int& first, int& 
     const int count = std::clamp(lines.Line_Count, 0, static_cast<int>(L.size()));
     if (first <= 0) first = 1;
     if (last <= 0 || last > count) last = count;
-    // Without a cell the spherical components are taken as Cartesian ones (the call fails anyway).
-    Work_Cell = Cell_Copy{};
-    if (cell) {
-        Work_Cell.lengths = cell->Lengths;
-        Work_Cell.orth_cr = cell->Orth_Cr_cel;
-    }
     const Tsl_Mag_Text no_phase = Tsl_Mag_Text::No_Phase;
     if (last < first) {
         first = last = 0;
@@ -784,7 +780,7 @@ void Read_Tsl_Magnetic_Structure(const File_Lines_Type& lines, int& first, int& 
     TSML_Atoms::Allocate_Mag_Atom_List(natoms, A);
     if (domains) Reset_Magnetic_Domain_Set(*domains);
 
-    Reader R(L, start, end, S, A, work_group, domains, cell != nullptr, echo);
+    Reader R(L, start, end, S, A, work_group, domains, cell, echo);
     if (!R.Run()) return;
 
     if (A.Field_Induced) {

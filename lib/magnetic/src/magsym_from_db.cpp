@@ -5,12 +5,14 @@
 #include "magnetic/magsym_from_db.hpp"
 
 #include <charconv>
+#include <shared_mutex>
 #include <string>
 
 #include "magnetic/magnetic_database.hpp"
 #include "magnetic/magnetic_database_text.hpp"
 #include "magnetic/magsym_from_ops.hpp"
 #include "magnetic/magsym_setting.hpp"
+#include "magnetic_database_lock.hpp"
 #include "magsym_support.hpp"
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
@@ -64,9 +66,9 @@ std::string Strip_Primes(std::string s) {
     return Tessera::trim(TSML_Text_Tools::Remove_Blanks(s));
 }
 
-void Build_Standard(int g, Magnetic_Space_Group_Type& G, bool mxyz) {
-    const Mag_Db_Group& d = Magnetic_Database.Groups[g - 1];
-    const bool hex = Mag_Db_Hexagonal_Group(g);
+void Build_Standard(const Magnetic_Database_Tables& db, int g, Magnetic_Space_Group_Type& G, bool mxyz) {
+    const Mag_Db_Group& d = db.Groups[g - 1];
+    const bool hex = Mag_Db_Hexagonal_Group(db, g);
     G.shubnikov_number = g;
     G.bns_number = d.Bns_Number_Text.view();
     G.og_number = d.Og_Number_Text.view();
@@ -96,7 +98,7 @@ void Build_Standard(int g, Magnetic_Space_Group_Type& G, bool mxyz) {
     Resize_Ops(G, total);
     for (int k = 0; k < n; ++k) {
         const int pt = d.Bns.Op_Point[k];
-        const Rot3& R = hex ? Magnetic_Database.Hex_Op_Rot[pt - 1] : Magnetic_Database.Nonhex_Op_Rot[pt - 1];
+        const Rot3& R = hex ? db.Hex_Op_Rot[pt - 1] : db.Nonhex_Op_Rot[pt - 1];
         const float den = static_cast<float>(d.Bns.Op_Trans_Den[k]);
         const Vec3f t{d.Bns.Op_Trans[k][0] / den, d.Bns.Op_Trans[k][1] / den, d.Bns.Op_Trans[k][2] / den};
         const int theta = d.Bns.Op_Time[k] < 0 ? -1 : 1;
@@ -119,17 +121,39 @@ void Build_Standard(int g, Magnetic_Space_Group_Type& G, bool mxyz) {
 void Set_Magnetic_Space_Group(std::string_view Symb, std::string_view Setting, Magnetic_Space_Group_Type& Group,
                               std::optional<std::string_view> Parent, std::optional<bool> Use_Mxmymz,
                               bool Keep_Database) {
+    if (Keep_Database) {
+        // The load the caller keeps: the module's tables read afresh, the group built under the shared lock.
+        Group = Magnetic_Space_Group_Type{};
+        Reset_Mag_Structures_Error();
+        Alloc_Magnetic_Database();
+        Read_Magnetic_Database();
+        std::shared_lock lock(TSML_Mag_Database::detail::database_lock());
+        if (Err_Mag_Db || !Mag_Db_Loaded) {
+            Err_Mag_Structures.set(Err_Mag_Db ? Err_Mag_Db_Mess.trimmed()
+                                              : std::string(" => The magnetic data base could not be loaded"));
+            return;
+        }
+        Set_Magnetic_Space_Group(Magnetic_Database, Symb, Setting, Group, Parent, Use_Mxmymz);
+        return;
+    }
+    // No load: the installed copy, and as before no tables of the module left behind.
+    const Magnetic_Database_Tables& tables = Installed_Magnetic_Database();
+    if (Err_Mag_Db) {
+        Group = Magnetic_Space_Group_Type{};
+        Err_Mag_Structures.set(Err_Mag_Db_Mess.trimmed());
+    } else {
+        Set_Magnetic_Space_Group(tables, Symb, Setting, Group, Parent, Use_Mxmymz);
+    }
+    Free_Magnetic_Database();
+}
+
+void Set_Magnetic_Space_Group(const Magnetic_Database_Tables& tables, std::string_view Symb, std::string_view Setting,
+                              Magnetic_Space_Group_Type& Group, std::optional<std::string_view> Parent,
+                              std::optional<bool> Use_Mxmymz) {
     Group = Magnetic_Space_Group_Type{};
     Reset_Mag_Structures_Error();
-    auto finish = [&] {
-        if (!Keep_Database) Free_Magnetic_Database();
-    };
-    Alloc_Magnetic_Database();
-    Read_Magnetic_Database();
-    if (Err_Mag_Db || !Mag_Db_Loaded) {
-        Err_Mag_Structures.set(Err_Mag_Db ? Err_Mag_Db_Mess.trimmed()
-                                          : std::string(" => The magnetic data base could not be loaded"));
-        finish();
+    if (!Mag_Db_Group_Ready(tables, 1)) {
+        Err_Mag_Structures.set(" => The magnetic data base could not be loaded");
         return;
     }
     int g = 0;
@@ -137,29 +161,26 @@ void Set_Magnetic_Space_Group(std::string_view Symb, std::string_view Setting, M
     if (Whole_Integer(Symb, h)) {
         if (h < 1 || h > Mag_Db_Groups) {
             Err_Mag_Structures.set(" => The number of the Shubnikov group: " + Tessera::fmt_I(h, 4) + " is illegal!");
-            finish();
             return;
         }
         g = h;
     } else {
         const std::string s = Tessera::trim(Symb);
         for (int k = 1; k <= Mag_Db_Groups && g == 0; ++k) {
-            const auto& d = Magnetic_Database.Groups[k - 1];
+            const auto& d = tables.Groups[k - 1];
             if (!s.empty() && (Tessera::trim(d.Bns_Symbol.view()) == s || Tessera::trim(d.Og_Symbol.view()) == s))
                 g = k;
         }
         if (g == 0) {
             Err_Mag_Structures.set(" => The BNS symbol: " + s + " is illegal! ");
-            finish();
             return;
         }
     }
 
     Magnetic_Space_Group_Type std_group;
-    Build_Standard(g, std_group, Use_Mxmymz.value_or(false));
+    Build_Standard(tables, g, std_group, Use_Mxmymz.value_or(false));
     if (Err_Mag_Structures.Err_Flag) {
         Group = std::move(std_group);
-        finish();
         return;
     }
     // Parent data.
@@ -196,7 +217,6 @@ void Set_Magnetic_Space_Group(std::string_view Symb, std::string_view Setting, M
     } else {
         Group = std::move(std_group);
     }
-    finish();
 }
 
 } // namespace TSML_Mag_Structures

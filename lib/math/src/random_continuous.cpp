@@ -1,5 +1,5 @@
 // Continuous deviates by the classic rejection and ratio-of-uniforms methods. Draws from U() happen
-// exactly in the order of each method; set-up values live in module storage. A call with First false
+// exactly in the order of each method; set-up values live in module storage, one copy per thread. A call with First false
 // before any usable set-up sets up from its own parameters, so an envelope is never built from zeros.
 #include "math/random_continuous.hpp"
 
@@ -27,36 +27,42 @@ constexpr float huge = 3.4028235e38f;
 struct Gamma_Above_State {
     bool valid = false;
     float b = 0, h = 0;
-} gamma_above;
+};
+thread_local Gamma_Above_State gamma_above;
 
 struct Gamma_Below_State {
     bool valid = false;
     float a = 0, p = 0, c = 0, uf = 0, vr = 0, d = 0;
-} gamma_below;
+};
+thread_local Gamma_Below_State gamma_below;
 
 struct Beta_State {
     bool valid = false;
     float d = 0, f = 0, h = 0, t = 0, c = 0;
     bool swap = false;
-} beta;
+};
+thread_local Beta_State beta;
 
 struct Inverse_Gaussian_State {
     bool valid = false;
     float a = 0, c = 0, d = 0, e = 0;
-} inv_gauss;
+};
+thread_local Inverse_Gaussian_State inv_gauss;
 
 struct Student_State {
     bool valid = false;
     int m = 0;
     float s = 0, c = 0, a = 0, f = 0, g = 0;
-} student;
+};
+thread_local Student_State student;
 
 struct Von_Mises_State {
     bool valid = false;
     int nk = 0;
     std::array<float, 21> p{};     // p(1..20)
     std::array<float, 21> theta{}; // theta(0..20)
-} von_mises;
+};
+thread_local Von_Mises_State von_mises;
 
 // A draw of exactly 0 would make the normal ratios infinite; only then is it drawn again.
 float U_nonzero() {

@@ -24,7 +24,8 @@ struct Modal_State {
     enum { Search, None, All } certain = Search; // p <= 0 or p >= 1 at set-up: answered without drawing
     int r0 = 0;
     float p_r = 0, odds = 0;
-} modal;
+};
+thread_local Modal_State modal;
 
 struct BTPE_State {
     bool valid = false;
@@ -32,9 +33,10 @@ struct BTPE_State {
     int m = 0;
     float fm = 0, xnpq = 0, p1 = 0, xm = 0, xl = 0, xr = 0, c = 0, xll = 0, xlr = 0, p2 = 0, p3 = 0, p4 = 0;
     float qn = 0, r = 0, g = 0;
-} btpe;
+};
+thread_local BTPE_State btpe;
 
-int mv_nn = 0;
+thread_local int mv_nn = 0;
 
 float btpe_s(float y) {
     const float y2 = y * y;

@@ -1,5 +1,6 @@
 // Uniform source: a 64-bit splitmix generator whose state is the two seed integers. Small, fast and
-// well mixed; the deviates need nothing more than independent 24-bit uniforms.
+// well mixed; the deviates need nothing more than independent 24-bit uniforms. The state and the hook
+// are the calling thread's, every thread starting from the default seed.
 #include "math/random_source.hpp"
 
 #include "math/error_states.hpp"
@@ -19,8 +20,8 @@ namespace {
 constexpr int Seed_Size = 2;
 constexpr std::uint64_t Default_State = 0x2545F4914F6CDD1DULL;
 
-std::uint64_t state = Default_State;
-std::function<float()> hook;
+thread_local std::uint64_t state = Default_State;
+thread_local std::function<float()> hook;
 
 std::uint64_t next64() {
     state += 0x9E3779B97F4A7C15ULL;

@@ -1,5 +1,6 @@
 // The unit registry over C streams: one table from unit number to stream, with the three standard
-// streams always connected on units 0, 5 and 6.
+// streams always connected on units 0, 5 and 6. The table is the process's, under one lock; reads and
+// writes of a stream run outside it (the C streams lock themselves).
 #include "math/units.hpp"
 
 #include "math/regular_file.hpp"
@@ -7,6 +8,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <mutex>
 
 namespace Tessera {
 
@@ -38,16 +40,34 @@ std::map<int, Unit_Entry>& registry() {
     return units;
 }
 
-Unit_Entry* find(int unit) {
+std::mutex& registry_lock() {
+    static std::mutex lock;
+    return lock;
+}
+
+// What a read or write needs of an entry, copied under the lock.
+struct Unit_Stream {
+    std::FILE* stream = nullptr;
+    bool readable = false;
+    bool writable = false;
+};
+
+Unit_Stream find(int unit) {
+    std::lock_guard lock(registry_lock());
     auto& r = registry();
     auto it = r.find(unit);
-    return it == r.end() ? nullptr : &it->second;
+    if (it == r.end()) return {};
+    return {it->second.stream, it->second.readable, it->second.writable};
 }
 
 } // namespace
 
 int open_unit(int unit, std::string_view path, Unit_Action action) {
-    if (unit < 0 || preconnected(unit) || find(unit)) return 1;
+    if (unit < 0 || preconnected(unit)) return 1;
+    // The check and the connection under one hold, so two threads never both connect a unit.
+    std::lock_guard lock(registry_lock());
+    auto& r = registry();
+    if (r.count(unit) != 0) return 1;
     const char* mode = action == Unit_Action::Read ? "rb" : action == Unit_Action::Write ? "wb" : "ab";
     // A folder opens and fails at its first read, as the readers report it; a pipe or a device is refused.
     std::FILE* f = action == Unit_Action::Read ? open_regular_file(path, true)
@@ -58,7 +78,7 @@ int open_unit(int unit, std::string_view path, Unit_Action action) {
     e.stream = f;
     e.readable = action == Unit_Action::Read;
     e.writable = action != Unit_Action::Read;
-    registry()[unit] = std::move(e);
+    r[unit] = std::move(e);
     return 0;
 }
 
@@ -67,24 +87,32 @@ int close_unit(int unit) {
         flush_unit(unit);
         return 0;
     }
-    registry().erase(unit);
+    std::unique_ptr<std::FILE, File_Closer> closing;
+    {
+        std::lock_guard lock(registry_lock());
+        auto& r = registry();
+        if (auto it = r.find(unit); it != r.end()) {
+            closing = std::move(it->second.owned);
+            r.erase(it);
+        }
+    }
     return 0;
 }
 
 bool unit_connected(int unit) {
-    return find(unit) != nullptr;
+    return find(unit).stream != nullptr;
 }
 
 int read_record(int unit, std::string& record) {
     record.clear();
-    Unit_Entry* e = find(unit);
-    if (!e || !e->readable) return 1;
+    const Unit_Stream e = find(unit);
+    if (!e.stream || !e.readable) return 1;
     bool any = false;
     for (;;) {
-        const int c = std::getc(e->stream);
+        const int c = std::getc(e.stream);
         if (c == EOF) {
-            if (std::ferror(e->stream)) {
-                std::clearerr(e->stream);
+            if (std::ferror(e.stream)) {
+                std::clearerr(e.stream);
                 record.clear();
                 return 1;
             }
@@ -100,18 +128,19 @@ int read_record(int unit, std::string& record) {
 }
 
 int write_record(int unit, std::string_view record) {
-    Unit_Entry* e = find(unit);
-    if (!e || !e->writable) return 1;
-    if (!record.empty() && std::fwrite(record.data(), 1, record.size(), e->stream) != record.size()) return 1;
-    if (std::fputc('\n', e->stream) == EOF) return 1;
+    const Unit_Stream e = find(unit);
+    if (!e.stream || !e.writable) return 1;
+    if (!record.empty() && std::fwrite(record.data(), 1, record.size(), e.stream) != record.size()) return 1;
+    if (std::fputc('\n', e.stream) == EOF) return 1;
     return 0;
 }
 
 void flush_unit(int unit) {
-    if (Unit_Entry* e = find(unit); e && e->writable) std::fflush(e->stream);
+    if (const Unit_Stream e = find(unit); e.stream && e.writable) std::fflush(e.stream);
 }
 
 void flush_all_units() {
+    std::lock_guard lock(registry_lock());
     for (auto& [unit, e] : registry())
         if (e.writable) std::fflush(e.stream);
 }

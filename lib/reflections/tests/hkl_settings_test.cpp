@@ -9,6 +9,7 @@
 #include <sstream>
 #include <vector>
 
+#include "data_rows.hpp"
 #include "hkl_fixture.hpp"
 #include "reflections/hkl_generation.hpp"
 #include "reflections/hkl_tests.hpp"
@@ -28,14 +29,8 @@ struct Case {
 
 std::vector<Case> cases() {
     std::vector<Case> out;
-    std::ifstream in(std::string(TESSERA_TEST_DATA) + "/hkl_unique_cctbx.txt");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::vector<std::string> f;
-        std::stringstream ss(line);
-        std::string item;
-        while (std::getline(ss, item, '|')) f.push_back(item);
+    for (const std::vector<std::string>& f :
+         tessera_test::Table_Rows(std::string(TESSERA_TEST_DATA) + "/hkl_unique_cctbx.txt", '|')) {
         Case c;
         c.row = std::stoi(f[0]);
         std::stringstream cp(f[1]);
@@ -100,7 +95,8 @@ TEST(Unique_Reflections, EverySettingAgreesWithCctbx) {
         for (int h = -mx[0]; h <= mx[0]; ++h)
             for (int k = -mx[1]; k <= mx[1]; ++k)
                 for (int l = -mx[2]; l <= mx[2]; ++l)
-                    if ((h || k || l) && Refl_Sin_Theta_Lambda({h, k, l}, cell) <= smax && !Refl_Is_Absent({h, k, l}, g))
+                    if ((h || k || l) && Refl_Sin_Theta_Lambda({h, k, l}, cell) <= smax &&
+                        !Refl_Is_Absent({h, k, l}, g))
                         ++present;
         EXPECT_EQ(present, c.n_full) << how;
 

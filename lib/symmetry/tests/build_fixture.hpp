@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "data_rows.hpp"
 #include "symmetry/sym_oper.hpp"
 
 namespace symbuild_test {
@@ -28,18 +29,7 @@ struct Expected_Group {
 
 // The rows of a table under tests/data split at separator; blank lines and "#" comments skipped.
 inline std::vector<std::vector<std::string>> Data_Rows(const std::string& name, char separator) {
-    std::vector<std::vector<std::string>> rows;
-    std::ifstream in(std::string(TESSERA_TEST_DATA) + "/" + name);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::vector<std::string> f;
-        std::stringstream ss(line);
-        std::string item;
-        while (std::getline(ss, item, separator)) f.push_back(item);
-        rows.push_back(std::move(f));
-    }
-    return rows;
+    return tessera_test::Table_Rows(std::string(TESSERA_TEST_DATA) + "/" + name, separator);
 }
 
 inline const std::vector<Expected_Group>& Expected_Groups() {

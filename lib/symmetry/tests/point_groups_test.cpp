@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "data_rows.hpp"
 #include "symmetry/operator_texts.hpp"
 #include "symmetry/point_groups.hpp"
 #include "symmetry/reference_tables.hpp"
@@ -43,15 +44,10 @@ struct Setting {
 };
 
 std::vector<Setting> load_settings() {
-    std::ifstream in(TESSERA_TEST_DATA "/core_point_groups_cctbx.txt");
     std::vector<Setting> out;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::vector<std::string> f;
-        std::stringstream ss(line);
+    for (const std::vector<std::string>& f :
+         tessera_test::Table_Rows(TESSERA_TEST_DATA "/core_point_groups_cctbx.txt", '|')) {
         std::string item;
-        while (std::getline(ss, item, '|')) f.push_back(item);
         Setting s{f.at(0), f.at(1), std::stoi(f.at(2)), {}, f.at(4), f.at(5)};
         std::stringstream os(f.at(3));
         while (std::getline(os, item, ';')) s.ops.push_back(oper(item));
@@ -72,11 +68,14 @@ Symbols classify(const std::vector<Sym_Oper_Type>& ops, int centric, bool hexago
 } // namespace
 
 TEST(RotationKind, TraceAndDeterminantTable) {
-    struct Case { const char* text; int kind; };
-    const Case cases[] = {{"x,y,z", 1},      {"-x,-y,-z", -1},   {"x,y,-z", -2},     {"-y,x-y,z", 3},
-                          {"x-y,x,z", 6},    {"-y,x,z", 4},      {"-x,-y,z", 2},     {"y,-x,-z", -4},
-                          {"y,-x+y,-z", -3}, {"-x+y,-x,-z", -6}, {"2x,2y,2z", 0},    {"x,x,z", 0},
-                          {"-x,y,z", -2},    {"x+y,y,z", 1},     {"-y,-x,-z", 2},    {"z,x,y", 3}};
+    struct Case {
+        const char* text;
+        int kind;
+    };
+    const Case cases[] = {{"x,y,z", 1},      {"-x,-y,-z", -1},   {"x,y,-z", -2},  {"-y,x-y,z", 3},
+                          {"x-y,x,z", 6},    {"-y,x,z", 4},      {"-x,-y,z", 2},  {"y,-x,-z", -4},
+                          {"y,-x+y,-z", -3}, {"-x+y,-x,-z", -6}, {"2x,2y,2z", 0}, {"x,x,z", 0},
+                          {"-x,y,z", -2},    {"x+y,y,z", 1},     {"-y,-x,-z", 2}, {"z,x,y", 3}};
     for (const Case& c : cases) EXPECT_EQ(Rotation_Kind(rot(c.text)), c.kind) << c.text;
     Rot3 huge{};
     huge[0][0] = 2000000000;
@@ -85,7 +84,11 @@ TEST(RotationKind, TraceAndDeterminantTable) {
 }
 
 TEST(CrystalSystem, OfRotationSets) {
-    struct Case { std::vector<Rot3> r; int code; char letter; };
+    struct Case {
+        std::vector<Rot3> r;
+        int code;
+        char letter;
+    };
     const std::vector<Case> cases{
         {rots({"x,y,z", "-x,-y,z", "-x,y,-z", "x,-y,-z", "z,x,y", "z,-x,-y", "-z,-x,y", "-z,x,-y", "y,z,x",
                "-y,z,-x", "y,-z,-x", "-y,-z,x"}),
@@ -194,7 +197,8 @@ TEST(PointGroupFromOps, EveryTabulatedSettingInAnyOrderAndWithEitherPartner) {
         EXPECT_EQ(b.laue, s.laue) << "reversed " << s.hall;
         if (s.centric != 1) {
             std::vector<Sym_Oper_Type> partners = s.ops;
-            for (std::size_t k = 1; k < partners.size(); ++k) partners[k].Rotation = neg(partners[k].Rotation);
+            for (std::size_t k = 1; k < partners.size(); ++k)
+                partners[k].Rotation = neg(partners[k].Rotation);
             const Symbols c = classify(partners, s.centric, hexagonal);
             EXPECT_EQ(c.pg, s.pg) << "partners " << s.hall;
             EXPECT_EQ(c.laue, s.laue) << "partners " << s.hall;
@@ -214,10 +218,10 @@ TEST(PointGroupFromOps, RecordFormAndFailures) {
     EXPECT_EQ(Err_Symmetry.message(), " No symmetry operators are given");
     EXPECT_TRUE(l.blank() && p.blank());
 
-    const char* o432[] = {"x,y,z",    "-x,-y,z",  "-x,y,-z",  "x,-y,-z",  "z,x,y",    "z,-x,-y",
-                          "-z,-x,y",  "-z,x,-y",  "y,z,x",    "-y,z,-x",  "y,-z,-x",  "-y,-z,x",
-                          "y,x,-z",   "-y,-x,-z", "y,-x,z",   "-y,x,z",   "x,z,-y",   "-x,z,y",
-                          "-x,-z,-y", "x,-z,y",   "z,y,-x",   "z,-y,x",   "-z,y,x",   "-z,-y,-x"};
+    const char* o432[] = {"x,y,z",    "-x,-y,z",  "-x,y,-z", "x,-y,-z", "z,x,y",   "z,-x,-y",
+                          "-z,-x,y",  "-z,x,-y",  "y,z,x",   "-y,z,-x", "y,-z,-x", "-y,-z,x",
+                          "y,x,-z",   "-y,-x,-z", "y,-x,z",  "-y,x,z",  "x,z,-y",  "-x,z,y",
+                          "-x,-z,-y", "x,-z,y",   "z,y,-x",  "z,-y,x",  "-z,y,x",  "-z,-y,-x"};
     for (const char* t : o432) g.Ops.push_back(oper(t));
     g.Reduced_Op_Count = 24;
     g.Centric_Code = 2;
@@ -244,13 +248,13 @@ TEST(PointGroupFromOps, RecordFormAndFailures) {
 
 TEST(PointGroupFromOps, TrigonalOnHexagonalAxes) {
     // The first two-fold does not decide: 321 and 312 are told apart by every two-fold of the list.
-    const std::vector<Sym_Oper_Type> p312{oper("x,y,z"),    oper("-y,x-y,z"),   oper("-x+y,-x,z"),
+    const std::vector<Sym_Oper_Type> p312{oper("x,y,z"),    oper("-y,x-y,z"),  oper("-x+y,-x,z"),
                                           oper("-y,-x,-z"), oper("-x+y,y,-z"), oper("x,x-y,-z")};
     Symbols a = classify(p312, 1, true);
     EXPECT_EQ(a.pg, "312");
     EXPECT_EQ(a.laue, "-31m");
-    const std::vector<Sym_Oper_Type> p321{oper("x,y,z"),   oper("-y,x-y,z"),   oper("-x+y,-x,z"),
-                                          oper("y,x,-z"),  oper("x-y,-y,-z"), oper("-x,-x+y,-z")};
+    const std::vector<Sym_Oper_Type> p321{oper("x,y,z"),  oper("-y,x-y,z"),  oper("-x+y,-x,z"),
+                                          oper("y,x,-z"), oper("x-y,-y,-z"), oper("-x,-x+y,-z")};
     a = classify(p321, 1, true);
     EXPECT_EQ(a.pg, "32");
     EXPECT_EQ(a.laue, "-3m1");

@@ -22,7 +22,7 @@ using TSML_Element_Tables::Element_Type;
 namespace {
 
 void Element_Table_Query() {
-    TSML_Element_Tables::Load_Element_Table();
+    const auto& rows = TSML_Element_Tables::Element_Table_Rows();
     const char* title = "     International Chemical Table \n"
                         " ====================================\n";
     for (;;) {
@@ -41,7 +41,7 @@ void Element_Table_Query() {
         bool by_number = n == 1;
         std::string symbol = TSML_Text_Tools::Upper_Case(answer.substr(0, 2));
         const Element_Type* found = nullptr;
-        for (const Element_Type& e : TSML_Element_Tables::Element_Table.rows()) {
+        for (const Element_Type& e : rows) {
             if (by_number ? e.Z == ivet[0] : e.Symbol == symbol) {
                 found = &e;
                 break;

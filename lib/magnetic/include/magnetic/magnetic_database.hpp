@@ -1,6 +1,7 @@
-// The data base of the 1651 magnetic space groups in BNS and OG notations: process-wide tables
-// filled from magnetic_data.txt or its binary cache, with the module's flags and error state.
-// Storage is compact: every per-group table holds exactly the entries its counts announce.
+// The data base of the 1651 magnetic space groups in BNS and OG notations: the tables, the module's
+// loaded copy (process-wide, under the module's lock) with its flags and error state, and the
+// read-only copy of the install folder built once. Storage is compact: every per-group table holds
+// exactly the entries its counts announce.
 #pragma once
 
 #include <array>
@@ -71,9 +72,10 @@ struct Magnetic_Database_Tables {
     std::vector<Mag_Db_Group> Groups; // Mag_Db_Groups entries while allocated; group g at g-1
 };
 
-// Process-wide state for the callers of the load and release below, not locked: load it before
-// threads read it, or read the tables a thread may share with the form of Read_Magnetic_Database that
-// takes them.
+// The loaded copy, process-wide, for the callers of the load and release below. The module's loads
+// and releases hold its lock alone and its look-ups of this copy share it; code that reads the
+// variables directly does so at its own risk. Threads read Installed_Magnetic_Database() or tables of
+// their own (Read_Magnetic_Database(file, tables)) through the forms taking the tables.
 inline Magnetic_Database_Tables Magnetic_Database;
 inline bool Mag_Db_Allocated = false;
 // Set by a complete read of the text file or the cache, cleared by a failed one and by a release;
@@ -84,8 +86,9 @@ inline bool Mag_Db_Loaded = false;
 inline thread_local Tessera::Basic_Error_State<256> Err_Mag_Database;
 inline thread_local bool& Err_Mag_Db = Err_Mag_Database.Err_Flag;
 inline thread_local FixedText<256>& Err_Mag_Db_Mess = Err_Mag_Database.Err_Text;
-// Set by programs: the description writer then writes Wyckoff moments with mx, my, mz.
-inline bool Mxmymz_Op = false;
+// Set by programs: the description writer then writes Wyckoff moments with mx, my, mz. One per thread;
+// the form of the writer taking the tables takes the choice as an argument.
+inline thread_local bool Mxmymz_Op = false;
 
 // Idempotent: the first call creates the 1651 group slots (contents undefined until loaded).
 void Alloc_Magnetic_Database();
@@ -103,6 +106,12 @@ bool Mag_Db_Denominators_Valid(const Mag_Db_Group& g, const Mag_Db_Description& 
 // Every point-operator number of the description's operators is in the group's table (1..24 for the
 // BNS space groups 143-194, 1..48 otherwise).
 bool Mag_Db_Points_Valid(const Mag_Db_Group& g, const Mag_Db_Description& d);
+
+// The data base of the install folder (Docs/magnetic_data.txt under CORVALIN as it is at the first
+// call), read once on first use and never changed: the tables for threads and for the wrappers that
+// find no loaded copy. Resets Err_Mag_Database, and sets it with the load's message (and gives tables
+// without groups) when the file was missing or damaged at that first call.
+const Magnetic_Database_Tables& Installed_Magnetic_Database();
 
 // True when the base is loaded and 1 <= g <= 1651.
 bool Mag_Db_Group_Ready(int g);

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "magnetic/magnetic_database.hpp"
+
 namespace TSML_Mag_Database {
 
 // Writes the loaded tables; false (nothing written) when the base is not loaded or the write fails.
@@ -13,5 +15,10 @@ bool Write_Magnetic_Database_Bin(const std::filesystem::path& file = "magnetic_d
 // count beyond its limit, a truncated file or bytes after the last group (the base is then not
 // loaded). Neither operation touches Err_Mag_Db.
 bool Read_Magnetic_Database_Bin(const std::filesystem::path& file = "magnetic_data.bin");
+
+// The same for the caller's tables: written when they hold the 1651 groups; read into them (Groups
+// sized first) without touching the module's tables or flags.
+bool Write_Magnetic_Database_Bin(const Magnetic_Database_Tables& tables, const std::filesystem::path& file);
+bool Read_Magnetic_Database_Bin(const std::filesystem::path& file, Magnetic_Database_Tables& tables);
 
 } // namespace TSML_Mag_Database

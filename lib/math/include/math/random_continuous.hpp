@@ -1,7 +1,7 @@
 // Continuous random deviates: normal (three methods), exponential, Weibull, Cauchy, gamma, chi-square,
 // beta, Student's t, generalised inverse Gaussian and von Mises. Each returns its deviate through the
-// last argument; routines with `First` keep set-up values between calls (pass true when a parameter
-// changes). Parameter errors set TSML_Random::Err_Random and leave the output unchanged.
+// last argument; routines with `First` keep set-up values between calls of the same thread (pass true
+// when a parameter changes). Parameter errors set TSML_Random::Err_Random and leave the output unchanged.
 // Error state: nothing here resets an error state of the module.
 #pragma once
 

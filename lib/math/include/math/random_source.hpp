@@ -1,6 +1,7 @@
 // The uniform source of the random deviates: single-precision values in [0, 1) from a generator
 // seeded by two integers, with a fixed default seed so that batch runs repeat, and a hook that
 // replaces the generator by a scripted sequence (the order of draws is part of each deviate's result).
+// Generator, seed and hook belong to the calling thread; every thread starts from the default seed.
 // Error state: nothing here resets an error state of the module.
 #pragma once
 

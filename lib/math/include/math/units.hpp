@@ -1,6 +1,8 @@
 // The unit registry: integer unit numbers naming open text files, as the library's readers and writers
 // address them. Units 0, 5 and 6 are preconnected to standard error, input and output for the whole run.
-// Status values follow Fortran's IOSTAT: 0 success, -1 end of file, > 0 an error.
+// Status values follow Fortran's IOSTAT: 0 success, -1 end of file, > 0 an error. The registry is the
+// process's and safe to call from several threads; the order of records that threads write on one unit
+// is theirs to keep.
 // Error state: nothing here resets an error state of the module.
 #pragma once
 
