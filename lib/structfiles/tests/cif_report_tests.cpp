@@ -461,7 +461,8 @@ TEST(CifReport, ReportFormsParseInGemmi) {
             "assert b.find_value('_refine_ls_R_factor_gt')=='?'\n"
             "assert (b.find_value('_pd_spec_size_axial') is not None)==(sys.argv[2]=='1')\n"
             "assert (b.find_value('_exptl_crystal_F_000') is not None)==(sys.argv[2]=='0')\n"
-            "assert (b.find_value('_pd_instr_dist_src/spec')=='?')==(sys.argv[2]=='1')\n"
+            // CIF names are case-blind: the flight-path item is asked for in capitals.
+            "assert (b.find_value('_PD_INSTR_DIST_SRC/SPEC')=='?')==(sys.argv[2]=='1')\n"
             "assert len(b.find_loop('_geom_hbond_publ_flag'))==1\n"
             "s=gemmi.make_small_structure_from_block(b)\n"
             "assert abs(s.cell.a-5.1)<1e-6 and abs(s.cell.beta-104.5)<1e-6,s.cell\n"
