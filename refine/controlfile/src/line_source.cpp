@@ -1,0 +1,46 @@
+// The in-memory control file.
+#include "refine/controlfile/line_source.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace refine {
+
+Line_Source Line_Source::From_Text(std::string_view text, std::string name) {
+    Line_Source s;
+    s.name_ = std::move(name);
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t j = text.find('\n', i);
+        std::string_view l = text.substr(i, j == std::string_view::npos ? std::string_view::npos : j - i);
+        if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+        s.lines_.emplace_back(l);
+        if (j == std::string_view::npos) break;
+        i = j + 1;
+    }
+    return s;
+}
+
+bool Line_Source::From_File(const std::string& path, Line_Source& out) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = From_Text(ss.str(), path);
+    return true;
+}
+
+bool Line_Source::next(std::string& line) {
+    if (pos_ >= lines_.size()) return false;
+    line = lines_[pos_++];
+    return true;
+}
+
+void Line_Source::unread() {
+    if (pos_ > 0) --pos_;
+}
+
+} // namespace refine

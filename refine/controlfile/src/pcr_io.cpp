@@ -1,0 +1,76 @@
+// Shared reading and writing steps of the control-file blocks.
+#include "refine/controlfile/pcr_io.hpp"
+
+#include <ostream>
+
+#include "math/fixed_text.hpp"
+
+namespace refine {
+
+using TSML_Text_Tools::FindFMT_Status;
+
+bool Pcr_Reader::data_line(std::string_view templ) {
+    std::string l;
+    for (;;) {
+        if (!src.next(l)) {
+            FindFMT_Status.Err_Code = -1;
+            FindFMT_Status.Line_Count = src.line_count();
+            FindFMT_Status.Mess_Count = 0;
+            FindFMT_Status.add_message(" => End of file reached reading " +
+                                       (src.name().empty() ? std::string("the control file") : src.name()) +
+                                       " after line " + std::to_string(src.line_count()));
+            FindFMT_Status.Err.set("FindFMT: End of file !");
+            return false;
+        }
+        if (listing) *listing << l << '\n';
+        std::string a = Tessera::adjustl(l);
+        if (Tessera::len_trim(a) == 0 || a[0] == '!' || a[0] == '#') continue;
+        break;
+    }
+    line = l;
+    if (line.size() < 512) line.resize(512, ' ');
+    format.assign(512, ' ');
+    TSML_Text_Tools::Init_FindFMT(src.line_count() - 1);
+    TSML_Text_Tools::FindFMT(0, line, templ, format);
+    return FindFMT_Status.Err_Code == 0;
+}
+
+bool Pcr_Reader::items(std::initializer_list<Tessera::Read_Target> targets) {
+    auto r = Tessera::read_format(std::string_view(line), Tessera::trim(format),
+                                  std::span<const Tessera::Read_Target>(targets.begin(), targets.size()));
+    if (r.ok()) return true;
+    return fail({" => Error reading the control file at line " + std::to_string(src.line_count()) + ": " + r.message,
+                 Tessera::trim(line)});
+}
+
+bool Pcr_Reader::text_line(std::string& out) {
+    if (!src.next(out)) return false;
+    if (listing) *listing << out << '\n';
+    return true;
+}
+
+bool Pcr_Reader::fail(std::initializer_list<std::string_view> messages) {
+    FindFMT_Status.Err_Code = 100;
+    FindFMT_Status.Mess_Count = 0;
+    FindFMT_Status.Line_Count = src.line_count();
+    for (auto m : messages) FindFMT_Status.add_message(m);
+    FindFMT_Status.Err.set(messages.size() > 0 ? *messages.begin() : std::string_view("control file check failed"));
+    return false;
+}
+
+std::string Pcr_Reader::where() const {
+    return (src.name().empty() ? std::string("control file") : src.name()) + ", line " +
+           std::to_string(src.line_count());
+}
+
+void Pcr_Writer::line(std::string_view text) {
+    out.append(text);
+    out.push_back('\n');
+}
+
+void Pcr_Writer::line(std::string_view fmt, std::initializer_list<Tessera::Format_Value> values) {
+    auto r = Tessera::write_format(fmt, values);
+    for (const auto& rec : r.records) line(rec);
+}
+
+} // namespace refine

@@ -1,0 +1,73 @@
+// The engine state: one heap record made of sub-records by axis and lifetime. One instance per program
+// (or per test, with small limits), passed by reference; engine functions take the narrowest piece.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "refine/state/atom_store.hpp"
+#include "refine/state/dynamic_arrays.hpp"
+#include "refine/state/limits.hpp"
+#include "refine/state/messages.hpp"
+#include "refine/state/pattern_store.hpp"
+#include "refine/state/phase_pattern_store.hpp"
+#include "refine/state/phase_store.hpp"
+#include "refine/state/records.hpp"
+#include "refine/state/registry.hpp"
+#include "refine/state/run_context.hpp"
+#include "refine/state/run_control.hpp"
+
+namespace refine {
+
+struct Engine_State {
+    Refinement_Dims Dims;
+    Run_Context Run;
+    Run_Control Ctl;
+    Dynamic_Arrays Dyn;
+    Pattern_Store Pat;
+    Phase_Store Ph;
+    Phase_Pattern_Store PP;
+    Atom_Store At;
+    Run_Records Rec;
+    Message_Interface Msg;
+
+    // Report figure of array bytes (static part plus the dynamic arrays), never the real footprint.
+    std::int64_t Memory_Count = 0;
+    bool Arrays_Allocated = false;
+
+    explicit Engine_State(const Refinement_Dims& d = Refinement_Dims{}) : Dims(d) {
+        Pat.size_fixed(Dims);
+        Ph.size_fixed(Dims);
+        PP.size_fixed(Dims);
+        At.size_fixed(Dims);
+        Rec.size_fixed(Dims);
+        Ctl.size_fixed(Dims);
+        Run.size_fixed(Dims);
+    }
+    Engine_State(const Engine_State&) = delete;
+    Engine_State& operator=(const Engine_State&) = delete;
+
+    // Every store of the state, in a fixed order (the same for every instance).
+    Registry Build_Registry() {
+        Registry r;
+        Run.enrol(r);
+        Ctl.enrol(r);
+        Dyn.enrol(r);
+        Pat.enrol(r);
+        Ph.enrol(r);
+        PP.enrol(r);
+        At.enrol(r);
+        Rec.enrol(r);
+        return r;
+    }
+};
+
+// The state lives on the heap (the fixed stores alone are about 100 MB at the standard limits).
+inline std::unique_ptr<Engine_State> Make_Engine_State(const Refinement_Dims& d = Refinement_Dims{}) {
+    return std::make_unique<Engine_State>(d);
+}
+
+// Names of the stores whose values differ between two states (empty when they are the same).
+std::vector<std::string> Differing_Stores(Engine_State& a, Engine_State& b);
+
+} // namespace refine

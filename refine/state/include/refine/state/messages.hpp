@@ -1,0 +1,56 @@
+// The engine's message interface: every line, prompt, stop and progress report of the engine goes
+// through one caller-owned set of back ends (console, window, or the capturing one of the tests).
+// A fatal stop is an exception carrying its text; the program's main closes the listings and exits 1.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace refine {
+
+struct Fatal_Stop : std::runtime_error {
+    int status = 1;
+    explicit Fatal_Stop(const std::string& text, int status_ = 1) : std::runtime_error(text), status(status_) {}
+};
+
+// Back ends. Each may be empty: an empty line back end drops the lines, an empty answer back end
+// answers blank, an empty stop-request back end never asks to stop.
+struct Message_Interface {
+    // Receives the routed text (the routing rule of Write_Message_Line already applied).
+    std::function<void(std::string_view)> line;
+    std::function<std::string()> read_answer;
+    std::function<bool()> stop_requested;
+    std::function<void(std::string_view)> cpu_time;
+    std::function<void(int pattern)> live_plot;
+    // true: texts go to a file (leading blanks kept); false: to a window pane (leading blanks dropped).
+    bool to_file = true;
+};
+
+// A blank text gives an empty line; a text whose first or second character is "=" goes out without
+// its trailing blanks; any other text becomes " => " + text without trailing blanks.
+std::string Route_Message_Text(std::string_view text, bool to_file = true);
+
+void Write_Message_Line(const Message_Interface& m, std::string_view text);
+// The text followed by the integers, each in an I6 field.
+void Write_Message_Ints(const Message_Interface& m, std::string_view text, std::span<const int> values);
+// flag 0: a warning line, then return; otherwise the line, then Fatal_Stop with the text.
+void Stop_Warning_Message(const Message_Interface& m, std::string_view text, int flag);
+std::string Read_Answer_Line(const Message_Interface& m);
+bool Check_Stop_Request(const Message_Interface& m);
+void Report_CPU_Time(const Message_Interface& m, std::string_view text);
+void Update_Live_Plot(const Message_Interface& m, int pattern);
+
+// The test back end: keeps every routed line, answers from a queue (blank when it runs out).
+struct Capture_Messages {
+    std::vector<std::string> lines;
+    std::deque<std::string> answers;
+    bool stop = false;
+    Message_Interface iface();
+};
+
+} // namespace refine

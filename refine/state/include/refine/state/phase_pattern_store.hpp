@@ -1,0 +1,20 @@
+// Per-phase-and-pattern state: the profile block of each phase in each pattern.
+#pragma once
+
+#include <cstdint>
+
+#include "math/fixed_text.hpp"
+#include "refine/state/engine_array.hpp"
+#include "refine/state/limits.hpp"
+#include "refine/state/registry.hpp"
+
+namespace refine {
+
+struct Phase_Pattern_Store {
+    // Size the fixed arrays from the limits of the build profile (dynamic arrays: Allocate_Refinement_Arrays).
+    void size_fixed(const Refinement_Dims& d) { (void)d; }
+    // Enrol every store in the registry.
+    void enrol(Registry& r) { (void)r; }
+};
+
+} // namespace refine

@@ -1,0 +1,20 @@
+// Records and other run-wide structures (magnetic domains, modes, basis functions, harmonic objects, orbital frames, content list).
+#pragma once
+
+#include <cstdint>
+
+#include "math/fixed_text.hpp"
+#include "refine/state/engine_array.hpp"
+#include "refine/state/limits.hpp"
+#include "refine/state/registry.hpp"
+
+namespace refine {
+
+struct Run_Records {
+    // Size the fixed arrays from the limits of the build profile (dynamic arrays: Allocate_Refinement_Arrays).
+    void size_fixed(const Refinement_Dims& d) { (void)d; }
+    // Enrol every store in the registry.
+    void enrol(Registry& r) { (void)r; }
+};
+
+} // namespace refine
