@@ -11,6 +11,7 @@
 namespace refine {
 
 struct Run_Context {
+    Tessera::FixedText<3> Op_System = "LIN"; // operating-system word: selects path separators
     // Size the fixed arrays from the limits of the build profile (dynamic arrays: Allocate_Refinement_Arrays).
     void size_fixed(const Refinement_Dims& d) { (void)d; }
     // Enrol every store in the registry.

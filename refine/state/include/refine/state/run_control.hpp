@@ -11,6 +11,8 @@
 namespace refine {
 
 struct Run_Control {
+    int Num_Patterns = 1; // patterns of the run (the limit is Refinement_Dims::NPATT)
+    int NPHASE = 1;       // phases of the run
     // Size the fixed arrays from the limits of the build profile (dynamic arrays: Allocate_Refinement_Arrays).
     void size_fixed(const Refinement_Dims& d) { (void)d; }
     // Enrol every store in the registry.
