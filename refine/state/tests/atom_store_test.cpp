@@ -35,7 +35,7 @@ TEST(AtomStore, ShapesFromTheLimitsAndEnrolment) {
     auto other = Make_Engine_State(d);
     EXPECT_TRUE(Differing_Stores(*st, *other).empty());
     at.Atom_Label(3) = "Pb";
-    at.Sash_Object.push_back({});
+    st->Rec.Sash_Object.push_back({});
     at.Atom_Par(2, 64) = -0.0f;
     auto diff = Differing_Stores(*st, *other);
     EXPECT_EQ(diff, (std::vector<std::string>{"Atom_Label", "Atom_Par", "Sash_Object"}));
