@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "refine/state/array_allocation.hpp"
 #include "refine/state/engine_state.hpp"
 
 namespace codes_test {
@@ -25,5 +26,13 @@ inline refine::Refinement_Dims Small_Dims() {
 }
 
 inline std::unique_ptr<refine::Engine_State> Small_State() { return refine::Make_Engine_State(Small_Dims()); }
+
+// The same with the dynamic arrays of a run allocated (VALX among them).
+inline std::unique_ptr<refine::Engine_State> Allocated_State(int patterns = 1) {
+    auto st = Small_State();
+    st->Ctl.Num_Patterns = patterns;
+    refine::Allocate_Refinement_Arrays(*st);
+    return st;
+}
 
 } // namespace codes_test
