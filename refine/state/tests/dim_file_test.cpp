@@ -2,6 +2,7 @@
 // and the report of limits and memory against its golden listings.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
 #include <fstream>
 #include <sstream>
@@ -160,47 +161,39 @@ TEST(DimFile, ValueTextOfTheFirstLine) {
     }
 }
 
-// Each limit has its own pair; the others keep what they read.
+// Each limit has its own pair and its standard value; the others keep what they read. MaxREFLX above
+// 46340 would overflow the packed reflection range of a point; a file that ends early leaves its
+// missing lines unreadable.
 TEST(DimFile, WarningPairsPerLimit) {
     Test_Support::Scratch_Dir dir("dim_pairs");
-    const Read_Result r = read_text(dir, "a= 100 !\nb= x !\nc= 300 !\nd= 0 !\n");
-    EXPECT_EQ(r.d.MaxPOINT, 100);
-    EXPECT_EQ(r.d.MaxREFLX, 20000);
-    EXPECT_EQ(r.d.MaxPARAM, 300);
-    EXPECT_EQ(r.d.MaxOVERL, 2024);
-    EXPECT_EQ(r.lines, (std::vector<std::string>{
-                           "=>       WARNING: error reading MaxREFLX  in file corvalin.dim",
-                           " =>                   Standard value MaxREFLX = 20000 adopted",
-                           "=>       WARNING: error reading MaxOVERL  in file corvalin.dim",
-                           " =>                   Standard value MaxOVERL = 2024 adopted"}));
-}
-
-// MaxREFLX above 46340 would overflow the packed reflection range of a point.
-TEST(DimFile, MaxREFLXBeyondThePackingIsUnreadable) {
-    Test_Support::Scratch_Dir dir("dim_reflx");
-    const std::string tail = " !\nc= 500 !\nd= 2024 !\n";
-    EXPECT_EQ(read_text(dir, "a= 100 !\nb= 46340" + tail).d.MaxREFLX, 46340);
-    const Read_Result r = read_text(dir, "a= 100 !\nb= 46341" + tail);
-    EXPECT_EQ(r.d.MaxREFLX, 20000);
-    EXPECT_EQ(r.lines.size(), 2u);
-}
-
-// A file that ends early: each missing line is unreadable.
-TEST(DimFile, ShortFile) {
-    Test_Support::Scratch_Dir dir("dim_short");
-    const Read_Result r = read_text(dir, "MaxPOINT= 1000 !\nMaxREFLX= 2000 !");
-    EXPECT_EQ(r.d.MaxPOINT, 1000);
-    EXPECT_EQ(r.d.MaxREFLX, 2000);
-    EXPECT_EQ(r.d.MaxPARAM, 500);
-    EXPECT_EQ(r.d.MaxOVERL, 2024);
-    EXPECT_EQ(r.lines, (std::vector<std::string>{
-                           "=>       WARNING: error reading MaxPARAM  in file corvalin.dim",
-                           " =>                   Standard value MaxPARAM = 500 adopted",
-                           "=>       WARNING: error reading MaxOVERL  in file corvalin.dim",
-                           " =>                   Standard value MaxOVERL = 2024 adopted"}));
-    const Read_Result empty = read_text(dir, "");
-    EXPECT_EQ(empty.lines.size(), 8u);
-    EXPECT_EQ(empty.d, Refinement_Dims{});
+    const std::vector<std::string> pair_reflx = {"=>       WARNING: error reading MaxREFLX  in file corvalin.dim",
+                                                 " =>                   Standard value MaxREFLX = 20000 adopted"};
+    const std::vector<std::string> pair_param = {"=>       WARNING: error reading MaxPARAM  in file corvalin.dim",
+                                                 " =>                   Standard value MaxPARAM = 500 adopted"};
+    const std::vector<std::string> pair_overl = {"=>       WARNING: error reading MaxOVERL  in file corvalin.dim",
+                                                 " =>                   Standard value MaxOVERL = 2024 adopted"};
+    auto cat = [](std::initializer_list<std::vector<std::string>> parts) {
+        std::vector<std::string> all;
+        for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+        return all;
+    };
+    struct Case {
+        std::string text;
+        std::array<int, 4> limits;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"a= 100 !\nb= x !\nc= 300 !\nd= 0 !\n", {100, 20000, 300, 2024}, cat({pair_reflx, pair_overl})},
+        {"a= 100 !\nb= 46340 !\nc= 300 !\nd= 400 !\n", {100, 46340, 300, 400}, {}},
+        {"a= 100 !\nb= 46341 !\nc= 300 !\nd= 400 !\n", {100, 20000, 300, 400}, pair_reflx},
+        {"MaxPOINT= 1000 !\nMaxREFLX= 2000 !", {1000, 2000, 500, 2024}, cat({pair_param, pair_overl})},
+        {"", {70000, 20000, 500, 2024}, cat({MaxPOINT_Warning, pair_reflx, pair_param, pair_overl})},
+    };
+    for (const auto& c : cases) {
+        const Read_Result r = read_text(dir, c.text);
+        EXPECT_EQ((std::array<int, 4>{r.d.MaxPOINT, r.d.MaxREFLX, r.d.MaxPARAM, r.d.MaxOVERL}), c.limits) << c.text;
+        EXPECT_EQ(r.lines, c.lines) << c.text;
+    }
 }
 
 TEST(DimFile, EngineStateFormUsesItsSystemWord) {

@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "refine/state/array_allocation.hpp"
+#include "small_limits.hpp"
 
 namespace {
+
+using state_tests::small_dims;
 
 using refine::Dyn_Row;
 using refine::Engine_State;
@@ -21,15 +24,6 @@ std::unique_ptr<Engine_State> state_with(int patterns, refine::Capture_Messages*
     return st;
 }
 
-// Small limits for the shape checks.
-refine::Refinement_Dims small_dims() {
-    refine::Refinement_Dims d;
-    d.MaxPOINT = 7;
-    d.MaxREFLX = 5;
-    d.MaxPARAM = 3;
-    d.MaxOVERL = 4;
-    return d;
-}
 
 } // namespace
 

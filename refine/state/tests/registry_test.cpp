@@ -7,17 +7,11 @@
 #include <vector>
 
 #include "refine/state/array_allocation.hpp"
+#include "small_limits.hpp"
 
 namespace {
 
-refine::Refinement_Dims small_dims() {
-    refine::Refinement_Dims d;
-    d.MaxPOINT = 7;
-    d.MaxREFLX = 5;
-    d.MaxPARAM = 3;
-    d.MaxOVERL = 4;
-    return d;
-}
+using state_tests::small_dims;
 
 std::string joined(const std::vector<std::string>& v) {
     std::string s;
