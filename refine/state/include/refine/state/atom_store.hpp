@@ -2,9 +2,7 @@
 // Nat(1) + ... + Nat(k-1) + j), so every per-atom array is indexed by that global number.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <vector>
 
 #include "math/fixed_text.hpp"
 #include "refine/state/engine_array.hpp"
@@ -12,16 +10,6 @@
 #include "refine/state/registry.hpp"
 
 namespace refine {
-
-// Moved here from records.hpp: the harmonic object of a SASH atom. Kind "ylmp" holds index
-// triples, "klj" index pairs (third entry 0); Rot is the object's orientation, row after row.
-struct Sash_Object_Type {
-    Tessera::FixedText<4> Kind;
-    std::int32_t N_Terms = 0;
-    std::array<std::array<std::int32_t, 3>, 12> Terms{};
-    std::array<std::array<float, 3>, 3> Rot{};
-    bool operator==(const Sash_Object_Type&) const = default;
-};
 
 struct Atom_Store {
     Array<Tessera::FixedText<6>, 1> Atom_Label; // (NATS)
@@ -41,11 +29,6 @@ struct Atom_Store {
     Array<float, 2> Atom_Par;                   // (NATS, NAT_P) values
     Array<float, 2> Atom_Mult;                  // (NATS, NAT_P) codeword while read or written, multiplier in a run
     Array<std::int32_t, 2> Atom_Code;           // (NATS, NAT_P) parameter number, 0 fixed
-
-    // Moved here from records.hpp: SASH objects of all phases in reading order (the list grows as
-    // the objects are read) and the number in use; the writer counts NSASH up again as it writes.
-    std::vector<Sash_Object_Type> Sash_Object;
-    std::int32_t NSASH = 0;
 
     // (NPHT) true once the run's set-up has turned the layer-axis coordinate of a layered phase from
     // angstrom (as the file holds it) into a fraction; only then does the writer scale it back, so a
@@ -95,8 +78,6 @@ struct Atom_Store {
         r.add("Atom_Par", Atom_Par, atom, Store_Table::Phase_Items);
         r.add("Atom_Mult", Atom_Mult, atom, Store_Table::Phase_Items);
         r.add("Atom_Code", Atom_Code, atom, Store_Table::Phase_Items);
-        r.add_value("Sash_Object", Sash_Object, {}, Store_Table::Run_Wide);
-        r.add_value("NSASH", NSASH, {}, Store_Table::Run_Wide);
         r.add_logical("Layer_Coords_Fractional", Layer_Coords_Fractional, {0, 1, 0}, Store_Table::Dagger);
     }
 };
