@@ -2,6 +2,7 @@
 // the dispatch by phase kind, the counts, the warnings and the comment text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -133,6 +134,25 @@ TEST(AtomsBlock, SashObjectsAndFormFactors) {
     EXPECT_EQ(at.N_t(4), 3);
     EXPECT_EQ(at.In_Fin(4, 1), 2);
     EXPECT_EQ(at.In_Fin(4, 2), 1);
+}
+
+// Negative N_t: betas are read for 2 and 5 only, form factors for -4 and -5 too; the writer writes
+// exactly those lines, so the file reads back (a writer testing |N_t| adds beta lines nobody reads).
+TEST(AtomsBlock, NegativeTypesWriteWhatIsRead) {
+    auto st = state_with({{0, 3}});
+    const std::string zeros7 = "0 0 0 0 0 0 0\n";
+    const std::string text = "A A 0.1 0 0 0 1 0 0 -2 0\n0 0 0 0 0\n"
+                             "B B 0.2 0 0 0 1 0 0 -5 0\n0 0 0 0 0\n1 2 3 4 5 6 7\n" + zeros7 + zeros7 + zeros7 +
+                             "C C 0.3 0 0 0 1 0 0 5 0\n0 0 0 0 0\n" + zeros7 + zeros7 + zeros7 + zeros7 +
+                             "0.01 0.02 0.03 0 0 0\n0 0 0 0 0 0\n";
+    ASSERT_TRUE(read_block(*st, text, 1)) << messages();
+    EXPECT_FLOAT_EQ(st->At.Atom_Par(2, 21), 3.f);
+    EXPECT_FLOAT_EQ(st->At.Atom_Par(3, 15), 0.03f);
+    const std::string out = write_block(*st, 1);
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1 + 2 + 7 + 9);
+    auto back = state_with({{0, 3}});
+    ASSERT_TRUE(read_block(*back, out, 1)) << messages();
+    EXPECT_TRUE(Differing_Stores(*st, *back).empty());
 }
 
 TEST(AtomsBlock, SashOrientationKindAndTermChecks) {
