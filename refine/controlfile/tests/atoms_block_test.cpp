@@ -275,9 +275,9 @@ TEST(AtomsBlock, UnreadableLinesAndEndOfFileNameTheLine) {
 
 TEST(AtomsBlock, LaterFamiliesStopNamingTheBlock) {
     struct Case { int jbt; const char* block; };
-    const Case cases[] = {{1, "magnetic atom block"}, {-1, "magnetic atom block"}, {5, "magnetic atom block"},
-                          {10, "crystal-and-magnetic atom block"}, {-6, "crystal-and-magnetic atom block"},
-                          {4, "rigid-group atom block"}, {15, "modulated atom block"}};
+    const Case cases[] = {{1, "Magnetic atoms"}, {-1, "Magnetic atoms"}, {5, "Magnetic atoms"},
+                          {10, "Crystal-and-magnetic atoms"}, {-6, "Crystal-and-magnetic atoms"},
+                          {4, "Free atoms and rigid groups"}, {15, "Modulated atoms"}};
     for (const auto& c : cases) {
         auto st = state_with({{c.jbt, 1}});
         EXPECT_FALSE(read_block(*st, "! atoms\nFe MFE3 0 0 0 0 1 1 0\n", 1, nullptr, "mag.pcr")) << c.jbt;
@@ -288,11 +288,11 @@ TEST(AtomsBlock, LaterFamiliesStopNamingTheBlock) {
     // A mode phase reads its atoms, then stops at the mode block; so does a multiple cell (Jdi 2).
     auto st = state_with({{6, 1}});
     EXPECT_FALSE(read_block(*st, "Zn ZN 0 0 0 0 1\n0 0 0 0 0\nA_MODES\n", 1));
-    EXPECT_NE(messages().find("symmetry-mode block"), std::string::npos);
+    EXPECT_NE(messages().find("Symmetry-mode blocks of phase 1"), std::string::npos);
     auto st2 = state_with({{0, 1}});
     st2->Ph.Jdi(1) = -2;
     EXPECT_FALSE(read_block(*st2, "Zn ZN 0 0 0 0 1\n0 0 0 0 0\n1 0 0\n", 1));
-    EXPECT_NE(messages().find("multiple-cell"), std::string::npos);
+    EXPECT_NE(messages().find("Multiple-cell transformation of phase 1"), std::string::npos);
     EXPECT_EQ(st2->Ph.Cell_Transform(1, 2, 2), 1.f);
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "refine/controlfile/pcr_io.hpp"
+#include "refine/state/forward_calls.hpp"
 
 namespace refine {
 
@@ -54,20 +55,5 @@ void Write_Sash_Object(Pcr_Writer& w, int u);
 // The crystal family (Jbt 0, 2, -2, 6) of phase p.
 bool Read_Crystal_Atoms(Pcr_Reader& r, int p, int nat);
 void Write_Crystal_Atoms(Pcr_Writer& w, int p);
-
-// Families and blocks of later work, called by the dispatcher (their stubs stop the reading with a
-// message naming the block, the file and the line).
-bool Read_Magnetic_Atoms(Pcr_Reader& r, int p, int nat);
-void Write_Magnetic_Atoms(Pcr_Writer& w, int p);
-bool Read_Nuc_Mag_Atoms(Pcr_Reader& r, int p, int nat);
-void Write_Nuc_Mag_Atoms(Pcr_Writer& w, int p);
-bool Read_Modulated_Atoms(Pcr_Reader& r, int p, int nat);
-void Write_Modulated_Atoms(Pcr_Writer& w, int p);
-bool Read_Rigid_Groups(Pcr_Reader& r, int p, int nat);
-void Write_Rigid_Groups(Pcr_Writer& w, int p);
-bool Read_Symmetry_Modes(Pcr_Reader& r, int p);
-void Write_Symmetry_Modes(Pcr_Writer& w, int p);
-bool Read_Multiple_Cell(Pcr_Reader& r, int p);
-void Write_Multiple_Cell(Pcr_Writer& w, int p);
 
 } // namespace refine
