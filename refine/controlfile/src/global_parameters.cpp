@@ -104,11 +104,11 @@ bool read_background_profiles(Pcr_Reader& r, int n) {
         return false;
     if (count > 10)
         return r.fail({" Too many profiles contributing to background of pattern# " + Tessera::fmt_I(n, 3),
-                       Check_Line_Text(r.src.line_count())});
+                       Pcr_Reader::at_line(r.src.line_count())});
     if (count < 0)
         return r.fail({" Invalid number of background profiles (" + std::to_string(count) + "), minimum 0 of pattern " +
                            std::to_string(n),
-                       Check_Line_Text(r.src.line_count())});
+                       Pcr_Reader::at_line(r.src.line_count())});
     P.N_BGPROF(n) = count;
     for (int k = 1; k <= count; ++k) P.Glb_Par(290 + k, n) = c[k - 1];
     if (!r.read("ffffffffff", {&c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], &c[7], &c[8], &c[9]})) return false;

@@ -9,10 +9,10 @@
 #include "math/fixed_text.hpp"
 #include "math/fortran_read.hpp"
 #include "math/text_basics.hpp"
-#include "pending_cfpattern.hpp"
 #include "refine/controlfile/blocks.hpp"
 #include "refine/controlfile/pattern_conditions.hpp"
 #include "refine/controlfile/pcr_fields.hpp"
+#include "refine/state/forward_calls.hpp"
 
 namespace refine {
 
@@ -58,7 +58,7 @@ bool count_fail(Pcr_Reader& r, const std::string& what, int value, int bound, bo
                                             std::to_string(bound)
                                       : " Invalid " + what + " (" + std::to_string(value) + "), minimum " +
                                             std::to_string(bound);
-    return r.fail({text + suffix_of_pattern(n), Check_Line_Text(line)});
+    return r.fail({text + suffix_of_pattern(n), Pcr_Reader::at_line(line)});
 }
 
 bool contains(const Tessera::FixedText<512>& line, std::string_view word) {
@@ -171,8 +171,10 @@ bool read_scattering_factors(Pcr_Reader& r, int n) {
     auto& st = r.st;
     auto& P = st.Pat;
     const int ns = std::abs(P.Nsc(n));
+    const std::size_t h = static_cast<std::size_t>(n);
     if (ns > st.Dims.N_SPE)
-        return count_fail(r, "additional scattering factors", ns, st.Dims.N_SPE, true, n, r.src.line_count());
+        return count_fail(r, "additional scattering factors", ns, st.Dims.N_SPE, true, n,
+                          h < r.header_line.size() && r.header_line[h] > 0 ? r.header_line[h] : r.src.line_count());
     // One table holds N_FORM values; a table ends one short of it, as the terminator or the last
     // coefficient line needs the slot.
     const int max_pairs = std::min(59, st.Dims.N_FORM - 1);
@@ -190,7 +192,7 @@ bool read_scattering_factors(Pcr_Reader& r, int n) {
                     return false;
                 for (int i = 0; i < 9 && i < st.Dims.N_FORM; ++i) P.Scat_Coef(i + 1, k, n) = c[i];
                 if (std::fabs(c[2]) > 1.0e-6f) break;
-                if (++count > max_pairs) return r.fail({" Too many scattering factor entries ", Check_Line_Text(r.src.line_count())});
+                if (++count > max_pairs) return r.fail({" Too many scattering factor entries ", Pcr_Reader::at_line(r.src.line_count())});
                 P.Sfac_Tab_X(count, n) = c[0];
                 P.Sfac_Tab_Y(count, n) = c[1];
             }
@@ -215,32 +217,6 @@ bool read_scattering_factors(Pcr_Reader& r, int n) {
 int Signed_Nba(const Engine_State& st, int n) {
     const int a = std::abs(st.Pat.Nba(n));
     return st.Pat.Nba_Sign(n) == -1 ? -a : a;
-}
-
-bool Check_Pattern_Counts(Pcr_Reader& r, int n, int header_line) {
-    auto& P = r.st.Pat;
-    const auto& d = r.st.Dims;
-    const int line = header_line > 0 ? header_line : r.src.line_count();
-    if (P.Nba(n) < 0) {
-        P.Nba(n) = -P.Nba(n);
-        P.Nba_Sign(n) = -1;
-    } else {
-        P.Nba_Sign(n) = 1;
-    }
-    const int nba = P.Nba(n);
-    P.BKG_NOPTS(n) = to_l4((nba == 1 && P.Nba_Sign(n) == 1) || ((nba == 2 || nba == 3) && P.Nba_Sign(n) == -1));
-    if (nba > d.IBACP)
-        return r.fail({"         Number of backg. points/pattern:" + Tessera::fmt_I(nba, 4),
-                       " Maximum Number of backg. points/pattern:" + Tessera::fmt_I(d.IBACP, 4),
-                       " Too many background points ", Check_Line_Text(line)});
-    if (P.Nex(n) > d.IEXCL)
-        return r.fail({"          Number of excl. regions/pattern: " + Tessera::fmt_I(P.Nex(n), 4),
-                       "  Maximum number of excl. regions/pattern: " + Tessera::fmt_I(d.IEXCL, 4),
-                       " Too many excluded regions ", Check_Line_Text(line)});
-    if (P.Nex(n) < 0) return count_fail(r, "number of excluded regions", P.Nex(n), 0, false, n, line);
-    if (std::abs(P.Nsc(n)) > d.N_SPE)
-        return count_fail(r, "additional scattering factors", std::abs(P.Nsc(n)), d.N_SPE, true, n, line);
-    return true;
 }
 
 bool Read_Pattern_Conditions(Pcr_Reader& r, int n) {
@@ -425,12 +401,6 @@ void Write_Cycle_And_Ranges(Pcr_Writer& w) {
 bool Read_Refined_Count(Pcr_Reader& r) {
     auto& C = r.st.Ctl;
     if (!r.read("i", {&C.MAXS})) return Name_Block_At_End(false, "number of refined parameters");
-    const int line = r.src.line_count();
-    if (C.MAXS < 0) return r.fail({" Invalid number of refined parameters (" + std::to_string(C.MAXS) + "), minimum 0", Check_Line_Text(line)});
-    if (C.MAXS > r.st.Dims.MaxPARAM)
-        return r.fail({" Too many refined parameters (" + std::to_string(C.MAXS) + "), maximum " +
-                           std::to_string(r.st.Dims.MaxPARAM),
-                       Check_Line_Text(line)});
     for (int n = 1; n <= C.Num_Patterns; ++n) {
         const int job = r.st.Pat.Job(n);
         if (std::abs(job) > 1 && job != 4) C.MAXS = 0;

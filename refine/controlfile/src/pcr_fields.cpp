@@ -25,11 +25,6 @@ std::string edit_text(const Format_Item& it, int w) {
     return e;
 }
 
-std::string one_field(const Format_Item& it, int w, const Format_Value& v) {
-    auto r = Tessera::write_format("(" + edit_text(it, w) + ")", std::span<const Format_Value>(&v, 1));
-    return r.ok && !r.records.empty() ? r.records.front() : std::string();
-}
-
 } // namespace
 
 std::vector<std::string> Pcr_Format(std::string_view format, std::span<const Format_Value> values) {
@@ -48,23 +43,18 @@ std::vector<std::string> Pcr_Format(std::string_view format, std::span<const For
     Tessera::fortran_edit::Format_Events ev;
     ev.data = [&](const Format_Item& it, std::size_t index) {
         const Format_Value& v = values[index];
-        std::string t = one_field(it, it.w, v);
+        const std::string edit = edit_text(it, it.w);
+        std::string t = Tessera::format("(" + edit + ")", {v});
         const bool number = numeric_edit(it.code) && it.w > 0 &&
                             (v.kind == Format_Value::Kind::Integer || v.kind == Format_Value::Kind::Real4 ||
                              v.kind == Format_Value::Kind::Real8);
         if (number) {
-            const bool overflow = t.find('*') != std::string::npos;
-            const bool touches = !t.empty() && t[0] != ' ' && pending == 0 && !records.back().empty() &&
-                                 records.back().back() != ' ';
-            if (overflow || touches) {
-                for (int w2 = it.w + 1; w2 <= it.w + 40; ++w2) {
-                    std::string t2 = one_field(it, w2, v);
-                    if (t2.find('*') == std::string::npos && (t2[0] == ' ' || records.back().empty())) {
-                        t = t2;
-                        widened = true;
-                        break;
-                    }
-                }
+            // Blanks already written before the field separate it as well as the start of the line.
+            const bool separated = pending > 0 || records.back().empty() || records.back().back() == ' ';
+            std::string safe = Pcr_Field(v, edit, separated);
+            if (safe != t) {
+                t = safe;
+                widened = true;
             }
         }
         put(t);
@@ -95,10 +85,6 @@ std::vector<std::string> Pcr_Format(std::string_view format, std::span<const For
 void Pcr_Line(Pcr_Writer& w, std::string_view format, std::initializer_list<Format_Value> values) {
     for (const auto& rec : Pcr_Format(format, std::span<const Format_Value>(values.begin(), values.size())))
         w.line(rec);
-}
-
-std::string Check_Line_Text(int line) {
-    return " => Please check your input file at line: " + Tessera::fmt_I(line, 6) + " !";
 }
 
 bool Name_Block_At_End(bool ok, std::string_view block) {

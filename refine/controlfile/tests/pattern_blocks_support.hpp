@@ -2,6 +2,7 @@
 // pattern blocks read in the file's order, and written back in the same order.
 #pragma once
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -44,7 +45,10 @@ inline std::unique_ptr<refine::Engine_State> New_State(const Run_Header& h) {
         auto& P = st->Pat;
         P.Job(n) = p.job;
         P.Npr_Patt(n) = p.npr;
-        P.Nba(n) = p.nba;
+        // As the reading driver leaves them: Nba positive with its sign, the no-points flag.
+        P.Nba(n) = std::abs(p.nba);
+        P.Nba_Sign(n) = p.nba < 0 ? -1 : 1;
+        P.BKG_NOPTS(n) = refine::to_l4((P.Nba(n) == 1 && p.nba > 0) || ((P.Nba(n) == 2 || P.Nba(n) == 3) && p.nba < 0));
         P.Nex(n) = p.nex;
         P.Nsc(n) = p.nsc;
         P.Ilo(n) = p.ilo;
@@ -66,8 +70,6 @@ inline bool Read_Pattern_Blocks(refine::Engine_State& st, const std::string& tex
     auto src = Line_Source::From_Text(text, "test.pcr");
     Pcr_Reader r(st, src);
     const int np = st.Ctl.Num_Patterns;
-    for (int n = 1; n <= np; ++n)
-        if (!Check_Pattern_Counts(r, n)) return false;
     for (int n = 1; n <= np; ++n)
         if (!Read_Pattern_Conditions(r, n)) return false;
     if (!Read_Cycle_And_Ranges(r) || !Read_Refined_Count(r)) return false;

@@ -178,42 +178,6 @@ TEST(PatternConditions, EveryBackgroundModelRoundTrips) {
     }
 }
 
-TEST(PatternConditions, CountsAreCheckedBeforeTheyIndexStorage) {
-    struct Case {
-        Pattern_Header p;
-        std::string first;
-    };
-    const Case cases[] = {
-        {{0, 7, 278, 0, 0}, "         Number of backg. points/pattern: 278"},
-        {{0, 7, -278, 0, 0}, "         Number of backg. points/pattern: 278"},
-        {{0, 7, 0, 31, 0}, "          Number of excl. regions/pattern:   31"},
-        {{0, 7, 0, -1, 0}, " Invalid number of excluded regions (-1), minimum 0 of pattern 1"},
-        {{0, 7, 0, 0, -31}, " Too many additional scattering factors (31), maximum 30 of pattern 1"},
-    };
-    for (const auto& c : cases) {
-        Run_Header h;
-        h.patterns[0] = c.p;
-        auto st = New_State(h);
-        refine::Line_Source src = refine::Line_Source::From_Text("a\nb\nc\n");
-        refine::Pcr_Reader r(*st, src);
-        std::string l;
-        r.text_line(l);
-        r.text_line(l);
-        EXPECT_FALSE(refine::Check_Pattern_Counts(r, 1, 2));
-        EXPECT_EQ(TSML_Text_Tools::FindFMT_Status.Err_Code, 100);
-        const std::string m = Messages();
-        EXPECT_EQ(m.substr(0, m.find('\n')), Tessera::trim(c.first));
-        EXPECT_NE(m.find(" => Please check your input file at line:      2 !"), std::string::npos) << m;
-    }
-    // At the limit the counts pass.
-    Run_Header h;
-    h.patterns[0] = {0, 7, 277, 30, -30};
-    auto st = New_State(h);
-    refine::Line_Source src = refine::Line_Source::From_Text("");
-    refine::Pcr_Reader r(*st, src);
-    EXPECT_TRUE(refine::Check_Pattern_Counts(r, 1, 1));
-}
-
 TEST(PatternConditions, FailuresNameTheLine) {
     const std::string head = " 1.54 1.54 0.0 40.0 8.0 0.8 0.0 30.0 0.0 0.0\n!\n 3 0.1 1 1 1 1\n 10.0 0.02 100.0 0 0\n";
     struct Case {
@@ -231,12 +195,13 @@ TEST(PatternConditions, FailuresNameTheLine) {
         // The file ends inside the background points.
         {{0, 7, 3, 0, 0}, " 10.0 100.0 0.0\n", -1, "after line 5", "End of file inside the background points of pattern 1"},
         // Sixty coefficient lines without a non-zero third value.
-        {{0, 7, 0, 0, 1}, "Fe 0.0 0.0 0\n" + many, 100, "line:     65", "Too many scattering factor entries"},
+        {{0, 7, 0, 0, 1}, "Fe 0.0 0.0 0\n" + many, 100, "line: 65", "Too many scattering factor entries"},
         // More profiles than the ten slots.
-        {{0, 7, 0, 0, 0}, " 0\n 0 0 0 0 0 0 1.54 0 2\n 11 1 1 1 1 1 1 1 1 1 1\n", 100, "line:      7",
+        {{0, 7, 0, 0, 0}, " 0\n 0 0 0 0 0 0 1.54 0 2\n 11 1 1 1 1 1 1 1 1 1 1\n", 100, "line: 7",
          "Too many profiles contributing to background of pattern#   1"},
-        // More refined parameters than the parameter arrays hold.
-        {{0, 7, 0, 0, 0}, " 501\n", 100, "line:      5", "Too many refined parameters (501), maximum 500"},
+        // More scattering entries than the store holds: refused before the first entry is stored.
+        {{0, 7, 0, 0, -31}, "Fe 0.0 0.0 1\n", 100, "line: 4",
+         "Too many additional scattering factors (31), maximum 30 of pattern 1"},
     };
     for (const auto& c : cases) {
         Run_Header h;

@@ -14,16 +14,13 @@
 
 namespace refine {
 
-// The records of a FORMAT text applied to the values, fields widened where they would touch the item
-// before them or overflow. The layouts of the control file use data edits, literals, X, TR and "/";
+// The records of a FORMAT text applied to the values, each number by the rule of Pcr_Field where it
+// would touch the item before it or overflow. The layouts of the control file use data edits, literals, X, TR and "/";
 // a layout with other positioning is written as the plain formatter writes it.
 std::vector<std::string> Pcr_Format(std::string_view format, std::span<const Tessera::Format_Value> values);
 
 // Pcr_Format's records appended to the writer's text.
 void Pcr_Line(Pcr_Writer& w, std::string_view format, std::initializer_list<Tessera::Format_Value> values);
-
-// The last message line of a failed check: the line of the file that carried the value.
-std::string Check_Line_Text(int line);
 
 // After a read of the block that failed at the end of the file, a message line naming the block.
 // Returns ok.
