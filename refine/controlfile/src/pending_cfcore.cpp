@@ -24,14 +24,6 @@ bool Read_Global_Parameters(Pcr_Reader& r, int n) {
     return Block_Not_Built(r, "Global parameters of pattern " + std::to_string(n));
 }
 void Write_Global_Parameters(Pcr_Writer&, int) {}
-bool Read_Phase_Header(Pcr_Reader& r, int p, int&) {
-    return Block_Not_Built(r, "Phase header of phase " + std::to_string(p));
-}
-void Write_Phase_Header(Pcr_Writer&, int) {}
-bool Read_Phase_Symmetry(Pcr_Reader& r, int p) {
-    return Block_Not_Built(r, "Symmetry lines of phase " + std::to_string(p));
-}
-void Write_Phase_Symmetry(Pcr_Writer&, int) {}
 bool Read_Atoms_Block(Pcr_Reader& r, int p, int) { return Block_Not_Built(r, "Atoms of phase " + std::to_string(p)); }
 void Write_Atoms_Block(Pcr_Writer&, int) {}
 bool Read_Profile_Block(Pcr_Reader& r, int p) {

@@ -502,7 +502,6 @@ void Write_Phase_Header(Pcr_Writer& w, int p) {
         w.line("!");
     }
     if (ph.More(p) != 0 && (ph.Jdi(p) == 3 || ph.Jdi(p) == 4)) write_distance_lines(w, p);
-    Write_Phase_Symmetry(w, p);
 }
 
 } // namespace refine

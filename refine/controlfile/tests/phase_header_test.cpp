@@ -67,6 +67,7 @@ bool read_phase(Engine_State& st, const std::string& text, int p = 1, int* lines
 std::string write_phase(const Engine_State& st, int p = 1) {
     Pcr_Writer w(st);
     Write_Phase_Header(w, p);
+    Write_Phase_Symmetry(w, p);
     return w.out;
 }
 
