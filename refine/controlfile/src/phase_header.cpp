@@ -32,7 +32,8 @@ bool starts_with_word(std::string_view upper_adjusted_line, std::string_view key
 
 std::string phase_tag(int p) { return " in phase " + std::to_string(p); }
 
-// CONTENT pairs (species label of at most two characters, count) from column 8 of the command line;
+// CONTENT pairs (species label of at most two characters, count) from column 8 of the left-adjusted
+// command line;
 // the list stops at the first pair that does not read.
 void read_content(Engine_State& st, const std::string& line, int p) {
     auto& rec = st.Rec;
@@ -126,7 +127,7 @@ bool read_commands(Pcr_Reader& r, int p, std::vector<int>& command_line_numbers)
         ph.Phase_Commands(k, p) = raw;
         command_line_numbers.push_back(r.src.line_count());
 
-        if (upper.find("CONTENT") != std::string::npos) read_content(st, raw, p);
+        if (upper.find("CONTENT") != std::string::npos) read_content(st, adjusted, p);
         if (auto g = upper.find("NN_GRID"); g != std::string::npos) {
             if (!free_read(std::string_view(upper).substr(g + 7),
                            {&ph.NN_GRID(1, p), &ph.NN_GRID(2, p), &ph.NN_GRID(3, p)}))

@@ -391,7 +391,9 @@ bool User_Operators::run() {
     const int symbol_line = r_.src.line_count();
     if (!counts()) return false;
 
-    TSML_Symmetry::Lattice_Trans_From_Symbol(symbol_, lattice_);
+    // A group built from a number or a Hall symbol names its lattice in the record.
+    const std::string lattice_symbol = isy == 0 ? ph.Phase_SpaceGroup(p).Lattice_Letter.str() : symbol_;
+    TSML_Symmetry::Lattice_Trans_From_Symbol(lattice_symbol, lattice_);
     if (Err_Symmetry.Err_Flag) return library_failure(r_, Err_Symmetry.message(), symbol_line);
     int L = std::max(1, lattice_.Work_Lattice_Count);
     if (ph.MagMat(p) == 0) {
