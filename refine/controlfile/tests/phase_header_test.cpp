@@ -379,3 +379,19 @@ TEST(PhaseSymmetry, IntensityFileNamesTheSymbol) {
     EXPECT_EQ(messages(), " => Error opening the file /nonexistent/none.hkl when checking space group\n"
                           " => Please check your input file at line: 7\n");
 }
+
+TEST(PhaseHeader, FullAndOverwideFieldsReadBack) {
+    auto st = fresh_state({2, false, {0, 0}});
+    const std::string text = "Phase\n   0   0   0   0   0   0   0 123456789012.0   0   0\n 1 0\n   0   5   0   0   0\n"
+                             " -1.5 -12.25 1 123.456 -10.5 0 0\nP 1\n";
+    ASSERT_TRUE(read_phase(*st, text)) << messages();
+    const std::string w = write_phase(*st);
+    EXPECT_EQ(w.find('*'), std::string::npos) << w;
+    auto b = fresh_state({2, false, {0, 0}});
+    ASSERT_TRUE(read_phase(*b, w)) << messages() << w;
+    EXPECT_FLOAT_EQ(b->PP.Brind(1, 1), 123.456f);
+    EXPECT_FLOAT_EQ(b->PP.Pref_Dir(1, 2, 1, 1), -12.25f);
+    EXPECT_FLOAT_EQ(b->PP.Rmua(1, 1), -10.5f);
+    EXPECT_FLOAT_EQ(b->Ph.ATZ(1), st->Ph.ATZ(1));
+    EXPECT_EQ(write_phase(*b), w);
+}
