@@ -8,14 +8,6 @@
 
 namespace refine {
 
-bool Read_Phase_Header(Pcr_Reader& r, int p, int&) {
-    return Block_Not_Built(r, "Phase header of phase " + std::to_string(p));
-}
-void Write_Phase_Header(Pcr_Writer&, int) {}
-bool Read_Phase_Symmetry(Pcr_Reader& r, int p) {
-    return Block_Not_Built(r, "Symmetry lines of phase " + std::to_string(p));
-}
-void Write_Phase_Symmetry(Pcr_Writer&, int) {}
 
 
 } // namespace refine
