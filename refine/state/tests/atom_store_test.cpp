@@ -28,15 +28,14 @@ TEST(AtomStore, ShapesFromTheLimitsAndEnrolment) {
         ASSERT_NE(it, nullptr) << n;
         EXPECT_EQ(it->axes.atom, 1) << n;
     }
-    ASSERT_NE(r.find("Sash_Object"), nullptr);
-    ASSERT_NE(r.find("NSASH"), nullptr);
+    ASSERT_NE(r.find("Layer_Coords_Fractional"), nullptr);
+    EXPECT_EQ(r.find("Layer_Coords_Fractional")->axes.phase, 1);
 
-    // A changed label, a SASH record and a count are each seen by the state comparison.
+    // A changed label and a negative zero are each seen by the state comparison.
     auto other = Make_Engine_State(d);
     EXPECT_TRUE(Differing_Stores(*st, *other).empty());
     at.Atom_Label(3) = "Pb";
-    st->Rec.Sash_Object.push_back({});
     at.Atom_Par(2, 64) = -0.0f;
     auto diff = Differing_Stores(*st, *other);
-    EXPECT_EQ(diff, (std::vector<std::string>{"Atom_Label", "Atom_Par", "Sash_Object"}));
+    EXPECT_EQ(diff, (std::vector<std::string>{"Atom_Label", "Atom_Par"}));
 }

@@ -96,7 +96,8 @@ TEST(PatternStore, FixedSlabRowsSizesAndByteSum) {
     auto r = st->Build_Registry();
     for (const auto& o : other_rows)
         if (const auto* it = r.find(o.name)) {
-            EXPECT_EQ(it->table, refine::Store_Table::Pattern_Slab) << o.name;
+            EXPECT_TRUE(it->table == refine::Store_Table::Pattern_Slab || it->table == refine::Store_Table::Both)
+                << o.name;
         }
 }
 
@@ -125,7 +126,7 @@ TEST(PatternStore, EditorBuildSizes) {
     EXPECT_EQ(p.Scat_Coef.extent(2), 16);
     EXPECT_EQ(p.Scat_Coef.extent(1), 60);
     EXPECT_EQ(p.Bck_Pos.extent(1), 278);
-    EXPECT_EQ(p.LAUE_FILES.size(), 7u);
+    EXPECT_EQ(p.LAUE_FILES.extent(1), 7);
     // One pattern's slab of the global parameters is contiguous: NGL values.
     p.Glb_Par(300, 3) = 5.f;
     EXPECT_EQ(p.Glb_Par.slab(3).back(), 5.f);

@@ -2,9 +2,7 @@
 // Nat(1) + ... + Nat(k-1) + j), so every per-atom array is indexed by that global number.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <vector>
 
 #include "math/fixed_text.hpp"
 #include "refine/state/engine_array.hpp"

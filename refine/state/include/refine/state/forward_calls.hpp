@@ -4,12 +4,18 @@
 // the file and the line: never a skip that would misread the lines after it.
 #pragma once
 
+#include <string>
+
 #include "refine/state/engine_state.hpp"
 
 namespace refine {
 
 struct Pcr_Reader;
 struct Pcr_Writer;
+
+// The refusal of a block this build cannot read: code 100, the block named, then the file and the
+// line. Returns false, as a failed reader does.
+bool Block_Not_Built(Pcr_Reader& r, const std::string& block);
 
 // Symmetry constraints of the atoms (after the control file is read); switch false from the reader.
 void Apply_Symmetry_Constraints(Engine_State& st, bool with_listing);

@@ -86,7 +86,7 @@ struct Pattern_Store {
     F1 STL_MIN, STL_MAX, STL_DELTA, LAMBDA_MIN, LAMBDA_MAX, LAMBDA_NORM;
     Array1<Text80> HIST_FILE;
     L1 MULTIPHASE;
-    std::vector<std::vector<Text80>> LAUE_FILES; // per pattern, one name per set (grows as sets are read)
+    Array1<std::vector<Text80>> LAUE_FILES; // per pattern, one name per set (grows as sets are read)
     float SX_LAMBDA = 0.0f, Polarp = 0.0f, Polarm = 0.0f;
 
     // Set-up and data-reader state of the pattern.
@@ -136,7 +136,6 @@ struct Pattern_Store {
         Corr_Val.allocate({d.NPRC, np});
         Irf_Shape_Set.allocate({6, 2, np});
         Irf_Table.allocate({400, 6, np});
-        LAUE_FILES.assign(static_cast<std::size_t>(np), {});
         Phase_Tag.allocate({d.NPHT});
         Bkg_Profiles.release();
         Glb_Par.allocate({d.NGL, np});
@@ -290,7 +289,7 @@ struct Pattern_Store {
         v.add("LAMBDA_NORM", LAMBDA_NORM, p1, D);
         v.add("HIST_FILE", HIST_FILE, p1, D);
         v.add_logical("MULTIPHASE", MULTIPHASE, p1, D);
-        v.add_value("LAUE_FILES", LAUE_FILES, p1, D);
+        v.add("LAUE_FILES", LAUE_FILES, p1, D);
         v.add("Xray_Pattern", Xray_Pattern, p1, D);
         v.add("Anom_Column", Anom_Column, p1, D);
         v.add("Species_Count", Species_Count, p1, D);

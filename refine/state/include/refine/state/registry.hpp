@@ -51,6 +51,9 @@ struct Registry_Item {
     std::pair<int, int> (*index_range)(const void*, int dim) = nullptr;
 };
 
+template <class T> struct is_fixed_text : std::false_type {};
+template <std::size_t N> struct is_fixed_text<Tessera::FixedText<N>> : std::true_type {};
+
 class Registry {
 public:
     template <class T, int R>
@@ -177,6 +180,7 @@ private:
         if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double>) return Element_Kind::Real;
         else if constexpr (std::is_integral_v<T>) return Element_Kind::Integer;
         else if constexpr (std::is_same_v<T, std::complex<float>>) return Element_Kind::Complex;
+        else if constexpr (is_fixed_text<T>::value) return Element_Kind::Character;
         else return Element_Kind::Record;
     }
     template <class T> static constexpr bool has_padding() { return !std::has_unique_object_representations_v<T> && !std::is_floating_point_v<T>; }
