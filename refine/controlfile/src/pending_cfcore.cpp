@@ -24,29 +24,5 @@ bool Read_Global_Parameters(Pcr_Reader& r, int n) {
     return Block_Not_Built(r, "Global parameters of pattern " + std::to_string(n));
 }
 void Write_Global_Parameters(Pcr_Writer&, int) {}
-bool Read_Phase_Header(Pcr_Reader& r, int p, int&) {
-    return Block_Not_Built(r, "Phase header of phase " + std::to_string(p));
-}
-void Write_Phase_Header(Pcr_Writer&, int) {}
-bool Read_Phase_Symmetry(Pcr_Reader& r, int p) {
-    return Block_Not_Built(r, "Symmetry lines of phase " + std::to_string(p));
-}
-void Write_Phase_Symmetry(Pcr_Writer&, int) {}
-bool Read_Atoms_Block(Pcr_Reader& r, int p, int) { return Block_Not_Built(r, "Atoms of phase " + std::to_string(p)); }
-void Write_Atoms_Block(Pcr_Writer&, int) {}
-bool Read_Profile_Block(Pcr_Reader& r, int p) {
-    return Block_Not_Built(r, "Profile block of phase " + std::to_string(p));
-}
-void Write_Profile_Block(Pcr_Writer&, int, int) {}
-
-void Reset_Refinement_State(Engine_State& st) {
-    auto& P = st.Pat;
-    for (int n = 1; n <= st.Dims.NPATT; ++n) {
-        P.Job(n) = 2, P.Npr_Patt(n) = 7, P.Ioc(n) = 1, P.Prf(n) = 1, P.Patt_Flag(n) = 1;
-    }
-    st.Ctl.NXT = 1;
-    st.Ctl.NCY = 1;
-}
-void Get_Codeword(Engine_State& st) { st.Ctl.Codes_Split = false; }
 
 } // namespace refine

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cell/crystal_cell.hpp"
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "math/fortran_read.hpp"
@@ -257,9 +258,7 @@ bool Cell_Step(Pcr_Reader& r, Block& b) {
     try {
         Cell_Constraints_Laue(st, p, n);
     } catch (const Fatal_Stop& e) {
-        return Refuse(r, " " + Tessera::trim_both(e.what()) + " of phase " + std::to_string(p) + " for pattern " +
-                             std::to_string(n),
-                      b.cell_line);
+        return r.fail({TSML_Crystal_Metrics::Err_Cell.message(), e.what(), Line_Text(b.cell_line)});
     }
 
     const int jbt = std::abs(st.Ph.Jbt(p));
@@ -643,11 +642,7 @@ void Write_Profile_Block(Pcr_Writer& w, int p, int n) {
     if (Size_Strain_Lines(w.st, p, n)) Write_Size_Lines(w, p, n);
     if (TLS_Lines(w.st, p)) Write_TLS_Lines(w, p, n);
     if (w.st.PP.Nsp_Ref(p, n) != 0) Write_Special_Reflections(w, p, n);
-    // The propagation vectors follow the block of the phase's last pattern.
-    int last = 0;
-    for (int m = 1; m <= w.st.Ctl.Num_Patterns; ++m)
-        if (w.st.PP.Contrib(p, m) != 0) last = m;
-    if (n == last && w.st.Ph.Nvk(p) != 0) Write_Propagation_Vectors(w, p);
+    // The propagation vectors after the phase's last block are the writer driver's.
 }
 
 } // namespace refine

@@ -348,7 +348,7 @@ TEST(ProfileBlock, RefusalsNameTheirLine) {
          nullptr},
         {"a cell that cannot be built", [](Engine_State& s) { s.Ph.LAUE_CLASS(1) = 1; },
          Shape + Width + " 5 5 5 30 30 90\n 0 0 0 0 0 0\n" + Pref, 100, 8,
-         " Bad cell parameters of phase 1 for pattern 1"},
+         " Bad cell parameters"},
         {"propagation vectors", [](Engine_State& s) { s.Ph.Nvk(1) = 1; }, Shape + Width + Cell + Pref, 100, 8,
          nullptr},
     };
@@ -362,8 +362,10 @@ TEST(ProfileBlock, RefusalsNameTheirLine) {
         if (c.first_message) EXPECT_EQ(FindFMT_Status.Mess_Lines[0].trimmed(), c.first_message);
         if (c.code == 100 && c.first_message == nullptr) EXPECT_NE(Messages().find("job.pcr"), std::string::npos);
         if (c.line != FindFMT_Status.Line_Count || c.first_message == nullptr) continue;
-        if (std::string(c.what) == "a cell that cannot be built")
-            EXPECT_EQ(FindFMT_Status.Mess_Lines[1].trimmed(), " => Please check your input file at line:      5 !");
+        if (std::string(c.what) == "a cell that cannot be built") {
+            EXPECT_EQ(FindFMT_Status.Mess_Lines[1].trimmed(), " => Invalid cell parameters for phase 1 in pattern 1");
+            EXPECT_EQ(FindFMT_Status.Mess_Lines[2].trimmed(), " => Please check your input file at line:      5 !");
+        }
         if (c.line == 10) EXPECT_EQ(FindFMT_Status.Mess_Lines[1].trimmed(), " => Please check your input file at line:      9 !");
     }
 }
