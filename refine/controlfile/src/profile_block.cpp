@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cell/crystal_cell.hpp"
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "math/fortran_read.hpp"
@@ -34,6 +35,7 @@ constexpr int Scale_Group[3][6] = {{20, 21, 22, 23, 24, 25}, {26, 27, 28, 29, 30
 struct Block {
     Engine_State& st;
     int p, n;
+    int cell_line = 0; // line of the cell values, named when the cell cannot be built
     float& par(int k) { return st.PP.Prof_Par(p, k, n); }
     float& code(int k) { return st.PP.Prof_Mult(p, k, n); }
     float* P(int k) { return &par(k); }
@@ -170,6 +172,7 @@ bool Check_Intensity_File_Cell(Pcr_Reader& r, Block& b) {
 bool Read_Cell_Lines(Pcr_Reader& r, Block& b, const Profile_Form& f) {
     Engine_State& st = b.st;
     if (!r.read("ffffff", {b.P(6), b.P(7), b.P(8), b.P(9), b.P(10), b.P(11)})) return false;
+    b.cell_line = r.src.line_count();
     if (b.n == 1) {
         const auto hash = r.line.find('#');
         if (hash != std::string::npos) st.Ph.Cell_Info(b.p) = std::string_view(r.line).substr(hash);
@@ -248,10 +251,15 @@ bool Read_Shift_Lines(Pcr_Reader& r, Block& b) {
 // The cell step: the cell tied to the Laue class (Cell_Constraints_Laue leaves it in Phase_Cell and the
 // metric coefficients in slots 6..11), the switch of a magnetic phase to hexagonal axes, and the squared
 // reciprocal lengths of the phase's direction vectors in that metric.
-void Cell_Step(Block& b) {
+bool Cell_Step(Pcr_Reader& r, Block& b) {
     Engine_State& st = b.st;
     const int p = b.p, n = b.n;
-    Cell_Constraints_Laue(st, p, n);
+    // A cell the cell module refuses is an error of the control file at its cell line.
+    try {
+        Cell_Constraints_Laue(st, p, n);
+    } catch (const Fatal_Stop& e) {
+        return r.fail({TSML_Crystal_Metrics::Err_Cell.message(), e.what(), Line_Text(b.cell_line)});
+    }
 
     const int jbt = std::abs(st.Ph.Jbt(p));
     const int laue = st.Ph.LAUE_CLASS(p);
@@ -272,6 +280,7 @@ void Cell_Step(Block& b) {
     const int nor = st.Pat.Nor(n);
     if (nor == 2 || nor == 3)
         for (int a = 1; a <= st.PP.naxes(p, n); ++a) d(p, 4, a, n) = norm(d(p, 1, a, n), d(p, 2, a, n), d(p, 3, a, n));
+    return true;
 }
 
 bool Read_Pattern_Block(Pcr_Reader& r, Engine_State& st, int p, int n) {
@@ -289,7 +298,7 @@ bool Read_Pattern_Block(Pcr_Reader& r, Engine_State& st, int p, int n) {
     if (st.Ph.Sol(p) != 0 && !Read_Shift_Lines(r, b)) return false;
     if (Size_Strain_Lines(st, p, n) && !Read_Size_Lines(r, p, n)) return false;
     if (TLS_Lines(st, p) && !Read_TLS_Lines(r, p, n)) return false;
-    Cell_Step(b);
+    if (!Cell_Step(r, b)) return false;
     return st.PP.Nsp_Ref(p, n) == 0 || Read_Special_Reflections(r, p, n);
 }
 
@@ -633,11 +642,7 @@ void Write_Profile_Block(Pcr_Writer& w, int p, int n) {
     if (Size_Strain_Lines(w.st, p, n)) Write_Size_Lines(w, p, n);
     if (TLS_Lines(w.st, p)) Write_TLS_Lines(w, p, n);
     if (w.st.PP.Nsp_Ref(p, n) != 0) Write_Special_Reflections(w, p, n);
-    // The propagation vectors follow the block of the phase's last pattern.
-    int last = 0;
-    for (int m = 1; m <= w.st.Ctl.Num_Patterns; ++m)
-        if (w.st.PP.Contrib(p, m) != 0) last = m;
-    if (n == last && w.st.Ph.Nvk(p) != 0) Write_Propagation_Vectors(w, p);
+    // The propagation vectors after the phase's last block are the writer driver's.
 }
 
 } // namespace refine
