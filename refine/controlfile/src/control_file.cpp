@@ -209,8 +209,8 @@ bool read_body(Pcr_Reader& r, int run_flag) {
     }
     C.TITLE = l;
     std::unique_ptr<std::ofstream> listing;
-    if (Tessera::index(TSML_Text_Tools::Lower_Case(l), "print_pcr") > 0) {
-        listing = std::make_unique<std::ofstream>("debug_PCR.lst", std::ios::trunc);
+    if (Tessera::index(TSML_Text_Tools::Lower_Case(l), "print_pcr") > 0 && !st.Run.Pcr_Listing_File.empty()) {
+        listing = std::make_unique<std::ofstream>(st.Run.Pcr_Listing_File, std::ios::trunc);
         if (*listing) r.listing = listing.get();
     }
     r.echo(l);
