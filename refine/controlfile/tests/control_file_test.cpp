@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -257,6 +258,8 @@ TEST_F(ControlFile, CountsRefusedWithTheirLine) {
           "=> Please check your input file at line: 2"}},
         {"t\nNPATT    1  1\nW_PAT 1\n!\n   4   0   0   0   0   0   0\n" + pat,
          {"Too many phases (4), maximum 3", "=> Please check your input file at line: 5"}},
+        {"t\nNPATT    1  1\nW_PAT 1\n   1   0   0 501   0   0   0\n" + pat,
+         {"Too many limits of selected parameters (501), maximum 500", "=> Please check your input file at line: 4"}},
         {"t\nNPATT    1  1\nW_PAT 1\n   1   0   0   0   0   0   0\n   0   7   0   0  31   0   0   0   0   0   0   0   0   0\n",
          {"Too many additional scattering factors (31), maximum 30 of pattern 1",
           "=> Please check your input file at line: 5"}},
@@ -273,6 +276,20 @@ TEST_F(ControlFile, CountsRefusedWithTheirLine) {
         EXPECT_EQ(FindFMT_Status.Err_Code, 100) << c.text;
         EXPECT_EQ(messages(), c.lines) << c.text;
     }
+}
+
+// Weights of the refined patterns that add up to nothing are kept as read, with one warning line.
+TEST_F(ControlFile, WeightsAddingUpToZeroAreKept) {
+    touch("a.dat");
+    touch("b.dat");
+    auto st = read("t\nNPATT    2  1 1\nW_PAT  0.0 0.0\n   1   0   0   0   0   0   0\n"
+                   "   0   7   0   0   0   0   0   0   0   0   0   0   0   0\n"
+                   "   0   7   0   0   0   0   0   0   0   0   0   0   0   0\na\nb\n");
+    EXPECT_EQ(st->Pat.W_PAT(1), 0.0f);
+    EXPECT_EQ(st->Pat.W_PAT(2), 0.0f);
+    EXPECT_NE(std::find_if(cap.lines.begin(), cap.lines.end(),
+                           [](const std::string& l) { return l.find("add up to zero") != std::string::npos; }),
+              cap.lines.end());
 }
 
 TEST_F(ControlFile, FirstLinesAndDataLineFailures) {
