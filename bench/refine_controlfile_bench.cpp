@@ -110,19 +110,23 @@ Bench_Job& Job() {
     return job;
 }
 
-std::unique_ptr<refine::Engine_State> Read_Once(const std::string& text, refine::Line_Source& src) {
+// A state for the job; read: the file read into it once.
+std::unique_ptr<refine::Engine_State> Job_State(bool read) {
     refine::Refinement_Dims d;
     d.NPHT = 2; // smaller fixed stores; the read itself is the same
     auto st = refine::Make_Engine_State(d);
     refine::Job_Code(st->Pat) = "bench";
-    src = refine::Line_Source::From_Text(text, "bench.pcr");
+    if (read) {
+        auto src = refine::Line_Source::From_Text(Job().text, "bench.pcr");
+        refine::Read_Control_File(*st, src);
+    }
     return st;
 }
 
 void BM_Read_Control_File(benchmark::State& state) {
     auto& job = Job();
     refine::Line_Source src;
-    auto st = Read_Once(job.text, src);
+    auto st = Job_State(false);
     for (auto _ : state) {
         src = refine::Line_Source::From_Text(job.text, "bench.pcr");
         refine::Read_Control_File(*st, src);
@@ -138,10 +142,7 @@ BENCHMARK(BM_Read_Control_File)->Unit(benchmark::kMillisecond);
 // The part of a read that is not the file: the state rebuilt for the same 40 patterns (release,
 // dimensions, allocation at the standard dynamic limits, reset), as the driver does first.
 void BM_Rebuild_State(benchmark::State& state) {
-    auto& job = Job();
-    refine::Line_Source src;
-    auto st = Read_Once(job.text, src);
-    refine::Read_Control_File(*st, src);
+    auto st = Job_State(true);
     for (auto _ : state) {
         refine::Deallocate_Refinement_Arrays(*st);
         refine::Read_Dim_File(*st);
@@ -153,10 +154,7 @@ void BM_Rebuild_State(benchmark::State& state) {
 BENCHMARK(BM_Rebuild_State)->Unit(benchmark::kMillisecond);
 
 void BM_Control_File_Text(benchmark::State& state) {
-    auto& job = Job();
-    refine::Line_Source src;
-    auto st = Read_Once(job.text, src);
-    refine::Read_Control_File(*st, src);
+    auto st = Job_State(true);
     std::size_t bytes = 0;
     for (auto _ : state) {
         std::string t = refine::Control_File_Text(*st);
