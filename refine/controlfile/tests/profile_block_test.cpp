@@ -356,18 +356,52 @@ TEST(ProfileBlock, RefusalsNameTheirLine) {
         SCOPED_TRACE(c.what);
         auto st = Fresh(c.setup);
         EXPECT_FALSE(Read_Text(*st, c.text, "job.pcr"));
-        if (c.code != 0) EXPECT_EQ(FindFMT_Status.Err_Code, c.code) << Messages();
-        else EXPECT_GT(FindFMT_Status.Err_Code, 0) << Messages();
-        EXPECT_EQ(FindFMT_Status.Line_Count, c.line) << Messages();
-        if (c.first_message) EXPECT_EQ(FindFMT_Status.Mess_Lines[0].trimmed(), c.first_message);
-        if (c.code == 100 && c.first_message == nullptr) EXPECT_NE(Messages().find("job.pcr"), std::string::npos);
-        if (c.line != FindFMT_Status.Line_Count || c.first_message == nullptr) continue;
-        if (std::string(c.what) == "a cell that cannot be built") {
-            EXPECT_EQ(FindFMT_Status.Mess_Lines[1].trimmed(), " => Invalid cell parameters for phase 1 in pattern 1");
-            EXPECT_EQ(FindFMT_Status.Mess_Lines[2].trimmed(), " => Please check your input file at line:      5 !");
+        if (c.code != 0) {
+            EXPECT_EQ(FindFMT_Status.Err_Code, c.code) << Messages();
+        } else {
+            EXPECT_GT(FindFMT_Status.Err_Code, 0) << Messages();
         }
-        if (c.line == 10) EXPECT_EQ(FindFMT_Status.Mess_Lines[1].trimmed(), " => Please check your input file at line:      9 !");
+        EXPECT_EQ(FindFMT_Status.Line_Count, c.line) << Messages();
+        if (c.first_message) {
+            EXPECT_EQ(FindFMT_Status.Mess_Lines[0].trimmed(), c.first_message);
+        } else if (c.code == 100) {
+            EXPECT_NE(Messages().find("job.pcr"), std::string::npos); // a later block names the file
+        }
+        const std::string what = c.what;
+        if (what == "a cell that cannot be built") {
+            EXPECT_EQ(FindFMT_Status.Mess_Lines[1].trimmed(), " => Invalid cell parameters for phase 1 in pattern 1");
+            EXPECT_EQ(FindFMT_Status.Mess_Lines[2].trimmed(), " => Please check your input file at line: 5");
+        }
+        if (what == "end of file inside the block") {
+            EXPECT_NE(Messages().find("End of file inside the profile block of phase 1 for pattern 1"), std::string::npos);
+        }
+        if (what == "eleven shift conditions") { // the line of ModS, not the codewords line after it
+            EXPECT_EQ(FindFMT_Status.Mess_Lines[1].trimmed(), " => Please check your input file at line: 9");
+        }
     }
+}
+
+// Values too wide for their fields are written wider, never as asterisks, and read back.
+TEST(ProfileBlock, WideValuesReadBack) {
+    auto a = Fresh(Round_Trips[0].setup);
+    ASSERT_TRUE(Read_Text(*a, Slurp(Data("profile_cw.pcr")))) << Messages();
+    a->PP.Prof_Par(1, 12, 1) = 12345.678f;   // F9.5
+    a->PP.Prof_Mult(1, 14, 1) = -123451.0f;  // F9.2
+    a->PP.Prof_Par(1, 13, 1) = -10.5f;       // fills F9.5 exactly
+    a->PP.Phase_Cell(1, 1, 1) = 12345.5f;    // F11.6
+    a->Ph.ModS(1) = -2;
+    a->Ph.Shift_Cond(1, 1, 1) = -1234567;    // I7, full
+    const std::string text = Write_Phase(*a, 1);
+    EXPECT_EQ(text.find('*'), std::string::npos) << text;
+    auto b = Fresh(Round_Trips[0].setup);
+    ASSERT_TRUE(Read_Text(*b, text)) << Messages() << text;
+    EXPECT_FLOAT_EQ(b->PP.Prof_Par(1, 12, 1), 12345.678f);
+    EXPECT_FLOAT_EQ(b->PP.Prof_Mult(1, 14, 1), -123451.0f);
+    EXPECT_FLOAT_EQ(b->PP.Prof_Par(1, 13, 1), -10.5f);
+    EXPECT_FLOAT_EQ(b->PP.Prof_Par(1, 14, 1), a->PP.Prof_Par(1, 14, 1));
+    EXPECT_FLOAT_EQ(b->PP.Phase_Cell(1, 1, 1), 12345.5f);
+    EXPECT_EQ(b->Ph.Shift_Cond(1, 1, 1), -1234567);
+    EXPECT_EQ(Write_Phase(*b, 1), text);
 }
 
 // An earlier line writes 0 in slots 18..20 or 51 only when a later line of the block carries them.
