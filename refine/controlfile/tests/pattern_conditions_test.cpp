@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "pattern_blocks_support.hpp"
+#include "refine/controlfile/control_file.hpp"
+#include "scratch_dir.hpp"
 
 using namespace pattern_blocks;
 using refine::Differing_Stores;
@@ -317,4 +320,39 @@ TEST(PatternConditions, EnergyDispersiveThermalConstantsAreWritten) {
     Round_Trip(h, text, st);
     EXPECT_FLOAT_EQ(st->Pat.Glb_Par(8, 1), 5.0f);
     EXPECT_FLOAT_EQ(st->Pat.Glb_Par(19, 1), 6.0f);
+}
+
+TEST(PatternConditions, WholeControlFileReadWrittenAndReadAgain) {
+    // Two patterns and a crystal phase through the reading driver and the writer: the pattern blocks
+    // sit between the output flags and the phases, and the file written reads back.
+    Test_Support::Scratch_Dir dir("cfpattern");
+    const auto old = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    for (const char* f : {"p1.dat", "p2.dat"}) std::ofstream(dir.path() / f) << "data\n";
+    auto read = [](const std::string& text) {
+        auto st = refine::Make_Engine_State();
+        refine::Job_Code(st->Pat) = "full";
+        auto src = refine::Line_Source::From_Text(text, "full.pcr");
+        refine::Read_Control_File(*st, src);
+        EXPECT_EQ(TSML_Text_Tools::FindFMT_Status.Err_Code, 0) << Messages();
+        return st;
+    };
+    auto a = read(Read_Data_File("pattern_full.pcr"));
+    const std::string w1 = refine::Control_File_Text(*a);
+    auto b = read(w1);
+    const std::string w2 = refine::Control_File_Text(*b);
+    std::filesystem::current_path(old);
+    EXPECT_EQ(w1, w2);
+    auto diff = Differing_Stores(*a, *b);
+    EXPECT_TRUE(diff.empty()) << diff.front();
+    const auto& P = b->Pat;
+    EXPECT_EQ(P.Nba_Sign(2), -1);
+    EXPECT_FLOAT_EQ(P.Glb_Par(37, 2), 18.0f);
+    EXPECT_FLOAT_EQ(P.Glb_Mult(15, 1), 11.0f);
+    EXPECT_EQ(P.Scat_Name(1, 1).str(), "pb2+");
+    EXPECT_FLOAT_EQ(P.Glb_Par(9, 1), 1.54056f);
+    EXPECT_FLOAT_EQ(P.Glb_Par(9, 2), 1.912f);
+    EXPECT_EQ(b->Ctl.MAXS, 3);
+    EXPECT_FLOAT_EQ(P.Plot_Th2(1), 118.0f);
+    EXPECT_TRUE(Has_Line(w1, "      12.000     118.000       1"));
 }
