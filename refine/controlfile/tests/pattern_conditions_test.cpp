@@ -202,6 +202,9 @@ TEST(PatternConditions, FailuresNameTheLine) {
         // More profiles than the ten slots.
         {{0, 7, 0, 0, 0}, " 0\n 0 0 0 0 0 0 1.54 0 2\n 11 1 1 1 1 1 1 1 1 1 1\n", 100, "line: 7",
          "Too many profiles contributing to background of pattern#   1"},
+        // Counts past the point and region tables, should a caller hand them over unchecked.
+        {{0, 7, 278, 0, 0}, " 10.0 100.0 0.0\n", 100, "line: 4", "Too many background points (278), maximum 277 of pattern 1"},
+        {{0, 7, 0, 31, 0}, " 0.0 10.0\n", 100, "line: 4", "Too many excluded regions (31), maximum 30 of pattern 1"},
         // More scattering entries than the store holds: refused before the first entry is stored.
         {{0, 7, 0, 0, -31}, "Fe 0.0 0.0 1\n", 100, "line: 4",
          "Too many additional scattering factors (31), maximum 30 of pattern 1"},
@@ -355,4 +358,16 @@ TEST(PatternConditions, WholeControlFileReadWrittenAndReadAgain) {
     EXPECT_EQ(b->Ctl.MAXS, 3);
     EXPECT_FLOAT_EQ(P.Plot_Th2(1), 118.0f);
     EXPECT_TRUE(Has_Line(w1, "      12.000     118.000       1"));
+}
+
+TEST(PatternConditions, InstructionLinesStopWithTheirBlockFileAndLine) {
+    // The instruction lines are read by a block of later work: a file that has them stops there.
+    Run_Header h;
+    const std::string text = " 1.54 1.54 0.0 40.0 8.0 0.8 0.0 30.0 0.0 0.0\n! instructions\nVARY backgd\n 3 0.1 1 1 1 1\n";
+    auto st = New_State(h);
+    EXPECT_FALSE(Read_Pattern_Blocks(*st, text));
+    EXPECT_EQ(TSML_Text_Tools::FindFMT_Status.Err_Code, 100);
+    const std::string m = Messages();
+    EXPECT_NE(m.find("VARY/FIX instruction lines of pattern 1"), std::string::npos) << m;
+    EXPECT_NE(m.find("test.pcr at line: 3"), std::string::npos) << m;
 }
