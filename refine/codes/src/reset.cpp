@@ -31,9 +31,9 @@ void Reset_Refinement_State(Engine_State& st) {
         if (!Kept(it.name)) it.clear(it.object);
 
     // The job code and the first pattern's data file come from the command line or the shell.
-    auto& run = st.Run;
-    for (int k = 2; k <= run.Dat_File.upper(1); ++k) run.Dat_File(k).clear();
-    for (int k = 2; k <= run.Dat_Ext.upper(1); ++k) run.Dat_Ext(k).clear();
+    auto& files = st.Pat;
+    for (int k = 2; k <= files.Dat_File.upper(1); ++k) files.Dat_File(k).clear();
+    for (int k = 2; k <= files.Dat_Ext.upper(1); ++k) files.Dat_Ext(k).clear();
 
     // Cleared with the dynamic arrays, but a phase code of 0 would match no phase of a Laue pattern.
     if (st.Dyn.Code_ph.allocated()) st.Dyn.Code_ph.fill(1);

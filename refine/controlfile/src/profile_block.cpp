@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cell/crystal_cell.hpp"
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "math/fortran_read.hpp"
@@ -34,6 +35,7 @@ constexpr int Scale_Group[3][6] = {{20, 21, 22, 23, 24, 25}, {26, 27, 28, 29, 30
 struct Block {
     Engine_State& st;
     int p, n;
+    int cell_line = 0; // line of the cell values, named when the cell cannot be built
     float& par(int k) { return st.PP.Prof_Par(p, k, n); }
     float& code(int k) { return st.PP.Prof_Mult(p, k, n); }
     float* P(int k) { return &par(k); }
@@ -48,14 +50,10 @@ struct Slots {
     float code(int k) const { return st.PP.Prof_Mult(p, k, n); }
 };
 
-std::string Line_Text(int line) {
-    return " => Please check your input file at line: " + Tessera::fmt_I(line, 6) + " !";
-}
-
 // A count or selector outside what the block can hold: code 100, the message, then the line that
 // carried it (the last line read unless given).
 bool Refuse(Pcr_Reader& r, const std::string& what, int line = 0) {
-    return r.fail({what, Line_Text(line > 0 ? line : r.src.line_count())});
+    return r.fail({what, Pcr_Reader::at_line(line > 0 ? line : r.src.line_count())});
 }
 
 // A data line read into targets held in a list (Pcr_Reader::read takes them in place).
@@ -170,6 +168,7 @@ bool Check_Intensity_File_Cell(Pcr_Reader& r, Block& b) {
 bool Read_Cell_Lines(Pcr_Reader& r, Block& b, const Profile_Form& f) {
     Engine_State& st = b.st;
     if (!r.read("ffffff", {b.P(6), b.P(7), b.P(8), b.P(9), b.P(10), b.P(11)})) return false;
+    b.cell_line = r.src.line_count();
     if (b.n == 1) {
         const auto hash = r.line.find('#');
         if (hash != std::string::npos) st.Ph.Cell_Info(b.p) = std::string_view(r.line).substr(hash);
@@ -207,7 +206,7 @@ bool Read_Orientation_Lines(Pcr_Reader& r, Block& b) {
         if (!r.read("ii", {&naxes, &steps})) return false;
         if (steps == 0 && nor == 3) steps = 20;
         if (naxes > Max_Pref_Axes) {
-            r.fail({"  Maximum 5 preferred orientation directions", Line_Text(r.src.line_count())});
+            r.fail({"  Maximum 5 preferred orientation directions", Pcr_Reader::at_line(r.src.line_count())});
             TSML_Text_Tools::FindFMT_Status.Err_Code = -2;
             return false;
         }
@@ -248,10 +247,15 @@ bool Read_Shift_Lines(Pcr_Reader& r, Block& b) {
 // The cell step: the cell tied to the Laue class (Cell_Constraints_Laue leaves it in Phase_Cell and the
 // metric coefficients in slots 6..11), the switch of a magnetic phase to hexagonal axes, and the squared
 // reciprocal lengths of the phase's direction vectors in that metric.
-void Cell_Step(Block& b) {
+bool Cell_Step(Pcr_Reader& r, Block& b) {
     Engine_State& st = b.st;
     const int p = b.p, n = b.n;
-    Cell_Constraints_Laue(st, p, n);
+    // A cell the cell module refuses is an error of the control file at its cell line.
+    try {
+        Cell_Constraints_Laue(st, p, n);
+    } catch (const Fatal_Stop& e) {
+        return r.fail({TSML_Crystal_Metrics::Err_Cell.message(), e.what(), Pcr_Reader::at_line(b.cell_line)});
+    }
 
     const int jbt = std::abs(st.Ph.Jbt(p));
     const int laue = st.Ph.LAUE_CLASS(p);
@@ -272,6 +276,7 @@ void Cell_Step(Block& b) {
     const int nor = st.Pat.Nor(n);
     if (nor == 2 || nor == 3)
         for (int a = 1; a <= st.PP.naxes(p, n); ++a) d(p, 4, a, n) = norm(d(p, 1, a, n), d(p, 2, a, n), d(p, 3, a, n));
+    return true;
 }
 
 bool Read_Pattern_Block(Pcr_Reader& r, Engine_State& st, int p, int n) {
@@ -289,16 +294,47 @@ bool Read_Pattern_Block(Pcr_Reader& r, Engine_State& st, int p, int n) {
     if (st.Ph.Sol(p) != 0 && !Read_Shift_Lines(r, b)) return false;
     if (Size_Strain_Lines(st, p, n) && !Read_Size_Lines(r, p, n)) return false;
     if (TLS_Lines(st, p) && !Read_TLS_Lines(r, p, n)) return false;
-    Cell_Step(b);
+    if (!Cell_Step(r, b)) return false;
     return st.PP.Nsp_Ref(p, n) == 0 || Read_Special_Reflections(r, p, n);
 }
 
 // ---------------------------------------------------------------------------------------------------
 // Writing, one pattern
 
-void Put(Pcr_Writer& w, std::string_view format, const std::vector<Format_Value>& v) {
-    auto rs = Tessera::write_format(format, std::span<const Format_Value>(v.data(), v.size()));
-    for (const auto& rec : rs.records) w.line(rec);
+// One written data line, field by field under the control file's rule (Pcr_Field): a value never
+// becomes asterisks and never runs into the field before it.
+class Row {
+public:
+    Row& operator()(const Format_Value& v, std::string_view edit) {
+        s_ += Pcr_Field(v, edit, s_.empty());
+        return *this;
+    }
+    // The same edit for every value.
+    Row& all(std::initializer_list<float> values, std::string_view edit) {
+        for (float v : values) (*this)(v, edit);
+        return *this;
+    }
+    Row& text(std::string_view t) {
+        s_ += t;
+        return *this;
+    }
+    void put(Pcr_Writer& w) {
+        w.line(s_);
+        s_.clear();
+    }
+
+private:
+    std::string s_;
+};
+
+// A values line and the codewords line below it, on the same slots.
+void Put_Pair(Pcr_Writer& w, const Slots& b, std::initializer_list<int> slots, std::string_view value_edit,
+              std::string_view code_edit) {
+    Row r;
+    for (int k : slots) r(b.par(k), value_edit);
+    r.put(w);
+    for (int k : slots) r(b.code(k), code_edit);
+    r.put(w);
 }
 
 void Write_Domain_Lines(Pcr_Writer& w, const Slots& b, int ndom) {
@@ -313,42 +349,32 @@ void Write_Domain_Lines(Pcr_Writer& w, const Slots& b, int ndom) {
             h += (scale ? "        Dom" + Tessera::fmt_I(j, 1) : "       Dom" + Tessera::fmt_I(j, 2));
         w.line(Tessera::trim(h.substr(0, std::min<std::size_t>(h.size(), 256))));
     };
+    // Dom(from)..Dom(to) as values (Scale first in the first group), the codewords of the stored ones.
+    auto group = [&](int from, int to, bool scale) {
+        Row r;
+        r.text(" ");
+        if (scale) r(b.par(1), "G12.4");
+        for (int j = from; j <= to; ++j) r(dom(j), "F12.6");
+        r.put(w);
+        r.text(" ");
+        if (scale) r(b.code(1), "F12.2");
+        for (int j = from; j <= std::min(to, ndom - 1); ++j) r(b.code(Dom_Slot[j - 1]), "F12.2");
+        r.put(w);
+    };
     if (ndom <= 6) {
         header(1, ndom, true);
-        std::vector<Format_Value> v{b.par(1)}, c{b.code(1)};
-        for (int j = 1; j <= ndom; ++j) v.emplace_back(dom(j));
-        for (int j = 1; j < ndom; ++j) c.emplace_back(b.code(Dom_Slot[j - 1]));
-        Put(w, "(1X,G12.4,6F12.6)", v);
-        Put(w, "(1X,6F12.2)", c);
+        group(1, ndom, true);
         return;
     }
     header(1, 5, true);
-    {
-        std::vector<Format_Value> v{b.par(1)}, c{b.code(1)};
-        for (int j = 1; j <= 5; ++j) {
-            v.emplace_back(dom(j));
-            c.emplace_back(b.code(Dom_Slot[j - 1]));
-        }
-        Put(w, "(1X,G12.4,5F12.6)", v);
-        Put(w, "(1X,6F12.2)", c);
-    }
+    group(1, 5, true);
     int k = 6;
     for (; ndom >= k + 7; k += 6) {
         header(k, k + 5, false);
-        std::vector<Format_Value> v, c;
-        for (int j = k; j <= k + 5; ++j) {
-            v.emplace_back(dom(j));
-            c.emplace_back(b.code(Dom_Slot[j - 1]));
-        }
-        Put(w, "(1X,6F12.6)", v);
-        Put(w, "(1X,6F12.2)", c);
+        group(k, k + 5, false);
     }
     header(k, ndom, false);
-    std::vector<Format_Value> v, c;
-    for (int j = k; j <= ndom; ++j) v.emplace_back(dom(j));
-    for (int j = k; j < ndom; ++j) c.emplace_back(b.code(Dom_Slot[j - 1]));
-    Put(w, "(1X,7F12.6)", v);
-    Put(w, "(1X,6F12.2)", c);
+    group(k, ndom, false);
 }
 
 void Write_Integrated_First_Lines(Pcr_Writer& w, const Slots& b) {
@@ -359,39 +385,31 @@ void Write_Integrated_First_Lines(Pcr_Writer& w, const Slots& b) {
     if (ndom == 0) {
         w.line("!  Scale Factors ");
         const int nsf = st.PP.Num_ScaleFact(p, n);
-        std::vector<Format_Value> v{b.par(1), b.par(2), b.par(3), b.par(4), b.par(5), b.par(12)};
-        std::vector<Format_Value> c{b.code(1), b.code(2), b.code(3), b.code(4), b.code(5), b.code(12)};
-        if (nsf == 0) {
-            w.line("!   Sc1        Sc2         Sc3         Sc4         Sc5         Sc6");
-            Put(w, "(6G12.4)", v);
-        } else {
-            w.line("!   Sc1        Sc2         Sc3         Sc4         Sc5         Sc6   Num_ScaleFact");
-            v.emplace_back(nsf);
-            Put(w, "(6G12.4,I6)", v);
-        }
-        Put(w, "(6F12.2)", c);
+        w.line(nsf == 0 ? "!   Sc1        Sc2         Sc3         Sc4         Sc5         Sc6"
+                        : "!   Sc1        Sc2         Sc3         Sc4         Sc5         Sc6   Num_ScaleFact");
+        Row r;
+        r.all({b.par(1), b.par(2), b.par(3), b.par(4), b.par(5), b.par(12)}, "G12.4");
+        if (nsf != 0) r(nsf, "I6");
+        r.put(w);
+        r.all({b.code(1), b.code(2), b.code(3), b.code(4), b.code(5), b.code(12)}, "F12.2").put(w);
         static const char* const heads[3] = {
             "!   Sc7        Sc8         Sc9         Sc10        Sc11        Sc12  ",
             "!   Sc13       Sc14        Sc15        Sc16        Sc17        Sc18  ",
             "!   Sc19       Sc20        Sc21        Sc22        Sc23        Sc24  "};
         for (int g = 0; g < 3 && nsf >= 6 * (g + 1) + 1; ++g) {
             w.line(heads[g]);
-            std::vector<Format_Value> gv, gc;
-            for (int s : Scale_Group[g]) {
-                gv.emplace_back(b.par(s));
-                gc.emplace_back(b.code(s));
-            }
-            Put(w, "(6G12.4)", gv);
-            Put(w, "(6F12.2)", gc);
+            const int* s = Scale_Group[g];
+            Put_Pair(w, b, {s[0], s[1], s[2], s[3], s[4], s[5]}, "G12.4", "F12.2");
         }
     } else {
         Write_Domain_Lines(w, b, ndom);
     }
     w.line("!  Extinction Parameters ");
     w.line("! Ext1       Ext2       Ext3       Ext4       Ext5       Ext6       Ext7   Ext-Model");
-    w.line("(7G11.4,I4/7F11.2)", {b.par(13), b.par(14), b.par(15), b.par(16), b.par(17), b.par(18), b.par(19),
-                                  st.Ph.Ext_Model(p), b.code(13), b.code(14), b.code(15), b.code(16), b.code(17),
-                                  b.code(18), b.code(19)});
+    Row r;
+    r.all({b.par(13), b.par(14), b.par(15), b.par(16), b.par(17), b.par(18), b.par(19)}, "G11.4")(st.Ph.Ext_Model(p), "I4");
+    r.put(w);
+    r.all({b.code(13), b.code(14), b.code(15), b.code(16), b.code(17), b.code(18), b.code(19)}, "F11.2").put(w);
 }
 
 void Write_Shape_And_Widths(Pcr_Writer& w, const Slots& b, bool tof) {
@@ -399,51 +417,56 @@ void Write_Shape_And_Widths(Pcr_Writer& w, const Slots& b, bool tof) {
     const int p = b.p, n = b.n;
     const int npr = st.PP.Npr(p, n);
     w.line("(A,I3)", {"!-------> Profile Parameters for Pattern #", n});
-    // Str1..Str3 stand on the shape line unless the strain lines later in the block carry slots 18..20.
+    // Str1..Str3 stand on the shape line unless the strain lines later in the block carry slots 18..20;
+    // LorSiz on the half-width line unless the size lines carry slot 51.
     const bool strain_here = !Strain_Lines_Carry_18_20(st, p);
     auto s = [&](int k, bool code) { return strain_here ? (code ? b.code(k) : b.par(k)) : 0.0f; };
     const bool lorsiz_here = !Size_Lines_Carry_51(st, p);
     const float lor = lorsiz_here ? b.par(51) : 0.0f, lorc = lorsiz_here ? b.code(51) : 0.0f;
+    const char* f_shape = tof ? "F9.4" : "F10.5";
+    const char* f_shape_code = tof ? "F9.2" : "F10.3";
+    w.line(tof ? "!  Scale       Extinc      Bov     Str1     Str2     Str3    Strain-Model"
+               : "!  Scale        Shape1      Bov      Str1      Str2      Str3   Strain-Model");
+    Row r;
+    r(b.par(1), "G12.5").all({b.par(17), b.par(2), s(18, false), s(19, false), s(20, false)}, f_shape);
+    r(st.Ph.Strain_Model(p), "I8").put(w);
+    r(b.code(1), "F12.5").all({b.code(17), b.code(2), s(18, true), s(19, true), s(20, true)}, f_shape_code).put(w);
+
+    auto widths = [&](const char* value_edit, const char* model_edit, const char* code_edit) {
+        r.all({b.par(3), b.par(4), b.par(5), b.par(15), b.par(16), b.par(34), lor}, value_edit);
+        r(st.Ph.Size_Model(p), model_edit).put(w);
+        r.all({b.code(3), b.code(4), b.code(5), b.code(15), b.code(16), b.code(34), lorc}, code_edit).put(w);
+    };
     if (!tof) {
-        w.line("!  Scale        Shape1      Bov      Str1      Str2      Str3   Strain-Model");
-        w.line("(G12.5,5F10.5,I8/F12.5,5F10.3)",
-               {b.par(1), b.par(17), b.par(2), s(18, false), s(19, false), s(20, false), st.Ph.Strain_Model(p), b.code(1),
-                b.code(17), b.code(2), s(18, true), s(19, true), s(20, true)});
         w.line(npr == 11 ? "!       Ul        Vl         Wl          Xl         Y        GauSiz    LorSiz Size-Model"
                          : "!       U         V          W           X          Y        GauSiz   LorSiz Size-Model");
-        w.line("(7F11.6,I5/7F11.3)", {b.par(3), b.par(4), b.par(5), b.par(15), b.par(16), b.par(34), lor,
-                                     st.Ph.Size_Model(p), b.code(3), b.code(4), b.code(5), b.code(15), b.code(16),
-                                     b.code(34), lorc});
+        widths("F11.6", "I5", "F11.3");
         if (npr == 11) {
             w.line("!       Ur        Vr         Wr        Etar0       Xr   ");
-            w.line("(5F11.6/5F11.2)", {b.par(46), b.par(47), b.par(48), b.par(49), b.par(50), b.code(46), b.code(47),
-                                      b.code(48), b.code(49), b.code(50)});
+            Put_Pair(w, b, {46, 47, 48, 49, 50}, "F11.6", "F11.2");
         }
         return;
     }
-    w.line("!  Scale       Extinc      Bov     Str1     Str2     Str3    Strain-Model");
-    w.line("(G12.5,5F9.4,I8/F12.5,5F9.2)",
-           {b.par(1), b.par(17), b.par(2), s(18, false), s(19, false), s(20, false), st.Ph.Strain_Model(p), b.code(1),
-            b.code(17), b.code(2), s(18, true), s(19, true), s(20, true)});
     const bool res = st.Pat.Res(n) != 0;
     const bool table = st.Pat.Irf_SigGam_Table(n) != 0;
     w.line("!     Sig-2      Sig-1      Sig-0        Xt         Yt         Z1      Z0      Size-Model");
     if (res && table)
         w.line("!  Instrumental Sigma interpolated from list in IRF file (Only sample contribution is refined)");
     else if (res)
-        w.line("(A,F10.3,2F11.3,A)", {"!", st.Pat.Sig2_i(n) + b.par(3), st.Pat.Sig1_i(n) + b.par(4),
-                                      st.Pat.Sig0_i(n) + b.par(5), " <- Instr. par. + shifts. Only shifts are refined"});
-    w.line("(7F11.3,I4/7F11.2)", {b.par(3), b.par(4), b.par(5), b.par(15), b.par(16), b.par(34), lor,
-                                 st.Ph.Size_Model(p), b.code(3), b.code(4), b.code(5), b.code(15), b.code(16),
-                                 b.code(34), lorc});
+        r.text("!")(st.Pat.Sig2_i(n) + b.par(3), "F10.3")(st.Pat.Sig1_i(n) + b.par(4), "F11.3")(
+             st.Pat.Sig0_i(n) + b.par(5), "F11.3")
+            .text(" <- Instr. par. + shifts. Only shifts are refined")
+            .put(w);
+    widths("F11.3", "I4", "F11.2");
     w.line("!    Gam-2     Gam-1     Gam-0     LStr       LSiz  ");
     if (res && table)
         w.line("!  Instrumental Gamma interpolated from list in IRF file (Only sample contribution is refined)");
     else if (res)
-        w.line("(A,F9.3,2F10.3,A)", {"!", st.Pat.Gamma2_i(n) + b.par(46), st.Pat.Gamma1_i(n) + b.par(47),
-                                     st.Pat.Gamma0_i(n) + b.par(48), " <- Instr. par. + shifts. Only shifts are refined"});
-    w.line("(5F10.3/5F10.2)", {b.par(46), b.par(47), b.par(48), b.par(49), b.par(50), b.code(46), b.code(47),
-                              b.code(48), b.code(49), b.code(50)});
+        r.text("!")(st.Pat.Gamma2_i(n) + b.par(46), "F9.3")(st.Pat.Gamma1_i(n) + b.par(47), "F10.3")(
+             st.Pat.Gamma0_i(n) + b.par(48), "F10.3")
+            .text(" <- Instr. par. + shifts. Only shifts are refined")
+            .put(w);
+    Put_Pair(w, b, {46, 47, 48, 49, 50}, "F10.3", "F10.2");
 }
 
 void Write_Cell_Lines(Pcr_Writer& w, const Slots& b) {
@@ -451,9 +474,10 @@ void Write_Cell_Lines(Pcr_Writer& w, const Slots& b) {
     const auto& c = st.PP.Phase_Cell;
     const int p = b.p, n = b.n;
     w.line("!     a          b         c        alpha      beta       gamma      #Cell Info");
-    w.line("(6F11.6,3X,A/6F11.5)", {c(p, 1, n), c(p, 2, n), c(p, 3, n), c(p, 4, n), c(p, 5, n), c(p, 6, n),
-                                   st.Ph.Cell_Info(p).trimmed(), b.code(6), b.code(7), b.code(8), b.code(9),
-                                   b.code(10), b.code(11)});
+    Row r;
+    r.all({c(p, 1, n), c(p, 2, n), c(p, 3, n), c(p, 4, n), c(p, 5, n), c(p, 6, n)}, "F11.6");
+    r.text("   ").text(st.Ph.Cell_Info(p).trimmed()).put(w);
+    r.all({b.code(6), b.code(7), b.code(8), b.code(9), b.code(10), b.code(11)}, "F11.5").put(w);
 }
 
 void Write_Orientation_Lines(Pcr_Writer& w, const Slots& b, bool tof) {
@@ -461,16 +485,14 @@ void Write_Orientation_Lines(Pcr_Writer& w, const Slots& b, bool tof) {
     const int p = b.p, n = b.n;
     const int npr = st.PP.Npr(p, n);
     const bool res = st.Pat.Res(n) != 0;
+    Row r;
     if (!tof) {
         if (npr != 7) {
             w.line("!  Pref1    Pref2      Asy1     Asy2     Asy3     Asy4  ");
-            w.line("(6F9.5/6F9.2)", {b.par(12), b.par(13), b.par(14), b.par(35), b.par(36), b.par(37), b.code(12),
-                                    b.code(13), b.code(14), b.code(35), b.code(36), b.code(37)});
+            Put_Pair(w, b, {12, 13, 14, 35, 36, 37}, "F9.5", "F9.2");
         } else {
             w.line("!  Pref1    Pref2      Asy1     Asy2     Asy3     Asy4      S_L      D_L");
-            w.line("(8F9.5/8F9.2)", {b.par(12), b.par(13), b.par(14), b.par(35), b.par(36), b.par(37), b.par(41),
-                                    b.par(42), b.code(12), b.code(13), b.code(14), b.code(35), b.code(36), b.code(37),
-                                    b.code(41), b.code(42)});
+            Put_Pair(w, b, {12, 13, 14, 35, 36, 37, 41, 42}, "F9.5", "F9.2");
         }
     } else {
         w.line(npr == 13 ? "!      Pref1      Pref2        alph0       beta0       alph1       Kappa"
@@ -478,41 +500,45 @@ void Write_Orientation_Lines(Pcr_Writer& w, const Slots& b, bool tof) {
         if (res && st.Pat.Irf_AlfBet_Table(n) != 0)
             w.line("!  Instrumental alpha & beta interpolated from list in IRF file (Only shifts can be refined)");
         else if (res)
-            w.line("(A,4F12.6,A)", {"!  Instr. par. + shifts:", st.Pat.Alpha0_i(n) + b.par(14), st.Pat.Beta0_i(n) + b.par(35),
-                                    st.Pat.Alpha1_i(n) + b.par(36), st.Pat.Beta1_i(n) + b.par(37),
-                                    " <- Only shifts are refined"});
-        w.line("(6F12.6/6F12.2)", {b.par(12), b.par(13), b.par(14), b.par(35), b.par(36), b.par(37), b.code(12),
-                                  b.code(13), b.code(14), b.code(35), b.code(36), b.code(37)});
+            r.text("!  Instr. par. + shifts:")
+                .all({st.Pat.Alpha0_i(n) + b.par(14), st.Pat.Beta0_i(n) + b.par(35), st.Pat.Alpha1_i(n) + b.par(36),
+                      st.Pat.Beta1_i(n) + b.par(37)},
+                     "F12.6")
+                .text(" <- Only shifts are refined")
+                .put(w);
+        Put_Pair(w, b, {12, 13, 14, 35, 36, 37}, "F12.6", "F12.2");
         if (npr == 10) {
             w.line("!     alph0t      beta0t      alph1t      beta1t");
             if (res)
-                w.line("(A,4F12.6,A)", {"!  Instr. par. + shifts:", st.Pat.Alpha0t_i(n) + b.par(60),
-                                        st.Pat.Beta0t_i(n) + b.par(61), st.Pat.Alpha1t_i(n) + b.par(62),
-                                        st.Pat.Beta1t_i(n) + b.par(63), " <- Only shifts are refined"});
-            w.line("(4F12.6/4F12.2)", {b.par(60), b.par(61), b.par(62), b.par(63), b.code(60), b.code(61), b.code(62),
-                                      b.code(63)});
+                r.text("!  Instr. par. + shifts:")
+                    .all({st.Pat.Alpha0t_i(n) + b.par(60), st.Pat.Beta0t_i(n) + b.par(61),
+                          st.Pat.Alpha1t_i(n) + b.par(62), st.Pat.Beta1t_i(n) + b.par(63)},
+                         "F12.6")
+                    .text(" <- Only shifts are refined")
+                    .put(w);
+            Put_Pair(w, b, {60, 61, 62, 63}, "F12.6", "F12.2");
         }
     }
     if (st.PP.Ph_Shift(p, n) != 0) {
         w.line("!      Zero_ph      SyCos_ph      SySin_ph ");
-        w.line("(3F14.6)", {b.par(95), b.par(96), b.par(97)});
-        w.line("(3F14.6)", {b.code(95), b.code(96), b.code(97)});
+        Put_Pair(w, b, {95, 96, 97}, "F14.6", "F14.6");
     }
     const int nor = st.Pat.Nor(n);
     if (nor >= 2) {
         const int naxes = st.PP.naxes(p, n);
         if (nor == 2) {
             w.line("!  March-Dollase multi-axial model for preferred orientation (naxes)");
-            w.line("(I6)", {naxes});
+            r(naxes, "I6").put(w);
         } else if (nor == 3) {
             w.line("!  March-Dollase-Wright multi-axial model for preferred orientation (naxes, N_Int_steps)");
-            w.line("(2I6)", {naxes, st.PP.N_Int_steps(p, n)});
+            r(naxes, "I6")(st.PP.N_Int_steps(p, n), "I6").put(w);
         }
         w.line("!    Pref-hkl           MD-r   Code(MD-r)    Fraction  Code(Fract.)");
         const auto& d = st.PP.Pref_Dir;
         for (int a = 1; a <= std::min(naxes, Max_Pref_Axes); ++a)
-            w.line("(3F6.2,2(F12.4,F9.3))", {d(p, 1, a, n), d(p, 2, a, n), d(p, 3, a, n), b.par(2 * a + 83),
-                                             b.code(2 * a + 83), b.par(2 * a + 84), b.code(2 * a + 84)});
+            r.all({d(p, 1, a, n), d(p, 2, a, n), d(p, 3, a, n)}, "F6.2")(b.par(2 * a + 83), "F12.4")(
+                 b.code(2 * a + 83), "F9.3")(b.par(2 * a + 84), "F12.4")(b.code(2 * a + 84), "F9.3")
+                .put(w);
     }
 }
 
@@ -520,34 +546,35 @@ void Write_Later_Lines(Pcr_Writer& w, const Slots& b) {
     const Engine_State& st = w.st;
     const int p = b.p, n = b.n;
     const int npr = st.PP.Npr(p, n);
+    Row r;
     if (st.Pat.UVW2_Flag(n) == 1) {
         w.line("!Additional U,V,W parameters for Lambda2");
-        w.line("(3F11.6,A/3F11.6)", {b.par(43), b.par(44), b.par(45), "   <--  U2,V2,W2 for lambda(2) ", b.code(43),
-                                    b.code(44), b.code(45)});
+        r.all({b.par(43), b.par(44), b.par(45)}, "F11.6").text("   <--  U2,V2,W2 for lambda(2) ").put(w);
+        r.all({b.code(43), b.code(44), b.code(45)}, "F11.6").put(w);
     }
     if (npr == 4 || npr >= 8) {
-        if (st.Pat.Job(n) != -1) {
-            w.line(npr == 12 ? "!Additional asymmetry parameters (S_L, D_L)" : "!Additional shape parameters");
-            w.line("(2(F10.5,F8.2),'            Shape: Shp1 CShp1 & Shp2 CShp2')",
-                   {b.par(41), b.code(41), b.par(42), b.code(42)});
-        } else {
-            w.line("!Absorption correction parameters");
-            w.line("(2(F10.5,F8.2),'            ABS: ABSCOR1  ABSCOR2')", {b.par(41), b.code(41), b.par(42), b.code(42)});
-        }
+        const bool absorption = st.Pat.Job(n) == -1;
+        if (absorption) w.line("!Absorption correction parameters");
+        else w.line(npr == 12 ? "!Additional asymmetry parameters (S_L, D_L)" : "!Additional shape parameters");
+        r(b.par(41), "F10.5")(b.code(41), "F8.2")(b.par(42), "F10.5")(b.code(42), "F8.2");
+        r.text(absorption ? "            ABS: ABSCOR1  ABSCOR2" : "            Shape: Shp1 CShp1 & Shp2 CShp2").put(w);
     }
     if (st.Ph.Sol(p) != 0) {
         const int mods = st.Ph.ModS(p);
         w.line("!   Shift1    Shift2    Shift3    ModS");
-        w.line("(3F10.5,i8/3F10.2)", {b.par(38), b.par(39), b.par(40), mods, b.code(38), b.code(39), b.code(40)});
+        r.all({b.par(38), b.par(39), b.par(40)}, "F10.5")(mods, "I8").put(w);
+        r.all({b.code(38), b.code(39), b.code(40)}, "F10.2").put(w);
         if (std::abs(mods) == 1) {
-            w.line("(3F8.4,12X,A)", {st.Ph.Shift_Axis(p, 1), st.Ph.Shift_Axis(p, 2), st.Ph.Shift_Axis(p, 3),
-                                     " Shift-cos(1) or Shift-sin(-1) axis"});
+            r.all({st.Ph.Shift_Axis(p, 1), st.Ph.Shift_Axis(p, 2), st.Ph.Shift_Axis(p, 3)}, "F8.4");
+            r.text("            ").text(" Shift-cos(1) or Shift-sin(-1) axis").put(w);
         } else if (mods < -1 && mods != -102) {
             w.line("! Shift integers (n1.h + n2.k + n3.l = n4.n + n5)   Shift-par    Code ");
             const auto& c = st.Ph.Shift_Cond;
-            for (int i = 1; i <= std::min(-mods, Max_Shift_Conditions); ++i)
-                w.line("(13X,5I7,F12.5,F10.3)", {c(1, i, p), c(2, i, p), c(3, i, p), c(4, i, p), c(5, i, p),
-                                                 b.par(63 + i), b.code(63 + i)});
+            for (int i = 1; i <= std::min(-mods, Max_Shift_Conditions); ++i) {
+                r.text("             ");
+                for (int j = 1; j <= 5; ++j) r(c(j, i, p), "I7");
+                r(b.par(63 + i), "F12.5")(b.code(63 + i), "F10.3").put(w);
+            }
         }
     }
 }
@@ -621,8 +648,7 @@ void Write_Profile_Block(Pcr_Writer& w, int p, int n) {
         Write_Integrated_First_Lines(w, b);
         Write_Cell_Lines(w, b);
         w.line("! x-Lambda/2  +          Not yet used parameters");
-        w.line("(5F12.5/5F12.2)", {b.par(35), b.par(36), b.par(37), b.par(38), b.par(39), b.code(35), b.code(36),
-                                  b.code(37), b.code(38), b.code(39)});
+        Put_Pair(w, b, {35, 36, 37, 38, 39}, "F12.5", "F12.2");
     } else {
         Write_Shape_And_Widths(w, b, f.tof);
         Write_Cell_Lines(w, b);
@@ -633,11 +659,7 @@ void Write_Profile_Block(Pcr_Writer& w, int p, int n) {
     if (Size_Strain_Lines(w.st, p, n)) Write_Size_Lines(w, p, n);
     if (TLS_Lines(w.st, p)) Write_TLS_Lines(w, p, n);
     if (w.st.PP.Nsp_Ref(p, n) != 0) Write_Special_Reflections(w, p, n);
-    // The propagation vectors follow the block of the phase's last pattern.
-    int last = 0;
-    for (int m = 1; m <= w.st.Ctl.Num_Patterns; ++m)
-        if (w.st.PP.Contrib(p, m) != 0) last = m;
-    if (n == last && w.st.Ph.Nvk(p) != 0) Write_Propagation_Vectors(w, p);
+    // The propagation vectors after the phase's last block are the writer driver's.
 }
 
 } // namespace refine

@@ -71,8 +71,9 @@ std::string Messages() {
 }
 
 struct Round_Trip_Case {
-    const char* name;
+    const char* name; // the hand-written block name.pcr and the writer's golden name.out
     Setup setup;
+    const char* label = "";
 };
 
 const Round_Trip_Case Round_Trips[] = {
@@ -112,11 +113,34 @@ const Round_Trip_Case Round_Trips[] = {
          st.Pat.Nor(3) = 1;
          st.Ph.LAUE_CLASS(1) = 9;
      }},
+    // The integrated form is chosen by one rule in reader and writer: Cry 4 alone selects it, with the
+    // domain groups counted by N_Domains and no second half-width line in a time-of-flight pattern.
+    {"profile_domains",
+     [](Engine_State& st) {
+         st.Ctl.ICRYG = 4;
+         st.Ph.N_Domains(1) = 7;
+         st.Ph.LAUE_CLASS(1) = 14;
+     },
+     "Cry 4 with domains"},
+    {"profile_sf",
+     [](Engine_State& st) {
+         st.Ctl.ICRYG = 4;
+         st.Pat.Uni(1) = 1;
+         st.Ph.LAUE_CLASS(1) = 12;
+     },
+     "Cry 4 in a time-of-flight pattern"},
+    // The shift line is read for every nonzero Sol, as it is written.
+    {"profile_cw",
+     [](Engine_State& st) {
+         st.PP.Ph_Shift(1, 1) = 1;
+         st.Ph.Sol(1) = 2;
+     },
+     "Sol 2"},
 };
 
 TEST(ProfileBlock, HandWrittenBlocksReadWriteAndReadBack) {
     for (const auto& c : Round_Trips) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(std::string(c.name) + " " + c.label);
         auto a = Fresh(c.setup);
         ASSERT_TRUE(Read_Text(*a, Slurp(Data(std::string(c.name) + ".pcr")))) << Messages();
         const std::string first = Write_Phase(*a, 1);
@@ -322,6 +346,9 @@ TEST(ProfileBlock, RefusalsNameTheirLine) {
          nullptr},
         {"special reflections", [](Engine_State& s) { s.PP.Nsp_Ref(1, 1) = 1; }, Shape + Width + Cell + Pref, 100, 8,
          nullptr},
+        {"a cell that cannot be built", [](Engine_State& s) { s.Ph.LAUE_CLASS(1) = 1; },
+         Shape + Width + " 5 5 5 30 30 90\n 0 0 0 0 0 0\n" + Pref, 100, 8,
+         " Bad cell parameters"},
         {"propagation vectors", [](Engine_State& s) { s.Ph.Nvk(1) = 1; }, Shape + Width + Cell + Pref, 100, 8,
          nullptr},
     };
@@ -329,12 +356,73 @@ TEST(ProfileBlock, RefusalsNameTheirLine) {
         SCOPED_TRACE(c.what);
         auto st = Fresh(c.setup);
         EXPECT_FALSE(Read_Text(*st, c.text, "job.pcr"));
-        if (c.code != 0) EXPECT_EQ(FindFMT_Status.Err_Code, c.code) << Messages();
-        else EXPECT_GT(FindFMT_Status.Err_Code, 0) << Messages();
+        if (c.code != 0) {
+            EXPECT_EQ(FindFMT_Status.Err_Code, c.code) << Messages();
+        } else {
+            EXPECT_GT(FindFMT_Status.Err_Code, 0) << Messages();
+        }
         EXPECT_EQ(FindFMT_Status.Line_Count, c.line) << Messages();
-        if (c.first_message) EXPECT_EQ(FindFMT_Status.Mess_Lines[0].trimmed(), c.first_message);
-        if (c.code == 100 && c.first_message == nullptr) EXPECT_NE(Messages().find("job.pcr"), std::string::npos);
-        if (c.line == 10 && c.first_message) EXPECT_EQ(FindFMT_Status.Mess_Lines[1].trimmed(), " => Please check your input file at line:      9 !");
+        if (c.first_message) {
+            EXPECT_EQ(FindFMT_Status.Mess_Lines[0].trimmed(), c.first_message);
+        } else if (c.code == 100) {
+            EXPECT_NE(Messages().find("job.pcr"), std::string::npos); // a later block names the file
+        }
+        const std::string what = c.what;
+        if (what == "a cell that cannot be built") {
+            EXPECT_EQ(FindFMT_Status.Mess_Lines[1].trimmed(), " => Invalid cell parameters for phase 1 in pattern 1");
+            EXPECT_EQ(FindFMT_Status.Mess_Lines[2].trimmed(), " => Please check your input file at line: 5");
+        }
+        if (what == "end of file inside the block") {
+            EXPECT_NE(Messages().find("End of file inside the profile block of phase 1 for pattern 1"), std::string::npos);
+        }
+        if (what == "eleven shift conditions") { // the line of ModS, not the codewords line after it
+            EXPECT_EQ(FindFMT_Status.Mess_Lines[1].trimmed(), " => Please check your input file at line: 9");
+        }
+    }
+}
+
+// Values too wide for their fields are written wider, never as asterisks, and read back.
+TEST(ProfileBlock, WideValuesReadBack) {
+    auto a = Fresh(Round_Trips[0].setup);
+    ASSERT_TRUE(Read_Text(*a, Slurp(Data("profile_cw.pcr")))) << Messages();
+    a->PP.Prof_Par(1, 12, 1) = 12345.678f;   // F9.5
+    a->PP.Prof_Mult(1, 14, 1) = -123451.0f;  // F9.2
+    a->PP.Prof_Par(1, 13, 1) = -10.5f;       // fills F9.5 exactly
+    a->PP.Phase_Cell(1, 1, 1) = 12345.5f;    // F11.6
+    a->Ph.ModS(1) = -2;
+    a->Ph.Shift_Cond(1, 1, 1) = -1234567;    // I7, full
+    const std::string text = Write_Phase(*a, 1);
+    EXPECT_EQ(text.find('*'), std::string::npos) << text;
+    auto b = Fresh(Round_Trips[0].setup);
+    ASSERT_TRUE(Read_Text(*b, text)) << Messages() << text;
+    EXPECT_FLOAT_EQ(b->PP.Prof_Par(1, 12, 1), 12345.678f);
+    EXPECT_FLOAT_EQ(b->PP.Prof_Mult(1, 14, 1), -123451.0f);
+    EXPECT_FLOAT_EQ(b->PP.Prof_Par(1, 13, 1), -10.5f);
+    EXPECT_FLOAT_EQ(b->PP.Prof_Par(1, 14, 1), a->PP.Prof_Par(1, 14, 1));
+    EXPECT_FLOAT_EQ(b->PP.Phase_Cell(1, 1, 1), 12345.5f);
+    EXPECT_EQ(b->Ph.Shift_Cond(1, 1, 1), -1234567);
+    EXPECT_EQ(Write_Phase(*b, 1), text);
+}
+
+// An earlier line writes 0 in slots 18..20 or 51 only when a later line of the block carries them.
+TEST(ProfileBlock, SlotsCarriedByLaterLines) {
+    struct Row { int str, size, strain; bool carry_18_20, carry_51; };
+    const Row rows[] = {
+        {0, 0, 0, false, false},  {0, 0, 9, false, false},   {1, 0, 0, false, false},  {1, 0, 3, true, false},
+        {-1, 0, 0, false, false}, {-1, 0, 3, true, true},    {4, 0, 0, false, false},  {4, 0, 5, true, false},
+        {2, 0, 0, false, true},   {2, 16, 0, false, true},   {3, 0, 0, false, true},   {0, -3, 0, false, true},
+        {0, 15, 0, false, true},  {0, -22, 0, false, true},  {0, 30, 0, false, true},  {0, -12, 0, false, false},
+        {0, 1, 0, false, false},
+    };
+    for (const auto& r : rows) {
+        auto st = Fresh([&](Engine_State& s) {
+            s.Ph.Str(1) = r.str;
+            s.Ph.Size_Model(1) = r.size;
+            s.Ph.Strain_Model(1) = r.strain;
+        });
+        SCOPED_TRACE(::testing::Message() << "Str " << r.str << " Size " << r.size << " Strain " << r.strain);
+        EXPECT_EQ(Strain_Lines_Carry_18_20(*st, 1), r.carry_18_20);
+        EXPECT_EQ(Size_Lines_Carry_51(*st, 1), r.carry_51);
     }
 }
 

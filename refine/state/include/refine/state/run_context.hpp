@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "math/fixed_text.hpp"
 #include "refine/state/engine_array.hpp"
@@ -20,12 +21,13 @@ struct Run_Context {
     bool Multi_Pattern_Flag = false; // the sequential specification holds "multi_pattern"
     std::int32_t Run_Error_Flag = 0; // -1 after a failure of the run's file services
     Tessera::FixedText<512> Run_Error_Text;
+    // Listing of every control-file line read, when the title asks for it (empty: never written).
+    std::string Pcr_Listing_File = "debug_PCR.lst";
 
     // Size the fixed arrays from the limits of the build profile (dynamic arrays: Allocate_Refinement_Arrays).
     void size_fixed(const Refinement_Dims& d) { (void)d; }
-    // Enrol every store in the registry.
+    // Enrol every store in the registry (not the platform word, which belongs to the process).
     void enrol(Registry& r) {
-        r.add_value("Op_System", Op_System, {}, Store_Table::Run_Wide);
         r.add_value("Seq_Mode_Flag", Seq_Mode_Flag, {}, Store_Table::Run_Wide);
         r.add_value("Multi_Pattern_Flag", Multi_Pattern_Flag, {}, Store_Table::Run_Wide);
         r.add_value("Run_Error_Flag", Run_Error_Flag, {}, Store_Table::Run_Wide);
