@@ -6,7 +6,6 @@
 
 #include "cell/crystal_cell.hpp"
 #include "math/checked.hpp"
-#include "math/fortran_format.hpp"
 
 namespace refine {
 
@@ -21,6 +20,8 @@ char Unique_Axis(std::string_view setting) {
     if (setting[p] == '-') ++p;
     return p < setting.size() ? setting[p] : ' ';
 }
+
+bool In_Tables(const Engine_State& st, int i, int k) { return i >= 1 && i <= st.Dims.NPHT && k >= 1 && k <= st.Dims.NPATT; }
 
 } // namespace
 
@@ -90,6 +91,7 @@ void Number_Cell_Codes(int laue_class, std::array<float, 6>& codes, int& counter
 }
 
 void Cell_Constraints_Laue(Engine_State& st, int i, int k, int& counter) {
+    if (!In_Tables(st, i, k)) return;
     auto& pp = st.PP;
     std::array<float, 6> cell{}, codes{};
     for (int j = 0; j < 6; ++j) {
@@ -106,6 +108,7 @@ void Cell_Constraints_Laue(Engine_State& st, int i, int k, int& counter) {
 }
 
 void Cell_Constraints_Laue(Engine_State& st, int i, int k) {
+    if (!In_Tables(st, i, k)) return;
     auto& pp = st.PP;
     std::array<float, 6> cell{}, codes{};
     for (int j = 0; j < 6; ++j) {

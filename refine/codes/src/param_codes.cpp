@@ -3,6 +3,7 @@
 #include "refine/codes/param_codes.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <type_traits>
 #include <vector>
@@ -75,43 +76,91 @@ template <class Set> int Domain_Count(const Set& s) {
     return std::clamp(s.N_Dom, 0, static_cast<int>(s.Dom.size()));
 }
 
-// Every refinable item of the phase (propagation-vector components, domain populations, atom slots),
-// f(value, mult, number).
-template <class State, class F> void Visit_Phase_Items(State& st, const Extents& e, int i, F&& f) {
-    for (int j = 1; j <= e.vectors[i]; ++j)
-        for (int c = 1; c <= 3; ++c) f(st.Ph.Prop_Vec(i, j, c), st.Ph.Prop_Vec_Mult(i, j, c), st.Ph.Prop_Vec_Code(i, j, c));
-    if (auto* set = Domain_Set(st, i))
-        for (int d = 0; d < Domain_Count(*set); ++d)
-            for (int s = 0; s < 2; ++s) {
-                auto& dom = set->Dom[static_cast<std::size_t>(d)];
-                f(dom.Dom_Pop[s], dom.Dom_Code[s], dom.Dom_Num[s]);
-            }
-    if (Atoms_Skipped(st, i)) return;
-    const int p_last = st.Dims.NAT_P;
-    for (int a = e.atom_first[i] + 1; a <= e.atom_first[i] + e.atom_count[i]; ++a)
-        for (int p = 1; p <= p_last; ++p) f(st.At.Atom_Par(a, p), st.At.Atom_Mult(a, p), st.At.Atom_Code(a, p));
+// Where an item stands in the order of the automatic numbering: the global slots of all patterns
+// first, then phase by phase its profile slots in every pattern, its vector components, its domain
+// populations and its atom slots.
+enum class Family : std::uint64_t { Profile = 0, Vector = 1, Domain = 2, Atom = 3 };
+std::uint64_t Global_Key(int k, int s) { return static_cast<std::uint64_t>(k) << 16 | static_cast<std::uint64_t>(s); }
+std::uint64_t Phase_Key(int i, Family f, int major, int minor) {
+    return static_cast<std::uint64_t>(i) << 40 | static_cast<std::uint64_t>(f) << 36 |
+           static_cast<std::uint64_t>(major) << 12 | static_cast<std::uint64_t>(minor);
 }
 
-// Every refinable item of the run in the order of the automatic numbering: the global slots of all
-// patterns, then phase by phase its profile slots in every pattern and its own items.
-template <class State, class F> void Visit_Numbering_Order(State& st, const Extents& e, F&& f) {
-    auto& pat = st.Pat;
-    for (int k = 1; k <= e.patterns; ++k)
-        for (int s = 1; s <= st.Dims.NGL; ++s) f(pat.Glb_Par(s, k), pat.Glb_Mult(s, k), pat.Glb_Code(s, k));
+// One refinable item: its value, its codeword or multiplier and its number (an integer, or a real for
+// the domain populations).
+struct Item_Ref {
+    std::uint64_t key = 0;
+    float* value = nullptr;
+    float* mult = nullptr;
+    std::int32_t* inum = nullptr;
+    float* fnum = nullptr;
+    int number() const { return inum ? *inum : number_of(*fnum); }
+    void set(int n) const {
+        if (inum)
+            *inum = n;
+        else
+            *fnum = static_cast<float>(n);
+    }
+};
+Item_Ref Ref(std::uint64_t key, float& value, float& mult, std::int32_t& num) { return {key, &value, &mult, &num, nullptr}; }
+Item_Ref Ref(std::uint64_t key, float& value, float& mult, float& num) { return {key, &value, &mult, nullptr, &num}; }
+
+// A table of (slot, pattern) or (phase, slot, pattern) items walked along its slot index: pointers to
+// the first slot and the distance between two slots.
+struct Slot_Run {
+    float* value;
+    float* mult;
+    std::int32_t* num;
+    std::ptrdiff_t stride;
+    int count;
+};
+Slot_Run Profile_Run(Engine_State& st, int i, int k) {
     auto& pp = st.PP;
+    return {&pp.Prof_Par(i, 1, k), &pp.Prof_Mult(i, 1, k), &pp.Prof_Code(i, 1, k), pp.Prof_Par.extent(1), st.Dims.MPAR};
+}
+Slot_Run Global_Run(Engine_State& st, int k) {
+    auto& pat = st.Pat;
+    return {&pat.Glb_Par(1, k), &pat.Glb_Mult(1, k), &pat.Glb_Code(1, k), 1, st.Dims.NGL};
+}
+
+// Every refinable item of the run, f(value, mult, number), in the numbering order.
+template <class F> void Visit_All_Items(Engine_State& st, const Extents& e, F&& f) {
+    auto run = [&](const Slot_Run& r) {
+        for (int s = 0; s < r.count; ++s) f(r.value[s * r.stride], r.mult[s * r.stride], r.num[s * r.stride]);
+    };
+    for (int k = 1; k <= e.patterns; ++k) run(Global_Run(st, k));
     for (int i = 1; i <= e.phases; ++i) {
-        for (int k = 1; k <= e.patterns; ++k)
-            for (int s = 1; s <= st.Dims.MPAR; ++s) f(pp.Prof_Par(i, s, k), pp.Prof_Mult(i, s, k), pp.Prof_Code(i, s, k));
-        Visit_Phase_Items(st, e, i, f);
+        for (int k = 1; k <= e.patterns; ++k) run(Profile_Run(st, i, k));
+        for (int j = 1; j <= e.vectors[i]; ++j)
+            for (int c = 1; c <= 3; ++c) f(st.Ph.Prop_Vec(i, j, c), st.Ph.Prop_Vec_Mult(i, j, c), st.Ph.Prop_Vec_Code(i, j, c));
+        if (auto* set = Domain_Set(st, i))
+            for (int d = 0; d < Domain_Count(*set); ++d)
+                for (int s = 0; s < 2; ++s) {
+                    auto& dom = set->Dom[static_cast<std::size_t>(d)];
+                    f(dom.Dom_Pop[s], dom.Dom_Code[s], dom.Dom_Num[s]);
+                }
+        if (Atoms_Skipped(st, i)) continue;
+        for (int a = e.atom_first[i] + 1; a <= e.atom_first[i] + e.atom_count[i]; ++a)
+            for (int p = 1; p <= st.Dims.NAT_P; ++p) f(st.At.Atom_Par(a, p), st.At.Atom_Mult(a, p), st.At.Atom_Code(a, p));
     }
 }
 
 // The split pass: one item at a time in the visiting order of the run, with the error of a number
-// beyond MaxPARAM and the seeding of VALX.
+// beyond MaxPARAM and the seeding of VALX. Under automatic numbering it also counts the items that
+// carry each number and keeps the items that carry one and those still to be numbered, so that the
+// numbering never walks the tables again.
 struct Split_Pass {
     Engine_State& st;
+    bool numbering = false;
     int highest = 0;
     Param_Codes_Status status;
+    std::vector<int> carried;         // items carrying each number 0..MaxPARAM
+    std::vector<Item_Ref> with_number; // items left with a number
+    std::vector<Item_Ref> to_number;   // items refined without a number
+
+    Split_Pass(Engine_State& s, bool auto_numbering) : st(s), numbering(auto_numbering) {
+        if (numbering) carried.assign(static_cast<std::size_t>(std::max(st.Dims.MaxPARAM, 0)) + 1, 0);
+    }
 
     float* valx(int n) {
         auto& v = st.Dyn.VALX;
@@ -124,9 +173,17 @@ struct Split_Pass {
         status.lines[0] = "                        Error in a code: " + Tessera::fmt_F(codeword, 12, 2);
         status.lines[1] = "    The maximum number of parameters is: " + Tessera::fmt_I(st.Dims.MaxPARAM, 4);
     }
+    // A number set to 0 after the split (the constrained slot of a helical atom).
+    void unnumber(int n) {
+        if (numbering && n >= 1 && n < static_cast<int>(carried.size())) --carried[static_cast<std::size_t>(n)];
+    }
     // false: the number is beyond MaxPARAM (the item is left as it was).
-    template <class N> bool convert(float value, float& code, N& num, bool owner_excluded) {
-        if (owner_excluded) code = 0.0f;
+    template <class N> bool convert(std::uint64_t key, float& value, float& code, N& num, bool owner_excluded) {
+        if (owner_excluded || code == 0.0f) { // most slots: nothing refined, nothing to seed
+            if (code != 0.0f || std::signbit(code)) code = 0.0f;
+            if (num != 0) set_number(num, 0); // untouched lines of the tables stay clean
+            return true;
+        }
         const Split_Codeword_Result s = Split_Codeword(code);
         if (s.number > st.Dims.MaxPARAM) {
             fail(code);
@@ -136,6 +193,22 @@ struct Split_Pass {
         set_number(num, s.number);
         code = s.mult;
         if (float* v = valx(s.number); v && std::fabs(*v) <= Seed_Floor && s.mult > 0.0f) *v = value;
+        if (numbering) {
+            if (s.number != 0) {
+                ++carried[static_cast<std::size_t>(s.number)];
+                with_number.push_back(Ref(key, value, code, num));
+            } else if (std::fabs(s.mult) > Mult_Floor) {
+                to_number.push_back(Ref(key, value, code, num));
+            }
+        }
+        return true;
+    }
+    bool convert_run(const Slot_Run& r, bool owner_excluded, std::uint64_t key0, std::uint64_t key_step) {
+        for (int s = 0; s < r.count; ++s) {
+            const std::ptrdiff_t o = s * r.stride;
+            if (!convert(key0 + key_step * static_cast<std::uint64_t>(s), r.value[o], r.mult[o], r.num[o], owner_excluded))
+                return false;
+        }
         return true;
     }
 };
@@ -146,8 +219,14 @@ void Helical_Warning(Engine_State& st, int a) {
 
 // The second moment of a helical atom made perpendicular to the first in the metric of the unit cell
 // axes (Jbt 1), or its angles set from the first (Jbt -1); the constrained slot is then fixed.
-void Helical_Constraint(Engine_State& st, int i, int a) {
+void Helical_Constraint(Split_Pass& pass, int i, int a) {
+    Engine_State& st = pass.st;
     auto& at = st.At;
+    auto fix = [&](int p) {
+        pass.unnumber(at.Atom_Code(a, p));
+        at.Atom_Mult(a, p) = 0.0f;
+        at.Atom_Code(a, p) = 0;
+    };
     if (st.Ph.Jbt(i) == 1 && at.Atom_Code(a, 8) != 0) {
         auto& pp = st.PP;
         const double ca = std::cos(pp.Phase_Cell(i, 4, 1) * Deg), cb = std::cos(pp.Phase_Cell(i, 5, 1) * Deg),
@@ -161,8 +240,7 @@ void Helical_Constraint(Engine_State& st, int i, int a) {
             const double v = -(i1 * r1 + i2 * r2 + (i2 * r1 + i1 * r2) * cg + (i1 * cb + i2 * ca) * r3) / divisor;
             at.Atom_Par(a, Slot_I1 + 2) = static_cast<float>(v);
         }
-        at.Atom_Mult(a, Slot_I1 + 2) = 0.0f;
-        at.Atom_Code(a, Slot_I1 + 2) = 0;
+        fix(Slot_I1 + 2);
     } else if (st.Ph.Jbt(i) == -1 && at.Atom_Code(a, 7) != 0) {
         float& rphi = at.Atom_Par(a, 7);
         float& rtheta = at.Atom_Par(a, 8);
@@ -178,8 +256,7 @@ void Helical_Constraint(Engine_State& st, int i, int a) {
             else
                 iphi = static_cast<float>(rphi + std::acos(arg) / Deg);
         }
-        at.Atom_Mult(a, 10) = 0.0f;
-        at.Atom_Code(a, 10) = 0;
+        fix(10);
     }
 }
 
@@ -196,13 +273,14 @@ bool Split_Phase_Atoms(Split_Pass& pass, const Extents& e, int i) {
         if (nt == 2 || nt == 3) level = std::max(level, 1);
         if (nt == 4 || nt == 5) level = std::max(level, 3);
         for (int p = 1; p <= st.Dims.NAT_P; ++p) {
-            if (!pass.convert(st.At.Atom_Par(a, p), st.At.Atom_Mult(a, p), st.At.Atom_Code(a, p), excluded)) {
+            if (!pass.convert(Phase_Key(i, Family::Atom, a, p), st.At.Atom_Par(a, p), st.At.Atom_Mult(a, p),
+                              st.At.Atom_Code(a, p), excluded)) {
                 ok = false;
                 break;
             }
             if (p >= 9 && p <= 11 && std::fabs(st.At.Atom_Par(a, p)) >= 1.0e-9f && jbt != 4) level = std::max(level, 2);
         }
-        if (ok && st.Ph.Hel(i) == 1) Helical_Constraint(st, i, a);
+        if (ok && st.Ph.Hel(i) == 1) Helical_Constraint(pass, i, a);
     }
     if (std::abs(jbt) == 4) level = std::max(level, 1);
     st.Ph.Atom_Mode(i) = level;
@@ -227,7 +305,8 @@ bool Split_Phase_Domains(Split_Pass& pass, int i) {
     for (int d = 0; d < n; ++d)
         for (int s = 0; s < slots; ++s) {
             auto& dom = set->Dom[static_cast<std::size_t>(d)];
-            if (!pass.convert(dom.Dom_Pop[s], dom.Dom_Code[s], dom.Dom_Num[s], false)) return false;
+            if (!pass.convert(Phase_Key(i, Family::Domain, d, s), dom.Dom_Pop[s], dom.Dom_Code[s], dom.Dom_Num[s], false))
+                return false;
         }
     return true;
 }
@@ -240,49 +319,45 @@ bool Split_Run(Split_Pass& pass, const Extents& e) {
         const bool excluded = st.Ph.Phase_Excluded(i) != L_False;
         for (int j = 1; j <= e.vectors[i]; ++j)
             for (int c = 1; c <= 3; ++c)
-                if (!pass.convert(st.Ph.Prop_Vec(i, j, c), st.Ph.Prop_Vec_Mult(i, j, c), st.Ph.Prop_Vec_Code(i, j, c), excluded))
+                if (!pass.convert(Phase_Key(i, Family::Vector, j, c), st.Ph.Prop_Vec(i, j, c), st.Ph.Prop_Vec_Mult(i, j, c),
+                                  st.Ph.Prop_Vec_Code(i, j, c), excluded))
                     return false;
         if (!Split_Phase_Domains(pass, i)) return false;
     }
-    auto& pp = st.PP;
-    auto& pat = st.Pat;
     for (int k = 1; k <= e.patterns; ++k) {
-        const bool excluded = pat.Patt_Flag(k) == 0;
+        const bool excluded = st.Pat.Patt_Flag(k) == 0;
         for (int i = 1; i <= e.phases; ++i)
-            for (int s = 1; s <= st.Dims.MPAR; ++s)
-                if (!pass.convert(pp.Prof_Par(i, s, k), pp.Prof_Mult(i, s, k), pp.Prof_Code(i, s, k), excluded)) return false;
-        for (int s = 1; s <= st.Dims.NGL; ++s)
-            if (!pass.convert(pat.Glb_Par(s, k), pat.Glb_Mult(s, k), pat.Glb_Code(s, k), excluded)) return false;
+            if (!pass.convert_run(Profile_Run(st, i, k), excluded,
+                                  Phase_Key(i, Family::Profile, k, 0) + 1, 1))
+                return false;
+        if (!pass.convert_run(Global_Run(st, k), excluded, Global_Key(k, 1), 1)) return false;
     }
     return true;
 }
 
-// Automatic numbering over count and marker arrays: free numbers below the highest one are handed to
-// the items that are refined without a number, further ones above it, and the numbers in use are then
-// packed into 1..MAXS. false: a new number would pass MaxPARAM.
-bool Auto_Number(Split_Pass& pass, const Extents& e) {
+// Automatic numbering on the counts and lists of the split: free numbers below the highest one go to
+// the items refined without a number, further ones above it, and the numbers in use are then packed
+// into 1..MAXS. false: a new number would pass MaxPARAM.
+bool Auto_Number(Split_Pass& pass) {
     Engine_State& st = pass.st;
     const int h = pass.highest;
-    std::vector<int> carried(static_cast<std::size_t>(h) + 1, 0);
-    Visit_Numbering_Order(st, e, [&](float, float&, auto& num) {
-        const int n = number_of(num);
-        if (n >= 1 && n <= h) ++carried[static_cast<std::size_t>(n)];
-    });
     std::vector<int> free_numbers;
     int used = 0;
     for (int n = 1; n <= h; ++n) {
-        if (carried[static_cast<std::size_t>(n)] == 0)
+        if (pass.carried[static_cast<std::size_t>(n)] == 0)
             free_numbers.push_back(n);
         else
             ++used;
     }
+    auto by_key = [](const Item_Ref& a, const Item_Ref& b) { return a.key < b.key; };
+    std::stable_sort(pass.to_number.begin(), pass.to_number.end(), by_key);
 
     std::size_t next_free = 0;
     int next_new = h + 1;
     int numbered = 0;
-    bool ok = true;
-    Visit_Numbering_Order(st, e, [&](float value, float& mult, auto& num) {
-        if (!ok || std::fabs(mult) <= Mult_Floor || number_of(num) != 0) return;
+    for (const Item_Ref& r : pass.to_number) {
+        float& mult = *r.mult;
+        if (std::fabs(mult) <= Mult_Floor || r.number() != 0) continue; // fixed since (helical slots)
         if (std::fabs(mult) > 1.001f) mult = (std::fabs(mult) - 1.0f) * (mult < 0.0f ? -1.0f : 1.0f);
         int n = 0;
         if (next_free < free_numbers.size()) {
@@ -290,36 +365,34 @@ bool Auto_Number(Split_Pass& pass, const Extents& e) {
         } else {
             if (next_new > st.Dims.MaxPARAM) {
                 pass.fail(Join_Codeword(next_new, mult));
-                ok = false;
-                return;
+                return false;
             }
             n = next_new++;
         }
-        set_number(num, n);
-        if (float* v = pass.valx(n)) *v = value;
+        r.set(n);
+        if (float* v = pass.valx(n)) *v = *r.value;
         ++numbered;
-    });
-    if (!ok) return false;
+    }
     st.Ctl.MAXS = next_new - 1;
+    if (next_free >= free_numbers.size()) return true;
 
-    if (next_free < free_numbers.size()) {
-        st.Ctl.MAXS = used + numbered;
-        std::vector<int> moved_to(static_cast<std::size_t>(h) + 1, 0);
-        bool any = false;
-        for (int p = h; p > st.Ctl.MAXS && next_free < free_numbers.size(); --p)
-            if (carried[static_cast<std::size_t>(p)] > 0) {
-                moved_to[static_cast<std::size_t>(p)] = free_numbers[next_free++];
-                any = true;
-            }
-        if (any)
-            Visit_Numbering_Order(st, e, [&](float value, float& mult, auto& num) {
-                const int n = number_of(num);
-                if (n < 1 || n > h || moved_to[static_cast<std::size_t>(n)] == 0) return;
-                const int to = moved_to[static_cast<std::size_t>(n)];
-                set_number(num, to);
-                if (mult > 0.0f)
-                    if (float* v = pass.valx(to)) *v = value;
-            });
+    st.Ctl.MAXS = used + numbered;
+    std::vector<int> moved_to(static_cast<std::size_t>(h) + 1, 0);
+    bool any = false;
+    for (int p = h; p > st.Ctl.MAXS && next_free < free_numbers.size(); --p)
+        if (pass.carried[static_cast<std::size_t>(p)] > 0) {
+            moved_to[static_cast<std::size_t>(p)] = free_numbers[next_free++];
+            any = true;
+        }
+    if (!any) return true;
+    std::stable_sort(pass.with_number.begin(), pass.with_number.end(), by_key);
+    for (const Item_Ref& r : pass.with_number) {
+        const int n = r.number();
+        if (n < 1 || n > h || moved_to[static_cast<std::size_t>(n)] == 0) continue;
+        const int to = moved_to[static_cast<std::size_t>(n)];
+        r.set(to);
+        if (*r.mult > 0.0f)
+            if (float* v = pass.valx(to)) *v = *r.value; // the last one in numbering order wins
     }
     return true;
 }
@@ -355,10 +428,10 @@ Param_Codes_Status Set_Param_Codes(Engine_State& st) {
         st.Ph.Phase_Excluded(i) = to_l4(!used);
     }
 
-    Split_Pass pass{st};
-    const bool split = Split_Run(pass, e);
+    Split_Pass pass(st, ctl.AUT_FLAG);
+    Split_Run(pass, e);
     // An atom codeword beyond the limit ends only its phase's atoms: the pass goes on, the error stays.
-    if (split && pass.status.ok && ctl.AUT_FLAG) Auto_Number(pass, e);
+    if (pass.status.ok && ctl.AUT_FLAG) Auto_Number(pass);
 
     ctl.Codes_Split = true;
     if (pass.status.ok) {
@@ -379,9 +452,9 @@ Param_Codes_Status Set_Param_Codes(Engine_State& st) {
 
 void Get_Codeword(Engine_State& st) {
     const bool aut = st.Ctl.AUT_FLAG;
-    Visit_Numbering_Order(st, Run_Extents(st), [&](float, float& mult, auto& num) {
-        if (!aut && num == 0) {
-            mult = 0.0f;
+    Visit_All_Items(st, Run_Extents(st), [&](float, float& mult, auto& num) {
+        if (num == 0 && (!aut || mult == 0.0f)) {
+            if (mult != 0.0f || std::signbit(mult)) mult = 0.0f;
             return;
         }
         const float v = 10.0f * static_cast<float>(num) + std::fabs(mult);
@@ -407,8 +480,9 @@ void Flag_Fixed_Phases(Engine_State& st) {
 
 int Max_Code_Number(const Engine_State& st) {
     int highest = 0;
-    Visit_Numbering_Order(st, Run_Extents(st), [&](float, float mult, auto&) {
-        highest = std::max(highest, Split_Codeword(mult).number);
+    // The walk takes the tables as it finds them and changes nothing.
+    Visit_All_Items(const_cast<Engine_State&>(st), Run_Extents(st), [&](float, float mult, auto&) {
+        if (mult != 0.0f) highest = std::max(highest, Split_Codeword(mult).number);
     });
     return highest;
 }

@@ -189,4 +189,15 @@ TEST(CellConstraintsLaue, ImpossibleCellStops) {
     EXPECT_EQ(st->Ph.Phase_Metrics(1).Volume, 0.0f);
 }
 
+// A phase or pattern outside the tables changes nothing and reads nothing.
+TEST(CellConstraintsLaue, OutsideTheTablesIsIgnored) {
+    auto st = codes_test::Small_State();
+    int counter = 4;
+    for (auto [i, k] : {std::pair{0, 1}, std::pair{4, 1}, std::pair{1, 0}, std::pair{1, 3}}) {
+        refine::Cell_Constraints_Laue(*st, i, k);
+        refine::Cell_Constraints_Laue(*st, i, k, counter);
+    }
+    EXPECT_EQ(counter, 4);
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "engine_fixture.hpp"
 #include "math/findfmt.hpp"
@@ -439,6 +440,163 @@ TEST(MaxCodeNumber, HighestOverEveryFamily) {
     EXPECT_EQ(refine::Max_Code_Number(*st), 12);
     st->PP.Prof_Mult(1, 7, 2) = -1251.0f;
     EXPECT_EQ(refine::Max_Code_Number(*st), 125);
+}
+
+} // namespace
+
+namespace {
+
+// The automatic numbering as written, item by item and number by number (quadratic), on the tables
+// that a split without numbering leaves: the reference for the count-and-marker form.
+struct Literal_Item {
+    float* value;
+    float* mult;
+    int* inum;
+    float* fnum;
+    int number() const { return inum ? *inum : static_cast<int>(*fnum); }
+    void set(int n) const { inum ? void(*inum = n) : void(*fnum = static_cast<float>(n)); }
+};
+
+std::vector<Literal_Item> Literal_Items(Engine_State& st) {
+    std::vector<Literal_Item> v;
+    const int np = st.Ctl.Num_Patterns, nph = st.Ctl.NPHASE;
+    for (int k = 1; k <= np; ++k)
+        for (int s = 1; s <= st.Dims.NGL; ++s) v.push_back({&st.Pat.Glb_Par(s, k), &st.Pat.Glb_Mult(s, k), &st.Pat.Glb_Code(s, k), nullptr});
+    int a0 = 0;
+    for (int i = 1; i <= nph; ++i) {
+        for (int k = 1; k <= np; ++k)
+            for (int s = 1; s <= st.Dims.MPAR; ++s)
+                v.push_back({&st.PP.Prof_Par(i, s, k), &st.PP.Prof_Mult(i, s, k), &st.PP.Prof_Code(i, s, k), nullptr});
+        for (int j = 1; j <= st.Ph.Nvk(i); ++j)
+            for (int c = 1; c <= 3; ++c)
+                v.push_back({&st.Ph.Prop_Vec(i, j, c), &st.Ph.Prop_Vec_Mult(i, j, c), &st.Ph.Prop_Vec_Code(i, j, c), nullptr});
+        if (st.Ph.MAGDOM_INDEX(i) > 0) {
+            auto& set = st.Rec.Magdom_Set[st.Ph.MAGDOM_INDEX(i) - 1];
+            for (int d = 0; d < set.N_Dom; ++d)
+                for (int s = 0; s < 2; ++s) v.push_back({&set.Dom[d].Dom_Pop[s], &set.Dom[d].Dom_Code[s], nullptr, &set.Dom[d].Dom_Num[s]});
+        }
+        for (int a = a0 + 1; a <= a0 + st.Ph.Nat(i); ++a)
+            for (int p = 1; p <= st.Dims.NAT_P; ++p) v.push_back({&st.At.Atom_Par(a, p), &st.At.Atom_Mult(a, p), &st.At.Atom_Code(a, p), nullptr});
+        a0 += st.Ph.Nat(i);
+    }
+    return v;
+}
+
+void Literal_Numbering(Engine_State& st, int h) {
+    auto items = Literal_Items(st);
+    std::vector<int> free_numbers;
+    int used = 0;
+    for (int n = 1; n <= h; ++n) {
+        bool carried = false;
+        for (const auto& it : items) carried = carried || it.number() == n;
+        if (carried)
+            ++used;
+        else
+            free_numbers.push_back(n);
+    }
+    std::size_t next = 0;
+    int beyond = h, numbered = 0;
+    for (const auto& it : items) {
+        float& m = *it.mult;
+        if (std::fabs(m) <= 0.001f || it.number() != 0) continue;
+        if (std::fabs(m) > 1.001f) m = (std::fabs(m) - 1.0f) * (m < 0 ? -1.0f : 1.0f);
+        const int n = next < free_numbers.size() ? free_numbers[next++] : ++beyond;
+        it.set(n);
+        st.Dyn.VALX(n) = *it.value;
+        ++numbered;
+    }
+    st.Ctl.MAXS = beyond;
+    if (next < free_numbers.size()) {
+        st.Ctl.MAXS = used + numbered;
+        for (int p = h; p > st.Ctl.MAXS && next < free_numbers.size(); --p) {
+            bool carried = false;
+            for (const auto& it : items) carried = carried || it.number() == p;
+            if (!carried) continue;
+            const int to = free_numbers[next++];
+            for (const auto& it : items)
+                if (it.number() == p) {
+                    it.set(to);
+                    if (*it.mult > 0) st.Dyn.VALX(to) = *it.value;
+                }
+        }
+    }
+}
+
+// Random tables of two patterns and three phases numbered both ways: identical numbers, multipliers,
+// values and count.
+TEST(SetParamCodes, NumberingAgreesWithTheItemByItemForm) {
+    std::mt19937 rng(12345);
+    int packed = 0, beyond = 0;
+    for (int trial = 0; trial < 40; ++trial) {
+        std::unique_ptr<Engine_State> st[2] = {codes_test::Allocated_State(2), codes_test::Allocated_State(2)};
+        std::uniform_real_distribution<float> u(0.0f, 1.0f);
+        const int top = trial % 3 == 0 ? 150 : 5 + trial % 30; // sparse numbers leave holes
+        auto code = [&]() -> float {
+            const float r = u(rng);
+            if (r < 0.93f) return 0.0f;
+            const float sign = u(rng) < 0.2f ? -1.0f : 1.0f;
+            // Bare multipliers in two trials of three: the others leave holes to pack.
+            if (r < (trial % 3 == 0 ? 0.93f : 0.95f)) return sign * (1.0f + std::floor(u(rng) * 3.0f) * 0.5f);
+            return sign * (10.0f * (1.0f + std::floor(u(rng) * top)) + 1.0f);
+        };
+        const int nat[3] = {3, 0, 4};
+        for (int i = 1; i <= 3; ++i) {
+            for (auto& s : st) {
+                s->Ctl.NPHASE = 3;
+                s->Ph.Nat(i) = nat[i - 1];
+                s->Ph.Nvk(i) = i == 2 ? 2 : 0;
+                s->PP.Contrib(i, 1) = s->PP.Contrib(i, 2) = 1;
+                s->Pat.Patt_Flag(1) = s->Pat.Patt_Flag(2) = 1;
+            }
+        }
+        for (auto& s : st) {
+            s->Ph.MAGDOM_INDEX(3) = 1;
+            s->Rec.Magdom_Set.resize(1);
+            s->Rec.Magdom_Set[0].N_Dom = 3;
+            s->Rec.Magdom_Set[0].Chiral = trial % 2 == 0;
+        }
+        auto both = [&](auto&& get) {
+            const float c = code(), v = u(rng) - 0.5f;
+            float* c0 = nullptr;
+            float* v0 = nullptr;
+            float* c1 = nullptr;
+            float* v1 = nullptr;
+            get(*st[0], c0, v0);
+            get(*st[1], c1, v1);
+            *c0 = *c1 = c;
+            *v0 = *v1 = v;
+        };
+        for (int k = 1; k <= 2; ++k) {
+            for (int s = 1; s <= 20; ++s) both([&](Engine_State& e, float*& c, float*& v) { c = &e.Pat.Glb_Mult(s, k); v = &e.Pat.Glb_Par(s, k); });
+            for (int i = 1; i <= 3; ++i)
+                for (int s = 1; s <= 120; ++s)
+                    both([&](Engine_State& e, float*& c, float*& v) { c = &e.PP.Prof_Mult(i, s, k); v = &e.PP.Prof_Par(i, s, k); });
+        }
+        for (int a = 1; a <= 7; ++a)
+            for (int p = 1; p <= 64; ++p) both([&](Engine_State& e, float*& c, float*& v) { c = &e.At.Atom_Mult(a, p); v = &e.At.Atom_Par(a, p); });
+        for (int j = 1; j <= 2; ++j)
+            for (int c3 = 1; c3 <= 3; ++c3)
+                both([&](Engine_State& e, float*& c, float*& v) { c = &e.Ph.Prop_Vec_Mult(2, j, c3); v = &e.Ph.Prop_Vec(2, j, c3); });
+        for (int d = 0; d < 3; ++d)
+            for (int s = 0; s < 2; ++s)
+                both([&](Engine_State& e, float*& c, float*& v) {
+                    c = &e.Rec.Magdom_Set[0].Dom[d].Dom_Code[s];
+                    v = &e.Rec.Magdom_Set[0].Dom[d].Dom_Pop[s];
+                });
+
+        st[0]->Ctl.AUT_FLAG = true;
+        st[1]->Ctl.MAXS = 99; // split only, and no reset of the count afterwards
+        ASSERT_TRUE(refine::Set_Param_Codes(*st[0]).ok);
+        ASSERT_TRUE(refine::Set_Param_Codes(*st[1]).ok);
+        Literal_Numbering(*st[1], st[1]->Ctl.Maximum_Lcode);
+        st[1]->Ctl.AUT_FLAG = true;
+        EXPECT_EQ(refine::Differing_Stores(*st[0], *st[1]), std::vector<std::string>{}) << "trial " << trial;
+        EXPECT_EQ(st[0]->Ctl.MAXS, st[1]->Ctl.MAXS) << "trial " << trial;
+        packed += st[0]->Ctl.MAXS < st[0]->Ctl.Maximum_Lcode;
+        beyond += st[0]->Ctl.MAXS > st[0]->Ctl.Maximum_Lcode;
+    }
+    EXPECT_GT(packed, 3);
+    EXPECT_GT(beyond, 3);
 }
 
 } // namespace

@@ -23,8 +23,8 @@ void Fill_As_A_Run(Engine_State& st) {
     st.Ctl.TITLE = "an earlier job";
     st.Run.Run_Error_Flag = -1;
     st.Run.Run_Error_Text = "file not found";
-    st.Run.Dat_File(2) = "second_bank";
-    st.Run.Dat_Ext(2) = ".dat";
+    st.Pat.Dat_File(2) = "second_bank";
+    st.Pat.Dat_Ext(2) = ".dat";
     st.Pat.Job(2) = -1;
     st.Pat.THMIN(1) = 10.0f;
     st.Pat.Patt_Flag(2) = 0;
@@ -154,18 +154,18 @@ TEST(ResetRefinementState, DefaultValues) {
 // What the shell set before the read stays: the job code, the first data file, the sequential mode.
 TEST(ResetRefinementState, ShellItemsSurvive) {
     auto st = codes_test::Allocated_State();
-    st->Run.Job_Code() = "pbso4";
-    st->Run.Dat_File(1) = "pbso4_xray";
-    st->Run.Dat_Ext(1) = ".dat";
-    st->Run.Dat_File(2) = "from_the_last_file";
+    Job_Code(st->Pat) = "pbso4";
+    st->Pat.Dat_File(1) = "pbso4_xray";
+    st->Pat.Dat_Ext(1) = ".dat";
+    st->Pat.Dat_File(2) = "from_the_last_file";
     st->Run.Seq_Mode_Flag = true;
     st->Run.Multi_Pattern_Flag = true;
     st->Run.Op_System = "WIN";
     refine::Reset_Refinement_State(*st);
-    EXPECT_EQ(st->Run.Job_Code().trimmed(), "pbso4");
-    EXPECT_EQ(st->Run.Dat_File(1).trimmed(), "pbso4_xray");
-    EXPECT_EQ(st->Run.Dat_Ext(1).trimmed(), ".dat");
-    EXPECT_TRUE(st->Run.Dat_File(2).blank());
+    EXPECT_EQ(Job_Code(st->Pat).trimmed(), "pbso4");
+    EXPECT_EQ(st->Pat.Dat_File(1).trimmed(), "pbso4_xray");
+    EXPECT_EQ(st->Pat.Dat_Ext(1).trimmed(), ".dat");
+    EXPECT_TRUE(st->Pat.Dat_File(2).blank());
     EXPECT_TRUE(st->Run.Seq_Mode_Flag);
     EXPECT_TRUE(st->Run.Multi_Pattern_Flag);
     EXPECT_EQ(st->Run.Op_System.trimmed(), "WIN");

@@ -32,7 +32,8 @@ bool starts_with_word(std::string_view upper_adjusted_line, std::string_view key
 
 std::string phase_tag(int p) { return " in phase " + std::to_string(p); }
 
-// CONTENT pairs (species label of at most two characters, count) from column 8 of the command line;
+// CONTENT pairs (species label of at most two characters, count) from column 8 of the left-adjusted
+// command line;
 // the list stops at the first pair that does not read.
 void read_content(Engine_State& st, const std::string& line, int p) {
     auto& rec = st.Rec;
@@ -126,7 +127,7 @@ bool read_commands(Pcr_Reader& r, int p, std::vector<int>& command_line_numbers)
         ph.Phase_Commands(k, p) = raw;
         command_line_numbers.push_back(r.src.line_count());
 
-        if (upper.find("CONTENT") != std::string::npos) read_content(st, raw, p);
+        if (upper.find("CONTENT") != std::string::npos) read_content(st, adjusted, p);
         if (auto g = upper.find("NN_GRID"); g != std::string::npos) {
             if (!free_read(std::string_view(upper).substr(g + 7),
                            {&ph.NN_GRID(1, p), &ph.NN_GRID(2, p), &ph.NN_GRID(3, p)}))
@@ -239,7 +240,7 @@ bool read_header_multi(Pcr_Reader& r, int p) {
     if (!r.data_line(std::string(82, 'i'))) return false;
     std::vector<Read_Target> targets;
     for (int n = 1; n <= np; ++n) targets.emplace_back(&pp.Contrib(p, n));
-    if (!read_items(r, targets)) return false;
+    if (!r.items(targets)) return false;
     for (int n = 1; n <= np; ++n) {
         if (pp.Contrib(p, n) == 0) continue;
         if (!r.read("iiiii", {&pp.Irf(p, n), &pp.Npr(p, n), &pp.Jtyp(p, n), &pp.Nsp_Ref(p, n), &pp.Ph_Shift(p, n)}))
@@ -302,7 +303,7 @@ bool read_names_line(Pcr_Reader& r, int count, Array<Tessera::FixedText<4>, 2>& 
     std::vector<std::string> words(static_cast<std::size_t>(count));
     std::vector<Read_Target> targets;
     for (auto& w : words) targets.emplace_back(&w);
-    if (!read_items(r, targets)) return false;
+    if (!r.items(targets)) return false;
     for (int k = 1; k <= count; ++k) names(k, p) = words[static_cast<std::size_t>(k - 1)];
     return true;
 }
@@ -432,10 +433,12 @@ int written_nvk(const Phase_Store& ph, int p) {
 void write_distance_lines(Pcr_Writer& w, int p) {
     const auto& ph = w.st.Ph;
     w.line("! Max_dst(dist) (angles)  Bond-Valence Calc.");
-    w.line("(2F12.4,8X,A3)", {ph.Max_dst_Dist(p), ph.Max_dst_Ang(p), ph.BV_Calc(p).str()});
+    w.line(pcr_fields({{ph.Max_dst_Dist(p), "F12.4"}, {ph.Max_dst_Ang(p), "F12.4"}}) + std::string(8, ' ') +
+           ph.BV_Calc(p).str());
     if (!(ph.BV_Calc(p) == "BVS")) return;
     w.line("!  N_cations   N_anions     Tolerance(%) / Name or cations/ and Anions");
-    w.line("(2(I8,4X),8X,F8.2)", {ph.N_cations(p), ph.N_anions(p), ph.BV_Tolerance(p)});
+    w.line(Pcr_Field(ph.N_cations(p), "I8", true) + "    " + Pcr_Field(ph.N_anions(p), "I8") + "            " +
+           Pcr_Field(ph.BV_Tolerance(p), "F8.2"));
     for (const auto* names : {&ph.Cation_Names, &ph.Anion_Names}) {
         const int n = names == &ph.Cation_Names ? ph.N_cations(p) : ph.N_anions(p);
         if (n == 0) continue;
@@ -465,44 +468,48 @@ void Write_Phase_Header(Pcr_Writer& w, int p) {
 
     if (st.Ctl.Num_Patterns == 1 && st.Ctl.SINGLE_FORM) {
         w.line("!Nat Dis Ang Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth       ATZ    Nvk Npr More");
-        w.line("(3I4,3F4.1,5I4,F15.3,3I4)",
-               {ph.Nat(p), ph.Dis(p), ph.Ang(p), pp.Pref_Dir(p, 1, 1, 1), pp.Pref_Dir(p, 2, 1, 1),
-                pp.Pref_Dir(p, 3, 1, 1), ph.Jbt(p), pp.Irf(p, 1), ph.Isy(p), ph.Str(p), ph.Furth(p), ph.ATZ(p),
-                written_nvk(ph, p), pp.Npr(p, 1), ph.More(p)});
+        w.line(pcr_fields({{ph.Nat(p), "I4"}, {ph.Dis(p), "I4"}, {ph.Ang(p), "I4"}, {pp.Pref_Dir(p, 1, 1, 1), "F4.1"},
+                           {pp.Pref_Dir(p, 2, 1, 1), "F4.1"}, {pp.Pref_Dir(p, 3, 1, 1), "F4.1"}, {ph.Jbt(p), "I4"},
+                           {pp.Irf(p, 1), "I4"}, {ph.Isy(p), "I4"}, {ph.Str(p), "I4"}, {ph.Furth(p), "I4"},
+                           {ph.ATZ(p), "F15.3"}, {written_nvk(ph, p), "I4"}, {pp.Npr(p, 1), "I4"}, {ph.More(p), "I4"}}));
         w.line("!");
         if (ph.More(p) != 0) {
             w.line("!Jvi Jdi Hel Sol Mom Ter  Brind   RMua    RMub    RMuc   Jtyp  Nsp_Ref Ph_Shift N_Domains");
-            w.line("(6I4,4F8.4,I5,3I7)", {ph.Jvi(p), ph.Jdi(p), ph.Hel(p), ph.Sol(p), ph.Mom(p), ph.Ter(p),
-                                          pp.Brind(p, 1), pp.Rmua(p, 1), pp.Rmub(p, 1), pp.Rmuc(p, 1), pp.Jtyp(p, 1),
-                                          pp.Nsp_Ref(p, 1), pp.Ph_Shift(p, 1), ph.N_Domains(p)});
+            w.line(pcr_fields({{ph.Jvi(p), "I4"}, {ph.Jdi(p), "I4"}, {ph.Hel(p), "I4"}, {ph.Sol(p), "I4"},
+                               {ph.Mom(p), "I4"}, {ph.Ter(p), "I4"}, {pp.Brind(p, 1), "F8.4"}, {pp.Rmua(p, 1), "F8.4"},
+                               {pp.Rmub(p, 1), "F8.4"}, {pp.Rmuc(p, 1), "F8.4"}, {pp.Jtyp(p, 1), "I5"},
+                               {pp.Nsp_Ref(p, 1), "I7"}, {pp.Ph_Shift(p, 1), "I7"}, {ph.N_Domains(p), "I7"}}));
             w.line("!");
         }
     } else {
         w.line("!Nat Dis Ang Jbt Isy Str Furth        ATZ     Nvk More");
-        w.line("(7I4,F16.4,2I4)", {ph.Nat(p), ph.Dis(p), ph.Ang(p), ph.Jbt(p), ph.Isy(p), ph.Str(p), ph.Furth(p),
-                                   ph.ATZ(p), written_nvk(ph, p), ph.More(p)});
+        w.line(pcr_fields({{ph.Nat(p), "I4"}, {ph.Dis(p), "I4"}, {ph.Ang(p), "I4"}, {ph.Jbt(p), "I4"},
+                           {ph.Isy(p), "I4"}, {ph.Str(p), "I4"}, {ph.Furth(p), "I4"}, {ph.ATZ(p), "F16.4"},
+                           {written_nvk(ph, p), "I4"}, {ph.More(p), "I4"}}));
         if (ph.More(p) != 0) {
             w.line("!Jvi Jdi Hel Sol Mom Ter  N_Domains");
-            w.line("(6I4,I7)", {ph.Jvi(p), ph.Jdi(p), ph.Hel(p), ph.Sol(p), ph.Mom(p), ph.Ter(p), ph.N_Domains(p)});
+            w.line(Pcr_Int_Fields({ph.Jvi(p), ph.Jdi(p), ph.Hel(p), ph.Sol(p), ph.Mom(p), ph.Ter(p)}, 4) +
+                   Pcr_Field(ph.N_Domains(p), "I7"));
         }
         const int np = st.Ctl.Num_Patterns;
         w.line("(A,I3,A)", {"!Contributions (0/1) of this phase to the", np, " patterns"});
-        std::vector<Tessera::Format_Value> c;
-        for (int n = 1; n <= np; ++n) c.emplace_back(pp.Contrib(p, n));
-        write_values(w, "(90I2)", c);
+        std::vector<Pcr_Item> c;
+        for (int n = 1; n <= np; ++n) c.push_back({pp.Contrib(p, n), "I2"});
+        w.line(pcr_fields(c));
         for (int n = 1; n <= np; ++n) {
             if (pp.Contrib(p, n) == 0) continue;
             const int irf = std::abs(ph.Jbt(p)) == 2 ? 2 : pp.Irf(p, n);
             w.line("(A,I3)", {"!Irf Npr Jtyp  Nsp_Ref Ph_Shift for Pattern#", n});
-            w.line("(2I4,I5,2I7)", {irf, pp.Npr(p, n), pp.Jtyp(p, n), pp.Nsp_Ref(p, n), pp.Ph_Shift(p, n)});
+            w.line(pcr_fields({{irf, "I4"}, {pp.Npr(p, n), "I4"}, {pp.Jtyp(p, n), "I5"}, {pp.Nsp_Ref(p, n), "I7"},
+                               {pp.Ph_Shift(p, n), "I7"}}));
             w.line("(A,I3)", {"! Pr1    Pr2    Pr3   Brind.   Rmua   Rmub   Rmuc     for Pattern#", n});
-            w.line("(7F7.3)", {pp.Pref_Dir(p, 1, 1, n), pp.Pref_Dir(p, 2, 1, n), pp.Pref_Dir(p, 3, 1, n),
-                               pp.Brind(p, n), pp.Rmua(p, n), pp.Rmub(p, n), pp.Rmuc(p, n)});
+            w.line(pcr_fields({{pp.Pref_Dir(p, 1, 1, n), "F7.3"}, {pp.Pref_Dir(p, 2, 1, n), "F7.3"},
+                               {pp.Pref_Dir(p, 3, 1, n), "F7.3"}, {pp.Brind(p, n), "F7.3"}, {pp.Rmua(p, n), "F7.3"},
+                               {pp.Rmub(p, n), "F7.3"}, {pp.Rmuc(p, n), "F7.3"}}));
         }
         w.line("!");
     }
     if (ph.More(p) != 0 && (ph.Jdi(p) == 3 || ph.Jdi(p) == 4)) write_distance_lines(w, p);
-    Write_Phase_Symmetry(w, p);
 }
 
 } // namespace refine

@@ -6,10 +6,6 @@
 
 namespace refine::phase_lines {
 
-std::string line_note(const Pcr_Reader& r) {
-    return " => Please check your input file at line: " + std::to_string(r.src.line_count());
-}
-
 bool fail_at_line(Pcr_Reader& r, std::string_view message) {
     return r.fail({message, line_note(r)});
 }
@@ -24,13 +20,17 @@ bool check_count(Pcr_Reader& r, std::string_view what, long long value, long lon
     return fail_at_line(r, m + std::string(where));
 }
 
-bool read_items(Pcr_Reader& r, std::span<const Tessera::Read_Target> targets) {
-    auto s = Tessera::read_format(std::string_view(r.line), Tessera::trim(r.format), targets);
-    if (s.ok()) return true;
-    return r.fail({" => Error reading the control file at line " + std::to_string(r.src.line_count()) + ": " +
-                       s.message,
-                   Tessera::trim(r.line)});
+std::string pcr_fields(const std::vector<Pcr_Item>& items) {
+    std::string out;
+    bool first = true;
+    for (const auto& it : items) {
+        out += Pcr_Field(it.value, it.edit, first);
+        first = false;
+    }
+    return out;
 }
+
+std::string pcr_fields(std::initializer_list<Pcr_Item> items) { return pcr_fields(std::vector<Pcr_Item>(items)); }
 
 bool free_read(std::string_view text, std::initializer_list<Tessera::Read_Target> targets) {
     return Tessera::read_list(text, targets).ok();

@@ -15,19 +15,24 @@
 namespace refine::phase_lines {
 
 // " => Please check your input file at line: " and the number of the line just read.
-std::string line_note(const Pcr_Reader& r);
+inline std::string line_note(const Pcr_Reader& r) { return Pcr_Reader::at_line(r.src.line_count()); }
 // Code 100 with the message and the number of the line just read.
 bool fail_at_line(Pcr_Reader& r, std::string_view message);
 // A count read from the file checked against lo..hi before it sizes anything.
 bool check_count(Pcr_Reader& r, std::string_view what, long long value, long long lo, long long hi,
                  std::string_view where);
-// Items of the last data line with a run-time list of targets.
-bool read_items(Pcr_Reader& r, std::span<const Tessera::Read_Target> targets);
 // A free read (blanks or commas) of a part of a line; false when it does not read.
 bool free_read(std::string_view text, std::initializer_list<Tessera::Read_Target> targets);
 // Next line whole, left-adjusted, skipping lines whose first character is "!" (and "#" with hash);
 // false at the end of the file.
 bool next_text_line(Pcr_Reader& r, std::string& out, bool hash = false);
+// A data line of fields (value, edit) that always reads back: no asterisks, no fields run together.
+struct Pcr_Item {
+    Tessera::Format_Value value;
+    std::string_view edit;
+};
+std::string pcr_fields(std::initializer_list<Pcr_Item> items);
+std::string pcr_fields(const std::vector<Pcr_Item>& items);
 // A FORMAT applied to a run-time list of values.
 void write_values(Pcr_Writer& w, std::string_view format, const std::vector<Tessera::Format_Value>& values);
 // The phase number as Fortran writes it with In.

@@ -189,7 +189,7 @@ bool User_Operators::counts() {
             if (!r_.data_line("iiiiiiiiiiii")) return false;
             std::vector<Tessera::Read_Target> t;
             for (int c = 1; c <= ph.N_Bas(p); ++c) t.emplace_back(&ph.Ci_Imag(c, p));
-            if (!read_items(r_, t)) return false;
+            if (!r_.items(t)) return false;
         }
     } else {
         const bool ok = ajbt == 15 ? r_.read("iiiii", {&ph.Nsym(p), &ph.Cen(p), &ph.Laue(p), &ph.DepMat(p), &ph.MagMat(p)})
@@ -391,7 +391,9 @@ bool User_Operators::run() {
     const int symbol_line = r_.src.line_count();
     if (!counts()) return false;
 
-    TSML_Symmetry::Lattice_Trans_From_Symbol(symbol_, lattice_);
+    // A group built from a number or a Hall symbol names its lattice in the record.
+    const std::string lattice_symbol = isy == 0 ? ph.Phase_SpaceGroup(p).Lattice_Letter.str() : symbol_;
+    TSML_Symmetry::Lattice_Trans_From_Symbol(lattice_symbol, lattice_);
     if (Err_Symmetry.Err_Flag) return library_failure(r_, Err_Symmetry.message(), symbol_line);
     int L = std::max(1, lattice_.Work_Lattice_Count);
     if (ph.MagMat(p) == 0) {
@@ -505,7 +507,7 @@ bool read_time_reversal(Pcr_Reader& r, int p) {
         return check_count(r, "symmetry operators", 2 * ph.Nsym(p), 0, r.st.Dims.N_EQ, " in phase " + std::to_string(p));
     std::vector<Tessera::Read_Target> t;
     for (int i = 1; i <= n; ++i) t.emplace_back(&ph.Time_Rev(p, i));
-    if (!read_items(r, t)) return false;
+    if (!r.items(t)) return false;
     for (int i = 1; i <= n; ++i)
         if (ph.Time_Rev(p, i) == 0)
             return fail_at_line(r, " Error Reading time reversal symbols! ...please provide +1 or -1 for the first " +
@@ -626,25 +628,25 @@ void Write_Phase_Symmetry(Pcr_Writer& w, int p) {
     }
     if (!shub && isy == 0 && ph.Mag_Sym_Follows(p) != 0 && (ajbt == 10 || ajbt == 15)) {
         w.line("! Time Reversal Operations on Crystal Space Group");
-        std::vector<Tessera::Format_Value> v;
+        std::vector<Pcr_Item> v;
         const int n = ph.Nsym(p) + (ph.Cen(p) != 1 ? 1 : 0);
-        for (int i = 1; i <= n; ++i) v.emplace_back(ph.Time_Rev(p, i));
-        write_values(w, "(25I3)", v);
+        for (int i = 1; i <= n; ++i) v.push_back({ph.Time_Rev(p, i), "I3"});
+        w.line(pcr_fields(v));
     }
     if (isy == 0 || shub) return;
     if (ajbt == 15) {
         w.line("!Nsym Cen Laue DepMat MagMat");
-        w.line("(5I4)", {ph.Nsym(p), ph.Cen(p), ph.Laue(p), ph.DepMat(p), ph.MagMat(p)});
+        w.line(Pcr_Int_Fields({ph.Nsym(p), ph.Cen(p), ph.Laue(p), ph.DepMat(p), ph.MagMat(p)}, 4));
     } else if (isy != -2) {
         w.line("!Nsym Cen Laue MagMat");
-        w.line("(4I4)", {ph.Nsym(p), ph.Cen(p), ph.Laue(p), ph.MagMat(p)});
+        w.line(Pcr_Int_Fields({ph.Nsym(p), ph.Cen(p), ph.Laue(p), ph.MagMat(p)}, 4));
     } else {
         w.line("! Nsym   Cen  Laue Ireps N_Bas");
-        w.line("(5I6)", {ph.Nsym(p), ph.Cen(p), ph.Laue(p), ph.MagMat(p), ph.N_Bas(p)});
+        w.line(Pcr_Int_Fields({ph.Nsym(p), ph.Cen(p), ph.Laue(p), ph.MagMat(p), ph.N_Bas(p)}, 6));
         w.line("! Real(0)-Imaginary(1) indicator for Ci");
-        std::vector<Tessera::Format_Value> v;
-        for (int c = 1; c <= ph.N_Bas(p); ++c) v.emplace_back(ph.Ci_Imag(c, p));
-        write_values(w, "(12I3)", v);
+        std::vector<Pcr_Item> v;
+        for (int c = 1; c <= ph.N_Bas(p); ++c) v.push_back({ph.Ci_Imag(c, p), "I3"});
+        w.line(pcr_fields(v));
     }
     if (isy == 1) {
         if (ph.Nsym(p) != 0) w.line("!S11 S12 S13     T1        S21 S22 S23     T2    S31 S32 S33       T3");
@@ -652,12 +654,15 @@ void Write_Phase_Symmetry(Pcr_Writer& w, int p) {
         if (ph.DepMat(p) != 0) w.line("!D11 D12 D13  D21 D22 D23  D31 D32 D33     Ph");
         auto matrix = [&](int ref, float phase) {
             const Rot3 m = reference_rotation(ref);
-            w.line("(9I4,F12.6)", {m[0][0], m[0][1], m[0][2], m[1][0], m[1][1], m[1][2], m[2][0], m[2][1], m[2][2], phase});
+            w.line(Pcr_Int_Fields({m[0][0], m[0][1], m[0][2], m[1][0], m[1][1], m[1][2], m[2][0], m[2][1], m[2][2]}, 4) +
+                   Pcr_Field(phase, "F12.6"));
         };
         for (int i = 1; i <= ph.Nsym(p); ++i) {
             const Rot3 s = reference_rotation(ph.Op_Rot(p, i));
-            w.line("(3(3I4,F12.6))", {s[0][0], s[0][1], s[0][2], ph.Op_Trans(p, i, 1), s[1][0], s[1][1], s[1][2],
-                                      ph.Op_Trans(p, i, 2), s[2][0], s[2][1], s[2][2], ph.Op_Trans(p, i, 3)});
+            std::string row;
+            for (int a = 0; a < 3; ++a)
+                row += pcr_fields({{s[a][0], "I4"}, {s[a][1], "I4"}, {s[a][2], "I4"}, {ph.Op_Trans(p, i, a + 1), "F12.6"}});
+            w.line(row);
             if (ajbt == 15)
                 for (int k = 1; k <= ph.DepMat(p); ++k) matrix(ph.Dep_Rot(p, k, i), ph.Dep_Phase(p, k, i));
             if (magnetic_kind(ph.Jbt(p)))

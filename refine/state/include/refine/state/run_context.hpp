@@ -23,9 +23,8 @@ struct Run_Context {
 
     // Size the fixed arrays from the limits of the build profile (dynamic arrays: Allocate_Refinement_Arrays).
     void size_fixed(const Refinement_Dims& d) { (void)d; }
-    // Enrol every store in the registry.
+    // Enrol every store in the registry (not the platform word, which belongs to the process).
     void enrol(Registry& r) {
-        r.add_value("Op_System", Op_System, {}, Store_Table::Run_Wide);
         r.add_value("Seq_Mode_Flag", Seq_Mode_Flag, {}, Store_Table::Run_Wide);
         r.add_value("Multi_Pattern_Flag", Multi_Pattern_Flag, {}, Store_Table::Run_Wide);
         r.add_value("Run_Error_Flag", Run_Error_Flag, {}, Store_Table::Run_Wide);

@@ -13,6 +13,9 @@
 
 namespace refine {
 
+// Every other member starts as zero (a fresh state equals a cleared one); the values a run starts from
+// (Pcr 1, one cycle, Eps 0.1, ...) are set by the reset and the reader. The two counts start at one
+// and are not enrolled: a clear walk over the registry leaves the counts that size the run.
 struct Run_Control {
     int Num_Patterns = 1; // patterns of the run (the limit is Refinement_Dims::NPATT)
     int NPHASE = 1;       // phases of the run (header item Nph; 0 is read as 1)
@@ -27,24 +30,24 @@ struct Run_Control {
 
     // Run-wide output flags.
     int MAT = 0;   // Mat
-    int NXT = 1;   // Pcr: 0 no rewrite, 1 in place, other values the ".new" file
+    int NXT = 0;   // Pcr: 0 no rewrite, 1 in place, other values the ".new" file
     int NLIN = 0;  // NLI: linear restraints
     int JCIL = 0;  // Rpa
     int JSY = 0;   // Sym
     int ISHOR = 0; // Sho
 
     // Cycle line and the number of refined parameters.
-    int NCY = 1;
-    float EPS = 0.1f;
-    std::array<float, 4> RELAX{1.0f, 1.0f, 1.0f, 1.0f}; // R_at, R_an, R_pr, R_gl (element k-1)
+    int NCY = 0;
+    float EPS = 0.0f;
+    std::array<float, 4> RELAX{}; // R_at, R_an, R_pr, R_gl (element k-1)
     int MAXS = 0;
-    int IPLOT = 1; // pattern shown by the live plot
+    int IPLOT = 0; // pattern shown by the live plot
 
     // Title, the Chi2 of the comment line, the form the header was read in.
     Tessera::FixedText<150> TITLE;
-    float CHI2_INI = 1.0e8f;
-    bool SINGLE_FORM = true;
-    bool DIV_CHECK = true; // divergence test of the cycles
+    float CHI2_INI = 0.0f;
+    bool SINGLE_FORM = false;
+    bool DIV_CHECK = false; // divergence test of the cycles
 
     // Refinement codes: true while the code tables hold multipliers and the number tables numbers.
     bool Codes_Split = false;
@@ -57,8 +60,6 @@ struct Run_Control {
     void enrol(Registry& r) {
         const Store_Axes none{};
         const auto t = Store_Table::Run_Wide;
-        r.add_value("Num_Patterns", Num_Patterns, none, t);
-        r.add_value("NPHASE", NPHASE, none, t);
         r.add_value("ICRYG", ICRYG, none, t);
         r.add_value("IDUM", IDUM, none, t);
         r.add_value("IASG", IASG, none, t);
