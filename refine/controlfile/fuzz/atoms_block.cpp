@@ -12,14 +12,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace refine;
     if (size < 2) return 0;
     static const int kinds[] = {0, 2, -2, 6, 3, 1, 10, 4, 15, -6};
-    refine::Refinement_Dims d;
-    d.NPATT = 1;
-    d.NPHT = 2;
-    d.NATS = 6;
-    d.MPAR = 120;
-    d.NCONST = 2;
-    d.N_EQ = 4;
-    auto st = Make_Engine_State(d);
+    // One state for the whole run (building one costs far more than a block); what a block reads is
+    // put back to the fresh values before each input.
+    static const auto st = [] {
+        refine::Refinement_Dims d;
+        d.NPATT = 1;
+        d.NPHT = 2;
+        d.NATS = 6;
+        d.MPAR = 120;
+        d.NCONST = 2;
+        d.N_EQ = 4;
+        return Make_Engine_State(d);
+    }();
+    static const Atom_Store fresh = st->At;
+    st->At = fresh;
+    st->Rec.Sash_Object.clear();
+    st->Rec.NSASH = 0;
+    st->Ph.PHASE_MAG_K.clear();
     st->Ph.Jbt(1) = 0;
     st->Ph.Jbt(2) = kinds[data[0] % 10];
     st->Ph.LAYER_AXIS(2) = (data[0] / 10) % 4;

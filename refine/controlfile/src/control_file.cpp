@@ -202,11 +202,15 @@ bool read_body(Pcr_Reader& r, int run_flag) {
 
     // First line: the title; print_pcr anywhere in it asks for the listing of every line read.
     std::string l;
-    if (!r.src.next(l)) return r.fail({"  Error reading the *.PCR at the first line"}) && false;
+    if (!r.src.next(l)) {
+        r.fail({"  Error reading the *.PCR at the first line"});
+        FindFMT_Status.Err_Code = -2;
+        return false;
+    }
     C.TITLE = l;
     std::unique_ptr<std::ofstream> listing;
-    if (Tessera::index(TSML_Text_Tools::Lower_Case(l), "print_pcr") > 0) {
-        listing = std::make_unique<std::ofstream>("debug_PCR.lst", std::ios::trunc);
+    if (Tessera::index(TSML_Text_Tools::Lower_Case(l), "print_pcr") > 0 && !st.Run.Pcr_Listing_File.empty()) {
+        listing = std::make_unique<std::ofstream>(st.Run.Pcr_Listing_File, std::ios::trunc);
         if (*listing) r.listing = listing.get();
     }
     r.echo(l);

@@ -151,7 +151,7 @@ void Write_Job_Header(Pcr_Writer& w) {
         if (P.Iwg(1) == 3) w.line(wght_line(st.Dyn.WGHT(1)));
         return;
     }
-    std::string l = Tessera::format("(A,I5,6X)", {"NPATT  ", C.Num_Patterns});
+    std::string l = Tessera::format("(A,I5)", {"NPATT  ", C.Num_Patterns}) + std::string(6, ' ');
     for (int n = 1; n <= C.Num_Patterns; ++n) l += Pcr_Field(P.Patt_Flag(n), "I2");
     w.line(Tessera::trim(l) + " <- Flags for patterns (1:refined, 0: excluded)");
     l = "W_PAT  ";

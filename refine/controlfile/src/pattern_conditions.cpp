@@ -45,11 +45,8 @@ bool background_points(const Engine_State& st, int n) {
     return (P.Nba(n) >= 2 && P.Nba_Sign(n) != -1) || (P.Nba(n) >= 6 && P.Nba_Sign(n) == -1);
 }
 
-bool single_form_written(const Engine_State& st) {
-    return st.Ctl.SINGLE_FORM && st.Ctl.Num_Patterns == 1 && st.Ctl.TITLE.view().substr(0, 4) == "COMM";
-}
-
-bool single_form_read(const Engine_State& st) { return st.Ctl.SINGLE_FORM && st.Ctl.Num_Patterns == 1; }
+// The header form, as read and as the writer's preparation leaves it (the "COMM" rule).
+bool single_form(const Engine_State& st) { return st.Ctl.SINGLE_FORM && st.Ctl.Num_Patterns == 1; }
 
 std::string suffix_of_pattern(int n) { return " of pattern " + std::to_string(n); }
 
@@ -271,7 +268,7 @@ bool Read_Cycle_And_Ranges(Pcr_Reader& r) {
         if (C.EPS < 0.001f) C.EPS = 0.01f;
         if (C.NCY < 1) C.NCY = 1;
     };
-    if (single_form_read(st)) {
+    if (single_form(st)) {
         float v[5] = {};
         if (!r.read("iffffffffff", {&C.NCY, &C.EPS, &C.RELAX[0], &C.RELAX[1], &C.RELAX[2], &C.RELAX[3], &v[0],
                                     &v[1], &v[2], &v[3], &v[4]}))
@@ -315,7 +312,7 @@ void Write_Cycle_And_Ranges(Pcr_Writer& w) {
     const auto& P = st.Pat;
     const int np = C.Num_Patterns;
     const char* cycle = "!NCY  Eps  R_at  R_an  R_pr  R_gl";
-    if (single_form_written(st)) {
+    if (single_form(st)) {
         const int uni = P.Uni(1);
         const char* head = uni == 1    ? "    TOF-min      <Step>       TOF-max "
                            : uni == 2  ? "      Emin       <Step>       Emax    "
@@ -413,17 +410,8 @@ bool Read_Refined_Count(Pcr_Reader& r) {
 }
 
 void Write_Refined_Count(Pcr_Writer& w) {
-    const auto& st = w.st;
-    // Automatic numbering is switched off in the file when a fixed-scale profile-matching phase has no
-    // reflection list for some pattern; the count is then written as 0 with it.
-    bool aut_off = false;
-    if (st.Ctl.AUT_FLAG)
-        for (int p = 1; p <= st.Ctl.NPHASE; ++p)
-            if (st.Ph.Jbt(p) == 2)
-                for (int n = 1; n <= st.Ctl.Num_Patterns; ++n)
-                    if (st.PP.Irf(p, n) == 0) aut_off = true;
     w.line("!");
-    Pcr_Line(w, "(I8,A)", {aut_off ? 0 : st.Ctl.MAXS, "    !Number of refined parameters"});
+    Pcr_Line(w, "(I8,A)", {w.st.Ctl.MAXS, "    !Number of refined parameters"});
 }
 
 bool Read_Plot_Range(Pcr_Reader& r) {

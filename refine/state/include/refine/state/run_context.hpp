@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "math/fixed_text.hpp"
 #include "refine/state/engine_array.hpp"
@@ -20,6 +21,8 @@ struct Run_Context {
     bool Multi_Pattern_Flag = false; // the sequential specification holds "multi_pattern"
     std::int32_t Run_Error_Flag = 0; // -1 after a failure of the run's file services
     Tessera::FixedText<512> Run_Error_Text;
+    // Listing of every control-file line read, when the title asks for it (empty: never written).
+    std::string Pcr_Listing_File = "debug_PCR.lst";
 
     // Size the fixed arrays from the limits of the build profile (dynamic arrays: Allocate_Refinement_Arrays).
     void size_fixed(const Refinement_Dims& d) { (void)d; }
