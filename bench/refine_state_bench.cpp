@@ -16,9 +16,9 @@ BENCHMARK(BM_Make_Engine_State)->Unit(benchmark::kMillisecond);
 // What every control-file read does to the arrays: release, allocate, then clear every store.
 static void BM_Allocate_And_Reset(benchmark::State& state) {
     auto st = refine::Make_Engine_State();
-    st->Ctl.Num_Patterns = static_cast<int>(state.range(0));
     for (auto _ : state) {
         refine::Deallocate_Refinement_Arrays(*st);
+        st->Ctl.Num_Patterns = static_cast<int>(state.range(0)); // the walk clears the count too
         refine::Allocate_Refinement_Arrays(*st);
         st->Build_Registry().clear_all();
         benchmark::DoNotOptimize(st->Memory_Count);

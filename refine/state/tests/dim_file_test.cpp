@@ -209,6 +209,8 @@ TEST(DimFile, EngineStateFormUsesItsSystemWord) {
     EXPECT_TRUE(cap.lines.empty());
 }
 
+// The golden listings were made apart from this code, by a few lines of Python that lay out the
+// report's records from their field widths.
 TEST(DimReport, GoldenListings) {
     std::ostringstream standard;
     refine::Report_Array_Dimensions(standard, Refinement_Dims{}, 111128961);

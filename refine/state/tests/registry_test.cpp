@@ -101,19 +101,19 @@ TEST(Registry, IndexCopiesForTheEdits) {
     r.add("Run", run_wide, {}, refine::Store_Table::Run_Wide);
     r.add_value("Recs", records, {0, 1, 0}, refine::Store_Table::Dagger);
 
-    EXPECT_TRUE(r.copy_along({1, 0, 0}, 2, 4).empty()); // pattern 2 into pattern 4
+    EXPECT_TRUE(r.copy_along(refine::Axis_Kind::Pattern, 2, 4).empty()); // pattern 2 into pattern 4
     EXPECT_EQ(prof(3, 2, 4), 223);
     EXPECT_EQ(prof(1, 1, 4), 211);
     EXPECT_EQ(prof(1, 1, 3), 311);
 
-    EXPECT_TRUE(r.copy_along({0, 1, 0}, 3, 1).empty()); // phase 3 into phase 1, every slot and pattern
+    EXPECT_TRUE(r.copy_along(refine::Axis_Kind::Phase, 3, 1).empty()); // phase 3 into phase 1, every slot and pattern
     EXPECT_EQ(prof(1, 1, 1), 113);
     EXPECT_EQ(prof(1, 2, 3), 323);
     EXPECT_EQ(prof(2, 2, 3), 322);
     EXPECT_EQ(records[0], (std::array<int, 2>{3, 3}));
 
     // An index outside a store changes nothing there and names it.
-    EXPECT_EQ(r.copy_along({0, 1, 0}, 4, 1), (std::vector<std::string>{"Prof", "Recs"}));
+    EXPECT_EQ(r.copy_along(refine::Axis_Kind::Phase, 4, 1), (std::vector<std::string>{"Prof", "Recs"}));
     EXPECT_EQ(prof(1, 1, 1), 113);
     const auto range = r.find("Prof")->index_range(r.find("Prof")->object, 3);
     EXPECT_EQ(range, (std::pair<int, int>{1, 4}));

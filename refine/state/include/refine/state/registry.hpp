@@ -28,6 +28,8 @@ struct Store_Axes {
     int atom = 0;
 };
 
+enum class Axis_Kind { Pattern, Phase, Atom };
+
 // Which table of the glossary the item belongs to: the fixed pattern slab, the phase registry, or an
 // item outside both that moves with its pattern or phase all the same (marked by a dagger there).
 enum class Store_Table { Pattern_Slab, Phase_Items, Both, Dagger, Run_Wide, Dynamic };
@@ -105,7 +107,7 @@ public:
         it.clear = [](void* p) { *static_cast<T*>(p) = T{}; };
         it.equal = [](const void* x, const void* y) { return *static_cast<const T*>(x) == *static_cast<const T*>(y); };
         // A std::vector or std::array of records indexed by pattern or phase (element 0 is number 1).
-        if constexpr (requires(T& c) { c.size(); c[0]; }) {
+        if constexpr (requires(T& c) { typename T::value_type; c.size(); c[0]; } && !std::is_same_v<T, std::string>) {
             it.copy_index = [](void* p, int dim, int from, int to) {
                 auto& c = *static_cast<T*>(p);
                 const auto n = static_cast<long>(c.size());
@@ -144,13 +146,14 @@ public:
         return dup;
     }
 
-    // Copy index `from` to `to` on the dimension of the given axis kind ({pattern}, {phase} or {atom}
-    // set to 1 in `which`) in every store that has that axis. Returns the names of stores where an index
-    // lay outside.
-    std::vector<std::string> copy_along(const Store_Axes& which, int from, int to) const {
+    // Copy index `from` to `to` along the pattern, phase or atom axis of every store that has it.
+    // Returns the names of stores where an index lay outside (those stores are left as they were).
+    std::vector<std::string> copy_along(Axis_Kind axis, int from, int to) const {
         std::vector<std::string> out;
         for (const auto& it : items_) {
-            int dim = which.pattern ? it.axes.pattern : which.phase ? it.axes.phase : it.axes.atom;
+            const int dim = axis == Axis_Kind::Pattern ? it.axes.pattern
+                            : axis == Axis_Kind::Phase ? it.axes.phase
+                                                       : it.axes.atom;
             if (dim == 0 || !it.copy_index) continue;
             if (!it.copy_index(it.object, dim, from, to)) out.push_back(it.name);
         }
