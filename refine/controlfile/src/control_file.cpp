@@ -351,7 +351,7 @@ std::string Control_File_Text(Engine_State& st) {
         if (atom_block_present(st, p)) Write_Atoms_Block(w, p);
         for (int n = 1; n <= C.Num_Patterns; ++n)
             if (st.PP.Contrib(p, n) != 0) Write_Profile_Block(w, p, n);
-        Write_Propagation_Vectors(w, p);
+        if (st.Ph.Nvk(p) != 0) Write_Propagation_Vectors(w, p);
         if (st.Ph.Dis(p) != 0 || st.Ph.Ang(p) != 0 || st.Ph.Mom(p) != 0) Write_Soft_Constraints(w, p);
     }
     if (C.NRELL != 0) Write_Parameter_Limits(w);

@@ -31,6 +31,17 @@ bool check_phase_count(Pcr_Reader& r, int nph) {
     return true;
 }
 
+bool check_limits_count(Pcr_Reader& r, int nre) {
+    if (nre > r.st.Dims.MaxPARAM)
+        return r.fail({" Too many limits of selected parameters (" + std::to_string(nre) + "), maximum " +
+                           std::to_string(r.st.Dims.MaxPARAM),
+                       Pcr_Reader::at_line(r.src.line_count())});
+    if (nre < 0)
+        return r.fail({" Invalid number of limits of selected parameters (" + std::to_string(nre) + "), minimum 0",
+                       Pcr_Reader::at_line(r.src.line_count())});
+    return true;
+}
+
 bool check_scattering_count(Pcr_Reader& r, int nsc, int n) {
     if (nsc > r.st.Dims.N_SPE || nsc < -r.st.Dims.N_SPE)
         return r.fail({" Too many additional scattering factors (" + std::to_string(nsc) + "), maximum " +
@@ -101,7 +112,8 @@ bool Read_Job_Header(Pcr_Reader& r) {
         const int job = v[0], npr = v[1], nph = v[2], nba = v[3], nex = v[4], nsc = v[5], nor = v[6], dum = v[7];
         const int iwg = v[8], ilo = v[9], ias = v[10], res = v[11], ste = v[12], nre = v[13], cry = v[14];
         const int uni = v[15], cor = v[16], opt = v[17], aut = v[18];
-        if (!check_phase_count(r, nph) || !check_scattering_count(r, nsc, 1)) return false;
+        if (!check_phase_count(r, nph) || !check_limits_count(r, nre) || !check_scattering_count(r, nsc, 1))
+            return false;
         P.Job(1) = job, P.Npr_Patt(1) = npr, P.Nba(1) = nba, P.Nex(1) = nex, P.Nsc(1) = nsc, P.Nor(1) = nor;
         P.Iwg(1) = iwg, P.Ilo(1) = ilo, P.Res(1) = res, P.Ste(1) = ste, P.Uni(1) = uni, P.Cor(1) = cor;
         set_run_items(st, nph, dum, ias, nre, cry, opt, aut);
@@ -111,7 +123,7 @@ bool Read_Job_Header(Pcr_Reader& r) {
     } else {
         int nph = 0, dum = 0, ias = 0, nre = 0, cry = 0, opt = 0, aut = 0;
         if (!r.read("iiiiiii", {&nph, &dum, &ias, &nre, &cry, &opt, &aut})) return false;
-        if (!check_phase_count(r, nph)) return false;
+        if (!check_phase_count(r, nph) || !check_limits_count(r, nre)) return false;
         set_run_items(st, nph, dum, ias, nre, cry, opt, aut);
         for (int n = 1; n <= C.Num_Patterns; ++n) {
             std::array<int, 14> v{};

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -189,34 +190,17 @@ TEST_F(ControlFile, MultiPatternHeaderNamesAndFlagsReadAndWriteBack) {
     EXPECT_FLOAT_EQ(st->Dyn.WGHT(2).a, 0.1f);
     EXPECT_EQ(st->Ctl.JCIL, -5);
 
+    // Written back as read, but for the normalised weights, Rpa -5 written -2 and the name left-adjusted.
+    std::string expected = text.substr(text.find("NPATT"));
+    auto swap = [&](const std::string& from, const std::string& to) { expected.replace(expected.find(from), from.size(), to); };
+    swap("W_PAT   1.000 1.000 1.000", "W_PAT   0.500 0.500 0.500");
+    swap("   0   1   0  -5   0   0", "   0   1   0  -2   0   0");
+    swap("  second.spr", "second.spr");
+    swap("p2\np3\n", "p2.dat\np3.int\n");
     Pcr_Writer w(*st);
     Write_Job_Header(w);
     Write_File_Names_And_Flags(w);
-    EXPECT_EQ(w.out,
-              "NPATT      3       1 0 1 <- Flags for patterns (1:refined, 0: excluded)\n"
-              "W_PAT   0.500 0.500 0.500\n"
-              "!Nph Dum Ias Nre Cry Opt Aut\n"
-              "   1   3   0   0   0   1   0\n"
-              "!Job Npr Nba Nex Nsc Nor Iwg Ilo Res Ste Uni Cor Anm Int\n"
-              "   0   7   2   0   0   0   0   0   0   0   0   0   0   0  !-> Patt#: 1\n"
-              "   1   7   5   1   0   0   3   0   0   0   0   0   0   0  !-> Patt#: 2\n"
-              "  -1   9   0   0   0   0   0   3   0   0   1   0   0   0  !-> Patt#: 3\n"
-              "!\n"
-              "WGHT    0.1000   0.2000   0.3000   0.4000   0.5000   0.6000  fixed\n"
-              "!File names of data(patterns) files\n"
-              "p1.xye\n"
-              "p2.dat\n"
-              "p3.int\n"
-              "!\n"
-              "!Mat Pcr NLI Rpa Sym Sho\n"
-              "   0   1   0  -2   0   0\n" // Rpa -5 written -2
-              "!Ipr Ppl Ioc Ls1 Ls2 Ls3 Prf Ins Hkl Fou Ana\n"
-              "   0   0   1   0   0   0   1  10   0   0   0  !-> Patt#: 1\n"
-              "  -2   0   1   0   4   0   1  10   0   0   0  !-> Patt#: 2\n"
-              "!  File name of the *.spr file containing profile points information\n"
-              "second.spr\n"
-              "  -1   0   1   0   0   0   1  10   0   0   0  !-> Patt#: 3\n"
-              "!\n");
+    EXPECT_EQ(w.out, expected);
 }
 
 TEST_F(ControlFile, CompactNpattLineAndSingleFormWrittenMulti) {
@@ -257,6 +241,8 @@ TEST_F(ControlFile, CountsRefusedWithTheirLine) {
           "=> Please check your input file at line: 2"}},
         {"t\nNPATT    1  1\nW_PAT 1\n!\n   4   0   0   0   0   0   0\n" + pat,
          {"Too many phases (4), maximum 3", "=> Please check your input file at line: 5"}},
+        {"t\nNPATT    1  1\nW_PAT 1\n   1   0   0 501   0   0   0\n" + pat,
+         {"Too many limits of selected parameters (501), maximum 500", "=> Please check your input file at line: 4"}},
         {"t\nNPATT    1  1\nW_PAT 1\n   1   0   0   0   0   0   0\n   0   7   0   0  31   0   0   0   0   0   0   0   0   0\n",
          {"Too many additional scattering factors (31), maximum 30 of pattern 1",
           "=> Please check your input file at line: 5"}},
@@ -273,6 +259,20 @@ TEST_F(ControlFile, CountsRefusedWithTheirLine) {
         EXPECT_EQ(FindFMT_Status.Err_Code, 100) << c.text;
         EXPECT_EQ(messages(), c.lines) << c.text;
     }
+}
+
+// Weights of the refined patterns that add up to nothing are kept as read, with one warning line.
+TEST_F(ControlFile, WeightsAddingUpToZeroAreKept) {
+    touch("a.dat");
+    touch("b.dat");
+    auto st = read("t\nNPATT    2  1 1\nW_PAT  0.0 0.0\n   1   0   0   0   0   0   0\n"
+                   "   0   7   0   0   0   0   0   0   0   0   0   0   0   0\n"
+                   "   0   7   0   0   0   0   0   0   0   0   0   0   0   0\na\nb\n");
+    EXPECT_EQ(st->Pat.W_PAT(1), 0.0f);
+    EXPECT_EQ(st->Pat.W_PAT(2), 0.0f);
+    EXPECT_NE(std::find_if(cap.lines.begin(), cap.lines.end(),
+                           [](const std::string& l) { return l.find("add up to zero") != std::string::npos; }),
+              cap.lines.end());
 }
 
 TEST_F(ControlFile, FirstLinesAndDataLineFailures) {
