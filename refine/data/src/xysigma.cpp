@@ -167,7 +167,7 @@ void Read_XYSigma_Data(Engine_State& st, int k) {
     const float low = p.Irf_Tof_Low(k), high = p.Irf_Tof_High(k);
     float cnorm = 0.0f, vsum = 0.0f, s = 0.0f;
     int n = 0;
-    std::string fmt(512, ' ');
+    std::string fmt(96, ' '); // the read format of three numeric fields fits many times over
     for (;;) {
         if (!Read_Data_Record(st, rec)) break;
         if (blank_or_comment(rec)) continue;
