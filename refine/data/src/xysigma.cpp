@@ -2,6 +2,7 @@
 #include "refine/data/xysigma.hpp"
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -167,19 +168,20 @@ void Read_XYSigma_Data(Engine_State& st, int k) {
     const float low = p.Irf_Tof_Low(k), high = p.Irf_Tof_High(k);
     float cnorm = 0.0f, vsum = 0.0f, s = 0.0f;
     int n = 0;
-    std::string fmt(96, ' '); // the read format of three numeric fields fits many times over
-    for (;;) {
-        if (!Read_Data_Record(st, rec)) break;
-        if (blank_or_comment(rec)) continue;
-        TSML_Text_Tools::Init_FindFMT(p.Data_Line_Count - 1);
-        TSML_Text_Tools::FindFMT(0, rec, "fff", fmt);
-        if (FindFMT_Status.Err_Code != 0) Data_Line_Error(st);
-        float x = 0.0f, y = 0.0f, sig = 0.0f;
-        if (!Tessera::read_format(rec, Tessera::trim_view(fmt), {&x, &y, &sig}).ok())
-            Data_File_Error(st, "Unreadable point");
-        if ((low > 1.0f && x < low) || (high > 1.0f && x > high)) continue;
-        if (std::abs(x) < 1.0e-5f && y < 1.0e-5f && sig < 1.0e-5f) continue;
-        if (n == max_point) Check_Point_Count(st, n + 1 + remaining_data_lines(st));
+
+    // Lines of one layout are read with one call of the format reader; each keeps its line number
+    // for the messages, which still come in the order of the lines.
+    constexpr std::size_t batch_max = 512;
+    std::vector<std::string> batch;
+    std::vector<int> batch_line;
+    std::vector<float> values(3 * batch_max);
+    std::vector<Tessera::Read_Target> targets;
+    for (auto& v : values) targets.emplace_back(&v);
+    std::string batch_fmt;
+    auto store = [&](float x, float y, float sig, std::size_t later) {
+        if ((low > 1.0f && x < low) || (high > 1.0f && x > high)) return;
+        if (std::abs(x) < 1.0e-5f && y < 1.0e-5f && sig < 1.0e-5f) return;
+        if (n == max_point) Check_Point_Count(st, n + 1 + static_cast<long long>(later) + remaining_data_lines(st));
         const float xs = ip.fac_x * x;
         if (n > 0 && ip.code != 0 && !(xs > tx[n - 1]))
             Data_File_Error(st, "Abscissae not increasing for the interpolation");
@@ -198,7 +200,45 @@ void Read_XYSigma_Data(Engine_State& st, int k) {
         cnorm += tv[n] / std::max(ty[n], 0.001f);
         if (n > 0) s += tx[n] - tx[n - 1];
         ++n;
+    };
+    auto flush = [&] {
+        const std::size_t m = batch.size();
+        if (m == 0) return;
+        const int line_now = p.Data_Line_Count;
+        const bool read = Tessera::read_format(std::span<const std::string>(batch.data(), m), batch_fmt,
+                                               std::span<const Tessera::Read_Target>(targets.data(), 3 * m))
+                              .ok();
+        for (std::size_t i = 0; i < m; ++i) {
+            p.Data_Line_Count = batch_line[i]; // the line a message names
+            if (!read) {
+                float one[3] = {0.0f, 0.0f, 0.0f};
+                if (!Tessera::read_format(batch[i], batch_fmt, {&one[0], &one[1], &one[2]}).ok())
+                    Data_File_Error(st, "Unreadable point");
+                std::copy(one, one + 3, values.begin() + static_cast<std::ptrdiff_t>(3 * i));
+            }
+            store(values[3 * i], values[3 * i + 1], values[3 * i + 2], m - 1 - i);
+        }
+        p.Data_Line_Count = line_now;
+        batch.clear();
+        batch_line.clear();
+    };
+    std::string fmt(96, ' '); // the read format of three numeric fields fits many times over
+    for (;;) {
+        if (!Read_Data_Record(st, rec)) break;
+        if (blank_or_comment(rec)) continue;
+        TSML_Text_Tools::Init_FindFMT(p.Data_Line_Count - 1);
+        TSML_Text_Tools::FindFMT(0, rec, "fff", fmt);
+        if (FindFMT_Status.Err_Code != 0) {
+            flush(); // the points before it first, with their own refusals
+            Data_Line_Error(st);
+        }
+        const std::string_view f = Tessera::trim_view(fmt);
+        if (batch.size() == batch_max || (!batch.empty() && f != batch_fmt)) flush();
+        if (batch.empty()) batch_fmt = f;
+        batch.push_back(std::move(rec));
+        batch_line.push_back(p.Data_Line_Count);
     }
+    flush();
     if (n < 2) Data_File_Error(st, "Fewer than two points read");
     p.NPTS(k) = n;
     p.THMIN(k) = tx[0];
