@@ -45,12 +45,17 @@ struct Fixture {
         st->Ctl.Num_Patterns = 2;
         refine::Allocate_Refinement_Arrays(*st);
     }
-    // Every per-reflection array of both patterns tagged by reflection; positions given for pattern 1.
-    void fill(const std::vector<float>& pos) {
+    // f(array, row, k) for every per-reflection array, k its place in the table.
+    template <class F> void each_reflection_array(F&& f) {
         int k = 0;
         st->Dyn.each([&](auto& a, const refine::Dyn_Row& row) {
             ++k;
-            if (!per_reflection(row.shape)) return;
+            if (per_reflection(row.shape)) f(a, row, k);
+        });
+    }
+    // Every per-reflection array of both patterns tagged by reflection; positions given for pattern 1.
+    void fill(const std::vector<float>& pos) {
+        each_reflection_array([&](auto& a, const refine::Dyn_Row&, int k) {
             using A = std::decay_t<decltype(a)>;
             using T = typename A::value_type;
             if constexpr (A::rank == 2) {
@@ -69,10 +74,7 @@ struct Fixture {
     std::vector<int> order() {
         std::vector<int> who(R);
         for (int r = 1; r <= R; ++r) who[std::size_t(r - 1)] = (int(st->Dyn.REFS(r, 1, 1)) % 1000) / 10;
-        int k = 0;
-        st->Dyn.each([&](auto& a, const refine::Dyn_Row& row) {
-            ++k;
-            if (!per_reflection(row.shape)) return;
+        each_reflection_array([&](auto& a, const refine::Dyn_Row& row, int k) {
             using A = std::decay_t<decltype(a)>;
             using T = typename A::value_type;
             for (int r = 1; r <= R; ++r) {
