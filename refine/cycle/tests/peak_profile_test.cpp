@@ -300,6 +300,11 @@ TEST(ProfileValue, LibraryShapesAsReturnedAndIllegalCodes) {
         EXPECT_FLOAT_EQ(ps.dOmega_dPos, d[0]);
         EXPECT_FLOAT_EQ(ps.dOmega_dDL, d[4]);
     }
+    // No axial divergence with the asymmetry switch on: the plain pseudo-Voigt, not a NaN.
+    ps.Peak_S_L = ps.Peak_D_L = 0.0f;
+    const float plain = Profile_Value(f.w, ps, 1, 7, 0.0f, 20.0f, f.msg);
+    Peak_Profile_State pv = peak(0.3f, 0.4f);
+    EXPECT_NEAR(plain, f.at(pv, 5, -0.1f), 1e-5f);
     ps.Delta = 3.0f;
     ps.Tof_Alpha = 0.1f;
     ps.Tof_Beta = 0.03f;

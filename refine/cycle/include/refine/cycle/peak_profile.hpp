@@ -30,7 +30,7 @@ struct Peak_Profile_State {
     float Fwhm = 0;           // H; the low-angle half of the split pseudo-Voigt
     float Fwhm_Right = 0;     // the high-angle half of the split pseudo-Voigt
     float Shape_Now = 0;      // eta, the Pearson VII exponent m, or the low-angle eta of code 11
-    float Shape_Right_Now = 0;// the high-angle eta of code 11
+    float Shape_Right_Now = 0; // the high-angle eta of code 11
     float Slope_Term = 0;     // output: -d ln Omega / dq
     float Sat_Weight_Low = 0, Sat_Weight_High = 0, Sat_Offset = 0; // code 4
     float Peak_S_L = 0, Peak_D_L = 0;                               // codes 7, 12
