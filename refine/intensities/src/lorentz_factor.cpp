@@ -6,6 +6,7 @@
 
 #include "math/trigonometry.hpp"
 #include "math/vector_matrix.hpp"
+#include "refine/state/engine_state.hpp"
 
 namespace refine {
 
@@ -125,6 +126,26 @@ float Lorentz_Polarization_Factor(const Lp_Pattern_Items& c, int phase, float x1
         l0 = a;
     }
     return l0 * empirical_correction(c, position);
+}
+
+Lp_Pattern_Items Lp_Items_Of(const Engine_State& st, int p) {
+    const Pattern_Store& s = st.Pat;
+    Lp_Pattern_Items c;
+    c.Uni = s.Uni(p);
+    c.Job = s.Job(p);
+    c.Ilo = s.Ilo(p);
+    c.Iabscor = s.Iabscor(p);
+    c.Ins = s.Ins(p);
+    c.Cor = s.Cor(p);
+    c.PSD = s.PSD(p);
+    c.Sent0 = s.Sent0(p);
+    c.muR = {s.muR(1, p), s.muR(2, p)};
+    c.Cthm = s.Cthm(p);
+    c.Rpolarz = s.Rpolarz(p);
+    c.Tof_2Theta = s.Bank_2Theta(p);
+    const auto& rmua = st.PP.Rmua;
+    c.RMua = std::span<const float>(&rmua(1, p), std::size_t(std::clamp(st.Ctl.NPHASE, 0, rmua.extent(1))));
+    return c;
 }
 
 } // namespace refine

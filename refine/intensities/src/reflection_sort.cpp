@@ -91,4 +91,12 @@ void Sort_Reflections(Dynamic_Arrays& dyn, std::span<const std::int32_t> phase_n
     Sort_Reflection_Range(dyn, pattern, int(t) + 1, int(m), extra);
 }
 
+void Sort_Reflections(Engine_State& st, int pattern, int n, int phase, Reflection_Extra_Arrays* extra) {
+    auto& nref = st.PP.Phase_Nref;
+    if (pattern < nref.lower(2) || pattern > nref.upper(2)) return;
+    const int nph = std::clamp(st.Ctl.NPHASE, 0, nref.extent(1));
+    Sort_Reflections(st.Dyn, std::span<const std::int32_t>(&nref(1, pattern), std::size_t(nph)), pattern, n, phase,
+                     extra);
+}
+
 } // namespace refine

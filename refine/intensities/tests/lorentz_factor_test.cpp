@@ -11,6 +11,7 @@
 #include <string>
 
 #include "refine/intensities/lorentz_factor.hpp"
+#include "refine/state/engine_state.hpp"
 
 namespace {
 
@@ -105,6 +106,44 @@ TEST(LorentzFactor, ClosedFormsOfTheUsualCases) {
     ed.Uni = 2;
     ed.Cor = 1;
     EXPECT_FLOAT_EQ(refine::Lorentz_Polarization_Factor(ed, 1, 1.7f, 0.3f, 0.9f, 12.0f, 1), 1.7f * 1.7f);
+}
+
+TEST(LorentzFactor, ItemsOfAPatternFromTheState) {
+    auto st = refine::Make_Engine_State();
+    st->Ctl.Num_Patterns = 2;
+    st->Ctl.NPHASE = 2;
+    auto& p = st->Pat;
+    p.Job(2) = 0;
+    p.Ilo(2) = 5;
+    p.Iabscor(2) = 2;
+    p.Ins(2) = 0;
+    p.muR(1, 2) = 0.4f;
+    p.muR(2, 2) = 0.1f;
+    p.Cthm(2) = 0.79f;
+    p.Rpolarz(2) = 0.5f;
+    p.Sent0(2) = 3.0f;
+    p.PSD(2) = 1.0f;
+    p.Bank_2Theta(2) = 1.7f;
+    st->PP.Rmua(1, 2) = 0.03f;
+    st->PP.Rmua(2, 2) = 0.05f;
+    const refine::Lp_Pattern_Items c = refine::Lp_Items_Of(*st, 2);
+    EXPECT_EQ(c.Ilo, 5);
+    EXPECT_EQ(c.muR[1], 0.1f);
+    EXPECT_EQ(c.Tof_2Theta, 1.7f);
+    ASSERT_EQ(c.RMua.size(), 2u);
+    EXPECT_EQ(c.RMua[1], 0.05f);
+    refine::Lp_Pattern_Items m;
+    m.Ilo = 5;
+    m.Iabscor = 2;
+    m.muR = {0.4f, 0.1f};
+    m.Cthm = 0.79f;
+    m.Rpolarz = 0.5f;
+    m.Sent0 = 3.0f;
+    m.PSD = 1.0f;
+    m.RMua = RMua;
+    const Angles a = angles(50.0);
+    EXPECT_EQ(refine::Lorentz_Polarization_Factor(c, 2, a.u, a.s1, a.c1, 50.0f, 1),
+              refine::Lorentz_Polarization_Factor(m, 2, a.u, a.s1, a.c1, 50.0f, 1));
 }
 
 } // namespace

@@ -105,8 +105,10 @@ TEST(SortReflections, OnePhaseBlockMovesEveryPerReflectionArray) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     // Phase 1: entries 1-4 (left alone); phase 2: entries 5-11, with ties and a NaN.
     f.fill({9, 3, 7, 1, 40, nan, 20, 30, 20, 10, 40});
-    const std::array<std::int32_t, 2> nref = {4, 7};
-    refine::Sort_Reflections(f.st->Dyn, nref, 1, Fixture::R, 2);
+    f.st->Ctl.NPHASE = 2;
+    f.st->PP.Phase_Nref(1, 1) = 4;
+    f.st->PP.Phase_Nref(2, 1) = 7;
+    refine::Sort_Reflections(*f.st, 1, Fixture::R, 2);
     const std::vector<int> expect = {1, 2, 3, 4, 10, 7, 9, 8, 5, 11, 6, 12};
     EXPECT_EQ(f.order(), expect);
     EXPECT_TRUE(std::isnan(f.st->Dyn.REFS(11, 2, 1)));

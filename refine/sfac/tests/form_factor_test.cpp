@@ -11,6 +11,7 @@
 
 #include "refine/sfac/form_factor.hpp"
 #include "refine/state/engine_array.hpp"
+#include "refine/state/engine_state.hpp"
 #include "tables/xray_form_table.hpp"
 
 namespace {
@@ -135,6 +136,26 @@ TEST(FormFactorRule, LibraryRecordsAgreeWithGemmi) {
         EXPECT_NEAR(refine::Species_Form_Factor(s, 2, 2, 2, r.s2).re, r.f, 2e-5 * r.f + 1e-5)
             << r.key << " " << r.s2;
     }
+}
+
+TEST(FormFactorRule, ReadsTheEngineScatteringStore) {
+    auto st = refine::Make_Engine_State();
+    auto& p = st->Pat;
+    p.Nsc(3) = -1;
+    p.Scat_Npts(1, 3) = 3;
+    const float x[] = {0, 1000, 2000}, y[] = {8, 5, 3};
+    for (int i = 0; i < 3; ++i) {
+        p.Scat_Abscissa(i + 1, 1, 3) = x[i];
+        p.Scat_Coef(i + 1, 1, 3) = y[i];
+    }
+    p.Scat_Val1(1, 3) = -0.5f;
+    p.Scat_Val2(1, 3) = 0.25f;
+    float v = 0;
+    refine::Interpol_Form_Factor(p, 3, 1500.0f, 1, v);
+    EXPECT_FLOAT_EQ(v, 4.0f);
+    const auto f = refine::Species_Form_Factor(p, 3, 1, 0, 0.5625f); // x = 1500
+    EXPECT_FLOAT_EQ(f.re, 3.5f);
+    EXPECT_EQ(f.im, 0.25f);
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 
 namespace refine {
 
+struct Engine_State;
+
 // The items of pattern c that the factor reads.
 struct Lp_Pattern_Items {
     int Uni = 0;     // 0 two-theta, 1 time of flight, 2 energy; other values as two-theta
@@ -29,5 +31,9 @@ struct Lp_Pattern_Items {
 // patterns and d otherwise, position the reflection's position in the pattern's variable.
 float Lorentz_Polarization_Factor(const Lp_Pattern_Items& c, int phase, float x1, float sin_theta,
                                   float cos_theta, float position, int w);
+
+// The items of pattern p as the state holds them (Bank_2Theta is the time-of-flight factor, Rmua of
+// phases 1 .. NPHASE). The correction table and polynomial are left to the caller, which loads them.
+Lp_Pattern_Items Lp_Items_Of(const Engine_State& st, int p);
 
 } // namespace refine

@@ -8,6 +8,7 @@
 
 #include "refine/state/dynamic_arrays.hpp"
 #include "refine/state/engine_array.hpp"
+#include "refine/state/engine_state.hpp"
 
 namespace refine {
 
@@ -37,5 +38,8 @@ void Sort_Reflection_Range(Dynamic_Arrays& dyn, int pattern, int first, int coun
 // block, or a phase outside 1 .. NPHASE other than 1000, is left as it is.
 void Sort_Reflections(Dynamic_Arrays& dyn, std::span<const std::int32_t> phase_nref, int pattern, int n, int phase,
                       Reflection_Extra_Arrays* extra = nullptr);
+
+// The same with the counts Phase_Nref(1 .. NPHASE, pattern) of the state.
+void Sort_Reflections(Engine_State& st, int pattern, int n, int phase, Reflection_Extra_Arrays* extra = nullptr);
 
 } // namespace refine
