@@ -6,15 +6,16 @@
 #include <array>
 #include <ostream>
 
+#include "reflections/peak_shapes.hpp"
 #include "refine/state/engine_array.hpp"
 #include "refine/state/messages.hpp"
 
 namespace refine {
 
 // Constants of the shapes: normalisations and exponents in units of the FWHM.
-inline constexpr float PV_Gauss_Norm = 0.93943727f;   // 2 sqrt(ln 2 / pi)
-inline constexpr float PV_Gauss_Exp = 2.7725887f;     // 4 ln 2
-inline constexpr float PV_Lor_Norm = 0.63661975f;     // 2 / pi
+inline constexpr float PV_Gauss_Norm = TSML_Peak_Shapes::cGauss; // 2 sqrt(ln 2 / pi)
+inline constexpr float PV_Gauss_Exp = 2.7725887f;                // 4 ln 2
+inline constexpr float PV_Lor_Norm = TSML_Peak_Shapes::cLor;     // 2 / pi
 inline constexpr float Mod_Lor_Norm = 0.81944966f;    // code 2
 inline constexpr float Mod_Lor_Exp = 1.6568543f;      // 4 (sqrt 2 - 1)
 inline constexpr float Int_Lor_Norm = 0.76642096f;    // code 3
