@@ -17,7 +17,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     d.IBACP = 20;
     d.IEXCL = 4;
     d.N_SPE = 3;
-    auto st = Make_Engine_State(d);
+    d.NATS = 4;
+    d.MPAR = 120;
+    d.NCONST = 2;
+    d.N_EQ = 4;
+    // One state for the run; the stores these blocks read and write start afresh for every input.
+    static auto st = Make_Engine_State(d);
+    st->Pat = Pattern_Store{};
+    st->Pat.size_fixed(d);
+    st->Ctl = Run_Control{};
+    st->PP.Irf.clear();
     auto& C = st->Ctl;
     auto& P = st->Pat;
     static const int unis[] = {0, 1, 2, 0, 10, 3, 0, 1};

@@ -167,3 +167,27 @@ TEST(RoundTripPbSO4, TheJobAsRead) {
     EXPECT_NEAR(st->At.Atom_Par(1, 1), 0.1882f, 1e-6);
     EXPECT_NEAR(st->PP.Phase_Cell(1, 1, 1), 8.48f, 1e-5);
 }
+
+// A block of later work stops the whole read with its name, the file and the line; nothing after it
+// is taken for something else.
+TEST(RoundTripPbSO4, LaterBlockStopsTheRead) {
+    Test_Support::Scratch_Dir dir{"cfcore_later"};
+    const fs::path old = fs::current_path();
+    fs::current_path(dir.path());
+    std::ofstream(dir.file("PBSO4.XRA")) << "data\n";
+    std::string text = slurp(std::string(TESSERA_TEST_DATA) + "/pbso4_xray.pcr");
+    const std::string after = " 1.540500 1.544300  0.50000   40.000  8.0000  0.7000  0.0000   30.00    0.0000  0.0000\n";
+    text.insert(text.find(after) + after.size(), "VARY xyz biso\n");
+    int line = 1;
+    for (std::size_t k = 0; k < text.find("VARY xyz"); ++k) line += text[k] == '\n';
+    auto st = Make_Engine_State(corpus_dims());
+    Line_Source src = Line_Source::From_Text(text, "pbso4_xray.pcr");
+    Read_Control_File(*st, src);
+    fs::current_path(old);
+    EXPECT_EQ(FindFMT_Status.Err_Code, 100);
+    ASSERT_EQ(FindFMT_Status.Mess_Count, 2);
+    EXPECT_EQ(FindFMT_Status.Mess_Lines[0].trimmed(),
+              " VARY/FIX instruction lines of pattern 1: not read by this build of the program");
+    EXPECT_EQ(FindFMT_Status.Mess_Lines[1].trimmed(),
+              " => Please check pbso4_xray.pcr at line: " + std::to_string(line));
+}
