@@ -231,6 +231,9 @@ void Generate_Reflections(Engine_State& st, int pattern, int max_reflx, int phas
     int count = 0;
     if (shub) {
         TSML_Hkl_Tools::Refl_Magnetic_Unique(cell, ph.Msg_Phase(p), g.smax, count, uniq);
+    } else if (group.Ops.empty()) {
+        Write_Message_Line(st.Msg, " => No symmetry operators for phase " + std::to_string(p) +
+                                       ": no reflections generated for pattern " + std::to_string(c));
     } else if (g.smax > 0.0f) {
         uniq.resize(std::size_t(std::max(1, max_reflx)));
         TSML_Hkl_Tools::Refl_Unique_Array(cell, group, true, g.smin, g.smax, count, uniq);

@@ -321,6 +321,32 @@ TEST(ReflectionGeneration, ReportLines) {
     EXPECT_GT(q.count(), 0);
 }
 
+TEST(ReflectionGeneration, BadSymbolOrEmptyCellGivesNoReflections) {
+    Job j;
+    j.phase(1, "P 1", {4.0f, 4.0f, 4.0f, 90, 90, 90});
+    j.st->Ph.Isy(1) = 1;
+    j.st->Ph.Phase_SpG(1) = "Q 9 z";
+    j.run();
+    EXPECT_EQ(j.count(), 0);
+    Job k;
+    k.st->Ph.Jbt(1) = 2;
+    k.st->Ph.Nvk_Minus(1) = "N";
+    TSML_Symmetry::Set_SpaceGroup("P m m m", k.st->Ph.Phase_SpaceGroup(1));
+    k.run();
+    EXPECT_EQ(k.count(), 0);
+}
+
+TEST(ReflectionGeneration, TriclinicSymbolOfAMagneticPhaseBecomesCentric) {
+    Job j;
+    j.st->Pat.THMAX(1) = 40.0f;
+    j.phase(1, "P 1", {4.0f, 4.5f, 5.0f, 80, 85, 95}, 1);
+    j.st->Ph.Isy(1) = 1;
+    j.run();
+    EXPECT_EQ(j.st->Ph.Phase_SpG(1).trimmed(), "P -1");
+    EXPECT_TRUE(j.listed(" => Laue symmetry -1    will be used"));
+    for (int n = 1; n <= j.count(); ++n) EXPECT_EQ(j.st->Dyn.MLT(n, 1), 2);
+}
+
 TEST(ReflectionGeneration, IntensityEstimateStaysInsideThePatternAndNeverDividesByZero) {
     // Satellites of a vector phase stay in the list outside the range; the estimate reads the nearest
     // point inside the pattern. A zero scale gives finite values and one warning.
