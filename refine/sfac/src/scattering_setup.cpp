@@ -66,10 +66,11 @@ Text4 label_symbol(std::string_view label) {
     return r;
 }
 
-// Magnetic atoms of combined phases take their nuclear species from the key without its letter.
-bool combined_magnetic_atom(int jbt, int n_t) {
+// Magnetic atoms of combined phases take their nuclear species from the key without its letter. An
+// object code keeps its letters: MPOL would otherwise read as polonium.
+bool combined_magnetic_atom(int jbt, int n_t, const Text4& typ) {
     const int a = std::abs(jbt);
-    return (a == 10 || a == 15 || jbt == -6) && (n_t == 1 || n_t == 3);
+    return (a == 10 || a == 15 || jbt == -6) && (n_t == 1 || n_t == 3) && Object_Code_Number(typ.view()) == 0;
 }
 
 bool combined_phase(int jbt) { return std::abs(jbt) == 10 || std::abs(jbt) == 15 || jbt == -6; }
@@ -214,7 +215,7 @@ void xray_atoms(Setup& S, int d, int nat, int nsc, int w, int job) {
         const int a = d + i;
         S.c = std::max(S.c, nsc);
         Text4 s(Lower_Case(at.Atom_Typ(a).view()));
-        if (combined_magnetic_atom(jbt, at.N_t(a))) s = without_magnetic_letter(s);
+        if (combined_magnetic_atom(jbt, at.N_t(a), at.Atom_Typ(a))) s = without_magnetic_letter(s);
         if (const int j = S.find_species(s)) {
             S.st.PP.Atom_Scat(a, 1, S.n) = j;
             continue;
@@ -276,7 +277,7 @@ void neutron_atoms(Setup& S, int d, int nat, int nsc) {
         const int a = d + i;
         S.c = std::max(S.c, nsc);
         Text4 s = at.Atom_Typ(a);
-        if (combined_magnetic_atom(jbt, at.N_t(a))) s = without_magnetic_letter(s);
+        if (combined_magnetic_atom(jbt, at.N_t(a), at.Atom_Typ(a))) s = without_magnetic_letter(s);
         if (const int j = S.find_species(s)) {
             S.st.PP.Atom_Scat(a, 1, S.n) = j;
             continue;
