@@ -8,8 +8,9 @@
 
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
+#include "refine/intensities/reflection_generation.hpp"
 #include "refine/setup/later_stages.hpp"
-#include "refine/setup/phase_callees.hpp"
+#include "refine/sfac/scattering_setup.hpp"
 
 namespace refine {
 

@@ -11,6 +11,7 @@
 #include "refine/setup/later_stages.hpp"
 #include "refine/setup/observed_data.hpp"
 #include "refine/setup/phase_preparation.hpp"
+#include "refine/sfac/scattering_setup.hpp"
 #include "tables/anomalous_table.hpp"
 #include "tables/element_table.hpp"
 #include "tables/magnetic_form_tables.hpp"
@@ -127,7 +128,10 @@ void Setup_Run(Engine_State& st, Setup_Context& cx) {
         for (int k = 1; k <= np; ++k)
             if (profile(k)) Report_Background_Points(st, cx, k);
     for (int k = 1; k <= np; ++k)                     // 14
-        if (P.Nsc(k) != 0) Report_Supplied_Scattering(st, cx, k);
+        if (P.Nsc(k) != 0) {
+            Prepare_User_Species(st, Loaded_Scattering_Tables(), Run_Listing(), k);
+            Report_Supplied_Scattering(st, cx, k);
+        }
     for (int k = 1; k <= np; ++k)                     // 15
         if (P.Res(k) != 0) Write_Irf_Report(st, k);
     Report_Param_Count(st, cx);                       // 16

@@ -151,7 +151,8 @@ TEST(PhasePreparation, ReflectionListWithPageHeadersThenLorentzTimesMultiplicity
     EXPECT_EQ(at[1] - at[0], 62u); // header, blank line, 60 reflections
     EXPECT_EQ(out[at[0] + 1], "");
     EXPECT_EQ(out[at[0] + 2], "    1   1      1  -2   3     8       0.123      28.456       12.3456   0.100   0.200   0.500");
-    EXPECT_EQ(out.size(), 3u * 2u + 130u);
+    ASSERT_GT(out.size(), at[2] + 11);
+    EXPECT_EQ(out[at[2] + 11].substr(0, 5), "  130"); // the phase's last reflection
     EXPECT_FLOAT_EQ(D.REFS(1, 3, 1), 12.3456f * 8.0f);
     EXPECT_FLOAT_EQ(D.REFS(130, 3, 1), 12.3456f * 8.0f);
     EXPECT_FLOAT_EQ(D.REFS(131, 3, 1), 0.0f);

@@ -74,6 +74,11 @@ TEST(SetupRun, JobRunsEveryStageToTheEndLine) {
     EXPECT_FLOAT_EQ(P.Plot_Th2(1), 158.4f);
     EXPECT_TRUE(st.Ctl.Codes_Split); // the second pass leaves numbers and multipliers for the cycles
     EXPECT_GE(st.Ctl.MAXS, 1);
+    // The phase's reflections, in order of position, with Lorentz factor times multiplicity.
+    const int nref = st.PP.Phase_Nref(1, 1);
+    ASSERT_GT(nref, 100);
+    for (int i = 2; i <= nref; ++i) ASSERT_LE(st.Dyn.REFS(i - 1, 2, 1), st.Dyn.REFS(i, 2, 1)) << i;
+    for (int i = 1; i <= nref; ++i) ASSERT_GT(st.Dyn.REFS(i, 3, 1), 0.0f) << i;
     const auto sum = r.summary();
     ASSERT_FALSE(sum.empty());
     EXPECT_EQ(sum[0], " ==> Angular range, step and number of points:");
