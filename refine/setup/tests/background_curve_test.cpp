@@ -124,6 +124,23 @@ TEST(InitialBackground, SplineThroughPointsOnALineFollowsTheLine) {
     EXPECT_NEAR(r.bk_at(110.0f), 200.0f, 1e-3f);
 }
 
+TEST(InitialBackground, SplineOfEveryPointWithItsClosingPoint) {
+    // 277 points and the closing point: the spline's work holds all 278.
+    Setup_Run_Dir r(1200);
+    auto& P = r.st->Pat;
+    r.equal_steps(1, 0.0f, 0.25f, 280.0f);
+    for (int j = 1; j <= 277; ++j) {
+        P.Bck_Pos(j, 1) = float(j);
+        P.Glb_Par(13 + j, 1) = 2.0f * float(j);
+    }
+    P.Nba(1) = 277;
+    P.Nba_Sign(1) = -1;
+    EXPECT_TRUE(refine::Closed_Background_Points(P, 1, true).closing);
+    Initial_Background(*r.st, r.cx, 1);
+    EXPECT_NEAR(r.bk_at(100.5f), 201.0f, 1e-2f);
+    EXPECT_NEAR(r.bk_at(280.0f), 554.0f, 1e-2f); // the closing point holds the last height
+}
+
 TEST(InitialBackground, BackgroundFilesOfEqualAndUnequalSteps) {
     Setup_Run_Dir r;
     auto& P = r.st->Pat;

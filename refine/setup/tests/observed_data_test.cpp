@@ -132,6 +132,19 @@ TEST(ObservedData, CorrectionFileOfCoefficientsWithDeviations) {
     EXPECT_FLOAT_EQ(r.st->Dyn.VAR(1, 1), 25.0f + 1.0f / 100.0f);
 }
 
+TEST(ObservedData, CorrectedVarianceStaysPositive) {
+    // The Maxwellian form's deviation term can be negative: the variance then keeps VAR / c^2.
+    Xy_Run r;
+    auto& P = r.st->Pat;
+    P.Cor(1) = 2;
+    // c = 2 + 5 exp(0) = 7; s^2 = -(5 x)^2 = -2500 at x = 10, which would take the variance below 0.
+    r.write("job.cor", "title\n2 2 5\n2.0 0.0\n0.0 0.0\n0.0 0.0\n5.0 0.0\n0.0 0.0\n");
+    refine::Read_Correction_File(*r.st, r.cx, 1);
+    ASSERT_EQ(r.stop_of([&] { Setup_Observed_Data(*r.st, r.cx, 1); }), "");
+    EXPECT_FLOAT_EQ(r.st->Dyn.Y(1, 1), 100.0f / 7.0f);
+    EXPECT_FLOAT_EQ(r.st->Dyn.VAR(1, 1), 100.0f / 49.0f);
+}
+
 TEST(ObservedData, CorrectionRefusals) {
     Xy_Run r;
     auto& P = r.st->Pat;

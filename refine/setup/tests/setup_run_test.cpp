@@ -11,6 +11,7 @@
 #include "math/findfmt.hpp"
 #include "refine/controlfile/control_file.hpp"
 #include "refine/setup/setup_run.hpp"
+#include "tables/xray_form_table.hpp"
 #include "setup_fixture.hpp"
 
 namespace {
@@ -106,6 +107,16 @@ TEST(SetupRun, CalculationJobHasOneCycleAndNoDataFile) {
     EXPECT_EQ(st.Ctl.NCY, 1);
     EXPECT_EQ(st.Pat.NPTS(1), 5697); // 16 .. 158.4 in steps of 0.025
     EXPECT_NE(r.index_of(" => End of preliminary calculations !"), std::string::npos);
+}
+
+TEST(SetupRun, FinalStageSkippedForCalculationJobsOnly) {
+    // The last stage releases the reference tables; electron refinements are no calculation jobs.
+    for (auto [job, kept] : {std::pair{"   0", false}, {"   2", true}, {"  -3", true}, {"   4", false}}) {
+        Job_Run r("   0   7   6   1", std::string(job) + "   7   6   1");
+        ASSERT_EQ(r.stop_of([&] { refine::Setup_Run(*r.st, r.cx); }), "") << job;
+        EXPECT_EQ(TSML_Element_Tables::Xray_Form_Table.loaded(), kept) << job;
+        EXPECT_NE(r.index_of(" => End of preliminary calculations !"), std::string::npos) << job;
+    }
 }
 
 TEST(SetupRun, OptionalFileThatCannotBeOpenedStops) {
