@@ -27,7 +27,9 @@ constexpr float Deg = std::numbers::pi_v<float> / 180.0f;
 }
 
 // Coefficient B_n of the analytic models.
-float coef(const Pattern_Store& P, int k, int n) { return P.Glb_Par(14 + n, k); }
+float coef(const Pattern_Store& P, int k, int n) {
+    return P.Glb_Par(14 + n, k);
+}
 
 void polynomial(Engine_State& st, int k, bool debye) {
     const auto& P = st.Pat;
@@ -103,9 +105,9 @@ void background_file(Engine_State& st, Setup_Context& cx, int k) {
         float x = 0.0f, y = 0.0f;
         if (!Tessera::read_list(line, {&x, &y}).ok()) break;
         if (c == npts) {
-            Tessera::write_record(Run_Unit::Listing, " => WARNING: more background points than pattern points in " +
-                                                         name + ": the lines after point " + std::to_string(npts) +
-                                                         " are not used");
+            Tessera::write_record(Run_Unit::Listing,
+                                  " => WARNING: more background points than pattern points in " + name +
+                                      ": the lines after point " + std::to_string(npts) + " are not used");
             break;
         }
         st.Dyn.BK(++c, k) = y;
@@ -165,7 +167,8 @@ void spline(Engine_State& st, int k) {
     }
     std::vector<float> y2(static_cast<std::size_t>(n));
     TSML_Maths::Spline_Setup(b.pos, b.height, n, 9.9e32f, 9.9e32f, y2);
-    for (int i = h; i <= npts; ++i) D.BK(i, k) = TSML_Maths::Spline_Value(b.pos, b.height, y2, n, D.TXV(i, k));
+    for (int i = h; i <= npts; ++i)
+        D.BK(i, k) = TSML_Maths::Spline_Value(b.pos, b.height, y2, n, D.TXV(i, k));
 }
 
 void add_profiles(Engine_State& st, int k) {

@@ -47,14 +47,22 @@ void Report_Propagation_Vectors(Engine_State&, Setup_Context&, int) {}
 void Report_Phase_Constraints(Engine_State&, Setup_Context&, int) {}
 void Report_Orbital_Form_Factors(Engine_State&, int, int) {}
 
-void Laue_Wavelength_Histogram(Engine_State& st) { not_built(st, "Laue wavelength histograms"); }
+void Laue_Wavelength_Histogram(Engine_State& st) {
+    not_built(st, "Laue wavelength histograms");
+}
 void Setup_Limits_And_Search(Engine_State&, Setup_Context&) {}
 void Report_Param_Names(Engine_State&, Setup_Context&) {}
 void Final_Setup_Checks(Engine_State&, Setup_Context&) {}
 
-void Read_Reflections_File(Engine_State& st, int, int, int) { not_built(st, "Reflection files"); }
-void Read_Laue_Intensities(Engine_State& st, int, int) { not_built(st, "Laue intensity files"); }
-void Read_Integrated_Intensities(Engine_State& st, int, int) { not_built(st, "Integrated-intensity files"); }
+void Read_Reflections_File(Engine_State& st, int, int, int) {
+    not_built(st, "Reflection files");
+}
+void Read_Laue_Intensities(Engine_State& st, int, int) {
+    not_built(st, "Laue intensity files");
+}
+void Read_Integrated_Intensities(Engine_State& st, int, int) {
+    not_built(st, "Integrated-intensity files");
+}
 void Generate_SX_Reflections(Engine_State& st, int, int, const float*) {
     not_built(st, "Single-crystal reflection lists");
 }

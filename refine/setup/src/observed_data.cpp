@@ -20,8 +20,12 @@ namespace refine {
 
 namespace {
 
-void listing(std::string_view text) { Tessera::write_record(Run_Unit::Listing, text); }
-void summary(std::string_view text) { Tessera::write_record(Run_Unit::Summary, text); }
+void listing(std::string_view text) {
+    Tessera::write_record(Run_Unit::Listing, text);
+}
+void summary(std::string_view text) {
+    Tessera::write_record(Run_Unit::Summary, text);
+}
 
 [[noreturn]] void stop(Engine_State& st, const std::string& text) {
     Stop_Warning_Message(st.Msg, text, 1);
@@ -44,7 +48,8 @@ struct List_Reader {
     }
     int read_all(std::span<const Tessera::Read_Target> t) {
         if (pos >= recs.size()) return -1;
-        const auto s = Tessera::read_list(std::span<const std::string>(recs.data() + pos, recs.size() - pos), t);
+        const auto s =
+            Tessera::read_list(std::span<const std::string>(recs.data() + pos, recs.size() - pos), t);
         pos += std::size_t(std::max(1, s.records_used));
         return s.iostat;
     }
@@ -74,7 +79,8 @@ void range_report(const Pattern_Store& P, int k) {
     } else {
         lines = {" ==> Angular range, step and number of points:",
                  "     2Thmin: " + fmt_F(P.THMIN(k), 14, 6) + "  2Thmax: " + fmt_F(P.THMAX(k), 14, 6) +
-                     "  Step: " + fmt_F(P.STEP(k), 14, 6) + "  No. of points: " + Tessera::fmt_I(P.NPTS(k), 6)};
+                     "  Step: " + fmt_F(P.STEP(k), 14, 6) +
+                     "  No. of points: " + Tessera::fmt_I(P.NPTS(k), 6)};
     }
     for (const auto& l : lines) summary(l);
     for (const auto& l : lines) listing(l);
@@ -184,7 +190,9 @@ void Read_Correction_File(Engine_State& st, Setup_Context& cx, int k) {
     if (P.Cor(k) != 2) return;
     int kind = 0, form = 0, n = 0;
     if (in.read({&kind, &form, &n}) != 0) bad();
-    if (n > cap) stop(st, " => Too many values in the intensity-correction file (maximum " + std::to_string(cap) + ")");
+    if (n > cap)
+        stop(st,
+             " => Too many values in the intensity-correction file (maximum " + std::to_string(cap) + ")");
     P.Corr_Type(k) = kind;
     P.Corr_Form(k) = form;
     P.Corr_Count(k) = std::max(0, n);
@@ -229,7 +237,8 @@ bool Read_Temperature_File(Engine_State& st, const std::string& file, int k) {
         Write_Message_Line(st.Msg, " => The temperature of pattern " + Tessera::fmt_I(k, 3) + " is " +
                                        Tessera::fmt_F(P.TSAMP(k), 8, 2));
     else
-        Write_Message_Line(st.Msg, " => Unable to read the temperature of pattern " + Tessera::fmt_I(k, 3) + ":  " + name);
+        Write_Message_Line(st.Msg, " => Unable to read the temperature of pattern " + Tessera::fmt_I(k, 3) +
+                                       ":  " + name);
     return found;
 }
 
@@ -249,7 +258,8 @@ void Setup_Observed_Data(Engine_State& st, Setup_Context& cx, int k) {
         else if (P.Iwg(k) == 3)
             Correct_Variances(st, k, P.NPTS(k));
         if (P.Ste(k) > 1)
-            listing(" => The number of data points has been reduced by a factor of " + Tessera::fmt_I(P.Ste(k), 2));
+            listing(" => The number of data points has been reduced by a factor of " +
+                    Tessera::fmt_I(P.Ste(k), 2));
         range_report(P, k);
     } else {
         generate_abscissae(st, k);

@@ -79,8 +79,12 @@ void reflections(Engine_State& st, int p, int k) {
 }
 
 // A12-like fixed fields of the list lines.
-std::string I(long long v, int w) { return Tessera::fmt_I(v, w); }
-std::string F(double v, int w, int d) { return Tessera::fmt_F(v, w, d); }
+std::string I(long long v, int w) {
+    return Tessera::fmt_I(v, w);
+}
+std::string F(double v, int w, int d) {
+    return Tessera::fmt_F(v, w, d);
+}
 
 } // namespace
 
@@ -127,11 +131,14 @@ Reflection_Span Phase_Reflections(const Engine_State& st, int p, int k) {
 void Write_Reflection_List(const Engine_State& st, int p, int k) {
     const auto& D = st.Dyn;
     const bool pv7 = st.PP.Npr(p, k) == 7, ivk = st.Ph.Nvk(p) != 0;
-    const char* header =
-        pv7 ? (ivk ? "1No.  Code    H   K   L  IVK    Mult     Hw     2theta/TOF       L-factor       HwL       HwG     ETA "
-                   : "1No.  Code    H   K   L   Mult      Hw    2theta/TOF       L-factor       HWL       HWG     ETA ")
-            : (ivk ? "(1No.  Code    H   K   L  IVK    Mult      Hw      2theta/TOF       L-factor    d-spacing      TOF_alpha      TOF_Beta"
-                   : "1No.  Code    H   K   L   Mult       Hw     2theta/TOF       L-factor    d-spacing      TOF_alpha      TOF_Beta");
+    const char* header = pv7 ? (ivk ? "1No.  Code    H   K   L  IVK    Mult     Hw     2theta/TOF       "
+                                      "L-factor       HwL       HwG     ETA "
+                                    : "1No.  Code    H   K   L   Mult      Hw    2theta/TOF       L-factor   "
+                                      "    HWL       HWG     ETA ")
+                             : (ivk ? "(1No.  Code    H   K   L  IVK    Mult      Hw      2theta/TOF       "
+                                      "L-factor    d-spacing      TOF_alpha      TOF_Beta"
+                                    : "1No.  Code    H   K   L   Mult       Hw     2theta/TOF       L-factor "
+                                      "   d-spacing      TOF_alpha      TOF_Beta");
     const Reflection_Span r = Phase_Reflections(st, p, k);
     for (int i = r.first; i <= r.last; ++i) {
         if ((i - 1) % 60 == 0) {
@@ -139,13 +146,15 @@ void Write_Reflection_List(const Engine_State& st, int p, int k) {
             Tessera::write_record(Run_Unit::Listing, "");
         }
         const unsigned w = unsigned(std::abs(D.IREFS(i, k)));
-        const int l = int(w & 0xFFu) - 128, kk = int((w >> 8) & 0xFFu) - 128, h = int((w >> 16) & 0xFFu) - 128;
+        const int l = int(w & 0xFFu) - 128, kk = int((w >> 8) & 0xFFu) - 128,
+                  h = int((w >> 16) & 0xFFu) - 128;
         const int code = int((w >> 24) & 0x7u);
         std::string line = " " + I(i, 4) + I(code, 4) + "   " + I(h, 4) + I(kk, 4) + I(l, 4);
         if (pv7) {
             if (ivk) line += I(D.IHKL(i, k), 5);
             line += I(D.MLT(i, k), 6) + F(D.REFS(i, 1, k), 12, 3) + F(D.REFS(i, 2, k), 12, 3) +
-                    F(D.REFS(i, 3, k), 14, 4) + F(D.HALFL(i, k), 8, 3) + F(D.HALFG(i, k), 8, 3) + F(D.GAM(i, k), 8, 3);
+                    F(D.REFS(i, 3, k), 14, 4) + F(D.HALFL(i, k), 8, 3) + F(D.HALFG(i, k), 8, 3) +
+                    F(D.GAM(i, k), 8, 3);
         } else {
             if (ivk) line += I(D.IHKL(i, k), 6);
             line += I(D.MLT(i, k), 5) + F(D.REFS(i, 1, k), 12, 3) + F(D.REFS(i, 2, k), 12, 3);
@@ -163,8 +172,8 @@ void Prepare_Phase_Patterns(Engine_State& st, Setup_Context& cx, int p) {
         Set_Plot_Range(st.Pat, k);
         const int jbt = std::abs(st.Ph.Jbt(p));
         if (!(jbt == 2 || jbt == 3) || (jbt == 2 && st.Ph.Nat(p) > 0))
-            Set_Scattering_Factors(st, k, p, st.Ph.Nat(p), std::abs(st.Pat.Nsc(k)), Phase_Anode_Index(st, p, k),
-                                   std::abs(st.PP.Jtyp(p, k)));
+            Set_Scattering_Factors(st, k, p, st.Ph.Nat(p), std::abs(st.Pat.Nsc(k)),
+                                   Phase_Anode_Index(st, p, k), std::abs(st.PP.Jtyp(p, k)));
         Report_Orbital_Form_Factors(st, p, k);
         if (st.Pat.Ls1(k) == 1) Write_Reflection_List(st, p, k);
         const Reflection_Span r = Phase_Reflections(st, p, k);

@@ -90,7 +90,8 @@ void Setup_Anomalous_Columns(Engine_State& st) {
     auto& P = st.Pat;
     for (int k = 1; k <= st.Ctl.Num_Patterns; ++k) {
         const int job = P.Job(k);
-        P.Anom_Column(k) = job == 0 || job == 2 || std::abs(job) == 4 ? Anode_Index(P.Lambda1_2(1, k) + 0.1f, false) : 0;
+        P.Anom_Column(k) =
+            job == 0 || job == 2 || std::abs(job) == 4 ? Anode_Index(P.Lambda1_2(1, k) + 0.1f, false) : 0;
     }
 }
 
@@ -105,48 +106,48 @@ void Setup_Run(Engine_State& st, Setup_Context& cx) {
     const int np = C.Num_Patterns;
     auto profile = [&](int k) { return P.INT_FLAG(k) == 0; };
 
-    load_tables();                                    // 1
-    Setup_Param_Numbers(st);                          // 2
-    Report_Data_File_Lines(st, cx);                   // 3
-    Report_Run_Title(st, cx);                         // 4
-    for (int k = 1; k <= np; ++k) {                   // 5
+    load_tables();                  // 1
+    Setup_Param_Numbers(st);        // 2
+    Report_Data_File_Lines(st, cx); // 3
+    Report_Run_Title(st, cx);       // 4
+    for (int k = 1; k <= np; ++k) { // 5
         Read_Numerical_Profile(st, cx, k);
         if (P.Cor(k) != 0) Read_Correction_File(st, cx, k);
         Report_Pattern_Conditions(st, cx, k);
     }
     if (C.ICRYG == 2) Report_MonteCarlo_Count(st, cx); // 6
     if (C.NLIN >= 1) Report_Linear_Restraints(st, cx); // 7
-    if (C.ICRYG == 3) Report_Annealing_Count(st, cx); // 8
-    if (C.JSY >= 1) open_or_stop(st, cx, 3);          // 9
+    if (C.ICRYG == 3) Report_Annealing_Count(st, cx);  // 8
+    if (C.JSY >= 1) open_or_stop(st, cx, 3);           // 9
     if (C.JCIL >= 1) open_or_stop(st, cx, 4);
-    Report_IO_Options(st, cx);                        // 10
-    single_cycle_runs(st);                            // 11
+    Report_IO_Options(st, cx); // 10
+    single_cycle_runs(st);     // 11
     Report_Cycles(st, cx);
-    for (int k = 1; k <= np; ++k)                     // 12
+    for (int k = 1; k <= np; ++k) // 12
         if (profile(k)) Report_Low_Angle_Scale(st, cx, k);
-    if (C.ICRYG == 0)                                 // 13
+    if (C.ICRYG == 0) // 13
         for (int k = 1; k <= np; ++k)
             if (profile(k)) Report_Background_Points(st, cx, k);
-    for (int k = 1; k <= np; ++k)                     // 14
+    for (int k = 1; k <= np; ++k) // 14
         if (P.Nsc(k) != 0) {
             Prepare_User_Species(st, Loaded_Scattering_Tables(), Run_Listing(), k);
             Report_Supplied_Scattering(st, cx, k);
         }
-    for (int k = 1; k <= np; ++k)                     // 15
+    for (int k = 1; k <= np; ++k) // 15
         if (P.Res(k) != 0) Write_Irf_Report(st, k);
-    Report_Param_Count(st, cx);                       // 16
-    for (int k = 1; k <= np; ++k) {                   // 17
+    Report_Param_Count(st, cx);     // 16
+    for (int k = 1; k <= np; ++k) { // 17
         if (!profile(k) && P.Uni(k) != 10) continue;
         Report_Global_Parameters(st, cx, k);
         if (profile(k)) Setup_Observed_Data(st, cx, k);
     }
-    for (int k = 1; k <= np; ++k)                     // 18
+    for (int k = 1; k <= np; ++k) // 18
         if (profile(k) && (P.Glb_More(k) == 2 || P.Glb_More(k) == 3)) Read_Background_Profiles(st, cx, k);
-    for (int k = 1; k <= np; ++k)                     // 19
+    for (int k = 1; k <= np; ++k) // 19
         if (profile(k)) Initial_Background(st, cx, k);
-    Setup_Anomalous_Columns(st);                      // 20
+    Setup_Anomalous_Columns(st);                                 // 20
     for (int p = 1; p <= C.NPHASE; ++p) phase_stages(st, cx, p); // 21 to 28
-    for (int k = 1; k <= np; ++k)                     // 29
+    for (int k = 1; k <= np; ++k)                                // 29
         if (P.Uni(k) == 10) {
             Laue_Wavelength_Histogram(st);
             break;
@@ -156,11 +157,11 @@ void Setup_Run(Engine_State& st, Setup_Context& cx) {
         Write_Message_Line(st.Msg, " => W A R N I N G : error after modifying codes! ");
         return;
     }
-    Flag_Fixed_Phases(st);                            // 31
+    Flag_Fixed_Phases(st);                                                             // 31
     if (C.NRELL != 0 || C.ICRYG == 2 || C.ICRYG == 3) Setup_Limits_And_Search(st, cx); // 32
-    if (C.MAXS >= 1) Report_Param_Names(st, cx);      // 33
-    Write_Message_Line(st.Msg, " => End of preliminary calculations !"); // 34
-    if (any_calculation_job(st)) return;              // 35
+    if (C.MAXS >= 1) Report_Param_Names(st, cx);                                       // 33
+    Write_Message_Line(st.Msg, " => End of preliminary calculations !");               // 34
+    if (any_calculation_job(st)) return;                                               // 35
     Final_Setup_Checks(st, cx);
     free_tables();
 }

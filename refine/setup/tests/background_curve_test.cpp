@@ -106,7 +106,8 @@ TEST(InitialBackground, FirstPointBeyondThePatternFillsItWithoutOverrun) {
     Initial_Background(*r.st, r.cx, 1);
     for (int i = 1; i <= P.NPTS(1); ++i) ASSERT_FLOAT_EQ(r.st->Dyn.BK(i, 1), 50.0f) << i;
     // The same for the spline form (six points, all beyond the pattern).
-    points(P, {{200.0f, 5.0f}, {210.0f, 6.0f}, {220.0f, 7.0f}, {230.0f, 8.0f}, {240.0f, 9.0f}, {250.0f, 9.5f}});
+    points(P,
+           {{200.0f, 5.0f}, {210.0f, 6.0f}, {220.0f, 7.0f}, {230.0f, 8.0f}, {240.0f, 9.0f}, {250.0f, 9.5f}});
     P.Nba_Sign(1) = -1;
     Initial_Background(*r.st, r.cx, 1);
     EXPECT_FLOAT_EQ(r.st->Dyn.BK(P.NPTS(1) - 1, 1), 5.0f);
@@ -163,7 +164,8 @@ TEST(InitialBackground, BackgroundFilesOfEqualAndUnequalSteps) {
     EXPECT_EQ(r.st->Dyn.BK(1, 1), 7.0f);
     EXPECT_EQ(r.st->Dyn.BK(5, 1), 11.0f);
     bool warned = false;
-    for (const auto& l : r.listing()) warned = warned || l.find("more background points") != std::string::npos;
+    for (const auto& l : r.listing())
+        warned = warned || l.find("more background points") != std::string::npos;
     EXPECT_TRUE(warned);
 }
 

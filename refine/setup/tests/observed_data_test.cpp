@@ -43,7 +43,8 @@ TEST(ObservedData, PointLimitAndBadRangeStopBeforeAnyPointIsStored) {
     EXPECT_EQ(out[0], " => Program can handle only  400 points");
     EXPECT_EQ(out[1], "      1001 points were input");
     calc_range(P, 10.0f, 0.0f, 100.0f);
-    EXPECT_NE(r.stop_of([&] { Setup_Observed_Data(*r.st, r.cx, 1); }).find("Invalid range"), std::string::npos);
+    EXPECT_NE(r.stop_of([&] { Setup_Observed_Data(*r.st, r.cx, 1); }).find("Invalid range"),
+              std::string::npos);
 }
 
 TEST(ObservedData, FourierFilteringSizeAgainstThePointLimit) {
@@ -62,7 +63,8 @@ TEST(ObservedData, FourierFilteringSizeAgainstThePointLimit) {
         P.Nba_Sign(1) = -1;
         P.FWINDOW(1) = c.window;
         const std::string s = r.stop_of([&] { Setup_Observed_Data(*r.st, r.cx, 1); });
-        EXPECT_EQ(s, c.stops ? " You should diminish your maximum 2Theta/TOF/En !" : "") << c.thmax << " " << c.max_point;
+        EXPECT_EQ(s, c.stops ? " You should diminish your maximum 2Theta/TOF/En !" : "")
+            << c.thmax << " " << c.max_point;
         if (c.stops) EXPECT_TRUE(r.said_part("M(2^k)=")) << c.thmax;
     }
 }
@@ -149,7 +151,8 @@ TEST(ObservedData, CorrectionRefusals) {
     Xy_Run r;
     auto& P = r.st->Pat;
     P.Cor(1) = 2;
-    EXPECT_NE(r.stop_of([&] { refine::Read_Correction_File(*r.st, r.cx, 1); }).find("Error opening"), std::string::npos);
+    EXPECT_NE(r.stop_of([&] { refine::Read_Correction_File(*r.st, r.cx, 1); }).find("Error opening"),
+              std::string::npos);
     r.st->Run.Run_Error_Flag = 0;
     r.write("job.cor", "title\n2 1 151\n");
     EXPECT_EQ(r.stop_of([&] { refine::Read_Correction_File(*r.st, r.cx, 1); }),

@@ -48,8 +48,8 @@ TEST(PhasePreparation, AnodeIndexOfIntegratedDataAndOfEachPattern) {
         float lambda;
         int anode;
     };
-    for (const Case c : {Case{4, 0, 1.5406f, 3}, Case{-4, 2, 0.5f, 5}, Case{4, 0, 0.4f, 5}, Case{4, 1, 1.5406f, 2},
-                         Case{0, 0, 1.5406f, 2}}) {
+    for (const Case c : {Case{4, 0, 1.5406f, 3}, Case{-4, 2, 0.5f, 5}, Case{4, 0, 0.4f, 5},
+                         Case{4, 1, 1.5406f, 2}, Case{0, 0, 1.5406f, 2}}) {
         st.PP.Irf(1, 1) = c.irf;
         st.PP.Jtyp(1, 1) = c.jtyp;
         st.PP.Int_Lambda(1, 1) = c.lambda;
@@ -57,8 +57,12 @@ TEST(PhasePreparation, AnodeIndexOfIntegratedDataAndOfEachPattern) {
     }
     EXPECT_EQ(refine::Anode_Index(0.5f, true), 6); // passed on as 5
     // The pattern's column from its first wavelength; neutrons have none.
-    for (auto [lambda, job, col] : {std::tuple{1.5406f, 0, 3}, {0.7093f, 0, 4}, {0.5594f, 2, 5}, {2.29f, 0, 1},
-                                    {1.5406f, 1, 0}, {1.5406f, -4, 3}}) {
+    for (auto [lambda, job, col] : {std::tuple{1.5406f, 0, 3},
+                                    {0.7093f, 0, 4},
+                                    {0.5594f, 2, 5},
+                                    {2.29f, 0, 1},
+                                    {1.5406f, 1, 0},
+                                    {1.5406f, -4, 3}}) {
         st.Pat.Lambda1_2(1, 1) = lambda;
         st.Pat.Job(1) = job;
         refine::Setup_Anomalous_Columns(st);
@@ -120,7 +124,9 @@ TEST(PhasePreparation, WidthParametersOfThePatternFromThePhase) {
     EXPECT_EQ(st.Pat.V_Lam(2, 1), 44.0f);
 }
 
-int packed(int h, int k, int l, int code) { return (code << 24) | ((h + 128) << 16) | ((k + 128) << 8) | (l + 128); }
+int packed(int h, int k, int l, int code) {
+    return (code << 24) | ((h + 128) << 16) | ((k + 128) << 8) | (l + 128);
+}
 
 TEST(PhasePreparation, ReflectionListWithPageHeadersThenLorentzTimesMultiplicity) {
     Phase_Run r;
@@ -150,7 +156,8 @@ TEST(PhasePreparation, ReflectionListWithPageHeadersThenLorentzTimesMultiplicity
     ASSERT_EQ(at.size(), 3u);
     EXPECT_EQ(at[1] - at[0], 62u); // header, blank line, 60 reflections
     EXPECT_EQ(out[at[0] + 1], "");
-    EXPECT_EQ(out[at[0] + 2], "    1   1      1  -2   3     8       0.123      28.456       12.3456   0.100   0.200   0.500");
+    EXPECT_EQ(out[at[0] + 2],
+              "    1   1      1  -2   3     8       0.123      28.456       12.3456   0.100   0.200   0.500");
     ASSERT_GT(out.size(), at[2] + 11);
     EXPECT_EQ(out[at[2] + 11].substr(0, 5), "  130"); // the phase's last reflection
     EXPECT_FLOAT_EQ(D.REFS(1, 3, 1), 12.3456f * 8.0f);

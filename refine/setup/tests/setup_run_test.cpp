@@ -11,8 +11,8 @@
 #include "math/findfmt.hpp"
 #include "refine/controlfile/control_file.hpp"
 #include "refine/setup/setup_run.hpp"
-#include "tables/xray_form_table.hpp"
 #include "setup_fixture.hpp"
+#include "tables/xray_form_table.hpp"
 
 namespace {
 
@@ -29,7 +29,8 @@ std::string slurp(const std::string& path) {
 struct Job_Run : Setup_Run_Dir {
     // The PbSO4 job of X, Y, sigma points; edit changes the control file's text first.
     explicit Job_Run(const std::string& from = {}, const std::string& to = {}) {
-        fs::copy_file(std::string(TESSERA_SOURCE_DIR) + "/refine/data/tests/data/pbso4_xy.dat", dir.file("pbso4_xy.dat"));
+        fs::copy_file(std::string(TESSERA_SOURCE_DIR) + "/refine/data/tests/data/pbso4_xy.dat",
+                      dir.file("pbso4_xy.dat"));
         std::string pcr = slurp(std::string(TESSERA_TEST_DATA) + "/pbso4_xy.pcr");
         if (!from.empty()) {
             const auto at = pcr.find(from);
@@ -67,10 +68,10 @@ TEST(SetupRun, JobRunsEveryStageToTheEndLine) {
     EXPECT_EQ(end + 1, r.cap.lines.size());
 
     const auto& P = st.Pat;
-    EXPECT_EQ(P.NPTS(1), 6001); // 10 .. 160 degrees in steps of 0.025
-    EXPECT_FLOAT_EQ(r.bk_at(80.0f), 220.0f); // on a background point
+    EXPECT_EQ(P.NPTS(1), 6001);                 // 10 .. 160 degrees in steps of 0.025
+    EXPECT_FLOAT_EQ(r.bk_at(80.0f), 220.0f);    // on a background point
     EXPECT_NEAR(r.bk_at(40.0f), 275.0f, 1e-3f); // between 30 (300) and 50 (250)
-    EXPECT_EQ(P.Anom_Column(1), 3);            // Cu
+    EXPECT_EQ(P.Anom_Column(1), 3);             // Cu
     EXPECT_EQ(P.Plot_Th1(1), 16.0f);
     EXPECT_FLOAT_EQ(P.Plot_Th2(1), 158.4f);
     EXPECT_TRUE(st.Ctl.Codes_Split); // the second pass leaves numbers and multipliers for the cycles

@@ -22,7 +22,9 @@ struct Setup_Context {
 };
 
 // Calculation jobs: no observed data, abscissae made from the range (|Job| 2 or 3, or Job -4).
-inline bool Calculation_Job(int job) { return job == 2 || job == 3 || job == -2 || job == -3 || job == -4; }
+inline bool Calculation_Job(int job) {
+    return job == 2 || job == 3 || job == -2 || job == -3 || job == -4;
+}
 
 // The anode index of a wavelength: thresholds of the Cr, Fe, Cu, Mo and Ag lines on w = lambda + 0.1.
 // With the Ag limit (integrated data) an index 6 is possible below it; otherwise the scale ends at 5.
