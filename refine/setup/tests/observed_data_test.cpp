@@ -65,7 +65,9 @@ TEST(ObservedData, FourierFilteringSizeAgainstThePointLimit) {
         const std::string s = r.stop_of([&] { Setup_Observed_Data(*r.st, r.cx, 1); });
         EXPECT_EQ(s, c.stops ? " You should diminish your maximum 2Theta/TOF/En !" : "")
             << c.thmax << " " << c.max_point;
-        if (c.stops) EXPECT_TRUE(r.said_part("M(2^k)=")) << c.thmax;
+        if (c.stops) {
+            EXPECT_TRUE(r.said_part("M(2^k)=")) << c.thmax;
+        }
     }
 }
 

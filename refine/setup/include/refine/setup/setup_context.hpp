@@ -12,6 +12,7 @@
 namespace refine {
 
 struct Setup_Context {
+    explicit Setup_Context(Run_Files& f) : files(f) {}
     Run_Files& files;
     // Moved here from run_context: the "-temp" word of a sequential series names this file.
     std::string Temperature_File;
