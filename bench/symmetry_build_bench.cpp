@@ -123,6 +123,23 @@ void BM_Site_Multiplicity_100000_Atoms_Fd3m(benchmark::State& state) {
     }
 }
 
+// F d -3 m from its symbol, as a CIF reader builds it: into a fresh record, and into one reused.
+void BM_Build_Fd3m_Fresh_Record(benchmark::State& state) {
+    for (auto _ : state) {
+        SpaceGroup_Type g;
+        Set_SpaceGroup("F d -3 m", g);
+        benchmark::DoNotOptimize(g.Multiplicity);
+    }
+}
+
+void BM_Build_Fd3m_Reused_Record(benchmark::State& state) {
+    SpaceGroup_Type g;
+    for (auto _ : state) {
+        Set_SpaceGroup("F d -3 m", g);
+        benchmark::DoNotOptimize(g.Multiplicity);
+    }
+}
+
 // cctbx's sgtbx.space_group_symbols over the same compact texts, timed in the same run, is the peer.
 void BM_Normalise_612_Compact_Keys(benchmark::State& state) {
     std::vector<std::string> symbols;
@@ -142,6 +159,8 @@ void BM_Normalise_612_Compact_Keys(benchmark::State& state) {
 BENCHMARK(BM_Build_Fd3m_From_192_Listed)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Generators_And_Membership_Of_192_Listed)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Site_Multiplicity_100000_Atoms_Fd3m)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Build_Fd3m_Fresh_Record)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Build_Fd3m_Reused_Record)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Build_612_From_Hall)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Build_612_From_HM_Key)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Interpret_612_Hall_Symbols)->Unit(benchmark::kMillisecond);

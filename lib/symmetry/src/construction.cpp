@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "symtab/settings_table.hpp"
 #include "symtab/symtab_error.hpp"
 #include "symtab/wyckoff_table.hpp"
+#include "operator_text_chars.hpp"
 #include "real_matrix3.hpp"
 #include "setting_entry.hpp"
 
@@ -148,8 +150,7 @@ int wyckoff_of_setting(int entry) {
 }
 
 Vec3f fold(const Vec3f& v) {
-    const std::vector<float> f = TSML_Maths::Fold_To_Cell(v);
-    return {f[0], f[1], f[2]};
+    return {TSML_Maths::Fold_To_Cell(v[0]), TSML_Maths::Fold_To_Cell(v[1]), TSML_Maths::Fold_To_Cell(v[2])};
 }
 
 
@@ -244,12 +245,48 @@ struct Position_Keys {
     }
 };
 
+// The representatives of a Wyckoff row read into numbers, once per row: the table is constant, and a
+// build reads only what it needs. Reading sets no error of the caller's thread.
+struct Read_Representative {
+    Rot3 A{};
+    Vec3f b{};
+};
+
+const std::vector<Read_Representative>& row_representatives(int row) {
+    static std::array<std::once_flag, GT::Num_Wyckoff_Rows> once;
+    static std::array<std::vector<Read_Representative>, GT::Num_Wyckoff_Rows> read;
+    const std::size_t r = std::size_t(row - 1);
+    std::call_once(once[r], [&] {
+        const GT::Wyckoff_Table_Record& rec = GT::wyckoff_row(row);
+        const int n = std::clamp(rec.num_orbits, 0, 26);
+        std::vector<Read_Representative> v(static_cast<std::size_t>(n));
+        const Tessera::Error_State kept = Err_Symmetry;
+        for (int i = 0; i < n; ++i) {
+            const std::string_view text = rec.orbit[std::size_t(i)];
+            if (Tessera::len_trim(text) > 0) Xyz_to_Op(text, 1, v[std::size_t(i)].A, v[std::size_t(i)].b, false);
+        }
+        Err_Symmetry = kept;
+        read[r] = std::move(v);
+    });
+    return read[r];
+}
+
+// A position text at its 40 characters, without the leading blanks of the source.
+void put_position(std::string& position, std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    text.remove_prefix(i);
+    position.assign(text.substr(0, std::min<std::size_t>(text.size(), 40)));
+    position.resize(40, ' ');
+}
+
 // Entry: the settings row of the group built, 0 when it has none.
 void wyckoff_positions(SpaceGroup_Type& g, int entry) {
     int row = find_wyckoff(g.HM_Symbol.view());
     if (row == 0) row = wyckoff_of_setting(entry);
     if (row == 0) return;
     const GT::Wyckoff_Table_Record* rec = &GT::wyckoff_row(row);
+    const std::vector<Read_Representative>& representatives = row_representatives(row);
     const int L = std::max(g.Lattice_Count, 1);
     const int M = g.Multiplicity / L;
     Wyckoff_Type& w = g.Wyckoff;
@@ -260,6 +297,7 @@ void wyckoff_positions(SpaceGroup_Type& g, int entry) {
     std::vector<std::uint64_t> listed_keys;
     numeric.reserve(48);
     listed_keys.reserve(48);
+    Text_Chars chars;
     for (int i = 0; i < w.Orbit_Count; ++i) {
         Wyckoff_Orbit_Type& orbit = w.Orbits[std::size_t(i)];
         for (std::string& p : orbit.Positions) p.assign(40, ' ');
@@ -268,12 +306,10 @@ void wyckoff_positions(SpaceGroup_Type& g, int entry) {
         const std::string_view r = rec->orbit[std::size_t(i)];
         if (Tessera::len_trim(r) == 0) continue;
         orbit.Position_Count = 1;
-        orbit.Positions[0] = Tessera::fixed(Tessera::adjustl(r), 40);
-        Rot3 A{};
-        Vec3f b{};
-        Xyz_to_Op(r, 1, A, b, false);
-        Reset_Symmetry_Error();
-        auto listed = [&](const std::string& s) {
+        put_position(orbit.Positions[0], r);
+        const Rot3& A = representatives[std::size_t(i)].A;
+        const Vec3f& b = representatives[std::size_t(i)].b;
+        auto listed = [&](std::string_view s) {
             for (int q = 0; q < orbit.Position_Count; ++q)
                 if (Tessera::fixed_equal(orbit.Positions[std::size_t(q)], s)) return true;
             return false;
@@ -297,7 +333,9 @@ void wyckoff_positions(SpaceGroup_Type& g, int entry) {
             for (int a = 0; a < 3; ++a)
                 for (int c = 0; c < 3; ++c) A1[std::size_t(a)][std::size_t(c)] = float(A[a][c]);
             const Vec3f b1{real3::fold(b[0]), real3::fold(b[1]), real3::fold(b[2])};
-            if (Tessera::fixed_equal(Matrix_To_Xyz_Text(A1, b1), orbit.Positions[0])) {
+            const bool same = Matrix_Chars(A1, b1, chars) ? Tessera::fixed_equal(chars.view(), orbit.Positions[0])
+                                                          : Tessera::fixed_equal(Matrix_To_Xyz_Text(A1, b1), orbit.Positions[0]);
+            if (same) {
                 numeric.emplace_back(A1, b1);
                 const std::optional<std::uint64_t> k = keys.key(A, b1);
                 if (k) listed_keys.push_back(*k);
@@ -321,17 +359,16 @@ void wyckoff_positions(SpaceGroup_Type& g, int entry) {
             }
             return false;
         };
-        auto add = [&](const std::string& full, const std::string& s, const Mat3f& RA, const Vec3f& p) {
-            orbit.Positions[std::size_t(orbit.Position_Count++)] = Tessera::fixed(Tessera::adjustl(s), 40);
-            numeric.emplace_back(RA, p);
-            if (Tessera::len_trim(full) >= 40) exact = false;
-        };
-        // A written text has no blank (the writer drops them) and the position is 40 blanks: the text
-        // goes over its start, cut at 40, as the general form above gives it.
-        auto add_text = [&](const std::string& full, const Mat3f& RA, const Vec3f& p) {
+        // A text written at 40 characters: a written text has no blank (the writer drops them), so it
+        // goes over the blanks of the position, cut at 40; one with blanks is left-justified first.
+        auto add = [&](std::string_view full, const Mat3f& RA, const Vec3f& p) {
             std::string& position = orbit.Positions[std::size_t(orbit.Position_Count++)];
-            const std::size_t n = std::min<std::size_t>(full.size(), 40);
-            position.replace(0, n, full, 0, n);
+            if (full.find(' ') == std::string_view::npos) {
+                const std::size_t n = std::min<std::size_t>(full.size(), 40);
+                position.replace(0, n, full.data(), n);
+            } else {
+                put_position(position, full.substr(0, std::min<std::size_t>(full.size(), 40)));
+            }
             numeric.emplace_back(RA, p);
             if (Tessera::len_trim(full) >= 40) exact = false;
         };
@@ -359,9 +396,8 @@ void wyckoff_positions(SpaceGroup_Type& g, int entry) {
                     if (std::find(listed_keys.begin(), listed_keys.end(), *key) != listed_keys.end()) continue;
                     if (orbit.Position_Count == 48) break;
                     real_position(RA, p);
-                    const std::string full = Matrix_To_Xyz_Text(RA, p);
-                    if (full.find(' ') == std::string::npos) add_text(full, RA, p);
-                    else add(full, Tessera::fixed(full, 40), RA, p);
+                    if (Matrix_Chars(RA, p, chars)) add(chars.view(), RA, p);
+                    else add(Matrix_To_Xyz_Text(RA, p), RA, p);
                     listed_keys.push_back(*key);
                     continue;
                 }
@@ -386,7 +422,7 @@ void wyckoff_positions(SpaceGroup_Type& g, int entry) {
             }
             if (skip) continue;
             if (orbit.Position_Count == 48) break;
-            add(full, s, RA, p);
+            add(full, RA, p);
         }
         orbit.Multiplicity = L * orbit.Position_Count;
     }
@@ -665,8 +701,12 @@ void Set_SpaceGroup(std::string_view Group_Text, SpaceGroup_Type& Group,
         }
     }
     texts.resize(std::size_t(Group.Multiplicity));
-    for (int k = 0; k < Group.Multiplicity; ++k)
-        texts[std::size_t(k)] = Op_to_Xyz(Group.Ops[std::size_t(k)].Rotation, Group.Ops[std::size_t(k)].Translation);
+    Text_Chars chars;
+    for (int k = 0; k < Group.Multiplicity; ++k) {
+        const Sym_Oper_Type& op = Group.Ops[std::size_t(k)];
+        if (Op_Chars(op.Rotation, op.Translation, chars)) texts[std::size_t(k)] = chars.view();
+        else texts[std::size_t(k)] = Op_to_Xyz(op.Rotation, op.Translation);
+    }
     Group.Op_Texts = std::move(texts);
 
     if (entry == 0) {

@@ -17,6 +17,7 @@
 #include "math/vector_matrix.hpp"
 #include "symmetry/spacegroup.hpp"
 #include "caller_text.hpp"
+#include "operator_text_chars.hpp"
 
 namespace TSML_Symmetry {
 
@@ -184,9 +185,9 @@ bool unit_entries(const Rot3& r) {
 
 // The text of a rotation with entries in -1..1, written into a buffer without a string per row: every
 // row is at most 6 characters of terms and 10 of fraction, far below the cut at 25.
-std::string unit_op_text(const Rot3& rotation, const Vec3f& translation) {
+void unit_op_chars(const Rot3& rotation, const Vec3f& translation, Text_Chars& out) {
     static constexpr char letters[3] = {'x', 'y', 'z'};
-    char buffer[64];
+    char* buffer = out.c.data();
     std::size_t n = 0;
     for (int i = 0; i < 3; ++i) {
         if (i > 0) buffer[n++] = ',';
@@ -205,13 +206,19 @@ std::string unit_op_text(const Rot3& rotation, const Vec3f& translation) {
             --n;
         }
     }
-    return std::string(buffer, n);
+    out.n = n;
 }
 
 } // namespace
 
+bool Op_Chars(const Rot3& rotation, const Vec3f& translation, Text_Chars& text) {
+    if (!unit_entries(rotation)) return false;
+    unit_op_chars(rotation, translation, text);
+    return true;
+}
+
 std::string Op_to_Xyz(const Rot3& rotation, const Vec3f& translation) {
-    if (unit_entries(rotation)) return unit_op_text(rotation, translation);
+    if (Text_Chars t; Op_Chars(rotation, translation, t)) return std::string(t.view());
     static constexpr char letters[3] = {'x', 'y', 'z'};
     std::string out;
     out.reserve(48);
@@ -243,9 +250,9 @@ namespace {
 
 // The text of a matrix with entries 0 and +-1 only, written into a buffer: the same rules as below
 // (unit coefficients print as their sign, the sign of a leading constant is dropped), no string per term.
-std::string unit_matrix_text(const Mat3f& M, const Vec3f& v) {
+void unit_matrix_chars(const Mat3f& M, const Vec3f& v, Text_Chars& out) {
     static constexpr char letters[3] = {'x', 'y', 'z'};
-    char buffer[64];
+    char* buffer = out.c.data();
     std::size_t n = 0;
     for (int i = 0; i < 3; ++i) {
         bool written = false;
@@ -265,7 +272,7 @@ std::string unit_matrix_text(const Mat3f& M, const Vec3f& v) {
         }
         if (i < 2) buffer[n++] = ',';
     }
-    return std::string(buffer, n);
+    out.n = n;
 }
 
 bool unit_matrix(const Mat3f& M) {
@@ -277,8 +284,14 @@ bool unit_matrix(const Mat3f& M) {
 
 } // namespace
 
+bool Matrix_Chars(const Mat3f& M, const Vec3f& v, Text_Chars& text) {
+    if (!unit_matrix(M) || TSML_Maths::Global_Tolerance < 0.0f) return false;
+    unit_matrix_chars(M, v, text);
+    return true;
+}
+
 std::string Matrix_To_Xyz_Text(const Mat3f& M, const Vec3f& v) {
-    if (unit_matrix(M) && !(TSML_Maths::Global_Tolerance < 0.0f)) return unit_matrix_text(M, v);
+    if (Text_Chars t; Matrix_Chars(M, v, t)) return std::string(t.view());
     static constexpr char letters[3] = {'x', 'y', 'z'};
     std::string out;
     out.reserve(64);
