@@ -208,25 +208,34 @@ struct Position_Keys {
             }
         return head;
     }
-    // The key of operator k applied to the position A x + b (b in 48ths), in integers only.
-    std::optional<std::uint64_t> key(const Rot3& RA, const Rot3& R, const Vec3i& b48, int k) const {
-        const std::optional<std::uint64_t> head = head_of(RA);
-        if (!head) return std::nullopt;
+    // The key of operator k applied to the position A x + b (b in 48ths), in integers only: RA = R A
+    // is packed as it is formed; Unkeyed when an entry is out of range.
+    static constexpr std::uint64_t Unkeyed = ~std::uint64_t(0);
+    std::uint64_t key(const Rot3& R, const Rot3& A, const Vec3i& b48, int k) const {
+        std::uint64_t head = 0;
+        unsigned out = 0;
+        for (int a = 0; a < 3; ++a)
+            for (int c = 0; c < 3; ++c) {
+                const int e = R[a][0] * A[0][c] + R[a][1] * A[1][c] + R[a][2] * A[2][c];
+                out |= unsigned(e + 8) & ~15u; // nonzero for e outside -8..7
+                head = head << 4 | std::uint64_t(unsigned(e + 8) & 15u);
+            }
+        if (out) return Unkeyed;
+        const Vec3i& t = translation48[std::size_t(k)];
         Vec3i q{};
         for (int a = 0; a < 3; ++a) {
-            const int v = R[a][0] * b48[0] + R[a][1] * b48[1] + R[a][2] * b48[2] + translation48[std::size_t(k)][std::size_t(a)];
-            q[std::size_t(a)] = mod48(v);
+            int v = (R[a][0] * b48[0] + R[a][1] * b48[1] + R[a][2] * b48[2] + t[std::size_t(a)]) % 48;
+            q[std::size_t(a)] = v < 0 ? v + 48 : v;
         }
-        return *head << 18 | least_tail(q);
+        return head << 18 | least_tail(q);
     }
     std::uint64_t least_tail(const Vec3i& k) const {
         std::uint64_t least = ~std::uint64_t(0);
         for (const Vec3i& v : lattice48) {
             std::uint64_t tail = 0;
             for (int a = 0; a < 3; ++a) {
-                int c = k[std::size_t(a)] + v[std::size_t(a)];
-                if (c >= 48) c -= 48;
-                tail = tail << 6 | std::uint64_t(c);
+                const int c = k[std::size_t(a)] + v[std::size_t(a)];
+                tail = tail << 6 | std::uint64_t(c >= 48 ? c - 48 : c);
             }
             least = std::min(least, tail);
         }
@@ -300,7 +309,7 @@ void wyckoff_positions(SpaceGroup_Type& g, int entry) {
     Text_Chars chars;
     for (int i = 0; i < w.Orbit_Count; ++i) {
         Wyckoff_Orbit_Type& orbit = w.Orbits[std::size_t(i)];
-        for (std::string& p : orbit.Positions) p.assign(40, ' ');
+        // The build reset the record: positions are written as listed, those past the count stay empty.
         orbit.Position_Count = 0;
         orbit.Multiplicity = 0;
         const std::string_view r = rec->orbit[std::size_t(i)];
@@ -359,21 +368,25 @@ void wyckoff_positions(SpaceGroup_Type& g, int entry) {
             }
             return false;
         };
-        // A text written at 40 characters: a written text has no blank (the writer drops them), so it
-        // goes over the blanks of the position, cut at 40; one with blanks is left-justified first.
+        // A text written at 40 characters, cut there and left-justified (a written text has no blank:
+        // the writer drops them).
         auto add = [&](std::string_view full, const Mat3f& RA, const Vec3f& p) {
-            std::string& position = orbit.Positions[std::size_t(orbit.Position_Count++)];
-            if (full.find(' ') == std::string_view::npos) {
-                const std::size_t n = std::min<std::size_t>(full.size(), 40);
-                position.replace(0, n, full.data(), n);
-            } else {
-                put_position(position, full.substr(0, std::min<std::size_t>(full.size(), 40)));
-            }
+            put_position(orbit.Positions[std::size_t(orbit.Position_Count++)],
+                         full.substr(0, std::min<std::size_t>(full.size(), 40)));
             numeric.emplace_back(RA, p);
             if (Tessera::len_trim(full) >= 40) exact = false;
         };
         for (int k = 1; k < M && k < int(g.Ops.size()); ++k) {
             const Sym_Oper_Type& op = g.Ops[std::size_t(k)];
+            // Exact numbers with keys: a position is listed when its key is, modulo the lattice; only a
+            // new position's numbers and text are worked out.
+            std::uint64_t key = Position_Keys::Unkeyed;
+            if (exact && keyed) {
+                key = keys.key(op.Rotation, A, b48, k);
+                if (key != Position_Keys::Unkeyed &&
+                    std::find(listed_keys.begin(), listed_keys.end(), key) != listed_keys.end())
+                    continue;
+            }
             Rot3 RAi{};
             for (int a = 0; a < 3; ++a)
                 for (int c = 0; c < 3; ++c)
@@ -388,17 +401,13 @@ void wyckoff_positions(SpaceGroup_Type& g, int entry) {
             };
             Mat3f RA{};
             Vec3f p{};
-            // Exact numbers with keys: a position is listed when its key is, modulo the lattice; only a
-            // new position's numbers and text are worked out.
             if (exact && keyed) {
-                const std::optional<std::uint64_t> key = keys.key(RAi, op.Rotation, b48, k);
-                if (key) {
-                    if (std::find(listed_keys.begin(), listed_keys.end(), *key) != listed_keys.end()) continue;
+                if (key != Position_Keys::Unkeyed) {
                     if (orbit.Position_Count == 48) break;
                     real_position(RA, p);
                     if (Matrix_Chars(RA, p, chars)) add(chars.view(), RA, p);
                     else add(Matrix_To_Xyz_Text(RA, p), RA, p);
-                    listed_keys.push_back(*key);
+                    listed_keys.push_back(key);
                     continue;
                 }
                 keyed = false;

@@ -23,8 +23,9 @@ std::optional<std::uint64_t> key_of(const Rot3& r, const Vec3i& t) {
 }
 
 std::optional<Seitz12> seitz_of(const Sym_Oper_Type& op) {
-    if (!On_Twelfths_Grid(op.Translation)) return std::nullopt;
-    return Seitz12{op.Rotation, Twelfths_Of(op.Translation)};
+    Seitz12 s{op.Rotation, {}};
+    if (!Grid_Twelfths(op.Translation, s.t)) return std::nullopt;
+    return s;
 }
 
 int op_count(const SpaceGroup_Type& g) { return std::max(0, std::min<int>(g.Multiplicity, int(g.Ops.size()))); }

@@ -40,25 +40,23 @@ std::string fraction_uncached(float v) {
 }
 
 // The same through a small per-thread memory: a group's translations take a dozen values, and the
-// text depends only on the value and the library tolerance.
+// text depends only on the value and the library tolerance. Each value has one slot (by its bits), so a
+// look-up is one comparison.
 struct Fraction_Memo {
     struct Entry {
         std::uint32_t value = 0, tolerance = 0;
         bool used = false;
         std::string text;
     };
-    std::array<Entry, 32> entries{};
-    std::size_t next = 0;
+    std::array<Entry, 64> entries{};
 };
 
 const std::string& fraction_text_of(float v) {
     thread_local Fraction_Memo memo;
     const std::uint32_t value = std::bit_cast<std::uint32_t>(v);
     const std::uint32_t tolerance = std::bit_cast<std::uint32_t>(TSML_Maths::Global_Tolerance);
-    for (const Fraction_Memo::Entry& e : memo.entries)
-        if (e.used && e.value == value && e.tolerance == tolerance) return e.text;
-    Fraction_Memo::Entry& e = memo.entries[memo.next];
-    memo.next = (memo.next + 1) % memo.entries.size();
+    Fraction_Memo::Entry& e = memo.entries[(value * 2654435761u) >> 26];
+    if (e.used && e.value == value && e.tolerance == tolerance) return e.text;
     e.used = true;
     e.value = value;
     e.tolerance = tolerance;

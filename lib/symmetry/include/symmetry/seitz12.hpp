@@ -27,6 +27,8 @@ Vec3i Twelfths_Of(const Vec3f& t);
 // True when every component of t lies within Grid_Tolerance of a multiple of 1/12 (finite values only).
 inline constexpr float Grid_Tolerance = 0.001f;
 bool On_Twelfths_Grid(const Vec3f& t);
+// Both at once: true, with Twelfths_Of(t), when t is on the grid; each component is folded once.
+bool Grid_Twelfths(const Vec3f& t, Vec3i& twelfths);
 // The message that refuses an operator off the grid; the operator's text follows it.
 inline constexpr const char* Off_Grid_Message = " Operator translation not a multiple of 1/12: ";
 // a.b (apply b, then a), translation reduced modulo 12. Inline: the closures' inner loops are made of it.
