@@ -161,11 +161,16 @@ struct Builder_Output {
     int deciding = 0; // FIX: 1-based index of the inversion that decided the centre
 };
 
-// A position x' = RA x + p of an orbit as one number: the entries of RA (in -8..7) and p in 48ths of
-// a cell edge, the least such number over the lattice translations of p, so that two positions that
-// differ by a lattice translation share it. None when the numbers are not that small or that exact.
+// A position x' = RA x + p of an orbit as one number: the entries of RA (in -8..7) as the digits of a
+// signed number in base 16, and p in 48ths of a cell edge, the least such number over the lattice
+// translations of p, so that two positions that differ by a lattice translation share it. None when the
+// numbers are not that small or that exact. The digits of R A are R times those of A's rows: a key
+// takes nine products, not twenty-seven.
 struct Position_Keys {
-    std::vector<Vec3i> lattice48; // the lattice translations in 48ths, the null vector first
+    static constexpr std::uint64_t Unkeyed = ~std::uint64_t(0);
+    std::vector<std::uint32_t> lattice48; // the lattice translations in 48ths, 8 bits each, the null vector first
+    std::vector<Vec3i> translation48;     // the translations of the operators in 48ths
+    std::vector<int> row_weight;          // the largest sum of |entries| of a row of each rotation
 
     static int mod48(int v) { return ((v % 48) + 48) % 48; }
 
@@ -175,82 +180,101 @@ struct Position_Keys {
         k = int(std::floor(y + 0.5f));
         return std::fabs(y - float(k)) < 0.01f;
     }
+    static std::uint32_t packed(const Vec3i& v) { return std::uint32_t(v[0]) << 16 | std::uint32_t(v[1]) << 8 | std::uint32_t(v[2]); }
     bool set_lattice(const SpaceGroup_Type& g, int L) {
-        lattice48.assign(1, Vec3i{0, 0, 0});
+        lattice48.assign(1, 0u);
         for (int j = 1; j < L; ++j) {
             Vec3i v{};
             for (int a = 0; a < 3; ++a) {
                 if (!in_48ths(g.Centring_Vectors[std::size_t(j)][std::size_t(a)], v[std::size_t(a)])) return false;
                 v[std::size_t(a)] = mod48(v[std::size_t(a)]);
             }
-            lattice48.push_back(v);
+            lattice48.push_back(packed(v));
         }
         return true;
     }
-    // The translations of the operators in 48ths, once per group; false when one is off that grid.
-    std::vector<Vec3i> translation48;
+    // The translations and row weights of the operators, once per group; false when a translation is
+    // off the grid of 48ths.
     bool set_operators(const SpaceGroup_Type& g, int M) {
         translation48.assign(std::size_t(std::max(M, 0)), Vec3i{});
-        for (int k = 0; k < M && k < int(g.Ops.size()); ++k)
+        row_weight.assign(std::size_t(std::max(M, 0)), 0);
+        for (int k = 0; k < M && k < int(g.Ops.size()); ++k) {
+            const Rot3& R = g.Ops[std::size_t(k)].Rotation;
             for (int a = 0; a < 3; ++a) {
                 int& t = translation48[std::size_t(k)][std::size_t(a)];
                 if (!in_48ths(g.Ops[std::size_t(k)].Translation[std::size_t(a)], t)) return false;
                 t = mod48(t);
+                const long long w = std::llabs(R[a][0]) + std::llabs(R[a][1]) + std::llabs(R[a][2]);
+                row_weight[std::size_t(k)] = int(std::min<long long>(std::max<long long>(row_weight[std::size_t(k)], w), 1 << 20));
             }
+        }
         return true;
     }
-    static std::optional<std::uint64_t> head_of(const Rot3& RA) {
-        std::uint64_t head = 0;
-        for (const auto& row : RA)
-            for (int e : row) {
-                if (e < -8 || e > 7) return std::nullopt;
-                head = head << 4 | std::uint64_t(e + 8);
-            }
-        return head;
-    }
-    // The key of operator k applied to the position A x + b (b in 48ths), in integers only: RA = R A
-    // is packed as it is formed; Unkeyed when an entry is out of range.
-    static constexpr std::uint64_t Unkeyed = ~std::uint64_t(0);
-    std::uint64_t key(const Rot3& R, const Rot3& A, const Vec3i& b48, int k) const {
-        std::uint64_t head = 0;
-        unsigned out = 0;
-        for (int a = 0; a < 3; ++a)
-            for (int c = 0; c < 3; ++c) {
-                const int e = R[a][0] * A[0][c] + R[a][1] * A[1][c] + R[a][2] * A[2][c];
-                out |= unsigned(e + 8) & ~15u; // nonzero for e outside -8..7
-                head = head << 4 | std::uint64_t(unsigned(e + 8) & 15u);
-            }
-        if (out) return Unkeyed;
-        const Vec3i& t = translation48[std::size_t(k)];
-        Vec3i q{};
-        for (int a = 0; a < 3; ++a) {
-            int v = (R[a][0] * b48[0] + R[a][1] * b48[1] + R[a][2] * b48[2] + t[std::size_t(a)]) % 48;
-            q[std::size_t(a)] = v < 0 ? v + 48 : v;
-        }
-        return head << 18 | least_tail(q);
-    }
-    std::uint64_t least_tail(const Vec3i& k) const {
-        std::uint64_t least = ~std::uint64_t(0);
-        for (const Vec3i& v : lattice48) {
-            std::uint64_t tail = 0;
-            for (int a = 0; a < 3; ++a) {
-                const int c = k[std::size_t(a)] + v[std::size_t(a)];
-                tail = tail << 6 | std::uint64_t(c >= 48 ? c - 48 : c);
-            }
-            least = std::min(least, tail);
+    // The least packed tail of q (components in 0..47) over the lattice: three 8-bit fields added
+    // at once, each brought back below 48.
+    std::uint64_t least_tail(const Vec3i& q) const {
+        const std::uint32_t base = packed(q);
+        std::uint32_t least = ~0u;
+        for (const std::uint32_t v : lattice48) {
+            std::uint32_t s = base + v;                                     // fields below 96: no carry
+            const std::uint32_t wrap = ((s + 0x505050u) >> 7) & 0x010101u; // fields of 48 or more
+            s -= wrap * 48u;
+            least = std::min(least, s);
         }
         return least;
     }
-    // The key of a position given by its real translation.
-    std::optional<std::uint64_t> key(const Rot3& RA, const Vec3f& p) const {
-        const std::optional<std::uint64_t> head = head_of(RA);
-        if (!head) return std::nullopt;
+    static std::uint64_t key_of(long long head, std::uint64_t tail) { return std::uint64_t(head) << 24 | tail; }
+
+    // An orbit's representative A x + b: the digits of A's rows, the largest |entry| and b in 48ths.
+    struct Orbit {
+        std::array<long long, 3> row{};
+        int largest = 0;
+        Vec3i b48{};
+    };
+    static Orbit orbit_of(const Rot3& A, const Vec3i& b48) {
+        Orbit o;
+        o.b48 = b48;
+        for (int j = 0; j < 3; ++j) {
+            o.row[std::size_t(j)] = (long long)A[j][0] * 256 + (long long)A[j][1] * 16 + A[j][2];
+            for (int c = 0; c < 3; ++c) o.largest = int(std::min<long long>(std::max<long long>(o.largest, std::llabs(A[j][c])), 1 << 20));
+        }
+        return o;
+    }
+    static bool in_range(const Rot3& RA) {
+        for (const auto& row : RA)
+            for (int e : row)
+                if (e < -8 || e > 7) return false;
+        return true;
+    }
+    // The key of operator k applied to the position A x + b, in integers only; Unkeyed when an entry
+    // of R A is out of range.
+    std::uint64_t key(const Rot3& R, const Rot3& A, const Orbit& o, int k) const {
+        if (std::int64_t(row_weight[std::size_t(k)]) * o.largest > 7) {
+            Rot3 RA{};
+            for (int a = 0; a < 3; ++a)
+                for (int c = 0; c < 3; ++c) RA[a][c] = R[a][0] * A[0][c] + R[a][1] * A[1][c] + R[a][2] * A[2][c];
+            if (!in_range(RA)) return Unkeyed;
+        }
+        long long head = 0;
+        for (int a = 0; a < 3; ++a) head = head * 4096 + R[a][0] * o.row[0] + R[a][1] * o.row[1] + R[a][2] * o.row[2];
+        const Vec3i& t = translation48[std::size_t(k)];
+        Vec3i q{};
+        for (int a = 0; a < 3; ++a) {
+            const int v = (R[a][0] * o.b48[0] + R[a][1] * o.b48[1] + R[a][2] * o.b48[2] + t[std::size_t(a)]) % 48;
+            q[std::size_t(a)] = v < 0 ? v + 48 : v;
+        }
+        return key_of(head, least_tail(q));
+    }
+    // The key of the representative itself, given by its real translation.
+    std::uint64_t key(const Rot3& A, const Vec3f& p) const {
+        if (!in_range(A)) return Unkeyed;
         Vec3i k{};
         for (int a = 0; a < 3; ++a) {
-            if (!in_48ths(p[std::size_t(a)], k[std::size_t(a)])) return std::nullopt;
+            if (!in_48ths(p[std::size_t(a)], k[std::size_t(a)])) return Unkeyed;
             k[std::size_t(a)] = mod48(k[std::size_t(a)]);
         }
-        return *head << 18 | least_tail(k);
+        const Orbit o = orbit_of(A, {0, 0, 0});
+        return key_of((o.row[0] * 4096 + o.row[1]) * 4096 + o.row[2], least_tail(k));
     }
 };
 
@@ -285,8 +309,10 @@ void put_position(std::string& position, std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && text[i] == ' ') ++i;
     text.remove_prefix(i);
-    position.assign(text.substr(0, std::min<std::size_t>(text.size(), 40)));
-    position.resize(40, ' ');
+    std::array<char, 40> full;
+    full.fill(' ');
+    std::copy_n(text.data(), std::min<std::size_t>(text.size(), 40), full.data());
+    position.assign(full.data(), full.size());
 }
 
 // Entry: the settings row of the group built, 0 when it has none.
@@ -335,6 +361,7 @@ void wyckoff_positions(SpaceGroup_Type& g, int entry) {
         listed_keys.clear();
         bool keyed = lattice_keyed;
         Vec3i b48{};
+        Position_Keys::Orbit orbit_keys;
         {
             // The representative as an operator would write it: when the texts agree, its numbers
             // recognise the operators that map it onto itself.
@@ -346,10 +373,11 @@ void wyckoff_positions(SpaceGroup_Type& g, int entry) {
                                                           : Tessera::fixed_equal(Matrix_To_Xyz_Text(A1, b1), orbit.Positions[0]);
             if (same) {
                 numeric.emplace_back(A1, b1);
-                const std::optional<std::uint64_t> k = keys.key(A, b1);
-                if (k) listed_keys.push_back(*k);
+                const std::uint64_t k = keys.key(A, b1);
+                if (k != Position_Keys::Unkeyed) listed_keys.push_back(k);
                 else keyed = false;
                 for (int a = 0; a < 3 && keyed; ++a) keyed = Position_Keys::in_48ths(b[std::size_t(a)], b48[std::size_t(a)]);
+                if (keyed) orbit_keys = Position_Keys::orbit_of(A, b48);
             }
         }
         // When every listed position has its numbers and no listed text was cut, a text can equal a
@@ -382,7 +410,7 @@ void wyckoff_positions(SpaceGroup_Type& g, int entry) {
             // new position's numbers and text are worked out.
             std::uint64_t key = Position_Keys::Unkeyed;
             if (exact && keyed) {
-                key = keys.key(op.Rotation, A, b48, k);
+                key = keys.key(op.Rotation, A, orbit_keys, k);
                 if (key != Position_Keys::Unkeyed &&
                     std::find(listed_keys.begin(), listed_keys.end(), key) != listed_keys.end())
                     continue;
