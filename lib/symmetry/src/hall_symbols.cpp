@@ -624,12 +624,15 @@ void Interpret_Hall_Symbol(int& Crystal_System, int& Centric_Code, int& Lattice_
             if (r == Insert::Full) return;
         }
     }
-    // Products in passes over a <= b; a last pass over b < a makes sure the table is closed.
+    // Products in passes over a <= b; a last pass over b < a makes sure the table is closed. A product
+    // met in an earlier pass of the same kind is met again as a duplicate (entries never change), so
+    // each pass takes only the pairs that hold an entry added since.
+    std::size_t upper_done = 0, lower_done = 0;
     for (bool lower = false;;) {
         bool added = false;
         const std::size_t N = table.e.size();
-        for (std::size_t a = 0; a < N; ++a)
-            for (std::size_t b = lower ? 0 : a; b < (lower ? a : N); ++b) {
+        for (std::size_t a = lower ? lower_done : 0; a < N; ++a)
+            for (std::size_t b = lower ? 0 : std::max(a, upper_done); b < (lower ? a : N); ++b) {
                 Seitz12 p = Seitz_Product(table.e[a], table.e[b]);
                 reduce_phase2(letter, p.t);
                 const Insert r = table.insert(p, true, " Dimension of Table exceeded (II)");
@@ -637,6 +640,7 @@ void Interpret_Hall_Symbol(int& Crystal_System, int& Centric_Code, int& Lattice_
                 if (r == Insert::Full) return;
                 added = added || r == Insert::Added;
             }
+        (lower ? lower_done : upper_done) = N;
         if (added) { lower = false; continue; }
         if (lower) break;
         lower = true;
