@@ -214,12 +214,13 @@ const std::array<std::int16_t, 19683>& finite_rotation_index() {
 // A rotation with entries -1, 0, 1 of finite order as its place among those; -1 for any other matrix.
 int rotation_code(const Rot3& r) {
     int code = 0;
+    unsigned out = 0;
     for (const auto& row : r)
         for (int v : row) {
-            if (v < -1 || v > 1) return -1;
+            out |= unsigned(v + 1) > 2u;
             code = 3 * code + v + 1;
         }
-    return finite_rotation_index()[std::size_t(code)];
+    return out ? -1 : finite_rotation_index()[std::size_t(code)];
 }
 
 struct Table {
@@ -246,7 +247,7 @@ struct Table {
         const int code = rotation_code(p.R);
         if (code >= 0) return slot[std::size_t(code)];
         for (std::size_t k = 0; k < e.size(); ++k)
-            if (codes[k] < 0 && e[k].R == p.R) return int(k);
+            if (codes[k] < 0 && Same_Rotation(e[k].R, p.R)) return int(k);
         return -1;
     }
 
@@ -257,7 +258,7 @@ struct Table {
         const int k = find(p);
         if (k >= 0) {
             const Seitz12& q = e[std::size_t(k)];
-            if (q.t == p.t) return Insert::Duplicate;
+            if (q.t[0] == p.t[0] && q.t[1] == p.t[1] && q.t[2] == p.t[2]) return Insert::Duplicate;
             if (check_pattern) {
                 Vec3i s{}, d{};
                 for (int i = 0; i < 3; ++i) {
@@ -616,7 +617,8 @@ void Interpret_Hall_Symbol(int& Crystal_System, int& Centric_Code, int& Lattice_
         for (int m = 2; m < n; ++m) {
             p = Seitz_Product(g, p);
             const int same = table.find(p);
-            if (same >= 0 && table.e[std::size_t(same)] == p) continue;
+            if (same >= 0 && Same_Rotation(table.e[std::size_t(same)].R, p.R) && table.e[std::size_t(same)].t == p.t)
+                continue;
             Seitz12 red = p;
             if (!reduce_phase1(letter, red.t)) continue;
             const Insert r = table.insert(red, true, " Dimension of Table exceeded (I)");
@@ -661,8 +663,11 @@ void Interpret_Hall_Symbol(int& Crystal_System, int& Centric_Code, int& Lattice_
     // An inversion that arose as a product: the code comes from the first one, and each pair g, -g
     // keeps only the member met first.
     std::vector<Seitz12> chosen;
+    std::vector<int> chosen_codes; // rotation codes of the chosen, compared as numbers
+    chosen.reserve(table.e.size());
+    chosen_codes.reserve(table.e.size());
     for (const Seitz12& q : table.e) {
-        if (q.R == Inversion_Rotation && !inversion) {
+        if (!inversion && Same_Rotation(q.R, Inversion_Rotation)) {
             inversion = true;
             if (is_lattice_vector(q.t, letter)) {
                 Centric_Code = 2;
@@ -674,10 +679,14 @@ void Interpret_Hall_Symbol(int& Crystal_System, int& Centric_Code, int& Lattice_
     }
     for (const Seitz12& q : table.e) {
         const Rot3 minus = Negated(q.R);
+        const int minus_code = rotation_code(minus);
         bool skip = false;
-        for (const Seitz12& c : chosen)
-            if (c.R == minus) { skip = true; break; }
-        if (!skip) chosen.push_back(q);
+        for (std::size_t c = 0; c < chosen.size() && !skip; ++c)
+            skip = minus_code >= 0 ? chosen_codes[c] == minus_code : Same_Rotation(chosen[c].R, minus);
+        if (!skip) {
+            chosen.push_back(q);
+            chosen_codes.push_back(rotation_code(q.R));
+        }
     }
 
     const std::size_t n = std::min(chosen.size(), std::min(Rotations.size(), Translations.size()));

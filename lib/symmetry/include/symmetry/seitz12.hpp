@@ -20,7 +20,17 @@ struct Seitz12 {
 };
 
 // Non-negative residue modulo 12.
-inline int Mod12(int v) { return ((v % 12) + 12) % 12; }
+inline int Mod12(int v) {
+    const int m = v % 12;
+    return m < 0 ? m + 12 : m;
+}
+// Element by element, without a call: the closures compare rotations in their inner loops.
+inline bool Same_Rotation(const Rot3& a, const Rot3& b) {
+    bool same = true;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) same &= a[i][j] == b[i][j];
+    return same;
+}
 // round(12 x) of the part of x in [0,1), modulo 12; 0 for a value that is not finite.
 int Twelfths_Of(float x);
 Vec3i Twelfths_Of(const Vec3f& t);
