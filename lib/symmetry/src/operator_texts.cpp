@@ -23,7 +23,10 @@ namespace TSML_Symmetry {
 
 namespace {
 
-bool is_letter_xyz(char c) { return c == 'x' || c == 'X' || c == 'y' || c == 'Y' || c == 'z' || c == 'Z'; }
+bool is_letter_xyz(char c) {
+    const char lower = char(c | 0x20); // x, y, z and X, Y, Z differ only in this bit
+    return lower == 'x' || lower == 'y' || lower == 'z';
+}
 int letter_column(char c) { return (c == 'x' || c == 'X') ? 0 : (c == 'y' || c == 'Y') ? 1 : 2; }
 
 void set_wrong(std::string_view text) { Err_Symmetry.set(std::string(" The above operator is wrong: ") + std::string(text)); }
@@ -108,8 +111,9 @@ void Xyz_to_Op(std::string_view T, int Start, Rot3& rotation, Vec3f* translation
                 break;
             }
             ++nonblank;
+            const bool digit_char = unsigned(c - '0') < 10u;
             // A denominator ends at the first character that is not a digit.
-            if (denominator_seen && !(c >= '0' && c <= '9')) {
+            if (denominator_seen && !digit_char) {
                 if (denominator == 0.0f) {
                     set_wrong(T);
                     return;
@@ -118,19 +122,7 @@ void Xyz_to_Op(std::string_view T, int Start, Rot3& rotation, Vec3f* translation
                 denominator = 0.0f;
                 denominator_seen = false;
             }
-            if (c == '+') {
-                sign = 1;
-            } else if (c == '-') {
-                sign = -1;
-            } else if (is_letter_xyz(c)) {
-                rotation[i][letter_column(c)] = sign * coefficient;
-                sign = 1;
-                coefficient = 1;
-            } else if (c == '/') {
-                slash = true;
-            } else if (c == '.') {
-                point = true;
-            } else if (c >= '0' && c <= '9') {
+            if (digit_char) {
                 const int digit = c - '0';
                 if (p < E && is_letter_xyz(T[std::size_t(p)])) {
                     coefficient = digit;
@@ -147,7 +139,19 @@ void Xyz_to_Op(std::string_view T, int Start, Rot3& rotation, Vec3f* translation
                         value = 10.0f * value + float(digit);
                     }
                 }
-            } else {
+                continue;
+            }
+            switch (c) {
+            case '+': sign = 1; break;
+            case '-': sign = -1; break;
+            case 'x': case 'X': case 'y': case 'Y': case 'z': case 'Z':
+                rotation[i][letter_column(c)] = sign * coefficient;
+                sign = 1;
+                coefficient = 1;
+                break;
+            case '/': slash = true; break;
+            case '.': point = true; break;
+            default:
                 Err_Symmetry.set(std::string(" Invalid character... ") + c + " in operator string");
                 return;
             }
