@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <unordered_set>
 #include <utility>
 
 #include "cell/displacement_parameters.hpp"
@@ -196,6 +197,7 @@ std::vector<Listed_Op> listed_ops(const Cif_View& v, int first, int last) {
         }
         int c = column_of(lp, name);
         if (c >= 0 && lp.row_count() > 0) {
+            ops.reserve(lp.row_count());
             for (std::size_t r = 0; r < lp.row_count(); ++r) {
                 const Cif_Value& op = lp.row(r)[static_cast<std::size_t>(c)];
                 if (!undetermined(text_of(op))) ops.push_back({std::string(text_of(op)), op.line});
@@ -242,11 +244,15 @@ using TSML_Symmetry::SpaceGroup_Type;
 // True when the text is a key of the settings table (case-blind).
 bool tabulated_symbol(std::string_view text) {
     if (!TSML_Group_Tables::Settings_Table_Present()) TSML_Group_Tables::Init_Settings_Table();
+    // The table is constant: its keys are gathered once.
+    static const std::unordered_set<std::string_view> keys = [] {
+        std::unordered_set<std::string_view> k;
+        for (const auto& row : TSML_Group_Tables::Settings_Table()) k.insert(strip(row.hm_symbol));
+        return k;
+    }();
     std::string key(strip(text));
     for (char& c : key) c = upper_char(c);
-    for (const auto& row : TSML_Group_Tables::Settings_Table())
-        if (strip(row.hm_symbol) == key) return true;
-    return false;
+    return keys.count(key) > 0;
 }
 
 bool build_group(std::string_view text, SpaceGroup_Type& g, const std::vector<std::string>* ops,

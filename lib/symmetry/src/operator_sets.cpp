@@ -14,11 +14,14 @@ namespace {
 
 std::optional<std::uint64_t> key_of(const Rot3& r, const Vec3i& t) {
     std::uint64_t k = 0;
-    for (const auto& row : r)
-        for (int e : row) {
-            if (e < -8 || e > 7) return std::nullopt;
-            k = k << 4 | std::uint64_t(e + 8);
+    unsigned out = 0;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const int e = r[i][j];
+            out |= unsigned(e + 8) & ~15u; // nonzero for e outside -8..7
+            k = k << 4 | std::uint64_t(unsigned(e + 8) & 15u);
         }
+    if (out) return std::nullopt;
     return k << 12 | std::uint64_t(t[0] * 144 + t[1] * 12 + t[2]);
 }
 

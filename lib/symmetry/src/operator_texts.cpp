@@ -357,8 +357,7 @@ void Xyz_Product(std::string_view First, std::string_view Second, std::string& r
     const Sym_Oper_Type p = Operator_Product(Sym_Oper_Type{r1, t1}, Sym_Oper_Type{r2, t2});
     Vec3f t = p.Translation;
     if (Reduce) {
-        const std::vector<float> f = TSML_Maths::Fold_To_Cell(t);
-        t = {f[0], f[1], f[2]};
+        for (float& c : t) c = TSML_Maths::Fold_To_Cell(c);
     }
     std::string s = Op_to_Xyz(p.Rotation, t);
     const std::size_t width = std::max(First.size(), result.size());

@@ -46,27 +46,6 @@ bool On_Twelfths_Grid(const Vec3f& t) {
     return true;
 }
 
-bool Grid_Twelfths(const Vec3f& t, Vec3i& twelfths) {
-    for (std::size_t i = 0; i < 3; ++i) {
-        const double x = t[i];
-        double whole;
-        if (std::fabs(x) < 1.0e9) { // the floor by truncation, without a call
-            whole = double(static_cast<long long>(x));
-            if (whole > x) whole -= 1.0;
-        } else if (std::isfinite(x)) {
-            whole = std::floor(x);
-        } else {
-            return false;
-        }
-        const double y = 12.0 * (x - whole); // in [0, 12]
-        // Near a whole number (the only case that passes) y + 1/2 truncates to round(y).
-        const double n = double(static_cast<int>(y + 0.5));
-        if (std::fabs(y - n) > 12.0 * double(Grid_Tolerance)) return false;
-        twelfths[i] = Mod12(int(n));
-    }
-    return true;
-}
-
 Rot3 Negated(const Rot3& r) {
     Rot3 m = r;
     for (auto& row : m)

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <array>
+#include <cmath>
+#include <cstddef>
 #include <span>
 
 #include "symmetry/sym_oper.hpp"
@@ -38,7 +40,27 @@ Vec3i Twelfths_Of(const Vec3f& t);
 inline constexpr float Grid_Tolerance = 0.001f;
 bool On_Twelfths_Grid(const Vec3f& t);
 // Both at once: true, with Twelfths_Of(t), when t is on the grid; each component is folded once.
-bool Grid_Twelfths(const Vec3f& t, Vec3i& twelfths);
+// Inline: readers key hundreds of operators with it.
+inline bool Grid_Twelfths(const Vec3f& t, Vec3i& twelfths) {
+    for (std::size_t i = 0; i < 3; ++i) {
+        const double x = t[i];
+        double whole;
+        if (std::fabs(x) < 1.0e9) { // the floor by truncation, without a call
+            whole = double(static_cast<long long>(x));
+            if (whole > x) whole -= 1.0;
+        } else if (std::isfinite(x)) {
+            whole = std::floor(x);
+        } else {
+            return false;
+        }
+        const double y = 12.0 * (x - whole); // in [0, 12]
+        // Near a whole number (the only case that passes) y + 1/2 truncates to round(y).
+        const double n = double(static_cast<int>(y + 0.5));
+        if (std::fabs(y - n) > 12.0 * double(Grid_Tolerance)) return false;
+        twelfths[i] = Mod12(int(n));
+    }
+    return true;
+}
 // The message that refuses an operator off the grid; the operator's text follows it.
 inline constexpr const char* Off_Grid_Message = " Operator translation not a multiple of 1/12: ";
 // a.b (apply b, then a), translation reduced modulo 12. Inline: the closures' inner loops are made of it.
