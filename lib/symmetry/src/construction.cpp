@@ -256,9 +256,11 @@ struct Position_Keys {
             if (!in_range(RA)) return Unkeyed;
         }
         long long head = 0;
+#pragma GCC unroll 3
         for (int a = 0; a < 3; ++a) head = head * 4096 + R[a][0] * o.row[0] + R[a][1] * o.row[1] + R[a][2] * o.row[2];
         const Vec3i& t = translation48[std::size_t(k)];
         Vec3i q{};
+#pragma GCC unroll 3
         for (int a = 0; a < 3; ++a) {
             const int v = (R[a][0] * o.b48[0] + R[a][1] * o.b48[1] + R[a][2] * o.b48[2] + t[std::size_t(a)]) % 48;
             q[std::size_t(a)] = v < 0 ? v + 48 : v;

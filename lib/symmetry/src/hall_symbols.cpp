@@ -215,7 +215,9 @@ const std::array<std::int16_t, 19683>& finite_rotation_index() {
 int rotation_code(const Rot3& r) {
     int code = 0;
     unsigned out = 0;
+#pragma GCC unroll 3
     for (const auto& row : r)
+#pragma GCC unroll 3
         for (int v : row) {
             out |= unsigned(v + 1) > 2u;
             code = 3 * code + v + 1;
@@ -422,9 +424,10 @@ void Interpret_Hall_Symbol(int& Crystal_System, int& Centric_Code, int& Lattice_
     Reset_Symmetry_Error();
 
     const std::string s = Tessera::trim(TSML_Text_Tools::Upper_Case(Tessera::adjustl(Symbol)));
-    const std::string wrong = " Wrong Hall symbol: " + Tessera::trim_both(Symbol);
+    // The message is written only when needed: most symbols read.
+    const auto wrong = [&] { return " Wrong Hall symbol: " + Tessera::trim_both(Symbol); };
     if (int(Tessera::trim(s.substr(0, s.find('('))).size()) > Max_Hall_Length) {
-        Err_Symmetry.set(wrong);
+        Err_Symmetry.set(wrong());
         return;
     }
     std::size_t pos = 0;
@@ -451,7 +454,7 @@ void Interpret_Hall_Symbol(int& Crystal_System, int& Centric_Code, int& Lattice_
 
     if (pos < s.size()) {
         if (s[pos] != ' ') {
-            Err_Symmetry.set(wrong);
+            Err_Symmetry.set(wrong());
             return;
         }
         ++pos;
@@ -464,14 +467,14 @@ void Interpret_Hall_Symbol(int& Crystal_System, int& Centric_Code, int& Lattice_
         if (s[pos] == '(') {
             // Change of origin: the rest of the symbol, closed by ")".
             if (s.back() != ')') {
-                Err_Symmetry.set(wrong);
+                Err_Symmetry.set(wrong());
                 return;
             }
             const std::string_view inside(s.data() + pos + 1, s.size() - pos - 2);
             if (inside.find(',') != std::string_view::npos) {
                 Basis_Change cb;
                 if (!read_basis_change(inside, cb)) {
-                    Err_Symmetry.set(wrong);
+                    Err_Symmetry.set(wrong());
                     return;
                 }
                 basis = cb;
@@ -483,7 +486,7 @@ void Interpret_Hall_Symbol(int& Crystal_System, int& Centric_Code, int& Lattice_
                 if (c == ' ') continue;
                 if (c == '-') { sign = -1; continue; }
                 if (c < '0' || c > '9' || n == 3) {
-                    Err_Symmetry.set(wrong);
+                    Err_Symmetry.set(wrong());
                     return;
                 }
                 shift[std::size_t(n++)] = sign * (c - '0');
@@ -501,7 +504,7 @@ void Interpret_Hall_Symbol(int& Crystal_System, int& Centric_Code, int& Lattice_
             term.size() >= 2 && term[0] == '-' && term[1] == '1' &&
             term.substr(2).find_first_not_of(Translation_Letters) == std::string_view::npos;
         if (minus_one) { // only an origin change may follow the "-1" term
-            Err_Symmetry.set(wrong);
+            Err_Symmetry.set(wrong());
             return;
         }
         if (is_minus_one) {
@@ -510,7 +513,7 @@ void Interpret_Hall_Symbol(int& Crystal_System, int& Centric_Code, int& Lattice_
                 for (int i = 0; i < 3; ++i) inv_t[i] = Mod12(inv_t[i] + v[i]);
             }
             if (inversion && !is_lattice_vector(inv_t, letter)) {
-                Err_Symmetry.set(wrong);
+                Err_Symmetry.set(wrong());
                 return;
             }
             minus_one = true;
@@ -518,7 +521,7 @@ void Interpret_Hall_Symbol(int& Crystal_System, int& Centric_Code, int& Lattice_
             continue;
         }
         if (terms.size() == 4) {
-            Err_Symmetry.set(wrong);
+            Err_Symmetry.set(wrong());
             return;
         }
         Term tm;
@@ -553,13 +556,13 @@ void Interpret_Hall_Symbol(int& Crystal_System, int& Centric_Code, int& Lattice_
                     return;
                 }
                 if (tm.axis > 3) {
-                    Err_Symmetry.set(wrong);
+                    Err_Symmetry.set(wrong());
                     return;
                 }
                 t = {0, 0, 0};
                 t[std::size_t(tm.axis - 1)] = 12 * (c - '0') / tm.order;
             } else {
-                Err_Symmetry.set(wrong);
+                Err_Symmetry.set(wrong());
                 return;
             }
         }
@@ -651,7 +654,7 @@ void Interpret_Hall_Symbol(int& Crystal_System, int& Centric_Code, int& Lattice_
     // A change of basis carries the whole group over; its inversion is then found as a product is.
     if (basis) {
         if (!change_basis(table.e, letter, inversion ? &inv_t : nullptr, *basis)) {
-            Err_Symmetry.set(wrong);
+            Err_Symmetry.set(wrong());
             return;
         }
         lat = Lattice_Letters.find(letter);

@@ -15,7 +15,9 @@ namespace {
 std::optional<std::uint64_t> key_of(const Rot3& r, const Vec3i& t) {
     std::uint64_t k = 0;
     unsigned out = 0;
+#pragma GCC unroll 3
     for (int i = 0; i < 3; ++i)
+#pragma GCC unroll 3
         for (int j = 0; j < 3; ++j) {
             const int e = r[i][j];
             out |= unsigned(e + 8) & ~15u; // nonzero for e outside -8..7

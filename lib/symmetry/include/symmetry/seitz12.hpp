@@ -29,7 +29,9 @@ inline int Mod12(int v) {
 // Element by element, without a call: the closures compare rotations in their inner loops.
 inline bool Same_Rotation(const Rot3& a, const Rot3& b) {
     bool same = true;
+#pragma GCC unroll 3
     for (int i = 0; i < 3; ++i)
+#pragma GCC unroll 3
         for (int j = 0; j < 3; ++j) same &= a[i][j] == b[i][j];
     return same;
 }
@@ -42,6 +44,7 @@ bool On_Twelfths_Grid(const Vec3f& t);
 // Both at once: true, with Twelfths_Of(t), when t is on the grid; each component is folded once.
 // Inline: readers key hundreds of operators with it.
 inline bool Grid_Twelfths(const Vec3f& t, Vec3i& twelfths) {
+#pragma GCC unroll 3
     for (std::size_t i = 0; i < 3; ++i) {
         const double x = t[i];
         double whole;
@@ -66,7 +69,9 @@ inline constexpr const char* Off_Grid_Message = " Operator translation not a mul
 // a.b (apply b, then a), translation reduced modulo 12. Inline: the closures' inner loops are made of it.
 inline Seitz12 Seitz_Product(const Seitz12& a, const Seitz12& b) {
     Seitz12 c;
+#pragma GCC unroll 3
     for (int i = 0; i < 3; ++i) {
+#pragma GCC unroll 3
         for (int j = 0; j < 3; ++j) c.R[i][j] = a.R[i][0] * b.R[0][j] + a.R[i][1] * b.R[1][j] + a.R[i][2] * b.R[2][j];
         c.t[i] = Mod12(a.R[i][0] * b.t[0] + a.R[i][1] * b.t[1] + a.R[i][2] * b.t[2] + a.t[i]);
     }
