@@ -86,6 +86,54 @@ void append_element(std::string& c, int r) {
     c += wide;
 }
 
+bool digit_at(std::string_view T, std::size_t p) { return p < T.size() && unsigned(T[p] - '0') < 10u; }
+
+// The common form of an operator (letters with their signs and at most one whole number or fraction
+// per field: no blank, coefficient, decimal point or '*'), read in one pass from the 0-based p to E.
+// False, with nothing written, for any other text: the general reading takes it, messages included.
+bool read_plain_operator(std::string_view T, std::size_t p, std::size_t E, Rot3& rotation, Vec3f* translation) {
+    Rot3 r{};
+    Vec3f t{};
+    T = T.substr(0, E);
+    for (int i = 0; i < 3; ++i) {
+        if (p >= E || T[p] == ',') return false; // a blank field
+        int sign = 1;
+        bool constant = false;
+        for (; p < E && T[p] != ','; ) {
+            const char c = T[p];
+            if (c == '+' || c == '-') {
+                sign = c == '-' ? -1 : 1;
+                ++p;
+            } else if (is_letter_xyz(c)) {
+                r[i][letter_column(c)] = sign;
+                sign = 1;
+                ++p;
+            } else if (unsigned(c - '0') < 10u && !constant) {
+                constant = true;
+                float value = 0.0f;
+                for (; digit_at(T, p); ++p) value = 10.0f * value + float(T[p] - '0');
+                if (p < E && T[p] == '/') {
+                    ++p;
+                    if (!digit_at(T, p)) return false;
+                    float denominator = 0.0f;
+                    for (; digit_at(T, p); ++p) denominator = 10.0f * denominator + float(T[p] - '0');
+                    if (denominator == 0.0f) return false;
+                    value /= denominator;
+                }
+                if (p < E && (is_letter_xyz(T[p]) || T[p] == '/')) return false; // a coefficient
+                if (!std::isfinite(value)) return false;
+                t[std::size_t(i)] = float(sign) * value;
+            } else {
+                return false;
+            }
+        }
+        if (p < E) ++p; // the comma
+    }
+    rotation = r;
+    if (translation) *translation = t;
+    return true;
+}
+
 } // namespace
 
 void Xyz_to_Op(std::string_view T, int Start, Rot3& rotation, Vec3f* translation, bool Check_Determinant) {
@@ -94,6 +142,10 @@ void Xyz_to_Op(std::string_view T, int Start, Rot3& rotation, Vec3f* translation
     if (translation) *translation = {0, 0, 0};
     const int E = Tessera::len_trim(T);
     int p = std::max(Start, 1);
+    if (read_plain_operator(T, std::size_t(p - 1), std::size_t(std::max(E, 0)), rotation, translation)) {
+        if (Check_Determinant && TSML_Math3D::Determinant_I3(rotation) == 0) set_wrong(T);
+        return;
+    }
     for (int i = 0; i < 3; ++i) {
         if (p > E) {
             Err_Symmetry.set(" Blank operator field");
