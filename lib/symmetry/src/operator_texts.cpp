@@ -44,30 +44,29 @@ std::string fraction_uncached(float v) {
 
 // The same through a small per-thread memory: a group's translations take a dozen values, and the
 // text depends only on the value and the library tolerance. Each value has one slot (by its bits), so a
-// look-up is one comparison.
-struct Fraction_Memo {
-    struct Entry {
-        std::uint32_t value = 0, tolerance = 0;
-        bool used = false;
-        std::string text;
-    };
-    std::array<Entry, 64> entries{};
+// look-up is one comparison; the slots are plain characters, so the memory needs no construction.
+struct Fraction_Slot {
+    std::uint32_t value, tolerance;
+    std::uint8_t used, length;
+    char text[14];
 };
+thread_local std::array<Fraction_Slot, 64> Fraction_Memo;
 
-const std::string& fraction_text_of(float v) {
-    thread_local Fraction_Memo memo;
+std::string_view fraction_text_of(float v) {
     const std::uint32_t value = std::bit_cast<std::uint32_t>(v);
     const std::uint32_t tolerance = std::bit_cast<std::uint32_t>(TSML_Maths::Global_Tolerance);
-    Fraction_Memo::Entry& e = memo.entries[(value * 2654435761u) >> 26];
-    if (e.used && e.value == value && e.tolerance == tolerance) return e.text;
-    e.used = true;
+    Fraction_Slot& e = Fraction_Memo[(value * 2654435761u) >> 26];
+    if (e.used && e.value == value && e.tolerance == tolerance) return {e.text, e.length};
+    const std::string text = fraction_uncached(v); // at most the 10 characters of its field
+    e.used = 1;
     e.value = value;
     e.tolerance = tolerance;
-    e.text = fraction_uncached(v);
-    return e.text;
+    e.length = std::uint8_t(std::min<std::size_t>(text.size(), sizeof e.text));
+    std::copy_n(text.data(), e.length, e.text);
+    return {e.text, e.length};
 }
 
-std::string fraction(float v) { return fraction_text_of(v); }
+std::string fraction(float v) { return std::string(fraction_text_of(v)); }
 
 // Every blank dropped, as trim(Remove_Blanks(s)) gives, in place.
 void drop_blanks(std::string& s) { s.erase(std::remove(s.begin(), s.end(), ' '), s.end()); }
@@ -319,7 +318,7 @@ void unit_matrix_chars(const Mat3f& M, const Vec3f& v, Text_Chars& out) {
             written = true;
         }
         if (std::fabs(v[i]) > Operator_Tolerance || !written) {
-            const std::string& f = fraction_text_of(v[i]);
+            const std::string_view f = fraction_text_of(v[i]);
             std::size_t from = (!written && !f.empty() && f[0] == '+') ? 1 : 0;
             for (std::size_t c = from; c < f.size(); ++c)
                 if (f[c] != ' ') buffer[n++] = f[c];
