@@ -38,9 +38,9 @@ int op_count(const SpaceGroup_Type& g) { return std::max(0, std::min<int>(g.Mult
 } // namespace
 
 std::optional<std::uint64_t> Operator_Key(const Sym_Oper_Type& op) {
-    const std::optional<Seitz12> s = seitz_of(op);
-    if (!s) return std::nullopt;
-    return key_of(s->R, s->t);
+    Vec3i t;
+    if (!Grid_Twelfths(op.Translation, t)) return std::nullopt;
+    return key_of(op.Rotation, t);
 }
 
 std::optional<std::vector<std::uint64_t>> Operator_Keys(const SpaceGroup_Type& group) {

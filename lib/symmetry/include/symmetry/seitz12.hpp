@@ -60,7 +60,7 @@ inline bool Grid_Twelfths(const Vec3f& t, Vec3i& twelfths) {
         // Near a whole number (the only case that passes) y + 1/2 truncates to round(y).
         const double n = double(static_cast<int>(y + 0.5));
         if (std::fabs(y - n) > 12.0 * double(Grid_Tolerance)) return false;
-        twelfths[i] = Mod12(int(n));
+        twelfths[i] = n < 12.0 ? int(n) : 0; // n is 0..12
     }
     return true;
 }
