@@ -244,20 +244,21 @@ void unit_op_chars(const Rot3& rotation, const Vec3f& translation, Text_Chars& o
     std::size_t n = 0;
     for (int i = 0; i < 3; ++i) {
         if (i > 0) buffer[n++] = ',';
-        const std::size_t start = n;
+        // A plus sign that would open the row is not written.
+        bool opening = true;
         for (int j = 0; j < 3; ++j) {
             const int r = rotation[i][j];
             if (r == 0) continue;
-            buffer[n++] = r > 0 ? '+' : '-';
+            if (r < 0 || !opening) buffer[n++] = r > 0 ? '+' : '-';
             buffer[n++] = letters[j];
+            opening = false;
         }
         if (std::fabs(translation[i]) > Operator_Tolerance)
-            for (char c : fraction_text_of(translation[i]))
-                if (c != ' ') buffer[n++] = c;
-        if (n > start && buffer[start] == '+') {
-            std::copy(buffer + start + 1, buffer + n, buffer + start);
-            --n;
-        }
+            for (char c : fraction_text_of(translation[i])) {
+                if (c == ' ') continue;
+                if (!(opening && c == '+')) buffer[n++] = c;
+                opening = false;
+            }
     }
     out.n = n;
 }
