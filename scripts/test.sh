@@ -35,10 +35,15 @@ for f in build/fuzz/fuzz/*; do
   [ -x "$f" ] || continue
   name=$(basename "$f")
   mkdir -p "build/fuzz/corpus/$name"
-  # fuzz_<module>_<stem> starts from lib/<module>/fuzz/seeds_<stem> when the module ships seeds.
+  # fuzz_<module>_<stem> starts from lib/<module>/fuzz/seeds_<stem> when the module ships seeds;
+  # fuzz_refine_<stem> from refine/<folder>/fuzz/seeds_<stem> (stems are unique across the folders).
   module=${name#fuzz_}; stem=${module#*_}; module=${module%%_*}
   seeds=()
-  [ -d "lib/$module/fuzz/seeds_$stem" ] && seeds=("lib/$module/fuzz/seeds_$stem")
+  if [ "$module" = refine ]; then
+    for d in refine/*/fuzz/seeds_"$stem"; do [ -d "$d" ] && seeds+=("$d"); done
+  elif [ -d "lib/$module/fuzz/seeds_$stem" ]; then
+    seeds=("lib/$module/fuzz/seeds_$stem")
+  fi
   "$f" -max_total_time="$fuzz_seconds" -timeout=1 -rss_limit_mb=2048 "build/fuzz/corpus/$name" "${seeds[@]}" \
     >"build/fuzz/$name.log" 2>&1 &
   pids+=("$!:$name")

@@ -22,7 +22,7 @@ bool Pcr_Reader::data_line(std::string_view templ) {
             FindFMT_Status.Err.set("FindFMT: End of file !");
             return false;
         }
-        if (listing) *listing << l << '\n';
+        echo(l);
         std::string a = Tessera::adjustl(l);
         if (Tessera::len_trim(a) == 0 || a[0] == '!' || a[0] == '#') continue;
         break;
@@ -35,9 +35,8 @@ bool Pcr_Reader::data_line(std::string_view templ) {
     return FindFMT_Status.Err_Code == 0;
 }
 
-bool Pcr_Reader::items(std::initializer_list<Tessera::Read_Target> targets) {
-    auto r = Tessera::read_format(std::string_view(line), Tessera::trim(format),
-                                  std::span<const Tessera::Read_Target>(targets.begin(), targets.size()));
+bool Pcr_Reader::items(std::span<const Tessera::Read_Target> targets) {
+    auto r = Tessera::read_format(std::string_view(line), Tessera::trim(format), targets);
     if (r.ok()) return true;
     return fail({" => Error reading the control file at line " + std::to_string(src.line_count()) + ": " + r.message,
                  Tessera::trim(line)});
@@ -45,7 +44,7 @@ bool Pcr_Reader::items(std::initializer_list<Tessera::Read_Target> targets) {
 
 bool Pcr_Reader::text_line(std::string& out) {
     if (!src.next(out)) return false;
-    if (listing) *listing << out << '\n';
+    echo(out);
     return true;
 }
 
@@ -61,6 +60,41 @@ bool Pcr_Reader::fail(std::initializer_list<std::string_view> messages) {
 std::string Pcr_Reader::where() const {
     return (src.name().empty() ? std::string("control file") : src.name()) + ", line " +
            std::to_string(src.line_count());
+}
+
+std::string Pcr_Reader::at_line(int line) {
+    return " => Please check your input file at line: " + std::to_string(line);
+}
+
+void Pcr_Reader::echo(std::string_view l) {
+    if (!listing || src.line_count() <= echoed) return;
+    echoed = src.line_count();
+    *listing << Tessera::trim(l) << '\n';
+}
+
+std::string Pcr_Field(const Tessera::Format_Value& v, std::string_view edit, bool first) {
+    std::string s = Tessera::format("(" + std::string(edit) + ")", {v});
+    if (s.find('*') != std::string::npos) {
+        // The smallest width that holds the value: I0, or F0.d with the edit's decimals.
+        std::string e(edit);
+        auto dot = e.find('.');
+        std::string min_edit = (e[0] == 'I' || e[0] == 'i') ? "I0" : "F0" + (dot == std::string::npos ? ".0" : e.substr(dot));
+        s = Tessera::format("(" + min_edit + ")", {v});
+        return first ? s : " " + s;
+    }
+    if (!first && !s.empty() && s[0] != ' ') return " " + s;
+    return s;
+}
+
+std::string Pcr_Int_Fields(std::initializer_list<int> values, int w) {
+    std::string out;
+    const std::string edit = "I" + std::to_string(w);
+    bool first = true;
+    for (int v : values) {
+        out += Pcr_Field(v, edit, first);
+        first = false;
+    }
+    return out;
 }
 
 void Pcr_Writer::line(std::string_view text) {

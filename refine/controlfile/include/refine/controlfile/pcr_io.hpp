@@ -5,9 +5,11 @@
 #pragma once
 
 #include <initializer_list>
+#include <span>
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "math/findfmt.hpp"
 #include "math/fortran_format.hpp"
@@ -24,6 +26,9 @@ struct Pcr_Reader {
 
     std::string line;   // the last line read (the data line that FindFMT worked on)
     std::string format; // the read format FindFMT built for it
+    int echoed = 0;     // lines already copied to the listing (a given-back line is not copied twice)
+    // Line of each pattern's header line, for the checks of its counts made after later lines.
+    std::vector<int> header_line;
 
     Pcr_Reader(Engine_State& s, Line_Source& l) : st(s), src(l) {}
 
@@ -33,7 +38,10 @@ struct Pcr_Reader {
     bool data_line(std::string_view templ);
     // Read the items of the last data line with the format FindFMT built, in template order.
     // false: code 100 is left with a message naming the line.
-    bool items(std::initializer_list<Tessera::Read_Target> targets);
+    bool items(std::initializer_list<Tessera::Read_Target> targets) {
+        return items(std::span<const Tessera::Read_Target>(targets.begin(), targets.size()));
+    }
+    bool items(std::span<const Tessera::Read_Target> targets);
     // data_line and items in one step.
     bool read(std::string_view templ, std::initializer_list<Tessera::Read_Target> targets) {
         return data_line(templ) && items(targets);
@@ -46,7 +54,18 @@ struct Pcr_Reader {
     bool fail(std::initializer_list<std::string_view> messages);
     // A message naming the file and the current line, in the reader's style.
     std::string where() const;
+    // " => Please check your input file at line: " and the line, the last line of a refusal.
+    static std::string at_line(int line);
+    // Copy the line just handed out to the listing, once.
+    void echo(std::string_view l);
 };
+
+// One field of a written line that always reads back (edit such as "I4" or "F9.4"): a value that would
+// fill its field, unless it is the first item of the line, gets one more blank in front; a value too
+// wide for its field is written with the smallest width that holds it, after one blank. No asterisks.
+std::string Pcr_Field(const Tessera::Format_Value& v, std::string_view edit, bool first = false);
+// Integers in edits of width w, one after the other, each by the rule of Pcr_Field.
+std::string Pcr_Int_Fields(std::initializer_list<int> values, int w);
 
 struct Pcr_Writer {
     const Engine_State& st;

@@ -7,6 +7,9 @@
 
 namespace refine {
 
+// The report figure of the fixed arrays: the starting point of Memory_Count at every allocation.
+inline constexpr std::int64_t Static_Array_Bytes = 98302148;
+
 enum class Build_Profile { Refinement, Editor };
 
 struct Refinement_Dims {

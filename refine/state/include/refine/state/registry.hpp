@@ -3,6 +3,7 @@
 // editor's pattern and phase edits walk one table instead of hand-written loops.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <complex>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "math/fixed_text.hpp"
@@ -26,6 +28,8 @@ struct Store_Axes {
     int atom = 0;
 };
 
+enum class Axis_Kind { Pattern, Phase, Atom };
+
 // Which table of the glossary the item belongs to: the fixed pattern slab, the phase registry, or an
 // item outside both that moves with its pattern or phase all the same (marked by a dagger there).
 enum class Store_Table { Pattern_Slab, Phase_Items, Both, Dagger, Run_Wide, Dynamic };
@@ -41,7 +45,16 @@ struct Registry_Item {
     void (*clear)(void*) = nullptr;
     // Same shape and same values (bitwise for reals, so NaN payloads and -0.0 count).
     bool (*equal)(const void*, const void*) = nullptr;
+    // Copy every element whose index on dimension `dim` is `from` to the same place with index `to`
+    // (the move of one pattern, phase or atom); false when either index lies outside the store.
+    // Empty for scalars and records that carry no such axis.
+    bool (*copy_index)(void*, int dim, int from, int to) = nullptr;
+    // Lowest and highest index of dimension `dim` (1-based); {1, 0} when the store has no such axis.
+    std::pair<int, int> (*index_range)(const void*, int dim) = nullptr;
 };
+
+template <class T> struct is_fixed_text : std::false_type {};
+template <std::size_t N> struct is_fixed_text<Tessera::FixedText<N>> : std::true_type {};
 
 class Registry {
 public:
@@ -66,6 +79,14 @@ public:
             else
                 return a1 == a2;
         };
+        it.copy_index = [](void* p, int dim, int from, int to) {
+            return copy_array_index(*static_cast<Array<T, R>*>(p), dim, from, to);
+        };
+        it.index_range = [](const void* p, int dim) {
+            const auto& a = *static_cast<const Array<T, R>*>(p);
+            if (dim < 1 || dim > R) return std::pair<int, int>{1, 0};
+            return std::pair<int, int>{a.lower(dim), a.upper(dim)};
+        };
         items_.push_back(std::move(it));
     }
     // A logical array (Logical4 elements share int32's type, so the kind is said here).
@@ -85,6 +106,20 @@ public:
         it.element_bytes = sizeof(T);
         it.clear = [](void* p) { *static_cast<T*>(p) = T{}; };
         it.equal = [](const void* x, const void* y) { return *static_cast<const T*>(x) == *static_cast<const T*>(y); };
+        // A std::vector or std::array of records indexed by pattern or phase (element 0 is number 1).
+        if constexpr (requires(T& c) { typename T::value_type; c.size(); c[0]; } && !std::is_same_v<T, std::string>) {
+            it.copy_index = [](void* p, int dim, int from, int to) {
+                auto& c = *static_cast<T*>(p);
+                const auto n = static_cast<long>(c.size());
+                if (dim != 1 || from < 1 || to < 1 || from > n || to > n) return false;
+                if (from != to) c[static_cast<std::size_t>(to - 1)] = c[static_cast<std::size_t>(from - 1)];
+                return true;
+            };
+            it.index_range = [](const void* p, int dim) {
+                if (dim != 1) return std::pair<int, int>{1, 0};
+                return std::pair<int, int>{1, static_cast<int>(static_cast<const T*>(p)->size())};
+            };
+        }
         items_.push_back(std::move(it));
     }
 
@@ -95,11 +130,60 @@ public:
         return nullptr;
     }
 
+    // Value-initialise every store (the registry's part of the reset walk).
+    void clear_all() const {
+        for (const auto& it : items_) it.clear(it.object);
+    }
+    // Names enrolled more than once, each listed once, in sorted order.
+    std::vector<std::string> duplicate_names() const {
+        std::vector<std::string> names;
+        names.reserve(items_.size());
+        for (const auto& it : items_) names.push_back(it.name);
+        std::sort(names.begin(), names.end());
+        std::vector<std::string> dup;
+        for (std::size_t k = 1; k < names.size(); ++k)
+            if (names[k] == names[k - 1] && (dup.empty() || dup.back() != names[k])) dup.push_back(names[k]);
+        return dup;
+    }
+
+    // Copy index `from` to `to` along the pattern, phase or atom axis of every store that has it.
+    // Returns the names of stores where an index lay outside (those stores are left as they were).
+    std::vector<std::string> copy_along(Axis_Kind axis, int from, int to) const {
+        std::vector<std::string> out;
+        for (const auto& it : items_) {
+            const int dim = axis == Axis_Kind::Pattern ? it.axes.pattern
+                            : axis == Axis_Kind::Phase ? it.axes.phase
+                                                       : it.axes.atom;
+            if (dim == 0 || !it.copy_index) continue;
+            if (!it.copy_index(it.object, dim, from, to)) out.push_back(it.name);
+        }
+        return out;
+    }
+
 private:
+    // Elements with index `from` on dimension `dim` copied over those with index `to`.
+    template <class T, int R> static bool copy_array_index(Array<T, R>& a, int dim, int from, int to) {
+        if (dim < 1 || dim > R) return false;
+        if (from < a.lower(dim) || from > a.upper(dim) || to < a.lower(dim) || to > a.upper(dim)) return false;
+        if (from == to || a.size() == 0) return true;
+        // Elements below dim form runs of `inner` contiguous values; dimensions above repeat them.
+        std::size_t inner = 1, outer = 1;
+        for (int d = 1; d < dim; ++d) inner *= static_cast<std::size_t>(a.extent(d));
+        for (int d = dim + 1; d <= R; ++d) outer *= static_cast<std::size_t>(a.extent(d));
+        const std::size_t step = inner * static_cast<std::size_t>(a.extent(dim));
+        const std::size_t f = static_cast<std::size_t>(from - a.lower(dim)) * inner;
+        const std::size_t t = static_cast<std::size_t>(to - a.lower(dim)) * inner;
+        T* base = a.data();
+        for (std::size_t o = 0; o < outer; ++o)
+            std::copy(base + o * step + f, base + o * step + f + inner, base + o * step + t);
+        return true;
+    }
+
     template <class T> static constexpr Element_Kind kind_of() {
         if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double>) return Element_Kind::Real;
         else if constexpr (std::is_integral_v<T>) return Element_Kind::Integer;
         else if constexpr (std::is_same_v<T, std::complex<float>>) return Element_Kind::Complex;
+        else if constexpr (is_fixed_text<T>::value) return Element_Kind::Character;
         else return Element_Kind::Record;
     }
     template <class T> static constexpr bool has_padding() { return !std::has_unique_object_representations_v<T> && !std::is_floating_point_v<T>; }

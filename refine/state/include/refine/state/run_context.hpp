@@ -1,21 +1,42 @@
-// The run context filled by the run shell and the command line (job code, data-file names, sequential mode, the run's stop flag and text, operating-system word).
+// The run context filled by the run shell and the command line: the job code and the data-file names,
+// sequential mode, the run's stop flag and text, the operating-system word. The job code itself is
+// element 0 of the pattern store's data-file names (Job_Code below).
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "math/fixed_text.hpp"
 #include "refine/state/engine_array.hpp"
 #include "refine/state/limits.hpp"
+#include "refine/state/pattern_store.hpp"
 #include "refine/state/registry.hpp"
 
 namespace refine {
 
 struct Run_Context {
     Tessera::FixedText<3> Op_System = "LIN"; // operating-system word: selects path separators
+
+    bool Seq_Mode_Flag = false;      // sequential mode in force
+    bool Multi_Pattern_Flag = false; // the sequential specification holds "multi_pattern"
+    std::int32_t Run_Error_Flag = 0; // -1 after a failure of the run's file services
+    Tessera::FixedText<512> Run_Error_Text;
+    // Listing of every control-file line read, when the title asks for it (empty: never written).
+    std::string Pcr_Listing_File = "debug_PCR.lst";
+
     // Size the fixed arrays from the limits of the build profile (dynamic arrays: Allocate_Refinement_Arrays).
     void size_fixed(const Refinement_Dims& d) { (void)d; }
-    // Enrol every store in the registry.
-    void enrol(Registry& r) { (void)r; }
+    // Enrol every store in the registry (not the platform word, which belongs to the process).
+    void enrol(Registry& r) {
+        r.add_value("Seq_Mode_Flag", Seq_Mode_Flag, {}, Store_Table::Run_Wide);
+        r.add_value("Multi_Pattern_Flag", Multi_Pattern_Flag, {}, Store_Table::Run_Wide);
+        r.add_value("Run_Error_Flag", Run_Error_Flag, {}, Store_Table::Run_Wide);
+        r.add_value("Run_Error_Text", Run_Error_Text, {}, Store_Table::Run_Wide);
+    }
 };
+
+// The job code: the control file's name without folder and extension, the stem of every run file.
+inline Tessera::FixedText<512>& Job_Code(Pattern_Store& p) { return p.Dat_File(0); }
+inline const Tessera::FixedText<512>& Job_Code(const Pattern_Store& p) { return p.Dat_File(0); }
 
 } // namespace refine

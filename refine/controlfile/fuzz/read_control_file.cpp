@@ -1,0 +1,36 @@
+// Arbitrary control files for the reading driver: truncated files, huge counts, stray tokens. Nothing
+// may crash, hang, overrun or index storage past a limit; a file that reads is written back. One state
+// serves every input, so each read must also start from a clean reset.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "refine/controlfile/control_file.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace refine;
+    static std::unique_ptr<Engine_State> st = [] {
+        Refinement_Dims d;
+        d.NPATT = 4;
+        d.NPHT = 3;
+        d.NATS = 12;
+        d.MPAR = 120;
+        d.NCONST = 4;
+        d.N_EQ = 8;
+        auto s = Make_Engine_State(d);
+        s->Run.Pcr_Listing_File.clear();
+        return s;
+    }();
+    Job_Code(st->Pat) = "fuzz";
+    st->Pat.Dat_File(1) = "fuzz";
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    auto src = Line_Source::From_Text(text, "fuzz.pcr");
+    try {
+        Read_Control_File(*st, src);
+    } catch (const Fatal_Stop&) {
+        return 0; // a stop of the run (a cell the cell module refuses, an allocation failure)
+    }
+    if (TSML_Text_Tools::FindFMT_Status.Err_Code == 0) (void)Control_File_Text(*st);
+    return 0;
+}

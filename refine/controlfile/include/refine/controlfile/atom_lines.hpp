@@ -1,0 +1,59 @@
+// The pieces of the atom block that every atom family shares: the global atom numbering, the count
+// check, the plausibility warnings, the comment text and its CONN instruction, the column factors of
+// layered phases, the form-factor and SASH object lines, and the crystal-atom family itself.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "refine/controlfile/pcr_io.hpp"
+#include "refine/state/forward_calls.hpp"
+
+namespace refine {
+
+// Global number of the atom before the first one of phase p (sum of Nat over phases 1..p-1).
+int Atom_Offset(const Engine_State& st, int p);
+
+// Whether phase p has an atom block at all (the reader reads it and the writer writes it exactly
+// then): not for |Jbt| 3, nor for |Jbt| 2 without atoms.
+bool Has_Atom_Block(const Engine_State& st, int p);
+
+// The atom count nat of phase p, read at the given line: at least 0 and, with the atoms of the
+// phases before it, at most NATS. false: code 100 with the count, the limit and the line.
+bool Check_Atom_Count(Pcr_Reader& r, int p, int nat, int line);
+
+// The plausibility warnings of an atom, one message line each; they never change a value.
+enum class Coordinate_Spelling { Family, Nuclear_Magnetic };
+void Warn_Coordinates(const Engine_State& st, int u, bool layered, Coordinate_Spelling spelling);
+void Warn_Biso(const Engine_State& st, int u);
+void Warn_Occupancy(const Engine_State& st, int u, float threshold);
+void Warn_Moments(const Engine_State& st, int u);
+void Warn_Betas(const Engine_State& st, int u);
+
+// The "#" text of the first atom line (the "#" included, cut to 80 characters; blank without one).
+void Store_Atom_Text(Engine_State& st, int u, std::string_view line);
+// CONN normalisation of a comment text: the two species tokens after CONN get the case of a
+// chemical symbol and lose their charges; the scan never leaves the text.
+void Normalise_Conn(Tessera::FixedText<80>& text);
+
+// Rigid-body label rules: no digit 1-9 at all; the number after the element letters is 1.
+bool Has_No_Digit(std::string_view text);
+bool Suffix_Is_One(std::string_view text);
+
+// Factors for columns 1-5 (x, y, z, B, Occ) as the writer writes them: 1, except the layer axis of a
+// layered phase whose coordinates the run turned into fractions (then the cell length).
+std::array<float, 5> Atom_Column_Factors(const Engine_State& st, int p);
+
+// Values and codewords of columns first..first+6 (one pair of form-factor lines); the two pairs of
+// the fourteen form-factor parameters are columns 19-25 and 26-32.
+bool Read_Form_Factor_Lines(Pcr_Reader& r, int u);
+void Write_Form_Factor_Lines(Pcr_Writer& w, int u);
+// The SASH object of atom u: its object line and index line (the atom's Spc becomes its number).
+bool Read_Sash_Object(Pcr_Reader& r, int u);
+void Write_Sash_Object(Pcr_Writer& w, int u);
+
+// The crystal family (Jbt 0, 2, -2, 6) of phase p.
+bool Read_Crystal_Atoms(Pcr_Reader& r, int p, int nat);
+void Write_Crystal_Atoms(Pcr_Writer& w, int p);
+
+} // namespace refine

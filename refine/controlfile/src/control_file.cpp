@@ -1,0 +1,441 @@
+// The reading driver and the writer driver of the control file: the first lines (title, comments,
+// the NPATT and W_PAT lines), the data-file prompt, the rebuilding of the engine state, then every
+// block in its fixed order; the writer writes the same blocks in the same order and puts the text
+// beside its target before renaming it over, so a failed write never leaves half a file.
+#include "refine/controlfile/control_file.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "math/file_names.hpp"
+#include "math/fixed_text.hpp"
+#include "math/fortran_format.hpp"
+#include "math/fortran_read.hpp"
+#include "math/text_basics.hpp"
+#include "refine/codes/param_codes.hpp"
+#include "refine/codes/reset.hpp"
+#include "refine/controlfile/blocks.hpp"
+#include "refine/state/forward_calls.hpp"
+#include "symtab/settings_table.hpp"
+#include "control_file_internal.hpp"
+#include "refine/state/array_allocation.hpp"
+#include "refine/state/dim_file.hpp"
+
+namespace refine {
+
+using TSML_Text_Tools::FindFMT_Status;
+
+namespace {
+
+constexpr std::string_view Chi2_Comment = "! Current global Chi2 (Bragg contrib.) = ";
+
+void clear_status() {
+    FindFMT_Status.Err_Code = 0;
+    FindFMT_Status.Mess_Count = 0;
+    for (auto& m : FindFMT_Status.Mess_Lines) m.clear();
+    FindFMT_Status.Err.reset();
+}
+
+// End of file where a data line was due: FindFMT's own code and message.
+bool end_of_file(Pcr_Reader& r) {
+    FindFMT_Status.Err_Code = -1;
+    FindFMT_Status.Mess_Count = 0;
+    FindFMT_Status.Line_Count = r.src.line_count();
+    FindFMT_Status.add_message(" => End of file reached reading " +
+                               (r.src.name().empty() ? std::string("the control file") : r.src.name()) +
+                               " after line " + std::to_string(r.src.line_count()));
+    FindFMT_Status.Err.set("FindFMT: End of file !");
+    return false;
+}
+
+// The NPATT line: the count from columns 6 to 14, the pattern flags from column 15 on; the W_PAT line.
+bool read_npatt_lines(Pcr_Reader& r, const std::string& line) {
+    Engine_State& st = r.st;
+    const int at = r.src.line_count();
+    const std::string padded = line + std::string(16, ' ');
+    if (padded[13] != ' ' && padded[14] != ' ')
+        return r.fail({" The number of patterns on the NPATT line runs into column 15, where the pattern flags begin",
+                       Pcr_Reader::at_line(at)});
+    int count = 0;
+    if (!Tessera::read_list(std::string_view(padded).substr(5, 9), {&count}).ok())
+        return r.fail({" Error reading the number of patterns on the NPATT line", Pcr_Reader::at_line(at)});
+    if (count > st.Dims.NPATT)
+        return r.fail({" Too many patterns (" + std::to_string(count) + "), maximum " + std::to_string(st.Dims.NPATT),
+                       Pcr_Reader::at_line(at)});
+    if (count < 1)
+        return r.fail({" Invalid number of patterns (" + std::to_string(count) + "), minimum 1", Pcr_Reader::at_line(at)});
+    st.Ctl.Num_Patterns = count;
+    std::vector<int> flags(static_cast<std::size_t>(count), 1);
+    std::vector<Tessera::Read_Target> t;
+    for (auto& f : flags) t.emplace_back(&f);
+    if (!Tessera::read_list(std::string_view(padded).substr(14), t).ok()) flags.assign(flags.size(), 1);
+    for (int n = 1; n <= count; ++n) st.Pat.Patt_Flag(n) = flags[static_cast<std::size_t>(n - 1)];
+
+    std::string wl;
+    if (!r.text_line(wl)) return end_of_file(r);
+    std::vector<float> w(static_cast<std::size_t>(count), 1.0f);
+    t.clear();
+    for (auto& x : w) t.emplace_back(&x);
+    const std::string wp = wl + " ";
+    if (!Tessera::read_list(std::string_view(wp).substr(std::min<std::size_t>(5, wp.size())), t).ok())
+        w.assign(w.size(), 1.0f);
+    for (int n = 1; n <= count; ++n) st.Pat.W_PAT(n) = w[static_cast<std::size_t>(n - 1)];
+    st.Ctl.SINGLE_FORM = false;
+    return true;
+}
+
+// The weights of the refined patterns add up to 1; a sum that is not positive leaves them as read.
+void normalise_weights(Engine_State& st) {
+    float sum = 0.0f;
+    for (int n = 1; n <= st.Ctl.Num_Patterns; ++n)
+        if (st.Pat.Patt_Flag(n) != 0) sum += st.Pat.W_PAT(n);
+    if (!(sum > 0.0f)) {
+        Write_Message_Line(st.Msg, " Warning: the weights of the refined patterns add up to zero; they are kept as read");
+        return;
+    }
+    for (int n = 1; n <= st.Ctl.Num_Patterns; ++n) st.Pat.W_PAT(n) /= sum;
+}
+
+// The items the first lines and the run shell set survive the rebuilding of the state.
+struct Kept_Items {
+    int num_patterns;
+    bool single_form;
+    float chi2_ini;
+    Tessera::FixedText<150> title;
+    std::vector<int> flags;
+    std::vector<float> weights;
+    Tessera::FixedText<512> job_code, dat_file_1;
+    Tessera::FixedText<6> dat_ext_1;
+    Tessera::FixedText<3> op_system;
+    bool seq, multi;
+
+    explicit Kept_Items(const Engine_State& st)
+        : num_patterns(st.Ctl.Num_Patterns), single_form(st.Ctl.SINGLE_FORM), chi2_ini(st.Ctl.CHI2_INI),
+          title(st.Ctl.TITLE), job_code(st.Pat.Dat_File(0)), dat_file_1(st.Pat.Dat_File(1)),
+          dat_ext_1(st.Pat.Dat_Ext(1)), op_system(st.Run.Op_System), seq(st.Run.Seq_Mode_Flag),
+          multi(st.Run.Multi_Pattern_Flag) {
+        for (int n = 1; n <= st.Dims.NPATT; ++n) {
+            flags.push_back(st.Pat.Patt_Flag(n));
+            weights.push_back(st.Pat.W_PAT(n));
+        }
+    }
+    void restore(Engine_State& st) const {
+        st.Ctl.Num_Patterns = num_patterns;
+        st.Ctl.SINGLE_FORM = single_form;
+        st.Ctl.CHI2_INI = chi2_ini;
+        st.Ctl.TITLE = title;
+        st.Pat.Dat_File(0) = job_code;
+        st.Pat.Dat_File(1) = dat_file_1;
+        st.Pat.Dat_Ext(1) = dat_ext_1;
+        st.Run.Op_System = op_system;
+        st.Run.Seq_Mode_Flag = seq;
+        st.Run.Multi_Pattern_Flag = multi;
+        for (int n = 1; n <= st.Dims.NPATT; ++n) {
+            st.Pat.Patt_Flag(n) = flags[static_cast<std::size_t>(n - 1)];
+            st.Pat.W_PAT(n) = weights[static_cast<std::size_t>(n - 1)];
+        }
+    }
+};
+
+// The data-file name of the single-pattern form: the command line's, or asked for.
+void settle_single_data_file(Engine_State& st) {
+    auto& P = st.Pat;
+    if (!P.Dat_File(1).blank() || st.Dims.Profile == Build_Profile::Editor) return;
+    Write_Message_Line(st.Msg, "==> Give the name of data file (yy for yy.dat)  ");
+    Write_Message_Line(st.Msg, "                           (yy.uxd, or yy.acq)  ");
+    Write_Message_Line(st.Msg, "                 (<cr> =" + Job_Code(P).trimmed() + "): ");
+    const std::string answer = Tessera::trim(Tessera::adjustl(Read_Answer_Line(st.Msg)));
+    if (answer.empty()) {
+        P.Dat_File(1) = Job_Code(P);
+        P.Dat_Ext(1) = "";
+        return;
+    }
+    Split_Name s = Split_File_Name(answer);
+    P.Dat_File(1) = s.name;
+    P.Dat_Ext(1) = s.ext;
+}
+
+// The background sign and the limits of the background points and excluded regions of pattern n,
+// checked against the pattern's header line.
+bool check_background_counts(Pcr_Reader& r, int n) {
+    auto& P = r.st.Pat;
+    if (P.Nba(n) < 0) {
+        P.Nba(n) = -P.Nba(n);
+        P.Nba_Sign(n) = -1;
+    } else {
+        P.Nba_Sign(n) = 1;
+    }
+    P.BKG_NOPTS(n) = to_l4((P.Nba(n) == 1 && P.Nba_Sign(n) == 1) ||
+                           ((P.Nba(n) == 2 || P.Nba(n) == 3) && P.Nba_Sign(n) == -1));
+    const std::size_t k = static_cast<std::size_t>(n);
+    const int at = k < r.header_line.size() ? r.header_line[k] : r.src.line_count();
+    if (P.Nba(n) > r.st.Dims.IBACP)
+        return r.fail({Tessera::format("(A,I4)", {"         Number of backg. points/pattern:", P.Nba(n)}),
+                       Tessera::format("(A,I4)", {" Maximum Number of backg. points/pattern:", r.st.Dims.IBACP}),
+                       " Too many background points ", Pcr_Reader::at_line(at)});
+    if (P.Nex(n) > r.st.Dims.IEXCL)
+        return r.fail({Tessera::format("(A,I4)", {"          Number of excl. regions/pattern: ", P.Nex(n)}),
+                       Tessera::format("(A,I4)", {"  Maximum number of excl. regions/pattern: ", r.st.Dims.IEXCL}),
+                       " Too many excluded regions ", Pcr_Reader::at_line(at)});
+    if (P.Nex(n) < 0)
+        return r.fail({" Invalid number of excluded regions (" + std::to_string(P.Nex(n)) + "), minimum 0" +
+                           " of pattern " + std::to_string(n),
+                       Pcr_Reader::at_line(at)});
+    return true;
+}
+
+bool read_body(Pcr_Reader& r, int run_flag) {
+    Engine_State& st = r.st;
+    auto& C = st.Ctl;
+    auto& P = st.Pat;
+
+    // First line: the title; print_pcr anywhere in it asks for the listing of every line read.
+    std::string l;
+    if (!r.src.next(l)) {
+        r.fail({"  Error reading the *.PCR at the first line"});
+        FindFMT_Status.Err_Code = -2;
+        return false;
+    }
+    C.TITLE = l;
+    std::unique_ptr<std::ofstream> listing;
+    if (Tessera::index(TSML_Text_Tools::Lower_Case(l), "print_pcr") > 0 && !st.Run.Pcr_Listing_File.empty()) {
+        listing = std::make_unique<std::ofstream>(st.Run.Pcr_Listing_File, std::ios::trunc);
+        if (*listing) r.listing = listing.get();
+    }
+    r.echo(l);
+
+    // Comment lines, the Chi2 of the previous run, then the header's first line.
+    for (;;) {
+        if (!r.text_line(l)) return end_of_file(r);
+        std::string a = Tessera::adjustl(l);
+        if (!a.empty() && a[0] == '!') {
+            if (Tessera::index(a, Chi2_Comment) > 0) {
+                float chi2 = C.CHI2_INI;
+                const std::string rest = a + " ";
+                if (Tessera::read_list(std::string_view(rest).substr(std::min<std::size_t>(41, rest.size())), {&chi2}).ok())
+                    C.CHI2_INI = chi2;
+            }
+            continue;
+        }
+        if (a.compare(0, 5, "NPATT") == 0 || a.compare(0, 5, "npatt") == 0) {
+            if (!read_npatt_lines(r, a)) return false;
+        } else {
+            r.unread();
+            settle_single_data_file(st);
+        }
+        break;
+    }
+
+    // The state rebuilt from scratch; the items of the first lines and of the run shell kept.
+    {
+        const Kept_Items kept(st);
+        Deallocate_Refinement_Arrays(st);
+        Read_Dim_File(st);
+        Allocate_Refinement_Arrays(st);
+        Reset_Refinement_State(st);
+        kept.restore(st);
+    }
+    for (int n = 1; n <= st.Dims.NPATT; ++n) P.EXCL_OVERLAP(n) = 0.0f;
+    C.DIV_CHECK = true;
+    normalise_weights(st);
+
+    if (!Read_Job_Header(r)) return false;
+    if (!C.SINGLE_FORM && !Read_File_Names(r)) return false;
+    TSML_Group_Tables::Init_Settings_Table();
+    Apply_Cry_Settings(st);
+    if (!Read_Resolution_Names(r)) return false;
+    for (int n = 1; n <= C.Num_Patterns; ++n) {
+        if (!check_background_counts(r, n)) return false;
+        if (P.Res(n) != 0) {
+            Read_Irf_File(st, n);
+            if (st.Run.Run_Error_Flag != 0) return false;
+        }
+    }
+    if (!Read_Output_Flags(r)) return false;
+    Apply_Run_Mode_Flags(st, run_flag);
+    for (int n = 1; n <= C.Num_Patterns; ++n)
+        if (!Read_Pattern_Conditions(r, n)) return false;
+    if (!Read_Cycle_And_Ranges(r)) return false;
+    if (!Read_Pattern_Phase_Blocks(r)) return false;
+    Apply_Symmetry_Constraints(st, false);
+    if (!Read_Plot_Range(r)) return false;
+    r.listing = nullptr;
+    return true;
+}
+
+} // namespace
+
+void Read_Control_File(Engine_State& st, Line_Source& src, int run_flag) {
+    clear_status();
+    auto& C = st.Ctl;
+    C.OPT_FLAG = C.AUT_FLAG = false;
+    C.SINGLE_FORM = true;
+    C.Num_Patterns = 1;
+    C.CHI2_INI = 1.0e8f;
+    st.Pat.W_PAT(1) = 1.0f;
+    for (int n = 1; n <= st.Dims.NPATT; ++n) st.Pat.Patt_Flag(n) = 1;
+    Pcr_Reader r(st, src);
+    if (!read_body(r, run_flag) && FindFMT_Status.Err_Code == 0) FindFMT_Status.Err_Code = 100;
+    if (FindFMT_Status.Err_Code == 0) FindFMT_Status.Line_Count = src.line_count();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Writing.
+
+bool Aut_Forced_Off(const Engine_State& st) {
+    for (int p = 1; p <= st.Ctl.NPHASE; ++p) {
+        if (st.Ph.Jbt(p) != 2) continue;
+        for (int n = 1; n <= st.Ctl.Num_Patterns; ++n)
+            if (st.PP.Irf(p, n) == 0) return true;
+    }
+    return false;
+}
+
+namespace {
+
+// The values the writer changes before any block is written.
+void prepare_for_writing(Engine_State& st) {
+    auto& C = st.Ctl;
+    if (C.Codes_Split) Get_Codeword(st);
+    if (C.AUT_FLAG && Aut_Forced_Off(st)) C.MAXS = 0;
+    if (C.Num_Patterns == 1 && Tessera::trim(Tessera::adjustl(C.TITLE.str())).compare(0, 4, "COMM") != 0)
+        C.SINGLE_FORM = false;
+    if (st.Run.Seq_Mode_Flag && st.Run.Multi_Pattern_Flag)
+        for (int n = 1; n <= C.Num_Patterns; ++n)
+            st.Pat.Dat_File(n) = Next_Series_Name(st.Pat.Dat_File(n).trimmed(), st.Pat.Dat_Ext(n).trimmed());
+    if (C.NRELL != 0) Restore_Cell_Limits(st);
+}
+
+bool atom_block_present(const Engine_State& st, int p) {
+    const int jbt = std::abs(st.Ph.Jbt(p));
+    return !(jbt == 3 || (jbt == 2 && st.Ph.Nat(p) == 0));
+}
+
+} // namespace
+
+std::string Control_File_Text(Engine_State& st) {
+    prepare_for_writing(st);
+    const auto& C = st.Ctl;
+    const auto& P = st.Pat;
+    Pcr_Writer w(st);
+    w.line(C.TITLE.trimmed());
+    // The Chi2 of this run; a run without cycles keeps the one it read.
+    const float chi2 = st.Rec.Chi2_Global > 0.0f ? st.Rec.Chi2_Global : (C.CHI2_INI < 1.0e8f ? C.CHI2_INI : 0.0f);
+    if (chi2 > 0.0f) w.line(Tessera::format("(A,G14.4)", {Chi2_Comment, chi2}));
+    const bool single = C.Num_Patterns == 1 && C.SINGLE_FORM;
+    if (single)
+        w.line("! Files => DAT-file: " + P.Dat_File(1).trimmed() + P.Dat_Ext(1).trimmed() +
+               ",  PCR-file: " + Job_Code(P).trimmed());
+    Write_Job_Header(w);
+    Write_File_Names_And_Flags(w);
+    for (int n = 1; n <= C.Num_Patterns; ++n) Write_Pattern_Conditions(w, n);
+    Write_Cycle_And_Ranges(w);
+    Write_Refined_Count(w);
+    if (C.ICRYG == 0)
+        for (int n = 1; n <= C.Num_Patterns; ++n)
+            if (!P.INT_FLAG(n)) Write_Global_Parameters(w, n);
+    for (int p = 1; p <= C.NPHASE; ++p) {
+        Write_Phase_Header(w, p);
+        Write_Phase_Symmetry(w, p);
+        if (atom_block_present(st, p)) Write_Atoms_Block(w, p);
+        for (int n = 1; n <= C.Num_Patterns; ++n)
+            if (st.PP.Contrib(p, n) != 0) Write_Profile_Block(w, p, n);
+        if (st.Ph.Nvk(p) != 0) Write_Propagation_Vectors(w, p);
+        if (st.Ph.Dis(p) != 0 || st.Ph.Ang(p) != 0 || st.Ph.Mom(p) != 0) Write_Soft_Constraints(w, p);
+    }
+    if (C.NRELL != 0) Write_Parameter_Limits(w);
+    if (C.ICRYG == 2) Write_MonteCarlo_Block(w);
+    if (C.ICRYG == 3) Write_Annealing_Block(w);
+    if (C.ICRYG == 4) Write_SX_Calc_Block(w);
+    if (C.NLIN >= 1) Write_Linear_Restraints(w);
+    Write_Plot_Range(w);
+    return w.out;
+}
+
+namespace {
+
+bool write_failed(Engine_State& st, const std::string& name) {
+    FindFMT_Status.Err_Code = 100;
+    FindFMT_Status.Mess_Count = 0;
+    FindFMT_Status.add_message("Error writing file: " + name);
+    FindFMT_Status.Err.set("Error writing file: " + name);
+    Write_Message_Line(st.Msg, "Error writing file: " + name + " (the file on disk is left as it was)");
+    return false;
+}
+
+// The whole text into a new file beside the target, then renamed over it: the target is either the
+// old file or the new one, never a part. A symbolic link is followed, so the link itself survives.
+bool replace_file(const std::filesystem::path& target_in, const std::string& text) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path target = target_in;
+    if (fs::is_symlink(target, ec)) {
+        fs::path resolved = fs::weakly_canonical(target, ec);
+        if (ec) return false;
+        target = resolved;
+    }
+    fs::path dir = target.parent_path();
+    if (dir.empty()) dir = ".";
+    std::string tmpl = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    const int fd = ::mkstemp(buf.data());
+    if (fd < 0) return false;
+    const std::string tmp(buf.data());
+    struct stat sb {};
+    mode_t mode = 0;
+    if (::stat(target.c_str(), &sb) == 0) {
+        mode = sb.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    bool ok = ::fchmod(fd, mode) == 0;
+    const char* p = text.data();
+    std::size_t left = text.size();
+    while (ok && left > 0) {
+        const ssize_t k = ::write(fd, p, left);
+        if (k < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+            break;
+        }
+        p += k;
+        left -= static_cast<std::size_t>(k);
+    }
+    if (ok && ::fsync(fd) != 0) ok = false;
+    if (::close(fd) != 0) ok = false;
+    if (ok && std::rename(tmp.c_str(), target.c_str()) != 0) ok = false;
+    if (!ok) ::unlink(tmp.c_str());
+    return ok;
+}
+
+} // namespace
+
+bool Write_Control_File(Engine_State& st, const std::string& control_file_path) {
+    namespace fs = std::filesystem;
+    clear_status();
+    fs::path target(control_file_path);
+    if (st.Ctl.NXT != 1) {
+        std::string code = Job_Code(st.Pat).trimmed();
+        if (code.empty()) code = target.stem().string();
+        target = target.parent_path() / (code + ".new");
+    }
+    const std::string text = Control_File_Text(st);
+    if (!replace_file(target, text)) return write_failed(st, target.string());
+    return true;
+}
+
+} // namespace refine

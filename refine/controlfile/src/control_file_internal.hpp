@@ -1,0 +1,41 @@
+// Steps shared by the reading driver, the header and file-name blocks and the writer driver.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "refine/controlfile/pcr_io.hpp"
+
+namespace refine {
+
+// The weighting-scheme lines of pattern n (look-ahead; several may follow, the last counts).
+// first_value: the first weight parameter when a line does not read.
+void Read_Weighting_Lines(Pcr_Reader& r, int n, float first_value);
+
+// A file name split at the last point of its last path component: the name before it and the
+// extension from it on (cut to 6 characters). No point: the whole text and an empty extension.
+struct Split_Name {
+    std::string name;
+    std::string ext;
+    bool has_point = false;
+};
+Split_Name Split_File_Name(std::string_view text);
+
+// Aut is written 0 (and the number of refined parameters 0) when some profile-matching phase of
+// fixed scale takes its reflections from nowhere (Irf 0) in some pattern.
+bool Aut_Forced_Off(const Engine_State& st);
+
+// The settings made after the file names and the output flags (Cry, sequential mode, windowed run).
+void Apply_Cry_Settings(Engine_State& st);
+void Apply_Run_Mode_Flags(Engine_State& st, int run_flag);
+
+// The next file of a numbered series (sequential runs over several patterns): the digits between the
+// last "_" and the extension advanced to the smallest existing number above them, same width.
+std::string Next_Series_Name(std::string_view name, std::string_view ext);
+
+} // namespace refine
+
+namespace refine {
+// Resolution-file names of the patterns whose Res is not 0, with their existence checks.
+bool Read_Resolution_Names(Pcr_Reader& r);
+}

@@ -1,0 +1,283 @@
+// File names and output flags of the control file: the data file of each pattern (multi-pattern form),
+// the resolution files, the output flags of the run and of each pattern, the .spr file names; and the
+// changes that the kind of run makes to the flags.
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "math/file_names.hpp"
+#include "math/fixed_text.hpp"
+#include "math/fortran_format.hpp"
+#include "refine/controlfile/blocks.hpp"
+#include "control_file_internal.hpp"
+
+namespace refine {
+
+namespace {
+
+bool file_exists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::exists(path, ec);
+}
+
+// A name line of at most 512 characters; a longer one is refused, never cut.
+bool check_name_width(Pcr_Reader& r, const std::string& text) {
+    const int len = Tessera::len_trim(text);
+    if (len <= 512) return true;
+    return r.fail({" File name too long (" + std::to_string(len) + " characters), maximum 512",
+                   Pcr_Reader::at_line(r.src.line_count())});
+}
+
+// The next line that does not begin with "!" after its leading blanks, left-adjusted; false at the end.
+bool name_line(Pcr_Reader& r, std::string& out) {
+    std::string l;
+    for (;;) {
+        if (!r.text_line(l)) return false;
+        out = Tessera::trim(Tessera::adjustl(l));
+        if (!out.empty() && out[0] == '!') continue;
+        return true;
+    }
+}
+
+std::string pattern_no(int n) { return Tessera::fmt_I(n, 3); }
+
+} // namespace
+
+Split_Name Split_File_Name(std::string_view text) {
+    Split_Name s;
+    std::string t = Tessera::trim(text);
+    std::string ext = TSML_Text_Tools::Extension_Of_Path(t);
+    if (ext.empty()) {
+        s.name = t;
+        return s;
+    }
+    s.has_point = true;
+    s.name = t.substr(0, t.size() - ext.size());
+    s.ext = ext.substr(0, std::min<std::size_t>(ext.size(), 6));
+    return s;
+}
+
+bool Read_File_Names(Pcr_Reader& r) {
+    Engine_State& st = r.st;
+    auto& R = st.Run;
+    auto& P = st.Pat;
+    for (int n = 1; n <= st.Ctl.Num_Patterns; ++n) {
+        std::string l;
+        if (!name_line(r, l))
+            return r.fail({" Error reading the name of data file of pattern " + pattern_no(n),
+                           Pcr_Reader::at_line(r.src.line_count())});
+        if (!check_name_width(r, l)) return false;
+        if (!R.Seq_Mode_Flag || R.Multi_Pattern_Flag) {
+            Split_Name s = Split_File_Name(l);
+            P.Dat_File(n) = s.name;
+            if (s.has_point) {
+                P.Dat_Ext(n) = s.ext;
+            } else {
+                P.Dat_Ext(n) = file_exists(s.name + ".dat") ? ".dat" : ".int";
+            }
+        } else {
+            P.Dat_File(n) = P.Dat_File(1);
+            P.Dat_Ext(n) = P.Dat_Ext(1);
+        }
+        const std::string full = P.Dat_File(n).trimmed() + P.Dat_Ext(n).trimmed();
+        if (!file_exists(full))
+            return r.fail({" The data file: " + full + " does not exist! -> Pattern#" + pattern_no(n)});
+    }
+    return true;
+}
+
+bool Read_Resolution_Names(Pcr_Reader& r) {
+    Engine_State& st = r.st;
+    for (int n = 1; n <= st.Ctl.Num_Patterns; ++n) {
+        if (st.Pat.Res(n) == 0) continue;
+        std::string l;
+        if (!name_line(r, l))
+            return r.fail({" Error reading the name of resolution file of pattern " + pattern_no(n)});
+        if (!check_name_width(r, l)) return false;
+        st.Pat.Irf_File(n) = l;
+        if (!file_exists(l)) return r.fail({" The IRF file: " + l + " does not exist! -> Pattern#" + pattern_no(n)});
+    }
+    return true;
+}
+
+namespace {
+
+bool read_spr_name(Pcr_Reader& r, int n) {
+    Engine_State& st = r.st;
+    if (st.Pat.Ipr(n) == -2) {
+        std::string l;
+        if (!name_line(r, l)) return r.fail({" Error reading the name of *.spr file of pattern " + pattern_no(n)});
+        if (!check_name_width(r, l)) return false;
+        st.Pat.Spr_File(n) = l;
+    } else if (st.Pat.Ipr(n) == -1) {
+        st.Pat.Spr_File(n) = Tessera::adjustl(Job_Code(st.Pat).str());
+    }
+    return true;
+}
+
+bool check_restraint_count(Pcr_Reader& r) {
+    const int nlin = r.st.Ctl.NLIN;
+    if (nlin > r.st.Dims.N_LINC)
+        return r.fail({" Too many linear restraints (" + std::to_string(nlin) + "), maximum " +
+                           std::to_string(r.st.Dims.N_LINC),
+                       Pcr_Reader::at_line(r.src.line_count())});
+    return true;
+}
+
+} // namespace
+
+bool Read_Output_Flags(Pcr_Reader& r) {
+    Engine_State& st = r.st;
+    auto& C = st.Ctl;
+    auto& P = st.Pat;
+    if (C.Num_Patterns == 1 && C.SINGLE_FORM) {
+        int v[17] = {};
+        if (!r.read("iiiiiiiiiiiiiiiii", {&v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8], &v[9], &v[10],
+                                          &v[11], &v[12], &v[13], &v[14], &v[15], &v[16]}))
+            return false;
+        P.Ipr(1) = v[0], P.Ppl(1) = v[1], P.Ioc(1) = v[2], C.MAT = v[3], C.NXT = v[4], P.Ls1(1) = v[5];
+        P.Ls2(1) = v[6], P.Ls3(1) = v[7], C.NLIN = v[8], P.Prf(1) = v[9], P.Ins(1) = v[10], C.JCIL = v[11];
+        C.JSY = v[12], P.Hkl(1) = v[13], P.Fou(1) = v[14], C.ISHOR = v[15], P.Ana(1) = v[16];
+        if (!check_restraint_count(r)) return false;
+        if (P.Res(1) != 0 && P.Ioc(1) == 0) P.Ioc(1) = 1;
+        return read_spr_name(r, 1);
+    }
+    if (!r.read("iiiiii", {&C.MAT, &C.NXT, &C.NLIN, &C.JCIL, &C.JSY, &C.ISHOR})) return false;
+    if (!check_restraint_count(r)) return false;
+    for (int n = 1; n <= C.Num_Patterns; ++n) {
+        if (!r.read("iiiiiiiiiii", {&P.Ipr(n), &P.Ppl(n), &P.Ioc(n), &P.Ls1(n), &P.Ls2(n), &P.Ls3(n), &P.Prf(n),
+                                    &P.Ins(n), &P.Hkl(n), &P.Fou(n), &P.Ana(n)}))
+            return false;
+        if (P.Res(n) != 0 && P.Ioc(n) == 0) P.Ioc(n) = 1;
+        if (!read_spr_name(r, n)) return false;
+    }
+    return true;
+}
+
+void Apply_Cry_Settings(Engine_State& st) {
+    auto& C = st.Ctl;
+    auto& P = st.Pat;
+    if (C.ICRYG != 0) {
+        C.Num_Patterns = 1;
+        for (int n = 1; n <= st.Dims.NPATT; ++n) P.Npr_Patt(n) = P.Nba(n) = P.Nex(n) = P.Res(n) = P.Ste(n) = 0;
+        C.IDUM = 0;
+    } else if (C.IDUM == 3) {
+        for (int n = 1; n <= st.Dims.NPATT; ++n) P.EXCL_OVERLAP(n) = 1.0f;
+    }
+    if (C.NPHASE == 0) C.NPHASE = 1;
+}
+
+void Apply_Run_Mode_Flags(Engine_State& st, int run_flag) {
+    auto& C = st.Ctl;
+    auto& P = st.Pat;
+    const int npatt = st.Dims.NPATT;
+    if (run_flag == 1 && !st.Run.Seq_Mode_Flag) {
+        bool live = false;
+        for (int n = 1; n <= C.Num_Patterns; ++n) live = live || P.Ls2(n) == 4;
+        if (!live) P.Ls2(1) = 4;
+    }
+    if (std::abs(C.ICRYG) >= 2) {
+        for (int n = 1; n <= npatt; ++n) {
+            P.Ppl(n) = 0, P.Ioc(n) = 1, P.Ls1(n) = 0, P.Ls3(n) = 0, P.Ana(n) = 0, P.Hkl(n) = 0;
+        }
+        C.MAT = 0, C.ISHOR = 0;
+    }
+    if (C.ICRYG == 4) {
+        C.NPHASE = 1;
+        int& job = P.Job(1);
+        if (job == 0) job = 2;
+        else if (job == 1) job = 3;
+        else if (job == 4) job = -4;
+    }
+    if (st.Run.Seq_Mode_Flag) {
+        if (C.JCIL == 0) C.JCIL = -2;
+        else if (C.JCIL == -1) C.JCIL = -4;
+        C.JSY = 0;
+        for (int n = 1; n <= npatt; ++n) {
+            P.Ipr(n) = 0, P.Ppl(n) = 0, P.Ioc(n) = 1, P.Ls1(n) = 0, P.Ls3(n) = 0, P.Hkl(n) = 0, P.Fou(n) = 0;
+            P.Ana(n) = 0;
+        }
+        C.MAT = 0, C.NXT = 1, C.ISHOR = 1;
+    }
+}
+
+std::string Next_Series_Name(std::string_view name, std::string_view ext) {
+    const std::string nm(name);
+    const auto us = nm.rfind('_');
+    const auto sep = nm.find_last_of("/\\");
+    if (us == std::string::npos || (sep != std::string::npos && us < sep)) return nm;
+    const std::string digits = nm.substr(us + 1);
+    if (digits.empty() || digits.size() > 9 ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return nm;
+    const long long current = std::atoll(digits.c_str());
+    const std::size_t width = digits.size();
+    const std::string prefix = nm.substr(0, us + 1);
+    // One listing of the folder: the smallest existing number above the current one, same width.
+    std::string folder = TSML_Text_Tools::Directory_Of_Path(prefix);
+    if (folder == prefix) folder = ".";
+    const std::string base = prefix.substr(prefix.find_last_of("/\\") == std::string::npos ? 0 : prefix.find_last_of("/\\") + 1);
+    long long best = -1;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string f = it->path().filename().string();
+        if (f.size() != base.size() + width + ext.size()) continue;
+        if (f.compare(0, base.size(), base) != 0 || f.compare(base.size() + width, ext.size(), ext) != 0) continue;
+        const std::string d = f.substr(base.size(), width);
+        if (!std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
+        const long long k = std::atoll(d.c_str());
+        if (k > current && (best < 0 || k < best)) best = k;
+    }
+    if (best < 0) return nm;
+    std::string num = std::to_string(best);
+    return prefix + std::string(width - num.size(), '0') + num;
+}
+
+void Write_File_Names_And_Flags(Pcr_Writer& w) {
+    const Engine_State& st = w.st;
+    const auto& C = st.Ctl;
+    const auto& P = st.Pat;
+    const bool single = C.Num_Patterns == 1 && C.SINGLE_FORM;
+    if (!single) {
+        w.line("!File names of data(patterns) files");
+        for (int n = 1; n <= C.Num_Patterns; ++n) {
+            w.line(P.Dat_File(n).trimmed() + P.Dat_Ext(n).trimmed());
+        }
+    }
+    w.line("!");
+    for (int n = 1; n <= C.Num_Patterns; ++n) {
+        if (P.Res(n) == 0) continue;
+        w.line("!  Resolution file for Pattern# " + Tessera::fmt_I(n, 3));
+        w.line(P.Irf_File(n).trimmed());
+    }
+    const int rpa = (C.JCIL == -5 || C.JCIL == -3) ? -2 : C.JCIL;
+    if (single) {
+        w.line("!Ipr Ppl Ioc Mat Pcr Ls1 Ls2 Ls3 NLI Prf Ins Rpa Sym Hkl Fou Sho Ana");
+        w.line(Pcr_Int_Fields({P.Ipr(1), P.Ppl(1), P.Ioc(1), C.MAT, C.NXT, P.Ls1(1), P.Ls2(1), P.Ls3(1), C.NLIN,
+                               P.Prf(1), P.Ins(1), rpa, C.JSY, P.Hkl(1), P.Fou(1), C.ISHOR, P.Ana(1)},
+                              4));
+        if (P.Ipr(1) == -2) {
+            w.line("!  File name (or filecode) of the *.spr file containing profile points information");
+            w.line(P.Spr_File(1).trimmed());
+        }
+    } else {
+        w.line("!Mat Pcr NLI Rpa Sym Sho");
+        w.line(Pcr_Int_Fields({C.MAT, C.NXT, C.NLIN, rpa, C.JSY, C.ISHOR}, 4));
+        w.line("!Ipr Ppl Ioc Ls1 Ls2 Ls3 Prf Ins Hkl Fou Ana");
+        for (int n = 1; n <= C.Num_Patterns; ++n) {
+            w.line(Pcr_Int_Fields({P.Ipr(n), P.Ppl(n), P.Ioc(n), P.Ls1(n), P.Ls2(n), P.Ls3(n), P.Prf(n), P.Ins(n),
+                                   P.Hkl(n), P.Fou(n), P.Ana(n)},
+                                  4) +
+                   "  !-> Patt#:" + Tessera::fmt_I(n, 2));
+            if (P.Ipr(n) == -2) {
+                w.line("!  File name of the *.spr file containing profile points information");
+                w.line(P.Spr_File(n).trimmed());
+            }
+        }
+    }
+    w.line("!");
+}
+
+} // namespace refine

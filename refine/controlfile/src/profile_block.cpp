@@ -1,0 +1,659 @@
+// The profile block of a phase: for every pattern the phase contributes to, the scale and shape (or
+// scale-factor, domain and extinction) lines, the half-widths, the cell, preferred orientation and
+// asymmetry, the second-wavelength U V W, the additional shape pair and the shift lines; then the cell
+// step that ties the cell to the Laue class and leaves the metric coefficients A..F in slots 6 to 11.
+// Reader and writer share the predicates that decide which lines a block holds, so that a written
+// block reads back line for line.
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "cell/crystal_cell.hpp"
+#include "math/fixed_text.hpp"
+#include "math/fortran_format.hpp"
+#include "math/fortran_read.hpp"
+#include "refine/codes/cell_constraints.hpp"
+#include "refine/controlfile/blocks.hpp"
+#include "refine/controlfile/line_source.hpp"
+#include "refine/controlfile/profile_block_rules.hpp"
+#include "refine/state/forward_calls.hpp"
+
+namespace refine {
+
+namespace {
+
+using Tessera::Format_Value;
+
+// Profile slots of the domain fractions Dom1..Dom23 (Dom j in Dom_Slot[j - 1]).
+constexpr int Dom_Slot[23] = {2, 3, 4, 5, 12, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 36, 37, 38};
+// Slots of the scale-factor (or domain) groups that follow the first line, when the count exceeds
+// 6, 12 and 18 (slot 35 is the x-Lambda/2 slot and is skipped).
+constexpr int Scale_Group[3][6] = {{20, 21, 22, 23, 24, 25}, {26, 27, 28, 29, 30, 31}, {32, 33, 34, 36, 37, 38}};
+
+// The slots of phase p in pattern n, for reading.
+struct Block {
+    Engine_State& st;
+    int p, n;
+    int cell_line = 0; // line of the cell values, named when the cell cannot be built
+    float& par(int k) { return st.PP.Prof_Par(p, k, n); }
+    float& code(int k) { return st.PP.Prof_Mult(p, k, n); }
+    float* P(int k) { return &par(k); }
+    float* C(int k) { return &code(k); }
+};
+
+// The same slots, for writing.
+struct Slots {
+    const Engine_State& st;
+    int p, n;
+    float par(int k) const { return st.PP.Prof_Par(p, k, n); }
+    float code(int k) const { return st.PP.Prof_Mult(p, k, n); }
+};
+
+// A count or selector outside what the block can hold: code 100, the message, then the line that
+// carried it (the last line read unless given).
+bool Refuse(Pcr_Reader& r, const std::string& what, int line = 0) {
+    return r.fail({what, Pcr_Reader::at_line(line > 0 ? line : r.src.line_count())});
+}
+
+// A data line read into targets held in a list.
+bool Read_Targets(Pcr_Reader& r, std::string_view templ, const std::vector<Tessera::Read_Target>& t) {
+    return r.data_line(templ) && r.items(std::span<const Tessera::Read_Target>(t.data(), t.size()));
+}
+
+// A values line and the codewords line below it, on the same slots.
+bool Read_Pair(Pcr_Reader& r, Block& b, std::string_view templ, std::initializer_list<int> slots) {
+    std::vector<Tessera::Read_Target> v, c;
+    for (int k : slots) {
+        v.push_back(b.P(k));
+        c.push_back(b.C(k));
+    }
+    return Read_Targets(r, templ, v) && Read_Targets(r, templ, c);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Reading, one pattern
+
+bool Read_First_Lines(Pcr_Reader& r, Block& b, const Profile_Form& f) {
+    Engine_State& st = b.st;
+    const int p = b.p, n = b.n;
+    const int npr = st.PP.Npr(p, n);
+    if (f.integrated) {
+        st.Ph.Strain_Model(p) = 0;
+        const int ndom = st.Ph.N_Domains(p);
+        if (ndom == 0) {
+            if (!r.read("ffffffi", {b.P(1), b.P(2), b.P(3), b.P(4), b.P(5), b.P(12), &st.PP.Num_ScaleFact(p, n)}))
+                return false;
+            const int nsf = st.PP.Num_ScaleFact(p, n);
+            if (nsf < 0 || nsf > Max_Scale_Factors)
+                return Refuse(r, (nsf < 0 ? " Invalid number of scale factors (" : " Too many scale factors (") +
+                                     std::to_string(nsf) + (nsf < 0 ? "), minimum 0" : "), maximum 24") +
+                                     " in phase " + std::to_string(p) + " of pattern " + std::to_string(n));
+        } else if (!r.read("ffffff", {b.P(1), b.P(2), b.P(3), b.P(4), b.P(5), b.P(12)})) {
+            return false;
+        }
+        if (!r.read("ffffff", {b.C(1), b.C(2), b.C(3), b.C(4), b.C(5), b.C(12)})) return false;
+        const int count = Scale_Count(st, p, n);
+        for (int g = 0; g < 3; ++g) {
+            if (count <= 6 * (g + 1)) break;
+            const int* s = Scale_Group[g];
+            if (!Read_Pair(r, b, "ffffff", {s[0], s[1], s[2], s[3], s[4], s[5]})) return false;
+        }
+        st.Ph.Size_Model(p) = 0;
+        if (!r.read("fffffffi", {b.P(13), b.P(14), b.P(15), b.P(16), b.P(17), b.P(18), b.P(19), &st.Ph.Ext_Model(p)}))
+            return false;
+        if (!r.read("fffffff", {b.C(13), b.C(14), b.C(15), b.C(16), b.C(17), b.C(18), b.C(19)})) return false;
+        if (std::fabs(b.code(13)) > 0.001f && st.Ph.Ext_Model(p) == 0) st.Ph.Ext_Model(p) = 1;
+    } else {
+        if (!r.read("ffffffi", {b.P(1), b.P(17), b.P(2), b.P(18), b.P(19), b.P(20), &st.Ph.Strain_Model(p)}))
+            return false;
+        if (npr < 4 || npr == 7) {
+            b.par(17) = 0.0f;
+            for (int k = 17; k <= 20; ++k) b.code(k) = 0.0f;
+        }
+        if (npr == 5 && b.par(17) < 1.0e-5f) b.par(17) = 1.0e-5f;
+        if (!r.read("ffffff", {b.C(1), b.C(17), b.C(2), b.C(18), b.C(19), b.C(20)})) return false;
+        if (npr < 4)
+            for (int k = 17; k <= 20; ++k) b.code(k) = 0.0f;
+
+        if (!r.read("fffffffi",
+                    {b.P(3), b.P(4), b.P(5), b.P(15), b.P(16), b.P(34), b.P(51), &st.Ph.Size_Model(p)}))
+            return false;
+        const float width = std::fabs(b.par(3)) + std::fabs(b.par(4)) + std::fabs(b.par(5)) + std::fabs(b.par(15)) +
+                            std::fabs(b.par(16)) + std::fabs(b.par(34)) + std::fabs(b.par(51));
+        if (width < 1.0e-6f && st.Pat.Res(n) == 0)
+            return r.fail({" Zero half-width parameters for phase" + Tessera::fmt_I(p, 2) + " and NO resolution-file provided! ",
+                           " Please provide a resolution file (Res/=0) or give appropriate values for U,V,W,X,Y .."});
+        // A size model that no line of the block carries would consume lines the writer never writes.
+        const int sm = st.Ph.Size_Model(p);
+        if (std::abs(sm) > 22 && sm != 30)
+            return Refuse(r, " Invalid Size-Model (" + std::to_string(sm) + ") in phase " + std::to_string(p));
+        if (!r.read("fffffff", {b.C(3), b.C(4), b.C(5), b.C(15), b.C(16), b.C(34), b.C(51)})) return false;
+        if (Second_Width_Line(st, p, n) && !Read_Pair(r, b, "fffff", {46, 47, 48, 49, 50})) return false;
+    }
+    if (std::abs(st.Ph.Jbt(p)) == 2 && st.Pat.Uni(n) == 1) {
+        b.par(17) = 0.0f;
+        b.code(17) = 0.0f;
+    }
+    return true;
+}
+
+// The intensity file of a HKL_FILE command may give the cell on its second line after "CELL:"; a cell
+// that differs from the control file's by more than 4 in all takes its place.
+bool Check_Intensity_File_Cell(Pcr_Reader& r, Block& b) {
+    const std::string name = b.st.Ph.HKL_FILE_NAME(b.p, b.n).trimmed();
+    Line_Source f;
+    if (!Line_Source::From_File(name, f))
+        return Refuse(r, " => Error opening the file " + name + " when checking cell parameters");
+    if (f.lines().size() < 2) return true;
+    const std::string& second = f.lines()[1];
+    const auto at = second.find("CELL:");
+    if (at == std::string::npos) return true;
+    float c[6] = {};
+    auto rs = Tessera::read_list(std::string_view(second).substr(at + 5), {&c[0], &c[1], &c[2], &c[3], &c[4], &c[5]});
+    if (!rs.ok()) return true;
+    float diff = 0.0f;
+    for (int j = 0; j < 6; ++j) diff += std::fabs(c[j] - b.par(6 + j));
+    if (diff > 4.0f)
+        for (int j = 0; j < 6; ++j) b.par(6 + j) = c[j];
+    return true;
+}
+
+bool Read_Cell_Lines(Pcr_Reader& r, Block& b, const Profile_Form& f) {
+    Engine_State& st = b.st;
+    if (!r.read("ffffff", {b.P(6), b.P(7), b.P(8), b.P(9), b.P(10), b.P(11)})) return false;
+    b.cell_line = r.src.line_count();
+    if (b.n == 1) {
+        const auto hash = r.line.find('#');
+        if (hash != std::string::npos) st.Ph.Cell_Info(b.p) = std::string_view(r.line).substr(hash);
+    }
+    if (std::abs(st.Ph.Jbt(b.p)) == 3 && Tessera::len_trim(st.Ph.HKL_FILE_NAME(b.p, b.n).view()) > 0 &&
+        !Check_Intensity_File_Cell(r, b))
+        return false;
+    if (!r.read("ffffff", {b.C(6), b.C(7), b.C(8), b.C(9), b.C(10), b.C(11)})) return false;
+    if (f.integrated)
+        for (int k = 6; k <= 11; ++k) b.code(k) = 0.0f;
+    return true;
+}
+
+bool Read_Orientation_Lines(Pcr_Reader& r, Block& b) {
+    Engine_State& st = b.st;
+    const int p = b.p, n = b.n;
+    const int npr = st.PP.Npr(p, n);
+    const bool tof = st.Pat.Uni(n) == 1;
+    if (npr == 7) {
+        if (!Read_Pair(r, b, "ffffffff", {12, 13, 14, 35, 36, 37, 41, 42})) return false;
+        if (tof)
+            for (int k : {14, 35, 36, 37, 41, 42}) b.par(k) = b.code(k) = 0.0f;
+    } else if (!Read_Pair(r, b, "ffffff", {12, 13, 14, 35, 36, 37})) {
+        return false;
+    }
+    if (tof && npr == 10 && !Read_Pair(r, b, "ffffff", {60, 61, 62, 63})) return false;
+    if (st.PP.Ph_Shift(p, n) != 0 && !Read_Pair(r, b, "fff", {95, 96, 97})) return false;
+
+    const int nor = st.Pat.Nor(n);
+    if (nor == 1) {
+        if (b.par(12) < 1.0e-5f) b.par(12) = 1.0f;
+    } else if (nor == 2 || nor == 3) {
+        int& naxes = st.PP.naxes(p, n);
+        int& steps = st.PP.N_Int_steps(p, n);
+        if (!r.read("ii", {&naxes, &steps})) return false;
+        if (steps == 0 && nor == 3) steps = 20;
+        if (naxes > Max_Pref_Axes) {
+            r.fail({"  Maximum 5 preferred orientation directions", Pcr_Reader::at_line(r.src.line_count())});
+            TSML_Text_Tools::FindFMT_Status.Err_Code = -2;
+            return false;
+        }
+        if (naxes < 0)
+            return Refuse(r, " Invalid number of preferred orientation axes (" + std::to_string(naxes) +
+                                 "), minimum 0 in phase " + std::to_string(p) + " of pattern " + std::to_string(n));
+        for (int a = 1; a <= naxes; ++a) {
+            const int md = 2 * a + 83, fr = 2 * a + 84;
+            auto& d = st.PP.Pref_Dir;
+            if (!r.read("fffffff", {&d(p, 1, a, n), &d(p, 2, a, n), &d(p, 3, a, n), b.P(md), b.C(md), b.P(fr), b.C(fr)}))
+                return false;
+            if (b.par(md) < 1.0e-5f) b.par(md) = 1.0f;
+        }
+        if (naxes >= 1) b.code(2 * naxes + 84) = 0.0f;
+    }
+    return true;
+}
+
+bool Read_Shift_Lines(Pcr_Reader& r, Block& b) {
+    Engine_State& st = b.st;
+    const int p = b.p;
+    if (!r.read("fffi", {b.P(38), b.P(39), b.P(40), &st.Ph.ModS(p)})) return false;
+    const int shift_line = r.src.line_count();
+    if (!r.read("fff", {b.C(38), b.C(39), b.C(40)})) return false;
+    const int mods = st.Ph.ModS(p);
+    if (std::abs(mods) == 1) return r.read("fff", {&st.Ph.Shift_Axis(p, 1), &st.Ph.Shift_Axis(p, 2), &st.Ph.Shift_Axis(p, 3)});
+    if (Anisotropic_Shift_Model(mods)) return Read_Strain_Lines(r, p, b.n);
+    if (mods < -Max_Shift_Conditions) return Refuse(r, " Too many shift conditions! ", shift_line);
+    if (mods <= -2) {
+        auto& c = st.Ph.Shift_Cond;
+        for (int i = 1; i <= -mods; ++i)
+            if (!r.read("iiiiiff", {&c(1, i, p), &c(2, i, p), &c(3, i, p), &c(4, i, p), &c(5, i, p), b.P(63 + i), b.C(63 + i)}))
+                return false;
+    }
+    return true;
+}
+
+// The cell step: the cell tied to the Laue class (Cell_Constraints_Laue leaves it in Phase_Cell and the
+// metric coefficients in slots 6..11), the switch of a magnetic phase to hexagonal axes, and the squared
+// reciprocal lengths of the phase's direction vectors in that metric.
+bool Cell_Step(Pcr_Reader& r, Block& b) {
+    Engine_State& st = b.st;
+    const int p = b.p, n = b.n;
+    // A cell the cell module refuses is an error of the control file at its cell line.
+    try {
+        Cell_Constraints_Laue(st, p, n);
+    } catch (const Fatal_Stop& e) {
+        return r.fail({TSML_Crystal_Metrics::Err_Cell.message(), e.what(), Pcr_Reader::at_line(b.cell_line)});
+    }
+
+    const int jbt = std::abs(st.Ph.Jbt(p));
+    const int laue = st.Ph.LAUE_CLASS(p);
+    if ((jbt == 1 || jbt == 5 || jbt == 10 || jbt == 15) && (laue < 8 || laue > 12)) {
+        const auto& c = st.PP.Phase_Cell;
+        const float dev = std::fabs(c(p, 4, n) - 90.0f) + std::fabs(c(p, 5, n) - 90.0f) + std::fabs(c(p, 6, n) - 120.0f);
+        if (dev < 0.001f && std::fabs(b.code(11)) > 0.5f) st.Ph.LAUE_CLASS(p) = 10;
+    }
+
+    const float m[6] = {b.par(6), b.par(7), b.par(8), b.par(9), b.par(10), b.par(11)};
+    auto norm = [&m](float h, float k, float l) {
+        return m[0] * h * h + m[1] * k * k + m[2] * l * l + m[3] * k * l + m[4] * h * l + m[5] * h * k;
+    };
+    auto& d = st.PP.Pref_Dir;
+    d(p, 4, 1, n) = norm(d(p, 1, 1, n), d(p, 2, 1, n), d(p, 3, 1, n));
+    for (auto* axis : {&st.Ph.Size_Axis, &st.Ph.Shift_Axis, &st.Ph.Strain_Axis})
+        (*axis)(p, 4) = norm((*axis)(p, 1), (*axis)(p, 2), (*axis)(p, 3));
+    const int nor = st.Pat.Nor(n);
+    if (nor == 2 || nor == 3)
+        for (int a = 1; a <= st.PP.naxes(p, n); ++a) d(p, 4, a, n) = norm(d(p, 1, a, n), d(p, 2, a, n), d(p, 3, a, n));
+    return true;
+}
+
+bool Read_Pattern_Block(Pcr_Reader& r, Engine_State& st, int p, int n) {
+    Block b{st, p, n};
+    const Profile_Form f = Form_Of(st, p, n);
+    const int npr = st.PP.Npr(p, n);
+    if (!Read_First_Lines(r, b, f) || !Read_Cell_Lines(r, b, f)) return false;
+    if (f.integrated) {
+        if (!Read_Pair(r, b, "fffff", {35, 36, 37, 38, 39})) return false;
+    } else if (!Read_Orientation_Lines(r, b)) {
+        return false;
+    }
+    if (st.Pat.UVW2_Flag(n) == 1 && !Read_Pair(r, b, "fff", {43, 44, 45})) return false;
+    if ((npr == 4 || npr > 7) && !r.read("ffff", {b.P(41), b.C(41), b.P(42), b.C(42)})) return false;
+    if (st.Ph.Sol(p) != 0 && !Read_Shift_Lines(r, b)) return false;
+    if (Size_Strain_Lines(st, p, n) && !Read_Size_Lines(r, p, n)) return false;
+    if (TLS_Lines(st, p) && !Read_TLS_Lines(r, p, n)) return false;
+    if (!Cell_Step(r, b)) return false;
+    return st.PP.Nsp_Ref(p, n) == 0 || Read_Special_Reflections(r, p, n);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Writing, one pattern
+
+// One written data line, field by field under the control file's rule (Pcr_Field): a value never
+// becomes asterisks and never runs into the field before it.
+class Row {
+public:
+    Row& operator()(const Format_Value& v, std::string_view edit) {
+        s_ += Pcr_Field(v, edit, s_.empty());
+        return *this;
+    }
+    // The same edit for every value.
+    Row& all(std::initializer_list<float> values, std::string_view edit) {
+        for (float v : values) (*this)(v, edit);
+        return *this;
+    }
+    Row& text(std::string_view t) {
+        s_ += t;
+        return *this;
+    }
+    void put(Pcr_Writer& w) {
+        w.line(s_);
+        s_.clear();
+    }
+
+private:
+    std::string s_;
+};
+
+// A values line and the codewords line below it, on the same slots.
+void Put_Pair(Pcr_Writer& w, const Slots& b, std::initializer_list<int> slots, std::string_view value_edit,
+              std::string_view code_edit) {
+    Row r;
+    for (int k : slots) r(b.par(k), value_edit);
+    r.put(w);
+    for (int k : slots) r(b.code(k), code_edit);
+    r.put(w);
+}
+
+void Write_Domain_Lines(Pcr_Writer& w, const Slots& b, int ndom) {
+    w.line("!  Scale Factor + Domain Fractions ");
+    if (ndom > Max_Scale_Factors) return;
+    float sum = 0.0f;
+    for (int j = 1; j < ndom; ++j) sum += b.par(Dom_Slot[j - 1]);
+    auto dom = [&](int j) { return j == ndom ? 1.0f - sum : b.par(Dom_Slot[j - 1]); };
+    auto header = [&](int from, int to, bool scale) {
+        std::string h = scale ? "!    Scale   " : "!";
+        for (int j = from; j <= to; ++j)
+            h += (scale ? "        Dom" + Tessera::fmt_I(j, 1) : "       Dom" + Tessera::fmt_I(j, 2));
+        w.line(Tessera::trim(h.substr(0, std::min<std::size_t>(h.size(), 256))));
+    };
+    // Dom(from)..Dom(to) as values (Scale first in the first group), the codewords of the stored ones.
+    auto group = [&](int from, int to, bool scale) {
+        Row r;
+        r.text(" ");
+        if (scale) r(b.par(1), "G12.4");
+        for (int j = from; j <= to; ++j) r(dom(j), "F12.6");
+        r.put(w);
+        r.text(" ");
+        if (scale) r(b.code(1), "F12.2");
+        for (int j = from; j <= std::min(to, ndom - 1); ++j) r(b.code(Dom_Slot[j - 1]), "F12.2");
+        r.put(w);
+    };
+    if (ndom <= 6) {
+        header(1, ndom, true);
+        group(1, ndom, true);
+        return;
+    }
+    header(1, 5, true);
+    group(1, 5, true);
+    int k = 6;
+    for (; ndom >= k + 7; k += 6) {
+        header(k, k + 5, false);
+        group(k, k + 5, false);
+    }
+    header(k, ndom, false);
+    group(k, ndom, false);
+}
+
+void Write_Integrated_First_Lines(Pcr_Writer& w, const Slots& b) {
+    const Engine_State& st = w.st;
+    const int p = b.p, n = b.n;
+    w.line("(A,I3)", {"!-------> Scale, Extinction and  Cell Parameters for Pattern #", n});
+    const int ndom = st.Ph.N_Domains(p);
+    if (ndom == 0) {
+        w.line("!  Scale Factors ");
+        const int nsf = st.PP.Num_ScaleFact(p, n);
+        w.line(nsf == 0 ? "!   Sc1        Sc2         Sc3         Sc4         Sc5         Sc6"
+                        : "!   Sc1        Sc2         Sc3         Sc4         Sc5         Sc6   Num_ScaleFact");
+        Row r;
+        r.all({b.par(1), b.par(2), b.par(3), b.par(4), b.par(5), b.par(12)}, "G12.4");
+        if (nsf != 0) r(nsf, "I6");
+        r.put(w);
+        r.all({b.code(1), b.code(2), b.code(3), b.code(4), b.code(5), b.code(12)}, "F12.2").put(w);
+        static const char* const heads[3] = {
+            "!   Sc7        Sc8         Sc9         Sc10        Sc11        Sc12  ",
+            "!   Sc13       Sc14        Sc15        Sc16        Sc17        Sc18  ",
+            "!   Sc19       Sc20        Sc21        Sc22        Sc23        Sc24  "};
+        for (int g = 0; g < 3 && nsf >= 6 * (g + 1) + 1; ++g) {
+            w.line(heads[g]);
+            const int* s = Scale_Group[g];
+            Put_Pair(w, b, {s[0], s[1], s[2], s[3], s[4], s[5]}, "G12.4", "F12.2");
+        }
+    } else {
+        Write_Domain_Lines(w, b, ndom);
+    }
+    w.line("!  Extinction Parameters ");
+    w.line("! Ext1       Ext2       Ext3       Ext4       Ext5       Ext6       Ext7   Ext-Model");
+    Row r;
+    r.all({b.par(13), b.par(14), b.par(15), b.par(16), b.par(17), b.par(18), b.par(19)}, "G11.4")(st.Ph.Ext_Model(p), "I4");
+    r.put(w);
+    r.all({b.code(13), b.code(14), b.code(15), b.code(16), b.code(17), b.code(18), b.code(19)}, "F11.2").put(w);
+}
+
+void Write_Shape_And_Widths(Pcr_Writer& w, const Slots& b, bool tof) {
+    const Engine_State& st = w.st;
+    const int p = b.p, n = b.n;
+    const int npr = st.PP.Npr(p, n);
+    w.line("(A,I3)", {"!-------> Profile Parameters for Pattern #", n});
+    // Str1..Str3 stand on the shape line unless the strain lines later in the block carry slots 18..20;
+    // LorSiz on the half-width line unless the size lines carry slot 51.
+    const bool strain_here = !Strain_Lines_Carry_18_20(st, p);
+    auto s = [&](int k, bool code) { return strain_here ? (code ? b.code(k) : b.par(k)) : 0.0f; };
+    const bool lorsiz_here = !Size_Lines_Carry_51(st, p);
+    const float lor = lorsiz_here ? b.par(51) : 0.0f, lorc = lorsiz_here ? b.code(51) : 0.0f;
+    const char* f_shape = tof ? "F9.4" : "F10.5";
+    const char* f_shape_code = tof ? "F9.2" : "F10.3";
+    w.line(tof ? "!  Scale       Extinc      Bov     Str1     Str2     Str3    Strain-Model"
+               : "!  Scale        Shape1      Bov      Str1      Str2      Str3   Strain-Model");
+    Row r;
+    r(b.par(1), "G12.5").all({b.par(17), b.par(2), s(18, false), s(19, false), s(20, false)}, f_shape);
+    r(st.Ph.Strain_Model(p), "I8").put(w);
+    r(b.code(1), "F12.5").all({b.code(17), b.code(2), s(18, true), s(19, true), s(20, true)}, f_shape_code).put(w);
+
+    auto widths = [&](const char* value_edit, const char* model_edit, const char* code_edit) {
+        r.all({b.par(3), b.par(4), b.par(5), b.par(15), b.par(16), b.par(34), lor}, value_edit);
+        r(st.Ph.Size_Model(p), model_edit).put(w);
+        r.all({b.code(3), b.code(4), b.code(5), b.code(15), b.code(16), b.code(34), lorc}, code_edit).put(w);
+    };
+    if (!tof) {
+        w.line(npr == 11 ? "!       Ul        Vl         Wl          Xl         Y        GauSiz    LorSiz Size-Model"
+                         : "!       U         V          W           X          Y        GauSiz   LorSiz Size-Model");
+        widths("F11.6", "I5", "F11.3");
+        if (npr == 11) {
+            w.line("!       Ur        Vr         Wr        Etar0       Xr   ");
+            Put_Pair(w, b, {46, 47, 48, 49, 50}, "F11.6", "F11.2");
+        }
+        return;
+    }
+    const bool res = st.Pat.Res(n) != 0;
+    const bool table = st.Pat.Irf_SigGam_Table(n) != 0;
+    w.line("!     Sig-2      Sig-1      Sig-0        Xt         Yt         Z1      Z0      Size-Model");
+    if (res && table)
+        w.line("!  Instrumental Sigma interpolated from list in IRF file (Only sample contribution is refined)");
+    else if (res)
+        r.text("!")(st.Pat.Sig2_i(n) + b.par(3), "F10.3")(st.Pat.Sig1_i(n) + b.par(4), "F11.3")(
+             st.Pat.Sig0_i(n) + b.par(5), "F11.3")
+            .text(" <- Instr. par. + shifts. Only shifts are refined")
+            .put(w);
+    widths("F11.3", "I4", "F11.2");
+    w.line("!    Gam-2     Gam-1     Gam-0     LStr       LSiz  ");
+    if (res && table)
+        w.line("!  Instrumental Gamma interpolated from list in IRF file (Only sample contribution is refined)");
+    else if (res)
+        r.text("!")(st.Pat.Gamma2_i(n) + b.par(46), "F9.3")(st.Pat.Gamma1_i(n) + b.par(47), "F10.3")(
+             st.Pat.Gamma0_i(n) + b.par(48), "F10.3")
+            .text(" <- Instr. par. + shifts. Only shifts are refined")
+            .put(w);
+    Put_Pair(w, b, {46, 47, 48, 49, 50}, "F10.3", "F10.2");
+}
+
+void Write_Cell_Lines(Pcr_Writer& w, const Slots& b) {
+    const Engine_State& st = w.st;
+    const auto& c = st.PP.Phase_Cell;
+    const int p = b.p, n = b.n;
+    w.line("!     a          b         c        alpha      beta       gamma      #Cell Info");
+    Row r;
+    r.all({c(p, 1, n), c(p, 2, n), c(p, 3, n), c(p, 4, n), c(p, 5, n), c(p, 6, n)}, "F11.6");
+    r.text("   ").text(st.Ph.Cell_Info(p).trimmed()).put(w);
+    r.all({b.code(6), b.code(7), b.code(8), b.code(9), b.code(10), b.code(11)}, "F11.5").put(w);
+}
+
+void Write_Orientation_Lines(Pcr_Writer& w, const Slots& b, bool tof) {
+    const Engine_State& st = w.st;
+    const int p = b.p, n = b.n;
+    const int npr = st.PP.Npr(p, n);
+    const bool res = st.Pat.Res(n) != 0;
+    Row r;
+    if (!tof) {
+        if (npr != 7) {
+            w.line("!  Pref1    Pref2      Asy1     Asy2     Asy3     Asy4  ");
+            Put_Pair(w, b, {12, 13, 14, 35, 36, 37}, "F9.5", "F9.2");
+        } else {
+            w.line("!  Pref1    Pref2      Asy1     Asy2     Asy3     Asy4      S_L      D_L");
+            Put_Pair(w, b, {12, 13, 14, 35, 36, 37, 41, 42}, "F9.5", "F9.2");
+        }
+    } else {
+        w.line(npr == 13 ? "!      Pref1      Pref2        alph0       beta0       alph1       Kappa"
+                         : "!      Pref1      Pref2        alph0       beta0       alph1       beta1");
+        if (res && st.Pat.Irf_AlfBet_Table(n) != 0)
+            w.line("!  Instrumental alpha & beta interpolated from list in IRF file (Only shifts can be refined)");
+        else if (res)
+            r.text("!  Instr. par. + shifts:")
+                .all({st.Pat.Alpha0_i(n) + b.par(14), st.Pat.Beta0_i(n) + b.par(35), st.Pat.Alpha1_i(n) + b.par(36),
+                      st.Pat.Beta1_i(n) + b.par(37)},
+                     "F12.6")
+                .text(" <- Only shifts are refined")
+                .put(w);
+        Put_Pair(w, b, {12, 13, 14, 35, 36, 37}, "F12.6", "F12.2");
+        if (npr == 10) {
+            w.line("!     alph0t      beta0t      alph1t      beta1t");
+            if (res)
+                r.text("!  Instr. par. + shifts:")
+                    .all({st.Pat.Alpha0t_i(n) + b.par(60), st.Pat.Beta0t_i(n) + b.par(61),
+                          st.Pat.Alpha1t_i(n) + b.par(62), st.Pat.Beta1t_i(n) + b.par(63)},
+                         "F12.6")
+                    .text(" <- Only shifts are refined")
+                    .put(w);
+            Put_Pair(w, b, {60, 61, 62, 63}, "F12.6", "F12.2");
+        }
+    }
+    if (st.PP.Ph_Shift(p, n) != 0) {
+        w.line("!      Zero_ph      SyCos_ph      SySin_ph ");
+        Put_Pair(w, b, {95, 96, 97}, "F14.6", "F14.6");
+    }
+    const int nor = st.Pat.Nor(n);
+    if (nor >= 2) {
+        const int naxes = st.PP.naxes(p, n);
+        if (nor == 2) {
+            w.line("!  March-Dollase multi-axial model for preferred orientation (naxes)");
+            r(naxes, "I6").put(w);
+        } else if (nor == 3) {
+            w.line("!  March-Dollase-Wright multi-axial model for preferred orientation (naxes, N_Int_steps)");
+            r(naxes, "I6")(st.PP.N_Int_steps(p, n), "I6").put(w);
+        }
+        w.line("!    Pref-hkl           MD-r   Code(MD-r)    Fraction  Code(Fract.)");
+        const auto& d = st.PP.Pref_Dir;
+        for (int a = 1; a <= std::min(naxes, Max_Pref_Axes); ++a)
+            r.all({d(p, 1, a, n), d(p, 2, a, n), d(p, 3, a, n)}, "F6.2")(b.par(2 * a + 83), "F12.4")(
+                 b.code(2 * a + 83), "F9.3")(b.par(2 * a + 84), "F12.4")(b.code(2 * a + 84), "F9.3")
+                .put(w);
+    }
+}
+
+void Write_Later_Lines(Pcr_Writer& w, const Slots& b) {
+    const Engine_State& st = w.st;
+    const int p = b.p, n = b.n;
+    const int npr = st.PP.Npr(p, n);
+    Row r;
+    if (st.Pat.UVW2_Flag(n) == 1) {
+        w.line("!Additional U,V,W parameters for Lambda2");
+        r.all({b.par(43), b.par(44), b.par(45)}, "F11.6").text("   <--  U2,V2,W2 for lambda(2) ").put(w);
+        r.all({b.code(43), b.code(44), b.code(45)}, "F11.6").put(w);
+    }
+    if (npr == 4 || npr >= 8) {
+        const bool absorption = st.Pat.Job(n) == -1;
+        if (absorption) w.line("!Absorption correction parameters");
+        else w.line(npr == 12 ? "!Additional asymmetry parameters (S_L, D_L)" : "!Additional shape parameters");
+        r(b.par(41), "F10.5")(b.code(41), "F8.2")(b.par(42), "F10.5")(b.code(42), "F8.2");
+        r.text(absorption ? "            ABS: ABSCOR1  ABSCOR2" : "            Shape: Shp1 CShp1 & Shp2 CShp2").put(w);
+    }
+    if (st.Ph.Sol(p) != 0) {
+        const int mods = st.Ph.ModS(p);
+        w.line("!   Shift1    Shift2    Shift3    ModS");
+        r.all({b.par(38), b.par(39), b.par(40)}, "F10.5")(mods, "I8").put(w);
+        r.all({b.code(38), b.code(39), b.code(40)}, "F10.2").put(w);
+        if (std::abs(mods) == 1) {
+            r.all({st.Ph.Shift_Axis(p, 1), st.Ph.Shift_Axis(p, 2), st.Ph.Shift_Axis(p, 3)}, "F8.4");
+            r.text("            ").text(" Shift-cos(1) or Shift-sin(-1) axis").put(w);
+        } else if (mods < -1 && mods != -102) {
+            w.line("! Shift integers (n1.h + n2.k + n3.l = n4.n + n5)   Shift-par    Code ");
+            const auto& c = st.Ph.Shift_Cond;
+            for (int i = 1; i <= std::min(-mods, Max_Shift_Conditions); ++i) {
+                r.text("             ");
+                for (int j = 1; j <= 5; ++j) r(c(j, i, p), "I7");
+                r(b.par(63 + i), "F12.5")(b.code(63 + i), "F10.3").put(w);
+            }
+        }
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
+
+Profile_Form Form_Of(const Engine_State& st, int p, int n) {
+    Profile_Form f;
+    f.integrated = std::abs(st.PP.Irf(p, n)) == 4 || st.Ctl.ICRYG == 4;
+    f.tof = !f.integrated && st.Pat.Uni(n) == 1;
+    return f;
+}
+
+int Scale_Count(const Engine_State& st, int p, int n) {
+    return st.Ph.N_Domains(p) == 0 ? st.PP.Num_ScaleFact(p, n) : st.Ph.N_Domains(p);
+}
+
+bool Second_Width_Line(const Engine_State& st, int p, int n) {
+    return !Form_Of(st, p, n).integrated && (st.PP.Npr(p, n) == 11 || st.Pat.Uni(n) == 1);
+}
+
+bool Anisotropic_Shift_Model(int mods) { return (mods >= 101 && mods <= 114) || mods == -102; }
+
+bool Size_Strain_Lines(const Engine_State& st, int p, int n) {
+    const int str = st.Ph.Str(p), size = st.Ph.Size_Model(p), strain = st.Ph.Strain_Model(p);
+    if (str <= 1 || str == 4) {
+        const int as = std::abs(size);
+        if (as == 1 || (size <= -2 && size >= -9) || (as >= 15 && as <= 22)) return true;
+        if (str == 0 && (strain == 7 || strain >= 9)) return true;
+    }
+    if (str == 2 || size == 30) return true;
+    if (str == 1 || str == -1 || str == 4 || str == 3) return true;
+    return strain != 0 && st.PP.Npr(p, n) >= 7;
+}
+
+bool TLS_Lines(const Engine_State& st, int p) { return st.Ph.Furth(p) != 0 && std::abs(st.Ph.Jbt(p)) == 4; }
+
+bool Strain_Lines_Carry_18_20(const Engine_State& st, int p) {
+    const int str = st.Ph.Str(p);
+    return (str == 1 || str == -1 || str == 4) && st.Ph.Strain_Model(p) != 0;
+}
+
+bool Size_Lines_Carry_51(const Engine_State& st, int p) {
+    const int str = st.Ph.Str(p), size = st.Ph.Size_Model(p);
+    if (str <= 1 || str == 4) {
+        const int as = std::abs(size);
+        if ((size <= -2 && size >= -9) || (as >= 15 && as <= 22)) return true;
+    }
+    if (str == 2 || size == 30 || str == 3) return true;
+    return str == -1 && st.Ph.Strain_Model(p) != 0;
+}
+
+bool Read_Profile_Block(Pcr_Reader& r, int p) {
+    Engine_State& st = r.st;
+    for (int n = 1; n <= st.Ctl.Num_Patterns; ++n) {
+        if (st.PP.Contrib(p, n) == 0 || Read_Pattern_Block(r, st, p, n)) continue;
+        if (TSML_Text_Tools::FindFMT_Status.Err_Code == -1)
+            TSML_Text_Tools::FindFMT_Status.add_message(" => End of file inside the profile block of phase " +
+                                                        std::to_string(p) + " for pattern " + std::to_string(n));
+        return false;
+    }
+    return st.Ph.Nvk(p) == 0 || Read_Propagation_Vectors(r, p);
+}
+
+void Write_Profile_Block(Pcr_Writer& w, int p, int n) {
+    const Slots b{w.st, p, n};
+    const Profile_Form f = Form_Of(w.st, p, n);
+    if (f.integrated) {
+        Write_Integrated_First_Lines(w, b);
+        Write_Cell_Lines(w, b);
+        w.line("! x-Lambda/2  +          Not yet used parameters");
+        Put_Pair(w, b, {35, 36, 37, 38, 39}, "F12.5", "F12.2");
+    } else {
+        Write_Shape_And_Widths(w, b, f.tof);
+        Write_Cell_Lines(w, b);
+        Write_Orientation_Lines(w, b, f.tof);
+    }
+    Write_Later_Lines(w, b);
+    if (Anisotropic_Shift_Model(w.st.Ph.ModS(p)) && w.st.Ph.Sol(p) != 0) Write_Strain_Lines(w, p, n);
+    if (Size_Strain_Lines(w.st, p, n)) Write_Size_Lines(w, p, n);
+    if (TLS_Lines(w.st, p)) Write_TLS_Lines(w, p, n);
+    if (w.st.PP.Nsp_Ref(p, n) != 0) Write_Special_Reflections(w, p, n);
+    // The propagation vectors after the phase's last block are the writer driver's.
+}
+
+} // namespace refine

@@ -1,0 +1,421 @@
+// The first half of the control file and the two drivers: title, comments and the Chi2 of the last run,
+// the single- and multi-pattern job headers, weighting lines, file names and output flags, the
+// data-file prompt, the print_pcr listing, the checks of the counts, and the writer's file handling.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "refine/controlfile/blocks.hpp"
+#include "refine/controlfile/control_file.hpp"
+#include "refine/state/forward_calls.hpp"
+#include "scratch_dir.hpp"
+#include "../src/control_file_internal.hpp"
+
+using namespace refine;
+using TSML_Text_Tools::FindFMT_Status;
+namespace fs = std::filesystem;
+
+namespace {
+
+Refinement_Dims small_dims() {
+    Refinement_Dims d;
+    d.NPATT = 4;
+    d.NPHT = 3;
+    d.NATS = 12;
+    d.MPAR = 120;
+    d.NCONST = 10;
+    d.N_EQ = 8;
+    return d;
+}
+
+std::vector<std::string> messages() {
+    std::vector<std::string> m;
+    for (int k = 0; k < FindFMT_Status.Mess_Count; ++k) m.push_back(FindFMT_Status.Mess_Lines[k].trimmed());
+    // Compared without the reader's leading blank, with the rest of each line as written.
+    for (auto& l : m)
+        if (!l.empty() && l[0] == ' ') l.erase(0, 1);
+    return m;
+}
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Every test runs in its own folder, where the data files it names exist.
+class ControlFile : public ::testing::Test {
+protected:
+    Test_Support::Scratch_Dir dir{"cfcore"};
+    fs::path old = fs::current_path();
+    Capture_Messages cap;
+    void SetUp() override { fs::current_path(dir.path()); }
+    void TearDown() override { fs::current_path(old); }
+    void touch(const std::string& name) { std::ofstream(dir.file(name)) << "data\n"; }
+
+    std::unique_ptr<Engine_State> read(const std::string& text, const std::string& job = "job",
+                                       const std::string& dat = {}) {
+        auto st = Make_Engine_State(small_dims());
+        st->Msg = cap.iface();
+        Job_Code(st->Pat) = job;
+        st->Pat.Dat_File(1) = dat;
+        Line_Source src = Line_Source::From_Text(text, "job.pcr");
+        Read_Control_File(*st, src);
+        return st;
+    }
+};
+
+std::string header_text(const Engine_State& st) {
+    Pcr_Writer w(st);
+    Write_Job_Header(w);
+    return w.out;
+}
+
+const std::string Single_Header =
+    "!Job Npr Nph Nba Nex Nsc Nor Dum Iwg Ilo Ias Res Ste Nre Cry Uni Cor Opt Aut\n"
+    "   0   5   1  -3   2   0   0   0   3   0   0   0   0   0   0   0   0   2   1\n";
+
+} // namespace
+
+TEST_F(ControlFile, SingleFormHeaderCommentsAndPrompt) {
+    cap.answers.push_back("run5.xy");
+    auto st = read("COMM single pattern\n"
+                   "  ! Current global Chi2 (Bragg contrib.) =      12.3456\n"
+                   "! another comment\n" +
+                   Single_Header + "WGHT   0.1 0.2 0.3 0.4 0.5 0.6 refine\n");
+    const auto& P = st->Pat;
+    EXPECT_FLOAT_EQ(st->Ctl.CHI2_INI, 12.3456f);
+    EXPECT_EQ(st->Ctl.TITLE.trimmed(), "COMM single pattern");
+    EXPECT_TRUE(st->Ctl.SINGLE_FORM);
+    EXPECT_EQ(P.Dat_File(1).trimmed(), "run5");
+    EXPECT_EQ(P.Dat_Ext(1).trimmed(), ".xy");
+    ASSERT_GE(cap.lines.size(), 3u);
+    EXPECT_EQ(cap.lines[0], "==> Give the name of data file (yy for yy.dat)");
+    EXPECT_EQ(cap.lines[2], " =>                  (<cr> =job):");
+    EXPECT_EQ(P.Job(1), 0);
+    EXPECT_EQ(P.Npr_Patt(1), 5);
+    EXPECT_EQ(P.Nba(1), 3);
+    EXPECT_EQ(P.Nba_Sign(1), -1);
+    EXPECT_EQ(P.Nex(1), 2);
+    EXPECT_FALSE(st->Ctl.OPT_FLAG); // Opt 2 reads as off
+    EXPECT_TRUE(st->Ctl.AUT_FLAG);
+    EXPECT_TRUE(st->Dyn.WGHT(1).refine);
+    EXPECT_FLOAT_EQ(st->Dyn.WGHT(1).f, 0.6f);
+    // Written back: Opt 0, the sign of Nba restored, the weighting line in its layout.
+    EXPECT_EQ(header_text(*st),
+              "!Job Npr Nph Nba Nex Nsc Nor Dum Iwg Ilo Ias Res Ste Nre Cry Uni Cor Opt Aut\n"
+              "   0   5   1  -3   2   0   0   0   3   0   0   0   0   0   0   0   0   0   1\n"
+              "WGHT    0.1000   0.2000   0.3000   0.4000   0.5000   0.6000  refine\n");
+
+    // Uni 10 with Cry 0 runs as Cry 1 (integrated intensities), which clears Npr, Nba, Nex, Res, Ste.
+    auto sx = read("COMM sx\n   0   5   1   3   2   0   0   0   0   0   0   0   0   0   0  10   0   0   0\n", "job", "x");
+    EXPECT_EQ(sx->Ctl.ICRYG, 1);
+    EXPECT_TRUE(sx->Pat.INT_FLAG(1));
+    EXPECT_EQ(sx->Pat.Nba(1), 0);
+    const std::string written = header_text(*sx);
+    EXPECT_EQ(written.substr(written.find('\n') + 1),
+              "   0   0   1   0   0   0   0   0   0   0   0   0   0   0   1  10   0   0   0\n");
+}
+
+TEST_F(ControlFile, WeightingLineFallbacks) {
+    struct Case {
+        std::string line;
+        float a;
+        bool refine;
+    } cases[] = {
+        {"WGHT 0.1 0.2 0.3 0.4 0.5", 0.1f, false},        // five numbers: the record of a failed read
+        {"WGHT 1 2 3 4 5 6 REFINE", 1.0f, false},         // refine in upper case leaves the flag
+        {"Wght 1 2 3 4 5 6 refine", 1.0f, true},
+        {"WgHT 1 2 3 4 5 6 refine", 0.2f, false},         // not one of the three forms: no weighting line
+    };
+    for (const auto& c : cases) {
+        auto st = read("COMM w\n" + Single_Header + c.line + "\n", "job", "x");
+        EXPECT_FLOAT_EQ(st->Dyn.WGHT(1).a, c.a) << c.line;
+        EXPECT_EQ(st->Dyn.WGHT(1).refine != 0, c.refine) << c.line;
+    }
+}
+
+TEST_F(ControlFile, MultiPatternHeaderNamesAndFlagsReadAndWriteBack) {
+    touch("p1.xye");
+    touch("p2.dat");
+    touch("p3.int");
+    const std::string text =
+        "Three patterns\n"
+        "NPATT      3       1 0 1 <- Flags for patterns (1:refined, 0: excluded)\n"
+        "W_PAT   1.000 1.000 1.000\n"
+        "!Nph Dum Ias Nre Cry Opt Aut\n"
+        "   1   3   0   0   0   1   0\n"
+        "!Job Npr Nba Nex Nsc Nor Iwg Ilo Res Ste Uni Cor Anm Int\n"
+        "   0   7   2   0   0   0   0   0   0   0   0   0   0   0  !-> Patt#: 1\n"
+        "   1   7   5   1   0   0   3   0   0   0   0   0   0   0  !-> Patt#: 2\n"
+        "  -1   9   0   0   0   0   0   3   0   0   1   0   0   0  !-> Patt#: 3\n"
+        "!\n"
+        "WGHT    0.1000   0.2000   0.3000   0.4000   0.5000   0.6000  fixed\n"
+        "!File names of data(patterns) files\n"
+        "p1.xye\n"
+        "p2\n"
+        "p3\n"
+        "!\n"
+        "!Mat Pcr NLI Rpa Sym Sho\n"
+        "   0   1   0  -5   0   0\n"
+        "!Ipr Ppl Ioc Ls1 Ls2 Ls3 Prf Ins Hkl Fou Ana\n"
+        "   0   0   1   0   0   0   1  10   0   0   0  !-> Patt#: 1\n"
+        "  -2   0   1   0   4   0   1  10   0   0   0  !-> Patt#: 2\n"
+        "!  File name of the *.spr file containing profile points information\n"
+        "  second.spr\n"
+        "  -1   0   1   0   0   0   1  10   0   0   0  !-> Patt#: 3\n"
+        "!\n";
+    auto st = read(text);
+    const auto& P = st->Pat;
+    ASSERT_EQ(st->Ctl.Num_Patterns, 3);
+    EXPECT_FALSE(st->Ctl.SINGLE_FORM);
+    EXPECT_EQ(P.Patt_Flag(2), 0);
+    for (int n = 1; n <= 3; ++n) EXPECT_FLOAT_EQ(P.W_PAT(n), 0.5f) << n; // the excluded weight not summed
+    for (int n = 1; n <= 3; ++n) EXPECT_FLOAT_EQ(P.EXCL_OVERLAP(n), 1.0f) << n; // Dum 3, Cry 0
+    EXPECT_TRUE(st->Ctl.OPT_FLAG);
+    EXPECT_TRUE(P.GEOM_FLAG(2));
+    EXPECT_TRUE(P.GEOM_FLAG(3));
+    EXPECT_FALSE(P.GEOM_FLAG(1));
+    EXPECT_EQ(P.Dat_Ext(1).trimmed(), ".xye");
+    EXPECT_EQ(P.Dat_Ext(2).trimmed(), ".dat");
+    EXPECT_EQ(P.Dat_Ext(3).trimmed(), ".int");
+    EXPECT_EQ(P.Spr_File(2).trimmed(), "second.spr");
+    EXPECT_EQ(P.Spr_File(3).trimmed(), "job");
+    EXPECT_FLOAT_EQ(st->Dyn.WGHT(2).a, 0.1f);
+    EXPECT_EQ(st->Ctl.JCIL, -5);
+
+    // Written back as read, but for the normalised weights, Rpa -5 written -2 and the name left-adjusted.
+    std::string expected = text.substr(text.find("NPATT"));
+    auto swap = [&](const std::string& from, const std::string& to) { expected.replace(expected.find(from), from.size(), to); };
+    swap("W_PAT   1.000 1.000 1.000", "W_PAT   0.500 0.500 0.500");
+    swap("   0   1   0  -5   0   0", "   0   1   0  -2   0   0");
+    swap("  second.spr", "second.spr");
+    swap("p2\np3\n", "p2.dat\np3.int\n");
+    Pcr_Writer w(*st);
+    Write_Job_Header(w);
+    Write_File_Names_And_Flags(w);
+    EXPECT_EQ(w.out, expected);
+}
+
+TEST_F(ControlFile, CompactNpattLineAndSingleFormWrittenMulti) {
+    touch("a.dat");
+    touch("b.dat");
+    auto st = read("Compact\nNPATT 2 0 1\nW_PAT 1 3\n   1   0   0   0   0   0   0\n"
+                   "   0   7   0   0   0   0   0   0   0   0   0   0   0   0\n"
+                   "   0   7   0   0   0   0   0   0   0   0   0   0   0   0\na\nb\n");
+    EXPECT_EQ(st->Ctl.Num_Patterns, 2);
+    EXPECT_EQ(st->Pat.Patt_Flag(1), 1); // flags before column 15 are not flags
+    EXPECT_EQ(st->Pat.Patt_Flag(2), 1);
+    EXPECT_FLOAT_EQ(st->Pat.W_PAT(2), 0.75f);
+
+    // A single-pattern file whose title is not "COMM" is written in the multi-pattern form.
+    auto one = read("Plain title\n" + Single_Header, "job", "x");
+    std::string text = Control_File_Text(*one);
+    EXPECT_NE(text.find("NPATT      1       1 <- Flags for patterns (1:refined, 0: excluded)\nW_PAT   1.000\n"
+                        "!Nph Dum Ias Nre Cry Opt Aut\n   1   0   0   0   0   0   1\n"),
+              std::string::npos)
+        << text;
+}
+
+// Counts are checked at the line that carried them, before they index anything.
+TEST_F(ControlFile, CountsRefusedWithTheirLine) {
+    const std::string pat = "   0   7   0   0   0   0   0   0   0   0   0   0   0   0\n";
+    struct Case {
+        std::string text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"t\n!c\nNPATT    5  1 1 1 1 1\nW_PAT 1 1 1 1 1\n",
+         {"Too many patterns (5), maximum 4", "=> Please check your input file at line: 3"}},
+        {"t\nNPATT    0\nW_PAT 1\n", {"Invalid number of patterns (0), minimum 1", "=> Please check your input file at line: 2"}},
+        {"t\nNPATT   xx\nW_PAT 1\n",
+         {"Error reading the number of patterns on the NPATT line", "=> Please check your input file at line: 2"}},
+        // The count runs into column 15, where the flags begin.
+        {"t\nNPATT        12 1 1\nW_PAT 1 1\n",
+         {"The number of patterns on the NPATT line runs into column 15, where the pattern flags begin",
+          "=> Please check your input file at line: 2"}},
+        {"t\nNPATT    1  1\nW_PAT 1\n!\n   4   0   0   0   0   0   0\n" + pat,
+         {"Too many phases (4), maximum 3", "=> Please check your input file at line: 5"}},
+        {"t\nNPATT    1  1\nW_PAT 1\n   1   0   0 501   0   0   0\n" + pat,
+         {"Too many limits of selected parameters (501), maximum 500", "=> Please check your input file at line: 4"}},
+        {"t\nNPATT    1  1\nW_PAT 1\n   1   0   0   0   0   0   0\n   0   7   0   0  31   0   0   0   0   0   0   0   0   0\n",
+         {"Too many additional scattering factors (31), maximum 30 of pattern 1",
+          "=> Please check your input file at line: 5"}},
+        {"t\nNPATT    1  1\nW_PAT 1\n   1   0   0   0   0   0   0\n   0   7 278   0   0   0   0   0   0   0   0   0   0   0\nx\n",
+         {"        Number of backg. points/pattern: 278", "Maximum Number of backg. points/pattern: 277",
+          "Too many background points", "=> Please check your input file at line: 5"}},
+        {"t\nNPATT    1  1\nW_PAT 1\n   1   0   0   0   0   0   0\n   0   7   0  31   0   0   0   0   0   0   0   0   0   0\nx\n",
+         {"         Number of excl. regions/pattern:   31", " Maximum number of excl. regions/pattern:   30",
+          "Too many excluded regions", "=> Please check your input file at line: 5"}},
+    };
+    touch("x.dat");
+    for (const auto& c : cases) {
+        read(c.text);
+        EXPECT_EQ(FindFMT_Status.Err_Code, 100) << c.text;
+        EXPECT_EQ(messages(), c.lines) << c.text;
+    }
+}
+
+// Weights of the refined patterns that add up to nothing are kept as read, with one warning line.
+TEST_F(ControlFile, WeightsAddingUpToZeroAreKept) {
+    touch("a.dat");
+    touch("b.dat");
+    auto st = read("t\nNPATT    2  1 1\nW_PAT  0.0 0.0\n   1   0   0   0   0   0   0\n"
+                   "   0   7   0   0   0   0   0   0   0   0   0   0   0   0\n"
+                   "   0   7   0   0   0   0   0   0   0   0   0   0   0   0\na\nb\n");
+    EXPECT_EQ(st->Pat.W_PAT(1), 0.0f);
+    EXPECT_EQ(st->Pat.W_PAT(2), 0.0f);
+    EXPECT_NE(std::find_if(cap.lines.begin(), cap.lines.end(),
+                           [](const std::string& l) { return l.find("add up to zero") != std::string::npos; }),
+              cap.lines.end());
+}
+
+TEST_F(ControlFile, FirstLinesAndDataLineFailures) {
+    read("");
+    EXPECT_EQ(FindFMT_Status.Err_Code, -2);
+    EXPECT_EQ(messages(), std::vector<std::string>{" Error reading the *.PCR at the first line"});
+
+    read("title\n! only comments\n");
+    EXPECT_EQ(FindFMT_Status.Err_Code, -1);
+
+    read("title\nNPATT    1  1\n"); // no W_PAT line
+    EXPECT_EQ(FindFMT_Status.Err_Code, -1);
+
+    // A letter in an integer field: FindFMT's message, the line counted from the top (comments too).
+    read("COMM t\n! one\n\n! two\n   0   5   x\n", "job", "x");
+    EXPECT_GT(FindFMT_Status.Err_Code, 0);
+    EXPECT_EQ(FindFMT_Status.Line_Count, 5);
+
+    // Mixed case is not the NPATT keyword: the line is read as a single-pattern header and fails.
+    read("t\nNpatt 1\nW_PAT 1\n", "job", "x");
+    EXPECT_NE(FindFMT_Status.Err_Code, 0);
+    EXPECT_EQ(FindFMT_Status.Line_Count, 2);
+}
+
+TEST_F(ControlFile, MissingFilesStopTheReading) {
+    read("t\nNPATT    1  1\nW_PAT 1\n   1   0   0   0   0   0   0\n   0   7   0   0   0   0   0   0   0   0   0   0   0   0\n"
+         "nothere\n");
+    EXPECT_EQ(FindFMT_Status.Err_Code, 100);
+    EXPECT_EQ(messages(), std::vector<std::string>{"The data file: nothere.int does not exist! -> Pattern#  1"});
+
+    read("COMM t\n   0   5   1   0   0   0   0   0   0   0   0   1   0   0   0   0   0   0   0\nmissing.irf\n", "job", "x");
+    EXPECT_EQ(FindFMT_Status.Err_Code, 100);
+    EXPECT_EQ(messages(), std::vector<std::string>{"The IRF file: missing.irf does not exist! -> Pattern#  1"});
+
+    read("COMM t\n   0   5   1   0   0   0   0   0   0   0   0   1   0   0   0   0   0   0   0\n! only a comment\n", "job", "x");
+    EXPECT_EQ(messages(), std::vector<std::string>{"Error reading the name of resolution file of pattern   1"});
+}
+
+TEST(ControlFileNames, SplitAtTheLastPointOfTheLastComponent) {
+    struct Case {
+        std::string text, name, ext;
+    } cases[] = {
+        {"../PBSO4.CWN", "../PBSO4", ".CWN"}, {"a.b.dat", "a.b", ".dat"},      {"dir.v2/run", "dir.v2/run", ""},
+        {"x.xrdmlong", "x", ".xrdml"},        {"run5.xy", "run5", ".xy"},       {"plain", "plain", ""},
+    };
+    for (const auto& c : cases) {
+        Split_Name s = Split_File_Name(c.text);
+        EXPECT_EQ(s.name, c.name) << c.text;
+        EXPECT_EQ(s.ext, c.ext) << c.text;
+    }
+}
+
+TEST_F(ControlFile, NextFileOfANumberedSeries) {
+    touch("run_0012.dat");
+    touch("run_0014.dat");
+    touch("run_014.dat");
+    EXPECT_EQ(Next_Series_Name("run_0012", ".dat"), "run_0014");
+    touch("run_0013.dat");
+    EXPECT_EQ(Next_Series_Name("run_0012", ".dat"), "run_0013");
+    EXPECT_EQ(Next_Series_Name("run_0014", ".dat"), "run_0014"); // nothing above: unchanged
+    EXPECT_EQ(Next_Series_Name("plain", ".dat"), "plain");
+    EXPECT_EQ(Next_Series_Name("run_x12", ".dat"), "run_x12");
+}
+
+TEST_F(ControlFile, PrintPcrListingHoldsEveryLineOnce) {
+    const std::string text = "COMM Print_PCR\n! c1\n" + Single_Header + "  9 9\n";
+    read(text, "job", "x");
+    // Every line consumed, in file order, a given-back line once.
+    const std::string listing = slurp(dir.file("debug_PCR.lst"));
+    EXPECT_EQ(listing.substr(0, 200).find("COMM Print_PCR\n! c1\n!Job Npr"), 0u) << listing;
+    EXPECT_EQ(listing.find("   0   5   1  -3"), listing.rfind("   0   5   1  -3"));
+}
+
+TEST_F(ControlFile, TwoReadsGiveTheSameState) {
+    const std::string text = "COMM same\n" + Single_Header + "WGHT 1 2 3 4 5 6 refine\n   0   0   1\n";
+    auto a = read(text, "job", "x");
+    auto b = read(text, "job", "x");
+    EXPECT_TRUE(Differing_Stores(*a, *b).empty());
+    // A second read into the same state starts from the reset: nothing of the first file survives.
+    Line_Source src = Line_Source::From_Text("COMM other\n   0   5   1   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0\n");
+    Read_Control_File(*a, src);
+    EXPECT_EQ(a->Pat.Iwg(1), 0);
+    EXPECT_FALSE(a->Dyn.WGHT(1).refine);
+}
+
+TEST_F(ControlFile, ForwardBlocksStopWithTheirNameFileAndLine) {
+    auto st = Make_Engine_State(small_dims());
+    Line_Source src = Line_Source::From_Text("! comment\nVARY xyz\n", "run.pcr");
+    Pcr_Reader r(*st, src);
+    EXPECT_FALSE(Read_Vary_Lines(r, 2));
+    EXPECT_EQ(FindFMT_Status.Err_Code, 100);
+    EXPECT_EQ(messages(), (std::vector<std::string>{"VARY/FIX instruction lines of pattern 2: not read by this build of the program",
+                                                    "=> Please check run.pcr at line: 2"}));
+    // No instruction line: nothing read, the line given back.
+    Line_Source plain = Line_Source::From_Text("! comment\n  1.54 1.54\n");
+    Pcr_Reader r2(*st, plain);
+    EXPECT_TRUE(Read_Vary_Lines(r2, 1));
+    EXPECT_EQ(plain.line_count(), 1);
+    Line_Source empty = Line_Source::From_Text("");
+    Pcr_Reader r3(*st, empty);
+    EXPECT_TRUE(Read_Vary_Lines(r3, 1)); // end of file: absent
+}
+
+TEST_F(ControlFile, WriterReplacesTheFileWholeOrNotAtAll) {
+    auto st = read("COMM writer\n" + Single_Header, "job", "x");
+    st->Ctl.NXT = 1;
+    const std::string text = Control_File_Text(*st);
+    const std::string path = dir.file("job.pcr");
+    std::ofstream(path) << std::string(5000, 'x') << "\n";
+    ::chmod(path.c_str(), 0640);
+    st->Ctl.NXT = 1;
+    ASSERT_TRUE(Write_Control_File(*st, path));
+    EXPECT_EQ(slurp(path), text);
+    struct stat sb {};
+    ::stat(path.c_str(), &sb);
+    EXPECT_EQ(sb.st_mode & 0777, 0640u);
+    // A symbolic link to the control file survives; the file it names is rewritten.
+    fs::rename(path, dir.file("real.pcr"));
+    fs::create_symlink("real.pcr", path);
+    ASSERT_TRUE(Write_Control_File(*st, path));
+    EXPECT_TRUE(fs::is_symlink(path));
+    EXPECT_EQ(slurp(dir.file("real.pcr")), text);
+
+    // Any other Pcr: the job code's ".new" file beside it, truncated (a longer old one loses its tail).
+    std::ofstream(dir.file("job.new")) << std::string(9000, 'y');
+    st->Ctl.NXT = 2;
+    const std::string text2 = Control_File_Text(*st);
+    ASSERT_TRUE(Write_Control_File(*st, path));
+    EXPECT_EQ(slurp(dir.file("job.new")), text2);
+    EXPECT_EQ(slurp(dir.file("real.pcr")), text);
+
+    // A target that cannot be replaced: the old one stays, no temporary is left, the message says so.
+    fs::create_directory(dir.file("busy.pcr"));
+    std::ofstream(dir.file("busy.pcr/keep")) << "keep";
+    st->Ctl.NXT = 1;
+    cap.lines.clear();
+    EXPECT_FALSE(Write_Control_File(*st, dir.file("busy.pcr")));
+    EXPECT_EQ(FindFMT_Status.Err_Code, 100);
+    EXPECT_EQ(messages(), std::vector<std::string>{"Error writing file: " + dir.file("busy.pcr")});
+    EXPECT_EQ(slurp(dir.file("busy.pcr/keep")), "keep");
+    int left = 0;
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        if (e.path().filename().string().rfind(".busy.pcr.", 0) == 0) ++left;
+    EXPECT_EQ(left, 0);
+    ASSERT_FALSE(cap.lines.empty());
+}

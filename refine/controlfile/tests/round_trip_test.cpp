@@ -1,0 +1,169 @@
+// The whole control file read, written, read and written again: the second text equals the first byte
+// for byte and the two states are the same store for store; the crystal phases of the written file
+// read back through the library's own control-file phase reader with the same cell, group and atoms.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "atoms/atom_records.hpp"
+#include "cell/crystal_cell.hpp"
+#include "refine/controlfile/control_file.hpp"
+#include "scratch_dir.hpp"
+#include "structfiles/pcr_structure.hpp"
+#include "structfiles/structfile_error.hpp"
+#include "symmetry/spacegroup_record.hpp"
+
+using namespace refine;
+using TSML_Text_Tools::FindFMT_Status;
+namespace fs = std::filesystem;
+
+namespace {
+
+Refinement_Dims corpus_dims() {
+    Refinement_Dims d;
+    d.NPATT = 4;
+    d.NPHT = 3;
+    d.NATS = 20;
+    d.MPAR = 200;
+    d.NCONST = 10;
+    d.N_EQ = 48;
+    return d;
+}
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string status_text() {
+    std::string m = "code " + std::to_string(FindFMT_Status.Err_Code);
+    for (int k = 0; k < FindFMT_Status.Mess_Count; ++k) m += "\n" + FindFMT_Status.Mess_Lines[k].trimmed();
+    return m;
+}
+
+struct Corpus_File {
+    const char* name;
+    const char* job;
+    const char* data_file; // single-pattern form: the command line's data file
+    std::vector<const char*> data_files;
+};
+
+const Corpus_File Corpus[] = {
+    {"pbso4_xray.pcr", "pbso4_xray", "", {"PBSO4.XRA"}},
+    {"single_neutron.pcr", "nac", "nac.dat", {"nac.dat"}},
+    {"two_patterns.pcr", "two_patterns", "", {"xray.dat", "neutron.dat"}},
+};
+
+class RoundTrip : public ::testing::TestWithParam<Corpus_File> {
+protected:
+    Test_Support::Scratch_Dir dir{"cfcore_round_trip"};
+    fs::path old = fs::current_path();
+    void SetUp() override { fs::current_path(dir.path()); }
+    void TearDown() override { fs::current_path(old); }
+
+    std::unique_ptr<Engine_State> read(const std::string& text) {
+        const auto& c = GetParam();
+        auto st = Make_Engine_State(corpus_dims());
+        Job_Code(st->Pat) = c.job;
+        std::string dat = c.data_file;
+        if (!dat.empty()) {
+            st->Pat.Dat_File(1) = dat.substr(0, dat.rfind('.'));
+            st->Pat.Dat_Ext(1) = dat.substr(dat.rfind('.'));
+        }
+        Line_Source src = Line_Source::From_Text(text, c.name);
+        Read_Control_File(*st, src);
+        return st;
+    }
+};
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+}
+
+} // namespace
+
+TEST_P(RoundTrip, SecondWriteIsTheFirstAndTheStatesAgree) {
+    const auto& c = GetParam();
+    for (const char* f : c.data_files) std::ofstream(dir.file(f)) << "data\n";
+    auto a = read(slurp(std::string(TESSERA_TEST_DATA) + "/" + c.name));
+    ASSERT_EQ(FindFMT_Status.Err_Code, 0) << status_text();
+    const std::string first = Control_File_Text(*a);
+    auto b = read(first);
+    ASSERT_EQ(FindFMT_Status.Err_Code, 0) << status_text() << "\n" << first;
+    const std::string second = Control_File_Text(*b);
+    EXPECT_EQ(first, second);
+    // The writer's preparation has run on both states; a third read equals the second.
+    auto c3 = read(second);
+    ASSERT_EQ(FindFMT_Status.Err_Code, 0) << status_text();
+    (void)Control_File_Text(*c3);
+    EXPECT_EQ(Differing_Stores(*b, *c3), std::vector<std::string>{});
+    EXPECT_EQ(Differing_Stores(*a, *b), std::vector<std::string>{});
+
+    // Every crystal phase of the written file, as the library's phase reader sees it.
+    const auto lines = lines_of(first);
+    for (int p = 1; p <= b->Ctl.NPHASE; ++p) {
+        if (b->Ph.Jbt(p) != 0) continue;
+        // A Hall line is written without the "<--Space group symbol" mark the library's reader looks for.
+        if (b->Ph.SpG_Kind(p) == 1) continue;
+        TSML_Crystal_Metrics::Cell_Type cell;
+        TSML_Symmetry::SpaceGroup_Type group;
+        TSML_Atoms::Atom_List_Type atoms;
+        TSML_Structure_Files::Read_Pcr_Structure(lines, static_cast<int>(lines.size()), cell, group, atoms,
+                                                 std::nullopt, p);
+        ASSERT_FALSE(TSML_Structure_Files::Err_Structfile.Err_Flag) << TSML_Structure_Files::Err_Structfile.message();
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(cell.Lengths[k], b->PP.Phase_Cell(p, k + 1, 1), 1e-4) << p;
+            EXPECT_NEAR(cell.Angles[k], b->PP.Phase_Cell(p, k + 4, 1), 1e-4) << p;
+        }
+        // The group of a symbol or Hall line; a phase given by its operators is built by the engine from
+        // the operators as listed, while the library's reader takes the symbol line above them.
+        const auto& g = b->Ph.Phase_SpaceGroup(p);
+        if (b->Ph.Isy(p) == 0) {
+            EXPECT_EQ(group.Multiplicity, g.Multiplicity) << p;
+            EXPECT_EQ(group.Hall_Symbol.trimmed(), g.Hall_Symbol.trimmed()) << p;
+        }
+        ASSERT_EQ(atoms.N_Atoms, b->Ph.Nat(p)) << p;
+        int first_atom = 0;
+        for (int q = 1; q < p; ++q) first_atom += b->Ph.Nat(q);
+        for (int i = 0; i < atoms.N_Atoms; ++i) {
+            const int j = first_atom + i + 1;
+            EXPECT_EQ(atoms.Atoms[i].Label.trimmed(), b->At.Atom_Label(j).trimmed());
+            for (int k = 0; k < 3; ++k) EXPECT_NEAR(atoms.Atoms[i].X[k], b->At.Atom_Par(j, k + 1), 1e-5);
+            EXPECT_NEAR(atoms.Atoms[i].Biso, b->At.Atom_Par(j, 4), 1e-5);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, RoundTrip, ::testing::ValuesIn(Corpus), [](const auto& info) {
+    std::string n = info.param.name;
+    return n.substr(0, n.find('.'));
+});
+
+// The PbSO4 job: the values the README's main job starts from.
+TEST(RoundTripPbSO4, TheJobAsRead) {
+    Test_Support::Scratch_Dir dir{"cfcore_pbso4"};
+    const fs::path old = fs::current_path();
+    fs::current_path(dir.path());
+    std::ofstream(dir.file("PBSO4.XRA")) << "data\n";
+    auto st = Make_Engine_State(corpus_dims());
+    Job_Code(st->Pat) = "pbso4_xray";
+    Line_Source src = Line_Source::From_Text(slurp(std::string(TESSERA_TEST_DATA) + "/pbso4_xray.pcr"), "pbso4_xray.pcr");
+    Read_Control_File(*st, src);
+    fs::current_path(old);
+    ASSERT_EQ(FindFMT_Status.Err_Code, 0) << status_text();
+    EXPECT_EQ(st->Pat.Dat_File(1).trimmed(), "PBSO4");
+    EXPECT_EQ(st->Pat.Dat_Ext(1).trimmed(), ".XRA");
+    EXPECT_EQ(st->Ctl.NPHASE, 1);
+    EXPECT_EQ(st->Ph.Nat(1), 5);
+    EXPECT_EQ(st->Ph.Phase_SpaceGroup(1).Multiplicity, 8);
+    EXPECT_EQ(st->At.Atom_Label(5).trimmed(), "O3");
+    EXPECT_NEAR(st->At.Atom_Par(1, 1), 0.1882f, 1e-6);
+    EXPECT_NEAR(st->PP.Phase_Cell(1, 1, 1), 8.48f, 1e-5);
+}

@@ -1,0 +1,42 @@
+// Random dimensions files: every limit read is usable (at least 1, MaxREFLX within the packing), the
+// warnings come in pairs, and the report of whatever was read is 38 records.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "refine/state/dim_file.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // One folder per process, removed at exit.
+    struct Folder {
+        std::filesystem::path p =
+            std::filesystem::temp_directory_path() / ("tessera_fuzz_dim_" + std::to_string(::getpid()));
+        Folder() { std::filesystem::create_directories(p); }
+        ~Folder() {
+            std::error_code ec;
+            std::filesystem::remove_all(p, ec);
+        }
+    };
+    static const Folder folder;
+    const std::filesystem::path& dir = folder.p;
+    {
+        std::ofstream out(dir / "corvalin.dim", std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    refine::Refinement_Dims d;
+    refine::Capture_Messages cap;
+    refine::Read_Dim_File(d, cap.iface(), "LIN", refine::Dim_File_Places{dir, std::string()});
+    if (d.MaxPOINT < 1 || d.MaxREFLX < 1 || d.MaxREFLX > 46340 || d.MaxPARAM < 1 || d.MaxOVERL < 1) std::abort();
+    if (cap.lines.size() % 2 != 0 || cap.lines.size() > 8) std::abort();
+    std::ostringstream report;
+    refine::Report_Array_Dimensions(report, d, static_cast<std::int64_t>(d.MaxPOINT) * d.MaxREFLX);
+    std::size_t records = 0;
+    for (char c : report.str()) records += c == '\n';
+    if (records != 38) std::abort();
+    return 0;
+}

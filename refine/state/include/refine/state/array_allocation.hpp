@@ -1,0 +1,23 @@
+// Allocation and release of the run's dynamic arrays, the simulated-annealing re-shape of Y, and the
+// stop when memory runs out. Memory_Count keeps the report figure of every allocation.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "refine/state/engine_state.hpp"
+
+namespace refine {
+
+// Every dynamic array in table order, value-initialised (WGHT to its initial record), from the dynamic
+// limits and st.Ctl.Num_Patterns; a live array is replaced. Memory_Count starts from the static part.
+// Out of memory: the failure report, every array released, then Fatal_Stop (status 1).
+void Allocate_Refinement_Arrays(Engine_State& st);
+// Y as MaxPOINT x 2 for a simulated-annealing run.
+void Alloc_Y_SimAnneal(Engine_State& st);
+// Release every allocated array (WGHT last); Memory_Count is left as it is.
+void Deallocate_Refinement_Arrays(Engine_State& st);
+// The three report lines, the release of every array, then Fatal_Stop. Never returns.
+[[noreturn]] void Allocation_Failure_Stop(Engine_State& st, std::string_view name, std::int64_t count);
+
+} // namespace refine

@@ -1,0 +1,111 @@
+// Stubs of the calls into later subsystems. A block reader whose lines this build cannot read stops
+// the reading with a message naming the block, the control file and the line; the look-ahead reader
+// of the instruction lines reads nothing when no such line follows.
+#include "refine/state/forward_calls.hpp"
+
+#include <string>
+
+#include "refine/controlfile/pcr_io.hpp"
+
+namespace refine {
+
+bool Block_Not_Built(Pcr_Reader& r, const std::string& block) {
+    std::string file = r.src.name().empty() ? std::string("the control file") : r.src.name();
+    return r.fail({" " + block + ": not read by this build of the program",
+                   " => Please check " + file + " at line: " + std::to_string(r.src.line_count())});
+}
+
+namespace {
+
+bool not_built(Pcr_Reader& r, const std::string& block) { return Block_Not_Built(r, block); }
+
+std::string of_phase(int p) { return " of phase " + std::to_string(p); }
+std::string of_pattern(int n) { return " of pattern " + std::to_string(n); }
+
+} // namespace
+
+void Apply_Symmetry_Constraints(Engine_State&, bool) {}
+
+bool Read_Irf_File(Engine_State&, int) { return true; }
+
+void Build_Param_Names(Engine_State& st) {
+    Stop_Warning_Message(st.Msg, " Build_Param_Names: symbolic parameter names are not built in this program", 1);
+}
+
+bool Read_Vary_Lines(Pcr_Reader& r, int n) {
+    std::string l;
+    for (;;) {
+        if (!r.text_line(l)) return true; // end of file: no instruction lines
+        if (!l.empty() && l[0] == '!') continue;
+        break;
+    }
+    if (l.find("VARY") != std::string::npos || l.find("FIX") != std::string::npos)
+        return not_built(r, "VARY/FIX instruction lines" + of_pattern(n));
+    r.unread();
+    return true;
+}
+void Write_Vary_Lines(Pcr_Writer&, int) {}
+
+bool Read_Laue_Sets(Pcr_Reader& r, int n) { return not_built(r, "Single-crystal and Laue sets" + of_pattern(n)); }
+void Write_Laue_Sets(Pcr_Writer&, int) {}
+
+bool Read_Spr_File(Pcr_Reader& r, int n) { return not_built(r, "Profile-intensity (.spr) file" + of_pattern(n)); }
+
+bool Read_Parameter_Limits(Pcr_Reader& r) { return not_built(r, "Limits of selected parameters (Nre)"); }
+void Write_Parameter_Limits(Pcr_Writer&) {}
+void Restore_Cell_Limits(Engine_State&) {}
+bool Read_MonteCarlo_Block(Pcr_Reader& r) { return not_built(r, "Monte Carlo search lines (Cry 2)"); }
+void Write_MonteCarlo_Block(Pcr_Writer&) {}
+bool Read_Annealing_Block(Pcr_Reader& r) { return not_built(r, "Simulated annealing lines (Cry 3)"); }
+void Write_Annealing_Block(Pcr_Writer&) {}
+bool Read_SX_Calc_Block(Pcr_Reader& r) { return not_built(r, "Single-crystal calculation lines (Cry 4)"); }
+void Write_SX_Calc_Block(Pcr_Writer&) {}
+bool Read_Linear_Restraints(Pcr_Reader& r) { return not_built(r, "Linear restraints (NLI)"); }
+void Write_Linear_Restraints(Pcr_Writer&) {}
+
+bool Read_Soft_Constraints(Pcr_Reader& r, int p) {
+    return not_built(r, "Soft distance, angle and moment constraints" + of_phase(p));
+}
+void Write_Soft_Constraints(Pcr_Writer&, int) {}
+
+bool Read_Multiple_Cell(Pcr_Reader& r, int p) { return not_built(r, "Multiple-cell transformation" + of_phase(p)); }
+void Write_Multiple_Cell(Pcr_Writer&, int) {}
+
+bool Read_TLS_Lines(Pcr_Reader& r, int p, int n) {
+    return not_built(r, "TLS lines" + of_phase(p) + " in pattern " + std::to_string(n));
+}
+void Write_TLS_Lines(Pcr_Writer&, int, int) {}
+bool Read_Special_Reflections(Pcr_Reader& r, int p, int n) {
+    return not_built(r, "Special reflections" + of_phase(p) + " in pattern " + std::to_string(n));
+}
+void Write_Special_Reflections(Pcr_Writer&, int, int) {}
+bool Read_Propagation_Vectors(Pcr_Reader& r, int p) {
+    return not_built(r, "Propagation vectors and chiral fraction" + of_phase(p));
+}
+void Write_Propagation_Vectors(Pcr_Writer&, int) {}
+
+bool Read_Strain_Lines(Pcr_Reader& r, int p, int n) {
+    return not_built(r, "Anisotropic strain and shift lines" + of_phase(p) + " in pattern " + std::to_string(n));
+}
+void Write_Strain_Lines(Pcr_Writer&, int, int) {}
+bool Read_Size_Lines(Pcr_Reader& r, int p, int n) {
+    return not_built(r, "Size and further strain lines" + of_phase(p) + " in pattern " + std::to_string(n));
+}
+void Write_Size_Lines(Pcr_Writer&, int, int) {}
+
+bool Read_Magnetic_Atoms(Pcr_Reader& r, int p, int) { return not_built(r, "Magnetic atoms" + of_phase(p)); }
+void Write_Magnetic_Atoms(Pcr_Writer&, int) {}
+bool Read_Nuc_Mag_Atoms(Pcr_Reader& r, int p, int) {
+    return not_built(r, "Crystal-and-magnetic atoms" + of_phase(p));
+}
+void Write_Nuc_Mag_Atoms(Pcr_Writer&, int) {}
+bool Read_Modulated_Atoms(Pcr_Reader& r, int p, int) { return not_built(r, "Modulated atoms" + of_phase(p)); }
+void Write_Modulated_Atoms(Pcr_Writer&, int) {}
+bool Read_Rigid_Groups(Pcr_Reader& r, int p, int) {
+    return not_built(r, "Free atoms and rigid groups" + of_phase(p));
+}
+void Write_Rigid_Groups(Pcr_Writer&, int) {}
+bool Read_Symmetry_Modes(Pcr_Reader& r, int p) { return not_built(r, "Symmetry-mode blocks" + of_phase(p)); }
+void Write_Symmetry_Modes(Pcr_Writer&, int) {}
+
+} // namespace refine

@@ -1,0 +1,310 @@
+// Sizing and enrolment of the per-phase stores, and the value comparison of the library records that
+// the phase store holds.
+#include "refine/state/phase_store.hpp"
+
+namespace TSML_Symmetry {
+
+static bool same_ops(const std::vector<Sym_Oper_Type>& a, const std::vector<Sym_Oper_Type>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].Rotation != b[i].Rotation || a[i].Translation != b[i].Translation) return false;
+    return true;
+}
+
+static bool same_wyckoff(const Wyckoff_Type& a, const Wyckoff_Type& b) {
+    if (a.Orbit_Count != b.Orbit_Count) return false;
+    for (std::size_t i = 0; i < a.Orbits.size(); ++i) {
+        const auto& x = a.Orbits[i];
+        const auto& y = b.Orbits[i];
+        if (x.Multiplicity != y.Multiplicity || x.Site_Symbol != y.Site_Symbol || x.Position_Count != y.Position_Count ||
+            x.Representative != y.Representative || x.Positions != y.Positions)
+            return false;
+    }
+    return true;
+}
+
+bool operator==(const SpaceGroup_Type& a, const SpaceGroup_Type& b) {
+    return a.Number == b.Number && a.HM_Symbol == b.HM_Symbol && a.Hall_Symbol == b.Hall_Symbol &&
+           a.Gen_Hall_Symbol == b.Gen_Hall_Symbol && a.Crystal_System == b.Crystal_System &&
+           a.Laue_Class == b.Laue_Class && a.Point_Group == b.Point_Group && a.Setting_Choice == b.Setting_Choice &&
+           a.Setting_Type == b.Setting_Type && a.Hexagonal == b.Hexagonal && a.Lattice_Letter == b.Lattice_Letter &&
+           a.Lattice_Symbol == b.Lattice_Symbol && a.Lattice_Count == b.Lattice_Count &&
+           a.Centring_Vectors == b.Centring_Vectors && a.Bravais_Text == b.Bravais_Text &&
+           a.Centre_Text == b.Centre_Text && a.Centric_Code == b.Centric_Code &&
+           a.Inversion_Centre == b.Inversion_Centre && a.Reduced_Op_Count == b.Reduced_Op_Count &&
+           a.Multiplicity == b.Multiplicity && a.Generator_Count == b.Generator_Count && same_ops(a.Ops, b.Ops) &&
+           a.Op_Texts == b.Op_Texts && same_wyckoff(a.Wyckoff, b.Wyckoff) && a.Asym_Unit == b.Asym_Unit;
+}
+
+} // namespace TSML_Symmetry
+
+namespace TSML_Crystal_Metrics {
+
+bool operator==(const Cell_Type& a, const Cell_Type& b) {
+    return a.Lengths == b.Lengths && a.Angles == b.Angles && a.Lengths_Aux == b.Lengths_Aux &&
+           a.Angles_Aux == b.Angles_Aux && a.Lengths_Sigma == b.Lengths_Sigma && a.Angles_Sigma == b.Angles_Sigma &&
+           a.Rec_Lengths == b.Rec_Lengths && a.Rec_Angles == b.Rec_Angles && a.GD == b.GD && a.GR == b.GR &&
+           a.Cr_Orth_cel == b.Cr_Orth_cel && a.Orth_Cr_cel == b.Orth_Cr_cel && a.BL_M == b.BL_M &&
+           a.BL_Minv == b.BL_Minv && a.Volume == b.Volume && a.Rec_Volume == b.Rec_Volume && a.Frame == b.Frame;
+}
+
+} // namespace TSML_Crystal_Metrics
+
+namespace TSML_Mag_Structures {
+
+bool operator==(const Magnetic_Space_Group_Type& a, const Magnetic_Space_Group_Type& b) {
+    if (a.ops.size() != b.ops.size() || a.mag_ops.size() != b.mag_ops.size()) return false;
+    for (std::size_t i = 0; i < a.ops.size(); ++i)
+        if (a.ops[i].Rotation != b.ops[i].Rotation || a.ops[i].Translation != b.ops[i].Translation) return false;
+    for (std::size_t i = 0; i < a.mag_ops.size(); ++i)
+        if (a.mag_ops[i].moment_rot != b.mag_ops[i].moment_rot || a.mag_ops[i].phase != b.mag_ops[i].phase)
+            return false;
+    return a.shubnikov_number == b.shubnikov_number && a.bns_number == b.bns_number && a.og_number == b.og_number &&
+           a.bns_symbol == b.bns_symbol && a.og_symbol == b.og_symbol &&
+           a.point_group_symbol == b.point_group_symbol && a.magnetic_type == b.magnetic_type &&
+           a.parent_number == b.parent_number && a.parent_symbol == b.parent_symbol &&
+           a.standard_setting == b.standard_setting && a.mxyz_notation == b.mxyz_notation &&
+           a.has_magnetic_cell == b.has_magnetic_cell && a.has_moment_constraints == b.has_moment_constraints &&
+           a.transform_from_parent == b.transform_from_parent && a.transform_to_standard == b.transform_to_standard &&
+           a.transform_from_standard == b.transform_from_standard && a.crystal_system == b.crystal_system &&
+           a.lattice_type == b.lattice_type && a.lattice_symbol == b.lattice_symbol &&
+           a.num_centring == b.num_centring && a.num_anticentring == b.num_anticentring &&
+           a.centring_vectors == b.centring_vectors && a.anticentring_vectors == b.anticentring_vectors &&
+           a.centrosymmetry == b.centrosymmetry && a.centred == b.centred && a.centre_at == b.centre_at &&
+           a.num_reduced_ops == b.num_reduced_ops && a.multiplicity == b.multiplicity &&
+           a.num_generators == b.num_generators && a.num_kvectors == b.num_kvectors && a.num_irreps == b.num_irreps &&
+           a.irrep_dimension == b.irrep_dimension && a.small_irrep_dimension == b.small_irrep_dimension &&
+           a.irrep_modes_number == b.irrep_modes_number && a.irrep_id == b.irrep_id &&
+           a.irrep_direction == b.irrep_direction && a.irrep_action == b.irrep_action &&
+           a.kvector_label == b.kvector_label && a.kvectors == b.kvectors && a.op_texts == b.op_texts &&
+           a.mag_op_texts == b.mag_op_texts;
+}
+
+} // namespace TSML_Mag_Structures
+
+namespace refine {
+
+void Phase_Store::size_fixed(const Refinement_Dims& d) {
+    const int P = d.NPHT;
+    for (auto* a : {&Nat, &Dis, &Ang, &Mom, &Jbt, &Nsym, &Cen, &Laue, &Sym_Mult_Sq, &MagMat, &N_Bas, &DepMat, &Isy,
+                    &Atom_Mode, &Str, &Furth, &Strain_Model, &Size_Model, &ModS, &More, &Jvi, &Jdi, &Hel, &Sol, &Ter,
+                    &Phase_Npar, &Mag_Sym_Follows, &N_Symm_Text, &N_Species, &Nvk, &Mom_Applied, &Dis_Applied,
+                    &Ang_Applied, &N_Commands, &Layer_Supercell, &Index_Divisor, &N_Domains, &SpG_Kind,
+                    &N_Shift_Cond, &N_Size_Cond, &Ext_Model, &N_cations, &N_anions, &LAYER_AXIS, &LAYER_ORDER,
+                    &FURTH_LAST, &LAUE_CLASS, &MAGDOM_INDEX})
+        a->allocate({P});
+    for (auto* a : {&Sym_Mult, &ATZ, &Occ_Scale, &User_Mag_Angle1, &User_Mag_Angle2, &Max_dst_Dist, &Max_dst_Ang,
+                    &BV_Tolerance, &Dis_SumW, &Dis_Rms, &Ang_SumW, &Ang_Rms, &Mom_SumW, &Mom_Rms})
+        a->allocate({P});
+    for (auto* a : {&K_Not_Equiv, &Eff_Moment, &UB_Given, &Phase_Excluded, &Fixed_Phase, &SHUB_INPUT, &USER_OPS_FLAG,
+                    &MAG_ONLY, &MAG_MERGE, &SAVE_MAG_STRF, &CONTENT_FLAG})
+        a->allocate({P});
+
+    Cell_Transform.allocate({P, 3, 3});
+    for (auto* a : {&Cell_Origin, &User_Mag_Vec1, &User_Mag_Vec2, &User_Mag_Vec3}) a->allocate({P, 3});
+    Sfac_Ready.allocate({P, 2});
+    for (auto* a : {&UB_matrix, &Phase_Orth_Cr, &Phase_Orth_Cr_T, &Phase_Cr_Orth}) a->allocate({9, P});
+    for (auto* a : {&Strain_Axis, &Size_Axis, &Shift_Axis}) a->allocate({P, 4});
+    Shift_Cond.allocate({5, 10, P});
+    Size_Cond.allocate({5, 10, P});
+    Size_Cond_Aux.allocate({3, 10, P});
+
+    K_Equiv.allocate({P, d.N_EQ + 1}, {1, 0});
+    Op_Rot.allocate({P, d.N_EQ});
+    Time_Rev.allocate({P, d.N_EQ + 1});
+    Mag_Rot.allocate({P, d.NMAGM, d.N_EQ});
+    Dep_Rot.allocate({P, d.NMAGM, d.N_EQ});
+    Op_Trans.allocate({P, d.N_EQ, 3});
+    Mag_Phase.allocate({P, d.NMAGM, d.N_EQ});
+    Dep_Phase.allocate({P, d.NMAGM, d.N_EQ});
+    Ci_Imag.allocate({d.NBASIS, P});
+
+    Prop_Vec.allocate({P, d.N_EQ, 3});
+    Kvec_Par.allocate({P, d.N_EQ + 1, 2});
+    Prop_Vec_Mult.allocate({P, d.N_EQ, 3});
+    Prop_Vec_Code.allocate({P, d.N_EQ, 3});
+    PHASE_MAG_K.allocate({P, d.N_EQ});
+    PHASE_MODUL.allocate({P, d.N_EQ + 1}, {1, 0});
+
+    const int names = d.Profile == Build_Profile::Editor ? 16 : 30;
+    BV_Calc.allocate({P});
+    Cation_Names.allocate({names, P});
+    Anion_Names.allocate({names, P});
+    const int C = d.NCONST;
+    Dis_Labels.allocate({2, P, C});
+    Dis_Symop.allocate({P, C});
+    Dis_Trans.allocate({3, P, C});
+    for (auto* a : {&Dis_Value, &Dis_Sigma, &Dis_Calc, &Ang_Value, &Ang_Sigma, &Ang_Calc, &Mom_Value, &Mom_Sigma})
+        a->allocate({P, C});
+    Dis_Atoms.allocate({2, P, C});
+    Ang_Atoms.allocate({3, P, C});
+    Ang_Labels.allocate({3, P, C});
+    Ang_Symop.allocate({2, P, C});
+    Ang_Trans.allocate({6, P, C});
+    Mom_Labels.allocate({P, C});
+
+    Phase_Commands.allocate({Max_Phase_Commands, P});
+    Symm_Text.allocate({P, Max_Symm_Text});
+    Phase_Name.allocate({P});
+    Phase_SpG.allocate({P});
+    Nvk_Minus.allocate({P});
+    Mode_Amp_Name.allocate({P, d.MPAR});
+    Cell_Info.allocate({P});
+    HKL_FILE_NAME.allocate({P, d.NPATT});
+
+    Phase_SpaceGroup.allocate({P});
+    Phase_Metrics.allocate({P});
+    Msg_Phase.allocate({P});
+    NN_GRID.allocate({3, P});
+}
+
+void Phase_Store::enrol(Registry& r) {
+    constexpr Store_Axes first{0, 1, 0};
+    constexpr Store_Axes second{0, 2, 0};
+    constexpr Store_Axes third{0, 3, 0};
+    constexpr auto T = Store_Table::Phase_Items;
+    constexpr auto D = Store_Table::Dagger;
+#define REFINE_PHASE_ITEM(name, axes, table) r.add(#name, name, axes, table)
+#define REFINE_PHASE_FLAG(name, axes, table) r.add_logical(#name, name, axes, table)
+    REFINE_PHASE_ITEM(Nat, first, T);
+    REFINE_PHASE_ITEM(Dis, first, T);
+    REFINE_PHASE_ITEM(Ang, first, T);
+    REFINE_PHASE_ITEM(Mom, first, T);
+    REFINE_PHASE_ITEM(Jbt, first, T);
+    REFINE_PHASE_ITEM(Nsym, first, T);
+    REFINE_PHASE_ITEM(Cen, first, T);
+    REFINE_PHASE_ITEM(Laue, first, T);
+    REFINE_PHASE_ITEM(Sym_Mult_Sq, first, T);
+    REFINE_PHASE_ITEM(Sym_Mult, first, T);
+    REFINE_PHASE_ITEM(MagMat, first, T);
+    REFINE_PHASE_ITEM(N_Bas, first, T);
+    REFINE_PHASE_ITEM(DepMat, first, T);
+    REFINE_PHASE_ITEM(Isy, first, T);
+    REFINE_PHASE_ITEM(Atom_Mode, first, T);
+    REFINE_PHASE_ITEM(Str, first, T);
+    REFINE_PHASE_ITEM(Furth, first, T);
+    REFINE_PHASE_ITEM(Strain_Model, first, T);
+    REFINE_PHASE_ITEM(Size_Model, first, T);
+    REFINE_PHASE_ITEM(ModS, first, T);
+    REFINE_PHASE_ITEM(More, first, T);
+    REFINE_PHASE_ITEM(Jvi, first, T);
+    REFINE_PHASE_ITEM(Jdi, first, T);
+    REFINE_PHASE_ITEM(Hel, first, T);
+    REFINE_PHASE_ITEM(Sol, first, T);
+    REFINE_PHASE_ITEM(Ter, first, T);
+    REFINE_PHASE_ITEM(Phase_Npar, first, T);
+    REFINE_PHASE_ITEM(Mag_Sym_Follows, first, T);
+    REFINE_PHASE_ITEM(N_Symm_Text, first, T);
+    REFINE_PHASE_ITEM(N_Species, first, T);
+    REFINE_PHASE_ITEM(Nvk, first, T);
+    REFINE_PHASE_FLAG(K_Not_Equiv, first, T);
+    REFINE_PHASE_ITEM(Mom_Applied, first, T);
+    REFINE_PHASE_ITEM(Dis_Applied, first, T);
+    REFINE_PHASE_ITEM(Ang_Applied, first, T);
+    REFINE_PHASE_ITEM(N_Commands, first, T);
+    REFINE_PHASE_ITEM(Layer_Supercell, first, T);
+    REFINE_PHASE_ITEM(Index_Divisor, first, T);
+    REFINE_PHASE_ITEM(Cell_Transform, first, T);
+    REFINE_PHASE_ITEM(Cell_Origin, first, T);
+    REFINE_PHASE_FLAG(Eff_Moment, first, T);
+    REFINE_PHASE_ITEM(N_Domains, first, T);
+    REFINE_PHASE_ITEM(Phase_SpaceGroup, first, T);
+    REFINE_PHASE_ITEM(Phase_Metrics, first, T);
+    REFINE_PHASE_ITEM(SpG_Kind, first, T);
+    REFINE_PHASE_ITEM(Sfac_Ready, first, T);
+    REFINE_PHASE_ITEM(K_Equiv, first, T);
+    REFINE_PHASE_ITEM(Op_Rot, first, T);
+    REFINE_PHASE_ITEM(Time_Rev, first, T);
+    REFINE_PHASE_ITEM(Mag_Rot, first, T);
+    REFINE_PHASE_ITEM(Dep_Rot, first, T);
+    REFINE_PHASE_ITEM(Op_Trans, first, T);
+    REFINE_PHASE_ITEM(Mag_Phase, first, T);
+    REFINE_PHASE_ITEM(Ci_Imag, second, T);
+    REFINE_PHASE_ITEM(Dep_Phase, first, T);
+    REFINE_PHASE_ITEM(Prop_Vec, first, T);
+    REFINE_PHASE_ITEM(Kvec_Par, first, T);
+    REFINE_PHASE_ITEM(Prop_Vec_Mult, first, T);
+    REFINE_PHASE_ITEM(Prop_Vec_Code, first, T);
+    REFINE_PHASE_FLAG(UB_Given, first, T);
+    REFINE_PHASE_FLAG(Phase_Excluded, first, T);
+    REFINE_PHASE_ITEM(ATZ, first, T);
+    REFINE_PHASE_ITEM(Occ_Scale, first, T);
+    REFINE_PHASE_ITEM(User_Mag_Angle1, first, T);
+    REFINE_PHASE_ITEM(User_Mag_Angle2, first, T);
+    REFINE_PHASE_ITEM(User_Mag_Vec1, first, T);
+    REFINE_PHASE_ITEM(User_Mag_Vec2, first, T);
+    REFINE_PHASE_ITEM(User_Mag_Vec3, first, T);
+    REFINE_PHASE_ITEM(Phase_Orth_Cr, second, T);
+    REFINE_PHASE_ITEM(Phase_Orth_Cr_T, second, T);
+    REFINE_PHASE_ITEM(Phase_Cr_Orth, second, T);
+    REFINE_PHASE_ITEM(UB_matrix, second, T);
+    REFINE_PHASE_ITEM(Strain_Axis, first, T);
+    REFINE_PHASE_ITEM(Size_Axis, first, T);
+    REFINE_PHASE_ITEM(Shift_Axis, first, T);
+    REFINE_PHASE_ITEM(Shift_Cond, third, T);
+    REFINE_PHASE_ITEM(N_Shift_Cond, first, T);
+    REFINE_PHASE_ITEM(Size_Cond, third, T);
+    REFINE_PHASE_ITEM(Size_Cond_Aux, third, T);
+    REFINE_PHASE_ITEM(N_Size_Cond, first, T);
+    REFINE_PHASE_ITEM(Ext_Model, first, T);
+    REFINE_PHASE_ITEM(N_cations, first, T);
+    REFINE_PHASE_ITEM(N_anions, first, T);
+    REFINE_PHASE_ITEM(Max_dst_Dist, first, T);
+    REFINE_PHASE_ITEM(Max_dst_Ang, first, T);
+    REFINE_PHASE_ITEM(BV_Tolerance, first, T);
+    REFINE_PHASE_ITEM(BV_Calc, first, T);
+    REFINE_PHASE_ITEM(Cation_Names, second, T);
+    REFINE_PHASE_ITEM(Anion_Names, second, T);
+    REFINE_PHASE_ITEM(Dis_Labels, second, T);
+    REFINE_PHASE_ITEM(Dis_Symop, first, T);
+    REFINE_PHASE_ITEM(Dis_Trans, second, T);
+    REFINE_PHASE_ITEM(Dis_Value, first, T);
+    REFINE_PHASE_ITEM(Dis_Sigma, first, T);
+    REFINE_PHASE_ITEM(Dis_Calc, first, T);
+    REFINE_PHASE_ITEM(Dis_SumW, first, T);
+    REFINE_PHASE_ITEM(Dis_Rms, first, T);
+    REFINE_PHASE_ITEM(Dis_Atoms, second, T);
+    REFINE_PHASE_ITEM(Ang_Atoms, second, T);
+    REFINE_PHASE_ITEM(Ang_Labels, second, T);
+    REFINE_PHASE_ITEM(Ang_Symop, second, T);
+    REFINE_PHASE_ITEM(Ang_Trans, second, T);
+    REFINE_PHASE_ITEM(Ang_Value, first, T);
+    REFINE_PHASE_ITEM(Ang_Sigma, first, T);
+    REFINE_PHASE_ITEM(Ang_Calc, first, T);
+    REFINE_PHASE_ITEM(Ang_SumW, first, T);
+    REFINE_PHASE_ITEM(Ang_Rms, first, T);
+    REFINE_PHASE_ITEM(Mom_Labels, first, T);
+    REFINE_PHASE_ITEM(Mom_Value, first, T);
+    REFINE_PHASE_ITEM(Mom_Sigma, first, T);
+    REFINE_PHASE_ITEM(Mom_SumW, first, T);
+    REFINE_PHASE_ITEM(Mom_Rms, first, T);
+    REFINE_PHASE_ITEM(Phase_Commands, second, T);
+    REFINE_PHASE_ITEM(Symm_Text, first, T);
+    REFINE_PHASE_ITEM(Phase_Name, first, T);
+    REFINE_PHASE_ITEM(Phase_SpG, first, T);
+    REFINE_PHASE_ITEM(Nvk_Minus, first, T);
+    REFINE_PHASE_ITEM(Mode_Amp_Name, first, T);
+    REFINE_PHASE_ITEM(Cell_Info, first, T);
+
+    REFINE_PHASE_ITEM(PHASE_MAG_K, first, D);
+    REFINE_PHASE_ITEM(PHASE_MODUL, first, D);
+    REFINE_PHASE_ITEM(LAYER_AXIS, first, D);
+    REFINE_PHASE_ITEM(LAYER_ORDER, first, D);
+    REFINE_PHASE_ITEM(FURTH_LAST, first, D);
+    REFINE_PHASE_ITEM(LAUE_CLASS, first, D);
+    REFINE_PHASE_ITEM(MAGDOM_INDEX, first, D);
+    REFINE_PHASE_ITEM(NN_GRID, second, D);
+    REFINE_PHASE_ITEM(Msg_Phase, first, D);
+    REFINE_PHASE_FLAG(Fixed_Phase, first, D);
+    REFINE_PHASE_FLAG(SHUB_INPUT, first, D);
+    REFINE_PHASE_FLAG(USER_OPS_FLAG, first, D);
+    REFINE_PHASE_FLAG(MAG_ONLY, first, D);
+    REFINE_PHASE_FLAG(MAG_MERGE, first, D);
+    REFINE_PHASE_FLAG(SAVE_MAG_STRF, first, D);
+    REFINE_PHASE_FLAG(CONTENT_FLAG, first, D);
+    r.add("HKL_FILE_NAME", HKL_FILE_NAME, {2, 1, 0}, D);
+#undef REFINE_PHASE_ITEM
+#undef REFINE_PHASE_FLAG
+}
+
+} // namespace refine

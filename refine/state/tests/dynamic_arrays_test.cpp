@@ -1,0 +1,246 @@
+// The dynamic arrays: table order and shapes, the report count at the standard limits, the
+// simulated-annealing re-shape, release, and the failure stop.
+#include <gtest/gtest.h>
+
+#include <complex>
+#include <string>
+#include <vector>
+
+#include "refine/state/array_allocation.hpp"
+#include "small_limits.hpp"
+
+namespace {
+
+using state_tests::small_dims;
+
+using refine::Dyn_Row;
+using refine::Engine_State;
+
+std::unique_ptr<Engine_State> state_with(int patterns, refine::Capture_Messages* cap = nullptr,
+                                         refine::Build_Profile p = refine::Build_Profile::Refinement) {
+    auto st = refine::Make_Engine_State(refine::Refinement_Dims::For_Profile(p));
+    st->Ctl.Num_Patterns = patterns;
+    if (cap) st->Msg = cap->iface();
+    return st;
+}
+
+
+} // namespace
+
+TEST(DynamicArrays, TableOrderAndGroups) {
+    auto st = state_with(1);
+    std::vector<std::string> names;
+    st->Dyn.each([&](auto&, const Dyn_Row& r) { names.push_back(r.name); });
+    const std::vector<std::string> expected = {
+        "NAMPAR", "ILI", "NUMPAR", "JPOUT", "IANA", "SHF", "VLM1", "VLM2", "VL_ch", "DERIV", "VX", "DVX",
+        "VALX", "SVALX", "RJAC", "TANN", "TANN2", "HSS", "DERSTO", "SOLUC", "SPEC_REF", "IREFS",
+        "extraSXinfo", "WGHT", "MLT", "ICOD", "IHKL", "Code_ph", "FF", "PHASEN", "HALFL", "HALFG", "GAM",
+        "GGI", "CCI", "ALFI", "Aux_Arr", "BETI", "SL_I", "DL_I", "ASFA", "BSFA", "FOBS", "SIGM", "CORR",
+        "REFS", "Mhv", "TXV", "Y", "VAR", "YC", "BK", "KR", "IWW"};
+    EXPECT_EQ(names, expected);
+    // Thirty per-reflection and per-point arrays carry the pattern as their last index, besides WGHT
+    // and Code_ph (whose extent is the limit, not the count).
+    int per_pattern = 0;
+    st->Dyn.each([&](auto& a, const Dyn_Row& r) {
+        const int ax = refine::Dyn_Pattern_Axis(r.shape);
+        const std::string n = r.name;
+        if (ax != 0) {
+            EXPECT_EQ(ax, std::remove_reference_t<decltype(a)>::rank) << n;
+        }
+        if (ax != 0 && n != "Code_ph" && n != "WGHT") {
+            ++per_pattern;
+        }
+    });
+    EXPECT_EQ(per_pattern, 30);
+}
+
+TEST(DynamicArrays, MemoryCountAtStandardLimits) {
+    auto one = state_with(1);
+    refine::Allocate_Refinement_Arrays(*one);
+    EXPECT_EQ(one->Memory_Count, 111128961);
+    EXPECT_TRUE(one->Arrays_Allocated);
+
+    // The count of each group, summed from the table.
+    std::int64_t group[4] = {0, 0, 0, 0};
+    int k = 0;
+    one->Dyn.each([&](auto&, const Dyn_Row& r) {
+        const int g = k < 14 ? 0 : k < 20 ? 1 : (std::string(r.name) == "WGHT" || k >= 47) ? 3 : 2;
+        group[g] += r.count_unit * refine::Dyn_Count_Elements(r.shape, one->Dims, 1);
+        ++k;
+    });
+    EXPECT_EQ(group[0], 34500);
+    EXPECT_EQ(group[1], 5092288);
+    EXPECT_EQ(group[2], 5460000);
+    EXPECT_EQ(group[3], 2240025);
+
+    auto two = state_with(2);
+    refine::Allocate_Refinement_Arrays(*two);
+    EXPECT_EQ(two->Memory_Count, 116108986);
+
+    // Allocating again over live arrays gives the same arrays and the same count.
+    one->Dyn.Y(5, 1) = 3.f;
+    refine::Allocate_Refinement_Arrays(*one);
+    EXPECT_EQ(one->Memory_Count, 111128961);
+    EXPECT_EQ(one->Dyn.Y(5, 1), 0.f);
+    EXPECT_EQ(one->Dyn.Y.extent(1), 70000);
+}
+
+// The report count is held in 64 bits: RJAC alone passes 2^31 bytes at MaxPARAM 23171.
+TEST(DynamicArrays, CountsDoNotWrapAt32Bits) {
+    refine::Refinement_Dims d;
+    d.MaxPARAM = 23171;
+    EXPECT_EQ(4 * refine::Dyn_Count_Elements(refine::Dyn_Shape::Param_Param, d, 1), 2147580964LL);
+    d.MaxPOINT = 2000000000;
+    EXPECT_EQ(refine::Dyn_Count_Elements(refine::Dyn_Shape::Point_Var, d, 80), 160000000000LL);
+}
+
+TEST(DynamicArrays, ShapesBoundsAndInitialValues) {
+    auto st = refine::Make_Engine_State(small_dims());
+    st->Ctl.Num_Patterns = 3;
+    refine::Allocate_Refinement_Arrays(*st);
+    auto& a = st->Dyn;
+    EXPECT_EQ(a.VALX.lower(1), 0);
+    EXPECT_EQ(a.VALX.upper(1), 3);
+    EXPECT_EQ(a.SVALX.size(), 4u);
+    EXPECT_EQ(a.RJAC.size(), 9u);
+    EXPECT_EQ(a.DERSTO.extent(1), 4);
+    EXPECT_EQ(a.DERSTO.extent(2), 3);
+    EXPECT_EQ(a.SOLUC.extent(2), 10);
+    EXPECT_EQ(a.Code_ph.extent(2), 80);
+    EXPECT_EQ(a.Aux_Arr.extent(1), 4);
+    EXPECT_EQ(a.Mhv.extent(1), 3);
+    EXPECT_EQ(a.REFS.extent(1), 5);
+    EXPECT_EQ(a.REFS.extent(2), 6);
+    EXPECT_EQ(a.REFS.extent(3), 3);
+    EXPECT_EQ(a.VAR.extent(2), 3);
+    EXPECT_EQ(a.WGHT.size(), 3u);
+    EXPECT_EQ(a.extraSXinfo(5, 3).text, std::string(60, ' '));
+    EXPECT_EQ(a.NAMPAR(3).text, std::string(20, ' '));
+
+    // Every element starts at zero; WGHT at its record (false, 0.2, 0, 0, 0, 0, 1/3).
+    bool zero = true;
+    a.each([&](auto& arr, const Dyn_Row&) {
+        using T = typename std::remove_reference_t<decltype(arr)>::value_type;
+        if constexpr (std::is_arithmetic_v<T> || std::is_same_v<T, std::complex<float>>)
+            for (const T& v : arr.span()) zero = zero && v == T{};
+    });
+    EXPECT_TRUE(zero);
+    for (int p = 1; p <= 3; ++p) {
+        const refine::WGHT_Record& w = a.WGHT(p);
+        EXPECT_EQ(w.refine, refine::L_False);
+        EXPECT_EQ(w.a, 0.2f);
+        EXPECT_EQ(w.b, 0.f);
+        EXPECT_EQ(w.e, 0.f);
+        EXPECT_EQ(w.f, 1.0f / 3.0f);
+    }
+}
+
+// No patterns: every per-pattern array empty except VAR (two columns); MaxPARAM 0 leaves VALX one element.
+TEST(DynamicArrays, ZeroPatternsAndZeroParameters) {
+    auto d = small_dims();
+    d.MaxPARAM = 0;
+    auto st = refine::Make_Engine_State(d);
+    st->Ctl.Num_Patterns = 0;
+    refine::Allocate_Refinement_Arrays(*st);
+    EXPECT_TRUE(st->Arrays_Allocated);
+    st->Dyn.each([&](auto& arr, const Dyn_Row& r) {
+        const std::string n = r.name;
+        EXPECT_TRUE(arr.allocated()) << n;
+        std::size_t size = 0;
+        if (n == "VAR") size = 14;
+        else if (n == "VALX" || n == "SVALX") size = 1;
+        else if (n == "Code_ph") size = 5 * 80;
+        else if (n == "Aux_Arr") size = 20;
+        else if (n == "Mhv") size = 15;
+        else if (n == "TANN" || n == "TANN2" || n == "HSS") size = 4;
+        EXPECT_EQ(arr.size(), size) << n;
+    });
+    EXPECT_EQ(st->Memory_Count, refine::Static_Array_Bytes + 3 * 4 * 4 + 80 * 5 + 16 * 5 + 12 * 5 + 4 * 7 * 2);
+}
+
+TEST(DynamicArrays, SimulatedAnnealingReshapeOfY) {
+    auto st = state_with(1);
+    refine::Allocate_Refinement_Arrays(*st);
+    refine::Alloc_Y_SimAnneal(*st);
+    EXPECT_EQ(st->Memory_Count, 111128961 + 280000);
+    EXPECT_EQ(st->Dyn.Y.extent(2), 2);
+
+    // Y not allocated: nothing is taken off.
+    auto bare = state_with(3);
+    refine::Alloc_Y_SimAnneal(*bare);
+    EXPECT_EQ(bare->Memory_Count, 8 * 70000);
+    EXPECT_EQ(bare->Dyn.Y.extent(1), 70000);
+    EXPECT_EQ(bare->Dyn.Y.extent(2), 2);
+}
+
+TEST(DynamicArrays, ReleaseKeepsTheCount) {
+    refine::Capture_Messages cap;
+    auto st = state_with(1, &cap);
+    refine::Deallocate_Refinement_Arrays(*st); // nothing allocated: nothing written
+    refine::Allocate_Refinement_Arrays(*st);
+    refine::Deallocate_Refinement_Arrays(*st);
+    EXPECT_FALSE(st->Arrays_Allocated);
+    EXPECT_EQ(st->Memory_Count, 111128961);
+    st->Dyn.each([](auto& a, const Dyn_Row& r) { EXPECT_FALSE(a.allocated()) << r.name; });
+    EXPECT_TRUE(cap.lines.empty());
+}
+
+// The failure stop: three lines, every array released, then a fatal stop with a non-zero status.
+TEST(DynamicArrays, AllocationFailureStop) {
+    struct Case {
+        const char* hook;
+        const char* first_line;
+        const char* count_line;
+    };
+    const Case cases[] = {
+        // Static part; NAMPAR and five arrays of 500 reals or integers.
+        {"NAMPAR", " => Error allocating NAMPAR", " =>     Already allocated memory:   98302148 bytes"},
+        {"VLIM1", " => Error allocating VLIM1", " =>     Already allocated memory:   98322148 bytes"},
+        // Everything before PHASEN: static, parameter and least-squares groups, 161 bytes per
+        // reflection and one WGHT record.
+        {"FHASEN", " => Error allocating FHASEN", " =>     Already allocated memory:  106648961 bytes"},
+        {"IWW", " => Error allocating IWW", " =>     Already allocated memory:  110848961 bytes"},
+    };
+    for (const auto& c : cases) {
+        refine::Capture_Messages cap;
+        auto st = state_with(1, &cap);
+        st->Dyn.Fail_Allocation_At = c.hook;
+        int status = 0;
+        try {
+            refine::Allocate_Refinement_Arrays(*st);
+        } catch (const refine::Fatal_Stop& e) {
+            status = e.status;
+            EXPECT_EQ(std::string(e.what()), c.first_line);
+        }
+        EXPECT_EQ(status, 1) << c.hook;
+        ASSERT_EQ(cap.lines.size(), 3u) << c.hook;
+        EXPECT_EQ(cap.lines[0], c.first_line);
+        EXPECT_EQ(cap.lines[1], c.count_line);
+        EXPECT_EQ(cap.lines[2], " =>     Deallocation of memory and stop proceeds");
+        EXPECT_FALSE(st->Arrays_Allocated);
+        st->Dyn.each([&](auto& a, const Dyn_Row& r) { EXPECT_FALSE(a.allocated()) << c.hook << " " << r.name; });
+    }
+}
+
+TEST(DynamicArrays, SimulatedAnnealingFailureStop) {
+    refine::Capture_Messages cap;
+    auto st = state_with(1, &cap);
+    refine::Allocate_Refinement_Arrays(*st);
+    st->Dyn.Fail_Allocation_At = "Y_SimAnneal";
+    EXPECT_THROW(refine::Alloc_Y_SimAnneal(*st), refine::Fatal_Stop);
+    ASSERT_EQ(cap.lines.size(), 3u);
+    EXPECT_EQ(cap.lines[0], " => Error allocating Y_SimAnneal");
+    EXPECT_EQ(cap.lines[1], " =>     Already allocated memory:  110848961 bytes"); // without the old Y
+    st->Dyn.each([&](auto& a, const Dyn_Row& r) { EXPECT_FALSE(a.allocated()) << r.name; });
+}
+
+// The editor's build: no Aux_Arr, Code_ph with its seven pattern slots, and a second allocation
+// over live arrays works there too.
+TEST(DynamicArrays, EditorProfile) {
+    auto st = state_with(1, nullptr, refine::Build_Profile::Editor);
+    refine::Allocate_Refinement_Arrays(*st);
+    refine::Allocate_Refinement_Arrays(*st);
+    EXPECT_FALSE(st->Dyn.Aux_Arr.allocated());
+    EXPECT_EQ(st->Dyn.Code_ph.extent(2), 7);
+    EXPECT_EQ(st->Memory_Count, 111128961 - 16 * 20000 - 73 * 20000);
+}
