@@ -15,6 +15,15 @@
 // The GEN build of the 192 checks its Hall symbol by the interpreter alone and tries tabulated rows by
 // the digest of their operator set: 245 us before, 206 us after (best of six alternating runs, load
 // about 15); the interpreter's rotation slots cleared per rotation of finite order: 3.6 us either way.
+// With the Wyckoff positions keyed by integers and written without strings, the operator texts written
+// into a buffer and the Hall interpreter's passes taking only new pairs (best of 10 repetitions, medians
+// of five rounds beside cctbx, load about 30):
+//                                        before        after         cctbx
+//   612 settings from Hall symbols       15.8 us       10.0 us       27.5 us (space_group(hall), 530)
+//   612 settings from HM keys            13.4 us       9.5 us
+//   the Hall interpreter alone           5.4 us        3.1 us
+//   F d -3 m from its symbol, fresh      91 us         56 us
+//   F d -3 m from its symbol, reused     59 us         41 us
 #include <benchmark/benchmark.h>
 
 #include <random>
