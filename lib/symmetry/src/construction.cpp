@@ -171,6 +171,7 @@ struct Position_Keys {
     std::vector<std::uint32_t> lattice48; // the lattice translations in 48ths, 8 bits each, the null vector first
     std::vector<Vec3i> translation48;     // the translations of the operators in 48ths
     std::vector<int> row_weight;          // the largest sum of |entries| of a row of each rotation
+    int heaviest = 0;                     // the largest of them
 
     static int mod48(int v) { return ((v % 48) + 48) % 48; }
 
@@ -206,6 +207,7 @@ struct Position_Keys {
                 t = mod48(t);
                 const long long w = std::llabs(R[a][0]) + std::llabs(R[a][1]) + std::llabs(R[a][2]);
                 row_weight[std::size_t(k)] = int(std::min<long long>(std::max<long long>(row_weight[std::size_t(k)], w), 1 << 20));
+                heaviest = std::max(heaviest, row_weight[std::size_t(k)]);
             }
         }
         return true;
@@ -364,6 +366,8 @@ void wyckoff_positions(SpaceGroup_Type& g, int entry) {
         bool keyed = lattice_keyed;
         Vec3i b48{};
         Position_Keys::Orbit orbit_keys;
+        int stabiliser = 1;     // the operators met that fix the representative, the identity first
+        bool every_key = false; // no operator can give R A an entry out of the keys' range
         {
             // The representative as an operator would write it: when the texts agree, its numbers
             // recognise the operators that map it onto itself.
@@ -379,7 +383,10 @@ void wyckoff_positions(SpaceGroup_Type& g, int entry) {
                 if (k != Position_Keys::Unkeyed) listed_keys.push_back(k);
                 else keyed = false;
                 for (int a = 0; a < 3 && keyed; ++a) keyed = Position_Keys::in_48ths(b[std::size_t(a)], b48[std::size_t(a)]);
-                if (keyed) orbit_keys = Position_Keys::orbit_of(A, b48);
+                if (keyed) {
+                    orbit_keys = Position_Keys::orbit_of(A, b48);
+                    every_key = std::int64_t(keys.heaviest) * orbit_keys.largest <= 7;
+                }
             }
         }
         // When every listed position has its numbers and no listed text was cut, a text can equal a
@@ -414,8 +421,14 @@ void wyckoff_positions(SpaceGroup_Type& g, int entry) {
             if (exact && keyed) {
                 key = keys.key(op.Rotation, A, orbit_keys, k);
                 if (key != Position_Keys::Unkeyed &&
-                    std::find(listed_keys.begin(), listed_keys.end(), key) != listed_keys.end())
+                    std::find(listed_keys.begin(), listed_keys.end(), key) != listed_keys.end()) {
+                    // The positions are the cosets of the stabiliser among the M operators: once the
+                    // positions met times the stabiliser met make M, both are whole, and every later
+                    // operator (each with a key) only meets a listed position again.
+                    if (key == listed_keys.front()) ++stabiliser;
+                    if (every_key && orbit.Position_Count * stabiliser == M) break;
                     continue;
+                }
             }
             Rot3 RAi{};
             for (int a = 0; a < 3; ++a)
