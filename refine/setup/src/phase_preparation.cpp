@@ -170,8 +170,7 @@ void Prepare_Phase_Patterns(Engine_State& st, Setup_Context& cx, int p) {
         widths(st, cx, p, k);
         reflections(st, p, k);
         Set_Plot_Range(st.Pat, k);
-        const int jbt = std::abs(st.Ph.Jbt(p));
-        if (!(jbt == 2 || jbt == 3) || (jbt == 2 && st.Ph.Nat(p) > 0))
+        if (Phase_Has_Atoms(st, p))
             Set_Scattering_Factors(st, k, p, st.Ph.Nat(p), std::abs(st.Pat.Nsc(k)),
                                    Phase_Anode_Index(st, p, k), std::abs(st.PP.Jtyp(p, k)));
         Report_Orbital_Form_Factors(st, p, k);

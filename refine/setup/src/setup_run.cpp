@@ -61,7 +61,7 @@ void single_cycle_runs(Engine_State& st) {
 void phase_stages(Engine_State& st, Setup_Context& cx, int p) {
     Report_Phase_Jobs(st, cx, p);
     Report_Phase_Atoms(st, cx, p);
-    Report_Cell_Content(st, cx, p);
+    if (Phase_Has_Atoms(st, p)) Report_Cell_Content(st, cx, p);
     bool first = true;
     for (int k = 1; k <= st.Ctl.Num_Patterns; ++k) {
         if (st.PP.Contrib(p, k) == 0) continue;

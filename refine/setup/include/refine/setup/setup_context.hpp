@@ -27,6 +27,13 @@ inline bool Calculation_Job(int job) {
     return job == 2 || job == 3 || job == -2 || job == -3 || job == -4;
 }
 
+// Phases with an atom table: all but |Jbt| 3 and |Jbt| 2 without atoms. Only they get a cell content
+// and scattering factors.
+inline bool Phase_Has_Atoms(const Engine_State& st, int p) {
+    const int jbt = st.Ph.Jbt(p) < 0 ? -st.Ph.Jbt(p) : st.Ph.Jbt(p);
+    return !(jbt == 3 || (jbt == 2 && st.Ph.Nat(p) == 0));
+}
+
 // The anode index of a wavelength: thresholds of the Cr, Fe, Cu, Mo and Ag lines on w = lambda + 0.1.
 // With the Ag limit (integrated data) an index 6 is possible below it; otherwise the scale ends at 5.
 int Anode_Index(float w, bool with_ag_limit);
