@@ -180,8 +180,8 @@ struct Split_Pass {
     // false: the number is beyond MaxPARAM (the item is left as it was).
     template <class N> bool convert(std::uint64_t key, float& value, float& code, N& num, bool owner_excluded) {
         if (owner_excluded || code == 0.0f) { // most slots: nothing refined, nothing to seed
-            code = 0.0f;
-            set_number(num, 0);
+            if (code != 0.0f || std::signbit(code)) code = 0.0f;
+            if (num != 0) set_number(num, 0); // untouched lines of the tables stay clean
             return true;
         }
         const Split_Codeword_Result s = Split_Codeword(code);
@@ -454,7 +454,7 @@ void Get_Codeword(Engine_State& st) {
     const bool aut = st.Ctl.AUT_FLAG;
     Visit_All_Items(st, Run_Extents(st), [&](float, float& mult, auto& num) {
         if (num == 0 && (!aut || mult == 0.0f)) {
-            mult = 0.0f;
+            if (mult != 0.0f || std::signbit(mult)) mult = 0.0f;
             return;
         }
         const float v = 10.0f * static_cast<float>(num) + std::fabs(mult);

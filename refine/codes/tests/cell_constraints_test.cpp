@@ -31,7 +31,7 @@ void Put_Cell(Engine_State& st, int i, int k, const std::array<float, 6>& cell, 
     }
 }
 
-std::array<float, 6> Slots(Engine_State& st, refine::Array<float, 3>& a, int i, int k) {
+std::array<float, 6> Slots(refine::Array<float, 3>& a, int i, int k) {
     std::array<float, 6> v{};
     for (int j = 0; j < 6; ++j) v[j] = a(i, 6 + j, k);
     return v;
@@ -103,7 +103,7 @@ TEST(CellConstraintsLaue, CodewordsFollowTheClass) {
         st->Ph.Phase_SpaceGroup(1).Setting_Choice = c.setting;
         Put_Cell(*st, 1, 1, {5.0f, 6.0f, 7.0f, 80.0f, 95.0f, 100.0f}, c.codes);
         refine::Cell_Constraints_Laue(*st, 1, 1);
-        EXPECT_EQ(Slots(*st, st->PP.Prof_Mult, 1, 1), c.tied) << "class " << c.laue << " " << c.setting;
+        EXPECT_EQ(Slots(st->PP.Prof_Mult, 1, 1), c.tied) << "class " << c.laue << " " << c.setting;
     }
 }
 
@@ -168,7 +168,7 @@ TEST(CellConstraintsLaue, CounterGivesNewNumbers) {
         int counter = 12;
         refine::Cell_Constraints_Laue(*st, 1, 1, counter);
         EXPECT_EQ(counter, c.counter_after) << "class " << c.laue;
-        EXPECT_EQ(Slots(*st, st->PP.Prof_Mult, 1, 1), c.tied) << "class " << c.laue;
+        EXPECT_EQ(Slots(st->PP.Prof_Mult, 1, 1), c.tied) << "class " << c.laue;
         EXPECT_FLOAT_EQ(st->PP.Prof_Par(1, 6, 1), 0.25f);
         EXPECT_EQ(st->Ph.Phase_Metrics(1).Volume, 0.0f);
     }

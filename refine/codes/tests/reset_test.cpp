@@ -56,6 +56,8 @@ void Fill_As_A_Run(Engine_State& st) {
     st.Rec.Max_Amplitude(2) = 0.5f;
     st.Dyn.VALX(7) = 0.002f;
     st.Dyn.Code_ph(3, 1) = 2;
+    st.Pat.Bkg_Profiles.allocate({30, 2, st.Dims.NPATT});
+    st.Pat.Bkg_Profiles(5, 1, 1) = 17.0f;
 }
 
 // A state filled by a run and reset equals a fresh state reset, store by store.
@@ -149,6 +151,7 @@ TEST(ResetRefinementState, DefaultValues) {
     EXPECT_FLOAT_EQ(st->PP.Prof_Par(1, 1, 2), 0.0f);
     EXPECT_FLOAT_EQ(st->PP.Prof_Par(2, 1, 1), 0.0f);
     EXPECT_FLOAT_EQ(st->Dyn.VALX(7), 0.0f);
+    EXPECT_FALSE(st->Pat.Bkg_Profiles.allocated()); // sized again by the next run's set-up
 }
 
 // What the shell set before the read stays: the job code, the first data file, the sequential mode.

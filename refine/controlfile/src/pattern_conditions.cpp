@@ -62,10 +62,13 @@ bool contains(const Tessera::FixedText<512>& line, std::string_view word) {
     return line.view().find(word) != std::string_view::npos;
 }
 
+// Background points a pattern can hold: positions in Bck_Pos, heights and codes in slots 13 + j.
+int point_limit(const Engine_State& st) { return std::min(st.Dims.IBACP, st.Dims.NGL - 13); }
+
 // The background instructions of the pattern's instruction lines ("backgd").
 void apply_background_instructions(Engine_State& st, int n) {
     auto& P = st.Pat;
-    const int np = std::min(P.Nba(n), st.Dims.IBACP);
+    const int np = std::min(P.Nba(n), point_limit(st));
     if (P.VARY_FLAG(n) != 0 && contains(P.VARY_LINE(n), "backgd")) {
         for (int j = 1; j <= np; ++j) {
             const float x = P.Bck_Pos(j, n);
@@ -144,8 +147,7 @@ void store_range(Engine_State& st, int n, const float (&v)[5]) {
 bool read_background_points(Pcr_Reader& r, int n) {
     auto& P = r.st.Pat;
     const int nba = P.Nba(n);
-    // Heights and codes go to global slots 13 + j.
-    const int limit = std::min(r.st.Dims.IBACP, r.st.Dims.NGL - 13);
+    const int limit = point_limit(r.st);
     if (nba > limit) return count_fail(r, "background points", nba, limit, true, n, r.src.line_count());
     for (int j = 1; j <= nba; ++j) {
         if (!r.read("fff", {&P.Bck_Pos(j, n), &P.Glb_Par(13 + j, n), &P.Glb_Mult(13 + j, n)})) return false;
@@ -357,7 +359,7 @@ void Write_Cycle_And_Ranges(Pcr_Writer& w) {
             if (background_points(st, n)) {
                 const bool codes = P.Nba_Sign(n) != -1;
                 w.line("(A,I3)", {"!2Theta/TOF/E(Kev)   Background  for Pattern#", n});
-                for (int j = 1; j <= std::min(P.Nba(n), st.Dims.NGL - 13); ++j) {
+                for (int j = 1; j <= std::min(P.Nba(n), point_limit(st)); ++j) {
                     if (codes)
                         Pcr_Line(w, "(2(1X,F14.4),F14.2)", {P.Bck_Pos(j, n), P.Glb_Par(13 + j, n), P.Glb_Mult(13 + j, n)});
                     else

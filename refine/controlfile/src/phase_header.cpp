@@ -71,8 +71,9 @@ bool read_magdom(Pcr_Reader& r, const std::string& adjusted, const std::string& 
     auto& dom = set.Dom[static_cast<std::size_t>(set.N_Dom)];
     ++set.N_Dom;
     if (upper.find("TWIN") != std::string::npos) set.Twin = true;
-    const bool crys = upper.find("MAGDOMT") != std::string::npos;
-    const std::size_t key = upper.find("MAGDOM") + (crys ? 7 : 6);
+    const std::size_t at = upper.find("MAGDOM");
+    const bool crys = at + 6 < upper.size() && upper[at + 6] == 'T';
+    const std::size_t key = at + (crys ? 7 : 6);
     const std::size_t colon = upper.find(':', key);
     std::string op = adjusted.substr(key, std::min<std::size_t>(30, (colon == std::string::npos ? adjusted.size() : colon) - key));
     TSML_Symmetry::Rot3 rot{};
@@ -87,7 +88,7 @@ bool read_magdom(Pcr_Reader& r, const std::string& adjusted, const std::string& 
         dom.Dom_Trans = {0.f, 0.f, 0.f};
     }
     if (TSML_Symmetry::Err_Symmetry.Err_Flag)
-        return r.fail({TSML_Symmetry::Err_Symmetry.message(), Tessera::trim(adjusted), line_note(r)});
+        return symmetry_failure(r, adjusted);
     dom.Dom_Rot = rot;
     if (t > 0) set.Chiral = true;
     const std::string rest = colon == std::string::npos ? std::string() : adjusted.substr(colon + 1);

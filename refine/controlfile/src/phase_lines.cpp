@@ -3,11 +3,16 @@
 
 #include "math/fixed_text.hpp"
 #include "math/text_basics.hpp"
+#include "symmetry/symmetry_error.hpp"
 
 namespace refine::phase_lines {
 
 bool fail_at_line(Pcr_Reader& r, std::string_view message) {
     return r.fail({message, line_note(r)});
+}
+
+bool symmetry_failure(Pcr_Reader& r, std::string_view line) {
+    return r.fail({TSML_Symmetry::Err_Symmetry.message(), Tessera::trim(line), line_note(r)});
 }
 
 bool check_count(Pcr_Reader& r, std::string_view what, long long value, long long lo, long long hi,

@@ -18,6 +18,8 @@ namespace refine::phase_lines {
 inline std::string line_note(const Pcr_Reader& r) { return Pcr_Reader::at_line(r.src.line_count()); }
 // Code 100 with the message and the number of the line just read.
 bool fail_at_line(Pcr_Reader& r, std::string_view message);
+// Code 100 with the text of the symmetry module's error, the line that did not read and its number.
+bool symmetry_failure(Pcr_Reader& r, std::string_view line);
 // A count read from the file checked against lo..hi before it sizes anything.
 bool check_count(Pcr_Reader& r, std::string_view what, long long value, long long lo, long long hi,
                  std::string_view where);

@@ -1,6 +1,7 @@
 // The symmetry of a phase: the space-group line, the magnetic-group lines of a Shubnikov phase, the
 // user operators with their magnetic and displacement matrices, the basis functions of irreducible
 // representations, and the time-reversal line; the groups are built by the library.
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <string>
@@ -244,7 +245,7 @@ bool User_Operators::shubnikov_operator(const std::string& line, Read_Operator& 
         const std::string op_text = comma == std::string::npos ? w[1] : w[1].substr(0, comma);
         TSML_Symmetry::Xyz_to_Op(op_text, 1, op.rot, op.trans);
         if (Err_Symmetry.Err_Flag)
-            return r_.fail({Err_Symmetry.message(), Tessera::trim(line), line_note(r_)});
+            return symmetry_failure(r_, line);
         if (comma == std::string::npos || !free_read(w[1].substr(comma + 1), {&t}))
             return fail_at_line(r_, " Error Reading the time inversion part of the operator: " + Tessera::trim(line) +
                                         "  for phase: " + num(p_, 2));
@@ -252,7 +253,7 @@ bool User_Operators::shubnikov_operator(const std::string& line, Read_Operator& 
     } else {
         TSML_Symmetry::Xyz_to_Op(w[1], 1, op.rot, op.trans);
         if (Err_Symmetry.Err_Flag)
-            return r_.fail({Err_Symmetry.message(), Tessera::trim(line), line_note(r_)});
+            return symmetry_failure(r_, line);
         const std::string& m = w[2];
         if (m.find_first_of("uU") != std::string::npos || m.find("mx") != std::string::npos ||
             m.find("MX") != std::string::npos) {
@@ -260,7 +261,7 @@ bool User_Operators::shubnikov_operator(const std::string& line, Read_Operator& 
             int dummy = 0;
             TSML_Symmetry::Xyz_to_Magnetic_Op(u + ",0.0", mag, dummy);
             if (Err_Symmetry.Err_Flag)
-                return r_.fail({Err_Symmetry.message(), Tessera::trim(line), line_note(r_)});
+                return symmetry_failure(r_, line);
         } else {
             if (!free_read(m, {&t}))
                 return fail_at_line(r_, " Error Reading the time inversion part of the operator: " +
@@ -326,7 +327,7 @@ bool User_Operators::one_operator(int i, Read_Operator& op) {
     if (i == 1 && (l.rfind("gen", 0) == 0 || l.rfind("GEN", 0) == 0)) generators_ = true;
     if (isy == 2) return shubnikov_operator(l, op);
     TSML_Symmetry::Xyz_to_Op(Tessera::substr(l, 6, static_cast<int>(l.size())), 1, op.rot, op.trans);
-    if (Err_Symmetry.Err_Flag) return r_.fail({Err_Symmetry.message(), Tessera::trim(l), line_note(r_)});
+    if (Err_Symmetry.Err_Flag) return symmetry_failure(r_, l);
     if (isy != -2) {
         auto matrices = [&](int n, std::vector<Rot3>& out, std::vector<float>& phases) {
             for (int k = 0; k < n; ++k) {
@@ -336,7 +337,7 @@ bool User_Operators::one_operator(int i, Read_Operator& op) {
                 Rot3 mat{};
                 int t = 0;
                 TSML_Symmetry::Xyz_to_Magnetic_Op(m, mat, t);
-                if (Err_Symmetry.Err_Flag) return r_.fail({Err_Symmetry.message(), Tessera::trim(m), line_note(r_)});
+                if (Err_Symmetry.Err_Flag) return symmetry_failure(r_, m);
                 float f = 0.0f;
                 const auto comma = m.rfind(',');
                 if (comma != std::string::npos) free_read(m.substr(comma + 1), {&f});
@@ -407,7 +408,8 @@ bool User_Operators::run() {
     first_ref_ = hexagonal ? 25 : 1;
     last_ref_ = hexagonal ? 36 : 24;
 
-    const int count = isy == 0 ? ph.Phase_SpaceGroup(p).Multiplicity : ph.Nsym(p);
+    const auto& group = ph.Phase_SpaceGroup(p);
+    const int count = isy == 0 ? std::min(group.Multiplicity, static_cast<int>(group.Ops.size())) : ph.Nsym(p);
     std::vector<Read_Operator> kept;
     std::vector<std::string> all_texts;
     std::vector<std::string> stored;

@@ -56,15 +56,9 @@ bool Refuse(Pcr_Reader& r, const std::string& what, int line = 0) {
     return r.fail({what, Pcr_Reader::at_line(line > 0 ? line : r.src.line_count())});
 }
 
-// A data line read into targets held in a list (Pcr_Reader::read takes them in place).
+// A data line read into targets held in a list.
 bool Read_Targets(Pcr_Reader& r, std::string_view templ, const std::vector<Tessera::Read_Target>& t) {
-    if (!r.data_line(templ)) return false;
-    auto rs = Tessera::read_format(std::string_view(r.line), Tessera::trim(r.format),
-                                   std::span<const Tessera::Read_Target>(t.data(), t.size()));
-    if (rs.ok()) return true;
-    return r.fail({" => Error reading the control file at line " + std::to_string(r.src.line_count()) + ": " +
-                       rs.message,
-                   Tessera::trim(r.line)});
+    return r.data_line(templ) && r.items(std::span<const Tessera::Read_Target>(t.data(), t.size()));
 }
 
 // A values line and the codewords line below it, on the same slots.

@@ -8,6 +8,7 @@
 
 #include "refine/controlfile/atom_lines.hpp"
 #include "refine/controlfile/blocks.hpp"
+#include "structfiles/pcr_structure.hpp"
 
 using namespace refine;
 using TSML_Text_Tools::FindFMT_Status;
@@ -153,6 +154,22 @@ TEST(AtomsBlock, NegativeTypesWriteWhatIsRead) {
     auto back = state_with({{0, 3}});
     ASSERT_TRUE(read_block(*back, out, 1)) << messages();
     EXPECT_TRUE(Differing_Stores(*st, *back).empty());
+}
+
+// An object without terms still gets an index line that reads as data, so the atom after it is
+// not taken for the index line.
+TEST(AtomsBlock, SashWithoutTermsRoundTrips) {
+    auto st = state_with({{0, 2}});
+    const std::string z = "0 0 0 0 0 0 0\n";
+    const std::string text = "Ob SASH 0 0 0 0 1 0 0 4 0\n0 0 0 0 0\n" + z + z + z + z + "klj 0 1 0 0 0 1 0 0 0 1\n0\n" +
+                             "Zn ZN 0.5 0.5 0.5 1 1\n0 0 0 0 0\n";
+    ASSERT_TRUE(read_block(*st, text, 1)) << messages();
+    const std::string out = write_block(*st, 1);
+    EXPECT_NE(out.find("klj   0  1.0000"), std::string::npos) << out;
+    auto back = state_with({{0, 2}});
+    ASSERT_TRUE(read_block(*back, out, 1)) << messages() << out;
+    EXPECT_TRUE(Differing_Stores(*st, *back).empty());
+    EXPECT_EQ(back->At.Atom_Label(2).trimmed(), "Zn");
 }
 
 TEST(AtomsBlock, SashOrientationKindAndTermChecks) {
@@ -399,4 +416,40 @@ TEST(AtomsBlock, MagneticVectorsOfThePhase) {
     EXPECT_EQ(st->Ph.PHASE_MAG_K(1, 1), 1);
     EXPECT_EQ(st->Ph.PHASE_MAG_K(1, 2), 0);
     EXPECT_EQ(st->Ph.PHASE_MAG_K(1, 3), 1);
+}
+
+// The written crystal atoms read back through the library's control-file phase reader (the one the
+// suite's other programs use) with the same atoms.
+TEST(AtomsBlock, WrittenAtomsReadByTheLibraryPhaseReader) {
+    auto st = state_with({{0, 5}});
+    st->Ph.Atom_Mode(1) = 1;
+    ASSERT_TRUE(read_block(*st, fixture("pbso4_atoms.pcr"), 1)) << messages();
+    std::string file = "COMM PbSO4\n!Job Npr Nph Nba Nex Nsc Nor Dum Iwg Ilo Ias Res Ste Nre Cry Uni Cor Opt Aut\n"
+                       "   0   5   1   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0\n"
+                       "!  Data for PHASE number:   1  ==> Current R_Bragg for Pattern#  1:     0.00\n"
+                       "PbSO4\n!Nat Dis Ang Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth       ATZ    Nvk Npr More\n"
+                       "   5   0   0 0.0 0.0 1.0   0   0   0   0   0       0.000   0   5   0\n"
+                       "P n m a                  <--Space group symbol\n";
+    file += write_block(*st, 1);
+    file += "!     a          b         c        alpha      beta       gamma      #Cell Info\n"
+            "   8.480000   5.398000   6.958000  90.000000  90.000000  90.000000\n";
+    std::vector<std::string> lines;
+    std::stringstream in(file);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    TSML_Structure_Files::Cell_Type cell;
+    TSML_Structure_Files::SpaceGroup_Type group;
+    TSML_Structure_Files::Atom_List_Type atoms;
+    TSML_Structure_Files::Read_Pcr_Structure(lines, static_cast<int>(lines.size()), cell, group, atoms);
+    ASSERT_FALSE(TSML_Structure_Files::Err_Structfile.Err_Flag) << TSML_Structure_Files::Err_Structfile.message();
+    ASSERT_EQ(TSML_Atoms::Atom_Count(atoms), 5);
+    for (int j = 1; j <= 5; ++j) {
+        const auto& a = atoms.Atoms[static_cast<std::size_t>(j - 1)];
+        EXPECT_EQ(a.Label.trimmed(), st->At.Atom_Label(j).trimmed());
+        for (int c = 0; c < 3; ++c) EXPECT_FLOAT_EQ(a.X[static_cast<std::size_t>(c)], st->At.Atom_Par(j, c + 1));
+        EXPECT_FLOAT_EQ(a.Biso, st->At.Atom_Par(j, 4));
+        EXPECT_FLOAT_EQ(a.Occ, st->At.Atom_Par(j, 5));
+        EXPECT_EQ(a.Th_Type.trimmed(), j == 3 ? "aniso" : "isotr");
+    }
+    EXPECT_FLOAT_EQ(atoms.Atoms[2].U[4], 0.00021f);
+    EXPECT_EQ(atoms.Atoms[4].Mult, 8); // O3 on the general position of P n m a
 }

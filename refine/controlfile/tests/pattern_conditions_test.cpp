@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "pattern_blocks_support.hpp"
+#include "refine/controlfile/control_file.hpp"
+#include "scratch_dir.hpp"
 
 using namespace pattern_blocks;
 using refine::Differing_Stores;
@@ -199,6 +202,9 @@ TEST(PatternConditions, FailuresNameTheLine) {
         // More profiles than the ten slots.
         {{0, 7, 0, 0, 0}, " 0\n 0 0 0 0 0 0 1.54 0 2\n 11 1 1 1 1 1 1 1 1 1 1\n", 100, "line: 7",
          "Too many profiles contributing to background of pattern#   1"},
+        // Counts past the point and region tables, should a caller hand them over unchecked.
+        {{0, 7, 278, 0, 0}, " 10.0 100.0 0.0\n", 100, "line: 4", "Too many background points (278), maximum 277 of pattern 1"},
+        {{0, 7, 0, 31, 0}, " 0.0 10.0\n", 100, "line: 4", "Too many excluded regions (31), maximum 30 of pattern 1"},
         // More scattering entries than the store holds: refused before the first entry is stored.
         {{0, 7, 0, 0, -31}, "Fe 0.0 0.0 1\n", 100, "line: 4",
          "Too many additional scattering factors (31), maximum 30 of pattern 1"},
@@ -317,4 +323,51 @@ TEST(PatternConditions, EnergyDispersiveThermalConstantsAreWritten) {
     Round_Trip(h, text, st);
     EXPECT_FLOAT_EQ(st->Pat.Glb_Par(8, 1), 5.0f);
     EXPECT_FLOAT_EQ(st->Pat.Glb_Par(19, 1), 6.0f);
+}
+
+TEST(PatternConditions, WholeControlFileReadWrittenAndReadAgain) {
+    // Two patterns and a crystal phase through the reading driver and the writer: the pattern blocks
+    // sit between the output flags and the phases, and the file written reads back.
+    Test_Support::Scratch_Dir dir("cfpattern");
+    const auto old = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    for (const char* f : {"p1.dat", "p2.dat"}) std::ofstream(dir.path() / f) << "data\n";
+    auto read = [](const std::string& text) {
+        auto st = refine::Make_Engine_State();
+        refine::Job_Code(st->Pat) = "full";
+        auto src = refine::Line_Source::From_Text(text, "full.pcr");
+        refine::Read_Control_File(*st, src);
+        EXPECT_EQ(TSML_Text_Tools::FindFMT_Status.Err_Code, 0) << Messages();
+        return st;
+    };
+    auto a = read(Read_Data_File("pattern_full.pcr"));
+    const std::string w1 = refine::Control_File_Text(*a);
+    auto b = read(w1);
+    const std::string w2 = refine::Control_File_Text(*b);
+    std::filesystem::current_path(old);
+    EXPECT_EQ(w1, w2);
+    auto diff = Differing_Stores(*a, *b);
+    EXPECT_TRUE(diff.empty()) << diff.front();
+    const auto& P = b->Pat;
+    EXPECT_EQ(P.Nba_Sign(2), -1);
+    EXPECT_FLOAT_EQ(P.Glb_Par(37, 2), 18.0f);
+    EXPECT_FLOAT_EQ(P.Glb_Mult(15, 1), 11.0f);
+    EXPECT_EQ(P.Scat_Name(1, 1).str(), "pb2+");
+    EXPECT_FLOAT_EQ(P.Glb_Par(9, 1), 1.54056f);
+    EXPECT_FLOAT_EQ(P.Glb_Par(9, 2), 1.912f);
+    EXPECT_EQ(b->Ctl.MAXS, 3);
+    EXPECT_FLOAT_EQ(P.Plot_Th2(1), 118.0f);
+    EXPECT_TRUE(Has_Line(w1, "      12.000     118.000       1"));
+}
+
+TEST(PatternConditions, InstructionLinesStopWithTheirBlockFileAndLine) {
+    // The instruction lines are read by a block of later work: a file that has them stops there.
+    Run_Header h;
+    const std::string text = " 1.54 1.54 0.0 40.0 8.0 0.8 0.0 30.0 0.0 0.0\n! instructions\nVARY backgd\n 3 0.1 1 1 1 1\n";
+    auto st = New_State(h);
+    EXPECT_FALSE(Read_Pattern_Blocks(*st, text));
+    EXPECT_EQ(TSML_Text_Tools::FindFMT_Status.Err_Code, 100);
+    const std::string m = Messages();
+    EXPECT_NE(m.find("VARY/FIX instruction lines of pattern 1"), std::string::npos) << m;
+    EXPECT_NE(m.find("test.pcr at line: 3"), std::string::npos) << m;
 }

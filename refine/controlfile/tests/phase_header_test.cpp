@@ -59,7 +59,9 @@ bool read_phase(Engine_State& st, const std::string& text, int p = 1, int* lines
     FindFMT_Status = {};
     int nat = -1;
     bool ok = Read_Phase_Header(r, p, nat);
-    if (ok) EXPECT_EQ(nat, st.Ph.Nat(p));
+    if (ok) {
+        EXPECT_EQ(nat, st.Ph.Nat(p));
+    }
     if (lines) *lines = src.line_count();
     return ok;
 }
@@ -101,7 +103,9 @@ TEST_P(PhaseRoundTrip, ReadWriteReadGivesTheSameStateAndText) {
     EXPECT_EQ(consumed, static_cast<int>(std::count(text.begin(), text.end(), '\n')) - c.tail_lines)
         << "every line of the block is read";
     const std::string w1 = write_phase(*a);
-    if (c.written_as_fixture) EXPECT_EQ(w1 + c.next_block, text);
+    if (c.written_as_fixture) {
+        EXPECT_EQ(w1 + c.next_block, text);
+    }
     auto b = fresh_state(c.setup);
     ASSERT_TRUE(read_phase(*b, w1 + c.next_block)) << messages() << w1;
     const std::string w2 = write_phase(*b);

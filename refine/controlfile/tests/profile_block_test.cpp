@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "data_rows.hpp"
 #include "refine/controlfile/blocks.hpp"
 #include "refine/controlfile/profile_block_rules.hpp"
 
@@ -69,6 +70,12 @@ std::string Messages() {
     for (int i = 0; i < FindFMT_Status.Mess_Count; ++i) m += FindFMT_Status.Mess_Lines[i].trimmed() + "\n";
     return m;
 }
+
+// Lines of a plain block: shape, half-widths, cell, preferred orientation and asymmetry.
+const std::string Shape = " 1 0 0 0 0 0 0\n 0 0 0 0 0 0\n";
+const std::string Width = " 0.01 0 0.01 0 0 0 0 0\n 0 0 0 0 0 0 0\n";
+const std::string Cell = " 5 5 5 90 90 90\n 0 0 0 0 0 0\n";
+const std::string Pref = " 1 0 0 0 0 0 0 0\n 0 0 0 0 0 0 0 0\n";
 
 struct Round_Trip_Case {
     const char* name; // the hand-written block name.pcr and the writer's golden name.out
@@ -279,6 +286,38 @@ TEST(ProfileBlock, CellStep) {
     EXPECT_EQ(keep->Ph.LAUE_CLASS(1), 1);
 }
 
+// The cell line of the block goes through the cell constraints: the cells of every Laue class of the
+// cctbx table (written by the codes' generator from cctbx.uctbx) come out tied in Phase_Cell, with
+// their reciprocal metric in slots 6..11 and the tied cell on the line written.
+TEST(ProfileBlock, CellLineThroughTheConstraintsAgreesWithCctbx) {
+    const auto rows = tessera_test::Table_Rows(std::string(TESSERA_SOURCE_DIR) + "/refine/codes/tests/data/laue_cells_cctbx.txt", '|');
+    ASSERT_FALSE(rows.empty());
+    for (const auto& row : rows) {
+        ASSERT_EQ(row.size(), 5u);
+        SCOPED_TRACE(row[0] + " " + row[1] + " " + row[2]);
+        auto st = Fresh([&](Engine_State& s) {
+            s.Ph.LAUE_CLASS(1) = std::stoi(row[0]);
+            s.Ph.Phase_SpaceGroup(1).Setting_Choice = row[1];
+        });
+        ASSERT_TRUE(Read_Text(*st, Shape + Width + " " + row[2] + "\n 0 0 0 0 0 0\n" + Pref)) << Messages();
+        std::istringstream tied(row[3]), metric(row[4]);
+        for (int j = 0; j < 6; ++j) {
+            double t = 0, m = 0;
+            tied >> t;
+            metric >> m;
+            EXPECT_NEAR(st->PP.Phase_Cell(1, j + 1, 1), t, 1e-4) << j;
+            EXPECT_NEAR(st->PP.Prof_Par(1, 6 + j, 1), m, 2e-5 * std::max(std::fabs(m), 1e-3)) << j;
+        }
+        const std::string out = Write_Phase(*st, 1);
+        auto again = Fresh([&](Engine_State& s) {
+            s.Ph.LAUE_CLASS(1) = std::stoi(row[0]);
+            s.Ph.Phase_SpaceGroup(1).Setting_Choice = row[1];
+        });
+        ASSERT_TRUE(Read_Text(*again, out)) << Messages();
+        EXPECT_EQ(Write_Phase(*again, 1), out);
+    }
+}
+
 // A profile-matching phase with an intensity file: a cell after "CELL:" on its second line that differs
 // by more than 4 in all replaces the control file's cell.
 TEST(ProfileBlock, IntensityFileCell) {
@@ -319,10 +358,6 @@ struct Refusal {
     const char* first_message;
 };
 
-const std::string Shape = " 1 0 0 0 0 0 0\n 0 0 0 0 0 0\n";
-const std::string Width = " 0.01 0 0.01 0 0 0 0 0\n 0 0 0 0 0 0 0\n";
-const std::string Cell = " 5 5 5 90 90 90\n 0 0 0 0 0 0\n";
-const std::string Pref = " 1 0 0 0 0 0 0 0\n 0 0 0 0 0 0 0 0\n";
 
 TEST(ProfileBlock, RefusalsNameTheirLine) {
     const Refusal cases[] = {

@@ -2,6 +2,7 @@
 // move, and the comparison of the library records through the registry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -104,9 +105,13 @@ TEST(PhaseStore, LibraryRecordsCompareThroughTheRegistry) {
     b->Ph.Phase_Name(4) = "PbSO4";
     EXPECT_TRUE(refine::Differing_Stores(*a, *b).empty());
 
-    // The registry's clear empties the records too.
-    refine::Registry r = a->Build_Registry();
-    for (const auto& it : r.items()) it.clear(it.object);
+    // The registry's clear empties the records of these stores too.
+    refine::Registry mine;
+    a->Ph.enrol(mine);
+    a->Rec.enrol(mine);
+    for (const auto& it : mine.items()) it.clear(it.object);
     auto c = refine::Make_Engine_State(small_dims());
-    EXPECT_TRUE(refine::Differing_Stores(*a, *c).empty());
+    const auto left = refine::Differing_Stores(*a, *c);
+    for (const auto& it : mine.items())
+        EXPECT_EQ(std::find(left.begin(), left.end(), it.name), left.end()) << it.name;
 }

@@ -16,8 +16,9 @@ namespace refine {
 // read and Prof_Mult(i, 6..11, k) their codewords. On return Phase_Cell(i, 1..6, k) holds the tied
 // cell, Prof_Par(i, 6..11, k) the coefficients A..F of 1/d^2 of that cell (A = G*11, B = G*22,
 // C = G*33, D = 2G*23, E = 2G*13, F = 2G*12), Prof_Mult(i, 6..11, k) the tied codewords, and
-// Phase_Metrics(i) the cell record when it was not yet kept for the phase in this read
-// (Phase_Cell_Kept). A cell that the cell module refuses stops the run (Fatal_Stop) after its message.
+// Phase_Metrics(i) the cell record when the phase has none yet in this read (the reset empties it, so
+// the first block's cell is kept). A cell that the cell module refuses stops the run (Fatal_Stop)
+// after its message.
 //
 // With the counter: the codewords are numbered and tied, and the cell values in Phase_Cell(i, ., k)
 // (where the cell lives once the block is read) are tied; slots 6 to 11 and Phase_Metrics stay.
