@@ -61,6 +61,8 @@ template <std::size_t N> struct FixedText {
     char& operator[](std::size_t i) { return text[i]; }
     operator std::string_view() const { return text; }
     friend bool operator==(const FixedText& a, std::string_view b) { return fixed_equal(a.text, b); }
+    // Two fields (a template, so texts still go to the form above; spares the reversed-operand ambiguity).
+    template <std::size_t M> bool operator==(const FixedText<M>& b) const { return fixed_equal(text, b.text); }
 };
 
 } // namespace Tessera

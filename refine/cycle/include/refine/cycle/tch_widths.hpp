@@ -1,0 +1,25 @@
+// Width arithmetic of the Voigt-like peaks: the Thompson-Cox-Hastings combination of a Gaussian and a
+// Lorentzian FWHM into one FWHM and eta with its derivatives, and the converse estimate of the Voigt
+// widths of a pseudo-Voigt (de Keijser et al.), which the resolution tables also use.
+#pragma once
+
+namespace refine {
+
+// H and eta (eta never below 1.0E-6) of the pseudo-Voigt standing for the Voigt of widths HG, HL.
+void TCH_Fwhm_Eta(float HG, float HL, float& H, float& eta);
+
+// dH/dHG, dH/dHL, deta/dHG, deta/dHL at (HG, HL) with H the combined FWHM.
+void TCH_Derivatives(float HG, float HL, float H, float& dH_dHG, float& dH_dHL, float& deta_dHG,
+                     float& deta_dHL);
+
+// Mode 0: H and q = HL/H from HG, HL (the absolute value of the sum first), and eta when asked for;
+// mode 1: dH/dHG and dH/dHL from HG, HL and the given H, when both are asked for; mode 2: deta/dq
+// from the given q, when asked for. Any other mode does nothing.
+void TCH_Combined(int mode, float HG, float HL, float& H, float& q, float* eta = nullptr,
+                  float* dH_dHG = nullptr, float* dH_dHL = nullptr, float* deta_dq = nullptr);
+
+// The Gaussian and Lorentzian FWHM of the Voigt that the unit-area pseudo-Voigt (H, eta) stands for;
+// both are at least 0.
+void PV_To_Voigt_Widths(float H, float eta, float& HG, float& HL);
+
+} // namespace refine

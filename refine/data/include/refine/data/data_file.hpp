@@ -1,0 +1,46 @@
+// The data file of the pattern being read, on the data unit: records handed out one by one with a
+// one-record step back (the readers look ahead for their first data line), the count of records read
+// for every message, and the listing and .rpa units the readers write to.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "refine/state/engine_state.hpp"
+
+namespace refine {
+
+// Fixed units of the run files the readers touch (opened by the run's file service).
+inline constexpr int Rpa_Unit = 2;
+inline constexpr int Data_Unit = 4;
+inline constexpr int Listing_Unit = 7;
+
+// Open the file at path on the data unit for pattern k. false: Run_Error_Flag is -1 and
+// Run_Error_Text says which file could not be opened (nothing is shown, nothing stops).
+bool Open_Data_File(Engine_State& st, int k, const std::string& path);
+// Close the data unit (a unit not open is no error) and forget the step back.
+void Close_Data_File();
+// The path of the file open on the data unit (empty when none is open).
+const std::string& Data_File_Name();
+
+// The next record of the data file, the step-back record first; Data_Line_Count counts it.
+// false at the end of the file or when it cannot be read.
+bool Read_Data_Record(Engine_State& st, std::string& record);
+// The last record comes back at the next read, off the count.
+void Unread_Data_Record(Engine_State& st);
+
+// One line of the listing (.out) and of the .rpa file; dropped while the unit is not open.
+void Write_Listing(std::string_view text);
+void Write_Rpa(std::string_view text);
+
+// "<what> in data file <name>, line <n>" on the listing and the screen, then the readers' stop
+// " Error on Intensity file, check your instr parameter! ". Never returns.
+[[noreturn]] void Data_File_Error(Engine_State& st, std::string_view what);
+// The readers' stop for a line that FindFMT refused: its message lines, then " Program interrupted".
+[[noreturn]] void Data_Line_Error(Engine_State& st);
+
+// The shared check of a point count against MaxPOINT: above it, the two reports and the stop
+// " Too many points ". A count equal to MaxPOINT passes.
+void Check_Point_Count(Engine_State& st, long long count);
+
+} // namespace refine

@@ -1,0 +1,98 @@
+// The data unit with its step back, the listing and .rpa lines, and the stops every format shares.
+#include "refine/data/data_file.hpp"
+
+#include "math/findfmt.hpp"
+#include "math/fixed_text.hpp"
+#include "math/fortran_format.hpp"
+#include "math/units.hpp"
+
+namespace refine {
+
+namespace {
+
+// What the unit registry does not keep: the name, the last record and whether it was given back.
+struct Data_File_Place {
+    std::string name;
+    std::string last;
+    bool given_back = false;
+};
+
+thread_local Data_File_Place place;
+
+} // namespace
+
+bool Open_Data_File(Engine_State& st, int k, const std::string& path) {
+    Close_Data_File();
+    if (Tessera::open_unit(Data_Unit, path, Tessera::Unit_Action::Read) != 0) {
+        st.Run.Run_Error_Flag = -1;
+        const std::string code = st.Pat.Dat_File(k).trimmed();
+        st.Run.Run_Error_Text = " ==> Error opening file CODEFIL.DAT(UXD,ACQ,CSV,UDF,JCP,XRDML) with CODEFIL=" +
+                                (code.empty() ? std::string(" ") : code) + " Unit:" + Tessera::fmt_I(Data_Unit, 2);
+        return false;
+    }
+    place.name = path;
+    return true;
+}
+
+void Close_Data_File() {
+    Tessera::close_unit(Data_Unit);
+    place = Data_File_Place{};
+}
+
+const std::string& Data_File_Name() { return place.name; }
+
+bool Read_Data_Record(Engine_State& st, std::string& record) {
+    if (place.given_back) {
+        place.given_back = false;
+        record = place.last;
+    } else if (Tessera::read_record(Data_Unit, record) != 0) {
+        return false;
+    } else {
+        place.last = record;
+    }
+    ++st.Pat.Data_Line_Count;
+    return true;
+}
+
+void Unread_Data_Record(Engine_State& st) {
+    if (place.given_back) return;
+    place.given_back = true;
+    --st.Pat.Data_Line_Count;
+}
+
+void Write_Listing(std::string_view text) { Tessera::write_record(Listing_Unit, text); }
+void Write_Rpa(std::string_view text) { Tessera::write_record(Rpa_Unit, text); }
+
+void Data_File_Error(Engine_State& st, std::string_view what) {
+    const std::string line = " => " + std::string(what) + " in data file " + place.name + ", line " +
+                             std::to_string(st.Pat.Data_Line_Count);
+    Write_Listing(line);
+    Write_Message_Line(st.Msg, line);
+    Stop_Warning_Message(st.Msg, " Error on Intensity file, check your instr parameter! ", 1);
+    throw Fatal_Stop("unreachable"); // Stop_Warning_Message with a flag always throws
+}
+
+void Data_Line_Error(Engine_State& st) {
+    using TSML_Text_Tools::FindFMT_Status;
+    Write_Message_Line(st.Msg, " Error reading a profile DATA file:");
+    const std::string where = " => Data file: " + place.name + ", line " + std::to_string(st.Pat.Data_Line_Count);
+    Write_Listing(where);
+    Write_Message_Line(st.Msg, where);
+    for (int i = 0; i < FindFMT_Status.Mess_Count && i < 5; ++i)
+        Write_Message_Line(st.Msg, FindFMT_Status.Mess_Lines[static_cast<std::size_t>(i)].view());
+    Stop_Warning_Message(st.Msg, " Program interrupted", 1);
+    throw Fatal_Stop("unreachable");
+}
+
+void Check_Point_Count(Engine_State& st, long long count) {
+    const int max_point = st.Dims.MaxPOINT;
+    if (count <= max_point) return;
+    Write_Listing(" => Program can handle" + Tessera::fmt_I(max_point, 5) + " points, ");
+    Write_Listing(std::string(22, ' ') + Tessera::fmt_I(count, 5) + " points were input");
+    Write_Message_Line(st.Msg, " => Program can handle" + Tessera::fmt_I(max_point, 5) + " points, " +
+                                   Tessera::fmt_I(count, 5) + " points were input");
+    Stop_Warning_Message(st.Msg, " Too many points ", 1);
+    throw Fatal_Stop("unreachable");
+}
+
+} // namespace refine

@@ -1,0 +1,171 @@
+// The reader's entry and shared tail: the table of format codes, the data file kept for the next
+// pattern or closed, the point reduction, the largest count, the cleared profile, the point check.
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "reader_fixture.hpp"
+
+namespace {
+
+using data_tests::Reader_Run;
+
+const std::string Two_Points = "c\nc\nc\nc\nc\nc\n10.00 5\n10.02 6\n";
+
+TEST(PatternReader, FormatTable) {
+    struct Row {
+        int code;
+        const char* stop; // "" when the code reads
+    };
+    const Row rows[] = {
+        {-1, " Invalid INSTR parameter"}, {-2, " Invalid INSTR parameter"}, {-3, " Invalid INSTR parameter"},
+        {-5, " Invalid INSTR parameter"}, {15, " Invalid INSTR parameter"}, {10, ""},
+        {0, "(range-line step scan)"},    {-4, "(multi-set counting file with dead-time correction)"},
+        {9, "(UXD file)"},                {12, "(GSAS file)"},
+        {13, "(PANalytical export file)"}, {-14, "(multi-bank time-of-flight file)"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.code);
+        Reader_Run r;
+        r.data(1, "PBSO4", ".XRA", Two_Points, row.code);
+        const std::string stop = r.stop_of(1);
+        if (std::string(row.stop).empty()) {
+            EXPECT_EQ(stop, "");
+        } else if (row.stop[0] == ' ') {
+            EXPECT_EQ(stop, row.stop);
+        } else {
+            // A format of another build step: its name, the file, and that it is not there yet.
+            EXPECT_EQ(stop, " => Data format " + std::to_string(row.code) + " " + row.stop + " of data file " +
+                                r.dir.file("PBSO4.XRA") + " is not available yet");
+        }
+        EXPECT_EQ(refine::Known_Data_Format(row.code), std::string(row.stop) != " Invalid INSTR parameter");
+        EXPECT_FALSE(Tessera::unit_connected(refine::Data_Unit));
+    }
+    EXPECT_TRUE(refine::Known_Data_Format(-11));
+    EXPECT_TRUE(refine::Known_Data_Format(14));
+}
+
+TEST(PatternReader, MissingFileStopsWithTheOpenText) {
+    Reader_Run r;
+    r.use(1, "absent", "", 10);
+    EXPECT_EQ(r.stop_of(1), " ==> Error opening file CODEFIL.DAT(UXD,ACQ,CSV,UDF,JCP,XRDML) with CODEFIL=" +
+                                r.dir.file("absent") + " Unit: 4");
+    EXPECT_EQ(r.st->Run.Run_Error_Flag, -1);
+    EXPECT_EQ(r.st->Pat.Dat_Ext(1).trimmed(), ".dat");
+}
+
+// Fills pattern k's columns as a format routine would, then runs the tail.
+void fill(Reader_Run& r, int k, int npts, float thmin, float step) {
+    auto& p = r.st->Pat;
+    p.NPTS(k) = npts;
+    p.THMIN(k) = thmin;
+    p.STEP(k) = step;
+    p.THMAX(k) = thmin + (npts - 1) * step;
+    for (int i = 1; i <= npts; ++i) {
+        r.st->Dyn.TXV(i, k) = thmin + (i - 1) * step;
+        r.st->Dyn.Y(i, k) = static_cast<float>(i);
+        r.st->Dyn.VAR(i, k) = static_cast<float>(10 * i);
+        r.st->Dyn.IWW(i, k) = i;
+        r.st->Dyn.YC(i, k) = 3.0f;
+    }
+}
+
+TEST(PatternReader, PointReduction) {
+    Reader_Run r(1100);
+    fill(r, 1, 1000, 10.0f, 0.02f);
+    r.st->Pat.Ste(1) = 3;
+    refine::Pattern_Data_Tail(*r.st, 1);
+    const auto& p = r.st->Pat;
+    EXPECT_EQ(p.NPTS(1), 333);
+    EXPECT_FLOAT_EQ(p.STEP(1), 0.06f);
+    EXPECT_NEAR(p.THMAX(1), 29.92f, 1e-4);
+    for (int j = 1; j <= 333; ++j) {
+        EXPECT_FLOAT_EQ(r.y(j), 1.0f + 3 * (j - 1));
+        EXPECT_EQ(r.st->Dyn.IWW(j, 1), 1 + 3 * (j - 1));
+    }
+    // Points dropped by the reduction are no counts of the pattern.
+    EXPECT_FLOAT_EQ(p.Ymax(1), 997.0f);
+    EXPECT_TRUE(std::all_of(&r.st->Dyn.YC(1, 1), &r.st->Dyn.YC(1, 1) + 1100, [](float v) { return v == 0.0f; }));
+
+    Reader_Run s;
+    fill(s, 1, 7, 1.0f, 1.0f);
+    s.st->Pat.Ste(1) = 2;
+    refine::Pattern_Data_Tail(*s.st, 1);
+    EXPECT_EQ(s.st->Pat.NPTS(1), 3);
+    EXPECT_FLOAT_EQ(s.y(3), 5.0f);
+    EXPECT_FLOAT_EQ(s.txv(4), 7.0f); // the extension after point 3 (abscissa 5)
+}
+
+TEST(PatternReader, ReductionToOnePointStops) {
+    Reader_Run r;
+    fill(r, 1, 3, 1.0f, 1.0f);
+    r.st->Pat.Ste(1) = 2;
+    try {
+        refine::Pattern_Data_Tail(*r.st, 1);
+        FAIL();
+    } catch (const refine::Fatal_Stop& e) {
+        EXPECT_EQ(std::string(e.what()), " Error on Intensity file, check your instr parameter!");
+    }
+    EXPECT_NE(r.all_messages().find("Fewer than two points left after the point reduction by 2"), std::string::npos);
+}
+
+TEST(PatternReader, LargestCountOverThePointsOnly) {
+    Reader_Run r;
+    fill(r, 1, 5, 1.0f, 1.0f);
+    r.st->Dyn.Y(6, 1) = 1.0e6f; // padding beyond the points
+    refine::Pattern_Data_Tail(*r.st, 1);
+    EXPECT_FLOAT_EQ(r.st->Pat.Ymax(1), 5.0f);
+}
+
+TEST(PatternReader, DataFileKeptForTheNextPatternOfTheSameFile) {
+    Reader_Run r(400, 3);
+    r.data(1, "shared", ".dat", Two_Points, 10);
+    r.use(2, "shared", ".dat", 10);
+    r.use(3, "other", "", 10);
+    ASSERT_EQ(r.stop_of(1), "");
+    EXPECT_TRUE(r.st->Pat.Keep_Data_File);
+    EXPECT_TRUE(Tessera::unit_connected(refine::Data_Unit));
+    // The second pattern reads on from where the first stopped: here the end of the file.
+    EXPECT_NE(r.stop_of(2), "");
+    EXPECT_NE(r.all_messages().find("End of file reading the first line"), std::string::npos);
+    const auto l = r.listing();
+    EXPECT_EQ(std::count(l.begin(), l.end(), " => Reading Intensity data  =>>"), 2);
+    EXPECT_FALSE(Tessera::unit_connected(refine::Data_Unit));
+}
+
+TEST(PatternReader, BlankExtensionOfTheNextPatternReopens) {
+    Reader_Run r(400, 2);
+    r.data(1, "twice", ".dat", Two_Points, 10);
+    r.use(1, "twice", "", 10);
+    r.use(2, "twice", "", 10);
+    ASSERT_EQ(r.stop_of(1), "");
+    EXPECT_EQ(r.st->Pat.Dat_Ext(1).trimmed(), ".dat");
+    EXPECT_FALSE(r.st->Pat.Keep_Data_File);
+    ASSERT_EQ(r.stop_of(2), "") << r.all_messages(); // opened again, from its start
+    EXPECT_EQ(r.st->Pat.NPTS(2), 2);
+    EXPECT_FALSE(Tessera::unit_connected(refine::Data_Unit)); // the last pattern closes its file
+}
+
+TEST(PatternReader, SharedPointCheck) {
+    Reader_Run r(20);
+    EXPECT_NO_THROW(refine::Check_Point_Count(*r.st, 20));
+    EXPECT_THROW(refine::Check_Point_Count(*r.st, 21), refine::Fatal_Stop);
+    EXPECT_EQ(r.cap.lines.back(), " =>  Too many points");
+}
+
+// A column filled to the last row: the abscissa after it must not land in the next pattern's column.
+TEST(PatternReader, FullColumnNeverWritesIntoTheNextPattern) {
+    Reader_Run r(10, 2);
+    fill(r, 1, 10, 1.0f, 1.0f);
+    r.st->Dyn.TXV(1, 2) = 42.0f;
+    const bool guard_row = r.st->Dyn.TXV.extent(1) > 10;
+    if (guard_row) {
+        refine::Pattern_Data_Tail(*r.st, 1);
+        EXPECT_FLOAT_EQ(r.st->Dyn.TXV(11, 1), 11.0f);
+    } else {
+        EXPECT_THROW(refine::Pattern_Data_Tail(*r.st, 1), refine::Fatal_Stop);
+    }
+    EXPECT_FLOAT_EQ(r.st->Dyn.TXV(1, 2), 42.0f);
+}
+
+} // namespace

@@ -1,0 +1,262 @@
+// X, Y, sigma files and variable counting time files: the worked cases of the layouts, the
+// resampling against scipy's natural cubic spline, a real scan, and the refusals of bad files.
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "reader_fixture.hpp"
+
+namespace {
+
+using data_tests::Reader_Run;
+
+std::string slurp(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+const std::string Six_Comments = "first line TSAMP 11.0\ncomment\nTSAMP 295.5\ncomment\ncomment\ncomment\n";
+
+TEST(XYSigma, PointsWithoutSigmaTakeTheirIntensityAsVariance) {
+    Reader_Run r;
+    r.data(1, "plain", ".dat", Six_Comments + "9.96 5\n0 0 0\n\n! note\n9.98 7\n10.00 4\n10.02 0\n", 10);
+    ASSERT_EQ(r.stop_of(1), "");
+    const auto& p = r.st->Pat;
+    EXPECT_EQ(p.NPTS(1), 4); // the three zeros dropped, blank and comment lines skipped
+    EXPECT_EQ(p.Const_Step(1), 0);
+    EXPECT_FLOAT_EQ(p.Cnorm(1), 1.0f);
+    EXPECT_FLOAT_EQ(p.TSAMP(1), 295.5f); // line 1 is not searched for TSAMP, lines 2 to 6 are
+    EXPECT_FLOAT_EQ(p.THMIN(1), 9.96f);
+    EXPECT_FLOAT_EQ(p.THMAX(1), 10.02f);
+    EXPECT_NEAR(p.STEP(1), 0.02f, 1e-6);
+    EXPECT_FLOAT_EQ(r.var(2), 7.0f);
+    EXPECT_FLOAT_EQ(r.y(4), 1.0e-5f); // a zero count is floored, its variance 1
+    EXPECT_FLOAT_EQ(r.var(4), 1.0e-5f); // no sigma in the file: VAR = Y for every point
+    EXPECT_NEAR(r.txv(5), 10.04f, 1e-5); // the abscissa after the last point continues the step
+    EXPECT_FLOAT_EQ(p.Ymax(1), 7.0f);
+    const auto l = r.listing();
+    ASSERT_GE(l.size(), 6u);
+    EXPECT_EQ(l[1], " => Reading Intensity data  =>>");
+    EXPECT_EQ(l[3], " -> No recognizable heading in input data file X,Y,sigma");
+    EXPECT_EQ(l[5], " -> COMMENT: first line TSAMP 11.0");
+}
+
+TEST(XYSigma, HeadingFactorsAndTemperature) {
+    Reader_Run r;
+    r.st->Ctl.JCIL = 1;
+    r.data(1, "scaled", ".xys",
+           "XYDATA\nINTER 100 2 0 0\nTEMP  12.5\ncomment\ncomment\n# free lines until two numbers\nno numbers here\n"
+           "0.10 10 1\n0.11 20 2\n0.12 30 0.5\n",
+           10);
+    ASSERT_EQ(r.stop_of(1), "") << r.all_messages();
+    const auto& p = r.st->Pat;
+    EXPECT_EQ(p.NPTS(1), 3);
+    EXPECT_FLOAT_EQ(r.txv(1), 10.0f);
+    EXPECT_FLOAT_EQ(r.txv(3), 12.0f);
+    EXPECT_FLOAT_EQ(r.y(2), 40.0f);
+    EXPECT_FLOAT_EQ(r.var(2), 16.0f); // (2 sigma)^2
+    EXPECT_FLOAT_EQ(r.var(3), 1.0f);  // a variance below 1.0E-5 is not, but 1.0 is kept: (2*0.5)^2 = 1
+    EXPECT_NEAR(p.Cnorm(1), (4.0f / 20 + 16.0f / 40 + 1.0f / 60) / 3, 1e-6);
+    EXPECT_FLOAT_EQ(p.TSAMP(1), 12.5f);
+    EXPECT_EQ(p.Run_Number(1), 1);
+    EXPECT_EQ(p.Bank_No, 1);
+    const auto l = r.listing();
+    EXPECT_NE(std::find(l.begin(), l.end(), " -> Input X-values multiplied internally by     100.0000"), l.end());
+    EXPECT_NE(std::find(l.begin(), l.end(), " -> Input Y & Sigma-values multiplied internally by       2.0000"),
+              l.end());
+    EXPECT_EQ(r.rpa(), std::vector<std::string>{"DATT        1   1       12.50"});
+}
+
+TEST(XYSigma, ResampledOntoTheStep) {
+    Reader_Run r(1100);
+    std::string text = "XYDATA\nINTER 1 1 1 0.05\nc\nc\nc\nc\n";
+    for (int i = 0; i <= 999; ++i) text += std::to_string(10.0 + 0.01 * i) + " " + std::to_string(100 + i % 7) + "\n";
+    r.data(1, "fine", ".dat", text, 10);
+    ASSERT_EQ(r.stop_of(1), "") << r.all_messages();
+    const auto& p = r.st->Pat;
+    EXPECT_EQ(p.NPTS(1), 200); // integer part of 199.8 + 1.05
+    EXPECT_EQ(p.Const_Step(1), 1);
+    EXPECT_FLOAT_EQ(p.STEP(1), 0.05f);
+    EXPECT_NEAR(r.txv(200), 19.95f, 1e-4);
+    EXPECT_NEAR(p.THMAX(1), 19.95f, 1e-4);
+    for (int i = 1; i <= 200; ++i) {
+        EXPECT_GE(r.y(i), 1.0f);
+        EXPECT_GE(r.var(i), 1.0f);
+    }
+    const auto l = r.listing();
+    EXPECT_NE(std::find(l.begin(), l.end(), " -> Internal interpolation for constant STEP =  0.05000"), l.end());
+}
+
+// Expected values: scipy.interpolate.CubicSpline with natural ends (tools/xysigma_spline).
+TEST(XYSigma, ResamplingMatchesScipyNaturalSpline) {
+    Reader_Run r;
+    const std::string dir = TESSERA_TEST_DATA;
+    r.data(1, "spline_points", ".xy", slurp(dir + "/spline_points.xy"), 10);
+    ASSERT_EQ(r.stop_of(1), "") << r.all_messages();
+    std::ifstream f(dir + "/spline_expected.txt");
+    int j = 0;
+    for (std::string line; std::getline(f, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream s(line);
+        double x, y, v;
+        s >> x >> y >> v;
+        ++j;
+        ASSERT_LE(j, r.st->Pat.NPTS(1));
+        EXPECT_NEAR(r.txv(j), x, 2e-5) << j;
+        EXPECT_NEAR(r.y(j), y, 2e-5 * y + 1e-3) << j;
+        EXPECT_NEAR(r.var(j), v, 2e-5 * v + 1e-3) << j;
+    }
+    EXPECT_EQ(j, r.st->Pat.NPTS(1));
+    EXPECT_EQ(j, 146);
+}
+
+TEST(XYSigma, RoundRobinScan) {
+    Reader_Run r(7000);
+    r.data(1, "pbso4_xy", ".dat", slurp(std::string(TESSERA_TEST_DATA) + "/pbso4_xy.dat"), 10);
+    ASSERT_EQ(r.stop_of(1), "") << r.all_messages();
+    const auto& p = r.st->Pat;
+    EXPECT_EQ(p.NPTS(1), 6001);
+    EXPECT_FLOAT_EQ(p.THMIN(1), 10.0f);
+    EXPECT_FLOAT_EQ(p.THMAX(1), 160.0f);
+    EXPECT_NEAR(p.STEP(1), 0.025f, 1e-5);
+    EXPECT_FLOAT_EQ(p.Ymax(1), 15702.0f);
+    EXPECT_FLOAT_EQ(r.y(1), 179.0f);
+    EXPECT_NEAR(r.var(1), 179.0f, 0.01f);
+    EXPECT_NEAR(p.Cnorm(1), 1.0f, 1e-4);
+    EXPECT_FLOAT_EQ(p.TSAMP(1), 295.0f);
+}
+
+struct Bad_Case {
+    const char* name;
+    std::string text;
+    const char* stop;
+    const char* report; // a message line that names the fault, the file and the line
+};
+
+TEST(XYSigma, BadFilesNameTheFileAndLine) {
+    const std::string head = "XYDATA\n";
+    const Bad_Case cases[] = {
+        {"one point", Six_Comments + "10 5 1\n", " Error on Intensity file, check your instr parameter!",
+         "Fewer than two points read in data file %, line 7"},
+        {"no points", Six_Comments, " Error on Intensity file, check your instr parameter!",
+         "Fewer than two points read in data file %, line 6"},
+        {"zero step", head + "c\nINTER 1 1 1 0\nc\nc\nc\n10 5\n11 6\n",
+         " Error on Intensity file, check your instr parameter!", "Interpolation step 0.00000 not positive in data file %, line 3"},
+        {"unknown code", head + "INTER 1 1 3 0.1\nc\nc\nc\nc\n10 5\n11 6\n",
+         " Error on Intensity file, check your instr parameter!", "Unknown interpolation code 3 (0, 1 or 2) in data file %, line 2"},
+        {"decreasing", head + "INTER 1 1 1 0.1\nc\nc\nc\nc\n10 5\n11 6\n10.5 3\n",
+         " Error on Intensity file, check your instr parameter!",
+         "Abscissae not increasing for the interpolation in data file %, line 9"},
+        {"decreasing before a bad line", head + "INTER 1 1 1 0.1\nc\nc\nc\nc\n10 5\n11 6\n10.5 3\n12 x\n",
+         " Error on Intensity file, check your instr parameter!",
+         "Abscissae not increasing for the interpolation in data file %, line 9"},
+        {"equal abscissae", Six_Comments + "10 5\n10 6\n", " Error on Intensity file, check your instr parameter!",
+         "Zero mean step between the points in data file %, line 8"},
+        {"short heading", head + "c\nc\n", " Error on Intensity file, check your instr parameter!",
+         "End of file reading the heading in data file %, line 3"},
+        {"no data after heading", head + "c\nc\nc\nc\nc\nwords\n",
+         " Error on Intensity file, check your instr parameter!",
+         "End of file reading the lines before the data in data file %, line 7"},
+        {"unreadable temperature", head + "TEMP warm\nc\nc\nc\nc\n1 2\n3 4\n",
+         " Error on Intensity file, check your instr parameter!", "Unreadable temperature in data file %, line 2"},
+        {"text in a point", Six_Comments + "10 5\n11 x6\n", " Program interrupted", "Data file: %, line 8"},
+        {"bad interpolation field", head + "INTER 1 1 1.5 0.1\nc\nc\nc\nc\n10 5\n11 6\n", " Program interrupted",
+         "Data file: %, line 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reader_Run r;
+        r.data(1, "bad", ".dat", c.text, 10);
+        EXPECT_EQ(r.stop_of(1), c.stop);
+        std::string report = c.report;
+        report.replace(report.find('%'), 1, r.dir.file("bad.dat"));
+        EXPECT_NE(r.all_messages().find(report), std::string::npos) << r.all_messages();
+        EXPECT_FALSE(Tessera::unit_connected(refine::Data_Unit)); // the stop closed the data file
+        EXPECT_FALSE(r.st->Pat.Keep_Data_File);
+    }
+}
+
+TEST(XYSigma, MorePointsThanTheColumnHolds) {
+    Reader_Run r(5);
+    r.data(1, "long", ".dat", Six_Comments + "1 1\n2 2\n3 3\n4 4\n5 5\n6 6\n! c\n7 7\n", 10);
+    EXPECT_EQ(r.stop_of(1), " Too many points");
+    EXPECT_NE(r.all_messages().find(" => Program can handle    5 points,     7 points were input"), std::string::npos)
+        << r.all_messages();
+    const auto l = r.listing();
+    ASSERT_GE(l.size(), 2u);
+    EXPECT_EQ(l[l.size() - 2], " => Program can handle    5 points, ");
+    EXPECT_EQ(l.back(), "                          7 points were input");
+}
+
+TEST(XYSigma, ResampledCountAboveTheColumnStopsBeforeStoring) {
+    Reader_Run r(50);
+    r.data(1, "wide", ".dat", "XYDATA\nINTER 1 1 1 0.01\nc\nc\nc\nc\n10 5\n11 6\n", 10);
+    EXPECT_EQ(r.stop_of(1), " Too many points");
+    EXPECT_NE(r.all_messages().find("   50 points,   101 points were input"), std::string::npos) << r.all_messages();
+}
+
+TEST(VariableTime, CountsNormalisedToTheMeanTime) {
+    Reader_Run r;
+    r.data(1, "vt", ".dat",
+           "title TSAMP 4.2 K\nc\nc\nc\n10.0 0.5\n11.0\n"
+           "     1        10     2        20     3        30\n",
+           11);
+    ASSERT_EQ(r.stop_of(1), "") << r.all_messages();
+    const auto& p = r.st->Pat;
+    EXPECT_EQ(p.NPTS(1), 3);
+    EXPECT_EQ(p.Const_Step(1), 1);
+    EXPECT_FLOAT_EQ(p.Cnorm(1), 1.0f);
+    EXPECT_FLOAT_EQ(p.TSAMP(1), 4.2f);
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_FLOAT_EQ(r.y(i), 20.0f);
+        EXPECT_FLOAT_EQ(r.var(i), 20.0f);
+    }
+    EXPECT_FLOAT_EQ(r.txv(3), 11.0f);
+    EXPECT_FLOAT_EQ(r.txv(4), 11.5f);
+    const auto l = r.listing();
+    EXPECT_NE(std::find(l.begin(), l.end(), "   -> THMIN,STEP,THMAX, NPTS:    10.0000    0.5000   11.0000       3"),
+              l.end());
+    EXPECT_EQ(l.back(), " => Variable time data collection, Normalizing Time:     2.0000");
+}
+
+TEST(VariableTime, BadFiles) {
+    const Bad_Case cases[] = {
+        {"zero time", "t\nc\nc\nc\n1 1 2\n     1        10     0        20\n", " Zero time in *.DAT",
+         "Counting time below 1.0E-6 at point 2"},
+        {"zero step", "t\nc\nc\nc\n1 0 2\n", " Error on Intensity file, check your instr parameter!",
+         "Zero step in data file %, line 5"},
+        {"one point", "t\nc\nc\nc\n1 1 1\n", " Error on Intensity file, check your instr parameter!",
+         "Fewer than two points in the range in data file %, line 5"},
+        {"short counts", "t\nc\nc\nc\n1 1 10\n     1        10\n", " Error on Intensity file, check your instr parameter!",
+         "End of file reading the counts in data file %, line 6"},
+        {"bad TSAMP", "t TSAMP x\nc\nc\nc\n1 1 2\n", " Error on Intensity file, check your instr parameter!",
+         "Unreadable TSAMP value in data file %, line 1"},
+        {"bad range", "t\nc\nc\nc\n1 a 2\n", " Error on Intensity file, check your instr parameter!",
+         "Unreadable range in data file %, line 5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reader_Run r;
+        r.data(1, "vt", ".dat", c.text, 11);
+        EXPECT_EQ(r.stop_of(1), c.stop);
+        std::string report = c.report;
+        if (auto at = report.find('%'); at != std::string::npos) report.replace(at, 1, r.dir.file("vt.dat"));
+        const std::string all = r.all_messages();
+        const auto l = r.listing();
+        std::string listing;
+        for (const auto& s : l) listing += s + "\n";
+        EXPECT_TRUE(all.find(report) != std::string::npos || listing.find(report) != std::string::npos) << all << listing;
+    }
+}
+
+TEST(VariableTime, RangeAboveTheColumnStopsBeforeStoring) {
+    Reader_Run r(10);
+    r.data(1, "vt", ".dat", "t\nc\nc\nc\n1 1 20\n", -11);
+    EXPECT_EQ(r.stop_of(1), " Too many points");
+}
+
+} // namespace

@@ -1,0 +1,151 @@
+// Lorentz, polarization and absorption factor, single precision as the reflection lists store it.
+#include "refine/intensities/lorentz_factor.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "math/trigonometry.hpp"
+#include "math/vector_matrix.hpp"
+#include "refine/state/engine_state.hpp"
+
+namespace refine {
+
+namespace {
+
+using TSML_Maths::Sin_Deg;
+using TSML_Maths::Tan_Deg;
+
+// Absorption of a cylinder for Ilo 0, 3 and -2 by the model Iabscor.
+float cylinder_absorption(int model, float t, float s1, float u) {
+    if (model == 2) return std::exp(t * (-1.7133f + 0.0368f * u + (0.375f * u + 0.0927f) * t));
+    if (model != 4) return 1.0f;
+    const float r = std::sqrt(s1);
+    if (t < 3.0f) {
+        const float b = 0.109561f * r - 26.0456f + (25.99978f - 0.01911f * std::sqrt(r)) * std::exp(-0.024514f * s1);
+        const float p1 = (0.871081f * s1 + 1.219077f) * r - 0.39499f - 0.2327f * s1 * s1;
+        const float p2 = -0.02489f - 1.31268f * u + (0.003045f - 0.03305f * u + 0.018167f * s1) * t;
+        return std::exp(-t * (1.697653f + t * (b + t * (p1 * s1 + p2))));
+    }
+    const float b = std::pow(0.41051f * s1 + 1.0f, 148.42f);
+    const float d = std::pow(11.53544f * s1 + 1.0f, 1.55504f);
+    const float e = std::pow(23.12967f * s1 + 1.0f, 1.68672f);
+    const float tt = std::pow((t - 3.0f) * ((0.013869f - 0.01249f * s1) * std::exp(3.27094f * s1) +
+                                            (13.77317f * s1 + 0.337894f) / d) +
+                                  1.0f,
+                              1.163198f - 0.13576f * r + 1.933433f / e);
+    const float a0 = 0.00044365f - 0.004259f / b;
+    return a0 + ((((0.1002088f - 0.0336778f * s1) * s1 - 0.0877629f) * s1 + 0.11075504f) * s1 + 0.01433902f - a0) / tt;
+}
+
+// The empirical correction at the position: the table, linear between the points that bracket it (the
+// end intervals extended), else the polynomial, else 1.
+float empirical_correction(const Lp_Pattern_Items& c, float pos) {
+    if (c.Cor == 1) {
+        const int n = int(std::min(c.Corr_X.size(), c.Corr_Val.size()));
+        if (n == 0) return 1.0f;
+        if (n == 1) return c.Corr_Val[0];
+        const int k = std::min(TSML_Maths::Bracket_Index(c.Corr_X, n, pos), n - 1);
+        const float x0 = c.Corr_X[k - 1], x1 = c.Corr_X[k];
+        return c.Corr_Val[k - 1] + (pos - x0) * (c.Corr_Val[k] - c.Corr_Val[k - 1]) / (x1 - x0);
+    }
+    if (c.Corr_Poly.empty()) return 1.0f;
+    float s = c.Corr_Poly[0], p = 1.0f;
+    for (std::size_t i = 1; i < c.Corr_Poly.size(); ++i) {
+        p *= pos;
+        s += c.Corr_Poly[i] * p;
+    }
+    return s;
+}
+
+float rmua(const Lp_Pattern_Items& c, int phase) {
+    return phase >= 1 && std::size_t(phase) <= c.RMua.size() ? c.RMua[std::size_t(phase) - 1] : 0.0f;
+}
+
+} // namespace
+
+float Lorentz_Polarization_Factor(const Lp_Pattern_Items& c, int phase, float x1, float sin_theta,
+                                  float cos_theta, float position, int w) {
+    if (c.Uni == 2) return x1 * x1;
+    float l0;
+    if (c.Uni == 1) {
+        const float d2 = x1 * x1;
+        l0 = 0.5f * c.Tof_2Theta * d2 * d2;
+    } else {
+        const float s1 = sin_theta, u = x1, c1 = cos_theta, tth = position;
+        const bool xray = c.Job == 0 || c.Job == 2;
+        const int ilo = c.Ilo;
+        float l = 1.0f;
+        if (c.Sent0 > 0.0f && (ilo == 0 || ilo == 3 || ilo == -1) && xray) {
+            const float se = Sin_Deg(c.Sent0 / 2.0f);
+            if (se >= s1) l = s1 / se;
+        }
+        const float o = ilo == 1 ? Sin_Deg(c.PSD) / Sin_Deg(tth - c.PSD) + 1.0f : 1.0f;
+        float a = 1.0f;
+        const float t = c.muR[std::size_t(std::clamp(w, 1, 2) - 1)];
+        if (t >= 1.0E-6f) {
+            if (ilo == 0 || ilo == 3 || ilo == -2) {
+                a = cylinder_absorption(c.Iabscor, t, s1, u);
+            } else if (ilo == 2) {
+                a = std::exp(-t / c1) / c1;
+            } else if (ilo == 4) {
+                const float sa = Sin_Deg(c.PSD), sb = Sin_Deg(tth + c.PSD);
+                a = (std::exp(-t / sb) - std::exp(-t / sa)) / (1.0f - sa / sb);
+            }
+        }
+        if ((ilo == 5 || ilo == 6) && xray) {
+            for (int q = 1; q < phase; ++q) a *= std::exp(-2.0f * rmua(c, q) / s1);
+            const float rp = rmua(c, phase);
+            if (rp > 1.0E-5f) a *= (1.0f - std::exp(-2.0f * rp / s1)) / (2.0f * rp);
+        }
+        if (ilo != -1) {
+            if (ilo == 4 || ilo == 5 || (ilo == 2 && xray))
+                a /= 2.0f * u * c1;
+            else
+                a /= 2.0f * u * c1 * o;
+        }
+        if (c.Job == 0 || (c.Job == 2 && ilo != -1)) {
+            const float p = (1.0f - 2.0f * u) * (1.0f - 2.0f * u);
+            const float rp = c.Rpolarz, ct = c.Cthm;
+            if (c.Ins == 4) {
+                a *= 1.0f - rp + p * rp;
+            } else if (ilo == 0 || ilo == 1 || ilo == 6) {
+                a *= l * (1.0f + p * ct);
+            } else if (ilo == 2 || ilo == 4) {
+                const float sq = std::sqrt(ct);
+                a *= l * (rp * (1.0f + p * ct) / (1.0f + ct) + (1.0f - rp) * (1.0f + p * sq) / (1.0f + sq));
+            } else if (ilo == 3 || ilo == -2) {
+                a *= 1.0f - rp + p * rp;
+            }
+        }
+        if (ilo == 6) {
+            const float e = c.Sent0 / 2.0f;
+            const float te = Tan_Deg(e);
+            a *= (2.0f * s1 * te / (u - te * te * c1 * c1)) /
+                 ((1.0f / Sin_Deg(e + tth / 2.0f) + 1.0f / Sin_Deg(tth / 2.0f - e)) * Sin_Deg(e));
+        }
+        l0 = a;
+    }
+    return l0 * empirical_correction(c, position);
+}
+
+Lp_Pattern_Items Lp_Items_Of(const Engine_State& st, int p) {
+    const Pattern_Store& s = st.Pat;
+    Lp_Pattern_Items c;
+    c.Uni = s.Uni(p);
+    c.Job = s.Job(p);
+    c.Ilo = s.Ilo(p);
+    c.Iabscor = s.Iabscor(p);
+    c.Ins = s.Ins(p);
+    c.Cor = s.Cor(p);
+    c.PSD = s.PSD(p);
+    c.Sent0 = s.Sent0(p);
+    c.muR = {s.muR(1, p), s.muR(2, p)};
+    c.Cthm = s.Cthm(p);
+    c.Rpolarz = s.Rpolarz(p);
+    c.Tof_2Theta = s.Bank_2Theta(p);
+    const auto& rmua = st.PP.Rmua;
+    c.RMua = std::span<const float>(&rmua(1, p), std::size_t(std::clamp(st.Ctl.NPHASE, 0, rmua.extent(1))));
+    return c;
+}
+
+} // namespace refine
