@@ -22,6 +22,16 @@
 //   cu3182sup1.cif          0.285    0.492
 //   hashizume_two_blocks    0.250    0.406
 //   fd3m_192_operators.cif  0.233    0.128   (Set_SpaceGroup's Wyckoff positions of 192 operators: 3/10)
+// With the group build's Wyckoff keys and texts written without strings, the listed operators read in
+// one pass and kept as views of the document (best of 10 repetitions, medians of five rounds beside
+// gemmi, load about 30):
+//                           before   after    gemmi
+//   1,000 sites             1.33     1.25     1.50
+//   20,000 lines            3.47     3.45     9.27
+//   thpp.cif                0.072    0.058    0.072
+//   cu3182sup1.cif          0.252    0.260    0.392
+//   hashizume_two_blocks    0.208    0.188    0.329
+//   fd3m_192_operators.cif  0.197    0.127    0.105   (F d -3 m built into a fresh record: 56 of the 127 us)
 // The 20,000-line file's bond loop is now tokenized with the rest (the old reader passed over rows of
 // loops it did not read).
 #include <benchmark/benchmark.h>

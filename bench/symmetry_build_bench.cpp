@@ -15,6 +15,15 @@
 // The GEN build of the 192 checks its Hall symbol by the interpreter alone and tries tabulated rows by
 // the digest of their operator set: 245 us before, 206 us after (best of six alternating runs, load
 // about 15); the interpreter's rotation slots cleared per rotation of finite order: 3.6 us either way.
+// With the Wyckoff positions keyed by integers and written without strings, the operator texts written
+// into a buffer and the Hall interpreter's passes taking only new pairs (best of 10 repetitions, medians
+// of five rounds beside cctbx, load about 30):
+//                                        before        after         cctbx
+//   612 settings from Hall symbols       15.8 us       10.0 us       27.5 us (space_group(hall), 530)
+//   612 settings from HM keys            13.4 us       9.5 us
+//   the Hall interpreter alone           5.4 us        3.1 us
+//   F d -3 m from its symbol, fresh      91 us         56 us
+//   F d -3 m from its symbol, reused     59 us         41 us
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -123,6 +132,23 @@ void BM_Site_Multiplicity_100000_Atoms_Fd3m(benchmark::State& state) {
     }
 }
 
+// F d -3 m from its symbol, as a CIF reader builds it: into a fresh record, and into one reused.
+void BM_Build_Fd3m_Fresh_Record(benchmark::State& state) {
+    for (auto _ : state) {
+        SpaceGroup_Type g;
+        Set_SpaceGroup("F d -3 m", g);
+        benchmark::DoNotOptimize(g.Multiplicity);
+    }
+}
+
+void BM_Build_Fd3m_Reused_Record(benchmark::State& state) {
+    SpaceGroup_Type g;
+    for (auto _ : state) {
+        Set_SpaceGroup("F d -3 m", g);
+        benchmark::DoNotOptimize(g.Multiplicity);
+    }
+}
+
 // cctbx's sgtbx.space_group_symbols over the same compact texts, timed in the same run, is the peer.
 void BM_Normalise_612_Compact_Keys(benchmark::State& state) {
     std::vector<std::string> symbols;
@@ -142,6 +168,8 @@ void BM_Normalise_612_Compact_Keys(benchmark::State& state) {
 BENCHMARK(BM_Build_Fd3m_From_192_Listed)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Generators_And_Membership_Of_192_Listed)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Site_Multiplicity_100000_Atoms_Fd3m)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Build_Fd3m_Fresh_Record)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Build_Fd3m_Reused_Record)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Build_612_From_Hall)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Build_612_From_HM_Key)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Interpret_612_Hall_Symbols)->Unit(benchmark::kMillisecond);

@@ -11,20 +11,19 @@ namespace {
 int limit(int n, std::size_t size) { return n < 0 ? 0 : (std::size_t(n) > size ? int(size) : n); }
 } // namespace
 
+float Fold_To_Cell(float v) {
+    if (!std::isfinite(v)) return std::numeric_limits<float>::quiet_NaN();
+    const float y = v + 10.0f;
+    float f = y - std::trunc(y);
+    // Below -10 the truncation leaves a negative part; bring it into [0, 1) as well.
+    if (f < 0.0f) f += 1.0f;
+    if (f >= 1.0f) f = 0.0f;
+    return f;
+}
+
 std::vector<float> Fold_To_Cell(std::span<const float> v) {
     std::vector<float> r(v.size());
-    for (std::size_t i = 0; i < v.size(); ++i) {
-        if (!std::isfinite(v[i])) {
-            r[i] = std::numeric_limits<float>::quiet_NaN();
-            continue;
-        }
-        const float y = v[i] + 10.0f;
-        float f = y - std::trunc(y);
-        // Below -10 the truncation leaves a negative part; bring it into [0, 1) as well.
-        if (f < 0.0f) f += 1.0f;
-        if (f >= 1.0f) f = 0.0f;
-        r[i] = f;
-    }
+    for (std::size_t i = 0; i < v.size(); ++i) r[i] = Fold_To_Cell(v[i]);
     return r;
 }
 

@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <functional>
 #include <limits>
 #include <optional>
+#include <unordered_set>
 #include <utility>
 
 #include "cell/displacement_parameters.hpp"
@@ -179,31 +181,33 @@ std::string hall_from(const Cif_View& v, int first, int last) {
     return std::string(strip(it.value));
 }
 
-// A listed operator and its line.
+// A listed operator and its line. The text is the document's own, or one of the store when the
+// reader had to join or copy it.
 struct Listed_Op {
-    std::string text;
+    std::string_view text;
     int line = 0;
 };
 
-std::vector<Listed_Op> listed_ops(const Cif_View& v, int first, int last) {
+std::vector<Listed_Op> listed_ops(const Cif_View& v, int first, int last, std::deque<std::string>& store) {
     std::vector<Listed_Op> ops;
     for (std::string_view name : {"_symmetry_equiv_pos_as_xyz", "_space_group_symop_operation_xyz"}) {
         Cif_Loop_Ref lp = read_loop(v, first, last, name);
         if (!lp.found) {
             Item_Value it = find_item(v, first, last, name); // one operator written as an item
-            if (it.found && !undetermined(it.value)) return {{it.value, it.line}};
+            if (it.found && !undetermined(it.value)) return {{store.emplace_back(it.value), it.line}};
             continue;
         }
         int c = column_of(lp, name);
         if (c >= 0 && lp.row_count() > 0) {
+            ops.reserve(lp.row_count());
             for (std::size_t r = 0; r < lp.row_count(); ++r) {
                 const Cif_Value& op = lp.row(r)[static_cast<std::size_t>(c)];
-                if (!undetermined(text_of(op))) ops.push_back({std::string(text_of(op)), op.line});
+                if (!undetermined(text_of(op))) ops.push_back({text_of(op), op.line});
             }
             // Operators written unquoted with blanks split the rows: read such a loop line by line.
             bool split = lp.incomplete_line != 0;
             for (auto& o : ops)
-                if (o.text.find(',') == std::string::npos) split = true;
+                if (o.text.find(',') == std::string_view::npos) split = true;
             if (!split) return ops;
             ops.clear();
         }
@@ -223,7 +227,7 @@ std::vector<Listed_Op> listed_ops(const Cif_View& v, int first, int last) {
                     op += values[k].text;
                 }
             }
-            if (!undetermined(op)) ops.push_back({op, values[i].line});
+            if (!undetermined(op)) ops.push_back({store.emplace_back(std::move(op)), values[i].line});
             i = j;
         }
         return ops;
@@ -232,8 +236,9 @@ std::vector<Listed_Op> listed_ops(const Cif_View& v, int first, int last) {
 }
 
 std::vector<std::string> symops_from(const Cif_View& v, int first, int last) {
+    std::deque<std::string> store;
     std::vector<std::string> ops;
-    for (Listed_Op& o : listed_ops(v, first, last)) ops.push_back(std::move(o.text));
+    for (const Listed_Op& o : listed_ops(v, first, last, store)) ops.emplace_back(o.text);
     return ops;
 }
 
@@ -242,11 +247,15 @@ using TSML_Symmetry::SpaceGroup_Type;
 // True when the text is a key of the settings table (case-blind).
 bool tabulated_symbol(std::string_view text) {
     if (!TSML_Group_Tables::Settings_Table_Present()) TSML_Group_Tables::Init_Settings_Table();
+    // The table is constant: its keys are gathered once.
+    static const std::unordered_set<std::string_view> keys = [] {
+        std::unordered_set<std::string_view> k;
+        for (const auto& row : TSML_Group_Tables::Settings_Table()) k.insert(strip(row.hm_symbol));
+        return k;
+    }();
     std::string key(strip(text));
     for (char& c : key) c = upper_char(c);
-    for (const auto& row : TSML_Group_Tables::Settings_Table())
-        if (strip(row.hm_symbol) == key) return true;
-    return false;
+    return keys.count(key) > 0;
 }
 
 bool build_group(std::string_view text, SpaceGroup_Type& g, const std::vector<std::string>* ops,
@@ -689,7 +698,8 @@ const Listed_Op* missing_operator(const SpaceGroup_Type& g, const std::vector<Li
 // inconsistency, unless the operators build the same group in another setting (origin choices);
 // without a symbol the operators build the group.
 bool group_from(const Cif_View& v, int first, int last, SpaceGroup_Type& group) {
-    const std::vector<Listed_Op> ops = listed_ops(v, first, last);
+    std::deque<std::string> store;
+    const std::vector<Listed_Op> ops = listed_ops(v, first, last, store);
     std::vector<TSML_Symmetry::Sym_Oper_Type> read;
     read.reserve(ops.size());
     for (const Listed_Op& o : ops) {
@@ -697,7 +707,7 @@ bool group_from(const Cif_View& v, int first, int last, SpaceGroup_Type& group) 
         read.push_back({r.rotation, r.translation});
         if (!r.ok) {
             TSML_Symmetry::Reset_SpaceGroup(group);
-            Set_Structfile_Error(" => Invalid symmetry operator in this file: '" + o.text + "'", o.line);
+            Set_Structfile_Error(" => Invalid symmetry operator in this file: '" + std::string(o.text) + "'", o.line);
             return false;
         }
     }
@@ -730,7 +740,7 @@ bool group_from(const Cif_View& v, int first, int last, SpaceGroup_Type& group) 
     }
     std::vector<std::string> texts;
     texts.reserve(ops.size());
-    for (const Listed_Op& o : ops) texts.push_back(o.text);
+    for (const Listed_Op& o : ops) texts.emplace_back(o.text);
     std::string why;
     if (!build_group("", group, &texts, false, &why)) {
         TSML_Symmetry::Reset_SpaceGroup(group);
@@ -742,7 +752,7 @@ bool group_from(const Cif_View& v, int first, int last, SpaceGroup_Type& group) 
     if (!named.empty() && (named_number <= 0 || group.Number != named_number)) {
         TSML_Symmetry::Reset_SpaceGroup(group);
         Set_Structfile_Error(" => The space group '" + named + "' of this file lacks its listed operator '" +
-                                 lacking->text + "'",
+                                 std::string(lacking->text) + "'",
                              lacking->line);
         return false;
     }

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "symtab/settings_table.hpp"
 #include "symtab/symtab_error.hpp"
 #include "symtab/wyckoff_table.hpp"
+#include "operator_text_chars.hpp"
 #include "real_matrix3.hpp"
 #include "setting_entry.hpp"
 
@@ -148,8 +150,7 @@ int wyckoff_of_setting(int entry) {
 }
 
 Vec3f fold(const Vec3f& v) {
-    const std::vector<float> f = TSML_Maths::Fold_To_Cell(v);
-    return {f[0], f[1], f[2]};
+    return {TSML_Maths::Fold_To_Cell(v[0]), TSML_Maths::Fold_To_Cell(v[1]), TSML_Maths::Fold_To_Cell(v[2])};
 }
 
 
@@ -160,11 +161,17 @@ struct Builder_Output {
     int deciding = 0; // FIX: 1-based index of the inversion that decided the centre
 };
 
-// A position x' = RA x + p of an orbit as one number: the entries of RA (in -8..7) and p in 48ths of
-// a cell edge, the least such number over the lattice translations of p, so that two positions that
-// differ by a lattice translation share it. None when the numbers are not that small or that exact.
+// A position x' = RA x + p of an orbit as one number: the entries of RA (in -8..7) as the digits of a
+// signed number in base 16, and p in 48ths of a cell edge, the least such number over the lattice
+// translations of p, so that two positions that differ by a lattice translation share it. None when the
+// numbers are not that small or that exact. The digits of R A are R times those of A's rows: a key
+// takes nine products, not twenty-seven.
 struct Position_Keys {
-    std::vector<Vec3i> lattice48; // the lattice translations in 48ths, the null vector first
+    static constexpr std::uint64_t Unkeyed = ~std::uint64_t(0);
+    std::vector<std::uint32_t> lattice48; // the lattice translations in 48ths, 8 bits each, the null vector first
+    std::vector<Vec3i> translation48;     // the translations of the operators in 48ths
+    std::vector<int> row_weight;          // the largest sum of |entries| of a row of each rotation
+    int heaviest = 0;                     // the largest of them
 
     static int mod48(int v) { return ((v % 48) + 48) % 48; }
 
@@ -174,75 +181,143 @@ struct Position_Keys {
         k = int(std::floor(y + 0.5f));
         return std::fabs(y - float(k)) < 0.01f;
     }
+    static std::uint32_t packed(const Vec3i& v) { return std::uint32_t(v[0]) << 16 | std::uint32_t(v[1]) << 8 | std::uint32_t(v[2]); }
     bool set_lattice(const SpaceGroup_Type& g, int L) {
-        lattice48.assign(1, Vec3i{0, 0, 0});
+        lattice48.assign(1, 0u);
         for (int j = 1; j < L; ++j) {
             Vec3i v{};
             for (int a = 0; a < 3; ++a) {
                 if (!in_48ths(g.Centring_Vectors[std::size_t(j)][std::size_t(a)], v[std::size_t(a)])) return false;
                 v[std::size_t(a)] = mod48(v[std::size_t(a)]);
             }
-            lattice48.push_back(v);
+            lattice48.push_back(packed(v));
         }
         return true;
     }
-    // The translations of the operators in 48ths, once per group; false when one is off that grid.
-    std::vector<Vec3i> translation48;
+    // The translations and row weights of the operators, once per group; false when a translation is
+    // off the grid of 48ths.
     bool set_operators(const SpaceGroup_Type& g, int M) {
         translation48.assign(std::size_t(std::max(M, 0)), Vec3i{});
-        for (int k = 0; k < M && k < int(g.Ops.size()); ++k)
+        row_weight.assign(std::size_t(std::max(M, 0)), 0);
+        for (int k = 0; k < M && k < int(g.Ops.size()); ++k) {
+            const Rot3& R = g.Ops[std::size_t(k)].Rotation;
             for (int a = 0; a < 3; ++a) {
                 int& t = translation48[std::size_t(k)][std::size_t(a)];
                 if (!in_48ths(g.Ops[std::size_t(k)].Translation[std::size_t(a)], t)) return false;
                 t = mod48(t);
+                const long long w = std::llabs(R[a][0]) + std::llabs(R[a][1]) + std::llabs(R[a][2]);
+                row_weight[std::size_t(k)] = int(std::min<long long>(std::max<long long>(row_weight[std::size_t(k)], w), 1 << 20));
+                heaviest = std::max(heaviest, row_weight[std::size_t(k)]);
             }
+        }
         return true;
     }
-    static std::optional<std::uint64_t> head_of(const Rot3& RA) {
-        std::uint64_t head = 0;
-        for (const auto& row : RA)
-            for (int e : row) {
-                if (e < -8 || e > 7) return std::nullopt;
-                head = head << 4 | std::uint64_t(e + 8);
-            }
-        return head;
-    }
-    // The key of operator k applied to the position A x + b (b in 48ths), in integers only.
-    std::optional<std::uint64_t> key(const Rot3& RA, const Rot3& R, const Vec3i& b48, int k) const {
-        const std::optional<std::uint64_t> head = head_of(RA);
-        if (!head) return std::nullopt;
-        Vec3i q{};
-        for (int a = 0; a < 3; ++a) {
-            const int v = R[a][0] * b48[0] + R[a][1] * b48[1] + R[a][2] * b48[2] + translation48[std::size_t(k)][std::size_t(a)];
-            q[std::size_t(a)] = mod48(v);
-        }
-        return *head << 18 | least_tail(q);
-    }
-    std::uint64_t least_tail(const Vec3i& k) const {
-        std::uint64_t least = ~std::uint64_t(0);
-        for (const Vec3i& v : lattice48) {
-            std::uint64_t tail = 0;
-            for (int a = 0; a < 3; ++a) {
-                int c = k[std::size_t(a)] + v[std::size_t(a)];
-                if (c >= 48) c -= 48;
-                tail = tail << 6 | std::uint64_t(c);
-            }
-            least = std::min(least, tail);
+    // The least packed tail of q (components in 0..47) over the lattice: three 8-bit fields added
+    // at once, each brought back below 48.
+    std::uint64_t least_tail(const Vec3i& q) const {
+        const std::uint32_t base = packed(q);
+        std::uint32_t least = ~0u;
+        for (const std::uint32_t v : lattice48) {
+            std::uint32_t s = base + v;                                     // fields below 96: no carry
+            const std::uint32_t wrap = ((s + 0x505050u) >> 7) & 0x010101u; // fields of 48 or more
+            s -= wrap * 48u;
+            least = std::min(least, s);
         }
         return least;
     }
-    // The key of a position given by its real translation.
-    std::optional<std::uint64_t> key(const Rot3& RA, const Vec3f& p) const {
-        const std::optional<std::uint64_t> head = head_of(RA);
-        if (!head) return std::nullopt;
+    static std::uint64_t key_of(long long head, std::uint64_t tail) { return std::uint64_t(head) << 24 | tail; }
+
+    // An orbit's representative A x + b: the digits of A's rows, the largest |entry| and b in 48ths.
+    struct Orbit {
+        std::array<long long, 3> row{};
+        int largest = 0;
+        Vec3i b48{};
+    };
+    static Orbit orbit_of(const Rot3& A, const Vec3i& b48) {
+        Orbit o;
+        o.b48 = b48;
+        for (int j = 0; j < 3; ++j) {
+            o.row[std::size_t(j)] = (long long)A[j][0] * 256 + (long long)A[j][1] * 16 + A[j][2];
+            for (int c = 0; c < 3; ++c) o.largest = int(std::min<long long>(std::max<long long>(o.largest, std::llabs(A[j][c])), 1 << 20));
+        }
+        return o;
+    }
+    static bool in_range(const Rot3& RA) {
+        for (const auto& row : RA)
+            for (int e : row)
+                if (e < -8 || e > 7) return false;
+        return true;
+    }
+    // The key of operator k applied to the position A x + b, in integers only; Unkeyed when an entry
+    // of R A is out of range.
+    std::uint64_t key(const Rot3& R, const Rot3& A, const Orbit& o, int k) const {
+        if (std::int64_t(row_weight[std::size_t(k)]) * o.largest > 7) {
+            Rot3 RA{};
+            for (int a = 0; a < 3; ++a)
+                for (int c = 0; c < 3; ++c) RA[a][c] = R[a][0] * A[0][c] + R[a][1] * A[1][c] + R[a][2] * A[2][c];
+            if (!in_range(RA)) return Unkeyed;
+        }
+        long long head = 0;
+#pragma GCC unroll 3
+        for (int a = 0; a < 3; ++a) head = head * 4096 + R[a][0] * o.row[0] + R[a][1] * o.row[1] + R[a][2] * o.row[2];
+        const Vec3i& t = translation48[std::size_t(k)];
+        Vec3i q{};
+#pragma GCC unroll 3
+        for (int a = 0; a < 3; ++a) {
+            const int v = (R[a][0] * o.b48[0] + R[a][1] * o.b48[1] + R[a][2] * o.b48[2] + t[std::size_t(a)]) % 48;
+            q[std::size_t(a)] = v < 0 ? v + 48 : v;
+        }
+        return key_of(head, least_tail(q));
+    }
+    // The key of the representative itself, given by its real translation.
+    std::uint64_t key(const Rot3& A, const Vec3f& p) const {
+        if (!in_range(A)) return Unkeyed;
         Vec3i k{};
         for (int a = 0; a < 3; ++a) {
-            if (!in_48ths(p[std::size_t(a)], k[std::size_t(a)])) return std::nullopt;
+            if (!in_48ths(p[std::size_t(a)], k[std::size_t(a)])) return Unkeyed;
             k[std::size_t(a)] = mod48(k[std::size_t(a)]);
         }
-        return *head << 18 | least_tail(k);
+        const Orbit o = orbit_of(A, {0, 0, 0});
+        return key_of((o.row[0] * 4096 + o.row[1]) * 4096 + o.row[2], least_tail(k));
     }
 };
+
+// The representatives of a Wyckoff row read into numbers, once per row: the table is constant, and a
+// build reads only what it needs. Reading sets no error of the caller's thread.
+struct Read_Representative {
+    Rot3 A{};
+    Vec3f b{};
+};
+
+const std::vector<Read_Representative>& row_representatives(int row) {
+    static std::array<std::once_flag, GT::Num_Wyckoff_Rows> once;
+    static std::array<std::vector<Read_Representative>, GT::Num_Wyckoff_Rows> read;
+    const std::size_t r = std::size_t(row - 1);
+    std::call_once(once[r], [&] {
+        const GT::Wyckoff_Table_Record& rec = GT::wyckoff_row(row);
+        const int n = std::clamp(rec.num_orbits, 0, 26);
+        std::vector<Read_Representative> v(static_cast<std::size_t>(n));
+        const Tessera::Error_State kept = Err_Symmetry;
+        for (int i = 0; i < n; ++i) {
+            const std::string_view text = rec.orbit[std::size_t(i)];
+            if (Tessera::len_trim(text) > 0) Xyz_to_Op(text, 1, v[std::size_t(i)].A, v[std::size_t(i)].b, false);
+        }
+        Err_Symmetry = kept;
+        read[r] = std::move(v);
+    });
+    return read[r];
+}
+
+// A position text at its 40 characters, without the leading blanks of the source.
+void put_position(std::string& position, std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    text.remove_prefix(i);
+    std::array<char, 40> full;
+    full.fill(' ');
+    std::copy_n(text.data(), std::min<std::size_t>(text.size(), 40), full.data());
+    position.assign(full.data(), full.size());
+}
 
 // Entry: the settings row of the group built, 0 when it has none.
 void wyckoff_positions(SpaceGroup_Type& g, int entry) {
@@ -250,6 +325,7 @@ void wyckoff_positions(SpaceGroup_Type& g, int entry) {
     if (row == 0) row = wyckoff_of_setting(entry);
     if (row == 0) return;
     const GT::Wyckoff_Table_Record* rec = &GT::wyckoff_row(row);
+    const std::vector<Read_Representative>& representatives = row_representatives(row);
     const int L = std::max(g.Lattice_Count, 1);
     const int M = g.Multiplicity / L;
     Wyckoff_Type& w = g.Wyckoff;
@@ -260,20 +336,19 @@ void wyckoff_positions(SpaceGroup_Type& g, int entry) {
     std::vector<std::uint64_t> listed_keys;
     numeric.reserve(48);
     listed_keys.reserve(48);
+    Text_Chars chars;
     for (int i = 0; i < w.Orbit_Count; ++i) {
         Wyckoff_Orbit_Type& orbit = w.Orbits[std::size_t(i)];
-        for (std::string& p : orbit.Positions) p.assign(40, ' ');
+        // The build reset the record: positions are written as listed, those past the count stay empty.
         orbit.Position_Count = 0;
         orbit.Multiplicity = 0;
         const std::string_view r = rec->orbit[std::size_t(i)];
         if (Tessera::len_trim(r) == 0) continue;
         orbit.Position_Count = 1;
-        orbit.Positions[0] = Tessera::fixed(Tessera::adjustl(r), 40);
-        Rot3 A{};
-        Vec3f b{};
-        Xyz_to_Op(r, 1, A, b, false);
-        Reset_Symmetry_Error();
-        auto listed = [&](const std::string& s) {
+        put_position(orbit.Positions[0], r);
+        const Rot3& A = representatives[std::size_t(i)].A;
+        const Vec3f& b = representatives[std::size_t(i)].b;
+        auto listed = [&](std::string_view s) {
             for (int q = 0; q < orbit.Position_Count; ++q)
                 if (Tessera::fixed_equal(orbit.Positions[std::size_t(q)], s)) return true;
             return false;
@@ -290,6 +365,9 @@ void wyckoff_positions(SpaceGroup_Type& g, int entry) {
         listed_keys.clear();
         bool keyed = lattice_keyed;
         Vec3i b48{};
+        Position_Keys::Orbit orbit_keys;
+        int stabiliser = 1;     // the operators met that fix the representative, the identity first
+        bool every_key = false; // no operator can give R A an entry out of the keys' range
         {
             // The representative as an operator would write it: when the texts agree, its numbers
             // recognise the operators that map it onto itself.
@@ -297,12 +375,18 @@ void wyckoff_positions(SpaceGroup_Type& g, int entry) {
             for (int a = 0; a < 3; ++a)
                 for (int c = 0; c < 3; ++c) A1[std::size_t(a)][std::size_t(c)] = float(A[a][c]);
             const Vec3f b1{real3::fold(b[0]), real3::fold(b[1]), real3::fold(b[2])};
-            if (Tessera::fixed_equal(Matrix_To_Xyz_Text(A1, b1), orbit.Positions[0])) {
+            const bool same = Matrix_Chars(A1, b1, chars) ? Tessera::fixed_equal(chars.view(), orbit.Positions[0])
+                                                          : Tessera::fixed_equal(Matrix_To_Xyz_Text(A1, b1), orbit.Positions[0]);
+            if (same) {
                 numeric.emplace_back(A1, b1);
-                const std::optional<std::uint64_t> k = keys.key(A, b1);
-                if (k) listed_keys.push_back(*k);
+                const std::uint64_t k = keys.key(A, b1);
+                if (k != Position_Keys::Unkeyed) listed_keys.push_back(k);
                 else keyed = false;
                 for (int a = 0; a < 3 && keyed; ++a) keyed = Position_Keys::in_48ths(b[std::size_t(a)], b48[std::size_t(a)]);
+                if (keyed) {
+                    orbit_keys = Position_Keys::orbit_of(A, b48);
+                    every_key = std::int64_t(keys.heaviest) * orbit_keys.largest <= 7;
+                }
             }
         }
         // When every listed position has its numbers and no listed text was cut, a text can equal a
@@ -321,22 +405,31 @@ void wyckoff_positions(SpaceGroup_Type& g, int entry) {
             }
             return false;
         };
-        auto add = [&](const std::string& full, const std::string& s, const Mat3f& RA, const Vec3f& p) {
-            orbit.Positions[std::size_t(orbit.Position_Count++)] = Tessera::fixed(Tessera::adjustl(s), 40);
-            numeric.emplace_back(RA, p);
-            if (Tessera::len_trim(full) >= 40) exact = false;
-        };
-        // A written text has no blank (the writer drops them) and the position is 40 blanks: the text
-        // goes over its start, cut at 40, as the general form above gives it.
-        auto add_text = [&](const std::string& full, const Mat3f& RA, const Vec3f& p) {
-            std::string& position = orbit.Positions[std::size_t(orbit.Position_Count++)];
-            const std::size_t n = std::min<std::size_t>(full.size(), 40);
-            position.replace(0, n, full, 0, n);
+        // A text written at 40 characters, cut there and left-justified (a written text has no blank:
+        // the writer drops them).
+        auto add = [&](std::string_view full, const Mat3f& RA, const Vec3f& p) {
+            put_position(orbit.Positions[std::size_t(orbit.Position_Count++)],
+                         full.substr(0, std::min<std::size_t>(full.size(), 40)));
             numeric.emplace_back(RA, p);
             if (Tessera::len_trim(full) >= 40) exact = false;
         };
         for (int k = 1; k < M && k < int(g.Ops.size()); ++k) {
             const Sym_Oper_Type& op = g.Ops[std::size_t(k)];
+            // Exact numbers with keys: a position is listed when its key is, modulo the lattice; only a
+            // new position's numbers and text are worked out.
+            std::uint64_t key = Position_Keys::Unkeyed;
+            if (exact && keyed) {
+                key = keys.key(op.Rotation, A, orbit_keys, k);
+                if (key != Position_Keys::Unkeyed &&
+                    std::find(listed_keys.begin(), listed_keys.end(), key) != listed_keys.end()) {
+                    // The positions are the cosets of the stabiliser among the M operators: once the
+                    // positions met times the stabiliser met make M, both are whole, and every later
+                    // operator (each with a key) only meets a listed position again.
+                    if (key == listed_keys.front()) ++stabiliser;
+                    if (every_key && orbit.Position_Count * stabiliser == M) break;
+                    continue;
+                }
+            }
             Rot3 RAi{};
             for (int a = 0; a < 3; ++a)
                 for (int c = 0; c < 3; ++c)
@@ -351,18 +444,13 @@ void wyckoff_positions(SpaceGroup_Type& g, int entry) {
             };
             Mat3f RA{};
             Vec3f p{};
-            // Exact numbers with keys: a position is listed when its key is, modulo the lattice; only a
-            // new position's numbers and text are worked out.
             if (exact && keyed) {
-                const std::optional<std::uint64_t> key = keys.key(RAi, op.Rotation, b48, k);
-                if (key) {
-                    if (std::find(listed_keys.begin(), listed_keys.end(), *key) != listed_keys.end()) continue;
+                if (key != Position_Keys::Unkeyed) {
                     if (orbit.Position_Count == 48) break;
                     real_position(RA, p);
-                    const std::string full = Matrix_To_Xyz_Text(RA, p);
-                    if (full.find(' ') == std::string::npos) add_text(full, RA, p);
-                    else add(full, Tessera::fixed(full, 40), RA, p);
-                    listed_keys.push_back(*key);
+                    if (Matrix_Chars(RA, p, chars)) add(chars.view(), RA, p);
+                    else add(Matrix_To_Xyz_Text(RA, p), RA, p);
+                    listed_keys.push_back(key);
                     continue;
                 }
                 keyed = false;
@@ -386,7 +474,7 @@ void wyckoff_positions(SpaceGroup_Type& g, int entry) {
             }
             if (skip) continue;
             if (orbit.Position_Count == 48) break;
-            add(full, s, RA, p);
+            add(full, RA, p);
         }
         orbit.Multiplicity = L * orbit.Position_Count;
     }
@@ -665,8 +753,12 @@ void Set_SpaceGroup(std::string_view Group_Text, SpaceGroup_Type& Group,
         }
     }
     texts.resize(std::size_t(Group.Multiplicity));
-    for (int k = 0; k < Group.Multiplicity; ++k)
-        texts[std::size_t(k)] = Op_to_Xyz(Group.Ops[std::size_t(k)].Rotation, Group.Ops[std::size_t(k)].Translation);
+    Text_Chars chars;
+    for (int k = 0; k < Group.Multiplicity; ++k) {
+        const Sym_Oper_Type& op = Group.Ops[std::size_t(k)];
+        if (Op_Chars(op.Rotation, op.Translation, chars)) texts[std::size_t(k)] = chars.view();
+        else texts[std::size_t(k)] = Op_to_Xyz(op.Rotation, op.Translation);
+    }
     Group.Op_Texts = std::move(texts);
 
     if (entry == 0) {

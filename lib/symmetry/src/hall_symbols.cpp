@@ -214,12 +214,15 @@ const std::array<std::int16_t, 19683>& finite_rotation_index() {
 // A rotation with entries -1, 0, 1 of finite order as its place among those; -1 for any other matrix.
 int rotation_code(const Rot3& r) {
     int code = 0;
+    unsigned out = 0;
+#pragma GCC unroll 3
     for (const auto& row : r)
+#pragma GCC unroll 3
         for (int v : row) {
-            if (v < -1 || v > 1) return -1;
+            out |= unsigned(v + 1) > 2u;
             code = 3 * code + v + 1;
         }
-    return finite_rotation_index()[std::size_t(code)];
+    return out ? -1 : finite_rotation_index()[std::size_t(code)];
 }
 
 struct Table {
@@ -246,7 +249,7 @@ struct Table {
         const int code = rotation_code(p.R);
         if (code >= 0) return slot[std::size_t(code)];
         for (std::size_t k = 0; k < e.size(); ++k)
-            if (codes[k] < 0 && e[k].R == p.R) return int(k);
+            if (codes[k] < 0 && Same_Rotation(e[k].R, p.R)) return int(k);
         return -1;
     }
 
@@ -257,7 +260,7 @@ struct Table {
         const int k = find(p);
         if (k >= 0) {
             const Seitz12& q = e[std::size_t(k)];
-            if (q.t == p.t) return Insert::Duplicate;
+            if (q.t[0] == p.t[0] && q.t[1] == p.t[1] && q.t[2] == p.t[2]) return Insert::Duplicate;
             if (check_pattern) {
                 Vec3i s{}, d{};
                 for (int i = 0; i < 3; ++i) {
@@ -421,9 +424,10 @@ void Interpret_Hall_Symbol(int& Crystal_System, int& Centric_Code, int& Lattice_
     Reset_Symmetry_Error();
 
     const std::string s = Tessera::trim(TSML_Text_Tools::Upper_Case(Tessera::adjustl(Symbol)));
-    const std::string wrong = " Wrong Hall symbol: " + Tessera::trim_both(Symbol);
+    // The message is written only when needed: most symbols read.
+    const auto wrong = [&] { return " Wrong Hall symbol: " + Tessera::trim_both(Symbol); };
     if (int(Tessera::trim(s.substr(0, s.find('('))).size()) > Max_Hall_Length) {
-        Err_Symmetry.set(wrong);
+        Err_Symmetry.set(wrong());
         return;
     }
     std::size_t pos = 0;
@@ -450,7 +454,7 @@ void Interpret_Hall_Symbol(int& Crystal_System, int& Centric_Code, int& Lattice_
 
     if (pos < s.size()) {
         if (s[pos] != ' ') {
-            Err_Symmetry.set(wrong);
+            Err_Symmetry.set(wrong());
             return;
         }
         ++pos;
@@ -463,14 +467,14 @@ void Interpret_Hall_Symbol(int& Crystal_System, int& Centric_Code, int& Lattice_
         if (s[pos] == '(') {
             // Change of origin: the rest of the symbol, closed by ")".
             if (s.back() != ')') {
-                Err_Symmetry.set(wrong);
+                Err_Symmetry.set(wrong());
                 return;
             }
             const std::string_view inside(s.data() + pos + 1, s.size() - pos - 2);
             if (inside.find(',') != std::string_view::npos) {
                 Basis_Change cb;
                 if (!read_basis_change(inside, cb)) {
-                    Err_Symmetry.set(wrong);
+                    Err_Symmetry.set(wrong());
                     return;
                 }
                 basis = cb;
@@ -482,7 +486,7 @@ void Interpret_Hall_Symbol(int& Crystal_System, int& Centric_Code, int& Lattice_
                 if (c == ' ') continue;
                 if (c == '-') { sign = -1; continue; }
                 if (c < '0' || c > '9' || n == 3) {
-                    Err_Symmetry.set(wrong);
+                    Err_Symmetry.set(wrong());
                     return;
                 }
                 shift[std::size_t(n++)] = sign * (c - '0');
@@ -500,7 +504,7 @@ void Interpret_Hall_Symbol(int& Crystal_System, int& Centric_Code, int& Lattice_
             term.size() >= 2 && term[0] == '-' && term[1] == '1' &&
             term.substr(2).find_first_not_of(Translation_Letters) == std::string_view::npos;
         if (minus_one) { // only an origin change may follow the "-1" term
-            Err_Symmetry.set(wrong);
+            Err_Symmetry.set(wrong());
             return;
         }
         if (is_minus_one) {
@@ -509,7 +513,7 @@ void Interpret_Hall_Symbol(int& Crystal_System, int& Centric_Code, int& Lattice_
                 for (int i = 0; i < 3; ++i) inv_t[i] = Mod12(inv_t[i] + v[i]);
             }
             if (inversion && !is_lattice_vector(inv_t, letter)) {
-                Err_Symmetry.set(wrong);
+                Err_Symmetry.set(wrong());
                 return;
             }
             minus_one = true;
@@ -517,7 +521,7 @@ void Interpret_Hall_Symbol(int& Crystal_System, int& Centric_Code, int& Lattice_
             continue;
         }
         if (terms.size() == 4) {
-            Err_Symmetry.set(wrong);
+            Err_Symmetry.set(wrong());
             return;
         }
         Term tm;
@@ -552,13 +556,13 @@ void Interpret_Hall_Symbol(int& Crystal_System, int& Centric_Code, int& Lattice_
                     return;
                 }
                 if (tm.axis > 3) {
-                    Err_Symmetry.set(wrong);
+                    Err_Symmetry.set(wrong());
                     return;
                 }
                 t = {0, 0, 0};
                 t[std::size_t(tm.axis - 1)] = 12 * (c - '0') / tm.order;
             } else {
-                Err_Symmetry.set(wrong);
+                Err_Symmetry.set(wrong());
                 return;
             }
         }
@@ -616,7 +620,8 @@ void Interpret_Hall_Symbol(int& Crystal_System, int& Centric_Code, int& Lattice_
         for (int m = 2; m < n; ++m) {
             p = Seitz_Product(g, p);
             const int same = table.find(p);
-            if (same >= 0 && table.e[std::size_t(same)] == p) continue;
+            if (same >= 0 && Same_Rotation(table.e[std::size_t(same)].R, p.R) && table.e[std::size_t(same)].t == p.t)
+                continue;
             Seitz12 red = p;
             if (!reduce_phase1(letter, red.t)) continue;
             const Insert r = table.insert(red, true, " Dimension of Table exceeded (I)");
@@ -624,12 +629,15 @@ void Interpret_Hall_Symbol(int& Crystal_System, int& Centric_Code, int& Lattice_
             if (r == Insert::Full) return;
         }
     }
-    // Products in passes over a <= b; a last pass over b < a makes sure the table is closed.
+    // Products in passes over a <= b; a last pass over b < a makes sure the table is closed. A product
+    // met in an earlier pass of the same kind is met again as a duplicate (entries never change), so
+    // each pass takes only the pairs that hold an entry added since.
+    std::size_t upper_done = 0, lower_done = 0;
     for (bool lower = false;;) {
         bool added = false;
         const std::size_t N = table.e.size();
-        for (std::size_t a = 0; a < N; ++a)
-            for (std::size_t b = lower ? 0 : a; b < (lower ? a : N); ++b) {
+        for (std::size_t a = lower ? lower_done : 0; a < N; ++a)
+            for (std::size_t b = lower ? 0 : std::max(a, upper_done); b < (lower ? a : N); ++b) {
                 Seitz12 p = Seitz_Product(table.e[a], table.e[b]);
                 reduce_phase2(letter, p.t);
                 const Insert r = table.insert(p, true, " Dimension of Table exceeded (II)");
@@ -637,6 +645,7 @@ void Interpret_Hall_Symbol(int& Crystal_System, int& Centric_Code, int& Lattice_
                 if (r == Insert::Full) return;
                 added = added || r == Insert::Added;
             }
+        (lower ? lower_done : upper_done) = N;
         if (added) { lower = false; continue; }
         if (lower) break;
         lower = true;
@@ -645,7 +654,7 @@ void Interpret_Hall_Symbol(int& Crystal_System, int& Centric_Code, int& Lattice_
     // A change of basis carries the whole group over; its inversion is then found as a product is.
     if (basis) {
         if (!change_basis(table.e, letter, inversion ? &inv_t : nullptr, *basis)) {
-            Err_Symmetry.set(wrong);
+            Err_Symmetry.set(wrong());
             return;
         }
         lat = Lattice_Letters.find(letter);
@@ -657,8 +666,11 @@ void Interpret_Hall_Symbol(int& Crystal_System, int& Centric_Code, int& Lattice_
     // An inversion that arose as a product: the code comes from the first one, and each pair g, -g
     // keeps only the member met first.
     std::vector<Seitz12> chosen;
+    std::vector<int> chosen_codes; // rotation codes of the chosen, compared as numbers
+    chosen.reserve(table.e.size());
+    chosen_codes.reserve(table.e.size());
     for (const Seitz12& q : table.e) {
-        if (q.R == Inversion_Rotation && !inversion) {
+        if (!inversion && Same_Rotation(q.R, Inversion_Rotation)) {
             inversion = true;
             if (is_lattice_vector(q.t, letter)) {
                 Centric_Code = 2;
@@ -670,10 +682,14 @@ void Interpret_Hall_Symbol(int& Crystal_System, int& Centric_Code, int& Lattice_
     }
     for (const Seitz12& q : table.e) {
         const Rot3 minus = Negated(q.R);
+        const int minus_code = rotation_code(minus);
         bool skip = false;
-        for (const Seitz12& c : chosen)
-            if (c.R == minus) { skip = true; break; }
-        if (!skip) chosen.push_back(q);
+        for (std::size_t c = 0; c < chosen.size() && !skip; ++c)
+            skip = minus_code >= 0 ? chosen_codes[c] == minus_code : Same_Rotation(chosen[c].R, minus);
+        if (!skip) {
+            chosen.push_back(q);
+            chosen_codes.push_back(rotation_code(q.R));
+        }
     }
 
     const std::size_t n = std::min(chosen.size(), std::min(Rotations.size(), Translations.size()));

@@ -428,8 +428,7 @@ bool HM_Generators_From_Directions(const HM_Direction_Table& directions, int dir
 void Fold_Generator_Translations(int n, int Centric_Flag, std::span<Vec3f> Translations, int* Centric_Code) {
     const std::size_t m = std::min<std::size_t>(std::size_t(std::max(n, 0)), Translations.size());
     for (std::size_t k = 0; k < m; ++k) {
-        const std::vector<float> f = TSML_Maths::Fold_To_Cell(Translations[k]);
-        for (int i = 0; i < 3; ++i) Translations[k][std::size_t(i)] = f[std::size_t(i)];
+        for (float& t : Translations[k]) t = TSML_Maths::Fold_To_Cell(t);
     }
     if (Centric_Code) *Centric_Code = 2 - Centric_Flag;
 }

@@ -263,8 +263,7 @@ void Lattice_Letter_From_Vectors(int& count, std::vector<Vec3f>& vectors, char& 
                     for (int j = 0; j <= bound[m]; ++j) {
                         Vec3f w{};
                         for (int c = 0; c < 3; ++c) w[c] = float(i) * vectors[f][c] + float(j) * vectors[m][c];
-                        const std::vector<float> folded = TSML_Maths::Fold_To_Cell(w);
-                        for (int c = 0; c < 3; ++c) w[c] = folded[c];
+                        for (float& c : w) c = TSML_Maths::Fold_To_Cell(c);
                         if (abs_sum(w) < Vector_Tolerance) continue;
                         if (w[0] > 0.9994f || w[1] > 0.9994f || w[2] > 0.9994f) continue;
                         if (within_any(w, vectors)) continue;

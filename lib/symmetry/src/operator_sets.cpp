@@ -14,17 +14,23 @@ namespace {
 
 std::optional<std::uint64_t> key_of(const Rot3& r, const Vec3i& t) {
     std::uint64_t k = 0;
-    for (const auto& row : r)
-        for (int e : row) {
-            if (e < -8 || e > 7) return std::nullopt;
-            k = k << 4 | std::uint64_t(e + 8);
+    unsigned out = 0;
+#pragma GCC unroll 3
+    for (int i = 0; i < 3; ++i)
+#pragma GCC unroll 3
+        for (int j = 0; j < 3; ++j) {
+            const int e = r[i][j];
+            out |= unsigned(e + 8) & ~15u; // nonzero for e outside -8..7
+            k = k << 4 | std::uint64_t(unsigned(e + 8) & 15u);
         }
+    if (out) return std::nullopt;
     return k << 12 | std::uint64_t(t[0] * 144 + t[1] * 12 + t[2]);
 }
 
 std::optional<Seitz12> seitz_of(const Sym_Oper_Type& op) {
-    if (!On_Twelfths_Grid(op.Translation)) return std::nullopt;
-    return Seitz12{op.Rotation, Twelfths_Of(op.Translation)};
+    Seitz12 s{op.Rotation, {}};
+    if (!Grid_Twelfths(op.Translation, s.t)) return std::nullopt;
+    return s;
 }
 
 int op_count(const SpaceGroup_Type& g) { return std::max(0, std::min<int>(g.Multiplicity, int(g.Ops.size()))); }
@@ -32,9 +38,9 @@ int op_count(const SpaceGroup_Type& g) { return std::max(0, std::min<int>(g.Mult
 } // namespace
 
 std::optional<std::uint64_t> Operator_Key(const Sym_Oper_Type& op) {
-    const std::optional<Seitz12> s = seitz_of(op);
-    if (!s) return std::nullopt;
-    return key_of(s->R, s->t);
+    Vec3i t;
+    if (!Grid_Twelfths(op.Translation, t)) return std::nullopt;
+    return key_of(op.Rotation, t);
 }
 
 std::optional<std::vector<std::uint64_t>> Operator_Keys(const SpaceGroup_Type& group) {

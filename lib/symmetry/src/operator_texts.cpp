@@ -17,12 +17,16 @@
 #include "math/vector_matrix.hpp"
 #include "symmetry/spacegroup.hpp"
 #include "caller_text.hpp"
+#include "operator_text_chars.hpp"
 
 namespace TSML_Symmetry {
 
 namespace {
 
-bool is_letter_xyz(char c) { return c == 'x' || c == 'X' || c == 'y' || c == 'Y' || c == 'z' || c == 'Z'; }
+bool is_letter_xyz(char c) {
+    const char lower = char(c | 0x20); // x, y, z and X, Y, Z differ only in this bit
+    return lower == 'x' || lower == 'y' || lower == 'z';
+}
 int letter_column(char c) { return (c == 'x' || c == 'X') ? 0 : (c == 'y' || c == 'Y') ? 1 : 2; }
 
 void set_wrong(std::string_view text) { Err_Symmetry.set(std::string(" The above operator is wrong: ") + std::string(text)); }
@@ -39,33 +43,30 @@ std::string fraction_uncached(float v) {
 }
 
 // The same through a small per-thread memory: a group's translations take a dozen values, and the
-// text depends only on the value and the library tolerance.
-struct Fraction_Memo {
-    struct Entry {
-        std::uint32_t value = 0, tolerance = 0;
-        bool used = false;
-        std::string text;
-    };
-    std::array<Entry, 32> entries{};
-    std::size_t next = 0;
+// text depends only on the value and the library tolerance. Each value has one slot (by its bits), so a
+// look-up is one comparison; the slots are plain characters, so the memory needs no construction.
+struct Fraction_Slot {
+    std::uint32_t value, tolerance;
+    std::uint8_t used, length;
+    char text[14];
 };
+thread_local std::array<Fraction_Slot, 64> Fraction_Memo;
 
-const std::string& fraction_text_of(float v) {
-    thread_local Fraction_Memo memo;
+std::string_view fraction_text_of(float v) {
     const std::uint32_t value = std::bit_cast<std::uint32_t>(v);
     const std::uint32_t tolerance = std::bit_cast<std::uint32_t>(TSML_Maths::Global_Tolerance);
-    for (const Fraction_Memo::Entry& e : memo.entries)
-        if (e.used && e.value == value && e.tolerance == tolerance) return e.text;
-    Fraction_Memo::Entry& e = memo.entries[memo.next];
-    memo.next = (memo.next + 1) % memo.entries.size();
-    e.used = true;
+    Fraction_Slot& e = Fraction_Memo[(value * 2654435761u) >> 26];
+    if (e.used && e.value == value && e.tolerance == tolerance) return {e.text, e.length};
+    const std::string text = fraction_uncached(v); // at most the 10 characters of its field
+    e.used = 1;
     e.value = value;
     e.tolerance = tolerance;
-    e.text = fraction_uncached(v);
-    return e.text;
+    e.length = std::uint8_t(std::min<std::size_t>(text.size(), sizeof e.text));
+    std::copy_n(text.data(), e.length, e.text);
+    return {e.text, e.length};
 }
 
-std::string fraction(float v) { return fraction_text_of(v); }
+std::string fraction(float v) { return std::string(fraction_text_of(v)); }
 
 // Every blank dropped, as trim(Remove_Blanks(s)) gives, in place.
 void drop_blanks(std::string& s) { s.erase(std::remove(s.begin(), s.end(), ' '), s.end()); }
@@ -84,6 +85,54 @@ void append_element(std::string& c, int r) {
     c += wide;
 }
 
+bool digit_at(std::string_view T, std::size_t p) { return p < T.size() && unsigned(T[p] - '0') < 10u; }
+
+// The common form of an operator (letters with their signs and at most one whole number or fraction
+// per field: no blank, coefficient, decimal point or '*'), read in one pass from the 0-based p to E.
+// False, with nothing written, for any other text: the general reading takes it, messages included.
+bool read_plain_operator(std::string_view T, std::size_t p, std::size_t E, Rot3& rotation, Vec3f* translation) {
+    Rot3 r{};
+    Vec3f t{};
+    T = T.substr(0, E);
+    for (int i = 0; i < 3; ++i) {
+        if (p >= E || T[p] == ',') return false; // a blank field
+        int sign = 1;
+        bool constant = false;
+        for (; p < E && T[p] != ','; ) {
+            const char c = T[p];
+            if (c == '+' || c == '-') {
+                sign = c == '-' ? -1 : 1;
+                ++p;
+            } else if (is_letter_xyz(c)) {
+                r[i][letter_column(c)] = sign;
+                sign = 1;
+                ++p;
+            } else if (unsigned(c - '0') < 10u && !constant) {
+                constant = true;
+                float value = 0.0f;
+                for (; digit_at(T, p); ++p) value = 10.0f * value + float(T[p] - '0');
+                if (p < E && T[p] == '/') {
+                    ++p;
+                    if (!digit_at(T, p)) return false;
+                    float denominator = 0.0f;
+                    for (; digit_at(T, p); ++p) denominator = 10.0f * denominator + float(T[p] - '0');
+                    if (denominator == 0.0f) return false;
+                    value /= denominator;
+                }
+                if (p < E && (is_letter_xyz(T[p]) || T[p] == '/')) return false; // a coefficient
+                if (!std::isfinite(value)) return false;
+                t[std::size_t(i)] = float(sign) * value;
+            } else {
+                return false;
+            }
+        }
+        if (p < E) ++p; // the comma
+    }
+    rotation = r;
+    if (translation) *translation = t;
+    return true;
+}
+
 } // namespace
 
 void Xyz_to_Op(std::string_view T, int Start, Rot3& rotation, Vec3f* translation, bool Check_Determinant) {
@@ -92,6 +141,10 @@ void Xyz_to_Op(std::string_view T, int Start, Rot3& rotation, Vec3f* translation
     if (translation) *translation = {0, 0, 0};
     const int E = Tessera::len_trim(T);
     int p = std::max(Start, 1);
+    if (read_plain_operator(T, std::size_t(p - 1), std::size_t(std::max(E, 0)), rotation, translation)) {
+        if (Check_Determinant && TSML_Math3D::Determinant_I3(rotation) == 0) set_wrong(T);
+        return;
+    }
     for (int i = 0; i < 3; ++i) {
         if (p > E) {
             Err_Symmetry.set(" Blank operator field");
@@ -109,8 +162,9 @@ void Xyz_to_Op(std::string_view T, int Start, Rot3& rotation, Vec3f* translation
                 break;
             }
             ++nonblank;
+            const bool digit_char = unsigned(c - '0') < 10u;
             // A denominator ends at the first character that is not a digit.
-            if (denominator_seen && !(c >= '0' && c <= '9')) {
+            if (denominator_seen && !digit_char) {
                 if (denominator == 0.0f) {
                     set_wrong(T);
                     return;
@@ -119,19 +173,7 @@ void Xyz_to_Op(std::string_view T, int Start, Rot3& rotation, Vec3f* translation
                 denominator = 0.0f;
                 denominator_seen = false;
             }
-            if (c == '+') {
-                sign = 1;
-            } else if (c == '-') {
-                sign = -1;
-            } else if (is_letter_xyz(c)) {
-                rotation[i][letter_column(c)] = sign * coefficient;
-                sign = 1;
-                coefficient = 1;
-            } else if (c == '/') {
-                slash = true;
-            } else if (c == '.') {
-                point = true;
-            } else if (c >= '0' && c <= '9') {
+            if (digit_char) {
                 const int digit = c - '0';
                 if (p < E && is_letter_xyz(T[std::size_t(p)])) {
                     coefficient = digit;
@@ -148,7 +190,19 @@ void Xyz_to_Op(std::string_view T, int Start, Rot3& rotation, Vec3f* translation
                         value = 10.0f * value + float(digit);
                     }
                 }
-            } else {
+                continue;
+            }
+            switch (c) {
+            case '+': sign = 1; break;
+            case '-': sign = -1; break;
+            case 'x': case 'X': case 'y': case 'Y': case 'z': case 'Z':
+                rotation[i][letter_column(c)] = sign * coefficient;
+                sign = 1;
+                coefficient = 1;
+                break;
+            case '/': slash = true; break;
+            case '.': point = true; break;
+            default:
                 Err_Symmetry.set(std::string(" Invalid character... ") + c + " in operator string");
                 return;
             }
@@ -184,34 +238,41 @@ bool unit_entries(const Rot3& r) {
 
 // The text of a rotation with entries in -1..1, written into a buffer without a string per row: every
 // row is at most 6 characters of terms and 10 of fraction, far below the cut at 25.
-std::string unit_op_text(const Rot3& rotation, const Vec3f& translation) {
+void unit_op_chars(const Rot3& rotation, const Vec3f& translation, Text_Chars& out) {
     static constexpr char letters[3] = {'x', 'y', 'z'};
-    char buffer[64];
+    char* buffer = out.c.data();
     std::size_t n = 0;
     for (int i = 0; i < 3; ++i) {
         if (i > 0) buffer[n++] = ',';
-        const std::size_t start = n;
+        // A plus sign that would open the row is not written.
+        bool opening = true;
         for (int j = 0; j < 3; ++j) {
             const int r = rotation[i][j];
             if (r == 0) continue;
-            buffer[n++] = r > 0 ? '+' : '-';
+            if (r < 0 || !opening) buffer[n++] = r > 0 ? '+' : '-';
             buffer[n++] = letters[j];
+            opening = false;
         }
         if (std::fabs(translation[i]) > Operator_Tolerance)
-            for (char c : fraction_text_of(translation[i]))
-                if (c != ' ') buffer[n++] = c;
-        if (n > start && buffer[start] == '+') {
-            std::copy(buffer + start + 1, buffer + n, buffer + start);
-            --n;
-        }
+            for (char c : fraction_text_of(translation[i])) {
+                if (c == ' ') continue;
+                if (!(opening && c == '+')) buffer[n++] = c;
+                opening = false;
+            }
     }
-    return std::string(buffer, n);
+    out.n = n;
 }
 
 } // namespace
 
+bool Op_Chars(const Rot3& rotation, const Vec3f& translation, Text_Chars& text) {
+    if (!unit_entries(rotation)) return false;
+    unit_op_chars(rotation, translation, text);
+    return true;
+}
+
 std::string Op_to_Xyz(const Rot3& rotation, const Vec3f& translation) {
-    if (unit_entries(rotation)) return unit_op_text(rotation, translation);
+    if (Text_Chars t; Op_Chars(rotation, translation, t)) return std::string(t.view());
     static constexpr char letters[3] = {'x', 'y', 'z'};
     std::string out;
     out.reserve(48);
@@ -243,9 +304,9 @@ namespace {
 
 // The text of a matrix with entries 0 and +-1 only, written into a buffer: the same rules as below
 // (unit coefficients print as their sign, the sign of a leading constant is dropped), no string per term.
-std::string unit_matrix_text(const Mat3f& M, const Vec3f& v) {
+void unit_matrix_chars(const Mat3f& M, const Vec3f& v, Text_Chars& out) {
     static constexpr char letters[3] = {'x', 'y', 'z'};
-    char buffer[64];
+    char* buffer = out.c.data();
     std::size_t n = 0;
     for (int i = 0; i < 3; ++i) {
         bool written = false;
@@ -258,14 +319,14 @@ std::string unit_matrix_text(const Mat3f& M, const Vec3f& v) {
             written = true;
         }
         if (std::fabs(v[i]) > Operator_Tolerance || !written) {
-            const std::string& f = fraction_text_of(v[i]);
+            const std::string_view f = fraction_text_of(v[i]);
             std::size_t from = (!written && !f.empty() && f[0] == '+') ? 1 : 0;
             for (std::size_t c = from; c < f.size(); ++c)
                 if (f[c] != ' ') buffer[n++] = f[c];
         }
         if (i < 2) buffer[n++] = ',';
     }
-    return std::string(buffer, n);
+    out.n = n;
 }
 
 bool unit_matrix(const Mat3f& M) {
@@ -277,8 +338,14 @@ bool unit_matrix(const Mat3f& M) {
 
 } // namespace
 
+bool Matrix_Chars(const Mat3f& M, const Vec3f& v, Text_Chars& text) {
+    if (!unit_matrix(M) || TSML_Maths::Global_Tolerance < 0.0f) return false;
+    unit_matrix_chars(M, v, text);
+    return true;
+}
+
 std::string Matrix_To_Xyz_Text(const Mat3f& M, const Vec3f& v) {
-    if (unit_matrix(M) && !(TSML_Maths::Global_Tolerance < 0.0f)) return unit_matrix_text(M, v);
+    if (Text_Chars t; Matrix_Chars(M, v, t)) return std::string(t.view());
     static constexpr char letters[3] = {'x', 'y', 'z'};
     std::string out;
     out.reserve(64);
@@ -342,8 +409,7 @@ void Xyz_Product(std::string_view First, std::string_view Second, std::string& r
     const Sym_Oper_Type p = Operator_Product(Sym_Oper_Type{r1, t1}, Sym_Oper_Type{r2, t2});
     Vec3f t = p.Translation;
     if (Reduce) {
-        const std::vector<float> f = TSML_Maths::Fold_To_Cell(t);
-        t = {f[0], f[1], f[2]};
+        for (float& c : t) c = TSML_Maths::Fold_To_Cell(c);
     }
     std::string s = Op_to_Xyz(p.Rotation, t);
     const std::size_t width = std::max(First.size(), result.size());

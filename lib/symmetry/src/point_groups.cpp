@@ -1,6 +1,7 @@
 // Rotation kinds, crystal systems, and point groups and Laue classes from operators.
 #include "symmetry/point_groups.hpp"
 
+#include <array>
 #include <cstdlib>
 #include <map>
 
@@ -74,16 +75,18 @@ void Crystal_System_Of_Rotations(int count, std::span<const Rot3> rotations, int
         letter = 'a';
         return;
     }
-    std::map<int, int> c;
+    // Counts by |kind| (only 2, 3, 4 and 6 decide), in a small array rather than a map.
+    std::array<int, 7> c{};
     for (int k = 0; k < n; ++k) {
         const int kind = Rotation_Kind(rotations[k]);
         if (kind == 0) {
             Err_Symmetry.set(" Axes rotation wrong");
             return;
         }
-        ++c[kind];
+        const int order = kind < 0 ? -kind : kind;
+        if (order <= 6) ++c[std::size_t(order)];
     }
-    const int n2 = c[2] + c[-2], n3 = c[3] + c[-3], n4 = c[4] + c[-4], n6 = c[6] + c[-6];
+    const int n2 = c[2], n3 = c[3], n4 = c[4], n6 = c[6];
     if (n3 == 8) code = 7;
     else if (n6 == 2) code = 6;
     else if (n3 == 2) code = 5;

@@ -35,9 +35,13 @@ void Reset_SpaceGroup(SpaceGroup_Type& group) {
         orbit.Site_Symbol.clear();
         orbit.Position_Count = 0;
         orbit.Representative.clear();
-        // Most of the 1,248 texts are empty already: they are only looked at.
-        for (std::string& p : orbit.Positions)
-            if (!p.empty()) p.clear();
+        // Most of the 1,248 texts are empty already: they are only looked at, four at a time.
+        static_assert(std::tuple_size_v<decltype(orbit.Positions)> % 4 == 0);
+        for (std::size_t k = 0; k < orbit.Positions.size(); k += 4) {
+            std::string* p = &orbit.Positions[k];
+            if ((p[0].size() | p[1].size() | p[2].size() | p[3].size()) == 0) continue;
+            for (int j = 0; j < 4; ++j) p[j].clear();
+        }
     }
     group.Asym_Unit = {};
 }

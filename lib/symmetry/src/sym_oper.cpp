@@ -86,8 +86,7 @@ Sym_Oper_Type Operator_Product(const Sym_Oper_Type& a, const Sym_Oper_Type& b) {
 Sym_Oper_Type Operator_Product_In_Cell(const Sym_Oper_Type& a, const Sym_Oper_Type& b, bool fold) {
     Sym_Oper_Type c = Operator_Product(a, b);
     if (fold) {
-        const std::vector<float> f = TSML_Maths::Fold_To_Cell(c.Translation);
-        for (int i = 0; i < 3; ++i) c.Translation[i] = f[i];
+        for (float& t : c.Translation) t = TSML_Maths::Fold_To_Cell(t);
     }
     return c;
 }

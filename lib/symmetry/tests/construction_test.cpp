@@ -349,6 +349,28 @@ TEST(Set_SpaceGroup, WyckoffMultiplicitiesOfEveryTabulatedKey) {
     EXPECT_EQ(rows, 273);
 }
 
+// A build writes an orbit's listed positions at 40 characters and leaves the others empty, as a fresh
+// record has them: a record reused after a group of more orbits and positions ends the same as a fresh one.
+TEST(Set_SpaceGroup, WyckoffPositionsPastTheCountStayEmpty) {
+    SpaceGroup_Type reused;
+    for (const char* symbol : {"F d -3 m", "P 21/c", "I a -3 d", "P 6/m m m", "P 1"}) {
+        SpaceGroup_Type fresh;
+        Set_SpaceGroup(symbol, fresh);
+        Set_SpaceGroup(symbol, reused);
+        ASSERT_FALSE(Err_Symmetry.Err_Flag) << symbol;
+        for (std::size_t i = 0; i < fresh.Wyckoff.Orbits.size(); ++i) {
+            const auto& f = fresh.Wyckoff.Orbits[i];
+            const auto& r = reused.Wyckoff.Orbits[i];
+            EXPECT_EQ(f.Position_Count, r.Position_Count) << symbol << " orbit " << i;
+            for (std::size_t k = 0; k < f.Positions.size(); ++k) {
+                EXPECT_EQ(f.Positions[k], r.Positions[k]) << symbol << " orbit " << i << " position " << k;
+                const bool listed = int(i) < fresh.Wyckoff.Orbit_Count && int(k) < f.Position_Count;
+                EXPECT_EQ(f.Positions[k].size(), listed ? 40u : 0u) << symbol << " orbit " << i << " position " << k;
+            }
+        }
+    }
+}
+
 // The positions of a group do not hang on the form its symbol is given in: by number, full symbol, Hall
 // symbol or generators, it gets the table's positions of its short symbol, as a build of that symbol lists
 // them.

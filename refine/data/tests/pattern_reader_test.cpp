@@ -158,13 +158,10 @@ TEST(PatternReader, FullColumnNeverWritesIntoTheNextPattern) {
     Reader_Run r(10, 2);
     fill(r, 1, 10, 1.0f, 1.0f);
     r.st->Dyn.TXV(1, 2) = 42.0f;
-    const bool guard_row = r.st->Dyn.TXV.extent(1) > 10;
-    if (guard_row) {
-        refine::Pattern_Data_Tail(*r.st, 1);
-        EXPECT_FLOAT_EQ(r.st->Dyn.TXV(11, 1), 11.0f);
-    } else {
-        EXPECT_THROW(refine::Pattern_Data_Tail(*r.st, 1), refine::Fatal_Stop);
-    }
+    // The abscissa after the last point of a full column lands in the guard row of its own pattern.
+    ASSERT_EQ(r.st->Dyn.TXV.extent(1), 11);
+    refine::Pattern_Data_Tail(*r.st, 1);
+    EXPECT_FLOAT_EQ(r.st->Dyn.TXV(11, 1), 11.0f);
     EXPECT_FLOAT_EQ(r.st->Dyn.TXV(1, 2), 42.0f);
 }
 

@@ -137,7 +137,11 @@ void Allocate_Refinement_Arrays(Engine_State& st) {
     const int n = st.Ctl.Num_Patterns;
     st.Dyn.each([&st, n](auto& a, const Dyn_Row& row) {
         if (skipped_in_profile(row, st.Dims)) return;
-        if (!allocate_one(a, extents_of(row.shape, st.Dims, n), row.fail_name, st.Dyn.Fail_Allocation_At))
+        Shape_Extents e = extents_of(row.shape, st.Dims, n);
+        // The pattern tail stores the abscissa after the last point: one guard row beyond a full column
+        // (the report count and every limit stay MaxPOINT).
+        if (std::string_view(row.name) == "TXV") ++e.ext[0];
+        if (!allocate_one(a, e, row.fail_name, st.Dyn.Fail_Allocation_At))
             Allocation_Failure_Stop(st, row.fail_name, st.Memory_Count);
         st.Memory_Count += row.count_unit * Dyn_Count_Elements(row.shape, st.Dims, n);
     });

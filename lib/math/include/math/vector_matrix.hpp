@@ -16,6 +16,8 @@ namespace TSML_Maths {
 inline constexpr float TINY = 1.17549435E-38f;
 
 std::vector<float> Fold_To_Cell(std::span<const float> v);
+// One component the same way, for callers that fold in a loop: no array is made.
+float Fold_To_Cell(float v);
 
 int Bracket_Index(std::span<const float> a, int n, float x);
 int Bracket_Index(std::span<const int> a, int n, int x);

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <array>
+#include <cmath>
+#include <cstddef>
 #include <span>
 
 #include "symmetry/sym_oper.hpp"
@@ -20,19 +22,56 @@ struct Seitz12 {
 };
 
 // Non-negative residue modulo 12.
-inline int Mod12(int v) { return ((v % 12) + 12) % 12; }
+inline int Mod12(int v) {
+    const int m = v % 12;
+    return m < 0 ? m + 12 : m;
+}
+// Element by element, without a call: the closures compare rotations in their inner loops.
+inline bool Same_Rotation(const Rot3& a, const Rot3& b) {
+    bool same = true;
+#pragma GCC unroll 3
+    for (int i = 0; i < 3; ++i)
+#pragma GCC unroll 3
+        for (int j = 0; j < 3; ++j) same &= a[i][j] == b[i][j];
+    return same;
+}
 // round(12 x) of the part of x in [0,1), modulo 12; 0 for a value that is not finite.
 int Twelfths_Of(float x);
 Vec3i Twelfths_Of(const Vec3f& t);
 // True when every component of t lies within Grid_Tolerance of a multiple of 1/12 (finite values only).
 inline constexpr float Grid_Tolerance = 0.001f;
 bool On_Twelfths_Grid(const Vec3f& t);
+// Both at once: true, with Twelfths_Of(t), when t is on the grid; each component is folded once.
+// Inline: readers key hundreds of operators with it.
+inline bool Grid_Twelfths(const Vec3f& t, Vec3i& twelfths) {
+#pragma GCC unroll 3
+    for (std::size_t i = 0; i < 3; ++i) {
+        const double x = t[i];
+        double whole;
+        if (std::fabs(x) < 1.0e9) { // the floor by truncation, without a call
+            whole = double(static_cast<long long>(x));
+            if (whole > x) whole -= 1.0;
+        } else if (std::isfinite(x)) {
+            whole = std::floor(x);
+        } else {
+            return false;
+        }
+        const double y = 12.0 * (x - whole); // in [0, 12]
+        // Near a whole number (the only case that passes) y + 1/2 truncates to round(y).
+        const double n = double(static_cast<int>(y + 0.5));
+        if (std::fabs(y - n) > 12.0 * double(Grid_Tolerance)) return false;
+        twelfths[i] = n < 12.0 ? int(n) : 0; // n is 0..12
+    }
+    return true;
+}
 // The message that refuses an operator off the grid; the operator's text follows it.
 inline constexpr const char* Off_Grid_Message = " Operator translation not a multiple of 1/12: ";
 // a.b (apply b, then a), translation reduced modulo 12. Inline: the closures' inner loops are made of it.
 inline Seitz12 Seitz_Product(const Seitz12& a, const Seitz12& b) {
     Seitz12 c;
+#pragma GCC unroll 3
     for (int i = 0; i < 3; ++i) {
+#pragma GCC unroll 3
         for (int j = 0; j < 3; ++j) c.R[i][j] = a.R[i][0] * b.R[0][j] + a.R[i][1] * b.R[1][j] + a.R[i][2] * b.R[2][j];
         c.t[i] = Mod12(a.R[i][0] * b.t[0] + a.R[i][1] * b.t[1] + a.R[i][2] * b.t[2] + a.t[i]);
     }

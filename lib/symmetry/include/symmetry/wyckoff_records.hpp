@@ -9,7 +9,8 @@
 namespace TSML_Symmetry {
 
 // Texts of an orbit start empty (not blank); whoever fills them writes them at their widths
-// (Site_Symbol 8, Representative and Positions 40 characters).
+// (Site_Symbol 8, Representative and Positions 40 characters). A build writes the first Position_Count
+// positions; those past it stay empty.
 struct Wyckoff_Orbit_Type {
     int Multiplicity = 0;
     std::string Site_Symbol;
