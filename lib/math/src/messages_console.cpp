@@ -99,6 +99,19 @@ void Write_Arrow_Line(std::string_view text, int unit) { arrow_line(text, Sink::
 
 void Information_Message(std::string_view text, int /*unit*/) { Information_Message(text, nullptr); }
 
+void Write_Console_Line(std::string_view text) { line(out(), text); }
+
+bool Read_Console_Line(std::string& typed) {
+    typed.clear();
+    std::istream& is = in();
+    if (!is.good() || !std::getline(is, typed)) {
+        typed.clear();
+        return false;
+    }
+    if (!typed.empty() && typed.back() == '\r') typed.pop_back();
+    return true;
+}
+
 void Prompt_And_Wait(std::optional<std::string_view> prompt) {
     std::ostream& os = out();
     line(os, " ");

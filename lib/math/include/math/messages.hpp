@@ -7,6 +7,7 @@
 #include <istream>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <string_view>
 
 namespace TSML_Messages {
@@ -40,6 +41,11 @@ void Information_Message(std::string_view text, int unit);
 void Error_Message_Stop(std::string_view message, int unit, std::optional<std::string_view> routine = std::nullopt,
                         std::optional<bool> fatal = std::nullopt);
 void Write_Arrow_Line(std::string_view text, int unit);
+// One line on standard output exactly as given (back ends that lay out their own lines).
+void Write_Console_Line(std::string_view text);
+// One typed line from standard input without its line end (a carriage return before it dropped);
+// false at the end of input, the line then empty.
+bool Read_Console_Line(std::string& line);
 // A line holding one blank, the prompt (when given) without a line end, then one typed line is read and
 // discarded; at the end of input it returns at once.
 void Prompt_And_Wait(std::optional<std::string_view> prompt = std::nullopt);

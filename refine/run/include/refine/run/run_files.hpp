@@ -1,0 +1,41 @@
+// The run's file units: every file a refinement reads or writes is opened here, by option code, on a
+// unit of the unit registry whose number the rest of the engine relies on. A file that cannot be
+// opened never stops the program: the run's error flag and text are set and the caller stops.
+#pragma once
+
+#include <string>
+
+#include "refine/state/engine_state.hpp"
+
+namespace refine {
+
+// Unit numbers of the run's files (units of Tessera's unit registry).
+namespace Run_Unit {
+inline constexpr int Control = 1, Rpa = 2, Sym = 3, Data = 4, Listing = 7, Summary = 8, Fourier = 9;
+inline constexpr int Hkl_Out = 10, Save = 11, Background = 12, Resolution = 13, Sim = 14, Hkl_In = 15;
+inline constexpr int Phase_Hkl = 16, Profile = 17, Schakal = 18, New_Pcr = 19, Shelx = 21, Atoms = 22;
+inline constexpr int Subcell = 23, Num_Profile = 24, Correction = 25, Cluster_Int = 26, Micro = 29;
+inline constexpr int Magdom = 30, Spf = 31, Edma = 32, Last_Dir = 33, Seq_Log = 34, Temperature = 53;
+inline constexpr int Stop_Request = 66, Pcr_Scan = 73, Dim_File = 89, Add_Background = 99;
+} // namespace Run_Unit
+
+// The file-naming state of the run's opens (one per process, like the units themselves).
+struct Run_Files {
+    std::string Pattern_Suffix;        // "_k" when the run holds several patterns, else empty
+    int Open_Unit = 0;                 // unit of the last open attempted
+    bool Hkl_Alternative_Flag = false; // the reflection file came from an alternative name
+    std::string Full_File_Name;        // name of the last open attempted (no length limit)
+};
+
+// The phase number as text ("1" .. "16"); empty for a number below 1.
+std::string Phase_Tag(int i);
+
+// Opens the file of option nopf for pattern k and phase i on its unit (variant: the ".msf" form of
+// option 7). Option 1000 marks a run of several patterns. On failure Run_Error_Flag is -1 and
+// Run_Error_Text holds the reason; nothing is written anywhere.
+void Open_Run_File(Engine_State& st, Run_Files& files, int nopf, int k, int i, bool variant = false);
+
+// The error routine: " => Error opening file: " name " Unit:" unit (I2), and the flag -1.
+void Report_Open_Error(Engine_State& st, const Run_Files& files, int unit);
+
+} // namespace refine
