@@ -1,0 +1,32 @@
+// The observed points of each profile pattern: read from the data file with the pattern's intensity
+// corrections and weights, or made from the range for a calculation job; the range report, the
+// sample temperature of an external file and the two limits that depend on the point count.
+#pragma once
+
+#include <string>
+
+#include "refine/setup/setup_context.hpp"
+
+namespace refine {
+
+// The intensity-correction file of pattern k (Cor not 0) into Corr_Count, Corr_Type, Corr_Form,
+// Corr_X and Corr_Val. A file that cannot be opened or read stops the run.
+void Read_Correction_File(Engine_State& st, Setup_Context& cx, int k);
+
+// Points of pattern k (stage 17, after the instrument lines): reading or generating, corrections,
+// weights, reports, temperature, the point limit and the Fourier-filtering size.
+void Setup_Observed_Data(Engine_State& st, Setup_Context& cx, int k);
+
+// Sample temperature of pattern k from the file: the first line naming the data file and "TSAMP".
+// true when a value was read into TSAMP(k). Writes the found or not-found line.
+bool Read_Temperature_File(Engine_State& st, const std::string& file, int k);
+
+// The correction factor of a Cor 2, kind 2 pattern at abscissa x and the term its coefficients'
+// deviations add to the variance (before division by the intensity).
+struct Correction_Value {
+    double c = 1.0;
+    double s2 = 0.0;
+};
+Correction_Value Intensity_Correction(const Pattern_Store& P, int k, double x);
+
+} // namespace refine

@@ -1,0 +1,31 @@
+// What the set-up needs beside the engine state: the run's file service, the temperature file of the
+// sequential mode, and the cell values handed to the single-crystal calculations. Items here are
+// moved in only until the engine state holds them.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "refine/run/run_files.hpp"
+#include "refine/state/engine_state.hpp"
+
+namespace refine {
+
+struct Setup_Context {
+    Run_Files& files;
+    // Moved here from run_context: the "-temp" word of a sequential series names this file.
+    std::string Temperature_File;
+    bool Temperature_File_Flag = false;
+    // Moved here from the integrated-intensity work: the six metric values (profile slots 6..11) of the
+    // last contributing phase, read by the single-crystal and flipping-ratio calculations.
+    std::array<float, 6> SX_Calc_Cell{};
+};
+
+// Calculation jobs: no observed data, abscissae made from the range (|Job| 2 or 3, or Job -4).
+inline bool Calculation_Job(int job) { return job == 2 || job == 3 || job == -2 || job == -3 || job == -4; }
+
+// The anode index of a wavelength: thresholds of the Cr, Fe, Cu, Mo and Ag lines on w = lambda + 0.1.
+// With the Ag limit (integrated data) an index 6 is possible below it; otherwise the scale ends at 5.
+int Anode_Index(float w, bool with_ag_limit);
+
+} // namespace refine

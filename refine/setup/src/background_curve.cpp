@@ -1,0 +1,222 @@
+// The initial background curve. Models in their fixed order of precedence; the interpolations use a
+// local copy of the points with the closing point, first-point indices are kept inside the pattern,
+// and the polynomial's inverse terms never see an abscissa below 0.1.
+#include "refine/setup/background_curve.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <string>
+
+#include "math/fixed_text.hpp"
+#include "math/fortran_read.hpp"
+#include "math/splines.hpp"
+#include "math/units.hpp"
+#include "math/vector_matrix.hpp"
+
+namespace refine {
+
+namespace {
+
+constexpr float Deg = std::numbers::pi_v<float> / 180.0f;
+
+[[noreturn]] void stop(Engine_State& st, const std::string& text) {
+    Stop_Warning_Message(st.Msg, text, 1);
+    throw Fatal_Stop(text);
+}
+
+// Coefficient B_n of the analytic models.
+float coef(const Pattern_Store& P, int k, int n) { return P.Glb_Par(14 + n, k); }
+
+void polynomial(Engine_State& st, int k, bool debye) {
+    const auto& P = st.Pat;
+    auto& D = st.Dyn;
+    const float bkpos = P.Bkpos(k), lambda = P.Lambda1_2(1, k);
+    for (int i = 1; i <= P.NPTS(k); ++i) {
+        const float x0 = D.TXV(i, k);
+        const float x = std::max(0.1f, x0);
+        // A zero origin would divide by zero: the powers then run on x itself.
+        const float v = bkpos != 0.0f ? x / bkpos - 1.0f : x;
+        float b = 0.0f, vn = 1.0f;
+        for (int n = 0; n <= 8; ++n, vn *= v) b += coef(P, k, n) * vn;
+        b += coef(P, k, 9) / x + coef(P, k, 10) / (x * x) + coef(P, k, 11) / (x * x * x);
+        if (debye) {
+            const float q = lambda != 0.0f ? 12.566371f * std::sin(0.5f * x0 * Deg) / lambda : 0.0f;
+            for (int j = 1; j <= 6; ++j) {
+                const float bc = P.Glb_Par(25 + j, k), a = q * P.Glb_Par(31 + j, k);
+                b += std::fabs(a) < 1.0e-4f ? bc : bc * std::sin(a) / a;
+            }
+        }
+        D.BK(i, k) = b;
+    }
+}
+
+void cosine_series(Engine_State& st, int k) {
+    const auto& P = st.Pat;
+    const float f = P.Uni(k) == 1 && P.THMAX(k) != 0.0f ? 180.0f / P.THMAX(k) : 1.0f;
+    for (int i = 1; i <= P.NPTS(k); ++i) {
+        const float x = st.Dyn.TXV(i, k);
+        float b = coef(P, k, 0);
+        for (int n = 1; n <= 17; ++n) b += coef(P, k, n) * std::cos(float(n) * f * x * Deg);
+        st.Dyn.BK(i, k) = b;
+    }
+}
+
+void chebychev(Engine_State& st, int k) {
+    const auto& P = st.Pat;
+    const float lo = P.THMIN(k), hi = P.THMAX(k);
+    for (int i = 1; i <= P.NPTS(k); ++i) {
+        const float x = st.Dyn.TXV(i, k);
+        const float v = hi != lo ? std::clamp((x - 0.5f * (hi + lo)) * 2.0f / (hi - lo), -1.0f, 1.0f) : 0.0f;
+        const float w = std::acos(v);
+        float b = coef(P, k, 0);
+        for (int n = 1; n <= 23; ++n) b += coef(P, k, n) * std::cos(float(n) * w);
+        st.Dyn.BK(i, k) = b;
+    }
+}
+
+void background_file(Engine_State& st, Setup_Context& cx, int k) {
+    auto& P = st.Pat;
+    Open_Run_File(st, cx.files, 12, k, 0);
+    if (st.Run.Run_Error_Flag != 0) stop(st, Tessera::trim(st.Run.Run_Error_Text.text));
+    std::vector<std::string> recs;
+    for (std::string r; Tessera::read_record(Run_Unit::Background, r) == 0;) recs.push_back(r);
+    Tessera::close_unit(Run_Unit::Background);
+    const std::string name = cx.files.Full_File_Name;
+    if (recs.empty()) stop(st, " End of file *.BAC ");
+    const int npts = P.NPTS(k);
+    if (P.Const_Step(k) == 1) {
+        std::vector<float> v(std::size_t(std::max(0, npts)));
+        std::vector<Tessera::Read_Target> t;
+        for (auto& x : v) t.push_back(&x);
+        const auto s = Tessera::read_list(std::span<const std::string>(recs.data() + 1, recs.size() - 1), t);
+        if (s.iostat < 0) stop(st, " End of file *.BAC ");
+        if (s.iostat > 0) stop(st, " => Error reading the background file: " + name);
+        for (int i = 1; i <= npts; ++i) st.Dyn.BK(i, k) = v[std::size_t(i - 1)];
+        return;
+    }
+    int c = 0;
+    for (std::size_t r = 1; r < recs.size(); ++r) {
+        const std::string line = Tessera::trim_both(recs[r]);
+        if (!line.empty() && line[0] == '!') continue;
+        float x = 0.0f, y = 0.0f;
+        if (!Tessera::read_list(line, {&x, &y}).ok()) break;
+        if (c == npts) {
+            Tessera::write_record(Run_Unit::Listing, " => WARNING: more background points than pattern points in " +
+                                                         name + ": the lines after point " + std::to_string(npts) +
+                                                         " are not used");
+            break;
+        }
+        st.Dyn.BK(++c, k) = y;
+    }
+}
+
+// The point of the pattern at abscissa x (the first background position), kept inside 1..NPTS.
+int point_of(const Engine_State& st, int k, float x) {
+    const auto& P = st.Pat;
+    const int npts = P.NPTS(k);
+    int g = 1;
+    if (P.Const_Step(k) == 1 && P.STEP(k) > 0.0f) {
+        const double t = (double(x) - P.THMIN(k)) / P.STEP(k) + 1.5;
+        g = t >= double(npts) ? npts : std::max(1, int(t));
+    } else {
+        const std::span<const float> txv(&st.Dyn.TXV(1, k), std::size_t(npts));
+        g = TSML_Maths::Bracket_Index(txv, npts, x);
+        if (g < npts && txv[std::size_t(g)] <= x) ++g;
+    }
+    return std::clamp(g, 1, std::max(1, npts));
+}
+
+void linear(Engine_State& st, int k) {
+    const auto& P = st.Pat;
+    auto& D = st.Dyn;
+    const Background_Points b = Closed_Background_Points(P, k, false);
+    const int n = int(b.pos.size()), npts = P.NPTS(k);
+    if (n < 1 || npts < 1) return;
+    int g = 1;
+    if (b.pos[0] >= P.THMIN(k)) {
+        g = point_of(st, k, b.pos[0]);
+        for (int i = 1; i <= g; ++i) D.BK(i, k) = b.height[0];
+    }
+    int j = 1; // 0-based index of the candidate point above x, starting at the second point
+    for (int i = g; i <= npts; ++i) {
+        const float x = D.TXV(i, k);
+        while (j < n && !(b.pos[std::size_t(j)] > x)) ++j;
+        if (j >= n) continue; // beyond the last point: left as it was
+        const float p0 = b.pos[std::size_t(j - 1)], p1 = b.pos[std::size_t(j)];
+        const float h0 = b.height[std::size_t(j - 1)], h1 = b.height[std::size_t(j)];
+        const float s = std::fabs(p1 - p0) > 1.0e-4f ? (h1 - h0) / (p1 - p0) : 0.0f;
+        D.BK(i, k) = h0 + s * (x - p0);
+    }
+    if (npts >= 2) D.BK(npts, k) = D.BK(npts - 1, k);
+}
+
+void spline(Engine_State& st, int k) {
+    const auto& P = st.Pat;
+    auto& D = st.Dyn;
+    const Background_Points b = Closed_Background_Points(P, k, true);
+    const int n = int(b.pos.size()), npts = P.NPTS(k);
+    if (n < 2 || npts < 1) return;
+    int h = 1;
+    if (b.pos[0] > P.THMIN(k)) {
+        h = point_of(st, k, b.pos[0]);
+        for (int i = 1; i <= h; ++i) D.BK(i, k) = b.height[0];
+    }
+    std::vector<float> y2(static_cast<std::size_t>(n));
+    TSML_Maths::Spline_Setup(b.pos, b.height, n, 9.9e32f, 9.9e32f, y2);
+    for (int i = h; i <= npts; ++i) D.BK(i, k) = TSML_Maths::Spline_Value(b.pos, b.height, y2, n, D.TXV(i, k));
+}
+
+void add_profiles(Engine_State& st, int k) {
+    const auto& P = st.Pat;
+    if (!(P.Glb_More(k) == 2 || P.Glb_More(k) == 3) || !P.Bkg_Profiles.allocated()) return;
+    const auto& B = P.Bkg_Profiles;
+    if (k > B.extent(3)) return;
+    const int nprof = std::min(P.N_BGPROF(k), B.extent(2)), npts = std::min(P.NPTS(k), B.extent(1));
+    for (int j = 1; j <= nprof; ++j) {
+        const float c = P.Glb_Par(290 + j, k);
+        for (int i = 1; i <= npts; ++i) st.Dyn.BK(i, k) += c * B(i, j, k);
+    }
+}
+
+} // namespace
+
+Background_Points Closed_Background_Points(const Pattern_Store& P, int k, bool spline) {
+    Background_Points b;
+    const int n = std::clamp(P.Nba(k), 0, std::min(P.Bck_Pos.extent(1), P.Glb_Par.extent(1) - 13));
+    for (int j = 1; j <= n; ++j) {
+        b.pos.push_back(P.Bck_Pos(j, k));
+        b.height.push_back(P.Glb_Par(13 + j, k));
+    }
+    if (n >= 1) {
+        const float last = b.pos.back(), thmax = P.THMAX(k);
+        if (spline ? thmax > last : last <= thmax) {
+            b.pos.push_back(thmax);
+            b.height.push_back(b.height.back());
+            b.closing = true;
+        }
+    }
+    return b;
+}
+
+void Initial_Background(Engine_State& st, Setup_Context& cx, int k) {
+    const auto& P = st.Pat;
+    const int nba = P.Nba(k);
+    const bool minus = P.Nba_Sign(k) == -1;
+    if (nba == 0 || (minus && (nba == 1 || nba == 3)))
+        polynomial(st, k, minus && nba == 1);
+    else if (minus && nba == 4)
+        cosine_series(st, k);
+    else if (minus && nba == 5)
+        chebychev(st, k);
+    else if ((nba == 1 && !minus) || (nba == 2 && minus))
+        background_file(st, cx, k);
+    else if (nba >= 2 && !minus)
+        linear(st, k);
+    else if (nba >= 6 && minus)
+        spline(st, k);
+    add_profiles(st, k);
+}
+
+} // namespace refine

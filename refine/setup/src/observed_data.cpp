@@ -1,0 +1,262 @@
+// Observed data of the set-up. Corrections divide by the factor only where it is positive, the
+// variance stays positive, and a calculated pattern is checked against the point limit before any
+// abscissa is stored.
+#include "refine/setup/observed_data.hpp"
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "math/checked.hpp"
+#include "math/fixed_text.hpp"
+#include "math/fortran_format.hpp"
+#include "math/fortran_read.hpp"
+#include "math/units.hpp"
+#include "refine/data/pattern_reader.hpp"
+#include "refine/setup/later_stages.hpp"
+
+namespace refine {
+
+namespace {
+
+void listing(std::string_view text) { Tessera::write_record(Run_Unit::Listing, text); }
+void summary(std::string_view text) { Tessera::write_record(Run_Unit::Summary, text); }
+
+[[noreturn]] void stop(Engine_State& st, const std::string& text) {
+    Stop_Warning_Message(st.Msg, text, 1);
+    throw Fatal_Stop(text);
+}
+
+std::vector<std::string> records_of(int unit) {
+    std::vector<std::string> out;
+    for (std::string r; Tessera::read_record(unit, r) == 0;) out.push_back(r);
+    return out;
+}
+
+// Free-format reads in sequence over the records of a file, each read starting on a new record.
+struct List_Reader {
+    std::vector<std::string> recs;
+    std::size_t pos = 0;
+    // iostat of one read of the targets.
+    int read(std::initializer_list<Tessera::Read_Target> t) {
+        return read_all(std::span<const Tessera::Read_Target>(t.begin(), t.size()));
+    }
+    int read_all(std::span<const Tessera::Read_Target> t) {
+        if (pos >= recs.size()) return -1;
+        const auto s = Tessera::read_list(std::span<const std::string>(recs.data() + pos, recs.size() - pos), t);
+        pos += std::size_t(std::max(1, s.records_used));
+        return s.iostat;
+    }
+};
+
+// The one rule for the point limit: two listing lines and the stop.
+void check_point_limit(Engine_State& st, std::int64_t npts) {
+    const int limit = st.Dims.MaxPOINT;
+    if (npts <= limit) return;
+    listing(" => Program can handle only" + Tessera::fmt_I(limit, 5) + " points");
+    listing("     " + Tessera::fmt_I(npts, 5) + " points were input");
+    Write_Message_Line(st.Msg, " Too many data points NPTS>MaxPOINT!");
+    stop(st, " Too many data points ");
+}
+
+void range_report(const Pattern_Store& P, int k) {
+    using Tessera::fmt_F;
+    std::vector<std::string> lines;
+    if (P.Uni(k) == 1) {
+        lines = {" ==> T.O.F. range, and number of points:",
+                 "    TOFmin: " + fmt_F(P.THMIN(k), 14, 6) + "  TOFmax: " + fmt_F(P.THMAX(k), 14, 6),
+                 "    No. of points: " + Tessera::fmt_I(P.NPTS(k), 6)};
+    } else if (P.Uni(k) == 2) {
+        lines = {" ==> Energy range, and number of points:",
+                 "   Emin: " + fmt_F(P.THMIN(k), 14, 6) + "  Emax: " + fmt_F(P.THMAX(k), 14, 6),
+                 "    No. of points: " + Tessera::fmt_I(P.NPTS(k), 6)};
+    } else {
+        lines = {" ==> Angular range, step and number of points:",
+                 "     2Thmin: " + fmt_F(P.THMIN(k), 14, 6) + "  2Thmax: " + fmt_F(P.THMAX(k), 14, 6) +
+                     "  Step: " + fmt_F(P.STEP(k), 14, 6) + "  No. of points: " + Tessera::fmt_I(P.NPTS(k), 6)};
+    }
+    for (const auto& l : lines) summary(l);
+    for (const auto& l : lines) listing(l);
+}
+
+void apply_correction(Engine_State& st, int k) {
+    auto& P = st.Pat;
+    auto& D = st.Dyn;
+    for (int i = 1; i <= P.NPTS(k); ++i) {
+        const Correction_Value cv = Intensity_Correction(P, k, D.TXV(i, k));
+        if (!(cv.c > 0.0) || !std::isfinite(cv.c))
+            stop(st, " => Intensity correction not positive at point " + std::to_string(i));
+        const double y = D.Y(i, k), var = D.VAR(i, k);
+        double v = var / (cv.c * cv.c);
+        if (y > 0.0) {
+            const double with_dev = v + cv.s2 / y;
+            if (with_dev > 0.0) v = with_dev;
+        }
+        D.VAR(i, k) = float(v);
+        D.Y(i, k) = float(y / cv.c);
+    }
+}
+
+// Fourier filtering transforms 2 (NPTS + window) points rounded up to a power of two.
+void check_fourier_size(Engine_State& st, int k) {
+    const auto& P = st.Pat;
+    if (!(P.Nba(k) == 2 && P.Nba_Sign(k) == -1)) return;
+    const int w = Tessera::nint32(P.FWINDOW(k));
+    const std::int64_t target = 2 * (std::int64_t(P.NPTS(k)) + w);
+    std::int64_t m = 2;
+    while (m < target) m *= 2;
+    if (m <= st.Dims.MaxPOINT) return;
+    const int mi = m > INT32_MAX ? INT32_MAX : int(m);
+    const int one[1] = {P.NPTS(k)}, two[1] = {w}, three[1] = {mi}, four[1] = {st.Dims.MaxPOINT};
+    Write_Message_Ints(st.Msg, " Too many data points for Fourier filtering, NPTS= ", one);
+    Write_Message_Ints(st.Msg, "                                          FWINDOW= ", two);
+    Write_Message_Ints(st.Msg, " Power of 2 higher than 2*(NPTS+FWINDOW)-> M(2^k)= ", three);
+    Write_Message_Ints(st.Msg, " M(2^k) should be less than ", four);
+    stop(st, " You should diminish your maximum 2Theta/TOF/En ! ");
+}
+
+void generate_abscissae(Engine_State& st, int k) {
+    auto& P = st.Pat;
+    const double span = (double(P.THMAX(k)) - P.THMIN(k)) / P.STEP(k) + 1.5;
+    if (!(P.STEP(k) > 0.0f) || !std::isfinite(span) || span < 1.0)
+        stop(st, " => Invalid range of the calculated pattern " + std::to_string(k) + ": Thmin, Step, Thmax");
+    P.Const_Step(k) = 1;
+    const std::int64_t n = std::int64_t(span);
+    check_point_limit(st, n);
+    P.NPTS(k) = int(n);
+    for (int i = 1; i <= P.NPTS(k); ++i) st.Dyn.TXV(i, k) = P.THMIN(k) + float(i - 1) * P.STEP(k);
+}
+
+} // namespace
+
+Correction_Value Intensity_Correction(const Pattern_Store& P, int k, double x) {
+    Correction_Value v;
+    const int n = std::min(P.Corr_Count(k), P.Corr_X.extent(1));
+    auto B = [&](int j) { return j <= n ? double(P.Corr_X(j, k)) : 0.0; };
+    auto S = [&](int j) { return j <= n ? double(P.Corr_Val(j, k)) : 0.0; };
+    if (P.Corr_Form(k) == 1) {
+        double c = 0.0, s2 = 0.0, xp = 1.0;
+        for (int j = 1; j <= n; ++j) {
+            c += B(j) * xp;
+            s2 += S(j) * S(j) * xp;
+            xp *= x * x;
+        }
+        v.c = c;
+        v.s2 = s2;
+    } else if (P.Corr_Form(k) == 2) {
+        const double t = std::exp(-B(3) / (x * x)) / std::pow(x, 5);
+        double c = B(1) + B(2) * t;
+        double s2 = S(1) * S(1) + t * t * (S(2) * S(2) - std::pow(S(3) * B(2) / x, 2));
+        const int terms = n >= 4 ? (n - 2) / 2 : 0;
+        for (int j = 0; j < terms; ++j) {
+            const double e = std::exp(-B(5 + 2 * j) * x * x);
+            c += B(4 + 2 * j) * e;
+            s2 += e * e * (S(4 + 2 * j) * S(4 + 2 * j) - std::pow(B(4 + 2 * j) * x, 2));
+        }
+        v.c = c;
+        v.s2 = s2;
+    }
+    return v;
+}
+
+void Read_Correction_File(Engine_State& st, Setup_Context& cx, int k) {
+    auto& P = st.Pat;
+    Open_Run_File(st, cx.files, 21, k, 0);
+    if (st.Run.Run_Error_Flag != 0) stop(st, Tessera::trim(st.Run.Run_Error_Text.text));
+    List_Reader in{records_of(Run_Unit::Correction), 1}; // the first line is a title
+    Tessera::close_unit(Run_Unit::Correction);
+    const std::string name = cx.files.Full_File_Name;
+    const int cap = P.Corr_X.extent(1);
+    auto bad = [&]() { stop(st, " => Error reading the intensity-correction file: " + name); };
+
+    if (P.Cor(k) == 1) {
+        P.Corr_Count(k) = 0;
+        for (int j = 1; j <= cap; ++j) {
+            float s = 0.0f, b = 0.0f;
+            if (in.read({&s, &b}) < 0) break;
+            P.Corr_X(j, k) = s;
+            P.Corr_Val(j, k) = b;
+            ++P.Corr_Count(k);
+        }
+        return;
+    }
+    if (P.Cor(k) != 2) return;
+    int kind = 0, form = 0, n = 0;
+    if (in.read({&kind, &form, &n}) != 0) bad();
+    if (n > cap) stop(st, " => Too many values in the intensity-correction file (maximum " + std::to_string(cap) + ")");
+    P.Corr_Type(k) = kind;
+    P.Corr_Form(k) = form;
+    P.Corr_Count(k) = std::max(0, n);
+    if (kind == 2) {
+        for (int j = 1; j <= n; ++j) {
+            float b = 0.0f, s = 0.0f;
+            if (in.read({&b, &s}) != 0) bad();
+            P.Corr_X(j, k) = b;
+            P.Corr_Val(j, k) = s;
+        }
+        return;
+    }
+    // Kind 1: the coefficients alone, free-format across as many lines as they take.
+    std::vector<float> vals(std::size_t(std::max(0, n)));
+    std::vector<Tessera::Read_Target> t;
+    for (auto& x : vals) t.push_back(&x);
+    if (n > 0 && in.read_all(t) != 0) bad();
+    for (int j = 1; j <= n; ++j) P.Corr_X(j, k) = vals[std::size_t(j - 1)];
+}
+
+bool Read_Temperature_File(Engine_State& st, const std::string& file, int k) {
+    auto& P = st.Pat;
+    const std::string name = Tessera::trim(file);
+    Write_Message_Line(st.Msg, " => Trying to read temperature in the external file: " + name);
+    const std::string data = Tessera::trim(P.Dat_File(k).text) + Tessera::trim(P.Dat_Ext(k).text);
+    bool found = false;
+    Tessera::close_unit(Run_Unit::Temperature);
+    if (Tessera::open_unit(Run_Unit::Temperature, name, Tessera::Unit_Action::Read) == 0) {
+        for (std::string line; Tessera::read_record(Run_Unit::Temperature, line) == 0;) {
+            const auto at = line.find("TSAMP");
+            if (at == std::string::npos || line.find(data) == std::string::npos) continue;
+            float t = 0.0f;
+            if (Tessera::read_list(std::string_view(line).substr(at + 5), {&t}).ok()) {
+                P.TSAMP(k) = t;
+                found = true;
+            }
+            break;
+        }
+    }
+    Tessera::close_unit(Run_Unit::Temperature);
+    if (found)
+        Write_Message_Line(st.Msg, " => The temperature of pattern " + Tessera::fmt_I(k, 3) + " is " +
+                                       Tessera::fmt_F(P.TSAMP(k), 8, 2));
+    else
+        Write_Message_Line(st.Msg, " => Unable to read the temperature of pattern " + Tessera::fmt_I(k, 3) + ":  " + name);
+    return found;
+}
+
+void Setup_Observed_Data(Engine_State& st, Setup_Context& cx, int k) {
+    auto& P = st.Pat;
+    if (!Calculation_Job(P.Job(k))) {
+        std::string m = Tessera::trim(" => Reading intensity file of pattern " + Tessera::fmt_I(k, 2));
+        m += "  " + Tessera::trim(P.Dat_File(k).text);
+        const std::string ext = Tessera::trim_both(P.Dat_Ext(k).text);
+        if (!ext.empty()) m += ext;
+        Write_Message_Line(st.Msg, m);
+        Read_Pattern_Data(st, k);
+        if (P.Cor(k) == 2 && P.Corr_Type(k) == 2) apply_correction(st, k);
+        if (P.Const_Step(k) == 0 && P.Prf(k) == 1) P.Prf(k) = -3;
+        if (P.Iwg(k) == 2)
+            for (int i = 1; i <= P.NPTS(k); ++i) st.Dyn.VAR(i, k) = 1.0f;
+        else if (P.Iwg(k) == 3)
+            Correct_Variances(st, k, P.NPTS(k));
+        if (P.Ste(k) > 1)
+            listing(" => The number of data points has been reduced by a factor of " + Tessera::fmt_I(P.Ste(k), 2));
+        range_report(P, k);
+    } else {
+        generate_abscissae(st, k);
+    }
+    if (cx.Temperature_File_Flag) Read_Temperature_File(st, cx.Temperature_File, k);
+    check_point_limit(st, P.NPTS(k));
+    check_fourier_size(st, k);
+}
+
+} // namespace refine

@@ -1,0 +1,175 @@
+// The initial background: the worked cases of each model, the closing point kept out of the stored
+// items, first points beyond the pattern, the inverse terms at zero, the background files and the
+// additional profiles.
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "refine/setup/background_curve.hpp"
+#include "setup_fixture.hpp"
+
+namespace {
+
+using refine::Initial_Background;
+using setup_tests::Setup_Run_Dir;
+
+void points(refine::Pattern_Store& P, std::initializer_list<std::pair<float, float>> pts, int k = 1) {
+    int j = 0;
+    for (auto [x, h] : pts) {
+        ++j;
+        P.Bck_Pos(j, k) = x;
+        P.Glb_Par(13 + j, k) = h;
+    }
+    P.Nba(k) = j;
+}
+
+TEST(InitialBackground, AnalyticModelsGiveTheirWorkedValues) {
+    Setup_Run_Dir r;
+    auto& P = r.st->Pat;
+    r.equal_steps(1, 10.0f, 1.0f, 120.0f);
+    // Polynomial about Bkpos 40: 100 + 10 (80/40 - 1) at 80.
+    P.Nba(1) = 0;
+    P.Bkpos(1) = 40.0f;
+    P.Glb_Par(14, 1) = 100.0f;
+    P.Glb_Par(15, 1) = 10.0f;
+    Initial_Background(*r.st, r.cx, 1);
+    EXPECT_FLOAT_EQ(r.bk_at(80.0f), 110.0f);
+    // Chebychev with B0 alone: flat.
+    P.Nba(1) = 5;
+    P.Nba_Sign(1) = -1;
+    P.Glb_Par(15, 1) = 0.0f;
+    P.Glb_Par(14, 1) = 50.0f;
+    Initial_Background(*r.st, r.cx, 1);
+    for (float x : {10.0f, 65.0f, 120.0f}) EXPECT_FLOAT_EQ(r.bk_at(x), 50.0f) << x;
+    // Cosine series: B0 + B1 cos(x).
+    P.Nba(1) = 4;
+    P.Glb_Par(15, 1) = 5.0f;
+    Initial_Background(*r.st, r.cx, 1);
+    EXPECT_NEAR(r.bk_at(60.0f), 52.5f, 1e-4f);
+}
+
+TEST(InitialBackground, InverseAndDebyeTermsAtZeroStayFinite) {
+    Setup_Run_Dir r;
+    auto& P = r.st->Pat;
+    r.equal_steps(1, 0.0f, 0.5f, 20.0f);
+    P.Bkpos(1) = 40.0f;
+    P.Lambda1_2(1, 1) = 1.5406f;
+    P.Glb_Par(14, 1) = 100.0f;
+    P.Nba(1) = 0;
+    Initial_Background(*r.st, r.cx, 1);
+    EXPECT_FLOAT_EQ(r.st->Dyn.BK(1, 1), 100.0f); // zero inverse coefficients at x = 0 give no NaN
+    // Debye-like terms: Q = 0 at x = 0 adds Bc exactly.
+    P.Nba(1) = 1;
+    P.Nba_Sign(1) = -1;
+    P.Glb_Par(26, 1) = 7.0f;
+    P.Glb_Par(32, 1) = 2.5f;
+    Initial_Background(*r.st, r.cx, 1);
+    EXPECT_FLOAT_EQ(r.st->Dyn.BK(1, 1), 107.0f);
+    EXPECT_LT(r.st->Dyn.BK(41, 1), 107.0f); // sin(a)/a below 1 away from zero
+}
+
+TEST(InitialBackground, LinearInterpolationClosesAtThmaxWithoutWritingTheStore) {
+    Setup_Run_Dir r;
+    auto& P = r.st->Pat;
+    r.equal_steps(1, 10.0f, 1.0f, 120.0f);
+    points(P, {{20.0f, 100.0f}, {100.0f, 200.0f}});
+    P.Glb_Par(16, 1) = 3.25f; // the slot after the last height: a coefficient, not a closing height
+    P.Bck_Pos(3, 1) = -1.0f;
+    Initial_Background(*r.st, r.cx, 1);
+    for (float x : {10.0f, 15.0f, 20.0f}) EXPECT_FLOAT_EQ(r.bk_at(x), 100.0f) << x;
+    EXPECT_FLOAT_EQ(r.bk_at(60.0f), 150.0f);
+    for (float x : {100.0f, 110.0f, 119.0f}) EXPECT_FLOAT_EQ(r.bk_at(x), 200.0f) << x;
+    EXPECT_FLOAT_EQ(r.st->Dyn.BK(111, 1), r.st->Dyn.BK(110, 1));
+    EXPECT_EQ(P.Glb_Par(16, 1), 3.25f);
+    EXPECT_EQ(P.Bck_Pos(3, 1), -1.0f);
+}
+
+TEST(InitialBackground, ClosingPointOnThmaxForTheLinearFormOnly) {
+    Setup_Run_Dir r;
+    auto& P = r.st->Pat;
+    P.THMAX(1) = 120.0f;
+    points(P, {{20.0f, 1.0f}, {60.0f, 2.0f}, {120.0f, 3.0f}});
+    const auto lin = refine::Closed_Background_Points(P, 1, false);
+    const auto spl = refine::Closed_Background_Points(P, 1, true);
+    EXPECT_TRUE(lin.closing);
+    ASSERT_EQ(lin.pos.size(), 4u);
+    EXPECT_EQ(lin.height[3], 3.0f);
+    EXPECT_FALSE(spl.closing);
+    EXPECT_EQ(spl.pos.size(), 3u);
+}
+
+TEST(InitialBackground, FirstPointBeyondThePatternFillsItWithoutOverrun) {
+    Setup_Run_Dir r;
+    auto& P = r.st->Pat;
+    r.equal_steps(1, 10.0f, 1.0f, 120.0f);
+    points(P, {{200.0f, 50.0f}, {300.0f, 60.0f}});
+    Initial_Background(*r.st, r.cx, 1);
+    for (int i = 1; i <= P.NPTS(1); ++i) ASSERT_FLOAT_EQ(r.st->Dyn.BK(i, 1), 50.0f) << i;
+    // The same for the spline form (six points, all beyond the pattern).
+    points(P, {{200.0f, 5.0f}, {210.0f, 6.0f}, {220.0f, 7.0f}, {230.0f, 8.0f}, {240.0f, 9.0f}, {250.0f, 9.5f}});
+    P.Nba_Sign(1) = -1;
+    Initial_Background(*r.st, r.cx, 1);
+    EXPECT_FLOAT_EQ(r.st->Dyn.BK(P.NPTS(1) - 1, 1), 5.0f);
+}
+
+TEST(InitialBackground, SplineThroughPointsOnALineFollowsTheLine) {
+    Setup_Run_Dir r;
+    auto& P = r.st->Pat;
+    r.equal_steps(1, 0.0f, 1.0f, 110.0f);
+    points(P, {{10, 100}, {30, 120}, {50, 140}, {70, 160}, {90, 180}, {110, 200}});
+    P.Nba_Sign(1) = -1;
+    Initial_Background(*r.st, r.cx, 1);
+    EXPECT_FLOAT_EQ(r.bk_at(5.0f), 100.0f);
+    EXPECT_NEAR(r.bk_at(60.0f), 150.0f, 1e-3f);
+    EXPECT_NEAR(r.bk_at(110.0f), 200.0f, 1e-3f);
+}
+
+TEST(InitialBackground, BackgroundFilesOfEqualAndUnequalSteps) {
+    Setup_Run_Dir r;
+    auto& P = r.st->Pat;
+    r.equal_steps(1, 10.0f, 1.0f, 14.0f);
+    P.Nba(1) = 1;
+    EXPECT_NE(r.stop_of([&] { Initial_Background(*r.st, r.cx, 1); }), ""); // no file: the service's text
+    EXPECT_NE(r.st->Run.Run_Error_Flag, 0);
+    r.st->Run.Run_Error_Flag = 0;
+
+    r.write("job.bac", "title\n1 2 3\n4\n");
+    EXPECT_EQ(r.stop_of([&] { Initial_Background(*r.st, r.cx, 1); }), " End of file *.BAC");
+    r.write("job.bac", "title\n1 2 3\n4 5\n");
+    ASSERT_EQ(r.stop_of([&] { Initial_Background(*r.st, r.cx, 1); }), "");
+    for (int i = 1; i <= 5; ++i) EXPECT_EQ(r.st->Dyn.BK(i, 1), float(i));
+
+    // Unequal steps: pairs, comments skipped, lines past the last point left out with a warning.
+    P.Const_Step(1) = 0;
+    r.write("job.bac", "title\n10 7\n! note\n   11 8\n12 9\n13 10\n14 11\n15 12\n16 13\n");
+    ASSERT_EQ(r.stop_of([&] { Initial_Background(*r.st, r.cx, 1); }), "");
+    EXPECT_EQ(r.st->Dyn.BK(1, 1), 7.0f);
+    EXPECT_EQ(r.st->Dyn.BK(5, 1), 11.0f);
+    bool warned = false;
+    for (const auto& l : r.listing()) warned = warned || l.find("more background points") != std::string::npos;
+    EXPECT_TRUE(warned);
+}
+
+TEST(InitialBackground, AdditionalProfilesAreAddedWithTheirCoefficients) {
+    Setup_Run_Dir r;
+    auto& P = r.st->Pat;
+    r.equal_steps(1, 10.0f, 1.0f, 20.0f);
+    P.Glb_Par(14, 1) = 10.0f;
+    P.Bkpos(1) = 40.0f;
+    P.Bkg_Profiles.allocate({P.NPTS(1), 2, 1});
+    for (int i = 1; i <= P.NPTS(1); ++i) {
+        P.Bkg_Profiles(i, 1, 1) = 1.0f;
+        P.Bkg_Profiles(i, 2, 1) = float(i);
+    }
+    P.N_BGPROF(1) = 2;
+    P.Glb_Par(291, 1) = 3.0f;
+    P.Glb_Par(292, 1) = 0.5f;
+    P.Glb_More(1) = 1;
+    Initial_Background(*r.st, r.cx, 1);
+    EXPECT_FLOAT_EQ(r.st->Dyn.BK(4, 1), 10.0f);
+    P.Glb_More(1) = 2;
+    Initial_Background(*r.st, r.cx, 1);
+    EXPECT_FLOAT_EQ(r.st->Dyn.BK(4, 1), 10.0f + 3.0f + 2.0f);
+}
+
+} // namespace
