@@ -54,11 +54,15 @@ struct Session {
     std::ostream& out;
     std::unique_ptr<Engine_State> st = Make_Engine_State();
 
-    // A question on the screen, never in the log; end of input answers blank.
+    // A question on the screen, never in the log; end of input answers blank and ends the prompt's
+    // line, as Enter would.
     std::string ask(std::string_view prompt) {
         out << prompt << std::flush;
         std::string line;
-        if (!std::getline(in, line)) return {};
+        if (!std::getline(in, line)) {
+            out << '\n' << std::flush;
+            return {};
+        }
         if (!line.empty() && line.back() == '\r') line.pop_back();
         return line;
     }
