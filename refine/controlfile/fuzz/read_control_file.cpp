@@ -3,14 +3,24 @@
 // serves every input, so each read must also start from a clean reset.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+
+#include <unistd.h>
 
 #include "refine/controlfile/control_file.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace refine;
     static std::unique_ptr<Engine_State> st = [] {
+        // Small dynamic limits through a dimensions file of the fuzzer's own, so a read stays cheap.
+        const auto dir = std::filesystem::temp_directory_path() / ("tessera_fuzz_cf_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir / "corvalin.dim") << "MaxPOINT = 200 !\nMaxREFLX = 100 !\nMaxPARAM = 60 !\nMaxOVERL = 20 !\n";
+        ::setenv("CORVALIN", dir.c_str(), 1);
         Refinement_Dims d;
         d.NPATT = 4;
         d.NPHT = 3;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -171,7 +172,7 @@ void settle_single_data_file(Engine_State& st) {
 bool check_background_counts(Pcr_Reader& r, int n) {
     auto& P = r.st.Pat;
     if (P.Nba(n) < 0) {
-        P.Nba(n) = -P.Nba(n);
+        P.Nba(n) = P.Nba(n) == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : -P.Nba(n);
         P.Nba_Sign(n) = -1;
     } else {
         P.Nba_Sign(n) = 1;
