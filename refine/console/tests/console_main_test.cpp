@@ -1,6 +1,5 @@
 // crvk's command line, dialogue, banner, log file and exit statuses: in-process with a fake run and
 // with the PbSO4 job under a fixed clock, and as a program started with its standard input closed.
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,25 +11,17 @@
 #include "console_main.hpp"
 #include "math/units.hpp"
 #include "run_program.hpp"
+#include "file_text.hpp"
+#include "fixed_clock.hpp"
 #include "scratch_dir.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+using Test_Support::File_Text;
 
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream s(text);
-    for (std::string l; std::getline(s, l);) out.push_back(l);
-    return out;
-}
+using Test_Support::Text_Lines;
 
 TEST(ConsoleCommandLine, NamesAndExtensions) {
     struct Case {
@@ -101,7 +92,7 @@ struct Console_Run {
     }
     ~Console_Run() { fs::current_path(old); }
     int main(const std::vector<std::string>& args) { return refine::Console_Main(args, p); }
-    std::vector<std::string> screen() const { return lines_of(out.str()); }
+    std::vector<std::string> screen() const { return Text_Lines(out.str()); }
 };
 
 std::vector<std::string> with_banner(std::vector<std::string> after) {
@@ -131,7 +122,7 @@ TEST(ConsoleMain, LogFileTakesEveryMessageAfterTheFileLines) {
                                        " =>     Corvalin log-output in file: run1.log"}));
     std::vector<std::string> log = with_banner({" => run", "  ", " => Data Files :", " =>             - data.xy",
                                                 " => PCR  File  : abc", " => END"});
-    EXPECT_EQ(lines_of(slurp("run1.log")), log);
+    EXPECT_EQ(Text_Lines(File_Text("run1.log")), log);
     EXPECT_FALSE(Tessera::unit_connected(34));
 }
 
@@ -169,7 +160,7 @@ TEST(ConsoleMain, EveryStopExitsNonZero) {
         Console_Run r;
         r.fail = true;
         EXPECT_EQ(r.main({"abc", "abc", "run1"}), 1);
-        const auto log = lines_of(slurp("run1.log")); // flushed and closed by the stop
+        const auto log = Text_Lines(File_Text("run1.log")); // flushed and closed by the stop
         EXPECT_EQ(log.back(), " => Error opening file: x.pcr Unit: 1");
         EXPECT_FALSE(Tessera::unit_connected(34));
     }
@@ -195,15 +186,7 @@ TEST(ConsoleMain, JobRunsToTheEndWithAFixedClock) {
     const std::string data = std::string(TESSERA_TEST_DATA) + "/";
     for (const char* f : {"pbso4_xy.pcr", "pbso4_xy.dat"}) fs::copy_file(data + f, r.dir.file(f));
     r.p.run = nullptr;
-    int ticks = 0, dates = 0;
-    const auto t0 = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
-    r.p.host.clock.ticks = [&] { return ticks++ == 0 ? t0 : t0 + std::chrono::seconds(75); };
-    r.p.host.clock.calendar = [&] {
-        TSML_Host_System::Local_Date_Time w{2026, 12, 19, 10, 11, 12, 345};
-        if (dates++ > 0) w.minute = 12, w.second = 27;
-        return w;
-    };
-    r.p.host.clock.utc_offset = [] { return 0; };
+    run_tests::Use_Fixed_Clock(r.p.host.clock);
     EXPECT_EQ(r.main({"pbso4_xy"}), 0);
     EXPECT_EQ(r.screen(), with_banner({"  ",
                                        " => START Date:19/12/2026  Time => 10:11:12.345",
@@ -233,7 +216,7 @@ struct Program_Run {
     Program_Run(const std::string& from = {}, const std::string& to = {}) {
         const std::string data = std::string(TESSERA_TEST_DATA) + "/";
         fs::copy_file(data + "pbso4_xy.dat", dir.file("pbso4_xy.dat"));
-        std::string pcr = slurp(data + "pbso4_xy.pcr");
+        std::string pcr = File_Text(data + "pbso4_xy.pcr");
         if (!from.empty()) pcr.replace(pcr.find(from), from.size(), to);
         std::ofstream(dir.file("pbso4_xy.pcr"), std::ios::binary) << pcr;
         fs::current_path(dir.path());
@@ -243,21 +226,21 @@ struct Program_Run {
         args.insert(args.begin(), CRVK_PROGRAM);
         return Test_Support::Run_Program(args, dir.file("screen.txt"), input);
     }
-    std::vector<std::string> screen() const { return lines_of(slurp(dir.file("screen.txt"))); }
+    std::vector<std::string> screen() const { return Text_Lines(File_Text(dir.file("screen.txt"))); }
 };
 
 TEST(Crvk, JobRunsWithStandardInputClosed) {
     Program_Run r;
-    const std::string original = slurp("pbso4_xy.pcr");
+    const std::string original = File_Text("pbso4_xy.pcr");
     ASSERT_EQ(r.run({"pbso4_xy"}), 0);
     EXPECT_EQ(r.screen().back(), " => END");
     // Head of the listing (the date line aside: the program reads the host's clock).
-    const auto out = lines_of(slurp("pbso4_xy.out"));
+    const auto out = Text_Lines(File_Text("pbso4_xy.out"));
     ASSERT_GT(out.size(), 12u);
     EXPECT_EQ(out[3], "        ** PROGRAM Corvalin.2k (Version 6.00 - Mar2017-QNF XWV) **");
     EXPECT_EQ(out[12], " => PCR file code: pbso4_xy");
-    EXPECT_EQ(lines_of(slurp("pbso4_xy.sum")).back().substr(0, 30), " => Run finished at:     Date:");
-    EXPECT_NE(slurp("pbso4_xy.pcr"), original); // rewritten
+    EXPECT_EQ(Text_Lines(File_Text("pbso4_xy.sum")).back().substr(0, 30), " => Run finished at:     Date:");
+    EXPECT_NE(File_Text("pbso4_xy.pcr"), original); // rewritten
     // An absolute job code: the listings go beside the control file.
     Program_Run abs_run;
     ASSERT_EQ(abs_run.run({abs_run.dir.file("pbso4_xy.pcr")}), 0);
@@ -283,11 +266,11 @@ TEST(Crvk, FailuresExitNonZeroWithTheirTexts) {
     {
         Program_Run r("  1.0000       0.50000   0.00000   0.00000   0.00000   0.00000       0\n    11.00000",
                       "  1.0000       0.50000   0.00000   0.00000   0.00000   0.00000       0\n  5011.00000");
-        const std::string original = slurp("pbso4_xy.pcr");
+        const std::string original = File_Text("pbso4_xy.pcr");
         EXPECT_EQ(r.run({"pbso4_xy"}), 1);
         EXPECT_EQ(r.screen().back(), " =>  Program interrupted");
-        EXPECT_EQ(lines_of(slurp("pbso4_xy.out"))[12], " => PCR file code: pbso4_xy"); // flushed
-        EXPECT_EQ(slurp("pbso4_xy.pcr"), original);                                // not written back
+        EXPECT_EQ(Text_Lines(File_Text("pbso4_xy.out"))[12], " => PCR file code: pbso4_xy"); // flushed
+        EXPECT_EQ(File_Text("pbso4_xy.pcr"), original);                                // not written back
     }
 }
 

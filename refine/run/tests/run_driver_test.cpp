@@ -1,7 +1,6 @@
 // The run driver on the PbSO4 job: the head and tail of both listings with a fixed clock, the screen's
 // start and end lines, the control file rewritten, the ".new" form, and every stop of a stage with its
 // report, the listings flushed and closed.
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,18 +11,15 @@
 
 #include "math/units.hpp"
 #include "refine/run/run_driver.hpp"
+#include "file_text.hpp"
+#include "fixed_clock.hpp"
 #include "scratch_dir.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+using Test_Support::File_Text;
 
 std::string pad70(std::string s) {
     s.resize(70, ' ');
@@ -39,12 +35,11 @@ struct Driver_Run {
     refine::Capture_Messages cap;
     refine::Run_Host h;
     std::unique_ptr<refine::Engine_State> st = refine::Make_Engine_State();
-    int tick_calls = 0, date_calls = 0;
 
     explicit Driver_Run(const std::string& from = {}, const std::string& to = {}, const std::string& ext = ".pcr") {
         const std::string data = std::string(TESSERA_SOURCE_DIR) + "/refine/console/tests/data/";
         fs::copy_file(data + "pbso4_xy.dat", dir.file("pbso4_xy.dat"));
-        std::string pcr = slurp(data + "pbso4_xy.pcr");
+        std::string pcr = File_Text(data + "pbso4_xy.pcr");
         if (!from.empty()) {
             const auto at = pcr.find(from);
             EXPECT_NE(at, std::string::npos) << from;
@@ -54,14 +49,7 @@ struct Driver_Run {
         fs::current_path(dir.path());
         st->Msg = cap.iface();
         refine::Job_Code(st->Pat) = "pbso4_xy";
-        const auto t0 = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
-        h.clock.ticks = [this, t0] { return tick_calls++ == 0 ? t0 : t0 + std::chrono::seconds(75); };
-        h.clock.calendar = [this] {
-            TSML_Host_System::Local_Date_Time w{2026, 12, 19, 10, 11, 12, 345};
-            if (date_calls++ > 0) w.minute = 12, w.second = 27;
-            return w;
-        };
-        h.clock.utc_offset = [] { return 0; };
+        run_tests::Use_Fixed_Clock(h.clock);
     }
     ~Driver_Run() {
         for (int u : {1, 4, 7, 8}) Tessera::close_unit(u);
@@ -101,7 +89,7 @@ TEST(RunDriver, HeadAndTailOfBothListingsAndTheScreenLines) {
     ASSERT_EQ(r.stop(), "");
     EXPECT_EQ(r.status, 0);
     for (const char* name : {"pbso4_xy.out", "pbso4_xy.sum"}) {
-        const std::string text = slurp(name);
+        const std::string text = File_Text(name);
         ASSERT_GT(text.size(), Head.size() + Tail.size()) << name;
         EXPECT_EQ(text.substr(0, Head.size()), Head) << name;
         EXPECT_EQ(text.substr(text.size() - Tail.size()), Tail) << name;
@@ -115,7 +103,7 @@ TEST(RunDriver, HeadAndTailOfBothListingsAndTheScreenLines) {
     EXPECT_FALSE(Tessera::unit_connected(8));
     // Pcr 1: the final output rewrote the control file in place, and it reads back.
     EXPECT_FALSE(fs::exists("pbso4_xy.new"));
-    EXPECT_NE(slurp("pbso4_xy.pcr"), slurp(std::string(TESSERA_SOURCE_DIR) + "/refine/console/tests/data/pbso4_xy.pcr"));
+    EXPECT_NE(File_Text("pbso4_xy.pcr"), File_Text(std::string(TESSERA_SOURCE_DIR) + "/refine/console/tests/data/pbso4_xy.pcr"));
     Driver_Run again;
     fs::copy_file(r.dir.file("pbso4_xy.pcr"), again.dir.file("pbso4_xy.pcr"), fs::copy_options::overwrite_existing);
     EXPECT_EQ(again.stop(), "");
@@ -127,7 +115,7 @@ TEST(RunDriver, NewControlFileGivesTheSameListings) {
     EXPECT_FALSE(fs::exists("pbso4_xy.out"));
     Driver_Run n({}, {}, ".new");
     ASSERT_EQ(n.stop(1), "");
-    const std::string text = slurp("pbso4_xy.out");
+    const std::string text = File_Text("pbso4_xy.out");
     EXPECT_EQ(text.substr(0, Head.size()), Head);
     EXPECT_EQ(text.substr(text.size() - Tail.size()), Tail);
 }
@@ -170,7 +158,7 @@ TEST(RunDriver, EveryStageStopsWithItsReport) {
             EXPECT_NE(s, "");
         if (*c.report != 0) EXPECT_TRUE(r.said(refine::Route_Message_Text(c.report)));
         EXPECT_EQ(r.status, -1); // never returned
-        const std::string text = slurp("pbso4_xy.out");
+        const std::string text = File_Text("pbso4_xy.out");
         EXPECT_EQ(text.substr(0, std::min(text.size(), Head.size())), Head);
         EXPECT_FALSE(r.said(" => END   Date:19/12/2026  Time => 10:12:27.345"));
     }
