@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <iostream>
 #include <memory>
+#include <stdexcept>
 
 #include "math/fixed_text.hpp"
 #include "math/messages.hpp"
@@ -254,6 +255,10 @@ int Console_Main(const std::vector<std::string>& args, Console_Program& p) {
         status = s.main(args);
     } catch (const Fatal_Stop& e) {
         status = e.status != 0 ? e.status : 1;
+    } catch (const std::exception& e) {
+        // Anything else that ends a run (an allocation the host refused) ends it the same way.
+        Console_Line(p.messages.Message_Unit, Route_Message_Text(std::string(" Run stopped: ") + e.what()));
+        status = 1;
     }
     close_program_units();
     out << std::flush;

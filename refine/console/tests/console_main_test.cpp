@@ -1,6 +1,7 @@
 // crvk's command line, dialogue, banner, log file and exit statuses: in-process with a fake run and
 // with the PbSO4 job under a fixed clock, and as a program started with its standard input closed.
 #include <filesystem>
+#include <new>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -76,7 +77,7 @@ struct Console_Run {
     std::ostringstream out;
     refine::Console_Program p;
     std::vector<std::string> runs; // job code | data file | extension of each run
-    bool fail = false;
+    bool fail = false, no_memory = false;
 
     explicit Console_Run(const std::string& typed = {}) : in(typed) {
         fs::current_path(dir.path());
@@ -86,6 +87,7 @@ struct Console_Run {
             runs.push_back(refine::Job_Code(st.Pat).trimmed() + "|" + st.Pat.Dat_File(1).trimmed() + "|" +
                            st.Pat.Dat_Ext(1).trimmed());
             refine::Write_Message_Line(st.Msg, "run");
+            if (no_memory) throw std::bad_alloc();
             if (fail) refine::Stop_Warning_Message(st.Msg, " => Error opening file: x.pcr Unit: 1", 1);
             return 0;
         };
@@ -163,6 +165,12 @@ TEST(ConsoleMain, EveryStopExitsNonZero) {
         const auto log = Text_Lines(File_Text("run1.log")); // flushed and closed by the stop
         EXPECT_EQ(log.back(), " => Error opening file: x.pcr Unit: 1");
         EXPECT_FALSE(Tessera::unit_connected(34));
+    }
+    {
+        Console_Run r;
+        r.no_memory = true;
+        EXPECT_EQ(r.main({"abc"}), 1);
+        EXPECT_EQ(r.screen().back(), " =>  Run stopped: std::bad_alloc");
     }
     {
         Console_Run r;
