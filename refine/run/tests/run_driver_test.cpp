@@ -137,7 +137,8 @@ TEST(RunDriver, EveryStageStopsWithItsReport) {
         const char* from;
         const char* to;
         const char* stop;
-        const char* report; // a line written before the stop ("" none)
+        const char* report; // a line written before the stop
+        const char* named = "";
     };
     const Case cases[] = {
         {"!Job Npr Nba Nex Nsc Nor Iwg Ilo Res Ste Uni Cor Anm Int\n   0",
@@ -146,17 +147,18 @@ TEST(RunDriver, EveryStageStopsWithItsReport) {
         {"  1.0000       0.50000   0.00000   0.00000   0.00000   0.00000       0\n    11.00000",
          "  1.0000       0.50000   0.00000   0.00000   0.00000   0.00000       0\n  5011.00000",
          " Program interrupted", " Error during treating the content of the PCR file:"},
-        {"data(patterns) files\npbso4_xy\n", "data(patterns) files\nmissing_scan\n", nullptr, ""},
+        {"data(patterns) files\npbso4_xy\n", "data(patterns) files\nmissing_scan\n", " Program interrupted",
+         " Error reading the PCR file:", "missing_scan"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.to);
         Driver_Run r(c.from, c.to);
         const std::string s = r.stop();
-        if (c.stop != nullptr)
-            EXPECT_EQ(s, c.stop);
-        else
-            EXPECT_NE(s, "");
-        if (*c.report != 0) EXPECT_TRUE(r.said(refine::Route_Message_Text(c.report)));
+        EXPECT_EQ(s, c.stop);
+        bool named = *c.named == 0; // a line naming the offending file
+        for (const auto& l : r.cap.lines) named = named || l.find(c.named) != std::string::npos;
+        EXPECT_TRUE(named);
+        EXPECT_TRUE(r.said(refine::Route_Message_Text(c.report)));
         EXPECT_EQ(r.status, -1); // never returned
         const std::string text = File_Text("pbso4_xy.out");
         EXPECT_EQ(text.substr(0, std::min(text.size(), Head.size())), Head);
