@@ -253,6 +253,10 @@ TEST(Crvk, JobRunsWithStandardInputClosed) {
     Program_Run abs_run;
     ASSERT_EQ(abs_run.run({abs_run.dir.file("pbso4_xy.pcr")}), 0);
     EXPECT_TRUE(fs::exists(abs_run.dir.file("pbso4_xy.out")));
+    // The Enter prompt at the end takes the closed input as Enter.
+    Program_Run prompted;
+    ASSERT_EQ(prompted.run({"pbso4_xy", "pbso4_xy", "lprompt"}), 0);
+    EXPECT_EQ(prompted.screen().back(), " => END");
     // The dialogue from a file: the code, then end of input at the continue question ends the program.
     Program_Run typed;
     std::ofstream(typed.dir.file("answers.txt")) << "pbso4_xy\n";
