@@ -27,8 +27,8 @@ Scattering_Tables Loaded_Scattering_Tables() {
     TET::Load_Anomalous_Table();
     TET::Load_Element_Table();
     TET::Load_Magnetic_Form_Tables();
-    return {TET::Xray_Form_Table.rows(),     TET::Anomalous_Table.rows(),   TET::Element_Table.rows(),
-            TET::Magnetic_J0_Table.rows(),   TET::Magnetic_J2_Table.rows(), TET::Magnetic_J4_Table.rows(),
+    return {TET::Xray_Form_Table.rows(),   TET::Anomalous_Table.rows(),   TET::Element_Table.rows(),
+            TET::Magnetic_J0_Table.rows(), TET::Magnetic_J2_Table.rows(), TET::Magnetic_J4_Table.rows(),
             TET::Magnetic_J6_Table.rows()};
 }
 
@@ -50,7 +50,9 @@ constexpr std::array<std::string_view, 15> Object_Codes = {"SPHS", "PARA", "ELLI
 
 using Text4 = Tessera::FixedText<4>;
 
-bool is_digit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+bool is_digit(char c) {
+    return std::isdigit(static_cast<unsigned char>(c)) != 0;
+}
 
 // The form-factor key of a magnetic atom without its leading letter: MFE3 -> "FE  ", MV3 -> "V   ".
 Text4 without_magnetic_letter(const Text4& s) {
@@ -73,7 +75,9 @@ bool combined_magnetic_atom(int jbt, int n_t, const Text4& typ) {
     return (a == 10 || a == 15 || jbt == -6) && (n_t == 1 || n_t == 3) && Object_Code_Number(typ.view()) == 0;
 }
 
-bool combined_phase(int jbt) { return std::abs(jbt) == 10 || std::abs(jbt) == 15 || jbt == -6; }
+bool combined_phase(int jbt) {
+    return std::abs(jbt) == 10 || std::abs(jbt) == 15 || jbt == -6;
+}
 
 // The first <j0> row whose key is the text as written (all four characters), with its row number.
 const TET::Magnetic_Form_Type* find_j0(std::span<const TET::Magnetic_Form_Type> rows, const Text4& key,
@@ -119,9 +123,25 @@ struct Setup {
         return 0;
     }
 
+    // The key of atom a for its nuclear or X-ray species: its type (lower case for X-rays), without the
+    // letter of a magnetic key in a combined phase.
+    Text4 nuclear_key(int a, bool lower_case) {
+        const Text4& typ = st.At.Atom_Typ(a);
+        const Text4 s = lower_case ? Text4(Lower_Case(typ.view())) : typ;
+        return combined_magnetic_atom(st.Ph.Jbt(k), st.At.N_t(a), typ) ? without_magnetic_letter(s) : s;
+    }
+
+    // true when the pattern has a species named s: atom a takes it in the role (1 nuclear, 2 magnetic).
+    bool known_species(int a, int role, const Text4& s) {
+        const int j = find_species(s);
+        if (j) st.PP.Atom_Scat(a, role, n) = j;
+        return j != 0;
+    }
+
     int new_species() {
         if (c + 1 > max_species()) {
-            Write_Message_Line(st.Msg, " => Maximum number of chemical species: " + Tessera::fmt_I(max_species(), 2));
+            Write_Message_Line(st.Msg,
+                               " => Maximum number of chemical species: " + Tessera::fmt_I(max_species(), 2));
             Stop_Warning_Message(st.Msg, " Too many chemical species", 1);
         }
         return ++c;
@@ -195,10 +215,11 @@ struct Setup {
         throw Fatal_Stop(std::string(stop));
     }
 
-    [[noreturn]] void atom_not_found(std::string_view head, std::string_view symbol, int a, std::string_view stop) {
+    [[noreturn]] void atom_not_found(std::string_view head, std::string_view symbol, int a,
+                                     std::string_view stop) {
         not_found(head, symbol,
-                  " => Atom " + st.At.Atom_Label(a).trimmed() + " of phase " + std::to_string(k) + " in pattern " +
-                      std::to_string(n),
+                  " => Atom " + st.At.Atom_Label(a).trimmed() + " of phase " + std::to_string(k) +
+                      " in pattern " + std::to_string(n),
                   stop);
     }
 };
@@ -210,16 +231,11 @@ constexpr std::string_view Object_Text = "  Form-factor of an user-supplied obje
 void xray_atoms(Setup& S, int d, int nat, int nsc, int w, int job) {
     auto& at = S.st.At;
     auto& P = S.st.Pat;
-    const int jbt = S.st.Ph.Jbt(S.k);
     for (int i = 1; i <= nat; ++i) {
         const int a = d + i;
         S.c = std::max(S.c, nsc);
-        Text4 s(Lower_Case(at.Atom_Typ(a).view()));
-        if (combined_magnetic_atom(jbt, at.N_t(a), at.Atom_Typ(a))) s = without_magnetic_letter(s);
-        if (const int j = S.find_species(s)) {
-            S.st.PP.Atom_Scat(a, 1, S.n) = j;
-            continue;
-        }
+        const Text4 s = S.nuclear_key(a, true);
+        if (S.known_species(a, 1, s)) continue;
         if (const auto* e = TET::Find_Xray_Form(S.t.xray, s.view())) {
             const int j = S.new_species();
             S.st.PP.Atom_Scat(a, 1, S.n) = j;
@@ -272,16 +288,11 @@ void xray_atoms(Setup& S, int d, int nat, int nsc, int w, int job) {
 void neutron_atoms(Setup& S, int d, int nat, int nsc) {
     auto& at = S.st.At;
     auto& P = S.st.Pat;
-    const int jbt = S.st.Ph.Jbt(S.k);
     for (int i = 1; i <= nat; ++i) {
         const int a = d + i;
         S.c = std::max(S.c, nsc);
-        Text4 s = at.Atom_Typ(a);
-        if (combined_magnetic_atom(jbt, at.N_t(a), at.Atom_Typ(a))) s = without_magnetic_letter(s);
-        if (const int j = S.find_species(s)) {
-            S.st.PP.Atom_Scat(a, 1, S.n) = j;
-            continue;
-        }
+        const Text4 s = S.nuclear_key(a, false);
+        if (S.known_species(a, 1, s)) continue;
         const int code = Object_Code_Number(at.Atom_Typ(a).view());
         if (code == 0) {
             if (const auto* e = find_element(S.t.elements, s)) {
@@ -293,7 +304,8 @@ void neutron_atoms(Setup& S, int d, int nat, int nsc) {
                 S.lines("(1X,A,1X,F8.4)", {Format_Value(s.str()), Format_Value(P.Scat_Val1(j, S.n))});
                 continue;
             }
-            S.atom_not_found(" => Scattering length NOT FOUND for *", s.view(), a, " Some scattering length NOT FOUND");
+            S.atom_not_found(" => Scattering length NOT FOUND for *", s.view(), a,
+                             " Some scattering length NOT FOUND");
         }
         const Text4 tsym(Upper_Case(label_symbol(at.Atom_Label(a).view()).view()));
         int j = S.find_species(tsym);
@@ -311,9 +323,9 @@ void neutron_atoms(Setup& S, int d, int nat, int nsc) {
             S.st.PP.Atom_Scat(a, 1, S.n) = -j;
         }
         const bool shaped = code <= 8;
-        S.lines("(1X,A,3X,A,1X,A)", {Format_Value(at.Atom_Label(a).str()), Format_Value(at.Atom_Typ(a).str()),
-                                     Format_Value(shaped ? Object_Text
-                                                         : "  User-supplied Refinable Magnetic Form-factor  ")});
+        S.lines("(1X,A,3X,A,1X,A)",
+                {Format_Value(at.Atom_Label(a).str()), Format_Value(at.Atom_Typ(a).str()),
+                 Format_Value(shaped ? Object_Text : "  User-supplied Refinable Magnetic Form-factor  ")});
         if (known)
             S.lines("(A,A,1X,F9.4)",
                     {Format_Value(shaped ? " => Fermi length of the Chemical Species of the object: "
@@ -332,10 +344,7 @@ void magnetic_atoms(Setup& S, int d, int nat, int nsc) {
         const int a = d + i;
         S.c = std::max(S.c, nsc);
         const Text4 s = at.Atom_Typ(a);
-        if (const int j = S.find_species(s)) {
-            S.st.PP.Atom_Scat(a, 2, S.n) = j;
-            continue;
-        }
+        if (S.known_species(a, 2, s)) continue;
         if (const auto* e = find_j0(S.t.j0, s)) {
             const int j = S.new_species();
             S.st.PP.Atom_Scat(a, 2, S.n) = j;
@@ -374,7 +383,8 @@ void magnetic_atoms(Setup& S, int d, int nat, int nsc) {
                 P.Scat_Name(j, S.n) = key.view();
                 P.Scat_Val1(j, S.n) = 0.0f;
                 P.Scat_Val2(j, S.n) = 0.0f;
-                S.lines("(1X,A,1X,A)", {Format_Value(s.str()), "  Magnetic Form-factor of an user-supplied object"});
+                S.lines("(1X,A,1X,A)",
+                        {Format_Value(s.str()), "  Magnetic Form-factor of an user-supplied object"});
                 S.coeff_line("(1X,A,1X,A,7F9.4)", {key.view(), "<j0>: "}, j, 1);
                 if (j24) {
                     S.coeff_line("(1X,A,1X,A,7F9.4)", {key.view(), "<j2>: "}, j, 8);
@@ -390,14 +400,14 @@ void magnetic_atoms(Setup& S, int d, int nat, int nsc) {
 
 // A call whose pattern, phase or atoms lie outside the store stops with what was asked for.
 void check_call(Engine_State& st, int n, int k, int d, int nat) {
-    const bool ok = n >= 1 && n <= st.Pat.Scat_Name.extent(2) && k >= 1 && k <= st.Ph.Jbt.extent(1) && nat >= 0 &&
-                    d >= 0 && d + nat <= st.At.Atom_Typ.extent(1) && d + nat <= st.PP.Atom_Scat.extent(1) &&
-                    n <= st.PP.Atom_Scat.extent(3);
+    const bool ok = n >= 1 && n <= st.Pat.Scat_Name.extent(2) && k >= 1 && k <= st.Ph.Jbt.extent(1) &&
+                    nat >= 0 && d >= 0 && d + nat <= st.At.Atom_Typ.extent(1) &&
+                    d + nat <= st.PP.Atom_Scat.extent(1) && n <= st.PP.Atom_Scat.extent(3);
     if (!ok)
         Stop_Warning_Message(st.Msg,
-                             " Scattering-factor set-up outside the store: pattern " + std::to_string(n) + ", phase " +
-                                 std::to_string(k) + ", atoms " + std::to_string(d + 1) + " to " +
-                                 std::to_string(d + nat),
+                             " Scattering-factor set-up outside the store: pattern " + std::to_string(n) +
+                                 ", phase " + std::to_string(k) + ", atoms " + std::to_string(d + 1) +
+                                 " to " + std::to_string(d + nat),
                              1);
 }
 
@@ -409,8 +419,8 @@ int Object_Code_Number(std::string_view code) {
     return 0;
 }
 
-void Set_Scattering_Factors(Engine_State& st, const Scattering_Tables& t, const Listing_Sink& out, int n, int k,
-                            int nat, int nsc, int w, int job) {
+void Set_Scattering_Factors(Engine_State& st, const Scattering_Tables& t, const Listing_Sink& out, int n,
+                            int k, int nat, int nsc, int w, int job) {
     int d = 0;
     for (int q = 1; q < k && q <= st.Ph.Nat.extent(1); ++q) d += std::max(0, int(st.Ph.Nat(q)));
     check_call(st, n, k, d, nat);
@@ -427,8 +437,9 @@ void Set_Scattering_Factors(Engine_State& st, const Scattering_Tables& t, const 
         S.line(" => X-ray scattering coeff. (A1, B1, A2,...C, f(0), Z, Dfp,Dfpp)");
         S.line("");
         if (job == 4) {
-            S.line("    These coefficients are used together with the Mott-Bethe formula { fe(s) = 0.023934 * "
-                   "(Z-fx(s))/s^2 } ");
+            S.line(
+                "    These coefficients are used together with the Mott-Bethe formula { fe(s) = 0.023934 * "
+                "(Z-fx(s))/s^2 } ");
             S.line("    for calculating Electron Diffraction Scattering Factors.");
             S.line("    The coefficients {a(i), b(i)} below correspond to the calculation of fx(s)= "
                    "Sum{a(i)exp(-b(i)*s^2)}+c  ");
@@ -454,12 +465,13 @@ void Set_Scattering_Factors(Engine_State& st, int n, int k, int nat, int nsc, in
     Set_Scattering_Factors(st, Loaded_Scattering_Tables(), Run_Listing(), n, k, nat, nsc, w, job);
 }
 
-float Load_User_Xray_Coeffs(Engine_State& st, const Scattering_Tables& t, const Listing_Sink& out, int j, int n) {
+float Load_User_Xray_Coeffs(Engine_State& st, const Scattering_Tables& t, const Listing_Sink& out, int j,
+                            int n) {
     auto& P = st.Pat;
     if (j < 1 || j > P.Scat_Name.extent(1) || n < 1 || n > P.Scat_Name.extent(2))
         Stop_Warning_Message(st.Msg,
-                             " Additional scattering factor " + std::to_string(j) + " of pattern " + std::to_string(n) +
-                                 " outside the store",
+                             " Additional scattering factor " + std::to_string(j) + " of pattern " +
+                                 std::to_string(n) + " outside the store",
                              1);
     Setup S{st, t, out, n, 0};
     const Text4 stored = P.Scat_Name(j, n);
@@ -467,7 +479,8 @@ float Load_User_Xray_Coeffs(Engine_State& st, const Scattering_Tables& t, const 
     const auto* e = TET::Find_Xray_Form(t.xray, s.view());
     if (!e)
         S.not_found(Coeff_Missing, stored.view(),
-                    " => Additional scattering factor " + std::to_string(j) + " of pattern " + std::to_string(n),
+                    " => Additional scattering factor " + std::to_string(j) + " of pattern " +
+                        std::to_string(n),
                     Coeff_Stop);
     P.Scat_Name(j, n) = s.view();
     return S.xray_record(j, *e);

@@ -129,8 +129,9 @@ TEST_F(Job, LeadSulphateWithCopperRadiation) {
     EXPECT_EQ(listing[2], "");
     EXPECT_EQ(listing[3], " => X-ray scattering coeff. (A1, B1, A2,...C, f(0), Z, Dfp,Dfpp)");
     EXPECT_EQ(listing[4], "");
-    EXPECT_EQ(listing[7], " O       3.0485  13.2771   2.2868   5.7011   1.5463   0.3239   0.8670  32.9089   0.2508"
-                          "   7.9994   8.0000   0.0470   0.0320");
+    EXPECT_EQ(listing[7],
+              " O       3.0485  13.2771   2.2868   5.7011   1.5463   0.3239   0.8670  32.9089   0.2508"
+              "   7.9994   8.0000   0.0470   0.0320");
     EXPECT_EQ(listing[5].substr(0, 6), " PB   ");
     EXPECT_TRUE(cap.lines.empty());
 }
@@ -173,8 +174,9 @@ TEST_F(Job, ElectronPatternStoresXrayCoefficients) {
     EXPECT_EQ(st->Pat.Scat_Val1(1, 1), 0.0f);
     EXPECT_EQ(st->Pat.Scat_Val2(1, 1), 0.0f);
     ASSERT_EQ(listing.size(), 10u);
-    EXPECT_EQ(listing[5], "    These coefficients are used together with the Mott-Bethe formula { fe(s) = 0.023934 * "
-                          "(Z-fx(s))/s^2 } ");
+    EXPECT_EQ(listing[5],
+              "    These coefficients are used together with the Mott-Bethe formula { fe(s) = 0.023934 * "
+              "(Z-fx(s))/s^2 } ");
     EXPECT_EQ(listing[8], "");
     EXPECT_EQ(listing[9].size(), 1u + 4 + 1 + 11 * 9);
     EXPECT_EQ(listing[9].substr(0, 6), " SI   ");
@@ -219,11 +221,31 @@ TEST_F(Job, MissingSpeciesStopNamingAtomPhaseAndPattern) {
         const char* line;
         const char* stop;
     } cases[] = {
-        {0, 0, {"Fe1", "Fe3+"}, " => Scattering coefficients NOT FOUND for * Fe3+ *", " Some scattering coefficients NOT FOUND"},
-        {0, 0, {"Mn1", "MMN3"}, " => Scattering coefficients NOT FOUND for * MMN3 *", " Some scattering coefficients NOT FOUND"},
-        {0, 1, {"O1", "O2-"}, " => Scattering length NOT FOUND for *O2-  *", " Some scattering length NOT FOUND"},
-        {1, 1, {"O1", "O"}, " => Scattering coefficients NOT FOUND for * O    *", " Some scattering coefficients NOT FOUND"},
-        {5, 3, {"Qq1", "MPOL"}, " => Scattering coefficients NOT FOUND for * MPOL *", " Some scattering coefficients NOT FOUND"},
+        {0,
+         0,
+         {"Fe1", "Fe3+"},
+         " => Scattering coefficients NOT FOUND for * Fe3+ *",
+         " Some scattering coefficients NOT FOUND"},
+        {0,
+         0,
+         {"Mn1", "MMN3"},
+         " => Scattering coefficients NOT FOUND for * MMN3 *",
+         " Some scattering coefficients NOT FOUND"},
+        {0,
+         1,
+         {"O1", "O2-"},
+         " => Scattering length NOT FOUND for *O2-  *",
+         " Some scattering length NOT FOUND"},
+        {1,
+         1,
+         {"O1", "O"},
+         " => Scattering coefficients NOT FOUND for * O    *",
+         " Some scattering coefficients NOT FOUND"},
+        {5,
+         3,
+         {"Qq1", "MPOL"},
+         " => Scattering coefficients NOT FOUND for * MPOL *",
+         " Some scattering coefficients NOT FOUND"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.atom.typ);
@@ -311,7 +333,13 @@ TEST_F(Job, ObjectsTakeTheSpeciesOfTheirLabel) {
 // Multipolar objects: <j0> only beyond row 97 of <j0>, all four expansions for rows 59 to 97; the
 // orbital codes get nothing here.
 TEST_F(Job, MultipolarObjectsAndOrbitalCodes) {
-    phase(1, 5, {{"Fe3a", "MPOL"}, {"Ho3", "MPOL"}, {"O1", "MPOL"}, {"Cu1", "DIPO"}, {"Cu2", "MULT"}, {"Fe3b", "MPOL"}});
+    phase(1, 5,
+          {{"Fe3a", "MPOL"},
+           {"Ho3", "MPOL"},
+           {"O1", "MPOL"},
+           {"Cu1", "DIPO"},
+           {"Cu2", "MULT"},
+           {"Fe3b", "MPOL"}});
     set(1, 1, 0, 0, 1);
     const auto& j0 = TET::Magnetic_J0_Table_Rows();
     const auto& j2 = TET::Magnetic_J2_Table_Rows();
@@ -319,7 +347,7 @@ TEST_F(Job, MultipolarObjectsAndOrbitalCodes) {
     const auto& j6 = TET::Magnetic_J6_Table_Rows();
     EXPECT_EQ(sp(1, 1, 2), -1);
     EXPECT_EQ(name(1, 1), "MFE3");
-    EXPECT_EQ(coef(8, 1, 1), j2[26].Coeff[0]);  // MFE3 is row 27
+    EXPECT_EQ(coef(8, 1, 1), j2[26].Coeff[0]); // MFE3 is row 27
     EXPECT_EQ(coef(21, 1, 1), j4[26].Coeff[6]);
     EXPECT_EQ(coef(22, 1, 1), 0.0f);
     EXPECT_EQ(name(2, 1), "MHO3"); // row 73: <j6> row 15
@@ -334,7 +362,8 @@ TEST_F(Job, MultipolarObjectsAndOrbitalCodes) {
     EXPECT_EQ(sp(6, 1, 2), -1); // Fe3b finds MFE3 again
     EXPECT_EQ(st->Pat.Species_Count(1), 3);
     int j_lines = 0;
-    for (const auto& l : listing) j_lines += l.find("<j") != std::string::npos && l.find("moment") == std::string::npos;
+    for (const auto& l : listing)
+        j_lines += l.find("<j") != std::string::npos && l.find("moment") == std::string::npos;
     EXPECT_EQ(j_lines, 3 + 4 + 1);
     ASSERT_EQ(listing.size(), 5u + 4 + 5 + 2 + 2);
     EXPECT_EQ(listing[5], " MPOL   Magnetic Form-factor of an user-supplied object");
@@ -400,7 +429,8 @@ TEST_F(Job, UserDeclaredSpecies) {
     P.Scat_Name(2, 2) = "Qq+1";
     P.Scat_Type(2, 2) = 2;
     P.Nsc(2) = 2;
-    const auto msgs = stops([&] { refine::Prepare_User_Species(*st, t, out, 2); }, " Some scattering coefficients NOT FOUND");
+    const auto msgs = stops([&] { refine::Prepare_User_Species(*st, t, out, 2); },
+                            " Some scattering coefficients NOT FOUND");
     ASSERT_EQ(msgs.size(), 3u);
     EXPECT_EQ(msgs[0], " => Scattering coefficients NOT FOUND for * Qq+1 *");
     EXPECT_EQ(msgs[1], " => Additional scattering factor 2 of pattern 2");

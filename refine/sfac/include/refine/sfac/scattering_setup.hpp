@@ -18,9 +18,9 @@ namespace refine {
 
 // The reference tables the set-up reads, handed over explicitly so that tests and threads choose them.
 struct Scattering_Tables {
-    std::span<const TSML_Element_Tables::Xray_Form_Type> xray;       // lower-case keys "fe+3"
-    std::span<const TSML_Element_Tables::Anomalous_Type> anomalous;  // row Z, columns Cr Fe Cu Mo Ag
-    std::span<const TSML_Element_Tables::Element_Type> elements;     // upper-case symbols "FE"
+    std::span<const TSML_Element_Tables::Xray_Form_Type> xray;      // lower-case keys "fe+3"
+    std::span<const TSML_Element_Tables::Anomalous_Type> anomalous; // row Z, columns Cr Fe Cu Mo Ag
+    std::span<const TSML_Element_Tables::Element_Type> elements;    // upper-case symbols "FE"
     std::span<const TSML_Element_Tables::Magnetic_Form_Type> j0, j2, j4, j6;
 };
 
@@ -42,14 +42,15 @@ int Object_Code_Number(std::string_view code);
 // front, w the anomalous column 1..5 of the wavelength, job = |Jtyp(k, n)|), with the listing block.
 // Phases of one pattern come in increasing order: phase 1 restarts the pattern's species count. A
 // species that no table holds, or a 31st species, stops the run (Fatal_Stop).
-void Set_Scattering_Factors(Engine_State& st, const Scattering_Tables& t, const Listing_Sink& out, int n, int k,
-                            int nat, int nsc, int w, int job);
+void Set_Scattering_Factors(Engine_State& st, const Scattering_Tables& t, const Listing_Sink& out, int n,
+                            int k, int nat, int nsc, int w, int job);
 void Set_Scattering_Factors(Engine_State& st, int n, int k, int nat, int nsc, int w, int job);
 
 // User-declared species j of pattern n takes the coefficients of the X-ray table under its name turned
 // to lower case; its f' and f'' stay as the control file gave them. Returns f(0); a name the table does
 // not hold stops the run.
-float Load_User_Xray_Coeffs(Engine_State& st, const Scattering_Tables& t, const Listing_Sink& out, int j, int n);
+float Load_User_Xray_Coeffs(Engine_State& st, const Scattering_Tables& t, const Listing_Sink& out, int j,
+                            int n);
 float Load_User_Xray_Coeffs(Engine_State& st, int j, int n);
 
 // The user-declared species of pattern n before the phases are set up: in X-ray and electron patterns a
