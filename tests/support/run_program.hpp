@@ -7,16 +7,26 @@
 #include <sys/wait.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char** environ;
 
 namespace Test_Support {
 
+// Standard input of the program: the test's own, closed, or read from a file.
+struct Program_Input {
+    enum class Kind { Inherit, Closed, File } kind = Kind::Inherit;
+    std::string file;
+    static Program_Input Closed() { return {Kind::Closed, {}}; }
+    static Program_Input From_File(std::string path) { return {Kind::File, std::move(path)}; }
+};
+
 // The exit status of the program, or -1 when it could not be started or ended by a signal. Its
 // standard output and error go to output when given ("/dev/null" to silence it), else stay the
-// test's own.
-inline int Run_Program(const std::vector<std::string>& args, const std::string& output = "") {
+// test's own; its standard input is the test's own unless input says otherwise.
+inline int Run_Program(const std::vector<std::string>& args, const std::string& output = "",
+                       const Program_Input& input = {}) {
     if (args.empty()) return -1;
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -27,6 +37,9 @@ inline int Run_Program(const std::vector<std::string>& args, const std::string& 
         posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
     }
+    if (input.kind == Program_Input::Kind::Closed) posix_spawn_file_actions_addclose(&actions, 0);
+    if (input.kind == Program_Input::Kind::File)
+        posix_spawn_file_actions_addopen(&actions, 0, input.file.c_str(), O_RDONLY, 0);
     pid_t pid = 0;
     const int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);

@@ -1,0 +1,268 @@
+// crvk's command line, keyboard dialogue, banner, log file and end, around one driver run per problem.
+#include "console_main.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <initializer_list>
+#include <iostream>
+#include <memory>
+#include <stdexcept>
+
+#include "math/fixed_text.hpp"
+#include "math/messages.hpp"
+#include "math/units.hpp"
+
+namespace refine {
+
+namespace {
+
+constexpr std::size_t Name_Limit = 512; // Job_Code and Dat_File fields
+constexpr std::size_t Ext_Limit = 6;    // Dat_Ext field, dot included
+constexpr int Log_Unit = Run_Unit::Seq_Log;
+
+std::string lower3(const std::string& s) {
+    std::string t = s.substr(0, 3);
+    for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return t;
+}
+
+bool sequential_word(const std::string& s) {
+    const std::string w = lower3(s);
+    return w == "seq" || w == "cyc";
+}
+
+// The extension of the file-name component ("" without one); a folder's dot never counts.
+std::string file_extension(const std::string& name) {
+    return std::filesystem::path(name).extension().string();
+}
+
+std::string without_extension(const std::string& name) {
+    return name.substr(0, name.size() - file_extension(name).size());
+}
+
+std::string platform_line(const std::string& op) {
+    if (op == "WIN") return "                 (Multi_Pattern: WindowsConsole-version)";
+    if (op == "LIN") return "                     (Multi_Pattern: Linux-version)";
+    if (op == "MAC") return "                     (Multi_Pattern: MacIntosh-version)";
+    if (op == "SOL") return "                     (Multi_Pattern: Solaris-version)";
+    return "                     (Multi_Pattern: generic-version)";
+}
+
+struct Session {
+    Console_Program& p;
+    std::istream& in;
+    std::ostream& out;
+    std::unique_ptr<Engine_State> st = Make_Engine_State();
+
+    // A question on the screen, never in the log; end of input answers blank and ends the prompt's
+    // line, as Enter would.
+    std::string ask(std::string_view prompt) {
+        out << prompt << std::flush;
+        std::string line;
+        if (!std::getline(in, line)) {
+            out << '\n' << std::flush;
+            return {};
+        }
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        return line;
+    }
+
+    void banner() {
+        const std::string stars = "        " + std::string(58, '*');
+        for (const std::string& l :
+             {stars, "        " + std::string(Program_Line), stars,
+              std::string("                       M U L T I -- P A T T E R N                "),
+              std::string("            Rietveld, Profile Matching & Integrated Intensity"),
+              std::string("                 Refinement of X-ray and/or Neutron Data"),
+              platform_line(st->Run.Op_System.trimmed()), std::string(" ")})
+            Write_Message_Line(st->Msg, l);
+    }
+
+    // A name that does not fit its field stops the program.
+    void check_name(const std::string& name) {
+        if (name.size() > Name_Limit) Stop_Warning_Message(st->Msg, " => File name too long: " + name, 1);
+    }
+
+    void set_names(const std::string& code, const std::string& data, const std::string& ext) {
+        check_name(code);
+        check_name(data);
+        if (ext.size() > Ext_Limit)
+            Stop_Warning_Message(st->Msg, " => Data-file extension too long: " + data + ext, 1);
+        Job_Code(st->Pat) = code;
+        st->Pat.Dat_File(1) = data;
+        st->Pat.Dat_Ext(1) = ext;
+    }
+
+    void sequential() {
+        Stop_Warning_Message(st->Msg, " => Sequential mode not available in this build", 1);
+    }
+
+    void run_once() {
+        st->Run.Seq_Mode_Flag = false;
+        if (p.run)
+            p.run(*st, p.host);
+        else
+            Run_Refinement(*st, p.host, 0, 0);
+        Write_Message_Line(st->Msg, " ");
+        Write_Message_Line(st->Msg, " => Data Files : ");
+        for (int k = 1; k <= st->Ctl.Num_Patterns && k <= st->Pat.Dat_File.upper(1); ++k)
+            Write_Message_Line(st->Msg, "            - " + st->Pat.Dat_File(k).trimmed() + st->Pat.Dat_Ext(k).trimmed());
+        Write_Message_Line(st->Msg, " => PCR  File  : " + Job_Code(st->Pat).trimmed());
+    }
+
+    int main(const std::vector<std::string>& args) {
+        st->Msg = p.messages.iface();
+        p.host.host = p.messages.host();
+        st->Run.Op_System = "LIN";
+        p.messages.Message_Unit = 6;
+        bool prompt_at_end = false;
+
+        const std::string text = Join_Arguments(args);
+        bool with_args = !Tessera::trim(text).empty();
+        if (with_args) {
+            if (sequential_word(text)) {
+                sequential();
+                return 1;
+            }
+            const Console_Names n = Split_Command_Line(text);
+            set_names(n.job_code, n.data_file, n.data_ext);
+            st->Rec.Data_File_Named = n.data_file != n.job_code || !n.data_ext.empty() ? 1 : 0;
+            const std::string word = Tessera::trim(n.rest);
+            if (word == "lprompt") {
+                prompt_at_end = true;
+                banner();
+            } else if (word.empty()) {
+                banner();
+            } else {
+                std::string w = word;
+                if (w.find('\n') != std::string::npos) {
+                    w = Tessera::trim(w);
+                    if (!w.empty()) w.pop_back();
+                }
+                const std::string log = Tessera::trim(w) + ".log";
+                banner();
+                Write_Message_Line(st->Msg, "                       PCR file: " + n.job_code + ".pcr");
+                Write_Message_Line(st->Msg, "                       DAT file: " + n.data_file +
+                                                (n.data_ext.empty() ? std::string(".dat") : n.data_ext));
+                Write_Message_Line(st->Msg, "    Corvalin log-output in file: " + log);
+                if (Tessera::open_unit(Log_Unit, log, Tessera::Unit_Action::Write) != 0) {
+                    out << " => Error opening the log file: " << log << '\n' << std::flush;
+                    return 1;
+                }
+                p.messages.Message_Unit = Log_Unit;
+                banner();
+            }
+        }
+
+        char answer = 's';
+        for (bool ask_code = !with_args;;) {
+            if (ask_code) {
+                banner();
+                const std::string code = Tessera::trim(ask("  ==> Give the code of the files (xx for xx.pcr): "));
+                if (code.empty()) Stop_Warning_Message(st->Msg, "  No input file has been provided! ", 1);
+                set_names(code, "", "");
+                st->Rec.Data_File_Named = 0;
+                ask_code = false;
+            }
+            if (sequential_word(Job_Code(st->Pat).trimmed())) {
+                sequential();
+                return 1;
+            }
+            if (answer != 's' && answer != 'S') break;
+            run_once();
+            if (with_args) break;
+            out << " => Do you want to continue (<cr>=N)? \n" << std::flush;
+            const std::string a = ask("         (s:same, a:another problem): ");
+            answer = a.empty() ? ' ' : a.front();
+            if (answer == 'a' || answer == 'A') {
+                answer = 's';
+                ask_code = true;
+            }
+        }
+
+        if (prompt_at_end) ask("  ==> Please press <Enter> to finish ...  ");
+        Write_Message_Line(st->Msg, "END ");
+        return 0;
+    }
+};
+
+void close_program_units() {
+    Tessera::flush_all_units();
+    for (int u : {Run_Unit::Listing, Run_Unit::Summary, Run_Unit::Rpa, Run_Unit::Sym, Run_Unit::Magdom,
+                  Run_Unit::Control, Run_Unit::Data, Log_Unit})
+        if (Tessera::unit_connected(u)) Tessera::close_unit(u);
+}
+
+} // namespace
+
+std::string Join_Arguments(const std::vector<std::string>& args) {
+    std::string text;
+    for (const std::string& a : args) {
+        std::string w = Tessera::trim(a);
+        if (w.find(' ') != std::string::npos) w = "\"" + w + "\"";
+        text = Tessera::trim(text) + " " + w;
+        text.erase(0, text.find_first_not_of(' ') == std::string::npos ? text.size() : text.find_first_not_of(' '));
+    }
+    return text;
+}
+
+Console_Names Split_Command_Line(const std::string& text) {
+    std::size_t at = 0;
+    auto next_name = [&]() -> std::string {
+        while (at < text.size() && text[at] == ' ') ++at;
+        if (at >= text.size()) return {};
+        if (text[at] == '"') {
+            const std::size_t close = text.find('"', at + 1);
+            if (close == std::string::npos) {
+                ++at; // an unclosed quote: an empty name, the rest follows it
+                return {};
+            }
+            std::string name = text.substr(at + 1, close - at - 1);
+            at = close + 1;
+            name.erase(0, std::min(name.find_first_not_of(' '), name.size()));
+            return Tessera::trim(name);
+        }
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        std::string name = text.substr(at, end - at);
+        at = end;
+        return name;
+    };
+    Console_Names n;
+    n.job_code = without_extension(next_name());
+    const std::string data = next_name();
+    if (data.empty()) {
+        n.data_file = n.job_code;
+    } else {
+        n.data_ext = file_extension(data);
+        n.data_file = without_extension(data);
+    }
+    n.rest = at < text.size() ? text.substr(at) : std::string();
+    n.rest.erase(0, std::min(n.rest.find_first_not_of(' '), n.rest.size()));
+    return n;
+}
+
+int Console_Main(const std::vector<std::string>& args, Console_Program& p) {
+    std::istream& in = p.in != nullptr ? *p.in : std::cin;
+    std::ostream& out = p.out != nullptr ? *p.out : std::cout;
+    TSML_Messages::Set_Console_Streams(&out, &in);
+    struct Restore {
+        ~Restore() { TSML_Messages::Set_Console_Streams(nullptr, nullptr); }
+    } restore;
+    int status = 1;
+    try {
+        Session s{p, in, out};
+        status = s.main(args);
+    } catch (const Fatal_Stop& e) {
+        status = e.status != 0 ? e.status : 1;
+    } catch (const std::exception& e) {
+        // Anything else that ends a run (an allocation the host refused) ends it the same way.
+        Console_Line(p.messages.Message_Unit, Route_Message_Text(std::string(" Run stopped: ") + e.what()));
+        status = 1;
+    }
+    close_program_units();
+    out << std::flush;
+    return status;
+}
+
+} // namespace refine

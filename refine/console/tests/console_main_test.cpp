@@ -1,0 +1,289 @@
+// crvk's command line, dialogue, banner, log file and exit statuses: in-process with a fake run and
+// with the PbSO4 job under a fixed clock, and as a program started with its standard input closed.
+#include <filesystem>
+#include <new>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "console_main.hpp"
+#include "math/units.hpp"
+#include "run_program.hpp"
+#include "file_text.hpp"
+#include "fixed_clock.hpp"
+#include "scratch_dir.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using Test_Support::File_Text;
+
+using Test_Support::Text_Lines;
+
+TEST(ConsoleCommandLine, NamesAndExtensions) {
+    struct Case {
+        std::vector<std::string> args;
+        const char *code, *data, *ext, *rest;
+    };
+    const std::string long_dir(600, 'd');
+    const Case cases[] = {
+        {{"abc"}, "abc", "abc", "", ""},
+        {{"abc.pcr", "data.xy"}, "abc", "data", ".xy", ""},
+        {{"../ex/abc"}, "../ex/abc", "../ex/abc", "", ""},
+        {{"./abc"}, "./abc", "./abc", "", ""},
+        {{"dir.v2/abc", "dir.v2/scan"}, "dir.v2/abc", "dir.v2/scan", "", ""},
+        {{"/data/run/abc.pcr", "/data/run/a.b.dat"}, "/data/run/abc", "/data/run/a.b", ".dat", ""},
+        {{"abc", "abc", "run1"}, "abc", "abc", "", "run1"},
+        {{"abc", "abc", "lprompt", "x"}, "abc", "abc", "", "lprompt x"},
+        {{"my dir/abc"}, "my dir/abc", "my dir/abc", "", ""},
+        {{"abc", "my data.dat"}, "abc", "my data", ".dat", ""},
+    };
+    for (const Case& c : cases) {
+        const refine::Console_Names n = refine::Split_Command_Line(refine::Join_Arguments(c.args));
+        SCOPED_TRACE(refine::Join_Arguments(c.args));
+        EXPECT_EQ(n.job_code, c.code);
+        EXPECT_EQ(n.data_file, c.data);
+        EXPECT_EQ(n.data_ext, c.ext);
+        EXPECT_EQ(n.rest, c.rest);
+    }
+    // Nothing is cut: a name of 600 characters comes back whole.
+    EXPECT_EQ(refine::Split_Command_Line(refine::Join_Arguments({long_dir + "/abc.pcr"})).job_code, long_dir + "/abc");
+    EXPECT_EQ(refine::Join_Arguments({"my dir/abc", "x"}), "\"my dir/abc\" x");
+    // An unclosed quote gives an empty name; what follows it is the next name.
+    EXPECT_EQ(refine::Split_Command_Line("\"abc data").job_code, "");
+}
+
+const std::vector<std::string> Banner = {
+    " =>         **********************************************************",
+    " =>         ** PROGRAM Corvalin.2k (Version 6.00 - Mar2017-QNF XWV) **",
+    " =>         **********************************************************",
+    " =>                        M U L T I -- P A T T E R N",
+    " =>             Rietveld, Profile Matching & Integrated Intensity",
+    " =>                  Refinement of X-ray and/or Neutron Data",
+    " =>                      (Multi_Pattern: Linux-version)",
+    "  ",
+};
+
+// The program in a scratch working folder with typed input and a fake run that records what it saw.
+struct Console_Run {
+    static inline int count = 0;
+    Test_Support::Scratch_Dir dir{"refine_console" + std::to_string(count++)};
+    fs::path old = fs::current_path();
+    std::istringstream in;
+    std::ostringstream out;
+    refine::Console_Program p;
+    std::vector<std::string> runs; // job code | data file | extension of each run
+    bool fail = false, no_memory = false;
+
+    explicit Console_Run(const std::string& typed = {}) : in(typed) {
+        fs::current_path(dir.path());
+        p.in = &in;
+        p.out = &out;
+        p.run = [this](refine::Engine_State& st, refine::Run_Host&) {
+            runs.push_back(refine::Job_Code(st.Pat).trimmed() + "|" + st.Pat.Dat_File(1).trimmed() + "|" +
+                           st.Pat.Dat_Ext(1).trimmed());
+            refine::Write_Message_Line(st.Msg, "run");
+            if (no_memory) throw std::bad_alloc();
+            if (fail) refine::Stop_Warning_Message(st.Msg, " => Error opening file: x.pcr Unit: 1", 1);
+            return 0;
+        };
+    }
+    ~Console_Run() { fs::current_path(old); }
+    int main(const std::vector<std::string>& args) { return refine::Console_Main(args, p); }
+    std::vector<std::string> screen() const { return Text_Lines(out.str()); }
+};
+
+std::vector<std::string> with_banner(std::vector<std::string> after) {
+    std::vector<std::string> all = Banner;
+    all.insert(all.end(), after.begin(), after.end());
+    return all;
+}
+
+const std::vector<std::string> Abc_Files = {" => run", "  ", " => Data Files :", " =>             - abc",
+                                            " => PCR  File  : abc"};
+
+TEST(ConsoleMain, CommandLineRunsOnceAndEnds) {
+    Console_Run r;
+    EXPECT_EQ(r.main({"abc"}), 0);
+    EXPECT_EQ(r.runs, (std::vector<std::string>{"abc|abc|"}));
+    std::vector<std::string> expect = with_banner(Abc_Files);
+    expect.push_back(" => END");
+    EXPECT_EQ(r.screen(), expect);
+}
+
+TEST(ConsoleMain, LogFileTakesEveryMessageAfterTheFileLines) {
+    Console_Run r;
+    std::ofstream("run1.log") << "older log\n";
+    EXPECT_EQ(r.main({"abc", "data.xy", "run1"}), 0);
+    EXPECT_EQ(r.screen(), with_banner({" =>                        PCR file: abc.pcr",
+                                       " =>                        DAT file: data.xy",
+                                       " =>     Corvalin log-output in file: run1.log"}));
+    std::vector<std::string> log = with_banner({" => run", "  ", " => Data Files :", " =>             - data.xy",
+                                                " => PCR  File  : abc", " => END"});
+    EXPECT_EQ(Text_Lines(File_Text("run1.log")), log);
+    EXPECT_FALSE(Tessera::unit_connected(34));
+}
+
+TEST(ConsoleMain, PromptAtTheEndTakesEndOfInputAsEnter) {
+    Console_Run r;
+    EXPECT_EQ(r.main({"abc", "abc", "lprompt"}), 0);
+    const std::string s = r.out.str();
+    EXPECT_NE(s.find(" => PCR  File  : abc\n  ==> Please press <Enter> to finish ...  \n => END\n"), std::string::npos) << s;
+    Console_Run upper;
+    EXPECT_EQ(upper.main({"abc", "abc", "LPROMPT"}), 0);
+    EXPECT_TRUE(fs::exists("LPROMPT.log"));
+}
+
+TEST(ConsoleMain, DialogueRepeatsAsksAgainAndEndsOnEnter) {
+    Console_Run same("abc\ns\n\n");
+    EXPECT_EQ(same.main({}), 0);
+    EXPECT_EQ(same.runs, (std::vector<std::string>{"abc||", "abc||"}));
+    const std::string s = same.out.str();
+    EXPECT_NE(s.find("  ==> Give the code of the files (xx for xx.pcr): "), std::string::npos);
+    EXPECT_NE(s.find(" => Do you want to continue (<cr>=N)? \n         (s:same, a:another problem): "),
+              std::string::npos);
+    Console_Run another("abc\na\nxyz.pcr\n");
+    EXPECT_EQ(another.main({}), 0); // end of input answers Enter: the loop ends
+    EXPECT_EQ(another.runs, (std::vector<std::string>{"abc||", "xyz.pcr||"}));
+}
+
+TEST(ConsoleMain, EveryStopExitsNonZero) {
+    {
+        Console_Run r; // end of input at the code question: a blank code
+        EXPECT_EQ(r.main({}), 1);
+        EXPECT_EQ(r.screen().back(), " =>   No input file has been provided!");
+        EXPECT_TRUE(r.runs.empty());
+    }
+    {
+        Console_Run r;
+        r.fail = true;
+        EXPECT_EQ(r.main({"abc", "abc", "run1"}), 1);
+        const auto log = Text_Lines(File_Text("run1.log")); // flushed and closed by the stop
+        EXPECT_EQ(log.back(), " => Error opening file: x.pcr Unit: 1");
+        EXPECT_FALSE(Tessera::unit_connected(34));
+    }
+    {
+        Console_Run r;
+        r.no_memory = true;
+        EXPECT_EQ(r.main({"abc"}), 1);
+        EXPECT_EQ(r.screen().back(), " =>  Run stopped: std::bad_alloc");
+    }
+    {
+        Console_Run r;
+        EXPECT_EQ(r.main({"abc", "abc", "no_such_dir/run1"}), 1);
+        EXPECT_EQ(r.screen().back(), " => Error opening the log file: no_such_dir/run1.log");
+        EXPECT_TRUE(r.runs.empty());
+    }
+    const std::string long_name(513, 'a');
+    const std::vector<std::vector<std::string>> refused = {
+        {long_name}, {"abc", long_name + ".dat"}, {"abc", "scan.xrdmlzz"}, {"seq", "abc", "data"}};
+    for (const auto& args : refused) {
+        Console_Run r;
+        EXPECT_EQ(r.main(args), 1) << args.back();
+        EXPECT_TRUE(r.runs.empty());
+    }
+}
+
+// The PbSO4 job in-process with a clock that starts at 10:11:12.345 and runs 75 s: the whole screen.
+TEST(ConsoleMain, JobRunsToTheEndWithAFixedClock) {
+    Console_Run r;
+    const std::string data = std::string(TESSERA_TEST_DATA) + "/";
+    for (const char* f : {"pbso4_xy.pcr", "pbso4_xy.dat"}) fs::copy_file(data + f, r.dir.file(f));
+    r.p.run = nullptr;
+    run_tests::Use_Fixed_Clock(r.p.host.clock);
+    EXPECT_EQ(r.main({"pbso4_xy"}), 0);
+    EXPECT_EQ(r.screen(), with_banner({"  ",
+                                       " => START Date:19/12/2026  Time => 10:11:12.345",
+                                       " => Reading control file *.PCR ...",
+                                       " => Reading intensity file of pattern  1  pbso4_xy.dat",
+                                       " => Generating reflections for pattern:      1",
+                                       " =>                       Phase number:      1",
+                                       " => End of preliminary calculations !",
+                                       "  ",
+                                       "  ",
+                                       " =>               CPU Time:    75.000 seconds",
+                                       " =>                             1.250 minutes",
+                                       "  ",
+                                       " => END   Date:19/12/2026  Time => 10:12:27.345",
+                                       "  ",
+                                       " => Data Files :",
+                                       " =>             - pbso4_xy.dat",
+                                       " => PCR  File  : pbso4_xy",
+                                       " => END"}));
+}
+
+// crvk itself, started with its standard input closed, in a folder holding the job.
+struct Program_Run {
+    static inline int count = 0;
+    Test_Support::Scratch_Dir dir{"refine_crvk" + std::to_string(count++)};
+    fs::path old = fs::current_path();
+    Program_Run(const std::string& from = {}, const std::string& to = {}) {
+        const std::string data = std::string(TESSERA_TEST_DATA) + "/";
+        fs::copy_file(data + "pbso4_xy.dat", dir.file("pbso4_xy.dat"));
+        std::string pcr = File_Text(data + "pbso4_xy.pcr");
+        if (!from.empty()) pcr.replace(pcr.find(from), from.size(), to);
+        std::ofstream(dir.file("pbso4_xy.pcr"), std::ios::binary) << pcr;
+        fs::current_path(dir.path());
+    }
+    ~Program_Run() { fs::current_path(old); }
+    int run(std::vector<std::string> args, const Test_Support::Program_Input& input = Test_Support::Program_Input::Closed()) {
+        args.insert(args.begin(), CRVK_PROGRAM);
+        return Test_Support::Run_Program(args, dir.file("screen.txt"), input);
+    }
+    std::vector<std::string> screen() const { return Text_Lines(File_Text(dir.file("screen.txt"))); }
+};
+
+TEST(Crvk, JobRunsWithStandardInputClosed) {
+    Program_Run r;
+    const std::string original = File_Text("pbso4_xy.pcr");
+    ASSERT_EQ(r.run({"pbso4_xy"}), 0);
+    EXPECT_EQ(r.screen().back(), " => END");
+    // Head of the listing (the date line aside: the program reads the host's clock).
+    const auto out = Text_Lines(File_Text("pbso4_xy.out"));
+    ASSERT_GT(out.size(), 12u);
+    EXPECT_EQ(out[3], "        ** PROGRAM Corvalin.2k (Version 6.00 - Mar2017-QNF XWV) **");
+    EXPECT_EQ(out[12], " => PCR file code: pbso4_xy");
+    EXPECT_EQ(Text_Lines(File_Text("pbso4_xy.sum")).back().substr(0, 30), " => Run finished at:     Date:");
+    EXPECT_NE(File_Text("pbso4_xy.pcr"), original); // rewritten
+    // An absolute job code: the listings go beside the control file.
+    Program_Run abs_run;
+    ASSERT_EQ(abs_run.run({abs_run.dir.file("pbso4_xy.pcr")}), 0);
+    EXPECT_TRUE(fs::exists(abs_run.dir.file("pbso4_xy.out")));
+    // The Enter prompt at the end takes the closed input as Enter.
+    Program_Run prompted;
+    ASSERT_EQ(prompted.run({"pbso4_xy", "pbso4_xy", "lprompt"}), 0);
+    EXPECT_EQ(prompted.screen().back(), " => END");
+    // The dialogue from a file: the code, then end of input at the continue question ends the program.
+    Program_Run typed;
+    std::ofstream(typed.dir.file("answers.txt")) << "pbso4_xy\n";
+    ASSERT_EQ(typed.run({}, Test_Support::Program_Input::From_File(typed.dir.file("answers.txt"))), 0);
+    EXPECT_EQ(typed.screen().back(), " => END");
+}
+
+TEST(Crvk, FailuresExitNonZeroWithTheirTexts) {
+    {
+        Program_Run r;
+        EXPECT_EQ(r.run({}), 1); // closed input: a blank code
+        EXPECT_EQ(r.screen().back(), " =>   No input file has been provided!");
+    }
+    {
+        Program_Run r;
+        EXPECT_EQ(r.run({"nojob"}), 1);
+        EXPECT_EQ(r.screen().back(), " => Error opening file: nojob.pcr Unit: 1");
+    }
+    {
+        Program_Run r("  1.0000       0.50000   0.00000   0.00000   0.00000   0.00000       0\n    11.00000",
+                      "  1.0000       0.50000   0.00000   0.00000   0.00000   0.00000       0\n  5011.00000");
+        const std::string original = File_Text("pbso4_xy.pcr");
+        EXPECT_EQ(r.run({"pbso4_xy"}), 1);
+        EXPECT_EQ(r.screen().back(), " =>  Program interrupted");
+        EXPECT_EQ(Text_Lines(File_Text("pbso4_xy.out"))[12], " => PCR file code: pbso4_xy"); // flushed
+        EXPECT_EQ(File_Text("pbso4_xy.pcr"), original);                                // not written back
+    }
+}
+
+} // namespace

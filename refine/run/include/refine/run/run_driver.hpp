@@ -1,0 +1,44 @@
+// The run driver: one refinement run from the control file to the closed listings, the only place
+// where the run's stages are put in order. Both programs (window and console) call it once per run;
+// what differs between them comes in through the Run_Host record.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "refine/run/host_services.hpp"
+#include "refine/run/run_files.hpp"
+#include "refine/state/engine_state.hpp"
+
+namespace refine {
+
+// The program line of the listings' head and of the console banner: 58 columns between the boxes.
+inline constexpr std::string_view Program_Line = "** PROGRAM Corvalin.2k (Version 6.00 - Mar2017-QNF XWV) **";
+
+// The run's services beside the engine state: its file units, its clock (tests inject both clocks)
+// and the host's boxes and layouts. One record lives for the whole process.
+struct Run_Host {
+    Run_Files files;
+    Run_Clock clock;
+    Host_Services host;
+};
+
+// One run. read_new 1 reads the job code's ".new" control file, anything else the ".pcr" file;
+// plot_request goes to the control-file reader unchanged. Returns the cycles' status: 0, or 1 after
+// an abnormal end of the cycles (the listings then end without final output). A failing stage ends
+// the run with Fatal_Stop; the caller flushes and closes the units and exits non-zero.
+int Run_Refinement(Engine_State& st, Run_Host& h, int read_new, std::optional<int> plot_request = std::nullopt);
+
+// The lines of the listings' head (before the date) and the screen lines of the start and the end.
+std::string Listing_Head_Lines();
+std::string Screen_Date_Line(std::string_view label, const Date_Time_Text& d);
+
+// Stages of later work, called by the driver in their places. Until they land: the cycles do
+// nothing, the final output rewrites the control file as Pcr asks, the global searches stop.
+void Refinement_Cycles(Engine_State& st, int& status, int nref);
+void Write_Final_Output(Engine_State& st, int nphase_slots);
+void Simulated_Annealing_Run(Engine_State& st, int mode, int nre);
+void MonteCarlo_Start_Search(Engine_State& st, int mode);
+
+} // namespace refine

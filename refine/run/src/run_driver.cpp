@@ -1,0 +1,122 @@
+// The run driver: the clock, the control file and the listings opened, their head, the control file
+// read, the set-up, the cycles or a global search, the final output and the listings' tail.
+#include "refine/run/run_driver.hpp"
+
+#include <cstdlib>
+#include <initializer_list>
+
+#include "math/findfmt.hpp"
+#include "math/fortran_format.hpp"
+#include "math/units.hpp"
+#include "refine/controlfile/control_file.hpp"
+#include "refine/controlfile/line_source.hpp"
+#include "refine/setup/setup_run.hpp"
+
+namespace refine {
+
+namespace {
+
+void both_listings(std::string_view line) {
+    for (int u : {Run_Unit::Listing, Run_Unit::Summary}) Tessera::write_record(u, line);
+}
+
+void stop_on_run_error(Engine_State& st, const Run_Host& h) {
+    if (st.Run.Run_Error_Flag != 0) Stop_Warning_Message(st.Msg, h.host, st.Run.Run_Error_Text.trimmed(), 1);
+}
+
+// The reader's or the set-up's report: the heading, the stored lines, then the stop.
+void stop_on_reading_error(Engine_State& st, const Run_Host& h, std::string_view heading) {
+    const auto& f = TSML_Text_Tools::FindFMT_Status;
+    Write_Message_Line(st.Msg, heading);
+    for (int i = 0; i < f.Mess_Count && i < static_cast<int>(f.Mess_Lines.size()); ++i)
+        Write_Message_Line(st.Msg, f.Mess_Lines[static_cast<std::size_t>(i)].text);
+    Stop_Warning_Message(st.Msg, h.host, " Program interrupted", 1);
+}
+
+std::string two(int v) { return Tessera::fmt_I(v, 2, 2); }
+
+} // namespace
+
+std::string Listing_Head_Lines() {
+    const std::string indent(8, ' ');
+    const std::string stars(58, '*');
+    return "\n\n" + indent + stars + "\n" + indent + std::string(Program_Line) + "\n" + indent + stars + "\n" +
+           "                       M U L T I -- P A T T E R N                 \n"
+           "            Rietveld, Profile Matching & Integrated Intensity     \n"
+           "                 Refinement of X-ray and/or Neutron Data\n\n\n";
+}
+
+std::string Screen_Date_Line(std::string_view label, const Date_Time_Text& d) {
+    const auto& v = d.values;
+    return std::string(label) + "Date:" + two(v[2]) + "/" + two(v[1]) + "/" + Tessera::fmt_I(v[0], 4, 4) +
+           "  Time => " + two(v[4]) + ":" + two(v[5]) + ":" + two(v[6]) + "." + Tessera::fmt_I(v[7], 3, 3);
+}
+
+int Run_Refinement(Engine_State& st, Run_Host& h, int read_new, std::optional<int> plot_request) {
+    Report_CPU_Time(st.Msg, h.clock, 1);
+    st.Run.Run_Error_Flag = 0;
+
+    Open_Run_File(st, h.files, read_new == 1 ? -1 : 1, 1, 1);
+    stop_on_run_error(st, h);
+    const std::string control_file = h.files.Full_File_Name;
+    Open_Run_File(st, h.files, 2, 1, 1);
+    stop_on_run_error(st, h);
+
+    // The head, line by line on each listing (the text ends with its own line end).
+    const std::string head = Listing_Head_Lines();
+    for (std::size_t at = 0; at < head.size();) {
+        const std::size_t end = head.find('\n', at);
+        both_listings(std::string_view(head).substr(at, end - at));
+        at = end + 1;
+    }
+    const Date_Time_Text start = Write_Date_Time(h.clock);
+    both_listings(start.text);
+    both_listings("");
+    Write_Message_Line(st.Msg, "");
+    Write_Message_Line(st.Msg, Screen_Date_Line(" => START ", start));
+    both_listings(" => PCR file code: " + Job_Code(st.Pat).trimmed());
+    Write_Message_Line(st.Msg, " => Reading control file *.PCR ...");
+
+    int status = 0;
+    {
+        Line_Source src;
+        if (!Line_Source::From_File(control_file, src)) {
+            st.Run.Run_Error_Text = " => Error opening file: " + control_file + " Unit: 1";
+            st.Run.Run_Error_Flag = -1;
+        } else {
+            Read_Control_File(st, src, plot_request.value_or(0));
+        }
+    }
+    stop_on_run_error(st, h);
+    if (TSML_Text_Tools::FindFMT_Status.Err_Code != 0) stop_on_reading_error(st, h, " Error reading the PCR file:");
+
+    // A single-pattern run names its files without suffix whatever ran before it in this process.
+    if (st.Ctl.Num_Patterns > 1)
+        Open_Run_File(st, h.files, 1000, 1, 1);
+    else
+        st.Run.Multi_Pattern_Flag = false;
+
+    Setup_Run(st, h.files);
+    stop_on_run_error(st, h);
+    if (TSML_Text_Tools::FindFMT_Status.Err_Code > 0)
+        stop_on_reading_error(st, h, " Error during treating the content of the PCR file:");
+
+    switch (std::abs(st.Ctl.ICRYG)) {
+    case 3: Simulated_Annealing_Run(st, 1, st.Ctl.NRELL); break;
+    case 2: MonteCarlo_Start_Search(st, 1); break;
+    default: Refinement_Cycles(st, status, st.Ctl.MAXS); break;
+    }
+    if (status == 0) Write_Final_Output(st, 16);
+
+    Report_CPU_Time(st.Msg, h.clock, 2);
+    const Date_Time_Text end = Write_Date_Time(h.clock);
+    both_listings("");
+    both_listings(" => Run finished at: " + end.text);
+    Write_Message_Line(st.Msg, "");
+    Write_Message_Line(st.Msg, Screen_Date_Line(" => END   ", end));
+    Tessera::close_unit(Run_Unit::Listing);
+    Tessera::close_unit(Run_Unit::Summary);
+    return status;
+}
+
+} // namespace refine
