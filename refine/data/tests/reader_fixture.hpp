@@ -15,6 +15,7 @@
 #include "refine/data/data_file.hpp"
 #include "refine/data/pattern_reader.hpp"
 #include "refine/state/array_allocation.hpp"
+#include "file_text.hpp"
 #include "scratch_dir.hpp"
 
 namespace data_tests {
@@ -57,10 +58,7 @@ struct Reader_Run {
     }
 
     static std::vector<std::string> lines_of(const std::string& path) {
-        std::ifstream f(path);
-        std::vector<std::string> out;
-        for (std::string l; std::getline(f, l);) out.push_back(l);
-        return out;
+        return Test_Support::Text_Lines(Test_Support::File_Text(path));
     }
     std::vector<std::string> listing() {
         Tessera::flush_unit(refine::Listing_Unit);

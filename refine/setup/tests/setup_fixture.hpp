@@ -15,6 +15,7 @@
 #include "refine/data/data_file.hpp"
 #include "refine/setup/setup_context.hpp"
 #include "refine/state/array_allocation.hpp"
+#include "file_text.hpp"
 #include "scratch_dir.hpp"
 
 namespace setup_tests {
@@ -68,10 +69,7 @@ struct Setup_Run_Dir {
         std::ofstream(dir.file(name), std::ios::binary) << text;
     }
     static std::vector<std::string> lines_of(const std::string& path) {
-        std::ifstream f(path);
-        std::vector<std::string> out;
-        for (std::string l; std::getline(f, l);) out.push_back(l);
-        return out;
+        return Test_Support::Text_Lines(Test_Support::File_Text(path));
     }
     std::vector<std::string> listing() {
         Tessera::flush_unit(refine::Run_Unit::Listing);
