@@ -18,7 +18,7 @@ struct Run_Context {
     Tessera::FixedText<3> Op_System = "LIN"; // operating-system word: selects path separators
 
     bool Seq_Mode_Flag = false;      // sequential mode in force
-    bool Multi_Pattern_Flag = false; // the sequential specification holds "multi_pattern"
+    bool Multi_Pattern_Flag = false; // the sequential-run settings hold "multi_pattern"
     std::int32_t Run_Error_Flag = 0; // -1 after a failure of the run's file services
     Tessera::FixedText<512> Run_Error_Text;
     // Listing of every control-file line read, when the title asks for it (empty: never written).
