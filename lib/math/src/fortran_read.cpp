@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <limits>
 #include <optional>
@@ -29,6 +30,8 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // "inf", "infinity", "nan", "nan(...)" with an optional sign; the text is already stripped of blanks.
 std::optional<double> inf_nan_text(const std::string& t) {
+    const std::size_t lead = !t.empty() && (t[0] == '+' || t[0] == '-') ? 1 : 0;
+    if (lead >= t.size() || (up(t[lead]) != 'I' && up(t[lead]) != 'N')) return std::nullopt; // most fields
     std::string u;
     for (char c : t) u += up(c);
     bool neg = false;
@@ -53,13 +56,16 @@ bool real_text(const std::string& t, int implied_d, int scale, bool empty_ok, bo
     std::size_t p = 0, n = t.size();
     bool neg = false;
     if (p < n && (t[p] == '+' || t[p] == '-')) neg = t[p++] == '-';
-    std::string ip, fp;
+    const std::size_t ip_at = p;
+    while (p < n && is_digit(t[p])) ++p;
+    const std::size_t ip_len = p - ip_at;
+    std::size_t fp_at = p, fp_len = 0;
     bool point = false;
-    while (p < n && is_digit(t[p])) ip += t[p++];
     if (p < n && t[p] == '.') {
         point = true;
-        ++p;
-        while (p < n && is_digit(t[p])) fp += t[p++];
+        fp_at = ++p;
+        while (p < n && is_digit(t[p])) ++p;
+        fp_len = p - fp_at;
     }
     bool has_exp = false;
     long long ex = 0;
@@ -82,7 +88,7 @@ bool real_text(const std::string& t, int implied_d, int scale, bool empty_ok, bo
         if (eneg) ex = -ex;
         has_exp = true;
     }
-    if (ip.empty() && fp.empty()) {
+    if (ip_len == 0 && fp_len == 0) {
         if (!empty_ok) return false;
         out = neg ? -0.0 : 0.0;
         return true;
@@ -90,8 +96,34 @@ bool real_text(const std::string& t, int implied_d, int scale, bool empty_ok, bo
     long long shift = ex;
     if (!point) shift -= implied_d;
     if (!has_exp) shift -= scale;
-    std::string num = std::string(neg ? "-" : "") + (ip.empty() ? "0" : ip) + "." + fp + "e" + std::to_string(shift);
+    std::string num; // short enough for the string's own buffer in the usual field
+    if (neg) num += '-';
+    if (ip_len == 0) num += '0';
+    else num.append(t, ip_at, ip_len);
+    num += '.';
+    num.append(t, fp_at, fp_len);
+    num += 'e';
+    char digits[24];
+    num.append(digits, std::to_chars(digits, digits + sizeof digits, shift).ptr);
     errno = 0;
+    // from_chars rounds as strtof/strtod do; what it refuses (out of range) goes the old way.
+    const char* first = num.data();
+    const char* last = first + num.size();
+    if (single) {
+        float v = 0;
+        auto r = std::from_chars(first, last, v);
+        if (r.ec == std::errc() && r.ptr == last) {
+            out = static_cast<double>(v);
+            return true;
+        }
+    } else {
+        double v = 0;
+        auto r = std::from_chars(first, last, v);
+        if (r.ec == std::errc() && r.ptr == last) {
+            out = v;
+            return true;
+        }
+    }
     if (single)
         out = static_cast<double>(std::strtof(num.c_str(), nullptr));
     else
@@ -206,10 +238,11 @@ std::string item_text(const std::string& what, std::size_t index, int record) {
 
 } // namespace
 
-Read_Status read_format(std::span<const std::string> records, std::string_view format_text,
+namespace {
+
+Read_Status read_parsed(std::span<const std::string> records, const fortran_edit::Parsed_Format& pf,
                         std::span<const Read_Target> targets) {
     Read_Status st;
-    fortran_edit::Parsed_Format pf = fortran_edit::parse_format(format_text);
     if (!pf.ok) {
         st.iostat = format_error;
         st.message = pf.message;
@@ -225,19 +258,21 @@ Read_Status read_format(std::span<const std::string> records, std::string_view f
         st.message = "end of file";
         return st;
     }
-    auto field = [&](int w) {
-        std::string f;
+    // The field and its numeric text are built in buffers kept over the items of the read.
+    std::string field_buf, numeric_buf;
+    auto field = [&](int w) -> std::string& {
         const std::string& r = records[rec];
-        for (int k = 0; k < w; ++k) {
-            std::size_t c = pos + static_cast<std::size_t>(k);
-            f += c < r.size() ? r[c] : ' ';
-        }
-        pos += static_cast<std::size_t>(w);
-        return f;
+        const std::size_t wu = static_cast<std::size_t>(w);
+        field_buf.clear();
+        if (pos < r.size()) field_buf.append(r, pos, std::min(wu, r.size() - pos));
+        field_buf.resize(wu, ' ');
+        pos += wu;
+        return field_buf;
     };
     // Blanks of a numeric field: BN drops them, BZ makes zeros of those after the first non-blank.
-    auto numeric = [&](const std::string& f) {
-        std::string t;
+    auto numeric = [&](const std::string& f) -> std::string& {
+        std::string& t = numeric_buf;
+        t.clear();
         bool seen = false;
         for (char c : f) {
             if (c == ' ') {
@@ -282,8 +317,8 @@ Read_Status read_format(std::span<const std::string> records, std::string_view f
             st.message = item_text("zero width on input", index, static_cast<int>(rec));
             return false;
         }
-        std::string f = field(it.w < 0 ? 1 : it.w);
-        std::string t = numeric(f);
+        const std::string& f = field(it.w < 0 ? 1 : it.w);
+        std::string& t = numeric(f);
         if (code == 'L') {
             bool v = false;
             std::string lt = f.substr(std::min(f.find_first_not_of(' '), f.size()));
@@ -339,9 +374,26 @@ Read_Status read_format(std::span<const std::string> records, std::string_view f
     return st;
 }
 
+} // namespace
+
+Read_Status read_format(std::span<const std::string> records, std::string_view format_text,
+                        std::span<const Read_Target> targets) {
+    return read_parsed(records, fortran_edit::parse_format(format_text), targets);
+}
+
+Read_Status read_format(std::span<const std::string> records, const Read_Format_Plan& plan,
+                        std::span<const Read_Target> targets) {
+    return read_parsed(records, plan.parsed(), targets);
+}
+
 Read_Status read_format(std::string_view record, std::string_view format_text, std::span<const Read_Target> targets) {
     std::string one(record);
     return read_format(std::span<const std::string>(&one, 1), format_text, targets);
+}
+
+Read_Status read_format(std::string_view record, const Read_Format_Plan& plan, std::span<const Read_Target> targets) {
+    std::string one(record);
+    return read_format(std::span<const std::string>(&one, 1), plan, targets);
 }
 
 namespace {

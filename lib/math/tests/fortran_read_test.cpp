@@ -187,3 +187,115 @@ TEST(FortranRead, BadFormatsAndTargets) {
     EXPECT_TRUE(std::isinf(x));
     EXPECT_GT(read_format("1e-999999999999", "(f20.0)", {&x}).iostat, 0);
 }
+
+namespace {
+
+// Targets of one signature, preset as in the gfortran table, and their values as texts afterwards.
+struct Signature_Targets {
+    int ti[8];
+    float tr[8];
+    double td[8];
+    std::string ta[8];
+    bool tl[8];
+    std::vector<Read_Target> targets;
+    std::string sig;
+
+    explicit Signature_Targets(const std::string& s) : sig(s) {
+        for (int k = 0; k < 8; ++k) {
+            ti[k] = -999;
+            tr[k] = -999.0f;
+            td[k] = -999.0;
+            ta[k] = k % 2 ? "????????" : "";
+            tl[k] = false;
+        }
+        int n[5] = {0, 0, 0, 0, 0};
+        for (char c : sig) {
+            switch (c) {
+            case 'I': targets.emplace_back(&ti[n[0]++]); break;
+            case 'R': targets.emplace_back(&tr[n[1]++]); break;
+            case 'D': targets.emplace_back(&td[n[2]++]); break;
+            case 'A': targets.emplace_back(&ta[n[3]++]); break;
+            default: targets.emplace_back(&tl[n[4]++]); break;
+            }
+        }
+    }
+    std::string values() const {
+        std::string out;
+        int m[5] = {0, 0, 0, 0, 0};
+        for (char c : sig) {
+            switch (c) {
+            case 'I': out += std::to_string(ti[m[0]++]); break;
+            case 'R': out += hex32(tr[m[1]++]); break;
+            case 'D': out += hex64(td[m[2]++]); break;
+            case 'A': out += "[" + ta[m[3]++] + "]"; break;
+            default: out += tl[m[4]++] ? "T" : "F"; break;
+            }
+            out += ';';
+        }
+        return out;
+    }
+};
+
+std::string outcome(const Read_Status& st, const Signature_Targets& t) {
+    return std::to_string(st.iostat) + "|" + st.message + "|" + std::to_string(st.records_used) + "|" + t.values();
+}
+
+} // namespace
+
+// A prepared format reads as its text does: values, iostat, message and records used, over the gfortran
+// table and over formats that stop the read (bad texts, literals, mismatched edits, records running out).
+// The plan is used twice, so a BZ, kP or position of one read cannot leak into the next.
+TEST(FortranRead, PreparedFormatReadsAsItsText) {
+    struct Case {
+        std::string format;
+        std::vector<std::string> records;
+        std::string sig;
+    };
+    std::vector<Case> cases;
+    for (const auto& c : read_cases())
+        if (c.format != "*") cases.push_back({c.format, c.records, c.sig});
+    const std::vector<Case> more = {
+        {"(f10.4,f11.1,f9.2)", {"   10.0000      152.0    12.33", "   10.0200      1.5e3   -0.5"}, "RRRRRR"},
+        {"(3f8.3)", {"  1.2345 -2.5     Inf", "  nan    +  1 2 3 "}, "RRDDDR"},
+        {"(bz,2i4,bn,i4)", {" 1 2 3 4 5 6"}, "III"},
+        {"(2p,f8.2,e10.2,0p,f6.1)", {"   1.25  1.5e2  3"}, "DDD"},
+        {"(i3,t2,i2,tl1,i1,tr1,a2)", {"123456789"}, "IIIA"},
+        {"(a,i3)", {"abc"}, "AI"},
+        {"(a4,a2,a)", {"abcdefghij"}, "AAA"},
+        {"(l3,1x,l4)", {" .t  fal"}, "LL"},
+        {"(i3/i3/i3)", {"  1", "  2"}, "III"},
+        {"(2(i2,1x),:,f5.1)", {"12 34 ", "  9.5"}, "IIRIID"},
+        {"(i12)", {" 99999999999"}, "I"},
+        {"(i2", {"12"}, "I"},
+        {"('x',i2)", {"12"}, "I"},
+        {"(2x)", {"12"}, "I"},
+        {"(f5.2)", {"12"}, "I"},
+        {"(i0)", {"12"}, "I"},
+        {"", {"12"}, "I"},
+        {"(g6.0,g4.0,g3.0,g2.0)", {"  1.5e1  7 ab t"}, "DIAL"},
+        {"(f20.0)", {"1e-999999999999"}, "D"},
+        {"(f20.0,f20.0)", {"1e9999              1e-50"}, "RR"},
+        {"(i3)", {}, "I"},
+    };
+    cases.insert(cases.end(), more.begin(), more.end());
+    ASSERT_GT(cases.size(), 250u);
+    int failures = 0;
+    for (const auto& c : cases) {
+        Signature_Targets plain(c.sig), prepared(c.sig), again(c.sig);
+        const Read_Format_Plan plan = Prepare_Read_Format(c.format);
+        const std::string want = outcome(read_format(c.records, c.format, plain.targets), plain);
+        const std::string got = outcome(read_format(c.records, plan, prepared.targets), prepared);
+        const std::string got_again = outcome(read_format(c.records, plan, again.targets), again);
+        if ((got != want || got_again != want) && ++failures <= 20)
+            ADD_FAILURE() << c.format << " [" << (c.records.empty() ? "" : c.records[0]) << "] " << c.sig
+                          << ": text " << want << " prepared " << got << " again " << got_again;
+        if (c.records.size() == 1) { // the one-record overloads agree too
+            Signature_Targets one(c.sig);
+            EXPECT_EQ(outcome(read_format(std::string_view(c.records[0]), plan, one.targets), one), want) << c.format;
+        }
+    }
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(Prepare_Read_Format("(i3)").text(), "(i3)");
+    int i = 0;
+    EXPECT_EQ(read_format("  7", Read_Format_Plan(), {&i}).iostat, read_format("  7", "", {&i}).iostat);
+}

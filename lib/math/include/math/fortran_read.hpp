@@ -10,6 +10,8 @@
 #include <variant>
 #include <vector>
 
+#include "math/fortran_format.hpp"
+
 namespace Tessera {
 
 // Where a value read goes; the target's type selects the conversion.
@@ -36,6 +38,27 @@ Read_Status read_format(std::span<const std::string> records, std::string_view f
                         std::span<const Read_Target> targets);
 Read_Status read_format(std::string_view record, std::string_view format, std::span<const Read_Target> targets);
 
+// A FORMAT text parsed once for many reads: a reader of many lines under one format keeps one and reads
+// each line through it, with the results, iostat values and messages of reading under the text itself.
+// The caller owns it; nothing is kept between calls.
+class Read_Format_Plan {
+public:
+    Read_Format_Plan() : Read_Format_Plan(std::string_view()) {}
+    explicit Read_Format_Plan(std::string_view format)
+        : text_(format), parsed_(fortran_edit::parse_format(format)) {}
+    const std::string& text() const { return text_; }
+    const fortran_edit::Parsed_Format& parsed() const { return parsed_; }
+
+private:
+    std::string text_;
+    fortran_edit::Parsed_Format parsed_;
+};
+inline Read_Format_Plan Prepare_Read_Format(std::string_view format) { return Read_Format_Plan(format); }
+
+Read_Status read_format(std::span<const std::string> records, const Read_Format_Plan& plan,
+                        std::span<const Read_Target> targets);
+Read_Status read_format(std::string_view record, const Read_Format_Plan& plan, std::span<const Read_Target> targets);
+
 // List-directed reading of the targets from one text, as "read(text,*)": items separated by blanks,
 // commas, semicolons or a slash (which ends the read, leaving the rest untouched), r*value repeats, r* null
 // values, empty items between commas (null: the target keeps its value),
@@ -54,6 +77,14 @@ inline Read_Status read_format(std::span<const std::string> records, std::string
 inline Read_Status read_format(std::string_view record, std::string_view format,
                                std::initializer_list<Read_Target> targets) {
     return read_format(record, format, std::span<const Read_Target>(targets.begin(), targets.size()));
+}
+inline Read_Status read_format(std::span<const std::string> records, const Read_Format_Plan& plan,
+                               std::initializer_list<Read_Target> targets) {
+    return read_format(records, plan, std::span<const Read_Target>(targets.begin(), targets.size()));
+}
+inline Read_Status read_format(std::string_view record, const Read_Format_Plan& plan,
+                               std::initializer_list<Read_Target> targets) {
+    return read_format(record, plan, std::span<const Read_Target>(targets.begin(), targets.size()));
 }
 inline Read_Status read_list(std::string_view text, std::initializer_list<Read_Target> targets) {
     return read_list(text, std::span<const Read_Target>(targets.begin(), targets.size()));
