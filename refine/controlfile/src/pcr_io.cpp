@@ -36,7 +36,9 @@ bool Pcr_Reader::data_line(std::string_view templ) {
 }
 
 bool Pcr_Reader::items(std::span<const Tessera::Read_Target> targets) {
-    auto r = Tessera::read_format(std::string_view(line), Tessera::trim(format), targets);
+    const std::string_view f = Tessera::trim_view(format);
+    if (f != read_plan.text()) read_plan = Tessera::Prepare_Read_Format(f);
+    auto r = Tessera::read_format(std::string_view(line), read_plan, targets);
     if (r.ok()) return true;
     return fail({" => Error reading the control file at line " + std::to_string(src.line_count()) + ": " + r.message,
                  Tessera::trim(line)});

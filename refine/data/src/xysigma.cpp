@@ -177,7 +177,7 @@ void Read_XYSigma_Data(Engine_State& st, int k) {
     std::vector<float> values(3 * batch_max);
     std::vector<Tessera::Read_Target> targets;
     for (auto& v : values) targets.emplace_back(&v);
-    std::string batch_fmt;
+    Tessera::Read_Format_Plan batch_fmt; // parsed again only when the layout changes
     auto store = [&](float x, float y, float sig, std::size_t later) {
         if ((low > 1.0f && x < low) || (high > 1.0f && x > high)) return;
         if (std::abs(x) < 1.0e-5f && y < 1.0e-5f && sig < 1.0e-5f) return;
@@ -233,8 +233,8 @@ void Read_XYSigma_Data(Engine_State& st, int k) {
             Data_Line_Error(st);
         }
         const std::string_view f = Tessera::trim_view(fmt);
-        if (batch.size() == batch_max || (!batch.empty() && f != batch_fmt)) flush();
-        if (batch.empty()) batch_fmt = f;
+        if (batch.size() == batch_max || (!batch.empty() && f != batch_fmt.text())) flush();
+        if (batch.empty() && f != batch_fmt.text()) batch_fmt = Tessera::Prepare_Read_Format(f);
         batch.push_back(std::move(rec));
         batch_line.push_back(p.Data_Line_Count);
     }

@@ -26,6 +26,7 @@ struct Pcr_Reader {
 
     std::string line;   // the last line read (the data line that FindFMT worked on)
     std::string format; // the read format FindFMT built for it
+    Tessera::Read_Format_Plan read_plan; // the last format parsed, kept while the lines share it
     int echoed = 0;     // lines already copied to the listing (a given-back line is not copied twice)
     // Line of each pattern's header line, for the checks of its counts made after later lines.
     std::vector<int> header_line;
