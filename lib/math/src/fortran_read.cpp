@@ -45,6 +45,25 @@ std::optional<double> inf_nan_text(const std::string& t) {
     return std::nullopt;
 }
 
+// The value of a whole text in from_chars's syntax, rounded once as strtof/strtod round; false where it
+// refuses (out of range: strtof/strtod then give the infinity or the tiny value).
+bool whole_number_text(std::string_view t, bool single, double& out) {
+    const char* first = t.data();
+    const char* last = first + t.size();
+    if (single) {
+        float v = 0;
+        auto r = std::from_chars(first, last, v);
+        if (r.ec != std::errc() || r.ptr != last) return false;
+        out = static_cast<double>(v);
+        return true;
+    }
+    double v = 0;
+    auto r = std::from_chars(first, last, v);
+    if (r.ec != std::errc() || r.ptr != last) return false;
+    out = v;
+    return true;
+}
+
 // A real number text: [sign] digits [. digits] [exponent], the exponent a letter E, D or Q with an optional
 // sign and digits, or a sign and digits. implied_d places the point when there is none, scale is the kP in
 // force (used only without an exponent). Returns false for bad syntax; empty_ok: no mantissa digits reads 0.
@@ -96,6 +115,8 @@ bool real_text(const std::string& t, int implied_d, int scale, bool empty_ok, bo
     long long shift = ex;
     if (!point) shift -= implied_d;
     if (!has_exp) shift -= scale;
+    // The usual field ("-12.345") is already a number text with the value meant.
+    if (shift == 0 && !has_exp && ip_len > 0 && t[0] != '+' && whole_number_text(t, single, out)) return true;
     std::string num; // short enough for the string's own buffer in the usual field
     if (neg) num += '-';
     if (ip_len == 0) num += '0';
@@ -106,24 +127,7 @@ bool real_text(const std::string& t, int implied_d, int scale, bool empty_ok, bo
     char digits[24];
     num.append(digits, std::to_chars(digits, digits + sizeof digits, shift).ptr);
     errno = 0;
-    // from_chars rounds as strtof/strtod do; what it refuses (out of range) goes the old way.
-    const char* first = num.data();
-    const char* last = first + num.size();
-    if (single) {
-        float v = 0;
-        auto r = std::from_chars(first, last, v);
-        if (r.ec == std::errc() && r.ptr == last) {
-            out = static_cast<double>(v);
-            return true;
-        }
-    } else {
-        double v = 0;
-        auto r = std::from_chars(first, last, v);
-        if (r.ec == std::errc() && r.ptr == last) {
-            out = v;
-            return true;
-        }
-    }
+    if (whole_number_text(num, single, out)) return true;
     if (single)
         out = static_cast<double>(std::strtof(num.c_str(), nullptr));
     else
