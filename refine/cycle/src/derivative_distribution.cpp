@@ -14,7 +14,9 @@ namespace {
 
 using R = Deriv_Role;
 
-constexpr bool is_asym(R r) { return r >= R::Asym_SL && r < R::Count; }
+constexpr bool is_asym(R r) {
+    return r >= R::Asym_SL && r < R::Count;
+}
 
 struct Role_Writer {
     const Engine_State& st;
@@ -61,6 +63,15 @@ void distribute(Engine_State& st, const Derivative_Roles& roles, bool asym_on, i
             if (code[i] == j) r = special[i]; // the later item wins
         deriv(j) += dersto(slot, j) * w * f[size_t(r)];
     }
+}
+
+// The asymmetry rows, alike in both variants.
+void asymmetry_factors(std::array<float, size_t(R::Count)>& f, const Peak_Profile_State& ps, float O,
+                       float Fa, float Fb, float A) {
+    f[size_t(R::Asym_SL)] = ps.dOmega_dSL / O;
+    f[size_t(R::Asym_DL)] = ps.dOmega_dDL / O;
+    f[size_t(R::Asym_Fa)] = Fa / A;
+    f[size_t(R::Asym_Fb)] = Fb / A;
 }
 
 } // namespace
@@ -136,10 +147,7 @@ void Distribute_Derivatives_TCH(Engine_State& st, const Derivative_Roles& roles,
         f[size_t(R::Position)] = h;
         f[size_t(R::Eta)] = 1.0f;
         f[size_t(R::Lor_Strain)] = d + (xi - 1.0f) * hss * mG * tann;
-        f[size_t(R::Asym_SL)] = ps.dOmega_dSL / O;
-        f[size_t(R::Asym_DL)] = ps.dOmega_dDL / O;
-        f[size_t(R::Asym_Fa)] = Fa / A;
-        f[size_t(R::Asym_Fb)] = Fb / A;
+        asymmetry_factors(f, ps, O, Fa, Fb, A);
     }
     distribute(st, roles, ps.Asym_On, slot, base, w, f);
 }
@@ -169,10 +177,7 @@ void Distribute_Derivatives_PV(Engine_State& st, const Derivative_Roles& roles, 
         f[size_t(R::Position)] = aQ;
         f[size_t(R::Eta)] = aE;
         f[size_t(R::Lor_Strain)] = aE;
-        f[size_t(R::Asym_SL)] = ps.dOmega_dSL / O;
-        f[size_t(R::Asym_DL)] = ps.dOmega_dDL / O;
-        f[size_t(R::Asym_Fa)] = Fa / A;
-        f[size_t(R::Asym_Fb)] = Fb / A;
+        asymmetry_factors(f, ps, O, Fa, Fb, A);
     }
     distribute(st, roles, ps.Asym_On, slot, base, w, f);
 }

@@ -104,13 +104,27 @@ struct Model {
             for (size_t i = 0; i < items.size(); ++i) {
                 float d = 1.0f; // Zero, W, S_L, D_L, Shape1
                 switch (items[i].slot) {
-                case 3: d = t * t; break;
-                case 4: d = t; break;
-                case 34: d = 1.0f / (c0 * c0); break;
-                case 15: d = tch ? 1.0f : Tth; break;
-                case 16: d = 1.0f / c0; break;
-                case 33: d = H; break;
-                case 14: d = -1.0f / t; break;
+                case 3:
+                    d = t * t;
+                    break;
+                case 4:
+                    d = t;
+                    break;
+                case 34:
+                    d = 1.0f / (c0 * c0);
+                    break;
+                case 15:
+                    d = tch ? 1.0f : Tth;
+                    break;
+                case 16:
+                    d = 1.0f / c0;
+                    break;
+                case 33:
+                    d = H;
+                    break;
+                case 14:
+                    d = -1.0f / t;
+                    break;
                 }
                 st->Dyn.DERSTO(Slot, int(i) + 1) = d;
                 st->Ctl.MAXS = int(items.size());
@@ -156,26 +170,97 @@ struct Model {
 };
 
 TEST(DerivativeDistribution, TchWidthsAgreeWithDifferences) {
-    Model m{true, 0.0f, 0.0f,
-            {{"U", 3, 0.02, 1e-3}, {"V", 4, -0.01, 1e-3}, {"W", 5, 0.01, 5e-4}, {"X", 15, 0.05, 2e-3},
-             {"Y", 16, 0.02, 1e-3}, {"GauSiz", 34, 0.002, 2e-4}, {"Zero", 0, 0.01, 2e-3},
+    Model m{true,
+            0.0f,
+            0.0f,
+            {{"U", 3, 0.02, 1e-3},
+             {"V", 4, -0.01, 1e-3},
+             {"W", 5, 0.01, 5e-4},
+             {"X", 15, 0.05, 2e-3},
+             {"Y", 16, 0.02, 1e-3},
+             {"GauSiz", 34, 0.002, 2e-4},
+             {"Zero", 0, 0.01, 2e-3},
              {"Asy1", 14, 0.0, 2e-3}}};
     m.check(2e-3);
 }
 
 TEST(DerivativeDistribution, TchWithAxialAsymmetry) {
-    Model m{true, 0.02f, 0.01f,
-            {{"U", 3, 0.02, 1e-3}, {"W", 5, 0.01, 5e-4}, {"X", 15, 0.05, 2e-3}, {"Y", 16, 0.02, 1e-3},
+    Model m{true,
+            0.02f,
+            0.01f,
+            {{"U", 3, 0.02, 1e-3},
+             {"W", 5, 0.01, 5e-4},
+             {"X", 15, 0.05, 2e-3},
+             {"Y", 16, 0.02, 1e-3},
              {"Zero", 0, 0.01, 2e-3}}};
     m.check(2e-2);
 }
 
 TEST(DerivativeDistribution, PvWidthsAndShapeAgreeWithDifferences) {
-    Model m{false, 0.0f, 0.0f,
-            {{"U", 3, 0.02, 1e-3}, {"V", 4, -0.01, 1e-3}, {"W", 5, 0.01, 5e-4}, {"GauSiz", 34, 0.002, 2e-4},
-             {"Shape1", 17, 0.3, 1e-2}, {"X", 15, 0.002, 1e-4}, {"LorStr", 33, 0.5, 2e-2},
-             {"Zero", 0, 0.01, 2e-3}, {"Asy1", 14, 0.0, 2e-3}}};
+    Model m{false,
+            0.0f,
+            0.0f,
+            {{"U", 3, 0.02, 1e-3},
+             {"V", 4, -0.01, 1e-3},
+             {"W", 5, 0.01, 5e-4},
+             {"GauSiz", 34, 0.002, 2e-4},
+             {"Shape1", 17, 0.3, 1e-2},
+             {"X", 15, 0.002, 1e-4},
+             {"LorStr", 33, 0.5, 2e-2},
+             {"Zero", 0, 0.01, 2e-3},
+             {"Asy1", 14, 0.0, 2e-3}}};
     m.check(2e-3);
+}
+
+// The order of the rows: DERSTO 1, w 1, Omega 1 and A 1 make DERIV(j) the factor of parameter j.
+TEST(DerivativeDistribution, RowOrderSpecialItemsAndAsymmetrySwitch) {
+    auto st = small_state(8);
+    auto& code = st->PP.Prof_Code;
+    code(1, 3, 1) = 1; // U, and the special D-HL of the class below
+    code(1, 102, 1) = 1;
+    code(1, 16, 1) = 2; // Y
+    code(1, 4, 1) = 3;  // V
+    code(1, 5, 1) = 4;  // W and S_L
+    code(1, 41, 1) = 4;
+    code(1, 64, 1) = 5;  // an anisotropic shift, the phase having none
+    code(1, 51, 1) = 6;  // LorSiz
+    code(1, 95, 1) = 7;  // Zero_ph
+    code(1, 103, 1) = 8; // Shft_ref
+    st->Dyn.HALFG(Refl, 1) = 0.1f;
+    st->Dyn.HALFL(Refl, 1) = 0.05f;
+    float H, eta;
+    TCH_Fwhm_Eta(0.1f, 0.05f, H, eta);
+    st->Dyn.REFS(Refl, 1, 1) = H;
+    st->Dyn.TANN(Slot) = 0.4f;
+    for (int j = 1; j <= 8; ++j) st->Dyn.DERSTO(Slot, j) = 1.0f;
+    Peak_Profile_State ps;
+    ps.Phase_Now = 1;
+    ps.dOmega_dH = -3.0f;
+    ps.dOmega_dEta = 0.8f;
+    ps.dOmega_dPos = 1.7f;
+    ps.dOmega_dSL = 0.37f;
+    const auto run = [&](bool asym, int options, float omega) {
+        ps.Asym_On = asym;
+        for (int j = 1; j <= 8; ++j) st->Dyn.DERIV(j) = 0.0f;
+        Distribute_Derivatives_TCH(*st, ps, 1, Refl, Slot, 100, 1.0f, omega, 0.0f, 0.0f, 1.0f, options);
+        std::vector<float> d;
+        for (int j = 1; j <= 8; ++j) d.push_back(st->Dyn.DERIV(j));
+        return d;
+    };
+    const auto off = run(false, 0, 1.0f);
+    EXPECT_EQ(off[0], off[1]); // the special D-HL comes after U: a Lorentzian width
+    EXPECT_NE(off[2], off[1]);
+    EXPECT_EQ(off[3], off[2]);     // S_L keeps W's factor while the correction is off
+    EXPECT_EQ(off[4], 1.0f);       // shift coefficients only with additional shifts
+    EXPECT_EQ(off[5], off[1]);     // LorSiz: Lorentzian width
+    EXPECT_FLOAT_EQ(off[6], 1.7f); // Zero_ph: position
+    EXPECT_FLOAT_EQ(off[7], 1.7f); // Shft_ref: position
+    const auto on = run(true, 0, 1.0f);
+    EXPECT_FLOAT_EQ(on[3], 0.37f); // S_L's own row once the correction applies
+    EXPECT_EQ(run(false, Deriv_Skip_Lor_Size, 1.0f)[5], 1.0f);
+    st->Ph.ModS(1) = 1;
+    EXPECT_FLOAT_EQ(run(false, 0, 1.0f)[4], 1.7f);
+    for (float v : run(false, 0, 1.0E-7f)) EXPECT_EQ(v, 0.0f); // a vanishing profile adds nothing
 }
 
 } // namespace
