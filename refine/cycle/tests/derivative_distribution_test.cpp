@@ -1,0 +1,266 @@
+// The distribution of stored derivatives over a point, against central differences of the point's
+// contribution Omega A (one reflection, P = 1, intensity factor and scale 1): a small reflection step
+// forms the widths and eta from U, V, W, X, Y, GauSiz and the shape items as the pattern calculations
+// do, stores P times their derivatives, and the distributed DERIV must equal d(Omega A)/dp.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "refine/cycle/derivative_distribution.hpp"
+#include "refine/cycle/tch_widths.hpp"
+#include "refine/state/array_allocation.hpp"
+
+namespace {
+
+using namespace refine;
+
+std::unique_ptr<Engine_State> small_state(int maxs) {
+    Refinement_Dims d;
+    d.MaxPOINT = 10;
+    d.MaxREFLX = 4;
+    d.MaxPARAM = 40;
+    d.MaxOVERL = 4;
+    d.NPATT = 1;
+    d.NATS = 2;
+    d.MPAR = 120;
+    d.NPHT = 1;
+    d.N_EQ = 4;
+    d.NGL = 20;
+    d.NCONST = 4;
+    auto st = Make_Engine_State(d);
+    st->Ctl.Num_Patterns = 1;
+    Allocate_Refinement_Arrays(*st);
+    st->Ctl.MAXS = maxs;
+    return st;
+}
+
+constexpr int Refl = 2, Slot = 3;
+constexpr float Tth = 40.0f, Point = 40.04f;
+
+// Items by profile slot (0 for the pattern's Zero), with their values; parameter j is item j - 1.
+struct Item {
+    const char* name;
+    int slot;
+    double value, step;
+};
+
+struct Model {
+    bool tch;               // profile 7 from TCH widths, else profile 12 with H^2 and eta directly
+    float S_L = 0, D_L = 0; // asymmetry of the axial-divergence shape
+    std::vector<Item> items;
+
+    double get(const std::vector<double>& p, int slot) const {
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i].slot == slot) return p[i];
+        return 0.0;
+    }
+
+    // The point's contribution Omega A; fills the state's reflection arrays, ps and the stored
+    // derivatives DERSTO(Slot, j) = P dq/dp_j when st is given.
+    double value(const std::vector<double>& p, Engine_State* st, Peak_Profile_State* out, float* Fa_out,
+                 float* Fb_out, float* A_out) const {
+        const float th = 0.5f * Tth * 0.017453292f;
+        const float t = std::tan(th), c0 = std::cos(th);
+        const float U = float(get(p, 3)), V = float(get(p, 4)), W = float(get(p, 5)), X = float(get(p, 15)),
+                    Y = float(get(p, 16)), GS = float(get(p, 34)), Sh = float(get(p, 17)),
+                    LS = float(get(p, 33)), Zero = float(get(p, 0)), Asy1 = float(get(p, 14));
+        const float HG2 = U * t * t + V * t + W + GS / (c0 * c0);
+        float H, eta, HG = 0, HL = 0;
+        if (tch) {
+            HG = std::sqrt(HG2);
+            HL = X * t + Y / c0;
+            TCH_Fwhm_Eta(HG, HL, H, eta);
+        } else {
+            H = std::sqrt(HG2);
+            eta = LS * H + X * Tth + Sh;
+        }
+        Peak_Profile_State ps;
+        ps.Phase_Now = 1;
+        ps.Asym_On = true;
+        ps.Fwhm = H;
+        ps.Shape_Now = eta;
+        ps.Peak_S_L = S_L;
+        ps.Peak_D_L = D_L;
+        ps.Point_Pos = Point;
+        ps.Peak_Pos = Tth + Zero;
+        ps.Delta = Point - ps.Peak_Pos;
+        const float z = ps.Delta / H;
+        float Fa, Fb;
+        Exp_Gauss_Terms(z, Fa, Fb);
+        const float A = 1.0f - Asy1 * Fa / t;
+        Profile_Work w;
+        Message_Interface msg;
+        const float om = Profile_Value(w, ps, 1, tch ? 7 : 12, z * z, ps.Peak_Pos, msg);
+        if (st) {
+            st->Dyn.HALFG(Refl, 1) = HG;
+            st->Dyn.HALFL(Refl, 1) = HL;
+            st->Dyn.REFS(Refl, 1, 1) = H;
+            st->Dyn.REFS(Refl, 2, 1) = Tth;
+            st->Dyn.TANN(Slot) = t;
+            st->Dyn.HSS(Slot) = 0.0f;
+            for (size_t i = 0; i < items.size(); ++i) {
+                float d = 1.0f; // Zero, W, S_L, D_L, Shape1
+                switch (items[i].slot) {
+                case 3:
+                    d = t * t;
+                    break;
+                case 4:
+                    d = t;
+                    break;
+                case 34:
+                    d = 1.0f / (c0 * c0);
+                    break;
+                case 15:
+                    d = tch ? 1.0f : Tth;
+                    break;
+                case 16:
+                    d = 1.0f / c0;
+                    break;
+                case 33:
+                    d = H;
+                    break;
+                case 14:
+                    d = -1.0f / t;
+                    break;
+                }
+                st->Dyn.DERSTO(Slot, int(i) + 1) = d;
+                st->Ctl.MAXS = int(items.size());
+                if (items[i].slot == 0)
+                    st->Pat.Glb_Code(1, 1) = int(i) + 1;
+                else
+                    st->PP.Prof_Code(1, items[i].slot, 1) = int(i) + 1;
+                if (items[i].slot > 0) st->PP.Prof_Par(1, items[i].slot, 1) = float(p[i]);
+            }
+            *out = ps;
+            *Fa_out = Fa;
+            *Fb_out = Fb;
+            *A_out = A;
+        }
+        return double(om) * A;
+    }
+
+    void check(double tol) const {
+        auto st = small_state(int(items.size()));
+        std::vector<double> p;
+        for (const Item& it : items) p.push_back(it.value);
+        Peak_Profile_State ps;
+        float Fa, Fb, A;
+        const double O = value(p, st.get(), &ps, &Fa, &Fb, &A);
+        const float om = float(O / A);
+        for (int j = 1; j <= st->Ctl.MAXS; ++j) st->Dyn.DERIV(j) = 0.0f;
+        const float w = om * A; // intensity factor and scale 1
+        if (tch)
+            Distribute_Derivatives_TCH(*st, ps, 1, Refl, Slot, 0, w, om, Fa, Fb, A, 0);
+        else
+            Distribute_Derivatives_PV(*st, ps, 1, Slot, 0, w, om, Fa, Fb, 1.0f - A, A);
+        for (size_t i = 0; i < items.size(); ++i) {
+            std::vector<double> a = p, b = p;
+            a[i] += items[i].step;
+            b[i] -= items[i].step;
+            const double fd = (value(a, nullptr, nullptr, nullptr, nullptr, nullptr) -
+                               value(b, nullptr, nullptr, nullptr, nullptr, nullptr)) /
+                              (2 * items[i].step);
+            SCOPED_TRACE(std::string(tch ? "TCH " : "PV ") + items[i].name);
+            EXPECT_NEAR(st->Dyn.DERIV(int(i) + 1), fd, tol * (std::fabs(fd) + O));
+        }
+    }
+};
+
+TEST(DerivativeDistribution, TchWidthsAgreeWithDifferences) {
+    Model m{true,
+            0.0f,
+            0.0f,
+            {{"U", 3, 0.02, 1e-3},
+             {"V", 4, -0.01, 1e-3},
+             {"W", 5, 0.01, 5e-4},
+             {"X", 15, 0.05, 2e-3},
+             {"Y", 16, 0.02, 1e-3},
+             {"GauSiz", 34, 0.002, 2e-4},
+             {"Zero", 0, 0.01, 2e-3},
+             {"Asy1", 14, 0.0, 2e-3}}};
+    m.check(2e-3);
+}
+
+TEST(DerivativeDistribution, TchWithAxialAsymmetry) {
+    Model m{true,
+            0.02f,
+            0.01f,
+            {{"U", 3, 0.02, 1e-3},
+             {"W", 5, 0.01, 5e-4},
+             {"X", 15, 0.05, 2e-3},
+             {"Y", 16, 0.02, 1e-3},
+             {"Zero", 0, 0.01, 2e-3}}};
+    m.check(2e-2);
+}
+
+TEST(DerivativeDistribution, PvWidthsAndShapeAgreeWithDifferences) {
+    Model m{false,
+            0.0f,
+            0.0f,
+            {{"U", 3, 0.02, 1e-3},
+             {"V", 4, -0.01, 1e-3},
+             {"W", 5, 0.01, 5e-4},
+             {"GauSiz", 34, 0.002, 2e-4},
+             {"Shape1", 17, 0.3, 1e-2},
+             {"X", 15, 0.002, 1e-4},
+             {"LorStr", 33, 0.5, 2e-2},
+             {"Zero", 0, 0.01, 2e-3},
+             {"Asy1", 14, 0.0, 2e-3}}};
+    m.check(2e-3);
+}
+
+// The order of the rows: DERSTO 1, w 1, Omega 1 and A 1 make DERIV(j) the factor of parameter j.
+TEST(DerivativeDistribution, RowOrderSpecialItemsAndAsymmetrySwitch) {
+    auto st = small_state(8);
+    auto& code = st->PP.Prof_Code;
+    code(1, 3, 1) = 1; // U, and the special D-HL of the class below
+    code(1, 102, 1) = 1;
+    code(1, 16, 1) = 2; // Y
+    code(1, 4, 1) = 3;  // V
+    code(1, 5, 1) = 4;  // W and S_L
+    code(1, 41, 1) = 4;
+    code(1, 64, 1) = 5;  // an anisotropic shift, the phase having none
+    code(1, 51, 1) = 6;  // LorSiz
+    code(1, 95, 1) = 7;  // Zero_ph
+    code(1, 103, 1) = 8; // Shft_ref
+    st->Dyn.HALFG(Refl, 1) = 0.1f;
+    st->Dyn.HALFL(Refl, 1) = 0.05f;
+    float H, eta;
+    TCH_Fwhm_Eta(0.1f, 0.05f, H, eta);
+    st->Dyn.REFS(Refl, 1, 1) = H;
+    st->Dyn.TANN(Slot) = 0.4f;
+    for (int j = 1; j <= 8; ++j) st->Dyn.DERSTO(Slot, j) = 1.0f;
+    Peak_Profile_State ps;
+    ps.Phase_Now = 1;
+    ps.dOmega_dH = -3.0f;
+    ps.dOmega_dEta = 0.8f;
+    ps.dOmega_dPos = 1.7f;
+    ps.dOmega_dSL = 0.37f;
+    const auto run = [&](bool asym, int options, float omega) {
+        ps.Asym_On = asym;
+        for (int j = 1; j <= 8; ++j) st->Dyn.DERIV(j) = 0.0f;
+        Distribute_Derivatives_TCH(*st, ps, 1, Refl, Slot, 100, 1.0f, omega, 0.0f, 0.0f, 1.0f, options);
+        std::vector<float> d;
+        for (int j = 1; j <= 8; ++j) d.push_back(st->Dyn.DERIV(j));
+        return d;
+    };
+    const auto off = run(false, 0, 1.0f);
+    EXPECT_EQ(off[0], off[1]); // the special D-HL comes after U: a Lorentzian width
+    EXPECT_NE(off[2], off[1]);
+    EXPECT_EQ(off[3], off[2]);     // S_L keeps W's factor while the correction is off
+    EXPECT_EQ(off[4], 1.0f);       // shift coefficients only with additional shifts
+    EXPECT_EQ(off[5], off[1]);     // LorSiz: Lorentzian width
+    EXPECT_FLOAT_EQ(off[6], 1.7f); // Zero_ph: position
+    EXPECT_FLOAT_EQ(off[7], 1.7f); // Shft_ref: position
+    const auto on = run(true, 0, 1.0f);
+    EXPECT_FLOAT_EQ(on[3], 0.37f); // S_L's own row once the correction applies
+    EXPECT_EQ(run(false, Deriv_Skip_Lor_Size, 1.0f)[5], 1.0f);
+    st->Ph.ModS(1) = 1;
+    EXPECT_FLOAT_EQ(run(false, 0, 1.0f)[4], 1.7f);
+    for (float v : run(false, 0, 1.0E-7f)) EXPECT_EQ(v, 0.0f); // a vanishing profile adds nothing
+}
+
+} // namespace
