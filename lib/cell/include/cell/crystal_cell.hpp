@@ -39,6 +39,7 @@ struct Cell_Type {
     float Volume = 0.0f;
     float Rec_Volume = 0.0f;
     char Frame = ' '; // "A"/"a": frame A (x along a); anything else frame C (z along c)
+    friend bool operator==(const Cell_Type&, const Cell_Type&) = default;
 };
 
 // Fills every field. Angles below 1.0E-5 become 90. Only the first character of frame is used; an

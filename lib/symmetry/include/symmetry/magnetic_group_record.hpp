@@ -24,6 +24,7 @@ inline constexpr const char* Centro_Text_At_Origin = "Centrosymmetric, -1@the or
 struct Mag_Oper_Type {
     Rot3 moment_rot{};
     float phase = 0.0f;
+    friend bool operator==(const Mag_Oper_Type&, const Mag_Oper_Type&) = default;
 };
 
 // Operator i is the pair (ops[i], mag_ops[i]); operator 1 (index 0) is the identity.
@@ -71,6 +72,7 @@ struct Magnetic_Space_Group_Type {
     std::vector<Sym_Oper_Type> ops;          // multiplicity
     std::vector<FixedText<40>> mag_op_texts; // multiplicity
     std::vector<Mag_Oper_Type> mag_ops;      // multiplicity
+    friend bool operator==(const Magnetic_Space_Group_Type&, const Magnetic_Space_Group_Type&) = default;
 };
 
 } // namespace TSML_Mag_Structures

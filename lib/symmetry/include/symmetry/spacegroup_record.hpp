@@ -39,6 +39,7 @@ struct SpaceGroup_Type {
     std::vector<FixedText<50>> Op_Texts;
     Wyckoff_Type Wyckoff;
     std::array<std::array<float, 2>, 3> Asym_Unit{}; // [axis][0] lower, [axis][1] upper
+    friend bool operator==(const SpaceGroup_Type&, const SpaceGroup_Type&) = default;
 };
 
 // Back to the initial value of a freshly declared record: arrays released, texts blank, numbers zero,

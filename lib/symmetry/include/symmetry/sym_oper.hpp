@@ -20,6 +20,7 @@ inline constexpr Rot3 Inversion_Rotation{{{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}}};
 struct Sym_Oper_Type {
     Rot3 Rotation{}; // the stored form writes it column by column
     Vec3f Translation{};
+    friend bool operator==(const Sym_Oper_Type&, const Sym_Oper_Type&) = default;
 };
 
 // A counted list of small integer vectors, one per column (3 or 4 components each).

@@ -17,11 +17,13 @@ struct Wyckoff_Orbit_Type {
     int Position_Count = 0;
     std::string Representative;
     std::array<std::string, 48> Positions{};
+    friend bool operator==(const Wyckoff_Orbit_Type&, const Wyckoff_Orbit_Type&) = default;
 };
 
 struct Wyckoff_Type {
     int Orbit_Count = 0;
     std::array<Wyckoff_Orbit_Type, 26> Orbits{};
+    friend bool operator==(const Wyckoff_Type&, const Wyckoff_Type&) = default;
 };
 
 } // namespace TSML_Symmetry

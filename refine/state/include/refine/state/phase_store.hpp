@@ -13,18 +13,6 @@
 #include "symmetry/magnetic_group_record.hpp"
 #include "symmetry/spacegroup_record.hpp"
 
-// Value comparison of the library records, so that the registry can tell two states apart. Every
-// field counts, reals by value.
-namespace TSML_Symmetry {
-bool operator==(const SpaceGroup_Type& a, const SpaceGroup_Type& b);
-}
-namespace TSML_Crystal_Metrics {
-bool operator==(const Cell_Type& a, const Cell_Type& b);
-}
-namespace TSML_Mag_Structures {
-bool operator==(const Magnetic_Space_Group_Type& a, const Magnetic_Space_Group_Type& b);
-}
-
 namespace refine {
 
 // Length of the stored symmetry lines per phase.
