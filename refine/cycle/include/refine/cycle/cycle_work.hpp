@@ -1,0 +1,66 @@
+// Working storage of one least-squares cycle over a powder pattern, split so that the point loop can
+// run on several threads: what the reflection step leaves for each reflection (read by every point
+// the reflection reaches) and what each thread of the point loop owns (its current point, its peak,
+// its share of the normal equations).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "refine/cycle/peak_profile.hpp"
+#include "refine/state/engine_state.hpp"
+
+namespace refine {
+
+// Per-reflection results of the reflection step that the profile step reads. Kept for every
+// reflection of the pattern being calculated, not in a ring of MaxOVERL slots: the points of one
+// reflection may be shared among threads, so no slot may be reused while the loop runs.
+struct Reflection_Work {
+    int Npar = 0;
+    Array2<float> Deriv;       // (parameter, reflection): the reflection's stored derivative vector
+    Array1<float> Tan_Theta;   // tan theta by reflection
+    Array1<float> Tan_2Theta;  // tan 2theta by reflection
+    Array1<float> Strain_Fwhm; // strain FWHM by reflection (TCH profile)
+    // Sizes for npar parameters and nrefl reflections; keeps the storage when it is large enough.
+    void size(int npar, int nrefl);
+};
+
+// The normal matrix (upper triangle) and vector accumulated by one thread over its points:
+// for each point the derivative vector d(1..npar), the weight w and the residual r add
+// w r d(k) to the vector and w d(k) d(j) to the matrix, k <= j.
+class Normal_Accumulator {
+public:
+    void reset(int npar);
+    int npar() const { return Npar_; }
+    // d is 1-based: d[1..npar] are read.
+    void add(const float* d, float w, float r);
+    // Adds this partial into the leading npar block of RJAC (upper triangle) and into VX.
+    void add_to(Array2<float>& RJAC, Array1<float>& VX);
+    // The partial as it stands (flushes first): element (k, j), k <= j, 1-based.
+    float matrix(int k, int j);
+    float vector(int k);
+
+private:
+    void flush();
+    int Npar_ = 0;
+    std::vector<float> M_; // npar x npar, column-major, upper triangle used
+    std::vector<float> V_; // npar
+};
+
+// What one thread of the point loop owns.
+struct Point_Work {
+    int KR_First = 0, KR_Last = 0;   // first and last reflection reaching the current point
+    std::vector<float> DERIV;        // derivatives of the current point, element 0 unused
+    Peak_Profile_State Peak;         // the peak being evaluated
+    int Bkg_Last_Point = 0;          // interpolated background: last point seen and its interval
+    int Bkg_Interval = 1;
+    Normal_Accumulator Acc;
+    void reset(int npar) {
+        DERIV.assign(static_cast<std::size_t>(npar) + 1, 0.0f);
+        Bkg_Last_Point = 0;
+        Bkg_Interval = 1;
+        Acc.reset(npar);
+    }
+};
+
+} // namespace refine
