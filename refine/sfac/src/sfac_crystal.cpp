@@ -73,6 +73,31 @@ int prepare_operators(const Engine_State& st, int ph, int nsym, const std::array
     return m;
 }
 
+// Nearest integer of |t| < 2^51 without a branch: adding and removing 1.5 x 2^52 rounds to an integer.
+inline double nearest(double t) {
+    constexpr double shift = 6755399441055744.0;
+    return (t + shift) - shift;
+}
+
+// sin and cos of 2 pi t, t in turns: reduced to an eighth of a turn, then the Taylor series to x^10
+// and x^11 (error below 1e-10 there, far below what a 4-byte result keeps).
+inline void sincos_turns(double t, double& s, double& c) {
+    const double u = t - nearest(t);
+    const double q = nearest(4.0 * u);
+    const double x = Two_Pi_D * (u - 0.25 * q), x2 = x * x;
+    constexpr double c2 = -1.0 / 2, c4 = 1.0 / 24, c6 = -1.0 / 720, c8 = 1.0 / 40320, c10 = -1.0 / 3628800;
+    constexpr double s3 = -1.0 / 6, s5 = 1.0 / 120, s7 = -1.0 / 5040, s9 = 1.0 / 362880, s11 = -1.0 / 39916800;
+    const double cx = 1.0 + x2 * (c2 + x2 * (c4 + x2 * (c6 + x2 * (c8 + x2 * c10))));
+    const double sx = x * (1.0 + x2 * (s3 + x2 * (s5 + x2 * (s7 + x2 * (s9 + x2 * s11)))));
+    // Quadrant k: (s, c) = (sx, cx), (cx, -sx), (-sx, -cx), (-cx, sx); by table, as the quadrants of
+    // successive terms follow no pattern a branch could learn.
+    static constexpr double sign_s[4] = {1.0, 1.0, -1.0, -1.0}, sign_c[4] = {1.0, -1.0, -1.0, 1.0};
+    const int k = static_cast<int>(q) & 3;
+    const double v[2] = {sx, cx};
+    s = sign_s[k] * v[k & 1];
+    c = sign_c[k] * v[(k & 1) ^ 1];
+}
+
 // Phase angle of A + iB in 0..2 pi; a vanishing amplitude gets 0, or pi when A is negative.
 float phase_angle(double A, double B) {
     const double Q = A * A + B * B;
@@ -100,6 +125,21 @@ void Sfac_Crystal(Engine_State& st, int n, int ir, int ph, int nsym, int nat, in
     auto& w = st.Sfac_Scratch.atoms;
     if (want) w.assign(static_cast<std::size_t>(std::max(natoms, 0)) * Atom_Stride, 0.0f);
 
+    // The scattering factor of each species once per reflection (re, im, 1 when computed).
+    auto& sp = st.Sfac_Scratch.species;
+    sp.assign(static_cast<std::size_t>(st.Pat.Scat_Val1.extent(1) + 1) * 3, 0.0f);
+    const auto species_factor = [&](int s) {
+        if (s < 1 || s >= static_cast<int>(sp.size() / 3)) return Species_Form_Factor(st.Pat, n, s, jtyp, s2);
+        float* e = &sp[static_cast<std::size_t>(s) * 3];
+        if (e[2] == 0.0f) {
+            const Scattering_Factor f = Species_Form_Factor(st.Pat, n, s, jtyp, s2);
+            e[0] = f.re;
+            e[1] = f.im;
+            e[2] = 1.0f;
+        }
+        return Scattering_Factor{e[0], e[1]};
+    };
+
     // a1 = sum ef RC, a3 = sum fpp RS, b1 = sum fpp RC, b3 = sum ef RS (no object, so the sums over
     // imaginary object parts vanish).
     double a1 = 0.0, a3 = 0.0, b1 = 0.0, b3 = 0.0;
@@ -112,7 +152,7 @@ void Sfac_Crystal(Engine_State& st, int n, int ir, int ph, int nsym, int nat, in
         if (species < 0)
             Stop_Warning_Message(st.Msg,
                                  " Object_Form_Factor: form factors of user objects are not built in this program", 1);
-        const Scattering_Factor f = Species_Form_Factor(st.Pat, n, species, jtyp, s2);
+        const Scattering_Factor f = species_factor(species);
         const double b11 = at.Atom_Par(i, 13), b22 = at.Atom_Par(i, 14), b33 = at.Atom_Par(i, 15);
         const double b12 = at.Atom_Par(i, 16), b13 = at.Atom_Par(i, 17), b23 = at.Atom_Par(i, 18);
         const bool aniso = b11 != 0.0f || b22 != 0.0f || b33 != 0.0f || b12 != 0.0f || b13 != 0.0f || b23 != 0.0f;
@@ -129,16 +169,13 @@ void Sfac_Crystal(Engine_State& st, int n, int ir, int ph, int nsym, int nat, in
         for (int k = k1; k <= k2; ++k) {
             const double* o = &ops[static_cast<std::size_t>(k - 1) * Op_Stride];
             const double h1 = o[0], h2 = o[1], h3 = o[2];
-            double t = h1 * x + h2 * y + h3 * z + o[3];
-            t -= std::floor(t);
-            const double phi = Two_Pi_D * t;
+            const double t = h1 * x + h2 * y + h3 * z + o[3];
             double T = 1.0;
             if (aniso)
                 T = std::exp(-(b11 * h1 * h1 + b22 * h2 * h2 + b33 * h3 * h3 +
                                2.0 * (b12 * h1 * h2 + b13 * h1 * h3 + b23 * h2 * h3)));
             double S = 0.0, C = 0.0;
-            if (acentric || want) ::sincos(phi, &S, &C);
-            else C = std::cos(phi);
+            sincos_turns(t, S, C);
             const double TC = T * C, TS = T * S;
             rc += TC;
             if (acentric) rs += TS;

@@ -45,6 +45,13 @@ TEST(SfacCrystal, MatchesCctbxDirectSummation) {
                 const double Fh = std::hypot(r.fre, r.fim);
                 EXPECT_NEAR(st->Dyn.ASFA(ir, 1), r.fre, 2e-5 * Fh);
                 EXPECT_NEAR(st->Dyn.BSFA(ir, 1), r.fim, 2e-5 * Fh);
+                // Integrated data without Friedel averaging (|Irf| 4, |iPow| < 2): |F(h)|^2 itself.
+                st->PP.Irf(1, 1) = 4;
+                EXPECT_NEAR(std::sqrt(double(Value(*st, ir, idx(r), float(r.s2)))), Fh, 2e-5 * Fh);
+                st->PP.iPow(1, 1) = -2;
+                EXPECT_NEAR(std::sqrt(double(Value(*st, ir, idx(r), float(r.s2)))), F, 2e-5 * F);
+                st->PP.Irf(1, 1) = 0;
+                st->PP.iPow(1, 1) = 0;
             }
         }
     }

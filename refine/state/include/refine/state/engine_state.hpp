@@ -37,6 +37,7 @@ struct Engine_State {
     struct Sfac_Scratch_Type {
         std::vector<double> ops;
         std::vector<float> atoms;
+        std::vector<float> species; // scattering factor per species at the reflection's s2
     } Sfac_Scratch;
 
     // Report figure of array bytes (static part plus the dynamic arrays), never the real footprint.
