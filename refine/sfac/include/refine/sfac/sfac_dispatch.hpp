@@ -1,0 +1,84 @@
+// The choice of the structure-factor kernel of a phase by its kind (Jbt) for integrated-intensity,
+// flipping-ratio and Laue data: how often each kernel runs (magnetic domains, opposite chirality),
+// how nuclear and magnetic parts combine, the derivatives of domain populations and of the chiral
+// fraction, the magnetic part of each reflection, and the trace of the domain contributions.
+// The kernels are reached through a table, so that a test can watch which one runs; the kernels of
+// later work stop the run naming themselves.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "refine/state/engine_state.hpp"
+
+namespace refine {
+
+using IntMat3 = std::array<std::array<int, 3>, 3>;
+
+// The common arguments of every kernel for one reflection of one phase in one pattern.
+struct Sfac_Call {
+    int n = 1;                    // pattern
+    int ir = 1;                   // reflection
+    int ph = 1;                   // phase
+    int nsym = 1;                 // operators of the reduced set
+    int nat = 0;                  // atoms of the phase
+    int offset = 0;               // atoms of the phases before it
+    int cen = 1;                  // centrosymmetry code
+    std::array<int, 3> ihkl{};    // integer indices
+    std::array<float, 3> H{};     // scattering vector (indices plus propagation vector)
+    float s2 = 0.0f;              // (sin theta / lambda)^2
+    float* deriv = nullptr;       // 1-based derivative vector the kernels add to; nullptr: none
+};
+
+// The optional arguments of the magnetic kernels.
+struct Sfac_Mag_Options {
+    bool opposite_chirality = false;
+    std::optional<IntMat3> domain;
+    std::optional<std::array<float, 3>> domain_shift;
+    char letter = 'N';                 // T for a twin domain
+    std::optional<int> vector_index;   // Laue data only
+};
+
+using Sfac_Kernel_A = std::function<void(Engine_State&, const Sfac_Call&, float& result)>;
+using Sfac_Kernel_B = std::function<void(Engine_State&, const Sfac_Call&, const Sfac_Mag_Options&, float& result)>;
+using Sfac_Kernel_C = std::function<void(Engine_State&, const Sfac_Call&, std::optional<int> vector_index, float& result)>;
+using Sfac_Kernel_D = std::function<void(Engine_State&, const Sfac_Call&, const Sfac_Mag_Options&, float& nuclear,
+                                         float& magnetic)>;
+
+// Every kernel a dispatcher may call.
+struct Sfac_Kernels {
+    Sfac_Kernel_A Crystal, Modes, Rigid_Groups_Deriv, Modulated_Supercell, Mag_FormFactors;
+    Sfac_Kernel_B Magnetic, Mag_Basis, Mag_Helical;
+    Sfac_Kernel_C Mag_User;
+    Sfac_Kernel_D Nuc_Mag, Nuc_Mag_Modes;
+};
+
+// The engine's kernels: Sfac_Crystal, and for the kernels of later work a stop naming the kernel.
+const Sfac_Kernels& Engine_Sfac_Kernels();
+
+// The phase items the dispatchers read that the engine state does not hold yet, given by the caller.
+struct Sfac_Dispatch_Items {
+    bool kvec_not_minus_k = false;   // some propagation vector of the phase is not equivalent to -k
+    bool mag_group = false;          // the phase's space-group line declares a magnetic group
+    int int_data_type = 0;           // 0 F^2, 1 F, 2 flipping ratios (integrated data of the pattern)
+    float chir_frac = 0.0f;          // chiral fraction of the phase in the pattern
+    int chir_frac_code = 0;          // its parameter number, 0 when not refined
+    bool structural_wave = false;    // Jbt 15: the reflection's vector carries a structural wave
+    bool magnetic_wave = false;      // Jbt 15: ... a magnetic wave
+    int hkl_output = 0;              // the pattern's Hkl item (10: the domain trace)
+    std::function<void(std::string_view)> trace; // the domain-trace unit, when open
+};
+
+// Integrated-intensity and flipping-ratio data. result keeps the caller's value for a kind that
+// computes nothing; mag_store (the reflection's magnetic part) is written where the kind says so.
+void Sfac_Dispatch_Intensity(Engine_State& st, const Sfac_Call& c, float& result, float* mag_store,
+                             const Sfac_Dispatch_Items& items = {},
+                             const Sfac_Kernels& kernels = Engine_Sfac_Kernels());
+// Laue data: vector_index is the reflection's propagation vector, 0 when none.
+void Sfac_Dispatch_Laue(Engine_State& st, const Sfac_Call& c, int vector_index, float& result, float* mag_store,
+                        const Sfac_Dispatch_Items& items = {},
+                        const Sfac_Kernels& kernels = Engine_Sfac_Kernels());
+
+} // namespace refine
