@@ -111,6 +111,11 @@ void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, i
     const auto& P = st.Pat;
     const int npr = st.PP.Npr(ph, n);
     const bool tch = npr == 7;
+    if (npr == 8) not_built(st, "Numerical profiles", ph);
+    if (npr < 0 || (npr > 7 && npr != 11 && npr != 12)) {
+        Stop_Warning_Message(st.Msg, " Illegal profile function request", 1);
+        throw Fatal_Stop(" Illegal profile function request");
+    }
     check_sample_models(st, ph, n, npr);
     check_corrections(st, ph, n);
 
