@@ -300,7 +300,7 @@ void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, i
     switch (npr) {
     case 7:
         add(dv, pc(ph, 33, n), rw.Strain_Fwhm(ir) * t * Pv);
-        add(dv, pc(ph, 15, n), t * Pv); // X, through HL = X tan(theta)
+        add(dv, pc(ph, 15, n), Pv); // X: the distribution supplies tan(theta)
         add(dv, pc(ph, 16, n), Pv / c0);
         if (asym) {
             add(dv, pc(ph, 41, n), Pv);
