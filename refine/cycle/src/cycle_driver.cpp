@@ -249,6 +249,11 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
         // Step 10: restraints and solution.
         if (st.Rec.RESTRAINTS_FLAG)
             Stop_Warning_Message(st.Msg, " => Distance, angle and moment restraints are not available in this build", 1);
+        for (int k = 1; k <= npar; ++k)
+            if (!std::isfinite(D.VX(k)) || !std::isfinite(D.RJAC(k, k)))
+                Stop_Warning_Message(st.Msg, " => Non-finite normal equations for parameter " + D.NAMPAR(k).trimmed() +
+                                                 " (no." + I(k, 4) + ") at cycle " + I(c, 4),
+                                     1);
         if (!Solve_Normal_Equations(st, c)) {
             status = 1;
             return;

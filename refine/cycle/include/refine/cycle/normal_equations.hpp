@@ -17,7 +17,7 @@ float Apply_Linear_Restraints(Engine_State& st, float chi2);
 // condition number. Row-scaled Gauss-Jordan in double on copies that live for the call only. A pivot
 // below 1.0E-40 writes the singular-matrix texts and stops (Fatal_Stop) when st is given; without st
 // it throws Fatal_Stop with the stop text alone.
-void Invert_Normal_Matrix(Tessera::MatrixView<float> A, float* b, int n, float& cond, Engine_State* st = nullptr);
+void Invert_Normal_Matrix(Tessera::MatrixView<float> A, float* b, int n, float& cond, Engine_State* st);
 // The form without the engine (no listing of the singular pivot).
 inline void Invert_Normal_Matrix(Tessera::MatrixView<float> A, float* b, int n, float& cond) {
     Invert_Normal_Matrix(A, b, n, cond, nullptr);
