@@ -162,6 +162,7 @@ struct Run_Records {
     std::int32_t Data_File_Named = 0;
     Tessera::FixedText<512> Temperature_File;
     bool Temperature_File_Flag = false;
+    float Cond_Number = 0.0f; // condition indicator of the last inversion of the normal matrix
 
     // Cycle results: the first cycle's chi2, the weighted sum of squares of the cycle, the condition
     // number of the last inversion and the linear restraints' weighted sum of squared deviations.
