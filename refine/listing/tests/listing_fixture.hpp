@@ -15,6 +15,7 @@
 #include "file_text.hpp"
 #include "math/findfmt.hpp"
 #include "math/units.hpp"
+#include "refine/codes/param_codes.hpp"
 #include "refine/controlfile/control_file.hpp"
 #include "refine/data/data_file.hpp"
 #include "refine/run/run_files.hpp"
@@ -107,6 +108,21 @@ struct Listing_Run {
         ASSERT_EQ(f.Err_Code, 0) << (f.Mess_Count > 0 ? f.Mess_Lines[0].trimmed() : "");
         ASSERT_EQ(stop_of([&] { refine::Setup_Run(*st, files); }), "");
         open_units();
+        cap.lines.clear();
+    }
+
+    // The job of a control file read, with its codewords split into parameter numbers and
+    // multipliers as the cycles see them (the data files it names made empty, no set-up).
+    void read_job(const std::string& pcr_path, const std::vector<std::string>& data_names) {
+        for (const auto& n : data_names) std::ofstream(dir.file(n)) << "";
+        refine::Line_Source src = refine::Line_Source::From_Text(slurp(pcr_path), "job.pcr");
+        st = refine::Make_Engine_State(Small_Dims());
+        st->Msg = cap.iface();
+        refine::Job_Code(st->Pat) = "job";
+        refine::Read_Control_File(*st, src);
+        const auto& f = TSML_Text_Tools::FindFMT_Status;
+        ASSERT_EQ(f.Err_Code, 0) << (f.Mess_Count > 0 ? f.Mess_Lines[0].trimmed() : "");
+        ASSERT_TRUE(refine::Set_Param_Codes(*st).ok);
         cap.lines.clear();
     }
 
