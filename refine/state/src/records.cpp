@@ -76,6 +76,7 @@ void Run_Records::enrol(Registry& r) {
     r.add_value("Data_File_Named", Data_File_Named, none, W);
     r.add_value("Temperature_File", Temperature_File, none, W);
     r.add_value("Temperature_File_Flag", Temperature_File_Flag, none, W);
+    r.add_value("Cond_Number", Cond_Number, none, W);
 }
 
 } // namespace refine

@@ -162,6 +162,7 @@ struct Run_Records {
     std::int32_t Data_File_Named = 0;
     Tessera::FixedText<512> Temperature_File;
     bool Temperature_File_Flag = false;
+    float Cond_Number = 0.0f; // condition indicator of the last inversion of the normal matrix
 
     // Size the fixed arrays from the limits of the build profile.
     void size_fixed(const Refinement_Dims& d);
