@@ -6,7 +6,8 @@
 #include <string>
 
 #include "math/units.hpp"
-#include "pending_listing24.hpp"
+#include "refine/cycle/phase_agreement.hpp"
+#include "refine/intensities/pattern_agreement.hpp"
 #include "refine/listing/atom_results.hpp"
 #include "refine/listing/global_results.hpp"
 #include "refine/listing/listing_lines.hpp"
@@ -128,7 +129,7 @@ void Write_Cycle_Results(Engine_State& st, int cycle, int marker) {
     if (L.Out_Listing && st.Ctl.NRELL != 0 && L.N_Out_Of_Limits > 0)
         Warn_Out_Of_Limits(st, L.Full_Listing, L.N_Out_Of_Limits);
     global_chi2(st, L);
-    if (!(st.Ctl.OPT_FLAG && L.Full_Listing)) Phase_R_Factors(st, L.Out_Listing ? 1 : 0);
+    if (!(st.Ctl.OPT_FLAG && L.Full_Listing)) Phase_R_Factors(st, L.Out_Listing ? 1 : 0, cycle);
 }
 
 } // namespace refine

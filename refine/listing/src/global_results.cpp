@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "math/units.hpp"
-#include "pending_listing24.hpp"
+#include "refine/intensities/pattern_agreement.hpp"
 #include "refine/listing/listing_lines.hpp"
 #include "refine/run/run_files.hpp"
 

@@ -6,7 +6,7 @@
 
 #include "cell/crystal_cell.hpp"
 #include "math/units.hpp"
-#include "pending_listing24.hpp"
+#include "refine/cycle/phase_agreement.hpp"
 #include "refine/listing/listing_lines.hpp"
 #include "refine/run/run_files.hpp"
 
