@@ -76,6 +76,8 @@ void Run_Records::enrol(Registry& r) {
     r.add_value("Data_File_Named", Data_File_Named, none, W);
     r.add_value("Temperature_File", Temperature_File, none, W);
     r.add_value("Temperature_File_Flag", Temperature_File_Flag, none, W);
+    r.add_value("Anom_Present", Anom_Present, none, W);
+    r.add_value("Anom_Ref", Anom_Ref, none, W);
 }
 
 } // namespace refine

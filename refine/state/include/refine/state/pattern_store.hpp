@@ -121,6 +121,12 @@ struct Pattern_Store {
     Array2<float> Sfac_Tab_X, Sfac_Tab_Y; // (N_FORM, pattern)
     I1 Species_Count;
 
+    // Final output: highest and lowest ordinate of the profile with its background, the resolution-table
+    // flag and the reflections of the phases in use.
+    F1 Ymax_Calc, Ymin_Calc;
+    L1 Tof_Table_Flag;
+    I1 Pattern_Nref_All;
+
     // Size the fixed arrays from the limits of the build profile (dynamic arrays: Allocate_Refinement_Arrays).
     void size_fixed(const Refinement_Dims& d) {
         const int np = d.NPATT;
@@ -293,6 +299,10 @@ struct Pattern_Store {
         v.add("Xray_Pattern", Xray_Pattern, p1, D);
         v.add("Anom_Column", Anom_Column, p1, D);
         v.add("Species_Count", Species_Count, p1, D);
+        v.add("Ymax_Calc", Ymax_Calc, p1, D);
+        v.add("Ymin_Calc", Ymin_Calc, p1, D);
+        v.add_logical("Tof_Table_Flag", Tof_Table_Flag, p1, D);
+        v.add("Pattern_Nref_All", Pattern_Nref_All, p1, D);
         v.add("Bkg_Profiles", Bkg_Profiles, p3, Store_Table::Dynamic);
 
         // Run-wide items of the same families (the last resolution file, the data reader, the set-up).

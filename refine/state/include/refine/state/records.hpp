@@ -163,6 +163,10 @@ struct Run_Records {
     Tessera::FixedText<512> Temperature_File;
     bool Temperature_File_Flag = false;
 
+    // Final output: anomalous-difference patterns present, and the reference pattern.
+    bool Anom_Present = false;
+    int Anom_Ref = 0;
+
     // Size the fixed arrays from the limits of the build profile.
     void size_fixed(const Refinement_Dims& d);
     // Enrol every store in the registry.
