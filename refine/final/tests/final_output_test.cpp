@@ -159,6 +159,14 @@ TEST(FinalOutput, StepsSkippedByTheKindOfRun) {
          {"Phase_Weight_Fractions(1)", "Write_Atom_Coords_File(1,0)", "Write_Symbolic_Names_Listing(T)"},
          {"Phase_Weight_Fractions(2)", "Write_R_Factor_Block(1)", "Write_Prf_File", "Write_Refinement_Analysis",
           "Write_Phase_Banner(1,2)"}},
+        {"integrated data with pattern 1 out of use: pattern 2 is the one processed",
+         [](refine::Engine_State& st) {
+             st.Ctl.ICRYG = 1;
+             st.Pat.Patt_Flag(1) = 0;
+             st.Pat.Prf(2) = 3;
+         },
+         {"Phase_Weight_Fractions(2)", "Write_Phase_Banner(1,2)", "Write_Symbolic_Names_Listing(F)"},
+         {"Phase_Weight_Fractions(1)", "Write_R_Factor_Block", "Write_Prf_File"}},
         {"a pattern out of use: no section and no final analysis",
          [](refine::Engine_State& st) {
              st.Pat.Patt_Flag(1) = 0;
