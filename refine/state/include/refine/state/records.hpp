@@ -162,7 +162,6 @@ struct Run_Records {
     std::int32_t Data_File_Named = 0;
     Tessera::FixedText<512> Temperature_File;
     bool Temperature_File_Flag = false;
-    float Cond_Number = 0.0f; // condition indicator of the last inversion of the normal matrix
 
     // Cycle results: the first cycle's chi2, the weighted sum of squares of the cycle, the condition
     // number of the last inversion and the linear restraints' weighted sum of squared deviations.
@@ -170,6 +169,10 @@ struct Run_Records {
     float WSS_Total = 0.0f;
     float Cond_Number = 0.0f;
     float Sum_Linear_Restraints = 0.0f;
+
+    // Final output: anomalous-difference patterns present, and the reference pattern.
+    bool Anom_Present = false;
+    int Anom_Ref = 0;
 
     // Size the fixed arrays from the limits of the build profile.
     void size_fixed(const Refinement_Dims& d);
