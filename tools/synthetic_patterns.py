@@ -11,7 +11,8 @@ position 2th + Zero, the intensity Scale * multiplicity * LP * F^2 (times the K-
 second wavelength), LP = (1 + Cthm cos^2 2th) / (2 sin^2 th cos th) for X-rays and without the
 polarisation term for neutrons, and a background that is a polynomial in t = 2th / Bkpos - 1 or a
 linear interpolation between points. Counts are Poisson deviates of the calculated pattern (fixed
-seeds), sigma = sqrt(counts).
+seeds); sigma is the square root of the calculated pattern, the true standard deviation, since
+sqrt(counts) would bias a weighted fit of low backgrounds by about one count.
 
 Writes into the folder given (default refine/console/tests/data/synthetic): for each case its data
 files, its control file and truth.txt (case, parameter number, name, true value, start value).
@@ -109,8 +110,9 @@ class Pattern:
             lp = 1.0 / (2.0 * st ** 2 * c)
             if self.radiation == "xray":
                 lp *= 1.0 + self.cthm * np.cos(2.0 * th) ** 2
-            hg = np.sqrt((u * t + v) * t + w)
-            hl = xl * t + yl / c
+            # Negative widths are held at 1e-10, as the engine holds them.
+            hg = np.sqrt(np.maximum((u * t + v) * t + w, 1.0e-20))
+            hl = np.maximum(xl * t + yl / c, 1.0e-10)
             h, eta = tch(hg, hl)
             pos = np.degrees(2.0 * th) + self.zero
             inten = scale * mult * lp * f2 * (1.0 if k == 0 else self.ratio)
@@ -137,14 +139,14 @@ def poisson_counts(ycalc, seed):
     return np.maximum(rng.poisson(ycalc).astype(float), 1.0)
 
 
-def write_dat(path, title, x, y):
+def write_dat(path, title, x, y, ycalc):
     with open(path, "w") as f:
         f.write("XYDATA\n")
         f.write(f"{title}\n")
         f.write("Synthetic pattern of tools/synthetic_patterns.py (Poisson counts)\n")
-        f.write("2theta, counts, sqrt(counts)\n!\n!\n")
-        for a, b in zip(x, y):
-            f.write(f"{a:10.3f} {b:10.1f} {math.sqrt(b):12.6f}\n")
+        f.write("2theta, counts, sqrt(true intensity)\n!\n!\n")
+        for a, b, c in zip(x, y, ycalc):
+            f.write(f"{a:10.3f} {b:10.1f} {math.sqrt(c):12.6f}\n")
 
 
 # ---------------------------------------------------------------------------------------------
@@ -304,10 +306,11 @@ def case_xray(out, truth):
     bk = ("poly", (60.0, [180.0, -60.0, 40.0, 0.0, 0.0, 0.0]))
     p = scaled(Pattern(RUTILE, "xray", CU, 0.5, 0.8, x, 1.0, -0.03, (0.010, -0.006, 0.004, 0.020, 0.010),
                        20.0, bk), 20000.0)
-    y = poisson_counts(p.calculated(), 2401)
-    write_dat(os.path.join(out, "xray_rutile.dat"), "TiO2 rutile, synthetic Cu Ka1/Ka2 X-ray pattern", x, y)
-    start = dict(scale=p.scale * 1.15, zero=0.0, uvwxy=(0.014, -0.004, 0.006, 0.0, 0.0),
-                 cell=(4.5900, 4.5900, 2.9610), ox=0.300, bti=0.8, bo=1.0, bk=[160.0, -40.0, 0.0, 0.0])
+    yc = p.calculated()
+    y = poisson_counts(yc, 2401)
+    write_dat(os.path.join(out, "xray_rutile.dat"), "TiO2 rutile, synthetic Cu Ka1/Ka2 X-ray pattern", x, y, yc)
+    start = dict(scale=p.scale * 1.15, zero=0.0, uvwxy=(0.011, -0.0065, 0.0045, 0.010, 0.005),
+                 cell=(4.5925, 4.5925, 2.9595), ox=0.300, bti=0.8, bo=1.0, bk=[160.0, -40.0, 0.0, 0.0])
     names = ["Scale", "Zero", "a", "c", "U", "V", "W", "X", "Y", "x_O", "B_Ti", "B_O",
              "Bck_0", "Bck_1", "Bck_2", "Bck_3"]
     true = [p.scale, p.zero, 4.5937, 2.9587, *p.uvwxy, 0.3048, 0.42, 0.62, 180.0, -60.0, 40.0, 0.0]
@@ -393,11 +396,12 @@ def neutron_pattern():
 
 def case_neutron(out, truth):
     p, pos, heights = neutron_pattern()
-    y = poisson_counts(p.calculated(), 2402)
+    yc = p.calculated()
+    y = poisson_counts(yc, 2402)
     write_dat(os.path.join(out, "neutron_pbso4.dat"), "PbSO4, synthetic neutron pattern, lambda 1.909 A",
-              p.x, y)
-    uvwxy0 = (0.25, -0.25, 0.20, 0.0, 0.02)
-    cell0 = (8.4850, 5.3950, 6.9630)
+              p.x, y, yc)
+    uvwxy0 = (0.20, -0.36, 0.25, 0.0, 0.02)
+    cell0 = (8.4815, 5.3965, 6.9612)
     rows = [(1, "Scale", p.scale, p.scale * 0.85), (2, "Zero", p.zero, 0.0)]
     rows += [(3 + i, nm, t, s) for i, (nm, t, s) in enumerate(zip("abc", PBSO4.cell[:3], cell0))]
     rows += [(6 + i, nm, t, s) for i, (nm, t, s) in enumerate(zip(["U", "V", "W", "X", "Y"], p.uvwxy, uvwxy0))]
@@ -429,11 +433,12 @@ def case_joint(out, truth):
     bk = ("poly", (80.0, [150.0, -40.0, 30.0, 0.0, 0.0, 0.0]))
     px = scaled(Pattern(PBSO4, "xray", CU, 0.5, 0.4286, x, 1.0, -0.04,
                         (0.0060, -0.0040, 0.0040, 0.030, 0.020), 20.0, bk), 15000.0)
-    y = poisson_counts(px.calculated(), 2403)
-    write_dat(os.path.join(out, "joint_pbso4_xray.dat"), "PbSO4, synthetic Cu Ka1/Ka2 X-ray pattern", x, y)
+    yc = px.calculated()
+    y = poisson_counts(yc, 2403)
+    write_dat(os.path.join(out, "joint_pbso4_xray.dat"), "PbSO4, synthetic Cu Ka1/Ka2 X-ray pattern", x, y, yc)
     pn, pos, heights = neutron_pattern()
-    cell0 = (8.4850, 5.3950, 6.9630)
-    ux0, un0 = (0.009, -0.002, 0.006, 0.0, 0.0), (0.25, -0.25, 0.20, 0.0, 0.02)
+    cell0 = (8.4815, 5.3965, 6.9612)
+    ux0, un0 = (0.0066, -0.0044, 0.0044, 0.015, 0.010), (0.20, -0.36, 0.25, 0.0, 0.02)
     # 1 a, 2 b, 3 c, then per pattern: scale, zero, U V W X Y; then atoms; background last.
     rows = [(1 + i, nm, t, s) for i, (nm, t, s) in enumerate(zip("abc", PBSO4.cell[:3], cell0))]
     rows += [(4, "Scale_X", px.scale, px.scale * 1.2), (5, "Zero_X", px.zero, 0.0)]
@@ -484,7 +489,7 @@ def pbso4_start_scale():
     heights = [92, 103, 108, 113, 117, 120, 123, 126, 129, 132, 135, 138, 142, 146, 151, 157, 164, 171, 180,
                190, 202, 215, 230, 247, 272]
     p = Pattern(start, "xray", (1.5405, 1.5443), 0.5, 0.4286, data[:, 0], 1.0, 0.0,
-                (0.001109, -0.001109, 0.002773, 0.0, 0.0), 12.0, ("points", (pos, heights)))
+                (0.001109, -0.001109, 0.002773, 0.010, 0.030), 12.0, ("points", (pos, heights)))
     m = (data[:, 0] >= 16.0) & (data[:, 0] <= 158.4)
     model, net, w = p.bragg()[m], data[m, 1] - p.background_values()[m], 1.0 / data[m, 2] ** 2
     return float(np.sum(w * model * net) / np.sum(w * model * model))
