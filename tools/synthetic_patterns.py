@@ -284,7 +284,7 @@ class Truth:
         with open(path, "w") as f:
             f.write("# Truth of the synthetic cases (tools/synthetic_patterns.py): case, parameter number of\n")
             f.write("# its control file, name, true value, start value. Structures: rutile as usually\n")
-            f.write("# refined; PbSO4 with the reference refinement of examples/pbso4/README.md.\n")
+            f.write("# refined; PbSO4 with the reference refinement quoted in examples/pbso4/README.md.\n")
             for r in self.rows:
                 f.write(f"{r[0]:<8} {r[1]:3d} {r[2]:<10} {r[3]:14.7g} {r[4]:14.7g}\n")
 
