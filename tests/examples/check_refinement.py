@@ -18,9 +18,8 @@ import sys
 import tempfile
 
 # Reference refinement of this pattern alone, 2theta 16.0-158.4 (GSAS-II, all points, background
-# included), from the README.md of the PbSO4 reference data (quoted in examples/pbso4/README.md), "A
-# reference refinement of this
-# pattern": value and standard uncertainty.
+# included): section "A reference refinement of this pattern" of the README.md of the PbSO4 reference
+# data, quoted in examples/pbso4/README.md. Value and standard uncertainty.
 PBSO4_RWP = 9.68
 PBSO4_CELL = {3: ("a", 8.47949), 4: ("b", 5.39801), 5: ("c", 6.95933)}
 PBSO4_ATOMS = {11: ("x Pb", 0.18782, 0.00009), 12: ("z Pb", 0.16745, 0.00013),
