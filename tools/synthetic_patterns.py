@@ -301,6 +301,17 @@ def scaled(pattern, peak):
     return pattern
 
 
+def rutile_head(what, p, start, nparams, zero_code, first_bk_code):
+    """The control file of the rutile data up to the phase: one X-ray pattern, a cubic background."""
+    pcr = header(f"Synthetic rutile, Cu Ka1/Ka2 X-ray pattern: {what}", 1, [(0, 0, 0)])
+    pcr += files_block(["xray_rutile"])
+    pcr += pattern_line(CU, 0.5, 60.0, 20.0, 0.8, 1) + range_lines([p], 15)
+    pcr += f"{nparams:8d}    !Number of refined parameters\n!\n"
+    pcr += zero_line(start["zero"], zero_code, CU[0], 1)
+    codes = [first_bk_code + 10.0 * j for j in range(4)] + [0.0, 0.0]
+    return pcr + poly_block(start["bk"] + [0.0, 0.0], codes, 1)
+
+
 def case_xray(out, truth):
     x = np.round(np.arange(15.0, 120.0 + 1e-9, 0.025), 4)
     bk = ("poly", (60.0, [180.0, -60.0, 40.0, 0.0, 0.0, 0.0]))
@@ -318,13 +329,7 @@ def case_xray(out, truth):
           start["bti"], start["bo"], *start["bk"]]
     for n, (nm, tv, sv) in enumerate(zip(names, true, st), 1):
         truth.add("xray", n, nm, tv, sv)
-    pcr = header("Synthetic rutile, Cu Ka1/Ka2 X-ray pattern: Rietveld refinement from perturbed values",
-                 1, [(0, 0, 0)])
-    pcr += files_block(["xray_rutile"])
-    pcr += pattern_line(CU, 0.5, 60.0, 20.0, 0.8, 1) + range_lines([p], 15)
-    pcr += f"{len(names):8d}    !Number of refined parameters\n!\n"
-    pcr += zero_line(start["zero"], 21.0, CU[0], 1)
-    pcr += poly_block(start["bk"] + [0.0, 0.0], [131.0, 141.0, 151.0, 161.0, 0.0, 0.0], 1)
+    pcr = rutile_head("Rietveld refinement from perturbed values", p, start, len(names), 21.0, 131.0)
     pcr += phase_head("TiO2 rutile", 2, 0, [7], "P 42/m n m")
     pcr += "!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes\n"
     pcr += atom_lines([("Ti", "Ti", 0.0, 0.0, 0.0, start["bti"]), ("O", "O", start["ox"], start["ox"], 0.0,
@@ -342,13 +347,7 @@ def case_xray(out, truth):
     lst = [start["zero"], start["cell"][0], start["cell"][2], *start["uvwxy"], *start["bk"]]
     for n, (nm, tv, sv) in enumerate(zip(lb, ltrue, lst), 1):
         truth.add("lebail", n, nm, tv, sv)
-    pcr = header("Synthetic rutile, Cu Ka1/Ka2 X-ray pattern: profile matching with constant scale",
-                 1, [(0, 0, 0)])
-    pcr += files_block(["xray_rutile"])
-    pcr += pattern_line(CU, 0.5, 60.0, 20.0, 0.8, 1) + range_lines([p], 15)
-    pcr += f"{len(lb):8d}    !Number of refined parameters\n!\n"
-    pcr += zero_line(start["zero"], 11.0, CU[0], 1)
-    pcr += poly_block(start["bk"] + [0.0, 0.0], [91.0, 101.0, 111.0, 121.0, 0.0, 0.0], 1)
+    pcr = rutile_head("profile matching with constant scale", p, start, len(lb), 11.0, 91.0)
     pcr += phase_head("TiO2 rutile", 0, 2, [7], "P 42/m n m")
     pcr += profile_block(1.0, 0.0, start["uvwxy"], (41.0, 51.0, 61.0, 71.0, 81.0),
                          (*start["cell"][:2], start["cell"][2], 90.0, 90.0, 90.0),
