@@ -320,7 +320,7 @@ def case_xray(out, truth):
     yc = p.calculated()
     y = poisson_counts(yc, 2401)
     write_dat(os.path.join(out, "xray_rutile.dat"), "TiO2 rutile, synthetic Cu Ka1/Ka2 X-ray pattern", x, y, yc)
-    start = dict(scale=p.scale * 1.15, zero=0.0, uvwxy=(0.011, -0.0065, 0.0045, 0.010, 0.005),
+    start = dict(scale=p.scale * 1.15, zero=0.0, uvwxy=(0.0105, -0.0063, 0.0042, 0.016, 0.008),
                  cell=(4.5925, 4.5925, 2.9595), ox=0.300, bti=0.8, bo=1.0, bk=[160.0, -40.0, 0.0, 0.0])
     names = ["Scale", "Zero", "a", "c", "U", "V", "W", "X", "Y", "x_O", "B_Ti", "B_O",
              "Bck_0", "Bck_1", "Bck_2", "Bck_3"]
@@ -399,7 +399,7 @@ def case_neutron(out, truth):
     y = poisson_counts(yc, 2402)
     write_dat(os.path.join(out, "neutron_pbso4.dat"), "PbSO4, synthetic neutron pattern, lambda 1.909 A",
               p.x, y, yc)
-    uvwxy0 = (0.20, -0.36, 0.25, 0.0, 0.02)
+    uvwxy0 = (0.19, -0.345, 0.24, 0.0, 0.032)
     cell0 = (8.4815, 5.3965, 6.9612)
     rows = [(1, "Scale", p.scale, p.scale * 0.85), (2, "Zero", p.zero, 0.0)]
     rows += [(3 + i, nm, t, s) for i, (nm, t, s) in enumerate(zip("abc", PBSO4.cell[:3], cell0))]
@@ -437,7 +437,7 @@ def case_joint(out, truth):
     write_dat(os.path.join(out, "joint_pbso4_xray.dat"), "PbSO4, synthetic Cu Ka1/Ka2 X-ray pattern", x, y, yc)
     pn, pos, heights = neutron_pattern()
     cell0 = (8.4815, 5.3965, 6.9612)
-    ux0, un0 = (0.0066, -0.0044, 0.0044, 0.015, 0.010), (0.20, -0.36, 0.25, 0.0, 0.02)
+    ux0, un0 = (0.0063, -0.0042, 0.0042, 0.024, 0.016), (0.19, -0.345, 0.24, 0.0, 0.032)
     # 1 a, 2 b, 3 c, then per pattern: scale, zero, U V W X Y; then atoms; background last.
     rows = [(1 + i, nm, t, s) for i, (nm, t, s) in enumerate(zip("abc", PBSO4.cell[:3], cell0))]
     rows += [(4, "Scale_X", px.scale, px.scale * 1.2), (5, "Zero_X", px.zero, 0.0)]
