@@ -1,11 +1,25 @@
 #!/usr/bin/env bash
-# Builds the suite and runs its main job on a shipped example.
+# Builds the suite and runs its main job: crvk refines PbSO4 from laboratory X-ray data
+# (examples/pbso4) in a scratch folder, since the run rewrites its control file, and the final
+# agreement factors of its .sum are shown. The calculator's example (examples/quorrel) runs as a test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
 /usr/bin/python3 tools/magnetic_db/make_magnetic_data.py --if-missing
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/release -j "$(nproc)"
-# The console calculator on rutile, driven by a file of answers (it logs the session in Quorrel.log).
-cd examples/quorrel
-../../build/release/tools/quorrel < session.txt
+crvk=$PWD/build/release/refine/console/crvk
+work=$(mktemp -d)
+cp examples/pbso4/* "$work"/
+cd "$work"
+echo "== crvk pbso4 in $work"
+status=0
+"$crvk" pbso4 <&- || status=$?
+echo "== final agreement factors ($work/pbso4.sum)"
+if grep -q "R-factors (not corrected for background)" pbso4.sum 2>/dev/null; then
+  grep -A1 -e "R-factors (not corrected for background)" -e "Conventional Rietveld R-factors" pbso4.sum | tail -n 5
+  grep -e "Bragg R-factor" pbso4.sum | tail -n 1 || true
+else
+  echo "   none: the run made no least-squares cycle (exit status $status)"
+fi
+exit "$status"

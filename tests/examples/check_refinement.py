@@ -1,0 +1,154 @@
+#!/usr/bin/python3
+"""Runs a crvk job in a scratch copy of its folder and checks the refinement it makes.
+
+    check_refinement.py CRVK FOLDER JOB pbso4
+    check_refinement.py CRVK FOLDER JOB truth CASE MAX_CYCLES
+
+Both forms check the exit status 0, " => END" on the screen, the .out, .sum and .prf files, and that
+the run converged: its last cycle ends without "Conv. not yet reached", so no shift there is above
+Eps = 0.1 sigma. The pbso4 form then compares with the reference refinement below; the truth form
+compares every refined parameter with the truth.txt row of CASE (within 3 sigma), asks for at most
+MAX_CYCLES cycles and a chi-square near 1.
+"""
+import pathlib
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+# Reference refinement of this pattern alone, 2theta 16.0-158.4 (GSAS-II, all points, background
+# included): section "A reference refinement of this pattern" of the README.md of the PbSO4 reference
+# data, quoted in examples/pbso4/README.md. Value and standard uncertainty.
+PBSO4_RWP = 9.68
+PBSO4_CELL = {3: ("a", 8.47949), 4: ("b", 5.39801), 5: ("c", 6.95933)}
+PBSO4_ATOMS = {11: ("x Pb", 0.18782, 0.00009), 12: ("z Pb", 0.16745, 0.00013),
+               13: ("x S", 0.0628, 0.0005), 14: ("z S", 0.6839, 0.0007)}
+
+NUMBER = r"([-+]?(?:\d+\.?\d*|\.\d+)(?:[EeDd][-+]?\d+)?)"
+
+
+def fail(errors):
+    for e in errors:
+        print("FAILED:", e)
+    sys.exit(1)
+
+
+def run_job(crvk, folder, job):
+    work = pathlib.Path(tempfile.mkdtemp(prefix=f"crvk_{job}_"))
+    for f in pathlib.Path(folder).iterdir():
+        if f.is_file():
+            shutil.copy(f, work / f.name)
+    proc = subprocess.run([str(pathlib.Path(crvk).resolve()), job], cwd=work, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                          stderr=subprocess.STDOUT, text=True, errors="replace", timeout=1200)
+    print(f"crvk {job} in {work}: exit status {proc.returncode}")
+    return work, proc
+
+
+def common_checks(work, job, proc):
+    errors = []
+    screen = proc.stdout
+    if proc.returncode != 0:
+        errors.append(f"exit status {proc.returncode}")
+    if " => END" not in screen:
+        errors.append('no " => END" on the screen')
+    for ext in ("out", "sum", "prf"):
+        f = work / f"{job}.{ext}"
+        if not f.is_file() or f.stat().st_size == 0:
+            errors.append(f"{f.name} missing or empty")
+    cycles = screen.split("CYCLE:")
+    if len(cycles) < 2:
+        errors.append("no least-squares cycle on the screen")
+    elif "Conv. not yet reached" in cycles[-1]:
+        errors.append("the last cycle has a shift above 0.1 sigma")
+    return errors, len(cycles) - 1
+
+
+def final_parameters(work, job):
+    """{number: (name, value, sigma)} from the symbolic-names list of the .out."""
+    text = (work / f"{job}.out").read_text(errors="replace") if (work / f"{job}.out").is_file() else ""
+    pat = re.compile(r"->\s+Parameter number\s+(\d+)\s+:\s+(.*?)\s+" + NUMBER + r"\s*\(\s*\+/-\s*" + NUMBER)
+    found = {}
+    for m in pat.finditer(text):
+        found[int(m.group(1))] = (m.group(2).strip(), float(m.group(3).replace("D", "E")),
+                                  float(m.group(4).replace("D", "E")))
+    return found
+
+
+def all_points_factors(work, job):
+    """Rp, Rwp, Rexp, Chi2 of the last "R-factors (not corrected for background)" block of the .sum."""
+    f = work / f"{job}.sum"
+    lines = f.read_text(errors="replace").splitlines() if f.is_file() else []
+    last = None
+    for i, line in enumerate(lines):
+        if "R-factors (not corrected for background)" in line and i + 1 < len(lines):
+            last = lines[i + 1]
+    if last is None:
+        return None
+    m = re.search(r"Rp:\s*" + NUMBER + r"\s+Rwp:\s*" + NUMBER + r"\s+Rexp:\s*" + NUMBER + r"\s+Chi2:\s*" + NUMBER,
+                  last)
+    return tuple(float(g) for g in m.groups()) if m else None
+
+
+def check_pbso4(work, job, errors):
+    r = all_points_factors(work, job)
+    if r is None:
+        errors.append("no all-points R-factors in the .sum")
+    elif r[1] > 1.10 * PBSO4_RWP:
+        errors.append(f"Rwp {r[1]} above 1.10 x {PBSO4_RWP}")
+    p = final_parameters(work, job)
+    for k, (name, ref) in PBSO4_CELL.items():
+        if k not in p:
+            errors.append(f"parameter {k} ({name}) not in the final list")
+        elif abs(p[k][1] - ref) > 1.0e-4 * ref:
+            errors.append(f"{name} = {p[k][1]}, reference {ref}: more than 0.01 %")
+    for k, (name, ref, su) in PBSO4_ATOMS.items():
+        if k not in p:
+            errors.append(f"parameter {k} ({name}) not in the final list")
+        elif abs(p[k][1] - ref) > 3.0 * su:
+            errors.append(f"{name} = {p[k][1]}, reference {ref}({su}): more than 3 su")
+
+
+def check_truth(work, job, case, max_cycles, ncycles, errors):
+    rows = []
+    for line in (pathlib.Path(__file__).resolve().parents[2] / "refine/console/tests/data/synthetic/truth.txt"
+                 ).read_text().splitlines():
+        f = line.split()
+        if f and not line.startswith("#") and f[0] == case:
+            rows.append((int(f[1]), f[2], float(f[3])))
+    if not rows:
+        errors.append(f"no truth rows for case {case}")
+    if ncycles > max_cycles:
+        errors.append(f"{ncycles} cycles, more than {max_cycles}")
+    p = final_parameters(work, job)
+    for k, name, true in rows:
+        if k not in p:
+            errors.append(f"parameter {k} ({name}) not in the final list")
+            continue
+        v, s = p[k][1], p[k][2]
+        if not abs(v - true) <= 3.0 * s:
+            errors.append(f"{name} = {v} +/- {s}, truth {true}: more than 3 sigma")
+    r = all_points_factors(work, job)
+    if r is None:
+        errors.append("no all-points R-factors in the .sum")
+    elif not 0.85 <= r[3] <= 1.2:
+        errors.append(f"chi2 {r[3]} not near 1")
+
+
+def main():
+    crvk, folder, job, mode = sys.argv[1:5]
+    work, proc = run_job(crvk, folder, job)
+    errors, ncycles = common_checks(work, job, proc)
+    if mode == "pbso4":
+        check_pbso4(work, job, errors)
+    else:
+        check_truth(work, job, sys.argv[5], int(sys.argv[6]), ncycles, errors)
+    if errors:
+        print(proc.stdout[-3000:])
+        fail(errors)
+    shutil.rmtree(work)
+    print("refinement checks passed")
+
+
+if __name__ == "__main__":
+    main()
