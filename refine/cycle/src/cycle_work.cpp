@@ -25,12 +25,14 @@ constexpr int Tile_J = 16; // matrix columns per register tile (two 8-float vect
 
 typedef float v8 __attribute__((vector_size(32)));
 
-inline v8 load8(const float* p) {
+// Always inlined: at -O0 a real call would pass the 32-byte vector under the caller's ABI, which
+// differs between the AVX2 and the plain instantiation.
+[[gnu::always_inline]] inline v8 load8(const float* p) {
     v8 v;
     __builtin_memcpy(&v, p, sizeof v);
     return v;
 }
-inline void store8(float* p, v8 v) { __builtin_memcpy(p, &v, sizeof v); }
+[[gnu::always_inline]] inline void store8(float* p, v8 v) { __builtin_memcpy(p, &v, sizeof v); }
 
 // M(k, j) += sum over the batch of X(b, k) Y(b, j) for the tiles that touch the upper triangle.
 // The columns of a tile start at a multiple of 16 at or below its first row, so the few lower
