@@ -336,6 +336,26 @@ TEST(SfacCrystal, EdgeCases) {
     refine::Sfac_Crystal(*st, 1, 1, 1, st->Ph.Nsym(1), 0, 0, 1, h, s2, v, nullptr);
     EXPECT_EQ(st->Dyn.PHASEN(1, 1), 0.0f);
 
+    // Counts and places beyond the stores are cut to them, never read past.
+    {
+        auto bad = New_State();
+        ASSERT_TRUE(Load_Case(*bad, Case_cufes2_i42d, 1));
+        float w = -1.0f;
+        refine::Sfac_Crystal(*bad, 1, 9999, 1, 100000, 100000, 0, 1, h, s2, w, nullptr);
+        EXPECT_TRUE(std::isfinite(w));
+        refine::Sfac_Crystal(*bad, 1, 1, 1, bad->Ph.Nsym(1), 3, 100000, 1, h, s2, w, nullptr);
+        EXPECT_EQ(w, 0.0f);
+        refine::Sfac_Crystal(*bad, 1, 1, 1, bad->Ph.Nsym(1), 3, -5, 1, h, s2, w, nullptr);
+        EXPECT_EQ(w, 0.0f);
+        refine::Sfac_Crystal(*bad, 1, 1, 1, -2, 3, 0, 1, h, s2, w, nullptr);
+        EXPECT_EQ(w, 0.0f);
+        bad->PP.Atom_Scat(1, 1, 1) = 10000; // no such species: f = 1
+        bad->PP.Atom_Scat(2, 1, 1) = 0;
+        const float beyond = Value(*bad, 1, h, s2);
+        bad->PP.Atom_Scat(1, 1, 1) = 0;
+        EXPECT_FLOAT_EQ(beyond, Value(*bad, 1, h, s2));
+    }
+
     // A user object as species stops the run naming the routine it needs.
     refine::Capture_Messages cap;
     st->Msg = cap.iface();
