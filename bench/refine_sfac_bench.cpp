@@ -3,9 +3,12 @@
 // with the derivatives of every atom parameter (x y z B occupancy and the six betas: 550 parameters).
 //
 // Targets: the value no slower than python3-cctbx's direct summation of the same structure over the
-// same reflections (timed in the same run through /usr/bin/python3, best of its repeats; skipped when
-// cctbx is missing); with derivatives at most 3x the value alone. The structure follows an additive
+// same reflections (timed in the same run through /usr/bin/python3, best of its repeats in process CPU
+// time, to be read beside our CPU column on a loaded machine; skipped when cctbx is missing); with
+// derivatives at most 3x the value alone. The structure follows an additive
 // recurrence, so both sides build it from the same few numbers; both print the sum of |F|^2 as a check.
+// Figures (RelWithDebInfo, g++ 12, one core by taskset, medians of 5 repetitions, machine load about 50,
+// CPU time; 3,608 reflections): value 11.0 ms, with 550 derivatives 20.4 ms (1.9x), cctbx 32.4 ms.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -180,9 +183,9 @@ xs.scattering_type_registry(table="it1992")
 ms = miller.set(cs, flex.miller_index(hkl), anomalous_flag=False)
 best = 1e9
 for _ in range(reps):
-    t0 = time.perf_counter()
+    t0 = time.process_time()
     f = ms.structure_factors_from_scatterers(xs, algorithm="direct").f_calc()
-    best = min(best, time.perf_counter() - t0)
+    best = min(best, time.process_time() - t0)
 print(best, flex.sum(flex.norm(f.data())))
 )";
 

@@ -40,6 +40,15 @@ CASES = [
                 atom("O1", "O", (-0.095, 0.25, 0.600), uiso=0.010),
                 atom("O2", "O", (0.181, 0.25, 0.543), uiso=0.010),
                 atom("O3", "O", (0.085, 0.026, 0.806), uiso=0.010)]),
+    # The same with the anomalous terms of the engine library's Cu column (lib/tables anomalous data,
+    # three decimals), as the set-up gives them to the PbSO4 test job.
+    dict(name="pbso4_library", symbol="P n m a", cell=(8.48, 5.398, 6.958, 90, 90, 90), radiation="xray",
+         wavelength=CU_KA1, d_min=1.0, fp_fdp={"Pb": (-4.818, 8.502), "S": (0.319, 0.557), "O": (0.047, 0.032)},
+         atoms=[atom("Pb", "Pb", (0.1882, 0.25, 0.167), uiso=0.010),
+                atom("S", "S", (0.063, 0.25, 0.686), uiso=0.010),
+                atom("O1", "O", (-0.095, 0.25, 0.600), uiso=0.010),
+                atom("O2", "O", (0.181, 0.25, 0.543), uiso=0.010),
+                atom("O3", "O", (0.085, 0.026, 0.806), uiso=0.010)]),
     # Wurtzite ZnO: hexagonal, acentric, anomalous; anisotropic betas on the 3m sites (U11 = U22 = 2 U12).
     dict(name="zno_p63mc", symbol="P 63 m c", cell=(3.2498, 3.2498, 5.2066, 90, 90, 120), radiation="xray",
          wavelength=CU_KA1, d_min=0.8,
@@ -100,8 +109,11 @@ def build(case):
         kw["u"] = a["ustar"] if a["ustar"] is not None else a["uiso"]
         s = xray.scatterer(**kw)
         if case["radiation"] == "xray":
-            fpfdp = sasaki.table(a["el"]).at_angstrom(case["wavelength"])
-            s.fp, s.fdp = fpfdp.fp(), fpfdp.fdp()
+            if "fp_fdp" in case:
+                s.fp, s.fdp = case["fp_fdp"][a["el"]]
+            else:
+                fpfdp = sasaki.table(a["el"]).at_angstrom(case["wavelength"])
+                s.fp, s.fdp = fpfdp.fp(), fpfdp.fdp()
         scatterers.append(s)
     xs = xray.structure(crystal_symmetry=cs, scatterers=scatterers)
     # The engine holds 4-byte reals: cctbx gets the same rounded parameters.

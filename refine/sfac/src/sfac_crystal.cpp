@@ -121,7 +121,8 @@ void Sfac_Crystal(Engine_State& st, int n, int ir, int ph, int nsym, int nat, in
 
     auto& ops = st.Sfac_Scratch.ops;
     const int nops = prepare_operators(st, ph, nsym, hkl, ops);
-    const int natoms = std::clamp(nat, 0, at.Atom_Par.extent(1) - offset);
+    // Atoms beyond the store (a bad count or offset) are not read.
+    const int natoms = offset < 0 ? 0 : std::clamp(nat, 0, std::max(0, at.Atom_Par.extent(1) - offset));
     auto& w = st.Sfac_Scratch.atoms;
     if (want) w.assign(static_cast<std::size_t>(std::max(natoms, 0)) * Atom_Stride, 0.0f);
 
@@ -129,7 +130,7 @@ void Sfac_Crystal(Engine_State& st, int n, int ir, int ph, int nsym, int nat, in
     auto& sp = st.Sfac_Scratch.species;
     sp.assign(static_cast<std::size_t>(st.Pat.Scat_Val1.extent(1) + 1) * 3, 0.0f);
     const auto species_factor = [&](int s) {
-        if (s < 1 || s >= static_cast<int>(sp.size() / 3)) return Species_Form_Factor(st.Pat, n, s, jtyp, s2);
+        if (s < 1 || s >= static_cast<int>(sp.size() / 3)) return Scattering_Factor{}; // no species: f = 1
         float* e = &sp[static_cast<std::size_t>(s) * 3];
         if (e[2] == 0.0f) {
             const Scattering_Factor f = Species_Form_Factor(st.Pat, n, s, jtyp, s2);

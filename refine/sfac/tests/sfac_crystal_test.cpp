@@ -5,11 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "refine/controlfile/control_file.hpp"
+#include "refine/controlfile/line_source.hpp"
+#include "math/findfmt.hpp"
+
 #include "refine/sfac/scattering_setup.hpp"
 #include "refine/sfac/sfac_crystal.hpp"
+#include "scratch_dir.hpp"
 #include "sfac_fixture.hpp"
 #include "symmetry/reference_tables.hpp"
 #include "tables/element_lookups.hpp"
@@ -54,6 +62,50 @@ TEST(SfacCrystal, MatchesCctbxDirectSummation) {
                 st->PP.iPow(1, 1) = 0;
             }
         }
+    }
+}
+
+// The PbSO4 test job as the control-file reader and the scattering set-up leave it (group, counts,
+// occupancies, species, the library's Cu K-alpha anomalous terms) gives cctbx's values.
+TEST(SfacCrystal, PbSO4TestJobAsReadAndSetUp) {
+    // The reader looks for the job's data file in the working folder.
+    Test_Support::Scratch_Dir dir{"refine_sfac"};
+    const auto old = std::filesystem::current_path();
+    std::filesystem::copy_file(std::string(TESSERA_SOURCE_DIR) + "/refine/data/tests/data/pbso4_xy.dat",
+                               dir.path() / "pbso4_xy.dat");
+    std::ifstream in(std::string(TESSERA_SOURCE_DIR) + "/refine/console/tests/data/pbso4_xy.pcr");
+    std::stringstream text;
+    text << in.rdbuf();
+    auto src = refine::Line_Source::From_Text(text.str(), "pbso4_xy.pcr");
+    auto st = refine::Make_Engine_State(Dims());
+    refine::Capture_Messages cap;
+    st->Msg = cap.iface();
+    refine::Job_Code(st->Pat) = "pbso4_xy";
+    std::filesystem::current_path(dir.path());
+    refine::Read_Control_File(*st, src);
+    std::filesystem::current_path(old);
+    const auto& f = TSML_Text_Tools::FindFMT_Status;
+    ASSERT_EQ(f.Err_Code, 0) << (f.Mess_Count > 0 ? f.Mess_Lines[0].trimmed() : "") << " / "
+                             << (f.Mess_Count > 1 ? f.Mess_Lines[1].trimmed() : "");
+    ASSERT_EQ(st->Ph.Nat(1), 5);
+    refine::Allocate_Refinement_Arrays(*st);
+    std::vector<std::string> listing;
+    refine::Set_Scattering_Factors(*st, refine::Library_Scattering_Tables(),
+                                   [&](std::string_view l) { listing.emplace_back(l); }, 1, 1, 5, 0, 3, 0);
+    const auto& ph = st->Ph;
+    EXPECT_EQ(ph.Cen(1), 2);
+    int ir = 0;
+    for (const auto& r : Case_pbso4_library.refl) {
+        float v = 0.0f;
+        refine::Sfac_Crystal(*st, 1, ++ir, 1, ph.Nsym(1), ph.Nat(1), 0, ph.Cen(1), idx(r), float(r.s2), v, nullptr);
+        EXPECT_NEAR(std::sqrt(double(v)), std::sqrt(r.mean), 2e-5 * std::sqrt(r.mean))
+            << r.h[0] << " " << r.h[1] << " " << r.h[2];
+        // The reduced set the reader stored (reference rotations) sums to the same value.
+        st->Ph.Isy(1) = 1;
+        float u = 0.0f;
+        refine::Sfac_Crystal(*st, 1, ir, 1, ph.Nsym(1), ph.Nat(1), 0, ph.Cen(1), idx(r), float(r.s2), u, nullptr);
+        st->Ph.Isy(1) = 0;
+        EXPECT_NEAR(u, v, 1e-6f * v);
     }
 }
 
@@ -283,6 +335,26 @@ TEST(SfacCrystal, EdgeCases) {
     // A vanishing amplitude has phase 0.
     refine::Sfac_Crystal(*st, 1, 1, 1, st->Ph.Nsym(1), 0, 0, 1, h, s2, v, nullptr);
     EXPECT_EQ(st->Dyn.PHASEN(1, 1), 0.0f);
+
+    // Counts and places beyond the stores are cut to them, never read past.
+    {
+        auto bad = New_State();
+        ASSERT_TRUE(Load_Case(*bad, Case_cufes2_i42d, 1));
+        float w = -1.0f;
+        refine::Sfac_Crystal(*bad, 1, 9999, 1, 100000, 100000, 0, 1, h, s2, w, nullptr);
+        EXPECT_TRUE(std::isfinite(w));
+        refine::Sfac_Crystal(*bad, 1, 1, 1, bad->Ph.Nsym(1), 3, 100000, 1, h, s2, w, nullptr);
+        EXPECT_EQ(w, 0.0f);
+        refine::Sfac_Crystal(*bad, 1, 1, 1, bad->Ph.Nsym(1), 3, -5, 1, h, s2, w, nullptr);
+        EXPECT_EQ(w, 0.0f);
+        refine::Sfac_Crystal(*bad, 1, 1, 1, -2, 3, 0, 1, h, s2, w, nullptr);
+        EXPECT_EQ(w, 0.0f);
+        bad->PP.Atom_Scat(1, 1, 1) = 10000; // no such species: f = 1
+        bad->PP.Atom_Scat(2, 1, 1) = 0;
+        const float beyond = Value(*bad, 1, h, s2);
+        bad->PP.Atom_Scat(1, 1, 1) = 0;
+        EXPECT_FLOAT_EQ(beyond, Value(*bad, 1, h, s2));
+    }
 
     // A user object as species stops the run naming the routine it needs.
     refine::Capture_Messages cap;

@@ -142,6 +142,8 @@ TEST(SfacDispatch, KernelByKindAndItems) {
     for (const auto& kc : cases) {
         auto st = sfac_test::New_State();
         apply(*st, kc.s);
+        // The magnetic part goes to the caller's store, never into the background column.
+        for (int i = 1; i <= st->Dyn.BK.extent(1); ++i) st->Dyn.BK(i, 1) = 123.0f;
         Recorder rec;
         Sfac_Call c;
         float result = -1.0f, store = -1.0f;
@@ -150,6 +152,7 @@ TEST(SfacDispatch, KernelByKindAndItems) {
         EXPECT_EQ(joined(rec.calls), kc.calls) << kc.what;
         EXPECT_FLOAT_EQ(result, kc.result) << kc.what;
         EXPECT_FLOAT_EQ(store, kc.store) << kc.what;
+        for (int i = 1; i <= st->Dyn.BK.extent(1); ++i) EXPECT_EQ(st->Dyn.BK(i, 1), 123.0f) << kc.what;
     }
 }
 
