@@ -163,6 +163,12 @@ TEST(PrfFile, TwoPhasesTwoWavelengthsReadBack) {
             const bool out = D.TXV(i, 1) >= 10.5f && D.TXV(i, 1) <= 10.75f;
             EXPECT_NEAR(back.diff[k], (out ? 0.0 : double(D.Y(i, 1)) - D.YC(i, 1)) - q, 5e-3) << i;
         }
+        // Points on the region's limits count as excluded: the difference is -M/4 there.
+        ASSERT_EQ(D.TXV(11, 1), 10.5f);
+        ASSERT_EQ(D.TXV(16, 1), 10.75f);
+        EXPECT_NEAR(back.diff[10], -q, 5e-3);
+        EXPECT_NEAR(back.diff[15], -q, 5e-3);
+        EXPECT_GT(std::abs(back.diff[16] + q), 1.0); // the next point is not excluded
         ASSERT_EQ(back.refl.size(), refl.size());
         const int T = static_cast<int>(ymax / 16.0f);
         for (std::size_t r = 0; r < refl.size(); ++r) {
@@ -257,6 +263,18 @@ TEST(PrfFile, LayoutFallbackAndTicks) {
     EXPECT_EQ(back.refl[1].wave, 2);
     EXPECT_EQ(back.x.size(), 3u);
     EXPECT_EQ(prf_test::split_tabs(lines.back()).size(), 5u);
+
+    // As many reflections as points: combined lines only; no reflections: point lines only.
+    for (int nref : {3, 0}) {
+        st->Dyn.IREFS(3, 1) = refine::Reflection_Code(0, 0, 2, 1, 1);
+        st->PP.Phase_Nref(1, 1) = nref == 3 ? 2 : 0;
+        st->PP.Phase_Nref(10, 1) = nref == 3 ? 1 : 0;
+        lines = refine::Prf_File_Lines(*st, 1, nref, 0, 0.0f, 1600.0f);
+        const auto b = prf_test::Read_Prf(Joined(lines));
+        EXPECT_EQ(b.x.size(), 3u);
+        EXPECT_EQ(b.refl.size(), static_cast<std::size_t>(nref));
+        EXPECT_EQ(prf_test::split_tabs(lines.back()).size(), nref == 3 ? 9u : 5u);
+    }
 
     // Other Prf values write nothing.
     st->Pat.Prf(1) = 2;
