@@ -1,4 +1,4 @@
-// The calculated-profile file: the worked example byte for byte, both layouts read back, the scale
+// The calculated-profile file: a small file byte for byte, both layouts read back, the scale
 // and decimals rules, the head's count lines, ticks of phases above 8 and the non-finite guard.
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ std::unique_ptr<Engine_State> Pattern(int npts) {
     refine::Allocate_Refinement_Arrays(*st);
     auto& P = st->Pat;
     st->Ctl.NPHASE = 1;
-    st->Ctl.TITLE = "Worked example";
+    st->Ctl.TITLE = "Anglesite test";
     auto& cell = st->Ph.Phase_Metrics(1);
     cell.Lengths = {5.0f, 6.0f, 7.0f};
     cell.Angles = {90.0f, 90.0f, 90.0f};
@@ -58,7 +58,7 @@ std::string Joined(const std::vector<std::string>& lines) {
     return s;
 }
 
-TEST(PrfFile, WorkedExampleByteForByte) {
+TEST(PrfFile, SmallFileByteForByte) {
     auto st = Pattern(2);
     auto& D = st->Dyn;
     D.TXV(1, 1) = 10.05f;
@@ -74,7 +74,7 @@ TEST(PrfFile, WorkedExampleByteForByte) {
     D.REFS(1, 2, 1) = 20.0f;
     D.REFS(1, 4, 1) = 4.4f;
     const std::string expected =
-        "Worked example    CELL:    5.00000   6.00000   7.00000   90.0000   90.0000   90.0000   SPGR: P n m a    "
+        "Anglesite test    CELL:    5.00000   6.00000   7.00000   90.0000   90.0000   90.0000   SPGR: P n m a    "
         "            TEMP:    295.00\n"
         "  1      2     1.54050     1.54430     0.00000     0.00000     0.00000    0\n"
         "     1     0     0\n"
@@ -87,7 +87,7 @@ TEST(PrfFile, WorkedExampleByteForByte) {
     // Layout -3: reflection 1 on the line of point 1, the field widths of the counts I5.
     st->Pat.Prf(1) = -3;
     const std::string combined =
-        "Worked example    CELL:    5.00000   6.00000   7.00000   90.0000   90.0000   90.0000   SPGR: P n m a    "
+        "Anglesite test    CELL:    5.00000   6.00000   7.00000   90.0000   90.0000   90.0000   SPGR: P n m a    "
         "            TEMP:    295.00\n"
         "  1      2     1.54050     1.54430     0.00000     0.00000     0.00000    0\n"
         "    1    0    0\n"
