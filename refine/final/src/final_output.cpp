@@ -62,6 +62,7 @@ struct Final_Run {
         rec("open", nopf, k, i);
     }
     void open_named(int unit, const std::string& name, Tessera::Unit_Action a) {
+        Tessera::close_unit(unit);
         if (Tessera::open_unit(unit, name, a) != 0)
             Stop_Warning_Message(st.Msg, " => Error opening file: " + name + " Unit:" + std::to_string(unit), 1);
         rec("open", name);
