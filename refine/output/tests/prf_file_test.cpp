@@ -319,10 +319,17 @@ TEST(PrfFile, NonFiniteValuesNeverReachTheFile) {
     std::string why;
     st->Dyn.YC(2, 1) = std::nanf("");
     EXPECT_TRUE(refine::Prf_File_Lines(*st, 1, 0, 0, 0.0f, 10.0f, &why).empty());
-    EXPECT_EQ(why, "Ycal at point 2");
+    EXPECT_EQ(why, "the value of the Ycal at point 2 is not finite");
     st->Dyn.YC(2, 1) = 0.0f;
     EXPECT_TRUE(refine::Prf_File_Lines(*st, 1, 0, 0, 0.0f, INFINITY, &why).empty());
-    EXPECT_EQ(why, "largest intensity");
+    EXPECT_EQ(why, "the value of the largest intensity is not finite");
+    // A code without a phase (0) is refused as well.
+    st->Dyn.IREFS(1, 1) = 128 + 256 * 128 + 65536 * 129 + (1 << 24);
+    EXPECT_TRUE(refine::Prf_File_Lines(*st, 1, 1, 0, 0.0f, 10.0f, &why).empty());
+    EXPECT_EQ(why, "reflection 1 names no phase of the run");
+    // The largest and negative intensities still give a file (scale 1E-38 or 1, asterisks where a
+    // value does not fit).
+    for (float ymax : {3.4e38f, -5.0f}) EXPECT_EQ(refine::Prf_File_Lines(*st, 1, 0, 0, 0.0f, ymax).size(), 7u);
     refine::Write_Prf_File(*st, 1, 0, 0, 0.0f, INFINITY);
     ASSERT_FALSE(cap.lines.empty());
     EXPECT_EQ(cap.lines.back(), " => Profile file of pattern 1 not written: the value of the largest intensity is not finite");
