@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "math/file_names.hpp"
 #include "math/findfmt.hpp"
 #include "math/units.hpp"
 #include "refine/controlfile/control_file.hpp"
@@ -63,6 +62,7 @@ struct Final_Run {
         rec("open", nopf, k, i);
     }
     void open_named(int unit, const std::string& name, Tessera::Unit_Action a) {
+        Tessera::close_unit(unit);
         if (Tessera::open_unit(unit, name, a) != 0)
             Stop_Warning_Message(st.Msg, " => Error opening file: " + name + " Unit:" + std::to_string(unit), 1);
         rec("open", name);
@@ -517,7 +517,9 @@ void Final_Run::run() {
     }
     int tof_unit = 0;
     if (tof_any) {
-        TSML_Text_Tools::Get_Free_Unit(tof_unit);
+        // Clear of the units 1..35 that the pattern loop opens and of the viewer units from 131.
+        tof_unit = 40;
+        while (tof_unit < 130 && Tessera::unit_connected(tof_unit)) ++tof_unit;
         open_named(tof_unit, "TOF_irf_file.irf", Tessera::Unit_Action::Write);
         rec("Write_Tof_Table_Head");
         Write_Tof_Table_Head(st, tof_unit);

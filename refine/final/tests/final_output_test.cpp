@@ -209,6 +209,14 @@ TEST(FinalOutput, StepsSkippedByTheKindOfRun) {
          {"open(7,1,1)", "Write_Fourier_Template(1)", "Write_MEM_Prf_File(1)", "Write_MEM_Data_File(1,1)",
           "Write_Superflip_Input(2)", "Write_Edma_Input(2)"},
          {"Write_MEM_Prf_File(2)", "Write_Shelx_Ins(1)"}},
+        {"a time-of-flight pattern without resolution file: the table, its bank block and closing lines",
+         [](refine::Engine_State& st) {
+             st.Pat.Uni(2) = 1;
+             st.Pat.Fou(1) = 3;
+         },
+         {"open(TOF_irf_file.irf)", "Write_Tof_Table_Head()", "Write_Tof_Table_Bank(2)", "Write_Tof_Table_End(2)",
+          "open(7,1,1)"},
+         {"Write_Tof_Table_Bank(1)"}},
         {"calculation pattern with noise; structure CIFs of two patterns; sequential summary",
          [](refine::Engine_State& st) {
              st.Pat.Job(1) = -2;

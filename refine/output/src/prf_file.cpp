@@ -72,7 +72,7 @@ std::vector<std::string> Prf_File_Lines(Engine_State& st, int n, int reflection_
 
     // Nothing that is not finite may reach the file (a NaN scale would also never end the decade loop).
     auto bad = [&](const std::string& what) {
-        if (problem) *problem = what;
+        if (problem) *problem = "the value of the " + what + " is not finite";
         out.clear();
         return out;
     };
@@ -86,8 +86,12 @@ std::vector<std::string> Prf_File_Lines(Engine_State& st, int n, int reflection_
     }
     for (int r = 1; r <= nref; ++r) {
         const int ph = Unpack_Reflection_Code(D.IREFS(r, n)).phase;
-        if (ph < 1 || ph > st.PP.Prof_Par.extent(1) || !finite(Prf_Peak_Position(st, r, n, ph)))
-            return bad("position of reflection " + std::to_string(r));
+        if (ph < 1 || ph > st.PP.Prof_Par.extent(1)) {
+            if (problem) *problem = "reflection " + std::to_string(r) + " names no phase of the run";
+            out.clear();
+            return out;
+        }
+        if (!finite(Prf_Peak_Position(st, r, n, ph))) return bad("position of reflection " + std::to_string(r));
     }
 
     if (R > npts && P.Prf(n) == -3) P.Prf(n) = 3;
@@ -210,8 +214,7 @@ void Write_Prf_File(Engine_State& st, int n, int reflection_count, int vector_to
     std::string problem;
     const auto lines = Prf_File_Lines(st, n, reflection_count, vector_total, bkg_min, y_max, &problem);
     if (!problem.empty()) {
-        Write_Message_Line(st.Msg, " => Profile file of pattern " + std::to_string(n) +
-                                       " not written: the value of the " + problem + " is not finite");
+        Write_Message_Line(st.Msg, " => Profile file of pattern " + std::to_string(n) + " not written: " + problem);
         return;
     }
     for (const auto& l : lines) Tessera::write_record(Run_Unit::Profile, l);

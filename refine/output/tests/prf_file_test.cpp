@@ -1,4 +1,4 @@
-// The calculated-profile file: the worked example byte for byte, both layouts read back, the scale
+// The calculated-profile file: a small file byte for byte, both layouts read back, the scale
 // and decimals rules, the head's count lines, ticks of phases above 8 and the non-finite guard.
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ std::unique_ptr<Engine_State> Pattern(int npts) {
     refine::Allocate_Refinement_Arrays(*st);
     auto& P = st->Pat;
     st->Ctl.NPHASE = 1;
-    st->Ctl.TITLE = "Worked example";
+    st->Ctl.TITLE = "Anglesite test";
     auto& cell = st->Ph.Phase_Metrics(1);
     cell.Lengths = {5.0f, 6.0f, 7.0f};
     cell.Angles = {90.0f, 90.0f, 90.0f};
@@ -58,7 +58,7 @@ std::string Joined(const std::vector<std::string>& lines) {
     return s;
 }
 
-TEST(PrfFile, WorkedExampleByteForByte) {
+TEST(PrfFile, SmallFileByteForByte) {
     auto st = Pattern(2);
     auto& D = st->Dyn;
     D.TXV(1, 1) = 10.05f;
@@ -74,7 +74,7 @@ TEST(PrfFile, WorkedExampleByteForByte) {
     D.REFS(1, 2, 1) = 20.0f;
     D.REFS(1, 4, 1) = 4.4f;
     const std::string expected =
-        "Worked example    CELL:    5.00000   6.00000   7.00000   90.0000   90.0000   90.0000   SPGR: P n m a    "
+        "Anglesite test    CELL:    5.00000   6.00000   7.00000   90.0000   90.0000   90.0000   SPGR: P n m a    "
         "            TEMP:    295.00\n"
         "  1      2     1.54050     1.54430     0.00000     0.00000     0.00000    0\n"
         "     1     0     0\n"
@@ -87,7 +87,7 @@ TEST(PrfFile, WorkedExampleByteForByte) {
     // Layout -3: reflection 1 on the line of point 1, the field widths of the counts I5.
     st->Pat.Prf(1) = -3;
     const std::string combined =
-        "Worked example    CELL:    5.00000   6.00000   7.00000   90.0000   90.0000   90.0000   SPGR: P n m a    "
+        "Anglesite test    CELL:    5.00000   6.00000   7.00000   90.0000   90.0000   90.0000   SPGR: P n m a    "
         "            TEMP:    295.00\n"
         "  1      2     1.54050     1.54430     0.00000     0.00000     0.00000    0\n"
         "    1    0    0\n"
@@ -163,6 +163,12 @@ TEST(PrfFile, TwoPhasesTwoWavelengthsReadBack) {
             const bool out = D.TXV(i, 1) >= 10.5f && D.TXV(i, 1) <= 10.75f;
             EXPECT_NEAR(back.diff[k], (out ? 0.0 : double(D.Y(i, 1)) - D.YC(i, 1)) - q, 5e-3) << i;
         }
+        // Points on the region's limits count as excluded: the difference is -M/4 there.
+        ASSERT_EQ(D.TXV(11, 1), 10.5f);
+        ASSERT_EQ(D.TXV(16, 1), 10.75f);
+        EXPECT_NEAR(back.diff[10], -q, 5e-3);
+        EXPECT_NEAR(back.diff[15], -q, 5e-3);
+        EXPECT_GT(std::abs(back.diff[16] + q), 1.0); // the next point is not excluded
         ASSERT_EQ(back.refl.size(), refl.size());
         const int T = static_cast<int>(ymax / 16.0f);
         for (std::size_t r = 0; r < refl.size(); ++r) {
@@ -258,6 +264,18 @@ TEST(PrfFile, LayoutFallbackAndTicks) {
     EXPECT_EQ(back.x.size(), 3u);
     EXPECT_EQ(prf_test::split_tabs(lines.back()).size(), 5u);
 
+    // As many reflections as points: combined lines only; no reflections: point lines only.
+    for (int nref : {3, 0}) {
+        st->Dyn.IREFS(3, 1) = refine::Reflection_Code(0, 0, 2, 1, 1);
+        st->PP.Phase_Nref(1, 1) = nref == 3 ? 2 : 0;
+        st->PP.Phase_Nref(10, 1) = nref == 3 ? 1 : 0;
+        lines = refine::Prf_File_Lines(*st, 1, nref, 0, 0.0f, 1600.0f);
+        const auto b = prf_test::Read_Prf(Joined(lines));
+        EXPECT_EQ(b.x.size(), 3u);
+        EXPECT_EQ(b.refl.size(), static_cast<std::size_t>(nref));
+        EXPECT_EQ(prf_test::split_tabs(lines.back()).size(), nref == 3 ? 9u : 5u);
+    }
+
     // Other Prf values write nothing.
     st->Pat.Prf(1) = 2;
     EXPECT_TRUE(refine::Prf_File_Lines(*st, 1, 2, 0, 0.0f, 1600.0f).empty());
@@ -301,10 +319,17 @@ TEST(PrfFile, NonFiniteValuesNeverReachTheFile) {
     std::string why;
     st->Dyn.YC(2, 1) = std::nanf("");
     EXPECT_TRUE(refine::Prf_File_Lines(*st, 1, 0, 0, 0.0f, 10.0f, &why).empty());
-    EXPECT_EQ(why, "Ycal at point 2");
+    EXPECT_EQ(why, "the value of the Ycal at point 2 is not finite");
     st->Dyn.YC(2, 1) = 0.0f;
     EXPECT_TRUE(refine::Prf_File_Lines(*st, 1, 0, 0, 0.0f, INFINITY, &why).empty());
-    EXPECT_EQ(why, "largest intensity");
+    EXPECT_EQ(why, "the value of the largest intensity is not finite");
+    // A code without a phase (0) is refused as well.
+    st->Dyn.IREFS(1, 1) = 128 + 256 * 128 + 65536 * 129 + (1 << 24);
+    EXPECT_TRUE(refine::Prf_File_Lines(*st, 1, 1, 0, 0.0f, 10.0f, &why).empty());
+    EXPECT_EQ(why, "reflection 1 names no phase of the run");
+    // The largest and negative intensities still give a file (scale 1E-38 or 1, asterisks where a
+    // value does not fit).
+    for (float ymax : {3.4e38f, -5.0f}) EXPECT_EQ(refine::Prf_File_Lines(*st, 1, 0, 0, 0.0f, ymax).size(), 7u);
     refine::Write_Prf_File(*st, 1, 0, 0, 0.0f, INFINITY);
     ASSERT_FALSE(cap.lines.empty());
     EXPECT_EQ(cap.lines.back(), " => Profile file of pattern 1 not written: the value of the largest intensity is not finite");
