@@ -165,13 +165,6 @@ void check(CW_Job& j, const std::vector<Param>& params, const std::vector<int>& 
     }
 }
 
-// Profile matching keeps FF; a fixed intensity per reflection makes every profile role testable
-// whatever the structure-factor kernel does.
-void profile_matching(CW_Job& j) {
-    j.st->Ph.Jbt(1) = 2;
-    for (int k = 1; k <= j.nref(); ++k) j.st->Dyn.FF(k, 1) = 50.0f + 40.0f * float(k % 7);
-}
-
 std::vector<Param> common_params() {
     return {{"Scale", Kind::Prof, 1, 0.01},      {"Bov", Kind::Prof, 2, 0.05},
             {"U", Kind::Prof, 3, 0.001},         {"V", Kind::Prof, 4, 0.001},
@@ -189,7 +182,7 @@ std::vector<Param> common_params() {
 
 TEST(CWDerivatives, TchProfileEveryRoleAgreesWithDifferences) {
     CW_Job j;
-    profile_matching(j);
+    j.profile_matching();
     move_items(j, 7);
     auto params = common_params();
     for (Param p : std::vector<Param>{{"X", Kind::Prof, 15, 0.004},
@@ -239,7 +232,7 @@ TEST(CWDerivatives, OtherProfilesEveryRoleAgreesWithDifferences) {
           {"D_L", Kind::Prof, 42, 0.005}}},
     };
     CW_Job j;
-    profile_matching(j);
+    j.profile_matching();
     j.st->Pat.Wdt(1) = 20.0f; // Lorentzian tails: smaller jumps where a window edge crosses a point
     const char* only = std::getenv("CW_ONLY");
     for (const Case& c : cases) {
