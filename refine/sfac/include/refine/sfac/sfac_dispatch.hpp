@@ -58,27 +58,32 @@ struct Sfac_Kernels {
 // The engine's kernels: Sfac_Crystal, and for the kernels of later work a stop naming the kernel.
 const Sfac_Kernels& Engine_Sfac_Kernels();
 
-// The phase items the dispatchers read that the engine state does not hold yet, given by the caller.
-struct Sfac_Dispatch_Items {
-    bool kvec_not_minus_k = false;   // some propagation vector of the phase is not equivalent to -k
-    bool mag_group = false;          // the phase's space-group line declares a magnetic group
-    int int_data_type = 0;           // 0 F^2, 1 F, 2 flipping ratios (integrated data of the pattern)
-    float chir_frac = 0.0f;          // chiral fraction of the phase in the pattern
-    int chir_frac_code = 0;          // its parameter number, 0 when not refined
-    bool structural_wave = false;    // Jbt 15: the reflection's vector carries a structural wave
-    bool magnetic_wave = false;      // Jbt 15: ... a magnetic wave
-    int hkl_output = 0;              // the pattern's Hkl item (10: the domain trace)
-    std::function<void(std::string_view)> trace; // the domain-trace unit, when open
-};
+// The kernels of later work, each stopping the run with a message that names it.
+void Sfac_Modes(Engine_State& st, const Sfac_Call& c, float& result);
+void Sfac_Rigid_Groups_Deriv(Engine_State& st, const Sfac_Call& c, float& result);
+void Sfac_Modulated_Supercell(Engine_State& st, const Sfac_Call& c, float& result);
+void Sfac_Mag_FormFactors(Engine_State& st, const Sfac_Call& c, float& result);
+void Sfac_Magnetic(Engine_State& st, const Sfac_Call& c, const Sfac_Mag_Options& o, float& result);
+void Sfac_Mag_Basis(Engine_State& st, const Sfac_Call& c, const Sfac_Mag_Options& o, float& result);
+void Sfac_Mag_Helical(Engine_State& st, const Sfac_Call& c, const Sfac_Mag_Options& o, float& result);
+void Sfac_Mag_User(Engine_State& st, const Sfac_Call& c, std::optional<int> vector_index, float& result);
+void Sfac_Nuc_Mag(Engine_State& st, const Sfac_Call& c, const Sfac_Mag_Options& o, float& nuclear, float& magnetic);
+void Sfac_Nuc_Mag_Modes(Engine_State& st, const Sfac_Call& c, const Sfac_Mag_Options& o, float& nuclear,
+                        float& magnetic);
 
-// Integrated-intensity and flipping-ratio data. result keeps the caller's value for a kind that
-// computes nothing; mag_store (the reflection's magnetic part) is written where the kind says so.
+// Receives each record of the domain trace (the "_mdom.hkl" unit the set-up opened); empty: none.
+using Sfac_Trace = std::function<void(std::string_view)>;
+
+// Integrated-intensity and flipping-ratio data. The phase items come from the engine state (Jbt,
+// Isy, Hel, Nvk, MagMat, Mag_Sym_Follows, K_Not_Equiv, MAGDOM_INDEX and its Magdom_Set, Itypdata,
+// PHASE_MODUL, PHASE_MAG_K, the chiral fraction in profile slot 39, IHKL, ICOD, IWW, Hkl, Cycle_Now).
+// result keeps the caller's value for a kind that computes nothing; mag_store (the reflection's
+// magnetic part, nullptr when the caller keeps none) is written where the kind says so; the
+// derivatives of the populations and of the chiral fraction go to c.deriv.
 void Sfac_Dispatch_Intensity(Engine_State& st, const Sfac_Call& c, float& result, float* mag_store,
-                             const Sfac_Dispatch_Items& items = {},
-                             const Sfac_Kernels& kernels = Engine_Sfac_Kernels());
+                             const Sfac_Trace& trace = {}, const Sfac_Kernels& kernels = Engine_Sfac_Kernels());
 // Laue data: vector_index is the reflection's propagation vector, 0 when none.
 void Sfac_Dispatch_Laue(Engine_State& st, const Sfac_Call& c, int vector_index, float& result, float* mag_store,
-                        const Sfac_Dispatch_Items& items = {},
-                        const Sfac_Kernels& kernels = Engine_Sfac_Kernels());
+                        const Sfac_Trace& trace = {}, const Sfac_Kernels& kernels = Engine_Sfac_Kernels());
 
 } // namespace refine
