@@ -1,6 +1,7 @@
 #include "refine/cycle/cycle_work.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace refine {
 
@@ -17,41 +18,117 @@ void Reflection_Work::size(int npar, int nrefl) {
     }
 }
 
-void Normal_Accumulator::reset(int npar) {
-    Npar_ = npar;
-    M_.assign(static_cast<std::size_t>(npar) * static_cast<std::size_t>(npar), 0.0f);
-    V_.assign(static_cast<std::size_t>(npar), 0.0f);
-}
+namespace {
 
-void Normal_Accumulator::add(const float* d, float w, float r) {
-    const std::size_t n = static_cast<std::size_t>(Npar_);
-    for (std::size_t j = 0; j < n; ++j) {
-        const float dj = d[j + 1] * w;
-        V_[j] += r * dj;
-        float* col = &M_[j * n];
-        for (std::size_t k = 0; k <= j; ++k) col[k] += dj * d[k + 1];
+constexpr int Tile_K = 6;  // matrix rows per register tile
+constexpr int Tile_J = 16; // matrix columns per register tile (two 8-float vectors)
+
+typedef float v8 __attribute__((vector_size(32)));
+
+inline v8 load8(const float* p) {
+    v8 v;
+    __builtin_memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void store8(float* p, v8 v) { __builtin_memcpy(p, &v, sizeof v); }
+
+// M(k, j) += sum over the batch of X(b, k) Y(b, j) for the tiles that touch the upper triangle.
+// The columns of a tile start at a multiple of 16 at or below its first row, so the few lower
+// elements computed on the diagonal tiles are never read.
+[[gnu::always_inline]] inline void rank_update(float* __restrict M, const float* __restrict X,
+                                               const float* __restrict Y, int count, int ld, int rows) {
+    for (int k0 = 0; k0 < rows; k0 += Tile_K) {
+        for (int j0 = (k0 / Tile_J) * Tile_J; j0 < ld; j0 += Tile_J) {
+            v8 a[Tile_K][2];
+            for (int r = 0; r < Tile_K; ++r) a[r][0] = a[r][1] = v8{};
+            for (int b = 0; b < count; ++b) {
+                const float* y = Y + std::size_t(b) * ld + j0;
+                const v8 y0 = load8(y), y1 = load8(y + 8);
+                const float* x = X + std::size_t(b) * ld + k0;
+                for (int r = 0; r < Tile_K; ++r) {
+                    const v8 xr = v8{} + x[r];
+                    a[r][0] += xr * y0;
+                    a[r][1] += xr * y1;
+                }
+            }
+            for (int r = 0; r < Tile_K; ++r) {
+                float* m = M + std::size_t(k0 + r) * ld + j0;
+                store8(m, load8(m) + a[r][0]);
+                store8(m + 8, load8(m + 8) + a[r][1]);
+            }
+        }
     }
 }
 
-void Normal_Accumulator::flush() {}
+[[gnu::target("avx2")]] void rank_update_avx2(float* M, const float* X, const float* Y, int count, int ld, int rows) {
+    rank_update(M, X, Y, count, ld, rows);
+}
+void rank_update_plain(float* M, const float* X, const float* Y, int count, int ld, int rows) {
+    rank_update(M, X, Y, count, ld, rows);
+}
+using Rank_Update = void (*)(float*, const float*, const float*, int, int, int);
+Rank_Update pick_rank_update() { return __builtin_cpu_supports("avx2") ? rank_update_avx2 : rank_update_plain; }
+
+} // namespace
+
+void Normal_Accumulator::reset(int npar) {
+    Npar_ = std::max(npar, 0);
+    Ld_ = (Npar_ + Tile_J - 1) / Tile_J * Tile_J;
+    Rows_ = (Npar_ + Tile_K - 1) / Tile_K * Tile_K;
+    Ld_ = std::max(Ld_, Rows_ + (Tile_J - Rows_ % Tile_J) % Tile_J);
+    Count_ = 0;
+    const std::size_t ld = std::size_t(Ld_);
+    M_.assign(std::size_t(Rows_) * ld, 0.0f);
+    V_.assign(ld, 0.0f);
+    X_.assign(std::size_t(Batch) * ld, 0.0f);
+    Y_.assign(std::size_t(Batch) * ld, 0.0f);
+    R_.assign(std::size_t(Batch), 0.0f);
+}
+
+void Normal_Accumulator::add(const float* d, float w, float r) {
+    if (!(w > 0.0f) || !std::isfinite(w) || Npar_ == 0) return;
+    const std::size_t ld = std::size_t(Ld_);
+    float* x = &X_[std::size_t(Count_) * ld];
+    float* y = &Y_[std::size_t(Count_) * ld];
+    for (int k = 0; k < Npar_; ++k) {
+        x[k] = d[k + 1];
+        y[k] = w * d[k + 1];
+    }
+    R_[std::size_t(Count_)] = r;
+    if (++Count_ == Batch) flush();
+}
+
+void Normal_Accumulator::flush() {
+    if (Count_ == 0) return;
+    static const Rank_Update update = pick_rank_update();
+    update(M_.data(), X_.data(), Y_.data(), Count_, Ld_, Rows_);
+    const std::size_t ld = std::size_t(Ld_);
+    for (int b = 0; b < Count_; ++b) {
+        const float* y = &Y_[std::size_t(b) * ld];
+        const float r = R_[std::size_t(b)];
+        for (int k = 0; k < Npar_; ++k) V_[std::size_t(k)] += r * y[k];
+    }
+    Count_ = 0;
+}
 
 void Normal_Accumulator::add_to(Array2<float>& RJAC, Array1<float>& VX) {
     flush();
+    const std::size_t ld = std::size_t(Ld_);
     for (int j = 1; j <= Npar_; ++j) {
-        VX(j) += V_[static_cast<std::size_t>(j - 1)];
-        for (int k = 1; k <= j; ++k) RJAC(k, j) += M_[static_cast<std::size_t>(j - 1) * Npar_ + (k - 1)];
+        VX(j) += V_[std::size_t(j - 1)];
+        for (int k = 1; k <= j; ++k) RJAC(k, j) += M_[std::size_t(k - 1) * ld + std::size_t(j - 1)];
     }
 }
 
 float Normal_Accumulator::matrix(int k, int j) {
     flush();
     if (k > j) std::swap(k, j);
-    return M_[static_cast<std::size_t>(j - 1) * Npar_ + (k - 1)];
+    return M_[std::size_t(k - 1) * std::size_t(Ld_) + std::size_t(j - 1)];
 }
 
 float Normal_Accumulator::vector(int k) {
     flush();
-    return V_[static_cast<std::size_t>(k - 1)];
+    return V_[std::size_t(k - 1)];
 }
 
 } // namespace refine

@@ -10,6 +10,7 @@
 #include "math/units.hpp"
 #include "refine/controlfile/control_file.hpp"
 #include "refine/controlfile/line_source.hpp"
+#include "refine/cycle/cycle_driver.hpp"
 #include "refine/setup/setup_run.hpp"
 
 namespace refine {
@@ -116,6 +117,9 @@ int Run_Refinement(Engine_State& st, Run_Host& h, int read_new, std::optional<in
     Write_Message_Line(st.Msg, Screen_Date_Line(" => END   ", end));
     Tessera::close_unit(Run_Unit::Listing);
     Tessera::close_unit(Run_Unit::Summary);
+    // A single run whose cycles ended abnormally (divergence, singular parameter) exits non-zero; the
+    // sequential mode takes the status and goes on.
+    if (status != 0 && !st.Run.Seq_Mode_Flag) throw Fatal_Stop(" Abnormal end of the cycles", status);
     return status;
 }
 

@@ -10,12 +10,6 @@
 
 namespace refine {
 
-void Refinement_Cycles(Engine_State& st, int& status, int nref) {
-    (void)st;
-    (void)status;
-    (void)nref;
-}
-
 void Write_Final_Output(Engine_State& st, int nphase_slots) {
     (void)nphase_slots;
     if (st.Ctl.NXT != 0 && !Write_Control_File(st, Job_Code(st.Pat).trimmed() + ".pcr")) {

@@ -76,6 +76,10 @@ void Run_Records::enrol(Registry& r) {
     r.add_value("Data_File_Named", Data_File_Named, none, W);
     r.add_value("Temperature_File", Temperature_File, none, W);
     r.add_value("Temperature_File_Flag", Temperature_File_Flag, none, W);
+    r.add_value("Chi2_Initial", Chi2_Initial, none, W);
+    r.add_value("WSS_Total", WSS_Total, none, W);
+    r.add_value("Cond_Number", Cond_Number, none, W);
+    r.add_value("Sum_Linear_Restraints", Sum_Linear_Restraints, none, W);
 }
 
 } // namespace refine

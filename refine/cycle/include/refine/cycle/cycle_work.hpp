@@ -33,9 +33,12 @@ struct Reflection_Work {
 
 // The normal matrix (upper triangle) and vector accumulated by one thread over its points:
 // for each point the derivative vector d(1..npar), the weight w and the residual r add
-// w r d(k) to the vector and w d(k) d(j) to the matrix, k <= j.
+// w r d(k) to the vector and w d(k) d(j) to the matrix, k <= j. Points are gathered in batches and
+// each batch enters as one blocked rank-k update in single precision; a point whose weight is not
+// positive and finite adds nothing.
 class Normal_Accumulator {
 public:
+    static constexpr int Batch = 128;
     void reset(int npar);
     int npar() const { return Npar_; }
     // d is 1-based: d[1..npar] are read.
@@ -49,8 +52,14 @@ public:
 private:
     void flush();
     int Npar_ = 0;
-    std::vector<float> M_; // npar x npar, column-major, upper triangle used
-    std::vector<float> V_; // npar
+    int Ld_ = 0;   // padded row length of the matrix and of the batch rows
+    int Rows_ = 0; // padded number of matrix rows
+    int Count_ = 0; // points in the batch
+    std::vector<float> M_; // Rows_ x Ld_, row-major: element (k, j) at k * Ld_ + j, upper triangle used
+    std::vector<float> V_; // Ld_
+    std::vector<float> X_; // batch: d of point b at b * Ld_
+    std::vector<float> Y_; // batch: w d of point b at b * Ld_
+    std::vector<float> R_; // batch: residual of point b
 };
 
 // What one thread of the point loop owns.

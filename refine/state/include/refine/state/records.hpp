@@ -163,6 +163,13 @@ struct Run_Records {
     Tessera::FixedText<512> Temperature_File;
     bool Temperature_File_Flag = false;
 
+    // Cycle results: the first cycle's chi2, the weighted sum of squares of the cycle, the condition
+    // number of the last inversion and the linear restraints' weighted sum of squared deviations.
+    float Chi2_Initial = 0.0f;
+    float WSS_Total = 0.0f;
+    float Cond_Number = 0.0f;
+    float Sum_Linear_Restraints = 0.0f;
+
     // Size the fixed arrays from the limits of the build profile.
     void size_fixed(const Refinement_Dims& d);
     // Enrol every store in the registry.

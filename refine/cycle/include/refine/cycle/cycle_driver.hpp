@@ -1,0 +1,54 @@
+// The least-squares cycles of a refinement run: each cycle calculates every active powder pattern
+// (reflections once each on one thread, then the points on all cores), forms the global chi-square,
+// tests divergence, solves the normal equations, has the cycle listed and the shifts applied, and
+// tests convergence.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "refine/cycle/cycle_work.hpp"
+#include "refine/state/engine_state.hpp"
+
+namespace refine {
+
+// Threads of the point loop: CRVK_THREADS when it holds a positive integer, else the cores the
+// process may use (sched_getaffinity); at least 1.
+int Cycle_Threads();
+
+// The reflection and profile steps of one pattern. The profile step runs on several threads at once:
+// it may write only YC(i, n) of its own point and its own Point_Work, and reads the engine state and
+// the Reflection_Work that the reflection steps filled.
+struct Point_Loop_Steps {
+    std::function<void(Engine_State&, Reflection_Work&, int ir, int n, int& errG, int& errL)> reflection;
+    std::function<void(Engine_State&, const Reflection_Work&, Point_Work&, int i, int n, float x)> profile;
+};
+// The constant-wavelength pair (Calc_Reflections_CW, Profile_Normal_Matrix_CW).
+Point_Loop_Steps CW_Steps();
+
+// Options of the cycles for tests and benchmarks: the steps of every pattern (empty: by the pattern
+// kind) and the thread count (0: Cycle_Threads()).
+struct Cycle_Options {
+    Point_Loop_Steps steps;
+    int threads = 0;
+};
+
+// The working storage of the cycles, kept for the run (sized once, reused by every pattern and cycle).
+struct Cycle_Work {
+    Reflection_Work Refl;
+    std::vector<Point_Work> Points; // one per thread
+};
+
+// The point loop of pattern n: pass 1 computes every reflection up to the last one reaching a point
+// that is computed, in increasing order; pass 2 runs the profile step over the points in `threads`
+// contiguous shares and adds the partial normal equations into RJAC, VX in share order. Counts
+// Npts_Used, Npts_Bragg; errG, errL are set when a width turned negative. Returns the number of
+// computed points whose variance is not positive (left out of the sums).
+int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, int& errL,
+                          const Point_Loop_Steps& steps, int threads);
+
+// The cycles of the run; status is set to 1 on a strong divergence or a singular parameter.
+void Refinement_Cycles(Engine_State& st, int& status, int npar);
+void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Options& opt);
+
+} // namespace refine

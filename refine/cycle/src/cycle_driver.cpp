@@ -1,0 +1,348 @@
+#include "refine/cycle/cycle_driver.hpp"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <exception>
+#include <string>
+#include <thread>
+
+#include "math/fortran_format.hpp"
+#include "math/units.hpp"
+#include "pending_cycle24.hpp"
+#include "refine/cycle/cycle_background.hpp"
+#include "refine/cycle/normal_equations.hpp"
+#include "refine/cycle/reflection_order.hpp"
+#include "refine/listing/cycle_results.hpp"
+#include "refine/run/run_files.hpp"
+
+namespace refine {
+
+namespace {
+
+void list_line(std::string_view text) { Tessera::write_record(Run_Unit::Listing, text); }
+void screen(const Engine_State& st, std::string_view text) { Write_Message_Line(st.Msg, text); }
+std::string I(long long v, int w) { return Tessera::fmt_I(v, w); }
+std::string G(float v) { return Tessera::write_format("(G14.6)", {v}).records.at(0); }
+
+bool powder_pattern(const Engine_State& st, int p) {
+    return st.Pat.Patt_Flag(p) != 0 && !st.Pat.INT_FLAG(p) && st.Pat.Uni(p) != 10;
+}
+
+// Global chi2 of the powder patterns from their agreement sums; the divisor never falls below 1.
+float global_chi2(Engine_State& st, int cycle, int marker, int npar, bool& warned) {
+    const int npat = std::max(1, st.Ctl.Num_Patterns);
+    float chi2 = 0.0f;
+    st.Rec.WSS_Total = 0.0f;
+    for (int p = 1; p <= st.Ctl.Num_Patterns; ++p) {
+        if (!powder_pattern(st, p)) continue;
+        Calc_Scor(st, p, cycle, marker);
+        const float w = st.Pat.W_PAT(p) * st.Pat.Residual(p);
+        st.Rec.WSS_Total += w;
+        int div = st.Pat.Npts_Bragg(p) - npar / npat;
+        if (div < 1) {
+            if (!warned)
+                list_line(" => WARNING: fewer points with reflections than refined parameters in pattern " + I(p, 3));
+            warned = true;
+            div = 1;
+        }
+        chi2 += w / float(div);
+    }
+    return chi2;
+}
+
+} // namespace
+
+int Cycle_Threads() {
+    if (const char* e = std::getenv("CRVK_THREADS")) {
+        char* end = nullptr;
+        const long v = std::strtol(e, &end, 10);
+        if (end != e && *end == '\0' && v >= 1) return int(std::min(v, 1024L));
+    }
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+Point_Loop_Steps CW_Steps() { return {Calc_Reflections_CW, Profile_Normal_Matrix_CW}; }
+
+int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, int& errL,
+                          const Point_Loop_Steps& steps, int threads) {
+    auto& D = st.Dyn;
+    auto& P = st.Pat;
+    const int maxr = st.Dims.MaxREFLX;
+    const int npts = std::min(P.NPTS(n), D.KR.extent(1));
+    const int npar = st.Ctl.MAXS;
+    const bool back = bool(P.Back_Cycle(n));
+
+    // Pass 1 (one thread): the points to compute and the reflections they need.
+    std::vector<int> pts;
+    pts.reserve(std::size_t(npts));
+    int last_refl = 0, nonpos = 0;
+    for (int i = 1; i <= npts; ++i) {
+        const auto k = Decode_KR(D.KR(i, n), maxr);
+        if (k.excluded) continue;
+        ++P.Npts_Used(n);
+        if (k.first != 0 && k.last != 0) {
+            ++P.Npts_Bragg(n);
+            last_refl = std::max(last_refl, k.last);
+        } else if (!back) {
+            D.YC(i, n) = 0.0f;
+            continue;
+        }
+        pts.push_back(i);
+        if (!(D.VAR(i, n) > 0.0f) || !std::isfinite(D.VAR(i, n))) ++nonpos;
+    }
+    work.Refl.size(npar, last_refl);
+    for (int r = 1; r <= last_refl; ++r) steps.reflection(st, work.Refl, r, n, errG, errL);
+
+    // Pass 2: fixed contiguous shares of the points, one per thread; partials added in share order.
+    const int T = std::clamp(threads, 1, std::max(1, int(pts.size())));
+    if (int(work.Points.size()) < T) work.Points.resize(std::size_t(T));
+    std::vector<std::exception_ptr> fail(static_cast<std::size_t>(T));
+    const Reflection_Work& rw = work.Refl;
+    auto run_share = [&](int t) {
+        try {
+            Point_Work& pw = work.Points[std::size_t(t)];
+            pw.reset(npar);
+            const std::size_t b = pts.size() * std::size_t(t) / std::size_t(T);
+            const std::size_t e = pts.size() * std::size_t(t + 1) / std::size_t(T);
+            for (std::size_t q = b; q < e; ++q) {
+                const int i = pts[q];
+                const auto k = Decode_KR(D.KR(i, n), maxr);
+                pw.KR_First = k.first;
+                pw.KR_Last = k.last;
+                steps.profile(st, rw, pw, i, n, D.TXV(i, n));
+            }
+        } catch (...) {
+            fail[std::size_t(t)] = std::current_exception();
+        }
+    };
+    if (T == 1) {
+        run_share(0);
+    } else {
+        std::vector<std::thread> pool;
+        pool.reserve(std::size_t(T - 1));
+        for (int t = 1; t < T; ++t) pool.emplace_back(run_share, t);
+        run_share(0);
+        for (auto& th : pool) th.join();
+    }
+    for (const auto& f : fail)
+        if (f) std::rethrow_exception(f);
+    for (int t = 0; t < T; ++t) work.Points[std::size_t(t)].Acc.add_to(D.RJAC, D.VX);
+    return nonpos;
+}
+
+void Refinement_Cycles(Engine_State& st, int& status, int npar) { Refinement_Cycles(st, status, npar, Cycle_Options{}); }
+
+void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Options& opt) {
+    auto& C = st.Ctl;
+    auto& P = st.Pat;
+    auto& D = st.Dyn;
+    const int npat = C.Num_Patterns;
+    npar = std::clamp(npar, 0, st.Dims.MaxPARAM);
+    const int threads = opt.threads > 0 ? opt.threads : Cycle_Threads();
+    const Point_Loop_Steps steps = opt.steps.reflection && opt.steps.profile ? opt.steps : CW_Steps();
+
+    // Step 1: before the first cycle.
+    const std::string control_line = "Control file *.pcr: " + Job_Code(P).trimmed();
+    for (int p = 1; p <= npat; ++p)
+        if (P.Patt_Flag(p) != 0) Set_Cycle_Background_Flags(st, p);
+    for (int k = 1; k <= npar; ++k) st.Rec.Prev_Shift(k) = 0.0f;
+    float chi2_ref = 1.0e38f, chi2_first = 1.0e38f;
+    int marker = 0;
+    bool neg_width = false, div_warned = false;
+    st.Rec.Chi2_Initial = 0.0f;
+    Cycle_Work work;
+
+    const int ncy = C.NCY;
+    for (int c = 1; c <= ncy; ++c) {
+        // Step 2.
+        Clear_Sfac_Cycle_Flags(st);
+        C.Cycle_Now = c;
+        screen(st, "   ");
+        screen(st, " ===================>>> CYCLE:" + I(c, 4));
+        screen(st, "   ");
+        screen(st, control_line);
+        for (int p = 1; p <= npat; ++p)
+            if (P.Patt_Flag(p) != 0) screen(st, "Pattern: " + P.Dat_File(p).trimmed());
+        for (int k = 1; k <= npar; ++k) {
+            D.VX(k) = 0.0f;
+            for (int j = 1; j <= npar; ++j) D.RJAC(j, k) = 0.0f;
+        }
+
+        // Steps 3 and 4: powder patterns.
+        if (C.ICRYG == 0) {
+            for (int p = 1; p <= npat; ++p) {
+                if (!powder_pattern(st, p)) continue;
+                if (c == 1 || C.IASG == 1) Order_Reflections(st, p, P.NPTS(p));
+                P.Npts_Used(p) = P.Npts_Bragg(p) = 0;
+                if (P.Back_Cycle(p)) Recompute_Cycle_Background(st, p);
+            }
+            screen(st, "Calculation of Yi for all points + Normal Matrix & Vector...");
+            for (int p = 1; p <= npat; ++p) {
+                if (!powder_pattern(st, p)) continue;
+                Write_Message_Ints(st.Msg, "Calculation for pattern:", std::array{p});
+                int errG = 0, errL = 0, nonpos = 0;
+                switch (P.Uni(p)) {
+                case 0: nonpos = Pattern_Point_Loop_CW(st, work, p, errG, errL, steps, threads); break;
+                case 1:
+                    Stop_Warning_Message(st.Msg, " => Time-of-flight patterns are not available in this build", 1);
+                    break;
+                case 2:
+                    Stop_Warning_Message(st.Msg, " => Energy-dispersive patterns are not available in this build", 1);
+                    break;
+                default: break;
+                }
+                if (nonpos > 0)
+                    list_line(" => WARNING: points with non-positive variance left out of the fit in pattern " + I(p, 3) +
+                              ": " + I(nonpos, 8));
+                if (errG != 0) {
+                    Write_Message_Ints(st.Msg, " W A R N I N G: negative GAUSSIAN FWHM somewhere in pattern:", std::array{p});
+                    screen(st, " The program continue ... but check FWHM parameters next run!");
+                    neg_width = true;
+                }
+                if (errL != 0) {
+                    Write_Message_Ints(st.Msg, " W A R N I N G: negative LORENTZIAN FWHM somewhere in pattern:", std::array{p});
+                    screen(st, " The program continue ... but check FWHM parameters next run!");
+                    neg_width = true;
+                }
+            }
+        }
+
+        // Step 5: integrated intensities come with their own data kinds.
+        if (st.Rec.INT_CALC_FLAG || C.ICRYG != 0)
+            Stop_Warning_Message(st.Msg, " => Integrated-intensity data are not available in this build", 1);
+
+        // Step 6: a simulation makes one pass.
+        if (std::abs(P.Job(1)) > 1 && P.Job(1) != 4) break;
+
+        // Steps 7 and 8.
+        if (npar > 0) screen(st, " Solving L.S. equations...");
+        const float chi2 = global_chi2(st, c, marker, npar, div_warned);
+        if (!std::isfinite(chi2))
+            Stop_Warning_Message(st.Msg, " => Non-finite chi2 at cycle " + I(c, 4) + ": check the data and the model", 1);
+        st.Rec.Chi2_Global = chi2;
+
+        // Step 9: divergence.
+        if (c == 1) {
+            if (st.Rec.Chi2_Initial < 1.0e-4f) st.Rec.Chi2_Initial = chi2;
+            chi2_first = chi2;
+        } else if (chi2 > 5000.0f * chi2_first) {
+            list_line(" ==> Strong DIVERGENCE!!, at cycle no.:" + I(c, 4));
+            list_line("  -> Please, fix some parameters in order to determine the origin of divergence");
+            list_line("  -> Check wrong box constraints, 0-initial values, etc");
+            list_line(" => Chi2_Previous: " + G(chi2_first));
+            list_line(" => Chi2__Current: " + G(chi2));
+            screen(st, "==> Strong DIVERGENCE!!, at cycle no.:" + I(c, 4));
+            screen(st, "==> Please, fix some parameters in order to determine the origin of divergence");
+            screen(st, "==> Check wrong box constraints, 0-initial values, etc");
+            Stop_Warning_Message(st.Msg, "Unrecoverable divergence!! ", 0);
+            screen(st, "WARNING: Abnormal end, final calculations and writing...");
+            status = 1;
+            return;
+        }
+
+        // Step 10: restraints and solution.
+        if (st.Rec.RESTRAINTS_FLAG)
+            Stop_Warning_Message(st.Msg, " => Distance, angle and moment restraints are not available in this build", 1);
+        for (int k = 1; k <= npar; ++k)
+            if (!std::isfinite(D.VX(k)) || !std::isfinite(D.RJAC(k, k)))
+                Stop_Warning_Message(st.Msg, " => Non-finite normal equations for parameter " + D.NAMPAR(k).trimmed() +
+                                                 " (no." + I(k, 4) + ") at cycle " + I(c, 4),
+                                     1);
+        if (!Solve_Normal_Equations(st, c)) {
+            status = 1;
+            return;
+        }
+        for (int k = 1; k <= npar; ++k)
+            if (!std::isfinite(D.VX(k)) || !std::isfinite(D.RJAC(k, k)))
+                Stop_Warning_Message(st.Msg, " => Non-finite shift of parameter " + D.NAMPAR(k).trimmed() + " (no." +
+                                                 I(k, 4) + ") at cycle " + I(c, 4),
+                                     1);
+
+        // Step 11.
+        Write_Message_Ints(st.Msg, " Writing results for cycle", std::array{c});
+        Write_Cycle_Results(st, c, marker);
+
+        // Step 12: live plot and finish request (the console build has neither).
+        const int ls2 = P.Ls2(1);
+        if (ls2 == 4 || ls2 == -4) Update_Live_Plot(st.Msg, C.Cycle_Now);
+        if (ls2 == -4 && Check_Stop_Request(st.Msg)) C.Cycle_Now = C.NCY + 1;
+
+        // Step 13: user finish.
+        if (C.NCY < C.Cycle_Now) {
+            Write_Message_Ints(st.Msg, " Termination forced by user at cycle", std::array{c});
+            screen(st, " The program proceeds with final calculations");
+            break;
+        }
+
+        // Step 14: convergence.
+        bool converged = false;
+        if (!C.DIV_CHECK) {
+            if (std::fabs(chi2_ref - chi2) > 0.001f) chi2_ref = chi2;
+            else converged = true;
+        } else {
+            if (C.IDUM == 2) {
+                if (chi2_ref - chi2 > 0.0f) {
+                    chi2_ref = chi2;
+                } else {
+                    Write_Message_Ints(st.Msg, " STOP at cycle", std::array{c});
+                    screen(st, " because of divergence");
+                    Stop_Warning_Message(st.Msg, " STOP because of divergence", 1);
+                }
+            }
+            if (npar < 1) {
+                converged = true;
+            } else {
+                int kmax = 1;
+                float rmax = -1.0f, rsigned = 0.0f;
+                for (int k = 1; k <= npar; ++k) {
+                    const float r = D.VX(k) / std::max(C.EPS * std::sqrt(std::fabs(D.RJAC(k, k))), 1.0e-7f);
+                    if (std::fabs(r) > rmax) {
+                        rmax = std::fabs(r);
+                        rsigned = r;
+                        kmax = k;
+                    }
+                }
+                if (rmax > 1.0f) {
+                    screen(st, " Conv. not yet reached -> [Max] Shift(" + D.NAMPAR(kmax).trimmed() +
+                                   ")/(eps*Sigma)=" + Tessera::write_format("(F10.3)", {rsigned}).records.at(0) + " abs> 1");
+                } else {
+                    converged = true;
+                }
+            }
+        }
+        if (!converged) continue;
+
+        // Step 15: the final pass.
+        marker = 123;
+        for (int k = 1; k <= npar; ++k) D.VX(k) = 0.0f;
+        C.Cycle_Now = C.NCY;
+        if (C.ICRYG == 0) {
+            const float chi2f = global_chi2(st, c, marker, npar, div_warned);
+            if (!std::isfinite(chi2f))
+                Stop_Warning_Message(st.Msg, " => Non-finite chi2 at cycle " + I(c, 4) + ": check the data and the model", 1);
+            st.Rec.Chi2_Global = chi2f;
+        }
+        Write_Cycle_Results(st, c, 123);
+        break;
+    }
+
+    // Step 16.
+    if (std::abs(P.Ls2(1)) == 4 && std::abs(P.Job(1)) > 1 && C.ICRYG != 4) {
+        for (int i = 1; i <= std::min(P.NPTS(1), D.Y.extent(1)); ++i) D.Y(i, 1) = D.YC(i, 1) + D.BK(i, 1);
+        Update_Live_Plot(st.Msg, 1);
+    }
+    if (neg_width) {
+        screen(st, "Negative GAUSSIAN and/or LORENTZIAN FWHM detected ...");
+        screen(st, "Check the FWHM in the list of reflections given in the OUT file ...");
+        screen(st, "Restart, eventually, with new values of half-width parameters ...");
+    }
+    screen(st, "Normal end, final calculations and writing...");
+}
+
+} // namespace refine

@@ -1,0 +1,231 @@
+#include "refine/cycle/normal_equations.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "math/fortran_format.hpp"
+#include "math/units.hpp"
+#include "refine/run/run_files.hpp"
+
+namespace refine {
+
+namespace {
+
+void list_line(std::string_view text) { Tessera::write_record(Run_Unit::Listing, text); }
+
+std::string trimmed_name(const Engine_State& st, int k) { return st.Dyn.NAMPAR(k).trimmed(); }
+
+// One row per parameter: RJAC(k, 1..npar) in g10.3, then VX(k) in g14.3 (lower triangle as it stands).
+void list_matrix_rows(const Engine_State& st, int npar) {
+    const std::string fmt = "(" + Tessera::fmt_I(npar, 3) + "g10.3,g14.3)";
+    std::vector<Tessera::Format_Value> v;
+    v.reserve(static_cast<std::size_t>(npar) + 1);
+    for (int k = 1; k <= npar; ++k) {
+        v.clear();
+        for (int j = 1; j <= npar; ++j) v.emplace_back(st.Dyn.RJAC(k, j));
+        v.emplace_back(st.Dyn.VX(k));
+        for (const auto& r : Tessera::write_format(fmt, v).records) list_line(r);
+    }
+}
+
+void singular_pivot(Engine_State* st) {
+    if (st) {
+        list_line(" ==> Singular matrix!!, fix some parameters!");
+        Write_Message_Line(st->Msg, " Singular matrix!!, fix some parameters!");
+        Stop_Warning_Message(st->Msg, " Singular Matrix!! ", 1);
+    }
+    throw Fatal_Stop(" Singular Matrix!! ");
+}
+
+} // namespace
+
+float Apply_Linear_Restraints(Engine_State& st, float chi2) {
+    const int npar = st.Ctl.MAXS;
+    const int nli = std::min<int>(st.Ctl.NLIN, static_cast<int>(st.Rec.Linear_Restraint.size()));
+    float sum = 0.0f;
+    for (int i = 0; i < nli; ++i) {
+        auto& lr = st.Rec.Linear_Restraint[static_cast<std::size_t>(i)];
+        const int nt = std::clamp(lr.LR_NCOEF, 0, 10);
+        float c = 0.0f;
+        for (int t = 0; t < nt; ++t) {
+            const int p = lr.LR_PAR[static_cast<std::size_t>(t)];
+            if (p >= 1 && p <= st.Dims.MaxPARAM) c += lr.LR_COEF[static_cast<std::size_t>(t)] * st.Dyn.VALX(p);
+        }
+        lr.LR_CALC = c;
+        const float d = lr.LR_VALUE - c;
+        // A zero sigma would give an infinite weight: such a restraint is left out of the equations.
+        const float s2 = lr.LR_SIGMA * lr.LR_SIGMA;
+        if (!(s2 > 0.0f)) continue;
+        const float w = chi2 / s2;
+        for (int t = 0; t < nt; ++t) {
+            const int nt_ = lr.LR_PAR[static_cast<std::size_t>(t)];
+            if (nt_ < 1 || nt_ > npar) continue;
+            const float ct = lr.LR_COEF[static_cast<std::size_t>(t)];
+            st.Dyn.VX(nt_) += ct * w * d;
+            for (int u = 0; u < nt; ++u) {
+                const int nu = lr.LR_PAR[static_cast<std::size_t>(u)];
+                if (nu >= nt_ && nu <= npar) st.Dyn.RJAC(nt_, nu) += lr.LR_COEF[static_cast<std::size_t>(u)] * ct * w;
+            }
+        }
+        sum += w * d * d;
+    }
+    st.Rec.Sum_Linear_Restraints = sum;
+    return sum;
+}
+
+namespace {
+
+// One elimination sweep: row q of the scaled copy less f times the pivot row (whole rows, contiguous).
+[[gnu::always_inline]] inline void row_update(double* __restrict q, const double* __restrict p, double f,
+                                             std::size_t n) {
+    for (std::size_t j = 0; j < n; ++j) q[j] -= p[j] * f;
+}
+[[gnu::target("avx2")]] void row_update_avx2(double* __restrict q, const double* __restrict p, double f,
+                                              std::size_t n) {
+    row_update(q, p, f, n);
+}
+void row_update_plain(double* __restrict q, const double* __restrict p, double f, std::size_t n) {
+    row_update(q, p, f, n);
+}
+using Row_Update = void (*)(double*, const double*, double, std::size_t);
+Row_Update pick_row_update() { return __builtin_cpu_supports("avx2") ? row_update_avx2 : row_update_plain; }
+
+} // namespace
+
+void Invert_Normal_Matrix(Tessera::MatrixView<float> A, float* b, int n, float& cond, Engine_State* st) {
+    if (n <= 0) {
+        cond = 0.0f;
+        return;
+    }
+    if (n == 1) {
+        if (!(std::fabs(A(0, 0)) >= 1.0e-40f)) singular_pivot(st);
+        A(0, 0) = 1.0f / A(0, 0);
+        b[0] = b[0] * A(0, 0);
+        cond = 1.0f;
+        return;
+    }
+    static const Row_Update update = pick_row_update();
+    const std::size_t N = static_cast<std::size_t>(n);
+    // Rows of the copy are contiguous: every sweep walks whole rows.
+    std::vector<double> a(N * N), x(N), scale(N);
+    std::vector<int> idx(N);
+    float norm = 0.0f;
+    for (std::size_t i = 0; i < N; ++i) {
+        double* row = &a[i * N];
+        double s = 0.0;
+        float rowsum = 0.0f;
+        for (std::size_t j = 0; j < N; ++j) {
+            const float v = A(int(i), int(j));
+            row[j] = v;
+            s = std::max(s, double(std::fabs(v)));
+            rowsum += std::fabs(v);
+        }
+        norm = std::max(norm, rowsum);
+        if (!(s > 0.0) || !std::isfinite(s)) singular_pivot(st);
+        scale[i] = s;
+        for (std::size_t j = 0; j < N; ++j) row[j] /= s;
+        x[i] = double(b[i]) / s;
+        idx[i] = int(i);
+    }
+    for (std::size_t k = 0; k < N; ++k) {
+        std::size_t best = k;
+        float big = 0.0f;
+        for (std::size_t m = k; m < N; ++m) {
+            const float v = float(std::fabs(a[std::size_t(idx[m]) * N + k]));
+            if (v > big) {
+                big = v;
+                best = m;
+            }
+        }
+        std::swap(idx[k], idx[best]);
+        double* prow = &a[std::size_t(idx[k]) * N];
+        const std::size_t p = std::size_t(idx[k]);
+        if (!(std::fabs(prow[k]) >= 1.0e-40)) singular_pivot(st);
+        const double r = 1.0 / prow[k];
+        x[p] *= r;
+        for (std::size_t j = 0; j < N; ++j) prow[j] *= r;
+        prow[k] = r;
+        for (std::size_t m = 0; m < N; ++m) {
+            if (m == k) continue;
+            const std::size_t q = std::size_t(idx[m]);
+            double* qrow = &a[q * N];
+            const double f = qrow[k];
+            if (f == 0.0) continue;
+            x[q] -= x[p] * f;
+            update(qrow, prow, f, N);
+            qrow[k] = -r * f;
+        }
+    }
+    // The copy now holds the inverse of the row-permuted scaled matrix with its rows stored at their
+    // pivot rows: element (k, idx[j]) of the inverse is element (idx[k], j) of the copy, divided by
+    // the scale of row idx[j].
+    float inorm = 0.0f;
+    for (std::size_t k = 0; k < N; ++k) {
+        const double* row = &a[std::size_t(idx[k]) * N];
+        b[k] = float(x[std::size_t(idx[k])]);
+        float rowsum = 0.0f;
+        for (std::size_t j = 0; j < N; ++j) {
+            const std::size_t c = std::size_t(idx[j]);
+            const float v = float(row[j] / scale[c]);
+            A(int(k), int(c)) = v;
+            rowsum += std::fabs(v);
+        }
+        inorm = std::max(inorm, rowsum);
+    }
+    cond = norm * inorm;
+}
+
+bool Solve_Normal_Equations(Engine_State& st, int cycle) {
+    const int npar = st.Ctl.MAXS;
+    auto& RJAC = st.Dyn.RJAC;
+    auto& VX = st.Dyn.VX;
+    if (st.Ctl.MAT == 3) {
+        const std::string t = " => LSQ matrix and vector before applying restraints and inversion at cycle:" +
+                              Tessera::fmt_I(cycle, 4);
+        list_line(t);
+        Write_Message_Line(st.Msg, t);
+        list_matrix_rows(st, npar);
+    }
+    if (st.Ctl.NLIN > 0) Apply_Linear_Restraints(st, st.Rec.Chi2_Global);
+    if (st.Ctl.MAT == 2) {
+        list_line(" => Diagonal of LSQ matrix before inversion at cycle:" + Tessera::fmt_I(cycle, 4));
+        for (int k = 1; k <= npar; ++k)
+            list_line(Tessera::write_format("(I6,A,G14.6)", {k, ":", RJAC(k, k)}).records.at(0));
+    } else if (st.Ctl.MAT == 3) {
+        list_line(" => LSQ matrix and vector before inversion at cycle:" + Tessera::fmt_I(cycle, 4));
+        list_matrix_rows(st, npar);
+    }
+    if (npar <= 0) return true;
+    for (int j = 2; j <= npar; ++j)
+        for (int k = 1; k < j; ++k) RJAC(j, k) = RJAC(k, j);
+    for (int k = 1; k <= npar; ++k) {
+        if (RJAC(k, k) < 1.0e-30f || !std::isfinite(RJAC(k, k))) {
+            const std::string name = trimmed_name(st, k);
+            list_line(" ==> Singular matrix!!, problem with parameter no.:" + Tessera::fmt_I(k, 4) + " -> " + name);
+            Write_Message_Line(st.Msg, " ==> Singular matrix!!, problem with " + name + " no.:" + Tessera::fmt_I(k, 4));
+            Stop_Warning_Message(st.Msg, " Singular Matrix!! ", 0);
+            return false;
+        }
+    }
+    float cond = 0.0f;
+    Invert_Normal_Matrix(Tessera::col_major(&RJAC(1, 1), npar, npar, RJAC.extent(1)), &VX(1), npar, cond, &st);
+    st.Rec.Cond_Number = cond;
+    const float f = std::max(1.0f, st.Rec.Chi2_Global);
+    for (int j = 1; j <= npar; ++j)
+        for (int k = 1; k <= npar; ++k) RJAC(k, j) *= f;
+    auto& prev = st.Rec.Prev_Shift;
+    for (int k = 1; k <= npar; ++k) {
+        const float s = VX(k), p = prev(k);
+        const bool same = (s < 0.0f) == (p < 0.0f);
+        if (same || std::fabs(s) < 0.75f * std::fabs(p)) {
+            prev(k) = s;
+        } else {
+            VX(k) = s / 2.0f;
+        }
+    }
+    return true;
+}
+
+} // namespace refine

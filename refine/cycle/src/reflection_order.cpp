@@ -1,0 +1,217 @@
+#include "refine/cycle/reflection_order.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "math/fortran_format.hpp"
+#include "math/units.hpp"
+#include "math/vector_matrix.hpp"
+#include "refine/cycle/cycle_background.hpp"
+#include "refine/intensities/reflection_code.hpp"
+#include "refine/intensities/reflection_sort.hpp"
+#include "refine/run/run_files.hpp"
+
+namespace refine {
+
+namespace {
+
+void list_line(std::string_view text) { Tessera::write_record(Run_Unit::Listing, text); }
+
+// Index of the point at abscissa v (as the window ends are placed): direct with a constant step,
+// bisection otherwise. Out of range values give indices outside 1..npts.
+int point_index(const Engine_State& st, int n, int npts, float v) {
+    const auto& P = st.Pat;
+    if (P.Const_Step(n) == 1 && P.STEP(n) > 0.0f) {
+        const float f = (v - P.THMIN(n)) / P.STEP(n) + 1.5f;
+        return int(std::clamp(f, -1.0e9f, 1.0e9f));
+    }
+    const float* x = &st.Dyn.TXV(1, n);
+    return TSML_Maths::Bracket_Index(std::span<const float>(x, std::size_t(npts)), npts, v);
+}
+
+std::string label_of(int uni) {
+    switch (uni) {
+    case 1: return " T.O.F. us";
+    case 2: return "Energy Kev";
+    case 3: return "  Q-value ";
+    case 4: return "  S-value ";
+    default: return "  2theta  ";
+    }
+}
+
+} // namespace
+
+KR_Range Decode_KR(std::int32_t kr, int maxreflx) {
+    KR_Range r;
+    if (kr == maxreflx) {
+        r.excluded = true;
+        return r;
+    }
+    r.first = kr % maxreflx;
+    r.last = (kr / maxreflx) % maxreflx;
+    return r;
+}
+
+bool Point_Excluded(const Engine_State& st, int n, float x) {
+    const auto& P = st.Pat;
+    const int nex = std::min(P.Nex(n), P.LowT.extent(1));
+    for (int r = 1; r <= nex; ++r)
+        if (P.LowT(r, n) <= x && x <= P.HighT(r, n)) return true;
+    return false;
+}
+
+void Order_Reflections(Engine_State& st, int n, int npts) {
+    auto& D = st.Dyn;
+    const auto& P = st.Pat;
+    const int maxr = st.Dims.MaxREFLX, maxo = st.Dims.MaxOVERL;
+    npts = std::clamp(npts, 0, D.KR.extent(1));
+    int N = 0;
+    for (int ph = 1; ph <= st.Ctl.NPHASE; ++ph) N += st.PP.Phase_Nref(ph, n);
+    const int nrefl_max = std::min(maxr - 1, D.REFS.extent(1));
+    Write_Message_Ints(st.Msg, " Ordering reflections contributing to each point for pattern:", std::array{n});
+    // A reflection numbered MaxREFLX or more cannot be packed into KR.
+    if (N > nrefl_max || N < 0) {
+        list_line(" => Too many reflections for pattern " + Tessera::fmt_I(n, 3) + ":" + Tessera::fmt_I(N, 8) +
+                  " (at most" + Tessera::fmt_I(nrefl_max, 8) + ")");
+        Stop_Warning_Message(st.Msg, " Too many reflections for the packed ranges (MaxREFLX)", 1);
+    }
+    if (st.Ctl.NPHASE > 1) Sort_Reflections(st, n, maxr, 1000);
+
+    std::vector<int> first(std::size_t(npts) + 1, 0), last(std::size_t(npts) + 1, 0);
+
+    if (P.Ls1(n) != 0) {
+        bool kvec = false;
+        for (int ph = 1; ph <= st.Ctl.NPHASE; ++ph) kvec = kvec || st.Ph.Nvk(ph) != 0;
+        for (int i = 1; i <= N; ++i) {
+            if ((i - 1) % 100 == 0)
+                list_line(kvec ? " No.  Code    H   K   L  IVK   Phase      Hw           2THETA/TOF "
+                               : " No.  Code    H   K   L  Phase      Hw           2THETA/TOF   ");
+            const auto f = Unpack_Reflection_Code(D.IREFS(i, n));
+            std::string s = Tessera::fmt_I(i, 4) + Tessera::fmt_I(f.w, 6) + Tessera::fmt_I(f.h, 4) +
+                            Tessera::fmt_I(f.k, 4) + Tessera::fmt_I(f.l, 4);
+            if (kvec) s += Tessera::fmt_I(D.IHKL(i, n), 5);
+            s += Tessera::fmt_I(f.phase, 7) + Tessera::write_format("(2F14.4)", {D.REFS(i, 1, n), D.REFS(i, 2, n)}).records.at(0);
+            list_line(s);
+        }
+    }
+
+    const float wdt = P.Wdt(n);
+    const int uni = P.Uni(n);
+    for (int r = 1; r <= N; ++r) {
+        const auto f = Unpack_Reflection_Code(D.IREFS(r, n));
+        const int ph = std::clamp(f.phase, 1, st.Dims.NPHT);
+        const float H = D.REFS(r, 1, n), pos = D.REFS(r, 2, n);
+        float left = wdt * H, right = wdt * H;
+        const int npr = st.PP.Npr(ph, n);
+        if (npr == 11) right = wdt * D.HALFL(r, n);
+        float e = 0.0f;
+        if (uni == 0) {
+            const auto& pp = st.PP.Prof_Par;
+            const float th = pos * 0.5f * 0.017453292f;
+            e = (P.Glb_Par(1, n) + pp(ph, 95, n)) + (P.Glb_Par(2, n) + pp(ph, 96, n)) * std::cos(th) +
+                (P.Glb_Par(3, n) + pp(ph, 97, n)) * std::sin(2.0f * th);
+        } else if (uni == 1) {
+            if (npr != 7) {
+                const float a = D.REFS(r, 5, n), b = D.REFS(r, 6, n);
+                left = wdt * (H + (a != 0.0f ? 1.3862944f / a : 0.0f));
+                right = wdt * (H + (b != 0.0f ? 1.3862944f / b : 0.0f));
+            }
+            const float d = D.REFS(r, 4, n);
+            e = P.Glb_Par(1, n) + P.Zero_i(n) + P.Dtt2_Eff(n) * d * d;
+        } else if (uni == 2) {
+            const float d = D.REFS(r, 4, n);
+            e = P.Glb_Par(1, n) + (d != 0.0f ? P.Dtt2_Eff(n) / (d * d) : 0.0f);
+        }
+        const float U = pos - left + e, V = pos + right + e;
+        const int iU = point_index(st, n, npts, U), iV = point_index(st, n, npts, V);
+        const int p1 = std::min(npts, std::max(iU, 1)), p2 = std::min(npts, iV);
+        for (int p = p1; p <= p2; ++p) {
+            last[std::size_t(p)] = r;
+            if (first[std::size_t(p)] == 0) first[std::size_t(p)] = r;
+        }
+    }
+
+    // Excluded points by the exact test low <= x <= high, as the reflections are tested.
+    if (P.Nex(n) > 0)
+        for (int p = 1; p <= npts; ++p)
+            if (Point_Excluded(st, n, D.TXV(p, n))) {
+                first[std::size_t(p)] = 0;
+                last[std::size_t(p)] = 1;
+            }
+
+    // The first point reached by reflections: the range starts no lower than MaxOVERL reflections below
+    // its last one (the reflections below it reach no point, so they need not be in its range).
+    for (int p = 1; p <= npts; ++p)
+        if (first[std::size_t(p)] >= 2) {
+            first[std::size_t(p)] = std::max(1, last[std::size_t(p)] - maxo + 1);
+            break;
+        }
+
+    bool any = false;
+    for (int p = 1; p <= npts; ++p) {
+        const std::int32_t kr = std::int32_t(maxr) * last[std::size_t(p)] + first[std::size_t(p)];
+        D.KR(p, n) = kr;
+        any = any || (kr != 0 && kr != maxr);
+    }
+
+    if (P.Ls3(n) != 0) {
+        const std::string lab = label_of(uni);
+        if (P.Const_Step(n) == 1)
+            list_line(Tessera::write_format("(A,F10.4,A,F10.4,A,F10.4,A)", {" Pattern from ", P.THMIN(n), " to ", P.THMAX(n),
+                                                                          " in steps of ", P.STEP(n), lab})
+                          .records.at(0));
+        else
+            list_line(Tessera::write_format("(A,F10.4,A,F10.4,A,A)", {"Pattern from ", P.THMIN(n), " to ", P.THMAX(n), " in", lab})
+                          .records.at(0));
+        list_line("   " + lab + "       Ytotal         Backg" + "         Ynet      Variance  K11  K21");
+        for (int p = 1; p <= npts; ++p) {
+            const float bk = Background_Point(st, p, n);
+            list_line(Tessera::write_format("(F12.4,4F14.2,2I5)", {D.TXV(p, n), D.Y(p, n), bk, D.Y(p, n) - bk, D.VAR(p, n),
+                                                                  first[std::size_t(p)], last[std::size_t(p)]})
+                          .records.at(0));
+        }
+    }
+
+    for (int p = 1; p <= npts; ++p) {
+        if (D.KR(p, n) == maxr) continue;
+        const int count = first[std::size_t(p)] == 0 ? 0 : last[std::size_t(p)] - first[std::size_t(p)] + 1;
+        if (count > maxo) {
+            Write_Message_Line(st.Msg, " Excessive peak overlap! (see *.OUT)");
+            list_line(" => Excessive peak overlap for pattern " + Tessera::fmt_I(n, 3));
+            list_line("    at the " + Tessera::fmt_I(p, 6) + "th step there are " + Tessera::fmt_I(count, 6) + " reflections");
+            list_line(" => Solutions: ");
+            list_line("    Decrease the value of *WDT* which is now " + Tessera::write_format("(F8.3)", {wdt}).records.at(0));
+            list_line("    Perhaps the FWHM parameters give too broad peaks");
+            list_line("    Change the starting values of FWHM parameters!");
+            list_line("    The maximun allowed number of reflections contributing");
+            list_line("    to a single point is: " + Tessera::fmt_I(maxo, 6));
+            Stop_Warning_Message(st.Msg, " Excessive peak overlap", 1);
+        }
+    }
+    if (!any) Stop_Warning_Message(st.Msg, " NO REFLECTIONS FOUND -> Check your input data", 1);
+
+    if (uni == 0) {
+        for (int p = 1; p <= npts; ++p) {
+            const auto k = Decode_KR(D.KR(p, n), maxr);
+            if (k.excluded || k.first == 0 || k.last == 0) continue;
+            if (D.REFS(k.first, 2, n) >= P.AsyLim(n) && st.PP.Prof_Code(1, 14, n) != 0) {
+                list_line(" => Asymmetry parameters usage invalid !!");
+                Write_Message_Line(st.Msg, " Asymmetry parameters usage invalid !! ... Check RLIM or diminish WDT!");
+                Stop_Warning_Message(st.Msg, " Asymmetry parameters usage invalid !!", 1);
+            }
+            break;
+        }
+    }
+    for (int ph = 1; ph <= st.Ctl.NPHASE; ++ph) {
+        const auto& pp = st.PP.Prof_Par;
+        if (std::fabs(pp(ph, 12, n)) <= 1.0e-7f && std::fabs(pp(ph, 13, n)) <= 1.0e-7f && st.PP.Prof_Code(ph, 13, n) != 0) {
+            list_line(" => Preferred orientation usage invalid !!");
+            Write_Message_Line(st.Msg, " Preferred orientation usage invalid !!");
+            Stop_Warning_Message(st.Msg, " Preferred orientation usage invalid !!", 1);
+        }
+    }
+}
+
+} // namespace refine

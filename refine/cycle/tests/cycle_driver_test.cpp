@@ -1,0 +1,213 @@
+// The cycles on a synthetic job: the point loop on several threads against one thread, the exits of
+// the driver (no cycles, no parameters, a singular parameter, a strong divergence, the Dum 2 stop, a
+// finish request) and the bad input of the point loop (excluded points, non-positive variances,
+// non-finite sums).
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "listing_capture.hpp"
+#include "math/fortran_format.hpp"
+#include "refine/cycle/cycle_driver.hpp"
+#include "synthetic_job.hpp"
+
+namespace {
+
+using namespace refine;
+using cycle_test::Has_Line;
+using cycle_test::Synthetic_Job;
+
+struct Result {
+    float zero, W, bk;
+    std::vector<float> sigma, inten;
+};
+
+// Cycles of the synthetic job with `threads` threads, the shifts applied after each.
+Result refine_job(int threads, int cycles) {
+    Synthetic_Job job;
+    auto st = cycle_test::Make_Job(job, 3000, 30);
+    Capture_Messages cap;
+    st->Msg = cap.iface();
+    Cycle_Options opt;
+    opt.steps = job.steps();
+    opt.threads = threads;
+    for (int c = 0; c < cycles; ++c) {
+        int status = 0;
+        Refinement_Cycles(*st, status, job.npar, opt);
+        EXPECT_EQ(status, 0);
+        cycle_test::Apply_Shifts(*st, job);
+    }
+    Result r{job.zero, job.W, st->Pat.Glb_Par(14, 1), {}, job.inten};
+    for (int k = 1; k <= job.npar; ++k) r.sigma.push_back(std::sqrt(st->Dyn.RJAC(k, k)));
+    return r;
+}
+
+TEST(RefinementCycles, EightThreadsAgreeWithOneAndRepeat) {
+    const Result one = refine_job(1, 12), eight = refine_job(8, 12), again = refine_job(8, 12);
+    EXPECT_LE(std::fabs(one.zero - eight.zero), 1e-3f * one.sigma[0]);
+    EXPECT_LE(std::fabs(one.W - eight.W), 1e-3f * one.sigma[1]);
+    EXPECT_LE(std::fabs(one.bk - eight.bk), 1e-3f * one.sigma[2]);
+    for (std::size_t r = 0; r < one.inten.size(); ++r)
+        EXPECT_LE(std::fabs(one.inten[r] - eight.inten[r]), 1e-3f * one.sigma[3 + r]) << r;
+    // The same count twice: identical.
+    EXPECT_EQ(eight.zero, again.zero);
+    EXPECT_EQ(eight.W, again.W);
+    EXPECT_EQ(eight.inten, again.inten);
+    EXPECT_EQ(eight.sigma, again.sigma);
+    // And the fit found the truth the data were made from.
+    EXPECT_NEAR(one.zero, 0.01f, 3.0f * one.sigma[0]);
+    EXPECT_NEAR(one.W, 0.012f, 3.0f * one.sigma[1]);
+    EXPECT_NEAR(one.bk, 100.0f, 3.0f * one.sigma[2]);
+}
+
+TEST(RefinementCycles, ThreadCountFromTheEnvironment) {
+    setenv("CRVK_THREADS", "3", 1);
+    EXPECT_EQ(Cycle_Threads(), 3);
+    setenv("CRVK_THREADS", "x", 1);
+    EXPECT_GE(Cycle_Threads(), 1);
+    unsetenv("CRVK_THREADS");
+    EXPECT_GE(Cycle_Threads(), 1);
+}
+
+struct Job_Run {
+    Synthetic_Job job;
+    std::unique_ptr<Engine_State> st;
+    Capture_Messages cap;
+    Cycle_Options opt;
+    int status = 0;
+    explicit Job_Run(int extra_par = 0, int npts = 600, int nrefl = 6) {
+        st = cycle_test::Make_Job(job, npts, nrefl, extra_par);
+        st->Msg = cap.iface();
+        opt.steps = job.steps();
+        opt.threads = 2;
+    }
+    void go() { Refinement_Cycles(*st, status, st->Ctl.MAXS, opt); }
+};
+
+TEST(RefinementCycles, NoCycles) {
+    Job_Run r;
+    r.st->Ctl.NCY = 0;
+    r.go();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.job.profile_calls, 0);
+    EXPECT_EQ(r.st->Ctl.Cycle_Now, 0);
+    EXPECT_TRUE(Has_Line(r.cap.lines, "Normal end, final calculations and writing..."));
+}
+
+TEST(RefinementCycles, NoParametersConvergeAtTheFirstCycle) {
+    Job_Run r;
+    r.st->Ctl.MAXS = 0;
+    r.st->Ctl.DIV_CHECK = true;
+    r.st->Ctl.NCY = 5;
+    r.go();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.job.profile_calls, 600);
+    EXPECT_EQ(r.st->Ctl.Cycle_Now, 5); // the final pass
+    EXPECT_GT(r.st->Rec.Chi2_Global, 0.0f);
+}
+
+TEST(RefinementCycles, SingularParameterEndsWithStatusOne) {
+    Job_Run r(1);
+    cycle_test::Listing_Capture out("cyc_singular");
+    r.go();
+    EXPECT_EQ(r.status, 1);
+    const int k = r.job.npar;
+    EXPECT_TRUE(out.has(" ==> Singular matrix!!, problem with parameter no.:" + Tessera::fmt_I(k, 4) + " -> Par_" +
+                        std::to_string(k)));
+    EXPECT_FALSE(Has_Line(r.cap.lines, "Normal end"));
+}
+
+TEST(RefinementCycles, StrongDivergence) {
+    Job_Run r;
+    r.st->Ctl.NCY = 3;
+    auto profile = r.opt.steps.profile;
+    r.opt.steps.profile = [&r, profile](Engine_State& st, const Reflection_Work& rw, Point_Work& pw, int i, int n, float x) {
+        r.job.yc_factor = st.Ctl.Cycle_Now == 2 ? 3000.0f : 1.0f;
+        profile(st, rw, pw, i, n, x);
+    };
+    r.opt.threads = 1;
+    cycle_test::Listing_Capture out("divergence");
+    r.go();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(out.has(" ==> Strong DIVERGENCE!!, at cycle no.:   2"));
+    EXPECT_TRUE(out.has(" => Chi2_Previous: "));
+    EXPECT_TRUE(Has_Line(r.cap.lines, "WARNING: Abnormal end, final calculations and writing..."));
+    EXPECT_EQ(r.st->Ctl.Cycle_Now, 2);
+}
+
+TEST(RefinementCycles, DumTwoStopsWhenChi2DoesNotDecrease) {
+    Job_Run r;
+    r.st->Ctl.NCY = 4;
+    r.st->Ctl.IDUM = 2;
+    r.st->Ctl.DIV_CHECK = true;
+    r.st->Ctl.EPS = 1.0e-6f; // never converged by the shifts
+    // The shifts are not applied here: the second cycle's chi2 equals the first.
+    try {
+        r.go();
+        ADD_FAILURE();
+    } catch (const Fatal_Stop& e) {
+        EXPECT_EQ(std::string(e.what()), " STOP because of divergence");
+    }
+    EXPECT_EQ(r.st->Ctl.Cycle_Now, 2);
+    EXPECT_TRUE(Has_Line(r.cap.lines, "Conv. not yet reached -> [Max] Shift("));
+}
+
+TEST(RefinementCycles, FinishRequestEndsAfterTheCycle) {
+    Job_Run r;
+    r.st->Ctl.NCY = 5;
+    r.st->Pat.Ls2(1) = -4;
+    r.cap.stop = true;
+    r.st->Msg = r.cap.iface();
+    r.go();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.job.profile_calls, 600);
+    EXPECT_TRUE(Has_Line(r.cap.lines, " Termination forced by user at cycle"));
+    EXPECT_TRUE(Has_Line(r.cap.lines, "Normal end, final calculations and writing..."));
+}
+
+TEST(PatternPointLoop, ExcludedPointsAndNonPositiveVariances) {
+    Job_Run r;
+    auto& S = *r.st;
+    S.Pat.Nex(1) = 1;
+    S.Pat.LowT(1, 1) = 0.0f;
+    S.Pat.HighT(1, 1) = 100.0f;
+    // Every point excluded: no step is called and nothing is added.
+    for (int i = 1; i <= 600; ++i) S.Dyn.KR(i, 1) = S.Dims.MaxREFLX;
+    Cycle_Work work;
+    int eg = 0, el = 0;
+    EXPECT_EQ(Pattern_Point_Loop_CW(S, work, 1, eg, el, r.opt.steps, 4), 0);
+    EXPECT_EQ(r.job.profile_calls, 0);
+    EXPECT_EQ(r.job.reflection_calls, 0);
+    EXPECT_EQ(S.Pat.Npts_Used(1), 0);
+    EXPECT_EQ(S.Dyn.RJAC(1, 1), 0.0f);
+
+    // Points whose variance is not positive stay out of the sums and are counted.
+    Job_Run a, b;
+    for (Job_Run* x : {&a, &b}) x->st->Ctl.NCY = 1;
+    for (int i : {5, 50, 51, 300}) {
+        a.st->Dyn.VAR(i, 1) = 0.0f;
+        a.st->Dyn.Y(i, 1) = 1.0e6f; // would dominate the sums if it entered
+        b.st->Dyn.VAR(i, 1) = 1.0e30f;
+    }
+    a.st->Dyn.VAR(52, 1) = -3.0f;
+    b.st->Dyn.VAR(52, 1) = 1.0e30f;
+    cycle_test::Listing_Capture out("variance");
+    a.go();
+    b.go();
+    EXPECT_TRUE(out.has(" => WARNING: points with non-positive variance left out of the fit in pattern   1:        5"));
+    for (int k = 1; k <= a.job.npar; ++k) EXPECT_NEAR(a.st->Dyn.VX(k), b.st->Dyn.VX(k), 1e-3f * std::fabs(b.st->Dyn.VX(k)) + 1e-6f);
+}
+
+TEST(RefinementCycles, NonFiniteSumsNeverReachTheState) {
+    Job_Run r;
+    r.st->Dyn.Y(77, 1) = std::nanf("");
+    try {
+        r.go();
+        ADD_FAILURE();
+    } catch (const Fatal_Stop& e) {
+        EXPECT_NE(std::string(e.what()).find("at cycle    1"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(r.st->Rec.Chi2_Global, 0.0f);
+}
+
+} // namespace
