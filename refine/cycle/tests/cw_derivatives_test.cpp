@@ -258,9 +258,10 @@ TEST(CWDerivatives, OtherProfilesEveryRoleAgreesWithDifferences) {
 // Atom parameters through the crystal kernel (skipped while the kernel gives no structure factor).
 TEST(CWDerivatives, AtomParametersThroughTheCrystalKernel) {
     CW_Job j;
-    move_items(j, 7);
     j.clear_codes();
     j.reflections();
+    move_items(j, 7); // after the kernel filled FF: the reflection class goes on a strong reflection
+    j.st->At.N_t(1) = 2; // Pb anisotropic
     double total = 0;
     for (int k = 1; k <= j.nref(); ++k) total += j.st->Dyn.FF(k, 1);
     if (!(total > 0)) GTEST_SKIP() << "the crystal kernel gives no structure factor in this build";
