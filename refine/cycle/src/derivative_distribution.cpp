@@ -38,6 +38,17 @@ constexpr std::array<R, 5> Special_TCH = {R::Gauss_Width, R::Lor_Width, R::Posit
 constexpr std::array<R, 5> Special_PV = {R::Gauss_Width, R::Eta, R::Position, R::Gauss_Width, R::Eta};
 constexpr std::array<R, 5> Special_Generic = {R::Gauss_Width, R::None, R::Position, R::Gauss_Width, R::None};
 
+// y += a x over n elements, in blocks of eight that the compiler turns into vector operations.
+void axpy(float* __restrict y, const float* __restrict x, float a, int n) {
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+        float t[8];
+        for (int i = 0; i < 8; ++i) t[i] = y[k + i] + x[k + i] * a;
+        for (int i = 0; i < 8; ++i) y[k + i] = t[i];
+    }
+    for (; k < n; ++k) y[k] += x[k] * a;
+}
+
 // The asymmetry rows, alike in every variant (relative to Omega A; a held factor has none).
 void asymmetry_factors(Role_Factors& f, const Peak_Profile_State& ps, float omega, const Gauss_Asymmetry& a) {
     f[size_t(R::Asym_SL)] = ps.dOmega_dSL / omega;
@@ -116,6 +127,7 @@ Derivative_Roles Build_Derivative_Roles(const Engine_State& st, int phase, int n
     on.slots(36, 36, R::Asym_Fa);
     on.slots(35, 35, R::Asym_Fb);
     on.slots(37, 37, R::Asym_Fb);
+    d.finish();
     return d;
 }
 
@@ -181,7 +193,26 @@ Derivative_Roles Build_Generic_Roles(const Engine_State& st, int phase, int n, i
     on.slots(36, 36, R::Asym_Fa);
     on.slots(35, 35, R::Asym_Fb);
     on.slots(37, 37, R::Asym_Fb);
+    d.finish();
     return d;
+}
+
+void Derivative_Roles::finish() {
+    const auto split = [](const std::vector<R>& role, Split& out) {
+        out = {};
+        const int n = int(role.size()) - 1;
+        for (int j = 1; j <= n;) {
+            if (role[j] != R::Intensity) {
+                out.Others.push_back(j++);
+                continue;
+            }
+            const int a = j;
+            while (j <= n && role[j] == R::Intensity) ++j;
+            out.Intensity_Runs.emplace_back(a, j - 1);
+        }
+    };
+    split(Off, Split_Off);
+    split(On, Split_On);
 }
 
 Gauss_Asymmetry Gauss_Asymmetry_Factor(float z, float asy1, float asy2, float asy3, float asy4, float tan_theta,
@@ -232,7 +263,20 @@ void Distribute_Role_Factors(const Engine_State& st, const Derivative_Roles& rol
         }
     }
     if (nspecial == 0) {
-        for (int j = 1; j <= maxs; ++j) deriv[j - 1] += stored[(j - 1) * stride] * w * f[size_t(role[j])];
+        // Most parameters act on the intensity alone: runs of them take one factor (a loop the
+        // compiler vectorises), the few others their own.
+        const Derivative_Roles::Split& sp = asym_on ? roles.Split_On : roles.Split_Off;
+        const float wi = w * f[size_t(R::Intensity)];
+        for (const auto& [a, b] : sp.Intensity_Runs) {
+            const int last = std::min(b, maxs);
+            if (stride == 1) {
+                axpy(deriv + (a - 1), stored + (a - 1), wi, last - a + 1);
+            } else {
+                for (int j = a; j <= last; ++j) deriv[j - 1] += stored[(j - 1) * stride] * wi;
+            }
+        }
+        for (int j : sp.Others)
+            if (j <= maxs) deriv[j - 1] += stored[(j - 1) * stride] * w * f[size_t(role[j])];
         return;
     }
     for (int j = 1; j <= maxs; ++j) {

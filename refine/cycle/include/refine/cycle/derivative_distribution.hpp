@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "refine/cycle/peak_profile.hpp"
@@ -67,6 +68,13 @@ struct Derivative_Roles {
     Deriv_Variant Variant = Deriv_Variant::TCH;
     int Phase = 0, Pattern = 0;
     std::vector<Deriv_Role> Off, On; // index 0..MAXS, element 0 unused
+    // The same split for speed: runs [first, last] of intensity parameters, and the others one by one.
+    struct Split {
+        std::vector<std::pair<int, int>> Intensity_Runs;
+        std::vector<int> Others;
+    };
+    Split Split_Off, Split_On;
+    void finish(); // builds the splits from Off and On
 };
 
 Derivative_Roles Build_Derivative_Roles(const Engine_State& st, int phase, int n, Deriv_Variant variant,
