@@ -297,34 +297,23 @@ void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, i
     add(dv, pc(ph, iu + 2, n), Pv);
     add(dv, pc(ph, 34, n), Pv / cos2);
     const float tth_k = D.REFS(ir, 2, n), Hk = D.REFS(ir, 1, n);
+    if (npr == 5 || npr == 11 || npr == 12) {
+        // eta = LorStr H + X 2theta + Shape1
+        add(dv, pc(ph, 33, n), Hk * Pv);
+        add(dv, pc(ph, 15, n), tth_k * Pv);
+        add(dv, pc(ph, 17, n), Pv);
+    }
+    if ((npr == 7 || npr == 12) && asym) {
+        add(dv, pc(ph, 41, n), Pv);
+        add(dv, pc(ph, 42, n), Pv);
+    }
     switch (npr) {
     case 7:
         add(dv, pc(ph, 33, n), rw.Strain_Fwhm(ir) * t * Pv);
         add(dv, pc(ph, 15, n), Pv); // X: the distribution supplies tan(theta)
         add(dv, pc(ph, 16, n), Pv / c0);
-        if (asym) {
-            add(dv, pc(ph, 41, n), Pv);
-            add(dv, pc(ph, 42, n), Pv);
-        }
-        break;
-    case 12:
-        add(dv, pc(ph, 33, n), Hk * Pv);
-        add(dv, pc(ph, 15, n), tth_k * Pv);
-        add(dv, pc(ph, 17, n), Pv);
-        if (asym) {
-            add(dv, pc(ph, 41, n), Pv);
-            add(dv, pc(ph, 42, n), Pv);
-        }
-        break;
-    case 5:
-        add(dv, pc(ph, 33, n), Hk * Pv);
-        add(dv, pc(ph, 15, n), tth_k * Pv);
-        add(dv, pc(ph, 17, n), Pv);
         break;
     case 11:
-        add(dv, pc(ph, 33, n), Hk * Pv);
-        add(dv, pc(ph, 15, n), tth_k * Pv);
-        add(dv, pc(ph, 17, n), Pv);
         add(dv, pc(ph, 41, n), Pv / (t * t));
         add(dv, pc(ph, 42, n), Pv / (t * t));
         add(dv, pc(ph, 46, n), t * t * Pv);
@@ -339,11 +328,7 @@ void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, i
         add(dv, pc(ph, 17, n), Pv);
         break;
     case 4:
-        add(dv, pc(ph, 15, n), Pv);
-        add(dv, pc(ph, 16, n), Pv);
-        add(dv, pc(ph, 17, n), Pv);
-        add(dv, pc(ph, 41, n), Pv);
-        add(dv, pc(ph, 42, n), Pv);
+        for (int k : {15, 16, 17, 41, 42}) add(dv, pc(ph, k, n), Pv);
         break;
     default:
         break;

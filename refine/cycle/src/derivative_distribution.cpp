@@ -31,6 +31,32 @@ struct Role_Writer {
     }
 };
 
+// The pattern's and the phase's position items (zero, displacement, wavelength, phase shifts, shift
+// models) as the tables list them.
+void pattern_position_rows(const Role_Writer& wr, int phase, int n) {
+    for (int k : {1, 2, 3, 9}) wr.param(wr.st.Pat.Glb_Code(k, n), R::Position);
+    wr.slots(95, 97, R::Position);
+    wr.slots(38, 40, R::Position);
+    if (wr.st.Ph.ModS(phase) != 0) wr.slots(64, 84, R::Position);
+}
+
+// The metric coefficients and the components of the phase's propagation vectors.
+void metric_rows(const Role_Writer& wr, int phase) {
+    wr.slots(6, 11, R::Position);
+    const auto& kc = wr.st.Ph.Prop_Vec_Code;
+    const int nvk = std::min(wr.st.Ph.Nvk(phase), kc.upper(2));
+    for (int v = 1; v <= nvk; ++v)
+        for (int c = 1; c <= 3; ++c) wr.param(kc(phase, v, c), R::Position);
+}
+
+// The Gaussian asymmetry rows, which hold only while the correction applies.
+void gauss_asymmetry_rows(const Role_Writer& on) {
+    on.slots(14, 14, R::Asym_Fa);
+    on.slots(36, 36, R::Asym_Fa);
+    on.slots(35, 35, R::Asym_Fb);
+    on.slots(37, 37, R::Asym_Fb);
+}
+
 // The five special-reflection items in their order, by variant. Outside profiles 7 and 12 the class's
 // Lorentzian terms enter no width: no effect.
 constexpr std::array<R, 5> Special_TCH = {R::Gauss_Width, R::Lor_Width, R::Position, R::Gauss_Width,
@@ -103,11 +129,7 @@ Derivative_Roles Build_Derivative_Roles(const Engine_State& st, int phase, int n
         wr.slots(16, 16, R::Lor_Width);
         if ((options & Deriv_Skip_Lor_Size) == 0) wr.slots(51, 59, R::Lor_Width);
     }
-    wr.slots(6, 11, R::Position);
-    const auto& kc = st.Ph.Prop_Vec_Code;
-    const int nvk = std::min(st.Ph.Nvk(phase), kc.upper(2));
-    for (int v = 1; v <= nvk; ++v)
-        for (int c = 1; c <= 3; ++c) wr.param(kc(phase, v, c), R::Position);
+    metric_rows(wr, phase);
     if (tch) {
         wr.slots(33, 33, R::Lor_Strain);
     } else {
@@ -115,18 +137,12 @@ Derivative_Roles Build_Derivative_Roles(const Engine_State& st, int phase, int n
         wr.slots(15, 15, R::Eta);
         wr.slots(33, 33, R::Eta);
     }
-    for (int k : {1, 2, 3, 9}) wr.param(st.Pat.Glb_Code(k, n), R::Position);
-    wr.slots(95, 97, R::Position);
-    wr.slots(38, 40, R::Position);
-    if (st.Ph.ModS(phase) != 0) wr.slots(64, 84, R::Position);
+    pattern_position_rows(wr, phase, n);
     d.On = d.Off;
     Role_Writer on{st, phase, n, d.On};
     on.slots(41, 41, R::Asym_SL);
     on.slots(42, 42, R::Asym_DL);
-    on.slots(14, 14, R::Asym_Fa);
-    on.slots(36, 36, R::Asym_Fa);
-    on.slots(35, 35, R::Asym_Fb);
-    on.slots(37, 37, R::Asym_Fb);
+    gauss_asymmetry_rows(on);
     d.finish();
     return d;
 }
@@ -153,15 +169,8 @@ Derivative_Roles Build_Generic_Roles(const Engine_State& st, int phase, int n, i
     } else {
         wr.slots(41, 42, R::None);
     }
-    for (int k : {1, 2, 3, 9}) wr.param(st.Pat.Glb_Code(k, n), R::Position);
-    wr.slots(95, 97, R::Position);
-    wr.slots(38, 40, R::Position);
-    if (st.Ph.ModS(phase) != 0) wr.slots(64, 84, R::Position);
-    wr.slots(6, 11, R::Position);
-    const auto& kc = st.Ph.Prop_Vec_Code;
-    const int nvk = std::min(st.Ph.Nvk(phase), kc.upper(2));
-    for (int v = 1; v <= nvk; ++v)
-        for (int c = 1; c <= 3; ++c) wr.param(kc(phase, v, c), R::Position);
+    pattern_position_rows(wr, phase, n);
+    metric_rows(wr, phase);
     switch (npr) {
     case 4:
         wr.slots(17, 17, R::Eta);
@@ -188,11 +197,7 @@ Derivative_Roles Build_Generic_Roles(const Engine_State& st, int phase, int n, i
         break;
     }
     d.On = d.Off;
-    Role_Writer on{st, phase, n, d.On};
-    on.slots(14, 14, R::Asym_Fa);
-    on.slots(36, 36, R::Asym_Fa);
-    on.slots(35, 35, R::Asym_Fb);
-    on.slots(37, 37, R::Asym_Fb);
+    gauss_asymmetry_rows(Role_Writer{st, phase, n, d.On});
     d.finish();
     return d;
 }
