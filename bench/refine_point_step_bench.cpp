@@ -67,6 +67,8 @@ struct Bench_Job {
             s.Dyn.HALFL(k, 1) = HL;
             s.Dyn.GAM(k, 1) = eta;
             s.Dyn.REFS(k, 1, 1) = H;
+            refine::TCH_Derivatives(HG, HL, H, rw.Width_Slopes(1, k), rw.Width_Slopes(2, k), rw.Width_Slopes(3, k),
+                                    rw.Width_Slopes(4, k));
             s.Dyn.REFS(k, 2, 1) = 40.0f + 0.05f * float(k);
             s.Dyn.REFS(k, 3, 1) = 10.0f * u(g);
             s.Dyn.FF(k, 1) = 100.0f * u(g);

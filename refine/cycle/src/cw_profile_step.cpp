@@ -394,7 +394,8 @@ void Profile_Normal_Matrix_CW(Engine_State& st, const Reflection_Work& rw, Point
         const float* stored = &rw.Deriv(1, k);
         const int base = D.SPEC_REF(k, n) != 0 ? D.ICOD(k, n) : 0;
         if (it.npr == 7) {
-            const TCH_Reflection r{D.HALFG(k, n), D.HALFL(k, n), H, rw.Strain_Fwhm(k), gp.tan_theta};
+            const TCH_Reflection r{D.HALFG(k, n), D.HALFL(k, n), H, rw.Strain_Fwhm(k), gp.tan_theta,
+                                   &rw.Width_Slopes(1, k)};
             Distribute_Derivatives_TCH(st, *it.roles, ps, n, r, stored, 1, deriv, base, wk, omega, asym);
         } else if (it.npr == 12) {
             Distribute_Derivatives_PV(st, *it.roles, ps, n, stored, 1, deriv, base, wk, omega, asym);

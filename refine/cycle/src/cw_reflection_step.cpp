@@ -213,6 +213,8 @@ void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, i
         float eta = 0.0f;
         TCH_Fwhm_Eta(D.HALFG(ir, n), HL, Hfw, eta);
         D.GAM(ir, n) = eta;
+        TCH_Derivatives(D.HALFG(ir, n), HL, Hfw, rw.Width_Slopes(1, ir), rw.Width_Slopes(2, ir),
+                        rw.Width_Slopes(3, ir), rw.Width_Slopes(4, ir));
     }
     if (npr == 11) {
         float HR2 = GauSiz / cos2 + pp(ph, 48, n) + ((S2 + pp(ph, 46, n)) * t + pp(ph, 47, n)) * t;

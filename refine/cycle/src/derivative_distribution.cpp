@@ -298,7 +298,14 @@ void Distribute_Derivatives_TCH(const Engine_State& st, const Derivative_Roles& 
     Role_Factors f{};
     if (omega * asym.A > 1.0E-6f) {
         float dH_dHG, dH_dHL, deta_dHG, deta_dHL;
-        TCH_Derivatives(r.HG, r.HL, r.H, dH_dHG, dH_dHL, deta_dHG, deta_dHL);
+        if (r.Slopes) {
+            dH_dHG = r.Slopes[0];
+            dH_dHL = r.Slopes[1];
+            deta_dHG = r.Slopes[2];
+            deta_dHL = r.Slopes[3];
+        } else {
+            TCH_Derivatives(r.HG, r.HL, r.H, dH_dHG, dH_dHL, deta_dHG, deta_dHL);
+        }
         // Relative derivatives of Omega A: w already holds A, so Omega alone divides.
         const float aH = dlnA_dH(ps, r.H, asym);
         const float gG = (ps.dOmega_dEta * deta_dHG + ps.dOmega_dH * dH_dHG) / omega + aH * dH_dHG;

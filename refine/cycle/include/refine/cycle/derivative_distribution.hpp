@@ -92,6 +92,8 @@ void Distribute_Role_Factors(const Engine_State& st, const Derivative_Roles& rol
 struct TCH_Reflection {
     float HG = 0, HL = 0, H = 0; // HALFG, HALFL, REFS(., 1)
     float Strain_Fwhm = 0, Tan_Theta = 0;
+    // dH/dHG, dH/dHL, deta/dHG, deta/dHL when the caller has them (else formed from HG, HL, H).
+    const float* Slopes = nullptr;
 };
 
 // The variants over explicit storage: stored entry j of the reflection at stored[(j - 1) stride],
