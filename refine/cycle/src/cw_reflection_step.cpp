@@ -94,7 +94,9 @@ void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, i
     const int ph = rc.phase, w = std::clamp(rc.w, 1, 2);
     if (ph < 1 || ph > st.Ctl.NPHASE || st.PP.Contrib(ph, n) == 0) return;
 
-    if (ir == 1 || int(rw.Roles.size()) < st.Ctl.NPHASE) {
+    const bool stale = int(rw.Roles.size()) < st.Ctl.NPHASE || rw.Roles[0].Pattern != n ||
+                       rw.Roles[0].Off.size() != std::size_t(std::max(npar, 0)) + 1;
+    if (ir == 1 || stale) {
         // The roles of every phase, once per cycle (the first reflection comes first in every cycle).
         rw.Roles.resize(std::size_t(st.Ctl.NPHASE));
         for (int p = 1; p <= st.Ctl.NPHASE; ++p) {
