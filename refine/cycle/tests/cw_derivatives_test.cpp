@@ -3,7 +3,6 @@
 // acts (asymmetry, displacement, second wavelength, a reflection class), for the profile codes in turn.
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -235,14 +234,8 @@ TEST(CWDerivatives, OtherProfilesEveryRoleAgreesWithDifferences) {
     CW_Job j;
     j.profile_matching();
     j.st->Pat.Wdt(1) = 20.0f; // Lorentzian tails: smaller jumps where a window edge crosses a point
-    const char* only = std::getenv("CW_ONLY");
     for (const Case& c : cases) {
-        if (only && std::atoi(only) != c.npr) continue;
         move_items(j, c.npr);
-        if (std::getenv("CW_PLAIN")) {
-            for (int k : {14, 35, 36, 37, 33, 15, 50, 41, 42}) j.st->PP.Prof_Par(1, k, 1) = 0.0f;
-            j.st->Pat.Glb_Par(2, 1) = j.st->Pat.Glb_Par(3, 1) = 0.0f;
-        }
         auto params = common_params();
         if (c.npr != 6) params.insert(params.end(), c.shape.begin(), c.shape.end());
         // Profile 11's extra terms: the left one acts below 90 degrees, the right one above.
