@@ -66,6 +66,10 @@ void move_items(CW_Job& j, int npr) {
     pp(1, 34, 1) = 0.001f; // GauSiz
     s.Pat.Glb_Par(2, 1) = 0.02f;  // SyCos
     s.Pat.Glb_Par(3, 1) = -0.01f; // SySin
+    s.PP.Ph_Shift(1, 1) = 1;      // the phase's own zero and displacement terms
+    pp(1, 95, 1) = 0.01f;
+    pp(1, 96, 1) = -0.01f;
+    pp(1, 97, 1) = 0.005f;
     switch (npr) {
     case 12:
     case 5:
@@ -176,6 +180,8 @@ std::vector<Param> common_params() {
             {"Asy3", Kind::Prof, 36, 0.005},     {"Asy4", Kind::Prof, 37, 0.005},
             {"Zero", Kind::Glb, 1, 0.004},       {"SyCos", Kind::Glb, 2, 0.004},
             {"SySin", Kind::Glb, 3, 0.004},      {"Lambda", Kind::Lambda, 0, 5e-5},
+            {"Zero_ph", Kind::Prof, 95, 0.004},  {"SyCos_ph", Kind::Prof, 96, 0.004},
+            {"SySin_ph", Kind::Prof, 97, 0.004},
             {"Ratio", Kind::Ratio, 0, 0.02},     {"DHG2_ref", Kind::Prof, 98, 0.0005},
             {"Shft_ref", Kind::Prof, 100, 0.004}, {"DUS1_ref", Kind::Prof, 101, 0.0005}};
 }
