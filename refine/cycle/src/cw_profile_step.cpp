@@ -32,7 +32,6 @@ constexpr float Split_A = 1.0126586f, Split_B = 2.128934f; // areas of the split
 
 // The items of a phase that every peak of it reads.
 struct Phase_Items {
-    bool ready = false;
     int npr = 0;
     float scale = 0, asy1 = 0, asy2 = 0, asy3 = 0, asy4 = 0, S_L = 0, D_L = 0;
     float shape1 = 0, X = 0, Y = 0, lorstr = 0, etar0 = 0, Xr = 0;
@@ -42,7 +41,6 @@ struct Phase_Items {
 Phase_Items phase_items(const Engine_State& st, const Reflection_Work& rw, int ph, int n) {
     const auto& pp = st.PP.Prof_Par;
     Phase_Items it;
-    it.ready = true;
     it.npr = st.PP.Npr(ph, n);
     it.scale = pp(ph, 1, n);
     it.asy1 = pp(ph, 14, n);
@@ -319,14 +317,17 @@ void Profile_Normal_Matrix_CW(Engine_State& st, const Reflection_Work& rw, Point
     ps.Point_Pos = x;
 
     const float wdt2 = P.Wdt(n) * P.Wdt(n), asylim = P.AsyLim(n);
-    std::array<Phase_Items, 17> items{};
+    Phase_Items it; // the items of the last phase met (reflections of one phase come in runs)
+    int it_phase = 0;
     float sum = 0.0f;
     const int k1 = pw.KR_First, k2 = pw.KR_Last;
     for (int k = (k1 > 0 ? k1 : k2 + 1); k <= k2; ++k) {
         const int ph = Unpack_Reflection_Code(D.IREFS(k, n)).phase;
         if (ph < 1 || ph > 16) continue;
-        Phase_Items& it = items[std::size_t(ph)];
-        if (!it.ready) it = phase_items(st, rw, ph, n);
+        if (ph != it_phase) {
+            it = phase_items(st, rw, ph, n);
+            it_phase = ph;
+        }
         const float H = D.REFS(k, 1, n), tth = D.REFS(k, 2, n), pos = rw.Peak_Pos(k);
         const float delta = x - pos;
         ps.Phase_Now = ph;
@@ -393,7 +394,8 @@ void Profile_Normal_Matrix_CW(Engine_State& st, const Reflection_Work& rw, Point
         const float* stored = &rw.Deriv(1, k);
         const int base = D.SPEC_REF(k, n) != 0 ? D.ICOD(k, n) : 0;
         if (it.npr == 7) {
-            const TCH_Reflection r{D.HALFG(k, n), D.HALFL(k, n), H, rw.Strain_Fwhm(k), gp.tan_theta};
+            const TCH_Reflection r{D.HALFG(k, n), D.HALFL(k, n), H, rw.Strain_Fwhm(k), gp.tan_theta,
+                                   &rw.Width_Slopes(1, k)};
             Distribute_Derivatives_TCH(st, *it.roles, ps, n, r, stored, 1, deriv, base, wk, omega, asym);
         } else if (it.npr == 12) {
             Distribute_Derivatives_PV(st, *it.roles, ps, n, stored, 1, deriv, base, wk, omega, asym);

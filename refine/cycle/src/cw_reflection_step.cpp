@@ -94,7 +94,9 @@ void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, i
     const int ph = rc.phase, w = std::clamp(rc.w, 1, 2);
     if (ph < 1 || ph > st.Ctl.NPHASE || st.PP.Contrib(ph, n) == 0) return;
 
-    if (ir == 1 || int(rw.Roles.size()) < st.Ctl.NPHASE) {
+    const bool stale = int(rw.Roles.size()) < st.Ctl.NPHASE || rw.Roles[0].Pattern != n ||
+                       rw.Roles[0].Off.size() != std::size_t(std::max(npar, 0)) + 1;
+    if (ir == 1 || stale) {
         // The roles of every phase, once per cycle (the first reflection comes first in every cycle).
         rw.Roles.resize(std::size_t(st.Ctl.NPHASE));
         for (int p = 1; p <= st.Ctl.NPHASE; ++p) {
@@ -213,6 +215,8 @@ void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, i
         float eta = 0.0f;
         TCH_Fwhm_Eta(D.HALFG(ir, n), HL, Hfw, eta);
         D.GAM(ir, n) = eta;
+        TCH_Derivatives(D.HALFG(ir, n), HL, Hfw, rw.Width_Slopes(1, ir), rw.Width_Slopes(2, ir),
+                        rw.Width_Slopes(3, ir), rw.Width_Slopes(4, ir));
     }
     if (npr == 11) {
         float HR2 = GauSiz / cos2 + pp(ph, 48, n) + ((S2 + pp(ph, 46, n)) * t + pp(ph, 47, n)) * t;
@@ -297,34 +301,23 @@ void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, i
     add(dv, pc(ph, iu + 2, n), Pv);
     add(dv, pc(ph, 34, n), Pv / cos2);
     const float tth_k = D.REFS(ir, 2, n), Hk = D.REFS(ir, 1, n);
+    if (npr == 5 || npr == 11 || npr == 12) {
+        // eta = LorStr H + X 2theta + Shape1
+        add(dv, pc(ph, 33, n), Hk * Pv);
+        add(dv, pc(ph, 15, n), tth_k * Pv);
+        add(dv, pc(ph, 17, n), Pv);
+    }
+    if ((npr == 7 || npr == 12) && asym) {
+        add(dv, pc(ph, 41, n), Pv);
+        add(dv, pc(ph, 42, n), Pv);
+    }
     switch (npr) {
     case 7:
         add(dv, pc(ph, 33, n), rw.Strain_Fwhm(ir) * t * Pv);
         add(dv, pc(ph, 15, n), Pv); // X: the distribution supplies tan(theta)
         add(dv, pc(ph, 16, n), Pv / c0);
-        if (asym) {
-            add(dv, pc(ph, 41, n), Pv);
-            add(dv, pc(ph, 42, n), Pv);
-        }
-        break;
-    case 12:
-        add(dv, pc(ph, 33, n), Hk * Pv);
-        add(dv, pc(ph, 15, n), tth_k * Pv);
-        add(dv, pc(ph, 17, n), Pv);
-        if (asym) {
-            add(dv, pc(ph, 41, n), Pv);
-            add(dv, pc(ph, 42, n), Pv);
-        }
-        break;
-    case 5:
-        add(dv, pc(ph, 33, n), Hk * Pv);
-        add(dv, pc(ph, 15, n), tth_k * Pv);
-        add(dv, pc(ph, 17, n), Pv);
         break;
     case 11:
-        add(dv, pc(ph, 33, n), Hk * Pv);
-        add(dv, pc(ph, 15, n), tth_k * Pv);
-        add(dv, pc(ph, 17, n), Pv);
         add(dv, pc(ph, 41, n), Pv / (t * t));
         add(dv, pc(ph, 42, n), Pv / (t * t));
         add(dv, pc(ph, 46, n), t * t * Pv);
@@ -339,11 +332,7 @@ void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, i
         add(dv, pc(ph, 17, n), Pv);
         break;
     case 4:
-        add(dv, pc(ph, 15, n), Pv);
-        add(dv, pc(ph, 16, n), Pv);
-        add(dv, pc(ph, 17, n), Pv);
-        add(dv, pc(ph, 41, n), Pv);
-        add(dv, pc(ph, 42, n), Pv);
+        for (int k : {15, 16, 17, 41, 42}) add(dv, pc(ph, k, n), Pv);
         break;
     default:
         break;

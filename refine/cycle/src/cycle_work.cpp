@@ -15,6 +15,7 @@ void Reflection_Work::size(int npar, int nrefl) {
         Tan_2Theta.allocate({nrefl});
         Strain_Fwhm.allocate({nrefl});
         Peak_Pos.allocate({nrefl});
+        Width_Slopes.allocate({4, nrefl});
     }
 }
 

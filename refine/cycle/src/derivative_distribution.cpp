@@ -31,12 +31,49 @@ struct Role_Writer {
     }
 };
 
+// The pattern's and the phase's position items (zero, displacement, wavelength, phase shifts, shift
+// models) as the tables list them.
+void pattern_position_rows(const Role_Writer& wr, int phase, int n) {
+    for (int k : {1, 2, 3, 9}) wr.param(wr.st.Pat.Glb_Code(k, n), R::Position);
+    wr.slots(95, 97, R::Position);
+    wr.slots(38, 40, R::Position);
+    if (wr.st.Ph.ModS(phase) != 0) wr.slots(64, 84, R::Position);
+}
+
+// The metric coefficients and the components of the phase's propagation vectors.
+void metric_rows(const Role_Writer& wr, int phase) {
+    wr.slots(6, 11, R::Position);
+    const auto& kc = wr.st.Ph.Prop_Vec_Code;
+    const int nvk = std::min(wr.st.Ph.Nvk(phase), kc.upper(2));
+    for (int v = 1; v <= nvk; ++v)
+        for (int c = 1; c <= 3; ++c) wr.param(kc(phase, v, c), R::Position);
+}
+
+// The Gaussian asymmetry rows, which hold only while the correction applies.
+void gauss_asymmetry_rows(const Role_Writer& on) {
+    on.slots(14, 14, R::Asym_Fa);
+    on.slots(36, 36, R::Asym_Fa);
+    on.slots(35, 35, R::Asym_Fb);
+    on.slots(37, 37, R::Asym_Fb);
+}
+
 // The five special-reflection items in their order, by variant. Outside profiles 7 and 12 the class's
 // Lorentzian terms enter no width: no effect.
 constexpr std::array<R, 5> Special_TCH = {R::Gauss_Width, R::Lor_Width, R::Position, R::Gauss_Width,
                                           R::Lor_Width};
 constexpr std::array<R, 5> Special_PV = {R::Gauss_Width, R::Eta, R::Position, R::Gauss_Width, R::Eta};
 constexpr std::array<R, 5> Special_Generic = {R::Gauss_Width, R::None, R::Position, R::Gauss_Width, R::None};
+
+// y += a x over n elements, in blocks of eight that the compiler turns into vector operations.
+void axpy(float* __restrict y, const float* __restrict x, float a, int n) {
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+        float t[8];
+        for (int i = 0; i < 8; ++i) t[i] = y[k + i] + x[k + i] * a;
+        for (int i = 0; i < 8; ++i) y[k + i] = t[i];
+    }
+    for (; k < n; ++k) y[k] += x[k] * a;
+}
 
 // The asymmetry rows, alike in every variant (relative to Omega A; a held factor has none).
 void asymmetry_factors(Role_Factors& f, const Peak_Profile_State& ps, float omega, const Gauss_Asymmetry& a) {
@@ -92,11 +129,7 @@ Derivative_Roles Build_Derivative_Roles(const Engine_State& st, int phase, int n
         wr.slots(16, 16, R::Lor_Width);
         if ((options & Deriv_Skip_Lor_Size) == 0) wr.slots(51, 59, R::Lor_Width);
     }
-    wr.slots(6, 11, R::Position);
-    const auto& kc = st.Ph.Prop_Vec_Code;
-    const int nvk = std::min(st.Ph.Nvk(phase), kc.upper(2));
-    for (int v = 1; v <= nvk; ++v)
-        for (int c = 1; c <= 3; ++c) wr.param(kc(phase, v, c), R::Position);
+    metric_rows(wr, phase);
     if (tch) {
         wr.slots(33, 33, R::Lor_Strain);
     } else {
@@ -104,18 +137,13 @@ Derivative_Roles Build_Derivative_Roles(const Engine_State& st, int phase, int n
         wr.slots(15, 15, R::Eta);
         wr.slots(33, 33, R::Eta);
     }
-    for (int k : {1, 2, 3, 9}) wr.param(st.Pat.Glb_Code(k, n), R::Position);
-    wr.slots(95, 97, R::Position);
-    wr.slots(38, 40, R::Position);
-    if (st.Ph.ModS(phase) != 0) wr.slots(64, 84, R::Position);
+    pattern_position_rows(wr, phase, n);
     d.On = d.Off;
     Role_Writer on{st, phase, n, d.On};
     on.slots(41, 41, R::Asym_SL);
     on.slots(42, 42, R::Asym_DL);
-    on.slots(14, 14, R::Asym_Fa);
-    on.slots(36, 36, R::Asym_Fa);
-    on.slots(35, 35, R::Asym_Fb);
-    on.slots(37, 37, R::Asym_Fb);
+    gauss_asymmetry_rows(on);
+    d.finish();
     return d;
 }
 
@@ -141,15 +169,8 @@ Derivative_Roles Build_Generic_Roles(const Engine_State& st, int phase, int n, i
     } else {
         wr.slots(41, 42, R::None);
     }
-    for (int k : {1, 2, 3, 9}) wr.param(st.Pat.Glb_Code(k, n), R::Position);
-    wr.slots(95, 97, R::Position);
-    wr.slots(38, 40, R::Position);
-    if (st.Ph.ModS(phase) != 0) wr.slots(64, 84, R::Position);
-    wr.slots(6, 11, R::Position);
-    const auto& kc = st.Ph.Prop_Vec_Code;
-    const int nvk = std::min(st.Ph.Nvk(phase), kc.upper(2));
-    for (int v = 1; v <= nvk; ++v)
-        for (int c = 1; c <= 3; ++c) wr.param(kc(phase, v, c), R::Position);
+    pattern_position_rows(wr, phase, n);
+    metric_rows(wr, phase);
     switch (npr) {
     case 4:
         wr.slots(17, 17, R::Eta);
@@ -176,12 +197,27 @@ Derivative_Roles Build_Generic_Roles(const Engine_State& st, int phase, int n, i
         break;
     }
     d.On = d.Off;
-    Role_Writer on{st, phase, n, d.On};
-    on.slots(14, 14, R::Asym_Fa);
-    on.slots(36, 36, R::Asym_Fa);
-    on.slots(35, 35, R::Asym_Fb);
-    on.slots(37, 37, R::Asym_Fb);
+    gauss_asymmetry_rows(Role_Writer{st, phase, n, d.On});
+    d.finish();
     return d;
+}
+
+void Derivative_Roles::finish() {
+    const auto split = [](const std::vector<R>& role, Split& out) {
+        out = {};
+        const int n = int(role.size()) - 1;
+        for (int j = 1; j <= n;) {
+            if (role[j] != R::Intensity) {
+                out.Others.push_back(j++);
+                continue;
+            }
+            const int a = j;
+            while (j <= n && role[j] == R::Intensity) ++j;
+            out.Intensity_Runs.emplace_back(a, j - 1);
+        }
+    };
+    split(Off, Split_Off);
+    split(On, Split_On);
 }
 
 Gauss_Asymmetry Gauss_Asymmetry_Factor(float z, float asy1, float asy2, float asy3, float asy4, float tan_theta,
@@ -232,7 +268,20 @@ void Distribute_Role_Factors(const Engine_State& st, const Derivative_Roles& rol
         }
     }
     if (nspecial == 0) {
-        for (int j = 1; j <= maxs; ++j) deriv[j - 1] += stored[(j - 1) * stride] * w * f[size_t(role[j])];
+        // Most parameters act on the intensity alone: runs of them take one factor (a loop the
+        // compiler vectorises), the few others their own.
+        const Derivative_Roles::Split& sp = asym_on ? roles.Split_On : roles.Split_Off;
+        const float wi = w * f[size_t(R::Intensity)];
+        for (const auto& [a, b] : sp.Intensity_Runs) {
+            const int last = std::min(b, maxs);
+            if (stride == 1) {
+                axpy(deriv + (a - 1), stored + (a - 1), wi, last - a + 1);
+            } else {
+                for (int j = a; j <= last; ++j) deriv[j - 1] += stored[(j - 1) * stride] * wi;
+            }
+        }
+        for (int j : sp.Others)
+            if (j <= maxs) deriv[j - 1] += stored[(j - 1) * stride] * w * f[size_t(role[j])];
         return;
     }
     for (int j = 1; j <= maxs; ++j) {
@@ -249,7 +298,14 @@ void Distribute_Derivatives_TCH(const Engine_State& st, const Derivative_Roles& 
     Role_Factors f{};
     if (omega * asym.A > 1.0E-6f) {
         float dH_dHG, dH_dHL, deta_dHG, deta_dHL;
-        TCH_Derivatives(r.HG, r.HL, r.H, dH_dHG, dH_dHL, deta_dHG, deta_dHL);
+        if (r.Slopes) {
+            dH_dHG = r.Slopes[0];
+            dH_dHL = r.Slopes[1];
+            deta_dHG = r.Slopes[2];
+            deta_dHL = r.Slopes[3];
+        } else {
+            TCH_Derivatives(r.HG, r.HL, r.H, dH_dHG, dH_dHL, deta_dHG, deta_dHL);
+        }
         // Relative derivatives of Omega A: w already holds A, so Omega alone divides.
         const float aH = dlnA_dH(ps, r.H, asym);
         const float gG = (ps.dOmega_dEta * deta_dHG + ps.dOmega_dH * dH_dHG) / omega + aH * dH_dHG;

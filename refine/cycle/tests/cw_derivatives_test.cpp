@@ -3,11 +3,11 @@
 // acts (asymmetry, displacement, second wavelength, a reflection class), for the profile codes in turn.
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "cw_job_fixture.hpp"
+#include "refine/cycle/cycle_background.hpp"
 
 namespace {
 
@@ -66,6 +66,10 @@ void move_items(CW_Job& j, int npr) {
     pp(1, 34, 1) = 0.001f; // GauSiz
     s.Pat.Glb_Par(2, 1) = 0.02f;  // SyCos
     s.Pat.Glb_Par(3, 1) = -0.01f; // SySin
+    s.PP.Ph_Shift(1, 1) = 1;      // the phase's own zero and displacement terms
+    pp(1, 95, 1) = 0.01f;
+    pp(1, 96, 1) = -0.01f;
+    pp(1, 97, 1) = 0.005f;
     switch (npr) {
     case 12:
     case 5:
@@ -165,13 +169,6 @@ void check(CW_Job& j, const std::vector<Param>& params, const std::vector<int>& 
     }
 }
 
-// Profile matching keeps FF; a fixed intensity per reflection makes every profile role testable
-// whatever the structure-factor kernel does.
-void profile_matching(CW_Job& j) {
-    j.st->Ph.Jbt(1) = 2;
-    for (int k = 1; k <= j.nref(); ++k) j.st->Dyn.FF(k, 1) = 50.0f + 40.0f * float(k % 7);
-}
-
 std::vector<Param> common_params() {
     return {{"Scale", Kind::Prof, 1, 0.01},      {"Bov", Kind::Prof, 2, 0.05},
             {"U", Kind::Prof, 3, 0.001},         {"V", Kind::Prof, 4, 0.001},
@@ -183,13 +180,15 @@ std::vector<Param> common_params() {
             {"Asy3", Kind::Prof, 36, 0.005},     {"Asy4", Kind::Prof, 37, 0.005},
             {"Zero", Kind::Glb, 1, 0.004},       {"SyCos", Kind::Glb, 2, 0.004},
             {"SySin", Kind::Glb, 3, 0.004},      {"Lambda", Kind::Lambda, 0, 5e-5},
+            {"Zero_ph", Kind::Prof, 95, 0.004},  {"SyCos_ph", Kind::Prof, 96, 0.004},
+            {"SySin_ph", Kind::Prof, 97, 0.004},
             {"Ratio", Kind::Ratio, 0, 0.02},     {"DHG2_ref", Kind::Prof, 98, 0.0005},
             {"Shft_ref", Kind::Prof, 100, 0.004}, {"DUS1_ref", Kind::Prof, 101, 0.0005}};
 }
 
 TEST(CWDerivatives, TchProfileEveryRoleAgreesWithDifferences) {
     CW_Job j;
-    profile_matching(j);
+    j.profile_matching();
     move_items(j, 7);
     auto params = common_params();
     for (Param p : std::vector<Param>{{"X", Kind::Prof, 15, 0.004},
@@ -239,16 +238,10 @@ TEST(CWDerivatives, OtherProfilesEveryRoleAgreesWithDifferences) {
           {"D_L", Kind::Prof, 42, 0.005}}},
     };
     CW_Job j;
-    profile_matching(j);
+    j.profile_matching();
     j.st->Pat.Wdt(1) = 20.0f; // Lorentzian tails: smaller jumps where a window edge crosses a point
-    const char* only = std::getenv("CW_ONLY");
     for (const Case& c : cases) {
-        if (only && std::atoi(only) != c.npr) continue;
         move_items(j, c.npr);
-        if (std::getenv("CW_PLAIN")) {
-            for (int k : {14, 35, 36, 37, 33, 15, 50, 41, 42}) j.st->PP.Prof_Par(1, k, 1) = 0.0f;
-            j.st->Pat.Glb_Par(2, 1) = j.st->Pat.Glb_Par(3, 1) = 0.0f;
-        }
         auto params = common_params();
         if (c.npr != 6) params.insert(params.end(), c.shape.begin(), c.shape.end());
         // Profile 11's extra terms: the left one acts below 90 degrees, the right one above.
@@ -265,9 +258,10 @@ TEST(CWDerivatives, OtherProfilesEveryRoleAgreesWithDifferences) {
 // Atom parameters through the crystal kernel (skipped while the kernel gives no structure factor).
 TEST(CWDerivatives, AtomParametersThroughTheCrystalKernel) {
     CW_Job j;
-    move_items(j, 7);
     j.clear_codes();
     j.reflections();
+    move_items(j, 7); // after the kernel filled FF: the reflection class goes on a strong reflection
+    j.st->At.N_t(1) = 2; // Pb anisotropic
     double total = 0;
     for (int k = 1; k <= j.nref(); ++k) total += j.st->Dyn.FF(k, 1);
     if (!(total > 0)) GTEST_SKIP() << "the crystal kernel gives no structure factor in this build";
@@ -283,6 +277,95 @@ TEST(CWDerivatives, AtomParametersThroughTheCrystalKernel) {
                                       {"Pb beta13", Kind::Atom, 17, 1e-4, 1}})
         params.push_back(p);
     check(j, params, j.points_between(18.0f, 44.0f, 3), 2e-2, "crystal");
+}
+
+} // namespace
+
+namespace {
+
+// The background coefficients of every model against differences of the background the cycle
+// recomputes (and of the file background's transformation), point by point.
+TEST(CWDerivatives, BackgroundModelsAgreeWithDifferences) {
+    struct Case {
+        const char* what;
+        int nba, sign;
+        bool refined_points, file, profiles;
+        std::vector<std::pair<int, float>> coef; // global slot, value (each refined)
+        double tol;
+    };
+    const std::vector<Case> cases = {
+        {"polynomial", 0, 1, false, false, false,
+         {{14, 300.0f}, {15, -50.0f}, {16, 20.0f}, {17, 5.0f}, {20, 1.0f}, {23, 200.0f}, {24, 100.0f}, {25, 50.0f}},
+         1e-3},
+        {"polynomial and Debye terms", 1, -1, false, false, false,
+         {{14, 300.0f}, {15, -50.0f}, {26, 40.0f}, {27, 20.0f}, {32, 2.5f}, {33, 4.0f}}, 2e-3},
+        {"cosine series", 4, -1, false, false, false, {{14, 300.0f}, {15, 30.0f}, {16, 10.0f}, {30, 2.0f}}, 1e-3},
+        {"Chebyshev", 5, -1, false, false, false, {{14, 300.0f}, {15, 30.0f}, {16, 10.0f}, {37, 2.0f}}, 1e-3},
+        {"points", 6, 1, true, false, false, {{14, 420.0f}, {15, 300.0f}, {16, 250.0f}, {17, 220.0f}}, 1e-3},
+        {"file", 1, 1, false, true, false, {{14, 1.2f}, {15, 10.0f}, {16, 0.001f}, {17, 0.02f}}, 2e-2},
+        {"profiles", 0, 1, false, false, true, {{14, 300.0f}, {291, 2.0f}}, 1e-3},
+    };
+    for (const Case& c : cases) {
+        CW_Job j;
+        auto& s = *j.st;
+        auto& P = s.Pat;
+        j.clear_codes();
+        P.Nba(1) = c.nba;
+        P.Nba_Sign(1) = c.sign;
+        P.Back_Refined(1) = c.refined_points ? refine::L_True : refine::L_False;
+        for (int k = 14; k <= 300; ++k) P.Glb_Par(k, 1) = 0.0f;
+        if (c.refined_points)
+            for (int k = 1; k <= 6; ++k) P.Glb_Par(13 + k, 1) = 400.0f - 30.0f * float(k);
+        if (c.profiles) {
+            P.Glb_More(1) = 2;
+            P.N_BGPROF(1) = 1;
+            P.Bkg_Profiles.allocate({j.npts(), 1, 1});
+            for (int i = 1; i <= j.npts(); ++i) P.Bkg_Profiles(i, 1, 1) = 10.0f + 5.0f * std::sin(0.01f * float(i));
+        }
+        if (c.file)
+            for (int i = 1; i <= j.npts(); ++i) s.Dyn.BK(i, 1) = 200.0f + 50.0f * std::sin(0.003f * float(i));
+        s.Ctl.MAXS = int(c.coef.size());
+        for (std::size_t k = 0; k < c.coef.size(); ++k) {
+            P.Glb_Par(c.coef[k].first, 1) = c.coef[k].second;
+            P.Glb_Code(c.coef[k].first, 1) = int(k) + 1;
+        }
+        refine::Set_Cycle_Background_Flags(s, 1);
+        const auto points = j.points_between(12.0f, 150.0f, 97);
+        const auto background = [&] {
+            if (!c.file) refine::Recompute_Cycle_Background(s, 1);
+            std::vector<double> b;
+            for (int i : points) b.push_back(refine::Background_Point(s, i, 1));
+            return b;
+        };
+        background();
+        j.reflections();
+        j.pw.reset(s.Ctl.MAXS);
+        std::vector<std::vector<double>> d(c.coef.size());
+        for (int i : points) {
+            j.point(i);
+            for (std::size_t k = 0; k < c.coef.size(); ++k) d[k].push_back(j.pw.DERIV[k + 1]);
+        }
+        for (std::size_t k = 0; k < c.coef.size(); ++k) {
+            float& v = P.Glb_Par(c.coef[k].first, 1);
+            const float h = std::max(1e-3f, 1e-3f * std::fabs(v));
+            v += h;
+            const auto up = background();
+            v -= 2 * h;
+            const auto down = background();
+            v += h;
+            double big = 0, level = 0;
+            for (std::size_t i = 0; i < points.size(); ++i) {
+                big = std::max(big, std::fabs((up[i] - down[i]) / (2 * h)));
+                level = std::max(level, std::fabs(up[i]));
+            }
+            const double noise = 4.0 * 6e-8 * level / h; // single-precision rounding of the background
+            for (std::size_t i = 0; i < points.size(); ++i) {
+                const double fd = (up[i] - down[i]) / (2 * h);
+                EXPECT_NEAR(d[k][i], fd, c.tol * big + noise) << c.what << " slot " << c.coef[k].first << " x "
+                                                             << s.Dyn.TXV(points[i], 1);
+            }
+        }
+    }
 }
 
 } // namespace

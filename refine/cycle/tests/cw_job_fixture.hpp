@@ -70,6 +70,12 @@ struct CW_Job : setup_tests::Setup_Run_Dir {
         s.Ctl.MAXS = 0;
     }
 
+    // Profile matching keeps FF: a fixed intensity per reflection, whatever the structure-factor kernel.
+    void profile_matching() {
+        st->Ph.Jbt(1) = 2;
+        for (int k = 1; k <= nref(); ++k) st->Dyn.FF(k, 1) = 50.0f + 40.0f * float(k % 7);
+    }
+
     // The reflection step for every reflection of the pattern.
     void reflections() {
         const int npar = st->Ctl.MAXS;

@@ -26,6 +26,7 @@ struct Reflection_Work {
     // displacement terms by reflection, and the derivative roles of each phase (element phase - 1),
     // resolved at the first reflection of each cycle.
     Array1<float> Peak_Pos;
+    Array2<float> Width_Slopes; // (4, reflection): dH/dHG, dH/dHL, deta/dHG, deta/dHL (TCH profile)
     std::vector<Derivative_Roles> Roles;
     // Sizes for npar parameters and nrefl reflections; keeps the storage when it is large enough.
     void size(int npar, int nrefl);

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "refine/cycle/peak_profile.hpp"
@@ -67,6 +68,13 @@ struct Derivative_Roles {
     Deriv_Variant Variant = Deriv_Variant::TCH;
     int Phase = 0, Pattern = 0;
     std::vector<Deriv_Role> Off, On; // index 0..MAXS, element 0 unused
+    // The same split for speed: runs [first, last] of intensity parameters, and the others one by one.
+    struct Split {
+        std::vector<std::pair<int, int>> Intensity_Runs;
+        std::vector<int> Others;
+    };
+    Split Split_Off, Split_On;
+    void finish(); // builds the splits from Off and On
 };
 
 Derivative_Roles Build_Derivative_Roles(const Engine_State& st, int phase, int n, Deriv_Variant variant,
@@ -84,6 +92,8 @@ void Distribute_Role_Factors(const Engine_State& st, const Derivative_Roles& rol
 struct TCH_Reflection {
     float HG = 0, HL = 0, H = 0; // HALFG, HALFL, REFS(., 1)
     float Strain_Fwhm = 0, Tan_Theta = 0;
+    // dH/dHG, dH/dHL, deta/dHG, deta/dHL when the caller has them (else formed from HG, HL, H).
+    const float* Slopes = nullptr;
 };
 
 // The variants over explicit storage: stored entry j of the reflection at stored[(j - 1) stride],
