@@ -148,4 +148,26 @@ TEST(CycleListing, NonFiniteShiftStopsTheCycleBeforeAnythingMoves) {
     EXPECT_TRUE(r.out().empty());
 }
 
+TEST(CycleListing, RefinedCellReachesTheCellLineOfTheControlFile) {
+    Listing_Run r;
+    load_pbso4(r, {{"      20    !Number", "      22    !Number"},
+                   {"   8.480000   5.398000   6.958000  90.000000  90.000000  90.000000\n"
+                    "    0.00000    0.00000    0.00000",
+                    "   8.480000   5.398000   6.958000  90.000000  90.000000  90.000000\n"
+                    "  181.00000  201.00000  211.00000"}});
+    auto& st = *r.st;
+    solution(st);
+    st.Dyn.VX(18) = -2.0e-6f; // A down: a up by about 6E-4
+    st.Dyn.VX(20) = 0.0f;
+    st.Dyn.VX(21) = 0.0f;
+    ASSERT_EQ(stop_of([&] { refine::Write_Cycle_Results(st, 5, 0); }), "");
+    const float a = st.PP.Phase_Cell(1, 1, 1);
+    EXPECT_NEAR(a, 8.4806f, 1e-4f);
+    EXPECT_NEAR(st.Ph.Phase_Metrics(1).Lengths[0], a, 1e-6f);
+    EXPECT_FLOAT_EQ(st.Dyn.VALX(18), a); // a, not the coefficient A, for the final output
+    const std::string pcr = refine::Control_File_Text(st);
+    // (c comes back from its coefficient within a unit of the last place.)
+    EXPECT_NE(pcr.find("\n" + Tessera::fmt_F(a, 11, 6) + "   5.398000   6.95800"), std::string::npos);
+}
+
 } // namespace
