@@ -2,6 +2,7 @@
 // and the lines of .out, .sum and .rpa compared byte for byte with those a gfortran program writes
 // with the same format texts and values (tools/cycle_listing_golden.f90).
 #include <algorithm>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,68 @@ TEST(CycleListing, ConvergedCycleIsTheFinalListingWithZeroShifts) {
     EXPECT_EQ(r.cap.lines[1], " =>  Convergence reached at this CYCLE !!!!: CYCLE No.     3");
     EXPECT_FLOAT_EQ(st.At.Atom_Par(1, 1), 0.1882f);
     EXPECT_FLOAT_EQ(st.Dyn.SVALX(2), 0.002f); // the sigmas still listed and recorded
+}
+
+TEST(CycleListing, ClampedParametersAreReportedBeforeTheGlobalChiSquare) {
+    Listing_Run r;
+    load_pbso4(r);
+    auto& st = *r.st;
+    solution(st);
+    // Boxes on Pb x (parameter 2, up 0.002: stopped at 0.189) and the zero (19, down 0.019: at -0.05).
+    st.Ctl.NRELL = 2;
+    st.Dyn.NUMPAR(2) = st.Dyn.NUMPAR(19) = 1;
+    st.Dyn.VLM1(2) = 0.0f;
+    st.Dyn.VLM2(2) = 0.189f;
+    st.Dyn.VLM1(19) = -0.05f;
+    st.Dyn.VLM2(19) = 0.05f;
+    st.Dyn.IANA(2) = 1; // left over from the last cycle: cleared at the start of the call
+    ASSERT_EQ(stop_of([&] { refine::Write_Cycle_Results(st, 5, 0); }), "");
+    EXPECT_FLOAT_EQ(st.At.Atom_Par(1, 1), 0.189f);
+    EXPECT_FLOAT_EQ(st.Pat.Glb_Par(1, 1), -0.05f);
+    for (const auto& lines : {r.out(), r.sum()}) {
+        const auto warn = std::find(lines.begin(), lines.end(), " => WARNING!! the following parameters have gone out of limits!");
+        ASSERT_NE(warn, lines.end());
+        EXPECT_EQ(*(warn + 2), "  -> Parameter no.:   2 Fixed to:     0.1890");
+        EXPECT_EQ(*(warn + 3), "  -> Parameter no.:  19 Fixed to:    -0.0500");
+        const auto chi2 = std::find(lines.begin(), lines.end(), " => Global user-weigthed Chi2 (Bragg contrib.):   0.00    ");
+        EXPECT_LT(warn, chi2);
+    }
+}
+
+TEST(CycleListing, NonFiniteShiftStopsTheCycleBeforeAnythingMoves) {
+    Listing_Run r;
+    load_pbso4(r);
+    auto& st = *r.st;
+    solution(st);
+    st.Dyn.VX(19) = std::nanf("");
+    const std::string text = stop_of([&] { refine::Write_Cycle_Results(st, 4, 0); });
+    // (The symbolic names of the parameters come with their builder; the shift step's test has one.)
+    EXPECT_EQ(text, " => Non-finite shift of parameter 19 in cycle 4: the run stops with the values of the last cycle");
+    EXPECT_FLOAT_EQ(st.At.Atom_Par(1, 1), 0.1882f); // parameter 2 did not move either
+    EXPECT_FLOAT_EQ(st.Pat.Glb_Par(1, 1), -0.045f);
+    EXPECT_TRUE(r.out().empty());
+}
+
+TEST(CycleListing, RefinedCellReachesTheCellLineOfTheControlFile) {
+    Listing_Run r;
+    load_pbso4(r, {{"      20    !Number", "      22    !Number"},
+                   {"   8.480000   5.398000   6.958000  90.000000  90.000000  90.000000\n"
+                    "    0.00000    0.00000    0.00000",
+                    "   8.480000   5.398000   6.958000  90.000000  90.000000  90.000000\n"
+                    "  181.00000  201.00000  211.00000"}});
+    auto& st = *r.st;
+    solution(st);
+    st.Dyn.VX(18) = -2.0e-6f; // A down: a up by about 6E-4
+    st.Dyn.VX(20) = 0.0f;
+    st.Dyn.VX(21) = 0.0f;
+    ASSERT_EQ(stop_of([&] { refine::Write_Cycle_Results(st, 5, 0); }), "");
+    const float a = st.PP.Phase_Cell(1, 1, 1);
+    EXPECT_NEAR(a, 8.4806f, 1e-4f);
+    EXPECT_NEAR(st.Ph.Phase_Metrics(1).Lengths[0], a, 1e-6f);
+    EXPECT_FLOAT_EQ(st.Dyn.VALX(18), a); // a, not the coefficient A, for the final output
+    const std::string pcr = refine::Control_File_Text(st);
+    // (c comes back from its coefficient within a unit of the last place.)
+    EXPECT_NE(pcr.find("\n" + Tessera::fmt_F(a, 11, 6) + "   5.398000   6.95800"), std::string::npos);
 }
 
 } // namespace

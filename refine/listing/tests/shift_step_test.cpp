@@ -141,6 +141,22 @@ TEST(ShiftStep, RecordedValueIsAfterTheClampAndTheShiftBeforeIt) {
     EXPECT_EQ(st.Dyn.JPOUT(1), 2);
 }
 
+TEST(ShiftStep, ParametersBeyondEighteenHundredAreRecorded) {
+    Listing_Run r;
+    auto dims = listing_tests::Small_Dims();
+    dims.MaxPARAM = 1900;
+    r.st = refine::Make_Engine_State(dims);
+    refine::Allocate_Refinement_Arrays(*r.st);
+    auto& st = *r.st;
+    st.Ctl.MAXS = 1900;
+    solve(st, 1850, 0.5f, 0.25f);
+    Cycle_Listing L(st, 1);
+    float v = 1.0f;
+    Shift_Item(st, L, v, 1850, 1.0f, 1.0f);
+    EXPECT_FLOAT_EQ(st.Dyn.VALX(1850), 1.5f);
+    EXPECT_FLOAT_EQ(st.Dyn.SVALX(1850), 0.5f);
+}
+
 TEST(ShiftStep, ParameterAboveTheRefinedCountMovesFreely) {
     Listing_Run r;
     auto& st = *r.st;
