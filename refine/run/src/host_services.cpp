@@ -28,13 +28,13 @@ void Stop_Warning_Message(const Message_Interface& m, const Host_Services& h, st
 
 void Show_Error_Box(const Message_Interface& m, const Host_Services& h, std::string_view text,
                     std::string_view title) {
-    if (!h.message_box) {
+    const auto& box = h.message_box ? h.message_box : m.message_box;
+    if (!box) {
         Write_Message_Line(m, text);
         return;
     }
     const std::string_view t = Tessera::trim_view(title);
-    h.message_box(Tessera::trim_view(text), t.empty() ? std::string_view("Error Message") : t,
-                  Box_Icon::Exclamation);
+    box(Tessera::trim_view(text), t.empty() ? std::string_view("Error Message") : t, Box_Icon::Exclamation);
 }
 
 std::filesystem::path Stop_Request_File(const Install_Places& places) {

@@ -59,6 +59,26 @@ TEST(Message_Boxes, StopWarningBoxStopsOnlyWithItsFlag) {
     EXPECT_EQ(b.boxes[3].title, "  Run");
 }
 
+// A host that puts its boxes on the message interface gets them from the engine core's stops too,
+// which reach the host through the interface alone.
+TEST(Message_Boxes, BoxesReachedThroughTheInterface) {
+    refine::Capture_Messages cap;
+    auto m = cap.iface();
+    Box_Host b;
+    m.message_box = b.host().message_box;
+    refine::Stop_Warning_Message(m, " Zero time in *.DAT  ", 0);
+    EXPECT_THROW(refine::Stop_Warning_Message(m, " Too many points ", 1), refine::Fatal_Stop);
+    refine::Show_Error_Box(m, Host_Services{}, "Cannot start the editor");
+    ASSERT_EQ(b.boxes.size(), 3u);
+    EXPECT_EQ(b.boxes[0].text, " Zero time in *.DAT");
+    EXPECT_EQ(b.boxes[0].title, "Stop/Warning Box");
+    EXPECT_EQ(b.boxes[0].icon, Box_Icon::Stop);
+    EXPECT_EQ(b.boxes[1].text, " Too many points");
+    EXPECT_EQ(b.boxes[2].title, "Error Message");
+    EXPECT_EQ(b.boxes[2].icon, Box_Icon::Exclamation);
+    EXPECT_TRUE(cap.lines.empty());
+}
+
 TEST(Message_Boxes, HostWithoutBoxesWritesMessageLines) {
     refine::Capture_Messages cap;
     const auto m = cap.iface();

@@ -64,7 +64,8 @@ void Write_Message_Ints(const Message_Interface& m, std::string_view text, std::
 }
 
 void Stop_Warning_Message(const Message_Interface& m, std::string_view text, int flag) {
-    Write_Message_Line(m, text);
+    if (m.message_box) m.message_box(trim_right(text), "Stop/Warning Box", Box_Icon::Stop);
+    else Write_Message_Line(m, text);
     if (flag != 0) throw Fatal_Stop(std::string(trim_right(text)));
 }
 

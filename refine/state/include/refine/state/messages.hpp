@@ -24,6 +24,8 @@ enum class Ints_Layout {
     Console, // " =>" + " " + text, then I8, F16.4, or I8 " and " F16.4
 };
 
+enum class Box_Icon { Stop, Exclamation };
+
 // Back ends. Each may be empty: an empty line back end drops the lines, an empty answer back end
 // answers blank, an empty stop-request back end never asks to stop.
 struct Message_Interface {
@@ -37,6 +39,8 @@ struct Message_Interface {
     bool to_file = true;
     // The host's layout of number lines, so that every caller of Write_Message_Ints gets it.
     Ints_Layout ints_layout = Ints_Layout::Window;
+    // The host's modal box with an OK button; empty: no boxes, the text goes out as a message line.
+    std::function<void(std::string_view text, std::string_view title, Box_Icon icon)> message_box;
 };
 
 // A blank text gives an empty line; a text whose first or second character is "=" goes out without
@@ -60,7 +64,8 @@ void Write_Message_Ints(const Message_Interface& m, std::string_view text, int i
 // The same in the interface's layout: mode 1 with the first integer (the text alone when there is
 // none), each further one in another I8 field.
 void Write_Message_Ints(const Message_Interface& m, std::string_view text, std::span<const int> values);
-// flag 0: a warning line, then return; otherwise the line, then Fatal_Stop with the text.
+// flag 0: a warning line (the "Stop/Warning Box" with a stop icon on a host with boxes), then return;
+// otherwise the same, then Fatal_Stop with the text.
 void Stop_Warning_Message(const Message_Interface& m, std::string_view text, int flag);
 std::string Read_Answer_Line(const Message_Interface& m);
 bool Check_Stop_Request(const Message_Interface& m);
