@@ -125,6 +125,11 @@ int read_record(int unit, std::string& record) {
     if (buf.data[len - 1] == '\n') --len;
     if (len > 0 && buf.data[len - 1] == '\r') --len;
     record.assign(buf.data, len);
+    if (buf.size > (std::size_t(1) << 20)) { // a very long record: its buffer is not kept for the thread
+        std::free(buf.data);
+        buf.data = nullptr;
+        buf.size = 0;
+    }
     return 0;
 }
 
