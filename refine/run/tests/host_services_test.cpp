@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -272,6 +273,21 @@ TEST(Random_Seed, APairRepeatsItsDrawsAZeroSeedsFromTheClock) {
     const auto c1 = draws();
     refine::Set_Random_Seed(clock_seed);
     EXPECT_NE(draws(), c1); // the 5 is ignored: each call draws another sequence
+    TSML_Random::Reset_Random_Seed();
+}
+
+// Clock seeds taken in a row, faster than the clocks tick apart, still draw different sequences (the
+// exclusive or of the two clocks alone repeated).
+TEST(Random_Seed, ClockSeedsInARowAllDiffer) {
+    std::set<std::vector<float>> seen;
+    const std::array<int, 2> clock_seed{0, 0};
+    for (int i = 0; i < 500; ++i) {
+        refine::Set_Random_Seed(clock_seed);
+        std::vector<float> v;
+        for (int k = 0; k < 4; ++k) v.push_back(TSML_Random::U());
+        seen.insert(v);
+    }
+    EXPECT_EQ(seen.size(), 500u);
     TSML_Random::Reset_Random_Seed();
 }
 
