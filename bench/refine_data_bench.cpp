@@ -1,5 +1,9 @@
 // Benchmark of the observed-pattern reader: a 70,000-point X, Y, sigma file read into the pattern's
 // columns, beside xylib's converter xyconv (Debian libxy-bin) reading and writing the same file.
+// Target: at most 50 ms, within 2x of xyconv. Figures (RelWithDebInfo, g++ 12, medians of three, same
+// run): 56 ms against xyconv's 103 ms with a locked getc per character in the record reader; 42 ms
+// against 111 ms with one getdelim per record, blanks trimmed a word at a time and FindFMT's items
+// written in place.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 

@@ -34,6 +34,16 @@
 //   fd3m_192_operators.cif  0.197    0.127    0.105   (F d -3 m built into a fresh record: 56 of the 127 us)
 // The 20,000-line file's bond loop is now tokenized with the rest (the old reader passed over rows of
 // loops it did not read).
+// With the operator texts and Wyckoff positions kept per operator list, the listed operators looked up
+// in a hash table of the group's keys and the file read straight from its descriptor (medians of five
+// repetitions, gemmi in the same minute, load about 12):
+//                           before   after    gemmi
+//   1,000 sites             1.33     1.32     1.54
+//   20,000 lines            3.52     3.48     9.79
+//   thpp.cif                0.053    0.055    0.066
+//   cu3182sup1.cif          0.242    0.248    0.347
+//   hashizume_two_blocks    0.193    0.184    0.295
+//   fd3m_192_operators.cif  0.130    0.094    0.097
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

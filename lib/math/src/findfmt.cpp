@@ -4,6 +4,7 @@
 #include "math/findfmt.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <limits>
 
@@ -197,18 +198,31 @@ FindFMT_Field FindFMT_Text_Field(std::string_view line, int len, int column, int
 }
 
 void Build_FindFMT_Format(int code, int width, int& pos, std::string& format) {
-    const std::string w = std::to_string(width);
-    std::string item = code == FindFMT_Integer ? "i" + w
-                       : code == FindFMT_Real  ? "f" + w + ".0"
-                       : code == FindFMT_Skip  ? "tr" + w
-                                               : "a" + w;
-    item += ',';
-    if (pos < 0 || static_cast<std::size_t>(pos) + item.size() > format.size()) {
+    // The item is written in place (this runs once per field of every data line).
+    char item[24];
+    std::size_t n = 0;
+    if (code == FindFMT_Integer) {
+        item[n++] = 'i';
+    } else if (code == FindFMT_Real) {
+        item[n++] = 'f';
+    } else if (code == FindFMT_Skip) {
+        item[n++] = 't';
+        item[n++] = 'r';
+    } else {
+        item[n++] = 'a';
+    }
+    n = static_cast<std::size_t>(std::to_chars(item + n, item + sizeof item, width).ptr - item);
+    if (code == FindFMT_Real) {
+        item[n++] = '.';
+        item[n++] = '0';
+    }
+    item[n++] = ',';
+    if (pos < 0 || static_cast<std::size_t>(pos) + n > format.size()) {
         FindFMT_Status.Err_Code = 9;
         return;
     }
-    format.replace(static_cast<std::size_t>(pos), item.size(), item);
-    pos += static_cast<int>(item.size());
+    std::copy_n(item, n, format.begin() + pos);
+    pos += static_cast<int>(n);
 }
 
 void Report_FindFMT_Error(std::string_view line, int column) {

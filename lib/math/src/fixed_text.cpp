@@ -2,11 +2,21 @@
 #include "math/fixed_text.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace Tessera {
 
 int len_trim(std::string_view s) {
+    // Blank-padded texts end in long runs of blanks: step over them eight at a time.
+    constexpr std::uint64_t blanks = 0x2020202020202020ULL;
     std::size_t n = s.size();
+    while (n >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, s.data() + n - 8, 8);
+        if (w != blanks) break;
+        n -= 8;
+    }
     while (n > 0 && s[n - 1] == ' ') --n;
     return static_cast<int>(n);
 }

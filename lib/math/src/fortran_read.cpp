@@ -24,7 +24,8 @@ constexpr int format_error = 5006; // and for a format it cannot interpret
 constexpr int overflow_error = 5011; // an integer field too large for its target
 constexpr int end_of_file = -1;
 
-char up(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+// ASCII only: the letters looked for are ASCII, and no locale may turn 'i' into another letter.
+char up(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 

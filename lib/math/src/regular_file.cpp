@@ -2,6 +2,8 @@
 // no reader of the library hangs on a named pipe.
 #include "math/regular_file.hpp"
 
+#include <cerrno>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,6 +59,31 @@ std::FILE* open_regular_file(std::string_view path, bool folder_too) {
     std::FILE* f = ::fdopen(fd, "rb");
     if (!f) ::close(fd);
     return f;
+}
+
+bool read_regular_file(std::string_view path, std::string& text) {
+    text.clear();
+    if (path.empty()) return false;
+    const int fd = ::open(std::string(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    // The size stat gives first, then more for a file that grew meanwhile, up to the end.
+    std::size_t used = 0;
+    text.resize(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0) + 1);
+    for (;;) {
+        if (used == text.size()) text.resize(2 * text.size() + 4096);
+        const ssize_t got = ::read(fd, text.data() + used, text.size() - used);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break; // a read that fails ends the text there, as a stream's short read does
+        used += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    text.resize(used);
+    return true;
 }
 
 } // namespace Tessera

@@ -6,6 +6,7 @@
 #include "math/regular_file.hpp"
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -107,23 +108,28 @@ int read_record(int unit, std::string& record) {
     record.clear();
     const Unit_Stream e = find(unit);
     if (!e.stream || !e.readable) return 1;
-    bool any = false;
-    for (;;) {
-        const int c = std::getc(e.stream);
-        if (c == EOF) {
-            if (std::ferror(e.stream)) {
-                std::clearerr(e.stream);
-                record.clear();
-                return 1;
-            }
-            if (!any) return -1;
-            break; // a last record without its line end
-        }
-        any = true;
-        if (c == '\n') break;
-        record.push_back(static_cast<char>(c));
+    // One getdelim per record instead of a locked getc per character; the buffer is the thread's.
+    struct Line_Buffer {
+        char* data = nullptr;
+        std::size_t size = 0;
+        ~Line_Buffer() { std::free(data); }
+    };
+    thread_local Line_Buffer buf;
+    const ssize_t n = ::getdelim(&buf.data, &buf.size, '\n', e.stream);
+    if (std::ferror(e.stream)) {
+        std::clearerr(e.stream);
+        return 1;
     }
-    if (!record.empty() && record.back() == '\r') record.pop_back();
+    if (n <= 0) return -1;
+    std::size_t len = static_cast<std::size_t>(n);
+    if (buf.data[len - 1] == '\n') --len;
+    if (len > 0 && buf.data[len - 1] == '\r') --len;
+    record.assign(buf.data, len);
+    if (buf.size > (std::size_t(1) << 20)) { // a very long record: its buffer is not kept for the thread
+        std::free(buf.data);
+        buf.data = nullptr;
+        buf.size = 0;
+    }
     return 0;
 }
 

@@ -64,6 +64,28 @@ TEST(Units, WriteThenReadRecords) {
     close_unit(32);
 }
 
+// The record reader reuses one buffer: a long record after a short one, a NUL byte and a short record
+// after the long one come back whole and alone.
+TEST(Units, LongRecordsAndNulBytesComeBackWhole) {
+    const std::string path = temp_path("long_records.txt");
+    const std::string long_record(100000, 'x');
+    const std::string with_nul("a\0b", 3);
+    { std::ofstream(path, std::ios::binary) << "ab\n" << long_record << "\n" << with_nul << "\r\nz"; }
+    ASSERT_EQ(open_unit(35, path, Unit_Action::Read), 0);
+    std::string r;
+    EXPECT_EQ(read_record(35, r), 0);
+    EXPECT_EQ(r, "ab");
+    EXPECT_EQ(read_record(35, r), 0);
+    EXPECT_EQ(r, long_record);
+    EXPECT_EQ(read_record(35, r), 0);
+    EXPECT_EQ(r, with_nul);
+    EXPECT_EQ(read_record(35, r), 0);
+    EXPECT_EQ(r, "z");
+    EXPECT_EQ(read_record(35, r), -1);
+    EXPECT_EQ(r, "");
+    close_unit(35);
+}
+
 TEST(Units, MissingFilesAndReadErrors) {
     EXPECT_NE(open_unit(33, temp_path("does_not_exist.txt"), Unit_Action::Read), 0);
     EXPECT_FALSE(unit_connected(33));

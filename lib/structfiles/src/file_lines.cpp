@@ -14,15 +14,8 @@ namespace {
 // All lines of the file, a final line without its newline included.
 bool load_lines(std::string_view filename, std::vector<std::string>& out) {
     out.clear();
-    std::FILE* f = Tessera::open_regular_file(detail::strip(filename));
-    if (!f) return false;
-    // Read in large blocks straight into the text: the stream's own buffer would only be allocated
-    // and copied through.
-    std::setvbuf(f, nullptr, _IONBF, 0);
     std::string text;
-    char block[1 << 16];
-    for (std::size_t got; (got = std::fread(block, 1, sizeof block, f)) > 0;) text.append(block, got);
-    std::fclose(f);
+    if (!Tessera::read_regular_file(detail::strip(filename), text)) return false;
     std::size_t count = 1;
     for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; ++at) ++count;
     out.reserve(count);

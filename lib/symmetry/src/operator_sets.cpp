@@ -73,14 +73,50 @@ bool Same_Operator_Set(const SpaceGroup_Type& a, const SpaceGroup_Type& b) {
     return covered(a, b) && covered(b, a);
 }
 
+namespace {
+
+// The group's keys in an open-addressed table (no sort: each listed operator is one probe or two).
+// Empty when an operator of the group has no key.
+struct Key_Table {
+    static constexpr std::uint64_t Empty = ~std::uint64_t(0); // no key has every bit set
+    std::vector<std::uint64_t> slots;
+    std::uint64_t mask = 0;
+
+    static std::size_t spread(std::uint64_t k) { return std::size_t((k * 0x9E3779B97F4A7C15ULL) >> 20); }
+    bool build(const SpaceGroup_Type& g) {
+        const int n = op_count(g);
+        std::size_t size = 16;
+        while (size < 2 * std::size_t(n)) size *= 2;
+        slots.assign(size, Empty);
+        mask = size - 1;
+        for (int k = 0; k < n; ++k) {
+            const std::optional<std::uint64_t> key = Operator_Key(g.Ops[std::size_t(k)]);
+            if (!key) return false;
+            std::size_t at = spread(*key) & mask;
+            while (slots[at] != Empty && slots[at] != *key) at = (at + 1) & mask;
+            slots[at] = *key;
+        }
+        return true;
+    }
+    bool holds(std::uint64_t key) const {
+        for (std::size_t at = spread(key) & mask;; at = (at + 1) & mask) {
+            if (slots[at] == key) return true;
+            if (slots[at] == Empty) return false;
+        }
+    }
+};
+
+} // namespace
+
 bool Holds_Operators(const SpaceGroup_Type& group, std::span<const Sym_Oper_Type> ops, int* Missing) {
     if (Missing) *Missing = -1;
-    const auto keys = Operator_Keys(group);
+    Key_Table table;
+    const bool keyed = table.build(group);
     for (std::size_t i = 0; i < ops.size(); ++i) {
         bool found = false;
         const std::optional<std::uint64_t> key = Operator_Key(ops[i]);
-        if (keys && key) {
-            found = std::binary_search(keys->begin(), keys->end(), *key);
+        if (keyed && key) {
+            found = table.holds(*key);
         } else {
             for (int j = 0; j < op_count(group) && !found; ++j)
                 found = Equal_Operator_Lattice(ops[i], group.Ops[std::size_t(j)], std::span<const Vec3f>{});

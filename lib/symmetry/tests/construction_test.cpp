@@ -467,3 +467,29 @@ TEST(Set_SpaceGroup, FixedFullListsGetTheirPointGroupAndLaueClass) {
         EXPECT_EQ(g.Point_Group.trimmed(), Tessera::trim(pg)) << "row " << e.row << " " << e.hall;
     }
 }
+
+// A build keeps the operator texts and Wyckoff positions it wrote, for the next build of the same
+// operators: a group built again, after any other builds, is the same record to the last character.
+TEST(Set_SpaceGroup, BuiltAgainAfterOtherBuildsTheRecordIsTheSame) {
+    GT::Init_Settings_Table();
+    const auto rows = GT::Settings_Table();
+    constexpr std::size_t block = 80;
+    for (std::size_t from = 0; from < rows.size(); from += block) {
+        const std::size_t to = std::min(rows.size(), from + block);
+        std::vector<SpaceGroup_Type> first(to - from);
+        for (std::size_t i = from; i < to; ++i) Set_SpaceGroup(rows[i].hall_symbol, first[i - from], "HAL");
+        for (const auto& row : rows) { // every other group in between, the kept texts given way to others
+            SpaceGroup_Type other;
+            Set_SpaceGroup(row.hm_symbol, other);
+        }
+        for (std::size_t i = from; i < to; ++i) {
+            SpaceGroup_Type again;
+            Set_SpaceGroup(rows[i].hall_symbol, again, "HAL");
+            EXPECT_TRUE(again == first[i - from]) << rows[i].hall_symbol;
+            SpaceGroup_Type reused = std::move(again); // into a record that held another group
+            Set_SpaceGroup(rows[(i + 1) % rows.size()].hall_symbol, reused, "HAL");
+            Set_SpaceGroup(rows[i].hall_symbol, reused, "HAL");
+            EXPECT_TRUE(reused == first[i - from]) << rows[i].hall_symbol;
+        }
+    }
+}

@@ -22,6 +22,9 @@ namespace fs = std::filesystem;
 
 using Test_Support::File_Text;
 
+// The job's X, Y, sigma scan, kept once with the data reader's fixtures.
+const std::string PbSO4_Scan = std::string(TESSERA_SOURCE_DIR) + "/refine/data/tests/data/pbso4_xy.dat";
+
 using Test_Support::Text_Lines;
 
 TEST(ConsoleCommandLine, NamesAndExtensions) {
@@ -191,8 +194,8 @@ TEST(ConsoleMain, EveryStopExitsNonZero) {
 // The PbSO4 job in-process with a clock that starts at 10:11:12.345 and runs 75 s: the whole screen.
 TEST(ConsoleMain, JobRunsToTheEndWithAFixedClock) {
     Console_Run r;
-    const std::string data = std::string(TESSERA_TEST_DATA) + "/";
-    for (const char* f : {"pbso4_xy.pcr", "pbso4_xy.dat"}) fs::copy_file(data + f, r.dir.file(f));
+    fs::copy_file(std::string(TESSERA_TEST_DATA) + "/pbso4_xy.pcr", r.dir.file("pbso4_xy.pcr"));
+    fs::copy_file(PbSO4_Scan, r.dir.file("pbso4_xy.dat"));
     r.p.run = nullptr;
     run_tests::Use_Fixed_Clock(r.p.host.clock);
     EXPECT_EQ(r.main({"pbso4_xy"}), 0);
@@ -200,8 +203,8 @@ TEST(ConsoleMain, JobRunsToTheEndWithAFixedClock) {
                                        " => START Date:19/12/2026  Time => 10:11:12.345",
                                        " => Reading control file *.PCR ...",
                                        " => Reading intensity file of pattern  1  pbso4_xy.dat",
-                                       " => Generating reflections for pattern:      1",
-                                       " =>                       Phase number:      1",
+                                       " => Generating reflections for pattern:       1",
+                                       " =>                       Phase number:       1",
                                        " => End of preliminary calculations !",
                                        "  ",
                                        "  ",
@@ -222,9 +225,8 @@ struct Program_Run {
     Test_Support::Scratch_Dir dir{"refine_crvk" + std::to_string(count++)};
     fs::path old = fs::current_path();
     Program_Run(const std::string& from = {}, const std::string& to = {}) {
-        const std::string data = std::string(TESSERA_TEST_DATA) + "/";
-        fs::copy_file(data + "pbso4_xy.dat", dir.file("pbso4_xy.dat"));
-        std::string pcr = File_Text(data + "pbso4_xy.pcr");
+        fs::copy_file(PbSO4_Scan, dir.file("pbso4_xy.dat"));
+        std::string pcr = File_Text(std::string(TESSERA_TEST_DATA) + "/pbso4_xy.pcr");
         if (!from.empty()) pcr.replace(pcr.find(from), from.size(), to);
         std::ofstream(dir.file("pbso4_xy.pcr"), std::ios::binary) << pcr;
         fs::current_path(dir.path());

@@ -15,6 +15,7 @@ bool numeric_edit(char c) { return c == 'I' || c == 'F' || c == 'E' || c == 'D' 
 std::string edit_text(const Format_Item& it, int w) {
     std::string e(1, it.code == 'S' ? 'E' : it.code);
     if (it.code == 'S') e = "ES";
+    if (w < 0) return e; // an edit without a width ("a") takes the value's own
     e += std::to_string(w);
     if (it.code == 'I') {
         if (it.d >= 0) e += "." + std::to_string(it.d);
@@ -83,8 +84,7 @@ std::vector<std::string> Pcr_Format(std::string_view format, std::span<const For
 }
 
 void Pcr_Line(Pcr_Writer& w, std::string_view format, std::initializer_list<Format_Value> values) {
-    for (const auto& rec : Pcr_Format(format, std::span<const Format_Value>(values.begin(), values.size())))
-        w.line(rec);
+    w.line(format, values);
 }
 
 bool Name_Block_At_End(bool ok, std::string_view block) {

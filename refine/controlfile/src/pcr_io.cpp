@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "math/fixed_text.hpp"
+#include "refine/controlfile/pcr_fields.hpp"
 
 namespace refine {
 
@@ -105,8 +106,8 @@ void Pcr_Writer::line(std::string_view text) {
 }
 
 void Pcr_Writer::line(std::string_view fmt, std::initializer_list<Tessera::Format_Value> values) {
-    auto r = Tessera::write_format(fmt, values);
-    for (const auto& rec : r.records) line(rec);
+    for (const auto& rec : Pcr_Format(fmt, std::span<const Tessera::Format_Value>(values.begin(), values.size())))
+        line(rec);
 }
 
 } // namespace refine

@@ -453,3 +453,21 @@ TEST(AtomsBlock, WrittenAtomsReadByTheLibraryPhaseReader) {
     EXPECT_FLOAT_EQ(atoms.Atoms[2].U[4], 0.00021f);
     EXPECT_EQ(atoms.Atoms[4].Mult, 8); // O3 on the general position of P n m a
 }
+
+// Atom lines go through the writer's FORMAT path: a value too wide for its field is written wider,
+// never as asterisks, and the block reads back with it.
+TEST(AtomsBlock, WideValuesReadBack) {
+    auto a = state_with({{0, 5}});
+    ASSERT_TRUE(read_block(*a, fixture("pbso4_atoms.pcr"), 1)) << messages();
+    a->At.Atom_Par(1, 4) = 12345.678f;  // Biso, F9.5
+    a->At.Atom_Mult(1, 1) = -123456.0f; // codeword of x, F9.2
+    a->At.Atom_Par(2, 1) = -0.12345f;   // fills F9.5 exactly, after another number
+    const std::string text = write_block(*a, 1);
+    EXPECT_EQ(text.find('*'), std::string::npos) << text;
+    auto b = state_with({{0, 5}});
+    ASSERT_TRUE(read_block(*b, text, 1)) << messages() << text;
+    EXPECT_FLOAT_EQ(b->At.Atom_Par(1, 4), 12345.678f);
+    EXPECT_FLOAT_EQ(b->At.Atom_Mult(1, 1), -123456.0f);
+    EXPECT_FLOAT_EQ(b->At.Atom_Par(2, 1), -0.12345f);
+    EXPECT_EQ(write_block(*b, 1), text);
+}

@@ -223,10 +223,13 @@ void Read_XYSigma_Data(Engine_State& st, int k) {
         batch_line.clear();
     };
     std::string fmt(96, ' '); // the read format of three numeric fields fits many times over
+    // A line that FindFMT refuses stops the read, so the message lines stay clear from one line to the
+    // next and only the line count is set again.
+    TSML_Text_Tools::Init_FindFMT();
     for (;;) {
         if (!Read_Data_Record(st, rec)) break;
         if (blank_or_comment(rec)) continue;
-        TSML_Text_Tools::Init_FindFMT(p.Data_Line_Count - 1);
+        FindFMT_Status.Line_Count = p.Data_Line_Count - 1;
         TSML_Text_Tools::FindFMT(0, rec, "fff", fmt);
         if (FindFMT_Status.Err_Code != 0) {
             flush(); // the points before it first, with their own refusals

@@ -9,6 +9,11 @@
 
 namespace refine {
 
+namespace {
+// Number lines in F16.4 and with the console's blank after the prefix, whoever writes them.
+constexpr Ints_Layout Console_Layout = Ints_Layout::Console;
+} // namespace
+
 void Console_Line(int unit, std::string_view line) {
     if (unit != 6 && Tessera::write_record(unit, line) == 0) return;
     TSML_Messages::Write_Console_Line(line);
@@ -24,12 +29,13 @@ Message_Interface Console_Messages::iface() {
         return typed;
     };
     m.to_file = true;
+    m.ints_layout = Console_Layout;
     return m;
 }
 
 Host_Services Console_Messages::host() const {
     Host_Services h;
-    h.ints_layout = Ints_Layout::Console;
+    h.ints_layout = Console_Layout;
     h.reads_stop_requests = false;
     return h;
 }

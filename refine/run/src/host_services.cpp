@@ -1,6 +1,7 @@
 // Boxes, the stop-request file, the run clock and the random seed.
 #include "refine/run/host_services.hpp"
 
+#include <atomic>
 #include <ctime>
 #include <fstream>
 #include <system_error>
@@ -28,13 +29,13 @@ void Stop_Warning_Message(const Message_Interface& m, const Host_Services& h, st
 
 void Show_Error_Box(const Message_Interface& m, const Host_Services& h, std::string_view text,
                     std::string_view title) {
-    if (!h.message_box) {
+    const auto& box = h.message_box ? h.message_box : m.message_box;
+    if (!box) {
         Write_Message_Line(m, text);
         return;
     }
     const std::string_view t = Tessera::trim_view(title);
-    h.message_box(Tessera::trim_view(text), t.empty() ? std::string_view("Error Message") : t,
-                  Box_Icon::Exclamation);
+    box(Tessera::trim_view(text), t.empty() ? std::string_view("Error Message") : t, Box_Icon::Exclamation);
 }
 
 std::filesystem::path Stop_Request_File(const Install_Places& places) {
@@ -126,9 +127,16 @@ void Report_CPU_Time(const Message_Interface& m, Run_Clock& c, int mode) {
 
 void Set_Random_Seed(std::span<const int> seed) {
     if (seed.empty() || seed[0] == 0) {
-        const auto n = static_cast<unsigned long long>(
-            std::chrono::system_clock::now().time_since_epoch().count() ^
-            std::chrono::steady_clock::now().time_since_epoch().count());
+        // The two clocks advance together, so their exclusive or can repeat between two calls; a count of
+        // the calls, mixed in through a bijective mix, makes every call's reading another one.
+        static std::atomic<unsigned long long> calls{0};
+        unsigned long long n =
+            static_cast<unsigned long long>(std::chrono::system_clock::now().time_since_epoch().count()) ^
+            (static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()) << 32);
+        n += 0x9E3779B97F4A7C15ULL * ++calls;
+        n = (n ^ (n >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        n = (n ^ (n >> 27)) * 0x94D049BB133111EBULL;
+        n ^= n >> 31;
         // Two non-zero halves of the clock reading.
         const int a = static_cast<int>(n & 0x7fffffffULL) | 1;
         const int b = static_cast<int>((n >> 31) & 0x7fffffffULL) | 1;

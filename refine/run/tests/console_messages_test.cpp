@@ -47,6 +47,13 @@ TEST_F(Console_Test, NumbersInTheConsoleLayout) {
     EXPECT_EQ(out.str(), " =>  Number of points    1200 and           2.5000\n => \n");
 }
 
+// The engine core writes its number lines through the interface alone: the console's layout too.
+TEST_F(Console_Test, CoreNumberLinesInTheConsoleLayout) {
+    const int one[] = {1};
+    refine::Write_Message_Ints(m, "Generating reflections for pattern: ", one);
+    EXPECT_EQ(out.str(), " => Generating reflections for pattern:       1\n");
+}
+
 TEST_F(Console_Test, StopWritesItsLineThenStops) {
     const auto h = console.host();
     refine::Stop_Warning_Message(m, h, "Only a warning", 0);

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,26 @@ TEST(Message_Boxes, StopWarningBoxStopsOnlyWithItsFlag) {
     EXPECT_EQ(b.boxes[2].title, "Error Message");
     EXPECT_EQ(b.boxes[2].icon, Box_Icon::Exclamation);
     EXPECT_EQ(b.boxes[3].title, "  Run");
+}
+
+// A host that puts its boxes on the message interface gets them from the engine core's stops too,
+// which reach the host through the interface alone.
+TEST(Message_Boxes, BoxesReachedThroughTheInterface) {
+    refine::Capture_Messages cap;
+    auto m = cap.iface();
+    Box_Host b;
+    m.message_box = b.host().message_box;
+    refine::Stop_Warning_Message(m, " Zero time in *.DAT  ", 0);
+    EXPECT_THROW(refine::Stop_Warning_Message(m, " Too many points ", 1), refine::Fatal_Stop);
+    refine::Show_Error_Box(m, Host_Services{}, "Cannot start the editor");
+    ASSERT_EQ(b.boxes.size(), 3u);
+    EXPECT_EQ(b.boxes[0].text, " Zero time in *.DAT");
+    EXPECT_EQ(b.boxes[0].title, "Stop/Warning Box");
+    EXPECT_EQ(b.boxes[0].icon, Box_Icon::Stop);
+    EXPECT_EQ(b.boxes[1].text, " Too many points");
+    EXPECT_EQ(b.boxes[2].title, "Error Message");
+    EXPECT_EQ(b.boxes[2].icon, Box_Icon::Exclamation);
+    EXPECT_TRUE(cap.lines.empty());
 }
 
 TEST(Message_Boxes, HostWithoutBoxesWritesMessageLines) {
@@ -252,6 +273,21 @@ TEST(Random_Seed, APairRepeatsItsDrawsAZeroSeedsFromTheClock) {
     const auto c1 = draws();
     refine::Set_Random_Seed(clock_seed);
     EXPECT_NE(draws(), c1); // the 5 is ignored: each call draws another sequence
+    TSML_Random::Reset_Random_Seed();
+}
+
+// Clock seeds taken in a row, faster than the clocks tick apart, still draw different sequences (the
+// exclusive or of the two clocks alone repeated).
+TEST(Random_Seed, ClockSeedsInARowAllDiffer) {
+    std::set<std::vector<float>> seen;
+    const std::array<int, 2> clock_seed{0, 0};
+    for (int i = 0; i < 500; ++i) {
+        refine::Set_Random_Seed(clock_seed);
+        std::vector<float> v;
+        for (int k = 0; k < 4; ++k) v.push_back(TSML_Random::U());
+        seen.insert(v);
+    }
+    EXPECT_EQ(seen.size(), 500u);
     TSML_Random::Reset_Random_Seed();
 }
 

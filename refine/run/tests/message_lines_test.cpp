@@ -60,6 +60,38 @@ TEST(Message_Ints, WrittenAsLaidOut) {
     EXPECT_EQ(cap.lines[0], " =>   word       3");
 }
 
+// The engine core's form (a text and its integers) writes the same line as the host's form, in the
+// layout the interface carries: I8, not the I6 of a first cut, and no second routing.
+TEST(Message_Ints, CoreFormInTheInterfacesLayout) {
+    struct Case {
+        const char* text;
+        std::vector<int> values;
+        const char* window;
+        const char* console;
+    };
+    const std::vector<Case> cases = {
+        {"Generating reflections for pattern: ", {1}, " =>Generating reflections for pattern:       1",
+         " => Generating reflections for pattern:       1"},
+        {" => Reading reflections for pattern: ", {2}, "    => Reading reflections for pattern:       2",
+         "     => Reading reflections for pattern:       2"},
+        {" Too many reflections", {50, 7}, " => Too many reflections      50       7",
+         " =>  Too many reflections      50       7"},
+        {"word  ", {}, " =>word", " => word"},
+    };
+    for (const auto& c : cases) {
+        refine::Capture_Messages cap;
+        auto m = cap.iface();
+        refine::Write_Message_Ints(m, c.text, c.values);
+        m.ints_layout = Ints_Layout::Console;
+        refine::Write_Message_Ints(m, c.text, c.values);
+        ASSERT_EQ(cap.lines.size(), 2u);
+        EXPECT_EQ(cap.lines[0], c.window) << c.text;
+        EXPECT_EQ(cap.lines[1], c.console) << c.text;
+        if (c.values.size() == 1)
+            EXPECT_EQ(cap.lines[1], Message_Ints_Line(c.text, c.values[0], 0.0f, 1, Ints_Layout::Console));
+    }
+}
+
 // The pane drops the leading blanks of an arrowed text; a file keeps them.
 TEST(Message_Line, PaneAndFileRouting) {
     struct Case {

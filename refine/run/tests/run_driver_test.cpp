@@ -38,7 +38,7 @@ struct Driver_Run {
 
     explicit Driver_Run(const std::string& from = {}, const std::string& to = {}, const std::string& ext = ".pcr") {
         const std::string data = std::string(TESSERA_SOURCE_DIR) + "/refine/console/tests/data/";
-        fs::copy_file(data + "pbso4_xy.dat", dir.file("pbso4_xy.dat"));
+        fs::copy_file(std::string(TESSERA_SOURCE_DIR) + "/refine/data/tests/data/pbso4_xy.dat", dir.file("pbso4_xy.dat"));
         std::string pcr = File_Text(data + "pbso4_xy.pcr");
         if (!from.empty()) {
             const auto at = pcr.find(from);

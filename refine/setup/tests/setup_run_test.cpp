@@ -31,7 +31,7 @@ struct Job_Run : Setup_Run_Dir {
     explicit Job_Run(const std::string& from = {}, const std::string& to = {}) {
         fs::copy_file(std::string(TESSERA_SOURCE_DIR) + "/refine/data/tests/data/pbso4_xy.dat",
                       dir.file("pbso4_xy.dat"));
-        std::string pcr = slurp(std::string(TESSERA_TEST_DATA) + "/pbso4_xy.pcr");
+        std::string pcr = slurp(std::string(TESSERA_SOURCE_DIR) + "/refine/console/tests/data/pbso4_xy.pcr");
         if (!from.empty()) {
             const auto at = pcr.find(from);
             EXPECT_NE(at, std::string::npos) << from;

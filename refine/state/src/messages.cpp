@@ -1,6 +1,7 @@
 // Routing of engine messages to the caller's back ends.
 #include "refine/state/messages.hpp"
 
+#include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 
 namespace refine {
@@ -27,14 +28,44 @@ void Write_Message_Line(const Message_Interface& m, std::string_view text) {
     if (m.line) m.line(Route_Message_Text(text, m.to_file));
 }
 
+std::string General_Real_Text(float value) { return Tessera::fmt_G(static_cast<double>(value), 14, 6); }
+
+std::string Message_Ints_Line(std::string_view text, int ival, float rval, int mode, Ints_Layout layout) {
+    const std::string_view t = Tessera::trim_view(text);
+    const bool own_arrow = (!t.empty() && t[0] == '=') || (t.size() > 1 && t[1] == '=');
+    std::string s = own_arrow ? "   " : " =>";
+    const bool console = layout == Ints_Layout::Console;
+    if (console) s += ' ';
+    s += t;
+    auto real = [&](float x) {
+        return console ? Tessera::fmt_F(static_cast<double>(x), 16, 4) : General_Real_Text(x);
+    };
+    switch (mode) {
+    case 1: s += Tessera::fmt_I(ival, 8); break;
+    case 2: s += real(rval); break;
+    case 3: s += Tessera::fmt_I(ival, 8) + (console ? " and " : "and ") + real(rval); break;
+    default: break;
+    }
+    // The window's line goes out trimmed; the console's keeps its prefix and blank whole.
+    return console ? s : Tessera::trim(s);
+}
+
+void Write_Message_Ints(const Message_Interface& m, std::string_view text, int ival, float rval, int mode,
+                        Ints_Layout layout) {
+    if (m.line) m.line(Message_Ints_Line(text, ival, rval, mode, layout));
+}
+
 void Write_Message_Ints(const Message_Interface& m, std::string_view text, std::span<const int> values) {
-    std::string s(text);
-    for (int v : values) s += Tessera::fmt_I(v, 6);
-    Write_Message_Line(m, s);
+    if (!m.line) return;
+    std::string s = Message_Ints_Line(text, values.empty() ? 0 : values[0], 0.0f, values.empty() ? 0 : 1,
+                                      m.ints_layout);
+    for (std::size_t i = 1; i < values.size(); ++i) s += Tessera::fmt_I(values[i], 8);
+    m.line(s);
 }
 
 void Stop_Warning_Message(const Message_Interface& m, std::string_view text, int flag) {
-    Write_Message_Line(m, text);
+    if (m.message_box) m.message_box(trim_right(text), "Stop/Warning Box", Box_Icon::Stop);
+    else Write_Message_Line(m, text);
     if (flag != 0) throw Fatal_Stop(std::string(trim_right(text)));
 }
 

@@ -25,4 +25,8 @@ std::string not_regular_message(std::string_view path);
 // the open file and closed.
 std::FILE* open_regular_file(std::string_view path, bool folder_too = false);
 
+// The whole regular file at path in text, read straight from its descriptor (no stream in between);
+// false, with text empty, where open_regular_file would give nullptr. A read that fails ends the text.
+bool read_regular_file(std::string_view path, std::string& text);
+
 } // namespace Tessera

@@ -19,7 +19,7 @@ namespace refine {
 // a layout with other positioning is written as the plain formatter writes it.
 std::vector<std::string> Pcr_Format(std::string_view format, std::span<const Tessera::Format_Value> values);
 
-// Pcr_Format's records appended to the writer's text.
+// Pcr_Format's records appended to the writer's text: the same as w.line(format, values).
 void Pcr_Line(Pcr_Writer& w, std::string_view format, std::initializer_list<Tessera::Format_Value> values);
 
 // After a read of the block that failed at the end of the file, a message line naming the block.

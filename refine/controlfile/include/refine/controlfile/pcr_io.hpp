@@ -75,7 +75,8 @@ struct Pcr_Writer {
     explicit Pcr_Writer(const Engine_State& s) : st(s) {}
     // One line as given (trailing blanks kept).
     void line(std::string_view text);
-    // The records of a FORMAT text applied to the values.
+    // The records of a FORMAT text applied to the values, numbers that would fill or overflow their
+    // fields widened so that the line reads back (Pcr_Format).
     void line(std::string_view format, std::initializer_list<Tessera::Format_Value> values);
 };
 

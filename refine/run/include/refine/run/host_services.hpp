@@ -19,11 +19,11 @@
 
 namespace refine {
 
-enum class Box_Icon { Stop, Exclamation };
-
+// Box_Icon, the boxes and the number layout that every caller reaches through the message interface
+// are in refine/state/messages.hpp; a host hands its boxes and layout to both records.
 struct Host_Services {
-    // A modal box with an OK button only; empty: the host has no boxes and the text goes out as a
-    // message line.
+    // A modal box with an OK button only; empty: the boxes of the message interface, if any, else the
+    // text goes out as a message line.
     std::function<void(std::string_view text, std::string_view title, Box_Icon icon)> message_box;
     bool reads_stop_requests = false; // the windowed program reads the stop-request file between cycles
     Ints_Layout ints_layout = Ints_Layout::Window;

@@ -18,6 +18,14 @@ struct Fatal_Stop : std::runtime_error {
     explicit Fatal_Stop(const std::string& text, int status_ = 1) : std::runtime_error(text), status(status_) {}
 };
 
+// The layouts of the number-carrying lines: the window's and the console's.
+enum class Ints_Layout {
+    Window,  // " =>" + text, then I8, G14.6, or I8 "and " G14.6
+    Console, // " =>" + " " + text, then I8, F16.4, or I8 " and " F16.4
+};
+
+enum class Box_Icon { Stop, Exclamation };
+
 // Back ends. Each may be empty: an empty line back end drops the lines, an empty answer back end
 // answers blank, an empty stop-request back end never asks to stop.
 struct Message_Interface {
@@ -29,6 +37,10 @@ struct Message_Interface {
     std::function<void(int pattern)> live_plot;
     // true: texts go to a file (leading blanks kept); false: to a window pane (leading blanks dropped).
     bool to_file = true;
+    // The host's layout of number lines, so that every caller of Write_Message_Ints gets it.
+    Ints_Layout ints_layout = Ints_Layout::Window;
+    // The host's modal box with an OK button; empty: no boxes, the text goes out as a message line.
+    std::function<void(std::string_view text, std::string_view title, Box_Icon icon)> message_box;
 };
 
 // A blank text gives an empty line; a text whose first or second character is "=" goes out without
@@ -36,9 +48,24 @@ struct Message_Interface {
 std::string Route_Message_Text(std::string_view text, bool to_file = true);
 
 void Write_Message_Line(const Message_Interface& m, std::string_view text);
-// The text followed by the integers, each in an I6 field.
+
+// The general real form of 14 characters with 6 significant digits: fixed point in 10 characters and
+// four blanks for magnitudes (after rounding) from 0.1 below 1,000,000 and for zero, else 0.ddddddE+ee.
+std::string General_Real_Text(float value);
+
+// The line of Write_Message_Ints: a three-character prefix (" =>", or three blanks when the text has
+// "=" in its first or second character), the text without trailing blanks, and by mode the integer,
+// the real or both. The window's line loses its trailing blanks; the console's is written whole.
+std::string Message_Ints_Line(std::string_view text, int ival, float rval, int mode, Ints_Layout layout);
+
+// Writes that line on the back end as it stands (no second routing).
+void Write_Message_Ints(const Message_Interface& m, std::string_view text, int ival, float rval, int mode,
+                        Ints_Layout layout);
+// The same in the interface's layout: mode 1 with the first integer (the text alone when there is
+// none), each further one in another I8 field.
 void Write_Message_Ints(const Message_Interface& m, std::string_view text, std::span<const int> values);
-// flag 0: a warning line, then return; otherwise the line, then Fatal_Stop with the text.
+// flag 0: a warning line (the "Stop/Warning Box" with a stop icon on a host with boxes), then return;
+// otherwise the same, then Fatal_Stop with the text.
 void Stop_Warning_Message(const Message_Interface& m, std::string_view text, int flag);
 std::string Read_Answer_Line(const Message_Interface& m);
 bool Check_Stop_Request(const Message_Interface& m);
