@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cmath>
 #include <string>
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -27,6 +28,8 @@ struct Synthetic_Job {
     int reflection_calls = 0;
 
     int extra_par = 0; // parameters beyond those of the model (never touched: singular)
+    int n_int = 0;     // intensity parameters: reflection r follows parameter 4 + (r - 1) mod n_int
+    int int_par(int r) const { return 4 + (r - 1) % n_int; }
     float yc_factor = 1.0f; // multiplies the calculated pattern (divergence tests)
 
     static constexpr float c0 = 0.93943727f, g4 = 2.7725887f; // sqrt(4 ln2 / pi), 4 ln 2
@@ -58,7 +61,7 @@ struct Synthetic_Job {
                 yc += I * g;
                 d(1) += I * g * (2.0f * g4 * dx / (H * H));
                 d(2) += I * g * (-1.0f / H + 2.0f * g4 * dx * dx / (H * H * H)) / (2.0f * H);
-                d(std::size_t(3 + r)) += g * yc_factor;
+                d(std::size_t(int_par(r))) += g * yc_factor;
             }
             d(3) = 1.0f;
             st.Dyn.YC(i, n) = yc;
@@ -86,11 +89,14 @@ inline refine::Refinement_Dims Job_Dims(int npts, int nrefl, int npar) {
 
 // A job of npts points and nrefl peaks with observed counts from the true model (truth) plus a fixed
 // pseudo-random noise, and a model started from perturbed values.
-inline std::unique_ptr<refine::Engine_State> Make_Job(Synthetic_Job& job, int npts, int nrefl, int extra_par = 0) {
+// n_int intensity parameters (0: one per reflection).
+inline std::unique_ptr<refine::Engine_State> Make_Job(Synthetic_Job& job, int npts, int nrefl, int extra_par = 0,
+                                                      int n_int = 0) {
     job.npts = npts;
     job.nrefl = nrefl;
     job.extra_par = extra_par;
-    job.npar = 3 + nrefl + extra_par;
+    job.n_int = n_int > 0 ? std::min(n_int, nrefl) : nrefl;
+    job.npar = 3 + job.n_int + extra_par;
     auto st = refine::Make_Engine_State(Job_Dims(npts, nrefl, job.npar));
     auto& S = *st;
     S.Ctl.Num_Patterns = 1;
@@ -154,7 +160,7 @@ inline void Apply_Shifts(refine::Engine_State& st, Synthetic_Job& job) {
     job.zero += VX(1);
     job.W += VX(2);
     st.Pat.Glb_Par(14, 1) += VX(3);
-    for (int r = 1; r <= job.nrefl; ++r) job.inten[std::size_t(r - 1)] += VX(3 + r);
+    for (int r = 1; r <= job.nrefl; ++r) job.inten[std::size_t(r - 1)] += VX(job.int_par(r));
 }
 
 } // namespace cycle_test
