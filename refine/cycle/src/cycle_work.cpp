@@ -14,6 +14,7 @@ void Reflection_Work::size(int npar, int nrefl) {
         Tan_Theta.allocate({nrefl});
         Tan_2Theta.allocate({nrefl});
         Strain_Fwhm.allocate({nrefl});
+        Peak_Pos.allocate({nrefl});
     }
 }
 

@@ -31,47 +31,45 @@ struct Role_Writer {
     }
 };
 
-// The five special-reflection items in their order, by variant.
+// The five special-reflection items in their order, by variant. Outside profiles 7 and 12 the class's
+// Lorentzian terms enter no width: no effect.
 constexpr std::array<R, 5> Special_TCH = {R::Gauss_Width, R::Lor_Width, R::Position, R::Gauss_Width,
                                           R::Lor_Width};
 constexpr std::array<R, 5> Special_PV = {R::Gauss_Width, R::Eta, R::Position, R::Gauss_Width, R::Eta};
+constexpr std::array<R, 5> Special_Generic = {R::Gauss_Width, R::None, R::Position, R::Gauss_Width, R::None};
 
-// Adds DERSTO(slot, j) w f(role j) for every refined parameter; the special items of the reflection
-// take their role unless an asymmetry row claimed the parameter after them.
-void distribute(Engine_State& st, const Derivative_Roles& roles, bool asym_on, int slot, int base, float w,
-                const std::array<float, size_t(R::Count)>& f) {
-    const int maxs = std::min(st.Ctl.MAXS, int(roles.Off.size()) - 1);
-    if (maxs < 1) return;
-    const std::vector<R>& role = asym_on ? roles.On : roles.Off;
-    std::array<int, 5> code{};
-    std::array<R, 5> special{};
-    int nspecial = 0;
-    if (base > 0 && base + 5 <= st.PP.Prof_Code.upper(2)) {
-        const auto& table = roles.Variant == Deriv_Variant::TCH ? Special_TCH : Special_PV;
-        for (int i = 0; i < 5; ++i) {
-            const int c = st.PP.Prof_Code(roles.Phase, base + 1 + i, roles.Pattern);
-            if (c < 1 || c > maxs || is_asym(role[c])) continue;
-            code[nspecial] = c;
-            special[nspecial++] = table[i];
-        }
-    }
-    auto& deriv = st.Dyn.DERIV;
-    auto& dersto = st.Dyn.DERSTO;
-    for (int j = 1; j <= maxs; ++j) {
-        R r = role[j];
-        for (int i = 0; i < nspecial; ++i)
-            if (code[i] == j) r = special[i]; // the later item wins
-        deriv(j) += dersto(slot, j) * w * f[size_t(r)];
-    }
+// The asymmetry rows, alike in every variant (relative to Omega A; a held factor has none).
+void asymmetry_factors(Role_Factors& f, const Peak_Profile_State& ps, float omega, const Gauss_Asymmetry& a) {
+    f[size_t(R::Asym_SL)] = ps.dOmega_dSL / omega;
+    f[size_t(R::Asym_DL)] = ps.dOmega_dDL / omega;
+    f[size_t(R::Asym_Fa)] = a.Held ? 0.0f : a.Fa / a.A;
+    f[size_t(R::Asym_Fb)] = a.Held ? 0.0f : a.Fb / a.A;
 }
 
-// The asymmetry rows, alike in both variants.
-void asymmetry_factors(std::array<float, size_t(R::Count)>& f, const Peak_Profile_State& ps, float O,
-                       float Fa, float Fb, float A) {
-    f[size_t(R::Asym_SL)] = ps.dOmega_dSL / O;
-    f[size_t(R::Asym_DL)] = ps.dOmega_dDL / O;
-    f[size_t(R::Asym_Fa)] = Fa / A;
-    f[size_t(R::Asym_Fb)] = Fb / A;
+// d ln A / dH and d ln A / dpos of the peak (z = Delta/H, Delta = point - peak).
+float dlnA_dH(const Peak_Profile_State& ps, float H, const Gauss_Asymmetry& a) {
+    return ps.Asym_On && H > 0.0f ? -a.dA_dz * (ps.Delta / H) / (H * a.A) : 0.0f;
+}
+float dlnA_dpos(const Peak_Profile_State& ps, float H, const Gauss_Asymmetry& a) {
+    return ps.Asym_On && H > 0.0f ? -a.dA_dz / (H * a.A) : 0.0f;
+}
+
+// The asymmetry factor of the ring's reflection as the pattern steps form it, from the caller's A.
+Gauss_Asymmetry ring_asymmetry(const Engine_State& st, const Peak_Profile_State& ps, int n, int slot, float H,
+                               float Fa, float Fb, float A) {
+    Gauss_Asymmetry a;
+    a.Fa = Fa;
+    a.Fb = Fb;
+    a.A = A;
+    a.P = 1.0f - A;
+    if (!ps.Asym_On || !(H > 0.0f)) return a;
+    const auto& pp = st.PP.Prof_Par;
+    const int ph = ps.Phase_Now;
+    const Gauss_Asymmetry g = Gauss_Asymmetry_Factor(ps.Delta / H, pp(ph, 14, n), pp(ph, 35, n), pp(ph, 36, n),
+                                                     pp(ph, 37, n), st.Dyn.TANN(slot), st.Dyn.TANN2(slot));
+    a.dA_dz = A <= 1.0E-4f ? 0.0f : g.dA_dz;
+    a.Held = A <= 1.0E-4f;
+    return a;
 }
 
 } // namespace
@@ -121,23 +119,146 @@ Derivative_Roles Build_Derivative_Roles(const Engine_State& st, int phase, int n
     return d;
 }
 
-void Distribute_Derivatives_TCH(Engine_State& st, const Derivative_Roles& roles, const Peak_Profile_State& ps,
-                                int n, int refl, int slot, int base, float w, float omega, float Fa, float Fb,
-                                float A) {
-    std::array<float, size_t(R::Count)> f{};
-    const float O = omega * A;
-    if (O > 1.0E-6f) {
-        const float HG = st.Dyn.HALFG(refl, n), HL = st.Dyn.HALFL(refl, n);
-        const float H = st.Dyn.REFS(refl, 1, n);
+Derivative_Roles Build_Generic_Roles(const Engine_State& st, int phase, int n, int npr) {
+    Derivative_Roles d;
+    d.Variant = Deriv_Variant::Generic;
+    d.Phase = phase;
+    d.Pattern = n;
+    d.Off.assign(size_t(std::max(0, st.Ctl.MAXS) + 1), R::Intensity);
+    Role_Writer wr{st, phase, n, d.Off};
+    const bool split = npr == 11;
+    wr.slots(3, 5, R::Gauss_Width);
+    wr.slots(43, 45, R::Gauss_Width);
+    if (split) wr.slots(46, 48, R::Right_Width);
+    wr.slots(18, 32, split ? R::Both_Width : R::Gauss_Width);
+    wr.slots(34, 34, split ? R::Both_Width : R::Gauss_Width);
+    if (split) {
+        wr.slots(41, 41, R::Extra_Left);
+        wr.slots(42, 42, R::Extra_Right);
+    } else if (npr == 4) {
+        wr.slots(41, 41, R::Sat_Offset);
+        wr.slots(42, 42, R::Sat_High_Tan);
+    } else {
+        wr.slots(41, 42, R::None);
+    }
+    for (int k : {1, 2, 3, 9}) wr.param(st.Pat.Glb_Code(k, n), R::Position);
+    wr.slots(95, 97, R::Position);
+    wr.slots(38, 40, R::Position);
+    if (st.Ph.ModS(phase) != 0) wr.slots(64, 84, R::Position);
+    wr.slots(6, 11, R::Position);
+    const auto& kc = st.Ph.Prop_Vec_Code;
+    const int nvk = std::min(st.Ph.Nvk(phase), kc.upper(2));
+    for (int v = 1; v <= nvk; ++v)
+        for (int c = 1; c <= 3; ++c) wr.param(kc(phase, v, c), R::Position);
+    switch (npr) {
+    case 4:
+        wr.slots(17, 17, R::Eta);
+        wr.slots(15, 15, R::Sat_Low);
+        wr.slots(16, 16, R::Sat_High);
+        break;
+    case 5:
+        wr.slots(17, 17, R::Eta);
+        wr.slots(15, 15, R::Eta);
+        wr.slots(33, 33, R::Eta);
+        break;
+    case 6:
+        wr.slots(15, 17, R::Eta); // X, Y, Shape1 through the exponent m
+        break;
+    case 11:
+        wr.slots(17, 17, R::Eta);
+        wr.slots(15, 15, R::Eta);
+        wr.slots(33, 33, R::Eta);
+        wr.slots(49, 50, R::Eta_Right);
+        break;
+    default:
+        wr.slots(15, 17, R::None);
+        wr.slots(33, 33, R::None);
+        break;
+    }
+    d.On = d.Off;
+    Role_Writer on{st, phase, n, d.On};
+    on.slots(14, 14, R::Asym_Fa);
+    on.slots(36, 36, R::Asym_Fa);
+    on.slots(35, 35, R::Asym_Fb);
+    on.slots(37, 37, R::Asym_Fb);
+    return d;
+}
+
+Gauss_Asymmetry Gauss_Asymmetry_Factor(float z, float asy1, float asy2, float asy3, float asy4, float tan_theta,
+                                       float tan_2theta) {
+    Gauss_Asymmetry a;
+    const float g = Exp_Gauss_Terms(z, a.Fa, a.Fb);
+    // dFa/dz = 2 G (1 - 2 z^2); dFb/dz = 8 z Fa + (4 z^2 - 3) dFa/dz.
+    const float dFa = 2.0f * g * (1.0f - 2.0f * z * z);
+    const float dFb = 8.0f * z * a.Fa + (4.0f * z * z - 3.0f) * dFa;
+    float P = 0.0f, dP = 0.0f;
+    if (tan_2theta != 0.0f) {
+        P += (asy3 * a.Fa + asy4 * a.Fb) / tan_2theta;
+        dP += (asy3 * dFa + asy4 * dFb) / tan_2theta;
+    }
+    if (tan_theta != 0.0f) {
+        P += (asy1 * a.Fa + asy2 * a.Fb) / tan_theta;
+        dP += (asy1 * dFa + asy2 * dFb) / tan_theta;
+    }
+    a.P = P;
+    a.A = 1.0f - P;
+    a.dA_dz = -dP;
+    if (a.A <= 0.0f) {
+        a.A = 1.0E-4f;
+        a.dA_dz = 0.0f;
+        a.Held = true;
+    }
+    return a;
+}
+
+void Distribute_Role_Factors(const Engine_State& st, const Derivative_Roles& roles, bool asym_on,
+                             const float* stored, std::ptrdiff_t stride, float* deriv, int base, float w,
+                             const Role_Factors& f) {
+    const int maxs = std::min(st.Ctl.MAXS, int(roles.Off.size()) - 1);
+    if (maxs < 1) return;
+    const std::vector<R>& role = asym_on ? roles.On : roles.Off;
+    std::array<int, 5> code{};
+    std::array<R, 5> special{};
+    int nspecial = 0;
+    if (base > 0 && base + 5 <= st.PP.Prof_Code.upper(2)) {
+        const auto& table = roles.Variant == Deriv_Variant::TCH  ? Special_TCH
+                            : roles.Variant == Deriv_Variant::PV ? Special_PV
+                                                                 : Special_Generic;
+        for (int i = 0; i < 5; ++i) {
+            const int c = st.PP.Prof_Code(roles.Phase, base + 1 + i, roles.Pattern);
+            if (c < 1 || c > maxs || is_asym(role[c])) continue;
+            code[nspecial] = c;
+            special[nspecial++] = table[i];
+        }
+    }
+    if (nspecial == 0) {
+        for (int j = 1; j <= maxs; ++j) deriv[j - 1] += stored[(j - 1) * stride] * w * f[size_t(role[j])];
+        return;
+    }
+    for (int j = 1; j <= maxs; ++j) {
+        R r = role[j];
+        for (int i = 0; i < nspecial; ++i)
+            if (code[i] == j) r = special[i]; // the later item wins
+        deriv[j - 1] += stored[(j - 1) * stride] * w * f[size_t(r)];
+    }
+}
+
+void Distribute_Derivatives_TCH(const Engine_State& st, const Derivative_Roles& roles, const Peak_Profile_State& ps,
+                                int n, const TCH_Reflection& r, const float* stored, std::ptrdiff_t stride,
+                                float* deriv, int base, float w, float omega, const Gauss_Asymmetry& asym) {
+    Role_Factors f{};
+    if (omega * asym.A > 1.0E-6f) {
         float dH_dHG, dH_dHL, deta_dHG, deta_dHL;
-        TCH_Derivatives(HG, HL, H, dH_dHG, dH_dHL, deta_dHG, deta_dHL);
-        const float gG = ps.dOmega_dEta * deta_dHG + ps.dOmega_dH * dH_dHG;
-        const float gL = ps.dOmega_dEta * deta_dHL + ps.dOmega_dH * dH_dHL;
-        const float hss = st.Dyn.HSS(slot), tann = st.Dyn.TANN(slot);
-        const float mG = HG > 0.0f ? gG / (HG * O) : 0.0f;
-        const float l = hss > 0.0f ? gL / (hss * O) : 0.0f;
-        const float d = gL / O;
-        const float h = ps.dOmega_dPos / O;
+        TCH_Derivatives(r.HG, r.HL, r.H, dH_dHG, dH_dHL, deta_dHG, deta_dHL);
+        // Relative derivatives of Omega A: w already holds A, so Omega alone divides.
+        const float aH = dlnA_dH(ps, r.H, asym);
+        const float gG = (ps.dOmega_dEta * deta_dHG + ps.dOmega_dH * dH_dHG) / omega + aH * dH_dHG;
+        const float gL = (ps.dOmega_dEta * deta_dHL + ps.dOmega_dH * dH_dHL) / omega + aH * dH_dHL;
+        const float hss = r.Strain_Fwhm, tann = r.Tan_Theta;
+        const float mG = r.HG > 0.0f ? gG / r.HG : 0.0f;
+        const float l = hss > 0.0f ? gL / hss : 0.0f;
+        const float d = gL;
+        const float h = ps.dOmega_dPos / omega + dlnA_dpos(ps, r.H, asym);
         const float xi = st.PP.Prof_Par(ps.Phase_Now, 33, n);
         f[size_t(R::Intensity)] = 1.0f;
         f[size_t(R::Gauss_Width)] = 0.5f * mG; // the stored derivatives are those of HG^2
@@ -147,9 +268,51 @@ void Distribute_Derivatives_TCH(Engine_State& st, const Derivative_Roles& roles,
         f[size_t(R::Position)] = h;
         f[size_t(R::Eta)] = 1.0f;
         f[size_t(R::Lor_Strain)] = d + (xi - 1.0f) * hss * mG * tann;
-        asymmetry_factors(f, ps, O, Fa, Fb, A);
+        asymmetry_factors(f, ps, omega, asym);
     }
-    distribute(st, roles, ps.Asym_On, slot, base, w, f);
+    Distribute_Role_Factors(st, roles, ps.Asym_On, stored, stride, deriv, base, w, f);
+}
+
+void Distribute_Derivatives_PV(const Engine_State& st, const Derivative_Roles& roles, const Peak_Profile_State& ps,
+                               int n, const float* stored, std::ptrdiff_t stride, float* deriv, int base, float w,
+                               float omega, const Gauss_Asymmetry& asym) {
+    Role_Factors f{};
+    if (omega * asym.A > 1.0E-10f) {
+        // The stored derivatives are those of H^2; eta follows H through LorStr.
+        const float xi = st.PP.Prof_Par(ps.Phase_Now, 33, n);
+        const float H = ps.Fwhm;
+        const float aH = ((ps.dOmega_dH + ps.dOmega_dEta * xi) / omega + dlnA_dH(ps, H, asym)) / (2.0f * H);
+        const float aE = ps.dOmega_dEta / omega;
+        const float aQ = ps.dOmega_dPos / omega + dlnA_dpos(ps, H, asym);
+        f[size_t(R::Intensity)] = 1.0f;
+        f[size_t(R::Gauss_Width)] = aH;
+        f[size_t(R::Strain)] = aH;
+        f[size_t(R::Lor_Tan)] = 1.0f;
+        f[size_t(R::Lor_Width)] = 1.0f;
+        f[size_t(R::Position)] = aQ;
+        f[size_t(R::Eta)] = aE;
+        f[size_t(R::Lor_Strain)] = aE;
+        asymmetry_factors(f, ps, omega, asym);
+    }
+    Distribute_Role_Factors(st, roles, ps.Asym_On, stored, stride, deriv, base, w, f);
+}
+
+namespace {
+
+// The ring's storage: DERSTO(slot, j) and DERIV(j).
+const float* ring_stored(const Engine_State& st, int slot) { return &st.Dyn.DERSTO(slot, 1); }
+std::ptrdiff_t ring_stride(const Engine_State& st) { return st.Dyn.DERSTO.extent(1); }
+
+} // namespace
+
+void Distribute_Derivatives_TCH(Engine_State& st, const Derivative_Roles& roles, const Peak_Profile_State& ps,
+                                int n, int refl, int slot, int base, float w, float omega, float Fa, float Fb,
+                                float A) {
+    const TCH_Reflection r{st.Dyn.HALFG(refl, n), st.Dyn.HALFL(refl, n), st.Dyn.REFS(refl, 1, n), st.Dyn.HSS(slot),
+                           st.Dyn.TANN(slot)};
+    const Gauss_Asymmetry a = ring_asymmetry(st, ps, n, slot, r.H, Fa, Fb, A);
+    Distribute_Derivatives_TCH(st, roles, ps, n, r, ring_stored(st, slot), ring_stride(st), &st.Dyn.DERIV(1), base,
+                               w, omega, a);
 }
 
 void Distribute_Derivatives_TCH(Engine_State& st, const Peak_Profile_State& ps, int n, int refl, int slot,
@@ -161,25 +324,10 @@ void Distribute_Derivatives_TCH(Engine_State& st, const Peak_Profile_State& ps, 
 void Distribute_Derivatives_PV(Engine_State& st, const Derivative_Roles& roles, const Peak_Profile_State& ps,
                                int n, int slot, int base, float w, float omega, float Fa, float Fb, float P,
                                float A) {
-    std::array<float, size_t(R::Count)> f{};
-    const float O = omega * A;
-    if (O > 1.0E-10f) {
-        // The stored derivatives are those of H^2; eta follows H through LorStr.
-        const float xi = st.PP.Prof_Par(ps.Phase_Now, 33, n);
-        const float aH = (ps.dOmega_dH + ps.dOmega_dEta * xi) / (2.0f * ps.Fwhm * O);
-        const float aE = ps.dOmega_dEta / O;
-        const float aQ = (ps.dOmega_dPos + (ps.Asym_On ? 2.0f * ps.Delta * P / A : 0.0f)) / O;
-        f[size_t(R::Intensity)] = 1.0f;
-        f[size_t(R::Gauss_Width)] = aH;
-        f[size_t(R::Strain)] = aH;
-        f[size_t(R::Lor_Tan)] = 1.0f;
-        f[size_t(R::Lor_Width)] = 1.0f;
-        f[size_t(R::Position)] = aQ;
-        f[size_t(R::Eta)] = aE;
-        f[size_t(R::Lor_Strain)] = aE;
-        asymmetry_factors(f, ps, O, Fa, Fb, A);
-    }
-    distribute(st, roles, ps.Asym_On, slot, base, w, f);
+    (void)P;
+    const Gauss_Asymmetry a = ring_asymmetry(st, ps, n, slot, ps.Fwhm, Fa, Fb, A);
+    Distribute_Derivatives_PV(st, roles, ps, n, ring_stored(st, slot), ring_stride(st), &st.Dyn.DERIV(1), base, w,
+                              omega, a);
 }
 
 void Distribute_Derivatives_PV(Engine_State& st, const Peak_Profile_State& ps, int n, int slot, int base,

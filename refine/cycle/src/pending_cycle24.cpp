@@ -6,14 +6,6 @@
 
 namespace refine {
 
-void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, int& errG, int& errL) {
-    (void)st, (void)rw, (void)ir, (void)n, (void)errG, (void)errL;
-}
-
-void Profile_Normal_Matrix_CW(Engine_State& st, const Reflection_Work& rw, Point_Work& pw, int i, int n, float x) {
-    (void)st, (void)rw, (void)pw, (void)i, (void)n, (void)x;
-}
-
 void Calc_Scor(Engine_State& st, int n, int cycle, int marker) {
     (void)cycle, (void)marker;
     const auto& D = st.Dyn;
@@ -25,7 +17,5 @@ void Calc_Scor(Engine_State& st, int n, int cycle, int marker) {
     }
     st.Pat.Residual(n) = s;
 }
-
-void Clear_Sfac_Cycle_Flags(Engine_State& st) { (void)st; }
 
 } // namespace refine

@@ -212,6 +212,31 @@ TEST(DerivativeDistribution, PvWidthsAndShapeAgreeWithDifferences) {
     m.check(2e-3);
 }
 
+// With the Gaussian asymmetry on (A != 1) the weight already holds A: widths, shape and position rows
+// divide by Omega alone, and the position and widths move A through z = Delta/H as well.
+TEST(DerivativeDistribution, GaussianAsymmetryFactorNotCountedTwice) {
+    Model tch{true,
+              0.0f,
+              0.0f,
+              {{"U", 3, 0.02, 1e-3},
+               {"W", 5, 0.01, 5e-4},
+               {"X", 15, 0.05, 2e-3},
+               {"Y", 16, 0.02, 1e-3},
+               {"Zero", 0, 0.01, 2e-3},
+               {"Asy1", 14, 0.08, 2e-3}}};
+    tch.check(2e-3);
+    Model pv{false,
+             0.0f,
+             0.0f,
+             {{"U", 3, 0.02, 1e-3},
+              {"W", 5, 0.01, 5e-4},
+              {"Shape1", 17, 0.3, 1e-2},
+              {"LorStr", 33, 0.5, 2e-2},
+              {"Zero", 0, 0.01, 2e-3},
+              {"Asy1", 14, 0.08, 2e-3}}};
+    pv.check(2e-3);
+}
+
 // The order of the rows: DERSTO 1, w 1, Omega 1 and A 1 make DERIV(j) the factor of parameter j.
 TEST(DerivativeDistribution, RowOrderSpecialItemsAndAsymmetrySwitch) {
     auto st = small_state(8);

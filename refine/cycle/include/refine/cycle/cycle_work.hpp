@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "refine/cycle/derivative_distribution.hpp"
 #include "refine/cycle/peak_profile.hpp"
 #include "refine/state/engine_state.hpp"
 
@@ -21,6 +22,11 @@ struct Reflection_Work {
     Array1<float> Tan_Theta;   // tan theta by reflection
     Array1<float> Tan_2Theta;  // tan 2theta by reflection
     Array1<float> Strain_Fwhm; // strain FWHM by reflection (TCH profile)
+    // Left by the constant-wavelength reflection step: the peak position with the zero and
+    // displacement terms by reflection, and the derivative roles of each phase (element phase - 1),
+    // resolved at the first reflection of each cycle.
+    Array1<float> Peak_Pos;
+    std::vector<Derivative_Roles> Roles;
     // Sizes for npar parameters and nrefl reflections; keeps the storage when it is large enough.
     void size(int npar, int nrefl);
 };

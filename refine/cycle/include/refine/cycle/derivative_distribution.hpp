@@ -5,6 +5,8 @@
 // the pseudo-Voigt of code 12 the PV variant.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -23,6 +25,17 @@ enum class Deriv_Role : std::uint8_t {
     Position,    // cell, propagation vectors, zero and shifts, Shft_ref
     Eta,         // PV variant: Shape1, X, LorStr, D-HL, Del_Y/gam2
     Lor_Strain,  // TCH variant: LorStr
+    // Profiles other than 7 and 12 (Build_Generic_Roles):
+    Right_Width,  // split pseudo-Voigt: Ur, Vr, Wr (the right half's squared width)
+    Both_Width,   // split pseudo-Voigt: GauSiz and strain, in both halves' squared widths
+    Extra_Left,   // split pseudo-Voigt: item 41, left width when 2theta' <= 90
+    Extra_Right,  // split pseudo-Voigt: item 42, right width when 2theta' > 90
+    Eta_Right,    // split pseudo-Voigt: Etar0, Xr
+    Sat_Low,      // triple pseudo-Voigt: X, the low-satellite weight
+    Sat_High,     // triple pseudo-Voigt: Y, the high-satellite weight
+    Sat_High_Tan, // triple pseudo-Voigt: D_L, the high-satellite weight through tan(theta)
+    Sat_Offset,   // triple pseudo-Voigt: S_L, the offset through tan(theta) in degrees
+    None,         // no effect on this profile: factor 0
     Asym_SL,     // the rows below hold only while the asymmetry correction applies
     Asym_DL,
     Asym_Fa,
@@ -30,7 +43,19 @@ enum class Deriv_Role : std::uint8_t {
     Count
 };
 
-enum class Deriv_Variant { TCH, PV };
+enum class Deriv_Variant { TCH, PV, Generic };
+
+using Role_Factors = std::array<float, std::size_t(Deriv_Role::Count)>;
+
+// The Gaussian asymmetry correction of a peak at z = Delta/H: A = 1 - P with
+// P = (Asy3 Fa + Asy4 Fb)/tan 2theta + (Asy1 Fa + Asy2 Fb)/tan theta, held at 1.0E-4 when not positive
+// (then dA/dz is 0 and the asymmetry parameters have no effect).
+struct Gauss_Asymmetry {
+    float Fa = 0, Fb = 0, P = 0, A = 1, dA_dz = 0;
+    bool Held = false;
+};
+Gauss_Asymmetry Gauss_Asymmetry_Factor(float z, float asy1, float asy2, float asy3, float asy4, float tan_theta,
+                                       float tan_2theta);
 
 // Bit 0 of the TCH option flags: the Lorentzian size terms are distributed elsewhere.
 inline constexpr int Deriv_Skip_Lor_Size = 1;
@@ -46,11 +71,37 @@ struct Derivative_Roles {
 
 Derivative_Roles Build_Derivative_Roles(const Engine_State& st, int phase, int n, Deriv_Variant variant,
                                         int options = 0);
+// The roles for the other profile codes (npr the phase's profile in pattern n).
+Derivative_Roles Build_Generic_Roles(const Engine_State& st, int phase, int n, int npr);
 
-// DERIV(j) += DERSTO(slot, j) w f_j for j = 1..MAXS. ps carries the reflection's profile outputs
+// deriv[j - 1] += stored[(j - 1) stride] w f(role of j) for j = 1..MAXS: the common last step of every
+// variant. The special items of the class at base take their role unless an asymmetry row claimed them.
+void Distribute_Role_Factors(const Engine_State& st, const Derivative_Roles& roles, bool asym_on,
+                             const float* stored, std::ptrdiff_t stride, float* deriv, int base, float w,
+                             const Role_Factors& f);
+
+// What the TCH variant reads of the reflection.
+struct TCH_Reflection {
+    float HG = 0, HL = 0, H = 0; // HALFG, HALFL, REFS(., 1)
+    float Strain_Fwhm = 0, Tan_Theta = 0;
+};
+
+// The variants over explicit storage: stored entry j of the reflection at stored[(j - 1) stride],
+// the point's derivative j at deriv[j - 1]. omega is the profile value, asym the asymmetry factor of
+// the peak (w already holds A): the factors are the relative derivatives of Omega A, the asymmetry
+// factor's dependence on the width and position included.
+void Distribute_Derivatives_TCH(const Engine_State& st, const Derivative_Roles& roles, const Peak_Profile_State& ps,
+                                int n, const TCH_Reflection& r, const float* stored, std::ptrdiff_t stride,
+                                float* deriv, int base, float w, float omega, const Gauss_Asymmetry& asym);
+void Distribute_Derivatives_PV(const Engine_State& st, const Derivative_Roles& roles, const Peak_Profile_State& ps,
+                               int n, const float* stored, std::ptrdiff_t stride, float* deriv, int base, float w,
+                               float omega, const Gauss_Asymmetry& asym);
+
+// The forms over the engine's overlap ring: DERIV(j) += DERSTO(slot, j) w f_j for j = 1..MAXS. ps carries the reflection's profile outputs
 // (dOmega_* fields, Delta, Asym_On, Phase_Now); refl indexes HALFG, HALFL and REFS of pattern n;
 // base is the reflection's special-class item offset (0 for none); A the asymmetry factor, Fa and Fb
-// its terms; options as Deriv_Skip_Lor_Size.
+// its terms; options as Deriv_Skip_Lor_Size. The asymmetry factor's own derivative is formed from the
+// phase's Asy1..Asy4 and TANN(slot), TANN2(slot).
 void Distribute_Derivatives_TCH(Engine_State& st, const Derivative_Roles& roles, const Peak_Profile_State& ps,
                                 int n, int refl, int slot, int base, float w, float omega, float Fa, float Fb,
                                 float A);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "refine/state/atom_store.hpp"
 #include "refine/state/dynamic_arrays.hpp"
@@ -30,6 +31,14 @@ struct Engine_State {
     Atom_Store At;
     Run_Records Rec;
     Message_Interface Msg;
+
+    // Scratch of the structure-factor kernels (per-operator indices, per-atom sums), reused from call
+    // to call so that the reflection loop allocates nothing; it carries no value between calls.
+    struct Sfac_Scratch_Type {
+        std::vector<double> ops;
+        std::vector<float> atoms;
+        std::vector<float> species; // scattering factor per species at the reflection's s2
+    } Sfac_Scratch;
 
     // Report figure of array bytes (static part plus the dynamic arrays), never the real footprint.
     std::int64_t Memory_Count = 0;

@@ -1,0 +1,29 @@
+// The two halves of a constant-wavelength powder pattern in one least-squares cycle: the reflection
+// step (position, widths, structure factor, corrections and the stored derivative vector of one
+// reflection) and the profile step (the calculated intensity of one point, its derivative vector and
+// its share of the normal equations). The reflection step runs once per reflection on one thread and
+// may write engine state; the profile step writes only YC(i, n) and VAR(i, n) of its point and the
+// thread's Point_Work, so that the points of a pattern may be shared among threads.
+#pragma once
+
+#include "refine/cycle/cycle_work.hpp"
+#include "refine/state/engine_state.hpp"
+
+namespace refine {
+
+// Reflection ir of pattern n. errG and errL are set to -1 when a negative Gaussian or Lorentzian
+// squared width had to be fixed (and left alone otherwise); the listing line is written once per
+// reflection and cycle.
+void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, int& errG, int& errL);
+
+// Point i of pattern n at abscissa x (TXV(i, n)), over the reflections pw.KR_First..pw.KR_Last
+// (none when KR_First is 0 or above KR_Last). Writes YC(i, n), VAR(i, n) when Iwg is 1, pw.DERIV and,
+// unless |Job| >= 2, adds the point to pw.Acc.
+void Profile_Normal_Matrix_CW(Engine_State& st, const Reflection_Work& rw, Point_Work& pw, int i, int n,
+                              float x);
+
+// The derivative of the unit-FWHM triple pseudo-Voigt sum of ps (profile 4) by quantity j: 1 eta,
+// 2 the low-satellite weight, 3 the high-satellite weight, 4 the offset. Any other j leaves result.
+void Triple_PV_Derivative(const Peak_Profile_State& ps, int j, float& result);
+
+} // namespace refine

@@ -1,0 +1,440 @@
+// The constant-wavelength profile step: the calculated intensity of one point as the sum of the peaks
+// that reach it, its derivative vector (the reflections' stored derivatives times the relative
+// derivatives of their peaks, and the background's), its weight and its share of the normal
+// equations. It writes only YC and VAR of its own point and the thread's Point_Work, and calls only
+// functions without shared state, so the points of a pattern can run on several threads.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <sstream>
+
+#include "math/units.hpp"
+#include "refine/cycle/cw_steps.hpp"
+#include "refine/intensities/reflection_code.hpp"
+#include "refine/run/run_files.hpp"
+
+#if __has_include("refine/cycle/cycle_background.hpp")
+#include "refine/cycle/cycle_background.hpp"
+#else
+namespace refine {
+float Background_Point(const Engine_State& st, int i, int n);
+}
+#endif
+
+namespace refine {
+
+namespace {
+
+using R = Deriv_Role;
+
+constexpr float Rad_Deg = 57.29578f;
+constexpr float Split_A = 1.0126586f, Split_B = 2.128934f; // areas of the split pseudo-Voigt's halves
+
+// The items of a phase that every peak of it reads.
+struct Phase_Items {
+    bool ready = false;
+    int npr = 0;
+    float scale = 0, asy1 = 0, asy2 = 0, asy3 = 0, asy4 = 0, S_L = 0, D_L = 0;
+    float shape1 = 0, X = 0, Y = 0, lorstr = 0, etar0 = 0, Xr = 0;
+    const Derivative_Roles* roles = nullptr;
+};
+
+Phase_Items phase_items(const Engine_State& st, const Reflection_Work& rw, int ph, int n) {
+    const auto& pp = st.PP.Prof_Par;
+    Phase_Items it;
+    it.ready = true;
+    it.npr = st.PP.Npr(ph, n);
+    it.scale = pp(ph, 1, n);
+    it.asy1 = pp(ph, 14, n);
+    it.asy2 = pp(ph, 35, n);
+    it.asy3 = pp(ph, 36, n);
+    it.asy4 = pp(ph, 37, n);
+    it.S_L = pp(ph, 41, n);
+    it.D_L = pp(ph, 42, n);
+    it.shape1 = pp(ph, 17, n);
+    it.X = pp(ph, 15, n);
+    it.Y = pp(ph, 16, n);
+    it.lorstr = pp(ph, 33, n);
+    it.etar0 = pp(ph, 49, n);
+    it.Xr = pp(ph, 50, n);
+    if (ph >= 1 && ph <= int(rw.Roles.size())) it.roles = &rw.Roles[std::size_t(ph - 1)];
+    return it;
+}
+
+// A profile work area that no profile code read here consults (codes 6 and 8 are not evaluated by
+// Profile_Value in this step).
+const Profile_Work& no_profile_work() {
+    static const Profile_Work w;
+    return w;
+}
+
+// Pearson VII at one point with its coefficients computed here (the shared coefficient table is not
+// written from the point loop).
+float pearson_value(const Engine_State& st, Peak_Profile_State& ps, float q, Pearson_Coeffs& c) {
+    std::ostringstream out;
+    try {
+        c = Pearson_VII_Coeffs(ps.Shape_Now, out, st.Msg);
+    } catch (...) {
+        if (!out.str().empty()) Tessera::write_record(Run_Unit::Listing, out.str().substr(0, out.str().size() - 1));
+        throw;
+    }
+    const float d = 1.0f + c.Four_E2 * q;
+    ps.Slope_Term = c.Four_M_E2 / d;
+    return c.Norm / std::pow(d, ps.Shape_Now) / ps.Fwhm;
+}
+
+// Relative derivatives of Omega A for the profile codes other than 7 and 12.
+struct Generic_Peak {
+    float H = 0, HR = 0, Hs = 0, q = 0, N = 0, tan_theta = 0;
+    bool right = false, left90 = true;
+    Pearson_Coeffs pearson;
+};
+
+Role_Factors generic_factors(const Phase_Items& it, const Peak_Profile_State& ps, const Generic_Peak& gp,
+                             float omega, const Gauss_Asymmetry& asym) {
+    Role_Factors f{};
+    if (!(omega * asym.A > 1.0E-10f)) return f;
+    const float H = gp.H, q = gp.q, g = ps.Slope_Term, delta = ps.Delta;
+    const float lnA_H = ps.Asym_On ? -asym.dA_dz * (delta / H) / (H * asym.A) : 0.0f;
+    const float lnA_pos = ps.Asym_On ? -asym.dA_dz / (H * asym.A) : 0.0f;
+    float dH = 0, dHR = 0, dpos = 0, deta = 0, detaR = 0;
+    switch (it.npr) {
+    case 4: {
+        const float eta = ps.Shape_Now, s = ps.Sat_Offset, u = ps.Sat_Weight_Low, v = ps.Sat_Weight_High;
+        const float xm = (delta + s) / H, xp = (delta - s) / H, x0 = delta / H;
+        const float qm = xm * xm, qp = xp * xp;
+        const float c0 = 1.0f - u - v;
+        const float Sm = PV_Slope(eta, qm), S0 = PV_Slope(eta, q), Sp = PV_Slope(eta, qp);
+        const float E = omega * H;
+        dH = (2.0f * (u * Sm * qm + c0 * S0 * q + v * Sp * qp) / E - 1.0f) / H;
+        dpos = 2.0f * (u * Sm * xm + c0 * S0 * x0 + v * Sp * xp) / (H * E);
+        float t1 = 0, t2 = 0, t3 = 0, t4 = 0;
+        Triple_PV_Derivative(ps, 1, t1);
+        Triple_PV_Derivative(ps, 2, t2);
+        Triple_PV_Derivative(ps, 3, t3);
+        Triple_PV_Derivative(ps, 4, t4);
+        deta = t1 / E;
+        f[size_t(R::Sat_Low)] = t2 / E;
+        f[size_t(R::Sat_High)] = t3 / E;
+        f[size_t(R::Sat_High_Tan)] = t3 / E * gp.tan_theta;
+        f[size_t(R::Sat_Offset)] = t4 / E * gp.tan_theta * Rad_Deg;
+        break;
+    }
+    case 5: {
+        deta = PV_Eta_Derivative(q) / PV_Value(ps.Shape_Now, q);
+        dH = (2.0f * g * q - 1.0f) / H + it.lorstr * deta;
+        dpos = g * 2.0f * delta / (H * H);
+        break;
+    }
+    case 6: {
+        const Pearson_Coeffs& c = gp.pearson;
+        const float d = 1.0f + c.Four_E2 * q;
+        deta = c.Dlnc_Dm - std::log(d) + c.R_Term * q / d;
+        dH = (2.0f * g * q - 1.0f) / H;
+        dpos = g * 2.0f * delta / (H * H);
+        break;
+    }
+    case 11: {
+        const float E = omega * gp.N, de = PV_Unit_Height_Eta_Derivative(q);
+        const float etaL = ps.Shape_Now, etaR = ps.Shape_Right_Now, HR = gp.HR;
+        deta = (gp.right ? 0.0f : de / E) - 0.25f * H * Split_A / gp.N;
+        detaR = (gp.right ? de / E : 0.0f) - 0.25f * HR * Split_A / gp.N;
+        dH = (gp.right ? 0.0f : 2.0f * g * q / H) - 0.25f * (etaL * Split_A + Split_B) / gp.N + it.lorstr * deta;
+        dHR = (gp.right ? 2.0f * g * q / HR : 0.0f) - 0.25f * (etaR * Split_A + Split_B) / gp.N;
+        dpos = g * 2.0f * delta / (gp.Hs * gp.Hs);
+        break;
+    }
+    default: // codes 0 to 3: the shape alone
+        dH = (2.0f * g * q - 1.0f) / H;
+        dpos = g * 2.0f * delta / (H * H);
+        break;
+    }
+    const float gw = (dH + lnA_H) / (2.0f * H);
+    const float rw = gp.HR > 0.0f ? dHR / (2.0f * gp.HR) : 0.0f;
+    f[size_t(R::Intensity)] = 1.0f;
+    f[size_t(R::Gauss_Width)] = gw;
+    f[size_t(R::Right_Width)] = rw;
+    f[size_t(R::Both_Width)] = gw + rw;
+    f[size_t(R::Extra_Left)] = gp.left90 ? gw : 0.0f;
+    f[size_t(R::Extra_Right)] = gp.left90 ? 0.0f : rw;
+    f[size_t(R::Position)] = dpos + lnA_pos;
+    f[size_t(R::Eta)] = deta;
+    f[size_t(R::Eta_Right)] = detaR;
+    f[size_t(R::Asym_Fa)] = asym.Held ? 0.0f : asym.Fa / asym.A;
+    f[size_t(R::Asym_Fb)] = asym.Held ? 0.0f : asym.Fb / asym.A;
+    return f;
+}
+
+// d(background)/d(parameter) of the point into deriv (entry j at deriv[j - 1]).
+void background_derivatives(const Engine_State& st, Point_Work& pw, int i, int n, float x, float* deriv) {
+    const auto& P = st.Pat;
+    const int npar = st.Ctl.MAXS;
+    const auto put = [&](int code, float v) {
+        if (code >= 1 && code <= npar) deriv[code - 1] += v;
+    };
+    const auto code = [&](int j) { return P.Glb_Code(13 + j, n); }; // coefficient or height j
+    const int nba = P.Nba(n);
+    const bool neg = P.Nba_Sign(n) < 0;
+    if (P.Back_Cycle(n) && !P.Back_Refined(n)) {
+        if (nba == 5) {
+            const float lo = P.THMIN(n), hi = P.THMAX(n);
+            const float u = std::clamp((x - 0.5f * (lo + hi)) * (2.0f / (hi - lo)), -1.0f, 1.0f);
+            const float t = std::acos(u);
+            put(code(1), 1.0f);
+            for (int k = 1; k <= 23; ++k) put(code(k + 1), std::cos(float(k) * t));
+        } else if (nba == 4) {
+            const float s = P.Uni(n) == 1 ? 180.0f / P.THMAX(n) : 1.0f;
+            put(code(1), 1.0f);
+            for (int k = 1; k <= 17; ++k) put(code(k + 1), std::cos(float(k) * s * x / Rad_Deg));
+        } else {
+            const float xc = std::max(0.1f, x);
+            const float t = xc / P.Bkpos(n) - 1.0f;
+            float tp = 1.0f;
+            put(code(1), 1.0f);
+            for (int k = 2; k <= 9; ++k) {
+                tp *= t;
+                put(code(k), tp);
+            }
+            put(code(10), 1.0f / xc);
+            put(code(11), 1.0f / (xc * xc));
+            put(code(12), 1.0f / (xc * xc * xc));
+            if (nba == 1 && neg) {
+                float Q = 0.0f;
+                const float C = P.Dtt1_Eff(n);
+                switch (P.Uni(n)) {
+                case 0: Q = 12.566371f * std::sin(x / 114.59156f) / P.Lambda1_2(1, n); break;
+                case 1: Q = x != 0.0f ? 6.2831855f * C / x : 0.0f; break;
+                case 2: Q = C != 0.0f ? 6.2831855f * x / C : 0.0f; break;
+                case 3: Q = x; break;
+                case 4: Q = x / 12.566371f; break;
+                default: break;
+                }
+                if (Q > 0.0f && std::isfinite(Q)) {
+                    for (int k = 1; k <= 6; ++k) {
+                        const float dist = P.Glb_Par(31 + k, n), amp = P.Glb_Par(25 + k, n);
+                        const float qr = Q * dist;
+                        if (qr != 0.0f) {
+                            put(code(12 + k), std::sin(qr) / qr);
+                            put(code(18 + k), amp * (qr * std::cos(qr) - std::sin(qr)) / (qr * dist));
+                        } else {
+                            put(code(12 + k), 1.0f);
+                        }
+                    }
+                }
+            }
+        }
+    }
+    if (P.Back_Cycle(n) && P.Back_Refined(n)) {
+        // Linear between the background points, flat beyond the first and the last; the interval is
+        // found from the point itself, so that any thread starting anywhere agrees with the value.
+        const int m = std::clamp(nba, 1, P.Bck_Pos.extent(1));
+        const float* X = &P.Bck_Pos(1, n);
+        int k = 0; // 1-based node below x, 0: flat at the first, m: flat at the last
+        if (m == 1 || x <= X[0]) {
+            put(code(1), 1.0f);
+        } else if (x >= X[m - 1]) {
+            put(code(m), 1.0f);
+            k = m;
+        } else {
+            k = pw.Bkg_Interval;
+            if (!(k >= 1 && k < m && X[k - 1] <= x && x < X[k])) k = int(std::upper_bound(X, X + m, x) - X);
+            const float dx = X[k] - X[k - 1];
+            if (std::fabs(dx) > 1.0e-4f) {
+                const float t = (x - X[k - 1]) / dx;
+                put(code(k), 1.0f - t);
+                put(code(k + 1), t);
+            } else {
+                put(code(k), 1.0f);
+            }
+        }
+        pw.Bkg_Last_Point = i;
+        pw.Bkg_Interval = std::max(1, k);
+    }
+    if (P.Back_Nba1(n)) {
+        // The file background s (BK(j) + f (BK(j + 1) - BK(j))) + b at x' = (1 + e) x + t.
+        const float s = P.Glb_Par(14, n), b = P.Glb_Par(15, n), e = P.Glb_Par(16, n), t = P.Glb_Par(17, n);
+        const int N = P.NPTS(n);
+        const float B = Background_Point(st, i, n);
+        if (s != 0.0f) put(code(1), (B - b) / s);
+        put(code(2), 1.0f);
+        if (N > 1) {
+            const float x1 = P.THMIN(n), xp = (1.0f + e) * x + t;
+            float o = 1.0f, do_dx = 0.0f;
+            if (P.Const_Step(n) == 1) {
+                o = 1.0f + (xp - x1) / P.STEP(n);
+                do_dx = 1.0f / P.STEP(n);
+            } else if (i >= 2 && x != x1) {
+                o = 1.0f + float(i - 1) * (xp - x1) / (x - x1);
+                do_dx = float(i - 1) / (x - x1);
+            }
+            int j = std::min(N - 1, int(std::clamp(o, -2.0e9f, 2.0e9f)));
+            if (j <= 0) j = 1;
+            const float slope = s * (st.Dyn.BK(j + 1, n) - st.Dyn.BK(j, n)) * do_dx;
+            put(code(3), x * slope);
+            put(code(4), slope);
+        }
+    }
+    if ((P.Glb_More(n) == 2 || P.Glb_More(n) == 3) && P.Bkg_Profiles.allocated()) {
+        const int nprof = std::min(P.N_BGPROF(n), P.Bkg_Profiles.extent(2));
+        if (i <= P.Bkg_Profiles.extent(1) && n <= P.Bkg_Profiles.extent(3))
+            for (int j = 1; j <= nprof; ++j) put(P.Glb_Code(290 + j, n), P.Bkg_Profiles(i, j, n));
+    }
+}
+
+} // namespace
+
+void Triple_PV_Derivative(const Peak_Profile_State& ps, int j, float& result) {
+    const float H = ps.Fwhm, D = ps.Delta, s = ps.Sat_Offset, u = ps.Sat_Weight_Low, v = ps.Sat_Weight_High;
+    const float eta = ps.Shape_Now;
+    const float x = D / H, q = x * x;
+    const float qm = ((D + s) / H) * ((D + s) / H), qp = ((D - s) / H) * ((D - s) / H);
+    switch (j) {
+    case 1:
+        result = u * PV_Eta_Derivative(qm) + (1.0f - u - v) * PV_Eta_Derivative(q) + v * PV_Eta_Derivative(qp);
+        break;
+    case 2:
+        result = PV_Value(eta, qm) - PV_Value(eta, q);
+        break;
+    case 3:
+        result = PV_Value(eta, qp) - PV_Value(eta, q);
+        break;
+    case 4:
+        result = 2.0f * (v * ((D - s) / H) * PV_Slope(eta, qp) - u * ((D + s) / H) * PV_Slope(eta, qm)) / H;
+        break;
+    default:
+        break;
+    }
+}
+
+void Profile_Normal_Matrix_CW(Engine_State& st, const Reflection_Work& rw, Point_Work& pw, int i, int n,
+                              float x) {
+    auto& D = st.Dyn;
+    const auto& P = st.Pat;
+    const int npar = std::max(0, st.Ctl.MAXS);
+    if (pw.DERIV.size() < std::size_t(npar) + 1) pw.DERIV.resize(std::size_t(npar) + 1);
+    std::fill(pw.DERIV.begin(), pw.DERIV.begin() + npar + 1, 0.0f);
+    float* deriv = pw.DERIV.data() + 1;
+    const bool refine = std::abs(P.Job(n)) < 2 && npar > 0;
+    Peak_Profile_State& ps = pw.Peak;
+    ps.Point_Pos = x;
+
+    const float wdt2 = P.Wdt(n) * P.Wdt(n), asylim = P.AsyLim(n);
+    std::array<Phase_Items, 17> items{};
+    float sum = 0.0f;
+    const int k1 = pw.KR_First, k2 = pw.KR_Last;
+    for (int k = (k1 > 0 ? k1 : k2 + 1); k <= k2; ++k) {
+        const int ph = Unpack_Reflection_Code(D.IREFS(k, n)).phase;
+        if (ph < 1 || ph > 16) continue;
+        Phase_Items& it = items[std::size_t(ph)];
+        if (!it.ready) it = phase_items(st, rw, ph, n);
+        const float H = D.REFS(k, 1, n), tth = D.REFS(k, 2, n), pos = rw.Peak_Pos(k);
+        const float delta = x - pos;
+        ps.Phase_Now = ph;
+        ps.Asym_On = tth <= asylim;
+        ps.Fwhm = H;
+        ps.Peak_Pos = pos;
+        ps.Delta = delta;
+        Generic_Peak gp;
+        gp.H = gp.Hs = H;
+        gp.tan_theta = rw.Tan_Theta(k);
+        switch (it.npr) {
+        case 7:
+            ps.Shape_Now = D.GAM(k, n);
+            ps.Peak_S_L = D.SL_I(k, n) + it.S_L;
+            ps.Peak_D_L = D.DL_I(k, n) + it.D_L;
+            break;
+        case 12:
+            ps.Shape_Now = it.lorstr * H + it.X * tth + it.shape1;
+            ps.Peak_S_L = D.SL_I(k, n) + it.S_L;
+            ps.Peak_D_L = D.DL_I(k, n) + it.D_L;
+            break;
+        case 5:
+            ps.Shape_Now = it.lorstr * H + it.X * tth + it.shape1;
+            break;
+        case 11: {
+            ps.Shape_Now = it.lorstr * H + it.X * tth + it.shape1;
+            ps.Shape_Right_Now = it.Xr * tth + it.etar0;
+            gp.HR = ps.Fwhm_Right = D.HALFL(k, n);
+            gp.N = 0.25f * (H * (ps.Shape_Now * Split_A + Split_B) + gp.HR * (ps.Shape_Right_Now * Split_A + Split_B));
+            gp.right = delta > 0.0f;
+            if (gp.right) gp.Hs = gp.HR;
+            float side = tth;
+            if (P.Glb_Par(2, n) != 0.0f || P.Glb_Par(3, n) != 0.0f) {
+                const float t2r = tth / Rad_Deg;
+                const float c = P.GEOM_FLAG(n) != 0 ? std::cos(t2r) : std::cos(0.5f * t2r);
+                side += P.Glb_Par(2, n) * c + P.Glb_Par(3, n) * std::sin(t2r);
+            }
+            gp.left90 = side <= 90.0f;
+            break;
+        }
+        case 6:
+            ps.Shape_Now = 100.0f * it.X / tth + it.shape1 + 10000.0f * it.Y / (tth * tth);
+            break;
+        case 4:
+            ps.Shape_Now = it.shape1;
+            ps.Sat_Weight_Low = it.X;
+            ps.Sat_Weight_High = it.D_L * gp.tan_theta + it.Y;
+            ps.Sat_Offset = it.S_L * gp.tan_theta * Rad_Deg;
+            break;
+        default:
+            break;
+        }
+        gp.q = (delta / gp.Hs) * (delta / gp.Hs);
+        if (gp.q > wdt2) continue; // beyond the peak's window
+        Gauss_Asymmetry asym;
+        if (ps.Asym_On)
+            asym = Gauss_Asymmetry_Factor(delta / H, it.asy1, it.asy2, it.asy3, it.asy4, gp.tan_theta,
+                                          rw.Tan_2Theta(k));
+        const float omega = it.npr == 6 ? pearson_value(st, ps, gp.q, gp.pearson)
+                                        : Profile_Value(no_profile_work(), ps, n, it.npr, gp.q, pos, st.Msg);
+        const float wk = omega * D.REFS(k, 3, n) * asym.A * it.scale;
+        sum += D.FF(k, n) * D.CORR(k, n) * wk;
+        if (!refine || it.roles == nullptr) continue;
+        const float* stored = &rw.Deriv(1, k);
+        const int base = D.SPEC_REF(k, n) != 0 ? D.ICOD(k, n) : 0;
+        if (it.npr == 7) {
+            const TCH_Reflection r{D.HALFG(k, n), D.HALFL(k, n), H, rw.Strain_Fwhm(k), gp.tan_theta};
+            Distribute_Derivatives_TCH(st, *it.roles, ps, n, r, stored, 1, deriv, base, wk, omega, asym);
+        } else if (it.npr == 12) {
+            Distribute_Derivatives_PV(st, *it.roles, ps, n, stored, 1, deriv, base, wk, omega, asym);
+        } else {
+            Distribute_Role_Factors(st, *it.roles, ps.Asym_On, stored, 1, deriv, base, wk,
+                                    generic_factors(it, ps, gp, omega, asym));
+        }
+    }
+
+    background_derivatives(st, pw, i, n, x, deriv);
+    D.YC(i, n) = sum;
+    if (std::abs(P.Job(n)) >= 2) return;
+
+    const float b = Background_Point(st, i, n);
+    const float ycalc = sum + b;
+    const float r = D.Y(i, n) - ycalc;
+    float w = 0.0f;
+    float& var = D.VAR(i, n);
+    switch (P.Iwg(n)) {
+    case 1:
+        var = D.IWW(i, n) != 0 ? std::fabs(ycalc / float(D.IWW(i, n))) * P.Cnorm(n) : 0.0f;
+        if (var > 0.0f) w = 1.0f / var;
+        break;
+    case 2: {
+        const float t = 0.2f * (2.0f * ycalc + D.Y(i, n)) / 3.0f;
+        if (var > 0.0f) w = 1.0f / (t * t + var);
+        break;
+    }
+    case 3: {
+        const WGHT_Record& g = D.WGHT(n);
+        const float I = g.f * D.Y(i, n) + (1.0f - g.f) * ycalc;
+        const float den = (g.a * I) * (g.a * I) + var + g.b * I + g.d;
+        if (var > 0.0f && den > 0.0f) w = 1.0f / den;
+        break;
+    }
+    default:
+        if (var > 0.0f) w = 1.0f / var;
+        break;
+    }
+    if (!(w > 0.0f) || !std::isfinite(w) || npar == 0) return; // left out of the sums
+    pw.Acc.add(pw.DERIV.data(), w * P.W_PAT(n), r);
+}
+
+} // namespace refine

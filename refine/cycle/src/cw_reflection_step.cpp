@@ -1,0 +1,382 @@
+// The constant-wavelength reflection step: everything that belongs to one reflection in a cycle
+// (Bragg angle, widths, structure factor, corrections) and its derivative vector against P = FF CORR,
+// stored for every reflection so that the points of the pattern can be shared among threads.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "math/fortran_format.hpp"
+#include "math/units.hpp"
+#include "refine/cycle/cw_steps.hpp"
+#include "refine/cycle/tch_widths.hpp"
+#include "refine/intensities/reflection_code.hpp"
+#include "refine/run/run_files.hpp"
+
+#if __has_include("refine/sfac/sfac_crystal.hpp")
+#include "refine/sfac/sfac_crystal.hpp"
+#else
+namespace refine {
+void Sfac_Crystal(Engine_State& st, int n, int ir, int ph, int nsym, int nat, int offset, int cen,
+                  const std::array<float, 3>& hkl, float s2, float& result, float* deriv);
+}
+#endif
+
+namespace refine {
+
+namespace {
+
+constexpr float Rad_Deg = 57.29578f;
+constexpr float Two_Over_Rad = 114.59155f; // 360/pi
+
+[[noreturn]] void not_built(Engine_State& st, const std::string& what, int ph) {
+    const std::string text = " => " + what + " (phase " + std::to_string(ph) + ") are not calculated by this build of the program";
+    Stop_Warning_Message(st.Msg, text, 1);
+    throw Fatal_Stop(text);
+}
+
+// A model item asks for its model when it has a value or a refinement code.
+bool item_used(const Engine_State& st, int ph, int first, int last, int n) {
+    for (int k = first; k <= last; ++k)
+        if (st.PP.Prof_Par(ph, k, n) != 0.0f || st.PP.Prof_Code(ph, k, n) != 0) return true;
+    return false;
+}
+
+// The broadening and shift models of a phase belong to later work: none asked for gives zero
+// contributions; one asked for stops with the feature named.
+void check_sample_models(Engine_State& st, int ph, int n, int npr) {
+    const auto& P = st.Ph;
+    if (P.Str(ph) != 0 || P.Strain_Model(ph) != 0 || item_used(st, ph, 18, 32, n))
+        not_built(st, "Strain broadening models", ph);
+    if (P.Size_Model(ph) != 0 || (npr == 7 && item_used(st, ph, 51, 59, n)))
+        not_built(st, "Size broadening models", ph);
+    if (P.ModS(ph) != 0 || item_used(st, ph, 38, 40, n)) not_built(st, "Anisotropic peak-shift models", ph);
+}
+
+// Preferred orientation and the absorption-type corrections are computed when asked for; the
+// neutral values (no model, or a March-Dollase factor of 1 without codes) give factor 1.
+void check_corrections(Engine_State& st, int ph, int n) {
+    const float g1 = st.PP.Prof_Par(ph, 12, n), g2 = st.PP.Prof_Par(ph, 13, n);
+    const bool coded = st.PP.Prof_Code(ph, 12, n) != 0 || st.PP.Prof_Code(ph, 13, n) != 0;
+    const int nor = st.Pat.Nor(n);
+    const bool computed = std::fabs(g1) >= 1.0E-7f || std::fabs(g2) >= 1.0E-7f || coded || nor > 1;
+    const bool neutral = !coded && nor == 1 && g1 == 1.0f && g2 == 0.0f;
+    if (computed && !neutral) not_built(st, "Preferred orientation corrections", ph);
+    for (int k = 10; k <= 12; ++k)
+        if (st.Pat.Glb_Par(k, n) != 0.0f || st.Pat.Glb_Code(k, n) != 0)
+            not_built(st, "Microabsorption corrections", ph);
+}
+
+void add(float* d, int code, float v) {
+    if (code > 0) d[code] += v;
+}
+
+// The listing line of a negative squared width.
+void width_message(Engine_State& st, const char* what, float pos, int ph, const char* fix) {
+    (void)st;
+    Tessera::write_record(Run_Unit::Listing, std::string(what) + Tessera::fmt_F(pos, 8, 3) + " for phase no. " +
+                                                 Tessera::fmt_I(ph, 4) + fix);
+}
+
+// Scratch vector of the step (element 0 unused); the kernels add into it.
+std::vector<float>& scratch(int npar) {
+    thread_local std::vector<float> v;
+    v.assign(std::size_t(std::max(npar, 0)) + 1, 0.0f);
+    return v;
+}
+
+} // namespace
+
+void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, int& errG, int& errL) {
+    auto& D = st.Dyn;
+    const int npar = st.Ctl.MAXS;
+    const Reflection_Code_Fields rc = Unpack_Reflection_Code(D.IREFS(ir, n));
+    const int ph = rc.phase, w = std::clamp(rc.w, 1, 2);
+    if (ph < 1 || ph > st.Ctl.NPHASE || st.PP.Contrib(ph, n) == 0) return;
+
+    if (ir == 1 || int(rw.Roles.size()) < st.Ctl.NPHASE) {
+        // The roles of every phase, once per cycle (the first reflection comes first in every cycle).
+        rw.Roles.resize(std::size_t(st.Ctl.NPHASE));
+        for (int p = 1; p <= st.Ctl.NPHASE; ++p) {
+            const int npr = st.PP.Npr(p, n);
+            rw.Roles[std::size_t(p - 1)] =
+                npr == 7    ? Build_Derivative_Roles(st, p, n, Deriv_Variant::TCH)
+                : npr == 12 ? Build_Derivative_Roles(st, p, n, Deriv_Variant::PV)
+                            : Build_Generic_Roles(st, p, n, npr);
+        }
+    }
+
+    const auto& pp = st.PP.Prof_Par;
+    const auto& pc = st.PP.Prof_Code;
+    const auto& P = st.Pat;
+    const int npr = st.PP.Npr(ph, n);
+    const bool tch = npr == 7;
+    if (npr == 8) not_built(st, "Numerical profiles", ph);
+    if (npr < 0 || (npr > 7 && npr != 11 && npr != 12)) {
+        Stop_Warning_Message(st.Msg, " Illegal profile function request", 1);
+        throw Fatal_Stop(" Illegal profile function request");
+    }
+    check_sample_models(st, ph, n, npr);
+    check_corrections(st, ph, n);
+
+    // Widths of the reflection's wavelength, and the class terms.
+    const bool second = w == 2 && P.UVW2_Flag(n) == 1;
+    const int iu = second ? 43 : 3;
+    const float U = pp(ph, iu, n), V = pp(ph, iu + 1, n), W = pp(ph, iu + 2, n);
+    const float GauSiz = pp(ph, 34, n);
+    int c = 0;
+    float DHG2 = 0, DHLo = 0, Shft = 0, DUS1 = 0, DYG2 = 0;
+    if (D.SPEC_REF(ir, n) != 0) {
+        c = D.ICOD(ir, n);
+        if (c >= 0 && c + 5 <= pp.upper(2)) {
+            DHG2 = pp(ph, c + 1, n);
+            DHLo = pp(ph, c + 2, n);
+            Shft = pp(ph, c + 3, n);
+            DUS1 = pp(ph, c + 4, n);
+            DYG2 = pp(ph, c + 5, n);
+        } else {
+            c = 0;
+        }
+    }
+
+    // Scattering vector and metric.
+    std::array<float, 3> H{float(rc.h), float(rc.k), float(rc.l)};
+    const int kv = D.IHKL(ir, n);
+    if (kv != 0 && kv <= st.Ph.Nvk(ph))
+        for (int i = 0; i < 3; ++i) H[std::size_t(i)] += st.Ph.Prop_Vec(ph, kv, i + 1);
+    const float A = pp(ph, 6, n), B = pp(ph, 7, n), C = pp(ph, 8, n), Dm = pp(ph, 9, n), E = pp(ph, 10, n),
+                F = pp(ph, 11, n);
+    const float h1 = H[0], h2 = H[1], h3 = H[2];
+    const float q = A * h1 * h1 + B * h2 * h2 + C * h3 * h3 + Dm * h2 * h3 + E * h1 * h3 + F * h1 * h2;
+    const float lam = P.Lambda1_2(w, n);
+    const float sin2 = 0.25f * lam * lam * q;
+    if (!(sin2 <= 1.0f) || !(q > 0.0f)) return; // no Bragg angle: nothing stored this cycle
+    const float cos2 = 1.0f - sin2;
+    const float t = std::sqrt(sin2 / cos2);
+    const float tth = 2.0f * std::atan(t);
+    const float c0 = std::cos(0.5f * tth), s0 = std::sin(0.5f * tth);
+    const float sin2t = std::sin(tth), cos2t = std::cos(tth);
+    const float tan2t = std::tan(tth);
+    const float s2 = 0.25f * q;
+    rw.Tan_Theta(ir) = t;
+    rw.Tan_2Theta(ir) = tan2t;
+
+    // Layer term (degrees).
+    float L = 0.0f;
+    const int la = st.Ph.LAYER_AXIS(ph);
+    if (la >= 1 && la <= 3) {
+        const int i1 = la % 3, i2 = (la + 1) % 3;
+        if (std::nearbyint(H[std::size_t(i1)]) != 0.0f || std::nearbyint(H[std::size_t(i2)]) != 0.0f) {
+            const float ca2 = st.Ph.Phase_Metrics(ph).GR[std::size_t(la - 1)][std::size_t(la - 1)];
+            const float e = H[std::size_t(la - 1)] * ca2 / std::sqrt(q);
+            L = lam * Two_Over_Rad * e / c0;
+        }
+    }
+
+    // No strain, size or shift model reaches here (check_sample_models).
+    const float S2 = 0.0f;
+    const float xi = pp(ph, 33, n);
+    rw.Strain_Fwhm(ir) = std::sqrt(std::fabs(S2));
+    const float U_eff = U + DUS1 + (tch ? (1.0f - xi) * (1.0f - xi) * S2 : S2);
+    const float X_eff = pp(ph, 15, n) + xi * std::sqrt(std::fabs(S2));
+    const float Y_eff = pp(ph, 16, n) + (tch ? DYG2 : 0.0f);
+
+    D.REFS(ir, 2, n) = Shft + tth * Rad_Deg;
+    D.REFS(ir, 4, n) = 1.0f / std::sqrt(q);
+    const float pos = D.REFS(ir, 2, n);
+    const bool asym = pos <= P.AsyLim(n);
+    const float t2 = asym ? tan2t : 0.0f;
+
+    // Gaussian width.
+    const float sycos = P.Glb_Par(2, n), sysin = P.Glb_Par(3, n);
+    const bool perp = P.GEOM_FLAG(n) != 0;
+    const float Xd = perp ? cos2t : c0;
+    const float tth_side = pos + sycos * Xd + sysin * sin2t; // the split pseudo-Voigt's side angle
+    float HG2 = W + D.GGI(ir, n) + DHG2 + GauSiz / cos2 + L * L + (V + U_eff * t) * t;
+    if (npr == 11 && tth_side <= 90.0f) HG2 += pp(ph, 41, n) / (t * t);
+    if (HG2 >= 0.0f) {
+        D.HALFG(ir, n) = std::sqrt(HG2);
+    } else {
+        D.HALFG(ir, n) = 1.0E-10f;
+        errG = -1;
+        width_message(st, " => Square of FWHM(G) < 0 at 2theta: ", pos, ph, " -> Fixing to HG=1.0e-10");
+    }
+    float Hfw = D.HALFG(ir, n);
+    if (tch) {
+        float HL = DHLo + D.CCI(ir, n) + Y_eff / c0 + X_eff * t;
+        if (HL < 0.0f) {
+            HL = 1.0E-10f;
+            errL = -1;
+            width_message(st, " => Lorentzian FWHM < 0 at 2theta: ", pos, ph, " -> Fixing to HL=1.0e-10");
+        }
+        D.HALFL(ir, n) = HL;
+        float eta = 0.0f;
+        TCH_Fwhm_Eta(D.HALFG(ir, n), HL, Hfw, eta);
+        D.GAM(ir, n) = eta;
+    }
+    if (npr == 11) {
+        float HR2 = GauSiz / cos2 + pp(ph, 48, n) + ((S2 + pp(ph, 46, n)) * t + pp(ph, 47, n)) * t;
+        if (tth_side > 90.0f) HR2 += pp(ph, 42, n) / (t * t);
+        D.HALFL(ir, n) = HR2 >= 0.0f ? std::sqrt(HR2) : 1.0E-10f;
+    }
+    D.REFS(ir, 1, n) = Hfw;
+
+    // Peak position with the zero and displacement terms, for the profile step.
+    {
+        float z = P.Glb_Par(1, n) + P.Zero_i(n), cs = sycos, sn = sysin;
+        if (st.PP.Ph_Shift(ph, n) != 0) {
+            z += pp(ph, 95, n);
+            cs += pp(ph, 96, n);
+            sn += pp(ph, 97, n);
+        }
+        rw.Peak_Pos(ir) = pos + z + sn * sin2t + cs * Xd;
+    }
+
+    // Structure factor by the phase's kind, into a scratch vector the kernel adds to.
+    std::vector<float>& d = scratch(npar);
+    float* dv = npar > 0 ? d.data() : nullptr;
+    const int jbt = st.Ph.Jbt(ph);
+    switch (jbt) {
+    case 0: {
+        int offset = 0;
+        for (int p = 1; p < ph; ++p) offset += st.Ph.Nat(p);
+        float f2 = 0.0f;
+        Sfac_Crystal(st, n, ir, ph, st.Ph.Nsym(ph), st.Ph.Nat(ph), offset, st.Ph.Cen(ph), H, s2, f2, dv);
+        D.FF(ir, n) = f2;
+        break;
+    }
+    case 2: case -2: case 3: case -3:
+        break; // profile matching: FF keeps its value
+    case 1: case -1:
+        not_built(st, "Magnetic structure factors", ph);
+    case 4:
+        not_built(st, "Rigid-group structure factors", ph);
+    case 5: case -5:
+        not_built(st, "User magnetic-model structure factors", ph);
+    case 6: case -6:
+        not_built(st, "Symmetry-mode structure factors", ph);
+    case 10: case -10:
+        not_built(st, "Nuclear and magnetic structure factors", ph);
+    case 15: case -15:
+        not_built(st, "Modulated-supercell structure factors", ph);
+    default:
+        not_built(st, "Structure factors of Jbt " + std::to_string(jbt), ph);
+    }
+
+    // Corrections: the overall displacement factor and the second wavelength's intensity ratio.
+    const float Bov = pp(ph, 2, n);
+    const float ratio = w == 2 ? std::fabs(P.Ratio(2, n)) : 1.0f;
+    const float corr = std::exp(-2.0f * Bov * s2) * ratio;
+    D.CORR(ir, n) = corr;
+    const float Pv = D.FF(ir, n) * corr;
+    if (npar == 0) return;
+    for (int j = 1; j <= npar; ++j) d[std::size_t(j)] *= corr;
+    add(dv, pc(ph, 2, n), -2.0f * s2 * Pv);
+    if (w == 2 && ratio != 0.0f) add(dv, P.Glb_Code(13, n), Pv / P.Ratio(2, n));
+
+    // Profile items.
+    const float scale = pp(ph, 1, n);
+    if (scale != 0.0f) add(dv, pc(ph, 1, n), Pv / scale);
+    const float K = 0.25f * lam * lam * Rad_Deg * Pv / (s0 * c0);
+    add(dv, pc(ph, 6, n), K * h1 * h1);
+    add(dv, pc(ph, 7, n), K * h2 * h2);
+    add(dv, pc(ph, 8, n), K * h3 * h3);
+    add(dv, pc(ph, 9, n), K * h2 * h3);
+    add(dv, pc(ph, 10, n), K * h1 * h3);
+    add(dv, pc(ph, 11, n), K * h1 * h2);
+    if (kv != 0 && kv <= st.Ph.Nvk(ph)) {
+        const float dq[3] = {E * h3 + F * h2 + 2.0f * A * h1, Dm * h3 + 2.0f * B * h2 + F * h1,
+                             2.0f * C * h3 + Dm * h2 + E * h1};
+        for (int i = 1; i <= 3; ++i) {
+            const float sg = st.Ph.Prop_Vec_Mult(ph, kv, i) < 0.0f ? -1.0f : 1.0f;
+            add(dv, st.Ph.Prop_Vec_Code(ph, kv, i), K * dq[i - 1] * sg);
+        }
+    }
+    add(dv, pc(ph, iu, n), t * t * Pv);
+    add(dv, pc(ph, iu + 1, n), t * Pv);
+    add(dv, pc(ph, iu + 2, n), Pv);
+    add(dv, pc(ph, 34, n), Pv / cos2);
+    const float tth_k = D.REFS(ir, 2, n), Hk = D.REFS(ir, 1, n);
+    switch (npr) {
+    case 7:
+        add(dv, pc(ph, 33, n), rw.Strain_Fwhm(ir) * t * Pv);
+        add(dv, pc(ph, 15, n), Pv); // X: the distribution supplies tan(theta)
+        add(dv, pc(ph, 16, n), Pv / c0);
+        if (asym) {
+            add(dv, pc(ph, 41, n), Pv);
+            add(dv, pc(ph, 42, n), Pv);
+        }
+        break;
+    case 12:
+        add(dv, pc(ph, 33, n), Hk * Pv);
+        add(dv, pc(ph, 15, n), tth_k * Pv);
+        add(dv, pc(ph, 17, n), Pv);
+        if (asym) {
+            add(dv, pc(ph, 41, n), Pv);
+            add(dv, pc(ph, 42, n), Pv);
+        }
+        break;
+    case 5:
+        add(dv, pc(ph, 33, n), Hk * Pv);
+        add(dv, pc(ph, 15, n), tth_k * Pv);
+        add(dv, pc(ph, 17, n), Pv);
+        break;
+    case 11:
+        add(dv, pc(ph, 33, n), Hk * Pv);
+        add(dv, pc(ph, 15, n), tth_k * Pv);
+        add(dv, pc(ph, 17, n), Pv);
+        add(dv, pc(ph, 41, n), Pv / (t * t));
+        add(dv, pc(ph, 42, n), Pv / (t * t));
+        add(dv, pc(ph, 46, n), t * t * Pv);
+        add(dv, pc(ph, 47, n), t * Pv);
+        add(dv, pc(ph, 48, n), Pv);
+        add(dv, pc(ph, 49, n), Pv);
+        add(dv, pc(ph, 50, n), tth_k * Pv);
+        break;
+    case 6:
+        add(dv, pc(ph, 15, n), 100.0f * Pv / tth_k);
+        add(dv, pc(ph, 16, n), 10000.0f * Pv / (tth_k * tth_k));
+        add(dv, pc(ph, 17, n), Pv);
+        break;
+    case 4:
+        add(dv, pc(ph, 15, n), Pv);
+        add(dv, pc(ph, 16, n), Pv);
+        add(dv, pc(ph, 17, n), Pv);
+        add(dv, pc(ph, 41, n), Pv);
+        add(dv, pc(ph, 42, n), Pv);
+        break;
+    default:
+        break;
+    }
+    if (c > 0) {
+        add(dv, pc(ph, c + 1, n), Pv);
+        add(dv, pc(ph, c + 3, n), Pv);
+        add(dv, pc(ph, c + 4, n), t * t * Pv);
+        if (tch) {
+            add(dv, pc(ph, c + 2, n), Pv);
+            add(dv, pc(ph, c + 5, n), Pv / c0);
+        }
+    }
+    add(dv, P.Glb_Code(1, n), Pv);
+    add(dv, P.Glb_Code(2, n), Xd * Pv);
+    add(dv, P.Glb_Code(3, n), sin2t * Pv);
+    const float lam1 = P.Lambda1_2(1, n);
+    if (lam1 != 0.0f) add(dv, P.Glb_Code(9, n), Two_Over_Rad * t / lam1 * Pv);
+    if (st.PP.Ph_Shift(ph, n) != 0) {
+        add(dv, pc(ph, 95, n), Pv);
+        add(dv, pc(ph, 96, n), Xd * Pv);
+        add(dv, pc(ph, 97, n), sin2t * Pv);
+    }
+    if (asym) {
+        add(dv, pc(ph, 14, n), -Pv / t);
+        add(dv, pc(ph, 35, n), -Pv / t);
+        if (t2 != 0.0f) {
+            add(dv, pc(ph, 36, n), -Pv / t2);
+            add(dv, pc(ph, 37, n), -Pv / t2);
+        }
+    }
+    float* col = &rw.Deriv(1, ir);
+    std::copy(d.begin() + 1, d.begin() + 1 + npar, col);
+}
+
+} // namespace refine

@@ -1,0 +1,296 @@
+// The constant-wavelength steps at their edges: reflections without a Bragg angle or of a phase that
+// does not contribute leave nothing, the second wavelength's widths, negative squared widths fixed
+// with one listing line each, the asymmetry limit, calculated-only patterns, the weighting schemes
+// and the points left out of the sums, the background derivatives from any starting point, and the
+// models of later work stopping with their names.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "cw_job_fixture.hpp"
+#include "math/fortran_format.hpp"
+#include "refine/intensities/reflection_code.hpp"
+
+namespace {
+
+using cw_tests::CW_Job;
+
+constexpr float Sentinel = -7.0f;
+
+void mark(CW_Job& j) {
+    auto& D = j.st->Dyn;
+    for (int k = 1; k <= j.nref(); ++k) {
+        D.REFS(k, 1, 1) = D.REFS(k, 2, 1) = D.HALFG(k, 1) = D.FF(k, 1) = D.CORR(k, 1) = Sentinel;
+        j.rw.Deriv(1, k) = Sentinel;
+    }
+}
+
+bool untouched(const CW_Job& j) {
+    const auto& D = j.st->Dyn;
+    for (int k = 1; k <= j.nref(); ++k)
+        if (D.REFS(k, 1, 1) != Sentinel || D.REFS(k, 2, 1) != Sentinel || D.HALFG(k, 1) != Sentinel ||
+            D.FF(k, 1) != Sentinel || D.CORR(k, 1) != Sentinel || j.rw.Deriv(1, k) != Sentinel)
+            return false;
+    return true;
+}
+
+TEST(CWEdgeCases, ReflectionsThatStoreNothing) {
+    // No Bragg angle (sin^2 theta > 1 at a long wavelength) and a phase that does not contribute.
+    const std::vector<std::string> cases = {"no Bragg angle", "no contribution"};
+    for (const auto& c : cases) {
+        CW_Job j;
+        j.clear_codes();
+        j.st->Ctl.MAXS = 1;
+        j.st->PP.Prof_Code(1, 1, 1) = 1;
+        j.rw.size(1, j.nref());
+        mark(j);
+        if (c == "no Bragg angle")
+            j.st->Pat.Lambda1_2(1, 1) = j.st->Pat.Lambda1_2(2, 1) = 40.0f;
+        else
+            j.st->PP.Contrib(1, 1) = 0;
+        for (int k = 1; k <= j.nref(); ++k) refine::Calc_Reflections_CW(*j.st, j.rw, k, 1, j.errG, j.errL);
+        EXPECT_TRUE(untouched(j)) << c;
+        EXPECT_EQ(j.errG, 0) << c;
+    }
+}
+
+TEST(CWEdgeCases, SecondWavelengthWidthsAndLambdaDerivative) {
+    CW_Job j;
+    auto& s = *j.st;
+    s.Pat.UVW2_Flag(1) = 1;
+    auto& pp = s.PP.Prof_Par;
+    pp(1, 43, 1) = 0.04f;
+    pp(1, 44, 1) = -0.01f;
+    pp(1, 45, 1) = 0.03f;
+    j.clear_codes();
+    s.Ctl.MAXS = 2;
+    s.Pat.Glb_Code(9, 1) = 1; // Lambda
+    s.PP.Prof_Code(1, 43, 1) = 2;
+    j.reflections();
+    int seen[3] = {0, 0, 0};
+    for (int k = 1; k <= j.nref(); ++k) {
+        const auto c = refine::Unpack_Reflection_Code(s.Dyn.IREFS(k, 1));
+        const float lam = s.Pat.Lambda1_2(c.w, 1), d = s.Dyn.REFS(k, 4, 1);
+        const float th = std::asin(lam / (2.0f * d)), t = std::tan(th);
+        const int u = c.w == 2 ? 43 : 3;
+        const float hg2 = pp(1, u, 1) * t * t + pp(1, u + 1, 1) * t + pp(1, u + 2, 1);
+        EXPECT_NEAR(s.Dyn.HALFG(k, 1), std::sqrt(hg2), 2e-5f * std::sqrt(hg2)) << k;
+        const float P = s.Dyn.FF(k, 1) * s.Dyn.CORR(k, 1);
+        EXPECT_NEAR(j.rw.Deriv(1, k), 114.59155f * t / s.Pat.Lambda1_2(1, 1) * P, 1e-4f * std::fabs(j.rw.Deriv(1, k)) + 1e-6f);
+        EXPECT_EQ(j.rw.Deriv(2, k) != 0.0f, c.w == 2 && P != 0.0f) << k; // U2 acts on the second wavelength only
+        ++seen[c.w];
+    }
+    EXPECT_GT(seen[1], 0);
+    EXPECT_GT(seen[2], 0);
+}
+
+TEST(CWEdgeCases, NegativeSquaredWidthsFixedWithOneLineEach) {
+    struct Case {
+        const char* what;
+        int slot;
+        float value;
+        const char* text;
+        const char* fix;
+    };
+    const std::vector<Case> cases = {
+        {"HG", 5, -1.0f, " => Square of FWHM(G) < 0 at 2theta: ", " -> Fixing to HG=1.0e-10"},
+        {"HL", 16, -1.0f, " => Lorentzian FWHM < 0 at 2theta: ", " -> Fixing to HL=1.0e-10"},
+    };
+    for (const Case& c : cases) {
+        CW_Job j;
+        j.st->PP.Prof_Par(1, c.slot, 1) = c.value;
+        j.clear_codes();
+        j.open_listings();
+        j.reflections();
+        const auto& D = j.st->Dyn;
+        EXPECT_EQ(c.slot == 5 ? j.errG : j.errL, -1) << c.what;
+        EXPECT_EQ(c.slot == 5 ? j.errL : j.errG, 0) << c.what;
+        const auto lines = j.listing();
+        int count = 0;
+        for (const auto& l : lines)
+            if (l.rfind(c.text, 0) == 0) ++count;
+        EXPECT_EQ(count, j.nref()) << c.what; // one per reflection and cycle
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0], std::string(c.text) + Tessera::fmt_F(D.REFS(1, 2, 1), 8, 3) + " for phase no.    1" + c.fix);
+        EXPECT_FLOAT_EQ(c.slot == 5 ? D.HALFG(1, 1) : D.HALFL(1, 1), 1.0E-10f) << c.what;
+    }
+}
+
+TEST(CWEdgeCases, ReflectionAtTheAsymmetryLimitIsAsymmetric) {
+    CW_Job j;
+    j.profile_matching();
+    auto& s = *j.st;
+    j.clear_codes();
+    s.Ctl.MAXS = 1;
+    s.PP.Prof_Code(1, 14, 1) = 1; // Asy1
+    j.reflections();
+    const int k = 10;
+    const float at = s.Dyn.REFS(k, 2, 1);
+    for (auto [limit, asym] : {std::pair{at, true}, {std::nextafter(at, 0.0f), false}}) {
+        s.Pat.AsyLim(1) = limit;
+        j.reflections();
+        EXPECT_EQ(j.rw.Deriv(1, k) != 0.0f, asym) << limit;
+    }
+}
+
+// The accumulated share of one point: matrix(1, 1) and vector(1).
+struct Share {
+    float m, v;
+};
+Share share_at(CW_Job& j, int i) {
+    j.pw.reset(j.st->Ctl.MAXS);
+    j.point(i);
+    return {j.pw.Acc.matrix(1, 1), j.pw.Acc.vector(1)};
+}
+
+TEST(CWEdgeCases, WeightsAndPointsLeftOutOfTheSums) {
+    CW_Job j;
+    j.profile_matching();
+    auto& s = *j.st;
+    j.clear_codes();
+    s.Ctl.MAXS = 1;
+    s.PP.Prof_Code(1, 1, 1) = 1; // Scale
+    j.reflections();
+    auto& D = s.Dyn;
+    const int i = j.points_between(j.rw.Peak_Pos(10) - 0.02f, j.rw.Peak_Pos(10) + 0.02f)[0]; // on a peak
+    const float var = D.VAR(i, 1);
+    const Share plain = share_at(j, i);
+    const float d = j.pw.DERIV[1], b = D.BK(i, 1), yc = D.YC(i, 1), r = D.Y(i, 1) - yc - b;
+    ASSERT_GT(d, 0.0f);
+    EXPECT_NEAR(plain.m, d * d / var, 1e-5f * plain.m);
+    EXPECT_NEAR(plain.v, r * d / var, 1e-4f * std::fabs(plain.v));
+
+    struct Case {
+        const char* what;
+        int iwg, job;
+        float var;
+        bool kept;
+    };
+    const std::vector<Case> cases = {
+        {"non-positive variance", 0, 0, 0.0f, false}, {"negative variance", 0, 0, -3.0f, false},
+        {"calculated only", 0, 2, var, false},        {"Iwg 2 with no variance", 2, 0, 0.0f, false},
+        {"Iwg 2", 2, 0, var, true},                   {"Iwg 3", 3, 0, var, true},
+    };
+    for (const Case& c : cases) {
+        s.Pat.Iwg(1) = c.iwg;
+        s.Pat.Job(1) = c.job;
+        D.VAR(i, 1) = c.var;
+        const Share sh = share_at(j, i);
+        EXPECT_EQ(sh.m != 0.0f, c.kept) << c.what;
+        EXPECT_FLOAT_EQ(D.YC(i, 1), yc) << c.what; // YC written every time
+        EXPECT_EQ(D.VAR(i, 1), c.var) << c.what;   // VAR rewritten only with Iwg 1
+    }
+    // Iwg 2: w = 1 / ((0.2 (2 yc + y)/3)^2 + var).
+    s.Pat.Iwg(1) = 2;
+    s.Pat.Job(1) = 0;
+    D.VAR(i, 1) = var;
+    const float t = 0.2f * (2.0f * (yc + b) + D.Y(i, 1)) / 3.0f;
+    EXPECT_NEAR(share_at(j, i).m, d * d / (t * t + var), 1e-5f * d * d / var);
+    // Iwg 1: the variance follows the model, |(yc + b) / IWW| x Cnorm; zero there leaves the point out.
+    s.Pat.Iwg(1) = 1;
+    D.IWW(i, 1) = 2;
+    s.Pat.Cnorm(1) = 1.5f;
+    const Share w1 = share_at(j, i);
+    EXPECT_FLOAT_EQ(D.VAR(i, 1), std::fabs((yc + b) / 2.0f) * 1.5f);
+    EXPECT_NEAR(w1.m, d * d / D.VAR(i, 1), 1e-5f * w1.m);
+    D.IWW(i, 1) = 0;
+    EXPECT_EQ(share_at(j, i).m, 0.0f);
+    EXPECT_LE(D.VAR(i, 1), 0.0f); // counted with the non-positive variances
+}
+
+TEST(CWEdgeCases, PointWithoutReflectionsHasBackgroundDerivativesOnly) {
+    CW_Job j;
+    auto& s = *j.st;
+    j.clear_codes();
+    s.Pat.Back_Cycle(1) = s.Pat.Back_Refined(1) = refine::L_True;
+    s.Ctl.MAXS = 6;
+    for (int h = 1; h <= 6; ++h) s.Pat.Glb_Code(13 + h, 1) = h;
+    j.reflections();
+    j.pw.reset(6);
+    const int i = j.points_between(40.0f, 40.01f)[0];
+    j.pw.KR_First = 0;
+    j.pw.KR_Last = 0;
+    refine::Profile_Normal_Matrix_CW(s, j.rw, j.pw, i, 1, s.Dyn.TXV(i, 1));
+    EXPECT_EQ(s.Dyn.YC(i, 1), 0.0f);
+    // 40 degrees lies halfway between the points at 30 and 50.
+    const std::vector<float> want = {0.0f, 0.5f, 0.5f, 0.0f, 0.0f, 0.0f};
+    for (int h = 1; h <= 6; ++h) EXPECT_NEAR(j.pw.DERIV[std::size_t(h)], want[std::size_t(h - 1)], 1e-6f) << h;
+}
+
+TEST(CWEdgeCases, BackgroundPointDerivativesFromAnyStartingPoint) {
+    CW_Job j;
+    auto& s = *j.st;
+    j.clear_codes();
+    s.Pat.Back_Cycle(1) = s.Pat.Back_Refined(1) = refine::L_True;
+    s.Ctl.MAXS = 6;
+    for (int h = 1; h <= 6; ++h) s.Pat.Glb_Code(13 + h, 1) = h;
+    j.reflections();
+    const auto& X = s.Pat.Bck_Pos;
+    // The expected derivative of the interpolation at x: flat beyond the ends, linear between.
+    const auto expected = [&](float x, int h) {
+        if (x <= X(1, 1)) return h == 1 ? 1.0f : 0.0f;
+        if (x >= X(6, 1)) return h == 6 ? 1.0f : 0.0f;
+        int k = 1;
+        while (!(x < X(k + 1, 1))) ++k;
+        const float t = (x - X(k, 1)) / (X(k + 1, 1) - X(k, 1));
+        return h == k ? 1.0f - t : h == k + 1 ? t : 0.0f;
+    };
+    // One pass over every point, and fresh threads starting in the middle and going backwards.
+    std::vector<int> order;
+    for (int i = 1; i <= j.npts(); i += 37) order.push_back(i);
+    for (int start : {1, j.npts() / 2, 0}) {
+        j.pw.reset(6);
+        std::vector<int> seq;
+        if (start == 0)
+            seq.assign(order.rbegin(), order.rend());
+        else
+            for (int i : order)
+                if (i >= start) seq.push_back(i);
+        for (int i : seq) {
+            j.point(i);
+            const float x = s.Dyn.TXV(i, 1);
+            for (int h = 1; h <= 6; ++h)
+                ASSERT_NEAR(j.pw.DERIV[std::size_t(h)], expected(x, h), 1e-5f) << "start " << start << " x " << x;
+        }
+    }
+}
+
+TEST(CWEdgeCases, ModelsOfLaterWorkStopWithTheirNames) {
+    struct Case {
+        const char* what;
+        std::function<void(refine::Engine_State&)> set;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"strain", [](auto& s) { s.Ph.Str(1) = 1; },
+         " => Strain broadening models (phase 1) are not calculated by this build of the program"},
+        {"size", [](auto& s) { s.PP.Prof_Par(1, 51, 1) = 0.01f; },
+         " => Size broadening models (phase 1) are not calculated by this build of the program"},
+        {"shift", [](auto& s) { s.PP.Prof_Code(1, 38, 1) = 1; },
+         " => Anisotropic peak-shift models (phase 1) are not calculated by this build of the program"},
+        {"preferred orientation", [](auto& s) { s.PP.Prof_Par(1, 12, 1) = 0.8f; },
+         " => Preferred orientation corrections (phase 1) are not calculated by this build of the program"},
+        {"magnetic", [](auto& s) { s.Ph.Jbt(1) = 1; },
+         " => Magnetic structure factors (phase 1) are not calculated by this build of the program"},
+        {"numerical profile", [](auto& s) { s.PP.Npr(1, 1) = 8; },
+         " => Numerical profiles (phase 1) are not calculated by this build of the program"},
+        {"time-of-flight profile", [](auto& s) { s.PP.Npr(1, 1) = 9; }, " Illegal profile function request"},
+    };
+    for (const Case& c : cases) {
+        CW_Job j;
+        j.clear_codes();
+        c.set(*j.st);
+        j.rw.size(1, j.nref());
+        EXPECT_EQ(j.stop_of([&] { refine::Calc_Reflections_CW(*j.st, j.rw, 1, 1, j.errG, j.errL); }), c.text)
+            << c.what;
+    }
+    // The neutral values give factor 1 and no stop: a March-Dollase factor of 1 without codes.
+    CW_Job j;
+    j.st->Pat.Nor(1) = 1;
+    j.st->PP.Prof_Par(1, 12, 1) = 1.0f;
+    j.clear_codes();
+    EXPECT_EQ(j.stop_of([&] { j.reflections(); }), "");
+    EXPECT_FLOAT_EQ(j.st->Dyn.CORR(1, 1), 1.0f);
+}
+
+} // namespace

@@ -1,0 +1,29 @@
+// The structure factor of a crystal phase for one reflection: the squared modulus over the phase's
+// atoms and operators (X-ray with f' and f'', neutron or electron), the amplitude parts and the phase
+// angle kept per reflection, and the derivatives of the value with respect to every refined atom
+// parameter (x y z B occupancy betas). The kernel keeps nothing between calls but its scratch in
+// the engine state; it runs in the single-threaded reflection pass.
+#pragma once
+
+#include <array>
+
+#include "refine/state/engine_state.hpp"
+
+namespace refine {
+
+// Reflection ir of pattern n, phase ph (nsym operators of the reduced set, nat atoms from row
+// offset + 1, cen 1 acentric or 2 centric at the origin), indices hkl, s2 = (sin theta / lambda)^2.
+// result receives Sym_Mult_Sq x the Friedel mean of |F|^2 (or |F|^2 for integrated data with
+// |Irf| 4 and |iPow| < 2); ASFA, BSFA (scaled by Sym_Mult) and, when asked for, PHASEN of (ir, n)
+// are written. deriv is 1-based (deriv[k] for parameter number k): the derivatives of result are
+// ADDED to it; nullptr, or no refined parameter, a fixed phase, |Cry| >= 2: none are formed.
+// The operators are those of the phase's space-group record (Ops 1..nsym as Set_SpaceGroup
+// ordered them) for a group given by its symbol, the stored reduced set for user operators.
+void Sfac_Crystal(Engine_State& st, int n, int ir, int ph, int nsym, int nat, int offset, int cen,
+                  const std::array<float, 3>& hkl, float s2, float& result, float* deriv);
+
+// The per-phase once-per-cycle flags (structure and magnetic preparation) of every phase, cleared
+// at the start of every cycle.
+void Clear_Sfac_Cycle_Flags(Engine_State& st);
+
+} // namespace refine
