@@ -94,7 +94,6 @@ int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, 
             continue;
         }
         pts.push_back(i);
-        if (!(D.VAR(i, n) > 0.0f) || !std::isfinite(D.VAR(i, n))) ++nonpos;
     }
     work.Refl.size(npar, last_refl);
     for (int r = 1; r <= last_refl; ++r) steps.reflection(st, work.Refl, r, n, errG, errL);
@@ -133,6 +132,9 @@ int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, 
     for (const auto& f : fail)
         if (f) std::rethrow_exception(f);
     for (int t = 0; t < T; ++t) work.Points[std::size_t(t)].Acc.add_to(D.RJAC, D.VX);
+    // Counted after the profile steps, which recompute the variances of weighting scheme 1.
+    for (const int i : pts)
+        if (!(D.VAR(i, n) > 0.0f) || !std::isfinite(D.VAR(i, n))) ++nonpos;
     return nonpos;
 }
 

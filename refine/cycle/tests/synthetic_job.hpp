@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "cycle_test_state.hpp"
 #include "refine/cycle/cycle_driver.hpp"
 #include "refine/intensities/reflection_code.hpp"
 #include "refine/state/array_allocation.hpp"
@@ -73,19 +74,6 @@ struct Synthetic_Job {
     }
 };
 
-inline refine::Refinement_Dims Job_Dims(int npts, int nrefl, int npar) {
-    refine::Refinement_Dims d;
-    d.MaxPOINT = npts + 2;
-    d.MaxREFLX = nrefl + 2;
-    d.MaxPARAM = npar + 2;
-    d.MaxOVERL = nrefl + 1;
-    d.NPATT = 1;
-    d.NATS = 2;
-    d.NPHT = 1;
-    d.N_EQ = 4;
-    d.NCONST = 4;
-    return d;
-}
 
 // A job of npts points and nrefl peaks with observed counts from the true model (truth) plus a fixed
 // pseudo-random noise, and a model started from perturbed values.
@@ -97,11 +85,9 @@ inline std::unique_ptr<refine::Engine_State> Make_Job(Synthetic_Job& job, int np
     job.extra_par = extra_par;
     job.n_int = n_int > 0 ? std::min(n_int, nrefl) : nrefl;
     job.npar = 3 + job.n_int + extra_par;
-    auto st = refine::Make_Engine_State(Job_Dims(npts, nrefl, job.npar));
+    auto st = Small_State(npts + 2, nrefl + 2, job.npar + 2, nrefl + 1);
     auto& S = *st;
-    S.Ctl.Num_Patterns = 1;
     S.Ctl.NPHASE = 1;
-    refine::Allocate_Refinement_Arrays(S);
     S.Ctl.MAXS = job.npar;
     S.Ctl.NCY = 1;
     S.Ctl.EPS = 0.1f;
