@@ -87,7 +87,8 @@ BENCHMARK(BM_TCH_Widths);
 // scipy.linalg.blas.ssyrk on the same matrix, the solution for 500 parameters beside numpy.linalg.inv,
 // and whole cycles of a synthetic 50,000-point, 5,000-reflection, 500-parameter job (its own reflection
 // and profile steps) at 1 and 8 threads. The peers run in the same process's run through /usr/bin/python3
-// on one thread (OPENBLAS_NUM_THREADS=1); their seconds are reported as manual times.
+// on one thread (OPENBLAS_NUM_THREADS=1); their CPU seconds (process_time) are reported as manual times,
+// to be read beside the CPU column of ours on a loaded machine.
 #include <cstdio>
 #include <random>
 #include <string>
@@ -145,7 +146,7 @@ void BM_Peer_Scipy_Ssyrk(benchmark::State& state) {
                        "a = np.asfortranarray(np.random.default_rng(7).uniform(-1, 1, (20000, 300)).astype(np.float32))\n"
                        "best = 1e9\n"
                        "for i in range(5):\n"
-                       "    t = time.perf_counter(); c = ssyrk(0.5, a, trans=1); best = min(best, time.perf_counter() - t)\n"
+                       "    t = time.process_time(); c = ssyrk(0.5, a, trans=1); best = min(best, time.process_time() - t)\n"
                        "print(best)\n");
 }
 BENCHMARK(BM_Peer_Scipy_Ssyrk)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -174,7 +175,7 @@ void BM_Peer_Numpy_Inv(benchmark::State& state) {
                        "a = (500 * np.eye(500) + 0.1 * (r + r.T)).astype(np.float32)\n"
                        "best = 1e9\n"
                        "for i in range(10):\n"
-                       "    t = time.perf_counter(); x = np.linalg.inv(a); best = min(best, time.perf_counter() - t)\n"
+                       "    t = time.process_time(); x = np.linalg.inv(a); best = min(best, time.process_time() - t)\n"
                        "print(best)\n");
 }
 BENCHMARK(BM_Peer_Numpy_Inv)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
