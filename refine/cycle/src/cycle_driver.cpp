@@ -11,7 +11,9 @@
 
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
-#include "pending_cycle24.hpp"
+#include "refine/cycle/cw_steps.hpp"
+#include "refine/intensities/pattern_agreement.hpp"
+#include "refine/sfac/sfac_crystal.hpp"
 #include "refine/cycle/cycle_background.hpp"
 #include "refine/cycle/normal_equations.hpp"
 #include "refine/cycle/reflection_order.hpp"

@@ -1,12 +1,135 @@
-// The per-cycle listing driver (body filled in step by step).
+// The per-cycle listing driver: the order of its sections, which files get lines in which cycle, the
+// convergence and last-cycle lines, and the refusal of the sections later work builds.
 #include "refine/listing/cycle_results.hpp"
+
+#include <cmath>
+#include <string>
+
+#include "math/units.hpp"
+#include "refine/cycle/phase_agreement.hpp"
+#include "refine/intensities/pattern_agreement.hpp"
+#include "refine/listing/atom_results.hpp"
+#include "refine/listing/global_results.hpp"
+#include "refine/listing/listing_lines.hpp"
+#include "refine/listing/profile_results.hpp"
+#include "refine/listing/shift_step.hpp"
+#include "refine/run/run_files.hpp"
 
 namespace refine {
 
+namespace {
+
+bool takes_part(const Engine_State& st, int n) { return st.Pat.Patt_Flag(n) != 0; }
+bool powder(const Engine_State& st, int n) { return st.Pat.INT_FLAG(n) == 0; }
+
+bool any_code(const Engine_State& st, int ph, int first, int last, int offset) {
+    for (int j = 1; j <= st.Ph.Nat(ph); ++j)
+        for (int c = first; c <= std::min(last, st.At.Atom_Code.extent(2)); ++c)
+            if (st.At.Atom_Code(offset + j, c) != 0) return true;
+    return false;
+}
+
+[[noreturn]] void refuse(const Engine_State& st, const std::string& what) {
+    Stop_Warning_Message(st.Msg, " => " + what + ": not available in this build", 1);
+    throw Fatal_Stop(what);
+}
+
+// Sections that later work builds stop the run before anything of this cycle moves, naming the feature.
+void Refuse_Unbuilt_Listings(const Engine_State& st) {
+    const auto& P = st.Ph;
+    if (st.Ctl.NLIN > 0) refuse(st, "Listing of general linear restraints");
+    for (int n = 1; n <= st.Ctl.Num_Patterns; ++n) {
+        if (!takes_part(st, n)) continue;
+        if (st.Pat.Uni(n) == 10) refuse(st, "Listing of single-crystal and Laue patterns");
+        if (powder(st, n) && st.Pat.Nba(n) == 2 && st.Pat.Nba_Sign(n) < 0 && st.Ctl.ICRYG == 0)
+            refuse(st, "Fourier-filtered background");
+    }
+    int offset = 0;
+    for (int ph = 1; ph <= st.Ctl.NPHASE; ++ph) {
+        const int nat = P.Nat(ph);
+        if (P.Phase_Excluded(ph) == 0) {
+            const int jbt = std::abs(P.Jbt(ph));
+            const std::string tag = " of phase " + std::to_string(ph);
+            if (jbt == 1 || jbt == 5 || jbt == 10 || jbt == 15) refuse(st, "Magnetic-phase listing" + tag);
+            if (jbt == 4) refuse(st, "Rigid-group listing" + tag);
+            if (P.Furth(ph) != 0) refuse(st, "Symmetry-mode and TLS listing" + tag);
+            if (P.Dis(ph) != 0 || P.Ang(ph) != 0) refuse(st, "Listing of distance and angle restraints" + tag);
+            if (P.Atom_Mode(ph) == 3) refuse(st, "Form-factor parameter listing" + tag);
+            if (jbt != 2 && jbt != 3 && any_code(st, ph, 13, 18, offset))
+                refuse(st, "Shifts of anisotropic displacement parameters" + tag);
+            for (int n = 1; n <= st.Ctl.Num_Patterns; ++n) {
+                if (!takes_part(st, n) || st.PP.Contrib(ph, n) == 0) continue;
+                if (P.Strain_Model(ph) != 0) refuse(st, "Strain-model listing" + tag);
+                if (P.Size_Model(ph) != 0) refuse(st, "Size-model listing" + tag);
+                if (P.ModS(ph) != 0) refuse(st, "Peak-shift model listing" + tag);
+                if (st.PP.Nsp_Ref(ph, n) != 0) refuse(st, "Special-reflection listing" + tag);
+            }
+        }
+        offset += nat;
+    }
+}
+
+void cycle_header(const Engine_State& st, const Cycle_Listing& L, int marker) {
+    if (L.Out_Listing) {
+        Put_Line(Run_Unit::Listing, " " + std::string(120, '+'));
+        Put_Line(Run_Unit::Listing, "");
+        Put_Lines(Run_Unit::Listing, "(a,i4)", {" => CYCLE No.: ", L.Cycle});
+    }
+    if (marker == 123) {
+        Write_Message_Line(st.Msg, " ");
+        const int c = L.Cycle;
+        Write_Message_Ints(st.Msg, " Convergence reached at this CYCLE !!!!: CYCLE No.", std::span<const int>(&c, 1));
+        Put_Lines(Run_Unit::Listing, "(a,/,a)",
+                  {" =>  Convergence reached at this CYCLE !!!!", " =>  Parameter shifts set to zero"});
+    }
+    if (L.Full_Listing) {
+        Put_Lines(Run_Unit::Summary, "(/,a,/)", {" ==> RESULTS OF REFINEMENT:"});
+        Put_Lines(Run_Unit::Summary, "(/,a,i4,/)", {" => No. of fitted parameters: ", st.Ctl.MAXS});
+    }
+}
+
+void global_chi2(const Engine_State& st, const Cycle_Listing& L) {
+    const float chi2 = st.Rec.Chi2_Global;
+    const char* text = " => Global user-weigthed Chi2 (Bragg contrib.): ";
+    if (L.Out_Listing) Put_Lines(Run_Unit::Listing, "(/,a,g10.3)", {text, chi2});
+    if (L.Full_Listing) Put_Lines(Run_Unit::Summary, "(/,a,g10.3)", {text, chi2});
+    Write_Message_Line(st.Msg, Tessera::format("(a,g14.6)", {text, chi2}));
+}
+
+} // namespace
+
 void Write_Cycle_Results(Engine_State& st, int cycle, int marker) {
-    (void)st;
-    (void)cycle;
-    (void)marker;
+    Check_Finite_Solution(st, cycle);
+    Refuse_Unbuilt_Listings(st);
+
+    Cycle_Listing L(st, cycle);
+    for (int n = 1; n <= st.Ctl.Num_Patterns; ++n)
+        if (takes_part(st, n) && st.Pat.Iwg(n) == 1) L.Fit_Label[static_cast<std::size_t>(n)] = "M.L.";
+    if (st.Ctl.NRELL != 0)
+        for (int k = 1; k <= std::min(st.Ctl.MAXS, st.Dyn.IANA.extent(1)); ++k) st.Dyn.IANA(k) = 0;
+    L.Full_Listing = cycle == st.Ctl.NCY || marker == 123;
+    L.Out_Listing = L.Full_Listing || st.Ctl.ISHOR == 0;
+
+    cycle_header(st, L, marker);
+    if (st.Ctl.ICRYG == 0)
+        for (int n = 1; n <= st.Ctl.Num_Patterns; ++n)
+            if (takes_part(st, n) && powder(st, n)) Durbin_Watson_Stats(st, n);
+
+    for (int ph = 1; ph <= st.Ctl.NPHASE; ++ph) {
+        if (st.Ph.Phase_Excluded(ph) != 0) continue;
+        const Phase_Listing_Setup s = Phase_Setup(st, ph);
+        Write_Phase_Header(st, L, s, ph);
+        Write_Atom_Results(st, L, s, ph);
+        for (int n = 1; n <= st.Ctl.Num_Patterns; ++n)
+            if (takes_part(st, n) && st.PP.Contrib(ph, n) != 0) Write_Profile_Cycle_Results(st, L, n, ph);
+    }
+    for (int n = 1; n <= st.Ctl.Num_Patterns; ++n)
+        if (takes_part(st, n) && powder(st, n)) Write_Global_Results(st, L, n);
+
+    if (L.Out_Listing && st.Ctl.NRELL != 0 && L.N_Out_Of_Limits > 0)
+        Warn_Out_Of_Limits(st, L.Full_Listing, L.N_Out_Of_Limits);
+    global_chi2(st, L);
+    if (!(st.Ctl.OPT_FLAG && L.Full_Listing)) Phase_R_Factors(st, L.Out_Listing ? 1 : 0, cycle);
 }
 
 } // namespace refine

@@ -120,6 +120,8 @@ struct Pattern_Store {
     Array3<float> Scat_Coef, Scat_Abscissa;
     Array2<float> Sfac_Tab_X, Sfac_Tab_Y; // (N_FORM, pattern)
     I1 Species_Count;
+    // Points of the cycle left out of the agreement sums for a non-positive variance: all points, Bragg points.
+    I1 Npts_Bad_Var, Npts_Bad_Var_B;
 
     // Size the fixed arrays from the limits of the build profile (dynamic arrays: Allocate_Refinement_Arrays).
     void size_fixed(const Refinement_Dims& d) {
@@ -293,6 +295,8 @@ struct Pattern_Store {
         v.add("Xray_Pattern", Xray_Pattern, p1, D);
         v.add("Anom_Column", Anom_Column, p1, D);
         v.add("Species_Count", Species_Count, p1, D);
+        v.add("Npts_Bad_Var", Npts_Bad_Var, p1, D);
+        v.add("Npts_Bad_Var_B", Npts_Bad_Var_B, p1, D);
         v.add("Bkg_Profiles", Bkg_Profiles, p3, Store_Table::Dynamic);
 
         // Run-wide items of the same families (the last resolution file, the data reader, the set-up).

@@ -1,0 +1,33 @@
+// Agreement factors of the phases of the powder patterns after a cycle (Bragg R, RF, the magnetic R),
+// with the profile-matching step that apportions the observed pattern among the reflections, and the
+// cell constants with their standard deviations from the refined metric coefficients A..F.
+#pragma once
+
+#include <array>
+
+#include "refine/cycle/peak_profile.hpp"
+#include "refine/state/engine_state.hpp"
+
+namespace refine {
+
+// Bit 0 of mode: the report goes to the listing (.out, unit 7) as well as to the screen. Profile-matching
+// phases (|Jbt| 2) get FF replaced by the apportioned value. pass is handed unchanged to the
+// agreement routines of integrated data. Needs the refinement arrays of the cycle (REFS, FF, CORR, YC ...).
+void Phase_R_Factors(Engine_State& st, int mode, int pass = 0);
+// The same, with the run's shape working values (the numerical profile of code 8); nullptr: none.
+void Phase_R_Factors(Engine_State& st, int mode, int pass, const Profile_Work* shapes);
+
+// Covariances of the six metric coefficients A..F of a phase: [row][column], 0-based, symmetric. After
+// Cell_Covariance or Cell_Sigmas the diagonal holds the standard deviations of a, b, c, alpha, beta,
+// gamma instead; the off-diagonal elements keep the covariances of the coefficients.
+using Cell_Cov_Matrix = std::array<std::array<float, 6>, 6>;
+
+// Phase ph in pattern n: the covariances from the inverted matrix in RJAC (codes and multipliers of
+// profile slots 6..11), the cell (a, b, c in angstrom, alpha, beta, gamma in degrees) from A..F.
+void Cell_Covariance(const Engine_State& st, int n, Cell_Cov_Matrix& cov, std::array<float, 6>& cell, int ph);
+
+// coef holds A..F on entry and a, b, c, alpha, beta, gamma on return; cov holds the covariances of A..F
+// on entry and the standard deviations on its diagonal on return; every variance is scaled by scale.
+void Cell_Sigmas(Cell_Cov_Matrix& cov, std::array<float, 6>& coef, float scale);
+
+} // namespace refine

@@ -1,0 +1,388 @@
+#include "refine/cycle/phase_agreement.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+#include <sstream>
+#include <string>
+
+#include "math/fortran_format.hpp"
+#include "math/units.hpp"
+#include "math/vector_matrix.hpp"
+#include "refine/intensities/reflection_code.hpp"
+
+namespace refine {
+
+// The background of point i (the cycle's background reader).
+float Background_Point(const Engine_State& st, int i, int n);
+
+namespace {
+
+constexpr int Out_Unit = 7;
+constexpr float Rad = 57.29578f;
+
+// Profile slots of a phase in a pattern.
+enum Slot : int {
+    Scale = 1, Asy1 = 14, Slot_X = 15, Slot_Y = 16, Shape1 = 17, LorStr = 33, Asy2 = 35, Asy3 = 36, Asy4 = 37,
+    S_L = 41, D_L = 42, Etar0 = 49, Xr = 50, Zero_Ph = 95, SyCos_Ph = 96, SySin_Ph = 97
+};
+
+void Put(int unit, std::string_view format, std::initializer_list<Tessera::Format_Value> values) {
+    for (const auto& rec : Tessera::write_format(format, values).records) Tessera::write_record(unit, rec);
+}
+std::string Line(std::string_view format, std::initializer_list<Tessera::Format_Value> values) {
+    auto r = Tessera::write_format(format, values);
+    return r.records.empty() ? std::string() : r.records.front();
+}
+
+// A report line on the screen and, when asked, on the listing.
+void Report(const Engine_State& st, bool listing, const std::string& text) {
+    Write_Message_Line(st.Msg, text);
+    if (listing) Tessera::write_record(Out_Unit, text);
+}
+
+int Pattern_Reflections(const Engine_State& st, int n) {
+    int total = 0;
+    for (int ph = 1; ph <= st.Ctl.NPHASE; ++ph) total += st.PP.Phase_Nref(ph, n);
+    return std::min(total, st.Dyn.REFS.extent(1));
+}
+
+// Sums of one phase in one pattern.
+struct Phase_Sums {
+    float iobs = 0, idif = 0, fobs = 0, fdif = 0;
+};
+
+// The peak of reflection k of phase ph in pattern n and the points it reaches; apportions the observed
+// intensity among the reflections and, for profile matching, rescales FF.
+class Phase_Walk {
+public:
+    Phase_Walk(Engine_State& st, int n, Profile_Work& w) : st_(st), n_(n), w_(w) {}
+
+    void reflection(int k, int ph, Phase_Sums& sums);
+
+private:
+    float pp(int ph, int slot) const { return st_.PP.Prof_Par(ph, slot, n_); }
+    int point_index(float x) const;
+    float point_width(int i, int npts) const;
+    Engine_State& st_;
+    int n_;
+    Profile_Work& w_;
+};
+
+int Phase_Walk::point_index(float x) const {
+    const auto& P = st_.Pat;
+    const int npts = std::min(P.NPTS(n_), st_.Dyn.TXV.extent(1));
+    double i;
+    if (P.Const_Step(n_) != 0 && P.STEP(n_) != 0.0f) {
+        i = std::trunc(double(x - P.THMIN(n_)) / P.STEP(n_) + 1.5);
+    } else {
+        i = TSML_Maths::Bracket_Index(std::span<const float>(&st_.Dyn.TXV(1, n_), std::size_t(npts)), npts, x);
+    }
+    if (!(i >= 1.0)) return 1;
+    return i > npts ? npts : int(i);
+}
+
+// The abscissa interval a point stands for; the last point takes the interval before it.
+float Phase_Walk::point_width(int i, int npts) const {
+    const auto& x = st_.Dyn.TXV;
+    if (i < npts) return x(i + 1, n_) - x(i, n_);
+    if (npts > 1) return x(npts, n_) - x(npts - 1, n_);
+    return st_.Pat.STEP(n_);
+}
+
+void Phase_Walk::reflection(int k, int ph, Phase_Sums& sums) {
+    auto& D = st_.Dyn;
+    const auto& P = st_.Pat;
+    const int n = n_;
+    const int npr = st_.PP.Npr(ph, n);
+    const float H = D.REFS(k, 1, n);
+    const float tt = D.REFS(k, 2, n);
+    const float wdt = P.Wdt(n);
+
+    // Position and extent (constant wavelength).
+    const float th = tt / (2.0f * Rad);
+    const float s2 = std::sin(tt / Rad);
+    const float c = P.GEOM_FLAG(n) ? std::cos(tt / Rad) : std::cos(th);
+    const float X = tt + P.Glb_Par(1, n) + pp(ph, Zero_Ph) + (P.Glb_Par(2, n) + pp(ph, SyCos_Ph)) * c +
+                    (P.Glb_Par(3, n) + pp(ph, SySin_Ph)) * s2;
+    const float lower = wdt * H;
+    const float upper = npr == 11 ? wdt * D.HALFL(k, n) : wdt * H;
+    const bool asym = tt <= P.AsyLim(n);
+
+    // Excluded regions: with Dum 3 the whole extent counts, otherwise the position alone.
+    const float f = st_.Ctl.IDUM == 3 ? 1.0f : 0.0f;
+    const int nex = std::min(P.Nex(n), P.LowT.extent(1));
+    for (int r = 1; r <= nex; ++r)
+        if (X >= P.LowT(r, n) - f * lower && X <= P.HighT(r, n) + f * upper) return;
+
+    const int npts = std::min(P.NPTS(n), D.TXV.extent(1));
+    if (npts < 1) return;
+    const int first = point_index(X - lower);
+    const int last = point_index(X + upper);
+
+    // Shape values as the profile step prepares them.
+    Peak_Profile_State ps;
+    ps.Phase_Now = ph;
+    ps.Asym_On = asym;
+    ps.Fwhm = H;
+    ps.Peak_Pos = X;
+    const float shape1 = pp(ph, Shape1), px = pp(ph, Slot_X), py = pp(ph, Slot_Y);
+    switch (npr) {
+    case 4: {
+        const float tn = std::tan(th);
+        ps.Shape_Now = shape1;
+        ps.Sat_Weight_Low = px;
+        ps.Sat_Weight_High = pp(ph, D_L) * tn + py;
+        ps.Sat_Offset = pp(ph, S_L) * tn * Rad;
+        break;
+    }
+    case 5:
+    case 11:
+    case 12:
+        ps.Shape_Now = pp(ph, LorStr) * H + px * tt + shape1;
+        if (npr == 11) {
+            ps.Shape_Right_Now = pp(ph, Xr) * tt + pp(ph, Etar0);
+            ps.Fwhm_Right = D.HALFL(k, n);
+        }
+        break;
+    case 6: {
+        const float m = shape1 + 100.0f * px / tt + 10000.0f * py / (tt * tt);
+        if (!(m >= 0.6f)) {
+            Tessera::write_record(Out_Unit, "");
+            Put(Out_Unit, "(a,f6.2)", {" => Unacceptable M value in calculating Pearson VII function", m});
+            Tessera::write_record(Out_Unit, "");
+            Stop_Warning_Message(st_.Msg, " Pearson VII M-value unacceptable!", 1);
+            return;
+        }
+        ps.Shape_Now = m;
+        std::ostringstream none;
+        w_.Pearson(ph, n) = Pearson_VII_Coeffs(m, none, st_.Msg);
+        break;
+    }
+    default:
+        break;
+    }
+    if (npr == 7 || npr == 12) {
+        if (npr == 7) ps.Shape_Now = D.GAM(k, n);
+        ps.Peak_S_L = D.SL_I(k, n) + pp(ph, S_L);
+        ps.Peak_D_L = D.DL_I(k, n) + pp(ph, D_L);
+        ps.Asym_Option = 0;
+        if (ps.Peak_D_L < 1.0e-5f) {
+            ps.Peak_D_L = 0.0f;
+            ps.Asym_Option = -1;
+        }
+    }
+    const float tan1 = std::tan(th), tan2 = std::tan(2.0f * th);
+    const float a1 = pp(ph, Asy1), a2 = pp(ph, Asy2), a3 = pp(ph, Asy3), a4 = pp(ph, Asy4);
+    const float ymax_cut = 1.0e-6f * P.Ymax(n);
+
+    float T = 0.0f, U = 0.0f;
+    for (int i = first; i <= last; ++i) {
+        const int kr = D.KR(i, n);
+        if (kr == 0 || kr == st_.Dims.MaxREFLX) continue;
+        const float xi = D.TXV(i, n);
+        const float delta = xi - X;
+        const float hs = (npr == 11 && delta > 0.0f) ? ps.Fwhm_Right : H;
+        if (!(hs > 0.0f)) continue;
+        const float q = delta * delta / (hs * hs);
+        if (q > wdt * wdt) continue;
+        ps.Delta = delta;
+        ps.Point_Pos = xi;
+        float omega = Profile_Value(w_, ps, n, npr, q, X, st_.Msg);
+        if (asym) {
+            float fa = 0.0f, fb = 0.0f;
+            Exp_Gauss_Terms(delta / H, fa, fb);
+            float corr = 1.0f;
+            if (std::fabs(tan1) > 1.0e-6f) corr -= (a1 * fa + a2 * fb) / tan1;
+            if (std::fabs(tan2) > 1.0e-6f) corr -= (a3 * fa + a4 * fb) / tan2;
+            if (corr <= 0.0f) corr = 1.0e-4f;
+            omega *= corr;
+        }
+        const float wi = omega * point_width(i, npts);
+        if (!std::isfinite(wi)) continue;
+        T += wi;
+        const float yc = D.YC(i, n);
+        if (std::fabs(yc) > ymax_cut && yc != 0.0f)
+            U += wi * (D.Y(i, n) - Background_Point(st_, i, n)) / yc;
+        else
+            U += wi;
+    }
+
+    // Intensities and structure-factor moduli of the reflection.
+    const float scale = pp(ph, Scale);
+    const float K = D.FF(k, n) * D.CORR(k, n) * scale * D.REFS(k, 3, n);
+    float icalc = K * T;
+    const float iobs = std::max(1.0e-8f, K * U);
+    float rho = 1.0f;
+    if (!(icalc > 1.0e-8f))
+        icalc = 1.0e-8f;
+    else
+        rho = iobs / icalc;
+    const float lsc = D.REFS(k, 3, n) * scale;
+    const float fobs = lsc != 0.0f ? std::sqrt(std::fabs(iobs / lsc)) : 0.0f;
+    const float fcalc = lsc != 0.0f ? std::sqrt(std::fabs(icalc / lsc)) : 0.0f;
+    if (std::isfinite(iobs) && std::isfinite(icalc) && std::isfinite(fobs) && std::isfinite(fcalc)) {
+        sums.iobs += iobs;
+        sums.idif += std::fabs(iobs - icalc);
+        sums.fobs += fobs;
+        sums.fdif += std::fabs(fobs - fcalc);
+    }
+
+    // Profile matching: the reflection takes the apportioned intensity; a second-wavelength reflection
+    // takes the value of its first-wavelength twin when that comes earlier in the list.
+    if (std::abs(st_.Ph.Jbt(ph)) != 2 || !std::isfinite(rho)) return;
+    const Reflection_Code_Fields me = Unpack_Reflection_Code(D.IREFS(k, n));
+    if (me.w == 2) {
+        for (int j = k - 1; j >= 1; --j) {
+            const Reflection_Code_Fields o = Unpack_Reflection_Code(D.IREFS(j, n));
+            if (o.phase == ph && o.h == me.h && o.k == me.k && o.l == me.l && D.IHKL(j, n) == D.IHKL(k, n)) {
+                D.FF(k, n) = D.FF(j, n);
+                return;
+            }
+        }
+    }
+    D.FF(k, n) = rho * D.FF(k, n);
+}
+
+float Safe_Percent(float num, float den) {
+    const float r = 100.0f * num / std::max(1.0f, den);
+    return std::isfinite(r) ? r : 0.0f;
+}
+
+} // namespace
+
+void Phase_R_Factors(Engine_State& st, int mode, int pass) { Phase_R_Factors(st, mode, pass, nullptr); }
+
+void Phase_R_Factors(Engine_State& st, int mode, int pass, const Profile_Work* shapes) {
+    (void)pass; // handed to the agreement routines of integrated data, which report for themselves
+    const bool listing = (mode & 1) != 0;
+    Profile_Work w = shapes ? *shapes : Profile_Work{};
+    w.size(st.Dims.NPHT, st.Dims.NPATT);
+    for (int n = 1; n <= st.Ctl.Num_Patterns; ++n) {
+        if (st.Pat.Patt_Flag(n) == 0) continue;
+        const std::string head = Line("(a,i3)", {" => ---------> Pattern#", n});
+        if (listing) {
+            Tessera::write_record(Out_Unit, "");
+            Tessera::write_record(Out_Unit, head);
+        }
+        Write_Message_Line(st.Msg, head);
+        const int nref = Pattern_Reflections(st, n);
+        Phase_Walk walk(st, n, w);
+        for (int ph = 1; ph <= st.Ctl.NPHASE; ++ph) {
+            const bool contributes = st.PP.Contrib(ph, n) != 0;
+            // Integrated data of the phase report through their own agreement routines; a pattern that is
+            // not of constant wavelength is refused before the cycles in this build.
+            if ((std::abs(st.PP.Irf(ph, n)) == 4 && contributes) || st.Ctl.ICRYG == 4) continue;
+            if (!contributes || st.Pat.Uni(n) != 0) continue;
+            Phase_Sums sums;
+            for (int k = 1; k <= nref; ++k)
+                if (Unpack_Reflection_Code(st.Dyn.IREFS(k, n)).phase == ph) walk.reflection(k, ph, sums);
+            const float rb = Safe_Percent(sums.idif, sums.iobs);
+            const float rf = Safe_Percent(sums.fdif, sums.fobs);
+            st.PP.R_Bragg(ph, n) = rb;
+            Report(st, listing, Line("(a,i3)", {" => Phase:", ph}));
+            const int jbt = std::abs(st.Ph.Jbt(ph));
+            if (jbt == 1 || jbt == 5) {
+                Report(st, listing, Line("(a,g10.3)", {" => Magnetic R-factor:", rb}));
+            } else {
+                Report(st, listing, Line("(a,g10.3)", {" =>    Bragg R-factor:", rb}));
+                Report(st, listing, Line("(a,g10.3)", {" =>    RF-factor     :", rf}));
+            }
+        }
+    }
+}
+
+void Cell_Covariance(const Engine_State& st, int n, Cell_Cov_Matrix& cov, std::array<float, 6>& cell, int ph) {
+    const auto& PP = st.PP;
+    const auto& R = st.Dyn.RJAC;
+    const int lim = R.allocated() ? std::min(R.extent(1), R.extent(2)) : 0;
+    for (int a = 0; a < 6; ++a) {
+        const int ca = PP.Prof_Code(ph, 6 + a, n);
+        for (int b = 0; b < 6; ++b) {
+            const int cb = PP.Prof_Code(ph, 6 + b, n);
+            float v = 0.0f;
+            if (ca > 0 && cb > 0 && ca <= lim && cb <= lim)
+                v = PP.Prof_Mult(ph, 6 + a, n) * PP.Prof_Mult(ph, 6 + b, n) * R(std::min(ca, cb), std::max(ca, cb));
+            cov[a][b] = std::isfinite(v) ? v : 0.0f;
+        }
+        cell[a] = PP.Prof_Par(ph, 6 + a, n);
+    }
+    Cell_Sigmas(cov, cell, 1.0f);
+}
+
+void Cell_Sigmas(Cell_Cov_Matrix& cov, std::array<float, 6>& coef, float scale) {
+    // Reciprocal metric from A..F, the direct metric G as its inverse, and dG/dp = -G (dG*/dp) G.
+    const double A = coef[0], B = coef[1], C = coef[2], Dc = coef[3], E = coef[4], F = coef[5];
+    const double gs[3][3] = {{A, F / 2, E / 2}, {F / 2, B, Dc / 2}, {E / 2, Dc / 2, C}};
+    const double det = gs[0][0] * (gs[1][1] * gs[2][2] - gs[1][2] * gs[2][1]) -
+                       gs[0][1] * (gs[1][0] * gs[2][2] - gs[1][2] * gs[2][0]) +
+                       gs[0][2] * (gs[1][0] * gs[2][1] - gs[1][1] * gs[2][0]);
+    std::array<float, 6> cell{};
+    std::array<float, 6> sig{};
+    if (det == 0.0 || !std::isfinite(det)) {
+        for (int i = 0; i < 6; ++i) cov[i][i] = 0.0f;
+        coef = cell;
+        return;
+    }
+    double G[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const int i1 = (j + 1) % 3, i2 = (j + 2) % 3, j1 = (i + 1) % 3, j2 = (i + 2) % 3;
+            G[i][j] = (gs[i1][j1] * gs[i2][j2] - gs[i1][j2] * gs[i2][j1]) / det;
+        }
+    // Derivatives of G by each coefficient: dG[p][i][j].
+    double dG[6][3][3];
+    const int pi[6] = {0, 1, 2, 1, 0, 0}, pj[6] = {0, 1, 2, 2, 2, 1};
+    for (int p = 0; p < 6; ++p) {
+        double Ep[3][3] = {};
+        if (pi[p] == pj[p])
+            Ep[pi[p]][pj[p]] = 1.0;
+        else
+            Ep[pi[p]][pj[p]] = Ep[pj[p]][pi[p]] = 0.5;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) {
+                double s = 0.0;
+                for (int l = 0; l < 3; ++l)
+                    for (int m = 0; m < 3; ++m) s += G[i][l] * Ep[l][m] * G[m][j];
+                dG[p][i][j] = -s;
+            }
+    }
+    auto quad = [&](const double g[6]) {
+        double s = 0.0;
+        for (int a = 0; a < 6; ++a)
+            for (int b = 0; b < 6; ++b) s += g[a] * double(cov[a][b]) * g[b];
+        return std::max(0.0, double(scale) * s);
+    };
+    for (int i = 0; i < 3; ++i) {
+        const double a2 = G[i][i];
+        const double ai = std::sqrt(std::fabs(a2));
+        cell[i] = float(ai);
+        double g[6];
+        for (int p = 0; p < 6; ++p) g[p] = dG[p][i][i];
+        sig[i] = ai > 0.0 ? float(std::sqrt(quad(g)) / (2.0 * ai)) : 0.0f;
+        const int j = (i + 1) % 3, k = (i + 2) % 3;
+        const double den = G[j][j] * G[k][k];
+        const double c2 = den != 0.0 ? G[j][k] * G[j][k] / den : 0.0;
+        if (c2 > 1.0e-10) {
+            double ang = std::atan(std::sqrt(std::fabs(1.0 - c2) / c2)) * 57.29577951308232;
+            if (G[j][k] < 0.0) ang = 180.0 - ang;
+            cell[3 + i] = float(ang);
+            double h[6];
+            for (int p = 0; p < 6; ++p)
+                h[p] = (2.0 * G[j][k] * dG[p][j][k] * den - G[j][k] * G[j][k] * (dG[p][j][j] * G[k][k] + G[j][j] * dG[p][k][k])) /
+                       (den * den);
+            const double d = 2.0 * std::sqrt(std::fabs(c2 * (1.0 - c2)));
+            sig[3 + i] = d > 0.0 ? float(std::sqrt(quad(h)) / d * 57.29577951308232) : 0.0f;
+        } else {
+            cell[3 + i] = 90.0f;
+            sig[3 + i] = 0.0f;
+        }
+        // An angle whose off-diagonal coefficient (D for alpha, E for beta, F for gamma) is fixed.
+        if (cov[3 + i][3 + i] <= 1.0e-30f) sig[3 + i] = 0.0f;
+    }
+    if (std::fabs(cell[0] - cell[1]) < 1.0e-9f) sig[0] = sig[1];
+    for (int i = 0; i < 6; ++i) cov[i][i] = std::isfinite(sig[i]) ? sig[i] : 0.0f;
+    coef = cell;
+}
+
+} // namespace refine

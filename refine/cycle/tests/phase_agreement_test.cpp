@@ -1,0 +1,248 @@
+// Bragg R and RF of the phases of a pattern with the profile-matching step, and the cell constants with
+// their standard deviations from the refined metric coefficients.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "math/fortran_format.hpp"
+#include "math/units.hpp"
+#include "refine/cycle/phase_agreement.hpp"
+#include "refine/intensities/reflection_code.hpp"
+#include "refine/state/array_allocation.hpp"
+#include "scratch_dir.hpp"
+
+namespace {
+
+using namespace refine;
+
+#include "data/cell_sigmas_ref.inc"
+
+std::unique_ptr<Engine_State> Small_State(int npts, int nrefl, int npar = 8) {
+    Refinement_Dims d;
+    d.MaxREFLX = nrefl + 2;
+    d.MaxPOINT = npts;
+    d.MaxPARAM = npar;
+    d.MaxOVERL = 4;
+    d.NPATT = 1;
+    d.NPHT = 2;
+    d.MPAR = 100;
+    d.NATS = 4;
+    auto st = Make_Engine_State(d);
+    Allocate_Refinement_Arrays(*st);
+    return st;
+}
+
+// Cells and standard deviations against cctbx's cells and a numpy propagation of the covariance block
+// (tools/agreement/cell_sigmas.py): codes shared by tied coefficients, a multiplier of -1 and of 0.5.
+TEST(CellCovariance, CellsAndSigmasMatchThePropagation) {
+    for (const Cell_Case& c : Cell_Cases) {
+        auto st = Small_State(4, 2);
+        for (int k = 0; k < 6; ++k) {
+            st->PP.Prof_Par(1, 6 + k, 1) = c.coef[k];
+            st->PP.Prof_Code(1, 6 + k, 1) = c.code[k];
+            st->PP.Prof_Mult(1, 6 + k, 1) = c.mult[k];
+        }
+        for (int j = 1; j <= c.npar; ++j)
+            for (int i = 1; i <= c.npar; ++i) st->Dyn.RJAC(i, j) = c.rjac[(j - 1) * 6 + (i - 1)];
+        Cell_Cov_Matrix cov{};
+        std::array<float, 6> cell{};
+        Cell_Covariance(*st, 1, cov, cell, 1);
+        for (int k = 0; k < 6; ++k) {
+            EXPECT_NEAR(cell[k], c.cell[k], k < 3 ? 2e-5 * c.cell[k] : 2e-4) << c.name << " cell " << k;
+            EXPECT_NEAR(cov[k][k], c.sigma[k], 2e-3 * c.sigma[k] + 1e-8) << c.name << " sigma " << k;
+        }
+        // Off-diagonal elements keep the covariances of the coefficients.
+        if (c.code[0] && c.code[1])
+            EXPECT_FLOAT_EQ(cov[0][1], c.mult[0] * c.mult[1] * c.rjac[(c.code[1] - 1) * 6 + (c.code[0] - 1)]);
+    }
+}
+
+TEST(CellCovariance, CubicCellAndTheVarianceScale) {
+    const float a = 5.4307f;
+    Cell_Cov_Matrix cov{};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) cov[i][j] = 1.0e-12f; // A, B, C refined as one parameter
+    std::array<float, 6> coef = {1 / (a * a), 1 / (a * a), 1 / (a * a), 0, 0, 0};
+    Cell_Cov_Matrix cov4 = cov;
+    std::array<float, 6> coef4 = coef;
+    Cell_Sigmas(cov, coef, 1.0f);
+    Cell_Sigmas(cov4, coef4, 4.0f);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(coef[i], a, 1e-5);
+    for (int i = 3; i < 6; ++i) {
+        EXPECT_EQ(coef[i], 90.0f);
+        EXPECT_EQ(cov[i][i], 0.0f);
+    }
+    EXPECT_EQ(cov[0][0], cov[1][1]);
+    // sigma(a) = a^3 sigma(A) / 2 for a = A^(-1/2) with the three coefficients fully correlated.
+    EXPECT_NEAR(cov[0][0], a * a * a * 1.0e-6f / 2.0f, 1e-3 * cov[0][0]);
+    EXPECT_NEAR(cov4[0][0], 2.0f * cov[0][0], 1e-6 * cov[0][0]);
+    // A singular metric gives zeros, never NaN.
+    Cell_Cov_Matrix z{};
+    std::array<float, 6> zero{};
+    Cell_Sigmas(z, zero, 1.0f);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(zero[i], 0.0f);
+        EXPECT_EQ(z[i][i], 0.0f);
+    }
+}
+
+// A Gaussian pattern with three reflections of phase 1 (FWHM 0.1, constant step 0.02 from 20): the
+// observed intensity is c_k times the calculated one under reflection k, so I_obs = c_k I_calc and
+// F_obs = sqrt(c_k) F_calc. Reflection 3 is the second-wavelength twin of reflection 1.
+struct Bragg_Case {
+    std::unique_ptr<Engine_State> st;
+    Capture_Messages screen;
+    static constexpr int N = 200;
+    float pos[3] = {21.0f, 22.0f, 23.0f};
+    float ff[3] = {100.0f, 400.0f, 50.0f};
+    float c[3] = {1.21f, 0.81f, 1.0f};
+    Bragg_Case(int jbt, bool twin) : st(Small_State(N, 3)) {
+        st->Msg = screen.iface();
+        auto& D = st->Dyn;
+        auto& P = st->Pat;
+        P.Patt_Flag(1) = 1;
+        P.NPTS(1) = N;
+        P.Const_Step(1) = 1;
+        P.THMIN(1) = 20.0f;
+        P.STEP(1) = 0.02f;
+        P.Wdt(1) = 8.0f;
+        st->Ctl.NPHASE = 1;
+        st->PP.Contrib(1, 1) = 1;
+        st->PP.Npr(1, 1) = 0;
+        st->PP.Phase_Nref(1, 1) = 3;
+        st->PP.Prof_Par(1, 1, 1) = 0.5f; // scale
+        st->Ph.Jbt(1) = jbt;
+        for (int k = 1; k <= 3; ++k) {
+            D.REFS(k, 1, 1) = 0.1f;
+            D.REFS(k, 2, 1) = pos[k - 1];
+            D.REFS(k, 3, 1) = 2.0f;
+            D.FF(k, 1) = ff[k - 1];
+            D.CORR(k, 1) = 1.0f;
+        }
+        D.IREFS(1, 1) = Reflection_Code(1, 1, 0, 1, 1);
+        D.IREFS(2, 1) = Reflection_Code(2, 0, 0, 1, 1);
+        D.IREFS(3, 1) = twin ? Reflection_Code(1, 1, 0, 2, 1) : Reflection_Code(1, 1, 1, 2, 1);
+        float ymax = 0.0f;
+        for (int i = 1; i <= N; ++i) {
+            const float x = 20.0f + 0.02f * float(i - 1);
+            D.TXV(i, 1) = x;
+            D.BK(i, 1) = 10.0f;
+            D.KR(i, 1) = 1 + st->Dims.MaxREFLX * 3;
+            float yc = 0.0f, yo = 10.0f;
+            for (int k = 0; k < 3; ++k) {
+                const float q = (x - pos[k]) * (x - pos[k]) / 0.01f;
+                const float om = 0.93943727f / 0.1f * std::exp(-2.7725887f * q);
+                yc += ff[k] * om;
+                yo += c[k] * ff[k] * om;
+            }
+            D.YC(i, 1) = yc;
+            D.Y(i, 1) = yo;
+            ymax = std::max(ymax, yo);
+        }
+        P.Ymax(1) = ymax;
+    }
+};
+
+TEST(PhaseRFactors, BraggAndRfOfThreeReflections) {
+    struct Case {
+        const char* name;
+        int dum;
+        bool exclude;   // a region [22.2, 22.5] between the second and the third peak
+        bool counted[3];
+    };
+    const Case cases[] = {{"no exclusion", 0, false, {true, true, true}},
+                          {"peak outside the region, Dum 0", 0, true, {true, true, true}},
+                          {"extents reaching the region, Dum 3", 3, true, {true, false, false}}};
+    for (const Case& cs : cases) {
+        Bragg_Case b(0, true);
+        b.st->Ctl.IDUM = cs.dum;
+        if (cs.exclude) {
+            b.st->Pat.Nex(1) = 1;
+            b.st->Pat.LowT(1, 1) = 22.2f;
+            b.st->Pat.HighT(1, 1) = 22.5f;
+        }
+        Phase_R_Factors(*b.st, 0);
+        double io = 0, id = 0, fo = 0, fd = 0;
+        for (int k = 0; k < 3; ++k) {
+            if (!cs.counted[k]) continue;
+            io += b.c[k] * b.ff[k];
+            id += std::fabs(b.c[k] - 1) * b.ff[k];
+            fo += std::sqrt(b.c[k] * b.ff[k]);
+            fd += std::fabs(std::sqrt(b.c[k]) - 1) * std::sqrt(b.ff[k]);
+        }
+        EXPECT_NEAR(b.st->PP.R_Bragg(1, 1), 100 * id / io, 2e-3) << cs.name;
+        ASSERT_EQ(b.screen.lines.size(), 4u) << cs.name;
+        EXPECT_EQ(b.screen.lines[0], " => ---------> Pattern#  1");
+        EXPECT_EQ(b.screen.lines[1], " => Phase:  1");
+        std::string rf = Tessera::write_format("(g10.3)", {float(100 * fd / fo)}).records.at(0);
+        rf.erase(rf.find_last_not_of(' ') + 1);
+        EXPECT_EQ(b.screen.lines[3], " =>    RF-factor     :" + rf) << cs.name;
+        // No profile matching outside |Jbt| 2.
+        EXPECT_EQ(b.st->Dyn.FF(1, 1), b.ff[0]);
+    }
+}
+
+TEST(PhaseRFactors, ProfileMatchingApportionsAndTwinsFollow) {
+    for (bool twin : {true, false}) {
+        for (int jbt : {2, -2}) {
+            Bragg_Case b(jbt, twin);
+            Phase_R_Factors(*b.st, 0);
+            EXPECT_NEAR(b.st->Dyn.FF(1, 1), b.c[0] * b.ff[0], 2e-4 * b.ff[0]);
+            EXPECT_NEAR(b.st->Dyn.FF(2, 1), b.c[1] * b.ff[1], 2e-4 * b.ff[1]);
+            // The twin takes the updated value of reflection 1; another second-wavelength reflection its own.
+            EXPECT_NEAR(b.st->Dyn.FF(3, 1), twin ? b.st->Dyn.FF(1, 1) : b.c[2] * b.ff[2], 2e-4 * b.ff[0]);
+        }
+    }
+}
+
+TEST(PhaseRFactors, EdgeCasesAndReports) {
+    Test_Support::Scratch_Dir dir{"refine_phase_rf"};
+    {
+        // Every reflection inside an excluded region: both sums stay 0, R = RF = 0.
+        Bragg_Case b(0, true);
+        b.st->Pat.Nex(1) = 1;
+        b.st->Pat.LowT(1, 1) = 0.0f;
+        b.st->Pat.HighT(1, 1) = 90.0f;
+        Phase_R_Factors(*b.st, 0);
+        EXPECT_EQ(b.st->PP.R_Bragg(1, 1), 0.0f);
+        EXPECT_EQ(b.screen.lines[2], " =>    Bragg R-factor:  0.00");
+    }
+    {
+        // Calculated intensities at or below 1e-6 Ymax: I_obs = I_calc, nothing in the numerators.
+        Bragg_Case b(0, true);
+        for (int i = 1; i <= Bragg_Case::N; ++i) b.st->Dyn.YC(i, 1) = 0.0f;
+        Phase_R_Factors(*b.st, 0);
+        EXPECT_EQ(b.st->PP.R_Bragg(1, 1), 0.0f);
+    }
+    {
+        // A magnetic phase reports only the magnetic R; bit 0 sends the report to the listing too.
+        Bragg_Case b(-1, true);
+        ASSERT_EQ(Tessera::open_unit(7, dir.file("m.out"), Tessera::Unit_Action::Write), 0);
+        Phase_R_Factors(*b.st, 1);
+        Tessera::close_unit(7);
+        ASSERT_EQ(b.screen.lines.size(), 3u);
+        EXPECT_EQ(b.screen.lines[2].substr(0, 22), " => Magnetic R-factor:");
+        std::ifstream in(dir.file("m.out"));
+        std::stringstream s;
+        s << in.rdbuf();
+        EXPECT_EQ(s.str(), "\n" + b.screen.lines[0] + "\n" + b.screen.lines[1] + "\n" + b.screen.lines[2] + "    \n");
+    }
+    {
+        // Pearson VII with an exponent below 0.6: the listing line between blank lines, then the stop.
+        Bragg_Case b(0, true);
+        b.st->PP.Npr(1, 1) = 6;
+        b.st->PP.Prof_Par(1, 17, 1) = 0.5f;
+        ASSERT_EQ(Tessera::open_unit(7, dir.file("p.out"), Tessera::Unit_Action::Write), 0);
+        EXPECT_THROW(Phase_R_Factors(*b.st, 0), Fatal_Stop);
+        Tessera::close_unit(7);
+        std::ifstream in(dir.file("p.out"));
+        std::stringstream s;
+        s << in.rdbuf();
+        EXPECT_EQ(s.str(), "\n => Unacceptable M value in calculating Pearson VII function  0.50\n\n");
+    }
+}
+
+} // namespace

@@ -1,0 +1,27 @@
+// The phase block of the per-cycle listing: the phase's classification and set-up, its header on
+// .out, .sum and .rpa, and the positional, thermal and occupancy parameters of its atoms.
+#pragma once
+
+#include <array>
+
+#include "refine/listing/shift_step.hpp"
+
+namespace refine {
+
+// What the later sections of a phase read from its set-up.
+struct Phase_Listing_Setup {
+    std::array<float, 5> Axis_Scale{1.0f, 1.0f, 1.0f, 1.0f, 1.0f}; // listed factor of slots 1..5
+    int Atom_Offset = 0;   // atoms of the phases before
+    bool Atoms_Listed = false;
+    bool Nuclear_Phase = false;
+};
+
+Phase_Listing_Setup Phase_Setup(const Engine_State& st, int ph);
+
+// Header of phase ph (.out, .sum with its reflection counts, .rpa tags).
+void Write_Phase_Header(const Engine_State& st, const Cycle_Listing& L, const Phase_Listing_Setup& s, int ph);
+
+// Slots 1..5 of every atom of the phase (1..8 in a nuclear phase) moved with R_at, then listed.
+void Write_Atom_Results(Engine_State& st, Cycle_Listing& L, const Phase_Listing_Setup& s, int ph);
+
+} // namespace refine

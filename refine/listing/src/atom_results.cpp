@@ -1,0 +1,118 @@
+// Phase header and atom parameters of the per-cycle listing.
+#include "refine/listing/atom_results.hpp"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "math/units.hpp"
+#include "refine/listing/listing_lines.hpp"
+#include "refine/run/run_files.hpp"
+
+namespace refine {
+
+Phase_Listing_Setup Phase_Setup(const Engine_State& st, int ph) {
+    const auto& P = st.Ph;
+    Phase_Listing_Setup s;
+    const int layer = P.LAYER_AXIS(ph);
+    if (layer >= 1 && layer <= 3) s.Axis_Scale[static_cast<std::size_t>(layer - 1)] = P.Phase_Metrics(ph).Lengths[static_cast<std::size_t>(layer - 1)];
+    for (int p = 1; p < ph; ++p) s.Atom_Offset += P.Nat(p);
+    const int jbt = std::abs(P.Jbt(ph));
+    s.Atoms_Listed = jbt != 2 && jbt != 3;
+    // Magnetic phases are refused before the listing starts (Refuse_Unbuilt_Listings), so every phase
+    // listed here is nuclear.
+    s.Nuclear_Phase = jbt != 1 && jbt != 5;
+    return s;
+}
+
+void Write_Phase_Header(const Engine_State& st, const Cycle_Listing& L, const Phase_Listing_Setup& s, int ph) {
+    const auto& P = st.Ph;
+    const auto& name = P.Phase_Name(ph);
+    if (L.Out_Listing) {
+        const std::string rule = " " + std::string(87, '-');
+        Put_Line(Run_Unit::Listing, rule);
+        Put_Lines(Run_Unit::Listing, "(a,i2,a,a70)", {" => Phase ", ph, " Name: ", name.view()});
+        Put_Line(Run_Unit::Listing, rule);
+        if (s.Atoms_Listed)
+            Put_Lines(Run_Unit::Listing, "(a,/,/,3a,/)",
+                      {" => New parameters, shifts, and standard deviations",
+                       " Atom        x       dx      sx       y       dy      sy       ",
+                       "z       dz      sz       B       dB      sB", "      occ.    docc.   socc."});
+    }
+    if (!L.Full_Listing) return;
+    const std::string rule(78, '-');
+    Put_Line(Run_Unit::Summary, "");
+    Put_Line(Run_Unit::Summary, rule);
+    Put_Lines(Run_Unit::Summary, "(a,i2,1x,a40,a20)", {" => Phase No. ", ph, name.view(), P.Phase_SpG(ph).view()});
+    Put_Line(Run_Unit::Summary, rule);
+    Put_Line(Run_Unit::Summary, "");
+    const auto& pp = st.PP;
+    for (int n = 1; n <= st.Ctl.Num_Patterns; ++n) {
+        if (st.Pat.Patt_Flag(n) == 0 || pp.Contrib(ph, n) == 0) continue;
+        const int count = std::abs(pp.Irf(ph, n)) == 4 ? pp.Nobs_Int(ph, n) : pp.Phase_Nref(ph, n);
+        const bool doublet = std::fabs(st.Pat.Lambda1_2(1, n) - st.Pat.Lambda1_2(2, n)) > 1.0e-6f;
+        Put_Lines(Run_Unit::Summary, "(a,i3,a,i6,a,/)",
+                  {" =>  No. of reflections for pattern#: ", n, ":", count, doublet ? "/2" : "  "});
+    }
+    if (st.Ctl.JCIL >= 1 && Tessera::unit_connected(Run_Unit::Rpa)) {
+        // Two digits from phase 10 on, so that no tag line prints an asterisk.
+        Put_Lines(Run_Unit::Rpa, ph < 10 ? "(a,i1,1x,a30)" : "(a,i2,1x,a30)", {"PHAS", ph, name.view()});
+        Put_Lines(Run_Unit::Rpa, "(a,a20)", {"SPGR ", P.Phase_SpG(ph).view()});
+        Put_Lines(Run_Unit::Rpa, "(a,i4)", {"NATM ", P.Nat(ph)});
+        Put_Lines(Run_Unit::Rpa, "(a,4i4)", {"COND ", P.Jbt(ph), P.Atom_Mode(ph), P.Str(ph), P.Furth(ph)});
+    }
+    if (s.Atoms_Listed) {
+        Put_Lines(Run_Unit::Summary, "(/,a,/)", {" ==> ATOM PARAMETERS:"});
+        Put_Line(Run_Unit::Summary, "  Name      x     sx       y     sy       z      sz      B   sB   occ. socc.  Mult");
+    }
+}
+
+void Write_Atom_Results(Engine_State& st, Cycle_Listing& L, const Phase_Listing_Setup& s, int ph) {
+    auto& A = st.At;
+    const int last_slot = s.Nuclear_Phase ? 8 : 5;
+    const bool rpa = L.Full_Listing && s.Atoms_Listed && st.Ctl.JCIL >= 1 && Tessera::unit_connected(Run_Unit::Rpa);
+    for (int j = 1; j <= st.Ph.Nat(ph); ++j) {
+        const int a = s.Atom_Offset + j;
+        std::array<float, 9> shift{}, sigma{};
+        for (int c = 1; c <= last_slot; ++c) {
+            const Item_Shift r = Shift_Item(st, L, A.Atom_Par(a, c), A.Atom_Code(a, c), A.Atom_Mult(a, c), R_at(st));
+            shift[static_cast<std::size_t>(c)] = r.shift;
+            // The listing caps the sigma; SVALX keeps it as it is.
+            sigma[static_cast<std::size_t>(c)] = r.sigma >= 1.0f ? 0.999999f : r.sigma;
+        }
+        const std::string label(A.Atom_Label(a).view());
+        auto val = [&](int c) { return A.Atom_Par(a, c); };
+        auto sig = [&](int c) { return sigma[static_cast<std::size_t>(c)]; };
+        if (rpa) {
+            Put_Lines(Run_Unit::Rpa, "(a,a,5f10.5,2i3,i5)",
+                      {"ATOM ", label, val(1), val(2), val(3), val(4), val(5), A.In_Fin(a, 1), A.In_Fin(a, 2), A.Spc(a)});
+            Put_Lines(Run_Unit::Rpa, "(a,5f10.5)", {"SIGM     ", sig(1), sig(2), sig(3), sig(4), sig(5)});
+        }
+        if (L.Out_Listing) {
+            std::vector<Tessera::Format_Value> items{label};
+            for (int c = 1; c <= 5; ++c) {
+                const float f = s.Axis_Scale[static_cast<std::size_t>(c - 1)];
+                items.emplace_back(f * val(c));
+                items.emplace_back(f * shift[static_cast<std::size_t>(c)]);
+                items.emplace_back(f * sig(c));
+            }
+            Put_Lines(Run_Unit::Listing, "(1x,a,2x,5(3f8.5,1x))", items);
+        }
+        if (L.Full_Listing && s.Atoms_Listed) {
+            std::vector<Tessera::Format_Value> items{label};
+            for (int c = 1; c <= 3; ++c) {
+                const float f = s.Axis_Scale[static_cast<std::size_t>(c - 1)];
+                items.emplace_back(f * val(c));
+                items.emplace_back(static_cast<int>(std::trunc(f * (100000.0f * sig(c)))));
+            }
+            for (int c = 4; c <= 5; ++c) {
+                items.emplace_back(val(c));
+                items.emplace_back(static_cast<int>(std::trunc(1000.0f * sig(c))));
+            }
+            items.emplace_back(A.Site_Mult(a));
+            Put_Lines(Run_Unit::Summary, "(1x,a,1x,3(f8.5,'(',i4,') '),2(f6.3,'(',i3,') '),i4)", items);
+        }
+    }
+}
+
+} // namespace refine

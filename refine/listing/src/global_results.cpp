@@ -1,0 +1,285 @@
+// Global parameters of a pattern after each cycle.
+#include "refine/listing/global_results.hpp"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "math/units.hpp"
+#include "refine/intensities/pattern_agreement.hpp"
+#include "refine/listing/listing_lines.hpp"
+#include "refine/run/run_files.hpp"
+
+namespace refine {
+
+namespace {
+
+constexpr int Out = Run_Unit::Listing, Sum = Run_Unit::Summary, Rpa = Run_Unit::Rpa;
+
+struct Glb_Work {
+    std::vector<float> shift, sigma; // by slot, 1..NGL
+    float s(int k) const { return shift[static_cast<std::size_t>(k)]; }
+    float g(int k) const { return sigma[static_cast<std::size_t>(k)]; }
+};
+
+// One row per coefficient: .out with value, shift, sigma; .sum with value, sigma.
+void coefficient_rows(const Engine_State& st, const Cycle_Listing& L, const Glb_Work& w, int n, int first, int last,
+                      const char* out_row, const char* sum_row) {
+    const auto& G = st.Pat.Glb_Par;
+    for (int k = first; k <= last; ++k)
+        if (L.Out_Listing) Put_Lines(Out, out_row, {G(k, n), w.s(k), w.g(k)});
+    for (int k = first; k <= last; ++k)
+        if (L.Full_Listing) Put_Lines(Sum, sum_row, {G(k, n), w.g(k)});
+}
+
+void rpa_values(const Engine_State& st, int n, const char* tag, int first, int last, const Glb_Work& w, bool sigmas) {
+    std::vector<Tessera::Format_Value> items{tag};
+    for (int k = first; k <= last; ++k) items.emplace_back(sigmas ? w.g(k) : st.Pat.Glb_Par(k, n));
+    Put_Lines(Rpa, "(a,6g12.4)", items);
+}
+
+// A microabsorption parameter goes back to its value before this cycle's shift, its multiplier halved.
+void back_one_shift(Engine_State& st, const Glb_Work& w, int k, int n) {
+    st.Pat.Glb_Par(k, n) -= w.s(k);
+    st.Pat.Glb_Mult(k, n) *= 0.5f;
+}
+
+void microabsorption(Engine_State& st, const Cycle_Listing& L, const Glb_Work& w, int n) {
+    auto& G = st.Pat.Glb_Par;
+    if (G(10, n) > 1.0f) {
+        back_one_shift(st, w, 10, n);
+        Write_Message_Line(st.Msg, " Warning! Microabsorption parameter P0 > 1, fixed to previous value !");
+        Put_Line(Out, "");
+        Put_Line(Out, " ----> Warning! Microabsorption parameter P0 >1 !");
+        Put_Line(Out, "       Program is fixing P0 to previous value (s.d. unreliable)");
+    }
+    for (int k = 10; k <= 12; ++k) {
+        if (G(k, n) >= 0.0f) continue;
+        back_one_shift(st, w, k, n);
+        Write_Message_Line(st.Msg, " Warning! Some microabsorption parameter < 0");
+        Write_Message_Line(st.Msg, " Program is fixing such parameters to previous values! ");
+        Put_Line(Out, "");
+        Put_Line(Out, " ----> Warning! Some microabsorption parameter is negative!");
+        Put_Line(Out, "    Program is fixing such parameters to previous values (s.d. unreliables)");
+        break;
+    }
+    if (L.Out_Listing) {
+        Put_Line(Out, "");
+        Put_Line(Out, " => Microabsorption parameters ==> ");
+        for (int k = 10; k <= 12; ++k) Put_Lines(Out, "(a,3f12.5)", {" ", G(k, n), w.s(k), w.g(k)});
+        Put_Line(Out, "");
+    }
+}
+
+void background_blocks(Engine_State& st, const Cycle_Listing& L, Glb_Work& w, int n) {
+    auto& P = st.Pat;
+    auto& G = P.Glb_Par;
+    const int K = std::abs(P.Nba(n));
+    const int nba = P.Nba_Sign(n) < 0 ? -K : K;
+    const bool rpa = L.Full_Listing && st.Ctl.JCIL >= 1 && Tessera::unit_connected(Rpa);
+    const int ngl = G.extent(1);
+    auto title = [&](const char* out, const char* sum) {
+        if (L.Out_Listing) Put_Line(Out, out);
+        if (L.Full_Listing) Put_Line(Sum, sum);
+    };
+    auto blank_sum = [&] {
+        if (L.Full_Listing) Put_Line(Sum, " ");
+    };
+    if (P.Back_Refined(n) != 0 && K >= 1) {
+        const char* t = " => Background Parameters (linear interpolation)  ==>";
+        title(t, t);
+        coefficient_rows(st, L, w, n, 14, std::min(13 + K, ngl), "(5x,3g15.6)", "(29x,2g15.6)");
+    }
+    if (nba == 0 || nba == -1 || nba == -3) {
+        const char* t = " => Background Polynomial Parameters ==>";
+        title(t, t);
+        coefficient_rows(st, L, w, n, 14, nba == -3 ? 25 : 19, "(5x,3g12.5)", "(29x,2g12.5)");
+        blank_sum();
+        if (rpa) {
+            rpa_values(st, n, "BACK ", 14, 19, w, false);
+            rpa_values(st, n, "SIGM ", 14, 19, w, true);
+            if (nba == -3) {
+                std::vector<Tessera::Format_Value> v{"BACK "}, s{"SIGM "};
+                for (int k = 20; k <= 25; ++k) {
+                    v.emplace_back(G(k, n));
+                    v.emplace_back(w.g(k));
+                }
+                Put_Lines(Rpa, "(a,12g12.4)", v);
+                for (int k = 20; k <= 25; ++k) {
+                    s.emplace_back(G(k, n));
+                    s.emplace_back(w.g(k));
+                }
+                Put_Lines(Rpa, "(a,12g12.4)", s);
+            }
+        }
+    }
+    if (nba == -1) {
+        if (L.Out_Listing) {
+            Put_Lines(Out, "(/,a,/)", {" => Background Debye-Parameters ==>"});
+            Put_Lines(Out, "(a,/)", {"     Bc       DBc       SBc           d       Dd        Sd"});
+            for (int i = 1; i <= 6; ++i)
+                Put_Lines(Out, "(3f10.4,2x,3f10.4)",
+                          {G(25 + i, n), w.s(25 + i), w.g(25 + i), G(31 + i, n), w.s(31 + i), w.g(31 + i)});
+        }
+        if (L.Full_Listing) {
+            Put_Lines(Sum, "(/,a,/)", {" => Background Debye-Parameters ==>"});
+            Put_Lines(Sum, "(a,/)", {"      Bc        SBc            d       Sd"});
+            for (int i = 1; i <= 6; ++i)
+                Put_Lines(Sum, "(2f10.4,2x,2f10.4)", {G(25 + i, n), w.g(25 + i), G(31 + i, n), w.g(31 + i)});
+            Put_Line(Sum, " ");
+        }
+        if (rpa) {
+            rpa_values(st, n, "BACQ ", 26, 31, w, false);
+            rpa_values(st, n, "SIGM ", 26, 31, w, true);
+            rpa_values(st, n, "BACD ", 32, 37, w, false);
+            rpa_values(st, n, "SIGM ", 32, 37, w, true);
+        }
+    }
+    if (nba == -4 || nba == -5) {
+        if (nba == -4)
+            title(" =>  Cosine Fourier Background Parameters ==>", " => Cosine Fourier Background Parameters ==>");
+        else
+            title(" =>  Chebychev Polynomials Background Parameters ==>",
+                  " => Chebychev Polynomials Background Parameters ==>");
+        coefficient_rows(st, L, w, n, 14, nba == -4 ? 31 : 37, "(5x,3g12.5)", "(29x,2g12.5)");
+        blank_sum();
+        if (rpa) {
+            rpa_values(st, n, "BACK ", 14, 19, w, false);
+            rpa_values(st, n, "SIGM ", 14, 19, w, true);
+            rpa_values(st, n, "BACK ", 20, 25, w, false);
+            rpa_values(st, n, "SIGM ", 20, 25, w, true);
+        }
+    }
+    const int more = P.Glb_More(n);
+    if (more == 2 || more == 3) {
+        const char* t = " => Additional background coefficients (linear combination of user-given profiles)";
+        title(t, t);
+        coefficient_rows(st, L, w, n, 291, std::min(290 + P.N_BGPROF(n), ngl), "(5x,3f15.6)", "(29x,2f15.6)");
+    }
+    if (nba == 1) {
+        // Runaway transformation coefficients are reset to 0 before they are listed.
+        if (P.Glb_Code(16, n) != 0 && std::fabs(G(16, n)) > 0.1f) {
+            G(16, n) = 0.0f;
+            w.sigma[16] = 0.9999f;
+        }
+        if (P.Glb_Code(17, n) != 0 && std::fabs(G(17, n)) > 3.0f) {
+            G(17, n) = 0.0f;
+            w.sigma[17] = 0.9999f;
+        }
+        if (L.Out_Listing) {
+            Put_Lines(Out, "(/,a)", {" => Background transforming coefficients ==>"});
+            for (int k = 14; k <= 17; ++k) Put_Lines(Out, "(10x,3f16.6)", {G(k, n), w.s(k), w.g(k)});
+        }
+        if (L.Full_Listing) {
+            Put_Lines(Sum, "(/,a,/)", {" => Background transforming coefficients  ==>"});
+            Put_Lines(Sum, "(a,/)", {"         a/Sa          b/Sb          c/Sc          d/Sd "});
+            Put_Lines(Sum, "(4f14.5)", {G(14, n), G(15, n), G(16, n), G(17, n)});
+            Put_Lines(Sum, "(4f14.5)", {w.g(14), w.g(15), w.g(16), w.g(17)});
+            Put_Line(Sum, " ");
+        }
+        if (rpa) {
+            Put_Lines(Rpa, "(a,4g12.4)", {"BACT ", G(14, n), G(15, n), G(16, n), G(17, n)});
+            Put_Lines(Rpa, "(a,4g12.4)", {"SIGM ", w.g(14), w.g(15), w.g(16), w.g(17)});
+        }
+    }
+}
+
+void instrument_constants(Engine_State& st, const Cycle_Listing& L, const Glb_Work& w, int n) {
+    auto& P = st.Pat;
+    const auto& G = P.Glb_Par;
+    auto pair = [&](const char* text, int k, const char* out3, const char* sum2, bool blank_before) {
+        if (L.Out_Listing) Put_Lines(Out, out3, {text, G(k, n), w.s(k), w.g(k)});
+        if (L.Full_Listing) {
+            if (blank_before) Put_Line(Sum, "");
+            Put_Lines(Sum, sum2, {text, G(k, n), w.g(k)});
+        }
+    };
+    if (P.Uni(n) == 1) {
+        if (L.Out_Listing) Put_Line(Out, "");
+        pair(" => T.O.F.- dtt1 (    TOFo=dtt1*dsp    ):", 2, "(a,3f10.2)", "(a,2f10.2)", true);
+        pair(" => T.O.F.- dtt2 (TOF=TOFo+dtt2*dsp*dsp):", 3, "(a,3f10.2)", "(a,2f10.2)", false);
+        P.Dtt1_Eff(n) = G(2, n) + P.Dtt1_i(n);
+        P.Dtt2_Eff(n) = G(3, n) + P.Dtt2_i(n);
+        if (P.Npr_Patt(n) == 10) {
+            pair(" => T.O.F.- Zero-Thermal component      :", 4, "(a,3f10.4)", "(a,2f10.4)", false);
+            pair(" => T.O.F.- dtt1t(    TOFo=dtt1t*dsp   ):", 5, "(a,3f10.4)", "(a,2f10.4)", false);
+            pair(" => T.O.F.- dtt2t(TOF= TOFo - dtt2t/dsp):", 6, "(a,3f10.4)", "(a,2f10.4)", false);
+            pair(" => T.O.F.- X-cross-over (in 1/dsp)     :", 7, "(a,3f10.4)", "(a,2f10.4)", false);
+            pair(" => T.O.F.- Width of cross-over in  dsp :", 8, "(a,3f10.4)", "(a,2f10.4)", false);
+            P.Dtt1t_Eff(n) = G(5, n) + P.Dtt1t_i(n);
+            P.Dtt2t_Eff(n) = G(6, n) + P.Dtt2t_i(n);
+        }
+    } else if (P.Uni(n) == 2) {
+        if (L.Out_Listing) Put_Line(Out, "");
+        pair(" => Energy-StE1 (       Eo=StE1*s       ):", 2, "(a,3f12.5)", "(a,2f12.5)", true);
+        pair(" => Energy-StE2 (E(Kev)=Eo(Kev)+StE2*s^2):", 3, "(a,3f12.5)", "(a,2f12.5)", false);
+        P.Dtt1_Eff(n) = G(2, n) + P.Dtt1_i(n);
+        P.Dtt2_Eff(n) = G(3, n) + P.Dtt2_i(n);
+    } else {
+        if (L.Out_Listing) Put_Line(Out, "");
+        pair(P.GEOM_FLAG(n) != 0 ? " => Cos(2theta)-shift parameter : " : " => Cos( theta)-shift parameter : ", 2,
+             "(a,3f8.4)", "(a,2f8.4)", false);
+        pair(" => Sin(2theta)-shift parameter : ", 3, "(a,3f8.4)", "(a,2f8.4)", false);
+    }
+}
+
+} // namespace
+
+void Write_Global_Results(Engine_State& st, Cycle_Listing& L, int n) {
+    auto& P = st.Pat;
+    auto& G = P.Glb_Par;
+    const int ngl = G.extent(1);
+    Glb_Work w;
+    w.shift.assign(static_cast<std::size_t>(ngl) + 1, 0.0f);
+    w.sigma.assign(static_cast<std::size_t>(ngl) + 1, 0.0f);
+    for (int k = 1; k <= ngl; ++k) {
+        const Item_Shift r = Shift_Item(st, L, G(k, n), P.Glb_Code(k, n), P.Glb_Mult(k, n), R_gl(st));
+        w.shift[static_cast<std::size_t>(k)] = r.shift;
+        w.sigma[static_cast<std::size_t>(k)] = r.sigma;
+    }
+
+    if (L.Out_Listing) Put_Lines(Out, "(/,a,i3,/)", {" ==> GLOBAL PARAMETERS FOR PATTERN#", n});
+    if (L.Full_Listing) Put_Lines(Sum, "(/,a,i3,/)", {" ==> GLOBAL PARAMETERS FOR PATTERN#", n});
+
+    // Instrument values the next cycle reads. A refined wavelength scales the doublet as a whole, so
+    // that the second wavelength keeps its ratio to the first.
+    const bool lambda_refined = P.Glb_Code(9, n) != 0, ratio_refined = P.Glb_Code(13, n) != 0;
+    if (lambda_refined && G(9, n) > 0.0f) {
+        const float old = P.Lambda1_2(1, n);
+        if (old > 0.0f) P.Lambda1_2(2, n) = P.Lambda1_2(2, n) * (G(9, n) / old);
+        P.Lambda1_2(1, n) = G(9, n);
+    }
+    if (ratio_refined && G(13, n) > 0.0f) P.Ratio(2, n) = G(13, n);
+    if (L.Out_Listing) {
+        Put_Line(Out, "");
+        Put_Lines(Out, "(a,3f10.4)", {" => Zero-point: ", G(1, n), w.s(1), w.g(1)});
+        if (lambda_refined) Put_Lines(Out, "(a,3f10.6)", {" => Refined wavelength: ", G(9, n), w.s(9), w.g(9)});
+        if (ratio_refined)
+            Put_Lines(Out, "(a,3f10.6)", {" => Refined ratio(Lamba2/Lambda1): ", G(13, n), w.s(13), w.g(13)});
+    }
+    const bool micro = P.Glb_More(n) == 1 || P.Glb_More(n) == 3;
+    if (micro) microabsorption(st, L, w, n);
+    if (L.Full_Listing) {
+        Put_Line(Sum, "");
+        Put_Lines(Sum, "(a,2f10.4)", {" => Zero-point: ", G(1, n), w.g(1)});
+        if (lambda_refined) Put_Lines(Sum, "(a,2f10.6)", {" => Refined wavelength: ", G(9, n), w.g(9)});
+        if (ratio_refined) Put_Lines(Sum, "(a,2f10.6)", {" => Refined ratio(Lamba2/Lambda1): ", G(13, n), w.g(13)});
+        if (micro) {
+            Put_Line(Sum, "");
+            Put_Line(Sum, " => Microabsorption parameters ==> ");
+            for (int k = 10; k <= 12; ++k) Put_Lines(Sum, "(29x,2f12.5)", {G(k, n), w.g(k)});
+            Put_Line(Sum, "");
+        }
+        if (st.Ctl.JCIL >= 1 && Tessera::unit_connected(Rpa)) {
+            Put_Lines(Rpa, "(a,2f10.5)", {"ZERO ", G(1, n), w.g(1)});
+            if (lambda_refined) Put_Lines(Rpa, "(a,2f10.5)", {"LAMB ", G(9, n), w.g(9)});
+            if (micro)
+                Put_Lines(Rpa, "(a,6f10.5)", {"MICR ", G(10, n), w.g(10), G(11, n), w.g(11), G(12, n), w.g(12)});
+        }
+    }
+    background_blocks(st, L, w, n);
+    instrument_constants(st, L, w, n);
+    Rietveld_R_Factors(st, n, L.Out_Listing, L.Full_Listing, L.Cycle, L.Fit_Label[static_cast<std::size_t>(n)]);
+}
+
+} // namespace refine

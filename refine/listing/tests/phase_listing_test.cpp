@@ -1,0 +1,148 @@
+// The phase block of the per-cycle listing: header texts cut to their fields, reflection counts of a
+// doublet, the axis scale of layered phases, the capped sigma, the tags of phases from 10 on, and the
+// refusal of the sections later work builds before anything moves.
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "listing_fixture.hpp"
+#include "refine/listing/atom_results.hpp"
+#include "refine/listing/cycle_results.hpp"
+
+namespace {
+
+using listing_tests::Listing_Run;
+using listing_tests::stop_of;
+
+// One phase of two atoms in pattern 1, final listing, .rpa asked for.
+struct Phase_Run : Listing_Run {
+    refine::Cycle_Listing L;
+    Phase_Run() : L((init(), *st), 1) { L.Full_Listing = L.Out_Listing = true; }
+    void init() {
+        auto& s = *st;
+        s.Pat.Patt_Flag(1) = 1;
+        s.Ctl.NCY = 1;
+        s.Ctl.MAXS = 4;
+        s.Ctl.JCIL = 1;
+        s.Ctl.RELAX = {1.0f, 1.0f, 1.0f, 1.0f};
+        s.Ph.Nat(1) = 2;
+        s.Ph.Phase_Name(1) = std::string(60, 'N') + std::string(20, 'M');
+        s.Ph.Phase_SpG(1) = "P 1";
+        s.PP.Contrib(1, 1) = 1;
+        s.PP.Phase_Nref(1, 1) = 123;
+        s.Pat.Lambda1_2(1, 1) = 1.5405f;
+        s.Pat.Lambda1_2(2, 1) = 1.5443f;
+        s.At.Atom_Label(1) = "Ca1";
+        s.At.Atom_Label(2) = "O1";
+        for (int a = 1; a <= 2; ++a)
+            for (int c = 1; c <= 5; ++c) s.At.Atom_Par(a, c) = 0.1f * float(c);
+        TSML_Crystal_Metrics::Set_Cell({4.0f, 5.0f, 6.0f}, {90.0f, 90.0f, 90.0f}, s.Ph.Phase_Metrics(1), "A");
+    }
+    void refine_atom(int a, int c, int code, float vx, float var) {
+        st->At.Atom_Code(a, c) = code;
+        st->At.Atom_Mult(a, c) = 1.0f;
+        st->Dyn.VX(code) = vx;
+        st->Dyn.RJAC(code, code) = var;
+    }
+};
+
+TEST(PhaseListing, HeaderCutsTheNameToEachField) {
+    Phase_Run r;
+    const auto s = refine::Phase_Setup(*r.st, 1);
+    refine::Write_Phase_Header(*r.st, r.L, s, 1);
+    const auto out = r.out(), sum = r.sum(), rpa = r.rpa();
+    ASSERT_GE(out.size(), 2u);
+    EXPECT_EQ(out[1], " => Phase  1 Name: " + std::string(60, 'N') + std::string(10, 'M'));
+    ASSERT_GE(sum.size(), 5u);
+    EXPECT_EQ(sum[2], " => Phase No.  1 " + std::string(40, 'N') + "P 1                 ");
+    EXPECT_EQ(sum[5], " =>  No. of reflections for pattern#:   1:   123/2");
+    ASSERT_GE(rpa.size(), 1u);
+    EXPECT_EQ(rpa[0], "PHAS1 " + std::string(30, 'N'));
+}
+
+TEST(PhaseListing, PhaseTagOfPhasesFromTenOnHasTwoDigits) {
+    Listing_Run r;
+    auto dims = listing_tests::Small_Dims();
+    dims.NPHT = 12;
+    r.st = refine::Make_Engine_State(dims);
+    r.st->Ctl.JCIL = 1;
+    r.st->Ph.Phase_Name(11) = "Eleventh";
+    refine::Cycle_Listing L(*r.st, 1);
+    L.Full_Listing = true;
+    refine::Write_Phase_Header(*r.st, L, refine::Phase_Setup(*r.st, 11), 11);
+    const auto rpa = r.rpa();
+    ASSERT_GE(rpa.size(), 1u);
+    EXPECT_EQ(rpa[0], "PHAS11 Eleventh                      ");
+}
+
+TEST(PhaseListing, LayeredPhaseListsItsStackingCoordinateInAngstrom) {
+    Phase_Run r;
+    auto& st = *r.st;
+    st.Ph.LAYER_AXIS(1) = 2; // LAYER_B: y times b = 5
+    r.refine_atom(1, 2, 1, 0.01f, 1.0e-6f);
+    const auto s = refine::Phase_Setup(st, 1);
+    refine::Write_Atom_Results(st, r.L, s, 1);
+    const auto out = r.out(), sum = r.sum(), rpa = r.rpa();
+    ASSERT_GE(out.size(), 1u);
+    EXPECT_EQ(out[0], " Ca1      0.10000 0.00000 0.00000  1.05000 0.05000 0.00500  0.30000 0.00000 0.00000  "
+                      "0.40000 0.00000 0.00000  0.50000 0.00000 0.00000");
+    EXPECT_EQ(sum[0], " Ca1     0.10000(   0)  1.05000( 500)  0.30000(   0)  0.400(  0)  0.500(  0)    0");
+    EXPECT_EQ(rpa[0], "ATOM Ca1      0.10000   0.21000   0.30000   0.40000   0.50000  0  0    0");
+}
+
+TEST(PhaseListing, SigmaOfOneOrMoreIsListedCappedAndRecordedAsItIs) {
+    Phase_Run r;
+    auto& st = *r.st;
+    r.refine_atom(2, 1, 3, 0.0f, 6.25f); // sigma 2.5
+    refine::Write_Atom_Results(st, r.L, refine::Phase_Setup(st, 1), 1);
+    EXPECT_FLOAT_EQ(st.Dyn.SVALX(3), 2.5f);
+    const auto out = r.out(), sum = r.sum(), rpa = r.rpa();
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[1].substr(0, 34), " O1       0.10000 0.00000 1.00000 ");
+    EXPECT_EQ(sum[1].substr(0, 22), " O1      0.10000(****)");
+    EXPECT_EQ(rpa[3].substr(0, 19), "SIGM        1.00000");
+}
+
+TEST(PhaseListing, SectionsOfLaterWorkStopTheRunBeforeAnythingMoves) {
+    struct Case {
+        const char* what;
+        void (*edit)(refine::Engine_State&);
+        const char* text;
+    };
+    const Case cases[] = {
+        {"betas refined", [](refine::Engine_State& s) { s.At.Atom_Code(1, 13) = 2; },
+         " => Shifts of anisotropic displacement parameters of phase 1: not available in this build"},
+        {"strain model", [](refine::Engine_State& s) { s.Ph.Strain_Model(1) = 3; },
+         " => Strain-model listing of phase 1: not available in this build"},
+        {"size model", [](refine::Engine_State& s) { s.Ph.Size_Model(1) = 1; },
+         " => Size-model listing of phase 1: not available in this build"},
+        {"shift model", [](refine::Engine_State& s) { s.Ph.ModS(1) = 103; },
+         " => Peak-shift model listing of phase 1: not available in this build"},
+        {"magnetic phase", [](refine::Engine_State& s) { s.Ph.Jbt(1) = -1; },
+         " => Magnetic-phase listing of phase 1: not available in this build"},
+        {"rigid groups", [](refine::Engine_State& s) { s.Ph.Jbt(1) = 4; },
+         " => Rigid-group listing of phase 1: not available in this build"},
+        {"symmetry modes", [](refine::Engine_State& s) { s.Ph.Furth(1) = 2; },
+         " => Symmetry-mode and TLS listing of phase 1: not available in this build"},
+        {"form factors", [](refine::Engine_State& s) { s.Ph.Atom_Mode(1) = 3; },
+         " => Form-factor parameter listing of phase 1: not available in this build"},
+    };
+    for (const auto& c : cases) {
+        Phase_Run r;
+        auto& st = *r.st;
+        st.Ctl.NPHASE = 1;
+        r.refine_atom(1, 1, 1, 0.01f, 1.0e-6f);
+        c.edit(st);
+        EXPECT_EQ(stop_of([&] { refine::Write_Cycle_Results(st, 1, 0); }), c.text) << c.what;
+        EXPECT_FLOAT_EQ(st.At.Atom_Par(1, 1), 0.1f) << c.what;
+        EXPECT_TRUE(r.out().empty()) << c.what;
+    }
+    // Betas that are not refined do not stop the run.
+    Phase_Run r;
+    r.st->Ctl.NPHASE = 1;
+    r.st->At.N_t(1) = 2;
+    r.st->Ph.Atom_Mode(1) = 1;
+    EXPECT_EQ(stop_of([&] { refine::Write_Cycle_Results(*r.st, 1, 0); }), "");
+}
+
+} // namespace
