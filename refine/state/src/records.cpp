@@ -80,6 +80,8 @@ void Run_Records::enrol(Registry& r) {
     r.add_value("WSS_Total", WSS_Total, none, W);
     r.add_value("Cond_Number", Cond_Number, none, W);
     r.add_value("Sum_Linear_Restraints", Sum_Linear_Restraints, none, W);
+    r.add_value("Anom_Present", Anom_Present, none, W);
+    r.add_value("Anom_Ref", Anom_Ref, none, W);
 }
 
 } // namespace refine

@@ -123,6 +123,12 @@ struct Pattern_Store {
     // Points of the cycle left out of the agreement sums for a non-positive variance: all points, Bragg points.
     I1 Npts_Bad_Var, Npts_Bad_Var_B;
 
+    // Final output: highest and lowest ordinate of the profile with its background, the resolution-table
+    // flag and the reflections of the phases in use.
+    F1 Ymax_Calc, Ymin_Calc;
+    L1 Tof_Table_Flag;
+    I1 Pattern_Nref_All;
+
     // Size the fixed arrays from the limits of the build profile (dynamic arrays: Allocate_Refinement_Arrays).
     void size_fixed(const Refinement_Dims& d) {
         const int np = d.NPATT;
@@ -297,6 +303,10 @@ struct Pattern_Store {
         v.add("Species_Count", Species_Count, p1, D);
         v.add("Npts_Bad_Var", Npts_Bad_Var, p1, D);
         v.add("Npts_Bad_Var_B", Npts_Bad_Var_B, p1, D);
+        v.add("Ymax_Calc", Ymax_Calc, p1, D);
+        v.add("Ymin_Calc", Ymin_Calc, p1, D);
+        v.add_logical("Tof_Table_Flag", Tof_Table_Flag, p1, D);
+        v.add("Pattern_Nref_All", Pattern_Nref_All, p1, D);
         v.add("Bkg_Profiles", Bkg_Profiles, p3, Store_Table::Dynamic);
 
         // Run-wide items of the same families (the last resolution file, the data reader, the set-up).

@@ -66,6 +66,10 @@ struct Phase_Pattern_Store {
     // Scattering entries of each atom in the pattern: (atom, 1 nuclear/X-ray or 2 magnetic, pattern).
     Array<std::int32_t, 3> Atom_Scat;
 
+    // Tables of the final output (phase, pattern): Bragg R, Rf, sum of observed integrated intensities
+    // and their chi-square sum, cleared and filled once per run by the final reflection pass.
+    R2 Final_RBragg, Final_Rf, Final_SumIobs, Final_ChiI;
+
     // Size the fixed arrays from the limits of the build profile (dynamic arrays: Allocate_Refinement_Arrays).
     void size_fixed(const Refinement_Dims& d) {
         const int ph = d.NPHT, pa = d.NPATT;
@@ -78,6 +82,7 @@ struct Phase_Pattern_Store {
         Prof_Mult.allocate({ph, d.MPAR, pa});
         Prof_Code.allocate({ph, d.MPAR, pa});
         Atom_Scat.allocate({d.NATS, 2, pa});
+        for (R2* a : {&Final_RBragg, &Final_Rf, &Final_SumIobs, &Final_ChiI}) a->allocate({ph, pa});
     }
 
     // Enrol every store in the registry: (phase, pattern) tables have the phase in dimension 1 and the
@@ -138,6 +143,10 @@ struct Phase_Pattern_Store {
         r.add("Prof_Mult", Prof_Mult, {3, 1, 0}, both);
         r.add("Prof_Code", Prof_Code, {3, 1, 0}, both);
         r.add("Atom_Scat", Atom_Scat, {3, 0, 1}, both);
+        r.add("Final_RBragg", Final_RBragg, pp, dagger);
+        r.add("Final_Rf", Final_Rf, pp, dagger);
+        r.add("Final_SumIobs", Final_SumIobs, pp, dagger);
+        r.add("Final_ChiI", Final_ChiI, pp, dagger);
     }
 
 private:

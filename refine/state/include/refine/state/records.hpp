@@ -170,6 +170,10 @@ struct Run_Records {
     float Cond_Number = 0.0f;
     float Sum_Linear_Restraints = 0.0f;
 
+    // Final output: anomalous-difference patterns present, and the reference pattern.
+    bool Anom_Present = false;
+    int Anom_Ref = 0;
+
     // Size the fixed arrays from the limits of the build profile.
     void size_fixed(const Refinement_Dims& d);
     // Enrol every store in the registry.

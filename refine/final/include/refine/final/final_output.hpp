@@ -1,0 +1,36 @@
+// The final output of a run: the listings and result files written once after the cycles, in a fixed
+// order that later steps rely on (the profile completed with its background before any profile file,
+// the phase R-factor tables filled before their blocks are printed).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "refine/run/run_files.hpp"
+#include "refine/state/engine_state.hpp"
+
+namespace refine {
+
+// The calls of one final output in their order, each "Name(arg,arg,...)"; the driver's tests read it.
+struct Final_Output_Trace {
+    std::vector<std::string> calls;
+};
+
+// Called once by the run driver when the cycles ended with status 0. nphase_slots: the largest number
+// of phases (16). Units 1, 7, 8 (and 2 when Rpa > 0) are open on entry; 1, 2 and 29 are closed on
+// return, 7 and 8 stay open. A failed open stops the run (Fatal_Stop) with the open's message.
+void Write_Final_Output(Engine_State& st, int nphase_slots);
+// The same with the run's file-naming state and, when given, the trace of the calls.
+void Write_Final_Output(Engine_State& st, int nphase_slots, Run_Files& files, Final_Output_Trace* trace);
+
+// The pattern's Job asks for a calculation only (|Job| >= 2 and Job != 4).
+bool Pattern_In_Calc_Mode(const Engine_State& st, int p);
+// The pattern holds integrated data (its Int item, or pattern 1 when Cry > 0).
+bool Pattern_Integrated(const Engine_State& st, int p);
+
+// Where the control file goes: true diverts it to ".new" (the final chi-square is not below 1.2 times
+// the initial one, equality included), unless Cry, a calculation pattern, Pcr 2 or sequential mode
+// keep it in place.
+bool Control_File_Diverted(const Engine_State& st, bool calc_pattern);
+
+} // namespace refine

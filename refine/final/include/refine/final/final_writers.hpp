@@ -1,0 +1,87 @@
+// The writers and listing blocks that the final output calls and that later work builds. Each has its
+// final argument list and an empty body for now (final_writers.cpp); the work that builds a writer
+// replaces its body and keeps the declaration. The final output records every call in its trace.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "refine/state/engine_state.hpp"
+
+namespace refine {
+
+// Sums of the final reflection pass of a phase in a pattern (Bragg R, Rf, sum of Iobs, chi-square of
+// the integrated intensities), the reflections it stored, and the .mic pass counts.
+struct Final_Phase_Sums {
+    float R_Bragg = 0.0f, R_f = 0.0f, Sum_Iobs = 0.0f, Chi2_Int = 0.0f;
+    int Stored = 0;
+    int Size_Count = 0, Strain_Count = 0;
+    float Largest_Size = 0.0f;
+};
+
+// Background, difference and difference-plus-background files (ppl 2, 3, 4) on the open unit 12.
+void Write_Background_Difference_File(Engine_State& st, int p, int ppl);
+void Write_Vgr_Difference(Engine_State& st, int p, int r, int npts_p, int npts_r);
+void Write_Anomalous_Patterns(Engine_State& st, int p, int r, int npts_p, int npts_1);
+void Write_Atom_Masses(Engine_State& st, int ph, float atz);
+void Write_Mode_Structures(Engine_State& st, int ph, int nat);
+void Write_Domain_Structure_Files(Engine_State& st, int ph);
+// Listings on unit 7: the inverse matrix with the shifts, the correlations, the symbolic names with
+// their final values (annealing: the annealing form).
+void Write_Inverse_Matrix_Listing(Engine_State& st);
+void Write_Correlation_Listing(Engine_State& st);
+void Write_Symbolic_Names_Listing(Engine_State& st, bool annealing);
+void Write_Spr_Contributions(Engine_State& st, int p, int npts);
+// The TOF resolution table on its unit: head, a bank block per pattern, the block's closing lines.
+void Write_Tof_Table_Head(Engine_State& st, int unit);
+void Write_Tof_Table_Bank(Engine_State& st, int unit, int p);
+void Write_Tof_Table_End(Engine_State& st, int unit, int p);
+void Phase_Weight_Fractions(Engine_State& st, int p);
+void Write_P1_Mcif(Engine_State& st, int ph, int offset);
+void Write_Vesta_File(Engine_State& st, int ph, char mode);
+void Write_Magnetic_CIF(Engine_State& st, int ph, const std::string& file);
+void Write_Sch_File(Engine_State& st, int ph);
+void Write_Viewer_Structure_File(Engine_State& st, int ph, int offset, int unit, int mode);
+void Write_Tsl_Distances(Engine_State& st, int ph);
+void Write_Shelx_Ins(Engine_State& st, int p);
+void Write_Superflip_Input(Engine_State& st, int p);
+void Write_Edma_Input(Engine_State& st, int p);
+void Write_Fourier_Template(Engine_State& st, int p);
+void Write_Sav_Header(Engine_State& st, int p);
+void Write_Sav_End(Engine_State& st, int p);
+void Write_MEM_Prf_File(Engine_State& st, int p);
+// Returns the unit it wrote on (0: none), which the final output closes.
+int Write_MEM_Data_File(Engine_State& st, int ph, int p);
+void Write_Phase_Hkl_Header(Engine_State& st, int ph, int p);
+void Write_Phase_Banner(Engine_State& st, int ph, int p);
+void Laue_R_Factors(Engine_State& st, int p, int ph);
+void Intensity_R_Factors(Engine_State& st, int p, int ph);
+void Write_Mic_Header(Engine_State& st, int ph, int p);
+void Write_Reflection_File_Headers(Engine_State& st, int ph, int p);
+// The final reflection pass of the phase; nothing until the pass is built (the tables keep 0).
+std::optional<Final_Phase_Sums> Final_Reflection_Pass(Engine_State& st, int ph, int p);
+void Write_Pow_Cdr_Files(Engine_State& st, int nstored, int ph, int p);
+void Write_Mic_Averages(Engine_State& st, int ph, int p);
+void Write_Size_File(Engine_State& st, int ph, int p, float largest);
+void Write_Strain_File(Engine_State& st, int ph, int p);
+void Write_R_Factor_Block(Engine_State& st, int p);
+void Write_Simulated_Pattern(Engine_State& st, int p);
+void Write_Spin_Density_File(Engine_State& st, int p, int ph, int offset, int nat);
+void Write_Atom_Coords_File(Engine_State& st, int ph, int offset);
+void Write_Calc_Pattern(Engine_State& st, int p, float ymax);
+void Reread_Pattern_Data(Engine_State& st, int p);
+void Write_Pl1_Profile(Engine_State& st, int p);
+void Write_Pl2_Ticks(Engine_State& st, int p);
+void Write_Pl2_Ticks_Scaled(Engine_State& st, int p);
+void Write_Grace_File(Engine_State& st, int p);
+void Write_Pattern_8col(Engine_State& st, int p);
+void Write_Igor_File(Engine_State& st, int p);
+void Write_Obs_Calc_Table(Engine_State& st, int p);
+void Write_Mstf_File(Engine_State& st, int p, int nref, int ph);
+void Write_Refinement_Analysis(Engine_State& st, int p, int nphase, int npar);
+void Write_Structure_CIF(Engine_State& st, const std::string& file);
+void Write_Profile_CIF(Engine_State& st, int p, const std::string& file);
+void Write_Sequential_Summary(Engine_State& st, int unit);
+void Write_Phase_Contributions(Engine_State& st, int p, int ph, bool flag);
+
+} // namespace refine

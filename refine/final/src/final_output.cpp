@@ -1,0 +1,612 @@
+// The final output: one pass over the steps below, in their order. The writers of the larger files
+// are called in their places (final_writers.hpp); every call is recorded in the trace when one is given.
+#include "refine/final/final_output.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+#include "math/findfmt.hpp"
+#include "math/units.hpp"
+#include "refine/controlfile/control_file.hpp"
+#include "refine/final/final_writers.hpp"
+#include "refine/output/prf_file.hpp"
+#include "refine/state/dim_file.hpp"
+
+namespace refine {
+
+bool Pattern_In_Calc_Mode(const Engine_State& st, int p) {
+    return std::abs(st.Pat.Job(p)) >= 2 && st.Pat.Job(p) != 4;
+}
+
+bool Pattern_Integrated(const Engine_State& st, int p) {
+    return st.Pat.INT_FLAG(p) != L_False || (p == 1 && st.Ctl.ICRYG > 0);
+}
+
+bool Control_File_Diverted(const Engine_State& st, bool calc_pattern) {
+    return std::abs(st.Ctl.ICRYG) < 2 && !calc_pattern && st.Ctl.NXT != 2 &&
+           !(1.2f * st.Ctl.CHI2_INI > st.Rec.Chi2_Global) && !st.Run.Seq_Mode_Flag;
+}
+
+namespace {
+
+std::string arg_text(int v) { return std::to_string(v); }
+std::string arg_text(bool v) { return v ? "T" : "F"; }
+std::string arg_text(char v) { return std::string(1, v); }
+std::string arg_text(const std::string& v) { return v; }
+std::string arg_text(float v) {
+    std::ostringstream o;
+    o << v;
+    return o.str();
+}
+
+struct Final_Run {
+    Engine_State& st;
+    Run_Files& files;
+    Final_Output_Trace* trace;
+
+    template <class... A> void rec(const char* name, const A&... a) {
+        if (!trace) return;
+        std::string s = std::string(name) + "(";
+        bool first = true;
+        ((s += (first ? "" : ",") + arg_text(a), first = false), ...);
+        trace->calls.push_back(s + ")");
+    }
+
+    // A failed open ends the run with the open's message.
+    void open(int nopf, int k, int i, bool variant = false) {
+        st.Run.Run_Error_Flag = 0;
+        Open_Run_File(st, files, nopf, k, i, variant);
+        if (st.Run.Run_Error_Flag != 0) Stop_Warning_Message(st.Msg, st.Run.Run_Error_Text.trimmed(), 1);
+        rec("open", nopf, k, i);
+    }
+    void open_named(int unit, const std::string& name, Tessera::Unit_Action a) {
+        Tessera::close_unit(unit);
+        if (Tessera::open_unit(unit, name, a) != 0)
+            Stop_Warning_Message(st.Msg, " => Error opening file: " + name + " Unit:" + std::to_string(unit), 1);
+        rec("open", name);
+    }
+    void close(int unit) { Tessera::close_unit(unit); }
+
+    int npatt() const { return st.Ctl.Num_Patterns; }
+    int nphase() const { return st.Ctl.NPHASE; }
+    bool in_use(int p) const { return st.Pat.Patt_Flag(p) != 0; }
+    bool idle(int ph) const { return st.Ph.Phase_Excluded(ph) != L_False; }
+    bool shubnikov(int ph) const { return st.Ph.SpG_Kind(ph) == 2; }
+    int jbt(int ph) const { return std::abs(st.Ph.Jbt(ph)); }
+    int offset(int ph) const {
+        int o = 0;
+        for (int k = 1; k < ph; ++k) o += st.Ph.Nat(k);
+        return o;
+    }
+    std::string code() const { return Job_Code(st.Pat).trimmed(); }
+
+    void run();
+    void control_file(bool calc_pattern);
+    void viewer_file(int ph);
+    void phase_section(int ph, int p);
+    bool pattern_section(int p, int tof_unit, int vector_total);
+    void structure_cifs();
+};
+
+void Final_Run::control_file(bool calc_pattern) {
+    auto& C = st.Ctl;
+    if (C.NXT != 0) {
+        // Values that are not finite never reach the control file: the file keeps its last good values.
+        std::string bad;
+        if (!std::isfinite(st.Rec.Chi2_Global)) bad = "the global chi-square";
+        for (int k = 1; bad.empty() && k <= C.MAXS && k < st.Dyn.VALX.extent(1); ++k)
+            if (!std::isfinite(st.Dyn.VALX(k))) bad = "parameter " + std::to_string(k);
+        if (!bad.empty()) {
+            Write_Message_Line(st.Msg, " => Control file not rewritten: the value of " + bad + " is not finite");
+        } else {
+            const bool divert = Control_File_Diverted(st, calc_pattern);
+            if (divert) C.NXT = 2;
+            rec("Write_Control_File", C.NXT);
+            if (!Write_Control_File(st, code() + ".pcr")) {
+                const auto& f = TSML_Text_Tools::FindFMT_Status;
+                Stop_Warning_Message(st.Msg, f.Mess_Count > 0 ? f.Mess_Lines[0].trimmed() : std::string(" Error writing the PCR file"), 1);
+            }
+            if (divert) {
+                Write_Message_Line(st.Msg, " W A R N I N G! ");
+                Write_Message_Line(st.Msg, " Current parameters not saved to the current PCR file: final(Chi2) > 1.2*initial(Chi2) ");
+                Write_Message_Line(st.Msg, " Current parameters are saved in a file of extension NEW ");
+            }
+        }
+    }
+    close(Run_Unit::Control);
+}
+
+// The viewer file of a phase; a magnetic phase named by "magph<n>" in an earlier phase's name goes into
+// that phase's open file.
+void Final_Run::viewer_file(int ph) {
+    const int mode0 = (jbt(ph) == 10 || st.Ph.Jbt(ph) == -6) ? -10 : 0;
+    if (jbt(ph) == 1 || jbt(ph) == 5) {
+        std::string key = "MAGPH" + std::to_string(ph);
+        if (ph < 10) key += ' ';
+        for (int k = 1; k < ph; ++k) {
+            std::string name = st.Ph.Phase_Name(k).text;
+            std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
+            if (name.find(key) != std::string::npos && Tessera::unit_connected(130 + k)) {
+                rec("Write_Viewer_Structure_File", ph, offset(ph), 130 + k, k);
+                Write_Viewer_Structure_File(st, ph, offset(ph), 130 + k, k);
+                return;
+            }
+        }
+        open_named(130 + ph, code() + std::to_string(ph) + ".prx", Tessera::Unit_Action::Write);
+        rec("Write_Viewer_Structure_File", ph, offset(ph), 130 + ph, -1);
+        Write_Viewer_Structure_File(st, ph, offset(ph), 130 + ph, -1);
+        return;
+    }
+    open_named(130 + ph, code() + std::to_string(ph) + ".prx", Tessera::Unit_Action::Write);
+    rec("Write_Viewer_Structure_File", ph, offset(ph), 130 + ph, mode0);
+    Write_Viewer_Structure_File(st, ph, offset(ph), 130 + ph, mode0);
+}
+
+void Final_Run::phase_section(int ph, int p) {
+    const auto& P = st.Pat;
+    if (jbt(ph) == 2) {
+        open(10, p, ph);
+        rec("Write_Phase_Hkl_Header", ph, p);
+        Write_Phase_Hkl_Header(st, ph, p);
+    }
+    rec("Write_Phase_Banner", ph, p);
+    Write_Phase_Banner(st, ph, p);
+    if (std::abs(st.PP.Irf(ph, p)) == 4 || st.Ctl.ICRYG == 4) {
+        if (P.Uni(p) == 10) {
+            rec("Laue_R_Factors", p, ph);
+            Laue_R_Factors(st, p, ph);
+        } else {
+            rec("Intensity_R_Factors", p, ph);
+            Intensity_R_Factors(st, p, ph);
+        }
+        return;
+    }
+    int mem_unit = 0;
+    if (std::abs(P.Fou(p)) == 6) {
+        rec("Write_MEM_Data_File", ph, p);
+        mem_unit = Write_MEM_Data_File(st, ph, p);
+    }
+    if (P.Res(p) != 0) {
+        open(24, p, ph);
+        rec("Write_Mic_Header", ph, p);
+        Write_Mic_Header(st, ph, p);
+    }
+    rec("Write_Reflection_File_Headers", ph, p);
+    Write_Reflection_File_Headers(st, ph, p);
+    rec("Final_Reflection_Pass", ph, p);
+    const auto sums = Final_Reflection_Pass(st, ph, p);
+    // The maximum-entropy writer's own unit, not the phase's reflection file.
+    if (mem_unit > 0) close(mem_unit);
+    if (P.Hkl(p) == 1) Tessera::write_record(Run_Unit::Hkl_Out, "        ");
+    if (sums) {
+        auto& PP = st.PP;
+        PP.Final_RBragg(ph, p) = sums->R_Bragg;
+        PP.Final_Rf(ph, p) = sums->R_f;
+        PP.Final_SumIobs(ph, p) = sums->Sum_Iobs;
+        PP.Final_ChiI(ph, p) = sums->Chi2_Int;
+        PP.R_Bragg(ph, p) = sums->R_Bragg;
+        if (sums->Sum_Iobs < 1.0e-6f)
+            Write_Message_Ints(st.Msg, "Sum(Iobs)=0 for one of the phases: have you really reflections?", {});
+    }
+    if (jbt(ph) == 2) {
+        close(Run_Unit::Phase_Hkl);
+        const int jvi = std::abs(st.Ph.Jvi(ph));
+        if (jvi == 11 || jvi == 12) {
+            const int stored = sums ? sums->Stored : 0;
+            rec("Write_Pow_Cdr_Files", stored, ph, p);
+            Write_Pow_Cdr_Files(st, stored, ph, p);
+        }
+    }
+    if (P.Res(p) != 0) {
+        if (st.PP.Npr(ph, p) == 7) {
+            rec("Write_Mic_Averages", ph, p);
+            Write_Mic_Averages(st, ph, p);
+        }
+        Tessera::flush_unit(Run_Unit::Micro);
+        close(Run_Unit::Micro);
+        if (std::abs(st.Ph.Jvi(ph)) == 5 && sums) {
+            if (sums->Size_Count > 0) {
+                rec("Write_Size_File", ph, p, sums->Largest_Size);
+                Write_Size_File(st, ph, p, sums->Largest_Size);
+            }
+            if (sums->Strain_Count > 0) {
+                rec("Write_Strain_File", ph, p);
+                Write_Strain_File(st, ph, p);
+            }
+        }
+    }
+}
+
+// One pattern's sections; false when the pattern loop ends here (Cry not 0).
+bool Final_Run::pattern_section(int p, int tof_unit, int vector_total) {
+    auto& P = st.Pat;
+    const bool tof = P.Tof_Table_Flag(p) != L_False;
+    if (tof) {
+        rec("Write_Tof_Table_Bank", p);
+        Write_Tof_Table_Bank(st, tof_unit, p);
+    }
+
+    // Weight fractions; the reflections of the phases in use.
+    int nref = 0;
+    for (int ph = 1; ph <= nphase(); ++ph) {
+        if (st.PP.Brind(ph, p) < 1.0e-4f) st.PP.Brind(ph, p) = 1.0f;
+        if (!idle(ph)) nref += st.PP.Phase_Nref(ph, p);
+    }
+    P.Pattern_Nref_All(p) = nref;
+    rec("Phase_Weight_Fractions", p);
+    Phase_Weight_Fractions(st, p);
+
+    // Structure files of every phase (idle ones too).
+    for (int ph = 1; ph <= nphase(); ++ph) {
+        const int off = offset(ph);
+        if ((jbt(ph) == 1 || jbt(ph) == 10) && st.Ph.Nvk(ph) <= 2 && !shubnikov(ph)) {
+            rec("Write_P1_Mcif", ph, off);
+            Write_P1_Mcif(st, ph, off);
+        }
+        if (shubnikov(ph)) {
+            rec("Write_Vesta_File", ph, 'p');
+            Write_Vesta_File(st, ph, 'p');
+            const std::string mcif = code() + std::to_string(ph) + ".mcif";
+            rec("Write_Magnetic_CIF", ph, mcif);
+            Write_Magnetic_CIF(st, ph, mcif);
+        }
+        const int jvi = st.Ph.Jvi(ph);
+        if (jvi == 1 || jvi == 2) {
+            rec("Write_Sch_File", ph);
+            Write_Sch_File(st, ph);
+        } else if (jbt(ph) != 2 && jbt(ph) != 3) {
+            viewer_file(ph);
+        }
+        if (st.Ph.Jdi(ph) == 3 || st.Ph.Jdi(ph) == 4) {
+            rec("Write_Tsl_Distances", ph);
+            Write_Tsl_Distances(st, ph);
+        }
+    }
+    for (int ph = 1; ph <= nphase(); ++ph)
+        if (Tessera::unit_connected(130 + ph)) close(130 + ph);
+
+    // Reflection and Fourier files of the pattern.
+    const int fou = std::abs(P.Fou(p));
+    if (P.Fou(p) != 0) open(7, p, 1, fou == 6);
+    if (P.Hkl(p) != 0 && P.Hkl(p) != 10) open(8, p, 1);
+    if (st.Ctl.JCIL == 2) open(9, p, 1);
+    if (fou == 2) {
+        rec("Write_Shelx_Ins", p);
+        Write_Shelx_Ins(st, p);
+    }
+    if (fou >= 3) {
+        if (fou == 7) {
+            rec("Write_Superflip_Input", p);
+            Write_Superflip_Input(st, p);
+            rec("Write_Edma_Input", p);
+            Write_Edma_Input(st, p);
+        } else {
+            rec("Write_Fourier_Template", p);
+            Write_Fourier_Template(st, p);
+        }
+    }
+    if (st.Ctl.JCIL == 2) {
+        rec("Write_Sav_Header", p);
+        Write_Sav_Header(st, p);
+    }
+    if (fou == 6) {
+        rec("Write_MEM_Prf_File", p);
+        Write_MEM_Prf_File(st, p);
+    }
+
+    // Phase sections.
+    for (int ph = 1; ph <= nphase(); ++ph)
+        if (!idle(ph) && st.PP.Contrib(ph, p) == 1) phase_section(ph, p);
+
+    if (st.Ctl.ICRYG == 0 && !Pattern_Integrated(st, p)) {
+        rec("Write_R_Factor_Block", p);
+        Write_R_Factor_Block(st, p);
+    }
+    if (st.Ctl.JCIL == 2) {
+        rec("Write_Sav_End", p);
+        Write_Sav_End(st, p);
+        close(Run_Unit::Save);
+    }
+    if (std::abs(P.Job(p)) >= 2 && st.Ctl.IDUM != 0) {
+        open(14, p, 1);
+        rec("Write_Simulated_Pattern", p);
+        Write_Simulated_Pattern(st, p);
+        close(Run_Unit::Sim);
+    }
+    const int fou1 = std::abs(P.Fou(1));
+    for (int ph = 1; ph <= nphase(); ++ph) {
+        const int off = offset(ph);
+        if (fou1 == 6 || (p == 1 && fou1 == 4 && st.PP.Itypdata(ph, p) == 2)) {
+            Write_Message_Line(st.Msg, " => Generating binary file with calculated spin density ...");
+            rec("Write_Spin_Density_File", p, ph, off, st.Ph.Nat(ph));
+            Write_Spin_Density_File(st, p, ph, off, st.Ph.Nat(ph));
+        }
+        if (st.Ph.Jdi(ph) != 0 && p == 1) {
+            rec("Write_Atom_Coords_File", ph, off);
+            Write_Atom_Coords_File(st, ph, off);
+        }
+    }
+    if (st.Ctl.ICRYG != 0) return false;
+
+    // Profile files.
+    if (st.Rec.Seq_Save_Calc && st.Run.Seq_Mode_Flag) {
+        rec("Write_Calc_Pattern", p, P.Ymax_Calc(p));
+        Write_Calc_Pattern(st, p, P.Ymax_Calc(p));
+    }
+    const int prf = P.Prf(p);
+    if (prf != 0 && !Pattern_Integrated(st, p)) {
+        if (P.Ins(p) == -11) {
+            rec("Reread_Pattern_Data", p);
+            Reread_Pattern_Data(st, p);
+        }
+        switch (prf) {
+        case 4: rec("Write_Pl1_Profile", p); Write_Pl1_Profile(st, p); break;
+        case 5: rec("Write_Pl2_Ticks", p); Write_Pl2_Ticks(st, p); break;
+        case 6: rec("Write_Pl2_Ticks_Scaled", p); Write_Pl2_Ticks_Scaled(st, p); break;
+        case 7: rec("Write_Grace_File", p); Write_Grace_File(st, p); break;
+        default:
+            open(11, p, 1);
+            if (prf == 1) {
+                rec("Write_Pattern_8col", p);
+                Write_Pattern_8col(st, p);
+            } else if (prf == 2) {
+                rec("Write_Igor_File", p);
+                Write_Igor_File(st, p);
+            } else if (prf == 3 || prf == -3) {
+                rec("Write_Prf_File", p, nref, vector_total, P.Ymin_Calc(p), P.Ymax_Calc(p));
+                Write_Prf_File(st, p, nref, vector_total, P.Ymin_Calc(p), P.Ymax_Calc(p));
+            }
+            close(Run_Unit::Profile);
+            break;
+        }
+    }
+    if (P.Ipr(p) == 1) {
+        rec("Write_Obs_Calc_Table", p);
+        Write_Obs_Calc_Table(st, p);
+    }
+    for (int ph = 1; ph <= nphase(); ++ph) {
+        const int irf = st.PP.Irf(ph, p);
+        if (st.Ph.Isy(ph) != 0 && irf <= 0 && irf != -4 && !shubnikov(ph)) {
+            rec("Write_Mstf_File", p, nref, ph);
+            Write_Mstf_File(st, p, nref, ph);
+        }
+    }
+    if (tof) {
+        rec("Write_Tof_Table_End", p);
+        Write_Tof_Table_End(st, tof_unit, p);
+    }
+    return true;
+}
+
+void Final_Run::structure_cifs() {
+    const int rpa = st.Ctl.JCIL;
+    if ((rpa != -1 && rpa != -4 && rpa != -5) || st.Ph.MAG_ONLY(1) != L_False) return;
+    rec("Write_Vesta_File", 0, ' ');
+    Write_Vesta_File(st, 0, ' ');
+    const auto data_code = [&](int p) { return std::string(st.Pat.Dat_File(p).trimmed()); };
+    if (st.Ctl.ICRYG != 0) {
+        rec("Write_Structure_CIF", code() + ".cif");
+        Write_Structure_CIF(st, code() + ".cif");
+    } else if (npatt() == 1) {
+        rec("Write_Structure_CIF", code() + ".cif");
+        Write_Structure_CIF(st, code() + ".cif");
+        if (!Pattern_Integrated(st, 1)) {
+            rec("Write_Profile_CIF", 1, data_code(1) + "_prof.cif");
+            Write_Profile_CIF(st, 1, data_code(1) + "_prof.cif");
+        }
+    } else {
+        for (int p = 1; p <= npatt(); ++p) {
+            if (!Pattern_Integrated(st, p)) {
+                rec("Write_Profile_CIF", p, data_code(p) + "_prof.cif");
+                Write_Profile_CIF(st, p, data_code(p) + "_prof.cif");
+            }
+            const std::string name = code() + std::to_string(p) + ".cif";
+            rec("Write_Structure_CIF", name);
+            Write_Structure_CIF(st, name);
+        }
+    }
+}
+
+void Final_Run::run() {
+    auto& P = st.Pat;
+    auto& PP = st.PP;
+    auto& D = st.Dyn;
+
+    // 1. The final-output tables.
+    for (auto* t : {&PP.Final_RBragg, &PP.Final_Rf, &PP.Final_SumIobs, &PP.Final_ChiI})
+        for (float& v : t->span()) v = 0.0f;
+
+    // 2. Calculation patterns, background and difference files, the anomalous reference.
+    bool calc_pattern = false;
+    st.Rec.Anom_Present = false;
+    st.Rec.Anom_Ref = 0;
+    for (int p = 1; p <= npatt(); ++p) {
+        if (!in_use(p)) continue;
+        if (Pattern_In_Calc_Mode(st, p)) calc_pattern = true;
+        const int ppl = P.Ppl(p);
+        if (ppl >= 2 && ppl <= 4) {
+            open(-12, p, 1);
+            rec("Write_Background_Difference_File", p, ppl);
+            Write_Background_Difference_File(st, p, ppl);
+            close(Run_Unit::Background);
+        }
+        if (P.ANM(p) == -1) {
+            st.Rec.Anom_Present = true;
+            st.Rec.Anom_Ref = p;
+        }
+    }
+
+    // 3. Anomalous-difference patterns.
+    if (st.Rec.Anom_Present) {
+        const int r = st.Rec.Anom_Ref;
+        for (int p = 1; p <= npatt(); ++p) {
+            if (!in_use(p)) continue;
+            if (P.ANM(p) == 1) {
+                rec("Write_Vgr_Difference", p, r, P.NPTS(p), P.NPTS(r));
+                Write_Vgr_Difference(st, p, r, P.NPTS(p), P.NPTS(r));
+                Write_Message_Line(st.Msg, " Calculating Anomalous_Difference_Patterns ");
+            } else if (P.ANM(p) == 2) {
+                rec("Write_Anomalous_Patterns", p, r, P.NPTS(p), P.NPTS(1));
+                Write_Anomalous_Patterns(st, p, r, P.NPTS(p), P.NPTS(1));
+                Write_Message_Line(st.Msg, " Calculating Anomalous_Simulated_Difference_Patterns ");
+            }
+        }
+    }
+
+    // 4. Masses of the cell contents.
+    for (int ph = 1; ph <= nphase(); ++ph)
+        if (st.Ph.Jbt(ph) == 0 || jbt(ph) == 4 || jbt(ph) == 6 || jbt(ph) == 10) {
+            rec("Write_Atom_Masses", ph, st.Ph.ATZ(ph));
+            Write_Atom_Masses(st, ph, st.Ph.ATZ(ph));
+        }
+
+    // 5. The control file.
+    control_file(calc_pattern);
+
+    // 6. Symmetry-mode structures and magnetic-domain files.
+    for (int ph = 1; ph <= nphase(); ++ph)
+        if (jbt(ph) == 6) {
+            rec("Write_Mode_Structures", ph, st.Ph.Nat(ph));
+            Write_Mode_Structures(st, ph, st.Ph.Nat(ph));
+        }
+    for (int ph = 1; ph <= nphase(); ++ph)
+        if (st.Ph.MAGDOM_INDEX(ph) > 0) {
+            rec("Write_Domain_Structure_Files", ph);
+            Write_Domain_Structure_Files(st, ph);
+        }
+
+    // 7. Inverse matrix and correlations.
+    if (st.Ctl.MAXS >= 2 && st.Ctl.MAT != 0) {
+        if (st.Ctl.MAT == 3) {
+            rec("Write_Inverse_Matrix_Listing");
+            Write_Inverse_Matrix_Listing(st);
+        }
+        rec("Write_Correlation_Listing");
+        Write_Correlation_Listing(st);
+    }
+
+    // 8. The calculated profile takes its background; calculation patterns take it as observed.
+    for (int p = 1; p <= npatt(); ++p) {
+        if (!in_use(p)) continue;
+        if (P.Ipr(p) == -1 && st.Ctl.ICRYG == 0) {
+            rec("Write_Spr_Contributions", p, P.NPTS(p));
+            Write_Spr_Contributions(st, p, P.NPTS(p));
+        }
+        float hi = 0.0f, lo = 1.0e20f;
+        const bool calc = Pattern_In_Calc_Mode(st, p);
+        for (int i = 1; i <= P.NPTS(p); ++i) {
+            const float b = Background_Point(st, i, p);
+            const float c = D.YC(i, p) + b;
+            hi = std::max({hi, c, D.Y(i, p)});
+            lo = std::min(lo, b);
+            if (calc) D.Y(i, p) = c;
+            D.YC(i, p) = c;
+        }
+        P.Ymax_Calc(p) = hi;
+        P.Ymin_Calc(p) = lo;
+    }
+
+    // 9. The TOF resolution table.
+    bool tof_any = false;
+    for (int p = 1; p <= npatt(); ++p) {
+        const bool need = P.Res(p) == 0 && P.Uni(p) == 1;
+        P.Tof_Table_Flag(p) = to_l4(need);
+        tof_any = tof_any || need;
+    }
+    int tof_unit = 0;
+    if (tof_any) {
+        // Clear of the units 1..35 that the pattern loop opens and of the viewer units from 131.
+        tof_unit = 40;
+        while (tof_unit < 130 && Tessera::unit_connected(tof_unit)) ++tof_unit;
+        open_named(tof_unit, "TOF_irf_file.irf", Tessera::Unit_Action::Write);
+        rec("Write_Tof_Table_Head");
+        Write_Tof_Table_Head(st, tof_unit);
+    }
+
+    // 10, 12. The pattern loop (Cry not 0: the first pattern in use only).
+    int vector_total = 0;
+    for (int ph = 1; ph <= nphase(); ++ph) vector_total += std::max(0, static_cast<int>(st.Ph.Nvk(ph)));
+    for (int p = 1; p <= npatt(); ++p)
+        if (in_use(p) && !pattern_section(p, tof_unit, vector_total)) break;
+
+    // 11. Units of the whole loop.
+    if (tof_any) close(tof_unit);
+    bool any_fou = false, any_hkl = false;
+    for (int p = 1; p <= npatt(); ++p) {
+        any_fou = any_fou || P.Fou(p) != 0;
+        any_hkl = any_hkl || P.Hkl(p) != 0;
+    }
+    if (any_fou) close(Run_Unit::Fourier);
+    if (any_hkl) close(Run_Unit::Hkl_Out);
+
+    // 13. Final analysis (patterns in use only: an excluded pattern's statistics are stale).
+    if (st.Ctl.ICRYG == 0)
+        for (int p = 1; p <= npatt(); ++p)
+            if (in_use(p) && !Pattern_Integrated(st, p) && std::abs(P.Job(p)) < 2 && P.Ana(p) != 0 && st.Ctl.MAXS != 0) {
+                rec("Write_Refinement_Analysis", p, nphase(), st.Ctl.MAXS);
+                Write_Refinement_Analysis(st, p, nphase(), st.Ctl.MAXS);
+            }
+
+    // 14. Symbolic names with their final values.
+    rec("Write_Symbolic_Names_Listing", st.Ctl.ICRYG == 3);
+    Write_Symbolic_Names_Listing(st, st.Ctl.ICRYG == 3);
+
+    // 15. The background array, for every pattern.
+    for (int p = 1; p <= npatt(); ++p)
+        for (int i = 1; i <= P.NPTS(p); ++i) D.BK(i, p) = Background_Point(st, i, p);
+
+    // 16. CIF and VESTA files.
+    structure_cifs();
+
+    // 17. The sequential summary.
+    if (st.Ctl.JCIL <= -2) {
+        const bool anew = st.Ctl.JCIL == -5 || st.Ctl.JCIL == -3;
+        open_named(35, code() + ".seq", anew ? Tessera::Unit_Action::Write : Tessera::Unit_Action::Append);
+        if (anew) st.Ctl.JCIL = -2;
+        rec("Write_Sequential_Summary");
+        Write_Sequential_Summary(st, 35);
+        close(35);
+    }
+
+    // 18. End of the tag file.
+    if (st.Ctl.JCIL > 0) Tessera::write_record(Run_Unit::Rpa, std::string(80, '-'));
+    close(Run_Unit::Rpa);
+    close(Run_Unit::Micro);
+
+    // 19. Phase contribution files.
+    for (int p = 1; p <= npatt(); ++p)
+        if (P.Ipr(p) > 1)
+            for (int ph = 1; ph <= nphase(); ++ph)
+                if (PP.Contrib(ph, p) == 1) {
+                    const bool flag = jbt(ph) == 10 && st.Ph.Isy(ph) == 2;
+                    rec("Write_Phase_Contributions", p, ph, flag);
+                    Write_Phase_Contributions(st, p, ph, flag);
+                }
+
+    // 20. Array dimensions of the run.
+    rec("Report_Array_Dimensions");
+    std::ostringstream dims;
+    Report_Array_Dimensions(dims, st);
+    std::string text = dims.str();
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find('\n', at);
+        Tessera::write_record(Run_Unit::Listing, std::string_view(text).substr(at, end - at));
+        at = end == std::string::npos ? text.size() : end + 1;
+    }
+}
+
+} // namespace
+
+void Write_Final_Output(Engine_State& st, int nphase_slots, Run_Files& files, Final_Output_Trace* trace) {
+    (void)nphase_slots;
+    Final_Run{st, files, trace}.run();
+}
+
+void Write_Final_Output(Engine_State& st, int nphase_slots) {
+    Run_Files files;
+    Write_Final_Output(st, nphase_slots, files, nullptr);
+}
+
+} // namespace refine

@@ -1,0 +1,223 @@
+// The calculated-profile file. Every field goes through the Fortran formatter with the layouts the
+// plotting program reads; intensities are scaled by a power of ten so that they fit F8.
+#include "refine/output/prf_file.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "math/fortran_format.hpp"
+#include "math/units.hpp"
+#include "refine/intensities/reflection_code.hpp"
+#include "refine/run/run_files.hpp"
+#include "refine/state/messages.hpp"
+
+namespace refine {
+namespace {
+
+constexpr char Tab[] = "\t";
+
+using Values = std::vector<Tessera::Format_Value>;
+
+std::string one_record(std::string_view format, const Values& v) {
+    auto r = Tessera::write_format(format, std::span<const Tessera::Format_Value>(v.data(), v.size()));
+    return r.records.empty() ? std::string() : r.records.front();
+}
+
+std::string rtrim(std::string s) {
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+}
+
+// Position of reflection r as the plot shows it: the stored position with the zero and displacement
+// corrections of the pattern (and of the phase, for constant wavelength).
+float Prf_Peak_Position(const Engine_State& st, int r, int n, int ph) {
+    const auto& P = st.Pat;
+    const float p = st.Dyn.REFS(r, 2, n);
+    const float d = st.Dyn.REFS(r, 4, n);
+    const float zero = P.Glb_Par(1, n);
+    switch (P.Uni(n)) {
+    case 1:
+        if (P.Npr_Patt(n) == 10) return p;
+        return p + zero + P.Zero_i(n) + P.Dtt2_Eff(n) * d * d;
+    case 2: return p + zero + P.Dtt2_Eff(n) / (d * d);
+    default: {
+        const auto& pp = st.PP.Prof_Par;
+        const float tth = p / 57.2958f;
+        const float c = P.GEOM_FLAG(n) != L_False ? std::cos(tth) : std::cos(p * 0.5f / 57.2958f);
+        return p + (zero + pp(ph, 95, n)) + (P.Glb_Par(2, n) + pp(ph, 96, n)) * c +
+               (P.Glb_Par(3, n) + pp(ph, 97, n)) * std::sin(tth);
+    }
+    }
+}
+
+bool finite(float v) { return std::isfinite(v); }
+
+} // namespace
+
+std::vector<std::string> Prf_File_Lines(Engine_State& st, int n, int reflection_count, int vector_total,
+                                        float bkg_min, float y_max, std::string* problem) {
+    std::vector<std::string> out;
+    auto& P = st.Pat;
+    const auto& D = st.Dyn;
+    const int npts = P.NPTS(n);
+    const int nph = st.Ctl.NPHASE;
+    const int nph_slots = std::min(16, st.PP.Phase_Nref.extent(1));
+
+    // Layout: -3 cannot put more reflections than points on point lines; it falls back to +3.
+    int R = 0;
+    for (int ph = 1; ph <= nph_slots; ++ph) R += st.PP.Phase_Nref(ph, n);
+    if (P.Prf(n) != 3 && P.Prf(n) != -3) return out;
+    const int nref = std::clamp(reflection_count, 0, D.IREFS.extent(1));
+
+    // Nothing that is not finite may reach the file (a NaN scale would also never end the decade loop).
+    auto bad = [&](const std::string& what) {
+        if (problem) *problem = "the value of the " + what + " is not finite";
+        out.clear();
+        return out;
+    };
+    if (!finite(y_max)) return bad("largest intensity");
+    if (!finite(bkg_min)) return bad("smallest background");
+    for (int i = 1; i <= npts; ++i) {
+        if (!finite(D.TXV(i, n))) return bad("abscissa of point " + std::to_string(i));
+        if (!finite(D.Y(i, n))) return bad("Yobs at point " + std::to_string(i));
+        if (!finite(D.YC(i, n))) return bad("Ycal at point " + std::to_string(i));
+        if (!finite(Background_Point(st, i, n))) return bad("background at point " + std::to_string(i));
+    }
+    for (int r = 1; r <= nref; ++r) {
+        const int ph = Unpack_Reflection_Code(D.IREFS(r, n)).phase;
+        if (ph < 1 || ph > st.PP.Prof_Par.extent(1)) {
+            if (problem) *problem = "reflection " + std::to_string(r) + " names no phase of the run";
+            out.clear();
+            return out;
+        }
+        if (!finite(Prf_Peak_Position(st, r, n, ph))) return bad("position of reflection " + std::to_string(r));
+    }
+
+    if (R > npts && P.Prf(n) == -3) P.Prf(n) = 3;
+    const bool combined = P.Prf(n) == -3;
+
+    // Scale and decimals.
+    float s = 1.0f;
+    while (y_max * s >= 1.0e6f) s *= 0.1f;
+    const float M = y_max * s;
+    const int N = M < 100.0f ? 4 : M < 1000.0f ? 3 : M < 10000.0f ? 2 : M < 100000.0f ? 1 : 0;
+    const std::string dec = std::to_string(N);
+    const std::string point_format = "(f12.4,4(a,f8." + dec + "))";
+    const std::string combined_format = "(f12.4,4(a,f8." + dec + "),a,f12.4,a,i8,a,3i3,a,2i3)";
+    const int T = static_cast<int>(M / 16.0f);
+
+    // Title line.
+    const auto& cell = st.Ph.Phase_Metrics(1);
+    std::string cell_text = "  CELL: ";
+    for (int k = 0; k < 3; ++k) cell_text += Tessera::fmt_F(cell.Lengths[k], 10, 5);
+    for (int k = 0; k < 3; ++k) cell_text += Tessera::fmt_F(cell.Angles[k], 10, 4);
+    cell_text += "   SPGR: " + st.Ph.Phase_SpG(1).text + "   TEMP:  " + Tessera::fmt_F(P.TSAMP(1), 8, 2);
+    std::string title = st.Ctl.TITLE.text;
+    if (title.compare(0, 4, "COMM") == 0) title = title.substr(4);
+    out.push_back(rtrim(title) + "  " + rtrim(cell_text));
+
+    // Numbers line.
+    const bool cw = P.Uni(n) == 0;
+    out.push_back(one_record("(i3,i7,5f12.5,i5)",
+                             {nph, npts, P.Lambda1_2(1, n), P.Lambda1_2(2, n),
+                              cw ? P.Glb_Par(1, n) : P.Glb_Par(1, n) + P.Zero_i(n),
+                              cw ? P.Glb_Par(2, n) : P.Dtt1_Eff(n), cw ? P.Glb_Par(3, n) : P.Dtt2_Eff(n),
+                              cw ? 0 : P.Uni(n)}));
+
+    // Reflection counts, vector counts and the number of excluded regions.
+    const std::string iw = combined ? "i5" : "i6";
+    const auto count_line = [&](int from, int to, bool with_nex) {
+        Values v;
+        for (int ph = from; ph <= to; ++ph) v.emplace_back(st.PP.Phase_Nref(ph, n));
+        for (int ph = from; ph <= to; ++ph) v.emplace_back(st.Ph.Nvk(ph));
+        if (with_nex) v.emplace_back(P.Nex(n));
+        std::string line;
+        for (const auto& x : v) line += one_record("(" + iw + ")", {x});
+        out.push_back(line);
+    };
+    if (nph <= 0)
+        count_line(1, 0, true);
+    else if (nph <= 8)
+        count_line(1, nph, true);
+    else {
+        count_line(1, 8, false);
+        count_line(9, nph, true);
+    }
+
+    if (vector_total != 0)
+        for (int ph = 1; ph <= nph; ++ph)
+            for (int v = 1; v <= st.Ph.Nvk(ph); ++v)
+                out.push_back(one_record("(3f10.5)", {st.Ph.Prop_Vec(ph, v, 1), st.Ph.Prop_Vec(ph, v, 2),
+                                                      st.Ph.Prop_Vec(ph, v, 3)}));
+    for (int j = 1; j <= P.Nex(n); ++j) out.push_back(one_record("(2f14.5)", {P.LowT(j, n), P.HighT(j, n)}));
+
+    // Column header.
+    const char* label = P.Uni(n) == 0 ? " 2Theta" : P.Uni(n) == 1 ? " T.O.F." : P.Uni(n) == 2 ? " Energy" : nullptr;
+    if (label) {
+        std::string h = std::string(label) + Tab + "Yobs" + Tab + "Ycal" + Tab + "Yobs-Ycal" + Tab + "Backg" + Tab;
+        if (combined) h += std::string("Bragg") + Tab;
+        h += std::string("Posr") + Tab + "(hkl)" + Tab + "K";
+        out.push_back(h);
+    }
+
+    // Point values.
+    const auto point_values = [&](int i) {
+        const float x = D.TXV(i, n);
+        float dif = (D.Y(i, n) - D.YC(i, n)) * s;
+        for (int j = 1; j <= P.Nex(n); ++j)
+            if (P.LowT(j, n) <= x && x <= P.HighT(j, n)) dif = 0.0f;
+        dif -= M / 4.0f;
+        const float bg = Background_Point(st, i, n) * s - s * bkg_min / 4.0f;
+        return Values{x, Tab, D.Y(i, n) * s, Tab, D.YC(i, n) * s, Tab, dif, Tab, bg};
+    };
+    const auto reflection_fields = [&](int r, Values& v) {
+        const auto c = Unpack_Reflection_Code(D.IREFS(r, n));
+        v.emplace_back(Prf_Peak_Position(st, r, n, c.phase));
+        if (!combined)
+            for (int k = 0; k < 4; ++k) {
+                v.emplace_back(Tab);
+                v.emplace_back("        ");
+            }
+        v.emplace_back(Tab);
+        v.emplace_back(-(c.phase - 1) * T);
+        v.emplace_back("\t(");
+        v.emplace_back(c.h);
+        v.emplace_back(c.k);
+        v.emplace_back(c.l);
+        v.emplace_back(")\t");
+        v.emplace_back(D.IHKL(r, n));
+        v.emplace_back(c.w);
+    };
+
+    if (!combined) {
+        for (int i = 1; i <= npts; ++i) out.push_back(one_record(point_format, point_values(i)));
+        for (int r = 1; r <= nref; ++r) {
+            Values v;
+            reflection_fields(r, v);
+            out.push_back(one_record("(f12.4,9a,i8,a,3i3,a,2i3)", v));
+        }
+    } else {
+        const int m = std::min(npts, nref);
+        for (int i = 1; i <= m; ++i) {
+            Values v = point_values(i);
+            v.emplace_back(Tab);
+            reflection_fields(i, v);
+            out.push_back(one_record(combined_format, v));
+        }
+        for (int i = m + 1; i <= npts; ++i) out.push_back(one_record(point_format, point_values(i)));
+    }
+    return out;
+}
+
+void Write_Prf_File(Engine_State& st, int n, int reflection_count, int vector_total, float bkg_min, float y_max) {
+    std::string problem;
+    const auto lines = Prf_File_Lines(st, n, reflection_count, vector_total, bkg_min, y_max, &problem);
+    if (!problem.empty()) {
+        Write_Message_Line(st.Msg, " => Profile file of pattern " + std::to_string(n) + " not written: " + problem);
+        return;
+    }
+    for (const auto& l : lines) Tessera::write_record(Run_Unit::Profile, l);
+}
+
+} // namespace refine
