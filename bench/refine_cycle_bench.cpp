@@ -82,3 +82,120 @@ void BM_TCH_Widths(benchmark::State& state) {
 BENCHMARK(BM_TCH_Widths);
 
 } // namespace
+
+// The least-squares cycle: the accumulation of the normal matrix (20,000 points, 300 parameters) beside
+// scipy.linalg.blas.ssyrk on the same matrix, the solution for 500 parameters beside numpy.linalg.inv,
+// and whole cycles of a synthetic 50,000-point, 5,000-reflection, 500-parameter job (its own reflection
+// and profile steps) at 1 and 8 threads. The peers run in the same process's run through /usr/bin/python3
+// on one thread (OPENBLAS_NUM_THREADS=1); their CPU seconds (process_time) are reported as manual times,
+// to be read beside the CPU column of ours on a loaded machine.
+#include <cstdio>
+#include <random>
+#include <string>
+
+#include "../refine/cycle/tests/synthetic_job.hpp"
+#include "math/matrix_view.hpp"
+#include "refine/cycle/normal_equations.hpp"
+
+namespace {
+
+std::vector<float> random_rows(int rows, int cols) {
+    std::mt19937 g(7);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    std::vector<float> d(std::size_t(rows) * std::size_t(cols));
+    for (auto& v : d) v = u(g);
+    return d;
+}
+
+void BM_Normal_Accumulation(benchmark::State& state) {
+    const int npts = 20000, npar = int(state.range(0));
+    const auto D = random_rows(npts, npar + 1);
+    refine::Normal_Accumulator acc;
+    refine::Array2<float> RJAC({npar, npar});
+    refine::Array1<float> VX({npar});
+    for (auto _ : state) {
+        acc.reset(npar);
+        for (int i = 0; i < npts; ++i) acc.add(&D[std::size_t(i) * std::size_t(npar + 1)], 0.5f, 1.0f);
+        acc.add_to(RJAC, VX);
+        benchmark::DoNotOptimize(RJAC(1, npar));
+    }
+    state.SetItemsProcessed(state.iterations() * npts);
+}
+BENCHMARK(BM_Normal_Accumulation)->Arg(300)->Unit(benchmark::kMillisecond);
+
+// Seconds per call of a peer, the best of several calls, printed by a small python3 program.
+double peer_seconds(const std::string& program) {
+    const std::string cmd = "OPENBLAS_NUM_THREADS=1 OMP_NUM_THREADS=1 MKL_NUM_THREADS=1 /usr/bin/python3 -c '" + program + "'";
+    FILE* f = popen(cmd.c_str(), "r");
+    if (!f) return -1.0;
+    double s = -1.0;
+    if (std::fscanf(f, "%lf", &s) != 1) s = -1.0;
+    pclose(f);
+    return s;
+}
+
+void report_peer(benchmark::State& state, const std::string& program) {
+    const double s = peer_seconds(program);
+    for (auto _ : state) state.SetIterationTime(s > 0 ? s : 1.0);
+    if (s <= 0) state.SkipWithError("peer not available");
+}
+
+void BM_Peer_Scipy_Ssyrk(benchmark::State& state) {
+    report_peer(state, "import numpy as np, time\n"
+                       "from scipy.linalg.blas import ssyrk\n"
+                       "a = np.asfortranarray(np.random.default_rng(7).uniform(-1, 1, (20000, 300)).astype(np.float32))\n"
+                       "best = 1e9\n"
+                       "for i in range(5):\n"
+                       "    t = time.process_time(); c = ssyrk(0.5, a, trans=1); best = min(best, time.process_time() - t)\n"
+                       "print(best)\n");
+}
+BENCHMARK(BM_Peer_Scipy_Ssyrk)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_Invert_Normal_Matrix(benchmark::State& state) {
+    const int n = int(state.range(0));
+    const auto B = random_rows(n, n);
+    std::vector<float> A0(std::size_t(n) * std::size_t(n));
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) A0[std::size_t(j) * n + i] = (i == j ? float(n) : 0.0f) + 0.1f * (B[std::size_t(i) * n + j] + B[std::size_t(j) * n + i]);
+    std::vector<float> A, b(std::size_t(n), 1.0f);
+    for (auto _ : state) {
+        state.PauseTiming();
+        A = A0;
+        state.ResumeTiming();
+        float cond = 0.0f;
+        refine::Invert_Normal_Matrix(Tessera::col_major(A.data(), n, n, n), b.data(), n, cond);
+        benchmark::DoNotOptimize(cond);
+    }
+}
+BENCHMARK(BM_Invert_Normal_Matrix)->Arg(500)->Unit(benchmark::kMillisecond);
+
+void BM_Peer_Numpy_Inv(benchmark::State& state) {
+    report_peer(state, "import numpy as np, time\n"
+                       "r = np.random.default_rng(7).uniform(-1, 1, (500, 500))\n"
+                       "a = (500 * np.eye(500) + 0.1 * (r + r.T)).astype(np.float32)\n"
+                       "best = 1e9\n"
+                       "for i in range(10):\n"
+                       "    t = time.process_time(); x = np.linalg.inv(a); best = min(best, time.process_time() - t)\n"
+                       "print(best)\n");
+}
+BENCHMARK(BM_Peer_Numpy_Inv)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// One whole cycle (ordering, background, both passes, chi2, solution) of the synthetic job.
+void BM_Whole_Cycle(benchmark::State& state) {
+    cycle_test::Synthetic_Job job;
+    auto st = cycle_test::Make_Job(job, 50000, 5000, 0, 497);
+    refine::Capture_Messages cap;
+    st->Msg = cap.iface();
+    refine::Cycle_Options opt;
+    opt.steps = job.steps();
+    opt.threads = int(state.range(0));
+    for (auto _ : state) {
+        int status = 0;
+        refine::Refinement_Cycles(*st, status, job.npar, opt);
+        benchmark::DoNotOptimize(st->Dyn.VX(1));
+        cap.lines.clear();
+    }
+}
+BENCHMARK(BM_Whole_Cycle)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

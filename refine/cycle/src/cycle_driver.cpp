@@ -11,7 +11,9 @@
 
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
-#include "pending_cycle24.hpp"
+#include "refine/cycle/cw_steps.hpp"
+#include "refine/intensities/pattern_agreement.hpp"
+#include "refine/sfac/sfac_crystal.hpp"
 #include "refine/cycle/cycle_background.hpp"
 #include "refine/cycle/normal_equations.hpp"
 #include "refine/cycle/reflection_order.hpp"
@@ -94,7 +96,6 @@ int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, 
             continue;
         }
         pts.push_back(i);
-        if (!(D.VAR(i, n) > 0.0f) || !std::isfinite(D.VAR(i, n))) ++nonpos;
     }
     work.Refl.size(npar, last_refl);
     for (int r = 1; r <= last_refl; ++r) steps.reflection(st, work.Refl, r, n, errG, errL);
@@ -133,6 +134,9 @@ int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, 
     for (const auto& f : fail)
         if (f) std::rethrow_exception(f);
     for (int t = 0; t < T; ++t) work.Points[std::size_t(t)].Acc.add_to(D.RJAC, D.VX);
+    // Counted after the profile steps, which recompute the variances of weighting scheme 1.
+    for (const int i : pts)
+        if (!(D.VAR(i, n) > 0.0f) || !std::isfinite(D.VAR(i, n))) ++nonpos;
     return nonpos;
 }
 

@@ -92,6 +92,23 @@ void row_update_plain(double* __restrict q, const double* __restrict p, double f
 using Row_Update = void (*)(double*, const double*, double, std::size_t);
 Row_Update pick_row_update() { return __builtin_cpu_supports("avx2") ? row_update_avx2 : row_update_plain; }
 
+// Two elimination steps in one sweep over row q: (q - a p1) - c p2, element by element in the order of
+// two single sweeps, so the result is the same while the row is read once.
+[[gnu::always_inline]] inline void row_update2(double* __restrict q, const double* __restrict p1, double a,
+                                              const double* __restrict p2, double c, std::size_t n) {
+    for (std::size_t j = 0; j < n; ++j) q[j] = (q[j] - p1[j] * a) - p2[j] * c;
+}
+[[gnu::target("avx2")]] void row_update2_avx2(double* __restrict q, const double* __restrict p1, double a,
+                                               const double* __restrict p2, double c, std::size_t n) {
+    row_update2(q, p1, a, p2, c, n);
+}
+void row_update2_plain(double* __restrict q, const double* __restrict p1, double a, const double* __restrict p2,
+                       double c, std::size_t n) {
+    row_update2(q, p1, a, p2, c, n);
+}
+using Row_Update2 = void (*)(double*, const double*, double, const double*, double, std::size_t);
+Row_Update2 pick_row_update2() { return __builtin_cpu_supports("avx2") ? row_update2_avx2 : row_update2_plain; }
+
 } // namespace
 
 void Invert_Normal_Matrix(Tessera::MatrixView<float> A, float* b, int n, float& cond, Engine_State* st) {
@@ -129,19 +146,74 @@ void Invert_Normal_Matrix(Tessera::MatrixView<float> A, float* b, int n, float& 
         x[i] = double(b[i]) / s;
         idx[i] = int(i);
     }
-    for (std::size_t k = 0; k < N; ++k) {
+    // Pivot of column k among positions k..N-1 of the index vector, by the largest absolute value of
+    // col(row) (single-precision running maximum, the first wins ties).
+    auto choose = [&](std::size_t k, auto&& col) {
         std::size_t best = k;
         float big = 0.0f;
         for (std::size_t m = k; m < N; ++m) {
-            const float v = float(std::fabs(a[std::size_t(idx[m]) * N + k]));
+            const float v = float(std::fabs(col(std::size_t(idx[m]))));
             if (v > big) {
                 big = v;
                 best = m;
             }
         }
         std::swap(idx[k], idx[best]);
-        double* prow = &a[std::size_t(idx[k]) * N];
-        const std::size_t p = std::size_t(idx[k]);
+        return std::size_t(idx[k]);
+    };
+    std::size_t k = 0;
+    // Steps k and k+1 together: every row other than the two pivot rows is read once for both, with
+    // the same operations in the same order as two single steps.
+    static const Row_Update2 update2 = pick_row_update2();
+    for (; k + 1 < N; k += 2) {
+        const std::size_t p = choose(k, [&](std::size_t q) { return a[q * N + k]; });
+        double* P1 = &a[p * N];
+        if (!(std::fabs(P1[k]) >= 1.0e-40)) singular_pivot(st);
+        const double r = 1.0 / P1[k];
+        x[p] *= r;
+        for (std::size_t j = 0; j < N; ++j) P1[j] *= r;
+        P1[k] = r;
+        // Column k+1 as step k leaves it.
+        const double t = P1[k + 1];
+        const std::size_t p2 = choose(k + 1, [&](std::size_t q) { return a[q * N + k + 1] - t * a[q * N + k]; });
+        double* P2 = &a[p2 * N];
+        const double f2 = P2[k];
+        x[p2] -= x[p] * f2;
+        if (f2 != 0.0) {
+            update(P2, P1, f2, N);
+            P2[k] = -r * f2;
+        }
+        if (!(std::fabs(P2[k + 1]) >= 1.0e-40)) singular_pivot(st);
+        const double r2 = 1.0 / P2[k + 1];
+        x[p2] *= r2;
+        for (std::size_t j = 0; j < N; ++j) P2[j] *= r2;
+        P2[k + 1] = r2;
+        for (std::size_t m = 0; m < N; ++m) {
+            if (m == k || m == k + 1) continue;
+            const std::size_t q = std::size_t(idx[m]);
+            double* Q = &a[q * N];
+            const double f = Q[k];
+            const double c = f != 0.0 ? Q[k + 1] - t * f : Q[k + 1];
+            if (f == 0.0 && c == 0.0) continue;
+            x[q] = (f != 0.0 ? x[q] - x[p] * f : x[q]) - x[p2] * c;
+            const double qk = f != 0.0 ? -r * f : Q[k];
+            if (f != 0.0)
+                update2(Q, P1, f, P2, c, N);
+            else
+                update(Q, P2, c, N);
+            Q[k] = qk - P2[k] * c;
+            Q[k + 1] = -r2 * c;
+        }
+        // The first pivot row takes step k+1 last (the other rows needed it as step k left it).
+        if (t != 0.0) {
+            x[p] -= x[p2] * t;
+            update(P1, P2, t, N);
+            P1[k + 1] = -r2 * t;
+        }
+    }
+    for (; k < N; ++k) {
+        const std::size_t p = choose(k, [&](std::size_t q) { return a[q * N + k]; });
+        double* prow = &a[p * N];
         if (!(std::fabs(prow[k]) >= 1.0e-40)) singular_pivot(st);
         const double r = 1.0 / prow[k];
         x[p] *= r;

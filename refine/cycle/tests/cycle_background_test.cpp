@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "cycle_test_state.hpp"
 #include "refine/cycle/cycle_background.hpp"
 #include "refine/state/array_allocation.hpp"
 
@@ -13,18 +14,7 @@ using namespace refine;
 
 // Eleven points from 10 to 20 degrees.
 std::unique_ptr<Engine_State> pattern(int nba, int sign) {
-    Refinement_Dims d;
-    d.MaxPOINT = 12;
-    d.MaxREFLX = 4;
-    d.MaxPARAM = 4;
-    d.MaxOVERL = 4;
-    d.NPATT = 1;
-    d.NATS = 2;
-    d.NPHT = 1;
-    d.N_EQ = 4;
-    d.NCONST = 4;
-    auto st = Make_Engine_State(d);
-    Allocate_Refinement_Arrays(*st);
+    auto st = cycle_test::Small_State(12, 4, 4, 4);
     auto& P = st->Pat;
     P.NPTS(1) = 11;
     P.Const_Step(1) = 1;

@@ -211,3 +211,21 @@ TEST(RefinementCycles, NonFiniteSumsNeverReachTheState) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(RefinementCycles, Chi2DivisorNeverFallsBelowOne) {
+    Job_Run r;
+    // Only four points outside the excluded regions, nine parameters: the divisor would be -5.
+    r.st->Pat.Nex(1) = 2;
+    r.st->Pat.LowT(1, 1) = 0.0f, r.st->Pat.HighT(1, 1) = 10.0f + 0.02f * 49.5f;
+    r.st->Pat.LowT(2, 1) = 10.0f + 0.02f * 53.5f, r.st->Pat.HighT(2, 1) = 1000.0f;
+    cycle_test::Listing_Capture out("divisor");
+    r.go();
+    EXPECT_TRUE(out.has(" => WARNING: fewer points with reflections than refined parameters in pattern   1"));
+    EXPECT_EQ(r.st->Pat.Npts_Bragg(1), 4);
+    EXPECT_TRUE(std::isfinite(r.st->Rec.Chi2_Global));
+    EXPECT_NEAR(r.st->Rec.Chi2_Global, r.st->Pat.Residual(1), 1e-6f * r.st->Pat.Residual(1));
+}
+
+} // namespace

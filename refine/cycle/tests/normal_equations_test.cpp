@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "cycle_test_state.hpp"
 #include "listing_capture.hpp"
 #include "math/matrix_view.hpp"
 #include "refine/cycle/normal_equations.hpp"
@@ -17,20 +18,9 @@ namespace {
 using namespace refine;
 
 std::unique_ptr<Engine_State> state(int npar) {
-    Refinement_Dims d;
-    d.MaxPOINT = 4;
-    d.MaxREFLX = 4;
-    d.MaxPARAM = 12;
-    d.MaxOVERL = 4;
-    d.NPATT = 1;
-    d.NATS = 2;
-    d.NPHT = 1;
-    d.N_EQ = 4;
-    d.NCONST = 4;
-    auto st = Make_Engine_State(d);
-    Allocate_Refinement_Arrays(*st);
+    auto st = cycle_test::Small_State(4, 4, 12, 4);
     st->Ctl.MAXS = npar;
-    for (int k = 1; k <= d.MaxPARAM; ++k) st->Dyn.NAMPAR(k) = "P" + std::to_string(k);
+    for (int k = 1; k <= st->Dims.MaxPARAM; ++k) st->Dyn.NAMPAR(k) = "P" + std::to_string(k);
     return st;
 }
 

@@ -2,6 +2,7 @@
 // overlap limit and the other stops, and the first point reached when reflections lie below the pattern.
 #include <gtest/gtest.h>
 
+#include "cycle_test_state.hpp"
 #include "listing_capture.hpp"
 #include "refine/cycle/reflection_order.hpp"
 #include "refine/intensities/reflection_code.hpp"
@@ -13,18 +14,7 @@ using namespace refine;
 
 // Pattern from 10 degrees in steps of 0.05 with the given peaks (position, FWHM), window 2 FWHM.
 std::unique_ptr<Engine_State> pattern(int npts, const std::vector<std::pair<float, float>>& peaks, int maxoverl = 8) {
-    Refinement_Dims d;
-    d.MaxPOINT = npts + 1;
-    d.MaxREFLX = 40;
-    d.MaxPARAM = 4;
-    d.MaxOVERL = maxoverl;
-    d.NPATT = 1;
-    d.NATS = 2;
-    d.NPHT = 2;
-    d.N_EQ = 4;
-    d.NCONST = 4;
-    auto st = Make_Engine_State(d);
-    Allocate_Refinement_Arrays(*st);
+    auto st = cycle_test::Small_State(npts + 1, 40, 4, maxoverl, 2);
     auto& P = st->Pat;
     P.NPTS(1) = npts;
     P.Const_Step(1) = 1;

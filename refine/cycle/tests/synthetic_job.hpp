@@ -8,10 +8,12 @@
 #include <atomic>
 #include <cmath>
 #include <string>
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "cycle_test_state.hpp"
 #include "refine/cycle/cycle_driver.hpp"
 #include "refine/intensities/reflection_code.hpp"
 #include "refine/state/array_allocation.hpp"
@@ -27,6 +29,8 @@ struct Synthetic_Job {
     int reflection_calls = 0;
 
     int extra_par = 0; // parameters beyond those of the model (never touched: singular)
+    int n_int = 0;     // intensity parameters: reflection r follows parameter 4 + (r - 1) mod n_int
+    int int_par(int r) const { return 4 + (r - 1) % n_int; }
     float yc_factor = 1.0f; // multiplies the calculated pattern (divergence tests)
 
     static constexpr float c0 = 0.93943727f, g4 = 2.7725887f; // sqrt(4 ln2 / pi), 4 ln 2
@@ -58,7 +62,7 @@ struct Synthetic_Job {
                 yc += I * g;
                 d(1) += I * g * (2.0f * g4 * dx / (H * H));
                 d(2) += I * g * (-1.0f / H + 2.0f * g4 * dx * dx / (H * H * H)) / (2.0f * H);
-                d(std::size_t(3 + r)) += g * yc_factor;
+                d(std::size_t(int_par(r))) += g * yc_factor;
             }
             d(3) = 1.0f;
             st.Dyn.YC(i, n) = yc;
@@ -70,32 +74,20 @@ struct Synthetic_Job {
     }
 };
 
-inline refine::Refinement_Dims Job_Dims(int npts, int nrefl, int npar) {
-    refine::Refinement_Dims d;
-    d.MaxPOINT = npts + 2;
-    d.MaxREFLX = nrefl + 2;
-    d.MaxPARAM = npar + 2;
-    d.MaxOVERL = nrefl + 1;
-    d.NPATT = 1;
-    d.NATS = 2;
-    d.NPHT = 1;
-    d.N_EQ = 4;
-    d.NCONST = 4;
-    return d;
-}
 
 // A job of npts points and nrefl peaks with observed counts from the true model (truth) plus a fixed
 // pseudo-random noise, and a model started from perturbed values.
-inline std::unique_ptr<refine::Engine_State> Make_Job(Synthetic_Job& job, int npts, int nrefl, int extra_par = 0) {
+// n_int intensity parameters (0: one per reflection).
+inline std::unique_ptr<refine::Engine_State> Make_Job(Synthetic_Job& job, int npts, int nrefl, int extra_par = 0,
+                                                      int n_int = 0) {
     job.npts = npts;
     job.nrefl = nrefl;
     job.extra_par = extra_par;
-    job.npar = 3 + nrefl + extra_par;
-    auto st = refine::Make_Engine_State(Job_Dims(npts, nrefl, job.npar));
+    job.n_int = n_int > 0 ? std::min(n_int, nrefl) : nrefl;
+    job.npar = 3 + job.n_int + extra_par;
+    auto st = Small_State(npts + 2, nrefl + 2, job.npar + 2, nrefl + 1);
     auto& S = *st;
-    S.Ctl.Num_Patterns = 1;
     S.Ctl.NPHASE = 1;
-    refine::Allocate_Refinement_Arrays(S);
     S.Ctl.MAXS = job.npar;
     S.Ctl.NCY = 1;
     S.Ctl.EPS = 0.1f;
@@ -154,7 +146,7 @@ inline void Apply_Shifts(refine::Engine_State& st, Synthetic_Job& job) {
     job.zero += VX(1);
     job.W += VX(2);
     st.Pat.Glb_Par(14, 1) += VX(3);
-    for (int r = 1; r <= job.nrefl; ++r) job.inten[std::size_t(r - 1)] += VX(3 + r);
+    for (int r = 1; r <= job.nrefl; ++r) job.inten[std::size_t(r - 1)] += VX(job.int_par(r));
 }
 
 } // namespace cycle_test

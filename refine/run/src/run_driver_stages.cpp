@@ -1,5 +1,5 @@
-// The driver's stages that later work builds (cycles, global searches), in the forms a
-// run can live with until then: no cycles, a search refused with a stop.
+// The driver's stages that later work builds (the global searches), in the form a run can live with
+// until then: a search refused with a stop.
 #include <string>
 
 #include "math/findfmt.hpp"

@@ -35,8 +35,8 @@ int Run_Refinement(Engine_State& st, Run_Host& h, int read_new, std::optional<in
 std::string Listing_Head_Lines();
 std::string Screen_Date_Line(std::string_view label, const Date_Time_Text& d);
 
-// Stages of later work, called by the driver in their places. Until they land: the cycles do
-// nothing, the global searches stop. The final output: refine/final/final_output.hpp.
+// Stages called by the driver in their places: the cycles (refine/cycle/cycle_driver.hpp), the final
+// output (refine/final/final_output.hpp); the global searches, until they land, stop.
 void Refinement_Cycles(Engine_State& st, int& status, int nref);
 void Simulated_Annealing_Run(Engine_State& st, int mode, int nre);
 void MonteCarlo_Start_Search(Engine_State& st, int mode);
