@@ -191,7 +191,8 @@ TEST(ConsoleMain, EveryStopExitsNonZero) {
     }
 }
 
-// The PbSO4 job in-process with a clock that starts at 10:11:12.345 and runs 75 s: the whole screen.
+// The PbSO4 job in-process with a clock that starts at 10:11:12.345 and runs 75 s: the head of the
+// screen up to the cycles, the cycles of the job, and the tail after them.
 TEST(ConsoleMain, JobRunsToTheEndWithAFixedClock) {
     Console_Run r;
     fs::copy_file(std::string(TESSERA_TEST_DATA) + "/pbso4_xy.pcr", r.dir.file("pbso4_xy.pcr"));
@@ -199,24 +200,35 @@ TEST(ConsoleMain, JobRunsToTheEndWithAFixedClock) {
     r.p.run = nullptr;
     run_tests::Use_Fixed_Clock(r.p.host.clock);
     EXPECT_EQ(r.main({"pbso4_xy"}), 0);
-    EXPECT_EQ(r.screen(), with_banner({"  ",
-                                       " => START Date:19/12/2026  Time => 10:11:12.345",
-                                       " => Reading control file *.PCR ...",
-                                       " => Reading intensity file of pattern  1  pbso4_xy.dat",
-                                       " => Generating reflections for pattern:       1",
-                                       " =>                       Phase number:       1",
-                                       " => End of preliminary calculations !",
-                                       "  ",
-                                       "  ",
-                                       " =>               CPU Time:    75.000 seconds",
-                                       " =>                             1.250 minutes",
-                                       "  ",
-                                       " => END   Date:19/12/2026  Time => 10:12:27.345",
-                                       "  ",
-                                       " => Data Files :",
-                                       " =>             - pbso4_xy.dat",
-                                       " => PCR  File  : pbso4_xy",
-                                       " => END"}));
+    const std::vector<std::string> head = with_banner({"  ",
+                                                       " => START Date:19/12/2026  Time => 10:11:12.345",
+                                                       " => Reading control file *.PCR ...",
+                                                       " => Reading intensity file of pattern  1  pbso4_xy.dat",
+                                                       " => Generating reflections for pattern:       1",
+                                                       " =>                       Phase number:       1",
+                                                       " => End of preliminary calculations !"});
+    const std::vector<std::string> tail = {" => Normal end, final calculations and writing...",
+                                           "  ",
+                                           "  ",
+                                           " =>               CPU Time:    75.000 seconds",
+                                           " =>                             1.250 minutes",
+                                           "  ",
+                                           " => END   Date:19/12/2026  Time => 10:12:27.345",
+                                           "  ",
+                                           " => Data Files :",
+                                           " =>             - pbso4_xy.dat",
+                                           " => PCR  File  : pbso4_xy",
+                                           " => END"};
+    const auto screen = r.screen();
+    ASSERT_GT(screen.size(), head.size() + tail.size());
+    EXPECT_EQ(std::vector<std::string>(screen.begin(), screen.begin() + long(head.size())), head);
+    EXPECT_EQ(std::vector<std::string>(screen.end() - long(tail.size()), screen.end()), tail);
+    // Every cycle of the job (NCY 5) or convergence before it, each once.
+    int cycles = 0;
+    for (const auto& l : screen)
+        if (l.rfind(" ===================>>> CYCLE:", 0) == 0) ++cycles;
+    EXPECT_GE(cycles, 1);
+    EXPECT_LE(cycles, 5);
 }
 
 // crvk itself, started with its standard input closed, in a folder holding the job.

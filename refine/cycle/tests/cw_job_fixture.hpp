@@ -40,7 +40,7 @@ struct CW_Job : setup_tests::Setup_Run_Dir {
 
     // edits: pairs of texts of the control file, each replaced once before it is read.
     explicit CW_Job(const std::vector<std::pair<std::string, std::string>>& edits = {}) {
-        fs::copy_file(std::string(TESSERA_SOURCE_DIR) + "/refine/console/tests/data/pbso4_xy.dat",
+        fs::copy_file(std::string(TESSERA_SOURCE_DIR) + "/refine/data/tests/data/pbso4_xy.dat",
                       dir.file("pbso4_xy.dat"));
         std::string pcr = Slurp(std::string(TESSERA_SOURCE_DIR) + "/refine/console/tests/data/pbso4_xy.pcr");
         for (const auto& [from, to] : edits) {

@@ -34,6 +34,7 @@ struct Fixture {
         st->Ctl.Num_Patterns = npatt;
         Allocate_Refinement_Arrays(*st);
         st->Msg = screen.iface();
+        st->Msg.ints_layout = Ints_Layout::Console; // the console program's number lines
     }
     // The synthetic pattern of the reference script as pattern 1.
     void load_reference() {
@@ -276,7 +277,7 @@ TEST(PatternAgreement, ReportLinesAsGfortranWritesThem) {
     EXPECT_EQ(f.screen.lines[0],
               " => R-Factors:   12.3     0.456E-01 Chi2: 0.123E+04 DW-Stat.:  1.2345   Patt#:  2");
     EXPECT_EQ(f.screen.lines[1], " => Expected :            8.76                                1.8229");
-    EXPECT_EQ(f.screen.lines[2], " =>  Conventional Rietveld R-factors for Pattern:     2");
+    EXPECT_EQ(f.screen.lines[2], " =>  Conventional Rietveld R-factors for Pattern:       2");
     EXPECT_EQ(f.screen.lines[3], " => Rp:  15.5     Rwp:  22.2     Rexp:    1.32                        Chi2:  286.");
 }
 

@@ -18,8 +18,11 @@ std::string data(const char* name) { return std::string(TESSERA_SOURCE_DIR) + "/
 
 // The PbSO4 job with the .rpa file asked for; more edits of its control file on top.
 void load_pbso4(Listing_Run& r, std::vector<std::pair<std::string, std::string>> more = {}) {
+    // The golden listing numbers Zero as parameter 19 of 20 (a gap at 18: shifts are injected, never solved).
     std::vector<std::pair<std::string, std::string>> edits{
-        {"   0   1   0   0   0   0\n!Ipr", "   0   1   0   1   0   0\n!Ipr"}};
+        {"   0   1   0   0   0   0\n!Ipr", "   0   1   0   1   0   0\n!Ipr"},
+        {"      18    !Number of refined parameters", "      20    !Number of refined parameters"},
+        {" -0.04500  181.0 ", " -0.04500  191.0 "}};
     edits.insert(edits.end(), more.begin(), more.end());
     r.load_job(data("console/tests/data/pbso4_xy.pcr"), {data("data/tests/data/pbso4_xy.dat")}, edits);
 }
@@ -103,7 +106,7 @@ TEST(CycleListing, ConvergedCycleIsTheFinalListingWithZeroShifts) {
     EXPECT_FALSE(r.rpa().empty());
     ASSERT_GE(r.cap.lines.size(), 2u);
     EXPECT_EQ(r.cap.lines[0], "");
-    EXPECT_EQ(r.cap.lines[1], " =>  Convergence reached at this CYCLE !!!!: CYCLE No.     3");
+    EXPECT_EQ(r.cap.lines[1], " =>  Convergence reached at this CYCLE !!!!: CYCLE No.       3");
     EXPECT_FLOAT_EQ(st.At.Atom_Par(1, 1), 0.1882f);
     EXPECT_FLOAT_EQ(st.Dyn.SVALX(2), 0.002f); // the sigmas still listed and recorded
 }

@@ -71,6 +71,7 @@ struct Listing_Run {
         st->Ctl.Num_Patterns = patterns;
         refine::Allocate_Refinement_Arrays(*st);
         st->Msg = cap.iface();
+        st->Msg.ints_layout = refine::Ints_Layout::Console;
         open_units();
     }
     ~Listing_Run() {
@@ -102,6 +103,7 @@ struct Listing_Run {
         refine::Line_Source src = refine::Line_Source::From_Text(pcr, "job.pcr");
         st = refine::Make_Engine_State(Small_Dims());
         st->Msg = cap.iface();
+        st->Msg.ints_layout = refine::Ints_Layout::Console;
         refine::Job_Code(st->Pat) = "job";
         refine::Read_Control_File(*st, src);
         const auto& f = TSML_Text_Tools::FindFMT_Status;
@@ -118,6 +120,7 @@ struct Listing_Run {
         refine::Line_Source src = refine::Line_Source::From_Text(slurp(pcr_path), "job.pcr");
         st = refine::Make_Engine_State(Small_Dims());
         st->Msg = cap.iface();
+        st->Msg.ints_layout = refine::Ints_Layout::Console;
         refine::Job_Code(st->Pat) = "job";
         refine::Read_Control_File(*st, src);
         const auto& f = TSML_Text_Tools::FindFMT_Status;
