@@ -52,8 +52,9 @@ def common_checks(work, job, proc):
         errors.append(f"exit status {proc.returncode}")
     if " => END" not in screen:
         errors.append('no " => END" on the screen')
-    for ext in ("out", "sum", "prf"):
-        f = work / f"{job}.{ext}"
+    # A run of several patterns writes one profile file per pattern, named <job>_<n>.prf.
+    prf = sorted(work.glob(f"{job}_*.prf")) or [work / f"{job}.prf"]
+    for f in [work / f"{job}.out", work / f"{job}.sum"] + prf:
         if not f.is_file() or f.stat().st_size == 0:
             errors.append(f"{f.name} missing or empty")
     cycles = screen.split("CYCLE:")

@@ -9,9 +9,6 @@ void Write_Anomalous_Patterns(Engine_State&, int, int, int, int) {}
 void Write_Atom_Masses(Engine_State&, int, float) {}
 void Write_Mode_Structures(Engine_State&, int, int) {}
 void Write_Domain_Structure_Files(Engine_State&, int) {}
-void Write_Inverse_Matrix_Listing(Engine_State&) {}
-void Write_Correlation_Listing(Engine_State&) {}
-void Write_Symbolic_Names_Listing(Engine_State&, bool) {}
 void Write_Spr_Contributions(Engine_State&, int, int) {}
 void Write_Tof_Table_Head(Engine_State&, int) {}
 void Write_Tof_Table_Bank(Engine_State&, int, int) {}
