@@ -187,6 +187,24 @@ TEST(PhaseRFactors, BraggAndRfOfThreeReflections) {
     }
 }
 
+// Every constant-wavelength shape reduced to the Gaussian (eta 0, no satellites, no axial divergence,
+// equal halves) gives the Gaussian's R: the shape values reach the profile as the profile step sets them.
+TEST(PhaseRFactors, ShapesReducedToTheGaussianGiveItsR) {
+    Bragg_Case g(0, true);
+    Phase_R_Factors(*g.st, 0);
+    const float r0 = g.st->PP.R_Bragg(1, 1);
+    for (int npr : {4, 5, 7, 11, 12}) {
+        Bragg_Case b(0, true);
+        b.st->PP.Npr(1, 1) = npr;
+        for (int k = 1; k <= 3; ++k) {
+            b.st->Dyn.HALFL(k, 1) = 0.1f; // the right half of code 11
+            b.st->Dyn.GAM(k, 1) = 0.0f;   // eta of code 7
+        }
+        Phase_R_Factors(*b.st, 0);
+        EXPECT_NEAR(b.st->PP.R_Bragg(1, 1), r0, 1e-4f * r0) << "profile " << npr;
+    }
+}
+
 TEST(PhaseRFactors, ProfileMatchingApportionsAndTwinsFollow) {
     for (bool twin : {true, false}) {
         for (int jbt : {2, -2}) {
