@@ -147,7 +147,7 @@ void Phase_Walk::reflection(int k, int ph, Phase_Sums& sums) {
         break;
     case 6: {
         const float m = shape1 + 100.0f * px / tt + 10000.0f * py / (tt * tt);
-        if (!(m >= 0.6f)) {
+        if (!(m >= 0.6f) || !std::isfinite(m)) {
             Tessera::write_record(Out_Unit, "");
             Put(Out_Unit, "(a,f6.2)", {" => Unacceptable M value in calculating Pearson VII function", m});
             Tessera::write_record(Out_Unit, "");

@@ -99,7 +99,9 @@ struct Bragg_Case {
     float pos[3] = {21.0f, 22.0f, 23.0f};
     float ff[3] = {100.0f, 400.0f, 50.0f};
     float c[3] = {1.21f, 0.81f, 1.0f};
-    Bragg_Case(int jbt, bool twin) : st(Small_State(N, 3)) {
+    Bragg_Case(int jbt, bool twin, float pos3 = 23.0f, float c3 = 1.0f) : st(Small_State(N, 3)) {
+        pos[2] = pos3;
+        c[2] = c3;
         st->Msg = screen.iface();
         auto& D = st->Dyn;
         auto& P = st->Pat;
@@ -185,6 +187,24 @@ TEST(PhaseRFactors, BraggAndRfOfThreeReflections) {
     }
 }
 
+// Every constant-wavelength shape reduced to the Gaussian (eta 0, no satellites, no axial divergence,
+// equal halves) gives the Gaussian's R: the shape values reach the profile as the profile step sets them.
+TEST(PhaseRFactors, ShapesReducedToTheGaussianGiveItsR) {
+    Bragg_Case g(0, true);
+    Phase_R_Factors(*g.st, 0);
+    const float r0 = g.st->PP.R_Bragg(1, 1);
+    for (int npr : {4, 5, 7, 11, 12}) {
+        Bragg_Case b(0, true);
+        b.st->PP.Npr(1, 1) = npr;
+        for (int k = 1; k <= 3; ++k) {
+            b.st->Dyn.HALFL(k, 1) = 0.1f; // the right half of code 11
+            b.st->Dyn.GAM(k, 1) = 0.0f;   // eta of code 7
+        }
+        Phase_R_Factors(*b.st, 0);
+        EXPECT_NEAR(b.st->PP.R_Bragg(1, 1), r0, 1e-4f * r0) << "profile " << npr;
+    }
+}
+
 TEST(PhaseRFactors, ProfileMatchingApportionsAndTwinsFollow) {
     for (bool twin : {true, false}) {
         for (int jbt : {2, -2}) {
@@ -196,6 +216,11 @@ TEST(PhaseRFactors, ProfileMatchingApportionsAndTwinsFollow) {
             EXPECT_NEAR(b.st->Dyn.FF(3, 1), twin ? b.st->Dyn.FF(1, 1) : b.c[2] * b.ff[2], 2e-4 * b.ff[0]);
         }
     }
+    // A peak on the last point of the pattern: that point stands for the interval before it (there is
+    // no abscissa after it), so the apportioned ratio is the observed one.
+    Bragg_Case b(2, false, 23.98f, 1.3f);
+    Phase_R_Factors(*b.st, 0);
+    EXPECT_NEAR(b.st->Dyn.FF(3, 1), 1.3f * b.ff[2], 2e-4 * b.ff[2]);
 }
 
 TEST(PhaseRFactors, EdgeCasesAndReports) {
