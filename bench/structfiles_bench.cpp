@@ -44,6 +44,16 @@
 //   cu3182sup1.cif          0.242    0.248    0.347
 //   hashizume_two_blocks    0.193    0.184    0.295
 //   fd3m_192_operators.cif  0.130    0.094    0.097
+// Without that store (every build writes its own texts: state shared by every caller, of use only when
+// one group is built again and again), medians of three rounds of five repetitions beside gemmi, load
+// 4 to 21:
+//                           store    ours     gemmi
+//   1,000 sites             1.31     1.28     1.52
+//   20,000 lines            3.57     3.46     9.43
+//   thpp.cif                0.052    0.054    0.071
+//   cu3182sup1.cif          0.241    0.233    0.404
+//   hashizume_two_blocks    0.184    0.181    0.332
+//   fd3m_192_operators.cif  0.091    0.114    0.106   (F d -3 m built afresh on every read)
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

@@ -5,22 +5,17 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
 #include "math/fortran_read.hpp"
 #include "math/number_scanning.hpp"
 #include "math/text_basics.hpp"
-#include "math/tolerance.hpp"
 #include "math/vector_matrix.hpp"
 #include "symmetry/closure.hpp"
 #include "symmetry/generator_check.hpp"
@@ -325,150 +320,11 @@ void put_position(std::string& position, std::string_view text) {
     position.assign(full.data(), full.size());
 }
 
-void work_out_wyckoff_positions(SpaceGroup_Type& g, int row);
-
-// Bit for bit (a zero of either sign, or a NaN, is only its own match): the texts of the kept blocks
-// depend on every bit of the numbers they were written from.
-template <class T> bool same_bits(const std::vector<T>& a, const std::vector<T>& b) {
-    static_assert(std::is_trivially_copyable_v<T>);
-    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
-}
-
-bool same_tolerance(float kept) {
-    return std::bit_cast<std::uint32_t>(kept) == std::bit_cast<std::uint32_t>(TSML_Maths::Global_Tolerance);
-}
-
-// The operator texts of a list of operators, kept like the Wyckoff blocks below: the last few dozen
-// lists met, each never changed once kept.
-struct Kept_Op_Texts {
-    float tolerance = 0.0f; // the texts' fractions are those within Global_Tolerance
-    std::vector<Sym_Oper_Type> ops;
-    std::vector<FixedText<50>> texts;
-};
-
-struct Op_Text_Store {
-    static constexpr std::size_t Most = 64;
-    std::mutex lock;
-    std::vector<std::shared_ptr<const Kept_Op_Texts>> kept;
-    std::size_t next = 0;
-};
-
-Op_Text_Store& op_text_store() {
-    static Op_Text_Store store;
-    return store;
-}
-
-// Group.Op_Texts for Group.Ops, written once per list met.
-void write_op_texts(SpaceGroup_Type& Group, std::vector<FixedText<50>>& texts) {
-    Op_Text_Store& store = op_text_store();
-    std::shared_ptr<const Kept_Op_Texts> hit;
-    {
-        std::lock_guard hold(store.lock);
-        for (const auto& k : store.kept)
-            if (same_tolerance(k->tolerance) && same_bits(k->ops, Group.Ops)) hit = k;
-    }
-    if (hit) {
-        texts.assign(hit->texts.begin(), hit->texts.end());
-        Group.Op_Texts = std::move(texts);
-        return;
-    }
-    texts.resize(Group.Ops.size());
-    Text_Chars chars;
-    for (std::size_t k = 0; k < Group.Ops.size(); ++k) {
-        const Sym_Oper_Type& op = Group.Ops[k];
-        if (Op_Chars(op.Rotation, op.Translation, chars)) texts[k] = chars.view();
-        else texts[k] = Op_to_Xyz(op.Rotation, op.Translation);
-    }
-    Group.Op_Texts = std::move(texts);
-    auto k = std::make_shared<Kept_Op_Texts>();
-    k->tolerance = TSML_Maths::Global_Tolerance;
-    k->ops = Group.Ops;
-    k->texts = Group.Op_Texts;
-    std::lock_guard hold(store.lock);
-    if (store.kept.size() < Op_Text_Store::Most) store.kept.push_back(std::move(k));
-    else store.kept[store.next++ % Op_Text_Store::Most] = std::move(k); // the oldest gives way
-}
-
-// What work_out_wyckoff_positions writes for a table row and the operators it read (the count of
-// orbits and, for each, its counts and listed positions), kept so that the next build of the same
-// group copies the texts: a file reader builds the same few groups over and over. A kept block is
-// never changed; a row keeps a few, for the settings that share it.
-struct Wyckoff_Block {
-    float tolerance = 0.0f;
-    int lattice_count = 0, multiplicity = 0;
-    std::vector<Vec3f> centring;
-    std::vector<Sym_Oper_Type> ops;
-    int orbit_count = 0;
-    struct Orbit {
-        int multiplicity = 0, position_count = 0;
-        std::vector<std::string> positions;
-    };
-    std::vector<Orbit> orbits;
-
-    bool read_from(const SpaceGroup_Type& g) const {
-        return same_tolerance(tolerance) && g.Lattice_Count == lattice_count && g.Multiplicity == multiplicity &&
-               same_bits(g.Centring_Vectors, centring) && same_bits(g.Ops, ops);
-    }
-};
-
-struct Wyckoff_Blocks {
-    static constexpr std::size_t Per_Row = 4;
-    std::mutex lock;
-    std::unordered_map<int, std::vector<std::shared_ptr<const Wyckoff_Block>>> by_row;
-};
-
-Wyckoff_Blocks& wyckoff_blocks() {
-    static Wyckoff_Blocks blocks;
-    return blocks;
-}
-
 // Entry: the settings row of the group built, 0 when it has none.
 void wyckoff_positions(SpaceGroup_Type& g, int entry) {
     int row = find_wyckoff(g.HM_Symbol.view());
     if (row == 0) row = wyckoff_of_setting(entry);
     if (row == 0) return;
-    Wyckoff_Blocks& kept = wyckoff_blocks();
-    std::shared_ptr<const Wyckoff_Block> hit;
-    {
-        std::lock_guard hold(kept.lock);
-        for (const auto& b : kept.by_row[row])
-            if (b->read_from(g)) hit = b;
-    }
-    Wyckoff_Type& w = g.Wyckoff;
-    if (hit) {
-        w.Orbit_Count = hit->orbit_count;
-        for (int i = 0; i < hit->orbit_count; ++i) {
-            const Wyckoff_Block::Orbit& o = hit->orbits[std::size_t(i)];
-            Wyckoff_Orbit_Type& orbit = w.Orbits[std::size_t(i)];
-            orbit.Position_Count = o.position_count;
-            orbit.Multiplicity = o.multiplicity;
-            for (int q = 0; q < o.position_count; ++q) orbit.Positions[std::size_t(q)] = o.positions[std::size_t(q)];
-        }
-        return;
-    }
-    work_out_wyckoff_positions(g, row);
-    auto block = std::make_shared<Wyckoff_Block>();
-    block->tolerance = TSML_Maths::Global_Tolerance;
-    block->lattice_count = g.Lattice_Count;
-    block->multiplicity = g.Multiplicity;
-    block->centring = g.Centring_Vectors;
-    block->ops = g.Ops;
-    block->orbit_count = w.Orbit_Count;
-    for (int i = 0; i < w.Orbit_Count; ++i) {
-        const Wyckoff_Orbit_Type& orbit = w.Orbits[std::size_t(i)];
-        Wyckoff_Block::Orbit o;
-        o.multiplicity = orbit.Multiplicity;
-        o.position_count = orbit.Position_Count;
-        o.positions.assign(orbit.Positions.begin(), orbit.Positions.begin() + std::clamp(orbit.Position_Count, 0, 48));
-        block->orbits.push_back(std::move(o));
-    }
-    std::lock_guard hold(kept.lock);
-    auto& list = kept.by_row[row];
-    if (list.size() == Wyckoff_Blocks::Per_Row) list.erase(list.begin()); // the oldest gives way
-    list.push_back(std::move(block));
-}
-
-void work_out_wyckoff_positions(SpaceGroup_Type& g, int row) {
     const GT::Wyckoff_Table_Record* rec = &GT::wyckoff_row(row);
     const std::vector<Read_Representative>& representatives = row_representatives(row);
     const int L = std::max(g.Lattice_Count, 1);
@@ -897,7 +753,14 @@ void Set_SpaceGroup(std::string_view Group_Text, SpaceGroup_Type& Group,
             }
         }
     }
-    write_op_texts(Group, texts); // one per operator: Ops holds Multiplicity of them
+    texts.resize(std::size_t(Group.Multiplicity));
+    Text_Chars chars;
+    for (int k = 0; k < Group.Multiplicity; ++k) {
+        const Sym_Oper_Type& op = Group.Ops[std::size_t(k)];
+        if (Op_Chars(op.Rotation, op.Translation, chars)) texts[std::size_t(k)] = chars.view();
+        else texts[std::size_t(k)] = Op_to_Xyz(op.Rotation, op.Translation);
+    }
+    Group.Op_Texts = std::move(texts);
 
     if (entry == 0) {
         if (fixed_list) {

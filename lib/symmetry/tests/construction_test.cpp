@@ -468,8 +468,8 @@ TEST(Set_SpaceGroup, FixedFullListsGetTheirPointGroupAndLaueClass) {
     }
 }
 
-// A build keeps the operator texts and Wyckoff positions it wrote, for the next build of the same
-// operators: a group built again, after any other builds, is the same record to the last character.
+// A build depends on its input alone: a group built again, after any other builds and into a record
+// that held another group, is the same record to the last character.
 TEST(Set_SpaceGroup, BuiltAgainAfterOtherBuildsTheRecordIsTheSame) {
     GT::Init_Settings_Table();
     const auto rows = GT::Settings_Table();
@@ -478,7 +478,7 @@ TEST(Set_SpaceGroup, BuiltAgainAfterOtherBuildsTheRecordIsTheSame) {
         const std::size_t to = std::min(rows.size(), from + block);
         std::vector<SpaceGroup_Type> first(to - from);
         for (std::size_t i = from; i < to; ++i) Set_SpaceGroup(rows[i].hall_symbol, first[i - from], "HAL");
-        for (const auto& row : rows) { // every other group in between, the kept texts given way to others
+        for (const auto& row : rows) { // every other group in between
             SpaceGroup_Type other;
             Set_SpaceGroup(row.hm_symbol, other);
         }
