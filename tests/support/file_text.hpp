@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Test_Support {
@@ -21,6 +22,19 @@ inline std::vector<std::string> Text_Lines(const std::string& text) {
     std::istringstream s(text);
     for (std::string l; std::getline(s, l);) out.push_back(l);
     return out;
+}
+
+// Each (from, to) pair replaces the first `from` in the text, in order; the `from` texts that were not
+// found are returned, so that a test can insist on none.
+inline std::vector<std::string> Replace_First(std::string& text,
+                                              const std::vector<std::pair<std::string, std::string>>& edits) {
+    std::vector<std::string> missing;
+    for (const auto& [from, to] : edits) {
+        const auto at = text.find(from);
+        if (at == std::string::npos) missing.push_back(from);
+        else text.replace(at, from.size(), to);
+    }
+    return missing;
 }
 
 } // namespace Test_Support

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "file_text.hpp"
 #include "../../setup/tests/setup_fixture.hpp"
 #include "math/findfmt.hpp"
 #include "refine/controlfile/control_file.hpp"
@@ -43,11 +44,7 @@ struct CW_Job : setup_tests::Setup_Run_Dir {
         fs::copy_file(std::string(TESSERA_SOURCE_DIR) + "/refine/data/tests/data/pbso4_xy.dat",
                       dir.file("pbso4_xy.dat"));
         std::string pcr = Slurp(std::string(TESSERA_SOURCE_DIR) + "/refine/console/tests/data/pbso4_xy.pcr");
-        for (const auto& [from, to] : edits) {
-            const auto at = pcr.find(from);
-            EXPECT_NE(at, std::string::npos) << from;
-            if (at != std::string::npos) pcr.replace(at, from.size(), to);
-        }
+        EXPECT_TRUE(Test_Support::Replace_First(pcr, edits).empty());
         refine::Line_Source src = refine::Line_Source::From_Text(pcr, "pbso4_xy.pcr");
         st = refine::Make_Engine_State(setup_tests::Small_Dims());
         st->Msg = cap.iface();

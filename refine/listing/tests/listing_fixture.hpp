@@ -95,11 +95,7 @@ struct Listing_Run {
             std::filesystem::copy_file(f, dir.file(std::filesystem::path(f).filename().string()),
                                        std::filesystem::copy_options::overwrite_existing);
         std::string pcr = slurp(pcr_path);
-        for (const auto& [from, to] : edits) {
-            const auto at = pcr.find(from);
-            EXPECT_NE(at, std::string::npos) << from;
-            if (at != std::string::npos) pcr.replace(at, from.size(), to);
-        }
+        EXPECT_TRUE(Test_Support::Replace_First(pcr, edits).empty());
         refine::Line_Source src = refine::Line_Source::From_Text(pcr, "job.pcr");
         st = refine::Make_Engine_State(Small_Dims());
         st->Msg = cap.iface();

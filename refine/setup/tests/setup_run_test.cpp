@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "file_text.hpp"
 #include "math/findfmt.hpp"
 #include "refine/controlfile/control_file.hpp"
 #include "refine/setup/setup_run.hpp"
@@ -32,11 +33,7 @@ struct Job_Run : Setup_Run_Dir {
         fs::copy_file(std::string(TESSERA_SOURCE_DIR) + "/refine/data/tests/data/pbso4_xy.dat",
                       dir.file("pbso4_xy.dat"));
         std::string pcr = slurp(std::string(TESSERA_SOURCE_DIR) + "/refine/console/tests/data/pbso4_xy.pcr");
-        if (!from.empty()) {
-            const auto at = pcr.find(from);
-            EXPECT_NE(at, std::string::npos) << from;
-            if (at != std::string::npos) pcr.replace(at, from.size(), to);
-        }
+        if (!from.empty()) EXPECT_TRUE(Test_Support::Replace_First(pcr, {{from, to}}).empty());
         refine::Line_Source src = refine::Line_Source::From_Text(pcr, "pbso4_xy.pcr");
         st = refine::Make_Engine_State(setup_tests::Small_Dims());
         st->Msg = cap.iface();
