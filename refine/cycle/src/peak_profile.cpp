@@ -75,8 +75,12 @@ float Exp_Gauss_Terms(float x, float& Fa, float& Fb) {
     return g;
 }
 
+// Above this exponent the shape is Gaussian to single precision.
+constexpr float Pearson_Max_M = 1.0e4f;
+
 Pearson_Coeffs Pearson_VII_Coeffs(float m, std::ostream& out, const Message_Interface& msg) {
-    if (!(m >= 0.6f)) {
+    // The raising loop below runs about m times: an exponent past the bound is refused like one below.
+    if (!(m >= 0.6f) || !(m <= Pearson_Max_M)) {
         out << " => Unacceptable M value in calculating Pearson VII function" << Tessera::list_directed(m)
             << '\n';
         Stop_Warning_Message(msg, " Pearson VII M-value unacceptable!", 1);

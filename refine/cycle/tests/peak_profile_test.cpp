@@ -202,6 +202,10 @@ TEST(PearsonVII, ExponentBelowTheTableStops) {
     Fixture f;
     EXPECT_NO_THROW(refine::Pearson_VII_Coeffs(0.6f, f.out, f.msg));
     EXPECT_THROW(refine::Pearson_VII_Coeffs(0.5999f, f.out, f.msg), refine::Fatal_Stop);
+    // A huge exponent would raise the table value about m times (and overflow the count): refused.
+    EXPECT_NO_THROW(refine::Pearson_VII_Coeffs(1.0e4f, f.out, f.msg));
+    EXPECT_THROW(refine::Pearson_VII_Coeffs(1.0e30f, f.out, f.msg), refine::Fatal_Stop);
+    EXPECT_THROW(refine::Pearson_VII_Coeffs(INFINITY, f.out, f.msg), refine::Fatal_Stop);
     EXPECT_EQ(f.out.str().rfind(" => Unacceptable M value in calculating Pearson VII function", 0), 0u);
     try {
         refine::Pearson_VII_Coeffs(std::nanf(""), f.out, f.msg);
