@@ -301,11 +301,15 @@ def scaled(pattern, peak):
     return pattern
 
 
-def rutile_head(what, p, start, nparams, zero_code, first_bk_code):
-    """The control file of the rutile data up to the phase: one X-ray pattern, a cubic background."""
-    pcr = header(f"Synthetic rutile, Cu Ka1/Ka2 X-ray pattern: {what}", 1, [(0, 0, 0)])
+def rutile_head(what, p, start, nparams, zero_code, first_bk_code, wdt=20.0, excluded=()):
+    """The control file of the rutile data up to the phase: one X-ray pattern, a cubic background,
+    peaks wdt FWHM wide and the excluded regions (low, high)."""
+    pcr = header(f"Synthetic rutile, Cu Ka1/Ka2 X-ray pattern: {what}", 1, [(0, 0, len(excluded))])
     pcr += files_block(["xray_rutile"])
-    pcr += pattern_line(CU, 0.5, 60.0, 20.0, 0.8, 1) + range_lines([p], 15)
+    pcr += pattern_line(CU, 0.5, 60.0, wdt, 0.8, 1) + range_lines([p], 15)
+    if excluded:
+        pcr = pcr[:-2] + "! Excluded regions (LowT  HighT) for Pattern#  1\n"
+        pcr += "".join(f"{lo:12.2f}{hi:12.2f}\n" for lo, hi in excluded) + "!\n"
     pcr += f"{nparams:8d}    !Number of refined parameters\n!\n"
     pcr += zero_line(start["zero"], zero_code, CU[0], 1)
     codes = [first_bk_code + 10.0 * j for j in range(4)] + [0.0, 0.0]
@@ -347,7 +351,12 @@ def case_xray(out, truth):
     lst = [start["zero"], start["cell"][0], start["cell"][2], *start["uvwxy"], *start["bk"]]
     for n, (nm, tv, sv) in enumerate(zip(lb, ltrue, lst), 1):
         truth.add("lebail", n, nm, tv, sv)
-    pcr = rutile_head("profile matching with constant scale", p, start, len(lb), 11.0, 91.0)
+    # Intensities taken from the pattern also take whatever the background misses under a peak's range:
+    # 8 FWHM instead of 20 keeps a start background 10-20 % off from feeding the tails. Reflections past
+    # the range end are not generated for profile matching, so the last Ka1 peak (119.85 degrees, its
+    # Ka2 twin and the next peaks beyond 120) is left out.
+    pcr = rutile_head("profile matching with constant scale", p, start, len(lb), 11.0, 91.0, 8.0,
+                      [(118.6, 120.0)])
     pcr += phase_head("TiO2 rutile", 0, 2, [7], "P 42/m n m")
     pcr += profile_block(1.0, 0.0, start["uvwxy"], (41.0, 51.0, 61.0, 71.0, 81.0),
                          (*start["cell"][:2], start["cell"][2], 90.0, 90.0, 90.0),

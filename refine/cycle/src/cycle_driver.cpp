@@ -16,6 +16,7 @@
 #include "refine/sfac/sfac_crystal.hpp"
 #include "refine/cycle/cycle_background.hpp"
 #include "refine/cycle/normal_equations.hpp"
+#include "refine/cycle/phase_agreement.hpp"
 #include "refine/cycle/reflection_order.hpp"
 #include "refine/listing/cycle_results.hpp"
 #include "refine/run/run_files.hpp"
@@ -186,6 +187,24 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
                 P.Npts_Used(p) = P.Npts_Bragg(p) = 0;
                 if (P.Back_Cycle(p)) Recompute_Cycle_Background(st, p);
             }
+            // Profile matching: the intensities are first apportioned from the observed profile under
+            // this cycle's peaks and background, so that the equations see them and the calculated
+            // profile together; a pass that lags one cycle behind lets the widths and the background
+            // chase intensities made with the last cycle's values.
+            bool apportioned = false;
+            for (int p = 1; p <= npat; ++p) {
+                if (!powder_pattern(st, p) || P.Uni(p) != 0 || !Has_Profile_Matching(st, p)) continue;
+                int errG = 0, errL = 0;
+                Pattern_Point_Loop_CW(st, work, p, errG, errL, steps, threads);
+                Apportion_Profile_Matching(st, p);
+                P.Npts_Used(p) = P.Npts_Bragg(p) = 0;
+                apportioned = true;
+            }
+            if (apportioned)
+                for (int k = 1; k <= npar; ++k) {
+                    D.VX(k) = 0.0f;
+                    for (int j = 1; j <= npar; ++j) D.RJAC(j, k) = 0.0f;
+                }
             screen(st, "Calculation of Yi for all points + Normal Matrix & Vector...");
             for (int p = 1; p <= npat; ++p) {
                 if (!powder_pattern(st, p)) continue;

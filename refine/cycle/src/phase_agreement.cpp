@@ -249,6 +249,20 @@ float Safe_Percent(float num, float den) {
     return std::isfinite(r) ? r : 0.0f;
 }
 
+// Every reflection of phase ph in pattern n, in list order.
+Phase_Sums Walk_Phase(const Engine_State& st, Phase_Walk& walk, int n, int ph) {
+    Phase_Sums sums;
+    const int nref = Pattern_Reflections(st, n);
+    for (int k = 1; k <= nref; ++k)
+        if (Unpack_Reflection_Code(st.Dyn.IREFS(k, n)).phase == ph) walk.reflection(k, ph, sums);
+    return sums;
+}
+
+// A profile-matching phase that takes its intensities from the observed profile of pattern n.
+bool Apportioned(const Engine_State& st, int n, int ph) {
+    return std::abs(st.Ph.Jbt(ph)) == 2 && st.PP.Contrib(ph, n) != 0 && std::abs(st.PP.Irf(ph, n)) != 4;
+}
+
 } // namespace
 
 void Phase_R_Factors(Engine_State& st, int mode, int pass) { Phase_R_Factors(st, mode, pass, nullptr); }
@@ -266,7 +280,6 @@ void Phase_R_Factors(Engine_State& st, int mode, int pass, const Profile_Work* s
             Tessera::write_record(Out_Unit, head);
         }
         Write_Message_Line(st.Msg, head);
-        const int nref = Pattern_Reflections(st, n);
         Phase_Walk walk(st, n, w);
         for (int ph = 1; ph <= st.Ctl.NPHASE; ++ph) {
             const bool contributes = st.PP.Contrib(ph, n) != 0;
@@ -274,9 +287,7 @@ void Phase_R_Factors(Engine_State& st, int mode, int pass, const Profile_Work* s
             // not of constant wavelength is refused before the cycles in this build.
             if ((std::abs(st.PP.Irf(ph, n)) == 4 && contributes) || st.Ctl.ICRYG == 4) continue;
             if (!contributes || st.Pat.Uni(n) != 0) continue;
-            Phase_Sums sums;
-            for (int k = 1; k <= nref; ++k)
-                if (Unpack_Reflection_Code(st.Dyn.IREFS(k, n)).phase == ph) walk.reflection(k, ph, sums);
+            const Phase_Sums sums = Walk_Phase(st, walk, n, ph);
             const float rb = Safe_Percent(sums.idif, sums.iobs);
             const float rf = Safe_Percent(sums.fdif, sums.fobs);
             st.PP.R_Bragg(ph, n) = rb;
@@ -290,6 +301,22 @@ void Phase_R_Factors(Engine_State& st, int mode, int pass, const Profile_Work* s
             }
         }
     }
+}
+
+bool Has_Profile_Matching(const Engine_State& st, int n) {
+    if (st.Pat.Patt_Flag(n) == 0 || st.Pat.Uni(n) != 0 || st.Ctl.ICRYG == 4) return false;
+    for (int ph = 1; ph <= st.Ctl.NPHASE; ++ph)
+        if (Apportioned(st, n, ph)) return true;
+    return false;
+}
+
+void Apportion_Profile_Matching(Engine_State& st, int n, const Profile_Work* shapes) {
+    if (!Has_Profile_Matching(st, n)) return;
+    Profile_Work w = shapes ? *shapes : Profile_Work{};
+    w.size(st.Dims.NPHT, st.Dims.NPATT);
+    Phase_Walk walk(st, n, w);
+    for (int ph = 1; ph <= st.Ctl.NPHASE; ++ph)
+        if (Apportioned(st, n, ph)) Walk_Phase(st, walk, n, ph);
 }
 
 void Cell_Covariance(const Engine_State& st, int n, Cell_Cov_Matrix& cov, std::array<float, 6>& cell, int ph) {

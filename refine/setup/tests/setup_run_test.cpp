@@ -117,6 +117,15 @@ TEST(SetupRun, FinalStageSkippedForCalculationJobsOnly) {
     }
 }
 
+TEST(SetupRun, ProfileMatchingWithConstantScaleConvergesOnChiSquare) {
+    // Its intensities move every cycle, so its shifts never settle: the cycles test the chi-square.
+    for (auto [jbt, by_shifts] : {std::pair{"   0", true}, {"   2", false}, {"  -2", false}}) {
+        Job_Run r("   5   0   0   0   0   0   0", std::string("   5   0   0") + jbt + "   0   0   0");
+        ASSERT_EQ(r.stop_of([&] { refine::Setup_Run(*r.st, r.cx); }), "") << jbt;
+        EXPECT_EQ(r.st->Ctl.DIV_CHECK, by_shifts) << jbt;
+    }
+}
+
 TEST(SetupRun, OptionalFileThatCannotBeOpenedStops) {
     Job_Run r("   0   1   0   0   0   0\n!Ipr", "   0   1   0   0   1   0\n!Ipr");
     auto& st = *r.st;

@@ -17,6 +17,12 @@ void Phase_R_Factors(Engine_State& st, int mode, int pass = 0);
 // The same, with the run's shape working values (the numerical profile of code 8); nullptr: none.
 void Phase_R_Factors(Engine_State& st, int mode, int pass, const Profile_Work* shapes);
 
+// Pattern n has a contributing profile-matching phase (|Jbt| 2) of constant wavelength.
+bool Has_Profile_Matching(const Engine_State& st, int n);
+// The apportioning step alone, for the profile-matching phases of pattern n: FF from the observed profile
+// and the calculated one in YC, nothing reported or stored besides FF.
+void Apportion_Profile_Matching(Engine_State& st, int n, const Profile_Work* shapes = nullptr);
+
 // Covariances of the six metric coefficients A..F of a phase: [row][column], 0-based, symmetric. After
 // Cell_Covariance or Cell_Sigmas the diagonal holds the standard deviations of a, b, c, alpha, beta,
 // gamma instead; the off-diagonal elements keep the covariances of the coefficients.
