@@ -163,13 +163,11 @@ void BM_Invert_Normal_Matrix(benchmark::State& state) {
         A = A0;
         state.ResumeTiming();
         float cond = 0.0f;
-        refine::Invert_Normal_Matrix(Tessera::col_major(A.data(), n, n, n), b.data(), n, cond, nullptr,
-                                     int(state.range(1)));
+        refine::Invert_Normal_Matrix(Tessera::col_major(A.data(), n, n, n), b.data(), n, cond);
         benchmark::DoNotOptimize(cond);
     }
 }
-// At 1 and 8 threads (the second argument).
-BENCHMARK(BM_Invert_Normal_Matrix)->Args({500, 1})->Args({500, 2})->Args({500, 4})->Args({500, 8})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Invert_Normal_Matrix)->Arg(500)->Unit(benchmark::kMillisecond);
 
 void BM_Peer_Numpy_Inv(benchmark::State& state) {
     report_peer(state, "import numpy as np, time\n"

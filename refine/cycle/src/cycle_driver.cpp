@@ -258,7 +258,7 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
                 Stop_Warning_Message(st.Msg, " => Non-finite normal equations for parameter " + D.NAMPAR(k).trimmed() +
                                                  " (no." + I(k, 4) + ") at cycle " + I(c, 4),
                                      1);
-        if (!Solve_Normal_Equations(st, c, threads)) {
+        if (!Solve_Normal_Equations(st, c)) {
             status = 1;
             return;
         }

@@ -1,11 +1,8 @@
 #include "refine/cycle/normal_equations.hpp"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <exception>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "math/fortran_format.hpp"
@@ -112,40 +109,9 @@ void row_update2_plain(double* __restrict q, const double* __restrict p1, double
 using Row_Update2 = void (*)(double*, const double*, double, const double*, double, std::size_t);
 Row_Update2 pick_row_update2() { return __builtin_cpu_supports("avx2") ? row_update2_avx2 : row_update2_plain; }
 
-// The meeting point of the threads of one inversion. The steps are short (tens of microseconds), so
-// a waiting thread spins for a while before it sleeps on the generation count.
-class Spin_Barrier {
-public:
-    explicit Spin_Barrier(int count) : count_(count) {}
-    void arrive_and_wait() {
-        const unsigned gen = gen_.load(std::memory_order_acquire);
-        if (waiting_.fetch_add(1, std::memory_order_acq_rel) + 1 == count_) {
-            waiting_.store(0, std::memory_order_relaxed);
-            gen_.store(gen + 1, std::memory_order_release);
-            gen_.notify_all();
-            return;
-        }
-        for (int spin = 0; spin < 2000; ++spin) {
-            if (gen_.load(std::memory_order_acquire) != gen) return;
-            __builtin_ia32_pause();
-        }
-        while (gen_.load(std::memory_order_acquire) == gen) gen_.wait(gen, std::memory_order_acquire);
-    }
-
-private:
-    const int count_;
-    std::atomic<int> waiting_{0};
-    std::atomic<unsigned> gen_{0};
-};
-
 } // namespace
 
 void Invert_Normal_Matrix(Tessera::MatrixView<float> A, float* b, int n, float& cond, Engine_State* st) {
-    Invert_Normal_Matrix(A, b, n, cond, st, 1);
-}
-
-void Invert_Normal_Matrix(Tessera::MatrixView<float> A, float* b, int n, float& cond, Engine_State* st,
-                          int threads) {
     if (n <= 0) {
         cond = 0.0f;
         return;
@@ -197,25 +163,19 @@ void Invert_Normal_Matrix(Tessera::MatrixView<float> A, float* b, int n, float& 
     };
     std::size_t k = 0;
     // Steps k and k+1 together: every row other than the two pivot rows is read once for both, with
-    // the same operations in the same order as two single steps. The pivot work runs on the calling
-    // thread; the other rows of each step are shared among the threads in fixed contiguous ranges of
-    // positions, so every element sees the same operations at any thread count.
+    // the same operations in the same order as two single steps.
     static const Row_Update2 update2 = pick_row_update2();
-    const int T = std::clamp(threads, 1, std::max(1, n / 64));
-    std::size_t p = 0, p2 = 0;
-    double r = 0.0, r2 = 0.0, t = 0.0;
-    // The pivot rows of steps k, k+1 (after the first pivot row took step k+1 of the previous pair).
-    auto pivots = [&] {
-        p = choose(k, [&](std::size_t q) { return a[q * N + k]; });
+    for (; k + 1 < N; k += 2) {
+        const std::size_t p = choose(k, [&](std::size_t q) { return a[q * N + k]; });
         double* P1 = &a[p * N];
         if (!(std::fabs(P1[k]) >= 1.0e-40)) singular_pivot(st);
-        r = 1.0 / P1[k];
+        const double r = 1.0 / P1[k];
         x[p] *= r;
         for (std::size_t j = 0; j < N; ++j) P1[j] *= r;
         P1[k] = r;
         // Column k+1 as step k leaves it.
-        t = P1[k + 1];
-        p2 = choose(k + 1, [&](std::size_t q) { return a[q * N + k + 1] - t * a[q * N + k]; });
+        const double t = P1[k + 1];
+        const std::size_t p2 = choose(k + 1, [&](std::size_t q) { return a[q * N + k + 1] - t * a[q * N + k]; });
         double* P2 = &a[p2 * N];
         const double f2 = P2[k];
         x[p2] -= x[p] * f2;
@@ -224,82 +184,32 @@ void Invert_Normal_Matrix(Tessera::MatrixView<float> A, float* b, int n, float& 
             P2[k] = -r * f2;
         }
         if (!(std::fabs(P2[k + 1]) >= 1.0e-40)) singular_pivot(st);
-        r2 = 1.0 / P2[k + 1];
+        const double r2 = 1.0 / P2[k + 1];
         x[p2] *= r2;
         for (std::size_t j = 0; j < N; ++j) P2[j] *= r2;
         P2[k + 1] = r2;
-    };
-    auto other_rows = [&](std::size_t mb, std::size_t me) {
-        const double* P1 = &a[p * N];
-        const double* P2 = &a[p2 * N];
-        // Copies that no store through a row can alias.
-        const double rk = r, rk2 = r2, tk = t, xp = x[p], xp2 = x[p2];
-        const std::size_t K = k;
-        for (std::size_t m = mb; m < me; ++m) {
-            if (m == K || m == K + 1) continue;
+        for (std::size_t m = 0; m < N; ++m) {
+            if (m == k || m == k + 1) continue;
             const std::size_t q = std::size_t(idx[m]);
             double* Q = &a[q * N];
-            const double f = Q[K];
-            const double c = f != 0.0 ? Q[K + 1] - tk * f : Q[K + 1];
+            const double f = Q[k];
+            const double c = f != 0.0 ? Q[k + 1] - t * f : Q[k + 1];
             if (f == 0.0 && c == 0.0) continue;
-            x[q] = (f != 0.0 ? x[q] - xp * f : x[q]) - xp2 * c;
-            const double qk = f != 0.0 ? -rk * f : Q[K];
+            x[q] = (f != 0.0 ? x[q] - x[p] * f : x[q]) - x[p2] * c;
+            const double qk = f != 0.0 ? -r * f : Q[k];
             if (f != 0.0)
                 update2(Q, P1, f, P2, c, N);
             else
                 update(Q, P2, c, N);
-            Q[K] = qk - P2[K] * c;
-            Q[K + 1] = -rk2 * c;
+            Q[k] = qk - P2[k] * c;
+            Q[k + 1] = -r2 * c;
         }
-    };
-    // The first pivot row takes step k+1 last (the other rows needed it as step k left it).
-    auto first_pivot_last = [&] {
+        // The first pivot row takes step k+1 last (the other rows needed it as step k left it).
         if (t != 0.0) {
-            double* P1 = &a[p * N];
             x[p] -= x[p2] * t;
-            update(P1, &a[p2 * N], t, N);
+            update(P1, P2, t, N);
             P1[k + 1] = -r2 * t;
         }
-    };
-    if (T == 1) {
-        for (; k + 1 < N; k += 2) {
-            pivots();
-            other_rows(0, N);
-            first_pivot_last();
-        }
-    } else {
-        // Two meeting points a pair: the pivot rows are ready, the other rows are done.
-        Spin_Barrier sync(T);
-        std::exception_ptr fail;
-        bool stop = false;
-        auto share = [&](int w) {
-            const std::size_t mb = N * std::size_t(w) / std::size_t(T);
-            const std::size_t me = N * std::size_t(w + 1) / std::size_t(T);
-            for (std::size_t kk = 0; kk + 1 < N; kk += 2) {
-                if (w == 0) {
-                    try {
-                        pivots();
-                    } catch (...) {
-                        fail = std::current_exception();
-                        stop = true;
-                    }
-                }
-                sync.arrive_and_wait();
-                if (stop) return;
-                other_rows(mb, me);
-                sync.arrive_and_wait();
-                if (w == 0) {
-                    first_pivot_last();
-                    k += 2;
-                }
-            }
-        };
-        std::vector<std::thread> pool;
-        pool.reserve(std::size_t(T - 1));
-        for (int w = 1; w < T; ++w) pool.emplace_back(share, w);
-        share(0);
-        for (auto& th : pool) th.join();
-        if (fail) std::rethrow_exception(fail);
     }
     for (; k < N; ++k) {
         const std::size_t p = choose(k, [&](std::size_t q) { return a[q * N + k]; });
@@ -339,9 +249,7 @@ void Invert_Normal_Matrix(Tessera::MatrixView<float> A, float* b, int n, float& 
     cond = norm * inorm;
 }
 
-bool Solve_Normal_Equations(Engine_State& st, int cycle) { return Solve_Normal_Equations(st, cycle, 1); }
-
-bool Solve_Normal_Equations(Engine_State& st, int cycle, int threads) {
+bool Solve_Normal_Equations(Engine_State& st, int cycle) {
     const int npar = st.Ctl.MAXS;
     auto& RJAC = st.Dyn.RJAC;
     auto& VX = st.Dyn.VX;
@@ -374,8 +282,7 @@ bool Solve_Normal_Equations(Engine_State& st, int cycle, int threads) {
         }
     }
     float cond = 0.0f;
-    Invert_Normal_Matrix(Tessera::col_major(&RJAC(1, 1), npar, npar, RJAC.extent(1)), &VX(1), npar, cond, &st,
-                         threads);
+    Invert_Normal_Matrix(Tessera::col_major(&RJAC(1, 1), npar, npar, RJAC.extent(1)), &VX(1), npar, cond, &st);
     st.Rec.Cond_Number = cond;
     const float f = std::max(1.0f, st.Rec.Chi2_Global);
     for (int j = 1; j <= npar; ++j)

@@ -62,42 +62,6 @@ TEST(InvertNormalMatrix, InverseAndSolutionOfScaledMatrices) {
     }
 }
 
-// The rows of each elimination step shared among threads: the same bits at any count, for an odd and
-// an even order (the odd one ends with a single step).
-TEST(InvertNormalMatrix, ThreadsGiveIdenticalResults) {
-    for (int n : {129, 200}) {
-        const int ld = n + 1;
-        const std::vector<float> A0 = spd(n, ld, unsigned(n));
-        std::vector<float> b0(static_cast<std::size_t>(n));
-        for (int i = 0; i < n; ++i) b0[std::size_t(i)] = float(i + 1) * (1.0f + 10.0f * i);
-        std::vector<float> A1 = A0, b1 = b0;
-        float c1 = 0.0f;
-        Invert_Normal_Matrix(Tessera::col_major(A1.data(), n, n, ld), b1.data(), n, c1, nullptr, 1);
-        for (int T : {2, 3, 8}) {
-            std::vector<float> A = A0, b = b0;
-            float c = 0.0f;
-            Invert_Normal_Matrix(Tessera::col_major(A.data(), n, n, ld), b.data(), n, c, nullptr, T);
-            EXPECT_TRUE(A == A1) << n << " " << T;
-            EXPECT_TRUE(b == b1) << n << " " << T;
-            EXPECT_EQ(c, c1) << n << " " << T;
-        }
-    }
-}
-
-// A pivot that vanishes inside the shared elimination stops every thread and throws.
-TEST(InvertNormalMatrix, SingularPivotWithThreads) {
-    const int n = 200, m = n - 2;
-    const std::vector<float> B = spd(m, m, 5u);
-    std::vector<float> A(std::size_t(n * n), 0.0f), b(std::size_t(n), 1.0f);
-    for (int j = 0; j < m; ++j)
-        for (int i = 0; i < m; ++i) A[std::size_t(j * n + i)] = B[std::size_t(j * m + i)];
-    for (int i = m; i < n; ++i)
-        for (int j = m; j < n; ++j) A[std::size_t(j * n + i)] = 1.0f;
-    float cond = 0.0f;
-    EXPECT_THROW(Invert_Normal_Matrix(Tessera::col_major(A.data(), n, n, n), b.data(), n, cond, nullptr, 4),
-                 Fatal_Stop);
-}
-
 TEST(InvertNormalMatrix, OneParameterIsTheReciprocal) {
     float a = 4.0f, b = 2.0f, cond = 0.0f;
     Invert_Normal_Matrix(Tessera::col_major(&a, 1, 1, 1), &b, 1, cond);

@@ -18,10 +18,6 @@ float Apply_Linear_Restraints(Engine_State& st, float chi2);
 // below 1.0E-40 writes the singular-matrix texts and stops (Fatal_Stop) when st is given; without st
 // it throws Fatal_Stop with the stop text alone.
 void Invert_Normal_Matrix(Tessera::MatrixView<float> A, float* b, int n, float& cond, Engine_State* st);
-// The same on `threads` threads (the rows of each elimination step are shared among them; every
-// element is computed by the same operations, so the result is identical at any count).
-void Invert_Normal_Matrix(Tessera::MatrixView<float> A, float* b, int n, float& cond, Engine_State* st,
-                          int threads);
 // The form without the engine (no listing of the singular pivot).
 inline void Invert_Normal_Matrix(Tessera::MatrixView<float> A, float* b, int n, float& cond) {
     Invert_Normal_Matrix(A, b, n, cond, nullptr);
@@ -32,7 +28,5 @@ inline void Invert_Normal_Matrix(Tessera::MatrixView<float> A, float* b, int n, 
 // scaling by max(1, Chi2_Global) and the damping against Rec.Prev_Shift. false: a singular parameter
 // (texts written, nothing inverted). A singular pivot ends the program (Fatal_Stop).
 bool Solve_Normal_Equations(Engine_State& st, int cycle);
-// The same with the inversion on `threads` threads.
-bool Solve_Normal_Equations(Engine_State& st, int cycle, int threads);
 
 } // namespace refine
