@@ -280,10 +280,15 @@ void asymmetric_profile(const Geometry<R>& g, bool transformed, R eta, R gamma, 
     }
 }
 
-bool gamma_ok(float gamma, const char* who) {
-    if (gamma > 0.0f && std::isfinite(gamma)) return true;
+[[gnu::cold, gnu::noinline]] bool bad_gamma(float gamma, const char* who) {
     Err_Peak_Shapes.set(std::string(who) + ": the FWHM must be positive (gamma = " + std::to_string(gamma) + ")");
     return false;
+}
+
+// The test is inline; the message is built out of the way of the point loops.
+inline bool gamma_ok(float gamma, const char* who) {
+    if (gamma > 0.0f && std::isfinite(gamma)) return true;
+    return bad_gamma(gamma, who);
 }
 
 } // namespace

@@ -8,10 +8,15 @@
 namespace TSML_Peak_Shapes {
 namespace {
 
-bool width_ok(float H, const char* who) {
-    if (H > 0.0f && std::isfinite(H)) return true;
+[[gnu::cold, gnu::noinline]] bool bad_width(float H, const char* who) {
     Err_Peak_Shapes.set(std::string(who) + ": the FWHM must be positive (H = " + std::to_string(H) + ")");
     return false;
+}
+
+// The test is inline; the message is built out of the way of the point loops.
+inline bool width_ok(float H, const char* who) {
+    if (H > 0.0f && std::isfinite(H)) return true;
+    return bad_width(H, who);
 }
 
 void gaussian_part(float delta, float H, float& dx0, float& dH, float& G) {

@@ -10,6 +10,7 @@
 #include "math/fortran_format.hpp"
 #include "math/vector_matrix.hpp"
 #include "reflections/axial_divergence.hpp"
+#include "reflections/peak_shapes.hpp"
 #include "reflections/tof_shapes.hpp"
 
 namespace refine {
@@ -161,6 +162,13 @@ float Profile_Value(const Profile_Work& w, Peak_Profile_State& ps, int n, int np
     case 7:
     case 12: {
         float value = 0.0f;
+        if (!ps.Asym_On && H > 0.0f && std::isfinite(H)) {
+            // What the axial wrapper does without asymmetry, without its tests.
+            ps.dOmega_dSL = ps.dOmega_dDL = 0.0f;
+            TSML_Peak_Shapes::PseudoVoigt_Peak(ps.Point_Pos, ps.Peak_Pos, ps.Shape_Now, H, ps.dOmega_dPos,
+                                               ps.dOmega_dH, ps.dOmega_dEta, value);
+            return value;
+        }
         TSML_Peak_Shapes::Asym_Axial_PseudoVoigt(ps.Shape_Now, H, ps.Peak_S_L, ps.Peak_D_L, ps.Point_Pos,
                                                  ps.Peak_Pos, ps.dOmega_dPos, ps.dOmega_dH, ps.dOmega_dEta,
                                                  ps.dOmega_dSL, ps.dOmega_dDL, value, ps.Asym_On,
