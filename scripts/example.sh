@@ -16,8 +16,8 @@ echo "== crvk pbso4 in $work"
 status=0
 "$crvk" pbso4 <&- || status=$?
 echo "== final agreement factors ($work/pbso4.sum)"
-if grep -q "R-factors (not corrected for background)" pbso4.sum 2>/dev/null; then
-  grep -A1 -e "R-factors (not corrected for background)" -e "Conventional Rietveld R-factors" pbso4.sum | tail -n 5
+if grep -q "RELIABILITY FACTORS WITH ALL NON-EXCLUDED POINTS" pbso4.sum 2>/dev/null; then
+  sed -n '/RELIABILITY FACTORS WITH ALL NON-EXCLUDED POINTS/,/N-sigma of the GoF/p' pbso4.sum
   grep -e "Bragg R-factor" pbso4.sum | tail -n 1 || true
 else
   echo "   none: the run made no least-squares cycle (exit status $status)"

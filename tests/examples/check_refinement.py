@@ -77,12 +77,18 @@ def final_parameters(work, job):
 
 
 def all_points_factors(work, job):
-    """Rp, Rwp, Rexp, Chi2 of the last "R-factors (not corrected for background)" block of the .sum."""
+    """Rp, Rwp, Rexp, Chi2 of the "R-factors (not corrected for background)" line of the .sum's block over
+    all non-excluded points (the block over points with Bragg contributions follows it)."""
     f = work / f"{job}.sum"
     lines = f.read_text(errors="replace").splitlines() if f.is_file() else []
     last = None
+    in_all = False
     for i, line in enumerate(lines):
-        if "R-factors (not corrected for background)" in line and i + 1 < len(lines):
+        if "RELIABILITY FACTORS WITH ALL NON-EXCLUDED POINTS" in line:
+            in_all = True
+        elif "RELIABILITY FACTORS FOR POINTS WITH BRAGG CONTRIBUTIONS" in line:
+            in_all = False
+        elif in_all and "R-factors (not corrected for background)" in line and i + 1 < len(lines):
             last = lines[i + 1]
     if last is None:
         return None
