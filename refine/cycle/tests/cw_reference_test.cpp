@@ -98,7 +98,9 @@ TEST(CWReference, ReflectionsAgreeWithCctbx) {
         EXPECT_NEAR(D.REFS(k, 3, 1) / D.MLT(k, 1), r.Lp, 2e-5 * r.Lp);
         EXPECT_FLOAT_EQ(D.CORR(k, 1), std::get<3>(key_of(j, k)) == 2 ? 0.5f : 1.0f);
         // |F| in electrons: the weak reflections differ by the anomalous terms of O (the library's own row).
-        if (kernel) EXPECT_NEAR(std::sqrt(D.FF(k, 1)), std::sqrt(r.F2), 2e-4 * std::sqrt(r.F2) + 0.01);
+        if (kernel) {
+            EXPECT_NEAR(std::sqrt(D.FF(k, 1)), std::sqrt(r.F2), 2e-4 * std::sqrt(r.F2) + 0.01);
+        }
     }
     EXPECT_EQ(compared, int(std::count_if(ref.refl.begin(), ref.refl.end(),
                                           [](const auto& e) { return e.second.tth <= 54.0; })));

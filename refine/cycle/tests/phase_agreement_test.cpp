@@ -55,8 +55,9 @@ TEST(CellCovariance, CellsAndSigmasMatchThePropagation) {
             EXPECT_NEAR(cov[k][k], c.sigma[k], 2e-3 * c.sigma[k] + 1e-8) << c.name << " sigma " << k;
         }
         // Off-diagonal elements keep the covariances of the coefficients.
-        if (c.code[0] && c.code[1])
+        if (c.code[0] && c.code[1]) {
             EXPECT_FLOAT_EQ(cov[0][1], c.mult[0] * c.mult[1] * c.rjac[(c.code[1] - 1) * 6 + (c.code[0] - 1)]);
+        }
     }
 }
 

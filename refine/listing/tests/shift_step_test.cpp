@@ -46,7 +46,9 @@ TEST(ShiftStep, FirstItemOfABoxedParameterStaysInsideTheBox) {
         EXPECT_FLOAT_EQ(D.SHF(3), c.expect_shf) << c.what;
         EXPECT_EQ(D.IANA(3), 1) << c.what;
         EXPECT_EQ(count, c.expect_jpout != 0 ? 1 : 0) << c.what;
-        if (c.expect_jpout != 0) EXPECT_EQ(D.JPOUT(1), c.expect_jpout) << c.what;
+        if (c.expect_jpout != 0) {
+            EXPECT_EQ(D.JPOUT(1), c.expect_jpout) << c.what;
+        }
     }
 }
 

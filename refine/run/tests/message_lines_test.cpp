@@ -87,8 +87,9 @@ TEST(Message_Ints, CoreFormInTheInterfacesLayout) {
         ASSERT_EQ(cap.lines.size(), 2u);
         EXPECT_EQ(cap.lines[0], c.window) << c.text;
         EXPECT_EQ(cap.lines[1], c.console) << c.text;
-        if (c.values.size() == 1)
+        if (c.values.size() == 1) {
             EXPECT_EQ(cap.lines[1], Message_Ints_Line(c.text, c.values[0], 0.0f, 1, Ints_Layout::Console));
+        }
     }
 }
 
@@ -116,7 +117,9 @@ TEST(Message_Line, PaneAndFileRouting) {
         refine::Write_Message_Line(m, c.text);
         ASSERT_EQ(cap.lines.size(), 2u);
         EXPECT_EQ(cap.lines[0], c.pane) << c.text;
-        if (*c.text) EXPECT_EQ(cap.lines[1], c.file) << c.text;
+        if (*c.text) {
+            EXPECT_EQ(cap.lines[1], c.file) << c.text;
+        }
     }
 }
 

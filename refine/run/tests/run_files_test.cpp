@@ -121,7 +121,9 @@ TEST_F(Run_Files_Test, EveryOptionOpensItsFileOnItsUnit) {
         } else {
             EXPECT_EQ(st->Run.Run_Error_Flag, -1);
             EXPECT_EQ(st->Run.Run_Error_Text.trimmed(), c.error);
-            if (c.unit > 0) EXPECT_FALSE(Tessera::unit_connected(c.unit));
+            if (c.unit > 0) {
+                EXPECT_FALSE(Tessera::unit_connected(c.unit));
+            }
         }
         close_run_units();
     }

@@ -33,7 +33,9 @@ struct Job_Run : Setup_Run_Dir {
         fs::copy_file(std::string(TESSERA_SOURCE_DIR) + "/refine/data/tests/data/pbso4_xy.dat",
                       dir.file("pbso4_xy.dat"));
         std::string pcr = slurp(std::string(TESSERA_SOURCE_DIR) + "/refine/console/tests/data/pbso4_xy.pcr");
-        if (!from.empty()) EXPECT_TRUE(Test_Support::Replace_First(pcr, {{from, to}}).empty());
+        if (!from.empty()) {
+            EXPECT_TRUE(Test_Support::Replace_First(pcr, {{from, to}}).empty());
+        }
         refine::Line_Source src = refine::Line_Source::From_Text(pcr, "pbso4_xy.pcr");
         st = refine::Make_Engine_State(setup_tests::Small_Dims());
         st->Msg = cap.iface();
