@@ -122,8 +122,8 @@ TEST(PhaseListing, SectionsOfLaterWorkStopTheRunBeforeAnythingMoves) {
          " => Magnetic-phase listing of phase 1: not available in this build"},
         {"rigid groups", [](refine::Engine_State& s) { s.Ph.Jbt(1) = 4; },
          " => Rigid-group listing of phase 1: not available in this build"},
-        {"symmetry modes", [](refine::Engine_State& s) { s.Ph.Furth(1) = 2; },
-         " => Symmetry-mode and TLS listing of phase 1: not available in this build"},
+        {"modulated magnetic phase", [](refine::Engine_State& s) { s.Ph.Jbt(1) = 15; s.Ph.MagMat(1) = 1; },
+         " => Magnetic-phase listing of phase 1: not available in this build"},
         {"form factors", [](refine::Engine_State& s) { s.Ph.Atom_Mode(1) = 3; },
          " => Form-factor parameter listing of phase 1: not available in this build"},
     };
