@@ -53,6 +53,17 @@ contains
       write(8, "(27x,2f10.5)") v(slots(i)), s(slots(i))
     end do
   end subroutine
+  ! The tag lines every phase gets (SCAL to XYPA).
+  subroutine tags()
+    integer :: k
+    write(2, "(a,2f14.9)") 'SCAL ', v(1), s(1)
+    write(2, "(a,2f9.5)") 'SHAP ', v(17), s(17)
+    write(2, "(a,2f9.4)") 'BOVE ', v(2), s(2)
+    write(2, "(a,6f9.4)") 'HUVW ', (v(k), s(k), k = 3, 5)
+    write(2, "(a,4f9.4)") 'PREF ', (v(k), s(k), k = 12, 13)
+    write(2, "(a,8f9.4)") 'ASYM ', v(14), s(14), (v(k), s(k), k = 35, 37)
+    write(2, "(a,4f9.4)") 'XYPA ', (v(k), s(k), k = 15, 16)
+  end subroutine
   subroutine tof()
     integer :: k
     open(7, file='tof.out', status='replace')
@@ -86,13 +97,7 @@ contains
     write(8, "(a)") ''
     call sum_group(' => T.O.F. FWHM gam-2,1,0: ', (/ 46, 47, 48 /), 3)
     write(8, "(a,2f10.5)") ' => Strain parameter LSTR: ', v(49), s(49)
-    write(2, "(a,2f14.9)") 'SCAL ', v(1), s(1)
-    write(2, "(a,2f9.5)") 'SHAP ', v(17), s(17)
-    write(2, "(a,2f9.4)") 'BOVE ', v(2), s(2)
-    write(2, "(a,6f9.4)") 'HUVW ', (v(k), s(k), k = 3, 5)
-    write(2, "(a,4f9.4)") 'PREF ', (v(k), s(k), k = 12, 13)
-    write(2, "(a,8f9.4)") 'ASYM ', v(14), s(14), (v(k), s(k), k = 35, 37)
-    write(2, "(a,4f9.4)") 'XYPA ', (v(k), s(k), k = 15, 16)
+    call tags()
     write(2, "(a,6f9.4)") 'STRA ', (v(k), s(k), k = 18, 20)
     write(2, "(a,4f9.4)") 'SIZE ', v(34), s(34), v(51), s(51)
     write(8, "(a,/,3(27x,2f10.5,/),/)") ' => U,V,W for Lambda(2)  : ', (v(k), s(k), k = 43, 45)
@@ -132,13 +137,7 @@ contains
     call sum_group(' => Asymmetry parameters : ', (/ 14, 35, 36, 37 /), 4)
     call sum_group(' => X and y parameters   : ', (/ 15, 16 /), 2)
     call sum_group(' => Size parameters (G,L): ', (/ 34, 51 /), 2)
-    write(2, "(a,2f14.9)") 'SCAL ', v(1), s(1)
-    write(2, "(a,2f9.5)") 'SHAP ', v(17), s(17)
-    write(2, "(a,2f9.4)") 'BOVE ', v(2), s(2)
-    write(2, "(a,6f9.4)") 'HUVW ', (v(k), s(k), k = 3, 5)
-    write(2, "(a,4f9.4)") 'PREF ', (v(k), s(k), k = 12, 13)
-    write(2, "(a,8f9.4)") 'ASYM ', v(14), s(14), (v(k), s(k), k = 35, 37)
-    write(2, "(a,4f9.4)") 'XYPA ', (v(k), s(k), k = 15, 16)
+    call tags()
     write(8, "(/,a,/,2(27x,2f10.5,/),/)") ' => Add. shape parameters: ', (v(k), s(k), k = 41, 42)
     close(7)
     close(8)

@@ -152,4 +152,20 @@ TEST(DisplacementListing, RefinedBetasOfAPhaseMoveInTheCycle) {
     EXPECT_NE(std::find(out.begin(), out.end(), "    U-Eigen Value (A**2) ----      Eigen vector(Orth. syst.)"), out.end());
 }
 
+TEST(DisplacementListing, ThermalTypeThreeOfAMagneticPhaseOpensOnlyItsOwnBetaSection) {
+    // The flag was cleared once per call: a later phase entered the section after a magnetic phase.
+    Phase_Run r;
+    auto& st = *r.st;
+    st.Ph.Nat(1) = 1;
+    st.Ph.Jbt(1) = -1;
+    st.At.N_t(1) = 3;
+    st.Ph.Nat(2) = 1;
+    st.At.N_t(2) = 0;
+    const auto magnetic = refine::Phase_Setup(st, 1), later = refine::Phase_Setup(st, 2);
+    EXPECT_TRUE(magnetic.Type3_Seen);
+    EXPECT_TRUE(refine::Aniso_Section_Listed(st, magnetic, 1));
+    EXPECT_FALSE(later.Type3_Seen);
+    EXPECT_FALSE(refine::Aniso_Section_Listed(st, later, 2));
+}
+
 } // namespace
