@@ -433,3 +433,26 @@ TEST(PhaseSymmetryReport, ShubnikovOperatorLines) {
                      "      ( 1): (    My,-Mx+My,-Mz) MPhas:       0.0000"}))
         << joined(l);
 }
+
+// A magnetic group read as a Shubnikov group lists its operator lines, then the library's block of the
+// magnetic group in place of the operator table, then the centre of the magnetic structure.
+TEST(PhaseSymmetryReport, ShubnikovMagneticGroupBlock) {
+    Symmetry_Run run;
+    run.read(Plain_Header, "P -1\n");
+    auto& ph = run.st->Ph;
+    ph.Isy(1) = 2;
+    ph.Jbt(1) = 10;
+    ph.N_Symm_Text(1) = 1;
+    ph.Symm_Text(1, 1) = "P-1'";
+    ph.Time_Rev(1, ph.Nsym(1) + 1) = -1;
+    const auto l = run.listed();
+    ASSERT_GE(l.size(), 9u) << joined(l);
+    EXPECT_EQ(std::vector<std::string>(l.begin(), l.begin() + 5),
+              (std::vector<std::string>{"", " => Symmetry operators read from file as a Shubnikov group", "",
+                                        "      P-1'", "      "}));
+    EXPECT_NE(std::find(l.begin(), l.end(), "        Information on Magnetic Space Group: "), l.end())
+        << joined(l);
+    EXPECT_TRUE(operator_lines(l).empty());
+    EXPECT_EQ(std::vector<std::string>(l.end() - 3, l.end()),
+              (std::vector<std::string>{"", " => The magnetic structure is non-centrosymmetric", ""}));
+}
