@@ -286,9 +286,11 @@ TEST(PhaseSymmetryReport, HexagonalListingAndUnfoundOperators) {
     {
         Symmetry_Run run;
         run.read("   1   0   0 0.0 0.0 1.0   0   0  -1   0   0          0.000   0   5   0",
-                 "P -3 m 1\n   4   1   9   0\nSYMM x,y,z\nSYMM -y,x-y,z\nSYMM z,x,y\nSYMM -x,-y,z\n");
+                 "P -3 m 1\n   5   1   9   0\nSYMM x,y,z\nSYMM -y,x-y,z\nSYMM z,x,y\nSYMM -x,-y,z\nSYMM "
+                 "-x,-y,-z\n");
         EXPECT_EQ(run.st->Ph.Op_Rot(1, 3), 0); // z,x,y is not an operation of 6/mmm
         run.st->Ph.Op_Rot(1, 4) = 2;           // a cubic index in a hexagonal listing
+        run.st->Ph.Op_Rot(1, 5) = -13;         // and one with the inversion: not hexagonal row 1
         const auto l = run.listed();
         ASSERT_GE(l.size(), 9u) << joined(l);
         const std::vector<std::string> tail(l.begin() + 9, l.end());
@@ -350,7 +352,8 @@ TEST(PhaseSymmetryReport, DisplacementAndMomentMatrices) {
     ph.Jbt(1) = 15;
     ph.Nsym(1) = 1;
     ph.DepMat(1) = 2;
-    ph.MagMat(1) = 1;
+    ph.MagMat(1) = 2;
+    ph.Mag_Rot(1, 2, 1) = 24; // the last cubic entry, not a hexagonal one
     ph.Dep_Rot(1, 1, 1) = 26;
     ph.Dep_Phase(1, 1, 1) = 0.25f;
     ph.Dep_Rot(1, 2, 1) = -2; // cubic entry 2 with the inversion
@@ -364,7 +367,8 @@ TEST(PhaseSymmetryReport, DisplacementAndMomentMatrices) {
                         "   1: ( 1)   1            --> ( x  ,   y, z) + {  0.0000  0.0000  0.0000}",
                         "      ( 1): (   -Dy, Dx-Dy, Dz) DPhas:       0.2500",
                         "      ( 2): ( Dx, Dy,-Dz)       DPhas:       0.0000",
-                        "      ( 1): (-Mx   ,   -My,-Mz) MPhas:      -0.5000", "",
+                        "      ( 1): (-Mx   ,   -My,-Mz) MPhas:      -0.5000",
+                        "      ( 2): (-Mz,-My,-Mx)       MPhas:       0.0000", "",
                         " => The magnetic structure is centrosymmetric", ""}))
         << joined(l);
 }
