@@ -2,8 +2,8 @@
 ! value 0.01 k, the listed shift 0.001 k and the sigma 0.0001 k (REAL(4)); the cell i the value
 ! 5 + 0.1 i (angles 90 + 0.1 (i - 3)), shift 0.001 i, sigma 0.0002 i. Written with the listing's
 ! format texts by gfortran:
-!   tof.out/.sum/.rpa  time of flight, Npr 9, Str 0, separate U,V,W for Lambda2, phase shifts;
-!   spv.out/.sum/.rpa  constant wavelength, Npr 11, Str 1.
+!   profile_tof.out/.sum/.rpa  time of flight, Npr 9, Str 0, separate U,V,W for Lambda2, phase shifts;
+!   profile_spv.out/.sum/.rpa  constant wavelength, Npr 11, Str 1.
 ! Build and run: gfortran -O0 profile_blocks_golden.f90 -o golden && ./golden
 program profile_blocks_golden
   implicit none
@@ -66,9 +66,9 @@ contains
   end subroutine
   subroutine tof()
     integer :: k
-    open(7, file='tof.out', status='replace')
-    open(8, file='tof.sum', status='replace')
-    open(2, file='tof.rpa', status='replace')
+    open(7, file='profile_tof.out', status='replace')
+    open(8, file='profile_tof.sum', status='replace')
+    open(2, file='profile_tof.rpa', status='replace')
     write(7, "(/,a,3f16.9)") ' => Overall scale factor: ', v(1), d(1), s(1)
     write(7, "(a,3f12.6)") ' => T.O.F. extinct. parameter : ', v(17), d(17), s(17)
     write(7, "(a,3f12.6)") ' => Overall tem. factor: ', v(2), d(2), s(2)
@@ -116,9 +116,9 @@ contains
   end subroutine
   subroutine spv()
     integer :: k
-    open(7, file='spv.out', status='replace')
-    open(8, file='spv.sum', status='replace')
-    open(2, file='spv.rpa', status='replace')
+    open(7, file='profile_spv.out', status='replace')
+    open(8, file='profile_spv.sum', status='replace')
+    open(2, file='profile_spv.rpa', status='replace')
     write(7, "(/,a,3f16.9)") ' => Overall scale factor: ', v(1), d(1), s(1)
     write(7, "(a,3f12.6)") ' => Eta(p-Voigt) or m(Pearson VII): ', v(17), d(17), s(17)
     write(7, "(a,3f12.6)") ' => Overall tem. factor: ', v(2), d(2), s(2)

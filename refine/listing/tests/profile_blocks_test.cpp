@@ -61,9 +61,9 @@ TEST(ProfileBlocks, TimeOfFlightPhaseWithSecondWavelengthAndPhaseShifts) {
     st.Pat.UVW2_Flag(1) = 1;
     st.PP.Ph_Shift(1, 1) = 1;
     r.write_all();
-    EXPECT_EQ(r.out(), golden("tof.out"));
-    EXPECT_EQ(r.sum(), golden("tof.sum"));
-    EXPECT_EQ(r.rpa(), golden("tof.rpa"));
+    EXPECT_EQ(r.out(), golden("profile_tof.out"));
+    EXPECT_EQ(r.sum(), golden("profile_tof.sum"));
+    EXPECT_EQ(r.rpa(), golden("profile_tof.rpa"));
 }
 
 TEST(ProfileBlocks, SplitPseudoVoigtWithStrainModelHasNoStrainOrSplitBlock) {
@@ -72,9 +72,9 @@ TEST(ProfileBlocks, SplitPseudoVoigtWithStrainModelHasNoStrainOrSplitBlock) {
     st.PP.Npr(1, 1) = 11;
     st.Ph.Str(1) = 1;
     r.write_all();
-    EXPECT_EQ(r.out(), golden("spv.out"));
-    EXPECT_EQ(r.sum(), golden("spv.sum"));
-    EXPECT_EQ(r.rpa(), golden("spv.rpa"));
+    EXPECT_EQ(r.out(), golden("profile_spv.out"));
+    EXPECT_EQ(r.sum(), golden("profile_spv.sum"));
+    EXPECT_EQ(r.rpa(), golden("profile_spv.rpa"));
 }
 
 TEST(ProfileBlocks, BlocksChosenByProfileFunctionStrainItemAndTags) {
