@@ -6,6 +6,7 @@
 #include "math/findfmt.hpp"
 #include "math/fixed_text.hpp"
 #include "refine/data/data_file.hpp"
+#include "refine/data/gsas.hpp"
 #include "refine/data/xysigma.hpp"
 
 namespace refine {
@@ -95,6 +96,7 @@ void Read_Pattern_Data(Engine_State& st, int k) {
     case 10: Read_XYSigma_Data(st, k); break;
     case 11:
     case -11: Read_Variable_Time_Data(st, k); break;
+    case 12: Read_Gsas_Data(st, k); break;
     default:
         if (!Known_Data_Format(code)) Stop_Warning_Message(st.Msg, " Invalid INSTR parameter ", 1);
         {

@@ -1,0 +1,43 @@
+// What the format routines of the observed-pattern reader share: records that must be there, the
+// DATT line, the TSAMP keyword, constant-step abscissae, free-format values over many lines and
+// fixed-column records read line by line into the pattern's columns.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "math/fortran_read.hpp"
+#include "refine/state/engine_state.hpp"
+
+namespace refine {
+
+// The next record, or the common exit naming what was being read.
+void Need_Data_Record(Engine_State& st, std::string& rec, std::string_view what);
+
+// "DATT" with the run number, bank and sample temperature of pattern k, when the .rpa output asks for it.
+void Write_Datt_Line(Engine_State& st, int k);
+
+// The first value after "TSAMP" in text: false when the keyword is absent; a value that cannot be read
+// gives 0.
+bool Tsamp_Value(std::string_view text, float& t);
+
+// NPTS = int((thmax - thmin)/step + add) in 32-bit reals; a zero or non-finite step is the common exit.
+int Range_Point_Count(Engine_State& st, float thmin, float step, float thmax, float add);
+
+// TXV(i,k) = Thmin(k) + (i - 1)·Step(k) for i = 1..NPTS(k).
+void Set_Step_Abscissae(Engine_State& st, int k);
+
+// n free-format values from the following records into out[0..n-1]: blank, tab or comma separated,
+// any number to a line. A value that is no number or the end of the file first is the common exit.
+void Read_Free_Values(Engine_State& st, int n, float* out, std::string_view what);
+
+// items items of a fixed-column layout, per_line to a record: targets(first, count, list) appends the
+// targets of items first..first+count-1 (0-based). A record that fails, or the end of the file before
+// the last item, is the common exit; refuse(record) may refuse a record before it is read (a new bank).
+void Read_Fixed_Items(Engine_State& st, int items, int per_line, const Tessera::Read_Format_Plan& plan,
+                      const std::function<void(int, int, std::vector<Tessera::Read_Target>&)>& targets,
+                      std::string_view what, const std::function<bool(std::string_view)>& refuse = {});
+
+} // namespace refine

@@ -1,0 +1,102 @@
+// The pieces every format routine of the observed-pattern reader is built from.
+#include "refine/data/format_support.hpp"
+
+#include <charconv>
+#include <cmath>
+
+#include "math/fortran_format.hpp"
+#include "refine/data/data_file.hpp"
+
+namespace refine {
+
+void Need_Data_Record(Engine_State& st, std::string& rec, std::string_view what) {
+    if (!Read_Data_Record(st, rec)) Data_File_Error(st, "End of file reading " + std::string(what));
+}
+
+void Write_Datt_Line(Engine_State& st, int k) {
+    if (st.Ctl.JCIL < 1) return;
+    Write_Rpa("DATT " + Tessera::fmt_I(st.Pat.Run_Number(k), 8) + Tessera::fmt_I(st.Pat.Bank_No, 4) +
+              Tessera::fmt_F(st.Pat.TSAMP(k), 12, 2));
+}
+
+bool Tsamp_Value(std::string_view text, float& t) {
+    const auto i = text.find("TSAMP");
+    if (i == std::string_view::npos) return false;
+    if (!Tessera::read_list(text.substr(i + 5), {&t}).ok()) t = 0.0f;
+    return true;
+}
+
+int Range_Point_Count(Engine_State& st, float thmin, float step, float thmax, float add) {
+    if (!(step != 0.0f) || !std::isfinite(step) || !std::isfinite(thmin) || !std::isfinite(thmax))
+        Data_File_Error(st, "Zero or unreadable step of the range");
+    const float n = (thmax - thmin) / step + add;
+    // Far beyond any column: kept finite so that the point check reports it.
+    if (!(n < 2.0e9f)) return n > 0.0f ? 2000000000 : 0;
+    if (!(n > -2.0e9f)) return 0;
+    return static_cast<int>(n);
+}
+
+void Set_Step_Abscissae(Engine_State& st, int k) {
+    const float thmin = st.Pat.THMIN(k), step = st.Pat.STEP(k);
+    float* tx = &st.Dyn.TXV(1, k);
+    for (int i = 0; i < st.Pat.NPTS(k); ++i) tx[i] = thmin + static_cast<float>(i) * step;
+}
+
+namespace {
+
+bool separator(char c) { return c == ' ' || c == '\t' || c == ',' || c == '\r'; }
+
+// One free-format number: the plain forms directly, anything else (D exponents, a sign, r*v) through
+// the list reader.
+bool parse_value(std::string_view word, float& v) {
+    const char* b = word.data();
+    const char* e = b + word.size();
+    if (b != e && *b != '+') {
+        const auto r = std::from_chars(b, e, v);
+        if (r.ec == std::errc() && r.ptr == e) return true;
+    }
+    return Tessera::read_list(word, {&v}).ok();
+}
+
+} // namespace
+
+void Read_Free_Values(Engine_State& st, int n, float* out, std::string_view what) {
+    int got = 0;
+    std::string rec;
+    while (got < n) {
+        Need_Data_Record(st, rec, what);
+        const std::string_view s(rec);
+        std::size_t i = 0;
+        while (got < n) {
+            while (i < s.size() && separator(s[i])) ++i;
+            if (i >= s.size()) break;
+            std::size_t j = i;
+            while (j < s.size() && !separator(s[j])) ++j;
+            if (s[i] == '/') break; // the list reader's end of the record's values
+            if (!parse_value(s.substr(i, j - i), out[got])) Data_File_Error(st, "Unreadable " + std::string(what));
+            ++got;
+            i = j;
+        }
+    }
+}
+
+void Read_Fixed_Items(Engine_State& st, int items, int per_line, const Tessera::Read_Format_Plan& plan,
+                      const std::function<void(int, int, std::vector<Tessera::Read_Target>&)>& targets,
+                      std::string_view what, const std::function<bool(std::string_view)>& refuse) {
+    std::string rec;
+    std::vector<Tessera::Read_Target> list;
+    for (int first = 0; first < items; first += per_line) {
+        if (!Read_Data_Record(st, rec))
+            Data_File_Error(st, "End of file after " + std::to_string(first) + " of " + std::to_string(items) + " " +
+                                    std::string(what));
+        if (refuse && refuse(rec))
+            Data_File_Error(st, "Records end after " + std::to_string(first) + " of " + std::to_string(items) + " " +
+                                    std::string(what));
+        const int m = std::min(per_line, items - first);
+        list.clear();
+        targets(first, m, list);
+        if (!Tessera::read_format(rec, plan, list).ok()) Data_File_Error(st, "Unreadable " + std::string(what));
+    }
+}
+
+} // namespace refine
