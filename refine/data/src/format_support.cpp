@@ -80,23 +80,30 @@ void Read_Free_Values(Engine_State& st, int n, float* out, std::string_view what
     }
 }
 
-void Read_Fixed_Items(Engine_State& st, int items, int per_line, const Tessera::Read_Format_Plan& plan,
-                      const std::function<void(int, int, std::vector<Tessera::Read_Target>&)>& targets,
-                      std::string_view what, const std::function<bool(std::string_view)>& refuse) {
+int Read_Fixed_Items(Engine_State& st, int items, int per_line, const Tessera::Read_Format_Plan& plan,
+                     const std::function<void(int, int, std::vector<Tessera::Read_Target>&)>& targets,
+                     std::string_view what, const std::function<bool(std::string_view)>& refuse, Short_Read mode) {
     std::string rec;
     std::vector<Tessera::Read_Target> list;
-    for (int first = 0; first < items; first += per_line) {
-        if (!Read_Data_Record(st, rec))
+    int first = 0;
+    for (; first < items; first += per_line) {
+        if (!Read_Data_Record(st, rec)) {
+            if (mode != Short_Read::Stops) return first;
             Data_File_Error(st, "End of file after " + std::to_string(first) + " of " + std::to_string(items) + " " +
                                     std::string(what));
+        }
         if (refuse && refuse(rec))
             Data_File_Error(st, "Records end after " + std::to_string(first) + " of " + std::to_string(items) + " " +
                                     std::string(what));
         const int m = std::min(per_line, items - first);
         list.clear();
         targets(first, m, list);
-        if (!Tessera::read_format(rec, plan, list).ok()) Data_File_Error(st, "Unreadable " + std::string(what));
+        if (!Tessera::read_format(rec, plan, list).ok()) {
+            if (mode == Short_Read::Quiet) return first;
+            Data_File_Error(st, "Unreadable " + std::string(what));
+        }
     }
+    return items;
 }
 
 } // namespace refine

@@ -7,6 +7,7 @@
 #include "math/fixed_text.hpp"
 #include "refine/data/data_file.hpp"
 #include "refine/data/gsas.hpp"
+#include "refine/data/step_scan.hpp"
 #include "refine/data/xysigma.hpp"
 
 namespace refine {
@@ -93,6 +94,12 @@ void Read_Pattern_Data(Engine_State& st, int k) {
 
     const int code = p.Ins(k);
     switch (code) {
+    case 0: Read_Free_Scan_Data(st, k); break;
+    case 1: Read_Counter_Scan_Data(st, k); break;
+    case 4: Read_Sigma_Block_Data(st, k); break;
+    case 5: Read_Monitor_Scan_Data(st, k); break;
+    case 7: Read_Triplet_Data(st, k); break;
+    case 8: Read_Titled_Scan_Data(st, k); break;
     case 10: Read_XYSigma_Data(st, k); break;
     case 11:
     case -11: Read_Variable_Time_Data(st, k); break;

@@ -33,11 +33,17 @@ void Set_Step_Abscissae(Engine_State& st, int k);
 // any number to a line. A value that is no number or the end of the file first is the common exit.
 void Read_Free_Values(Engine_State& st, int n, float* out, std::string_view what);
 
+// What ends a fixed-column read short: the common exit, or (for the layouts that allow it) the end of
+// the file, or any record that cannot be read as well.
+enum class Short_Read { Stops, End_Allowed, Quiet };
+
 // items items of a fixed-column layout, per_line to a record: targets(first, count, list) appends the
 // targets of items first..first+count-1 (0-based). A record that fails, or the end of the file before
-// the last item, is the common exit; refuse(record) may refuse a record before it is read (a new bank).
-void Read_Fixed_Items(Engine_State& st, int items, int per_line, const Tessera::Read_Format_Plan& plan,
-                      const std::function<void(int, int, std::vector<Tessera::Read_Target>&)>& targets,
-                      std::string_view what, const std::function<bool(std::string_view)>& refuse = {});
+// the last item, is the common exit unless the mode allows it; refuse(record) may refuse a record
+// before it is read (a new bank). The result is the number of items of the records read whole.
+int Read_Fixed_Items(Engine_State& st, int items, int per_line, const Tessera::Read_Format_Plan& plan,
+                     const std::function<void(int, int, std::vector<Tessera::Read_Target>&)>& targets,
+                     std::string_view what, const std::function<bool(std::string_view)>& refuse = {},
+                     Short_Read mode = Short_Read::Stops);
 
 } // namespace refine

@@ -1,0 +1,317 @@
+// Range-line step scans (codes 0, 1, 4, 8), the heading format with monitors (5) and triplets (7).
+#include "refine/data/step_scan.hpp"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "math/fixed_text.hpp"
+#include "math/fortran_format.hpp"
+#include "math/fortran_read.hpp"
+#include "refine/data/data_file.hpp"
+#include "refine/data/format_support.hpp"
+
+namespace refine {
+
+namespace {
+
+using Tessera::Read_Target;
+
+struct Range {
+    float thmin = 0.0f, step = 0.0f, thmax = 0.0f;
+};
+
+// Thmin, Step and Thmax in free format from the next records.
+Range read_range(Engine_State& st) {
+    float v[3];
+    Read_Free_Values(st, 3, v, "range");
+    return {v[0], v[1], v[2]};
+}
+
+// The range into pattern k with its point count, checked against the column before anything is stored.
+void set_range(Engine_State& st, int k, const Range& r, float add) {
+    auto& p = st.Pat;
+    p.THMIN(k) = r.thmin;
+    p.STEP(k) = r.step;
+    p.THMAX(k) = r.thmax;
+    p.NPTS(k) = Range_Point_Count(st, r.thmin, r.step, r.thmax, add);
+    Check_Point_Count(st, p.NPTS(k));
+    if (p.NPTS(k) < 2) Data_File_Error(st, "Fewer than two points in the range");
+}
+
+// Ten fields of one layout a record into a column.
+void read_ten(Engine_State& st, int n, float* out, const Tessera::Read_Format_Plan& plan, const char* what,
+              Short_Read mode = Short_Read::Stops, int* got = nullptr) {
+    const int m = Read_Fixed_Items(
+        st, n, 10, plan,
+        [&](int f, int c, std::vector<Read_Target>& t) {
+            for (int i = f; i < f + c; ++i) t.emplace_back(out + i);
+        },
+        what, {}, mode);
+    if (got) *got = m;
+}
+
+bool comment_mark(std::string_view rec) { return !rec.empty() && (rec[0] == '!' || rec[0] == '#'); }
+
+} // namespace
+
+void Read_Free_Scan_Data(Engine_State& st, int k) {
+    auto& p = st.Pat;
+    auto& d = st.Dyn;
+    std::string rec;
+    int failed = 0;
+    for (;;) {
+        if (!Read_Data_Record(st, rec)) Stop_Warning_Message(st.Msg, " End of file *.DAT ", 1);
+        if (comment_mark(rec)) continue;
+        if (rec.compare(0, 4, "BANK") == 0) {
+            int bank = 0, npts = 0;
+            float thmin = 0.0f, step = 0.0f;
+            if (!Tessera::read_list(Tessera::substr(rec, 5, 41), {&bank, &npts}).ok() ||
+                !Tessera::read_list(Tessera::substr(rec, 47, 90), {&thmin, &step}).ok())
+                Data_File_Error(st, "Unreadable BANK line");
+            p.Bank_No = bank;
+            p.NPTS(k) = npts;
+            p.THMIN(k) = thmin;
+            p.STEP(k) = step;
+            p.THMAX(k) = thmin + static_cast<float>(npts - 1) * step;
+            Check_Point_Count(st, npts);
+            if (npts < 2) Data_File_Error(st, "Fewer than two points in the BANK line");
+            break;
+        }
+        Range r;
+        if (Tessera::read_list(rec, {&r.thmin, &r.step, &r.thmax}).ok()) {
+            float t = 0.0f;
+            if (Tsamp_Value(rec, t)) p.TSAMP(k) = t;
+            set_range(st, k, r, 1.5f);
+            break;
+        }
+        if (++failed == 8) Data_File_Error(st, "No range line among eight lines");
+    }
+    const int n = p.NPTS(k);
+    Read_Free_Values(st, n, &d.Y(1, k), "intensities");
+    std::copy_n(&d.Y(1, k), n, &d.VAR(1, k));
+    Set_Step_Abscissae(st, k);
+    Write_Datt_Line(st, k);
+}
+
+void Read_Counter_Scan_Data(Engine_State& st, int k) {
+    auto& p = st.Pat;
+    auto& d = st.Dyn;
+    set_range(st, k, read_range(st), 1.5f);
+    const int n = p.NPTS(k);
+    float* ty = &d.Y(1, k);
+    float* tv = &d.VAR(1, k);
+    int* iw = &d.IWW(1, k);
+    static const Tessera::Read_Format_Plan plan("(10(i2,f6.0))");
+    Read_Fixed_Items(
+        st, n, 10, plan,
+        [&](int f, int m, std::vector<Read_Target>& t) {
+            for (int i = f; i < f + m; ++i) {
+                t.emplace_back(iw + i);
+                t.emplace_back(ty + i);
+            }
+        },
+        "counter numbers and counts");
+    for (int i = 0; i < n; ++i) {
+        if (ty[i] <= 1.0e-5f) ty[i] = 1.0f;
+        if (iw[i] == 0) iw[i] = 1;
+        tv[i] = ty[i] / static_cast<float>(iw[i]);
+    }
+    Set_Step_Abscissae(st, k);
+    Write_Datt_Line(st, k);
+}
+
+void Read_Sigma_Block_Data(Engine_State& st, int k) {
+    auto& p = st.Pat;
+    auto& d = st.Dyn;
+    std::string rec;
+    for (;;) {
+        Need_Data_Record(st, rec, "the range line");
+        rec = Tessera::adjustl(rec);
+        if (rec.empty() || rec[0] != '!') break;
+    }
+    Range r;
+    if (!Tessera::read_list(rec, {&r.thmin, &r.step, &r.thmax}).ok()) Data_File_Error(st, "Unreadable range line");
+    set_range(st, k, r, 1.5f);
+    const int n = p.NPTS(k);
+    float* ty = &d.Y(1, k);
+    float* tv = &d.VAR(1, k);
+    static const Tessera::Read_Format_Plan yplan("(10f8.0)"), splan("(10f8.1)");
+    std::vector<Read_Target> t;
+    // Blocks of a line of ten intensities and a line of their ten standard deviations, as many as the
+    // points need.
+    for (int f = 0; f < n; f += 10) {
+        const int m = std::min(10, n - f);
+        for (int half = 0; half < 2; ++half) {
+            Need_Data_Record(st, rec, half == 0 ? "the intensities" : "the standard deviations");
+            t.clear();
+            for (int i = f; i < f + m; ++i) t.emplace_back((half == 0 ? ty : tv) + i);
+            if (!Tessera::read_format(rec, half == 0 ? yplan : splan, t).ok())
+                Data_File_Error(st, half == 0 ? "Unreadable intensities" : "Unreadable standard deviations");
+        }
+    }
+    // A zero count takes the count before it; the first point, which has none, takes 1.
+    float s = 0.0f;
+    for (int i = 0; i < n; ++i) {
+        if (tv[i] < 1.0e-5f) tv[i] = 1.0f;
+        if (ty[i] < 1.0e-5f) ty[i] = i == 0 ? 1.0f : ty[i - 1];
+        tv[i] = tv[i] * tv[i];
+        s += tv[i] / ty[i];
+    }
+    Set_Step_Abscissae(st, k);
+    p.Cnorm(k) = s / static_cast<float>(n);
+    Write_Datt_Line(st, k);
+}
+
+void Read_Titled_Scan_Data(Engine_State& st, int k) {
+    auto& p = st.Pat;
+    auto& d = st.Dyn;
+    Write_Listing(" -> Heading of input data:");
+    Write_Listing("");
+    std::string title, second;
+    Need_Data_Record(st, title, "the title");
+    float t = 0.0f;
+    if (Tsamp_Value(title, t)) p.TSAMP(k) = t;
+    Need_Data_Record(st, second, "the second text line");
+    Write_Listing("   -> " + Tessera::trim(title));
+    Write_Listing("   -> " + Tessera::trim(second));
+    Write_Listing("");
+    const Range r = read_range(st);
+    p.THMIN(k) = r.thmin;
+    p.STEP(k) = r.step;
+    p.THMAX(k) = r.thmax;
+    const int n = Range_Point_Count(st, r.thmin, r.step, r.thmax, 1.005f);
+    p.NPTS(k) = n;
+    if (n < 20) Data_File_Error(st, "Fewer than 20 points in the range");
+    Check_Point_Count(st, n);
+    float* ty = &d.Y(1, k);
+    float* tv = &d.VAR(1, k);
+    static const Tessera::Read_Format_Plan plan("(10f8.0)");
+    read_ten(st, n, ty, plan, "intensities");
+    int with_sigma = 0;
+    read_ten(st, n, tv, plan, "standard deviations", Short_Read::End_Allowed, &with_sigma);
+    float s = 0.0f;
+    for (int i = 0; i < n; ++i) {
+        if (i < with_sigma)
+            tv[i] = tv[i] * tv[i];
+        else // no deviation in the file: counting statistics
+            tv[i] = ty[i] <= 1.0e-5f ? 1.0f : ty[i];
+        s += tv[i] / std::max(ty[i], 0.001f);
+    }
+    std::fill_n(&d.IWW(1, k), n, 1);
+    Set_Step_Abscissae(st, k);
+    p.Cnorm(k) = s / static_cast<float>(n);
+    Write_Datt_Line(st, k);
+}
+
+void Read_Monitor_Scan_Data(Engine_State& st, int k) {
+    auto& p = st.Pat;
+    auto& d = st.Dyn;
+    Write_Listing(" -> Heading of input data:");
+    Write_Listing("");
+    std::string rec;
+    for (int i = 1; i <= 3; ++i) {
+        Need_Data_Record(st, rec, "the heading");
+        Write_Listing("   -> " + Tessera::trim(rec));
+    }
+    for (;;) {
+        Need_Data_Record(st, rec, "the point line");
+        rec = Tessera::adjustl(rec);
+        if (rec.empty() || rec[0] != '!') break;
+        Write_Listing("   -> " + Tessera::trim(rec));
+    }
+    int npts = 0, isig = 0;
+    float tsamp = 0.0f, treg = 0.0f, mon1 = 0.0f, mon2 = 0.0f;
+    if (!Tessera::read_list(rec, {&npts, &tsamp, &treg, &isig, &mon1, &mon2}).ok())
+        Data_File_Error(st, "Unreadable point line");
+    p.TSAMP(k) = tsamp;
+    Write_Listing("   -> NPTS: " + Tessera::fmt_I(npts, 5) + " Temperature (Sample & Regul): " +
+                  Tessera::fmt_F(tsamp, 8, 2) + Tessera::fmt_F(treg, 8, 2));
+    const Range r = read_range(st);
+    Write_Listing("   -> THMIN,STEP,THMAX,MONITs: " + Tessera::fmt_F(r.thmin, 12, 5) + Tessera::fmt_F(r.step, 12, 5) +
+                  Tessera::fmt_F(r.thmax, 12, 5) + Tessera::fmt_F(mon1, 12, 1) + Tessera::fmt_F(mon2, 12, 1));
+    p.THMIN(k) = r.thmin;
+    p.STEP(k) = r.step;
+    p.THMAX(k) = r.thmax;
+    Check_Point_Count(st, npts);
+    if (npts < 2) Data_File_Error(st, "Fewer than two points in the point line");
+    p.NPTS(k) = npts;
+    float* ty = &d.Y(1, k);
+    float* tv = &d.VAR(1, k);
+    Read_Free_Values(st, npts, ty, "intensities");
+    if (isig != 0) {
+        Write_Listing("   -> Standard deviations of Yi read from file ");
+        Write_Listing("");
+        Read_Free_Values(st, npts, tv, "standard deviations");
+        float s = 0.0f;
+        for (int i = 0; i < npts; ++i) {
+            ty[i] = std::max(ty[i], 1.0e-4f);
+            tv[i] = tv[i] * tv[i];
+            if (tv[i] < 1.0e-6f) tv[i] = 1.0f;
+            s += tv[i] / ty[i];
+        }
+        p.Cnorm(k) = s / static_cast<float>(npts);
+    } else {
+        if (mon1 > 1.0f && mon2 > 1.0f) {
+            p.Cnorm(k) = mon1 / mon2;
+            Write_Listing("   -> Standard deviations of Yi assumed SQRT(Yi*Cnorm/Monitor) ");
+        } else {
+            p.Cnorm(k) = 1.0f;
+            Write_Listing("   -> Standard deviations of Yi assumed SQRT(Yi) ");
+        }
+        Write_Listing("");
+        for (int i = 0; i < npts; ++i) tv[i] = p.Cnorm(k) * ty[i];
+    }
+    Set_Step_Abscissae(st, k);
+    Write_Datt_Line(st, k);
+}
+
+void Read_Triplet_Data(Engine_State& st, int k) {
+    auto& p = st.Pat;
+    auto& d = st.Dyn;
+    std::string rec;
+    Need_Data_Record(st, rec, "the first line");
+    int npts = 0;
+    float tsamp = 0.0f;
+    std::string title(72, ' ');
+    if (!Tessera::read_format(rec, "(i5,1x,f5.0,1x,a72)", {&npts, &tsamp, &title}).ok())
+        Data_File_Error(st, "Unreadable first line");
+    p.TSAMP(k) = tsamp;
+    Check_Point_Count(st, npts);
+    float* tx = &d.TXV(1, k);
+    float* ty = &d.Y(1, k);
+    float* tv = &d.VAR(1, k);
+    static const Tessera::Read_Format_Plan plan("(5(f7.2,1x,f8.1,1x,f5.1))");
+    // The triplets end quietly at the end of the file or a line that cannot be read; a short last
+    // line holds the triplets its length reaches (22 columns each). The points are those read.
+    int n = 0;
+    std::vector<Read_Target> t;
+    while (n < npts && Read_Data_Record(st, rec)) {
+        const std::size_t len = Tessera::trim_view(rec).size();
+        const int m = std::min({5, npts - n, static_cast<int>((len + 21) / 22)});
+        t.clear();
+        for (int i = n; i < n + m; ++i) {
+            t.emplace_back(tx + i);
+            t.emplace_back(ty + i);
+            t.emplace_back(tv + i);
+        }
+        if (m == 0 || !Tessera::read_format(rec, plan, t).ok()) break;
+        n += m;
+        if (m < 5 && n < npts) break;
+    }
+    if (n < 2) Data_File_Error(st, "Fewer than two triplets read");
+    p.NPTS(k) = n;
+    p.Const_Step(k) = 0;
+    p.STEP(k) = tx[1] - tx[0];
+    p.THMIN(k) = tx[0];
+    p.THMAX(k) = tx[n - 1];
+    float s = 0.0f;
+    for (int i = 0; i < n; ++i) {
+        tv[i] = 0.5f * tv[i] * tv[i];
+        s += tv[i] / std::max(ty[i], 0.001f);
+    }
+    p.Cnorm(k) = s / static_cast<float>(n);
+    Write_Datt_Line(st, k);
+}
+
+} // namespace refine

@@ -1,0 +1,269 @@
+// Step scans with a range line (codes 0, 1, 4, 8), the heading format with monitors (5) and the
+// triplet format (7): the worked cases of each layout and the mended short and zero cases.
+#include <algorithm>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "reader_fixture.hpp"
+
+namespace {
+
+using data_tests::Reader_Run;
+
+const std::string Common = " Error on Intensity file, check your instr parameter!"; // stop texts come trimmed
+
+bool listed(Reader_Run& r, const std::string& line) {
+    const auto out = r.listing();
+    return std::find(out.begin(), out.end(), line) != out.end();
+}
+
+// Ten F8 fields a line.
+std::string f8(const std::vector<double>& v, int decimals) {
+    std::string s;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        char f[32];
+        std::snprintf(f, sizeof f, "%8.*f", decimals, v[i]);
+        s += f;
+        if (i % 10 == 9 || i + 1 == v.size()) s += "\n";
+    }
+    return s;
+}
+
+TEST(FreeScan, CommentsRangeWithTsampAndThreeCounts) {
+    Reader_Run r;
+    r.st->Ctl.JCIL = 1;
+    r.data(1, "c0", ".dat", "! comment\n# another\n10.0 0.5 11.0 TSAMP 295.5\n5 6 7\n", 0);
+    ASSERT_EQ(r.stop_of(1), "") << r.all_messages();
+    const auto& p = r.st->Pat;
+    EXPECT_EQ(p.NPTS(1), 3);
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_FLOAT_EQ(r.y(i), 4.0f + i);
+        EXPECT_FLOAT_EQ(r.var(i), 4.0f + i);
+        EXPECT_FLOAT_EQ(r.txv(i), 10.0f + 0.5f * (i - 1));
+    }
+    EXPECT_FLOAT_EQ(p.TSAMP(1), 295.5f);
+    EXPECT_FLOAT_EQ(p.THMAX(1), 11.0f);
+    EXPECT_EQ(r.rpa().back(), "DATT        0   0      295.50");
+
+    Reader_Run s;
+    s.data(1, "short", ".dat", "! comment\n# another\n10.0 0.5 11.0 TSAMP 295.5\n5 6\n", 0);
+    EXPECT_EQ(s.stop_of(1), Common);
+}
+
+TEST(FreeScan, PointCountsBankLineAndRangeSearch) {
+    struct Case {
+        const char* range;
+        int npts;
+    };
+    for (const Case c : {Case{"10 0.05 12", 41}, Case{"10 0.03 12", 68}, Case{"10 0.5 11 TSAMP warm", 3}}) {
+        SCOPED_TRACE(c.range);
+        Reader_Run r;
+        std::string text = std::string(c.range) + "\n";
+        for (int i = 0; i < c.npts; ++i) text += "1 ";
+        r.data(1, "n", ".dat", text + "\n", 0);
+        r.st->Pat.TSAMP(1) = 7.0f;
+        ASSERT_EQ(r.stop_of(1), "") << r.all_messages();
+        EXPECT_EQ(r.st->Pat.NPTS(1), c.npts);
+        if (c.npts == 3) EXPECT_FLOAT_EQ(r.st->Pat.TSAMP(1), 0.0f); // a word after TSAMP reads 0
+    }
+    {
+        // Numbers in columns 5-41 and 47-90; a TSAMP there is not read.
+        Reader_Run r(2100);
+        std::string bank = "BANK 1 2001";
+        bank.resize(46, ' ');
+        bank += "1000.0 2.0 TSAMP 300";
+        std::string text = bank + "\n";
+        for (int i = 0; i < 2001; ++i) text += "3\n";
+        r.data(1, "bank", ".dat", text, 0);
+        ASSERT_EQ(r.stop_of(1), "") << r.all_messages();
+        const auto& p = r.st->Pat;
+        EXPECT_EQ(p.Bank_No, 1);
+        EXPECT_EQ(p.NPTS(1), 2001);
+        EXPECT_FLOAT_EQ(p.THMIN(1), 1000.0f);
+        EXPECT_FLOAT_EQ(p.STEP(1), 2.0f);
+        EXPECT_FLOAT_EQ(p.THMAX(1), 5000.0f);
+        EXPECT_FLOAT_EQ(p.TSAMP(1), 0.0f);
+    }
+    {
+        Reader_Run r;
+        r.data(1, "nine", ".dat", "a\nb\nc\nd\ne\nf\ng\nh\ni\n10 1 12\n1 2 3\n", 0);
+        EXPECT_EQ(r.stop_of(1), Common);
+        EXPECT_NE(r.all_messages().find("No range line among eight lines in data file " + r.dir.file("nine.dat") +
+                                        ", line 8"),
+                  std::string::npos)
+            << r.all_messages();
+        Reader_Run e;
+        e.data(1, "empty", ".dat", "! only a comment\n", 0);
+        EXPECT_EQ(e.stop_of(1), " End of file *.DAT");
+        Reader_Run z;
+        z.data(1, "zero", ".dat", "10 0 12\n1 2 3\n", 0);
+        EXPECT_EQ(z.stop_of(1), Common);
+        Reader_Run big(50);
+        big.data(1, "big", ".dat", "1 1 51\n", 0);
+        EXPECT_EQ(big.stop_of(1), " Too many points");
+    }
+}
+
+TEST(CounterScan, PairsOfCounterNumberAndCount) {
+    Reader_Run r;
+    // Pairs: blank and 1234, 3 and 90, 0 and 0; the range over two lines.
+    r.data(1, "c1", ".dat", "10.0 0.1\n10.2\n    1234 3    90   0\n", 1);
+    ASSERT_EQ(r.stop_of(1), "") << r.all_messages();
+    const auto& d = r.st->Dyn;
+    EXPECT_EQ(r.st->Pat.NPTS(1), 3);
+    EXPECT_EQ(d.IWW(1, 1), 1);
+    EXPECT_FLOAT_EQ(r.var(1), 1234.0f);
+    EXPECT_EQ(d.IWW(2, 1), 3);
+    EXPECT_FLOAT_EQ(r.y(2), 90.0f);
+    EXPECT_FLOAT_EQ(r.var(2), 30.0f);
+    EXPECT_FLOAT_EQ(r.y(3), 1.0f);
+    EXPECT_FLOAT_EQ(r.txv(3), 10.2f);
+    Reader_Run s;
+    s.data(1, "c1s", ".dat", "10.0 0.1 12\n    1234 3    90   0\n", 1);
+    EXPECT_EQ(s.stop_of(1), Common);
+}
+
+TEST(SigmaBlocks, ZeroCountsAndDeviationsAndFullBlocks) {
+    // Twenty points: exactly two blocks, and the file ends there.
+    std::vector<double> y(20), s(20);
+    for (int i = 0; i < 20; ++i) {
+        y[i] = 100 + i;
+        s[i] = 10.0;
+    }
+    y[0] = 0.0; // point 1 floored to 1 (it has no point before it)
+    s[0] = 0.0;
+    y[4] = 0.0; // point 5 takes point 4's count
+    s[4] = 0.0; // and a deviation of 1
+    std::string text = "! range follows\n   10.0 0.1 11.9\n";
+    for (int b = 0; b < 2; ++b) {
+        text += f8(std::vector<double>(y.begin() + 10 * b, y.begin() + 10 * b + 10), 0);
+        text += f8(std::vector<double>(s.begin() + 10 * b, s.begin() + 10 * b + 10), 1);
+    }
+    Reader_Run r;
+    r.data(1, "c4", ".dat", text, 4);
+    ASSERT_EQ(r.stop_of(1), "") << r.all_messages();
+    EXPECT_EQ(r.st->Pat.NPTS(1), 20);
+    EXPECT_FLOAT_EQ(r.y(1), 1.0f);
+    EXPECT_FLOAT_EQ(r.var(1), 1.0f);
+    EXPECT_FLOAT_EQ(r.y(5), 103.0f);
+    EXPECT_FLOAT_EQ(r.var(5), 1.0f);
+    EXPECT_FLOAT_EQ(r.var(6), 100.0f);
+    float cn = 1.0f;
+    for (int i = 2; i <= 20; ++i) cn += r.var(i) / r.y(i);
+    EXPECT_FLOAT_EQ(r.st->Pat.Cnorm(1), cn / 20.0f);
+    EXPECT_TRUE(std::isfinite(r.st->Pat.Cnorm(1)));
+}
+
+TEST(TitledScan, TwentyPointsAndMissingDeviations) {
+    std::vector<double> y(20, 50.0), s(20, 5.0);
+    y[3] = 0.0;
+    const std::string head = "title TSAMP 12.5\nsecond line\n10 0.5 19.5\n";
+    {
+        Reader_Run r;
+        r.data(1, "c8", ".dat", head + f8(y, 0) + f8(s, 0), 8);
+        ASSERT_EQ(r.stop_of(1), "") << r.all_messages();
+        EXPECT_EQ(r.st->Pat.NPTS(1), 20);
+        EXPECT_FLOAT_EQ(r.st->Pat.TSAMP(1), 12.5f);
+        EXPECT_FLOAT_EQ(r.var(1), 25.0f);
+        EXPECT_FLOAT_EQ(r.st->Pat.Cnorm(1), (19 * 0.5f + 25.0f / 0.001f) / 20.0f);
+        EXPECT_TRUE(listed(r, "   -> title TSAMP 12.5"));
+        EXPECT_TRUE(listed(r, "   -> second line"));
+    }
+    {
+        // The file ends after the intensities and one line of deviations: counting statistics for the rest.
+        Reader_Run r;
+        r.data(1, "c8s", ".dat", head + f8(y, 0) + f8(std::vector<double>(10, 5.0), 0), 8);
+        ASSERT_EQ(r.stop_of(1), "") << r.all_messages();
+        EXPECT_FLOAT_EQ(r.var(10), 25.0f);
+        EXPECT_FLOAT_EQ(r.var(11), 50.0f);
+        Reader_Run n;
+        n.data(1, "c8n", ".dat", head + f8(y, 0), 8);
+        ASSERT_EQ(n.stop_of(1), "") << n.all_messages();
+        EXPECT_FLOAT_EQ(n.var(4), 1.0f);
+        EXPECT_FLOAT_EQ(n.var(5), 50.0f);
+    }
+    {
+        Reader_Run r;
+        r.data(1, "c19", ".dat", "t\nu\n10 0.5 19\n" + f8(y, 0), 8);
+        EXPECT_EQ(r.stop_of(1), Common);
+        Reader_Run e;
+        e.data(1, "c8e", ".dat", head + f8(std::vector<double>(10, 5.0), 0), 8);
+        EXPECT_EQ(e.stop_of(1), Common); // intensities cut short
+    }
+}
+
+TEST(MonitorScan, MonitorsAndDeviations) {
+    const std::string head = "title\nline two\nline three\n";
+    {
+        Reader_Run r;
+        r.data(1, "m", ".dat", head + "3 300.0 299.5 0 1000 500\n10 1 12\n4 9 0\n", 5);
+        ASSERT_EQ(r.stop_of(1), "") << r.all_messages();
+        EXPECT_FLOAT_EQ(r.st->Pat.Cnorm(1), 2.0f);
+        EXPECT_FLOAT_EQ(r.var(1), 8.0f);
+        EXPECT_FLOAT_EQ(r.var(2), 18.0f);
+        EXPECT_FLOAT_EQ(r.var(3), 0.0f);
+        EXPECT_FLOAT_EQ(r.st->Pat.TSAMP(1), 300.0f);
+        EXPECT_TRUE(listed(r, "   -> Standard deviations of Yi assumed SQRT(Yi*Cnorm/Monitor) "));
+        EXPECT_TRUE(listed(r, "   -> NPTS:     3 Temperature (Sample & Regul):   300.00  299.50"));
+        EXPECT_TRUE(listed(r, "   -> THMIN,STEP,THMAX,MONITs:     10.00000     1.00000    12.00000      1000.0       500.0"));
+    }
+    {
+        Reader_Run r;
+        r.data(1, "m1", ".dat", head + "! one\n! two\n3 300.0 299.5 0 1 500\n10 1 12\n4 9 0\n", 5);
+        ASSERT_EQ(r.stop_of(1), "") << r.all_messages();
+        EXPECT_FLOAT_EQ(r.st->Pat.Cnorm(1), 1.0f);
+        EXPECT_FLOAT_EQ(r.var(2), 9.0f);
+        EXPECT_TRUE(listed(r, "   -> Standard deviations of Yi assumed SQRT(Yi) "));
+        EXPECT_TRUE(listed(r, "   -> ! two"));
+    }
+    {
+        Reader_Run r;
+        r.data(1, "ms", ".dat", head + "3 300.0 299.5 1 1000 500\n10 1 12\n4 0.00001 9\n2 0 3\n", 5);
+        ASSERT_EQ(r.stop_of(1), "") << r.all_messages();
+        EXPECT_FLOAT_EQ(r.y(2), 1.0e-4f);
+        EXPECT_FLOAT_EQ(r.var(1), 4.0f);
+        EXPECT_FLOAT_EQ(r.var(2), 1.0f);
+        EXPECT_FLOAT_EQ(r.var(3), 9.0f);
+        EXPECT_FLOAT_EQ(r.st->Pat.Cnorm(1), 3334.0f);
+    }
+    {
+        Reader_Run r;
+        r.data(1, "mshort", ".dat", head + "3 300.0 299.5 1 1000 500\n10 1 12\n4 0.00001 9\n2 0\n", 5);
+        EXPECT_EQ(r.stop_of(1), Common);
+    }
+}
+
+TEST(Triplets, UnequalStepsAndShortData) {
+    // 5(F7.2,1X,F8.1,1X,F5.1): digits without a point take the implied decimals.
+    {
+        Reader_Run r;
+        r.data(1, "t", ".dat", "    3  300 triplets\n   1000     1000    40   1005     2000    40   1015     3000    40\n",
+               7);
+        ASSERT_EQ(r.stop_of(1), "") << r.all_messages();
+        const auto& p = r.st->Pat;
+        EXPECT_EQ(p.Const_Step(1), 0);
+        EXPECT_NEAR(p.STEP(1), 0.05f, 1e-6);
+        EXPECT_FLOAT_EQ(p.THMIN(1), 10.0f);
+        EXPECT_FLOAT_EQ(p.THMAX(1), 10.15f);
+        EXPECT_FLOAT_EQ(r.txv(4), 10.25f);
+        EXPECT_FLOAT_EQ(r.y(2), 200.0f);
+        EXPECT_FLOAT_EQ(r.var(1), 8.0f);
+        EXPECT_FLOAT_EQ(p.TSAMP(1), 300.0f);
+    }
+    {
+        // Seven announced, five read: the points are those read.
+        Reader_Run r;
+        std::string line;
+        for (int i = 0; i < 5; ++i) line += "  10." + std::to_string(i) + "0    100.0   4.0";
+        r.data(1, "ts", ".dat", "    7  300 short\n" + line + "\n", 7);
+        ASSERT_EQ(r.stop_of(1), "") << r.all_messages();
+        EXPECT_EQ(r.st->Pat.NPTS(1), 5);
+        EXPECT_FLOAT_EQ(r.st->Pat.THMAX(1), 10.4f);
+        Reader_Run one;
+        one.data(1, "t1", ".dat", "    7  300 short\n  10.00    100.0   4.0\n", 7);
+        EXPECT_EQ(one.stop_of(1), Common);
+    }
+}
+
+} // namespace
