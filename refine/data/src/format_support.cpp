@@ -9,6 +9,15 @@
 
 namespace refine {
 
+void Data_File_Stop(Engine_State& st, std::string_view what, std::string_view stop) {
+    const std::string line = " => " + std::string(what) + " in data file " + Data_File_Name() + ", line " +
+                             std::to_string(st.Pat.Data_Line_Count);
+    Write_Listing(line);
+    Write_Message_Line(st.Msg, line);
+    Stop_Warning_Message(st.Msg, stop, 1);
+    throw Fatal_Stop("unreachable"); // Stop_Warning_Message with a flag always throws
+}
+
 void Need_Data_Record(Engine_State& st, std::string& rec, std::string_view what) {
     if (!Read_Data_Record(st, rec)) Data_File_Error(st, "End of file reading " + std::string(what));
 }

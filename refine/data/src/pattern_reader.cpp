@@ -8,6 +8,7 @@
 #include "refine/data/data_file.hpp"
 #include "refine/data/gsas.hpp"
 #include "refine/data/step_scan.hpp"
+#include "refine/data/uxd.hpp"
 #include "refine/data/xysigma.hpp"
 
 namespace refine {
@@ -100,6 +101,7 @@ void Read_Pattern_Data(Engine_State& st, int k) {
     case 5: Read_Monitor_Scan_Data(st, k); break;
     case 7: Read_Triplet_Data(st, k); break;
     case 8: Read_Titled_Scan_Data(st, k); break;
+    case 9: Read_Uxd_Data(st, k); break;
     case 10: Read_XYSigma_Data(st, k); break;
     case 11:
     case -11: Read_Variable_Time_Data(st, k); break;

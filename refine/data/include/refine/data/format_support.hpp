@@ -13,6 +13,10 @@
 
 namespace refine {
 
+// "<what> in data file <name>, line <n>" on the listing and the screen, then the stop text (a format
+// with its own text for the common exit). Never returns.
+[[noreturn]] void Data_File_Stop(Engine_State& st, std::string_view what, std::string_view stop);
+
 // The next record, or the common exit naming what was being read.
 void Need_Data_Record(Engine_State& st, std::string& rec, std::string_view what);
 
