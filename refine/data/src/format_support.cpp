@@ -5,9 +5,18 @@
 #include <cmath>
 
 #include "math/fortran_format.hpp"
+#include "math/units.hpp"
 #include "refine/data/data_file.hpp"
 
 namespace refine {
+
+void Write_Summary(std::string_view text) { Tessera::write_record(Summary_Unit, text); }
+
+std::string Padded(std::string_view text, std::size_t width) {
+    std::string s(text.substr(0, width));
+    s.resize(width, ' ');
+    return s;
+}
 
 void Data_File_Stop(Engine_State& st, std::string_view what, std::string_view stop) {
     const std::string line = " => " + std::string(what) + " in data file " + Data_File_Name() + ", line " +

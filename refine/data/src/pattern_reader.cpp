@@ -6,6 +6,7 @@
 #include "math/findfmt.hpp"
 #include "math/fixed_text.hpp"
 #include "refine/data/data_file.hpp"
+#include "refine/data/facility.hpp"
 #include "refine/data/gsas.hpp"
 #include "refine/data/step_scan.hpp"
 #include "refine/data/uxd.hpp"
@@ -97,6 +98,9 @@ void Read_Pattern_Data(Engine_State& st, int k) {
     switch (code) {
     case 0: Read_Free_Scan_Data(st, k); break;
     case 1: Read_Counter_Scan_Data(st, k); break;
+    case 2: Read_Run_File_Data(st, k); break;
+    case 3: Read_Counter_Run_File_Data(st, k); break;
+    case -4: Read_Multi_Set_Data(st, k); break;
     case 4: Read_Sigma_Block_Data(st, k); break;
     case 5: Read_Monitor_Scan_Data(st, k); break;
     case 7: Read_Triplet_Data(st, k); break;

@@ -20,7 +20,7 @@ TEST(PatternReader, FormatTable) {
     const Row rows[] = {
         {-1, " Invalid INSTR parameter"}, {-2, " Invalid INSTR parameter"}, {-3, " Invalid INSTR parameter"},
         {-5, " Invalid INSTR parameter"}, {15, " Invalid INSTR parameter"}, {10, ""},
-        {0, " Error on Intensity file, check your instr parameter!"},    {-4, "(multi-set counting file with dead-time correction)"},
+        {0, " Error on Intensity file, check your instr parameter!"},    {-4, " Error on Intensity file, check your instr parameter!"},
         {9, " Error on Socabim UXD Intensity file, check your instr parameter!"},                {12, " => Error in the input GSAS-file: BANK not found!"},
         {13, "(PANalytical export file)"}, {-14, "(multi-bank time-of-flight file)"},
     };

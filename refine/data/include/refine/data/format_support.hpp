@@ -13,6 +13,13 @@
 
 namespace refine {
 
+// The summary (.sum) unit of the run files.
+inline constexpr int Summary_Unit = 8;
+void Write_Summary(std::string_view text);
+
+// A text of width characters, cut or blank-filled (an Aw or A edit of a text variable of that length).
+std::string Padded(std::string_view text, std::size_t width);
+
 // "<what> in data file <name>, line <n>" on the listing and the screen, then the stop text (a format
 // with its own text for the common exit). Never returns.
 [[noreturn]] void Data_File_Stop(Engine_State& st, std::string_view what, std::string_view stop);
