@@ -78,23 +78,30 @@ bool parse_value(std::string_view word, float& v) {
 
 } // namespace
 
+int Parse_Free_Values(std::string_view s, float* out, int n) {
+    int got = 0;
+    std::size_t i = 0;
+    while (got < n) {
+        while (i < s.size() && separator(s[i])) ++i;
+        if (i >= s.size()) break;
+        std::size_t j = i;
+        while (j < s.size() && !separator(s[j])) ++j;
+        if (s[i] == '/') break; // the list reader's end of the record's values
+        if (!parse_value(s.substr(i, j - i), out[got])) return -1;
+        ++got;
+        i = j;
+    }
+    return got;
+}
+
 void Read_Free_Values(Engine_State& st, int n, float* out, std::string_view what) {
     int got = 0;
     std::string rec;
     while (got < n) {
         Need_Data_Record(st, rec, what);
-        const std::string_view s(rec);
-        std::size_t i = 0;
-        while (got < n) {
-            while (i < s.size() && separator(s[i])) ++i;
-            if (i >= s.size()) break;
-            std::size_t j = i;
-            while (j < s.size() && !separator(s[j])) ++j;
-            if (s[i] == '/') break; // the list reader's end of the record's values
-            if (!parse_value(s.substr(i, j - i), out[got])) Data_File_Error(st, "Unreadable " + std::string(what));
-            ++got;
-            i = j;
-        }
+        const int m = Parse_Free_Values(rec, out + got, n - got);
+        if (m < 0) Data_File_Error(st, "Unreadable " + std::string(what));
+        got += m;
     }
 }
 

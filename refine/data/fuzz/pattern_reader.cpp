@@ -1,0 +1,88 @@
+// Random data files read through the reader's dispatch under every format code of its table (and
+// invalid ones), the code chosen by the first byte: patterns 1 and 2 read the same file in turn (the
+// banks of one file), pattern 3 names another. Each read ends normally or with the reader's stop, the
+// data file is closed after a stop and after pattern 2, the points stay within the column and the
+// third pattern's column is never written.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "math/units.hpp"
+#include "refine/data/data_file.hpp"
+#include "refine/data/pattern_reader.hpp"
+#include "refine/state/array_allocation.hpp"
+
+namespace {
+
+constexpr int Codes[] = {0, 1, 2, 3, 4, -4, 5, 6, 7, 8, 9, 10, 11, -11, 12, 13, 14, -14, -1, 15};
+constexpr const char* Extensions[] = {".dat", ".csv", ".udf", ".jcp", ".xrdml", ".gsa", ".xy", ""};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    struct Folder {
+        std::filesystem::path p =
+            std::filesystem::temp_directory_path() / ("tessera_fuzz_pattern_reader_" + std::to_string(::getpid()));
+        Folder() { std::filesystem::create_directories(p); }
+        ~Folder() {
+            std::error_code ec;
+            std::filesystem::remove_all(p, ec);
+        }
+    };
+    static const Folder folder;
+    constexpr int max_point = 64;
+    static const auto st = [] {
+        refine::Refinement_Dims d;
+        d.MaxPOINT = max_point;
+        d.MaxREFLX = 4;
+        d.MaxPARAM = 3;
+        d.MaxOVERL = 4;
+        auto s = refine::Make_Engine_State(d);
+        s->Ctl.Num_Patterns = 3;
+        refine::Allocate_Refinement_Arrays(*s);
+        return s;
+    }();
+    if (size < 3) return 0;
+    refine::Capture_Messages cap;
+    st->Msg = cap.iface();
+    const int code = Codes[data[0] % std::size(Codes)];
+    const char* ext = Extensions[(data[1] >> 4) % std::size(Extensions)];
+    const std::string stem = (folder.p / "pattern").string();
+    {
+        std::ofstream out(stem + (*ext ? ext : ".dat"), std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data + 3), static_cast<std::streamsize>(size - 3));
+    }
+    auto& p = st->Pat;
+    for (int k = 1; k <= 2; ++k) {
+        p.Dat_File(k) = stem;
+        p.Dat_Ext(k) = *ext ? ext : ".dat";
+        p.Ins(k) = code;
+        p.Ste(k) = data[1] % 4;
+        p.Job(k) = (data[2] & 1) ? -1 : 0;
+        p.Irf_Tof_Low(k) = (data[2] & 2) ? 2.0f : 0.0f;
+        p.Irf_Tof_High(k) = (data[2] & 2) ? 5000.0f : 0.0f;
+    }
+    p.Dat_File(3) = stem + "_other";
+    p.Keep_Data_File = false;
+    refine::Close_Data_File();
+    for (int i = 1; i <= max_point; ++i) st->Dyn.Y(i, 3) = -7.0f;
+    for (int k = 1; k <= 2; ++k) {
+        bool stopped = false;
+        try {
+            refine::Read_Pattern_Data(*st, k);
+        } catch (const refine::Fatal_Stop&) {
+            stopped = true;
+        }
+        if (stopped && Tessera::unit_connected(refine::Data_Unit)) std::abort();
+        if (!stopped && (p.NPTS(k) < 2 || p.NPTS(k) > max_point)) std::abort();
+        if (stopped) break;
+    }
+    if (Tessera::unit_connected(refine::Data_Unit)) std::abort(); // pattern 3 names another file
+    for (int i = 1; i <= max_point; ++i)
+        if (st->Dyn.Y(i, 3) != -7.0f) std::abort();
+    return 0;
+}

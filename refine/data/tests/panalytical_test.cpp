@@ -1,0 +1,223 @@
+// PANalytical export files: the layout by extension, CSV, UDF and JCP headers and data, XRDML scans
+// summed, and UDF and XRDML files read back against xylib's xyconv (tests/data/panalytical,
+// tools/panalytical_files/make_panalytical.py).
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "refine/data/panalytical.hpp"
+#include "reader_fixture.hpp"
+
+namespace {
+
+using data_tests::Reader_Run;
+
+const std::string Common = " Error on Intensity file, check your instr parameter!";
+
+std::string slurp(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+struct Xy {
+    std::vector<double> x, y;
+};
+
+Xy read_xy(const std::string& path) {
+    Xy v;
+    std::ifstream f(path);
+    for (std::string line; std::getline(f, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream s(line);
+        double a, b;
+        if (s >> a >> b) {
+            v.x.push_back(a);
+            v.y.push_back(b);
+        }
+    }
+    return v;
+}
+
+const std::string Data = std::string(TESSERA_TEST_DATA) + "/panalytical/";
+
+TEST(Panalytical, UdfAndXrdmlAgreeWithXyconv) {
+    struct Case {
+        const char* name;
+        const char* ext;
+    };
+    for (const Case c : {Case{"scan", ".udf"}, Case{"one", ".xrdml"}}) {
+        SCOPED_TRACE(c.name);
+        Reader_Run r(3000);
+        r.data(1, c.name, c.ext, slurp(Data + c.name + c.ext), 13);
+        ASSERT_EQ(r.stop_of(1), "") << r.all_messages();
+        const Xy ref = read_xy(Data + c.name + ".xy");
+        ASSERT_EQ(r.st->Pat.NPTS(1), static_cast<int>(ref.x.size()));
+        EXPECT_EQ(r.st->Pat.Const_Step(1), 1);
+        for (std::size_t i = 0; i < ref.x.size(); ++i) {
+            const int j = static_cast<int>(i) + 1;
+            ASSERT_NEAR(r.txv(j), ref.x[i], 1e-4) << i;
+            ASSERT_EQ(r.y(j), ref.y[i]) << i;
+        }
+    }
+}
+
+TEST(Panalytical, XrdmlScansSummedAndRefused) {
+    {
+        Reader_Run r(3000);
+        r.data(1, "two", ".Xrdml", slurp(Data + "two.xrdml"), 13);
+        ASSERT_EQ(r.stop_of(1), "") << r.all_messages();
+        EXPECT_EQ(r.st->Pat.NPTS(1), 1000);
+        EXPECT_FLOAT_EQ(r.st->Pat.STEP(1), 10.0f / 999.0f);
+        EXPECT_FLOAT_EQ(r.y(1), 300.0f); // 150 of each scan
+        EXPECT_FLOAT_EQ(r.y(2), 150.0f + 3 + 150 + 11);
+    }
+    const std::string head = "<positions axis=\"2Theta\" unit=\"deg\">\n<startPosition>10</startPosition>\n"
+                             "<endPosition>10.3</endPosition>\n";
+    const struct {
+        const char* name;
+        std::string text;
+        const char* message;
+    } bad[] = {
+        {"longer", head + "<intensities unit=\"counts\">1 2 0 4</intensities>\n<intensities unit=\"counts\">1 2 3 4 5</intensities>\n",
+         " Error reading a profile XRDML-DATA file: error reading the intensities"},
+        {"newtag", head + "<counts unit=\"counts\">1 2 3 4</counts>\n",
+         " Error reading a profile XRDML-DATA file: <intensities unit=\"counts\"> string not found!"},
+        {"noend", "<positions axis=\"2Theta\" unit=\"deg\">\n<startPosition>10</startPosition>\n",
+         " Error reading a profile XRDML-DATA file: <endPosition> string not found!"},
+        {"noaxis", "<xrdMeasurement>\n", " Error reading a profile XRDML-DATA file: end of file while trying to read Wavelength"},
+        {"word", head + "<intensities unit=\"counts\">1 x 3 4</intensities>\n",
+         " Error reading a profile XRDML-DATA file: error reading the intensities"},
+    };
+    for (const auto& c : bad) {
+        SCOPED_TRACE(c.name);
+        Reader_Run r;
+        r.data(1, c.name, ".xrdml", c.text, 13);
+        EXPECT_EQ(r.stop_of(1), " Program interrupted");
+        EXPECT_NE(r.all_messages().find(c.message), std::string::npos) << r.all_messages();
+    }
+    {
+        // A zero count: variance 1, the count stays 0.
+        Reader_Run r;
+        r.data(1, "zero", ".xrdml", head + "<intensities unit=\"counts\">1 2 0 4</intensities>\n", 13);
+        ASSERT_EQ(r.stop_of(1), "") << r.all_messages();
+        EXPECT_FLOAT_EQ(r.y(3), 0.0f);
+        EXPECT_FLOAT_EQ(r.var(3), 1.0f);
+        EXPECT_NEAR(r.st->Pat.STEP(1), 0.1f, 1e-6);
+    }
+}
+
+TEST(Panalytical, ExtensionChoosesTheLayout) {
+    const std::string xrdml = "<positions axis=\"2Theta\" unit=\"deg\">\n<startPosition>10</startPosition>\n"
+                              "<endPosition>10.3</endPosition>\n<intensities unit=\"counts\">1 2 3 4</intensities>\n";
+    for (const char* ext : {".XRDML", ".xrdml", ".Xrdml", ".XRdml", ".XRDml", ".XRDMl", ".xrdML"}) {
+        Reader_Run r;
+        r.data(1, "x", ext, xrdml, 13);
+        EXPECT_EQ(r.stop_of(1), "") << ext;
+    }
+    for (const char* ext : {".xRDML", ".cSV", ".dat"}) {
+        Reader_Run r;
+        r.data(1, "x", ext, xrdml, 13);
+        EXPECT_EQ(r.stop_of(1), Common) << ext;
+        EXPECT_NE(r.all_messages().find(std::string("Extension \"") + ext + "\" of no PANalytical layout"),
+                  std::string::npos);
+    }
+}
+
+TEST(Panalytical, CsvPointsReadUpToTheFirstOtherLine) {
+    std::string text = "[Measurement conditions]\nTitle 1,PbSO4\nK-Alpha1 wavelength,1.54060\n"
+                       "Data angle range,10.0000,29.9600\nScan step size,0.020\nNo. of points,1000\n"
+                       "[Scan points]\nAngle,Intensity\n";
+    for (int i = 0; i < 998; ++i) {
+        char f[40];
+        std::snprintf(f, sizeof f, "%.4f,%d\n", 10.0 + 0.02 * i, i == 5 ? 0 : 100 + i);
+        text += f;
+    }
+    text += "\n";
+    Reader_Run r(1100);
+    r.data(1, "c", ".csv", text, 13);
+    ASSERT_EQ(r.stop_of(1), "") << r.all_messages();
+    const auto& p = r.st->Pat;
+    EXPECT_EQ(p.NPTS(1), 998);
+    EXPECT_EQ(p.Const_Step(1), 0);
+    EXPECT_FLOAT_EQ(p.THMIN(1), 10.0f);
+    EXPECT_FLOAT_EQ(p.THMAX(1), 29.96f);
+    EXPECT_FLOAT_EQ(p.STEP(1), 0.02f);
+    EXPECT_FLOAT_EQ(r.txv(2), 10.02f);
+    EXPECT_FLOAT_EQ(r.y(6), 0.0f);
+    EXPECT_FLOAT_EQ(r.var(6), 1.0f);
+    const auto out = r.listing();
+    EXPECT_NE(std::find(out.begin(), out.end(), " -> Data angle range:   10.00000  29.96000"), out.end());
+    EXPECT_NE(std::find(out.begin(), out.end(), " -> No. of points:  1000"), out.end());
+    EXPECT_NE(std::find(out.begin(), out.end(), " -> Title of data file: ,PbSO4"), out.end());
+
+    Reader_Run e;
+    e.data(1, "eof", ".csv", "Title 1,x\nNo. of points,10\n", 13);
+    EXPECT_EQ(e.stop_of(1), " Program interrupted");
+    EXPECT_NE(e.all_messages().find(" Error reading a profile CSV-DATA file: end of file!"), std::string::npos);
+}
+
+TEST(Panalytical, UdfPointCountAndShortFile) {
+    std::string head = "DataAngleRange,  10.0000,  20.0000,/\nScanStepSize,    0.020,/\nRawScan\n";
+    std::string text = head;
+    for (int l = 0; l < 62; ++l) {
+        for (int i = 0; i < 8; ++i) text += "     100,";
+        text += "\n";
+    }
+    Reader_Run r(600);
+    r.data(1, "u", ".udf", text, 13);
+    ASSERT_EQ(r.stop_of(1), "") << r.all_messages();
+    // int(500 + 1.2) = 501 points announced; the file ends after 496.
+    EXPECT_EQ(r.st->Pat.NPTS(1), 496);
+    EXPECT_FLOAT_EQ(r.st->Pat.THMAX(1), 10.0f + 495 * 0.02f);
+    const auto out = r.listing();
+    EXPECT_NE(std::find(out.begin(), out.end(), " -> No. of points:   501"), out.end());
+    Reader_Run b(600);
+    b.data(1, "ub", ".udf", head + "     100,     abc,\n", 13);
+    EXPECT_EQ(b.stop_of(1), Common);
+}
+
+std::string jcp(int announced, int written) {
+    std::string s = "## TITLE= synthetic\n## FIRSTX= 10.000\n## LASTX= 80.000\n## DELTAX= 0.020\n## NPOINTS= " +
+                    std::to_string(announced) + "\n## XYDATA= X++<Y..Y>\n";
+    for (int j = 0; j < written; j += 5) {
+        char f[96];
+        std::snprintf(f, sizeof f, "%9.3f ", 10.0 + 0.02 * j);
+        s += f;
+        for (int i = 0; i < 5 && j + i < written; ++i) {
+            std::snprintf(f, sizeof f, "%11.3f", 100.0 + j + i);
+            s += f;
+        }
+        s += "\n";
+    }
+    return s + "## END=\n";
+}
+
+TEST(Panalytical, JcpKeepsEveryAnnouncedPoint) {
+    for (const int n : {3501, 3500}) {
+        Reader_Run r(4000);
+        r.data(1, "j", ".jcp", jcp(n, n), 13);
+        ASSERT_EQ(r.stop_of(1), "") << r.all_messages();
+        EXPECT_EQ(r.st->Pat.NPTS(1), n);
+        EXPECT_FLOAT_EQ(r.y(n), 100.0f + n - 1);
+        EXPECT_NEAR(r.txv(n), 10.0f + 0.02f * (n - 1), 1e-3);
+    }
+    Reader_Run s(4000);
+    s.data(1, "js", ".jcp", jcp(3500, 1000), 13);
+    ASSERT_EQ(s.stop_of(1), "") << s.all_messages();
+    EXPECT_EQ(s.st->Pat.NPTS(1), 1000);
+}
+
+TEST(Panalytical, CountWords) {
+    EXPECT_EQ(refine::Count_Words(""), 1);
+    EXPECT_EQ(refine::Count_Words("  1 22  333 "), 3);
+    EXPECT_EQ(refine::Count_Words("7"), 1);
+}
+
+} // namespace
