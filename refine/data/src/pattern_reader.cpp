@@ -8,6 +8,7 @@
 #include "refine/data/data_file.hpp"
 #include "refine/data/facility.hpp"
 #include "refine/data/gsas.hpp"
+#include "refine/data/isis.hpp"
 #include "refine/data/panalytical.hpp"
 #include "refine/data/step_scan.hpp"
 #include "refine/data/uxd.hpp"
@@ -112,6 +113,8 @@ void Read_Pattern_Data(Engine_State& st, int k) {
     case -11: Read_Variable_Time_Data(st, k); break;
     case 12: Read_Gsas_Data(st, k); break;
     case 13: Read_Panalytical_Data(st, k); break;
+    case 14:
+    case -14: Read_Isis_Data(st, k); break;
     default:
         if (!Known_Data_Format(code)) Stop_Warning_Message(st.Msg, " Invalid INSTR parameter ", 1);
         {

@@ -22,7 +22,7 @@ TEST(PatternReader, FormatTable) {
         {-5, " Invalid INSTR parameter"}, {15, " Invalid INSTR parameter"}, {10, ""},
         {0, " Error on Intensity file, check your instr parameter!"},    {-4, " Error on Intensity file, check your instr parameter!"},
         {9, " Error on Socabim UXD Intensity file, check your instr parameter!"},                {12, " => Error in the input GSAS-file: BANK not found!"},
-        {13, " Error on Intensity file, check your instr parameter!"}, {-14, "(multi-bank time-of-flight file)"},
+        {13, " Error on Intensity file, check your instr parameter!"}, {-14, " Error on Intensity file, check your instr parameter!"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.code);
