@@ -105,6 +105,7 @@ void Read_Pattern_Data(Engine_State& st, int k) {
     case -4: Read_Multi_Set_Data(st, k); break;
     case 4: Read_Sigma_Block_Data(st, k); break;
     case 5: Read_Monitor_Scan_Data(st, k); break;
+    case 6: Read_Multidetector_Data(st, k); break;
     case 7: Read_Triplet_Data(st, k); break;
     case 8: Read_Titled_Scan_Data(st, k); break;
     case 9: Read_Uxd_Data(st, k); break;
@@ -115,15 +116,7 @@ void Read_Pattern_Data(Engine_State& st, int k) {
     case 13: Read_Panalytical_Data(st, k); break;
     case 14:
     case -14: Read_Isis_Data(st, k); break;
-    default:
-        if (!Known_Data_Format(code)) Stop_Warning_Message(st.Msg, " Invalid INSTR parameter ", 1);
-        {
-            const std::string text = " => Data format " + std::to_string(code) + " (" +
-                                     std::string(Data_Format_Name(code)) + ") of data file " + Data_File_Name() +
-                                     " is not available yet";
-            Write_Listing(text);
-            Stop_Warning_Message(st.Msg, text, 1);
-        }
+    default: Stop_Warning_Message(st.Msg, " Invalid INSTR parameter ", 1);
     }
     Pattern_Data_Tail(st, k);
     guard.armed = false;

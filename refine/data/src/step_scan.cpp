@@ -1,7 +1,9 @@
-// Range-line step scans (codes 0, 1, 4, 8), the heading format with monitors (5) and triplets (7).
+// Range-line step scans (codes 0, 1, 4, 8), the heading format with monitors (5), triplets (7) and
+// multidetector step scans (6).
 #include "refine/data/step_scan.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -311,6 +313,78 @@ void Read_Triplet_Data(Engine_State& st, int k) {
         s += tv[i] / std::max(ty[i], 0.001f);
     }
     p.Cnorm(k) = s / static_cast<float>(n);
+    Write_Datt_Line(st, k);
+}
+
+void Read_Multidetector_Data(Engine_State& st, int k) {
+    auto& p = st.Pat;
+    auto& d = st.Dyn;
+    Write_Listing(" -> Heading of input data:");
+    Write_Listing("");
+    std::string title;
+    Need_Data_Record(st, title, "the title");
+    const auto ts = title.find("TSAMP");
+    if (ts != std::string::npos) {
+        float t = 0.0f;
+        if (!Tessera::read_list(std::string_view(title).substr(ts + 5), {&t}).ok()) {
+            p.TSAMP(k) = 0.0f;
+            Data_File_Error(st, "Unreadable TSAMP value");
+        }
+        p.TSAMP(k) = t;
+    }
+    Write_Listing("   ->   Title: " + Tessera::trim(title));
+    Write_Listing("");
+    float step = 0.0f, thmin = 0.0f, m1 = 0.0f, m2 = 0.0f;
+    std::string rec;
+    Need_Data_Record(st, rec, "the step");
+    if (!Tessera::read_format(rec, "(16x,f8.3)", {&step}).ok()) Data_File_Error(st, "Unreadable step");
+    Write_Listing("   ->    Step: " + Tessera::fmt_F(step, 6, 3));
+    Need_Data_Record(st, rec, "the first abscissa");
+    if (!Tessera::read_format(rec, "(f8.3)", {&thmin}).ok()) Data_File_Error(st, "Unreadable first abscissa");
+    Write_Listing("   ->   Thmin: " + Tessera::fmt_F(thmin, 8, 3));
+    Need_Data_Record(st, rec, "the monitors");
+    if (!Tessera::read_format(rec, "(2f8.0)", {&m1, &m2}).ok()) Data_File_Error(st, "Unreadable monitors");
+    if (m2 < 1.0f) {
+        p.Cnorm(k) = 1.0f;
+        m2 = m1;
+    } else {
+        p.Cnorm(k) = m1 / m2;
+    }
+    Write_Listing("   -> Monitors: " + Tessera::fmt_F(m1, 8, 0) + Tessera::fmt_F(m2, 8, 0));
+    // At most the lines of 180 degrees at ten points a line.
+    if (!(step > 0.0f) || step > 36.0f) Data_File_Error(st, "Step not within 0 to 36 degrees");
+    const int lines = static_cast<int>(std::lround(18.0f / step));
+    p.STEP(k) = step;
+    p.THMIN(k) = thmin;
+    float* ty = &d.Y(1, k);
+    int* iw = &d.IWW(1, k);
+    static const Tessera::Read_Format_Plan plan("(10(i2,f6.0))");
+    std::vector<Read_Target> t;
+    int n = 0;
+    for (int j = 0; j < lines; ++j) {
+        if (n + 10 > st.Dims.MaxPOINT) Check_Point_Count(st, static_cast<long long>(n) + 10);
+        Need_Data_Record(st, rec, "the counts");
+        t.clear();
+        for (int i = n; i < n + 10; ++i) {
+            t.emplace_back(iw + i);
+            t.emplace_back(ty + i);
+        }
+        if (!Tessera::read_format(rec, plan, t).ok()) Data_File_Error(st, "Unreadable counts");
+        if (std::fabs(ty[n] + 1000.0f) < 0.001f) break;
+        n += 10;
+    }
+    // The line before the end line holds no points of the scan.
+    n -= 10;
+    if (n < 2) Data_File_Error(st, "Fewer than two points before the end line");
+    p.NPTS(k) = n;
+    p.THMAX(k) = thmin + static_cast<float>(n - 1) * step;
+    float* tv = &d.VAR(1, k);
+    for (int i = 0; i < n; ++i) {
+        if (ty[i] <= 1.0e-5f) ty[i] = 1.0f;
+        if (iw[i] == 0) iw[i] = 1;
+        tv[i] = ty[i] * p.Cnorm(k) / static_cast<float>(iw[i]);
+    }
+    Set_Step_Abscissae(st, k);
     Write_Datt_Line(st, k);
 }
 

@@ -17,32 +17,27 @@ TEST(PatternReader, FormatTable) {
         int code;
         const char* stop; // "" when the code reads
     };
+    // Six comment lines and two points: only the X, Y, sigma layout reads them; every other layout
+    // refuses them with its own stop, and the data file is closed.
+    const char* common = " Error on Intensity file, check your instr parameter!";
+    const char* invalid = " Invalid INSTR parameter";
     const Row rows[] = {
-        {-1, " Invalid INSTR parameter"}, {-2, " Invalid INSTR parameter"}, {-3, " Invalid INSTR parameter"},
-        {-5, " Invalid INSTR parameter"}, {15, " Invalid INSTR parameter"}, {10, ""},
-        {0, " Error on Intensity file, check your instr parameter!"},    {-4, " Error on Intensity file, check your instr parameter!"},
-        {9, " Error on Socabim UXD Intensity file, check your instr parameter!"},                {12, " => Error in the input GSAS-file: BANK not found!"},
-        {13, " Error on Intensity file, check your instr parameter!"}, {-14, " Error on Intensity file, check your instr parameter!"},
+        {-1, invalid}, {-2, invalid}, {-3, invalid}, {-5, invalid}, {15, invalid},
+        {0, common},   {1, common},   {2, common},   {3, common},   {4, common},
+        {-4, common},  {5, common},   {6, common},   {7, common},   {8, common},
+        {9, " Error on Socabim UXD Intensity file, check your instr parameter!"},
+        {10, ""},      {11, common},  {-11, common},
+        {12, " => Error in the input GSAS-file: BANK not found!"},
+        {13, common},  {14, common},  {-14, common},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.code);
         Reader_Run r;
         r.data(1, "PBSO4", ".XRA", Two_Points, row.code);
-        const std::string stop = r.stop_of(1);
-        if (std::string(row.stop).empty()) {
-            EXPECT_EQ(stop, "");
-        } else if (row.stop[0] == ' ') {
-            EXPECT_EQ(stop, row.stop);
-        } else {
-            // A format of another build step: its name, the file, and that it is not there yet.
-            EXPECT_EQ(stop, " => Data format " + std::to_string(row.code) + " " + row.stop + " of data file " +
-                                r.dir.file("PBSO4.XRA") + " is not available yet");
-        }
-        EXPECT_EQ(refine::Known_Data_Format(row.code), std::string(row.stop) != " Invalid INSTR parameter");
+        EXPECT_EQ(r.stop_of(1), row.stop);
+        EXPECT_EQ(refine::Known_Data_Format(row.code), std::string(row.stop) != invalid);
         EXPECT_FALSE(Tessera::unit_connected(refine::Data_Unit));
     }
-    EXPECT_TRUE(refine::Known_Data_Format(-11));
-    EXPECT_TRUE(refine::Known_Data_Format(14));
 }
 
 TEST(PatternReader, MissingFileStopsWithTheOpenText) {

@@ -1,6 +1,7 @@
 // Step scans with a range line (codes 0, 1, 4, 8), the heading format with monitors (5) and the
 // triplet format (7): the worked cases of each layout and the mended short and zero cases.
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -263,6 +264,55 @@ TEST(Triplets, UnequalStepsAndShortData) {
         Reader_Run one;
         one.data(1, "t1", ".dat", "    7  300 short\n  10.00    100.0   4.0\n", 7);
         EXPECT_EQ(one.stop_of(1), Common);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Ten pairs of counter count (2 columns) and intensity (6 columns) a line.
+std::string pairs_line(int counters, int first) {
+    std::string s;
+    for (int i = 0; i < 10; ++i) {
+        char f[16];
+        std::snprintf(f, sizeof f, "%2d%6d", counters, first < 0 && i == 0 ? first : std::max(first, 0) + i);
+        s += f;
+    }
+    return s + "\n";
+}
+
+TEST(Multidetector, CountsBeforeTheEndLineAndMonitors) {
+    std::string text = "D1B scan TSAMP 1.5\n                   0.050\n   5.000\n    2000    1000\n";
+    for (int l = 0; l < 50; ++l) text += pairs_line(4, 100 + 10 * l);
+    text += pairs_line(0, -1000);
+    Reader_Run r(600);
+    r.st->Ctl.JCIL = 1;
+    r.data(1, "md", ".dat", text, 6);
+    ASSERT_EQ(r.stop_of(1), "") << r.all_messages();
+    const auto& p = r.st->Pat;
+    EXPECT_EQ(p.NPTS(1), 490);
+    EXPECT_FLOAT_EQ(p.STEP(1), 0.05f);
+    EXPECT_FLOAT_EQ(p.THMIN(1), 5.0f);
+    EXPECT_FLOAT_EQ(p.Cnorm(1), 2.0f);
+    EXPECT_FLOAT_EQ(r.y(1), 100.0f);
+    EXPECT_FLOAT_EQ(r.var(1), 50.0f);
+    EXPECT_FLOAT_EQ(p.TSAMP(1), 1.5f);
+    EXPECT_NEAR(p.THMAX(1), 5.0f + 489 * 0.05f, 1e-4);
+    EXPECT_TRUE(listed(r, "   -> Monitors:    2000.   1000."));
+    EXPECT_TRUE(listed(r, "   ->    Step:  0.050"));
+    EXPECT_EQ(r.rpa().back(), "DATT        0   0        1.50");
+
+    Reader_Run m(600);
+    m.data(1, "m2", ".dat", "t\n                   0.050\n   5.000\n    2000       0\n" + pairs_line(1, 5) +
+                                pairs_line(1, 5) + pairs_line(1, 5) + pairs_line(0, -1000), 6);
+    ASSERT_EQ(m.stop_of(1), "") << m.all_messages();
+    EXPECT_FLOAT_EQ(m.st->Pat.Cnorm(1), 1.0f);
+    EXPECT_TRUE(listed(m, "   -> Monitors:    2000.   2000."));
+    for (const char* step : {"                  40.000", "                   0.000", "                  -0.100"}) {
+        Reader_Run b;
+        b.data(1, "bad", ".dat", std::string("t\n") + step + "\n   5.000\n    2000    1000\n" + pairs_line(1, 5), 6);
+        EXPECT_EQ(b.stop_of(1), Common) << step;
     }
 }
 
