@@ -1,6 +1,11 @@
 // Benchmark of the observed-pattern reader: a 70,000-point X, Y, sigma file read into the pattern's
 // columns, beside xylib's converter xyconv (Debian libxy-bin) reading and writing the same file.
-// Target: at most 50 ms, within 2x of xyconv. Figures (RelWithDebInfo, g++ 12, medians of three, same
+// Target: at most 50 ms, within 2x of xyconv. The other layouts' readers on files of 70,000 points
+// (an XRDML file of five scans of 10,000 counts), with their rates: targets 50 MB/s, 50 ms for
+// 70,000 points, 100 ms for the XRDML file, within 2x of xyconv on the UXD and XRDML files.
+// Figures (same build and run, medians of three): GSAS 7.0 ms (77 MB/s), free-format range scan
+// 1.3 ms (214 MB/s), UXD 9.1 ms (59 MB/s) against xyconv's 69 ms, XRDML 1.5 ms (128 MB/s) against
+// xyconv's 46 ms, time-of-flight banks 13.9 ms (187 MB/s; 92 ms while every line went through FindFMT). Figures (RelWithDebInfo, g++ 12, medians of three, same
 // run): 56 ms against xyconv's 103 ms with a locked getc per character in the record reader; 42 ms
 // against 111 ms with one getdelim per record, blanks trimmed a word at a time and FindFMT's items
 // written in place.
@@ -12,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "refine/data/data_file.hpp"
@@ -79,5 +85,104 @@ void BM_Xyconv_70000(benchmark::State& state) {
         if (std::system(cmd.c_str()) != 0) state.SkipWithError("xyconv failed");
 }
 BENCHMARK(BM_Xyconv_70000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+double bell(int i) { return 200.0 + 5000.0 * std::exp(-std::pow((std::fmod(0.002 * i, 7.0) - 3.5) / 0.05, 2)); }
+
+// A file of the folder written once by fill; its path.
+const std::string& layout_file(const std::string& name, void (*fill)(std::FILE*)) {
+    static std::map<std::string, std::string> made;
+    auto it = made.find(name);
+    if (it != made.end()) return it->second;
+    const std::string path = (folder() / name).string();
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    fill(f);
+    std::fclose(f);
+    return made.emplace(name, path).first->second;
+}
+
+void gsas_file(std::FILE* f) {
+    std::fprintf(f, "Synthetic GSAS scan\nBANK 1 %d %d CONST 500 0.2 0 0 STD\n", Points, Points / 10);
+    for (int i = 0; i < Points; ++i) std::fprintf(f, "  %6d%s", static_cast<int>(bell(i)), i % 10 == 9 ? "\n" : "");
+}
+void free_file(std::FILE* f) {
+    std::fprintf(f, "5.0 0.002 %.3f\n", 5.0 + 0.002 * (Points - 1));
+    for (int i = 0; i < Points; ++i) std::fprintf(f, "%d%s", static_cast<int>(bell(i)), i % 10 == 9 ? "\n" : " ");
+}
+void uxd_file(std::FILE* f) {
+    std::fprintf(f, "_DRIVE=COUPLED\n_STEPTIME=1.0\n_STEPSIZE=0.002\n_START=5.0\n_STEPCOUNT=%d\n_COUNTS\n", Points);
+    for (int i = 0; i < Points; ++i) std::fprintf(f, "%8d%s", static_cast<int>(bell(i)), i % 8 == 7 ? "\n" : "");
+    std::fputs("\n", f);
+}
+void xrdml_file(std::FILE* f) {
+    std::fputs("<xrdMeasurements>\n<xrdMeasurement>\n", f);
+    for (int s = 0; s < 5; ++s) {
+        std::fputs("<scan>\n<dataPoints>\n<positions axis=\"2Theta\" unit=\"deg\">\n"
+                   "<startPosition>5.000</startPosition>\n<endPosition>24.998</endPosition>\n</positions>\n"
+                   "<intensities unit=\"counts\">", f);
+        for (int i = 0; i < 10000; ++i) std::fprintf(f, i ? " %d" : "%d", static_cast<int>(bell(7 * i + s)));
+        std::fputs("</intensities>\n</dataPoints>\n</scan>\n", f);
+    }
+    std::fputs("</xrdMeasurement>\n</xrdMeasurements>\n", f);
+}
+void isis_file(std::FILE* f) {
+    std::fputs("Synthetic time of flight T= 10 K\nBANK 1 CONST\n", f);
+    for (int i = 0; i < Points; ++i) std::fprintf(f, "%12.3f %12.5e %12.5e\n", 1000.0 + 0.5 * i, 1e-3 * bell(i), 3e-5 * std::sqrt(bell(i)));
+}
+
+// One layout's reader over its file, with the file's bytes as the rate.
+void read_layout(benchmark::State& state, const std::string& path, int code, int points) {
+    refine::Refinement_Dims d;
+    d.MaxPOINT = Points + 1;
+    auto st = refine::Make_Engine_State(d);
+    st->Ctl.Num_Patterns = 1;
+    refine::Allocate_Refinement_Arrays(*st);
+    const auto dot = path.rfind('.');
+    st->Pat.Dat_File(1) = path.substr(0, dot);
+    st->Pat.Dat_Ext(1) = path.substr(dot);
+    st->Pat.Ins(1) = code;
+    refine::Capture_Messages cap;
+    st->Msg = cap.iface();
+    for (auto _ : state) {
+        refine::Read_Pattern_Data(*st, 1);
+        benchmark::DoNotOptimize(st->Dyn.Y(1, 1));
+    }
+    if (st->Pat.NPTS(1) != points) state.SkipWithError("wrong point count");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(std::filesystem::file_size(path)));
+}
+
+void BM_Read_Gsas_70000(benchmark::State& state) { read_layout(state, layout_file("scan.gsa", gsas_file), 12, Points); }
+void BM_Read_Free_Scan_70000(benchmark::State& state) {
+    read_layout(state, layout_file("free.dat", free_file), 0, Points);
+}
+void BM_Read_Uxd_70000(benchmark::State& state) { read_layout(state, layout_file("scan.uxd", uxd_file), 9, Points); }
+void BM_Read_Xrdml_5x10000(benchmark::State& state) {
+    read_layout(state, layout_file("scans.xrdml", xrdml_file), 13, 10000);
+}
+void BM_Read_Isis_70000(benchmark::State& state) { read_layout(state, layout_file("tof.dat", isis_file), 14, Points); }
+BENCHMARK(BM_Read_Gsas_70000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Read_Free_Scan_70000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Read_Uxd_70000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Read_Xrdml_5x10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Read_Isis_70000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// xyconv on the same UXD and XRDML files (process start included).
+void xyconv_on(benchmark::State& state, const std::string& type, const std::string& path) {
+    if (std::system("command -v xyconv >/dev/null 2>&1") != 0) {
+        state.SkipWithError("xyconv not installed (Debian package libxy-bin)");
+        return;
+    }
+    const std::string cmd = "xyconv -t " + type + " " + path + " " + path + ".xy >/dev/null 2>&1";
+    for (auto _ : state)
+        if (std::system(cmd.c_str()) != 0) state.SkipWithError("xyconv failed");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(std::filesystem::file_size(path)));
+}
+void BM_Xyconv_Uxd_70000(benchmark::State& state) { xyconv_on(state, "uxd", layout_file("scan.uxd", uxd_file)); }
+void BM_Xyconv_Xrdml_5x10000(benchmark::State& state) {
+    xyconv_on(state, "xrdml", layout_file("scans.xrdml", xrdml_file));
+}
+BENCHMARK(BM_Xyconv_Uxd_70000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Xyconv_Xrdml_5x10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

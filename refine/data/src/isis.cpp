@@ -110,12 +110,17 @@ void Read_Isis_Data(Engine_State& st, int k) {
     while (Read_Data_Record(st, rec)) {
         if (!rec.empty() && (rec[0] == '!' || rec[0] == '#')) continue;
         if (rec.compare(0, 4, "BANK") == 0) break;
-        FindFMT_Status.Line_Count = p.Data_Line_Count - 1;
-        TSML_Text_Tools::FindFMT(0, rec, "fff", fmt);
-        if (FindFMT_Status.Err_Code < 0) break;
-        if (FindFMT_Status.Err_Code != 0) Data_Line_Error(st);
-        float t = 0.0f, y = 0.0f, s = 0.0f;
-        if (!Tessera::read_format(rec, Tessera::trim(fmt), {&t, &y, &s}).ok()) continue;
+        // Plain numbers directly; FindFMT for anything else, with its messages.
+        float v3[3] = {0.0f, 0.0f, 0.0f};
+        if (Parse_Free_Values(rec, v3, 3) < 2) {
+            FindFMT_Status.Line_Count = p.Data_Line_Count - 1;
+            TSML_Text_Tools::FindFMT(0, rec, "fff", fmt);
+            if (FindFMT_Status.Err_Code < 0) break;
+            if (FindFMT_Status.Err_Code != 0) Data_Line_Error(st);
+            v3[0] = v3[1] = v3[2] = 0.0f;
+            if (!Tessera::read_format(rec, Tessera::trim(fmt), {&v3[0], &v3[1], &v3[2]}).ok()) continue;
+        }
+        const float t = v3[0], y = v3[1], s = v3[2];
         if ((low > 1.0f && t < low) || (high > 1.0f && t > high)) continue;
         if (std::fabs(t) < 1.0e-5f && y < 1.0e-5f && s < 1.0e-5f) break;
         if (n == max_point) Check_Point_Count(st, static_cast<long long>(n) + 1);
