@@ -133,24 +133,11 @@ void Read_Counter_Run_File_Data(Engine_State& st, int k) {
     float* ty = &d.Y(1, k);
     int* iw = &d.IWW(1, k);
     static const Tessera::Read_Format_Plan plan("(10(i2,f8.0))");
-    Read_Fixed_Items(
-        st, npts, 10, plan,
-        [&](int f, int m, std::vector<Read_Target>& tt) {
-            for (int i = f; i < f + m; ++i) {
-                tt.emplace_back(iw + i);
-                tt.emplace_back(ty + i);
-            }
-        },
-        "counter numbers and counts");
+    Read_Counter_Pairs(st, npts, plan, iw, ty, "counter numbers and counts");
     int bank = 0;
     read_line(st, "(i10)", {&bank}, "bank line after the data");
     p.Bank_No = bank;
-    float* tv = &d.VAR(1, k);
-    for (int i = 0; i < npts; ++i) {
-        if (ty[i] <= 1.0e-5f) ty[i] = 1.0f;
-        if (iw[i] < 1) iw[i] = 1;
-        tv[i] = ty[i] / static_cast<float>(iw[i]);
-    }
+    Counter_Variances(ty, &d.VAR(1, k), iw, npts, 1.0f, true);
     Set_Step_Abscissae(st, k);
 }
 

@@ -131,4 +131,25 @@ int Read_Fixed_Items(Engine_State& st, int items, int per_line, const Tessera::R
     return items;
 }
 
+void Read_Counter_Pairs(Engine_State& st, int n, const Tessera::Read_Format_Plan& plan, int* iw, float* ty,
+                        std::string_view what, const std::function<bool(std::string_view)>& refuse) {
+    Read_Fixed_Items(
+        st, n, 10, plan,
+        [&](int f, int m, std::vector<Tessera::Read_Target>& t) {
+            for (int i = f; i < f + m; ++i) {
+                t.emplace_back(iw + i);
+                t.emplace_back(ty + i);
+            }
+        },
+        what, refuse);
+}
+
+void Counter_Variances(float* ty, float* tv, int* iw, int n, float scale, bool below_one) {
+    for (int i = 0; i < n; ++i) {
+        if (ty[i] <= 1.0e-5f) ty[i] = 1.0f;
+        if (iw[i] == 0 || (below_one && iw[i] < 1)) iw[i] = 1;
+        tv[i] = ty[i] * scale / static_cast<float>(iw[i]);
+    }
+}
+
 } // namespace refine

@@ -138,21 +138,9 @@ void Read_Gsas_Data(Engine_State& st, int k) {
             std::fill_n(iw, st.Dims.MaxPOINT, 1);
         } else {
             static const Tessera::Read_Format_Plan plan("(10(i2,f6.0))");
-            Read_Fixed_Items(
-                st, n, 10, plan,
-                [&](int f, int m, std::vector<Read_Target>& t) {
-                    for (int i = f; i < f + m; ++i) {
-                        t.emplace_back(iw + i);
-                        t.emplace_back(ty + i);
-                    }
-                },
-                what, another_bank);
+            Read_Counter_Pairs(st, n, plan, iw, ty, what, another_bank);
         }
-        for (int i = 0; i < n; ++i) {
-            if (ty[i] <= 1.0e-5f) ty[i] = 1.0f;
-            if (iw[i] == 0) iw[i] = 1;
-            tv[i] = ty[i] / static_cast<float>(iw[i]);
-        }
+        Counter_Variances(ty, tv, iw, n);
         Set_Step_Abscissae(st, k);
         p.Cnorm(k) = 1.0f;
     } else if (esd) {

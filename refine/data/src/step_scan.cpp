@@ -105,20 +105,8 @@ void Read_Counter_Scan_Data(Engine_State& st, int k) {
     float* tv = &d.VAR(1, k);
     int* iw = &d.IWW(1, k);
     static const Tessera::Read_Format_Plan plan("(10(i2,f6.0))");
-    Read_Fixed_Items(
-        st, n, 10, plan,
-        [&](int f, int m, std::vector<Read_Target>& t) {
-            for (int i = f; i < f + m; ++i) {
-                t.emplace_back(iw + i);
-                t.emplace_back(ty + i);
-            }
-        },
-        "counter numbers and counts");
-    for (int i = 0; i < n; ++i) {
-        if (ty[i] <= 1.0e-5f) ty[i] = 1.0f;
-        if (iw[i] == 0) iw[i] = 1;
-        tv[i] = ty[i] / static_cast<float>(iw[i]);
-    }
+    Read_Counter_Pairs(st, n, plan, iw, ty, "counter numbers and counts");
+    Counter_Variances(ty, tv, iw, n);
     Set_Step_Abscissae(st, k);
     Write_Datt_Line(st, k);
 }
@@ -378,12 +366,7 @@ void Read_Multidetector_Data(Engine_State& st, int k) {
     if (n < 2) Data_File_Error(st, "Fewer than two points before the end line");
     p.NPTS(k) = n;
     p.THMAX(k) = thmin + static_cast<float>(n - 1) * step;
-    float* tv = &d.VAR(1, k);
-    for (int i = 0; i < n; ++i) {
-        if (ty[i] <= 1.0e-5f) ty[i] = 1.0f;
-        if (iw[i] == 0) iw[i] = 1;
-        tv[i] = ty[i] * p.Cnorm(k) / static_cast<float>(iw[i]);
-    }
+    Counter_Variances(ty, &d.VAR(1, k), iw, n, p.Cnorm(k));
     Set_Step_Abscissae(st, k);
     Write_Datt_Line(st, k);
 }

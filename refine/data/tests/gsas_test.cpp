@@ -14,13 +14,7 @@
 namespace {
 
 using data_tests::Reader_Run;
-
-std::string slurp(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+using data_tests::slurp;
 
 const std::string Example = std::string(TESSERA_SOURCE_DIR) + "/examples/pbso4/";
 

@@ -14,16 +14,10 @@
 namespace {
 
 using data_tests::Reader_Run;
+using data_tests::slurp;
 
 const std::string Data = std::string(TESSERA_TEST_DATA) + "/isis/";
 const std::string Common = " Error on Intensity file, check your instr parameter!";
-
-std::string slurp(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 std::vector<std::vector<double>> table(const std::string& path) {
     std::vector<std::vector<double>> rows;

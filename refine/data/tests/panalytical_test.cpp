@@ -16,34 +16,11 @@
 namespace {
 
 using data_tests::Reader_Run;
+using data_tests::read_xy;
+using data_tests::Xy;
+using data_tests::slurp;
 
 const std::string Common = " Error on Intensity file, check your instr parameter!";
-
-std::string slurp(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-struct Xy {
-    std::vector<double> x, y;
-};
-
-Xy read_xy(const std::string& path) {
-    Xy v;
-    std::ifstream f(path);
-    for (std::string line; std::getline(f, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream s(line);
-        double a, b;
-        if (s >> a >> b) {
-            v.x.push_back(a);
-            v.y.push_back(b);
-        }
-    }
-    return v;
-}
 
 const std::string Data = std::string(TESSERA_TEST_DATA) + "/panalytical/";
 

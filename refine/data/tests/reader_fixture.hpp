@@ -89,4 +89,31 @@ struct Reader_Run {
     float var(int i, int k = 1) const { return st->Dyn.VAR(i, k); }
 };
 
+// The bytes of a file.
+inline std::string slurp(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// The two columns of an independent reader's output (xyconv's .xy), comment lines skipped.
+struct Xy {
+    std::vector<double> x, y;
+};
+inline Xy read_xy(const std::string& path) {
+    Xy v;
+    std::ifstream f(path);
+    for (std::string line; std::getline(f, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream s(line);
+        double a, b;
+        if (s >> a >> b) {
+            v.x.push_back(a);
+            v.y.push_back(b);
+        }
+    }
+    return v;
+}
+
 } // namespace data_tests

@@ -13,6 +13,8 @@
 namespace {
 
 using data_tests::Reader_Run;
+using data_tests::read_xy;
+using data_tests::Xy;
 
 const std::string Uxd_Stop = " Error on Socabim UXD Intensity file, check your instr parameter!";
 const std::string Head = "_STEPTIME=1.0\n_STEPSIZE=0.02\n_STEPCOUNT=3\n_START=10.0\n";
@@ -104,25 +106,6 @@ TEST(Uxd, RefusedFiles) {
         r.data(1, "long", ".uxd", "_STEPSIZE=0.1\n_COUNTS\n1 2 3 4 5 6 7 8 9 10 11 12\n", 9);
         EXPECT_EQ(r.stop_of(1), " Too many points");
     }
-}
-
-struct Xy {
-    std::vector<double> x, y;
-};
-
-Xy read_xy(const std::string& path) {
-    Xy v;
-    std::ifstream f(path);
-    for (std::string line; std::getline(f, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream s(line);
-        double a, b;
-        if (s >> a >> b) {
-            v.x.push_back(a);
-            v.y.push_back(b);
-        }
-    }
-    return v;
 }
 
 TEST(Uxd, AgreesWithXyconv) {

@@ -11,13 +11,7 @@
 namespace {
 
 using data_tests::Reader_Run;
-
-std::string slurp(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+using data_tests::slurp;
 
 const std::string Six_Comments = "first line TSAMP 11.0\ncomment\nTSAMP 295.5\ncomment\ncomment\ncomment\n";
 

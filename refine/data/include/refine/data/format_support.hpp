@@ -60,4 +60,13 @@ int Read_Fixed_Items(Engine_State& st, int items, int per_line, const Tessera::R
                      std::string_view what, const std::function<bool(std::string_view)>& refuse = {},
                      Short_Read mode = Short_Read::Stops);
 
+// n pairs of counter count and count, ten a record under plan (an integer and a real field each),
+// into iw and ty; as Read_Fixed_Items.
+void Read_Counter_Pairs(Engine_State& st, int n, const Tessera::Read_Format_Plan& plan, int* iw, float* ty,
+                        std::string_view what, const std::function<bool(std::string_view)>& refuse = {});
+
+// The counts' variances: a count of 1.0E-5 or less becomes 1, a counter count of 0 (or, with
+// below_one, any below 1) becomes 1, and VAR = scale·Y/IWW.
+void Counter_Variances(float* ty, float* tv, int* iw, int n, float scale = 1.0f, bool below_one = false);
+
 } // namespace refine
