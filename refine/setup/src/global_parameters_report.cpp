@@ -204,8 +204,7 @@ int Read_Fixed_Histogram(Engine_State& st, int k) {
     auto& P = st.Pat;
     const std::string name = P.HIST_FILE(k).trimmed();
     const std::string fail = " => Error reading the histogram file: " + name;
-    constexpr int unit = Run_Unit::Background;
-    Tessera::close_unit(unit);
+    constexpr int unit = Run_Unit::Background; // free during this stage
     if (name.empty() || Tessera::open_unit(unit, name, Tessera::Unit_Action::Read) != 0) stop(st, fail);
     std::vector<std::string> lines;
     for (std::string r; Tessera::read_record(unit, r) == 0;) lines.push_back(r);

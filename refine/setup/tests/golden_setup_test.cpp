@@ -1,7 +1,8 @@
 // Golden listings of the set-up: each control file runs through the run driver under a fixed clock
 // until the set-up's end line " => End of preliminary calculations !", and the .out and .sum written
-// by then must equal <case>.out.golden and <case>.sum.golden byte for byte. With the environment
-// variable TESSERA_UPDATE_GOLDEN=1 the run rewrites the golden files instead (check the diff).
+// by then (with the .rpa and .sym files of the jobs that ask for them) must equal <case>.out.golden,
+// <case>.sum.golden, ... byte for byte. With the environment variable TESSERA_UPDATE_GOLDEN=1 the run
+// rewrites the golden files instead (check the diff).
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -126,8 +127,12 @@ TEST_P(GoldenSetup, ListingsUpToTheEndOfTheSetup) {
     const Golden_Case& c = GetParam();
     Golden_Run r(c);
     ASSERT_EQ(r.run(), "") << c.name;
-    for (const char* ext : {".out", ".sum"}) {
-        const std::string got = Test_Support::File_Text(r.dir.file(std::string(c.name) + ext));
+    // The .rpa header and the .sym file are compared as well when the job writes them.
+    for (const char* ext : {".out", ".sum", ".rpa", ".sym"}) {
+        const std::string file = r.dir.file(std::string(c.name) + ext);
+        const bool listing = std::string_view(ext) == ".out" || std::string_view(ext) == ".sum";
+        if (!listing && !fs::exists(file)) continue;
+        const std::string got = Test_Support::File_Text(file);
         const std::string golden = Golden + c.name + ext + ".golden";
         if (Update_Goldens()) {
             std::ofstream(golden, std::ios::binary) << got;
