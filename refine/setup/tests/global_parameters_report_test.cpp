@@ -93,6 +93,23 @@ TEST(RpaHeader, SymTitleOnlyForSymOne) {
     }
 }
 
+TEST(RpaHeader, EachRunAppendsItsBlock) {
+    Setup_Run_Dir r;
+    r.st->Ctl.TITLE = "first";
+    r.st->Ctl.JCIL = 1;
+    for (const char* title : {"first run", "second run"}) {
+        r.st->Ctl.TITLE = title;
+        refine::Open_Run_File(*r.st, r.files, 4, 1, 0);
+        ASSERT_EQ(r.st->Run.Run_Error_Flag, 0);
+        refine::Write_Rpa_Header(*r.st);
+        Tessera::close_unit(refine::Run_Unit::Rpa);
+    }
+    Lines titles;
+    for (const auto& l : Setup_Run_Dir::lines_of(r.dir.file("job.rpa")))
+        if (l.rfind("TITL ", 0) == 0) titles.push_back(l);
+    EXPECT_EQ(titles, (Lines{"TITL first run", "TITL second run"}));
+}
+
 struct Global_Run : Setup_Run_Dir {
     explicit Global_Run(int patterns = 1) : Setup_Run_Dir(600, patterns) {
         auto& P = st->Pat;
@@ -154,6 +171,99 @@ TEST(GlobalParameters, PolynomialBackgroundAndTimeOfFlightLines) {
                         " => T.O.F. 2theta average detector angle      :    145.000"};
     ASSERT_GE(l.size(), tail.size());
     EXPECT_EQ(Lines(l.end() - long(tail.size()), l.end()), tail);
+}
+
+TEST(GlobalParameters, BackgroundBlockByModel) {
+    const struct {
+        int nba, sign;
+        Lines head; // the lines after the zero point, up to the instrument lines
+    } cases[] = {
+        {3, 1, {}}, // linear interpolation between 3 points: nothing here
+        {8, -1, {}},
+        {2, -1, {" => Window for Fourier filtering :   25.00"}},
+        {4, -1, {" => Background parameters and codes for cosine Fourier series ==>"}},
+        {5, -1, {" => Background parameters and codes for Chebychev polynomials ==>"}},
+        {1, -1, {" => Background Polynomial parameters and codes ==>", ""}},
+        {1, 1, {"", " => Background read from file and transformed according to:",
+                "    Back(2q) = a * BackRead[ (1+c)*2q+d ] + b", "", " => Background coefficients a,b,c,d and codes ==>",
+                "", "              1.000000    0.000000    0.000000    0.000000",
+                "                  0.00        0.00        0.00        0.00"}},
+        {3, -1, {" => Background parameters and codes ==>",
+                 " => Origin of polynomial at 2theta/TOF/E(KeV):   50.000  "}},
+    };
+    for (const auto& c : cases) {
+        Global_Run r;
+        auto& P = r.st->Pat;
+        P.Nba(1) = c.nba;
+        P.Nba_Sign(1) = c.sign;
+        P.FWINDOW(1) = 25.0f;
+        P.Bkpos(1) = 50.0f;
+        P.Glb_Par(14, 1) = 1.0f;
+        refine::Report_Global_Parameters(*r.st, r.cx, 1);
+        const Lines l = r.listing();
+        ASSERT_GE(l.size(), 6 + c.head.size() + 2);
+        EXPECT_EQ(Lines(l.begin() + 6, l.begin() + 6 + long(c.head.size())), c.head) << c.nba << " " << c.sign;
+        const std::size_t blocks = l.size() - 8; // banner 4, global 2, instrument 2
+        const std::size_t want = c.nba == 4 ? 7 : c.nba == 5 ? 9 : c.nba == 1 && c.sign < 0 ? 12 : c.nba == 3 && c.sign < 0 ? 6 : c.head.size();
+        EXPECT_EQ(blocks, want) << c.nba << " " << c.sign;
+    }
+}
+
+TEST(GlobalParameters, IntegratedIntensityBlock) {
+    Global_Run r;
+    auto& P = r.st->Pat;
+    P.Uni(1) = 10;
+    P.LAUE_NSETS(1) = 2;
+    P.LAUE_FILES(1) = {refine::Pattern_Store::Text80("set_one.int"), refine::Pattern_Store::Text80("set_two.int")};
+    P.STL_MIN(1) = 0.05f;
+    P.STL_MAX(1) = 0.6f;
+    P.STL_DELTA(1) = 0.01f;
+    P.INC_SPECT(1) = 3; // a histogram of three points given in the control file
+    for (int i = 1; i <= 3; ++i) {
+        P.Bck_Pos(i, 1) = 0.5f * float(i);
+        P.Glb_Par(40 + i, 1) = 10.0f * float(i);
+        P.Glb_Mult(40 + i, 1) = i == 2 ? 11.0f : 0.0f;
+    }
+    P.ABS_MODEL(1) = 2;
+    P.Glb_Par(13, 1) = 1.5f;
+    P.DET_EFF(1) = 1;
+    P.Glb_Par(1, 1) = 0.9f;
+    refine::Report_Global_Parameters(*r.st, r.cx, 1);
+    const Lines l = r.listing();
+    const Lines expected = {
+        "",
+        " =>--------------------------->",
+        " =>------->  PATTERN number:  1",
+        " =>--------------------------->",
+        "",
+        " => Number of Integrated intensity files to be read:    2",
+        "      -> File #   1:set_one.int",
+        "      -> File #   2:set_two.int",
+        "",
+        " => Calculated intensities to be generated in the sinTheta/Lambda range:   0.05000  0.60000 reciprocal angstroms",
+        " => The width for indexing is Delta(sinTheta/Lambda):   0.01000 reciprocal angstroms",
+        "",
+        "=> Histogram coefficients for interpolating the incident spectrum ",
+        "    Wavelength       Flux             Code ",
+        "        0.50000       10.00000           0.00",
+        "        1.00000       20.00000          11.00",
+        "        1.50000       30.00000           0.00",
+        "",
+        " =>  Absorption Coefficients for pseudo-spherical correction ",
+        "     1.50000     0.00000     0.00000     0.00000     0.00000     0.00000",
+        "        0.00        0.00        0.00        0.00        0.00        0.00",
+        "",
+        " => Detector Efficiency correction coefficients and codes",
+        " -> The First coefficient is the synchrotron polarisation: rho ",
+        "     0.90000     0.00000     0.00000     0.00000     0.00000     0.00000",
+        "        0.00        0.00        0.00        0.00        0.00        0.00",
+        "     0.00000     0.00000     0.00000     0.00000     0.00000     0.00000",
+        "        0.00        0.00        0.00        0.00        0.00        0.00",
+    };
+    EXPECT_EQ(l, expected);
+    EXPECT_FLOAT_EQ(P.LAMBDA_MIN(1), 0.5f);
+    EXPECT_FLOAT_EQ(P.LAMBDA_MAX(1), 1.5f);
+    EXPECT_FLOAT_EQ(P.LAMBDA_NORM(1), 1.0f);
 }
 
 TEST(GlobalParameters, FixedHistogramFileCountsItsOwnPoints) {
