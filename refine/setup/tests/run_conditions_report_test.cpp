@@ -396,6 +396,14 @@ TEST(NumericalProfile, ReadAtEveryRunWithItsLimits) {
         EXPECT_EQ(r.stop_of([&] { refine::Read_Numerical_Profile(*r.st, r.cx, 1); }), c.stop) << c.m << " " << c.q;
     }
     {
+        Report_Run r; // neither job.shp nor global.shp: the file service's text
+        r.st->Pat.Npr_Patt(1) = 8;
+        EXPECT_EQ(r.stop_of([&] { refine::Read_Numerical_Profile(*r.st, r.cx, 1); }),
+                  " => Error opening file: global.shp Unit:24");
+        r.st->Pat.Npr_Patt(1) = 7; // another profile reads nothing
+        EXPECT_EQ(r.stop_of([&] { refine::Read_Numerical_Profile(*r.st, r.cx, 1); }), "");
+    }
+    {
         Report_Run r; // a point line short of values
         r.st->Pat.Npr_Patt(1) = 8;
         r.write("job.shp", "t\n2 1 1\n0.0 1.0 0.5\n0.5\n");
