@@ -428,7 +428,8 @@ void Report_IO_Options(Engine_State& st, Setup_Context&) {
 
 void Report_Cycles(Engine_State& st, Setup_Context&) {
     auto& C = st.Ctl;
-    bool one = C.ICRYG >= 2;
+    // Searches (Cry 2 or 3 of either sign), simulations and calculation jobs make one cycle.
+    bool one = C.ICRYG >= 2 || C.ICRYG == -2 || C.ICRYG == -3;
     for (int k = 1; k <= C.Num_Patterns; ++k) one = one || Calculation_Job(st.Pat.Job(k));
     if (one) C.NCY = 1;
     listing("");
