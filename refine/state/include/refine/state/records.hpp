@@ -174,6 +174,13 @@ struct Run_Records {
     bool Anom_Present = false;
     int Anom_Ref = 0;
 
+    // Settings of the Monte Carlo and annealing searches beside the counts NCyclM, Nsolu, Num_Ref: the
+    // annealing schedule, the start, the swaps, the automatic scale, the step rule and the coefficients
+    // allowed to switch between real and imaginary.
+    float T_ini = 0.0f, Anneal = 0.0f, Accept = 0.0f;
+    int NumTemps = 0, NumThCyc = 0, InitConf = 0, Nscalef = 0, NAlgor = 0, ISwap = 0;
+    std::string Var_Real_Imag;
+
     // Size the fixed arrays from the limits of the build profile.
     void size_fixed(const Refinement_Dims& d);
     // Enrol every store in the registry.
