@@ -2,6 +2,7 @@
 // a Monte Carlo or annealing search, and the symbolic names with the initial values of the refined
 // parameters.
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "math/fixed_text.hpp"
@@ -121,7 +122,8 @@ void Report_Param_Names(Engine_State& st, Setup_Context&) {
     const int m = std::min({st.Ctl.MAXS, st.Dyn.NAMPAR.upper(1), st.Dyn.VALX.upper(1)});
     if (m < 1) return;
     Build_Param_Names(st, m);
-    if (st.Ctl.ICRYG != 0)
+    const int cry = std::abs(st.Ctl.ICRYG);
+    if (cry == 2 || cry == 3)
         for (int k = 1; k <= m; ++k) st.Dyn.NAMPAR(k) = search_name(st.Dyn.NAMPAR(k).str());
     cell_values(st);
     const std::string rule = "     " + std::string(62, '-');
