@@ -5,7 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "file_text.hpp"
+#include "math/findfmt.hpp"
+#include "refine/controlfile/control_file.hpp"
 #include "refine/setup/later_stages.hpp"
+#include "refine/setup/setup_run.hpp"
 #include "setup_fixture.hpp"
 
 using namespace refine;
@@ -226,4 +230,28 @@ TEST(Setup_Closing_Names, Search_Settings) {
                                               "     The steps in parameter space are fixed by user"};
         EXPECT_EQ(tail(l, 2), end);
     }
+}
+
+TEST(Setup_Closing_Names, PbSO4_Set_Up_Names_Its_Parameters) {
+    Setup_Run_Dir r;
+    std::filesystem::copy_file(std::string(TESSERA_SOURCE_DIR) + "/refine/data/tests/data/pbso4_xy.dat",
+                               r.dir.file("pbso4_xy.dat"));
+    auto src = Line_Source::From_Text(
+        Test_Support::File_Text(std::string(TESSERA_SOURCE_DIR) + "/refine/console/tests/data/pbso4_xy.pcr"),
+        "pbso4_xy.pcr");
+    auto& S = *r.st;
+    Job_Code(S.Pat) = "pbso4_xy";
+    Read_Control_File(S, src);
+    ASSERT_EQ(TSML_Text_Tools::FindFMT_Status.Err_Code, 0);
+    ASSERT_EQ(r.stop_of([&] { Setup_Run(S, r.cx); }), "");
+    std::vector<std::string> names;
+    for (int k = 1; k <= S.Ctl.MAXS; ++k) names.push_back(S.Dyn.NAMPAR(k).trimmed());
+    const std::vector<std::string> expected = {
+        "Scale_ph1_pat1", "X_Pb_ph1", "Z_Pb_ph1",    "Biso_Pb_ph1", "X_S_ph1",  "Z_S_ph1",
+        "Biso_S_ph1",     "X_O1_ph1", "Z_O1_ph1",    "Biso_O1_ph1", "X_O2_ph1", "Z_O2_ph1",
+        "Biso_O2_ph1",    "X_O3_ph1", "Y_O3_ph1",    "Z_O3_ph1",    "Biso_O3_ph1", "Zero_pat1"};
+    EXPECT_EQ(names, expected);
+    const auto l = r.listing();
+    ASSERT_FALSE(l.empty());
+    EXPECT_EQ(l.back(), "  "); // the set-up's last line
 }
