@@ -409,6 +409,27 @@ TEST(Param_Names, List_Of_All_Names) {
         }
     }
     {
+        // A size estimate would halve the vectors given negative and leave no room for the last
+        // profile slots when the atoms use all their 32 names; the list holds every name.
+        auto st = names_state();
+        auto& S = *st;
+        S.Ctl.NPHASE = 1;
+        S.Ctl.Num_Patterns = 1;
+        S.Pat.Nba(1) = 1;
+        S.Pat.Nba_Sign(1) = 1;
+        S.Ph.Nat(1) = 1;
+        S.At.N_t(1) = 4;
+        S.Ph.Nvk(1) = 3;
+        S.Ph.Nvk_Minus(1) = "-";
+        S.Ph.Furth(1) = 3;
+        S.Ph.FURTH_LAST(1) = 100;
+        S.PP.Nsp_Ref(1, 1) = 340; // names up to the last slot
+        const auto all = Build_All_Param_Names(S);
+        ASSERT_EQ(all.size(), 13u + 32u + 9u + 1800u);
+        EXPECT_EQ(Tessera::trim(all[13 + 31]), "FF14__ph1");
+        EXPECT_EQ(Tessera::trim(all.back()), "DYG2_ref340_ph1_pat1");
+    }
+    {
         // |Jbt| 4 gives 15 names to a plain atom.
         auto st = names_state();
         st->Ctl.ICRYG = 1;
