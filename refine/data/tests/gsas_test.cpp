@@ -157,6 +157,32 @@ TEST(Gsas, ResolutionRangeKeepsThePointsWithinIt) {
     EXPECT_FLOAT_EQ(r.st->Pat.THMIN(1), 1010.0f);
     EXPECT_FLOAT_EQ(r.st->Pat.THMAX(1), 1030.0f);
     EXPECT_FLOAT_EQ(r.y(1), 2.0f);
+
+    // With one limit 0 no point is removed.
+    Reader_Run a;
+    a.data(1, "tof0", ".gsa", "t\nBANK 1 5 1 CONST 1000 10 0 0 STD\n       1       2       3       4       5\n", 12);
+    a.st->Pat.Job(1) = -1;
+    a.st->Pat.Irf_Tof_High(1) = 1030.0f;
+    ASSERT_EQ(a.stop_of(1), "") << a.all_messages();
+    EXPECT_EQ(a.st->Pat.NPTS(1), 5);
+}
+
+TEST(Gsas, AltTripletsOfConstantBinning) {
+    // 4(F8.0,F7.4,F5.4): times of flight divided by 32, start and step as written.
+    Reader_Run r;
+    r.data(1, "altc", ".gsa",
+           "t\nBANK 1 3 1 CONST 1000 2 0 0 ALT\n   32000 0.0020.0005   32064 0.0040.0010   32128 0.0060.0020\n", 12);
+    ASSERT_EQ(r.stop_of(1), "") << r.all_messages();
+    const auto& p = r.st->Pat;
+    EXPECT_EQ(p.Const_Step(1), 1);
+    EXPECT_EQ(p.NPTS(1), 3);
+    EXPECT_FLOAT_EQ(p.THMIN(1), 1000.0f);
+    EXPECT_FLOAT_EQ(p.STEP(1), 2.0f);
+    EXPECT_FLOAT_EQ(r.txv(3), 1004.0f);
+    EXPECT_FLOAT_EQ(p.THMAX(1), 1004.0f);
+    EXPECT_FLOAT_EQ(r.y(2), 0.004f);
+    EXPECT_FLOAT_EQ(r.var(2), 1.0e-6f);
+    EXPECT_FLOAT_EQ(p.Cnorm(1), (0.25e-6f / 0.002f + 1.0e-6f / 0.004f + 4.0e-6f / 0.006f) / 3.0f);
 }
 
 TEST(Gsas, RefusedFormsNameTheFileAndTheBankLine) {
