@@ -23,6 +23,9 @@ struct Run_Context {
     Tessera::FixedText<512> Run_Error_Text;
     // Listing of every control-file line read, when the title asks for it (empty: never written).
     std::string Pcr_Listing_File = "debug_PCR.lst";
+    // Data files of the sequential series done before this run (the .seq PARVAL number). It belongs
+    // to the series, not to one control file, so it is not enrolled and the reset keeps it.
+    std::int32_t Parval_Count = 0;
 
     // Size the fixed arrays from the limits of the build profile (dynamic arrays: Allocate_Refinement_Arrays).
     void size_fixed(const Refinement_Dims& d) { (void)d; }
