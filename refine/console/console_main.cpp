@@ -95,7 +95,7 @@ struct Session {
         st->Pat.Dat_Ext(1) = ext;
     }
 
-    // Sequential mode, then the end line into the log.
+    // Sequential mode, then the end line into its log.
     int sequential(const std::string& spec) {
         st->Run.Seq_Mode_Flag = true;
         st->Run.Multi_Pattern_Flag = spec.find("multi_pattern") != std::string::npos;
@@ -103,7 +103,8 @@ struct Session {
                              [this](Engine_State& s) { return p.run ? p.run(s, p.host) : Run_Refinement(s, p.host, 0, 0); },
                              [this](std::string_view q) { return ask(q); }};
         const int status = Run_Sequential_Mode(spec, c);
-        Write_Message_Line(st->Msg, "END ");
+        // A specification that stopped before the log was opened ends without further text.
+        if (Tessera::unit_connected(Log_Unit)) Write_Message_Line(st->Msg, "END ");
         return status;
     }
 

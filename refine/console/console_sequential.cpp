@@ -197,14 +197,15 @@ bool Parse_Sequential_Spec(const std::string& spec, Sequential_Series& s, std::s
         if (rest) *rest = r;
         return false;
     };
-    std::size_t b = r.find(' ');
-    if (b == std::string::npos) return fail();
-    s.job_code = job_code_of(r.substr(0, b));
-    r = left_adjusted(std::string_view(r).substr(b));
-    b = r.find(' ');
-    if (b == std::string::npos) return fail();
-    const std::string data = r.substr(0, b);
-    r = left_adjusted(std::string_view(r).substr(b));
+    // A word runs to the first blank or to the end (the text is read as if blank-padded).
+    auto word = [&r] {
+        const std::size_t b = std::min(r.find(' '), r.size());
+        std::string w = r.substr(0, b);
+        r = left_adjusted(std::string_view(r).substr(b));
+        return w;
+    };
+    s.job_code = job_code_of(word());
+    const std::string data = word();
     int first = 0, last = 0;
     if (!Tessera::read_list(r, {&first, &last}).ok()) return fail();
     s.first = first;

@@ -14,8 +14,8 @@ namespace refine {
 
 // The specification "code data first last [five answers] [pause] [counter] [-temp file]" read as the
 // console reads it: the answers one character each, the data file split at the first dot of its
-// file-name component (".dat" without one). False, with the unread rest in *rest, when the code, the
-// data file or the two numbers are missing or do not read.
+// file-name component (".dat" without one). False, with the unread rest in *rest, when the two
+// numbers after the code and the data file are missing or do not read.
 bool Parse_Sequential_Spec(const std::string& spec, Sequential_Series& s, std::string* rest = nullptr);
 
 // The data-file word of a series: the code before the first dot of its file-name component and the
