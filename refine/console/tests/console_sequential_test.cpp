@@ -187,7 +187,7 @@ TEST(SequentialMode, FailuresExitNonZero) {
         Seq_Run r("abc\nyy\none\n"); // a number that does not read in the dialogue
         EXPECT_EQ(r.main({"seq"}), 1);
         const std::string s = r.out.str();
-        EXPECT_EQ(s.substr(s.size() - 40), "  ==> Error in command line! cmd_line=one\n");
+        EXPECT_EQ(s.substr(s.size() - 42), "  ==> Error in command line! cmd_line=one\n");
         Seq_Run eof("abc\n"); // end of input where a number is asked
         EXPECT_EQ(eof.main({"seq"}), 1);
     }
