@@ -298,6 +298,35 @@ TEST(CrvkSequential, PbSO4SeriesWithStandardInputClosed) {
     EXPECT_EQ(calc[5], "TEMP     300.000");
 }
 
+// Each run starts from the complete reset: the second run of a series gives what a series of that file
+// alone gives from the control file the first run left (all but the series counter).
+TEST(CrvkSequential, EachRunStartsFromTheControlFileAlone) {
+    Test_Support::Scratch_Dir dir{"refine_crvk_reset"};
+    const Series_Folder one(dir.path() / "one"), two(dir.path() / "two"), alone(dir.path() / "alone");
+    std::vector<std::string> args = Series_Args;
+    args[4] = "1";
+    ASSERT_EQ(run_crvk(one.path, args), 0);
+    args[4] = "2";
+    ASSERT_EQ(run_crvk(two.path, args), 0);
+    std::ofstream(alone.path / "pbso4.pcr", std::ios::binary) << one.text("pbso4.pcr");
+    args[3] = "2";
+    ASSERT_EQ(run_crvk(alone.path, args), 0);
+    auto block = [](const std::string& text, int b) {
+        std::vector<std::string> out;
+        int at = 0;
+        for (const auto& l : Text_Lines(text)) {
+            if (l.rfind("NEW_REFINEMENT", 0) == 0) ++at;
+            if (at == b && l.rfind("PARVAL", 0) != 0) out.push_back(l);
+        }
+        return out;
+    };
+    const auto second = block(two.text("pbso4.seq"), 2);
+    ASSERT_GT(second.size(), 50u);
+    EXPECT_EQ(second, block(alone.text("pbso4.seq"), 1));
+    EXPECT_EQ(two.text("pbso4_2.calc"), alone.text("pbso4_2.calc"));
+    EXPECT_EQ(two.text("pbso4.pcr"), alone.text("pbso4.pcr"));
+}
+
 // Two series at once through GNU parallel give the files of the same two series run one after the
 // other (the listings are removed by the mode; its files, the rewritten control file and the copies
 // are compared).

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "file_text.hpp"
+#include "output_dims.hpp"
 #include "math/units.hpp"
 #include "refine/output/seq_summary_file.hpp"
 #include "refine/state/array_allocation.hpp"
@@ -19,20 +20,7 @@ namespace {
 
 using refine::Engine_State;
 
-refine::Refinement_Dims Dims() {
-    refine::Refinement_Dims d;
-    d.MaxPOINT = 40;
-    d.MaxREFLX = 40;
-    d.MaxPARAM = 10;
-    d.MaxOVERL = 4;
-    d.NPATT = 30;
-    d.NPHT = 2;
-    d.NATS = 4;
-    d.MPAR = 120;
-    d.N_EQ = 8;
-    d.NCONST = 10;
-    return d;
-}
+refine::Refinement_Dims Dims() { return output_tests::Small_Dims(30, 2); }
 
 // Two patterns, one phase, four refined parameters.
 std::unique_ptr<Engine_State> Run_State() {

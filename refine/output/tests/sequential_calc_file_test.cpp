@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "file_text.hpp"
+#include "output_dims.hpp"
 #include "refine/output/sequential_calc_file.hpp"
 #include "refine/state/array_allocation.hpp"
 #include "scratch_dir.hpp"
@@ -16,20 +17,7 @@ namespace {
 
 using refine::Engine_State;
 
-refine::Refinement_Dims Dims() {
-    refine::Refinement_Dims d;
-    d.MaxPOINT = 40;
-    d.MaxREFLX = 40;
-    d.MaxPARAM = 10;
-    d.MaxOVERL = 4;
-    d.NPATT = 1;
-    d.NPHT = 1;
-    d.NATS = 4;
-    d.MPAR = 120;
-    d.N_EQ = 8;
-    d.NCONST = 10;
-    return d;
-}
+refine::Refinement_Dims Dims() { return output_tests::Small_Dims(1, 1); }
 
 // Ten points from 10.0 in steps of 0.1, YC(i) = 10 i + 0.25.
 std::unique_ptr<Engine_State> Pattern() {
