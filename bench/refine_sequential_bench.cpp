@@ -35,7 +35,9 @@ struct Folder {
 
 const std::string Profile(300000, 'p');
 
-void write(const std::string& name, const std::string& text) { std::ofstream(name, std::ios::binary) << text; }
+void write(const std::string& name, const std::string& text) {
+    std::ofstream(name, std::ios::binary) << text;
+}
 
 refine::Sequential_Series Series(const std::string& job) {
     refine::Sequential_Series s;
@@ -48,7 +50,8 @@ refine::Sequential_Series Series(const std::string& job) {
     return s;
 }
 
-std::vector<refine::Series_Copy> Prf_Copy(const refine::Engine_State& st, const refine::Sequential_Series& s) {
+std::vector<refine::Series_Copy> Prf_Copy(const refine::Engine_State& st,
+                                          const refine::Sequential_Series& s) {
     return {{s.job_code + ".prf", st.Pat.Dat_File(1).trimmed() + ".prf"}};
 }
 
@@ -124,7 +127,8 @@ void BM_PbSO4_Series(benchmark::State& state) {
     for (auto _ : state) {
         write("pbso4.pcr", f.pcr);
         st->Run.Parval_Count = 0;
-        benchmark::DoNotOptimize(refine::Run_Sequential_Series(*st, series, refine::Probe_Series_Numbering(series), front));
+        benchmark::DoNotOptimize(
+            refine::Run_Sequential_Series(*st, series, refine::Probe_Series_Numbering(series), front));
     }
 }
 BENCHMARK(BM_PbSO4_Series)->Unit(benchmark::kMillisecond);

@@ -99,9 +99,8 @@ struct Session {
     int sequential(const std::string& spec) {
         st->Run.Seq_Mode_Flag = true;
         st->Run.Multi_Pattern_Flag = spec.find("multi_pattern") != std::string::npos;
-        Sequential_Console c{*st, p.messages, in, out,
-                             [this](Engine_State& s) { return p.run ? p.run(s, p.host) : Run_Refinement(s, p.host, 0, 0); },
-                             [this](std::string_view q) { return ask(q); }};
+        auto run = [this](Engine_State& s) { return p.run ? p.run(s, p.host) : Run_Refinement(s, p.host, 0, 0); };
+        Sequential_Console c{*st, p.messages, in, out, run, [this](std::string_view q) { return ask(q); }};
         const int status = Run_Sequential_Mode(spec, c);
         // A specification that stopped before the log was opened ends without further text.
         if (Tessera::unit_connected(Log_Unit)) Write_Message_Line(st->Msg, "END ");

@@ -77,11 +77,13 @@ struct Mode {
     }
 
     bool dialogue(std::string& error) {
-        s.job_code = job_code_of(Tessera::trim_both(c.ask("  ==> Code of the starting *.pcr file (xx for xx.pcr): ")));
+        s.job_code =
+            job_code_of(Tessera::trim_both(c.ask("  ==> Code of the starting *.pcr file (xx for xx.pcr): ")));
         screen("  ==> Give the code of data files (yy for yynnn.dat,uxd,acq)  ");
         std::string shown = s.job_code;
         if (shown.size() < 17) shown.resize(17, ' ');
-        std::string data = Tessera::trim_both(c.ask("                               (<cr> =" + shown + "): "));
+        std::string data =
+            Tessera::trim_both(c.ask("                               (<cr> =" + shown + "): "));
         if (data.empty()) data = s.job_code;
         Split_Series_Data_Name(data, s.data_code, s.data_ext);
         for (int* n : {&s.first, &s.last}) {
@@ -92,10 +94,11 @@ struct Mode {
                 return false;
             }
         }
-        for (auto [flag, q] : {std::pair{&s.save_prf, "  ==> Do you want to save PRF files (<cr>=n)?: "},
-                               std::pair{&s.save_hkl, "  ==> Do you want to save HKL files of each phase (<cr>=n)?: "},
-                               std::pair{&s.save_mic, "  ==> Do you want to save MIC/STR/SIZ files of each phase (<cr>=n)?: "},
-                               std::pair{&s.save_dis, "  ==> Do you want to save DIS files of each phase (<cr>=n)?: "}}) {
+        for (auto [flag, q] :
+             {std::pair{&s.save_prf, "  ==> Do you want to save PRF files (<cr>=n)?: "},
+              std::pair{&s.save_hkl, "  ==> Do you want to save HKL files of each phase (<cr>=n)?: "},
+              std::pair{&s.save_mic, "  ==> Do you want to save MIC/STR/SIZ files of each phase (<cr>=n)?: "},
+              std::pair{&s.save_dis, "  ==> Do you want to save DIS files of each phase (<cr>=n)?: "}}) {
             const std::string a = c.ask(q);
             *flag = !a.empty() && (a[0] == 'y' || a[0] == 'Y');
         }
@@ -241,7 +244,8 @@ std::vector<Series_Copy> Console_Series_Copies(const Engine_State& st, const Seq
     auto num = [](int v) { return std::to_string(v); };
     std::vector<Series_Copy> c;
     if (s.save_prf) {
-        if (!multi) c.push_back({code + ".prf", dat + ".prf"});
+        if (!multi)
+            c.push_back({code + ".prf", dat + ".prf"});
         else
             for (int p = 1; p <= npatt; ++p) c.push_back({code + "_" + num(p) + ".prf", datp(p) + ".prf"});
     }
@@ -260,7 +264,8 @@ std::vector<Series_Copy> Console_Series_Copies(const Engine_State& st, const Seq
             c.push_back({code + "_size_" + num(h) + ".siz", dat + "_size_" + num(h) + ".siz"});
         }
     if (s.save_dis)
-        for (int h = 1; h <= nph; ++h) c.push_back({code + "_" + num(h) + ".dis", dat + "_" + num(h) + ".dis"});
+        for (int h = 1; h <= nph; ++h)
+            c.push_back({code + "_" + num(h) + ".dis", dat + "_" + num(h) + ".dis"});
     return c;
 }
 

@@ -30,7 +30,7 @@ struct Sequential_Console {
     Console_Messages& messages;
     std::istream& in;
     std::ostream& out;
-    std::function<int(Engine_State&)> run;                  // one refinement
+    std::function<int(Engine_State&)> run;                   // one refinement
     std::function<std::string(std::string_view prompt)> ask; // a question on the screen, its typed line
 };
 

@@ -57,7 +57,8 @@ TEST(SequentialSpec, ReadAsTheConsoleReadsIt) {
         EXPECT_EQ(s.first, c.first);
         EXPECT_EQ(s.last, c.last);
         std::string flags;
-        for (bool f : {s.save_prf, s.save_hkl, s.save_mic, s.save_dis, s.save_calc, s.pause_at_end}) flags += f ? 'Y' : 'N';
+        for (bool f : {s.save_prf, s.save_hkl, s.save_mic, s.save_dis, s.save_calc, s.pause_at_end})
+            flags += f ? 'Y' : 'N';
         EXPECT_EQ(flags, c.flags);
         EXPECT_EQ(s.counter_start, c.counter);
         EXPECT_EQ(s.temperature_flag, c.temp != nullptr);
@@ -120,15 +121,26 @@ TEST(SequentialMode, ScreenLogCopiesAndListings) {
     for (const char* n : {"yy1.dat", "yy3.dat"}) r.touch(n);
     EXPECT_EQ(r.main({"seq", "abc", "yy", "1", "3", "Y", "N", "N", "N", "N"}), 0);
     EXPECT_EQ(r.runs, (std::vector<std::string>{"yy1|.dat", "yy3|.dat"}));
-    const std::vector<std::string> screen = {" ", "", "", Hyphens,
-                                             "    -- Running Corvalin (Version 6.00 - Mar2017-QNF XWV) in sequential mode ... ",
-                                             Hyphens, "", summary("yy1.dat"), summary("yy3.dat"), "", "", "    ",
-                                             " => Number of processed files:     2",
-                                             " => Normal end...Details in abc.log file",
-                                             " => Press <Enter> to close this session ...."};
+    const std::vector<std::string> screen = {
+        " ",
+        "",
+        "",
+        Hyphens,
+        "    -- Running Corvalin (Version 6.00 - Mar2017-QNF XWV) in sequential mode ... ",
+        Hyphens,
+        "",
+        summary("yy1.dat"),
+        summary("yy3.dat"),
+        "",
+        "",
+        "    ",
+        " => Number of processed files:     2",
+        " => Normal end...Details in abc.log file",
+        " => Press <Enter> to close this session ...."};
     EXPECT_EQ(r.screen(), screen);
     const std::vector<std::string> log = {
-        "", "",
+        "",
+        "",
         "        **********************************************************",
         "        ** PROGRAM Corvalin.2k (Version 6.00 - Mar2017-QNF XWV) **",
         "        **********************************************************",
@@ -138,12 +150,15 @@ TEST(SequentialMode, ScreenLogCopiesAndListings) {
         "                 (LinuxConsole-version - Sequential mode)",
         "",
         "                       L O G   F I L E",
-        "", "",
+        "",
+        "",
         " => Analysis of data files of code: yy",
         "    between  numbers    1 and    3",
         " => The code of the starting *.pcr file is:abc",
-        " => run 1", std::string(80, '-'),
-        " => run 2", std::string(80, '-'),
+        " => run 1",
+        std::string(80, '-'),
+        " => run 2",
+        std::string(80, '-'),
         " => END"};
     EXPECT_EQ(Text_Lines(File_Text("abc.log")), log);
     EXPECT_TRUE(fs::exists("yy1.prf"));
@@ -169,7 +184,8 @@ TEST(SequentialMode, DialogueAndNamesWithShellCharactersStayNames) {
     Seq_Run c;
     c.touch("yy$(touch Y)1.dat");
     EXPECT_EQ(c.main({"seq", "abc", "yy$(touch", "Y)", "1", "1"}), 1); // the blank ends the data word
-    EXPECT_EQ(c.main({"seq", "abc", "yy$(touch_Y)", "1", "1", "N", "N", "N", "N", "N", "n"}), 1); // no such file
+    EXPECT_EQ(c.main({"seq", "abc", "yy$(touch_Y)", "1", "1", "N", "N", "N", "N", "N", "n"}),
+              1); // no such file
     c.touch("yy$(touch_Y)1.dat");
     EXPECT_EQ(c.main({"seq", "abc", "yy$(touch_Y)", "1", "1", "Y", "N", "N", "N", "N", "n"}), 0);
     EXPECT_TRUE(fs::exists("yy$(touch_Y)1.prf"));
@@ -233,15 +249,16 @@ struct Series_Folder {
     std::string text(const std::string& f) const { return File_Text((path / f).string()); }
 };
 
-const std::vector<std::string> Series_Args = {"seq", "pbso4", "pbso4_", "1", "3", "Y", "N", "N", "N", "Y",
-                                              "n", "-temp", "temperatures.txt"};
+const std::vector<std::string> Series_Args = {
+    "seq", "pbso4", "pbso4_", "1", "3", "Y", "N", "N", "N", "Y", "n", "-temp", "temperatures.txt"};
 
 int run_crvk(const fs::path& folder, const std::vector<std::string>& args) {
     const fs::path old = fs::current_path();
     fs::current_path(folder);
     std::vector<std::string> a = args;
     a.insert(a.begin(), CRVK_PROGRAM);
-    const int status = Test_Support::Run_Program(a, (folder / "screen.txt").string(), Test_Support::Program_Input::Closed());
+    const int status =
+        Test_Support::Run_Program(a, (folder / "screen.txt").string(), Test_Support::Program_Input::Closed());
     fs::current_path(old);
     return status;
 }
@@ -331,7 +348,8 @@ TEST(CrvkSequential, EachRunStartsFromTheControlFileAlone) {
 // other (the listings are removed by the mode; its files, the rewritten control file and the copies
 // are compared).
 TEST(CrvkSequential, TwoSeriesAtOnceThroughGnuParallel) {
-    if (std::system("parallel --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "GNU parallel is not installed";
+    if (std::system("parallel --version > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "GNU parallel is not installed";
     Test_Support::Scratch_Dir dir{"refine_crvk_parallel"};
     const fs::path root = dir.path();
     const Series_Folder a(root / "a"), b(root / "b"), sa(root / "sa"), sb(root / "sb");
@@ -342,8 +360,8 @@ TEST(CrvkSequential, TwoSeriesAtOnceThroughGnuParallel) {
         std::ofstream(f->path / "pbso4.pcr", std::ios::binary) << pcr;
     }
     const std::string script = std::string(TESSERA_SOURCE_DIR) + "/examples/pbso4_series/run_parallel.sh";
-    const std::string cmd = "cd '" + root.string() + "' && CRVK='" + CRVK_PROGRAM + "' JOBS=2 bash '" + script +
-                            "' a b > parallel.txt 2>&1";
+    const std::string cmd = "cd '" + root.string() + "' && CRVK='" + CRVK_PROGRAM + "' JOBS=2 bash '" +
+                            script + "' a b > parallel.txt 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << File_Text((root / "parallel.txt").string());
     for (const auto* f : {&sa, &sb}) ASSERT_EQ(run_crvk(f->path, Series_Args), 0);
     for (const auto& [par, one] : {std::pair{&a, &sa}, std::pair{&b, &sb}}) {

@@ -2,8 +2,8 @@
 // the width of the phase lines so that names and labels end in one column.
 #include "refine/output/seq_summary_file.hpp"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "math/fixed_text.hpp"
@@ -43,7 +43,9 @@ std::string name_field(std::string name, int i) {
 }
 
 // A value the file cannot carry as a number would split or spoil the plotting program's words.
-float finite(float v) { return std::isfinite(v) ? v : 0.0f; }
+float finite(float v) {
+    return std::isfinite(v) ? v : 0.0f;
+}
 
 std::string phase_line(int ph, const char* label, float a, float b) {
     return record("(I6,A,2G18.8)", {ph, label, finite(a), finite(b)});
@@ -104,7 +106,8 @@ bool Append_Seq_Summary(Engine_State& st, const Seq_Weight_Fractions& wf) {
     const bool anew = rpa == -3 || rpa == -5;
     const std::string name = Job_Code(st.Pat).trimmed() + ".seq";
     Tessera::close_unit(Seq_Unit);
-    if (Tessera::open_unit(Seq_Unit, name, anew ? Tessera::Unit_Action::Write : Tessera::Unit_Action::Append) != 0)
+    if (Tessera::open_unit(Seq_Unit, name,
+                           anew ? Tessera::Unit_Action::Write : Tessera::Unit_Action::Append) != 0)
         return false;
     if (anew) rpa = -2;
     Write_Seq_Summary_Block(st, Seq_Unit, wf);
@@ -112,6 +115,8 @@ bool Append_Seq_Summary(Engine_State& st, const Seq_Weight_Fractions& wf) {
     return true;
 }
 
-long Seq_Summary_Blocks_Written() { return blocks_written; }
+long Seq_Summary_Blocks_Written() {
+    return blocks_written;
+}
 
 } // namespace refine

@@ -96,6 +96,8 @@ bool Write_Sequential_Calc_File(const Engine_State& st, int p, float y_max) {
     return true;
 }
 
-long Sequential_Calc_Files_Written() { return calc_files_written; }
+long Sequential_Calc_Files_Written() {
+    return calc_files_written;
+}
 
 } // namespace refine

@@ -94,14 +94,17 @@ inline Seq_File Read_Seq(const std::string& text) {
             *counts[c] = int(v);
         }
         const auto pv = seq_words(line(4));
-        if (pv.size() < 3 || !seq_number(pv[1], k.order) || !seq_number(pv[2], k.temperature)) return fail("PARVAL");
+        if (pv.size() < 3 || !seq_number(pv[1], k.order) || !seq_number(pv[2], k.temperature))
+            return fail("PARVAL");
         const auto gc = seq_words(line(5));
-        if (gc.size() < 2 || gc[0] != "GLOBAL_CHI_2" || !seq_number(gc[1], k.chi2)) return fail("GLOBAL_CHI_2");
+        if (gc.size() < 2 || gc[0] != "GLOBAL_CHI_2" || !seq_number(gc[1], k.chi2))
+            return fail("GLOBAL_CHI_2");
         for (int i = 0; i < 3 * k.nphase + k.numpar; ++i) {
             const auto w = seq_words(line(std::size_t(6 + i)));
             Seq_Quantity q;
             double n = 0;
-            if (w.size() != 4 || !seq_number(w[0], n) || !seq_number(w[2], q.value) || !seq_number(w[3], q.sigma))
+            if (w.size() != 4 || !seq_number(w[0], n) || !seq_number(w[2], q.value) ||
+                !seq_number(w[3], q.sigma))
                 return fail("line " + std::to_string(6 + i) + ": " + line(std::size_t(6 + i)));
             q.number = int(n);
             q.name = w[1];

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "file_text.hpp"
-#include "output_dims.hpp"
 #include "math/units.hpp"
+#include "output_dims.hpp"
 #include "refine/output/seq_summary_file.hpp"
 #include "refine/state/array_allocation.hpp"
 #include "scratch_dir.hpp"
@@ -20,7 +20,9 @@ namespace {
 
 using refine::Engine_State;
 
-refine::Refinement_Dims Dims() { return output_tests::Small_Dims(30, 2); }
+refine::Refinement_Dims Dims() {
+    return output_tests::Small_Dims(30, 2);
+}
 
 // Two patterns, one phase, four refined parameters.
 std::unique_ptr<Engine_State> Run_State() {

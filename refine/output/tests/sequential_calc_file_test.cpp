@@ -17,7 +17,9 @@ namespace {
 
 using refine::Engine_State;
 
-refine::Refinement_Dims Dims() { return output_tests::Small_Dims(1, 1); }
+refine::Refinement_Dims Dims() {
+    return output_tests::Small_Dims(1, 1);
+}
 
 // Ten points from 10.0 in steps of 0.1, YC(i) = 10 i + 0.25.
 std::unique_ptr<Engine_State> Pattern() {
@@ -46,13 +48,13 @@ std::unique_ptr<Engine_State> Pattern() {
 TEST(SequentialCalcFile, ConstantStepLayout) {
     auto st = Pattern();
     const std::vector<std::string> whole = {
-        "! Calculated Pattern for yy12",
-        "! TITLE: COMM PbSO4 series",
+        "! Calculated Pattern for yy12", "! TITLE: COMM PbSO4 series",
         "      10.000000       0.100000      10.900000   TSAMP    295.000",
         "10.2500 20.2500 30.2500 40.2500 50.2500 60.2500 70.2500 80.2500"};
     auto lines = refine::Calc_Pattern_Lines(*st, 1, 99.0f);
     ASSERT_EQ(lines.size(), 5u);
-    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 4), std::vector<std::string>(whole.begin(), whole.begin() + 4));
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 4),
+              std::vector<std::string>(whole.begin(), whole.begin() + 4));
     EXPECT_EQ(lines[4], "90.2500 *******"); // a count too wide for its field
     struct Case {
         float lo, hi, ymax;
@@ -60,10 +62,14 @@ TEST(SequentialCalcFile, ConstantStepLayout) {
         std::size_t rows;
     };
     const Case cases[] = {
-        {10.05f, 10.9f, 999.0f, " 10.250  20.250  30.250  40.250  50.250  60.250  70.250  80.250", 2}, // half a step: point 1
-        {10.096f, 10.9f, 9999.0f, "  20.25   30.25   40.25   50.25   60.25   70.25   80.25   90.25", 2}, // 0.96 step: point 2
-        {10.0f, 10.9f, 150000.0f, "      10.       20.       30.       40.       50.       60.       70.       80.", 2},
-        {9.0f, 12.0f, 9999.0f, "  10.25   20.25   30.25   40.25   50.25   60.25   70.25   80.25", 2}, // wider than the data
+        {10.05f, 10.9f, 999.0f, " 10.250  20.250  30.250  40.250  50.250  60.250  70.250  80.250",
+         2}, // half a step: point 1
+        {10.096f, 10.9f, 9999.0f, "  20.25   30.25   40.25   50.25   60.25   70.25   80.25   90.25",
+         2}, // 0.96 step: point 2
+        {10.0f, 10.9f, 150000.0f,
+         "      10.       20.       30.       40.       50.       60.       70.       80.", 2},
+        {9.0f, 12.0f, 9999.0f, "  10.25   20.25   30.25   40.25   50.25   60.25   70.25   80.25",
+         2}, // wider than the data
         {10.5f, 10.7f, 9999.0f, "  60.25   70.25   80.25", 1},
     };
     for (const Case& c : cases) {

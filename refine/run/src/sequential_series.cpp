@@ -86,7 +86,8 @@ std::string Series_Summary_Line(const Sequential_Series& s, std::string_view fil
         return at_column(at_column("", 6, " ## Corvalin processing sequential multi_pattern file number: ") +
                              Tessera::fmt_I(counter, 3),
                          72, ": Chi2 = " + g12_3(chi2));
-    return at_column(at_column("", 6, " ## Corvalin processing " + std::string(file)), 70, ": Chi2 = " + g12_3(chi2));
+    return at_column(at_column("", 6, " ## Corvalin processing " + std::string(file)), 70,
+                     ": Chi2 = " + g12_3(chi2));
 }
 
 void Set_Series_Run_State(Engine_State& st, const Sequential_Series& s, const std::string& data_name) {
@@ -101,7 +102,8 @@ void Set_Series_Run_State(Engine_State& st, const Sequential_Series& s, const st
     st.Rec.Temperature_File_Flag = s.temperature_flag;
 }
 
-int Run_Sequential_Series(Engine_State& st, const Sequential_Series& s, const Series_Numbering& n, Series_Front& f) {
+int Run_Sequential_Series(Engine_State& st, const Sequential_Series& s, const Series_Numbering& n,
+                          Series_Front& f) {
     const std::string hyphens = "    " + std::string(76, '-');
     f.screen("");
     f.screen(hyphens);

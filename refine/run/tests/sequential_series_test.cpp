@@ -23,10 +23,13 @@ struct Series_Dir {
     fs::path old = fs::current_path();
     Series_Dir() { fs::current_path(dir.path()); }
     ~Series_Dir() { fs::current_path(old); }
-    void touch(const std::string& name, const std::string& text = "x\n") const { std::ofstream(name) << text; }
+    void touch(const std::string& name, const std::string& text = "x\n") const {
+        std::ofstream(name) << text;
+    }
 };
 
-refine::Sequential_Series Series(const std::string& code, int first, int last, const std::string& ext = ".dat") {
+refine::Sequential_Series Series(const std::string& code, int first, int last,
+                                 const std::string& ext = ".dat") {
     refine::Sequential_Series s;
     s.job_code = "abc";
     s.data_code = code;
@@ -45,14 +48,10 @@ TEST(SequentialSeries, NumberingProbe) {
         int width;
     };
     const Case cases[] = {
-        {{"yy1.dat"}, 1, 3, true, 0},
-        {{"yy001.dat"}, 1, 3, true, 3},
-        {{"yy00000001.dat"}, 1, 3, true, 8},
-        {{"yy3.dat"}, 5, 3, true, 0}, // the smaller number is probed
-        {{"yy2.dat"}, 1, 3, false, 0},
-        {{"yy12.dat", "yy012.dat"}, 12, 14, true, 0},
-        {{"yy012.dat"}, 12, 14, true, 3},
-        {{"yy12.dat"}, 1, 3, false, 0},
+        {{"yy1.dat"}, 1, 3, true, 0},        {{"yy001.dat"}, 1, 3, true, 3},
+        {{"yy00000001.dat"}, 1, 3, true, 8}, {{"yy3.dat"}, 5, 3, true, 0}, // the smaller number is probed
+        {{"yy2.dat"}, 1, 3, false, 0},       {{"yy12.dat", "yy012.dat"}, 12, 14, true, 0},
+        {{"yy012.dat"}, 12, 14, true, 3},    {{"yy12.dat"}, 1, 3, false, 0},
     };
     for (const Case& c : cases) {
         Series_Dir w;
@@ -66,7 +65,8 @@ TEST(SequentialSeries, NumberingProbe) {
     multi.multi_pattern = true;
     EXPECT_TRUE(refine::Probe_Series_Numbering(multi).found);
     EXPECT_EQ(refine::Series_Data_Name(Series("yy", 1, 3), {true, 3}, 7), "yy007");
-    EXPECT_EQ(refine::Series_Data_Name(Series("yy", 1, 3), {true, 3}, 1234), "yy***"); // never an existing file
+    EXPECT_EQ(refine::Series_Data_Name(Series("yy", 1, 3), {true, 3}, 1234),
+              "yy***"); // never an existing file
     EXPECT_EQ(refine::Series_Data_Name(Series("yy", 1, 3), {true, 0}, 1234), "yy1234");
 }
 
@@ -74,8 +74,7 @@ TEST(SequentialSeries, SummaryLines) {
     const auto s = Series("yy", 1, 3);
     EXPECT_EQ(refine::Series_Summary_Line(s, "yy1.dat", 1, 11.7f),
               "      ## Corvalin processing yy1.dat" + std::string(33, ' ') + ": Chi2 =     11.7    ");
-    EXPECT_EQ(refine::Series_Summary_Line(s, "yy1.dat", 1, 1234.5f).substr(69),
-              ": Chi2 =    0.123E+04");
+    EXPECT_EQ(refine::Series_Summary_Line(s, "yy1.dat", 1, 1234.5f).substr(69), ": Chi2 =    0.123E+04");
     EXPECT_EQ(refine::Series_Summary_Line(s, "yy1.dat", 1, 0.05f).substr(69), ": Chi2 =    0.500E-01");
     // A name that reaches column 70 is overwritten from there.
     const std::string long_name(80, 'n');
@@ -109,7 +108,8 @@ struct Fake_Series : Series_Dir {
         };
         f.copies = [](const refine::Engine_State& s, const refine::Sequential_Series&) {
             const std::string dat = s.Pat.Dat_File(1).trimmed();
-            return std::vector<refine::Series_Copy>{{"abc.prf", dat + ".prf"}, {"abc1.hkl", dat + "_1.hkl"},
+            return std::vector<refine::Series_Copy>{{"abc.prf", dat + ".prf"},
+                                                    {"abc1.hkl", dat + "_1.hkl"},
                                                     {"abc.prf", "missing_dir/" + dat + ".prf"}};
         };
     }
@@ -144,7 +144,8 @@ TEST(SequentialSeries, StopEndsTheSeriesWithTheCopiesMadeKept) {
     for (const char* n : {"yy1.dat", "yy2.dat", "yy3.dat"}) r.touch(n);
     r.stop_at = 2;
     const auto s = Series("yy", 1, 3);
-    EXPECT_THROW(refine::Run_Sequential_Series(*r.st, s, refine::Probe_Series_Numbering(s), r.f), refine::Fatal_Stop);
+    EXPECT_THROW(refine::Run_Sequential_Series(*r.st, s, refine::Probe_Series_Numbering(s), r.f),
+                 refine::Fatal_Stop);
     EXPECT_EQ(r.runs.size(), 2u);
     EXPECT_TRUE(fs::exists("yy1.prf"));
     EXPECT_EQ(r.st->Run.Parval_Count, 1);

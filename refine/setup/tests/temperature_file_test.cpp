@@ -33,12 +33,12 @@ TEST(TemperatureFile, WholeWordKeyAndTheLastMatchingLineDecides) {
     };
     const Case cases[] = {
         {"run5.dat TSAMP 295.3\n", true, 295.3f},
-        {"run5.dat 280.0\n", false, 10.0f},                                   // no keyword
-        {"run5.dat TSAMP 100\nrun5.dat TSAMP 300\n", true, 300.0f},           // the later line wins
-        {"xrun5.dat TSAMP 100\n", false, 10.0f},                             // a longer name that ends in the key
-        {"/data/series/run5.dat TSAMP 77.5\n", true, 77.5f},                 // a folder before the name
+        {"run5.dat 280.0\n", false, 10.0f},                         // no keyword
+        {"run5.dat TSAMP 100\nrun5.dat TSAMP 300\n", true, 300.0f}, // the later line wins
+        {"xrun5.dat TSAMP 100\n", false, 10.0f},                    // a longer name that ends in the key
+        {"/data/series/run5.dat TSAMP 77.5\n", true, 77.5f},        // a folder before the name
         {"C:\\data\\run5.dat TSAMP 4.2\n", true, 4.2f},
-        {"run5.dat TSAMP 250\nrun5.dat TSAMP x\n", true, 250.0f},            // an unreadable later value changes nothing
+        {"run5.dat TSAMP 250\nrun5.dat TSAMP x\n", true, 250.0f}, // an unreadable later value changes nothing
         {"run5.dat\r\nTSAMP 9\r\nrun5.dat  TSAMP  12.5\r\n", true, 12.5f},
     };
     for (const Case& c : cases) {
@@ -49,7 +49,8 @@ TEST(TemperatureFile, WholeWordKeyAndTheLastMatchingLineDecides) {
     }
     Temperature_Run r;
     EXPECT_TRUE(r.read("run5.dat TSAMP 295.3\n"));
-    EXPECT_EQ(r.cap.lines, (std::vector<std::string>{" => Trying to read temperature in the external file: " + r.dir.file("t.txt"),
+    EXPECT_EQ(r.cap.lines, (std::vector<std::string>{" => Trying to read temperature in the external file: " +
+                                                         r.dir.file("t.txt"),
                                                      " => The temperature of pattern   1 is   295.30"}));
 }
 

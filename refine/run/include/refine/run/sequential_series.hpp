@@ -65,7 +65,8 @@ void Set_Series_Run_State(Engine_State& st, const Sequential_Series& s, const st
 // first to last, the end lines. Returns the number of runs made. A run that stops (Fatal_Stop) ends the
 // series there, with the log and the copies made so far kept. A copy or a removal that fails is
 // reported in the log and the series goes on.
-int Run_Sequential_Series(Engine_State& st, const Sequential_Series& s, const Series_Numbering& n, Series_Front& f);
+int Run_Sequential_Series(Engine_State& st, const Sequential_Series& s, const Series_Numbering& n,
+                          Series_Front& f);
 
 // The end lines on the screen after the series (the counter as the runs left it).
 void Series_End_Lines(const Engine_State& st, const Sequential_Series& s, Series_Front& f);
