@@ -89,6 +89,16 @@ void Run_Records::enrol(Registry& r) {
     r.add_value("NumProf_X", NumProf_X, none, W);
     r.add("NumProf_Y", NumProf_Y, none, W);
     r.add("NumProf_Y2", NumProf_Y2, none, W);
+    r.add_value("T_ini", T_ini, none, W);
+    r.add_value("Anneal", Anneal, none, W);
+    r.add_value("Accept", Accept, none, W);
+    r.add_value("NumTemps", NumTemps, none, W);
+    r.add_value("NumThCyc", NumThCyc, none, W);
+    r.add_value("InitConf", InitConf, none, W);
+    r.add_value("Nscalef", Nscalef, none, W);
+    r.add_value("NAlgor", NAlgor, none, W);
+    r.add_value("ISwap", ISwap, none, W);
+    r.add_value("Var_Real_Imag", Var_Real_Imag, none, W);
 }
 
 } // namespace refine

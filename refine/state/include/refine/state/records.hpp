@@ -182,6 +182,12 @@ struct Run_Records {
     std::vector<std::int32_t> NumProf_Index;
     std::vector<float> NumProf_X;
     Array<float, 2> NumProf_Y, NumProf_Y2;
+    // Settings of the Monte Carlo and annealing searches beside the counts NCyclM, Nsolu, Num_Ref: the
+    // annealing schedule, the start, the swaps, the automatic scale, the step rule and the coefficients
+    // allowed to switch between real and imaginary.
+    float T_ini = 0.0f, Anneal = 0.0f, Accept = 0.0f;
+    int NumTemps = 0, NumThCyc = 0, InitConf = 0, Nscalef = 0, NAlgor = 0, ISwap = 0;
+    std::string Var_Real_Imag;
 
     // Size the fixed arrays from the limits of the build profile.
     void size_fixed(const Refinement_Dims& d);
