@@ -26,8 +26,9 @@ int site_multiplicity(const Engine_State& st, int p, int a) {
     return TSML_Symmetry::Site_Multiplicity(position(st, a), st.Ph.Phase_SpaceGroup(p));
 }
 
-// Occ over m/M in single precision; a site without multiplicity counts as one.
-float over_m_M(float occ, int m, int mg) { return occ / (float(m < 1 ? 1 : m) / float(mg)); }
+// Occ over m/M in single precision; a site without multiplicity counts as one, a phase without a
+// group has no sites.
+float over_m_M(float occ, int m, int mg) { return mg < 1 ? 0.0f : occ / (float(m < 1 ? 1 : m) / float(mg)); }
 
 // |dx| + |dy| + |dz| of the first two atoms of the phase (1 when it has fewer).
 float first_pair_distance(const Engine_State& st, int a0, int n) {
