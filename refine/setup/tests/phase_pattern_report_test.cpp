@@ -52,7 +52,7 @@ TEST(PhasePatternReport, AngleDispersiveBlockAndVolume) {
         " => Size   parameters        :      0.34000     0.51000",
         " => U2,V2,W2 for lambda(2) :   0.43000   0.44000   0.45000",
     };
-    EXPECT_EQ(r.run(expected.size() + 1), expected);
+    EXPECT_EQ(r.run(expected.size()), expected);
     const double v = 5.0 * 6.0 * 7.0 * std::sin(100.0 * 3.14159265358979 / 180.0);
     EXPECT_NEAR(r.st->PP.Cell_Volume(1, 1, 1), v, 1.0e-4 * v);
 }
@@ -80,7 +80,7 @@ TEST(PhasePatternReport, TimeOfFlightBlock) {
         "",
         "    0.6000    0.6100    0.6200    0.6300",
     };
-    EXPECT_EQ(r.run(expected.size() + 1), expected);
+    EXPECT_EQ(r.run(expected.size()), expected);
 }
 
 TEST(PhasePatternReport, InputCorrections) {
@@ -153,7 +153,6 @@ TEST(PhasePatternReport, SingleCrystalDomainFractions) {
         Pattern_Report r;
         r.st->PP.Irf(1, 1) = -4;
         r.st->Ph.N_Domains(1) = c.domains;
-        auto out = r.run(40);
         std::vector<std::string> expected = {
             "",
             " =>-------> SCALE FACTORS, EXTINCTION AND CELL PARAMETERS FOR PATTERN:  1",
@@ -167,7 +166,7 @@ TEST(PhasePatternReport, SingleCrystalDomainFractions) {
                               " => Direct cell parameters:         5.0000        6.0000        7.0000       90.0000      100.0000       90.0000",
                               " => Lambda/2    parameters:         0.3500", ""})
             expected.push_back(l);
-        EXPECT_EQ(out, expected);
+        EXPECT_EQ(r.run(expected.size()), expected);
     }
 }
 
