@@ -82,6 +82,13 @@ void Run_Records::enrol(Registry& r) {
     r.add_value("Sum_Linear_Restraints", Sum_Linear_Restraints, none, W);
     r.add_value("Anom_Present", Anom_Present, none, W);
     r.add_value("Anom_Ref", Anom_Ref, none, W);
+    r.add_value("NumProf_Read", NumProf_Read, none, W);
+    r.add_value("NumProf_Points", NumProf_Points, none, W);
+    r.add_value("NumProf_Count", NumProf_Count, none, W);
+    r.add_value("NumProf_Index", NumProf_Index, none, W);
+    r.add_value("NumProf_X", NumProf_X, none, W);
+    r.add("NumProf_Y", NumProf_Y, none, W);
+    r.add("NumProf_Y2", NumProf_Y2, none, W);
 }
 
 } // namespace refine

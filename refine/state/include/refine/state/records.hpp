@@ -174,6 +174,15 @@ struct Run_Records {
     bool Anom_Present = false;
     int Anom_Ref = 0;
 
+    // Numerical profile of code 8, read by the set-up of every run that uses it: points, profiles, the
+    // integers of the header line, and per point its abscissa and one pair of values per profile
+    // (NumProf_Y(profile, point) and NumProf_Y2 likewise).
+    bool NumProf_Read = false;
+    int NumProf_Points = 0, NumProf_Count = 0;
+    std::vector<std::int32_t> NumProf_Index;
+    std::vector<float> NumProf_X;
+    Array<float, 2> NumProf_Y, NumProf_Y2;
+
     // Size the fixed arrays from the limits of the build profile.
     void size_fixed(const Refinement_Dims& d);
     // Enrol every store in the registry.
