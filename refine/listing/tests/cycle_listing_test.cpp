@@ -18,11 +18,14 @@ std::string data(const char* name) { return std::string(TESSERA_SOURCE_DIR) + "/
 
 // The PbSO4 job with the .rpa file asked for; more edits of its control file on top.
 void load_pbso4(Listing_Run& r, std::vector<std::pair<std::string, std::string>> more = {}) {
-    // The golden listing numbers Zero as parameter 19 of 20 (a gap at 18: shifts are injected, never solved).
+    // The golden listing numbers Zero as parameter 19 of 20; 18 and 20 go to U and V, which the
+    // listing does not show (a number no item holds would stop the set-up).
     std::vector<std::pair<std::string, std::string>> edits{
         {"   0   1   0   0   0   0\n!Ipr", "   0   1   0   1   0   0\n!Ipr"},
         {"      18    !Number of refined parameters", "      20    !Number of refined parameters"},
-        {" -0.04500  181.0 ", " -0.04500  191.0 "}};
+        {" -0.04500  181.0 ", " -0.04500  191.0 "},
+        {"      0.000      0.000      0.000      0.000      0.000      0.000      0.000",
+         "    181.000    201.000      0.000      0.000      0.000      0.000      0.000"}};
     edits.insert(edits.end(), more.begin(), more.end());
     r.load_job(data("console/tests/data/pbso4_xy.pcr"), {data("data/tests/data/pbso4_xy.dat")}, edits);
 }
@@ -153,7 +156,7 @@ TEST(CycleListing, NonFiniteShiftStopsTheCycleBeforeAnythingMoves) {
 
 TEST(CycleListing, RefinedCellReachesTheCellLineOfTheControlFile) {
     Listing_Run r;
-    load_pbso4(r, {{"      20    !Number", "      22    !Number"},
+    load_pbso4(r, {{"      20    !Number", "      21    !Number"},
                    {"   8.480000   5.398000   6.958000  90.000000  90.000000  90.000000\n"
                     "    0.00000    0.00000    0.00000",
                     "   8.480000   5.398000   6.958000  90.000000  90.000000  90.000000\n"

@@ -29,14 +29,6 @@ void load_tables() {
     Load_Magnetic_Form_Tables();
 }
 
-void free_tables() {
-    using namespace TSML_Element_Tables;
-    Free_Element_Table();
-    Free_Anomalous_Table();
-    Free_Xray_Form_Table();
-    Free_Magnetic_Form_Tables();
-}
-
 // Stage 9: an optional file that cannot be opened stops the run with the file service's text.
 void open_or_stop(Engine_State& st, Setup_Context& cx, int option) {
     Open_Run_File(st, cx.files, option, 1, 0);
@@ -162,8 +154,7 @@ void Setup_Run(Engine_State& st, Setup_Context& cx) {
     if (C.MAXS >= 1) Report_Param_Names(st, cx);                                       // 33
     Write_Message_Line(st.Msg, " => End of preliminary calculations !");               // 34
     if (any_calculation_job(st)) return;                                               // 35
-    Final_Setup_Checks(st, cx);
-    free_tables();
+    Final_Setup_Checks(st, cx); // releases the scattering tables
 }
 
 } // namespace refine
