@@ -64,7 +64,7 @@ int Domain_Count(const Magdom_Set_Type* s) {
 // Step 2: which of 1..M no item holds. One pass over the items with a marker per number gives the
 // same answer as searching the items for each number in turn; a number held by a global or profile
 // slot first is not counted as an atom parameter, and an atom parameter counts for the first phase
-// whose atoms hold it.
+// whose atoms hold it. The atoms of |Jbt| 2 and 3 phases are left out, as the numbering leaves them.
 void Check_Normal_Matrix(Engine_State& st, const Run_Extent& e) {
     const int m = std::max(st.Ctl.MAXS, 0);
     const int top = std::min(m, std::max(st.Dims.MaxPARAM, 0)); // no item carries a number beyond MaxPARAM
@@ -81,6 +81,8 @@ void Check_Normal_Matrix(Engine_State& st, const Run_Extent& e) {
             for (int s = 1; s <= st.Dims.MPAR; ++s) mark(st.PP.Prof_Code(p, s, k));
     }
     for (int p = 1; p <= e.phases; ++p) {
+        const int jbt = std::abs(st.Ph.Jbt(p));
+        if (jbt == 2 || jbt == 3) continue; // atoms the codes never number and the cycles never refine
         const auto [a0, a1] = e.atoms(st, p);
         for (int a = a0 + 1; a <= a1; ++a)
             for (int s = 1; s <= st.Dims.NAT_P; ++s)

@@ -100,18 +100,30 @@ TEST(FinalSetupChecks, MissingNumbersAreListedThenTheRunStops) {
 }
 
 TEST(FinalSetupChecks, AnAtomNumberCountsOnlyWhereNoEarlierItemHoldsIt) {
-    Closing r;
-    auto& s = *r.st;
-    s.Ctl.MAXS = 3;
-    s.PP.Prof_Code(1, 1, 1) = 1;
-    s.At.Atom_Code(1, 2) = 1; // also a profile number: no atom count
-    s.At.Atom_Code(2, 2) = 2; // phase 1
-    s.At.Atom_Code(4, 2) = 2; // the same number in phase 2: counted for phase 1 only
-    s.At.Atom_Code(5, 3) = 3; // phase 2
-    s.Ph.Phase_Npar(1) = 7;   // a count left from before starts again at 0
-    ASSERT_EQ(r.run(), "");
-    EXPECT_EQ(s.Ph.Phase_Npar(1), 1);
-    EXPECT_EQ(s.Ph.Phase_Npar(2), 1);
+    {
+        Closing r;
+        auto& s = *r.st;
+        s.Ctl.MAXS = 3;
+        s.PP.Prof_Code(1, 1, 1) = 1;
+        s.At.Atom_Code(1, 2) = 1; // also a profile number: no atom count
+        s.At.Atom_Code(2, 2) = 2; // phase 1
+        s.At.Atom_Code(4, 2) = 2; // the same number in phase 2: counted for phase 1 only
+        s.At.Atom_Code(5, 3) = 3; // phase 2
+        s.Ph.Phase_Npar(1) = 7;   // a count left from before starts again at 0
+        ASSERT_EQ(r.run(), "");
+        EXPECT_EQ(s.Ph.Phase_Npar(1), 1);
+        EXPECT_EQ(s.Ph.Phase_Npar(2), 1);
+    }
+
+    // The atoms of a profile-matching phase are never refined: a number left on one is a hole.
+    for (int jbt : {2, -2, 3, -3}) {
+        Closing q;
+        q.st->Ctl.MAXS = 1;
+        q.st->Ph.Jbt(1) = jbt;
+        q.st->At.Atom_Code(1, 2) = 1;
+        EXPECT_EQ(q.run(), Hole_Stop) << jbt;
+        EXPECT_EQ(q.st->Ph.Phase_Npar(1), 0) << jbt;
+    }
 }
 
 TEST(FinalSetupChecks, ZeroVariancesAreRepairedInPowderRunsOnly) {
