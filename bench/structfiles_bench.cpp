@@ -54,6 +54,14 @@
 //   cu3182sup1.cif          0.241    0.233    0.404
 //   hashizume_two_blocks    0.184    0.181    0.332
 //   fd3m_192_operators.cif  0.091    0.114    0.106   (F d -3 m built afresh on every read)
+// The same code on a quiet machine (load about 1), medians of three repetitions, gemmi in the same minute:
+//                           ours     gemmi
+//   1,000 sites             0.76     1.04
+//   20,000 lines            2.30     6.69
+//   thpp.cif                0.035    0.049
+//   cu3182sup1.cif          0.154    0.268
+//   hashizume_two_blocks    0.117    0.228
+//   fd3m_192_operators.cif  0.072    0.083   (under load the allocations of the group build weigh more)
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

@@ -152,7 +152,7 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
     const int threads = opt.threads > 0 ? opt.threads : Cycle_Threads();
     const Point_Loop_Steps steps = opt.steps.reflection && opt.steps.profile ? opt.steps : CW_Steps();
 
-    // Step 1: before the first cycle.
+    // Before the first cycle.
     const std::string control_line = "Control file *.pcr: " + Job_Code(P).trimmed();
     for (int p = 1; p <= npat; ++p)
         if (P.Patt_Flag(p) != 0) Set_Cycle_Background_Flags(st, p);
@@ -165,7 +165,7 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
 
     const int ncy = C.NCY;
     for (int c = 1; c <= ncy; ++c) {
-        // Step 2.
+        // Start of the cycle: the structure factors prepare their phases again.
         Clear_Sfac_Cycle_Flags(st);
         C.Cycle_Now = c;
         screen(st, "   ");
@@ -179,7 +179,7 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
             for (int j = 1; j <= npar; ++j) D.RJAC(j, k) = 0.0f;
         }
 
-        // Steps 3 and 4: powder patterns.
+        // Powder patterns.
         if (C.ICRYG == 0) {
             for (int p = 1; p <= npat; ++p) {
                 if (!powder_pattern(st, p)) continue;
@@ -236,21 +236,21 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
             }
         }
 
-        // Step 5: integrated intensities come with their own data kinds.
+        // Integrated intensities come with their own data kinds.
         if (st.Rec.INT_CALC_FLAG || C.ICRYG != 0)
             Stop_Warning_Message(st.Msg, " => Integrated-intensity data are not available in this build", 1);
 
-        // Step 6: a simulation makes one pass.
+        // A simulation makes one pass.
         if (std::abs(P.Job(1)) > 1 && P.Job(1) != 4) break;
 
-        // Steps 7 and 8.
+        // Agreement of the cycle.
         if (npar > 0) screen(st, " Solving L.S. equations...");
         const float chi2 = global_chi2(st, c, marker, npar, div_warned);
         if (!std::isfinite(chi2))
             Stop_Warning_Message(st.Msg, " => Non-finite chi2 at cycle " + I(c, 4) + ": check the data and the model", 1);
         st.Rec.Chi2_Global = chi2;
 
-        // Step 9: divergence.
+        // Divergence.
         if (c == 1) {
             if (st.Rec.Chi2_Initial < 1.0e-4f) st.Rec.Chi2_Initial = chi2;
             chi2_first = chi2;
@@ -269,7 +269,7 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
             return;
         }
 
-        // Step 10: restraints and solution.
+        // Restraints and solution.
         if (st.Rec.RESTRAINTS_FLAG)
             Stop_Warning_Message(st.Msg, " => Distance, angle and moment restraints are not available in this build", 1);
         for (int k = 1; k <= npar; ++k)
@@ -287,23 +287,23 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
                                                  I(k, 4) + ") at cycle " + I(c, 4),
                                      1);
 
-        // Step 11.
+        // Results of the cycle.
         Write_Message_Ints(st.Msg, " Writing results for cycle", std::array{c});
         Write_Cycle_Results(st, c, marker);
 
-        // Step 12: live plot and finish request (the console build has neither).
+        // Live plot and finish request (the console build has neither).
         const int ls2 = P.Ls2(1);
         if (ls2 == 4 || ls2 == -4) Update_Live_Plot(st.Msg, C.Cycle_Now);
         if (ls2 == -4 && Check_Stop_Request(st.Msg)) C.Cycle_Now = C.NCY + 1;
 
-        // Step 13: user finish.
+        // User finish.
         if (C.NCY < C.Cycle_Now) {
             Write_Message_Ints(st.Msg, " Termination forced by user at cycle", std::array{c});
             screen(st, " The program proceeds with final calculations");
             break;
         }
 
-        // Step 14: convergence.
+        // Convergence.
         bool converged = false;
         if (!C.DIV_CHECK) {
             if (std::fabs(chi2_ref - chi2) > 0.001f) chi2_ref = chi2;
@@ -341,7 +341,7 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
         }
         if (!converged) continue;
 
-        // Step 15: the final pass.
+        // The final pass.
         marker = 123;
         for (int k = 1; k <= npar; ++k) D.VX(k) = 0.0f;
         C.Cycle_Now = C.NCY;
@@ -355,7 +355,7 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
         break;
     }
 
-    // Step 16.
+    // Calculated pattern of a simulation into the live plot.
     if (std::abs(P.Ls2(1)) == 4 && std::abs(P.Job(1)) > 1 && C.ICRYG != 4) {
         for (int i = 1; i <= std::min(P.NPTS(1), D.Y.extent(1)); ++i) D.Y(i, 1) = D.YC(i, 1) + D.BK(i, 1);
         Update_Live_Plot(st.Msg, 1);
