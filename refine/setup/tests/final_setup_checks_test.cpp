@@ -2,12 +2,19 @@
 // zero-variance repair, the capacity stop, the single-crystal scale estimate, the releases and the
 // calculation jobs that skip it all.
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "math/findfmt.hpp"
+#include "refine/controlfile/control_file.hpp"
 #include "refine/setup/final_setup_checks.hpp"
+#include "refine/setup/setup_run.hpp"
 #include "setup_fixture.hpp"
 #include "tables/anomalous_table.hpp"
 #include "tables/element_table.hpp"
@@ -323,6 +330,64 @@ TEST(FinalSetupChecks, ScalesAreEstimatedOnlyForOneIntegratedNonLauePattern) {
     r.st->Ctl.MAXS = 0;
     ASSERT_EQ(r.run(), "");
     EXPECT_FLOAT_EQ(r.st->PP.Prof_Par(1, 1, 1), 2.0f);
+}
+
+using Edits = std::vector<std::pair<std::string, std::string>>;
+
+// The PbSO4 job of X, Y, sigma points, its control file edited, read and set up as a run does.
+struct Pbso4_Job : Setup_Run_Dir {
+    explicit Pbso4_Job(const Edits& edits) {
+        const std::string src_dir = std::string(TESSERA_SOURCE_DIR) + "/refine/";
+        std::filesystem::copy_file(src_dir + "data/tests/data/pbso4_xy.dat", dir.file("pbso4_xy.dat"));
+        std::ifstream f(src_dir + "console/tests/data/pbso4_xy.pcr", std::ios::binary);
+        std::stringstream text;
+        text << f.rdbuf();
+        std::string pcr = text.str();
+        EXPECT_TRUE(Test_Support::Replace_First(pcr, edits).empty());
+        refine::Line_Source src = refine::Line_Source::From_Text(pcr, "pbso4_xy.pcr");
+        st = refine::Make_Engine_State(setup_tests::Small_Dims(7000));
+        st->Msg = cap.iface();
+        refine::Job_Code(st->Pat) = "pbso4_xy";
+        refine::Read_Control_File(*st, src);
+        EXPECT_EQ(TSML_Text_Tools::FindFMT_Status.Err_Code, 0);
+    }
+    std::string set_up() {
+        return stop_of([&] { refine::Setup_Run(*st, cx); });
+    }
+    std::vector<std::string> listing_tail(std::size_t n) {
+        const auto all = listing();
+        return {all.end() - long(std::min(n, all.size())), all.end()};
+    }
+};
+
+const std::pair<std::string, std::string> Header_With_Opt{"Aut\n   1   0   0   0   0   0   0",
+                                                          "Aut\n   1   0   0   0   0   1   0"};
+
+TEST(FinalSetupChecks, JobWhoseLastParameterIsUsedNowhereStopsAfterTheEndLine) {
+    Pbso4_Job r(Edits{{"      18    !Number of refined parameters", "      19    !Number of refined parameters"}});
+    EXPECT_EQ(r.set_up(), Hole_Stop);
+    EXPECT_TRUE(r.said(" => End of preliminary calculations !"));
+    EXPECT_TRUE(r.said("    => Hole in the matrix!, missing element:      19"));
+    EXPECT_EQ(r.listing_tail(1),
+              std::vector<std::string>{" => Hole in the matrix!, element  19in the Normal matrix is missing"});
+}
+
+TEST(FinalSetupChecks, JobSetUpEndsWithItsCalculationModes) {
+    {
+        Pbso4_Job r(Edits{Header_With_Opt});
+        ASSERT_EQ(r.set_up(), "");
+        EXPECT_EQ(r.st->Pat.Calc_Mode(1), 15); // one X-ray phase, pseudo-Voigt on two theta
+        EXPECT_EQ(r.st->Ph.Phase_Npar(1), 16); // 18 parameters: scale and zero are no atom's
+        EXPECT_EQ(r.listing_tail(4), (std::vector<std::string>{" ", " => Optimizations for routine tasks applied:",
+                                                               " => Calculation mode for patter#:   1  PV_XRAYS       ",
+                                                               " "}));
+    }
+    // A calculation job has no closing stage at all.
+    Pbso4_Job r(Edits{Header_With_Opt, {"   0   7   6   1   0   0   0   0   0   0   0   0   0   0  !-> Patt#: 1",
+                                   "   2   7   6   1   0   0   0   0   0   0   0   0   0   0  !-> Patt#: 1"}});
+    ASSERT_EQ(r.set_up(), "");
+    EXPECT_EQ(r.st->Pat.Calc_Mode(1), 0);
+    for (const auto& l : r.listing()) EXPECT_EQ(l.find("routine tasks"), std::string::npos) << l;
 }
 
 } // namespace
