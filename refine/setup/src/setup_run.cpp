@@ -12,6 +12,7 @@
 #include "refine/setup/later_stages.hpp"
 #include "refine/setup/observed_data.hpp"
 #include "refine/setup/phase_preparation.hpp"
+#include "refine/setup/temperature_file.hpp"
 #include "refine/sfac/scattering_setup.hpp"
 #include "tables/anomalous_table.hpp"
 #include "tables/element_table.hpp"
@@ -28,14 +29,6 @@ void load_tables() {
     Load_Anomalous_Table();
     Load_Xray_Form_Table();
     Load_Magnetic_Form_Tables();
-}
-
-void free_tables() {
-    using namespace TSML_Element_Tables;
-    Free_Element_Table();
-    Free_Anomalous_Table();
-    Free_Xray_Form_Table();
-    Free_Magnetic_Form_Tables();
 }
 
 // Stage 9: an optional file that cannot be opened stops the run with the file service's text.
@@ -141,6 +134,7 @@ void Setup_Run(Engine_State& st, Setup_Context& cx) {
         if (!profile(k) && P.Uni(k) != 10) continue;
         Report_Global_Parameters(st, cx, k);
         if (profile(k)) Setup_Observed_Data(st, cx, k);
+        if (profile(k) && st.Rec.Temperature_File_Flag) Read_Sample_Temperature(st, k);
     }
     for (int k = 1; k <= np; ++k) // 18
         if (profile(k) && (P.Glb_More(k) == 2 || P.Glb_More(k) == 3)) Read_Background_Profiles(st, cx, k);
@@ -164,8 +158,7 @@ void Setup_Run(Engine_State& st, Setup_Context& cx) {
     Tessera::write_record(Run_Unit::Listing, "  ");                                    // 34
     Write_Message_Line(st.Msg, " => End of preliminary calculations !");
     if (any_calculation_job(st)) return;                                               // 35
-    Final_Setup_Checks(st, cx);
-    free_tables();
+    Final_Setup_Checks(st, cx); // releases the scattering tables
 }
 
 } // namespace refine
