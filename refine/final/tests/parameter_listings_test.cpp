@@ -39,18 +39,21 @@ struct Listing {
     }
 };
 
-TEST(ParameterListings, OnlyPositiveCorrelationsAboveFiftyPercent) {
+// A strong negative correlation is listed with its sign, like a positive one (-80 % was dropped before).
+TEST(ParameterListings, CorrelationsAboveFiftyPercentEitherSign) {
     Listing l(5);
     auto& R = l.st->Dyn.RJAC;
     R(1, 2) = 0.504f; // rounds to 50: no line
     R(1, 3) = 0.5051f; // 51
-    R(1, 4) = -0.8f;  // negative: no line
+    R(1, 4) = -0.8f;  // negative: listed with its sign
+    R(1, 5) = -0.504f; // -50: no line
     R(2, 5) = -0.9f;  // diagonals of opposite signs turn it positive
     R(5, 5) = -1.0f;
     refine::Write_Correlation_Listing(*l.st);
     const std::string t = l.text();
     EXPECT_EQ(t, "\n\n => Parameters with Correlation greater that 50% ==>\n"
                  " -> Correlation of parameter: Par_1                     with: Par_3                 ->   51%\n"
+                 " -> Correlation of parameter: Par_1                     with: Par_4                 ->  -80%\n"
                  " -> Correlation of parameter: Par_2                     with: Par_5                 ->   90%\n");
 }
 

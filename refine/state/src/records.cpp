@@ -18,6 +18,8 @@ void Run_Records::size_fixed(const Refinement_Dims& d) {
     Cell_Limit_Store.allocate({12, P});
     Prev_Shift.allocate({d.MaxPARAM});
     Rexp_Conv.allocate({d.NPATT, 2});
+    Weight_Fraction.allocate({P});
+    Weight_Fraction_Sigma.allocate({P});
 }
 
 void Run_Records::enrol(Registry& r) {
@@ -82,6 +84,9 @@ void Run_Records::enrol(Registry& r) {
     r.add_value("Sum_Linear_Restraints", Sum_Linear_Restraints, none, W);
     r.add_value("Anom_Present", Anom_Present, none, W);
     r.add_value("Anom_Ref", Anom_Ref, none, W);
+    r.add("Weight_Fraction", Weight_Fraction, first, D);
+    r.add("Weight_Fraction_Sigma", Weight_Fraction_Sigma, first, D);
+    r.add_value("Random_Seed", Random_Seed, none, W);
 }
 
 } // namespace refine
