@@ -27,8 +27,22 @@ constexpr float Rad = 57.29578f;
 constexpr float Two_Ln2 = 1.3862944f;
 
 enum Slot : int {
-    Scale = 1, Asy1 = 14, Slot_X = 15, Slot_Y = 16, Shape1 = 17, LorStr = 33, Asy2 = 35, Asy3 = 36, Asy4 = 37,
-    S_L = 41, D_L = 42, Etar0 = 49, Xr = 50, Zero_Ph = 95, SyCos_Ph = 96, SySin_Ph = 97
+    Scale = 1,
+    Asy1 = 14,
+    Slot_X = 15,
+    Slot_Y = 16,
+    Shape1 = 17,
+    LorStr = 33,
+    Asy2 = 35,
+    Asy3 = 36,
+    Asy4 = 37,
+    S_L = 41,
+    D_L = 42,
+    Etar0 = 49,
+    Xr = 50,
+    Zero_Ph = 95,
+    SyCos_Ph = 96,
+    SySin_Ph = 97
 };
 
 void Put(int unit, std::string_view format, std::span<const Tessera::Format_Value> values) {
@@ -59,65 +73,105 @@ void Write_Header(Layout l) {
     const int u = Run_Unit::Listing;
     switch (l) {
     case Layout::A1:
-        Put(u, "(/,\"   No.  Code     H   K   L  Mult      Hw      ETA/M    \",\"2theta/TOF     Icalc       Iobs      "
-               "Sigma     StrFactor^2    d-hkl       CORR\",/)", {});
+        Put(u,
+            "(/,\"   No.  Code     H   K   L  Mult      Hw      ETA/M    \",\"2theta/TOF     Icalc       "
+            "Iobs      "
+            "Sigma     StrFactor^2    d-hkl       CORR\",/)",
+            {});
         break;
     case Layout::A2:
-        Put(u, "(/,\"   No.  Code     H   K   L  IVK  Mult      Hw      ETA/M    \",\"2theta/TOF     Icalc       Iobs  "
-               "    Sigma      H1     H2    H3      d-hkl     CORR\",/)", {});
+        Put(u,
+            "(/,\"   No.  Code     H   K   L  IVK  Mult      Hw      ETA/M    \",\"2theta/TOF     Icalc      "
+            " Iobs  "
+            "    Sigma      H1     H2    H3      d-hkl     CORR\",/)",
+            {});
         break;
     case Layout::A3:
-        Put(u, "(/,\"   No.  Code     H   K   L  Mult      Hw      ETA/M    \",\"2theta/TOF     Icalc       Imag      "
-               " Iobs      Sigma      d-hkl     CORR\",/)", {});
+        Put(u,
+            "(/,\"   No.  Code     H   K   L  Mult      Hw      ETA/M    \",\"2theta/TOF     Icalc       "
+            "Imag      "
+            " Iobs      Sigma      d-hkl     CORR\",/)",
+            {});
         break;
     case Layout::B1:
-        Put(u, "(/,\"   No.  Code     H   K   L  Mult    Hw    2theta/TOF\",\"      Icalc       Iobs      Sigma    "
-               "HwL     HwR     ETAL\",\"    ETAR       d-hkl     CORR\",/)", {});
+        Put(u,
+            "(/,\"   No.  Code     H   K   L  Mult    Hw    2theta/TOF\",\"      Icalc       Iobs      Sigma "
+            "   "
+            "HwL     HwR     ETAL\",\"    ETAR       d-hkl     CORR\",/)",
+            {});
         break;
     case Layout::B2:
-        Put(u, "(/,\"   No.  Code     H   K   L  IVK  Mult    Hw    2theta/TOF\",\"      Icalc       Iobs      Sigma "
-               "   HwL     HwR     ETAL\",\"     ETAR     H1      H2      H3      d-hkl     CORR\",/)", {});
+        Put(u,
+            "(/,\"   No.  Code     H   K   L  IVK  Mult    Hw    2theta/TOF\",\"      Icalc       Iobs      "
+            "Sigma "
+            "   HwL     HwR     ETAL\",\"     ETAR     H1      H2      H3      d-hkl     CORR\",/)",
+            {});
         break;
     case Layout::B3:
-        Put(u, "(/,\"   No.  Code     H   K   L  Mult    Hw    2theta/TOF\",\"      Icalc       Imag       Iobs     "
-               " Sigma    HwL     HwR     \",\"ETAL     ETAR      d-hkl     CORR\",/)", {});
+        Put(u,
+            "(/,\"   No.  Code     H   K   L  Mult    Hw    2theta/TOF\",\"      Icalc       Imag       Iobs "
+            "    "
+            " Sigma    HwL     HwR     \",\"ETAL     ETAR      d-hkl     CORR\",/)",
+            {});
         break;
     case Layout::C1:
-        Put(u, "(/,A,A,/)", {"   No.  Code     H   K   L  Mult     Hw         2theta",
-                             "      Icalc       Iobs      Sigma      HwG     HwL       ETA       d-hkl        CORR"});
+        Put(u, "(/,A,A,/)",
+            {"   No.  Code     H   K   L  Mult     Hw         2theta",
+             "      Icalc       Iobs      Sigma      HwG     HwL       ETA       d-hkl        CORR"});
         break;
     case Layout::C1t:
-        Put(u, "(/,A,A,/)", {"   No.  Code     H   K   L  Mult     Hw     2theta/TOF",
-                             "      Icalc       Iobs      Sigma    HwG     HwL     ETA     d-hkl  TOF_alpha  TOF_beta     CORR"});
+        Put(u, "(/,A,A,/)",
+            {"   No.  Code     H   K   L  Mult     Hw     2theta/TOF",
+             "      Icalc       Iobs      Sigma    HwG     HwL     ETA     d-hkl  TOF_alpha  TOF_beta     "
+             "CORR"});
         break;
     case Layout::C3:
     case Layout::C3t:
-        Put(u, "(/,\"   No.  Code     H   K   L  IVK  Mult    Hw    2theta/TOF\",\"      Icalc       Iobs      Sigma "
-               "    HwG       HwL       ETA  \",\"     H1        H2        H3        d-hkl     CORR\",/)", {});
+        Put(u,
+            "(/,\"   No.  Code     H   K   L  IVK  Mult    Hw    2theta/TOF\",\"      Icalc       Iobs      "
+            "Sigma "
+            "    HwG       HwL       ETA  \",\"     H1        H2        H3        d-hkl     CORR\",/)",
+            {});
         break;
     case Layout::C4:
     case Layout::C4t:
-        Put(u, "(/,A)", {"    Code=0 -> pure nuclear, Code=1 -> pure magnetic, Code=2 -> nuclear and magnetic "});
-        Put(u, "(\"   No.  Code     H   K   L  Mult     Hw     2theta/TOF\",\"      Icalc       Imag       Iobs      "
-               "Sigma     HwG       HwL     \",\" ETA        d-hkl    CORR\",/)", {});
+        Put(u, "(/,A)",
+            {"    Code=0 -> pure nuclear, Code=1 -> pure magnetic, Code=2 -> nuclear and magnetic "});
+        Put(u,
+            "(\"   No.  Code     H   K   L  Mult     Hw     2theta/TOF\",\"      Icalc       Imag       Iobs "
+            "     "
+            "Sigma     HwG       HwL     \",\" ETA        d-hkl    CORR\",/)",
+            {});
         break;
     }
 }
 
 const char* Line_Format(Layout l) {
     switch (l) {
-    case Layout::A1: return "(1X,I6,I4,3X,3I4,I6,2F10.6,F12.3,2F11.1,F11.3,F16.4,F10.6,F14.6)";
-    case Layout::A2: return "(1X,I6,I4,3X,3I4,I5,I6,2F10.6,F12.3,2F11.1,F11.3,3F8.4,F10.6,F14.6)";
-    case Layout::A3: return "(1X,I6,I4,3X,3I4,I6,2F10.6,F12.3,3F11.1,F11.3,F10.6,F14.6)";
-    case Layout::B1: return "(1X,I6,I4,3X,3I4,I6,F8.3,F12.3,2F11.1,F11.3,4F8.3,F10.6,F14.6)";
-    case Layout::B2: return "(1X,I6,I4,3X,3I4,I5,I6,F8.4,F12.3,2F11.1,F11.3,4F8.4,3F8.4,F10.6,F14.6)";
-    case Layout::B3: return "(1X,I6,I4,3X,3I4,I6,F8.3,F12.3,3F11.1,F11.3,4F8.3,F10.6,F14.6)";
-    case Layout::C1: return "(1X,I6,I4,3X,3I4,I6,F10.6,F12.3,2F11.1,F11.3,3F10.6,F10.6,F14.6)";
-    case Layout::C1t: return "(1X,I6,I4,3X,3I4,I6,F10.3,F12.3,2F11.1,F11.3,3F8.3,3F10.6)";
-    case Layout::C3: return "(1X,I6,I4,3X,3I4,I5,I6,F10.6,F12.3,2F11.1,F11.3,3F10.6,3F10.4,F10.6,F14.6)";
-    case Layout::C3t: return "(1X,I6,I4,3X,3I4,I5,I6,F8.3,F12.3,2F11.1,F11.3,3F8.3,3F8.4,F10.6,F14.6)";
-    case Layout::C4: return "(1X,I6,I4,3X,3I4,I6,F10.6,F12.3,3F11.1,F11.3,4F10.6,F14.6)";
-    case Layout::C4t: return "(1X,I6,I4,3X,3I4,I6,F10.3,F12.3,3F11.1,F11.3,3F8.3,F10.6,F14.6)";
+    case Layout::A1:
+        return "(1X,I6,I4,3X,3I4,I6,2F10.6,F12.3,2F11.1,F11.3,F16.4,F10.6,F14.6)";
+    case Layout::A2:
+        return "(1X,I6,I4,3X,3I4,I5,I6,2F10.6,F12.3,2F11.1,F11.3,3F8.4,F10.6,F14.6)";
+    case Layout::A3:
+        return "(1X,I6,I4,3X,3I4,I6,2F10.6,F12.3,3F11.1,F11.3,F10.6,F14.6)";
+    case Layout::B1:
+        return "(1X,I6,I4,3X,3I4,I6,F8.3,F12.3,2F11.1,F11.3,4F8.3,F10.6,F14.6)";
+    case Layout::B2:
+        return "(1X,I6,I4,3X,3I4,I5,I6,F8.4,F12.3,2F11.1,F11.3,4F8.4,3F8.4,F10.6,F14.6)";
+    case Layout::B3:
+        return "(1X,I6,I4,3X,3I4,I6,F8.3,F12.3,3F11.1,F11.3,4F8.3,F10.6,F14.6)";
+    case Layout::C1:
+        return "(1X,I6,I4,3X,3I4,I6,F10.6,F12.3,2F11.1,F11.3,3F10.6,F10.6,F14.6)";
+    case Layout::C1t:
+        return "(1X,I6,I4,3X,3I4,I6,F10.3,F12.3,2F11.1,F11.3,3F8.3,3F10.6)";
+    case Layout::C3:
+        return "(1X,I6,I4,3X,3I4,I5,I6,F10.6,F12.3,2F11.1,F11.3,3F10.6,3F10.4,F10.6,F14.6)";
+    case Layout::C3t:
+        return "(1X,I6,I4,3X,3I4,I5,I6,F8.3,F12.3,2F11.1,F11.3,3F8.3,3F8.4,F10.6,F14.6)";
+    case Layout::C4:
+        return "(1X,I6,I4,3X,3I4,I6,F10.6,F12.3,3F11.1,F11.3,4F10.6,F14.6)";
+    case Layout::C4t:
+        return "(1X,I6,I4,3X,3I4,I6,F10.3,F12.3,3F11.1,F11.3,3F8.3,F10.6,F14.6)";
     }
     return "";
 }
@@ -138,7 +192,9 @@ void Write_Line(Layout l, const Refl_Values& r) {
     if (ivk) v.emplace_back(r.ivk);
     v.emplace_back(r.mult);
     switch (l) {
-    case Layout::A1: case Layout::A2: case Layout::A3:
+    case Layout::A1:
+    case Layout::A2:
+    case Layout::A3:
         v.insert(v.end(), {r.hw, r.eta_m, r.pos, r.icalc});
         break;
     default:
@@ -148,27 +204,41 @@ void Write_Line(Layout l, const Refl_Values& r) {
     if (mag) v.emplace_back(r.imag);
     v.insert(v.end(), {r.iobs, r.sigma});
     switch (l) {
-    case Layout::A1: v.emplace_back(r.ff); break;
-    case Layout::B1: case Layout::B2: case Layout::B3: v.insert(v.end(), {r.hwl, r.hwr, r.etal, r.etar}); break;
-    case Layout::C1: case Layout::C1t: case Layout::C3: case Layout::C3t: case Layout::C4: case Layout::C4t:
+    case Layout::A1:
+        v.emplace_back(r.ff);
+        break;
+    case Layout::B1:
+    case Layout::B2:
+    case Layout::B3:
+        v.insert(v.end(), {r.hwl, r.hwr, r.etal, r.etar});
+        break;
+    case Layout::C1:
+    case Layout::C1t:
+    case Layout::C3:
+    case Layout::C3t:
+    case Layout::C4:
+    case Layout::C4t:
         v.insert(v.end(), {r.hwg, r.hwlor, r.eta});
         break;
-    default: break;
+    default:
+        break;
     }
     if (ivk) v.insert(v.end(), {r.h1, r.h2, r.h3});
     v.emplace_back(r.d);
-    if (l == Layout::C1t) v.insert(v.end(), {r.alpha, r.beta});
-    else v.emplace_back(r.corr);
+    if (l == Layout::C1t)
+        v.insert(v.end(), {r.alpha, r.beta});
+    else
+        v.emplace_back(r.corr);
     Put(Run_Unit::Listing, Line_Format(l), std::span<const V>(v));
 }
 
 // The pass of one phase in one pattern.
 class Pass {
-public:
+  public:
     Pass(Engine_State& st, int ph, int p) : st_(st), ph_(ph), p_(p) { w_.size(st.Dims.NPHT, st.Dims.NPATT); }
     Final_Phase_Sums run();
 
-private:
+  private:
     float pp(int slot) const { return st_.PP.Prof_Par(ph_, slot, p_); }
     int npts() const { return std::min(st_.Pat.NPTS(p_), st_.Dyn.TXV.extent(1)); }
     int point_at(float x) const {
@@ -206,7 +276,9 @@ bool Pass::prepare_shape(int k, float tt, float H, Peak_Profile_State& ps) {
         ps.Sat_Offset = pp(S_L) * tn * Rad;
         break;
     }
-    case 5: case 11: case 12:
+    case 5:
+    case 11:
+    case 12:
         ps.Shape_Now = pp(LorStr) * H + px * tt + shape1;
         if (npr == 11) {
             ps.Shape_Right_Now = pp(Xr) * tt + pp(Etar0);
@@ -221,14 +293,17 @@ bool Pass::prepare_shape(int k, float tt, float H, Peak_Profile_State& ps) {
         w_.Pearson(ph_, p_) = Pearson_VII_Coeffs(m, none, st_.Msg);
         break;
     }
-    case 9: case 10: case 13:
+    case 9:
+    case 10:
+    case 13:
         ps.Tof_Alpha = D.REFS(k, 5, p_);
         ps.Tof_Beta = D.REFS(k, 6, p_);
         ps.Tof_Fwhm = H;
         ps.Tof_Eta = D.GAM(k, p_);
         ps.Tof_D = D.REFS(k, 4, p_);
         break;
-    default: break;
+    default:
+        break;
     }
     if (npr == 7 || npr == 12) {
         if (npr == 7) ps.Shape_Now = D.GAM(k, p_);
@@ -286,7 +361,8 @@ Final_Phase_Sums Pass::run() {
         } else if (uni == 2) {
             T = bragg + Z + (dsp != 0.0f ? P.Dtt2_Eff(p) / (dsp * dsp) : 0.0f);
         } else {
-            const float c = P.GEOM_FLAG(p) != L_False ? std::cos(bragg / Rad) : std::cos(bragg / (2.0f * Rad));
+            const float c =
+                P.GEOM_FLAG(p) != L_False ? std::cos(bragg / Rad) : std::cos(bragg / (2.0f * Rad));
             T = bragg + Z + pp(Zero_Ph) + (P.Glb_Par(2, p) + pp(SyCos_Ph)) * c +
                 (P.Glb_Par(3, p) + pp(SySin_Ph)) * std::sin(bragg / Rad);
         }
@@ -315,7 +391,8 @@ Final_Phase_Sums Pass::run() {
         v.l = rc.l;
         v.ivk = D.IHKL(k, p);
         v.h1 = float(rc.h), v.h2 = float(rc.k), v.h3 = float(rc.l);
-        if (st_.Ph.Nvk(ph) != 0 && v.ivk >= 1 && v.ivk <= std::min<int>(st_.Ph.Nvk(ph), st_.Ph.Prop_Vec.extent(2))) {
+        if (st_.Ph.Nvk(ph) != 0 && v.ivk >= 1 &&
+            v.ivk <= std::min<int>(st_.Ph.Nvk(ph), st_.Ph.Prop_Vec.extent(2))) {
             v.h1 += st_.Ph.Prop_Vec(ph, v.ivk, 1);
             v.h2 += st_.Ph.Prop_Vec(ph, v.ivk, 2);
             v.h3 += st_.Ph.Prop_Vec(ph, v.ivk, 3);
@@ -324,7 +401,8 @@ Final_Phase_Sums Pass::run() {
         // Intensities.
         const float jlpc = D.REFS(k, 3, p);
         const float A = std::fabs(scale * jlpc * D.FF(k, p) * D.CORR(k, p));
-        const float fmag = mag10 && mag_row0 + k >= 1 && mag_row0 + k <= D.BK.extent(1) ? D.BK(mag_row0 + k, p) : 0.0f;
+        const float fmag =
+            mag10 && mag_row0 + k >= 1 && mag_row0 + k <= D.BK.extent(1) ? D.BK(mag_row0 + k, p) : 0.0f;
         const float Amag = std::fabs(scale * jlpc * fmag * D.CORR(k, p));
         float icalc, iobs, sigma = 0.0f, imag;
         const float lsc = jlpc * scale;
@@ -378,7 +456,8 @@ Final_Phase_Sums Pass::run() {
             if (U <= 1.0e-8) U = 1.0e-8;
             icalc = float(A * G);
             iobs = float(A * U);
-            sigma = float(std::sqrt(double(icalc) * icalc * std::fabs(Vr) + U * U * (double(iobs) - icalc) * (double(iobs) - icalc)));
+            sigma = float(std::sqrt(double(icalc) * icalc * std::fabs(Vr) +
+                                    U * U * (double(iobs) - icalc) * (double(iobs) - icalc)));
             imag = float(Amag * G);
         }
         // No structure-factor modulus without the Lorentz-polarisation and scale factors.
@@ -447,7 +526,8 @@ void Write_Phase_Banner(Engine_State& st, int ph, int p) {
     const std::string rule = " " + std::string(110, '-');
     Tessera::write_record(Run_Unit::Listing, "");
     Tessera::write_record(Run_Unit::Listing, rule);
-    Put(Run_Unit::Listing, "(2(A,I3),A,A30)", {" Pattern#", p, " Phase No: ", ph, " Phase name: ", st.Ph.Phase_Name(ph).str()});
+    Put(Run_Unit::Listing, "(2(A,I3),A,A30)",
+        {" Pattern#", p, " Phase No: ", ph, " Phase name: ", st.Ph.Phase_Name(ph).str()});
     Tessera::write_record(Run_Unit::Listing, rule);
 }
 

@@ -16,8 +16,9 @@ void Write_Obs_Calc_Table(Engine_State& st, int p) {
     const int u = Run_Unit::Listing;
     const auto& D = st.Dyn;
     const int uni = st.Pat.Uni(p);
-    const char* title = uni == 1 ? "T.O.F.   YOBS    YCALC VARIANCE " : uni == 2 ? "Energy   YOBS    YCALC VARIANCE "
-                                                                                   : "2THETA   YOBS    YCALC VARIANCE ";
+    const char* title = uni == 1   ? "T.O.F.   YOBS    YCALC VARIANCE "
+                        : uni == 2 ? "Energy   YOBS    YCALC VARIANCE "
+                                   : "2THETA   YOBS    YCALC VARIANCE ";
     const std::string header = "1 " + std::string(title) + title + title + title;
     const char* format = uni == 1 || uni == 2 ? "(4(1X,F7.0,3F8.0))" : "(4(1X,F7.3,3F8.0))";
     const int N = std::max(0, std::min(st.Pat.NPTS(p), D.Y.extent(1)));

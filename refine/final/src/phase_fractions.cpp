@@ -21,7 +21,9 @@ bool Magnetic_Phase(const Engine_State& st, int ph) {
 }
 
 // A relative variance var/x^2, 0 when x is 0 (the term then has no meaning).
-double Relative_Variance(double var, double x) { return x != 0.0 ? var / (x * x) : 0.0; }
+double Relative_Variance(double var, double x) {
+    return x != 0.0 ? var / (x * x) : 0.0;
+}
 
 void Put(int unit, std::string_view format, std::initializer_list<Tessera::Format_Value> values) {
     for (const auto& rec : Tessera::write_format(format, values).records) Tessera::write_record(unit, rec);
@@ -43,7 +45,8 @@ void Phase_Weight_Fractions(Engine_State& st, int p) {
         if (PP.Contrib(ph, p) != 1 || !weighed) continue;
         const double S = PP.Prof_Par(ph, 1, p), V = PP.Cell_Volume(1, ph, p);
         const double wi = S * V * double(st.Ph.ATZ(ph)) / double(PP.Brind(ph, p));
-        const double ri = Relative_Variance(PP.Cell_Volume(3, ph, p), S) + Relative_Variance(PP.Cell_Volume(2, ph, p), V);
+        const double ri =
+            Relative_Variance(PP.Cell_Volume(3, ph, p), S) + Relative_Variance(PP.Cell_Volume(2, ph, p), V);
         if (!std::isfinite(wi) || !std::isfinite(ri)) continue;
         w[std::size_t(ph)] = wi;
         r[std::size_t(ph)] = ri;
@@ -82,10 +85,13 @@ void Write_R_Factor_Block(Engine_State& st, int p) {
                 Put(u, "(/,\" => Phase:\",I3,5X,A,/,\" => Magnetic R-factor: \",G10.3)", {ph, name, rb});
             else
                 Put(u,
-                    "(/,\" => Phase:\",I3,5X,A,/,\" => Bragg R-factor: \",G10.3,\"   Vol:\",F9.3,\"(\",F6.3,\")  "
-                    "Fract(%): \",F7.2,\"(\",F5.2,\")\",/,\" => Rf-factor=\",G10.3,\"         ATZ:\",F16.3,\"   "
+                    "(/,\" => Phase:\",I3,5X,A,/,\" => Bragg R-factor: \",G10.3,\"   "
+                    "Vol:\",F9.3,\"(\",F6.3,\")  "
+                    "Fract(%): \",F7.2,\"(\",F5.2,\")\",/,\" => Rf-factor=\",G10.3,\"         "
+                    "ATZ:\",F16.3,\"   "
                     "Brindley: \",F7.4)",
-                    {ph, name, rb, V, sV, F, st.Rec.Weight_Fraction_Sigma(ph), rf, st.Ph.ATZ(ph), PP.Brind(ph, p)});
+                    {ph, name, rb, V, sV, F, st.Rec.Weight_Fraction_Sigma(ph), rf, st.Ph.ATZ(ph),
+                     PP.Brind(ph, p)});
         }
         // The phase number in as many digits as it has (a one-digit field would print "*" from 10 on).
         if (rpa)

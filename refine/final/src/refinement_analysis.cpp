@@ -33,7 +33,9 @@ double Ratio(double a, double b) {
     const double q = a / b;
     return std::isfinite(q) ? q : 0.0;
 }
-double Root(double x) { return x > 0.0 && std::isfinite(x) ? std::sqrt(x) : 0.0; }
+double Root(double x) {
+    return x > 0.0 && std::isfinite(x) ? std::sqrt(x) : 0.0;
+}
 
 void Put(int unit, std::string_view format, std::initializer_list<Tessera::Format_Value> values) {
     for (const auto& rec : Tessera::write_format(format, values).records) Tessera::write_record(unit, rec);
@@ -47,11 +49,11 @@ struct Phase_Work {
 };
 
 class Analysis {
-public:
+  public:
     Analysis(Engine_State& st, int n, int nph, int npar) : st_(st), n_(n), nph_(nph), npar_(npar) {}
     void run();
 
-private:
+  private:
     int npts() const { return std::min(st_.Pat.NPTS(n_), st_.Dyn.TXV.extent(1)); }
     int point_index(float v) const;
     bool irf4(int f) const { return std::abs(st_.PP.Irf(f, n_)) == 4; }
@@ -280,7 +282,8 @@ void Analysis::run() {
     };
     const double s1 = s_of(kfirst), s2 = s_of(klast);
     const double step = P.Const_Step(n) != 0 ? double(P.STEP(n))
-                        : np > 1 ? Ratio(double(D.TXV(np, n)) - D.TXV(1, n), np - 1) : double(P.STEP(n));
+                        : np > 1             ? Ratio(double(D.TXV(np, n)) - D.TXV(1, n), np - 1)
+                                             : double(P.STEP(n));
     const double h_step = Ratio(havg, step);
     const double rp = P.Rp(n), crp = P.cRp(n);
     std::array<double, 3> Rsolv{};
@@ -290,7 +293,8 @@ void Analysis::run() {
     const double chi2r = Ratio(sb, std::fabs(nb - double(npar_ / std::max(1, st_.Ctl.Num_Patterns))));
     const double X = std::trunc(sb - nb + nglob_ + nprof_);
     std::array<double, 3> CS{};
-    for (std::size_t l = 0; l < 3; ++l) CS[l] = std::fabs(E[l] - nint_) > 0.0 ? std::fabs(1.0 + X / (E[l] - nint_)) : 0.0;
+    for (std::size_t l = 0; l < 3; ++l)
+        CS[l] = std::fabs(E[l] - nint_) > 0.0 ? std::fabs(1.0 + X / (E[l] - nint_)) : 0.0;
 
     // 9. The listing.
     const std::string dash = "       ----------------------------------------------------";
@@ -306,33 +310,38 @@ void Analysis::run() {
     Put(u8, "(A,2F10.4)", {"    sin(theta/lamb) => ", float(0.5 * s1), float(0.5 * s2)});
     Put(u8, "(A,2F10.4,/)", {"    Q (angstroms-1) => ", float(2.0 * Pi * s1), float(2.0 * Pi * s2)});
     Put(u8, "(2(A,F8.4))", {"    The average FWHM is: ", float(havg), "  Fwhm(av)/step = ", float(h_step)});
-    Put(u8, "(/,A,4F11.2,A,/,A,F11.2,/)", {" => Sum(Yiobs-Yical): ", float(region[0]), float(region[1]),
-                                          float(region[2]), float(region[3]), " <- Four regions",
-                                          "            Total ->  ", float(total)});
-    Put(u8, "(A,F8.2,A,F8.2)", {"  Expected Rp (background uncorrected): ", float(exp_rp), " Observed-> ", float(rp)});
-    Put(u8, "(A,F8.2,A,F8.2)", {"  Expected cRp(background   corrected): ", float(exp_crp), " Observed-> ", float(crp)});
+    Put(u8, "(/,A,4F11.2,A,/,A,F11.2,/)",
+        {" => Sum(Yiobs-Yical): ", float(region[0]), float(region[1]), float(region[2]), float(region[3]),
+         " <- Four regions", "            Total ->  ", float(total)});
+    Put(u8, "(A,F8.2,A,F8.2)",
+        {"  Expected Rp (background uncorrected): ", float(exp_rp), " Observed-> ", float(rp)});
+    Put(u8, "(A,F8.2,A,F8.2)",
+        {"  Expected cRp(background   corrected): ", float(exp_crp), " Observed-> ", float(crp)});
     Put(u8, "(A,F8.2)", {"  -> Ratio Rp/Exp=cRp/cExp: ", float(Ratio(rp, exp_rp))});
     Put(u8, "(A,F8.2)", {"  Weighted Average Bragg R-factor: ", float(rbavg)});
     Put(u8, "(A,F8.2)", {"  Weighted Average      RF-factor: ", float(rfavg)});
     Put(u8, "(A,F8.2,/)", {"  Reduced Chi-square : ", float(chi2r)});
     Put(u8, "(A,I6)", {" => Total number of \"independent\" reflections: ", nc});
-    Put(u8, "(A,/,3(A,F6.1,/))", {"    Effective number (account for resolution) of reflections: ",
-                                  "                      at level p=1.00  :", float(E[0]),
-                                  "                      at level p=0.50  :", float(E[1]),
-                                  "                      at level p=0.25  :", float(E[2])});
+    Put(u8, "(A,/,3(A,F6.1,/))",
+        {"    Effective number (account for resolution) of reflections: ",
+         "                      at level p=1.00  :", float(E[0]), "                      at level p=0.50  :",
+         float(E[1]), "                      at level p=0.25  :", float(E[2])});
     Put(u8, "(A,/,A,/,A,/,/,A,/,/,A,/)",
         {"    A reflection contributes as x/(x+nearest), where \"x\"  ",
          "    is the fraction of the total area of the current phase and ",
          "   \"nearest\" is the number of adjacent reflections verifying the formula:",
-         "    Postn-p*FWHM <= Postn(adjacent) <= Postn+p*FWHM ", "   \"nearest\" is weighted by the corresponding \"x(s)\" "});
-    Put(u8, "(3(A,I6,/),A)", {" =>             Number of global  refined parameters: ", nglob_,
-                              "                Number of profile refined parameters: ", nprof_,
-                              "    Number of intensity-affecting refined parameters: ", nint_,
-                              "      (Preferred orientation belongs to this class)   "});
-    Put(u8, "(/,A,3(/,A,F6.1))", {" => (Effective Number of reflections)/(Number of intensity parameters)= refni",
-                                  "      Ratio ( Optimistic view,p=0.25): ", float(Rsolv[2]),
-                                  "      Ratio (Pessimistic view,p=1.00): ", float(Rsolv[0]),
-                                  "      Ratio (   Eclectic view,p=0.50): ", float(Rsolv[1])});
+         "    Postn-p*FWHM <= Postn(adjacent) <= Postn+p*FWHM ",
+         "   \"nearest\" is weighted by the corresponding \"x(s)\" "});
+    Put(u8, "(3(A,I6,/),A)",
+        {" =>             Number of global  refined parameters: ", nglob_,
+         "                Number of profile refined parameters: ", nprof_,
+         "    Number of intensity-affecting refined parameters: ", nint_,
+         "      (Preferred orientation belongs to this class)   "});
+    Put(u8, "(/,A,3(/,A,F6.1))",
+        {" => (Effective Number of reflections)/(Number of intensity parameters)= refni",
+         "      Ratio ( Optimistic view,p=0.25): ", float(Rsolv[2]),
+         "      Ratio (Pessimistic view,p=1.00): ", float(Rsolv[0]),
+         "      Ratio (   Eclectic view,p=0.50): ", float(Rsolv[1])});
     if (rpa) {
         Put(u2, "(A,2F8.3)", {"EXRP ", float(exp_rp), float(Ratio(rp, exp_rp))});
         Put(u2, "(A,I5,3F8.2)", {"REFL ", nc, float(E[0]), float(E[1]), float(E[2])});
@@ -368,26 +377,31 @@ void Analysis::run() {
             const double nred = st_.Ph.Phase_SpaceGroup(f).Reduced_Op_Count;
             delta = Ratio(2.0 * Pi * Pi * nred, double(PP.Cell_Volume(1, f, n)) * Q * Q);
         }
-        Put(u8, "(I8,2X,F9.2,F9.4,F9.4,2F9.5,F7.3)", {f, float(T), float(H), float(Q), float(DQ), float(delta), float(dd)});
+        Put(u8, "(I8,2X,F9.2,F9.4,F9.4,2F9.5,F7.3)",
+            {f, float(T), float(H), float(Q), float(DQ), float(delta), float(dd)});
     }
-    Put(u8, "(/,A,/,A,/)", {"   Q ,DQ(FWHM in Q-space) and Delta are given in 1/angstroms",
-                            " Delta is the expected step between consecutive reflections at Q"});
+    Put(u8, "(/,A,/,A,/)",
+        {"   Q ,DQ(FWHM in Q-space) and Delta are given in 1/angstroms",
+         " Delta is the expected step between consecutive reflections at Q"});
     Put(u8, "(A)", {" Phase    %Cont  Nintdp  Nprofp   Nref      Enref(Effective)"});
     Put(u8, "(A)", {"                                         R:p=1  R:p=1/2  R:p=1/4"});
     for (int f = 1; f <= nph_; ++f) {
         if (!listed(f)) continue;
         const Phase_Work& w = ph_[std::size_t(f)];
-        Put(u8, "(1X,I5,F8.2,3I8,3F8.2)", {f, float(100.0 * w.x), w.nint, w.nprof, w.nref, float(w.ephase[0]),
-                                          float(w.ephase[1]), float(w.ephase[2])});
+        Put(u8, "(1X,I5,F8.2,3I8,3F8.2)",
+            {f, float(100.0 * w.x), w.nint, w.nprof, w.nref, float(w.ephase[0]), float(w.ephase[1]),
+             float(w.ephase[2])});
         const double div = std::max(1, w.nint);
-        Put(u8, "(38X,3F8.2)", {float(w.ephase[0] / div), float(w.ephase[1] / div), float(w.ephase[2] / div)});
+        Put(u8, "(38X,3F8.2)",
+            {float(w.ephase[0] / div), float(w.ephase[1] / div), float(w.ephase[2] / div)});
     }
-    Put(u8, "(7(A,/))", {"  Where:", "  %Cont: percentage of the total integrated intensity (100x)",
-                         " Nintdp: Number of intensity-affecting refined parameters",
-                         " Nprofp: Number of profile refined parameters",
-                         "   Nref: Number \"independent\" contributing reflections",
-                         "  Enref: Effective Number of reflections for each p-value",
-                         "R:p=1/n: Ratio Enref(Effective)/Nintdp <- \"Solvability Index\" "});
+    Put(u8, "(7(A,/))",
+        {"  Where:", "  %Cont: percentage of the total integrated intensity (100x)",
+         " Nintdp: Number of intensity-affecting refined parameters",
+         " Nprofp: Number of profile refined parameters",
+         "   Nref: Number \"independent\" contributing reflections",
+         "  Enref: Effective Number of reflections for each p-value",
+         "R:p=1/n: Ratio Enref(Effective)/Nintdp <- \"Solvability Index\" "});
 
     // Standard deviations.
     auto ci = [&](int f, std::size_t l) {
@@ -401,16 +415,20 @@ void Analysis::run() {
         const Phase_Work& w = ph_[std::size_t(f)];
         std::array<float, 3> dof{};
         for (std::size_t l = 0; l < 3; ++l) dof[l] = float(std::max(1.0, w.ephase[l] - w.nint));
-        Put(u8, "(A,I2,A,3F8.2)", {"    Phase: ", f, " Degrees of freedom for p=1, 1/2, 1/4: ", dof[0], dof[1], dof[2]});
-        Put(u8, "(A,A,3F8.2)", {std::string(13, ' '), " Chi2 based on integrated intensities: ", float(ci(f, 0)),
-                                float(ci(f, 1)), float(ci(f, 2))});
+        Put(u8, "(A,I2,A,3F8.2)",
+            {"    Phase: ", f, " Degrees of freedom for p=1, 1/2, 1/4: ", dof[0], dof[1], dof[2]});
+        Put(u8, "(A,A,3F8.2)",
+            {std::string(13, ' '), " Chi2 based on integrated intensities: ", float(ci(f, 0)),
+             float(ci(f, 1)), float(ci(f, 2))});
     }
-    Put(u8, "(A,A,3F8.2)", {std::string(13, ' '), " Calculated with Scott'S FORMULA     : ", float(CS[0]), float(CS[1]),
-                            float(CS[2])});
-    Put(u8, "(/,A,/,A,/,A,/,A)", {" => Standard deviations concern the PRECISION of parameters and",
-                                  "    represent ACCURACY only if there is no systematic errors",
-                                  "    A better estimate of the accuracy of structural parameters",
-                                  "    is obtained multiplying sigmas by the parameter SCOR"});
+    Put(u8, "(A,A,3F8.2)",
+        {std::string(13, ' '), " Calculated with Scott'S FORMULA     : ", float(CS[0]), float(CS[1]),
+         float(CS[2])});
+    Put(u8, "(/,A,/,A,/,A,/,A)",
+        {" => Standard deviations concern the PRECISION of parameters and",
+         "    represent ACCURACY only if there is no systematic errors",
+         "    A better estimate of the accuracy of structural parameters",
+         "    is obtained multiplying sigmas by the parameter SCOR"});
     Put(u8, "(A,F8.4,A)", {" -> SCOR = ", P.SCOR(n), " { Berar'S FORMULA}"});
     Put(u8, "(A,F8.4,A)", {" -> SCOR = ", float(Root(h_step)), " {Pawley'S FORMULA}"});
     if (rpa) Put(u2, "(A,F10.4)", {"SCOR ", P.SCOR(n)});
@@ -423,16 +441,20 @@ void Analysis::run() {
         // The phase number in as many digits as it has.
         if (rpa) Put(u2, f < 10 ? "(A,I1,2X,3F8.2)" : "(A,I2,2X,3F8.2)", {"SCOR", f, sc[0], sc[1], sc[2]});
     }
-    Put(u8, "(A,3F8.4)", {"    SCOR(expected Si) = ", float(Root(Ratio(CS[0], chi2r))), float(Root(Ratio(CS[1], chi2r))),
-                          float(Root(Ratio(CS[2], chi2r)))});
-    Put(u8, "(A,/,A)", {"   Warning! Do not take into account Scott'S SCOR", "            These indicators are under test...."});
+    Put(u8, "(A,3F8.4)",
+        {"    SCOR(expected Si) = ", float(Root(Ratio(CS[0], chi2r))), float(Root(Ratio(CS[1], chi2r))),
+         float(Root(Ratio(CS[2], chi2r)))});
+    Put(u8, "(A,/,A)",
+        {"   Warning! Do not take into account Scott'S SCOR",
+         "            These indicators are under test...."});
 
     // 7. Correlated parameters.
     int score = 0, ncorr = 0;
     Put(u8, "(/,A,/)", {" => ANALYSIS OF CORRELATED PARAMETERS "});
     for (int k = 1; k <= npar_ && !appear_.empty(); ++k)
         if (appear_[std::size_t(k)] > 1) {
-            Put(u8, "(A,I4,A,I4,A)", {"  -> The parameter: ", k, " appears", appear_[std::size_t(k)], " times"});
+            Put(u8, "(A,I4,A,I4,A)",
+                {"  -> The parameter: ", k, " appears", appear_[std::size_t(k)], " times"});
             ++ncorr;
         }
     Put(u8, "(A,I4,/)", {"  -> The number of correlated parameters is :", ncorr});
@@ -463,15 +485,18 @@ void Analysis::run() {
                   "  the residuals are dominated by systematic errors in profile."});
             if (rbavg > 5.0) Tessera::write_record(u8, "  Try to improve the peak shape model!");
         } else {
-            warn({"  Reduced Chi-square and average R-Bragg are TOO HIGH", "  the model should be improved  "});
+            warn({"  Reduced Chi-square and average R-Bragg are TOO HIGH",
+                  "  the model should be improved  "});
             ++score;
         }
     } else {
         if (rbavg < 8.0) {
             G = 1;
             if (rbavg < 5.0) {
-                if (chi2r > 3.0) G = 5;
-                else if (chi2r < 3.0) G = 10;
+                if (chi2r > 3.0)
+                    G = 5;
+                else if (chi2r < 3.0)
+                    G = 10;
             }
         } else {
             L = rbavg < 15.0 && chi2r < 3.0 ? 5 : 1;
