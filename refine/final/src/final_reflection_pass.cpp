@@ -254,11 +254,27 @@ class Pass {
         return st_.Pat.STEP(p_);
     }
     bool prepare_shape(int k, float tt, float H, Peak_Profile_State& ps);
+    // Per point, once per pass: the step, the calculated and observed counts above the background.
+    void point_tables();
 
     Engine_State& st_;
     int ph_, p_;
     Profile_Work w_;
+    std::vector<float> step_, net_calc_, net_obs_;
 };
+
+void Pass::point_tables() {
+    const int n = npts();
+    step_.assign(std::size_t(n + 1), 0.0f);
+    net_calc_.assign(std::size_t(n + 1), 0.0f);
+    net_obs_.assign(std::size_t(n + 1), 0.0f);
+    for (int i = 1; i <= n; ++i) {
+        const float b = Background_Point(st_, i, p_);
+        step_[std::size_t(i)] = step_at(i);
+        net_calc_[std::size_t(i)] = st_.Dyn.YC(i, p_) - b;
+        net_obs_[std::size_t(i)] = st_.Dyn.Y(i, p_) - b;
+    }
+}
 
 bool Pass::prepare_shape(int k, float tt, float H, Peak_Profile_State& ps) {
     const auto& D = st_.Dyn;
@@ -344,6 +360,7 @@ Final_Phase_Sums Pass::run() {
     for (int q = 1; q <= st_.Ctl.NPHASE; ++q) nref += PP.Phase_Nref(q, p);
     nref = std::min(nref, D.IREFS.extent(1));
     const int n_pts = npts();
+    if (!calc) point_tables();
 
     double SIo = 0, SdI = 0, SFo = 0, SdF = 0, ChiI = 0;
     Final_Phase_Sums out;
@@ -440,15 +457,14 @@ Final_Phase_Sums Pass::run() {
                     if (corr <= 0.0f) corr = 1.0e-4f;
                     omega *= corr;
                 }
-                const double c = double(omega) * step_at(i);
+                const double c = double(omega) * step_[std::size_t(i)];
                 if (!std::isfinite(c)) continue;
                 G += c;
-                const float b = Background_Point(st_, i, p);
-                const float e = D.YC(i, p) - b;
+                const float e = net_calc_[std::size_t(i)];
                 if (std::fabs(e) < ycut || e == 0.0f) {
                     U += c;
                 } else {
-                    U += c * (D.Y(i, p) - b) / e;
+                    U += c * net_obs_[std::size_t(i)] / e;
                     Vr += (c / e) * (c / e) * D.VAR(i, p);
                 }
             }
