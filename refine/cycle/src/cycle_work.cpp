@@ -26,6 +26,10 @@ constexpr int Tile_J = 16; // matrix columns per register tile (two 8-float vect
 
 typedef float v8 __attribute__((vector_size(32)));
 
+// The helpers below are always inlined, so the ABI note GCC gives for a 32-byte vector returned from
+// the plain (non-AVX) instantiation never applies to a real call.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 // Always inlined: at -O0 a real call would pass the 32-byte vector under the caller's ABI, which
 // differs between the AVX2 and the plain instantiation.
 [[gnu::always_inline]] inline v8 load8(const float* p) {
