@@ -4,14 +4,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <exception>
 #include <span>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
 #include "math/vector_matrix.hpp"
+#include "refine/cycle/cycle_driver.hpp"
 #include "refine/cycle/peak_profile.hpp"
 #include "refine/final/final_writers.hpp"
 #include "refine/intensities/reflection_code.hpp"
@@ -235,8 +238,20 @@ void Write_Line(Layout l, const Refl_Values& r) {
 // The pass of one phase in one pattern.
 class Pass {
   public:
-    Pass(Engine_State& st, int ph, int p) : st_(st), ph_(ph), p_(p) { w_.size(st.Dims.NPHT, st.Dims.NPATT); }
+    Pass(Engine_State& st, int ph, int p) : st_(st), ph_(ph), p_(p) {}
     Final_Phase_Sums run();
+
+    // A reflection of the phase inside the range and outside the excluded regions, with its corrected
+    // position and its left and right extents.
+    struct Placed {
+        int k = 0;
+        float T = 0, L = 0, R = 0;
+    };
+    // The sums over the points of one peak: G (calculated share), U (observed share), V (variance).
+    struct Shares {
+        bool ok = true;
+        double G = 0, U = 0, V = 0;
+    };
 
   private:
     float pp(int slot) const { return st_.PP.Prof_Par(ph_, slot, p_); }
@@ -253,13 +268,14 @@ class Pass {
         if (n > 1) return x(n, p_) - x(n - 1, p_);
         return st_.Pat.STEP(p_);
     }
-    bool prepare_shape(int k, float tt, float H, Peak_Profile_State& ps);
+    bool prepare_shape(int k, float tt, float H, Peak_Profile_State& ps, Profile_Work& w) const;
+    bool place(int k, Placed& r) const;
+    Shares integrate(const Placed& r, Profile_Work& w) const;
     // Per point, once per pass: the step, the calculated and observed counts above the background.
     void point_tables();
 
     Engine_State& st_;
     int ph_, p_;
-    Profile_Work w_;
     std::vector<float> step_, net_calc_, net_obs_;
 };
 
@@ -276,7 +292,7 @@ void Pass::point_tables() {
     }
 }
 
-bool Pass::prepare_shape(int k, float tt, float H, Peak_Profile_State& ps) {
+bool Pass::prepare_shape(int k, float tt, float H, Peak_Profile_State& ps, Profile_Work& w) const {
     const auto& D = st_.Dyn;
     const int npr = st_.PP.Npr(ph_, p_);
     const float th = tt / (2.0f * Rad);
@@ -306,7 +322,7 @@ bool Pass::prepare_shape(int k, float tt, float H, Peak_Profile_State& ps) {
         if (!(m >= 0.6f) || !std::isfinite(m)) return false;
         ps.Shape_Now = m;
         std::ostringstream none;
-        w_.Pearson(ph_, p_) = Pearson_VII_Coeffs(m, none, st_.Msg);
+        w.Pearson(ph_, p_) = Pearson_VII_Coeffs(m, none, st_.Msg);
         break;
     }
     case 9:
@@ -334,24 +350,110 @@ bool Pass::prepare_shape(int k, float tt, float H, Peak_Profile_State& ps) {
     return true;
 }
 
+bool Pass::place(int k, Placed& r) const {
+    const auto& D = st_.Dyn;
+    const auto& P = st_.Pat;
+    const int p = p_;
+    const int npr = st_.PP.Npr(ph_, p);
+    const int uni = P.Uni(p);
+    const float wdt = P.Wdt(p);
+    const float bragg = D.REFS(k, 2, p), H = D.REFS(k, 1, p), dsp = D.REFS(k, 4, p);
+    const float Z = P.Glb_Par(1, p) + P.Zero_i(p);
+    float T;
+    if (uni == 1) {
+        T = npr == 10 ? bragg : bragg + Z + P.Dtt2_Eff(p) * dsp * dsp;
+    } else if (uni == 2) {
+        T = bragg + Z + (dsp != 0.0f ? P.Dtt2_Eff(p) / (dsp * dsp) : 0.0f);
+    } else {
+        const float c = P.GEOM_FLAG(p) != L_False ? std::cos(bragg / Rad) : std::cos(bragg / (2.0f * Rad));
+        T = bragg + Z + pp(Zero_Ph) + (P.Glb_Par(2, p) + pp(SyCos_Ph)) * c +
+            (P.Glb_Par(3, p) + pp(SySin_Ph)) * std::sin(bragg / Rad);
+    }
+    if (T > P.THMAX(p)) return false;
+    float R = wdt * H, L = wdt * H;
+    if (npr == 11) R = wdt * D.HALFL(k, p);
+    if (uni == 1 && npr != 7) {
+        const float alpha = D.REFS(k, 5, p), beta = D.REFS(k, 6, p);
+        const float tail_r = beta != 0.0f ? Two_Ln2 / beta : 0.0f;
+        const float tail_l = npr == 13 ? tail_r : alpha != 0.0f ? Two_Ln2 / alpha : 0.0f;
+        R = wdt * (H + tail_r);
+        L = wdt * (H + tail_l);
+    }
+    const float margin = st_.Ctl.IDUM == 3 ? 1.0f : 0.0f;
+    const int nex = std::min(P.Nex(p), P.LowT.extent(1));
+    for (int e = 1; e <= nex; ++e)
+        if (P.LowT(e, p) - margin * L <= T && T <= P.HighT(e, p) + margin * R) return false;
+    r = {k, T, L, R};
+    return true;
+}
+
+Pass::Shares Pass::integrate(const Placed& r, Profile_Work& w) const {
+    const auto& D = st_.Dyn;
+    const auto& P = st_.Pat;
+    const int p = p_, k = r.k;
+    const int npr = st_.PP.Npr(ph_, p);
+    const float wdt = P.Wdt(p), H = D.REFS(k, 1, p), bragg = D.REFS(k, 2, p), T = r.T;
+    const int maxr = st_.Dims.MaxREFLX;
+    const float ycut = 1.0e-6f * P.Ymax(p);
+    Shares s;
+    Peak_Profile_State ps;
+    ps.Asym_On = P.Uni(p) == 0 && bragg <= P.AsyLim(p);
+    ps.Peak_Pos = T;
+    if (!prepare_shape(k, bragg, H, ps, w)) {
+        s.ok = false;
+        return s;
+    }
+    const float th = bragg / (2.0f * Rad);
+    const float tan1 = std::tan(th), tan2 = std::tan(2.0f * th);
+    const float a1 = pp(Asy1), a2 = pp(Asy2), a3 = pp(Asy3), a4 = pp(Asy4);
+    const int i1 = std::max(1, point_at(T - r.L));
+    const int i2 = std::min(npts(), point_at(T + r.R));
+    for (int i = i1; i <= i2; ++i) {
+        const int kr = D.KR(i, p);
+        if (kr == 0 || kr == maxr) continue;
+        const float Dx = D.TXV(i, p) - T;
+        const float wd = (npr == 11 && Dx > 0.0f) ? ps.Fwhm_Right : H;
+        if (!(wd > 0.0f)) continue;
+        const float q = Dx * Dx / (wd * wd);
+        if (q > wdt * wdt) continue;
+        ps.Delta = Dx;
+        ps.Point_Pos = D.TXV(i, p);
+        float omega = Profile_Value(w, ps, p, npr, q, T, st_.Msg);
+        if (ps.Asym_On) {
+            float fa = 0.0f, fb = 0.0f;
+            Exp_Gauss_Terms(Dx / H, fa, fb);
+            float corr = 1.0f;
+            if (std::fabs(tan1) > 1.0e-6f) corr -= (a1 * fa + a2 * fb) / tan1;
+            if (std::fabs(tan2) > 1.0e-6f) corr -= (a3 * fa + a4 * fb) / tan2;
+            if (corr <= 0.0f) corr = 1.0e-4f;
+            omega *= corr;
+        }
+        const double c = double(omega) * step_[std::size_t(i)];
+        if (!std::isfinite(c)) continue;
+        s.G += c;
+        const float e = net_calc_[std::size_t(i)];
+        if (std::fabs(e) < ycut || e == 0.0f) {
+            s.U += c;
+        } else {
+            s.U += c * net_obs_[std::size_t(i)] / e;
+            s.V += (c / e) * (c / e) * D.VAR(i, p);
+        }
+    }
+    return s;
+}
+
 Final_Phase_Sums Pass::run() {
     auto& D = st_.Dyn;
     auto& PP = st_.PP;
     const auto& P = st_.Pat;
     const int p = p_, ph = ph_;
     const int npr = PP.Npr(ph, p);
-    const int uni = P.Uni(p);
-    const float wdt = P.Wdt(p);
-    const float margin = st_.Ctl.IDUM == 3 ? 1.0f : 0.0f;
     const bool calc = std::abs(P.Job(p)) >= 2 && P.Job(p) != 4;
     const int ioc = P.Ioc(p);
     const Layout layout = Choose_Layout(st_, ph, p);
-    const int maxr = st_.Dims.MaxREFLX;
-    const float ycut = 1.0e-6f * P.Ymax(p);
-    const float Z = P.Glb_Par(1, p) + P.Zero_i(p);
     const float scale = pp(Scale);
     const bool mag10 = std::abs(st_.Ph.Jbt(ph)) == 10;
-    const int mag_row0 = st_.Dims.MaxPOINT - maxr;
+    const int mag_row0 = st_.Dims.MaxPOINT - st_.Dims.MaxREFLX;
 
     PP.Shape_Eta(ph, p) = pp(Shape1);
     const float eta_m = PP.Shape_Eta(ph, p);
@@ -359,48 +461,47 @@ Final_Phase_Sums Pass::run() {
     int nref = 0;
     for (int q = 1; q <= st_.Ctl.NPHASE; ++q) nref += PP.Phase_Nref(q, p);
     nref = std::min(nref, D.IREFS.extent(1));
-    const int n_pts = npts();
-    if (!calc) point_tables();
+    std::vector<Placed> placed;
+    for (int k = 1; k <= nref; ++k) {
+        Placed r;
+        if (Unpack_Reflection_Code(D.IREFS(k, p)).phase == ph && place(k, r)) placed.push_back(r);
+    }
+
+    // The shares of every peak, spread over the cores (each share is a sum over its own points only);
+    // the sums of the phase are then formed in list order, so the result does not depend on the split.
+    std::vector<Shares> shares(placed.size());
+    if (!calc && !placed.empty()) {
+        point_tables();
+        const int nthreads =
+            npr >= 0 && npr <= 13 ? std::max(1, std::min<int>(Cycle_Threads(), int(placed.size() / 64))) : 1;
+        std::vector<std::exception_ptr> fail(static_cast<std::size_t>(nthreads));
+        auto share = [&](int t) {
+            try {
+                Profile_Work w;
+                w.size(st_.Dims.NPHT, st_.Dims.NPATT);
+                for (std::size_t j = std::size_t(t); j < placed.size(); j += std::size_t(nthreads))
+                    shares[j] = integrate(placed[j], w);
+            } catch (...) {
+                fail[std::size_t(t)] = std::current_exception();
+            }
+        };
+        std::vector<std::thread> pool;
+        for (int t = 1; t < nthreads; ++t) pool.emplace_back(share, t);
+        share(0);
+        for (auto& th : pool) th.join();
+        for (const auto& f : fail)
+            if (f) std::rethrow_exception(f);
+    }
 
     double SIo = 0, SdI = 0, SFo = 0, SdF = 0, ChiI = 0;
     Final_Phase_Sums out;
     int listed = 0;
     bool header_done = false;
-    for (int k = 1; k <= nref; ++k) {
+    for (std::size_t j = 0; j < placed.size(); ++j) {
+        const int k = placed[j].k;
+        if (!shares[j].ok) continue;
         const Reflection_Code_Fields rc = Unpack_Reflection_Code(D.IREFS(k, p));
-        if (rc.phase != ph) continue;
-        const float bragg = D.REFS(k, 2, p);
-        const float H = D.REFS(k, 1, p);
-        const float dsp = D.REFS(k, 4, p);
-        float T;
-        if (uni == 1) {
-            T = npr == 10 ? bragg : bragg + Z + P.Dtt2_Eff(p) * dsp * dsp;
-        } else if (uni == 2) {
-            T = bragg + Z + (dsp != 0.0f ? P.Dtt2_Eff(p) / (dsp * dsp) : 0.0f);
-        } else {
-            const float c =
-                P.GEOM_FLAG(p) != L_False ? std::cos(bragg / Rad) : std::cos(bragg / (2.0f * Rad));
-            T = bragg + Z + pp(Zero_Ph) + (P.Glb_Par(2, p) + pp(SyCos_Ph)) * c +
-                (P.Glb_Par(3, p) + pp(SySin_Ph)) * std::sin(bragg / Rad);
-        }
-        if (T > P.THMAX(p)) continue;
-
-        // Extents of the peak.
-        float R = wdt * H, L = wdt * H;
-        if (npr == 11) R = wdt * D.HALFL(k, p);
-        if (uni == 1 && npr != 7) {
-            const float alpha = D.REFS(k, 5, p), beta = D.REFS(k, 6, p);
-            const float tail_r = beta != 0.0f ? Two_Ln2 / beta : 0.0f;
-            const float tail_l = npr == 13 ? tail_r : alpha != 0.0f ? Two_Ln2 / alpha : 0.0f;
-            R = wdt * (H + tail_r);
-            L = wdt * (H + tail_l);
-        }
-        bool excluded = false;
-        const int nex = std::min(P.Nex(p), P.LowT.extent(1));
-        for (int r = 1; r <= nex && !excluded; ++r)
-            excluded = P.LowT(r, p) - margin * L <= T && T <= P.HighT(r, p) + margin * R;
-        if (excluded) continue;
-
+        const float H = D.REFS(k, 1, p), bragg = D.REFS(k, 2, p), dsp = D.REFS(k, 4, p);
         Refl_Values v;
         v.code = rc.w;
         v.h = rc.h;
@@ -427,52 +528,11 @@ Final_Phase_Sums Pass::run() {
             icalc = iobs = A;
             imag = Amag;
         } else {
-            double G = 0, U = 0, Vr = 0;
-            Peak_Profile_State ps;
-            ps.Asym_On = uni == 0 && bragg <= P.AsyLim(p);
-            ps.Peak_Pos = T;
-            if (!prepare_shape(k, bragg, H, ps)) continue;
-            const float th = bragg / (2.0f * Rad);
-            const float tan1 = std::tan(th), tan2 = std::tan(2.0f * th);
-            const float a1 = pp(Asy1), a2 = pp(Asy2), a3 = pp(Asy3), a4 = pp(Asy4);
-            const int i1 = std::max(1, point_at(T - L));
-            const int i2 = std::min(n_pts, point_at(T + R));
-            for (int i = i1; i <= i2; ++i) {
-                const int kr = D.KR(i, p);
-                if (kr == 0 || kr == maxr) continue;
-                const float Dx = D.TXV(i, p) - T;
-                const float w = (npr == 11 && Dx > 0.0f) ? ps.Fwhm_Right : H;
-                if (!(w > 0.0f)) continue;
-                const float q = Dx * Dx / (w * w);
-                if (q > wdt * wdt) continue;
-                ps.Delta = Dx;
-                ps.Point_Pos = D.TXV(i, p);
-                float omega = Profile_Value(w_, ps, p, npr, q, T, st_.Msg);
-                if (ps.Asym_On) {
-                    float fa = 0.0f, fb = 0.0f;
-                    Exp_Gauss_Terms(Dx / H, fa, fb);
-                    float corr = 1.0f;
-                    if (std::fabs(tan1) > 1.0e-6f) corr -= (a1 * fa + a2 * fb) / tan1;
-                    if (std::fabs(tan2) > 1.0e-6f) corr -= (a3 * fa + a4 * fb) / tan2;
-                    if (corr <= 0.0f) corr = 1.0e-4f;
-                    omega *= corr;
-                }
-                const double c = double(omega) * step_[std::size_t(i)];
-                if (!std::isfinite(c)) continue;
-                G += c;
-                const float e = net_calc_[std::size_t(i)];
-                if (std::fabs(e) < ycut || e == 0.0f) {
-                    U += c;
-                } else {
-                    U += c * net_obs_[std::size_t(i)] / e;
-                    Vr += (c / e) * (c / e) * D.VAR(i, p);
-                }
-            }
-            G = std::max(G, 1.0e-8);
-            if (U <= 1.0e-8) U = 1.0e-8;
+            const double G = std::max(shares[j].G, 1.0e-8);
+            const double U = shares[j].U <= 1.0e-8 ? 1.0e-8 : shares[j].U;
             icalc = float(A * G);
             iobs = float(A * U);
-            sigma = float(std::sqrt(double(icalc) * icalc * std::fabs(Vr) +
+            sigma = float(std::sqrt(double(icalc) * icalc * std::fabs(shares[j].V) +
                                     U * U * (double(iobs) - icalc) * (double(iobs) - icalc)));
             imag = float(Amag * G);
         }
@@ -506,7 +566,7 @@ Final_Phase_Sums Pass::run() {
         v.mult = D.MLT(k, p);
         v.hw = H;
         v.eta_m = eta_m;
-        v.pos = T;
+        v.pos = placed[j].T;
         v.icalc = icalc;
         v.iobs = iobs;
         v.sigma = sigma;
