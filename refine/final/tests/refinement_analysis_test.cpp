@@ -157,3 +157,29 @@ TEST(RefinementAnalysis, TagLinesOfPhasesFromTen) {
 }
 
 } // namespace
+
+namespace {
+
+// The whole block of an empty pattern byte for byte as gfortran writes it (tools/final_analysis_golden.f90).
+TEST(RefinementAnalysis, EmptyPatternBlockAsGfortranWritesIt) {
+    Analysis_Run a(2);
+    auto& st = *a.st;
+    for (int i = 1; i <= 201; ++i) {
+        st.Dyn.KR(i, 1) = 0;
+        st.Dyn.VAR(i, 1) = 0.0f;
+    }
+    st.Pat.SumYobs(1) = st.Pat.SumYnet(1) = 0.0f;
+    st.Pat.Npts_Bragg(1) = 0;
+    st.Pat.Residual_B(1) = 0.0f;
+    st.PP.Irf(2, 1) = 4;
+    st.Ctl.JCIL = 1;
+    const std::string sum = a.run(0);
+    const std::string golden = Test_Support::File_Text(std::string(TESSERA_SOURCE_DIR) +
+                                                       "/refine/final/tests/data/final_analysis_golden.txt");
+    const std::size_t cut = golden.find("==\n");
+    ASSERT_NE(cut, std::string::npos);
+    EXPECT_EQ(sum, golden.substr(0, cut));
+    EXPECT_EQ(a.text(2), golden.substr(cut + 3));
+}
+
+} // namespace
