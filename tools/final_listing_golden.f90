@@ -1,5 +1,5 @@
 ! Golden lines of the final listings (refine/final/tests/data/final_listing_golden.txt): the layouts of the
-! R-factor block, the phase banner and two reflection lines with the values of final_listing_golden_test.cpp.
+! R-factor block, the phase banner and reflection lines of four layouts with the values of final_listing_golden_test.cpp.
 ! gfortran -o g tools/final_listing_golden.f90 && ./g > refine/final/tests/data/final_listing_golden.txt
 program golden
   implicit none
@@ -28,4 +28,14 @@ program golden
        "      Icalc       Iobs      Sigma      HwG     HwL       ETA       d-hkl        CORR"
   write(*,'(1X,I6,I4,3X,3I4,I6,F10.6,F12.3,2F11.1,F11.3,3F10.6,F10.6,F14.6)') 1, 1, 1, 0, 0, 2, 0.1, 11.0, 300.0, &
        300.0, 0.0, 0.1, 0.1, 0.0, 2.0, 1.0
+  write(*,'(a)') "=="
+  write(*,'(/,A,A,/)') "   No.  Code     H   K   L  Mult     Hw     2theta/TOF", &
+       "      Icalc       Iobs      Sigma    HwG     HwL     ETA     d-hkl  TOF_alpha  TOF_beta     CORR"
+  write(*,'(1X,I6,I4,3X,3I4,I6,F10.3,F12.3,2F11.1,F11.3,3F8.3,3F10.6)') 1, 1, 1, 0, 0, 2, 0.1, 11000.0, 300.0, &
+       300.0, 0.0, 0.1, 0.1, 0.0, 2.0, 0.5, 0.25
+  write(*,'(a)') "=="
+  write(*,'(/,"   No.  Code     H   K   L  Mult    Hw    2theta/TOF","      Icalc       Iobs      Sigma    HwL     HwR     &
+       &ETAL","    ETAR       d-hkl     CORR",/)')
+  write(*,'(1X,I6,I4,3X,3I4,I6,F8.3,F12.3,2F11.1,F11.3,4F8.3,F10.6,F14.6)') 1, 1, 1, 0, 0, 2, 0.1, 11.0, 300.0, &
+       300.0, 0.0, 0.1, 0.1, 0.0, 0.0, 2.0, 1.0
 end program golden

@@ -42,7 +42,7 @@ TEST(FinalListingGolden, RFactorBlockAndTagLines) {
     st.Ctl.JCIL = 1;
     refine::Write_R_Factor_Block(st, 1);
     const auto g = Golden();
-    ASSERT_EQ(g.size(), 3u);
+    ASSERT_EQ(g.size(), 5u);
     const std::string rpa = u.text(2);
     EXPECT_EQ(u.text(7) + rpa, g[0]);
 }
@@ -70,11 +70,28 @@ TEST(FinalListingGolden, BannerAndReflectionLines) {
     refine::Write_Phase_Banner(st, 1, 1);
     refine::Final_Reflection_Pass(st, 1, 1);
     const auto g = Golden();
-    ASSERT_EQ(g.size(), 3u);
+    ASSERT_EQ(g.size(), 5u);
     EXPECT_EQ(u.text(7), g[1]);
     st.PP.Npr(1, 1) = 7; // the TCH layout
     refine::Final_Reflection_Pass(st, 1, 1);
     EXPECT_EQ(u.text(7), g[1] + g[2]);
+
+    // Time of flight (a TCH-type code): d-hkl, alpha and beta in place of CORR.
+    st.Pat.Uni(1) = 1;
+    st.Pat.THMAX(1) = 20000.0f;
+    st.PP.Npr(1, 1) = 9;
+    D.REFS(1, 2, 1) = 11000.0f;
+    D.REFS(1, 5, 1) = 0.5f;
+    D.REFS(1, 6, 1) = 0.25f;
+    refine::Final_Reflection_Pass(st, 1, 1);
+    EXPECT_EQ(u.text(7), g[1] + g[2] + g[3]);
+
+    // The split pseudo-Voigt.
+    st.Pat.Uni(1) = 0;
+    st.PP.Npr(1, 1) = 11;
+    D.REFS(1, 2, 1) = 11.0f;
+    refine::Final_Reflection_Pass(st, 1, 1);
+    EXPECT_EQ(u.text(7), g[1] + g[2] + g[3] + g[4]);
 }
 
 } // namespace
