@@ -5,7 +5,8 @@
 program cycle_listing_golden
   implicit none
   character(len=6) :: lab(5) = (/ 'Pb    ', 'S     ', 'O1    ', 'O2    ', 'O3    ' /)
-  real :: par(5,5), val, vx(22), rjac(22), shift(5,5), sig(5,5), zero, zs, zg
+  real :: par(5,5), val, vx(22), rjac(22), shift(5,5), sig(5,5), zero, zs, zg, scale, ss, sg
+  real :: cell(6) = (/ 8.48, 5.398, 6.958, 90.0, 90.0, 90.0 /)
   integer :: code(5,5), i, j, k, isg(5)
   character(len=164) :: name
   character(len=20) :: spg
@@ -80,17 +81,83 @@ program cycle_listing_golden
   end do
   write(7, "(/,a,i3)") ' ==> PROFILE PARAMETERS FOR PATTERN#', 1
   write(8, "(/,a,i3)") ' ==> PROFILE PARAMETERS FOR PATTERN#', 1
+  ! Profile block: only the scale (parameter 1) is refined; U V W, S_L and D_L as read, Eta 0 for
+  ! the profile function 7, and c as the metric gives it back (6.958001).
+  ss = 1.0 * 1.0 * vx(1)
+  sg = abs(1.0 * sqrt(abs(rjac(1))))
+  scale = 1.0 + ss
+  write(7, "(/,a,3f16.9)") ' => Overall scale factor: ', scale, ss, sg
+  write(7, "(a,3f10.6)") ' => Eta(p-Voigt) or m(Pearson VII): ', 0.0, 0.0, 0.0
+  write(7, "(a,3f12.6)") ' => Overall tem. factor: ', 0.0, 0.0, 0.0
+  write(7, "(a)") ' => Halfwidth parameters: '
+  write(7, "(5x,3f12.6)") 0.02, 0.0, 0.0
+  write(7, "(5x,3f12.6)") -0.02, 0.0, 0.0
+  write(7, "(5x,3f12.6)") 0.05, 0.0, 0.0
+  write(7, "(a)") ' => Cell parameters: '
+  do i = 1, 6
+    val = cell(i)
+    if (i == 3) val = 6.958001
+    write(7, "(4x,3f12.6)") val, 0.0, 0.0
+  end do
+  write(7, "(a)") ' => Preferred orientation: '
+  do i = 1, 2
+    write(7, "(5x,3f12.6)") 0.0, 0.0, 0.0
+  end do
+  write(7, "(a)") ' => Asymmetry parameters: '
+  do i = 1, 4
+    write(7, "(5x,3f12.6)") 0.0, 0.0, 0.0
+  end do
+  write(7, "(a)") ' => X and Y parameters: '
+  do i = 1, 2
+    write(7, "(5x,3f12.6)") 0.0, 0.0, 0.0
+  end do
+  write(7, "(a)") ' => Strain parameters: '
+  do i = 1, 3
+    write(7, "(5x,3f12.6)") 0.0, 0.0, 0.0
+  end do
+  write(7, "(a)") ' => Size   parameters (G,L): '
+  do i = 1, 2
+    write(7, "(5x,3f12.6)") 0.0, 0.0, 0.0
+  end do
+  write(7, "(a,2(/,5x,3f10.6))") ' => Further shape parameters (S_L and D_L): ', 0.015, 0.0, 0.0, 0.015, 0.0, 0.0
   write(8, "(/,a)") ' => Cell parameters      :'
-  write(8, "(27x,2f10.5)") 8.48, 0.0
-  write(8, "(27x,2f10.5)") 5.398, 0.0
-  write(8, "(27x,2f10.5)") 6.958, 0.0
-  write(8, "(27x,2f10.5)") 90.0, 0.0
-  write(8, "(27x,2f10.5)") 90.0, 0.0
-  write(8, "(27x,2f10.5)") 90.0, 0.0
+  do i = 1, 6
+    write(8, "(27x,2f10.5)") cell(i), 0.0
+  end do
   write(8, "(a)") ' '
-  write(2, "(a,6f10.5)") 'CELL ', 8.48, 5.398, 6.958, 90.0, 90.0, 90.0
+  write(2, "(a,6f10.5)") 'CELL ', cell
   write(2, "(a,6f10.5)") 'SIGM ', 0.0, 0.0, 0.0, 0.0, 0.0, 0.0
   write(2, "(a,i5)") 'NNVK ', 0
+  write(8, "(a,2f16.9)") ' => overall scale factor : ', scale, sg
+  write(8, "(a,2f10.5)") ' => Eta(p-v) or m(p-vii) : ', 0.0, 0.0
+  write(8, "(a,2f10.5)") ' => Overall tem. factor  : ', 0.0, 0.0
+  write(8, "(a,2f10.5)") ' => Halfwidth parameters : ', 0.02, 0.0
+  write(8, "(27x,2f10.5)") -0.02, 0.0
+  write(8, "(27x,2f10.5)") 0.05, 0.0
+  write(8, "(a,2f10.5)") ' => Preferred orientation: ', 0.0, 0.0
+  write(8, "(27x,2f10.5)") 0.0, 0.0
+  write(8, "(a,2f10.5)") ' => Asymmetry parameters : ', 0.0, 0.0
+  do i = 1, 3
+    write(8, "(27x,2f10.5)") 0.0, 0.0
+  end do
+  write(8, "(a,2f10.5)") ' => X and y parameters   : ', 0.0, 0.0
+  write(8, "(27x,2f10.5)") 0.0, 0.0
+  write(8, "(a,2f10.5)") ' => Strain parameters    : ', 0.0, 0.0
+  do i = 1, 2
+    write(8, "(27x,2f10.5)") 0.0, 0.0
+  end do
+  write(8, "(a,2f10.5)") ' => Size parameters (G,L): ', 0.0, 0.0
+  write(8, "(27x,2f10.5)") 0.0, 0.0
+  write(2, "(a,2f14.9)") 'SCAL ', scale, sg
+  write(2, "(a,2f9.5)") 'SHAP ', 0.0, 0.0
+  write(2, "(a,2f9.4)") 'BOVE ', 0.0, 0.0
+  write(2, "(a,6f9.4)") 'HUVW ', 0.02, 0.0, -0.02, 0.0, 0.05, 0.0
+  write(2, "(a,4f9.4)") 'PREF ', 0.0, 0.0, 0.0, 0.0
+  write(2, "(a,8f9.4)") 'ASYM ', 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0
+  write(2, "(a,4f9.4)") 'XYPA ', 0.0, 0.0, 0.0, 0.0
+  write(2, "(a,6f9.4)") 'STRA ', 0.0, 0.0, 0.0, 0.0, 0.0, 0.0
+  write(2, "(a,4f9.4)") 'SIZE ', 0.0, 0.0, 0.0, 0.0
+  write(8, "(/,a,/,2(27x,2f10.5,/),/)") ' => Add. shape parameters: ', 0.015, 0.0, 0.015, 0.0
   write(7, "(/,a,i3,/)") ' ==> GLOBAL PARAMETERS FOR PATTERN#', 1
   write(8, "(/,a,i3,/)") ' ==> GLOBAL PARAMETERS FOR PATTERN#', 1
   write(7, "(a)") ''

@@ -11,6 +11,13 @@
 
 namespace refine {
 
+bool Magnetic_Listing_Phase(const Engine_State& st, int ph) {
+    const auto& P = st.Ph;
+    const int jbt = std::abs(P.Jbt(ph));
+    if (jbt == 1 || jbt == 5 || P.SHUB_INPUT(ph) != 0) return true;
+    return (jbt == 10 || jbt == 15) && P.MagMat(ph) > 0;
+}
+
 Phase_Listing_Setup Phase_Setup(const Engine_State& st, int ph) {
     const auto& P = st.Ph;
     Phase_Listing_Setup s;
@@ -19,9 +26,11 @@ Phase_Listing_Setup Phase_Setup(const Engine_State& st, int ph) {
     for (int p = 1; p < ph; ++p) s.Atom_Offset += P.Nat(p);
     const int jbt = std::abs(P.Jbt(ph));
     s.Atoms_Listed = jbt != 2 && jbt != 3;
-    // Magnetic phases are refused before the listing starts (Refuse_Unbuilt_Listings), so every phase
-    // listed here is nuclear.
-    s.Nuclear_Phase = jbt != 1 && jbt != 5;
+    s.Nuclear_Phase = !Magnetic_Listing_Phase(st, ph);
+    s.Waves_Listed = jbt == 15 && P.DepMat(ph) != 0;
+    // Cleared with each phase, so that a later phase does not enter the anisotropic section.
+    if (!s.Nuclear_Phase)
+        for (int j = 1; j <= P.Nat(ph); ++j) s.Type3_Seen = s.Type3_Seen || st.At.N_t(s.Atom_Offset + j) == 3;
     return s;
 }
 
@@ -75,7 +84,7 @@ void Write_Atom_Results(Engine_State& st, Cycle_Listing& L, const Phase_Listing_
         const int a = s.Atom_Offset + j;
         std::array<float, 9> shift{}, sigma{};
         for (int c = 1; c <= last_slot; ++c) {
-            const Item_Shift r = Shift_Item(st, L, A.Atom_Par(a, c), A.Atom_Code(a, c), A.Atom_Mult(a, c), R_at(st));
+            const Item_Shift r = Shift_Atom_Slot(st, L, a, c, R_at(st));
             shift[static_cast<std::size_t>(c)] = r.shift;
             // The listing caps the sigma; SVALX keeps it as it is.
             sigma[static_cast<std::size_t>(c)] = r.sigma >= 1.0f ? 0.999999f : r.sigma;

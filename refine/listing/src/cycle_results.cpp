@@ -9,6 +9,7 @@
 #include "refine/cycle/phase_agreement.hpp"
 #include "refine/intensities/pattern_agreement.hpp"
 #include "refine/listing/atom_results.hpp"
+#include "refine/listing/displacement_results.hpp"
 #include "refine/listing/global_results.hpp"
 #include "refine/listing/listing_lines.hpp"
 #include "refine/listing/profile_results.hpp"
@@ -50,12 +51,12 @@ void Refuse_Unbuilt_Listings(const Engine_State& st) {
         if (P.Phase_Excluded(ph) == 0) {
             const int jbt = std::abs(P.Jbt(ph));
             const std::string tag = " of phase " + std::to_string(ph);
-            if (jbt == 1 || jbt == 5 || jbt == 10 || jbt == 15) refuse(st, "Magnetic-phase listing" + tag);
+            if (Magnetic_Listing_Phase(st, ph)) refuse(st, "Magnetic-phase listing" + tag);
             if (jbt == 4) refuse(st, "Rigid-group listing" + tag);
-            if (P.Furth(ph) != 0) refuse(st, "Symmetry-mode and TLS listing" + tag);
             if (P.Dis(ph) != 0 || P.Ang(ph) != 0) refuse(st, "Listing of distance and angle restraints" + tag);
             if (P.Atom_Mode(ph) == 3) refuse(st, "Form-factor parameter listing" + tag);
-            if (jbt != 2 && jbt != 3 && any_code(st, ph, 13, 18, offset))
+            // Betas move in their own section, which the atom level of the phase opens.
+            if (jbt != 2 && jbt != 3 && P.Atom_Mode(ph) != 1 && any_code(st, ph, 13, 18, offset))
                 refuse(st, "Shifts of anisotropic displacement parameters" + tag);
             for (int n = 1; n <= st.Ctl.Num_Patterns; ++n) {
                 if (!takes_part(st, n) || st.PP.Contrib(ph, n) == 0) continue;
@@ -120,6 +121,8 @@ void Write_Cycle_Results(Engine_State& st, int cycle, int marker) {
         const Phase_Listing_Setup s = Phase_Setup(st, ph);
         Write_Phase_Header(st, L, s, ph);
         Write_Atom_Results(st, L, s, ph);
+        Write_Wave_Results(st, L, s, ph);
+        Write_Aniso_Results(st, L, s, ph);
         for (int n = 1; n <= st.Ctl.Num_Patterns; ++n)
             if (takes_part(st, n) && st.PP.Contrib(ph, n) != 0) Write_Profile_Cycle_Results(st, L, n, ph);
     }

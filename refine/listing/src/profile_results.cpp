@@ -8,6 +8,7 @@
 #include "math/units.hpp"
 #include "refine/cycle/phase_agreement.hpp"
 #include "refine/listing/listing_lines.hpp"
+#include "refine/listing/profile_blocks.hpp"
 #include "refine/run/run_files.hpp"
 
 namespace refine {
@@ -186,12 +187,11 @@ void Write_Profile_Cycle_Results(Engine_State& st, Cycle_Listing& L, int n, int 
     const int nslots = pp.Prof_Par.extent(2);
     float metric_before[6];
     for (int i = 0; i < 6; ++i) metric_before[i] = pp.Prof_Par(ph, Slot_A + i, n);
-    float scale_sigma = 0.0f;
-    for (int m = 1; m <= nslots; ++m) {
-        const Item_Shift s =
+    Slot_Moves moves(static_cast<std::size_t>(nslots) + 1);
+    for (int m = 1; m <= nslots; ++m)
+        moves[static_cast<std::size_t>(m)] =
             Shift_Item(st, L, pp.Prof_Par(ph, m, n), pp.Prof_Code(ph, m, n), pp.Prof_Mult(ph, m, n), R_pr(st));
-        if (m == 1) scale_sigma = s.sigma;
-    }
+    Write_Further_Results(st, L, n, ph, moves);
 
     const char* head = pp.Irf(ph, n) == 4
                            ? " ==> SCALE, EXTINCTION, CELL PARAMETERS FOR PATTERN#"
@@ -200,11 +200,17 @@ void Write_Profile_Cycle_Results(Engine_State& st, Cycle_Listing& L, int n, int 
     if (L.Full_Listing) Put_Lines(Run_Unit::Summary, "(/,a,i3)", {head, n});
 
     shift_vectors(st, L, ph);
-    float cell[6], sigma[6], shift[6];
-    Update_Phase_Cell(st, n, ph, metric_before, scale_sigma, cell, sigma, shift);
+    Listed_Cell cell;
+    Update_Phase_Cell(st, n, ph, metric_before, moves[1].sigma, cell.value, cell.sigma, cell.shift);
 
+    const bool integrated = std::abs(pp.Irf(ph, n)) == 4;
+    if (L.Out_Listing) Write_Profile_Out_Blocks(st, n, ph, moves, cell);
     if (L.Out_Listing && st.Ph.Nvk(ph) > 0) list_vectors_out(st, L, ph);
-    if (L.Full_Listing && std::abs(pp.Irf(ph, n)) != 4) list_cell_and_vectors_sum(st, L, ph, cell, sigma);
+    if (L.Full_Listing && !integrated) {
+        list_cell_and_vectors_sum(st, L, ph, cell.value, cell.sigma);
+        Write_Profile_Sum_Blocks(st, n, ph, moves);
+    }
+    Write_Phase_Shift_Blocks(st, L, n, ph, moves);
 }
 
 } // namespace refine

@@ -15,6 +15,8 @@ Cycle_Listing::Cycle_Listing(const Engine_State& st, int cycle) : Cycle(cycle) {
     Fit_Label.assign(static_cast<std::size_t>(st.Dims.NPATT) + 1, "L.S.");
     Vectors_Moved.assign(static_cast<std::size_t>(st.Dims.NPHT) + 1, 0);
     Vector_Moves.assign(static_cast<std::size_t>(st.Dims.NPHT) + 1, {});
+    Atom_Moved.assign(static_cast<std::size_t>(std::max(st.Dims.NATS, 0)) + 1, 0);
+    Further_Moved.assign(static_cast<std::size_t>(st.Dims.NPHT) + 1, 0);
 }
 
 void Apply_Shift_With_Limits(Engine_State& st, float& value, float shift, float mult, int k, int& count) {
@@ -115,6 +117,19 @@ Item_Shift Shift_Item(Engine_State& st, Cycle_Listing& L, float& value, int k, f
         L.Param_Recorded[static_cast<std::size_t>(k)] = 1;
     }
     return r;
+}
+
+Item_Shift Shift_Atom_Slot(Engine_State& st, Cycle_Listing& L, int a, int c, float relax) {
+    auto& A = st.At;
+    if (a < 1 || a >= static_cast<int>(L.Atom_Moved.size()) || c < 1 || c > 64 || c > A.Atom_Par.extent(2)) return {};
+    const auto ia = static_cast<std::size_t>(a);
+    const std::uint64_t bit = std::uint64_t{1} << (c - 1);
+    if (L.Atom_Moves.empty()) L.Atom_Moves.assign(L.Atom_Moved.size(), {});
+    auto& moved = L.Atom_Moves[ia][static_cast<std::size_t>(c)];
+    if ((L.Atom_Moved[ia] & bit) != 0) return moved;
+    moved = Shift_Item(st, L, A.Atom_Par(a, c), A.Atom_Code(a, c), A.Atom_Mult(a, c), relax);
+    L.Atom_Moved[ia] |= bit;
+    return moved;
 }
 
 } // namespace refine

@@ -20,6 +20,7 @@
 #include "refine/data/data_file.hpp"
 #include "refine/run/run_files.hpp"
 #include "refine/setup/setup_run.hpp"
+#include "refine/listing/shift_step.hpp"
 #include "refine/state/array_allocation.hpp"
 #include "scratch_dir.hpp"
 
@@ -139,6 +140,38 @@ struct Listing_Run {
     std::vector<std::string> rpa() {
         Tessera::flush_unit(refine::Run_Unit::Rpa);
         return lines_of(dir.file("job.rpa"));
+    }
+};
+
+// One phase of two atoms in pattern 1, final listing, .rpa asked for.
+struct Phase_Run : Listing_Run {
+    refine::Cycle_Listing L;
+    Phase_Run() : L((init(), *st), 1) { L.Full_Listing = L.Out_Listing = true; }
+    void init() {
+        auto& s = *st;
+        s.Pat.Patt_Flag(1) = 1;
+        s.Ctl.NCY = 1;
+        s.Ctl.MAXS = 4;
+        s.Ctl.JCIL = 1;
+        s.Ctl.RELAX = {1.0f, 1.0f, 1.0f, 1.0f};
+        s.Ph.Nat(1) = 2;
+        s.Ph.Phase_Name(1) = std::string(60, 'N') + std::string(20, 'M');
+        s.Ph.Phase_SpG(1) = "P 1";
+        s.PP.Contrib(1, 1) = 1;
+        s.PP.Phase_Nref(1, 1) = 123;
+        s.Pat.Lambda1_2(1, 1) = 1.5405f;
+        s.Pat.Lambda1_2(2, 1) = 1.5443f;
+        s.At.Atom_Label(1) = "Ca1";
+        s.At.Atom_Label(2) = "O1";
+        for (int a = 1; a <= 2; ++a)
+            for (int c = 1; c <= 5; ++c) s.At.Atom_Par(a, c) = 0.1f * float(c);
+        TSML_Crystal_Metrics::Set_Cell({4.0f, 5.0f, 6.0f}, {90.0f, 90.0f, 90.0f}, s.Ph.Phase_Metrics(1), "A");
+    }
+    void refine_atom(int a, int c, int code, float vx, float var) {
+        st->At.Atom_Code(a, c) = code;
+        st->At.Atom_Mult(a, c) = 1.0f;
+        st->Dyn.VX(code) = vx;
+        st->Dyn.RJAC(code, code) = var;
     }
 };
 

@@ -14,37 +14,7 @@ namespace {
 using listing_tests::Listing_Run;
 using listing_tests::stop_of;
 
-// One phase of two atoms in pattern 1, final listing, .rpa asked for.
-struct Phase_Run : Listing_Run {
-    refine::Cycle_Listing L;
-    Phase_Run() : L((init(), *st), 1) { L.Full_Listing = L.Out_Listing = true; }
-    void init() {
-        auto& s = *st;
-        s.Pat.Patt_Flag(1) = 1;
-        s.Ctl.NCY = 1;
-        s.Ctl.MAXS = 4;
-        s.Ctl.JCIL = 1;
-        s.Ctl.RELAX = {1.0f, 1.0f, 1.0f, 1.0f};
-        s.Ph.Nat(1) = 2;
-        s.Ph.Phase_Name(1) = std::string(60, 'N') + std::string(20, 'M');
-        s.Ph.Phase_SpG(1) = "P 1";
-        s.PP.Contrib(1, 1) = 1;
-        s.PP.Phase_Nref(1, 1) = 123;
-        s.Pat.Lambda1_2(1, 1) = 1.5405f;
-        s.Pat.Lambda1_2(2, 1) = 1.5443f;
-        s.At.Atom_Label(1) = "Ca1";
-        s.At.Atom_Label(2) = "O1";
-        for (int a = 1; a <= 2; ++a)
-            for (int c = 1; c <= 5; ++c) s.At.Atom_Par(a, c) = 0.1f * float(c);
-        TSML_Crystal_Metrics::Set_Cell({4.0f, 5.0f, 6.0f}, {90.0f, 90.0f, 90.0f}, s.Ph.Phase_Metrics(1), "A");
-    }
-    void refine_atom(int a, int c, int code, float vx, float var) {
-        st->At.Atom_Code(a, c) = code;
-        st->At.Atom_Mult(a, c) = 1.0f;
-        st->Dyn.VX(code) = vx;
-        st->Dyn.RJAC(code, code) = var;
-    }
-};
+using listing_tests::Phase_Run;
 
 TEST(PhaseListing, HeaderCutsTheNameToEachField) {
     Phase_Run r;
@@ -122,8 +92,8 @@ TEST(PhaseListing, SectionsOfLaterWorkStopTheRunBeforeAnythingMoves) {
          " => Magnetic-phase listing of phase 1: not available in this build"},
         {"rigid groups", [](refine::Engine_State& s) { s.Ph.Jbt(1) = 4; },
          " => Rigid-group listing of phase 1: not available in this build"},
-        {"symmetry modes", [](refine::Engine_State& s) { s.Ph.Furth(1) = 2; },
-         " => Symmetry-mode and TLS listing of phase 1: not available in this build"},
+        {"modulated magnetic phase", [](refine::Engine_State& s) { s.Ph.Jbt(1) = 15; s.Ph.MagMat(1) = 1; },
+         " => Magnetic-phase listing of phase 1: not available in this build"},
         {"form factors", [](refine::Engine_State& s) { s.Ph.Atom_Mode(1) = 3; },
          " => Form-factor parameter listing of phase 1: not available in this build"},
     };

@@ -12,13 +12,15 @@
 namespace TSML_Symmetry {
 
 // One row: reference number (+j, or -j for the negative of matrix j), operator text (10 characters in
-// the cubic table, 14 in the hexagonal one), symbol text (14), moment text (19) and label (3).
+// the cubic table, 14 in the hexagonal one), symbol text (14), moment text (19), label (3) and the
+// displacement text (19: the moment text with D for M), which the modulated-structure listings use.
 struct Reference_Row {
     int Number;
     const char* Operator_Text;
     const char* Symbol_Text;
     const char* Moment_Text;
     const char* Label;
+    const char* Displacement_Text;
 };
 struct Seitz_Fraction {
     float Value;

@@ -14,9 +14,15 @@ struct Phase_Listing_Setup {
     int Atom_Offset = 0;   // atoms of the phases before
     bool Atoms_Listed = false;
     bool Nuclear_Phase = false;
+    bool Waves_Listed = false; // modulated phase with displacement waves
+    bool Type3_Seen = false;   // a magnetic phase with an atom of thermal type 3 (this phase only)
 };
 
 Phase_Listing_Setup Phase_Setup(const Engine_State& st, int ph);
+
+// A phase whose moments the magnetic section lists: abs(Jbt) 1 or 5, a magnetic group, or abs(Jbt) 10
+// or 15 with a magnetic part.
+bool Magnetic_Listing_Phase(const Engine_State& st, int ph);
 
 // Header of phase ph (.out, .sum with its reflection counts, .rpa tags).
 void Write_Phase_Header(const Engine_State& st, const Cycle_Listing& L, const Phase_Listing_Setup& s, int ph);

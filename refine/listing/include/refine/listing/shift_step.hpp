@@ -12,6 +12,12 @@
 
 namespace refine {
 
+// Shift and standard deviation of one item as listed.
+struct Item_Shift {
+    float shift = 0.0f;
+    float sigma = 0.0f;
+};
+
 // The state of one call of Write_Cycle_Results, handed to every section that moves items.
 struct Cycle_Listing {
     int Cycle = 0;
@@ -26,14 +32,17 @@ struct Cycle_Listing {
     std::vector<unsigned char> Vectors_Moved;              // by phase
     std::vector<std::vector<std::array<float, 6>>> Vector_Moves; // (phase)(vector): shift x y z, sigma x y z
 
+    // Atom slots moved in this call (bit c - 1 for slot c) with their listed shift and sigma: a slot
+    // that two sections list moves once and both list the same numbers.
+    std::vector<std::uint64_t> Atom_Moved;             // by atom, 0..NATS
+    std::vector<std::array<Item_Shift, 65>> Atom_Moves; // by atom, sized at the first move
+
+    // The further parameters of a phase (slots 97 + j of pattern 1) move in the first pattern the
+    // phase contributes to, once per cycle.
+    std::vector<unsigned char> Further_Moved; // by phase
+
     // Sized for the state's limits; everything cleared.
     Cycle_Listing(const Engine_State& st, int cycle);
-};
-
-// Shift and standard deviation of one item as listed.
-struct Item_Shift {
-    float shift = 0.0f;
-    float sigma = 0.0f;
 };
 
 // Moves value by the box rule: a parameter without a box takes the shift; the first item of a boxed
@@ -52,6 +61,10 @@ void Warn_Out_Of_Limits(const Engine_State& st, bool write_summary, int count);
 // propagation vectors). A non-finite result stops the run naming the parameter and the cycle.
 Item_Shift Shift_Item(Engine_State& st, Cycle_Listing& L, float& value, int k, float m, float relax,
                       bool sigma_with_mult = true);
+
+// The shift step of slot c (1..64) of atom a with its parameter number and multiplier; a slot already
+// moved in this call applies nothing and hands back the shift and sigma of its move.
+Item_Shift Shift_Atom_Slot(Engine_State& st, Cycle_Listing& L, int a, int c, float relax);
 
 // Stops the run (Fatal_Stop) when the solution of the cycle holds a non-finite shift or variance
 // for any refined parameter, before any item moves: the state keeps the values of the last cycle.

@@ -1,0 +1,143 @@
+// Displacement waves and anisotropic betas of the atoms of a phase after each cycle.
+#include "refine/listing/displacement_results.hpp"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "refine/listing/listing_lines.hpp"
+#include "refine/output/u_eigen.hpp"
+#include "refine/run/run_files.hpp"
+
+namespace refine {
+
+namespace {
+
+using Values = std::vector<Tessera::Format_Value>;
+
+void put(int unit, std::string_view format, const Values& v) {
+    Put_Lines(unit, format, std::span<const Tessera::Format_Value>(v.data(), v.size()));
+}
+
+constexpr int Wave_Slots = 7;
+constexpr int First_Wave_Slot = 19;
+
+} // namespace
+
+void Write_Wave_Results(Engine_State& st, Cycle_Listing& L, const Phase_Listing_Setup& s, int ph) {
+    if (!s.Atoms_Listed || !s.Waves_Listed) return;
+    auto& A = st.At;
+    if (L.Out_Listing)
+        Put_Lines(Run_Unit::Listing, "(/,/,a,/,/,a)",
+                  {" => Atomic Displacement parameters, shifts, and standard deviations",
+                   " Atom      Dx     dDx    sDx     Dy     dDy    sDy     Dz     dDz    sDz         DPhas  dDPhas sDPhas"});
+    if (L.Full_Listing)
+        Put_Lines(Run_Unit::Summary, "(/,a,/,/,a,/)",
+                  {" ==> Atomic Displacement parameters:",
+                   "  Name     Dx    sDx    Dy    sDy    Dz    sDz    sD     DPhas   sDPhas"});
+    const int last_slot = A.Atom_Par.extent(2);
+    for (int j = 1; j <= st.Ph.Nat(ph); ++j) {
+        const int a = s.Atom_Offset + j;
+        const int waves = std::max(0, std::min(A.ATOM_NKI(a), (last_slot - First_Wave_Slot + 1) / Wave_Slots));
+        std::vector<Item_Shift> moves(static_cast<std::size_t>(waves * Wave_Slots));
+        for (int i = 0; i < waves * Wave_Slots; ++i) {
+            Item_Shift r = Shift_Atom_Slot(st, L, a, First_Wave_Slot + i, R_at(st));
+            if (r.sigma >= 1.0f) r.sigma = 0.999999f; // listed capped, recorded as it is
+            moves[static_cast<std::size_t>(i)] = r;
+        }
+        const std::string label(A.Atom_Label(a).view());
+        for (int w = 1; w <= waves; ++w) {
+            const int first = First_Wave_Slot + Wave_Slots * (w - 1);
+            auto triples = [&](int from, int to) {
+                Values v;
+                for (int c = from; c <= to; ++c) {
+                    const auto& m = moves[static_cast<std::size_t>(c - First_Wave_Slot)];
+                    v.emplace_back(A.Atom_Par(a, c));
+                    v.emplace_back(m.shift);
+                    v.emplace_back(m.sigma);
+                }
+                return v;
+            };
+            auto pairs = [&](int from, int to) {
+                Values v;
+                for (int c = from; c <= to; ++c) {
+                    v.emplace_back(A.Atom_Par(a, c));
+                    v.emplace_back(static_cast<int>(std::trunc(
+                        100000.0f * moves[static_cast<std::size_t>(c - First_Wave_Slot)].sigma)));
+                }
+                return v;
+            };
+            if (L.Out_Listing) {
+                Values real = triples(first, first + 2), imag = triples(first + 3, first + 6);
+                if (w == 1) {
+                    real.insert(real.begin(), label);
+                    put(Run_Unit::Listing, "(1x,a,2x,3(3f8.5,1x))", real);
+                    imag.insert(imag.begin(), std::string(4, ' '));
+                    imag.emplace_back("  <-- imaginary component+phase");
+                    put(Run_Unit::Listing, "(1x,a,2x,4(3f8.5,1x),a)", imag);
+                } else {
+                    real.insert(real.begin(), std::string(9, ' '));
+                    put(Run_Unit::Listing, "(a,3(3f8.5,1x))", real);
+                    imag.insert(imag.begin(), std::string(9, ' '));
+                    imag.emplace_back("  <-- imaginary component+phase");
+                    put(Run_Unit::Listing, "(a,4(3f8.5,1x),a)", imag);
+                }
+            }
+            if (L.Full_Listing) {
+                Values real = pairs(first, first + 2), imag = pairs(first + 3, first + 6);
+                real.insert(real.begin(), label);
+                put(Run_Unit::Summary, "(1x,a,2x,3(f8.5,'(',i4,') '))", real);
+                imag.insert(imag.begin(), std::string(w == 1 ? 6 : 4, ' '));
+                imag.emplace_back(" <-- imaginary components");
+                put(Run_Unit::Summary, "(1x,a,2x,4(f8.5,'(',i4,') '),a)", imag);
+            }
+        }
+    }
+}
+
+bool Aniso_Section_Listed(const Engine_State& st, const Phase_Listing_Setup& s, int ph) {
+    const int level = st.Ph.Atom_Mode(ph);
+    return s.Atoms_Listed && (level == 1 || level == 3 || s.Type3_Seen);
+}
+
+void Write_Aniso_Results(Engine_State& st, Cycle_Listing& L, const Phase_Listing_Setup& s, int ph) {
+    // Rigid-group phases are refused before the listing starts; their section is not built here.
+    if (!Aniso_Section_Listed(st, s, ph) || std::abs(st.Ph.Jbt(ph)) == 4) return;
+    auto& A = st.At;
+    if (L.Out_Listing)
+        Put_Lines(Run_Unit::Listing, "(/,2a,/,2a)",
+                  {" Atom         B11      DB11      SB11       B22      DB22", "      SB22       B33      DB33      SB33",
+                   "              B12      DB12      ", "SB12       B13      DB13      SB13       B23      DB23      SB23"});
+    if (L.Full_Listing)
+        Put_Lines(Run_Unit::Summary, "(/,a,/,/,a,/,a,/)",
+                  {" =>   Anisotropic Betas*1E04", " Name        B11     B22     B33     B12     B13     B23  ",
+                   "            sB11    sB22    sB33    sB12    sB13    sB23  "});
+    for (int j = 1; j <= st.Ph.Nat(ph); ++j) {
+        const int a = s.Atom_Offset + j;
+        std::array<Item_Shift, 6> m{};
+        for (int c = 13; c <= 18; ++c) m[static_cast<std::size_t>(c - 13)] = Shift_Atom_Slot(st, L, a, c, R_an(st));
+        const std::string label(A.Atom_Label(a).view());
+        if (L.Out_Listing) {
+            Values v{label};
+            for (int c = 13; c <= 18; ++c) {
+                v.emplace_back(A.Atom_Par(a, c));
+                v.emplace_back(m[static_cast<std::size_t>(c - 13)].shift);
+                v.emplace_back(m[static_cast<std::size_t>(c - 13)].sigma);
+            }
+            put(Run_Unit::Listing, "(1x,a,9f10.6,/,7x,9f10.6)", v);
+        }
+        if (L.Full_Listing) {
+            std::array<float, 6> beta{};
+            Values v{label};
+            for (int c = 13; c <= 18; ++c) {
+                beta[static_cast<std::size_t>(c - 13)] = A.Atom_Par(a, c) * 1.0e4f;
+                v.emplace_back(beta[static_cast<std::size_t>(c - 13)]);
+            }
+            for (int c = 13; c <= 18; ++c) v.emplace_back(m[static_cast<std::size_t>(c - 13)].sigma * 1.0e4f);
+            put(Run_Unit::Summary, "(1x,a,1x,6f8.1,/,8x,6f8.1)", v);
+            U_Eigen_Analysis(st, ph, beta);
+        }
+    }
+}
+
+} // namespace refine

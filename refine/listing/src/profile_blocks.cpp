@@ -1,0 +1,226 @@
+// Profile-parameter blocks of the per-cycle listing: every quantity as value, shift and sigma on .out,
+// value and sigma on .sum, value and sigma pairs on the tag lines of .rpa.
+#include "refine/listing/profile_blocks.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+#include <string>
+
+#include "math/units.hpp"
+#include "refine/listing/listing_lines.hpp"
+#include "refine/run/run_files.hpp"
+
+namespace refine {
+
+namespace {
+
+using Values = std::vector<Tessera::Format_Value>;
+
+void put(int unit, std::string_view format, const Values& v) {
+    Put_Lines(unit, format, std::span<const Tessera::Format_Value>(v.data(), v.size()));
+}
+
+struct Slots {
+    const Engine_State& st;
+    int n, ph;
+    const Slot_Moves& m;
+
+    float value(int k) const { return k <= st.PP.Prof_Par.extent(2) ? st.PP.Prof_Par(ph, k, n) : 0.0f; }
+    Item_Shift move(int k) const { return k < static_cast<int>(m.size()) ? m[static_cast<std::size_t>(k)] : Item_Shift{}; }
+    // Value, shift, sigma of each slot, after the leading items.
+    Values triples(std::initializer_list<int> slots, Values v = {}) const {
+        for (int k : slots) {
+            v.emplace_back(value(k));
+            v.emplace_back(move(k).shift);
+            v.emplace_back(move(k).sigma);
+        }
+        return v;
+    }
+    Values pairs(std::initializer_list<int> slots, Values v = {}) const {
+        for (int k : slots) {
+            v.emplace_back(value(k));
+            v.emplace_back(move(k).sigma);
+        }
+        return v;
+    }
+};
+
+bool integrated(const Engine_State& st, int n, int ph) { return std::abs(st.PP.Irf(ph, n)) == 4; }
+
+// A text alone, then one line per slot.
+void out_group(const Slots& s, const char* text, std::initializer_list<int> slots, const char* line = "(5x,3f12.6)") {
+    Put_Line(Run_Unit::Listing, text);
+    for (int k : slots) put(Run_Unit::Listing, line, s.triples({k}));
+}
+
+// A text with the first slot, then one line per further slot.
+void sum_group(const Slots& s, const char* text, std::initializer_list<int> slots) {
+    bool first = true;
+    for (int k : slots) {
+        if (first) put(Run_Unit::Summary, "(a,2f10.5)", s.pairs({k}, {text}));
+        else put(Run_Unit::Summary, "(27x,2f10.5)", s.pairs({k}));
+        first = false;
+    }
+}
+
+} // namespace
+
+void Write_Profile_Out_Blocks(const Engine_State& st, int n, int ph, const Slot_Moves& m, const Listed_Cell& cell) {
+    const Slots s{st, n, ph, m};
+    const bool tof = st.Pat.Uni(n) == 1;
+    const bool str0 = st.Ph.Str(ph) == 0;
+    const bool intg = integrated(st, n, ph);
+    const int npr = st.PP.Npr(ph, n);
+    if (!str0 || !intg) {
+        put(Run_Unit::Listing, "(/,a,3f16.9)", s.triples({1}, {" => Overall scale factor: "}));
+        if (tof) put(Run_Unit::Listing, "(a,3f12.6)", s.triples({17}, {" => T.O.F. extinct. parameter : "}));
+        else put(Run_Unit::Listing, str0 ? "(a,3f10.6)" : "(a,3f12.6)", s.triples({17}, {" => Eta(p-Voigt) or m(Pearson VII): "}));
+        put(Run_Unit::Listing, "(a,3f12.6)", s.triples({2}, {" => Overall tem. factor: "}));
+        out_group(s, tof ? " => T.O.F. FWHM: sig2,sig1,sig0: " : " => Halfwidth parameters: ", {3, 4, 5});
+        Put_Line(Run_Unit::Listing, " => Cell parameters: ");
+        for (int i = 0; i < 6; ++i) put(Run_Unit::Listing, "(4x,3f12.6)", {cell.value[i], cell.shift[i], cell.sigma[i]});
+        out_group(s, " => Preferred orientation: ", {12, 13});
+        out_group(s, tof ? " => T.O.F. shape a0,b0,a1,b1/kappa: " : " => Asymmetry parameters: ", {14, 35, 36, 37});
+        out_group(s, tof ? " => Xtof and Ytof parameters: " : " => X and Y parameters: ", {15, 16});
+        if (str0) out_group(s, tof ? " => Strain parameters s2,s1,s0: " : " => Strain parameters: ", {18, 19, 20});
+        out_group(s, tof ? " => Size   parameters z1,z0: " : " => Size   parameters (G,L): ", {34, 51});
+    }
+    if (intg) return; // the integrated-intensity listing takes the place of the further blocks
+    if (str0) {
+        if (npr == 11) out_group(s, " => SPLIT PV PARAMS. (UR,VR,WR,ET0R,XR): ", {46, 47, 48, 49, 50});
+        if (tof) {
+            Put_Line(Run_Unit::Listing, "");
+            out_group(s, " => T.O.F. FWHM: GAM2,GAM1,GAM0: ", {46, 47, 48});
+            out_group(s, " => STRAIN PARAMETER  LSTR : ", {49});
+            Put_Line(Run_Unit::Listing, "");
+        }
+    }
+    if (st.Pat.UVW2_Flag(n) == 1)
+        put(Run_Unit::Listing, "(a,3(/,5x,3f8.5))", s.triples({43, 44, 45}, {" => U,V,W for Lambda(2): "}));
+    if (npr == 4 || npr >= 7) {
+        const char* text = tof ? " => Absorption parameters: "
+                           : npr == 7 ? " => Further shape parameters (S_L and D_L): "
+                                      : " => Further shape parameters : ";
+        put(Run_Unit::Listing, "(a,2(/,5x,3f10.6))", s.triples({41, 42}, {text}));
+    }
+}
+
+void Write_Profile_Sum_Blocks(const Engine_State& st, int n, int ph, const Slot_Moves& m) {
+    const Slots s{st, n, ph, m};
+    const bool tof = st.Pat.Uni(n) == 1;
+    const bool str0 = st.Ph.Str(ph) == 0;
+    const int npr = st.PP.Npr(ph, n);
+    put(Run_Unit::Summary, "(a,2f16.9)", s.pairs({1}, {tof ? " => Overall scale factor : " : " => overall scale factor : "}));
+    put(Run_Unit::Summary, "(a,2f10.5)", s.pairs({17}, {tof ? " => T.O.F. extinction    : " : " => Eta(p-v) or m(p-vii) : "}));
+    put(Run_Unit::Summary, "(a,2f10.5)", s.pairs({2}, {" => Overall tem. factor  : "}));
+    sum_group(s, tof ? " => T.O.F. FWHM sig-2,1,0: " : " => Halfwidth parameters : ", {3, 4, 5});
+    sum_group(s, " => Preferred orientation: ", {12, 13});
+    sum_group(s, tof ? " => T.O.F.   a0,b0,a1,b1 : " : " => Asymmetry parameters : ", {14, 35, 36, 37});
+    sum_group(s, tof ? " => Xtof and ytof params : " : " => X and y parameters   : ", {15, 16});
+    if (str0) sum_group(s, tof ? " => Strain par. s2,s1,s0 : " : " => Strain parameters    : ", {18, 19, 20});
+    sum_group(s, tof ? " => Size parameters z1,z0: " : " => Size parameters (G,L): ", {34, 51});
+    if (str0) {
+        if (npr == 11) {
+            Put_Line(Run_Unit::Summary, " => Split PV parameters (Ur,Vr,Wr,ETAr0,Xr): ");
+            for (int k = 46; k <= 50; ++k) put(Run_Unit::Summary, "(27x,2f10.5)", s.pairs({k}));
+        }
+        if (tof) {
+            Put_Line(Run_Unit::Summary, "");
+            sum_group(s, " => T.O.F. FWHM gam-2,1,0: ", {46, 47, 48});
+            put(Run_Unit::Summary, "(a,2f10.5)", s.pairs({49}, {" => Strain parameter LSTR: "}));
+        }
+    }
+    if (st.Ctl.JCIL >= 1 && Tessera::unit_connected(Run_Unit::Rpa)) {
+        put(Run_Unit::Rpa, "(a,2f14.9)", s.pairs({1}, {"SCAL "}));
+        put(Run_Unit::Rpa, "(a,2f9.5)", s.pairs({17}, {"SHAP "}));
+        put(Run_Unit::Rpa, "(a,2f9.4)", s.pairs({2}, {"BOVE "}));
+        put(Run_Unit::Rpa, "(a,6f9.4)", s.pairs({3, 4, 5}, {"HUVW "}));
+        put(Run_Unit::Rpa, "(a,4f9.4)", s.pairs({12, 13}, {"PREF "}));
+        put(Run_Unit::Rpa, "(a,8f9.4)", s.pairs({14, 35, 36, 37}, {"ASYM "}));
+        put(Run_Unit::Rpa, "(a,4f9.4)", s.pairs({15, 16}, {"XYPA "}));
+        if (str0) {
+            put(Run_Unit::Rpa, "(a,6f9.4)", s.pairs({18, 19, 20}, {"STRA "}));
+            put(Run_Unit::Rpa, "(a,4f9.4)", s.pairs({34, 51}, {"SIZE "}));
+        }
+    }
+    if (st.Pat.UVW2_Flag(n) == 1)
+        put(Run_Unit::Summary, "(a,/,3(27x,2f10.5,/),/)", s.pairs({43, 44, 45}, {" => U,V,W for Lambda(2)  : "}));
+    if (npr == 4 || npr >= 7)
+        put(Run_Unit::Summary, "(/,a,/,2(27x,2f10.5,/),/)",
+            s.pairs({41, 42}, {tof ? " => Absorption parameters: " : " => Add. shape parameters: "}));
+}
+
+void Write_Phase_Shift_Blocks(const Engine_State& st, const Cycle_Listing& L, int n, int ph, const Slot_Moves& m) {
+    if (st.PP.Ph_Shift(ph, n) == 0) return;
+    const Slots s{st, n, ph, m};
+    const char* head = " =>  Phase-dependent shift parameters ";
+    const char* names[3] = {"       Zero_Ph: ", "      SyCos_Ph: ", "      SySin_Ph: "};
+    if (L.Out_Listing) {
+        Put_Lines(Run_Unit::Listing, "(/,/,a)", {head});
+        for (int i = 0; i < 3; ++i) put(Run_Unit::Listing, "(a,3f14.6)", s.triples({95 + i}, {names[i]}));
+    }
+    if (L.Full_Listing) {
+        Put_Lines(Run_Unit::Summary, "(/,/,a)", {head});
+        for (int i = 0; i < 3; ++i) put(Run_Unit::Summary, "(a,2f14.6)", s.pairs({95 + i}, {names[i]}));
+    }
+}
+
+void Write_Further_Results(Engine_State& st, Cycle_Listing& L, int n, int ph, const Slot_Moves& m) {
+    auto& pp = st.PP;
+    const int K = std::min(st.Ph.Furth(ph), pp.Prof_Par.extent(2) - 97);
+    if (K < 1 || L.Further_Moved[static_cast<std::size_t>(ph)] != 0) return;
+    L.Further_Moved[static_cast<std::size_t>(ph)] = 1;
+    // A phase absent from pattern 1 still moves its further parameters, here.
+    Slot_Moves own;
+    if (n != 1) {
+        own.assign(static_cast<std::size_t>(98 + K), {});
+        for (int j = 1; j <= K; ++j)
+            own[static_cast<std::size_t>(97 + j)] =
+                Shift_Item(st, L, pp.Prof_Par(ph, 97 + j, 1), pp.Prof_Code(ph, 97 + j, 1), pp.Prof_Mult(ph, 97 + j, 1), R_pr(st));
+    }
+    const Slot_Moves& moves = n != 1 ? own : m;
+    auto move = [&](int p) { return p < static_cast<int>(moves.size()) ? moves[static_cast<std::size_t>(p)] : Item_Shift{}; };
+
+    const int jbt = std::abs(st.Ph.Jbt(ph));
+    const auto& R = st.Rec;
+    auto at = [&](const auto& a) { return ph <= a.extent(1) ? a(ph) : std::remove_cvref_t<decltype(a(1))>{}; };
+    // Only symmetry-mode phases split their amplitudes into nuclear and magnetic ones.
+    const int n1 = jbt == 6 ? std::clamp(at(R.N_amplitudes), 0, K) : K;
+    const bool bound1 = at(R.Max_Amplitude_Given) != 0, bound2 = at(R.Max_Mag_Amplitude_Given) != 0;
+    const float a1 = at(R.Max_Amplitude), a2 = at(R.Max_Mag_Amplitude);
+
+    if (jbt == 4) {
+        if (L.Out_Listing) Put_Lines(Run_Unit::Listing, "(/,/,a,/,a)", {" => TLS parameters ==>", "     Name            Value         Shift         Sigma"});
+        if (L.Full_Listing) Put_Lines(Run_Unit::Summary, "(/,a,/,a)", {" => TLS parameters  ==>", "        Name               Value         Sigma"});
+    } else if (jbt == 6) {
+        if (L.Out_Listing)
+            Put_Lines(Run_Unit::Listing, "(/,/,a,/,a)",
+                      {" => Amplitudes of symmetry modes ==>", "        Name             Value         Shift         Sigma"});
+        if (L.Full_Listing)
+            Put_Lines(Run_Unit::Summary, "(/,a,/,a)",
+                      {" => Amplitudes of symmetry modes  ==>", "          Name            Value         Sigma"});
+    }
+    for (int j = 1; j <= K; ++j) {
+        const int p = 97 + j;
+        float& v = pp.Prof_Par(ph, p, 1);
+        if (bound1 && j <= n1) v = std::clamp(v, -a1, a1);
+        if (bound2 && j > n1) v = std::clamp(v, -a2, a2);
+        if (j == n1 + 1) {
+            const char* head = " => Amplitudes of magnetic symmetry modes ==>";
+            if (L.Out_Listing) Put_Lines(Run_Unit::Listing, "(/,a,/)", {head});
+            if (L.Full_Listing) Put_Lines(Run_Unit::Summary, "(/,a,/)", {head});
+        }
+        const std::string name = j <= st.Ph.Mode_Amp_Name.extent(2) ? std::string(st.Ph.Mode_Amp_Name(ph, j).view()) : std::string(14, ' ');
+        const Item_Shift d = move(p);
+        if (L.Out_Listing) Put_Lines(Run_Unit::Listing, "(4x,a,3f14.6)", {name, v, d.shift, d.sigma});
+        if (L.Full_Listing) {
+            const float av = std::fabs(v);
+            const bool hint = av > 0.0001f && av < 0.07f && d.sigma > 0.0001f && 2.0f * d.sigma / av > 1.0f;
+            Put_Lines(Run_Unit::Summary, "(5x,a,2f14.6,a)", {name, v, d.sigma, hint ? " => Amplitude candidate to be nullified" : ""});
+        }
+    }
+    if (L.Full_Listing) Put_Lines(Run_Unit::Summary, "(/,a)", {" "});
+}
+
+} // namespace refine
