@@ -60,6 +60,19 @@ bool Has(const std::string& t, const std::string& s) {
     return t.find(s) != std::string::npos;
 }
 
+// No point with a reflection, no variance, no counts; phase 2 holds integrated data (fraction 0).
+void Empty_Pattern(refine::Engine_State& st) {
+    for (int i = 1; i <= 201; ++i) {
+        st.Dyn.KR(i, 1) = 0;
+        st.Dyn.VAR(i, 1) = 0.0f;
+    }
+    st.Pat.SumYobs(1) = st.Pat.SumYnet(1) = 0.0f;
+    st.Pat.Npts_Bragg(1) = 0;
+    st.Pat.Residual_B(1) = 0.0f;
+    st.PP.Irf(2, 1) = 4;
+    st.Ctl.JCIL = 1;
+}
+
 TEST(RefinementAnalysis, IsolatedReflectionsCountOneAndCloseOnesHalf) {
     {
         Analysis_Run a;
@@ -124,15 +137,7 @@ TEST(RefinementAnalysis, SameSeedSameExpectedValues) {
 TEST(RefinementAnalysis, EmptyPatternPrintsZerosNeverNaN) {
     Analysis_Run a(2);
     auto& st = *a.st;
-    for (int i = 1; i <= 201; ++i) {
-        st.Dyn.KR(i, 1) = 0;
-        st.Dyn.VAR(i, 1) = 0.0f;
-    }
-    st.Pat.SumYobs(1) = st.Pat.SumYnet(1) = 0.0f;
-    st.Pat.Npts_Bragg(1) = 0;
-    st.Pat.Residual_B(1) = 0.0f;
-    st.PP.Irf(2, 1) = 4; // integrated data with no sum: fraction 0
-    st.Ctl.JCIL = 1;
+    Empty_Pattern(st);
     const std::string t = a.run(0);
     for (const char* bad : {"NaN", "nan", "Infinity", "inf", "***"})
         EXPECT_FALSE(Has(t, bad)) << bad << "\n" << t;
@@ -164,15 +169,7 @@ namespace {
 TEST(RefinementAnalysis, EmptyPatternBlockAsGfortranWritesIt) {
     Analysis_Run a(2);
     auto& st = *a.st;
-    for (int i = 1; i <= 201; ++i) {
-        st.Dyn.KR(i, 1) = 0;
-        st.Dyn.VAR(i, 1) = 0.0f;
-    }
-    st.Pat.SumYobs(1) = st.Pat.SumYnet(1) = 0.0f;
-    st.Pat.Npts_Bragg(1) = 0;
-    st.Pat.Residual_B(1) = 0.0f;
-    st.PP.Irf(2, 1) = 4;
-    st.Ctl.JCIL = 1;
+    Empty_Pattern(st);
     const std::string sum = a.run(0);
     const std::string golden = Test_Support::File_Text(std::string(TESSERA_SOURCE_DIR) +
                                                        "/refine/final/tests/data/final_analysis_golden.txt");
