@@ -6,11 +6,13 @@
 #include <string>
 
 #include "math/fixed_text.hpp"
+#include "math/units.hpp"
 #include "refine/codes/param_codes.hpp"
 #include "refine/setup/background_curve.hpp"
 #include "refine/setup/later_stages.hpp"
 #include "refine/setup/observed_data.hpp"
 #include "refine/setup/phase_preparation.hpp"
+#include "refine/setup/temperature_file.hpp"
 #include "refine/sfac/scattering_setup.hpp"
 #include "tables/anomalous_table.hpp"
 #include "tables/element_table.hpp"
@@ -140,6 +142,7 @@ void Setup_Run(Engine_State& st, Setup_Context& cx) {
         if (!profile(k) && P.Uni(k) != 10) continue;
         Report_Global_Parameters(st, cx, k);
         if (profile(k)) Setup_Observed_Data(st, cx, k);
+        if (profile(k) && st.Rec.Temperature_File_Flag) Read_Sample_Temperature(st, k);
     }
     for (int k = 1; k <= np; ++k) // 18
         if (profile(k) && (P.Glb_More(k) == 2 || P.Glb_More(k) == 3)) Read_Background_Profiles(st, cx, k);
@@ -160,7 +163,8 @@ void Setup_Run(Engine_State& st, Setup_Context& cx) {
     Flag_Fixed_Phases(st);                                                             // 31
     if (C.NRELL != 0 || C.ICRYG == 2 || C.ICRYG == 3) Setup_Limits_And_Search(st, cx); // 32
     if (C.MAXS >= 1) Report_Param_Names(st, cx);                                       // 33
-    Write_Message_Line(st.Msg, " => End of preliminary calculations !");               // 34
+    Tessera::write_record(Run_Unit::Listing, "  ");                                    // 34
+    Write_Message_Line(st.Msg, " => End of preliminary calculations !");
     if (any_calculation_job(st)) return;                                               // 35
     Final_Setup_Checks(st, cx);
     free_tables();
