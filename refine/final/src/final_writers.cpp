@@ -12,7 +12,6 @@ void Write_Spr_Contributions(Engine_State&, int, int) {}
 void Write_Tof_Table_Head(Engine_State&, int) {}
 void Write_Tof_Table_Bank(Engine_State&, int, int) {}
 void Write_Tof_Table_End(Engine_State&, int, int) {}
-void Phase_Weight_Fractions(Engine_State&, int) {}
 void Write_P1_Mcif(Engine_State&, int, int) {}
 void Write_Vesta_File(Engine_State&, int, char) {}
 void Write_Magnetic_CIF(Engine_State&, int, const std::string&) {}
@@ -28,17 +27,14 @@ void Write_Sav_End(Engine_State&, int) {}
 void Write_MEM_Prf_File(Engine_State&, int) {}
 int Write_MEM_Data_File(Engine_State&, int, int) { return 0; }
 void Write_Phase_Hkl_Header(Engine_State&, int, int) {}
-void Write_Phase_Banner(Engine_State&, int, int) {}
 void Laue_R_Factors(Engine_State&, int, int) {}
 void Intensity_R_Factors(Engine_State&, int, int) {}
 void Write_Mic_Header(Engine_State&, int, int) {}
 void Write_Reflection_File_Headers(Engine_State&, int, int) {}
-std::optional<Final_Phase_Sums> Final_Reflection_Pass(Engine_State&, int, int) { return std::nullopt; }
 void Write_Pow_Cdr_Files(Engine_State&, int, int, int) {}
 void Write_Mic_Averages(Engine_State&, int, int) {}
 void Write_Size_File(Engine_State&, int, int, float) {}
 void Write_Strain_File(Engine_State&, int, int) {}
-void Write_R_Factor_Block(Engine_State&, int) {}
 void Write_Simulated_Pattern(Engine_State&, int) {}
 void Write_Spin_Density_File(Engine_State&, int, int, int, int) {}
 void Write_Atom_Coords_File(Engine_State&, int, int) {}
@@ -50,9 +46,7 @@ void Write_Pl2_Ticks_Scaled(Engine_State&, int) {}
 void Write_Grace_File(Engine_State&, int) {}
 void Write_Pattern_8col(Engine_State&, int) {}
 void Write_Igor_File(Engine_State&, int) {}
-void Write_Obs_Calc_Table(Engine_State&, int) {}
 void Write_Mstf_File(Engine_State&, int, int, int) {}
-void Write_Refinement_Analysis(Engine_State&, int, int, int) {}
 void Write_Structure_CIF(Engine_State&, const std::string&) {}
 void Write_Profile_CIF(Engine_State&, int, const std::string&) {}
 void Write_Sequential_Summary(Engine_State&, int) {}

@@ -32,17 +32,13 @@ void Write_Inverse_Matrix_Listing(Engine_State& st) {
     std::vector<Tessera::Format_Value> cols;
     for (int k = 1; k <= n; ++k) cols.emplace_back(k);
     put(Tessera::write_format("(4X,50I11)", std::span<const Tessera::Format_Value>(cols)));
-    // The row format carries the parameter count, as the listing always had it.
-    std::string row = "(i4,   g11.3,g14.3)";
-    const std::string count = Tessera::fmt_I(n, 3);
-    row.replace(4, 3, count);
-    std::vector<Tessera::Format_Value> v;
+    // Each row is the parameter number, its row of the matrix and its shift, whatever the count.
     for (int i = 1; i <= n; ++i) {
-        v.clear();
-        v.emplace_back(i);
-        for (int j = 1; j <= n; ++j) v.emplace_back(st.Dyn.RJAC(i, j));
-        v.emplace_back(st.Dyn.VX(i));
-        put(Tessera::write_format(row, std::span<const Tessera::Format_Value>(v)));
+        std::string rec = Tessera::fmt_I(i, 4);
+        rec.reserve(std::size_t(4 + 11 * n + 14));
+        for (int j = 1; j <= n; ++j) rec += Tessera::fmt_G(st.Dyn.RJAC(i, j), 11, 3);
+        rec += Tessera::fmt_G(st.Dyn.VX(i), 14, 3);
+        Tessera::write_record(Run_Unit::Listing, rec);
     }
 }
 
@@ -58,7 +54,8 @@ void Write_Correlation_Listing(Engine_State& st) {
             const double c = 100.0 * double(R(i, j)) * s / std::sqrt(std::fabs(d));
             if (!std::isfinite(c)) continue;
             const long long m = static_cast<long long>(c >= 0.0 ? c + 0.5 : c - 0.5);
-            if (m > 50)
+            // Strong negative correlations matter as much as positive ones; m keeps its sign.
+            if (m > 50 || m < -50)
                 put(Tessera::write_format("(A,A,A,A,I4,A)", {" -> Correlation of parameter: ", name20(st, i),
                                                              "      with: ", name20(st, j) + "  -> ", m, "%"}));
         }

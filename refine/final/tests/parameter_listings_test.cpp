@@ -21,7 +21,7 @@ struct Listing {
         refine::Refinement_Dims d;
         d.MaxPOINT = 10;
         d.MaxREFLX = 10;
-        d.MaxPARAM = 64;
+        d.MaxPARAM = npar > 64 ? npar : 64;
         d.MaxOVERL = 4;
         st = refine::Make_Engine_State(d);
         st->Ctl.Num_Patterns = 1;
@@ -39,18 +39,21 @@ struct Listing {
     }
 };
 
-TEST(ParameterListings, OnlyPositiveCorrelationsAboveFiftyPercent) {
+// A strong negative correlation is listed with its sign, like a positive one (-80 % was dropped before).
+TEST(ParameterListings, CorrelationsAboveFiftyPercentEitherSign) {
     Listing l(5);
     auto& R = l.st->Dyn.RJAC;
     R(1, 2) = 0.504f; // rounds to 50: no line
     R(1, 3) = 0.5051f; // 51
-    R(1, 4) = -0.8f;  // negative: no line
+    R(1, 4) = -0.8f;  // negative: listed with its sign
+    R(1, 5) = -0.504f; // -50: no line
     R(2, 5) = -0.9f;  // diagonals of opposite signs turn it positive
     R(5, 5) = -1.0f;
     refine::Write_Correlation_Listing(*l.st);
     const std::string t = l.text();
     EXPECT_EQ(t, "\n\n => Parameters with Correlation greater that 50% ==>\n"
                  " -> Correlation of parameter: Par_1                     with: Par_3                 ->   51%\n"
+                 " -> Correlation of parameter: Par_1                     with: Par_4                 ->  -80%\n"
                  " -> Correlation of parameter: Par_2                     with: Par_5                 ->   90%\n");
 }
 
@@ -87,6 +90,23 @@ TEST(ParameterListings, InverseMatrixColumnNumbersWrapAtFifty) {
     EXPECT_EQ(lines[4].size(), 4u + 10u * 11u); // 51 to 60
     EXPECT_EQ(lines[5].size(), 4u + 60u * 11u + 14u); // row 1: every element and the shift
     EXPECT_EQ(lines[5].substr(0, 15), "   1   1.00    ");
+}
+
+} // namespace
+
+namespace {
+
+// A thousand parameters: the row number no longer has to fit a three-character field of a format text.
+TEST(ParameterListings, InverseMatrixRowsOfAThousandParameters) {
+    Listing l(1000);
+    l.st->Dyn.VX(1000) = 0.25f;
+    refine::Write_Inverse_Matrix_Listing(*l.st);
+    const std::string t = l.text();
+    const std::size_t last = t.rfind('\n', t.size() - 2) + 1;
+    const std::string row = t.substr(last, t.size() - 1 - last);
+    ASSERT_EQ(row.size(), 4u + 1000u * 11u + 14u);
+    EXPECT_EQ(row.substr(0, 4), "1000");
+    EXPECT_EQ(row.substr(4 + 999 * 11), "   1.00         0.250    ");
 }
 
 } // namespace

@@ -18,6 +18,8 @@ void Run_Records::size_fixed(const Refinement_Dims& d) {
     Cell_Limit_Store.allocate({12, P});
     Prev_Shift.allocate({d.MaxPARAM});
     Rexp_Conv.allocate({d.NPATT, 2});
+    Weight_Fraction.allocate({P});
+    Weight_Fraction_Sigma.allocate({P});
 }
 
 void Run_Records::enrol(Registry& r) {
@@ -99,6 +101,9 @@ void Run_Records::enrol(Registry& r) {
     r.add_value("NAlgor", NAlgor, none, W);
     r.add_value("ISwap", ISwap, none, W);
     r.add_value("Var_Real_Imag", Var_Real_Imag, none, W);
+    r.add("Weight_Fraction", Weight_Fraction, first, D);
+    r.add("Weight_Fraction_Sigma", Weight_Fraction_Sigma, first, D);
+    r.add_value("Random_Seed", Random_Seed, none, W);
 }
 
 } // namespace refine

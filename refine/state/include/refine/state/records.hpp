@@ -100,6 +100,13 @@ struct Spr_Point_Type {
     friend bool operator==(const Spr_Point_Type&, const Spr_Point_Type&) = default;
 };
 
+// The two-integer seed of the run's random draws (final analysis, simulated pattern); the default is the
+// generator's own default seed, so a run repeats unless a seed is set. A first element 0 means the clock.
+struct Random_Seed_Pair {
+    std::array<std::int32_t, 2> Value{625341585, 1332534557};
+    friend bool operator==(const Random_Seed_Pair&, const Random_Seed_Pair&) = default;
+};
+
 struct Run_Records {
     // Magnetic-domain sets, one per phase with MAGDOM lines, in phase order (index MAGDOM_INDEX - 1).
     std::vector<Magdom_Set_Type> Magdom_Set;
@@ -188,6 +195,9 @@ struct Run_Records {
     float T_ini = 0.0f, Anneal = 0.0f, Accept = 0.0f;
     int NumTemps = 0, NumThCyc = 0, InitConf = 0, Nscalef = 0, NAlgor = 0, ISwap = 0;
     std::string Var_Real_Imag;
+    // Final output: weight fraction (percent) of each phase in the current pattern and its sigma.
+    Array<float, 1> Weight_Fraction, Weight_Fraction_Sigma;
+    Random_Seed_Pair Random_Seed;
 
     // Size the fixed arrays from the limits of the build profile.
     void size_fixed(const Refinement_Dims& d);

@@ -1,0 +1,614 @@
+// The final pass over the reflections of a phase in a pattern: each reflection's observed intensity from
+// the observed profile (the counts above the background shared out in proportion to the calculated
+// peaks), its standard deviation, its line in the .out, and the phase's Bragg R, Rf and chi-square sums.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <exception>
+#include <span>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "math/fortran_format.hpp"
+#include "math/units.hpp"
+#include "math/vector_matrix.hpp"
+#include "refine/cycle/cycle_driver.hpp"
+#include "refine/cycle/peak_profile.hpp"
+#include "refine/final/final_writers.hpp"
+#include "refine/intensities/reflection_code.hpp"
+#include "refine/run/run_files.hpp"
+
+namespace refine {
+
+float Background_Point(const Engine_State& st, int i, int n);
+
+namespace {
+
+constexpr float Rad = 57.29578f;
+constexpr float Two_Ln2 = 1.3862944f;
+
+enum Slot : int {
+    Scale = 1,
+    Asy1 = 14,
+    Slot_X = 15,
+    Slot_Y = 16,
+    Shape1 = 17,
+    LorStr = 33,
+    Asy2 = 35,
+    Asy3 = 36,
+    Asy4 = 37,
+    S_L = 41,
+    D_L = 42,
+    Etar0 = 49,
+    Xr = 50,
+    Zero_Ph = 95,
+    SyCos_Ph = 96,
+    SySin_Ph = 97
+};
+
+void Put(int unit, std::string_view format, std::span<const Tessera::Format_Value> values) {
+    for (const auto& rec : Tessera::write_format(format, values).records) Tessera::write_record(unit, rec);
+}
+void Put(int unit, std::string_view format, std::initializer_list<Tessera::Format_Value> values) {
+    Put(unit, format, std::span<const Tessera::Format_Value>(values.begin(), values.size()));
+}
+
+// The listing layouts: family by profile function, then propagation vectors, magnetic, time of flight.
+enum class Layout { A1, A2, A3, B1, B2, B3, C1, C1t, C3, C3t, C4, C4t };
+
+Layout Choose_Layout(const Engine_State& st, int ph, int p) {
+    const int npr = st.PP.Npr(ph, p);
+    const bool ivk = st.Ph.Nvk(ph) != 0;
+    const int jbt = st.Ph.Jbt(ph);
+    const bool tof = st.Pat.Uni(p) == 1;
+    if (npr == 7 || npr == 9 || npr == 10 || npr == 13) {
+        if (ivk) return tof ? Layout::C3t : Layout::C3;
+        if (std::abs(jbt) == 10 || jbt == -6) return tof ? Layout::C4t : Layout::C4;
+        return tof ? Layout::C1t : Layout::C1;
+    }
+    if (npr == 11) return ivk ? Layout::B2 : std::abs(jbt) == 10 ? Layout::B3 : Layout::B1;
+    return ivk ? Layout::A2 : std::abs(jbt) == 10 ? Layout::A3 : Layout::A1;
+}
+
+void Write_Header(Layout l) {
+    const int u = Run_Unit::Listing;
+    switch (l) {
+    case Layout::A1:
+        Put(u,
+            "(/,\"   No.  Code     H   K   L  Mult      Hw      ETA/M    \",\"2theta/TOF     Icalc       "
+            "Iobs      "
+            "Sigma     StrFactor^2    d-hkl       CORR\",/)",
+            {});
+        break;
+    case Layout::A2:
+        Put(u,
+            "(/,\"   No.  Code     H   K   L  IVK  Mult      Hw      ETA/M    \",\"2theta/TOF     Icalc      "
+            " Iobs  "
+            "    Sigma      H1     H2    H3      d-hkl     CORR\",/)",
+            {});
+        break;
+    case Layout::A3:
+        Put(u,
+            "(/,\"   No.  Code     H   K   L  Mult      Hw      ETA/M    \",\"2theta/TOF     Icalc       "
+            "Imag      "
+            " Iobs      Sigma      d-hkl     CORR\",/)",
+            {});
+        break;
+    case Layout::B1:
+        Put(u,
+            "(/,\"   No.  Code     H   K   L  Mult    Hw    2theta/TOF\",\"      Icalc       Iobs      Sigma "
+            "   "
+            "HwL     HwR     ETAL\",\"    ETAR       d-hkl     CORR\",/)",
+            {});
+        break;
+    case Layout::B2:
+        Put(u,
+            "(/,\"   No.  Code     H   K   L  IVK  Mult    Hw    2theta/TOF\",\"      Icalc       Iobs      "
+            "Sigma "
+            "   HwL     HwR     ETAL\",\"     ETAR     H1      H2      H3      d-hkl     CORR\",/)",
+            {});
+        break;
+    case Layout::B3:
+        Put(u,
+            "(/,\"   No.  Code     H   K   L  Mult    Hw    2theta/TOF\",\"      Icalc       Imag       Iobs "
+            "    "
+            " Sigma    HwL     HwR     \",\"ETAL     ETAR      d-hkl     CORR\",/)",
+            {});
+        break;
+    case Layout::C1:
+        Put(u, "(/,A,A,/)",
+            {"   No.  Code     H   K   L  Mult     Hw         2theta",
+             "      Icalc       Iobs      Sigma      HwG     HwL       ETA       d-hkl        CORR"});
+        break;
+    case Layout::C1t:
+        Put(u, "(/,A,A,/)",
+            {"   No.  Code     H   K   L  Mult     Hw     2theta/TOF",
+             "      Icalc       Iobs      Sigma    HwG     HwL     ETA     d-hkl  TOF_alpha  TOF_beta     "
+             "CORR"});
+        break;
+    case Layout::C3:
+    case Layout::C3t:
+        Put(u,
+            "(/,\"   No.  Code     H   K   L  IVK  Mult    Hw    2theta/TOF\",\"      Icalc       Iobs      "
+            "Sigma "
+            "    HwG       HwL       ETA  \",\"     H1        H2        H3        d-hkl     CORR\",/)",
+            {});
+        break;
+    case Layout::C4:
+    case Layout::C4t:
+        Put(u, "(/,A)",
+            {"    Code=0 -> pure nuclear, Code=1 -> pure magnetic, Code=2 -> nuclear and magnetic "});
+        Put(u,
+            "(\"   No.  Code     H   K   L  Mult     Hw     2theta/TOF\",\"      Icalc       Imag       Iobs "
+            "     "
+            "Sigma     HwG       HwL     \",\" ETA        d-hkl    CORR\",/)",
+            {});
+        break;
+    }
+}
+
+const char* Line_Format(Layout l) {
+    switch (l) {
+    case Layout::A1:
+        return "(1X,I6,I4,3X,3I4,I6,2F10.6,F12.3,2F11.1,F11.3,F16.4,F10.6,F14.6)";
+    case Layout::A2:
+        return "(1X,I6,I4,3X,3I4,I5,I6,2F10.6,F12.3,2F11.1,F11.3,3F8.4,F10.6,F14.6)";
+    case Layout::A3:
+        return "(1X,I6,I4,3X,3I4,I6,2F10.6,F12.3,3F11.1,F11.3,F10.6,F14.6)";
+    case Layout::B1:
+        return "(1X,I6,I4,3X,3I4,I6,F8.3,F12.3,2F11.1,F11.3,4F8.3,F10.6,F14.6)";
+    case Layout::B2:
+        return "(1X,I6,I4,3X,3I4,I5,I6,F8.4,F12.3,2F11.1,F11.3,4F8.4,3F8.4,F10.6,F14.6)";
+    case Layout::B3:
+        return "(1X,I6,I4,3X,3I4,I6,F8.3,F12.3,3F11.1,F11.3,4F8.3,F10.6,F14.6)";
+    case Layout::C1:
+        return "(1X,I6,I4,3X,3I4,I6,F10.6,F12.3,2F11.1,F11.3,3F10.6,F10.6,F14.6)";
+    case Layout::C1t:
+        return "(1X,I6,I4,3X,3I4,I6,F10.3,F12.3,2F11.1,F11.3,3F8.3,3F10.6)";
+    case Layout::C3:
+        return "(1X,I6,I4,3X,3I4,I5,I6,F10.6,F12.3,2F11.1,F11.3,3F10.6,3F10.4,F10.6,F14.6)";
+    case Layout::C3t:
+        return "(1X,I6,I4,3X,3I4,I5,I6,F8.3,F12.3,2F11.1,F11.3,3F8.3,3F8.4,F10.6,F14.6)";
+    case Layout::C4:
+        return "(1X,I6,I4,3X,3I4,I6,F10.6,F12.3,3F11.1,F11.3,4F10.6,F14.6)";
+    case Layout::C4t:
+        return "(1X,I6,I4,3X,3I4,I6,F10.3,F12.3,3F11.1,F11.3,3F8.3,F10.6,F14.6)";
+    }
+    return "";
+}
+
+// The values of one reflection that the layouts pick from.
+struct Refl_Values {
+    int n = 0, code = 0, h = 0, k = 0, l = 0, ivk = 0, mult = 0;
+    float hw = 0, eta_m = 0, pos = 0, icalc = 0, iobs = 0, sigma = 0, imag = 0, ff = 0, d = 0, corr = 0;
+    float hwl = 0, hwr = 0, etal = 0, etar = 0, hwg = 0, hwlor = 0, eta = 0, alpha = 0, beta = 0;
+    float h1 = 0, h2 = 0, h3 = 0;
+};
+
+void Write_Line(Layout l, const Refl_Values& r) {
+    using V = Tessera::Format_Value;
+    std::vector<V> v{r.n, r.code, r.h, r.k, r.l};
+    const bool ivk = l == Layout::A2 || l == Layout::B2 || l == Layout::C3 || l == Layout::C3t;
+    const bool mag = l == Layout::A3 || l == Layout::B3 || l == Layout::C4 || l == Layout::C4t;
+    if (ivk) v.emplace_back(r.ivk);
+    v.emplace_back(r.mult);
+    switch (l) {
+    case Layout::A1:
+    case Layout::A2:
+    case Layout::A3:
+        v.insert(v.end(), {r.hw, r.eta_m, r.pos, r.icalc});
+        break;
+    default:
+        v.insert(v.end(), {r.hw, r.pos, r.icalc});
+        break;
+    }
+    if (mag) v.emplace_back(r.imag);
+    v.insert(v.end(), {r.iobs, r.sigma});
+    switch (l) {
+    case Layout::A1:
+        v.emplace_back(r.ff);
+        break;
+    case Layout::B1:
+    case Layout::B2:
+    case Layout::B3:
+        v.insert(v.end(), {r.hwl, r.hwr, r.etal, r.etar});
+        break;
+    case Layout::C1:
+    case Layout::C1t:
+    case Layout::C3:
+    case Layout::C3t:
+    case Layout::C4:
+    case Layout::C4t:
+        v.insert(v.end(), {r.hwg, r.hwlor, r.eta});
+        break;
+    default:
+        break;
+    }
+    if (ivk) v.insert(v.end(), {r.h1, r.h2, r.h3});
+    v.emplace_back(r.d);
+    if (l == Layout::C1t)
+        v.insert(v.end(), {r.alpha, r.beta});
+    else
+        v.emplace_back(r.corr);
+    Put(Run_Unit::Listing, Line_Format(l), std::span<const V>(v));
+}
+
+// The pass of one phase in one pattern.
+class Pass {
+  public:
+    Pass(Engine_State& st, int ph, int p) : st_(st), ph_(ph), p_(p) {}
+    Final_Phase_Sums run();
+
+    // A reflection of the phase inside the range and outside the excluded regions, with its corrected
+    // position and its left and right extents.
+    struct Placed {
+        int k = 0;
+        float T = 0, L = 0, R = 0;
+    };
+    // The sums over the points of one peak: G (calculated share), U (observed share), V (variance).
+    struct Shares {
+        bool ok = true;
+        double G = 0, U = 0, V = 0;
+    };
+
+  private:
+    float pp(int slot) const { return st_.PP.Prof_Par(ph_, slot, p_); }
+    int npts() const { return std::min(st_.Pat.NPTS(p_), st_.Dyn.TXV.extent(1)); }
+    int point_at(float x) const {
+        const int n = npts();
+        return TSML_Maths::Bracket_Index(std::span<const float>(&st_.Dyn.TXV(1, p_), std::size_t(n)), n, x);
+    }
+    // The abscissa step a point stands for; the last point takes the step before it.
+    float step_at(int i) const {
+        const auto& x = st_.Dyn.TXV;
+        const int n = npts();
+        if (i < n) return x(i + 1, p_) - x(i, p_);
+        if (n > 1) return x(n, p_) - x(n - 1, p_);
+        return st_.Pat.STEP(p_);
+    }
+    bool prepare_shape(int k, float tt, float H, Peak_Profile_State& ps, Profile_Work& w) const;
+    bool place(int k, Placed& r) const;
+    Shares integrate(const Placed& r, Profile_Work& w) const;
+    // Per point, once per pass: the step, the calculated and observed counts above the background.
+    void point_tables();
+
+    Engine_State& st_;
+    int ph_, p_;
+    std::vector<float> step_, net_calc_, net_obs_;
+};
+
+void Pass::point_tables() {
+    const int n = npts();
+    step_.assign(std::size_t(n + 1), 0.0f);
+    net_calc_.assign(std::size_t(n + 1), 0.0f);
+    net_obs_.assign(std::size_t(n + 1), 0.0f);
+    for (int i = 1; i <= n; ++i) {
+        const float b = Background_Point(st_, i, p_);
+        step_[std::size_t(i)] = step_at(i);
+        net_calc_[std::size_t(i)] = st_.Dyn.YC(i, p_) - b;
+        net_obs_[std::size_t(i)] = st_.Dyn.Y(i, p_) - b;
+    }
+}
+
+bool Pass::prepare_shape(int k, float tt, float H, Peak_Profile_State& ps, Profile_Work& w) const {
+    const auto& D = st_.Dyn;
+    const int npr = st_.PP.Npr(ph_, p_);
+    const float th = tt / (2.0f * Rad);
+    const float shape1 = pp(Shape1), px = pp(Slot_X), py = pp(Slot_Y);
+    ps.Phase_Now = ph_;
+    ps.Fwhm = H;
+    switch (npr) {
+    case 4: {
+        const float tn = std::tan(th);
+        ps.Shape_Now = shape1;
+        ps.Sat_Weight_Low = px;
+        ps.Sat_Weight_High = pp(D_L) * tn + py;
+        ps.Sat_Offset = pp(S_L) * tn * Rad;
+        break;
+    }
+    case 5:
+    case 11:
+    case 12:
+        ps.Shape_Now = pp(LorStr) * H + px * tt + shape1;
+        if (npr == 11) {
+            ps.Shape_Right_Now = pp(Xr) * tt + pp(Etar0);
+            ps.Fwhm_Right = D.HALFL(k, p_);
+        }
+        break;
+    case 6: {
+        const float m = shape1 + 100.0f * px / tt + 10000.0f * py / (tt * tt);
+        if (!(m >= 0.6f) || !std::isfinite(m)) return false;
+        ps.Shape_Now = m;
+        std::ostringstream none;
+        w.Pearson(ph_, p_) = Pearson_VII_Coeffs(m, none, st_.Msg);
+        break;
+    }
+    case 9:
+    case 10:
+    case 13:
+        ps.Tof_Alpha = D.REFS(k, 5, p_);
+        ps.Tof_Beta = D.REFS(k, 6, p_);
+        ps.Tof_Fwhm = H;
+        ps.Tof_Eta = D.GAM(k, p_);
+        ps.Tof_D = D.REFS(k, 4, p_);
+        break;
+    default:
+        break;
+    }
+    if (npr == 7 || npr == 12) {
+        if (npr == 7) ps.Shape_Now = D.GAM(k, p_);
+        ps.Peak_S_L = D.SL_I(k, p_) + pp(S_L);
+        ps.Peak_D_L = D.DL_I(k, p_) + pp(D_L);
+        ps.Asym_Option = 0;
+        if (ps.Peak_D_L < 1.0e-5f) {
+            ps.Peak_D_L = 0.0f;
+            ps.Asym_Option = -1;
+        }
+    }
+    return true;
+}
+
+bool Pass::place(int k, Placed& r) const {
+    const auto& D = st_.Dyn;
+    const auto& P = st_.Pat;
+    const int p = p_;
+    const int npr = st_.PP.Npr(ph_, p);
+    const int uni = P.Uni(p);
+    const float wdt = P.Wdt(p);
+    const float bragg = D.REFS(k, 2, p), H = D.REFS(k, 1, p), dsp = D.REFS(k, 4, p);
+    const float Z = P.Glb_Par(1, p) + P.Zero_i(p);
+    float T;
+    if (uni == 1) {
+        T = npr == 10 ? bragg : bragg + Z + P.Dtt2_Eff(p) * dsp * dsp;
+    } else if (uni == 2) {
+        T = bragg + Z + (dsp != 0.0f ? P.Dtt2_Eff(p) / (dsp * dsp) : 0.0f);
+    } else {
+        const float c = P.GEOM_FLAG(p) != L_False ? std::cos(bragg / Rad) : std::cos(bragg / (2.0f * Rad));
+        T = bragg + Z + pp(Zero_Ph) + (P.Glb_Par(2, p) + pp(SyCos_Ph)) * c +
+            (P.Glb_Par(3, p) + pp(SySin_Ph)) * std::sin(bragg / Rad);
+    }
+    if (T > P.THMAX(p)) return false;
+    float R = wdt * H, L = wdt * H;
+    if (npr == 11) R = wdt * D.HALFL(k, p);
+    if (uni == 1 && npr != 7) {
+        const float alpha = D.REFS(k, 5, p), beta = D.REFS(k, 6, p);
+        const float tail_r = beta != 0.0f ? Two_Ln2 / beta : 0.0f;
+        const float tail_l = npr == 13 ? tail_r : alpha != 0.0f ? Two_Ln2 / alpha : 0.0f;
+        R = wdt * (H + tail_r);
+        L = wdt * (H + tail_l);
+    }
+    const float margin = st_.Ctl.IDUM == 3 ? 1.0f : 0.0f;
+    const int nex = std::min(P.Nex(p), P.LowT.extent(1));
+    for (int e = 1; e <= nex; ++e)
+        if (P.LowT(e, p) - margin * L <= T && T <= P.HighT(e, p) + margin * R) return false;
+    r = {k, T, L, R};
+    return true;
+}
+
+Pass::Shares Pass::integrate(const Placed& r, Profile_Work& w) const {
+    const auto& D = st_.Dyn;
+    const auto& P = st_.Pat;
+    const int p = p_, k = r.k;
+    const int npr = st_.PP.Npr(ph_, p);
+    const float wdt = P.Wdt(p), H = D.REFS(k, 1, p), bragg = D.REFS(k, 2, p), T = r.T;
+    const int maxr = st_.Dims.MaxREFLX;
+    const float ycut = 1.0e-6f * P.Ymax(p);
+    Shares s;
+    Peak_Profile_State ps;
+    ps.Asym_On = P.Uni(p) == 0 && bragg <= P.AsyLim(p);
+    ps.Peak_Pos = T;
+    if (!prepare_shape(k, bragg, H, ps, w)) {
+        s.ok = false;
+        return s;
+    }
+    const float th = bragg / (2.0f * Rad);
+    const float tan1 = std::tan(th), tan2 = std::tan(2.0f * th);
+    const float a1 = pp(Asy1), a2 = pp(Asy2), a3 = pp(Asy3), a4 = pp(Asy4);
+    const int i1 = std::max(1, point_at(T - r.L));
+    const int i2 = std::min(npts(), point_at(T + r.R));
+    for (int i = i1; i <= i2; ++i) {
+        const int kr = D.KR(i, p);
+        if (kr == 0 || kr == maxr) continue;
+        const float Dx = D.TXV(i, p) - T;
+        const float wd = (npr == 11 && Dx > 0.0f) ? ps.Fwhm_Right : H;
+        if (!(wd > 0.0f)) continue;
+        const float q = Dx * Dx / (wd * wd);
+        if (q > wdt * wdt) continue;
+        ps.Delta = Dx;
+        ps.Point_Pos = D.TXV(i, p);
+        float omega = Profile_Value(w, ps, p, npr, q, T, st_.Msg);
+        if (ps.Asym_On) {
+            float fa = 0.0f, fb = 0.0f;
+            Exp_Gauss_Terms(Dx / H, fa, fb);
+            float corr = 1.0f;
+            if (std::fabs(tan1) > 1.0e-6f) corr -= (a1 * fa + a2 * fb) / tan1;
+            if (std::fabs(tan2) > 1.0e-6f) corr -= (a3 * fa + a4 * fb) / tan2;
+            if (corr <= 0.0f) corr = 1.0e-4f;
+            omega *= corr;
+        }
+        const double c = double(omega) * step_[std::size_t(i)];
+        if (!std::isfinite(c)) continue;
+        s.G += c;
+        const float e = net_calc_[std::size_t(i)];
+        if (std::fabs(e) < ycut || e == 0.0f) {
+            s.U += c;
+        } else {
+            s.U += c * net_obs_[std::size_t(i)] / e;
+            s.V += (c / e) * (c / e) * D.VAR(i, p);
+        }
+    }
+    return s;
+}
+
+Final_Phase_Sums Pass::run() {
+    auto& D = st_.Dyn;
+    auto& PP = st_.PP;
+    const auto& P = st_.Pat;
+    const int p = p_, ph = ph_;
+    const int npr = PP.Npr(ph, p);
+    const bool calc = std::abs(P.Job(p)) >= 2 && P.Job(p) != 4;
+    const int ioc = P.Ioc(p);
+    const Layout layout = Choose_Layout(st_, ph, p);
+    const float scale = pp(Scale);
+    const bool mag10 = std::abs(st_.Ph.Jbt(ph)) == 10;
+    const int mag_row0 = st_.Dims.MaxPOINT - st_.Dims.MaxREFLX;
+
+    PP.Shape_Eta(ph, p) = pp(Shape1);
+    const float eta_m = PP.Shape_Eta(ph, p);
+
+    int nref = 0;
+    for (int q = 1; q <= st_.Ctl.NPHASE; ++q) nref += PP.Phase_Nref(q, p);
+    nref = std::min(nref, D.IREFS.extent(1));
+    std::vector<Placed> placed;
+    for (int k = 1; k <= nref; ++k) {
+        Placed r;
+        if (Unpack_Reflection_Code(D.IREFS(k, p)).phase == ph && place(k, r)) placed.push_back(r);
+    }
+
+    // The shares of every peak, spread over the cores (each share is a sum over its own points only);
+    // the sums of the phase are then formed in list order, so the result does not depend on the split.
+    std::vector<Shares> shares(placed.size());
+    if (!calc && !placed.empty()) {
+        point_tables();
+        const int nthreads =
+            npr >= 0 && npr <= 13 ? std::max(1, std::min<int>(Cycle_Threads(), int(placed.size() / 64))) : 1;
+        std::vector<std::exception_ptr> fail(static_cast<std::size_t>(nthreads));
+        auto share = [&](int t) {
+            try {
+                Profile_Work w;
+                w.size(st_.Dims.NPHT, st_.Dims.NPATT);
+                for (std::size_t j = std::size_t(t); j < placed.size(); j += std::size_t(nthreads))
+                    shares[j] = integrate(placed[j], w);
+            } catch (...) {
+                fail[std::size_t(t)] = std::current_exception();
+            }
+        };
+        std::vector<std::thread> pool;
+        for (int t = 1; t < nthreads; ++t) pool.emplace_back(share, t);
+        share(0);
+        for (auto& th : pool) th.join();
+        for (const auto& f : fail)
+            if (f) std::rethrow_exception(f);
+    }
+
+    double SIo = 0, SdI = 0, SFo = 0, SdF = 0, ChiI = 0;
+    Final_Phase_Sums out;
+    int listed = 0;
+    bool header_done = false;
+    for (std::size_t j = 0; j < placed.size(); ++j) {
+        const int k = placed[j].k;
+        if (!shares[j].ok) continue;
+        const Reflection_Code_Fields rc = Unpack_Reflection_Code(D.IREFS(k, p));
+        const float H = D.REFS(k, 1, p), bragg = D.REFS(k, 2, p), dsp = D.REFS(k, 4, p);
+        Refl_Values v;
+        v.code = rc.w;
+        v.h = rc.h;
+        v.k = rc.k;
+        v.l = rc.l;
+        v.ivk = D.IHKL(k, p);
+        v.h1 = float(rc.h), v.h2 = float(rc.k), v.h3 = float(rc.l);
+        if (st_.Ph.Nvk(ph) != 0 && v.ivk >= 1 &&
+            v.ivk <= std::min<int>(st_.Ph.Nvk(ph), st_.Ph.Prop_Vec.extent(2))) {
+            v.h1 += st_.Ph.Prop_Vec(ph, v.ivk, 1);
+            v.h2 += st_.Ph.Prop_Vec(ph, v.ivk, 2);
+            v.h3 += st_.Ph.Prop_Vec(ph, v.ivk, 3);
+        }
+
+        // Intensities.
+        const float jlpc = D.REFS(k, 3, p);
+        const float A = std::fabs(scale * jlpc * D.FF(k, p) * D.CORR(k, p));
+        const float fmag =
+            mag10 && mag_row0 + k >= 1 && mag_row0 + k <= D.BK.extent(1) ? D.BK(mag_row0 + k, p) : 0.0f;
+        const float Amag = std::fabs(scale * jlpc * fmag * D.CORR(k, p));
+        float icalc, iobs, sigma = 0.0f, imag;
+        const float lsc = jlpc * scale;
+        if (calc) {
+            icalc = iobs = A;
+            imag = Amag;
+        } else {
+            const double G = std::max(shares[j].G, 1.0e-8);
+            const double U = shares[j].U <= 1.0e-8 ? 1.0e-8 : shares[j].U;
+            icalc = float(A * G);
+            iobs = float(A * U);
+            sigma = float(std::sqrt(double(icalc) * icalc * std::fabs(shares[j].V) +
+                                    U * U * (double(iobs) - icalc) * (double(iobs) - icalc)));
+            imag = float(Amag * G);
+        }
+        // No structure-factor modulus without the Lorentz-polarisation and scale factors.
+        const float fcalc = lsc != 0.0f ? std::sqrt(std::fabs(icalc / lsc)) : 0.0f;
+        const float fobs = lsc != 0.0f ? std::sqrt(std::fabs(iobs / lsc)) : 0.0f;
+        if (calc) {
+            SdI = SdF = 0.0;
+            SIo = SFo = 1.0;
+        } else if (std::isfinite(iobs) && std::isfinite(icalc) && std::isfinite(sigma)) {
+            SIo += iobs;
+            SdI += std::fabs(iobs - icalc);
+            SFo += fobs;
+            SdF += std::fabs(fobs - fcalc);
+            if (sigma > 1.0e-6f) ChiI += (double(iobs) - icalc) / sigma * ((double(iobs) - icalc) / sigma);
+        }
+        ++out.Stored;
+
+        if (ioc == 0) continue;
+        if (rc.w == 2) {
+            if (ioc < 2) continue;
+        } else {
+            ++listed;
+        }
+        if ((rc.w != 2 && (listed - 1) % 60 == 0) || !header_done) {
+            Write_Header(layout);
+            header_done = true;
+        }
+        v.n = listed;
+        if (layout == Layout::C4 || layout == Layout::C4t) v.code = D.IHKL(k, p);
+        v.mult = D.MLT(k, p);
+        v.hw = H;
+        v.eta_m = eta_m;
+        v.pos = placed[j].T;
+        v.icalc = icalc;
+        v.iobs = iobs;
+        v.sigma = sigma;
+        v.imag = imag;
+        v.ff = D.FF(k, p);
+        v.d = dsp;
+        v.corr = D.CORR(k, p);
+        v.hwl = H;
+        v.hwr = D.HALFL(k, p);
+        v.etal = pp(LorStr) * H + pp(Slot_X) * bragg + pp(Shape1);
+        v.etar = pp(Xr) * bragg + pp(Etar0);
+        v.hwg = D.HALFG(k, p);
+        v.hwlor = D.HALFL(k, p);
+        v.eta = D.GAM(k, p);
+        v.alpha = D.REFS(k, 5, p);
+        v.beta = D.REFS(k, 6, p);
+        Write_Line(layout, v);
+    }
+    if (std::fabs(SIo) < 1.0e-6) {
+        Write_Message_Ints(st_.Msg, "Sum(Iobs)=0 for one of the phases: have you really reflections?", {});
+        SIo = 1.0;
+    }
+    out.R_Bragg = float(100.0 * SdI / std::max(1.0, SIo));
+    out.R_f = float(100.0 * SdF / std::max(1.0, SFo));
+    out.Sum_Iobs = float(SIo);
+    out.Chi2_Int = float(ChiI);
+    return out;
+}
+
+} // namespace
+
+void Write_Phase_Banner(Engine_State& st, int ph, int p) {
+    const std::string rule = " " + std::string(110, '-');
+    Tessera::write_record(Run_Unit::Listing, "");
+    Tessera::write_record(Run_Unit::Listing, rule);
+    Put(Run_Unit::Listing, "(2(A,I3),A,A30)",
+        {" Pattern#", p, " Phase No: ", ph, " Phase name: ", st.Ph.Phase_Name(ph).str()});
+    Tessera::write_record(Run_Unit::Listing, rule);
+}
+
+std::optional<Final_Phase_Sums> Final_Reflection_Pass(Engine_State& st, int ph, int p) {
+    return Pass(st, ph, p).run();
+}
+
+} // namespace refine

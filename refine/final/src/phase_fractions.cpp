@@ -1,0 +1,103 @@
+// Weight fractions of the phases of a pattern (scale times cell mass times volume over the Brindley
+// factor, normalised over the pattern) and the block of Bragg R-factors and fractions that closes a
+// pattern's reflection listing, on the .out, the .sum and the .rpa tag file.
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "math/fortran_format.hpp"
+#include "math/units.hpp"
+#include "refine/final/final_writers.hpp"
+#include "refine/run/run_files.hpp"
+
+namespace refine {
+
+namespace {
+
+bool Magnetic_Phase(const Engine_State& st, int ph) {
+    const int j = std::abs(st.Ph.Jbt(ph));
+    return j == 1 || j == 5;
+}
+
+// A relative variance var/x^2, 0 when x is 0 (the term then has no meaning).
+double Relative_Variance(double var, double x) {
+    return x != 0.0 ? var / (x * x) : 0.0;
+}
+
+void Put(int unit, std::string_view format, std::initializer_list<Tessera::Format_Value> values) {
+    for (const auto& rec : Tessera::write_format(format, values).records) Tessera::write_record(unit, rec);
+}
+
+} // namespace
+
+void Phase_Weight_Fractions(Engine_State& st, int p) {
+    auto& PP = st.PP;
+    auto& R = st.Rec;
+    const int nph = st.Ctl.NPHASE;
+    std::vector<double> w(std::size_t(nph + 1), 0.0), r(std::size_t(nph + 1), 0.0);
+    double W = 0.0;
+    for (int ph = 1; ph <= nph; ++ph) {
+        if (st.Ph.Phase_Excluded(ph) != L_False || Magnetic_Phase(st, ph)) continue;
+        if (PP.Brind(ph, p) < 1.0e-4f) PP.Brind(ph, p) = 1.0f;
+        const int jbt = std::abs(st.Ph.Jbt(ph));
+        const bool weighed = st.Ph.Jbt(ph) == 0 || jbt == 3 || jbt == 4 || jbt == 6 || jbt == 10;
+        if (PP.Contrib(ph, p) != 1 || !weighed) continue;
+        const double S = PP.Prof_Par(ph, 1, p), V = PP.Cell_Volume(1, ph, p);
+        const double wi = S * V * double(st.Ph.ATZ(ph)) / double(PP.Brind(ph, p));
+        const double ri =
+            Relative_Variance(PP.Cell_Volume(3, ph, p), S) + Relative_Variance(PP.Cell_Volume(2, ph, p), V);
+        if (!std::isfinite(wi) || !std::isfinite(ri)) continue;
+        w[std::size_t(ph)] = wi;
+        r[std::size_t(ph)] = ri;
+        W += wi;
+    }
+    if (W < 1.0e-11) W = 1.0;
+    double Q = 0.0;
+    for (int ph = 1; ph <= nph; ++ph) Q += w[std::size_t(ph)] * w[std::size_t(ph)] * r[std::size_t(ph)];
+    Q /= W * W;
+    for (int ph = 1; ph <= nph; ++ph) {
+        const double F = 100.0 * w[std::size_t(ph)] / W;
+        R.Weight_Fraction(ph) = float(F);
+        R.Weight_Fraction_Sigma(ph) = float(F * std::sqrt(std::fabs(r[std::size_t(ph)] + Q)));
+    }
+}
+
+void Write_R_Factor_Block(Engine_State& st, int p) {
+    const auto& PP = st.PP;
+    const std::string rule = "     " + std::string(53, '-');
+    for (int u : {Run_Unit::Listing, Run_Unit::Summary}) {
+        Put(u, "(/,A)", {rule});
+        Put(u, "(A,I3)", {"     BRAGG R-Factors and weight fractions for Pattern #", p});
+        Put(u, "(A)", {rule});
+    }
+    const bool rpa = st.Ctl.JCIL > 0;
+    for (int ph = 1; ph <= st.Ctl.NPHASE; ++ph) {
+        if (std::abs(PP.Irf(ph, p)) == 4) continue;
+        const std::string name = st.Ph.Phase_Name(ph).trimmed();
+        const float rb = PP.Final_RBragg(ph, p), rf = PP.Final_Rf(ph, p);
+        const float V = PP.Cell_Volume(1, ph, p);
+        const float sV = std::sqrt(std::fabs(PP.Cell_Volume(2, ph, p)));
+        const bool mag = Magnetic_Phase(st, ph);
+        const float F = mag ? 0.0f : st.Rec.Weight_Fraction(ph);
+        for (int u : {Run_Unit::Listing, Run_Unit::Summary}) {
+            if (mag)
+                Put(u, "(/,\" => Phase:\",I3,5X,A,/,\" => Magnetic R-factor: \",G10.3)", {ph, name, rb});
+            else
+                Put(u,
+                    "(/,\" => Phase:\",I3,5X,A,/,\" => Bragg R-factor: \",G10.3,\"   "
+                    "Vol:\",F9.3,\"(\",F6.3,\")  "
+                    "Fract(%): \",F7.2,\"(\",F5.2,\")\",/,\" => Rf-factor=\",G10.3,\"         "
+                    "ATZ:\",F16.3,\"   "
+                    "Brindley: \",F7.4)",
+                    {ph, name, rb, V, sV, F, st.Rec.Weight_Fraction_Sigma(ph), rf, st.Ph.ATZ(ph),
+                     PP.Brind(ph, p)});
+        }
+        // The phase number in as many digits as it has (a one-digit field would print "*" from 10 on).
+        if (rpa)
+            Put(Run_Unit::Rpa, ph < 10 ? "(\"BRAG\",I1,2F9.3,4F12.3)" : "(\"BRAG\",I2,2F9.3,4F12.3)",
+                {ph, rb, rf, V, F, st.Ph.ATZ(ph), PP.Brind(ph, p)});
+    }
+}
+
+} // namespace refine
