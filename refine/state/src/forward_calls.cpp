@@ -26,8 +26,6 @@ std::string of_pattern(int n) { return " of pattern " + std::to_string(n); }
 
 void Apply_Symmetry_Constraints(Engine_State&, bool) {}
 
-bool Read_Irf_File(Engine_State&, int) { return true; }
-
 void Build_Param_Names(Engine_State& st) {
     Stop_Warning_Message(st.Msg, " Build_Param_Names: symbolic parameter names are not built in this program", 1);
 }
