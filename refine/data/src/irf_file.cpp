@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -274,6 +275,7 @@ struct Block {
         if (!read_int(from_column(l, col), n)) return;
         check_rows(st, n);
         P.NPOINTS(k) = n;
+        if (src.echo) *src.echo << Tessera::trim(l) << '\n';
         std::string raw;
         for (int i = 1; i <= n; ++i) {
             if (!src.read(raw))
@@ -285,6 +287,7 @@ struct Block {
             const bool ok = ncol == 6 ? read_reals(raw, v)
                                       : Tessera::read_list(raw, {&v[0], &v[1], &v[2], &v[3], &v[4]}).ok();
             if (!ok) read_error(st, src);
+            if (src.echo) *src.echo << Tessera::fmt_I(i, 8) << "  " << Tessera::trim(raw) << '\n';
             for (int c = 0; c < 6; ++c) P.Irf_Table(i, c + 1, k) = c < ncol ? v[std::size_t(c)] : 0.0f;
         }
         check_order(st, k, n);
@@ -304,7 +307,13 @@ struct Block {
         const int status = read_values(src, std::size_t(n) * cols.size(), v);
         for (std::size_t j = 0; j < v.size(); ++j)
             P.Irf_Table(int(j / cols.size()) + 1, cols[j % cols.size()], k) = v[j];
-        if (status != 0) return false;
+        if (status != 0) {
+            // The tables share their d column and row count: none of them holds after this one.
+            P.Irf_SigGam_Table(k) = P.Irf_AlfBet_Table(k) = P.Irf_Shift_Table(k) = L_False;
+            Write_Listing(" => WARNING: unreadable table in the resolution file " + src.name + " at line " +
+                          std::to_string(src.line) + ": no table is used");
+            return false;
+        }
         check_order(st, k, n);
         return true;
     }
@@ -456,7 +465,9 @@ void Read_Irf_Block(Engine_State& st, int k, Irf_Line_Source& src) {
     if (job == 1 || job == -1 || job == 3 || job == -3) P.Cthm(k) = 0.0f;
 }
 
-bool Read_Irf_File(Engine_State& st, int k) {
+bool Read_Irf_File(Engine_State& st, int k) { return Read_Irf_File(st, k, nullptr); }
+
+bool Read_Irf_File(Engine_State& st, int k, std::ostream* echo) {
     auto& P = st.Pat;
     if (k < 1 || k > st.Dims.NPATT || k > P.Irf_File.extent(1)) {
         st.Run.Run_Error_Text = "The external instrumental function can be given only for " +
@@ -489,6 +500,7 @@ bool Read_Irf_File(Engine_State& st, int k) {
     }
     Irf_Line_Source src;
     src.name = name;
+    src.echo = echo;
     src.next = [](std::string& l) { return Tessera::read_record(Resolution_Unit, l) == 0; };
     if (!continued) Read_Irf_Title(st, src);
     Read_Irf_Block(st, k, src);

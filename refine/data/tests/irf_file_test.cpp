@@ -1,6 +1,7 @@
 // Resolution files: the analytic keywords and shape lines, the time-of-flight keywords and tables,
 // the Res 4 and 8 tables, files shared by consecutive patterns, and the refusals (cut-short tables
 // with a non-zero status, too many rows, a decreasing abscissa, unreadable lines, missing files).
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -203,6 +204,13 @@ TEST(IrfTof, FreeTablesAndCountsThatAreNoNumber) {
     ASSERT_EQ(r.read(1), "");
     EXPECT_EQ(P.Irf_SigGam_Table(1), 0);
     EXPECT_FLOAT_EQ(P.IRF_TWOTH(1), 45.0f);
+    // A table cut short after a good one: the good one's d column and count are gone with it.
+    r.irf(1, "h.irf", "t\nLISTALFBET 2\n0.5 1 2 1.0 2 3\nLIST_SHIFT 11\n0.1 1\n", 5, 1);
+    ASSERT_EQ(r.read(1), "");
+    EXPECT_EQ(P.Irf_AlfBet_Table(1), 0);
+    EXPECT_EQ(P.Irf_Shift_Table(1), 0);
+    EXPECT_EQ(r.listing().back(), " => WARNING: unreadable table in the resolution file " + r.dir.file("h.irf") +
+                                      " at line 5: no table is used");
     // Res 6: ZD2TOF gives zero and Dtt1 (Dtt2 0), D2TOF only the profile code 10.
     r.irf(1, "six.irf", "t\nZD2TOF 4 5000\nD2TOF 1 2 3\n", 6, 1);
     P.Dtt2_i(1) = 2.0f;
@@ -263,6 +271,14 @@ TEST(IrfTables, ResFourAndEightWithWavelengthAndEnergyConstants) {
     r.irf(1, "r8.irf", "t\n2\n10 0.1 0.01 0.02 0.03\n20 0.2 0.02 0.04 0.06\n", 8);
     ASSERT_EQ(r.read(1), "");
     EXPECT_FLOAT_EQ(r.table(2, 5), 0.06f);
+}
+
+TEST(IrfLines, DebugListingEchoesTheLinePerRowTables) {
+    Irf_Run r;
+    r.irf(1, "e.irf", "t\nSIGMA 1 2 3\nLIST_SIG_GAM_ALF_BET 2   \n 0.5 1 2 3 4  \n1.0 2 3 4 5\nEND\n", 5, 1);
+    std::ostringstream echo;
+    ASSERT_TRUE(refine::Read_Irf_File(*r.st, 1, &echo));
+    EXPECT_EQ(echo.str(), "LIST_SIG_GAM_ALF_BET 2\n       1   0.5 1 2 3 4\n       2  1.0 2 3 4 5\n");
 }
 
 TEST(IrfLines, TheBlockReadsFromLinesInMemory) {

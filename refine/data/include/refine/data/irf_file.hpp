@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ struct Irf_Line_Source {
     std::function<bool(std::string&)> next;
     std::string name; // for the messages
     int line = 0;     // lines handed out so far
+    // The control file's debug listing (print_pcr), when on: the line-per-row tables are echoed.
+    std::ostream* echo = nullptr;
     bool read(std::string& l) {
         if (!next || !next(l)) return false;
         ++line;
@@ -37,7 +40,8 @@ void Read_Irf_Block(Engine_State& st, int k, Irf_Line_Source& src);
 // The title line of a resolution file into Irf_Title; an empty file is a fatal read error.
 void Read_Irf_Title(Engine_State& st, Irf_Line_Source& src);
 
-// Declared with the control-file reader (refine/state/forward_calls.hpp):
-// bool Read_Irf_File(Engine_State& st, int k);
+// Read_Irf_File(st, k) of the control-file reader (refine/state/forward_calls.hpp), with the
+// debug listing of the control file, when it is on, for the echo of the line-per-row tables.
+bool Read_Irf_File(Engine_State& st, int k, std::ostream* echo);
 
 } // namespace refine
