@@ -144,8 +144,9 @@ TEST(CycleListing, NonFiniteShiftStopsTheCycleBeforeAnythingMoves) {
     solution(st);
     st.Dyn.VX(19) = std::nanf("");
     const std::string text = stop_of([&] { refine::Write_Cycle_Results(st, 4, 0); });
-    // (The symbolic names of the parameters come with their builder; the shift step's test has one.)
-    EXPECT_EQ(text, " => Non-finite shift of parameter 19 in cycle 4: the run stops with the values of the last cycle");
+    // The set-up named the parameters: 19 is the zero shift.
+    EXPECT_EQ(text, " => Non-finite shift of parameter 19 (Zero_pat1) in cycle 4: the run stops with the values of the "
+                    "last cycle");
     EXPECT_FLOAT_EQ(st.At.Atom_Par(1, 1), 0.1882f); // parameter 2 did not move either
     EXPECT_FLOAT_EQ(st.Pat.Glb_Par(1, 1), -0.045f);
     EXPECT_TRUE(r.out().empty());

@@ -71,6 +71,7 @@ int Run_Refinement(Engine_State& st, Run_Host& h, int read_new, std::optional<in
         at = end + 1;
     }
     const Date_Time_Text start = Write_Date_Time(h.clock);
+    st.Run.Run_Start_Date = start.text;
     both_listings(start.text);
     both_listings("");
     Write_Message_Line(st.Msg, "");

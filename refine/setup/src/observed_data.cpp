@@ -56,16 +56,6 @@ struct List_Reader {
     }
 };
 
-// The one rule for the point limit: two listing lines and the stop.
-void check_point_limit(Engine_State& st, std::int64_t npts) {
-    const int limit = st.Dims.MaxPOINT;
-    if (npts <= limit) return;
-    listing(" => Program can handle only" + Tessera::fmt_I(limit, 5) + " points");
-    listing("     " + Tessera::fmt_I(npts, 5) + " points were input");
-    Write_Message_Line(st.Msg, " Too many data points NPTS>MaxPOINT!");
-    stop(st, " Too many data points ");
-}
-
 void range_report(const Pattern_Store& P, int k) {
     using Tessera::fmt_F;
     std::vector<std::string> lines;
@@ -112,12 +102,22 @@ void generate_abscissae(Engine_State& st, int k) {
         stop(st, " => Invalid range of the calculated pattern " + std::to_string(k) + ": Thmin, Step, Thmax");
     P.Const_Step(k) = 1;
     const std::int64_t n = std::int64_t(span);
-    check_point_limit(st, n);
+    Check_Point_Limit(st, n);
     P.NPTS(k) = int(n);
     for (int i = 1; i <= P.NPTS(k); ++i) st.Dyn.TXV(i, k) = P.THMIN(k) + float(i - 1) * P.STEP(k);
 }
 
 } // namespace
+
+// The one rule for the point limit: two listing lines and the stop.
+void Check_Point_Limit(Engine_State& st, std::int64_t npts) {
+    const int limit = st.Dims.MaxPOINT;
+    if (npts <= limit) return;
+    listing(" => Program can handle only" + Tessera::fmt_I(limit, 5) + " points");
+    listing("     " + Tessera::fmt_I(npts, 5) + " points were input");
+    Write_Message_Line(st.Msg, " Too many data points NPTS>MaxPOINT!");
+    stop(st, " Too many data points ");
+}
 
 void Read_Correction_File(Engine_State& st, Setup_Context& cx, int k) {
     auto& P = st.Pat;
@@ -220,7 +220,7 @@ void Setup_Observed_Data(Engine_State& st, Setup_Context& cx, int k) {
         generate_abscissae(st, k);
     }
     if (cx.Temperature_File_Flag) Read_Temperature_File(st, cx.Temperature_File, k);
-    check_point_limit(st, P.NPTS(k));
+    Check_Point_Limit(st, P.NPTS(k));
     check_fourier_size(st, k);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "math/fixed_text.hpp"
+#include "math/units.hpp"
 #include "refine/codes/param_codes.hpp"
 #include "refine/setup/background_curve.hpp"
 #include "refine/setup/later_stages.hpp"
@@ -160,7 +161,8 @@ void Setup_Run(Engine_State& st, Setup_Context& cx) {
     Flag_Fixed_Phases(st);                                                             // 31
     if (C.NRELL != 0 || C.ICRYG == 2 || C.ICRYG == 3) Setup_Limits_And_Search(st, cx); // 32
     if (C.MAXS >= 1) Report_Param_Names(st, cx);                                       // 33
-    Write_Message_Line(st.Msg, " => End of preliminary calculations !");               // 34
+    Tessera::write_record(Run_Unit::Listing, "  ");                                    // 34
+    Write_Message_Line(st.Msg, " => End of preliminary calculations !");
     if (any_calculation_job(st)) return;                                               // 35
     Final_Setup_Checks(st, cx);
     free_tables();

@@ -45,7 +45,9 @@ struct Setup_Run_Dir {
 
     explicit Setup_Run_Dir(int max_point = 400, int patterns = 1) {
         std::filesystem::current_path(dir.path());
-        st = refine::Make_Engine_State(Small_Dims(max_point));
+        refine::Refinement_Dims d = Small_Dims(max_point);
+        if (patterns > d.NPATT) d.NPATT = patterns;
+        st = refine::Make_Engine_State(d);
         st->Ctl.Num_Patterns = patterns;
         refine::Allocate_Refinement_Arrays(*st);
         st->Msg = cap.iface();

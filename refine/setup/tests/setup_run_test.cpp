@@ -1,6 +1,7 @@
 // The set-up of a whole job read from its control file: the stages in their order up to the end line
 // with the observed points, the background and the phase stage done, and the stop of a codeword past
 // the parameter limit before any codeword is joined back or any data file is read.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -82,7 +83,9 @@ TEST(SetupRun, JobRunsEveryStageToTheEndLine) {
     for (int i = 1; i <= nref; ++i) ASSERT_GT(st.Dyn.REFS(i, 3, 1), 0.0f) << i;
     const auto sum = r.summary();
     ASSERT_FALSE(sum.empty());
-    EXPECT_EQ(sum[0], " ==> Angular range, step and number of points:");
+    // The head of the summary comes first; the range report follows the data-file line.
+    EXPECT_EQ(sum[0], " => DAT file code: pbso4_xy.dat         -> Relative contribution: 1.0000");
+    EXPECT_NE(std::find(sum.begin(), sum.end(), " ==> Angular range, step and number of points:"), sum.end());
 }
 
 TEST(SetupRun, CodewordPastTheParameterLimitStopsBeforeAnythingElse) {

@@ -26,9 +26,7 @@ std::string of_pattern(int n) { return " of pattern " + std::to_string(n); }
 
 void Apply_Symmetry_Constraints(Engine_State&, bool) {}
 
-void Build_Param_Names(Engine_State& st) {
-    Stop_Warning_Message(st.Msg, " Build_Param_Names: symbolic parameter names are not built in this program", 1);
-}
+bool Cell_Internal_Limits(Engine_State&) { return false; }
 
 bool Read_Vary_Lines(Pcr_Reader& r, int n) {
     std::string l;

@@ -82,6 +82,23 @@ void Run_Records::enrol(Registry& r) {
     r.add_value("Sum_Linear_Restraints", Sum_Linear_Restraints, none, W);
     r.add_value("Anom_Present", Anom_Present, none, W);
     r.add_value("Anom_Ref", Anom_Ref, none, W);
+    r.add_value("NumProf_Read", NumProf_Read, none, W);
+    r.add_value("NumProf_Points", NumProf_Points, none, W);
+    r.add_value("NumProf_Count", NumProf_Count, none, W);
+    r.add_value("NumProf_Index", NumProf_Index, none, W);
+    r.add_value("NumProf_X", NumProf_X, none, W);
+    r.add("NumProf_Y", NumProf_Y, none, W);
+    r.add("NumProf_Y2", NumProf_Y2, none, W);
+    r.add_value("T_ini", T_ini, none, W);
+    r.add_value("Anneal", Anneal, none, W);
+    r.add_value("Accept", Accept, none, W);
+    r.add_value("NumTemps", NumTemps, none, W);
+    r.add_value("NumThCyc", NumThCyc, none, W);
+    r.add_value("InitConf", InitConf, none, W);
+    r.add_value("Nscalef", Nscalef, none, W);
+    r.add_value("NAlgor", NAlgor, none, W);
+    r.add_value("ISwap", ISwap, none, W);
+    r.add_value("Var_Real_Imag", Var_Real_Imag, none, W);
 }
 
 } // namespace refine

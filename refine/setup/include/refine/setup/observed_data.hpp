@@ -3,6 +3,7 @@
 // sample temperature of an external file and the two limits that depend on the point count.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "refine/setup/setup_context.hpp"
@@ -12,6 +13,9 @@ namespace refine {
 // The intensity-correction file of pattern k (Cor not 0) into Corr_Count, Corr_Type, Corr_Form,
 // Corr_X and Corr_Val. A file that cannot be opened or read stops the run.
 void Read_Correction_File(Engine_State& st, Setup_Context& cx, int k);
+
+// The one rule for the point limit: above MaxPOINT two listing lines and the stop " Too many data points ".
+void Check_Point_Limit(Engine_State& st, std::int64_t npts);
 
 // Points of pattern k (stage 17, after the instrument lines): reading or generating, corrections,
 // weights, reports, temperature, the point limit and the Fourier-filtering size.

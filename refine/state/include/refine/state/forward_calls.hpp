@@ -21,8 +21,12 @@ bool Block_Not_Built(Pcr_Reader& r, const std::string& block);
 void Apply_Symmetry_Constraints(Engine_State& st, bool with_listing);
 // The resolution file of pattern n; false when the run's stop flag was set.
 bool Read_Irf_File(Engine_State& st, int n);
-// Symbolic names of the refined parameters (after the codewords became parameter numbers).
+// Symbolic names of the refined parameters (after the codewords became parameter numbers); built in
+// the control-file folder.
 void Build_Param_Names(Engine_State& st);
+// Internal limits of the cell parameters that carry limits; true when one was found and changed.
+// Stub: none found.
+bool Cell_Internal_Limits(Engine_State& st);
 
 // VARY and FIX instruction lines after the pattern line of pattern n (look-ahead: absent lines are
 // given back). The writer writes the lines of the pattern that has them.

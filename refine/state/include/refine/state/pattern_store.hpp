@@ -87,6 +87,7 @@ struct Pattern_Store {
     Array1<Text80> HIST_FILE;
     L1 MULTIPHASE;
     Array1<std::vector<Text80>> LAUE_FILES; // per pattern, one name per set (grows as sets are read)
+    Array1<std::vector<float>> HIST_LAMBDA; // per pattern, the wavelengths of its fixed histogram file
     float SX_LAMBDA = 0.0f, Polarp = 0.0f, Polarm = 0.0f;
 
     // Set-up and data-reader state of the pattern.
@@ -298,6 +299,7 @@ struct Pattern_Store {
         v.add("HIST_FILE", HIST_FILE, p1, D);
         v.add_logical("MULTIPHASE", MULTIPHASE, p1, D);
         v.add("LAUE_FILES", LAUE_FILES, p1, D);
+        v.add("HIST_LAMBDA", HIST_LAMBDA, p1, D);
         v.add("Xray_Pattern", Xray_Pattern, p1, D);
         v.add("Anom_Column", Anom_Column, p1, D);
         v.add("Species_Count", Species_Count, p1, D);

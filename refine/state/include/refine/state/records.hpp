@@ -174,6 +174,21 @@ struct Run_Records {
     bool Anom_Present = false;
     int Anom_Ref = 0;
 
+    // Numerical profile of code 8, read by the set-up of every run that uses it: points, profiles, the
+    // integers of the header line, and per point its abscissa and one pair of values per profile
+    // (NumProf_Y(profile, point) and NumProf_Y2 likewise).
+    bool NumProf_Read = false;
+    int NumProf_Points = 0, NumProf_Count = 0;
+    std::vector<std::int32_t> NumProf_Index;
+    std::vector<float> NumProf_X;
+    Array<float, 2> NumProf_Y, NumProf_Y2;
+    // Settings of the Monte Carlo and annealing searches beside the counts NCyclM, Nsolu, Num_Ref: the
+    // annealing schedule, the start, the swaps, the automatic scale, the step rule and the coefficients
+    // allowed to switch between real and imaginary.
+    float T_ini = 0.0f, Anneal = 0.0f, Accept = 0.0f;
+    int NumTemps = 0, NumThCyc = 0, InitConf = 0, Nscalef = 0, NAlgor = 0, ISwap = 0;
+    std::string Var_Real_Imag;
+
     // Size the fixed arrays from the limits of the build profile.
     void size_fixed(const Refinement_Dims& d);
     // Enrol every store in the registry.
