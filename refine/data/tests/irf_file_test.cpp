@@ -273,6 +273,16 @@ TEST(IrfTables, ResFourAndEightWithWavelengthAndEnergyConstants) {
     EXPECT_FLOAT_EQ(r.table(2, 5), 0.06f);
 }
 
+TEST(IrfLines, LinesAreReadWholeAndTheTitleKeepsItsColumns) {
+    Irf_Run r;
+    const std::string pad(140, ' ');
+    r.irf(1, "long.irf", std::string(150, 'T') + "\nWAVE" + pad + "1.1 1.2 0.3\n" + pad + shape, 1);
+    ASSERT_EQ(r.read(1), "");
+    EXPECT_FLOAT_EQ(r.st->Pat.Lambda1_2(2, 1), 1.2f);
+    EXPECT_FLOAT_EQ(r.shape(6, 1), 0.06f);
+    EXPECT_EQ(r.st->Pat.Irf_Title.trimmed(), std::string(132, 'T'));
+}
+
 TEST(IrfLines, DebugListingEchoesTheLinePerRowTables) {
     Irf_Run r;
     r.irf(1, "e.irf", "t\nSIGMA 1 2 3\nLIST_SIG_GAM_ALF_BET 2   \n 0.5 1 2 3 4  \n1.0 2 3 4 5\nEND\n", 5, 1);
