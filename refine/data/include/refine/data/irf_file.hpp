@@ -29,7 +29,8 @@ struct Irf_Line_Source {
     }
 };
 
-// A source over lines held in memory (tests, fuzzing, a file written and read back in one run).
+// A source over lines held in memory (tests, fuzzing, a file written and read back in one run); the
+// lines are not copied and must outlive the source.
 Irf_Line_Source Irf_Lines_Of(const std::vector<std::string>& lines, std::string name);
 
 // The block of pattern k from src (the title line already taken, or not, as the caller decides):
