@@ -1,5 +1,6 @@
 // crvk's command line, keyboard dialogue, banner, log file and end, around one driver run per problem.
 #include "console_main.hpp"
+#include "console_sequential.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -94,8 +95,16 @@ struct Session {
         st->Pat.Dat_Ext(1) = ext;
     }
 
-    void sequential() {
-        Stop_Warning_Message(st->Msg, " => Sequential mode not available in this build", 1);
+    // Sequential mode, then the end line into its log.
+    int sequential(const std::string& spec) {
+        st->Run.Seq_Mode_Flag = true;
+        st->Run.Multi_Pattern_Flag = spec.find("multi_pattern") != std::string::npos;
+        auto run = [this](Engine_State& s) { return p.run ? p.run(s, p.host) : Run_Refinement(s, p.host, 0, 0); };
+        Sequential_Console c{*st, p.messages, in, out, run, [this](std::string_view q) { return ask(q); }};
+        const int status = Run_Sequential_Mode(spec, c);
+        // A specification that stopped before the log was opened ends without further text.
+        if (Tessera::unit_connected(Log_Unit)) Write_Message_Line(st->Msg, "END ");
+        return status;
     }
 
     void run_once() {
@@ -121,10 +130,7 @@ struct Session {
         const std::string text = Join_Arguments(args);
         bool with_args = !Tessera::trim(text).empty();
         if (with_args) {
-            if (sequential_word(text)) {
-                sequential();
-                return 1;
-            }
+            if (sequential_word(text)) return sequential(text.size() > 4 ? text.substr(4) : std::string());
             const Console_Names n = Split_Command_Line(text);
             set_names(n.job_code, n.data_file, n.data_ext);
             st->Rec.Data_File_Named = n.data_file != n.job_code || !n.data_ext.empty() ? 1 : 0;
@@ -165,10 +171,7 @@ struct Session {
                 st->Rec.Data_File_Named = 0;
                 ask_code = false;
             }
-            if (sequential_word(Job_Code(st->Pat).trimmed())) {
-                sequential();
-                return 1;
-            }
+            if (sequential_word(Job_Code(st->Pat).trimmed())) return sequential(text);
             if (answer != 's' && answer != 'S') break;
             run_once();
             if (with_args) break;

@@ -8,6 +8,8 @@ program cycle_listing_golden
   real :: par(5,5), val, vx(22), rjac(22), shift(5,5), sig(5,5), zero, zs, zg, scale, ss, sg
   real :: cell(6) = (/ 8.48, 5.398, 6.958, 90.0, 90.0, 90.0 /)
   integer :: code(5,5), i, j, k, isg(5)
+  ! Site multiplicities in Pnma: four atoms on the mirror (4c), O3 general (8d).
+  integer :: mult(5) = (/ 4, 4, 4, 4, 8 /)
   character(len=164) :: name
   character(len=20) :: spg
   par(:,1) = (/ 0.18820, 0.25000, 0.16700, 0.78957, 0.50000 /)
@@ -77,7 +79,7 @@ program cycle_listing_golden
       isg(j) = int(1000.0 * sig(j, i))
     end do
     write(8, "(1x,a,1x,3(f8.5,'(',i4,') '),2(f6.3,'(',i3,') '),i4)") lab(i), &
-         (par(j, i), isg(j), j = 1, 5), 0
+         (par(j, i), isg(j), j = 1, 5), mult(i)
   end do
   write(7, "(/,a,i3)") ' ==> PROFILE PARAMETERS FOR PATTERN#', 1
   write(8, "(/,a,i3)") ' ==> PROFILE PARAMETERS FOR PATTERN#', 1

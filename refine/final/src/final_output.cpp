@@ -12,6 +12,7 @@
 #include "refine/controlfile/control_file.hpp"
 #include "refine/final/final_writers.hpp"
 #include "refine/output/prf_file.hpp"
+#include "refine/setup/cell_content.hpp"
 #include "refine/state/dim_file.hpp"
 
 namespace refine {
@@ -458,8 +459,10 @@ void Final_Run::run() {
     // 4. Masses of the cell contents.
     for (int ph = 1; ph <= nphase(); ++ph)
         if (st.Ph.Jbt(ph) == 0 || jbt(ph) == 4 || jbt(ph) == 6 || jbt(ph) == 10) {
-            rec("Write_Atom_Masses", ph, st.Ph.ATZ(ph));
-            Write_Atom_Masses(st, ph, st.Ph.ATZ(ph));
+            float mass = 0.0f, atz = 0.0f;
+            Write_Atom_Masses(st, ph, mass, atz, false);
+            st.Ph.ATZ(ph) = atz;
+            rec("Write_Atom_Masses", ph, atz);
         }
 
     // 5. The control file.

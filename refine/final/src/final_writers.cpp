@@ -6,7 +6,6 @@ namespace refine {
 void Write_Background_Difference_File(Engine_State&, int, int) {}
 void Write_Vgr_Difference(Engine_State&, int, int, int, int) {}
 void Write_Anomalous_Patterns(Engine_State&, int, int, int, int) {}
-void Write_Atom_Masses(Engine_State&, int, float) {}
 void Write_Mode_Structures(Engine_State&, int, int) {}
 void Write_Domain_Structure_Files(Engine_State&, int) {}
 void Write_Spr_Contributions(Engine_State&, int, int) {}

@@ -118,6 +118,7 @@ int Run_Refinement(Engine_State& st, Run_Host& h, int read_new, std::optional<in
     Write_Message_Line(st.Msg, Screen_Date_Line(" => END   ", end));
     Tessera::close_unit(Run_Unit::Listing);
     Tessera::close_unit(Run_Unit::Summary);
+    Tessera::close_unit(Run_Unit::Magdom); // the domain file belongs to one run
     // A single run whose cycles ended abnormally (divergence, singular parameter) exits non-zero; the
     // sequential mode takes the status and goes on.
     if (status != 0 && !st.Run.Seq_Mode_Flag) throw Fatal_Stop(" Abnormal end of the cycles", status);

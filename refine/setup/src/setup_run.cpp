@@ -12,6 +12,7 @@
 #include "refine/setup/later_stages.hpp"
 #include "refine/setup/observed_data.hpp"
 #include "refine/setup/phase_preparation.hpp"
+#include "refine/setup/temperature_file.hpp"
 #include "refine/sfac/scattering_setup.hpp"
 #include "tables/anomalous_table.hpp"
 #include "tables/element_table.hpp"
@@ -141,6 +142,7 @@ void Setup_Run(Engine_State& st, Setup_Context& cx) {
         if (!profile(k) && P.Uni(k) != 10) continue;
         Report_Global_Parameters(st, cx, k);
         if (profile(k)) Setup_Observed_Data(st, cx, k);
+        if (profile(k) && st.Rec.Temperature_File_Flag) Read_Sample_Temperature(st, k);
     }
     for (int k = 1; k <= np; ++k) // 18
         if (profile(k) && (P.Glb_More(k) == 2 || P.Glb_More(k) == 3)) Read_Background_Profiles(st, cx, k);

@@ -23,7 +23,6 @@ struct Final_Phase_Sums {
 void Write_Background_Difference_File(Engine_State& st, int p, int ppl);
 void Write_Vgr_Difference(Engine_State& st, int p, int r, int npts_p, int npts_r);
 void Write_Anomalous_Patterns(Engine_State& st, int p, int r, int npts_p, int npts_1);
-void Write_Atom_Masses(Engine_State& st, int ph, float atz);
 void Write_Mode_Structures(Engine_State& st, int ph, int nat);
 void Write_Domain_Structure_Files(Engine_State& st, int ph);
 // Listings on unit 7: the inverse matrix with the shifts, the correlations, the symbolic names with

@@ -20,6 +20,8 @@ struct Setup_Context {
     // Moved here from the integrated-intensity work: the six metric values (profile slots 6..11) of the
     // last contributing phase, read by the single-crystal and flipping-ratio calculations.
     std::array<float, 6> SX_Calc_Cell{};
+    // The magnetic-domain file of this run has been started: later phases append their headers.
+    bool Magdom_File_Started = false;
 };
 
 // Calculation jobs: no observed data, abscissae made from the range (|Job| 2 or 3, or Job -4).

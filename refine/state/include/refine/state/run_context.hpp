@@ -23,6 +23,9 @@ struct Run_Context {
     Tessera::FixedText<512> Run_Error_Text;
     // Listing of every control-file line read, when the title asks for it (empty: never written).
     std::string Pcr_Listing_File = "debug_PCR.lst";
+    // Data files of the sequential series done before this run (the .seq PARVAL number). It belongs
+    // to the series, not to one control file, so it is not enrolled and the reset keeps it.
+    std::int32_t Parval_Count = 0;
     // Date-and-time text of the run start, as the listings' head shows it (the .rpa block repeats it);
     // set by the driver before the control file is read, so the reset leaves it.
     Tessera::FixedText<70> Run_Start_Date;

@@ -1,0 +1,375 @@
+// crvk's sequential mode: the specification as the console reads it, the dialogue, the log and screen
+// texts with a fake run, names with shell characters that stay names, the failures and their exit
+// statuses; then the program itself over a three-file PbSO4 series with its standard input closed, and
+// two series at once through GNU parallel against the same series run one after the other.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "console_main.hpp"
+#include "console_sequential.hpp"
+#include "file_text.hpp"
+#include "run_program.hpp"
+#include "scratch_dir.hpp"
+#include "seq_reader.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using Test_Support::File_Text;
+using Test_Support::Text_Lines;
+
+TEST(SequentialSpec, ReadAsTheConsoleReadsIt) {
+    struct Case {
+        const char* spec;
+        const char *code, *data, *ext;
+        int first, last;
+        const char* flags; // PRF HKL MIC DIS CALC, then pause
+        int counter;
+        const char* temp; // nullptr: no temperature file
+    };
+    const Case cases[] = {
+        {"abc yy 1 3", "abc", "yy", ".dat", 1, 3, "NNNNNY", 0, nullptr},
+        {"abc.pcr yy.xy 5 1", "abc", "yy", ".xy", 5, 1, "NNNNNY", 0, nullptr},
+        {"abc yy 1 3 Y N Y N Y n 10 -temp t.dat", "abc", "yy", ".dat", 1, 3, "YNYNYN", 10, "t.dat"},
+        {"abc yy 1 3 Y N N N N -temp t.dat", "abc", "yy", ".dat", 1, 3, "YNNNNY", 0, "t.dat"},
+        // Without answers the five positions take "-temp": no temperature file is left.
+        {"abc yy 1 3 -temp t.dat", "abc", "yy", ".dat", 1, 3, "NNNNNY", 0, nullptr},
+        {"abc yy 1 3 N N N N N multi_pattern", "abc", "yy", ".dat", 1, 3, "NNNNNY", 0, nullptr},
+        {"abc yy 1 3 y y y y y N", "abc", "yy", ".dat", 1, 3, "YYYYYN", 0, nullptr},
+        {"abc yy.1.dat 1 3", "abc", "yy", ".1.dat", 1, 3, "NNNNNY", 0, nullptr},
+        {"abc ../data.v2/yy 1 3", "abc", "../data.v2/yy", ".dat", 1, 3, "NNNNNY", 0, nullptr},
+        {"  abc   yy   1   3   Y", "abc", "yy", ".dat", 1, 3, "YNNNNY", 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.spec);
+        refine::Sequential_Series s;
+        ASSERT_TRUE(refine::Parse_Sequential_Spec(c.spec, s));
+        EXPECT_EQ(s.job_code, c.code);
+        EXPECT_EQ(s.data_code, c.data);
+        EXPECT_EQ(s.data_ext, c.ext);
+        EXPECT_EQ(s.first, c.first);
+        EXPECT_EQ(s.last, c.last);
+        std::string flags;
+        for (bool f : {s.save_prf, s.save_hkl, s.save_mic, s.save_dis, s.save_calc, s.pause_at_end})
+            flags += f ? 'Y' : 'N';
+        EXPECT_EQ(flags, c.flags);
+        EXPECT_EQ(s.counter_start, c.counter);
+        EXPECT_EQ(s.temperature_flag, c.temp != nullptr);
+        if (c.temp) EXPECT_EQ(s.temperature_file, c.temp);
+    }
+    const std::pair<const char*, const char*> errors[] = {
+        {"abc yy", ""}, {"abc", ""}, {"abc yy 1", "1"}, {"abc yy a b", "a b"}, {"abc yy 1 x", "1 x"}};
+    for (const auto& [spec, rest] : errors) {
+        refine::Sequential_Series s;
+        std::string r = "?";
+        EXPECT_FALSE(refine::Parse_Sequential_Spec(spec, s, &r)) << spec;
+        EXPECT_EQ(r, rest) << spec;
+    }
+}
+
+// crvk in-process in a scratch folder with typed input and a fake run that leaves the listings and a
+// profile file as a run does, and records the data file of each run.
+struct Seq_Run {
+    static inline int count = 0;
+    Test_Support::Scratch_Dir dir{"refine_seq_console" + std::to_string(count++)};
+    fs::path old = fs::current_path();
+    std::istringstream in;
+    std::ostringstream out;
+    refine::Console_Program p;
+    std::vector<std::string> runs;
+    int stop_at = 0;
+
+    explicit Seq_Run(const std::string& typed = {}) : in(typed) {
+        fs::current_path(dir.path());
+        p.in = &in;
+        p.out = &out;
+        p.run = [this](refine::Engine_State& st, refine::Run_Host&) {
+            runs.push_back(st.Pat.Dat_File(1).trimmed() + "|" + st.Pat.Dat_Ext(1).trimmed());
+            refine::Write_Message_Line(st.Msg, "run " + std::to_string(runs.size()));
+            if (int(runs.size()) == stop_at) refine::Stop_Warning_Message(st.Msg, " => Error in the run", 1);
+            const std::string code = refine::Job_Code(st.Pat).trimmed();
+            for (const char* e : {".out", ".sum", ".prf"}) std::ofstream(code + e) << "x\n";
+            st.Ctl.Num_Patterns = 1;
+            st.Ctl.NPHASE = 1;
+            st.Pat.Chi2(1) = 2.5f;
+            return 0;
+        };
+    }
+    ~Seq_Run() { fs::current_path(old); }
+    void touch(const std::string& name) const { std::ofstream(name) << "x\n"; }
+    int main(const std::vector<std::string>& args) { return refine::Console_Main(args, p); }
+    std::vector<std::string> screen() const { return Text_Lines(out.str()); }
+};
+
+const std::string Hyphens = "    " + std::string(76, '-');
+
+std::string summary(const std::string& file) {
+    std::string l = "      ## Corvalin processing " + file;
+    l.resize(69, ' ');
+    return l + ": Chi2 =     2.50    ";
+}
+
+TEST(SequentialMode, ScreenLogCopiesAndListings) {
+    Seq_Run r;
+    for (const char* n : {"yy1.dat", "yy3.dat"}) r.touch(n);
+    EXPECT_EQ(r.main({"seq", "abc", "yy", "1", "3", "Y", "N", "N", "N", "N"}), 0);
+    EXPECT_EQ(r.runs, (std::vector<std::string>{"yy1|.dat", "yy3|.dat"}));
+    const std::vector<std::string> screen = {
+        " ",
+        "",
+        "",
+        Hyphens,
+        "    -- Running Corvalin (Version 6.00 - Mar2017-QNF XWV) in sequential mode ... ",
+        Hyphens,
+        "",
+        summary("yy1.dat"),
+        summary("yy3.dat"),
+        "",
+        "",
+        "    ",
+        " => Number of processed files:     2",
+        " => Normal end...Details in abc.log file",
+        " => Press <Enter> to close this session ...."};
+    EXPECT_EQ(r.screen(), screen);
+    const std::vector<std::string> log = {
+        "",
+        "",
+        "        **********************************************************",
+        "        ** PROGRAM Corvalin.2k (Version 6.00 - Mar2017-QNF XWV) **",
+        "        **********************************************************",
+        "                       M U L T I -- P A T T E R N                ",
+        "            Rietveld, Profile Matching & Integrated Intensity",
+        "                 Refinement of X-ray and/or Neutron Data",
+        "                 (LinuxConsole-version - Sequential mode)",
+        "",
+        "                       L O G   F I L E",
+        "",
+        "",
+        " => Analysis of data files of code: yy",
+        "    between  numbers    1 and    3",
+        " => The code of the starting *.pcr file is:abc",
+        " => run 1",
+        std::string(80, '-'),
+        " => run 2",
+        std::string(80, '-'),
+        " => END"};
+    EXPECT_EQ(Text_Lines(File_Text("abc.log")), log);
+    EXPECT_TRUE(fs::exists("yy1.prf"));
+    EXPECT_TRUE(fs::exists("yy3.prf"));
+    EXPECT_FALSE(fs::exists("abc.out"));
+    EXPECT_FALSE(fs::exists("abc.sum"));
+}
+
+TEST(SequentialMode, DialogueAndNamesWithShellCharactersStayNames) {
+    Seq_Run r("abc\nyy;touch X\n1\n2\ny\nn\n\n");
+    for (const char* n : {"yy;touch X1.dat", "yy;touch X2.dat"}) r.touch(n);
+    EXPECT_EQ(r.main({"seq"}), 0);
+    EXPECT_EQ(r.runs, (std::vector<std::string>{"yy;touch X1|.dat", "yy;touch X2|.dat"}));
+    const std::string s = r.out.str();
+    EXPECT_NE(s.find("  ==> Code of the starting *.pcr file (xx for xx.pcr): "), std::string::npos);
+    EXPECT_NE(s.find("  ==> Give the code of data files (yy for yynnn.dat,uxd,acq)  \n"
+                     "                               (<cr> =abc              ): "),
+              std::string::npos);
+    EXPECT_NE(s.find("  ==> Do you want to save DIS files of each phase (<cr>=n)?: "), std::string::npos);
+    EXPECT_TRUE(fs::exists("yy;touch X1.prf"));
+    EXPECT_FALSE(fs::exists("X"));
+    // Command substitution on the command line is a name too.
+    Seq_Run c;
+    c.touch("yy$(touch Y)1.dat");
+    EXPECT_EQ(c.main({"seq", "abc", "yy$(touch", "Y)", "1", "1"}), 1); // the blank ends the data word
+    EXPECT_EQ(c.main({"seq", "abc", "yy$(touch_Y)", "1", "1", "N", "N", "N", "N", "N", "n"}),
+              1); // no such file
+    c.touch("yy$(touch_Y)1.dat");
+    EXPECT_EQ(c.main({"seq", "abc", "yy$(touch_Y)", "1", "1", "Y", "N", "N", "N", "N", "n"}), 0);
+    EXPECT_TRUE(fs::exists("yy$(touch_Y)1.prf"));
+    EXPECT_FALSE(fs::exists("Y"));
+    EXPECT_FALSE(fs::exists("touch_Y"));
+}
+
+TEST(SequentialMode, FailuresExitNonZero) {
+    {
+        Seq_Run r;
+        EXPECT_EQ(r.main({"seq", "abc", "yy"}), 1);
+        EXPECT_EQ(r.screen().back(), "  ==> Error in command line! cmd_line=");
+    }
+    {
+        Seq_Run r("abc\nyy\none\n"); // a number that does not read in the dialogue
+        EXPECT_EQ(r.main({"seq"}), 1);
+        const std::string s = r.out.str();
+        EXPECT_EQ(s.substr(s.size() - 42), "  ==> Error in command line! cmd_line=one\n");
+        Seq_Run eof("abc\n"); // end of input where a number is asked
+        EXPECT_EQ(eof.main({"seq"}), 1);
+    }
+    {
+        Seq_Run r; // no data file: abnormal end, the Enter request answered by the end of input
+        EXPECT_EQ(r.main({"seq", "abc", "zz", "1", "3"}), 1);
+        const auto s = r.screen();
+        EXPECT_EQ(s[s.size() - 2], " => Abnormal end... Illegal format of names of data files! ");
+        EXPECT_EQ(s.back(), " => Press <Enter> to close this session ....");
+        EXPECT_TRUE(r.runs.empty());
+    }
+    {
+        Seq_Run r;
+        r.touch("yy1.dat");
+        EXPECT_EQ(r.main({"seq", "abc", "yy.abcdefg", "1", "3"}), 1);
+        EXPECT_EQ(r.screen().back(), " => Data-file extension too long: yy.abcdefg");
+    }
+    {
+        Seq_Run r; // a stop in the second run ends the series; the log and the first copies stay
+        for (const char* n : {"yy1.dat", "yy2.dat", "yy3.dat"}) r.touch(n);
+        r.stop_at = 2;
+        EXPECT_EQ(r.main({"seq", "abc", "yy", "1", "3", "Y", "N", "N", "N", "N", "n"}), 1);
+        EXPECT_EQ(r.runs.size(), 2u);
+        EXPECT_TRUE(fs::exists("yy1.prf"));
+        const auto log = Text_Lines(File_Text("abc.log"));
+        EXPECT_EQ(log.back(), " => Error in the run");
+    }
+}
+
+// The PbSO4 job over the three noisy data files of examples/pbso4_series, with few cycles.
+struct Series_Folder {
+    fs::path path;
+    explicit Series_Folder(const fs::path& p) : path(p) {
+        fs::create_directories(p);
+        const std::string ex = std::string(TESSERA_SOURCE_DIR) + "/examples/";
+        for (const char* f : {"pbso4_1.dat", "pbso4_2.dat", "pbso4_3.dat", "temperatures.txt"})
+            fs::copy_file(ex + "pbso4_series/" + f, p / f, fs::copy_options::overwrite_existing);
+        std::string pcr = File_Text(ex + "pbso4/pbso4.pcr");
+        const std::string ncy = "\n 40  0.10";
+        pcr.replace(pcr.find(ncy), ncy.size(), "\n  3  0.10");
+        std::ofstream(p / "pbso4.pcr", std::ios::binary) << pcr;
+    }
+    std::string text(const std::string& f) const { return File_Text((path / f).string()); }
+};
+
+const std::vector<std::string> Series_Args = {
+    "seq", "pbso4", "pbso4_", "1", "3", "Y", "N", "N", "N", "Y", "n", "-temp", "temperatures.txt"};
+
+int run_crvk(const fs::path& folder, const std::vector<std::string>& args) {
+    const fs::path old = fs::current_path();
+    fs::current_path(folder);
+    std::vector<std::string> a = args;
+    a.insert(a.begin(), CRVK_PROGRAM);
+    const int status =
+        Test_Support::Run_Program(a, (folder / "screen.txt").string(), Test_Support::Program_Input::Closed());
+    fs::current_path(old);
+    return status;
+}
+
+TEST(CrvkSequential, PbSO4SeriesWithStandardInputClosed) {
+    Test_Support::Scratch_Dir dir{"refine_crvk_series"};
+    const Series_Folder f(dir.path() / "s");
+    ASSERT_EQ(run_crvk(f.path, Series_Args), 0);
+    const auto screen = Text_Lines(f.text("screen.txt"));
+    std::vector<std::string> lines;
+    for (const auto& l : screen)
+        if (l.rfind("      ## Corvalin processing ", 0) == 0) lines.push_back(l);
+    ASSERT_EQ(lines.size(), 3u);
+    for (int n = 1; n <= 3; ++n) {
+        const std::string& l = lines[std::size_t(n - 1)];
+        EXPECT_EQ(l.substr(0, 41), "      ## Corvalin processing pbso4_" + std::to_string(n) + ".dat ");
+        EXPECT_EQ(l.substr(69, 9), ": Chi2 = ");
+        EXPECT_GT(std::atof(l.substr(78).c_str()), 0.5) << l;
+        EXPECT_TRUE(fs::exists(f.path / ("pbso4_" + std::to_string(n) + ".prf")));
+        EXPECT_TRUE(fs::exists(f.path / ("pbso4_" + std::to_string(n) + ".calc")));
+    }
+    EXPECT_EQ(screen.back(), " => Normal end...Details in pbso4.log file");
+    EXPECT_FALSE(fs::exists(f.path / "pbso4.out"));
+    EXPECT_FALSE(fs::exists(f.path / "pbso4.sum"));
+    const auto log = Text_Lines(f.text("pbso4.log"));
+    int separators = 0, temperatures = 0;
+    for (const auto& l : log) {
+        separators += l == std::string(80, '-');
+        temperatures += l.rfind(" => The temperature of pattern   1 is ", 0) == 0;
+    }
+    EXPECT_EQ(separators, 3);
+    EXPECT_EQ(temperatures, 3);
+    EXPECT_EQ(log.back(), " => END");
+    // The .seq file as the plotting program reads it: a block per run, the counter and temperature of
+    // each, the chi-square, one phase and the 51 refined parameters.
+    const auto seq = seq_tests::Read_Seq(f.text("pbso4.seq"));
+    ASSERT_EQ(seq.error, "");
+    ASSERT_EQ(seq.blocks.size(), 3u);
+    for (int n = 0; n < 3; ++n) {
+        const auto& b = seq.blocks[std::size_t(n)];
+        EXPECT_EQ(b.title, "pbso4_" + std::to_string(n + 1));
+        EXPECT_EQ(b.order, n);
+        EXPECT_EQ(b.temperature, 100.0 * (n + 1));
+        EXPECT_EQ(b.nphase, 1);
+        EXPECT_EQ(b.numpar, 51);
+        EXPECT_EQ(b.params.size(), 51u);
+        EXPECT_GT(b.chi2, 0.5);
+        EXPECT_NEAR(b.phases[1].value, 318.6, 1.0); // the cell volume
+    }
+    // The calculated pattern of the last file holds every point of the refined range.
+    const auto calc = Text_Lines(f.text("pbso4_3.calc"));
+    ASSERT_GT(calc.size(), 5000u);
+    EXPECT_EQ(calc[0], "XYDATA");
+    EXPECT_EQ(calc[5], "TEMP     300.000");
+}
+
+// Each run starts from the complete reset: the second run of a series gives what a series of that file
+// alone gives from the control file the first run left (all but the series counter).
+TEST(CrvkSequential, EachRunStartsFromTheControlFileAlone) {
+    Test_Support::Scratch_Dir dir{"refine_crvk_reset"};
+    const Series_Folder one(dir.path() / "one"), two(dir.path() / "two"), alone(dir.path() / "alone");
+    std::vector<std::string> args = Series_Args;
+    args[4] = "1";
+    ASSERT_EQ(run_crvk(one.path, args), 0);
+    args[4] = "2";
+    ASSERT_EQ(run_crvk(two.path, args), 0);
+    std::ofstream(alone.path / "pbso4.pcr", std::ios::binary) << one.text("pbso4.pcr");
+    args[3] = "2";
+    ASSERT_EQ(run_crvk(alone.path, args), 0);
+    auto block = [](const std::string& text, int b) {
+        std::vector<std::string> out;
+        int at = 0;
+        for (const auto& l : Text_Lines(text)) {
+            if (l.rfind("NEW_REFINEMENT", 0) == 0) ++at;
+            if (at == b && l.rfind("PARVAL", 0) != 0) out.push_back(l);
+        }
+        return out;
+    };
+    const auto second = block(two.text("pbso4.seq"), 2);
+    ASSERT_GT(second.size(), 50u);
+    EXPECT_EQ(second, block(alone.text("pbso4.seq"), 1));
+    EXPECT_EQ(two.text("pbso4_2.calc"), alone.text("pbso4_2.calc"));
+    EXPECT_EQ(two.text("pbso4.pcr"), alone.text("pbso4.pcr"));
+}
+
+// Two series at once through GNU parallel give the files of the same two series run one after the
+// other (the listings are removed by the mode; its files, the rewritten control file and the copies
+// are compared).
+TEST(CrvkSequential, TwoSeriesAtOnceThroughGnuParallel) {
+    if (std::system("parallel --version > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "GNU parallel is not installed";
+    Test_Support::Scratch_Dir dir{"refine_crvk_parallel"};
+    const fs::path root = dir.path();
+    const Series_Folder a(root / "a"), b(root / "b"), sa(root / "sa"), sb(root / "sb");
+    // The second series starts from another control file: one more cycle.
+    for (const auto* f : {&b, &sb}) {
+        std::string pcr = f->text("pbso4.pcr");
+        pcr.replace(pcr.find("\n  3  0.10"), 10, "\n  4  0.10");
+        std::ofstream(f->path / "pbso4.pcr", std::ios::binary) << pcr;
+    }
+    const std::string script = std::string(TESSERA_SOURCE_DIR) + "/examples/pbso4_series/run_parallel.sh";
+    const std::string cmd = "cd '" + root.string() + "' && CRVK='" + CRVK_PROGRAM + "' JOBS=2 bash '" +
+                            script + "' a b > parallel.txt 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << File_Text((root / "parallel.txt").string());
+    for (const auto* f : {&sa, &sb}) ASSERT_EQ(run_crvk(f->path, Series_Args), 0);
+    for (const auto& [par, one] : {std::pair{&a, &sa}, std::pair{&b, &sb}}) {
+        for (const char* file : {"pbso4.seq", "pbso4.pcr", "pbso4_1.prf", "pbso4_3.prf", "pbso4_3.calc"})
+            EXPECT_EQ(par->text(file), one->text(file)) << par->path << " " << file;
+        EXPECT_FALSE(fs::exists(par->path / "pbso4.sum"));
+    }
+    EXPECT_NE(a.text("pbso4.seq"), b.text("pbso4.seq"));
+}
+
+} // namespace

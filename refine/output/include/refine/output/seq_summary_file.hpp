@@ -1,0 +1,37 @@
+// The sequential summary (.seq): one block per run of a series, read back word by word by the plotting
+// program (blocks at "NEW_REFINEMENT", the chi-square at the fifth line after it, four words on every
+// phase and parameter line), so every line here keeps that shape whatever the values and names.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "refine/state/engine_state.hpp"
+
+namespace refine {
+
+// Weight fraction (percent) and its sigma of each phase, element 0 for phase 1; phases beyond the
+// vectors get 0. The final output holds them after its last pattern.
+struct Seq_Weight_Fractions {
+    std::vector<float> value, sigma;
+};
+
+// The lines of the run's block (no line ends): the data file of pattern 1, the counts, the PARVAL record
+// (series counter, then temperature and numor of every pattern, all on one record), the global
+// chi-square, three lines per phase and one per refined parameter. A parameter name is one word: blanks
+// inside it become "_", and a blank name is "Par_" and the number.
+std::vector<std::string> Seq_Summary_Lines(const Engine_State& st, const Seq_Weight_Fractions& wf);
+
+// The block written on an open unit.
+void Write_Seq_Summary_Block(const Engine_State& st, int unit, const Seq_Weight_Fractions& wf);
+
+// The whole file step for a run whose Rpa (JCIL) is -2 or below: <job code>.seq on unit 35, a new file
+// for Rpa -3 and -5 (Rpa then becomes -2), otherwise extended; the block; the unit closed. False, with
+// nothing written, when the file cannot be opened or Rpa is above -2.
+bool Append_Seq_Summary(Engine_State& st, const Seq_Weight_Fractions& wf);
+
+// Blocks written by this thread so far: the series driver writes the block itself only when the final
+// output did not.
+long Seq_Summary_Blocks_Written();
+
+} // namespace refine
