@@ -18,13 +18,18 @@ std::string data(const char* name) { return std::string(TESSERA_SOURCE_DIR) + "/
 
 // The PbSO4 job with the .rpa file asked for; more edits of its control file on top.
 void load_pbso4(Listing_Run& r, std::vector<std::pair<std::string, std::string>> more = {}) {
-    // The golden listing numbers Zero as parameter 19 of 20 (a gap at 18: shifts are injected, never solved).
+    // The golden listing numbers Zero as parameter 19 of 20 (shifts are injected, never solved). 18
+    // and 20 go to two atom slots that no listing shows: a number no item holds stops the set-up.
     std::vector<std::pair<std::string, std::string>> edits{
         {"   0   1   0   0   0   0\n!Ipr", "   0   1   0   1   0   0\n!Ipr"},
         {"      18    !Number of refined parameters", "      20    !Number of refined parameters"},
         {" -0.04500  181.0 ", " -0.04500  191.0 "}};
     edits.insert(edits.end(), more.begin(), more.end());
-    r.load_job(data("console/tests/data/pbso4_xy.pcr"), {data("data/tests/data/pbso4_xy.dat")}, edits);
+    r.load_job(data("console/tests/data/pbso4_xy.pcr"), {data("data/tests/data/pbso4_xy.dat")}, edits,
+               [](refine::Engine_State& st) {
+                   st.At.Atom_Mult(1, 40) = 181.0f; // codewords until the set-up splits them
+                   st.At.Atom_Mult(1, 41) = 201.0f;
+               });
 }
 
 // A solution with a distinct shift and variance for every parameter (as the golden program has it).
@@ -154,7 +159,7 @@ TEST(CycleListing, NonFiniteShiftStopsTheCycleBeforeAnythingMoves) {
 
 TEST(CycleListing, RefinedCellReachesTheCellLineOfTheControlFile) {
     Listing_Run r;
-    load_pbso4(r, {{"      20    !Number", "      22    !Number"},
+    load_pbso4(r, {{"      20    !Number", "      21    !Number"},
                    {"   8.480000   5.398000   6.958000  90.000000  90.000000  90.000000\n"
                     "    0.00000    0.00000    0.00000",
                     "   8.480000   5.398000   6.958000  90.000000  90.000000  90.000000\n"

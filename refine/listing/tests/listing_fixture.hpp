@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -89,9 +90,11 @@ struct Listing_Run {
     }
 
     // The job of a control file of the test data (data files copied beside it), each (from, to)
-    // edit applied to its text first, read and set up as a run does up to the cycles.
+    // edit applied to its text first, read and set up as a run does up to the cycles; before_setup
+    // changes the state as read, before the set-up.
     void load_job(const std::string& pcr_path, const std::vector<std::string>& data_files,
-                  const std::vector<std::pair<std::string, std::string>>& edits = {}) {
+                  const std::vector<std::pair<std::string, std::string>>& edits = {},
+                  const std::function<void(refine::Engine_State&)>& before_setup = {}) {
         for (const auto& f : data_files)
             std::filesystem::copy_file(f, dir.file(std::filesystem::path(f).filename().string()),
                                        std::filesystem::copy_options::overwrite_existing);
@@ -105,6 +108,7 @@ struct Listing_Run {
         refine::Read_Control_File(*st, src);
         const auto& f = TSML_Text_Tools::FindFMT_Status;
         ASSERT_EQ(f.Err_Code, 0) << (f.Mess_Count > 0 ? f.Mess_Lines[0].trimmed() : "");
+        if (before_setup) before_setup(*st);
         ASSERT_EQ(stop_of([&] { refine::Setup_Run(*st, files); }), "");
         open_units();
         cap.lines.clear();

@@ -3,6 +3,7 @@
 // than leave a phase without the reflections its control file asked for.
 #include "refine/setup/later_stages.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -38,6 +39,10 @@ void Read_Integrated_Intensities(Engine_State& st, int, int) {
 }
 void Generate_SX_Reflections(Engine_State& st, int, int, const float*) {
     not_built(st, "Single-crystal reflection lists");
+}
+// No integrated intensities are read yet, so no phase has sums to compare: every ratio 1.
+void Simulate_Flipping_Ratios(Engine_State& st, int, std::vector<float>& ratios) {
+    ratios.assign(static_cast<std::size_t>(std::max(st.Ctl.NPHASE, 0)) + 1, 1.0f);
 }
 
 } // namespace refine

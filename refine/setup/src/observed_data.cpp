@@ -168,35 +168,6 @@ void Read_Correction_File(Engine_State& st, Setup_Context& cx, int k) {
     for (int j = 1; j <= n; ++j) P.Corr_X(j, k) = vals[std::size_t(j - 1)];
 }
 
-bool Read_Temperature_File(Engine_State& st, const std::string& file, int k) {
-    auto& P = st.Pat;
-    const std::string name = Tessera::trim(file);
-    Write_Message_Line(st.Msg, " => Trying to read temperature in the external file: " + name);
-    const std::string data = Tessera::trim(P.Dat_File(k).text) + Tessera::trim(P.Dat_Ext(k).text);
-    bool found = false;
-    Tessera::close_unit(Run_Unit::Temperature);
-    if (Tessera::open_unit(Run_Unit::Temperature, name, Tessera::Unit_Action::Read) == 0) {
-        for (std::string line; Tessera::read_record(Run_Unit::Temperature, line) == 0;) {
-            const auto at = line.find("TSAMP");
-            if (at == std::string::npos || line.find(data) == std::string::npos) continue;
-            float t = 0.0f;
-            if (Tessera::read_list(std::string_view(line).substr(at + 5), {&t}).ok()) {
-                P.TSAMP(k) = t;
-                found = true;
-            }
-            break;
-        }
-    }
-    Tessera::close_unit(Run_Unit::Temperature);
-    if (found)
-        Write_Message_Line(st.Msg, " => The temperature of pattern " + Tessera::fmt_I(k, 3) + " is " +
-                                       Tessera::fmt_F(P.TSAMP(k), 8, 2));
-    else
-        Write_Message_Line(st.Msg, " => Unable to read the temperature of pattern " + Tessera::fmt_I(k, 3) +
-                                       ":  " + name);
-    return found;
-}
-
 void Setup_Observed_Data(Engine_State& st, Setup_Context& cx, int k) {
     auto& P = st.Pat;
     if (!Calculation_Job(P.Job(k))) {
@@ -219,7 +190,6 @@ void Setup_Observed_Data(Engine_State& st, Setup_Context& cx, int k) {
     } else {
         generate_abscissae(st, k);
     }
-    if (cx.Temperature_File_Flag) Read_Temperature_File(st, cx.Temperature_File, k);
     Check_Point_Limit(st, P.NPTS(k));
     check_fourier_size(st, k);
 }

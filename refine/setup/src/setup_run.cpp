@@ -31,14 +31,6 @@ void load_tables() {
     Load_Magnetic_Form_Tables();
 }
 
-void free_tables() {
-    using namespace TSML_Element_Tables;
-    Free_Element_Table();
-    Free_Anomalous_Table();
-    Free_Xray_Form_Table();
-    Free_Magnetic_Form_Tables();
-}
-
 // Stage 9: an optional file that cannot be opened stops the run with the file service's text.
 void open_or_stop(Engine_State& st, Setup_Context& cx, int option) {
     Open_Run_File(st, cx.files, option, 1, 0);
@@ -166,8 +158,7 @@ void Setup_Run(Engine_State& st, Setup_Context& cx) {
     Tessera::write_record(Run_Unit::Listing, "  ");                                    // 34
     Write_Message_Line(st.Msg, " => End of preliminary calculations !");
     if (any_calculation_job(st)) return;                                               // 35
-    Final_Setup_Checks(st, cx);
-    free_tables();
+    Final_Setup_Checks(st, cx); // releases the scattering tables
 }
 
 } // namespace refine

@@ -71,23 +71,6 @@ TEST(ObservedData, FourierFilteringSizeAgainstThePointLimit) {
     }
 }
 
-TEST(ObservedData, TemperatureFromTheFirstLineNamingTheDataFileAndTsamp) {
-    Setup_Run_Dir r;
-    auto& P = r.st->Pat;
-    P.Dat_File(1) = "run5";
-    P.Dat_Ext(1) = ".dat";
-    P.TSAMP(1) = 10.0f;
-    r.write("temps.txt", "run4.dat TSAMP 100\nrun5.dat 280.0\nrun5.dat TSAMP 295.3\nrun5.dat TSAMP 300\n");
-    EXPECT_TRUE(refine::Read_Temperature_File(*r.st, r.dir.file("temps.txt"), 1));
-    EXPECT_FLOAT_EQ(P.TSAMP(1), 295.3f);
-    EXPECT_TRUE(r.said(" => The temperature of pattern   1 is   295.30"));
-    r.write("temps.txt", "run5.dat TSAMP x\nrun5.dat TSAMP 300\n"); // the search ends at the first match
-    EXPECT_FALSE(refine::Read_Temperature_File(*r.st, r.dir.file("temps.txt"), 1));
-    EXPECT_FALSE(refine::Read_Temperature_File(*r.st, r.dir.file("none.txt"), 1));
-    EXPECT_TRUE(r.said(" => Unable to read the temperature of pattern   1:  " + r.dir.file("none.txt")));
-    EXPECT_FLOAT_EQ(P.TSAMP(1), 295.3f);
-}
-
 const std::string Six_Comments = "c\nc\nc\nc\nc\nc\n";
 
 struct Xy_Run : Setup_Run_Dir {

@@ -252,6 +252,7 @@ TEST(Setup_Closing_Names, PbSO4_Set_Up_Names_Its_Parameters) {
         "Biso_O2_ph1",    "X_O3_ph1", "Y_O3_ph1",    "Z_O3_ph1",    "Biso_O3_ph1", "Zero_pat1"};
     EXPECT_EQ(names, expected);
     const auto l = r.listing();
-    ASSERT_FALSE(l.empty());
-    EXPECT_EQ(l.back(), "  "); // the set-up's last line
+    ASSERT_GE(l.size(), 3u);
+    EXPECT_EQ(l[l.size() - 3], "  "); // the set-up's end; the closing checks' mode lines follow it
+    EXPECT_EQ(l.back(), " => No optimization for routine tasks");
 }

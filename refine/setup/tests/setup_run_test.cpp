@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -30,13 +32,14 @@ std::string slurp(const std::string& path) {
 
 struct Job_Run : Setup_Run_Dir {
     // The PbSO4 job of X, Y, sigma points; edit changes the control file's text first.
-    explicit Job_Run(const std::string& from = {}, const std::string& to = {}) {
+    explicit Job_Run(const std::string& from = {}, const std::string& to = {})
+        : Job_Run(from.empty() ? std::vector<std::pair<std::string, std::string>>{}
+                               : std::vector<std::pair<std::string, std::string>>{{from, to}}) {}
+    explicit Job_Run(const std::vector<std::pair<std::string, std::string>>& edits) {
         fs::copy_file(std::string(TESSERA_SOURCE_DIR) + "/refine/data/tests/data/pbso4_xy.dat",
                       dir.file("pbso4_xy.dat"));
         std::string pcr = slurp(std::string(TESSERA_SOURCE_DIR) + "/refine/console/tests/data/pbso4_xy.pcr");
-        if (!from.empty()) {
-            EXPECT_TRUE(Test_Support::Replace_First(pcr, {{from, to}}).empty());
-        }
+        EXPECT_TRUE(Test_Support::Replace_First(pcr, edits).empty());
         refine::Line_Source src = refine::Line_Source::From_Text(pcr, "pbso4_xy.pcr");
         st = refine::Make_Engine_State(setup_tests::Small_Dims());
         st->Msg = cap.iface();
@@ -125,7 +128,10 @@ TEST(SetupRun, FinalStageSkippedForCalculationJobsOnly) {
 TEST(SetupRun, ProfileMatchingWithConstantScaleConvergesOnChiSquare) {
     // Its intensities move every cycle, so its shifts never settle: the cycles test the chi-square.
     for (auto [jbt, by_shifts] : {std::pair{"   0", true}, {"   2", false}, {"  -2", false}}) {
-        Job_Run r("   5   0   0   0   0   0   0", std::string("   5   0   0") + jbt + "   0   0   0");
+        // Numbered automatically: the atoms of a profile-matching phase hold no parameter, so the
+        // file's own numbers would leave holes in the normal matrix.
+        Job_Run r({{"   5   0   0   0   0   0   0", std::string("   5   0   0") + jbt + "   0   0   0"},
+                   {"Aut\n   1   0   0   0   0   0   0", "Aut\n   1   0   0   0   0   0   1"}});
         ASSERT_EQ(r.stop_of([&] { refine::Setup_Run(*r.st, r.cx); }), "") << jbt;
         EXPECT_EQ(r.st->Ctl.DIV_CHECK, by_shifts) << jbt;
     }

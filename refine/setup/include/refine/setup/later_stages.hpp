@@ -4,6 +4,8 @@
 // integrated-data readers stop the run when the control file asks for them.
 #pragma once
 
+#include <vector>
+
 #include "refine/setup/setup_context.hpp"
 
 namespace refine {
@@ -53,5 +55,8 @@ void Read_Reflections_File(Engine_State& st, int k, int max_reflx, int p);
 void Read_Laue_Intensities(Engine_State& st, int k, int p);
 void Read_Integrated_Intensities(Engine_State& st, int k, int p);
 void Generate_SX_Reflections(Engine_State& st, int max_reflx, int p, const float* ub);
+// Per phase p of pattern k (ratios[p], NPHASE + 1 entries), the summed observed over the summed
+// calculated integrated intensities: 0 when the calculated sum is not positive.
+void Simulate_Flipping_Ratios(Engine_State& st, int k, std::vector<float>& ratios);
 
 } // namespace refine

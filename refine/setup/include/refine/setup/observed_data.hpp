@@ -18,12 +18,8 @@ void Read_Correction_File(Engine_State& st, Setup_Context& cx, int k);
 void Check_Point_Limit(Engine_State& st, std::int64_t npts);
 
 // Points of pattern k (stage 17, after the instrument lines): reading or generating, corrections,
-// weights, reports, temperature, the point limit and the Fourier-filtering size.
+// weights, reports, the point limit and the Fourier-filtering size.
 void Setup_Observed_Data(Engine_State& st, Setup_Context& cx, int k);
-
-// Sample temperature of pattern k from the file: the first line naming the data file and "TSAMP".
-// true when a value was read into TSAMP(k). Writes the found or not-found line.
-bool Read_Temperature_File(Engine_State& st, const std::string& file, int k);
 
 // The correction factor of a Cor 2, kind 2 pattern at abscissa x and the term its coefficients'
 // deviations add to the variance (before division by the intensity).

@@ -14,9 +14,6 @@ namespace refine {
 struct Setup_Context {
     explicit Setup_Context(Run_Files& f) : files(f) {}
     Run_Files& files;
-    // Moved here from run_context: the "-temp" word of a sequential series names this file.
-    std::string Temperature_File;
-    bool Temperature_File_Flag = false;
     // Moved here from the integrated-intensity work: the six metric values (profile slots 6..11) of the
     // last contributing phase, read by the single-crystal and flipping-ratio calculations.
     std::array<float, 6> SX_Calc_Cell{};

@@ -1,0 +1,207 @@
+// The closing stage of a refinement's set-up: every refined parameter must be held by some item,
+// zero variances are repaired, the per-pattern working arrays must hold points and reflections,
+// single-crystal scales far off are corrected, the symmetry file and the scattering tables are
+// released, and the calculation modes are chosen.
+#include "refine/setup/final_setup_checks.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "math/fortran_format.hpp"
+#include "math/units.hpp"
+#include "refine/setup/calculation_modes.hpp"
+#include "tables/anomalous_table.hpp"
+#include "tables/element_table.hpp"
+#include "tables/magnetic_form_tables.hpp"
+#include "tables/xray_form_table.hpp"
+
+namespace refine {
+
+namespace {
+
+void listing(std::string_view text) { Tessera::write_record(Run_Unit::Listing, text); }
+
+[[noreturn]] void stop(Engine_State& st, std::string_view text) {
+    Stop_Warning_Message(st.Msg, text, 1);
+    throw Fatal_Stop(std::string(text)); // a stop flag always throws
+}
+
+// The run's counts held within the limits, with the first atom of each phase.
+struct Run_Extent {
+    int patterns = 0, phases = 0;
+    std::array<int, 2> atoms(const Engine_State& st, int p) const {
+        return {first[static_cast<std::size_t>(p)], first[static_cast<std::size_t>(p)] + count(st, p)};
+    }
+    int count(const Engine_State& st, int p) const {
+        return std::clamp(st.Ph.Nat(p), 0, st.Dims.NATS - first[static_cast<std::size_t>(p)]);
+    }
+    std::vector<int> first;
+};
+
+Run_Extent Extent_Of(const Engine_State& st) {
+    Run_Extent e;
+    e.patterns = std::clamp(st.Ctl.Num_Patterns, 0, st.Dims.NPATT);
+    e.phases = std::clamp(st.Ctl.NPHASE, 0, st.Dims.NPHT);
+    e.first.assign(static_cast<std::size_t>(e.phases) + 2, 0);
+    for (int p = 1; p <= e.phases; ++p)
+        e.first[static_cast<std::size_t>(p) + 1] = e.first[static_cast<std::size_t>(p)] + e.count(st, p);
+    return e;
+}
+
+const Magdom_Set_Type* Domain_Set_Of(const Engine_State& st, int p) {
+    const int idx = st.Ph.MAGDOM_INDEX(p);
+    if (idx < 1 || idx > static_cast<int>(st.Rec.Magdom_Set.size())) return nullptr;
+    return &st.Rec.Magdom_Set[static_cast<std::size_t>(idx - 1)];
+}
+int Domain_Count(const Magdom_Set_Type* s) {
+    return s ? std::clamp(s->N_Dom, 0, static_cast<int>(s->Dom.size())) : 0;
+}
+
+// Step 2: which of 1..M no item holds. One pass over the items with a marker per number gives the
+// same answer as searching the items for each number in turn; a number held by a global or profile
+// slot first is not counted as an atom parameter, and an atom parameter counts for the first phase
+// whose atoms hold it. The atoms of |Jbt| 2 and 3 phases are left out, as the numbering leaves them.
+void Check_Normal_Matrix(Engine_State& st, const Run_Extent& e) {
+    const int m = std::max(st.Ctl.MAXS, 0);
+    const int top = std::min(m, std::max(st.Dims.MaxPARAM, 0)); // no item carries a number beyond MaxPARAM
+    std::vector<std::uint8_t> held(static_cast<std::size_t>(top) + 1, 0);
+    auto mark = [&](int n) {
+        if (n < 1 || n > top || held[static_cast<std::size_t>(n)]) return false;
+        held[static_cast<std::size_t>(n)] = 1;
+        return true;
+    };
+    for (int p = 1; p <= e.phases; ++p) st.Ph.Phase_Npar(p) = 0;
+    for (int k = 1; k <= e.patterns; ++k) {
+        for (int s = 1; s <= st.Dims.NGL; ++s) mark(st.Pat.Glb_Code(s, k));
+        for (int p = 1; p <= e.phases; ++p)
+            for (int s = 1; s <= st.Dims.MPAR; ++s) mark(st.PP.Prof_Code(p, s, k));
+    }
+    for (int p = 1; p <= e.phases; ++p) {
+        const int jbt = std::abs(st.Ph.Jbt(p));
+        if (jbt == 2 || jbt == 3) continue; // atoms the codes never number and the cycles never refine
+        const auto [a0, a1] = e.atoms(st, p);
+        for (int a = a0 + 1; a <= a1; ++a)
+            for (int s = 1; s <= st.Dims.NAT_P; ++s)
+                if (mark(st.At.Atom_Code(a, s))) ++st.Ph.Phase_Npar(p);
+    }
+    for (int p = 1; p <= e.phases; ++p) {
+        const int nv = std::min(std::abs(st.Ph.Nvk(p)), st.Dims.N_EQ);
+        for (int v = 1; v <= nv; ++v)
+            for (int c = 1; c <= 3; ++c) mark(st.Ph.Prop_Vec_Code(p, v, c));
+        const Magdom_Set_Type* set = Domain_Set_Of(st, p);
+        for (int d = 0; d < Domain_Count(set); ++d)
+            for (float num : set->Dom[static_cast<std::size_t>(d)].Dom_Num) {
+                // Numbers held as reals: only a whole number within range can equal some j.
+                if (!(num >= 1.0f && num <= static_cast<float>(top))) continue;
+                const int n = static_cast<int>(num);
+                if (static_cast<float>(n) == num) mark(n);
+            }
+    }
+    bool missing = false;
+    for (int j = 1; j <= m; ++j) {
+        if (j <= top && held[static_cast<std::size_t>(j)]) continue;
+        missing = true;
+        const int v[] = {j};
+        Write_Message_Ints(st.Msg, " => Hole in the matrix!, missing element:", v);
+        listing(" => Hole in the matrix!, element " + Tessera::fmt_I(j, 3) + "in the Normal matrix is missing");
+    }
+    if (missing) stop(st, " Hole(s) in the Normal Matrix ");
+}
+
+// Step 3: a point of a profile pattern without variance would get an infinite weight.
+void Repair_Zero_Variances(Engine_State& st, const Run_Extent& e) {
+    auto& D = st.Dyn;
+    for (int k = 1; k <= e.patterns; ++k) {
+        if (st.Pat.INT_FLAG(k) != L_False) continue;
+        const int n = std::clamp(st.Pat.NPTS(k), 0, st.Dims.MaxPOINT);
+        for (int i = 1; i <= n; ++i) {
+            if (!(D.VAR(i, k) <= 1.0e-6f)) continue;
+            listing(" => Zero counts at step no." + Tessera::fmt_I(i, 7) + " at 2theta/TOF/E(KeV): " +
+                    Tessera::fmt_F(D.TXV(i, k), 14, 4) + "  Intensity fixed to 1.0 and variance to 1E6");
+            D.Y(i, k) = 1.0f;
+            D.VAR(i, k) = 1.0e6f;
+        }
+    }
+}
+
+bool Has_Domains(const Engine_State& st, int p) {
+    return st.Ph.N_Domains(p) != 0 || Domain_Count(Domain_Set_Of(st, p)) != 0;
+}
+
+// Profile slots of the scale factors of a phase.
+constexpr std::array<int, 24> Scale_Slots = {1,  2,  3,  4,  5,  12, 20, 21, 22, 23, 24, 25,
+                                             26, 27, 28, 29, 30, 31, 32, 33, 34, 36, 37, 38};
+
+} // namespace
+
+bool Scale_Estimate_Applies(const Engine_State& st, int k) {
+    const Run_Extent e = Extent_Of(st);
+    if (st.Ctl.ICRYG == 4 || e.patterns != 1 || st.Pat.Uni(k) == 10) return false;
+    bool integrated = false;
+    for (int p = 1; p <= e.phases; ++p) {
+        if (Has_Domains(st, p)) return false;
+        integrated = integrated || st.PP.Irf(p, k) == 4;
+    }
+    return integrated;
+}
+
+void Apply_Scale_Estimate(Engine_State& st, int k, const std::vector<float>& ratios) {
+    const Run_Extent e = Extent_Of(st);
+    auto& PP = st.PP;
+    auto& At = st.At;
+    for (int p = 1; p <= e.phases && p < static_cast<int>(ratios.size()); ++p) {
+        const float r = ratios[static_cast<std::size_t>(p)];
+        if (PP.Irf(p, k) != 4 || PP.Prof_Code(p, 1, k) == 0) continue;
+        if (!(r > 0.0f) || !std::isfinite(r) || !(std::fabs(r - 1.0f) * 100.0f > 50.0f)) continue;
+        const int jbt = st.Ph.Jbt(p);
+        if (jbt != 1 && jbt != -1) {
+            for (int s : Scale_Slots)
+                if (s <= st.Dims.MPAR && PP.Prof_Code(p, s, k) != 0) PP.Prof_Par(p, s, k) *= r;
+            continue;
+        }
+        const float f = std::sqrt(r);
+        const auto [a0, a1] = e.atoms(st, p);
+        for (int a = a0 + 1; a <= a1; ++a) {
+            if (At.N_t(a) != 1 && At.N_t(a) != 3) continue;
+            for (int s = 6; s <= 11 && s <= st.Dims.NAT_P; ++s)
+                if ((jbt == 1 || s == 6 || s == 9) && At.Atom_Code(a, s) != 0) At.Atom_Par(a, s) *= f;
+        }
+    }
+}
+
+void Final_Setup_Checks(Engine_State& st, Setup_Context&) {
+    const Run_Extent e = Extent_Of(st);
+    for (int k = 1; k <= e.patterns; ++k)
+        if (Calculation_Job(st.Pat.Job(k))) return; // nothing is refined: no checks, tables kept
+    auto& C = st.Ctl;
+    if (std::abs(C.ICRYG) < 2) Check_Normal_Matrix(st, e);
+    if (C.ICRYG == 0) Repair_Zero_Variances(st, e);
+    for (int k = 1; k <= e.patterns; ++k) {
+        long long room = st.Dims.MaxPOINT;
+        for (int p = 1; p <= e.phases; ++p) {
+            if (st.Ph.Jbt(p) == 2 || st.Ph.Jbt(p) == -2) st.PP.Irf(p, k) = 2;
+            room -= static_cast<long long>(st.PP.Phase_Nref(p, k)) + st.PP.Nobs_Int(p, k);
+        }
+        if (st.Pat.NPTS(k) >= room) stop(st, " Too many reflections or too many points! ");
+        if (Scale_Estimate_Applies(st, k)) {
+            std::vector<float> ratios;
+            Simulate_Flipping_Ratios(st, k, ratios);
+            Apply_Scale_Estimate(st, k, ratios);
+        }
+    }
+    if (C.JSY == 1) Tessera::close_unit(Run_Unit::Sym);
+    {
+        using namespace TSML_Element_Tables;
+        Free_Element_Table();
+        Free_Anomalous_Table();
+        Free_Magnetic_Form_Tables();
+        Free_Xray_Form_Table();
+    }
+    Set_Calculation_Modes(st);
+}
+
+} // namespace refine
