@@ -10,6 +10,7 @@
 
 #include "math/checked.hpp"
 #include "math/fortran_format.hpp"
+#include "refine/data/reflection_instrument.hpp"
 #include "math/trigonometry.hpp"
 #include "math/units.hpp"
 #include "reflections/hkl_generation.hpp"
@@ -159,7 +160,15 @@ Generation_Limits Reflection_Generation_Limits(const Engine_State& st, int c, in
 }
 
 void Generate_Reflections(Engine_State& st, int pattern, int max_reflx, int phase) {
-    Generate_Reflections(st, pattern, max_reflx, phase, Generation_Options{});
+    // The resolution file's terms; a time-of-flight table of the shift alone is not applied.
+    Generation_Options opt;
+    opt.hooks.Irf_Reflection_Params = [&st](int k, int w, int n, float x, float a, float b, float c) {
+        Irf_Reflection_Params(st, k, w, n, x, a, b, c);
+    };
+    opt.hooks.Irf_Table_Index = [&st](int k, int n, float d) {
+        if (st.Pat.Irf_SigGam_Table(k) != 0 || st.Pat.Irf_AlfBet_Table(k) != 0) Irf_Table_Index(st, k, n, d);
+    };
+    Generate_Reflections(st, pattern, max_reflx, phase, opt);
 }
 
 void Generate_Reflections(Engine_State& st, int pattern, int max_reflx, int phase, const Generation_Options& opt) {

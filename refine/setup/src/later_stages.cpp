@@ -18,12 +18,6 @@ namespace {
 
 } // namespace
 
-void Write_Irf_Report(Engine_State&, int) {}
-
-void Correct_Variances(Engine_State& st, int, int) {
-    Write_Message_Line(st.Msg, " => WARNING: corrected variances are not used!");
-}
-
 void Read_Background_Profiles(Engine_State&, Setup_Context&, int) {}
 
 void Report_Propagation_Vectors(Engine_State&, Setup_Context&, int) {}

@@ -15,6 +15,7 @@
 #include "math/units.hpp"
 #include "refine/data/pattern_reader.hpp"
 #include "refine/setup/later_stages.hpp"
+#include "refine/setup/point_correction.hpp"
 
 namespace refine {
 
@@ -76,24 +77,6 @@ void range_report(const Pattern_Store& P, int k) {
     for (const auto& l : lines) listing(l);
 }
 
-void apply_correction(Engine_State& st, int k) {
-    auto& P = st.Pat;
-    auto& D = st.Dyn;
-    for (int i = 1; i <= P.NPTS(k); ++i) {
-        const Correction_Value cv = Intensity_Correction(P, k, D.TXV(i, k));
-        if (!(cv.c > 0.0) || !std::isfinite(cv.c))
-            stop(st, " => Intensity correction not positive at point " + std::to_string(i));
-        const double y = D.Y(i, k), var = D.VAR(i, k);
-        double v = var / (cv.c * cv.c);
-        if (y > 0.0) {
-            const double with_dev = v + cv.s2 / y;
-            if (with_dev > 0.0) v = with_dev;
-        }
-        D.VAR(i, k) = float(v);
-        D.Y(i, k) = float(y / cv.c);
-    }
-}
-
 // Fourier filtering transforms 2 (NPTS + window) points rounded up to a power of two.
 void check_fourier_size(Engine_State& st, int k) {
     const auto& P = st.Pat;
@@ -136,36 +119,6 @@ void Check_Point_Limit(Engine_State& st, std::int64_t npts) {
     stop(st, " Too many data points ");
 }
 
-Correction_Value Intensity_Correction(const Pattern_Store& P, int k, double x) {
-    Correction_Value v;
-    const int n = std::min(P.Corr_Count(k), P.Corr_X.extent(1));
-    auto B = [&](int j) { return j <= n ? double(P.Corr_X(j, k)) : 0.0; };
-    auto S = [&](int j) { return j <= n ? double(P.Corr_Val(j, k)) : 0.0; };
-    if (P.Corr_Form(k) == 1) {
-        double c = 0.0, s2 = 0.0, xp = 1.0;
-        for (int j = 1; j <= n; ++j) {
-            c += B(j) * xp;
-            s2 += S(j) * S(j) * xp;
-            xp *= x * x;
-        }
-        v.c = c;
-        v.s2 = s2;
-    } else if (P.Corr_Form(k) == 2) {
-        const double t = std::exp(-B(3) / (x * x)) / std::pow(x, 5);
-        double c = B(1) + B(2) * t;
-        double s2 = S(1) * S(1) + t * t * (S(2) * S(2) - std::pow(S(3) * B(2) / x, 2));
-        const int terms = n >= 4 ? (n - 2) / 2 : 0;
-        for (int j = 0; j < terms; ++j) {
-            const double e = std::exp(-B(5 + 2 * j) * x * x);
-            c += B(4 + 2 * j) * e;
-            s2 += e * e * (S(4 + 2 * j) * S(4 + 2 * j) - std::pow(B(4 + 2 * j) * x, 2));
-        }
-        v.c = c;
-        v.s2 = s2;
-    }
-    return v;
-}
-
 void Read_Correction_File(Engine_State& st, Setup_Context& cx, int k) {
     auto& P = st.Pat;
     Open_Run_File(st, cx.files, 21, k, 0);
@@ -193,6 +146,8 @@ void Read_Correction_File(Engine_State& st, Setup_Context& cx, int k) {
     if (n > cap)
         stop(st,
              " => Too many values in the intensity-correction file (maximum " + std::to_string(cap) + ")");
+    if (!Correction_Coefficients_Paired(form, n))
+        stop(st, " => Maxwellian correction function needs an odd number of coefficients");
     P.Corr_Type(k) = kind;
     P.Corr_Form(k) = form;
     P.Corr_Count(k) = std::max(0, n);
@@ -222,7 +177,7 @@ void Setup_Observed_Data(Engine_State& st, Setup_Context& cx, int k) {
         if (!ext.empty()) m += ext;
         Write_Message_Line(st.Msg, m);
         Read_Pattern_Data(st, k);
-        if (P.Cor(k) == 2 && P.Corr_Type(k) == 2) apply_correction(st, k);
+        if (P.Cor(k) == 2 && P.Corr_Type(k) == 2) Normalize_Incident_Spectrum(st, k);
         if (P.Const_Step(k) == 0 && P.Prf(k) == 1) P.Prf(k) = -3;
         if (P.Iwg(k) == 2)
             for (int i = 1; i <= P.NPTS(k); ++i) st.Dyn.VAR(i, k) = 1.0f;

@@ -26,8 +26,6 @@ std::string of_pattern(int n) { return " of pattern " + std::to_string(n); }
 
 void Apply_Symmetry_Constraints(Engine_State&, bool) {}
 
-bool Read_Irf_File(Engine_State&, int) { return true; }
-
 bool Cell_Internal_Limits(Engine_State&) { return false; }
 
 bool Read_Vary_Lines(Pcr_Reader& r, int n) {

@@ -19,8 +19,7 @@ bool Block_Not_Built(Pcr_Reader& r, const std::string& block);
 
 // Symmetry constraints of the atoms (after the control file is read); switch false from the reader.
 void Apply_Symmetry_Constraints(Engine_State& st, bool with_listing);
-// The resolution file of pattern n; false when the run's stop flag was set. Stub: no resolution file
-// (every value of it 0, nothing given).
+// The resolution file of pattern n; false when the run's stop flag was set.
 bool Read_Irf_File(Engine_State& st, int n);
 // Symbolic names of the refined parameters (after the codewords became parameter numbers); built in
 // the control-file folder.

@@ -1,0 +1,48 @@
+// Instrumental resolution files: the one grammar every writer and reader of a resolution file
+// follows (analytic shapes, time-of-flight keywords and tables, and the 2theta/energy tables of Res 4
+// and 8), read into the pattern's resolution values of the engine state.
+#pragma once
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "refine/state/engine_state.hpp"
+
+namespace refine {
+
+// Rows of a resolution table a pattern can hold.
+inline constexpr int Irf_Max_Rows = 400;
+
+// The lines of a resolution file, one at a time; false at the end of the file.
+struct Irf_Line_Source {
+    std::function<bool(std::string&)> next;
+    std::string name; // for the messages
+    int line = 0;     // lines handed out so far
+    // The control file's debug listing (print_pcr), when on: the line-per-row tables are echoed.
+    std::ostream* echo = nullptr;
+    bool read(std::string& l) {
+        if (!next || !next(l)) return false;
+        ++line;
+        return true;
+    }
+};
+
+// A source over lines held in memory (tests, fuzzing, a file written and read back in one run); the
+// lines are not copied and must outlive the source.
+Irf_Line_Source Irf_Lines_Of(const std::vector<std::string>& lines, std::string name);
+
+// The block of pattern k from src (the title line already taken, or not, as the caller decides):
+// clears the pattern's given-flags and table flags, then reads its grammar, chosen by Res(k) and the
+// pattern's abscissa unit. A fatal read error stops through Stop_Warning_Message (Fatal_Stop).
+void Read_Irf_Block(Engine_State& st, int k, Irf_Line_Source& src);
+
+// The title line of a resolution file into Irf_Title; an empty file is a fatal read error.
+void Read_Irf_Title(Engine_State& st, Irf_Line_Source& src);
+
+// Read_Irf_File(st, k) of the control-file reader (refine/state/forward_calls.hpp), with the
+// debug listing of the control file, when it is on, for the echo of the line-per-row tables.
+bool Read_Irf_File(Engine_State& st, int k, std::ostream* echo);
+
+} // namespace refine
