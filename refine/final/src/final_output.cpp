@@ -332,7 +332,7 @@ bool Final_Run::pattern_section(int p, int tof_unit, int vector_total) {
     if (st.Ctl.ICRYG != 0) return false;
 
     // Profile files.
-    if (st.Rec.Seq_Save_Calc && st.Run.Seq_Mode_Flag) {
+    if (st.Rec.Seq_Save_Calc && st.Run.Seq_Mode_Flag && st.Rec.Data_File_Named > 0) {
         rec("Write_Calc_Pattern", p, P.Ymax_Calc(p));
         Write_Calc_Pattern(st, p, P.Ymax_Calc(p));
     }

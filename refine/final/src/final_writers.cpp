@@ -38,7 +38,6 @@ void Write_Strain_File(Engine_State&, int, int) {}
 void Write_Simulated_Pattern(Engine_State&, int) {}
 void Write_Spin_Density_File(Engine_State&, int, int, int, int) {}
 void Write_Atom_Coords_File(Engine_State&, int, int) {}
-void Write_Calc_Pattern(Engine_State&, int, float) {}
 void Reread_Pattern_Data(Engine_State&, int) {}
 void Write_Pl1_Profile(Engine_State&, int) {}
 void Write_Pl2_Ticks(Engine_State&, int) {}
@@ -49,7 +48,6 @@ void Write_Igor_File(Engine_State&, int) {}
 void Write_Mstf_File(Engine_State&, int, int, int) {}
 void Write_Structure_CIF(Engine_State&, const std::string&) {}
 void Write_Profile_CIF(Engine_State&, int, const std::string&) {}
-void Write_Sequential_Summary(Engine_State&, int) {}
 void Write_Phase_Contributions(Engine_State&, int, int, bool) {}
 
 } // namespace refine

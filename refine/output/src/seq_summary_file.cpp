@@ -16,8 +16,6 @@ namespace {
 
 constexpr int Seq_Unit = 35;
 
-thread_local long blocks_written = 0;
-
 using Values = std::vector<Tessera::Format_Value>;
 
 std::string record(std::string_view format, const Values& v) {
@@ -97,7 +95,6 @@ std::vector<std::string> Seq_Summary_Lines(const Engine_State& st, const Seq_Wei
 
 void Write_Seq_Summary_Block(const Engine_State& st, int unit, const Seq_Weight_Fractions& wf) {
     for (const std::string& l : Seq_Summary_Lines(st, wf)) Tessera::write_record(unit, l);
-    ++blocks_written;
 }
 
 bool Append_Seq_Summary(Engine_State& st, const Seq_Weight_Fractions& wf) {
@@ -113,10 +110,6 @@ bool Append_Seq_Summary(Engine_State& st, const Seq_Weight_Fractions& wf) {
     Write_Seq_Summary_Block(st, Seq_Unit, wf);
     Tessera::close_unit(Seq_Unit);
     return true;
-}
-
-long Seq_Summary_Blocks_Written() {
-    return blocks_written;
 }
 
 } // namespace refine

@@ -18,8 +18,6 @@ struct Field {
     int w, d;
 };
 
-thread_local long calc_files_written = 0;
-
 Field intensity_field(float y_max) {
     const double y = y_max;
     if (y < 100.0) return {7, 4};
@@ -88,16 +86,11 @@ bool Write_Sequential_Calc_File(const Engine_State& st, int p, float y_max) {
     std::ofstream f(name, std::ios::binary | std::ios::trunc);
     for (const std::string& l : Calc_Pattern_Lines(st, p, y_max)) f << l << '\n';
     f.flush();
-    ++calc_files_written;
     if (!f) {
         Write_Message_Line(st.Msg, " => Error writing the file: " + name);
         return false;
     }
     return true;
-}
-
-long Sequential_Calc_Files_Written() {
-    return calc_files_written;
 }
 
 } // namespace refine

@@ -1,13 +1,10 @@
-// The series loop of sequential mode. The .seq block and the .calc files are written here when the
-// final output of the run did not write them, so that a series always leaves them.
+// The series loop of sequential mode; each run's final output writes its .seq block and .calc files.
 #include "refine/run/sequential_series.hpp"
 
 #include <algorithm>
 #include <system_error>
 
 #include "math/fortran_format.hpp"
-#include "refine/output/seq_summary_file.hpp"
-#include "refine/output/sequential_calc_file.hpp"
 
 namespace refine {
 
@@ -53,17 +50,6 @@ void make_copies(const Engine_State& st, const Sequential_Series& s, Series_Fron
         fs::copy_file(c.from, c.to, fs::copy_options::overwrite_existing, ec);
         if (ec) f.log(" => Could not copy " + c.from.string() + " to " + c.to.string() + ": " + ec.message());
     }
-}
-
-// What the final output writes for a series when it is wired to the writers; until then (or for a run
-// that left them out) the series writes them from the state the run left.
-void sequential_files(Engine_State& st, long blocks_before, long calc_before) {
-    if (Seq_Summary_Blocks_Written() == blocks_before && st.Ctl.JCIL <= -2) Append_Seq_Summary(st, {});
-    if (!st.Rec.Seq_Save_Calc || st.Rec.Data_File_Named <= 0 || st.Ctl.ICRYG != 0) return;
-    if (Sequential_Calc_Files_Written() != calc_before) return;
-    for (int p = 1; p <= st.Ctl.Num_Patterns; ++p)
-        if (st.Pat.Patt_Flag(p) != 0 && st.Pat.INT_FLAG(p) == L_False && st.Pat.NPTS(p) > 0)
-            Write_Sequential_Calc_File(st, p, st.Pat.Ymax_Calc(p));
 }
 
 } // namespace
@@ -119,9 +105,7 @@ int Run_Sequential_Series(Engine_State& st, const Sequential_Series& s, const Se
         const std::string name = Series_Data_Name(s, n, number);
         if (s.multi_pattern || exists(name + ext)) {
             Set_Series_Run_State(st, s, name);
-            const long blocks = Seq_Summary_Blocks_Written(), calcs = Sequential_Calc_Files_Written();
             f.run(st);
-            sequential_files(st, blocks, calcs);
             ++st.Run.Parval_Count;
             ++runs;
             const float chi2 = st.Pat.Chi2.allocated() ? st.Pat.Chi2(1) : 0.0f;

@@ -168,7 +168,7 @@ void Read_Correction_File(Engine_State& st, Setup_Context& cx, int k) {
     for (int j = 1; j <= n; ++j) P.Corr_X(j, k) = vals[std::size_t(j - 1)];
 }
 
-void Setup_Observed_Data(Engine_State& st, Setup_Context& cx, int k) {
+void Setup_Observed_Data(Engine_State& st, Setup_Context&, int k) {
     auto& P = st.Pat;
     if (!Calculation_Job(P.Job(k))) {
         std::string m = Tessera::trim(" => Reading intensity file of pattern " + Tessera::fmt_I(k, 2));

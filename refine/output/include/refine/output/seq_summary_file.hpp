@@ -30,8 +30,4 @@ void Write_Seq_Summary_Block(const Engine_State& st, int unit, const Seq_Weight_
 // nothing written, when the file cannot be opened or Rpa is above -2.
 bool Append_Seq_Summary(Engine_State& st, const Seq_Weight_Fractions& wf);
 
-// Blocks written by this thread so far: the series driver writes the block itself only when the final
-// output did not.
-long Seq_Summary_Blocks_Written();
-
 } // namespace refine

@@ -18,8 +18,4 @@ std::vector<std::string> Calc_Pattern_Lines(const Engine_State& st, int p, float
 // when it cannot be written.
 bool Write_Sequential_Calc_File(const Engine_State& st, int p, float y_max);
 
-// Files written by this thread so far: the series driver writes them itself only when the final output
-// did not.
-long Sequential_Calc_Files_Written();
-
 } // namespace refine
