@@ -9,6 +9,7 @@
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
 #include "math/vector_matrix.hpp"
+#include "refine/cycle/reflection_shape.hpp"
 #include "refine/intensities/reflection_code.hpp"
 
 namespace refine {
@@ -122,55 +123,15 @@ void Phase_Walk::reflection(int k, int ph, Phase_Sums& sums) {
 
     // Shape values as the profile step prepares them.
     Peak_Profile_State ps;
-    ps.Phase_Now = ph;
     ps.Asym_On = asym;
-    ps.Fwhm = H;
     ps.Peak_Pos = X;
-    const float shape1 = pp(ph, Shape1), px = pp(ph, Slot_X), py = pp(ph, Slot_Y);
-    switch (npr) {
-    case 4: {
-        const float tn = std::tan(th);
-        ps.Shape_Now = shape1;
-        ps.Sat_Weight_Low = px;
-        ps.Sat_Weight_High = pp(ph, D_L) * tn + py;
-        ps.Sat_Offset = pp(ph, S_L) * tn * Rad;
-        break;
-    }
-    case 5:
-    case 11:
-    case 12:
-        ps.Shape_Now = pp(ph, LorStr) * H + px * tt + shape1;
-        if (npr == 11) {
-            ps.Shape_Right_Now = pp(ph, Xr) * tt + pp(ph, Etar0);
-            ps.Fwhm_Right = D.HALFL(k, n);
-        }
-        break;
-    case 6: {
-        const float m = shape1 + 100.0f * px / tt + 10000.0f * py / (tt * tt);
-        if (!(m >= 0.6f) || !std::isfinite(m)) {
-            Tessera::write_record(Out_Unit, "");
-            Put(Out_Unit, "(a,f6.2)", {" => Unacceptable M value in calculating Pearson VII function", m});
-            Tessera::write_record(Out_Unit, "");
-            Stop_Warning_Message(st_.Msg, " Pearson VII M-value unacceptable!", 1);
-            return;
-        }
-        ps.Shape_Now = m;
-        std::ostringstream none;
-        w_.Pearson(ph, n) = Pearson_VII_Coeffs(m, none, st_.Msg);
-        break;
-    }
-    default:
-        break;
-    }
-    if (npr == 7 || npr == 12) {
-        if (npr == 7) ps.Shape_Now = D.GAM(k, n);
-        ps.Peak_S_L = D.SL_I(k, n) + pp(ph, S_L);
-        ps.Peak_D_L = D.DL_I(k, n) + pp(ph, D_L);
-        ps.Asym_Option = 0;
-        if (ps.Peak_D_L < 1.0e-5f) {
-            ps.Peak_D_L = 0.0f;
-            ps.Asym_Option = -1;
-        }
+    float m = 0.0f;
+    if (!Prepare_Reflection_Shape(st_, ph, n, k, tt, H, ps, w_, m)) {
+        Tessera::write_record(Out_Unit, "");
+        Put(Out_Unit, "(a,f6.2)", {" => Unacceptable M value in calculating Pearson VII function", m});
+        Tessera::write_record(Out_Unit, "");
+        Stop_Warning_Message(st_.Msg, " Pearson VII M-value unacceptable!", 1);
+        return;
     }
     const float tan1 = std::tan(th), tan2 = std::tan(2.0f * th);
     const float a1 = pp(ph, Asy1), a2 = pp(ph, Asy2), a3 = pp(ph, Asy3), a4 = pp(ph, Asy4);

@@ -3,8 +3,6 @@
 // banks of one file), pattern 3 names another. Each read ends normally or with the reader's stop, the
 // data file is closed after a stop and after pattern 2, the points stay within the column and the
 // third pattern's column is never written.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -14,7 +12,7 @@
 #include "math/units.hpp"
 #include "refine/data/data_file.hpp"
 #include "refine/data/pattern_reader.hpp"
-#include "refine/state/array_allocation.hpp"
+#include "reader_fuzz_support.hpp"
 
 namespace {
 
@@ -24,28 +22,9 @@ constexpr const char* Extensions[] = {".dat", ".csv", ".udf", ".jcp", ".xrdml", 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    struct Folder {
-        std::filesystem::path p =
-            std::filesystem::temp_directory_path() / ("tessera_fuzz_pattern_reader_" + std::to_string(::getpid()));
-        Folder() { std::filesystem::create_directories(p); }
-        ~Folder() {
-            std::error_code ec;
-            std::filesystem::remove_all(p, ec);
-        }
-    };
-    static const Folder folder;
-    constexpr int max_point = 64;
-    static const auto st = [] {
-        refine::Refinement_Dims d;
-        d.MaxPOINT = max_point;
-        d.MaxREFLX = 4;
-        d.MaxPARAM = 3;
-        d.MaxOVERL = 4;
-        auto s = refine::Make_Engine_State(d);
-        s->Ctl.Num_Patterns = 3;
-        refine::Allocate_Refinement_Arrays(*s);
-        return s;
-    }();
+    static const fuzz_support::Folder folder("tessera_fuzz_pattern_reader");
+    constexpr int max_point = fuzz_support::Max_Point;
+    static const auto st = fuzz_support::Small_Reader_State(3);
     if (size < 3) return 0;
     refine::Capture_Messages cap;
     st->Msg = cap.iface();

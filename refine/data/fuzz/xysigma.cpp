@@ -1,8 +1,6 @@
 // Random X, Y, sigma files (and, by the first byte, variable counting time files) read as pattern 1 of
 // a two-pattern run: the read ends normally or with the reader's stop, the data file is closed after
 // a stop, the points stay within the column and the second pattern's column is never written.
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -13,31 +11,12 @@
 #include "math/units.hpp"
 #include "refine/data/data_file.hpp"
 #include "refine/data/pattern_reader.hpp"
-#include "refine/state/array_allocation.hpp"
+#include "reader_fuzz_support.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    struct Folder {
-        std::filesystem::path p =
-            std::filesystem::temp_directory_path() / ("tessera_fuzz_xysigma_" + std::to_string(::getpid()));
-        Folder() { std::filesystem::create_directories(p); }
-        ~Folder() {
-            std::error_code ec;
-            std::filesystem::remove_all(p, ec);
-        }
-    };
-    static const Folder folder;
-    constexpr int max_point = 64;
-    static const auto st = [] {
-        refine::Refinement_Dims d;
-        d.MaxPOINT = max_point;
-        d.MaxREFLX = 4;
-        d.MaxPARAM = 3;
-        d.MaxOVERL = 4;
-        auto s = refine::Make_Engine_State(d);
-        s->Ctl.Num_Patterns = 2;
-        refine::Allocate_Refinement_Arrays(*s);
-        return s;
-    }();
+    static const fuzz_support::Folder folder("tessera_fuzz_xysigma");
+    constexpr int max_point = fuzz_support::Max_Point;
+    static const auto st = fuzz_support::Small_Reader_State(2);
     refine::Capture_Messages cap;
     st->Msg = cap.iface();
     const bool variable_time = size > 0 && (data[0] & 1) != 0;

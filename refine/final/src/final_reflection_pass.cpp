@@ -16,6 +16,7 @@
 #include "math/vector_matrix.hpp"
 #include "refine/cycle/cycle_driver.hpp"
 #include "refine/cycle/peak_profile.hpp"
+#include "refine/cycle/reflection_shape.hpp"
 #include "refine/final/final_writers.hpp"
 #include "refine/intensities/reflection_code.hpp"
 #include "refine/run/run_files.hpp"
@@ -268,7 +269,6 @@ class Pass {
         if (n > 1) return x(n, p_) - x(n - 1, p_);
         return st_.Pat.STEP(p_);
     }
-    bool prepare_shape(int k, float tt, float H, Peak_Profile_State& ps, Profile_Work& w) const;
     bool place(int k, Placed& r) const;
     Shares integrate(const Placed& r, Profile_Work& w) const;
     // Per point, once per pass: the step, the calculated and observed counts above the background.
@@ -290,64 +290,6 @@ void Pass::point_tables() {
         net_calc_[std::size_t(i)] = st_.Dyn.YC(i, p_) - b;
         net_obs_[std::size_t(i)] = st_.Dyn.Y(i, p_) - b;
     }
-}
-
-bool Pass::prepare_shape(int k, float tt, float H, Peak_Profile_State& ps, Profile_Work& w) const {
-    const auto& D = st_.Dyn;
-    const int npr = st_.PP.Npr(ph_, p_);
-    const float th = tt / (2.0f * Rad);
-    const float shape1 = pp(Shape1), px = pp(Slot_X), py = pp(Slot_Y);
-    ps.Phase_Now = ph_;
-    ps.Fwhm = H;
-    switch (npr) {
-    case 4: {
-        const float tn = std::tan(th);
-        ps.Shape_Now = shape1;
-        ps.Sat_Weight_Low = px;
-        ps.Sat_Weight_High = pp(D_L) * tn + py;
-        ps.Sat_Offset = pp(S_L) * tn * Rad;
-        break;
-    }
-    case 5:
-    case 11:
-    case 12:
-        ps.Shape_Now = pp(LorStr) * H + px * tt + shape1;
-        if (npr == 11) {
-            ps.Shape_Right_Now = pp(Xr) * tt + pp(Etar0);
-            ps.Fwhm_Right = D.HALFL(k, p_);
-        }
-        break;
-    case 6: {
-        const float m = shape1 + 100.0f * px / tt + 10000.0f * py / (tt * tt);
-        if (!(m >= 0.6f) || !std::isfinite(m)) return false;
-        ps.Shape_Now = m;
-        std::ostringstream none;
-        w.Pearson(ph_, p_) = Pearson_VII_Coeffs(m, none, st_.Msg);
-        break;
-    }
-    case 9:
-    case 10:
-    case 13:
-        ps.Tof_Alpha = D.REFS(k, 5, p_);
-        ps.Tof_Beta = D.REFS(k, 6, p_);
-        ps.Tof_Fwhm = H;
-        ps.Tof_Eta = D.GAM(k, p_);
-        ps.Tof_D = D.REFS(k, 4, p_);
-        break;
-    default:
-        break;
-    }
-    if (npr == 7 || npr == 12) {
-        if (npr == 7) ps.Shape_Now = D.GAM(k, p_);
-        ps.Peak_S_L = D.SL_I(k, p_) + pp(S_L);
-        ps.Peak_D_L = D.DL_I(k, p_) + pp(D_L);
-        ps.Asym_Option = 0;
-        if (ps.Peak_D_L < 1.0e-5f) {
-            ps.Peak_D_L = 0.0f;
-            ps.Asym_Option = -1;
-        }
-    }
-    return true;
 }
 
 bool Pass::place(int k, Placed& r) const {
@@ -399,7 +341,8 @@ Pass::Shares Pass::integrate(const Placed& r, Profile_Work& w) const {
     Peak_Profile_State ps;
     ps.Asym_On = P.Uni(p) == 0 && bragg <= P.AsyLim(p);
     ps.Peak_Pos = T;
-    if (!prepare_shape(k, bragg, H, ps, w)) {
+    float m = 0.0f;
+    if (!Prepare_Reflection_Shape(st_, ph_, p, k, bragg, H, ps, w, m)) {
         s.ok = false;
         return s;
     }

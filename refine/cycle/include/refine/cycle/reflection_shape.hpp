@@ -1,0 +1,17 @@
+// The peak shape of one reflection of a phase as the profile step prepares it, for the passes that
+// walk the reflections outside the point loop (phase agreement factors, the final reflection pass).
+#pragma once
+
+#include "refine/cycle/peak_profile.hpp"
+#include "refine/state/engine_state.hpp"
+
+namespace refine {
+
+// Sets the shape members of ps (phase, FWHM, shape, asymmetry of the axial divergence, the
+// time-of-flight values) for reflection k of phase ph in pattern n at position tt with FWHM H, and the
+// Pearson VII coefficients in w for profile 6. False when profile 6's M is below 0.6 or not finite;
+// m then holds it.
+bool Prepare_Reflection_Shape(const Engine_State& st, int ph, int n, int k, float tt, float H,
+                              Peak_Profile_State& ps, Profile_Work& w, float& m);
+
+} // namespace refine
