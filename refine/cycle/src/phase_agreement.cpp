@@ -11,6 +11,7 @@
 #include "math/vector_matrix.hpp"
 #include "refine/cycle/reflection_shape.hpp"
 #include "refine/intensities/reflection_code.hpp"
+#include "refine/state/point_position.hpp"
 
 namespace refine {
 
@@ -77,7 +78,7 @@ int Phase_Walk::point_index(float x) const {
     if (P.Const_Step(n_) != 0 && P.STEP(n_) != 0.0f) {
         i = std::trunc(double(x - P.THMIN(n_)) / P.STEP(n_) + 1.5);
     } else {
-        i = TSML_Maths::Bracket_Index(std::span<const float>(&st_.Dyn.TXV(1, n_), std::size_t(npts)), npts, x);
+        i = std::trunc(Variable_Step_Position(std::span<const float>(&st_.Dyn.TXV(1, n_), std::size_t(npts)), npts, x) + 0.5);
     }
     if (!(i >= 1.0)) return 1;
     return i > npts ? npts : int(i);

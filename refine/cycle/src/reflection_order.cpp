@@ -12,6 +12,7 @@
 #include "refine/intensities/reflection_code.hpp"
 #include "refine/intensities/reflection_sort.hpp"
 #include "refine/run/run_files.hpp"
+#include "refine/state/point_position.hpp"
 
 namespace refine {
 
@@ -19,8 +20,8 @@ namespace {
 
 void list_line(std::string_view text) { Tessera::write_record(Run_Unit::Listing, text); }
 
-// Index of the point at abscissa v (as the window ends are placed): direct with a constant step,
-// bisection otherwise. Out of range values give indices outside 1..npts.
+// Index of the point nearest to abscissa v (as the window ends are placed): direct with a constant
+// step, by the position between the bracketing abscissae otherwise, so both agree on equal steps. Out of range values give indices outside 1..npts.
 int point_index(const Engine_State& st, int n, int npts, float v) {
     const auto& P = st.Pat;
     if (P.Const_Step(n) == 1 && P.STEP(n) > 0.0f) {
@@ -28,7 +29,8 @@ int point_index(const Engine_State& st, int n, int npts, float v) {
         return int(std::clamp(f, -1.0e9f, 1.0e9f));
     }
     const float* x = &st.Dyn.TXV(1, n);
-    return TSML_Maths::Bracket_Index(std::span<const float>(x, std::size_t(npts)), npts, v);
+    const double o = Variable_Step_Position(std::span<const float>(x, std::size_t(npts)), npts, v) + 0.5;
+    return int(std::clamp(o, -1.0e9, 1.0e9));
 }
 
 std::string label_of(int uni) {

@@ -112,6 +112,25 @@ TEST(OrderReflections, SplitPseudoVoigtWindowFromTheHighAngleWidth) {
     EXPECT_EQ(at(*st, 20).last, 0);
 }
 
+TEST(OrderReflections, VariableStepRangesMatchConstantStepOnEqualSteps) {
+    // The same equally spaced abscissae flagged as constant and as variable step: every window end, at
+    // any fraction of a step, below the first point or beyond the last, picks the same point.
+    std::vector<std::pair<float, float>> peaks;
+    for (int r = 0; r < 30; ++r) peaks.push_back({9.93f + 0.0731f * float(r), 0.0137f + 0.0093f * float(r % 7)});
+    auto c = pattern(40, peaks, 32), v = pattern(40, peaks, 32);
+    v->Pat.Const_Step(1) = 0;
+    Order_Reflections(*c, 1, 40);
+    Order_Reflections(*v, 1, 40);
+    for (int i = 1; i <= 40; ++i) EXPECT_EQ(v->Dyn.KR(i, 1), c->Dyn.KR(i, 1)) << i;
+    // A window reaching 10.03 ends at point 2 (10.05 is the nearest point) on both.
+    auto c1 = pattern(40, {{9.99f, 0.02f}}), v1 = pattern(40, {{9.99f, 0.02f}});
+    v1->Pat.Const_Step(1) = 0;
+    Order_Reflections(*c1, 1, 40);
+    Order_Reflections(*v1, 1, 40);
+    EXPECT_EQ(at(*c1, 2).last, 1);
+    EXPECT_EQ(at(*v1, 2).last, 1);
+}
+
 TEST(OrderReflections, Stops) {
     struct Case {
         const char* text;

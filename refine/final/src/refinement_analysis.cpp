@@ -19,6 +19,7 @@
 #include "refine/intensities/reflection_code.hpp"
 #include "refine/run/host_services.hpp"
 #include "refine/run/run_files.hpp"
+#include "refine/state/point_position.hpp"
 
 namespace refine {
 
@@ -78,7 +79,9 @@ int Analysis::point_index(float v) const {
         if (!(i >= 1.0)) return 1;
         return i > np ? np : int(i);
     }
-    return TSML_Maths::Bracket_Index(std::span<const float>(&st_.Dyn.TXV(1, n_), std::size_t(np)), np, v);
+    const double i = std::trunc(Variable_Step_Position(std::span<const float>(&st_.Dyn.TXV(1, n_), std::size_t(np)), np, v) + 0.5);
+    if (!(i >= 1.0)) return 1;
+    return i > np ? np : int(i);
 }
 
 float Analysis::observed_position(int k, int f) const {

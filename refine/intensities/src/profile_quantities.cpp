@@ -7,6 +7,7 @@
 #include "math/bessel_debye_erf.hpp"
 #include "math/vector_matrix.hpp"
 #include "refine/cycle/tch_widths.hpp"
+#include "refine/state/point_position.hpp"
 
 namespace refine {
 
@@ -236,7 +237,7 @@ int Nearest_Point(const Engine_State& st, int pattern, float x) {
     if (st.Pat.Const_Step(pattern) != 0 && step != 0.0f && std::isfinite(x)) {
         i = std::trunc(double(x - st.Pat.THMIN(pattern)) / step + 1.5);
     } else {
-        i = TSML_Maths::Bracket_Index(std::span<const float>(&txv(1, pattern), std::size_t(npts)), npts, x);
+        i = std::trunc(Variable_Step_Position(std::span<const float>(&txv(1, pattern), std::size_t(npts)), npts, x) + 0.5);
     }
     if (!(i >= 1.0)) return 1;
     return i > npts ? npts : int(i);

@@ -188,3 +188,29 @@ TEST(ProfileQuantities, LayerTermOnlyForNonAxialReflections) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ProfileQuantities, NearestPointAlikeOnConstantAndVariableSteps) {
+    // Eight equal steps of 0.05 from 10, flagged as constant and as variable step: the same point for
+    // abscissae in either half of a step and beyond both ends.
+    Fixture f;
+    auto& P = f.st->Pat;
+    P.NPTS(1) = 8;
+    P.THMIN(1) = 10.0f;
+    P.STEP(1) = 0.05f;
+    P.THMAX(1) = 10.35f;
+    for (int i = 1; i <= 8; ++i) f.st->Dyn.TXV(i, 1) = 10.0f + 0.05f * float(i - 1);
+    struct Case {
+        float x;
+        int point;
+    };
+    for (const Case c : {Case{9.0f, 1}, {9.99f, 1}, {10.01f, 1}, {10.04f, 2}, {10.06f, 2}, {10.18f, 5},
+                         {10.34f, 8}, {10.5f, 8}})
+        for (const int cs : {1, 0}) {
+            P.Const_Step(1) = cs;
+            EXPECT_EQ(Nearest_Point(*f.st, 1, c.x), c.point) << c.x << " " << cs;
+        }
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 // local copy of the points with the closing point, first-point indices are kept inside the pattern,
 // and the polynomial's inverse terms never see an abscissa below 0.1.
 #include "refine/setup/background_curve.hpp"
+#include "refine/state/point_position.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -123,9 +124,8 @@ int point_of(const Engine_State& st, int k, float x) {
         const double t = (double(x) - P.THMIN(k)) / P.STEP(k) + 1.5;
         g = t >= double(npts) ? npts : std::max(1, int(t));
     } else {
-        const std::span<const float> txv(&st.Dyn.TXV(1, k), std::size_t(npts));
-        g = TSML_Maths::Bracket_Index(txv, npts, x);
-        if (g < npts && txv[std::size_t(g)] <= x) ++g;
+        const double t = Variable_Step_Position(std::span<const float>(&st.Dyn.TXV(1, k), std::size_t(npts)), npts, x) + 0.5;
+        g = t >= double(npts) ? npts : std::max(1, int(t));
     }
     return std::clamp(g, 1, std::max(1, npts));
 }

@@ -2,6 +2,7 @@
 // items, first points beyond the pattern, the inverse terms at zero, the background files and the
 // additional profiles.
 #include <cmath>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -111,6 +112,29 @@ TEST(InitialBackground, FirstPointBeyondThePatternFillsItWithoutOverrun) {
     P.Nba_Sign(1) = -1;
     Initial_Background(*r.st, r.cx, 1);
     EXPECT_FLOAT_EQ(r.st->Dyn.BK(P.NPTS(1) - 1, 1), 5.0f);
+}
+
+TEST(InitialBackground, FirstPointFoundAlikeOnConstantAndVariableSteps) {
+    // Equal steps flagged as constant and as variable: the first background position, in either half of
+    // a step, fills the same points, for the linear and the spline forms.
+    Setup_Run_Dir r;
+    auto& P = r.st->Pat;
+    r.equal_steps(1, 10.0f, 1.0f, 120.0f);
+    const int npts = P.NPTS(1);
+    for (const float x0 : {20.3f, 20.7f})
+        for (const int sign : {1, -1}) {
+            points(P, {{x0, 100.0f}, {60.0f, 180.0f}, {90.0f, 150.0f}, {100.0f, 170.0f}, {115.0f, 140.0f}});
+            P.Nba_Sign(1) = sign;
+            std::vector<float> bk[2];
+            for (const int cs : {1, 0}) {
+                P.Const_Step(1) = cs;
+                for (int i = 1; i <= npts; ++i) r.st->Dyn.BK(i, 1) = -1.0f;
+                Initial_Background(*r.st, r.cx, 1);
+                for (int i = 1; i <= npts; ++i) bk[cs].push_back(r.st->Dyn.BK(i, 1));
+            }
+            for (int i = 0; i < npts; ++i)
+                ASSERT_FLOAT_EQ(bk[0][std::size_t(i)], bk[1][std::size_t(i)]) << x0 << " " << sign << " " << i + 1;
+        }
 }
 
 TEST(InitialBackground, SplineThroughPointsOnALineFollowsTheLine) {
