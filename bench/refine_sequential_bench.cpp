@@ -92,7 +92,7 @@ struct PbSO4_Folder : Folder {
         const std::string ex = std::string(TESSERA_SOURCE_DIR) + "/examples/";
         for (const char* f : {"pbso4_1.dat", "pbso4_2.dat", "pbso4_3.dat"})
             fs::copy_file(ex + "pbso4_series/" + f, f, fs::copy_options::overwrite_existing);
-        std::ifstream in(ex + "pbso4/pbso4.pcr", std::ios::binary);
+        std::ifstream in(ex + "pbso4_series/pbso4.pcr", std::ios::binary);
         pcr.assign(std::istreambuf_iterator<char>(in), {});
         pcr.replace(pcr.find("\n 40  0.10"), 10, "\n  3  0.10");
     }

@@ -241,7 +241,7 @@ struct Series_Folder {
         const std::string ex = std::string(TESSERA_SOURCE_DIR) + "/examples/";
         for (const char* f : {"pbso4_1.dat", "pbso4_2.dat", "pbso4_3.dat", "temperatures.txt"})
             fs::copy_file(ex + "pbso4_series/" + f, p / f, fs::copy_options::overwrite_existing);
-        std::string pcr = File_Text(ex + "pbso4/pbso4.pcr");
+        std::string pcr = File_Text(ex + "pbso4_series/pbso4.pcr");
         const std::string ncy = "\n 40  0.10";
         pcr.replace(pcr.find(ncy), ncy.size(), "\n  3  0.10");
         std::ofstream(p / "pbso4.pcr", std::ios::binary) << pcr;

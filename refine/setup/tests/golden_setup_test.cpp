@@ -41,8 +41,8 @@ std::vector<Golden_Case> Cases() {
     const std::string g = "refine/setup/tests/data/golden/";
     const std::string rutile = Synthetic + "xray_rutile.dat";
     return {
-        // PbSO4 of the example: CW X-rays, 25 background points, two excluded regions.
-        {"pbso4", "examples/pbso4/pbso4.pcr", {"examples/pbso4/pbso4.dat"}},
+        // PbSO4 of the example: CW X-rays from the GSAS file, 25 background points, two excluded regions.
+        {"pbso4", "examples/pbso4/pbso4.pcr", {"examples/pbso4/PBSO4.XRA"}},
         // The same job on an X, Y, sigma scan.
         {"pbso4_xy", "refine/console/tests/data/pbso4_xy.pcr", {"refine/data/tests/data/pbso4_xy.dat"}},
         // CW X-rays, polynomial background.
