@@ -66,7 +66,9 @@ TEST(FreeScan, PointCountsBankLineAndRangeSearch) {
         r.st->Pat.TSAMP(1) = 7.0f;
         ASSERT_EQ(r.stop_of(1), "") << r.all_messages();
         EXPECT_EQ(r.st->Pat.NPTS(1), c.npts);
-        if (c.npts == 3) EXPECT_FLOAT_EQ(r.st->Pat.TSAMP(1), 0.0f); // a word after TSAMP reads 0
+        if (c.npts == 3) {
+            EXPECT_FLOAT_EQ(r.st->Pat.TSAMP(1), 0.0f); // a word after TSAMP reads 0
+        }
     }
     {
         // Numbers in columns 5-41 and 47-90; a TSAMP there is not read.
