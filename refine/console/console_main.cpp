@@ -96,13 +96,13 @@ struct Session {
     }
 
     // Sequential mode, then the end line into its log.
-    int sequential(const std::string& spec) {
+    int sequential(const std::string& request) {
         st->Run.Seq_Mode_Flag = true;
-        st->Run.Multi_Pattern_Flag = spec.find("multi_pattern") != std::string::npos;
+        st->Run.Multi_Pattern_Flag = request.find("multi_pattern") != std::string::npos;
         auto run = [this](Engine_State& s) { return p.run ? p.run(s, p.host) : Run_Refinement(s, p.host, 0, 0); };
         Sequential_Console c{*st, p.messages, in, out, run, [this](std::string_view q) { return ask(q); }};
-        const int status = Run_Sequential_Mode(spec, c);
-        // A specification that stopped before the log was opened ends without further text.
+        const int status = Run_Sequential_Mode(request, c);
+        // A series request that stopped before the log was opened ends without further text.
         if (Tessera::unit_connected(Log_Unit)) Write_Message_Line(st->Msg, "END ");
         return status;
     }

@@ -1,4 +1,4 @@
-// crvk's sequential mode around the series core: the specification, the dialogue, the log header, the
+// crvk's sequential mode around the series core: the series request, the dialogue, the log header, the
 // console's copy table and the end. Only file operations of the program touch the files of a series.
 #include "console_sequential.hpp"
 
@@ -71,7 +71,7 @@ struct Mode {
         std::string line;
         std::getline(c.in, line);
     }
-    int spec_error(const std::string& rest) {
+    int request_error(const std::string& rest) {
         screen("  ==> Error in command line! cmd_line=" + Tessera::trim(rest));
         return 1;
     }
@@ -142,7 +142,7 @@ struct Mode {
         return true;
     }
 
-    int run(const std::string& spec) {
+    int run(const std::string& request) {
         auto& st = c.st;
         Job_Code(st.Pat).clear();
         st.Pat.Dat_Ext(1).clear();
@@ -150,14 +150,14 @@ struct Mode {
         st.Run.Parval_Count = 0;
         s.multi_pattern = st.Run.Multi_Pattern_Flag;
 
-        if (!Tessera::trim(spec).empty()) {
+        if (!Tessera::trim(request).empty()) {
             std::string rest;
             const bool multi = s.multi_pattern;
-            if (!Parse_Sequential_Spec(spec, s, &rest)) return spec_error(rest);
+            if (!Parse_Series_Request(request, s, &rest)) return request_error(rest);
             s.multi_pattern = multi;
         } else {
             std::string typed;
-            if (!dialogue(typed)) return spec_error(typed);
+            if (!dialogue(typed)) return request_error(typed);
         }
         if (!names_fit()) return 1;
         st.Run.Parval_Count = s.counter_start;
@@ -194,8 +194,8 @@ void Split_Series_Data_Name(const std::string& word, std::string& code, std::str
     }
 }
 
-bool Parse_Sequential_Spec(const std::string& spec, Sequential_Series& s, std::string* rest) {
-    std::string r = left_adjusted(spec);
+bool Parse_Series_Request(const std::string& request, Sequential_Series& s, std::string* rest) {
+    std::string r = left_adjusted(request);
     auto fail = [&] {
         if (rest) *rest = r;
         return false;
@@ -269,9 +269,9 @@ std::vector<Series_Copy> Console_Series_Copies(const Engine_State& st, const Seq
     return c;
 }
 
-int Run_Sequential_Mode(const std::string& spec, Sequential_Console& c) {
+int Run_Sequential_Mode(const std::string& request, Sequential_Console& c) {
     Mode m{c, {}};
-    return m.run(spec);
+    return m.run(request);
 }
 
 } // namespace refine

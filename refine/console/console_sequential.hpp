@@ -1,4 +1,4 @@
-// crvk's sequential mode: the specification of the command line or the dialogue, the series log with
+// crvk's sequential mode: the series request of the command line or the dialogue, the series log with
 // its header, the copy table of the console build, then the series core of refine/run.
 #pragma once
 
@@ -12,11 +12,11 @@
 
 namespace refine {
 
-// The specification "code data first last [five answers] [pause] [counter] [-temp file]" read as the
+// The series request "code data first last [five answers] [pause] [counter] [-temp file]" read as the
 // console reads it: the answers one character each, the data file split at the first dot of its
 // file-name component (".dat" without one). False, with the unread rest in *rest, when the two
 // numbers after the code and the data file are missing or do not read.
-bool Parse_Sequential_Spec(const std::string& spec, Sequential_Series& s, std::string* rest = nullptr);
+bool Parse_Series_Request(const std::string& request, Sequential_Series& s, std::string* rest = nullptr);
 
 // The data-file word of a series: the code before the first dot of its file-name component and the
 // extension from that dot on (".dat" when there is none). A folder's dot never counts.
@@ -34,9 +34,9 @@ struct Sequential_Console {
     std::function<std::string(std::string_view prompt)> ask; // a question on the screen, its typed line
 };
 
-// The whole mode for a specification (blank: the dialogue). Returns 0 after a series that ran at
-// least one file, 1 after a specification error, a name that does not fit, a log that cannot be
+// The whole mode for a series request (blank: the dialogue). Returns 0 after a series that ran at
+// least one file, 1 after a request error, a name that does not fit, a log that cannot be
 // opened, or a series that found no data file. Fatal stops of a run pass through.
-int Run_Sequential_Mode(const std::string& spec, Sequential_Console& c);
+int Run_Sequential_Mode(const std::string& request, Sequential_Console& c);
 
 } // namespace refine

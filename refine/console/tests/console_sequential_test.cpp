@@ -1,4 +1,4 @@
-// crvk's sequential mode: the specification as the console reads it, the dialogue, the log and screen
+// crvk's sequential mode: the series request as the console reads it, the dialogue, the log and screen
 // texts with a fake run, names with shell characters that stay names, the failures and their exit
 // statuses; then the program itself over a three-file PbSO4 series with its standard input closed, and
 // two series at once through GNU parallel against the same series run one after the other.
@@ -25,9 +25,9 @@ namespace fs = std::filesystem;
 using Test_Support::File_Text;
 using Test_Support::Text_Lines;
 
-TEST(SequentialSpec, ReadAsTheConsoleReadsIt) {
+TEST(SeriesRequest, ReadAsTheConsoleReadsIt) {
     struct Case {
-        const char* spec;
+        const char* request;
         const char *code, *data, *ext;
         int first, last;
         const char* flags; // PRF HKL MIC DIS CALC, then pause
@@ -48,9 +48,9 @@ TEST(SequentialSpec, ReadAsTheConsoleReadsIt) {
         {"  abc   yy   1   3   Y", "abc", "yy", ".dat", 1, 3, "YNNNNY", 0, nullptr},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.spec);
+        SCOPED_TRACE(c.request);
         refine::Sequential_Series s;
-        ASSERT_TRUE(refine::Parse_Sequential_Spec(c.spec, s));
+        ASSERT_TRUE(refine::Parse_Series_Request(c.request, s));
         EXPECT_EQ(s.job_code, c.code);
         EXPECT_EQ(s.data_code, c.data);
         EXPECT_EQ(s.data_ext, c.ext);
@@ -62,15 +62,17 @@ TEST(SequentialSpec, ReadAsTheConsoleReadsIt) {
         EXPECT_EQ(flags, c.flags);
         EXPECT_EQ(s.counter_start, c.counter);
         EXPECT_EQ(s.temperature_flag, c.temp != nullptr);
-        if (c.temp) EXPECT_EQ(s.temperature_file, c.temp);
+        if (c.temp) {
+            EXPECT_EQ(s.temperature_file, c.temp);
+        }
     }
     const std::pair<const char*, const char*> errors[] = {
         {"abc yy", ""}, {"abc", ""}, {"abc yy 1", "1"}, {"abc yy a b", "a b"}, {"abc yy 1 x", "1 x"}};
-    for (const auto& [spec, rest] : errors) {
+    for (const auto& [request, rest] : errors) {
         refine::Sequential_Series s;
         std::string r = "?";
-        EXPECT_FALSE(refine::Parse_Sequential_Spec(spec, s, &r)) << spec;
-        EXPECT_EQ(r, rest) << spec;
+        EXPECT_FALSE(refine::Parse_Series_Request(request, s, &r)) << request;
+        EXPECT_EQ(r, rest) << request;
     }
 }
 

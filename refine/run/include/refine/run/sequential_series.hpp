@@ -16,7 +16,7 @@
 
 namespace refine {
 
-// What a specification or a dialogue chose.
+// What a series request or a dialogue chose.
 struct Sequential_Series {
     std::string job_code;  // control file without ".pcr"
     std::string data_code; // data files: data_code + number + data_ext
