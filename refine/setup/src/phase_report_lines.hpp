@@ -10,15 +10,14 @@
 #include "math/tolerance.hpp"
 #include "math/units.hpp"
 #include "refine/run/run_files.hpp"
+#include "report_lines.hpp"
 
 namespace refine::phase_report {
 
-inline void out7(std::string_view s) { Tessera::write_record(Run_Unit::Listing, s); }
-inline void out8(std::string_view s) { Tessera::write_record(Run_Unit::Summary, s); }
-inline void both(std::string_view s) {
-    out7(s);
-    out8(s);
-}
+// The head-of-listing reports' writers under the names of the listing (7) and summary (8) units.
+inline constexpr auto& out7 = report::listing;
+inline constexpr auto& out8 = report::summary;
+using report::both;
 
 inline std::string I(long long v, int w) { return Tessera::fmt_I(v, w); }
 inline std::string F(float v, int w, int d) { return Tessera::fmt_F(v, w, d); }
