@@ -31,11 +31,14 @@ TEST(MicrostructureRefinement, SyntheticAnisotropicPatternRefinesBack) {
     };
     const std::vector<Coefficient> coef = {
         {18, 0.02f, 0.014f},  {19, 0.03f, 0.02f},   {20, 0.025f, 0.035f}, {21, 0.01f, 0.004f},
-        {22, -0.008f, 0.0f},  {23, 0.012f, 0.02f},  // S_400 .. S_022
-        {51, 0.5f, 0.3f},     {52, 0.15f, 0.05f},   {54, 0.12f, 0.0f},    // Y00, Y20, Y40 (size)
+        {22, -0.008f, 0.0f},                        // S_400 .. S_202
+        {51, 0.5f, 0.3f},     {52, 0.15f, 0.05f},                         // Y00, Y20 (size)
         {64, 0.004f, 0.0f},   {65, 0.008f, 0.0f},   {66, 0.012f, 0.0f},   // D2_200, D2_020, D2_002
     };
     for (const Coefficient& c : coef) pp(1, c.slot, 1) = c.value;
+    pp(1, 23, 1) = 0.012f; // S_022 and Y40 act but stay fixed
+    pp(1, 54, 1) = 0.12f;
+    ASSERT_LE(int(coef.size()), s.Dims.MaxPARAM);
 
     // The pattern of these coefficients, with Gaussian noise of variance y.
     j.reflections();
