@@ -16,7 +16,7 @@
 #include "math/trigonometry.hpp"
 #include "math/units.hpp"
 #include "refine/cycle/tch_widths.hpp"
-#include "refine/final/micro_model_calls.hpp"
+#include "refine/cycle/microstructure_models.hpp"
 #include "refine/intensities/reflection_code.hpp"
 #include "refine/run/run_files.hpp"
 #include "structfiles/bin_map_file.hpp"
@@ -62,17 +62,6 @@ float sigma_of(const Engine_State& st, int ph, int slot, int p) {
 std::string name_of(const Engine_State& st, int ph, int slot, int p) {
     const int n = param_number(st, ph, slot, p);
     return n > 0 && n <= st.Dyn.NAMPAR.upper(1) ? st.Dyn.NAMPAR(n).str() : std::string(20, ' ');
-}
-
-Cell_Block cell_block(const Engine_State& st, int ph, int p) {
-    Cell_Block B{};
-    B[0][0] = pp(st, ph, Cell_A, p);
-    B[1][1] = pp(st, ph, Cell_A + 1, p);
-    B[2][2] = pp(st, ph, Cell_A + 2, p);
-    B[1][2] = pp(st, ph, Cell_A + 3, p);
-    B[0][2] = pp(st, ph, Cell_A + 4, p);
-    B[0][1] = pp(st, ph, Cell_A + 5, p);
-    return B;
 }
 
 std::string code_of(const Engine_State& st) { return Job_Code(st.Pat).trimmed(); }
@@ -181,7 +170,7 @@ void Write_Size_Strain_List(Engine_State& st, int p, int k, float icalc, float i
     TCH_Fwhm_Eta(std::sqrt(std::fabs(HG2)), HL, Hs, etas);
     const float betaTCH0 = betaPV(Hs, etas);
 
-    Vec3r hr{float(rc.h), float(rc.k), float(rc.l)};
+    Micro_Vec3 hr{float(rc.h), float(rc.k), float(rc.l)};
     const bool satellite = st.Ph.Nvk(ph) != 0 && ivk >= 1 && ivk <= std::min<int>(st.Ph.Nvk(ph), st.Ph.Prop_Vec.extent(2));
     if (satellite)
         for (int i = 0; i < 3; ++i) hr[std::size_t(i)] += st.Ph.Prop_Vec(ph, ivk, i + 1);
@@ -193,9 +182,9 @@ void Write_Size_Strain_List(Engine_State& st, int p, int k, float icalc, float i
     }
     if (uni != 0) return;
 
-    const Cell_Block B = cell_block(st, ph, p);
-    const float DST2 = Strain_Term(st, p, k, hr, ph, d2inv, B, nullptr);
-    const float Sz = Size_Term(st, p, k, 1, hr, ph, d2inv, B, nullptr);
+    const Metric_Coefficients g6 = Metric_Coefficients_Of(st, ph, p);
+    const float DST2 = STRAIN(st, p, k, hr, ph, d2inv, g6);
+    const float Sz = Size_Broadening(st, p, k, 1, hr, ph, d2inv, g6);
 
     float c = 0.0f, g = 0.0f;
     if (D.SPEC_REF(k, p) != 0) {
@@ -374,7 +363,7 @@ struct Direction_Scan {
             for (int ip = 0; ip <= 360; ++ip) {
                 const float Hc = TSML_Maths::Cos_Deg(float(ip)) * st_, Kc = TSML_Maths::Sin_Deg(float(ip)) * st_,
                             Lc = ct;
-                Vec3r h{};
+                Micro_Vec3 h{};
                 for (int r = 0; r < 3; ++r) h[std::size_t(r)] = M[r][0] * Hc + M[r][1] * Kc + M[r][2] * Lc;
                 float sigma = 0.0f;
                 const float v = value(h, sigma);
@@ -438,11 +427,11 @@ void Write_Size_File(Engine_State& st, int ph, int p, float size_limit) {
     const float Y = pp(st, ph, Y_, p), sY = sigma_of(st, ph, Y_, p);
     std::array<float, 9> sP{};
     for (int i = 0; i < 9; ++i) sP[std::size_t(i)] = sigma_of(st, ph, Size_1 + i, p);
-    const Cell_Block B = cell_block(st, ph, p);
+    const Metric_Coefficients g6 = Metric_Coefficients_Of(st, ph, p);
     float carried = 10.0f;
-    d.scan([&](const Vec3r& h, float& sigma) {
-        std::array<float, 21> dF{};
-        float F = Size_Term(st, p, 1, 1, h, ph, 1.0f, B, dF.data());
+    d.scan([&](const Micro_Vec3& h, float& sigma) {
+        Micro_Derivatives dF{};
+        float F = Size_Broadening(st, p, 1, 1, h, ph, 1.0f, g6, &dF);
         if (F < 0.0f)
             F = carried;
         else
@@ -495,10 +484,10 @@ void Write_Strain_File(Engine_State& st, int ph, int p) {
 
     std::array<float, 15> sP{};
     for (int i = 0; i < 15; ++i) sP[std::size_t(i)] = sigma_of(st, ph, Strain_1 + i, p);
-    const Cell_Block B = cell_block(st, ph, p);
-    d.scan([&](const Vec3r& h, float& sigma) {
-        std::array<float, 21> dS{};
-        const float S = Strain_Term(st, p, 1, h, ph, 1.0f, B, dS.data());
+    const Metric_Coefficients g6 = Metric_Coefficients_Of(st, ph, p);
+    d.scan([&](const Micro_Vec3& h, float& sigma) {
+        Micro_Derivatives dS{};
+        const float S = STRAIN(st, p, 1, h, ph, 1.0f, g6, &dS);
         float varD = 0.0f;
         if (S > 0.0f) {
             for (int i = 0; i < 15; ++i)
