@@ -178,6 +178,23 @@ TEST(Mic_File, ResolutionLimitedSatelliteAndNoBroadening) {
     EXPECT_EQ(w[9], "  Average apparent strain cannot be calculated! ");
 }
 
+TEST(Mic_File, TimeOfFlightListsOnlyResolutionLimitedReflections) {
+    // HALFG holds the Gaussian variance; the instrument's from Sig-2, Sig-1, Sig-0 and Gam-2..0.
+    Micro_Job j;
+    j.s.Pat.Uni(1) = 1;
+    j.s.Pat.Sig0_i(1) = 4.0f;      // HGi = 2.35482 x 2
+    j.s.Pat.Gamma1_i(1) = 0.5f;    // HLi = 0.5 d
+    refine::Final_Phase_Sums sums;
+    j.reflection(1, 1, 0, 0, 1.0f, 5.0f); // sigma^2 1 < 4: resolution limited
+    j.reflection(2, 1, 1, 0, 9.0f, 5.0f);
+    for (int k = 1; k <= 2; ++k) refine::Add_Size_Strain(sums, j.s, 1, k, 1.0f, 1.0f);
+    const auto v = j.mic();
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_EQ(v[0].substr(0, 24), "  0.2500  2.3548  4.7096");
+    EXPECT_NE(v[0].find("<- Resolution limited"), std::string::npos);
+    EXPECT_EQ(sums.Size_Count, 1); // the second reflection counts, with no line
+}
+
 // ---------------------------------------------------------------------------------------------------
 
 constexpr std::size_t Size_Header = 26, Strain_Header = 33, Directions = 91 * 361;
