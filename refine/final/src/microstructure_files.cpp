@@ -260,34 +260,34 @@ void Add_Size_Strain(Final_Phase_Sums& sums, Engine_State& st, int p, int k, flo
     if (sums.Size_Sum < 15000.0f) sums.Largest_Size = std::max(sums.Largest_Size, sums.Size_Sum);
 }
 
-void Write_Mic_Averages(Engine_State& st, int ph, int p, const Final_Phase_Sums& sums) {
-    (void)st, (void)ph, (void)p;
+namespace {
+
+// One average of the summary, or the lines saying why there is none.
+void mic_average(int count, float sum, float sum2, std::string_view format, std::string_view head,
+                 std::string_view none, std::string_view what) {
     const int u = Run_Unit::Micro;
-    auto rec = [u](std::string_view s) { Tessera::write_record(u, s); };
-    if (sums.Size_Count > 0) {
-        const float mean = sums.Size_Sum / float(sums.Size_Count);
-        const float sd = std::sqrt(std::fabs(sums.Size_Sum2 / float(sums.Size_Count) - mean * mean));
-        Put(u, "(/,2(A,F9.2),A)",
-            {"  Average apparent size   and standard deviation (anisotropy): ", mean, " (", sd, ")"});
-    } else {
-        rec("");
-        rec("  Average apparent size cannot be calculated (no size broadening)! ");
-        rec("  Possible reasons: (1) The broadening of reflections is resolution limited");
-        rec("                    (2) No size parameter has been refined");
-        rec("                    (3) The resolution function is not properly given");
+    if (count > 0) {
+        const float mean = sum / float(count);
+        const float sd = std::sqrt(std::fabs(sum2 / float(count) - mean * mean));
+        Put(u, format, {head, mean, " (", sd, ")"});
+        return;
     }
-    if (sums.Strain_Count > 0) {
-        const float mean = sums.Strain_Sum / float(sums.Strain_Count);
-        const float sd = std::sqrt(std::fabs(sums.Strain_Sum2 / float(sums.Strain_Count) - mean * mean));
-        Put(u, "(2(A,F9.4),A)",
-            {"  Average maximum strain and standard deviation (anisotropy): ", mean, " (", sd, ")"});
-    } else {
-        rec("");
-        rec("  Average apparent strain cannot be calculated! ");
-        rec("  Possible reasons: (1) The broadening of reflections is resolution limited");
-        rec("                    (2) No strain parameter has been refined");
-        rec("                    (3) The resolution function is not properly given");
-    }
+    for (std::string_view l : {std::string_view(), none,
+                               std::string_view("  Possible reasons: (1) The broadening of reflections is resolution limited")})
+        Tessera::write_record(u, l);
+    Tessera::write_record(u, "                    (2) No " + std::string(what) + " parameter has been refined");
+    Tessera::write_record(u, "                    (3) The resolution function is not properly given");
+}
+
+} // namespace
+
+void Write_Mic_Averages(Engine_State&, int, int, const Final_Phase_Sums& sums) {
+    mic_average(sums.Size_Count, sums.Size_Sum, sums.Size_Sum2, "(/,2(A,F9.2),A)",
+                "  Average apparent size   and standard deviation (anisotropy): ",
+                "  Average apparent size cannot be calculated (no size broadening)! ", "size");
+    mic_average(sums.Strain_Count, sums.Strain_Sum, sums.Strain_Sum2, "(2(A,F9.4),A)",
+                "  Average maximum strain and standard deviation (anisotropy): ",
+                "  Average apparent strain cannot be calculated! ", "strain");
 }
 
 void Write_Mic_Averages(Engine_State& st, int ph, int p) { Write_Mic_Averages(st, ph, p, Final_Phase_Sums{}); }

@@ -175,7 +175,10 @@ TEST(Mic_File, ResolutionLimitedSatelliteAndNoBroadening) {
     const auto w = j.mic();
     ASSERT_EQ(w.size(), 3u + 10u);
     EXPECT_EQ(w[4], "  Average apparent size cannot be calculated (no size broadening)! ");
+    EXPECT_EQ(w[6], "                    (2) No size parameter has been refined");
     EXPECT_EQ(w[9], "  Average apparent strain cannot be calculated! ");
+    EXPECT_EQ(w[11], "                    (2) No strain parameter has been refined");
+    EXPECT_EQ(w[12], "                    (3) The resolution function is not properly given");
 }
 
 TEST(Mic_File, TimeOfFlightListsOnlyResolutionLimitedReflections) {
