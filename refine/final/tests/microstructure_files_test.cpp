@@ -351,6 +351,13 @@ TEST(Micro_Diagram, FailedWritesAreReported) {
     ASSERT_EQ(j.cap.lines.size(), 3u);
     for (const auto& l : j.cap.lines) EXPECT_NE(l.find("Error opening the file: "), std::string::npos) << l;
     EXPECT_NE(j.cap.lines[0].find("x_size_1.bin"), std::string::npos);
+
+    // A direction file that cannot be opened: its message, no diagram, the run goes on.
+    j.cap.lines.clear();
+    refine::Job_Code(j.s.Pat) = j.dir.file("missing/job");
+    refine::Write_Strain_File(j.s, 1, 1);
+    ASSERT_EQ(j.cap.lines.size(), 1u);
+    EXPECT_EQ(j.cap.lines[0], " => Error opening file: " + j.dir.file("missing/job_strain_1.str") + " Unit:29");
 }
 
 } // namespace
