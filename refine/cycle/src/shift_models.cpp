@@ -58,11 +58,7 @@ float Hkl_Shift(const Engine_State& st, int n, int refl, int w, const Micro_Vec3
     float* d = deriv ? deriv->data() : scratch;
 
     if (mods == 1 || mods == -1) {
-        const Micro_Vec3 u{st.Ph.Shift_Axis(ph, 1), st.Ph.Shift_Axis(ph, 2), st.Ph.Shift_Axis(ph, 3)};
-        const float L = st.Ph.Shift_Axis(ph, 4);
-        if (!(M * L > 0.0f)) return 0.0f;
-        const float c = Reciprocal_Dot(g, hv, u) / std::sqrt(M * L);
-        const float f = mods == 1 ? std::fabs(c) : std::sqrt(std::fabs(1.0f - c * c));
+        const float f = Axis_Factor(st.Ph.Shift_Axis, ph, mods, g, hv, M);
         d[0] = f;
         return slot_value(st, ph, n, 38) * f;
     }

@@ -88,11 +88,7 @@ float Size_Broadening(const Engine_State& st, int n, int refl, int w, const Micr
         return t * C1;
     }
     if (model == 1 || model == -1) {
-        const Micro_Vec3 u{st.Ph.Size_Axis(ph, 1), st.Ph.Size_Axis(ph, 2), st.Ph.Size_Axis(ph, 3)};
-        const float L = st.Ph.Size_Axis(ph, 4);
-        if (!(M * L > 0.0f)) return 0.0f;
-        const float c = Reciprocal_Dot(g, hv, u) / std::sqrt(M * L);
-        const float f = model == 1 ? std::fabs(c) : std::sqrt(std::fabs(1.0f - c * c));
+        const float f = Axis_Factor(st.Ph.Size_Axis, ph, model, g, hv, M);
         d[0] = t * f;
         return t * C1 * f;
     }

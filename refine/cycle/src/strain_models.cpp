@@ -313,6 +313,15 @@ float Reciprocal_Dot(const Metric_Coefficients& g, const Micro_Vec3& h, const Mi
                    g.F * (h[0] * u[1] + h[1] * u[0]));
 }
 
+float Axis_Factor(const Array<float, 2>& axis, int ph, int along, const Metric_Coefficients& g, const Micro_Vec3& h,
+                  float M) {
+    const Micro_Vec3 u{axis(ph, 1), axis(ph, 2), axis(ph, 3)};
+    const float L = axis(ph, 4);
+    if (!(M * L > 0.0f)) return 0.0f;
+    const float c = Reciprocal_Dot(g, h, u) / std::sqrt(M * L);
+    return along == 1 ? std::fabs(c) : std::sqrt(std::fabs(1.0f - c * c));
+}
+
 float Strain_Factor(const Engine_State& st, int n) {
     switch (st.Pat.Uni(n)) {
     case 0: return 0.000182037431f;
@@ -399,7 +408,7 @@ Micro_Vec3 Reciprocal_Direction(const Engine_State& st, int phase, int pattern, 
 
 const Harmonic_Values& Last_Strain_Harmonics() { return last_strain; }
 
-float STRAIN(Engine_State& st, int n, int nref, const Micro_Vec3& h, int ph, float M, const Metric_Coefficients& g,
+float STRAIN(const Engine_State& st, int n, int nref, const Micro_Vec3& h, int ph, float M, const Metric_Coefficients& g,
              Micro_Derivatives* deriv) {
     if (deriv) deriv->fill(0.0f);
     if (nref > st.Dims.MaxREFLX) {

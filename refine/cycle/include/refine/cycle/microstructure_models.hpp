@@ -24,6 +24,13 @@ float Inverse_D2(const Metric_Coefficients& g, const Micro_Vec3& h);
 // The reciprocal scalar product of h and u (cross terms halved: Inverse_D2(g, h) = Reciprocal_Dot(g, h, h)).
 float Reciprocal_Dot(const Metric_Coefficients& g, const Micro_Vec3& h, const Micro_Vec3& u);
 
+// The factor of the axis models (platelet and needle, shift along or across an axis): |cos phi|
+// for along (1) and sqrt|1 - cos^2 phi| for across (-1), phi the angle between the reflection h
+// (1/d^2 = inv_d2) and the phase's axis axis(phase, 1..3) of squared length axis(phase, 4); 0 for a
+// zero axis.
+float Axis_Factor(const Array<float, 2>& axis, int phase, int along, const Metric_Coefficients& g,
+                  const Micro_Vec3& h, float inv_d2);
+
 // Derivative record: element j - 1 holds d(result)/d(C_j), every element 0 on entry.
 inline constexpr int Micro_Derivative_Count = 21;
 using Micro_Derivatives = std::array<float, Micro_Derivative_Count>;
@@ -43,7 +50,7 @@ float Size_Factor(const Engine_State& st, int pattern, int w);
 // for constant wavelength; inv_d2 = 1/d^2 of the reflection. nref above MaxREFLX stops the run with
 // "  Too many reflections passed to STRAIN!". The Laue class or model number outside the lists
 // gives 0 with the derivatives 0.
-float STRAIN(Engine_State& st, int pattern, int nref, const Micro_Vec3& h, int phase, float inv_d2,
+float STRAIN(const Engine_State& st, int pattern, int nref, const Micro_Vec3& h, int phase, float inv_d2,
              const Metric_Coefficients& g, Micro_Derivatives* deriv = nullptr);
 
 // Size_Broadening: the Lorentzian size width of reflection refl (w its wavelength index) before the
