@@ -366,3 +366,24 @@ TEST(MicrostructureLines, RefusalsNameTheFileAndTheLine) {
     EXPECT_FALSE(Read_Text(*st, Head(0, 1) + " 0 0 0\n"));
     EXPECT_EQ(FindFMT_Status.Mess_Lines[1].trimmed(), " => Please check micro.pcr at line: 9");
 }
+
+// Str1..Str3 of the shape line stay where they are when no strain line by Laue class follows for the
+// phase's code (Strain-Model -1 or 15 with Str 1 or 4): written back, not replaced by zeros.
+TEST(MicrostructureLines, ShapeLineKeepsStrainSlotsNoLaterLineCarries) {
+    for (int str : {1, 4})
+        for (int code : {-1, 15}) {
+            SCOPED_TRACE(::testing::Message() << "Str " << str << " Strain-Model " << code);
+            const std::string text = " 1 0 0 0.25 0.5 0.75 " + std::to_string(code) +
+                                     "\n 0 0 0 181 191 201\n 0.01 0 0.01 0 0 0 0 0\n 0 0 0 0 0 0 0\n"
+                                     " 5 5 5 90 90 90\n 0 0 0 0 0 0\n 1 0 0 0 0 0 0 0\n 0 0 0 0 0 0 0 0\n 0 0\n";
+            auto a = Fresh(Selectors(str, 0));
+            ASSERT_TRUE(Read_Text(*a, text)) << Messages();
+            const std::string out = Write_Block(*a);
+            auto b = Fresh(Selectors(str, 0));
+            ASSERT_TRUE(Read_Text(*b, out)) << Messages() << out;
+            for (int k = 18; k <= 20; ++k) {
+                EXPECT_EQ(b->PP.Prof_Par(1, k, 1), 0.25f * float(k - 17)) << k;
+                EXPECT_EQ(b->PP.Prof_Mult(1, k, 1), float(10 * k + 1)) << k;
+            }
+        }
+}
