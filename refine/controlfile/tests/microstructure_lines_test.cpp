@@ -387,3 +387,41 @@ TEST(MicrostructureLines, ShapeLineKeepsStrainSlotsNoLaterLineCarries) {
             }
         }
 }
+
+// The selector grid: every Str, the size models with lines (and a few without), strain models with
+// and without further lines, profile functions with and without the Lorentzian strain line. Written,
+// read, written again: the same text, and the two states read are the same store for store.
+TEST(MicrostructureLines, SelectorGridRoundTrips) {
+    const int strs[] = {-1, 0, 1, 2, 3, 4, 5};
+    const int sizes[] = {0, 1, -1, -2, -9, -12, 15, -15, 17, 18, 21, -22, 30};
+    const int strains[] = {0, 3, 7, 9};
+    for (int str : strs)
+        for (int size : sizes)
+            for (int strain : strains)
+                for (int npr : {6, 7}) {
+                    SCOPED_TRACE(::testing::Message() << "Str " << str << " Size-Model " << size << " Strain-Model "
+                                                      << strain << " Npr " << npr);
+                    const State_Setup setup = Selectors(str, 0, npr);
+                    auto a = Fresh(setup);
+                    a->Ph.Size_Model(1) = size;
+                    a->Ph.Strain_Model(1) = strain;
+                    for (int k = 18; k <= 59; ++k) {
+                        a->PP.Prof_Par(1, k, 1) = Value(k);
+                        a->PP.Prof_Mult(1, k, 1) = Code(k);
+                    }
+                    for (int c = 1; c <= 3; ++c) {
+                        a->Ph.Size_Axis(1, c) = float(c);
+                        a->Ph.Strain_Axis(1, c) = float(4 - c);
+                    }
+                    for (int j = 1; j <= 9; ++j)
+                        for (int i = 1; i <= 5; ++i) a->Ph.Size_Cond(i, j, 1) = float((i + j) % 3);
+                    const std::string first = Write_Block(*a);
+                    auto b = Fresh(setup);
+                    ASSERT_TRUE(Read_Text(*b, first)) << Messages() << first;
+                    const std::string second = Write_Block(*b);
+                    EXPECT_EQ(second, first);
+                    auto c = Fresh(setup);
+                    ASSERT_TRUE(Read_Text(*c, second)) << Messages();
+                    EXPECT_TRUE(Differing_Stores(*b, *c).empty()) << ::testing::PrintToString(Differing_Stores(*b, *c));
+                }
+}
