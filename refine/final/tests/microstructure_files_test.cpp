@@ -120,7 +120,13 @@ TEST(Mic_File, LorentzianSizeAndStrainGiveScherrerAndStokesWilson) {
     }
     const auto v = j.mic();
     ASSERT_EQ(v.size(), 3u);
-    for (const auto& line : v) {
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const auto& line = v[i];
+        // The Lorentzian integral breadth pi/2 HL in reciprocal units (x 1000); nearly all of beta.
+        const double th = j.s.Dyn.REFS(int(i) + 1, 2, 1) * 0.5 * Pi / 180.0;
+        const double betaL = 1000.0 * Pi / 2 * j.s.Dyn.HALFL(int(i) + 1, 1) * Pi / 180.0 * std::cos(th) / Lambda;
+        EXPECT_NEAR(field(line, 60, 10), betaL, 2e-4) << line;
+        EXPECT_NEAR(field(line, 70, 10), betaL, 0.02 * betaL) << line;
         EXPECT_NEAR(field(line, 90, 10), scherrer_size(Y), 0.05) << line;
         EXPECT_NEAR(field(line, 100, 10), lorentz_strain(X), 2e-4) << line;
     }
