@@ -358,6 +358,7 @@ struct Direction_Scan {
     // The scan over the directions; value(h, out sigma) gives each line's value.
     template <class F> void scan(F&& value) {
         float largest = 0.0f;
+        std::string line;
         for (int it = 0; it <= 90; ++it) {
             const float st_ = TSML_Maths::Sin_Deg(float(it)), ct = TSML_Maths::Cos_Deg(float(it));
             for (int ip = 0; ip <= 360; ++ip) {
@@ -367,8 +368,15 @@ struct Direction_Scan {
                 for (int r = 0; r < 3; ++r) h[std::size_t(r)] = M[r][0] * Hc + M[r][1] * Kc + M[r][2] * Lc;
                 float sigma = 0.0f;
                 const float v = value(h, sigma);
-                Put(Run_Unit::Micro, "(2F8.2,2F10.4,3F8.3,6X,3F9.5)",
-                    {float(it), float(ip), v, sigma, h[0], h[1], h[2], Hc, Kc, Lc});
+                // (2F8.2,2F10.4,3F8.3,6X,3F9.5), field by field: 32,851 lines a file.
+                using Tessera::fmt_F;
+                line.clear();
+                line += fmt_F(float(it), 8, 2), line += fmt_F(float(ip), 8, 2);
+                line += fmt_F(v, 10, 4), line += fmt_F(sigma, 10, 4);
+                for (float x : h) line += fmt_F(x, 8, 3);
+                line += "      ";
+                line += fmt_F(Hc, 9, 5), line += fmt_F(Kc, 9, 5), line += fmt_F(Lc, 9, 5);
+                Tessera::write_record(Run_Unit::Micro, line);
                 D[std::size_t(it + Diagram_Thetas * ip)] = v;
                 largest = std::max(largest, v);
             }
