@@ -63,10 +63,22 @@ float Value(int k) { return float(k) / 8.0f; }
 float Code(int k) { return float(10 * k + 1); }
 
 // Lines of a block before the size-and-strain section: shape, half-widths (Size-Model given), cell,
-// preferred orientation and asymmetry.
-std::string Head(int strain_model, int size_model) {
-    return " 1 0 0 0 0 0 " + std::to_string(strain_model) + "\n 0 0 0 0 0 0\n 0.01 0 0.01 0 0 0 0.5 " +
-           std::to_string(size_model) + "\n 0 0 0 0 0 0 71\n 5 5 5 90 90 90\n 0 0 0 0 0 0\n 1 0 0 0 0 0 0 0\n 0 0 0 0 0 0 0 0\n";
+// preferred orientation and asymmetry, and the shift line of a ModS other than 0.
+std::string Head(int strain_model, int size_model, int mods = 0) {
+    std::string t = " 1 0 0 0 0 0 " + std::to_string(strain_model) + "\n 0 0 0 0 0 0\n 0.01 0 0.01 0 0 0 0.5 " +
+                    std::to_string(size_model) +
+                    "\n 0 0 0 0 0 0 71\n 5 5 5 90 90 90\n 0 0 0 0 0 0\n 1 0 0 0 0 0 0 0\n 0 0 0 0 0 0 0 0\n";
+    if (mods != 0) t += " 0 0 0 " + std::to_string(mods) + "\n 0 0 0\n";
+    return t;
+}
+
+// The phase header's selectors of these lines: Str, a shift line for a ModS other than 0, Npr.
+State_Setup Selectors(int str, int mods, int npr = 7) {
+    return [=](Engine_State& s) {
+        s.Ph.Str(1) = str;
+        s.Ph.Sol(1) = mods != 0 ? 1 : 0;
+        s.PP.Npr(1, 1) = npr;
+    };
 }
 
 } // namespace
@@ -176,12 +188,8 @@ TEST(MicrostructureLines, ShortLinesReadWithZerosAfterThem) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        auto st = Fresh([&](Engine_State& s) {
-            s.Ph.Str(1) = c.str;
-            s.Ph.Sol(1) = c.mods != 0 ? 1 : 0;
-        });
-        std::string text = Head(c.strain, c.size);
-        if (c.mods != 0) text += " 0 0 0 " + std::to_string(c.mods) + "\n 0 0 0\n";
+        auto st = Fresh(Selectors(c.str, c.mods));
+        const std::string text = Head(c.strain, c.size, c.mods);
         // Stale values the short lines must clear.
         for (const auto& [k, v] : c.slots) {
             st->PP.Prof_Par(1, k, 1) = 9.0f;
@@ -270,15 +278,9 @@ TEST(MicrostructureLines, SelectorsDecideTheLines) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const State_Setup setup = [&](Engine_State& s) {
-            s.Ph.Str(1) = c.str;
-            s.Ph.Sol(1) = c.mods != 0 ? 1 : 0;
-            s.PP.Npr(1, 1) = c.npr;
-        };
+        const State_Setup setup = Selectors(c.str, c.mods, c.npr);
         auto st = Fresh(setup);
-        std::string text = Head(c.strain, c.size);
-        if (c.mods != 0) text += " 0 0 0 " + std::to_string(c.mods) + "\n 0 0 0\n";
-        text += c.lines;
+        const std::string text = Head(c.strain, c.size, c.mods) + c.lines;
         auto src = Line_Source::From_Text(text + " 99 99 99 99 99\n", "micro.pcr");
         Pcr_Reader r(*st, src);
         ASSERT_TRUE(Read_Profile_Block(r, 1)) << Messages();
@@ -306,7 +308,7 @@ TEST(MicrostructureLines, WrittenLayout) {
         s.Ph.Sol(1) = 1;
         s.Ph.ModS(1) = 113;
     });
-    const std::string text = Head(13, -2) + " 0 0 0 113\n 0 0 0\n 0.5\n 641\n 0.25 -0.125\n 701 0\n"
+    const std::string text = Head(13, -2, 113) + " 0.5\n 641\n 0.25 -0.125\n 701 0\n"
                              " 1 0 0  1 0 0 2 1  0.5  511\n 0 0 0  0 1 0 2 0  0.25 0\n"
                              " 1 2 3 4 5 6\n 0 0 0 0 0 0\n 0.001 0.002\n 181 0\n 0.03 331\n";
     ASSERT_TRUE(Read_Text(*st, text)) << Messages();
@@ -348,12 +350,8 @@ TEST(MicrostructureLines, RefusalsNameTheFileAndTheLine) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        auto st = Fresh([&](Engine_State& s) {
-            s.Ph.Str(1) = c.str;
-            s.Ph.Sol(1) = c.mods != 0 ? 1 : 0;
-        });
-        std::string text = Head(c.strain, c.size);
-        if (c.mods != 0) text += " 0 0 0 " + std::to_string(c.mods) + "\n 0 0 0\n";
+        auto st = Fresh(Selectors(c.str, c.mods));
+        const std::string text = Head(c.strain, c.size, c.mods);
         EXPECT_FALSE(Read_Text(*st, text + c.lines));
         EXPECT_EQ(FindFMT_Status.Line_Count, c.line) << Messages();
         if (c.first) {
@@ -367,4 +365,63 @@ TEST(MicrostructureLines, RefusalsNameTheFileAndTheLine) {
     auto st = Fresh([](Engine_State&) {});
     EXPECT_FALSE(Read_Text(*st, Head(0, 1) + " 0 0 0\n"));
     EXPECT_EQ(FindFMT_Status.Mess_Lines[1].trimmed(), " => Please check micro.pcr at line: 9");
+}
+
+// Str1..Str3 of the shape line stay where they are when no strain line by Laue class follows for the
+// phase's code (Strain-Model -1 or 15 with Str 1 or 4): written back, not replaced by zeros.
+TEST(MicrostructureLines, ShapeLineKeepsStrainSlotsNoLaterLineCarries) {
+    for (int str : {1, 4})
+        for (int code : {-1, 15}) {
+            SCOPED_TRACE(::testing::Message() << "Str " << str << " Strain-Model " << code);
+            const std::string text = " 1 0 0 0.25 0.5 0.75 " + std::to_string(code) +
+                                     "\n 0 0 0 181 191 201\n 0.01 0 0.01 0 0 0 0 0\n 0 0 0 0 0 0 0\n"
+                                     " 5 5 5 90 90 90\n 0 0 0 0 0 0\n 1 0 0 0 0 0 0 0\n 0 0 0 0 0 0 0 0\n 0 0\n";
+            auto a = Fresh(Selectors(str, 0));
+            ASSERT_TRUE(Read_Text(*a, text)) << Messages();
+            const std::string out = Write_Block(*a);
+            auto b = Fresh(Selectors(str, 0));
+            ASSERT_TRUE(Read_Text(*b, out)) << Messages() << out;
+            for (int k = 18; k <= 20; ++k) {
+                EXPECT_EQ(b->PP.Prof_Par(1, k, 1), 0.25f * float(k - 17)) << k;
+                EXPECT_EQ(b->PP.Prof_Mult(1, k, 1), float(10 * k + 1)) << k;
+            }
+        }
+}
+
+// The selector grid: every Str, the size models with lines (and a few without), strain models with
+// and without further lines, profile functions with and without the Lorentzian strain line. Written,
+// read, written again: the same text, and the two states read are the same store for store.
+TEST(MicrostructureLines, SelectorGridRoundTrips) {
+    const int strs[] = {-1, 0, 1, 2, 3, 4, 5};
+    const int sizes[] = {0, 1, -1, -2, -9, -12, 15, -15, 17, 18, 21, -22, 30};
+    const int strains[] = {0, 3, 7, 9};
+    for (int str : strs)
+        for (int size : sizes)
+            for (int strain : strains)
+                for (int npr : {6, 7}) {
+                    SCOPED_TRACE(::testing::Message() << "Str " << str << " Size-Model " << size << " Strain-Model "
+                                                      << strain << " Npr " << npr);
+                    const State_Setup setup = Selectors(str, 0, npr);
+                    auto a = Fresh(setup);
+                    a->Ph.Size_Model(1) = size;
+                    a->Ph.Strain_Model(1) = strain;
+                    for (int k = 18; k <= 59; ++k) {
+                        a->PP.Prof_Par(1, k, 1) = Value(k);
+                        a->PP.Prof_Mult(1, k, 1) = Code(k);
+                    }
+                    for (int c = 1; c <= 3; ++c) {
+                        a->Ph.Size_Axis(1, c) = float(c);
+                        a->Ph.Strain_Axis(1, c) = float(4 - c);
+                    }
+                    for (int j = 1; j <= 9; ++j)
+                        for (int i = 1; i <= 5; ++i) a->Ph.Size_Cond(i, j, 1) = float((i + j) % 3);
+                    const std::string first = Write_Block(*a);
+                    auto b = Fresh(setup);
+                    ASSERT_TRUE(Read_Text(*b, first)) << Messages() << first;
+                    const std::string second = Write_Block(*b);
+                    EXPECT_EQ(second, first);
+                    auto c = Fresh(setup);
+                    ASSERT_TRUE(Read_Text(*c, second)) << Messages();
+                    EXPECT_TRUE(Differing_Stores(*b, *c).empty()) << ::testing::PrintToString(Differing_Stores(*b, *c));
+                }
 }
