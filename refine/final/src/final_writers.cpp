@@ -18,10 +18,8 @@ void Write_Magnetic_CIF(Engine_State&, int, const std::string&) {}
 void Write_Sch_File(Engine_State&, int) {}
 void Write_Viewer_Structure_File(Engine_State&, int, int, int, int) {}
 void Write_Tsl_Distances(Engine_State&, int) {}
-void Write_Shelx_Ins(Engine_State&, int) {}
 void Write_Superflip_Input(Engine_State&, int) {}
 void Write_Edma_Input(Engine_State&, int) {}
-void Write_Fourier_Template(Engine_State&, int) {}
 void Write_Sav_Header(Engine_State&, int) {}
 void Write_Sav_End(Engine_State&, int) {}
 void Write_MEM_Prf_File(Engine_State&, int) {}

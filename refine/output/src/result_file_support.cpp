@@ -40,6 +40,10 @@ void Open_Run_File_Or_Stop(Engine_State& st, int nopf, int k, int i, bool varian
     if (st.Run.Run_Error_Flag != 0) Stop_Warning_Message(st.Msg, st.Run.Run_Error_Text.trimmed(), 1);
 }
 
+std::string Pattern_File_Suffix(const Engine_State& st, int n) {
+    return st.Run.Multi_Pattern_Flag ? "_" + std::to_string(n) : std::string();
+}
+
 void Put_Records(int unit, std::string_view format, std::initializer_list<Tessera::Format_Value> values) {
     for (const auto& r : Tessera::write_format(format, values).records) Tessera::write_record(unit, r);
 }

@@ -24,6 +24,10 @@ std::string Title_Without_Comm(const Engine_State& st);
 // open's message (Stop_Warning_Message with a nonzero flag). The pattern suffix follows the run.
 void Open_Run_File_Or_Stop(Engine_State& st, int nopf, int k, int i, bool variant = false);
 
+// The pattern suffix of the run's file names, as Open_Run_File forms it: "_" and n in a run of several
+// patterns, empty otherwise.
+std::string Pattern_File_Suffix(const Engine_State& st, int n);
+
 // The records of values under a Fortran layout, written to unit.
 void Put_Records(int unit, std::string_view format, std::initializer_list<Tessera::Format_Value> values);
 // One text record.
