@@ -111,7 +111,9 @@ void Write_Shelx_Ins(Engine_State& st, int n) {
     line = "UNIT ";
     for (double c : count) line += fmt_I(static_cast<long long>(std::trunc(float(c))), 4);
     Put_Line(u, line);
-    for (const char* r : {"HKLF 3", "OMIT  ", "L.S.  3 ", "WGHT  0.000 ", "FMAP  2  -3  28  60  0 ",
+    // HKLF ends the instructions of a SHELX file (readers ignore what follows it), so it is written
+    // after the atoms, just before END.
+    for (const char* r : {"OMIT  ", "L.S.  3 ", "WGHT  0.000 ", "FMAP  2  -3  28  60  0 ",
                           "GRID -2  -2  -2   2   2   2", "FVAR  1.0"})
         Put_Line(u, r);
 
@@ -133,6 +135,7 @@ void Write_Shelx_Ins(Engine_State& st, int n) {
             Put_Line(u, line);
         }
     }
+    Put_Line(u, "HKLF 3");
     Put_Line(u, "END  ");
     Tessera::close_unit(u);
 }
