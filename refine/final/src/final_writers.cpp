@@ -20,15 +20,11 @@ void Write_Viewer_Structure_File(Engine_State&, int, int, int, int) {}
 void Write_Tsl_Distances(Engine_State&, int) {}
 void Write_Superflip_Input(Engine_State&, int) {}
 void Write_Edma_Input(Engine_State&, int) {}
-void Write_Sav_Header(Engine_State&, int) {}
-void Write_Sav_End(Engine_State&, int) {}
 void Write_MEM_Prf_File(Engine_State&, int) {}
 int Write_MEM_Data_File(Engine_State&, int, int) { return 0; }
-void Write_Phase_Hkl_Header(Engine_State&, int, int) {}
 void Laue_R_Factors(Engine_State&, int, int) {}
 void Intensity_R_Factors(Engine_State&, int, int) {}
 void Write_Mic_Header(Engine_State&, int, int) {}
-void Write_Reflection_File_Headers(Engine_State&, int, int) {}
 void Write_Pow_Cdr_Files(Engine_State&, int, int, int) {}
 void Write_Mic_Averages(Engine_State&, int, int) {}
 void Write_Size_File(Engine_State&, int, int, float) {}

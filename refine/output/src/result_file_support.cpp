@@ -44,12 +44,6 @@ std::string Pattern_File_Suffix(const Engine_State& st, int n) {
     return st.Run.Multi_Pattern_Flag ? "_" + std::to_string(n) : std::string();
 }
 
-void Put_Records(int unit, std::string_view format, std::initializer_list<Tessera::Format_Value> values) {
-    for (const auto& r : Tessera::write_format(format, values).records) Tessera::write_record(unit, r);
-}
-
-void Put_Line(int unit, std::string_view text) { Tessera::write_record(unit, text); }
-
 std::optional<Phase_Lattice> Lattice_Of(const TSML_Symmetry::SpaceGroup_Type& group) {
     Phase_Lattice l;
     char c = group.Lattice_Letter.text.empty() ? ' ' : group.Lattice_Letter.text[0];

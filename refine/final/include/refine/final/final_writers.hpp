@@ -83,4 +83,17 @@ void Write_Profile_CIF(Engine_State& st, int p, const std::string& file);
 void Write_Sequential_Summary(Engine_State& st, int unit);
 void Write_Phase_Contributions(Engine_State& st, int p, int ph, bool flag);
 
+// What the final reflection pass knows of reflection k of phase ph in pattern p when it hands the
+// reflection to the reflection files (.fou/.msf, .hkl, the phase's .hkl and .sav).
+struct Reflection_File_Values {
+    int k = 0;                               // index in the pattern's reflection list
+    int kind = 1, h = 0, kk = 0, l = 0, ivk = 0, mult = 0;
+    float hr = 0, kr = 0, lr = 0;            // indices plus the propagation vector
+    float pos = 0, hw = 0, d = 0;            // corrected position, FWHM, d-spacing
+    float iobs = 0, icalc = 0, sigma = 0;    // integrated intensities as listed
+    float fobs = 0, fcalc = 0;               // moduli from the intensities
+};
+// The lines of one reflection on the reflection files the pattern and phase ask for.
+void Write_Reflection_File_Lines(Engine_State& st, int ph, int p, const Reflection_File_Values& v);
+
 } // namespace refine

@@ -1,7 +1,7 @@
 // Pieces that every writer of the result files for other programs needs: the run title as these files
 // carry it, opening a run file with the run's stop on failure, the phase's lattice from its own group,
-// the true occupancies of a phase's atoms, the species symbol of an atom type and one record written
-// through a Fortran layout. Each reads the engine state it is given and changes nothing.
+// the true occupancies of a phase's atoms and the species symbol of an atom type. Each reads the
+// engine state it is given and changes nothing. Records go out through Put_Line and Put_Lines.
 #pragma once
 
 #include <array>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "math/fortran_format.hpp"
+#include "refine/listing/listing_lines.hpp" // Put_Line, Put_Lines: records through a Fortran layout
 #include "refine/state/engine_state.hpp"
 #include "symmetry/spacegroup_record.hpp"
 
@@ -28,10 +29,6 @@ void Open_Run_File_Or_Stop(Engine_State& st, int nopf, int k, int i, bool varian
 // patterns, empty otherwise.
 std::string Pattern_File_Suffix(const Engine_State& st, int n);
 
-// The records of values under a Fortran layout, written to unit.
-void Put_Records(int unit, std::string_view format, std::initializer_list<Tessera::Format_Value> values);
-// One text record.
-void Put_Line(int unit, std::string_view text);
 
 // The lattice of a phase as its own space-group record holds it (never the last group built).
 struct Phase_Lattice {
