@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "refine/state/engine_state.hpp"
 
@@ -93,6 +94,15 @@ struct Reflection_File_Values {
     float iobs = 0, icalc = 0, sigma = 0;    // integrated intensities as listed
     float fobs = 0, fcalc = 0;               // moduli from the intensities
 };
+// A colour name of the viewer's table found in a text (entry 1..19, 0-based position) and its value
+// text (red, green, blue and opacity 1.00 as 4F5.2).
+struct Viewer_Colour_Match {
+    int entry = 0;
+    std::size_t position = 0;
+    std::string value;
+};
+std::optional<Viewer_Colour_Match> Find_Viewer_Colour(std::string_view text);
+
 // The lines of one reflection on the reflection files the pattern and phase ask for.
 void Write_Reflection_File_Lines(Engine_State& st, int ph, int p, const Reflection_File_Values& v);
 
