@@ -16,7 +16,6 @@ void Write_P1_Mcif(Engine_State&, int, int) {}
 void Write_Vesta_File(Engine_State&, int, char) {}
 void Write_Magnetic_CIF(Engine_State&, int, const std::string&) {}
 void Write_Sch_File(Engine_State&, int) {}
-void Write_Tsl_Distances(Engine_State&, int) {}
 void Write_Superflip_Input(Engine_State&, int) {}
 void Write_Edma_Input(Engine_State&, int) {}
 void Write_MEM_Prf_File(Engine_State&, int) {}

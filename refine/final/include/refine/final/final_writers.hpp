@@ -43,6 +43,8 @@ void Write_Magnetic_CIF(Engine_State& st, int ph, const std::string& file);
 void Write_Sch_File(Engine_State& st, int ph);
 void Write_Viewer_Structure_File(Engine_State& st, int ph, int offset, int unit, int mode);
 void Write_Tsl_Distances(Engine_State& st, int ph);
+// The base name of a phase's TSL, .dis and _dis.cif files: the job code, "_" and the phase number.
+std::string Tsl_Base_Name(const Engine_State& st, int ph);
 void Write_Shelx_Ins(Engine_State& st, int p);
 void Write_Superflip_Input(Engine_State& st, int p);
 void Write_Edma_Input(Engine_State& st, int p);
