@@ -29,7 +29,6 @@ void Write_Size_File(Engine_State&, int, int, float) {}
 void Write_Strain_File(Engine_State&, int, int) {}
 void Write_Simulated_Pattern(Engine_State&, int) {}
 void Write_Spin_Density_File(Engine_State&, int, int, int, int) {}
-void Write_Atom_Coords_File(Engine_State&, int, int) {}
 void Reread_Pattern_Data(Engine_State&, int) {}
 void Write_Pl1_Profile(Engine_State&, int) {}
 void Write_Pl2_Ticks(Engine_State&, int) {}
