@@ -203,16 +203,19 @@ void Write_Atom_Coords_File(Engine_State& st, int ph, int offset) {
                     p[std::size_t(r)] = x;
                 }
             }
+            // Into the cell, [0, 0.99999) on each axis, T the whole translation added. A coordinate in
+            // [0.99999, 1) would go back and forth between the two bounds: it is taken as 0.
             V3 pr = p;
             V3 T{};
-            for (bool changed = true; changed;) {
-                changed = false;
-                for (int c = 0; c < 3; ++c) {
-                    if (pr[std::size_t(c)] < 0.0f) {
-                        pr[std::size_t(c)] += 1.0f, T[std::size_t(c)] += 1.0f, changed = true;
-                    } else if (pr[std::size_t(c)] >= 0.99999f) {
-                        pr[std::size_t(c)] -= 1.0f, T[std::size_t(c)] -= 1.0f, changed = true;
-                    }
+            for (int c = 0; c < 3; ++c) {
+                float& x = pr[std::size_t(c)];
+                if (!std::isfinite(x)) continue;
+                const float f = std::floor(x);
+                x -= f;
+                T[std::size_t(c)] = -f;
+                if (x >= 0.99999f) {
+                    x = 0.0f;
+                    T[std::size_t(c)] -= 1.0f;
                 }
             }
             if (s > 1 && (magnetic || lattice->Count == 1) && Seen(images, p)) continue;

@@ -71,6 +71,19 @@ TEST(AtomCoordsFile, DuplicatesAreFoundOnUnreducedImages) {
     EXPECT_EQ(r[1], "Fe_2     -0.50000 0.30000 0.00000");
 }
 
+TEST(AtomCoordsFile, CoordinateJustBelowOneEndsInTheCell) {
+    // 0.999995 lies between 0.99999 and 1: the repeated +1/-1 reduction never ended on it.
+    PbSO4_Job job;
+    auto& st = *job.st;
+    st.Ph.Jbt(1) = 1;
+    st.Ph.Jdi(1) = -1;
+    One_Atom(st, "P 1", 0.999995f, 0.25f, -0.999995f);
+    refine::Write_Atom_Coords_File(st, 1, 0);
+    const auto a = Records_Of(job.file_lines("job1.atm"), "ATOM ");
+    ASSERT_EQ(a.size(), 1u);
+    EXPECT_EQ(a[0].substr(12, 27), "  0.00000  0.25000  0.00001");
+}
+
 TEST(AtomCoordsFile, WholeCellOfACentredGroupAndLongNames) {
     PbSO4_Job job;
     auto& st = *job.st;
