@@ -8,11 +8,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
 #include "refine/final/final_writers.hpp"
 #include "refine/output/result_file_support.hpp"
+#include "refine/state/forward_calls.hpp"
+#include "refine/state/messages.hpp"
 
 namespace refine {
 
@@ -64,6 +67,45 @@ std::optional<Viewer_Colour_Match> Find_Viewer_Colour(std::string_view text) {
         }
     }
     return std::nullopt;
+}
+
+int Viewer_Host_Phase(const Engine_State& st, int ph) {
+    std::string key = "MAGPH" + std::to_string(ph);
+    if (ph < 10) key += ' ';
+    for (int k = 1; k < ph; ++k)
+        if (Upper_Text(st.Ph.Phase_Name(k).text).find(key) != std::string::npos) return k;
+    return 0;
+}
+
+void Write_Cycle_Viewer_Files(Engine_State& st) {
+    const std::string code = Rtrim_Text(Job_Code(st.Pat).text);
+    int offset = 0;
+    std::vector<int> opened;
+    for (int ph = 1; ph <= st.Ctl.NPHASE; ++ph) {
+        const int j = std::abs(st.Ph.Jbt(ph));
+        int unit = 130 + ph, mode = j == 10 ? -10 : 0;
+        bool own = true;
+        if (j == 1 || j == 5) {
+            mode = -1;
+            if (const int k = Viewer_Host_Phase(st, ph); k > 0 && Tessera::unit_connected(130 + k)) {
+                unit = 130 + k;
+                mode = k;
+                own = false;
+            }
+        }
+        if (own) {
+            Tessera::close_unit(unit);
+            if (Tessera::open_unit(unit, code + std::to_string(ph) + ".prx", Tessera::Unit_Action::Write) != 0) {
+                Write_Message_Line(st.Msg, " => Error opening file: " + code + std::to_string(ph) + ".prx");
+                offset += st.Ph.Nat(ph);
+                continue;
+            }
+            opened.push_back(unit);
+        }
+        Write_Viewer_Structure_File(st, ph, offset, unit, mode);
+        offset += st.Ph.Nat(ph);
+    }
+    for (int u : opened) Tessera::close_unit(u);
 }
 
 void Write_Viewer_Structure_File(Engine_State& st, int ph, int offset, int unit, int mode) {

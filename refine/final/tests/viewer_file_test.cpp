@@ -189,3 +189,28 @@ TEST(ViewerFile, ColourTable) {
 }
 
 } // namespace
+
+#include "refine/cycle/cycle_driver.hpp"
+
+namespace {
+
+TEST(ViewerFile, RewrittenAfterEachCycleWhenLsTwoIsFive) {
+    // Ls2 5 on the pattern line: the viewer files follow the refinement cycle by cycle.
+    const std::vector<std::pair<std::string, std::string>> edits{
+        {"   0   0   1   0   4   0   1  10   0   0   0  !-> Patt#: 1", "   0   0   1   0   5   0   0  10   0   0   0  !-> Patt#: 1"}};
+    result_tests::PbSO4_Job job(edits);
+    auto& st = *job.st;
+    ASSERT_EQ(st.Pat.Ls2(1), 5);
+    st.Ctl.NCY = 2;
+    int status = 0;
+    listing_tests::stop_of([&] { refine::Refinement_Cycles(st, status, st.Ctl.MAXS); });
+    ASSERT_EQ(status, 0);
+    const auto s = prx_tests::Read_Prx(job.file("job1.prx"));
+    EXPECT_EQ(s.spacegroup, "P n m a");
+    EXPECT_NEAR(s.cell[0], st.Ph.Phase_Metrics(1).Lengths[0], 1e-5);
+    ASSERT_EQ(s.atoms.size(), 5u);
+    EXPECT_NEAR(s.atoms[0].x[0], st.At.Atom_Par(1, 1), 1e-5);
+    EXPECT_FALSE(Tessera::unit_connected(131));
+}
+
+} // namespace

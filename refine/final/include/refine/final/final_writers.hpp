@@ -42,6 +42,9 @@ void Write_Vesta_File(Engine_State& st, int ph, char mode);
 void Write_Magnetic_CIF(Engine_State& st, int ph, const std::string& file);
 void Write_Sch_File(Engine_State& st, int ph);
 void Write_Viewer_Structure_File(Engine_State& st, int ph, int offset, int unit, int mode);
+// The earlier phase whose name holds "magph" and the number of phase ph (upper case compared, one
+// blank after a one-digit number): the magnetic phase ph goes into that phase's viewer file. 0: none.
+int Viewer_Host_Phase(const Engine_State& st, int ph);
 void Write_Tsl_Distances(Engine_State& st, int ph);
 // The base name of a phase's TSL, .dis and _dis.cif files: the job code, "_" and the phase number.
 std::string Tsl_Base_Name(const Engine_State& st, int ph);
