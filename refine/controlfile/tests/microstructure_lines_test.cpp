@@ -18,7 +18,7 @@ using State_Setup = std::function<void(Engine_State&)>;
 
 std::unique_ptr<Engine_State> Fresh(const State_Setup& setup) {
     Refinement_Dims d;
-    d.NPATT = 1;
+    d.NPATT = 2;
     d.NPHT = 1;
     d.MPAR = 130;
     d.NATS = 1;
@@ -471,4 +471,26 @@ TEST(MicrostructureLines, SelectorGridRoundTrips) {
                     EXPECT_TRUE(Differing_Stores(*b, *c).empty())
                         << ::testing::PrintToString(Differing_Stores(*b, *c));
                 }
+}
+
+// A phase in two patterns: the platelet vector is read in both blocks and the one read last holds;
+// both blocks are written with it.
+TEST(MicrostructureLines, PlateletVectorOfAPhaseInTwoPatterns) {
+    const State_Setup two = [](Engine_State& s) {
+        s.Ctl.Num_Patterns = 2;
+        s.PP.Contrib(1, 2) = 1;
+        s.PP.Npr(1, 2) = 7;
+        s.Pat.Nor(2) = 1;
+    };
+    auto st = Fresh(two);
+    ASSERT_TRUE(Read_Text(*st, Head(0, 1) + " 1 0 0\n" + Head(0, 1) + " 0 0 1\n")) << Messages();
+    EXPECT_EQ(st->Ph.Size_Axis(1, 1), 0.0f);
+    EXPECT_EQ(st->Ph.Size_Axis(1, 3), 1.0f);
+    Pcr_Writer w(*st);
+    Write_Profile_Block(w, 1, 1);
+    Write_Profile_Block(w, 1, 2);
+    const std::string line = "  0.0000  0.0000  1.0000             Platelet-Needle vector (Size)\n";
+    const auto first = w.out.find(line);
+    ASSERT_NE(first, std::string::npos) << w.out;
+    EXPECT_NE(w.out.find(line, first + 1), std::string::npos) << w.out;
 }
