@@ -119,7 +119,48 @@ std::string Structure_Cif_Name(const Engine_State& st, int p) {
     return name + ".cif";
 }
 
+// The v(s) text in place for the common case: the value in F form with as many decimals as the
+// uncertainty needs, the uncertainty in units of the last decimal. Its field width depends on the
+// length of the value's list-directed form, which for a float in [0.1, 1e9) is fixed with nine
+// significant digits. Anything else (no uncertainty, zero, huge or tiny values, a field of
+// asterisks) goes through the library routine.
+bool fast_value_sigma(std::string& out, float value, float sigma) {
+    float s = std::fabs(sigma);
+    const float av = std::fabs(value);
+    if (!(s >= 1.0e-7f) || !std::isfinite(s) || s >= 1.0e18f || !std::isfinite(value) || !(av >= 0.1f) || !(av < 1.0e9f))
+        return false;
+    int n = 0;
+    while (s < 2.0f) {
+        s *= 10.0f;
+        ++n;
+    }
+    const long long digits = std::llround(static_cast<double>(s));
+    const int i = (std::signbit(value) ? 1 : 0) + (av >= 1.0f ? 10 : 11);
+    const int w = i - n < 6 ? n + 6 : i;
+    const std::size_t at = out.size();
+    Append_F(out, value, w, n);
+    const std::size_t first = out.find_first_not_of(' ', at);
+    if (first == std::string::npos || out.find('*', at) != std::string::npos) {
+        out.resize(at);
+        return false;
+    }
+    out.erase(at, first - at);
+    if (out.back() == '.') out.pop_back();
+    char buf[32];
+    const int nd = std::snprintf(buf, sizeof buf, "%lld", digits);
+    const int L = static_cast<int>(out.size() - at) + 1;
+    if (nd > 30 - L - 1) {
+        out.resize(at);
+        return false;
+    }
+    out.push_back('(');
+    out.append(buf, static_cast<std::size_t>(nd));
+    out.push_back(')');
+    return true;
+}
+
 void Append_Value_Sigma(std::string& out, float value, float sigma, std::string& work) {
+    if (fast_value_sigma(out, value, sigma)) return;
     if (work.size() != 30) work.assign(30, ' ');
     TSML_Text_Tools::Value_Sigma_Text(value, sigma, work);
     out.append(Trim_Both(work));

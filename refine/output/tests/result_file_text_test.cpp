@@ -7,6 +7,7 @@
 #include <random>
 
 #include "math/fortran_format.hpp"
+#include "math/number_scanning.hpp"
 #include "refine/output/result_file_text.hpp"
 #include "result_files_fixture.hpp"
 
@@ -70,6 +71,32 @@ TEST(ResultFileText, StructureCifNames) {
     st->Ctl.JCIL = -1;
     refine::Job_Code(st->Pat) = "run";
     EXPECT_EQ(refine::Structure_Cif_Name(*st, 12), "run_12.cif");
+}
+
+} // namespace
+
+namespace {
+
+// The in-place v(s) text is the library's, trimmed, over values and uncertainties of every size.
+TEST(ResultFileText, ValueSigmaAgreesWithTheLibrary) {
+    std::mt19937 gen(11);
+    std::uniform_real_distribution<double> mag(-9.0, 11.0), smag(-9.0, 6.0);
+    std::string work(30, ' '), lib(30, ' ');
+    auto check = [&](float v, float s) {
+        std::string ours;
+        refine::Append_Value_Sigma(ours, v, s, work);
+        lib.assign(30, ' ');
+        TSML_Text_Tools::Value_Sigma_Text(v, s, lib);
+        ASSERT_EQ(ours, std::string(refine::Trim_Both(lib))) << v << " " << s;
+    };
+    for (float v : {0.1f, 0.099999994f, 1.0f, 0.99999994f, 9.999999f, 1.0e9f, 999999936.0f, 0.0f, -0.0f, 101.0f, -5.5f})
+        for (float s : {0.0f, 1.0e-8f, 1.0e-7f, 0.05f, 1.99f, 2.0f, 10.05f, 1.0e17f, 1.0e18f})
+            check(v, s);
+    for (int i = 0; i < 200000; ++i) {
+        const float v = static_cast<float>((i % 2 ? -1.0 : 1.0) * std::pow(10.0, mag(gen)));
+        const float s = i % 7 == 0 ? 0.0f : static_cast<float>(std::pow(10.0, smag(gen)));
+        check(v, s);
+    }
 }
 
 } // namespace
