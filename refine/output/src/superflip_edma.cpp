@@ -11,6 +11,7 @@
 #include "math/units.hpp"
 #include "refine/final/final_writers.hpp"
 #include "refine/output/other_program_files.hpp"
+#include "refine/output/result_file_support.hpp"
 #include "refine/output/result_file_text.hpp"
 #include "refine/run/run_files.hpp"
 #include "refine/state/messages.hpp"
@@ -69,11 +70,7 @@ std::string composition(Engine_State& st, int n) {
     return "composition " + std::string(Trim_Right(text));
 }
 
-void common_head(Text_Buffer& o, const Engine_State& st) {
-    std::string_view title = Trim_Right(st.Ctl.TITLE.view());
-    if (title.substr(0, 4) == "COMM") title.remove_prefix(4);
-    o.put("title ").line(title);
-}
+void common_head(Text_Buffer& o, const Engine_State& st) { o.put("title ").line(Title_Without_Comm(st)); }
 
 void cell_record(Text_Buffer& o, const Engine_State& st) {
     o.put("cell ");
@@ -107,13 +104,6 @@ void symmetry_records(Text_Buffer& o, const Engine_State& st) {
     o.line("endsymmetry");
 }
 
-void open_or_stop(Engine_State& st, int nopf) {
-    Run_Files files;
-    st.Run.Run_Error_Flag = 0;
-    Open_Run_File(st, files, nopf, 0, 0);
-    if (st.Run.Run_Error_Flag != 0) Stop_Warning_Message(st.Msg, st.Run.Run_Error_Text.trimmed(), 1);
-}
-
 void write_and_close(Engine_State& st, int unit, const std::string& text) {
     const bool ok = Write_Buffer_To_Unit(unit, text);
     Tessera::close_unit(unit);
@@ -124,7 +114,7 @@ void write_and_close(Engine_State& st, int unit, const std::string& text) {
 
 std::string Superflip_Input_Text(Engine_State& st, int n) {
     const std::string code(Trim_Right(Job_Code(st.Pat).view()));
-    const std::string fou = code + (st.Ctl.Num_Patterns >= 2 ? "_" + std::to_string(n) : "") + ".fou";
+    const std::string fou = code + Pattern_File_Suffix(st, n) + ".fou";
     Text_Buffer o;
     o.text.reserve(4096);
     o.line("# Superflip input file from Corvalin").line();
@@ -165,13 +155,13 @@ std::string Edma_Input_Text(Engine_State& st, int n) {
 
 void Write_Superflip_Input(Engine_State& st, int p) {
     const std::string text = Superflip_Input_Text(st, p);
-    open_or_stop(st, 25);
+    Open_Run_File_Or_Stop(st, 25, p, 0);
     write_and_close(st, Run_Unit::Spf, text);
 }
 
 void Write_Edma_Input(Engine_State& st, int p) {
     const std::string text = Edma_Input_Text(st, p);
-    open_or_stop(st, 26);
+    Open_Run_File_Or_Stop(st, 26, p, 0);
     write_and_close(st, Run_Unit::Edma, text);
 }
 

@@ -172,6 +172,7 @@ struct Run {
             }
         }
         S.Ctl.Num_Patterns = patterns;
+        S.Run.Multi_Pattern_Flag = patterns > 1; // as the set-up's open of a run of several patterns leaves it
     }
     ~Run() {
         Tessera::close_unit(61);
