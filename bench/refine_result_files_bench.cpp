@@ -25,16 +25,28 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Phase_500 {
+// A scratch folder that is the current folder while the case runs.
+struct Bench_Dir {
     fs::path dir, old;
-    refine::Capture_Messages cap;
-    std::unique_ptr<refine::Engine_State> st;
-
-    explicit Phase_500(int atoms = 500, int reflections = 10000) {
+    Bench_Dir() {
         dir = fs::temp_directory_path() / ("refine_result_files_bench_" + std::to_string(::getpid()));
         fs::create_directories(dir);
         old = fs::current_path();
         fs::current_path(dir);
+    }
+    ~Bench_Dir() {
+        Tessera::close_unit(61);
+        fs::current_path(old);
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+
+struct Phase_500 : Bench_Dir {
+    refine::Capture_Messages cap;
+    std::unique_ptr<refine::Engine_State> st;
+
+    explicit Phase_500(int atoms = 500, int reflections = 10000) {
         refine::Refinement_Dims d;
         d.MaxPOINT = 100;
         d.MaxREFLX = reflections;
@@ -74,11 +86,6 @@ struct Phase_500 {
             s.PP.Atom_Scat(j, 1, 1) = j % 3 == 0 ? 1 : 2;
             s.At.Atom_Text(j) = "# COLOR RED BOND Fe O 0 2.5";
         }
-    }
-    ~Phase_500() {
-        fs::current_path(old);
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
 };
 
@@ -164,16 +171,11 @@ void BM_AllStructureWritersOn500Atoms(benchmark::State& state) {
 }
 BENCHMARK(BM_AllStructureWritersOn500Atoms)->Unit(benchmark::kMillisecond);
 
-struct Profile_Run {
-    fs::path dir, old;
+struct Profile_Run : Bench_Dir {
     refine::Capture_Messages cap;
     std::unique_ptr<refine::Engine_State> st;
 
     Profile_Run(int atoms, int points, int reflections) {
-        dir = fs::temp_directory_path() / ("refine_result_files_bench_" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-        old = fs::current_path();
-        fs::current_path(dir);
         refine::Refinement_Dims d;
         d.MaxPOINT = points;
         d.MaxREFLX = reflections;
@@ -247,12 +249,6 @@ struct Profile_Run {
             S.Dyn.FF(r, 1) = 120.0f * static_cast<float>(r % 77);
             S.Dyn.PHASEN(r, 1) = 0.5f;
         }
-    }
-    ~Profile_Run() {
-        Tessera::close_unit(61);
-        fs::current_path(old);
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
 };
 

@@ -9,6 +9,7 @@
 
 #include "cell/displacement_parameters.hpp"
 #include "math/text_basics.hpp"
+#include "structfiles/cif_report_texts.hpp"
 #include "math/units.hpp"
 #include "refine/final/final_writers.hpp"
 #include "refine/output/other_program_files.hpp"
@@ -177,37 +178,7 @@ void Block::crystal(Text_Buffer& o) {
                     "_exptl_crystal_density_diffrn", "_exptl_crystal_density_meas",
                     "_exptl_crystal_density_method", "_exptl_crystal_F_000"});
     } else if (powder) {
-        lines(o, {"# The next three fields give the specimen dimensions in mm.  The equatorial",
-                  "# plane contains the incident and diffracted beam.",
-                  " ",
-                  "_pd_spec_size_axial               ?       # perpendicular to ",
-                  "                                          # equatorial plane",
-                  "_pd_spec_size_equat               ?       # parallel to ",
-                  "                                          # scattering vector",
-                  "                                          # in transmission",
-                  "_pd_spec_size_thick               ?       # parallel to ",
-                  "                                          # scattering vector",
-                  "                                          # in reflection",
-                  " ",
-                  "# The next five fields are character fields that describe the specimen.",
-                  " ",
-                  "_pd_spec_mounting                         # This field should be",
-                  "                                          # used to give details of the ",
-                  "                                          # container.",
-                  "; ?",
-                  ";",
-                  "_pd_spec_mount_mode               ?       # options are 'reflection'",
-                  "                                          # or 'transmission'",
-                  "_pd_spec_shape                    ?       # options are 'cylinder' ",
-                  "                                          # 'flat_sheet' or 'irregular'"});
-        short_empty(o, "_pd_char_particle_morphology");
-        lines(o, {"_pd_char_colour                   ?       # use ICDD colour descriptions",
-                  " ",
-                  "# The following three fields describe the preparation of the specimen.",
-                  "# The cooling rate is in K/min.  The pressure at which the sample was ",
-                  "# prepared is in kPa.  The temperature of preparation is in K.        ",
-                  " "});
-        short_empties(o, {"_pd_prep_cool_rate", "_pd_prep_pressure", "_pd_prep_temperature"});
+        for (const char* l : TSML_Structure_Files::Cif_Specimen_Items) o.line(l);
     }
     lines(o, {" ", "# The next four fields are normally only needed for transmission experiments.", " "});
     empties(o, {"_exptl_absorpt_coefficient_mu", "_exptl_absorpt_correction_type", "_exptl_absorpt_process_details",
@@ -218,16 +189,8 @@ void Block::experimental(Text_Buffer& o) {
     const auto& P = st.Pat;
     heading(o, "# 7. EXPERIMENTAL DATA");
     text_item(o, "_exptl_special_details");
-    if (powder) {
-        lines(o, {" ", "# The following item is used to identify the equipment used to record ",
-                  "# the powder pattern when the diffractogram was measured at a laboratory ",
-                  "# other than the authors' home institution, e.g. when neutron or synchrotron",
-                  "# radiation is used.", " "});
-        text_item(o, "_pd_instr_location");
-        lines(o, {"_pd_calibration_special_details           # description of the method used",
-                  "                                          # to calibrate the instrument",
-                  "; ?", ";"});
-    }
+    if (powder)
+        for (const char* l : TSML_Structure_Files::Cif_Instrument_Items) o.line(l);
     o.line(" ");
     empty_item(o, "_diffrn_ambient_temperature");
     auto wavelength = [&] { o.put("_diffrn_radiation_wavelength      ").F(P.Lambda1_2(1, n), 12, 5).end(); };
