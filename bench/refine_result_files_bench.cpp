@@ -89,18 +89,23 @@ struct Phase_500 : Bench_Dir {
     }
 };
 
+// The Fourier command, SHELX, viewer and atom-coordinates files of phase 1.
+void Command_Shelx_Viewer_Atom_Files(refine::Engine_State& st) {
+    refine::Write_Fourier_Template(st, 1);
+    refine::Write_Shelx_Ins(st, 1);
+    Tessera::open_unit(131, "job1.prx", Tessera::Unit_Action::Write);
+    refine::Write_Viewer_Structure_File(st, 1, 0, 131, 0);
+    Tessera::close_unit(131);
+    refine::Write_Atom_Coords_File(st, 1, 0);
+}
+
 void BM_StructureWritersOn500Atoms(benchmark::State& state) {
     Phase_500 r;
     auto& st = *r.st;
     st.Pat.Fou(1) = 4;
     st.Ph.Jdi(1) = 1;
     for (auto _ : state) {
-        refine::Write_Fourier_Template(st, 1);
-        refine::Write_Shelx_Ins(st, 1);
-        Tessera::open_unit(131, "job1.prx", Tessera::Unit_Action::Write);
-        refine::Write_Viewer_Structure_File(st, 1, 0, 131, 0);
-        Tessera::close_unit(131);
-        refine::Write_Atom_Coords_File(st, 1, 0);
+        Command_Shelx_Viewer_Atom_Files(st);
     }
 }
 BENCHMARK(BM_StructureWritersOn500Atoms)->Unit(benchmark::kMillisecond);
@@ -156,12 +161,7 @@ void BM_AllStructureWritersOn500Atoms(benchmark::State& state) {
     st.Pat.Fou(1) = 4;
     st.Ph.Jdi(1) = 4;
     for (auto _ : state) {
-        refine::Write_Fourier_Template(st, 1);
-        refine::Write_Shelx_Ins(st, 1);
-        Tessera::open_unit(131, "job1.prx", Tessera::Unit_Action::Write);
-        refine::Write_Viewer_Structure_File(st, 1, 0, 131, 0);
-        Tessera::close_unit(131);
-        refine::Write_Atom_Coords_File(st, 1, 0);
+        Command_Shelx_Viewer_Atom_Files(st);
         refine::Write_Tsl_Distances(st, 1);
         refine::Write_Structure_CIF(st, "job.cif", 1, 1);
         refine::Write_Vesta_File(st, 0, ' ');
