@@ -93,3 +93,22 @@ TEST(SuperflipEdma, CompositionAndNames) {
 }
 
 } // namespace
+
+namespace {
+
+// A run without phases reads no phase table: "?" for the group, no cell values, the commented
+// composition; the VESTA file keeps its default bounds and no bonds.
+TEST(SuperflipEdma, RunWithoutPhases) {
+    result_files_tests::Run r;
+    auto& st = *r.st;
+    st.Ctl.NPHASE = 0;
+    const std::string s = refine::Superflip_Input_Text(st, 1);
+    EXPECT_TRUE(Has_Line(s, "cell "));
+    EXPECT_TRUE(Has_Line(s, "# Space group  ?"));
+    EXPECT_TRUE(Has_Line(s, "#composition C62 H46 N14 (cell content !)"));
+    const std::string v = refine::Vesta_File_Text(st, 0, ' ');
+    EXPECT_TRUE(Has_Line(v, "    -0.1      1.1      -0.1      1.1      -0.1     1.1 "));
+    EXPECT_NE(v.find("SBOND\n  0 0 0 0\n"), std::string::npos);
+}
+
+} // namespace
