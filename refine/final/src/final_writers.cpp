@@ -19,11 +19,7 @@ void Write_MEM_Prf_File(Engine_State&, int) {}
 int Write_MEM_Data_File(Engine_State&, int, int) { return 0; }
 void Laue_R_Factors(Engine_State&, int, int) {}
 void Intensity_R_Factors(Engine_State&, int, int) {}
-void Write_Mic_Header(Engine_State&, int, int) {}
 void Write_Pow_Cdr_Files(Engine_State&, int, int, int) {}
-void Write_Mic_Averages(Engine_State&, int, int) {}
-void Write_Size_File(Engine_State&, int, int, float) {}
-void Write_Strain_File(Engine_State&, int, int) {}
 void Write_Simulated_Pattern(Engine_State&, int) {}
 void Write_Spin_Density_File(Engine_State&, int, int, int, int) {}
 void Reread_Pattern_Data(Engine_State&, int) {}
