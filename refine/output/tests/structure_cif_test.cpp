@@ -234,6 +234,12 @@ TEST(StructureCif, OccupancyNormaliserAndModes) {
     EXPECT_NE(r.cap.lines[0].find("zero occupancy normaliser in phase 1"), std::string::npos);
     st.Ph.Occ_Scale(1) = 1.0f;
 
+    // A displacement type outside 0..5: "?" for the value and "." for the type, eight values a row.
+    st.At.N_t(2) = 7;
+    rows = loop_rows(refine::Structure_Cif_Text(st, 1, 1), "    _atom_site_label");
+    EXPECT_EQ(Trim(rows[1]), " S 0.06250 0.25000 0.68360 ? 1.00000 . S");
+    st.At.N_t(2) = 0;
+
     // Symmetry modes: the coordinate uncertainties come from the refined modes that move the atom;
     // the atom's own code does not count, and an atom no refined mode moves has none.
     st.Ph.Jbt(1) = 6;
