@@ -214,3 +214,35 @@ TEST(ViewerFile, RewrittenAfterEachCycleWhenLsTwoIsFive) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ViewerFile, SymmetryModePhaseShowsTheFinalPositions) {
+    result_tests::PbSO4_Job job;
+    auto& st = *job.st;
+    // Mode 1 moves Pb by 0.5 x amplitude x (0.02, 0, 0); amplitude 2 (slot 98 of pattern 1).
+    st.Ph.Jbt(1) = -6;
+    st.Rec.Vector_Modes.resize(1);
+    refine::Mode_Vector_Type m;
+    m.Nm = 1;
+    m.Atm = "Pb";
+    m.Coeff = 0.5f;
+    m.V = {0.02f, 0.0f, 0.0f};
+    st.Rec.Vector_Modes[0].push_back(m);
+    st.PP.Prof_Par(1, 98, 1) = 2.0f;
+    Tessera::close_unit(131);
+    Tessera::open_unit(131, job.dir.file("job1.prx"), Tessera::Unit_Action::Write);
+    refine::Write_Viewer_Structure_File(st, 1, 0, 131, -10);
+    Tessera::close_unit(131);
+    const auto s = prx_tests::Read_Prx(job.file("job1.prx"));
+    ASSERT_EQ(s.atoms.size(), 5u);
+    EXPECT_NEAR(s.atoms[0].x[0], 0.2082, 1e-5);
+    EXPECT_NEAR(s.atoms[1].x[0], 0.063, 1e-5);
+    // In mode 0 (the cycles) the reference positions.
+    Tessera::open_unit(131, job.dir.file("job1.prx"), Tessera::Unit_Action::Write);
+    refine::Write_Viewer_Structure_File(st, 1, 0, 131, 0);
+    Tessera::close_unit(131);
+    EXPECT_NEAR(prx_tests::Read_Prx(job.file("job1.prx")).atoms[0].x[0], 0.1882, 1e-5);
+}
+
+} // namespace

@@ -142,6 +142,40 @@ TEST(AtomCoordsFile, MagneticRecordsCarryTheTurnedMoments) {
     EXPECT_EQ(st.Ph.Phase_SpaceGroup(1).Reduced_Op_Count, 1);
 }
 
+TEST(AtomCoordsFile, MagneticAtomLinesCarryCodewordsInEitherCodeForm) {
+    PbSO4_Job job;
+    auto& st = *job.st;
+    One_Atom(st, "P 1", 0.1f, 0.2f, 0.3f);
+    st.Ph.Jbt(1) = 1;
+    st.Ph.Jdi(1) = 1;
+    st.At.Mag(1) = 1;
+    st.At.Vek(1) = 0;
+    st.At.N_t(1) = 1;
+    st.At.Atom_Par(1, 6) = 3.5f;
+    st.Ph.Mag_Rot(1, 1, 1) = 1;
+    for (int c = 1; c <= 15; ++c) st.At.Atom_Code(1, c) = 0, st.At.Atom_Mult(1, c) = 0.0f;
+    // Split codes: parameter 3 with multiplier 0.5 is the codeword 30.50; -2 times parameter 4 is -42.
+    st.Ctl.Codes_Split = true;
+    st.At.Atom_Code(1, 1) = 3;
+    st.At.Atom_Mult(1, 1) = 0.5f;
+    st.At.Atom_Code(1, 9) = 4;
+    st.At.Atom_Mult(1, 9) = -2.0f;
+    refine::Write_Atom_Coords_File(st, 1, 0);
+    auto l = job.file_lines("job1.atm");
+    ASSERT_EQ(l.size(), 9u); // five header records, the four records of the atom
+    EXPECT_EQ(l[5].substr(0, 16), "Fe     FE    1  ");
+    EXPECT_EQ(l[5].substr(18, 8), " 0.10000");
+    EXPECT_EQ(l[5].substr(58, 8), "   3.500");
+    EXPECT_EQ(l[6].substr(16, 8), "   30.50");
+    EXPECT_EQ(l[8].substr(0, 8), "  -42.00");
+    // Joined codes (the control file rewritten before): the codewords as they stand.
+    st.Ctl.Codes_Split = false;
+    st.At.Atom_Mult(1, 1) = 41.0f;
+    refine::Write_Atom_Coords_File(st, 1, 0);
+    l = job.file_lines("job1.atm");
+    EXPECT_EQ(l[6].substr(16, 8), "   41.00");
+}
+
 TEST(AtomCoordsFile, RotationTable) {
     int abs_sum = 0, sum = 0;
     for (const auto& m : refine::Proper_Rotation_Table) {
