@@ -108,6 +108,8 @@ void Run_Records::enrol(Registry& r) {
     r.add_value("Seed_Random", Seed_Random, none, W);
     r.add_value("N_REIM_SWITCH", N_REIM_SWITCH, none, W);
     r.add_value("REIM_SWITCH", REIM_SWITCH, none, W);
+    r.add_value("Limit_Step", Limit_Step, none, W);
+    r.add_value("Limit_Bound", Limit_Bound, none, W);
 }
 
 } // namespace refine

@@ -204,6 +204,10 @@ struct Run_Records {
     std::array<std::int32_t, 8> Seed_Random{};
     int N_REIM_SWITCH = 0;
     std::array<std::int32_t, 12> REIM_SWITCH{};
+    // Step and boundary condition of each limit entry as read (index entry - 1): the least-squares
+    // cycles reuse DVX and JPOUT, so the written limit lines take the user's values from here.
+    std::vector<float> Limit_Step;
+    std::vector<std::int32_t> Limit_Bound;
 
     // Size the fixed arrays from the limits of the build profile.
     void size_fixed(const Refinement_Dims& d);
