@@ -4,7 +4,9 @@
 // come later; these blocks only carry them.
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "math/fortran_format.hpp"
@@ -30,6 +32,14 @@ void search_parameter_count(Engine_State& st) {
 
 // A negative step marks a step given by the user; it is written back negative, at least 0.001.
 float written_step(float step, bool negative) { return negative ? -std::max(std::fabs(step), 0.001f) : step; }
+
+// A data line without the trailing blanks of an empty last text or of the closing X edit.
+void put(Pcr_Writer& w, std::string_view format, std::span<const Tessera::Format_Value> values) {
+    for (const std::string& l : Pcr_Format(format, values)) w.line(Tessera::trim(l));
+}
+void put(Pcr_Writer& w, std::string_view format, std::initializer_list<Tessera::Format_Value> values) {
+    put(w, format, std::span<const Tessera::Format_Value>(values.begin(), values.size()));
+}
 
 bool restraint_failure(Pcr_Reader& r) {
     const int at = r.src.line_count();
@@ -91,7 +101,7 @@ void Write_Parameter_Limits(Pcr_Writer& w) {
             step = written_step(s, s < 0.0f);
             bound = st.Rec.Limit_Bound[static_cast<std::size_t>(i - 1)];
         }
-        Pcr_Line(w, "(I4,3F12.4,I4,2X,A)", {k, D.VLM1(k), D.VLM2(k), step, bound, D.NAMPAR(k).trimmed()});
+        put(w, "(I4,3F12.4,I4,2X,A)", {k, D.VLM1(k), D.VLM2(k), step, bound, D.NAMPAR(k).trimmed()});
     }
 }
 
@@ -153,7 +163,7 @@ void Write_Annealing_Block(Pcr_Writer& w) {
         w.line("! Coefficients for Real/Imag switch");
         std::vector<Tessera::Format_Value> v;
         for (int k = 0; k < nsw; ++k) v.emplace_back(R.REIM_SWITCH[static_cast<std::size_t>(k)]);
-        for (const std::string& l : Pcr_Format("(12I8)", v)) w.line(l);
+        put(w, "(12I8)", v);
     }
 }
 
@@ -237,7 +247,7 @@ void Write_Linear_Restraints(Pcr_Writer& w) {
             v.emplace_back(lr.LR_COEF[static_cast<std::size_t>(k)]);
             v.emplace_back(lr.LR_PAR[static_cast<std::size_t>(k)]);
         }
-        for (const std::string& l : Pcr_Format("(10(F8.4,I3,1X))", v)) w.line(l);
+        put(w, "(10(F8.4,I3,1X))", v);
     }
 }
 
