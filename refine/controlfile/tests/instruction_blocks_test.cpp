@@ -399,3 +399,28 @@ TEST_F(Blocks, BadLinesAreRefusedWithTheirLine) {
         expect_refusal(t, c.message, line_of(t, c.to));
     }
 }
+
+// The written limits of a cell parameter are those the user gave, not the metric form the set-up made
+// of them; a phase whose limits were never converted keeps the limits it has.
+TEST(ClosingBlocks, CellLimitsRestoredBeforeWriting) {
+    auto st = closing_state(0);
+    auto& D = st->Dyn;
+    st->Ctl.Num_Patterns = 1;
+    st->Ctl.NPHASE = 2;
+    st->Pat.Patt_Flag(1) = 1;
+    st->PP.Prof_Code(1, 6, 1) = 7; // a of phase 1 is parameter 7
+    st->PP.Prof_Code(2, 8, 1) = 3; // c of phase 2 is parameter 3
+    D.ILI(1) = 7;
+    D.ILI(2) = 3;
+    D.VLM1(7) = 0.0594884f;
+    D.VLM2(7) = 0.0625f;
+    D.VLM1(3) = 0.02f;
+    D.VLM2(3) = 0.03f;
+    st->Rec.Cell_Limit_Store(1, 1) = 4.0f;
+    st->Rec.Cell_Limit_Store(2, 1) = 4.1f;
+    Restore_Cell_Limits(*st);
+    EXPECT_EQ(D.VLM1(7), 4.0f);
+    EXPECT_EQ(D.VLM2(7), 4.1f);
+    EXPECT_EQ(D.VLM1(3), 0.02f);
+    EXPECT_EQ(D.VLM2(3), 0.03f);
+}
