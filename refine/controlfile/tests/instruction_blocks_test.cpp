@@ -415,3 +415,27 @@ TEST(ClosingBlocks, CellLimitsRestoredBeforeWriting) {
     EXPECT_EQ(D.VLM1(3), 0.02f);
     EXPECT_EQ(D.VLM2(3), 0.03f);
 }
+
+// The editor's build reads distance labels of at most 4 characters and moment labels of 2.
+TEST(SoftConstraints, EditorLabelWidths) {
+    for (bool editor : {false, true}) {
+        Refinement_Dims d;
+        d.NCONST = 2;
+        if (editor) d.Profile = Build_Profile::Editor;
+        auto st = Make_Engine_State(d);
+        st->Ph.Nat(1) = 2;
+        st->At.Atom_Label(1) = "Fe12";
+        st->At.Atom_Label(2) = "Fe1234";
+        st->Ph.Dis(1) = 1;
+        st->Ph.Mom(1) = 1;
+        TSML_Text_Tools::Init_FindFMT(0);
+        FindFMT_Status.Err_Code = 0;
+        Line_Source src = Line_Source::From_Text("Fe12 Fe1234 1 0 0 0 2.0 0.01\nFe 4.5 0.1\n", "soft.pcr");
+        Pcr_Reader r(*st, src);
+        EXPECT_FALSE(Read_Soft_Constraints(r, 1)) << editor;
+        // The six-character build reads the distance and stops at the moment label Fe (no such atom);
+        // the editor's stops at the second label, too long for its field.
+        EXPECT_EQ(FindFMT_Status.Line_Count, editor ? 1 : 2) << editor << Status_Text();
+        EXPECT_EQ(st->Ph.Dis_Atoms(2, 1, 1), editor ? 0 : 2) << editor;
+    }
+}
