@@ -24,8 +24,6 @@ std::string of_pattern(int n) { return " of pattern " + std::to_string(n); }
 
 } // namespace
 
-bool Cell_Internal_Limits(Engine_State&) { return false; }
-
 bool Read_Vary_Lines(Pcr_Reader& r, int n) {
     std::string l;
     for (;;) {
