@@ -176,10 +176,12 @@ TEST(RoundTripPbSO4, LaterBlockStopsTheRead) {
     fs::current_path(dir.path());
     std::ofstream(dir.file("PBSO4.XRA")) << "data\n";
     std::string text = slurp(std::string(TESSERA_TEST_DATA) + "/pbso4_xray.pcr");
-    const std::string after = " 1.540500 1.544300  0.50000   40.000  8.0000  0.7000  0.0000   30.00    0.0000  0.0000\n";
-    text.insert(text.find(after) + after.size(), "VARY xyz biso\n");
+    // One propagation vector: its lines come after the profile block.
+    const std::string header = "   5   0   0   0   0   0   0          0.0000   0   0\n";
+    text.replace(text.find(header), header.size(), "   5   0   0   0   0   0   0          0.0000   1   0\n");
+    const std::string last = "     0.00     0.00     0.00     0.00     0.00     0.00     0.00     0.00\n";
     int line = 1;
-    for (std::size_t k = 0; k < text.find("VARY xyz"); ++k) line += text[k] == '\n';
+    for (std::size_t k = 0; k < text.find(last); ++k) line += text[k] == '\n';
     auto st = Make_Engine_State(corpus_dims());
     Line_Source src = Line_Source::From_Text(text, "pbso4_xray.pcr");
     Read_Control_File(*st, src);
@@ -187,7 +189,7 @@ TEST(RoundTripPbSO4, LaterBlockStopsTheRead) {
     EXPECT_EQ(FindFMT_Status.Err_Code, 100);
     ASSERT_EQ(FindFMT_Status.Mess_Count, 2);
     EXPECT_EQ(FindFMT_Status.Mess_Lines[0].trimmed(),
-              " VARY/FIX instruction lines of pattern 1: not read by this build of the program");
+              " Propagation vectors and chiral fraction of phase 1: not read by this build of the program");
     EXPECT_EQ(FindFMT_Status.Mess_Lines[1].trimmed(),
               " => Please check pbso4_xray.pcr at line: " + std::to_string(line));
 }
