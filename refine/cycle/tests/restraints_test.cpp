@@ -278,4 +278,31 @@ TEST(Restraints, MomentRestraints) {
     EXPECT_TRUE(rs.cap.lines.empty());
 }
 
+// Gauss-Newton on the restraints alone: one refined coordinate per restraint, the shift VX / RJAC each
+// step, reaches the target distance and angle (the signs of residual and gradient agree).
+TEST(Restraints, RestrainedCoordinatesConverge) {
+    Restraint_State rs({6.1f, 7.3f, 5.2f, 90, 101, 90});
+    rs.atom(1, {0.10f, 0.20f, 0.30f});
+    rs.atom(2, {0.32f, 0.25f, 0.35f});
+    rs.atom(3, {0.30f, 0.45f, 0.20f});
+    for (int u = 1; u <= 3; ++u)
+        for (int c = 1; c <= 3; ++c) rs.st->At.Atom_Code(u, c) = 0;
+    rs.st->At.Atom_Code(1, 1) = 1; // the distance moves x of atom 1
+    rs.st->At.Atom_Code(3, 2) = 2; // the angle moves y of atom 3
+    rs.st->Ctl.MAXS = 2;
+    rs.distance(1, 1, 2, 1, {0, 0, 0}, 1.55f, 0.01f);
+    rs.angle(1, {1, 2, 3}, {1, 1}, {}, 95.0f, 0.5f);
+    auto& D = rs.st->Dyn;
+    for (int it = 0; it < 12; ++it) {
+        rs.clear_equations();
+        refine::Distance_Angle_Restraints(*rs.st, 1.0f);
+        rs.st->At.Atom_Par(1, 1) += D.VX(1) / D.RJAC(1, 1);
+        rs.st->At.Atom_Par(3, 2) += D.VX(2) / D.RJAC(2, 2);
+    }
+    refine::Distance_Angle_Restraints(*rs.st, 1.0f);
+    EXPECT_NEAR(rs.st->Ph.Dis_Calc(1, 1), 1.55f, 1e-4);
+    EXPECT_NEAR(rs.st->Ph.Ang_Calc(1, 1), 95.0f, 1e-2);
+    EXPECT_LT(rs.st->Ph.Dis_Rms(1), 1e-4);
+}
+
 } // namespace
