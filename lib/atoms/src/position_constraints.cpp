@@ -23,22 +23,8 @@ struct Relation {
 
 std::vector<int> stabiliser_ops(const Vec3& position, const TSML_Symmetry::SpaceGroup_Type& group,
                                 std::optional<std::span<const int>> stabiliser) {
-    std::vector<int> ops;
-    if (stabiliser) {
-        ops.assign(stabiliser->begin(), stabiliser->end());
-        return ops;
-    }
-    // The stabiliser search tries lattice translations -1..1 only: fold the site into the cell first.
-    Vec3 in_cell{};
-    for (int i = 0; i < 3; ++i) {
-        in_cell[i] = position[i] - std::floor(position[i]);
-        if (in_cell[i] >= 1.0f) in_cell[i] = 0.0f;
-    }
-    int n = 0;
-    std::vector<Vec3> trans;
-    TSML_Symmetry::Site_Stabilizer(in_cell, group, n, ops, trans);
-    ops.resize(static_cast<std::size_t>(std::max(n, 0)));
-    return ops;
+    if (stabiliser) return std::vector<int>(stabiliser->begin(), stabiliser->end());
+    return Folded_Site_Stabiliser(position, group);
 }
 
 // Relations of x, y, z; false when one coordinate depends on two free ones or by another factor.
@@ -127,6 +113,20 @@ std::array<std::string, 3> texts_of(const std::array<Relation, 3>& rel) {
 }
 
 } // namespace
+
+std::vector<int> Folded_Site_Stabiliser(const Vec3& position, const TSML_Symmetry::SpaceGroup_Type& group) {
+    Vec3 in_cell{};
+    for (int i = 0; i < 3; ++i) {
+        in_cell[i] = position[i] - std::floor(position[i]);
+        if (in_cell[i] >= 1.0f) in_cell[i] = 0.0f;
+    }
+    int n = 0;
+    std::vector<int> ops;
+    std::vector<Vec3> trans;
+    TSML_Symmetry::Site_Stabilizer(in_cell, group, n, ops, trans);
+    ops.resize(static_cast<std::size_t>(std::max(n, 0)));
+    return ops;
+}
 
 void Get_Position_Constraints(const Vec3& position, const TSML_Symmetry::SpaceGroup_Type& group, int& counter,
                               std::array<int, 3>& codes, Vec3& multipliers,

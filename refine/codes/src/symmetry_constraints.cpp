@@ -284,32 +284,41 @@ void name_line_dlim(Engine_State& st, int phase) {
     for (std::size_t p = line.find("DLIM"); p != std::string::npos; p = line.find("DLIM", p + 4)) apply_dlim(st, phase, line, p);
 }
 
+// The words of a VARY text: xyz, mxmymz and b with the multiplier after each, and cell.
+void read_vary_words(std::string_view t, Phase_Instructions& in) {
+    if (const auto p = find_keyword(t, "xyz"); p != std::string_view::npos) {
+        in.vary_xyz = true;
+        in.mult_xyz = multiplier_after(t, p, 3);
+    }
+    if (const auto p = find_keyword(t, "mxmymz"); p != std::string_view::npos) {
+        in.vary_moments = true;
+        in.mult_moments = multiplier_after(t, p, 6);
+    }
+    if (const auto p = find_keyword(t, "b"); p != std::string_view::npos) {
+        in.vary_b = true;
+        in.mult_b = multiplier_after(t, p, 1);
+    }
+    if (find_keyword(t, "cell") != std::string_view::npos) in.vary_cell = true;
+}
+
+// The words of a FIX text.
+void read_fix_words(std::string_view t, Phase_Instructions& in) {
+    if (find_keyword(t, "xyz") != std::string_view::npos) in.fix_xyz = true;
+    if (find_keyword(t, "mxmymz") != std::string_view::npos) in.fix_moments = true;
+    if (find_keyword(t, "b") != std::string_view::npos) in.fix_b = true;
+    if (find_keyword(t, "cell") != std::string_view::npos) in.fix_cell = true;
+}
+
 void read_name_line(const std::string& line, Phase_Instructions& in) {
     const std::size_t v = line.find("VARY"), f = line.find("FIX");
     if (v != std::string::npos) {
         std::string_view t(line);
         if (f != std::string::npos) t = f > v ? t.substr(v, f - v) : std::string_view{};
         else t = t.substr(v);
-        if (const auto p = find_keyword(t, "xyz"); p != std::string_view::npos) {
-            in.vary_xyz = true;
-            in.mult_xyz = multiplier_after(t, p, 3);
-        }
-        if (const auto p = find_keyword(t, "mxmymz"); p != std::string_view::npos) {
-            in.vary_moments = true;
-            in.mult_moments = multiplier_after(t, p, 6);
-        }
-        if (const auto p = find_keyword(t, "b"); p != std::string_view::npos) {
-            in.vary_b = true;
-            in.mult_b = multiplier_after(t, p, 1);
-        }
-        if (find_keyword(t, "cell") != std::string_view::npos) in.vary_cell = true;
+        read_vary_words(t, in);
     }
     if (f != std::string::npos) {
-        const std::string_view t = std::string_view(line).substr(f);
-        if (find_keyword(t, "xyz") != std::string_view::npos) in.fix_xyz = true;
-        if (find_keyword(t, "mxmymz") != std::string_view::npos) in.fix_moments = true;
-        if (find_keyword(t, "b") != std::string_view::npos) in.fix_b = true;
-        if (find_keyword(t, "cell") != std::string_view::npos) in.fix_cell = true;
+        read_fix_words(std::string_view(line).substr(f), in);
     }
 }
 
@@ -328,19 +337,7 @@ void read_command_lines(Engine_State& st, int phase, Phase_Instructions& in) {
             for (std::size_t p = t.find("DLIM", 5); p != std::string_view::npos; p = t.find("DLIM", p + 4))
                 apply_dlim(st, phase, t, p);
         } else if (key == "VARY") {
-            if (const auto p = find_keyword(t, "xyz"); p != std::string_view::npos) {
-                in.vary_xyz = true;
-                in.mult_xyz = multiplier_after(t, p, 3);
-            }
-            if (const auto p = find_keyword(t, "mxmymz"); p != std::string_view::npos) {
-                in.vary_moments = true;
-                in.mult_moments = multiplier_after(t, p, 6);
-            }
-            if (const auto p = find_keyword(t, "b"); p != std::string_view::npos) {
-                in.vary_b = true;
-                in.mult_b = multiplier_after(t, p, 1);
-            }
-            if (find_keyword(t, "cell") != std::string_view::npos) in.vary_cell = true;
+            read_vary_words(t, in);
             add_labels(t, in.vary_list);
         } else if (key == "FIX_") {
             in.fix_species.clear();
@@ -355,10 +352,7 @@ void read_command_lines(Engine_State& st, int phase, Phase_Instructions& in) {
             std::replace(raw.begin(), raw.end(), '-', ' ');
             ph.Phase_Commands(l, phase) = raw;
         } else if (t.substr(0, 4) == "FIX " || t == "FIX") {
-            if (find_keyword(t, "xyz") != std::string_view::npos) in.fix_xyz = true;
-            if (find_keyword(t, "b") != std::string_view::npos) in.fix_b = true;
-            if (find_keyword(t, "cell") != std::string_view::npos) in.fix_cell = true;
-            if (find_keyword(t, "mxmymz") != std::string_view::npos) in.fix_moments = true;
+            read_fix_words(t, in);
             add_labels(t, in.fix_list);
         }
     }

@@ -8,11 +8,17 @@
 #include <optional>
 #include <ostream>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "atoms/atom_records.hpp"
 #include "symmetry/spacegroup.hpp"
 
 namespace TSML_Atoms {
+
+// The operator numbers of the stabiliser (identity first) of the position folded into the cell: the
+// search tries lattice translations -1..1 only, which reach every image of a site inside the cell.
+std::vector<int> Folded_Site_Stabiliser(const Vec3& position, const TSML_Symmetry::SpaceGroup_Type& group);
 
 // Coordinates with code < 1 and |multiplier| > 0.001 first get new codes from counter (raised each
 // time, never lowered). Then, with the coordinates taken as free in the order x, y, z: a fixed
