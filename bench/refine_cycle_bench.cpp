@@ -272,6 +272,33 @@ void BM_Restraints_Cycle(benchmark::State& state) {
 }
 BENCHMARK(BM_Restraints_Cycle)->Unit(benchmark::kMillisecond);
 
+// The peer: python3-cctbx bond and angle residual sums with gradients (Cartesian sites, no operators and
+// no normal-matrix terms) over the same 1,000 + 1,000 restraints of 200 sites.
+void BM_Peer_Cctbx_Restraints(benchmark::State& state) {
+    report_peer(state,
+                       "import random, time\n"
+                       "from cctbx import geometry_restraints, uctbx\n"
+                       "from scitbx.array_family import flex\n"
+                       "random.seed(5)\n"
+                       "uc = uctbx.unit_cell((10.2, 7.9, 12.4, 90, 104.5, 90))\n"
+                       "sites = uc.orthogonalize(flex.vec3_double([(random.random(), random.random(), random.random()) for i in range(200)]))\n"
+                       "bonds = geometry_restraints.shared_bond_simple_proxy()\n"
+                       "angles = geometry_restraints.shared_angle_proxy()\n"
+                       "for k in range(1, 1001):\n"
+                       "    a, b, c = k % 200, (7 * k + 3) % 200, (13 * k + 5) % 200\n"
+                       "    bonds.append(geometry_restraints.bond_simple_proxy(i_seqs=(a, b), distance_ideal=2.0, weight=1e4))\n"
+                       "    angles.append(geometry_restraints.angle_proxy(i_seqs=(a, b, c), angle_ideal=109.5, weight=4.0))\n"
+                       "best = 1e9\n"
+                       "for i in range(20):\n"
+                       "    t = time.process_time()\n"
+                       "    g = flex.vec3_double(200, (0, 0, 0))\n"
+                       "    geometry_restraints.bond_residual_sum(sites_cart=sites, proxies=bonds, gradient_array=g)\n"
+                       "    geometry_restraints.angle_residual_sum(sites_cart=sites, proxies=angles, gradient_array=g)\n"
+                       "    best = min(best, time.process_time() - t)\n"
+                       "print(best)\n");
+}
+BENCHMARK(BM_Peer_Cctbx_Restraints)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
 void BM_Apply_Symmetry_Constraints(benchmark::State& state) {
     const int atoms = 500;
     auto st = Restraint_Bench_State(atoms, 1);
