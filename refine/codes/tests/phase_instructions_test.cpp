@@ -200,4 +200,41 @@ TEST(PhaseInstructions, DlimOppositeVectorsAndTheAutGate) {
     EXPECT_EQ(c.xyz_codes(1), (std::array<float, 3>{0, 0, 0}));
 }
 
+// Moments of a nuclear and magnetic phase given by its magnetic group: on a two-fold axis along c
+// only Mz is free; with Jbt -10 the moments are left as they are.
+TEST(PhaseInstructions, MomentsFollowTheMagneticSiteSymmetry) {
+    for (const int jbt : {10, -10}) {
+        Job j("m", {{"Fe1", "MFE3", 0.0f, 0.0f, 0.3f, 0.5f, 1}});
+        auto& S = *j.st;
+        S.Ph.Jbt(1) = jbt;
+        S.Ph.SHUB_INPUT(1) = refine::L_True;
+        auto& g = S.Ph.Msg_Phase(1);
+        const TSML_Symmetry::Rot3 I{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, R{{{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}}};
+        for (const auto& r : {I, R}) {
+            g.ops.push_back({r, {}});
+            TSML_Mag_Structures::Mag_Oper_Type m;
+            for (int a = 0; a < 3; ++a)
+                for (int b = 0; b < 3; ++b) m.moment_rot[a][b] = r[a][b];
+            m.phase = 1.0f;
+            g.mag_ops.push_back(m);
+        }
+        g.multiplicity = 2;
+        for (int c = 6; c <= 8; ++c) {
+            S.At.Atom_Par(1, c) = float(c - 5);
+            j.code(1, c) = 1.0f;
+        }
+        j.apply();
+        if (jbt == 10) {
+            EXPECT_EQ(j.code(1, 6), 0.0f);
+            EXPECT_EQ(j.code(1, 7), 0.0f);
+            EXPECT_EQ(j.code(1, 8), 31.0f);
+            EXPECT_EQ(S.At.Atom_Par(1, 6), 0.0f);
+            EXPECT_EQ(S.At.Atom_Par(1, 8), 3.0f);
+        } else {
+            EXPECT_EQ(j.code(1, 6), 1.0f);
+            EXPECT_EQ(S.At.Atom_Par(1, 6), 1.0f);
+        }
+    }
+}
+
 } // namespace
