@@ -76,6 +76,16 @@ TEST(RestraintsListing, DistancesAndAnglesOfAPhase) {
     ASSERT_EQ(out.size(), 10u);
     EXPECT_EQ(out[6], "         Sum{W(Dobs-Dcal)**2}/  1 =   0.500         SM/S2 =     0.00000");
     EXPECT_TRUE(run.sum().empty());
+
+    // A cycle that lists nothing (Sho 1, not the last): no restraint line at all.
+    run.open_units();
+    L.Out_Listing = L.Full_Listing = false;
+    refine::Write_Restraint_Results(*run.st, L, 1);
+    run.st->Ctl.NLIN = 1;
+    run.st->Rec.Linear_Restraint.resize(1);
+    refine::Write_Linear_Restraint_Results(*run.st, L);
+    EXPECT_TRUE(run.out().empty());
+    EXPECT_TRUE(run.sum().empty());
 }
 
 TEST(RestraintsListing, LinearRestraintsWithTheirEquation) {
