@@ -84,6 +84,32 @@ bool Read_Parameter_Limits(Pcr_Reader& r) {
     return true;
 }
 
+void Restore_Cell_Limits(Engine_State& st) {
+    auto& D = st.Dyn;
+    const auto& store = st.Rec.Cell_Limit_Store;
+    if (!store.allocated()) return;
+    const int nre = std::min(st.Ctl.NRELL, D.ILI.extent(1));
+    for (int n = 1; n <= st.Ctl.Num_Patterns; ++n) {
+        if (st.Pat.Patt_Flag(n) == 0) continue;
+        for (int p = 1; p <= std::min(st.Ctl.NPHASE, store.extent(2)); ++p) {
+            // A phase whose cell limits were never converted has nothing kept to put back.
+            bool kept = false;
+            for (int j = 1; j <= 12; ++j) kept = kept || store(j, p) != 0.0f;
+            if (!kept) continue;
+            for (int c = 1; c <= 6; ++c) {
+                const int code = st.PP.Prof_Code(p, 5 + c, n);
+                if (code <= 0) continue;
+                for (int k = 1; k <= nre; ++k) {
+                    const int par = D.ILI(k);
+                    if (par != code || par > D.VLM1.extent(1)) continue;
+                    D.VLM1(par) = store(2 * c - 1, p);
+                    D.VLM2(par) = store(2 * c, p);
+                }
+            }
+        }
+    }
+}
+
 void Write_Parameter_Limits(Pcr_Writer& w) {
     const Engine_State& st = w.st;
     const auto& D = st.Dyn;

@@ -28,11 +28,14 @@ bool resolve(Pcr_Reader& r, int p, const std::string& label, const char* kind, s
                    Pcr_Reader::at_line(r.src.line_count())});
 }
 
+// The editor's build reads distance labels of 4 and moment labels of 2 characters.
+bool editor(const Engine_State& st) { return st.Dims.Profile == Build_Profile::Editor; }
+
 bool read_distances(Pcr_Reader& r, int p) {
     auto& P = r.st.Ph;
     for (int i = 1; i <= P.Dis(p); ++i) {
         std::string a1(6, ' '), a2(6, ' ');
-        if (!r.read("66ifffff", {&a1, &a2, &P.Dis_Symop(p, i), &P.Dis_Trans(1, p, i), &P.Dis_Trans(2, p, i),
+        if (!r.read(editor(r.st) ? "44ifffff" : "66ifffff", {&a1, &a2, &P.Dis_Symop(p, i), &P.Dis_Trans(1, p, i), &P.Dis_Trans(2, p, i),
                                  &P.Dis_Trans(3, p, i), &P.Dis_Value(p, i), &P.Dis_Sigma(p, i)}))
             return false;
         if (P.Dis_Sigma(p, i) < 1.0e-8f) P.Dis_Sigma(p, i) = 1.0e-5f;
@@ -66,7 +69,7 @@ bool read_moments(Pcr_Reader& r, int p) {
     auto& P = r.st.Ph;
     for (int i = 1; i <= P.Mom(p); ++i) {
         std::string a(6, ' ');
-        if (!r.read("6ff", {&a, &P.Mom_Value(p, i), &P.Mom_Sigma(p, i)})) return false;
+        if (!r.read(editor(r.st) ? "2ff" : "6ff", {&a, &P.Mom_Value(p, i), &P.Mom_Sigma(p, i)})) return false;
         P.Mom_Labels(p, i) = a;
         std::int32_t number = 0;
         if (!resolve(r, p, a, "moment", number)) return false;

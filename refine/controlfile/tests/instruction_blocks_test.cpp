@@ -13,6 +13,7 @@
 #include "refine/state/array_allocation.hpp"
 #include "refine/state/forward_calls.hpp"
 #include "scratch_dir.hpp"
+#include "read_support.hpp"
 
 using namespace refine;
 using TSML_Text_Tools::FindFMT_Status;
@@ -20,18 +21,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string status_text() {
-    std::string m = "code " + std::to_string(FindFMT_Status.Err_Code);
-    for (int k = 0; k < FindFMT_Status.Mess_Count; ++k) m += "\n" + FindFMT_Status.Mess_Lines[k].trimmed();
-    return m;
-}
+using read_support::Slurp;
+using read_support::Status_Text;
 
 void replace(std::string& text, const std::string& from, const std::string& to) {
     const auto at = text.find(from);
@@ -55,7 +46,7 @@ const std::string Last_Atom_Codes = "                141.00   151.00   161.00   
 // The PbSO4 job with every block of this group: instruction lines, two distance, one angle and one
 // moment constraint, a multiple cell, two limit lines and one linear restraint.
 std::string full_job() {
-    std::string t = slurp(std::string(TESSERA_TEST_DATA) + "/pbso4_xray.pcr");
+    std::string t = Slurp(std::string(TESSERA_TEST_DATA) + "/pbso4_xray.pcr");
     replace(t, "   1   0   0   0   0   0   0\n", "   1   0   0   2   0   0   0\n");
     replace(t, "   0   1   0   0   0   0\n", "   0   1   1   0   0   0\n");
     replace(t, Wave_Line, Wave_Line + "! instructions\nVARY ratio backgd\nFIX zero\n");
@@ -109,10 +100,10 @@ protected:
     // Read, write, read, write: the two texts equal and the states the same store for store.
     std::string round_trip(const std::string& text) {
         auto a = read(text);
-        EXPECT_EQ(FindFMT_Status.Err_Code, 0) << status_text();
+        EXPECT_EQ(FindFMT_Status.Err_Code, 0) << Status_Text();
         const std::string first = Control_File_Text(*a);
         auto b = read(first);
-        EXPECT_EQ(FindFMT_Status.Err_Code, 0) << status_text() << "\n" << first;
+        EXPECT_EQ(FindFMT_Status.Err_Code, 0) << Status_Text() << "\n" << first;
         const std::string second = Control_File_Text(*b);
         EXPECT_EQ(first, second);
         auto c = read(second);
@@ -124,7 +115,7 @@ protected:
     void expect_refusal(const std::string& text, const std::string& message, int line) {
         auto st = read(text);
         EXPECT_EQ(FindFMT_Status.Err_Code, 100);
-        ASSERT_GE(FindFMT_Status.Mess_Count, 2) << status_text();
+        ASSERT_GE(FindFMT_Status.Mess_Count, 2) << Status_Text();
         EXPECT_EQ(FindFMT_Status.Mess_Lines[0].trimmed(), message);
         EXPECT_EQ(FindFMT_Status.Mess_Lines[FindFMT_Status.Mess_Count - 1].trimmed(),
                   " => Please check your input file at line: " + std::to_string(line));
@@ -135,7 +126,7 @@ protected:
 
 TEST_F(Blocks, EveryBlockReadsIntoItsState) {
     auto st = read(full_job());
-    ASSERT_EQ(FindFMT_Status.Err_Code, 0) << status_text();
+    ASSERT_EQ(FindFMT_Status.Err_Code, 0) << Status_Text();
     const auto& P = st->Pat;
     // Instructions: stored whole; "ratio" frees the wavelength ratio, "backgd" the points outside the
     // excluded region.
@@ -254,10 +245,10 @@ std::string write_closing(Engine_State& st) {
 // Read, written, read, written: the two texts agree; the first state is returned.
 std::unique_ptr<Engine_State> closing_round_trip(int cry, const std::string& text, std::string& written) {
     auto a = closing_state(cry);
-    EXPECT_TRUE(read_closing(*a, text)) << status_text();
+    EXPECT_TRUE(read_closing(*a, text)) << Status_Text();
     written = write_closing(*a);
     auto b = closing_state(cry);
-    EXPECT_TRUE(read_closing(*b, written)) << status_text() << "\n" << written;
+    EXPECT_TRUE(read_closing(*b, written)) << Status_Text() << "\n" << written;
     EXPECT_EQ(write_closing(*b), written);
     return a;
 }
@@ -349,10 +340,10 @@ TEST_F(Blocks, InstructionLinesByLookAhead) {
         {"vary backgd\n", false, false, false},     // lower case: a data line of the next block
     };
     for (const auto& c : cases) {
-        std::string job = slurp(std::string(TESSERA_TEST_DATA) + "/pbso4_xray.pcr");
+        std::string job = Slurp(std::string(TESSERA_TEST_DATA) + "/pbso4_xray.pcr");
         replace(job, Wave_Line, Wave_Line + c.lines);
         auto st = read(job);
-        EXPECT_EQ(FindFMT_Status.Err_Code == 0, c.reads) << c.lines << status_text();
+        EXPECT_EQ(FindFMT_Status.Err_Code == 0, c.reads) << c.lines << Status_Text();
         if (!c.reads) continue;
         EXPECT_EQ(st->Pat.VARY_FLAG(1) != 0, c.vary) << c.lines;
         EXPECT_EQ(st->Pat.FIX_FLAG(1) != 0, c.fix) << c.lines;
@@ -365,9 +356,9 @@ TEST_F(Blocks, InstructionLinesByLookAhead) {
 // A second read in the same process (sequential mode) starts from no instruction lines.
 TEST_F(Blocks, InstructionsDoNotSurviveTheNextRead) {
     auto st = read(full_job());
-    ASSERT_EQ(FindFMT_Status.Err_Code, 0) << status_text();
-    read_into(*st, slurp(std::string(TESSERA_TEST_DATA) + "/pbso4_xray.pcr"));
-    ASSERT_EQ(FindFMT_Status.Err_Code, 0) << status_text();
+    ASSERT_EQ(FindFMT_Status.Err_Code, 0) << Status_Text();
+    read_into(*st, Slurp(std::string(TESSERA_TEST_DATA) + "/pbso4_xray.pcr"));
+    ASSERT_EQ(FindFMT_Status.Err_Code, 0) << Status_Text();
     EXPECT_EQ(st->Pat.VARY_FLAG(1), 0);
     EXPECT_EQ(st->Pat.FIX_FLAG(1), 0);
     EXPECT_TRUE(st->Pat.VARY_LINE(1).blank());
@@ -398,4 +389,29 @@ TEST_F(Blocks, BadLinesAreRefusedWithTheirLine) {
         SCOPED_TRACE(c.to);
         expect_refusal(t, c.message, line_of(t, c.to));
     }
+}
+
+// The written limits of a cell parameter are those the user gave, not the metric form the set-up made
+// of them; a phase whose limits were never converted keeps the limits it has.
+TEST(ClosingBlocks, CellLimitsRestoredBeforeWriting) {
+    auto st = closing_state(0);
+    auto& D = st->Dyn;
+    st->Ctl.Num_Patterns = 1;
+    st->Ctl.NPHASE = 2;
+    st->Pat.Patt_Flag(1) = 1;
+    st->PP.Prof_Code(1, 6, 1) = 7; // a of phase 1 is parameter 7
+    st->PP.Prof_Code(2, 8, 1) = 3; // c of phase 2 is parameter 3
+    D.ILI(1) = 7;
+    D.ILI(2) = 3;
+    D.VLM1(7) = 0.0594884f;
+    D.VLM2(7) = 0.0625f;
+    D.VLM1(3) = 0.02f;
+    D.VLM2(3) = 0.03f;
+    st->Rec.Cell_Limit_Store(1, 1) = 4.0f;
+    st->Rec.Cell_Limit_Store(2, 1) = 4.1f;
+    Restore_Cell_Limits(*st);
+    EXPECT_EQ(D.VLM1(7), 4.0f);
+    EXPECT_EQ(D.VLM2(7), 4.1f);
+    EXPECT_EQ(D.VLM1(3), 0.02f);
+    EXPECT_EQ(D.VLM2(3), 0.03f);
 }

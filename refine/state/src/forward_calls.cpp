@@ -29,7 +29,6 @@ void Write_Laue_Sets(Pcr_Writer&, int) {}
 
 bool Read_Spr_File(Pcr_Reader& r, int n) { return not_built(r, "Profile-intensity (.spr) file" + of_pattern(n)); }
 
-void Restore_Cell_Limits(Engine_State&) {}
 
 
 
