@@ -103,6 +103,9 @@ std::array<float, 3> coords(const Engine_State& st, int atom) {
 
 bool atom_ok(const Engine_State& st, int atom) { return atom >= 1 && atom <= st.At.Atom_Par.extent(1); }
 
+// chi2 / sigma^2; a restraint without a positive sigma weighs nothing.
+double weight(float chi2, float sigma) { return sigma > 0.0f ? double(chi2) / (double(sigma) * sigma) : 0.0; }
+
 void warn(Engine_State& st, const char* kind, int k) {
     Write_Message_Line(st.Msg, std::string(" => Warning ") + kind + " constraint: " + Tessera::fmt_I(k, 3) + " not applied!");
 }
@@ -200,8 +203,7 @@ void Distance_Angle_Restraints(Engine_State& st, const float& chi2) {
             }
             const auto d = Restraint_Distance_Derivs(st, coords(st, a1), coords(st, a2), p, k);
             ph.Dis_Calc(p, k) = d.distance;
-            const double sigma = ph.Dis_Sigma(p, k);
-            const double w = sigma > 0.0 ? chi2 / (sigma * sigma) : 0.0;
+            const double w = weight(chi2, ph.Dis_Sigma(p, k));
             const double delta = double(ph.Dis_Value(p, k)) - d.distance;
             dis.add(w, delta);
             accumulate(st, a1, 1, 3, d.g1.data(), w, delta);
@@ -216,8 +218,7 @@ void Distance_Angle_Restraints(Engine_State& st, const float& chi2) {
             }
             const auto a = Restraint_Angle_Derivs(st, coords(st, a1), coords(st, a2), coords(st, a3), p, k);
             ph.Ang_Calc(p, k) = a.angle;
-            const double sigma = ph.Ang_Sigma(p, k);
-            const double w = sigma > 0.0 ? chi2 / (sigma * sigma) : 0.0;
+            const double w = weight(chi2, ph.Ang_Sigma(p, k));
             const double delta = double(ph.Ang_Value(p, k)) - a.angle;
             ang.add(w, delta);
             accumulate(st, a1, 1, 3, a.g1.data(), w, delta);
@@ -257,8 +258,7 @@ void Distance_Angle_Restraints(Engine_State& st, const float& chi2) {
                         if (calc > 1.0e-8)
                             for (int i = 0; i < 3; ++i) grad[std::size_t(i)] = float(nm[std::size_t(i)] / calc);
                     }
-                    const double sigma = ph.Mom_Sigma(p, k);
-                    const double w = sigma > 0.0 ? chi2 / (sigma * sigma) : 0.0;
+                    const double w = weight(chi2, ph.Mom_Sigma(p, k));
                     const double delta = double(ph.Mom_Value(p, k)) - calc;
                     mom.add(w, delta);
                     accumulate(st, u, 6, count, grad.data(), w, delta);
