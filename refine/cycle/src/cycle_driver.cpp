@@ -21,6 +21,7 @@
 #include "refine/cycle/reflection_order.hpp"
 #include "refine/listing/cycle_results.hpp"
 #include "refine/run/run_files.hpp"
+#include "refine/state/forward_calls.hpp"
 
 namespace refine {
 
@@ -150,6 +151,12 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
     auto& D = st.Dyn;
     const int npat = C.Num_Patterns;
     npar = std::clamp(npar, 0, st.Dims.MaxPARAM);
+    // The point loop sizes its derivative rows by MAXS: a count beyond the arrays never reaches it.
+    if (C.MAXS < 0 || C.MAXS > st.Dims.MaxPARAM)
+        Stop_Warning_Message(st.Msg,
+                             " => The number of refined parameters (" + std::to_string(C.MAXS) +
+                                 ") is outside 0.." + std::to_string(st.Dims.MaxPARAM) + " (MaxPARAM)",
+                             1);
     const int threads = opt.threads > 0 ? opt.threads : Cycle_Threads();
     const Point_Loop_Steps steps = opt.steps.reflection && opt.steps.profile ? opt.steps : CW_Steps();
 
@@ -295,6 +302,7 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
         const int ls2 = P.Ls2(1);
         if (ls2 == 4 || ls2 == -4) Update_Live_Plot(st.Msg, C.Cycle_Now);
         if (ls2 == -4 && Check_Stop_Request(st.Msg)) C.Cycle_Now = C.NCY + 1;
+        if (ls2 == 5) Write_Cycle_Viewer_Files(st);
 
         // User finish.
         if (C.NCY < C.Cycle_Now) {
