@@ -200,6 +200,137 @@ BENCHMARK(BM_Whole_Cycle)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRea
 
 } // namespace
 
+// Soft restraints of one cycle: 1,000 distances and 1,000 angles among 200 refined atoms of a monoclinic
+// cell, with their gradients and normal-matrix terms (target: 2 ms a cycle); and the automatic
+// constraints after the control file is read over a 500-atom phase in P n m a (target: 20 ms).
+#include "refine/codes/symmetry_constraints.hpp"
+#include "refine/cycle/restraints.hpp"
+#include "refine/state/array_allocation.hpp"
+#include "refine/state/forward_calls.hpp"
+#include "symmetry/construction.hpp"
+
+namespace {
+
+std::unique_ptr<refine::Engine_State> Restraint_Bench_State(int atoms, int restraints) {
+    refine::Refinement_Dims d;
+    d.MaxPOINT = 10;
+    d.MaxREFLX = 10;
+    d.MaxPARAM = 3 * atoms + 10;
+    d.MaxOVERL = 4;
+    d.NPATT = 1;
+    d.NPHT = 1;
+    d.NATS = atoms;
+    d.N_EQ = 4;
+    d.NCONST = restraints;
+    auto st = refine::Make_Engine_State(d);
+    st->Ctl.Num_Patterns = 1;
+    st->Ctl.NPHASE = 1;
+    refine::Allocate_Refinement_Arrays(*st);
+    st->Ph.Nat(1) = atoms;
+    return st;
+}
+
+void BM_Restraints_Cycle(benchmark::State& state) {
+    const int atoms = 200, n = 1000;
+    auto st = Restraint_Bench_State(atoms, n);
+    refine::Capture_Messages cap;
+    st->Msg = cap.iface();
+    st->Ctl.MAXS = 3 * atoms;
+    st->PP.Contrib(1, 1) = 1;
+    const float cell[6] = {10.2f, 7.9f, 12.4f, 90.0f, 104.5f, 90.0f};
+    for (int j = 0; j < 6; ++j) st->PP.Phase_Cell(1, j + 1, 1) = cell[j];
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> u(0.0f, 1.0f);
+    for (int a = 1; a <= atoms; ++a)
+        for (int c = 1; c <= 3; ++c) {
+            st->At.Atom_Par(a, c) = u(rng);
+            st->At.Atom_Code(a, c) = 3 * (a - 1) + c;
+            st->At.Atom_Mult(a, c) = 1.0f;
+        }
+    auto& ph = st->Ph;
+    ph.Dis(1) = ph.Ang(1) = n;
+    for (int k = 1; k <= n; ++k) {
+        const int a = 1 + k % atoms, b = 1 + (7 * k + 3) % atoms, c = 1 + (13 * k + 5) % atoms;
+        ph.Dis_Atoms(1, 1, k) = a;
+        ph.Dis_Atoms(2, 1, k) = b;
+        ph.Dis_Symop(1, k) = 1 + k % 24;
+        ph.Dis_Value(1, k) = 2.0f;
+        ph.Dis_Sigma(1, k) = 0.01f;
+        ph.Ang_Atoms(1, 1, k) = a;
+        ph.Ang_Atoms(2, 1, k) = b;
+        ph.Ang_Atoms(3, 1, k) = c;
+        ph.Ang_Symop(1, 1, k) = 1;
+        ph.Ang_Symop(2, 1, k) = -(1 + k % 36);
+        ph.Ang_Value(1, k) = 109.5f;
+        ph.Ang_Sigma(1, k) = 0.5f;
+    }
+    const float chi2 = 2.0f;
+    for (auto _ : state) {
+        refine::Distance_Angle_Restraints(*st, chi2);
+        benchmark::DoNotOptimize(st->Dyn.VX(1));
+    }
+}
+BENCHMARK(BM_Restraints_Cycle)->Unit(benchmark::kMillisecond);
+
+// The peer: python3-cctbx bond and angle residual sums with gradients (Cartesian sites, no operators and
+// no normal-matrix terms) over the same 1,000 + 1,000 restraints of 200 sites.
+void BM_Peer_Cctbx_Restraints(benchmark::State& state) {
+    report_peer(state,
+                       "import random, time\n"
+                       "from cctbx import geometry_restraints, uctbx\n"
+                       "from scitbx.array_family import flex\n"
+                       "random.seed(5)\n"
+                       "uc = uctbx.unit_cell((10.2, 7.9, 12.4, 90, 104.5, 90))\n"
+                       "sites = uc.orthogonalize(flex.vec3_double([(random.random(), random.random(), random.random()) for i in range(200)]))\n"
+                       "bonds = geometry_restraints.shared_bond_simple_proxy()\n"
+                       "angles = geometry_restraints.shared_angle_proxy()\n"
+                       "for k in range(1, 1001):\n"
+                       "    a, b, c = k % 200, (7 * k + 3) % 200, (13 * k + 5) % 200\n"
+                       "    bonds.append(geometry_restraints.bond_simple_proxy(i_seqs=(a, b), distance_ideal=2.0, weight=1e4))\n"
+                       "    angles.append(geometry_restraints.angle_proxy(i_seqs=(a, b, c), angle_ideal=109.5, weight=4.0))\n"
+                       "best = 1e9\n"
+                       "for i in range(20):\n"
+                       "    t = time.process_time()\n"
+                       "    g = flex.vec3_double(200, (0, 0, 0))\n"
+                       "    geometry_restraints.bond_residual_sum(sites_cart=sites, proxies=bonds, gradient_array=g)\n"
+                       "    geometry_restraints.angle_residual_sum(sites_cart=sites, proxies=angles, gradient_array=g)\n"
+                       "    best = min(best, time.process_time() - t)\n"
+                       "print(best)\n");
+}
+BENCHMARK(BM_Peer_Cctbx_Restraints)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_Apply_Symmetry_Constraints(benchmark::State& state) {
+    const int atoms = 500;
+    auto st = Restraint_Bench_State(atoms, 1);
+    refine::Capture_Messages cap;
+    st->Msg = cap.iface();
+    st->Ctl.AUT_FLAG = true;
+    st->Ph.LAUE_CLASS(1) = 3;
+    TSML_Symmetry::Set_SpaceGroup("P n m a", st->Ph.Phase_SpaceGroup(1));
+    TSML_Crystal_Metrics::Set_Cell({8.48f, 5.40f, 6.96f}, {90, 90, 90}, st->Ph.Phase_Metrics(1), "A");
+    for (int j = 0; j < 6; ++j) st->PP.Phase_Cell(1, j + 1, 1) = j < 3 ? 6.0f : 90.0f;
+    st->Ph.Phase_Name(1) = "bench VARY xyz b";
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> u(0.0f, 1.0f);
+    for (int a = 1; a <= atoms; ++a) {
+        st->At.Atom_Par(a, 1) = u(rng);
+        st->At.Atom_Par(a, 2) = a % 3 == 0 ? 0.25f : u(rng); // a third on the mirror
+        st->At.Atom_Par(a, 3) = u(rng);
+        st->At.N_t(a) = a % 2 == 0 ? 2 : 0;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int a = 1; a <= atoms; ++a)
+            for (int c = 1; c <= 18; ++c) st->At.Atom_Mult(a, c) = 0.0f;
+        state.ResumeTiming();
+        refine::Apply_Symmetry_Constraints(*st, false);
+        benchmark::DoNotOptimize(st->At.Atom_Mult(1, 1));
+    }
+}
+BENCHMARK(BM_Apply_Symmetry_Constraints)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
 // The micro-structure models of one reflection with their derivatives: quartic strain with its 15
 // coefficients (class -1), the cubic-harmonic size to order 8 and the 21-coefficient shift form,
 // over 5,000 reflections (the time of one cycle's calls for a 5,000-reflection phase).

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "atoms/position_constraints.hpp"
 #include "math/checked.hpp"
 #include "math/fortran_format.hpp"
 #include "symmetry/orbits.hpp"
@@ -36,17 +37,7 @@ void Get_Tensor_Constraints(const Vec3& position, Tensor6& tensor, const TSML_Sy
     if (stabiliser) {
         ops.assign(stabiliser->begin(), stabiliser->end());
     } else {
-        // The stabiliser search tries lattice translations -1..1 only, which reach every image of a
-        // position in the cell: a site given outside it is moved in first.
-        Vec3 in_cell{};
-        for (int i = 0; i < 3; ++i) {
-            in_cell[i] = position[i] - std::floor(position[i]);
-            if (in_cell[i] >= 1.0f) in_cell[i] = 0.0f;
-        }
-        int n = 0;
-        std::vector<Vec3> trans;
-        TSML_Symmetry::Site_Stabilizer(in_cell, group, n, ops, trans);
-        ops.resize(static_cast<std::size_t>(std::max(n, 0)));
+        ops = Folded_Site_Stabiliser(position, group);
     }
 
     Mat3 tot = T0;

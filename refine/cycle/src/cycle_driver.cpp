@@ -16,6 +16,7 @@
 #include "refine/sfac/sfac_crystal.hpp"
 #include "refine/cycle/cycle_background.hpp"
 #include "refine/cycle/normal_equations.hpp"
+#include "refine/cycle/restraints.hpp"
 #include "refine/cycle/phase_agreement.hpp"
 #include "refine/cycle/reflection_order.hpp"
 #include "refine/listing/cycle_results.hpp"
@@ -277,8 +278,7 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
         }
 
         // Restraints and solution.
-        if (st.Rec.RESTRAINTS_FLAG)
-            Stop_Warning_Message(st.Msg, " => Distance, angle and moment restraints are not available in this build", 1);
+        if (st.Rec.RESTRAINTS_FLAG) Distance_Angle_Restraints(st, chi2);
         for (int k = 1; k <= npar; ++k)
             if (!std::isfinite(D.VX(k)) || !std::isfinite(D.RJAC(k, k)))
                 Stop_Warning_Message(st.Msg, " => Non-finite normal equations for parameter " + D.NAMPAR(k).trimmed() +

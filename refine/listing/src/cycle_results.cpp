@@ -13,6 +13,7 @@
 #include "refine/listing/global_results.hpp"
 #include "refine/listing/listing_lines.hpp"
 #include "refine/listing/profile_results.hpp"
+#include "refine/listing/restraints_listing.hpp"
 #include "refine/listing/shift_step.hpp"
 #include "refine/run/run_files.hpp"
 
@@ -38,7 +39,6 @@ bool any_code(const Engine_State& st, int ph, int first, int last, int offset) {
 // Sections that later work builds stop the run before anything of this cycle moves, naming the feature.
 void Refuse_Unbuilt_Listings(const Engine_State& st) {
     const auto& P = st.Ph;
-    if (st.Ctl.NLIN > 0) refuse(st, "Listing of general linear restraints");
     for (int n = 1; n <= st.Ctl.Num_Patterns; ++n) {
         if (!takes_part(st, n)) continue;
         if (st.Pat.Uni(n) == 10) refuse(st, "Listing of single-crystal and Laue patterns");
@@ -53,7 +53,6 @@ void Refuse_Unbuilt_Listings(const Engine_State& st) {
             const std::string tag = " of phase " + std::to_string(ph);
             if (Magnetic_Listing_Phase(st, ph)) refuse(st, "Magnetic-phase listing" + tag);
             if (jbt == 4) refuse(st, "Rigid-group listing" + tag);
-            if (P.Dis(ph) != 0 || P.Ang(ph) != 0) refuse(st, "Listing of distance and angle restraints" + tag);
             if (P.Atom_Mode(ph) == 3) refuse(st, "Form-factor parameter listing" + tag);
             // Betas move in their own section, which the atom level of the phase opens.
             if (jbt != 2 && jbt != 3 && P.Atom_Mode(ph) != 1 && any_code(st, ph, 13, 18, offset))
@@ -120,11 +119,13 @@ void Write_Cycle_Results(Engine_State& st, int cycle, int marker) {
         Write_Atom_Results(st, L, s, ph);
         Write_Wave_Results(st, L, s, ph);
         Write_Aniso_Results(st, L, s, ph);
+        Write_Restraint_Results(st, L, ph);
         for (int n = 1; n <= st.Ctl.Num_Patterns; ++n)
             if (takes_part(st, n) && st.PP.Contrib(ph, n) != 0) Write_Profile_Cycle_Results(st, L, n, ph);
     }
     for (int n = 1; n <= st.Ctl.Num_Patterns; ++n)
         if (takes_part(st, n) && powder(st, n)) Write_Global_Results(st, L, n);
+    Write_Linear_Restraint_Results(st, L);
 
     if (L.Out_Listing && st.Ctl.NRELL != 0 && L.N_Out_Of_Limits > 0)
         Warn_Out_Of_Limits(st, L.Full_Listing, L.N_Out_Of_Limits);

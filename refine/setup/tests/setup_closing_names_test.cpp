@@ -150,6 +150,8 @@ TEST(Setup_Closing_Names, Limits_As_Read) {
         "",
         "  -> Parameter no.:    3 Limits:     8.0000    9.0000 Step for SA & BoundaryCond:     0.0500    1",
         "  -> Parameter no.:   12 Limits:     0.0000    0.0000 Step for SA & BoundaryCond:     0.0000    0",
+        // Parameter 3 is the cell edge a of the job: its limits become those of G*11 = 1/a^2.
+        "  -> Modified internal limit for cell parameter no.:    3 Limits:      0.01235     0.01562",
     };
     EXPECT_EQ(r.listing(), expected);
 }

@@ -23,10 +23,6 @@ std::string of_pattern(int n) { return " of pattern " + std::to_string(n); }
 
 } // namespace
 
-void Apply_Symmetry_Constraints(Engine_State&, bool) {}
-
-bool Cell_Internal_Limits(Engine_State&) { return false; }
-
 
 bool Read_Laue_Sets(Pcr_Reader& r, int n) { return not_built(r, "Single-crystal and Laue sets" + of_pattern(n)); }
 void Write_Laue_Sets(Pcr_Writer&, int) {}
