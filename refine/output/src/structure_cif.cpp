@@ -64,6 +64,13 @@ struct Block {
     void geometry(Text_Buffer& o);
 };
 
+// Element case of a type symbol: "PB" and "pb" are both "Pb" (the charge and what follows are kept).
+void Element_Case(std::string& s) {
+    if (s.empty()) return;
+    s[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(s[0])));
+    if (s.size() > 1) s[1] = static_cast<char>(std::tolower(static_cast<unsigned char>(s[1])));
+}
+
 void Block::chemical(Text_Buffer& o) {
     heading(o, "# 5. CHEMICAL DATA");
     text_item(o, "_chemical_name_systematic");
@@ -83,8 +90,10 @@ void Block::chemical(Text_Buffer& o) {
         const int m = st.PP.Atom_Scat(j, 1, n);
         if (m <= 0 || m > P.Scat_Name.extent(1) || m > static_cast<int>(listed.size()) || listed[m - 1]) continue;
         listed[m - 1] = 1;
-        const std::string_view raw = P.Scat_Name(m, n).view();
-        const std::string_view name = Trim_Right(raw).empty() ? std::string_view("?   ") : raw;
+        // The scattering set-up stores species in lower case; the loop names them as the sites do.
+        std::string name(P.Scat_Name(m, n).view());
+        if (Trim_Right(name).empty()) name = "?   ";
+        else Element_Case(name);
         auto field = [&](double v) {
             const std::size_t at = rows.text.size();
             rows.F(v, 10, 5);
@@ -359,8 +368,7 @@ std::string type_symbol(const Engine_State& st, int k, int j) {
         digit_blank(sym);
     }
     sym.resize(6, ' ');
-    sym[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(sym[0])));
-    sym[1] = static_cast<char>(std::tolower(static_cast<unsigned char>(sym[1])));
+    Element_Case(sym);
     if (Trim_Right(sym).empty()) return "?";
     return sym;
 }

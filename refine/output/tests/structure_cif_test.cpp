@@ -111,8 +111,9 @@ TEST(StructureCif, TwoPhasesSpeciesHexagonalCellAndDisplacements) {
     EXPECT_TRUE(Has_Line(t, "data_PbSO4 "));
     EXPECT_TRUE(Has_Line(t, "data_PbSO4_2 "));
     EXPECT_EQ(Count_Lines_Starting(t, "O      0.00000"), 1);
-    EXPECT_EQ(Count_Lines_Starting(t, "FE     0.00000"), 1);
-    EXPECT_EQ(Count_Lines_Starting(t, "CU+2   0.00000"), 1);
+    // Named in element case whatever case the species was stored in, as the site loop names them.
+    EXPECT_EQ(Count_Lines_Starting(t, "Fe     0.00000"), 1);
+    EXPECT_EQ(Count_Lines_Starting(t, "Cu+2   0.00000"), 1);
     // Hexagonal axes: b is a copy of a with its uncertainty; the angles carry none though coded.
     EXPECT_TRUE(Has_Line(t, "_cell_length_a                       3.0012(3)"));
     EXPECT_TRUE(Has_Line(t, "_cell_length_b                       3.0012(3)"));
@@ -137,7 +138,10 @@ TEST(StructureCif, TwoPhasesSpeciesHexagonalCellAndDisplacements) {
         "assert abs(s.cell.gamma-120)<1e-6 and abs(s.cell.b-3.0012)<1e-6\n"
         "assert [round(x.occ,5) for x in s.sites]==[1.0,1.0,1.0],[x.occ for x in s.sites]\n"
         "assert abs(s.sites[0].u_iso-0.1)<1e-6\n"
-        "assert len(d[1].find_loop('_atom_type_symbol'))==3 and len(d[2].find_loop('_atom_type_symbol'))==2\n",
+        "assert len(d[1].find_loop('_atom_type_symbol'))==3 and len(d[2].find_loop('_atom_type_symbol'))==2\n"
+        "types=set(d[1].find_loop('_atom_type_symbol'))|set(d[2].find_loop('_atom_type_symbol'))\n"
+        "for b in d[1:]:\n"
+        "    assert set(b.find_loop('_atom_site_type_symbol'))<=types,(list(b.find_loop('_atom_site_type_symbol')),types)\n",
         {f});
     if (rc == -2) TESSERA_PEER_SKIP() << "no gemmi";
     EXPECT_EQ(rc, 0);
