@@ -1,0 +1,71 @@
+// Shared pieces of the pattern-file writers (see pattern_text.hpp).
+#include "pattern_text.hpp"
+
+#include <fstream>
+
+#include "math/fortran_format.hpp"
+#include "math/units.hpp"
+#include "refine/state/messages.hpp"
+
+namespace refine::pattern_text {
+
+std::string rtrim(std::string_view s) {
+    const auto e = s.find_last_not_of(' ');
+    return e == std::string_view::npos ? std::string() : std::string(s.substr(0, e + 1));
+}
+
+std::string title_without_comm(const Engine_State& st) {
+    std::string t = rtrim(st.Ctl.TITLE.text);
+    if (t.compare(0, 4, "COMM") == 0) t.erase(0, 4);
+    return t;
+}
+
+std::string pattern_stem(const Engine_State& st, int p) {
+    std::string s = rtrim(Job_Code(st.Pat).text);
+    if (st.Ctl.Num_Patterns > 1) s += "_" + std::to_string(p);
+    return s;
+}
+
+std::string anomalous_stem(const Engine_State& st, int n, int r) {
+    const std::string code = rtrim(Job_Code(st.Pat).text);
+    if (n >= 1 && n <= 9 && r >= 1 && r <= 9 && st.Ctl.Num_Patterns <= 11)
+        return code + "_" + std::to_string(n) + std::to_string(r);
+    return code + "_" + std::to_string(n) + "_" + std::to_string(r);
+}
+
+std::vector<std::string> rows(const std::vector<std::string>& fields, int per_line, std::string_view sep) {
+    std::vector<std::string> out;
+    std::string line;
+    int k = 0;
+    for (const auto& f : fields) {
+        if (k > 0) line += sep;
+        line += f;
+        if (++k == per_line) {
+            out.push_back(std::move(line));
+            line.clear();
+            k = 0;
+        }
+    }
+    if (k > 0 || out.empty()) out.push_back(std::move(line));
+    return out;
+}
+
+std::string wide_I(long long v, int w) {
+    std::string s = Tessera::fmt_I(v, w);
+    if (s.find('*') != std::string::npos) s = " " + Tessera::fmt_I(v, 0);
+    return s;
+}
+
+void write_file(const Engine_State& st, const std::string& name, const std::vector<std::string>& lines) {
+    std::ofstream f(name, std::ios::binary | std::ios::trunc);
+    if (!f) Stop_Warning_Message(st.Msg, " => Error opening file: " + name, 1);
+    for (const auto& l : lines) f << l << '\n';
+    f.flush();
+    if (!f) Stop_Warning_Message(st.Msg, " => Error writing file: " + name, 1);
+}
+
+void write_unit(int unit, const std::vector<std::string>& lines) {
+    for (const auto& l : lines) Tessera::write_record(unit, l);
+}
+
+} // namespace refine::pattern_text

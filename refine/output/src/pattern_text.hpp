@@ -1,0 +1,43 @@
+// Small pieces shared by the pattern-file writers of this folder: trimmed texts, the run title under
+// the COMM rule, file stems of a pattern and of an anomalous pair, rows of fixed fields and the write
+// of a finished list of lines to its own file.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "refine/state/engine_state.hpp"
+
+namespace refine::pattern_text {
+
+std::string rtrim(std::string_view s);
+
+// The run title with its trailing blanks removed and, when it begins with "COMM", without those four
+// characters (the blanks that follow them are kept).
+std::string title_without_comm(const Engine_State& st);
+
+// The job code, then "_" and the pattern number when the run has more than one pattern.
+std::string pattern_stem(const Engine_State& st, int p);
+
+// The stem of the files of resonant pattern n against reference r: "<code>_<n><r>" while both are
+// single digits and the run has at most 11 patterns (so the name is no pattern's .prf name), else
+// "<code>_<n>_<r>".
+std::string anomalous_stem(const Engine_State& st, int n, int r);
+
+// Fields joined into lines of at most per_line fields each, with sep between fields of a line; an
+// empty list still gives one empty line.
+std::vector<std::string> rows(const std::vector<std::string>& fields, int per_line, std::string_view sep = {});
+
+// An integer in Iw, or in a wider field with one leading blank when it does not fit (files the suite
+// reads back free-format never hold asterisks).
+std::string wide_I(long long v, int w);
+
+// Writes the lines to the file (created or emptied). A file that cannot be opened or written stops the
+// run with a message naming it; the files written before stay as they are.
+void write_file(const Engine_State& st, const std::string& name, const std::vector<std::string>& lines);
+
+// The lines on an open run unit.
+void write_unit(int unit, const std::vector<std::string>& lines);
+
+} // namespace refine::pattern_text
