@@ -336,10 +336,8 @@ Anomalous_Pattern_Files Anomalous_Pattern_Lines(Engine_State& st, int n, int r, 
     std::vector<float> A = Calc_Nonresonant_Profile(st, n, r);
     Set_Random_Seed(st.Rec.Random_Seed.Value);
     for (int i = 1; i <= npts; ++i) {
-        int c = 0;
         const std::size_t k = std::size_t(i - 1);
-        TSML_Random::random_Poisson(std::max(0.0f, A[k] + bk[k]), c);
-        C[k] = (float(c) - bk[k]) * f;
+        C[k] = (float(pattern_text::poisson_count(A[k] + bk[k])) - bk[k]) * f;
         A[k] *= f;
     }
 

@@ -97,9 +97,7 @@ std::vector<std::string> Background_File_Lines(const Engine_State& st, int p, in
 void Draw_Simulated_Counts(Engine_State& st, int p) {
     Set_Random_Seed(st.Rec.Random_Seed.Value);
     for (int i = 1; i <= st.Pat.NPTS(p); ++i) {
-        int c = 0;
-        TSML_Random::random_Poisson(std::max(st.Dyn.Y(i, p), 0.0f), c);
-        st.Dyn.Y(i, p) = static_cast<float>(c);
+        st.Dyn.Y(i, p) = static_cast<float>(pattern_text::poisson_count(st.Dyn.Y(i, p)));
     }
 }
 

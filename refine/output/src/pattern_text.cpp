@@ -1,9 +1,11 @@
 // Shared pieces of the pattern-file writers (see pattern_text.hpp).
 #include "pattern_text.hpp"
 
+#include <cmath>
 #include <fstream>
 
 #include "math/fortran_format.hpp"
+#include "math/random_discrete.hpp"
 #include "math/units.hpp"
 #include "refine/state/messages.hpp"
 
@@ -54,6 +56,23 @@ std::string wide_I(long long v, int w) {
     std::string s = Tessera::fmt_I(v, w);
     if (s.find('*') != std::string::npos) s = " " + Tessera::fmt_I(v, 0);
     return s;
+}
+
+int poisson_count(float mean) {
+    if (!(mean > 0.0f)) return 0;
+    int out = 0;
+    if (mean > 1000.0f) {
+        TSML_Random::random_Poisson_Normal_Approx(mean, 2, 0, out);
+        return out;
+    }
+    const int chunks = static_cast<int>(std::ceil(mean / 25.0f));
+    const float part = mean / float(chunks);
+    int total = 0;
+    for (int k = 0; k < chunks; ++k) {
+        TSML_Random::random_Poisson_Product(part, out);
+        total += out;
+    }
+    return total;
 }
 
 void write_file(const Engine_State& st, const std::string& name, const std::vector<std::string>& lines) {

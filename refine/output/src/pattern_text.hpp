@@ -33,6 +33,12 @@ std::vector<std::string> rows(const std::vector<std::string>& fields, int per_li
 // reads back free-format never hold asterisks).
 std::string wide_I(long long v, int w);
 
+// A Poisson count of the given mean (0 for a mean not above 0) from the run's generator. The library's
+// draw approximates means from 30 to 500 by a normal deviate whose counts run 0.1 high at a mean of 50;
+// here those means are drawn exactly, as the sum of product-method draws of means up to 25, and only
+// means above 1000 take the normal approximation (mean + sqrt(mean) z, rounded).
+int poisson_count(float mean);
+
 // Writes the lines to the file (created or emptied). A file that cannot be opened or written stops the
 // run with a message naming it; the files written before stay as they are.
 void write_file(const Engine_State& st, const std::string& name, const std::vector<std::string>& lines);
