@@ -49,18 +49,32 @@ def reflections(lam):
         tth = 2 * math.degrees(math.asin(s))
         if tth < TTH_MIN - 2 or tth > TTH_MAX + 2:
             continue
-        out.append((tth, (h, k, l), abs(f) ** 2, m))
+        out.append((float(F32(tth)), (h, k, l), float(F32(abs(f) ** 2)), m))
     out.sort()
     return out
 
 
+F32 = np.float32
+
+
 def widths_and_lp(tth, m):
+    """Width and Lorentz-polarisation-multiplicity factor, rounded to the single precision the engine holds."""
     th = math.radians(tth / 2)
     t = math.tan(th)
     H = math.sqrt(U * t * t + V * t + W)
     c2 = math.cos(2 * th)
     lp = m * 0.5 * ((1 - RPOLARZ) + RPOLARZ * c2 * c2) / (math.cos(th) * math.sin(th) ** 2)
-    return H, lp
+    return float(F32(H)), float(F32(lp))
+
+
+def peak_position(tth):
+    """The corrected position in the engine's single-precision order: (zero + p) + sycos cos(theta) + ..."""
+    p = F32(tth)
+    two_theta = F32(p / F32(57.29578))
+    c = F32(np.cos(F32(F32(0.5) * two_theta)))
+    s = F32(np.sin(two_theta))
+    pos = F32(F32(F32(F32(ZERO) + p) + F32(0.0)) + F32(F32(SYCOS) * c))
+    return F32(pos + F32(F32(SYSIN) * s))
 
 
 def profile(points, refl, ff):
@@ -69,9 +83,9 @@ def profile(points, refl, ff):
     for (tth, hkl, _, m), f2 in zip(refl, ff):
         H, lp = widths_and_lp(tth, m)
         th = math.radians(tth) / 2
-        pos = ZERO + tth + SYCOS * math.cos(th) + SYSIN * math.sin(2 * th)
+        pos = peak_position(tth)
         eta = X_ETA * tth + ETA0
-        d = points - pos
+        d = (points.astype(F32) - pos).astype(np.float64)
         u = (d / H) ** 2
         omega = ((1 - eta) * g_norm * np.exp(-g_exp * u) + eta * l_norm / (1 + 4 * u)) / H
         A = np.ones(len(points))
@@ -88,13 +102,15 @@ def profile(points, refl, ff):
 def main():
     rn, rr = reflections(LAM_N), reflections(LAM_R)
     ff_r = {hkl: f2 for _, hkl, f2, _ in rr}
-    points = np.arange(TTH_MIN, TTH_MAX + STEP / 2, STEP)
+    points = np.array([F32(F32(TTH_MIN) + F32(i) * F32(STEP)) for i in range(int(round((TTH_MAX - TTH_MIN) / STEP)) + 1)],
+                      dtype=np.float64)
     y_res = profile(points, rn, [f2 for _, _, f2, _ in rn])
     y_nonres = profile(points, rn, [ff_r.get(hkl, 0.0) for _, hkl, _, _ in rn])
     path = os.path.join(os.path.dirname(__file__), "..", "refine", "output", "tests", "data", "anomalous_pair.txt")
     with open(path, "w") as f:
         f.write("# FeO (F m -3 m, a 4.30), resonant 1.7450 A against reference 1.5406 A; f', f'' from cctbx\n")
-        f.write("# (Sasaki), |F|^2 from cctbx direct summation, profiles from numpy (tools/anomalous_pair.py).\n")
+        f.write("# (Sasaki), |F|^2 from cctbx direct summation, profiles from numpy on the\n")
+        f.write("# single-precision positions, widths and factors the engine holds (tools/anomalous_pair.py).\n")
         f.write("params %r %r %r %r %r %r %r %r %r %r %r %r %r %r %r %r %r %r %r %r\n" % (
             LAM_N, LAM_R, TTH_MIN, TTH_MAX, STEP, U, V, W, SCALE, ETA0, X_ETA, ASY1, ASY2, ASY3, ASY4, ASYLIM,
             WDT, ZERO, SYCOS, SYSIN))
@@ -105,7 +121,7 @@ def main():
                 f.write("%d %d %d %.9g %.9g %.9g %.9g\n" % (h, k, l, tth, H, lp, f2))
         f.write("points %d\n" % len(points))
         for x, a, b in zip(points, y_res, y_nonres):
-            f.write("%.6f %.9g %.9g\n" % (x, a, b))
+            f.write("%.9g %.9g %.9g\n" % (x, a, b))
 
 
 main()

@@ -381,6 +381,8 @@ Anomalous_Pattern_Files Anomalous_Pattern_Lines(Engine_State& st, int n, int r, 
     return files;
 }
 
+std::string Anomalous_File_Stem(const Engine_State& st, int n, int r) { return pattern_text::anomalous_stem(st, n, r); }
+
 void Write_Vgr_Difference(Engine_State& st, int p, int r, int, int) {
     Run_Clock clock;
     std::string problem;

@@ -31,6 +31,10 @@ std::vector<int> Nonresonant_Correspondence(const Engine_State& st, int n, int r
 std::vector<std::string> Vgr_Difference_Lines(const Engine_State& st, int n, int r, const Date_Time_Text& when,
                                               std::string* problem);
 
+// The stem of the files of n against r: "<code>_<n><r>" while n and r are single digits and the run
+// has at most 11 patterns, else "<code>_<n>_<r>", so no anomalous file takes a pattern's .prf name.
+std::string Anomalous_File_Stem(const Engine_State& st, int n, int r);
+
 // The two files of the simulated anomalous difference of n against r.
 struct Anomalous_Pattern_Files {
     std::vector<std::string> prf, vgr;
