@@ -120,7 +120,13 @@ std::vector<std::string> Grace_File_Lines(const Engine_State& st, int n, int R, 
     append(out, G::Grace_Legend_Frame);
     append(out, G::Grace_Set_Styles);
 
-    const auto point = [&](float x, float y) { return fmt_F(x, 12, xdec) + fmt_F(y, 12, ydec); };
+    const auto point = [&](float x, float y) {
+        std::string l;
+        l.reserve(24);
+        pattern_text::append_F(l, x, 12, xdec);
+        pattern_text::append_F(l, y, 12, ydec);
+        return l;
+    };
     for (int set = 0; set < 3; ++set) {
         out.push_back("@target G0.S" + std::to_string(set));
         out.push_back("@type xy");

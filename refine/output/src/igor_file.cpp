@@ -70,13 +70,24 @@ std::vector<std::string> Igor_File_Lines(const Engine_State& st, int p, int refl
     if (!calc_only) {
         out.push_back("WAVES     " + xname + ",       Iobs,   Icalc,  Diff");
         out.push_back("BEGIN");
-        for (int i = 1; i <= N; ++i)
-            out.push_back(fmt_F(D.TXV(i, p), 12, 3) + fmt_F(D.Y(i, p), 12, 2) + fmt_F(D.YC(i, p), 12, 2) +
-                          fmt_F(D.Y(i, p) - D.YC(i, p), 12, 2));
+        for (int i = 1; i <= N; ++i) {
+            std::string l;
+            l.reserve(48);
+            pattern_text::append_F(l, D.TXV(i, p), 12, 3);
+            pattern_text::append_F(l, D.Y(i, p), 12, 2);
+            pattern_text::append_F(l, D.YC(i, p), 12, 2);
+            pattern_text::append_F(l, D.Y(i, p) - D.YC(i, p), 12, 2);
+            out.push_back(std::move(l));
+        }
     } else {
         out.push_back("WAVES     " + xname + ",       Icalc");
         out.push_back("BEGIN");
-        for (int i = 1; i <= N; ++i) out.push_back(fmt_F(D.TXV(i, p), 12, 3) + fmt_F(D.YC(i, p), 12, 2));
+        for (int i = 1; i <= N; ++i) {
+            std::string l;
+            pattern_text::append_F(l, D.TXV(i, p), 12, 3);
+            pattern_text::append_F(l, D.YC(i, p), 12, 2);
+            out.push_back(std::move(l));
+        }
     }
     out.push_back("END");
 

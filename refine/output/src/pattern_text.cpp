@@ -2,6 +2,7 @@
 #include "pattern_text.hpp"
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 
 #include "math/fortran_format.hpp"
@@ -50,6 +51,49 @@ std::vector<std::string> rows(const std::vector<std::string>& fields, int per_li
     }
     if (k > 0 || out.empty()) out.push_back(std::move(line));
     return out;
+}
+
+void append_F(std::string& out, double v, int w, int d) {
+    static constexpr double pow10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    if (w < 1 || w > 40 || d < 0 || d > 9 || !std::isfinite(v) || std::fabs(v) >= 1e15) {
+        out += Tessera::fmt_F(v, w, d);
+        return;
+    }
+    const double scaled = std::fabs(v) * pow10[d];
+    if (scaled - std::floor(scaled) == 0.5) { // an exact tie: the formatter's own rounding
+        out += Tessera::fmt_F(v, w, d);
+        return;
+    }
+    char buf[64];
+    int n = std::snprintf(buf, sizeof buf, "%.*f", d, v);
+    if (n <= 0 || n >= int(sizeof buf) - 2) {
+        out += Tessera::fmt_F(v, w, d);
+        return;
+    }
+    if (d == 0) buf[n++] = '.', buf[n] = '\0';
+    const char* s = buf;
+    if (n > w && d > 0) { // drop the optional leading zero when there is no room for it (a digit stays)
+        if (buf[0] == '0' && buf[1] == '.') {
+            ++s;
+            --n;
+        } else if (buf[0] == '-' && buf[1] == '0' && buf[2] == '.') {
+            buf[1] = '-';
+            ++s;
+            --n;
+        }
+    }
+    if (n > w) {
+        out += Tessera::fmt_F(v, w, d);
+        return;
+    }
+    out.append(std::size_t(w - n), ' ');
+    out.append(s, std::size_t(n));
+}
+
+std::string fast_F(double v, int w, int d) {
+    std::string s;
+    append_F(s, v, w, d);
+    return s;
 }
 
 std::string wide_I(long long v, int w) {

@@ -129,8 +129,10 @@ Plot_File_Pair Plot_File_Lines(const Engine_State& st, int n, Plot_Layout layout
         for (int i = 1; i <= npts; ++i) {
             const float x = D.TXV(i, n);
             const float d = excluded(P, n, nex, x) ? 0.0f : D.Y(i, n) - D.YC(i, n);
-            out.pl1.push_back(fmt_F(x, 14, 4) + fmt_F(D.Y(i, n), 14, 4) + fmt_F(D.YC(i, n), 14, 4) +
-                              fmt_F(d - oD, 14, 4) + fmt_F(D.BK(i, n) - oB, 14, 4));
+            std::string l;
+            l.reserve(70);
+            for (float v : {x, D.Y(i, n), D.YC(i, n), d - oD, D.BK(i, n) - oB}) pattern_text::append_F(l, v, 14, 4);
+            out.pl1.push_back(std::move(l));
         }
         for (int r = 1; r <= R; ++r) {
             const int phase = Unpack_Reflection_Code(D.IREFS(r, n)).phase;
