@@ -8,6 +8,7 @@
 
 #include "math/fortran_format.hpp"
 #include "math/random_discrete.hpp"
+#include "math/random_source.hpp"
 #include "math/trigonometry.hpp"
 #include "pattern_text.hpp"
 #include "refine/cycle/cw_steps.hpp"
@@ -334,12 +335,15 @@ Anomalous_Pattern_Files Anomalous_Pattern_Lines(Engine_State& st, int n, int r, 
         B[std::size_t(i - 1)] = D.YC(i, n) * f;
     }
     std::vector<float> A = Calc_Nonresonant_Profile(st, n, r);
+    // Draws of their own, from the run's seed: the run's stream continues afterwards as it stood.
+    const std::vector<int> stream = TSML_Random::Get_Random_Seed();
     Set_Random_Seed(st.Rec.Random_Seed.Value);
     for (int i = 1; i <= npts; ++i) {
         const std::size_t k = std::size_t(i - 1);
         C[k] = (float(pattern_text::poisson_count(A[k] + bk[k])) - bk[k]) * f;
         A[k] *= f;
     }
+    TSML_Random::Put_Random_Seed(stream);
 
     // The profile file: the eight-column layout with the anomalous differences.
     Eight_Column_Content c;

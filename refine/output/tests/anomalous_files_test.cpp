@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "pattern_fixture.hpp"
+#include "math/random_source.hpp"
 #include "refine/final/final_writers.hpp"
 #include "refine/output/anomalous_files.hpp"
 #include "refine/state/messages.hpp"
@@ -233,8 +234,12 @@ TEST(AnomalousPatterns, ProfileAndGraphicsFilesOfTheSimulatedDifference) {
     st->Ctl.TITLE = "COMM FeO pair";
     st->Pat.ANM(2) = 2;
     std::string why;
+    const std::vector<int> stream = TSML_Random::Get_Random_Seed();
     const auto f = refine::Anomalous_Pattern_Lines(*st, 2, 1, Fixed_Date(), &why);
     ASSERT_FALSE(f.prf.empty()) << why;
+    EXPECT_EQ(TSML_Random::Get_Random_Seed(), stream); // the run's own draws continue undisturbed
+    // The same seed gives the same simulated counts.
+    EXPECT_EQ(refine::Anomalous_Pattern_Lines(*st, 2, 1, Fixed_Date(), &why).prf, f.prf);
     EXPECT_EQ(f.prf[0], "Anomalous-Difference patterns for :  FeO pair");
     EXPECT_EQ(f.prf[1], "3111   1.0000   0.0100");
     EXPECT_EQ(f.prf[3].substr(0, 10), "  1   1401");
