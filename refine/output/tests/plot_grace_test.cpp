@@ -189,6 +189,26 @@ TEST(GraceFile, PatternWithoutPointsWritesNoFileAndSaysWhy) {
     EXPECT_NE(cap.lines[0].find("no points"), std::string::npos);
 }
 
+// A file that cannot be created stops the run with its name; the files written before it stay.
+TEST(GraceFile, FileThatCannotBeCreatedIsNamed) {
+    Scratch_Dir dir("grace_blocked");
+    auto st = Grace_Pattern();
+    refine::Write_Plot_Files(*st, 1, Plot_Layout::Integer, 0, 0.0f, 10.0f);
+    std::filesystem::create_directory("job.agr");
+    refine::Capture_Messages cap;
+    st->Msg = cap.iface();
+    std::string what;
+    try {
+        refine::Write_Grace_File(*st, 1);
+    } catch (const refine::Fatal_Stop& e) {
+        what = e.what();
+    }
+    bool named = what.find("job.agr") != std::string::npos;
+    for (const auto& l : cap.lines) named = named || l.find("job.agr") != std::string::npos;
+    EXPECT_TRUE(named) << what;
+    EXPECT_TRUE(std::filesystem::exists("job.pl1"));
+}
+
 // The file renders with Grace's batch printer without a complaint.
 TEST(GraceFile, RendersWithGracebat) {
     if (std::system("command -v gracebat > /dev/null 2>&1") != 0) GTEST_SKIP() << "gracebat not installed";
