@@ -12,17 +12,23 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace refine;
     if (size < 1) return 0;
-    Refinement_Dims d;
-    d.MaxPOINT = 64;
-    d.MaxREFLX = 8;
-    d.MaxPARAM = 4;
-    d.NPATT = 1;
-    d.NPHT = 1;
-    auto st = Make_Engine_State(d);
-    st->Ctl.Num_Patterns = 1;
-    Allocate_Refinement_Arrays(*st);
-    Capture_Messages cap;
+    // One state for every input (its allocation is the costly part); the points are reset each time.
+    static const auto st = [] {
+        Refinement_Dims d;
+        d.MaxPOINT = 64;
+        d.MaxREFLX = 8;
+        d.MaxPARAM = 4;
+        d.NPATT = 1;
+        d.NPHT = 1;
+        auto s = Make_Engine_State(d);
+        s->Ctl.Num_Patterns = 1;
+        Allocate_Refinement_Arrays(*s);
+        return s;
+    }();
+    static Capture_Messages cap;
     st->Msg = cap.iface();
+    cap.lines.clear();
+    for (int i = 1; i <= 64; ++i) st->Dyn.Y(i, 1) = st->Dyn.VAR(i, 1) = 0.0f;
     const int npts = data[0] % 64;
     st->Pat.NPTS(1) = npts;
     st->Pat.Const_Step(1) = data[0] & 64 ? 1 : 0;

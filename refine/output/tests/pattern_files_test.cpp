@@ -239,4 +239,24 @@ TEST(RawCounts, BadInputIsNamedAndNothingOverruns) {
     }
 }
 
+// The writer's own open of the data file: a missing file is named and nothing changes.
+TEST(RawCounts, MissingDataFileIsNamed) {
+    Scratch_Dir dir("raw_missing");
+    auto st = Make_State(1, 1);
+    Points(*st, 1, 3, 10.0f, 1.0f);
+    st->Dyn.YC(2, 1) = 7.0f;
+    refine::Capture_Messages cap;
+    st->Msg = cap.iface();
+    refine::Reread_Pattern_Data(*st, 1);
+    ASSERT_EQ(cap.lines.size(), 1u);
+    EXPECT_NE(cap.lines[0].find("data1.dat"), std::string::npos);
+    EXPECT_EQ(st->Dyn.YC(2, 1), 7.0f);
+    // Present, it is read.
+    std::ofstream("data1.dat") << "t\n2\n3\n4\n  10.0  1.0  12.0\n     2     100     2     200     2     300\n";
+    cap.lines.clear();
+    refine::Reread_Pattern_Data(*st, 1);
+    EXPECT_TRUE(cap.lines.empty());
+    EXPECT_EQ(st->Dyn.Y(3, 1), 300.0f);
+}
+
 } // namespace
