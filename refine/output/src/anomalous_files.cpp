@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "math/fortran_format.hpp"
-#include "math/random_discrete.hpp"
 #include "math/random_source.hpp"
 #include "math/trigonometry.hpp"
 #include "pattern_text.hpp"

@@ -7,7 +7,6 @@
 
 #include "math/fortran_format.hpp"
 #include "math/fortran_read.hpp"
-#include "math/random_discrete.hpp"
 #include "math/units.hpp"
 #include "pattern_text.hpp"
 #include "refine/final/final_writers.hpp"

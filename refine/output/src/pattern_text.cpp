@@ -65,12 +65,31 @@ void append_F(std::string& out, double v, int w, int d) {
         return;
     }
     char buf[64];
-    int n = std::snprintf(buf, sizeof buf, "%.*f", d, v);
-    if (n <= 0 || n >= int(sizeof buf) - 2) {
-        out += Tessera::fmt_F(v, w, d);
-        return;
+    int n = 0;
+    const double whole = std::floor(scaled), frac = scaled - whole;
+    if (scaled < 1e9 && std::fabs(frac - 0.5) > 1e-6) {
+        // Digits of the rounded scaled value: far enough from a tie that the product's own rounding
+        // cannot decide it.
+        unsigned long long r = static_cast<unsigned long long>(whole) + (frac > 0.5 ? 1 : 0);
+        char digits[24];
+        int k = 0;
+        do {
+            digits[k++] = char('0' + r % 10);
+            r /= 10;
+        } while (r > 0 || k <= d);
+        if (std::signbit(v)) buf[n++] = '-';
+        for (int j = k - 1; j >= d; --j) buf[n++] = digits[j];
+        buf[n++] = '.';
+        for (int j = d - 1; j >= 0; --j) buf[n++] = digits[j];
+        buf[n] = '\0';
+    } else {
+        n = std::snprintf(buf, sizeof buf, "%.*f", d, v);
+        if (n <= 0 || n >= int(sizeof buf) - 2) {
+            out += Tessera::fmt_F(v, w, d);
+            return;
+        }
+        if (d == 0) buf[n++] = '.', buf[n] = '\0';
     }
-    if (d == 0) buf[n++] = '.', buf[n] = '\0';
     const char* s = buf;
     if (n > w && d > 0) { // drop the optional leading zero when there is no room for it (a digit stays)
         if (buf[0] == '0' && buf[1] == '.') {
