@@ -275,6 +275,7 @@ std::vector<std::string> Vgr_Difference_Lines(const Engine_State& st, int n, int
     };
     if (cn.q.size() < 2 || cr.q.size() < 2) return refuse("fewer than two points in a pattern");
     if (!(cn.S != 0.0)) return refuse("no calculated intensity in pattern " + std::to_string(n));
+    if (!(cr.S != 0.0)) return refuse("no calculated intensity in pattern " + std::to_string(r) + " (ratio 0)");
     const float ratio = float(cr.S / cn.S);
     for (auto& v : cn.yo) v *= ratio;
     for (auto& v : cn.yc) v *= ratio;

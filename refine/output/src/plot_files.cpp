@@ -10,6 +10,7 @@
 #include "pattern_text.hpp"
 #include "refine/final/final_writers.hpp"
 #include "refine/intensities/reflection_code.hpp"
+#include "refine/state/messages.hpp"
 
 namespace refine {
 
@@ -146,7 +147,11 @@ Plot_File_Pair Plot_File_Lines(const Engine_State& st, int n, Plot_Layout layout
 void Write_Plot_Files(const Engine_State& st, int n, Plot_Layout layout, int reflection_count, float bkg_min,
                       float y_max) {
     const Plot_File_Pair f = Plot_File_Lines(st, n, layout, reflection_count, bkg_min, y_max);
-    if (!f.written) return;
+    if (!f.written) {
+        Write_Message_Line(st.Msg, " => Plot files of pattern " + std::to_string(n) +
+                                       " not written: the largest count does not exceed the smallest background");
+        return;
+    }
     const std::string stem = pattern_text::pattern_stem(st, n);
     pattern_text::write_file(st, stem + ".pl1", f.pl1);
     pattern_text::write_file(st, stem + ".pl2", f.pl2);

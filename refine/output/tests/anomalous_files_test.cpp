@@ -201,7 +201,10 @@ TEST(VgrDifference, RefusalsAndNames) {
     // The calculated profile of n is 0 everywhere: no ratio.
     EXPECT_TRUE(refine::Vgr_Difference_Lines(*st, 2, 1, Fixed_Date(), &why).empty());
     EXPECT_NE(why.find("no calculated intensity"), std::string::npos);
-    for (int i = 1; i <= 1401; ++i) st->Dyn.YC(i, 2) = st->Dyn.YC(i, 1) = 1.0f;
+    for (int i = 1; i <= 1401; ++i) st->Dyn.YC(i, 2) = 1.0f;
+    EXPECT_TRUE(refine::Vgr_Difference_Lines(*st, 2, 1, Fixed_Date(), &why).empty());
+    EXPECT_NE(why.find("(ratio 0)"), std::string::npos);
+    for (int i = 1; i <= 1401; ++i) st->Dyn.YC(i, 1) = 1.0f;
     st->Pat.NPTS(1) = 1;
     EXPECT_TRUE(refine::Vgr_Difference_Lines(*st, 2, 1, Fixed_Date(), &why).empty());
     EXPECT_NE(why.find("fewer than two points"), std::string::npos);

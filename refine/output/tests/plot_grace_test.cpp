@@ -87,6 +87,17 @@ TEST(PlotFiles, FreeLayoutClearsRegionsOnCopiesAndSkipsTicksInside) {
     EXPECT_TRUE(refine::Plot_File_Lines(*st, 1, Plot_Layout::Integer, 0, 1.0e20f, 0.0f).written);
 }
 
+TEST(PlotFiles, FreeLayoutWithoutRangeWritesNothingAndSaysWhy) {
+    Scratch_Dir dir("plot_none");
+    auto st = Make_State(1, 1);
+    refine::Capture_Messages cap;
+    st->Msg = cap.iface();
+    refine::Write_Plot_Files(*st, 1, Plot_Layout::Free, 0, 1.0e20f, 0.0f);
+    EXPECT_FALSE(std::filesystem::exists("job.pl1"));
+    ASSERT_EQ(cap.lines.size(), 1u);
+    EXPECT_NE(cap.lines[0].find("does not exceed the smallest background"), std::string::npos);
+}
+
 TEST(PlotFiles, FileNamesCarryThePatternOnlyInMultiPatternRuns) {
     Scratch_Dir dir("plot");
     for (int patterns : {1, 12}) {
