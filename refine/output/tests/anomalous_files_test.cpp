@@ -243,6 +243,7 @@ TEST(AnomalousPatterns, ProfileAndGraphicsFilesOfTheSimulatedDifference) {
     EXPECT_EQ(TSML_Random::Get_Random_Seed(), stream); // the run's own draws continue undisturbed
     // The same seed gives the same simulated counts.
     EXPECT_EQ(refine::Anomalous_Pattern_Lines(*st, 2, 1, Fixed_Date(), &why).prf, f.prf);
+    Expect_Golden(f.prf, "anomalous_feo_21.prf");
     EXPECT_EQ(f.prf[0], "Anomalous-Difference patterns for :  FeO pair");
     EXPECT_EQ(f.prf[1], "3111   1.0000   0.0100");
     EXPECT_EQ(f.prf[3].substr(0, 10), "  1   1401");

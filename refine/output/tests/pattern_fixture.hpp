@@ -2,6 +2,7 @@
 // cell and a name, reflections added one by one, a fixed date, and a scratch working folder.
 #pragma once
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include "refine/intensities/reflection_code.hpp"
 #include "refine/run/host_services.hpp"
@@ -92,6 +95,24 @@ inline std::string Read_File(const std::string& name) {
     std::stringstream s;
     s << f.rdbuf();
     return s.str();
+}
+
+// Compares the lines with the golden file data/<name>; with TESSERA_UPDATE_GOLDEN=1 rewrites it instead
+// (check the diff).
+inline void Expect_Golden(const std::vector<std::string>& lines, const std::string& name) {
+    const std::string path = std::string(TESSERA_TEST_DATA) + "/" + name;
+    const char* u = std::getenv("TESSERA_UPDATE_GOLDEN");
+    if (u != nullptr && std::string(u) == "1") {
+        std::ofstream(path, std::ios::binary) << Joined(lines);
+        return;
+    }
+    const std::string want = Read_File(path);
+    ASSERT_FALSE(want.empty()) << path;
+    const std::string got = Joined(lines);
+    if (got == want) return;
+    std::size_t line = 1, at = 0;
+    while (at < got.size() && at < want.size() && got[at] == want[at]) line += got[at++] == '\n';
+    ADD_FAILURE() << name << " differs from its golden file at line " << line;
 }
 
 // A fresh folder as the working directory for the life of the object.

@@ -153,6 +153,7 @@ TEST(GraceFile, HeadBlocksAndData) {
         "@target G0.S2", "@type xy", "    10.00000   -1150.000", "    11.00000   -1150.000", "    13.00000   -1260.000",
         "@target G0.S3", "@type xy", "    11.00000         0", "    11.50000      -312"};
     EXPECT_EQ(data, want);
+    Expect_Golden(l, "grace_small.agr");
 }
 
 TEST(GraceFile, FormatsSpacingsKindsAndNames) {
