@@ -10,6 +10,8 @@
 #include "math/units.hpp"
 
 #include "pattern_fixture.hpp"
+#include "refine/data/data_file.hpp"
+#include "refine/data/step_scan.hpp"
 #include "refine/final/final_writers.hpp"
 #include "refine/output/pattern_files.hpp"
 #include "refine/run/run_files.hpp"
@@ -143,6 +145,25 @@ TEST(SimulatedPattern, HeadIsNotZeroCorrectedAndTitleLosesComm) {
     EXPECT_EQ(lines[0], "        5.000000        0.250000        7.250000    simulated PbSO4");
     EXPECT_EQ(lines[1], "        11        21        31        41        51        61        71        81");
     EXPECT_EQ(lines[2], "        91       101");
+}
+
+// The .sim file reads back as a free-format step scan (data format 0): same range, same counts.
+TEST(SimulatedPattern, ReadsBackAsAFreeFormatStepScan) {
+    Scratch_Dir dir("sim");
+    auto st = Make_State(1, 1);
+    Points(*st, 1, 21, 12.5f, 0.025f);
+    for (int i = 1; i <= 21; ++i) st->Dyn.Y(i, 1) = float(1000 + 37 * i);
+    std::ofstream f("job.sim");
+    for (const auto& l : refine::Simulated_Pattern_Lines(*st, 1)) f << l << "\n";
+    f.close();
+    auto back = Make_State(1, 1);
+    ASSERT_TRUE(refine::Open_Data_File(*back, 1, "job.sim"));
+    refine::Read_Free_Scan_Data(*back, 1);
+    refine::Close_Data_File();
+    ASSERT_EQ(back->Pat.NPTS(1), 21);
+    EXPECT_FLOAT_EQ(back->Pat.THMIN(1), 12.5f);
+    EXPECT_FLOAT_EQ(back->Pat.STEP(1), 0.025f);
+    for (int i = 1; i <= 21; ++i) EXPECT_EQ(back->Dyn.Y(i, 1), st->Dyn.Y(i, 1)) << i;
 }
 
 // 10^5 points of mean 50: the noise has mean 0 and variance 50 within three standard errors, the draws
