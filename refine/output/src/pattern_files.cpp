@@ -2,6 +2,7 @@
 #include "refine/output/pattern_files.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 
@@ -23,7 +24,8 @@ using Tessera::fmt_F;
 using pattern_text::rtrim;
 using pattern_text::wide_I;
 
-long long nint(float v) { return std::llround(v); } // halves away from zero
+// Halves away from zero; a value that is not finite counts 0, one beyond the integers is held at their end.
+long long nint(float v) { return std::isfinite(v) ? std::llround(std::clamp(v, -9.0e18f, 9.0e18f)) : 0; }
 
 // F fields of the two-column lines: a value too wide takes a wider field (the reader is free-format).
 std::string wide_F(double v, int w, int d) {
