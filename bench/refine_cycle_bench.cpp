@@ -199,3 +199,46 @@ void BM_Whole_Cycle(benchmark::State& state) {
 BENCHMARK(BM_Whole_Cycle)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
+
+// The micro-structure models of one reflection with their derivatives: quartic strain with its 15
+// coefficients (class -1), the cubic-harmonic size to order 8 and the 21-coefficient shift form,
+// over 5,000 reflections (the time of one cycle's calls for a 5,000-reflection phase).
+#include "../refine/cycle/tests/cycle_test_state.hpp"
+#include "refine/cycle/microstructure_models.hpp"
+
+namespace {
+
+void BM_Microstructure_Models(benchmark::State& state) {
+    auto st = cycle_test::Small_State(10, 6000, 30, 10);
+    st->Pat.Uni(1) = 0;
+    st->Pat.Lambda1_2(1, 1) = st->Pat.Lambda1_2(2, 1) = 1.54056f;
+    const float cell[6] = {5.2f, 6.1f, 7.3f, 90.0f, 104.0f, 90.0f};
+    for (int i = 0; i < 6; ++i) st->PP.Phase_Cell(1, i + 1, 1) = cell[i];
+    const refine::Metric_Coefficients g{0.0394f, 0.0269f, 0.0200f, 0.0f, 0.0107f, 0.0f};
+    for (int k = 18; k <= 84; ++k) st->PP.Prof_Par(1, k, 1) = 0.01f * float(k % 7 + 1);
+    st->Ph.Str(1) = 1;
+    st->Ph.Strain_Model(1) = 1;
+    st->Ph.Size_Model(1) = 17;
+    st->Ph.ModS(1) = 101;
+    std::vector<refine::Micro_Vec3> hkl;
+    for (int h = -10; h <= 10 && hkl.size() < 5000; ++h)
+        for (int k = 0; k <= 10 && hkl.size() < 5000; ++k)
+            for (int l = 1; l <= 12 && hkl.size() < 5000; ++l) hkl.push_back({float(h), float(k), float(l)});
+    refine::Micro_Derivatives gs, zs, rs;
+    for (auto _ : state) {
+        float sum = 0.0f;
+        for (std::size_t r = 0; r < hkl.size(); ++r) {
+            const auto& h = hkl[r];
+            const float M = refine::Inverse_D2(g, h);
+            sum += refine::STRAIN(*st, 1, int(r) + 1, h, 1, M, g, &gs);
+            sum += refine::Size_Broadening(*st, 1, int(r) + 1, 1, h, 1, M, g, &zs);
+            sum += refine::Hkl_Shift(*st, 1, int(r) + 1, 1, h, 1, 0.3f, M, g, &rs);
+        }
+        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(gs);
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(hkl.size()));
+}
+BENCHMARK(BM_Microstructure_Models)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -15,8 +15,10 @@
 #include "math/units.hpp"
 #include "refine/final/final_output.hpp"
 #include "refine/final/final_writers.hpp"
+#include "refine/final/microstructure_files.hpp"
 #include "refine/intensities/reflection_code.hpp"
 #include "refine/state/array_allocation.hpp"
+#include "symmetry/construction.hpp"
 
 namespace {
 
@@ -144,5 +146,36 @@ void BM_Final_Reflection_Pass(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Final_Reflection_Pass)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The micro-structure direction files of a cubic phase (quartic m-3m strain, isotropic size): 32,851
+// directions, each with the model and its derivatives, one line, then the diagram's three files.
+void micro_phase(Run& r) {
+    auto& st = *r.st;
+    TSML_Crystal_Metrics::Set_Cell({4.0f, 4.0f, 4.0f}, {90, 90, 90}, st.Ph.Phase_Metrics(1));
+    TSML_Symmetry::Set_SpaceGroup("P m -3 m", st.Ph.Phase_SpaceGroup(1));
+    for (int i = 6; i <= 8; ++i) st.PP.Prof_Par(1, i, 1) = 1.0f / 16.0f;
+    st.Ph.Str(1) = 1;
+    st.Ph.Strain_Model(1) = 14;
+    st.PP.Prof_Par(1, 18, 1) = 0.02f;
+    st.PP.Prof_Par(1, 19, 1) = 0.01f;
+    st.PP.Prof_Par(1, 16, 1) = 0.1f;
+}
+void BM_Micro_Direction_File(benchmark::State& state) {
+    Run r(1, 1, 100, 10, 0);
+    micro_phase(r);
+    for (auto _ : state) {
+        if (state.range(0) == 0)
+            refine::Write_Size_File(*r.st, 1, 1, 15000.0f);
+        else
+            refine::Write_Strain_File(*r.st, 1, 1);
+    }
+}
+BENCHMARK(BM_Micro_Direction_File)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_Micro_Diagram_Grid(benchmark::State& state) {
+    const std::vector<float> D(std::size_t(refine::Diagram_Size), 0.9f);
+    for (auto _ : state) benchmark::DoNotOptimize(refine::Micro_Diagram_Grid(D));
+}
+BENCHMARK(BM_Micro_Diagram_Grid)->Unit(benchmark::kMillisecond);
 
 } // namespace

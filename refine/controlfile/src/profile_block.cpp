@@ -16,6 +16,7 @@
 #include "refine/codes/cell_constraints.hpp"
 #include "refine/controlfile/blocks.hpp"
 #include "refine/controlfile/line_source.hpp"
+#include "refine/controlfile/microstructure_lines.hpp"
 #include "refine/controlfile/profile_block_rules.hpp"
 #include "refine/state/forward_calls.hpp"
 
@@ -226,7 +227,14 @@ bool Read_Shift_Lines(Pcr_Reader& r, Block& b) {
     const int shift_line = r.src.line_count();
     if (!r.read("fff", {b.C(38), b.C(39), b.C(40)})) return false;
     const int mods = st.Ph.ModS(p);
-    if (std::abs(mods) == 1) return r.read("fff", {&st.Ph.Shift_Axis(p, 1), &st.Ph.Shift_Axis(p, 2), &st.Ph.Shift_Axis(p, 3)});
+    if (std::abs(mods) == 1) {
+        auto& a = st.Ph.Shift_Axis;
+        if (!r.read("fff", {&a(p, 1), &a(p, 2), &a(p, 3)})) return false;
+        // A zero axis has no angle to any reflection.
+        if (a(p, 1) == 0.0f && a(p, 2) == 0.0f && a(p, 3) == 0.0f)
+            return Refuse(r, " Zero shift axis (ModS " + std::to_string(mods) + ") in phase " + std::to_string(p));
+        return true;
+    }
     if (Anisotropic_Shift_Model(mods)) return Read_Strain_Lines(r, p, b.n);
     if (mods < -Max_Shift_Conditions) return Refuse(r, " Too many shift conditions! ", shift_line);
     if (mods <= -2) {
@@ -610,7 +618,7 @@ bool TLS_Lines(const Engine_State& st, int p) { return st.Ph.Furth(p) != 0 && st
 
 bool Strain_Lines_Carry_18_20(const Engine_State& st, int p) {
     const int str = st.Ph.Str(p);
-    return (str == 1 || str == -1 || str == 4) && st.Ph.Strain_Model(p) != 0;
+    return Laue_Strain_Lines(str, st.Ph.Strain_Model(p)) != nullptr;
 }
 
 bool Size_Lines_Carry_51(const Engine_State& st, int p) {

@@ -56,6 +56,8 @@ const Corpus_File Corpus[] = {
     {"pbso4_xray.pcr", "pbso4_xray", "", {"PBSO4.XRA"}},
     {"single_neutron.pcr", "nac", "nac.dat", {"nac.dat"}},
     {"two_patterns.pcr", "two_patterns", "", {"xray.dat", "neutron.dat"}},
+    // PbSO4 with shifts, size harmonics, quartic strain and the Lorentzian strain line (mmm).
+    {"microstructure_pbso4.pcr", "microstructure_pbso4", "", {"PBSO4.XRA"}},
 };
 
 class RoundTrip : public ::testing::TestWithParam<Corpus_File> {

@@ -9,6 +9,7 @@
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
 #include "refine/cycle/cw_steps.hpp"
+#include "refine/cycle/microstructure_models.hpp"
 #include "refine/cycle/tch_widths.hpp"
 #include "refine/intensities/reflection_code.hpp"
 #include "refine/run/run_files.hpp"
@@ -33,24 +34,6 @@ constexpr float Two_Over_Rad = 114.59155f; // 360/pi
     const std::string text = " => " + what + " (phase " + std::to_string(ph) + ") are not calculated by this build of the program";
     Stop_Warning_Message(st.Msg, text, 1);
     throw Fatal_Stop(text);
-}
-
-// A model item asks for its model when it has a value or a refinement code.
-bool item_used(const Engine_State& st, int ph, int first, int last, int n) {
-    for (int k = first; k <= last; ++k)
-        if (st.PP.Prof_Par(ph, k, n) != 0.0f || st.PP.Prof_Code(ph, k, n) != 0) return true;
-    return false;
-}
-
-// The broadening and shift models of a phase belong to later work: none asked for gives zero
-// contributions; one asked for stops with the feature named.
-void check_sample_models(Engine_State& st, int ph, int n, int npr) {
-    const auto& P = st.Ph;
-    if (P.Str(ph) != 0 || P.Strain_Model(ph) != 0 || item_used(st, ph, 18, 32, n))
-        not_built(st, "Strain broadening models", ph);
-    if (P.Size_Model(ph) != 0 || (npr == 7 && item_used(st, ph, 51, 59, n)))
-        not_built(st, "Size broadening models", ph);
-    if (P.ModS(ph) != 0 || item_used(st, ph, 38, 40, n)) not_built(st, "Anisotropic peak-shift models", ph);
 }
 
 // Preferred orientation and the absorption-type corrections are computed when asked for; the
@@ -118,7 +101,6 @@ void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, i
         Stop_Warning_Message(st.Msg, " Illegal profile function request", 1);
         throw Fatal_Stop(" Illegal profile function request");
     }
-    check_sample_models(st, ph, n, npr);
     check_corrections(st, ph, n);
 
     // Widths of the reflection's wavelength, and the class terms.
@@ -175,15 +157,19 @@ void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, i
         }
     }
 
-    // No strain, size or shift model reaches here (check_sample_models).
-    const float S2 = 0.0f;
+    // Strain variance, Lorentzian size width and the model shift, each with its coefficients' derivatives.
+    const Metric_Coefficients g{A, B, C, Dm, E, F};
+    Micro_Derivatives gs, zs, rs;
+    const float S2 = STRAIN(st, n, ir, H, ph, q, g, &gs);
+    const float Z = tch ? Size_Broadening(st, n, ir, w, H, ph, q, g, &zs) : 0.0f;
     const float xi = pp(ph, 33, n);
     rw.Strain_Fwhm(ir) = std::sqrt(std::fabs(S2));
     const float U_eff = U + DUS1 + (tch ? (1.0f - xi) * (1.0f - xi) * S2 : S2);
     const float X_eff = pp(ph, 15, n) + xi * std::sqrt(std::fabs(S2));
-    const float Y_eff = pp(ph, 16, n) + (tch ? DYG2 : 0.0f);
+    const float Y_eff = pp(ph, 16, n) + (tch ? Z + DYG2 : 0.0f);
+    const float Dshift = Hkl_Shift(st, n, ir, w, H, ph, t, q, g, &rs);
 
-    D.REFS(ir, 2, n) = Shft + tth * Rad_Deg;
+    D.REFS(ir, 2, n) = Shft + Dshift + tth * Rad_Deg;
     D.REFS(ir, 4, n) = 1.0f / std::sqrt(q);
     const float pos = D.REFS(ir, 2, n);
     const bool asym = pos <= P.AsyLim(n);
@@ -336,6 +322,15 @@ void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, i
         break;
     default:
         break;
+    }
+    // The micro-structure models' coefficients.
+    for (int j = 1; j <= 15; ++j)
+        add(dv, pc(ph, Strain_Slot(j), n), (tch ? 0.5f * t : t * t) * gs[std::size_t(j - 1)] * Pv);
+    if (tch && (st.Ph.Size_Model(ph) != 0 || st.Ph.Str(ph) == 2 || st.Ph.Str(ph) == 3))
+        for (int j = 1; j <= 9; ++j) add(dv, pc(ph, Size_Slot(j), n), zs[std::size_t(j - 1)] * Pv / c0);
+    if (const int mods = st.Ph.ModS(ph); mods != 0) {
+        const int count = (mods == 1 || mods == -1 || mods == 2) ? 3 : Micro_Derivative_Count;
+        for (int j = 1; j <= count; ++j) add(dv, pc(ph, Shift_Slot(mods, j), n), rs[std::size_t(j - 1)] * Pv);
     }
     if (c > 0) {
         add(dv, pc(ph, c + 1, n), Pv);

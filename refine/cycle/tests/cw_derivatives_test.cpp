@@ -369,3 +369,53 @@ TEST(CWDerivatives, BackgroundModelsAgreeWithDifferences) {
 }
 
 } // namespace
+
+namespace {
+
+// The micro-structure models' coefficients through the pattern: quartic mmm strain, mmm size
+// harmonics and the mmm peak-shift form on the orthorhombic PbSO4 phase, for the TCH profile and
+// for a pseudo-Voigt, whose widths take the strain alone.
+TEST(CWDerivatives, MicrostructureCoefficientsAgreeWithDifferences) {
+    CW_Job j;
+    j.profile_matching();
+    j.st->Pat.Wdt(1) = 20.0f;
+    for (int npr : {7, 5}) {
+        move_items(j, npr);
+        auto& s = *j.st;
+        auto& pp = s.PP.Prof_Par;
+        s.Ph.Str(1) = 1;
+        s.Ph.Strain_Model(1) = 3;
+        s.Ph.Size_Model(1) = 18;
+        s.Ph.ModS(1) = 103;
+        const float S[6] = {0.02f, 0.03f, 0.025f, 0.01f, -0.008f, 0.012f};
+        static const char* D4_names[6] = {"D4_400", "D4_040", "D4_004", "D4_220", "D4_202", "D4_022"};
+        const float Y[6] = {0.5f, 0.15f, -0.1f, 0.12f, 0.08f, -0.06f};
+        std::vector<Param> params;
+        for (int i = 0; i < 6; ++i) {
+            pp(1, 18 + i, 1) = S[i];
+            params.push_back({"S_hkl", Kind::Prof, 18 + i, 0.003});
+        }
+        for (int i = 0; i < 3; ++i) {
+            pp(1, 64 + i, 1) = 0.004f * float(i + 1);
+            params.push_back({"D2_hkl", Kind::Prof, 64 + i, 0.002});
+        }
+        for (int i = 0; i < 6; ++i) {
+            // A step that moves the low reflections by more than the float resolution of 2theta.
+            pp(1, 70 + i, 1) = 4e-5f * float(i + 1);
+            params.push_back({D4_names[i], Kind::Prof, 70 + i, 4e-4});
+        }
+        if (npr == 7) {
+            for (int i = 0; i < 6; ++i) {
+                pp(1, 51 + i, 1) = Y[i];
+                params.push_back({"Size Y_lm", Kind::Prof, 51 + i, 0.03});
+            }
+        }
+        check(j, params, j.points_between(18.0f, 60.0f, 3), 2e-2, "profile " + std::to_string(npr));
+        s.Ph.Str(1) = 0;
+        s.Ph.Strain_Model(1) = 0;
+        s.Ph.Size_Model(1) = 0;
+        s.Ph.ModS(1) = 0;
+    }
+}
+
+} // namespace

@@ -262,12 +262,6 @@ TEST(CWEdgeCases, ModelsOfLaterWorkStopWithTheirNames) {
         std::string text;
     };
     const std::vector<Case> cases = {
-        {"strain", [](auto& s) { s.Ph.Str(1) = 1; },
-         " => Strain broadening models (phase 1) are not calculated by this build of the program"},
-        {"size", [](auto& s) { s.PP.Prof_Par(1, 51, 1) = 0.01f; },
-         " => Size broadening models (phase 1) are not calculated by this build of the program"},
-        {"shift", [](auto& s) { s.PP.Prof_Code(1, 38, 1) = 1; },
-         " => Anisotropic peak-shift models (phase 1) are not calculated by this build of the program"},
         {"preferred orientation", [](auto& s) { s.PP.Prof_Par(1, 12, 1) = 0.8f; },
          " => Preferred orientation corrections (phase 1) are not calculated by this build of the program"},
         {"magnetic", [](auto& s) { s.Ph.Jbt(1) = 1; },

@@ -11,6 +11,7 @@
 #include "math/units.hpp"
 #include "refine/controlfile/control_file.hpp"
 #include "refine/final/final_writers.hpp"
+#include "refine/final/microstructure_files.hpp"
 #include "refine/output/prf_file.hpp"
 #include "refine/setup/cell_content.hpp"
 #include "refine/state/dim_file.hpp"
@@ -203,7 +204,7 @@ void Final_Run::phase_section(int ph, int p) {
     if (P.Res(p) != 0) {
         if (st.PP.Npr(ph, p) == 7) {
             rec("Write_Mic_Averages", ph, p);
-            Write_Mic_Averages(st, ph, p);
+            Write_Mic_Averages(st, ph, p, sums ? *sums : Final_Phase_Sums{});
         }
         Tessera::flush_unit(Run_Unit::Micro);
         close(Run_Unit::Micro);

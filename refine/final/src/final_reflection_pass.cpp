@@ -18,6 +18,7 @@
 #include "refine/cycle/peak_profile.hpp"
 #include "refine/cycle/reflection_shape.hpp"
 #include "refine/final/final_writers.hpp"
+#include "refine/final/microstructure_files.hpp"
 #include "refine/intensities/reflection_code.hpp"
 #include "refine/run/run_files.hpp"
 
@@ -397,6 +398,8 @@ Final_Phase_Sums Pass::run() {
     const float scale = pp(Scale);
     const bool mag10 = std::abs(st_.Ph.Jbt(ph)) == 10;
     const int mag_row0 = st_.Dims.MaxPOINT - st_.Dims.MaxREFLX;
+    // The .mic line follows the reflection's line for the layouts with separate widths.
+    const bool mic = P.Res(p) != 0 && (npr == 7 || npr == 9 || npr == 10 || npr == 13);
 
     PP.Shape_Eta(ph, p) = pp(Shape1);
     const float eta_m = PP.Shape_Eta(ph, p);
@@ -527,6 +530,7 @@ Final_Phase_Sums Pass::run() {
         v.alpha = D.REFS(k, 5, p);
         v.beta = D.REFS(k, 6, p);
         Write_Line(layout, v);
+        if (mic) Add_Size_Strain(out, st_, p, k, icalc, iobs);
     }
     if (std::fabs(SIo) < 1.0e-6) {
         Write_Message_Ints(st_.Msg, "Sum(Iobs)=0 for one of the phases: have you really reflections?", {});

@@ -26,12 +26,8 @@ int Write_MEM_Data_File(Engine_State&, int, int) { return 0; }
 void Write_Phase_Hkl_Header(Engine_State&, int, int) {}
 void Laue_R_Factors(Engine_State&, int, int) {}
 void Intensity_R_Factors(Engine_State&, int, int) {}
-void Write_Mic_Header(Engine_State&, int, int) {}
 void Write_Reflection_File_Headers(Engine_State&, int, int) {}
 void Write_Pow_Cdr_Files(Engine_State&, int, int, int) {}
-void Write_Mic_Averages(Engine_State&, int, int) {}
-void Write_Size_File(Engine_State&, int, int, float) {}
-void Write_Strain_File(Engine_State&, int, int) {}
 void Write_Spin_Density_File(Engine_State&, int, int, int, int) {}
 void Write_Atom_Coords_File(Engine_State&, int, int) {}
 void Write_Mstf_File(Engine_State&, int, int, int) {}

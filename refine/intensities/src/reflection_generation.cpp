@@ -16,6 +16,7 @@
 #include "reflections/hkl_generation.hpp"
 #include "reflections/hkl_tests.hpp"
 #include "reflections/magnetic_hkl.hpp"
+#include "refine/cycle/microstructure_models.hpp"
 #include "refine/cycle/tch_widths.hpp"
 #include "refine/intensities/reflection_code.hpp"
 #include "refine/intensities/reflection_sort.hpp"
@@ -167,6 +168,16 @@ void Generate_Reflections(Engine_State& st, int pattern, int max_reflx, int phas
     };
     opt.hooks.Irf_Table_Index = [&st](int k, int n, float d) {
         if (st.Pat.Irf_SigGam_Table(k) != 0 || st.Pat.Irf_AlfBet_Table(k) != 0) Irf_Table_Index(st, k, n, d);
+    };
+    // The phase's micro-structure models place and widen the entries as the cycle will.
+    opt.hooks.STRAIN = [&st](int k, int n, const Vec3r& v, int ph, float inv_d2) {
+        return STRAIN(st, k, n, v, ph, inv_d2, Metric_Coefficients_Of(st, ph, k));
+    };
+    opt.hooks.Size_Broadening = [&st](int k, int n, int w, const Vec3r& v, int ph, float inv_d2) {
+        return Size_Broadening(st, k, n, w, v, ph, inv_d2, Metric_Coefficients_Of(st, ph, k));
+    };
+    opt.hooks.Hkl_Shift = [&st](int k, int n, int w, const Vec3r& v, int ph, float arg, float inv_d2) {
+        return Hkl_Shift(st, k, n, w, v, ph, arg, inv_d2, Metric_Coefficients_Of(st, ph, k));
     };
     Generate_Reflections(st, pattern, max_reflx, phase, opt);
 }

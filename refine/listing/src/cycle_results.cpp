@@ -60,9 +60,6 @@ void Refuse_Unbuilt_Listings(const Engine_State& st) {
                 refuse(st, "Shifts of anisotropic displacement parameters" + tag);
             for (int n = 1; n <= st.Ctl.Num_Patterns; ++n) {
                 if (!takes_part(st, n) || st.PP.Contrib(ph, n) == 0) continue;
-                if (P.Strain_Model(ph) != 0) refuse(st, "Strain-model listing" + tag);
-                if (P.Size_Model(ph) != 0) refuse(st, "Size-model listing" + tag);
-                if (P.ModS(ph) != 0) refuse(st, "Peak-shift model listing" + tag);
                 if (st.PP.Nsp_Ref(ph, n) != 0) refuse(st, "Special-reflection listing" + tag);
             }
         }

@@ -8,6 +8,7 @@
 #include "math/units.hpp"
 #include "refine/cycle/phase_agreement.hpp"
 #include "refine/listing/listing_lines.hpp"
+#include "refine/listing/microstructure_results.hpp"
 #include "refine/listing/profile_blocks.hpp"
 #include "refine/run/run_files.hpp"
 
@@ -211,6 +212,7 @@ void Write_Profile_Cycle_Results(Engine_State& st, Cycle_Listing& L, int n, int 
         Write_Profile_Sum_Blocks(st, n, ph, moves);
     }
     Write_Phase_Shift_Blocks(st, L, n, ph, moves);
+    if (!integrated) Write_Microstructure_Results(st, L, n, ph, moves);
 }
 
 } // namespace refine

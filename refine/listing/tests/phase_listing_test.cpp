@@ -82,12 +82,6 @@ TEST(PhaseListing, SectionsOfLaterWorkStopTheRunBeforeAnythingMoves) {
     const Case cases[] = {
         {"betas refined", [](refine::Engine_State& s) { s.At.Atom_Code(1, 13) = 2; },
          " => Shifts of anisotropic displacement parameters of phase 1: not available in this build"},
-        {"strain model", [](refine::Engine_State& s) { s.Ph.Strain_Model(1) = 3; },
-         " => Strain-model listing of phase 1: not available in this build"},
-        {"size model", [](refine::Engine_State& s) { s.Ph.Size_Model(1) = 1; },
-         " => Size-model listing of phase 1: not available in this build"},
-        {"shift model", [](refine::Engine_State& s) { s.Ph.ModS(1) = 103; },
-         " => Peak-shift model listing of phase 1: not available in this build"},
         {"magnetic phase", [](refine::Engine_State& s) { s.Ph.Jbt(1) = -1; },
          " => Magnetic-phase listing of phase 1: not available in this build"},
         {"rigid groups", [](refine::Engine_State& s) { s.Ph.Jbt(1) = 4; },

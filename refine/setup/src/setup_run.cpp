@@ -10,6 +10,7 @@
 #include "refine/codes/param_codes.hpp"
 #include "refine/setup/background_curve.hpp"
 #include "refine/setup/later_stages.hpp"
+#include "refine/setup/microstructure_report.hpp"
 #include "refine/setup/observed_data.hpp"
 #include "refine/setup/phase_preparation.hpp"
 #include "refine/setup/temperature_file.hpp"
@@ -60,6 +61,7 @@ void phase_stages(Engine_State& st, Setup_Context& cx, int p) {
     for (int k = 1; k <= st.Ctl.Num_Patterns; ++k) {
         if (st.PP.Contrib(p, k) == 0) continue;
         Report_Phase_Pattern(st, cx, p, k);
+        Report_Phase_Microstructure(st, cx, p, k);
         Report_Phase_Metrics(st, cx, p, k, first);
         first = false;
     }

@@ -80,15 +80,6 @@ bool Read_Propagation_Vectors(Pcr_Reader& r, int p) {
 }
 void Write_Propagation_Vectors(Pcr_Writer&, int) {}
 
-bool Read_Strain_Lines(Pcr_Reader& r, int p, int n) {
-    return not_built(r, "Anisotropic strain and shift lines" + of_phase(p) + " in pattern " + std::to_string(n));
-}
-void Write_Strain_Lines(Pcr_Writer&, int, int) {}
-bool Read_Size_Lines(Pcr_Reader& r, int p, int n) {
-    return not_built(r, "Size and further strain lines" + of_phase(p) + " in pattern " + std::to_string(n));
-}
-void Write_Size_Lines(Pcr_Writer&, int, int) {}
-
 bool Read_Magnetic_Atoms(Pcr_Reader& r, int p, int) { return not_built(r, "Magnetic atoms" + of_phase(p)); }
 void Write_Magnetic_Atoms(Pcr_Writer&, int) {}
 bool Read_Nuc_Mag_Atoms(Pcr_Reader& r, int p, int) {

@@ -17,6 +17,7 @@ struct Final_Phase_Sums {
     int Stored = 0;
     int Size_Count = 0, Strain_Count = 0;
     float Largest_Size = 0.0f;
+    float Size_Sum = 0.0f, Size_Sum2 = 0.0f, Strain_Sum = 0.0f, Strain_Sum2 = 0.0f;
 };
 
 // Background, difference and difference-plus-background files (ppl 2, 3, 4) on the open unit 12.
