@@ -36,6 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         st.Ph.Jbt(1) = kinds[c % 10];
         st.Ph.Sol(1) = (c >> 4) % 3;
+        st.Ph.Str(1) = (c / 10) % 7 - 1; // -1..5: the size-and-strain section's selector
         st.Ph.LAUE_CLASS(1) = e % 16;
         st.Ph.N_Domains(1) = (e >> 4) * 2;
     };

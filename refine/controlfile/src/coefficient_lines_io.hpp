@@ -23,22 +23,7 @@ void Write_Lines(Pcr_Writer& w, int p, int n, const Coefficient_Lines& lines);
 void Write_Slot_Pair(Pcr_Writer& w, int p, int n, int first, int count, std::string_view value_edit,
                      std::string_view code_edit);
 
-// A written line, field by field under the control file's rule (Pcr_Field).
-struct Row {
-    std::string s;
-    Row& operator()(const Tessera::Format_Value& v, std::string_view edit) {
-        s += Pcr_Field(v, edit, s.empty());
-        return *this;
-    }
-    Row& text(std::string_view t) {
-        s += t;
-        return *this;
-    }
-    void put(Pcr_Writer& w) {
-        w.line(s);
-        s.clear();
-    }
-};
+using Row = Pcr_Row;
 
 // A refusal of the section: code 100, the message naming the file and the line, then the line.
 bool Refuse(Pcr_Reader& r, const std::string& what, int line);

@@ -303,31 +303,7 @@ bool Read_Pattern_Block(Pcr_Reader& r, Engine_State& st, int p, int n) {
 // ---------------------------------------------------------------------------------------------------
 // Writing, one pattern
 
-// One written data line, field by field under the control file's rule (Pcr_Field): a value never
-// becomes asterisks and never runs into the field before it.
-class Row {
-public:
-    Row& operator()(const Format_Value& v, std::string_view edit) {
-        s_ += Pcr_Field(v, edit, s_.empty());
-        return *this;
-    }
-    // The same edit for every value.
-    Row& all(std::initializer_list<float> values, std::string_view edit) {
-        for (float v : values) (*this)(v, edit);
-        return *this;
-    }
-    Row& text(std::string_view t) {
-        s_ += t;
-        return *this;
-    }
-    void put(Pcr_Writer& w) {
-        w.line(s_);
-        s_.clear();
-    }
-
-private:
-    std::string s_;
-};
+using Row = Pcr_Row;
 
 // A values line and the codewords line below it, on the same slots.
 void Put_Pair(Pcr_Writer& w, const Slots& b, std::initializer_list<int> slots, std::string_view value_edit,

@@ -19,12 +19,22 @@ namespace {
 using namespace coefficient_io;
 
 // The size-model lines are read for Str 1 or less and for Str 4, and written under the same test.
-bool Size_Model_Lines(int str) { return str <= 1 || str == 4; }
-bool Selective_Size(int size) { return size <= -2 && size >= -Max_Size_Conditions; }
-bool Generalised_Size(int str, int size) { return str == 2 || size == 30; }
-bool Laue_Class_Strain(int str) { return str == 1 || str == -1 || str == 4; }
+bool Size_Model_Lines(int str) {
+    return str <= 1 || str == 4;
+}
+bool Selective_Size(int size) {
+    return size <= -2 && size >= -Max_Size_Conditions;
+}
+bool Generalised_Size(int str, int size) {
+    return str == 2 || size == 30;
+}
+bool Laue_Class_Strain(int str) {
+    return str == 1 || str == -1 || str == 4;
+}
 
-std::string of_phase(int p) { return " in phase " + std::to_string(p); }
+std::string of_phase(int p) {
+    return " in phase " + std::to_string(p);
+}
 
 // A direction read into axis(p, 1..3); a zero direction has no angle to any reflection and is refused.
 bool Read_Axis(Pcr_Reader& r, Array<float, 2>& axis, int p, const std::string& what) {
@@ -41,8 +51,8 @@ bool Read_Size_Conditions(Pcr_Reader& r, int p, int n) {
     for (int j = 1; j <= -ph.Size_Model(p); ++j) {
         auto& c = ph.Size_Cond;
         auto& s = ph.Size_Cond_Aux;
-        if (!r.read("iiifffffff", {&s(1, j, p), &s(2, j, p), &s(3, j, p), &c(1, j, p), &c(2, j, p), &c(3, j, p),
-                                   &c(4, j, p), &c(5, j, p), &st.PP.Prof_Par(p, 50 + j, n),
+        if (!r.read("iiifffffff", {&s(1, j, p), &s(2, j, p), &s(3, j, p), &c(1, j, p), &c(2, j, p),
+                                   &c(3, j, p), &c(4, j, p), &c(5, j, p), &st.PP.Prof_Par(p, 50 + j, n),
                                    &st.PP.Prof_Mult(p, 50 + j, n)}))
             return false;
         if (c(1, j, p) == 0.0f && c(2, j, p) == 0.0f && c(3, j, p) == 0.0f) ++ph.N_Size_Cond(p);
@@ -91,13 +101,16 @@ bool Read_Size_Lines(Pcr_Reader& r, int p, int n) {
     auto& ph = st.Ph;
     const int str = ph.Str(p), size = ph.Size_Model(p), strain = ph.Strain_Model(p);
     if (Size_Model_Lines(str)) {
-        if (std::abs(size) == 1 && !Read_Axis(r, ph.Size_Axis, p, "platelet or needle vector (Size-Model " +
-                                                                       std::to_string(size) + ")"))
+        if (std::abs(size) == 1 &&
+            !Read_Axis(r, ph.Size_Axis, p,
+                       "platelet or needle vector (Size-Model " + std::to_string(size) + ")"))
             return false;
         if (Selective_Size(size) && !Read_Size_Conditions(r, p, n)) return false;
-        if (const Coefficient_Lines* h = Size_Harmonic_Lines(size); h && !Read_Lines(r, p, n, *h)) return false;
+        if (const Coefficient_Lines* h = Size_Harmonic_Lines(size); h && !Read_Lines(r, p, n, *h))
+            return false;
         if (str == 0) {
-            if (strain == 7 && !Read_Axis(r, ph.Strain_Axis, p, "axial vector for microstrains (Strain-Model 7)"))
+            if (strain == 7 &&
+                !Read_Axis(r, ph.Strain_Axis, p, "axial vector for microstrains (Strain-Model 7)"))
                 return false;
             if (strain >= 9 && !Read_Slot_Pair(r, p, n, 21, 5)) return false;
         }
@@ -112,7 +125,8 @@ bool Read_Size_Lines(Pcr_Reader& r, int p, int n) {
                 return false;
         }
     } else if (str == 3) {
-        if (!Read_Slot_Pair(r, p, n, 51, 6) || !Read_Slot_Pair(r, p, n, 21, 6) || !Read_Slot_Pair(r, p, n, 27, 6))
+        if (!Read_Slot_Pair(r, p, n, 51, 6) || !Read_Slot_Pair(r, p, n, 21, 6) ||
+            !Read_Slot_Pair(r, p, n, 27, 6))
             return false;
     }
     if (strain != 0 && st.PP.Npr(p, n) >= 7)
@@ -142,7 +156,8 @@ void Write_Size_Lines(Pcr_Writer& w, int p, int n) {
         if (strain == 0) {
             Write_Twelve(w, p, n, "! 12 General strain parameters:");
         } else {
-            if (str == -1) Write_Generalised_Size(w, p, n, "! Generalised size parameters (quadratic form):", false);
+            if (str == -1)
+                Write_Generalised_Size(w, p, n, "! Generalised size parameters (quadratic form):", false);
             if (const Coefficient_Lines* l = Laue_Strain_Lines(str, strain)) Write_Lines(w, p, n, *l);
         }
     } else if (str == 3) {

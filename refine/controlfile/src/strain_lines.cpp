@@ -63,7 +63,8 @@ bool Read_Strain_Lines(Pcr_Reader& r, int p, int n) {
 }
 
 void Write_Strain_Lines(Pcr_Writer& w, int p, int n) {
-    if (const Coefficient_Lines* lines = Laue_Shift_Lines(w.st.Ph.ModS(p))) coefficient_io::Write_Lines(w, p, n, *lines);
+    if (const Coefficient_Lines* lines = Laue_Shift_Lines(w.st.Ph.ModS(p)))
+        coefficient_io::Write_Lines(w, p, n, *lines);
 }
 
 } // namespace refine

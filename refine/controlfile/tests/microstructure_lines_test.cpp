@@ -18,7 +18,7 @@ using State_Setup = std::function<void(Engine_State&)>;
 
 std::unique_ptr<Engine_State> Fresh(const State_Setup& setup) {
     Refinement_Dims d;
-    d.NPATT = 1;
+    d.NPATT = 2;
     d.NPHT = 1;
     d.MPAR = 130;
     d.NATS = 1;
@@ -56,17 +56,23 @@ std::string Messages() {
     return m;
 }
 
-int Count(const Coefficient_Lines* l) { return l ? int(Coefficients_Of(*l).size()) : 0; }
+int Count(const Coefficient_Lines* l) {
+    return l ? int(Coefficients_Of(*l).size()) : 0;
+}
 
 // A value and a codeword that F11.6, F12.5, F13.6 and F14.6 carry exactly: k/8 and 10 k + 1.
-float Value(int k) { return float(k) / 8.0f; }
-float Code(int k) { return float(10 * k + 1); }
+float Value(int k) {
+    return float(k) / 8.0f;
+}
+float Code(int k) {
+    return float(10 * k + 1);
+}
 
 // Lines of a block before the size-and-strain section: shape, half-widths (Size-Model given), cell,
 // preferred orientation and asymmetry, and the shift line of a ModS other than 0.
 std::string Head(int strain_model, int size_model, int mods = 0) {
-    std::string t = " 1 0 0 0 0 0 " + std::to_string(strain_model) + "\n 0 0 0 0 0 0\n 0.01 0 0.01 0 0 0 0.5 " +
-                    std::to_string(size_model) +
+    std::string t = " 1 0 0 0 0 0 " + std::to_string(strain_model) +
+                    "\n 0 0 0 0 0 0\n 0.01 0 0.01 0 0 0 0.5 " + std::to_string(size_model) +
                     "\n 0 0 0 0 0 0 71\n 5 5 5 90 90 90\n 0 0 0 0 0 0\n 1 0 0 0 0 0 0 0\n 0 0 0 0 0 0 0 0\n";
     if (mods != 0) t += " 0 0 0 " + std::to_string(mods) + "\n 0 0 0\n";
     return t;
@@ -86,10 +92,13 @@ State_Setup Selectors(int str, int mods, int npr = 7) {
 // The coefficient counts of every class code: quartic strain, harmonic strain, second- and fourth-order
 // shifts (the class table of the strain and shift lines), and the size harmonics.
 TEST(MicrostructureLines, ClassTablesHaveTheCountsOfTheClassTable) {
-    struct Row { int code, quartic, harmonic, d2, d4; };
-    const Row rows[] = {{-2, 9, 9, 4, 9}, {1, 15, 6, 6, 15}, {2, 9, 9, 4, 9}, {3, 6, 6, 3, 6}, {4, 4, 8, 2, 4},
-                        {5, 4, 6, 2, 4},  {6, 4, 5, 2, 4},   {7, 4, 7, 2, 4}, {8, 3, 5, 2, 3}, {9, 3, 7, 2, 3},
-                        {10, 3, 7, 2, 3}, {11, 3, 6, 2, 3},  {12, 3, 5, 2, 3}, {13, 2, 5, 1, 2}, {14, 2, 4, 1, 2}};
+    struct Row {
+        int code, quartic, harmonic, d2, d4;
+    };
+    const Row rows[] = {{-2, 9, 9, 4, 9}, {1, 15, 6, 6, 15}, {2, 9, 9, 4, 9},  {3, 6, 6, 3, 6},
+                        {4, 4, 8, 2, 4},  {5, 4, 6, 2, 4},   {6, 4, 5, 2, 4},  {7, 4, 7, 2, 4},
+                        {8, 3, 5, 2, 3},  {9, 3, 7, 2, 3},   {10, 3, 7, 2, 3}, {11, 3, 6, 2, 3},
+                        {12, 3, 5, 2, 3}, {13, 2, 5, 1, 2},  {14, 2, 4, 1, 2}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.code);
         EXPECT_EQ(Count(Laue_Strain_Lines(1, r.code)), r.quartic);
@@ -129,7 +138,9 @@ TEST(MicrostructureLines, ClassTablesHaveTheCountsOfTheClassTable) {
 // Every class code of both families, written from distinct slot values and read back: the same slots,
 // values and codewords, and the same text when written again.
 TEST(MicrostructureLines, EveryClassCodeRoundTrips) {
-    struct Case { int str, strain, mods; };
+    struct Case {
+        int str, strain, mods;
+    };
     std::vector<Case> cases;
     for (int code = -2; code <= 14; ++code) {
         if (code == -1 || code == 0) continue;
@@ -139,7 +150,8 @@ TEST(MicrostructureLines, EveryClassCodeRoundTrips) {
         cases.push_back({2, 0, code == -2 ? -102 : 100 + code});
     }
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "Str " << c.str << " Strain-Model " << c.strain << " ModS " << c.mods);
+        SCOPED_TRACE(::testing::Message()
+                     << "Str " << c.str << " Strain-Model " << c.strain << " ModS " << c.mods);
         const State_Setup setup = [&](Engine_State& s) {
             s.Ph.Str(1) = c.str;
             s.Ph.Strain_Model(1) = c.strain;
@@ -147,7 +159,8 @@ TEST(MicrostructureLines, EveryClassCodeRoundTrips) {
             s.Ph.ModS(1) = c.mods;
         };
         auto a = Fresh(setup);
-        const Coefficient_Lines* lines = c.mods != 0 ? Laue_Shift_Lines(c.mods) : Laue_Strain_Lines(c.str, c.strain);
+        const Coefficient_Lines* lines =
+            c.mods != 0 ? Laue_Shift_Lines(c.mods) : Laue_Strain_Lines(c.str, c.strain);
         ASSERT_NE(lines, nullptr);
         const auto coef = Coefficients_Of(*lines);
         for (const auto& k : coef) {
@@ -176,14 +189,34 @@ TEST(MicrostructureLines, ShortLinesReadWithZerosAfterThem) {
         std::vector<std::pair<int, float>> slots; // slot and the value read
     };
     const Case cases[] = {
-        {"cubic quartic strain", 1, 14, 0, 0, " 0.5 0.25\n 11 21\n 0 0\n",
+        {"cubic quartic strain",
+         1,
+         14,
+         0,
+         0,
+         " 0.5 0.25\n 11 21\n 0 0\n",
          {{18, 0.5f}, {19, 0.25f}, {20, 0.0f}, {21, 0.0f}, {22, 0.0f}}},
-        {"hexagonal harmonics, one number on the second line", 4, 12, 0, 0, " 1 2 3 4\n 0 0 0 0\n 5\n 51\n 0 0\n",
+        {"hexagonal harmonics, one number on the second line",
+         4,
+         12,
+         0,
+         0,
+         " 1 2 3 4\n 0 0 0 0\n 5\n 51\n 0 0\n",
          {{21, 4.0f}, {22, 5.0f}, {23, 0.0f}, {24, 0.0f}, {25, 0.0f}}},
-        {"cubic shifts", 0, 0, 114, 0, " 0.75\n 641\n 0.5 0.25\n 701 0\n",
+        {"cubic shifts",
+         0,
+         0,
+         114,
+         0,
+         " 0.75\n 641\n 0.5 0.25\n 701 0\n",
          {{64, 0.75f}, {70, 0.5f}, {71, 0.25f}}},
         {"cubic size harmonics", 0, 0, 0, 17, " 1 2 3 4 5\n 0 0 0 0 0\n", {{55, 5.0f}, {56, 0.0f}}},
-        {"trigonal size harmonics, one number on the second line", 0, 0, 0, 16, " 1 2 3 4 5 6\n 0 0 0 0 0 0\n 7\n 0\n",
+        {"trigonal size harmonics, one number on the second line",
+         0,
+         0,
+         0,
+         16,
+         " 1 2 3 4 5 6\n 0 0 0 0 0 0\n 7\n 0\n",
          {{57, 7.0f}, {58, 0.0f}, {59, 0.0f}}},
     };
     for (const auto& c : cases) {
@@ -198,7 +231,9 @@ TEST(MicrostructureLines, ShortLinesReadWithZerosAfterThem) {
         ASSERT_TRUE(Read_Text(*st, text + c.lines)) << Messages();
         for (const auto& [k, v] : c.slots) {
             EXPECT_EQ(st->PP.Prof_Par(1, k, 1), v) << k;
-            if (v == 0.0f) EXPECT_EQ(st->PP.Prof_Mult(1, k, 1), 0.0f) << k;
+            if (v == 0.0f) {
+                EXPECT_EQ(st->PP.Prof_Mult(1, k, 1), 0.0f) << k;
+            }
         }
     }
 }
@@ -254,7 +289,8 @@ TEST(MicrostructureLines, SelectorsDecideTheLines) {
              EXPECT_EQ(s.PP.Prof_Par(1, 18, 1), 1.0f);
          }},
         {"Str -1 with Size-Model 15: the generalised size overwrites the harmonics", -1, 3, 15, 0, 6,
-         " 1 2 3 4 5 6\n 0 0 0 0 0 0\n 7 8 9\n 0 0 0\n 10 11 12 13 14 15\n 0 0 0 0 0 0\n 1 1 1 1 1 1\n 0 0 0 0 0 0\n",
+         " 1 2 3 4 5 6\n 0 0 0 0 0 0\n 7 8 9\n 0 0 0\n 10 11 12 13 14 15\n 0 0 0 0 0 0\n 1 1 1 1 1 1\n 0 0 0 "
+         "0 0 0\n",
          [](const Engine_State& s) {
              EXPECT_EQ(s.PP.Prof_Par(1, 51, 1), 10.0f);
              EXPECT_EQ(s.PP.Prof_Par(1, 59, 1), 9.0f);
@@ -262,7 +298,7 @@ TEST(MicrostructureLines, SelectorsDecideTheLines) {
         {"Str 0, Strain-Model 8: only the Lorentzian strain line", 0, 8, 0, 0, 7, " 0.5 0\n",
          [](const Engine_State& s) { EXPECT_EQ(s.PP.Prof_Par(1, 33, 1), 0.5f); }},
         {"Npr 6: no Lorentzian line", 0, 8, 0, 0, 6, "", nullptr},
-        {"Str 0: axial vector and five additional strain parameters", 0, 7, 1, 0, 6, " 0 0 1\n 1 1 0\n", 
+        {"Str 0: axial vector and five additional strain parameters", 0, 7, 1, 0, 6, " 0 0 1\n 1 1 0\n",
          [](const Engine_State& s) {
              EXPECT_EQ(s.Ph.Size_Axis(1, 3), 1.0f);
              EXPECT_EQ(s.Ph.Strain_Axis(1, 2), 1.0f);
@@ -308,7 +344,8 @@ TEST(MicrostructureLines, WrittenLayout) {
         s.Ph.Sol(1) = 1;
         s.Ph.ModS(1) = 113;
     });
-    const std::string text = Head(13, -2, 113) + " 0.5\n 641\n 0.25 -0.125\n 701 0\n"
+    const std::string text = Head(13, -2, 113) +
+                             " 0.5\n 641\n 0.25 -0.125\n 701 0\n"
                              " 1 0 0  1 0 0 2 1  0.5  511\n 0 0 0  0 1 0 2 0  0.25 0\n"
                              " 1 2 3 4 5 6\n 0 0 0 0 0 0\n 0.001 0.002\n 181 0\n 0.03 331\n";
     ASSERT_TRUE(Read_Text(*st, text)) << Messages();
@@ -339,10 +376,18 @@ TEST(MicrostructureLines, WrittenLayout) {
 
 // Refusals name the file and the line: zero platelet, axial and shift axes; size models no line carries.
 TEST(MicrostructureLines, RefusalsNameTheFileAndTheLine) {
-    struct Case { const char* what; int str, strain, size, mods; std::string lines; int line; const char* first; };
+    struct Case {
+        const char* what;
+        int str, strain, size, mods;
+        std::string lines;
+        int line;
+        const char* first;
+    };
     const Case cases[] = {
-        {"zero needle vector", 0, 0, -1, 0, " 0 0 0\n", 9, " Zero platelet or needle vector (Size-Model -1) in phase 1"},
-        {"zero axial vector", 0, 7, 0, 0, " 0.0 0 0\n", 9, " Zero axial vector for microstrains (Strain-Model 7) in phase 1"},
+        {"zero needle vector", 0, 0, -1, 0, " 0 0 0\n", 9,
+         " Zero platelet or needle vector (Size-Model -1) in phase 1"},
+        {"zero axial vector", 0, 7, 0, 0, " 0.0 0 0\n", 9,
+         " Zero axial vector for microstrains (Strain-Model 7) in phase 1"},
         {"zero shift axis", 0, 0, 0, 1, " 0 0 0\n", 11, " Zero shift axis (ModS 1) in phase 1"},
         {"Size-Model -30", 0, 0, -30, 0, "", 3, " Invalid Size-Model (-30) in phase 1"},
         {"Size-Model 23", 0, 0, 23, 0, "", 3, " Invalid Size-Model (23) in phase 1"},
@@ -373,9 +418,10 @@ TEST(MicrostructureLines, ShapeLineKeepsStrainSlotsNoLaterLineCarries) {
     for (int str : {1, 4})
         for (int code : {-1, 15}) {
             SCOPED_TRACE(::testing::Message() << "Str " << str << " Strain-Model " << code);
-            const std::string text = " 1 0 0 0.25 0.5 0.75 " + std::to_string(code) +
-                                     "\n 0 0 0 181 191 201\n 0.01 0 0.01 0 0 0 0 0\n 0 0 0 0 0 0 0\n"
-                                     " 5 5 5 90 90 90\n 0 0 0 0 0 0\n 1 0 0 0 0 0 0 0\n 0 0 0 0 0 0 0 0\n 0 0\n";
+            const std::string text =
+                " 1 0 0 0.25 0.5 0.75 " + std::to_string(code) +
+                "\n 0 0 0 181 191 201\n 0.01 0 0.01 0 0 0 0 0\n 0 0 0 0 0 0 0\n"
+                " 5 5 5 90 90 90\n 0 0 0 0 0 0\n 1 0 0 0 0 0 0 0\n 0 0 0 0 0 0 0 0\n 0 0\n";
             auto a = Fresh(Selectors(str, 0));
             ASSERT_TRUE(Read_Text(*a, text)) << Messages();
             const std::string out = Write_Block(*a);
@@ -399,8 +445,8 @@ TEST(MicrostructureLines, SelectorGridRoundTrips) {
         for (int size : sizes)
             for (int strain : strains)
                 for (int npr : {6, 7}) {
-                    SCOPED_TRACE(::testing::Message() << "Str " << str << " Size-Model " << size << " Strain-Model "
-                                                      << strain << " Npr " << npr);
+                    SCOPED_TRACE(::testing::Message() << "Str " << str << " Size-Model " << size
+                                                      << " Strain-Model " << strain << " Npr " << npr);
                     const State_Setup setup = Selectors(str, 0, npr);
                     auto a = Fresh(setup);
                     a->Ph.Size_Model(1) = size;
@@ -422,6 +468,29 @@ TEST(MicrostructureLines, SelectorGridRoundTrips) {
                     EXPECT_EQ(second, first);
                     auto c = Fresh(setup);
                     ASSERT_TRUE(Read_Text(*c, second)) << Messages();
-                    EXPECT_TRUE(Differing_Stores(*b, *c).empty()) << ::testing::PrintToString(Differing_Stores(*b, *c));
+                    EXPECT_TRUE(Differing_Stores(*b, *c).empty())
+                        << ::testing::PrintToString(Differing_Stores(*b, *c));
                 }
+}
+
+// A phase in two patterns: the platelet vector is read in both blocks and the one read last holds;
+// both blocks are written with it.
+TEST(MicrostructureLines, PlateletVectorOfAPhaseInTwoPatterns) {
+    const State_Setup two = [](Engine_State& s) {
+        s.Ctl.Num_Patterns = 2;
+        s.PP.Contrib(1, 2) = 1;
+        s.PP.Npr(1, 2) = 7;
+        s.Pat.Nor(2) = 1;
+    };
+    auto st = Fresh(two);
+    ASSERT_TRUE(Read_Text(*st, Head(0, 1) + " 1 0 0\n" + Head(0, 1) + " 0 0 1\n")) << Messages();
+    EXPECT_EQ(st->Ph.Size_Axis(1, 1), 0.0f);
+    EXPECT_EQ(st->Ph.Size_Axis(1, 3), 1.0f);
+    Pcr_Writer w(*st);
+    Write_Profile_Block(w, 1, 1);
+    Write_Profile_Block(w, 1, 2);
+    const std::string line = "  0.0000  0.0000  1.0000             Platelet-Needle vector (Size)\n";
+    const auto first = w.out.find(line);
+    ASSERT_NE(first, std::string::npos) << w.out;
+    EXPECT_NE(w.out.find(line, first + 1), std::string::npos) << w.out;
 }

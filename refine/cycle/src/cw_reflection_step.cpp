@@ -326,7 +326,7 @@ void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, i
     // The micro-structure models' coefficients.
     for (int j = 1; j <= 15; ++j)
         add(dv, pc(ph, Strain_Slot(j), n), (tch ? 0.5f * t : t * t) * gs[std::size_t(j - 1)] * Pv);
-    if (tch && (st.Ph.Size_Model(ph) != 0 || st.Ph.Str(ph) == 2 || st.Ph.Str(ph) == 3))
+    if (tch && (st.Ph.Size_Model(ph) != 0 || st.Ph.Str(ph) == 2 || st.Ph.Str(ph) == 3 || st.Ph.Str(ph) == -1))
         for (int j = 1; j <= 9; ++j) add(dv, pc(ph, Size_Slot(j), n), zs[std::size_t(j - 1)] * Pv / c0);
     if (const int mods = st.Ph.ModS(ph); mods != 0) {
         const int count = (mods == 1 || mods == -1 || mods == 2) ? 3 : Micro_Derivative_Count;

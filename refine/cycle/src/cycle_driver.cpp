@@ -20,6 +20,7 @@
 #include "refine/cycle/reflection_order.hpp"
 #include "refine/listing/cycle_results.hpp"
 #include "refine/run/run_files.hpp"
+#include "refine/state/forward_calls.hpp"
 
 namespace refine {
 
@@ -295,6 +296,7 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
         const int ls2 = P.Ls2(1);
         if (ls2 == 4 || ls2 == -4) Update_Live_Plot(st.Msg, C.Cycle_Now);
         if (ls2 == -4 && Check_Stop_Request(st.Msg)) C.Cycle_Now = C.NCY + 1;
+        if (ls2 == 5) Write_Cycle_Viewer_Files(st);
 
         // User finish.
         if (C.NCY < C.Cycle_Now) {

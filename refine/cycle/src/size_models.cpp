@@ -63,7 +63,8 @@ float Size_Broadening(const Engine_State& st, int n, int refl, int w, const Micr
                       const Metric_Coefficients& g, Micro_Derivatives* deriv) {
     if (deriv) deriv->fill(0.0f);
     const int str = st.Ph.Str(ph), model = st.Ph.Size_Model(ph);
-    const bool quadratic = str == 2 || str == 3 || model == 30;
+    // Str -1 reads the quadratic form beside its quartic strain lines.
+    const bool quadratic = str == 2 || str == 3 || str == -1 || model == 30;
     if (!quadratic && model == 0) return 0.0f;
     const float t = Size_Factor(st, n, w);
     if (t == 0.0f) return 0.0f;

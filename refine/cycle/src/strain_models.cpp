@@ -425,7 +425,8 @@ float STRAIN(const Engine_State& st, int n, int nref, const Micro_Vec3& h, int p
     float scratch[21] = {};
     float* d = deriv ? deriv->data() : scratch;
 
-    if (str == 1) {
+    // Str -1 carries the quartic form's S_HKL lines (with the quadratic size): the quartic form.
+    if (str == 1 || str == -1) {
         float m[15];
         const int nm = Quartic_Monomials(model, h, m);
         const float f = K / (M * M);

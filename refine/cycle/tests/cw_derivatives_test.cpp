@@ -418,4 +418,52 @@ TEST(CWDerivatives, MicrostructureCoefficientsAgreeWithDifferences) {
     }
 }
 
+// The axial shift (Shift1), the shift and size condition lists and the cell-distribution strain
+// through the pattern: each coefficient reaches its own profile slot.
+TEST(CWDerivatives, AxisAndConditionModelsAgreeWithDifferences) {
+    CW_Job j;
+    j.profile_matching();
+    j.st->Pat.Wdt(1) = 20.0f;
+    move_items(j, 7);
+    auto& s = *j.st;
+    auto& P = s.Ph;
+    auto& pp = s.PP.Prof_Par;
+    // Strain: the distribution of a, c and their correlation angle (hexagonal form of the model).
+    P.Str(1) = 2;
+    P.LAUE_CLASS(1) = 12;
+    pp(1, 18, 1) = 4.0f; // deviations large enough to widen the peaks visibly
+    pp(1, 19, 1) = 5.0f;
+    pp(1, 20, 1) = 30.0f;
+    // Size: two index conditions, h + k even and l odd.
+    P.Size_Model(1) = -2;
+    P.Str(1) = 2; // the quadratic size form takes the place of the conditions for Str 2
+    const float zc[2][5] = {{1, 1, 0, 2, 0}, {0, 0, 1, 2, 1}};
+    for (int i = 0; i < 2; ++i)
+        for (int c = 0; c < 5; ++c) P.Size_Cond(c + 1, i + 1, 1) = zc[i][c];
+    for (int k = 51; k <= 56; ++k) pp(1, k, 1) = k <= 53 ? 0.006f : 0.001f; // in 1/d^2 units: Z ~ 0.02 degrees
+    // Shift: along the axis [0 0 1]* first, then the conditions h = 2n and k = 2n + 1.
+    P.Shift_Axis(1, 3) = 1.0f;
+    P.Shift_Axis(1, 4) = pp(1, 8, 1);
+    P.ModS(1) = 1;
+    pp(1, 38, 1) = 0.01f;
+    std::vector<Param> params = {{"Str a", Kind::Prof, 18, 0.4}, {"Str c", Kind::Prof, 19, 0.4},
+                                 {"Str rho", Kind::Prof, 20, 3.0},  {"Shift1", Kind::Prof, 38, 0.004}};
+    for (int k = 51; k <= 56; ++k) params.push_back({"Quadratic size", Kind::Prof, k, 0.001});
+    check(j, params, j.points_between(18.0f, 60.0f, 3), 2e-2, "axial shift");
+    P.ModS(1) = -2;
+    P.N_Shift_Cond(1) = 0;
+    const int sc[2][5] = {{1, 0, 0, 2, 0}, {0, 1, 0, 2, 1}};
+    for (int i = 0; i < 2; ++i)
+        for (int c = 0; c < 5; ++c) P.Shift_Cond(c + 1, i + 1, 1) = sc[i][c];
+    pp(1, 64, 1) = 0.005f;
+    pp(1, 65, 1) = -0.004f;
+    pp(1, 51, 1) = 0.4f;
+    pp(1, 52, 1) = 0.3f;
+    P.Str(1) = 0;
+    P.Strain_Model(1) = 0;
+    check(j, {{"Shift cond 1", Kind::Prof, 64, 0.004}, {"Shift cond 2", Kind::Prof, 65, 0.004},
+              {"Size cond 1", Kind::Prof, 51, 0.02}, {"Size cond 2", Kind::Prof, 52, 0.02}},
+          j.points_between(18.0f, 60.0f, 3), 2e-2, "condition lists");
+}
+
 } // namespace

@@ -61,14 +61,17 @@ struct Model_State {
 
 TEST(StrainModels, QuarticCubicH00AndHhhWhateverH) {
     Model_State m;
-    m.st->Ph.Str(1) = 1;
     m.st->Ph.Strain_Model(1) = 14;
     m.par(18) = 0.3f; // S_400
     const float a4 = 625.0f;
-    for (float h : {1.0f, 2.0f, 3.0f, 4.0f}) {
-        EXPECT_NEAR(m.strain({h, 0, 0}), K_CW * 0.3f * a4, 1e-6f * K_CW * a4) << h;
-        EXPECT_NEAR(m.strain({0, 0, h}), K_CW * 0.3f * a4, 1e-6f * K_CW * a4) << h;
-        EXPECT_NEAR(m.strain({h, h, h}), K_CW * 0.3f * a4 / 3, 1e-6f * K_CW * a4) << h;
+    // Str -1 holds the same S_HKL lines (beside a quadratic size).
+    for (int str : {1, -1}) {
+        m.st->Ph.Str(1) = str;
+        for (float h : {1.0f, 2.0f, 3.0f, 4.0f}) {
+            EXPECT_NEAR(m.strain({h, 0, 0}), K_CW * 0.3f * a4, 1e-6f * K_CW * a4) << h;
+            EXPECT_NEAR(m.strain({0, 0, h}), K_CW * 0.3f * a4, 1e-6f * K_CW * a4) << h;
+            EXPECT_NEAR(m.strain({h, h, h}), K_CW * 0.3f * a4 / 3, 1e-6f * K_CW * a4) << h;
+        }
     }
 }
 
@@ -374,11 +377,17 @@ TEST(SizeModels, ClassConditionsOnTheNearestIndices) {
 
 TEST(SizeModels, QuadraticFormOnACubicPhaseGivesTaSquared) {
     Model_State m; // a = 5
-    m.st->Ph.Size_Model(1) = 30;
     m.par(51) = m.par(52) = m.par(53) = 1.0f;
     const float t = 0.0364756249f * Lambda;
-    for (Micro_Vec3 h : {Micro_Vec3{1, 0, 0}, Micro_Vec3{1, 2, 3}, Micro_Vec3{-2, 2, 1}})
-        EXPECT_NEAR(m.size(h), t * 25.0f, 1e-5f);
+    // Size-Model 30, or Str 2, 3 or -1 whatever the size model.
+    for (auto [str, model] : {std::pair{0, 30}, std::pair{2, 0}, std::pair{3, 5}, std::pair{-1, 0}}) {
+        m.st->Ph.Str(1) = str;
+        m.st->Ph.Size_Model(1) = model;
+        for (Micro_Vec3 h : {Micro_Vec3{1, 0, 0}, Micro_Vec3{1, 2, 3}, Micro_Vec3{-2, 2, 1}})
+            EXPECT_NEAR(m.size(h), t * 25.0f, 1e-5f) << str << " " << model;
+    }
+    m.st->Ph.Str(1) = 0;
+    m.st->Ph.Size_Model(1) = 30;
     // The fourth coefficient multiplies 2kl, the sixth 2hk.
     m.par(51) = m.par(52) = m.par(53) = 0.0f;
     m.par(54) = 1.0f;

@@ -125,16 +125,10 @@ void Final_Run::control_file(bool calc_pattern) {
 void Final_Run::viewer_file(int ph) {
     const int mode0 = (jbt(ph) == 10 || st.Ph.Jbt(ph) == -6) ? -10 : 0;
     if (jbt(ph) == 1 || jbt(ph) == 5) {
-        std::string key = "MAGPH" + std::to_string(ph);
-        if (ph < 10) key += ' ';
-        for (int k = 1; k < ph; ++k) {
-            std::string name = st.Ph.Phase_Name(k).text;
-            std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
-            if (name.find(key) != std::string::npos && Tessera::unit_connected(130 + k)) {
-                rec("Write_Viewer_Structure_File", ph, offset(ph), 130 + k, k);
-                Write_Viewer_Structure_File(st, ph, offset(ph), 130 + k, k);
-                return;
-            }
+        if (const int k = Viewer_Host_Phase(st, ph); k > 0 && Tessera::unit_connected(130 + k)) {
+            rec("Write_Viewer_Structure_File", ph, offset(ph), 130 + k, k);
+            Write_Viewer_Structure_File(st, ph, offset(ph), 130 + k, k);
+            return;
         }
         open_named(130 + ph, code() + std::to_string(ph) + ".prx", Tessera::Unit_Action::Write);
         rec("Write_Viewer_Structure_File", ph, offset(ph), 130 + ph, -1);

@@ -1,6 +1,7 @@
 // The final pass over the reflections of a phase in a pattern: each reflection's observed intensity from
 // the observed profile (the counts above the background shared out in proportion to the calculated
-// peaks), its standard deviation, its line in the .out, and the phase's Bragg R, Rf and chi-square sums.
+// peaks), its standard deviation, its line in the .out and on the reflection files, and the phase's
+// Bragg R, Rf and chi-square sums.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -439,6 +440,8 @@ Final_Phase_Sums Pass::run() {
             if (f) std::rethrow_exception(f);
     }
 
+    // The reflection files the pattern or phase asks for.
+    const bool files = P.Fou(p) != 0 || (P.Hkl(p) != 0 && P.Hkl(p) != 10) || std::abs(st_.Ph.Jbt(ph)) == 2;
     double SIo = 0, SdI = 0, SFo = 0, SdF = 0, ChiI = 0;
     Final_Phase_Sums out;
     int listed = 0;
@@ -496,6 +499,23 @@ Final_Phase_Sums Pass::run() {
             if (sigma > 1.0e-6f) ChiI += (double(iobs) - icalc) / sigma * ((double(iobs) - icalc) / sigma);
         }
         ++out.Stored;
+        if (files) {
+            Reflection_File_Values fv;
+            fv.k = k;
+            fv.kind = rc.w;
+            fv.h = rc.h;
+            fv.kk = rc.k;
+            fv.l = rc.l;
+            fv.ivk = v.ivk;
+            fv.mult = D.MLT(k, p);
+            fv.hr = v.h1, fv.kr = v.h2, fv.lr = v.h3;
+            fv.pos = placed[j].T;
+            fv.hw = H;
+            fv.d = dsp;
+            fv.iobs = iobs, fv.icalc = icalc, fv.sigma = sigma;
+            fv.fobs = fobs, fv.fcalc = fcalc;
+            Write_Reflection_File_Lines(st_, ph, p, fv);
+        }
 
         if (ioc == 0) continue;
         if (rc.w == 2) {

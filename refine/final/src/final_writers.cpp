@@ -13,23 +13,14 @@ void Write_P1_Mcif(Engine_State&, int, int) {}
 void Write_Vesta_File(Engine_State&, int, char) {}
 void Write_Magnetic_CIF(Engine_State&, int, const std::string&) {}
 void Write_Sch_File(Engine_State&, int) {}
-void Write_Viewer_Structure_File(Engine_State&, int, int, int, int) {}
-void Write_Tsl_Distances(Engine_State&, int) {}
-void Write_Shelx_Ins(Engine_State&, int) {}
 void Write_Superflip_Input(Engine_State&, int) {}
 void Write_Edma_Input(Engine_State&, int) {}
-void Write_Fourier_Template(Engine_State&, int) {}
-void Write_Sav_Header(Engine_State&, int) {}
-void Write_Sav_End(Engine_State&, int) {}
 void Write_MEM_Prf_File(Engine_State&, int) {}
 int Write_MEM_Data_File(Engine_State&, int, int) { return 0; }
-void Write_Phase_Hkl_Header(Engine_State&, int, int) {}
 void Laue_R_Factors(Engine_State&, int, int) {}
 void Intensity_R_Factors(Engine_State&, int, int) {}
-void Write_Reflection_File_Headers(Engine_State&, int, int) {}
 void Write_Pow_Cdr_Files(Engine_State&, int, int, int) {}
 void Write_Spin_Density_File(Engine_State&, int, int, int, int) {}
-void Write_Atom_Coords_File(Engine_State&, int, int) {}
 void Write_Mstf_File(Engine_State&, int, int, int) {}
 void Write_Structure_CIF(Engine_State&, const std::string&) {}
 void Write_Profile_CIF(Engine_State&, int, const std::string&) {}

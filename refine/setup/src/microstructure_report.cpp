@@ -24,12 +24,15 @@ struct Harmonic_Block {
 const Harmonic_Block* harmonic_block(int size_model) {
     static const Harmonic_Block blocks[8] = {
         {"    broadening for a monoclinic lattice (b-unique)",
-         {"    Y00        Y20         Y22+       Y22-        Y40       Y42+", "    Y42-       Y44+        Y44-"},
+         {"    Y00        Y20         Y22+       Y22-        Y40       Y42+",
+          "    Y42-       Y44+        Y44-"},
          {6, 3}},
         {"    broadening for a trigonal lattice (hexagonal setting)",
          {"    Y00        Y20         Y40        Y43-        Y60       Y63       Y66+", nullptr},
          {7, 0}},
-        {"    broadening for a cubic lattice", {"    K00        K41         K61        K62         K81 ", nullptr}, {5, 0}},
+        {"    broadening for a cubic lattice",
+         {"    K00        K41         K61        K62         K81 ", nullptr},
+         {5, 0}},
         {"    broadening for an orthorhombic lattice ",
          {"    Y00        Y20         Y22+       Y40         Y42+      Y44+", nullptr},
          {6, 0}},
@@ -50,7 +53,9 @@ const Harmonic_Block* harmonic_block(int size_model) {
     return m >= 15 && m <= 22 ? &blocks[m - 15] : nullptr;
 }
 
-std::string axis3(const Array<float, 2>& a, int p) { return F(a(p, 1), 8, 4) + F(a(p, 2), 8, 4) + F(a(p, 3), 8, 4); }
+std::string axis3(const Array<float, 2>& a, int p) {
+    return F(a(p, 1), 8, 4) + F(a(p, 2), 8, 4) + F(a(p, 3), 8, 4);
+}
 
 void size_report(const Engine_State& st, int p, int k) {
     const auto& ph = st.Ph;
@@ -69,9 +74,10 @@ void size_report(const Engine_State& st, int p, int k) {
         for (int c = 1; c <= -m; ++c) {
             const auto n = [&](int i) { return F(ph.Size_Cond(i, c, p), 6, 2); };
             out7("   " + n(1) + " H + " + n(2) + " K + " + n(3) + " L = " + n(4) + " n +/- " + n(5) + " ; " +
-                 "   Size-param:" + F(st.PP.Prof_Par(p, 50 + c, k), 12, 5) + "  Code: " +
-                 F(st.PP.Prof_Mult(p, 50 + c, k), 10, 3) + "  Additional condition:" +
-                 I(ph.Size_Cond_Aux(1, c, p), 3) + I(ph.Size_Cond_Aux(2, c, p), 3) + I(ph.Size_Cond_Aux(3, c, p), 3));
+                 "   Size-param:" + F(st.PP.Prof_Par(p, 50 + c, k), 12, 5) +
+                 "  Code: " + F(st.PP.Prof_Mult(p, 50 + c, k), 10, 3) +
+                 "  Additional condition:" + I(ph.Size_Cond_Aux(1, c, p), 3) +
+                 I(ph.Size_Cond_Aux(2, c, p), 3) + I(ph.Size_Cond_Aux(3, c, p), 3));
         }
     }
     if (const Harmonic_Block* b = harmonic_block(m)) {
@@ -131,9 +137,9 @@ void shift_report(Engine_State& st, int p, int k) {
         for (int i = 1; i <= -m; ++i) {
             const auto n = [&](int j) { return ph.Shift_Cond(j, i, p); };
             if (n(1) == 0 && n(2) == 0 && n(3) == 0) ++ph.N_Shift_Cond(p);
-            out7("   " + I(n(1), 3) + "H + " + I(n(2), 3) + "K + " + I(n(3), 3) + "L = " + I(n(4), 3) + "n +/- " +
-                 I(n(5), 3) + " ; " + "   Shift-param:" + F(st.PP.Prof_Par(p, 63 + i, k), 12, 5) + "  Code: " +
-                 F(st.PP.Prof_Mult(p, 63 + i, k), 10, 3));
+            out7("   " + I(n(1), 3) + "H + " + I(n(2), 3) + "K + " + I(n(3), 3) + "L = " + I(n(4), 3) +
+                 "n +/- " + I(n(5), 3) + " ; " + "   Shift-param:" + F(st.PP.Prof_Par(p, 63 + i, k), 12, 5) +
+                 "  Code: " + F(st.PP.Prof_Mult(p, 63 + i, k), 10, 3));
         }
     }
 }

@@ -17,13 +17,16 @@ using refine::Strain_Model_Text;
 using setup_tests::Setup_Run_Dir;
 
 TEST(ModelTexts, LineCountsAndEdges) {
-    struct Row { int model; std::size_t size, strain, shift; };
+    struct Row {
+        int model;
+        std::size_t size, strain, shift;
+    };
     // Lines written (blank lines included) by model number for the three catalogues.
-    const Row rows[] = {{0, 0, 0, 1},   {1, 3, 3, 6},   {-1, 3, 0, 6},  {2, 1, 3, 5},   {-2, 8, 0, 8},
-                        {-5, 8, 0, 8},  {-9, 8, 0, 8},  {-10, 0, 0, 8}, {-11, 0, 0, 1}, {7, 1, 4, 1},
-                        {8, 1, 7, 1},   {9, 1, 6, 1},   {10, 1, 10, 1}, {11, 1, 11, 1}, {12, 1, 0, 1},
-                        {14, 1, 0, 1},  {-14, 1, 0, 1}, {15, 3, 0, 1},  {17, 5, 0, 1},  {22, 3, 0, 1},
-                        {23, 0, 0, 1},  {101, 0, 0, 9}, {114, 0, 0, 9}, {-102, 0, 0, 9}, {115, 0, 0, 1}};
+    const Row rows[] = {{0, 0, 0, 1},  {1, 3, 3, 6},   {-1, 3, 0, 6},  {2, 1, 3, 5},    {-2, 8, 0, 8},
+                        {-5, 8, 0, 8}, {-9, 8, 0, 8},  {-10, 0, 0, 8}, {-11, 0, 0, 1},  {7, 1, 4, 1},
+                        {8, 1, 7, 1},  {9, 1, 6, 1},   {10, 1, 10, 1}, {11, 1, 11, 1},  {12, 1, 0, 1},
+                        {14, 1, 0, 1}, {-14, 1, 0, 1}, {15, 3, 0, 1},  {17, 5, 0, 1},   {22, 3, 0, 1},
+                        {23, 0, 0, 1}, {101, 0, 0, 9}, {114, 0, 0, 9}, {-102, 0, 0, 9}, {115, 0, 0, 1}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.model);
         EXPECT_EQ(Size_Model_Text(r.model).size(), r.size);
@@ -34,10 +37,12 @@ TEST(ModelTexts, LineCountsAndEdges) {
     // end with a blank line.
     EXPECT_EQ(Size_Model_Text(14)[0],
               " => Only (HKL) with h=2n+1 or k=2m+1 and l=2n+1 are broadened by size effects");
-    EXPECT_EQ(Size_Model_Text(-14)[0],
-              " => Only (HKL) of the same parity are free from broadening effects (Cu3Au-Antiphase Domains) ");
+    EXPECT_EQ(
+        Size_Model_Text(-14)[0],
+        " => Only (HKL) of the same parity are free from broadening effects (Cu3Au-Antiphase Domains) ");
     EXPECT_EQ(Size_Model_Text(-5).back(), "");
-    EXPECT_EQ(Size_Model_Text(-5)[6], "     The presence of this type of broadening is typical of antiphase domains ");
+    EXPECT_EQ(Size_Model_Text(-5)[6],
+              "     The presence of this type of broadening is typical of antiphase domains ");
     for (int m : {8, 10, 11}) EXPECT_EQ(Strain_Model_Text(m).back(), "") << m;
     EXPECT_EQ(Strain_Model_Text(9).back(), "    -> S(4) =  h^2 k^2         /(h^2+k^2+l^2)   x   Par(4)");
     // The monoclinic harmonics named in the order they are stored and computed.
@@ -90,8 +95,10 @@ TEST(MicrostructureReport, SelectiveSizeAndConditionShifts) {
     EXPECT_EQ(std::vector<std::string>(out.begin(), out.begin() + 3), head);
     const std::vector<std::string> conditions = {
         " => Size-Broadening hkl-conditions and corresponding size parameter (p=1000/D): ",
-        "     1.00 H +   0.00 K +   0.00 L =   2.00 n +/-   1.00 ;    Size-param:     0.51000  Code:    511.000  Additional condition:  0  0  0",
-        "     0.00 H +   0.00 K +   0.00 L =   0.00 n +/-   0.00 ;    Size-param:     0.52000  Code:    521.000  Additional condition:  0 -1  0",
+        "     1.00 H +   0.00 K +   0.00 L =   2.00 n +/-   1.00 ;    Size-param:     0.51000  Code:    "
+        "511.000  Additional condition:  0  0  0",
+        "     0.00 H +   0.00 K +   0.00 L =   0.00 n +/-   0.00 ;    Size-param:     0.52000  Code:    "
+        "521.000  Additional condition:  0 -1  0",
         "",
         " => The -4th model for hkl-dependent Shift is used",
         "",
@@ -116,7 +123,10 @@ TEST(MicrostructureReport, SelectiveSizeAndConditionShifts) {
 }
 
 TEST(MicrostructureReport, HarmonicBlocksFollowTheirSlots) {
-    struct Case { int model; std::vector<std::string> tail; };
+    struct Case {
+        int model;
+        std::vector<std::string> tail;
+    };
     const std::vector<Case> cases = {
         {-15,
          {" => Coefficients of Spherical Harmonics for anisotropic size ",
@@ -124,8 +134,7 @@ TEST(MicrostructureReport, HarmonicBlocksFollowTheirSlots) {
           "    Y00        Y20         Y22+       Y22-        Y40       Y42+",
           "   0.510000   0.520000   0.530000   0.540000   0.550000   0.560000",
           "   511.0000   521.0000   531.0000   541.0000   551.0000   561.0000",
-          "    Y42-       Y44+        Y44-",
-          "   0.570000   0.580000   0.590000",
+          "    Y42-       Y44+        Y44-", "   0.570000   0.580000   0.590000",
           "   571.0000   581.0000   591.0000"}},
         {16,
          {" => Coefficients of Spherical Harmonics for anisotropic size ",

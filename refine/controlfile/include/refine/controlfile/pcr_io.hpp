@@ -80,4 +80,30 @@ struct Pcr_Writer {
     void line(std::string_view format, std::initializer_list<Tessera::Format_Value> values);
 };
 
+// One written data line, field by field under the control file's rule (Pcr_Field): a value never
+// becomes asterisks and never runs into the field before it.
+class Pcr_Row {
+public:
+    Pcr_Row& operator()(const Tessera::Format_Value& v, std::string_view edit) {
+        s_ += Pcr_Field(v, edit, s_.empty());
+        return *this;
+    }
+    // The same edit for every value.
+    Pcr_Row& all(std::initializer_list<float> values, std::string_view edit) {
+        for (float v : values) (*this)(v, edit);
+        return *this;
+    }
+    Pcr_Row& text(std::string_view t) {
+        s_ += t;
+        return *this;
+    }
+    void put(Pcr_Writer& w) {
+        w.line(s_);
+        s_.clear();
+    }
+
+private:
+    std::string s_;
+};
+
 } // namespace refine

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "refine/state/engine_state.hpp"
 
@@ -42,7 +43,12 @@ void Write_Vesta_File(Engine_State& st, int ph, char mode);
 void Write_Magnetic_CIF(Engine_State& st, int ph, const std::string& file);
 void Write_Sch_File(Engine_State& st, int ph);
 void Write_Viewer_Structure_File(Engine_State& st, int ph, int offset, int unit, int mode);
+// The earlier phase whose name holds "magph" and the number of phase ph (upper case compared, one
+// blank after a one-digit number): the magnetic phase ph goes into that phase's viewer file. 0: none.
+int Viewer_Host_Phase(const Engine_State& st, int ph);
 void Write_Tsl_Distances(Engine_State& st, int ph);
+// The base name of a phase's TSL, .dis and _dis.cif files: the job code, "_" and the phase number.
+std::string Tsl_Base_Name(const Engine_State& st, int ph);
 void Write_Shelx_Ins(Engine_State& st, int p);
 void Write_Superflip_Input(Engine_State& st, int p);
 void Write_Edma_Input(Engine_State& st, int p);
@@ -83,5 +89,27 @@ void Write_Structure_CIF(Engine_State& st, const std::string& file);
 void Write_Profile_CIF(Engine_State& st, int p, const std::string& file);
 void Write_Sequential_Summary(Engine_State& st, int unit);
 void Write_Phase_Contributions(Engine_State& st, int p, int ph, bool flag);
+
+// What the final reflection pass knows of reflection k of phase ph in pattern p when it hands the
+// reflection to the reflection files (.fou/.msf, .hkl, the phase's .hkl and .sav).
+struct Reflection_File_Values {
+    int k = 0;                               // index in the pattern's reflection list
+    int kind = 1, h = 0, kk = 0, l = 0, ivk = 0, mult = 0;
+    float hr = 0, kr = 0, lr = 0;            // indices plus the propagation vector
+    float pos = 0, hw = 0, d = 0;            // corrected position, FWHM, d-spacing
+    float iobs = 0, icalc = 0, sigma = 0;    // integrated intensities as listed
+    float fobs = 0, fcalc = 0;               // moduli from the intensities
+};
+// A colour name of the viewer's table found in a text (entry 1..19, 0-based position) and its value
+// text (red, green, blue and opacity 1.00 as 4F5.2).
+struct Viewer_Colour_Match {
+    int entry = 0;
+    std::size_t position = 0;
+    std::string value;
+};
+std::optional<Viewer_Colour_Match> Find_Viewer_Colour(std::string_view text);
+
+// The lines of one reflection on the reflection files the pattern and phase ask for.
+void Write_Reflection_File_Lines(Engine_State& st, int ph, int p, const Reflection_File_Values& v);
 
 } // namespace refine

@@ -90,4 +90,7 @@ void Write_Rigid_Groups(Pcr_Writer& w, int p);
 bool Read_Symmetry_Modes(Pcr_Reader& r, int p);
 void Write_Symmetry_Modes(Pcr_Writer& w, int p);
 
+// The viewer structure files of every phase, rewritten after each cycle when Ls2 of pattern 1 is 5.
+void Write_Cycle_Viewer_Files(Engine_State& st);
+
 } // namespace refine

@@ -1,0 +1,287 @@
+// A refined phase as a structure file of the library's keyword format (TSL), values with their standard
+// deviations, and the library's distance, angle and bond-valence run on that file read back: the .dis
+// listing, optionally a CIF of the geometry (_dis.cif) and a restraint file for the control file
+// (.tpcr). Every failure is reported and the final output goes on with the next phase.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+#include "atoms/atoms_listing.hpp"
+#include "atoms/distance_sigma_listing.hpp"
+#include "atoms/geometry_state.hpp"
+#include "bondvalence/bv_configuration.hpp"
+#include "bondvalence/bv_parameters.hpp"
+#include "bondvalence/bv_sums.hpp"
+#include "cell/cell_listing.hpp"
+#include "math/file_names.hpp"
+#include "math/fortran_format.hpp"
+#include "math/number_scanning.hpp"
+#include "math/tolerance.hpp"
+#include "math/units.hpp"
+#include "refine/final/final_writers.hpp"
+#include "refine/output/result_file_support.hpp"
+#include "refine/run/run_files.hpp"
+#include "refine/state/messages.hpp"
+#include "structfiles/read_structure_file.hpp"
+#include "structfiles/structfile_error.hpp"
+#include "symmetry/spacegroup_listing.hpp"
+
+namespace refine {
+
+namespace {
+
+std::string Value_Sigma(float v, float s) {
+    std::string t(40, ' ');
+    TSML_Text_Tools::Value_Sigma_Text(v, s, t);
+    return Rtrim_Text(t);
+}
+
+// The standard deviation of an atom parameter: the refined parameter's times the item's multiplier
+// (formed back from the codeword once the control file has joined them), 0 when it is fixed.
+float Atom_Sigma(const Engine_State& st, int a, int c) {
+    const int n = st.At.Atom_Code(a, c);
+    if (n <= 0 || n >= st.Dyn.SVALX.extent(1)) return 0.0f;
+    float m = st.At.Atom_Mult(a, c);
+    if (!st.Ctl.Codes_Split) m = std::fabs(m) - 10.0f * float(n);
+    if (m == 0.0f || !std::isfinite(m)) m = 1.0f;
+    return std::fabs(m) * st.Dyn.SVALX(n);
+}
+
+// Places text at 1-based column col of line, or one blank after the text already there when that
+// reaches the column; nothing is cut.
+void Place(std::string& line, std::size_t col, const std::string& text) {
+    if (line.size() + 1 <= col)
+        line.resize(col - 1, ' ');
+    else
+        line += ' ';
+    line += text;
+}
+
+std::string Element_Of(std::string_view s) {
+    std::string e;
+    for (char c : s)
+        if (std::isalpha(static_cast<unsigned char>(c)))
+            e += char(std::toupper(static_cast<unsigned char>(c)));
+        else
+            break;
+    return e;
+}
+
+// The ion name of the distance items that goes with an atom type (same element), or the type itself.
+std::string Ion_Name(const Engine_State& st, int ph, std::string_view type) {
+    const std::string el = Element_Of(type);
+    const auto& Ph = st.Ph;
+    auto look = [&](const auto& names, int count) -> std::string {
+        for (int i = 1; i <= std::min(count, names.extent(1)); ++i) {
+            const std::string n = Rtrim_Text(names(i, ph).text);
+            if (!n.empty() && Element_Of(n) == el) return n;
+        }
+        return {};
+    };
+    std::string n = look(Ph.Cation_Names, Ph.N_cations(ph));
+    if (n.empty()) n = look(Ph.Anion_Names, Ph.N_anions(ph));
+    return n.empty() ? Rtrim_Text(type) : n;
+}
+
+// Each line of a listing written to a stream goes to the unit.
+void Put_Stream(int unit, const std::ostringstream& os) {
+    const std::string t = os.str();
+    std::size_t a = 0;
+    while (a < t.size()) {
+        const auto e = t.find('\n', a);
+        Put_Line(unit, std::string_view(t).substr(a, (e == std::string::npos ? t.size() : e) - a));
+        if (e == std::string::npos) break;
+        a = e + 1;
+    }
+}
+
+struct Tolerance_Scope {
+    Tolerance_Scope() { TSML_Maths::Set_Tolerance(0.001f); }
+    ~Tolerance_Scope() { TSML_Maths::Set_Default_Tolerance(); }
+};
+
+struct Unit_Scope {
+    int unit = 0;
+    ~Unit_Scope() {
+        if (unit > 0) Tessera::close_unit(unit);
+    }
+};
+
+int Free_Unit() {
+    int u = -1;
+    TSML_Text_Tools::Get_Free_Unit(u);
+    return u;
+}
+
+void Write_Tsl_Text(const Engine_State& st, int ph, int offset, const std::string& path) {
+    const auto& Ph = st.Ph;
+    std::vector<std::string> L;
+    L.push_back("!");
+    L.push_back("Title " + Rtrim_Text(std::string("TSL-file generated from Corvalin for phase: ") + Ph.Phase_Name(ph).text));
+    L.push_back("!");
+    const auto& cell = Ph.Phase_Metrics(ph);
+    std::string c = "Cell  ";
+    for (int i = 0; i < 3; ++i) c += " " + Value_Sigma(cell.Lengths[std::size_t(i)], cell.Lengths_Sigma[std::size_t(i)]);
+    for (int i = 0; i < 3; ++i) c += " " + Value_Sigma(cell.Angles[std::size_t(i)], cell.Angles_Sigma[std::size_t(i)]);
+    L.push_back(c);
+    L.push_back("!");
+    const std::string spg = Rtrim_Text(Ph.Phase_SpG(ph).text);
+    if (spg.empty() || spg.find("unknown") != std::string::npos) {
+        const auto& g = Ph.Phase_SpaceGroup(ph);
+        for (int i = 0; i < std::min<int>(g.Multiplicity, int(g.Op_Texts.size())); ++i)
+            L.push_back("Symm  " + Rtrim_Text(g.Op_Texts[std::size_t(i)].text));
+    } else {
+        L.push_back("SpGR  " + spg);
+    }
+    L.push_back("!");
+    const int nat = Ph.Nat(ph);
+    const bool bvs = Rtrim_Text(Ph.BV_Calc(ph).text) == "BVS";
+    if (nat > 0) {
+        L.push_back("!  Atom-strings in the order: Label, Species, x, y, z, Biso, Occ [,2*Spin, charge]");
+        for (int j = 1; j <= nat; ++j) {
+            const int a = offset + j;
+            const std::string species = bvs ? Ion_Name(st, ph, st.At.Atom_Typ(a).text) : Rtrim_Text(st.At.Atom_Typ(a).text);
+            std::string line = "Atom ";
+            Place(line, 6, Rtrim_Text(st.At.Atom_Label(a).text));
+            Place(line, 13, species);
+            const std::size_t cols[] = {19, 33, 47, 61, 75};
+            for (int k = 0; k < 5; ++k)
+                Place(line, cols[k], Value_Sigma(st.At.Atom_Par(a, k + 1), Atom_Sigma(st, a, k + 1)));
+            L.push_back(Rtrim_Text(line));
+        }
+        L.push_back("!");
+    }
+    L.push_back("!   Kovalent instructions ");
+    if (Ph.Jdi(ph) == 3) {
+        L.push_back("DISTANCE ");
+        L.push_back("RESTRAINTS ");
+    }
+    L.push_back(Tessera::format("(A,2F8.4)", {"DMAX ", Ph.Max_dst_Dist(ph), Ph.Max_dst_Ang(ph)}));
+    L.push_back(Tessera::format("(A,F8.4)", {"TOL  ", Ph.BV_Tolerance(ph)}));
+    Unit_Scope u{Free_Unit()};
+    if (u.unit <= 0 || Tessera::open_unit(u.unit, path, Tessera::Unit_Action::Write) != 0) {
+        u.unit = 0;
+        return;
+    }
+    for (const auto& l : L) Put_Line(u.unit, l);
+}
+
+} // namespace
+
+std::string Tsl_Base_Name(const Engine_State& st, int ph) {
+    return Rtrim_Text(Job_Code(st.Pat).text) + "_" + std::to_string(ph);
+}
+
+void Write_Tsl_Distances(Engine_State& st, int ph) {
+    using namespace TSML_Bond_Valence;
+    const Tolerance_Scope tolerance;
+    const auto& Ph = st.Ph;
+    const std::string B = Tsl_Base_Name(st, ph);
+    const std::string R = "TSML_Restraints_" + std::to_string(ph);
+    int offset = 0;
+    for (int k = 1; k < ph; ++k) offset += Ph.Nat(k);
+    if (std::abs(Ph.Jbt(ph)) != 6) Write_Tsl_Text(st, ph, offset, B + ".tsl");
+
+    const int listing = Run_Unit::Listing;
+    TSML_Crystal_Metrics::Cell_Type cell;
+    TSML_Symmetry::SpaceGroup_Type group;
+    TSML_Atoms::Atom_List_Type atoms;
+    TSML_Structure_Files::File_Lines_Type lines;
+    TSML_Structure_Files::Read_Structure_File(B + ".tsl", cell, group, atoms, "TSL", std::nullopt, nullptr, &lines);
+    if (TSML_Structure_Files::Err_Structfile.Err_Flag) {
+        const std::string m = TSML_Structure_Files::Err_Structfile.message();
+        Write_Message_Line(st.Msg, m);
+        Put_Lines(listing, "(/,A)", {" => " + m});
+        Put_Lines(listing, "(A,/)", {" => PROGRAM KOVALENT finished in error!"});
+        return;
+    }
+
+    Unit_Scope dis{Free_Unit()};
+    if (dis.unit <= 0 || Tessera::open_unit(dis.unit, B + ".dis", Tessera::Unit_Action::Write) != 0) {
+        dis.unit = 0;
+        Put_Line(listing, " => Error opening the file: " + B + ".dis," +
+                              " probably there are two instances of the program running simultaneuously");
+        Put_Line(listing, " => No calculation of distances/angles/BVS have been performed ");
+        return;
+    }
+    const int rpa = st.Ctl.JCIL;
+    Unit_Scope cif;
+    if (rpa == -5 || rpa == -4 || rpa == -1) {
+        cif.unit = Free_Unit();
+        if (cif.unit <= 0 || Tessera::open_unit(cif.unit, B + "_dis.cif", Tessera::Unit_Action::Write) != 0) cif.unit = 0;
+    }
+
+    const int u = dis.unit;
+    Put_Lines(u, "(/,/,6(A,/))",
+              {"                      ==============================", "                      ====== PROGRAM KOVALENT ======",
+               "                      ==============================",
+               "    ***********************************************************************",
+               "    * Distances, angles and Bond-Valence Sums from  *.tsl or *.cif files  *",
+               "    ***********************************************************************"});
+    Put_Line(u, "    Version: 6.00 (Corvalin.2k)");
+    Put_Line(u, "");
+    Put_Lines(u, "(/,A,/)", {" => Content of the Corvalin generated TSL file: "});
+    for (const auto& l : lines.Lines) Put_Line(u, "         " + Rtrim_Text(l));
+    Put_Lines(u, "(/,A,I9,F10.3,/)", {" => PARVAL (Numfile/Temperature): ", st.Run.Parval_Count + 1, st.Pat.TSAMP(1)});
+    {
+        std::ostringstream os;
+        TSML_Crystal_Metrics::Write_Metric_Info(cell, os);
+        TSML_Symmetry::Write_SpaceGroup_Info(group, os);
+        TSML_Atoms::Write_Atoms_Info(atoms, os);
+        Put_Stream(u, os);
+    }
+
+    const bool bvs = Rtrim_Text(Ph.BV_Calc(ph).text) == "BVS";
+    Bv_Conf_Type conf;
+    struct Conf_Scope {
+        Bv_Conf_Type& c;
+        ~Conf_Scope() { Free_Bv_Conf(c); }
+    } conf_scope{conf};
+    auto bv_failed = [&] {
+        if (!Err_Bond_Valence.Err_Flag) return false;
+        Put_Line(u, Err_Bond_Valence.message());
+        Put_Lines(u, "(/,A)", {" => PROGRAM KOVALENT finished in error!"});
+        return true;
+    };
+    if (bvs) {
+        Reset_Bond_Valence_Error();
+        Allocate_Bv_Conf(atoms.N_Atoms, conf);
+        conf.Atom = atoms.Atoms;
+        Bv_Species_Options o;
+        o.Gen_Multiplicity = group.Multiplicity;
+        o.Tolerance = Ph.BV_Tolerance(ph);
+        Set_Bv_Species(conf, o);
+        if (bv_failed()) return;
+        Set_Bv_Table(conf);
+        if (bv_failed()) return;
+    }
+
+    TSML_Geometry::Reset_Geometry_Error();
+    TSML_Geometry::Restraints_Options opt;
+    const std::string tpcr = R + ".tpcr";
+    Unit_Scope restraints;
+    if (Ph.Jdi(ph) == 3) {
+        opt.listing_unit = u;
+        restraints.unit = Free_Unit();
+        if (restraints.unit > 0) {
+            opt.restraints_unit = restraints.unit;
+            opt.restraints_file = tpcr;
+        }
+        if (cif.unit > 0) opt.cif_unit = cif.unit;
+    }
+    TSML_Geometry::Write_Distances_Restraints(Ph.Max_dst_Dist(ph), Ph.Max_dst_Ang(ph), cell, group, atoms, opt);
+    if (TSML_Geometry::Err_Geometry.Err_Flag) {
+        Put_Line(u, TSML_Geometry::Err_Geometry.message());
+        Write_Message_Line(st.Msg, TSML_Geometry::Err_Geometry.message());
+    }
+    if (bvs) {
+        std::ostringstream os;
+        Calc_BVS(conf, os, std::nullopt, {}, std::string_view(B));
+        Put_Stream(u, os);
+        if (Err_Bond_Valence.Err_Flag) Put_Line(u, Err_Bond_Valence.message());
+    }
+}
+
+} // namespace refine

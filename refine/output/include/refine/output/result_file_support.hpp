@@ -1,0 +1,61 @@
+// Pieces that every writer of the result files for other programs needs: the run title as these files
+// carry it, opening a run file with the run's stop on failure, the phase's lattice from its own group,
+// the true occupancies of a phase's atoms and the species symbol of an atom type. Each reads the
+// engine state it is given and changes nothing. Records go out through Put_Line and Put_Lines.
+#pragma once
+
+#include <array>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "math/fortran_format.hpp"
+#include "refine/listing/listing_lines.hpp" // Put_Line, Put_Lines: records through a Fortran layout
+#include "refine/state/engine_state.hpp"
+#include "symmetry/spacegroup_record.hpp"
+
+namespace refine {
+
+// The run title without trailing blanks; when it begins with "COMM" those four letters are left out.
+std::string Title_Without_Comm(const Engine_State& st);
+
+// Opens run file nopf (pattern k, phase i) through Open_Run_File; on failure the run stops with the
+// open's message (Stop_Warning_Message with a nonzero flag). The pattern suffix follows the run.
+void Open_Run_File_Or_Stop(Engine_State& st, int nopf, int k, int i, bool variant = false);
+
+// The pattern suffix of the run's file names, as Open_Run_File forms it: "_" and n in a run of several
+// patterns, empty otherwise.
+std::string Pattern_File_Suffix(const Engine_State& st, int n);
+
+
+// The lattice of a phase as its own space-group record holds it (never the last group built).
+struct Phase_Lattice {
+    char Letter = 'P';   // P, A, B, C, I, R, F (upper case)
+    int Count = 1;       // lattice points
+    std::vector<std::array<float, 3>> Centring; // Count entries, the first (0,0,0)
+};
+// The lattice of the group; nothing when its letter is none of P, A, B, C, I, R, F.
+std::optional<Phase_Lattice> Lattice_Of(const TSML_Symmetry::SpaceGroup_Type& group);
+
+// True occupancies of the atoms offset+1 .. offset+nat of phase ph: Occ / (m / M), m the site
+// multiplicity of the atom in the phase's group and M the group's multiplicity.
+std::vector<float> True_Occupancies(const Engine_State& st, int ph, int offset, int nat);
+// The occupancy normaliser of the first site: t1, plus t2 when the first two atoms share a position
+// (sum of the absolute coordinate differences below 0.001).
+float First_Site_Occupancy(const Engine_State& st, int offset, int nat, const std::vector<float>& t);
+
+// Species symbol of an atom type: two characters (from position first, 0-based), a digit in the second
+// place dropped, the first upper case and the second lower case, blank-padded to 4 ("FE3+" -> "Fe  ",
+// "O2-" -> "O   "; from position 1 "MFE3" -> "Fe  ").
+std::string Species_Symbol(std::string_view type, int first = 0);
+
+// The text between 0-based positions a and b (exclusive) of s, clipped to s.
+std::string Text_Range(std::string_view s, std::size_t a, std::size_t b = std::string::npos);
+// Upper-case copy.
+std::string Upper_Text(std::string_view s);
+// Without trailing blanks.
+std::string Rtrim_Text(std::string_view s);
+
+} // namespace refine

@@ -1,0 +1,123 @@
+// Shared pieces of the result-file writers (result_file_support.hpp).
+#include "refine/output/result_file_support.hpp"
+
+#include <cctype>
+#include <cmath>
+
+#include "math/units.hpp"
+#include "refine/run/run_files.hpp"
+#include "refine/state/messages.hpp"
+#include "symmetry/orbits.hpp"
+
+namespace refine {
+
+std::string Rtrim_Text(std::string_view s) {
+    const auto e = s.find_last_not_of(' ');
+    return e == std::string_view::npos ? std::string() : std::string(s.substr(0, e + 1));
+}
+
+std::string Upper_Text(std::string_view s) {
+    std::string u(s);
+    for (char& c : u) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return u;
+}
+
+std::string Text_Range(std::string_view s, std::size_t a, std::size_t b) {
+    if (a >= s.size() || b <= a) return {};
+    return std::string(s.substr(a, b == std::string::npos ? std::string_view::npos : b - a));
+}
+
+std::string Title_Without_Comm(const Engine_State& st) {
+    std::string t = Rtrim_Text(st.Ctl.TITLE.text);
+    if (t.rfind("COMM", 0) == 0) t.erase(0, 4);
+    return t;
+}
+
+void Open_Run_File_Or_Stop(Engine_State& st, int nopf, int k, int i, bool variant) {
+    Run_Files files;
+    st.Run.Run_Error_Flag = 0;
+    Open_Run_File(st, files, nopf, k, i, variant);
+    if (st.Run.Run_Error_Flag != 0) Stop_Warning_Message(st.Msg, st.Run.Run_Error_Text.trimmed(), 1);
+}
+
+std::string Pattern_File_Suffix(const Engine_State& st, int n) {
+    return st.Run.Multi_Pattern_Flag ? "_" + std::to_string(n) : std::string();
+}
+
+std::optional<Phase_Lattice> Lattice_Of(const TSML_Symmetry::SpaceGroup_Type& group) {
+    Phase_Lattice l;
+    char c = group.Lattice_Letter.text.empty() ? ' ' : group.Lattice_Letter.text[0];
+    if (c == ' ') {
+        // A group record without its letter: the first character of the symbol that is not "-" or blank.
+        for (char s : group.HM_Symbol.text)
+            if (s != ' ' && s != '-') {
+                c = s;
+                break;
+            }
+    }
+    c = char(std::toupper(static_cast<unsigned char>(c)));
+    static constexpr std::string_view letters = "PABCIRF";
+    if (letters.find(c) == std::string_view::npos) return std::nullopt;
+    l.Letter = c;
+    static constexpr int counts[] = {1, 2, 2, 2, 2, 3, 4};
+    l.Count = counts[letters.find(c)];
+    if (!group.Centring_Vectors.empty() && int(group.Centring_Vectors.size()) == l.Count) {
+        for (const auto& v : group.Centring_Vectors) l.Centring.push_back({v[0], v[1], v[2]});
+        return l;
+    }
+    l.Centring.push_back({0.0f, 0.0f, 0.0f});
+    const float h = 0.5f, t = 1.0f / 3.0f, tt = 2.0f / 3.0f;
+    switch (c) {
+    case 'A': l.Centring.push_back({0, h, h}); break;
+    case 'B': l.Centring.push_back({h, 0, h}); break;
+    case 'C': l.Centring.push_back({h, h, 0}); break;
+    case 'I': l.Centring.push_back({h, h, h}); break;
+    case 'R':
+        l.Centring.push_back({tt, t, t});
+        l.Centring.push_back({t, tt, tt});
+        break;
+    case 'F':
+        l.Centring.push_back({h, h, 0});
+        l.Centring.push_back({h, 0, h});
+        l.Centring.push_back({0, h, h});
+        break;
+    default: break;
+    }
+    return l;
+}
+
+std::vector<float> True_Occupancies(const Engine_State& st, int ph, int offset, int nat) {
+    std::vector<float> t(std::size_t(std::max(nat, 0)), 0.0f);
+    const auto& g = st.Ph.Phase_SpaceGroup(ph);
+    const float M = float(std::max(g.Multiplicity, 1));
+    for (int j = 1; j <= nat; ++j) {
+        const int a = offset + j;
+        const TSML_Symmetry::Vec3f x{st.At.Atom_Par(a, 1), st.At.Atom_Par(a, 2), st.At.Atom_Par(a, 3)};
+        const float m = float(TSML_Symmetry::Site_Multiplicity(x, g));
+        t[std::size_t(j - 1)] = m > 0.0f ? st.At.Atom_Par(a, 5) / (m / M) : 0.0f;
+    }
+    return t;
+}
+
+float First_Site_Occupancy(const Engine_State& st, int offset, int nat, const std::vector<float>& t) {
+    if (nat < 1 || t.empty()) return 0.0f;
+    float s = t[0];
+    if (nat >= 2 && t.size() >= 2) {
+        float d = 0.0f;
+        for (int c = 1; c <= 3; ++c) d += std::fabs(st.At.Atom_Par(offset + 1, c) - st.At.Atom_Par(offset + 2, c));
+        if (d < 0.001f) s += t[1];
+    }
+    return s;
+}
+
+std::string Species_Symbol(std::string_view type, int first) {
+    std::string s = "    ";
+    for (int i = 0; i < 2; ++i)
+        if (std::size_t(first + i) < type.size()) s[std::size_t(i)] = type[std::size_t(first + i)];
+    if (std::isdigit(static_cast<unsigned char>(s[1])) || s[1] == '+' || s[1] == '-') s[1] = ' ';
+    s[0] = char(std::toupper(static_cast<unsigned char>(s[0])));
+    s[1] = char(std::tolower(static_cast<unsigned char>(s[1])));
+    return s;
+}
+
+} // namespace refine
