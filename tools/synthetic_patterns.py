@@ -398,7 +398,7 @@ def neutron_pattern():
     pos = [10.0, 30.0, 50.0, 70.0, 90.0, 110.0, 130.0, 150.0]
     heights = [420.0, 380.0, 350.0, 340.0, 345.0, 360.0, 390.0, 430.0]
     p = scaled(Pattern(PBSO4, "neutron", (1.9090, 1.9090), 0.0, 0.0, x, 1.0, 0.05,
-                       (0.180, -0.330, 0.230, 0.0, 0.040), 20.0, ("points", (pos, heights))), 8000.0)
+                       (0.180, -0.330, 0.230, 0.020, 0.040), 20.0, ("points", (pos, heights))), 8000.0)
     return p, pos, heights
 
 
@@ -408,7 +408,9 @@ def case_neutron(out, truth):
     y = poisson_counts(yc, 2402)
     write_dat(os.path.join(out, "neutron_pbso4.dat"), "PbSO4, synthetic neutron pattern, lambda 1.909 A",
               p.x, y, yc)
-    uvwxy0 = (0.19, -0.345, 0.24, 0.0, 0.032)
+    # X true and started above 0: a Lorentzian term refined at its bound 0 would be repaired (set to
+    # 0.0001, multiplier halved) in every cycle that noise pushes it below, and never converge.
+    uvwxy0 = (0.19, -0.345, 0.24, 0.01, 0.032)
     cell0 = (8.4815, 5.3965, 6.9612)
     rows = [(1, "Scale", p.scale, p.scale * 0.85), (2, "Zero", p.zero, 0.0)]
     rows += [(3 + i, nm, t, s) for i, (nm, t, s) in enumerate(zip("abc", PBSO4.cell[:3], cell0))]
@@ -446,7 +448,7 @@ def case_joint(out, truth):
     write_dat(os.path.join(out, "joint_pbso4_xray.dat"), "PbSO4, synthetic Cu Ka1/Ka2 X-ray pattern", x, y, yc)
     pn, pos, heights = neutron_pattern()
     cell0 = (8.4815, 5.3965, 6.9612)
-    ux0, un0 = (0.0063, -0.0042, 0.0042, 0.024, 0.016), (0.19, -0.345, 0.24, 0.0, 0.032)
+    ux0, un0 = (0.0063, -0.0042, 0.0042, 0.024, 0.016), (0.19, -0.345, 0.24, 0.01, 0.032)
     # 1 a, 2 b, 3 c, then per pattern: scale, zero, U V W X Y; then atoms; background last.
     rows = [(1 + i, nm, t, s) for i, (nm, t, s) in enumerate(zip("abc", PBSO4.cell[:3], cell0))]
     rows += [(4, "Scale_X", px.scale, px.scale * 1.2), (5, "Zero_X", px.zero, 0.0)]

@@ -2,6 +2,7 @@
 // forms, whose items the library cannot know are written as "?" for the author to fill in. Occupancies
 // are written without the site fraction and scaled to a full first site (the control-file convention).
 #include "structfiles/cif_report.hpp"
+#include "structfiles/cif_report_texts.hpp"
 
 #include <cmath>
 #include <fstream>
@@ -223,43 +224,6 @@ constexpr const char* Crystal_Items[] = {
     "_exptl_crystal_F_000                 ?",
 };
 
-// Specimen
-constexpr const char* Specimen_Items[] = {
-    "# The next three fields give the specimen dimensions in mm.  The equatorial",
-    "# plane contains the incident and diffracted beam.",
-    " ",
-    "_pd_spec_size_axial               ?       # perpendicular to ",
-    "                                          # equatorial plane",
-    "_pd_spec_size_equat               ?       # parallel to ",
-    "                                          # scattering vector",
-    "                                          # in transmission",
-    "_pd_spec_size_thick               ?       # parallel to ",
-    "                                          # scattering vector",
-    "                                          # in reflection",
-    " ",
-    "# The next five fields are character fields that describe the specimen.",
-    " ",
-    "_pd_spec_mounting                         # This field should be",
-    "                                          # used to give details of the ",
-    "                                          # container.",
-    "; ?",
-    ";",
-    "_pd_spec_mount_mode               ?       # options are 'reflection'",
-    "                                          # or 'transmission'",
-    "_pd_spec_shape                    ?       # options are 'cylinder' ",
-    "                                          # 'flat_sheet' or 'irregular'",
-    "_pd_char_particle_morphology      ?",
-    "_pd_char_colour                   ?       # use ICDD colour descriptions",
-    " ",
-    "# The following three fields describe the preparation of the specimen.",
-    "# The cooling rate is in K/min.  The pressure at which the sample was ",
-    "# prepared is in kPa.  The temperature of preparation is in K.        ",
-    " ",
-    "_pd_prep_cool_rate                ?",
-    "_pd_prep_pressure                 ?",
-    "_pd_prep_temperature              ?",
-};
-
 // Absorption
 constexpr const char* Absorption_Items[] = {
     " ",
@@ -280,23 +244,6 @@ constexpr const char* Experimental_Data[] = {
     "# 7. EXPERIMENTAL DATA",
     " ",
     "_exptl_special_details",
-    "; ?",
-    ";",
-};
-
-// Instrument
-constexpr const char* Instrument_Items[] = {
-    " ",
-    "# The following item is used to identify the equipment used to record ",
-    "# the powder pattern when the diffractogram was measured at a laboratory ",
-    "# other than the authors' home institution, e.g. when neutron or synchrotron",
-    "# radiation is used.",
-    " ",
-    "_pd_instr_location",
-    "; ?",
-    ";",
-    "_pd_calibration_special_details           # description of the method used",
-    "                                          # to calibrate the instrument",
     "; ?",
     ";",
 };
@@ -658,12 +605,12 @@ void Write_Cif_Template(std::string_view filename, int form, std::string_view bl
     w.item("_cell_volume", Tessera::fmt_F(cell.Volume, 14, 4), 31);
     if (report) put(out, Cell_Report_Items);
     if (form == 0) put(out, Crystal_Items);
-    if (form == 1) put(out, Specimen_Items);
+    if (form == 1) put(out, Cif_Specimen_Items);
     if (report) {
         put(out, Absorption_Items);
         put(out, Experimental_Data);
     }
-    if (form == 1) put(out, Instrument_Items);
+    if (form == 1) put(out, Cif_Instrument_Items);
     if (report) put(out, Diffraction_Items);
     if (form == 1) put(out, Scan_Items);
     if (form == 0) put(out, Reflections_Measured);

@@ -302,15 +302,17 @@ TEST(AtomsBlock, LaterFamiliesStopNamingTheBlock) {
         EXPECT_NE(messages().find(c.block), std::string::npos) << messages();
         EXPECT_NE(messages().find("mag.pcr"), std::string::npos) << messages();
     }
-    // A mode phase reads its atoms, then stops at the mode block; so does a multiple cell (Jdi 2).
+    // A mode phase reads its atoms, then stops at the mode block; a multiple cell (Jdi 2) reads its
+    // three lines after the atoms, row by row.
     auto st = state_with({{6, 1}});
     EXPECT_FALSE(read_block(*st, "Zn ZN 0 0 0 0 1\n0 0 0 0 0\nA_MODES\n", 1));
     EXPECT_NE(messages().find("Symmetry-mode blocks of phase 1"), std::string::npos);
     auto st2 = state_with({{0, 1}});
     st2->Ph.Jdi(1) = -2;
-    EXPECT_FALSE(read_block(*st2, "Zn ZN 0 0 0 0 1\n0 0 0 0 0\n1 0 0\n", 1));
-    EXPECT_NE(messages().find("Multiple-cell transformation of phase 1"), std::string::npos);
-    EXPECT_EQ(st2->Ph.Cell_Transform(1, 2, 2), 1.f);
+    EXPECT_TRUE(read_block(*st2, "Zn ZN 0 0 0 0 1\n0 0 0 0 0\n1 0 0\n0 0.5 0 0.25\n0 0 2\n", 1)) << messages();
+    EXPECT_EQ(st2->Ph.Cell_Transform(1, 2, 2), 0.5f);
+    EXPECT_EQ(st2->Ph.Cell_Origin(1, 2), 0.25f);
+    EXPECT_EQ(st2->Ph.Cell_Transform(1, 3, 3), 2.f);
 }
 
 TEST(AtomsBlock, PlausibilityWarningsWithTheirTexts) {

@@ -361,13 +361,14 @@ TEST(PatternConditions, WholeControlFileReadWrittenAndReadAgain) {
 }
 
 TEST(PatternConditions, InstructionLinesStopWithTheirBlockFileAndLine) {
-    // The instruction lines are read by a block of later work: a file that has them stops there.
+    // An instruction line is stored whole: one longer than its 512 characters stops the read at its line.
     Run_Header h;
-    const std::string text = " 1.54 1.54 0.0 40.0 8.0 0.8 0.0 30.0 0.0 0.0\n! instructions\nVARY backgd\n 3 0.1 1 1 1 1\n";
+    const std::string text = " 1.54 1.54 0.0 40.0 8.0 0.8 0.0 30.0 0.0 0.0\n! instructions\nVARY backgd" +
+                             std::string(510, ' ') + "ratio\n 3 0.1 1 1 1 1\n";
     auto st = New_State(h);
     EXPECT_FALSE(Read_Pattern_Blocks(*st, text));
     EXPECT_EQ(TSML_Text_Tools::FindFMT_Status.Err_Code, 100);
     const std::string m = Messages();
-    EXPECT_NE(m.find("VARY/FIX instruction lines of pattern 1"), std::string::npos) << m;
-    EXPECT_NE(m.find("test.pcr at line: 3"), std::string::npos) << m;
+    EXPECT_NE(m.find("VARY line of pattern 1 longer than 512 characters"), std::string::npos) << m;
+    EXPECT_NE(m.find("at line: 3"), std::string::npos) << m;
 }

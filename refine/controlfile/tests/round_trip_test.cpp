@@ -11,6 +11,7 @@
 #include "cell/crystal_cell.hpp"
 #include "refine/controlfile/control_file.hpp"
 #include "scratch_dir.hpp"
+#include "read_support.hpp"
 #include "structfiles/pcr_structure.hpp"
 #include "structfiles/structfile_error.hpp"
 #include "symmetry/spacegroup_record.hpp"
@@ -32,18 +33,8 @@ Refinement_Dims corpus_dims() {
     return d;
 }
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string status_text() {
-    std::string m = "code " + std::to_string(FindFMT_Status.Err_Code);
-    for (int k = 0; k < FindFMT_Status.Mess_Count; ++k) m += "\n" + FindFMT_Status.Mess_Lines[k].trimmed();
-    return m;
-}
+using read_support::Slurp;
+using read_support::Status_Text;
 
 struct Corpus_File {
     const char* name;
@@ -94,16 +85,16 @@ std::vector<std::string> lines_of(const std::string& text) {
 TEST_P(RoundTrip, SecondWriteIsTheFirstAndTheStatesAgree) {
     const auto& c = GetParam();
     for (const char* f : c.data_files) std::ofstream(dir.file(f)) << "data\n";
-    auto a = read(slurp(std::string(TESSERA_TEST_DATA) + "/" + c.name));
-    ASSERT_EQ(FindFMT_Status.Err_Code, 0) << status_text();
+    auto a = read(Slurp(std::string(TESSERA_TEST_DATA) + "/" + c.name));
+    ASSERT_EQ(FindFMT_Status.Err_Code, 0) << Status_Text();
     const std::string first = Control_File_Text(*a);
     auto b = read(first);
-    ASSERT_EQ(FindFMT_Status.Err_Code, 0) << status_text() << "\n" << first;
+    ASSERT_EQ(FindFMT_Status.Err_Code, 0) << Status_Text() << "\n" << first;
     const std::string second = Control_File_Text(*b);
     EXPECT_EQ(first, second);
     // The writer's preparation has run on both states; a third read equals the second.
     auto c3 = read(second);
-    ASSERT_EQ(FindFMT_Status.Err_Code, 0) << status_text();
+    ASSERT_EQ(FindFMT_Status.Err_Code, 0) << Status_Text();
     (void)Control_File_Text(*c3);
     EXPECT_EQ(Differing_Stores(*b, *c3), std::vector<std::string>{});
     EXPECT_EQ(Differing_Stores(*a, *b), std::vector<std::string>{});
@@ -156,10 +147,10 @@ TEST(RoundTripPbSO4, TheJobAsRead) {
     std::ofstream(dir.file("PBSO4.XRA")) << "data\n";
     auto st = Make_Engine_State(corpus_dims());
     Job_Code(st->Pat) = "pbso4_xray";
-    Line_Source src = Line_Source::From_Text(slurp(std::string(TESSERA_TEST_DATA) + "/pbso4_xray.pcr"), "pbso4_xray.pcr");
+    Line_Source src = Line_Source::From_Text(Slurp(std::string(TESSERA_TEST_DATA) + "/pbso4_xray.pcr"), "pbso4_xray.pcr");
     Read_Control_File(*st, src);
     fs::current_path(old);
-    ASSERT_EQ(FindFMT_Status.Err_Code, 0) << status_text();
+    ASSERT_EQ(FindFMT_Status.Err_Code, 0) << Status_Text();
     EXPECT_EQ(st->Pat.Dat_File(1).trimmed(), "PBSO4");
     EXPECT_EQ(st->Pat.Dat_Ext(1).trimmed(), ".XRA");
     EXPECT_EQ(st->Ctl.NPHASE, 1);
@@ -177,11 +168,13 @@ TEST(RoundTripPbSO4, LaterBlockStopsTheRead) {
     const fs::path old = fs::current_path();
     fs::current_path(dir.path());
     std::ofstream(dir.file("PBSO4.XRA")) << "data\n";
-    std::string text = slurp(std::string(TESSERA_TEST_DATA) + "/pbso4_xray.pcr");
-    const std::string after = " 1.540500 1.544300  0.50000   40.000  8.0000  0.7000  0.0000   30.00    0.0000  0.0000\n";
-    text.insert(text.find(after) + after.size(), "VARY xyz biso\n");
+    std::string text = Slurp(std::string(TESSERA_TEST_DATA) + "/pbso4_xray.pcr");
+    // One propagation vector: its lines come after the profile block.
+    const std::string header = "   5   0   0   0   0   0   0          0.0000   0   0\n";
+    text.replace(text.find(header), header.size(), "   5   0   0   0   0   0   0          0.0000   1   0\n");
+    const std::string last = "     0.00     0.00     0.00     0.00     0.00     0.00     0.00     0.00\n";
     int line = 1;
-    for (std::size_t k = 0; k < text.find("VARY xyz"); ++k) line += text[k] == '\n';
+    for (std::size_t k = 0; k < text.find(last); ++k) line += text[k] == '\n';
     auto st = Make_Engine_State(corpus_dims());
     Line_Source src = Line_Source::From_Text(text, "pbso4_xray.pcr");
     Read_Control_File(*st, src);
@@ -189,7 +182,7 @@ TEST(RoundTripPbSO4, LaterBlockStopsTheRead) {
     EXPECT_EQ(FindFMT_Status.Err_Code, 100);
     ASSERT_EQ(FindFMT_Status.Mess_Count, 2);
     EXPECT_EQ(FindFMT_Status.Mess_Lines[0].trimmed(),
-              " VARY/FIX instruction lines of pattern 1: not read by this build of the program");
+              " Propagation vectors and chiral fraction of phase 1: not read by this build of the program");
     EXPECT_EQ(FindFMT_Status.Mess_Lines[1].trimmed(),
               " => Please check pbso4_xray.pcr at line: " + std::to_string(line));
 }

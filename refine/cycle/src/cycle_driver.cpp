@@ -150,6 +150,12 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
     auto& D = st.Dyn;
     const int npat = C.Num_Patterns;
     npar = std::clamp(npar, 0, st.Dims.MaxPARAM);
+    // The point loop sizes its derivative rows by MAXS: a count beyond the arrays never reaches it.
+    if (C.MAXS < 0 || C.MAXS > st.Dims.MaxPARAM)
+        Stop_Warning_Message(st.Msg,
+                             " => The number of refined parameters (" + std::to_string(C.MAXS) +
+                                 ") is outside 0.." + std::to_string(st.Dims.MaxPARAM) + " (MaxPARAM)",
+                             1);
     const int threads = opt.threads > 0 ? opt.threads : Cycle_Threads();
     const Point_Loop_Steps steps = opt.steps.reflection && opt.steps.profile ? opt.steps : CW_Steps();
 

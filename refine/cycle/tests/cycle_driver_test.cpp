@@ -106,6 +106,14 @@ TEST(RefinementCycles, NoParametersConvergeAtTheFirstCycle) {
     EXPECT_GT(r.st->Rec.Chi2_Global, 0.0f);
 }
 
+TEST(RefinementCycles, ParameterCountBeyondTheArraysStops) {
+    // A count the set-up never checked (a caller's own state) must not size rows past MaxPARAM.
+    Job_Run r;
+    r.st->Ctl.MAXS = r.st->Dims.MaxPARAM + 2;
+    EXPECT_THROW(r.go(), Fatal_Stop);
+    EXPECT_EQ(r.job.profile_calls, 0);
+}
+
 TEST(RefinementCycles, SingularParameterEndsWithStatusOne) {
     Job_Run r(1);
     cycle_test::Listing_Capture out("cyc_singular");

@@ -13,6 +13,7 @@
 #include "refine/final/final_writers.hpp"
 #include "refine/final/microstructure_files.hpp"
 #include "refine/output/prf_file.hpp"
+#include "refine/output/result_file_text.hpp"
 #include "refine/setup/cell_content.hpp"
 #include "refine/state/dim_file.hpp"
 
@@ -384,10 +385,11 @@ void Final_Run::structure_cifs() {
     const auto data_code = [&](int p) { return std::string(st.Pat.Dat_File(p).trimmed()); };
     if (st.Ctl.ICRYG != 0) {
         rec("Write_Structure_CIF", code() + ".cif");
-        Write_Structure_CIF(st, code() + ".cif");
+        Write_Structure_CIF(st, code() + ".cif", nphase(), 1);
     } else if (npatt() == 1) {
-        rec("Write_Structure_CIF", code() + ".cif");
-        Write_Structure_CIF(st, code() + ".cif");
+        const std::string name = Structure_Cif_Name(st, 1);
+        rec("Write_Structure_CIF", name);
+        Write_Structure_CIF(st, name, nphase(), 1);
         if (!Pattern_Integrated(st, 1)) {
             rec("Write_Profile_CIF", 1, data_code(1) + "_prof.cif");
             Write_Profile_CIF(st, 1, data_code(1) + "_prof.cif");
@@ -398,9 +400,9 @@ void Final_Run::structure_cifs() {
                 rec("Write_Profile_CIF", p, data_code(p) + "_prof.cif");
                 Write_Profile_CIF(st, p, data_code(p) + "_prof.cif");
             }
-            const std::string name = code() + std::to_string(p) + ".cif";
+            const std::string name = Structure_Cif_Name(st, p);
             rec("Write_Structure_CIF", name);
-            Write_Structure_CIF(st, name);
+            Write_Structure_CIF(st, name, nphase(), p);
         }
     }
 }

@@ -224,7 +224,7 @@ TEST(FinalOutput, StepsSkippedByTheKindOfRun) {
              st.Ctl.JCIL = -5;
          },
          {"open(14,1,1)", "Write_Simulated_Pattern(1)", "Write_Vesta_File(0, )", "Write_Profile_CIF(1,data1_prof.cif)",
-          "Write_Structure_CIF(job1.cif)", "Write_Structure_CIF(job2.cif)", "Write_Sequential_Summary()"},
+          "Write_Structure_CIF(data1_1.cif)", "Write_Structure_CIF(data2_2.cif)", "Write_Sequential_Summary()"},
          {"Write_Simulated_Pattern(2)"}},
     };
     for (const auto& c : cases) {

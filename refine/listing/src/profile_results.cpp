@@ -10,6 +10,7 @@
 #include "refine/listing/listing_lines.hpp"
 #include "refine/listing/microstructure_results.hpp"
 #include "refine/listing/profile_blocks.hpp"
+#include "refine/listing/profile_fixes.hpp"
 #include "refine/run/run_files.hpp"
 
 namespace refine {
@@ -189,9 +190,12 @@ void Write_Profile_Cycle_Results(Engine_State& st, Cycle_Listing& L, int n, int 
     float metric_before[6];
     for (int i = 0; i < 6; ++i) metric_before[i] = pp.Prof_Par(ph, Slot_A + i, n);
     Slot_Moves moves(static_cast<std::size_t>(nslots) + 1);
-    for (int m = 1; m <= nslots; ++m)
-        moves[static_cast<std::size_t>(m)] =
-            Shift_Item(st, L, pp.Prof_Par(ph, m, n), pp.Prof_Code(ph, m, n), pp.Prof_Mult(ph, m, n), R_pr(st));
+    for (int m = 1; m <= nslots; ++m) {
+        auto& move = moves[static_cast<std::size_t>(m)];
+        move = Shift_Item(st, L, pp.Prof_Par(ph, m, n), pp.Prof_Code(ph, m, n), pp.Prof_Mult(ph, m, n), R_pr(st));
+        Fix_Shifted_Profile_Slot(st, n, ph, m, move);
+    }
+    Fix_Profile_Values(st, n, ph);
     Write_Further_Results(st, L, n, ph, moves);
 
     const char* head = pp.Irf(ph, n) == 4
@@ -212,6 +216,7 @@ void Write_Profile_Cycle_Results(Engine_State& st, Cycle_Listing& L, int n, int 
         Write_Profile_Sum_Blocks(st, n, ph, moves);
     }
     Write_Phase_Shift_Blocks(st, L, n, ph, moves);
+    Fix_Multiaxial_Fractions(st, n, ph, moves);
     if (!integrated) Write_Microstructure_Results(st, L, n, ph, moves);
 }
 

@@ -1,6 +1,5 @@
 // Stubs of the calls into later subsystems. A block reader whose lines this build cannot read stops
-// the reading with a message naming the block, the control file and the line; the look-ahead reader
-// of the instruction lines reads nothing when no such line follows.
+// the reading with a message naming the block, the control file and the line.
 #include "refine/state/forward_calls.hpp"
 
 #include <string>
@@ -28,44 +27,14 @@ void Apply_Symmetry_Constraints(Engine_State&, bool) {}
 
 bool Cell_Internal_Limits(Engine_State&) { return false; }
 
-bool Read_Vary_Lines(Pcr_Reader& r, int n) {
-    std::string l;
-    for (;;) {
-        if (!r.text_line(l)) return true; // end of file: no instruction lines
-        if (!l.empty() && l[0] == '!') continue;
-        break;
-    }
-    if (l.find("VARY") != std::string::npos || l.find("FIX") != std::string::npos)
-        return not_built(r, "VARY/FIX instruction lines" + of_pattern(n));
-    r.unread();
-    return true;
-}
-void Write_Vary_Lines(Pcr_Writer&, int) {}
 
 bool Read_Laue_Sets(Pcr_Reader& r, int n) { return not_built(r, "Single-crystal and Laue sets" + of_pattern(n)); }
 void Write_Laue_Sets(Pcr_Writer&, int) {}
 
 bool Read_Spr_File(Pcr_Reader& r, int n) { return not_built(r, "Profile-intensity (.spr) file" + of_pattern(n)); }
 
-bool Read_Parameter_Limits(Pcr_Reader& r) { return not_built(r, "Limits of selected parameters (Nre)"); }
-void Write_Parameter_Limits(Pcr_Writer&) {}
-void Restore_Cell_Limits(Engine_State&) {}
-bool Read_MonteCarlo_Block(Pcr_Reader& r) { return not_built(r, "Monte Carlo search lines (Cry 2)"); }
-void Write_MonteCarlo_Block(Pcr_Writer&) {}
-bool Read_Annealing_Block(Pcr_Reader& r) { return not_built(r, "Simulated annealing lines (Cry 3)"); }
-void Write_Annealing_Block(Pcr_Writer&) {}
-bool Read_SX_Calc_Block(Pcr_Reader& r) { return not_built(r, "Single-crystal calculation lines (Cry 4)"); }
-void Write_SX_Calc_Block(Pcr_Writer&) {}
-bool Read_Linear_Restraints(Pcr_Reader& r) { return not_built(r, "Linear restraints (NLI)"); }
-void Write_Linear_Restraints(Pcr_Writer&) {}
 
-bool Read_Soft_Constraints(Pcr_Reader& r, int p) {
-    return not_built(r, "Soft distance, angle and moment constraints" + of_phase(p));
-}
-void Write_Soft_Constraints(Pcr_Writer&, int) {}
 
-bool Read_Multiple_Cell(Pcr_Reader& r, int p) { return not_built(r, "Multiple-cell transformation" + of_phase(p)); }
-void Write_Multiple_Cell(Pcr_Writer&, int) {}
 
 bool Read_TLS_Lines(Pcr_Reader& r, int p, int n) {
     return not_built(r, "TLS lines" + of_phase(p) + " in pattern " + std::to_string(n));

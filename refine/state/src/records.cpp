@@ -104,6 +104,12 @@ void Run_Records::enrol(Registry& r) {
     r.add("Weight_Fraction", Weight_Fraction, first, D);
     r.add("Weight_Fraction_Sigma", Weight_Fraction_Sigma, first, D);
     r.add_value("Random_Seed", Random_Seed, none, W);
+    r.add_value("ACCEPT_NEG", ACCEPT_NEG, none, W);
+    r.add_value("Seed_Random", Seed_Random, none, W);
+    r.add_value("N_REIM_SWITCH", N_REIM_SWITCH, none, W);
+    r.add_value("REIM_SWITCH", REIM_SWITCH, none, W);
+    r.add_value("Limit_Step", Limit_Step, none, W);
+    r.add_value("Limit_Bound", Limit_Bound, none, W);
 }
 
 } // namespace refine

@@ -86,6 +86,8 @@ void Write_Obs_Calc_Table(Engine_State& st, int p);
 void Write_Mstf_File(Engine_State& st, int p, int nref, int ph);
 void Write_Refinement_Analysis(Engine_State& st, int p, int nphase, int npar);
 void Write_Structure_CIF(Engine_State& st, const std::string& file);
+// The structure report of phase_count phases with the values of pattern p (the form above: NPHASE, 1).
+void Write_Structure_CIF(Engine_State& st, const std::string& file, int phase_count, int p);
 void Write_Profile_CIF(Engine_State& st, int p, const std::string& file);
 void Write_Sequential_Summary(Engine_State& st, int unit);
 void Write_Phase_Contributions(Engine_State& st, int p, int ph, bool flag);

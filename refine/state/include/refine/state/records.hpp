@@ -198,6 +198,16 @@ struct Run_Records {
     // Final output: weight fraction (percent) of each phase in the current pattern and its sigma.
     Array<float, 1> Weight_Fraction, Weight_Fraction_Sigma;
     Random_Seed_Pair Random_Seed;
+    // Annealing items of the closing block beside those above: the sign of Accept as given, the seed of
+    // the annealing draws (eight copies of the value read), the real/imaginary switch coefficients.
+    bool ACCEPT_NEG = false;
+    std::array<std::int32_t, 8> Seed_Random{};
+    int N_REIM_SWITCH = 0;
+    std::array<std::int32_t, 12> REIM_SWITCH{};
+    // Step and boundary condition of each limit entry as read (index entry - 1): the least-squares
+    // cycles reuse DVX and JPOUT, so the written limit lines take the user's values from here.
+    std::vector<float> Limit_Step;
+    std::vector<std::int32_t> Limit_Bound;
 
     // Size the fixed arrays from the limits of the build profile.
     void size_fixed(const Refinement_Dims& d);

@@ -29,6 +29,9 @@ struct Run_Context {
     // Date-and-time text of the run start, as the listings' head shows it (the .rpa block repeats it);
     // set by the driver before the control file is read, so the reset leaves it.
     Tessera::FixedText<70> Run_Start_Date;
+    // The powder profile CIF that unit 61 still holds open (blank: none). A run starts with none, so a
+    // second run in one process never appends to the file of the first.
+    Tessera::FixedText<512> Profile_Cif_File;
 
     // Size the fixed arrays from the limits of the build profile (dynamic arrays: Allocate_Refinement_Arrays).
     void size_fixed(const Refinement_Dims& d) { (void)d; }
@@ -38,6 +41,7 @@ struct Run_Context {
         r.add_value("Multi_Pattern_Flag", Multi_Pattern_Flag, {}, Store_Table::Run_Wide);
         r.add_value("Run_Error_Flag", Run_Error_Flag, {}, Store_Table::Run_Wide);
         r.add_value("Run_Error_Text", Run_Error_Text, {}, Store_Table::Run_Wide);
+        r.add_value("Profile_Cif_File", Profile_Cif_File, {}, Store_Table::Run_Wide);
     }
 };
 
