@@ -3,9 +3,6 @@
 
 namespace refine {
 
-void Write_Background_Difference_File(Engine_State&, int, int) {}
-void Write_Vgr_Difference(Engine_State&, int, int, int, int) {}
-void Write_Anomalous_Patterns(Engine_State&, int, int, int, int) {}
 void Write_Mode_Structures(Engine_State&, int, int) {}
 void Write_Domain_Structure_Files(Engine_State&, int) {}
 void Write_Spr_Contributions(Engine_State&, int, int) {}
@@ -20,15 +17,7 @@ int Write_MEM_Data_File(Engine_State&, int, int) { return 0; }
 void Laue_R_Factors(Engine_State&, int, int) {}
 void Intensity_R_Factors(Engine_State&, int, int) {}
 void Write_Pow_Cdr_Files(Engine_State&, int, int, int) {}
-void Write_Simulated_Pattern(Engine_State&, int) {}
 void Write_Spin_Density_File(Engine_State&, int, int, int, int) {}
-void Reread_Pattern_Data(Engine_State&, int) {}
-void Write_Pl1_Profile(Engine_State&, int) {}
-void Write_Pl2_Ticks(Engine_State&, int) {}
-void Write_Pl2_Ticks_Scaled(Engine_State&, int) {}
-void Write_Grace_File(Engine_State&, int) {}
-void Write_Pattern_8col(Engine_State&, int) {}
-void Write_Igor_File(Engine_State&, int) {}
 void Write_Mstf_File(Engine_State&, int, int, int) {}
 void Write_Phase_Contributions(Engine_State&, int, int, bool) {}
 

@@ -170,7 +170,7 @@ void Open_Run_File(Engine_State& st, Run_Files& f, int nopf, int k, int i, bool 
         if (!open_file(f, Run_Unit::Resolution, n.irf, Status::Old))
             fail(st, "Error opening Instrumental Resolution File: " + n.irf);
         break;
-    case 14: one(Run_Unit::Sim, code + ".sim", Status::Replace); break;
+    case 14: one(Run_Unit::Sim, code + sfx + ".sim", Status::Replace); break; // one file per simulated pattern
     case 15: one(Run_Unit::Schakal, code + ph + ".sch", Status::Replace); break;
     case 16: one(Run_Unit::New_Pcr, code + ".new", Status::Replace); break;
     case 17: one(Run_Unit::Shelx, k == 0 ? code + ".ins" : code + sfx + ".inp", Status::Replace); break;

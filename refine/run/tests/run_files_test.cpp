@@ -84,6 +84,7 @@ TEST_F(Run_Files_Test, EveryOptionOpensItsFileOnItsUnit) {
         {13, 1, 0, false, false, {"inst.irf"}, 13, "inst.irf", ""},
         {13, 1, 0, false, false, {}, 13, "inst.irf", "Error opening Instrumental Resolution File: inst.irf"},
         {14, 0, 0, false, false, {}, 14, "job.sim", ""},
+        {14, 2, 0, false, true, {}, 14, "job_2.sim", ""}, // a second simulated pattern keeps its own file
         {15, 0, 2, false, false, {}, 18, "job2.sch", ""},
         {16, 0, 0, false, false, {}, 19, "job.new", ""},
         {17, 0, 0, false, false, {}, 21, "job.ins", ""},

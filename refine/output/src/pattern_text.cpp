@@ -1,0 +1,153 @@
+// Shared pieces of the pattern-file writers (see pattern_text.hpp).
+#include "pattern_text.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+
+#include "math/fortran_format.hpp"
+#include "math/random_discrete.hpp"
+#include "math/units.hpp"
+#include "refine/state/messages.hpp"
+
+namespace refine::pattern_text {
+
+std::string rtrim(std::string_view s) {
+    const auto e = s.find_last_not_of(' ');
+    return e == std::string_view::npos ? std::string() : std::string(s.substr(0, e + 1));
+}
+
+std::string title_without_comm(const Engine_State& st) {
+    std::string t = rtrim(st.Ctl.TITLE.text);
+    if (t.compare(0, 4, "COMM") == 0) t.erase(0, 4);
+    return t;
+}
+
+std::string pattern_stem(const Engine_State& st, int p) {
+    std::string s = rtrim(Job_Code(st.Pat).text);
+    if (st.Ctl.Num_Patterns > 1) s += "_" + std::to_string(p);
+    return s;
+}
+
+std::string anomalous_stem(const Engine_State& st, int n, int r) {
+    const std::string code = rtrim(Job_Code(st.Pat).text);
+    if (n >= 1 && n <= 9 && r >= 1 && r <= 9 && st.Ctl.Num_Patterns <= 11)
+        return code + "_" + std::to_string(n) + std::to_string(r);
+    return code + "_" + std::to_string(n) + "_" + std::to_string(r);
+}
+
+std::vector<std::string> rows(const std::vector<std::string>& fields, int per_line, std::string_view sep) {
+    std::vector<std::string> out;
+    std::string line;
+    int k = 0;
+    for (const auto& f : fields) {
+        if (k > 0) line += sep;
+        line += f;
+        if (++k == per_line) {
+            out.push_back(std::move(line));
+            line.clear();
+            k = 0;
+        }
+    }
+    if (k > 0 || out.empty()) out.push_back(std::move(line));
+    return out;
+}
+
+void append_F(std::string& out, double v, int w, int d) {
+    static constexpr double pow10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    if (w < 1 || w > 40 || d < 0 || d > 9 || !std::isfinite(v) || std::fabs(v) >= 1e15) {
+        out += Tessera::fmt_F(v, w, d);
+        return;
+    }
+    const double scaled = std::fabs(v) * pow10[d];
+    if (scaled - std::floor(scaled) == 0.5) { // an exact tie: the formatter's own rounding
+        out += Tessera::fmt_F(v, w, d);
+        return;
+    }
+    char buf[64];
+    int n = 0;
+    const double whole = std::floor(scaled), frac = scaled - whole;
+    if (scaled < 1e9 && std::fabs(frac - 0.5) > 1e-6) {
+        // Digits of the rounded scaled value: far enough from a tie that the product's own rounding
+        // cannot decide it.
+        unsigned long long r = static_cast<unsigned long long>(whole) + (frac > 0.5 ? 1 : 0);
+        char digits[24];
+        int k = 0;
+        do {
+            digits[k++] = char('0' + r % 10);
+            r /= 10;
+        } while (r > 0 || k <= d);
+        if (std::signbit(v)) buf[n++] = '-';
+        for (int j = k - 1; j >= d; --j) buf[n++] = digits[j];
+        buf[n++] = '.';
+        for (int j = d - 1; j >= 0; --j) buf[n++] = digits[j];
+        buf[n] = '\0';
+    } else {
+        n = std::snprintf(buf, sizeof buf, "%.*f", d, v);
+        if (n <= 0 || n >= int(sizeof buf) - 2) {
+            out += Tessera::fmt_F(v, w, d);
+            return;
+        }
+        if (d == 0) buf[n++] = '.', buf[n] = '\0';
+    }
+    const char* s = buf;
+    if (n > w && d > 0) { // drop the optional leading zero when there is no room for it (a digit stays)
+        if (buf[0] == '0' && buf[1] == '.') {
+            ++s;
+            --n;
+        } else if (buf[0] == '-' && buf[1] == '0' && buf[2] == '.') {
+            buf[1] = '-';
+            ++s;
+            --n;
+        }
+    }
+    if (n > w) {
+        out += Tessera::fmt_F(v, w, d);
+        return;
+    }
+    out.append(std::size_t(w - n), ' ');
+    out.append(s, std::size_t(n));
+}
+
+std::string fast_F(double v, int w, int d) {
+    std::string s;
+    append_F(s, v, w, d);
+    return s;
+}
+
+std::string wide_I(long long v, int w) {
+    std::string s = Tessera::fmt_I(v, w);
+    if (s.find('*') != std::string::npos) s = " " + Tessera::fmt_I(v, 0);
+    return s;
+}
+
+int poisson_count(float mean) {
+    if (!(mean > 0.0f)) return 0;
+    int out = 0;
+    if (mean > 1000.0f) {
+        TSML_Random::random_Poisson_Normal_Approx(mean, 2, 0, out);
+        return out;
+    }
+    const int chunks = static_cast<int>(std::ceil(mean / 25.0f));
+    const float part = mean / float(chunks);
+    int total = 0;
+    for (int k = 0; k < chunks; ++k) {
+        TSML_Random::random_Poisson_Product(part, out);
+        total += out;
+    }
+    return total;
+}
+
+void write_file(const Engine_State& st, const std::string& name, const std::vector<std::string>& lines) {
+    std::ofstream f(name, std::ios::binary | std::ios::trunc);
+    if (!f) Stop_Warning_Message(st.Msg, " => Error opening file: " + name, 1);
+    for (const auto& l : lines) f << l << '\n';
+    f.flush();
+    if (!f) Stop_Warning_Message(st.Msg, " => Error writing file: " + name, 1);
+}
+
+void write_unit(int unit, const std::vector<std::string>& lines) {
+    for (const auto& l : lines) Tessera::write_record(unit, l);
+}
+
+} // namespace refine::pattern_text
