@@ -323,7 +323,7 @@ constexpr const char* Pattern_Measured[] = {
     // Flight paths, source to sample and sample to detector. CIF data names are case-blind, so every
     // reader takes the capitals for the dictionary's own name.
     "_pd_instr_dist_src/SPEC           ?",
-    "_pd_instr_dist_spec/detc          ?",
+    "_pd_instr_dist_SPEC/detc          ?",
     "_pd_meas_2theta_fixed             ?",
 };
 

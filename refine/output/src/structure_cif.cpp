@@ -260,7 +260,8 @@ void Block::experimental(Text_Buffer& o) {
         o.pad("_pd_meas_2theta_range_inc", 34).F_left(P.STEP(n), 12, 6).end();
         if (P.Uni(n) == 1) {
             lines(o, {" ", "# The following three items are used for time-of-flight measurements only.", " "});
-            short_empties(o, {"_pd_instr_dist_src/spec", "_pd_instr_dist_spec/detc"});
+            // Flight paths to and from the sample; CIF data names are case-blind.
+            short_empties(o, {"_pd_instr_dist_src/SPEC", "_pd_instr_dist_SPEC/detc"});
             o.pad("_pd_meas_2theta_fixed", 34).F_left(P.Bank_2Theta(n), 10, 4).end();
         }
     }
