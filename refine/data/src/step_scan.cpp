@@ -31,14 +31,16 @@ Range read_range(Engine_State& st) {
 }
 
 // The range into pattern k with its point count, checked against the column before anything is stored.
-void set_range(Engine_State& st, int k, const Range& r, float add) {
+int set_range(Engine_State& st, int k, const Range& r, float add, int least = 2,
+              const char* too_few = "Fewer than two points in the range") {
     auto& p = st.Pat;
     p.THMIN(k) = r.thmin;
     p.STEP(k) = r.step;
     p.THMAX(k) = r.thmax;
     p.NPTS(k) = Range_Point_Count(st, r.thmin, r.step, r.thmax, add);
     Check_Point_Count(st, p.NPTS(k));
-    if (p.NPTS(k) < 2) Data_File_Error(st, "Fewer than two points in the range");
+    if (p.NPTS(k) < least) Data_File_Error(st, too_few);
+    return p.NPTS(k);
 }
 
 // Ten fields of one layout a record into a column.
@@ -166,14 +168,7 @@ void Read_Titled_Scan_Data(Engine_State& st, int k) {
     Write_Listing("   -> " + Tessera::trim(title));
     Write_Listing("   -> " + Tessera::trim(second));
     Write_Listing("");
-    const Range r = read_range(st);
-    p.THMIN(k) = r.thmin;
-    p.STEP(k) = r.step;
-    p.THMAX(k) = r.thmax;
-    const int n = Range_Point_Count(st, r.thmin, r.step, r.thmax, 1.005f);
-    p.NPTS(k) = n;
-    if (n < 20) Data_File_Error(st, "Fewer than 20 points in the range");
-    Check_Point_Count(st, n);
+    const int n = set_range(st, k, read_range(st), 1.005f, 20, "Fewer than 20 points in the range");
     float* ty = &d.Y(1, k);
     float* tv = &d.VAR(1, k);
     static const Tessera::Read_Format_Plan plan("(10f8.0)");
