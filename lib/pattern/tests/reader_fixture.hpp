@@ -43,3 +43,42 @@ inline std::string block(const std::vector<double>& v, int w, int d, int per_lin
 }
 
 } // namespace Reader_Fixture
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace Reader_Fixture {
+
+// A scratch file holding text, removed with the object.
+struct Scratch_File {
+    std::filesystem::path path;
+    Scratch_File(const std::string& name, const std::string& text) {
+        path = std::filesystem::temp_directory_path() / ("tessera_pattern_" + std::to_string(::getpid()) + "_" + name);
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    ~Scratch_File() {
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+    }
+};
+
+inline bool have_xyconv() { return std::filesystem::exists("/usr/bin/xyconv"); }
+
+// The (x, y) columns xylib's xyconv reads from a file of the given type (libxy-bin, an independent reader).
+inline std::vector<std::pair<double, double>> xyconv_points(const std::string& type, const std::filesystem::path& file) {
+    std::vector<std::pair<double, double>> v;
+    const std::string cmd = "/usr/bin/xyconv -s -t " + type + " '" + file.string() + "' - 2>/dev/null";
+    FILE* f = ::popen(cmd.c_str(), "r");
+    if (!f) return v;
+    char line[512];
+    while (std::fgets(line, sizeof line, f)) {
+        if (line[0] == '#') continue;
+        double a = 0, b = 0;
+        if (std::sscanf(line, "%lf %lf", &a, &b) == 2) v.emplace_back(a, b);
+    }
+    ::pclose(f);
+    return v;
+}
+
+} // namespace Reader_Fixture
