@@ -82,3 +82,27 @@ inline std::vector<std::pair<double, double>> xyconv_points(const std::string& t
 }
 
 } // namespace Reader_Fixture
+
+namespace Reader_Fixture {
+
+inline bool have_system_python(const std::string& module) {
+    if (!std::filesystem::exists("/usr/bin/python3")) return false;
+    return std::system(("/usr/bin/python3 -c 'import " + module + "' >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Pairs of numbers printed one pair to a line by a script of the system's python (the Debian peers).
+inline std::vector<std::pair<double, double>> python_points(const std::string& script) {
+    std::vector<std::pair<double, double>> v;
+    Scratch_File s("peer.py", script);
+    FILE* f = ::popen(("/usr/bin/python3 '" + s.path.string() + "' 2>/dev/null").c_str(), "r");
+    if (!f) return v;
+    char line[512];
+    while (std::fgets(line, sizeof line, f)) {
+        double a = 0, b = 0;
+        if (std::sscanf(line, "%lf %lf", &a, &b) == 2) v.emplace_back(a, b);
+    }
+    ::pclose(f);
+    return v;
+}
+
+} // namespace Reader_Fixture
