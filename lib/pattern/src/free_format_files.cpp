@@ -30,13 +30,16 @@ float first_number(std::string_view text) {
     return t;
 }
 
-void comment_keywords(Diffraction_Pattern& pat, const std::string& rec) {
+// True when the line gave a title.
+bool comment_keywords(Diffraction_Pattern& pat, const std::string& rec) {
+    bool title = false;
     if (int p = index(rec, "Legend_X"); p > 0) pat.legend_x = after(rec, p, 8, 1);
     if (int p = index(rec, "Legend_Y"); p > 0) pat.legend_y = after(rec, p, 8, 1);
     if (int p = index(rec, "Scattering variable:"); p > 0) pat.scattering_variable = after(rec, p, 20, 0);
     if (int p = index(rec, "TSAMP"); p > 0) pat.t_sample = first_number(after(rec, p, 5, 0));
-    if (int p = index(rec, "TITLE"); p > 0) pat.title = Tessera::trim(after(rec, p, 5, 1));
-    if (int p = index(rec, "Title:"); p > 0) pat.title = Tessera::trim(after(rec, p, 6, 1));
+    if (int p = index(rec, "TITLE"); p > 0) pat.title = Tessera::trim(after(rec, p, 5, 1)), title = true;
+    if (int p = index(rec, "Title:"); p > 0) pat.title = Tessera::trim(after(rec, p, 6, 1)), title = true;
+    return title;
 }
 
 // The intensities as one list over the following lines. Plain numbers separated by blanks are taken
@@ -120,7 +123,7 @@ void Read_Pattern_Free(std::istream& unit, Diffraction_Pattern& pat) {
         ++line_no;
         const std::string& rec = raw;
         if (rec[0] == '!' || rec[0] == '#') {
-            comment_keywords(pat, rec);
+            if (comment_keywords(pat, rec)) title_found = true;
             continue;
         }
         if (rec.compare(0, 4, "BANK") == 0) {

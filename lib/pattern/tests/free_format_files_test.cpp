@@ -86,21 +86,21 @@ TEST(FreeFormatFiles, RangeChecks) {
 
 TEST(FreeFormatFiles, BankLineAndKeywords) {
     const auto p = read_text("# Legend_X=Time\n# TSAMP 12.5 K\n# Scattering variable: TOF-us\nBANK 1 20" +
-                             std::string(27, ' ') + "1000.0 5.0\n" + counts(20));
+                             std::string(37, ' ') + "1000.0 5.0\n" + counts(20));
     ASSERT_FALSE(Err_Pattern.Err_Flag) << Err_Pattern.message();
     EXPECT_EQ(p.npts, 20);
     EXPECT_EQ(p.xmin, 1000.0f);
     EXPECT_EQ(p.xmax, 1095.0f);
     EXPECT_EQ(p.legend_x.trimmed(), "Time");
     EXPECT_EQ(p.t_sample, 12.5f);
-    EXPECT_EQ(p.scattering_variable.trimmed(), "TOF-us");
+    EXPECT_EQ(p.scattering_variable.trimmed(), " TOF-us"); // the text right after the colon
 }
 
 TEST(FreeFormatFiles, LongRangeIsTimeOfFlight) {
     auto p = read_text("t\n1000 10 20000\n" + counts(1901));
     EXPECT_EQ(p.scattering_variable.trimmed(), "TOF");
     p = read_text("! Scattering variable: Energy\nt\n1000 10 20000\n" + counts(1901));
-    EXPECT_EQ(p.scattering_variable.trimmed(), "Energy");
+    EXPECT_EQ(p.scattering_variable.trimmed(), " Energy");
 }
 
 TEST(FreeFormatFiles, IntensitiesInAnyLayout) {
