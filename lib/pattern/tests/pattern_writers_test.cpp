@@ -201,7 +201,7 @@ TEST(PatternWriters, FreeFormatReadsBack) {
 TEST(PatternWriters, MonitorBlockLinesAndTheCountWarning) {
     auto p = ramp(10);
     p.norm_monitor = 5.0f;
-    p.y[3] = 2.0e9f;
+    p.y[3] = 2.0e12f;
     Set_Intensity_Limits(p);
     const std::string f = scratch.file("m.dat");
     Write_Pattern_Options opt;
@@ -214,7 +214,7 @@ TEST(PatternWriters, MonitorBlockLinesAndTheCountWarning) {
     EXPECT_EQ(lines[0], "ramp pattern");
     EXPECT_EQ(lines[1], "xrays_cw 2theta, Wavelength (angstroms):    1.54056");
     EXPECT_EQ(lines[2], "! Npoints TSample  TSetting Variance    Norm-Monitor           Monitor");
-    EXPECT_EQ(lines[3], "!  Warning! Maximum number of counts above the allowed format     2000000000.0");
+    EXPECT_EQ(lines[3], "!  Warning! Maximum number of counts above the allowed format  1999999991808.0");
     EXPECT_EQ(lines[4], "    10      0.000     0.000    1               5.0            1000.0");
     EXPECT_EQ(lines[5], "    10.00000     0.02000    10.18000");
     EXPECT_EQ(lines[6].substr(42, 14), "**************");
