@@ -140,6 +140,28 @@ bool range_count(double count, double step, std::string_view small_text, int& n,
     return checked_count(std::trunc(count), small_text, n, line);
 }
 
+bool allocate_range(Diffraction_Pattern& p, const float lim[3], float c, std::string_view small_text, int line,
+                    int min_points) {
+    p.xmin = lim[0];
+    p.step = lim[1];
+    p.xmax = lim[2];
+    if (!std::isfinite(lim[0]) || !std::isfinite(lim[2])) {
+        fail(small_text, line);
+        return false;
+    }
+    const float step = lim[1];
+    int n = 0;
+    if (!range_count(std::fabs(step) >= 1.0e-6f ? (lim[2] - lim[0]) / step + c : 0.0f, step, small_text, n, line))
+        return false;
+    p.npts = n;
+    if (n < min_points) {
+        fail(small_text, line);
+        return false;
+    }
+    Alloc_Pattern_Arrays(p, n);
+    return !pattern_failed();
+}
+
 void shrink_arrays(Diffraction_Pattern& p, int n) {
     const auto m = static_cast<std::size_t>(n < 0 ? 0 : n);
     for (auto* a : {&p.x, &p.y, &p.sigma, &p.ycalc, &p.bgr})

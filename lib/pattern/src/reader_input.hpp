@@ -93,6 +93,12 @@ void set_text(Tessera::FixedText<N>& field, std::string_view text) { field = tex
 bool range_count(double count, double step, std::string_view small_text, int& n, int line = 0);
 bool checked_count(double count, std::string_view small_text, int& n, int line = 0);
 
+// A constant-step range read as (first, step, last): xmin, step and xmax stored, npts = int((last -
+// first)/step + c) checked (small_text for a count below min_points, a vanishing step or a non-finite
+// limit) and the arrays allocated. False with the error set.
+bool allocate_range(Diffraction_Pattern& p, const float lim[3], float c, std::string_view small_text, int line,
+                    int min_points = 1);
+
 // The arrays cut to their first n elements (a reader that reserved room for more points than it found).
 void shrink_arrays(Diffraction_Pattern& p, int n);
 // x(i) = xmin + (i - 1) step for the npts points.
