@@ -131,6 +131,10 @@ void read_failure(Read_Result r, const Line_Cursor& lines, std::string_view text
 
 bool checked_count(double count, std::string_view small_text, int& n, int line) {
     if (!Checked_Point_Count(count, small_text, line)) return false;
+    if (count > static_cast<double>(point_limit)) {
+        fail(" Error in Intensity file, Number of points too large!", line);
+        return false;
+    }
     n = static_cast<int>(count);
     return true;
 }
