@@ -113,7 +113,7 @@ void Read_Pattern_Isis(std::istream& unit, std::span<Diffraction_Pattern> patter
     const int capacity = std::min<int>(count, static_cast<int>(patterns.size()));
     if (capacity < 1 || capacity < banks) {
         count = 0;
-        fail(" Error in Intensity file, wrong number of patterns !");
+        fail(" Error in Intensity file, wrong number of patterns !", lines.line_number());
         return;
     }
     count = 0;
