@@ -1,0 +1,17 @@
+// libFuzzer target: arbitrary bytes read by the CSV and JCP export readers; the first byte chooses the reader.
+#include "pattern/csv_jcp_files.hpp"
+#include "reader_fuzz.hpp"
+
+using namespace TSML_Diffraction_Patterns;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 1 || size > Reader_Fuzz::Max_Input) return 0;
+    auto in = Reader_Fuzz::stream_of(data + 1, size - 1);
+    Diffraction_Pattern p;
+    switch (data[0] % 2) {
+    case 0: Read_Pattern_Csv(in, p); break;
+    default: Read_Pattern_Jcp(in, p); break;
+    }
+    Reader_Fuzz::check(p);
+    return 0;
+}

@@ -1,0 +1,28 @@
+// What every reader fuzz target checks after a read: the reader returned (no crash, no hang), and when it
+// reported success its record holds at least npts elements in each array it filled.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+#include <string>
+
+#include "pattern/pattern_record.hpp"
+
+namespace Reader_Fuzz {
+
+inline constexpr std::size_t Max_Input = 300000;
+
+inline std::istringstream stream_of(const std::uint8_t* data, std::size_t size) {
+    return std::istringstream(std::string(reinterpret_cast<const char*>(data), size), std::ios::binary);
+}
+
+inline void check(const TSML_Diffraction_Patterns::Diffraction_Pattern& p) {
+    using TSML_Diffraction_Patterns::Err_Pattern;
+    if (Err_Pattern.Err_Flag || p.npts <= 0) return;
+    const auto n = static_cast<std::size_t>(p.npts);
+    if (p.x.size() < n || p.y.size() < n || p.sigma.size() < n) __builtin_trap();
+    if (p.npts > 10000000) __builtin_trap();
+}
+
+} // namespace Reader_Fuzz
