@@ -9,9 +9,15 @@
 
 #include "math/file_names.hpp"
 #include "math/text_basics.hpp"
+#include "pattern/csv_jcp_files.hpp"
+#include "pattern/facility_formats.hpp"
 #include "pattern/free_format_files.hpp"
+#include "pattern/gsas_files.hpp"
+#include "pattern/instrument_files.hpp"
+#include "pattern/udf_xrdml_files.hpp"
+#include "pattern/uxd_files.hpp"
+#include "pattern/variable_counting.hpp"
 #include "pattern/xysigma_files.hpp"
-#include "pending_pat42a.hpp"
 
 namespace TSML_Diffraction_Patterns {
 
