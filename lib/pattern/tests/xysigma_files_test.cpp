@@ -22,6 +22,9 @@ Diffraction_Pattern read_text(const std::string& text, bool gr = false, std::str
     Read_Pattern_XYSigma(in, p, gr, header);
     return p;
 }
+std::string xydata(const std::string& inter, const std::string& data) {
+    return "XYDATA\nTITLE  Legend_X=2theta\nCOND: x\nFILE: y\nTEMP   295.5 300\n" + inter + "\n! MONITOR\n" + data;
+}
 } // namespace
 
 TEST(XYSigmaFiles, TwoColumnsGiveCountingVariances) {
@@ -38,6 +41,15 @@ TEST(XYSigmaFiles, TwoColumnsGiveCountingVariances) {
     EXPECT_EQ(p.xmax, 10.3f);
     EXPECT_EQ(p.ymin, -50.0f);
     EXPECT_EQ(p.ymax, 100.0f);
+}
+
+TEST(XYSigmaFiles, OnePointHasNoStep) {
+    const auto p = read_text(xydata("INTER 1.0 1.0 1 0.05", "10.0 21 1\n"));
+    ASSERT_FALSE(Err_Pattern.Err_Flag) << Err_Pattern.message();
+    EXPECT_EQ(p.npts, 1);
+    EXPECT_EQ(p.step, 0.0f);
+    EXPECT_EQ(p.xmax, 10.0f);
+    EXPECT_EQ(read_text("t\n5 6\n").step, 0.0f);
 }
 
 TEST(XYSigmaFiles, GivenUncertaintiesAreSquaredAndAZeroOneIsOne) {
@@ -81,11 +93,6 @@ TEST(XYSigmaFiles, ZerosEndTheDataOnlyAfterTheTenthPoint) {
     EXPECT_EQ(p.xmax, 10.0f);
 }
 
-namespace {
-std::string xydata(const std::string& inter, const std::string& data) {
-    return "XYDATA\nTITLE  Legend_X=2theta\nCOND: x\nFILE: y\nTEMP   295.5 300\n" + inter + "\n! MONITOR\n" + data;
-}
-} // namespace
 
 TEST(XYSigmaFiles, XydataMultipliersAndKeywords) {
     auto p = read_text(xydata("INTER   2.0 1.0 0 0.0", "1 10 1\n2 20 2\n3 30 3\n"));
