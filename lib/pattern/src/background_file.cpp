@@ -3,7 +3,6 @@
 #include "pattern/background_file.hpp"
 
 #include <cmath>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -26,17 +25,8 @@ void Read_Background_File(std::string_view filename, std::string_view mode, Diff
     Reset_Pattern_Error();
     const std::string name = Tessera::trim(filename);
     Err_Pattern_Place.file = name;
-    std::error_code ec;
-    if (!std::filesystem::exists(name, ec)) {
-        Set_Pattern_Error(" The file " + name + " doesn't exist");
-        return;
-    }
     std::ifstream in;
-    if (!std::filesystem::is_directory(name, ec)) in.open(name, std::ios::in | std::ios::binary);
-    if (!in.is_open()) {
-        Set_Pattern_Error(" Error opening the file: " + name);
-        return;
-    }
+    if (!Open_Pattern_File(name, in)) return;
     // One pass keeps the data lines; the counting pass of the file format is their number.
     std::vector<float> first, second;
     std::string rec;

@@ -3,7 +3,6 @@
 #include "pattern/read_by_mode.hpp"
 
 #include <cmath>
-#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 
@@ -81,17 +80,8 @@ void Read_Pattern_File(std::string_view filename, Diffraction_Pattern& pat, std:
         Set_Pattern_Error(text);
         Err_Pattern_Place.file = fname;
     };
-    std::error_code ec;
-    if (!std::filesystem::exists(fname, ec)) {
-        fail(" The file " + fname + " doesn't exist");
-        return;
-    }
     std::ifstream in;
-    if (!std::filesystem::is_directory(fname, ec)) in.open(fname, std::ios::in | std::ios::binary);
-    if (!in.is_open()) {
-        fail(" Error opening the file: " + fname);
-        return;
-    }
+    if (!Open_Pattern_File(fname, in)) return;
 
     std::string key = TSML_Text_Tools::Upper_Case(mode);
     key = Tessera::fixed(key, 12);

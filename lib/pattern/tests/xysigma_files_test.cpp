@@ -10,7 +10,7 @@
 
 #include "pattern/xysigma_files.hpp"
 #include "peer_skip.hpp"
-#include "run_program.hpp"
+#include "reader_fixture.hpp"
 
 using namespace TSML_Diffraction_Patterns;
 using namespace std::string_literals;
@@ -187,18 +187,7 @@ TEST(XYSigmaFiles, FitykSampleAgreesWithXyconv) {
     if (!std::filesystem::exists(sample) || !std::filesystem::exists("/usr/bin/xyconv")) {
         TESSERA_PEER_SKIP() << "fityk samples or xyconv missing";
     }
-    const auto out = std::filesystem::temp_directory_path() / ("pattern_xyconv_" + std::to_string(getpid()) + ".xy");
-    ASSERT_EQ(Test_Support::Run_Program({"/usr/bin/xyconv", "-s", sample, out.string()}, "/dev/null"), 0);
-    std::ifstream ref(out);
-    std::vector<std::pair<double, double>> pts;
-    for (std::string line; std::getline(ref, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream row(line);
-        double a = 0, b = 0;
-        row >> a >> b;
-        pts.emplace_back(a, b);
-    }
-    std::filesystem::remove(out);
+    const auto pts = Reader_Fixture::xyconv_points("text", sample);
     std::ifstream in(sample);
     Diffraction_Pattern p;
     Read_Pattern_XYSigma(in, p);
