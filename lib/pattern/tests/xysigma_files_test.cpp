@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "pattern/read_by_mode.hpp"
 #include "pattern/xysigma_files.hpp"
 #include "peer_skip.hpp"
 #include "reader_fixture.hpp"
@@ -182,20 +183,24 @@ TEST(XYSigmaFiles, PlainNumbersAndScannedFieldsAgree) {
     EXPECT_EQ(p.sigma[1], 9.0f);
 }
 
-TEST(XYSigmaFiles, FitykSampleAgreesWithXyconv) {
-    const std::string sample = "/usr/share/fityk/samples/nacl01.dat";
-    if (!std::filesystem::exists(sample) || !std::filesystem::exists("/usr/bin/xyconv")) {
-        TESSERA_PEER_SKIP() << "fityk samples or xyconv missing";
-    }
-    const auto pts = Reader_Fixture::xyconv_points("text", sample);
-    std::ifstream in(sample);
-    Diffraction_Pattern p;
-    Read_Pattern_XYSigma(in, p);
-    ASSERT_FALSE(Err_Pattern.Err_Flag) << Err_Pattern.message();
-    // The first line is the title of the plain form.
-    ASSERT_EQ(static_cast<std::size_t>(p.npts) + 1, pts.size());
-    for (int i = 0; i < p.npts; ++i) {
-        EXPECT_NEAR(p.x[i], pts[i + 1].first, 1e-5 * std::abs(pts[i + 1].first));
-        EXPECT_EQ(p.y[i], static_cast<float>(pts[i + 1].second));
+TEST(XYSigmaFiles, FitykSamplesAgreeWithXyconv) {
+    for (const char* name : {"nacl01.dat", "SiC_Zn.dat"}) {
+        SCOPED_TRACE(name);
+        const std::string sample = std::string("/usr/share/fityk/samples/") + name;
+        if (!std::filesystem::exists(sample) || !Reader_Fixture::have_xyconv()) {
+            TESSERA_PEER_SKIP() << "fityk samples or xyconv missing";
+        }
+        const auto pts = Reader_Fixture::xyconv_points("text", sample);
+        Diffraction_Pattern p;
+        Read_Pattern_File(sample, p, "XYSIGMA");
+        ASSERT_FALSE(Err_Pattern.Err_Flag) << Err_Pattern.message();
+        // The first line is the title of the plain form; xyconv reads it as a point.
+        ASSERT_EQ(static_cast<std::size_t>(p.npts) + 1, pts.size());
+        for (int i = 0; i < p.npts; ++i) {
+            ASSERT_NEAR(p.x[i], pts[i + 1].first, 1e-6 * std::abs(pts[i + 1].first)) << i;
+            ASSERT_EQ(p.y[i], static_cast<float>(pts[i + 1].second)) << i;
+            ASSERT_EQ(p.sigma[i], std::abs(p.y[i])) << i;
+        }
+        EXPECT_EQ(p.scattering_variable.trimmed(), "2theta");
     }
 }
