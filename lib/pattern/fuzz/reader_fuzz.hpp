@@ -8,12 +8,17 @@
 #include <string>
 
 #include "pattern/pattern_record.hpp"
+#include "../src/reader_input.hpp"
 
 namespace Reader_Fuzz {
 
 inline constexpr std::size_t Max_Input = 300000;
 
+// Declared counts above this are refused as too large, which keeps every run short.
+inline constexpr long long Fuzz_Point_Limit = 200000;
+
 inline std::istringstream stream_of(const std::uint8_t* data, std::size_t size) {
+    TSML_Diffraction_Patterns::reader_input::point_limit = Fuzz_Point_Limit;
     return std::istringstream(std::string(reinterpret_cast<const char*>(data), size), std::ios::binary);
 }
 
@@ -22,7 +27,7 @@ inline void check(const TSML_Diffraction_Patterns::Diffraction_Pattern& p) {
     if (Err_Pattern.Err_Flag || p.npts <= 0) return;
     const auto n = static_cast<std::size_t>(p.npts);
     if (p.x.size() < n || p.y.size() < n || p.sigma.size() < n) __builtin_trap();
-    if (p.npts > 10000000) __builtin_trap();
+    if (p.npts > Fuzz_Point_Limit) __builtin_trap();
 }
 
 } // namespace Reader_Fuzz

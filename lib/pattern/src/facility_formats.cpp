@@ -17,16 +17,6 @@ namespace {
 const char* const Instr_Error = " Error in Intensity file, check your instr parameter!";
 const char* const Points_Error = " Error in Intensity file, Number of points negative or zero!";
 
-// npts = int((max - min)/step + c) in single precision, checked before anything is allocated.
-bool limits_count(const float lim[3], float c, int& npts, const char* low_text) {
-    if (!std::isfinite(lim[0]) || !std::isfinite(lim[2])) {
-        fail(low_text);
-        return false;
-    }
-    const float step = lim[1];
-    return range_count(std::fabs(step) >= 1.0e-6f ? (lim[2] - lim[0]) / step + c : 0.0f, step, low_text, npts);
-}
-
 } // namespace
 
 void Read_Pattern_Old_RK1(std::istream& unit, Diffraction_Pattern& pattern) {
@@ -40,13 +30,8 @@ void Read_Pattern_Old_RK1(std::istream& unit, Diffraction_Pattern& pattern) {
     }
     set_text(pattern.title, " No title: data format -> old RK1");
     zero_conditions(pattern);
-    int n = 0;
-    if (!limits_count(lim, 1.5f, n, Points_Error)) return;
-    pattern.xmin = lim[0];
-    pattern.step = lim[1];
-    pattern.xmax = lim[2];
-    Alloc_Pattern_Arrays(pattern, n);
-    if (pattern_failed()) return;
+    if (!allocate_range(pattern, lim, 1.5f, Points_Error, lines.line_number())) return;
+    const int n = pattern.npts;
     std::vector<int> counters(static_cast<std::size_t>(n), 0);
     static const Tessera::Read_Format_Plan plan("(10(I2,F6.0))");
     r = fixed_points(lines, n, 10, plan, [&](int first, int count, std::vector<Tessera::Read_Target>& t) {
@@ -88,19 +73,10 @@ void Read_Pattern_Hrpt(std::istream& unit, Diffraction_Pattern& pattern) {
         read_failure(r, lines, " Error reading 2theta_min,step,2theta_max (third line), check your instr parameter!");
         return;
     }
-    const char* const low = " Number of points too low! check your instr parameter!";
-    int n = 0;
-    if (!limits_count(lim, 1.005f, n, low)) return;
-    pattern.npts = n;
-    if (n < 20) {
-        fail(low);
+    if (!allocate_range(pattern, lim, 1.005f, " Number of points too low! check your instr parameter!",
+                        lines.line_number(), 20))
         return;
-    }
-    pattern.xmin = lim[0];
-    pattern.step = lim[1];
-    pattern.xmax = lim[2];
-    Alloc_Pattern_Arrays(pattern, n);
-    if (pattern_failed()) return;
+    const int n = pattern.npts;
     static const Tessera::Read_Format_Plan plan("(10F8.0)");
     auto into = [](std::vector<float>& a) {
         return [&a](int first, int count, std::vector<Tessera::Read_Target>& t) {
@@ -162,13 +138,8 @@ void Read_Pattern_Nls(std::istream& unit, Diffraction_Pattern& pattern) {
         read_failure(r, lines, limits_error);
         return;
     }
-    int n = 0;
-    if (!limits_count(lim, 1.5f, n, Points_Error)) return;
-    pattern.xmin = lim[0];
-    pattern.step = lim[1];
-    pattern.xmax = lim[2];
-    Alloc_Pattern_Arrays(pattern, n);
-    if (pattern_failed()) return;
+    if (!allocate_range(pattern, lim, 1.5f, Points_Error, lines.line_number())) return;
+    const int n = pattern.npts;
     static const Tessera::Read_Format_Plan plan("(10F8.0)");
     std::vector<Tessera::Read_Target> t;
     for (int b = 0; b < n; b += 10) {

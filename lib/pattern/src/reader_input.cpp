@@ -131,6 +131,10 @@ void read_failure(Read_Result r, const Line_Cursor& lines, std::string_view text
 
 bool checked_count(double count, std::string_view small_text, int& n, int line) {
     if (!Checked_Point_Count(count, small_text, line)) return false;
+    if (count > static_cast<double>(point_limit)) {
+        fail(" Error in Intensity file, Number of points too large!", line);
+        return false;
+    }
     n = static_cast<int>(count);
     return true;
 }
@@ -138,6 +142,28 @@ bool checked_count(double count, std::string_view small_text, int& n, int line) 
 bool range_count(double count, double step, std::string_view small_text, int& n, int line) {
     if (!Checked_Step(step, small_text, line)) return false;
     return checked_count(std::trunc(count), small_text, n, line);
+}
+
+bool allocate_range(Diffraction_Pattern& p, const float lim[3], float c, std::string_view small_text, int line,
+                    int min_points) {
+    p.xmin = lim[0];
+    p.step = lim[1];
+    p.xmax = lim[2];
+    if (!std::isfinite(lim[0]) || !std::isfinite(lim[2])) {
+        fail(small_text, line);
+        return false;
+    }
+    const float step = lim[1];
+    int n = 0;
+    if (!range_count(std::fabs(step) >= 1.0e-6f ? (lim[2] - lim[0]) / step + c : 0.0f, step, small_text, n, line))
+        return false;
+    p.npts = n;
+    if (n < min_points) {
+        fail(small_text, line);
+        return false;
+    }
+    Alloc_Pattern_Arrays(p, n);
+    return !pattern_failed();
 }
 
 void shrink_arrays(Diffraction_Pattern& p, int n) {

@@ -88,10 +88,20 @@ void read_failure(Read_Result r, const Line_Cursor& lines, std::string_view text
 template <std::size_t N>
 void set_text(Tessera::FixedText<N>& field, std::string_view text) { field = text; }
 
+// The largest count these readers allocate from a file: the module's limit, lowered by the fuzz targets so
+// that a few bytes declaring millions of points cost them milliseconds, not seconds.
+inline thread_local long long point_limit = Max_Pattern_Points;
+
 // A point count computed from a file and the step it came from, checked before any allocation: n set and
 // true, or the error (small_text for a count below 1, a non-finite or a vanishing step).
 bool range_count(double count, double step, std::string_view small_text, int& n, int line = 0);
 bool checked_count(double count, std::string_view small_text, int& n, int line = 0);
+
+// A constant-step range read as (first, step, last): xmin, step and xmax stored, npts = int((last -
+// first)/step + c) checked (small_text for a count below min_points, a vanishing step or a non-finite
+// limit) and the arrays allocated. False with the error set.
+bool allocate_range(Diffraction_Pattern& p, const float lim[3], float c, std::string_view small_text, int line,
+                    int min_points = 1);
 
 // The arrays cut to their first n elements (a reader that reserved room for more points than it found).
 void shrink_arrays(Diffraction_Pattern& p, int n);

@@ -119,8 +119,6 @@ void Read_Pattern_Socabim(std::istream& unit, Diffraction_Pattern& pattern) {
                            " Error in Intensity file, Number of points negative or zero!", npts))
             return;
     }
-    Alloc_Pattern_Arrays(pattern, npts);
-    if (pattern_failed()) return;
     if (!next_non_blank(lines, line)) {
         fail(Instr_Error);
         return;
@@ -134,8 +132,9 @@ void Read_Pattern_Socabim(std::istream& unit, Diffraction_Pattern& pattern) {
         for (char ch : line) separators += ch == sep;
     lines.back();
 
-    std::vector<float> values; // all values of the block, whatever the room reserved
-    values.reserve(static_cast<std::size_t>(npts));
+    // All values of the block; the arrays are sized once they are known (the room of a declared or
+    // estimated count is never allocated for a file that does not hold it).
+    std::vector<float> values;
     std::array<std::string, 30> words;
     for (auto& w : words) w.assign(20, ' ');
     std::vector<float> row;
@@ -174,15 +173,19 @@ void Read_Pattern_Socabim(std::istream& unit, Diffraction_Pattern& pattern) {
         if (one_value(rest, v)) values.push_back(v);
         else more = false;
     }
+    if (!counted && values.size() > static_cast<std::size_t>(point_limit)) {
+        fail(" Error in Intensity file, Number of points too large!", lines.line_number());
+        return;
+    }
     int n = static_cast<int>(values.size());
     bool surplus = false;
     if (counted && n > npts) {
         n = npts;
         surplus = true;
     }
-    if (n > npts) Alloc_Pattern_Arrays(pattern, n);
-    else if (n >= 1) shrink_arrays(pattern, n);
-    pattern.npts = n;
+    Alloc_Pattern_Arrays(pattern, n > 0 ? n : 1);
+    if (pattern_failed()) return;
+    if (n < 1) shrink_arrays(pattern, 0);
     for (int i = 0; i < n; ++i) pattern.y[static_cast<std::size_t>(i)] = values[static_cast<std::size_t>(i)];
     pattern.xmax = pattern.xmin + static_cast<float>(n - 1) * pattern.step;
     // Count rates without a step time are taken as counted for one second.

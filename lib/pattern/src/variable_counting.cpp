@@ -33,14 +33,8 @@ void Read_Pattern_Time_Variable(std::istream& unit, Diffraction_Pattern& pattern
         read_failure(r, lines, error);
         return;
     }
-    pattern.xmin = lim[0];
-    pattern.step = lim[1];
-    pattern.xmax = lim[2];
-    int n = 0;
-    const float count = std::fabs(lim[1]) >= 1.0e-6f ? (lim[2] - lim[0]) / lim[1] + 1.5f : 0.0f;
-    if (!range_count(count, lim[1], error, n, lines.line_number())) return;
-    Alloc_Pattern_Arrays(pattern, n);
-    if (pattern_failed()) return;
+    if (!allocate_range(pattern, lim, 1.5f, error, lines.line_number())) return;
+    const int n = pattern.npts;
     std::vector<float> time(static_cast<std::size_t>(n), 0.0f);
     static const Tessera::Read_Format_Plan plan("(5(F6.0,F10.0))");
     r = fixed_points(lines, n, 5, plan, [&](int first, int cnt, std::vector<Tessera::Read_Target>& t) {
