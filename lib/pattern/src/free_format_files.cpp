@@ -2,6 +2,7 @@
 // list across lines (plain numbers directly, anything else through the list-directed reader).
 #include "pattern/free_format_files.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -56,29 +57,32 @@ bool read_intensities(std::istream& in, Diffraction_Pattern& pat, int& line_no) 
         // Blanks, tabs and single commas separate plain values; a slash, repeat count, quote, semicolon or
         // null value (two commas, or one leading the line) sends the rest to the list-directed reader.
         std::size_t i = 0;
-        bool general = line.find_first_of("/*;'\"") != std::string::npos;
-        bool comma = line.find_first_not_of(" \t") != std::string::npos && line[line.find_first_not_of(" \t")] == ',';
+        const std::size_t len = line.size();
+        bool general = false, comma = false;
+        for (char ch : line)
+            if (ch == '/' || ch == '*' || ch == ';' || ch == '\'' || ch == '"') general = true;
         while (!general && k < n) {
             std::size_t b = i;
-            for (; b < line.size() && (line[b] == ' ' || line[b] == '\t' || line[b] == ','); ++b) {
+            for (; b < len && (line[b] == ' ' || line[b] == '\t' || line[b] == ','); ++b) {
                 if (line[b] == ',') {
-                    if (comma) break;
+                    // A second comma, or one before the first value of the line, is a null value.
+                    if (comma || b == line.find_first_not_of(" \t")) break;
                     comma = true;
                 }
             }
-            if (b < line.size() && line[b] == ',') {
+            if (b < len && line[b] == ',') {
                 general = true;
                 break;
             }
-            if (b >= line.size()) break;
-            std::size_t j = line.find_first_of(" \t,", b);
-            if (j == std::string::npos) j = line.size();
+            if (b >= len) break;
+            std::size_t j = b;
+            while (j < len && line[j] != ' ' && line[j] != '\t' && line[j] != ',') ++j;
             float v = 0.0f;
             if (!detail::plain_number(std::string_view(line).substr(b, j - b), v)) {
                 general = true;
                 break;
             }
-            if (!Checked_Finite({v}, line_no)) return true;
+            if (!std::isfinite(v)) return Checked_Finite({v}, line_no), true;
             pat.y[static_cast<std::size_t>(k++)] = v;
             comma = false;
             i = j;
@@ -90,15 +94,39 @@ bool read_intensities(std::istream& in, Diffraction_Pattern& pat, int& line_no) 
             if (!more.empty() && more.back() == '\r') more.pop_back();
             records.push_back(more);
         }
+        // The text cannot give more values than its items (words, null values between commas, repeat
+        // counts): a count the file cannot reach fails before a target list of that size is built.
+        long long bound = 0;
+        bool slash = false;
+        for (const std::string& r : records) {
+            slash = slash || r.find('/') != std::string::npos;
+            std::size_t b = 0;
+            while ((b = r.find_first_not_of(" \t", b)) != std::string::npos) {
+                const std::size_t e = std::min(r.find_first_of(" \t", b), r.size());
+                const std::string_view w(r.data() + b, e - b);
+                bound += 1 + static_cast<long long>(std::count(w.begin(), w.end(), ','));
+                if (const std::size_t star = w.find('*'); star != std::string_view::npos) {
+                    long long rep = 0;
+                    for (std::size_t q = 0; q < star && rep < n; ++q)
+                        rep = (w[q] >= '0' && w[q] <= '9') ? rep * 10 + (w[q] - '0') : rep;
+                    bound += rep;
+                }
+                if (bound >= n) break;
+                b = e;
+            }
+            if (bound >= n) break;
+        }
+        if (bound < n - k && !slash) return false;
+        const int wanted = static_cast<int>(std::min<long long>(n - k, bound));
         std::vector<Tessera::Read_Target> targets;
-        targets.reserve(static_cast<std::size_t>(n - k));
-        for (int j = k; j < n; ++j) targets.emplace_back(&pat.y[static_cast<std::size_t>(j)]);
+        targets.reserve(static_cast<std::size_t>(wanted));
+        for (int j = k; j < k + wanted; ++j) targets.emplace_back(&pat.y[static_cast<std::size_t>(j)]);
         const auto st = Tessera::read_list(records, targets);
         // A non-finite value is reported at the line where this read began.
         const int first_line = line_no;
         line_no += std::max(0, st.records_used - 1);
         if (!st.ok()) return false;
-        for (int j = k; j < n; ++j)
+        for (int j = k; j < k + wanted; ++j)
             if (!Checked_Finite({pat.y[static_cast<std::size_t>(j)]}, first_line)) return true;
         k = n;
     }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "math/text_basics.hpp"
 
@@ -127,6 +128,22 @@ bool Checked_Finite(std::initializer_list<float> values, int line) {
             Set_Pattern_Error(" Error in Intensity file: non-finite value at line " + std::to_string(line), line);
             return false;
         }
+    }
+    return true;
+}
+
+bool Open_Pattern_File(const std::string& name, std::ifstream& in) {
+    std::error_code ec;
+    if (!std::filesystem::exists(name, ec)) {
+        Set_Pattern_Error(" The file " + name + " doesn't exist");
+        Err_Pattern_Place.file = name;
+        return false;
+    }
+    if (!std::filesystem::is_directory(name, ec)) in.open(name, std::ios::in | std::ios::binary);
+    if (!in.is_open()) {
+        Set_Pattern_Error(" Error opening the file: " + name);
+        Err_Pattern_Place.file = name;
+        return false;
     }
     return true;
 }

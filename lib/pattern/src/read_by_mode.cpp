@@ -3,15 +3,20 @@
 #include "pattern/read_by_mode.hpp"
 
 #include <cmath>
-#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 
 #include "math/file_names.hpp"
 #include "math/text_basics.hpp"
+#include "pattern/csv_jcp_files.hpp"
+#include "pattern/facility_formats.hpp"
 #include "pattern/free_format_files.hpp"
+#include "pattern/gsas_files.hpp"
+#include "pattern/instrument_files.hpp"
+#include "pattern/udf_xrdml_files.hpp"
+#include "pattern/uxd_files.hpp"
+#include "pattern/variable_counting.hpp"
 #include "pattern/xysigma_files.hpp"
-#include "pending_pat42a.hpp"
 
 namespace TSML_Diffraction_Patterns {
 
@@ -75,17 +80,8 @@ void Read_Pattern_File(std::string_view filename, Diffraction_Pattern& pat, std:
         Set_Pattern_Error(text);
         Err_Pattern_Place.file = fname;
     };
-    std::error_code ec;
-    if (!std::filesystem::exists(fname, ec)) {
-        fail(" The file " + fname + " doesn't exist");
-        return;
-    }
     std::ifstream in;
-    if (!std::filesystem::is_directory(fname, ec)) in.open(fname, std::ios::in | std::ios::binary);
-    if (!in.is_open()) {
-        fail(" Error opening the file: " + fname);
-        return;
-    }
+    if (!Open_Pattern_File(fname, in)) return;
 
     std::string key = TSML_Text_Tools::Upper_Case(mode);
     key = Tessera::fixed(key, 12);

@@ -128,7 +128,7 @@ void Read_Pattern_XYSigma(std::istream& unit, Diffraction_Pattern& pat, bool gr,
     long long n = 0;
     while (src.next(raw)) {
         ++n;
-        if (raw.find("#L r(A)") != std::string::npos && raw.find("#L r(A)") + 7 <= Record) {
+        if (const std::size_t at = raw.find("#L r(A)"); at != std::string::npos && at + 7 <= Record) {
             header_lines = static_cast<int>(std::min<long long>(n, 1 << 30));
             n = 0;
         }
@@ -224,8 +224,8 @@ void Read_Pattern_XYSigma(std::istream& unit, Diffraction_Pattern& pat, bool gr,
     std::array<float, 4> v{};
     std::string fmt(256, ' '), last_fmt;
     Tessera::Read_Format_Plan plan;
+    std::string line;
     while (i < n) {
-        std::string line;
         int line_no = 0;
         if (have_pending) {
             line = pending;

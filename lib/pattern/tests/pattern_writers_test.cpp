@@ -106,6 +106,19 @@ TEST(PatternWriters, XydataRangeAndExclusions) {
         EXPECT_EQ(lines[6], "! MONITOR & N POINTS      1000.00" + Tessera::fmt_I(c.data_lines, 8));
         EXPECT_EQ(lines[8], "! Excluded points (absent in the file):" + c.list);
     }
+    // An exclusion array shorter than the pattern: the points beyond it are kept.
+    {
+        std::array<bool, 10> few{};
+        few[9] = true;
+        Write_Pattern_Options o;
+        o.excluded = std::span<const bool>(few);
+        const std::string g = scratch.file("few.xy");
+        Write_Pattern_File(g, p, o);
+        EXPECT_EQ(Text_Lines(File_Text(g)).size(), 10u + 99u);
+        auto q = p;
+        Write_Pattern_Free_Format(g, q, o);
+        EXPECT_EQ(q.y[9], (p.y[8] + p.y[10]) * 0.5f);
+    }
     // Far more exclusions than the line holds: it is cut at 256 characters.
     std::array<bool, 100> all{};
     all.fill(true);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "pattern/pattern_writers.hpp"
 #include "pattern/read_by_mode.hpp"
 #include "scratch_dir.hpp"
 
@@ -170,4 +171,81 @@ TEST(ReadByMode, Failures) {
     EXPECT_TRUE(Err_Pattern.Err_Flag);
     EXPECT_EQ(p.instrument.trimmed(), " 10  - XYSIGMA");
     EXPECT_EQ(p.scattering_variable.trimmed(), "2theta");
+}
+
+namespace {
+struct Reference_Point {
+    float x, y, v;
+};
+std::vector<Reference_Point> pbso4_reference() {
+    std::ifstream ref(std::string(TESSERA_TEST_DATA) + "/pbso4_gsas_reference.txt");
+    std::string comment;
+    std::getline(ref, comment);
+    int n = 0;
+    float xmin = 0, step = 0;
+    ref >> n >> xmin >> step;
+    std::vector<Reference_Point> pts(static_cast<std::size_t>(n));
+    for (auto& p : pts) ref >> p.x >> p.y >> p.v;
+    return pts;
+}
+const std::string Pbso4 = std::string(TESSERA_TEST_DATA) + "/../../../../examples/pbso4/PBSO4.XRA";
+} // namespace
+
+TEST(ReadByMode, Pbso4GsasReadsAndWritesBackThroughXydata) {
+    const auto ref = pbso4_reference();
+    ASSERT_EQ(ref.size(), 6001u);
+    Diffraction_Pattern p;
+    Read_Pattern_File(Pbso4, p, "GSAS");
+    ASSERT_FALSE(Err_Pattern.Err_Flag) << Pattern_Error_Report();
+    EXPECT_EQ(p.instrument.trimmed(), " 12  - GSAS");
+    EXPECT_EQ(p.file_name, "PBSO4.XRA");
+    ASSERT_EQ(p.npts, 6001);
+    for (std::size_t i = 0; i < ref.size(); ++i) {
+        ASSERT_EQ(p.x[i], ref[i].x) << i;
+        ASSERT_EQ(p.y[i], ref[i].y) << i;
+        ASSERT_EQ(p.sigma[i], ref[i].v) << i;
+    }
+    // XYDATA keeps five decimals of the abscissa and of the standard deviation.
+    const std::string f = scratch.file("pbso4.xy");
+    Write_Pattern_File(f, p);
+    ASSERT_FALSE(Err_Pattern.Err_Flag);
+    Diffraction_Pattern q;
+    Read_Pattern_File(f, q, "XYSIGMA");
+    ASSERT_FALSE(Err_Pattern.Err_Flag) << Pattern_Error_Report();
+    ASSERT_EQ(q.npts, 6001);
+    EXPECT_TRUE(q.constant_step);
+    for (std::size_t i = 0; i < ref.size(); ++i) {
+        ASSERT_NEAR(q.x[i], ref[i].x, 6e-6f * ref[i].x) << i;
+        ASSERT_EQ(q.y[i], ref[i].y) << i;
+        ASSERT_NEAR(q.sigma[i], ref[i].v, 2e-5f * std::sqrt(ref[i].v) + 1e-6f * ref[i].v) << i;
+    }
+}
+
+TEST(ReadByMode, MonitorBlockWriterReadsBackAsRm2) {
+    Diffraction_Pattern p;
+    Read_Pattern_File(Pbso4, p, "GSAS");
+    ASSERT_FALSE(Err_Pattern.Err_Flag);
+    p.title = "PbSO4 monitor block";
+    p.radiation = "xrays_cw";
+    p.instrument_constants[0] = 1.5406f;
+    const std::string f = scratch.file("pbso4.rm2");
+    Write_Pattern_Options opt;
+    opt.with_sigma = true;
+    opt.x_from = 20.0f;
+    opt.x_to = 30.0f;
+    const Diffraction_Pattern original = p;
+    Write_Pattern_Instrm(f, p, opt);
+    ASSERT_FALSE(Err_Pattern.Err_Flag) << Err_Pattern.message();
+    Diffraction_Pattern q;
+    Read_Pattern_File(f, q, "RM2");
+    ASSERT_FALSE(Err_Pattern.Err_Flag) << Pattern_Error_Report();
+    EXPECT_EQ(q.instrument.trimmed(), "  5  - RM2");
+    EXPECT_EQ(q.title.trimmed(), "PbSO4 monitor block");
+    ASSERT_EQ(q.npts, 401);
+    const std::size_t first = 400; // 2theta 20.000
+    for (std::size_t i = 0; i < 401; ++i) {
+        ASSERT_NEAR(q.x[i], original.x[first + i], 1e-4f) << i;
+        ASSERT_EQ(q.y[i], original.y[first + i]) << i;
+        ASSERT_NEAR(q.sigma[i], original.sigma[first + i], 0.01f * std::sqrt(original.sigma[first + i]) + 1e-3f) << i;
+    }
 }

@@ -8,9 +8,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "pattern/read_by_mode.hpp"
 #include "pattern/xysigma_files.hpp"
 #include "peer_skip.hpp"
-#include "run_program.hpp"
+#include "reader_fixture.hpp"
 
 using namespace TSML_Diffraction_Patterns;
 using namespace std::string_literals;
@@ -21,6 +22,9 @@ Diffraction_Pattern read_text(const std::string& text, bool gr = false, std::str
     Diffraction_Pattern p;
     Read_Pattern_XYSigma(in, p, gr, header);
     return p;
+}
+std::string xydata(const std::string& inter, const std::string& data) {
+    return "XYDATA\nTITLE  Legend_X=2theta\nCOND: x\nFILE: y\nTEMP   295.5 300\n" + inter + "\n! MONITOR\n" + data;
 }
 } // namespace
 
@@ -38,6 +42,15 @@ TEST(XYSigmaFiles, TwoColumnsGiveCountingVariances) {
     EXPECT_EQ(p.xmax, 10.3f);
     EXPECT_EQ(p.ymin, -50.0f);
     EXPECT_EQ(p.ymax, 100.0f);
+}
+
+TEST(XYSigmaFiles, OnePointHasNoStep) {
+    const auto p = read_text(xydata("INTER 1.0 1.0 1 0.05", "10.0 21 1\n"));
+    ASSERT_FALSE(Err_Pattern.Err_Flag) << Err_Pattern.message();
+    EXPECT_EQ(p.npts, 1);
+    EXPECT_EQ(p.step, 0.0f);
+    EXPECT_EQ(p.xmax, 10.0f);
+    EXPECT_EQ(read_text("t\n5 6\n").step, 0.0f);
 }
 
 TEST(XYSigmaFiles, GivenUncertaintiesAreSquaredAndAZeroOneIsOne) {
@@ -81,11 +94,6 @@ TEST(XYSigmaFiles, ZerosEndTheDataOnlyAfterTheTenthPoint) {
     EXPECT_EQ(p.xmax, 10.0f);
 }
 
-namespace {
-std::string xydata(const std::string& inter, const std::string& data) {
-    return "XYDATA\nTITLE  Legend_X=2theta\nCOND: x\nFILE: y\nTEMP   295.5 300\n" + inter + "\n! MONITOR\n" + data;
-}
-} // namespace
 
 TEST(XYSigmaFiles, XydataMultipliersAndKeywords) {
     auto p = read_text(xydata("INTER   2.0 1.0 0 0.0", "1 10 1\n2 20 2\n3 30 3\n"));
@@ -175,31 +183,24 @@ TEST(XYSigmaFiles, PlainNumbersAndScannedFieldsAgree) {
     EXPECT_EQ(p.sigma[1], 9.0f);
 }
 
-TEST(XYSigmaFiles, FitykSampleAgreesWithXyconv) {
-    const std::string sample = "/usr/share/fityk/samples/nacl01.dat";
-    if (!std::filesystem::exists(sample) || !std::filesystem::exists("/usr/bin/xyconv")) {
-        TESSERA_PEER_SKIP() << "fityk samples or xyconv missing";
-    }
-    const auto out = std::filesystem::temp_directory_path() / ("pattern_xyconv_" + std::to_string(getpid()) + ".xy");
-    ASSERT_EQ(Test_Support::Run_Program({"/usr/bin/xyconv", "-s", sample, out.string()}, "/dev/null"), 0);
-    std::ifstream ref(out);
-    std::vector<std::pair<double, double>> pts;
-    for (std::string line; std::getline(ref, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream row(line);
-        double a = 0, b = 0;
-        row >> a >> b;
-        pts.emplace_back(a, b);
-    }
-    std::filesystem::remove(out);
-    std::ifstream in(sample);
-    Diffraction_Pattern p;
-    Read_Pattern_XYSigma(in, p);
-    ASSERT_FALSE(Err_Pattern.Err_Flag) << Err_Pattern.message();
-    // The first line is the title of the plain form.
-    ASSERT_EQ(static_cast<std::size_t>(p.npts) + 1, pts.size());
-    for (int i = 0; i < p.npts; ++i) {
-        EXPECT_NEAR(p.x[i], pts[i + 1].first, 1e-5 * std::abs(pts[i + 1].first));
-        EXPECT_EQ(p.y[i], static_cast<float>(pts[i + 1].second));
+TEST(XYSigmaFiles, FitykSamplesAgreeWithXyconv) {
+    for (const char* name : {"nacl01.dat", "SiC_Zn.dat"}) {
+        SCOPED_TRACE(name);
+        const std::string sample = std::string("/usr/share/fityk/samples/") + name;
+        if (!std::filesystem::exists(sample) || !Reader_Fixture::have_xyconv()) {
+            TESSERA_PEER_SKIP() << "fityk samples or xyconv missing";
+        }
+        const auto pts = Reader_Fixture::xyconv_points("text", sample);
+        Diffraction_Pattern p;
+        Read_Pattern_File(sample, p, "XYSIGMA");
+        ASSERT_FALSE(Err_Pattern.Err_Flag) << Err_Pattern.message();
+        // The first line is the title of the plain form; xyconv reads it as a point.
+        ASSERT_EQ(static_cast<std::size_t>(p.npts) + 1, pts.size());
+        for (int i = 0; i < p.npts; ++i) {
+            ASSERT_NEAR(p.x[i], pts[i + 1].first, 1e-6 * std::abs(pts[i + 1].first)) << i;
+            ASSERT_EQ(p.y[i], static_cast<float>(pts[i + 1].second)) << i;
+            ASSERT_EQ(p.sigma[i], std::abs(p.y[i])) << i;
+        }
+        EXPECT_EQ(p.scattering_variable.trimmed(), "2theta");
     }
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <fstream>
 #include <initializer_list>
 #include <istream>
 #include <limits>
@@ -112,6 +113,10 @@ bool Checked_Step(double step, std::string_view text, int line = 0);
 // True when every value is finite; otherwise the error " Error in Intensity file: non-finite value at line n"
 // (what gfortran reads as Inf or NaN is never stored as a point).
 bool Checked_Finite(std::initializer_list<float> values, int line);
+
+// Opens an existing file for reading: false with " The file <name> doesn't exist" or " Error opening the
+// file: <name>" (a folder, say) in Err_Pattern, and the name in Err_Pattern_Place, otherwise.
+bool Open_Pattern_File(const std::string& name, std::ifstream& in);
 
 // The next line of a pattern file as a record of len characters (a longer line is cut, a shorter one padded
 // with blanks; a final carriage return is dropped). False at end of file. Lines are read whole first.
