@@ -17,8 +17,10 @@ inline constexpr std::size_t Max_Input = 300000;
 // Declared counts above this are refused as too large, which keeps every run short.
 inline constexpr long long Fuzz_Point_Limit = 200000;
 
+// Set before the first run of every target that includes this header, however it feeds its readers.
+inline const bool Fuzz_Limit_Set = (TSML_Diffraction_Patterns::reader_input::point_limit = Fuzz_Point_Limit, true);
+
 inline std::istringstream stream_of(const std::uint8_t* data, std::size_t size) {
-    TSML_Diffraction_Patterns::reader_input::point_limit = Fuzz_Point_Limit;
     return std::istringstream(std::string(reinterpret_cast<const char*>(data), size), std::ios::binary);
 }
 
