@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <istream>
 #include <sstream>
 #include <string>
 
@@ -30,6 +32,18 @@ inline void check(const TSML_Diffraction_Patterns::Diffraction_Pattern& p) {
     const auto n = static_cast<std::size_t>(p.npts);
     if (p.x.size() < n || p.y.size() < n || p.sigma.size() < n) __builtin_trap();
     if (p.npts > Fuzz_Point_Limit) __builtin_trap();
+}
+
+using Reader = void (*)(std::istream&, TSML_Diffraction_Patterns::Diffraction_Pattern&);
+
+// One input through one of the readers: the first byte chooses it, the rest is the file.
+inline int read_with_one_of(const std::uint8_t* data, std::size_t size, std::initializer_list<Reader> readers) {
+    if (size < 1 || size > Max_Input) return 0;
+    auto in = stream_of(data + 1, size - 1);
+    TSML_Diffraction_Patterns::Diffraction_Pattern p;
+    readers.begin()[data[0] % readers.size()](in, p);
+    check(p);
+    return 0;
 }
 
 } // namespace Reader_Fuzz
