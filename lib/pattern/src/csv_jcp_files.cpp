@@ -30,10 +30,7 @@ void Read_Pattern_Csv(std::istream& unit, Diffraction_Pattern& pattern) {
     std::string_view line;
     int npts = 0;
     for (;;) {
-        if (!lines.next(line, 180)) {
-            fail(eof_text, lines.line_number());
-            return;
-        }
+        if (!need_line(lines, line, 180, eof_text)) return;
         if (starts_with(line, "[Scan points]")) break;
         bool ok = true;
         if (starts_with(line, "Title 1")) set_text(pattern.title, columns(line, 8, 180));
@@ -60,10 +57,7 @@ void Read_Pattern_Csv(std::istream& unit, Diffraction_Pattern& pattern) {
             return;
         }
     }
-    if (!lines.next(line, 180)) {
-        fail(eof_text, lines.line_number());
-        return;
-    }
+    if (!need_line(lines, line, 180, eof_text)) return;
     if (!checked_count(npts, points_text, npts, lines.line_number())) return;
     Alloc_Pattern_Arrays(pattern, npts);
     if (pattern_failed()) return;
@@ -110,10 +104,7 @@ void Read_Pattern_Jcp(std::istream& unit, Diffraction_Pattern& pattern) {
     bool have_count = false, have_data = false;
     bool first = true;
     for (;;) {
-        if (!lines.next(line, 132)) {
-            fail(error, lines.line_number());
-            return;
-        }
+        if (!need_line(lines, line, 132, error)) return;
         if (first) set_text(pattern.title, line);
         first = false;
         if (starts_with(line, "## END=")) break;

@@ -124,10 +124,7 @@ void Read_Pattern_Nls(std::istream& unit, Diffraction_Pattern& pattern) {
     std::string_view line;
     bool first = true;
     do {
-        if (!lines.next(line, 132)) {
-            fail(limits_error, lines.line_number());
-            return;
-        }
+        if (!need_line(lines, line, 132, limits_error)) return;
         line = left_trim(line);
         if (first) set_text(pattern.title, line);
         first = false;

@@ -41,10 +41,7 @@ void Read_Pattern_RK2(std::istream& unit, Diffraction_Pattern& pattern) {
     set_text(pattern.title, std::string(right_trim(l2)) + " " + std::string(right_trim(l3)));
     static const Tessera::Read_Format_Plan head("(F13.0,10X,F8.3,45X,F9.3,F9.3,F9.3,F9.3)");
     float ignored = 0.0f;
-    if (!lines.next(line)) {
-        fail(Instr_Error, lines.line_number());
-        return;
-    }
+    if (!need_line(lines, line, 0, Instr_Error)) return;
     Read_Result r = fixed_record(line, head,
                                  std::vector<Tessera::Read_Target>{&pattern.monitor, &pattern.xmin, &pattern.step,
                                                                    &pattern.t_setting, &ignored, &pattern.t_sample});
@@ -74,10 +71,7 @@ void Read_Pattern_RK2(std::istream& unit, Diffraction_Pattern& pattern) {
         return;
     }
     pattern.xmax = pattern.xmin + static_cast<float>(n - 1) * pattern.step;
-    if (!lines.next(line)) {
-        fail(Instr_Error, lines.line_number());
-        return;
-    }
+    if (!need_line(lines, line, 0, Instr_Error)) return;
     for (int i = 0; i < n; ++i) {
         const auto k = static_cast<std::size_t>(i);
         const int c = cells[k] < 1 ? 1 : cells[k];
@@ -92,20 +86,14 @@ void Read_Pattern_RM2(std::istream& unit, Diffraction_Pattern& pattern) {
     Line_Cursor lines(unit);
     const char* const error = " Error in Intensity file, check your instr parameter! ";
     std::string_view line;
-    if (!lines.next(line, 180)) {
-        fail(error, lines.line_number());
-        return;
-    }
+    if (!need_line(lines, line, 180, error)) return;
     set_text(pattern.title, line);
     if (!lines.next(line) || !lines.next(line)) {
         fail(error, lines.line_number());
         return;
     }
     do {
-        if (!lines.next(line)) {
-            fail(error, lines.line_number());
-            return;
-        }
+        if (!need_line(lines, line, 0, error)) return;
     } while (starts_with(line, "!"));
     lines.back();
     // Npoints TSample TSetting Variance Norm-Monitor Monitor
@@ -161,10 +149,7 @@ void Read_Pattern_RK1(std::istream& unit, Diffraction_Pattern& pattern) {
     Reset_Pattern_Error();
     Line_Cursor lines(unit);
     std::string_view line;
-    if (!lines.next(line, 180)) {
-        fail(Instr_Error, lines.line_number());
-        return;
-    }
+    if (!need_line(lines, line, 180, Instr_Error)) return;
     set_text(pattern.title, line);
     pattern.t_sample = pattern.t_setting = pattern.aux_real = pattern.monitor = 0.0f;
     static const Tessera::Read_Format_Plan step_plan("(16X,F8.3)"), xmin_plan("(F8.3)"), mon_plan("(2F8.0)");
@@ -195,10 +180,7 @@ void Read_Pattern_RK1(std::istream& unit, Diffraction_Pattern& pattern) {
     bool marker = false;
     std::vector<Tessera::Read_Target> t;
     while (lines_read < allowed) {
-        if (!lines.next(line)) {
-            fail(Instr_Error, lines.line_number());
-            return;
-        }
+        if (!need_line(lines, line, 0, Instr_Error)) return;
         t.clear();
         pair_targets(cells, pattern.y)(lines_read * 10, 10, t);
         if ((r = fixed_record(line, plan, t)) != Read_Result::Ok) {

@@ -129,6 +129,12 @@ void read_failure(Read_Result r, const Line_Cursor& lines, std::string_view text
         fail(text, lines.line_number());
 }
 
+bool need_line(Line_Cursor& lines, std::string_view& line, std::size_t width, std::string_view error) {
+    if (lines.next(line, width)) return true;
+    fail(error, lines.line_number());
+    return false;
+}
+
 bool checked_count(double count, std::string_view small_text, int& n, int line) {
     if (!Checked_Point_Count(count, small_text, line)) return false;
     if (count > static_cast<double>(point_limit)) {

@@ -82,6 +82,9 @@ Read_Result fixed_points(Line_Cursor& lines, int n, int per_line, const Tessera:
 // The module's error with the line where it was found (0: no line).
 inline void fail(std::string_view text, int line = 0) { Set_Pattern_Error(text, line); }
 inline bool pattern_failed() { return Err_Pattern.Err_Flag; }
+// The next line (as Line_Cursor::next), or false with the error text at the end of the file.
+bool need_line(Line_Cursor& lines, std::string_view& line, std::size_t width, std::string_view error);
+
 // The failure of a value read: the non-finite message naming the line, or the reader's own text.
 void read_failure(Read_Result r, const Line_Cursor& lines, std::string_view text);
 

@@ -43,10 +43,7 @@ void Read_Pattern_Udf(std::istream& unit, Diffraction_Pattern& pattern) {
     bool first = true, counted = false;
     int npts = 0;
     for (;;) {
-        if (!lines.next(line, 132)) {
-            fail(error, lines.line_number());
-            return;
-        }
+        if (!need_line(lines, line, 132, error)) return;
         if (first) set_text(pattern.title, line);
         first = false;
         const int L = Tessera::len_trim(line);
@@ -124,28 +121,16 @@ void Read_Pattern_Xrdml(std::istream& unit, Diffraction_Pattern& pattern) {
     const std::string wavelength_eof = prefix + "end of file while trying to read Wavelength";
     for (bool done = false; !done;) {
         do {
-            if (!lines.next(line)) {
-                fail(wavelength_eof, lines.line_number());
-                return;
-            }
+            if (!need_line(lines, line, 0, wavelength_eof)) return;
         } while (!contains(line, "<kAlpha1 unit=\"Angstrom\">"));
         if (!value_of("<kAlpha1 unit=\"Angstrom\">", "</kAlpha1>", pattern.instrument_constants[0])) return;
-        if (!lines.next(line)) {
-            fail(wavelength_eof, lines.line_number());
-            return;
-        }
+        if (!need_line(lines, line, 0, wavelength_eof)) return;
         if (!contains(line, "<kAlpha2 unit=\"Angstrom\">")) continue;
         if (!value_of("<kAlpha2 unit=\"Angstrom\">", "</kAlpha2>", pattern.instrument_constants[1])) return;
-        if (!lines.next(line)) {
-            fail(wavelength_eof, lines.line_number());
-            return;
-        }
+        if (!need_line(lines, line, 0, wavelength_eof)) return;
         if (!contains(line, "<kBeta unit=\"Angstrom\">")) continue;
         if (!value_of("<kBeta unit=\"Angstrom\">", "</kBeta>", pattern.k_beta)) return;
-        if (!lines.next(line)) {
-            fail(wavelength_eof, lines.line_number());
-            return;
-        }
+        if (!need_line(lines, line, 0, wavelength_eof)) return;
         if (!contains(line, "<ratioKAlpha2KAlpha1>")) continue;
         if (!value_of("<ratioKAlpha2KAlpha1>", "</ratioKAlpha2KAlpha1>", pattern.instrument_constants[2])) return;
         done = true;

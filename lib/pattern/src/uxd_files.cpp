@@ -58,10 +58,7 @@ void Read_Pattern_Socabim(std::istream& unit, Diffraction_Pattern& pattern) {
     int npts = 0;
     bool counted = false;
     while (mode == Block::None) {
-        if (!lines.next(line, 132)) {
-            fail(Mode_Error, lines.line_number());
-            return;
-        }
+        if (!need_line(lines, line, 132, Mode_Error)) return;
         if (blank(line)) continue;
         if (starts_with(line, "_COUNTS")) mode = Block::Counts;
         else if (starts_with(line, "_CPS")) mode = Block::Cps;

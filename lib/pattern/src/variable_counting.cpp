@@ -17,16 +17,10 @@ void Read_Pattern_Time_Variable(std::istream& unit, Diffraction_Pattern& pattern
     Line_Cursor lines(unit);
     const char* const error = " Error in  Intensity file, check your instr parameter!";
     std::string_view line;
-    if (!lines.next(line, 180)) {
-        fail(error, lines.line_number());
-        return;
-    }
+    if (!need_line(lines, line, 180, error)) return;
     set_text(pattern.title, line);
     for (int i = 0; i < 3; ++i)
-        if (!lines.next(line)) {
-            fail(error, lines.line_number());
-            return;
-        }
+        if (!need_line(lines, line, 0, error)) return;
     float lim[3] = {0, 0, 0};
     Read_Result r = free_values(lines, lim);
     if (r != Read_Result::Ok) {
