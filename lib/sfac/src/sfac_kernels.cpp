@@ -30,6 +30,13 @@ float Aniso_Factor(const Atom_Type& atom, const Hkl3& h) {
     return Aniso_Factor(atom, std::array<float, 3>{float(h[0]), float(h[1]), float(h[2])});
 }
 
+float Phase_Degrees(float a, float b) {
+    float ph = TSML_Maths::Atan2_Deg(b, a);
+    if (ph < 0.0f) ph += 360.0f;
+    // A phase a hair below 0 rounds to 360 on the move; it is the phase 0.
+    return ph >= 360.0f ? 0.0f : ph;
+}
+
 void Calc_Table_HR(SF_Tables& T, const Hkl_Sf_List_Type& Reflex, const SpaceGroup_Type& Grp) {
     const int n_refl = std::min(detail::Refl_Count(Reflex), T.N_Refl);
     const int n_ops = std::min(Reduced_Ops(Grp), T.N_Ops);
@@ -161,9 +168,7 @@ void totals(SF_Tables& T, Hkl_Sf_List_Type& Reflex, bool neutron, bool centre) {
         r.F_Real = a;
         r.F_Imag = b;
         r.F_Calc = std::sqrt(a * a + b * b);
-        float ph = TSML_Maths::Atan2_Deg(b, a);
-        if (ph < 0.0f) ph += 360.0f;
-        r.Phase = ph;
+        r.Phase = Phase_Degrees(a, b);
     }
 }
 

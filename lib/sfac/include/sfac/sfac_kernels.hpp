@@ -20,6 +20,8 @@ inline float Two_Pi_Times(float arg) { return static_cast<float>(6.2831853071795
 float Aniso_Factor(const Atom_Type& atom, const Hkl3& h);
 float Aniso_Factor(const Atom_Type& atom, const std::array<float, 3>& h);
 bool Is_Aniso(const Atom_Type& atom);
+// atan2(b, a) in degrees brought into [0, 360).
+float Phase_Degrees(float a, float b);
 
 void Calc_Table_HR(SF_Tables& T, const Hkl_Sf_List_Type& Reflex, const SpaceGroup_Type& Grp);
 void Calc_Table_OTF(SF_Tables& T, const Hkl_Sf_List_Type& Reflex, const Atom_List_Type& Atm);
