@@ -54,8 +54,8 @@ void Calc_Table_HR(SF_Tables& T, const Hkl_Sf_List_Type& Reflex, const SpaceGrou
 void Calc_Atom_OTF(SF_Tables& T, int j, const Hkl_Sf_List_Type& Reflex, const Atom_List_Type& Atm) {
     const Atom_Type& a = Atm.Atoms[j - 1];
     for (int i = 1; i <= T.N_Refl; ++i) {
-        const float s = Reflex.Reflections[i - 1].S;
-        T.OTF[T.at(j, i)] = a.Occ * std::exp(-a.Biso * s * s);
+        const float s2 = Reflex.Reflections[i - 1].S * Reflex.Reflections[i - 1].S;
+        T.OTF[T.at(j, i)] = a.Occ * std::exp(-a.Biso * s2); // the rounding of Calc_Table_OTF
     }
 }
 
