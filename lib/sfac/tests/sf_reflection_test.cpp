@@ -45,12 +45,15 @@ float& Parameter(Atom_List_Type& atoms, int code) {
     throw std::logic_error("no such code");
 }
 
+// Steps large enough that single-precision noise stays far below the differences: |F|^2 is quadratic
+// in an occupancy and nearly exponential in B, so their steps can be large.
 float Step(Atom_List_Type& atoms, int code) {
-    const float v = std::abs(Parameter(atoms, code));
-    for (auto& a : atoms.Atoms)
+    for (auto& a : atoms.Atoms) {
+        if (a.Occ_Code == code || a.Biso_Code == code) return 0.05f;
         for (int p = 0; p < 6; ++p)
-            if (a.U_Code[p] == code) return 2e-4f;
-    return std::max(1e-3f, 1e-3f * v);
+            if (a.U_Code[p] == code) return 2e-3f;
+    }
+    return 1e-3f;
 }
 
 using Sf2_Function = std::function<float(const Atom_List_Type&, std::span<float>)>;
@@ -60,8 +63,7 @@ void Check_Derivatives(Atom_List_Type atoms, const Sf2_Function& sf2) {
     std::vector<float> d(n + 1, 0.0f);
     const float f = sf2(atoms, d);
     ASSERT_GT(f, 0.0f);
-    std::vector<double> fd(n + 1, 0.0);
-    double largest = 0;
+    std::vector<double> fd(n + 1, 0.0), noise(n + 1, 0.0);
     for (int c = 1; c <= n; ++c) {
         Atom_List_Type p = atoms;
         const float h = Step(p, c);
@@ -71,10 +73,10 @@ void Check_Derivatives(Atom_List_Type atoms, const Sf2_Function& sf2) {
         Parameter(p, c) = v - h;
         const double down = sf2(p, {});
         fd[c] = (up - down) / (2.0 * h);
-        largest = std::max(largest, std::abs(fd[c]));
+        noise[c] = 3e-6 * f / h;
     }
     for (int c = 1; c <= n; ++c)
-        EXPECT_NEAR(d[c - 1], fd[c], 1e-3 * std::abs(fd[c]) + 2e-4 * largest) << "code " << c;
+        EXPECT_NEAR(d[c - 1], fd[c], 1e-3 * std::abs(fd[c]) + noise[c]) << "code " << c;
     EXPECT_EQ(d[n], 0.0f);
 }
 
