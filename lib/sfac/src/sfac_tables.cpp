@@ -30,18 +30,23 @@ bool allocate(V& v, std::size_t n, std::string_view message) {
     return false;
 }
 
+// A word-at-a-time hash: cheap enough to run on every update of a 10,000-reflection list.
 struct Hasher {
-    std::uint64_t h = 1469598103934665603ULL;
-    void bytes(const void* p, std::size_t n) {
-        auto c = static_cast<const unsigned char*>(p);
-        for (std::size_t i = 0; i < n; ++i) {
-            h ^= c[i];
-            h *= 1099511628211ULL;
-        }
+    std::uint64_t h = 0x243F6A8885A308D3ULL;
+    void word(std::uint64_t w) {
+        h = (h ^ w) * 0x9E3779B97F4A7C15ULL;
+        h ^= h >> 29;
     }
-    void word(std::uint64_t w) { bytes(&w, sizeof w); }
     void real(float x) { word(std::bit_cast<std::uint32_t>(x)); }
-    void text(std::string_view s) { word(s.size()); bytes(s.data(), s.size()); }
+    void text(std::string_view s) {
+        word(s.size());
+        std::uint64_t w = 0;
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            w = (w << 8) | static_cast<unsigned char>(s[i]);
+            if (i % 8 == 7) word(w), w = 0;
+        }
+        word(w);
+    }
 };
 
 void hash_atoms(Hasher& hs, const Atom_List_Type& Atm) {
@@ -91,14 +96,17 @@ std::uint64_t List_Signature(const Hkl_Sf_List_Type& Reflex, const Atom_List_Typ
     hs.word(static_cast<std::uint64_t>(nr));
     for (int i = 0; i < nr; ++i) {
         const auto& r = Reflex.Reflections[i];
-        hs.bytes(r.Hkl.data(), sizeof r.Hkl);
-        hs.real(r.S);
+        hs.word((static_cast<std::uint64_t>(static_cast<std::uint32_t>(r.Hkl[0])) << 32) |
+                static_cast<std::uint32_t>(r.Hkl[1]));
+        hs.word((static_cast<std::uint64_t>(static_cast<std::uint32_t>(r.Hkl[2])) << 32) |
+                std::bit_cast<std::uint32_t>(r.S));
     }
     const int nops = Reduced_Ops(Grp);
     hs.word(static_cast<std::uint64_t>(nops));
     hs.word(static_cast<std::uint64_t>(Grp.Centric_Code + 16));
     for (int k = 0; k < nops; ++k) {
-        for (const auto& row : Grp.Ops[k].Rotation) hs.bytes(row.data(), sizeof row);
+        for (const auto& row : Grp.Ops[k].Rotation)
+            for (int v : row) hs.word(static_cast<std::uint32_t>(v));
         for (float t : Grp.Ops[k].Translation) hs.real(t);
     }
     const int nl = std::min(Grp.Lattice_Count, static_cast<int>(Grp.Centring_Vectors.size()));

@@ -63,7 +63,7 @@ struct SF_Tables {
     std::vector<float> Centring;
     // Partial sums of the kernel over blocks of Block_Atoms atoms, (blocks, reflections), real and
     // imaginary; an update re-forms only the blocks of the atoms it changed.
-    static constexpr int Block_Atoms = 32;
+    static constexpr int Block_Atoms = 8;
     int N_Blocks = 0;
     std::vector<float> Part_A;
     std::vector<float> Part_B;
