@@ -80,7 +80,7 @@ void BM_Init_SF_Tables(benchmark::State& state) {
     const Structure& s = Big();
     SF_Tables T;
     for (auto _ : state) {
-        Init_SF_Tables(T, s.refl, s.atoms, s.group, {.Mode = "XRA", .Lambda = 1.54059f});
+        Init_SF_Tables(T, s.refl, s.atoms, s.group, {"XRA", 1.54059f});
         benchmark::DoNotOptimize(T.AF0.data());
     }
     state.counters["table_MB"] = double(T.Memory_Bytes()) / 1e6;
@@ -106,7 +106,7 @@ void BM_Update_SF_Atoms_One_Moved(benchmark::State& state) {
     Hkl_Sf_List_Type r = s.refl;
     Atom_List_Type atoms = s.atoms;
     Calc_SF_List(T, atoms, s.group, r);
-    const int moved[] = {state.range(0)};
+    const int moved[] = {static_cast<int>(state.range(0))};
     float step = 0.001f;
     for (auto _ : state) {
         atoms.Atoms[moved[0] - 1].X[0] += step;
@@ -123,7 +123,7 @@ void BM_Calc_SF_Reflection_Derivatives_40_Atoms(benchmark::State& state) {
     atoms.N_Atoms = 40;
     atoms.Atoms.resize(40);
     SF_Tables T;
-    Init_Form_Factor_Tables(T, atoms, {.Mode = "XRA", .Lambda = 1.54059f});
+    Init_Form_Factor_Tables(T, atoms, {"XRA", 1.54059f});
     std::vector<float> deriv(11 * 40, 0.0f);
     for (auto _ : state) {
         for (const auto& r : s.refl.Reflections) {

@@ -11,6 +11,7 @@
 #include "reflections/hkl_tests.hpp"
 #include "sfac/form_factors.hpp"
 #include "sfac/sfac_kernels.hpp"
+#include "sfac/sincos_cycles.hpp"
 
 namespace TSML_SFac_Tables {
 
@@ -152,10 +153,11 @@ void Calc_SF_Direct(const std::array<float, 3>& H, float S2, const Atom_List_Typ
             const auto hr = TSML_Hkl_Tools::Refl_Times_Matrix_Real(H, op.Rotation);
             const float arg = hr[0] * a.X[0] + hr[1] * a.X[1] + hr[2] * a.X[2] + H[0] * op.Translation[0] +
                               H[1] * op.Translation[1] + H[2] * op.Translation[2];
-            const float phi = Two_Pi_Times(arg);
+            float sphi, cphi;
+            Sincos_Cycles(arg, sphi, cphi);
             const float tk = Aniso_Factor(a, hr);
-            cj += tk * std::cos(phi);
-            if (!centre) sj += tk * std::sin(phi);
+            cj += tk * cphi;
+            if (!centre) sj += tk * sphi;
         }
         const std::complex<float> geo(cj, sj);
         fn += t * std::complex<float>(Species.Br[p], Species.Bi[p]) * geo;

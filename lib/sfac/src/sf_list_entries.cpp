@@ -51,7 +51,7 @@ void Calc_SF_List(SF_Tables& T, const Atom_List_Type& Atm, const SpaceGroup_Type
     const bool same_lambda = Mode != "XRA" || (T.List_Setup.Has_Lambda == Lambda.has_value() &&
                                                (!Lambda || T.List_Setup.Lambda == *Lambda));
     if (!same_lambda || !list_matches(T, Reflex, Atm, Grp, Mode)) {
-        Init_SF_Tables(T, Reflex, Atm, Grp, Setup_Options{.Mode = Mode, .Lambda = Lambda, .Out = nullptr});
+        Init_SF_Tables(T, Reflex, Atm, Grp, Setup_Options(Mode, Lambda, nullptr));
         if (Err_SFac.Err_Flag) return;
     }
     full_calculation(T, Reflex, Atm, Grp, Mode);

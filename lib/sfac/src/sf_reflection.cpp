@@ -10,6 +10,7 @@
 #include "reflections/hkl_tests.hpp"
 #include "sfac/form_factors.hpp"
 #include "sfac/sfac_kernels.hpp"
+#include "sfac/sincos_cycles.hpp"
 
 namespace TSML_SFac_Tables {
 
@@ -53,11 +54,12 @@ void one_reflection(char mode, const Atom_List_Type& Atm, const SpaceGroup_Type&
             float ht;
             ops(k, hr, ht);
             const float arg = float(hr[0]) * at.X[0] + float(hr[1]) * at.X[1] + float(hr[2]) * at.X[2] + ht;
-            const float phi = static_cast<float>(Two_Pi * static_cast<double>(arg));
+            float sphi, cphi;
+            Sincos_Cycles(arg, sphi, cphi);
             const float tk = aniso ? Aniso_Factor(at, hr) : 1.0f;
-            const float c = tk * std::cos(phi);
-            const float s = centre ? 0.0f : tk * std::sin(phi);
-            const float sr = tk * std::sin(phi);
+            const float c = tk * cphi;
+            const float sr = tk * sphi;
+            const float s = centre ? 0.0f : sr;
             w.a += c;
             w.b += s;
             if (!deriv) continue;

@@ -7,6 +7,7 @@
 
 #include "math/trigonometry.hpp"
 #include "reflections/hkl_tests.hpp"
+#include "sfac/sincos_cycles.hpp"
 #include "sfac_internal.hpp"
 
 namespace TSML_SFac_Tables {
@@ -71,17 +72,19 @@ void Calc_Table_OTF(SF_Tables& T, const Hkl_Sf_List_Type& Reflex, const Atom_Lis
 
 namespace {
 
-// Cosine and sine sums of one atom at reflection i over the reduced operators.
+// Cosine and sine sums of one atom at reflection i over the reduced operators; the same arithmetic,
+// in the same order, as the loop over atoms of Calc_Table_AB, so that an update equals a full pass.
 inline void atom_sums(const SF_Tables& T, int i, const Atom_Type& a, bool aniso, bool centre, float& cs, float& sn) {
     float c = 0.0f, s = 0.0f;
     const Hkl3* hr = T.HR.data() + T.op_at(1, i);
     const float* ht = T.HTR.data() + T.op_at(1, i);
     for (int k = 0; k < T.N_Ops; ++k) {
         const float arg = float(hr[k][0]) * a.X[0] + float(hr[k][1]) * a.X[1] + float(hr[k][2]) * a.X[2] + ht[k];
-        const float phi = Two_Pi_Times(arg);
+        float sk, ck;
+        Sincos_Cycles(arg, sk, ck);
         const float tk = aniso ? Aniso_Factor(a, hr[k]) : 1.0f;
-        c += tk * std::cos(phi);
-        if (!centre) s += tk * std::sin(phi);
+        c += tk * ck;
+        if (!centre) s += tk * sk;
     }
     cs = c;
     sn = s;
@@ -96,17 +99,54 @@ void Calc_Atom_AB(SF_Tables& T, int j, const Atom_List_Type& Atm, const SpaceGro
     for (int i = 1; i <= T.N_Refl; ++i) atom_sums(T, i, a, aniso, centre, T.Ajh[T.at(j, i)], T.Bjh[T.at(j, i)]);
 }
 
+namespace {
+
+// One operator's terms added to the cosine and sine sums of every atom of one reflection.
+void accumulate_operator(int n, const float* __restrict x, const float* __restrict y, const float* __restrict z,
+                         const float* __restrict tk, float h0, float h1, float h2, float ht, float* __restrict aj,
+                         float* __restrict bj) {
+    for (int j = 0; j < n; ++j) {
+        float sk, ck;
+        Sincos_Cycles(h0 * x[j] + h1 * y[j] + h2 * z[j] + ht, sk, ck);
+        aj[j] += tk[j] * ck;
+        bj[j] += tk[j] * sk;
+    }
+}
+
+} // namespace
+
 void Calc_Table_AB(SF_Tables& T, int N_Refl, const Atom_List_Type& Atm, const SpaceGroup_Type& Grp) {
     std::fill(T.Ajh.begin(), T.Ajh.end(), 0.0f);
     std::fill(T.Bjh.begin(), T.Bjh.end(), 0.0f);
     const int n_refl = std::clamp(N_Refl, 0, T.N_Refl);
-    const int n_atoms = std::min(TSML_Atoms::Atom_Count(Atm), T.N_Atoms);
+    const int n = std::min(TSML_Atoms::Atom_Count(Atm), T.N_Atoms);
     const bool centre = Grp.Centric_Code == 2;
-    for (int i = 1; i <= n_refl; ++i)
-        for (int j = 1; j <= n_atoms; ++j) {
-            const Atom_Type& a = Atm.Atoms[j - 1];
-            atom_sums(T, i, a, Is_Aniso(a), centre, T.Ajh[T.at(j, i)], T.Bjh[T.at(j, i)]);
+    // Coordinates by axis and the anisotropic factors of one operator, so that the loop over atoms
+    // runs on contiguous arrays.
+    std::vector<float>& w = T.Work;
+    w.assign(static_cast<std::size_t>(4) * n, 1.0f);
+    float* x = w.data();
+    float* y = x + n;
+    float* z = y + n;
+    float* tk = z + n;
+    std::vector<int> aniso;
+    for (int j = 0; j < n; ++j) {
+        x[j] = Atm.Atoms[j].X[0], y[j] = Atm.Atoms[j].X[1], z[j] = Atm.Atoms[j].X[2];
+        if (Is_Aniso(Atm.Atoms[j])) aniso.push_back(j);
+    }
+    for (int i = 1; i <= n_refl; ++i) {
+        float* aj = T.Ajh.data() + T.at(1, i);
+        float* bj = T.Bjh.data() + T.at(1, i);
+        for (int k = 1; k <= T.N_Ops; ++k) {
+            const Hkl3 hr = T.HR[T.op_at(k, i)];
+            const float ht = T.HTR[T.op_at(k, i)];
+            for (int j : aniso) tk[j] = Aniso_Factor(Atm.Atoms[j], hr);
+            const float h0 = float(hr[0]), h1 = float(hr[1]), h2 = float(hr[2]);
+            accumulate_operator(n, x, y, z, tk, h0, h1, h2, ht, aj, bj);
         }
+    }
+    // With the centre at the origin the sine sums vanish with the inverted half of the operators.
+    if (centre) std::fill(T.Bjh.begin(), T.Bjh.end(), 0.0f);
 }
 
 namespace {

@@ -162,7 +162,7 @@ TEST(SfListEntries, ForbiddenReflectionsOfACentredLatticeAreZeroOnEveryPath) {
         Calc_SF_List(T, atoms, g, r, "XRA", 0.70932f);
         ASSERT_FALSE(Err_SFac.Err_Flag);
         SF_Tables S;
-        Init_Form_Factor_Tables(S, atoms, {.Mode = "XRA", .Lambda = 0.70932f});
+        Init_Form_Factor_Tables(S, atoms, {"XRA", 0.70932f});
         int forbidden = 0;
         for (const auto& x : r.Reflections) {
             const bool allowed = Centring_Factor({float(x.Hkl[0]), float(x.Hkl[1]), float(x.Hkl[2])}, g) != 0.0f;

@@ -97,7 +97,7 @@ TEST(SfReflection, SameSquaredModulusAsTheListPath) {
         SF_Tables T;
         Calc_SF_List(T, atoms, g, r, "XRA", s.lambda);
         SF_Tables S;
-        Init_Form_Factor_Tables(S, atoms, {.Mode = "XRA", .Lambda = s.lambda});
+        Init_Form_Factor_Tables(S, atoms, {"XRA", s.lambda});
         ASSERT_FALSE(Err_SFac.Err_Flag);
         float largest = 0;
         for (const auto& x : r.Reflections) largest = std::max(largest, x.F_Calc * x.F_Calc);
@@ -118,7 +118,9 @@ TEST(SfReflection, SameSquaredModulusAsTheListPath) {
             const float mean = 0.5f * (x.F_Calc * x.F_Calc + minus.F_Calc * minus.F_Calc);
             EXPECT_NEAR(powder, mean, tol);
             EXPECT_NEAR(table_p, mean, tol);
-            if (g.Centric_Code == 2) EXPECT_NEAR(powder, single, tol);
+            if (g.Centric_Code == 2) {
+                EXPECT_NEAR(powder, single, tol);
+            }
         }
     }
 }
@@ -135,7 +137,7 @@ TEST(SfReflection, DerivativesAgreeWithCentralDifferences) {
                     const float sv = TSML_Hkl_Tools::Refl_Sin_Theta_Lambda(h, cell);
                     const char* code = rad == 'X' ? "XRA" : rad == 'N' ? "NUC" : "ELE";
                     SF_Tables S;
-                    Init_Form_Factor_Tables(S, Three(), {.Mode = code, .Lambda = s.lambda});
+                    Init_Form_Factor_Tables(S, Three(), {code, s.lambda});
                     Check_Derivatives(Three(), [&](const Atom_List_Type& a, std::span<float> d) {
                         float v = 0;
                         Calc_SF_Reflection(S, mode, rad, h, sv * sv, a, g, v, d);
@@ -164,7 +166,7 @@ TEST(SfReflection, RulesOfTheDerivativeArray) {
     const Hkl3 h{1, 2, 3};
     const float s2 = 0.05f;
     SF_Tables S;
-    Init_Form_Factor_Tables(S, Three(), {.Mode = "XRA", .Lambda = 1.54059f});
+    Init_Form_Factor_Tables(S, Three(), {"XRA", 1.54059f});
     auto deriv = [&](const Atom_List_Type& a, int times = 1) {
         std::vector<float> d(4, 0.0f);
         float v;
@@ -200,7 +202,7 @@ TEST(SfReflection, ZeroOccupancyHasAFiniteOccupancyDerivative) {
     SF_Tables S;
     Atom_List_Type atoms = Three();
     atoms.Atoms[2].Occ = 0.0f;
-    Init_Form_Factor_Tables(S, atoms, {.Mode = "NUC"});
+    Init_Form_Factor_Tables(S, atoms, {"NUC"});
     atoms.Atoms[2].Occ_Code = 1, atoms.Atoms[2].Occ_Mult = 1;
     std::vector<float> d(1, 0.0f);
     float v0, v1, v2;
@@ -217,7 +219,7 @@ TEST(SfReflection, RadiationLettersAndTablesThatDoNotFitAreRefused) {
     const SpaceGroup_Type g = Group("P 21 21 21");
     SF_Tables S;
     const Atom_List_Type atoms = Three();
-    Init_Form_Factor_Tables(S, atoms, {.Mode = "XRA"});
+    Init_Form_Factor_Tables(S, atoms, {"XRA"});
     struct Case {
         char radiation;
         const char* text;

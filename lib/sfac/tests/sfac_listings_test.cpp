@@ -48,9 +48,9 @@ TEST(SfacListings, ScatteringFactorListingsByRadiation) {
         std::ostringstream out;
         SF_Tables T;
         if (c.single)
-            Init_Form_Factor_Tables(T, Listing_Atoms(), {.Mode = c.mode, .Lambda = c.lambda, .Out = &out});
+            Init_Form_Factor_Tables(T, Listing_Atoms(), {c.mode, c.lambda, &out});
         else
-            Init_SF_Tables(T, r, Listing_Atoms(), g, {.Mode = c.mode, .Lambda = c.lambda, .Out = &out});
+            Init_SF_Tables(T, r, Listing_Atoms(), g, {c.mode, c.lambda, &out});
         ASSERT_FALSE(Err_SFac.Err_Flag) << Err_SFac.message();
         Expect_Golden(out.str(), c.file);
     }
@@ -59,7 +59,7 @@ TEST(SfacListings, ScatteringFactorListingsByRadiation) {
     bad.Atoms[1].Sfac_Symbol = "o2-x";
     std::ostringstream out;
     SF_Tables T;
-    Init_SF_Tables(T, r, bad, g, {.Mode = "XRA", .Out = &out});
+    Init_SF_Tables(T, r, bad, g, {"XRA", std::nullopt, &out});
     EXPECT_EQ(Err_SFac.message(), "The Species o2-x was not found");
     Expect_Golden(out.str(), "listing_xray_missing.txt");
 }

@@ -36,8 +36,8 @@ TEST(SfacTables, InversionFactorInTheTablesAndCentringFactorPerReflection) {
     ASSERT_EQ(fcc.Lattice_Count, 4);
     const float lambda = 1.54059f;
     SF_Tables a, b;
-    Init_SF_Tables(a, s.refl, s.atoms, fcc, {.Mode = "XRA", .Lambda = lambda});
-    Init_SF_Tables(b, s.refl, s.atoms, p1, {.Mode = "XRA", .Lambda = lambda});
+    Init_SF_Tables(a, s.refl, s.atoms, fcc, {"XRA", lambda});
+    Init_SF_Tables(b, s.refl, s.atoms, p1, {"XRA", lambda});
     ASSERT_FALSE(Err_SFac.Err_Flag);
     for (int i = 1; i <= s.refl.Count; ++i) {
         const auto& h = s.refl.at(i).Hkl;
@@ -55,13 +55,13 @@ TEST(SfacTables, WhatEachRadiationLeaves) {
     Small s;
     const SpaceGroup_Type g = Group("P -1");
     SF_Tables T;
-    Init_SF_Tables(T, s.refl, s.atoms, g, {.Mode = "XRA", .Lambda = 1.54059f});
+    Init_SF_Tables(T, s.refl, s.atoms, g, {"XRA", 1.54059f});
     ASSERT_NE(T.AFPP[0], 0.0f);
-    Init_SF_Tables(T, s.refl, s.atoms, g, {.Mode = "ele"});
+    Init_SF_Tables(T, s.refl, s.atoms, g, {"ele"});
     ASSERT_FALSE(Err_SFac.Err_Flag);
     EXPECT_EQ(T.List_Setup.Radiation, "ELE");
     for (float v : T.AFPP) EXPECT_EQ(v, 0.0f);
-    Init_SF_Tables(T, s.refl, s.atoms, g, {.Mode = "neu"});
+    Init_SF_Tables(T, s.refl, s.atoms, g, {"neu"});
     ASSERT_FALSE(Err_SFac.Err_Flag);
     for (float v : T.AF0) EXPECT_EQ(v, 0.0f);
     EXPECT_NEAR(T.AFP[0], 2 * 0.945f, 1e-6); // Fe, times the inversion factor
@@ -113,9 +113,9 @@ TEST(SfacTables, UnknownCodesAndMissingSpeciesAreReported) {
                           Case{"", true, "Unknown radiation code:"}}) {
         SF_Tables T;
         if (c.single)
-            Init_Form_Factor_Tables(T, s.atoms, {.Mode = c.mode});
+            Init_Form_Factor_Tables(T, s.atoms, {c.mode});
         else
-            Init_SF_Tables(T, s.refl, s.atoms, g, {.Mode = c.mode});
+            Init_SF_Tables(T, s.refl, s.atoms, g, {c.mode});
         EXPECT_TRUE(Err_SFac.Err_Flag) << c.mode;
         EXPECT_EQ(Err_SFac.message(), c.text);
         EXPECT_FALSE(T.Tables_Ready);
@@ -127,9 +127,9 @@ TEST(SfacTables, UnknownCodesAndMissingSpeciesAreReported) {
     Init_SF_Tables(T, s.refl, bad, g);
     EXPECT_EQ(Err_SFac.message(), "The Species qq   was not found");
     EXPECT_FALSE(T.List_Setup.Ready);
-    Init_SF_Tables(T, s.refl, bad, g, {.Mode = "NUC"});
+    Init_SF_Tables(T, s.refl, bad, g, {"NUC"});
     EXPECT_EQ(Err_SFac.message(), "The Fermi Length of Species QQ   was not found");
-    Init_Form_Factor_Tables(T, bad, {.Mode = "ELE"});
+    Init_Form_Factor_Tables(T, bad, {"ELE"});
     EXPECT_EQ(Err_SFac.message(), "The Species qq   was not found");
     EXPECT_FALSE(T.Single_Setup.Ready);
 }

@@ -69,6 +69,7 @@ struct SF_Tables {
     std::vector<float> Part_B;
     std::string Part_Kernel;  // "XRA" or "NUC": which kernel the partial sums belong to; empty when stale
     bool Sums_Ready = false;  // OTF, Ajh and Bjh hold the values of the last full calculation
+    std::vector<float> Work;  // scratch of the kernels, kept to spare an allocation per call
 
     // Single-reflection path.
     int N_Species = 0;
@@ -102,6 +103,8 @@ struct Setup_Options {
     std::string_view Mode = "XRA";
     std::optional<float> Lambda;
     std::ostream* Out = nullptr;
+    Setup_Options(std::string_view mode = "XRA", std::optional<float> lambda = std::nullopt, std::ostream* out = nullptr)
+        : Mode(mode), Lambda(lambda), Out(out) {}
 };
 
 // Allocates and fills the list-path tables for these reflections, atoms and group.
