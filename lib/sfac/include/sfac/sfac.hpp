@@ -6,5 +6,6 @@
 #include "sfac/sf_list_entries.hpp"
 #include "sfac/sf_reflection.hpp"
 #include "sfac/sfac_kernels.hpp"
+#include "sfac/sincos_cycles.hpp"
 #include "sfac/sfac_listings.hpp"
 #include "sfac/sfac_tables.hpp"

@@ -14,8 +14,6 @@ namespace TSML_SFac_Tables {
 // f0(s) = a1 exp(-b1 s^2) + ... + a4 exp(-b4 s^2) + c, s = sin(theta)/lambda.
 float Xray_Form_Factor(float s, const std::array<float, 4>& a, const std::array<float, 4>& b, float c);
 
-// 2 pi times an argument summed in single precision: the product in double, rounded to single.
-inline float Two_Pi_Times(float arg) { return static_cast<float>(6.283185307179586 * static_cast<double>(arg)); }
 // exp(-(b11 h^2 + b22 k^2 + b33 l^2 + 2 b12 hk + 2 b13 hl + 2 b23 kl)) for an "aniso" atom, else 1.
 float Aniso_Factor(const Atom_Type& atom, const Hkl3& h);
 float Aniso_Factor(const Atom_Type& atom, const std::array<float, 3>& h);
