@@ -99,7 +99,11 @@ std::vector<Listed_Species> listed(const Species_Scan& s, const Atom_List_Type& 
     return out;
 }
 
-bool list_fits(const SF_Tables& T, const Hkl_Sf_List_Type& Reflex, const Atom_List_Type& Atm) {
+// The list tables are about to change outside a set-up: what they were built for no longer holds.
+bool list_fits(SF_Tables& T, const Hkl_Sf_List_Type& Reflex, const Atom_List_Type& Atm) {
+    T.List_Setup.Ready = false;
+    T.Sums_Ready = false;
+    T.Part_Kernel.clear();
     if (detail::List_Tables_Fit(T, TSML_Atoms::Atom_Count(Atm), detail::Refl_Count(Reflex))) return true;
     Err_SFac.set(Not_Set_Up_Text);
     return false;
@@ -214,6 +218,7 @@ void Set_Fermi_Lengths(std::vector<float>& afp, const Atom_List_Type& Atm, std::
 void Set_Species_Coefficients(SF_Tables& T, const Atom_List_Type& Atm, std::optional<float> Lambda, bool Electron,
                               std::ostream* Out) {
     Err_SFac.reset();
+    T.Single_Setup.Ready = false;
     const int n = TSML_Atoms::Atom_Count(Atm);
     const Species_Scan s = scan_species(Atm);
     if (!s.missing.empty()) {
