@@ -129,7 +129,8 @@ void Calc_Table_AB(SF_Tables& T, int N_Refl, const Atom_List_Type& Atm, const Sp
     float* y = x + n;
     float* z = y + n;
     float* tk = z + n;
-    std::vector<int> aniso;
+    std::vector<int>& aniso = T.Work_Index;
+    aniso.clear();
     for (int j = 0; j < n; ++j) {
         x[j] = Atm.Atoms[j].X[0], y[j] = Atm.Atoms[j].X[1], z[j] = Atm.Atoms[j].X[2];
         if (Is_Aniso(Atm.Atoms[j])) aniso.push_back(j);
@@ -236,7 +237,8 @@ void Sum_SF_Changed(SF_Tables& T, Hkl_Sf_List_Type& Reflex, bool Neutron, int Ce
         full_sum(T, Reflex, Neutron, Centric_Code);
         return;
     }
-    std::vector<int> blocks;
+    std::vector<int>& blocks = T.Work_Index;
+    blocks.clear();
     for (int j : Changed_Atoms) blocks.push_back((j - 1) / SF_Tables::Block_Atoms);
     std::sort(blocks.begin(), blocks.end());
     blocks.erase(std::unique(blocks.begin(), blocks.end()), blocks.end());

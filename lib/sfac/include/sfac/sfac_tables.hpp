@@ -69,7 +69,8 @@ struct SF_Tables {
     std::vector<float> Part_B;
     std::string Part_Kernel;  // "XRA" or "NUC": which kernel the partial sums belong to; empty when stale
     bool Sums_Ready = false;  // OTF, Ajh and Bjh hold the values of the last full calculation
-    std::vector<float> Work;  // scratch of the kernels, kept to spare an allocation per call
+    std::vector<float> Work;      // scratch of the kernels, kept to spare an allocation per call
+    std::vector<int> Work_Index;
 
     // Single-reflection path.
     int N_Species = 0;
