@@ -125,6 +125,20 @@ TEST(SfReflection, SameSquaredModulusAsTheListPath) {
     }
 }
 
+TEST(SfReflection, WithoutAnomalousTermsPowderEqualsSingleCrystal) {
+    const auto cell = Cell({6.3f, 7.7f, 8.9f, 90, 90, 90});
+    const SpaceGroup_Type g = Group("P 21 21 21");
+    SF_Tables S;
+    Init_Form_Factor_Tables(S, Three(), {"XRA"});
+    for (Hkl3 h : {Hkl3{1, 2, 3}, Hkl3{2, -1, 1}, Hkl3{-3, 1, 2}}) {
+        const float sv = TSML_Hkl_Tools::Refl_Sin_Theta_Lambda(h, cell);
+        float p = 0, s = 0;
+        Calc_SF_Reflection(S, 'P', 'X', h, sv * sv, Three(), g, p);
+        Calc_SF_Reflection(S, 'S', 'X', h, sv * sv, Three(), g, s);
+        EXPECT_NEAR(p, s, 1e-5f * s);
+    }
+}
+
 TEST(SfReflection, DerivativesAgreeWithCentralDifferences) {
     const auto cell = Cell({6.3f, 7.7f, 8.9f, 90, 97.0f, 90});
     for (const Setting& s : {Setting{"P 21 21 21", 1.54059f}, Setting{"P 1 21/c 1", 1.54059f}}) {

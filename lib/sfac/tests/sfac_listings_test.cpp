@@ -109,3 +109,11 @@ TEST(SfacListings, StructureFactorList) {
     const std::string e = empty.str();
     EXPECT_EQ(std::count(e.begin(), e.end(), '\n'), 5);
 }
+
+TEST(SfacListings, ASpeciesCountBeyondThreeDigitsIsAsterisks) {
+    const auto* fe = TSML_Element_Tables::Find_Xray_Form(TSML_Element_Tables::Xray_Form_Table_Rows(), "fe");
+    std::vector<Listed_Species> many(1000, Listed_Species{"Fe", fe, 0, 0});
+    std::ostringstream out;
+    Write_Xray_Listing_Table(out, many);
+    EXPECT_NE(out.str().find("   Number of chemically different species: ***\n"), std::string::npos);
+}
