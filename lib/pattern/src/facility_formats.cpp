@@ -125,7 +125,7 @@ void Read_Pattern_Nls(std::istream& unit, Diffraction_Pattern& pattern) {
     bool first = true;
     do {
         if (!lines.next(line, 132)) {
-            fail(limits_error);
+            fail(limits_error, lines.line_number());
             return;
         }
         line = left_trim(line);

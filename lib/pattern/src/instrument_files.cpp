@@ -35,14 +35,14 @@ void Read_Pattern_RK2(std::istream& unit, Diffraction_Pattern& pattern) {
     Line_Cursor lines(unit);
     std::string_view l1, l2, l3, line;
     if (!lines.next(l1, 180) || !lines.next(l2, 180) || !lines.next(l3, 180)) {
-        fail(Instr_Error_2);
+        fail(Instr_Error_2, lines.line_number());
         return;
     }
     set_text(pattern.title, std::string(right_trim(l2)) + " " + std::string(right_trim(l3)));
     static const Tessera::Read_Format_Plan head("(F13.0,10X,F8.3,45X,F9.3,F9.3,F9.3,F9.3)");
     float ignored = 0.0f;
     if (!lines.next(line)) {
-        fail(Instr_Error);
+        fail(Instr_Error, lines.line_number());
         return;
     }
     Read_Result r = fixed_record(line, head,
@@ -56,12 +56,12 @@ void Read_Pattern_RK2(std::istream& unit, Diffraction_Pattern& pattern) {
     int n = 0;
     if (!lines.next(line) ||
         (r = fixed_record(line, count_plan, std::vector<Tessera::Read_Target>{&n})) != Read_Result::Ok) {
-        fail(Instr_Error);
+        fail(Instr_Error, lines.line_number());
         return;
     }
     pattern.npts = n;
     if (n < 1) {
-        fail(Points_Error);
+        fail(Points_Error, lines.line_number());
         return;
     }
     Alloc_Pattern_Arrays(pattern, n);
@@ -75,7 +75,7 @@ void Read_Pattern_RK2(std::istream& unit, Diffraction_Pattern& pattern) {
     }
     pattern.xmax = pattern.xmin + static_cast<float>(n - 1) * pattern.step;
     if (!lines.next(line)) {
-        fail(Instr_Error);
+        fail(Instr_Error, lines.line_number());
         return;
     }
     for (int i = 0; i < n; ++i) {
@@ -93,17 +93,17 @@ void Read_Pattern_RM2(std::istream& unit, Diffraction_Pattern& pattern) {
     const char* const error = " Error in Intensity file, check your instr parameter! ";
     std::string_view line;
     if (!lines.next(line, 180)) {
-        fail(error);
+        fail(error, lines.line_number());
         return;
     }
     set_text(pattern.title, line);
     if (!lines.next(line) || !lines.next(line)) {
-        fail(error);
+        fail(error, lines.line_number());
         return;
     }
     do {
         if (!lines.next(line)) {
-            fail(error);
+            fail(error, lines.line_number());
             return;
         }
     } while (starts_with(line, "!"));
@@ -162,7 +162,7 @@ void Read_Pattern_RK1(std::istream& unit, Diffraction_Pattern& pattern) {
     Line_Cursor lines(unit);
     std::string_view line;
     if (!lines.next(line, 180)) {
-        fail(Instr_Error);
+        fail(Instr_Error, lines.line_number());
         return;
     }
     set_text(pattern.title, line);
@@ -196,7 +196,7 @@ void Read_Pattern_RK1(std::istream& unit, Diffraction_Pattern& pattern) {
     std::vector<Tessera::Read_Target> t;
     while (lines_read < allowed) {
         if (!lines.next(line)) {
-            fail(Instr_Error);
+            fail(Instr_Error, lines.line_number());
             return;
         }
         t.clear();
@@ -215,7 +215,7 @@ void Read_Pattern_RK1(std::istream& unit, Diffraction_Pattern& pattern) {
     const int n = marker ? 10 * (lines_read - 1) - 10 : 10 * allowed - 10;
     if (n < 1) {
         pattern.npts = n;
-        fail(Points_Error);
+        fail(Points_Error, lines.line_number());
         return;
     }
     shrink_arrays(pattern, n);

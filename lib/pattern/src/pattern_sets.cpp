@@ -11,6 +11,7 @@
 
 #include "math/fixed_text.hpp"
 #include "math/text_basics.hpp"
+#include "pattern/read_by_mode.hpp"
 #include "reader_input.hpp"
 
 namespace TSML_Diffraction_Patterns {
@@ -25,18 +26,6 @@ const char* const Data_Error = " Error reading an ISIS profile DATA file";
 bool bank_start(std::string_view line) { return starts_with(left_trim(line), "BANK"); }
 
 bool blank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
-
-// The directory (with its final separator, "./" without one) and the name; both separators count.
-void name_record(Diffraction_Pattern& p, std::string_view filename) {
-    const auto cut = filename.find_last_of("/\\");
-    if (cut == std::string_view::npos) {
-        p.file_name = std::string(filename);
-        p.file_path = "./";
-    } else {
-        p.file_name = std::string(filename.substr(cut + 1));
-        p.file_path = std::string(filename.substr(0, cut + 1));
-    }
-}
 
 // One bank's data lines into p (room for its line count); false with the error set.
 bool read_bank(Line_Cursor& lines, Diffraction_Pattern& p, int room, float factor, bool ralf) {
@@ -124,7 +113,7 @@ void Read_Pattern_Isis(std::istream& unit, std::span<Diffraction_Pattern> patter
     const int capacity = std::min<int>(count, static_cast<int>(patterns.size()));
     if (capacity < 1 || capacity < banks) {
         count = 0;
-        fail(" Error in Intensity file, wrong number of patterns !");
+        fail(" Error in Intensity file, wrong number of patterns !", lines.line_number());
         return;
     }
     count = 0;
@@ -182,7 +171,7 @@ bool open_set(std::string_view filename, std::span<Diffraction_Pattern> patterns
         fail(" Error opening the file " + name);
         return false;
     }
-    for (auto& p : patterns) name_record(p, filename);
+    for (auto& p : patterns) Split_Pattern_File_Name(filename, p.file_path, p.file_name);
     return true;
 }
 

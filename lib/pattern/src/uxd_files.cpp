@@ -59,7 +59,7 @@ void Read_Pattern_Socabim(std::istream& unit, Diffraction_Pattern& pattern) {
     bool counted = false;
     while (mode == Block::None) {
         if (!lines.next(line, 132)) {
-            fail(Mode_Error);
+            fail(Mode_Error, lines.line_number());
             return;
         }
         if (blank(line)) continue;
@@ -101,17 +101,17 @@ void Read_Pattern_Socabim(std::istream& unit, Diffraction_Pattern& pattern) {
     // Lines after the data keyword that hold "=" are headings, not data.
     if (line.find('=') != std::string_view::npos) {
         if (!next_non_blank(lines, line)) {
-            fail(Mode_Error);
+            fail(Mode_Error, lines.line_number());
             return;
         }
         if (mode != Block::Cps && line.find('=') != std::string_view::npos && !next_non_blank(lines, line)) {
-            fail(Instr_Error);
+            fail(Instr_Error, lines.line_number());
             return;
         }
     }
     if (!counted) {
         if (!(pattern.step > 1.0e-6f) || !std::isfinite(pattern.xmin)) {
-            fail(" Error in Intensity file, Number of points negative or zero!");
+            fail(" Error in Intensity file, Number of points negative or zero!", lines.line_number());
             return;
         }
         // Room for a scan up to 160 degrees; storage only, the arrays grow to the values read.
@@ -120,7 +120,7 @@ void Read_Pattern_Socabim(std::istream& unit, Diffraction_Pattern& pattern) {
             return;
     }
     if (!next_non_blank(lines, line)) {
-        fail(Instr_Error);
+        fail(Instr_Error, lines.line_number());
         return;
     }
     char sep = 0;
@@ -145,7 +145,7 @@ void Read_Pattern_Socabim(std::istream& unit, Diffraction_Pattern& pattern) {
             int nw = 0;
             TSML_Text_Tools::Split_Words(line, words, nw);
             if (nw < 1) {
-                fail(Instr_Error);
+                fail(Instr_Error, lines.line_number());
                 return;
             }
             row.assign(static_cast<std::size_t>(nw), 0.0f);
@@ -196,7 +196,7 @@ void Read_Pattern_Socabim(std::istream& unit, Diffraction_Pattern& pattern) {
         pattern.x[k] = pattern.xmin + static_cast<float>(i) * pattern.step;
     }
     Set_Intensity_Limits(pattern);
-    if (surplus) fail(" Error in Intensity file: more counts than _STEPCOUNT");
+    if (surplus) fail(" Error in Intensity file: more counts than _STEPCOUNT", lines.line_number());
 }
 
 } // namespace TSML_Diffraction_Patterns

@@ -35,6 +35,7 @@ void Read_Pattern_Time_Variable(std::istream& unit, Diffraction_Pattern& pattern
     }
     if (!allocate_range(pattern, lim, 1.5f, error, lines.line_number())) return;
     const int n = pattern.npts;
+    const int first_data_line = lines.line_number() + 1;
     std::vector<float> time(static_cast<std::size_t>(n), 0.0f);
     static const Tessera::Read_Format_Plan plan("(5(F6.0,F10.0))");
     r = fixed_points(lines, n, 5, plan, [&](int first, int cnt, std::vector<Tessera::Read_Target>& t) {
@@ -51,7 +52,7 @@ void Read_Pattern_Time_Variable(std::istream& unit, Diffraction_Pattern& pattern
     for (int i = 0; i < n; ++i) {
         const auto k = static_cast<std::size_t>(i);
         if (time[k] < 1.0e-6f) {
-            fail(" Zero time in *.DAT ");
+            fail(" Zero time in *.DAT ", first_data_line + i / 5);
             return;
         }
         pattern.x[k] = pattern.xmin + static_cast<float>(i) * pattern.step;

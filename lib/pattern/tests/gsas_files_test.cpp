@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "pattern/gsas_files.hpp"
+#include "pbso4_reference.hpp"
 #include "reader_fixture.hpp"
 
 using namespace TSML_Diffraction_Patterns;
@@ -32,29 +33,22 @@ std::string alt_lines(const std::vector<std::array<double, 3>>& v) {
 } // namespace
 
 TEST(Gsas, PbSO4MatchesNumpyReading) {
-    std::ifstream f(std::string(TESSERA_TEST_DATA) + "/../../../../examples/pbso4/PBSO4.XRA", std::ios::binary);
+    std::ifstream f(Pbso4_Data::Pbso4, std::ios::binary);
     ASSERT_TRUE(f.good());
     Diffraction_Pattern p;
     Read_Pattern_Gsas(f, p);
     ASSERT_FALSE(failed()) << error_text();
-    std::ifstream ref(std::string(TESSERA_TEST_DATA) + "/pbso4_gsas_reference.txt");
-    std::string comment;
-    std::getline(ref, comment);
-    int n = 0;
-    float xmin = 0, step = 0;
-    ref >> n >> xmin >> step;
-    ASSERT_EQ(p.npts, n);
-    EXPECT_EQ(p.xmin, xmin);
-    EXPECT_EQ(p.step, step);
+    const auto ref = Pbso4_Data::pbso4_reference();
+    ASSERT_EQ(ref.size(), 6001u);
+    ASSERT_EQ(p.npts, 6001);
+    EXPECT_FLOAT_EQ(p.xmin, 10.0f);
+    EXPECT_FLOAT_EQ(p.step, 0.025f);
     EXPECT_TRUE(p.constant_step);
     EXPECT_EQ(p.title.trimmed().substr(0, 23), "  10.000   0.025 159.00");
-    for (int i = 0; i < n; ++i) {
-        float x = 0, y = 0, v = 0;
-        ref >> x >> y >> v;
-        const auto k = static_cast<std::size_t>(i);
-        ASSERT_EQ(p.x[k], x) << i;
-        ASSERT_EQ(p.y[k], y) << i;
-        ASSERT_EQ(p.sigma[k], v) << i;
+    for (std::size_t i = 0; i < ref.size(); ++i) {
+        ASSERT_EQ(p.x[i], ref[i].x) << i;
+        ASSERT_EQ(p.y[i], ref[i].y) << i;
+        ASSERT_EQ(p.sigma[i], ref[i].v) << i;
     }
 }
 

@@ -8,9 +8,11 @@
 
 #include "pattern/pattern_writers.hpp"
 #include "pattern/read_by_mode.hpp"
+#include "pbso4_reference.hpp"
 #include "scratch_dir.hpp"
 
 using namespace TSML_Diffraction_Patterns;
+using namespace Pbso4_Data;
 
 namespace {
 const Test_Support::Scratch_Dir scratch("pattern_read_by_mode");
@@ -177,24 +179,6 @@ TEST(ReadByMode, Failures) {
     EXPECT_EQ(p.instrument.trimmed(), " 10  - XYSIGMA");
     EXPECT_EQ(p.scattering_variable.trimmed(), "2theta");
 }
-
-namespace {
-struct Reference_Point {
-    float x, y, v;
-};
-std::vector<Reference_Point> pbso4_reference() {
-    std::ifstream ref(std::string(TESSERA_TEST_DATA) + "/pbso4_gsas_reference.txt");
-    std::string comment;
-    std::getline(ref, comment);
-    int n = 0;
-    float xmin = 0, step = 0;
-    ref >> n >> xmin >> step;
-    std::vector<Reference_Point> pts(static_cast<std::size_t>(n));
-    for (auto& p : pts) ref >> p.x >> p.y >> p.v;
-    return pts;
-}
-const std::string Pbso4 = std::string(TESSERA_TEST_DATA) + "/../../../../examples/pbso4/PBSO4.XRA";
-} // namespace
 
 TEST(ReadByMode, Pbso4GsasReadsAndWritesBackThroughXydata) {
     const auto ref = pbso4_reference();

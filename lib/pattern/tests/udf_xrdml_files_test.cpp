@@ -125,10 +125,13 @@ TEST(Xrdml, RefusedFiles) {
     no_ratio.erase(no_ratio.find("      <ratioKAlpha2KAlpha1>"), 50);
     std::string after_end = xrdml_file(10.0, 10.4, {"1 2 3 4 5"}, false) + "  </xrdMeasurement>\n" +
                             "<intensities unit=\"counts\">9 9 9 9 9</intensities>\n";
+    std::string empty_value = xrdml_file(10.0, 10.4, {"1 2 3 4 5"});
+    empty_value.replace(empty_value.find("1.5405980"), 9, "");
     struct Case {
         std::string text, message;
     } cases[] = {
         {"<xml>\n", pre + "end of file while trying to read Wavelength"},
+        {empty_value, pre + "unreadable value at line 5"},
         {no_ratio, pre + "end of file while trying to read Wavelength"},
         {xrdml_file(10.0, 10.4, {}), pre + "end of file while trying to read positions axis=\"2Theta\""},
         {xrdml_file(10.0, 10.4, {"1 2 3 4 5", "1 2 3 4"}), pre + "end of file while trying to read \"counts\""},

@@ -60,6 +60,7 @@ TEST(TimeVariable, RefusedFiles) {
         if (c.message == " Zero time in *.DAT") {
             EXPECT_FLOAT_EQ(p.x[1], 10.05f);
             EXPECT_FLOAT_EQ(p.y[1], 10.0f); // still the raw count
+            EXPECT_EQ(Err_Pattern_Place.line, 6); // the line of the point
         }
     }
 }
