@@ -5,6 +5,11 @@
 // (GSAS, UXD, UDF, XRDML with xyconv on the same three, CSV, time-variable).
 //
 // Targets: at least 50 MB/s of text, the 10^6-point XYSigma file in at most 0.5 s, within 2x of xyconv.
+// Figures (RelWithDebInfo, g++ 12, medians of 3 repetitions, wall time, shared 15-core machine at load 29):
+//   XYSigma 10^6 points (32 MB)        240 ms   127 MB/s
+//   free format 10^6 counts (5 MB)      67 ms    72 MB/s
+//   xyconv on the same XYSigma file   1265 ms    (ours 5.3x faster)
+//   XYDATA writer, 10^6 lines         1616 ms    25 MB/s (three F14.5 fields a line through the field writer)
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>

@@ -11,6 +11,7 @@
 #include "math/fortran_read.hpp"
 #include "math/number_scanning.hpp"
 #include "pattern_scan.hpp"
+#include "reader_input.hpp"
 
 namespace TSML_Diffraction_Patterns {
 
@@ -188,7 +189,7 @@ void Read_Pattern_Free(std::istream& unit, Diffraction_Pattern& pat) {
                     return;
                 }
                 const double count = (static_cast<double>(pat.xmax) - pat.xmin) / pat.step + 1.0;
-                if (count > static_cast<double>(Max_Pattern_Points)) {
+                if (count > static_cast<double>(reader_input::point_limit)) {
                     Set_Pattern_Error(" Error in Intensity file, Number of points too large!", line_no);
                     return;
                 }

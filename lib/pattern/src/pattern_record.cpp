@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "math/text_basics.hpp"
+#include "reader_input.hpp"
 
 namespace TSML_Diffraction_Patterns {
 
@@ -107,7 +108,7 @@ bool Checked_Point_Count(double count, std::string_view small_text, int line) {
         Set_Pattern_Error(small_text, line);
         return false;
     }
-    if (count > static_cast<double>(Max_Pattern_Points)) {
+    if (count > static_cast<double>(reader_input::point_limit)) {
         Set_Pattern_Error(" Error in Intensity file, Number of points too large!", line);
         return false;
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 
 #include "pattern/pattern_writers.hpp"
@@ -119,6 +120,10 @@ TEST(ReadByMode, PanalyticalNeedsAKnownExtension) {
     EXPECT_TRUE(p.instrument.blank());
     EXPECT_EQ(p.npts, 3);
     Read_Pattern_File(write("scan", "x\n"), p, "PANALYTICAL");
+    EXPECT_EQ(Err_Pattern.message(), " Unsupported extension for PANALYTICAL mode: (none)");
+    // The extension is the file name's own, never a dot of its folder.
+    std::filesystem::create_directories(scratch.path() / "run.v2");
+    Read_Pattern_File(write("run.v2/scan", "x\n"), p, "PANALYTICAL");
     EXPECT_EQ(Err_Pattern.message(), " Unsupported extension for PANALYTICAL mode: (none)");
     // The six-character key cuts .xrdmlz to the XRDML reader.
     Read_Pattern_File(write("scan.xrdmlz", "x\n"), p, "PANALYTICAL");
