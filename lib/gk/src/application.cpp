@@ -151,6 +151,15 @@ private:
 
 namespace {
 
+// The offscreen platform warns about window-manager requests it cannot serve; those say nothing
+// about the program, everything else goes on to Qt's own handler.
+QtMessageHandler qt_handler = nullptr;
+void filter_qt_messages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (text.startsWith(QLatin1String("This plugin does not support"))) return;
+    if (qt_handler != nullptr) qt_handler(type, context, text);
+    else std::cerr << text.toStdString() << '\n';
+}
+
 QAction* add_item(Window& w, QMenu* menu, const Menu_Item& item) {
     if (item.separator) {
         menu->addSeparator();
@@ -251,7 +260,12 @@ void place_client_dialog(Window& w, int number) {
     d.mode = Show_Mode::Client;
     d.shown = true;
     d.body->setParent(nullptr);
-    w.w->setCentralWidget(d.body); // the window owns the body from here; unload takes it back
+    // A dialog taller than the window scrolls instead of stretching the window past the screen.
+    auto* area = new QScrollArea();
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidget(d.body); // the window owns the body from here; unload takes it back
+    w.w->setCentralWidget(area);
     d.body->show();
     w.canvas = nullptr;
     w.client_dialog = number;
@@ -272,6 +286,7 @@ void init(int argc, char** argv) {
         static char* qt_argv[] = {name, nullptr};
         if (argc > 0 && argv != nullptr) qt_argv[0] = argv[0];
         (void)argc;
+        qt_handler = qInstallMessageHandler(filter_qt_messages);
         s.app = new QApplication(qt_argc, qt_argv);
         QApplication::setQuitOnLastWindowClosed(false);
         QObject::connect(s.app, &QApplication::focusChanged, [](QWidget*, QWidget* now) {

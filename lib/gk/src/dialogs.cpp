@@ -393,8 +393,9 @@ void dialog_unload(int number) {
     const int parent = d.parent;
     if (d.host_window >= 0) {
         auto w = s.windows.find(d.host_window);
-        if (w != s.windows.end() && w->second.w->centralWidget() == d.body) {
-            w->second.w->takeCentralWidget();
+        auto* area = w != s.windows.end() ? qobject_cast<QScrollArea*>(w->second.w->centralWidget()) : nullptr;
+        if (area != nullptr && area->widget() == d.body) {
+            area->takeWidget();
             d.body->setParent(nullptr);
             w->second.client_dialog = 0;
         }

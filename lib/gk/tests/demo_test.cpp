@@ -79,7 +79,13 @@ TEST_F(Demo, ReportFillsTheOutputFieldAndSnapshotsAreTaken) {
     EXPECT_EQ(TSML_Message_Windows::Info_Window_Text(),
               " => Line 1 of the Info Window\r\n => Line 2 of the Info Window\r\n => Line 3 of the Info Window\r\n");
     EXPECT_EQ(gk::toolbar_tooltip(0, D::Cmd_Modal), "Job title");
-    EXPECT_TRUE(gk::hooks::snapshot(0, false, snapshot_path("demo_window_102.png")));
+    EXPECT_TRUE(gk::hooks::snapshot(0, false, snapshot_path("demo_window.png")));
+    EXPECT_TRUE(gk::hooks::snapshot(D::Dialog_Main, true, snapshot_path("demo_dialog_102.png")));
+    // The report's last line is reachable: scrolled to the end, the field shows it.
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* t = qobject_cast<QPlainTextEdit*>(w); t && w->property("gk_field").toInt() == D::Field_Output)
+            t->verticalScrollBar()->setValue(t->verticalScrollBar()->maximum());
+    EXPECT_TRUE(gk::hooks::snapshot(D::Dialog_Main, true, snapshot_path("demo_report_end.png")));
     EXPECT_TRUE(gk::hooks::snapshot(TSML_Message_Windows::Info_Window_Handle, false, snapshot_path("demo_info_window.png")));
     EXPECT_TRUE(gk::hooks::snapshot(D::Dialog_Modeless, true, snapshot_path("demo_dialog_128.png")));
 }
