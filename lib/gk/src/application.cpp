@@ -526,6 +526,23 @@ int text_window_open(const Window_Options& o) {
     return n;
 }
 
+namespace {
+
+// Lines wait in the window's pending text and reach the document in one insertion when Qt is next
+// idle (or when the text is read): each append is O(1), the document's layout runs once per batch.
+void flush_text(Window& w) {
+    if (w.pending_lines == 0) return;
+    QTextCursor c(w.text->document());
+    c.movePosition(QTextCursor::End);
+    if (w.text_lines > 0) c.insertBlock();
+    c.insertText(w.pending);
+    w.text_lines += w.pending_lines;
+    w.pending.clear();
+    w.pending_lines = 0;
+}
+
+} // namespace
+
 void text_window_append(int number, std::string_view line) {
     Window* w = window(number, "text_window_append");
     if (w == nullptr) return;
@@ -533,16 +550,21 @@ void text_window_append(int number, std::string_view line) {
         report("text_window_append: window " + std::to_string(number) + " holds no text");
         return;
     }
-    // A cursor kept at the end: appending does not walk the document.
-    QTextCursor c(w->text->document());
-    c.movePosition(QTextCursor::End);
-    if (w->text_lines++ > 0) c.insertBlock();
-    c.insertText(display_text(line));
+    if (w->pending_lines > 0) w->pending += QLatin1Char('\n');
+    w->pending += display_text(line);
+    ++w->pending_lines;
+    if (w->pending_lines == 1) {
+        QTimer::singleShot(0, w->text, [number]() {
+            auto it = st().windows.find(number);
+            if (it != st().windows.end() && it->second.text != nullptr) flush_text(it->second);
+        });
+    }
 }
 
 std::string text_window_text(int number) {
     Window* w = window(number, "text_window_text");
     if (w == nullptr || w->text == nullptr) return {};
+    flush_text(*w);
     QString t = w->text->toPlainText();
     std::string out;
     if (w->text_lines == 0) return out;

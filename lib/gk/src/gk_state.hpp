@@ -54,6 +54,8 @@ struct Window {
     std::vector<QLabel*> status_parts;
     QPlainTextEdit* text = nullptr; // text windows
     int text_lines = 0;
+    QString pending;              // appended lines not yet in the document
+    int pending_lines = 0;
     QSplitter* splitter = nullptr;
     bool expose_pending = false, resize_pending = false;
     std::array<double, 4> units{0, 0, 1, 1};
