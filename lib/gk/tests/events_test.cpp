@@ -201,3 +201,73 @@ TEST_F(EventsDeath, UnscriptedModalDialogEndsTheRunNamingIt) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace gk_test;
+
+class Input : public Layer {
+protected:
+    static QWidget* widget_of(int dialog, int field) {
+        for (QWidget* w : QApplication::allWidgets())
+            if (w->property("gk_dialog").toInt() == dialog && w->property("gk_field").toInt() == field) return w;
+        return nullptr;
+    }
+};
+
+TEST_F(Input, EnterPressesTheDefaultButton) {
+    gk::dialog_load(202);
+    gk::dialog_show(202, gk::Show_Mode::Semi_Modeless);
+    gk::clear_queue();
+    QWidget* edit = widget_of(202, 1001);
+    ASSERT_NE(edit, nullptr);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(edit, &enter);
+    gk::Message m;
+    do m = gk::wait_message();
+    while (m.type != gk::Push_Button);
+    EXPECT_EQ(m.win, 202);
+    EXPECT_EQ(m.value1, 1);
+}
+
+TEST_F(Input, MouseAndKeysOnAWindowCarryPixelsAndUserUnits) {
+    gk::Window_Options o;
+    o.width = 400;
+    o.height = 200;
+    const int w = gk::window_open_child(o);
+    gk::process_pending();
+    gk::set_user_units(w, 0, 0, 1200, 800);
+    gk::message_enable(gk::Mouse_Move, true);
+    gk::clear_queue();
+    QWidget* canvas = nullptr;
+    for (QWidget* x : QApplication::allWidgets())
+        if (x->isVisible() && x->width() == gk::client_width(w) && x->height() == gk::client_height(w) &&
+            x->hasMouseTracking())
+            canvas = x;
+    ASSERT_NE(canvas, nullptr);
+    const QPointF at(canvas->width() / 4.0, canvas->height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, at, canvas->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(canvas, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, canvas->mapToGlobal(at), Qt::RightButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(canvas, &release); // mouse up is off: dropped at the source
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+    QCoreApplication::sendEvent(canvas, &key);
+    std::vector<gk::Message> got;
+    while (gk::queued_messages() > 0) {
+        const gk::Message m = gk::wait_message();
+        if (m.type != gk::Expose && m.type != gk::Resize) got.push_back(m);
+    }
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].type, gk::Mouse_Down);
+    EXPECT_EQ(got[0].win, w);
+    EXPECT_EQ(got[0].value1, 3);
+    EXPECT_EQ(got[0].gx, canvas->width() / 4);
+    EXPECT_NEAR(got[0].x, 300.0, 1e-9);
+    EXPECT_NEAR(got[0].y, 400.0, 1e-9);
+    EXPECT_EQ(got[1].type, gk::Key_Down);
+    EXPECT_EQ(got[1].value1, 'a');
+}
+
+} // namespace
