@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "gk/menus.hpp"
+#include "gk/message_windows.hpp"
 #include "gk/test_hooks.hpp"
 
 namespace gk {
@@ -371,6 +372,11 @@ void window_close(int number) {
     }
     Window& w = s.windows[number];
     if (w.client_dialog != 0 && dialog_loaded(w.client_dialog)) dialog_unload(w.client_dialog);
+    // Its number may go to another child: the Info Window's routines must not write there.
+    if (number == TSML_Message_Windows::Info_Window_Handle) {
+        TSML_Message_Windows::Info_Window_Handle = -1;
+        TSML_Message_Windows::Info_Window_Open = false;
+    }
     s.windows.erase(number);
     if (s.current_window == number) s.current_window = 0;
 }

@@ -69,6 +69,8 @@ bool is_field_kind(Control_Kind k) {
 
 void field_changed(int dialog, int field) {
     if (st().suppress > 0) return;
+    auto it = st().dialogs.find(dialog);
+    if (it != st().dialogs.end() && it->second->modal_running) return; // no loop of the program serves it
     Message m;
     m.type = Field_Changed;
     m.win = dialog;
