@@ -161,6 +161,18 @@ void filter_qt_messages(QtMsgType type, const QMessageLogContext& context, const
     else std::cerr << text.toStdString() << '\n';
 }
 
+// A menu item or toolbar button sends its command as a type-2 message of its window.
+void connect_command(QAction* a, int window, int command) {
+    a->setData(command);
+    QObject::connect(a, &QAction::triggered, [window, command]() {
+        Message m;
+        m.type = Menu_Select;
+        m.win = window;
+        m.value1 = command;
+        enqueue(m);
+    });
+}
+
 QAction* add_item(Window& w, QMenu* menu, const Menu_Item& item) {
     if (item.separator) {
         menu->addSeparator();
@@ -175,16 +187,8 @@ QAction* add_item(Window& w, QMenu* menu, const Menu_Item& item) {
     a->setStatusTip(to_qt(item.help));
     a->setCheckable(item.checkable || item.checked);
     a->setChecked(item.checked);
-    a->setData(item.command);
-    const int number = w.number, command = item.command;
-    QObject::connect(a, &QAction::triggered, [number, command]() {
-        Message m;
-        m.type = Menu_Select;
-        m.win = number;
-        m.value1 = command;
-        enqueue(m);
-    });
-    w.actions[command] = a;
+    connect_command(a, w.number, item.command);
+    w.actions[item.command] = a;
     return a;
 }
 
@@ -439,15 +443,7 @@ void toolbar_attach(int number, int toolbar, int position) {
             a = it->second; // the menu's own action: the button follows its state
         } else {
             a = new QAction(bar);
-            a->setData(b.command);
-            const int win = number, command = b.command;
-            QObject::connect(a, &QAction::triggered, [win, command]() {
-                Message m;
-                m.type = Menu_Select;
-                m.win = win;
-                m.value1 = command;
-                enqueue(m);
-            });
+            connect_command(a, number, b.command);
             w->actions[b.command] = a;
         }
         const std::string tip = resource_string(b.command);
@@ -652,15 +648,7 @@ bool menu_insert(int after, int command, std::string_view text, int limit) {
     const qsizetype at = list.indexOf(a);
     QAction* before = at + 1 < list.size() ? list[at + 1] : nullptr;
     auto* added = new QAction(to_qt(text), menu);
-    added->setData(command);
-    const int number = w.number;
-    QObject::connect(added, &QAction::triggered, [number, command]() {
-        Message m;
-        m.type = Menu_Select;
-        m.win = number;
-        m.value1 = command;
-        enqueue(m);
-    });
+    connect_command(added, w.number, command);
     menu->insertAction(before, added);
     w.actions[command] = added;
     menu->setProperty("gk_inserted", count + 1);
