@@ -151,3 +151,50 @@ TEST_F(Message_Windows, LibraryRoutinesReachTheWindowsOnlyWhileTheLayerRuns) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace gk_test;
+
+// Without the hooks the boxes and modal dialogs are Qt's own and wait for a click.
+class Without_Hooks : public Layer {
+protected:
+    void SetUp() override {
+        Layer::SetUp();
+        gk::hooks::enable(false);
+    }
+    // Clicks the button with the text when Qt next runs its loop.
+    static void click_later(const char* text) {
+        QTimer::singleShot(20, [t = QString::fromLatin1(text)] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible())
+                    for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+                        if (b->text().remove(QLatin1Char('&')) == t) return b->click();
+        });
+    }
+};
+
+TEST_F(Without_Hooks, BoxButtonsAndModalDialogsAnswerThroughTheResultQuery) {
+    struct Case {
+        gk::Box_Buttons buttons;
+        const char* click;
+        int result;
+    } cases[] = {{gk::Box_Buttons::Yes_No, "No", 2},
+                 {gk::Box_Buttons::Yes_No, "Yes", 1},
+                 {gk::Box_Buttons::Ok_Cancel, "Cancel", 2},
+                 {gk::Box_Buttons::Ok, "OK", 1}};
+    for (const auto& c : cases) {
+        click_later(c.click);
+        EXPECT_EQ(gk::message_box(c.buttons, gk::Box_Icon::Question, 1, "Re-load PCR File?", "Question"), c.result);
+        EXPECT_EQ(gk::dialog_result(), c.result) << c.click;
+    }
+    gk::dialog_load(202);
+    click_later("Cancel");
+    gk::dialog_show(202, gk::Show_Mode::Modal);
+    EXPECT_EQ(gk::dialog_result(), 2);
+    click_later("OK");
+    gk::dialog_show(202, gk::Show_Mode::Modal);
+    EXPECT_EQ(gk::dialog_result(), 1);
+}
+
+} // namespace

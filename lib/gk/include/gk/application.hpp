@@ -62,8 +62,8 @@ std::string toolbar_tooltip(int window, int command);
 void status_text(int part, std::string_view text);
 std::string status_text_of(int window, int part);
 
-// Splits the client area of a window into n panes side by side (vertical false) or stacked; the
-// handles 1..n address them in pane_* calls; returns false on a bad count.
+// Splits the client area of a window into n panes side by side (vertical false) or stacked, each
+// with a handle to drag; their input comes as the window's messages. False on a bad count.
 bool split_window(int window, int panes, bool vertical = false);
 int pane_count(int window);
 
