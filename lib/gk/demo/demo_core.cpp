@@ -290,7 +290,7 @@ std::string report_text() {
         t += line;
         t += "\r\n";
     }
-    t.resize(65500, ' '); // the Parts' fixed-length text, blank-padded
+    t.resize(65500, ' '); // the programs' fixed-length report text, blank-padded
     return t;
 }
 

@@ -1,4 +1,4 @@
-// Dialogs by number and their controls by number: load, fill, show in the Parts' modes, serve, read
+// Dialogs by number and their controls by number: load, fill, show in the programs' modes, serve, read
 // back, unload. The field calls act on the current dialog (dialog_select); a field of another kind
 // than the call expects, or a number not declared, does nothing and sets Err_GK.
 #pragma once
