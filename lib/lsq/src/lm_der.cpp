@@ -1,0 +1,71 @@
+// LM_Der: a Levenberg-Marquardt fit of a parameter list with the model's Jacobian, with standard
+// deviations from the inverse of the normalised final curvature matrix.
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "lm_common.hpp"
+#include "lsq/lm_fits.hpp"
+#include "lsq/minpack.hpp"
+#include "math/fortran_format.hpp"
+#include "math/lu.hpp"
+
+namespace TSML_Optimization_LSQ {
+
+void LM_Der(Residual_Jacobian_Routine model, int m, Fit_Conditions_Type& conditions, Fit_Parameters_Type& parameters,
+            float& chi2, bool /*option*/, std::string& message, std::span<float> residuals) {
+    using namespace detail;
+    const int n = conditions.free_count;
+    chi2 = 1.0E35f;
+    conditions.converged = false;
+    message.clear();
+    if (Improper_Counts(n, m, conditions.tolerance) || Improper_List(parameters, n)) {
+        message = Improper_Input_Message(n, m, conditions.tolerance);
+        return;
+    }
+    Fit_Module_State& s = Lsq_State;
+    s.begin_fit(n, parameters.param_count);
+
+    std::vector<float> x(static_cast<std::size_t>(n)), xstart, sigma(std::size_t(n), 0.0f), fvec(static_cast<std::size_t>(m));
+    std::vector<int> ipvt(std::size_t(n), 0);
+    Read_Free_Vector(parameters, n, x, s.Free_Names);
+    xstart = x;
+    Tessera::Matrix<float> fjac_store(n, m); // row-major n x m: column-major m x n
+    const auto fjac = Tessera::col_major(fjac_store.data.data(), m, n);
+
+    int iflag = 1;
+    model(m, n, x, fvec, fjac, iflag);
+    const float chi2_start = Reduced_Chi2(m, n, fvec);
+
+    int info = 0, nfev = 0, njev = 0;
+    const int maxfev = conditions.max_evaluations;
+    lmder<float>(model, m, n, std::span<float>(x), std::span<float>(fvec), fjac, conditions.tolerance,
+                 conditions.tolerance, 0.0f, maxfev, 1, 100.0f, conditions.nprint, info, nfev, njev, ipvt);
+    chi2 = Reduced_Chi2(m, n, fvec);
+
+    if (Curvature_From_Factor(fjac, ipvt, n, s)) {
+        std::vector<float> d(static_cast<std::size_t>(n));
+        Normalise_Curvature(n, std::bit_cast<float>(std::uint32_t(0x3F800054u)), d, s);
+        bool singular = false;
+        const auto block = s.correl_block(n);
+        TSML_Maths::Invert_Matrix(block, block, singular);
+        if (!singular) {
+            for (int i = 0; i < n; ++i) sigma[i] = std::sqrt(std::fabs(s.corr(i, i) / d[i]));
+        } else {
+            for (int i = 0; i < n; ++i)
+                if (s.corr(i, i) <= 0.0f) {
+                    message = Tessera::format("(a,i3)", {"Final Singular Matrix!, problem with parameter #", i + 1});
+                    info = 0;
+                    break;
+                }
+            Err_Lsq.set(" Singular Matrix at the end of LM_Der for calculating std deviations ...");
+        }
+    }
+    Write_Free_Vector(parameters, n, x, xstart, sigma);
+    Info_Message(info, Driver::Der, chi2_start, conditions.tolerance, maxfev, message, conditions.converged);
+    if (!residuals.empty() && m > 0)
+        for (int i = 0; i < m && i < int(residuals.size()); ++i) residuals[i] = fvec[i];
+}
+
+} // namespace TSML_Optimization_LSQ
