@@ -40,6 +40,19 @@ namespace {
 template <class Real> Real enorm(int n, const Real* x) {
     return TSML_Maths::Euclidean_Norm<Real>(n, std::span<const Real>(x, n > 0 ? std::size_t(n) : 0));
 }
+// MINPACK's machine constants (spmpar, dpmpar). In single precision the published IEEE values are the
+// float epsilon and smallest normal exactly; the double routines carry them as 12-digit decimals, and the
+// double form keeps those so that it takes the same steps as the published library.
+template <class Real> struct Machine;
+template <> struct Machine<float> {
+    static float epsilon() { return std::numeric_limits<float>::epsilon(); }
+    static float dwarf() { return std::numeric_limits<float>::min(); }
+};
+template <> struct Machine<double> {
+    static double epsilon() { return 2.22044604926E-16; }
+    static double dwarf() { return 2.22507385852E-308; }
+};
+
 template <class Real> Real amax1(Real a, Real b) { return std::fmax(a, b); }
 template <class Real> Real amin1(Real a, Real b) { return std::fmin(a, b); }
 
@@ -77,7 +90,7 @@ void lm_iterate(const Model& model, Jacobian jacobian, int m, int n, std::span<R
                 Real factor, int nprint, int& info, int& nfev, std::span<int> ipvt, Lm_Workspace<Real>& w) {
     const Real one = 1, p1 = Real(1.0E-1f), p5 = Real(5.0E-1f), p25 = Real(2.5E-1f), p75 = Real(7.5E-1f),
                p0001 = Real(1.0E-4f), zero = 0;
-    const Real epsmch = std::numeric_limits<Real>::epsilon();
+    const Real epsmch = Machine<Real>::epsilon();
     int iflag = 0;
     Real actred, delta = 0, dirder, fnorm, fnorm1, gnorm, par, pnorm, prered, ratio, sum, temp, temp1, temp2,
                  xnorm = 0;
@@ -251,7 +264,7 @@ template <class Real>
 void qrfac(int m, int n, Tessera::MatrixView<Real> a_view, bool pivot, std::span<int> ipvt, std::span<Real> rdiag,
            std::span<Real> acnorm, std::span<Real> wa) {
     const Real one = 1, p05 = Real(5.0E-2f), zero = 0;
-    const Real epsmch = std::numeric_limits<Real>::epsilon();
+    const Real epsmch = Machine<Real>::epsilon();
     const auto a = cm(a_view);
     for (int j = 1; j <= n; ++j) {
         acnorm[j - 1] = enorm(m, a.col(1, j));
@@ -356,7 +369,7 @@ void lmpar(int n, Tessera::MatrixView<Real> r_view, std::span<const int> ipvt, s
            std::span<const Real> qtb, Real delta, Real& par, std::span<Real> x, std::span<Real> sdiag,
            std::span<Real> wa1, std::span<Real> wa2) {
     const Real p1 = Real(1.0E-1f), p001 = Real(1.0E-3f), zero = 0;
-    const Real dwarf = std::numeric_limits<Real>::min();
+    const Real dwarf = Machine<Real>::dwarf();
     const auto r = cm(r_view);
     int nsing = n;
     for (int j = 1; j <= n; ++j) {
@@ -436,7 +449,7 @@ template <class Real>
 void fdjac2(Lm_Dif_Function<Real> fcn, int m, int n, std::span<Real> x, std::span<const Real> fvec,
             Tessera::MatrixView<Real> fjac_view, int& iflag, Real epsfcn, std::span<Real> wa) {
     const Real zero = 0;
-    const Real epsmch = std::numeric_limits<Real>::epsilon();
+    const Real epsmch = Machine<Real>::epsilon();
     const Real eps = std::sqrt(amax1(epsfcn, epsmch));
     const auto fjac = cm(fjac_view);
     for (int j = 1; j <= n; ++j) {
