@@ -44,6 +44,21 @@ bool Improper_List(const Fit_Parameters_Type& p, int n) {
     return nonzero != n;
 }
 
+bool Begin_Fit(int m, Fit_Conditions_Type& c, const Fit_Parameters_Type* p, float& chi2, std::string& message) {
+    chi2 = 1.0E35f;
+    c.converged = false;
+    message.clear();
+    if (Improper_Counts(c.free_count, m, c.tolerance) || (p && Improper_List(*p, c.free_count))) {
+        message = Improper_Input_Message(c.free_count, m, c.tolerance);
+        return false;
+    }
+    return true;
+}
+
+void Copy_Residuals(int m, std::span<const float> fvec, std::span<float> residuals) {
+    for (int i = 0; i < m && i < int(residuals.size()) && i < int(fvec.size()); ++i) residuals[i] = fvec[i];
+}
+
 void Read_Free_Vector(const Fit_Parameters_Type& p, int n, std::span<float> x, std::vector<Parameter_Name>& names) {
     if (p.numbered_codes) {
         for (int i = 1; i <= n; ++i)

@@ -35,6 +35,12 @@ bool Curvature_From_Factor(Tessera::MatrixView<const float> fjac, std::span<cons
 // Correl = Curvature / sqrt(d(i) d(j)) with d(i) the positive diagonal (else 1), then diagonal := ridge.
 void Normalise_Curvature(int n, float ridge, std::span<float> d, Fit_Module_State& s);
 
+// The start of every driver: chi2 1.0E35, converged false, message blank; then the input check (the
+// list's too, when given), which sets the improper-input message and gives false.
+bool Begin_Fit(int m, Fit_Conditions_Type& c, const Fit_Parameters_Type* p, float& chi2, std::string& message);
+// The final residuals into the caller's array, when one is given.
+void Copy_Residuals(int m, std::span<const float> fvec, std::span<float> residuals);
+
 enum class Driver { Der, Tikhonov, Numeric };
 // Message and converged flag of an info code; value is the initial Chi2 (Tikhonov: tau).
 void Info_Message(int info, Driver driver, float value, float tolerance, int maxfev, std::string& message,

@@ -17,13 +17,7 @@ void LM_Der(Residual_Jacobian_Routine model, int m, Fit_Conditions_Type& conditi
             float& chi2, bool /*option*/, std::string& message, std::span<float> residuals) {
     using namespace detail;
     const int n = conditions.free_count;
-    chi2 = 1.0E35f;
-    conditions.converged = false;
-    message.clear();
-    if (Improper_Counts(n, m, conditions.tolerance) || Improper_List(parameters, n)) {
-        message = Improper_Input_Message(n, m, conditions.tolerance);
-        return;
-    }
+    if (!Begin_Fit(m, conditions, &parameters, chi2, message)) return;
     Fit_Module_State& s = Lsq_State;
     s.begin_fit(n, parameters.param_count);
 
@@ -64,8 +58,7 @@ void LM_Der(Residual_Jacobian_Routine model, int m, Fit_Conditions_Type& conditi
     }
     Write_Free_Vector(parameters, n, x, xstart, sigma);
     Info_Message(info, Driver::Der, chi2_start, conditions.tolerance, maxfev, message, conditions.converged);
-    if (!residuals.empty() && m > 0)
-        for (int i = 0; i < m && i < int(residuals.size()); ++i) residuals[i] = fvec[i];
+    Copy_Residuals(m, fvec, residuals);
 }
 
 } // namespace TSML_Optimization_LSQ

@@ -19,10 +19,8 @@ void LM_Der_Tikhonov(Residual_Jacobian_Routine model, int m, Fit_Conditions_Type
                      std::span<float> residuals) {
     using namespace detail;
     const int n = conditions.free_count;
-    chi2 = 1.0E35f;
-    conditions.converged = false;
-    message.clear();
-    if (Improper_Counts(n, m, conditions.tolerance) || int(x.size()) < n) {
+    if (!Begin_Fit(m, conditions, nullptr, chi2, message)) return;
+    if (int(x.size()) < n) {
         message = Improper_Input_Message(n, m, conditions.tolerance);
         return;
     }
@@ -93,8 +91,7 @@ void LM_Der_Tikhonov(Residual_Jacobian_Routine model, int m, Fit_Conditions_Type
     }
     Info_Message(info, Driver::Tikhonov, tau, conditions.tolerance, conditions.max_evaluations, message,
                  conditions.converged);
-    if (!residuals.empty() && m > 0)
-        for (int i = 0; i < m && i < int(residuals.size()); ++i) residuals[i] = fvec[i];
+    Copy_Residuals(m, fvec, residuals);
 }
 
 } // namespace TSML_Optimization_LSQ

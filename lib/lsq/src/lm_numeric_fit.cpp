@@ -29,13 +29,7 @@ void LM_Numeric_Fit(Residual_Routine model, int m, Fit_Conditions_Type& conditio
                     float& chi2, std::string& message, std::span<float> residuals, std::ostream* unit) {
     using namespace detail;
     const int n = conditions.free_count;
-    chi2 = 1.0E35f;
-    conditions.converged = false;
-    message.clear();
-    if (Improper_Counts(n, m, conditions.tolerance) || Improper_List(parameters, n)) {
-        message = Improper_Input_Message(n, m, conditions.tolerance);
-        return;
-    }
+    if (!Begin_Fit(m, conditions, &parameters, chi2, message)) return;
     Fit_Module_State& s = Lsq_State;
     s.begin_fit(n, parameters.param_count);
 
@@ -110,8 +104,7 @@ void LM_Numeric_Fit(Residual_Routine model, int m, Fit_Conditions_Type& conditio
     Write_Free_Vector(parameters, n, x, xstart, sigma);
     Info_Message(info, Driver::Numeric, chi2_start, conditions.tolerance, conditions.max_evaluations, message,
                  conditions.converged);
-    if (!residuals.empty() && m > 0)
-        for (int i = 0; i < m && i < int(residuals.size()); ++i) residuals[i] = fvec[i];
+    Copy_Residuals(m, fvec, residuals);
 }
 
 } // namespace TSML_Optimization_LSQ

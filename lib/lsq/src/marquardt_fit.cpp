@@ -92,6 +92,50 @@ std::string cycle_line(const char* head, int cycle, const char* chi2_label, floa
            fmt_F(lambda, 14, 6) + "  Ntrials: " + fmt_I(trials, 3);
 }
 
+enum class Cycle_End { Go_On, Converged, Failed };
+
+// What a cycle's outcome means for the fit; the converged endings and the IFAIL line are written here,
+// the not-converged ending (which differs between the forms) by the caller.
+Cycle_End judge_cycle(int ifail, float chi2, float& previous, Fit_Conditions_Type& c, std::ostream& lun,
+                      Screen& screen) {
+    Fit_Module_State& s = Lsq_State;
+    const float rel = relative_change(chi2, previous);
+    if (ifail != 0) {
+        s.Cycle_Line = " => IFAIL /= 0 : " + fmt_I(ifail, 3) + " " + Err_Lsq.message();
+        if (screen.list || ifail != 1) screen.line(s.Cycle_Line);
+        if (rel <= 0.001f && ifail == 1) {
+            c.converged = true;
+            converged_ending(lun, screen, " => Convergence reached! : Chi2(old)-Chi2(new) < 0.00001 * Chi2(old)");
+            return Cycle_End::Converged;
+        }
+        return Cycle_End::Failed;
+    }
+    if (rel < 1.0E-4f || std::isnan(rel)) {
+        c.converged = true;
+        converged_ending(lun, screen, " => Convergence reached! : Chi2(old)-Chi2(new) < 0.000001 * Chi2(old)");
+        return Cycle_End::Converged;
+    }
+    previous = chi2;
+    c.converged = false;
+    return Cycle_End::Go_On;
+}
+
+// The end of a cycle that goes on: the restore rule on the proposed free values x, the cycle line and
+// table, and the proposed values become the list's values.
+void close_cycle(int cycle, float chi2, float lambda, int trials, std::span<float> x, std::span<float> sx,
+                 Fit_Conditions_Type& c, Fit_Parameters_Type& p, std::ostream& lun, Screen& screen) {
+    Fit_Module_State& s = Lsq_State;
+    if (c.box_constraints) {
+        bool reset = false;
+        Apply_Box_Constraints(x, sx, reset, c, p);
+        if (reset) restore_message(lun, c.box_percent);
+    }
+    s.Cycle_Line = cycle_line(" => Cycle No.:", cycle, "  Chi2 =", chi2, lambda, trials);
+    screen.line(s.Cycle_Line);
+    if (c.max_evaluations <= 50) Marquardt_Cycle_Output(cycle, lun, chi2, p);
+    for (int j = 0; j < p.param_count; ++j) p.values[j] = s.Par_Values[j];
+}
+
 // Improper input: the list cannot describe the fit, or there are no degrees of freedom.
 bool refused(std::ostream& lun, const Fit_Parameters_Type& p, int n, int max_code, int free, float tolerance,
              float& chi2) {
@@ -182,28 +226,13 @@ void Marquardt_Fit(Marquardt_Model model, std::span<const float> x, std::span<co
         pack();
         int ifail = 0, trials = 0;
         Marquardt_Normal_Matrix(model, x, y, weights, n, c, fv, fs, lambda, ycalc, chi2, ifail, trials);
-        if (ifail != 0) {
-            s.Cycle_Line = " => IFAIL /= 0 : " + fmt_I(ifail, 3) + " " + Err_Lsq.message();
-            if (text_list || ifail != 1) screen.line(s.Cycle_Line);
-            const float rel = relative_change(chi2, previous);
-            if (rel <= 0.001f && ifail == 1) {
-                c.converged = true;
-                converged_ending(lun, screen, " => Convergence reached! : Chi2(old)-Chi2(new) < 0.00001 * Chi2(old)");
-            } else {
-                screen.line(" => Marquardt convergence not reached (F-lambda increased too much, see output file).");
-                lun << "\n => Marquardt convergence not reached (F-lambda increased too much).\n";
-                advice_and_diagonal(lun, free);
-            }
-            break;
+        const Cycle_End end = judge_cycle(ifail, chi2, previous, c, lun, screen);
+        if (end == Cycle_End::Failed) {
+            screen.line(" => Marquardt convergence not reached (F-lambda increased too much, see output file).");
+            lun << "\n => Marquardt convergence not reached (F-lambda increased too much).\n";
+            advice_and_diagonal(lun, free);
         }
-        const float rel = relative_change(chi2, previous);
-        if (rel < 1.0E-4f || std::isnan(rel)) {
-            c.converged = true;
-            converged_ending(lun, screen, " => Convergence reached! : Chi2(old)-Chi2(new) < 0.000001 * Chi2(old)");
-            break;
-        }
-        previous = chi2;
-        c.converged = false;
+        if (end != Cycle_End::Go_On) break;
         int k = 0;
         for (int j = 0; j < p.param_count; ++j) {
             if (p.codes[j] != 0) {
@@ -217,15 +246,7 @@ void Marquardt_Fit(Marquardt_Model model, std::span<const float> x, std::span<co
                 s.Par_Shifts[j] = 0.0f;
             }
         }
-        if (c.box_constraints) {
-            bool reset = false;
-            Apply_Box_Constraints(fv, fs, reset, c, p);
-            if (reset) restore_message(lun, c.box_percent);
-        }
-        s.Cycle_Line = cycle_line(" => Cycle No.:", cycle, "  Chi2 =", chi2, lambda, trials);
-        screen.line(s.Cycle_Line);
-        if (c.max_evaluations <= 50) Marquardt_Cycle_Output(cycle, lun, chi2, p);
-        for (int j = 0; j < p.param_count; ++j) p.values[j] = s.Par_Values[j];
+        close_cycle(cycle, chi2, lambda, trials, fv, fs, c, p, lun, screen);
     }
     if (c.converged) {
         lambda = lambda <= 10.0f ? 0.0f : 5.0E-21f;
@@ -275,50 +296,27 @@ void Marquardt_Fit_Alt(Marquardt_Model_Alt model, Fit_Data_Type& d, Fit_Conditio
     for (int cycle = 1; cycle <= c.max_evaluations; ++cycle) {
         int ifail = 0, trials = 0;
         Marquardt_Normal_Matrix_Alt(model, d, c, p, lambda, chi2, ifail, trials);
-        if (ifail != 0) {
-            s.Cycle_Line = " => IFAIL /= 0 : " + fmt_I(ifail, 3) + " " + Err_Lsq.message();
-            if (text_list || ifail != 1) screen.line(s.Cycle_Line);
-            const float rel = relative_change(chi2, previous);
-            if (rel <= 0.001f && ifail == 1) {
-                c.converged = true;
-                converged_ending(lun, screen, " => Convergence reached! : Chi2(old)-Chi2(new) < 0.00001 * Chi2(old)");
-            } else {
-                float sum = 0.0f;
-                for (int i = 0; i < n; ++i) {
-                    model(i + 1, d.x[i], d.ycalc[i], p, false);
-                    const float r = d.y[i] - d.ycalc[i];
-                    sum += r * r * d.weights[i];
-                }
-                chi2 = sum / float(n - free > 1 ? n - free : 1);
-                s.Cycle_Line =
-                    cycle_line(" => Marquardt convergence not reached! Cycle No.:", cycle, "  Last Chi2 =", chi2,
-                               lambda, trials);
-                screen.line(s.Cycle_Line);
-                lun << '\n' << Tessera::trim(s.Cycle_Line) << '\n';
-                advice_and_diagonal(lun, free);
+        const Cycle_End end = judge_cycle(ifail, chi2, previous, c, lun, screen);
+        if (end == Cycle_End::Failed) {
+            // Chi2 at the values the list holds, as the form's not-converged line reports it.
+            float sum = 0.0f;
+            for (int i = 0; i < n; ++i) {
+                model(i + 1, d.x[i], d.ycalc[i], p, false);
+                const float r = d.y[i] - d.ycalc[i];
+                sum += r * r * d.weights[i];
             }
-            break;
+            chi2 = sum / float(n - free > 1 ? n - free : 1);
+            s.Cycle_Line = cycle_line(" => Marquardt convergence not reached! Cycle No.:", cycle, "  Last Chi2 =", chi2,
+                                      lambda, trials);
+            screen.line(s.Cycle_Line);
+            lun << '\n' << Tessera::trim(s.Cycle_Line) << '\n';
+            advice_and_diagonal(lun, free);
         }
-        const float rel = relative_change(chi2, previous);
-        if (rel < 1.0E-4f || std::isnan(rel)) {
-            c.converged = true;
-            converged_ending(lun, screen, " => Convergence reached! : Chi2(old)-Chi2(new) < 0.000001 * Chi2(old)");
-            break;
-        }
-        previous = chi2;
-        c.converged = false;
-        if (c.box_constraints) {
-            int k = 0;
-            for (int j = 0; j < p.param_count; ++j)
-                if (p.codes[j] != 0) box_x[k++] = s.Par_Values[j];
-            bool reset = false;
-            Apply_Box_Constraints(box_x, box_s, reset, c, p);
-            if (reset) restore_message(lun, c.box_percent);
-        }
-        s.Cycle_Line = cycle_line(" => Cycle No.:", cycle, "  Chi2 =", chi2, lambda, trials);
-        screen.line(s.Cycle_Line);
-        if (c.max_evaluations <= 50) Marquardt_Cycle_Output(cycle, lun, chi2, p);
-        for (int j = 0; j < p.param_count; ++j) p.values[j] = s.Par_Values[j];
+        if (end != Cycle_End::Go_On) break;
+        int k = 0;
+        for (int j = 0; j < p.param_count; ++j)
+            if (p.codes[j] != 0) box_x[k++] = s.Par_Values[j];
+        close_cycle(cycle, chi2, lambda, trials, box_x, box_s, c, p, lun, screen);
     }
     if (c.converged) {
         lambda = lambda <= 10.0f ? 0.0f : 5.0E-21f;

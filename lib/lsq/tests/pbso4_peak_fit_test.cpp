@@ -112,6 +112,21 @@ struct Window {
     }
 };
 
+// Residuals (y - ycalc) / sqrt(y) of a window and their derivatives.
+auto weighted_model(const std::string& kind, const Window& w) {
+    return [&kind, &w](int m, int n, std::span<const float> a, std::span<float> f, Tessera::MatrixView<float> j,
+                       int& iflag) {
+        std::vector<float> d(static_cast<std::size_t>(n));
+        for (int i = 0; i < m; ++i) {
+            const float s = std::sqrt(w.y[i]);
+            const float yc = profile(kind, w.x[i], a, iflag == 2 ? std::span<float>(d) : std::span<float>());
+            if (iflag == 1) f[i] = (w.y[i] - yc) / s;
+            if (iflag == 2)
+                for (int q = 0; q < n; ++q) j(i, q) = -d[q] / s;
+        }
+    };
+}
+
 } // namespace
 
 TEST(Pbso4PeakFits, AgreeWithScipyCurveFit) {
@@ -122,17 +137,7 @@ TEST(Pbso4PeakFits, AgreeWithScipyCurveFit) {
     for (const Case& k : cases) {
         const Window w(pat, k.lo, k.hi);
         const int m = int(w.x.size()), n = int(k.start.size());
-        auto model = [&](int, int, std::span<const float> a, std::span<float> f, Tessera::MatrixView<float> j,
-                         int& iflag) {
-            std::vector<float> d(n);
-            for (int i = 0; i < m; ++i) {
-                const float s = std::sqrt(w.y[i]);
-                const float yc = profile(k.kind, w.x[i], a, iflag == 2 ? std::span<float>(d) : std::span<float>());
-                if (iflag == 1) f[i] = (w.y[i] - yc) / s;
-                if (iflag == 2)
-                    for (int q = 0; q < n; ++q) j(i, q) = -d[q] / s;
-            }
-        };
+        const auto model = weighted_model(k.kind, w);
         auto residuals = [&](int, int, std::span<const float> a, std::span<float> f, int&) {
             for (int i = 0; i < m; ++i) f[i] = (w.y[i] - profile(k.kind, w.x[i], a, {})) / std::sqrt(w.y[i]);
         };
@@ -163,17 +168,7 @@ TEST(Pbso4PeakFits, ListingMatchesGolden) {
     const Case k = read_cases()[2]; // the pseudo-Voigt at 43.7 degrees
     const Window w(pat, k.lo, k.hi);
     const int m = int(w.x.size()), n = 5;
-    auto model = [&](int, int, std::span<const float> a, std::span<float> f, Tessera::MatrixView<float> j,
-                     int& iflag) {
-        std::vector<float> d(n);
-        for (int i = 0; i < m; ++i) {
-            const float s = std::sqrt(w.y[i]);
-            const float yc = profile(k.kind, w.x[i], a, iflag == 2 ? std::span<float>(d) : std::span<float>());
-            if (iflag == 1) f[i] = (w.y[i] - yc) / s;
-            if (iflag == 2)
-                for (int q = 0; q < n; ++q) j(i, q) = -d[q] / s;
-        }
-    };
+    const auto model = weighted_model(k.kind, w);
     Fit_Parameters_Type p = Free_List(std::vector<float>(k.start.begin(), k.start.end()));
     const char* names[] = {"Intensity", "Position 2theta", "FWHM", "Eta (Lorentzian fraction)", "Background"};
     for (int q = 0; q < n; ++q) p.names[q] = names[q];
