@@ -55,6 +55,17 @@ bool Begin_Fit(int m, Fit_Conditions_Type& c, const Fit_Parameters_Type* p, floa
     return true;
 }
 
+Fit_Work::Fit_Work(int m, int n)
+    : x(static_cast<std::size_t>(n), 0.0f), sigma(static_cast<std::size_t>(n), 0.0f),
+      fvec(static_cast<std::size_t>(m), 0.0f), ipvt(static_cast<std::size_t>(n), 0), fjac_store(n, m),
+      fjac(Tessera::col_major(fjac_store.data.data(), m, n)) {} // row-major n x m is column-major m x n
+
+void Fit_Work::read_list(const Fit_Parameters_Type& p, int n, Fit_Module_State& s) {
+    s.begin_fit(n, p.param_count);
+    Read_Free_Vector(p, n, x, s.Free_Names);
+    xstart = x;
+}
+
 void Copy_Residuals(int m, std::span<const float> fvec, std::span<float> residuals) {
     for (int i = 0; i < m && i < int(residuals.size()) && i < int(fvec.size()); ++i) residuals[i] = fvec[i];
 }

@@ -38,6 +38,20 @@ void Normalise_Curvature(int n, float ridge, std::span<float> d, Fit_Module_Stat
 // The start of every driver: chi2 1.0E35, converged false, message blank; then the input check (the
 // list's too, when given), which sets the improper-input message and gives false.
 bool Begin_Fit(int m, Fit_Conditions_Type& c, const Fit_Parameters_Type* p, float& chi2, std::string& message);
+// The work arrays of one fit: free vector and its start copy, sigmas, residuals, pivots (0 until the
+// kernel factorises) and the m x n Jacobian, column-major.
+struct Fit_Work {
+    std::vector<float> x, xstart, sigma, fvec;
+    std::vector<int> ipvt;
+    Tessera::Matrix<float> fjac_store;
+    Tessera::MatrixView<float> fjac;
+    Fit_Work(int m, int n);
+    Fit_Work(const Fit_Work&) = delete; // fjac views its own storage
+    Fit_Work& operator=(const Fit_Work&) = delete;
+    // The free vector from the list (names into the module state), kept as the start values too.
+    void read_list(const Fit_Parameters_Type& p, int n, Fit_Module_State& s);
+};
+
 // The final residuals into the caller's array, when one is given.
 void Copy_Residuals(int m, std::span<const float> fvec, std::span<float> residuals);
 

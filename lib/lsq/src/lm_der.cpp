@@ -19,14 +19,11 @@ void LM_Der(Residual_Jacobian_Routine model, int m, Fit_Conditions_Type& conditi
     const int n = conditions.free_count;
     if (!Begin_Fit(m, conditions, &parameters, chi2, message)) return;
     Fit_Module_State& s = Lsq_State;
-    s.begin_fit(n, parameters.param_count);
-
-    std::vector<float> x(static_cast<std::size_t>(n)), xstart, sigma(std::size_t(n), 0.0f), fvec(static_cast<std::size_t>(m));
-    std::vector<int> ipvt(std::size_t(n), 0);
-    Read_Free_Vector(parameters, n, x, s.Free_Names);
-    xstart = x;
-    Tessera::Matrix<float> fjac_store(n, m); // row-major n x m: column-major m x n
-    const auto fjac = Tessera::col_major(fjac_store.data.data(), m, n);
+    Fit_Work w(m, n);
+    w.read_list(parameters, n, s);
+    auto &x = w.x, &sigma = w.sigma, &fvec = w.fvec;
+    auto& ipvt = w.ipvt;
+    const auto fjac = w.fjac;
 
     int iflag = 1;
     model(m, n, x, fvec, fjac, iflag);
@@ -56,7 +53,7 @@ void LM_Der(Residual_Jacobian_Routine model, int m, Fit_Conditions_Type& conditi
             Err_Lsq.set(" Singular Matrix at the end of LM_Der for calculating std deviations ...");
         }
     }
-    Write_Free_Vector(parameters, n, x, xstart, sigma);
+    Write_Free_Vector(parameters, n, x, w.xstart, sigma);
     Info_Message(info, Driver::Der, chi2_start, conditions.tolerance, maxfev, message, conditions.converged);
     Copy_Residuals(m, fvec, residuals);
 }

@@ -27,10 +27,10 @@ void LM_Der_Tikhonov(Residual_Jacobian_Routine model, int m, Fit_Conditions_Type
     Fit_Module_State& s = Lsq_State;
     s.begin_fit(n, 0);
 
-    std::vector<float> fvec(static_cast<std::size_t>(m));
-    std::vector<int> ipvt(std::size_t(n), 0);
-    Tessera::Matrix<float> fjac_store(n, m);
-    const auto fjac = Tessera::col_major(fjac_store.data.data(), m, n);
+    Fit_Work work(m, n);
+    auto& fvec = work.fvec;
+    auto& ipvt = work.ipvt;
+    const auto fjac = work.fjac;
     const auto xv = x.first(static_cast<std::size_t>(n));
 
     int iflag = 1;

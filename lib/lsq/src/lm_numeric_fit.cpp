@@ -31,19 +31,16 @@ void LM_Numeric_Fit(Residual_Routine model, int m, Fit_Conditions_Type& conditio
     const int n = conditions.free_count;
     if (!Begin_Fit(m, conditions, &parameters, chi2, message)) return;
     Fit_Module_State& s = Lsq_State;
-    s.begin_fit(n, parameters.param_count);
-
-    std::vector<float> x(static_cast<std::size_t>(n)), xstart, sigma(std::size_t(n), 0.0f), fvec(static_cast<std::size_t>(m));
-    std::vector<int> ipvt(std::size_t(n), 0);
-    Read_Free_Vector(parameters, n, x, s.Free_Names);
-    xstart = x;
+    Fit_Work w(m, n);
+    w.read_list(parameters, n, s);
+    auto &x = w.x, &sigma = w.sigma, &fvec = w.fvec;
+    auto& ipvt = w.ipvt;
+    const auto fjac = w.fjac;
     int iflag = 1;
     model(m, n, x, fvec, iflag);
     const float chi2_start = Reduced_Chi2(m, n, fvec);
     if (conditions.max_evaluations < 5 * n) conditions.max_evaluations = 200 * (n + 1);
 
-    Tessera::Matrix<float> fjac_store(n, m);
-    const auto fjac = Tessera::col_major(fjac_store.data.data(), m, n);
     int info = 0, nfev = 0;
     lmdif<float>(model, m, n, std::span<float>(x), std::span<float>(fvec), conditions.tolerance,
                  conditions.tolerance, 0.0f, conditions.max_evaluations, 0.0f, 1, 100.0f, conditions.nprint, info,
@@ -101,7 +98,7 @@ void LM_Numeric_Fit(Residual_Routine model, int m, Fit_Conditions_Type& conditio
                         "are dubious!");
         }
     }
-    Write_Free_Vector(parameters, n, x, xstart, sigma);
+    Write_Free_Vector(parameters, n, x, w.xstart, sigma);
     Info_Message(info, Driver::Numeric, chi2_start, conditions.tolerance, conditions.max_evaluations, message,
                  conditions.converged);
     Copy_Residuals(m, fvec, residuals);
