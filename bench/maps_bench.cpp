@@ -1,0 +1,95 @@
+// Density-map statistics of a 256^3 map beside numpy's mean and std in double, and the resampling of a
+// 128^3 map onto a box grid beside scipy's ndimage.map_coordinates (order 1, periodic), the peers timed
+// in the same run through /usr/bin/python3 (best of their repeats; skipped without them).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "maps/map_statistics.hpp"
+
+namespace {
+
+using namespace TSML_Density_Maps;
+
+std::vector<float> smooth_map(int n) {
+    std::vector<float> m(std::size_t(n) * n * n);
+    for (int k = 0; k < n; ++k)
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i)
+                m[i + std::size_t(n) * (j + std::size_t(n) * k)] =
+                    1000.0f + std::sin(6.2831853f * i / n) * std::cos(6.2831853f * j / n) + std::sin(6.2831853f * k / n);
+    return m;
+}
+
+void BM_Density_Map_Stats_256(benchmark::State& state) {
+    const std::vector<float> m = smooth_map(256);
+    float mx, mn, mean, sigma;
+    for (auto _ : state) {
+        Density_Map_Stats(Map_View<const float>(m.data(), 256, 256, 256), mx, mn, mean, sigma);
+        benchmark::DoNotOptimize(sigma);
+    }
+}
+BENCHMARK(BM_Density_Map_Stats_256)->Unit(benchmark::kMillisecond);
+
+void BM_Map_To_Box_Grid_128(benchmark::State& state) {
+    const std::vector<float> m = smooth_map(128);
+    std::vector<float> out(std::size_t(129) * 129 * 129);
+    for (auto _ : state) {
+        Map_To_Box_Grid(Map_View<const float>(m.data(), 128, 128, 128), {128, 128, 128},
+                        {-0.3f, 0.45f, 0.1f, 1.2f, 0.25f, 0.75f}, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_Map_To_Box_Grid_128)->Unit(benchmark::kMillisecond);
+
+const char* peer_script = R"(
+import sys, time
+import numpy as np
+from scipy.ndimage import map_coordinates
+def smooth(n):
+    i = np.arange(n, dtype=np.float32)
+    t = (np.float32(6.2831853) * i / np.float32(n)).astype(np.float32)
+    return (1000.0 + np.sin(t)[:, None, None] * np.cos(t)[None, :, None] + np.sin(t)[None, None, :]).astype(np.float32)
+which = sys.argv[1]
+best = 1e30
+if which == "stats":
+    m = smooth(256)
+    for r in range(5):
+        t = time.perf_counter(); d = m.astype(np.float64); d.mean(); d.std(); best = min(best, time.perf_counter() - t)
+else:
+    m = smooth(128)
+    box = [-0.3, 0.45, 0.1, 1.2, 0.25, 0.75]
+    ax = [(box[2 * a] + np.arange(129) * abs(box[2 * a + 1] - box[2 * a]) / 128) * 128 for a in range(3)]
+    for r in range(3):
+        t = time.perf_counter()
+        g = np.meshgrid(ax[0], ax[1], ax[2], indexing="ij")
+        map_coordinates(m, [g[0].ravel(), g[1].ravel(), g[2].ravel()], order=1, mode="grid-wrap")
+        best = min(best, time.perf_counter() - t)
+print(best)
+)";
+
+void peer(benchmark::State& state, const char* which) {
+    const auto script = std::filesystem::temp_directory_path() / "tessera_maps_bench.py";
+    std::ofstream(script) << peer_script;
+    double best = 0.0;
+    if (std::FILE* p = ::popen(("/usr/bin/python3 " + script.string() + " " + which + " 2>/dev/null").c_str(), "r")) {
+        if (std::fscanf(p, "%lf", &best) != 1) best = 0.0;
+        ::pclose(p);
+    }
+    if (!(best > 0.0)) {
+        state.SkipWithError("no numpy/scipy under /usr/bin/python3");
+        return;
+    }
+    for (auto _ : state) state.SetIterationTime(best);
+}
+void BM_Numpy_Mean_Std_256(benchmark::State& state) { peer(state, "stats"); }
+void BM_Scipy_Map_Coordinates_128(benchmark::State& state) { peer(state, "grid"); }
+BENCHMARK(BM_Numpy_Mean_Std_256)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Scipy_Map_Coordinates_128)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
