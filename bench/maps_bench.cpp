@@ -10,7 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "cell/crystal_cell.hpp"
+#include "maps/map_peaks.hpp"
 #include "maps/map_statistics.hpp"
+#include "symmetry/construction.hpp"
+#include "symmetry/sym_oper.hpp"
 
 namespace {
 
@@ -46,6 +50,42 @@ void BM_Map_To_Box_Grid_128(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Map_To_Box_Grid_128)->Unit(benchmark::kMillisecond);
+
+// 50 peaks of a 96^3 map of P 1 21/c 1: Gaussians (0.5 A) on 50 sites and their images.
+void BM_Search_Map_Peaks_50_P21c_96(benchmark::State& state) {
+    TSML_Crystal_Metrics::Cell_Type cell;
+    TSML_Crystal_Metrics::Set_Cell({12.0f, 13.0f, 14.0f}, {90.0f, 100.0f, 90.0f}, cell);
+    TSML_Symmetry::SpaceGroup_Type group;
+    TSML_Symmetry::Set_SpaceGroup("P 1 21/c 1", group);
+    const int n = 96;
+    std::vector<float> m(std::size_t(n) * n * n, 0.0f);
+    for (int s = 0; s < 50; ++s) {
+        const std::array<float, 3> site{std::fmod(0.1f + 0.41421356f * s, 1.0f), std::fmod(0.2f + 0.73205081f * s, 0.5f),
+                                        std::fmod(0.3f + 0.61803399f * s, 1.0f)};
+        for (const auto& op : group.Ops) {
+            const auto y = TSML_Symmetry::Transform_Point(op, site);
+            const int ci = int(std::floor(y[0] * n)), cj = int(std::floor(y[1] * n)), ck = int(std::floor(y[2] * n));
+            for (int dk = -6; dk <= 6; ++dk)
+                for (int dj = -6; dj <= 6; ++dj)
+                    for (int di = -6; di <= 6; ++di) {
+                        const int i = ((ci + di) % n + n) % n, j = ((cj + dj) % n + n) % n, k = ((ck + dk) % n + n) % n;
+                        const float dx = (float(ci + di) / n - y[0]) * 12.0f, dy = (float(cj + dj) / n - y[1]) * 13.0f,
+                                    dz = (float(ck + dk) / n - y[2]) * 14.0f;
+                        m[i + std::size_t(n) * (j + std::size_t(n) * k)] +=
+                            (5.0f + 0.1f * s) * std::exp(-2.0f * (dx * dx + dy * dy + dz * dz));
+                    }
+        }
+    }
+    std::vector<TSML_Density_Maps::Map_Peak> list;
+    int found = 0;
+    for (auto _ : state) {
+        found = 50;
+        TSML_Density_Maps::Search_Map_Peaks(Map_View<const float>(m.data(), n, n, n), group, cell, found, list);
+        benchmark::DoNotOptimize(list.data());
+    }
+    state.counters["peaks"] = found;
+}
+BENCHMARK(BM_Search_Map_Peaks_50_P21c_96)->Unit(benchmark::kMillisecond);
 
 const char* peer_script = R"(
 import sys, time
