@@ -17,6 +17,7 @@
 #include "maps/map_peaks.hpp"
 #include "symmetry/construction.hpp"
 #include "symmetry/sym_oper.hpp"
+#include "peer_python.hpp"
 #include "peer_skip.hpp"
 
 using namespace TSML_Density_Maps;
@@ -206,20 +207,7 @@ else:
         print(repr(sgtbx.min_sym_equiv_distance_info(sps.sym_equiv_sites(s), p).dist()))
 )";
 
-std::string cctbx(const std::string& input) {
-    const auto script = std::filesystem::temp_directory_path() / "tessera_maps_cctbx.py";
-    const auto in = std::filesystem::temp_directory_path() / "tessera_maps_cctbx.in";
-    std::ofstream(script) << cctbx_script;
-    std::ofstream(in) << input;
-    std::string out;
-    if (std::FILE* p = ::popen(("/usr/bin/python3 " + script.string() + " < " + in.string() + " 2>/dev/null").c_str(), "r")) {
-        char buf[4096];
-        std::size_t k;
-        while ((k = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, k);
-        ::pclose(p);
-    }
-    return out;
-}
+std::string cctbx(const std::string& input) { return Maps_Test::Run_Python(cctbx_script, "", input); }
 
 std::string triples(const std::vector<Vec3>& v) {
     std::string t;

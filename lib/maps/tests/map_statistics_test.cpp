@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "maps/map_statistics.hpp"
+#include "peer_python.hpp"
 #include "peer_skip.hpp"
 
 using namespace TSML_Density_Maps;
@@ -35,18 +36,7 @@ std::vector<float> make_map(int na, int nb, int nc, float offset) {
     return m;
 }
 
-std::string python(const std::string& script, const std::string& args) {
-    const auto path = std::filesystem::temp_directory_path() / "tessera_maps_peer.py";
-    std::ofstream(path) << script;
-    std::string out;
-    if (std::FILE* p = ::popen(("/usr/bin/python3 " + path.string() + " " + args + " 2>/dev/null").c_str(), "r")) {
-        char buf[4096];
-        std::size_t k;
-        while ((k = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, k);
-        ::pclose(p);
-    }
-    return out;
-}
+std::string python(const std::string& script, const std::string& args) { return Maps_Test::Run_Python(script, args); }
 
 std::filesystem::path write_floats(const std::vector<float>& v, const char* name) {
     const auto path = std::filesystem::temp_directory_path() / name;
