@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cell/crystal_cell.hpp"
+#include "maps/isosurface_mesh.hpp"
 #include "maps/map_peaks.hpp"
 #include "maps/map_statistics.hpp"
 #include "symmetry/construction.hpp"
@@ -50,6 +51,20 @@ void BM_Map_To_Box_Grid_128(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Map_To_Box_Grid_128)->Unit(benchmark::kMillisecond);
+
+void BM_Isosurface_Mesh_128(benchmark::State& state) {
+    const std::vector<float> m = smooth_map(128);
+    std::vector<int> counts;
+    std::vector<Mesh_Point> pts;
+    const std::vector<float> level{1000.5f};
+    for (auto _ : state) {
+        Isosurface_Mesh(Map_View<const float>(m.data(), 128, 128, 128), {128, 128, 128}, level, "TT", counts, pts,
+                        std::nullopt, std::nullopt, 5000000);
+        benchmark::DoNotOptimize(pts.data());
+    }
+    state.counters["points"] = double(pts.size());
+}
+BENCHMARK(BM_Isosurface_Mesh_128)->Unit(benchmark::kMillisecond);
 
 // 50 peaks of a 96^3 map of P 1 21/c 1: Gaussians (0.5 A) on 50 sites and their images.
 void BM_Search_Map_Peaks_50_P21c_96(benchmark::State& state) {
@@ -101,6 +116,16 @@ if which == "stats":
     m = smooth(256)
     for r in range(5):
         t = time.perf_counter(); d = m.astype(np.float64); d.mean(); d.std(); best = min(best, time.perf_counter() - t)
+elif which == "vtk":
+    import vtk
+    from vtk.util import numpy_support
+    m = smooth(128)
+    img = vtk.vtkImageData(); img.SetDimensions(128, 128, 128)
+    img.GetPointData().SetScalars(numpy_support.numpy_to_vtk(m.transpose(2, 1, 0).ravel(), deep=1))
+    for r in range(3):
+        t = time.perf_counter()
+        mc = vtk.vtkMarchingCubes(); mc.SetInputData(img); mc.SetValue(0, 1000.5); mc.ComputeNormalsOff(); mc.Update()
+        best = min(best, time.perf_counter() - t)
 else:
     m = smooth(128)
     box = [-0.3, 0.45, 0.1, 1.2, 0.25, 0.75]
@@ -129,6 +154,8 @@ void peer(benchmark::State& state, const char* which) {
 }
 void BM_Numpy_Mean_Std_256(benchmark::State& state) { peer(state, "stats"); }
 void BM_Scipy_Map_Coordinates_128(benchmark::State& state) { peer(state, "grid"); }
+void BM_Vtk_Marching_Cubes_128(benchmark::State& state) { peer(state, "vtk"); }
+BENCHMARK(BM_Vtk_Marching_Cubes_128)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Numpy_Mean_Std_256)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Scipy_Map_Coordinates_128)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "maps/isosurface_mesh.hpp"
+#include "maps/map_peaks.hpp"
 #include "maps/map_sections.hpp"
 #include "maps/map_statistics.hpp"
 
@@ -41,6 +43,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Grid_Counts counts{r.small(-1, 8), r.small(-1, 8), r.small(-1, 8)};
     std::vector<float> out(static_cast<std::size_t>(r.small(0, 700)));
     Map_To_Box_Grid(rho, counts, box, out);
+
+    std::vector<float> levels(static_cast<std::size_t>(r.small(0, 3)));
+    for (float& v : levels) v = (r.byte() & 1) ? r.real() : float(r.small(-50, 50));
+    std::vector<int> level_counts;
+    std::vector<Mesh_Point> mesh;
+    const std::array<int, 3> steps{r.small(-1, 3), r.small(-1, 3), r.small(-1, 3)};
+    Isosurface_Mesh(rho, counts, levels, (r.byte() & 1) ? "TR" : "TT", level_counts, mesh,
+                    (r.byte() & 1) ? std::optional<Box_Limits>(box) : std::nullopt, steps, r.small(0, 2000));
+    std::size_t total = 0;
+    for (int c : level_counts) total += std::size_t(c);
+    if (total != mesh.size()) __builtin_trap();
+
+    TSML_Symmetry::SpaceGroup_Type group; // no operators: the identity alone
+    for (int a = 0; a < 3; ++a) group.Asym_Unit[a] = {0.0f, 1.0f};
+    TSML_Crystal_Metrics::Cell_Type cell;
+    std::vector<Map_Peak> peaks;
+    int wanted = r.small(-2, 6);
+    Search_Map_Peaks(rho, group, cell, wanted, peaks, r.byte() & 1);
+    if (wanted < 0 || std::size_t(wanted) != peaks.size()) __builtin_trap();
 
     std::vector<float> section;
     Map_Section(rho, counts, r.small(-1, 4), r.small(-2, 12), {box[0], box[1], box[2], box[3]},
