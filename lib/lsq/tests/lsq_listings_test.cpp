@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "lsq/fit_state.hpp"
 #include "lsq/lsq_listings.hpp"
 #include "lsq/marquardt_results.hpp"
@@ -123,7 +125,7 @@ TEST(LsqListings, AgreementFactorsAndPointFile) {
     Fit_Conditions_Type c = Conditions(1);
     Lsq_State.order = 1;
     const std::vector<float> x{1.0f, 2.0f}, y{10.0f, 20.0f}, yc{9.0f, 22.0f}, w{0.1f, 0.0f};
-    const auto file = std::filesystem::temp_directory_path() / "lsq41_LM_fit.xy";
+    const auto file = std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "_LM_fit.xy");
     std::ostringstream out;
     Write_Marquardt_Results(1.5f, 0.0f, 2, x, y, yc, w, out, c, p, &file);
     // Sy = 30, Sa = 3, Sw = 0.1: Rfact 10, Rwfact 100 sqrt(0.1/30), Rex 100 sqrt(1/30).

@@ -39,7 +39,7 @@ std::vector<float> make_map(int na, int nb, int nc, float offset) {
 std::string python(const std::string& script, const std::string& args) { return Maps_Test::Run_Python(script, args); }
 
 std::filesystem::path write_floats(const std::vector<float>& v, const char* name) {
-    const auto path = std::filesystem::temp_directory_path() / name;
+    const auto path = Maps_Test::Temp_File(name);
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(v.data()), std::streamsize(v.size() * 4));
     return path;
 }

@@ -6,11 +6,17 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 namespace Maps_Test {
 
+// A file in the temporary folder of this process alone (test programs of several builds run at once).
+inline std::filesystem::path Temp_File(const std::string& name) {
+    return std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "_" + name);
+}
+
 inline std::string Run_Python(const std::string& script, const std::string& args, const std::string& input = {}) {
-    const auto dir = std::filesystem::temp_directory_path();
-    const auto path = dir / "tessera_maps_peer.py", in = dir / "tessera_maps_peer.in";
+    const auto path = Temp_File("tessera_maps_peer.py"), in = Temp_File("tessera_maps_peer.in");
     std::ofstream(path) << script;
     std::ofstream(in) << input;
     std::string out;
@@ -21,6 +27,8 @@ inline std::string Run_Python(const std::string& script, const std::string& args
         while ((k = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, k);
         ::pclose(p);
     }
+    std::filesystem::remove(path);
+    std::filesystem::remove(in);
     return out;
 }
 
