@@ -8,6 +8,20 @@
 #include "model_support.hpp"
 
 namespace viewer {
+namespace {
+
+// The sum of component differences to the nearest lattice translate: an image folded to 0.9999 is the
+// same site as the one raised to 1e-4 (an atom at the origin keeps one position in P -1).
+float Periodic_Distance(const Vec3& a, const Vec3& b) {
+    float s = 0;
+    for(int i = 0; i < 3; ++i) {
+        const float d = a[i] - b[i];
+        s += std::fabs(d - std::nearbyint(d));
+    }
+    return s;
+}
+
+} // namespace
 
 void Viewer_Model::Generate_Atom_Orbit(Viewer_Atom& atom) const {
     atom.positions.clear();
@@ -16,21 +30,27 @@ void Viewer_Model::Generate_Atom_Orbit(Viewer_Atom& atom) const {
         atom.multiplicity = 1;
         return;
     }
-    Vec3 p1 = Fold(atom.position);
+    // Images are compared before the raise off the origin, so that the raise cannot split one site.
+    const Vec3 site = Fold(atom.position);
+    Vec3 p1 = site;
     if(p1[0] + p1[1] + p1[2] < 1e-4f) p1 = {1e-4f, 1e-4f, 1e-4f};
     atom.positions.push_back(p1);
+    std::vector<Vec3> images{site};
     if(group_) {
         const int m = std::min<int>(group_->Multiplicity, int(group_->Ops.size()));
         for(int k = 1; k < m; ++k) {
-            Vec3 q = Fold(TSML_Symmetry::Transform_Point(group_->Ops[k], p1));
-            for(float& x : q) x = std::max(x, 1e-4f);
+            const Vec3 image = Fold(TSML_Symmetry::Transform_Point(group_->Ops[k], site));
             bool duplicate = false;
-            for(const Vec3& kept : atom.positions)
-                if(std::fabs(q[0] - kept[0]) + std::fabs(q[1] - kept[1]) + std::fabs(q[2] - kept[2]) < 2e-4f) {
+            for(const Vec3& kept : images)
+                if(Periodic_Distance(image, kept) < 2e-4f) {
                     duplicate = true;
                     break;
                 }
-            if(!duplicate) atom.positions.push_back(q);
+            if(duplicate) continue;
+            images.push_back(image);
+            Vec3 q = Fold(TSML_Symmetry::Transform_Point(group_->Ops[k], p1));
+            for(float& x : q) x = std::max(x, 1e-4f);
+            atom.positions.push_back(q);
         }
     }
     atom.multiplicity = int(atom.positions.size());
