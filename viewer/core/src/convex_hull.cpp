@@ -194,6 +194,8 @@ void chull3D(Scene& scene, std::span<const Vec3> points, const Colour& colour, b
 
     Hull h;
     h.v.resize(n);
+    h.e.reserve(std::size_t(n) * 12);
+    h.f.reserve(std::size_t(n) * 8);
     for(int i = 0; i < n; ++i) h.v[i].p = points[i];
 
     int a = 0;
@@ -237,9 +239,7 @@ void chull3D(Scene& scene, std::span<const Vec3> points, const Colour& colour, b
         if(!h.v[p].alive || h.v[p].processed) continue;
         h.v[p].processed = true;
         h.add_point(p);
-        h.purge();
-        for(auto& fc : h.f) fc.visible = false;
-        for(auto& ed : h.e) ed.to_remove = false;
+        h.purge(); // visible faces and marked edges are gone: no flag survives into the next point
     }
 
     for(std::size_t k = 0; k < h.f.size(); ++k) {

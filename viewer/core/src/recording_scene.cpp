@@ -60,18 +60,17 @@ Vec3 Drawn::apply(const Vec3& v) const {
     return r;
 }
 
-void Recording_Scene::put(Op op, std::initializer_list<float> v, int i, std::string t) {
+void Recording_Scene::put(Op op, std::initializer_list<float> v, int i) {
     Command c;
     c.op = op;
     int k = 0;
     for(float x : v)
-        if(k < 16) c.v[k++] = x;
+        if(k < 4) c.v[k++] = x;
     c.i = i;
-    c.text = std::move(t);
     if(open_ != 0)
-        lists_[open_].push_back(std::move(c));
+        lists_[open_].push_back(c);
     else
-        immediate_.push_back(std::move(c));
+        immediate_.push_back(c);
 }
 
 int Recording_Scene::gen_lists(int count) {
@@ -94,13 +93,8 @@ void Recording_Scene::delete_lists(int id, int count) {
 }
 
 void Recording_Scene::mult_matrix(const Matrix4& m) {
-    Command c;
-    c.op = Op::Mult;
-    c.v = m;
-    if(open_ != 0)
-        lists_[open_].push_back(c);
-    else
-        immediate_.push_back(c);
+    matrices_.push_back(m);
+    put(Op::Mult, {}, int(matrices_.size()) - 1);
 }
 
 void Recording_Scene::sphere(double r, int sl, int st) { put(Op::Sphere, {float(r)}, sl * 1000 + st); }
@@ -110,7 +104,10 @@ void Recording_Scene::cylinder(double b, double t, double h, int sl, int st) {
 void Recording_Scene::disk(double in, double out, int sl, int loops, bool inside) {
     put(Op::Disk, {float(in), float(out), inside ? 1.f : 0.f}, sl * 1000 + loops);
 }
-void Recording_Scene::text(const std::string& s) { put(Op::Text, {}, 0, s); }
+void Recording_Scene::text(const std::string& s) {
+    texts_.push_back(s);
+    put(Op::Text, {}, int(texts_.size()) - 1);
+}
 
 const std::vector<Command>* Recording_Scene::list(int id) const {
     auto it = lists_.find(id);
@@ -133,7 +130,7 @@ void Recording_Scene::replay_into(const std::vector<Command>& cmds, std::vector<
         case Op::Translate: top = Multiply(top, Translation_Matrix(c.v[0], c.v[1], c.v[2])); break;
         case Op::Rotate: top = Multiply(top, Rotation_Matrix(c.v[0], c.v[1], c.v[2], c.v[3])); break;
         case Op::Scale: top = Multiply(top, Scale_Matrix(c.v[0], c.v[1], c.v[2])); break;
-        case Op::Mult: top = Multiply(top, c.v); break;
+        case Op::Mult: top = Multiply(top, matrices_[c.i]); break;
         case Op::Material: mat = {c.v[0], c.v[1], c.v[2], c.v[3]}; [[fallthrough]];
         default: f(Drawn{&c, top, mat});
         }

@@ -53,11 +53,12 @@ enum class Op {
     Line_Width, Begin, End, Normal, Vertex, Sphere, Cylinder, Disk, Text
 };
 
+// Small and trivially copyable, so that recording stays cheap: a matrix or a text is stored aside and
+// the command holds its index in i.
 struct Command {
     Op op{};
-    std::array<float, 16> v{}; // the operation's numbers in argument order
-    int i = 0;                 // list id, primitive, slices...
-    std::string text;
+    int i = 0;               // list id, primitive, slices..., or the index of a matrix or text
+    std::array<float, 4> v{}; // the operation's numbers in argument order
 };
 
 // What a replayed list draws: the operation, the model matrix in force and its command.
@@ -111,13 +112,18 @@ public:
     // Counts of each drawing command a list replays (spheres, cylinders, triangles as vertex triples...).
     int count(int id, Op op) const;
     void clear_immediate() { immediate_.clear(); }
+    // The matrix of a Mult command and the string of a Text command.
+    const Matrix4& matrix_of(const Command& c) const { return matrices_[c.i]; }
+    const std::string& text_of(const Command& c) const { return texts_[c.i]; }
 
 private:
-    void put(Op op, std::initializer_list<float> v = {}, int i = 0, std::string t = {});
+    void put(Op op, std::initializer_list<float> v = {}, int i = 0);
     void replay_into(const std::vector<Command>& cmds, std::vector<Matrix4>& stack, Colour& mat, int depth,
                      const std::function<void(const Drawn&)>& f) const;
     std::map<int, std::vector<Command>> lists_;
     std::vector<Command> immediate_;
+    std::vector<Matrix4> matrices_;
+    std::vector<std::string> texts_;
     int next_ = 1;
     int open_ = 0;
     int deleted_ = 0;
