@@ -53,6 +53,9 @@ float Pref_Cos2(const Metric_Coefficients& m, const Po_Vec3& h, float q, const P
 struct Tof_Absorption {
     float A = 1, e_a = 0, g_a = 0;
 };
+// The ten coefficients c1..c10 of the absorption of a cylindrical sample, s = sin theta of the bank.
+std::array<float, 10> Cylinder_Absorption_Coeffs(float s);
+
 Tof_Absorption Tof_Absorption_Factor(int iabscor, float abscor1, float abscor2, float lambda,
                                      const std::array<float, 10>& c);
 
