@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "refine/intensities/reflection_code.hpp"
 #include "refine/state/messages.hpp"
 
 namespace refine {
@@ -259,11 +260,25 @@ std::array<float, 10> Cylinder_Absorption_Coeffs(float s) {
 }
 
 float Pref_Cos2(const Metric_Coefficients& m, const Po_Vec3& h, float q, const Po_Vec3& p, float pn) {
-    const float dot = 0.5f * (2.0f * m.A * h[0] * p[0] + 2.0f * m.B * h[1] * p[1] + 2.0f * m.C * h[2] * p[2] +
-                              m.F * (h[1] * p[0] + h[0] * p[1]) + m.E * (h[2] * p[0] + h[0] * p[2]) +
-                              m.D * (h[2] * p[1] + h[1] * p[2]));
+    const float dot = Reciprocal_Dot(m, h, p);
     const float den = q * pn;
     return den != 0.0f ? dot * dot / den : 0.0f;
+}
+
+void Pref_Orient_Entry(Engine_State& st, int pattern, int n, int phase, float x) {
+    const Reflection_Code_Fields rc = Unpack_Reflection_Code(st.Dyn.IREFS(n, pattern));
+    Po_Vec3 h{float(rc.h), float(rc.k), float(rc.l)};
+    const int kv = st.Dyn.IHKL(n, pattern);
+    if (kv > 0 && kv <= st.Ph.Nvk(phase))
+        for (int i = 0; i < 3; ++i) h[std::size_t(i)] += st.Ph.Prop_Vec(phase, kv, i + 1);
+    const Metric_Coefficients m = Metric_Coefficients_Of(st, phase, pattern);
+    const float q = Inverse_D2(m, h);
+    float unit = 1.0f;
+    switch (st.Pat.Uni(pattern)) {
+    case 0: Pref_Orient_CW(st, pattern, std::clamp(rc.w, 1, 2), n, phase, q, 0.25f * q, h, m, x, unit, 0); break;
+    case 1: Pref_Orient_TOF(st, pattern, n, phase, q, 0.25f * q, h, m, unit, 0); break;
+    default: Pref_Orient_Factor(st, pattern, n, phase, q, 0.25f * q, h, m, unit, 0); break;
+    }
 }
 
 Tof_Absorption Tof_Absorption_Factor(int iabscor, float abscor1, float abscor2, float lambda,

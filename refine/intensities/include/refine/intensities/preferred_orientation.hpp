@@ -43,6 +43,10 @@ void Pref_Orient_CW(Engine_State& st, int pattern, int w, int n, int phase, floa
                     const Metric_Coefficients& m, float sin2_theta, float& intensity, int derivatives,
                     float* deriv = nullptr);
 
+// The factor of entry n of the set-up (CORR(n, pattern), no derivatives) by the pattern's kind, from
+// its code, propagation vector and the phase's metric; x is sin^2 theta (constant wavelength).
+void Pref_Orient_Entry(Engine_State& st, int pattern, int n, int phase, float x);
+
 // The pieces, for callers that need a factor without touching the state.
 
 // Squared cosine of the angle between reflection h (1/d^2 = q) and axis p (squared length pn).
