@@ -9,8 +9,11 @@
 
 namespace refine {
 
-// Nor 2 or 3: the directions as copied before the repairs (Fix_Multiaxial_Fractions), on .out when the
-// cycle lists and on .sum in the last one.
+// Nor 2 or 3: r, fraction and their sigmas of each direction as they stand before the repairs of
+// Fix_Multiaxial_Fractions, the last fraction derived from the others (so a negative one shows).
+std::vector<Multiaxial_Direction> Multiaxial_Listing_Values(const Engine_State& st, int n, int ph, const Slot_Moves& m);
+
+// The directions with those values, on .out when the cycle lists and on .sum in the last one.
 void Write_March_Dollase_Results(const Engine_State& st, const Cycle_Listing& L, int n, int ph,
                                  const std::vector<Multiaxial_Direction>& directions);
 
