@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "refine/intensities/reflection_code.hpp"
 #include "refine/state/messages.hpp"
@@ -46,13 +47,43 @@ inline void md_term(float r, float c, float& m, float& dm) {
     dm = (2.0f * r * c - s / (r * r)) * m / t;
 }
 
-// Image j of h: h'_k = sum_i h_i R_ik.
-inline Po_Vec3 image(const TSML_Symmetry::Rot3& R, const Po_Vec3& h) {
-    Po_Vec3 v{};
-    for (int k = 0; k < 3; ++k)
-        v[std::size_t(k)] = h[0] * float(R[0][std::size_t(k)]) + h[1] * float(R[1][std::size_t(k)]) +
-                            h[2] * float(R[2][std::size_t(k)]);
-    return v;
+// For the images h R of h under the first K rotations, the dot product with axis p is h . (R v), v the
+// metric applied to p (cross terms halved). The vectors R v are kept while the group, the metric and the
+// axis stay the same, which holds for a whole cycle of a phase.
+struct Image_Axis_Cache {
+    const void* ops = nullptr;
+    int K = -1;
+    std::array<float, 6> m{};
+    Po_Vec3 p{};
+    std::vector<Po_Vec3> rv;
+};
+
+const std::vector<Po_Vec3>& image_axes(int slot, const TSML_Symmetry::SpaceGroup_Type& sg, int K,
+                                       const Metric_Coefficients& m, const Po_Vec3& p) {
+    thread_local std::array<Image_Axis_Cache, 5> caches;
+    Image_Axis_Cache& c = caches[std::size_t(std::clamp(slot, 1, 5) - 1)];
+    const std::array<float, 6> mk{m.A, m.B, m.C, m.D, m.E, m.F};
+    if (c.ops == sg.Ops.data() && c.K == K && c.m == mk && c.p == p) return c.rv;
+    c.ops = sg.Ops.data();
+    c.K = K;
+    c.m = mk;
+    c.p = p;
+    const Po_Vec3 v{m.A * p[0] + 0.5f * (m.F * p[1] + m.E * p[2]), m.B * p[1] + 0.5f * (m.F * p[0] + m.D * p[2]),
+                    m.C * p[2] + 0.5f * (m.E * p[0] + m.D * p[1])};
+    c.rv.clear();
+    if (K == 0) {
+        c.rv.push_back(v);
+        return c.rv;
+    }
+    for (int j = 0; j < K; ++j) {
+        const auto& R = sg.Ops[std::size_t(j)].Rotation;
+        Po_Vec3 w{};
+        for (int i = 0; i < 3; ++i)
+            w[std::size_t(i)] = float(R[std::size_t(i)][0]) * v[0] + float(R[std::size_t(i)][1]) * v[1] +
+                                float(R[std::size_t(i)][2]) * v[2];
+        c.rv.push_back(w);
+    }
+    return c.rv;
 }
 
 Po_Vec3 axis(const Engine_State& st, int ph, int a, int n, float& pn) {
@@ -91,13 +122,16 @@ Po_Result pref_factor(Engine_State& st, Kind kind, int n, int ph, float q, const
     K = std::min(K, int(sg.Ops.size()));
     if (kind == Kind::Factor || K < 1) K = 0; // h alone
 
-    auto for_images = [&](auto&& f) {
-        if (K == 0) {
-            f(h);
-            return 1;
+    // Squared cosine of every image with axis a.
+    const float hx = h[0], hy = h[1], hz = h[2];
+    auto for_images = [&](int a, const Po_Vec3& p, float pn, auto&& f) {
+        const float den = q * pn;
+        const auto& rv = image_axes(a, sg, K, m, p);
+        for (const auto& w : rv) {
+            const float dot = hx * w[0] + hy * w[1] + hz * w[2];
+            f(den != 0.0f ? dot * dot / den : 0.0f);
         }
-        for (int j = 0; j < K; ++j) f(image(sg.Ops[std::size_t(j)].Rotation, h));
-        return K;
+        return int(rv.size());
     };
 
     if (nor == 0) {
@@ -121,9 +155,9 @@ Po_Result pref_factor(Engine_State& st, Kind kind, int n, int ph, float q, const
         const Po_Vec3 p = axis(st, ph, 1, n, pn);
         const float g = std::max(std::fabs(G1), Md_Floor);
         float sm = 0, sd = 0;
-        const int k = for_images([&](const Po_Vec3& v) {
+        const int k = for_images(1, p, pn, [&](float c) {
             float mm, dm;
-            md_term(g, Pref_Cos2(m, v, q, p, pn), mm, dm);
+            md_term(g, c, mm, dm);
             sm += mm;
             sd += dm;
         });
@@ -154,8 +188,7 @@ Po_Result pref_factor(Engine_State& st, Kind kind, int n, int ph, float q, const
         const Po_Vec3 p = axis(st, ph, i, n, pn);
         const float ri = std::max(std::fabs(pp(ph, 2 * i + 83, n)), Md_Floor);
         float sm = 0, sd = 0;
-        const int k = for_images([&](const Po_Vec3& v) {
-            const float c = Pref_Cos2(m, v, q, p, pn);
+        const int k = for_images(i, p, pn, [&](float c) {
             if (nor == 2) {
                 float mm, dm;
                 md_term(ri, c, mm, dm);
