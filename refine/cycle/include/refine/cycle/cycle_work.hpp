@@ -28,6 +28,8 @@ struct Reflection_Work {
     Array1<float> Peak_Pos;
     Array2<float> Width_Slopes; // (4, reflection): dH/dHG, dH/dHL, deta/dHG, deta/dHL (TCH profile)
     std::vector<Derivative_Roles> Roles;
+    // Time of flight: the role of each refined parameter (element 1..Npar) by phase (element phase - 1).
+    std::vector<std::vector<std::uint8_t>> Kind_Roles;
     // Sizes for npar parameters and nrefl reflections; keeps the storage when it is large enough.
     void size(int npar, int nrefl);
 };
