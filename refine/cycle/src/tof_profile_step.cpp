@@ -127,6 +127,12 @@ void Profile_Normal_Matrix_TOF(Engine_State& st, const Reflection_Work& rw, Poin
             f[std::size_t(Tof_Role::Kappa)] = V * pk.dkappa / pk.omega;
             f[std::size_t(Tof_Role::Strain)] = V * mS;
             f[std::size_t(Tof_Role::Xi)] = V * mX;
+            const float* sl = &rw.Kind_Slopes(1, k);
+            const float t = pk.dpos / pk.omega, a = pk.dalpha / pk.omega, b = pk.dbeta / pk.omega;
+            f[std::size_t(Tof_Role::Metric)] = V * (t * sl[0] + gfac * sl[1] + ffac * sl[2] + a * sl[3] + b * sl[4]);
+            const float dn = t * sl[7] + a * sl[8] + b * sl[9];
+            f[std::size_t(Tof_Role::Cross_X)] = V * sl[5] * dn;
+            f[std::size_t(Tof_Role::Cross_W)] = V * sl[6] * dn;
         }
         const float* stored = &rw.Deriv(1, k);
         for (int j = 1; j <= npar; ++j) deriv[j - 1] += stored[j - 1] * f[roles[j]];

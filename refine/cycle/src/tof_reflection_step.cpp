@@ -70,13 +70,15 @@ std::vector<std::uint8_t> tof_roles(const Engine_State& st, int ph, int n) {
         slots(62, 62, Tof_Role::Alpha);
         slots(61, 61, Tof_Role::Beta);
         slots(63, 63, Tof_Role::Beta);
-        for (int k = 4; k <= 8; ++k) set(st.Pat.Glb_Code(k, n), Tof_Role::Position);
+        for (int k = 4; k <= 6; ++k) set(st.Pat.Glb_Code(k, n), Tof_Role::Position);
+        set(st.Pat.Glb_Code(7, n), Tof_Role::Cross_X);
+        set(st.Pat.Glb_Code(8, n), Tof_Role::Cross_W);
     }
-    slots(6, 11, Tof_Role::Position);
+    slots(6, 11, Tof_Role::Metric);
     const auto& kc = st.Ph.Prop_Vec_Code;
     if (kc.allocated())
         for (int v = 1; v <= std::min<int>(st.Ph.Nvk(ph), kc.upper(2)); ++v)
-            for (int c = 1; c <= 3; ++c) set(kc(ph, v, c), Tof_Role::Position);
+            for (int c = 1; c <= 3; ++c) set(kc(ph, v, c), Tof_Role::Metric);
     if (st.Ph.ModS(ph) != 0) slots(64, 84, Tof_Role::Position);
     for (auto& x : r)
         if (x == Tof_Role_Unset) x = std::uint8_t(Tof_Role::Intensity);
@@ -306,15 +308,55 @@ void Calc_Reflections_TOF(Engine_State& st, Reflection_Work& rw, int ir, int n, 
         add(dv, P.Glb_Code(4, n), (1.0f - nfr) * Pv);
         add(dv, P.Glb_Code(5, n), (1.0f - nfr) * d * Pv);
         add(dv, P.Glb_Code(6, n), -(1.0f - nfr) * Pv / d);
-        add(dv, P.Glb_Code(7, n), wc * cn * Pv);
-        add(dv, P.Glb_Code(8, n), (xc - 1.0f / d) * cn * Pv);
+        add(dv, P.Glb_Code(7, n), Pv);
+        add(dv, P.Glb_Code(8, n), Pv);
+        (void)xc;
+        (void)wc;
         dT_dd = nfr * dtt1 + (1.0f - nfr) * (P.Glb_Par(5, n) + P.Dtt1t_i(n) + (P.Glb_Par(6, n) + P.Dtt2t_i(n)) / d2) +
                 wc * cn / d2;
     } else {
         add(dv, P.Glb_Code(3, n), d2 * Pv);
         dT_dd = dtt1 + 2.0f * dtt2 * d;
     }
-    const float K = -0.5f * d * d2 * dT_dd * Pv; // dT/dQ P
+    {
+        // How each quantity moves with d (the metric items act through it), and with the epithermal
+        // fraction n of profile 10 (the cross-over items act through it).
+        const float dvar_dd = 2.0f * d * (DUS1 + sig1 + (1.0f - xi) * (1.0f - xi) * S) + 4.0f * (sig2 + gsize) * d2 * d +
+                              6.0f * L * L / (Eight_Ln2 * d);
+        const float dgam_dd = gam1 + lstr + xi * hss + 2.0f * (gam2 + DYG2 + Z) * d;
+        float dal_dd = 0, dbe_dd = 0, dn_dxc = 0, dn_dw = 0, dal_dn = 0, dbe_dn = 0;
+        switch (npr) {
+        case 9:
+            dal_dd = -alph1 / d2;
+            dbe_dd = -4.0f * beta1 / (d4 * d);
+            break;
+        case 13: {
+            const float a = alpha - D.ALFI(ir, n);
+            dal_dd = -a * a * alph1 * sin_bank;
+            break;
+        }
+        case 10: {
+            const float xc = P.Glb_Par(7, n) + P.xcross_i(n), wc = P.Glb_Par(8, n) + P.wcross_i(n);
+            const float z = wc * (xc - 1.0f / d);
+            const float half_e = 0.5f * TSML_Tof_Shapes::Erfc_Deriv_Sp(z);
+            const float dn_dd = half_e * wc / d2;
+            dn_dxc = half_e * wc;
+            dn_dw = half_e * (xc - 1.0f / d);
+            dal_dn = -alpha * alpha * ((alph0 + alph1 * d) - (alph0t - alph1t / d));
+            dbe_dn = -beta * beta * ((beta0 + beta1 * d) - (beta0t - beta1t / d));
+            dal_dd = -alpha * alpha * (nfr * alph1 + (1.0f - nfr) * alph1t / d2) + dal_dn * dn_dd;
+            dbe_dd = -beta * beta * (nfr * beta1 + (1.0f - nfr) * beta1t / d2) + dbe_dn * dn_dd;
+            break;
+        }
+        default:
+            break;
+        }
+        const float dd_dQ = -0.5f * d * d2;
+        const float v[10] = {dT_dd * dd_dQ, dvar_dd * dd_dQ, dgam_dd * dd_dQ, dal_dd * dd_dQ, dbe_dd * dd_dQ,
+                             dn_dxc,        dn_dw,          Te - Tt,        dal_dn,         dbe_dn};
+        for (int k = 0; k < 10; ++k) rw.Kind_Slopes(k + 1, ir) = v[k];
+    }
+    const float K = Pv; // the metric items act through Q: the point step applies d/dQ of each quantity
     add(dv, pc(ph, 6, n), K * h1 * h1);
     add(dv, pc(ph, 7, n), K * h2 * h2);
     add(dv, pc(ph, 8, n), K * h3 * h3);

@@ -140,8 +140,11 @@ struct Kind_Job : cw_tests::CW_Job {
         for (int ir = 1; ir <= nref(); ++ir) s.reflection(*st, rw, ir, 1, errG, errL);
     }
 
-    // The reflections whose window (with the exponential tails) reaches x.
+    // The reflections whose window (with the exponential tails) reaches x; every reflection when
+    // all_reach is set, so that no window edge moves with a parameter.
+    bool all_reach = false;
     std::pair<int, int> range_kind(float x) const {
+        if (all_reach) return {1, nref()};
         const auto& D = st->Dyn;
         const float wdt = st->Pat.Wdt(1);
         int first = 0, last = -1;

@@ -30,6 +30,10 @@ struct Reflection_Work {
     std::vector<Derivative_Roles> Roles;
     // Time of flight: the role of each refined parameter (element 1..Npar) by phase (element phase - 1).
     std::vector<std::vector<std::uint8_t>> Kind_Roles;
+    // Time of flight, by reflection: d/dQ of the position, sigma^2, gamma, alpha and beta (Q = 1/d^2),
+    // then dn/d(x-cross), dn/d(Width) and d/dn of the position, alpha and beta (n the epithermal
+    // fraction of profile 10).
+    Array2<float> Kind_Slopes; // (10, reflection)
     // Sizes for npar parameters and nrefl reflections; keeps the storage when it is large enough.
     void size(int npar, int nrefl);
 };

@@ -14,7 +14,11 @@ namespace refine {
 // How a refined parameter acts on a time-of-flight peak: the quantity its stored derivative is taken
 // against (the intensity, sigma^2, gamma, the position, alpha, beta, kappa, the strain variance
 // through both widths, or the Lorentzian strain fraction).
-enum class Tof_Role : std::uint8_t { Intensity, Sigma2, Gamma, Position, Alpha, Beta, Kappa, Strain, Xi, Count };
+// Metric: the cell and propagation-vector items, through d in every quantity; Cross_X, Cross_W: the
+// cross-over items of profile 10, through the epithermal fraction.
+enum class Tof_Role : std::uint8_t {
+    Intensity, Sigma2, Gamma, Position, Alpha, Beta, Kappa, Strain, Xi, Metric, Cross_X, Cross_W, Count
+};
 inline constexpr std::uint8_t Tof_Role_Unset = 255;
 
 // Time of flight (Uni 1). The reflection step stores REFS(1) total FWHM, REFS(2) the position (for
