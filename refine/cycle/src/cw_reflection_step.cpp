@@ -58,6 +58,11 @@ std::vector<float>& scratch(int npar) {
 } // namespace
 
 void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, int& errG, int& errL) {
+    Calc_Reflections_CW(st, rw, ir, n, errG, errL, CW_Width_Texts{});
+}
+
+void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, int& errG, int& errL,
+                         const CW_Width_Texts& texts) {
     auto& D = st.Dyn;
     const int npar = st.Ctl.MAXS;
     const Reflection_Code_Fields rc = Unpack_Reflection_Code(D.IREFS(ir, n));
@@ -173,7 +178,7 @@ void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, i
     } else {
         D.HALFG(ir, n) = 1.0E-10f;
         errG = -1;
-        width_message(st, " => Square of FWHM(G) < 0 at 2theta: ", pos, ph, " -> Fixing to HG=1.0e-10");
+        width_message(st, texts.gauss, pos, ph, texts.gauss_fix);
     }
     float Hfw = D.HALFG(ir, n);
     if (tch) {
@@ -181,7 +186,7 @@ void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, i
         if (HL < 0.0f) {
             HL = 1.0E-10f;
             errL = -1;
-            width_message(st, " => Lorentzian FWHM < 0 at 2theta: ", pos, ph, " -> Fixing to HL=1.0e-10");
+            width_message(st, texts.lor, pos, ph, texts.lor_fix);
         }
         D.HALFL(ir, n) = HL;
         float eta = 0.0f;

@@ -6,9 +6,6 @@ namespace refine {
 void Write_Mode_Structures(Engine_State&, int, int) {}
 void Write_Domain_Structure_Files(Engine_State&, int) {}
 void Write_Spr_Contributions(Engine_State&, int, int) {}
-void Write_Tof_Table_Head(Engine_State&, int) {}
-void Write_Tof_Table_Bank(Engine_State&, int, int) {}
-void Write_Tof_Table_End(Engine_State&, int, int) {}
 void Write_P1_Mcif(Engine_State&, int, int) {}
 void Write_Magnetic_CIF(Engine_State&, int, const std::string&) {}
 void Write_MEM_Prf_File(Engine_State&, int) {}
