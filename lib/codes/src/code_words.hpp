@@ -1,0 +1,78 @@
+// Word-level helpers shared by the command-line readers: whole lines and words of any number and
+// length (the readers keep no fixed work storage), single numbers, names of fields and label matching.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "math/fixed_text.hpp"
+#include "math/number_scanning.hpp"
+#include "math/text_basics.hpp"
+
+namespace TSML_Code_Parser::detail {
+
+// The blank-separated words of text ("..." one word), trimmed, however many and however long.
+inline std::vector<std::string> Words_Of(std::string_view text) {
+    int tokens = 1;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] != ' ' && (i == 0 || text[i - 1] == ' ')) ++tokens;
+    std::vector<std::string> words(static_cast<std::size_t>(tokens), std::string(text.size() + 1, ' '));
+    int n = 0;
+    TSML_Text_Tools::Split_Words(text, words, n);
+    n = std::max(0, std::min(n, tokens));
+    words.resize(static_cast<std::size_t>(n));
+    for (auto& w : words) w = Tessera::trim(w);
+    return words;
+}
+
+// The numbers GETNUM reads from text, with the room of five the readers have always had.
+struct Numbers {
+    std::array<float, 5> v{};
+    std::array<int, 5> i{};
+    int n = 0;
+};
+inline Numbers Numbers_Of(std::string_view text) {
+    Numbers r;
+    TSML_Text_Tools::GETNUM(text, r.v, r.i, r.n);
+    return r;
+}
+inline bool One_Number(std::string_view word, float* value = nullptr, int* integer = nullptr) {
+    if (Tessera::len_trim(word) == 0) return false;
+    const Numbers r = Numbers_Of(word);
+    if (r.n != 1) return false;
+    if (value) *value = r.v[0];
+    if (integer) *integer = r.i[0];
+    return true;
+}
+
+// The line without leading blanks, cut at its first "!" and without trailing blanks; empty when it is
+// blank or a comment line.
+inline std::string Command_Text(std::string_view line) {
+    std::string t = Tessera::trim_both(line);
+    const auto bang = t.find('!');
+    if (bang != std::string::npos) t = Tessera::trim(std::string_view(t).substr(0, bang));
+    return t;
+}
+
+// The first n characters lower-cased, blank-padded to n.
+inline std::string Lower_Head(std::string_view text, std::size_t n) {
+    return TSML_Text_Tools::Lower_Case(Tessera::fixed(text.substr(0, std::min(n, text.size())), n));
+}
+
+inline std::string Upper(std::string_view t) { return TSML_Text_Tools::Upper_Case(t); }
+
+// Code-name and label, both without trailing blanks, cut at 20.
+inline std::string Field_Name(std::string_view code_name, std::string_view label) {
+    std::string n = Tessera::trim(code_name) + Tessera::trim(label);
+    if (n.size() > 20) n.resize(20);
+    return n;
+}
+
+// A label part (whole, never cut) against a stored label, without regard to case.
+inline bool Label_Is(std::string_view part, std::string_view label) {
+    return !part.empty() && Upper(part) == Upper(Tessera::trim(label));
+}
+
+} // namespace TSML_Code_Parser::detail

@@ -1,0 +1,139 @@
+// The GVARY and GFIX command lines: pieces cut before the table names that begin a word, option words,
+// and the names with their bounds handed to the code operation.
+#include <algorithm>
+
+#include "code_words.hpp"
+#include "codes/nonatomic_codes.hpp"
+#include "math/number_scanning.hpp"
+
+namespace TSML_Code_Parser {
+
+using namespace detail;
+
+namespace {
+
+constexpr std::array<std::string_view, 8> Option_Words{"bkg",     "cell",    "uvw",     "asize",
+                                                       "astrain", "extinct", "scalefs", "all"};
+
+Code_Bounds Bounds_Of(const std::vector<float>& v, const std::vector<int>& iv) {
+    Code_Bounds b;
+    if (!v.empty()) b.Lower = b.Upper = v[0];
+    if (v.size() > 1) b.Upper = v[1];
+    if (v.size() > 2) b.Step = v[2];
+    if (v.size() > 3) b.Bcond = iv[3];
+    return b;
+}
+
+} // namespace
+
+std::vector<std::string> Split_NonAtomic_Text(std::string_view text) {
+    const std::string work = Upper(text) + std::string(10, ' ');
+    std::vector<std::size_t> points;
+    for (std::string_view name : NonAtomic_Code_Names) {
+        const std::string pattern = Tessera::fixed(Upper(name), 10);
+        for (std::size_t p = work.find(pattern); p != std::string::npos; p = work.find(pattern, p + 1))
+            if (p == 0 || work[p - 1] == ' ') {
+                if (p < text.size()) points.push_back(p);
+                break;
+            }
+    }
+    std::sort(points.begin(), points.end());
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    std::vector<std::string> pieces;
+    if (points.empty()) {
+        pieces.push_back(Tessera::trim_both(text));
+        return pieces;
+    }
+    if (points[0] > 0) pieces.push_back(Tessera::trim_both(text.substr(0, points[0])));
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        const std::size_t end = k + 1 < points.size() ? points[k + 1] : text.size();
+        pieces.push_back(Tessera::trim_both(text.substr(points[k], end - points[k])));
+    }
+    return pieces;
+}
+
+void Read_NonAtomic_Piece(Code_Parser_State& s, int option, std::string_view keyword, std::string_view piece,
+                          std::string_view label, NonAtomic_Param_List& list, std::optional<std::string_view> system,
+                          std::optional<int> number) {
+    Reset_Code_Parser_Error();
+    if (Tessera::len_trim(piece) == 0) {
+        Change_NonAtomic_Codes(s, option, keyword, label, {}, list, system, number);
+        return;
+    }
+    const auto words = Words_Of(piece);
+    std::vector<char> is_number(words.size());
+    bool any_name = false;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        is_number[i] = One_Number(words[i]);
+        any_name = any_name || !is_number[i];
+    }
+    if (!any_name) {
+        const Numbers v = Numbers_Of(piece);
+        if (v.n < 1 || v.n > 4) {
+            Code_Parser_Error.set("Maximum of 4 numbers in " + Tessera::trim(label));
+            return;
+        }
+        const std::vector<float> values(v.v.begin(), v.v.begin() + v.n);
+        const std::vector<int> integers(v.i.begin(), v.i.begin() + v.n);
+        Change_NonAtomic_Codes(s, option, keyword, label, Bounds_Of(values, integers), list, system, number);
+        return;
+    }
+    const int n = NonAtomic_Count(list);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (is_number[i]) continue;
+        std::string search = Upper(words[i]);
+        if (number) {
+            const std::string digits = Number_Text(*number);
+            if (search.find(digits) == std::string::npos) search += "_" + digits;
+        }
+        int found = 0;
+        for (int e = 1; e <= n && found == 0; ++e)
+            if (Upper(list.Params[static_cast<std::size_t>(e - 1)].Name.trimmed()).find(search) != std::string::npos)
+                found = e;
+        if (found == 0) {
+            Code_Parser_Error.set(" NonAtomic label not found for " + Tessera::trim(piece));
+            return;
+        }
+        std::vector<float> values;
+        std::vector<int> integers;
+        for (std::size_t j = i + 1; j < words.size() && is_number[j]; ++j) {
+            float v = 0.0f;
+            int iv = 0;
+            One_Number(words[j], &v, &iv);
+            values.push_back(v);
+            integers.push_back(iv);
+        }
+        const std::string name = list.Params[static_cast<std::size_t>(found - 1)].Name.trimmed();
+        Change_NonAtomic_Codes(s, option, keyword, name, Bounds_Of(values, integers), list, system, number);
+        if (Code_Parser_Error.Err_Flag) return;
+    }
+}
+
+void Read_NonAtomic_Codes(Code_Parser_State& s, const TSML_Structure_Files::File_Lines_Type& lines, int first,
+                          int last, NonAtomic_Param_List& list, std::optional<std::string_view> system,
+                          std::optional<int> number) {
+    Reset_Code_Parser_Error();
+    const int n = std::min<int>(lines.Line_Count, static_cast<int>(lines.Lines.size()));
+    for (int l = std::max(first, 1); l <= std::min(last, n); ++l) {
+        std::string line = Command_Text(lines.Lines[static_cast<std::size_t>(l - 1)]);
+        if (line.empty()) continue;
+        const std::string key = Lower_Head(line, 5);
+        const bool release = key == "gfix ";
+        if (!release && key != "gvary") continue;
+        TSML_Text_Tools::Cut_First_Word(line);
+        for (std::string piece : Split_NonAtomic_Text(line)) {
+            std::string label = TSML_Text_Tools::Lower_Case(Tessera::trim(piece));
+            if (label.size() > 20) label.resize(20);
+            label = Tessera::trim(label);
+            int option = 0;
+            for (std::size_t k = 0; k < Option_Words.size(); ++k)
+                if (label == Option_Words[k]) option = static_cast<int>(k) + 1;
+            if (option != 0) TSML_Text_Tools::Cut_First_Word(piece);
+            Read_NonAtomic_Piece(s, option, release ? "gfix" : "gvar", piece, label, list,
+                                 release ? std::nullopt : system, number);
+            if (Code_Parser_Error.Err_Flag) return;
+        }
+    }
+}
+
+} // namespace TSML_Code_Parser
