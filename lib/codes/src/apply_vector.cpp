@@ -4,11 +4,14 @@
 
 #include <algorithm>
 
+#include "atoms/atom_records.hpp"
+
 #include "atom_fields.hpp"
 
 namespace TSML_Code_Parser {
 
 using namespace detail;
+using TSML_Atoms::Vec3;
 
 namespace {
 
@@ -96,12 +99,62 @@ struct Applier {
 
 } // namespace
 
+namespace {
+
+// The atom list's loop with the mode fixed at compile time: this runs once per cost evaluation of a
+// global optimisation, over every field of every atom.
+template <Mode M> void Atoms_In_Mode(const Code_Parser_State& s, TSML_Atoms::Atom_List_Type& atoms) {
+    const int n = TSML_Atoms::Atom_Count(atoms);
+    const unsigned limit = static_cast<unsigned>(std::min<std::size_t>(
+        static_cast<std::size_t>(std::max(s.Refinable_Count, 0)), s.Refinable_Values.size()));
+    const float* values = s.Refinable_Values.data();
+    const float* shifts = s.Refinable_Shifts.data();
+    const float* sigmas = s.Refinable_Sigmas.data();
+    const auto one = [&](float& value, float& sigma, float mult, int code) {
+        const unsigned i = static_cast<unsigned>(code - 1);
+        if (i >= limit) {
+            Code_Parser_Error.set("Number of Refinable parameters is wrong");
+            return false;
+        }
+        if constexpr (M == Mode::Values) value = values[i] * mult;
+        else if constexpr (M == Mode::Shifts) value += shifts[i] * mult;
+        sigma = mult * sigmas[i];
+        return true;
+    };
+    for (int k = 0; k < n; ++k) {
+        auto& a = atoms.Atoms[static_cast<std::size_t>(k)];
+        const Vec3 old = a.X;
+        for (int j = 0; j < 3; ++j) {
+            const int c = a.X_Code[j];
+            if (c == 0) continue;
+            int lead = -1;
+            if constexpr (M == Mode::Values)
+                for (int l = 0; l < j && lead < 0; ++l)
+                    if (a.X_Code[l] == c && a.X_Mult[l] != 0.0f) lead = l;
+            if (lead < 0) {
+                if (!one(a.X[j], a.X_Sigma[j], a.X_Mult[j], c)) return;
+            } else {
+                float moved = a.X[j] + a.X_Mult[j] / a.X_Mult[lead] * (a.X[lead] - old[lead]);
+                if (!one(a.X[j], a.X_Sigma[j], a.X_Mult[j], c)) return;
+                a.X[j] = moved;
+            }
+        }
+        if (a.Biso_Code != 0 && !one(a.Biso, a.Biso_Sigma, a.Biso_Mult, a.Biso_Code)) return;
+        if (a.Occ_Code != 0 && !one(a.Occ, a.Occ_Sigma, a.Occ_Mult, a.Occ_Code)) return;
+        for (int j = 0; j < 6; ++j)
+            if (a.U_Code[j] != 0 && !one(a.U[j], a.U_Sigma[j], a.U_Mult[j], a.U_Code[j])) return;
+    }
+}
+
+} // namespace
+
 void State_To_Atoms(const Code_Parser_State& s, TSML_Atoms::Atom_List_Type& atoms, std::string_view mode) {
     Reset_Code_Parser_Error();
-    Applier a{s, Mode_Of(mode)};
-    const int n = TSML_Atoms::Atom_Count(atoms);
-    for (int i = 0; i < n; ++i)
-        if (!a.atom(atoms.Atoms[static_cast<std::size_t>(i)], true)) return;
+    switch (Mode_Of(mode)) {
+    case Mode::Values: Atoms_In_Mode<Mode::Values>(s, atoms); break;
+    case Mode::Shifts: Atoms_In_Mode<Mode::Shifts>(s, atoms); break;
+    default: Atoms_In_Mode<Mode::Sigmas>(s, atoms); break;
+    }
 }
 
 void State_To_Mag_Atoms(const Code_Parser_State& s, TSML_Atoms::Mag_Atom_List_Type& atoms, std::string_view mode,

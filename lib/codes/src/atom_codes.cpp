@@ -32,7 +32,13 @@ struct Atom_Coder {
     int n; // atom number
     const Code_Bounds& bounds;
 
+    std::vector<int> ops; // the site's stabiliser, found once per call
+
     TSML_Atoms::Atom_Type& atom() { return atoms.Atoms[static_cast<std::size_t>(n - 1)]; }
+    std::span<const int> stabiliser() {
+        if (ops.empty()) ops = TSML_Atoms::Folded_Site_Stabiliser(atom().X, group);
+        return ops;
+    }
     std::string name(int code_name) { return Field_Name(Atom_Code_Names[code_name], atom().Label.view()); }
 
     bool simple(int f) {
@@ -55,7 +61,7 @@ struct Atom_Coder {
             if (a.X_Code[j] == 0) a.X_Mult[j] = 0.0f;
         a.X_Mult[k] = 1.0f;
         int count = s.Refinable_Count;
-        if (!Get_atompos_ctr(a.X, group, count, a.X_Code, a.X_Mult)) {
+        if (!Get_atompos_ctr(a.X, group, count, a.X_Code, a.X_Mult, stabiliser())) {
             a.X_Code = codes0;
             a.X_Mult = mult0;
             Code_Parser_Error.set(Site_Message + name(k + 1));
@@ -84,7 +90,7 @@ struct Atom_Coder {
             if (a.U_Code[j] == 0) a.U_Mult[j] = 0.0f;
         a.U_Mult[m] = 1.0f;
         int count = s.Refinable_Count;
-        get_atombet_ctr(a.X, a.U, group, count, a.U_Code, a.U_Mult);
+        get_atombet_ctr(a.X, a.U, group, count, a.U_Code, a.U_Mult, stabiliser());
         if (a.U_Code[m] == s.Refinable_Count + 1 &&
             Register_Refinable_Parameter(s, a.U[m], name(6 + m), bounds, n) == 0) {
             a.U_Code = codes0;
@@ -104,7 +110,7 @@ struct Atom_Coder {
         const int before = s.Refinable_Count;
         a.U_Mult = {1, 1, 1, 1, 1, 1};
         int count = before;
-        get_atombet_ctr(a.X, a.U, group, count, a.U_Code, a.U_Mult);
+        get_atombet_ctr(a.X, a.U, group, count, a.U_Code, a.U_Mult, stabiliser());
         std::array<int, 7> given{};
         bool ok = true;
         for (int j = 0; j < 6; ++j) {
@@ -304,36 +310,30 @@ void Atom_Codes_By_Names(Code_Parser_State& s, int option, std::string_view mode
 bool Delete_Atom_Code(Code_Parser_State& s, int c, Atom_List_Type& atoms) {
     if (c < 1 || c > s.Refinable_Count) return true;
     const int n = TSML_Atoms::Atom_Count(atoms);
-    std::vector<char> held(static_cast<std::size_t>(s.Refinable_Count) + 1, 0);
-    for (int i = 0; i < n; ++i)
-        for (int f = 0; f < Atom_Field_Count; ++f) {
-            const int code = *Atom_Field(atoms.Atoms[static_cast<std::size_t>(i)], f).code;
-            if (code >= 1 && code <= s.Refinable_Count) held[static_cast<std::size_t>(code)] = 1;
-        }
+    const auto held = Held_Parameters(atoms, n, s.Refinable_Count);
     if (!held[static_cast<std::size_t>(c)]) return true;
     if (!Later_Parameters_Held(s, c, held)) return false;
     for (int i = 0; i < n; ++i)
-        for (int f = 0; f < Atom_Field_Count; ++f) {
-            auto r = Atom_Field(atoms.Atoms[static_cast<std::size_t>(i)], f);
-            if (*r.code == c) {
-                *r.code = 0;
-                *r.mult = 0.0f;
-            } else if (*r.code > c) {
-                --*r.code;
+        For_Each_Field(atoms.Atoms[static_cast<std::size_t>(i)], [c](int, int& code, float& mult) {
+            if (code == c) {
+                code = 0;
+                mult = 0.0f;
+            } else if (code > c) {
+                --code;
             }
-        }
+        });
     Delete_Refinable_Parameter(s, c);
     return true;
 }
 
 bool Get_atompos_ctr(const Vec3& position, const SpaceGroup_Type& group, int& count, std::array<int, 3>& codes,
-                     Vec3& multipliers) {
+                     Vec3& multipliers, std::optional<std::span<const int>> stabiliser) {
     const Tessera::Error_State saved = TSML_Atoms::Err_Atoms;
     TSML_Atoms::Reset_Atoms_Error();
     const auto codes0 = codes;
     const auto mult0 = multipliers;
     const int count0 = count;
-    TSML_Atoms::Get_Position_Constraints(position, group, count, codes, multipliers);
+    TSML_Atoms::Get_Position_Constraints(position, group, count, codes, multipliers, stabiliser);
     if (TSML_Atoms::Err_Atoms.Err_Flag) {
         codes = codes0;
         multipliers = mult0;

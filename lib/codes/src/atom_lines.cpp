@@ -29,34 +29,26 @@ bool Tie_Field(Code_Parser_State& s, Atom_List_Type& atoms, int i, int f, int r,
         *target.mult = factor;
         return true;
     }
-    std::vector<char> held(static_cast<std::size_t>(s.Refinable_Count) + 1, 0);
-    for (int a = 0; a < n; ++a)
-        for (int g = 0; g < Atom_Field_Count; ++g) {
-            const int c = *Atom_Field(atoms.Atoms[static_cast<std::size_t>(a)], g).code;
-            if (c >= 1 && c <= s.Refinable_Count) held[static_cast<std::size_t>(c)] = 1;
-        }
-    if (!Later_Parameters_Held(s, t, held)) return false;
+    if (!Later_Parameters_Held(s, t, Held_Parameters(atoms, n, s.Refinable_Count))) return false;
     const float mt = *target.mult;
+    const int r_after = r > t ? r - 1 : r;
     for (int a = 0; a < n; ++a)
-        for (int g = 0; g < Atom_Field_Count; ++g) {
-            auto field = Atom_Field(atoms.Atoms[static_cast<std::size_t>(a)], g);
-            if (*field.code != t) continue;
-            if (a == i - 1 && g == f) {
-                *field.code = r;
-                *field.mult = factor;
-            } else if (r != 0 && mt != 0.0f) {
-                *field.code = r;
-                *field.mult *= factor / mt;
-            } else {
-                *field.code = 0;
-                *field.mult = 0.0f;
+        For_Each_Field(atoms.Atoms[static_cast<std::size_t>(a)], [&](int g, int& c, float& m) {
+            if (c > t) {
+                --c;
+            } else if (c == t) {
+                if (a == i - 1 && g == f) {
+                    c = r_after;
+                    m = factor;
+                } else if (r != 0 && mt != 0.0f) {
+                    c = r_after;
+                    m *= factor / mt;
+                } else {
+                    c = 0;
+                    m = 0.0f;
+                }
             }
-        }
-    for (int a = 0; a < n; ++a)
-        for (int g = 0; g < Atom_Field_Count; ++g) {
-            int* c = Atom_Field(atoms.Atoms[static_cast<std::size_t>(a)], g).code;
-            if (*c > t) --*c;
-        }
+        });
     Delete_Refinable_Parameter(s, t);
     return true;
 }

@@ -43,14 +43,14 @@ int Register_Refinable_Parameter(Code_Parser_State& s, float value, std::string_
 
 void Delete_Refinable_Parameter(Code_Parser_State& s, int n) {
     if (n < 1 || n > s.Refinable_Count || s.Refinable_Count > static_cast<int>(s.Refinable_Values.size())) return;
-    for (int i = n; i < s.Refinable_Count; ++i) {
-        const std::size_t a = static_cast<std::size_t>(i - 1), b = static_cast<std::size_t>(i);
-        s.Refinable_Values[a] = s.Refinable_Values[b];
-        s.Refinable_Names[a] = s.Refinable_Names[b];
-        s.Refinable_Bounds[a] = s.Refinable_Bounds[b];
-        s.Refinable_Bcond[a] = s.Refinable_Bcond[b];
-        s.Refinable_Owner[a] = s.Refinable_Owner[b];
-    }
+    const auto move_down = [&](auto& v) {
+        std::move(v.begin() + n, v.begin() + s.Refinable_Count, v.begin() + (n - 1));
+    };
+    move_down(s.Refinable_Values);
+    move_down(s.Refinable_Names);
+    move_down(s.Refinable_Bounds);
+    move_down(s.Refinable_Bcond);
+    move_down(s.Refinable_Owner);
     const std::size_t last = static_cast<std::size_t>(s.Refinable_Count - 1);
     s.Refinable_Values[last] = 0.0f;
     s.Refinable_Names[last].clear();
@@ -61,13 +61,14 @@ void Delete_Refinable_Parameter(Code_Parser_State& s, int n) {
 }
 
 bool Later_Parameters_Held(const Code_Parser_State& s, int c, const std::vector<char>& held) {
-    for (int p = c + 1; p <= s.Refinable_Count; ++p) {
-        if (p < static_cast<int>(held.size()) && held[static_cast<std::size_t>(p)]) continue;
-        Code_Parser_Error.set("Parameter cannot be removed, later parameters belong to another object: " +
-                              s.Refinable_Names[static_cast<std::size_t>(c - 1)].trimmed());
-        return false;
-    }
-    return true;
+    const std::size_t from = static_cast<std::size_t>(c) + 1;
+    const std::size_t to = static_cast<std::size_t>(std::max(s.Refinable_Count, c)) + 1;
+    if (to <= held.size() && std::find(held.begin() + static_cast<long>(from), held.begin() + static_cast<long>(to), 0) ==
+                                 held.begin() + static_cast<long>(to))
+        return true;
+    Code_Parser_Error.set("Parameter cannot be removed, later parameters belong to another object: " +
+                          s.Refinable_Names[static_cast<std::size_t>(c - 1)].trimmed());
+    return false;
 }
 
 void Write_Refinable_Vectors(const Code_Parser_State& s, std::ostream& out) {

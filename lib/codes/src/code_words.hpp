@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cctype>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,9 +71,15 @@ inline std::string Field_Name(std::string_view code_name, std::string_view label
     return n;
 }
 
+inline char Ascii_Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 // A label part (whole, never cut) against a stored label, without regard to case.
 inline bool Label_Is(std::string_view part, std::string_view label) {
-    return !part.empty() && Upper(part) == Upper(Tessera::trim(label));
+    const std::string_view l = Tessera::trim_view(label);
+    if (part.empty() || part.size() != l.size()) return false;
+    for (std::size_t i = 0; i < l.size(); ++i)
+        if (Ascii_Upper(part[i]) != Ascii_Upper(l[i])) return false;
+    return true;
 }
 
 } // namespace TSML_Code_Parser::detail

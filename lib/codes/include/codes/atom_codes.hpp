@@ -57,7 +57,7 @@ bool Delete_Atom_Code(Code_Parser_State& state, int code, Atom_List_Type& atoms)
 // Site ties of the three coordinates (TSML_Atoms::Get_Position_Constraints on the folded position):
 // false, codes and multipliers as given, when a relation cannot be written as codes.
 bool Get_atompos_ctr(const Vec3& position, const SpaceGroup_Type& group, int& count, std::array<int, 3>& codes,
-                     Vec3& multipliers);
+                     Vec3& multipliers, std::optional<std::span<const int>> stabiliser = std::nullopt);
 
 // Site ties of the six anisotropic parameters (TSML_Atoms::Get_Tensor_Constraints on the folded
 // position), with the report lines "Codes on Betas" ... "Beta_TOT matrix" when out is given.
