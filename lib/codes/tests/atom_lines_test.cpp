@@ -233,3 +233,44 @@ TEST(AtomLines, RestraintLinesBeforeSizingAreSkipped) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(AtomLines, LinesGroupsAndWordsHaveNoLimit) {
+    // 40 atoms named on one line of more than 132 characters, and a line of six groups.
+    std::string line = "VARY";
+    std::vector<codes_test::Site> sites;
+    std::vector<std::string> labels;
+    for (int i = 1; i <= 40; ++i) labels.push_back("Atom" + std::to_string(i));
+    auto atoms = codes_test::Atoms({});
+    TSML_Atoms::Allocate_Atom_List(40, atoms);
+    for (int i = 0; i < 40; ++i) {
+        atoms.Atoms[static_cast<std::size_t>(i)].Label = labels[static_cast<std::size_t>(i)];
+        line += " Occ_" + labels[static_cast<std::size_t>(i)];
+    }
+    ASSERT_GT(line.size(), 132u);
+    auto s = codes_test::Store(440);
+    EXPECT_EQ(codes_test::Read(s, {line, "VARY X_Atom1 XYZ Atom2 OCC Atom3 BISO Atom3 BANI Atom4 ALL Atom5"}, atoms,
+                               codes_test::Hall("P 1")),
+              "");
+    EXPECT_EQ(s.Refinable_Count, 40 + 1 + 3 + 1 + 6 + 11 - 1); // Occ_Atom5 was coded by the first line
+    EXPECT_EQ(atoms.Atoms[39].Occ_Code, 40);
+    EXPECT_EQ(atoms.Atoms[3].U_Code[5], 51);
+    EXPECT_TRUE(codes_test::Store_Holds(s, atoms));
+
+    // Seven GVARY pieces on one line.
+    TSML_Code_Parser::NonAtomic_Param_List list;
+    for (const char* n : {"Scalef_01", "Qdamp_01", "Qbroad_01", "delta1_01", "delta2_01", "Size_01", "Sharpf_01"}) {
+        TSML_Code_Parser::NonAtomic_Param p;
+        p.Name = n;
+        list.Params.push_back(p);
+    }
+    list.Count = 7;
+    auto s2 = codes_test::Store(7);
+    const auto f = codes_test::Lines({"GVARY Scalef    Qdamp     Qbroad    delta1    delta2    Size      Sharpf"});
+    TSML_Code_Parser::Read_NonAtomic_Codes(s2, f, 1, 1, list, std::nullopt, 1);
+    EXPECT_FALSE(TSML_Code_Parser::Code_Parser_Error.Err_Flag) << TSML_Code_Parser::Code_Parser_Error.message();
+    EXPECT_EQ(s2.Refinable_Count, 7);
+}
+
+} // namespace
