@@ -9,6 +9,7 @@
 #include <string>
 
 #include "codes/codes.hpp"
+#include "fuzz_lines.hpp"
 #include "symmetry/construction.hpp"
 
 using namespace TSML_Code_Parser;
@@ -25,22 +26,11 @@ const SpaceGroup_Type& Group(int i) {
     return groups[static_cast<std::size_t>(i % 4)];
 }
 
-void Check(bool ok) {
-    if (!ok) std::abort();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1 || size > 8000) return 0;
-    File_Lines_Type lines;
-    lines.Lines.emplace_back();
-    for (std::size_t i = 1; i < size; ++i) {
-        const char c = static_cast<char>(data[i]);
-        if (c == '\n') lines.Lines.emplace_back();
-        else lines.Lines.back() += c;
-    }
-    lines.Line_Count = static_cast<int>(lines.Lines.size());
+    const File_Lines_Type lines = Fuzz_Lines(data, size);
 
     Atom_List_Type atoms;
     TSML_Atoms::Allocate_Atom_List(4, atoms);

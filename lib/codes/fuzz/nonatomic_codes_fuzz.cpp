@@ -9,27 +9,13 @@
 #include <string>
 
 #include "codes/codes.hpp"
+#include "fuzz_lines.hpp"
 
 using namespace TSML_Code_Parser;
 
-namespace {
-
-void Check(bool ok) {
-    if (!ok) std::abort();
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1 || size > 8000) return 0;
-    File_Lines_Type lines;
-    lines.Lines.emplace_back();
-    for (std::size_t i = 1; i < size; ++i) {
-        const char c = static_cast<char>(data[i]);
-        if (c == '\n') lines.Lines.emplace_back();
-        else lines.Lines.back() += c;
-    }
-    lines.Line_Count = static_cast<int>(lines.Lines.size());
+    const File_Lines_Type lines = Fuzz_Lines(data, size);
 
     NonAtomic_Param_List list;
     for (const char* name : {"Scalef_01", "Qdamp_01", "Qbroad_01", "xfract_01", "delta1_01", "delta2_01", "Cell-a_01",

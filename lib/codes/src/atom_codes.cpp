@@ -257,26 +257,17 @@ void Atom_Codes_By_Names(Code_Parser_State& s, int option, std::string_view mode
         every_atom({});
         return;
     }
-    const auto words = Words_Of(text);
-    std::vector<char> number(words.size());
-    bool any_name = false;
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        number[i] = One_Number(words[i]);
-        any_name = any_name || !number[i];
-    }
-    if (!any_name) {
-        const Numbers v = Numbers_Of(text);
-        if (v.n < 1 || v.n > 4) {
+    const Bounded_Names items = Read_Bounded_Names(text);
+    if (items.names.empty()) {
+        if (items.number_count < 1 || items.number_count > 4) {
             Code_Parser_Error.set("Only numbers in " + Tessera::trim(text));
             return;
         }
-        Code_Bounds b{v.v[0], v.n > 1 ? v.v[1] : v.v[0], v.n > 2 ? v.v[2] : 0.0f, v.n > 3 ? v.i[3] : 0};
-        every_atom(b);
+        every_atom(items.bounds);
         return;
     }
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        if (number[i]) continue;
-        const std::string& name = words[i];
+    for (const Bounded_Name& item : items.names) {
+        const std::string& name = item.name;
         int code_name = 0;
         if (name.find('_') != std::string::npos) {
             code_name = Code_Name_Number(name);
@@ -290,18 +281,7 @@ void Atom_Codes_By_Names(Code_Parser_State& s, int option, std::string_view mode
             Code_Parser_Error.set(" Atom label not found for " + Tessera::trim(text));
             return;
         }
-        Code_Bounds b;
-        int k = 0;
-        for (std::size_t j = i + 1; j < words.size() && number[j]; ++j, ++k) {
-            float v = 0.0f;
-            int iv = 0;
-            One_Number(words[j], &v, &iv);
-            if (k == 0) b.Lower = b.Upper = v;
-            else if (k == 1) b.Upper = v;
-            else if (k == 2) b.Step = v;
-            else if (k == 3) b.Bcond = iv;
-        }
-        if (Codes_By_Option(s, option, mode, atom, code_name, b, atoms, group) != Outcome::Done ||
+        if (Codes_By_Option(s, option, mode, atom, code_name, item.bounds, atoms, group) != Outcome::Done ||
             Code_Parser_Error.Err_Flag)
             return;
     }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "codes/code_store.hpp"
 #include "math/fixed_text.hpp"
 #include "math/number_scanning.hpp"
 #include "math/text_basics.hpp"
@@ -80,6 +81,46 @@ inline bool Label_Is(std::string_view part, std::string_view label) {
     for (std::size_t i = 0; i < l.size(); ++i)
         if (Ascii_Upper(part[i]) != Ascii_Upper(l[i])) return false;
     return true;
+}
+
+// The names of a VARY or GVARY group, each with the numbers after it (lower, upper, step, bcond;
+// further ones ignored), or, when the group holds no name, the count and bounds of its numbers.
+struct Bounded_Name {
+    std::string name;
+    Code_Bounds bounds;
+};
+struct Bounded_Names {
+    std::vector<Bounded_Name> names;
+    int number_count = 0; // numbers of a group without names (GETNUM's count, room of five)
+    Code_Bounds bounds;   // ... and the bounds they give
+};
+
+inline void Add_Number(Code_Bounds& b, int k, float v, int iv) {
+    if (k == 0) b.Lower = b.Upper = v;
+    else if (k == 1) b.Upper = v;
+    else if (k == 2) b.Step = v;
+    else if (k == 3) b.Bcond = iv;
+}
+
+inline Bounded_Names Read_Bounded_Names(std::string_view text) {
+    Bounded_Names r;
+    int k = 0; // numbers read after the current name
+    for (const std::string& w : Words_Of(text)) {
+        float v = 0.0f;
+        int iv = 0;
+        if (!One_Number(w, &v, &iv)) {
+            r.names.push_back({w, {}});
+            k = 0;
+        } else if (!r.names.empty()) {
+            Add_Number(r.names.back().bounds, k++, v, iv);
+        }
+    }
+    if (r.names.empty()) {
+        const Numbers v = Numbers_Of(text);
+        r.number_count = v.n;
+        for (int k = 0; k < std::min(v.n, 4); ++k) Add_Number(r.bounds, k, v.v[static_cast<std::size_t>(k)], v.i[static_cast<std::size_t>(k)]);
+    }
+    return r;
 }
 
 } // namespace TSML_Code_Parser::detail

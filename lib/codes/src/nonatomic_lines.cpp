@@ -15,15 +15,6 @@ namespace {
 constexpr std::array<std::string_view, 8> Option_Words{"bkg",     "cell",    "uvw",     "asize",
                                                        "astrain", "extinct", "scalefs", "all"};
 
-Code_Bounds Bounds_Of(const std::vector<float>& v, const std::vector<int>& iv) {
-    Code_Bounds b;
-    if (!v.empty()) b.Lower = b.Upper = v[0];
-    if (v.size() > 1) b.Upper = v[1];
-    if (v.size() > 2) b.Step = v[2];
-    if (v.size() > 3) b.Bcond = iv[3];
-    return b;
-}
-
 } // namespace
 
 std::vector<std::string> Split_NonAtomic_Text(std::string_view text) {
@@ -60,28 +51,18 @@ void Read_NonAtomic_Piece(Code_Parser_State& s, int option, std::string_view key
         Change_NonAtomic_Codes(s, option, keyword, label, {}, list, system, number);
         return;
     }
-    const auto words = Words_Of(piece);
-    std::vector<char> is_number(words.size());
-    bool any_name = false;
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        is_number[i] = One_Number(words[i]);
-        any_name = any_name || !is_number[i];
-    }
-    if (!any_name) {
-        const Numbers v = Numbers_Of(piece);
-        if (v.n < 1 || v.n > 4) {
+    const Bounded_Names group = Read_Bounded_Names(piece);
+    if (group.names.empty()) {
+        if (group.number_count < 1 || group.number_count > 4) {
             Code_Parser_Error.set("Maximum of 4 numbers in " + Tessera::trim(label));
             return;
         }
-        const std::vector<float> values(v.v.begin(), v.v.begin() + v.n);
-        const std::vector<int> integers(v.i.begin(), v.i.begin() + v.n);
-        Change_NonAtomic_Codes(s, option, keyword, label, Bounds_Of(values, integers), list, system, number);
+        Change_NonAtomic_Codes(s, option, keyword, label, group.bounds, list, system, number);
         return;
     }
     const int n = NonAtomic_Count(list);
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        if (is_number[i]) continue;
-        std::string search = Upper(words[i]);
+    for (const Bounded_Name& item : group.names) {
+        std::string search = Upper(item.name);
         if (number) {
             const std::string digits = Number_Text(*number);
             if (search.find(digits) == std::string::npos) search += "_" + digits;
@@ -94,17 +75,8 @@ void Read_NonAtomic_Piece(Code_Parser_State& s, int option, std::string_view key
             Code_Parser_Error.set(" NonAtomic label not found for " + Tessera::trim(piece));
             return;
         }
-        std::vector<float> values;
-        std::vector<int> integers;
-        for (std::size_t j = i + 1; j < words.size() && is_number[j]; ++j) {
-            float v = 0.0f;
-            int iv = 0;
-            One_Number(words[j], &v, &iv);
-            values.push_back(v);
-            integers.push_back(iv);
-        }
         const std::string name = list.Params[static_cast<std::size_t>(found - 1)].Name.trimmed();
-        Change_NonAtomic_Codes(s, option, keyword, name, Bounds_Of(values, integers), list, system, number);
+        Change_NonAtomic_Codes(s, option, keyword, name, item.bounds, list, system, number);
         if (Code_Parser_Error.Err_Flag) return;
     }
 }
