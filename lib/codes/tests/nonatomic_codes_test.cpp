@@ -95,7 +95,9 @@ TEST(NonAtomicCodes, NamesBoundsAndOptions) {
 TEST(NonAtomicCodes, CrystalSystemRule) {
     struct Case {
         const char* system;
-        int parameters;  // as many as cctbx's crystal system leaves independent
+        // As many as python3-cctbx's tensor_rank_2_constraints of the metric leaves independent for groups
+        // 1, 14, 62, 123, 148 (hexagonal axes), 191 and 225: 6, 4, 3, 2, 2, 2, 1.
+        int parameters;
         Vec3 angles;
         float b;
     } cases[] = {
