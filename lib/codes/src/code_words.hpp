@@ -76,11 +76,11 @@ inline char Ascii_Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char
 
 // A label part (whole, never cut) against a stored label, without regard to case.
 inline bool Label_Is(std::string_view part, std::string_view label) {
-    const std::string_view l = Tessera::trim_view(label);
-    if (part.empty() || part.size() != l.size()) return false;
-    for (std::size_t i = 0; i < l.size(); ++i)
-        if (Ascii_Upper(part[i]) != Ascii_Upper(l[i])) return false;
-    return true;
+    const std::size_t n = part.size();
+    if (n == 0 || n > label.size() || (n < label.size() && label[n] != ' ')) return false;
+    for (std::size_t i = 0; i < n; ++i)
+        if (Ascii_Upper(part[i]) != Ascii_Upper(label[i])) return false;
+    return Tessera::len_trim(label) == static_cast<int>(n);
 }
 
 // The names of a VARY or GVARY group, each with the numbers after it (lower, upper, step, bcond;
