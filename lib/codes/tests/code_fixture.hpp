@@ -5,29 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "codes/codes.hpp"
+#include "hall_groups.hpp"
 #include "symmetry/construction.hpp"
-#include "symmetry/symmetry_error.hpp"
 
 namespace codes_test {
 
 using namespace TSML_Code_Parser;
 
-inline const SpaceGroup_Type& Hall(const std::string& hall) {
-    static std::map<std::string, SpaceGroup_Type> built;
-    auto it = built.find(hall);
-    if (it == built.end()) {
-        SpaceGroup_Type g;
-        TSML_Symmetry::Set_SpaceGroup(hall, g, "HAL");
-        EXPECT_FALSE(TSML_Symmetry::Err_Symmetry.Err_Flag) << hall;
-        it = built.emplace(hall, g).first;
-    }
-    return it->second;
-}
+inline const SpaceGroup_Type& Hall(const std::string& hall) { return tessera_test::Hall_Group(hall); }
 
 struct Site {
     const char* label;
