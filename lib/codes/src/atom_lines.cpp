@@ -128,16 +128,13 @@ void Atom_Equal_Relation(Code_Parser_State& s, std::string_view text, Atom_List_
 void Read_Atom_Refine_Codes(Code_Parser_State& s, const File_Lines_Type& lines, int first, int last,
                             Atom_List_Type& atoms, const SpaceGroup_Type& group) {
     Reset_Code_Parser_Error();
-    const int n = std::min<int>(lines.Line_Count, static_cast<int>(lines.Lines.size()));
-    for (int l = std::max(first, 1); l <= std::min(last, n); ++l) {
-        std::string line = Command_Text(lines.Lines[static_cast<std::size_t>(l - 1)]);
-        if (line.empty()) continue;
+    For_Each_Command(lines, first, last, [&](std::string& line) {
         const std::string key = Lower_Head(line, 4);
         const bool fix = key == "fix " || key == "fixe";
         const bool vary = key == "vary";
         const bool equal = key == "equa";
         const int restraint = key == "dfix" ? 1 : key == "afix" ? 2 : key == "tfix" ? 3 : 0;
-        if (!fix && !vary && !equal && restraint == 0) continue;
+        if (!fix && !vary && !equal && restraint == 0) return true;
         TSML_Text_Tools::Cut_First_Word(line);
         if (fix || vary) {
             for (std::string g : Split_Code_Options(line)) {
@@ -147,7 +144,7 @@ void Read_Atom_Refine_Codes(Code_Parser_State& s, const File_Lines_Type& lines, 
                     if (head == Option_Heads[k]) option = static_cast<int>(k) + 1;
                 if (option != 0) TSML_Text_Tools::Cut_First_Word(g);
                 Atom_Codes_By_Names(s, option, fix ? "fix" : "var", g, atoms, group);
-                if (Code_Parser_Error.Err_Flag) return;
+                if (Code_Parser_Error.Err_Flag) return false;
             }
         } else if (equal) {
             Atom_Equal_Relation(s, line, atoms);
@@ -158,7 +155,8 @@ void Read_Atom_Refine_Codes(Code_Parser_State& s, const File_Lines_Type& lines, 
         } else {
             Read_Tfix_Line(s, line, atoms);
         }
-    }
+        return true;
+    });
 }
 
 } // namespace TSML_Code_Parser

@@ -2,6 +2,7 @@
 // length (the readers keep no fixed work storage), single numbers, names of fields and label matching.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <string>
@@ -12,6 +13,7 @@
 #include "math/fixed_text.hpp"
 #include "math/number_scanning.hpp"
 #include "math/text_basics.hpp"
+#include "structfiles/file_lines.hpp"
 
 namespace TSML_Code_Parser::detail {
 
@@ -56,6 +58,17 @@ inline std::string Command_Text(std::string_view line) {
     const auto bang = t.find('!');
     if (bang != std::string::npos) t = Tessera::trim(std::string_view(t).substr(0, bang));
     return t;
+}
+
+// f(text) for the command texts of lines first..last (clamped to the text), blank and comment lines
+// skipped; the walk stops when f returns false.
+template <class F>
+void For_Each_Command(const TSML_Structure_Files::File_Lines_Type& lines, int first, int last, F&& f) {
+    const int n = std::min<int>(lines.Line_Count, static_cast<int>(lines.Lines.size()));
+    for (int l = std::max(first, 1); l <= std::min(last, n); ++l) {
+        std::string text = Command_Text(lines.Lines[static_cast<std::size_t>(l - 1)]);
+        if (!text.empty() && !f(text)) return;
+    }
 }
 
 // The first n characters lower-cased, blank-padded to n.

@@ -85,13 +85,10 @@ void Read_NonAtomic_Codes(Code_Parser_State& s, const TSML_Structure_Files::File
                           int last, NonAtomic_Param_List& list, std::optional<std::string_view> system,
                           std::optional<int> number) {
     Reset_Code_Parser_Error();
-    const int n = std::min<int>(lines.Line_Count, static_cast<int>(lines.Lines.size()));
-    for (int l = std::max(first, 1); l <= std::min(last, n); ++l) {
-        std::string line = Command_Text(lines.Lines[static_cast<std::size_t>(l - 1)]);
-        if (line.empty()) continue;
+    For_Each_Command(lines, first, last, [&](std::string& line) {
         const std::string key = Lower_Head(line, 5);
         const bool release = key == "gfix ";
-        if (!release && key != "gvary") continue;
+        if (!release && key != "gvary") return true;
         TSML_Text_Tools::Cut_First_Word(line);
         for (std::string piece : Split_NonAtomic_Text(line)) {
             std::string label = TSML_Text_Tools::Lower_Case(Tessera::trim(piece));
@@ -103,9 +100,10 @@ void Read_NonAtomic_Codes(Code_Parser_State& s, const TSML_Structure_Files::File
             if (option != 0) TSML_Text_Tools::Cut_First_Word(piece);
             Read_NonAtomic_Piece(s, option, release ? "gfix" : "gvar", piece, label, list,
                                  release ? std::nullopt : system, number);
-            if (Code_Parser_Error.Err_Flag) return;
+            if (Code_Parser_Error.Err_Flag) return false;
         }
-    }
+        return true;
+    });
 }
 
 } // namespace TSML_Code_Parser
