@@ -61,8 +61,7 @@ void Cell_Rule(Code_Parser_State& s, NonAtomic_Param_List& list, int a, std::str
     const auto entry = [&](int k) -> NonAtomic_Param& { return list.Params[static_cast<std::size_t>(a - 1 + k)]; };
     // The codes of an earlier application go first, or they would stay in the store with no field.
     for (int k = 0; k < 6; ++k)
-        while (entry(k).Code != 0)
-            if (!Delete_NonAtomic_Code(s, entry(k).Code, list)) return;
+        if (entry(k).Code != 0 && !Delete_NonAtomic_Code(s, entry(k).Code, list)) return;
     const auto fresh = [&](int k) { return New_NonAtomic_Code(s, list, a + k, b); };
     const auto tied = [&](int k) { return Set_NonAtomic_Code(s, list, a + k, b, false); };
     const auto angles = [&](float al, float be, float ga) {

@@ -130,6 +130,12 @@ TEST(NonAtomicCodes, CrystalSystemRule) {
     EXPECT_EQ(Code_Of(list, "Cell-c_01"), 2);
     EXPECT_EQ(s.Refinable_Owner[0], 7);
     EXPECT_EQ(s.Refinable_Bounds[0], (std::array<float, 3>{0, 10, 0}));
+    // A code the caller left beyond the store is overwritten, not removed for ever.
+    auto odd = Pdf_List();
+    odd.Params[6].Code = 99;
+    auto s_odd = Store(40);
+    EXPECT_EQ(Read_NA(s_odd, {"GVARY cell"}, odd, "Cubic"), "");
+    EXPECT_EQ(Code_Of(odd, "Cell-a_01"), 1);
     // Fewer than six entries from the first cell entry.
     list.Count = 10;
     list.Params.resize(10);
@@ -173,6 +179,27 @@ TEST(NonAtomicCodes, Failures) {
     EXPECT_EQ(Read_NA(s, {"GVARY Size"}, big, std::nullopt, 100), "");
     EXPECT_EQ(big.Params[0].Code, 0);
     EXPECT_EQ(big.Params[1].Code, 3);
+}
+
+} // namespace
+
+namespace {
+
+TEST(NonAtomicCodes, RemovalRefusedWhenAtomsFollow) {
+    // Phase lines read before the pattern's GFIX: the atoms' parameter above would be shifted.
+    auto list = Pdf_List();
+    auto s = Store(40);
+    EXPECT_EQ(Read_NA(s, {"GVARY Scalef Qdamp"}, list), "");
+    auto atoms = Atoms({{"Fe1", {0.1f, 0.2f, 0.3f}}});
+    EXPECT_EQ(Read(s, {"VARY OCC"}, atoms, Hall("P 1")), "");
+    EXPECT_EQ(Read_NA(s, {"GFIX Scalef"}, list),
+              "Parameter cannot be removed, later parameters belong to another object: Scalef_01");
+    EXPECT_EQ(Code_Of(list, "Scalef_01"), 1);
+    EXPECT_EQ(s.Refinable_Count, 3);
+    EXPECT_EQ(atoms.Atoms[0].Occ_Code, 3);
+    // A code no entry carries changes nothing.
+    EXPECT_TRUE(Delete_NonAtomic_Code(s, 3, list));
+    EXPECT_EQ(s.Refinable_Count, 3);
 }
 
 } // namespace
