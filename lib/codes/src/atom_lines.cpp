@@ -20,7 +20,14 @@ constexpr std::array<std::string_view, 8> Option_Heads{"xyz ", "occ ", "biso", "
 
 // Ties field (atom i, field f) of the list onto parameter r with multiplier factor. A parameter of its
 // own goes, and every other field that carried it follows onto r in proportion.
-bool Tie_Field(Code_Parser_State& s, Atom_List_Type& atoms, int i, int f, int r, float factor) {
+// The highest parameter the list does not carry, found once per reading: while only the list's own
+// parameters are added and removed, a removal above it shifts nothing of another object.
+struct Foreign_Parameters {
+    int highest = -1; // -1: not looked at yet
+};
+
+bool Tie_Field(Code_Parser_State& s, Atom_List_Type& atoms, int i, int f, int r, float factor,
+               Foreign_Parameters& foreign) {
     const int n = TSML_Atoms::Atom_Count(atoms);
     auto target = Atom_Field(atoms.Atoms[static_cast<std::size_t>(i - 1)], f);
     const int t = *target.code;
@@ -29,7 +36,17 @@ bool Tie_Field(Code_Parser_State& s, Atom_List_Type& atoms, int i, int f, int r,
         *target.mult = factor;
         return true;
     }
-    if (!Later_Parameters_Held(s, t, Held_Parameters(atoms, n, s.Refinable_Count))) return false;
+    if (foreign.highest < 0) {
+        const auto held = Held_Parameters(atoms, n, s.Refinable_Count);
+        foreign.highest = 0;
+        for (int p = s.Refinable_Count; p >= 1 && foreign.highest == 0; --p)
+            if (!held[static_cast<std::size_t>(p)]) foreign.highest = p;
+    }
+    if (foreign.highest > t) {
+        Code_Parser_Error.set("Parameter cannot be removed, later parameters belong to another object: " +
+                              s.Refinable_Names[static_cast<std::size_t>(t - 1)].trimmed());
+        return false;
+    }
     const float mt = *target.mult;
     const int r_after = r > t ? r - 1 : r;
     for (int a = 0; a < n; ++a)
@@ -87,7 +104,9 @@ std::vector<std::string> Split_Code_Options(std::string_view text) {
     return groups;
 }
 
-void Atom_Equal_Relation(Code_Parser_State& s, std::string_view text, Atom_List_Type& atoms) {
+namespace {
+
+void Equal_Relation(Code_Parser_State& s, std::string_view text, Atom_List_Type& atoms, Foreign_Parameters& foreign) {
     Reset_Code_Parser_Error();
     const auto fail = [](const std::string& m) { Code_Parser_Error.set(m); };
     const auto words = Words_Of(text);
@@ -115,19 +134,27 @@ void Atom_Equal_Relation(Code_Parser_State& s, std::string_view text, Atom_List_
         float factor = *ref_field(ref_name - 1).mult;
         if (i + 1 < words.size() && One_Number(words[i + 1], &factor)) ++i;
         if (name <= 11) {
-            if (!Tie_Field(s, atoms, atom, name - 1, *ref_field(ref_name - 1).code, factor)) return;
+            if (!Tie_Field(s, atoms, atom, name - 1, *ref_field(ref_name - 1).code, factor, foreign)) return;
             s.Constraint_Count += 1;
         } else {
             for (int f = 5; f < Atom_Field_Count; ++f)
-                if (!Tie_Field(s, atoms, atom, f, *ref_field(f).code, factor)) return;
+                if (!Tie_Field(s, atoms, atom, f, *ref_field(f).code, factor, foreign)) return;
             s.Constraint_Count += 6;
         }
     }
 }
 
+} // namespace
+
+void Atom_Equal_Relation(Code_Parser_State& s, std::string_view text, Atom_List_Type& atoms) {
+    Foreign_Parameters foreign;
+    Equal_Relation(s, text, atoms, foreign);
+}
+
 void Read_Atom_Refine_Codes(Code_Parser_State& s, const File_Lines_Type& lines, int first, int last,
                             Atom_List_Type& atoms, const SpaceGroup_Type& group) {
     Reset_Code_Parser_Error();
+    Foreign_Parameters foreign;
     For_Each_Command(lines, first, last, [&](std::string& line) {
         const std::string key = Lower_Head(line, 4);
         const bool fix = key == "fix " || key == "fixe";
@@ -147,7 +174,7 @@ void Read_Atom_Refine_Codes(Code_Parser_State& s, const File_Lines_Type& lines, 
                 if (Code_Parser_Error.Err_Flag) return false;
             }
         } else if (equal) {
-            Atom_Equal_Relation(s, line, atoms);
+            Equal_Relation(s, line, atoms, foreign);
         } else if (restraint == 1) {
             Read_Dfix_Line(s, line, atoms);
         } else if (restraint == 2) {

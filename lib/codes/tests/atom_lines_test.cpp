@@ -212,7 +212,12 @@ TEST(AtomLines, RemovalsKeepOtherObjectsNumbers) {
               "Parameter cannot be removed, later parameters belong to another object: Occ_Fe1");
     EXPECT_EQ(s.Refinable_Count, 4);
     EXPECT_EQ(atoms.Atoms[0].Occ_Code, 1);
-    // The last of the atoms' parameters can go; a removal of a code no field carries does nothing.
+    // So is an EQUAL whose target would give up its parameter, twice in one reading.
+    EXPECT_EQ(Read(s, {"EQUAL Occ_Fe1 Occ_O2", "EQUAL Occ_Fe1 Occ_O123456"}, atoms, P1()),
+              "Parameter cannot be removed, later parameters belong to another object: Occ_O123456");
+    EXPECT_EQ(atoms.Atoms[1].Occ_Code, 2);
+    EXPECT_EQ(s.Constraint_Count, 0);
+    // A removal of a code no field carries does nothing.
     EXPECT_EQ(Read(s, {"FIX Occ_O2"}, atoms, P1()), "Parameter cannot be removed, later parameters belong to another object: Occ_O2");
     EXPECT_TRUE(Delete_Atom_Code(s, 4, atoms));
     EXPECT_EQ(s.Refinable_Count, 4);
