@@ -487,4 +487,43 @@ void BM_Kind_Cycle(benchmark::State& state) {
 }
 BENCHMARK(BM_Kind_Cycle)->Args({0, 1})->Args({1, 1})->Args({0, 8})->Args({1, 8})->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Preferred orientation, March-Dollase model over 48 images (m-3m) for 20,000 reflections with their
+// derivatives: the corrections of one constant-wavelength cycle.
+#include "refine/intensities/preferred_orientation.hpp"
+
+namespace {
+
+void BM_Pref_Orient_48_Images(benchmark::State& state) {
+    auto st = cycle_test::Small_State(8, 4, 8, 4);
+    TSML_Symmetry::Set_SpaceGroup("F m -3 m", st->Ph.Phase_SpaceGroup(1));
+    const refine::Metric_Coefficients g{0.0156f, 0.0156f, 0.0156f, 0.0f, 0.0f, 0.0f};
+    st->Pat.Nor(1) = 1;
+    st->PP.Prof_Par(1, 12, 1) = 0.8f;
+    st->PP.Prof_Par(1, 13, 1) = 0.1f;
+    st->PP.Prof_Code(1, 12, 1) = 1;
+    st->PP.Prof_Code(1, 13, 1) = 2;
+    st->PP.Prof_Code(1, 2, 1) = 3;
+    st->Ctl.MAXS = 3;
+    for (int c = 1; c <= 3; ++c) st->PP.Pref_Dir(1, c, 1, 1) = c == 3 ? 1.0f : 0.0f;
+    st->PP.Pref_Dir(1, 4, 1, 1) = 0.0156f;
+    std::vector<refine::Po_Vec3> hkl;
+    for (int h = 0; h <= 60 && hkl.size() < 20000; ++h)
+        for (int k = 0; k <= h && hkl.size() < 20000; ++k)
+            for (int l = 0; l <= k && hkl.size() < 20000; ++l)
+                if (h + k + l > 0) hkl.push_back({float(h), float(k), float(l)});
+    std::vector<float> d(4, 1.0f);
+    for (auto _ : state) {
+        float sum = 0.0f;
+        for (const auto& h : hkl) {
+            const float q = refine::Inverse_D2(g, h);
+            float I = 1.0f;
+            refine::Pref_Orient_CW(*st, 1, 1, 1, 1, q, 0.25f * q, h, g, 0.3f, I, 1, d.data());
+            sum += I;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(hkl.size()));
+}
+BENCHMARK(BM_Pref_Orient_48_Images)->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -43,6 +43,10 @@ void Pref_Orient_CW(Engine_State& st, int pattern, int w, int n, int phase, floa
                     const Metric_Coefficients& m, float sin2_theta, float& intensity, int derivatives,
                     float* deriv = nullptr);
 
+// The factor of entry n of the set-up (CORR(n, pattern), no derivatives) by the pattern's kind, from
+// its code, propagation vector and the phase's metric; x is sin^2 theta (constant wavelength).
+void Pref_Orient_Entry(Engine_State& st, int pattern, int n, int phase, float x);
+
 // The pieces, for callers that need a factor without touching the state.
 
 // Squared cosine of the angle between reflection h (1/d^2 = q) and axis p (squared length pn).
@@ -53,6 +57,9 @@ float Pref_Cos2(const Metric_Coefficients& m, const Po_Vec3& h, float q, const P
 struct Tof_Absorption {
     float A = 1, e_a = 0, g_a = 0;
 };
+// The ten coefficients c1..c10 of the absorption of a cylindrical sample, s = sin theta of the bank.
+std::array<float, 10> Cylinder_Absorption_Coeffs(float s);
+
 Tof_Absorption Tof_Absorption_Factor(int iabscor, float abscor1, float abscor2, float lambda,
                                      const std::array<float, 10>& c);
 

@@ -51,6 +51,9 @@ struct Registry_Item {
     bool (*copy_index)(void*, int dim, int from, int to) = nullptr;
     // Lowest and highest index of dimension `dim` (1-based); {1, 0} when the store has no such axis.
     std::pair<int, int> (*index_range)(const void*, int dim) = nullptr;
+    // The elements with index `ia` on dimension `dim` of the first store equal those with index `ib`
+    // of the second (the other extents must agree; an index outside both stores counts as equal).
+    bool (*index_equal)(const void*, const void*, int dim, int ia, int ib) = nullptr;
 };
 
 template <class T> struct is_fixed_text : std::false_type {};
@@ -80,7 +83,10 @@ public:
                 return a1 == a2;
         };
         it.copy_index = [](void* p, int dim, int from, int to) {
-            return copy_array_index(*static_cast<Array<T, R>*>(p), dim, from, to);
+            return Copy_Array_Index(*static_cast<Array<T, R>*>(p), dim, from, to);
+        };
+        it.index_equal = [](const void* x, const void* y, int dim, int ia, int ib) {
+            return Index_Equal(*static_cast<const Array<T, R>*>(x), *static_cast<const Array<T, R>*>(y), dim, ia, ib);
         };
         it.index_range = [](const void* p, int dim) {
             const auto& a = *static_cast<const Array<T, R>*>(p);
@@ -114,6 +120,14 @@ public:
                 if (dim != 1 || from < 1 || to < 1 || from > n || to > n) return false;
                 if (from != to) c[static_cast<std::size_t>(to - 1)] = c[static_cast<std::size_t>(from - 1)];
                 return true;
+            };
+            it.index_equal = [](const void* x, const void* y, int dim, int ia, int ib) {
+                const auto& c1 = *static_cast<const T*>(x);
+                const auto& c2 = *static_cast<const T*>(y);
+                const bool in1 = dim == 1 && ia >= 1 && ia <= static_cast<long>(c1.size());
+                const bool in2 = dim == 1 && ib >= 1 && ib <= static_cast<long>(c2.size());
+                if (!in1 || !in2) return in1 == in2;
+                return c1[static_cast<std::size_t>(ia - 1)] == c2[static_cast<std::size_t>(ib - 1)];
             };
             it.index_range = [](const void* p, int dim) {
                 if (dim != 1) return std::pair<int, int>{1, 0};
@@ -160,9 +174,8 @@ public:
         return out;
     }
 
-private:
     // Elements with index `from` on dimension `dim` copied over those with index `to`.
-    template <class T, int R> static bool copy_array_index(Array<T, R>& a, int dim, int from, int to) {
+    template <class T, int R> static bool Copy_Array_Index(Array<T, R>& a, int dim, int from, int to) {
         if (dim < 1 || dim > R) return false;
         if (from < a.lower(dim) || from > a.upper(dim) || to < a.lower(dim) || to > a.upper(dim)) return false;
         if (from == to || a.size() == 0) return true;
@@ -179,6 +192,34 @@ private:
         return true;
     }
 
+
+    // Elements with index `ia` on dimension `dim` of `a` against those with index `ib` of `b`.
+    template <class T, int R>
+    static bool Index_Equal(const Array<T, R>& a, const Array<T, R>& b, int dim, int ia, int ib) {
+        if (dim < 1 || dim > R) return false;
+        for (int d = 1; d <= R; ++d)
+            if (d != dim && (a.extent(d) != b.extent(d) || a.lower(d) != b.lower(d))) return false;
+        const bool in1 = ia >= a.lower(dim) && ia <= a.upper(dim) && a.size() > 0;
+        const bool in2 = ib >= b.lower(dim) && ib <= b.upper(dim) && b.size() > 0;
+        if (!in1 || !in2) return in1 == in2;
+        std::size_t inner = 1, outer = 1;
+        for (int d = 1; d < dim; ++d) inner *= static_cast<std::size_t>(a.extent(d));
+        for (int d = dim + 1; d <= R; ++d) outer *= static_cast<std::size_t>(a.extent(d));
+        const std::size_t sa = inner * static_cast<std::size_t>(a.extent(dim));
+        const std::size_t sb = inner * static_cast<std::size_t>(b.extent(dim));
+        const T* pa = a.data() + static_cast<std::size_t>(ia - a.lower(dim)) * inner;
+        const T* pb = b.data() + static_cast<std::size_t>(ib - b.lower(dim)) * inner;
+        for (std::size_t o = 0; o < outer; ++o) {
+            if constexpr (std::is_trivially_copyable_v<T> && !has_padding<T>()) {
+                if (std::memcmp(pa + o * sa, pb + o * sb, inner * sizeof(T)) != 0) return false;
+            } else {
+                if (!std::equal(pa + o * sa, pa + o * sa + inner, pb + o * sb)) return false;
+            }
+        }
+        return true;
+    }
+
+private:
     template <class T> static constexpr Element_Kind kind_of() {
         if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double>) return Element_Kind::Real;
         else if constexpr (std::is_integral_v<T>) return Element_Kind::Integer;
