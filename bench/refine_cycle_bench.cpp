@@ -389,7 +389,7 @@ namespace {
 
 std::unique_ptr<refine::Engine_State> Kind_Cycle_State(int uni) {
     constexpr int npts = 50000, nrefl = 5000, npar = 8;
-    auto st = cycle_test::Small_State(npts + 2, nrefl + 2, npar + 2, 64);
+    auto st = cycle_test::Small_State(npts + 2, nrefl + 2, npar + 2, nrefl + 1);
     auto& S = *st;
     auto& P = S.Pat;
     auto& D = S.Dyn;
@@ -412,7 +412,7 @@ std::unique_ptr<refine::Engine_State> Kind_Cycle_State(int uni) {
     for (int k = 6; k <= 8; ++k) pp(1, k, 1) = astar2;
     pp(1, 1, 1) = 1.0f;
     std::vector<std::array<int, 4>> hkl; // h^2 + k^2 + l^2, h, k, l
-    for (int h = 0; h <= 40; ++h)
+    for (int h = 0; h <= 60; ++h)
         for (int k = 0; k <= h; ++k)
             for (int l = 0; l <= k; ++l)
                 if (h + k + l > 0) hkl.push_back({h * h + k * k + l * l, h, k, l});
@@ -427,9 +427,9 @@ std::unique_ptr<refine::Engine_State> Kind_Cycle_State(int uni) {
         pp(1, 4, 1) = 40.0f;  // Sig-1
         pp(1, 5, 1) = 20.0f;  // Sig-0
         pp(1, 47, 1) = 2.0f;  // Gam-1
-        pp(1, 14, 1) = 0.05f; // alph0
-        pp(1, 36, 1) = 0.08f; // alph1
-        pp(1, 35, 1) = 0.02f; // beta0
+        pp(1, 14, 1) = 0.5f;  // alph0: rise and decay tails of a few widths, peaks
+        pp(1, 36, 1) = 0.08f; // alph1  as many points wide as the constant-wavelength ones
+        pp(1, 35, 1) = 0.2f;  // beta0
         lo = 5000.0f * dmin * 0.99f;
         hi = 5000.0f * dmax * 1.01f;
         const int codes[8] = {1, 4, 5, 47, 36, 35, 6, 0};
@@ -477,7 +477,9 @@ void BM_Kind_Cycle(benchmark::State& state) {
     const refine::Point_Loop_Steps steps = refine::Pattern_Steps(*st, 1);
     refine::Cycle_Work work;
     int errG = 0, errL = 0;
-    refine::Pattern_Point_Loop_CW(*st, work, 1, errG, errL, steps, 1); // widths for the ordering
+    // Positions and widths for the ordering.
+    work.Refl.size(st->Ctl.MAXS, st->PP.Phase_Nref(1, 1));
+    for (int r = 1; r <= st->PP.Phase_Nref(1, 1); ++r) steps.reflection(*st, work.Refl, r, 1, errG, errL);
     refine::Order_Reflections(*st, 1, st->Pat.NPTS(1));
     for (auto _ : state) {
         refine::Pattern_Point_Loop_CW(*st, work, 1, errG, errL, steps, int(state.range(1)));
@@ -486,6 +488,8 @@ void BM_Kind_Cycle(benchmark::State& state) {
     state.SetLabel(uni == 1 ? "time of flight, profile 9" : "constant wavelength, profile 7");
 }
 BENCHMARK(BM_Kind_Cycle)->Args({0, 1})->Args({1, 1})->Args({0, 8})->Args({1, 8})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
 
 // Preferred orientation, March-Dollase model over 48 images (m-3m) for 20,000 reflections with their
 // derivatives: the corrections of one constant-wavelength cycle.
