@@ -3,6 +3,8 @@
 // groups built by the library, and the refusals with the line they name.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -360,7 +362,7 @@ TEST(PhaseSymmetry, ModePhaseKeepsItsSymbolLineAndNoTimeReversal) {
 }
 
 TEST(PhaseSymmetry, IntensityFileNamesTheSymbol) {
-    const std::string hkl = ::testing::TempDir() + "phase_symbol.hkl";
+    const std::string hkl = ::testing::TempDir() + "phase_symbol_" + std::to_string(::getpid()) + ".hkl";
     {
         std::ofstream out(hkl);
         out << "Intensities\nSpace group: P 21/c ; from the file\n";

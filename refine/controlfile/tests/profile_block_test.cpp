@@ -2,6 +2,8 @@
 // and read back into the same state; the cell step; the refusals with their codes and line numbers.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -321,7 +323,8 @@ TEST(ProfileBlock, CellLineThroughTheConstraintsAgreesWithCctbx) {
 // A profile-matching phase with an intensity file: a cell after "CELL:" on its second line that differs
 // by more than 4 in all replaces the control file's cell.
 TEST(ProfileBlock, IntensityFileCell) {
-    const std::string path = testing::TempDir() + "profile_block_cell.hkl";
+    // One file per process: several checkouts may run the tests at once.
+    const std::string path = testing::TempDir() + "profile_block_cell_" + std::to_string(::getpid()) + ".hkl";
     const std::string block = " 1 0 0 0 0 0 0\n 0 0 0 0 0 0\n 0.01 0 0.01 0 0 0 0 0\n 0 0 0 0 0 0 0\n"
                               " 10.0 10.0 10.0 90 90 90\n 0 0 0 0 0 0\n 1 0 0 0 0 0 0 0\n 0 0 0 0 0 0 0 0\n";
     auto with = [&](const char* second_line) {
