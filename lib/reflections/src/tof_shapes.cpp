@@ -270,7 +270,7 @@ std::complex<double> Exp_E1_Complex(std::complex<double> z) {
         return std::exp(z) * e1;
     }
     // The continued fraction 1/(z + 1/(1 + 1/(z + 2/(1 + 2/(z + ...))))), evaluated forwards (modified
-    // Lentz) until a further term changes it by less than 1 part in 10^15.
+    // Lentz) until a further term changes it by less than 1 part in 10^12.
     constexpr double tiny = 1e-300;
     std::complex<double> f = z, C = z, D = 0.0;
     for (int j = 1; j <= 240; ++j) {
@@ -283,7 +283,7 @@ std::complex<double> Exp_E1_Complex(std::complex<double> z) {
         D = c_div(1.0, D);
         const std::complex<double> delta = C * D;
         f *= delta;
-        if (std::norm(delta - 1.0) < 1e-30) break;
+        if (std::norm(delta - 1.0) < 1e-24) break;
     }
     std::complex<double> result = c_div(1.0, f);
     if (z.real() <= 0.0 && std::fabs(z.imag()) <= 1e-9)
