@@ -14,7 +14,6 @@
 #include "refine/intensities/preferred_orientation.hpp"
 #include "refine/intensities/reflection_code.hpp"
 #include "refine/run/run_files.hpp"
-#include "refine/sfac/sfac_crystal.hpp"
 
 namespace refine {
 
@@ -138,23 +137,7 @@ void Calc_Reflections_ED(Engine_State& st, Reflection_Work& rw, int ir, int n, i
 
     std::vector<float>& dvec = scratch(npar);
     float* dv = dvec.data();
-    const int jbt = st.Ph.Jbt(ph);
-    switch (jbt) {
-    case 0: {
-        int offset = 0;
-        for (int p = 1; p < ph; ++p) offset += st.Ph.Nat(p);
-        float f2 = 0.0f;
-        Sfac_Crystal(st, n, ir, ph, st.Ph.Nsym(ph), st.Ph.Nat(ph), offset, st.Ph.Cen(ph), H, s2, f2,
-                     npar > 0 ? dv : nullptr);
-        D.FF(ir, n) = f2;
-        break;
-    }
-    case 2: case -2: case 3: case -3:
-        break;
-    default:
-        stop(st, " => Structure factors of Jbt " + std::to_string(jbt) + " (phase " + std::to_string(ph) +
-                     ") are not calculated by this build of the program");
-    }
+    Kind_Structure_Factor(st, n, ir, ph, H, s2, npar > 0 ? dv : nullptr);
     float Pv = D.FF(ir, n);
     Pref_Orient_Factor(st, n, ir, ph, Q, s2, H, g, Pv, npar > 0 ? 1 : 0, dv);
     if (npar == 0) return;
@@ -194,12 +177,7 @@ void Calc_Reflections_ED(Engine_State& st, Reflection_Work& rw, int ir, int n, i
         add(dv, pc(ph, 10, n), K * h1 * h3);
         add(dv, pc(ph, 11, n), K * h1 * h2);
     } else {
-        const float dq[3] = {E * h3 + F * h2 + 2.0f * A * h1, Dm * h3 + 2.0f * B * h2 + F * h1,
-                             2.0f * C * h3 + Dm * h2 + E * h1};
-        for (int i = 1; i <= 3; ++i) {
-            const float sg = st.Ph.Prop_Vec_Mult(ph, kv, i) < 0.0f ? -1.0f : 1.0f;
-            add(dv, st.Ph.Prop_Vec_Code(ph, kv, i), K * dq[i - 1] * sg);
-        }
+        Add_Propagation_Derivatives(st, ph, kv, g, H, K, dv);
     }
     std::copy(dvec.begin() + 1, dvec.begin() + 1 + npar, &rw.Deriv(1, ir));
 }

@@ -106,6 +106,40 @@ TCH_TOF_Slopes TCH_Derivatives_TOF(float sigma2, float gamma, float H) {
     return s;
 }
 
+void Kind_Structure_Factor(Engine_State& st, int n, int ir, int ph, const std::array<float, 3>& H, float s2,
+                           float* deriv) {
+    const int jbt = st.Ph.Jbt(ph);
+    switch (jbt) {
+    case 0: {
+        int offset = 0;
+        for (int p = 1; p < ph; ++p) offset += st.Ph.Nat(p);
+        float f2 = 0.0f;
+        Sfac_Crystal(st, n, ir, ph, st.Ph.Nsym(ph), st.Ph.Nat(ph), offset, st.Ph.Cen(ph), H, s2, f2, deriv);
+        st.Dyn.FF(ir, n) = f2;
+        return;
+    }
+    case 2: case -2: case 3: case -3:
+        return; // profile matching: FF keeps its value
+    default: {
+        const std::string text = " => Structure factors of Jbt " + std::to_string(jbt) + " (phase " +
+                                 std::to_string(ph) + ") are not calculated by this build of the program";
+        Stop_Warning_Message(st.Msg, text, 1);
+        throw Fatal_Stop(text);
+    }
+    }
+}
+
+void Add_Propagation_Derivatives(const Engine_State& st, int ph, int kv, const Metric_Coefficients& g,
+                                 const std::array<float, 3>& H, float K, float* deriv) {
+    const float h1 = H[0], h2 = H[1], h3 = H[2];
+    const float dq[3] = {g.E * h3 + g.F * h2 + 2.0f * g.A * h1, g.D * h3 + 2.0f * g.B * h2 + g.F * h1,
+                         2.0f * g.C * h3 + g.D * h2 + g.E * h1};
+    for (int i = 1; i <= 3; ++i) {
+        const float sg = st.Ph.Prop_Vec_Mult(ph, kv, i) < 0.0f ? -1.0f : 1.0f;
+        add(deriv, st.Ph.Prop_Vec_Code(ph, kv, i), K * dq[i - 1] * sg);
+    }
+}
+
 void Calc_Reflections_TOF(Engine_State& st, Reflection_Work& rw, int ir, int n, int& errG, int& errL) {
     auto& D = st.Dyn;
     const auto& P = st.Pat;
@@ -269,26 +303,7 @@ void Calc_Reflections_TOF(Engine_State& st, Reflection_Work& rw, int ir, int n, 
     // Structure factor by the phase's kind.
     std::vector<float>& dvec = scratch(npar);
     float* dv = dvec.data();
-    const int jbt = st.Ph.Jbt(ph);
-    switch (jbt) {
-    case 0: {
-        int offset = 0;
-        for (int p = 1; p < ph; ++p) offset += st.Ph.Nat(p);
-        float f2 = 0.0f;
-        Sfac_Crystal(st, n, ir, ph, st.Ph.Nsym(ph), st.Ph.Nat(ph), offset, st.Ph.Cen(ph), H, s2, f2,
-                     npar > 0 ? dv : nullptr);
-        D.FF(ir, n) = f2;
-        break;
-    }
-    case 2: case -2: case 3: case -3:
-        break;
-    default: {
-        const std::string text = " => Structure factors of Jbt " + std::to_string(jbt) + " (phase " +
-                                 std::to_string(ph) + ") are not calculated by this build of the program";
-        Stop_Warning_Message(st.Msg, text, 1);
-        throw Fatal_Stop(text);
-    }
-    }
+    Kind_Structure_Factor(st, n, ir, ph, H, s2, npar > 0 ? dv : nullptr);
 
     // Corrections.
     float Pv = D.FF(ir, n);
@@ -363,14 +378,7 @@ void Calc_Reflections_TOF(Engine_State& st, Reflection_Work& rw, int ir, int n, 
     add(dv, pc(ph, 9, n), K * h2 * h3);
     add(dv, pc(ph, 10, n), K * h1 * h3);
     add(dv, pc(ph, 11, n), K * h1 * h2);
-    if (sat) {
-        const float dq[3] = {E * h3 + F * h2 + 2.0f * A * h1, Dm * h3 + 2.0f * B * h2 + F * h1,
-                             2.0f * C * h3 + Dm * h2 + E * h1};
-        for (int i = 1; i <= 3; ++i) {
-            const float sg = st.Ph.Prop_Vec_Mult(ph, kv, i) < 0.0f ? -1.0f : 1.0f;
-            add(dv, st.Ph.Prop_Vec_Code(ph, kv, i), K * dq[i - 1] * sg);
-        }
-    }
+    if (sat) Add_Propagation_Derivatives(st, ph, kv, g, H, K, dv);
     // The class shift and the shift models move the flight time of profiles 7, 9 and 13 only.
     if (c > 0) add(dv, pc(ph, c + 3, n), Pv);
     if (const int mods = st.Ph.ModS(ph); mods != 0 && npr != 10) {

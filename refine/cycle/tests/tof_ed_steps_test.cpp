@@ -151,3 +151,56 @@ TEST(EdSteps, EveryRoleAgreesWithDifferences) {
 }
 
 } // namespace
+
+namespace {
+
+// The stated edge cases of the time-of-flight reflection step on the job's first reflection.
+TEST(TofSteps, ReflectionStepEdgeCases) {
+    Kind_Job j(1, 10);
+    cycle_test::Listing_Capture out("tof_edges");
+    auto& s = *j.st;
+    auto& P = s.Pat;
+    auto& pp = s.PP.Prof_Par;
+    auto& D = s.Dyn;
+    s.Ctl.MAXS = 0;
+    j.reflections_kind();
+    const float d = D.REFS(1, 4, 1);
+    // Profile 10 at 1/d = x-cross: n = 1/2, the plain averages of the two regimes.
+    P.Glb_Par(7, 1) = 1.0f / d;
+    j.reflections_kind();
+    const float Te = P.Glb_Par(1, 1) + P.Glb_Par(2, 1) * d;
+    const float Tt = P.Glb_Par(4, 1) + P.Glb_Par(5, 1) * d - P.Glb_Par(6, 1) / d;
+    EXPECT_NEAR(D.REFS(1, 2, 1), 0.5f * (Te + Tt), 1e-3f * Te);
+    const float ae = pp(1, 14, 1) + pp(1, 36, 1) * d, at = pp(1, 60, 1) - pp(1, 62, 1) / d;
+    EXPECT_NEAR(D.REFS(1, 5, 1), 1.0f / (0.5f * (ae + at)), 1e-5f);
+
+    // gamma = 0.001 exactly: no Lorentzian part, H = HG, eta = 0.
+    for (int k : {46, 47, 49}) pp(1, k, 1) = 0.0f;
+    pp(1, 48, 1) = 0.001f;
+    j.reflections_kind();
+    EXPECT_EQ(D.HALFL(1, 1), 0.001f);
+    EXPECT_EQ(D.GAM(1, 1), 0.0f);
+    EXPECT_FLOAT_EQ(D.REFS(1, 1, 1), 2.35482f * std::sqrt(D.HALFG(1, 1)));
+
+    // A negative variance and a negative width are held at 1.0E-10 with the flags and their lines.
+    pp(1, 5, 1) = -1.0e6f;
+    pp(1, 48, 1) = -50.0f;
+    j.errG = j.errL = 0;
+    j.reflections_kind();
+    EXPECT_EQ(D.HALFG(1, 1), 1.0E-10f);
+    EXPECT_EQ(D.HALFL(1, 1), 1.0E-10f);
+    EXPECT_EQ(j.errG, -1);
+    EXPECT_EQ(j.errL, -1);
+    EXPECT_TRUE(out.has(" => Square of Gaussian-FWHM <0 :"));
+    EXPECT_TRUE(out.has(" Fixing to HG=1.0e-10"));
+    EXPECT_TRUE(out.has(" => Lorentzian-FWHM <0 :"));
+}
+
+// A profile the time-of-flight steps do not calculate stops the run.
+TEST(TofSteps, UnknownProfileStops) {
+    Kind_Job j(1, 9);
+    j.st->PP.Npr(1, 1) = 5;
+    EXPECT_THROW(j.reflections_kind(), refine::Fatal_Stop);
+}
+
+} // namespace

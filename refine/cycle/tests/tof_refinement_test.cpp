@@ -81,3 +81,76 @@ TEST(TofRefinement, SyntheticPatternRefinesBack) {
 }
 
 } // namespace
+
+namespace {
+
+// The PbSO4 X-ray pattern and a time-of-flight pattern of the same phase refined together: the cell,
+// both scales and the widths of each pattern return to the values of their synthetic patterns.
+TEST(TofRefinement, JointConstantWavelengthAndTimeOfFlightConverge) {
+    kind_tests::Kind_Job j(1, 9, true);
+    auto& s = *j.st;
+    auto& pp = s.PP.Prof_Par;
+    ASSERT_EQ(s.Ctl.Num_Patterns, 2);
+    ASSERT_EQ(s.Pat.Uni(1), 0);
+    ASSERT_EQ(s.Pat.Uni(2), 1);
+    s.Ph.Jbt(1) = 3; // the intensities stay fixed (no apportioning from the observed profile)
+    std::mt19937 gen(23);
+    std::normal_distribution<double> noise(0.0, 1.0);
+    // Observed patterns from the true values.
+    j.reflections();
+    j.pw.reset(0);
+    for (int i = 1; i <= j.npts(); ++i) {
+        j.point(i);
+        const double y = std::max(1.0, double(s.Dyn.YC(i, 1) + refine::Background_Point(s, i, 1)));
+        s.Dyn.Y(i, 1) = float(y + std::sqrt(y) * noise(gen));
+        s.Dyn.VAR(i, 1) = float(y);
+    }
+    j.reflections_kind();
+    j.pw.reset(0);
+    for (int i = 1; i <= s.Pat.NPTS(2); ++i) {
+        j.point_kind(i);
+        const double y = std::max(1.0, double(s.Dyn.YC(i, 2) + refine::Background_Point(s, i, 2)));
+        s.Dyn.Y(i, 2) = float(y + std::sqrt(y) * noise(gen));
+        s.Dyn.VAR(i, 2) = float(y);
+    }
+    // The refined items: pattern, slot and parameter number (the cell is shared by both patterns).
+    struct Joint_Item {
+        const char* name;
+        int n, slot, code;
+    };
+    const std::vector<Joint_Item> items = {{"Scale CW", 1, 1, 1}, {"Scale TOF", 2, 1, 2}, {"W", 1, 5, 3},
+                                           {"Sig-1", 2, 4, 4},    {"A, CW", 1, 6, 5},     {"A, TOF", 2, 6, 5},
+                                           {"C, CW", 1, 8, 6},    {"C, TOF", 2, 8, 6}};
+    std::vector<float> truth;
+    for (const auto& it : items) truth.push_back(pp(1, it.slot, it.n));
+    const float start[6] = {0.93f, 1.08f, 1.3f, 1.25f, 1.0001f, 0.9999f}; // factors by parameter
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        const auto& it = items[k];
+        pp(1, it.slot, it.n) *= start[it.code - 1];
+        s.PP.Prof_Code(1, it.slot, it.n) = it.code;
+        s.PP.Prof_Mult(1, it.slot, it.n) = 1.0f;
+    }
+    const int npar = 6;
+    s.Ctl.MAXS = npar;
+    s.Ctl.NCY = 15;
+    s.Ctl.EPS = 0.01f;
+    s.Ctl.RELAX = {1.0f, 1.0f, 1.0f, 1.0f};
+    s.Ctl.DIV_CHECK = false;
+    j.reflections();
+    j.reflections_kind();
+    cycle_test::Listing_Capture out("joint_refinement");
+    refine::Cycle_Options opt;
+    opt.threads = 2;
+    int status = 0;
+    refine::Refinement_Cycles(s, status, npar, opt);
+    EXPECT_EQ(status, 0);
+    EXPECT_LT(s.Rec.Chi2_Global, 3.0f); // the sum of the two patterns' chi2
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        const auto& it = items[k];
+        const double sigma = std::sqrt(double(s.Dyn.RJAC(it.code, it.code)));
+        EXPECT_NEAR(pp(1, it.slot, it.n), truth[k], 3.0 * sigma) << it.name;
+        EXPECT_GT(std::fabs(truth[k] * (start[it.code - 1] - 1.0f)), 3.0 * sigma) << it.name;
+    }
+}
+
+} // namespace

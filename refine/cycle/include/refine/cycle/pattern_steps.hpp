@@ -7,6 +7,7 @@
 #include "refine/cycle/cw_steps.hpp"
 #include "refine/cycle/cycle_driver.hpp"
 
+#include <array>
 #include <cstdint>
 
 namespace refine {
@@ -54,6 +55,15 @@ void Profile_Normal_Matrix_CW_10up(Engine_State& st, const Reflection_Work& rw, 
                                    float x);
 // The profile of codes 5, 7 and 12 for the current peak of ps (q = (Delta/H)^2); any other code stops.
 float Profile_Value_CW_1_5(const Engine_State& st, Peak_Profile_State& ps, int n, int npr, float q);
+
+// What the reflection steps of the kinds share: FF of reflection ir of phase ph from its kind (crystal
+// structure; profile matching keeps FF; any other kind stops the run), its derivatives added to deriv
+// (1-based, nullptr: none); and K dQ/dk_i of the components of propagation vector kv at their codes.
+void Kind_Structure_Factor(Engine_State& st, int n, int ir, int ph, const std::array<float, 3>& H, float s2,
+                           float* deriv);
+struct Metric_Coefficients;
+void Add_Propagation_Derivatives(const Engine_State& st, int ph, int kv, const Metric_Coefficients& g,
+                                 const std::array<float, 3>& H, float K, float* deriv);
 
 // The step pairs, and the pair the cycle uses for pattern n: by Uni, and for constant wavelength by
 // the pattern's Calc_Mode.
