@@ -19,7 +19,7 @@ constexpr int Unit = 41;
 struct Refl {
     int ph;
     float d, var, gam, alpha, beta, pos;
-    int spec = 0;
+    int special = 0;
 };
 
 std::string golden_path() { return std::string(TESSERA_SOURCE_DIR) + "/refine/final/tests/data/tof_irf_file.irf"; }
@@ -57,8 +57,8 @@ std::string write_block(Final_Test::Listing_Units& u, bool flagged) {
         D.HALFL(int(k), 1) = r.gam;
         D.REFS(int(k), 5, 1) = r.alpha;
         D.REFS(int(k), 6, 1) = r.beta;
-        D.SPEC_REF(int(k), 1) = r.spec;
-        D.ICOD(int(k), 1) = r.spec ? 97 : 0;
+        D.SPEC_REF(int(k), 1) = r.special;
+        D.ICOD(int(k), 1) = r.special ? 97 : 0;
     }
     const std::string path = u.dir.file("TOF_irf_file.irf");
     Tessera::open_unit(Unit, path, Tessera::Unit_Action::Write);
