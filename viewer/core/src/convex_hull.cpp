@@ -111,13 +111,20 @@ struct Hull {
     }
 
     void add_point(int p) {
-        bool any = false;
+        bool any = false, all = true;
         for(std::size_t k = 0; k < f.size(); ++k)
-            if(f[k].alive && volume(int(k), v[p].p) < 0) {
-                f[k].visible = true;
-                any = true;
+            if(f[k].alive) {
+                if(volume(int(k), v[p].p) < 0) {
+                    f[k].visible = true;
+                    any = true;
+                } else {
+                    all = false;
+                }
             }
-        if(!any) {
+        // No point outside a closed hull sees all of it; rounding on a nearly flat hull can claim so, and
+        // the cone would then replace every face. Such a point is left out like an interior one.
+        if(!any || all) {
+            for(auto& fc : f) fc.visible = false;
             v[p].touches = false;
             return;
         }
@@ -242,6 +249,13 @@ void chull3D(Scene& scene, std::span<const Vec3> points, const Colour& colour, b
         h.purge(); // visible faces and marked edges are gone: no flag survives into the next point
     }
 
+    bool any_face = false;
+    for(const Face& fc : h.f) any_face = any_face || fc.alive;
+    if(!any_face) {
+        error.flag = true;
+        error.text = "The Hull is coplanar.";
+        return;
+    }
     for(std::size_t k = 0; k < h.f.size(); ++k) {
         if(!h.f[k].alive) continue;
         const Face& fc = h.f[k];

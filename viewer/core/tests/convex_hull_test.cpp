@@ -126,3 +126,17 @@ TEST(ConvexHull, RandomSetsAgreeWithScipy) {
         EXPECT_NEAR(Volume(r.result), c.volume, 1e-4 * c.volume) << c.seed;
     }
 }
+
+// Found by the fuzz target: coordinates whose volumes overflow let one point seem to see every face, and
+// the cone then replaced the whole hull, leaving no face and no error.
+TEST(ConvexHull, OverflowingCoordinatesNeverLeaveAnEmptyHullWithoutError) {
+    const std::vector<Vec3> points{{1.00000002e+30f, 0, 0},
+                                   {0, 5.60196527e-39f, 0},
+                                   {9.96668746e-33f, 5.53402498e+19f, -8.00204441e+30f},
+                                   {-8.03938148e+30f, 1.02294788e-43f, 2.77555756e-17f},
+                                   {8.79609302e+12f, 3.55924436e-17f, 3.55924436e-17f},
+                                   {3.55924436e-17f, 3.55924436e-17f, 56.0352936f}};
+    Hull_Run r;
+    r.hull(points);
+    EXPECT_TRUE(r.error.flag || !r.result.faces.empty()) << r.error.text;
+}
