@@ -235,9 +235,13 @@ TEST(Atoms, HidingDeletingAndData) {
     EXPECT_EQ(m.Atoms().back().label, "N1");
     EXPECT_EQ(m.Atom_Name_List(), (std::vector<std::string>{"H AH         ", "D AD         ", "h Ah         ",
                                                              "N N1         ", "-New atom-   "}));
-    m.Set_Atom_Data(4, Atom_Changes{.colour = Colour{0, 1, 0, 1}});
+    Atom_Changes green;
+    green.colour = Colour{0, 1, 0, 1};
+    m.Set_Atom_Data(4, green);
     EXPECT_FALSE(m.Get_Atom_Data(4).colour_from_table);
-    m.Set_Atom_Data(4, Atom_Changes{.colour_from_table = true});
+    Atom_Changes table;
+    table.colour_from_table = true;
+    m.Set_Atom_Data(4, table);
     EXPECT_EQ(m.Get_Atom_Data(4).colour, (Colour{0.2f, 0.7f, 0.2f, 1}));
     m.Free_Atoms();
     EXPECT_EQ(m.Atom_Name_List(), (std::vector<std::string>{"-New atom-   "}));

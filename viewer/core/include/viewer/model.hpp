@@ -5,6 +5,7 @@
 
 #include <array>
 #include <complex>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -217,6 +218,10 @@ public:
     Atom_Data Get_Atom_Data(int n) const;
     void Set_Atom_Data(int n, const Atom_Changes& changes);
     std::vector<std::string> Atom_Name_List() const;
+    // One card per atom, rule or polyhedron set: a blank after every text field.
+    void Write_Atom_Cards(std::ostream& out) const;
+    void Write_Bond_Cards(std::ostream& out) const;
+    void Write_Poly_Cards(std::ostream& out) const;
     void Generate_Atom_Orbit(Viewer_Atom& atom) const;
     const std::vector<Viewer_Atom>& Atoms() const { return atoms_; }
     std::optional<int> Atoms_Master_List() const { return atoms_master_; }
