@@ -27,6 +27,8 @@ void Viewer_Model::Update_View() {
 }
 
 void Viewer_Model::Set_Box(float xmin, float xmax, float ymin, float ymax, float zmin, float zmax) {
+    for(float x : {xmin, xmax, ymin, ymax, zmin, zmax})
+        if(!std::isfinite(x)) return; // a limit that does not read leaves the box as it was
     box_ = Box{xmin, xmax, ymin, ymax, zmin, zmax};
     Box_Changed = true;
     Update_View();

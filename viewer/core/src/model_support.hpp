@@ -6,10 +6,12 @@
 
 namespace viewer {
 
-// Truncation toward zero of a box limit, kept in a range where the translation loops stay defined.
+// Truncation toward zero of a box limit, kept within 64 cells of the origin so that a wild limit cannot
+// make the translation loops run for hours (the box test still uses the limits as given).
+inline constexpr int Max_Box_Cells = 64;
 inline int Trunc(float x) {
-    if(!(x > -1e4f)) return -10000;
-    if(!(x < 1e4f)) return 10000;
+    if(!(x > -Max_Box_Cells)) return -Max_Box_Cells;
+    if(!(x < Max_Box_Cells)) return Max_Box_Cells;
     return int(x);
 }
 

@@ -118,3 +118,16 @@ TEST(ElementColours, TableCountsSumsAndMatchingRule) {
         EXPECT_FLOAT_EQ(Element_Radius(c.symbol), c.radius) << c.symbol;
     }
 }
+
+TEST(Frame, WildBoxLimitsNeitherHangNorChangeTheBox) {
+    Recording_Scene scene;
+    Viewer_Model m(scene);
+    m.Set_Box(0, 1, 0, 1, 0, 1);
+    m.Set_Box(NAN, 1, 0, 1, 0, 1);
+    m.Set_Box(0, INFINITY, 0, 1, 0, 1);
+    EXPECT_EQ(*m.Box_Limits(), (Box{0, 1, 0, 1, 0, 1}));
+    // A box of a billion cells: the atom is drawn in the 131 cells of x that are searched, at once.
+    m.Set_Box(-1e9f, 1e9f, 0.2f, 0.8f, 0.2f, 0.8f);
+    m.Add_Atom("O1", "O", {0.5f, 0.5f, 0.5f}, 1, false);
+    EXPECT_EQ(scene.sphere_centres(*m.Atoms_Master_List()).size(), 131u);
+}

@@ -208,7 +208,9 @@ TEST(Moments, ArrowsAndEnvelopes) {
         EXPECT_EQ(arrows, 2 * c.arrows); // shaft and head
         EXPECT_EQ(fans, c.surfaces);
         EXPECT_EQ(strips, c.outlines);
-        if(c.envelope) EXPECT_EQ(a.envelope_colour[3], 0.5f);
+        if(c.envelope) {
+            EXPECT_EQ(a.envelope_colour[3], 0.5f);
+        }
         m.Delete_Magnetic_Atom(1);
         EXPECT_TRUE(scene.list(*m.Moments_Master_List())->empty());
     }

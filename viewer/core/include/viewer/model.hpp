@@ -181,7 +181,8 @@ public:
     float Max_Bond_Distance = 1.9f;
     Shapes shapes;
 
-    // Box, cell, axes and group.
+    // Box, cell, axes and group. A box with a limit that is not finite is ignored; translations are
+    // looked for within 64 cells of the origin.
     void Set_Box(float xmin, float xmax, float ymin, float ymax, float zmin, float zmax);
     void Reset_Box();
     bool Inside_Box(const Vec3& p);
