@@ -246,3 +246,14 @@ TEST(Atoms, HidingDeletingAndData) {
     m.Free_Atoms();
     EXPECT_EQ(m.Atom_Name_List(), (std::vector<std::string>{"-New atom-   "}));
 }
+
+TEST(Atoms, AGroupThatDoesNotReadLeavesOnePosition) {
+    Recording_Scene scene;
+    Viewer_Model m(scene);
+    m.Set_Viewer_Space_Group("Q 9 9 9 nonsense");
+    EXPECT_TRUE(m.Symmetry_Changed);
+    m.Add_Atom("O1", "O", {0.1f, 0.2f, 0.3f}, 1, false);
+    EXPECT_EQ(m.Atoms()[0].multiplicity, 1);
+    m.Draw_Atoms();
+    EXPECT_EQ(m.Atoms()[0].multiplicity, 1);
+}
