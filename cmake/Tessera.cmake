@@ -88,3 +88,20 @@ function(tessera_refine_folder folder)
     endforeach()
   endif()
 endfunction()
+
+# tessera_program_fuzz_targets(<folder> <core target>): one libFuzzer program fuzz_<folder>_<stem> per
+# fuzz/*.cpp of the calling directory, linked to the program folder's core library and placed in
+# <build>/fuzz/ beside the library's; built only when TESSERA_FUZZ is on.
+function(tessera_program_fuzz_targets folder core)
+  if(NOT TESSERA_FUZZ)
+    return()
+  endif()
+  file(GLOB _fz CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/*.cpp)
+  foreach(f IN LISTS _fz)
+    get_filename_component(stem ${f} NAME_WE)
+    add_executable(fuzz_${folder}_${stem} ${f})
+    target_link_libraries(fuzz_${folder}_${stem} PRIVATE ${core})
+    target_link_options(fuzz_${folder}_${stem} PRIVATE -fsanitize=fuzzer)
+    set_target_properties(fuzz_${folder}_${stem} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  endforeach()
+endfunction()
