@@ -81,7 +81,7 @@ bool GETLAY(Engine_State& s) {
         if (x >= 1.0) x = 1.0 - 1.0e-7;
         return x;
     };
-    say(s, " => Generating a random sequence of " + Tessera::list_directed(s.l_cnt).substr(1) + " layers.");
+    say(s, " => Generating a random sequence of " + std::to_string(N) + " layers.");
     auto fail_at = [&](int k) {
         say(s, " ERROR: GETLAY could not generate layer " + Tessera::fmt_I(k, 4) + ".");
         return false;
