@@ -109,12 +109,16 @@ double AGLQ16(Engine_State& s, int h, int k, double a, double b, bool& ok) {
         const double s2 = GLQ16(s, h, k, mid, hi, ok);
         if (!ok) return fail(lo, mid);
         const double sum = s1 + s2;
-        bool accept = std::abs(sum - whole) <= std::max(eps, eps * std::abs(sum));
+        const bool accept = std::abs(sum - whole) <= std::max(eps, eps * std::abs(sum));
         if (!accept && depth == max_triples) {
-            // Keep what the stack could not refine: this interval's two-half estimate counts.
+            // Keep what is known: the total so far, this interval's two-half estimate and the estimates
+            // of the pending right halves, refined no further (a noisy integrand would otherwise
+            // revisit all 2^66 leaves).
             if (!overflow_written) say(s, " Stack overflow in AGLQ16.");
             overflow_written = true;
-            accept = true;
+            total += sum;
+            while (depth > 0) total += stack[static_cast<std::size_t>(--depth)].right;
+            break;
         }
         if (!accept) {
             stack[static_cast<std::size_t>(depth++)] = {hi, mid, s2};
