@@ -147,14 +147,18 @@ void Spread_Finite_Width(Engine_State& s, int h, int k, double l0, double l1, do
     double e = s.width_a / s.width_b;
     if (e > 1.0) e = 1.0 / e;
     const double F = 2.0 * lm * s.d_theta / (s.lambda1 * s.cell_c * s.width_factor * s.width_factor);
+    // The normalising sum runs to the first share below 1e-5 even past the stored bins; a shape that
+    // never decays (F <= 0 at l = 0) stops after 10^7 terms.
     double sum = 0.0;
     int mmax = 0;
-    for (int m = 1; m <= max_points; ++m) {
+    for (int m = 1; m <= 10000000; ++m) {
         const double D = 1.0 / (F * m + 1.0);
         const double w = D * ((1.0 - e) * D * std::sqrt(static_cast<double>(m)) + e);
-        shape[static_cast<std::size_t>(m)] = w;
+        if (m < max_points) {
+            shape[static_cast<std::size_t>(m)] = w;
+            mmax = m;
+        }
         sum += w;
-        mmax = m;
         if (w < 1.0e-5) break;
     }
     for (int m = 1; m <= mmax; ++m) add(i0 + m - 1, value / sum * shape[static_cast<std::size_t>(m)]);

@@ -17,7 +17,8 @@ void SMUDGE(std::span<double> a, int m, double sigma, double max_pixel, bool& ok
 bool Find_Origin_Cutoff(Engine_State& s, double& cutoff);
 void Report_Spectrum_File(Engine_State& s, std::string_view name);
 bool Is_Integer_Multiple(double& x, double y, bool& ok);
-// name up to its first "." (or blank), ".", the extension's first word; at most out_len characters.
-std::string Make_File_Name(std::string_view name, std::string_view extension, std::size_t out_len = 31);
+// name up to its first "." (or blank; at most 30 characters without either), ".", the extension's first
+// word; cut to out_len characters when a caller's field is shorter.
+std::string Make_File_Name(std::string_view name, std::string_view extension, std::size_t out_len = std::string::npos);
 
 } // namespace stacking
