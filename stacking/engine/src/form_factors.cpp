@@ -13,7 +13,8 @@ namespace stacking {
 void Layer_Form_Factors(Engine_State& s, Layer_Factors& f, double Q2, double l) {
     const double s2 = Q2 / 4.0;
     std::array<double, max_atom_types + 1> ft{};
-    for (int t = 1; t <= s.n_atom_types; ++t) {
+    const int n_types = std::clamp(s.n_atom_types, 0, max_atom_types);
+    for (int t = 1; t <= n_types; ++t) {
         const auto& c = s.x_sf(t);
         if (s.radiation == neutron) {
             ft[static_cast<std::size_t>(t)] = s.n_sf(t);
@@ -28,7 +29,7 @@ void Layer_Form_Factors(Engine_State& s, Layer_Factors& f, double Q2, double l) 
         ft[static_cast<std::size_t>(t)] = fx;
     }
     std::array<cplx, max_layers + 1> F{};
-    for (int m = 1; m <= s.n_layer_defs; ++m) {
+    for (int m = 1; m <= std::min(s.n_layer_defs, max_layers); ++m) {
         const Layer_Definition& d = s.def(m);
         const int na = std::min(static_cast<int>(d.atoms.size()), max_atoms);
         const bool centro = d.layer_symmetry == 1;
@@ -44,12 +45,12 @@ void Layer_Form_Factors(Engine_State& s, Layer_Factors& f, double Q2, double l) 
             else acc[static_cast<std::size_t>(t)] += cplx(w * std::cos(dot), w * std::sin(dot));
         }
         cplx sum{};
-        for (int t = 1; t <= s.n_atom_types; ++t) sum += acc[static_cast<std::size_t>(t)] * ft[static_cast<std::size_t>(t)];
+        for (int t = 1; t <= n_types; ++t) sum += acc[static_cast<std::size_t>(t)] * ft[static_cast<std::size_t>(t)];
         if (ub && na > 0) sum *= std::exp(-d.atoms[0].atom_biso * s2);
         if (centro) sum = cplx(2.0 * sum.real(), 0.0);
         F[static_cast<std::size_t>(m)] = sum;
     }
-    for (int i = 1; i <= s.n_layers; ++i) {
+    for (int i = 1; i <= std::min(s.n_layers, max_layers); ++i) {
         int m = s.layer_def(i);
         f(i) = (m >= 1 && m <= max_layers) ? F[static_cast<std::size_t>(m)] : cplx{};
     }

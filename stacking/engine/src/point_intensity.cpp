@@ -123,7 +123,8 @@ void binpow_error(Engine_State& s, int arg) {
 } // namespace
 
 bool BINPOW(Engine_State& s, float n) {
-    const int arg = static_cast<int>(n);
+    // trunc(n), kept inside int so that a wild count is reported, not converted out of range.
+    const int arg = (n > 1.0e9f || n < -1.0e9f || n != n) ? (n < 0 ? -1000000000 : 1000000000) : static_cast<int>(n);
     // Negative counts are as invalid as counts of 1024 or more.
     if (arg < 0 || arg >= 1024) {
         binpow_error(s, arg);

@@ -4,7 +4,10 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "math/fortran_format.hpp"
 #include "stacking/engine/form_factors.hpp"
@@ -264,6 +267,27 @@ void Write_Data_Sfc(std::ostream& out) {
         line += Tessera::fmt_I(r.Z, 3);
         out << line << '\n';
     }
+}
+
+std::string Locate_Scatt_Factor_File() {
+    std::vector<std::string> candidates;
+    auto set = [](const char* name) -> std::string {
+        const char* v = std::getenv(name);
+        std::string r = v ? v : "";
+        while (!r.empty() && r.back() == ' ') r.pop_back();
+        while (!r.empty() && r.front() == ' ') r.erase(r.begin());
+        return r;
+    };
+    auto join = [](std::string dir, const char* file) {
+        if (!dir.empty() && dir.back() != '/') dir += '/';
+        return dir + file;
+    };
+    if (std::string c = set("CORVALIN"); !c.empty()) candidates.push_back(join(c, "data.sfc"));
+    if (std::string h = set("HOME"); !h.empty()) candidates.push_back(join(join(h, ".zevra"), "data.sfc"));
+    candidates.push_back("data.sfc");
+    for (const auto& p : candidates)
+        if (std::filesystem::is_regular_file(p)) return p;
+    return candidates.back();
 }
 
 void Set_Recip_Constants(Engine_State& s) {

@@ -113,7 +113,9 @@ TEST(Read_Sfc_Field, PointsImpliedDecimalsAndBlanks) {
     for (const Case& c : cases) {
         double v = -1;
         EXPECT_EQ(Read_Sfc_Field(c.field, v), c.ok) << c.field;
-        if (c.ok) EXPECT_NEAR(v, c.value, 1e-12) << c.field;
+        if (c.ok) {
+            EXPECT_NEAR(v, c.value, 1e-12) << c.field;
+        }
     }
 }
 
@@ -198,4 +200,24 @@ TEST(Write_Lamellor_Banner, LineLayoutNamesNoPerson) {
     }
     EXPECT_EQ(n, 23);
     EXPECT_NE(o.str().find("Lamellor"), std::string::npos);
+}
+
+// The install layout of the build tree holds the generated file; CORVALIN names it, and an unset or
+// blank CORVALIN falls back to the per-user folder, then the current directory.
+TEST(Locate_Scatt_Factor_File, CorvalinFirstThenHomeThenHere) {
+    const char* old = std::getenv("CORVALIN");
+    const std::string saved = old ? old : "";
+    setenv("CORVALIN", STACKING_INSTALL_LAYOUT, 1);
+    const std::string p = Locate_Scatt_Factor_File();
+    EXPECT_EQ(p, std::string(STACKING_INSTALL_LAYOUT) + "/data.sfc");
+    Fixture f(1);
+    f.s.sfc_path = p;
+    with_types(f, {"Fe3+"});
+    EXPECT_TRUE(Read_Scatt_Factor_File(f.s)) << f.text();
+    setenv("CORVALIN", "  ", 1);
+    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    const std::string q = Locate_Scatt_Factor_File();
+    EXPECT_TRUE(q == "data.sfc" || q == home + "/.zevra/data.sfc") << q;
+    if (old) setenv("CORVALIN", saved.c_str(), 1);
+    else unsetenv("CORVALIN");
 }

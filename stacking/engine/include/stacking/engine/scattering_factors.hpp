@@ -27,6 +27,10 @@ void Write_Data_Sfc(std::ostream& out);
 // blanks ignored (an all-blank field is 0). False on anything else.
 bool Read_Sfc_Field(std::string_view field, double& value);
 
+// The first of $CORVALIN/data.sfc (when CORVALIN is set and not blank), $HOME/.zevra/data.sfc and
+// ./data.sfc that exists; the last candidate when none does (the reader then reports it not found).
+std::string Locate_Scatt_Factor_File();
+
 void Set_Recip_Constants(Engine_State& s);
 // Refreshes the phase positions (2 pi x fraction) from the fractional ones, which stay as they are.
 void Coords_To_Phase(Engine_State& s);
