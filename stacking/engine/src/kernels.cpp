@@ -3,17 +3,10 @@
 
 #include <cmath>
 
-#include "math/fortran_format.hpp"
+#include "stacking/engine/message_lines.hpp"
 #include "stacking/engine/numerics.hpp"
 
 namespace stacking {
-
-namespace {
-std::string line_of(std::string_view format, std::initializer_list<Tessera::Format_Value> v) {
-    auto r = Tessera::write_format(format, v);
-    return r.records.empty() ? std::string() : r.records.front();
-}
-} // namespace
 
 void Set_HK_Phases(Engine_State& s, int h, int k) {
     for (int m = 1; m <= std::min(s.n_layer_defs, max_layers); ++m) {
@@ -72,13 +65,13 @@ namespace {
 void singular_lines(Engine_State& s, const Vec1<cplx, max_layers>& f, int h, int k, double l, bool second) {
     if (!second) {
         say(s, " GET_S: Solving for sequence produces a singular matrix.");
-        say(s, line_of("(1x,a,i3,a,i3,a,g12.5)", {"h = ", h, " k = ", k, " l = ", l}));
+        say(s, format_line("(1x,a,i3,a,i3,a,g12.5)", {"h = ", h, " k = ", k, " l = ", l}));
     } else {
-        say(s, line_of("(1x,'GET_S2:',a)", {"Solving for sequence produces a singular matrix."}));
-        say(s, line_of("(1x,'h = ',i3,' k = ',i3,' l = ',g12.5)", {h, k, l}));
+        say(s, format_line("(1x,'GET_S2:',a)", {"Solving for sequence produces a singular matrix."}));
+        say(s, format_line("(1x,'h = ',i3,' k = ',i3,' l = ',g12.5)", {h, k, l}));
     }
     for (int i = 1; i <= s.n_layers; ++i)
-        say(s, line_of("(5x,a,i2,a,g12.5,a,g12.5,a)", {"f(", i, ") = (", f(i).real(), ",", f(i).imag(), ")"}));
+        say(s, format_line("(5x,a,i2,a,g12.5,a,g12.5,a)", {"f(", i, ") = (", f(i).real(), ",", f(i).imag(), ")"}));
 }
 } // namespace
 

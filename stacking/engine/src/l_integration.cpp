@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "math/fortran_format.hpp"
+#include "stacking/engine/message_lines.hpp"
 #include "stacking/engine/form_factors.hpp"
 #include "stacking/engine/point_intensity.hpp"
 
@@ -18,8 +18,7 @@ const std::array<double, 8> glq16_w = {0.027152459411754096, 0.06225352393864789
 
 namespace {
 void interval_line(Engine_State& s, int h, int k, double a, double b) {
-    auto r = Tessera::write_format("(1x,a,i4,a,i4,a,g12.5,a,g12.5)", {"h = ", h, ", k = ", k, ", l0 = ", a, ", l1 = ", b});
-    say(s, r.records.empty() ? std::string() : r.records.front());
+    say_format(s, "(1x,a,i4,a,i4,a,g12.5,a,g12.5)", {"h = ", h, ", k = ", k, ", l0 = ", a, ", l1 = ", b});
 }
 } // namespace
 
@@ -95,8 +94,7 @@ double AGLQ16(Engine_State& s, int h, int k, double a, double b, bool& ok) {
     bool overflow_written = false;
     auto fail = [&](double l1, double l2) {
         say(s, " GLQ16 returned an error to AGLQ16.");
-        auto r = Tessera::write_format("(3x,a,i3,a,i3,a,g12.5,a,g12.5)", {"at: h = ", h, " k = ", k, " l1 = ", l1, " l2 = ", l2});
-        say(s, r.records.empty() ? std::string() : r.records.front());
+        say_format(s, "(3x,a,i3,a,i3,a,g12.5,a,g12.5)", {"at: h = ", h, " k = ", k, " l1 = ", l1, " l2 = ", l2});
         ok = false;
         return 0.0;
     };

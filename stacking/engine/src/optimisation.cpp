@@ -3,19 +3,12 @@
 
 #include <cmath>
 
-#include "math/fortran_format.hpp"
+#include "stacking/engine/message_lines.hpp"
 #include "stacking/engine/layer_statistics.hpp"
 #include "stacking/engine/point_intensity.hpp"
 #include "stacking/engine/scattering_factors.hpp"
 
 namespace stacking {
-
-namespace {
-std::string rec(std::string_view format, std::initializer_list<Tessera::Format_Value> v) {
-    auto r = Tessera::write_format(format, v);
-    return r.records.empty() ? std::string() : r.records.front();
-}
-} // namespace
 
 bool Check_Engine_Counts(Engine_State& s) {
     if (s.n_layers < 1 || s.n_layers > max_layers) {
@@ -116,7 +109,7 @@ bool Optimz_Prepare(Engine_State& s, bool& ok) {
         }
         if (!BINPOW(s, s.l_cnt + 1.0f)) {
             say(s, " => ERROR returned by BINPOW to OPTIMZ");
-            say(s, rec("(a,i6)", {"    The argument passed was l_cnt+1 = ", nint(s.l_cnt) + 1}));
+            say(s, format_line("(a,i6)", {"    The argument passed was l_cnt+1 = ", nint(s.l_cnt) + 1}));
             ok = false;
             return false;
         }
@@ -149,7 +142,7 @@ bool Optimz_Prepare(Engine_State& s, bool& ok) {
             else if (s.a0 * s.c0 * t.C11 * t.C33 - (s.ca0 * t.C13) * (s.ca0 * t.C13) < 0.0) name = "C13", rel = "C11 and C33";
             if (name != nullptr) {
                 say(s, std::string(" ERROR: Non-physical interlayer uncertainty factor ") + name);
-                say(s, rec("(2(a,i2))", {"        for stacking from layer ", i, " to ", j}));
+                say(s, format_line("(2(a,i2))", {"        for stacking from layer ", i, " to ", j}));
                 say(s, std::string("        It is too large relative to ") + rel);
                 ok = false;
                 return false;
@@ -195,7 +188,7 @@ bool Optimz_Prepare(Engine_State& s, bool& ok) {
             for (int k = 1; k <= N - 1; ++k) {
                 const int cur = s.layer_sequence(k), next = s.layer_sequence(k + 1);
                 if (!s.trans_exists(cur, next)) {
-                    say(s, rec("(2(a,i2))", {" ERROR: Layer ", next, " cannot stack after layer ", cur}));
+                    say(s, format_line("(2(a,i2))", {" ERROR: Layer ", next, " cannot stack after layer ", cur}));
                     ok = false;
                     return false;
                 }
@@ -260,7 +253,7 @@ bool THRESH(Engine_State& s, bool& ok) {
         sum += INTENS(s, h, k, l, iok);
         if (!iok) {
             say(s, " ERROR in intensity calculation in THRESH");
-            say(s, rec("(1x,a,i3,a,i3,a,f7.2)", {"   at h,k,l = ", h, ",", k, ",", l}));
+            say(s, format_line("(1x,a,i3,a,i3,a,f7.2)", {"   at h,k,l = ", h, ",", k, ",", l}));
             ok = false;
             return false;
         }

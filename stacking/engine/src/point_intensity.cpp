@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "math/fortran_format.hpp"
+#include "stacking/engine/message_lines.hpp"
 #include "stacking/engine/form_factors.hpp"
 #include "stacking/engine/kernels.hpp"
 #include "stacking/engine/layer_statistics.hpp"
@@ -97,8 +97,7 @@ double INTENS(Engine_State& s, int h, int k, double l, bool& ok) {
         x = recursive_intensity(s, s.layer_f, h, k, l, ok);
         if (!ok) {
             say(s, " ERROR returned from INTENS in subroutine PNTINT");
-            auto r = Tessera::write_format("(a,i3,a,i3,a,g12.5)", {" h,k,l = ", h, ",", k, ",", l});
-            say(s, r.records.empty() ? std::string() : r.records.front());
+            say_format(s, "(a,i3,a,i3,a,g12.5)", {" h,k,l = ", h, ",", k, ",", l});
             return 0.0;
         }
     }
@@ -112,13 +111,9 @@ double INTENS(Engine_State& s, int h, int k, double l, bool& ok) {
 
 namespace {
 void binpow_error(Engine_State& s, int arg) {
-    auto one = [&](std::string_view text, int value) {
-        auto r = Tessera::write_format("(a,i8)", {text, value});
-        say(s, r.records.empty() ? std::string() : r.records.front());
-    };
-    one("  ERROR in BINPOW: Invalid exponent ", arg);
-    one("  Maximum No. of layers allowed = ", 1022);
-    one("  Maximum supported by Strativ is", 2047);
+    say_format(s, "(a,i8)", {"  ERROR in BINPOW: Invalid exponent ", arg});
+    say_format(s, "(a,i8)", {"  Maximum No. of layers allowed = ", 1022});
+    say_format(s, "(a,i8)", {"  Maximum supported by Strativ is", 2047});
 }
 } // namespace
 

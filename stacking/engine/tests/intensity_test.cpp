@@ -133,17 +133,8 @@ TEST(INTENS, InfiniteSingleLayerIsLargeButFiniteAtIntegerL) {
 
 TEST(INTENS, SingularSystemReportsAndGivesZero) {
     Fixture f(2);
-    for (int i = 1; i <= 2; ++i)
-        for (int j = 1; j <= 2; ++j) f.transition(i, j, 0.5, 0, 0, 1);
-    f.s.stacking_recursive = true;
-    f.s.infinite_thickness = true;
-    f.s.radiation = neutron;
-    for (int i = 1; i <= 2; ++i)
-        for (int j = 1; j <= 2; ++j) f.s.trans_damp(i, j) = 1.0; // undamped: T - I singular at l = 0
-    GET_G(f.s);
+    f.singular_pair(); // undamped: T - I singular at l = 0
     bool ok = true;
-    ASSERT_TRUE(Optimz_Prepare(f.s, ok));
-    Coords_To_Phase(f.s);
     EXPECT_EQ(INTENS(f.s, 0, 0, 0.0, ok), 0.0);
     EXPECT_FALSE(ok);
     const std::string t = f.text();

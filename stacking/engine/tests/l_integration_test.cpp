@@ -113,20 +113,9 @@ TEST(AGLQ16, AcceptsTheBisectionAndIntegratesASharpRow) {
 // where the integrand never settles (here not-a-number at subnormal l next to a singular point).
 TEST(AGLQ16, StackOverflowKeepsTheTotalAndEnds) {
     Fixture f(2);
-    for (int i = 1; i <= 2; ++i)
-        for (int j = 1; j <= 2; ++j) f.transition(i, j, 0.5, 0, 0, 1);
     f.s.def(2).atoms[0].atom_occ = 0.5;
-    f.s.stacking_recursive = true;
-    f.s.infinite_thickness = true;
-    f.s.radiation = neutron;
-    for (int i = 1; i <= 2; ++i)
-        for (int j = 1; j <= 2; ++j) f.s.trans_damp(i, j) = 1.0;
-    GET_G(f.s);
+    f.singular_pair();
     bool ok = true;
-    ASSERT_TRUE(Optimz_Prepare(f.s, ok));
-    Coords_To_Phase(f.s);
-    Set_HK_Phases(f.s, 0, 0);
-    Set_HK_Matrix(f.s, 0, 0);
     f.text();
     AGLQ16(f.s, 0, 0, 0.0, 1e-300, ok);
     EXPECT_TRUE(ok);
@@ -138,19 +127,8 @@ TEST(AGLQ16, StackOverflowKeepsTheTotalAndEnds) {
 // Any failing node fails the integral, not only the last one.
 TEST(GLQ16, AFailingNodeFailsTheIntegral) {
     Fixture f(2);
-    for (int i = 1; i <= 2; ++i)
-        for (int j = 1; j <= 2; ++j) f.transition(i, j, 0.5, 0, 0, 1);
-    f.s.stacking_recursive = true;
-    f.s.infinite_thickness = true;
-    f.s.radiation = neutron;
-    for (int i = 1; i <= 2; ++i)
-        for (int j = 1; j <= 2; ++j) f.s.trans_damp(i, j) = 1.0;
-    GET_G(f.s);
+    f.singular_pair();
     bool ok = true;
-    ASSERT_TRUE(Optimz_Prepare(f.s, ok));
-    Coords_To_Phase(f.s);
-    Set_HK_Phases(f.s, 0, 0);
-    Set_HK_Matrix(f.s, 0, 0);
     // On [(x1 - 1)/2, (x1 + 1)/2] node 1, the first evaluated, is l = 0 exactly (singular); the last
     // one is not. The integral fails all the same.
     const double a = (glq16_x[0] - 1) / 2, b = (glq16_x[0] + 1) / 2;

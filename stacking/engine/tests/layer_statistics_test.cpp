@@ -65,7 +65,9 @@ TEST(GETLAY, CompletesEveryUnsetPositionAndKeepsPossibleGivenLayers) {
     ASSERT_TRUE(GETLAY(f.s));
     for (int k = 1; k <= 6; ++k) {
         EXPECT_GE(f.s.layer_sequence(k), 1);
-        if (given[k - 1] != 0) EXPECT_EQ(f.s.layer_sequence(k), given[k - 1]);
+        if (given[k - 1] != 0) {
+            EXPECT_EQ(f.s.layer_sequence(k), given[k - 1]);
+        }
     }
     EXPECT_NE(f.text().find(" => Generating a random sequence of 6 layers."), std::string::npos);
 }

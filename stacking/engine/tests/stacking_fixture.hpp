@@ -46,6 +46,9 @@ struct Fixture {
         t.Ry = ry;
         t.Rz = rz;
     }
+    // Two layer types stacking at random without damping, neutrons: (T - I) is singular at l = 0.
+    // Leaves the state prepared for row (0, 0).
+    void singular_pair();
     std::string text() {
         std::string r = out.str();
         out.str("");
@@ -54,3 +57,23 @@ struct Fixture {
 };
 
 } // namespace stacking_test
+
+#include "stacking/engine/kernels.hpp"
+#include "stacking/engine/layer_statistics.hpp"
+#include "stacking/engine/optimisation.hpp"
+
+inline void stacking_test::Fixture::singular_pair() {
+    for (int i = 1; i <= 2; ++i)
+        for (int j = 1; j <= 2; ++j) transition(i, j, 0.5, 0, 0, 1);
+    s.stacking_recursive = true;
+    s.infinite_thickness = true;
+    s.radiation = neutron;
+    for (int i = 1; i <= 2; ++i)
+        for (int j = 1; j <= 2; ++j) s.trans_damp(i, j) = 1.0;
+    GET_G(s);
+    bool ok = true;
+    Optimz_Prepare(s, ok);
+    Coords_To_Phase(s);
+    Set_HK_Phases(s, 0, 0);
+    Set_HK_Matrix(s, 0, 0);
+}
