@@ -50,7 +50,7 @@ void Layer_Form_Factors(Engine_State& s, Layer_Factors& f, double Q2, double l) 
         if (centro) sum = cplx(2.0 * sum.real(), 0.0);
         F[static_cast<std::size_t>(m)] = sum;
     }
-    for (int i = 1; i <= std::min(s.n_layers, max_layers); ++i) {
+    for (int i = 1; i <= layer_count(s); ++i) {
         int m = s.layer_def(i);
         f(i) = (m >= 1 && m <= max_layers) ? F[static_cast<std::size_t>(m)] : cplx{};
     }
@@ -75,7 +75,7 @@ void APPR_F(Engine_State& s, std::array<Layer_Factors, 16>& f, int h, int k, con
             out = table[static_cast<std::size_t>(exact - 1)];
             continue;
         }
-        for (int i = 1; i <= s.n_layers; ++i) {
+        for (int i = 1; i <= layer_count(s); ++i) {
             for (int p = 1; p <= n; ++p) ya[static_cast<std::size_t>(p - 1)] = table[static_cast<std::size_t>(p - 1)](i);
             cplx y{}, dy{};
             POLINT(table_l, ya.data(), n, out_l[j - 1], y, dy, ok, *s.out);

@@ -16,7 +16,7 @@ void Set_HK_Phases(Engine_State& s, int h, int k) {
 }
 
 void Set_HK_Matrix(Engine_State& s, int h, int k) {
-    const int n = s.n_layers;
+    const int n = layer_count(s);
     for (int j = 1; j <= n; ++j)
         for (int i = 1; i <= n; ++i) {
             if (!s.trans_exists(i, j)) {
@@ -38,7 +38,7 @@ void Set_HK_Matrix(Engine_State& s, int h, int k) {
 }
 
 void Build_Transition_Matrix(Engine_State& s, int h, int k, double l) {
-    const int n = s.n_layers;
+    const int n = layer_count(s);
     const double tl = s.two_pi * l;
     double u_l = 1.0;
     if (s.uniform_fw && !s.uniform_fw_zero)
@@ -70,13 +70,13 @@ void singular_lines(Engine_State& s, const Vec1<cplx, max_layers>& f, int h, int
         say(s, format_line("(1x,'GET_S2:',a)", {"Solving for sequence produces a singular matrix."}));
         say(s, format_line("(1x,'h = ',i3,' k = ',i3,' l = ',g12.5)", {h, k, l}));
     }
-    for (int i = 1; i <= s.n_layers; ++i)
+    for (int i = 1; i <= layer_count(s); ++i)
         say(s, format_line("(5x,a,i2,a,g12.5,a,g12.5,a)", {"f(", i, ") = (", f(i).real(), ",", f(i).imag(), ")"}));
 }
 } // namespace
 
 bool GET_S(Engine_State& s, const Vec1<cplx, max_layers>& f, Vec1<cplx, max_layers>& sv, int h, int k, double l) {
-    const int n = s.n_layers;
+    const int n = layer_count(s);
     if (n <= 0) return true;
     for (int i = 1; i <= n; ++i) s.trans_mat(i, i) -= 1.0;
     if (n >= 3) {
@@ -132,7 +132,7 @@ void multiply_into(CMat20& A, const CMat20& P, CMat20& tmp, int n) {
 } // namespace
 
 bool Stack_Matrix_Power(Engine_State& s, CMat20& A) {
-    const int n = s.n_layers;
+    const int n = layer_count(s);
     for (int j = 1; j <= n; ++j)
         for (int i = 1; i <= n; ++i) A(i, j) = i == j ? 1.0 : 0.0;
     if (s.n_pow_bits < 1) return true;
@@ -149,7 +149,7 @@ bool Stack_Matrix_Power(Engine_State& s, CMat20& A) {
 }
 
 bool GET_S2(Engine_State& s, const Vec1<cplx, max_layers>& f, Vec1<cplx, max_layers>& sv, int h, int k, double l) {
-    const int n = s.n_layers;
+    const int n = layer_count(s);
     CMat20& A = s.power_acc;
     Stack_Matrix_Power(s, A);
     for (int i = 1; i <= n; ++i) A(i, i) -= 1.0;

@@ -20,7 +20,7 @@ void Damp_Transitions(Engine_State& s) {
 }
 
 bool GET_G(Engine_State& s) {
-    const int n = s.n_layers;
+    const int n = layer_count(s);
     if (n < 1 || n > max_layers) {
         say(s, " => ERROR: Number of layer types must be 1 to 20 in GET_G");
         return false;
@@ -176,7 +176,7 @@ void Set_Integration_Wedge(Engine_State& s) {
 bool Random_Transitions(Engine_State& s) {
     std::mt19937_64 gen(s.sequence_seed_set ? s.sequence_seed : 12345u);
     std::uniform_real_distribution<double> uni(0.0, 1.0);
-    const int n = s.n_layers;
+    const int n = layer_count(s);
     for (int i = 1; i <= n; ++i) {
         double T = 0.0, S = 0.0;
         for (int j = 1; j <= n - 1; ++j) {

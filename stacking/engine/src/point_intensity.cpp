@@ -15,14 +15,14 @@ namespace {
 double recursive_intensity(Engine_State& s, const Vec1<cplx, max_layers>& f, int h, int k, double l, bool& ok) {
     Build_Transition_Matrix(s, h, k, l);
     if (s.infinite_thickness) {
-        for (int i = 1; i <= s.n_layers; ++i) s.seq_s(i) = -f(i);
+        for (int i = 1; i <= layer_count(s); ++i) s.seq_s(i) = -f(i);
         ok = GET_S(s, f, s.seq_s, h, k, l);
     } else {
         ok = GET_S2(s, f, s.seq_s, h, k, l);
     }
     if (!ok) return 0.0;
     double x = 0.0, y = 0.0;
-    for (int i = 1; i <= s.n_layers; ++i) {
+    for (int i = 1; i <= layer_count(s); ++i) {
         const double g = s.layer_prob(i);
         if (s.all_centro) {
             x += g * f(i).real() * s.seq_s(i).real();
@@ -41,7 +41,7 @@ double Intens_From_F_Explicit(Engine_State& s, const Vec1<cplx, max_layers>& f, 
     const int N = std::clamp(nint(s.l_cnt), 1, max_sequence);
     const double L = s.l_cnt;
     auto& seq = s.layer_sequence;
-    auto type_ok = [&](int t) { return t >= 1 && t <= s.n_layers; };
+    auto type_ok = [&](int t) { return t >= 1 && t <= layer_count(s); };
     cplx S{};
     if (N == 1) {
         S = type_ok(seq(1)) ? f(seq(1)) : cplx{};
@@ -57,7 +57,7 @@ double Intens_From_F_Explicit(Engine_State& s, const Vec1<cplx, max_layers>& f, 
             S = f(p) * (1.0 - std::exp(cplx(0.0, L * phi))) / (1.0 - std::exp(cplx(0.0, phi)));
         }
     } else {
-        const int n = s.n_layers;
+        const int n = layer_count(s);
         const double tl = s.two_pi * l;
         for (int j = 1; j <= n; ++j)
             for (int i = 1; i <= n; ++i) {

@@ -29,7 +29,7 @@ void cycle_error(Engine_State& s, const std::vector<int>& cyc) {
 } // namespace
 
 double L_STEP(Engine_State& s, bool& ok) {
-    const int n = s.n_layers;
+    const int n = layer_count(s);
     double d = 0.0;
     bool commensurate = true, counted = false;
     std::vector<int> cyc;

@@ -207,6 +207,9 @@ struct Engine_State {
     int& type_of(int m, int n) { return atom_type_of[static_cast<std::size_t>(m - 1)][static_cast<std::size_t>(n - 1)]; }
 };
 
+// n_layers held inside the fixed tables' size: the kernels index no further, whatever a caller stored.
+inline int layer_count(const Engine_State& s) { return s.n_layers < 0 ? 0 : (s.n_layers > max_layers ? max_layers : s.n_layers); }
+
 inline std::unique_ptr<Engine_State> make_engine_state() { return std::make_unique<Engine_State>(); }
 
 // Writes one message line (the text as given, newline added) to the state's stream.
