@@ -1,0 +1,9 @@
+// libFuzzer target: arbitrary bytes read by the UDF and XRDML readers; the first byte chooses the reader.
+#include "pattern/udf_xrdml_files.hpp"
+#include "reader_fuzz.hpp"
+
+using namespace TSML_Diffraction_Patterns;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    return Reader_Fuzz::read_with_one_of(data, size, {Read_Pattern_Udf, Read_Pattern_Xrdml});
+}

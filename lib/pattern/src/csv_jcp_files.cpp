@@ -1,0 +1,173 @@
+// CSV and JCP export readers. Both keep the wavelengths and their ratio in instrument_constants and the
+// magnitudes of the intensities as variances; neither stores a value beyond the points declared.
+#include "pattern/csv_jcp_files.hpp"
+
+#include <cmath>
+
+#include "reader_input.hpp"
+
+namespace TSML_Diffraction_Patterns {
+
+using namespace reader_input;
+
+namespace {
+
+void start_export(Diffraction_Pattern& p) {
+    Reset_Pattern_Error();
+    p.constant_step = false;
+    p.aux_real = p.monitor = p.t_sample = p.t_setting = 0.0f;
+}
+
+bool one_value(std::string_view text, float& v) { return free_values(text, std::span<float>(&v, 1)) == Read_Result::Ok; }
+
+} // namespace
+
+void Read_Pattern_Csv(std::istream& unit, Diffraction_Pattern& pattern) {
+    start_export(pattern);
+    Line_Cursor lines(unit);
+    const char* const eof_text = " Error reading a profile CSV-DATA file: end of file";
+    const char* const points_text = " Error in (Csv)Intensity file, Number of points negative or zero!";
+    std::string_view line;
+    int npts = 0;
+    for (;;) {
+        if (!need_line(lines, line, 180, eof_text)) return;
+        if (starts_with(line, "[Scan points]")) break;
+        bool ok = true;
+        if (starts_with(line, "Title 1")) set_text(pattern.title, columns(line, 8, 180));
+        else if (starts_with(line, "K-Alpha1 wavelength"))
+            ok = one_value(columns(line, 21, 180), pattern.instrument_constants[0]);
+        else if (starts_with(line, "K-Alpha2 wavelength"))
+            ok = one_value(columns(line, 21, 180), pattern.instrument_constants[1]);
+        else if (starts_with(line, "Ratio K-Alpha2/K-Alpha1"))
+            ok = one_value(columns(line, 25, 180), pattern.instrument_constants[2]);
+        else if (starts_with(line, "Data angle range")) {
+            float r[2] = {0, 0};
+            ok = free_values(columns(line, 18, 180), r) == Read_Result::Ok;
+            if (ok) {
+                pattern.xmin = r[0];
+                pattern.xmax = r[1];
+            }
+        } else if (starts_with(line, "Scan step size"))
+            ok = one_value(columns(line, 16, 180), pattern.step);
+        else if (starts_with(line, "No. of points"))
+            ok = free_int(columns(line, 15, 180), npts) == Read_Result::Ok;
+        // A header value that does not read leaves no usable range.
+        if (!ok) {
+            fail(points_text, lines.line_number());
+            return;
+        }
+    }
+    if (!need_line(lines, line, 180, eof_text)) return;
+    if (!checked_count(npts, points_text, npts, lines.line_number())) return;
+    Alloc_Pattern_Arrays(pattern, npts);
+    if (pattern_failed()) return;
+    for (int i = 0; i < npts; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        if (!lines.next(line, 180)) {
+            shrink_arrays(pattern, i);
+            Set_Intensity_Limits(pattern);
+            fail(" Error in (Csv)Intensity file, fewer rows than No. of points", lines.line_number());
+            return;
+        }
+        float v[2] = {0, 0};
+        Read_Result r = Read_Result::Ok;
+        const auto comma = line.find(',');
+        if (comma != std::string_view::npos) {
+            r = free_values(line.substr(0, comma), std::span<float>(v, 1));
+            if (r == Read_Result::Ok) r = free_values(line.substr(comma + 1), std::span<float>(v + 1, 1));
+        } else {
+            r = free_values(line, v);
+        }
+        if (r == Read_Result::Non_Finite) {
+            read_failure(r, lines, "");
+            return;
+        }
+        pattern.x[k] = v[0];
+        if (r != Read_Result::Ok) {
+            // The row that does not read is the last point.
+            shrink_arrays(pattern, i + 1);
+            break;
+        }
+        pattern.y[k] = v[1];
+        pattern.sigma[k] = std::fabs(v[1]);
+    }
+    Set_Intensity_Limits(pattern);
+}
+
+void Read_Pattern_Jcp(std::istream& unit, Diffraction_Pattern& pattern) {
+    start_export(pattern);
+    Line_Cursor lines(unit);
+    const char* const error = " Error reading a profile JCP-DATA file: end of file";
+    static const Tessera::Read_Format_Plan plan("(F9.3,1X,5F11.3)");
+    std::string_view line;
+    int npts = 0;
+    bool have_count = false, have_data = false;
+    bool first = true;
+    for (;;) {
+        if (!need_line(lines, line, 132, error)) return;
+        if (first) set_text(pattern.title, line);
+        first = false;
+        if (starts_with(line, "## END=")) break;
+        bool ok = true;
+        if (starts_with(line, "##$WAVELENGTH ALPHA1="))
+            ok = one_value(columns(line, 22, 132), pattern.instrument_constants[0]);
+        else if (starts_with(line, "##$WAVELENGTH ALPHA2="))
+            ok = one_value(columns(line, 22, 132), pattern.instrument_constants[1]);
+        else if (starts_with(line, "##$INTENSITY RATIO ALPHA2/ALPHA1="))
+            ok = one_value(columns(line, 34, 132), pattern.instrument_constants[2]);
+        else if (starts_with(line, "## FIRSTX="))
+            ok = one_value(columns(line, 11, 132), pattern.xmin);
+        else if (starts_with(line, "## LASTX=") && columns(line, 10, 10) == " ")
+            ok = one_value(columns(line, 11, 132), pattern.xmax);
+        else if (starts_with(line, "## DELTAX="))
+            ok = one_value(columns(line, 11, 132), pattern.step);
+        else if (starts_with(line, "## NPOINTS=")) {
+            ok = free_int(columns(line, 12, 132), npts) == Read_Result::Ok &&
+                 checked_count(npts, error, npts, lines.line_number());
+            if (!ok) return;
+            have_count = true;
+        } else if (starts_with(line, "## XYDATA= X++<Y..Y>")) {
+            if (!have_count) {
+                fail(" Error reading a profile JCP-DATA file: no NPOINTS before XYDATA", lines.line_number());
+                return;
+            }
+            Alloc_Pattern_Arrays(pattern, npts);
+            if (pattern_failed()) return;
+            have_data = true;
+            // Each line: one abscissa and five intensities; only the points declared are stored.
+            for (int j = 0;; j += 5) {
+                float x0 = 0.0f, v[5] = {0, 0, 0, 0, 0};
+                Read_Result r = lines.next(line, 132)
+                                    ? fixed_record(line, plan, std::vector<Tessera::Read_Target>{&x0, &v[0], &v[1], &v[2], &v[3], &v[4]})
+                                    : Read_Result::End;
+                if (r != Read_Result::Ok) {
+                    read_failure(r, lines, error);
+                    return;
+                }
+                for (int k = 0; k < 5 && j + k < npts; ++k) {
+                    pattern.y[static_cast<std::size_t>(j + k)] = v[k];
+                    pattern.x[static_cast<std::size_t>(j + k)] = x0 + static_cast<float>(k) * pattern.step;
+                }
+                if (j + 6 > npts) {
+                    // The count kept is the first point of the last line read.
+                    shrink_arrays(pattern, j + 1);
+                    npts = j + 1;
+                    break;
+                }
+            }
+        }
+        if (!ok) {
+            read_failure(Read_Result::Bad, lines, error);
+            return;
+        }
+    }
+    if (!have_data) {
+        fail(" Error reading a profile JCP-DATA file: no XYDATA block", lines.line_number());
+        return;
+    }
+    for (int k = 0; k < pattern.npts; ++k)
+        pattern.sigma[static_cast<std::size_t>(k)] = std::fabs(pattern.y[static_cast<std::size_t>(k)]);
+    Set_Intensity_Limits(pattern);
+}
+
+} // namespace TSML_Diffraction_Patterns

@@ -1,0 +1,217 @@
+// Line cursor, free-format and fixed-column value reading, and the point-count check of the readers.
+#include "reader_input.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <sstream>
+
+namespace TSML_Diffraction_Patterns::reader_input {
+
+Line_Cursor::Line_Cursor(std::istream& in) {
+    std::ostringstream os;
+    if (in.rdbuf() && in.good()) os << in.rdbuf();
+    text_ = std::move(os).str();
+}
+
+bool Line_Cursor::next(std::string_view& line, std::size_t width) {
+    if (pos_ >= text_.size()) return false;
+    last_pos_ = pos_;
+    std::size_t e = text_.find('\n', pos_);
+    std::size_t stop = e == std::string::npos ? text_.size() : e;
+    pos_ = e == std::string::npos ? text_.size() : e + 1;
+    std::size_t len = stop - last_pos_;
+    if (len > 0 && text_[stop - 1] == '\r') --len;
+    if (width > 0 && len > width) len = width;
+    line = std::string_view(text_.data() + last_pos_, len);
+    ++line_no_;
+    return true;
+}
+
+void Line_Cursor::back() {
+    if (line_no_ == 0 || pos_ == last_pos_) return;
+    pos_ = last_pos_;
+    --line_no_;
+}
+
+void Line_Cursor::rewind() {
+    pos_ = last_pos_ = 0;
+    line_no_ = 0;
+}
+
+namespace {
+
+bool separator(char c) { return c == ' ' || c == '\t' || c == ',' || c == ';' || c == '\r'; }
+
+Read_Result one_value(std::string_view word, float& v) {
+    const char* b = word.data();
+    const char* e = b + word.size();
+    bool ok = false;
+    if (*b != '+') {
+        const auto r = std::from_chars(b, e, v);
+        ok = r.ec == std::errc() && r.ptr == e;
+    }
+    if (!ok) {
+        std::string w(word);
+        // Fortran's D exponent and a leading plus go through the library's list reader.
+        if (!Tessera::read_list(std::string_view(w), {&v}).ok()) return Read_Result::Bad;
+    }
+    return std::isfinite(v) ? Read_Result::Ok : Read_Result::Non_Finite;
+}
+
+// Words of text appended as values until out is full; returns the count stored, or -1/-2 on a bad or
+// non-finite word (the count so far in stored).
+int scan_words(std::string_view text, std::span<float> out, std::size_t& stored, Read_Result& r) {
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (stored < out.size()) {
+        while (i < n && separator(text[i])) ++i;
+        if (i >= n) break;
+        std::size_t j = i;
+        while (j < n && !separator(text[j])) ++j;
+        r = one_value(text.substr(i, j - i), out[stored]);
+        if (r != Read_Result::Ok) return -1;
+        ++stored;
+        i = j;
+    }
+    r = Read_Result::Ok;
+    return 0;
+}
+
+} // namespace
+
+Read_Result free_values(std::string_view text, std::span<float> out) {
+    std::size_t stored = 0;
+    Read_Result r = Read_Result::Ok;
+    if (scan_words(text, out, stored, r) < 0) return r;
+    return stored == out.size() ? Read_Result::Ok : Read_Result::End;
+}
+
+Read_Result free_int(std::string_view text, int& out) {
+    std::size_t i = 0;
+    while (i < text.size() && separator(text[i])) ++i;
+    std::size_t j = i;
+    while (j < text.size() && !separator(text[j])) ++j;
+    if (i == j) return Read_Result::End;
+    const std::string_view w = text.substr(i, j - i);
+    const auto r = std::from_chars(w.data(), w.data() + w.size(), out);
+    if (r.ec == std::errc() && r.ptr == w.data() + w.size()) return Read_Result::Ok;
+    std::string s(w);
+    return Tessera::read_list(std::string_view(s), {&out}).ok() ? Read_Result::Ok : Read_Result::Bad;
+}
+
+Read_Result free_values(Line_Cursor& lines, std::span<float> out, std::size_t width) {
+    std::size_t stored = 0;
+    std::string_view line;
+    while (stored < out.size()) {
+        if (!lines.next(line, width)) return Read_Result::End;
+        Read_Result r = Read_Result::Ok;
+        if (scan_words(line, out, stored, r) < 0) return r;
+    }
+    return Read_Result::Ok;
+}
+
+Read_Result fixed_record(std::string_view line, const Tessera::Read_Format_Plan& plan,
+                         std::span<const Tessera::Read_Target> targets) {
+    const Tessera::Read_Status s = Tessera::read_format(line, plan, targets);
+    if (!s.ok()) return s.iostat < 0 ? Read_Result::End : Read_Result::Bad;
+    for (const auto& t : targets)
+        if (const auto* f = std::get_if<float*>(&t); f && !std::isfinite(**f)) return Read_Result::Non_Finite;
+    return Read_Result::Ok;
+}
+
+void read_failure(Read_Result r, const Line_Cursor& lines, std::string_view text) {
+    if (r == Read_Result::Non_Finite)
+        fail(" Error in Intensity file: non-finite value at line " + std::to_string(lines.line_number()),
+             lines.line_number());
+    else
+        fail(text, lines.line_number());
+}
+
+bool need_line(Line_Cursor& lines, std::string_view& line, std::size_t width, std::string_view error) {
+    if (lines.next(line, width)) return true;
+    fail(error, lines.line_number());
+    return false;
+}
+
+bool checked_count(double count, std::string_view small_text, int& n, int line) {
+    if (!Checked_Point_Count(count, small_text, line)) return false;
+    if (count > static_cast<double>(point_limit)) {
+        fail(" Error in Intensity file, Number of points too large!", line);
+        return false;
+    }
+    n = static_cast<int>(count);
+    return true;
+}
+
+bool range_count(double count, double step, std::string_view small_text, int& n, int line) {
+    if (!Checked_Step(step, small_text, line)) return false;
+    return checked_count(std::trunc(count), small_text, n, line);
+}
+
+bool allocate_range(Diffraction_Pattern& p, const float lim[3], float c, std::string_view small_text, int line,
+                    int min_points) {
+    p.xmin = lim[0];
+    p.step = lim[1];
+    p.xmax = lim[2];
+    if (!std::isfinite(lim[0]) || !std::isfinite(lim[2])) {
+        fail(small_text, line);
+        return false;
+    }
+    const float step = lim[1];
+    int n = 0;
+    if (!range_count(std::fabs(step) >= 1.0e-6f ? (lim[2] - lim[0]) / step + c : 0.0f, step, small_text, n, line))
+        return false;
+    p.npts = n;
+    if (n < min_points) {
+        fail(small_text, line);
+        return false;
+    }
+    Alloc_Pattern_Arrays(p, n);
+    return !pattern_failed();
+}
+
+void shrink_arrays(Diffraction_Pattern& p, int n) {
+    const auto m = static_cast<std::size_t>(n < 0 ? 0 : n);
+    for (auto* a : {&p.x, &p.y, &p.sigma, &p.ycalc, &p.bgr})
+        if (a->size() > m) a->resize(m);
+    if (p.status.size() > m) p.status.resize(m);
+    if (p.contributions.size() > m) p.contributions.resize(m);
+    p.npts = n;
+}
+
+void constant_abscissae(Diffraction_Pattern& p) {
+    const auto n = std::min<std::size_t>(p.x.size(), static_cast<std::size_t>(p.npts < 0 ? 0 : p.npts));
+    for (std::size_t i = 0; i < n; ++i) p.x[i] = p.xmin + static_cast<float>(i) * p.step;
+}
+
+void zero_conditions(Diffraction_Pattern& p) {
+    p.t_sample = 0.0f;
+    p.t_setting = 0.0f;
+    p.aux_real = 0.0f;
+    p.monitor = 0.0f;
+}
+
+std::string_view columns(std::string_view line, int i, int j) {
+    if (i < 1) i = 1;
+    if (j > static_cast<int>(line.size())) j = static_cast<int>(line.size());
+    if (j < i) return {};
+    return line.substr(static_cast<std::size_t>(i - 1), static_cast<std::size_t>(j - i + 1));
+}
+
+bool starts_with(std::string_view line, std::string_view key) { return line.substr(0, key.size()) == key; }
+
+std::string_view left_trim(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size() && s[i] == ' ') ++i;
+    return s.substr(i);
+}
+
+std::string_view right_trim(std::string_view s) {
+    std::size_t n = s.size();
+    while (n > 0 && s[n - 1] == ' ') --n;
+    return s.substr(0, n);
+}
+
+} // namespace TSML_Diffraction_Patterns::reader_input

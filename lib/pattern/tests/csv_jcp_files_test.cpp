@@ -1,0 +1,131 @@
+// CSV and JCP exports: header keywords, rows with and without commas, the JCP five-value lines and the
+// count kept, bounded stores past the declared points, and the refusals.
+#include <gtest/gtest.h>
+
+#include "pattern/csv_jcp_files.hpp"
+#include "reader_fixture.hpp"
+
+using namespace TSML_Diffraction_Patterns;
+using namespace Reader_Fixture;
+
+namespace {
+
+std::string csv_head(int npts) {
+    return "Title 1,my scan\nK-Alpha1 wavelength,1.5405980\nK-Alpha2 wavelength,1.5444260\n"
+           "Ratio K-Alpha2/K-Alpha1,0.5\nData angle range,10.0000,79.9800\nScan step size,0.02\n" +
+           fmt("No. of points,%d\n", npts) + "[Scan points]\nAngle,Intensity\n";
+}
+
+std::string jcp_file(int npts, int lines, bool end = true) {
+    std::string s = "JCP title line\n##$WAVELENGTH ALPHA1=1.54060\n##$WAVELENGTH ALPHA2=1.54439\n"
+                    "##$INTENSITY RATIO ALPHA2/ALPHA1=0.5\n## FIRSTX=5.0\n## LASTX= 75.0\n## DELTAX=0.02\n" +
+                    fmt("## NPOINTS=%d\n", npts) + "## XYDATA= X++<Y..Y>\n";
+    for (int l = 0; l < lines; ++l) {
+        s += fmt("%9.3f ", 5.0 + 0.1 * l);
+        for (int k = 0; k < 5; ++k) s += fmt("%11d", 1000 * (5 * l + k + 1)); // no point: three implied decimals
+        s += "\n";
+    }
+    if (end) s += "## END=\n";
+    return s;
+}
+
+} // namespace
+
+TEST(Csv, HeaderAndRows) {
+    std::string text = csv_head(3500);
+    for (int i = 0; i < 3500; ++i) text += i % 2 ? fmt("%.4f,%d\n", 10.0 + 0.02 * i, i - 5) : fmt("%.4f  %d\n", 10.0 + 0.02 * i, i - 5);
+    auto p = read_text(Read_Pattern_Csv, text);
+    ASSERT_FALSE(failed()) << error_text();
+    EXPECT_EQ(p.npts, 3500);
+    EXPECT_EQ(p.title.trimmed(), ",my scan");
+    EXPECT_FLOAT_EQ(p.instrument_constants[0], 1.540598f);
+    EXPECT_FLOAT_EQ(p.instrument_constants[2], 0.5f);
+    EXPECT_FLOAT_EQ(p.xmin, 10.0f);
+    EXPECT_FLOAT_EQ(p.xmax, 79.98f);
+    EXPECT_FLOAT_EQ(p.step, 0.02f);
+    EXPECT_FLOAT_EQ(p.x[1], 10.02f);
+    EXPECT_FLOAT_EQ(p.y[0], -5.0f);
+    EXPECT_FLOAT_EQ(p.sigma[0], 5.0f);
+    EXPECT_FALSE(p.constant_step);
+
+    // Text in place of the intensity at row 100 ends the rows there.
+    text = csv_head(3500);
+    for (int i = 0; i < 99; ++i) text += fmt("%.4f,%d\n", 10.0 + 0.02 * i, 7);
+    text += "11.98,n/a\n12.00,8\n";
+    p = read_text(Read_Pattern_Csv, text);
+    ASSERT_FALSE(failed()) << error_text();
+    EXPECT_EQ(p.npts, 100);
+    EXPECT_FLOAT_EQ(p.x[99], 11.98f);
+}
+
+TEST(Csv, RefusedFiles) {
+    std::string short_rows = csv_head(5) + "10.0,1\n10.02,2\n";
+    struct Case {
+        std::string text, message;
+    } cases[] = {
+        {"Title 1,x\n", " Error reading a profile CSV-DATA file: end of file"},
+        {csv_head(0), " Error in (Csv)Intensity file, Number of points negative or zero!"},
+        {"Scan step size,abc\n", " Error in (Csv)Intensity file, Number of points negative or zero!"},
+        {"[Scan points]\n", " Error reading a profile CSV-DATA file: end of file"},
+        {short_rows, " Error in (Csv)Intensity file, fewer rows than No. of points"},
+        {csv_head(2) + "10.0,nan\n", " Error in Intensity file: non-finite value at line 10"},
+        {csv_head(20000000), " Error in Intensity file, Number of points too large!"},
+    };
+    for (const auto& c : cases) {
+        const auto p = read_text(Read_Pattern_Csv, c.text);
+        EXPECT_TRUE(failed()) << c.text;
+        EXPECT_EQ(error_text(), c.message) << c.text;
+        if (c.text == short_rows) EXPECT_EQ(p.npts, 2); // the rows there were, none invented
+    }
+}
+
+TEST(Jcp, FiveValueLinesAndTheCountKept) {
+    auto p = read_text(Read_Pattern_Jcp, jcp_file(3501, 701));
+    ASSERT_FALSE(failed()) << error_text();
+    EXPECT_EQ(p.npts, 3501);
+    EXPECT_EQ(p.title.trimmed(), "JCP title line");
+    EXPECT_FLOAT_EQ(p.instrument_constants[1], 1.54439f);
+    EXPECT_FLOAT_EQ(p.xmin, 5.0f);
+    EXPECT_FLOAT_EQ(p.xmax, 75.0f);
+    EXPECT_FLOAT_EQ(p.y[0], 1.0f); // 1000 under F11.3
+    EXPECT_FLOAT_EQ(p.x[7], 5.1f + 2 * 0.02f); // each line steps from its own first abscissa
+    EXPECT_FLOAT_EQ(p.sigma[3500], 3501.0f);
+
+    // 3500 declared: the last line starts at point 3496, which is the count kept; the surplus values of
+    // that line are never stored.
+    p = read_text(Read_Pattern_Jcp, jcp_file(3500, 700));
+    ASSERT_FALSE(failed()) << error_text();
+    EXPECT_EQ(p.npts, 3496);
+    EXPECT_EQ(p.y.size(), 3496u);
+
+    // "## LASTX=" needs a blank in column 10.
+    std::string text = jcp_file(6, 2);
+    text.replace(text.find("## LASTX= 75.0"), 14, "## LASTX=75.0 ");
+    p = read_text(Read_Pattern_Jcp, text);
+    ASSERT_FALSE(failed()) << error_text();
+    EXPECT_FLOAT_EQ(p.xmax, 0.0f);
+}
+
+TEST(Jcp, RefusedFiles) {
+    const std::string eof = " Error reading a profile JCP-DATA file: end of file";
+    std::string early = jcp_file(6, 2);
+    early.replace(early.find("## NPOINTS=6\n"), 13, "");
+    early.insert(early.find("## END="), "## NPOINTS=6\n");
+    std::string bad_line = jcp_file(6, 2);
+    bad_line.replace(bad_line.find("   5.100 "), 9, "   5.1x0 ");
+    struct Case {
+        std::string text, message;
+    } cases[] = {
+        {jcp_file(6, 2, false), eof},
+        {jcp_file(0, 2), eof},
+        {jcp_file(11, 2), eof}, // the data lines end early
+        {bad_line, eof},
+        {early, " Error reading a profile JCP-DATA file: no NPOINTS before XYDATA"},
+        {"title\n## END=\n", " Error reading a profile JCP-DATA file: no XYDATA block"},
+    };
+    for (const auto& c : cases) {
+        (void)read_text(Read_Pattern_Jcp, c.text);
+        EXPECT_TRUE(failed()) << c.text;
+        EXPECT_EQ(error_text(), c.message) << c.text;
+    }
+}

@@ -1,0 +1,129 @@
+// The older facility formats: old RK1 counter pairs, HRPT with and without its sigma block, NLS blocks,
+// and the files that must be refused.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "pattern/facility_formats.hpp"
+#include "reader_fixture.hpp"
+
+using namespace TSML_Diffraction_Patterns;
+using namespace Reader_Fixture;
+
+namespace {
+
+// count pairs (counters in I2, intensity in F6.0), ten to a line.
+std::string rk1_pairs(const std::vector<std::pair<int, double>>& v) {
+    std::string s;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        s += fmt("%2d%6.0f", v[i].first, v[i].second);
+        if ((i + 1) % 10 == 0 || i + 1 == v.size()) s += "\n";
+    }
+    return s;
+}
+
+} // namespace
+
+TEST(OldRk1, CounterPairsGiveVariancesOfMeans) {
+    std::vector<std::pair<int, double>> v(11, {1, 10.0});
+    v[0] = {0, 50.0};
+    v[1] = {2, 50.0};
+    v[10] = {4, 80.0};
+    const auto p = read_text(Read_Pattern_Old_RK1, "10.0 0.05\n10.5\n" + rk1_pairs(v));
+    ASSERT_FALSE(failed()) << error_text();
+    EXPECT_EQ(p.npts, 11);
+    EXPECT_EQ(p.title.trimmed(), " No title: data format -> old RK1");
+    EXPECT_FLOAT_EQ(p.sigma[0], 50.0f);
+    EXPECT_FLOAT_EQ(p.sigma[1], 25.0f);
+    EXPECT_FLOAT_EQ(p.sigma[10], 20.0f);
+    EXPECT_FLOAT_EQ(p.x[10], 10.0f + 10 * 0.05f);
+    EXPECT_FLOAT_EQ(p.ymin, 10.0f);
+    EXPECT_FLOAT_EQ(p.ymax, 80.0f);
+}
+
+TEST(FacilityFormats, RefusedFiles) {
+    const std::string instr = " Error in Intensity file, check your instr parameter!";
+    const std::string points = " Error in Intensity file, Number of points negative or zero!";
+    struct Case {
+        void (*reader)(std::istream&, Diffraction_Pattern&);
+        std::string text, message;
+    } cases[] = {
+        {Read_Pattern_Old_RK1, "10.0 0.05\n", instr},
+        {Read_Pattern_Old_RK1, "10.0 0.05 10.5\n 1    10\n", instr},            // pairs end early
+        {Read_Pattern_Old_RK1, "10.0 0.0 10.5\n", points},                      // no step
+        {Read_Pattern_Old_RK1, "10.0 -0.05 10.5\n", points},                    // negative count
+        {Read_Pattern_Old_RK1, "0 2e-6 1e3\n", " Error in Intensity file, Number of points too large!"},
+        {Read_Pattern_Old_RK1, "10.0 0.05 10.1\n 1   NaN 1    10 1    10\n",
+         " Error in Intensity file: non-finite value at line 2"},
+        {Read_Pattern_Hrpt, "", " Error in Intensity file (first line), check your instr parameter!"},
+        {Read_Pattern_Hrpt, "title\n", " Error in Intensity file (second line), check your instr parameter!"},
+        {Read_Pattern_Hrpt, "title\nsecond\n5.0 x 6.9\n",
+         " Error reading 2theta_min,step,2theta_max (third line), check your instr parameter!"},
+        {Read_Pattern_Hrpt, "title\nsecond\n5.0 0.1 6.8\n", " Number of points too low! check your instr parameter!"},
+        {Read_Pattern_Hrpt, "title\nsecond\n5.0 0.1 6.9\n" + std::string(8, ' ') + "  12a.0\n",
+         " Error in Intensity file (intensities), check your instr parameter!"},
+        {Read_Pattern_Nls, "title\n! comment\n", " Error in  Intensity file, check your instr parameter!"},
+        {Read_Pattern_Nls, "! title\n1.0 0.1 1.95\n" + block(std::vector<double>(10, 1.0), 8, 1, 10),
+         " Error in (NLS) Intensity file, check your instr parameter!2"},
+        {Read_Pattern_Nls, "! title\n1.0 0.1 1.95\n", " Error in (NLS) Intensity file, check your instr parameter!1"},
+    };
+    for (const auto& c : cases) {
+        (void)read_text(c.reader, c.text);
+        EXPECT_TRUE(failed()) << c.text;
+        EXPECT_EQ(error_text(), c.message) << c.text;
+    }
+}
+
+TEST(Hrpt, TwentyPointsWithAndWithoutSigmaBlock) {
+    std::vector<double> y(20);
+    for (int i = 0; i < 20; ++i) y[i] = 100.0 + i;
+    y[3] = -16.0;
+    const std::string head = "HRPT title line\nsecond line ignored\n5.0 0.1 6.9\n";
+    auto p = read_text(Read_Pattern_Hrpt, head + block(y, 8, 1, 10));
+    ASSERT_FALSE(failed()) << error_text();
+    EXPECT_EQ(p.npts, 20);
+    EXPECT_EQ(p.title.trimmed(), "HRPT title line");
+    EXPECT_FLOAT_EQ(p.sigma[0], 100.0f);
+    EXPECT_FLOAT_EQ(p.sigma[3], 16.0f); // the magnitude, no square root of a negative count
+    EXPECT_FLOAT_EQ(p.x[19], 5.0f + 19 * 0.1f);
+
+    std::vector<double> s(20, 3.0);
+    p = read_text(Read_Pattern_Hrpt, head + block(y, 8, 1, 10) + block(s, 8, 2, 10));
+    ASSERT_FALSE(failed()) << error_text();
+    EXPECT_FLOAT_EQ(p.sigma[0], 9.0f);
+    EXPECT_FLOAT_EQ(p.sigma[19], 9.0f);
+
+    // A sigma block that stops short is an error, not a partly filled record.
+    (void)read_text(Read_Pattern_Hrpt, head + block(y, 8, 1, 10) + block(std::vector<double>(10, 3.0), 8, 2, 10));
+    EXPECT_EQ(error_text(), " Error in Intensity file (sigmas), check your instr parameter!");
+
+    // The intensities ending early are not an error: the rest stays 0, without a sigma block.
+    p = read_text(Read_Pattern_Hrpt, head + block(std::vector<double>(10, 7.0), 8, 1, 10));
+    ASSERT_FALSE(failed()) << error_text();
+    EXPECT_FLOAT_EQ(p.y[9], 7.0f);
+    EXPECT_FLOAT_EQ(p.y[10], 0.0f);
+    EXPECT_FLOAT_EQ(p.sigma[9], 7.0f);
+}
+
+TEST(Nls, BlocksOfTenAndSigmaRules) {
+    std::string text = "! NLS title\n! more comment\n   1.0 0.1 3.4\n";
+    std::vector<double> y(25), s(25, 2.0);
+    for (int i = 0; i < 25; ++i) y[i] = 10.0 * (i + 1);
+    s[0] = 0.0;
+    s[1] = 0.0;
+    for (int b = 0; b < 25; b += 10) {
+        const int n = std::min(10, 25 - b);
+        text += block(std::vector<double>(y.begin() + b, y.begin() + b + n), 8, 1, 10);
+        text += block(std::vector<double>(s.begin() + b, s.begin() + b + n), 8, 2, 10);
+    }
+    const auto p = read_text(Read_Pattern_Nls, text);
+    ASSERT_FALSE(failed()) << error_text();
+    EXPECT_EQ(p.npts, 25);
+    EXPECT_EQ(p.title.trimmed(), "! NLS title");
+    EXPECT_FLOAT_EQ(p.sigma[0], 0.0f); // the first point keeps a zero sigma
+    EXPECT_FLOAT_EQ(p.sigma[1], 1.0f);
+    EXPECT_FLOAT_EQ(p.sigma[2], 4.0f);
+    EXPECT_FLOAT_EQ(p.y[24], 250.0f);
+    EXPECT_FLOAT_EQ(p.x[24], 1.0f + 24 * 0.1f);
+    EXPECT_FLOAT_EQ(p.ymax, 250.0f);
+}

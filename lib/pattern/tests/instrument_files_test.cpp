@@ -1,0 +1,121 @@
+// Facility instrument files: the RK2 fixed header with implied decimals, RM2 monitors and sigma flag,
+// RK1 with its -1000 marker, and their refusals.
+#include <gtest/gtest.h>
+
+#include "pattern/instrument_files.hpp"
+#include "reader_fixture.hpp"
+
+using namespace TSML_Diffraction_Patterns;
+using namespace Reader_Fixture;
+
+namespace {
+
+std::string rk2_file(int npts, bool trailer, const std::vector<int>& cells) {
+    std::string s = "ignored first line\nRK2 title   \nsecond part\n";
+    // monitor, 10 blanks, xmin, 45 blanks, step without its point, t_setting, ignored, t_sample
+    s += fmt("%13.1f%10s%8.3f%45s%9s%9.3f%9.3f%9.3f\n", 123456.0, "", 10.0, "", "50", 300.0, 1.0, 295.5);
+    s += fmt("%4d\n", npts);
+    for (int i = 0; i < npts; ++i) {
+        s += fmt("%2d%8.1f", cells[static_cast<std::size_t>(i) % cells.size()], 100.0 + i);
+        if ((i + 1) % 10 == 0 || i + 1 == npts) s += "\n";
+    }
+    if (trailer) s += "end\n";
+    return s;
+}
+
+} // namespace
+
+TEST(Rk2, HeaderColumnsAndCellVariances) {
+    const auto p = read_text(Read_Pattern_RK2, rk2_file(12, true, {0, 2, 1}));
+    ASSERT_FALSE(failed()) << error_text();
+    EXPECT_EQ(p.npts, 12);
+    EXPECT_EQ(p.title.trimmed(), "RK2 title second part");
+    EXPECT_FLOAT_EQ(p.monitor, 123456.0f);
+    EXPECT_FLOAT_EQ(p.xmin, 10.0f);
+    EXPECT_FLOAT_EQ(p.step, 0.05f); // the digits 50 under F9.3
+    EXPECT_FLOAT_EQ(p.t_setting, 300.0f);
+    EXPECT_FLOAT_EQ(p.t_sample, 295.5f);
+    EXPECT_FLOAT_EQ(p.sigma[0], 100.0f); // no cell count: variance = counts
+    EXPECT_FLOAT_EQ(p.sigma[1], 101.0f / 2.0f);
+    EXPECT_FLOAT_EQ(p.xmax, 10.0f + 11 * 0.05f);
+}
+
+TEST(InstrumentFiles, RefusedFiles) {
+    const std::string instr = " Error in Intensity file, check your instr parameter!";
+    const std::string instr2 = " Error in  Intensity file, check your instr parameter!";
+    const std::string points = " Error in Intensity file, Number of points negative or zero!";
+    std::string rk2_short = rk2_file(12, true, {1});
+    rk2_short.resize(rk2_short.find(" 1   110.")); // the last line of pairs cut away
+    struct Case {
+        void (*reader)(std::istream&, Diffraction_Pattern&);
+        std::string text, message; // messages compared without their trailing blanks
+    } cases[] = {
+        {Read_Pattern_RK2, "a\nb\n", instr2},
+        {Read_Pattern_RK2, rk2_file(12, false, {1}), instr}, // no line after the data
+        {Read_Pattern_RK2, rk2_file(0, true, {1}), points},
+        {Read_Pattern_RK2, rk2_short, instr2},
+        {Read_Pattern_RM2, "t\na\nb\n! only comments\n", instr},
+        {Read_Pattern_RM2, "t\na\nb\n0 300 295 0 1 1\n", points},
+        {Read_Pattern_RM2, "t\na\nb\n3 300 295 0 1 1\n10 0.1 10.2\n1 2\n", instr},
+        {Read_Pattern_RM2, "t\na\nb\n3 300 295 0 1 1\n10 0.1 10.2\n1 inf 3\n",
+         " Error in Intensity file: non-finite value at line 6"},
+        {Read_Pattern_RK1, "t\n", instr},
+        {Read_Pattern_RK1, fmt("t\n%16s%8.3f\n%8.3f\n%8.0f%8.0f\n", "", 0.0, 10.0, 1.0, 1.0), points},
+        {Read_Pattern_RK1, fmt("t\n%16s%8s\n%8.3f\n%8.0f%8.0f\n", "", "0.000002", 10.0, 1.0, 1.0),
+         " Error in Intensity file, Number of points too large!"},
+        // the marker on the first data line leaves no point
+        {Read_Pattern_RK1, fmt("t\n%16s%8.3f\n%8.3f\n%8.0f%8.0f\n 1 -1000\n", "", 0.05, 10.0, 1.0, 1.0), points},
+    };
+    for (const auto& c : cases) {
+        (void)read_text(c.reader, c.text);
+        EXPECT_TRUE(failed()) << c.text;
+        EXPECT_EQ(error_text(), c.message) << c.text;
+    }
+}
+
+TEST(Rm2, MonitorsAndSigmaFlag) {
+    const std::string head = "RM2 title\nline 2\nline 3\n! Npoints TSample  TSetting Variance    Norm-Monitor           Monitor\n";
+    auto p = read_text(Read_Pattern_RM2, head + "  5  300.0  295.0  0  2.0E+05  1.0E+05\n10.0 0.1 10.45\n100 200\n300 400 -500\n");
+    ASSERT_FALSE(failed()) << error_text();
+    EXPECT_EQ(p.npts, 5);
+    EXPECT_EQ(p.title.trimmed(), "RM2 title");
+    EXPECT_FLOAT_EQ(p.t_sample, 300.0f);
+    EXPECT_FLOAT_EQ(p.t_setting, 295.0f);
+    EXPECT_FLOAT_EQ(p.monitor, 2.0e5f);
+    EXPECT_FLOAT_EQ(p.xmax, 10.45f); // as written, not recomputed
+    EXPECT_FLOAT_EQ(p.sigma[1], 400.0f);
+    EXPECT_FLOAT_EQ(p.sigma[4], -1000.0f); // with its sign, as the format defines it
+    EXPECT_FLOAT_EQ(p.x[4], 10.0f + 4 * 0.1f);
+
+    p = read_text(Read_Pattern_RM2, head + "  5  300.0  295.0  0  2.0E+05  1\n10.0 0.1 10.4\n100 200 300 400 500\n");
+    EXPECT_FLOAT_EQ(p.sigma[1], 200.0f);
+
+    p = read_text(Read_Pattern_RM2, head + "3 1 2 1 1 1\n10.0 0.1 10.2\n100 200 300\n0 3 0.0001\n");
+    ASSERT_FALSE(failed()) << error_text();
+    EXPECT_FLOAT_EQ(p.sigma[0], 1.0f);
+    EXPECT_FLOAT_EQ(p.sigma[1], 9.0f);
+    EXPECT_FLOAT_EQ(p.sigma[2], 1.0f);
+}
+
+TEST(Rk1, MarkerEndsTheDataAndMonitorFactor) {
+    std::string s = fmt("RK1 title\n%16s%8.3f\n%8.3f\n%8.0f%8.0f\n", "", 0.05, 10.0, 4.0e5, 2.0e5);
+    for (int l = 0; l < 20; ++l) {
+        for (int j = 0; j < 10; ++j) s += fmt("%2d%6.0f", j == 0 ? 0 : 2, 10.0 * (l * 10 + j + 1));
+        s += "\n";
+    }
+    s += fmt("%2d%6.0f\n", 1, -1000.0);
+    auto p = read_text(Read_Pattern_RK1, s);
+    ASSERT_FALSE(failed()) << error_text();
+    EXPECT_EQ(p.npts, 190);
+    EXPECT_EQ(p.y.size(), 190u);
+    EXPECT_FLOAT_EQ(p.monitor, 4.0e5f);
+    EXPECT_FLOAT_EQ(p.sigma[0], 10.0f * 2.0f);  // no cells: one
+    EXPECT_FLOAT_EQ(p.sigma[1], 20.0f * 2.0f / 2.0f);
+    EXPECT_FLOAT_EQ(p.xmax, 10.0f + 189 * 0.05f);
+    EXPECT_FLOAT_EQ(p.ymax, 1900.0f);
+
+    // A second monitor of 0: no factor.
+    s.replace(s.find("  400000"), 16, fmt("%8.0f%8.0f", 4.0e5, 0.0));
+    p = read_text(Read_Pattern_RK1, s);
+    EXPECT_FLOAT_EQ(p.sigma[1], 20.0f / 2.0f);
+}

@@ -1,0 +1,116 @@
+// The record's defaults, allocation, trimming for a use and the shared checks of declared counts.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "pattern/pattern_record.hpp"
+
+using namespace TSML_Diffraction_Patterns;
+
+TEST(PatternRecord, FreshRecordHasOnlyTheVarianceFlagSet) {
+    Diffraction_Pattern p;
+    EXPECT_TRUE(p.sigma_is_variance);
+    EXPECT_FALSE(p.constant_step || p.y_in_use || p.ycalc_in_use || p.bgr_in_use || p.sigma_in_use ||
+                 p.x_allocated || p.y_allocated || p.ycalc_allocated || p.bgr_allocated || p.sigma_allocated ||
+                 p.status_allocated);
+    EXPECT_TRUE(p.title.blank());
+    EXPECT_EQ(p.title.size(), 180u);
+    EXPECT_EQ(p.npts, 0);
+    EXPECT_TRUE(p.x.empty());
+}
+
+TEST(PatternRecord, AllocationFillsAndRefusesZero) {
+    Reset_Pattern_Error();
+    Diffraction_Pattern p;
+    Alloc_Pattern_Arrays(p, 0);
+    EXPECT_TRUE(Err_Pattern.Err_Flag);
+    EXPECT_EQ(Err_Pattern.Err_Text.trimmed(), " Attempt to allocate Diffraction_Pattern with 0-dimension");
+    EXPECT_EQ(p.npts, 0);
+    EXPECT_FALSE(p.y_allocated);
+
+    Reset_Pattern_Error();
+    p.npts = 5;
+    Alloc_Pattern_Arrays(p);
+    EXPECT_FALSE(Err_Pattern.Err_Flag);
+    for (auto* v : {&p.x, &p.y, &p.sigma, &p.ycalc, &p.bgr}) {
+        ASSERT_EQ(v->size(), 5u);
+        for (float e : *v) EXPECT_EQ(e, 0.0f);
+    }
+    EXPECT_EQ(p.status, std::vector<int>(5, 1));
+    EXPECT_EQ(p.contributions, std::vector<int>(5, 0));
+    EXPECT_TRUE(p.y_in_use && p.y_allocated && p.sigma_allocated && p.status_allocated && p.x_allocated);
+
+    p.y[2] = 7.0f;
+    Alloc_Pattern_Arrays(p, 3);
+    EXPECT_EQ(p.y, std::vector<float>(3, 0.0f));
+    EXPECT_EQ(p.status.size(), 3u);
+}
+
+TEST(PatternRecord, TrimmingByUse) {
+    struct Case {
+        const char* mode;
+        bool ycalc, bgr, sigma, status;
+    };
+    const Case cases[] = {
+        {"DATA", false, false, false, false}, {"data  ", false, false, false, false},
+        {"DATAS", false, false, true, false}, {"RIETV", true, true, true, false},
+        {"GRAPH", false, false, true, true},  {" DATA", true, true, true, true},
+        {"PRF", true, true, true, true},      {"DAT", true, true, true, true},
+    };
+    for (const auto& c : cases) {
+        Diffraction_Pattern p;
+        Alloc_Pattern_Arrays(p, 4);
+        Trim_Pattern_Arrays(p, c.mode);
+        SCOPED_TRACE(c.mode);
+        EXPECT_EQ(!p.ycalc.empty(), c.ycalc);
+        EXPECT_EQ(p.ycalc_allocated, c.ycalc);
+        EXPECT_EQ(p.ycalc_in_use, c.ycalc);
+        EXPECT_EQ(!p.bgr.empty(), c.bgr);
+        EXPECT_EQ(p.bgr_allocated, c.bgr);
+        EXPECT_EQ(!p.sigma.empty(), c.sigma);
+        EXPECT_EQ(p.sigma_allocated, c.sigma);
+        EXPECT_EQ(!p.status.empty(), c.status);
+        EXPECT_EQ(p.x.size(), 4u);
+        EXPECT_EQ(p.y.size(), 4u);
+        EXPECT_EQ(p.contributions.size(), 4u);
+    }
+}
+
+TEST(PatternRecord, DeclaredCountsAreCheckedBeforeAllocation) {
+    struct Case {
+        double count;
+        bool ok;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1.0, true, ""},
+        {0.0, false, " Error in Intensity file, Number of points negative or zero!"},
+        {-3.0, false, " Error in Intensity file, Number of points negative or zero!"},
+        {std::numeric_limits<double>::quiet_NaN(), false, " Error in Intensity file, Number of points negative or zero!"},
+        {1.8e9, false, " Error in Intensity file, Number of points too large!"},
+        {1.0e7, true, ""},
+    };
+    for (const auto& c : cases) {
+        Reset_Pattern_Error();
+        EXPECT_EQ(Checked_Point_Count(c.count, " Error in Intensity file, Number of points negative or zero!", 4),
+                  c.ok);
+        EXPECT_EQ(Err_Pattern.Err_Flag, !c.ok);
+        EXPECT_EQ(Err_Pattern.message(), c.text);
+    }
+    Reset_Pattern_Error();
+    EXPECT_FALSE(Checked_Step(1.0e-7, " step", 2));
+    EXPECT_FALSE(Checked_Finite({1.0f, std::numeric_limits<float>::infinity()}, 12));
+    EXPECT_EQ(Err_Pattern.message(), " Error in Intensity file: non-finite value at line 12");
+    Err_Pattern_Place.file = "a.dat";
+    EXPECT_EQ(Pattern_Error_Report(), "a.dat, line 12: Error in Intensity file: non-finite value at line 12");
+}
+
+TEST(PatternRecord, LinesAreReadWholeThenCutOrPadded) {
+    std::istringstream in(std::string(300, 'a') + "\r\nbc\n");
+    std::string line;
+    ASSERT_TRUE(Read_Pattern_Line(in, line, 180));
+    EXPECT_EQ(line, std::string(180, 'a'));
+    ASSERT_TRUE(Read_Pattern_Line(in, line, 180));
+    EXPECT_EQ(line, "bc" + std::string(178, ' '));
+    EXPECT_FALSE(Read_Pattern_Line(in, line, 180));
+}

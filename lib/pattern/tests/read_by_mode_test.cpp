@@ -1,0 +1,240 @@
+// The mode-word dispatcher: which reader each word selects (seen through the labels it stores), the
+// completion of legends and scattering variable, the name split, standard deviations and its failures.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "pattern/pattern_writers.hpp"
+#include "pattern/read_by_mode.hpp"
+#include "pbso4_reference.hpp"
+#include "scratch_dir.hpp"
+
+using namespace TSML_Diffraction_Patterns;
+using namespace Pbso4_Data;
+
+namespace {
+const Test_Support::Scratch_Dir scratch("pattern_read_by_mode");
+
+std::string write(const std::string& name, const std::string& text) {
+    const std::string f = scratch.file(name);
+    std::ofstream(f, std::ios::binary) << text;
+    return f;
+}
+std::string free_file(float last) {
+    std::string s = "a title\n10.0 0.5 " + std::to_string(last) + "\n";
+    const int n = static_cast<int>(std::lround((last - 10.0f) / 0.5f)) + 1;
+    for (int i = 0; i < n; ++i) s += "4 ";
+    return s + "\n";
+}
+} // namespace
+
+TEST(ReadByMode, FreeFormatForAnyUnnamedWord) {
+    const std::string f = write("free.dat", free_file(180.0f));
+    for (const char* mode : {"", "FreeFormat", "DEFAULT", "XYSIGMAX"}) {
+        SCOPED_TRACE(mode);
+        Diffraction_Pattern p;
+        if (*mode) Read_Pattern_File(f, p, mode);
+        else Read_Pattern_File(f, p);
+        ASSERT_FALSE(Err_Pattern.Err_Flag) << Err_Pattern.message();
+        EXPECT_EQ(p.instrument.trimmed(), "  0  - Free format");
+        EXPECT_EQ(p.radiation.trimmed(), "unknown");
+        EXPECT_TRUE(p.constant_step);
+        EXPECT_EQ(p.scattering_variable.trimmed(), "2theta");
+        EXPECT_EQ(p.legend_x.trimmed(), "2theta(degrees)");
+        EXPECT_EQ(p.legend_y.trimmed(), "Intensity (arb. units)");
+    }
+    Diffraction_Pattern p;
+    Read_Pattern_File(write("tof.dat", free_file(180.5f)), p);
+    EXPECT_EQ(p.scattering_variable.trimmed(), "TOF");
+    EXPECT_EQ(p.legend_x.trimmed(), "TOF(micro-seconds)");
+}
+
+TEST(ReadByMode, RowsStoreTheirLabels) {
+    struct Case {
+        const char* mode;
+        const char* instrument;
+        const char* radiation;
+        const char* variable;
+        bool step_flag;
+    };
+    const Case cases[] = {
+        {"rk2", "  3  - rk2", "neutrons_cw", "2theta", true},
+        {"RL3  ", "  3  - RL3", "neutrons_cw", "2theta", true},
+        {"NLS", "  4  - NLS", "xrays_cw", "2theta", true},
+        {"RM2", "  5  - RM2", "neutrons_cw", "2theta", true},
+        {"rm3", "  6  - rm3", "neutrons_cw", "2theta", true},
+        {"OldRK1", "  1  - OldRK1", "neutrons_cw", "2theta", true},
+        {"HRPT", "  8  - HRPT", "neutrons_cw", "2theta", true},
+        {"Socabim", "  9  - Socabim", "xrays_cw", "2theta", true},
+        {"GSAS", " 12  - GSAS", "constant_wavelength", "2theta", false},
+        {"gsastof3", " 12  - gsastof3", "neutrons_tof", "TOF", false},
+        {"TimeVariable", " 11  - TimeVariable", "xrays_cw", "2theta", false},
+    };
+    const std::string f = write("any.dat", "x\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        Diffraction_Pattern p;
+        Read_Pattern_File(f, p, c.mode);
+        EXPECT_EQ(p.instrument.trimmed(), c.instrument);
+        EXPECT_EQ(p.radiation.trimmed(), c.radiation);
+        EXPECT_EQ(p.scattering_variable.trimmed(), c.variable);
+        EXPECT_EQ(p.constant_step, c.step_flag);
+        EXPECT_EQ(p.legend_y.trimmed(), "Intensity (arb. units)");
+    }
+    // Leading blanks count: the word is then no row's word.
+    Diffraction_Pattern p;
+    Read_Pattern_File(f, p, " RK2");
+    EXPECT_EQ(Err_Pattern.message(), " End of file *.dat");
+}
+
+TEST(ReadByMode, XYSigmaAndThePairDistributionName) {
+    const std::string xy = "title\n1 10 1\n2 20 2\n";
+    const std::string gr = "#S 1 title=Ni\n#L r(A) G dr dG\n1 10 0 1\n2 20 0 2\n";
+    Diffraction_Pattern p;
+    Read_Pattern_File(write("pdf.gr", gr), p, "XYSIGMA");
+    ASSERT_FALSE(Err_Pattern.Err_Flag) << Err_Pattern.message();
+    EXPECT_EQ(p.scattering_variable.trimmed(), "Distance");
+    EXPECT_TRUE(p.instrument.blank());
+    EXPECT_TRUE(p.radiation.blank());
+    Diffraction_Pattern q;
+    Read_Pattern_File(write("pdf.GR", xy), q, "xysigma");
+    ASSERT_FALSE(Err_Pattern.Err_Flag) << Err_Pattern.message();
+    EXPECT_EQ(q.instrument.trimmed(), " 10  - xysigma");
+    EXPECT_EQ(q.radiation.trimmed(), "unknown");
+    EXPECT_EQ(q.scattering_variable.trimmed(), "2theta");
+    EXPECT_EQ(q.sigma[1], 4.0f);
+    Diffraction_Pattern s;
+    Read_Pattern_File(write("xy.dat", xy), s, "XYSIGMA", nullptr, true);
+    EXPECT_EQ(s.sigma[1], 2.0f);
+    EXPECT_FALSE(s.sigma_is_variance);
+}
+
+TEST(ReadByMode, PanalyticalNeedsAKnownExtension) {
+    Diffraction_Pattern p;
+    p.npts = 3;
+    p.title = "stale";
+    Read_Pattern_File(write("scan.txt", "x\n"), p, "PANALYTICAL");
+    EXPECT_EQ(Err_Pattern.message(), " Unsupported extension for PANALYTICAL mode: .txt");
+    EXPECT_TRUE(p.instrument.blank());
+    EXPECT_EQ(p.npts, 3);
+    Read_Pattern_File(write("scan", "x\n"), p, "PANALYTICAL");
+    EXPECT_EQ(Err_Pattern.message(), " Unsupported extension for PANALYTICAL mode: (none)");
+    // The extension is the file name's own, never a dot of its folder.
+    std::filesystem::create_directories(scratch.path() / "run.v2");
+    Read_Pattern_File(write("run.v2/scan", "x\n"), p, "PANALYTICAL");
+    EXPECT_EQ(Err_Pattern.message(), " Unsupported extension for PANALYTICAL mode: (none)");
+    // The six-character key cuts .xrdmlz to the XRDML reader.
+    Read_Pattern_File(write("scan.xrdmlz", "x\n"), p, "PANALYTICAL");
+    EXPECT_EQ(p.instrument.trimmed(), " 13  - PANALYTICAL");
+    EXPECT_EQ(p.radiation.trimmed(), "xrays_cw");
+}
+
+TEST(ReadByMode, NamesSplitAtEitherSeparator) {
+    struct Case {
+        const char* in;
+        const char* path;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"C:\\data\\a.dat", "C:\\data\\", "a.dat"},
+        {"a.dat", "./", "a.dat"},
+        {"/data/my runs/pbso4.dat", "/data/my runs/", "pbso4.dat"},
+        {"/run1.dat", "/", "run1.dat"},
+        {"mixed\\dir/b.xy", "mixed\\dir/", "b.xy"},
+    };
+    for (const auto& c : cases) {
+        std::string path, name;
+        Split_Pattern_File_Name(c.in, path, name);
+        EXPECT_EQ(path, c.path) << c.in;
+        EXPECT_EQ(name, c.name) << c.in;
+    }
+    Diffraction_Pattern p;
+    const std::string f = write("with blank.dat", free_file(20.0f));
+    Read_Pattern_File(f, p);
+    EXPECT_EQ(p.file_name, "with blank.dat");
+    EXPECT_EQ(p.file_path, scratch.path().string() + "/");
+}
+
+TEST(ReadByMode, Failures) {
+    Diffraction_Pattern p;
+    p.title = "kept";
+    const std::string missing = scratch.file("none.dat");
+    Read_Pattern_File(missing, p, "XYSIGMA");
+    EXPECT_EQ(Err_Pattern.message(), " The file " + missing + " doesn't exist");
+    EXPECT_EQ(p.title.trimmed(), "kept");
+    EXPECT_TRUE(p.file_name.empty());
+    Read_Pattern_File(scratch.path().string(), p, "XYSIGMA");
+    EXPECT_EQ(Err_Pattern.message(), " Error opening the file: " + scratch.path().string());
+    // A free-format failure stores nothing of the row.
+    const std::string bad = write("bad.dat", "title only\n");
+    Read_Pattern_File(bad, p);
+    EXPECT_EQ(Err_Pattern.message(), " End of file *.dat");
+    EXPECT_TRUE(p.instrument.blank());
+    EXPECT_EQ(Pattern_Error_Report(), bad + ", line 1: End of file *.dat");
+    // An XYSigma failure still gets its labels; with no point the variable is an angle.
+    Read_Pattern_File(write("empty.xy", "XYDATA\n1\n2\n3\n4\n5\n"), p, "XYSIGMA");
+    EXPECT_TRUE(Err_Pattern.Err_Flag);
+    EXPECT_EQ(p.instrument.trimmed(), " 10  - XYSIGMA");
+    EXPECT_EQ(p.scattering_variable.trimmed(), "2theta");
+}
+
+TEST(ReadByMode, Pbso4GsasReadsAndWritesBackThroughXydata) {
+    const auto ref = pbso4_reference();
+    ASSERT_EQ(ref.size(), 6001u);
+    Diffraction_Pattern p;
+    Read_Pattern_File(Pbso4, p, "GSAS");
+    ASSERT_FALSE(Err_Pattern.Err_Flag) << Pattern_Error_Report();
+    EXPECT_EQ(p.instrument.trimmed(), " 12  - GSAS");
+    EXPECT_EQ(p.file_name, "PBSO4.XRA");
+    ASSERT_EQ(p.npts, 6001);
+    for (std::size_t i = 0; i < ref.size(); ++i) {
+        ASSERT_EQ(p.x[i], ref[i].x) << i;
+        ASSERT_EQ(p.y[i], ref[i].y) << i;
+        ASSERT_EQ(p.sigma[i], ref[i].v) << i;
+    }
+    // XYDATA keeps five decimals of the abscissa and of the standard deviation.
+    const std::string f = scratch.file("pbso4.xy");
+    Write_Pattern_File(f, p);
+    ASSERT_FALSE(Err_Pattern.Err_Flag);
+    Diffraction_Pattern q;
+    Read_Pattern_File(f, q, "XYSIGMA");
+    ASSERT_FALSE(Err_Pattern.Err_Flag) << Pattern_Error_Report();
+    ASSERT_EQ(q.npts, 6001);
+    EXPECT_TRUE(q.constant_step);
+    for (std::size_t i = 0; i < ref.size(); ++i) {
+        ASSERT_NEAR(q.x[i], ref[i].x, 6e-6f * ref[i].x) << i;
+        ASSERT_EQ(q.y[i], ref[i].y) << i;
+        ASSERT_NEAR(q.sigma[i], ref[i].v, 2e-5f * std::sqrt(ref[i].v) + 1e-6f * ref[i].v) << i;
+    }
+}
+
+TEST(ReadByMode, MonitorBlockWriterReadsBackAsRm2) {
+    Diffraction_Pattern p;
+    Read_Pattern_File(Pbso4, p, "GSAS");
+    ASSERT_FALSE(Err_Pattern.Err_Flag);
+    p.title = "PbSO4 monitor block";
+    p.radiation = "xrays_cw";
+    p.instrument_constants[0] = 1.5406f;
+    const std::string f = scratch.file("pbso4.rm2");
+    Write_Pattern_Options opt;
+    opt.with_sigma = true;
+    opt.x_from = 20.0f;
+    opt.x_to = 30.0f;
+    const Diffraction_Pattern original = p;
+    Write_Pattern_Instrm(f, p, opt);
+    ASSERT_FALSE(Err_Pattern.Err_Flag) << Err_Pattern.message();
+    Diffraction_Pattern q;
+    Read_Pattern_File(f, q, "RM2");
+    ASSERT_FALSE(Err_Pattern.Err_Flag) << Pattern_Error_Report();
+    EXPECT_EQ(q.instrument.trimmed(), "  5  - RM2");
+    EXPECT_EQ(q.title.trimmed(), "PbSO4 monitor block");
+    ASSERT_EQ(q.npts, 401);
+    const std::size_t first = 400; // 2theta 20.000
+    for (std::size_t i = 0; i < 401; ++i) {
+        ASSERT_NEAR(q.x[i], original.x[first + i], 1e-4f) << i;
+        ASSERT_EQ(q.y[i], original.y[first + i]) << i;
+        ASSERT_NEAR(q.sigma[i], original.sigma[first + i], 0.01f * std::sqrt(original.sigma[first + i]) + 1e-3f) << i;
+    }
+}

@@ -1,0 +1,108 @@
+// Socabim UXD files: the four data-block layouts, the count room when _STEPCOUNT is missing, surplus
+// counts, refusals, and agreement with xylib's reader on the same files.
+#include <gtest/gtest.h>
+
+#include "pattern/uxd_files.hpp"
+#include "peer_skip.hpp"
+#include "reader_fixture.hpp"
+
+using namespace TSML_Diffraction_Patterns;
+using namespace Reader_Fixture;
+
+TEST(Uxd, DataBlockLayouts) {
+    struct Case {
+        std::string text;
+        int npts;
+        float y_last, sigma_last;
+    } cases[] = {
+        // angle column and counts, tab-separated
+        {"_2THETA=10.0\n_STEPSIZE=0.02\n_STEPCOUNT=3\n_2THETACOUNTS\n10.00\t5\n10.02\t6\n10.04\t7\n", 3, 7.0f, 7.0f},
+        // eight blank-separated counts to a line, then three
+        {"_START = 10.0\n_STEPSIZE=0.02\n_STEPCOUNT=11\n_COUNTS\n1 2 3 4 5 6 7 8\n9 10 11\n", 11, 11.0f, 11.0f},
+        // count rates over a step time of 2 s, the heading line after "=" passed over
+        {"_2THETA=10.0\n_STEPSIZE=0.02\n_STEPTIME=2.0\n_STEPCOUNT=3\n_CPS=3\n\n heading = x\n8;10;12\n", 0, 0, 0},
+        // semicolons: two separators, three values a line
+        {"_2THETA=10.0\n_STEPSIZE=0.02\n_STEPCOUNT=6\n_COUNTS\n1;2;3\n4;5;6\n", 6, 6.0f, 6.0f},
+        // a text line ends the data; what came before is kept
+        {"_2THETA=10.0\n_STEPSIZE=0.02\n_STEPCOUNT=5\n_COUNTS\n1 2\n3\nend of data\n4 5\n", 3, 3.0f, 3.0f},
+    };
+    for (const auto& c : cases) {
+        const auto p = read_text(Read_Pattern_Socabim, c.text);
+        ASSERT_FALSE(failed()) << error_text() << "\n" << c.text;
+        if (c.npts == 0) { // the _CPS case: "heading = x" is the one line after "_CPS=3" that is not data
+            ASSERT_EQ(p.npts, 3) << c.text;
+            EXPECT_FLOAT_EQ(p.sigma[2], 6.0f);
+            continue;
+        }
+        ASSERT_EQ(p.npts, c.npts) << c.text;
+        EXPECT_FLOAT_EQ(p.y[static_cast<std::size_t>(c.npts - 1)], c.y_last) << c.text;
+        EXPECT_FLOAT_EQ(p.sigma[static_cast<std::size_t>(c.npts - 1)], c.sigma_last) << c.text;
+        EXPECT_FLOAT_EQ(p.x[static_cast<std::size_t>(c.npts - 1)], 10.0f + (c.npts - 1) * 0.02f) << c.text;
+        EXPECT_FLOAT_EQ(p.xmax, p.x[static_cast<std::size_t>(c.npts - 1)]);
+    }
+}
+
+TEST(Uxd, WavelengthsRoomAndSurplus) {
+    auto p = read_text(Read_Pattern_Socabim,
+                       "_WL1=1.5406\n_WL2=1.5444\n_WLRATIO=0.5\n_STEPTIME=\n_2THETA=10.0\n_STEPSIZE=0.02\n_COUNTS\n"
+                       "1 2 3 4\n");
+    ASSERT_FALSE(failed()) << error_text();
+    EXPECT_FLOAT_EQ(p.instrument_constants[0], 1.5406f);
+    EXPECT_FLOAT_EQ(p.instrument_constants[1], 1.5444f);
+    EXPECT_FLOAT_EQ(p.instrument_constants[2], 0.5f);
+    EXPECT_EQ(p.npts, 4); // the room of 7501 points is storage only
+    EXPECT_EQ(p.y.size(), 4u);
+
+    // More counts than _STEPCOUNT: the first ones are kept and the surplus reported.
+    p = read_text(Read_Pattern_Socabim, "_2THETA=10.0\n_STEPSIZE=0.02\n_STEPCOUNT=3\n_COUNTS\n1 2 3 4 5\n");
+    EXPECT_EQ(error_text(), " Error in Intensity file: more counts than _STEPCOUNT");
+    EXPECT_EQ(p.npts, 3);
+    EXPECT_FLOAT_EQ(p.y[2], 3.0f);
+
+    // Without _STEPCOUNT the arrays grow past the 160-degree room.
+    std::string many = "_2THETA=150.0\n_STEPSIZE=1.0\n_COUNTS\n";
+    for (int i = 0; i < 40; ++i) many += "7\n";
+    p = read_text(Read_Pattern_Socabim, many);
+    ASSERT_FALSE(failed()) << error_text();
+    EXPECT_EQ(p.npts, 40);
+}
+
+TEST(Uxd, RefusedFiles) {
+    struct Case {
+        std::string text, message;
+    } cases[] = {
+        {"_2THETA=10.0\n_STEPSIZE=0.02\n", " Error on Socabim UXD Intensity file, check your mode parameter!"},
+        {"_2THETA=10.0\n_COUNTS=5\n", " Error on Socabim UXD Intensity file, check your mode parameter!"},
+        {"_2THETA=10.0\n_STEPSIZE=0\n_COUNTS\n1 2\n", " Error in Intensity file, Number of points negative or zero!"},
+        {"_2THETA=10.0\n_STEPSIZE=0.01\n_COUNTS\n\n\n", " Error on Socabim UXD Intensity file, check your instr parameter!"},
+        {"_2THETA=ten\n_STEPSIZE=0.01\n_COUNTS\n1\n", " Error on Socabim UXD Intensity file: unreadable keyword value at line 1"},
+        {"_STEPCOUNT=99999999\n_COUNTS\n1\n", " Error in Intensity file, Number of points too large!"},
+    };
+    for (const auto& c : cases) {
+        (void)read_text(Read_Pattern_Socabim, c.text);
+        EXPECT_TRUE(failed()) << c.text;
+        EXPECT_EQ(error_text(), c.message) << c.text;
+    }
+}
+
+TEST(Uxd, AgreesWithXylib) {
+    if (!have_xyconv()) TESSERA_PEER_SKIP() << "xyconv (libxy-bin) not installed";
+    const std::string head = "; synthetic scan\n_FILEVERSION=1\n_DRIVE=COUPLED\n_START=12.5\n_STEPSIZE=0.025\n";
+    std::string counts = head + "_STEPCOUNT=23\n_COUNTS\n";
+    std::string pairs = head + "_STEPCOUNT=23\n_2THETACOUNTS\n";
+    for (int i = 0; i < 23; ++i) {
+        counts += fmt("%d%s", 1000 + 37 * i * (i % 5), (i % 8 == 7 || i == 22) ? "\n" : " ");
+        pairs += fmt("%.3f\t%d\n", 12.5 + 0.025 * i, 500 + 11 * i);
+    }
+    for (const std::string& text : {counts, pairs}) {
+        Scratch_File f("peer.uxd", text);
+        const auto ref = xyconv_points("uxd", f.path);
+        const auto p = read_text(Read_Pattern_Socabim, text);
+        ASSERT_FALSE(failed()) << error_text();
+        ASSERT_EQ(static_cast<std::size_t>(p.npts), ref.size());
+        for (std::size_t i = 0; i < ref.size(); ++i) {
+            EXPECT_NEAR(p.x[i], ref[i].first, 1e-4) << i;
+            EXPECT_NEAR(p.y[i], ref[i].second, 1e-3) << i;
+        }
+    }
+}

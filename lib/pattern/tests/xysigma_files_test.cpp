@@ -1,0 +1,206 @@
+// The XYSigma reader's three forms, its end marker, the XYDATA multipliers and interpolation, the header
+// text, the failures with their lines, and a real two-column file against xyconv.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "pattern/read_by_mode.hpp"
+#include "pattern/xysigma_files.hpp"
+#include "peer_skip.hpp"
+#include "reader_fixture.hpp"
+
+using namespace TSML_Diffraction_Patterns;
+using namespace std::string_literals;
+
+namespace {
+Diffraction_Pattern read_text(const std::string& text, bool gr = false, std::string* header = nullptr) {
+    std::istringstream in(text);
+    Diffraction_Pattern p;
+    Read_Pattern_XYSigma(in, p, gr, header);
+    return p;
+}
+std::string xydata(const std::string& inter, const std::string& data) {
+    return "XYDATA\nTITLE  Legend_X=2theta\nCOND: x\nFILE: y\nTEMP   295.5 300\n" + inter + "\n! MONITOR\n" + data;
+}
+} // namespace
+
+TEST(XYSigmaFiles, TwoColumnsGiveCountingVariances) {
+    const auto p = read_text("my pattern\n! comment\nsome words here\n10.0 100\n10.1 -50\n10.3 25\n");
+    ASSERT_FALSE(Err_Pattern.Err_Flag) << Err_Pattern.message();
+    EXPECT_EQ(p.title.trimmed(), "my pattern");
+    ASSERT_EQ(p.npts, 3);
+    EXPECT_EQ(p.sigma[0], 100.0f);
+    EXPECT_EQ(p.sigma[1], 50.0f);
+    EXPECT_EQ(p.ycalc[2], 0.0f);
+    EXPECT_NEAR(p.step, 0.15f, 1e-6f);
+    EXPECT_FALSE(p.constant_step);
+    EXPECT_EQ(p.xmin, 10.0f);
+    EXPECT_EQ(p.xmax, 10.3f);
+    EXPECT_EQ(p.ymin, -50.0f);
+    EXPECT_EQ(p.ymax, 100.0f);
+}
+
+TEST(XYSigmaFiles, OnePointHasNoStep) {
+    const auto p = read_text(xydata("INTER 1.0 1.0 1 0.05", "10.0 21 1\n"));
+    ASSERT_FALSE(Err_Pattern.Err_Flag) << Err_Pattern.message();
+    EXPECT_EQ(p.npts, 1);
+    EXPECT_EQ(p.step, 0.0f);
+    EXPECT_EQ(p.xmax, 10.0f);
+    EXPECT_EQ(read_text("t\n5 6\n").step, 0.0f);
+}
+
+TEST(XYSigmaFiles, GivenUncertaintiesAreSquaredAndAZeroOneIsOne) {
+    const auto p = read_text("t\n1 10 2 7\n2 20 0\n3 30 0.5\n");
+    ASSERT_FALSE(Err_Pattern.Err_Flag);
+    ASSERT_EQ(p.npts, 3);
+    EXPECT_EQ(p.sigma[0], 4.0f);
+    EXPECT_EQ(p.sigma[1], 1.0f);
+    EXPECT_EQ(p.sigma[2], 0.25f);
+    EXPECT_EQ(p.ycalc[0], 7.0f);
+}
+
+TEST(XYSigmaFiles, PairDistributionForm) {
+    std::string header;
+    const auto p =
+        read_text("# something\n#S 1 title=Ni powder\n#L r(A)  G(r)  dr  dG\n1.0 5.0 0.1 0.5\n1.5 -3 0.1 2\n",
+                  true, &header);
+    ASSERT_FALSE(Err_Pattern.Err_Flag) << Err_Pattern.message();
+    EXPECT_EQ(p.title.trimmed(), "Ni powder");
+    EXPECT_EQ(p.legend_x.trimmed(), "Distance R(Angstroms)");
+    EXPECT_EQ(p.legend_y.trimmed(), "G(R)x1000");
+    EXPECT_EQ(p.scattering_variable.trimmed(), "Distance");
+    ASSERT_EQ(p.npts, 2);
+    EXPECT_EQ(p.sigma[0], 0.25f);
+    EXPECT_EQ(p.sigma[1], 4.0f);
+    EXPECT_EQ(p.y[1], -3.0f);
+    EXPECT_EQ(header, "# something\0#S 1 title=Ni powder\0#L r(A)  G(r)  dr  dG\0"s);
+}
+
+TEST(XYSigmaFiles, ZerosEndTheDataOnlyAfterTheTenthPoint) {
+    std::string early = "t\n0 0 0\n";
+    for (int i = 1; i <= 12; ++i) early += std::to_string(i) + " 5\n";
+    auto p = read_text(early);
+    EXPECT_EQ(p.npts, 13);
+    std::string late = "t\n";
+    for (int i = 1; i <= 10; ++i) late += std::to_string(i) + " 5\n";
+    late += "0 0 0\n11 5\n";
+    p = read_text(late);
+    EXPECT_FALSE(Err_Pattern.Err_Flag);
+    EXPECT_EQ(p.npts, 10);
+    EXPECT_EQ(p.xmax, 10.0f);
+}
+
+
+TEST(XYSigmaFiles, XydataMultipliersAndKeywords) {
+    auto p = read_text(xydata("INTER   2.0 1.0 0 0.0", "1 10 1\n2 20 2\n3 30 3\n"));
+    ASSERT_FALSE(Err_Pattern.Err_Flag) << Err_Pattern.message();
+    EXPECT_EQ(p.x[2], 6.0f);
+    EXPECT_FALSE(p.constant_step);
+    EXPECT_EQ(p.t_sample, 295.5f);
+    EXPECT_EQ(p.t_setting, 295.5f);
+    // XYDATA takes every keyword of a line: title and legend both.
+    EXPECT_EQ(p.title.trimmed(), "  Legend_X=2theta");
+    EXPECT_EQ(p.legend_x.trimmed(), "2theta");
+
+    p = read_text(xydata("INTER  -1.0 0.0 0 0.0", "1 10 1\n2 20 2\n"));
+    EXPECT_EQ(p.x[1], 2.0f);
+    EXPECT_EQ(p.y[1], 20.0f);
+
+    // Plain form: only the first keyword of the line counts.
+    p = read_text("first\nTITLE Legend_X=2theta\n1 2\n2 3\n");
+    EXPECT_EQ(p.title.trimmed(), " Legend_X=2theta");
+    EXPECT_TRUE(p.legend_x.blank());
+    p = read_text("first\nLegend_X:2theta\n1 2\n2 3\n");
+    EXPECT_EQ(p.legend_x.trimmed(), "2theta");
+}
+
+TEST(XYSigmaFiles, XydataInterpolationOntoTheDeclaredStep) {
+    // A straight line: the natural spline reproduces it, so the grid values are known. The storage is the
+    // file's line count (11), so trunc(0.3 / 0.05 + 1.05) = 7 grid points fit.
+    const auto p = read_text(xydata("INTER 1.0 1.0 1 0.05", "10.0 21 1\n10.07 21.14 1\n10.13 21.26 1\n10.3 21.6 1\n"));
+    ASSERT_FALSE(Err_Pattern.Err_Flag) << Err_Pattern.message();
+    EXPECT_TRUE(p.constant_step);
+    ASSERT_EQ(p.npts, 7);
+    EXPECT_FLOAT_EQ(p.step, 0.05f);
+    for (int k = 0; k < 7; ++k) {
+        EXPECT_FLOAT_EQ(p.x[k], 10.0f + k * 0.05f);
+        EXPECT_NEAR(p.y[k], 2.0f * p.x[k] + 1.0f, 2e-4f);
+        EXPECT_NEAR(p.sigma[k], 1.0f, 1e-5f);
+    }
+    EXPECT_FLOAT_EQ(p.xmax, 10.3f);
+    // A step so fine that the grid would outgrow the storage: the points read are spread on their mean step.
+    const auto q = read_text(xydata("INTER 1.0 1.0 1 0.001", "10.0 21 1\n10.07 21.14 1\n10.3 21.6 1\n"));
+    EXPECT_EQ(q.npts, 3);
+    EXPECT_NEAR(q.step, 0.15f, 1e-6f);
+    EXPECT_NEAR(q.x[1], 10.15f, 1e-5f);
+    EXPECT_NEAR(q.y[1], 21.3f, 2e-4f);
+}
+
+TEST(XYSigmaFiles, HeaderLinesWithoutTheFirstDataLine) {
+    std::string header = "stale";
+    read_text("title\n! one\nLegend_Y=counts\n1 2\n2 3\n", false, &header);
+    EXPECT_EQ(header, "! one\0Legend_Y=counts\0"s);
+}
+
+TEST(XYSigmaFiles, FailuresNameTheirLine) {
+    struct Case {
+        std::string text;
+        std::string message;
+        int line;
+    };
+    const Case cases[] = {
+        {"", " Error in Intensity/Profile file, Number of points negative or zero!", 0},
+        {"title\nno numbers\n", " Error reading a profile DATA file of XYSigma format", 2},
+        {"XYDATA\nA\nB\n", " Error reading a profile DATA file of XYSigma format", 3},
+        {"XYDATA\nA\nB\nC\nD\nINTER x 1 0 0\n1 2\n", " Error reading", 6},
+        {"t\n1 2\n2 3\n3 4 5 x\n", " Error reading X,Y, Sigma Ycalc in profile DATA file", 4},
+        {"t\n1 2\n2 1e60\n", " Error in Intensity file: non-finite value at line 3", 3},
+        {"XYDATA\nA\nB\nC\nD\nE\n", " Error in Intensity/Profile file, Number of points negative or zero!", 6},
+        {xydata("INTER 1.0 1.0 1 0.0", "1 2\n2 3\n"),
+         " Error in Intensity/Profile file, Number of points negative or zero!", 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        read_text(c.text);
+        EXPECT_TRUE(Err_Pattern.Err_Flag);
+        EXPECT_EQ(Err_Pattern.message(), c.message);
+        EXPECT_EQ(Err_Pattern_Place.line, c.line);
+    }
+}
+
+TEST(XYSigmaFiles, PlainNumbersAndScannedFieldsAgree) {
+    // The second line goes through the scanner ("5-3" is two fields there); both paths give the same kind.
+    const auto p = read_text("t\n1.5D1 +2. .5E-1\n2 5-3\n");
+    ASSERT_FALSE(Err_Pattern.Err_Flag) << Err_Pattern.message();
+    EXPECT_EQ(p.x[0], 15.0f);
+    EXPECT_EQ(p.y[0], 2.0f);
+    EXPECT_EQ(p.sigma[0], 0.05f * 0.05f);
+    EXPECT_EQ(p.y[1], 5.0f);
+    EXPECT_EQ(p.sigma[1], 9.0f);
+}
+
+TEST(XYSigmaFiles, FitykSamplesAgreeWithXyconv) {
+    for (const char* name : {"nacl01.dat", "SiC_Zn.dat"}) {
+        SCOPED_TRACE(name);
+        const std::string sample = std::string("/usr/share/fityk/samples/") + name;
+        if (!std::filesystem::exists(sample) || !Reader_Fixture::have_xyconv()) {
+            TESSERA_PEER_SKIP() << "fityk samples or xyconv missing";
+        }
+        const auto pts = Reader_Fixture::xyconv_points("text", sample);
+        Diffraction_Pattern p;
+        Read_Pattern_File(sample, p, "XYSIGMA");
+        ASSERT_FALSE(Err_Pattern.Err_Flag) << Err_Pattern.message();
+        // The first line is the title of the plain form; xyconv reads it as a point.
+        ASSERT_EQ(static_cast<std::size_t>(p.npts) + 1, pts.size());
+        for (int i = 0; i < p.npts; ++i) {
+            ASSERT_NEAR(p.x[i], pts[i + 1].first, 1e-6 * std::abs(pts[i + 1].first)) << i;
+            ASSERT_EQ(p.y[i], static_cast<float>(pts[i + 1].second)) << i;
+            ASSERT_EQ(p.sigma[i], std::abs(p.y[i])) << i;
+        }
+        EXPECT_EQ(p.scattering_variable.trimmed(), "2theta");
+    }
+}
