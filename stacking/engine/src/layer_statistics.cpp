@@ -20,7 +20,7 @@ void Damp_Transitions(Engine_State& s) {
 }
 
 bool GET_G(Engine_State& s) {
-    const int n = layer_count(s);
+    const int n = s.n_layers;
     if (n < 1 || n > max_layers) {
         say(s, " => ERROR: Number of layer types must be 1 to 20 in GET_G");
         return false;
