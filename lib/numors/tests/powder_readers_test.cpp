@@ -164,10 +164,10 @@ TEST(PowderReaders, EntryRefusals) {
 // line and the file, and no broken numor is reported as read.
 TEST(PowderReaders, DamagedNumorsAreRefusedWithFileAndLine) {
     Test_Support::Scratch_Dir dir("numors_damaged");
+    int serial = 0;
     auto damaged = [&](const std::string& src, auto edit) {
         Numor_Lines l = Numor_Lines_From_Text(Numor_Test::read_text(data(src)));
         edit(l);
-        static int serial = 0;
         std::string path = dir.file(src + "_bad" + std::to_string(++serial));
         std::ofstream out(path);
         for (auto& x : l) out << x << "\n";
