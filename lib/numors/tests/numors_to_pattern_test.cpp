@@ -170,3 +170,27 @@ TEST(NumorsToPattern, PSDAddingChecks) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(NumorsToPattern, RK1ScanOnItsFrameGrid) {
+    auto numors = read_all({"001234"}, "RK1");
+    bool yes[1] = {true};
+    Diffraction_Pattern p;
+    Numors_To_Pattern(numors, 1, yes, p);
+    ASSERT_FALSE(Err_Numors.Err_Flag) << Err_Numors.message();
+    // detector i sits 6 degrees below detector 1; the scan runs 12.345 .. 13.245 in steps of 0.1
+    EXPECT_NEAR(p.step, 0.1f, 1e-6);
+    EXPECT_NEAR(p.xmin, 12.345f - 144.0f, 1e-4);  // below zero: the grid limits start far enough out
+    EXPECT_NEAR(p.xmax, 13.245f, 1e-4);
+    EXPECT_EQ(p.npts, 1450);
+    EXPECT_NEAR(p.x[1446], 12.945f, 1e-4);
+    EXPECT_NEAR(p.y[1446], 17.0f, 1e-2);  // raw count of detector 1 in frame 7
+    EXPECT_EQ(p.contributions[1446], 1);
+    EXPECT_FLOAT_EQ(p.monitor, 1001.0f);  // monitor of the first frame
+    numors[0].Point_Params(3, 2) = numors[0].Point_Params(3, 1);
+    Numors_To_Pattern(numors, 1, yes, p);
+    EXPECT_EQ(Err_Numors.message(), " RK1 numor 001234: fewer than two distinct frame angles");
+}
+
+} // namespace
