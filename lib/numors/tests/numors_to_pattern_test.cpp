@@ -184,7 +184,7 @@ TEST(NumorsToPattern, RK1ScanOnItsFrameGrid) {
     EXPECT_NEAR(p.xmin, 12.345f - 144.0f, 1e-4);  // below zero: the grid limits start far enough out
     EXPECT_NEAR(p.xmax, 13.245f, 1e-4);
     EXPECT_EQ(p.npts, 1450);
-    EXPECT_NEAR(p.x[1446], 12.945f, 1e-4);
+    EXPECT_NEAR(p.x[1446], 12.945f, 1e-3);  // the single-precision step drifts
     EXPECT_NEAR(p.y[1446], 17.0f, 1e-2);  // raw count of detector 1 in frame 7
     EXPECT_EQ(p.contributions[1446], 1);
     EXPECT_FLOAT_EQ(p.monitor, 1001.0f);  // monitor of the first frame
