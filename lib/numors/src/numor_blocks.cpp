@@ -137,6 +137,11 @@ void numeric_block(const Numor_Lines& lines, int s, int e, int kind, int k, int 
     int t = common_part(lines, s, e, kind, counts, 1);
     if (t < 0) return;
     long long n = counts[0] > 0 ? counts[0] : 0;
+    // Checked before the buffer is allocated: no file of these lines can hold more.
+    if (n > static_cast<long long>(k) * static_cast<long long>(lines.size())) {
+        fail_at(" The count line of this block declares more values than the file holds", s + 1);
+        return;
+    }
     buf.assign(static_cast<std::size_t>(n), T{});
     nbuf = static_cast<int>(n);
     int first = s + t + 2;

@@ -1,6 +1,7 @@
 // RL3 numor readers (powder record and full record) and the numor information listing.
 #include "numors/rl3_numors.hpp"
 
+#include <algorithm>
 #include <iostream>
 #include <sstream>
 
@@ -229,9 +230,11 @@ void Write_Numor_Info(const Numor_RL3_Type& numor, std::ostream& out) {
         section("#---- Data Acquisition Parameters ----#", 6, false, 4);
         const RL3_Value_Set& s = numor.Value_Sets[7];
         out << "#---- Counts Information ----#\n";
-        out << name_of(s, 1) << ": " << g_real(real_of(s, 1), 4) << '\n';
-        out << name_of(s, 2) << ": " << g_real(real_of(s, 2) / 60000.0f, 4) << '\n';
-        out << name_of(s, 3) << ": " << g_real(real_of(s, 3) * 0.001f, 4) << '\n';
+        // Only the entries the set holds are written.
+        const int held = static_cast<int>(std::max(s.Values.size(), s.Ints.size()));
+        if (held >= 1) out << name_of(s, 1) << ": " << g_real(real_of(s, 1), 4) << '\n';
+        if (held >= 2) out << name_of(s, 2) << ": " << g_real(real_of(s, 2) / 60000.0f, 4) << '\n';
+        if (held >= 3) out << name_of(s, 3) << ": " << g_real(real_of(s, 3) * 0.001f, 4) << '\n';
         out << " \n";
     }
 }

@@ -116,3 +116,17 @@ TEST(NumorBlocks, ATextTakesItsLinesWithLineFeeds) {
 }
 
 } // namespace
+
+namespace {
+
+// A count line asking for more values than the whole file can hold is refused before any allocation.
+TEST(NumorBlocks, HugeCountsAreRefusedBeforeAllocation) {
+    Numor_Lines l = Numor_Lines_From_Text(std::string(80, 'J') + "\n" + "10000000       0\n");
+    Count_Numor_Blocks(l);
+    Read_Numor_Header(l);
+    Block_Reader_J(l, 1, 2);
+    EXPECT_EQ(Err_Numors.message(), " The count line of this block declares more values than the file holds (line 2)");
+    EXPECT_TRUE(Block_Ints.empty());
+}
+
+} // namespace

@@ -97,3 +97,24 @@ TEST(RL3Numors, ListingMatchesGolden) {
 }
 
 } // namespace
+
+namespace {
+
+// The RK2 branch: flags as I6, the counts lines scaled, and no line for a count entry the set lacks.
+TEST(RL3Numors, RK2ListingScalesCountsAndWritesOnlyHeldEntries) {
+    Numor_RL3_Type r;
+    r.Instrument = "RK2";
+    r.Value_Sets[4].N_Values = 2;
+    r.Value_Sets[4].Names = {FixedText<40>("flag"), FixedText<40>("")};
+    r.Value_Sets[4].Ints = {7, 8};
+    r.Value_Sets[7].N_Values = 2;
+    r.Value_Sets[7].Names = {FixedText<40>("counts"), FixedText<40>("time")};
+    r.Value_Sets[7].Ints = {5, 120000};
+    std::ostringstream out;
+    Write_Numor_Info(r, out);
+    const std::string s = out.str();
+    EXPECT_NE(s.find("#---- Data Acquisition Flags ----#\nflag:      7\n \n"), std::string::npos) << s;
+    EXPECT_NE(s.find("#---- Counts Information ----#\ncounts:       5.000    \ntime:       2.000    \n \n"), std::string::npos) << s;
+}
+
+} // namespace
