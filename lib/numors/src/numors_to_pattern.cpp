@@ -83,6 +83,16 @@ struct Curve {
     }
 };
 
+// Grid point j: the mean of the contributions and the variance of their weighted counts, or Y 0 and
+// Variance 1 where no curve covers it.
+void store_point(Diffraction_Pattern& pattern, int j, float xj, int count, double sy, double sv) {
+    const std::size_t p = static_cast<std::size_t>(j - 1);
+    pattern.x[p] = xj;
+    pattern.y[p] = count ? static_cast<float>(sy / count) : 0.0f;
+    pattern.sigma[p] = count ? static_cast<float>(std::fabs(sv) / (static_cast<double>(count) * count)) : 1.0f;
+    pattern.contributions[p] = count;
+}
+
 void limits_of_y(Diffraction_Pattern& p) {
     p.ymin = Huge;
     p.ymax = -Huge;
@@ -149,7 +159,7 @@ void Banked_Numors_To_Pattern(std::span<const Numor_Powder_Type> numors, int n_n
             cv.finish();
         }
     }
-    const double npoints = std::nearbyint(std::round((static_cast<double>(xmax) - xmin) * 8.0)) + 1.0;
+    const double npoints = std::round((static_cast<double>(xmax) - xmin) * 8.0) + 1.0;
     if (!allocate(pattern, xmax >= xmin ? npoints : 0.0)) return;
     header_rule(pattern, first);
     pattern.instrument = "RK5";
@@ -179,11 +189,7 @@ void Banked_Numors_To_Pattern(std::span<const Numor_Powder_Type> numors, int n_n
                 sv += static_cast<double>(w) * v;
             }
         }
-        const std::size_t p = static_cast<std::size_t>(j - 1);
-        pattern.x[p] = xj;
-        pattern.y[p] = count ? static_cast<float>(sy / count) : 0.0f;
-        pattern.sigma[p] = count ? static_cast<float>(std::fabs(sv) / (static_cast<double>(count) * count)) : 1.0f;
-        pattern.contributions[p] = count;
+        store_point(pattern, j, xj, count, sy, sv);
     }
     limits_of_y(pattern);
 }
@@ -287,11 +293,7 @@ void Scanned_Numors_To_Pattern(std::span<const Numor_Powder_Type> numors, int n_
                 sy += v;
                 sv += static_cast<double>(w) * v;
             }
-        const std::size_t p = static_cast<std::size_t>(j - 1);
-        pattern.x[p] = xj;
-        pattern.y[p] = count ? static_cast<float>(sy / count) : 0.0f;
-        pattern.sigma[p] = count ? static_cast<float>(std::fabs(sv) / (static_cast<double>(count) * count)) : 1.0f;
-        pattern.contributions[p] = count;
+        store_point(pattern, j, xj, count, sy, sv);
     }
     limits_of_y(pattern);
 }

@@ -89,6 +89,23 @@ int I(int j) { return Block_Ints[static_cast<std::size_t>(j - 1)]; }
 bool signature(std::initializer_list<int> sig) {
     return std::equal(sig.begin(), sig.end(), Block_Counts.begin());
 }
+// Wavelength and sample environment at the positions of the current layout (F 18, F 46 to F 50).
+void take_sample_fields(Numor_Powder_Type& numor) {
+    numor.Wavelength = F(18);
+    numor.Temp_Setpoint = F(46);
+    numor.Temp_Regulation = F(47);
+    numor.Temp_Sample = F(48);
+    numor.Voltmeter = F(49);
+    numor.Magnetic_Field = F(50);
+}
+// Scan description of the current layout (I 4, 5, 9, 24 and 25 to 31).
+void take_scan_codes(Numor_Powder_Type& numor) {
+    numor.Principal_Angle = I(4);
+    numor.N_Angles = I(5);
+    numor.Calc_Angle_Type = I(9);
+    numor.N_Cells = I(24);
+    for (int i = 0; i < 7; ++i) numor.Int_Codes[static_cast<std::size_t>(i)] = I(25 + i);
+}
 } // namespace
 
 void Read_RK1_Lines(const Numor_Lines& lines, const std::string& file_name, Numor_Powder_Type& numor) {
@@ -128,12 +145,7 @@ void Read_RK1_Lines(const Numor_Lines& lines, const std::string& file_name, Numo
     if (N_Block_Reals >= 1) {
         if (!b.at_least(Block_F, 1, N_Block_Reals, 50)) return;
         numor.Scan_Type = "2theta";
-        numor.Wavelength = F(18);
-        numor.Temp_Setpoint = F(46);
-        numor.Temp_Regulation = F(47);
-        numor.Temp_Sample = F(48);
-        numor.Voltmeter = F(49);
-        numor.Magnetic_Field = F(50);
+        take_sample_fields(numor);
     }
     if (Header_Only) return;
     const std::string counts_message = "Counts problems in Numor format for RK1 Instrument";
@@ -204,11 +216,7 @@ void Read_RK2_Lines(const Numor_Lines& lines, const std::string& file_name, Numo
     if (N_Block_Ints >= 1) {
         if (layout == 1) {
             if (!b.at_least(Block_I, 1, N_Block_Ints, 31)) return;
-            numor.Principal_Angle = I(4);
-            numor.N_Angles = I(5);
-            numor.Calc_Angle_Type = I(9);
-            numor.N_Cells = I(24);
-            for (int i = 0; i < 7; ++i) numor.Int_Codes[static_cast<std::size_t>(i)] = I(25 + i);
+            take_scan_codes(numor);
         } else {
             if (!b.at_least(Block_I, 1, N_Block_Ints, 8)) return;
             numor.Int_Codes[0] = I(8);
@@ -218,12 +226,7 @@ void Read_RK2_Lines(const Numor_Lines& lines, const std::string& file_name, Numo
     if (N_Block_Reals >= 1) {
         if (!b.at_least(Block_F, 1, N_Block_Reals, layout == 3 ? 18 : 50)) return;
         if (layout == 1) {
-            numor.Wavelength = F(18);
-            numor.Temp_Setpoint = F(46);
-            numor.Temp_Regulation = F(47);
-            numor.Temp_Sample = F(48);
-            numor.Voltmeter = F(49);
-            numor.Magnetic_Field = F(50);
+            take_sample_fields(numor);
             numor.Scan_Start = F(7);
         } else if (layout == 2) {
             numor.Wavelength = F(18);
@@ -319,25 +322,16 @@ void Read_RK3_Lines(const Numor_Lines& lines, const std::string& file_name, Numo
     if (!b.read(Block_I, 1)) return;
     if (N_Block_Ints >= 1) {
         if (!b.at_least(Block_I, 1, N_Block_Ints, 31)) return;
-        numor.Principal_Angle = I(4);
-        numor.N_Angles = I(5);
+        take_scan_codes(numor);
         numor.N_Frames = I(7);
-        numor.Calc_Angle_Type = I(9);
-        numor.N_Cells = I(24);
-        for (int i = 0; i < 7; ++i) numor.Int_Codes[static_cast<std::size_t>(i)] = I(25 + i);
     }
     if (!b.read(Block_F, 1)) return;
     if (N_Block_Reals >= 1) {
         if (!b.at_least(Block_F, 1, N_Block_Reals, 50)) return;
-        numor.Wavelength = F(18);
+        take_sample_fields(numor);
         numor.Scan_Start = F(36);
         numor.Scan_Step = F(37);
         numor.Scan_Width = F(38);
-        numor.Temp_Setpoint = F(46);
-        numor.Temp_Regulation = F(47);
-        numor.Temp_Sample = F(48);
-        numor.Voltmeter = F(49);
-        numor.Magnetic_Field = F(50);
     }
     if (!Sizes_Fit(numor.N_Cells, numor.N_Frames, numor.N_Angles + 3LL, lines.size()) ||
         Block_Counts[Block_F - 1] < numor.N_Frames + 1 || Block_Counts[Block_I - 1] < numor.N_Frames + 1) {

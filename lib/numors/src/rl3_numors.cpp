@@ -22,22 +22,27 @@ std::string no_lines(const std::string& f) {
     return " Problems trying to read the numor for RL3 Instrument in file " + f;
 }
 std::string not_rl3(const std::string& f) { return "This numor: " + f + " does not correspond with RL3 Format"; }
+// The start both RL3 readers share: the error state cleared, lines present, the block signature.
+bool rl3_start(const Numor_Lines& lines, const std::string& file_name) {
+    Reset_Numor_Error();
+    if (lines.empty()) {
+        Set_Numor_Error(no_lines(file_name));
+        return false;
+    }
+    Count_Numor_Blocks(lines);
+    if (Block_Counts != RL3_Signature) {
+        Set_Numor_Error(not_rl3(file_name));
+        return false;
+    }
+    return true;
+}
 } // namespace
 
 namespace detail {
 
 void Read_RL3_Lines(const Numor_Lines& lines, const std::string& file_name, Numor_Powder_Type& numor) {
     numor = Numor_Powder_Type{};
-    Reset_Numor_Error();
-    if (lines.empty()) {
-        Set_Numor_Error(no_lines(file_name));
-        return;
-    }
-    Count_Numor_Blocks(lines);
-    if (Block_Counts != RL3_Signature) {
-        Set_Numor_Error(not_rl3(file_name));
-        return;
-    }
+    if (!rl3_start(lines, file_name)) return;
     Block_Context b{lines, file_name, not_rl3(file_name)};
     Read_Numor_Header(lines);
     Init_Powder_Numor(numor);
@@ -95,16 +100,7 @@ void Read_RL3_Numor(const std::string& file_name, Numor_Powder_Type& numor) {
 
 void Read_RL3_Numor_Full_Lines(const Numor_Lines& lines, const std::string& file_name, Numor_RL3_Type& numor) {
     numor = Numor_RL3_Type{};
-    Reset_Numor_Error();
-    if (lines.empty()) {
-        Set_Numor_Error(no_lines(file_name));
-        return;
-    }
-    Count_Numor_Blocks(lines);
-    if (Block_Counts != RL3_Signature) {
-        Set_Numor_Error(not_rl3(file_name));
-        return;
-    }
+    if (!rl3_start(lines, file_name)) return;
     detail::Block_Context b{lines, file_name, not_rl3(file_name)};
     Read_Numor_Header(lines);
     if (!b.read_r(numor.Numor)) return;
