@@ -18,6 +18,7 @@ namespace {
 std::ostream* console_out = nullptr;
 std::istream* console_in = nullptr;
 std::string answer; // what the user typed; never used
+const Message_Back_End* back_end = nullptr;
 
 std::ostream& out() { return console_out != nullptr ? *console_out : std::cout; }
 std::istream& in() { return console_in != nullptr ? *console_in : std::cin; }
@@ -54,7 +55,11 @@ void Set_Console_Streams(std::ostream* o, std::istream* i) {
     console_in = i;
 }
 
-void Information_Message(std::string_view text, std::ostream* /*unit*/) {
+void Set_Message_Back_End(const Message_Back_End* b) { back_end = b; }
+const Message_Back_End* Message_Back_End_Installed() { return back_end; }
+
+void Information_Message(std::string_view text, std::ostream* unit) {
+    if (back_end != nullptr && back_end->information != nullptr) return back_end->information(text, unit, -1);
     const std::string t = Tessera::trim(text);
     if (t.empty())
         line(out(), "  ");
@@ -64,7 +69,10 @@ void Information_Message(std::string_view text, std::ostream* /*unit*/) {
         line(out(), " =>" + t);
 }
 
-void Write_Plain_Text(std::string_view text, int /*mode*/) { line(out(), Tessera::trim_view(text)); }
+void Write_Plain_Text(std::string_view text, int mode) {
+    if (back_end != nullptr && back_end->plain_text != nullptr) return back_end->plain_text(text, mode);
+    line(out(), Tessera::trim_view(text));
+}
 
 namespace {
 
@@ -97,7 +105,10 @@ void error_lines(std::string_view message, const Sink& sink, std::optional<std::
 void Write_Arrow_Line(std::string_view text, std::ostream* unit) { arrow_line(text, Sink::of(unit)); }
 void Write_Arrow_Line(std::string_view text, int unit) { arrow_line(text, Sink::of(unit)); }
 
-void Information_Message(std::string_view text, int /*unit*/) { Information_Message(text, nullptr); }
+void Information_Message(std::string_view text, int unit) {
+    if (back_end != nullptr && back_end->information != nullptr) return back_end->information(text, nullptr, unit);
+    Information_Message(text, nullptr);
+}
 
 void Write_Console_Line(std::string_view text) { line(out(), text); }
 
@@ -122,11 +133,15 @@ void Prompt_And_Wait(std::optional<std::string_view> prompt) {
 
 void Error_Message_Stop(std::string_view message, std::ostream* unit, std::optional<std::string_view> routine,
                         std::optional<bool> fatal) {
+    if (back_end != nullptr && back_end->error_stop != nullptr)
+        return back_end->error_stop(message, unit, -1, routine, fatal);
     error_lines(message, Sink::of(unit), routine, fatal);
 }
 
 void Error_Message_Stop(std::string_view message, int unit, std::optional<std::string_view> routine,
                         std::optional<bool> fatal) {
+    if (back_end != nullptr && back_end->error_stop != nullptr)
+        return back_end->error_stop(message, nullptr, unit, routine, fatal);
     error_lines(message, Sink::of(unit), routine, fatal);
 }
 

@@ -1,6 +1,7 @@
 // The message routines that library and program code call to inform the user and to stop on a fatal
-// error. A program links one implementation: the console one (messages_console.cpp, standard output and
-// the keyboard) or, with the GUI layer, the windowed one; both define these names.
+// error. The console routines (messages_console.cpp, standard output and the keyboard) are always linked;
+// a windowed program's GUI layer installs its own back end at run time (Set_Message_Back_End), so that
+// one binary never depends on which of two archives the linker saw first.
 // Error state: nothing here resets an error state of the module.
 #pragma once
 
@@ -49,6 +50,18 @@ bool Read_Console_Line(std::string& line);
 // A line holding one blank, the prompt (when given) without a line end, then one typed line is read and
 // discarded; at the end of input it returns at once.
 void Prompt_And_Wait(std::optional<std::string_view> prompt = std::nullopt);
+
+// The back end that takes over Information_Message, Write_Plain_Text and Error_Message_Stop (both the
+// stream and the integer-unit forms). stream is the caller's stream or nullptr; unit is the registry unit,
+// -1 when the stream form was called. nullptr restores the console routines.
+struct Message_Back_End {
+    void (*information)(std::string_view text, std::ostream* stream, int unit) = nullptr;
+    void (*plain_text)(std::string_view text, int mode) = nullptr;
+    void (*error_stop)(std::string_view message, std::ostream* stream, int unit,
+                       std::optional<std::string_view> routine, std::optional<bool> fatal) = nullptr;
+};
+void Set_Message_Back_End(const Message_Back_End* back_end);
+const Message_Back_End* Message_Back_End_Installed();
 
 } // namespace TSML_Messages
 

@@ -1,0 +1,107 @@
+// Resources declared in code: menus, toolbars, the string table and dialogs, each under the number the
+// program's tables give it. A program builds one Resources value and installs it before opening windows;
+// layout is the layer's own (forms, frames, button rows), so no geometry is declared here.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace gk {
+
+// One menu entry. A popup holds items of its own; a separator has neither text nor command.
+struct Menu_Item {
+    std::string text;    // "&File": the character after & is the accelerator
+    int command = 0;     // command number sent as a type-2 message (0 for popups and separators)
+    std::string help;    // status-bar help shown while the item is highlighted
+    std::vector<Menu_Item> items; // non-empty: a popup
+    bool separator = false;
+    bool checked = false; // start state of a checkable item
+    bool checkable = false;
+};
+
+struct Menu_Resource {
+    int number = 0;
+    std::vector<Menu_Item> items;
+};
+
+// A toolbar button sends its command like the menu item of the same number; command 0 is a separator.
+// Its tooltip is the string of the same number in the string table.
+struct Toolbar_Button {
+    int command = 0;
+    std::string image; // a file path or ":" resource; empty draws the command's short text
+};
+
+struct Toolbar_Resource {
+    int number = 0;
+    std::vector<Toolbar_Button> buttons;
+};
+
+enum class Control_Kind {
+    Label,
+    Group_Box,      // a frame; controls with frame == its number sit inside
+    Edit,           // one-line text
+    Integer,        // integer field with a range
+    Spinner,        // integer field with arrows: range, small and large steps
+    Real,           // real field shown with a Fortran format
+    Read_Only,      // one-line read-only text
+    Text,           // multi-line read-only text (CR LF breaks)
+    Picture,
+    Check_Box,
+    Radio,          // one button of a radio group (members share group)
+    Combo,          // drop-down list
+    Option_List,    // list box
+    Push_Button,
+    Default_Button, // pressed by Enter
+    Track_Bar,
+    Progress_Bar,
+    Tab,            // pages are the dialogs listed in pages
+    Tree_View,
+};
+
+const char* kind_name(Control_Kind kind);
+
+struct Control {
+    int number = 0;
+    Control_Kind kind = Control_Kind::Label;
+    std::string text;         // label, caption, button text, start text
+    int frame = 0;            // group box holding this control (0: the dialog itself)
+    int group = 0;            // radio group membership
+    bool checked = false;     // default check state of check boxes and radio buttons
+    long long imin = 0, imax = 100; // integer, spinner, track-bar and progress-bar range
+    int small_step = 1, large_step = 10; // spinner steps; track-bar step in small_step
+    double rmin = -1e30, rmax = 1e30;    // real range
+    std::string format = "(f10.4)";      // display format of real fields
+    std::vector<std::string> items;      // combo and option-list items
+    std::vector<int> pages;              // tab pages as dialog numbers
+    int width = 0;            // characters, 0: the kind's default
+    int lines = 0;            // visible lines of multi-line kinds, 0: the kind's default
+    int row = -1, column = -1; // optional placement hints in the frame's grid
+};
+
+struct Dialog_Resource {
+    int number = 0;
+    std::string caption;
+    std::vector<Control> controls;
+};
+
+struct Resources {
+    std::vector<Menu_Resource> menus;
+    std::vector<Toolbar_Resource> toolbars;
+    std::map<int, std::string> strings;
+    std::vector<Dialog_Resource> dialogs;
+};
+
+// Makes the resources the program's own (they replace any installed before). Duplicate numbers of
+// dialogs, or of controls within a dialog, set the layer's error state.
+void install_resources(Resources resources);
+const Resources& installed_resources();
+const Dialog_Resource* find_dialog_resource(int dialog);
+const Control* find_control(const Dialog_Resource& dialog, int control);
+// The string of the table, empty when absent.
+std::string resource_string(int number);
+// Consistency of a resource set, for tests: duplicate numbers, radios without a group, frames and tab
+// pages that name nothing. One text per fault, empty when the set is sound.
+std::vector<std::string> check_resources(const Resources& resources);
+
+} // namespace gk

@@ -1,0 +1,112 @@
+// The layer's private state: the Qt objects behind window, dialog and field numbers, the queue and the
+// switches. Only the layer's sources and tests include this header (and with it Qt).
+#pragma once
+
+#include <QtWidgets>
+
+#include <array>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "gk/application.hpp"
+#include "gk/dialogs.hpp"
+#include "gk/events.hpp"
+#include "gk/resources.hpp"
+
+namespace gk::detail {
+
+struct Field {
+    Control res;
+    QWidget* w = nullptr;         // owned by the dialog's body
+    int state = Enabled;
+    QPalette palette;             // the default, restored by colour -1
+    std::map<int, QTreeWidgetItem*> tree_items;
+    int next_tree_item = 1;
+};
+
+struct Dialog {
+    Dialog_Resource res;
+    std::unique_ptr<QDialog> top; // the dialog's own frame when shown by itself
+    QWidget* body = nullptr;      // the controls; child of top, of a window or of a tab page
+    std::map<int, Field> fields;
+    std::map<int, std::vector<int>> radio_groups; // group -> members in declared order
+    Show_Mode mode = Show_Mode::Semi_Modeless;
+    bool shown = false;
+    int parent = 0;               // the dialog current when this one was shown
+    int host_window = -1;         // window whose client area it is
+    bool embedded = false;        // a tab page or a client area: no frame of its own
+    int focus_field = 0;          // the field that holds the layer's focus
+    bool modal_running = false;
+    int exit_button = 0;
+};
+
+struct Window {
+    int number = 0;
+    std::unique_ptr<QMainWindow> w;
+    QWidget* canvas = nullptr;    // the client area when no dialog is
+    std::map<int, QAction*> actions; // command -> action of the menu or a toolbar
+    std::vector<std::pair<int, QToolBar*>> toolbars;
+    std::vector<QLabel*> status_parts;
+    QPlainTextEdit* text = nullptr; // text windows
+    int text_lines = 0;
+    QString pending;              // appended lines not yet in the document
+    int pending_lines = 0;
+    QSplitter* splitter = nullptr;
+    bool expose_pending = false, resize_pending = false;
+    std::array<double, 4> units{0, 0, 1, 1};
+    int client_dialog = 0;
+};
+
+struct State {
+    QApplication* app = nullptr;  // made once per process and kept
+    bool running = false;
+    Resources resources;
+    std::map<int, Window> windows;
+    std::map<int, std::unique_ptr<Dialog>> dialogs;
+    int current_window = 0;
+    int current_dialog = 0;
+    std::deque<Message> queue;
+    Message last;
+    std::array<bool, 16> enabled{};
+    std::map<int, std::unique_ptr<QTimer>> timers;
+    int result = 0;
+    bool read_error = false;
+    int reports = 0;
+    std::set<std::string> reported;
+    int suppress = 0;             // programmatic puts send no messages
+    bool cursor_overridden = false;
+};
+
+State& st();
+// A misuse: sets Err_GK and writes the text once to standard error.
+void report(const std::string& text);
+void enqueue(Message m);
+Dialog* dialog(int number, const char* call);      // reports when not loaded
+Field* field(int number, const char* call);        // in the current dialog
+Window* window(int number, const char* call);
+void note_focus(Dialog& d, int field);
+void on_button(Dialog& d, int button);
+QString to_qt(std::string_view text);
+std::string from_qt(const QString& text);
+// Control characters other than CR and LF become blanks; CR LF and lone CR become line breaks.
+QString display_text(std::string_view text);
+void build_dialog(Dialog& d);
+void place_client_dialog(Window& w, int dialog);
+bool modal_hooks_serve(Dialog& d); // true when a hook action served the dialog
+[[noreturn]] void unexpected(std::string_view title, std::string_view text);
+bool hooks_on();
+bool run_script_step(); // false when no step is left
+
+// RAII guard for programmatic changes.
+struct Quiet {
+    QSignalBlocker blocker;
+    explicit Quiet(QObject* o) : blocker(o) { ++st().suppress; }
+    ~Quiet() { --st().suppress; }
+};
+
+} // namespace gk::detail

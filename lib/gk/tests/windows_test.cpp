@@ -1,0 +1,116 @@
+// Windows, menus, toolbars and the status bar: states by command number, toolbars following their
+// command, run-time inserts with their cap, child windows, panes and resource checks.
+#include "gk_fixture.hpp"
+
+#include "gk/menus.hpp"
+
+namespace {
+
+using namespace gk_test;
+
+class Windows : public Layer {
+protected:
+    void open_root() {
+        gk::Window_Options o;
+        o.title = "Root";
+        o.menu = 30001;
+        o.toolbars = {30102, 30101};
+        o.status_parts = {3, 1, 1, 1, 1};
+        gk::window_open(o);
+        gk::process_pending();
+    }
+};
+
+TEST_F(Windows, RootWindowTakesEightyPercentOfTheScreenAndItsBars) {
+    open_root();
+    EXPECT_EQ(gk::window_title_of(0), "Root");
+    EXPECT_GT(gk::client_width(0), gk::screen_width() / 2);
+    EXPECT_LE(gk::client_width(0), gk::screen_width());
+    EXPECT_EQ(gk::toolbar_tooltip(0, 40001), "First command");
+    EXPECT_EQ(gk::toolbar_tooltip(0, 40009), "Toolbar only");
+    for (int p = 1; p <= 5; ++p) gk::status_text(p, "part " + std::to_string(p));
+    EXPECT_EQ(gk::status_text_of(0, 5), "part 5");
+    EXPECT_EQ(gk::status_text_of(0, 1), "part 1");
+    ASSERT_TRUE(gk::hooks::snapshot(0, false, snapshot_path("root_window.png")));
+}
+
+TEST_F(Windows, MenuStatesByCommandAndToolbarButtonsFollowThem) {
+    open_root();
+    gk::menu_enable(40002, false);
+    EXPECT_FALSE(gk::menu_enabled(40002));
+    gk::clear_queue();
+    gk::hooks::command(0, 40002); // a disabled command sends nothing, from the menu or the toolbar
+    EXPECT_EQ(gk::queued_messages(), 0);
+    gk::menu_enable(40002, true);
+    gk::hooks::command(0, 40002);
+    EXPECT_EQ(gk::wait_message().value1, 40002);
+
+    EXPECT_FALSE(gk::menu_checked(40003));
+    gk::menu_check(40003, true);
+    EXPECT_TRUE(gk::menu_checked(40003)); // some programs keep toggles only here
+    gk::menu_text(40001, "&Open ...");
+    EXPECT_EQ(gk::menu_text_of(40001), "&Open ...");
+    EXPECT_EQ(gk::toolbar_tooltip(0, 40001), "First command");
+}
+
+TEST_F(Windows, MenuInsertsStopAtTheirCap) {
+    open_root();
+    EXPECT_TRUE(gk::menu_insert(40003, 40101, "recent 1", 2));
+    EXPECT_TRUE(gk::menu_insert(40101, 40102, "recent 2", 2));
+    EXPECT_FALSE(gk::menu_insert(40102, 40103, "recent 3", 2));
+    EXPECT_EQ(gk::menu_text_of(40102), "recent 2");
+    gk::clear_queue();
+    gk::hooks::command(0, 40101);
+    EXPECT_EQ(gk::wait_message().value1, 40101);
+}
+
+TEST_F(Windows, ToolbarsAtRunTimeAndChildWindows) {
+    open_root();
+    gk::toolbar_remove(0, 30101);
+    gk::toolbar_attach(0, 30101, 2);
+    gk::toolbar_attach(0, 30101, 1); // replaces the bar at position 1
+    EXPECT_EQ(gk::toolbar_tooltip(0, 40001), "");
+    gk::Window_Options o;
+    o.title = "Child";
+    o.width = 300;
+    o.height = 200;
+    const int child = gk::window_open_child(o);
+    EXPECT_EQ(child, 1);
+    EXPECT_EQ(gk::current_window(), child);
+    gk::process_pending();
+    EXPECT_EQ(gk::client_width(child), 300);
+    EXPECT_TRUE(gk::split_window(child, 2));
+    EXPECT_EQ(gk::pane_count(child), 2);
+    gk::cursor_shape(gk::Cursor::Busy);
+    gk::cursor_shape(gk::Cursor::Arrow);
+    gk::select_window(0);
+    gk::window_close(child);
+    EXPECT_FALSE(gk::window_exists(child));
+    EXPECT_EQ(gk::window_open_child(o), 1); // the number is free again
+}
+
+TEST_F(Windows, MisusedNumbersReport) {
+    expected_reports_ = 3;
+    open_root();
+    gk::menu_enable(49999, false);
+    EXPECT_EQ(gk::Err_GK.message(), "menu_enable: window 0 has no menu item 49999");
+    gk::status_text(6, "x");
+    EXPECT_EQ(gk::Err_GK.message(), "status_text: window 0 has no status part 6");
+    gk::select_window(7);
+    EXPECT_EQ(gk::Err_GK.message(), "select_window: no window 7");
+}
+
+TEST_F(Windows, ResourceChecksFindDuplicatesAndDanglingNumbers) {
+    gk::Resources r = test_resources();
+    EXPECT_TRUE(gk::check_resources(r).empty());
+    r.dialogs[0].controls.push_back(control(1002, gk::Control_Kind::Edit));
+    gk::Control orphan = control(1050, gk::Control_Kind::Radio);
+    orphan.frame = 1099;
+    r.dialogs[0].controls.push_back(orphan);
+    const std::vector<std::string> expected{"dialog 201 has control 1002 twice",
+                                            "dialog 201 control 1050: radio button in no group",
+                                            "dialog 201 control 1050: frame 1099 is no group box"};
+    EXPECT_EQ(gk::check_resources(r), expected);
+}
+
+} // namespace
