@@ -194,3 +194,56 @@ TEST(NumorsToPattern, RK1ScanOnItsFrameGrid) {
 }
 
 } // namespace
+
+namespace {
+
+// With the RK5 calibration: bank offsets move the cells, efficiencies divide the counts, and a cell of
+// zero efficiency takes no part instead of putting Inf into the pattern.
+TEST(NumorsToPattern, CalibratedRK5Cells) {
+    auto numors = read_all({"rk5_a"}, "RK5");
+    Calibration_Type cal;
+    Read_Calibration_File(data("cal_rk5.cal"), "RK5", cal);
+    ASSERT_FALSE(Err_Numors.Err_Flag) << Err_Numors.message();
+    cal.Effic(5, 1) = 0.0f;
+    bool yes[1] = {true};
+    Pattern_Options opt;
+    opt.Calib = &cal;
+    Diffraction_Pattern p;
+    Numors_To_Pattern(numors, 1, yes, p, opt);
+    ASSERT_FALSE(Err_Numors.Err_Flag) << Err_Numors.message();
+    EXPECT_NEAR(p.xmin, 10.01f, 1e-5);  // bank 1 offset 0.01
+    // grid point 17 is cell 17 of bank 1, a knot of its curve: the count over its efficiency 0.9027
+    const float y17 = static_cast<float>(Numor_Test::rk5_counts(10.0, 1, 17)) / 0.9027f;
+    EXPECT_NEAR(p.y[16], y17, 1e-3 * y17);
+    // the weight takes the efficiency of the bracketing cell, 16 for a point on knot 17 (efficiency 1.0)
+    EXPECT_NEAR(p.sigma[16], y17, 1e-3 * y17);
+    for (int j = 0; j < p.npts; ++j) {
+        EXPECT_TRUE(std::isfinite(p.y[static_cast<std::size_t>(j)])) << j;
+        EXPECT_TRUE(std::isfinite(p.sigma[static_cast<std::size_t>(j)])) << j;
+    }
+    // cells without their own efficiency line keep 1.0: cell 2 of bank 1 is the raw count
+    EXPECT_NEAR(p.y[1], static_cast<float>(Numor_Test::rk5_counts(10.0, 1, 2)), 1e-3);
+}
+
+// PSD reordering: the cells are taken in their calibrated order but stay on the nominal grid.
+TEST(NumorsToPattern, ReorderedRL3CellsStayOnTheNominalGrid) {
+    auto numors = read_all({"rl3_1"}, "RL3");
+    Calibration_Type cal;
+    Read_Calibration_File(data("cal_rl3.cal"), "RL3", cal);
+    bool yes[1] = {true};
+    Pattern_Options opt;
+    opt.Calib = &cal;
+    opt.Reorder_Cells = true;
+    Diffraction_Pattern p;
+    Numors_To_Pattern(numors, 1, yes, p, opt);
+    ASSERT_FALSE(Err_Numors.Err_Flag) << Err_Numors.message();
+    // cells 11 and 12 are out of order in the calibration: point 11 takes cell 12 (counts over the
+    // reciprocal efficiency stored, that is times the file's efficiency)
+    EXPECT_NEAR(p.x[10], 4.0f + 10 * 0.1f, 1e-4);
+    const int o = Cal_Position_Order[10];
+    EXPECT_EQ(o, 12);
+    EXPECT_NEAR(p.y[10], Numor_Test::rl3_counts(125001, 12) / cal.Effic(1, 12), 1e-2);
+    EXPECT_EQ(p.y[5], 0.0f);  // cell 6 has efficiency 0: it adds nothing
+}
+
+} // namespace
