@@ -209,6 +209,22 @@ TEST(PowderReaders, DamagedNumorsAreRefusedWithFileAndLine) {
                              }
                      }),
                      "RL3", " The block holds "});
+    // RK5 detector 4 with 63 counts
+    cases.push_back({damaged("rk5_a", [](Numor_Lines& l) {
+                         int seen = 0;
+                         for (std::size_t i = 0; i + 1 < l.size(); ++i)
+                             if (l[i].rfind("IIIIIIIIII", 0) == 0 && ++seen == 4) l[i + 1].replace(0, 8, "      63");
+                     }),
+                     "RK5", "Problem reading Counts for Detector 4 for RK5 Instrument"});
+    // RK1 header asking for 10^9 frames: refused before the arrays are allocated
+    cases.push_back({damaged("001234", [](Numor_Lines& l) {
+                         for (std::size_t i = 0; i + 1 < l.size(); ++i)
+                             if (l[i].rfind("IIIIIIIIII", 0) == 0) {
+                                 l[i + 2].replace(48, 8, "99999999");
+                                 break;
+                             }
+                     }),
+                     "RK1", "Counts problems in Numor format for RK1 Instrument"});
     for (const Case& c : cases) {
         Numor_Powder_Type n;
         Read_Powder_Numor(c.path, c.instrument, n);
