@@ -146,3 +146,22 @@ TEST_F(Root, CompressedNumorsAreUnpackedByteForByte) {
 }
 
 } // namespace
+
+namespace {
+
+// Without QNFDATA (and with the facility share empty, as here) no data root exists and nothing is found.
+TEST(NumorDirectories, NoDataRootFindsNothing) {
+    Reset_Numor_State();
+    unsetenv("QNFDATA");
+    std::string path = "stale";
+    Locate_Numor_File(7, "RK1", path);
+    EXPECT_EQ(path, "");
+    EXPECT_FALSE(Data_Root_Exists);
+    EXPECT_EQ(Data_Root, "");
+    Set_Instrm_Directory(std::nullopt, std::string("RK1"), 2019, 12);
+    EXPECT_TRUE(Err_Numors.Err_Flag);
+    EXPECT_EQ(Instrm_Directory, "");
+    Reset_Numor_State();
+}
+
+} // namespace
