@@ -4,6 +4,11 @@
 //
 // Targets: at least 50 MB/s of numor text, the RL3 numor in at most 2 ms, 50 RK5 numors in at most 50 ms and
 // within 2x of scipy, 100 RL3 numors added in at most 10 ms.
+// Figures (RelWithDebInfo, g++ 12, medians of 5 repetitions, shared 15-core machine at load 26):
+//   RK1 scan, 2,000 frames (450 kB)     1.9 ms   233 MB/s
+//   RL3 numor, 1,600 cells (20 kB)     0.07 ms   293 MB/s
+//   50 RK5 numors on one grid           4.3 ms   (scipy CubicSpline, same curves and grid: 63 ms)
+//   100 RL3 numors added               0.15 ms
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
