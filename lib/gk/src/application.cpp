@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "gk/menus.hpp"
+#include "gk/os.hpp"
 #include "gk/message_windows.hpp"
 #include "gk/test_hooks.hpp"
 
@@ -285,6 +286,7 @@ int report_count() { return st().reports; }
 
 void init(int argc, char** argv) {
     State& s = st();
+    if (argc > 0 && argv != nullptr) os::set_arguments(argc, argv);
     if (s.app == nullptr) {
         static int qt_argc = 1;
         static char name[] = "tessera";
