@@ -101,6 +101,8 @@ void build_dialog(Dialog& d);
 bool parse_real(const QString& text, double& v);
 bool parse_integer(const QString& text, long long& v);
 int format_width(std::string_view format);
+// Moves a text window's pending lines into its document.
+void flush_text(Window& w);
 // The table behind a grid control, built from its row template (grids.cpp).
 QWidget* make_grid(int dialog, const Control& grid, QWidget* parent);
 void place_client_dialog(Window& w, int dialog);
