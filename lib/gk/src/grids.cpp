@@ -219,6 +219,10 @@ QWidget* make_grid(int dialog, const Control& res, QWidget* parent) {
         t->setHorizontalHeaderItem(c, new QTableWidgetItem(display_text(col.res.text)));
         if (col.res.width > 0) t->setColumnWidth(c, char_w * (col.res.width + 2));
     }
+    // Wide enough to show every column (up to a screen's share); the rows scroll.
+    int total = 60;
+    for (int c = 0; c < t->columnCount(); ++c) total += t->columnWidth(c);
+    t->setMinimumWidth(std::min(total, 900));
     t->setItemDelegate(new Delegate(t, t));
     t->verticalHeader()->setDefaultSectionSize(QFontMetrics(parent->font()).height() + 6);
     t->setMinimumHeight(200);
