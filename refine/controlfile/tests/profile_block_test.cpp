@@ -381,14 +381,14 @@ TEST(ProfileBlock, RefusalsNameTheirLine) {
         {"a zero platelet vector", [](Engine_State&) {},
          Shape + " 0.01 0 0.01 0 0 0 0 1\n 0 0 0 0 0 0 0\n" + Cell + Pref + " 0 0 0\n", 100, 9,
          " Zero platelet or needle vector (Size-Model 1) in phase 1"},
-        {"TLS lines", [](Engine_State& s) { s.Ph.Jbt(1) = 4; s.Ph.Furth(1) = 3; }, Shape + Width + Cell + Pref, 100, 8,
+        {"end of file in the TLS lines", [](Engine_State& s) { s.Ph.Jbt(1) = 4; s.Ph.Furth(1) = 3; }, Shape + Width + Cell + Pref, -1, 8,
          nullptr},
-        {"special reflections", [](Engine_State& s) { s.PP.Nsp_Ref(1, 1) = 1; }, Shape + Width + Cell + Pref, 100, 8,
+        {"end of file in the special reflections", [](Engine_State& s) { s.PP.Nsp_Ref(1, 1) = 1; }, Shape + Width + Cell + Pref, -1, 8,
          nullptr},
         {"a cell that cannot be built", [](Engine_State& s) { s.Ph.LAUE_CLASS(1) = 1; },
          Shape + Width + " 5 5 5 30 30 90\n 0 0 0 0 0 0\n" + Pref, 100, 8,
          " Bad cell parameters"},
-        {"propagation vectors", [](Engine_State& s) { s.Ph.Nvk(1) = 1; }, Shape + Width + Cell + Pref, 100, 8,
+        {"end of file in the propagation vectors", [](Engine_State& s) { s.Ph.Nvk(1) = 1; }, Shape + Width + Cell + Pref, -1, 8,
          nullptr},
     };
     for (const auto& c : cases) {
