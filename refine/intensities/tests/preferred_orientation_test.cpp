@@ -196,6 +196,22 @@ TEST(PreferredOrientation, EdgeCases) {
 
 int& code_of(Job& j, int k) { return j.st->PP.Prof_Code(1, k, 1); }
 
+// The routine's term of parameter code against the central difference of the corrected intensity by
+// *p. The vector comes in as ones, so the structure-factor part is the factor itself.
+void expect_derivative(const std::function<float(std::vector<float>*)>& run, float* p, int code, int npar,
+                       double tol, const std::string& what) {
+    std::vector<float> d(std::size_t(npar) + 1, 1.0f);
+    const float I = run(&d);
+    const float x = *p, step = std::max(std::fabs(x), 0.05f) * 1e-3f;
+    *p = x + step;
+    const double up = run(nullptr);
+    *p = x - step;
+    const double dn = run(nullptr);
+    *p = x;
+    const double fd = (up - dn) / (2.0 * step);
+    EXPECT_NEAR(d[std::size_t(code)] - I, fd, tol * std::max(1.0, std::fabs(fd))) << what << " parameter " << code;
+}
+
 TEST(PreferredOrientation, DerivativesAgainstFiniteDifferences) {
     const Po_Vec3 h{2, 1, 3};
     for (int nor = 0; nor <= 3; ++nor) {
@@ -229,21 +245,9 @@ TEST(PreferredOrientation, DerivativesAgainstFiniteDifferences) {
             if (p == &j.st->Pat.Ratio(2, 1)) j.st->Pat.Glb_Code(13, 1) = c;
         }
         j.st->Ctl.MAXS = c;
-        for (auto [p, pc] : ps) {
-            auto run = [&](std::vector<float>* d) { return j.cw(h, 0.3f, 2, d); };
-            std::vector<float> d(std::size_t(c) + 1, 1.0f);
-            const float I = run(&d);
-            const float x = *p, step = std::max(std::fabs(x), 0.05f) * 1e-3f;
-            *p = x + step;
-            const double up = run(nullptr);
-            *p = x - step;
-            const double dn = run(nullptr);
-            *p = x;
-            const double fd = (up - dn) / (2.0 * step);
-            // The vector came in as ones: the structure-factor part is scaled by the factor itself.
-            EXPECT_NEAR(d[std::size_t(pc)] - I, fd, 2e-3 * std::max(1.0, std::fabs(fd))) << "CW model " << nor
-                                                                                        << " parameter " << pc;
-        }
+        for (auto [p, pc] : ps)
+            expect_derivative([&](std::vector<float>* d) { return j.cw(h, 0.3f, 2, d); }, p, pc, c, 2e-3,
+                              "CW model " + std::to_string(nor));
     }
 }
 
@@ -276,17 +280,8 @@ TEST(PreferredOrientation, TimeOfFlightAbsorptionAndExtinction) {
         for (int i = 0; i < c; ++i) {
             const int k = slots[i];
             if ((k == 17 && cs.ext <= 0.0f) || (k == 41 && cs.iab == 0) || (k == 42 && cs.iab != 1)) continue;
-            std::vector<float> d(std::size_t(c) + 1, 1.0f);
-            const float I = j.tof(h, &d);
-            const float x = j.prof(k), step = std::max(std::fabs(x), 0.05f) * 1e-3f;
-            j.prof(k) = x + step;
-            const double up = j.tof(h);
-            j.prof(k) = x - step;
-            const double dn = j.tof(h);
-            j.prof(k) = x;
-            const double fd = (up - dn) / (2.0 * step);
-            EXPECT_NEAR(d[std::size_t(i + 1)] - I, fd, 3e-3 * std::max(1.0, std::fabs(fd)))
-                << "Iabscor " << cs.iab << " ext " << cs.ext << " slot " << k;
+            expect_derivative([&](std::vector<float>* d) { return j.tof(h, d); }, &j.prof(k), i + 1, c, 3e-3,
+                              "Iabscor " + std::to_string(cs.iab) + " ext " + std::to_string(cs.ext));
         }
         if (cs.ext <= 0.0f) {
             // Without extinction there is no Extinc term at all.
