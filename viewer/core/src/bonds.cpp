@@ -42,22 +42,19 @@ std::vector<Bond_Segment_Set> Viewer_Model::Build_Bond_Segments(const std::vecto
     return sets;
 }
 
-namespace {
-std::string Padded(std::string_view s) { return Trimmed(s); }
-} // namespace
-
-bool Viewer_Model::Add_Bond_Rule(std::string_view label1, std::string_view label2, float dmin, float dmax,
-                                 float radius, bool hidden, std::optional<Colour> colour) {
-    const auto s1 = Select_Atoms_By_Label(label1), s2 = Select_Atoms_By_Label(label2);
+bool Viewer_Model::Add_Rule(std::string_view name1, std::string_view name2, float dmin, float dmax, float radius,
+                            bool hidden, std::optional<Colour> colour, bool by_species) {
+    const auto s1 = by_species ? Select_Atoms_By_Species(name1) : Select_Atoms_By_Label(name1);
+    const auto s2 = by_species ? Select_Atoms_By_Species(name2) : Select_Atoms_By_Label(name2);
     if(s1.empty() || s2.empty()) return false;
     Bond_Rule r;
-    r.segment_sets = Build_Bond_Segments(s1, s2, dmin, dmax, false, colour);
-    r.name1 = Padded(label1);
-    r.name2 = Padded(label2);
+    r.segment_sets = Build_Bond_Segments(s1, s2, dmin, dmax, by_species, colour);
+    r.name1 = Trimmed(name1);
+    r.name2 = Trimmed(name2);
     r.dmin = dmin;
     r.dmax = dmax;
     r.radius = radius;
-    r.by_species = false;
+    r.by_species = by_species;
     r.colour_given = colour.has_value();
     r.hidden = hidden;
     if(bonds_.empty() && !shapes.Cylinder_List) Build_Cylinder_List(shapes, scene_);
@@ -68,26 +65,14 @@ bool Viewer_Model::Add_Bond_Rule(std::string_view label1, std::string_view label
     return true;
 }
 
+bool Viewer_Model::Add_Bond_Rule(std::string_view label1, std::string_view label2, float dmin, float dmax,
+                                 float radius, bool hidden, std::optional<Colour> colour) {
+    return Add_Rule(label1, label2, dmin, dmax, radius, hidden, colour, false);
+}
+
 bool Viewer_Model::Add_Conn_Rule(std::string_view symbol1, std::string_view symbol2, float dmin, float dmax,
                                  float radius, bool hidden, std::optional<Colour> colour) {
-    const auto s1 = Select_Atoms_By_Species(symbol1), s2 = Select_Atoms_By_Species(symbol2);
-    if(s1.empty() || s2.empty()) return false;
-    Bond_Rule r;
-    r.segment_sets = Build_Bond_Segments(s1, s2, dmin, dmax, true, colour);
-    r.name1 = Padded(symbol1);
-    r.name2 = Padded(symbol2);
-    r.dmin = dmin;
-    r.dmax = dmax;
-    r.radius = radius;
-    r.by_species = true;
-    r.colour_given = colour.has_value();
-    r.hidden = hidden;
-    if(bonds_.empty() && !shapes.Cylinder_List) Build_Cylinder_List(shapes, scene_);
-    r.list_id = scene_.gen_lists(1);
-    bonds_.push_back(std::move(r));
-    Build_Bond_List(bonds_.back());
-    Build_Bonds_Master_List();
-    return true;
+    return Add_Rule(symbol1, symbol2, dmin, dmax, radius, hidden, colour, true);
 }
 
 void Viewer_Model::Build_Bond_List(Bond_Rule& rule) {

@@ -293,6 +293,8 @@ public:
     std::optional<int> Moments_Master_List() const { return moments_master_; }
 
 private:
+    bool Add_Rule(std::string_view name1, std::string_view name2, float dmin, float dmax, float radius,
+                  bool hidden, std::optional<Colour> colour, bool by_species);
     void Update_View();
     void Build_Cell_Lists();
     void Ensure_Box() {
