@@ -17,19 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-Refinement_Dims edit_dims() {
-    Refinement_Dims d;
-    d.NPATT = 4;
-    d.NPHT = 3;
-    d.NATS = 20;
-    d.MPAR = 200;
-    d.NCONST = 10;
-    d.N_EQ = 48;
-    d.MaxPOINT = 40;
-    d.MaxREFLX = 30;
-    d.MaxPARAM = 20;
-    return d;
-}
+Refinement_Dims edit_dims() { return read_support::Corpus_Dims(true); }
 
 int atom_total(const Engine_State& st) {
     int t = 0;

@@ -17,19 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-Refinement_Dims lookup_dims() {
-    Refinement_Dims d;
-    d.NPATT = 4;
-    d.NPHT = 3;
-    d.NATS = 20;
-    d.MPAR = 200;
-    d.NCONST = 10;
-    d.N_EQ = 48;
-    d.MaxPOINT = 40;
-    d.MaxREFLX = 30;
-    d.MaxPARAM = 20;
-    return d;
-}
+Refinement_Dims lookup_dims() { return read_support::Corpus_Dims(true); }
 
 // Phase 1: atoms A1, A2, A3 and two special reflections in pattern 1; phase 2: atoms O1, Fe1 and one
 // further parameter AMP1; two propagation vectors in phase 1; three patterns.

@@ -6,8 +6,27 @@
 #include <string>
 
 #include "math/findfmt.hpp"
+#include "refine/state/limits.hpp"
 
 namespace read_support {
+
+// Fixed limits small enough for whole control files of a few patterns, phases and atoms; with
+// small_dynamic also the dynamic limits, for tests that resize or walk the dynamic arrays.
+inline refine::Refinement_Dims Corpus_Dims(bool small_dynamic = false) {
+    refine::Refinement_Dims d;
+    d.NPATT = 4;
+    d.NPHT = 3;
+    d.NATS = 20;
+    d.MPAR = 200;
+    d.NCONST = 10;
+    d.N_EQ = 48;
+    if (small_dynamic) {
+        d.MaxPOINT = 40;
+        d.MaxREFLX = 30;
+        d.MaxPARAM = 20;
+    }
+    return d;
+}
 
 inline std::string Slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

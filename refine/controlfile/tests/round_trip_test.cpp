@@ -22,16 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-Refinement_Dims corpus_dims() {
-    Refinement_Dims d;
-    d.NPATT = 4;
-    d.NPHT = 3;
-    d.NATS = 20;
-    d.MPAR = 200;
-    d.NCONST = 10;
-    d.N_EQ = 48;
-    return d;
-}
+Refinement_Dims corpus_dims() { return read_support::Corpus_Dims(); }
 
 using read_support::Slurp;
 using read_support::Status_Text;
