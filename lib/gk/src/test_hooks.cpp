@@ -8,6 +8,7 @@
 
 #include "gk/test_hooks.hpp"
 #include "math/units.hpp"
+#include "player_hooks.hpp"
 
 namespace gk {
 
@@ -19,6 +20,7 @@ struct Hooks {
     std::map<int, std::deque<std::function<void()>>> modal, shown;
     std::function<void(std::string_view, std::string_view)> unexpected;
     std::deque<std::function<void()>> steps;
+    std::array<std::deque<hooks::Chooser_Answer>, 3> choosers;
 };
 
 Hooks& hk() {
@@ -44,6 +46,7 @@ detail::Field* hook_field(int dialog, int field, const char* call) {
 } // namespace
 
 int next_box_answer() {
+    if (testing::player::active()) return testing::player::box_answer();
     Hooks& h = hk();
     if (h.answers.empty()) return 0;
     const int a = h.answers.front();
@@ -56,6 +59,7 @@ namespace detail {
 bool hooks_on() { return hk().on; }
 
 bool run_script_step() {
+    if (testing::player::active()) return testing::player::step();
     Hooks& h = hk();
     if (!h.on || h.steps.empty()) return false;
     std::function<void()> step = std::move(h.steps.front());
@@ -68,7 +72,8 @@ bool modal_hooks_serve(Dialog& d) {
     Hooks& h = hk();
     auto& actions = d.mode == Show_Mode::Modal ? h.modal : h.shown;
     auto it = actions.find(d.res.number);
-    if (it == actions.end() || it->second.empty()) return false;
+    if (it == actions.end() || it->second.empty())
+        return d.mode == Show_Mode::Modal && testing::player::serve_modal(d);
     std::function<void()> action = std::move(it->second.front());
     it->second.pop_front();
     action();
@@ -95,6 +100,7 @@ void enable(bool on) {
         h.modal.clear();
         h.shown.clear();
         h.steps.clear();
+        for (auto& q : h.choosers) q.clear();
     }
 }
 bool enabled() { return hk().on; }
@@ -186,7 +192,26 @@ int pending_answers() {
     for (auto& [d, q] : hk().modal) n += static_cast<int>(q.size());
     for (auto& [d, q] : hk().shown) n += static_cast<int>(q.size());
     n += static_cast<int>(hk().steps.size());
+    for (auto& q : hk().choosers) n += static_cast<int>(q.size());
     return n;
+}
+
+void answer_next_chooser(Chooser kind, Chooser_Answer answer) {
+    hk().choosers[static_cast<std::size_t>(kind)].push_back(std::move(answer));
+}
+
+std::optional<Chooser_Answer> take_chooser_answer(Chooser kind) {
+    auto& q = hk().choosers[static_cast<std::size_t>(kind)];
+    if (q.empty()) return std::nullopt;
+    Chooser_Answer a = std::move(q.front());
+    q.pop_front();
+    return a;
+}
+
+int pending_chooser_line() {
+    for (auto& q : hk().choosers)
+        if (!q.empty()) return q.front().line > 0 ? q.front().line : -1;
+    return 0;
 }
 
 bool snapshot(int number, bool dialog, std::string_view png_path) {
