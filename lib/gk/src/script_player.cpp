@@ -221,7 +221,7 @@ std::string quote(const std::string& t) {
 
 std::string from_script(const std::string& rel) {
     if (!rel.empty() && rel.front() == '/') return rel;
-    return pl().script.folder + "/" + rel;
+    return (fs::path(pl().script.folder) / rel).lexically_normal().string();
 }
 
 std::string read_all(const std::string& path, bool* ok) {
