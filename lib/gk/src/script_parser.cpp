@@ -33,11 +33,10 @@ const std::vector<std::pair<std::string, std::string>>& step_forms() {
         {"timer", "N"},
         {"wait", "window|dialog N"},
         {"answer", "box N"},
-        {"answer", "file|directory cancel"},
-        {"answer", "file T+"},
+        {"answer", "file T+"}, // the typed forms first: on a tie their reason is the one shown
         {"answer", "directory T"},
-        {"answer", "colour cancel"},
         {"answer", "colour H"},
+        {"answer", "file|directory|colour cancel"},
         {"expect", "text N N [containing] T"},
         {"expect", "integer|check|radio|selection|trackbar|tab N N I"},
         {"expect", "real N N R [tolerance R]"},
