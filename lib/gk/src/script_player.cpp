@@ -165,8 +165,25 @@ G::Field& field_of(int dn, int fn, bool must_be_shown = false) {
     return it->second;
 }
 
-// A control a person can act on: declared, shown and enabled.
+// While a modal dialog runs, a person reaches only it (and what it opened since).
+void check_not_blocked(int dialog, const std::string& what) {
+    int top = 0;
+    for (const auto& [n, d] : G::st().dialogs)
+        if (d->modal_running) top = n;
+    if (top == 0 || top == dialog) return;
+    // A dialog shown from the modal one (its child) stays reachable.
+    for (int p = dialog; p != 0;) {
+        auto it = G::st().dialogs.find(p);
+        if (it == G::st().dialogs.end()) break;
+        if (it->second->parent == top) return;
+        p = it->second->parent == p ? 0 : it->second->parent;
+    }
+    fail(what + " is blocked by modal dialog " + std::to_string(top));
+}
+
+// A control a person can act on: declared, shown, enabled and not behind a modal dialog.
 G::Field& live_field(int dn, int fn) {
+    check_not_blocked(dn, "dialog " + std::to_string(dn));
     G::Field& f = field_of(dn, fn, true);
     if (f.state == gk::Disabled || f.state == gk::Hidden || !f.w->isEnabled())
         fail("control " + std::to_string(fn) + " of dialog " + std::to_string(dn) + " is " +
@@ -542,6 +559,7 @@ bool play(const Step& s) {
         auto it = w.actions.find(cmd);
         if (it == w.actions.end()) fail("window " + std::to_string(wn) + " has no command " + std::to_string(cmd));
         if (!it->second->isEnabled()) fail("command " + std::to_string(cmd) + " is disabled");
+        check_not_blocked(-1, "window " + std::to_string(wn));
         gk::hooks::command(wn, cmd);
     } else if (head == "press") {
         const int dn = a.number(), b = a.number();
@@ -624,7 +642,6 @@ bool step() {
         const int last = p.script.steps.empty() ? 0 : p.script.steps.back().line;
         if (p.close_sent) fail_at(last, "the program waits again after the close request to window 0");
         p.current_line = last;
-        check_armed(true);
         p.close_sent = true;
         log_line(p.script.path + ": end of script: close request to window 0");
         gk::Message m;
@@ -720,6 +737,7 @@ void start_player(Script script, const Player_Options& options) {
             fail_at(q.script.steps[q.next].line, "the program ended before this step was played");
         if (!q.close_sent && !q.script.steps.empty())
             fail_at(q.script.steps.back().line, "the program ended before the close request to window 0");
+        check_armed(true);
     });
     log_line(p.script.path + ": " + std::to_string(p.script.steps.size()) + " steps");
 }

@@ -30,3 +30,5 @@ set_tests_properties(gk_script_fails_crash PROPERTIES WILL_FAIL TRUE)
 gk_script_test(NAME gk_script_demo_xcb PROGRAM gk_demo_core SCRIPT ${_s}/demo_xcb.gks ARGS demo.out GL)
 gk_script_test(NAME gk_script_fails_missing_golden PROGRAM gk_demo_core SCRIPT ${_s}/fail_missing_golden.gks
                EXPECT_FAIL "fail_missing_golden.gks:3: FAIL: golden image .*not_made_yet.png is missing; run with GK_UPDATE_GOLDEN=1")
+gk_script_test(NAME gk_script_fails_blocked_by_modal PROGRAM gk_demo_core SCRIPT ${_s}/fail_blocked_by_modal.gks
+               EXPECT_FAIL "fail_blocked_by_modal.gks:4: FAIL: dialog 102 is blocked by modal dialog 103")
