@@ -43,7 +43,7 @@ const std::vector<std::pair<std::string, std::string>>& step_forms() {
         {"expect", "state N N disabled|enabled|readonly|hidden"},
         {"expect", "cell N N N N T"},
         {"expect", "cell-state N N N N I"},
-        {"expect", "cell-colour N N N N H"},
+        {"expect", "cell-colour|cell-background N N N N H"},
         {"expect", "menu N checked|unchecked|enabled|disabled [window N]"},
         {"expect", "status N T [window N]"},
         {"expect", "box T [containing] T"},

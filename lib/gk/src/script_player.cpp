@@ -17,6 +17,8 @@
 #include <thread>
 
 #include "gk/boxes.hpp"
+#include "gk/choosers.hpp"
+#include "gk/grids.hpp"
 #include "gk/menus.hpp"
 #include "gk/message_windows.hpp"
 #include "gk/test_hooks.hpp"
@@ -59,6 +61,7 @@ struct Player {
     int current_line = 0;
     std::deque<Box_Expectation> boxes;
     std::deque<Box_Answer> answers;
+    std::vector<int> chooser_lines; // lines of the chooser answers given, in order
     std::ofstream log_file;
     std::mutex log_mutex;
     long long wait_since = 0;    // a wait step not yet satisfied: when it was first tried
@@ -249,6 +252,76 @@ std::string read_all(const std::string& path, bool* ok) {
     return t.str();
 }
 
+// RRGGBB as the layer packs colours: R + 256 G + 65536 B.
+int packed(const std::string& hex) {
+    const unsigned long v = std::stoul(hex, nullptr, 16);
+    return static_cast<int>(((v >> 16) & 0xFF) | (v & 0xFF00) | ((v & 0xFF) << 16));
+}
+
+std::string hex_of(int packed_colour) {
+    if (packed_colour < 0) return "the default";
+    char b[8];
+    std::snprintf(b, sizeof b, "%02X%02X%02X", packed_colour & 0xFF, (packed_colour >> 8) & 0xFF,
+                  (packed_colour >> 16) & 0xFF);
+    return b;
+}
+
+// A cell of grid control g of dialog d that the grid holds.
+void check_cell(int dn, int g, int col, int row) {
+    G::Field& f = field_of(dn, g);
+    if (f.res.kind != gk::Control_Kind::Grid) fail(field_name(dn, g) + " is no grid");
+    const auto [info, bad] = read_in(dn, [&] { return gk::grid_info(g); });
+    if (col < 1 || row < 1 || col > info.columns || row > info.rows)
+        fail("grid " + std::to_string(g) + " of dialog " + std::to_string(dn) + " has no cell (" + std::to_string(col) +
+             ", " + std::to_string(row) + "): it has " + std::to_string(info.columns) + " columns and " +
+             std::to_string(info.rows) + " rows");
+}
+
+void cell_step(Words& a) {
+    const std::string kind = a.word();
+    const int dn = a.number(), g = a.number(), col = a.number(), row = a.number();
+    live_field(dn, g);
+    check_cell(dn, g, col, row);
+    if (kind == "check") {
+        const int want = a.number() != 0;
+        const auto [have, bad] = read_in(dn, [&] { return gk::grid_get_check(g, col, row); });
+        if (have != want) gk::grid_user_click_check(dn, g, col, row);
+        return;
+    }
+    gk::grid_user_enter(dn, g, col, row);
+    if (kind == "text") {
+        const std::string text = a.word();
+        read_in(dn, [&] { gk::grid_put_string(g, col, row, text); return 0; });
+    } else {
+        const int index = a.number();
+        read_in(dn, [&] { gk::grid_put_option(g, col, row, index); return 0; });
+    }
+}
+
+void expect_cell(Words& a, const std::string& kind) {
+    const int dn = a.number(), g = a.number(), col = a.number(), row = a.number();
+    check_cell(dn, g, col, row);
+    const std::string cell = "cell (" + std::to_string(col) + ", " + std::to_string(row) + ") of grid " +
+                             std::to_string(g) + " of dialog " + std::to_string(dn);
+    if (kind == "cell") {
+        const std::string want = a.word();
+        const auto [have, bad] = read_in(dn, [&] { return gk::grid_get_string(g, col, row); });
+        if (rtrim(have) != rtrim(want)) fail(cell + " holds " + quote(have) + ", expected " + quote(want));
+    } else if (kind == "cell-state") {
+        const long long want = a.integer();
+        const auto [have, bad] = read_in(dn, [&] { return gk::grid_cell_state_of(g, col, row); });
+        if (have != want) fail(cell + " is in state " + std::to_string(have) + ", expected " + std::to_string(want));
+    } else {
+        const bool back = kind == "cell-background";
+        const std::string want = a.word();
+        const auto [have, bad] = read_in(dn, [&] {
+            return back ? gk::grid_cell_background(g, col, row) : gk::grid_cell_foreground(g, col, row);
+        });
+        if (have != packed(want))
+            fail(cell + " has the " + (back ? "background " : "text colour ") + hex_of(have) + ", expected " + want);
+    }
+}
+
 // ---- actions ----
 
 void send_mouse(G::Window& w, int type, double x, double y, bool pixels, int button) {
@@ -395,8 +468,9 @@ void expect_step(Words& a) {
         if (have != want) fail("status-bar part " + std::to_string(part) + " holds " + quote(have) + ", expected " + quote(want));
         return;
     }
-    if (kind == "cell" || kind == "cell-state" || kind == "cell-colour") {
-        fail("grid cells are not driven by this build of the layer");
+    if (kind == "cell" || kind == "cell-state" || kind == "cell-colour" || kind == "cell-background") {
+        expect_cell(a, kind);
+        return;
     }
     const int dn = a.number(), fn = a.number();
     G::Field& f = field_of(dn, fn);
@@ -530,16 +604,13 @@ bool play(const Step& s) {
             p.answers.push_back({s.line, p.next, a.number()});
             return true;
         }
-        gk::hooks::Chooser_Answer c;
-        c.line = s.line;
-        if (a.take("cancel")) c.cancel = true;
-        else if (kind == "colour") c.colour = static_cast<int>(std::stoul(a.word(), nullptr, 16));
+        gk::Chooser_Answer c;
+        if (a.take("cancel")) c.confirm = false;
+        else if (kind == "colour") c.rgb = packed(a.word());
         else
             while (a.more()) c.paths.push_back(a.word());
-        gk::hooks::answer_next_chooser(kind == "file"        ? gk::hooks::Chooser::File
-                                       : kind == "directory" ? gk::hooks::Chooser::Directory
-                                                             : gk::hooks::Chooser::Colour,
-                                       c);
+        gk::answer_next_chooser(c);
+        p.chooser_lines.push_back(s.line);
         return true;
     }
     if (head == "expect") {
@@ -576,7 +647,7 @@ bool play(const Step& s) {
     } else if (head == "set") {
         set_step(a);
     } else if (head == "cell") {
-        fail("grid cells are not driven by this build of the layer");
+        cell_step(a);
     } else if (head == "mouse") {
         const std::string kind = a.word();
         const int wn = a.number();
@@ -622,7 +693,10 @@ void check_armed(bool at_end) {
         if (at_end || b.armed_at < p.last_action)
             fail_at(b.line, "no box came for the answer " + std::to_string(b.button));
     if (at_end) {
-        if (auto line = gk::hooks::pending_chooser_line(); line > 0) fail_at(line, "no chooser came for this answer");
+        const int left = gk::pending_chooser_answers();
+        if (left > 0 && left <= static_cast<int>(p.chooser_lines.size()))
+            fail_at(p.chooser_lines[p.chooser_lines.size() - static_cast<std::size_t>(left)],
+                    "no chooser came for this answer");
     }
 }
 

@@ -20,7 +20,6 @@ struct Hooks {
     std::map<int, std::deque<std::function<void()>>> modal, shown;
     std::function<void(std::string_view, std::string_view)> unexpected;
     std::deque<std::function<void()>> steps;
-    std::array<std::deque<hooks::Chooser_Answer>, 3> choosers;
 };
 
 Hooks& hk() {
@@ -100,7 +99,6 @@ void enable(bool on) {
         h.modal.clear();
         h.shown.clear();
         h.steps.clear();
-        for (auto& q : h.choosers) q.clear();
     }
 }
 bool enabled() { return hk().on; }
@@ -192,27 +190,9 @@ int pending_answers() {
     for (auto& [d, q] : hk().modal) n += static_cast<int>(q.size());
     for (auto& [d, q] : hk().shown) n += static_cast<int>(q.size());
     n += static_cast<int>(hk().steps.size());
-    for (auto& q : hk().choosers) n += static_cast<int>(q.size());
     return n;
 }
 
-void answer_next_chooser(Chooser kind, Chooser_Answer answer) {
-    hk().choosers[static_cast<std::size_t>(kind)].push_back(std::move(answer));
-}
-
-std::optional<Chooser_Answer> take_chooser_answer(Chooser kind) {
-    auto& q = hk().choosers[static_cast<std::size_t>(kind)];
-    if (q.empty()) return std::nullopt;
-    Chooser_Answer a = std::move(q.front());
-    q.pop_front();
-    return a;
-}
-
-int pending_chooser_line() {
-    for (auto& q : hk().choosers)
-        if (!q.empty()) return q.front().line > 0 ? q.front().line : -1;
-    return 0;
-}
 
 bool snapshot(int number, bool dialog, std::string_view png_path) {
     QWidget* w = nullptr;

@@ -41,7 +41,7 @@ TEST(ScriptParser, AcceptsEveryStepForm) {
         "answer colour cancel", "expect text 102 1002 \"x\"", "expect integer 102 1004 7",
         "expect real 102 1006 5.4321 tolerance 1e-4", "expect check 102 1012 1", "expect radio 102 1013 2",
         "expect selection 102 1018 3", "expect state 102 1010 readonly", "expect cell 102 1040 1 1 \"a\"",
-        "expect cell-state 102 1040 1 1 0", "expect cell-colour 102 1040 1 1 00FF00",
+        "expect cell-state 102 1040 1 1 0", "expect cell-colour 102 1040 1 1 00FF00", "expect cell-background 102 1040 1 1 FFFF00",
         "expect menu 40031 checked", "expect menu 40031 disabled window 1", "expect status 1 \"Ready\"",
         "expect status 2 \"x\" window 1", "expect box \"T\" \"text\"", "expect box \"T\" containing \"te\"",
         "expect info \"line\"", "expect info containing \"li\"", "expect file \"f\" exists",

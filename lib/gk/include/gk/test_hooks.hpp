@@ -4,10 +4,7 @@
 #pragma once
 
 #include <functional>
-#include <optional>
-#include <string>
 #include <string_view>
-#include <vector>
 
 namespace gk::hooks {
 
@@ -39,20 +36,6 @@ void then(std::function<void()> step);
 void on_show(int dialog, std::function<void()> action);
 int pending_answers();
 
-// Answers for the common choosers (file, directory, colour), queued per kind in order. The chooser's
-// code takes the next one with take_chooser_answer; none queued under the hooks is an unexpected
-// dialog (detail::unexpected), as for a box.
-enum class Chooser { File = 0, Directory = 1, Colour = 2 };
-struct Chooser_Answer {
-    bool cancel = false;
-    std::vector<std::string> paths; // file: one or several (a multiple choice); directory: one
-    int colour = -1;                // 0xRRGGBB
-    int line = 0;                   // the script line that gave it (0 from a test)
-};
-void answer_next_chooser(Chooser kind, Chooser_Answer answer);
-std::optional<Chooser_Answer> take_chooser_answer(Chooser kind);
-// The script line of the first answer still queued, 0 when none is.
-int pending_chooser_line();
 
 // Saves the window (dialog false) or dialog as a PNG image; false when it cannot.
 bool snapshot(int number, bool dialog, std::string_view png_path);

@@ -32,3 +32,9 @@ gk_script_test(NAME gk_script_fails_missing_golden PROGRAM gk_demo_core SCRIPT $
                EXPECT_FAIL "fail_missing_golden.gks:3: FAIL: golden image .*not_made_yet.png is missing; run with GK_UPDATE_GOLDEN=1")
 gk_script_test(NAME gk_script_fails_blocked_by_modal PROGRAM gk_demo_core SCRIPT ${_s}/fail_blocked_by_modal.gks
                EXPECT_FAIL "fail_blocked_by_modal.gks:4: FAIL: dialog 102 is blocked by modal dialog 103")
+
+# The cell and chooser steps on the forms demo.
+gk_script_test(NAME gk_script_forms_grids_choosers PROGRAM gk_demo_forms SCRIPT ${_s}/forms_grids_choosers.gks
+               ARGS forms.out)
+gk_script_test(NAME gk_script_fails_chooser_never_came PROGRAM gk_demo_forms SCRIPT ${_s}/fail_chooser_never_came.gks
+               ARGS forms.out EXPECT_FAIL "fail_chooser_never_came.gks:2: FAIL: no chooser came for this answer")
