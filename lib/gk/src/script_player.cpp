@@ -200,6 +200,13 @@ G::Window& window_of(int n) {
     return it->second;
 }
 
+QAction& command_of(int wn, int cmd) {
+    G::Window& w = window_of(wn);
+    auto it = w.actions.find(cmd);
+    if (it == w.actions.end()) fail("window " + std::to_string(wn) + " has no command " + std::to_string(cmd));
+    return *it->second;
+}
+
 // Reads through the layer's own calls on dialog d, leaving the current dialog and the error state.
 template <class F> auto read_in(int dn, F f) {
     G::State& s = G::st();
@@ -447,10 +454,8 @@ void expect_step(Words& a) {
         const int cmd = a.number();
         const std::string what = a.word();
         const int wn = a.take("window") ? a.number() : 0;
-        G::Window& w = window_of(wn);
-        auto it = w.actions.find(cmd);
-        if (it == w.actions.end()) fail("window " + std::to_string(wn) + " has no command " + std::to_string(cmd));
-        const bool checked = it->second->isChecked(), enabled = it->second->isEnabled();
+        const QAction& item = command_of(wn, cmd);
+        const bool checked = item.isChecked(), enabled = item.isEnabled();
         const bool ok = what == "checked" ? checked : what == "unchecked" ? !checked : what == "enabled" ? enabled : !enabled;
         if (!ok)
             fail("command " + std::to_string(cmd) + " is " + (checked ? "checked" : "unchecked") + " and " +
@@ -626,10 +631,7 @@ bool play(const Step& s) {
     if (head == "command") {
         const int cmd = a.number();
         const int wn = a.take("window") ? a.number() : 0;
-        G::Window& w = window_of(wn);
-        auto it = w.actions.find(cmd);
-        if (it == w.actions.end()) fail("window " + std::to_string(wn) + " has no command " + std::to_string(cmd));
-        if (!it->second->isEnabled()) fail("command " + std::to_string(cmd) + " is disabled");
+        if (!command_of(wn, cmd).isEnabled()) fail("command " + std::to_string(cmd) + " is disabled");
         check_not_blocked(-1, "window " + std::to_string(wn));
         gk::hooks::command(wn, cmd);
     } else if (head == "press") {

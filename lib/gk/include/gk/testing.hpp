@@ -58,6 +58,28 @@ Image difference_image(const Image& actual, const Image& golden, const Compare_O
 std::string probe(const Image& image, int x, int y, std::uint32_t rgb, int tolerance = 8);
 
 // ---- Scripts ------------------------------------------------------------------------------------
+//
+// One step a line, '#' comments, texts in double quotes (\" \\ \n \r \t escapes). d dialog, f control,
+// w window, c r a grid cell's column and row; relative expected files and golden images are found
+// beside the script, snapshots and other files in the program's working folder.
+//   command n [window w]          press d b                  type d f "text"
+//   set integer|real|check|list|combo|trackbar|tab d f v     set radio d f
+//   cell text d f c r "t"         cell check|option d f c r v
+//   mouse down|up|move w x y [pixels] [button k]             wheel w up|down [turns]
+//   close window w                timer id                   wait window|dialog n
+//   answer box k                  answer file "p"... | cancel     answer directory "p" | cancel
+//   answer colour RRGGBB | cancel
+//   expect text d f [containing] "t"    expect integer|check|radio|selection|trackbar|tab d f v
+//   expect real d f v [tolerance t]     expect state d f disabled|enabled|readonly|hidden
+//   expect cell d f c r "t"             expect cell-state d f c r s
+//   expect cell-colour|cell-background d f c r RRGGBB
+//   expect menu n checked|unchecked|enabled|disabled [window w]    expect status part "t" [window w]
+//   expect box "title" [containing] "text"   (armed for the next box; an OK box needs no answer)
+//   expect info [containing] "t"        expect file "p" exists|missing|same "expected"
+//   snapshot window|dialog n "x.png"
+//   compare "x.png" "golden.png" [threshold n] [share s] [mean m] [mask x y w h]...
+//   probe "x.png" x y RRGGBB [tolerance n]
+// A modal dialog is served by the steps after a `wait dialog n` that names it, until it closes.
 
 struct Step {
     int line = 0;
