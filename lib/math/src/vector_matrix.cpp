@@ -79,41 +79,8 @@ float Metric_Dot(std::span<const int> u, std::span<const int> v, Tessera::Matrix
     return metric_dot(u, v, g);
 }
 
-float Euclidean_Norm(int n, std::span<const float> x) {
-    n = limit(n, x.size());
-    if (n < 1) return 0.0f;
-    const float rdwarf = 3.834E-20f, rgiant = 1.304E19f;
-    const float agiant = rgiant / float(n);
-    float s1 = 0.0f, s2 = 0.0f, s3 = 0.0f, x1max = 0.0f, x3max = 0.0f;
-    for (int i = 0; i < n; ++i) {
-        const float xabs = std::fabs(x[i]);
-        if (xabs > rdwarf && xabs < agiant) {
-            s2 += xabs * xabs;
-        } else if (xabs > rdwarf) {
-            if (xabs > x1max) {
-                const float r = x1max / xabs;
-                s1 = 1.0f + s1 * (r * r);
-                x1max = xabs;
-            } else {
-                const float r = xabs / x1max;
-                s1 += r * r;
-            }
-        } else if (xabs > x3max) {
-            const float r = x3max / xabs;
-            s3 = 1.0f + s3 * (r * r);
-            x3max = xabs;
-        } else if (xabs != 0.0f) {
-            const float r = xabs / x3max;
-            s3 += r * r;
-        }
-    }
-    if (s1 != 0.0f) return x1max * std::sqrt(s1 + (s2 / x1max) / x1max);
-    if (s2 != 0.0f) {
-        if (s2 >= x3max) return std::sqrt(s2 * (1.0f + (x3max / s2) * (x3max * s3)));
-        return std::sqrt(x3max * ((s2 / x3max) + (x3max * s3)));
-    }
-    return x3max * std::sqrt(s3);
-}
+float Euclidean_Norm(int n, std::span<const float> x) { return Euclidean_Norm<float>(n, x); }
+double Euclidean_Norm(int n, std::span<const double> x) { return Euclidean_Norm<double>(n, x); }
 
 namespace {
 template <class T, class Better> int index_of(std::span<const T> a, T start, Better better) {

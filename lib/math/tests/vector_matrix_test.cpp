@@ -62,6 +62,12 @@ TEST(VectorMatrix, EuclideanNormWithoutOverflowOrUnderflow) {
     EXPECT_FLOAT_EQ(Euclidean_Norm(1, mixed), 3.0f);
     EXPECT_EQ(Euclidean_Norm(0, mixed), 0.0f);
     EXPECT_FLOAT_EQ(Euclidean_Norm(10, big), 5.0E20f); // n limited to the array
+    // The double form splits at the same thresholds; beyond float range it still neither overflows nor underflows.
+    const std::vector<double> dbig{3.0E200, 4.0E200}, dsmall{3.0E-200, 4.0E-200}, dmixed{3.0, 4.0, 1.0E-30};
+    EXPECT_DOUBLE_EQ(Euclidean_Norm(2, std::span<const double>(dbig)), 5.0E200);
+    EXPECT_DOUBLE_EQ(Euclidean_Norm(2, std::span<const double>(dsmall)), 5.0E-200);
+    EXPECT_DOUBLE_EQ(Euclidean_Norm(3, std::span<const double>(dmixed)), 5.0);
+    EXPECT_EQ(Euclidean_Norm(-1, std::span<const double>(dmixed)), 0.0);
 }
 
 TEST(VectorMatrix, ExtremeIndicesAndLimits) {

@@ -207,12 +207,15 @@ void Site_Stabilizer(const Vec3f& x, const SpaceGroup_Type& group, int& count, s
     Translations.assign(room, Vec3f{});
     Operators[0] = 1;
     count = 1;
+    // Each image once; the translations then only shift the comparison.
+    std::vector<Vec3f> images(room);
+    for (int op = 1; op < n; ++op) images[static_cast<std::size_t>(op)] = Transform_Point(group.Ops[static_cast<std::size_t>(op)], x);
     for (int i = -1; i <= 1; ++i)
         for (int j = -1; j <= 1; ++j)
             for (int k = -1; k <= 1; ++k) {
                 const Vec3f l{static_cast<float>(i), static_cast<float>(j), static_cast<float>(k)};
                 for (int op = 1; op < n; ++op) {
-                    const Vec3f y = Transform_Point(group.Ops[static_cast<std::size_t>(op)], x);
+                    const Vec3f& y = images[static_cast<std::size_t>(op)];
                     const float s = std::fabs(y[0] - x[0] + l[0]) + std::fabs(y[1] - x[1] + l[1]) +
                                     std::fabs(y[2] - x[2] + l[2]);
                     // Each operator fixes x for one translation at most, so the arrays never overflow;

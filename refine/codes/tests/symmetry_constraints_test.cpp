@@ -12,6 +12,7 @@
 
 #include "data_rows.hpp"
 #include "engine_fixture.hpp"
+#include "hall_groups.hpp"
 #include "refine/codes/param_codes.hpp"
 #include "symmetry/adp_constraints.hpp"
 #include "symmetry/construction.hpp"
@@ -28,17 +29,7 @@ std::vector<float> Reals(const std::string& text) {
     return v;
 }
 
-const SpaceGroup_Type& Group(const std::string& hall) {
-    static std::map<std::string, SpaceGroup_Type> built;
-    auto it = built.find(hall);
-    if (it == built.end()) {
-        SpaceGroup_Type g;
-        TSML_Symmetry::Set_SpaceGroup(hall, g, "HAL");
-        EXPECT_FALSE(TSML_Symmetry::Err_Symmetry.Err_Flag) << hall;
-        it = built.emplace(hall, g).first;
-    }
-    return it->second;
-}
+const SpaceGroup_Type& Group(const std::string& hall) { return tessera_test::Hall_Group(hall); }
 
 int Distinct_Numbers(const float* codes, int n) {
     std::set<int> s;

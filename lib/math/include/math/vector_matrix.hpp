@@ -4,6 +4,7 @@
 // Error state: nothing here resets an error state of the module.
 #pragma once
 
+#include <cmath>
 #include <complex>
 #include <span>
 #include <vector>
@@ -29,7 +30,45 @@ float Metric_Norm(std::span<const int> v, Tessera::MatrixView<const float> g);
 float Metric_Dot(std::span<const float> u, std::span<const float> v, Tessera::MatrixView<const float> g);
 float Metric_Dot(std::span<const int> u, std::span<const int> v, Tessera::MatrixView<const float> g);
 
+// MINPACK's enorm: the sum of squares split into small, intermediate and large components so that
+// neither overflows nor underflows, accumulated in the type of the values (float stays float).
+template <class Real> Real Euclidean_Norm(int n, std::span<const Real> x) {
+    if (n > int(x.size())) n = int(x.size());
+    if (n < 1) return Real(0);
+    const Real rdwarf = Real(3.834E-20f), rgiant = Real(1.304E19f);
+    const Real agiant = rgiant / Real(n);
+    Real s1 = 0, s2 = 0, s3 = 0, x1max = 0, x3max = 0;
+    for (int i = 0; i < n; ++i) {
+        const Real xabs = std::fabs(x[i]);
+        if (xabs > rdwarf && xabs < agiant) {
+            s2 += xabs * xabs;
+        } else if (xabs > rdwarf) {
+            if (xabs > x1max) {
+                const Real r = x1max / xabs;
+                s1 = Real(1) + s1 * (r * r);
+                x1max = xabs;
+            } else {
+                const Real r = xabs / x1max;
+                s1 += r * r;
+            }
+        } else if (xabs > x3max) {
+            const Real r = x3max / xabs;
+            s3 = Real(1) + s3 * (r * r);
+            x3max = xabs;
+        } else if (xabs != Real(0)) {
+            const Real r = xabs / x3max;
+            s3 += r * r;
+        }
+    }
+    if (s1 != Real(0)) return x1max * std::sqrt(s1 + (s2 / x1max) / x1max);
+    if (s2 != Real(0)) {
+        if (s2 >= x3max) return std::sqrt(s2 * (Real(1) + (x3max / s2) * (x3max * s3)));
+        return std::sqrt(x3max * ((s2 / x3max) + (x3max * s3)));
+    }
+    return x3max * std::sqrt(s3);
+}
 float Euclidean_Norm(int n, std::span<const float> x);
+double Euclidean_Norm(int n, std::span<const double> x);
 
 int Index_Of_Max(std::span<const int> a);
 int Index_Of_Max(std::span<const float> a);

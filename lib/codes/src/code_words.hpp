@@ -1,0 +1,139 @@
+// Word-level helpers shared by the command-line readers: whole lines and words of any number and
+// length (the readers keep no fixed work storage), single numbers, names of fields and label matching.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "codes/code_store.hpp"
+#include "math/fixed_text.hpp"
+#include "math/number_scanning.hpp"
+#include "math/text_basics.hpp"
+#include "structfiles/file_lines.hpp"
+
+namespace TSML_Code_Parser::detail {
+
+// The blank-separated words of text ("..." one word), trimmed, however many and however long.
+inline std::vector<std::string> Words_Of(std::string_view text) {
+    int tokens = 1;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] != ' ' && (i == 0 || text[i - 1] == ' ')) ++tokens;
+    std::vector<std::string> words(static_cast<std::size_t>(tokens), std::string(text.size() + 1, ' '));
+    int n = 0;
+    TSML_Text_Tools::Split_Words(text, words, n);
+    n = std::max(0, std::min(n, tokens));
+    words.resize(static_cast<std::size_t>(n));
+    for (auto& w : words) w = Tessera::trim(w);
+    return words;
+}
+
+// The numbers GETNUM reads from text, with the room of five the readers have always had.
+struct Numbers {
+    std::array<float, 5> v{};
+    std::array<int, 5> i{};
+    int n = 0;
+};
+inline Numbers Numbers_Of(std::string_view text) {
+    Numbers r;
+    TSML_Text_Tools::GETNUM(text, r.v, r.i, r.n);
+    return r;
+}
+inline bool One_Number(std::string_view word, float* value = nullptr, int* integer = nullptr) {
+    if (Tessera::len_trim(word) == 0) return false;
+    const Numbers r = Numbers_Of(word);
+    if (r.n != 1) return false;
+    if (value) *value = r.v[0];
+    if (integer) *integer = r.i[0];
+    return true;
+}
+
+// The line without leading blanks, cut at its first "!" and without trailing blanks; empty when it is
+// blank or a comment line.
+inline std::string Command_Text(std::string_view line) {
+    std::string t = Tessera::trim_both(line);
+    const auto bang = t.find('!');
+    if (bang != std::string::npos) t = Tessera::trim(std::string_view(t).substr(0, bang));
+    return t;
+}
+
+// f(text) for the command texts of lines first..last (clamped to the text), blank and comment lines
+// skipped; the walk stops when f returns false.
+template <class F>
+void For_Each_Command(const TSML_Structure_Files::File_Lines_Type& lines, int first, int last, F&& f) {
+    const int n = std::min<int>(lines.Line_Count, static_cast<int>(lines.Lines.size()));
+    for (int l = std::max(first, 1); l <= std::min(last, n); ++l) {
+        std::string text = Command_Text(lines.Lines[static_cast<std::size_t>(l - 1)]);
+        if (!text.empty() && !f(text)) return;
+    }
+}
+
+// The first n characters lower-cased, blank-padded to n.
+inline std::string Lower_Head(std::string_view text, std::size_t n) {
+    return TSML_Text_Tools::Lower_Case(Tessera::fixed(text.substr(0, std::min(n, text.size())), n));
+}
+
+inline std::string Upper(std::string_view t) { return TSML_Text_Tools::Upper_Case(t); }
+
+// Code-name and label, both without trailing blanks, cut at 20.
+inline std::string Field_Name(std::string_view code_name, std::string_view label) {
+    std::string n = Tessera::trim(code_name) + Tessera::trim(label);
+    if (n.size() > 20) n.resize(20);
+    return n;
+}
+
+inline char Ascii_Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// A label part (whole, never cut) against a stored label, without regard to case.
+inline bool Label_Is(std::string_view part, std::string_view label) {
+    const std::size_t n = part.size();
+    if (n == 0 || n > label.size() || (n < label.size() && label[n] != ' ')) return false;
+    for (std::size_t i = 0; i < n; ++i)
+        if (Ascii_Upper(part[i]) != Ascii_Upper(label[i])) return false;
+    return Tessera::len_trim(label) == static_cast<int>(n);
+}
+
+// The names of a VARY or GVARY group, each with the numbers after it (lower, upper, step, bcond;
+// further ones ignored), or, when the group holds no name, the count and bounds of its numbers.
+struct Bounded_Name {
+    std::string name;
+    Code_Bounds bounds;
+};
+struct Bounded_Names {
+    std::vector<Bounded_Name> names;
+    int number_count = 0; // numbers of a group without names (GETNUM's count, room of five)
+    Code_Bounds bounds;   // ... and the bounds they give
+};
+
+inline void Add_Number(Code_Bounds& b, int k, float v, int iv) {
+    if (k == 0) b.Lower = b.Upper = v;
+    else if (k == 1) b.Upper = v;
+    else if (k == 2) b.Step = v;
+    else if (k == 3) b.Bcond = iv;
+}
+
+inline Bounded_Names Read_Bounded_Names(std::string_view text) {
+    Bounded_Names r;
+    int k = 0; // numbers read after the current name
+    for (const std::string& w : Words_Of(text)) {
+        float v = 0.0f;
+        int iv = 0;
+        if (!One_Number(w, &v, &iv)) {
+            r.names.push_back({w, {}});
+            k = 0;
+        } else if (!r.names.empty()) {
+            Add_Number(r.names.back().bounds, k++, v, iv);
+        }
+    }
+    if (r.names.empty()) {
+        const Numbers v = Numbers_Of(text);
+        r.number_count = v.n;
+        for (int k = 0; k < std::min(v.n, 4); ++k) Add_Number(r.bounds, k, v.v[static_cast<std::size_t>(k)], v.i[static_cast<std::size_t>(k)]);
+    }
+    return r;
+}
+
+} // namespace TSML_Code_Parser::detail
