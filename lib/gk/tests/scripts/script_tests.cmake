@@ -32,3 +32,18 @@ set_tests_properties(gk_script_fails_crash PROPERTIES WILL_FAIL TRUE)
 
 # Under a virtual X server on the xcb platform: the wrapper itself, until the OpenGL tests arrive.
 gk_script_test(NAME gk_script_demo_xcb PROGRAM gk_demo_core SCRIPT ${_s}/demo_xcb.gks ARGS demo.out GL)
+
+# gk_imgdiff's exit status: 0 a match, 1 a mismatch (with its difference image), 2 unreadable input.
+set(_g ${CMAKE_CURRENT_SOURCE_DIR}/tests/golden)
+set(_d ${CMAKE_BINARY_DIR}/gk-runs)
+foreach(c "match|0|${_g}/demo_dialog_103.png" "mismatch|1|${_g}/demo_dialog_103_moved.png"
+          "unreadable|2|${_g}/no_such_image.png")
+  string(REPLACE "|" ";" c "${c}")
+  list(GET c 0 name)
+  list(GET c 1 status)
+  list(GET c 2 golden)
+  add_test(NAME gk_imgdiff_${name}
+           COMMAND sh -c "\"$0\" \"$1\" \"$2\" --diff \"$3\"; test $? -eq ${status}" $<TARGET_FILE:gk_imgdiff>
+                   ${_g}/demo_dialog_103.png ${golden} ${_d}/imgdiff_${name}.diff.png)
+  set_tests_properties(gk_imgdiff_${name} PROPERTIES LABELS gui)
+endforeach()
