@@ -51,14 +51,7 @@ function(tessera_fuzz_targets name)
   if(NOT TESSERA_FUZZ)
     return()
   endif()
-  file(GLOB _fz CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/*.cpp)
-  foreach(f IN LISTS _fz)
-    get_filename_component(stem ${f} NAME_WE)
-    add_executable(fuzz_${name}_${stem} ${f})
-    target_link_libraries(fuzz_${name}_${stem} PRIVATE tessera_${name})
-    target_link_options(fuzz_${name}_${stem} PRIVATE -fsanitize=fuzzer)
-    set_target_properties(fuzz_${name}_${stem} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
-  endforeach()
+  tessera_program_fuzz_targets(${name} tessera_${name})
 endfunction()
 
 # tessera_refine_folder(<folder>): the test program refine_<folder>_tests from refine/<folder>/tests/*.cpp,
@@ -87,6 +80,23 @@ function(tessera_refine_folder folder)
       set_target_properties(fuzz_refine_${stem} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
     endforeach()
   endif()
+endfunction()
+
+# tessera_program_fuzz_targets(<folder> <core target>): one libFuzzer program fuzz_<folder>_<stem> per
+# fuzz/*.cpp of the calling directory (a library module or a program folder), linked to its core library, in
+# <build>/fuzz/; built only when TESSERA_FUZZ is on.
+function(tessera_program_fuzz_targets folder core)
+  if(NOT TESSERA_FUZZ)
+    return()
+  endif()
+  file(GLOB _fz CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/*.cpp)
+  foreach(f IN LISTS _fz)
+    get_filename_component(stem ${f} NAME_WE)
+    add_executable(fuzz_${folder}_${stem} ${f})
+    target_link_libraries(fuzz_${folder}_${stem} PRIVATE ${core})
+    target_link_options(fuzz_${folder}_${stem} PRIVATE -fsanitize=fuzzer)
+    set_target_properties(fuzz_${folder}_${stem} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  endforeach()
 endfunction()
 
 # gk_script_test(NAME <test> PROGRAM <target> SCRIPT <file> [ARGS ...] [WORKING_DIRECTORY <dir>] [GL]
