@@ -140,7 +140,7 @@ struct Demo {
                 if (m.value1 == 1) {
                     std::string s = "Pairs:";
                     for (int r = 1; r <= gk::grid_row_count(Grid); ++r)
-                        s += " " + Tessera_trim(gk::grid_get_string(Grid, 1, r)) + "/" +
+                        s += " " + trimmed(gk::grid_get_string(Grid, 1, r)) + "/" +
                              std::to_string(gk::grid_get_check(Grid, 2, r)) + "/" +
                              state_colour(gk::grid_get_check(Grid, 2, r) == 1);
                     status(s);
@@ -152,7 +152,7 @@ struct Demo {
         gk::dialog_unload(140);
     }
 
-    static std::string Tessera_trim(std::string s) {
+    static std::string trimmed(std::string s) {
         const auto b = s.find_first_not_of(' ');
         const auto e = s.find_last_not_of(' ');
         return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);

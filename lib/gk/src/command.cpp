@@ -84,10 +84,31 @@ std::string log_path() {
     return (dir / ("gk_run_" + std::to_string(::getpid()) + "_" + std::to_string(++serial) + ".log")).string();
 }
 
+// Eats what the user types or clicks while a program is waited for.
+class Input_Eater : public QObject {
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::Shortcut:
+        case QEvent::ShortcutOverride: return true;
+        default: return QObject::eventFilter(o, e);
+        }
+    }
+};
+
 // Keeps the windows painted and timers running, and drops what the user types or clicks.
 void pump() {
-    if (detail::st().running && detail::st().app != nullptr)
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (!detail::st().running || detail::st().app == nullptr) return;
+    Input_Eater eater;
+    QCoreApplication::instance()->installEventFilter(&eater);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::instance()->removeEventFilter(&eater);
 }
 
 // Waits for pid; timeout_ms 0 waits for ever.

@@ -6,7 +6,6 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "gk/boxes.hpp"
 #include "gk/choosers.hpp"
@@ -37,13 +36,10 @@ std::deque<std::function<void(const std::string&)>>& viewer_steps() {
 }
 
 bool read_bytes(const std::string& path, QByteArray& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    const std::string s = ss.str();
-    out = QByteArray(s.data(), static_cast<qsizetype>(s.size()));
-    return !in.bad();
+    QFile f(to_qt(path));
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    out = f.readAll();
+    return f.error() == QFileDevice::NoError;
 }
 
 bool write_bytes(const std::string& path, const QByteArray& bytes) {
@@ -155,10 +151,15 @@ int editor_open(std::string_view path_text, const Window_Options& options) {
     auto* e = new QPlainTextEdit(w.w.get());
     e->setLineWrapMode(QPlainTextEdit::NoWrap);
     e->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    e->setUndoRedoEnabled(false); // no undo copy of a large file while it loads
-    e->setPlainText(text);
-    e->setUndoRedoEnabled(true);
-    e->document()->setModified(false);
+    // The document is filled before it meets the widget, with no undo record of the load.
+    auto* doc = new QTextDocument(e);
+    doc->setDocumentLayout(new QPlainTextDocumentLayout(doc));
+    doc->setDefaultFont(e->font());
+    doc->setUndoRedoEnabled(false);
+    doc->setPlainText(text);
+    doc->setUndoRedoEnabled(true);
+    doc->setModified(false);
+    e->setDocument(doc);
     e->setProperty("gk_window", n);
     w.w->setCentralWidget(e);
     w.canvas = nullptr;
