@@ -98,3 +98,52 @@ function(tessera_program_fuzz_targets folder core)
     set_target_properties(fuzz_${folder}_${stem} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
   endforeach()
 endfunction()
+
+# gk_script_test(NAME <test> PROGRAM <target> SCRIPT <file> [ARGS ...] [WORKING_DIRECTORY <dir>] [GL]
+#                [ENV <var=value>...] [EXPECT_FAIL <regex>])
+#   Runs a windowed program under the script player (GK_SCRIPT) in a fresh working directory
+#   (<dir>, default gk-runs/<test> in the build folder, emptied before each run); the test passes when
+#   the program ends with status 0. Labelled gui and run offscreen; with GL labelled gl and run under
+#   scripts/xvfb-test.sh. EXPECT_FAIL: the run must end with the player's status 2 and a log or error
+#   line matching the regex (a crash or a pass fails the test).
+function(gk_script_test)
+  cmake_parse_arguments(GS "GL" "NAME;PROGRAM;SCRIPT;WORKING_DIRECTORY;EXPECT_FAIL" "ARGS;ENV" ${ARGN})
+  if(NOT GS_NAME OR NOT GS_PROGRAM OR NOT GS_SCRIPT)
+    message(FATAL_ERROR "gk_script_test needs NAME, PROGRAM and SCRIPT")
+  endif()
+  get_filename_component(_script ${GS_SCRIPT} ABSOLUTE)
+  if(NOT EXISTS ${_script})
+    message(FATAL_ERROR "gk_script_test ${GS_NAME}: no script ${_script}")
+  endif()
+  set(_work ${GS_WORKING_DIRECTORY})
+  if(NOT _work)
+    set(_work ${CMAKE_BINARY_DIR}/gk-runs/${GS_NAME})
+  endif()
+  string(REPLACE ";" "|" _args "${GS_ARGS}")
+  set(_wrapper "")
+  if(GS_GL)
+    set(_wrapper ${PROJECT_SOURCE_DIR}/scripts/xvfb-test.sh)
+  endif()
+  add_test(NAME ${GS_NAME}
+           COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${GS_PROGRAM}> -DSCRIPT=${_script} -DWORK=${_work}
+                   "-DARGS=${_args}" -DWRAPPER=${_wrapper} "-DEXPECT_FAIL=${GS_EXPECT_FAIL}"
+                   -P ${PROJECT_SOURCE_DIR}/cmake/gk_script_run.cmake)
+  # A private runtime folder and no display of the developer's.
+  set(_xdg ${CMAKE_BINARY_DIR}/gk-runs/xdg-runtime)
+  file(MAKE_DIRECTORY ${_xdg})
+  file(CHMOD ${_xdg} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  set(_env "XDG_RUNTIME_DIR=${_xdg}" "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+           "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/lib/gk/tests/lsan_suppressions.txt" ${GS_ENV})
+  if(GS_GL)
+    # Mesa and the X libraries keep allocations to the end; address and UB errors stay fatal.
+    if(TESSERA_SANITIZE)
+      list(APPEND _env "ASAN_OPTIONS=detect_leaks=0")
+    endif()
+    set_tests_properties(${GS_NAME} PROPERTIES LABELS "gui;gl" RUN_SERIAL FALSE)
+  else()
+    list(APPEND _env "QT_QPA_PLATFORM=offscreen")
+    set_tests_properties(${GS_NAME} PROPERTIES LABELS "gui")
+  endif()
+  set_tests_properties(${GS_NAME} PROPERTIES ENVIRONMENT "${_env}" TIMEOUT 120
+                       ENVIRONMENT_MODIFICATION "DISPLAY=unset:;WAYLAND_DISPLAY=unset:;GK_SCRIPT=unset:")
+endfunction()

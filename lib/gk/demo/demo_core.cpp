@@ -194,6 +194,7 @@ gk::Resources resources() {
 }
 
 int info_lines = 0;
+std::ofstream* listing = nullptr; // the messages' unit while run() runs
 
 void write_values(const std::string& path, const std::string& title, long long count, int mode) {
     std::ofstream out(path);
@@ -240,9 +241,9 @@ bool command(int cmd, const Demo_Options& o) {
     namespace W = TSML_Message_Windows;
     switch (cmd) {
     case Cmd_Exit: return false;
-    case Cmd_Information: W::Information_Message("The demo's information message."); break;
-    case Cmd_Warning: W::Warning_Message("The demo's warning message."); break;
-    case Cmd_Error: W::Error_Message_Stop("The demo's error message."); break;
+    case Cmd_Information: W::Information_Message("The demo's information message.", listing); break;
+    case Cmd_Warning: W::Warning_Message("The demo's warning message.", listing); break;
+    case Cmd_Error: W::Error_Message_Stop("The demo's error message.", listing); break;
     case Cmd_Question:
         W::Question_Message("Carry on?", "Demo Question");
         gk::status_text(1, gk::dialog_result() == 1 ? "Answer: Yes" : "Answer: No");
@@ -296,6 +297,18 @@ std::string report_text() {
 
 int run(const Demo_Options& o) {
     info_lines = 0;
+    std::string lst = o.listing_path;
+    if (lst.empty()) {
+        const std::size_t dot = o.output_path.find_last_of('.');
+        const std::size_t slash = o.output_path.find_last_of('/');
+        lst = (dot != std::string::npos && (slash == std::string::npos || dot > slash) ? o.output_path.substr(0, dot)
+                                                                                        : o.output_path) + ".lst";
+    }
+    std::ofstream unit(lst);
+    listing = &unit;
+    struct Release {
+        ~Release() { listing = nullptr; }
+    } release;
     gk::install_resources(resources());
     gk::Window_Options w;
     w.title = "Tessera GUI layer demo";

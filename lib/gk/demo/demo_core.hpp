@@ -13,6 +13,8 @@ gk::Resources demo_resources();
 
 struct Demo_Options {
     std::string output_path = "gk_demo_core.out"; // dialog 103's values on OK, one per line
+    // The information, warning and error messages' framed copies; empty: the output path with .lst.
+    std::string listing_path;
     bool show = true;
 };
 

@@ -10,6 +10,7 @@
 #include "gk/os.hpp"
 #include "gk/message_windows.hpp"
 #include "gk/test_hooks.hpp"
+#include "gk/testing.hpp"
 
 namespace gk {
 
@@ -165,7 +166,12 @@ void filter_qt_messages(QtMsgType type, const QMessageLogContext& context, const
 // A menu item or toolbar button sends its command as a type-2 message of its window.
 void connect_command(QAction* a, int window, int command) {
     a->setData(command);
-    QObject::connect(a, &QAction::triggered, [window, command]() {
+    QObject::connect(a, &QAction::triggered, [a, window, command](bool checked) {
+        // Qt flips a checkable item's mark on the click; here only the program sets it.
+        if (a->isCheckable()) {
+            const QSignalBlocker quiet(a);
+            a->setChecked(!checked);
+        }
         Message m;
         m.type = Menu_Select;
         m.win = window;
@@ -314,6 +320,9 @@ void init(int argc, char** argv) {
     s.read_error = false;
     if (const char* h = std::getenv("TESSERA_GK_HOOKS"); h != nullptr && std::string_view(h) == "1")
         hooks::enable(true);
+    // Once per process, before the program opens a window: a bad script never starts the program.
+    static const bool player = testing::start_player_from_environment();
+    (void)player;
     install_message_windows();
 }
 

@@ -1,6 +1,7 @@
 // The message queue. Qt's signals and events append to it; wait pumps Qt until it holds a message,
 // so a handler that opens a dialog and waits inside it nests loops without any callback.
 #include "gk_state.hpp"
+#include "player_hooks.hpp"
 
 namespace gk {
 
@@ -57,6 +58,9 @@ Message wait_message() {
 Message peek_message() {
     State& s = st();
     if (s.app != nullptr && s.queue.empty()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // A program that polls is paced by its peeks as another is by its waits.
+    if (s.queue.empty() && hooks_on() && testing::player::active() && testing::player::step())
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
     if (s.queue.empty()) {
         Message m;
         m.type = Nothing_Pending;

@@ -8,6 +8,7 @@
 
 #include "gk/test_hooks.hpp"
 #include "math/units.hpp"
+#include "player_hooks.hpp"
 
 namespace gk {
 
@@ -44,6 +45,7 @@ detail::Field* hook_field(int dialog, int field, const char* call) {
 } // namespace
 
 int next_box_answer() {
+    if (testing::player::active()) return testing::player::box_answer();
     Hooks& h = hk();
     if (h.answers.empty()) return 0;
     const int a = h.answers.front();
@@ -56,6 +58,7 @@ namespace detail {
 bool hooks_on() { return hk().on; }
 
 bool run_script_step() {
+    if (testing::player::active()) return testing::player::step();
     Hooks& h = hk();
     if (!h.on || h.steps.empty()) return false;
     std::function<void()> step = std::move(h.steps.front());
@@ -68,7 +71,8 @@ bool modal_hooks_serve(Dialog& d) {
     Hooks& h = hk();
     auto& actions = d.mode == Show_Mode::Modal ? h.modal : h.shown;
     auto it = actions.find(d.res.number);
-    if (it == actions.end() || it->second.empty()) return false;
+    if (it == actions.end() || it->second.empty())
+        return d.mode == Show_Mode::Modal && testing::player::serve_modal(d);
     std::function<void()> action = std::move(it->second.front());
     it->second.pop_front();
     action();
@@ -188,6 +192,7 @@ int pending_answers() {
     n += static_cast<int>(hk().steps.size());
     return n;
 }
+
 
 bool snapshot(int number, bool dialog, std::string_view png_path) {
     QWidget* w = nullptr;

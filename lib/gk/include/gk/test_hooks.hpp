@@ -36,6 +36,7 @@ void then(std::function<void()> step);
 void on_show(int dialog, std::function<void()> action);
 int pending_answers();
 
+
 // Saves the window (dialog false) or dialog as a PNG image; false when it cannot.
 bool snapshot(int number, bool dialog, std::string_view png_path);
 

@@ -1,0 +1,67 @@
+// gk_script_target: a drawing window whose every message goes to messages.txt, for the player's
+// pointer, wheel and timer steps, and two commands that misbehave on purpose (one stops waiting,
+// one crashes), so that the tests see the player catch both.
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <thread>
+
+#include "gk/application.hpp"
+#include "gk/events.hpp"
+#include "gk/resources.hpp"
+
+namespace {
+
+enum : int { Menu = 30001, Cmd_Stall = 40001, Cmd_Crash = 40002, Cmd_Exit = 40003, Timer = 7 };
+
+gk::Resources resources() {
+    gk::Resources r;
+    gk::Menu_Resource m;
+    m.number = Menu;
+    gk::Menu_Item file;
+    file.text = "&File";
+    for (auto [cmd, text] : {std::pair{Cmd_Stall, "&Stall"}, {Cmd_Crash, "&Crash"}, {Cmd_Exit, "E&xit"}}) {
+        gk::Menu_Item i;
+        i.text = text;
+        i.command = cmd;
+        file.items.push_back(i);
+    }
+    m.items = {file};
+    r.menus.push_back(m);
+    return r;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    gk::init(argc, argv);
+    gk::install_resources(resources());
+    gk::Window_Options w;
+    w.title = "Script target";
+    w.width = 400;
+    w.height = 300;
+    w.menu = Menu;
+    gk::window_open(w);
+    gk::set_user_units(0, 0, 0, 10, 10);
+    gk::message_enable(gk::Mouse_Up, true);
+    gk::message_enable(gk::Mouse_Move, true);
+    gk::message_enable(gk::Expose, false);
+    gk::message_enable(gk::Resize, false);
+    std::ofstream out("messages.txt");
+    out << "client " << gk::client_width(0) << " " << gk::client_height(0) << "\n" << std::flush;
+    gk::timer_start(Timer, 60000); // only the script makes it fire
+    gk::process_pending();
+    gk::clear_queue();             // the opening's resize and paint
+    while (true) {
+        const gk::Message m = gk::wait_message();
+        if (m.type == gk::Menu_Select && m.value1 == Cmd_Stall) std::this_thread::sleep_for(std::chrono::seconds(60));
+        if (m.type == gk::Menu_Select && m.value1 == Cmd_Crash) std::raise(SIGSEGV);
+        if ((m.type == gk::Menu_Select && m.value1 == Cmd_Exit) || m.type == gk::Close_Request) break;
+        char line[160];
+        std::snprintf(line, sizeof line, "type %d win %d value1 %d x %.2f y %.2f gx %d gy %d\n", m.type, m.win,
+                      m.value1, m.x, m.y, m.gx, m.gy);
+        out << line << std::flush;
+    }
+    gk::shutdown();
+    return 0;
+}
