@@ -253,38 +253,13 @@ void Atom_Codes_By_Names(Code_Parser_State& s, int option, std::string_view mode
         for (int i = 1; i <= n_atoms; ++i)
             if (Codes_By_Option(s, option, mode, i, 0, b, atoms, group) == Outcome::Atom_Error) return;
     };
-    if (Tessera::len_trim(text) == 0) {
-        every_atom({});
-        return;
-    }
-    const Bounded_Names items = Read_Bounded_Names(text);
-    if (items.names.empty()) {
-        if (items.number_count < 1 || items.number_count > 4) {
-            Code_Parser_Error.set("Only numbers in " + Tessera::trim(text));
-            return;
-        }
-        every_atom(items.bounds);
-        return;
-    }
-    for (const Bounded_Name& item : items.names) {
-        const std::string& name = item.name;
-        int code_name = 0;
-        if (name.find('_') != std::string::npos) {
-            code_name = Code_Name_Number(name);
-            if (code_name == 0) {
-                Code_Parser_Error.set("Code-name not found for " + name);
-                return;
-            }
-        }
-        const int atom = Atom_Of_Label(Label_Part(name), atoms);
-        if (atom == 0) {
-            Code_Parser_Error.set(" Atom label not found for " + Tessera::trim(text));
-            return;
-        }
-        if (Codes_By_Option(s, option, mode, atom, code_name, item.bounds, atoms, group) != Outcome::Done ||
-            Code_Parser_Error.Err_Flag)
-            return;
-    }
+    Group_By_Names(
+        text, every_atom, [](std::string_view name) { return Code_Name_Number(name); },
+        [&](std::string_view label) { return Atom_Of_Label(label, atoms); },
+        [&](int atom, int code_name, const Code_Bounds& b) {
+            return Codes_By_Option(s, option, mode, atom, code_name, b, atoms, group) == Outcome::Done &&
+                   !Code_Parser_Error.Err_Flag;
+        });
 }
 
 bool Delete_Atom_Code(Code_Parser_State& s, int c, Atom_List_Type& atoms) {

@@ -7,6 +7,7 @@
 #include "codes/clear_codes.hpp"
 #include "codes/code_store.hpp"
 #include "codes/listings.hpp"
+#include "codes/mag_codes.hpp"
 #include "codes/nonatomic_codes.hpp"
 #include "codes/nonatomic_list.hpp"
 #include "codes/restraints.hpp"
