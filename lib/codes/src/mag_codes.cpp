@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "code_walks.hpp"
 #include "code_words.hpp"
 
 namespace TSML_Code_Parser {
@@ -56,63 +57,12 @@ template <class F> void For_Each_Code(Mag_Objects& o, F&& f) {
                 f(o.domains->pop_codes[i][j], o.domains->pop_mult[i][j]);
 }
 
-std::vector<char> Held(Mag_Objects& o) {
-    const int count = o.s.Refinable_Count;
-    std::vector<char> held(static_cast<std::size_t>(std::max(count, 0)) + 1, 0);
-    For_Each_Code(o, [&](int& c, float&) {
-        if (c >= 1 && c <= count) held[static_cast<std::size_t>(c)] = 1;
-    });
-    return held;
-}
-
 bool Remove(Mag_Objects& o, int c) {
-    if (c < 1 || c > o.s.Refinable_Count) return true;
-    const auto held = Held(o);
-    if (!held[static_cast<std::size_t>(c)]) return true;
-    if (!Later_Parameters_Held(o.s, c, held)) return false;
-    For_Each_Code(o, [c](int& code, float& mult) {
-        if (code == c) {
-            code = 0;
-            mult = 0.0f;
-        } else if (code > c) {
-            --code;
-        }
-    });
-    Delete_Refinable_Parameter(o.s, c);
-    return true;
+    return Remove_Code(o.s, c, [&o](auto&& f) { For_Each_Code(o, f); });
 }
 
-// Ties the field (code, mult) onto parameter r with factor. Its own parameter goes, and every other
-// field that carried it follows onto r in proportion.
 bool Tie(Mag_Objects& o, int& code, float& mult, int r, float factor) {
-    const int t = code;
-    if (t <= 0 || t == r || t > o.s.Refinable_Count) {
-        code = r;
-        mult = factor;
-        return true;
-    }
-    if (!Later_Parameters_Held(o.s, t, Held(o))) return false;
-    const float mt = mult;
-    const int r_after = r > t ? r - 1 : r;
-    int* const target = &code;
-    For_Each_Code(o, [&](int& c, float& m) {
-        if (&c == target) {
-            c = r_after;
-            m = factor;
-        } else if (c > t) {
-            --c;
-        } else if (c == t) {
-            if (r != 0 && mt != 0.0f) {
-                c = r_after;
-                m *= factor / mt;
-            } else {
-                c = 0;
-                m = 0.0f;
-            }
-        }
-    });
-    Delete_Refinable_Parameter(o.s, t);
-    return true;
+    return Tie_Code(o.s, code, mult, r, factor, [&o](auto&& f) { For_Each_Code(o, f); });
 }
 
 struct Mag_Field {
