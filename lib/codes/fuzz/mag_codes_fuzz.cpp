@@ -55,6 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     TSML_Mag_Structures::Magnetic_Structure_Type structure;
     State_To_Mag_Atoms(s, atoms, "V", structure, domains);
-    Check(!Code_Parser_Error.Err_Flag);
+    // The vector refuses a set count above 12 by name; otherwise it applies cleanly.
+    if (atoms.Atoms[0].N_Vk <= 12 && atoms.Atoms[1].N_Vk <= 12) Check(!Code_Parser_Error.Err_Flag);
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "codes/code_store.hpp"
 #include "codes/listings.hpp"
 #include "codes/mag_codes.hpp"
+#include "codes/molcrys_codes.hpp"
 #include "codes/nonatomic_codes.hpp"
 #include "codes/nonatomic_list.hpp"
 #include "codes/restraints.hpp"
