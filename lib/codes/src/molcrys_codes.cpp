@@ -35,10 +35,11 @@ int Mol_Count(const Molecular_Crystal_Type& c) {
     return std::max(0, std::min(c.N_Molecules, static_cast<int>(c.Molecules.size())));
 }
 int Mol_Atoms(const Molecule_Type& m) {
-    const std::size_t n = std::min({static_cast<std::size_t>(std::max(m.N_Atoms, 0)), m.Atom_Label.size(),
-                                    m.Atom_Coord.size(), m.Atom_Coord_Mult.size(), m.Atom_Coord_Code.size(),
-                                    m.Atom_Biso.size(), m.Atom_Biso_Mult.size(), m.Atom_Biso_Code.size(),
-                                    m.Atom_Occ.size(), m.Atom_Occ_Mult.size(), m.Atom_Occ_Code.size()});
+    std::size_t n = static_cast<std::size_t>(std::max(m.N_Atoms, 0));
+    for (std::size_t z : {m.Atom_Label.size(), m.Atom_Coord.size(), m.Atom_Coord_Mult.size(), m.Atom_Coord_Code.size(),
+                          m.Atom_Biso.size(), m.Atom_Biso_Mult.size(), m.Atom_Biso_Code.size(), m.Atom_Occ.size(),
+                          m.Atom_Occ_Mult.size(), m.Atom_Occ_Code.size()})
+        n = z < n ? z : n;
     return static_cast<int>(n);
 }
 
@@ -92,11 +93,6 @@ bool Locate(const Molecular_Crystal_Type& c, int n, Place& p) {
     }
     return false;
 }
-int First_Atom_Of(const Molecular_Crystal_Type& c, int mol) {
-    int n = Free_Count(c);
-    for (int i = 0; i < mol; ++i) n += Mol_Atoms(c.Molecules[static_cast<std::size_t>(i)]);
-    return n;
-}
 
 // The atom a label part names within a selection (free atoms, one molecule, or every molecule with a
 // later molecule's match replacing an earlier one); 0 when none.
@@ -106,17 +102,17 @@ int Atom_In(const Molecular_Crystal_Type& c, std::string_view label, int selecti
             if (Label_Is(label, c.Free_Atoms[static_cast<std::size_t>(i)].Label.view())) return i + 1;
         return 0;
     }
-    int found = 0;
-    for (int i = 0; i < Mol_Count(c); ++i) {
-        if (selection > 0 && i != selection - 1) continue;
+    // A later molecule's match replaces an earlier one: look from the last molecule back.
+    int first = MolCrys_Atom_Count(c);
+    for (int i = Mol_Count(c) - 1; i >= 0; --i) {
         const auto& m = c.Molecules[static_cast<std::size_t>(i)];
-        for (int a = 0; a < Mol_Atoms(m); ++a)
-            if (Label_Is(label, m.Atom_Label[static_cast<std::size_t>(a)].view())) {
-                found = First_Atom_Of(c, i) + a + 1;
-                break;
-            }
+        const int na = Mol_Atoms(m);
+        first -= na;
+        if (selection > 0 && i != selection - 1) continue;
+        for (int a = 0; a < na; ++a)
+            if (Label_Is(label, m.Atom_Label[static_cast<std::size_t>(a)].view())) return first + a + 1;
     }
-    return found;
+    return 0;
 }
 
 // The free atoms seen as an atom list for the atom family's operation, and put back after it.
@@ -182,30 +178,33 @@ struct Coder {
     }
 };
 
-// Centre (kind 0) or orientation (kind 1) component k of molecule i (0-based): its code, multiplier,
-// value and the name a new parameter gets.
+// Centre (kind 0) or orientation (kind 1) component k of molecule i (0-based): its code, multiplier and
+// value; the name a new parameter gets is built only when one is registered.
 struct Mol_Field {
     int* code;
     float* mult;
     float value;
-    std::string name;
 };
-Mol_Field Molecule_Field(Molecule_Type& m, int i, int kind, int k, bool short_name) {
+Mol_Field Molecule_Field(Molecule_Type& m, int kind, int k) {
+    if (kind == 0) return {&m.Centre_Code[k], &m.Centre_Mult[k], m.Centre[k]};
+    return {&m.Orient_Code[k], &m.Orient_Mult[k], m.Orient_Angles[k]};
+}
+std::string Molecule_Field_Name(int i, int kind, int k, bool short_name) {
     const std::string number = Number_Text(i + 1);
-    if (kind == 0) {
-        const std::string head = Tessera::trim(Atom_Code_Names[static_cast<std::size_t>(13 + k)]);
-        return {&m.Centre_Code[k], &m.Centre_Mult[k], m.Centre[k],
-                Field_Name(head, (short_name ? "Mol" : "entre_Mol") + number)};
-    }
-    const std::string head = Tessera::trim(Atom_Code_Names[static_cast<std::size_t>(16 + k)]);
-    return {&m.Orient_Code[k], &m.Orient_Mult[k], m.Orient_Angles[k], Field_Name(head, "Orient_Mol" + number)};
+    if (kind == 0)
+        return Field_Name(Atom_Code_Names[static_cast<std::size_t>(13 + k)], (short_name ? "Mol" : "entre_Mol") + number);
+    return Field_Name(Atom_Code_Names[static_cast<std::size_t>(16 + k)], "Orient_Mol" + number);
 }
 
+// known: the atom's place when the caller walks the atoms itself; molecules_done: the molecule fields
+// were handled by an earlier call of the same walk (they do not depend on the atom).
 Outcome Codes_By_Option(Code_Parser_State& s, int option, std::string_view mode, int atom, int cn,
-                        const Code_Bounds& b, Molecular_Crystal_Type& c, int selection) {
+                        const Code_Bounds& b, Molecular_Crystal_Type& c, int selection, const Place* known = nullptr,
+                        bool molecules_done = false) {
     Reset_Code_Parser_Error();
     Place place;
-    if (atom < 1 || !Locate(c, atom, place)) {
+    if (known) place = *known;
+    if (atom < 1 || (!known && !Locate(c, atom, place))) {
         Code_Parser_Error.set("Number of atom no defined");
         return Outcome::Atom_Error;
     }
@@ -299,14 +298,15 @@ Outcome Codes_By_Option(Code_Parser_State& s, int option, std::string_view mode,
             if (!ok) return Outcome::Atom_Error;
         }
     }
-    if (!molecule_part) return Outcome::Done;
+    if (!molecule_part || molecules_done) return Outcome::Done;
     for (int i = 0; i < Mol_Count(c); ++i) {
         if (selection > 0 && i != selection - 1) continue;
         auto& m = c.Molecules[static_cast<std::size_t>(i)];
         const auto one = [&](int kind, int k, bool short_name) {
-            Mol_Field mf = Molecule_Field(m, i, kind, k, short_name);
-            if (fix) return *mf.code == 0 || Remove(s, c, *mf.code);
-            return coder.field(*mf.code, *mf.mult, mf.value, mf.name, -(i + 1));
+            const Mol_Field mf = Molecule_Field(m, kind, k);
+            if (*mf.code != 0) return fix ? Remove(s, c, *mf.code) : true;
+            if (fix) return true;
+            return coder.field(*mf.code, *mf.mult, mf.value, Molecule_Field_Name(i, kind, k, short_name), -(i + 1));
         };
         if (single_kind >= 0) {
             if (!one(single_kind, single_k, selection == Select_All_Molecules)) return Outcome::Atom_Error;
@@ -320,17 +320,19 @@ Outcome Codes_By_Option(Code_Parser_State& s, int option, std::string_view mode,
     return Outcome::Done;
 }
 
-// The atom numbers of a selection, ascending.
-std::vector<int> Atoms_Of_Selection(const Molecular_Crystal_Type& c, int selection) {
-    std::vector<int> r;
+// The atoms of a selection, ascending: number and place.
+std::vector<std::pair<int, Place>> Atoms_Of_Selection(const Molecular_Crystal_Type& c, int selection) {
+    std::vector<std::pair<int, Place>> r;
     if (selection == Select_Free_Atoms) {
-        for (int i = 1; i <= Free_Count(c); ++i) r.push_back(i);
+        for (int i = 1; i <= Free_Count(c); ++i) r.push_back({i, Place{-1, i - 1}});
         return r;
     }
+    int first = Free_Count(c);
     for (int i = 0; i < Mol_Count(c); ++i) {
-        if (selection > 0 && i != selection - 1) continue;
-        const int first = First_Atom_Of(c, i);
-        for (int a = 1; a <= Mol_Atoms(c.Molecules[static_cast<std::size_t>(i)]); ++a) r.push_back(first + a);
+        const int na = Mol_Atoms(c.Molecules[static_cast<std::size_t>(i)]);
+        if (selection <= 0 || i == selection - 1)
+            for (int a = 1; a <= na; ++a) r.push_back({first + a, Place{i, a - 1}});
+        first += na;
     }
     return r;
 }
@@ -500,8 +502,12 @@ void MolCrys_Codes_By_Names(Code_Parser_State& s, int option, std::string_view m
         return;
     }
     const auto every_atom = [&](const Code_Bounds& b) {
-        for (int n : Atoms_Of_Selection(c, selection))
-            if (Codes_By_Option(s, option, mode, n, 0, b, c, selection) == Outcome::Atom_Error) return;
+        bool molecules_done = false;
+        for (const auto& [n, place] : Atoms_Of_Selection(c, selection)) {
+            const Outcome o = Codes_By_Option(s, option, mode, n, 0, b, c, selection, &place, molecules_done);
+            if (o == Outcome::Atom_Error) return;
+            molecules_done = molecules_done || o == Outcome::Done;
+        }
     };
     Group_By_Names(
         text, every_atom, [](std::string_view name) { return Code_Name_Number(name); },
