@@ -6,19 +6,13 @@
 #include "codes/listings.hpp"
 #include "codes/mag_codes.hpp"
 #include "listing_rows.hpp"
+#include "molecule_fields.hpp"
 
 namespace TSML_Code_Parser {
 
 using namespace detail;
 
 namespace {
-
-int Mol_Atoms(const TSML_Molecules::Molecule_Type& m) {
-    const std::size_t n = std::min({static_cast<std::size_t>(std::max(m.N_Atoms, 0)), m.Atom_Label.size(),
-                                    m.Atom_Coord_Code.size(), m.Atom_Coord_Mult.size(), m.Atom_Biso_Code.size(),
-                                    m.Atom_Biso_Mult.size(), m.Atom_Occ_Code.size(), m.Atom_Occ_Mult.size()});
-    return static_cast<int>(n);
-}
 
 // f(name, code, multiplier) for the 27 fields of the molecule itself, in the order of the rows.
 template <class F> void Molecule_Fields(const TSML_Molecules::Molecule_Type& m, F&& f) {

@@ -11,6 +11,7 @@
 #include "atom_fields.hpp"
 #include "code_walks.hpp"
 #include "code_words.hpp"
+#include "molecule_fields.hpp"
 #include "codes/atom_codes.hpp"
 #include "codes/atom_lines.hpp"
 
@@ -20,8 +21,6 @@ using namespace detail;
 using TSML_Molecules::Molecule_Type;
 
 namespace {
-
-const std::string Site_Message = "Site-symmetry constraints cannot be expressed by codes for ";
 
 enum class Outcome { Done, Option_Error, Atom_Error };
 
@@ -34,34 +33,11 @@ int Free_Count(const Molecular_Crystal_Type& c) {
 int Mol_Count(const Molecular_Crystal_Type& c) {
     return std::max(0, std::min(c.N_Molecules, static_cast<int>(c.Molecules.size())));
 }
-int Mol_Atoms(const Molecule_Type& m) {
-    std::size_t n = static_cast<std::size_t>(std::max(m.N_Atoms, 0));
-    for (std::size_t z : {m.Atom_Label.size(), m.Atom_Coord.size(), m.Atom_Coord_Mult.size(), m.Atom_Coord_Code.size(),
-                          m.Atom_Biso.size(), m.Atom_Biso_Mult.size(), m.Atom_Biso_Code.size(), m.Atom_Occ.size(),
-                          m.Atom_Occ_Mult.size(), m.Atom_Occ_Code.size()})
-        n = z < n ? z : n;
-    return static_cast<int>(n);
-}
-
 // Every coded field of the crystal.
 template <class F> void For_Each_Code(Molecular_Crystal_Type& c, F&& f) {
     for (int i = 0; i < Free_Count(c); ++i)
         For_Each_Field(c.Free_Atoms[static_cast<std::size_t>(i)], [&](int, int& code, float& mult) { f(code, mult); });
-    for (int i = 0; i < Mol_Count(c); ++i) {
-        auto& m = c.Molecules[static_cast<std::size_t>(i)];
-        for (int k = 0; k < 3; ++k) f(m.Centre_Code[k], m.Centre_Mult[k]);
-        for (int k = 0; k < 3; ++k) f(m.Orient_Code[k], m.Orient_Mult[k]);
-        for (int k = 0; k < 6; ++k) f(m.T_Code[k], m.T_Mult[k]);
-        for (int k = 0; k < 6; ++k) f(m.L_Code[k], m.L_Mult[k]);
-        for (int r = 0; r < 3; ++r)
-            for (int k = 0; k < 3; ++k) f(m.S_Code[r][k], m.S_Mult[r][k]);
-        for (int a = 0; a < Mol_Atoms(m); ++a) {
-            const auto j = static_cast<std::size_t>(a);
-            for (int k = 0; k < 3; ++k) f(m.Atom_Coord_Code[j][k], m.Atom_Coord_Mult[j][k]);
-            f(m.Atom_Biso_Code[j], m.Atom_Biso_Mult[j]);
-            f(m.Atom_Occ_Code[j], m.Atom_Occ_Mult[j]);
-        }
-    }
+    for (int i = 0; i < Mol_Count(c); ++i) For_Each_Molecule_Code(c.Molecules[static_cast<std::size_t>(i)], f);
 }
 
 bool Remove(Code_Parser_State& s, Molecular_Crystal_Type& c, int code) {
@@ -131,52 +107,6 @@ struct Free_List {
 };
 
 std::string Number_Text(int m) { return std::to_string(m); }
-
-struct Coder {
-    Code_Parser_State& s;
-    Molecular_Crystal_Type& c;
-    const Code_Bounds& b;
-
-    bool field(int& code, float& mult, float value, const std::string& name, int owner) {
-        if (code != 0) return true;
-        const int p = Register_Refinable_Parameter(s, value, name, b, owner);
-        if (p == 0) return false;
-        code = p;
-        mult = 1.0f;
-        return true;
-    }
-
-    // A molecule-atom coordinate: tied by site symmetry when fractional, otherwise like an occupancy.
-    bool coordinate(Molecule_Type& m, int a, int k, int owner) {
-        const auto j = static_cast<std::size_t>(a);
-        auto& x = m.Atom_Coord[j];
-        auto& codes = m.Atom_Coord_Code[j];
-        auto& mult = m.Atom_Coord_Mult[j];
-        const std::string name = Field_Name(Atom_Code_Names[static_cast<std::size_t>(k + 1)], m.Atom_Label[j].view());
-        if (codes[k] != 0) return true;
-        if (m.Coordinates_Type != 'F' && m.Coordinates_Type != 'f') return field(codes[k], mult[k], x[k], name, owner);
-        const auto codes0 = codes;
-        const auto mult0 = mult;
-        for (int q = 0; q < 3; ++q)
-            if (codes[q] == 0) mult[q] = 0.0f;
-        mult[k] = 1.0f;
-        int count = s.Refinable_Count;
-        if (!Get_atompos_ctr(x, c.SpaceGroup, count, codes, mult)) {
-            codes = codes0;
-            mult = mult0;
-            Code_Parser_Error.set(Site_Message + name);
-            return false;
-        }
-        if (codes[k] == s.Refinable_Count + 1 && Register_Refinable_Parameter(s, x[k], name, b, owner) == 0) {
-            codes = codes0;
-            mult = mult0;
-            return false;
-        }
-        for (int q = 0; q < 3; ++q)
-            if (codes[q] == 0) mult[q] = 0.0f;
-        return true;
-    }
-};
 
 // Centre (kind 0) or orientation (kind 1) component k of molecule i (0-based): its code, multiplier and
 // value; the name a new parameter gets is built only when one is registered.
@@ -266,7 +196,6 @@ Outcome Codes_By_Option(Code_Parser_State& s, int option, std::string_view mode,
         return Outcome::Done; // THER: no code
     }
 
-    Coder coder{s, c, b};
     if (free_atom && !fields.empty()) {
         if (fix) {
             for (int f : fields) {
@@ -289,11 +218,11 @@ Outcome Codes_By_Option(Code_Parser_State& s, int option, std::string_view mode,
             }
             bool ok = true;
             if (f < 3) {
-                ok = coder.coordinate(m, place.index, f, atom);
+                ok = Molecule_Coordinate(s, m, place.index, f, atom, c.SpaceGroup, b);
             } else {
                 const std::string name = Field_Name(Atom_Code_Names[f == 3 ? 4u : 5u], m.Atom_Label[j].view());
-                ok = f == 3 ? coder.field(m.Atom_Biso_Code[j], m.Atom_Biso_Mult[j], m.Atom_Biso[j], name, atom)
-                            : coder.field(m.Atom_Occ_Code[j], m.Atom_Occ_Mult[j], m.Atom_Occ[j], name, atom);
+                ok = f == 3 ? Register_Field(s, m.Atom_Biso_Code[j], m.Atom_Biso_Mult[j], m.Atom_Biso[j], name, b, atom)
+                            : Register_Field(s, m.Atom_Occ_Code[j], m.Atom_Occ_Mult[j], m.Atom_Occ[j], name, b, atom);
             }
             if (!ok) return Outcome::Atom_Error;
         }
@@ -306,7 +235,7 @@ Outcome Codes_By_Option(Code_Parser_State& s, int option, std::string_view mode,
             const Mol_Field mf = Molecule_Field(m, kind, k);
             if (*mf.code != 0) return fix ? Remove(s, c, *mf.code) : true;
             if (fix) return true;
-            return coder.field(*mf.code, *mf.mult, mf.value, Molecule_Field_Name(i, kind, k, short_name), -(i + 1));
+            return Register_Field(s, *mf.code, *mf.mult, mf.value, Molecule_Field_Name(i, kind, k, short_name), b, -(i + 1));
         };
         if (single_kind >= 0) {
             if (!one(single_kind, single_k, selection == Select_All_Molecules)) return Outcome::Atom_Error;
@@ -367,9 +296,7 @@ void Equal_Relation(Code_Parser_State& s, std::string_view text, Molecular_Cryst
     const auto read_name = [&](const std::string& w, bool reference, Named& n) -> bool {
         const auto u = w.find('_');
         n.cn = Code_Name_Number(w);
-        const std::string head = Upper(std::string_view(w).substr(0, std::min<std::size_t>(5, w.size())));
-        for (int k = 19; k <= 21; ++k) // the rigid-body names hold a second "_"
-            if (head == Upper(Atom_Code_Names[static_cast<std::size_t>(k)])) n.cn = k;
+        if (const int rb = Rigid_Body_Name(w)) n.cn = rb;
         if (n.cn == 0) {
             fail((reference ? "Code-name not found for parameter name: " : "Code-name not found for ") + w);
             return false;
