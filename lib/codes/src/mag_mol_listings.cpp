@@ -5,6 +5,7 @@
 #include "codes/atom_codes.hpp"
 #include "codes/listings.hpp"
 #include "codes/mag_codes.hpp"
+#include "codes/mol_codes.hpp"
 #include "listing_rows.hpp"
 #include "molecule_fields.hpp"
 
@@ -76,6 +77,43 @@ void Write_MolCrys_Refinable_Table(const Code_Parser_State& s, const TSML_Molecu
         for (int p = 1; p <= s.Refinable_Count; ++p)
             for (int i = 0; i < nm; ++i) r = Molecule_Relations(out, s, c.Molecules[static_cast<std::size_t>(i)], p, r);
     }
+}
+
+void Write_Mol_Refinable_Table(const Code_Parser_State& s, const TSML_Molecules::Molecule_Type& m, std::ostream& out) {
+    if (s.Refinable_Count >= 1) {
+        Title(out, " => Refinable Parameters: ", s.Refinable_Count, Atom_Parameter_Header, Atom_Parameter_Rule, 2);
+        Molecule_Atom_Rows(out, s, m);
+        out << " \n";
+        Molecule_Fields(m, [&](const std::string& name, int code, float mult) {
+            if (code != 0) Parameter_Row(out, s, name, code, mult);
+        });
+    }
+    if (s.Constraint_Count < 1) return;
+    Constraint_Title(out, s.Constraint_Count);
+    int r = 0;
+    const int na = Mol_Atoms(m);
+    // f(name, code, multiplier) for the atom fields in the order X, Y, Z, B, Occ.
+    const auto atom_fields = [&](auto&& f) {
+        for (int a = 0; a < na; ++a) {
+            const auto j = static_cast<std::size_t>(a);
+            const auto label = m.Atom_Label[j].view();
+            for (int k = 0; k < 3; ++k)
+                f(Field_Name(Atom_Code_Names[static_cast<std::size_t>(k + 1)], label), m.Atom_Coord_Code[j][k],
+                  m.Atom_Coord_Mult[j][k]);
+            f(Field_Name("B_", label), m.Atom_Biso_Code[j], m.Atom_Biso_Mult[j]);
+            f(Field_Name("Occ_", label), m.Atom_Occ_Code[j], m.Atom_Occ_Mult[j]);
+        }
+    };
+    for (int p = 1; p <= s.Refinable_Count; ++p) {
+        int count = 0;
+        atom_fields([&](const std::string&, int c, float) { count += c == p ? 1 : 0; });
+        if (count < 2) continue;
+        const std::string father = s.Refinable_Names[static_cast<std::size_t>(p - 1)].trimmed();
+        atom_fields([&](const std::string& name, int c, float mult) {
+            if (c == p && name != father) Relation_Row(out, ++r, name, father, mult);
+        });
+    }
+    for (int p = 1; p <= s.Refinable_Count; ++p) r = Molecule_Relations(out, s, m, p, r);
 }
 
 void Write_Mag_Refinable_Table(const Code_Parser_State& s, const TSML_Atoms::Mag_Atom_List_Type& atoms,

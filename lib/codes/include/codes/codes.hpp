@@ -9,6 +9,7 @@
 #include "codes/listings.hpp"
 #include "codes/mag_codes.hpp"
 #include "codes/molcrys_codes.hpp"
+#include "codes/mol_codes.hpp"
 #include "codes/nonatomic_codes.hpp"
 #include "codes/nonatomic_list.hpp"
 #include "codes/restraints.hpp"
