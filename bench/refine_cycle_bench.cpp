@@ -373,3 +373,161 @@ void BM_Microstructure_Models(benchmark::State& state) {
 BENCHMARK(BM_Microstructure_Models)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+// The real steps of each pattern kind on a pattern of the size of the whole-cycle job (50,000
+// points, 5,000 reflections of a cubic profile-matching phase, eight refined profile parameters):
+// the reflection pass, the point pass and the accumulation of one cycle, constant wavelength
+// (profile 7, with asymmetry) beside time of flight (profile 9) in the same run.
+#include <algorithm>
+#include <cmath>
+
+#include "refine/cycle/pattern_steps.hpp"
+#include "refine/cycle/reflection_order.hpp"
+#include "refine/intensities/reflection_code.hpp"
+
+namespace {
+
+std::unique_ptr<refine::Engine_State> Kind_Cycle_State(int uni) {
+    constexpr int npts = 50000, nrefl = 5000, npar = 8;
+    auto st = cycle_test::Small_State(npts + 2, nrefl + 2, npar + 2, nrefl + 1);
+    auto& S = *st;
+    auto& P = S.Pat;
+    auto& D = S.Dyn;
+    auto& pp = S.PP.Prof_Par;
+    S.Ctl.NPHASE = 1;
+    S.Ctl.MAXS = npar;
+    S.Ph.Jbt(1) = 2;
+    S.PP.Contrib(1, 1) = 1;
+    S.PP.Npr(1, 1) = uni == 1 ? 9 : 7;
+    P.Uni(1) = uni;
+    P.Patt_Flag(1) = 1;
+    P.NPTS(1) = npts;
+    P.Const_Step(1) = 1;
+    P.W_PAT(1) = 1.0f;
+    P.Iwg(1) = 0;
+    P.Job(1) = 0;
+    P.Nba(1) = 2;
+    // A cubic cell of 30 angstrom: 5000 distinct reflections by increasing 1/d^2.
+    const float astar2 = 1.0f / 900.0f;
+    for (int k = 6; k <= 8; ++k) pp(1, k, 1) = astar2;
+    pp(1, 1, 1) = 1.0f;
+    std::vector<std::array<int, 4>> hkl; // h^2 + k^2 + l^2, h, k, l
+    for (int h = 0; h <= 60; ++h)
+        for (int k = 0; k <= h; ++k)
+            for (int l = 0; l <= k; ++l)
+                if (h + k + l > 0) hkl.push_back({h * h + k * k + l * l, h, k, l});
+    std::stable_sort(hkl.begin(), hkl.end(), [](const auto& a, const auto& b) { return a[0] < b[0]; });
+    hkl.erase(std::unique(hkl.begin(), hkl.end(), [](const auto& a, const auto& b) { return a[0] == b[0]; }), hkl.end());
+    hkl.resize(nrefl);
+    const float dmin = 1.0f / std::sqrt(astar2 * float(hkl.back()[0])), dmax = 1.0f / std::sqrt(astar2 * float(hkl.front()[0]));
+    float lo, hi;
+    if (uni == 1) {
+        P.Glb_Par(2, 1) = 5000.0f;
+        P.Glb_Par(9, 1) = 1.9f;
+        pp(1, 4, 1) = 40.0f;  // Sig-1
+        pp(1, 5, 1) = 20.0f;  // Sig-0
+        pp(1, 47, 1) = 2.0f;  // Gam-1
+        pp(1, 14, 1) = 0.5f;  // alph0: rise and decay tails of a few widths, peaks
+        pp(1, 36, 1) = 0.08f; // alph1  as many points wide as the constant-wavelength ones
+        pp(1, 35, 1) = 0.2f;  // beta0
+        lo = 5000.0f * dmin * 0.99f;
+        hi = 5000.0f * dmax * 1.01f;
+        const int codes[8] = {1, 4, 5, 47, 36, 35, 6, 0};
+        for (int j = 0; j < 7; ++j) S.PP.Prof_Code(1, codes[j], 1) = j + 1;
+    } else {
+        P.Lambda1_2(1, 1) = P.Lambda1_2(2, 1) = 0.7f;
+        pp(1, 3, 1) = 0.002f;
+        pp(1, 4, 1) = -0.001f;
+        pp(1, 5, 1) = 0.001f;
+        pp(1, 15, 1) = 0.005f;
+        pp(1, 16, 1) = 0.002f;
+        pp(1, 14, 1) = 0.02f; // Asy1
+        P.AsyLim(1) = 40.0f;
+        lo = 2.0f * std::asin(0.7f / (2.0f * dmax)) * 57.29578f * 0.99f;
+        hi = 2.0f * std::asin(0.7f / (2.0f * dmin)) * 57.29578f * 1.01f;
+        const int codes[8] = {1, 3, 4, 5, 15, 16, 6, 0};
+        for (int j = 0; j < 7; ++j) S.PP.Prof_Code(1, codes[j], 1) = j + 1;
+    }
+    P.Glb_Code(1, 1) = 8; // Zero
+    P.Wdt(1) = 8.0f;
+    P.THMIN(1) = lo;
+    P.THMAX(1) = hi;
+    P.STEP(1) = (hi - lo) / float(npts - 1);
+    S.PP.Phase_Nref(1, 1) = nrefl;
+    for (int r = 1; r <= nrefl; ++r) {
+        const auto& e = hkl[std::size_t(uni == 1 ? nrefl - r : r - 1)];
+        D.IREFS(r, 1) = refine::Reflection_Code(e[1], e[2], e[3], 1, 1);
+        D.FF(r, 1) = 100.0f + float(r % 13);
+        D.REFS(r, 3, 1) = 1.0f;
+    }
+    for (int i = 1; i <= npts; ++i) {
+        D.TXV(i, 1) = lo + P.STEP(1) * float(i - 1);
+        D.Y(i, 1) = 100.0f;
+        D.VAR(i, 1) = 100.0f;
+        D.BK(i, 1) = 10.0f;
+    }
+    return st;
+}
+
+void BM_Kind_Cycle(benchmark::State& state) {
+    const int uni = int(state.range(0));
+    auto st = Kind_Cycle_State(uni);
+    refine::Capture_Messages cap;
+    st->Msg = cap.iface();
+    const refine::Point_Loop_Steps steps = refine::Pattern_Steps(*st, 1);
+    refine::Cycle_Work work;
+    int errG = 0, errL = 0;
+    // Positions and widths for the ordering.
+    work.Refl.size(st->Ctl.MAXS, st->PP.Phase_Nref(1, 1));
+    for (int r = 1; r <= st->PP.Phase_Nref(1, 1); ++r) steps.reflection(*st, work.Refl, r, 1, errG, errL);
+    refine::Order_Reflections(*st, 1, st->Pat.NPTS(1));
+    for (auto _ : state) {
+        refine::Pattern_Point_Loop_CW(*st, work, 1, errG, errL, steps, int(state.range(1)));
+        benchmark::DoNotOptimize(st->Dyn.VX(1));
+    }
+    state.SetLabel(uni == 1 ? "time of flight, profile 9" : "constant wavelength, profile 7");
+}
+BENCHMARK(BM_Kind_Cycle)->Args({0, 1})->Args({1, 1})->Args({0, 8})->Args({1, 8})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+// Preferred orientation, March-Dollase model over 48 images (m-3m) for 20,000 reflections with their
+// derivatives: the corrections of one constant-wavelength cycle.
+#include "refine/intensities/preferred_orientation.hpp"
+
+namespace {
+
+void BM_Pref_Orient_48_Images(benchmark::State& state) {
+    auto st = cycle_test::Small_State(8, 4, 8, 4);
+    TSML_Symmetry::Set_SpaceGroup("F m -3 m", st->Ph.Phase_SpaceGroup(1));
+    const refine::Metric_Coefficients g{0.0156f, 0.0156f, 0.0156f, 0.0f, 0.0f, 0.0f};
+    st->Pat.Nor(1) = 1;
+    st->PP.Prof_Par(1, 12, 1) = 0.8f;
+    st->PP.Prof_Par(1, 13, 1) = 0.1f;
+    st->PP.Prof_Code(1, 12, 1) = 1;
+    st->PP.Prof_Code(1, 13, 1) = 2;
+    st->PP.Prof_Code(1, 2, 1) = 3;
+    st->Ctl.MAXS = 3;
+    for (int c = 1; c <= 3; ++c) st->PP.Pref_Dir(1, c, 1, 1) = c == 3 ? 1.0f : 0.0f;
+    st->PP.Pref_Dir(1, 4, 1, 1) = 0.0156f;
+    std::vector<refine::Po_Vec3> hkl;
+    for (int h = 0; h <= 60 && hkl.size() < 20000; ++h)
+        for (int k = 0; k <= h && hkl.size() < 20000; ++k)
+            for (int l = 0; l <= k && hkl.size() < 20000; ++l)
+                if (h + k + l > 0) hkl.push_back({float(h), float(k), float(l)});
+    std::vector<float> d(4, 1.0f);
+    for (auto _ : state) {
+        float sum = 0.0f;
+        for (const auto& h : hkl) {
+            const float q = refine::Inverse_D2(g, h);
+            float I = 1.0f;
+            refine::Pref_Orient_CW(*st, 1, 1, 1, 1, q, 0.25f * q, h, g, 0.3f, I, 1, d.data());
+            sum += I;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(hkl.size()));
+}
+BENCHMARK(BM_Pref_Orient_48_Images)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -115,3 +115,57 @@ void BM_Printf_Columns(benchmark::State& s) {
 BENCHMARK(BM_Printf_Columns)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// The background of mode -2 on a pattern of 2^18 points (limits that hold them): the residual, the
+// filter with its two real transforms of 2^19 values, and the background update; beside numpy's real
+// transform pair of the same length, measured in the same run.
+#include "refine/cycle/fourier_filter.hpp"
+
+namespace {
+
+void BM_Fourier_Filtered_Background(benchmark::State& s) {
+    constexpr int N = 1 << 18;
+    refine::Refinement_Dims d;
+    d.MaxPOINT = N;
+    d.MaxREFLX = 16;
+    d.MaxPARAM = 4;
+    d.MaxOVERL = 4;
+    auto st = refine::Make_Engine_State(d);
+    st->Ctl.Num_Patterns = 1;
+    refine::Allocate_Refinement_Arrays(*st);
+    auto& P = st->Pat;
+    P.NPTS(1) = N;
+    P.Const_Step(1) = 1;
+    P.THMIN(1) = 5.0f;
+    P.STEP(1) = 0.0005f;
+    P.FWINDOW(1) = 20.0f;
+    for (int i = 1; i <= N; ++i) {
+        st->Dyn.TXV(i, 1) = 5.0f + 0.0005f * float(i - 1);
+        st->Dyn.Y(i, 1) = 100.0f + 10.0f * std::sin(float(i) * 1e-4f);
+        st->Dyn.BK(i, 1) = 100.0f;
+    }
+    for (auto _ : s) {
+        refine::Fourier_Filtered_Background(*st, 1, 4 * (N + 20));
+        benchmark::DoNotOptimize(st->Dyn.BK(N / 2, 1));
+    }
+}
+BENCHMARK(BM_Fourier_Filtered_Background)->Unit(benchmark::kMillisecond);
+
+void BM_Peer_Numpy_Rfft_Pair(benchmark::State& s) {
+    const std::string cmd = "/usr/bin/python3 -c 'import numpy as np, time\n"
+                            "x = np.random.default_rng(3).uniform(0, 1, 1 << 19).astype(np.float32)\n"
+                            "best = 1e9\n"
+                            "for i in range(7):\n"
+                            "    t = time.perf_counter(); y = np.fft.irfft(np.fft.rfft(x)); best = min(best, time.perf_counter() - t)\n"
+                            "print(best)\n'";
+    double sec = -1.0;
+    if (FILE* f = popen(cmd.c_str(), "r")) {
+        if (std::fscanf(f, "%lf", &sec) != 1) sec = -1.0;
+        pclose(f);
+    }
+    for (auto _ : s) s.SetIterationTime(sec > 0 ? sec : 1.0);
+    if (sec <= 0) s.SkipWithError("numpy not available");
+}
+BENCHMARK(BM_Peer_Numpy_Rfft_Pair)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -246,22 +246,46 @@ double Erfc_Dp(double x) { return erfc_fit<double>(x); }
 float Erfc_Deriv_Sp(float x) { return -1.1283792f * std::exp(-x * x); }
 double Erfc_Deriv_Dp(double x) { return -1.128379167096 * std::exp(-x * x); }
 
+namespace {
+
+// a / b without the library's checks for infinities (b is never 0 or infinite here).
+inline std::complex<double> c_div(std::complex<double> a, std::complex<double> b) {
+    const double n = b.real() * b.real() + b.imag() * b.imag();
+    return {(a.real() * b.real() + a.imag() * b.imag()) / n, (a.imag() * b.real() - a.real() * b.imag()) / n};
+}
+
+} // namespace
+
 std::complex<double> Exp_E1_Complex(std::complex<double> z) {
-    const double rho = std::abs(z);
-    if (rho == 0.0) return {1e300, 0.0};
-    if (rho <= 10.0 || (z.real() <= 0.0 && rho < 20.0)) {
+    const double rho2 = std::norm(z);
+    if (rho2 == 0.0) return {1e300, 0.0};
+    if (rho2 <= 100.0 || (z.real() <= 0.0 && rho2 < 400.0)) {
         std::complex<double> S = 1.0, r = 1.0;
         for (int k = 1; k <= 150; ++k) {
-            r = -r * static_cast<double>(k) * z / static_cast<double>((k + 1) * (k + 1));
+            r = -r * z * (static_cast<double>(k) / static_cast<double>((k + 1) * (k + 1)));
             S += r;
-            if (std::abs(r) <= 1e-15 * std::abs(S)) break;
+            if (std::norm(r) <= 1e-30 * std::norm(S)) break;
         }
         const std::complex<double> e1 = -0.5772156649015328 - std::log(z) + z * S;
         return std::exp(z) * e1;
     }
-    std::complex<double> t = 0.0;
-    for (int k = 120; k >= 1; --k) t = static_cast<double>(k) / (1.0 + static_cast<double>(k) / (z + t));
-    std::complex<double> result = 1.0 / (z + t);
+    // The continued fraction 1/(z + 1/(1 + 1/(z + 2/(1 + 2/(z + ...))))), evaluated forwards (modified
+    // Lentz) until a further term changes it by less than 1 part in 10^12.
+    constexpr double tiny = 1e-300;
+    std::complex<double> f = z, C = z, D = 0.0;
+    for (int j = 1; j <= 240; ++j) {
+        const double a = static_cast<double>((j + 1) / 2);
+        const std::complex<double> b = (j % 2 == 1) ? std::complex<double>(1.0) : z;
+        D = b + a * D;
+        if (std::norm(D) < tiny) D = tiny;
+        C = b + c_div(a, C);
+        if (std::norm(C) < tiny) C = tiny;
+        D = c_div(1.0, D);
+        const std::complex<double> delta = C * D;
+        f *= delta;
+        if (std::norm(delta - 1.0) < 1e-24) break;
+    }
+    std::complex<double> result = c_div(1.0, f);
     if (z.real() <= 0.0 && std::fabs(z.imag()) <= 1e-9)
         result -= std::complex<double>(0.0, std::numbers::pi) * std::exp(z);
     return result;

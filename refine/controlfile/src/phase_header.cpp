@@ -298,6 +298,36 @@ void pattern_defaults(Engine_State& st, int p) {
     }
 }
 
+// A profile function or phase kind that the kind of a pattern the phase contributes to has no
+// calculation for: time of flight takes profiles 7, 9, 10 and 13 and no modulated supercell,
+// energy-dispersive patterns the non-magnetic kinds and the profiles whose items they provide.
+bool check_pattern_kinds(Pcr_Reader& r, int p) {
+    const Engine_State& st = r.st;
+    const int jbt = st.Ph.Jbt(p);
+    for (int n = 1; n <= st.Ctl.Num_Patterns; ++n) {
+        if (st.PP.Contrib(p, n) == 0 || st.Pat.INT_FLAG(n) || std::abs(st.PP.Irf(p, n)) == 4) continue;
+        const int npr = st.PP.Npr(p, n), uni = st.Pat.Uni(n);
+        const char* kind = nullptr;
+        std::string item;
+        if (uni == 1) {
+            kind = "time-of-flight";
+            if (npr != 7 && npr != 9 && npr != 10 && npr != 13) item = "profile function Npr = " + std::to_string(npr);
+            else if (std::abs(jbt) == 15) item = "phase kind Jbt = " + std::to_string(jbt);
+        } else if (uni == 2) {
+            kind = "energy-dispersive";
+            if (npr == 4 || npr == 6 || (npr >= 8 && npr <= 13) || npr < 0)
+                item = "profile function Npr = " + std::to_string(npr);
+            else if (!(jbt == 0 || std::abs(jbt) == 2 || std::abs(jbt) == 3 || jbt == 4))
+                item = "phase kind Jbt = " + std::to_string(jbt);
+        }
+        if (!item.empty())
+            return r.fail({" => The " + item + " of phase " + std::to_string(p) + " is not calculated for the " + kind +
+                               " pattern " + std::to_string(n),
+                           line_note(r)});
+    }
+    return true;
+}
+
 bool read_names_line(Pcr_Reader& r, int count, Array<Tessera::FixedText<4>, 2>& names, int p) {
     if (count == 0) return true;
     if (!r.data_line("4444444444444444")) return false;
@@ -376,6 +406,7 @@ bool Read_Phase_Header(Pcr_Reader& r, int p, int& nat) {
     if (std::abs(ph.Jbt(p)) == 3 && !hkl_file_names(r, p, command_lines)) return false;
     nat = ph.Nat(p);
     pattern_defaults(st, p);
+    if (!check_pattern_kinds(r, p)) return false;
     if (ph.Dis(p) != 0 || ph.Mom(p) != 0 || ph.Ang(p) != 0) st.Rec.RESTRAINTS_FLAG = true;
     if (ph.Nvk(p) < 0) {
         ph.Nvk(p) = -ph.Nvk(p);

@@ -213,6 +213,10 @@ bool Read_Orientation_Lines(Pcr_Reader& r, Block& b) {
             auto& d = st.PP.Pref_Dir;
             if (!r.read("fffffff", {&d(p, 1, a, n), &d(p, 2, a, n), &d(p, 3, a, n), b.P(md), b.C(md), b.P(fr), b.C(fr)}))
                 return false;
+            // A zero axis has no angle to any reflection.
+            if (d(p, 1, a, n) == 0.0f && d(p, 2, a, n) == 0.0f && d(p, 3, a, n) == 0.0f)
+                return Refuse(r, " Zero preferred-orientation axis " + std::to_string(a) + " in phase " + std::to_string(p) +
+                                     " of pattern " + std::to_string(n));
             if (b.par(md) < 1.0e-5f) b.par(md) = 1.0f;
         }
         if (naxes >= 1) b.code(2 * naxes + 84) = 0.0f;

@@ -401,3 +401,35 @@ TEST(PhaseHeader, FullAndOverwideFieldsReadBack) {
     EXPECT_FLOAT_EQ(b->Ph.ATZ(1), st->Ph.ATZ(1));
     EXPECT_EQ(write_phase(*b), w);
 }
+
+// A profile function or phase kind that the kind of a contributing pattern has no calculation for is
+// refused with the phase, the pattern and the item; the kinds the pattern calculates are read.
+TEST(PhaseHeader, ProfileOrKindOutsideThePatternKindRefused) {
+    struct Case {
+        int uni, npr, jbt;
+        const char* message; // empty: read
+    };
+    const std::vector<Case> cases = {
+        {1, 5, 0, " => The profile function Npr = 5 of phase 1 is not calculated for the time-of-flight pattern 1"},
+        {1, 9, 0, ""},
+        {1, 13, 2, ""},
+        {2, 12, 0, " => The profile function Npr = 12 of phase 1 is not calculated for the energy-dispersive pattern 1"},
+        {2, 5, 1, " => The phase kind Jbt = 1 of phase 1 is not calculated for the energy-dispersive pattern 1"},
+        {2, 7, 0, ""},
+        {0, 13, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.uni) + " " + std::to_string(c.npr) + " " + std::to_string(c.jbt));
+        auto st = fresh_state({});
+        st->Pat.Uni(1) = c.uni;
+        st->Pat.Npr_Patt(1) = c.npr;
+        const std::string jbt = (c.jbt < 0 ? "  " : "   ") + std::to_string(c.jbt);
+        const bool ok = read_phase(*st, single_block("   0   0   0 0.0 0.0 1.0" + jbt, "P 1\n"));
+        if (*c.message == '\0') {
+            EXPECT_TRUE(ok) << messages();
+        } else {
+            ASSERT_FALSE(ok);
+            EXPECT_EQ(messages().rfind(c.message, 0), 0u) << messages();
+        }
+    }
+}

@@ -405,6 +405,14 @@ void Profile_Normal_Matrix_CW(Engine_State& st, const Reflection_Work& rw, Point
         }
     }
 
+    Finish_Profile_Point(st, pw, i, n, x, sum);
+}
+
+void Finish_Profile_Point(Engine_State& st, Point_Work& pw, int i, int n, float x, float sum) {
+    auto& D = st.Dyn;
+    const auto& P = st.Pat;
+    const int npar = std::max(0, st.Ctl.MAXS);
+    float* deriv = pw.DERIV.data() + 1;
     background_derivatives(st, pw, i, n, x, deriv);
     D.YC(i, n) = sum;
     if (std::abs(P.Job(n)) >= 2) return;

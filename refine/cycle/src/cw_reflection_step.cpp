@@ -11,6 +11,7 @@
 #include "refine/cycle/cw_steps.hpp"
 #include "refine/cycle/microstructure_models.hpp"
 #include "refine/cycle/tch_widths.hpp"
+#include "refine/intensities/preferred_orientation.hpp"
 #include "refine/intensities/reflection_code.hpp"
 #include "refine/run/run_files.hpp"
 
@@ -36,20 +37,6 @@ constexpr float Two_Over_Rad = 114.59155f; // 360/pi
     throw Fatal_Stop(text);
 }
 
-// Preferred orientation and the absorption-type corrections are computed when asked for; the
-// neutral values (no model, or a March-Dollase factor of 1 without codes) give factor 1.
-void check_corrections(Engine_State& st, int ph, int n) {
-    const float g1 = st.PP.Prof_Par(ph, 12, n), g2 = st.PP.Prof_Par(ph, 13, n);
-    const bool coded = st.PP.Prof_Code(ph, 12, n) != 0 || st.PP.Prof_Code(ph, 13, n) != 0;
-    const int nor = st.Pat.Nor(n);
-    const bool computed = std::fabs(g1) >= 1.0E-7f || std::fabs(g2) >= 1.0E-7f || coded || nor > 1;
-    const bool neutral = !coded && nor == 1 && g1 == 1.0f && g2 == 0.0f;
-    if (computed && !neutral) not_built(st, "Preferred orientation corrections", ph);
-    for (int k = 10; k <= 12; ++k)
-        if (st.Pat.Glb_Par(k, n) != 0.0f || st.Pat.Glb_Code(k, n) != 0)
-            not_built(st, "Microabsorption corrections", ph);
-}
-
 void add(float* d, int code, float v) {
     if (code > 0) d[code] += v;
 }
@@ -71,6 +58,11 @@ std::vector<float>& scratch(int npar) {
 } // namespace
 
 void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, int& errG, int& errL) {
+    Calc_Reflections_CW(st, rw, ir, n, errG, errL, CW_Width_Texts{});
+}
+
+void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, int& errG, int& errL,
+                         const CW_Width_Texts& texts) {
     auto& D = st.Dyn;
     const int npar = st.Ctl.MAXS;
     const Reflection_Code_Fields rc = Unpack_Reflection_Code(D.IREFS(ir, n));
@@ -101,7 +93,6 @@ void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, i
         Stop_Warning_Message(st.Msg, " Illegal profile function request", 1);
         throw Fatal_Stop(" Illegal profile function request");
     }
-    check_corrections(st, ph, n);
 
     // Widths of the reflection's wavelength, and the class terms.
     const bool second = w == 2 && P.UVW2_Flag(n) == 1;
@@ -187,7 +178,7 @@ void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, i
     } else {
         D.HALFG(ir, n) = 1.0E-10f;
         errG = -1;
-        width_message(st, " => Square of FWHM(G) < 0 at 2theta: ", pos, ph, " -> Fixing to HG=1.0e-10");
+        width_message(st, texts.gauss, pos, ph, texts.gauss_fix);
     }
     float Hfw = D.HALFG(ir, n);
     if (tch) {
@@ -195,7 +186,7 @@ void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, i
         if (HL < 0.0f) {
             HL = 1.0E-10f;
             errL = -1;
-            width_message(st, " => Lorentzian FWHM < 0 at 2theta: ", pos, ph, " -> Fixing to HL=1.0e-10");
+            width_message(st, texts.lor, pos, ph, texts.lor_fix);
         }
         D.HALFL(ir, n) = HL;
         float eta = 0.0f;
@@ -253,16 +244,11 @@ void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, i
         not_built(st, "Structure factors of Jbt " + std::to_string(jbt), ph);
     }
 
-    // Corrections: the overall displacement factor and the second wavelength's intensity ratio.
-    const float Bov = pp(ph, 2, n);
-    const float ratio = w == 2 ? std::fabs(P.Ratio(2, n)) : 1.0f;
-    const float corr = std::exp(-2.0f * Bov * s2) * ratio;
-    D.CORR(ir, n) = corr;
-    const float Pv = D.FF(ir, n) * corr;
+    // Corrections: preferred orientation, the overall displacement factor, microabsorption and the
+    // second wavelength's weight, with their derivatives; CORR holds the factor.
+    float Pv = D.FF(ir, n);
+    Pref_Orient_CW(st, n, w, ir, ph, q, s2, H, g, sin2, Pv, 1, dv);
     if (npar == 0) return;
-    for (int j = 1; j <= npar; ++j) d[std::size_t(j)] *= corr;
-    add(dv, pc(ph, 2, n), -2.0f * s2 * Pv);
-    if (w == 2 && ratio != 0.0f) add(dv, P.Glb_Code(13, n), Pv / P.Ratio(2, n));
 
     // Profile items.
     const float scale = pp(ph, 1, n);

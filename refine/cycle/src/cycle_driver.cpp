@@ -12,6 +12,7 @@
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
 #include "refine/cycle/cw_steps.hpp"
+#include "refine/cycle/pattern_steps.hpp"
 #include "refine/intensities/pattern_agreement.hpp"
 #include "refine/sfac/sfac_crystal.hpp"
 #include "refine/cycle/cycle_background.hpp"
@@ -72,7 +73,10 @@ int Cycle_Threads() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-Point_Loop_Steps CW_Steps() { return {Calc_Reflections_CW, Profile_Normal_Matrix_CW}; }
+Point_Loop_Steps CW_Steps() {
+    using Reflection_Step = void (*)(Engine_State&, Reflection_Work&, int, int, int&, int&);
+    return {static_cast<Reflection_Step>(Calc_Reflections_CW), Profile_Normal_Matrix_CW};
+}
 
 int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, int& errL,
                           const Point_Loop_Steps& steps, int threads) {
@@ -158,7 +162,10 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
                                  ") is outside 0.." + std::to_string(st.Dims.MaxPARAM) + " (MaxPARAM)",
                              1);
     const int threads = opt.threads > 0 ? opt.threads : Cycle_Threads();
-    const Point_Loop_Steps steps = opt.steps.reflection && opt.steps.profile ? opt.steps : CW_Steps();
+    // The steps of each pattern: by its kind and calculation mode, unless the caller gives its own.
+    const bool own_steps = opt.steps.reflection && opt.steps.profile;
+    std::vector<Point_Loop_Steps> steps(std::size_t(std::max(npat, 0)) + 1);
+    for (int p = 1; p <= npat; ++p) steps[std::size_t(p)] = own_steps ? opt.steps : Pattern_Steps(st, p);
 
     // Before the first cycle.
     const std::string control_line = "Control file *.pcr: " + Job_Code(P).trimmed();
@@ -203,7 +210,7 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
             for (int p = 1; p <= npat; ++p) {
                 if (!powder_pattern(st, p) || P.Uni(p) != 0 || !Has_Profile_Matching(st, p)) continue;
                 int errG = 0, errL = 0;
-                Pattern_Point_Loop_CW(st, work, p, errG, errL, steps, threads);
+                Pattern_Point_Loop_CW(st, work, p, errG, errL, steps[std::size_t(p)], threads);
                 Apportion_Profile_Matching(st, p);
                 P.Npts_Used(p) = P.Npts_Bragg(p) = 0;
                 apportioned = true;
@@ -218,16 +225,8 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
                 if (!powder_pattern(st, p)) continue;
                 Write_Message_Ints(st.Msg, "Calculation for pattern:", std::array{p});
                 int errG = 0, errL = 0, nonpos = 0;
-                switch (P.Uni(p)) {
-                case 0: nonpos = Pattern_Point_Loop_CW(st, work, p, errG, errL, steps, threads); break;
-                case 1:
-                    Stop_Warning_Message(st.Msg, " => Time-of-flight patterns are not available in this build", 1);
-                    break;
-                case 2:
-                    Stop_Warning_Message(st.Msg, " => Energy-dispersive patterns are not available in this build", 1);
-                    break;
-                default: break;
-                }
+                if (P.Uni(p) >= 0 && P.Uni(p) <= 2)
+                    nonpos = Pattern_Point_Loop_CW(st, work, p, errG, errL, steps[std::size_t(p)], threads);
                 if (nonpos > 0)
                     list_line(" => WARNING: points with non-positive variance left out of the fit in pattern " + I(p, 3) +
                               ": " + I(nonpos, 8));

@@ -17,6 +17,7 @@ void Reflection_Work::size(int npar, int nrefl) {
         Peak_Pos.allocate({nrefl});
         Width_Slopes.allocate({4, nrefl});
     }
+    if (Kind_Slopes.extent(2) < nrefl) Kind_Slopes.allocate({10, nrefl});
 }
 
 namespace {

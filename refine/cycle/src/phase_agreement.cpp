@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <span>
 #include <sstream>
 #include <string>
@@ -61,6 +62,7 @@ public:
     Phase_Walk(Engine_State& st, int n, Profile_Work& w) : st_(st), n_(n), w_(w) {}
 
     void reflection(int k, int ph, Phase_Sums& sums);
+    int index_of(float x) const { return point_index(x); }
 
 private:
     float pp(int ph, int slot) const { return st_.PP.Prof_Par(ph, slot, n_); }
@@ -92,24 +94,82 @@ float Phase_Walk::point_width(int i, int npts) const {
     return st_.Pat.STEP(n_);
 }
 
+// The peak position of reflection k with the zero and displacement terms of the pattern and phase.
+float Peak_Position(const Engine_State& st, int n, int ph, int k) {
+    const auto& P = st.Pat;
+    const auto pp = [&](int slot) { return st.PP.Prof_Par(ph, slot, n); };
+    const float tt = st.Dyn.REFS(k, 2, n);
+    const float th = tt / (2.0f * Rad);
+    const float s2 = std::sin(tt / Rad);
+    const float c = P.GEOM_FLAG(n) ? std::cos(tt / Rad) : std::cos(th);
+    return tt + P.Glb_Par(1, n) + pp(Zero_Ph) + (P.Glb_Par(2, n) + pp(SyCos_Ph)) * c +
+           (P.Glb_Par(3, n) + pp(SySin_Ph)) * s2;
+}
+
+// The profile of reflection k at position X, point by point over its window: f(i, omega) with the
+// asymmetry correction applied and the Wdt cut. False when the shape cannot be made (reported).
+template <class F>
+bool walk_points(Engine_State& st, int n, int ph, int k, float X, Profile_Work& w, int first, int last, F&& f) {
+    auto& D = st.Dyn;
+    const auto& P = st.Pat;
+    const auto pp = [&](int slot) { return st.PP.Prof_Par(ph, slot, n); };
+    const int npr = st.PP.Npr(ph, n);
+    const float H = D.REFS(k, 1, n);
+    const float tt = D.REFS(k, 2, n);
+    const float th = tt / (2.0f * Rad);
+    const float wdt = P.Wdt(n);
+    const bool asym = tt <= P.AsyLim(n);
+    Peak_Profile_State ps;
+    ps.Asym_On = asym;
+    ps.Peak_Pos = X;
+    float m = 0.0f;
+    if (!Prepare_Reflection_Shape(st, ph, n, k, tt, H, ps, w, m)) {
+        Tessera::write_record(Out_Unit, "");
+        Put(Out_Unit, "(a,f6.2)", {" => Unacceptable M value in calculating Pearson VII function", m});
+        Tessera::write_record(Out_Unit, "");
+        Stop_Warning_Message(st.Msg, " Pearson VII M-value unacceptable!", 1);
+        return false;
+    }
+    const float tan1 = std::tan(th), tan2 = std::tan(2.0f * th);
+    const float a1 = pp(Asy1), a2 = pp(Asy2), a3 = pp(Asy3), a4 = pp(Asy4);
+    for (int i = first; i <= last; ++i) {
+        const int kr = D.KR(i, n);
+        if (kr == 0 || kr == st.Dims.MaxREFLX) continue;
+        const float xi = D.TXV(i, n);
+        const float delta = xi - X;
+        const float hs = (npr == 11 && delta > 0.0f) ? ps.Fwhm_Right : H;
+        if (!(hs > 0.0f)) continue;
+        const float q = delta * delta / (hs * hs);
+        if (q > wdt * wdt) continue;
+        ps.Delta = delta;
+        ps.Point_Pos = xi;
+        float omega = Profile_Value(w, ps, n, npr, q, X, st.Msg);
+        if (asym) {
+            float fa = 0.0f, fb = 0.0f;
+            Exp_Gauss_Terms(delta / H, fa, fb);
+            float corr = 1.0f;
+            if (std::fabs(tan1) > 1.0e-6f) corr -= (a1 * fa + a2 * fb) / tan1;
+            if (std::fabs(tan2) > 1.0e-6f) corr -= (a3 * fa + a4 * fb) / tan2;
+            if (corr <= 0.0f) corr = 1.0e-4f;
+            omega *= corr;
+        }
+        f(i, omega);
+    }
+    return true;
+}
+
 void Phase_Walk::reflection(int k, int ph, Phase_Sums& sums) {
     auto& D = st_.Dyn;
     const auto& P = st_.Pat;
     const int n = n_;
     const int npr = st_.PP.Npr(ph, n);
     const float H = D.REFS(k, 1, n);
-    const float tt = D.REFS(k, 2, n);
     const float wdt = P.Wdt(n);
 
     // Position and extent (constant wavelength).
-    const float th = tt / (2.0f * Rad);
-    const float s2 = std::sin(tt / Rad);
-    const float c = P.GEOM_FLAG(n) ? std::cos(tt / Rad) : std::cos(th);
-    const float X = tt + P.Glb_Par(1, n) + pp(ph, Zero_Ph) + (P.Glb_Par(2, n) + pp(ph, SyCos_Ph)) * c +
-                    (P.Glb_Par(3, n) + pp(ph, SySin_Ph)) * s2;
+    const float X = Peak_Position(st_, n, ph, k);
     const float lower = wdt * H;
     const float upper = npr == 11 ? wdt * D.HALFL(k, n) : wdt * H;
-    const bool asym = tt <= P.AsyLim(n);
 
     // Excluded regions: with Dum 3 the whole extent counts, otherwise the position alone.
     const float f = st_.Ctl.IDUM == 3 ? 1.0f : 0.0f;
@@ -121,54 +181,20 @@ void Phase_Walk::reflection(int k, int ph, Phase_Sums& sums) {
     if (npts < 1) return;
     const int first = point_index(X - lower);
     const int last = point_index(X + upper);
-
-    // Shape values as the profile step prepares them.
-    Peak_Profile_State ps;
-    ps.Asym_On = asym;
-    ps.Peak_Pos = X;
-    float m = 0.0f;
-    if (!Prepare_Reflection_Shape(st_, ph, n, k, tt, H, ps, w_, m)) {
-        Tessera::write_record(Out_Unit, "");
-        Put(Out_Unit, "(a,f6.2)", {" => Unacceptable M value in calculating Pearson VII function", m});
-        Tessera::write_record(Out_Unit, "");
-        Stop_Warning_Message(st_.Msg, " Pearson VII M-value unacceptable!", 1);
-        return;
-    }
-    const float tan1 = std::tan(th), tan2 = std::tan(2.0f * th);
-    const float a1 = pp(ph, Asy1), a2 = pp(ph, Asy2), a3 = pp(ph, Asy3), a4 = pp(ph, Asy4);
     const float ymax_cut = 1.0e-6f * P.Ymax(n);
 
     float T = 0.0f, U = 0.0f;
-    for (int i = first; i <= last; ++i) {
-        const int kr = D.KR(i, n);
-        if (kr == 0 || kr == st_.Dims.MaxREFLX) continue;
-        const float xi = D.TXV(i, n);
-        const float delta = xi - X;
-        const float hs = (npr == 11 && delta > 0.0f) ? ps.Fwhm_Right : H;
-        if (!(hs > 0.0f)) continue;
-        const float q = delta * delta / (hs * hs);
-        if (q > wdt * wdt) continue;
-        ps.Delta = delta;
-        ps.Point_Pos = xi;
-        float omega = Profile_Value(w_, ps, n, npr, q, X, st_.Msg);
-        if (asym) {
-            float fa = 0.0f, fb = 0.0f;
-            Exp_Gauss_Terms(delta / H, fa, fb);
-            float corr = 1.0f;
-            if (std::fabs(tan1) > 1.0e-6f) corr -= (a1 * fa + a2 * fb) / tan1;
-            if (std::fabs(tan2) > 1.0e-6f) corr -= (a3 * fa + a4 * fb) / tan2;
-            if (corr <= 0.0f) corr = 1.0e-4f;
-            omega *= corr;
-        }
+    const bool shaped = walk_points(st_, n, ph, k, X, w_, first, last, [&](int i, float omega) {
         const float wi = omega * point_width(i, npts);
-        if (!std::isfinite(wi)) continue;
+        if (!std::isfinite(wi)) return;
         T += wi;
         const float yc = D.YC(i, n);
         if (std::fabs(yc) > ymax_cut && yc != 0.0f)
             U += wi * (D.Y(i, n) - Background_Point(st_, i, n)) / yc;
         else
             U += wi;
-    }
+    });
+    if (!shaped) return;
 
     // Intensities and structure-factor moduli of the reflection.
     const float scale = pp(ph, Scale);
@@ -226,6 +252,18 @@ bool Apportioned(const Engine_State& st, int n, int ph) {
 }
 
 } // namespace
+
+void Reflection_Point_Profile(Engine_State& st, int n, int ph, int k, Profile_Work& w,
+                              const std::function<void(int, float)>& f) {
+    const auto& P = st.Pat;
+    const int npts = std::min(P.NPTS(n), st.Dyn.TXV.extent(1));
+    if (npts < 1) return;
+    const float X = Peak_Position(st, n, ph, k);
+    const float H = st.Dyn.REFS(k, 1, n), wdt = P.Wdt(n);
+    const float upper = st.PP.Npr(ph, n) == 11 ? wdt * st.Dyn.HALFL(k, n) : wdt * H;
+    Phase_Walk walk(st, n, w);
+    walk_points(st, n, ph, k, X, w, walk.index_of(X - wdt * H), walk.index_of(X + upper), f);
+}
 
 void Phase_R_Factors(Engine_State& st, int mode, int pass) { Phase_R_Factors(st, mode, pass, nullptr); }
 

@@ -262,8 +262,7 @@ TEST(CWEdgeCases, ModelsOfLaterWorkStopWithTheirNames) {
         std::string text;
     };
     const std::vector<Case> cases = {
-        {"preferred orientation", [](auto& s) { s.PP.Prof_Par(1, 12, 1) = 0.8f; },
-         " => Preferred orientation corrections (phase 1) are not calculated by this build of the program"},
+        {"preferred-orientation model", [](auto& s) { s.Pat.Nor(1) = 4; }, " Illegal value of NORI"},
         {"magnetic", [](auto& s) { s.Ph.Jbt(1) = 1; },
          " => Magnetic structure factors (phase 1) are not calculated by this build of the program"},
         {"numerical profile", [](auto& s) { s.PP.Npr(1, 1) = 8; },

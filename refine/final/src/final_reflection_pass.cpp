@@ -550,6 +550,8 @@ Final_Phase_Sums Pass::run() {
         v.alpha = D.REFS(k, 5, p);
         v.beta = D.REFS(k, 6, p);
         Write_Line(layout, v);
+        if (layout == Layout::C1t || layout == Layout::C3t || layout == Layout::C4t)
+            Write_Tof_Table_Row(st_, ph, p, k, placed[j].T);
         if (mic) Add_Size_Strain(out, st_, p, k, icalc, iobs);
     }
     if (std::fabs(SIo) < 1.0e-6) {

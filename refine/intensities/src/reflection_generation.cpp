@@ -18,6 +18,7 @@
 #include "reflections/magnetic_hkl.hpp"
 #include "refine/cycle/microstructure_models.hpp"
 #include "refine/cycle/tch_widths.hpp"
+#include "refine/intensities/preferred_orientation.hpp"
 #include "refine/intensities/reflection_code.hpp"
 #include "refine/intensities/reflection_sort.hpp"
 #include "symmetry/construction.hpp"
@@ -179,6 +180,7 @@ void Generate_Reflections(Engine_State& st, int pattern, int max_reflx, int phas
     opt.hooks.Hkl_Shift = [&st](int k, int n, int w, const Vec3r& v, int ph, float arg, float inv_d2) {
         return Hkl_Shift(st, k, n, w, v, ph, arg, inv_d2, Metric_Coefficients_Of(st, ph, k));
     };
+    opt.hooks.Pref_Orient = [&st](int k, int n, int ph, float x) { Pref_Orient_Entry(st, k, n, ph, x); };
     Generate_Reflections(st, pattern, max_reflx, phase, opt);
 }
 

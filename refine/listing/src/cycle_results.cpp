@@ -6,6 +6,8 @@
 #include <string>
 
 #include "math/units.hpp"
+#include "math/checked.hpp"
+#include "refine/cycle/fourier_filter.hpp"
 #include "refine/cycle/phase_agreement.hpp"
 #include "refine/intensities/pattern_agreement.hpp"
 #include "refine/listing/atom_results.hpp"
@@ -42,8 +44,6 @@ void Refuse_Unbuilt_Listings(const Engine_State& st) {
     for (int n = 1; n <= st.Ctl.Num_Patterns; ++n) {
         if (!takes_part(st, n)) continue;
         if (st.Pat.Uni(n) == 10) refuse(st, "Listing of single-crystal and Laue patterns");
-        if (powder(st, n) && st.Pat.Nba(n) == 2 && st.Pat.Nba_Sign(n) < 0 && st.Ctl.ICRYG == 0)
-            refuse(st, "Fourier-filtered background");
     }
     int offset = 0;
     for (int ph = 1; ph <= st.Ctl.NPHASE; ++ph) {
@@ -57,10 +57,6 @@ void Refuse_Unbuilt_Listings(const Engine_State& st) {
             // Betas move in their own section, which the atom level of the phase opens.
             if (jbt != 2 && jbt != 3 && P.Atom_Mode(ph) != 1 && any_code(st, ph, 13, 18, offset))
                 refuse(st, "Shifts of anisotropic displacement parameters" + tag);
-            for (int n = 1; n <= st.Ctl.Num_Patterns; ++n) {
-                if (!takes_part(st, n) || st.PP.Contrib(ph, n) == 0) continue;
-                if (st.PP.Nsp_Ref(ph, n) != 0) refuse(st, "Special-reflection listing" + tag);
-            }
         }
         offset += nat;
     }
@@ -131,6 +127,11 @@ void Write_Cycle_Results(Engine_State& st, int cycle, int marker) {
         Warn_Out_Of_Limits(st, L.Full_Listing, L.N_Out_Of_Limits);
     global_chi2(st, L);
     if (!(st.Ctl.OPT_FLAG && L.Full_Listing)) Phase_R_Factors(st, L.Out_Listing ? 1 : 0, cycle);
+    // Backgrounds by Fourier filtering follow the residual of this cycle.
+    if (st.Ctl.ICRYG == 0)
+        for (int n = 1; n <= st.Ctl.Num_Patterns; ++n)
+            if (takes_part(st, n) && powder(st, n) && st.Pat.Nba(n) == 2 && st.Pat.Nba_Sign(n) < 0)
+                Fourier_Filtered_Background(st, n, 4 * (Tessera::nint32(st.Pat.FWINDOW(n)) + st.Pat.NPTS(n)));
 }
 
 } // namespace refine

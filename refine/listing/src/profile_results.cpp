@@ -9,6 +9,7 @@
 #include "refine/cycle/phase_agreement.hpp"
 #include "refine/listing/listing_lines.hpp"
 #include "refine/listing/microstructure_results.hpp"
+#include "refine/listing/orientation_results.hpp"
 #include "refine/listing/profile_blocks.hpp"
 #include "refine/listing/profile_fixes.hpp"
 #include "refine/run/run_files.hpp"
@@ -216,8 +217,11 @@ void Write_Profile_Cycle_Results(Engine_State& st, Cycle_Listing& L, int n, int 
         Write_Profile_Sum_Blocks(st, n, ph, moves);
     }
     Write_Phase_Shift_Blocks(st, L, n, ph, moves);
+    const auto directions = Multiaxial_Listing_Values(st, n, ph, moves);
     Fix_Multiaxial_Fractions(st, n, ph, moves);
+    Write_March_Dollase_Results(st, L, n, ph, directions);
     if (!integrated) Write_Microstructure_Results(st, L, n, ph, moves);
+    Write_Special_Reflection_Results(st, L, n, ph, moves);
 }
 
 } // namespace refine

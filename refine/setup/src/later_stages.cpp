@@ -18,9 +18,6 @@ namespace {
 
 } // namespace
 
-void Read_Background_Profiles(Engine_State&, Setup_Context&, int) {}
-
-void Report_Propagation_Vectors(Engine_State&, Setup_Context&, int) {}
 void Report_Orbital_Form_Factors(Engine_State&, int, int) {}
 
 void Laue_Wavelength_Histogram(Engine_State& st) {

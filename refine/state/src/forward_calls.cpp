@@ -32,18 +32,6 @@ bool Read_Spr_File(Pcr_Reader& r, int n) { return not_built(r, "Profile-intensit
 
 
 
-bool Read_TLS_Lines(Pcr_Reader& r, int p, int n) {
-    return not_built(r, "TLS lines" + of_phase(p) + " in pattern " + std::to_string(n));
-}
-void Write_TLS_Lines(Pcr_Writer&, int, int) {}
-bool Read_Special_Reflections(Pcr_Reader& r, int p, int n) {
-    return not_built(r, "Special reflections" + of_phase(p) + " in pattern " + std::to_string(n));
-}
-void Write_Special_Reflections(Pcr_Writer&, int, int) {}
-bool Read_Propagation_Vectors(Pcr_Reader& r, int p) {
-    return not_built(r, "Propagation vectors and chiral fraction" + of_phase(p));
-}
-void Write_Propagation_Vectors(Pcr_Writer&, int) {}
 
 bool Read_Magnetic_Atoms(Pcr_Reader& r, int p, int) { return not_built(r, "Magnetic atoms" + of_phase(p)); }
 void Write_Magnetic_Atoms(Pcr_Writer&, int) {}

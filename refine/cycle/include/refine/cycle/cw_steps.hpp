@@ -22,6 +22,21 @@ void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, i
 void Profile_Normal_Matrix_CW(Engine_State& st, const Reflection_Work& rw, Point_Work& pw, int i, int n,
                               float x);
 
+// The end of every pattern kind's point step once the Bragg sum of point i is known: the background
+// derivatives into pw.DERIV, YC(i, n) = sum and, unless |Job| >= 2, the weight by Iwg and the point's
+// share of the normal equations (a point whose weight is not positive adds nothing).
+void Finish_Profile_Point(Engine_State& st, Point_Work& pw, int i, int n, float x, float sum);
+
+// The texts of the two width lines of the reflection step (calculation modes keep their own).
+struct CW_Width_Texts {
+    const char* gauss = " => Square of FWHM(G) < 0 at 2theta: ";
+    const char* gauss_fix = " -> Fixing to HG=1.0e-10";
+    const char* lor = " => Lorentzian FWHM < 0 at 2theta: ";
+    const char* lor_fix = " -> Fixing to HL=1.0e-10";
+};
+void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, int& errG, int& errL,
+                         const CW_Width_Texts& texts);
+
 // The derivative of the unit-FWHM triple pseudo-Voigt sum of ps (profile 4) by quantity j: 1 eta,
 // 2 the low-satellite weight, 3 the high-satellite weight, 4 the offset. Any other j leaves result.
 void Triple_PV_Derivative(const Peak_Profile_State& ps, int j, float& result);

@@ -28,6 +28,12 @@ struct Reflection_Work {
     Array1<float> Peak_Pos;
     Array2<float> Width_Slopes; // (4, reflection): dH/dHG, dH/dHL, deta/dHG, deta/dHL (TCH profile)
     std::vector<Derivative_Roles> Roles;
+    // Time of flight: the role of each refined parameter (element 1..Npar) by phase (element phase - 1).
+    std::vector<std::vector<std::uint8_t>> Kind_Roles;
+    // Time of flight, by reflection: d/dQ of the position, sigma^2, gamma, alpha and beta (Q = 1/d^2),
+    // then dn/d(x-cross), dn/d(Width) and d/dn of the position, alpha and beta (n the epithermal
+    // fraction of profile 10).
+    Array2<float> Kind_Slopes; // (10, reflection)
     // Sizes for npar parameters and nrefl reflections; keeps the storage when it is large enough.
     void size(int npar, int nrefl);
 };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 
 #include "refine/cycle/peak_profile.hpp"
 #include "refine/state/engine_state.hpp"
@@ -16,6 +17,12 @@ namespace refine {
 void Phase_R_Factors(Engine_State& st, int mode, int pass = 0);
 // The same, with the run's shape working values (the numerical profile of code 8); nullptr: none.
 void Phase_R_Factors(Engine_State& st, int mode, int pass, const Profile_Work* shapes);
+
+// The profile of reflection k of phase ph in pattern n (constant wavelength) at each point it reaches,
+// formed as the agreement factors form it (position with the zero and displacement terms, shape,
+// asymmetry, the Wdt cut): f(point, value).
+void Reflection_Point_Profile(Engine_State& st, int n, int ph, int k, Profile_Work& w,
+                              const std::function<void(int, float)>& f);
 
 // Pattern n has a contributing profile-matching phase (|Jbt| 2) of constant wavelength.
 bool Has_Profile_Matching(const Engine_State& st, int n);

@@ -37,6 +37,10 @@ void Write_Spr_Contributions(Engine_State& st, int p, int npts);
 void Write_Tof_Table_Head(Engine_State& st, int unit);
 void Write_Tof_Table_Bank(Engine_State& st, int unit, int p);
 void Write_Tof_Table_End(Engine_State& st, int unit, int p);
+// One row of the bank block of pattern p for reflection k of phase ph listed at corrected position pos
+// (nothing unless the pattern has the look-up flag): written when its d-spacing exceeds the block's last
+// row by more than 0.001.
+void Write_Tof_Table_Row(Engine_State& st, int ph, int p, int k, float pos);
 void Phase_Weight_Fractions(Engine_State& st, int p);
 void Write_P1_Mcif(Engine_State& st, int ph, int offset);
 void Write_Vesta_File(Engine_State& st, int ph, char mode);

@@ -1,0 +1,240 @@
+// The energy-dispersive steps: the energy of a reflection is Zero + Dtt1/d + Dtt2/d^2, its Gaussian
+// width takes U, V, W with the energy in the place of tan(theta), and its peak is one of the
+// constant-wavelength shapes without asymmetry.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "math/fortran_format.hpp"
+#include "math/units.hpp"
+#include "refine/cycle/microstructure_models.hpp"
+#include "refine/cycle/pattern_steps.hpp"
+#include "refine/cycle/tch_widths.hpp"
+#include "refine/intensities/preferred_orientation.hpp"
+#include "refine/intensities/reflection_code.hpp"
+#include "refine/run/run_files.hpp"
+
+namespace refine {
+
+namespace {
+
+using R = Deriv_Role;
+
+void add(float* d, int code, float v) {
+    if (code > 0) d[code] += v;
+}
+
+std::vector<float>& scratch(int npar) {
+    thread_local std::vector<float> v;
+    v.assign(std::size_t(std::max(npar, 0)) + 1, 0.0f);
+    return v;
+}
+
+[[noreturn]] void stop(Engine_State& st, const std::string& text) {
+    Stop_Warning_Message(st.Msg, text, 1);
+    throw Fatal_Stop(text);
+}
+
+// The profile codes whose shape items these steps provide.
+bool ed_profile(int npr) { return (npr >= 0 && npr <= 3) || npr == 5 || npr == 7; }
+
+const Profile_Work& no_profile_work() {
+    static const Profile_Work w;
+    return w;
+}
+
+} // namespace
+
+void Calc_Reflections_ED(Engine_State& st, Reflection_Work& rw, int ir, int n, int& errG, int& errL) {
+    auto& D = st.Dyn;
+    const auto& P = st.Pat;
+    const auto& pp = st.PP.Prof_Par;
+    const auto& pc = st.PP.Prof_Code;
+    const int npar = std::max(0, st.Ctl.MAXS);
+    const Reflection_Code_Fields rc = Unpack_Reflection_Code(D.IREFS(ir, n));
+    const int ph = rc.phase, w = std::max(1, rc.w);
+    if (ph < 1 || ph > st.Ctl.NPHASE || st.PP.Contrib(ph, n) == 0) return;
+
+    const bool stale = int(rw.Roles.size()) < st.Ctl.NPHASE || rw.Roles[0].Pattern != n ||
+                       rw.Roles[0].Off.size() != std::size_t(npar) + 1;
+    if (ir == 1 || stale) {
+        rw.Roles.resize(std::size_t(st.Ctl.NPHASE));
+        for (int p = 1; p <= st.Ctl.NPHASE; ++p) {
+            const int q = st.PP.Npr(p, n);
+            rw.Roles[std::size_t(p - 1)] = q == 7 ? Build_Derivative_Roles(st, p, n, Deriv_Variant::TCH)
+                                                  : Build_Generic_Roles(st, p, n, q);
+        }
+    }
+    const int npr = st.PP.Npr(ph, n);
+    if (!ed_profile(npr)) stop(st, " Illegal profile function request");
+    const bool tch = npr == 7;
+
+    const float U = pp(ph, 3, n), V = pp(ph, 4, n), W = pp(ph, 5, n), GauSiz = pp(ph, 34, n);
+    const float dtt1 = P.Glb_Par(2, n) + P.Dtt1_i(n);
+    std::array<float, 3> H{float(rc.h), float(rc.k), float(rc.l)};
+    const int kv = D.IHKL(ir, n);
+    const bool sat = kv != 0 && kv <= st.Ph.Nvk(ph);
+    if (sat)
+        for (int i = 0; i < 3; ++i) H[std::size_t(i)] += st.Ph.Prop_Vec(ph, kv, i + 1);
+    const float A = pp(ph, 6, n), B = pp(ph, 7, n), C = pp(ph, 8, n), Dm = pp(ph, 9, n), E = pp(ph, 10, n),
+                F = pp(ph, 11, n);
+    const float h1 = H[0], h2 = H[1], h3 = H[2];
+    const float Q = A * h1 * h1 + B * h2 * h2 + C * h3 * h3 + Dm * h2 * h3 + E * h1 * h3 + F * h1 * h2;
+    if (!(Q > 0.0f)) return;
+    const float d = 1.0f / std::sqrt(Q);
+    const float E0 = dtt1 * std::sqrt(Q);
+    const float s2 = 0.25f * Q;
+    rw.Tan_Theta(ir) = E0;
+    rw.Tan_2Theta(ir) = 0.0f;
+    const Metric_Coefficients g{A, B, C, Dm, E, F};
+
+    Micro_Derivatives gs{}, zs{}, rs{};
+    const float S = STRAIN(st, n, ir, H, ph, Q, g, &gs);
+    const float Z = Size_Broadening(st, n, ir, w, H, ph, Q, g, &zs);
+    const float ds = Hkl_Shift(st, n, ir, w, H, ph, d, Q, g, &rs);
+    const float xi = pp(ph, 33, n);
+    float U_eff = U + S, L1 = 0, L0 = 0;
+    rw.Strain_Fwhm(ir) = std::sqrt(std::fabs(S));
+    if (tch) {
+        U_eff = U + (1.0f - xi) * (1.0f - xi) * S;
+        L1 = pp(ph, 15, n) + xi * rw.Strain_Fwhm(ir);
+        L0 = pp(ph, 16, n) + Z;
+    }
+    D.REFS(ir, 2, n) = ds + E0;
+    D.REFS(ir, 4, n) = d;
+    {
+        const float zero = P.Glb_Par(1, n) + P.Zero_i(n), dtt2 = P.Glb_Par(3, n) + P.Dtt2_i(n);
+        rw.Peak_Pos(ir) = zero + D.REFS(ir, 2, n) + dtt2 * Q;
+    }
+
+    const float HG2 = D.GGI(ir, n) + W + GauSiz + V * E0 + U_eff * E0 * E0;
+    if (HG2 >= 0.0f) {
+        D.HALFG(ir, n) = std::sqrt(HG2);
+    } else {
+        D.HALFG(ir, n) = 1.0E-10f;
+        errG = -1;
+    }
+    if (tch) {
+        float HL = L1 * E0 + D.CCI(ir, n) + L0;
+        if (HL < 0.0f) {
+            HL = 1.0E-10f;
+            errL = -1;
+            Tessera::write_record(Run_Unit::Listing, " => Lorentzian FWHM < 0 at Energy: " +
+                                                         Tessera::fmt_F(D.REFS(ir, 2, n), 8, 3) + " for phase no. " +
+                                                         Tessera::fmt_I(ph, 4) + " -> Fixing to HL=1.0e-10");
+        }
+        D.HALFL(ir, n) = HL;
+        float Hw = 0, eta = 0;
+        TCH_Fwhm_Eta(D.HALFG(ir, n), HL, Hw, eta);
+        D.GAM(ir, n) = eta;
+        D.REFS(ir, 1, n) = Hw;
+        TCH_Derivatives(D.HALFG(ir, n), HL, Hw, rw.Width_Slopes(1, ir), rw.Width_Slopes(2, ir),
+                        rw.Width_Slopes(3, ir), rw.Width_Slopes(4, ir));
+    } else {
+        D.REFS(ir, 1, n) = D.HALFG(ir, n);
+    }
+
+    std::vector<float>& dvec = scratch(npar);
+    float* dv = dvec.data();
+    Kind_Structure_Factor(st, n, ir, ph, H, s2, npar > 0 ? dv : nullptr);
+    float Pv = D.FF(ir, n);
+    Pref_Orient_Factor(st, n, ir, ph, Q, s2, H, g, Pv, npar > 0 ? 1 : 0, dv);
+    if (npar == 0) return;
+
+    const float scale = pp(ph, 1, n);
+    if (scale != 0.0f) add(dv, pc(ph, 1, n), Pv / scale);
+    if (const int mods = st.Ph.ModS(ph); mods != 0) {
+        const int count = (mods == 1 || mods == -1 || mods == 2) ? 3 : Micro_Derivative_Count;
+        for (int j = 1; j <= count; ++j) add(dv, pc(ph, Shift_Slot(mods, j), n), rs[std::size_t(j - 1)] * Pv);
+    }
+    add(dv, pc(ph, 3, n), E0 * E0 * Pv);
+    add(dv, pc(ph, 4, n), E0 * Pv);
+    add(dv, pc(ph, 5, n), Pv);
+    add(dv, pc(ph, 34, n), Pv);
+    for (int j = 1; j <= 15; ++j)
+        add(dv, pc(ph, Strain_Slot(j), n), (tch ? 0.5f * E0 : E0 * E0) * gs[std::size_t(j - 1)] * Pv);
+    if (tch) {
+        add(dv, pc(ph, 33, n), rw.Strain_Fwhm(ir) * E0 * Pv);
+        add(dv, pc(ph, 15, n), Pv); // X: the distribution supplies E0
+        add(dv, pc(ph, 16, n), Pv);
+        if (st.Ph.Size_Model(ph) != 0 || st.Ph.Str(ph) == 2 || st.Ph.Str(ph) == 3)
+            for (int j = 1; j <= 9; ++j) add(dv, pc(ph, Size_Slot(j), n), zs[std::size_t(j - 1)] * Pv);
+    } else {
+        add(dv, pc(ph, 17, n), Pv);
+        add(dv, pc(ph, 15, n), D.REFS(ir, 2, n) * Pv); // eta = Shape1 + X E
+    }
+    add(dv, P.Glb_Code(1, n), Pv);
+    add(dv, P.Glb_Code(2, n), Pv / d);
+    add(dv, P.Glb_Code(3, n), Pv * Q);
+    const float dtt2 = P.Glb_Par(3, n) + P.Dtt2_i(n);
+    const float K = Pv * (0.5f * dtt1 * d + dtt2);
+    if (!sat) {
+        add(dv, pc(ph, 6, n), K * h1 * h1);
+        add(dv, pc(ph, 7, n), K * h2 * h2);
+        add(dv, pc(ph, 8, n), K * h3 * h3);
+        add(dv, pc(ph, 9, n), K * h2 * h3);
+        add(dv, pc(ph, 10, n), K * h1 * h3);
+        add(dv, pc(ph, 11, n), K * h1 * h2);
+    } else {
+        Add_Propagation_Derivatives(st, ph, kv, g, H, K, dv);
+    }
+    std::copy(dvec.begin() + 1, dvec.begin() + 1 + npar, &rw.Deriv(1, ir));
+}
+
+void Profile_Normal_Matrix_ED(Engine_State& st, const Reflection_Work& rw, Point_Work& pw, int i, int n, float x) {
+    auto& D = st.Dyn;
+    const auto& P = st.Pat;
+    const auto& pp = st.PP.Prof_Par;
+    const int npar = std::max(0, st.Ctl.MAXS);
+    if (pw.DERIV.size() < std::size_t(npar) + 1) pw.DERIV.resize(std::size_t(npar) + 1);
+    std::fill(pw.DERIV.begin(), pw.DERIV.begin() + npar + 1, 0.0f);
+    float* deriv = pw.DERIV.data() + 1;
+    const bool refine = std::abs(P.Job(n)) < 2 && npar > 0;
+    Peak_Profile_State& ps = pw.Peak;
+    ps.Point_Pos = x;
+    ps.Asym_On = false;
+    const float wdt2 = P.Wdt(n) * P.Wdt(n);
+    float sum = 0.0f;
+    const int k1 = pw.KR_First, k2 = pw.KR_Last;
+    for (int k = (k1 > 0 ? k1 : k2 + 1); k <= k2; ++k) {
+        const int ph = Unpack_Reflection_Code(D.IREFS(k, n)).phase;
+        if (ph < 1 || ph > st.Ctl.NPHASE) continue;
+        const int npr = st.PP.Npr(ph, n);
+        const float H = D.REFS(k, 1, n), Ep = rw.Peak_Pos(k), delta = x - Ep;
+        ps.Phase_Now = ph;
+        ps.Fwhm = H;
+        ps.Peak_Pos = Ep;
+        ps.Delta = delta;
+        ps.Peak_S_L = ps.Peak_D_L = 0.0f;
+        ps.Asym_Option = -1;
+        ps.Shape_Now = npr == 7 ? D.GAM(k, n) : pp(ph, 15, n) * D.REFS(k, 2, n) + pp(ph, 17, n);
+        const float q = (delta / H) * (delta / H);
+        if (!(q <= wdt2)) continue;
+        const float omega = Profile_Value(no_profile_work(), ps, n, npr, q, Ep, st.Msg);
+        const float Vw = pp(ph, 1, n) * D.REFS(k, 3, n) * omega;
+        sum += D.FF(k, n) * D.CORR(k, n) * Vw;
+        if (!refine || ph > int(rw.Roles.size())) continue;
+        const Derivative_Roles& roles = rw.Roles[std::size_t(ph - 1)];
+        const float* stored = &rw.Deriv(1, k);
+        const Gauss_Asymmetry none;
+        if (npr == 7) {
+            const TCH_Reflection r{D.HALFG(k, n), D.HALFL(k, n), H, rw.Strain_Fwhm(k), rw.Tan_Theta(k),
+                                   &rw.Width_Slopes(1, k)};
+            Distribute_Derivatives_TCH(st, roles, ps, n, r, stored, 1, deriv, 0, Vw, omega, none);
+        } else {
+            Role_Factors f{};
+            f[std::size_t(R::Intensity)] = 1.0f;
+            if (omega > 1.0E-10f) {
+                const float sg = ps.Slope_Term;
+                f[std::size_t(R::Position)] = 2.0f * sg * delta / (H * H);
+                f[std::size_t(R::Gauss_Width)] = (2.0f * sg * q - 1.0f) / (2.0f * H * H);
+                if (npr == 5) f[std::size_t(R::Eta)] = PV_Eta_Derivative(q) / (H * omega);
+            }
+            Distribute_Role_Factors(st, roles, false, stored, 1, deriv, 0, Vw, f);
+        }
+    }
+    Finish_Profile_Point(st, pw, i, n, x, sum);
+}
+
+} // namespace refine

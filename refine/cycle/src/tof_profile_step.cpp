@@ -1,0 +1,157 @@
+// The time-of-flight point step: the Bragg sum of one point over the reflections that reach it, each
+// reflection's stored derivatives times the relative derivative of its peak by the quantity the
+// parameter acts through, then the background, the weight and the point's share of the equations.
+// It writes only YC and VAR of its own point and the thread's Point_Work.
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "reflections/tof_shapes.hpp"
+#include "refine/cycle/pattern_steps.hpp"
+#include "refine/intensities/reflection_code.hpp"
+
+namespace refine {
+
+namespace {
+
+constexpr float Half_Fwhm_Of_Sigma = 1.17741f; // sqrt(8 ln 2) / 2
+constexpr float Four_Ln2 = 2.7725887f;
+
+using Tof_Factors = std::array<float, std::size_t(Tof_Role::Count)>;
+
+// The profile of the reflection at Delta = x - T with its relative derivatives.
+struct Tof_Peak {
+    float omega = 0, dpos = 0, dH = 0, deta = 0, dalpha = 0, dbeta = 0, dkappa = 0;
+};
+
+Tof_Peak tof_peak(const Engine_State& st, Peak_Profile_State& ps, int npr, int n, float x, float T, float d,
+                  float alpha, float beta, float H, float eta, bool lor, int ph) {
+    Tof_Peak p;
+    const float dt = x - T;
+    switch (npr) {
+    case 9:
+    case 10: {
+        TSML_Tof_Shapes::Tof_Shape_Deriv g;
+        TSML_Tof_Shapes::Tof_B2B_PseudoVoigt(dt, alpha, beta, H, eta, p.omega, &g, lor);
+        p.dpos = -g.d_dt;
+        p.dH = g.d_fwhm;
+        p.deta = g.d_eta;
+        p.dalpha = g.d_alpha;
+        p.dbeta = g.d_beta;
+        break;
+    }
+    case 13: {
+        TSML_Tof_Shapes::Tof_Shape_Deriv g;
+        const float kappa = st.PP.Prof_Par(ph, 37, n) + st.Pat.Beta1_i(n);
+        TSML_Tof_Shapes::Tof_Moderator_PseudoVoigt(dt, d, alpha, beta, H, eta, kappa, st.Pat.Glb_Par(9, n), p.omega,
+                                                   &g, lor);
+        p.dpos = -g.d_dt;
+        p.dH = g.d_fwhm;
+        p.deta = g.d_eta;
+        p.dalpha = g.d_alpha;
+        p.dbeta = g.d_beta;
+        p.dkappa = g.d_kappa;
+        break;
+    }
+    default: { // 7: the plain pseudo-Voigt centred at T
+        ps.Asym_On = false;
+        ps.Point_Pos = x;
+        ps.Peak_Pos = T;
+        ps.Delta = dt;
+        ps.Fwhm = H;
+        ps.Shape_Now = eta;
+        TSML_Peak_Shapes::PseudoVoigt_Peak(x, T, eta, H, p.dpos, p.dH, p.deta, p.omega);
+        break;
+    }
+    }
+    if (!std::isfinite(p.omega)) p = Tof_Peak{};
+    return p;
+}
+
+} // namespace
+
+void Profile_Normal_Matrix_TOF(Engine_State& st, const Reflection_Work& rw, Point_Work& pw, int i, int n, float x) {
+    auto& D = st.Dyn;
+    const auto& P = st.Pat;
+    const int npar = std::max(0, st.Ctl.MAXS);
+    if (pw.DERIV.size() < std::size_t(npar) + 1) pw.DERIV.resize(std::size_t(npar) + 1);
+    std::fill(pw.DERIV.begin(), pw.DERIV.begin() + npar + 1, 0.0f);
+    float* deriv = pw.DERIV.data() + 1;
+    const bool refine = std::abs(P.Job(n)) < 2 && npar > 0;
+    Peak_Profile_State& ps = pw.Peak;
+    const auto& pp = st.PP.Prof_Par;
+    const auto& pc = st.PP.Prof_Code;
+
+    float sum = 0.0f;
+    int cur_ph = 0, npr = 0;
+    float scale = 0, xi = 0;
+    const std::uint8_t* roles = nullptr;
+    const int k1 = pw.KR_First, k2 = pw.KR_Last;
+    for (int k = (k1 > 0 ? k1 : k2 + 1); k <= k2; ++k) {
+        const int ph = Unpack_Reflection_Code(D.IREFS(k, n)).phase;
+        if (ph < 1 || ph > st.Ctl.NPHASE) continue;
+        if (ph != cur_ph) {
+            cur_ph = ph;
+            npr = st.PP.Npr(ph, n);
+            scale = pp(ph, 1, n);
+            xi = pp(ph, 33, n);
+            roles = ph <= int(rw.Kind_Roles.size()) ? rw.Kind_Roles[std::size_t(ph - 1)].data() : nullptr;
+        }
+        const float d = D.REFS(k, 4, n), var = D.HALFG(k, n), gam = D.HALFL(k, n), eta = D.GAM(k, n);
+        const float H = D.REFS(k, 1, n), alpha = D.REFS(k, 5, n), beta = D.REFS(k, 6, n);
+        const bool lor = gam > 0.001f;
+        const Tof_Peak pk = tof_peak(st, ps, npr, n, x, rw.Peak_Pos(k), d, alpha, beta, H, eta, lor, ph);
+        const float V = scale * D.REFS(k, 3, n) * pk.omega;
+        sum += D.FF(k, n) * D.CORR(k, n) * V;
+        if (!refine || roles == nullptr) continue;
+
+        Tof_Factors f{};
+        f[std::size_t(Tof_Role::Intensity)] = V;
+        if (pk.omega > 1.0E-10f) {
+            const float dH_dHG = lor ? rw.Width_Slopes(1, k) : 1.0f, dH_dG = lor ? rw.Width_Slopes(2, k) : 0.0f;
+            const float deta_dH = lor ? rw.Width_Slopes(3, k) : 0.0f, deta_dG = lor ? rw.Width_Slopes(4, k) : 0.0f;
+            const float sigma = std::sqrt(var);
+            const float gfac = Half_Fwhm_Of_Sigma / sigma * dH_dHG * (pk.dH + pk.deta * deta_dH) / pk.omega;
+            const float ffac = (pk.deta * deta_dG + pk.dH * dH_dG) / pk.omega;
+            const float hss = rw.Strain_Fwhm(k);
+            float mS = 0, mX = 0;
+            if (hss >= 1.0E-10f) {
+                mS = xi * Four_Ln2 * ffac / hss + gfac * (1.0f - xi) * (1.0f - xi) * d;
+                mX = hss * ffac + 2.0f * (xi - 1.0f) * gfac * (hss / 2.35482f) * (hss / 2.35482f) * d;
+            }
+            f[std::size_t(Tof_Role::Sigma2)] = V * gfac;
+            f[std::size_t(Tof_Role::Gamma)] = V * ffac;
+            f[std::size_t(Tof_Role::Position)] = V * pk.dpos / pk.omega;
+            f[std::size_t(Tof_Role::Alpha)] = V * pk.dalpha / pk.omega;
+            f[std::size_t(Tof_Role::Beta)] = V * pk.dbeta / pk.omega;
+            f[std::size_t(Tof_Role::Kappa)] = V * pk.dkappa / pk.omega;
+            f[std::size_t(Tof_Role::Strain)] = V * mS;
+            f[std::size_t(Tof_Role::Xi)] = V * mX;
+            const float* sl = &rw.Kind_Slopes(1, k);
+            const float t = pk.dpos / pk.omega, a = pk.dalpha / pk.omega, b = pk.dbeta / pk.omega;
+            f[std::size_t(Tof_Role::Metric)] = V * (t * sl[0] + gfac * sl[1] + ffac * sl[2] + a * sl[3] + b * sl[4]);
+            const float dn = t * sl[7] + a * sl[8] + b * sl[9];
+            f[std::size_t(Tof_Role::Cross_X)] = V * sl[5] * dn;
+            f[std::size_t(Tof_Role::Cross_W)] = V * sl[6] * dn;
+        }
+        const float* stored = &rw.Deriv(1, k);
+        for (int j = 1; j <= npar; ++j) deriv[j - 1] += stored[j - 1] * f[roles[j]];
+        if ((D.SPEC_REF(k, n) & 1) != 0) {
+            // The class items take their roles unless a width item of the phase claimed the parameter.
+            const int c = D.ICOD(k, n);
+            constexpr Tof_Role cls[5] = {Tof_Role::Sigma2, Tof_Role::Gamma, Tof_Role::Position, Tof_Role::Sigma2,
+                                         Tof_Role::Gamma};
+            int seen[5] = {0, 0, 0, 0, 0};
+            for (int m = 1; m <= 5 && c >= 0 && c + m <= pc.upper(2); ++m) {
+                const int j = pc(ph, c + m, n);
+                seen[m - 1] = j;
+                if (j < 1 || j > npar || j == pc(ph, 3, n) || j == pc(ph, 4, n) || j == pc(ph, 5, n)) continue;
+                if (std::find(seen, seen + m - 1, j) != seen + m - 1) continue;
+                deriv[j - 1] += stored[j - 1] * (f[std::size_t(cls[m - 1])] - f[roles[j]]);
+            }
+        }
+    }
+    Finish_Profile_Point(st, pw, i, n, x, sum);
+}
+
+} // namespace refine

@@ -1,0 +1,440 @@
+// The time-of-flight reflection step: the d-spacing and flight time of one reflection, its Gaussian
+// variance and Lorentzian width, the rise and decay constants of the moderator pulse, the structure
+// factor and corrections, and its derivative vector against P = FF CORR.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "math/fortran_format.hpp"
+#include "math/units.hpp"
+#include "reflections/tof_shapes.hpp"
+#include "refine/cycle/microstructure_models.hpp"
+#include "refine/cycle/pattern_steps.hpp"
+#include "refine/cycle/tch_widths.hpp"
+#include "refine/intensities/preferred_orientation.hpp"
+#include "refine/intensities/reflection_code.hpp"
+#include "refine/run/run_files.hpp"
+#include "refine/sfac/sfac_crystal.hpp"
+
+namespace refine {
+
+namespace {
+
+constexpr float Fwhm_Of_Sigma = 2.35482f; // sqrt(8 ln 2)
+constexpr float Eight_Ln2 = 5.5451775f;
+
+void add(float* d, int code, float v) {
+    if (code > 0) d[code] += v;
+}
+
+std::vector<float>& scratch(int npar) {
+    thread_local std::vector<float> v;
+    v.assign(std::size_t(std::max(npar, 0)) + 1, 0.0f);
+    return v;
+}
+
+// The listing line of a negative width: (A,F8.3,A,I4,A,F14.4,A).
+void width_message(const char* what, float value, int ph, float pos, const char* fix) {
+    Tessera::write_record(Run_Unit::Listing, std::string(what) + Tessera::fmt_F(value, 8, 3) + " for phase no. " +
+                                                 Tessera::fmt_I(ph, 4) + " at TOF:" + Tessera::fmt_F(pos, 14, 4) + fix);
+}
+
+// The roles of phase ph's refined parameters in pattern n, the first matching rule winning.
+std::vector<std::uint8_t> tof_roles(const Engine_State& st, int ph, int n) {
+    const int npar = std::max(0, st.Ctl.MAXS);
+    std::vector<std::uint8_t> r(std::size_t(npar) + 1, Tof_Role_Unset);
+    const auto& pc = st.PP.Prof_Code;
+    const int top = pc.upper(2);
+    const auto set = [&](int code, Tof_Role role) {
+        if (code >= 1 && code <= npar && r[std::size_t(code)] == Tof_Role_Unset) r[std::size_t(code)] = std::uint8_t(role);
+    };
+    const auto slots = [&](int a, int b, Tof_Role role) {
+        for (int k = a; k <= std::min(b, top); ++k) set(pc(ph, k, n), role);
+    };
+    const int npr = st.PP.Npr(ph, n);
+    slots(3, 5, Tof_Role::Sigma2);
+    slots(18, 32, Tof_Role::Strain);
+    slots(34, 34, Tof_Role::Sigma2);
+    slots(46, 49, Tof_Role::Gamma);
+    slots(33, 33, Tof_Role::Xi);
+    slots(51, 59, Tof_Role::Gamma);
+    for (int k = 1; k <= 3; ++k) set(st.Pat.Glb_Code(k, n), Tof_Role::Position);
+    slots(38, 40, Tof_Role::Position);
+    slots(14, 14, Tof_Role::Alpha);
+    slots(36, 36, Tof_Role::Alpha);
+    slots(35, 35, Tof_Role::Beta);
+    slots(37, 37, npr == 13 ? Tof_Role::Kappa : Tof_Role::Beta);
+    if (npr == 10) {
+        slots(60, 60, Tof_Role::Alpha);
+        slots(62, 62, Tof_Role::Alpha);
+        slots(61, 61, Tof_Role::Beta);
+        slots(63, 63, Tof_Role::Beta);
+        for (int k = 4; k <= 6; ++k) set(st.Pat.Glb_Code(k, n), Tof_Role::Position);
+        set(st.Pat.Glb_Code(7, n), Tof_Role::Cross_X);
+        set(st.Pat.Glb_Code(8, n), Tof_Role::Cross_W);
+    }
+    slots(6, 11, Tof_Role::Metric);
+    const auto& kc = st.Ph.Prop_Vec_Code;
+    if (kc.allocated())
+        for (int v = 1; v <= std::min<int>(st.Ph.Nvk(ph), kc.upper(2)); ++v)
+            for (int c = 1; c <= 3; ++c) set(kc(ph, v, c), Tof_Role::Metric);
+    if (st.Ph.ModS(ph) != 0) slots(64, 84, Tof_Role::Position);
+    for (auto& x : r)
+        if (x == Tof_Role_Unset) x = std::uint8_t(Tof_Role::Intensity);
+    return r;
+}
+
+} // namespace
+
+TCH_TOF_Slopes TCH_Derivatives_TOF(float sigma2, float gamma, float H) {
+    constexpr float a1 = 2.69269f, a2 = 2.42843f, a3 = 4.47163f, a4 = 0.07842f;
+    constexpr float e1 = 1.36603f, e2 = -0.47719f, e3 = 0.11116f;
+    TCH_TOF_Slopes s;
+    if (!(H > 0.0f) || !(sigma2 > 0.0f)) return s;
+    const float HG = std::sqrt(Eight_Ln2 * sigma2), g = gamma;
+    const float H4 = 5.0f * H * H * H * H;
+    s.dH_dHG = (5.0f * HG * HG * HG * HG + 4.0f * a1 * HG * HG * HG * g + 3.0f * a2 * HG * HG * g * g +
+                2.0f * a3 * HG * g * g * g + a4 * g * g * g * g) / H4;
+    s.dH_dG = (a1 * HG * HG * HG * HG + 2.0f * a2 * HG * HG * HG * g + 3.0f * a3 * HG * HG * g * g +
+               4.0f * a4 * HG * g * g * g + 5.0f * g * g * g * g) / H4;
+    const float q = g / H;
+    const float ep = e1 + 2.0f * e2 * q + 3.0f * e3 * q * q;
+    s.deta_dG = ep * (1.0f - q * s.dH_dG) / H;
+    s.deta_dH = -ep * q / H;
+    s.deta_dsigma2 = -ep * q * 2.7725887f * s.dH_dHG / (H * HG);
+    return s;
+}
+
+void Kind_Structure_Factor(Engine_State& st, int n, int ir, int ph, const std::array<float, 3>& H, float s2,
+                           float* deriv) {
+    const int jbt = st.Ph.Jbt(ph);
+    switch (jbt) {
+    case 0: {
+        int offset = 0;
+        for (int p = 1; p < ph; ++p) offset += st.Ph.Nat(p);
+        float f2 = 0.0f;
+        Sfac_Crystal(st, n, ir, ph, st.Ph.Nsym(ph), st.Ph.Nat(ph), offset, st.Ph.Cen(ph), H, s2, f2, deriv);
+        st.Dyn.FF(ir, n) = f2;
+        return;
+    }
+    case 2: case -2: case 3: case -3:
+        return; // profile matching: FF keeps its value
+    default: {
+        const std::string text = " => Structure factors of Jbt " + std::to_string(jbt) + " (phase " +
+                                 std::to_string(ph) + ") are not calculated by this build of the program";
+        Stop_Warning_Message(st.Msg, text, 1);
+        throw Fatal_Stop(text);
+    }
+    }
+}
+
+void Add_Propagation_Derivatives(const Engine_State& st, int ph, int kv, const Metric_Coefficients& g,
+                                 const std::array<float, 3>& H, float K, float* deriv) {
+    const float h1 = H[0], h2 = H[1], h3 = H[2];
+    const float dq[3] = {g.E * h3 + g.F * h2 + 2.0f * g.A * h1, g.D * h3 + 2.0f * g.B * h2 + g.F * h1,
+                         2.0f * g.C * h3 + g.D * h2 + g.E * h1};
+    for (int i = 1; i <= 3; ++i) {
+        const float sg = st.Ph.Prop_Vec_Mult(ph, kv, i) < 0.0f ? -1.0f : 1.0f;
+        add(deriv, st.Ph.Prop_Vec_Code(ph, kv, i), K * dq[i - 1] * sg);
+    }
+}
+
+void Calc_Reflections_TOF(Engine_State& st, Reflection_Work& rw, int ir, int n, int& errG, int& errL) {
+    auto& D = st.Dyn;
+    const auto& P = st.Pat;
+    const auto& pp = st.PP.Prof_Par;
+    const auto& pc = st.PP.Prof_Code;
+    const int npar = std::max(0, st.Ctl.MAXS);
+    const Reflection_Code_Fields rc = Unpack_Reflection_Code(D.IREFS(ir, n));
+    const int ph = rc.phase;
+    if (ph < 1 || ph > st.Ctl.NPHASE || st.PP.Contrib(ph, n) == 0) return;
+
+    const bool stale = int(rw.Kind_Roles.size()) != st.Ctl.NPHASE || rw.Kind_Roles.empty() ||
+                       rw.Kind_Roles[0].size() != std::size_t(npar) + 1;
+    if (ir == 1 || stale) {
+        rw.Kind_Roles.resize(std::size_t(st.Ctl.NPHASE));
+        for (int p = 1; p <= st.Ctl.NPHASE; ++p) rw.Kind_Roles[std::size_t(p - 1)] = tof_roles(st, p, n);
+    }
+
+    const int npr = st.PP.Npr(ph, n);
+    if (npr != 7 && npr != 9 && npr != 10 && npr != 13) {
+        Stop_Warning_Message(st.Msg, " Illegal profile function request", 1);
+        throw Fatal_Stop(" Illegal profile function request");
+    }
+
+    // Class parameters.
+    int c = 0;
+    float DHG2 = 0, DHLo = 0, Shft = 0, DUS1 = 0, DYG2 = 0;
+    if ((D.SPEC_REF(ir, n) & 1) != 0) {
+        c = D.ICOD(ir, n);
+        if (c >= 0 && c + 5 <= pp.upper(2)) {
+            DHG2 = pp(ph, c + 1, n);
+            DHLo = pp(ph, c + 2, n);
+            Shft = pp(ph, c + 3, n);
+            DUS1 = pp(ph, c + 4, n);
+            DYG2 = pp(ph, c + 5, n);
+        } else {
+            c = 0;
+        }
+    }
+
+    // Widths and exponentials, each with its instrumental part.
+    const float sig2 = pp(ph, 3, n) + P.Sig2_i(n), sig1 = pp(ph, 4, n) + P.Sig1_i(n), sig0 = pp(ph, 5, n) + P.Sig0_i(n);
+    const float gam2 = pp(ph, 46, n) + P.Gamma2_i(n), gam1 = pp(ph, 47, n) + P.Gamma1_i(n),
+                gam0 = pp(ph, 48, n) + P.Gamma0_i(n);
+    const float gsize = pp(ph, 34, n), lstr = pp(ph, 49, n), xi = pp(ph, 33, n);
+    float alph0 = 0, beta0 = 0, alph1 = 0, beta1 = 0, alph0t = 0, beta0t = 0, alph1t = 0, beta1t = 0;
+    if (npr > 7) {
+        alph0 = pp(ph, 14, n) + P.Alpha0_i(n);
+        beta0 = pp(ph, 35, n) + P.Beta0_i(n);
+        alph1 = pp(ph, 36, n) + P.Alpha1_i(n);
+        beta1 = pp(ph, 37, n) + P.Beta1_i(n);
+        alph0t = pp(ph, 60, n) + P.Alpha0t_i(n);
+        beta0t = pp(ph, 61, n) + P.Beta0t_i(n);
+        alph1t = pp(ph, 62, n) + P.Alpha1t_i(n);
+        beta1t = pp(ph, 63, n) + P.Beta1t_i(n);
+    }
+    const float zero = P.Glb_Par(1, n) + P.Zero_i(n), dtt1 = P.Glb_Par(2, n) + P.Dtt1_i(n),
+                dtt2 = P.Glb_Par(3, n) + P.Dtt2_i(n);
+    const float sin_bank = P.Glb_Par(9, n);
+
+    // Scattering vector and metric.
+    std::array<float, 3> H{float(rc.h), float(rc.k), float(rc.l)};
+    const int kv = D.IHKL(ir, n);
+    const bool sat = kv != 0 && kv <= st.Ph.Nvk(ph);
+    if (sat)
+        for (int i = 0; i < 3; ++i) H[std::size_t(i)] += st.Ph.Prop_Vec(ph, kv, i + 1);
+    const float A = pp(ph, 6, n), B = pp(ph, 7, n), C = pp(ph, 8, n), Dm = pp(ph, 9, n), E = pp(ph, 10, n),
+                F = pp(ph, 11, n);
+    const float h1 = H[0], h2 = H[1], h3 = H[2];
+    const float Q = A * h1 * h1 + B * h2 * h2 + C * h3 * h3 + Dm * h2 * h3 + E * h1 * h3 + F * h1 * h2;
+    if (!(Q > 0.0f)) return; // a null vector has no flight time
+    const float s2 = 0.25f * Q;
+    const float d = 1.0f / std::sqrt(Q);
+    const float lam = sin_bank * d;
+    const Metric_Coefficients g{A, B, C, Dm, E, F};
+
+    // Layer broadening (a FWHM in microseconds).
+    float L = 0.0f;
+    const int la = st.Ph.LAYER_AXIS(ph);
+    if (la >= 1 && la <= 3) {
+        const int i1 = la % 3, i2 = (la + 1) % 3;
+        if (std::nearbyint(H[std::size_t(i1)]) != 0.0f || std::nearbyint(H[std::size_t(i2)]) != 0.0f) {
+            const float ca2 = st.Ph.Phase_Metrics(ph).GR[std::size_t(la - 1)][std::size_t(la - 1)];
+            L = dtt1 * d * d * (H[std::size_t(la - 1)] * ca2 * d);
+        }
+    }
+
+    Micro_Derivatives gs{}, zs{}, rs{};
+    const float S = STRAIN(st, n, ir, H, ph, Q, g, &gs);
+    const float Z = Size_Broadening(st, n, ir, 1, H, ph, Q, g, &zs);
+    const float ds = Hkl_Shift(st, n, ir, 1, H, ph, d, Q, g, &rs);
+    const float hss = Fwhm_Of_Sigma * std::sqrt(std::fabs(S));
+    rw.Strain_Fwhm(ir) = hss;
+
+    // Position and moderator constants.
+    float T = 0, alpha = 0, beta = 0, nfr = 1, cn = 0, Te = 0, Tt = 0;
+    switch (npr) {
+    case 10: {
+        const float xc = P.Glb_Par(7, n) + P.xcross_i(n), wc = P.Glb_Par(8, n) + P.wcross_i(n);
+        const float z = wc * (xc - 1.0f / d);
+        nfr = 0.5f * TSML_Tof_Shapes::Erfc_Sp(z);
+        Te = zero + dtt1 * d;
+        Tt = P.Glb_Par(4, n) + P.Zerot_i(n) + (P.Glb_Par(5, n) + P.Dtt1t_i(n)) * d - (P.Glb_Par(6, n) + P.Dtt2t_i(n)) / d;
+        T = Shft + nfr * Te + (1.0f - nfr) * Tt;
+        alpha = 1.0f / (nfr * (alph0 + alph1 * d) + (1.0f - nfr) * (alph0t - alph1t / d));
+        beta = 1.0f / (nfr * (beta0 + beta1 * d) + (1.0f - nfr) * (beta0t - beta1t / d));
+        cn = 0.5f * (Te - Tt) * TSML_Tof_Shapes::Erfc_Deriv_Sp(z);
+        break;
+    }
+    case 9:
+        T = ds + D.SL_I(ir, n) + Shft + dtt1 * d;
+        alpha = alph0 + D.ALFI(ir, n) + alph1 / d;
+        beta = beta0 + D.BETI(ir, n) + beta1 / (d * d * d * d);
+        break;
+    case 13:
+        T = ds + D.SL_I(ir, n) + Shft + dtt1 * d;
+        alpha = 1.0f / (alph0 + alph1 * lam) + D.ALFI(ir, n);
+        beta = 1.0f / beta0 + D.BETI(ir, n);
+        break;
+    default: // 7
+        T = ds + D.SL_I(ir, n) + Shft + dtt1 * d;
+        break;
+    }
+    D.REFS(ir, 2, n) = T;
+    D.REFS(ir, 4, n) = d;
+    D.REFS(ir, 5, n) = alpha;
+    D.REFS(ir, 6, n) = beta;
+    rw.Peak_Pos(ir) = npr == 10 ? T : zero + T + dtt2 * d * d;
+
+    // Gaussian variance and Lorentzian width.
+    const float var = DHG2 + D.GGI(ir, n) + sig0 + L * L / Eight_Ln2 +
+                      (DUS1 + sig1 + (sig2 + gsize) * d * d + (1.0f - xi) * (1.0f - xi) * S) * d * d;
+    if (var >= 0.0f) {
+        D.HALFG(ir, n) = var;
+    } else {
+        D.HALFG(ir, n) = 1.0E-10f;
+        errG = -1;
+        width_message(" => Square of Gaussian-FWHM <0 :", var, ph, T, " Fixing to HG=1.0e-10");
+    }
+    const float gam = DHLo + gam0 + D.CCI(ir, n) + (gam1 + lstr + xi * hss) * d + (gam2 + DYG2 + Z) * d * d;
+    if (gam >= 0.0f) {
+        D.HALFL(ir, n) = gam;
+    } else {
+        D.HALFL(ir, n) = 1.0E-10f;
+        errL = -1;
+        width_message(" => Lorentzian-FWHM <0 :", gam, ph, T, " Fixing to HL=1.0e-10");
+    }
+    const float HG = Fwhm_Of_Sigma * std::sqrt(D.HALFG(ir, n));
+    float Hw = HG, eta = 0.0f;
+    if (D.HALFL(ir, n) > 0.001f) TCH_Fwhm_Eta(HG, D.HALFL(ir, n), Hw, eta);
+    D.REFS(ir, 1, n) = Hw;
+    D.GAM(ir, n) = eta;
+    {
+        const TCH_TOF_Slopes sl = D.HALFL(ir, n) > 0.001f ? TCH_Derivatives_TOF(D.HALFG(ir, n), D.HALFL(ir, n), Hw)
+                                                          : TCH_TOF_Slopes{};
+        rw.Width_Slopes(1, ir) = sl.dH_dHG;
+        rw.Width_Slopes(2, ir) = sl.dH_dG;
+        rw.Width_Slopes(3, ir) = sl.deta_dH;
+        rw.Width_Slopes(4, ir) = sl.deta_dG;
+    }
+
+    // Structure factor by the phase's kind.
+    std::vector<float>& dvec = scratch(npar);
+    float* dv = dvec.data();
+    Kind_Structure_Factor(st, n, ir, ph, H, s2, npar > 0 ? dv : nullptr);
+
+    // Corrections.
+    float Pv = D.FF(ir, n);
+    Pref_Orient_TOF(st, n, ir, ph, Q, s2, H, g, Pv, npar > 0 ? 1 : 0, dv);
+    if (npar == 0) return;
+
+    const float d2 = d * d, d4 = d2 * d2;
+    const float scale = pp(ph, 1, n);
+    if (scale != 0.0f) add(dv, pc(ph, 1, n), Pv / scale);
+    // Position items, as P dT/dp.
+    const float nn = npr == 10 ? nfr : 1.0f;
+    add(dv, P.Glb_Code(1, n), nn * Pv);
+    add(dv, P.Glb_Code(2, n), nn * d * Pv);
+    float dT_dd; // dT/dd of the flight time
+    if (npr == 10) {
+        const float xc = P.Glb_Par(7, n) + P.xcross_i(n), wc = P.Glb_Par(8, n) + P.wcross_i(n);
+        add(dv, P.Glb_Code(4, n), (1.0f - nfr) * Pv);
+        add(dv, P.Glb_Code(5, n), (1.0f - nfr) * d * Pv);
+        add(dv, P.Glb_Code(6, n), -(1.0f - nfr) * Pv / d);
+        add(dv, P.Glb_Code(7, n), Pv);
+        add(dv, P.Glb_Code(8, n), Pv);
+        (void)xc;
+        (void)wc;
+        dT_dd = nfr * dtt1 + (1.0f - nfr) * (P.Glb_Par(5, n) + P.Dtt1t_i(n) + (P.Glb_Par(6, n) + P.Dtt2t_i(n)) / d2) +
+                wc * cn / d2;
+    } else {
+        add(dv, P.Glb_Code(3, n), d2 * Pv);
+        dT_dd = dtt1 + 2.0f * dtt2 * d;
+    }
+    {
+        // How each quantity moves with d (the metric items act through it), and with the epithermal
+        // fraction n of profile 10 (the cross-over items act through it).
+        const float dvar_dd = 2.0f * d * (DUS1 + sig1 + (1.0f - xi) * (1.0f - xi) * S) + 4.0f * (sig2 + gsize) * d2 * d +
+                              6.0f * L * L / (Eight_Ln2 * d);
+        const float dgam_dd = gam1 + lstr + xi * hss + 2.0f * (gam2 + DYG2 + Z) * d;
+        float dal_dd = 0, dbe_dd = 0, dn_dxc = 0, dn_dw = 0, dal_dn = 0, dbe_dn = 0;
+        switch (npr) {
+        case 9:
+            dal_dd = -alph1 / d2;
+            dbe_dd = -4.0f * beta1 / (d4 * d);
+            break;
+        case 13: {
+            const float a = alpha - D.ALFI(ir, n);
+            dal_dd = -a * a * alph1 * sin_bank;
+            break;
+        }
+        case 10: {
+            const float xc = P.Glb_Par(7, n) + P.xcross_i(n), wc = P.Glb_Par(8, n) + P.wcross_i(n);
+            const float z = wc * (xc - 1.0f / d);
+            const float half_e = 0.5f * TSML_Tof_Shapes::Erfc_Deriv_Sp(z);
+            const float dn_dd = half_e * wc / d2;
+            dn_dxc = half_e * wc;
+            dn_dw = half_e * (xc - 1.0f / d);
+            dal_dn = -alpha * alpha * ((alph0 + alph1 * d) - (alph0t - alph1t / d));
+            dbe_dn = -beta * beta * ((beta0 + beta1 * d) - (beta0t - beta1t / d));
+            dal_dd = -alpha * alpha * (nfr * alph1 + (1.0f - nfr) * alph1t / d2) + dal_dn * dn_dd;
+            dbe_dd = -beta * beta * (nfr * beta1 + (1.0f - nfr) * beta1t / d2) + dbe_dn * dn_dd;
+            break;
+        }
+        default:
+            break;
+        }
+        const float dd_dQ = -0.5f * d * d2;
+        const float v[10] = {dT_dd * dd_dQ, dvar_dd * dd_dQ, dgam_dd * dd_dQ, dal_dd * dd_dQ, dbe_dd * dd_dQ,
+                             dn_dxc,        dn_dw,          Te - Tt,        dal_dn,         dbe_dn};
+        for (int k = 0; k < 10; ++k) rw.Kind_Slopes(k + 1, ir) = v[k];
+    }
+    const float K = Pv; // the metric items act through Q: the point step applies d/dQ of each quantity
+    add(dv, pc(ph, 6, n), K * h1 * h1);
+    add(dv, pc(ph, 7, n), K * h2 * h2);
+    add(dv, pc(ph, 8, n), K * h3 * h3);
+    add(dv, pc(ph, 9, n), K * h2 * h3);
+    add(dv, pc(ph, 10, n), K * h1 * h3);
+    add(dv, pc(ph, 11, n), K * h1 * h2);
+    if (sat) Add_Propagation_Derivatives(st, ph, kv, g, H, K, dv);
+    // The class shift and the shift models move the flight time of profiles 7, 9 and 13 only.
+    if (c > 0) add(dv, pc(ph, c + 3, n), Pv);
+    if (const int mods = st.Ph.ModS(ph); mods != 0 && npr != 10) {
+        const int count = (mods == 1 || mods == -1 || mods == 2) ? 3 : Micro_Derivative_Count;
+        for (int j = 1; j <= count; ++j) add(dv, pc(ph, Shift_Slot(mods, j), n), rs[std::size_t(j - 1)] * Pv);
+    }
+    // Rise and decay constants.
+    switch (npr) {
+    case 9:
+        add(dv, pc(ph, 14, n), Pv);
+        add(dv, pc(ph, 35, n), Pv);
+        add(dv, pc(ph, 36, n), Pv / d);
+        add(dv, pc(ph, 37, n), Pv / d4);
+        break;
+    case 13: {
+        const float a = alpha - D.ALFI(ir, n), b = beta - D.BETI(ir, n);
+        add(dv, pc(ph, 14, n), -a * a * Pv);
+        add(dv, pc(ph, 35, n), -b * b * Pv);
+        add(dv, pc(ph, 36, n), -lam * a * a * Pv);
+        add(dv, pc(ph, 37, n), Pv);
+        break;
+    }
+    case 10: {
+        const float a2 = alpha * alpha, b2 = beta * beta;
+        add(dv, pc(ph, 14, n), -a2 * nfr * Pv);
+        add(dv, pc(ph, 35, n), -b2 * nfr * Pv);
+        add(dv, pc(ph, 36, n), -a2 * nfr * d * Pv);
+        add(dv, pc(ph, 37, n), -b2 * nfr * d * Pv);
+        add(dv, pc(ph, 60, n), -a2 * (1.0f - nfr) * Pv);
+        add(dv, pc(ph, 61, n), -b2 * (1.0f - nfr) * Pv);
+        add(dv, pc(ph, 62, n), a2 * (1.0f - nfr) * Pv / d);
+        add(dv, pc(ph, 63, n), b2 * (1.0f - nfr) * Pv / d);
+        break;
+    }
+    default:
+        break;
+    }
+    // Widths.
+    add(dv, pc(ph, 3, n), d4 * Pv);
+    add(dv, pc(ph, 4, n), d2 * Pv);
+    add(dv, pc(ph, 5, n), Pv);
+    add(dv, pc(ph, 34, n), d4 * Pv);
+    for (int j = 1; j <= 15; ++j) add(dv, pc(ph, Strain_Slot(j), n), d * gs[std::size_t(j - 1)] * Pv);
+    add(dv, pc(ph, 33, n), d * Pv);
+    add(dv, pc(ph, 46, n), d2 * Pv);
+    add(dv, pc(ph, 47, n), d * Pv);
+    add(dv, pc(ph, 48, n), Pv);
+    add(dv, pc(ph, 49, n), d * Pv);
+    for (int j = 1; j <= 9; ++j) add(dv, pc(ph, Size_Slot(j), n), d2 * zs[std::size_t(j - 1)] * Pv);
+    if (c > 0) {
+        add(dv, pc(ph, c + 1, n), Pv);
+        add(dv, pc(ph, c + 2, n), Pv);
+        add(dv, pc(ph, c + 4, n), d2 * Pv);
+        add(dv, pc(ph, c + 5, n), d2 * Pv);
+    }
+    std::copy(dvec.begin() + 1, dvec.begin() + 1 + npar, &rw.Deriv(1, ir));
+}
+
+} // namespace refine

@@ -1,0 +1,108 @@
+// The additional background profiles of a pattern: up to ten fixed curves, read point by point onto the
+// pattern's points, whose refinable coefficients (global slots 291..300) weigh them into the background.
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "math/fixed_text.hpp"
+#include "math/fortran_read.hpp"
+#include "refine/setup/later_stages.hpp"
+#include "report_lines.hpp"
+
+namespace refine {
+
+namespace {
+
+using report::listing;
+using report::listing_f;
+
+[[noreturn]] void stop(Engine_State& st, const std::string& screen, const std::string& box) {
+    Write_Message_Line(st.Msg, screen);
+    Stop_Warning_Message(st.Msg, box, 1);
+    throw Fatal_Stop(box);
+}
+
+// The table holds every pattern of the run: it grows when a pattern needs more points or profiles than
+// an earlier one, and each allocation adds to the memory count.
+void size_table(Engine_State& st, int npts, int nprof) {
+    auto& B = st.Pat.Bkg_Profiles;
+    const int np = std::max(st.Pat.NPTS.extent(1), 1);
+    if (B.allocated() && B.extent(1) >= npts && B.extent(2) >= nprof && B.extent(3) >= np) return;
+    const int e1 = std::max(npts, B.allocated() ? B.extent(1) : 0);
+    const int e2 = std::max(nprof, B.allocated() ? B.extent(2) : 0);
+    Array<float, 3> grown;
+    grown.allocate({e1, e2, np});
+    if (B.allocated())
+        for (int k = 1; k <= std::min(np, B.extent(3)); ++k)
+            for (int j = 1; j <= B.extent(2); ++j)
+                for (int i = 1; i <= B.extent(1); ++i) grown(i, j, k) = B(i, j, k);
+    B = std::move(grown);
+    st.Memory_Count += 4LL * e1 * e2 * np;
+}
+
+std::string Background_Profile_File(const Engine_State& st, int k, int j) {
+    const std::string code = Tessera::trim_both(st.Pat.BGPROF_CODE(j, k).text);
+    if (!code.empty()) return code + ".bac";
+    // The profile number with all its digits, so that a tenth profile has a name of its own.
+    return Tessera::trim(st.Pat.Dat_File(k).text) + "_" + std::to_string(j) + ".bac";
+}
+
+} // namespace
+
+void Read_Background_Profiles(Engine_State& st, Setup_Context&, int k) {
+    auto& P = st.Pat;
+    if (!(P.Glb_More(k) == 2 || P.Glb_More(k) == 3)) return;
+    const int nprof = std::clamp(P.N_BGPROF(k), 0, 10), npts = std::max(P.NPTS(k), 0);
+    size_table(st, npts, nprof);
+    auto& B = P.Bkg_Profiles;
+    for (int j = 1; j <= nprof; ++j) {
+        const std::string name = Background_Profile_File(st, k, j);
+        std::ifstream in(name);
+        if (!in) stop(st, " Error opening the file: " + name, " Error opening additional background file: " + name);
+        for (int i = 1; i <= npts; ++i) B(i, j, k) = 0.0f;
+        std::string line;
+        if (P.Ins(k) == 10) {
+            for (int s = 0; s < 6 && std::getline(in, line); ++s) {
+            }
+            for (int i = 1; i <= npts; ++i) {
+                float x = 0.0f, y = 0.0f;
+                if (!std::getline(in, line) || !Tessera::read_list(line, {&x, &y}).ok()) {
+                    B(i, j, k) = 0.0f;
+                    Write_Message_Line(st.Msg, " Read background has been nullified at point: " + std::to_string(i));
+                    continue;
+                }
+                B(i, j, k) = y;
+            }
+        } else {
+            std::getline(in, line);
+            std::vector<std::string> records;
+            while (std::getline(in, line)) records.push_back(line);
+            std::vector<float> v(std::size_t(npts), 0.0f);
+            std::vector<Tessera::Read_Target> targets;
+            for (auto& x : v) targets.push_back(&x);
+            if (npts > 0 && !Tessera::read_list(std::span<const std::string>(records), targets).ok()) {
+                const std::string text = " Error reading background profile in the file: " + name;
+                stop(st, text, text);
+            }
+            for (int i = 1; i <= npts; ++i) B(i, j, k) = v[std::size_t(i - 1)];
+        }
+    }
+
+    listing("");
+    listing_f("(A,I2)", {" => Additional background profiles read : ", P.N_BGPROF(k)});
+    listing("    Coefficients of the linear combination and codes : ");
+    std::vector<Tessera::Format_Value> c, m;
+    for (int j = 1; j <= nprof; ++j) {
+        c.emplace_back(P.Glb_Par(290 + j, k));
+        m.emplace_back(P.Glb_Mult(290 + j, k));
+    }
+    for (const auto& r : Tessera::write_format("(10F12.4)", c).records) listing(r);
+    for (const auto& r : Tessera::write_format("(10F12.4)", m).records) listing(r);
+    listing("");
+    for (int j = 1; j <= nprof; ++j)
+        listing("    Background profile #" + std::to_string(j) + " read from file: " + Background_Profile_File(st, k, j));
+    listing(" ");
+}
+
+} // namespace refine

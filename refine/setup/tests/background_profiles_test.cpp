@@ -1,0 +1,105 @@
+// Additional background profiles: the file names made from the data file or given by code (a tenth
+// profile included), both file layouts, the points an X-Y file lacks, the stops, the listing and the
+// table that grows for a later pattern.
+#include <gtest/gtest.h>
+
+#include "refine/setup/background_curve.hpp"
+#include "refine/setup/later_stages.hpp"
+#include "setup_fixture.hpp"
+
+namespace {
+
+using setup_tests::Setup_Run_Dir;
+
+void two_profiles(Setup_Run_Dir& r, int npts) {
+    auto& P = r.st->Pat;
+    P.Glb_More(1) = 2;
+    P.N_BGPROF(1) = 2;
+    P.NPTS(1) = npts;
+    P.Dat_File(1) = "scan12";
+    P.Glb_Par(291, 1) = 1.5f;
+    P.Glb_Par(292, 1) = -0.25f;
+    P.Glb_Mult(291, 1) = 11.0f;
+}
+
+TEST(BackgroundProfiles, NamesLayoutsAndListing) {
+    Setup_Run_Dir r;
+    two_profiles(r, 4);
+    r.write("empty1.bac", "1\n2\n3\n4\n5\n6\n 10 7\n 11 8\n");
+    r.st->Pat.BGPROF_CODE(2, 1) = "empty1";
+    r.st->Pat.Ins(1) = 10;
+    // The X-Y layout is the pattern's (Ins 10): both files skip six lines.
+    r.write("scan12_1.bac", "1\n2\n3\n4\n5\n6\n 10 1\n 11 2\n 12 3\n 13 4\n");
+    refine::Read_Background_Profiles(*r.st, r.cx, 1);
+    const auto& B = r.st->Pat.Bkg_Profiles;
+    for (int i = 1; i <= 4; ++i) EXPECT_FLOAT_EQ(B(i, 1, 1), float(i));
+    EXPECT_FLOAT_EQ(B(2, 2, 1), 8.0f);
+    // Points beyond the short file stay 0, each with its message.
+    EXPECT_FLOAT_EQ(B(3, 2, 1), 0.0f);
+    EXPECT_TRUE(r.said_part("Read background has been nullified at point: 3"));
+    EXPECT_TRUE(r.said_part("Read background has been nullified at point: 4"));
+    const auto L = r.listing();
+    const std::vector<std::string> want = {
+        "",
+        " => Additional background profiles read :  2",
+        "    Coefficients of the linear combination and codes : ",
+        "      1.5000     -0.2500",
+        "     11.0000      0.0000",
+        "",
+        "    Background profile #1 read from file: scan12_1.bac",
+        "    Background profile #2 read from file: empty1.bac",
+        " "};
+    EXPECT_EQ(L, want);
+}
+
+TEST(BackgroundProfiles, FreeFormatSpansLines) {
+    Setup_Run_Dir f;
+    two_profiles(f, 4);
+    f.write("scan12_1.bac", "title\n 1 2\n 3\n 4\n");
+    f.write("scan12_2.bac", "title\n 4*2.0\n");
+    refine::Read_Background_Profiles(*f.st, f.cx, 1);
+    EXPECT_FLOAT_EQ(f.st->Pat.Bkg_Profiles(3, 1, 1), 3.0f);
+    EXPECT_FLOAT_EQ(f.st->Pat.Bkg_Profiles(4, 2, 1), 2.0f);
+}
+
+TEST(BackgroundProfiles, StopsAndTheTenthProfile) {
+    {
+        Setup_Run_Dir r;
+        two_profiles(r, 3);
+        EXPECT_EQ(r.stop_of([&] { refine::Read_Background_Profiles(*r.st, r.cx, 1); }),
+                  " Error opening additional background file: scan12_1.bac");
+        EXPECT_TRUE(r.said_part(" Error opening the file: scan12_1.bac"));
+    }
+    {
+        Setup_Run_Dir r;
+        two_profiles(r, 3);
+        r.write("scan12_1.bac", "title\n 1 x 3\n");
+        EXPECT_EQ(r.stop_of([&] { refine::Read_Background_Profiles(*r.st, r.cx, 1); }),
+                  " Error reading background profile in the file: scan12_1.bac");
+    }
+    {
+        // Ten profiles without codes: the tenth is scan12_10.bac.
+        Setup_Run_Dir r;
+        two_profiles(r, 2);
+        r.st->Pat.N_BGPROF(1) = 10;
+        for (int j = 1; j <= 10; ++j) r.write("scan12_" + std::to_string(j) + ".bac", "t\n " + std::to_string(j) + " 0\n");
+        refine::Read_Background_Profiles(*r.st, r.cx, 1);
+        EXPECT_FLOAT_EQ(r.st->Pat.Bkg_Profiles(1, 10, 1), 10.0f);
+        // A later pattern with more points grows the table and keeps the first pattern's values.
+        auto& P = r.st->Pat;
+        P.Glb_More(2) = 3;
+        P.N_BGPROF(2) = 1;
+        P.NPTS(2) = 5;
+        P.Dat_File(2) = "other";
+        r.write("other_1.bac", "t\n 1 2 3 4 5\n");
+        refine::Read_Background_Profiles(*r.st, r.cx, 2);
+        EXPECT_FLOAT_EQ(P.Bkg_Profiles(5, 1, 2), 5.0f);
+        EXPECT_FLOAT_EQ(P.Bkg_Profiles(1, 10, 1), 10.0f);
+        // MORE 1 reads nothing.
+        P.Glb_More(2) = 1;
+        P.Dat_File(2) = "missing";
+        EXPECT_EQ(r.stop_of([&] { refine::Read_Background_Profiles(*r.st, r.cx, 2); }), "");
+    }
+}
+
+} // namespace
