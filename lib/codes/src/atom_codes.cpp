@@ -8,6 +8,7 @@
 #include "atom_fields.hpp"
 #include "atoms/position_constraints.hpp"
 #include "atoms/tensor_constraints.hpp"
+#include "code_walks.hpp"
 #include "code_words.hpp"
 
 namespace TSML_Code_Parser {
@@ -151,7 +152,7 @@ Outcome Codes_By_Option(Code_Parser_State& s, int option, std::string_view mode,
         Code_Parser_Error.set("Number of atom no defined");
         return Outcome::Atom_Error;
     }
-    Atom_Coder c{s, atoms, group, atom, bounds};
+    Atom_Coder c{s, atoms, group, atom, bounds, {}};
     const auto atom_error = [] { return Outcome::Atom_Error; };
 
     if (Is_Fix(mode)) {
@@ -263,22 +264,11 @@ void Atom_Codes_By_Names(Code_Parser_State& s, int option, std::string_view mode
 }
 
 bool Delete_Atom_Code(Code_Parser_State& s, int c, Atom_List_Type& atoms) {
-    if (c < 1 || c > s.Refinable_Count) return true;
     const int n = TSML_Atoms::Atom_Count(atoms);
-    const auto held = Held_Parameters(atoms, n, s.Refinable_Count);
-    if (!held[static_cast<std::size_t>(c)]) return true;
-    if (!Later_Parameters_Held(s, c, held)) return false;
-    for (int i = 0; i < n; ++i)
-        For_Each_Field(atoms.Atoms[static_cast<std::size_t>(i)], [c](int, int& code, float& mult) {
-            if (code == c) {
-                code = 0;
-                mult = 0.0f;
-            } else if (code > c) {
-                --code;
-            }
-        });
-    Delete_Refinable_Parameter(s, c);
-    return true;
+    return Remove_Code(s, c, [&](auto&& f) {
+        for (int i = 0; i < n; ++i)
+            For_Each_Field(atoms.Atoms[static_cast<std::size_t>(i)], [&f](int, int& code, float& mult) { f(code, mult); });
+    });
 }
 
 bool Get_atompos_ctr(const Vec3& position, const SpaceGroup_Type& group, int& count, std::array<int, 3>& codes,

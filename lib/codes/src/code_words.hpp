@@ -96,6 +96,32 @@ inline bool Label_Is(std::string_view part, std::string_view label) {
     return Tessera::len_trim(label) == static_cast<int>(n);
 }
 
+// The keyword of a command text by its first four characters, lower-cased ("fix " and "fixe" for FIX);
+// the keyword word is cut off when it is one of the three.
+enum class Command { None, Fix, Vary, Equal };
+inline Command Take_Command(std::string& line) {
+    const std::string head = Lower_Head(line, 4);
+    const Command c = head == "fix " || head == "fixe" ? Command::Fix
+                      : head == "vary"                 ? Command::Vary
+                      : head == "equa"                 ? Command::Equal
+                                                       : Command::None;
+    if (c != Command::None) TSML_Text_Tools::Cut_First_Word(line);
+    return c;
+}
+
+// The atom-family option of a group by its first four characters (xyz 1 ... ther 8, 0 for none), the
+// option word cut off when there is one.
+inline int Take_Atom_Option(std::string& group) {
+    static constexpr std::array<std::string_view, 8> heads{"xyz ", "occ ", "biso", "bani", "all ", "cent", "orie", "ther"};
+    const std::string h = Lower_Head(group, 4);
+    for (std::size_t k = 0; k < heads.size(); ++k)
+        if (h == heads[k]) {
+            TSML_Text_Tools::Cut_First_Word(group);
+            return static_cast<int>(k) + 1;
+        }
+    return 0;
+}
+
 // The names of a VARY or GVARY group, each with the numbers after it (lower, upper, step, bcond;
 // further ones ignored), or, when the group holds no name, the count and bounds of its numbers.
 struct Bounded_Name {

@@ -358,18 +358,14 @@ void Read_Mag_Refine_Codes(Code_Parser_State& s, const TSML_Structure_Files::Fil
     Mag_Objects o{s, &atoms, &domains};
     int last_key = -1; // none yet
     For_Each_Command(lines, first, last, [&](std::string& line) {
-        const std::string head = Lower_Head(line, 4);
-        const bool fix = head == "fix " || head == "fixe";
-        const bool vary = head == "vary";
-        const bool equal = head == "equa";
-        if (!fix && !vary && !equal) return true;
-        TSML_Text_Tools::Cut_First_Word(line);
-        if (equal) {
+        const Command command = Take_Command(line);
+        if (command == Command::None) return true;
+        if (command == Command::Equal) {
             if (last_key == Mag_Opt_Magd) Domains_Equal(o, line);
             else Atoms_Equal(o, line);
             return true;
         }
-        const std::string_view mode = fix ? "fix" : "var";
+        const std::string_view mode = command == Command::Fix ? "fix" : "var";
         for (std::string piece : Split_Mag_Options(line)) {
             const std::string word = Lower_Head(piece, 4);
             int key = Mag_Opt_None;

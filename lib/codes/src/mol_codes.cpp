@@ -174,26 +174,17 @@ bool Delete_Mol_Code(Code_Parser_State& s, int code, Molecule_Type& m) { return 
 
 void Read_Mol_Refine_Codes(Code_Parser_State& s, const TSML_Structure_Files::File_Lines_Type& lines, int first,
                            int last, Molecule_Type& m, const TSML_Symmetry::SpaceGroup_Type& group) {
-    static constexpr std::array<std::string_view, 8> Heads{"xyz ", "occ ", "biso", "bani", "all ", "cent", "orie", "ther"};
     Reset_Code_Parser_Error();
     For_Each_Command(lines, first, last, [&](std::string& line) {
-        const std::string head = Lower_Head(line, 4);
-        const bool fix = head == "fix " || head == "fixe";
-        const bool vary = head == "vary";
-        const bool equal = head == "equa";
-        if (!fix && !vary && !equal) return true;
-        TSML_Text_Tools::Cut_First_Word(line);
-        if (equal) {
+        const Command command = Take_Command(line);
+        if (command == Command::None) return true;
+        if (command == Command::Equal) {
             Equal_Relation(s, line, m);
             return true;
         }
         for (std::string g : Split_Code_Options(line)) {
-            const std::string h = Lower_Head(g, 4);
-            int option = 0;
-            for (std::size_t k = 0; k < Heads.size(); ++k)
-                if (h == Heads[k]) option = static_cast<int>(k) + 1;
-            if (option != 0) TSML_Text_Tools::Cut_First_Word(g);
-            Mol_Codes_By_Names(s, option, fix ? "fix" : "var", g, m, group);
+            const int option = Take_Atom_Option(g);
+            Mol_Codes_By_Names(s, option, command == Command::Fix ? "fix" : "var", g, m, group);
             if (Code_Parser_Error.Err_Flag) return false;
         }
         return true;

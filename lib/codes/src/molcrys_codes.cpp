@@ -455,22 +455,18 @@ bool Delete_MolCrys_Code(Code_Parser_State& s, int code, Molecular_Crystal_Type&
 
 void Read_MolCrys_Refine_Codes(Code_Parser_State& s, const TSML_Structure_Files::File_Lines_Type& lines, int first,
                                int last, Molecular_Crystal_Type& c) {
-    static constexpr std::array<std::string_view, 8> Heads{"xyz ", "occ ", "biso", "bani", "all ", "cent", "orie", "ther"};
     Reset_Code_Parser_Error();
     For_Each_Command(lines, first, last, [&](std::string& line) {
-        const std::string head = Lower_Head(line, 4);
-        const bool fix = head == "fix " || head == "fixe";
-        const bool vary = head == "vary";
-        const bool equal = head == "equa";
-        if (!fix && !vary && !equal) return true;
-        TSML_Text_Tools::Cut_First_Word(line);
-        if (equal) {
+        const Command command = Take_Command(line);
+        if (command == Command::None) return true;
+        if (command == Command::Equal) {
             Equal_Relation(s, line, c);
             return true;
         }
         // The selector word: MOL (every molecule), MOLn (molecule n) or any other word (free atoms).
         int selection = Select_Free_Atoms;
-        const std::string word = Words_Of(line).empty() ? std::string() : Words_Of(line)[0];
+        const auto words = Words_Of(line);
+        const std::string word = words.empty() ? std::string() : words[0];
         TSML_Text_Tools::Cut_First_Word(line);
         if (Upper(word.substr(0, std::min<std::size_t>(3, word.size()))) == "MOL") {
             selection = Select_All_Molecules;
@@ -484,12 +480,8 @@ void Read_MolCrys_Refine_Codes(Code_Parser_State& s, const TSML_Structure_Files:
             }
         }
         for (std::string g : Split_Code_Options(line)) {
-            const std::string h = Lower_Head(g, 4);
-            int option = 0;
-            for (std::size_t k = 0; k < Heads.size(); ++k)
-                if (h == Heads[k]) option = static_cast<int>(k) + 1;
-            if (option != 0) TSML_Text_Tools::Cut_First_Word(g);
-            MolCrys_Codes_By_Names(s, option, fix ? "fix" : "var", g, c, selection);
+            const int option = Take_Atom_Option(g);
+            MolCrys_Codes_By_Names(s, option, command == Command::Fix ? "fix" : "var", g, c, selection);
             if (Code_Parser_Error.Err_Flag) return false;
         }
         return true;

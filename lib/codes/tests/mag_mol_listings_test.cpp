@@ -12,15 +12,6 @@ namespace {
 
 using namespace codes_test;
 
-void Golden(const std::string& name, const std::string& text) {
-    const std::string path = std::string(TESSERA_TEST_DATA) + "/" + name;
-    if (std::getenv("TESSERA_UPDATE_GOLDEN")) std::ofstream(path, std::ios::binary) << text;
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream want;
-    want << in.rdbuf();
-    EXPECT_EQ(text, want.str()) << name;
-}
-
 TEST(MagMolListings, MolecularCrystalTable) {
     Code_Parser_State s = Store(60);
     TSML_Molecules::Molecular_Crystal_Type c;

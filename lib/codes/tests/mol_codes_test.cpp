@@ -87,12 +87,7 @@ TEST(MolCodes, EqualRelationsAndRefusals) {
     EXPECT_EQ(j.s.Constraint_Count, 3);
     std::ostringstream out;
     Write_Mol_Refinable_Table(j.s, j.m, out);
-    const std::string path = std::string(TESSERA_TEST_DATA) + "/mol_table.txt";
-    if (std::getenv("TESSERA_UPDATE_GOLDEN")) std::ofstream(path, std::ios::binary) << out.str();
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream want;
-    want << in.rdbuf();
-    EXPECT_EQ(out.str(), want.str());
+    Golden("mol_table.txt", out.str());
 
     struct Case {
         std::string line, message;
