@@ -186,6 +186,12 @@ TEST(MolCrysCodes, MoleculeNumbersAbove99KeepTheirDigits) {
     EXPECT_EQ(Name(s, 4), "Xc_entre_Mol12");
     EXPECT_EQ(c.Molecules[11].Orient_Code[0], 1); // molecule 12, not 1 (the first two digits)
     EXPECT_EQ(s.Refinable_Owner[0], -123);
+    // A selection handed over directly is checked against the crystal as well.
+    MolCrys_Codes_By_Names(s, 6, "var", "", c, 124);
+    EXPECT_EQ(Code_Parser_Error.message(), "Molecule number out of range: 124");
+    MolCrys_Codes_By_Option(s, 6, "var", 1, 0, {}, c, -2);
+    EXPECT_EQ(Code_Parser_Error.message(), "Molecule number out of range: -2");
+    EXPECT_EQ(s.Refinable_Count, 6);
 }
 
 TEST(MolCrysCodes, EqualTargetsTakeTheirSitePartnersAlong) {
