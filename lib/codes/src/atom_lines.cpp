@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "atom_fields.hpp"
+#include "code_walks.hpp"
 #include "code_words.hpp"
 #include "codes/restraints.hpp"
 #include "math/number_scanning.hpp"
@@ -47,27 +48,13 @@ bool Tie_Field(Code_Parser_State& s, Atom_List_Type& atoms, int i, int f, int r,
                               s.Refinable_Names[static_cast<std::size_t>(t - 1)].trimmed());
         return false;
     }
-    const float mt = *target.mult;
-    const int r_after = r > t ? r - 1 : r;
-    for (int a = 0; a < n; ++a)
-        For_Each_Field(atoms.Atoms[static_cast<std::size_t>(a)], [&](int g, int& c, float& m) {
-            if (c > t) {
-                --c;
-            } else if (c == t) {
-                if (a == i - 1 && g == f) {
-                    c = r_after;
-                    m = factor;
-                } else if (r != 0 && mt != 0.0f) {
-                    c = r_after;
-                    m *= factor / mt;
-                } else {
-                    c = 0;
-                    m = 0.0f;
-                }
-            }
-        });
-    Delete_Refinable_Parameter(s, t);
-    return true;
+    return Tie_Code(
+        s, *target.code, *target.mult, r, factor,
+        [&](auto&& visit) {
+            for (int a = 0; a < n; ++a)
+                For_Each_Field(atoms.Atoms[static_cast<std::size_t>(a)], [&visit](int, int& c, float& m) { visit(c, m); });
+        },
+        true);
 }
 
 } // namespace

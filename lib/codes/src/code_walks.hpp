@@ -40,14 +40,16 @@ template <class Walk> bool Remove_Code(Code_Parser_State& s, int c, Walk&& walk)
 
 // Ties the field (code, mult) onto parameter r with factor. Its own parameter goes, and every other
 // field that carried it follows onto r in proportion (so partners tied by site symmetry stay tied).
-template <class Walk> bool Tie_Code(Code_Parser_State& s, int& code, float& mult, int r, float factor, Walk&& walk) {
+// checked: the caller has made sure no later parameter belongs to another object.
+template <class Walk>
+bool Tie_Code(Code_Parser_State& s, int& code, float& mult, int r, float factor, Walk&& walk, bool checked = false) {
     const int t = code;
     if (t <= 0 || t == r || t > s.Refinable_Count) {
         code = r;
         mult = factor;
         return true;
     }
-    if (!Later_Parameters_Held(s, t, Held_By(s, walk))) return false;
+    if (!checked && !Later_Parameters_Held(s, t, Held_By(s, walk))) return false;
     const float mt = mult;
     const int r_after = r > t ? r - 1 : r;
     int* const target = &code;
