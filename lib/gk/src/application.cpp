@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "gk/menus.hpp"
+#include "gk/os.hpp"
 #include "gk/message_windows.hpp"
 #include "gk/test_hooks.hpp"
 
@@ -285,6 +286,7 @@ int report_count() { return st().reports; }
 
 void init(int argc, char** argv) {
     State& s = st();
+    if (argc > 0 && argv != nullptr) os::set_arguments(argc, argv);
     if (s.app == nullptr) {
         static int qt_argc = 1;
         static char name[] = "tessera";
@@ -528,7 +530,7 @@ int text_window_open(const Window_Options& o) {
     return n;
 }
 
-namespace {
+namespace detail {
 
 // Lines wait in the window's pending text and reach the document in one insertion when Qt is next
 // idle (or when the text is read): each append is O(1), the document's layout runs once per batch.
@@ -541,9 +543,11 @@ void flush_text(Window& w) {
     w.text_lines += w.pending_lines;
     w.pending.clear();
     w.pending_lines = 0;
+    // A pane stays scrolled to its end.
+    if (w.text->isReadOnly()) w.text->verticalScrollBar()->setValue(w.text->verticalScrollBar()->maximum());
 }
 
-} // namespace
+} // namespace detail
 
 void text_window_append(int number, std::string_view line) {
     Window* w = window(number, "text_window_append");

@@ -211,6 +211,7 @@ QWidget* make_widget(Dialog& d, Field& f, QWidget* parent) {
         w = t;
         break;
     }
+    case Control_Kind::Grid: w = make_grid(dn, c, parent); break;
     }
     w->setProperty("gk_dialog", dn);
     w->setProperty("gk_field", fn);

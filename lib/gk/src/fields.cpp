@@ -29,6 +29,10 @@ Field* typed(int number, const char* call, std::initializer_list<K> kinds) {
 
 void read_fault() { st().read_error = true; }
 
+} // namespace
+
+namespace detail {
+
 // Strict number reading: the whole trimmed text, Fortran's D exponent accepted.
 bool parse_real(const QString& text, double& v) {
     std::string t = Tessera::trim_both(from_qt(text));
@@ -62,6 +66,10 @@ int format_width(std::string_view format) {
     }
     return w > 0 ? std::min(w, 200) : 8;
 }
+
+} // namespace detail
+
+namespace {
 
 template <class T>
 void put_real_as(int number, T value, std::string_view format) {

@@ -96,6 +96,15 @@ std::string from_qt(const QString& text);
 // Control characters other than CR and LF become blanks; CR LF and lone CR become line breaks.
 QString display_text(std::string_view text);
 void build_dialog(Dialog& d);
+// Strict number reading of fields and cells (Fortran's D exponent accepted); the width of a
+// format's first edit, for the asterisks of a refused one.
+bool parse_real(const QString& text, double& v);
+bool parse_integer(const QString& text, long long& v);
+int format_width(std::string_view format);
+// Moves a text window's pending lines into its document.
+void flush_text(Window& w);
+// The table behind a grid control, built from its row template (grids.cpp).
+QWidget* make_grid(int dialog, const Control& grid, QWidget* parent);
 void place_client_dialog(Window& w, int dialog);
 bool modal_hooks_serve(Dialog& d); // true when a hook action served the dialog
 [[noreturn]] void unexpected(std::string_view title, std::string_view text);

@@ -28,6 +28,7 @@ const char* kind_name(Control_Kind k) {
     case Control_Kind::Progress_Bar: return "progress bar";
     case Control_Kind::Tab: return "tab control";
     case Control_Kind::Tree_View: return "tree view";
+    case Control_Kind::Grid: return "grid";
     }
     return "control";
 }

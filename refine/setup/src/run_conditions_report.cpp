@@ -530,6 +530,16 @@ void Report_Supplied_Scattering(Engine_State& st, Setup_Context&, int k) {
 
 void Report_Param_Count(Engine_State& st, Setup_Context&) {
     listing_f("(A,I5)", {" => Number of Least-Squares parameters varied: ", st.Ctl.MAXS});
+    // Codes numbered above the count (the highest number is taken when the codes are first split) are
+    // never refined; say so rather than drop them unseen.
+    const auto& C = st.Ctl;
+    if (C.MAXS > 0 && C.Maximum_Lcode > C.MAXS) {
+        const std::string text = " => Warning: parameters numbered above " + std::to_string(C.MAXS) + " (up to " +
+                                 std::to_string(C.Maximum_Lcode) +
+                                 ") are not refined: raise the number of refined parameters or set Aut=1";
+        listing(text);
+        Write_Message_Line(st.Msg, text);
+    }
 }
 
 } // namespace refine

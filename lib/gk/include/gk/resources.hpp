@@ -57,6 +57,7 @@ enum class Control_Kind {
     Progress_Bar,
     Tab,            // pages are the dialogs listed in pages
     Tree_View,
+    Grid,           // columns from the row-template dialog grid_template (gk/grids.hpp)
 };
 
 const char* kind_name(Control_Kind kind);
@@ -77,12 +78,15 @@ struct Control {
     int width = 0;            // characters, 0: the kind's default
     int lines = 0;            // visible lines of multi-line kinds, 0: the kind's default
     int row = -1, column = -1; // optional placement hints in the frame's grid
+    int grid_template = 0;    // grids: the row-template dialog whose controls are the columns
+    int grid_rows = 0;        // grids: rows shown at load
 };
 
 struct Dialog_Resource {
     int number = 0;
     std::string caption;
     std::vector<Control> controls;
+    int row_limit = 0;        // a row template: the most rows a grid of it may hold (0: 10000)
 };
 
 struct Resources {

@@ -1,0 +1,50 @@
+// Starting other programs, always from an argument vector and never through a shell. A command line
+// in the programs' form (program, then arguments; arguments holding blanks in double quotes) is split
+// by the layer itself, so a name holding blanks, quotes, ';', '$( )' or '*' reaches the program as one
+// argument and runs nothing else. A bare program name is looked up in the running program's own
+// folder first, then in PATH.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gk {
+
+// Splits at blanks outside double quotes; inside quotes "" or \" gives one quote. nullopt for an
+// unmatched quote.
+std::optional<std::vector<std::string>> split_command_line(std::string_view line);
+
+struct Run_Options {
+    bool hidden = false;  // standard output and error to a log file in the temporary folder, input /dev/null
+    bool wait = false;
+    int timeout_ms = 0;   // with wait: ends the program (terminate, then kill after 2 s); 0 none
+    std::string folder;   // working folder of the program ("" the caller's)
+    bool error_box = true; // a failure to start shows the layer's error box
+};
+
+enum class Run_Status {
+    Started,    // not waited for
+    Exited,     // exit_code holds its status
+    Signalled,  // ended by signal `signal`
+    Timed_Out,  // ended by the layer after the time-out
+    Not_Started // bad line, empty, not found or not executable; message says why
+};
+
+struct Run_Result {
+    Run_Status status = Run_Status::Not_Started;
+    int exit_code = -1;
+    int signal = 0;
+    int pid = 0;
+    std::string log;      // hidden: the log file
+    std::string message;  // why it was not started
+    bool ok() const { return status == Run_Status::Started || (status == Run_Status::Exited && exit_code == 0); }
+};
+
+Run_Result run_command(std::string_view line, const Run_Options& options = {});
+Run_Result run_program(const std::vector<std::string>& argv, const Run_Options& options = {});
+// The path a program name resolves to ("" when not found).
+std::string find_program(std::string_view name);
+
+} // namespace gk

@@ -1,0 +1,21 @@
+// The help viewer: a window of the layer showing local .html pages (the manuals and per-dialog help
+// pages) that follows local links. It is modeless: a dialog whose help button opens it stays open.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace gk {
+
+// Shows the page (a name ending in .chm or .hlp shows the .html page of the same name); an anchor
+// "#name" may follow. false, after an information box naming the path, when the page does not exist.
+bool help_open(std::string_view path);
+bool help_visible();
+// The page shown (an absolute path, "" none) and its title.
+std::string help_page();
+std::string help_title();
+// Follows a link of the page shown as a click would (relative to the page); false when refused.
+bool help_follow(std::string_view link);
+void help_close();
+
+} // namespace gk

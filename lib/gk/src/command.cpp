@@ -1,0 +1,253 @@
+// The command runner: posix_spawn from an argument vector, no shell anywhere. A program not waited
+// for is started through a short-lived middle process, so it belongs to init once running and never
+// stays behind as our zombie. While waiting, the windows keep painting and user input is dropped.
+#include "gk_state.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+#include "gk/boxes.hpp"
+#include "gk/command.hpp"
+#include "gk/os.hpp"
+
+extern char** environ;
+
+namespace gk {
+
+namespace fs = std::filesystem;
+
+std::optional<std::vector<std::string>> split_command_line(std::string_view line) {
+    std::vector<std::string> out;
+    std::string cur;
+    bool in_word = false, quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '\\' && i + 1 < line.size() && line[i + 1] == '"') {
+            cur += '"';
+            in_word = true;
+            ++i;
+        } else if (c == '"') {
+            if (quoted && i + 1 < line.size() && line[i + 1] == '"') {
+                cur += '"'; // "" inside quotes is one quote
+                ++i;
+            } else {
+                quoted = !quoted;
+                in_word = true;
+            }
+        } else if (!quoted && (c == ' ' || c == '\t')) {
+            if (in_word) out.push_back(std::move(cur));
+            cur.clear();
+            in_word = false;
+        } else {
+            cur += c;
+            in_word = true;
+        }
+    }
+    if (quoted) return std::nullopt;
+    if (in_word) out.push_back(std::move(cur));
+    return out;
+}
+
+namespace {
+
+bool executable(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_regular_file(p, ec) && ::access(p.c_str(), X_OK) == 0;
+}
+
+Run_Result refuse(std::string_view program, const std::string& reason, const Run_Options& o) {
+    Run_Result r;
+    r.status = Run_Status::Not_Started;
+    r.message = reason;
+    if (o.error_box)
+        message_box(Box_Buttons::Ok, Box_Icon::Stop, 1,
+                    "The program \"" + std::string(program) + "\" cannot be started:\r" + reason, "Run program");
+    return r;
+}
+
+std::string log_path() {
+    static std::atomic<int> serial{0};
+    std::error_code ec;
+    fs::path dir = fs::temp_directory_path(ec);
+    if (ec) dir = "/tmp";
+    return (dir / ("gk_run_" + std::to_string(::getpid()) + "_" + std::to_string(++serial) + ".log")).string();
+}
+
+// Eats what the user types or clicks while a program is waited for.
+class Input_Eater : public QObject {
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::Shortcut:
+        case QEvent::ShortcutOverride: return true;
+        default: return QObject::eventFilter(o, e);
+        }
+    }
+};
+
+// Keeps the windows painted and timers running, and drops what the user types or clicks.
+void pump() {
+    if (!detail::st().running || detail::st().app == nullptr) return;
+    Input_Eater eater;
+    QCoreApplication::instance()->installEventFilter(&eater);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::instance()->removeEventFilter(&eater);
+}
+
+// Waits for pid; timeout_ms 0 waits for ever.
+Run_Result wait_for(pid_t pid, int timeout_ms) {
+    using clock = std::chrono::steady_clock;
+    Run_Result r;
+    r.pid = pid;
+    const auto start = clock::now();
+    auto pause = std::chrono::microseconds(50);
+    bool terminated = false;
+    clock::time_point term_at;
+    int status = 0;
+    while (true) {
+        const pid_t w = ::waitpid(pid, &status, WNOHANG);
+        if (w == pid) break;
+        if (w < 0 && errno != EINTR) {
+            r.status = Run_Status::Not_Started;
+            r.message = std::strerror(errno);
+            return r;
+        }
+        const auto now = clock::now();
+        if (timeout_ms > 0 && !terminated && now - start >= std::chrono::milliseconds(timeout_ms)) {
+            ::kill(pid, SIGTERM);
+            terminated = true;
+            term_at = now;
+        }
+        if (terminated && now - term_at >= std::chrono::seconds(2)) ::kill(pid, SIGKILL);
+        pump();
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::microseconds(2000));
+    }
+    if (terminated) {
+        r.status = Run_Status::Timed_Out;
+        if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);
+    } else if (WIFSIGNALED(status)) {
+        r.status = Run_Status::Signalled;
+        r.signal = WTERMSIG(status);
+    } else {
+        r.status = Run_Status::Exited;
+        r.exit_code = WEXITSTATUS(status);
+    }
+    return r;
+}
+
+struct Spawn_Setup {
+    posix_spawn_file_actions_t actions;
+    Spawn_Setup() { posix_spawn_file_actions_init(&actions); }
+    ~Spawn_Setup() { posix_spawn_file_actions_destroy(&actions); }
+};
+
+} // namespace
+
+std::string find_program(std::string_view name) {
+    if (name.empty()) return {};
+    const std::string n(name);
+    if (n.find('/') != std::string::npos) return executable(n) ? n : std::string();
+    const std::string own = os::program_folder();
+    if (!own.empty() && executable(fs::path(own) / n)) return (fs::path(own) / n).string();
+    const std::string path = os::variable("PATH");
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t colon = path.find(':', start);
+        if (colon == std::string::npos) colon = path.size();
+        const std::string dir = path.substr(start, colon - start);
+        const fs::path p = fs::path(dir.empty() ? "." : dir) / n;
+        if (executable(p)) return p.string();
+        start = colon + 1;
+    }
+    return {};
+}
+
+Run_Result run_command(std::string_view line, const Run_Options& o) {
+    const auto argv = split_command_line(line);
+    if (!argv) return refuse(line, "the command line has an unmatched double quote", o);
+    if (argv->empty()) return refuse(line, "the command line is empty", o);
+    return run_program(*argv, o);
+}
+
+Run_Result run_program(const std::vector<std::string>& argv, const Run_Options& o) {
+    if (argv.empty() || argv.front().empty()) return refuse("", "the command line is empty", o);
+    const std::string path = find_program(argv.front());
+    if (path.empty())
+        return refuse(argv.front(), "no such program in the program's folder or in PATH, or it is not executable", o);
+    if (!o.folder.empty() && !fs::is_directory(o.folder))
+        return refuse(argv.front(), "the working folder " + o.folder + " does not exist", o);
+
+    std::vector<char*> cargv;
+    for (const auto& a : argv) cargv.push_back(const_cast<char*>(a.c_str()));
+    cargv.push_back(nullptr);
+    Spawn_Setup s;
+    std::string log;
+    if (o.hidden) {
+        log = log_path();
+        posix_spawn_file_actions_addopen(&s.actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&s.actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&s.actions, 1, 2);
+    }
+    if (!o.folder.empty()) posix_spawn_file_actions_addchdir_np(&s.actions, o.folder.c_str());
+
+    if (o.wait) {
+        pid_t pid = 0;
+        const int e = ::posix_spawn(&pid, path.c_str(), &s.actions, nullptr, cargv.data(), environ);
+        if (e != 0) return refuse(argv.front(), std::strerror(e), o);
+        Run_Result r = wait_for(pid, o.timeout_ms);
+        r.log = log;
+        return r;
+    }
+
+    // Not waited for: a middle process starts it, hands back its pid and ends at once.
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return refuse(argv.front(), std::strerror(errno), o);
+    const pid_t middle = ::fork();
+    if (middle < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return refuse(argv.front(), std::strerror(errno), o);
+    }
+    if (middle == 0) {
+        pid_t pid = 0;
+        const int e = ::posix_spawn(&pid, path.c_str(), &s.actions, nullptr, cargv.data(), environ);
+        const int msg[2] = {e, static_cast<int>(pid)};
+        [[maybe_unused]] const ssize_t n = ::write(fds[1], msg, sizeof msg);
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    int msg[2] = {EIO, 0};
+    ssize_t got = 0;
+    do got = ::read(fds[0], msg, sizeof msg);
+    while (got < 0 && errno == EINTR);
+    ::close(fds[0]);
+    int status = 0;
+    while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {}
+    if (got != static_cast<ssize_t>(sizeof msg) || msg[0] != 0)
+        return refuse(argv.front(), std::strerror(got == static_cast<ssize_t>(sizeof msg) ? msg[0] : EIO), o);
+    Run_Result r;
+    r.status = Run_Status::Started;
+    r.pid = msg[1];
+    r.log = log;
+    return r;
+}
+
+} // namespace gk

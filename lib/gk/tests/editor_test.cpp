@@ -1,0 +1,140 @@
+// Editor windows keep a file's bytes; the pane keeps order and its end in view; the modal viewer
+// drops what comes meanwhile; the help viewer follows local links.
+#include <filesystem>
+
+#include "gk/boxes.hpp"
+#include "gk/editor.hpp"
+#include "gk/help.hpp"
+#include "gk_fixture.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using gk_test::read_file;
+using gk_test::scratch;
+
+void write(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+QPlainTextEdit* gk_test_editor(int w) {
+    for (QWidget* x : QApplication::allWidgets())
+        if (auto* t = qobject_cast<QPlainTextEdit*>(x); t != nullptr && t->property("gk_window").toInt() == w) return t;
+    return nullptr;
+}
+
+using Editors = gk_test::Layer;
+
+TEST_F(Editors, OpenAndSaveKeepsTheBytes) {
+    struct Case { const char* name; std::string bytes; gk::Text_Encoding enc; };
+    const Case cases[] = {
+        {"utf8", "Ce\xC3\xA9rium\nline 2\n", gk::Text_Encoding::Utf8},
+        {"latin1", "Ce\xE9rium\nline 2\n", gk::Text_Encoding::Latin1},
+        {"crlf", "first\r\nsecond\r\nthird\r\n", gk::Text_Encoding::Utf8},
+        {"no_final_end", "a\nb", gk::Text_Encoding::Utf8},
+        {"nul", std::string("a\0b\nc\xFF\n", 7), gk::Text_Encoding::Latin1},
+        {"empty", "", gk::Text_Encoding::Utf8},
+    };
+    for (const auto& c : cases) {
+        const std::string path = scratch(std::string("edit_") + c.name + ".txt");
+        write(path, c.bytes);
+        const int w = gk::editor_open(path);
+        ASSERT_GT(w, 0) << c.name;
+        EXPECT_EQ(gk::editor_encoding(w), c.enc) << c.name;
+        EXPECT_TRUE(gk::editor_save(w));
+        EXPECT_EQ(read_file(path), c.bytes) << c.name << " unchanged";
+        // Changed and changed back: the conversion itself keeps encoding and line ends.
+        gk::text_insert(w, 0, "X");
+        QTextCursor cur = gk_test_editor(w)->textCursor();
+        cur.setPosition(0);
+        cur.deleteChar();
+        EXPECT_TRUE(gk::editor_modified(w));
+        if (std::string(c.name) != "nul") {
+            EXPECT_TRUE(gk::editor_save(w));
+            EXPECT_EQ(read_file(path), c.bytes) << c.name << " edited";
+        }
+        gk::window_close(w);
+    }
+}
+
+TEST_F(Editors, FindReplaceGoToAndStatus) {
+    const std::string path = scratch("edit_find.txt");
+    write(path, "alpha beta\r\ngamma beta\r\n");
+    const int w = gk::editor_open(path);
+    ASSERT_GT(w, 0);
+    EXPECT_TRUE(gk::editor_go_to_line(w, 2));
+    EXPECT_EQ(gk::editor_status(w), "Line 2, Col 1  UTF-8  CR LF");
+    EXPECT_TRUE(gk::editor_find(w, "alpha")); // wraps to the start
+    EXPECT_FALSE(gk::editor_find(w, "delta"));
+    EXPECT_EQ(gk::editor_replace_all(w, "beta", "b\xC3\xA9ta"), 2);
+    EXPECT_TRUE(gk::editor_save(w));
+    EXPECT_EQ(read_file(path), "alpha b\xC3\xA9ta\r\ngamma b\xC3\xA9ta\r\n");
+    EXPECT_EQ(gk::text_length(w), 22);
+    gk::process_pending();
+    EXPECT_TRUE(gk::hooks::snapshot(w, false, gk_test::snapshot_path("editor.png")));
+}
+
+TEST_F(Editors, AMissingFileGivesABoxAndNoWindow) {
+    gk::hooks::answer_next_box(1);
+    EXPECT_EQ(gk::editor_open(scratch("no_such_file.txt")), -1);
+    EXPECT_NE(gk::last_box().text.find("cannot be opened"), std::string::npos);
+    EXPECT_FALSE(gk::window_exists(1));
+}
+
+TEST_F(Editors, PaneAppendsStayInOrderAndAtTheEnd) {
+    gk::Window_Options o;
+    o.title = "Messages";
+    o.width = 300;
+    o.height = 150;
+    const int w = gk::text_window_open(o);
+    for (int i = 1; i <= 500; ++i) gk::text_window_append(w, "line " + std::to_string(i));
+    gk::process_pending();
+    const std::string t = gk::editor_text(w);
+    EXPECT_EQ(t.substr(0, 14), "line 1\nline 2\n");
+    EXPECT_EQ(t.substr(t.size() - 8), "line 500");
+    auto* pane = gk_test_editor(w);
+    EXPECT_EQ(pane->verticalScrollBar()->value(), pane->verticalScrollBar()->maximum());
+    EXPECT_GT(pane->verticalScrollBar()->maximum(), 0);
+    gk::text_insert(w, 0, ">");
+    EXPECT_EQ(gk::editor_text(w).substr(0, 7), ">line 1");
+    EXPECT_EQ(gk::text_length(w), static_cast<long long>(t.size()) + 1);
+}
+
+TEST_F(Editors, TheModalViewerDropsMessagesThatArriveMeanwhile) {
+    const std::string path = scratch("view.txt");
+    write(path, "header\r\nlines\r\n");
+    gk::post_message({gk::Push_Button, 0, 7});
+    std::string shown;
+    gk::close_next_viewer([&](const std::string& text) {
+        shown = text;
+        gk::post_message({gk::Push_Button, 0, 8});
+        gk::post_message({gk::Menu_Select, 0, 40001});
+    });
+    EXPECT_TRUE(gk::view_file_modal(path, "Header"));
+    EXPECT_EQ(shown, "header\nlines\n");
+    ASSERT_EQ(gk::queued_messages(), 1);
+    EXPECT_EQ(gk::peek_message().value1, 7);
+    gk::hooks::answer_next_box(1);
+    EXPECT_FALSE(gk::view_file_modal(scratch("gone.txt"), "Header"));
+}
+
+TEST_F(Editors, HelpFollowsLocalLinks) {
+    const std::string dir = scratch("help");
+    fs::create_directories(dir + "/sub");
+    write(dir + "/manual.html", "<html><head><title>Manual</title></head><body><a href=\"sub/page.html\">on</a></body></html>");
+    write(dir + "/sub/page.html", "<html><head><title>Page</title></head><body><a href=\"../manual.html#top\">back</a></body></html>");
+    EXPECT_TRUE(gk::help_open(dir + "/manual.chm")); // a compiled help name shows its .html page
+    EXPECT_TRUE(gk::help_visible());
+    EXPECT_EQ(gk::help_title(), "Manual");
+    EXPECT_TRUE(gk::help_follow("sub/page.html"));
+    EXPECT_EQ(gk::help_page(), dir + "/sub/page.html");
+    EXPECT_TRUE(gk::help_follow("../manual.html#top"));
+    EXPECT_EQ(gk::help_title(), "Manual");
+    gk::hooks::answer_next_box(1);
+    EXPECT_FALSE(gk::help_follow("https://example.org/"));
+    gk::hooks::answer_next_box(1);
+    EXPECT_FALSE(gk::help_open(dir + "/missing.html"));
+    EXPECT_NE(gk::last_box().text.find(dir + "/missing.html"), std::string::npos);
+    gk::help_close();
+    EXPECT_FALSE(gk::help_visible());
+}
+
+} // namespace
