@@ -189,4 +189,64 @@ void BM_Cctbx_Site_Symmetry(benchmark::State& state) {
 }
 BENCHMARK(BM_Cctbx_Site_Symmetry)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// A molecular crystal of 200 molecules of 20 atoms in fractional coordinates (general sites of
+// P 2_1/c) and two free atoms.
+TSML_Molecules::Molecular_Crystal_Type Big_Crystal() {
+    TSML_Molecules::Molecular_Crystal_Type c;
+    TSML_Molecules::Init_Molecular_Crystal(c, 2, 200);
+    c.SpaceGroup = Group("-P 2ybc");
+    c.Free_Atoms[0].Label = "Fe1";
+    c.Free_Atoms[0].X = {0.11f, 0.23f, 0.37f};
+    c.Free_Atoms[1].Label = "O1";
+    c.Free_Atoms[1].X = {0.31f, 0.13f, 0.27f};
+    const double alpha[3] = {0.41421356237, 0.73205080757, 0.61803398875};
+    for (int i = 0; i < 200; ++i) {
+        auto& m = c.Molecules[static_cast<std::size_t>(i)];
+        TSML_Molecules::Init_Molecule(m, 20);
+        m.Coordinates_Type = 'F';
+        for (int j = 0; j < 20; ++j) {
+            const auto k = static_cast<std::size_t>(j);
+            m.Atom_Label[k] = "M" + std::to_string(i + 1) + "A" + std::to_string(j + 1);
+            for (int q = 0; q < 3; ++q) {
+                const double v = 0.1 + (20 * i + j + 1) * alpha[q];
+                m.Atom_Coord[k][q] = static_cast<float>(v - static_cast<long>(v));
+            }
+            m.Atom_Occ[k] = 1.0f;
+        }
+    }
+    return c;
+}
+
+void BM_Read_MolCrys_Codes(benchmark::State& state) {
+    std::vector<std::string> v{"VARY MOL ALL", "VARY ATOMS ALL"};
+    for (int i = 2; i <= 501; ++i) v.push_back("EQUAL Occ_M1A1 Occ_M" + std::to_string(i % 200 + 1) + "A" + std::to_string(i % 20 + 1));
+    const auto lines = Lines(std::move(v));
+    const auto start = Big_Crystal();
+    int count = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto c = start;
+        Code_Parser_State s;
+        Alloc_Refinable_Vectors(s, 30000);
+        state.ResumeTiming();
+        Read_MolCrys_Refine_Codes(s, lines, 1, lines.Line_Count, c);
+        count = s.Refinable_Count;
+    }
+    state.counters["parameters"] = count;
+}
+BENCHMARK(BM_Read_MolCrys_Codes)->Unit(benchmark::kMillisecond);
+
+void BM_State_To_Molecular_Crystal(benchmark::State& state) {
+    auto c = Big_Crystal();
+    Code_Parser_State s;
+    Alloc_Refinable_Vectors(s, 30000);
+    Read_MolCrys_Refine_Codes(s, Lines({"VARY MOL ALL", "VARY ATOMS ALL"}), 1, 2, c);
+    for (auto _ : state) {
+        State_To_Molecular_Crystal(s, c, "V");
+        benchmark::DoNotOptimize(c.Molecules.data());
+    }
+    state.counters["parameters"] = s.Refinable_Count;
+}
+BENCHMARK(BM_State_To_Molecular_Crystal)->Unit(benchmark::kMicrosecond);
+
 } // namespace

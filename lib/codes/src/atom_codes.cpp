@@ -8,6 +8,7 @@
 #include "atom_fields.hpp"
 #include "atoms/position_constraints.hpp"
 #include "atoms/tensor_constraints.hpp"
+#include "code_walks.hpp"
 #include "code_words.hpp"
 
 namespace TSML_Code_Parser {
@@ -151,7 +152,7 @@ Outcome Codes_By_Option(Code_Parser_State& s, int option, std::string_view mode,
         Code_Parser_Error.set("Number of atom no defined");
         return Outcome::Atom_Error;
     }
-    Atom_Coder c{s, atoms, group, atom, bounds};
+    Atom_Coder c{s, atoms, group, atom, bounds, {}};
     const auto atom_error = [] { return Outcome::Atom_Error; };
 
     if (Is_Fix(mode)) {
@@ -253,57 +254,21 @@ void Atom_Codes_By_Names(Code_Parser_State& s, int option, std::string_view mode
         for (int i = 1; i <= n_atoms; ++i)
             if (Codes_By_Option(s, option, mode, i, 0, b, atoms, group) == Outcome::Atom_Error) return;
     };
-    if (Tessera::len_trim(text) == 0) {
-        every_atom({});
-        return;
-    }
-    const Bounded_Names items = Read_Bounded_Names(text);
-    if (items.names.empty()) {
-        if (items.number_count < 1 || items.number_count > 4) {
-            Code_Parser_Error.set("Only numbers in " + Tessera::trim(text));
-            return;
-        }
-        every_atom(items.bounds);
-        return;
-    }
-    for (const Bounded_Name& item : items.names) {
-        const std::string& name = item.name;
-        int code_name = 0;
-        if (name.find('_') != std::string::npos) {
-            code_name = Code_Name_Number(name);
-            if (code_name == 0) {
-                Code_Parser_Error.set("Code-name not found for " + name);
-                return;
-            }
-        }
-        const int atom = Atom_Of_Label(Label_Part(name), atoms);
-        if (atom == 0) {
-            Code_Parser_Error.set(" Atom label not found for " + Tessera::trim(text));
-            return;
-        }
-        if (Codes_By_Option(s, option, mode, atom, code_name, item.bounds, atoms, group) != Outcome::Done ||
-            Code_Parser_Error.Err_Flag)
-            return;
-    }
+    Group_By_Names(
+        text, every_atom, [](std::string_view name) { return Code_Name_Number(name); },
+        [&](std::string_view label) { return Atom_Of_Label(label, atoms); },
+        [&](int atom, int code_name, const Code_Bounds& b) {
+            return Codes_By_Option(s, option, mode, atom, code_name, b, atoms, group) == Outcome::Done &&
+                   !Code_Parser_Error.Err_Flag;
+        });
 }
 
 bool Delete_Atom_Code(Code_Parser_State& s, int c, Atom_List_Type& atoms) {
-    if (c < 1 || c > s.Refinable_Count) return true;
     const int n = TSML_Atoms::Atom_Count(atoms);
-    const auto held = Held_Parameters(atoms, n, s.Refinable_Count);
-    if (!held[static_cast<std::size_t>(c)]) return true;
-    if (!Later_Parameters_Held(s, c, held)) return false;
-    for (int i = 0; i < n; ++i)
-        For_Each_Field(atoms.Atoms[static_cast<std::size_t>(i)], [c](int, int& code, float& mult) {
-            if (code == c) {
-                code = 0;
-                mult = 0.0f;
-            } else if (code > c) {
-                --code;
-            }
-        });
-    Delete_Refinable_Parameter(s, c);
-    return true;
+    return Remove_Code(s, c, [&](auto&& f) {
+        for (int i = 0; i < n; ++i)
+            For_Each_Field(atoms.Atoms[static_cast<std::size_t>(i)], [&f](int, int& code, float& mult) { f(code, mult); });
+    });
 }
 
 bool Get_atompos_ctr(const Vec3& position, const SpaceGroup_Type& group, int& count, std::array<int, 3>& codes,

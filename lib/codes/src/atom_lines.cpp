@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "atom_fields.hpp"
+#include "code_walks.hpp"
 #include "code_words.hpp"
 #include "codes/restraints.hpp"
 #include "math/number_scanning.hpp"
@@ -47,62 +48,18 @@ bool Tie_Field(Code_Parser_State& s, Atom_List_Type& atoms, int i, int f, int r,
                               s.Refinable_Names[static_cast<std::size_t>(t - 1)].trimmed());
         return false;
     }
-    const float mt = *target.mult;
-    const int r_after = r > t ? r - 1 : r;
-    for (int a = 0; a < n; ++a)
-        For_Each_Field(atoms.Atoms[static_cast<std::size_t>(a)], [&](int g, int& c, float& m) {
-            if (c > t) {
-                --c;
-            } else if (c == t) {
-                if (a == i - 1 && g == f) {
-                    c = r_after;
-                    m = factor;
-                } else if (r != 0 && mt != 0.0f) {
-                    c = r_after;
-                    m *= factor / mt;
-                } else {
-                    c = 0;
-                    m = 0.0f;
-                }
-            }
-        });
-    Delete_Refinable_Parameter(s, t);
-    return true;
+    return Tie_Code(
+        s, *target.code, *target.mult, r, factor,
+        [&](auto&& visit) {
+            for (int a = 0; a < n; ++a)
+                For_Each_Field(atoms.Atoms[static_cast<std::size_t>(a)], [&visit](int, int& c, float& m) { visit(c, m); });
+        },
+        true);
 }
 
 } // namespace
 
-std::vector<std::string> Split_Code_Options(std::string_view text) {
-    std::vector<std::size_t> points;
-    std::array<bool, 8> seen{};
-    for (std::size_t i = 0; i < text.size();) {
-        if (text[i] == ' ') {
-            ++i;
-            continue;
-        }
-        std::size_t j = i;
-        while (j < text.size() && text[j] != ' ') ++j;
-        const std::string w = Upper(text.substr(i, j - i));
-        for (std::size_t k = 0; k < Option_Words.size(); ++k)
-            if (!seen[k] && w == Option_Words[k]) {
-                seen[k] = true;
-                points.push_back(i);
-            }
-        i = j;
-    }
-    std::vector<std::string> groups;
-    if (points.empty()) {
-        groups.push_back(Tessera::trim_both(text));
-        return groups;
-    }
-    if (points[0] > 0 && Tessera::len_trim(text.substr(0, points[0])) > 0)
-        groups.push_back(Tessera::trim_both(text.substr(0, points[0])));
-    for (std::size_t k = 0; k < points.size(); ++k) {
-        const std::size_t end = k + 1 < points.size() ? points[k + 1] : text.size();
-        groups.push_back(Tessera::trim_both(text.substr(points[k], end - points[k])));
-    }
-    return groups;
-}
+std::vector<std::string> Split_Code_Options(std::string_view text) { return Split_Options(text, Option_Words); }
 
 namespace {
 

@@ -96,6 +96,32 @@ inline bool Label_Is(std::string_view part, std::string_view label) {
     return Tessera::len_trim(label) == static_cast<int>(n);
 }
 
+// The keyword of a command text by its first four characters, lower-cased ("fix " and "fixe" for FIX);
+// the keyword word is cut off when it is one of the three.
+enum class Command { None, Fix, Vary, Equal };
+inline Command Take_Command(std::string& line) {
+    const std::string head = Lower_Head(line, 4);
+    const Command c = head == "fix " || head == "fixe" ? Command::Fix
+                      : head == "vary"                 ? Command::Vary
+                      : head == "equa"                 ? Command::Equal
+                                                       : Command::None;
+    if (c != Command::None) TSML_Text_Tools::Cut_First_Word(line);
+    return c;
+}
+
+// The atom-family option of a group by its first four characters (xyz 1 ... ther 8, 0 for none), the
+// option word cut off when there is one.
+inline int Take_Atom_Option(std::string& group) {
+    static constexpr std::array<std::string_view, 8> heads{"xyz ", "occ ", "biso", "bani", "all ", "cent", "orie", "ther"};
+    const std::string h = Lower_Head(group, 4);
+    for (std::size_t k = 0; k < heads.size(); ++k)
+        if (h == heads[k]) {
+            TSML_Text_Tools::Cut_First_Word(group);
+            return static_cast<int>(k) + 1;
+        }
+    return 0;
+}
+
 // The names of a VARY or GVARY group, each with the numbers after it (lower, upper, step, bcond;
 // further ones ignored), or, when the group holds no name, the count and bounds of its numbers.
 struct Bounded_Name {
@@ -134,6 +160,81 @@ inline Bounded_Names Read_Bounded_Names(std::string_view text) {
         for (int k = 0; k < std::min(v.n, 4); ++k) Add_Number(r.bounds, k, v.v[static_cast<std::size_t>(k)], v.i[static_cast<std::size_t>(k)]);
     }
     return r;
+}
+
+// The option pieces of a VARY or FIX text: a split point is the first occurrence of each of words
+// standing as a whole word (any case); the text before the first split point is a piece of its own.
+template <std::size_t N>
+std::vector<std::string> Split_Options(std::string_view text, const std::array<std::string_view, N>& option_words) {
+    std::vector<std::size_t> points;
+    std::array<bool, N> seen{};
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] == ' ') {
+            ++i;
+            continue;
+        }
+        std::size_t j = i;
+        while (j < text.size() && text[j] != ' ') ++j;
+        const std::string w = Upper(text.substr(i, j - i));
+        for (std::size_t k = 0; k < N; ++k)
+            if (!seen[k] && w == option_words[k]) {
+                seen[k] = true;
+                points.push_back(i);
+            }
+        i = j;
+    }
+    std::vector<std::string> groups;
+    if (points.empty()) {
+        groups.push_back(Tessera::trim_both(text));
+        return groups;
+    }
+    if (points[0] > 0 && Tessera::len_trim(text.substr(0, points[0])) > 0)
+        groups.push_back(Tessera::trim_both(text.substr(0, points[0])));
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        const std::size_t end = k + 1 < points.size() ? points[k + 1] : text.size();
+        groups.push_back(Tessera::trim_both(text.substr(points[k], end - points[k])));
+    }
+    return groups;
+}
+
+// The name-and-number grammar of one option group, shared by every family of objects with labels:
+// every(bounds) applies the option to all objects (a blank group, or numbers alone), code_name_of(name)
+// gives the family's code-name number (0: not in its table), object_of(label part) the object number
+// (0: none), one(object, code-name, bounds) handles one name and returns false to stop.
+template <class Every, class Code_Name_Of, class Object_Of, class One>
+void Group_By_Names(std::string_view text, Every&& every, Code_Name_Of&& code_name_of, Object_Of&& object_of,
+                    One&& one) {
+    if (Tessera::len_trim(text) == 0) {
+        every(Code_Bounds{});
+        return;
+    }
+    const Bounded_Names items = Read_Bounded_Names(text);
+    if (items.names.empty()) {
+        if (items.number_count < 1 || items.number_count > 4) {
+            Code_Parser_Error.set("Only numbers in " + Tessera::trim(text));
+            return;
+        }
+        every(items.bounds);
+        return;
+    }
+    for (const Bounded_Name& item : items.names) {
+        const std::string& name = item.name;
+        const auto u = name.find('_');
+        int code_name = 0;
+        if (u != std::string::npos) {
+            code_name = code_name_of(name);
+            if (code_name == 0) {
+                Code_Parser_Error.set("Code-name not found for " + name);
+                return;
+            }
+        }
+        const int object = object_of(u == std::string::npos ? std::string_view(name) : std::string_view(name).substr(u + 1));
+        if (object == 0) {
+            Code_Parser_Error.set(" Atom label not found for " + Tessera::trim(text));
+            return;
+        }
+        if (!one(object, code_name, item.bounds)) return;
+    }
 }
 
 } // namespace TSML_Code_Parser::detail

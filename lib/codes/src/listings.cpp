@@ -5,6 +5,7 @@
 
 #include "atom_fields.hpp"
 #include "code_words.hpp"
+#include "listing_rows.hpp"
 #include "codes/atom_codes.hpp"
 #include "math/fortran_format.hpp"
 #include "symmetry/operator_texts.hpp"
@@ -16,27 +17,6 @@ using namespace detail;
 using Tessera::fmt_I;
 
 namespace {
-
-void Records(std::ostream& out, const Tessera::Format_Result& r) {
-    for (const auto& line : r.records) out << line << '\n';
-}
-
-void Title(std::ostream& out, std::string_view text, int count, std::string_view header, std::string_view rule) {
-    out << " \n" << text << fmt_I(count, 5) << "\n \n" << header << '\n' << rule << '\n';
-}
-
-void Parameter_Row(std::ostream& out, const Code_Parser_State& s, std::string_view name, int n, float mult) {
-    if (n < 1 || n > s.Refinable_Count) return;
-    const std::size_t i = static_cast<std::size_t>(n - 1);
-    const auto& b = s.Refinable_Bounds[i];
-    Records(out, Tessera::write_format(
-                     "(t5,a,t16,i3,t27,a,t39,f8.4,t53,f8.4,t67,f8.4,t81,f8.4,t97,i2,t105,f8.3,i9)",
-                     {std::string(name), n, s.Refinable_Names[i].trimmed(), s.Refinable_Values[i], b[0], b[1], b[2],
-                      s.Refinable_Bcond[i], mult, s.Refinable_Owner[i]}));
-}
-
-const std::string Parameter_Header = "    Name      N.Param   Code-Name       Value        L.Bound       "
-                                     "U.Bound         Step    Condition   Multiplier";
 
 // Label and operator text of a restraint atom: "O1:" without a code, "O1: -x+1,y,z" with one; a code
 // whose operator the group does not have is written as it stands.
@@ -60,52 +40,62 @@ std::string Atom_Text(std::string_view label, std::string_view code, const TSML_
 
 } // namespace
 
+namespace detail {
+
+void Atom_Parameter_Rows(std::ostream& out, const Code_Parser_State& s, const TSML_Atoms::Atom_Type* atoms, int na) {
+    constexpr std::array<int, 11> order{0, 1, 2, 4, 3, 5, 6, 7, 8, 9, 10};
+    for (int i = 0; i < na; ++i)
+        for (int f : order) {
+            const auto r = Atom_Field(atoms[i], f);
+            if (*r.code > 0)
+                Parameter_Row(out, s, Field_Name(Atom_Code_Names[Field_Code_Name(f)], atoms[i].Label.view()), *r.code,
+                              *r.mult);
+        }
+}
+
+int Atom_Constraint_Rows(std::ostream& out, const Code_Parser_State& s, const TSML_Atoms::Atom_Type* atoms, int na,
+                         int r) {
+    // The fields of each parameter in list order, gathered in one pass.
+    struct Carrier {
+        int p, atom, f;
+    };
+    std::vector<Carrier> carriers;
+    for (int i = 0; i < na; ++i)
+        for (int f = 0; f < Atom_Field_Count; ++f) {
+            const int c = *Atom_Field(atoms[i], f).code;
+            if (c >= 1 && c <= s.Refinable_Count) carriers.push_back({c, i, f});
+        }
+    std::stable_sort(carriers.begin(), carriers.end(), [](const Carrier& a, const Carrier& b) { return a.p < b.p; });
+    for (std::size_t b = 0; b < carriers.size();) {
+        std::size_t e = b;
+        while (e < carriers.size() && carriers[e].p == carriers[b].p) ++e;
+        if (e - b >= 2) {
+            const std::string father = s.Refinable_Names[static_cast<std::size_t>(carriers[b].p - 1)].trimmed();
+            for (std::size_t k = b; k < e; ++k) {
+                const auto& a = atoms[carriers[k].atom];
+                const std::string name = Field_Name(Atom_Code_Names[Field_Code_Name(carriers[k].f)], a.Label.view());
+                if (name == father) continue;
+                Relation_Row(out, ++r, name, father, *Atom_Field(a, carriers[k].f).mult);
+            }
+        }
+        b = e;
+    }
+    return r;
+}
+
+} // namespace detail
+
 void Write_Refinable_Table(const Code_Parser_State& s, const TSML_Atoms::Atom_List_Type& atoms,
                            const TSML_Symmetry::SpaceGroup_Type& group, std::ostream& out) {
     const int na = TSML_Atoms::Atom_Count(atoms);
     if (s.Refinable_Count >= 1) {
         Title(out, " => Refinable Parameters: ", s.Refinable_Count, Parameter_Header + "    N.Atom",
               " " + std::string(123, '='));
-        constexpr std::array<int, 11> order{0, 1, 2, 4, 3, 5, 6, 7, 8, 9, 10};
-        for (int i = 0; i < na; ++i) {
-            const auto& a = atoms.Atoms[static_cast<std::size_t>(i)];
-            for (int f : order) {
-                const auto r = Atom_Field(a, f);
-                if (*r.code > 0) Parameter_Row(out, s, Field_Name(Atom_Code_Names[Field_Code_Name(f)], a.Label.view()),
-                                               *r.code, *r.mult);
-            }
-        }
+        Atom_Parameter_Rows(out, s, atoms.Atoms.data(), na);
     }
     if (s.Constraint_Count >= 1) {
-        Title(out, " => Constraints relations: ", s.Constraint_Count,
-              "       N.Constr     Name      Father    Factor", "    " + std::string(45, '='));
-        // The fields of each parameter in list order, gathered in one pass.
-        struct Carrier {
-            int p, atom, f;
-        };
-        std::vector<Carrier> carriers;
-        for (int i = 0; i < na; ++i)
-            for (int f = 0; f < Atom_Field_Count; ++f) {
-                const int c = *Atom_Field(atoms.Atoms[static_cast<std::size_t>(i)], f).code;
-                if (c >= 1 && c <= s.Refinable_Count) carriers.push_back({c, i, f});
-            }
-        std::stable_sort(carriers.begin(), carriers.end(), [](const Carrier& a, const Carrier& b) { return a.p < b.p; });
-        int r = 0;
-        for (std::size_t b = 0; b < carriers.size();) {
-            std::size_t e = b;
-            while (e < carriers.size() && carriers[e].p == carriers[b].p) ++e;
-            if (e - b >= 2) {
-                const std::string father = s.Refinable_Names[static_cast<std::size_t>(carriers[b].p - 1)].trimmed();
-                for (std::size_t k = b; k < e; ++k) {
-                    const auto& a = atoms.Atoms[static_cast<std::size_t>(carriers[k].atom)];
-                    const std::string name = Field_Name(Atom_Code_Names[Field_Code_Name(carriers[k].f)], a.Label.view());
-                    if (name == father) continue;
-                    Records(out, Tessera::write_format("(t10,i3,t21,a,t31,a,t39,f8.4)",
-                                                       {++r, name, father, *Atom_Field(a, carriers[k].f).mult}));
-                }
-            }
-            b = e;
-        }
+        Constraint_Title(out, s.Constraint_Count);
+        Atom_Constraint_Rows(out, s, atoms.Atoms.data(), na, 0);
     }
     const auto& rs = s.Restraints;
     if (!rs.Distances.empty()) {

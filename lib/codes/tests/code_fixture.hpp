@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <initializer_list>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -62,6 +65,17 @@ inline std::string Read(Code_Parser_State& s, std::initializer_list<std::string>
 
 inline std::string Name(const Code_Parser_State& s, int n) {
     return s.Refinable_Names[static_cast<std::size_t>(n - 1)].trimmed();
+}
+
+// A listing against its golden file, checked by hand; TESSERA_UPDATE_GOLDEN=1 rewrites the file (review
+// the difference before committing it).
+inline void Golden(const std::string& name, const std::string& text) {
+    const std::string path = std::string(TESSERA_TEST_DATA) + "/" + name;
+    if (std::getenv("TESSERA_UPDATE_GOLDEN")) std::ofstream(path, std::ios::binary) << text;
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream want;
+    want << in.rdbuf();
+    EXPECT_EQ(text, want.str()) << name;
 }
 
 // The store invariants: every code of the list in 0..count, every parameter carried by a field,

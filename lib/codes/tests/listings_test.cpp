@@ -13,15 +13,6 @@ namespace {
 
 using namespace codes_test;
 
-void Golden(const std::string& name, const std::string& text) {
-    const std::string path = std::string(TESSERA_TEST_DATA) + "/" + name;
-    if (std::getenv("TESSERA_UPDATE_GOLDEN")) std::ofstream(path, std::ios::binary) << text;
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream want;
-    want << in.rdbuf();
-    EXPECT_EQ(text, want.str()) << name;
-}
-
 struct Job {
     Atom_List_Type atoms = Atoms({{"Fe1", {0.1f, 0.2f, 0.3f}}, {"O2", {0.4f, 0.15f, 0.35f}},
                                   {"O3", {0.0f, 0.5f, 0.5f}}, {"O12345678901", {0.7f, 0.8f, 0.9f}}});

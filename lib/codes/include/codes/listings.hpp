@@ -6,8 +6,12 @@
 #include <ostream>
 
 #include "atoms/atom_records.hpp"
+#include "atoms/mag_atoms.hpp"
 #include "codes/code_store.hpp"
 #include "codes/nonatomic_list.hpp"
+#include "magnetic/magnetic_domain_record.hpp"
+#include "magnetic/magnetic_structure_record.hpp"
+#include "molecules/molecule_records.hpp"
 #include "symmetry/spacegroup.hpp"
 
 namespace TSML_Code_Parser {
@@ -17,6 +21,17 @@ namespace TSML_Code_Parser {
 // their symmetry codes in group.
 void Write_Refinable_Table(const Code_Parser_State& state, const TSML_Atoms::Atom_List_Type& atoms,
                            const TSML_Symmetry::SpaceGroup_Type& group, std::ostream& out);
+
+// Free atoms, then each molecule (its atoms, a blank line, its centre, orientation, T, L and S rows),
+// and the relations among the free atoms and within each molecule's own fields.
+void Write_MolCrys_Refinable_Table(const Code_Parser_State& state, const TSML_Molecules::Molecular_Crystal_Type& crystal,
+                                   std::ostream& out);
+
+// The last coefficient set of each magnetic atom (spherical names under "Spherical_Frame"), then the
+// basis coefficients of every atom, then the domain populations; atoms without a set give no rows.
+void Write_Mag_Refinable_Table(const Code_Parser_State& state, const TSML_Atoms::Mag_Atom_List_Type& atoms,
+                               const TSML_Mag_Structures::Magnetic_Domain_Set_Type& domains,
+                               const TSML_Mag_Structures::Magnetic_Structure_Type& structure, std::ostream& out);
 
 void Write_NonAtomic_Table(const Code_Parser_State& state, const NonAtomic_Param_List& list, std::ostream& out);
 
