@@ -114,10 +114,10 @@ void Record_Bragg_Position(Engine_State& s, int h, int k, double l) {
 
 void Spread_Finite_Width(Engine_State& s, int h, int k, double l0, double l1, double value, int i0, int i_last) {
     i_last = std::min(i_last, max_points);
-    auto& spec = s.raw_spectrum;
+    auto& raw = s.raw_spectrum;
     auto& shape = s.broadened_spectrum;
     auto add = [&](int i, double v) {
-        if (i >= 1 && i <= i_last) spec[static_cast<std::size_t>(i)] += v;
+        if (i >= 1 && i <= i_last) raw[static_cast<std::size_t>(i)] += v;
     };
     const double lm = (l0 + l1) / 2.0;
     if ((h != 0 || k != 0) || value <= 10.0 * s.threshold_intensity) {
