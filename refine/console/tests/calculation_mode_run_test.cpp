@@ -93,22 +93,22 @@ TEST(CalculationModeRun, FastModeWithPreferredOrientationConverges) {
 
 namespace {
 
-// A code numbered above the count of refined parameters (Aut 0) is not refined; the listing and the
-// screen say so instead of dropping it unseen.
-TEST(CalculationModeRun, CodeAboveTheParameterCountIsReported) {
+// A code numbered above the count of refined parameters (Aut 0) would be written past the derivative
+// vectors and never refined: the run stops with a message in the listing and on the screen.
+TEST(CalculationModeRun, CodeAboveTheParameterCountStopsTheRun) {
     Example_Job job(std::vector<std::pair<std::string, std::string>>{{"  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000\n"
                       "     0.00     0.00     0.00     0.00     0.00     0.00     0.00     0.00\n",
                       "  0.05000  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000\n"
                       "   521.00     0.00     0.00     0.00     0.00     0.00     0.00     0.00\n"}});
-    ASSERT_EQ(job.run(), 0);
-    const std::string warning =
-        " => Warning: parameters numbered above 51 (up to 52) are not refined: raise the number of refined "
-        "parameters or set Aut=1";
-    EXPECT_NE(job.listing().find(warning + "\n"), std::string::npos);
-    EXPECT_NE(File_Text(job.dir.file("screen.txt")).find(warning), std::string::npos);
+    EXPECT_NE(job.run(), 0);
+    const std::string text =
+        " => The codes number parameters up to 52, above the number of refined parameters (51): raise that "
+        "number or set Aut=1";
+    EXPECT_NE(job.listing().find(text + "\n"), std::string::npos);
+    EXPECT_NE(File_Text(job.dir.file("screen.txt")).find(text), std::string::npos);
     Example_Job plain(std::vector<std::pair<std::string, std::string>>{});
     ASSERT_EQ(plain.run(), 0);
-    EXPECT_EQ(plain.listing().find(" => Warning: parameters numbered above"), std::string::npos);
+    EXPECT_EQ(plain.listing().find(" => The codes number parameters up to"), std::string::npos);
 }
 
 } // namespace

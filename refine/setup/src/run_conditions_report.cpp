@@ -530,15 +530,17 @@ void Report_Supplied_Scattering(Engine_State& st, Setup_Context&, int k) {
 
 void Report_Param_Count(Engine_State& st, Setup_Context&) {
     listing_f("(A,I5)", {" => Number of Least-Squares parameters varied: ", st.Ctl.MAXS});
-    // Codes numbered above the count (the highest number is taken when the codes are first split) are
-    // never refined; say so rather than drop them unseen.
+    // Every derivative vector of the cycle holds the parameters 1..MAXS: a code numbered above the count
+    // (the highest number is taken when the codes are first split) would be written past its end, and
+    // would never be refined. The run stops and says so (automatic numbering packs the codes into the
+    // count itself).
     const auto& C = st.Ctl;
-    if (C.MAXS > 0 && C.Maximum_Lcode > C.MAXS) {
-        const std::string text = " => Warning: parameters numbered above " + std::to_string(C.MAXS) + " (up to " +
-                                 std::to_string(C.Maximum_Lcode) +
-                                 ") are not refined: raise the number of refined parameters or set Aut=1";
+    if (!C.AUT_FLAG && C.MAXS > 0 && C.Maximum_Lcode > C.MAXS) {
+        const std::string text = " => The codes number parameters up to " + std::to_string(C.Maximum_Lcode) +
+                                 ", above the number of refined parameters (" + std::to_string(C.MAXS) +
+                                 "): raise that number or set Aut=1";
         listing(text);
-        Write_Message_Line(st.Msg, text);
+        Stop_Warning_Message(st.Msg, text, 1);
     }
 }
 
