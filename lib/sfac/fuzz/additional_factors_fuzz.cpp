@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "sfac/scattering_species.hpp"
+#include "sfac/scatterer_kinds.hpp"
 
 using namespace TSML_SFac_Tables;
 

@@ -80,7 +80,7 @@ TEST(SfacListings, SpeciesRecordListing) {
         Atom_List_Type a = atoms;
         Set_Scattering_Species(a, sp, ok, msg, lambda, &out, &add);
         ASSERT_TRUE(ok) << msg;
-        Expect_Golden(out.str(), lambda ? "listing_species_mo.txt" : "listing_species_nolambda.txt");
+        Expect_Golden(out.str(), lambda ? "listing_scatterers_mo.txt" : "listing_scatterers_nolambda.txt");
     }
 }
 

@@ -7,7 +7,7 @@
 #include "profiles/profile_functions.hpp"
 #include "stacking/engine/interpolation.hpp"
 #include "stacking/engine/optimisation.hpp"
-#include "stacking/engine/spectrum_utilities.hpp"
+#include "stacking/engine/powder_utilities.hpp"
 #include "stacking_fixture.hpp"
 
 using namespace stacking;

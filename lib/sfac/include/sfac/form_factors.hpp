@@ -9,7 +9,7 @@
 #include <ostream>
 #include <string>
 
-#include "sfac/scattering_species.hpp"
+#include "sfac/scatterer_kinds.hpp"
 #include "sfac/sfac_tables.hpp"
 #include "tables/xray_form_table.hpp"
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "sfac/form_factors.hpp"
-#include "sfac/scattering_species.hpp"
+#include "sfac/scatterer_kinds.hpp"
 #include "sfac/sf_list_entries.hpp"
 #include "sfac/sf_reflection.hpp"
 #include "sfac/sfac_kernels.hpp"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "reflections/hkl_records.hpp"
-#include "sfac/scattering_species.hpp"
+#include "sfac/scatterer_kinds.hpp"
 #include "tables/xray_form_table.hpp"
 
 namespace TSML_SFac_Tables {

@@ -1,5 +1,5 @@
 // Small operations of the spectrum module that the run keeps as callable pieces.
-#include "stacking/engine/spectrum_utilities.hpp"
+#include "stacking/engine/powder_utilities.hpp"
 
 #include <algorithm>
 #include <cmath>

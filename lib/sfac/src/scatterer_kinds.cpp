@@ -1,6 +1,6 @@
 // The species record, the reader of additional scattering factors and the direct structure factor
 // of one reflection from a species record.
-#include "sfac/scattering_species.hpp"
+#include "sfac/scatterer_kinds.hpp"
 
 #include <algorithm>
 #include <cmath>
