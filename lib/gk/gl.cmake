@@ -1,0 +1,23 @@
+# OpenGL of the layer (gk/gl.hpp) and its tests under a virtual X server. GL stays private: programs
+# that call the fixed pipeline themselves link OpenGL::GL and OpenGL::GLU on their own.
+find_package(Qt6 6.4 REQUIRED COMPONENTS OpenGL OpenGLWidgets)
+find_package(OpenGL REQUIRED COMPONENTS OpenGL)
+target_link_libraries(tessera_gk PRIVATE Qt6::OpenGL OpenGL::GL OpenGL::GLU)
+
+if(TESSERA_TESTS)
+  file(GLOB _gl_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/gl/*.cpp)
+  add_executable(gk_gl_tests ${_gl_tests})
+  target_link_libraries(gk_gl_tests PRIVATE tessera_gk GTest::gtest GTest::gtest_main OpenGL::GL OpenGL::GLU
+                                            Qt6::Widgets)
+  target_include_directories(gk_gl_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+  target_compile_definitions(gk_gl_tests PRIVATE TESSERA_GK_GL_SCRATCH="${CMAKE_CURRENT_BINARY_DIR}/gl-scratch")
+  file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/gl-scratch)
+  add_test(NAME gk_gl COMMAND ${PROJECT_SOURCE_DIR}/scripts/xvfb-test.sh $<TARGET_FILE:gk_gl_tests> --gtest_brief=1)
+  set(_gl_env "XDG_RUNTIME_DIR=${CMAKE_CURRENT_BINARY_DIR}/xdg-runtime" "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  if(TESSERA_SANITIZE)
+    # Mesa and libdbus keep allocations to the end of a program that frees all of its own.
+    list(APPEND _gl_env "ASAN_OPTIONS=detect_leaks=0")
+  endif()
+  set_tests_properties(gk_gl PROPERTIES LABELS "gui;gl" TIMEOUT 300 ENVIRONMENT "${_gl_env}"
+                       ENVIRONMENT_MODIFICATION "DISPLAY=unset:;WAYLAND_DISPLAY=unset:;GK_SCRIPT=unset:")
+endif()
