@@ -64,11 +64,12 @@ void put_number(std::string& out, int code, double v) {
 
 void put_face(std::string& out, const Model_Store& m, const std::array<int, 4>& corners) {
     out += "0\n3DFACE\n8\n0\n";
-    for (int axis = 0; axis < 3; ++axis)
-        for (int k = 0; k < 4; ++k) {
-            const Vertex& v = m.vertices[static_cast<std::size_t>(corners[k] - 1)];
-            put_number(out, 10 * (axis + 1) + k, axis == 0 ? v.x : axis == 1 ? v.y : v.z);
-        }
+    for (int k = 0; k < 4; ++k) {
+        const Vertex& v = m.vertices[static_cast<std::size_t>(corners[k] - 1)];
+        put_number(out, 10 + k, v.x);
+        put_number(out, 20 + k, v.y);
+        put_number(out, 30 + k, v.z);
+    }
 }
 
 } // namespace
