@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "gk/application.hpp"
 #include "gk/events.hpp"
@@ -757,6 +758,30 @@ bool load_image(std::string_view file) {
     c.a[3] = u.y2;
     c.text = static_cast<std::uint32_t>(t->rec.images.size());
     t->rec.images.push_back(img.convertToFormat(QImage::Format_RGB32));
+    return true;
+}
+
+bool draw_image(std::span<const std::uint32_t> argb, int w, int h, double x1, double y1, double x2, double y2) {
+    Target* t = need_target("draw_image");
+    if (t == nullptr || !check_finite("draw_image", {x1, y1, x2, y2})) return false;
+    if (w < 1 || h < 1 || w > 16384 || h > 16384 ||
+        argb.size() != static_cast<std::size_t>(w) * static_cast<std::size_t>(h)) {
+        graphics_fail("draw_image: " + std::to_string(argb.size()) + " pixels for " + std::to_string(w) + " x " +
+                      std::to_string(h));
+        return false;
+    }
+    QImage img(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(img.scanLine(y), argb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w),
+                    static_cast<std::size_t>(w) * 4);
+    Command& c = push(*t, Op::Image);
+    c.a[0] = x1;
+    c.a[1] = y1;
+    c.a[2] = x2;
+    c.a[3] = y2;
+    c.inside = false;
+    c.text = static_cast<std::uint32_t>(t->rec.images.size());
+    t->rec.images.push_back(std::move(img));
     return true;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -116,6 +117,10 @@ bool bitmap_save(int bitmap, std::string_view file);
 // Loads a png or bmp file into the selected target, stretched to the area; a missing or corrupt file
 // leaves the target as it was (a field blank) and sets the error state.
 bool load_image(std::string_view file);
+// Records a picture of w x h pixels (0xAARRGGBB, rows top to bottom) stretched over the rectangle
+// (x1, y1)-(x2, y2) of user units: how a rendered 3D view goes into any target, the hardcopy included.
+// False (error state) for a size that does not match the pixels or is refused as a bitmap's would be.
+bool draw_image(std::span<const std::uint32_t> argb, int w, int h, double x1, double y1, double x2, double y2);
 
 // ---- The recording ----------------------------------------------------------------------------------
 // One line per command of the selected target's recording, in user units and fixed formatting: what the
