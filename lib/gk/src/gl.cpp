@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+#include "gk/graphics.hpp"
 #include "gk_state.hpp"
 #include "stroke_font.hpp"
 
@@ -43,6 +44,7 @@ struct GL_State {
     QPointer<Presenter> presenter;
     std::unique_ptr<QOpenGLFramebufferObject> fbo;
     int bitmap_w = 0, bitmap_h = 0;
+    int graphics_bitmap = 0;                  // the 2D graphics bitmap a bitmap target fills, 0 none
     std::vector<GLUquadric*> quadrics;
     double text_size = 0.1;
     int text_code = 102;
@@ -408,6 +410,10 @@ void draw_model(const model3d::Model_Store& m, int method, int w, int h) {
             glEnableClientState(GL_NORMAL_ARRAY);
             glNormalPointer(GL_FLOAT, 0, method == Flat ? a.flat.data() : a.smooth.data());
             glShadeModel(method == Flat ? GL_FLAT : GL_SMOOTH);
+            // A facet's fan of triangles shares its first corner: lit there, the facet is one colour.
+            using Provoking = void (*)(GLenum);
+            static const auto provoking = reinterpret_cast<Provoking>(gs().context->getProcAddress("glProvokingVertex"));
+            if (provoking != nullptr) provoking(method == Flat ? 0x8E4D : 0x8E4E); // first / last vertex convention
         }
         const bool phong = method == Phong && build_phong();
         if (method == Phong && !phong && !gs().phong_noted) {
@@ -420,6 +426,18 @@ void draw_model(const model3d::Model_Store& m, int method, int w, int h) {
     }
     glPopClientAttrib();
     glPopAttrib();
+}
+
+// The bitmap target's frame into the 2D graphics bitmap it was selected for, replacing what it held.
+void fill_graphics_bitmap() {
+    GL_State& s = gs();
+    if (s.target != 2 || s.graphics_bitmap == 0 || !bitmap_exists(s.graphics_bitmap) || !s.fbo) return;
+    const testing::Image img = to_image(read_back(s.bitmap_w, s.bitmap_h));
+    graphics_select_bitmap(s.graphics_bitmap);
+    graphics_clear(0);
+    graphics_area(0, 0, 1, 1);
+    graphics_units(0, 0, 1, 1);
+    draw_image(img.pixels, img.width, img.height, 0, 0, 1, 1);
 }
 
 } // namespace
@@ -501,6 +519,7 @@ bool select_bitmap(int width, int height) {
                       " pixels is beyond this driver's " + std::to_string(limit));
     s.fbo.reset();
     s.presenter = nullptr;
+    s.graphics_bitmap = 0;
     s.target = 2;
     s.bitmap_w = width;
     s.bitmap_h = height;
@@ -511,8 +530,19 @@ bool select_bitmap(int width, int height) {
     return true;
 }
 
+bool select_bitmap(int bitmap) {
+    if (!bitmap_exists(bitmap)) return refuse("WglSelect: no bitmap " + std::to_string(bitmap));
+    graphics_select_bitmap(bitmap); // the graphics target from here, as the kit does
+    const int w = target_width(), h = target_height();
+    if (!select_bitmap(w, h)) return false;
+    gs().graphics_bitmap = bitmap;
+    return true;
+}
+
 void release() {
     GL_State& s = gs();
+    if (s.target == 2 && make_current()) fill_graphics_bitmap();
+    s.graphics_bitmap = 0;
     if (s.target != 0 && make_current()) {
         if (s.fbo) s.fbo->release();
         s.fbo.reset();
@@ -541,6 +571,7 @@ void swap() {
     }
     if (s.target == 2) {
         glFinish();
+        fill_graphics_bitmap();
         return;
     }
     if (s.presenter) {
@@ -619,6 +650,16 @@ bool render_model(const model3d::Model_Store& model, int method) {
     if (!frame_ready()) return refuse("render_model: no OpenGL frame is open");
     draw_model(model, method, target_w(), target_h());
     return true;
+}
+
+bool hardcopy_model(const model3d::Model_Store& model, int method) {
+    if (selected_target() != Target_Kind::Hardcopy) return refuse("hardcopy_model: no hardcopy is open");
+    const Box frac = current_area(), area = current_units();
+    const int w = std::max(1, static_cast<int>(std::lround(target_width() * (frac.x2 - frac.x1))));
+    const int h = std::max(1, static_cast<int>(std::lround(target_height() * (frac.y2 - frac.y1))));
+    const testing::Image img = render_model_image(model, method, w, h);
+    if (img.width == 0) return false;
+    return draw_image(img.pixels, img.width, img.height, area.x1, area.y1, area.x2, area.y2);
 }
 
 testing::Image render_model_image(const model3d::Model_Store& model, int method, int width, int height) {

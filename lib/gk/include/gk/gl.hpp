@@ -27,6 +27,10 @@ std::string version();
 bool select_field(int field, bool double_buffered = true);
 bool select_window(int window, bool double_buffered = true);
 bool select_bitmap(int width, int height);
+// Mode 2 with a bitmap of the 2D graphics (gk::bitmap_create): GL draws at the bitmap's size, and swap
+// or release puts the frame into the bitmap, which also becomes the graphics target; gk::bitmap_save
+// then writes it by extension (bmp, pcx, jpg, jpeg, png).
+bool select_bitmap(int bitmap);
 // Mode 0: nothing selected; the context and its display lists live on for the next selection.
 void release();
 // Which target is selected: 0 none, 1 window, 2 bitmap, 3 dialog field.
@@ -73,6 +77,9 @@ enum Render_Method : int {
 // towards the origin with the up vector (0, 1, 0), lights it with its light. Method 5 falls back to 4,
 // once with a note in Err_GK, where the shader cannot be built. False when refused (no frame, bad method).
 bool render_model(const model3d::Model_Store& model, int method);
+// Draws the store into the open hardcopy as a picture rendered at the page's size over the current
+// graphics area; false (Err_GK set) when no hardcopy is open or the picture cannot be rendered.
+bool hardcopy_model(const model3d::Model_Store& model, int method);
 // True when the per-pixel lighting of method 5 is built on this context.
 bool phong_available();
 // Renders the store at the given size into an image, whatever is selected (the selection is kept).
