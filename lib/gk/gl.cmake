@@ -21,3 +21,16 @@ if(TESSERA_TESTS)
   set_tests_properties(gk_gl PROPERTIES LABELS "gui;gl" TIMEOUT 300 ENVIRONMENT "${_gl_env}"
                        ENVIRONMENT_MODIFICATION "DISPLAY=unset:;WAYLAND_DISPLAY=unset:;GK_SCRIPT=unset:")
 endif()
+
+# The demo gk_demo_gl: its loop in a library that the GL tests run in-process.
+add_library(tessera_gk_demo_gl STATIC ${CMAKE_CURRENT_SOURCE_DIR}/demo/gl_core.cpp)
+target_include_directories(tessera_gk_demo_gl PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/demo)
+target_link_libraries(tessera_gk_demo_gl PUBLIC tessera_gk PRIVATE OpenGL::GL OpenGL::GLU)
+add_executable(gk_demo_gl ${CMAKE_CURRENT_SOURCE_DIR}/demo/gl_main.cpp)
+target_link_libraries(gk_demo_gl PRIVATE tessera_gk_demo_gl)
+target_compile_definitions(gk_demo_gl PRIVATE TESSERA_GK_DEMO_DIR="${CMAKE_CURRENT_SOURCE_DIR}/demo")
+set_target_properties(gk_demo_gl PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/demo)
+if(TESSERA_TESTS)
+  target_link_libraries(gk_gl_tests PRIVATE tessera_gk_demo_gl)
+  target_compile_definitions(gk_gl_tests PRIVATE TESSERA_GK_DEMO_DIR="${CMAKE_CURRENT_SOURCE_DIR}/demo")
+endif()

@@ -137,7 +137,7 @@ protected:
     Message base(int type, QPointF p) const {
         Message m;
         m.type = type;
-        m.win = dialog_ != 0 ? dialog_ : window_;
+        m.win = window_;
         m.dialog = dialog_;
         m.gx = static_cast<int>(p.x());
         m.gy = static_cast<int>(p.y());
@@ -172,7 +172,7 @@ private:
 void enqueue_size(int window, int dialog, int w, int h) {
     Message m;
     m.type = Resize;
-    m.win = dialog != 0 ? dialog : window;
+    m.win = window;
     m.dialog = dialog;
     m.value1 = w;
     m.value2 = h;
