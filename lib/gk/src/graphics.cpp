@@ -194,7 +194,7 @@ const QImage& paint_target(Target& t) {
     return t.image;
 }
 
-Recording& hardcopy_begin() {
+Recording& hardcopy_page_begin() {
     Graphics_State& g = gs();
     g.before_hardcopy = g.selected;
     g.hardcopy = Target{};
@@ -205,7 +205,7 @@ Recording& hardcopy_begin() {
     return g.hardcopy.rec;
 }
 
-void hardcopy_end() {
+void hardcopy_page_end() {
     Graphics_State& g = gs();
     g.hardcopy_open = false;
     g.selected = g.before_hardcopy;
@@ -725,6 +725,10 @@ bool save_qimage(const QImage& img, std::string_view file, const char* call) {
 }
 
 } // namespace
+
+bool detail::save_image_file(const QImage& img, std::string_view file, const char* call) {
+    return save_qimage(img, file, call);
+}
 
 bool save_image(std::string_view file) {
     Target* t = need_target("save_image");

@@ -45,8 +45,11 @@ Graphics_State& gs();
 void graphics_fail(const std::string& text);
 // Brings t.image up to date with t.rec (sized w x h); returns it.
 const QImage& paint_target(Target& t);
+// Writes an image by the name's extension (bmp, pcx, png, jpg, jpeg), atomically; false with the error
+// state naming the call, the file and the reason.
+bool save_image_file(const QImage& img, std::string_view file, const char* call);
 // The hardcopy target: begin makes it current with an empty recording; end gives the selection back.
-Recording& hardcopy_begin();
-void hardcopy_end();
+Recording& hardcopy_page_begin();
+void hardcopy_page_end();
 
 } // namespace gk::detail
