@@ -87,7 +87,7 @@ void draw_viewer(Viewer& v) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    const double size = 1.1 / v.zoom;
+    const double size = 1.3 / v.zoom;
     glOrtho(-size, size, -size, size, -20, 20);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
@@ -370,7 +370,7 @@ void build_model(m3::Model_Store& m, int np, int nprof) {
     for (int j = 0; j < nprof; ++j)
         for (int i = 0; i < np; ++i) {
             const double u = static_cast<double>(i) / (np - 1), w = static_cast<double>(j) / (nprof - 1);
-            const double a = std::exp(-std::pow((u - 0.3 - 0.3 * w) / 0.08, 2)) + 0.5 * std::exp(-std::pow((u - 0.75) / 0.05, 2));
+            const double a = std::exp(-std::pow((u - 0.3 - 0.3 * w) / 0.15, 2)) + 0.5 * std::exp(-std::pow((u - 0.75) / 0.05, 2));
             x.push_back(-lx / 2 + u * lx);
             z.push_back(-lz / 2 + w * lz);
             y.push_back(a / 1.0 * hgt - base);

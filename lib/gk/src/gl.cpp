@@ -350,7 +350,7 @@ void draw_model(const model3d::Model_Store& m, int method, int w, int h) {
     const double d = std::sqrt(v.eye.x * v.eye.x + v.eye.y * v.eye.y + v.eye.z * v.eye.z);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(30.0, static_cast<double>(w) / h, 0.02 * d, 10.0 * d + 100.0);
+    gluPerspective(15.0, static_cast<double>(w) / h, 0.02 * d, 10.0 * d + 100.0);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     gluLookAt(v.eye.x, v.eye.y, v.eye.z, 0, 0, 0, 0, 1, 0);

@@ -48,8 +48,8 @@ m3::Model_Store cube_and_ruler() {
     m3::rotate(m, 3, -90);
     m3::translate(m, 1.6, 0, 1.2);
     m3::revolve(m, r, h, 8);
-    m3::eye(m, 2.0, 2.5, 9.0);
-    m3::light(m, 2.0, 6.0, 10.0);
+    m3::eye(m, 4.0, 5.0, 18.0);
+    m3::light(m, 4.0, 12.0, 20.0);
     m3::background(m, 0xC0C0C0);
     m3::edge_colour(m, 0x000000);
     return m;
