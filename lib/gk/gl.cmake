@@ -34,3 +34,12 @@ if(TESSERA_TESTS)
   target_link_libraries(gk_gl_tests PRIVATE tessera_gk_demo_gl)
   target_compile_definitions(gk_gl_tests PRIVATE TESSERA_GK_DEMO_DIR="${CMAKE_CURRENT_SOURCE_DIR}/demo")
 endif()
+if(TESSERA_TESTS)
+  # A script run of the demo under a virtual X server, and a start on the offscreen platform (no GL:
+  # the field's placeholder, no crash).
+  gk_script_test(NAME gk_script_demo_gl PROGRAM gk_demo_gl SCRIPT ${CMAKE_CURRENT_SOURCE_DIR}/tests/scripts/demo_gl.gks GL)
+  add_test(NAME gk_demo_gl_starts_without_gl COMMAND gk_demo_gl --quit)
+  set_tests_properties(gk_demo_gl_starts_without_gl PROPERTIES LABELS gui
+                       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${CMAKE_CURRENT_BINARY_DIR}/xdg-runtime"
+                       ENVIRONMENT_MODIFICATION "DISPLAY=unset:;WAYLAND_DISPLAY=unset:;GK_SCRIPT=unset:")
+endif()

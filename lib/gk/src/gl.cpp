@@ -222,7 +222,9 @@ bool no_context(const char* call, QWidget* host) {
 void present_in(QWidget* host, int window, int dialog, bool mouse) {
     GL_State& s = gs();
     Presenter* p = nullptr;
-    for (auto* child : host->findChildren<Presenter*>(Qt::FindDirectChildrenOnly)) p = child;
+    // No moc here: the presenter is told from other widgets by its C++ type, not by Qt's casts.
+    for (auto* child : host->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (auto* q = dynamic_cast<Presenter*>(child)) p = q;
     if (p == nullptr) {
         p = new Presenter(host, window, dialog, mouse);
         if (host->layout() == nullptr) {
@@ -691,3 +693,17 @@ testing::Image render_model_image(const model3d::Model_Store& model, int method,
 }
 
 } // namespace gk::gl
+
+namespace gk::detail {
+
+QWidget* gl_drawing_area(int window) {
+    auto it = st().windows.find(window);
+    if (it == st().windows.end() || !it->second.w) return nullptr;
+    for (auto* w : it->second.w->findChildren<QWidget*>())
+        if (auto* p = dynamic_cast<gl::Presenter*>(w);
+            p != nullptr && p->isVisible() && !p->testAttribute(Qt::WA_TransparentForMouseEvents))
+            return p;
+    return nullptr;
+}
+
+} // namespace gk::detail
