@@ -94,16 +94,17 @@ void draw(const Scene& s, int w, int h) {
     }
 }
 
-void start_layer(int w, int h) {
-    static bool started = false;
-    if (started) return;
-    started = true;
-    gk::init();
-    // The windows closed while Qt still stands, not by static destruction after it.
-    std::atexit([] {
+// Each case opens the layer's window and closes it again at its end, while Qt still stands.
+struct Layer_Run {
+    Layer_Run(int w, int h);
+    ~Layer_Run() {
         gk::gl::release();
         gk::shutdown();
-    });
+    }
+};
+
+Layer_Run::Layer_Run(int w, int h) {
+    gk::init();
     gk::Resources r;
     gk::Dialog_Resource d;
     d.number = 101;
@@ -124,7 +125,6 @@ void start_layer(int w, int h) {
 
 // The field sized to 800 x 800 exactly: the window grows by what the frame around the field takes.
 bool field_800() {
-    start_layer(800, 800);
     gk::dialog_select(101);
     if (!gk::gl::select_field(1001)) return false;
     for (int k = 0; k < 3 && (gk::gl::width() != 800 || gk::gl::height() != 800); ++k) {
@@ -136,6 +136,7 @@ bool field_800() {
 }
 
 void BM_Viewer_Scene_Layer(benchmark::State& state) {
+    Layer_Run run(800, 800);
     if (!field_800()) {
         state.SkipWithError("no 800 x 800 GL field (run under scripts/xvfb-test.sh)");
         return;
@@ -172,7 +173,7 @@ public:
 long paints(const Bare& w) { return w.painted; }
 
 void BM_Viewer_Scene_Bare_QOpenGLWidget(benchmark::State& state) {
-    start_layer(800, 800);
+    Layer_Run run(800, 800);
     QSurfaceFormat f;
     f.setProfile(QSurfaceFormat::CompatibilityProfile);
     f.setVersion(2, 1);
@@ -228,7 +229,7 @@ gk::model3d::Model_Store surface(int n) {
 }
 
 void BM_Model_Gouraud_200x200_800x600(benchmark::State& state) {
-    start_layer(800, 800);
+    Layer_Run run(800, 800);
     const auto m = surface(200);
     if (!gk::gl::select_bitmap(800, 600)) {
         state.SkipWithError("no GL (run under scripts/xvfb-test.sh)");
@@ -245,7 +246,7 @@ void BM_Model_Gouraud_200x200_800x600(benchmark::State& state) {
 BENCHMARK(BM_Model_Gouraud_200x200_800x600)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 void BM_Render_Bitmap_1600x1200(benchmark::State& state) {
-    start_layer(800, 800);
+    Layer_Run run(800, 800);
     Scene s = make_scene();
     if (!gk::gl::select_bitmap(16, 16)) {
         state.SkipWithError("no GL (run under scripts/xvfb-test.sh)");
