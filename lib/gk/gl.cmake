@@ -9,7 +9,7 @@ if(TESSERA_TESTS)
   add_executable(gk_gl_tests ${_gl_tests})
   target_link_libraries(gk_gl_tests PRIVATE tessera_gk GTest::gtest GTest::gtest_main OpenGL::GL OpenGL::GLU
                                             Qt6::Widgets)
-  target_include_directories(gk_gl_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+  target_include_directories(gk_gl_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/support ${CMAKE_CURRENT_SOURCE_DIR}/src)
   target_compile_definitions(gk_gl_tests PRIVATE TESSERA_GK_GL_SCRATCH="${CMAKE_CURRENT_BINARY_DIR}/gl-scratch")
   file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/gl-scratch)
   add_test(NAME gk_gl COMMAND ${PROJECT_SOURCE_DIR}/scripts/xvfb-test.sh $<TARGET_FILE:gk_gl_tests> --gtest_brief=1)

@@ -489,7 +489,9 @@ bool select_field(int field, bool) {
     detail::Field* f = detail::field(field, "WglSelect");
     if (f == nullptr) return false;
     if (!available()) return no_context("WglSelect", f->w);
-    present_in(f->w, st().windows.count(st().current_window) ? st().current_window : 0, current_dialog(), true);
+    const detail::Dialog* d = detail::dialog(current_dialog(), "WglSelect");
+    const int host = d != nullptr && d->host_window >= 0 ? d->host_window : st().current_window;
+    present_in(f->w, host, current_dialog(), true);
     gs().target = 3;
     bind_target();
     return true;

@@ -10,6 +10,7 @@
 #include "gk/events.hpp"
 #include "gk/gl.hpp"
 #include "gk/resources.hpp"
+#include "gk_state.hpp"
 
 namespace {
 
@@ -119,7 +120,53 @@ TEST_F(GL_Field, SphereDrawnFromTheLoopAndKeptOverAnExpose) {
     gk::process_pending();
     EXPECT_EQ(gk::gl::frame_image().width, w);
     expect_sphere(gk::gl::frame_image());
+    // What the screen shows: the field's widget painted from the kept frame.
+    QWidget* area = gk::detail::gl_drawing_area(0);
+    ASSERT_NE(area, nullptr);
+    const QImage shown = area->grab().toImage();
+    const QColor centre = shown.pixelColor(shown.width() / 2, shown.height() / 2);
+    EXPECT_GT(centre.red(), 150);
+    EXPECT_LT(centre.green(), 40);
     EXPECT_EQ(gk::report_count(), 0);
+}
+
+// Mouse messages of a GL field carry pixel positions and the window's number; a resize its new size.
+TEST_F(GL_Field, MouseInPixelsAndResizeWithItsSize) {
+    ASSERT_TRUE(gk::gl::select_field(1001));
+    QWidget* area = gk::detail::gl_drawing_area(0);
+    ASSERT_NE(area, nullptr);
+    gk::message_enable(gk::Mouse_Move, true);
+    gk::message_enable(gk::Resize, true);
+    gk::clear_queue();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(37, 21), area->mapToGlobal(QPointF(37, 21)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(area, &press);
+    QMouseEvent move(QEvent::MouseMove, QPointF(40, 25), area->mapToGlobal(QPointF(40, 25)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(area, &move);
+    gk::Message m = gk::peek_message();
+    EXPECT_EQ(m.type, gk::Mouse_Down);
+    EXPECT_EQ(m.win, 0);
+    EXPECT_EQ(m.dialog, 101);
+    EXPECT_EQ(m.value1, 1);
+    EXPECT_EQ(m.gx, 37);
+    EXPECT_EQ(m.gy, 21);
+    m = gk::peek_message();
+    EXPECT_EQ(m.type, gk::Mouse_Move);
+    EXPECT_EQ(m.gx, 40);
+    EXPECT_EQ(m.gy, 25);
+    gk::clear_queue();
+    gk::window_resize(0, 500, 420);
+    gk::process_pending();
+    bool resized = false;
+    for (m = gk::peek_message(); m.type != gk::Nothing_Pending; m = gk::peek_message())
+        if (m.type == gk::Resize && m.dialog == 101) {
+            resized = true;
+            EXPECT_EQ(m.value1, area->width());
+            EXPECT_EQ(m.value2, area->height());
+        }
+    EXPECT_TRUE(resized);
+    EXPECT_EQ(gk::gl::width(), area->width());
 }
 
 TEST_F(GL_Field, BitmapOfAnotherSizeThanTheField) {
