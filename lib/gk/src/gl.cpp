@@ -625,24 +625,13 @@ void text_3d(std::string_view text) {
         refuse("text_3d: no OpenGL frame is open");
         return;
     }
-    const double half = 0.06 * gs().text_size;
     glPushAttrib(GL_ENABLE_BIT);
     glDisable(GL_LIGHTING);
     glDisable(GL_CULL_FACE);
     glDisable(GL_TEXTURE_2D);
     glBegin(GL_QUADS);
-    for (const auto& g : detail::stroke_text(text, gs().text_size)) {
-        double dx = g.x1 - g.x0, dy = g.y1 - g.y0;
-        const double len = std::hypot(dx, dy);
-        if (len == 0) continue;
-        dx *= half / len;
-        dy *= half / len;
-        const double x0 = g.x0 - dx, y0 = g.y0 - dy, x1 = g.x1 + dx, y1 = g.y1 + dy;
-        glVertex3d(x0 + dy, y0 - dx, 0);
-        glVertex3d(x1 + dy, y1 - dx, 0);
-        glVertex3d(x1 - dy, y1 + dx, 0);
-        glVertex3d(x0 - dy, y0 + dx, 0);
-    }
+    for (const auto& q : detail::stroke_quads(text, gs().text_size))
+        for (int k = 0; k < 4; ++k) glVertex3d(q[2 * k], q[2 * k + 1], 0);
     glEnd();
     glPopAttrib();
 }

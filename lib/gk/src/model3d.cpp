@@ -225,22 +225,11 @@ double text_width(const Model_Store& m, std::string_view text) {
 }
 
 bool text(Model_Store& m, std::string_view t) {
-    const auto segments = detail::stroke_text(t, m.font_size);
-    if (!room(m, 4 * segments.size(), segments.size(), "model3d text")) return false;
-    const double shift = -0.5 * m.text_alignment * text_width(m, t), half = 0.06 * m.font_size;
-    for (const auto& g : segments) {
-        double dx = g.x1 - g.x0, dy = g.y1 - g.y0;
-        const double len = std::hypot(dx, dy);
-        if (len == 0) continue;
-        // The stroke widened across its direction and lengthened by half its width at both ends.
-        dx *= half / len;
-        dy *= half / len;
+    const auto quads = detail::stroke_quads(t, m.font_size, -0.5 * m.text_alignment * text_width(m, t));
+    if (!room(m, 4 * quads.size(), quads.size(), "model3d text")) return false;
+    for (const auto& q : quads) {
         const int first = static_cast<int>(m.vertices.size()) + 1;
-        const double x0 = g.x0 + shift - dx, y0 = g.y0 - dy, x1 = g.x1 + shift + dx, y1 = g.y1 + dy;
-        m.vertices.push_back(apply(m.transform, x0 + dy, y0 - dx, 0));
-        m.vertices.push_back(apply(m.transform, x1 + dy, y1 - dx, 0));
-        m.vertices.push_back(apply(m.transform, x1 - dy, y1 + dx, 0));
-        m.vertices.push_back(apply(m.transform, x0 - dy, y0 + dx, 0));
+        for (int k = 0; k < 4; ++k) m.vertices.push_back(apply(m.transform, q[2 * k], q[2 * k + 1], 0));
         m.facets.push_back({{first, first + 1, first + 2, first + 3}, m.current_material});
     }
     ++m.revision;

@@ -3,6 +3,7 @@
 #include "stroke_font.hpp"
 
 #include <cctype>
+#include <cmath>
 
 namespace gk::detail {
 namespace {
@@ -85,6 +86,21 @@ std::vector<Stroke_Segment> stroke_text(std::string_view text, double height) {
             p += p[1] != '\0' ? 2 : 1;
         }
         origin += 6 * u;
+    }
+    return out;
+}
+
+std::vector<std::array<double, 8>> stroke_quads(std::string_view text, double height, double shift) {
+    std::vector<std::array<double, 8>> out;
+    const double half = 0.06 * height;
+    for (const auto& g : stroke_text(text, height)) {
+        double dx = g.x1 - g.x0, dy = g.y1 - g.y0;
+        const double len = std::hypot(dx, dy);
+        if (len == 0) continue;
+        dx *= half / len;
+        dy *= half / len;
+        const double x0 = g.x0 + shift - dx, y0 = g.y0 - dy, x1 = g.x1 + shift + dx, y1 = g.y1 + dy;
+        out.push_back({x0 + dy, y0 - dx, x1 + dy, y1 - dx, x1 - dy, y1 + dx, x0 - dy, y0 + dx});
     }
     return out;
 }
