@@ -147,10 +147,14 @@ void write_layers(Out& o, const Program_State& st, const stacking::Engine_State&
         for (std::size_t a = 0; a < ld.atoms.size(); ++a) {
             const stacking::Layer_Atom& at = ld.atoms[a];
             const int number = a < ld.atom_numbers.size() ? ld.atom_numbers[a] : 0;
-            o.f("(2a,i9,5f10.5)", {" Atom ", pad(at.atom_label.substr(0, 4), 4), number, at.pos[0], at.pos[1], at.pos[2],
-                                   at.atom_biso, at.atom_occ});
+            // (2a,i9,5f10.5) and (19x,5f10.2), field by field: these lines are most of a large file.
+            std::string l = " Atom " + pad(at.atom_label.substr(0, 4), 4) + Tessera::fmt_I(number, 9);
+            for (double v : {at.pos[0], at.pos[1], at.pos[2], at.atom_biso, at.atom_occ}) l += Tessera::fmt_F(v, 10, 5);
+            o.line(l);
             const auto& k = c.atom_code[static_cast<std::size_t>(d - 1)][a];
-            o.f("(19x,5f10.2)", {k[0], k[1], k[2], k[3], k[4]});
+            l.assign(19, ' ');
+            for (float v : k) l += Tessera::fmt_F(v, 10, 2);
+            o.line(l);
         }
     }
     (void)st;
@@ -205,11 +209,19 @@ void write_transitions(Out& o, const Program_State& st, const stacking::Engine_S
         for (int j = 1; j <= n; ++j) {
             const stacking::Transition& t = e.t(i, j);
             const auto& k = c.trans_code[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)];
-            o.f("(a,i2,a,i2)", {"!layer ", i, " to layer ", j});
-            o.f("(a,4f12.6)", {"LT ", t.alpha, t.Rx, t.Ry, t.Rz});
-            o.f("(f15.2,3f12.2)", {k[0], k[1], k[2], k[3]});
-            o.f("(a,6f12.6)", {"FW ", t.C11, t.C22, t.C33, t.C12, t.C13, t.C23});
-            o.f("(f15.2,5f12.2)", {k[4], k[5], k[6], k[7], k[8], k[9]});
+            o.line("!layer " + Tessera::fmt_I(i, 2) + " to layer " + Tessera::fmt_I(j, 2));
+            std::string l = "LT ";
+            for (double v : {t.alpha, t.Rx, t.Ry, t.Rz}) l += Tessera::fmt_F(v, 12, 6);
+            o.line(l);
+            l = Tessera::fmt_F(k[0], 15, 2);
+            for (int q = 1; q < 4; ++q) l += Tessera::fmt_F(k[static_cast<std::size_t>(q)], 12, 2);
+            o.line(l);
+            l = "FW ";
+            for (double v : {t.C11, t.C22, t.C33, t.C12, t.C13, t.C23}) l += Tessera::fmt_F(v, 12, 6);
+            o.line(l);
+            l = Tessera::fmt_F(k[4], 15, 2);
+            for (int q = 5; q < 10; ++q) l += Tessera::fmt_F(k[static_cast<std::size_t>(q)], 12, 2);
+            o.line(l);
         }
     }
     o.line("  ");

@@ -71,6 +71,9 @@ void Read_Instrumental(Program_State& st, bool& ok) {
             const float v[6] = {in.pv_u, in.pv_v, in.pv_w, in.pv_x, in.pv_dg, in.pv_dl};
             for (int k = 0; k < 6; ++k) c.glb_p(5 + k) = v[k];
             if (!read) return fail(st, ok, "ERROR reading " + what + " instruction", n);
+            // The widths divide in the profile functions.
+            if (!(in.pv_dg > 0.0f) || !(in.pv_dl > 0.0f))
+                return fail(st, ok, "ERROR reading " + what + " instruction: the widths Dg and Dl must be positive", n);
             if (contains(args, "TRIM")) in.trim_origin = true;
             ++n;
             const std::string codes = adjustl(raw_line(st, n));

@@ -77,9 +77,8 @@ void Read_Layers(Program_State& st, bool& ok) {
                             "ERROR: more than " + std::to_string(model_max_atoms) + " atoms in layer " + std::to_string(D), n);
             const int a = ++t.layer_n_atoms;
             Layer_Atom& at = t.atom(a);
-            std::vector<std::string> w(30, std::string(20, ' '));
             int nw = 0;
-            TSML_Text_Tools::Split_Words(args, w, nw);
+            const std::vector<std::string>& w = split_words(args, nw);
             if (nw < 7)
                 return screen_fail(st, ok,
                                    Tessera::format("(3a,i3)", {" => ERROR reading atomic parameters. Parameter missing in atom ",

@@ -55,9 +55,8 @@ void Read_Transitions(Program_State& st, bool& ok) {
                 return fail(st, ok,
                             "ERROR: more LT lines than transitions (" + std::to_string(nl) + " x " + std::to_string(nl) + ")", n);
             Layer_Transition& t = m.trans(i, j);
-            std::vector<std::string> w(30, std::string(20, ' '));
             int nw = 0;
-            TSML_Text_Tools::Split_Words(args, w, nw);
+            const std::vector<std::string>& w = split_words(args, nw);
             Err_Text_Tools.reset();
             for (int k = 2; k <= 4; ++k) {
                 float& v = quantity(t, k);
@@ -113,9 +112,8 @@ void Read_Transitions(Program_State& st, bool& ok) {
                                 "ERROR reading table of probabilities. TRANSITIONS ends before row " + std::to_string(row) +
                                     " of TABLE " + word,
                                 r.last);
-                std::vector<std::string> w(30, std::string(20, ' '));
                 int nw = 0;
-                TSML_Text_Tools::Split_Words(adjustl(raw_line(st, n)), w, nw);
+                const std::vector<std::string>& w = split_words(adjustl(raw_line(st, n)), nw);
                 if (nw != nl)
                     return fail(st, ok, "ERROR reading table of probabilities. Number of columns is not equal to n_layers.", n);
                 for (int col = 1; col <= nl; ++col) {

@@ -8,6 +8,7 @@
 
 #include "math/error_states.hpp"
 #include "math/fortran_read.hpp"
+#include "math/number_scanning.hpp"
 #include "math/text_basics.hpp"
 #include "reader_lines.hpp"
 #include "stacking/program/input_file.hpp"
@@ -77,6 +78,13 @@ int next_with_one_skip(const Program_State& st, int n, std::string& prepared) {
         prepared = prepare(raw_line(st, k));
     }
     return k;
+}
+
+std::vector<std::string>& split_words(std::string_view text, int& count) {
+    thread_local std::vector<std::string> w(30);
+    for (std::string& e : w) e.assign(20, ' ');
+    TSML_Text_Tools::Split_Words(text, w, count);
+    return w;
 }
 
 } // namespace reader

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "math/fortran_read.hpp"
 #include "stacking/program/stacking_model.hpp"
@@ -41,6 +42,9 @@ inline int missing_line(Range r, int header) { return r.last >= r.first ? r.last
 
 // The next line of the file after line n, prepared, passing over one comment line (STACKING's rule).
 int next_with_one_skip(const Program_State& st, int n, std::string& prepared);
+
+// The words of a line as Split_Words gives them (30 words of 20 characters), in a buffer kept per thread.
+std::vector<std::string>& split_words(std::string_view text, int& count);
 
 inline bool read_ok(const Tessera::Read_Status& r) { return r.ok(); }
 

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "math/error_states.hpp"
 #include "stacking/program/input_file.hpp"
 
 using namespace lamellor;
@@ -312,6 +313,8 @@ TEST(StackingInput, RefusedInput) {
     const Case cases[] = {
         {6, "Wavelength 1.5 1.54", "ERROR reading ratio", 6},
         {10, "! a comment", "ERROR reading the refinement codes of the Pseudo-Voigt instruction", 10},
+        {9, "Pseudo-Voigt 0.1 0 0 0 0 2000", "the widths Dg and Dl must be positive", 9},
+        {9, "Gaussian 0.1 0 0 -5", "the widths Dg and Dl must be positive", 9},
         {9, "Radiation x-ray", "ERROR: Radiation type, wavelength or UVW parameters missing!", 10},
         {13, " 31 x", "ERROR reading the refinement codes of the cell parameters", 13},
         {14, "Symm", "ERROR reading the SYMM instruction", 14},
@@ -443,4 +446,32 @@ TEST(StackingInput, RefinementCodesOnLateAtoms) {
     Reading refused(replace_line(text, 24, atoms + "ATOM C 101 0 0 0 0.5 1\n  0 0 0 11 0\nLAYER 2 = 1"));
     EXPECT_FALSE(refused.ok);
     EXPECT_NE(refused.err().find("atom 101 of layer 1 cannot be refined"), std::string::npos) << refused.err();
+}
+
+TEST(StackingInput, FractionsAndLaueNames) {
+    using TSML_Text_Tools::Err_Text_Tools;
+    struct F {
+        const char* text;
+        float value;
+        bool error;
+    };
+    for (const F& f : {F{"1/3", 0.33333334f, false}, F{"-1/2", -0.5f, false}, F{"0.25", 0.25f, false}, F{"/3", 7.0f, true},
+                       F{"1/", 7.0f, true}, F{"2/0", 7.0f, true}, F{"abc", 7.0f, true}}) {
+        Err_Text_Tools.reset();
+        EXPECT_FLOAT_EQ(Read_Real_Or_Fraction(f.text, 7.0f), f.value) << f.text;
+        EXPECT_EQ(Err_Text_Tools.Err_Flag, f.error) << f.text;
+    }
+    const std::string base = slurp(data_path("powder_recursive.lamr"));
+    struct L {
+        const char* line;
+        int code;
+        float tolerance;
+    };
+    for (const L& l : {L{"Symm -3m", 6, 0.01f}, L{"Symm 6/MMM 5", 10, 0.05f}, L{"Symm 2/m(2)", 3, 0.01f},
+                       L{"Symm AXIAL x", 11, 0.01f}, L{"Symm C2/Q", 0, 0.01f}}) {
+        Reading r(replace_line(base, 14, l.line));
+        ASSERT_TRUE(r.ok) << r.err();
+        EXPECT_EQ(r.st->model.structure.laue_code, l.code) << l.line;
+        EXPECT_FLOAT_EQ(r.st->model.structure.symm_tolerance, l.tolerance) << l.line;
+    }
 }
