@@ -40,6 +40,6 @@ if(TESSERA_TESTS)
   gk_script_test(NAME gk_script_demo_gl PROGRAM gk_demo_gl SCRIPT ${CMAKE_CURRENT_SOURCE_DIR}/tests/scripts/demo_gl.gks GL)
   add_test(NAME gk_demo_gl_starts_without_gl COMMAND gk_demo_gl --quit)
   set_tests_properties(gk_demo_gl_starts_without_gl PROPERTIES LABELS gui
-                       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${CMAKE_CURRENT_BINARY_DIR}/xdg-runtime"
+                       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${CMAKE_CURRENT_BINARY_DIR}/xdg-runtime;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/tests/lsan_suppressions.txt"
                        ENVIRONMENT_MODIFICATION "DISPLAY=unset:;WAYLAND_DISPLAY=unset:;GK_SCRIPT=unset:")
 endif()
