@@ -151,7 +151,7 @@ void BM_Viewer_Scene_Layer(benchmark::State& state) {
     }
     gk::gl::release();
 }
-BENCHMARK(BM_Viewer_Scene_Layer)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_Viewer_Scene_Layer)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
 
 class Bare : public QOpenGLWidget {
 public:
@@ -202,7 +202,7 @@ void BM_Viewer_Scene_Bare_QOpenGLWidget(benchmark::State& state) {
     }
     state.counters["paints"] = static_cast<double>(paints(w)) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_Viewer_Scene_Bare_QOpenGLWidget)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_Viewer_Scene_Bare_QOpenGLWidget)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
 
 gk::model3d::Model_Store surface(int n) {
     namespace m3 = gk::model3d;
@@ -243,7 +243,7 @@ void BM_Model_Gouraud_200x200_800x600(benchmark::State& state) {
     state.counters["triangles"] = 2.0 * gk::model3d::count(m, 2);
     gk::gl::release();
 }
-BENCHMARK(BM_Model_Gouraud_200x200_800x600)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_Model_Gouraud_200x200_800x600)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_Render_Bitmap_1600x1200(benchmark::State& state) {
     Layer_Run run(800, 800);
@@ -261,6 +261,6 @@ void BM_Render_Bitmap_1600x1200(benchmark::State& state) {
     }
     gk::gl::release();
 }
-BENCHMARK(BM_Render_Bitmap_1600x1200)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_Render_Bitmap_1600x1200)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
