@@ -186,8 +186,7 @@ void Read_Current_Instrm(const std::string& file_name_in) {
             r.Cathode_Gap = x[1];
         } else if (key == "UBMAT") {
             for (int i = 0; i < 3; ++i) {
-                std::string row;
-                if (!file.line(row) || !line_reals(row, 3, x)) return fail(", reading the UB-matrix");
+                if (!file.reals(3, x)) return fail(", reading the UB-matrix");
                 ub[i] = {x[0], x[1], x[2]};
             }
             ub_read = true;
