@@ -49,13 +49,15 @@ TEST(DetectorGeometry, PixelAnglesRoundTripEveryKind) {
             EXPECT_NEAR(jb, j0, 2e-2f) << "kind " << kind;
             EXPECT_NEAR(ib, i0, 2e-2f) << "kind " << kind;
         }
-        // a border pixel comes back outside
+        // a border pixel comes back outside (the curved kind within rounding of the border: just beyond it)
         Set_Detector_Geometry(400.0f, 1.2f, 0.9f, 100, 80, kind);
-        float g, n, x, z, j = 40.0f, i = 0.0f;
-        int status = 0;
-        Detector_Pixel_Angles(0, 0.0f, g, n, x, z, j, i, status);
-        Detector_Pixel_Angles(-1, 0.0f, g, n, x, z, j, i, status);
-        EXPECT_EQ(status, -1) << "kind " << kind;
+        for (float border : {kind == 1 ? -0.01f : 0.0f, 79.01f}) {
+            float g, n, x, z, j = 40.0f, i = border;
+            int status = 0;
+            Detector_Pixel_Angles(0, 0.0f, g, n, x, z, j, i, status);
+            Detector_Pixel_Angles(-1, 0.0f, g, n, x, z, j, i, status);
+            EXPECT_EQ(status, -1) << "kind " << kind << " row " << border;
+        }
     }
 }
 
