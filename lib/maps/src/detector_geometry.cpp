@@ -111,13 +111,48 @@ bool Pixel_To_Zvec(int i, int j, int frame, const TSML_Numors::Numor_SXTAL_Type&
             phi = p(7, frame);
         }
     }
-    float gamma, nu, x, zz;
-    pixel_angles(gamma0, static_cast<float>(j), static_cast<float>(i), gamma, nu, x, zz);
-    const float cn = Cos_Deg(nu);
-    const Vec3 lab{Sin_Deg(gamma) * cn / wave, (Cos_Deg(gamma) * cn - 1.0f) / wave, Sin_Deg(nu) / wave};
-    Vec3 t;
-    Lab_To_Omega_Frame(lab, omega, t);
-    Rotate_By_Chi_Phi(t, chi, phi, z);
+    // The rotation of a frame is formed once and kept while the angles stay (all pixels of a frame share
+    // it); the laboratory vector follows from the pixel's position without forming gamma and nu.
+    struct Frame_Rotation {
+        float omega = NAN, chi = NAN, phi = NAN, gamma0 = NAN;
+        Mat3 m{};
+        double s0 = 0, c0 = 1;
+    };
+    static thread_local Frame_Rotation rot;
+    if (!(rot.omega == omega && rot.chi == chi && rot.phi == phi && rot.gamma0 == gamma0)) {
+        rot.m = Mat_Mul(Transpose(Phi_Matrix(phi)), Mat_Mul(Transpose(Chi_Matrix(chi)), Transpose(Phi_Matrix(omega))));
+        rot.omega = omega, rot.chi = chi, rot.phi = phi, rot.gamma0 = gamma0;
+        rot.s0 = TSML_Maths::Sin_Deg(double(gamma0));
+        rot.c0 = TSML_Maths::Cos_Deg(double(gamma0));
+    }
+    const float cH = (g.Pixels_H - 1) / 2.0f, cV = (g.Pixels_V - 1) / 2.0f;
+    const float X = (cH - static_cast<float>(j)) * g.Pixel_Pitch_H + g.Det_Offset_X;
+    double sg_cn, cg_cn, sn; // sin(gamma) cos(nu), cos(gamma) cos(nu), sin(nu)
+    if (g.Det_Kind == 3) {
+        const double y = double(g.Det_Distance) + g.Det_Offset_Y;
+        const double Z = (cV - static_cast<float>(i)) * g.Pixel_Pitch_V + g.Det_Offset_Z;
+        const double d = X / y, R = std::sqrt(y * y + Z * Z);
+        const double sd = std::sin(d), cd = std::cos(d);
+        sg_cn = (rot.s0 * cd + rot.c0 * sd) * y / R;
+        cg_cn = (rot.c0 * cd - rot.s0 * sd) * y / R;
+        sn = Z / R;
+    } else {
+        double y, Z;
+        if (g.Det_Kind == 1) {
+            const double t = (cV - static_cast<float>(i)) * g.Pixel_Pitch_V / double(g.Det_Distance);
+            y = g.Det_Distance * std::cos(t) + g.Det_Offset_Y;
+            Z = g.Det_Distance * std::sin(t) + g.Det_Offset_Z;
+        } else {
+            y = double(g.Det_Distance) + g.Det_Offset_Y;
+            Z = (static_cast<float>(i) - cV) * g.Pixel_Pitch_V + g.Det_Offset_Z;
+        }
+        const double R = std::sqrt(double(X) * X + y * y + Z * Z);
+        sg_cn = (rot.s0 * y + rot.c0 * X) / R;
+        cg_cn = (rot.c0 * y - rot.s0 * X) / R;
+        sn = Z / R;
+    }
+    const Vec3 lab{static_cast<float>(sg_cn / wave), static_cast<float>((cg_cn - 1.0) / wave), static_cast<float>(sn / wave)};
+    z = Mat_Vec(rot.m, lab);
     return true;
 }
 

@@ -73,8 +73,12 @@ TEST(DetectorGeometry, PixelToZvecByScanType) {
         const char* scan;
         float gamma0, omega, chi, phi; // frame 2
     };
+    for (int kind = 1; kind <= 3; ++kind)
     for (const Case& c : {Case{"omega", 40, 22, 20, 10}, Case{"phi", 40, 30, 20, 22}, Case{"q-scan", 22, 27, 32, 37},
                           Case{"2theta", 40, 30, 20, 10}}) {
+        Set_Detector_Geometry(488.0f, 2.0f, 2.0f, 32, 32, kind);
+        Detector_Geometry.Det_Offset_X = 1.0f;
+        Detector_Geometry.Det_Offset_Z = -2.0f;
         n.Scan_Type = c.scan;
         Vec3 z;
         ASSERT_TRUE(Pixel_To_Zvec(3, 25, 2, n, z)) << c.scan;
@@ -88,6 +92,7 @@ TEST(DetectorGeometry, PixelToZvecByScanType) {
         EXPECT_NEAR(lab[1], (std::cos(g / Deg) * cn - 1.0f) / 1.3f, 1e-5f) << c.scan;
         EXPECT_NEAR(lab[2], std::sin(nu / Deg) / 1.3f, 1e-5f) << c.scan;
     }
+    Set_Detector_Geometry(488.0f, 2.0f, 2.0f, 32, 32, 2);
     // geometries that cannot serve report it and give z = 0
     Vec3 z{1, 1, 1};
     n.Scan_Type = "q-scan";

@@ -3,6 +3,7 @@
 // lines are held at a time.
 #include "numors/rl2_numors.hpp"
 
+#include <cstring>
 #include <filesystem>
 #include <limits>
 
@@ -17,8 +18,10 @@ namespace {
 bool is_frame_separator(const std::string& line) { return line.compare(0, 10, "SSSSSSSSSS") == 0; }
 
 // One line of the stream, cut or padded to 80 columns; false at the end of the file.
-bool next_line(std::istream& in, std::string& raw, std::string& line) {
+// raw_size, when asked for, is the length of the line as stored (without its line end).
+bool next_line(std::istream& in, std::string& raw, std::string& line, std::size_t* raw_size = nullptr) {
     if (!std::getline(in, raw)) return false;
+    if (raw_size) *raw_size = raw.size();
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
     line.assign(raw, 0, std::min<std::size_t>(raw.size(), Numor_Line_Length));
     line.resize(Numor_Line_Length, ' ');
@@ -32,13 +35,14 @@ bool read_header(const std::string& file_name, Numor_SXTAL_Type& numor, RL2_Conn
     std::string raw, line;
     long long offset = 0;
     bool separator = false;
-    while (next_line(in, raw, line)) {
+    std::size_t raw_size = 0;
+    while (next_line(in, raw, line, &raw_size)) {
         if (is_frame_separator(line)) {
             separator = true;
             break;
         }
         lines.push_back(line);
-        offset = in.tellg();
+        offset += static_cast<long long>(raw_size) + 1;
     }
     if (lines.empty() || !separator) {
         Set_Numor_Error(" " + file_name + (lines.empty() ? " has no header." : " has no frame."));
@@ -46,14 +50,14 @@ bool read_header(const std::string& file_name, Numor_SXTAL_Type& numor, RL2_Conn
     }
     int frame_lines = 1;
     bool second = false;
-    long long second_offset = in.tellg();
-    while (next_line(in, raw, line)) {
+    long long second_offset = offset + static_cast<long long>(raw_size) + 1;
+    while (next_line(in, raw, line, &raw_size)) {
         if (is_frame_separator(line)) {
             second = true;
             break;
         }
         ++frame_lines;
-        second_offset = in.tellg();
+        second_offset += static_cast<long long>(raw_size) + 1;
     }
     if (frame_lines == 1) {
         Set_Numor_Error(" " + file_name + " has no frame.");
@@ -79,11 +83,36 @@ bool read_header(const std::string& file_name, Numor_SXTAL_Type& numor, RL2_Conn
     if (!detail::Fill_SXTAL_Header(b, numor, a2_chars)) return false;
     if (!detail::Fill_SXTAL_Codes(b, numor, nullptr)) return false;
     if (!detail::Sizes_Fit(numor.N_Cells, 1, numor.N_Angles, static_cast<std::size_t>(frame_lines)) ||
+        !detail::Sizes_Fit(numor.N_Angles + 3LL, 1, 0, static_cast<std::size_t>(frame_lines)) ||
         numor.N_Frames < 0 || numor.N_Frames > Max_Numor_Extent) {
         b.fail("Counts problems in Numor format for RL2 Instrument");
         return false;
     }
     return true;
+}
+
+// Moves the stream past n more line ends, scanning blocks of the file for them; false at the end of the file.
+bool skip_lines(std::istream& in, long long n) {
+    static thread_local std::vector<char> buf(1 << 20);
+    long long pos = in.tellg();
+    while (n > 0) {
+        in.read(buf.data(), static_cast<std::streamsize>(buf.size()));
+        const std::streamsize got = in.gcount();
+        if (got <= 0) return false;
+        const char* p = buf.data();
+        const char* end = buf.data() + got;
+        while (n > 0) {
+            const void* hit = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+            if (!hit) break;
+            p = static_cast<const char*>(hit) + 1;
+            --n;
+        }
+        if (n == 0) pos += p - buf.data();
+        else pos += got;
+    }
+    in.clear();
+    in.seekg(pos);
+    return static_cast<bool>(in);
 }
 
 // Positions the stream at the separator of frame f, walking from the last offset known; false when the
@@ -98,10 +127,7 @@ bool seek_frame(RL2_Connection& c, int f, int lines_per_frame) {
     }
     in.seekg(c.frame_offsets.back());
     while (c.frame_offsets.size() <= want) {
-        for (int k = 0; k < lines_per_frame; ++k) {
-            in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-            if (!in) return false;
-        }
+        if (!skip_lines(in, lines_per_frame)) return false;
         long long pos = in.tellg();
         if (in.peek() == std::char_traits<char>::eof()) return false;
         c.frame_offsets.push_back(pos);
@@ -139,6 +165,20 @@ void Read_RL2_Numor(const std::string& file_name, Numor_SXTAL_Type& numor, const
     }
     if (Header_Only) return;
 
+    // Every frame line takes at least one byte: frames the file cannot hold are refused before the tables
+    // are made, so a header cannot ask for more memory than its file could fill.
+    long long room_frames = 0;
+    {
+        RL2_Connection& c = *numor.Connection.p;
+        std::error_code size_ec;
+        const long long bytes = static_cast<long long>(std::filesystem::file_size(file_name, size_ec));
+        const long long room = size_ec ? 0 : (bytes - c.frame_offsets.front()) / numor.Lines_Per_Frame;
+        if (!frames && numor.N_Frames > room) {
+            Set_Numor_Error("Counts problems in Numor format for RL2 Instrument");
+            return;
+        }
+        room_frames = room;
+    }
     numor.Selected_Frames.clear();
     if (frames) {
         for (int f : *frames)
@@ -150,6 +190,11 @@ void Read_RL2_Numor(const std::string& file_name, Numor_SXTAL_Type& numor, const
     } else {
         for (int f = 1; f <= numor.N_Frames; ++f) numor.Selected_Frames.push_back(f);
     }
+    for (int f : numor.Selected_Frames)
+        if (f > room_frames) {
+            Set_Numor_Error(incomplete(f, file_name));
+            return;
+        }
     const int s = static_cast<int>(numor.Selected_Frames.size());
     const int rows = numor.N_Angles + 3;
     numor.Counts.allocate(numor.N_Cells, s);

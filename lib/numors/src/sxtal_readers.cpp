@@ -117,7 +117,8 @@ void Read_SXTAL_Lines(SXTAL_Code code, const Numor_Lines& lines, const std::stri
     const std::string point = "This numor was made using Point detector in the " + c + " Instrument";
     if (!Fill_SXTAL_Codes(b, numor, code == SXTAL_Code::RK7 ? nullptr : point.c_str())) return;
     if (Header_Only) return;
-    if (!Sizes_Fit(numor.N_Cells, numor.N_Frames, numor.N_Angles, lines.size())) {
+    if (!Sizes_Fit(numor.N_Cells, numor.N_Frames, numor.N_Angles, lines.size()) ||
+        !Sizes_Fit(numor.N_Angles + 3LL, numor.N_Frames, 0, lines.size())) {
         b.fail("Counts problems in Numor format for " + c + " Instrument");
         return;
     }
