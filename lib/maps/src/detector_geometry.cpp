@@ -65,17 +65,13 @@ bool pixel_angles(float gamma0, float j, float i, float& gamma, float& nu, float
         const float t = z / g.Det_Distance;
         y = g.Det_Distance * std::cos(t) + g.Det_Offset_Y;
         Z = g.Det_Distance * std::sin(t) + g.Det_Offset_Z;
-        gamma = gamma0 + Atan2_Deg(X, y);
-        nu = Atan2_Deg(Z, std::sqrt(X * X + y * y));
-        return true;
+        break;
     }
     case 2:
         z = (i - cV) * g.Pixel_Pitch_V;
         y = g.Det_Distance + g.Det_Offset_Y;
         Z = g.Det_Offset_Z + z;
-        gamma = gamma0 + Atan2_Deg(X, y);
-        nu = Atan2_Deg(Z, std::sqrt(X * X + y * y));
-        return true;
+        break;
     case 3:
         z = (cV - i) * g.Pixel_Pitch_V;
         y = g.Det_Distance + g.Det_Offset_Y;
@@ -85,6 +81,9 @@ bool pixel_angles(float gamma0, float j, float i, float& gamma, float& nu, float
         return true;
     default: return false;
     }
+    gamma = gamma0 + Atan2_Deg(X, y);
+    nu = Atan2_Deg(Z, std::sqrt(X * X + y * y));
+    return true;
 }
 
 } // namespace

@@ -262,3 +262,34 @@ TEST(FrameImages, FourModesAndEfficiencies) {
 }
 
 } // namespace
+
+namespace {
+
+// Lines of the report form of the built-in four-circle instrument, written by hand from the layout table.
+TEST(InstrumentFiles, ReportFormLines) {
+    Fresh f;
+    Set_Default_Diffractometer();
+    std::ostringstream out;
+    Write_Current_Instrm(out);
+    std::vector<std::string> l;
+    std::istringstream in(out.str());
+    for (std::string s; std::getline(in, s);) l.push_back(s);
+    const std::vector<std::string> expect_at = {
+        " ---------------------------------------------------------------------------",
+        " ---   INFORMATION ABOUT THE CURRENT INSTRUMENT AND ORIENTATION MATRIX   ---",
+    };
+    EXPECT_EQ(l[0], expect_at[0]);
+    EXPECT_EQ(l[1], expect_at[1]);
+    EXPECT_EQ(l[5], "        NAME: 4C-Diff     ");
+    EXPECT_EQ(l[11], "  DIST_SDETR:  488.000 mm  ");
+    EXPECT_EQ(l[16], "  HORIZ_PXEL:    32");
+    EXPECT_EQ(l[18], "  NUMBER_ANG:     4");
+    EXPECT_EQ(l[20], "         2Theta          2.000  130.000    0.000");
+    EXPECT_EQ(l[24], "  DET_OFFSET:     0.00    0.00    0.00");
+    EXPECT_EQ(l[25], "   e1_COMPNT:    1.000   0.000   0.000");
+    EXPECT_EQ(l[29], "       ORIENTATION MATRIX  UB                       INVERSE OF UB-MATRIX");
+    EXPECT_EQ(l[32].substr(0, 35), "    -0.098945   0.004508  -0.158891"); // -0.0989455f lies below the half
+    EXPECT_EQ(l.back(), "  WAVELENGTH:  0.7100 angstroms");
+}
+
+} // namespace
