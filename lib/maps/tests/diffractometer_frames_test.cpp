@@ -11,6 +11,7 @@
 
 #include "maps/diffractometer_frames.hpp"
 #include "maps/normal_beam.hpp"
+#include "atoms/geometry_state.hpp"
 #include "maps/psi_scans.hpp"
 #include "numors/instrument_definition.hpp"
 #include "peer_python.hpp"
@@ -197,6 +198,19 @@ TEST(PsiScans, ScanStepsAndLimits) {
         EXPECT_TRUE(in[k]);
         EXPECT_NEAR(psi[k], 30.0f * k, 1e-4f);
     }
+    EXPECT_TRUE(msg.str().empty());
+    // along the scan the laboratory scattering vector stays where the first setting put it
+    Vec3 lab0;
+    Phi_Frame_To_Lab(z, om[0], ch[0], ph[0], lab0);
+    for (int k = 1; k < 4; ++k) {
+        Vec3 lab;
+        Phi_Frame_To_Lab(z, om[k], ch[k], ph[k], lab);
+        expect_vec(lab, lab0, 2e-5f, "psi step " + std::to_string(k));
+    }
+    // a flag left set by an earlier failure of the geometry module does not skip the steps
+    TSML_Geometry::Err_Geometry.set("stale");
+    Psi_Scan_Settings(z, 30.0f, 0.0f, 90.0f, 4, wide, psi, om, ch, ph, in, nullptr, msg);
+    EXPECT_TRUE(in[3]);
     EXPECT_TRUE(msg.str().empty());
     // a single step gives the setting at psi1 instead of dividing by zero
     Psi_Scan_Settings(z, 30.0f, 15.0f, 90.0f, 1, wide, psi, om, ch, ph, in, nullptr, msg);
