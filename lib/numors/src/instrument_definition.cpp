@@ -55,13 +55,17 @@ bool int_word(const std::string& w, int& v) {
     return r.ec == std::errc() && r.ptr == e;
 }
 
-// The lines of the file, each cut to 120 characters, and a cursor through them.
+// The lines of the file and a cursor through them. Keyword lines and the rows of UBMAT and the motor blocks
+// are read to 120 characters; the rows of DET_ALPHAS whole, since a row of the keyword form holds 8
+// characters per pixel.
 struct Keyword_File {
     std::vector<std::string> lines;
     std::size_t next = 0;
+    std::size_t width = 120;
     bool line(std::string& out) {
         if (next >= lines.size()) return false;
-        out = lines[next++];
+        const std::string& l = lines[next++];
+        out = l.size() > width ? l.substr(0, width) : l;
         return true;
     }
     // need values from the following lines (a short line continues on the next one, surplus values of a
@@ -111,7 +115,6 @@ void Read_Current_Instrm(const std::string& file_name_in) {
     Keyword_File file;
     for (std::string l; std::getline(in, l);) {
         if (!l.empty() && l.back() == '\r') l.pop_back();
-        if (l.size() > 120) l.resize(120);
         file.lines.push_back(l);
     }
     in.close();
@@ -229,6 +232,7 @@ void Read_Current_Instrm(const std::string& file_name_in) {
         } else if (key == "DET_ALPHAS") {
             r.Alphas.allocate(h, v);
             std::vector<float> row;
+            file.width = std::string::npos;
             for (int j = 1; j <= v; ++j) {
                 if (!file.reals(static_cast<std::size_t>(h), row)) return fail(", reading the efficiency of 2D-detector");
                 // value s of the lines fills the table with its second index fastest
@@ -238,6 +242,7 @@ void Read_Current_Instrm(const std::string& file_name_in) {
                         row[static_cast<std::size_t>(k - 1)];
                 }
             }
+            file.width = 120;
             alphas_read = true;
         }
     }

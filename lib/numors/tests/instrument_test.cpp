@@ -165,10 +165,12 @@ TEST(Orientation, SingularTestAndSetting) {
 }
 
 TEST(InstrumentFiles, KeywordFormReadsBack) {
-    for (bool laue : {false, true}) {
+    for (int source : {0, 1, 2}) { // the file using every keyword, the four-circle (32 x 32 pixels), Laue
+        const bool laue = source == 2;
         Fresh f;
-        if (laue) Set_Default_Diffractometer(true);
-        else Read_Current_Instrm(data("instrument_all.ins"));
+        if (source == 0) Read_Current_Instrm(data("instrument_all.ins"));
+        else Set_Default_Diffractometer(laue);
+        Current_Instrm.Alphas(3, 2) = 0.875f;
         const Instrm_Def_Type before = Current_Instrm;
         const Mat3 ub = Current_UB;
         const float wave = Current_Wave;
@@ -186,8 +188,10 @@ TEST(InstrumentFiles, KeywordFormReadsBack) {
         EXPECT_EQ(r.Det_Type, before.Det_Type);
         EXPECT_EQ(r.Ipsd, before.Ipsd);
         EXPECT_EQ(r.Setting, before.Setting);
-        EXPECT_FLOAT_EQ(r.Wave_Min, before.Wave_Min);
-        EXPECT_FLOAT_EQ(r.Wave_Max, before.Wave_Max);
+        if (source != 1) { // the built-in four-circle leaves its limits at 0; WAVE gives both the wavelength
+            EXPECT_FLOAT_EQ(r.Wave_Min, before.Wave_Min);
+            EXPECT_FLOAT_EQ(r.Wave_Max, before.Wave_Max);
+        }
         EXPECT_EQ(r.Ang_Names, before.Ang_Names);
         EXPECT_EQ(r.Ang_Limits, before.Ang_Limits);
         EXPECT_EQ(r.Disp_Offsets, before.Disp_Offsets);
@@ -290,6 +294,52 @@ TEST(InstrumentFiles, ReportFormLines) {
     EXPECT_EQ(l[29], "       ORIENTATION MATRIX  UB                       INVERSE OF UB-MATRIX");
     EXPECT_EQ(l[32].substr(0, 35), "    -0.098945   0.004508  -0.158891"); // -0.0989455f lies below the half
     EXPECT_EQ(l.back(), "  WAVELENGTH:  0.7100 angstroms");
+}
+
+} // namespace
+
+namespace {
+
+TEST(Instrument, KeywordEdgeCases) {
+    struct Case {
+        std::string text;
+        float wave;        // orientation wavelength, or -1 when no orientation is set
+        int alpha_rows;    // rows of Alphas after the reading
+        int ipsd;
+        std::string error; // "" when the reading has no message
+    };
+    const std::string ub = "UBMAT\n0.1 0 0\n0 0.1 0\n0 0 0.1\n";
+    const std::vector<Case> cases = {
+        {"WAVE_LIMITS 0.8 4.8\n" + ub, 2.0f, 32, 0, ""}, // half the band width, as the format defines it
+        {"DET_ALPHAS\n" + std::string(32, ' ') + "\n", -1.0f, 0, 0, "alphas"},
+        {"det_type Flat_rect ipsd 1\n  ! indented comment\n", -1.0f, 32, 1, ""},
+        {"DET_TYPE Flat_rect IPSD 3\n", -1.0f, 32, 2, ""},
+        {"WAVE 1.1\nUBMAT\n0.1 0 0\n0.2 0 0\n0 0 0.1\n", -1.0f, 32, 0, "Singular UB or Setting Matrix"},
+        {ub, 0.5f, 32, 0, ""}, // no WAVE line: the lower limit after the reset
+    };
+    for (const Case& c : cases) {
+        Fresh f;
+        std::string alphas;
+        if (c.error == "alphas") { // 32 lines of 32 values without a DIM_XY line
+            alphas = "DET_ALPHAS\n";
+            for (int j = 0; j < 32; ++j) {
+                for (int k = 0; k < 32; ++k) alphas += (k ? " " : "") + std::to_string(j * 32 + k);
+                alphas += "\n";
+            }
+        }
+        Read_Current_Instrm(write_file("edge.ins", alphas.empty() ? c.text : alphas));
+        if (c.error == "alphas") {
+            ASSERT_FALSE(Err_Numors.Err_Flag) << Err_Numors.message();
+            EXPECT_FLOAT_EQ(Current_Instrm.Alphas(2, 1), 32.0f);
+            continue;
+        }
+        EXPECT_EQ(Err_Numors.message(), c.error) << c.text;
+        EXPECT_TRUE(Current_Instrm_Set);
+        EXPECT_EQ(Current_Instrm.Alphas.rows, c.alpha_rows);
+        if (c.ipsd) EXPECT_EQ(Current_Instrm.Ipsd, c.ipsd) << c.text;
+        if (c.wave < 0) EXPECT_FALSE(Current_UB_Set) << c.text;
+        else EXPECT_FLOAT_EQ(Current_Wave, c.wave) << c.text;
+    }
 }
 
 } // namespace
