@@ -9,6 +9,11 @@
 //   RL3 numor, 1,600 cells (20 kB)     0.07 ms   293 MB/s
 //   50 RK5 numors on one grid           4.3 ms   (scipy CubicSpline, same curves and grid: 63 ms)
 //   100 RL3 numors added               0.15 ms
+// RL2, a 200-frame numor of 256 x 256 pixels (106 MB) written on first use. Targets: the header and one frame
+// chosen at random in at most 30 ms, all frames at 100 MB/s or more, peak memory the header, one frame's
+// lines and Counts. Figures (same build, shared machine):
+//   header + one random frame          12.9 ms   peak RSS 6.5 MB
+//   all 200 frames                      456 ms   223 MB/s, peak RSS 56.6 MB (Counts alone 52 MB)
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

@@ -149,6 +149,13 @@ TEST(SxtalReaders, BrokenFramesNameTheFrame) {
     EXPECT_TRUE(Err_Numors.Err_Flag);
     EXPECT_EQ(Err_Numors.message(), "Problem reading Counts in the Frame: 2");
     expect_frame(n, 1, 1); // the earlier frame stays
+    // an RK7 frame with an empty F block keeps a zero column and still gets its counts
+    const int f2rk7 = find_line("rk7_omega", "FFFFFFFFFF", 2);
+    Read_SXTAL_Numor(edited("rk7_omega", {{f2rk7 + 1, "       0       0"}, {f2rk7 + 2, ""}}), "RK7", n);
+    ASSERT_FALSE(Err_Numors.Err_Flag) << Err_Numors.message();
+    EXPECT_EQ(n.Point_Params(1, 1) + n.Point_Params(2, 1) + n.Point_Params(4, 1), 0.0f);
+    EXPECT_EQ(n.Counts(5, 1), counts(1, 5));
+    expect_frame(n, 2, 2);
     // an RL1 frame with an empty F block
     int f2 = find_line("rl1_area", "FFFFFFFFFF", 2);
     Read_SXTAL_Numor(edited("rl1_area", {{f2 + 1, "       0       0"}, {f2 + 2, ""}}), "RL1", n);
