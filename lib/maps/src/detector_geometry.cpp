@@ -4,16 +4,12 @@
 #include <cmath>
 
 #include "maps/diffractometer_frames.hpp"
-#include "math/trigonometry.hpp"
+#include "degree_trigonometry.hpp"
 #include "numors/instrument_definition.hpp"
 #include "numors/orientation.hpp"
 
 namespace TSML_Diffractometer {
 
-using TSML_Maths::Atan2_Deg;
-using TSML_Maths::Cos_Deg;
-using TSML_Maths::Sin_Deg;
-using TSML_Maths::Tan_Deg;
 
 namespace {
 constexpr double Pi = 3.14159265358979323846;

@@ -3,17 +3,12 @@
 
 #include <cmath>
 
-#include "math/trigonometry.hpp"
+#include "degree_trigonometry.hpp"
 #include "numors/instrument_definition.hpp"
 #include "numors/orientation.hpp"
 
 namespace TSML_Diffractometer {
 
-using TSML_Maths::Acos_Deg;
-using TSML_Maths::Asin_Deg;
-using TSML_Maths::Atan2_Deg;
-using TSML_Maths::Cos_Deg;
-using TSML_Maths::Sin_Deg;
 
 Mat3 Phi_Matrix(float a) {
     float c = Cos_Deg(a), s = Sin_Deg(a);

@@ -3,15 +3,10 @@
 
 #include <cmath>
 
-#include "math/trigonometry.hpp"
+#include "degree_trigonometry.hpp"
 
 namespace TSML_Diffractometer {
 
-using TSML_Maths::Acos_Deg;
-using TSML_Maths::Asin_Deg;
-using TSML_Maths::Atan2_Deg;
-using TSML_Maths::Cos_Deg;
-using TSML_Maths::Sin_Deg;
 
 namespace {
 float sgn(float x) { return x < 0.0f ? -1.0f : 1.0f; }

@@ -8,15 +8,10 @@
 #include "atoms/geometry_state.hpp"
 #include "atoms/rotations.hpp"
 #include "cell/crystal_vectors.hpp"
-#include "math/trigonometry.hpp"
+#include "degree_trigonometry.hpp"
 
 namespace TSML_Diffractometer {
 
-using TSML_Maths::Acos_Deg;
-using TSML_Maths::Asin_Deg;
-using TSML_Maths::Atan2_Deg;
-using TSML_Maths::Cos_Deg;
-using TSML_Maths::Sin_Deg;
 
 void Psi_Reference_Vectors(const Vec3& h, const Mat3& ub, Vec3& u1, Vec3& u2, int& status) {
     if (std::fabs(h[0]) + std::fabs(h[1]) + std::fabs(h[2]) < 0.0001f) {

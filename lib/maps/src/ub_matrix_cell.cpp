@@ -7,17 +7,13 @@
 
 #include "math/fortran_format.hpp"
 #include "math/tolerance.hpp"
-#include "math/trigonometry.hpp"
+#include "degree_trigonometry.hpp"
 #include "math/units.hpp"
 
 namespace TSML_Diffractometer {
 
 using Tessera::fmt_E;
 using Tessera::fmt_F;
-using TSML_Maths::Acos_Deg;
-using TSML_Maths::Asin_Deg;
-using TSML_Maths::Cos_Deg;
-using TSML_Maths::Sin_Deg;
 
 namespace {
 
