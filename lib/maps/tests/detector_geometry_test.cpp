@@ -61,6 +61,24 @@ TEST(DetectorGeometry, PixelAnglesRoundTripEveryKind) {
     }
 }
 
+TEST(DetectorGeometry, CylinderPixelAngles) {
+    Set_Detector_Geometry(400.0f, 1.0f, 1.0f, 101, 81, 2); // the kind-1 formulas whatever the kind
+    Detector_Geometry.Det_Offset_X = 3.0f;
+    float gamma = 10.0f, nu = 0, j = 50.0f + 3.0f, i = 20.0f;
+    int status = 7;
+    Cylinder_Pixel_Angles(0, gamma, nu, j, i, status);
+    EXPECT_NEAR(gamma, 10.0f, 1e-5f); // the column where X = 0: nothing added to the gamma given
+    EXPECT_NEAR(nu, (40.0f - 20.0f) / 400.0f * Deg, 1e-4f);
+    float jb = 0, ib = 0;
+    Cylinder_Pixel_Angles(-1, gamma, nu, jb, ib, status);
+    EXPECT_EQ(status, 7); // left as the caller set it
+    EXPECT_NEAR(jb, 53.0f, 1e-5f);
+    EXPECT_NEAR(ib, 20.0f, 1e-3f);
+    nu = 80.0f;
+    Cylinder_Pixel_Angles(-1, gamma, nu, jb, ib, status);
+    EXPECT_EQ(status, -1);
+}
+
 TEST(DetectorGeometry, PixelToZvecByScanType) {
     TSML_Numors::Set_Current_UB(1.3f, TSML_Math3D::Identity3);
     Set_Detector_Geometry(488.0f, 2.0f, 2.0f, 32, 32, 2);

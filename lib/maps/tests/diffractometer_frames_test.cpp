@@ -187,6 +187,28 @@ TEST(PsiScans, RotationKeepsTheLaboratoryVector) {
     EXPECT_EQ(om + ch + ph, 6.0f);
 }
 
+TEST(PsiScans, VerticalVectorAndFlatCone) {
+    // a setting that puts the vector vertical in the laboratory: no vertical plane to measure psi in
+    const Vec3 z{0, 0, 0.3f};
+    float om = 0, ch = 0, ph = 0;
+    int status = 0;
+    Psi_Rotate_Setting({0, 0, 1}, z, 20.0f, TSML_Math3D::Identity3, om, ch, ph, status);
+    EXPECT_EQ(status, -1);
+    // flat cone: an axis pointing away from z comes back with its sign changed
+    Vec3 n{0, 0, -1};
+    float psi, chi, phi, gamma, omega, nu;
+    const Mat3 ub{{{0.2f, 0, 0}, {0, 0.2f, 0}, {0, 0, 0.2f}}};
+    Flat_Cone_Angles(1.0f, Mat_Vec(ub, {1, 0, 1}), ub, n, psi, chi, phi, gamma, omega, nu, status);
+    EXPECT_EQ(n, (Vec3{0, 0, 1}));
+    EXPECT_EQ(status, 0);
+    // in the setting found the axis stays perpendicular to the scattered beam
+    Vec3 nl, zl;
+    Phi_Frame_To_Lab({0, 0, 1}, omega, chi, phi, nl);
+    Phi_Frame_To_Lab(Mat_Vec(ub, {1, 0, 1}), omega, chi, phi, zl);
+    const Vec3 beam{zl[0], zl[1] + 1.0f, zl[2]}; // k' = z + k, k = (0, 1/lambda, 0)
+    EXPECT_NEAR(nl[0] * beam[0] + nl[1] * beam[1] + nl[2] * beam[2], 0.0f, 1e-4f);
+}
+
 TEST(PsiScans, ScanStepsAndLimits) {
     const Vec3 z{0.3f, 0.1f, 0.2f};
     float psi[4], om[4], ch[4], ph[4];

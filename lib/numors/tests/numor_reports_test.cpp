@@ -51,6 +51,12 @@ TEST(NumorReports, LayoutRules) {
     EXPECT_EQ(full.back(), "       1       1       1       1       1");
     EXPECT_EQ(full[full.size() - 6], "       3      -3       1       1       1       1       1       1       1       1");
     EXPECT_EQ(full[full.size() - 7], "  Profile with all counts in detector: ");
+    // without frames the full forms end with the profile title
+    Numor_Powder_Type none = p;
+    none.N_Frames = 0;
+    std::ostringstream s4;
+    Write_Powder_Numor_Full_Info(none, s4);
+    EXPECT_EQ(lines_of(s4.str()).back(), "  Profile with all counts in detector: ");
     p.Numor = 1234567;
     std::ostringstream s3;
     Write_Powder_Numor_Info(p, s3);
