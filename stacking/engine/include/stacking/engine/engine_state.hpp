@@ -219,6 +219,13 @@ struct Engine_State {
     bool seq_specific = false;
     int seq_first = 0, seq_last = 0, seq_layer_a = 0, seq_layer_b = 0;
 
+    // Broadening and the powder calculation.
+    double FWHM = 0.0;          // degrees of 2 theta, broadening types 1 and 2
+    float pv_mixing = 0.0f;     // checked in [0, 1]; PV leaves the eta of its last point
+    double cutoff_angle = 0.0;  // 2 theta of the trim, radians
+    bool refine_structure = false; // a refined value changes the stacking calculation
+    int n_calls = 0;            // cost evaluations so far
+
     int& type_of(int m, int n) { return atom_type_of[static_cast<std::size_t>(m - 1)][static_cast<std::size_t>(n - 1)]; }
 };
 
