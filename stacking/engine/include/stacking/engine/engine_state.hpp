@@ -226,6 +226,16 @@ struct Engine_State {
     bool refine_structure = false; // a refined value changes the stacking calculation
     int n_calls = 0;            // cost evaluations so far
 
+    // Streaks: rod s = (h_streak, k_streak) from l0 to l1 in steps dl fills the points
+    // streak_points[s-1] .. streak_points[s] - 1 (n_streaks + 1 entries; vectors are 0-based).
+    int n_streaks = 0;
+    int adapt_quad = 0; // 1 the adaptive quadrature, otherwise the fixed one
+    std::vector<int> h_streak, k_streak, streak_points;
+    std::vector<float> l0_streak, l1_streak;
+    std::vector<double> dl_streak;
+    std::vector<float> streak_two_theta = std::vector<float>(max_points + 1, 0.0f);
+    bool unbroaden = false;
+
     int& type_of(int m, int n) { return atom_type_of[static_cast<std::size_t>(m - 1)][static_cast<std::size_t>(n - 1)]; }
 };
 
