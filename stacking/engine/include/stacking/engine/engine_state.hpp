@@ -236,6 +236,16 @@ struct Engine_State {
     std::vector<float> streak_two_theta = std::vector<float>(max_points + 1, 0.0f);
     bool unbroaden = false;
 
+    // Selected-area pattern.
+    int i_plane = 1;         // 1 (h,0,l), 2 (0,k,l), 3 (h,h,l), 4 (h,-h,l)
+    double l_upper = 0.0;    // GETSAD leaves the reduced value
+    int loglin = 0;          // 0 logarithmic, 1 linear
+    double brightness = 1.0;
+    bool replace_files = false;
+    std::string out_base;    // the listing's name without ".out"
+    int sad_size = 256, hk_lim = 0, bit_depth = 16, max_pixel = 32767;
+    double sad_scale = 0.0;
+
     int& type_of(int m, int n) { return atom_type_of[static_cast<std::size_t>(m - 1)][static_cast<std::size_t>(n - 1)]; }
 };
 
