@@ -129,21 +129,29 @@ void PV(Engine_State& s, double& cutoff) {
         const float inv_h = 1.0f / H;
         const float ag = ag0 * (1.0f - eta) * delta * inv_h;
         const float al = (2.0f * eta / pi) * delta * inv_h;
-        const float B = (delta * inv_h) * (delta * inv_h);
         const float src = static_cast<float>(r[static_cast<std::size_t>(i)]);
         if (src == 0.0f) continue;
         // The second line lies s degrees from the first, on the side the sign of lambda2 - lambda gives.
         const float shift = second ? static_cast<float>(2.0 * s.rad2deg * (s.lambda2 - s.lambda1) * t / lam) : 0.0f;
-        for (int m = p; m <= n; ++m) {
-            const float d = static_cast<float>(m - i);
-            const float bd2 = B * d * d;
-            float P = ag * std::exp(-ln4 * bd2) + al / (1.0f + 4.0f * bd2);
-            if (second) {
-                const float x = (d * delta - shift) * inv_h;
-                P += ratio * (ag * std::exp(-ln4 * x * x) + al / (1.0f + 4.0f * x * x));
+        // The Lorentzian part reaches every point; the Gaussian part only where exp does not underflow to 0.
+        const float reach = std::sqrt(104.0f / ln4) * H / delta + 1.0f;
+        auto spread = [&](float offset, float weight) {
+            const float w_al = weight * al, w_ag = weight * ag;
+            double* out = b.data();
+            for (int m = p; m <= n; ++m) {
+                const float x = (static_cast<float>(m - i) * delta - offset) * inv_h;
+                out[m] += static_cast<double>(src * (w_al / (1.0f + 4.0f * x * x)));
             }
-            b[static_cast<std::size_t>(m)] += static_cast<double>(src * P);
-        }
+            const float centre = static_cast<float>(i) + offset / delta;
+            const int lo = std::max(p, static_cast<int>(std::floor(centre - reach)));
+            const int hi = std::min(n, static_cast<int>(std::ceil(centre + reach)));
+            for (int m = lo; m <= hi; ++m) {
+                const float x = (static_cast<float>(m - i) * delta - offset) * inv_h;
+                out[m] += static_cast<double>(src * (w_ag * std::exp(-ln4 * x * x)));
+            }
+        };
+        spread(0.0f, 1.0f);
+        if (second) spread(shift, ratio);
     }
     s.pv_mixing = eta;
 }
