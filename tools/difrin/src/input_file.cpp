@@ -69,6 +69,30 @@ std::filesystem::path in_work(const Difrin_State& s, const std::string& name) {
     return s.work_directory.empty() ? std::filesystem::path(name) : std::filesystem::path(s.work_directory) / name;
 }
 
+// The library's reader into temporaries, so that a refused file leaves the previous structure whole;
+// then Difrin's keywords and the sin(theta)/lambda limit.
+void read_structure(Difrin_State& s, const std::string& path, const std::string& mode,
+                    TSML_Structure_Files::File_Lines_Type* held) {
+    namespace SF = TSML_Structure_Files;
+    TSML_Crystal_Metrics::Cell_Type cell;
+    TSML_Symmetry::SpaceGroup_Type group;
+    TSML_Atoms::Atom_List_Type atoms;
+    SF::File_Lines_Type own;
+    SF::File_Lines_Type& lines = held ? *held : own;
+    SF::Read_Structure_File(path, cell, group, atoms, mode, std::nullopt, nullptr, &lines);
+    if (SF::Err_Structfile.Err_Flag) {
+        std::string where = SF::Err_Structfile_Place.File.empty() ? path : SF::Err_Structfile_Place.File;
+        if (SF::Err_Structfile_Place.Line > 0) where += ", line " + std::to_string(SF::Err_Structfile_Place.Line);
+        Error_Message(s, where + ": " + SF::Err_Structfile.message());
+        return;
+    }
+    s.cell = cell;
+    s.group = group;
+    s.atoms_read = atoms;
+    if (mode == "TSL") Apply_Keyword_Lines(lines.Lines, s);
+    Update_Max_Sin_Theta_Over_Lambda(s.conditions);
+}
+
 } // namespace
 
 void Apply_Keyword_Lines(const std::vector<std::string>& lines, Difrin_State& s) {
@@ -138,7 +162,6 @@ void Apply_Keyword_Lines(const std::vector<std::string>& lines, Difrin_State& s)
 }
 
 void Read_Input_File(Difrin_State& s) {
-    namespace SF = TSML_Structure_Files;
     s.program_state = 0;
     const std::string name = trimmed(s.input_file);
     if (name.empty()) {
@@ -164,24 +187,23 @@ void Read_Input_File(Difrin_State& s) {
             if (ext != "TSL") Error_Message(s, "Extention file unknown!");
         }
     }
-    // into temporaries: a refused file leaves the previous structure whole
-    TSML_Crystal_Metrics::Cell_Type cell;
-    TSML_Symmetry::SpaceGroup_Type group;
-    TSML_Atoms::Atom_List_Type atoms;
-    SF::File_Lines_Type lines;
-    const std::string path = in_work(s, file).string();
-    SF::Read_Structure_File(path, cell, group, atoms, mode, std::nullopt, nullptr, &lines);
-    if (SF::Err_Structfile.Err_Flag) {
-        std::string where = SF::Err_Structfile_Place.File.empty() ? path : SF::Err_Structfile_Place.File;
-        if (SF::Err_Structfile_Place.Line > 0) where += ", line " + std::to_string(SF::Err_Structfile_Place.Line);
-        Error_Message(s, where + ": " + SF::Err_Structfile.message());
-        return;
+    read_structure(s, in_work(s, file).string(), mode, nullptr);
+}
+
+void Read_Input_Text(Difrin_State& s, std::string_view text, const std::string& name) {
+    s.program_state = 0;
+    TSML_Structure_Files::File_Lines_Type lines;
+    std::size_t i = 0;
+    while (i <= text.size()) {
+        const auto e = text.find('\n', i);
+        std::string line(text.substr(i, e == std::string_view::npos ? std::string_view::npos : e - i));
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.Lines.push_back(std::move(line));
+        if (e == std::string_view::npos) break;
+        i = e + 1;
     }
-    s.cell = cell;
-    s.group = group;
-    s.atoms_read = atoms;
-    if (mode == "TSL") Apply_Keyword_Lines(lines.Lines, s);
-    Update_Max_Sin_Theta_Over_Lambda(s.conditions);
+    lines.Line_Count = int(lines.Lines.size());
+    read_structure(s, name, "TSL", &lines);
 }
 
 void Write_Input_Lines(std::ostream& o, const Difrin_State& s) {

@@ -152,4 +152,15 @@ TEST(Read_Input_File, RefusedFilesLeaveTheStateWhole) {
     EXPECT_EQ(s.messages[s.messages.size() - 2], "Extention file unknown!");
 }
 
+// The in-memory form reads the same text as the file form.
+TEST(Read_Input_Text, ReadsATextLikeTheFile) {
+    Difrin_State s;
+    Read_Input_Text(s, "Title  In memory\r\nCell 5 5 5 90 90 90\nSpgr P 1\nLambda 2.0\nAtom Fe Fe 0 0 0 0.5 1.0\n");
+    ASSERT_EQ(s.program_state, 0) << (s.messages.empty() ? "" : s.messages.front());
+    EXPECT_EQ(s.conditions.title, "In memory");
+    EXPECT_FLOAT_EQ(s.conditions.lambda, 2.0f);
+    EXPECT_EQ(s.atoms_read.N_Atoms, 1);
+    EXPECT_FLOAT_EQ(s.cell.Lengths[2], 5.0f);
+}
+
 } // namespace

@@ -13,6 +13,8 @@ namespace Difrin {
 // Reads the state's input file (in its work directory) into the structure and the conditions. A file
 // the library refuses gives its message with file and line and leaves the previous state whole.
 void Read_Input_File(Difrin_State& s);
+// The same for a TSL text held in memory (name only labels the messages).
+void Read_Input_Text(Difrin_State& s, std::string_view text, const std::string& name = "input.tsl");
 
 // Applies Difrin's keyword lines of a TSL file (up to the first Atom line) to the state: values read
 // from the left-adjusted line; unreadable values take the defaults; a bad 2theta range is refused.
