@@ -242,6 +242,14 @@ void Read_Mem_Density(Fourier_State& st, std::istream& in, std::string_view name
         const int take = int(std::min<long long>(8, kpts - p));
         std::array<Tessera::Read_Target, 8> t;
         for (int q = 0; q < 8; ++q) t[std::size_t(q)] = &v[std::size_t(q)];
+        // Every field taken holds a number: a short line is a missing value, not a zero.
+        for (int q = 0; q < take; ++q) {
+            const std::size_t from = std::size_t(10 * q);
+            if (rd.line.size() <= from || rd.line.find_first_not_of(' ', from) >= from + 10) {
+                st.RHO.clear();
+                return rd.fail("Missing density values at line " + std::to_string(rd.line_no) + " of " + rd.name);
+            }
+        }
         if (!Tessera::read_format(rd.line, vplan, std::span(t.data(), std::size_t(take))).ok()) {
             st.RHO.clear();
             return rd.fail("Invalid density value in maximum-entropy file");
