@@ -71,7 +71,7 @@ void Fourier_Synthesis(Fourier_State& st) {
     st.RHO.clear();
     st.RHO.shrink_to_fit();
     const long long npts = grid_points(g);
-    if (npts <= 0 || npts > Max_Map_Points) return Fourier_Error(st, "Allocating memory for RHO array");
+    if (npts <= 0 || npts > st.Map_Point_Limit) return Fourier_Error(st, "Allocating memory for RHO array");
     if (!fft_extent(g[0]) || !fft_extent(g[1]) || !fft_extent(g[2]))
         return Fourier_Error(st, "FFT failed: grid dimensions must be powers of two from 8 to 1048576");
     std::vector<std::complex<float>> coef;
@@ -158,7 +158,6 @@ void Read_Mem_Density(Fourier_State& st, std::istream& in, std::string_view name
     st.Run_Failed = false;
     Mem_Reader rd{st, in, std::string(name), 0, {}};
     if (!rd.next()) return rd.end_of_file(); // title
-    std::string title = rd.line;
     if (!rd.next()) return rd.end_of_file();
     std::array<int, 3> K{};
     {
@@ -168,7 +167,7 @@ void Read_Mem_Density(Fourier_State& st, std::istream& in, std::string_view name
     for (int a = 0; a < 3; ++a)
         if (K[a] < 1) return rd.fail("Invalid grid counts in maximum-entropy file");
     const long long kpts = (long long)K[0] * K[1] * K[2];
-    if (kpts > Max_Map_Points) return rd.fail("Invalid grid counts in maximum-entropy file");
+    if (kpts > st.Map_Point_Limit) return rd.fail("Invalid grid counts in maximum-entropy file");
     std::array<std::array<float, 2>, 3> bounds{};
     std::array<std::array<float, 3>, 3> M{};
     const auto plan = Tessera::Prepare_Read_Format("(2f6.3,2x,3f6.3)");
@@ -210,52 +209,44 @@ void Read_Mem_Density(Fourier_State& st, std::istream& in, std::string_view name
     std::array<int, 3> N{};
     for (int a = 0; a < 3; ++a) {
         const long long n = (long long)G[a] * m[a];
-        if (n > Max_Map_Points) return rd.fail("Invalid grid counts in maximum-entropy file");
+        if (n > st.Map_Point_Limit) return rd.fail("Invalid grid counts in maximum-entropy file");
         N[a] = int(n);
         st.Grid_Step[a] = 1.0f / float(N[a]);
     }
     const long long npts = (long long)N[0] * N[1] * N[2];
-    if (npts > Max_Map_Points) return Fourier_Error(st, "Allocating memory for RHO array");
+    if (npts > st.Map_Point_Limit) return Fourier_Error(st, "Allocating memory for RHO array");
+    // The values first, into a list that grows with the file: a short file never allocates the grid it claims.
+    if (!rd.next()) return rd.end_of_file(); // the text line, read past as the title is
     std::vector<float> rhor;
-    std::vector<char> mask;
-    try {
-        rhor.assign(std::size_t(kpts), 0.0f);
-    } catch (const std::bad_alloc&) {
-        return Fourier_Error(st, "Allocating memory for RHOr array");
+    rhor.reserve(std::size_t(std::min<long long>(kpts, 1 << 20)));
+    const auto vplan = Tessera::Prepare_Read_Format("(8f10.0)");
+    while ((long long)rhor.size() < kpts) {
+        if (!rd.next()) return rd.end_of_file();
+        std::array<float, 8> v{};
+        const int take = int(std::min<long long>(8, kpts - (long long)rhor.size()));
+        std::array<Tessera::Read_Target, 8> t;
+        for (int q = 0; q < 8; ++q) t[std::size_t(q)] = &v[std::size_t(q)];
+        // Every field taken holds a number: a short line is a missing value, not a zero.
+        for (int q = 0; q < take; ++q) {
+            const std::size_t from = std::size_t(10 * q);
+            if (rd.line.size() <= from || rd.line.find_first_not_of(' ', from) >= from + 10)
+                return rd.fail("Missing density values at line " + std::to_string(rd.line_no) + " of " + rd.name);
+        }
+        if (!Tessera::read_format(rd.line, vplan, std::span(t.data(), std::size_t(take))).ok())
+            return rd.fail("Invalid density value in maximum-entropy file");
+        try {
+            rhor.insert(rhor.end(), v.begin(), v.begin() + take);
+        } catch (const std::bad_alloc&) {
+            return Fourier_Error(st, "Allocating memory for RHOr array");
+        }
     }
+    std::vector<char> mask;
     try {
         st.RHO.assign(std::size_t(npts), 0.0f);
         mask.assign(std::size_t(npts), 0);
     } catch (const std::bad_alloc&) {
         st.RHO.clear();
         return Fourier_Error(st, "Allocating memory for RHO array");
-    }
-    if (!rd.next()) return rd.end_of_file();
-    title = rd.line;
-    const auto vplan = Tessera::Prepare_Read_Format("(8f10.0)");
-    for (long long p = 0; p < kpts;) {
-        if (!rd.next()) {
-            st.RHO.clear();
-            return rd.end_of_file();
-        }
-        std::array<float, 8> v{};
-        const int take = int(std::min<long long>(8, kpts - p));
-        std::array<Tessera::Read_Target, 8> t;
-        for (int q = 0; q < 8; ++q) t[std::size_t(q)] = &v[std::size_t(q)];
-        // Every field taken holds a number: a short line is a missing value, not a zero.
-        for (int q = 0; q < take; ++q) {
-            const std::size_t from = std::size_t(10 * q);
-            if (rd.line.size() <= from || rd.line.find_first_not_of(' ', from) >= from + 10) {
-                st.RHO.clear();
-                return rd.fail("Missing density values at line " + std::to_string(rd.line_no) + " of " + rd.name);
-            }
-        }
-        if (!Tessera::read_format(rd.line, vplan, std::span(t.data(), std::size_t(take))).ok()) {
-            st.RHO.clear();
-            return rd.fail("Invalid density value in maximum-entropy file");
-        }
-        for (int q = 0; q < take; ++q) rhor[std::size_t(p + q)] = v[std::size_t(q)];
-        p += take;
     }
     // The block of the file, each cell-axis index read through the permutation.
     auto idx = [](const std::array<int, 3>& n, long long i, long long j, long long k) {

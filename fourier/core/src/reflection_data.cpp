@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "fourier_text.hpp"
@@ -158,7 +159,8 @@ void Set_Ranges_And_Grid(Fourier_State& st) {
         st.S_Max = st.S_Max > 0.0f ? std::min(st.S_Max, s_hi) : s_hi;
     }
     if (st.Refl.empty()) return;
-    for (int a = 0; a < 3; ++a) st.H_Abs_Max[a] = std::max(std::abs(st.H_Min[a]), st.H_Max[a]);
+    for (int a = 0; a < 3; ++a)
+        st.H_Abs_Max[a] = int(std::min<long long>(std::max(-(long long)st.H_Min[a], (long long)st.H_Max[a]), INT32_MAX));
     const std::array<float, 3> len{st.Cell.Lengths[0], st.Cell.Lengths[1], st.Cell.Lengths[2]};
     auto rule2 = [&]() {
         for (int a = 0; a < 3; ++a) {
@@ -172,7 +174,7 @@ void Set_Ranges_And_Grid(Fourier_State& st) {
         return;
     }
     for (int a = 0; a < 3; ++a)
-        if (st.Grid[a] <= 2 * st.H_Abs_Max[a]) {
+        if (st.Grid[a] <= 2LL * st.H_Abs_Max[a]) {
             Fourier_Warning(st, "Modifying your Grid dimensions: Grid > 2 H max");
             rule2();
             return;

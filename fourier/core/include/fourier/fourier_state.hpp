@@ -89,6 +89,9 @@ struct Fourier_State {
     std::vector<Peak_Entry> PEAKS;
 
     std::string Short_Title;
+
+    // Largest map a run allocates (2^28 points); the fuzz targets lower it.
+    long long Map_Point_Limit = 1LL << 28;
 };
 
 // The run's messages: " => Message Error: " + text on the listing once it is open, else on the screen

@@ -6,9 +6,6 @@
 
 namespace Fourier {
 
-// Largest number of map points a run allocates.
-inline constexpr long long Max_Map_Points = 1LL << 28;
-
 void Check_Input_Data(Fourier_State& st);
 // The atoms file on st.Atoms_In (the atoms are replaced).
 void Read_Atoms_File(Fourier_State& st);
