@@ -87,6 +87,7 @@ void Fourier_Synthesis(Fourier_State& st) {
         return coef[std::size_t(Wrap_Index(h, g[0])) +
                     std::size_t(g[0]) * (std::size_t(Wrap_Index(k, g[1])) + std::size_t(g[1]) * Wrap_Index(l, g[2]))];
     };
+    const bool patterson = st.Synthesis_Type == 4 || st.Synthesis_Type == 5;
     for (const auto& r : st.Refl) {
         if (r.S < st.S_Min || r.S > st.S_Max || r.Sigma * st.Sigma_Cut > r.Fo) continue;
         ++st.Refl_Used;
@@ -97,7 +98,9 @@ void Fourier_Synthesis(Fourier_State& st) {
             const long long h = (long long)R[0][0] * r.H + (long long)R[1][0] * r.K + (long long)R[2][0] * r.L;
             const long long k = (long long)R[0][1] * r.H + (long long)R[1][1] * r.K + (long long)R[2][1] * r.L;
             const long long l = (long long)R[0][2] * r.H + (long long)R[1][2] * r.K + (long long)R[2][2] * r.L;
-            const float phi = float(-2.0 * M_PI * (double(t[0]) * r.H + double(t[1]) * r.K + double(t[2]) * r.L));
+            // |F(hR)|^2 = |F(h)|^2: a Patterson coefficient takes no phase from the translation.
+            const float phi =
+                patterson ? 0.0f : float(-2.0 * M_PI * (double(t[0]) * r.H + double(t[1]) * r.K + double(t[2]) * r.L));
             const std::complex<float> cp = c * std::complex<float>(std::cos(phi), std::sin(phi));
             at(h, k, l) = cp;
             at(-h, -k, -l) = std::conj(cp);

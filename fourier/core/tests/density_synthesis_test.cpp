@@ -62,6 +62,23 @@ struct Map_Run {
     }
 };
 
+// Compares the map with the points of a reference file (i j k value); the number compared.
+template <class Run> int compare_with_points(const Run& run, const std::string& file, double largest, double offset = 0) {
+    std::ifstream in(fourier_test::data_file(file));
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream s(line);
+        int i, j, k;
+        double rho;
+        s >> i >> j >> k >> rho;
+        EXPECT_NEAR(run.at(i, j, k) + offset, rho, 1e-4 * largest) << file << ": " << i << " " << j << " " << k;
+        ++n;
+    }
+    return n;
+}
+
 const std::string Acentric = "cell 5.1 6.2 7.3 90 90 90\nspgr P 21 21 21\n"
                              "atom Fe1 0.12 0.23 0.34\natom Si1 0.41 0.07 0.18\natom O1 0.29 0.38 0.61\n"
                              "grid 32 32 32\nf000 192\n";
@@ -88,19 +105,17 @@ TEST(DensitySynthesis, FcMapEqualsTheDirectSumAndCctbx) {
             }
     EXPECT_LT(worst, 1e-4 * largest) << "largest " << largest;
 
-    std::ifstream in(fourier_test::data_file("acentric_cctbx.txt"));
-    std::string line;
-    int n = 0;
-    while (std::getline(in, line)) {
-        if (line[0] == '#') continue;
-        std::istringstream s(line);
-        int i, j, k;
-        double rho;
-        s >> i >> j >> k >> rho;
-        EXPECT_NEAR(run.at(i, j, k), rho, 1e-4 * largest) << i << " " << j << " " << k;
-        ++n;
-    }
-    EXPECT_GT(n, 300);
+    EXPECT_GT(compare_with_points(run, "acentric_cctbx.txt", largest), 300);
+}
+
+// A Patterson coefficient |F|^2 takes no phase from the operators' translations: the map is cctbx's
+// Patterson of the same moduli, also in a group with screw axes.
+TEST(DensitySynthesis, PattersonMapEqualsCctbx) {
+    Map_Run run(Acentric + "four patt fosq\n", "acentric.fou");
+    ASSERT_FALSE(run.st.Run_Failed) << run.listing.str();
+    // F000 = 192 enters the Patterson as F000/V only, as in every synthesis of the program.
+    const float largest = std::max(std::fabs(run.st.Rho_Max), std::fabs(run.st.Rho_Min));
+    EXPECT_GT(compare_with_points(run, "acentric_patterson.txt", largest, -192.0 / run.st.Cell.Volume), 300);
 }
 
 TEST(DensitySynthesis, PeaksLieOnTheAtoms) {
