@@ -228,3 +228,19 @@ TEST(FourierRun, TheProgramRunsFromTheShell) {
     EXPECT_NE(std::system((cd + FOURIER_PROGRAM + " bad > screen2.txt").c_str()), 0);
     EXPECT_NE(job.text("bad.fout").find("Fourier Program finished in Error"), std::string::npos);
 }
+
+// The command file and reflections that the refinement program writes for examples/pbso4 (Fou 4 on its
+// pattern line): the run ends OK and the two heaviest atoms are the two highest peaks.
+TEST(FourierRun, TheRefinementsCommandFileRuns) {
+    Job job("pbso4");
+    job.copy_data("pbso4.fou");
+    job.write("pbso4.inp", fourier_test::read_text(fourier_test::data_file("pbso4_engine.inp")));
+    ASSERT_EQ(job.run({"pbso4"}), 0) << job.text("pbso4.fout");
+    for (const char* f : {"pbso4.fout", "pbso4.pks", "pbso4.bin", "pbso4.vts", "pbso4.pdb", "pbso4.pgrid"})
+        EXPECT_TRUE(job.exists(f)) << f;
+    ASSERT_GE(job.st.Num_Peaks_Found, 2);
+    const std::string pks = job.text("pbso4.pks");
+    EXPECT_NE(pks.find("       Pk_1    0.18"), std::string::npos) << pks; // Pb 0.18772 0.25 0.16748
+    EXPECT_NE(pks.find("       Pk_2    0.06"), std::string::npos) << pks; // S 0.0625 0.25 0.6836
+    EXPECT_NE(job.text("pbso4.fout").find("Reflections used:      383"), std::string::npos);
+}
