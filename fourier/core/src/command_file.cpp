@@ -13,7 +13,6 @@
 #include "symmetry/construction.hpp"
 #include "symmetry/orbits.hpp"
 #include "symmetry/symmetry_error.hpp"
-#include "tables/element_lookups.hpp"
 
 namespace Fourier {
 
@@ -46,17 +45,8 @@ bool open_input(std::ifstream& stream, std::istream*& in, const std::string& nam
 }
 
 void append_atom(Fourier_State& st, std::string_view label, const Numbers& nums) {
-    TSML_Atoms::Atom_Type atom;
-    TSML_Atoms::Init_Atom(atom);
-    atom.Label = label;
-    std::string symbol(2, ' ');
-    TSML_Element_Tables::Elem_Symbol_From_Label(label, symbol);
-    atom.Chem_Symbol = symbol;
-    atom.Active = true;
-    atom.X = {nums.r[0], nums.r[1], nums.r[2]};
-    atom.Occ = nums.n == 4 ? nums.r[3] : 0.0f;
     st.Atoms.Atoms.resize(std::size_t(TSML_Atoms::Atom_Count(st.Atoms)));
-    st.Atoms.Atoms.push_back(atom);
+    st.Atoms.Atoms.push_back(Line_Atom(label, nums));
     st.Atoms.N_Atoms = int(st.Atoms.Atoms.size());
     st.Atoms.allocated = true;
 }

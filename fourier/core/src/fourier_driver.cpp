@@ -151,12 +151,23 @@ void write_exports(Fourier_State& st) {
     if (stem.empty()) return;
     const auto& g = st.Grid;
     const bool have_map = !st.RHO.empty() && std::size_t(g[0]) * g[1] * g[2] == st.RHO.size();
-    if (have_map)
+    // A file the writer could not make is said in the log; the run goes on.
+    auto said = [&st]() {
+        if (TSML_Export::Err_Export.Err_Flag) Fourier_Warning(st, TSML_Export::Err_Export.message());
+    };
+    if (have_map) {
         TSML_Export::Write_Vts_Grid(st.RHO, g[0], g[1], g[2], st.Cell, st.Map_Box[0][0], st.Map_Box[0][1],
                                     st.Map_Box[1][0], st.Map_Box[1][1], st.Map_Box[2][0], st.Map_Box[2][1], stem);
-    if (st.Cell_Given && st.Spgr_Given && st.SpaceGroup.Multiplicity > 0)
+        said();
+    }
+    if (st.Cell_Given && st.Spgr_Given && st.SpaceGroup.Multiplicity > 0) {
         TSML_Export::Write_PDB_File(st.Cell, st.SpaceGroup, st.Atoms, stem);
-    if (have_map) TSML_Export::Write_Grid_File(st.RHO, g[0], g[1], g[2], st.Cell, st.Title, stem, "P");
+        said();
+    }
+    if (have_map) {
+        TSML_Export::Write_Grid_File(st.RHO, g[0], g[1], g[2], st.Cell, st.Title, stem, "P");
+        said();
+    }
 }
 
 } // namespace

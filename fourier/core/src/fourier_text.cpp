@@ -7,6 +7,7 @@
 #include "math/fixed_text.hpp"
 #include "math/messages.hpp"
 #include "math/number_scanning.hpp"
+#include "tables/element_lookups.hpp"
 
 namespace Fourier::detail {
 
@@ -49,6 +50,19 @@ void Location_Line(Fourier_State& st, std::string_view file, int line_no, std::s
     TSML_Messages::Write_Arrow_Line("In " + Tessera::trim(file) + ", line " + std::to_string(line_no) + ": " +
                                         Tessera::trim(line),
                                     &Listing_Or_Screen(st));
+}
+
+TSML_Atoms::Atom_Type Line_Atom(std::string_view label, const Numbers& nums) {
+    TSML_Atoms::Atom_Type atom;
+    TSML_Atoms::Init_Atom(atom);
+    atom.Label = label;
+    std::string symbol(2, ' ');
+    TSML_Element_Tables::Elem_Symbol_From_Label(label, symbol);
+    atom.Chem_Symbol = symbol;
+    atom.Active = true;
+    atom.X = {nums.r[0], nums.r[1], nums.r[2]};
+    atom.Occ = nums.n == 4 ? nums.r[3] : 0.0f;
+    return atom;
 }
 
 bool Regular_File_Exists(const std::string& name) {

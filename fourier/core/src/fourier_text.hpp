@@ -32,6 +32,9 @@ bool Reads_As_Number(std::string_view word);
 bool Read_Line_80(std::istream& in, std::string& line);
 // " => In <file>, line <n>: <line>" after a reader's message.
 void Location_Line(Fourier_State& st, std::string_view file, int line_no, std::string_view line);
+// An atom of a command or atoms-file line: label, chemical symbol from it, active, x y z of the numbers
+// and the fourth number as occupancy when exactly four were given (0 otherwise).
+TSML_Atoms::Atom_Type Line_Atom(std::string_view label, const Numbers& nums);
 // An existing regular file (devices and folders are refused).
 bool Regular_File_Exists(const std::string& name);
 

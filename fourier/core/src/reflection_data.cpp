@@ -12,7 +12,6 @@
 #include "math/trigonometry.hpp"
 #include "reflections/hkl_tests.hpp"
 #include "symmetry/orbits.hpp"
-#include "tables/element_lookups.hpp"
 
 namespace Fourier {
 
@@ -43,16 +42,7 @@ void Read_Atoms_File(Fourier_State& st) {
             Location_Line(st, st.Atoms_File, line_no, line);
             return;
         }
-        TSML_Atoms::Atom_Type atom;
-        TSML_Atoms::Init_Atom(atom);
-        atom.Label = label;
-        std::string symbol(2, ' ');
-        TSML_Element_Tables::Elem_Symbol_From_Label(label, symbol);
-        atom.Chem_Symbol = symbol;
-        atom.Active = true;
-        atom.X = {n.r[0], n.r[1], n.r[2]};
-        atom.Occ = n.n == 4 ? n.r[3] : 0.0f;
-        st.Atoms.Atoms.push_back(atom);
+        st.Atoms.Atoms.push_back(Line_Atom(label, n));
     }
     st.Atoms.N_Atoms = int(st.Atoms.Atoms.size());
     if (st.Atoms_In->bad()) {

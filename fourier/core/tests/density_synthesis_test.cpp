@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -158,7 +159,8 @@ TEST(DensitySynthesis, SingleReflectionPatterson) {
     // The map survives in the .bin file; its last 2048 bytes are the 8 x 8 x 8 map.
     const std::string bin = job.text("p.bin");
     ASSERT_GE(bin.size(), 2048u);
-    const float* rho = reinterpret_cast<const float*>(bin.data() + bin.size() - 2048);
+    std::vector<float> rho(512);
+    std::memcpy(rho.data(), bin.data() + bin.size() - 2048, 2048);
     for (int k = 0; k < 8; ++k)
         for (int j = 0; j < 8; ++j)
             for (int i = 0; i < 8; ++i)

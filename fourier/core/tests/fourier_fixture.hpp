@@ -12,16 +12,12 @@
 
 #include <unistd.h>
 
+#include "file_text.hpp"
 #include "fourier/fourier_driver.hpp"
 
 namespace fourier_test {
 
-inline std::string read_text(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+inline std::string read_text(const std::filesystem::path& p) { return Test_Support::File_Text(p); }
 
 inline std::string data_file(const std::string& name) { return std::string(TESSERA_TEST_DATA) + "/" + name; }
 
