@@ -2,6 +2,7 @@
 // conjugate at -h, so that the map is the whole Fourier sum; and the maximum-entropy map read back.
 #include "fourier/density_synthesis.hpp"
 
+#include <climits>
 #include <cmath>
 #include <complex>
 #include <new>
@@ -48,10 +49,11 @@ void set_statistics(Fourier_State& st) {
         st.Rho_Min, st.Rho_Mean, st.Rho_Sigma);
 }
 
-// Number of points of a grid, 0 when an axis is not positive.
+// Number of points of a grid, 0 when an axis is not positive; LLONG_MAX when beyond 2^62.
 long long grid_points(const std::array<int, 3>& g) {
     if (g[0] <= 0 || g[1] <= 0 || g[2] <= 0) return 0;
-    return (long long)g[0] * g[1] * g[2];
+    const long long ab = (long long)g[0] * g[1]; // below 2^62
+    return ab > (1LL << 62) / g[2] ? LLONG_MAX : ab * g[2];
 }
 
 // An extent the FFT takes: 2^m with 3 <= m <= 20.
@@ -169,7 +171,7 @@ void Read_Mem_Density(Fourier_State& st, std::istream& in, std::string_view name
     }
     for (int a = 0; a < 3; ++a)
         if (K[a] < 1) return rd.fail("Invalid grid counts in maximum-entropy file");
-    const long long kpts = (long long)K[0] * K[1] * K[2];
+    const long long kpts = grid_points(K);
     if (kpts > st.Map_Point_Limit) return rd.fail("Invalid grid counts in maximum-entropy file");
     std::array<std::array<float, 2>, 3> bounds{};
     std::array<std::array<float, 3>, 3> M{};
@@ -216,7 +218,7 @@ void Read_Mem_Density(Fourier_State& st, std::istream& in, std::string_view name
         N[a] = int(n);
         st.Grid_Step[a] = 1.0f / float(N[a]);
     }
-    const long long npts = (long long)N[0] * N[1] * N[2];
+    const long long npts = grid_points(N);
     if (npts > st.Map_Point_Limit) return Fourier_Error(st, "Allocating memory for RHO array");
     // The values first, into a list that grows with the file: a short file never allocates the grid it claims.
     if (!rd.next()) return rd.end_of_file(); // the text line, read past as the title is

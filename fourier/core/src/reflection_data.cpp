@@ -154,7 +154,8 @@ void Set_Ranges_And_Grid(Fourier_State& st) {
     const std::array<float, 3> len{st.Cell.Lengths[0], st.Cell.Lengths[1], st.Cell.Lengths[2]};
     auto rule2 = [&]() {
         for (int a = 0; a < 3; ++a) {
-            long long n = (long long)(4.0 * double(len[a]) + 0.5);
+            const double four_a = 4.0 * double(len[a]) + 0.5;
+            long long n = four_a >= 0.0 && four_a < double(1 << 30) ? (long long)four_a : (1LL << 30);
             if (n <= 2LL * st.H_Abs_Max[a]) n = 2LL * st.H_Abs_Max[a] + 1;
             st.Grid[a] = Round_Up_Power_Of_Two(int(std::min<long long>(n, 1LL << 30)));
         }

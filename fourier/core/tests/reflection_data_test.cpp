@@ -54,6 +54,12 @@ TEST(ReflectionData, LinesHeadingsAndEnd) {
     EXPECT_FLOAT_EQ(d.st.Refl[0].S, 0.05f);
     EXPECT_EQ(d.st.Refl[0].Mult, 1);
 
+    // A file of several phases yields the first: "Phase" ends the list from the sixth counted line on.
+    Data phases(Cmd, " Phase no.:   1 A\n1 0 0 1 1 0\n2 0 0 1 1 0\n3 0 0 1 1 0\n4 0 0 1 1 0\n"
+                     " Phase no.:   2 B\n5 0 0 1 1 0\n");
+    ASSERT_FALSE(phases.st.Run_Failed) << phases.listing.str();
+    EXPECT_EQ(phases.st.Refl.size(), 4u);
+
     Data four(Cmd, "a\nb\nc\n1 0 0 1 1 1\nd\n");
     EXPECT_TRUE(four.st.Run_Failed);
     EXPECT_NE(four.listing.str().find(" => Message Error: In the Reflections File..."), std::string::npos);
