@@ -69,7 +69,8 @@ void Lattice_Vectors_Shell(const TSML_Crystal_Metrics::Cell_Type& cell, float rm
     const float lo2 = lo * lo, hi2 = hi * hi;
     const auto bound = [&](float length) {
         const float q = length > 0.0f ? hi / length : 0.0f;
-        return std::isfinite(q) && q < 1.0e6f ? static_cast<int>(std::lround(q)) : 0;
+        // A range that ends below zero scans only the cells next to the origin.
+        return std::isfinite(q) && q > 0.0f && q < 1.0e6f ? static_cast<int>(std::lround(q)) : 0;
     };
     const int na = bound(cell.Lengths[0]), nb = bound(cell.Lengths[1]), nc = bound(cell.Lengths[2]);
     std::vector<std::array<float, 3>> work{{0.0f, 0.0f, 0.0f}};
