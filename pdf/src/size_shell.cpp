@@ -70,13 +70,13 @@ void Lattice_Vectors_Shell(const TSML_Crystal_Metrics::Cell_Type& cell, float rm
     const auto bound = [&](float length) {
         const float q = length > 0.0f ? hi / length : 0.0f;
         // A range that ends below zero scans only the cells next to the origin.
-        return std::isfinite(q) && q > 0.0f && q < 1.0e6f ? static_cast<int>(std::lround(q)) : 0;
+        // More than 200 cells a side (a 200 A shell of 1 A cells) is no PDF range: bounded so that bad
+        // input cannot make the scan endless.
+        return std::isfinite(q) && q > 0.0f ? static_cast<int>(std::lround(std::min(q, 200.0f))) : 0;
     };
     const int na = bound(cell.Lengths[0]), nb = bound(cell.Lengths[1]), nc = bound(cell.Lengths[2]);
     std::vector<std::array<float, 3>> work{{0.0f, 0.0f, 0.0f}};
     std::vector<float> length2{0.0f};
-    work.reserve(static_cast<std::size_t>(2 * na + 5) * static_cast<std::size_t>(2 * nb + 5) *
-                 static_cast<std::size_t>(2 * nc + 5));
     for (int i = -(na + 2); i <= na + 2; ++i)
         for (int j = -(nb + 2); j <= nb + 2; ++j)
             for (int k = -(nc + 2); k <= nc + 2; ++k) {
