@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "../tests/model_fixture.hpp"
+#include "../tests/pdf_fixture.hpp"
 #include "pdf/formula.hpp"
 #include "pdf/refinement_setup.hpp"
 

@@ -178,7 +178,7 @@ int PDF_Point_Count(const PDF_Run& run) {
     return n;
 }
 
-void Qmax_Termination(std::span<float> values, float qmax, float step) {
+void Apply_Qmax_Termination(std::span<float> values, float qmax, float step) {
     const int n = static_cast<int>(values.size());
     if (n < 1) return;
     const int len = 2 * n - 1;
@@ -205,7 +205,8 @@ void calc_model(PDF_Run& run, Tessera::MatrixView<float>* J) {
     std::vector<int> off(static_cast<std::size_t>(npatt) + 1, 0);
     for (int p = 0; p < npatt; ++p) off[p + 1] = off[p] + run.Patterns[p].Points;
     for (auto& pat : run.Patterns) pat.Gcal.assign(static_cast<std::size_t>(pat.Points), 0.0f);
-    const int nparam = J ? std::min(J->cols, Refined_Count(run)) : 0;
+    // A matrix with fewer rows than points takes no columns.
+    const int nparam = J && J->rows >= off[npatt] ? std::min(J->cols, Refined_Count(run)) : 0;
     const bool jac = J && nparam >= 1;
 
     std::vector<std::vector<float>> W(static_cast<std::size_t>(npatt));
@@ -573,7 +574,7 @@ void calc_model(PDF_Run& run, Tessera::MatrixView<float>* J) {
     for (int p = 0; p < npatt; ++p) {
         auto& pat = run.Patterns[p];
         if (!pat.Qmax_Termination || pat.Points < 1) continue;
-        Qmax_Termination(pat.Gcal, pat.Qmax, pat.Step);
+        Apply_Qmax_Termination(pat.Gcal, pat.Qmax, pat.Step);
         for (int c = 0; c < nparam; ++c) {
             column.resize(static_cast<std::size_t>(pat.Points));
             bool any = false;
@@ -582,7 +583,7 @@ void calc_model(PDF_Run& run, Tessera::MatrixView<float>* J) {
                 any = any || column[kk] != 0.0f;
             }
             if (!any) continue;
-            Qmax_Termination(column, pat.Qmax, pat.Step);
+            Apply_Qmax_Termination(column, pat.Qmax, pat.Step);
             for (int kk = 0; kk < pat.Points; ++kk) (*J)(off[p] + kk, c) = column[kk];
         }
     }

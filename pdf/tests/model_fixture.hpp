@@ -17,29 +17,6 @@
 
 namespace pdf_test {
 
-// The numpy reference structure (tools/pdf_model_reference.py).
-inline pdf::PDF_Run Reference_Run() {
-    pdf::PDF_Run run;
-    auto p = Pattern(1.0f, 10.0f, 0.02f);
-    p.Scale = 0.9f;
-    p.Qdamp = 0.04f;
-    p.Qbroad = 0.02f;
-    p.Qmax = 18.0f;
-    p.Qmax_Termination = true;
-    run.Patterns.push_back(p);
-    auto ph = Phase("P 21 21 21", {5.1f, 5.9f, 6.7f}, {90, 90, 90},
-                    {{"Zn1", "Zn", {0.11f, 0.23f, 0.37f}, 0.6f}, {"O1", "O", {0.31f, 0.07f, 0.64f}, 0.9f}});
-    ph.Delta1 = 0.3f;
-    ph.Delta2 = 1.2f;
-    ph.Rcut = 2.0f;
-    ph.Sratio = 0.7f;
-    ph.Size = 6.0f;
-    ph.Size_Order = 5;
-    run.Phases.push_back(ph);
-    Finish(run);
-    return run;
-}
-
 // A fresh store with room for every parameter; the non-atomic list as the set-up builds it.
 inline void Start_Codes(pdf::PDF_Run& run) {
     int atoms = 0;

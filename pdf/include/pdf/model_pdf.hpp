@@ -26,10 +26,11 @@ int PDF_Point_Count(const PDF_Run& run);
 // list. A supercell atom without a parent stops the program (Program_Stop).
 void Calc_Model_PDF(PDF_Run& run);
 // The same with the Jacobian added into J (rows >= PDF_Point_Count, column c-1 for refinement code c;
-// the caller zeroes it). Codes outside 1..min(J.cols, Refinable_Count) take no part.
+// the caller zeroes it). Codes outside 1..min(J.cols, Refinable_Count) take no part; a J of fewer rows is
+// left alone.
 void Calc_Model_PDF(PDF_Run& run, Tessera::MatrixView<float> J);
 
 // The reciprocal-space cut-off at qmax of n values on a grid of the given step (length 2n - 1 transform).
-void Qmax_Termination(std::span<float> values, float qmax, float step);
+void Apply_Qmax_Termination(std::span<float> values, float qmax, float step);
 
 } // namespace pdf
