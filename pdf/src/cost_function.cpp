@@ -127,10 +127,13 @@ int PDF_Residual_Count(const PDF_Run& run) {
     return rows + static_cast<int>(run.Codes.Restraints.Torsions.size());
 }
 
-void Distance_Restraint_Terms(PDF_Run& run, int first, int last, int first_row, const TSML_Crystal_Metrics::Cell_Type& cell,
-                              const TSML_Atoms::Atom_List_Type& atoms, const TSML_Symmetry::SpaceGroup_Type& group,
-                              std::span<float> fvec, float* cost, std::optional<Tessera::MatrixView<float>> fjac) {
-    auto& list = run.Codes.Restraints.Distances;
+namespace {
+
+// The walk both restraint kinds share: rows first_row.., residual mode (body returns the residual, or
+// nothing for a restraint whose atoms are missing) or Jacobian mode (body fills its row).
+template <class List, class Body>
+void restraint_terms(List& list, int first, int last, int first_row, std::span<float> fvec, float* cost,
+                     const std::optional<Tessera::MatrixView<float>>& fjac, Body&& body) {
     const bool residual = !fvec.empty();
     if (!residual && !fjac) return;
     if (!residual) clear_rows(*fjac, first_row, last - first + 1);
@@ -138,52 +141,57 @@ void Distance_Restraint_Terms(PDF_Run& run, int first, int last, int first_row, 
     for (int t = first; t <= last; ++t) {
         const int row = first_row + (t - first);
         if (t < 1 || t > static_cast<int>(list.size())) continue;
-        auto& rs = list[static_cast<std::size_t>(t - 1)];
+        if (!residual && (row < 0 || row >= fjac->rows)) continue;
+        const std::optional<float> res = body(list[static_cast<std::size_t>(t - 1)], row, residual);
+        if (!res) continue;
+        if (row >= 0 && row < static_cast<int>(fvec.size())) fvec[static_cast<std::size_t>(row)] = *res;
+        sum += *res * *res;
+    }
+    if (residual && cost) *cost = sum;
+}
+
+} // namespace
+
+void Distance_Restraint_Terms(PDF_Run& run, int first, int last, int first_row, const TSML_Crystal_Metrics::Cell_Type& cell,
+                              const TSML_Atoms::Atom_List_Type& atoms, const TSML_Symmetry::SpaceGroup_Type& group,
+                              std::span<float> fvec, float* cost, std::optional<Tessera::MatrixView<float>> fjac) {
+    restraint_terms(run.Codes.Restraints.Distances, first, last, first_row, fvec, cost, fjac,
+                    [&](TSML_Code_Parser::Distance_Restraint& rs, int row, bool residual) -> std::optional<float> {
         const auto* ai = atom_at(atoms, rs.Atoms[0]);
         const auto* aj = atom_at(atoms, rs.Atoms[1]);
-        if (!ai || !aj) continue;
+        if (!ai || !aj) return std::nullopt;
         TSML_Symmetry::Rot3 R;
         const Vec3 xj = placed(group, rs.Sym_Code, aj->X, R);
         const float s = standard(rs.Sigma);
         if (residual) {
             rs.Dcalc = TSML_Geometry::Cell_Distance(ai->X, xj, cell);
-            if (row >= 0 && row < static_cast<int>(fvec.size())) fvec[static_cast<std::size_t>(row)] = (rs.Dobs - rs.Dcalc) / s;
-            sum += ((rs.Dobs - rs.Dcalc) / s) * ((rs.Dobs - rs.Dcalc) / s);
-            continue;
+            return (rs.Dobs - rs.Dcalc) / s;
         }
-        if (row < 0 || row >= fjac->rows || rs.Dcalc <= 0.0f) continue;
+        if (rs.Dcalc <= 0.0f) return std::nullopt;
         const Vec3 d{xj[0] - ai->X[0], xj[1] - ai->X[1], xj[2] - ai->X[2]};
         for (int c = 0; c < 3; ++c) {
             auto add = [&](int code, const Vec3& v) {
                 if (code < 1 || code > fjac->cols) return;
-                const float dd = metric_dot(cell.GD, v, d) / rs.Dcalc;
-                (*fjac)(row, code - 1) -= dd / s;
+                (*fjac)(row, code - 1) -= metric_dot(cell.GD, v, d) / rs.Dcalc / s;
             };
             Vec3 e{};
             e[c] = 1.0f;
             if (ai->X_Code[c] != 0) add(ai->X_Code[c], {-ai->X_Mult[c] * e[0], -ai->X_Mult[c] * e[1], -ai->X_Mult[c] * e[2]});
             if (aj->X_Code[c] != 0) add(aj->X_Code[c], rotate(R, {aj->X_Mult[c] * e[0], aj->X_Mult[c] * e[1], aj->X_Mult[c] * e[2]}));
         }
-    }
-    if (residual && cost) *cost = sum;
+        return std::nullopt;
+    });
 }
 
 void Angle_Restraint_Terms(PDF_Run& run, int first, int last, int first_row, const TSML_Crystal_Metrics::Cell_Type& cell,
                            const TSML_Atoms::Atom_List_Type& atoms, const TSML_Symmetry::SpaceGroup_Type& group,
                            std::span<float> fvec, float* cost, std::optional<Tessera::MatrixView<float>> fjac) {
-    auto& list = run.Codes.Restraints.Angles;
-    const bool residual = !fvec.empty();
-    if (!residual && !fjac) return;
-    if (!residual) clear_rows(*fjac, first_row, last - first + 1);
-    float sum = 0.0f;
-    for (int t = first; t <= last; ++t) {
-        const int row = first_row + (t - first);
-        if (t < 1 || t > static_cast<int>(list.size())) continue;
-        auto& rs = list[static_cast<std::size_t>(t - 1)];
+    restraint_terms(run.Codes.Restraints.Angles, first, last, first_row, fvec, cost, fjac,
+                    [&](TSML_Code_Parser::Angle_Restraint& rs, int row, bool residual) -> std::optional<float> {
         const auto* ai = atom_at(atoms, rs.Atoms[0]);
         const auto* aj = atom_at(atoms, rs.Atoms[1]);
         const auto* ak = atom_at(atoms, rs.Atoms[2]);
-        if (!ai || !aj || !ak) continue;
+        if (!ai || !aj || !ak) return std::nullopt;
         TSML_Symmetry::Rot3 Rj, Rk;
         const Vec3 xj = placed(group, rs.Sym_Codes[0], aj->X, Rj);
         const Vec3 xk = placed(group, rs.Sym_Codes[1], ak->X, Rk);
@@ -192,11 +200,8 @@ void Angle_Restraint_Terms(PDF_Run& run, int first, int last, int first_row, con
         const float s = standard(rs.Sigma);
         if (residual) {
             rs.Ang_calc = angle_of(u, q, cell.GD);
-            if (row >= 0 && row < static_cast<int>(fvec.size())) fvec[static_cast<std::size_t>(row)] = (rs.Ang_obs - rs.Ang_calc) / s;
-            sum += ((rs.Ang_obs - rs.Ang_calc) / s) * ((rs.Ang_obs - rs.Ang_calc) / s);
-            continue;
+            return (rs.Ang_obs - rs.Ang_calc) / s;
         }
-        if (row < 0 || row >= fjac->rows) continue;
         for (int c = 0; c < 3; ++c) {
             const float h = 0.01f / cell.Lengths[c];
             auto add = [&](int code, float theta) {
@@ -218,8 +223,8 @@ void Angle_Restraint_Terms(PDF_Run& run, int first, int last, int first_row, con
                 add(ak->X_Code[c], TSML_Geometry::Vector_Angle(u, Vec3{q[0] + dl[0], q[1] + dl[1], q[2] + dl[2]}, cell.GD));
             }
         }
-    }
-    if (residual && cost) *cost = sum;
+        return std::nullopt;
+    });
 }
 
 void PDF_Cost_Function(PDF_Run& run, int m, int n, std::span<const float> x, std::span<float> fvec,
