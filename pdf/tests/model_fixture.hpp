@@ -96,6 +96,7 @@ inline void Expect_Jacobian_Matches(pdf::PDF_Run& run, const std::vector<float>&
         int worst = 0;
         for (float h : {steps[static_cast<std::size_t>(c)], 0.37f * steps[static_cast<std::size_t>(c)]}) {
             const auto fd = differences(c, h);
+            // PDF_DUMP=c prints column c beside its differences, row by row, to look at a failure.
             if (std::getenv("PDF_DUMP") && std::atoi(std::getenv("PDF_DUMP")) == c + 1)
                 for (int r = 0; r < rows; ++r) std::printf("%d %g %g\n", r, col[r], fd[r]);
             dmax = 0.0f;

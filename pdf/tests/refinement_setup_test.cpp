@@ -134,6 +134,23 @@ TEST(PdfSetup, CodesFlagsAndListing) {
     EXPECT_FALSE(run.Atom_Free_Flags[0][0][4]); // no code
 }
 
+TEST(PdfSetup, VaryLinesHandedToTheCaller) {
+    auto run = Reference_Run();
+    run.Input_Lines = Lines({"VARY X_Zn1", "  vary B_O1   "});
+    std::vector<std::string> lines{std::string(12, '#'), std::string(12, '#'), std::string(12, '#')};
+    int count = -1;
+    bool refine = true;
+    std::ostringstream screen;
+    run.Screen = &screen;
+    pdf::Setup_PDF_Refinement(run, refine, nullptr, &count, lines);
+    EXPECT_FALSE(refine); // VARY lines alone ask for no refinement
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(lines[0], "vary x_zn1  ");
+    EXPECT_EQ(lines[1], "vary b_o1   ");
+    EXPECT_EQ(lines[2], std::string(12, '#'));
+    EXPECT_EQ(run.Conditions.free_count, 2);
+}
+
 TEST(PdfSetup, BlocksOfSeveralPhases) {
     pdf::PDF_Run run;
     run.Patterns = {Pattern(1.0f, 5.0f, 0.05f), Pattern(1.0f, 6.0f, 0.05f)};
