@@ -173,9 +173,10 @@ std::vector<std::vector<std::complex<double>>> matrices(const Modalist_State& st
 } // namespace
 
 TEST(ZakIrreps, ZoneBoundaryMatricesMultiplyLikeTheOperators) {
-    // X point of F d -3 m and of P 42/m n m, M point of P 4/m b m: D(g)D(h) = exp(-2 pi i k.tau) D(gh).
+    // Zone-boundary points of non-symmorphic groups and two lines: D(g)D(h) = exp(-2 pi i k.tau) D(l), l the
+    // listed representative of gh and tau = t(l) - t(gh) the lattice translation between them.
     const std::vector<std::pair<std::string, std::string>> cases{
-        {"F d -3 m", "KVEC 1 0 0 X"}, {"P 42/m n m", "KVEC 0 0.5 0 X"}, {"P 4/m b m", "KVEC 0.5 0.5 0 M"}, {"P n m a", "KVEC 0.5 0 0 X"}};
+        {"F d -3 m", "KVEC 1 0 0 X"}, {"P 42/m n m", "KVEC 0 0.5 0 X"}, {"P 4/m b m", "KVEC 0.5 0.5 0 M"}, {"P n m a", "KVEC 0.5 0 0 X"}, {"P 42/m n m", "KVEC 0 0.3 0 DT"}, {"P 61 2 2", "KVEC 0 0 0.2 DT"}};
     for (const auto& [sym, kline] : cases) {
         SCOPED_TRACE(sym);
         auto job = run_lines({"SPGR " + sym, kline});
@@ -207,7 +208,7 @@ TEST(ZakIrreps, ZoneBoundaryMatricesMultiplyLikeTheOperators) {
                     double kt = 0;
                     for (int i = 0; i < 3; ++i)
                         kt += st.K_Vector[static_cast<std::size_t>(i)] * (t[static_cast<std::size_t>(i)] - st.Op_Trans[static_cast<std::size_t>(l)][static_cast<std::size_t>(i)]);
-                    const std::complex<double> f = std::polar(1.0, -6.283185307179586 * kt);
+                    const std::complex<double> f = std::polar(1.0, 6.283185307179586 * kt);
                     for (int a = 0; a < d; ++a)
                         for (int b = 0; b < d; ++b) {
                             std::complex<double> s = 0;
