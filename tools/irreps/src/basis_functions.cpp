@@ -81,7 +81,9 @@ int component_expressions(const Modalist_State& st, int j, bool imag, std::array
     return T;
 }
 
-std::string sk_line(const Modalist_State& st, int j) {
+} // namespace
+
+std::string Fourier_Coefficient_Line(const Modalist_State& st, int j) {
     std::array<std::string, 3> e;
     std::string expr;
     const std::string head = "       Sk(" + I(j + 1, 2) + "): ";
@@ -95,7 +97,7 @@ std::string sk_line(const Modalist_State& st, int j) {
         Factor_Common_Constant(e, expr);
         Ski = (rtrim(Sk).size() >= 16 ? "  + i  " : "    i  ") + rtrim(expr);
     }
-    std::string s = TSML_Text_Tools::Remove_Blanks(Sk) + TSML_Text_Tools::Remove_Blanks(Ski);
+    std::string s = squeeze(Sk) + squeeze(Ski);
     // Common vector of the real and imaginary parts.
     const auto P1 = s.find('.'), P2 = s.rfind('.'), Q = s.find('i');
     if (P1 != std::string::npos && P2 != P1 && Q != std::string::npos && Q > P1 + 3 && s.size() > P2 + 2) {
@@ -111,7 +113,7 @@ std::string sk_line(const Modalist_State& st, int j) {
             if (lc != std::string::npos) flip(lc + 1);
             if (fc != std::string::npos) flip(fc + 1);
             flip(0);
-            return TSML_Text_Tools::Remove_Blanks(b);
+            return squeeze(b);
         };
         const bool same = A == B, opposite = !same && A == negate(B);
         if (same || opposite) {
@@ -119,7 +121,7 @@ std::string sk_line(const Modalist_State& st, int j) {
             for (std::size_t c = P1; c + 2 <= Q && c < t.size(); ++c) t[c] = ' ';
             for (std::size_t c = P2; c + 1 < t.size(); ++c) t[c] = ' ';
             if (opposite && Q >= 1) t[Q - 1] = '-';
-            t = TSML_Text_Tools::Remove_Blanks(t);
+            t = squeeze(t);
             const auto colon = t.find(':');
             if (colon != std::string::npos) t.insert(colon + 1, " (");
             const auto qi = t.find('i');
@@ -150,7 +152,7 @@ std::string sk_line(const Modalist_State& st, int j) {
     return "       " + rtrim(s);
 }
 
-std::string basr_line(const Modalist_State& st, int j, bool imag) {
+std::string Basis_Line(const Modalist_State& st, int j, bool imag) {
     std::string l = imag ? "BASI " : "BASR ";
     for (const auto& f : st.Basis_Set) {
         std::vector<float> v(3);
@@ -167,8 +169,6 @@ std::string basr_line(const Modalist_State& st, int j, bool imag) {
     }
     return rtrim(l);
 }
-
-} // namespace
 
 void Factor_Common_Constant(std::array<std::string, 3>& a, std::string& out) {
     out = "(" + rtrim(a[0]) + "," + rtrim(a[1]) + "," + rtrim(a[2]) + ")";
@@ -197,7 +197,7 @@ void Factor_Common_Constant(std::array<std::string, 3>& a, std::string& out) {
             comp[p] = comp[p + 1] = ' ';
             if (p + 2 < comp.size()) comp[p + 2] = ' ';
         }
-        comp = TSML_Text_Tools::Remove_Blanks(comp);
+        comp = squeeze(comp);
     }
     out = name + ".(" + rtrim(a[0]) + "," + rtrim(a[1]) + "," + rtrim(a[2]) + ")";
 }
@@ -427,13 +427,13 @@ void Site_Basis_Functions(Modalist_State& st, int site) {
         }
         for (int j = 0; j < n; ++j) {
             put(C, "SYMM " + pad(atoms[static_cast<std::size_t>(j)].xyz, std::max<std::size_t>(60, atoms[static_cast<std::size_t>(j)].xyz.size())));
-            put(C, basr_line(st, j, false));
-            put(C, basr_line(st, j, true));
+            put(C, Basis_Line(st, j, false));
+            put(C, Basis_Line(st, j, true));
             put(R, "");
             put(R, "       SYMM " + pad(atoms[static_cast<std::size_t>(j)].xyz, 60) + "   Atom: " + pad(atoms[static_cast<std::size_t>(j)].label, 8) +
                        F(atoms[static_cast<std::size_t>(j)].pos[0], 8, 4) + F(atoms[static_cast<std::size_t>(j)].pos[1], 8, 4) +
                        F(atoms[static_cast<std::size_t>(j)].pos[2], 8, 4));
-            put(R, sk_line(st, j));
+            put(R, Fourier_Coefficient_Line(st, j));
         }
         put(C, " ----- End-of-block of lines for PCR ");
         if (!st.Real_Constants.empty()) {

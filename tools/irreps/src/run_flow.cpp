@@ -5,11 +5,14 @@
 #include <iostream>
 
 #include "job_input.hpp"
+#include "math/text_basics.hpp"
 #include "math/tolerance.hpp"
 #include "site_analysis.hpp"
 #include "text_out.hpp"
 
 namespace modalist {
+
+std::string squeeze(std::string_view s) { return rtrim(TSML_Text_Tools::Remove_Blanks(s)); }
 
 namespace {
 

@@ -18,6 +18,11 @@ void Site_Basis_Functions(Modalist_State& st, int site);
 // The atom onto which the image goes (1-based) and the returning vector; false when none.
 bool Find_Returning_Vector(const Modalist_State& st, int site, const Vec3f& image, int& atom, Vec3f& vector);
 
+// The report line of Sk(j) for atom j (0-based) from the functions of the representation in hand.
+std::string Fourier_Coefficient_Line(const Modalist_State& st, int j);
+// The BASR (imag false) or BASI line of atom j (0-based), whole however long.
+std::string Basis_Line(const Modalist_State& st, int j, bool imag);
+
 // "(" x "," y "," z ")" of component expressions, with a constant common to the three taken out.
 void Factor_Common_Constant(std::array<std::string, 3>& a, std::string& out);
 

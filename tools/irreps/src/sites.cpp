@@ -91,7 +91,7 @@ void build_site_atoms(Modalist_State& st, const std::string& L, const Vec3f& x) 
             a.ops += " + " + triplet(u);
             a.xyz = TSML_Symmetry::Op_to_Xyz(R, {t[0] + u[0], t[1] + u[1], t[2] + u[2]});
         }
-        a.xyz = TSML_Text_Tools::Remove_Blanks(a.xyz);
+        a.xyz = squeeze(a.xyz);
         s.atoms.push_back(a);
     }
     st.Sites.push_back(std::move(s));
@@ -211,7 +211,7 @@ void Subl_Line_Site(Modalist_State& st, std::size_t i) {
             const auto& t = st.Op_Trans[static_cast<std::size_t>(g)];
             auto& a = s.atoms[static_cast<std::size_t>(j)];
             a.ops = "(" + trim(st.Op_Xyz[static_cast<std::size_t>(g)]) + ")" + " + " + triplet(d);
-            a.xyz = TSML_Text_Tools::Remove_Blanks(
+            a.xyz = squeeze(
                 TSML_Symmetry::Op_to_Xyz(st.Op_Rot[static_cast<std::size_t>(g)], {t[0] + d[0], t[1] + d[1], t[2] + d[2]}));
             break;
         }

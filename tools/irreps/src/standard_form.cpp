@@ -44,7 +44,7 @@ std::string seitz_symbol(const std::string& xyz, const std::string& element) {
         else if (ch == ')') ch = ' ';
         else if (ch == ',' && commas < 2) ch = ' ', ++commas;
     }
-    std::string s = TSML_Text_Tools::Remove_Blanks("{" + rot + "|" + tf[0] + tf[1] + tf[2] + "}");
+    std::string s = squeeze("{" + rot + "|" + tf[0] + tf[1] + tf[2] + "}");
     return s.substr(0, 15);
 }
 
@@ -71,7 +71,7 @@ std::string numeric_text(std::complex<float> z) {
         else t = F(x, 10, 4) + im;
         lead = x > 0;
     }
-    t = TSML_Text_Tools::Remove_Blanks(t);
+    t = squeeze(t);
     return lead ? " " + t : t;
 }
 

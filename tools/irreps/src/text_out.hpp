@@ -27,6 +27,9 @@ inline std::string pad(std::string_view s, std::size_t n) {
     r.resize(n, ' ');
     return r;
 }
+// Every blank removed (the library keeps the trimmed length, padded).
+std::string squeeze(std::string_view s);
+
 // Halves away from zero.
 inline int nint(double x) { return static_cast<int>(x >= 0 ? x + 0.5 : x - 0.5); }
 
