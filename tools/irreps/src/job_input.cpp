@@ -82,9 +82,11 @@ bool read_block(Modalist_State& st, std::size_t i, const std::string& kw) {
     st.resize_ops(nop);
     st.Num_Irreps = nir;
     st.Irreps.assign(static_cast<std::size_t>(nir), {});
+    st.Irrep_Phase_Lines.assign(static_cast<std::size_t>(nir), false);
     for (int n = 0; n < nir; ++n) {
         auto& M = st.Irreps[static_cast<std::size_t>(n)];
         M.dim = std::abs(dims[static_cast<std::size_t>(n)]);
+        st.Irrep_Phase_Lines[static_cast<std::size_t>(n)] = dims[static_cast<std::size_t>(n)] < 0;
         M.modulus.assign(static_cast<std::size_t>(nop), std::vector<float>(static_cast<std::size_t>(M.dim * M.dim)));
         M.phase = M.modulus;
     }
@@ -164,9 +166,9 @@ void list_input_representations(Modalist_State& st) {
     put(st.report, rtrim(st.lines[s]));
     for (int g = 0; g < st.Num_Ops; ++g) {
         if (++s < st.lines.size()) put(st.report, rtrim(st.lines[s]));
-        for (const auto& M : st.Irreps) {
-            (void)M;
+        for (std::size_t n = 0; n < st.Irreps.size(); ++n) {
             if (++s < st.lines.size()) put(st.report, rtrim(st.lines[s]));
+            if (st.Irrep_Phase_Lines[n] && ++s < st.lines.size()) put(st.report, rtrim(st.lines[s]));
         }
     }
 }

@@ -77,6 +77,7 @@ struct Modalist_State {
     std::vector<int> Op_Det;
     int Num_Irreps = 0;
     std::vector<Irrep_Matrices> Irreps;
+    std::vector<bool> Irrep_Phase_Lines; // a read block gave a phase line after each matrix line
     std::vector<std::vector<float>> Irrep_Char_Re, Irrep_Char_Im; // [irrep][operator]
     std::vector<float> Phase_Constant;
     std::vector<std::string> Phase_Symbol;
