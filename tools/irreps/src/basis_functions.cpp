@@ -278,6 +278,7 @@ void Site_Basis_Functions(Modalist_State& st, int site) {
         st.Basis_Set.clear();
         st.Basis_Imag.clear();
         std::vector<std::complex<float>> store(static_cast<std::size_t>(n3) * static_cast<std::size_t>(n3));
+        std::vector<std::vector<std::complex<double>>> ortho; // orthonormal basis of the accepted span
         for (int p = 0; p < d; ++p)
             for (int q = 0; q < d; ++q)
                 for (int r = 0; r < 3; ++r) {
@@ -301,16 +302,34 @@ void Site_Basis_Functions(Modalist_State& st, int site) {
                     std::vector<std::complex<float>> cand(static_cast<std::size_t>(n3));
                     for (int k = 0; k < n3; ++k) cand[static_cast<std::size_t>(k)] = std::complex<float>(pf[static_cast<std::size_t>(k)]);
                     const int nb = static_cast<int>(st.Basis_Set.size());
+                    // Distance of the candidate from the span accepted so far. The smallest singular value of
+                    // the dependence test never exceeds it, so below 1e-6 the test can only say "dependent";
+                    // far above it the test says "independent"; only between is the test itself run.
+                    std::vector<std::complex<double>> res(static_cast<std::size_t>(n3));
+                    for (int k = 0; k < n3; ++k) res[static_cast<std::size_t>(k)] = cand[static_cast<std::size_t>(k)];
+                    for (const auto& q : ortho) {
+                        std::complex<double> dot = 0;
+                        for (int k = 0; k < n3; ++k) dot += std::conj(q[static_cast<std::size_t>(k)]) * res[static_cast<std::size_t>(k)];
+                        for (int k = 0; k < n3; ++k) res[static_cast<std::size_t>(k)] -= dot * q[static_cast<std::size_t>(k)];
+                    }
+                    double dist = 0;
+                    for (const auto& z : res) dist += std::norm(z);
+                    dist = std::sqrt(dist);
                     if (nb > 0) {
                         if (nb >= n3) continue; // 3n functions span the whole space
-                        bool dependent = true;
-                        TSML_Maths::Linear_DependentC(cand, n3, Tessera::col_major(store.data(), n3, n3), n3, nb, dependent);
-                        if (TSML_Maths::Err_Maths.Err_Flag) {
-                            put(st.screen, TSML_Maths::Err_Maths.message());
-                            TSML_Maths::Reset_Math_Error();
+                        bool dependent = dist < 1.0e-6;
+                        if (!dependent && dist < 1.0e-3) {
+                            TSML_Maths::Linear_DependentC(cand, n3, Tessera::col_major(store.data(), n3, n3), n3, nb, dependent);
+                            if (TSML_Maths::Err_Maths.Err_Flag) {
+                                put(st.screen, TSML_Maths::Err_Maths.message());
+                                TSML_Maths::Reset_Math_Error();
+                            }
                         }
                         if (dependent) continue;
                     }
+                    if (dist > 0)
+                        for (auto& z : res) z /= dist;
+                    ortho.push_back(std::move(res));
                     for (int k = 0; k < n3; ++k) store[static_cast<std::size_t>(nb) * static_cast<std::size_t>(n3) + static_cast<std::size_t>(k)] = cand[static_cast<std::size_t>(k)];
                     st.Basis_Set.push_back(cand);
                     st.Basis_Imag.push_back(S2 > 0.002);
