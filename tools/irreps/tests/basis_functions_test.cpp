@@ -131,12 +131,11 @@ void check_job(const std::string& what, const std::vector<std::string>& lines) {
             SCOPED_TRACE("site " + std::to_string(s + 1) + " irrep " + std::to_string(b.irrep));
             total += b.dim * b.times;
             EXPECT_EQ(rank_of(b.functions), b.dim * b.times);
-            for (int g = 0; g < st.Num_Ops; ++g)
-                for (const auto& f : b.functions) {
-                    auto rows = b.functions;
-                    rows.push_back(apply(st, static_cast<int>(s), g, f));
-                    EXPECT_EQ(rank_of(rows), b.dim * b.times) << "operator " << g + 1 << " leaves the span";
-                }
+            for (int g = 0; g < st.Num_Ops; ++g) {
+                auto rows = b.functions;
+                for (const auto& f : b.functions) rows.push_back(apply(st, static_cast<int>(s), g, f));
+                EXPECT_EQ(rank_of(rows), b.dim * b.times) << "operator " << g + 1 << " leaves the span";
+            }
             all.insert(all.end(), b.functions.begin(), b.functions.end());
         }
         EXPECT_EQ(total, 3 * n);
@@ -162,10 +161,12 @@ TEST(BasisFunctions, RandomSitesSpanInvariantSpaces) {
     std::mt19937 rng(70);
     std::uniform_real_distribution<float> u(0.05f, 0.95f);
     struct Job_Case { const char* group; const char* k; };
-    // Real and complex representations, symmorphic and not, k = 0, zone boundary and lines.
+    // Real and complex representations, symmorphic and not, k = 0, zone boundary and lines; the last two
+    // give 48-atom orbits (the second with six-dimensional representations).
     const std::vector<Job_Case> cases{{"P n m a", "0 0 0 GM"},    {"P 21/c", "0.5 0 0.5 E"}, {"P 42/m n m", "0 0.3 0 DT"},
                                       {"P 61 2 2", "0 0 0.2 DT"}, {"F d -3 m", "1 0 0 X"},   {"I 4/m m m", "0 0 1 M"},
-                                      {"R -3 m", "0 0 1.5 T"},     {"P m -3 m", "0.5 0.5 0 M"}};
+                                      {"R -3 m", "0 0 1.5 T"},     {"P m -3 m", "0.5 0.5 0 M"},
+                                      {"P m -3 m", "0.5 0.5 0.5 R"}, {"I a -3 d", "1 1 1 H"}};
     for (const auto& c : cases)
         for (const char* basir : {"BASIR AXI", "BASIR POL"}) {
             char pos[64];
