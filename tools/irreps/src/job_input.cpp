@@ -34,19 +34,8 @@ void Modalist_State::resize_ops(int n) {
 
 namespace {
 
-[[noreturn]] void read_error(Modalist_State& st, std::size_t i) {
-    const std::string msg = " => Error reading: " + trim(st.lines[i]) + "   (line " + std::to_string(i + 1) + " of " +
-                            trim(st.Input_File_Name) + ")";
-    put(st.screen, msg);
-    put(st.report, msg);
-    throw Run_Stop(1, msg);
-}
-
-[[noreturn]] void fatal(Modalist_State& st, const std::string& msg) {
-    put(st.screen, msg);
-    put(st.report, msg);
-    throw Run_Stop(1, msg);
-}
+[[noreturn]] void read_error(Modalist_State& st, std::size_t i) { Stop_At_Line(st, i); }
+[[noreturn]] void fatal(Modalist_State& st, const std::string& msg) { Stop_Job(st, msg); }
 
 std::string first_word(const std::string& line) {
     const auto b = line.find(' ');
@@ -237,6 +226,17 @@ void kvec_line(Modalist_State& st, std::size_t i) {
 }
 
 } // namespace
+
+void Stop_Job(Modalist_State& st, const std::string& message) {
+    put(st.screen, message);
+    put(st.report, message);
+    throw Run_Stop(1, message);
+}
+
+void Stop_At_Line(Modalist_State& st, std::size_t i) {
+    Stop_Job(st, " => Error reading: " + trim(st.lines[i]) + "   (line " + std::to_string(i + 1) + " of " +
+                     trim(st.Input_File_Name) + ")");
+}
 
 bool Read_Free_Reals(std::string_view text, int n, std::vector<float>& out) {
     out.assign(static_cast<std::size_t>(std::max(n, 0)), 0.0f);

@@ -10,6 +10,11 @@ namespace modalist {
 // Reads st.lines (already left-adjusted); stops the run with Run_Stop on an input error.
 void Read_Job_Input(Modalist_State& st);
 
+// The message on the screen and in the report, then the stop of the job with status 1.
+[[noreturn]] void Stop_Job(Modalist_State& st, const std::string& message);
+// " => Error reading: " with the line i (0-based) of the input and its number.
+[[noreturn]] void Stop_At_Line(Modalist_State& st, std::size_t i);
+
 // Free-format reals from text (blanks or commas between them); false when fewer than n read.
 bool Read_Free_Reals(std::string_view text, int n, std::vector<float>& out);
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "cosets.hpp"
+#include "job_input.hpp"
 #include "math/text_basics.hpp"
 #include "symmetry/operator_texts.hpp"
 #include "text_out.hpp"
@@ -149,11 +150,7 @@ void Calc_Little_Group_Irreps(Modalist_State& st, int Coset_Listing, const std::
     put(st.report, "  ");
     put(st.report, "  ");
     Coset_List L = Get_Coset_Representatives(st, group_text, Coset_Listing, generator_list, symbol);
-    if (!L.ok) {
-        put(st.report, " => " + trim(L.message));
-        put(st.screen, " => " + trim(L.message));
-        throw Run_Stop(1, L.message);
-    }
+    if (!L.ok) Stop_Job(st, " => " + trim(L.message));
     const std::string lsym = st.Space_Group.Lattice_Symbol.str();
     put(st.report, "  ");
     put(st.report, " => The lattice symbol is " + lsym);
@@ -167,11 +164,7 @@ void Calc_Little_Group_Irreps(Modalist_State& st, int Coset_Listing, const std::
     if (ch.elements[1].m[3][3] == 0) ch.elements[1] = Seitz_Matrix::identity();
     const std::array<float, 3> k{st.K_Vector[0], st.K_Vector[1], st.K_Vector[2]};
     Zak_Result z = Get_Zak_Irreps(k, ch.start, ch.ngen_used, ch.n_gk, ch.ngen_counted, ch.elements);
-    if (!z.ok) {
-        put(st.report, z.message);
-        put(st.screen, z.message);
-        throw Run_Stop(1, z.message);
-    }
+    if (!z.ok) Stop_Job(st, z.message);
     const int n = z.order;
     if (n == 0) return;
     put(st.report, "");

@@ -40,10 +40,7 @@ std::string triplet(const Vec3f& v) {
 Vec3f sub(const Vec3f& a, const Vec3f& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
 
 [[noreturn]] void too_many_atoms(Modalist_State& st, const std::string& label) {
-    const std::string m = " => The site " + trim(label) + " has more than 48 atoms: a site holds at most 48";
-    put(st.screen, m);
-    put(st.report, m);
-    throw Run_Stop(1, m);
+    Stop_Job(st, " => The site " + trim(label) + " has more than 48 atoms: a site holds at most 48");
 }
 
 void build_site_atoms(Modalist_State& st, const std::string& L, const Vec3f& x) {
@@ -165,10 +162,7 @@ void Subl_Line_Site(Modalist_State& st, std::size_t i) {
     const std::string rest = cut_label(line, label);
     std::vector<float> nv;
     if (!Read_Free_Reals(rest, 1, nv) || nv[0] < 0.0f) {
-        const std::string m = " => Error reading: " + trim(line) + "   (line " + std::to_string(i + 1) + " of " + trim(st.Input_File_Name) + ")";
-        put(st.screen, m);
-        put(st.report, m);
-        throw Run_Stop(1, m);
+        Stop_At_Line(st, i);
     }
     const int n = nint(nv[0]);
     if (n > Max_Site_Atoms) too_many_atoms(st, label);
@@ -176,10 +170,7 @@ void Subl_Line_Site(Modalist_State& st, std::size_t i) {
     bool bad = false;
     for (int a = 1; a <= n; ++a) {
         if (i + static_cast<std::size_t>(a) >= st.lines.size()) {
-            const std::string m = " => End of file inside the SUBL group of line " + std::to_string(i + 1) + " of " + trim(st.Input_File_Name);
-            put(st.screen, m);
-            put(st.report, m);
-            throw Run_Stop(1, m);
+            Stop_Job(st, " => End of file inside the SUBL group of line " + std::to_string(i + 1) + " of " + trim(st.Input_File_Name));
         }
         const std::string& pl = st.lines[i + static_cast<std::size_t>(a)];
         std::vector<float> x;
