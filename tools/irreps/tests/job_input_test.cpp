@@ -101,3 +101,24 @@ TEST(JobInput, SplitOrbitsAndBrokenSites) {
     EXPECT_NE(b->status, 0);
     EXPECT_NE(b->report.str().find(" Fatal error: analysis for site  1"), std::string::npos);
 }
+
+TEST(JobInput, BlockFileLinesOfTheLimits) {
+    // No SPGR line: line D1 takes the group's lattice letter.
+    auto g = run_lines({"GEN -x,-y,-z", "KVEC 0 0 0 GM", "BASIR AXI", "ATOM Fe Fe 0.1 0.2 0.3"});
+    ASSERT_EQ(g->status, 0) << g->screen.str();
+    EXPECT_NE(g->cv.str().find("\nP -1                           <--Space group symbol for hkl generation\n"), std::string::npos);
+    // A general position of P m -3 m: three-dimensional representations carry 27 functions, more than the
+    // refinement program reads; all are written, with the warning.
+    auto p = run_lines({"SPGR P m -3 m", "KVEC 0 0 0 GM", "BASIR AXI", "ATOM Fe Fe 0.11 0.23 0.37"});
+    ASSERT_EQ(p->status, 0);
+    const std::string cv = p->cv.str();
+    EXPECT_NE(cv.find("    Number of basis functions: 27\n => Warning! more than 12 basis functions: the refinement program reads at most 12"),
+              std::string::npos);
+    // The sign line of the general information gives a negative N with its sign.
+    auto s = run_lines({"SPGR P -1", "KVEC -0.5 0 0.5 X", "BASIR AXI", "ATOM Fe Fe 0.1 0.2 0.3"});
+    ASSERT_EQ(s->status, 0);
+    std::ostringstream info;
+    s->st.report = &info;
+    General_Information(s->st, 1);
+    EXPECT_NE(info.str().find("m(L,j) = Sk(j)(-1)^{-1 L1 + 0 L2 + 1 L3 }"), std::string::npos) << info.str();
+}
