@@ -123,7 +123,7 @@ Coset_List Get_Coset_Representatives(Modalist_State& st, const std::string& text
     if (Listing != 1) {
         const auto& G = st.Space_Group;
         put(st.report, "");
-        put(st.report, "  TRANSLATIONAL COSET REPRESENTATIVES OF SPACE GROUP: " + text);
+        put(st.report, "  TRANSLATIONAL COSET REPRESENTATIVES OF SPACE GROUP: " + pad(text, generator_list ? 120 : 20));
         put(st.report, "");
         put(st.report, "  Num          Symmetry-Element                  Eqv. Positions ");
         put(st.report, " -------------------------------------------------------------- ");
