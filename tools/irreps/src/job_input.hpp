@@ -21,6 +21,10 @@ bool Read_Free_Reals(std::string_view text, int n, std::vector<float>& out);
 // Operators and representations brought to standard form and listed (after either derivation).
 void Standard_Form_Irreps(Modalist_State& st);
 
+// "{rotation|translation}" of an operator text and its element text (symbol, " -> ", label), 15 characters:
+// fractions of the translation as the letters p..z, axes of the rotation after "_".
+std::string Seitz_Symbol_Of_Op(const std::string& xyz, const std::string& element);
+
 // ATOM and SUBL lines (line index i of st.lines; SUBL consumes its position lines) and the atoms section.
 void Atom_Line_Sites(Modalist_State& st, const std::string& line);
 void Subl_Line_Site(Modalist_State& st, std::size_t i);

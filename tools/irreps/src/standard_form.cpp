@@ -21,7 +21,9 @@ constexpr std::array<const char*, 11> Seitz_Fraction_Texts{"1/2", "1/3", "2/3", 
 constexpr std::string_view Seitz_Letters = "pqrstuvwxyz";
 constexpr std::string_view Constant_Letters = "abcdefghkmnopqrstuvw";
 
-std::string seitz_symbol(const std::string& xyz, const std::string& element) {
+} // namespace
+
+std::string Seitz_Symbol_Of_Op(const std::string& xyz, const std::string& element) {
     std::array<std::string, 3> tf{" 0", " 0", " 0"};
     const auto c1 = xyz.find(','), c2 = xyz.rfind(',');
     std::array<std::string, 3> comp{xyz.substr(0, c1), c1 == std::string::npos ? "" : xyz.substr(c1 + 1, c2 - c1 - 1),
@@ -47,6 +49,8 @@ std::string seitz_symbol(const std::string& xyz, const std::string& element) {
     std::string s = squeeze("{" + rot + "|" + tf[0] + tf[1] + tf[2] + "}");
     return s.substr(0, 15);
 }
+
+namespace {
 
 std::string numeric_text(std::complex<float> z) {
     const float x = z.real(), y = z.imag();
@@ -123,7 +127,7 @@ void Standard_Form_Irreps(Modalist_State& st) {
         std::string isym(40, ' ');
         TSML_Symmetry::Xyz_Symmetry_Symbol(rtrim(st.Op_Xyz[gi]), isym);
         st.Op_Int_Symbol[gi] = pad(trim(isym), 40);
-        st.Op_Seitz[gi] = seitz_symbol(rtrim(st.Op_Xyz[gi]), S[gi]);
+        st.Op_Seitz[gi] = Seitz_Symbol_Of_Op(rtrim(st.Op_Xyz[gi]), S[gi]);
         if (st.Long_Output) {
             put(R, " -> " + pad(st.Op_Label[gi], 10) + ":  " + pad(st.Op_Xyz[gi], 25) + ": " + S[gi] + "  Int. symbol: " +
                        rtrim(st.Op_Int_Symbol[gi]));

@@ -220,3 +220,26 @@ TEST(ZakIrreps, ZoneBoundaryMatricesMultiplyLikeTheOperators) {
         }
     }
 }
+
+TEST(ZakIrreps, CentringRuleOfTheLittleGroupSelection) {
+    // The inversion maps k to -k, so d = kR - k = -2k; the centring rule of the lattice symbol decides.
+    struct Case { const char* lattice; Vec3f k; bool accepted; };
+    const std::vector<Case> cases{{"tI", {-0.5f, 0, 0}, false},  {"tI", {-0.5f, -0.5f, 0}, true}, {"hR", {-0.5f, -0.5f, 0}, true},
+                                  {"hR", {-0.5f, 0, 0}, false},  {"hR", {0, -0.5f, -1}, true},    {"oC", {-0.5f, 0, 0}, false},
+                                  {"oC", {-0.5f, -0.5f, 0}, true}, {"cF", {-0.5f, -0.5f, 0}, false}, {"mP", {-0.5f, 0, 0}, true}};
+    std::array<Seitz_Matrix, 50> reps{};
+    reps[1] = Seitz_Matrix::identity();
+    reps[2] = Seitz_Matrix::identity();
+    for (int i = 0; i < 3; ++i) reps[2].m[i][i] = -1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.lattice) + " k " + std::to_string(c.k[0]) + " " + std::to_string(c.k[1]) + " " + std::to_string(c.k[2]));
+        const Little_Group_Chain ch = Choose_Little_Group_Chain(nullptr, c.lattice, "XX", c.k, 2, reps);
+        EXPECT_EQ(ch.n_gk, c.accepted ? 2 : 1);
+        // A little group of the identity alone gets one generator, the identity, and no counted one.
+        if (!c.accepted) {
+            EXPECT_EQ(ch.ngen_counted, 0);
+            EXPECT_EQ(ch.ngen_used, 1);
+            EXPECT_EQ(ch.start[1], 1);
+        }
+    }
+}
