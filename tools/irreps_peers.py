@@ -2,7 +2,11 @@
 """Character tables of the point groups of space groups at k = 0, from python3-spglib's operators and
 numpy alone (Dixon's method: common eigenvectors of the class-multiplication matrices). Writes
 tools/irreps/tests/data/k0_characters.txt, read by the Modalist tests.
-Usage: /usr/bin/python3 tools/irreps_peers.py > tools/irreps/tests/data/k0_characters.txt"""
+Usage: /usr/bin/python3 tools/irreps_peers.py > tools/irreps/tests/data/k0_characters.txt
+       /usr/bin/python3 tools/irreps_peers.py --time   (all 230 groups, for scale beside the benchmark)"""
+import sys
+import time
+
 import numpy as np
 import spglib
 
@@ -64,6 +68,13 @@ def character_table(rots):
         table.append(np.round(chi_over_d * d, 6))
     return cls, classes, table
 
+
+if "--time" in sys.argv:
+    start = time.perf_counter()
+    for number in range(1, 231):
+        character_table(point_group(number))
+    print("numpy character tables of the 230 point groups: %.0f ms" % (1000 * (time.perf_counter() - start)))
+    sys.exit(0)
 
 for number in GROUPS:
     rots = point_group(number)
