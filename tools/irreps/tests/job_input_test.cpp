@@ -122,3 +122,16 @@ TEST(JobInput, BlockFileLinesOfTheLimits) {
     General_Information(s->st, 1);
     EXPECT_NE(info.str().find("m(L,j) = Sk(j)(-1)^{-1 L1 + 0 L2 + 1 L3 }"), std::string::npos) << info.str();
 }
+
+TEST(JobInput, FullGroupBlockUsesTheGroupOperators) {
+    auto j = run_lines({"SPGR P -1", "FULL_GROUP_IR 2 2 1 1", "SG_SYMM: x,y,z", "GM1+: 1", "GM1-: 1", "SG_SYMM: -x,-y,-z", "GM1+: 1",
+                        "GM1-: -1", "KVEC 0 0 0 GM", "BASIR AXI", "ATOM Fe Fe 0.1 0.2 0.3"});
+    ASSERT_EQ(j->status, 0) << j->screen.str();
+    const std::string rep = j->report.str();
+    EXPECT_NE(rep.find(" => The full representations of the space group are read from the input file "), std::string::npos);
+    EXPECT_NE(rep.find("    LIST OF READ GROUP OPERATORS AND PHYSICALLY IRREPS"), std::string::npos);
+    EXPECT_NE(rep.find(" => Number of elements of G:    2"), std::string::npos);
+    ASSERT_EQ(j->st.Sites.size(), 1u);
+    EXPECT_EQ(j->st.Sites[0].atoms.size(), 2u);
+    EXPECT_EQ(j->cv.str().find("Warning"), std::string::npos);
+}
