@@ -302,11 +302,21 @@ void Site_Basis_Functions(Modalist_State& st, int site) {
                     std::vector<std::complex<float>> cand(static_cast<std::size_t>(n3));
                     for (int k = 0; k < n3; ++k) cand[static_cast<std::size_t>(k)] = std::complex<float>(pf[static_cast<std::size_t>(k)]);
                     const int nb = static_cast<int>(st.Basis_Set.size());
-                    // Distance of the candidate from the span accepted so far. The smallest singular value of
-                    // the dependence test never exceeds it, so below 1e-6 the test can only say "dependent";
-                    // far above it the test says "independent"; only between is the test itself run.
+                    // The dependence test sees the candidate scaled to unit length, and a candidate closer than
+                    // 1e-4 to the accepted span is dependent: the matrices in single-precision polar form leave
+                    // errors of a few 1e-6 in the projections, which the rank tolerance (1e-6) would take for new
+                    // directions at sites whose stabiliser sends several operators onto one atom, accepting
+                    // near-copies of a function and losing its partners.
+                    double len = 0;
+                    for (const auto& z : cand) len += std::norm(std::complex<double>(z));
+                    len = std::sqrt(len);
+                    std::vector<std::complex<float>> unit(cand);
+                    if (len > 0)
+                        for (auto& z : unit) z = std::complex<float>(std::complex<double>(z) / len);
+                    // Distance of that unit candidate from the span accepted so far: far above 1e-4 the dependence
+                    // test says "independent"; only up to 1e-3 is the test itself run.
                     std::vector<std::complex<double>> res(static_cast<std::size_t>(n3));
-                    for (int k = 0; k < n3; ++k) res[static_cast<std::size_t>(k)] = cand[static_cast<std::size_t>(k)];
+                    for (int k = 0; k < n3; ++k) res[static_cast<std::size_t>(k)] = unit[static_cast<std::size_t>(k)];
                     for (const auto& q : ortho) {
                         std::complex<double> dot = 0;
                         for (int k = 0; k < n3; ++k) dot += std::conj(q[static_cast<std::size_t>(k)]) * res[static_cast<std::size_t>(k)];
@@ -317,9 +327,9 @@ void Site_Basis_Functions(Modalist_State& st, int site) {
                     dist = std::sqrt(dist);
                     if (nb > 0) {
                         if (nb >= n3) continue; // 3n functions span the whole space
-                        bool dependent = dist < 1.0e-6;
+                        bool dependent = dist < 1.0e-4;
                         if (!dependent && dist < 1.0e-3) {
-                            TSML_Maths::Linear_DependentC(cand, n3, Tessera::col_major(store.data(), n3, n3), n3, nb, dependent);
+                            TSML_Maths::Linear_DependentC(unit, n3, Tessera::col_major(store.data(), n3, n3), n3, nb, dependent);
                             if (TSML_Maths::Err_Maths.Err_Flag) {
                                 put(st.screen, TSML_Maths::Err_Maths.message());
                                 TSML_Maths::Reset_Math_Error();
@@ -330,7 +340,7 @@ void Site_Basis_Functions(Modalist_State& st, int site) {
                     if (dist > 0)
                         for (auto& z : res) z /= dist;
                     ortho.push_back(std::move(res));
-                    for (int k = 0; k < n3; ++k) store[static_cast<std::size_t>(nb) * static_cast<std::size_t>(n3) + static_cast<std::size_t>(k)] = cand[static_cast<std::size_t>(k)];
+                    for (int k = 0; k < n3; ++k) store[static_cast<std::size_t>(nb) * static_cast<std::size_t>(n3) + static_cast<std::size_t>(k)] = unit[static_cast<std::size_t>(k)];
                     st.Basis_Set.push_back(cand);
                     st.Basis_Imag.push_back(S2 > 0.002);
                 }

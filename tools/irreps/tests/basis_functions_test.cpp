@@ -175,3 +175,14 @@ TEST(BasisFunctions, RandomSitesSpanInvariantSpaces) {
                       {"SPGR " + std::string(c.group), "KVEC " + std::string(c.k), basir, "ATOM A1 Fe " + std::string(pos)});
         }
 }
+
+TEST(BasisFunctions, SpecialPositionsKeepTheirDimension) {
+    // Sites whose stabiliser sends several operators onto one atom give long candidates; a multiple of an
+    // accepted function must not pass the dependence test through the rounding of its components.
+    check_job("Pm-3m 8g", {"SPGR P m -3 m", "KVEC 0 0 0 GM", "BASIR POL", "ATOM A Fe 0.2 0.2 0.2"});
+    check_job("Fm-3m 32f", {"SPGR F m -3 m", "KVEC 0 0 0 GM", "BASIR AXI", "ATOM A Fe 0.2 0.2 0.2"});
+    check_job("Fd-3m 32e", {"SPGR F d -3 m", "KVEC 0 0 0 GM", "BASIR POL", "ATOM A Fe 0.2 0.2 0.2"});
+    check_job("Fd-3m 16c", {"SPGR F d -3 m", "KVEC 0 0 0 GM", "BASIR AXI", "ATOM A Fe 0 0 0"});
+    check_job("Fd-3m 16c at X", {"SPGR F d -3 m", "KVEC 1 0 0 X", "BASIR AXI", "ATOM A Fe 0 0 0"});
+    check_job("P 42/m n m 4f on a line", {"SPGR P 42/m n m", "KVEC 0 0.3 0 DT", "BASIR AXI", "ATOM A Fe 0.3 0.3 0"});
+}
