@@ -176,7 +176,7 @@ TEST(BasisFunctions, RandomSitesSpanInvariantSpaces) {
         }
 }
 
-TEST(BasisFunctions, SpecialPositionsKeepTheirDimension) {
+TEST(BasisFunctions, SitesWithStabilisersKeepTheirDimension) {
     // Sites whose stabiliser sends several operators onto one atom give long candidates; a multiple of an
     // accepted function must not pass the dependence test through the rounding of its components.
     check_job("Pm-3m 8g", {"SPGR P m -3 m", "KVEC 0 0 0 GM", "BASIR POL", "ATOM A Fe 0.2 0.2 0.2"});
