@@ -10,8 +10,8 @@
 #include <string>
 
 #include "difrin/calculation_run.hpp"
+#include "difrin/input_file.hpp"
 #include "symmetry/construction.hpp"
-#include "symmetry/orbits.hpp"
 
 namespace {
 
@@ -19,11 +19,16 @@ using namespace Difrin;
 
 const char* const Elements[4] = {"Fe", "O", "Si", "C"};
 
-Difrin_State big_structure() {
+Difrin_State scratch_state(const char* job) {
     Difrin_State s;
     s.work_directory = (std::filesystem::temp_directory_path() / "tessera_difrin_bench").string();
     std::filesystem::create_directories(s.work_directory);
-    s.job_name = "bench";
+    s.job_name = job;
+    return s;
+}
+
+Difrin_State big_structure() {
+    Difrin_State s = scratch_state("bench");
     TSML_Crystal_Metrics::Set_Cell({10.1f, 12.3f, 9.7f}, {90.0f, 103.3f, 90.0f}, s.cell);
     TSML_Symmetry::Set_SpaceGroup("P 1 21/c 1", s.group);
     s.conditions.stlmax = 0.8f;
@@ -60,23 +65,8 @@ void BM_Difrin_Run_60_Atoms(benchmark::State& state) {
 BENCHMARK(BM_Difrin_Run_60_Atoms)->Unit(benchmark::kMillisecond);
 
 void BM_Difrin_Supercell_4x4x4(benchmark::State& state) {
-    Difrin_State s;
-    s.work_directory = (std::filesystem::temp_directory_path() / "tessera_difrin_bench").string();
-    std::filesystem::create_directories(s.work_directory);
-    s.job_name = "bench_super";
-    TSML_Crystal_Metrics::Set_Cell({3.9f, 3.9f, 3.9f}, {90.0f, 90.0f, 90.0f}, s.cell);
-    TSML_Symmetry::Set_SpaceGroup("P m -3 m", s.group);
-    struct Row { const char* lab; float x, y, z, b, occ; };
-    const Row rows[] = {{"Sr", 0.5f, 0.5f, 0.5f, 0.44f, 1.0f}, {"Ti", 0, 0, 0, 0.34f, 1.0f}, {"O", 0.5f, 0, 0, 0.53f, 3.0f}};
-    TSML_Atoms::Allocate_Atom_List(3, s.atoms_read);
-    for (int i = 0; i < 3; ++i) {
-        auto& a = s.atoms_read.Atoms[std::size_t(i)];
-        a.Label = a.Chem_Symbol = a.Sfac_Symbol = rows[i].lab;
-        a.X = {rows[i].x, rows[i].y, rows[i].z};
-        a.Biso = rows[i].b;
-        a.Occ = rows[i].occ;
-        a.Mult = TSML_Symmetry::Site_Multiplicity(a.X, s.group);
-    }
+    Difrin_State s = scratch_state("bench_super");
+    Set_Template_Structure(s);
     s.supercell = true;
     s.N1 = s.N2 = s.N3 = 4;
     s.seed = 11;

@@ -11,6 +11,8 @@
 #include "math/fortran_format.hpp"
 #include "structfiles/read_structure_file.hpp"
 #include "structfiles/structfile_error.hpp"
+#include "symmetry/construction.hpp"
+#include "symmetry/orbits.hpp"
 
 namespace Difrin {
 
@@ -274,6 +276,24 @@ void Write_Template_Lines(std::ostream& o, const Difrin_State& s) {
       << "Atom   Sr   Sr   0.5000  0.5000  0.5000  0.4400   1.000\n"
       << "Atom   Ti   Ti   0.0000  0.0000  0.0000  0.3400   1.000\n"
       << "Atom   O    O    0.5000  0.0000  0.0000  0.5300   3.000\n";
+}
+
+void Set_Template_Structure(Difrin_State& s) {
+    TSML_Crystal_Metrics::Set_Cell({3.9f, 3.9f, 3.9f}, {90.0f, 90.0f, 90.0f}, s.cell);
+    TSML_Symmetry::Set_SpaceGroup("P m -3 m", s.group);
+    struct Row { const char* lab; float x, y, z, b, occ; };
+    const Row rows[] = {{"Sr", 0.5f, 0.5f, 0.5f, 0.44f, 1.0f}, {"Ti", 0, 0, 0, 0.34f, 1.0f}, {"O", 0.5f, 0, 0, 0.53f, 3.0f}};
+    TSML_Atoms::Allocate_Atom_List(3, s.atoms_read);
+    for (int i = 0; i < 3; ++i) {
+        auto& a = s.atoms_read.Atoms[std::size_t(i)];
+        a.Label = rows[i].lab;
+        a.Chem_Symbol = rows[i].lab;
+        a.Sfac_Symbol = rows[i].lab;
+        a.X = {rows[i].x, rows[i].y, rows[i].z};
+        a.Biso = rows[i].b;
+        a.Occ = rows[i].occ;
+        a.Mult = TSML_Symmetry::Site_Multiplicity(a.X, s.group);
+    }
 }
 
 bool Write_Template_File(Difrin_State& s, const std::string& name) {

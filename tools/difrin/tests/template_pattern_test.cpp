@@ -10,9 +10,8 @@
 #include <vector>
 
 #include "difrin/calculation_run.hpp"
+#include "difrin/input_file.hpp"
 #include "difrin/supercell.hpp"
-#include "symmetry/construction.hpp"
-#include "symmetry/orbits.hpp"
 
 namespace {
 
@@ -24,21 +23,7 @@ Difrin_State template_state(int radiation, const std::string& dir) {
     s.work_directory = dir;
     s.job_name = "srtio3";
     s.conditions.radiation = radiation;
-    TSML_Crystal_Metrics::Set_Cell({3.9f, 3.9f, 3.9f}, {90.0f, 90.0f, 90.0f}, s.cell);
-    TSML_Symmetry::Set_SpaceGroup("P m -3 m", s.group);
-    struct Row { const char* lab; float x, y, z, b, occ; };
-    const Row rows[] = {{"Sr", 0.5f, 0.5f, 0.5f, 0.44f, 1.0f}, {"Ti", 0, 0, 0, 0.34f, 1.0f}, {"O", 0.5f, 0, 0, 0.53f, 3.0f}};
-    TSML_Atoms::Allocate_Atom_List(3, s.atoms_read);
-    for (int i = 0; i < 3; ++i) {
-        auto& a = s.atoms_read.Atoms[std::size_t(i)];
-        a.Label = rows[i].lab;
-        a.Chem_Symbol = rows[i].lab;
-        a.Sfac_Symbol = rows[i].lab;
-        a.X = {rows[i].x, rows[i].y, rows[i].z};
-        a.Biso = rows[i].b;
-        a.Occ = rows[i].occ;
-        a.Mult = TSML_Symmetry::Site_Multiplicity(a.X, s.group);
-    }
+    Set_Template_Structure(s);
     return s;
 }
 

@@ -29,4 +29,7 @@ void Write_Input_Lines(std::ostream& out, const Difrin_State& s);
 bool Write_Template_File(Difrin_State& s, const std::string& name);
 void Write_Template_Lines(std::ostream& out, const Difrin_State& s);
 
+// The template's structure (SrTiO3 in P m -3 m, occupancies as its lines give them) set directly.
+void Set_Template_Structure(Difrin_State& s);
+
 } // namespace Difrin
