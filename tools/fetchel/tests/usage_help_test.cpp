@@ -37,3 +37,22 @@ TEST(Usage_Help, OpeningLines) {
 }
 
 } // namespace
+
+#include "press_enter.hpp"
+
+namespace {
+
+// The finishing prompt: one line read when waiting, none otherwise (a script's input is left alone).
+TEST(Press_Enter_Prompt, WaitsOnlyWhenAsked) {
+    for (bool wait : {true, false}) {
+        std::ostringstream out;
+        std::istringstream in("first\nsecond\n");
+        TSML_Console::Press_Enter_Prompt(out, in, wait);
+        EXPECT_EQ(out.str(), "\n => Press <enter> to finish ");
+        std::string next;
+        std::getline(in, next);
+        EXPECT_EQ(next, wait ? "second" : "first");
+    }
+}
+
+} // namespace
