@@ -163,4 +163,23 @@ TEST(Read_Input_Text, ReadsATextLikeTheFile) {
     EXPECT_FLOAT_EQ(s.cell.Lengths[2], 5.0f);
 }
 
+// A CIF gives the structure only: every condition of the previous state stays, the sin(theta)/lambda
+// limit alone is recomputed (a real structure file of the structure-file tests).
+TEST(Read_Input_File, CifKeepsTheConditions) {
+    Difrin_State s;
+    s.work_directory = scratch("cif");
+    std::filesystem::copy_file(std::filesystem::path(TESSERA_SOURCE_DIR) / "lib/structfiles/tests/data/thpp.cif",
+                               std::filesystem::path(s.work_directory) / "thpp.cif");
+    s.conditions.lambda = 2.0f;
+    s.conditions.title = "kept";
+    s.conditions.stlmax = 9.0f;
+    s.input_file = "thpp";  // no extension: the .cif is found first
+    Read_Input_File(s);
+    ASSERT_EQ(s.program_state, 0) << (s.messages.empty() ? "" : s.messages.front());
+    EXPECT_GT(s.atoms_read.N_Atoms, 0);
+    EXPECT_EQ(s.conditions.title, "kept");
+    EXPECT_FLOAT_EQ(s.conditions.lambda, 2.0f);
+    EXPECT_NEAR(s.conditions.stlmax, std::sin(75 * M_PI / 180) / 2.0, 1e-6);
+}
+
 } // namespace
