@@ -208,3 +208,83 @@ TEST(Lamellor, AverageCellOfAPath) {
         << screen.str();
     EXPECT_NE(screen.str().find(" => Writting Bragg positions ... "), std::string::npos);
 }
+
+TEST(Lamellor, ViewerFileOfASequence) {
+    Scratch s;
+    std::string text = faulted(0.5, "0", "SIMULATION\nPOWDER 20 30 0.1\nREPLACE_FILES\n");
+    text.replace(text.find("ATOM C 1 0 0 0 0.5 1"), 20, "ATOM Si 1 1/3 2/3 0.1 0.5 1\n 0 0 0 0 0\nATOM O 2 0 0 0.2 0.5 1");
+    text.replace(text.find("LSYM NONE"), 9, "LSYM CENTROSYMMETRIC");
+    text.replace(text.find("SYMM -3M"), 8,
+                 "SYMM -3M\nPRX_CMD SEQ 3 1 2 1\nPRX_CMD SEQ 2 2 1\nPRX_CMD CONN Si O 1.8; POLY Si\nPRX_CMD BOX -0.1 1.1 -0.1 1.1 -0.1 1.1");
+    s.write("v.lamr", text);
+    Result r = run({"v.lamr"});
+    ASSERT_EQ(r.status, 0) << r.screen;
+    EXPECT_NE(r.screen.find(" => Number of layers and atoms for Prismel:     5   20"), std::string::npos) << r.screen;
+    const std::string prx = s.read("v.prx");
+    EXPECT_NE(prx.find("SPACEG  P 1\nCELL "), std::string::npos);
+    EXPECT_NE(prx.find("\nBOX -0.1 1.1 -0.1 1.1 -0.1 1.1\n"), std::string::npos);
+    // The third layer of the stack (type 1 at position 3), its image atom, and the split command.
+    EXPECT_NE(prx.find("Atom SI1_1_3         SI"), std::string::npos) << prx;
+    EXPECT_NE(prx.find("Atom SI1_1_3c        SI"), std::string::npos);
+    EXPECT_NE(prx.find("\nCONN Si O 1.8\n POLY Si\n"), std::string::npos);
+    EXPECT_TRUE(s.has("v_lamr.cif") && s.has("v_lamr.vesta"));
+    EXPECT_NE(s.read("v_lamr.cif").find("SI1_1_3c"), std::string::npos);
+    EXPECT_NE(s.read("v_lamr.vesta").find("IMPORT_STRUCTURE\nv_lamr.cif\n"), std::string::npos);
+}
+
+TEST(Lamellor, TemplateFromACif) {
+    Scratch s;
+    s.write("hcp.cif", "data_hcp\n_cell_length_a 2.5\n_cell_length_b 2.5\n_cell_length_c 4.0\n_cell_angle_alpha 90\n"
+                       "_cell_angle_beta 90\n_cell_angle_gamma 120\n_symmetry_space_group_name_H-M 'P 1'\nloop_\n"
+                       "_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+                       "_atom_site_fract_z\n_atom_site_occupancy\nC1 C 0.33333 0.66667 0.25 1.0\nC2 C 0.66667 0.33333 0.75 1.0\n");
+    ASSERT_EQ(run({"hcp.cif", "2", "0.5"}).status, 0);
+    auto st = make_program_state();
+    std::ostringstream screen;
+    st->screen = &screen;
+    ASSERT_TRUE(Read_Stacking_Input(*st, "hcp.lamr")) << st->reader.err_mess;
+    const Stacking_Model& m = st->model;
+    EXPECT_EQ(m.structure.n_layers, 2);
+    EXPECT_EQ(m.def(1).layer_n_atoms, 1);
+    EXPECT_NEAR(m.trans(1, 2).Rx_ij, 1.0 / 3.0, 1e-4);
+    EXPECT_NEAR(m.trans(1, 2).Rz_ij, 0.5, 1e-6);
+    EXPECT_NEAR(m.trans(2, 1).Rz_ij, 0.5, 1e-6);
+    EXPECT_EQ(m.trans(1, 1).alpha_ij, 0.0f);
+    EXPECT_TRUE(st->table_given[3]);
+    EXPECT_NEAR(m.calculation.th2_max_deg, 120.0, 1e-4);
+    // Missing arguments and a missing file are refused.
+    EXPECT_EQ(run({"hcp.cif"}).status, 1);
+    EXPECT_EQ(run({"none.cif", "2", "0.5"}).status, 1);
+    s.write("empty.cif", "data_x\n_cell_length_a 2.5\n");
+    EXPECT_NE(run({"empty.cif", "1", "1"}).screen.find("no atoms"), std::string::npos);
+}
+
+TEST(Lamellor, SeveralObservedStreaks) {
+    Scratch s;
+    // Two observed streaks simulated from the model, then refined: merged, split into their own files.
+    for (auto [h, k] : {std::pair{1, 0}, std::pair{1, 1}}) {
+        const std::string name = "s" + std::to_string(h) + std::to_string(k);
+        s.write(name + ".lamr", faulted(0.8, "0", "SIMULATION\nSTREAK 1 " + std::to_string(h) + " " + std::to_string(k) +
+                                                       " 0 2 0.02\nLOGARITHM\nREPLACE_FILES\n"));
+        ASSERT_EQ(run({name + ".lamr"}).status, 0);
+    }
+    const std::string dat = s.read("s10.dat");
+    EXPECT_NE(dat.find("! Title:  Streak: (  1,  0 )  Faulted stacking"), std::string::npos) << dat.substr(0, 200);
+    s.write("fit.lamr", faulted(0.75, "21", "LMA\nCORRMAX 50\nMAXFUN 40\nTOL 0.0001\nNPRINT 0\nREPLACE_FILES\nEXPERIMENTAL\n"
+                                             "EXPSTREAK 2 1.0 11\ns10.dat 1 0\ns11.dat 1 1\nFFORMAT free\n"));
+    Result r = run({"fit.lamr"});
+    ASSERT_EQ(r.status, 0) << r.screen;
+    ASSERT_TRUE(s.has("fit_1_0_1.prf") && s.has("fit_1_1_2.prf")) << r.screen;
+    auto points = [&](const std::string& name) {
+        std::istringstream in(s.read(name));
+        std::string l;
+        int n = 0;
+        for (int k = 0; k < 2; ++k) std::getline(in, l);
+        std::istringstream head(l);
+        head >> n >> n;
+        return n;
+    };
+    // Each streak keeps its own points: none is shared with the next.
+    EXPECT_EQ(points("fit_1_0_1.prf"), 101);
+    EXPECT_EQ(points("fit_1_1_2.prf"), 101);
+}
