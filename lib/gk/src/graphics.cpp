@@ -3,6 +3,7 @@
 // recording is replayed into when the queue next runs or graphics_flush is called.
 #include "graphics_targets.hpp"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QSaveFile>
 #include <QTimer>
@@ -211,6 +212,15 @@ void hardcopy_page_end() {
     g.selected = g.before_hardcopy;
     g.before_hardcopy = nullptr;
     g.open_line = -1;
+}
+
+bool regular_or_new(std::string_view file, const char* call) {
+    const QFileInfo info(to_qt(file));
+    if (info.exists() && !info.isFile()) {
+        graphics_fail(std::string(call) + ": cannot write \"" + std::string(file) + "\": not a regular file");
+        return false;
+    }
+    return true;
 }
 
 std::string fmt2(double v) {
@@ -704,6 +714,7 @@ std::string extension_of(std::string_view file) {
 }
 
 bool save_qimage(const QImage& img, std::string_view file, const char* call) {
+    if (!regular_or_new(file, call)) return false;
     const std::string e = extension_of(file);
     const char* fmt = e == "bmp" ? "BMP" : e == "png" ? "PNG" : (e == "jpg" || e == "jpeg") ? "JPG" : e == "pcx" ? "PCX" : nullptr;
     if (file.empty() || fmt == nullptr) {

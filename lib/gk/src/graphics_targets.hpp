@@ -48,6 +48,9 @@ const QImage& paint_target(Target& t);
 // Writes an image by the name's extension (bmp, pcx, png, jpg, jpeg), atomically; false with the error
 // state naming the call, the file and the reason.
 bool save_image_file(const QImage& img, std::string_view file, const char* call);
+// False (error state) when the name exists and is no regular file: a save never replaces a folder or
+// a device by its new file.
+bool regular_or_new(std::string_view file, const char* call);
 // The hardcopy target: begin makes it current with an empty recording; end gives the selection back.
 Recording& hardcopy_page_begin();
 void hardcopy_page_end();

@@ -404,7 +404,7 @@ void plot_title(std::string_view s, std::string_view justify) {
     const int j = justify_of(justify.empty() ? 'C' : justify[0]);
     gs().style.justify = j;
     const double fx = j == 0 ? a.x1 : j == 2 ? a.x2 : (a.x1 + a.x2) / 2;
-    text(ux(fx), uy(std::min(0.99, a.y2 + 0.03 + 0.3 * gs().style.char_h)), s);
+    text(ux(fx), uy(std::min(0.99, a.y2 + 0.06 + 0.3 * gs().style.char_h)), s);
 }
 
 // ---- Charts ----------------------------------------------------------------------------------------
