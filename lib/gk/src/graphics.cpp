@@ -119,29 +119,45 @@ bool check_finite(const char* call, std::initializer_list<double> v) {
     return true;
 }
 
+// Appends the points as one command in a single pass (check, bounds and copy); false, with nothing
+// recorded, when a point is not finite (quiet: the caller decides what that means).
+bool append_points(Target& t, Op op, std::span<const double> x, std::span<const double> y, std::size_t& bad) {
+    Recording& r = t.rec;
+    const std::size_t base = r.pts.size();
+    if (r.pts.capacity() < base + 2 * x.size()) r.pts.reserve(std::max(2 * r.pts.capacity(), base + 2 * x.size()));
+    r.pts.resize(base + 2 * x.size());
+    double* q = r.pts.data() + base;
+    double xa = x[0], xb = x[0], ya = y[0], yb = y[0];
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const double u = x[i], v = y[i];
+        if (!finite(u) || !finite(v)) {
+            r.pts.resize(base);
+            bad = i;
+            return false;
+        }
+        xa = u < xa ? u : xa;
+        xb = u > xb ? u : xb;
+        ya = v < ya ? v : ya;
+        yb = v > yb ? v : yb;
+        q[2 * i] = u;
+        q[2 * i + 1] = v;
+    }
+    Command& c = push(t, op);
+    c.first = static_cast<std::uint32_t>(base / 2);
+    c.count = static_cast<std::uint32_t>(x.size());
+    c.inside = inside_units(xa, ya) && inside_units(xb, yb);
+    return true;
+}
+
 void shape_points(Target& t, Op op, std::span<const double> x, std::span<const double> y, const char* call) {
     if (x.size() != y.size() || x.size() < 2) {
         graphics_fail(std::string(call) + ": " + std::to_string(x.size()) + " x and " + std::to_string(y.size()) +
                       " y values");
         return;
     }
-    bool inside = true;
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        if (!finite(x[i]) || !finite(y[i])) {
-            graphics_fail(std::string(call) + ": point " + std::to_string(i + 1) + " is not finite");
-            return;
-        }
-        inside = inside && inside_units(x[i], y[i]);
-    }
-    Command& c = push(t, op);
-    c.first = static_cast<std::uint32_t>(t.rec.pts.size() / 2);
-    c.count = static_cast<std::uint32_t>(x.size());
-    c.inside = inside;
-    t.rec.pts.reserve(t.rec.pts.size() + 2 * x.size());
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        t.rec.pts.push_back(x[i]);
-        t.rec.pts.push_back(y[i]);
-    }
+    std::size_t bad = 0;
+    if (!append_points(t, op, x, y, bad))
+        graphics_fail(std::string(call) + ": point " + std::to_string(bad + 1) + " is not finite");
 }
 
 } // namespace
@@ -311,6 +327,15 @@ void bitmap_destroy(int bitmap) {
 }
 
 bool bitmap_exists(int bitmap) { return gs().bitmaps.count(bitmap) != 0; }
+
+void bitmap_update(int bitmap) {
+    auto it = gs().bitmaps.find(bitmap);
+    if (it == gs().bitmaps.end()) {
+        graphics_fail("bitmap_update: no bitmap " + std::to_string(bitmap));
+        return;
+    }
+    paint_target(it->second);
+}
 
 void graphics_select_bitmap(int bitmap) {
     Graphics_State& g = gs();
@@ -579,6 +604,13 @@ void line(double x1, double y1, double x2, double y2) {
 void polyline(std::span<const double> x, std::span<const double> y) {
     Target* t = need_target("polyline");
     if (t != nullptr) shape_points(*t, Op::Polyline, x, y, "polyline");
+}
+
+bool detail::polyline_if_finite(std::span<const double> x, std::span<const double> y) {
+    Target* t = gs().selected;
+    if (t == nullptr || x.size() != y.size() || x.size() < 2) return false;
+    std::size_t bad = 0;
+    return append_points(*t, Op::Polyline, x, y, bad);
 }
 
 void polygon(std::span<const double> x, std::span<const double> y) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <map>
+#include <span>
 #include <utility>
 
 #include "recording.hpp"
@@ -51,6 +52,8 @@ bool save_image_file(const QImage& img, std::string_view file, const char* call)
 // False (error state) when the name exists and is no regular file: a save never replaces a folder or
 // a device by its new file.
 bool regular_or_new(std::string_view file, const char* call);
+// One polyline when every point is finite; false and nothing recorded otherwise (no error state).
+bool polyline_if_finite(std::span<const double> x, std::span<const double> y);
 // The hardcopy target: begin makes it current with an empty recording; end gives the selection back.
 Recording& hardcopy_page_begin();
 void hardcopy_page_end();

@@ -239,6 +239,11 @@ void plot_line(std::span<const double> x, std::span<const double> y, int set) {
     }
     Plot_Frame f(false);
     pen_for_line(st);
+    if (x.size() >= 2 && polyline_if_finite(x, y)) return;
+    if (gs().selected == nullptr) {
+        graphics_fail("plot_line: no graphics target selected");
+        return;
+    }
     // Runs between points that are not finite, each one polyline.
     std::size_t i = 0;
     bool dropped = false;
