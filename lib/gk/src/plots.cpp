@@ -409,7 +409,7 @@ void plot_title(std::string_view s, std::string_view justify) {
     const int j = justify_of(justify.empty() ? 'C' : justify[0]);
     gs().style.justify = j;
     const double fx = j == 0 ? a.x1 : j == 2 ? a.x2 : (a.x1 + a.x2) / 2;
-    text(ux(fx), uy(std::min(0.99, a.y2 + 0.06 + 0.3 * gs().style.char_h)), s);
+    text(ux(fx), uy(std::min(0.995 - 0.8 * gs().style.char_h, a.y2 + 0.06 + 0.3 * gs().style.char_h)), s);
 }
 
 // ---- Charts ----------------------------------------------------------------------------------------
@@ -959,7 +959,9 @@ void plot_3d_axes(std::string_view x_title, std::string_view y_title, std::strin
     const View3D v(lv.rotation, lv.elevation);
     const Plot_State& p = ps().s;
     Frame3D f;
-    const double ch = gs().style.char_h * 2 * 1.75 / (p.area.y2 - p.area.y1) * 0.5;
+    // Text sized as a fraction of the whole target, inside the smaller plot area.
+    marker_size_for_area();
+    const double ch = gs().style.char_h * (gs().frame.units.y2 - gs().frame.units.y1);
     auto axis = [&](int which, std::string_view title) {
         double a[3] = {p.units.x1, p.units.y1, p.z1}, b[3] = {a[0], a[1], a[2]};
         const double hi[3] = {p.units.x2, p.units.y2, p.z2};
@@ -972,10 +974,10 @@ void plot_3d_axes(std::string_view x_title, std::string_view y_title, std::strin
             double c[3] = {a[0], a[1], a[2]};
             c[which] = t.first + k * t.step;
             const auto q = v.project(c[0], c[1], c[2]);
-            text(q[0] - (which == 2 ? 0.05 : 0), q[1] - (which == 2 ? 0 : 1.6 * ch), tick_text(c[which], t.step));
+            text(q[0] - (which == 2 ? 0.6 * ch : 0), q[1] - (which == 2 ? 0.3 * ch : 1.3 * ch), tick_text(c[which], t.step));
         }
         gs().style.justify = 1;
-        text((pa[0] + pb[0]) / 2 - (which == 2 ? 0.35 : 0), (pa[1] + pb[1]) / 2 - (which == 2 ? 0 : 3.4 * ch), title);
+        text((pa[0] + pb[0]) / 2 - (which == 2 ? 4 * ch : 0), (pa[1] + pb[1]) / 2 - (which == 2 ? 0 : 2.6 * ch), title);
     };
     axis(0, x_title);
     axis(1, y_title);
