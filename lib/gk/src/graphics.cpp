@@ -793,7 +793,11 @@ bool load_image(std::string_view file) {
     if (t == nullptr) return false;
     const std::string e = extension_of(file);
     QImage img;
-    if ((e != "png" && e != "bmp") || !img.load(to_qt(file), e == "png" ? "PNG" : "BMP") || img.isNull()) {
+    // The image readers' own complaints about a corrupt file stay out of the program's output.
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    const bool read = (e == "png" || e == "bmp") && img.load(to_qt(file), e == "png" ? "PNG" : "BMP");
+    qInstallMessageHandler(previous);
+    if (!read || img.isNull()) {
         graphics_fail("load_image: cannot read the image \"" + std::string(file) + "\"");
         return false;
     }
