@@ -90,6 +90,10 @@ TEST_F(Exports, PostScriptRendersByGhostscriptLikeTheScreen) {
     EXPECT_EQ(run_output(cmd), "");
     expect_like_screen(png);
     EXPECT_LT(fs::file_size(eps), 4u << 20);
+    // The key's circle marker (radius 8 about (858, 160)): its path must survive to the stroke.
+    const auto img = gk::testing::load_png(png);
+    ASSERT_TRUE(img.has_value());
+    EXPECT_EQ(gk::testing::probe(*img, 866, 160, 0xDC0000, 110), "");
 }
 
 TEST_F(Exports, PdfRendersByPdftoppmLikeTheScreen) {
