@@ -78,17 +78,20 @@ void draw_plot(const Pattern& p, bool with_obs_and_diff) {
     gk::plot_title("Benchmark pattern");
 }
 
-void BM_Redraw_100k_Line_Plot(benchmark::State& state) {
+// Redraws of a plot of n points into a 1200 x 800 bitmap, replayed into its image each time.
+void redraw_plot(benchmark::State& state, int n, bool with_obs_and_diff) {
     start();
-    const Pattern p = make_pattern(100000);
+    const Pattern p = make_pattern(n);
     const int b = gk::bitmap_create(1200, 800);
     gk::graphics_select_bitmap(b);
     for (auto _ : state) {
-        draw_plot(p, false);
+        draw_plot(p, with_obs_and_diff);
         gk::bitmap_update(b);
     }
     gk::bitmap_destroy(b);
 }
+
+void BM_Redraw_100k_Line_Plot(benchmark::State& state) { redraw_plot(state, 100000, false); }
 BENCHMARK(BM_Redraw_100k_Line_Plot)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_Bare_QPainter_Polyline_100k(benchmark::State& state) {
@@ -108,17 +111,7 @@ void BM_Bare_QPainter_Polyline_100k(benchmark::State& state) {
 }
 BENCHMARK(BM_Bare_QPainter_Polyline_100k)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-void BM_Live_Plot_70k(benchmark::State& state) {
-    start();
-    const Pattern p = make_pattern(70000);
-    const int b = gk::bitmap_create(1200, 800);
-    gk::graphics_select_bitmap(b);
-    for (auto _ : state) {
-        draw_plot(p, true);
-        gk::bitmap_update(b);
-    }
-    gk::bitmap_destroy(b);
-}
+void BM_Live_Plot_70k(benchmark::State& state) { redraw_plot(state, 70000, true); }
 BENCHMARK(BM_Live_Plot_70k)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_PostScript_Export_100k(benchmark::State& state) {

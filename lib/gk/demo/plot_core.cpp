@@ -39,6 +39,17 @@ void whole_window() {
     gk::graphics_units(0, 0, W, H);
 }
 
+// Scales and the title of one chart panel.
+void axes_and_title(const char* title, bool axes = true) {
+    if (axes) {
+        gk::text_font(101, 0, 0.006, 0.018);
+        gk::plot_x_axis("TN");
+        gk::plot_y_axis("TN");
+    }
+    gk::text_font(101, 1, 0.01, 0.025);
+    gk::plot_title(title, "C");
+}
+
 } // namespace
 
 bool read_pattern(const std::string& path, Pattern& p) {
@@ -161,11 +172,7 @@ void draw_charts() {
     gk::plot_contour_fill(g, levels, colours);
     gk::colour_name("Black");
     gk::plot_contour_lines(g, levels);
-    gk::text_font(101, 0, 0.006, 0.018);
-    gk::plot_x_axis("TN");
-    gk::plot_y_axis("TN");
-    gk::text_font(101, 1, 0.01, 0.025);
-    gk::plot_title("Filled contour", "C");
+    axes_and_title("Filled contour");
 
     // Shaded surface of the same grid.
     gk::plot_new(gk::Plot_Kind::Surface, 1);
@@ -175,8 +182,7 @@ void draw_charts() {
     gk::plot_surface(g, 30, 25);
     gk::text_font(101, 0, 0.006, 0.018);
     gk::plot_3d_axes("x", "y", "z");
-    gk::text_font(101, 1, 0.01, 0.025);
-    gk::plot_title("Shaded surface", "C");
+    axes_and_title("Shaded surface", false);
 
     // Histogram of two sets.
     gk::plot_new(gk::Plot_Kind::Histogram, 2);
@@ -187,11 +193,7 @@ void draw_charts() {
     const double hx[6] = {1, 2, 3, 4, 5, 6}, h1[6] = {3, 5, 8, 6, 4, 2}, h2[6] = {2, 4, 5, 9, 6, 3};
     gk::plot_histogram(hx, h1, 1);
     gk::plot_histogram(hx, h2, 2);
-    gk::text_font(101, 0, 0.006, 0.018);
-    gk::plot_x_axis("TN");
-    gk::plot_y_axis("TN");
-    gk::text_font(101, 1, 0.01, 0.025);
-    gk::plot_title("Histogram", "C");
+    axes_and_title("Histogram");
 
     // Polar plot of a rose.
     gk::plot_new(gk::Plot_Kind::Polar, 1);
@@ -205,8 +207,7 @@ void draw_charts() {
     }
     gk::text_font(101, 0, 0.006, 0.012);
     gk::plot_polar(pa, pr, 1);
-    gk::text_font(101, 1, 0.01, 0.025);
-    gk::plot_title("Polar", "C");
+    axes_and_title("Polar", false);
 
     // Pie chart.
     gk::plot_new(gk::Plot_Kind::Pie, 4);
@@ -218,8 +219,7 @@ void draw_charts() {
     const std::string pl[4] = {"Pb 40%", "S 25%", "O 20%", "rest 15%"};
     gk::text_font(101, 0, 0.008, 0.02);
     gk::plot_pie(pv, pl);
-    gk::text_font(101, 1, 0.01, 0.025);
-    gk::plot_title("Pie", "C");
+    axes_and_title("Pie", false);
     whole_window();
 }
 

@@ -257,6 +257,23 @@ using namespace detail;
 
 // ---- Targets ---------------------------------------------------------------------------------------
 
+namespace {
+
+// Selects a window pane or picture field; a new widget under an old number starts blank.
+void select_canvas(Target& t, Target_Kind kind, int a, int b, QWidget* w) {
+    if (t.widget != w) {
+        t = Target{};
+        t.kind = kind;
+        (kind == Target_Kind::Window ? t.window : t.dialog) = a;
+        (kind == Target_Kind::Window ? t.pane : t.field) = b;
+        t.widget = w;
+    }
+    gs().selected = &t;
+    gs().open_line = -1;
+}
+
+} // namespace
+
 void graphics_select_window(int window, int pane) {
     QWidget* w = pane_widget(window, pane);
     if (w == nullptr || canvas_back(w) == nullptr) {
@@ -264,17 +281,7 @@ void graphics_select_window(int window, int pane) {
                       std::to_string(pane));
         return;
     }
-    Graphics_State& g = gs();
-    Target& t = g.windows[{window, pane}];
-    if (t.widget != w) { // a new window under an old number starts blank
-        t = Target{};
-        t.kind = Target_Kind::Window;
-        t.window = window;
-        t.pane = pane;
-        t.widget = w;
-    }
-    g.selected = &t;
-    g.open_line = -1;
+    select_canvas(gs().windows[{window, pane}], Target_Kind::Window, window, pane, w);
 }
 
 void graphics_select_field(int dialog, int field) {
@@ -289,17 +296,7 @@ void graphics_select_field(int dialog, int field) {
                       std::to_string(dialog));
         return;
     }
-    Graphics_State& g = gs();
-    Target& t = g.fields[{dialog, field}];
-    if (t.widget != w) {
-        t = Target{};
-        t.kind = Target_Kind::Field;
-        t.dialog = dialog;
-        t.field = field;
-        t.widget = w;
-    }
-    g.selected = &t;
-    g.open_line = -1;
+    select_canvas(gs().fields[{dialog, field}], Target_Kind::Field, dialog, field, w);
 }
 
 int bitmap_create(int width, int height) {
@@ -661,11 +658,15 @@ void arc(double x, double y, double r, double start_deg, double sweep_deg) {
         c->inside = false;
 }
 
+int detail::marker_code_of(int code) {
+    // The Parts' symbols 221..227: circle, filled square, filled triangle, filled diamond, square,
+    // triangle, diamond.
+    static const int symbols[] = {4, 10, 11, 12, 6, 7, 8};
+    return code >= 221 && code <= 227 ? symbols[code - 221] : code;
+}
+
 void marker(double x, double y, int code) {
-    if (code >= 221 && code <= 227) {
-        static const int map[] = {4, 10, 11, 12, 6, 7, 8};
-        code = map[code - 221];
-    }
+    code = marker_code_of(code);
     if (code < 1 || code > 12) {
         graphics_fail("marker: no marker code " + std::to_string(code));
         code = 4;

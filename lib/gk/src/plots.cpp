@@ -84,14 +84,6 @@ void pen_for_line(const Set_Style& st) {
     s.fill = Fill_Outline;
 }
 
-int marker_code(int m) {
-    if (m >= 221 && m <= 227) {
-        static const int map[] = {4, 10, 11, 12, 6, 7, 8};
-        return map[m - 221];
-    }
-    return m;
-}
-
 // The finite points of (x, y); the error state when any was dropped or the sizes differ.
 bool finite_points(std::span<const double> x, std::span<const double> y, const char* call, std::vector<double>& fx,
                    std::vector<double>& fy) {
@@ -202,7 +194,7 @@ void plot_style(int set, const Set_Style& style) {
         return;
     }
     Set_Style s = style;
-    s.marker = marker_code(s.marker);
+    s.marker = marker_code_of(s.marker);
     if (s.marker < 0 || s.marker > 12) {
         graphics_fail("plot_style: no marker code " + std::to_string(style.marker));
         s.marker = 4;

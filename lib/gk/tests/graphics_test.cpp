@@ -33,6 +33,16 @@ protected:
         return b;
     }
     static QImage image_of(const std::string& path) { return QImage(QString::fromStdString(path)); }
+    // Window 0 of about w x h with a bare canvas, made the target.
+    static void open_canvas(const char* title, int w, int h) {
+        gk::Window_Options o;
+        o.title = title;
+        o.width = w;
+        o.height = h;
+        gk::window_open(o);
+        gk::process_pending();
+        gk::graphics_select_window(0);
+    }
 };
 
 TEST_F(Graphics, UnitsOverTheAreaMapToPixelsAndBack) {
@@ -197,13 +207,7 @@ TEST_F(Graphics, ACorruptImageLeavesTheFieldBlank) {
 }
 
 TEST_F(Graphics, WindowCanvasShowsTheRecordingAndMouseMessagesCarryItsUnits) {
-    gk::Window_Options o;
-    o.title = "Canvas";
-    o.width = 400;
-    o.height = 300;
-    gk::window_open(o);
-    gk::process_pending();
-    gk::graphics_select_window(0);
+    open_canvas("Canvas", 400, 300);
     ASSERT_EQ(gk::selected_target(), gk::Target_Kind::Window);
     const int w = gk::target_width(), h = gk::target_height();
     ASSERT_GT(w, 0);
@@ -233,13 +237,7 @@ TEST_F(Graphics, WindowCanvasShowsTheRecordingAndMouseMessagesCarryItsUnits) {
 }
 
 TEST_F(Graphics, BitmapPutIntoAWindowCarriesItsRecordingAndPictures) {
-    gk::Window_Options o;
-    o.title = "Put";
-    o.width = 320;
-    o.height = 200;
-    gk::window_open(o);
-    gk::process_pending();
-    gk::graphics_select_window(0);
+    open_canvas("Put", 320, 200);
     const int w = gk::target_width(), h = gk::target_height();
     const int b = gk::bitmap_create(w, h);
     gk::graphics_select_bitmap(b);
