@@ -175,24 +175,6 @@ void graphics_fail(const std::string& text) { Err_GK.set(text); }
 
 Recording* selected_recording() { return gs().selected != nullptr ? &gs().selected->rec : nullptr; }
 
-void Recording::append(const Recording& o) {
-    const auto p0 = static_cast<std::uint32_t>(pts.size() / 2), s0 = static_cast<std::uint32_t>(styles.size()),
-               f0 = static_cast<std::uint32_t>(frames.size()), t0 = static_cast<std::uint32_t>(texts.size()),
-               i0 = static_cast<std::uint32_t>(images.size());
-    pts.insert(pts.end(), o.pts.begin(), o.pts.end());
-    styles.insert(styles.end(), o.styles.begin(), o.styles.end());
-    frames.insert(frames.end(), o.frames.begin(), o.frames.end());
-    texts.insert(texts.end(), o.texts.begin(), o.texts.end());
-    images.insert(images.end(), o.images.begin(), o.images.end());
-    for (Command c : o.cmds) {
-        c.first += p0;
-        c.style += s0;
-        c.frame += f0;
-        c.text += c.op == Op::Image ? i0 : t0;
-        cmds.push_back(c);
-    }
-}
-
 const QImage& paint_target(Target& t) {
     int w = 0, h = 0;
     target_size(t, w, h);
@@ -237,18 +219,6 @@ bool regular_or_new(std::string_view file, const char* call) {
         return false;
     }
     return true;
-}
-
-std::string fmt2(double v) {
-    if (std::fabs(v) < 0.005) v = 0;
-    char b[40];
-    std::snprintf(b, sizeof b, "%.2f", v);
-    std::string s = b;
-    if (s.find('.') != std::string::npos) {
-        while (s.back() == '0') s.pop_back();
-        if (s.back() == '.') s.pop_back();
-    }
-    return s;
 }
 
 } // namespace detail
