@@ -255,8 +255,9 @@ TEST_F(Exports, HardcopyProtocolPrintsToFilenamePsAndKeepsTheDriver) {
     EXPECT_TRUE(gk::graphics_error());
     EXPECT_EQ(gk::hardcopy_driver(), gk::Driver_PostScript);
     gk::graphics_error_clear();
-    if (have("gs"))
+    if (have("gs")) {
         EXPECT_EQ(run_output("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=nullpage filename.ps 2>&1"), "");
+    }
     // A text file as paged monospaced PostScript.
     {
         std::ofstream t("listing.txt");
@@ -267,7 +268,9 @@ TEST_F(Exports, HardcopyProtocolPrintsToFilenamePsAndKeepsTheDriver) {
     EXPECT_NE(lp.find("%%Pages: 3\n"), std::string::npos);
     EXPECT_NE(lp.find("(Line 1 \\(with brackets\\) \\\\ and a tab"), std::string::npos);
     EXPECT_EQ(lp.find('\t'), std::string::npos);
-    if (have("gs")) EXPECT_EQ(run_output("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=nullpage listing.ps 2>&1"), "");
+    if (have("gs")) {
+        EXPECT_EQ(run_output("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=nullpage listing.ps 2>&1"), "");
+    }
     fs::current_path(keep);
 }
 
