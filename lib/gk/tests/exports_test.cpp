@@ -221,6 +221,31 @@ TEST_F(Exports, CgmReadBackWithItsElementsAndCoordinates) {
     EXPECT_GT(polygons, 0);
 }
 
+TEST_F(Exports, HatchedFillsBecomeLinesInsideTheirOutline) {
+    const int b = gk::bitmap_create(400, 400);
+    gk::graphics_select_bitmap(b);
+    gk::graphics_area(0, 0, 1, 1);
+    gk::graphics_units(0, 0, 400, 400);
+    gk::graphics_clear(gk::rgb(255, 255, 255));
+    gk::colour_name("Black");
+    for (int fill : {gk::Fill_Hatched, gk::Fill_Cross_Hatched}) {
+        gk::graphics_clear(gk::rgb(255, 255, 255));
+        gk::fill_style(fill);
+        gk::rectangle(100, 100, 300, 300);
+        const std::string cgm = file("hatch.cgm");
+        ASSERT_TRUE(gk::export_picture(gk::Driver_CGM, cgm));
+        int inside = 0, outside = 0;
+        for (const auto& e : read_cgm(read_file(cgm))) {
+            if (e.name != "LINE") continue;
+            for (auto [x, y] : e.points) (x >= 99.99 && x <= 300.01 && y >= 99.99 && y <= 300.01 ? inside : outside)++;
+        }
+        // 45-degree lines 8 pixels apart across a 200-pixel square: about 35 a direction, two ends each.
+        EXPECT_GT(inside, fill == gk::Fill_Hatched ? 60 : 120) << fill;
+        EXPECT_EQ(outside, 0) << fill;
+    }
+    gk::bitmap_destroy(b);
+}
+
 TEST_F(Exports, TheSameRecordingGivesTheSameBytes) {
     for (int d : {gk::Driver_PostScript, gk::Driver_SVG, gk::Driver_DXF, gk::Driver_CGM}) {
         const std::string f = file("same." + std::to_string(d));
