@@ -37,32 +37,15 @@ bool derivatives_wanted(const Engine_State& st, int ph, const float* deriv) {
     return deriv != nullptr && st.Ctl.MAXS != 0 && std::abs(st.Ctl.ICRYG) < 2 && st.Ph.Fixed_Phase(ph) == 0;
 }
 
-// The rotated indices and the translation term of operators 1..nsym: from the space-group record
-// of a phase given by its symbol, from the stored reduced set for user operators. Returns how many
-// operators were available.
+// The rotated indices and the translation term of operators 1..nsym. Returns how many operators were
+// available.
 int prepare_operators(const Engine_State& st, int ph, int nsym, const std::array<float, 3>& h, std::vector<double>& ops) {
-    const auto& g = st.Ph.Phase_SpaceGroup(ph);
-    const bool from_group = st.Ph.Isy(ph) == 0 && !g.Ops.empty();
-    const int avail = from_group ? static_cast<int>(g.Ops.size()) : st.Ph.Op_Rot.extent(2);
-    const int m = std::clamp(nsym, 0, avail);
+    const int m = std::clamp(nsym, 0, Sfac_Operator_Count(st, ph));
     ops.resize(static_cast<std::size_t>(m) * Op_Stride);
     for (int k = 1; k <= m; ++k) {
         TSML_Symmetry::Rot3 R{};
         std::array<float, 3> t{};
-        if (from_group) {
-            R = g.Ops[static_cast<std::size_t>(k - 1)].Rotation;
-            t = g.Ops[static_cast<std::size_t>(k - 1)].Translation;
-        } else {
-            const int r = st.Ph.Op_Rot(ph, k);
-            const int j = std::abs(r);
-            if (j >= 1 && j <= static_cast<int>(TSML_Symmetry::Reference_Rotations.size())) {
-                R = TSML_Symmetry::Reference_Rotations[static_cast<std::size_t>(j - 1)];
-                if (r < 0)
-                    for (auto& row : R)
-                        for (int& e : row) e = -e;
-            }
-            for (int a = 0; a < 3; ++a) t[static_cast<std::size_t>(a)] = st.Ph.Op_Trans(ph, k, a + 1);
-        }
+        Sfac_Operator(st, ph, k, R, t);
         double* o = &ops[static_cast<std::size_t>(k - 1) * Op_Stride];
         for (int c = 0; c < 3; ++c)
             o[c] = static_cast<double>(h[0]) * R[0][static_cast<std::size_t>(c)] +
@@ -110,6 +93,33 @@ float phase_angle(double A, double B) {
 }
 
 } // namespace
+
+int Sfac_Operator_Count(const Engine_State& st, int ph) {
+    const auto& g = st.Ph.Phase_SpaceGroup(ph);
+    return st.Ph.Isy(ph) == 0 && !g.Ops.empty() ? static_cast<int>(g.Ops.size()) : st.Ph.Op_Rot.extent(2);
+}
+
+void Sfac_Operator(const Engine_State& st, int ph, int k, TSML_Symmetry::Rot3& R, std::array<float, 3>& t) {
+    const auto& g = st.Ph.Phase_SpaceGroup(ph);
+    R = {};
+    t = {};
+    if (st.Ph.Isy(ph) == 0 && !g.Ops.empty()) {
+        if (k < 1 || k > static_cast<int>(g.Ops.size())) return;
+        R = g.Ops[static_cast<std::size_t>(k - 1)].Rotation;
+        t = g.Ops[static_cast<std::size_t>(k - 1)].Translation;
+        return;
+    }
+    if (k < 1 || k > st.Ph.Op_Rot.extent(2)) return;
+    const int r = st.Ph.Op_Rot(ph, k);
+    const int j = std::abs(r);
+    if (j >= 1 && j <= static_cast<int>(TSML_Symmetry::Reference_Rotations.size())) {
+        R = TSML_Symmetry::Reference_Rotations[static_cast<std::size_t>(j - 1)];
+        if (r < 0)
+            for (auto& row : R)
+                for (int& e : row) e = -e;
+    }
+    for (int a = 0; a < 3; ++a) t[static_cast<std::size_t>(a)] = st.Ph.Op_Trans(ph, k, a + 1);
+}
 
 void Sfac_Crystal(Engine_State& st, int n, int ir, int ph, int nsym, int nat, int offset, int cen,
                   const std::array<float, 3>& hkl, float s2, float& result, float* deriv) {

@@ -290,18 +290,6 @@ void Sfac_Modulated_Supercell(Engine_State& st, const Sfac_Call&, float&) {
 void Sfac_Mag_FormFactors(Engine_State& st, const Sfac_Call&, float&) {
     not_built(st, "Sfac_Mag_FormFactors: flipping ratios from magnetic form factors");
 }
-void Sfac_Magnetic(Engine_State& st, const Sfac_Call&, const Sfac_Mag_Options&, float&) {
-    not_built(st, "Sfac_Magnetic: magnetic structure factors from Fourier coefficients");
-}
-void Sfac_Mag_Basis(Engine_State& st, const Sfac_Call&, const Sfac_Mag_Options&, float&) {
-    not_built(st, "Sfac_Mag_Basis: magnetic structure factors from basis functions");
-}
-void Sfac_Mag_Helical(Engine_State& st, const Sfac_Call&, const Sfac_Mag_Options&, float&) {
-    not_built(st, "Sfac_Mag_Helical: multi-helical magnetic structure factors");
-}
-void Sfac_Mag_User(Engine_State& st, const Sfac_Call&, std::optional<int>, float&) {
-    not_built(st, "Sfac_Mag_User: structure factors of the user-supplied conical model");
-}
 void Sfac_Nuc_Mag(Engine_State& st, const Sfac_Call&, const Sfac_Mag_Options&, float&, float&) {
     not_built(st, "Sfac_Nuc_Mag: nuclear and magnetic structure factors");
 }

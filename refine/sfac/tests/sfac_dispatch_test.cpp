@@ -289,8 +289,6 @@ TEST(SfacDispatch, KernelsOfLaterWorkStopNamingThemselves) {
     };
     const Stop_Case cases[] = {
         {{.jbt = 4}, "Sfac_Rigid_Groups_Deriv"},  {{.jbt = 6}, "Sfac_Modes"},
-        {{.jbt = 1}, "Sfac_Magnetic"},            {{.jbt = 1, .isy = -2}, "Sfac_Mag_Basis"},
-        {{.jbt = 1, .hel = 2}, "Sfac_Mag_Helical"}, {{.jbt = 5}, "Sfac_Mag_User"},
         {{.jbt = -6}, "Sfac_Nuc_Mag_Modes"},      {{.jbt = 10, .isy = 2}, "Sfac_Nuc_Mag"},
         {{.jbt = 10, .itype = 2}, "Sfac_Mag_FormFactors"}, {{.jbt = 15}, "Sfac_Modulated_Supercell"},
     };

@@ -1,0 +1,17 @@
+// The magnetic structure-factor kernels of purely magnetic phases and their fast twins for the
+// global searches: Fourier coefficients (Sfac_Magnetic), basis functions (Sfac_Mag_Basis), helices in
+// real space (Sfac_Mag_Helical) and the user's conical model (Sfac_Mag_User); the refinement
+// kernels themselves are declared with the dispatcher that calls them.
+#pragma once
+
+#include "refine/sfac/sfac_dispatch.hpp"
+
+namespace refine {
+
+// The fast twins give the refinement kernel's value without derivatives, with the magnetic form
+// factor of atom j read from the prepared table VAR((ir0 - ir) x nat + j, 2); an entry outside the
+// table stops the run naming the kernel. The vector is always IHKL(ir, n).
+void Sfac_Magnetic_Fast(Engine_State& st, int ir0, const Sfac_Call& c, const Sfac_Mag_Options& o, float& result);
+void Sfac_Mag_Basis_Fast(Engine_State& st, int ir0, const Sfac_Call& c, const Sfac_Mag_Options& o, float& result);
+
+} // namespace refine
