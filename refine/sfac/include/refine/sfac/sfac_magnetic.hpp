@@ -15,3 +15,13 @@ void Sfac_Magnetic_Fast(Engine_State& st, int ir0, const Sfac_Call& c, const Sfa
 void Sfac_Mag_Basis_Fast(Engine_State& st, int ir0, const Sfac_Call& c, const Sfac_Mag_Options& o, float& result);
 
 } // namespace refine
+
+namespace refine {
+
+// The squared magnetic structure factor of powder reflection ir of pattern n for a purely magnetic
+// phase (Jbt 1, -1, 5, -5): the kernel by Hel and Isy through the dispatcher (chiral mix and magnetic
+// domains included), its derivatives added to deriv (1-based, nullptr: none).
+float Powder_Magnetic_Structure_Factor(Engine_State& st, int n, int ir, int ph, const std::array<float, 3>& H,
+                                       float s2, float* deriv);
+
+} // namespace refine
