@@ -9,6 +9,7 @@
 #include "math/units.hpp"
 #include "refine/listing/listing_lines.hpp"
 #include "refine/run/run_files.hpp"
+#include "refine/sfac/sfac_magnetic.hpp"
 #include "refine/state/messages.hpp"
 
 namespace refine {
@@ -219,31 +220,6 @@ Slot_Moves shift_slots(Engine_State& st, Cycle_Listing& L, int ph, int u, int la
     return mv;
 }
 
-// The stored moment row m of phase ph; the store grows with the phase's magnetic atoms.
-void store_moment(Engine_State& st, int ph, int m, const V3& x, const V3& s) {
-    auto& A = st.Rec.Mag_Moment_Cryst;
-    auto& S = st.Rec.Mag_Moment_Sigma;
-    if (m > A.extent(2)) {
-        const int rows = std::max(m, 2 * A.extent(2));
-        Array<float, 3> A2, S2;
-        A2.allocate({3, rows, A.extent(3)});
-        S2.allocate({3, rows, A.extent(3)});
-        for (int p = 1; p <= A.extent(3); ++p)
-            for (int r = 1; r <= A.extent(2); ++r)
-                for (int i = 1; i <= 3; ++i) {
-                    A2(i, r, p) = A(i, r, p);
-                    S2(i, r, p) = S(i, r, p);
-                }
-        A = std::move(A2);
-        S = std::move(S2);
-    }
-    if (ph < 1 || ph > A.extent(3)) return;
-    for (int i = 0; i < 3; ++i) {
-        A(i + 1, m, ph) = float(x[std::size_t(i)]);
-        S(i + 1, m, ph) = float(s[std::size_t(i)]);
-    }
-}
-
 int trunc_int(double v) { return int(std::trunc(v)); }
 
 } // namespace
@@ -399,7 +375,7 @@ void Write_Magnetic_Cycle_Results(Engine_State& st, Cycle_Listing& L, int nat, i
                 }
                 Put_Lines(Run_Unit::Summary, "(1x,a,1x,3(f8.3,'(',f6.3,')',1x))",
                           {"    ", sc.x[0], sc.sigma[0], sc.x[1], sc.sigma[1], sc.x[2], sc.sigma[2]});
-                store_moment(st, ph, ++row, sc.x, sc.sigma);
+                Store_Moment_Row(st, ph, ++row, sc.x, sc.sigma);
             } else if (nt == 1 || nt == 3) {
                 ++row;
             }
@@ -437,7 +413,7 @@ void Write_Magnetic_Cycle_Results(Engine_State& st, Cycle_Listing& L, int nat, i
             if (L.Out_Listing)
                 Put_Lines(Run_Unit::Listing, "(1x,a,2x,3(3f7.3,1x),2(f8.4,1x),3f7.4)",
                           {label, x(6), d(6), sg(6), x(7), d(7), sg(7), x(8), d(8), sg(8), mm.M, sM, x(12), d(12), sg(12)});
-            store_moment(st, ph, ++row, {x(6), x(7), x(8)}, {sg(6), sg(7), sg(8)});
+            Store_Moment_Row(st, ph, ++row, {x(6), x(7), x(8)}, {sg(6), sg(7), sg(8)});
             if (imag) {
                 Moment_Modulus mi;
                 const V3 I{x(9), x(10), x(11)};

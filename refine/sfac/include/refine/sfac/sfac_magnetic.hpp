@@ -25,3 +25,17 @@ float Powder_Magnetic_Structure_Factor(Engine_State& st, int n, int ir, int ph, 
                                        float s2, float* deriv);
 
 } // namespace refine
+
+namespace refine {
+
+// The listing of the crystal-axis components of the Fourier coefficients of the moments of a phase
+// given in spherical form (after a search): one line per atom on the listing unit, and the real
+// parts with their standard deviations stored for the result files (atoms of N_t 1, or 3 in a phase
+// of Jbt -1 or -10). The cell lengths are those of pattern p, as the kernels use them.
+void Write_Mag_Fourier_Coeffs(Engine_State& st, int p, int ph, int offset);
+
+// Row m of phase ph of the moment store (Mag_Moment_Cryst, Mag_Moment_Sigma): the store grows to
+// hold every magnetic atom of a phase, its first rows kept.
+void Store_Moment_Row(Engine_State& st, int ph, int m, const std::array<double, 3>& x, const std::array<double, 3>& s);
+
+} // namespace refine
