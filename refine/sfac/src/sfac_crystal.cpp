@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "refine/sfac/form_factor.hpp"
+#include "refine/sfac/sincos_turns.hpp"
 #include "symmetry/reference_tables.hpp"
 
 namespace refine {
@@ -54,31 +55,6 @@ int prepare_operators(const Engine_State& st, int ph, int nsym, const std::array
         o[3] = static_cast<double>(h[0]) * t[0] + static_cast<double>(h[1]) * t[1] + static_cast<double>(h[2]) * t[2];
     }
     return m;
-}
-
-// Nearest integer of |t| < 2^51 without a branch: adding and removing 1.5 x 2^52 rounds to an integer.
-inline double nearest(double t) {
-    constexpr double shift = 6755399441055744.0;
-    return (t + shift) - shift;
-}
-
-// sin and cos of 2 pi t, t in turns: reduced to an eighth of a turn, then the Taylor series to x^10
-// and x^11 (error below 1e-10 there, far below what a 4-byte result keeps).
-inline void sincos_turns(double t, double& s, double& c) {
-    const double u = t - nearest(t);
-    const double q = nearest(4.0 * u);
-    const double x = Two_Pi_D * (u - 0.25 * q), x2 = x * x;
-    constexpr double c2 = -1.0 / 2, c4 = 1.0 / 24, c6 = -1.0 / 720, c8 = 1.0 / 40320, c10 = -1.0 / 3628800;
-    constexpr double s3 = -1.0 / 6, s5 = 1.0 / 120, s7 = -1.0 / 5040, s9 = 1.0 / 362880, s11 = -1.0 / 39916800;
-    const double cx = 1.0 + x2 * (c2 + x2 * (c4 + x2 * (c6 + x2 * (c8 + x2 * c10))));
-    const double sx = x * (1.0 + x2 * (s3 + x2 * (s5 + x2 * (s7 + x2 * (s9 + x2 * s11)))));
-    // Quadrant k: (s, c) = (sx, cx), (cx, -sx), (-sx, -cx), (-cx, sx); by table, as the quadrants of
-    // successive terms follow no pattern a branch could learn.
-    static constexpr double sign_s[4] = {1.0, 1.0, -1.0, -1.0}, sign_c[4] = {1.0, -1.0, -1.0, 1.0};
-    const int k = static_cast<int>(q) & 3;
-    const double v[2] = {sx, cx};
-    s = sign_s[k] * v[k & 1];
-    c = sign_c[k] * v[(k & 1) ^ 1];
 }
 
 // Phase angle of A + iB in 0..2 pi; a vanishing amplitude gets 0, or pi when A is negative.
@@ -186,7 +162,7 @@ void Sfac_Crystal(Engine_State& st, int n, int ir, int ph, int nsym, int nat, in
                 T = std::exp(-(b11 * h1 * h1 + b22 * h2 * h2 + b33 * h3 * h3 +
                                2.0 * (b12 * h1 * h2 + b13 * h1 * h3 + b23 * h2 * h3)));
             double S = 0.0, C = 0.0;
-            sincos_turns(t, S, C);
+            Sincos_Turns(t, S, C);
             const double TC = T * C, TS = T * S;
             rc += TC;
             if (acentric) rs += TS;

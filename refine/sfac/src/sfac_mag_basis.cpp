@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "magnetic_kernel_parts.hpp"
+#include "refine/sfac/sincos_turns.hpp"
 #include "refine/sfac/sfac_magnetic.hpp"
 
 namespace refine {
@@ -23,7 +24,15 @@ struct Work {
     Frame f;
     std::vector<Cx> e;   // exp(i phi_s) per atom and operator
     std::vector<CV3> S;  // moment image per atom and operator
+    std::vector<CV3> B;  // rotated basis vectors of one representation: [function][operator]
+    int B_irrep = -1;
+    bool B_real = true;  // no imaginary part in B
 };
+
+// Real-arithmetic products (std::complex products carry the checks of C99 Annex G).
+inline Cx mul(Cx a, Cx b) {
+    return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
+}
 thread_local Work Refine_Work, Fast_Work;
 
 // The global representation number of representation r of phase ph.
@@ -82,11 +91,27 @@ void basis_kernel(Engine_State& st, const Sfac_Call& c, const Sfac_Mag_Options& 
     thread_local std::vector<Term> terms;
     terms.clear();
     CV3 M{};
+    w.B_irrep = -1;
+    // B_b,s = M_D (BASR - i sigma BASI) of representation g, for every function and operator.
+    const auto basis_of = [&](int g) {
+        if (w.B_irrep == g) return;
+        w.B_irrep = g;
+        w.B_real = true;
+        w.B.resize(std::size_t(std::max(nbas, 0) * std::max(nsym, 0)));
+        for (int b = 1; b <= nbas; ++b)
+            for (int s = 0; s < nsym; ++s) {
+                CV3 v{};
+                for (int r = 0; r < 3; ++r) v[std::size_t(r)] = Cx(BR(r + 1, b, g, s + 1), -sigma * BI(r + 1, b, g, s + 1));
+                w.B[std::size_t((b - 1) * nsym + s)] = rotate(f, v);
+                for (const Cx& z : w.B[std::size_t((b - 1) * nsym + s)]) w.B_real = w.B_real && z.imag() == 0.0;
+            }
+    };
     for (int j = 1; j <= c.nat; ++j) {
         const int i = c.offset + j;
         if (!Atom_Selected(st, ph, i, k)) continue;
         const int g = global_irrep(st, ph, st.At.Mag(i));
         if (st.At.Mag(i) < 1 || g > BR.extent(3)) continue;
+        basis_of(g);
         double ff = 0.0;
         if (fast) ff = Table_Form_Factor(st, name, ir0, c.ir, c.nat, j);
         else if (!Mag_Form_Factor(st, c.n, i, f.s2, ff)) continue;
@@ -108,17 +133,37 @@ void basis_kernel(Engine_State& st, const Sfac_Call& c, const Sfac_Mag_Options& 
         const double K0 = float(q * std::exp(-f.s2 * a(i, 4)) * ff);
         const double K = float(K0 * a(i, 5));
         CV3 sum{};
+        // Without derivatives: sum_b c_b (sum_s e_s B_b,s), the operator sums in real arithmetic when
+        // the representation's basis vectors are real.
+        std::array<CV3, Max_Coefficients> P{};
         for (int s = 0; s < nsym; ++s) {
             const V3& h = f.ops[std::size_t(s)].Hs;
-            const double phi = Two_Pi * (h[0] * x[0] + h[1] * x[1] + h[2] * x[2] + f.ops[std::size_t(s)].tau + eps * a(i, 12));
-            e[s] = Cx(std::cos(phi), std::sin(phi));
+            double sn = 0.0, cs = 0.0;
+            Sincos_Turns(h[0] * x[0] + h[1] * x[1] + h[2] * x[2] + f.ops[std::size_t(s)].tau + eps * a(i, 12), sn, cs);
+            e[s] = Cx(cs, sn);
+            if (!deriv) {
+                const double ec = e[s].real(), es = e[s].imag();
+                for (int b = 0; b < nbas; ++b) {
+                    const CV3& Bv = w.B[std::size_t(b * nsym + s)];
+                    for (int r = 0; r < 3; ++r) {
+                        const Cx z = Bv[std::size_t(r)];
+                        P[std::size_t(b)][std::size_t(r)] +=
+                            w.B_real ? Cx(ec * z.real(), es * z.real()) : Cx(ec * z.real() - es * z.imag(), ec * z.imag() + es * z.real());
+                    }
+                }
+                continue;
+            }
             CV3 v{};
-            for (int b = 1; b <= nbas; ++b)
-                for (int r = 0; r < 3; ++r)
-                    v[std::size_t(r)] += cb[std::size_t(b - 1)] * Cx(BR(r + 1, b, g, s + 1), -sigma * BI(r + 1, b, g, s + 1));
-            S[s] = rotate(f, v);
-            for (int r = 0; r < 3; ++r) sum[std::size_t(r)] += e[s] * S[s][std::size_t(r)];
+            for (int b = 1; b <= nbas; ++b) {
+                const CV3& Bv = w.B[std::size_t((b - 1) * nsym + s)];
+                for (int r = 0; r < 3; ++r) v[std::size_t(r)] += mul(cb[std::size_t(b - 1)], Bv[std::size_t(r)]);
+            }
+            S[s] = v;
+            for (int r = 0; r < 3; ++r) sum[std::size_t(r)] += mul(e[s], S[s][std::size_t(r)]);
         }
+        if (!deriv)
+            for (int b = 0; b < nbas; ++b)
+                for (int r = 0; r < 3; ++r) sum[std::size_t(r)] += mul(cb[std::size_t(b)], P[std::size_t(b)][std::size_t(r)]);
         for (int r = 0; r < 3; ++r) M[std::size_t(r)] += K * sum[std::size_t(r)];
         if (deriv) terms.push_back({i, g, K0, K, e, S, sum});
     }
@@ -140,7 +185,7 @@ void basis_kernel(Engine_State& st, const Sfac_Call& c, const Sfac_Mag_Options& 
                 for (int s = 0; s < nsym; ++s)
                     for (int r = 0; r < 3; ++r)
                         dpos[std::size_t(qd)][std::size_t(r)] +=
-                            Cx(0.0, Two_Pi * t.K * f.ops[std::size_t(s)].Hs[std::size_t(qd)]) * t.e[s] * t.S[s][std::size_t(r)];
+                            mul(Cx(0.0, Two_Pi * t.K * f.ops[std::size_t(s)].Hs[std::size_t(qd)]), mul(t.e[s], t.S[s][std::size_t(r)]));
             Chain_Domain(f, shifted, dpos);
             for (int qd = 0; qd < 3; ++qd) add(qd + 1, dpos[std::size_t(qd)]);
         }
@@ -153,11 +198,11 @@ void basis_kernel(Engine_State& st, const Sfac_Call& c, const Sfac_Mag_Options& 
             const double fb = st.Ph.Ci_Imag(b, ph) != 0 ? 1.0 : 0.0;
             const Cx ub(1.0 - fb, -eps * fb);
             CV3 dM{};
+            basis_of(t.g);
             for (int s = 0; s < nsym; ++s) {
-                CV3 v{};
-                for (int r = 0; r < 3; ++r) v[std::size_t(r)] = Cx(BR(r + 1, b, t.g, s + 1), -sigma * BI(r + 1, b, t.g, s + 1));
-                const CV3 rv = rotate(f, v);
-                for (int r = 0; r < 3; ++r) dM[std::size_t(r)] += wgt * t.K * ub * rv[std::size_t(r)] * t.e[s];
+                const CV3& rv = w.B[std::size_t((b - 1) * nsym + s)];
+                const Cx ue = mul(wgt * t.K * ub, t.e[s]);
+                for (int r = 0; r < 3; ++r) dM[std::size_t(r)] += mul(ue, rv[std::size_t(r)]);
             }
             add(slot, dM);
         }

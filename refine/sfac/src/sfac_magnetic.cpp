@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "magnetic_kernel_parts.hpp"
+#include "refine/sfac/sincos_turns.hpp"
 #include "refine/sfac/sfac_magnetic.hpp"
 
 namespace refine {
@@ -242,13 +243,17 @@ void matrix_kernel(Engine_State& st, const Sfac_Call& c, const Sfac_Mag_Options&
         }
         Cx* e = &w.e[std::size_t((j - 1) * nsym)];
         const double b11 = a(i, 13), b22 = a(i, 14), b33 = a(i, 15), b12 = a(i, 16), b13 = a(i, 17), b23 = a(i, 18);
+        const bool aniso = b11 != 0.0 || b22 != 0.0 || b33 != 0.0 || b12 != 0.0 || b13 != 0.0 || b23 != 0.0;
         for (int s = 0; s < nsym; ++s) {
             const V3& h = f.ops[std::size_t(s)].Hs;
-            const double phi = Two_Pi * (h[0] * x[0] + h[1] * x[1] + h[2] * x[2] + f.ops[std::size_t(s)].tau +
-                                         v.eps * (st.Ph.Mag_Phase(ph, n, s + 1) + a(i, 12)));
-            const double T = std::exp(-(b11 * h[0] * h[0] + b22 * h[1] * h[1] + b33 * h[2] * h[2] +
-                                        2.0 * (b12 * h[0] * h[1] + b13 * h[0] * h[2] + b23 * h[1] * h[2])));
-            e[s] = T * Cx(std::cos(phi), std::sin(phi));
+            const double turns = h[0] * x[0] + h[1] * x[1] + h[2] * x[2] + f.ops[std::size_t(s)].tau +
+                                 v.eps * (st.Ph.Mag_Phase(ph, n, s + 1) + a(i, 12));
+            const double T = aniso ? std::exp(-(b11 * h[0] * h[0] + b22 * h[1] * h[1] + b33 * h[2] * h[2] +
+                                                2.0 * (b12 * h[0] * h[1] + b13 * h[0] * h[2] + b23 * h[1] * h[2])))
+                                   : 1.0;
+            double sn = 0.0, cs = 0.0;
+            Sincos_Turns(turns, sn, cs);
+            e[s] = Cx(T * cs, T * sn);
         }
         const double K0 = float(v.q * std::exp(-f.s2 * a(i, 4)) * ff); // without the occupancy
         const double K = float(K0 * a(i, 5));
