@@ -5,9 +5,10 @@
 // the prepared table; the allocations counter counts heap allocations per call once warm.
 //
 // Target: at most 3x the crystal kernel per atom and operator; no allocation per call in the fast twins.
-// Figures (RelWithDebInfo, g++ 12, machine shared with 7 builds, CPU time per pass, ns per atom and
-// operator): crystal 21.9 (with derivatives 29.8); Fourier 60.5 (217), fast 47.9; basis 83.6 (175),
-// fast 70.4; helix 59.2 (216); no allocation per call in any kernel once warm.
+// Figures (RelWithDebInfo, g++ 12, shared machine, CPU time, ns per atom and operator, value and with
+// derivatives): crystal 16.8 (22.1); Fourier 39.9 (171), fast 40.6; basis 80.4 (144), fast 69.2;
+// helix 59.2 (205); no allocation per call in any kernel once warm. Fourier within 3x of the crystal
+// kernel; basis functions (six per atom and operator) and helices above it.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
