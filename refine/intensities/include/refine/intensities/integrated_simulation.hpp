@@ -1,0 +1,28 @@
+// Simulation of integrated data (values without derivatives or normal equations) and the per-cycle
+// pass of a pattern of integrated data: the calculation or simulation, then the cycle-mode agreement
+// of each phase with its contribution to the global chi-square.
+#pragma once
+
+#include <vector>
+
+#include "refine/sfac/sfac_dispatch.hpp"
+#include "refine/state/engine_state.hpp"
+
+namespace refine {
+
+// FF and CORR of every reflection of the phases of pattern n taking part; with Cry 4 the calculated
+// flipping ratios become FOBS. ratios[ph] (NPHASE + 1 entries) = observed sum / calculated sum.
+void Simulate_Flipping_Ratios(Engine_State& st, int n, std::vector<float>& ratios, const Sfac_Kernels& kernels);
+void Simulate_Flipping_Ratios(Engine_State& st, int n, std::vector<float>& ratios);
+// FF, CORR and the magnetic parts of every reflection of the phases of pattern n taking part.
+void Simulate_SX_Intensities(Engine_State& st, int n, const Sfac_Kernels& kernels = Engine_Sfac_Kernels());
+
+// True for an active pattern of integrated data that is not Laue data.
+bool Integrated_Pattern(const Engine_State& st, int n);
+// The calculation (or the simulation of a Cry 4 run) of pattern n in a cycle.
+void Integrated_Cycle_Pass(Engine_State& st, int n, int npar);
+// The cycle-mode agreement of every contributing phase of pattern n: the sum of W_PAT x Chi2 of its
+// integrated phases; a non-finite chi-square is left out with one message.
+float Integrated_Cycle_Chi2(Engine_State& st, int n, int cycle, bool listed);
+
+} // namespace refine

@@ -1,0 +1,159 @@
+// Simulation of integrated data and the cycle's pass over a pattern of integrated data: the same visit
+// of slots, kernels, scales, extinction and partners as the calculation, without derivatives.
+#include "refine/intensities/integrated_simulation.hpp"
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "math/fortran_format.hpp"
+#include "math/units.hpp"
+#include "refine/intensities/extinction.hpp"
+#include "refine/intensities/integrated_block.hpp"
+#include "refine/intensities/intensity_agreement.hpp"
+#include "refine/intensities/intensity_calc.hpp"
+
+namespace refine {
+
+namespace {
+
+struct Sim_Sums {
+    double obs = 0.0, calc = 0.0;
+};
+
+// One phase: FF, CORR of every slot and partner; the observation sums of the group rule.
+Sim_Sums simulate_phase(Engine_State& st, int n, int ph, bool flip_ratios, const Sfac_Kernels& kernels) {
+    auto& D = st.Dyn;
+    Sim_Sums sums;
+    const Integrated_Block b = Integrated_Block_Of(st, n, ph);
+    const auto pop = Domain_Fractions(st, n, ph);
+    const float lambda = st.PP.Int_Lambda(ph, n);
+    const bool hw = Half_Wave_Active(st, n, ph);
+    const bool flip = Flipping_Phase(st, n, ph);
+    const bool groups = std::abs(st.PP.iPow(ph, n)) >= 1;
+    const int jtyp = st.PP.Jtyp(ph, n);
+    const int jbt = std::abs(st.Ph.Jbt(ph));
+    const bool no_kernel = jbt == 2 || jbt == 3 || jbt == 15;
+    if (no_kernel && b.count > 0)
+        Write_Message_Line(st.Msg, " => No single-crystal simulation kernel for phase " + std::to_string(ph) +
+                                       ": intensities set to 0");
+    const float rmub = st.PP.Rmub(ph, n);
+    double group = 0.0;
+    int rank = 0;
+    for (int j = b.top; j >= b.bottom; --j) {
+        std::array<int, 3> hkl{};
+        const auto x = Slot_Vector(st, n, ph, j, hkl);
+        const float s2 = Metric_Stl2(st, n, ph, x);
+        const int g0 = D.ICOD(j, n);
+        const float wl = jtyp == -1 ? D.REFS(j, 5, n) : lambda;
+        const bool partner = hw && D.IWW(j, n) != 0;
+        if (partner) ++rank;
+        float s = 0.0f;
+        if (g0 == 0 && !flip_ratios) {
+            D.FF(j, n) = 0.0f;
+            D.CORR(j, n) = 1.0f;
+            if (hw) s = Reflection_Scale(st, n, ph, std::abs(D.IWW(j, n)), pop);
+        } else {
+            D.FF(j, n) = no_kernel ? 0.0f : Integrated_Kernel(st, n, ph, j, hkl, x, s2, nullptr, kernels);
+            if (flip) {
+                D.CORR(j, n) = 1.0f;
+                s = 1.0f;
+                if (st.Ctl.ICRYG == 4) D.FOBS(j, n) = D.FF(j, n);
+            } else {
+                s = Reflection_Scale(st, n, ph, g0, pop);
+                Extinction_Correction(st, n, j, ph, x, s2, wl);
+            }
+        }
+        const int q = st.Dims.MaxREFLX - b.Ntot - rank;
+        if (partner && q > b.G && q >= 1 && !no_kernel) {
+            const std::array<int, 3> h2{2 * hkl[0], 2 * hkl[1], 2 * hkl[2]};
+            const std::array<float, 3> x2{2 * x[0], 2 * x[1], 2 * x[2]};
+            D.IHKL(q, n) = D.IHKL(j, n);
+            D.ICOD(q, n) = D.ICOD(j, n);
+            D.IWW(q, n) = 0;
+            for (int c = 1; c <= 6; ++c) D.REFS(q, c, n) = D.REFS(j, c, n);
+            D.REFS(q, 4, n) = 2.0f * D.REFS(j, 4, n);
+            D.FF(q, n) = Integrated_Kernel(st, n, ph, q, h2, x2, 4.0f * s2, nullptr, kernels);
+            Extinction_Correction(st, n, q, ph, x2, 4.0f * s2, wl / 2.0f);
+        }
+        if (!flip_ratios) continue;
+        group += double(s) * D.FF(j, n) * D.CORR(j, n);
+        const float Fo = D.FOBS(j, n), sig = D.SIGM(j, n);
+        if (Fo < 0.0f && groups) continue;
+        if (Fo >= rmub * sig && g0 != 0) {
+            sums.obs += Fo;
+            sums.calc += group;
+        }
+        group = 0.0;
+    }
+    return sums;
+}
+
+} // namespace
+
+void Simulate_Flipping_Ratios(Engine_State& st, int n, std::vector<float>& ratios, const Sfac_Kernels& kernels) {
+    ratios.assign(std::size_t(std::max(st.Ctl.NPHASE, 0)) + 1, 0.0f);
+    for (int ph = 1; ph <= st.Ctl.NPHASE; ++ph) {
+        if (!Integrated_Phase(st, n, ph)) continue;
+        const Sim_Sums s = simulate_phase(st, n, ph, true, kernels);
+        ratios[std::size_t(ph)] = s.calc > 0.0 ? float(s.obs / s.calc) : 0.0f;
+    }
+    Write_Extinction_Warning(st);
+}
+
+void Simulate_Flipping_Ratios(Engine_State& st, int n, std::vector<float>& ratios) {
+    Simulate_Flipping_Ratios(st, n, ratios, Engine_Sfac_Kernels());
+}
+
+void Simulate_SX_Intensities(Engine_State& st, int n, const Sfac_Kernels& kernels) {
+    for (int ph = 1; ph <= st.Ctl.NPHASE; ++ph)
+        if (Integrated_Phase(st, n, ph)) simulate_phase(st, n, ph, false, kernels);
+    Write_Extinction_Warning(st);
+}
+
+bool Integrated_Pattern(const Engine_State& st, int n) {
+    return st.Pat.Patt_Flag(n) != 0 && st.Pat.INT_FLAG(n) != 0 && st.Pat.Uni(n) != 10;
+}
+
+void Integrated_Cycle_Pass(Engine_State& st, int n, int npar) {
+    if (st.Ctl.ICRYG == 4) {
+        int first = 0;
+        for (int ph = 1; ph <= st.Ctl.NPHASE && first == 0; ++ph)
+            if (Integrated_Phase(st, n, ph)) first = ph;
+        if (first != 0 && st.PP.Itypdata(first, n) == 2) {
+            Write_Message_Line(st.Msg, " Simulation of flipping ratios");
+            std::vector<float> ratios;
+            Simulate_Flipping_Ratios(st, n, ratios);
+        } else {
+            Write_Message_Line(st.Msg, " Simulation of single crystal intensities");
+            Simulate_SX_Intensities(st, n);
+        }
+        return;
+    }
+    if (st.Ctl.Num_Patterns == 1)
+        Write_Message_Line(st.Msg, " Calculation of Integrated intensities/Flipping ratios + Normal Matrix & vector...");
+    if (st.Rec.DOMAINS_FLAG) Intensity_Calc_Domains(st, n, npar);
+    else Intensity_Calc(st, n, npar);
+}
+
+float Integrated_Cycle_Chi2(Engine_State& st, int n, int cycle, bool listed) {
+    float chi2 = 0.0f;
+    for (int ph = 1; ph <= st.Ctl.NPHASE; ++ph) {
+        if (st.PP.Contrib(ph, n) == 0 && st.Ctl.ICRYG != 4) continue;
+        if (!Integrated_Phase(st, n, ph)) continue;
+        Intensity_R_Factors(st, n, ph, 2, cycle);
+        if (std::abs(st.PP.Irf(ph, n)) != 4) continue;
+        const float c = st.Pat.W_PAT(n) * st.PP.Chi2_Intens(ph, n);
+        if (std::isfinite(c)) {
+            chi2 += c;
+        } else {
+            const std::string t = " => Chi2 of phase " + std::to_string(ph) + " in pattern " + std::to_string(n) +
+                                  " is not finite: left out of the global Chi2";
+            Write_Message_Line(st.Msg, t);
+            if (listed) Tessera::write_record(7, t);
+        }
+    }
+    return chi2;
+}
+
+} // namespace refine
