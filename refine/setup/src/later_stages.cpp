@@ -30,8 +30,5 @@ void Read_Reflections_File(Engine_State& st, int, int, int) {
 void Read_Laue_Intensities(Engine_State& st, int, int) {
     not_built(st, "Laue intensity files");
 }
-void Generate_SX_Reflections(Engine_State& st, int, int, const float*) {
-    not_built(st, "Single-crystal reflection lists");
-}
 
 } // namespace refine

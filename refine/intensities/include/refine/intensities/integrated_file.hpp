@@ -40,3 +40,13 @@ std::vector<std::string> Int_File_Lines(const std::string& title, const std::str
 bool Write_Text_File(int unit, const std::string& path, const std::vector<std::string>& lines, bool keep_open = false);
 
 } // namespace refine
+
+namespace refine {
+
+// The reflection list of phase p for a simulation of integrated data in pattern k: the unique
+// reflections of the shell with their satellites, stored after the ordinary entries of the earlier
+// phases, sorted, and copied below the integrated blocks of the earlier phases with default
+// observations (sigma 0.1, code 1). ub: the phase's UB matrix by columns, or null.
+void Generate_SX_Reflections(Engine_State& st, int k, int max_reflx, int p, const float* ub);
+
+} // namespace refine
