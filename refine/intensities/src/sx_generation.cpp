@@ -45,7 +45,9 @@ void Generate_SX_Reflections(Engine_State& st, int k, int max_reflx, int p, cons
     auto& D = st.Dyn;
     auto& PP = st.PP;
     const auto& cell = st.Ph.Phase_Metrics(p);
-    const float lambda = PP.Int_Lambda(p, k) > 0.0f ? PP.Int_Lambda(p, k) : st.Pat.Lambda1_2(1, k);
+    const float lambda = PP.Int_Lambda(p, k) > 0.0f ? PP.Int_Lambda(p, k)
+                         : st.Pat.SX_LAMBDA > 0.0f ? st.Pat.SX_LAMBDA
+                                                  : st.Pat.Lambda1_2(1, k);
     if (PP.Int_Lambda(p, k) <= 0.0f) PP.Int_Lambda(p, k) = lambda;
     const float twopi = 6.2831855f;
     float smin = std::max(std::sin(st.Pat.THMIN(k) * twopi / 720.0f) / lambda, 0.001f);
