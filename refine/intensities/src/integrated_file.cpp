@@ -661,7 +661,7 @@ std::string collapse(const std::vector<Edit>& e) {
 int needed_width(const Edit& e, const Tessera::Format_Value& v) {
     const std::string t = e.kind == 'i' ? Tessera::fmt_I(v.i, 0)
                                         : Tessera::fmt_F(v.kind == Tessera::Format_Value::Kind::Integer ? double(v.i) : v.r, 0, e.d);
-    return int(t.size()) + 1; // one blank before the value keeps the fields apart
+    return int(t.size());
 }
 
 } // namespace
