@@ -24,9 +24,6 @@ void Laue_Wavelength_Histogram(Engine_State& st) {
     not_built(st, "Laue wavelength histograms");
 }
 
-void Read_Reflections_File(Engine_State& st, int, int, int) {
-    not_built(st, "Reflection files");
-}
 void Read_Laue_Intensities(Engine_State& st, int, int) {
     not_built(st, "Laue intensity files");
 }
