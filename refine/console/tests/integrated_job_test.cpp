@@ -1,7 +1,8 @@
 // Single-crystal jobs through crvk, as a new user would run them: a simulation (Cry 4) writes the
 // integrated intensities of PbSO4 as an .int file; a refinement of noisy intensities made from that
 // file (tools/integrated/noisy_int.py, committed as pbso4_sx.int) starts from displaced positions,
-// displacement parameters, scale and extinction and comes back to the simulated model within 2 su.
+// displacement parameters, scale and extinction and comes back to the simulated model within 2 su;
+// the same intensities beside the PbSO4 powder pattern refine in one job that lists both.
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +32,7 @@ struct Job {
         : dir("refine_integrated_" + tag) {
         for (const auto& [from, to] : files) {
             if (from.empty()) std::ofstream(dir.file(to)) << ""; // a file the reader only asks to exist
+            else if (from[0] == '/') fs::copy_file(from, dir.file(to));
             else fs::copy_file(Data + from, dir.file(to));
         }
         const fs::path old = fs::current_path();
@@ -98,6 +100,29 @@ TEST(Integrated_Job, Refinement_Returns_To_The_Simulated_Model) {
     for (const auto& l : j.screen)
         if (l.find("Convergence reached") != std::string::npos) converged = true;
     EXPECT_TRUE(converged);
+}
+
+TEST(Integrated_Job, Single_Crystal_Beside_A_Powder_Pattern) {
+    Job j("joint", "joint",
+          {{"joint.pcr", "joint.pcr"},
+           {"pbso4_sx.int", "sx.int"},
+           {std::string(TESSERA_SOURCE_DIR) + "/examples/pbso4/PBSO4.XRA", "PBSO4.XRA"}});
+    ASSERT_EQ(j.status, 0);
+    // The last cycle's report holds the powder agreement of pattern 1 and the integrated one of 2.
+    int last_rf2 = -1, last_bragg = -1, last_pattern2 = -1;
+    for (int i = 0; i < int(j.screen.size()); ++i) {
+        if (j.screen[std::size_t(i)].find("RF2 -factor") != std::string::npos) last_rf2 = i;
+        if (j.screen[std::size_t(i)].find("Bragg R-factor") != std::string::npos) last_bragg = i;
+        if (j.screen[std::size_t(i)].find("---------> Pattern#  2") != std::string::npos) last_pattern2 = i;
+    }
+    ASSERT_GT(last_rf2, last_pattern2);
+    ASSERT_LT(last_bragg, last_pattern2);
+    const std::string& rf2 = j.screen[std::size_t(last_rf2)];
+    EXPECT_LT(std::stod(rf2.substr(rf2.find(':') + 1)), 5.0) << rf2;
+    bool both = false;
+    for (const auto& l : j.out)
+        if (l.find("R-Factors and Chi2 for Integrated Intensity Pattern #  2") != std::string::npos) both = true;
+    EXPECT_TRUE(both);
 }
 
 } // namespace
