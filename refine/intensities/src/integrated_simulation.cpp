@@ -2,6 +2,7 @@
 // of slots, kernels, scales, extinction and partners as the calculation, without derivatives.
 #include "refine/intensities/integrated_simulation.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -12,6 +13,7 @@
 #include "refine/intensities/integrated_block.hpp"
 #include "refine/intensities/intensity_agreement.hpp"
 #include "refine/intensities/intensity_calc.hpp"
+#include "refine/sfac/form_factor.hpp"
 
 namespace refine {
 
@@ -105,9 +107,52 @@ void Simulate_Flipping_Ratios(Engine_State& st, int n, std::vector<float>& ratio
     Simulate_Flipping_Ratios(st, n, ratios, Engine_Sfac_Kernels());
 }
 
+void Atom_Reflection_Tables(Engine_State& st, int n, int ph, int offset, int j_top, int j_first) {
+    const int nat = std::max(0, st.Ph.Nat(ph));
+    const int nref = std::max(0, j_top - j_first + 1);
+    const long long pairs = (long long)nat * nref;
+    if (pairs > st.Dims.MaxPOINT) {
+        Write_Message_Ints(st.Msg, "W A R N I N G: Number of atoms x Reflections too big!: NATM x NREF =",
+                           std::array{int(std::min<long long>(pairs, 2147483647LL))});
+        Stop_Warning_Message(st.Msg, " To overcome this problem increase MaxPOINT above NATM x NREF in corvalin.dim", 1);
+    }
+    auto& T = st.Rec.Int_Work.Atom_Refl_Table;
+    if (T.size() < std::size_t(2 * pairs)) T.resize(std::size_t(2 * pairs), 0.0f);
+    const int jtyp = st.PP.Jtyp(ph, n);
+    const auto& P = st.Pat;
+    for (int j = j_top; j >= j_first; --j) {
+        std::array<int, 3> hkl{};
+        const auto x = Slot_Vector(st, n, ph, j, hkl);
+        const float s2 = Metric_Stl2(st, n, ph, x);
+        for (int a = 1; a <= nat; ++a) {
+            const std::size_t r = std::size_t((j_top - j) * nat + a - 1);
+            const int t = st.PP.Atom_Scat(offset + a, 1, n);
+            T[2 * r] = t >= 1 ? Species_Form_Factor(P, n, t, jtyp, s2).re : 0.0f;
+            const int m = std::abs(st.PP.Atom_Scat(offset + a, 2, n));
+            if (m >= 1 && m <= P.Scat_Coef.extent(2)) {
+                if (P.Nsc(n) < 0 && m <= -P.Nsc(n) && P.Scat_Npts(m, n) > 0) {
+                    float y = 0.0f;
+                    Interpol_Form_Factor(P, n, 2000.0f * std::sqrt(s2), m, y);
+                    T[2 * r + 1] = y;
+                } else {
+                    const auto c = [&](int i) { return P.Scat_Coef(i, m, n); };
+                    T[2 * r + 1] = c(1) * std::exp(-c(2) * s2) + c(3) * std::exp(-c(4) * s2) + c(5) * std::exp(-c(6) * s2) + c(7);
+                }
+            }
+        }
+    }
+}
+
 void Simulate_SX_Intensities(Engine_State& st, int n, const Sfac_Kernels& kernels) {
-    for (int ph = 1; ph <= st.Ctl.NPHASE; ++ph)
-        if (Integrated_Phase(st, n, ph)) simulate_phase(st, n, ph, false, kernels);
+    int offset = 0;
+    for (int ph = 1; ph <= st.Ctl.NPHASE; ++ph) {
+        if (Integrated_Phase(st, n, ph)) {
+            const Integrated_Block b = Integrated_Block_Of(st, n, ph);
+            Atom_Reflection_Tables(st, n, ph, offset, b.top, b.bottom);
+            simulate_phase(st, n, ph, false, kernels);
+        }
+        offset += st.Ph.Nat(ph);
+    }
     Write_Extinction_Warning(st);
 }
 

@@ -26,3 +26,17 @@ void Integrated_Cycle_Pass(Engine_State& st, int n, int npar);
 float Integrated_Cycle_Chi2(Engine_State& st, int n, int cycle, bool listed);
 
 } // namespace refine
+
+namespace refine {
+
+// The scattering factor (column 1) and magnetic form factor (column 2) of every (reflection, atom)
+// pair of phase ph (nat atoms after offset) for the slots j_top down to j_first of pattern n, in the
+// run's own table (Integrated_Work::Atom_Refl_Table), row (j_top - j) * nat + a. More pairs than
+// MaxPOINT stop the run with the two messages of the table's size.
+void Atom_Reflection_Tables(Engine_State& st, int n, int ph, int offset, int j_top, int j_first);
+// Column c (1 or 2) of row r of that table.
+inline float Atom_Table_Value(const Engine_State& st, int r, int c) {
+    return st.Rec.Int_Work.Atom_Refl_Table[std::size_t(2 * (r - 1) + (c - 1))];
+}
+
+} // namespace refine
