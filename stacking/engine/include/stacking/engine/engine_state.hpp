@@ -56,6 +56,8 @@ struct Layer_Atom {
 struct Layer_Definition {
     int layer_symmetry = 0;        // 0 none, 1 centrosymmetric
     std::vector<Layer_Atom> atoms; // layer_n_atoms = atoms.size()
+    std::vector<int> atom_numbers; // the input file's atom numbers, beside atoms
+    double layer_top = 0.0, layer_bottom = 0.0; // extent along c of the overlap check
 };
 
 // One transition i -> j.
@@ -204,6 +206,19 @@ struct Engine_State {
         return atom_phase_pos[static_cast<std::size_t>(m - 1)][static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(c)];
     }
     double& hk_atom(int m, int n) { return atom_hk_phase[static_cast<std::size_t>(m - 1)][static_cast<std::size_t>(n - 1)]; }
+    // The model's values that the writers, the summary and the broadening read (Load_Engine_State).
+    std::string title;
+    double lambda2 = 0.0, ratio = 0.0;
+    int broadening_type = 0; // the model's profile_kind: 3 pseudo-Voigt, 4 Gaussian, 5 Lorentzian
+    double pv_u = 0.0, pv_v = 0.0, pv_w = 0.0;
+    float pv_x = 0.0f, pv_dg = 0.0f, pv_dl = 0.0f;
+    bool trim_origin = false;
+    std::string symm_name; // 12 characters
+    Vec1<bool, max_layers> layer_independent{};
+    Vec1<int, max_layers> layer_equal_to{};
+    bool seq_specific = false;
+    int seq_first = 0, seq_last = 0, seq_layer_a = 0, seq_layer_b = 0;
+
     int& type_of(int m, int n) { return atom_type_of[static_cast<std::size_t>(m - 1)][static_cast<std::size_t>(n - 1)]; }
 };
 

@@ -1,0 +1,95 @@
+// INSTRUMENTAL: radiation, wavelengths, aberrations and the instrumental profile.
+#include <cmath>
+
+#include "math/fortran_read.hpp"
+#include "reader_lines.hpp"
+#include "stacking/program/input_file.hpp"
+
+namespace lamellor {
+
+using namespace reader;
+using Tessera::read_list;
+
+void Read_Instrumental(Program_State& st, bool& ok) {
+    ok = true;
+    st.lm_params = TSML_Optimization_LSQ::Fit_Parameters_Type{};
+    st.refined.ref_count = 0;
+    Instrument_Settings& in = st.model.instrument;
+    Refinement_Codes& c = st.codes;
+    bool radiation_given = false, wavelength_given = false, profile_given = false;
+    const Range r = between(st.reader.instrumental_line, st.reader.structural_line);
+    for (int n = r.first; n <= r.last; ++n) {
+        const std::string line = prepare(raw_line(st, n));
+        if (is_comment(line)) continue;
+        std::string key, args;
+        split_keyword(line, key, args);
+        if (key == "RADIATION") {
+            if (contains(args, "X-RAY")) in.radiation = 0;
+            else if (contains(args, "NEUTRON")) in.radiation = 1;
+            else if (contains(args, "ELECTRON")) in.radiation = 2;
+            radiation_given = true;
+        } else if (key == "WAVELENGTH") {
+            float l1 = in.lambda1, l2 = in.lambda2, ra = in.ratio;
+            if (read_list(args, {&l1, &l2, &ra}).ok()) {
+                in.lambda1 = l1, in.lambda2 = l2, in.ratio = ra;
+            } else if (l1 = in.lambda1, l2 = in.lambda2; read_list(args, {&l1, &l2}).ok()) {
+                in.lambda1 = l1, in.lambda2 = l2;
+                return fail(st, ok, "ERROR reading ratio", n);
+            } else if (l1 = in.lambda1; read_list(args, {&l1}).ok()) {
+                in.lambda1 = l1;
+            } else {
+                return fail(st, ok, "ERROR reading wavelength instruction", n);
+            }
+            wavelength_given = true;
+        } else if (key == "ABERRATIONS") {
+            const bool read = read_list(args, {&in.zero_shift, &in.sycos, &in.sysin}).ok();
+            c.glb_p(2) = in.zero_shift, c.glb_p(3) = in.sycos, c.glb_p(4) = in.sysin;
+            if (!read) return fail(st, ok, "ERROR reading instrumental aberrations", n);
+            if (std::fabs(in.zero_shift) + std::fabs(in.sycos) + std::fabs(in.sysin) > 1.0E-4f) st.aberrations_on = true;
+            ++n;
+            if (!read_list(adjustl(raw_line(st, n)), {&c.glb_c(2), &c.glb_c(3), &c.glb_c(4)}).ok())
+                return fail(st, ok, "ERROR reading the refinement codes of the instrumental aberrations", n);
+            if (std::fabs(c.glb_c(2)) + std::fabs(c.glb_c(3)) + std::fabs(c.glb_c(4)) > 0.1f) st.aberrations_on = true;
+        } else if (key == "PSEUDO-VOIGT" || key == "GAUSSIAN" || key == "LORENTZIAN") {
+            bool read = false;
+            std::string what;
+            if (key == "PSEUDO-VOIGT") {
+                in.profile_kind = 3;
+                read = read_list(args, {&in.pv_u, &in.pv_v, &in.pv_w, &in.pv_x, &in.pv_dg, &in.pv_dl}).ok();
+                what = "Pseudo-Voigt";
+            } else if (key == "GAUSSIAN") {
+                in.profile_kind = 4;
+                read = read_list(args, {&in.pv_u, &in.pv_v, &in.pv_w, &in.pv_dg}).ok();
+                in.pv_dl = 100000.0f;
+                what = "Gaussian/Lorentzian";
+            } else {
+                in.profile_kind = 5;
+                read = read_list(args, {&in.pv_u, &in.pv_v, &in.pv_w, &in.pv_dl}).ok();
+                in.pv_dg = 100000.0f;
+                what = "Gaussian/Lorentzian";
+            }
+            const float v[6] = {in.pv_u, in.pv_v, in.pv_w, in.pv_x, in.pv_dg, in.pv_dl};
+            for (int k = 0; k < 6; ++k) c.glb_p(5 + k) = v[k];
+            if (!read) return fail(st, ok, "ERROR reading " + what + " instruction", n);
+            // The widths divide in the profile functions.
+            if (!(in.pv_dg > 0.0f) || !(in.pv_dl > 0.0f))
+                return fail(st, ok, "ERROR reading " + what + " instruction: the widths Dg and Dl must be positive", n);
+            if (contains(args, "TRIM")) in.trim_origin = true;
+            ++n;
+            const std::string codes = adjustl(raw_line(st, n));
+            bool codes_read = false;
+            if (in.profile_kind == 3)
+                codes_read = read_list(codes, {&c.glb_c(5), &c.glb_c(6), &c.glb_c(7), &c.glb_c(8), &c.glb_c(9), &c.glb_c(10)}).ok();
+            else if (in.profile_kind == 4)
+                codes_read = read_list(codes, {&c.glb_c(5), &c.glb_c(6), &c.glb_c(7), &c.glb_c(8), &c.glb_c(9)}).ok();
+            else
+                codes_read = read_list(codes, {&c.glb_c(5), &c.glb_c(6), &c.glb_c(7), &c.glb_c(8), &c.glb_c(10)}).ok();
+            if (!codes_read) return fail(st, ok, "ERROR reading the refinement codes of the " + what + " instruction", n);
+            profile_given = true;
+        }
+    }
+    if (!(radiation_given && wavelength_given && profile_given))
+        return fail(st, ok, "ERROR: Radiation type, wavelength or UVW parameters missing!", missing_line(r, st.reader.instrumental_line));
+}
+
+} // namespace lamellor

@@ -1,0 +1,51 @@
+// What every section reader shares: line preparation, keyword splitting, section ranges and the way an
+// error is recorded (message, file and line).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "math/fortran_read.hpp"
+#include "stacking/program/stacking_model.hpp"
+
+namespace lamellor::reader {
+
+std::string adjustl(std::string_view text);
+std::string trim(std::string_view text);
+// Left-adjusted and upper-cased (a-z only).
+std::string prepare(std::string_view raw);
+// Blank, or beginning with "!" or "{", once prepared.
+bool is_comment(std::string_view prepared);
+bool contains(std::string_view text, std::string_view word);
+// The keyword (up to 25 characters, before the first blank) and the rest, left-adjusted.
+void split_keyword(std::string_view prepared, std::string& keyword, std::string& args);
+
+// Line n of the file (1-based); empty beyond the file.
+const std::string& raw_line(const Program_State& st, int n);
+
+// Records an error of line n: err_flag, err_mess with the file and line, ok false.
+void fail(Program_State& st, bool& ok, std::string_view message, int line);
+// The same for an error the reader also writes on the screen as it stands.
+void screen_fail(Program_State& st, bool& ok, std::string_view screen_text, int line);
+void say(Program_State& st, std::string_view text);
+
+// Lines first..last (1-based, inclusive; empty when first > last).
+struct Range {
+    int first = 1, last = 0;
+};
+// The lines strictly between a header and the next one; a missing header gives an empty range.
+Range between(int header, int next_header);
+
+// The line a "missing!" message names: the section's last line, else its header.
+inline int missing_line(Range r, int header) { return r.last >= r.first ? r.last : (header > 0 ? header : 1); }
+
+// The next line of the file after line n, prepared, passing over one comment line (STACKING's rule).
+int next_with_one_skip(const Program_State& st, int n, std::string& prepared);
+
+// The words of a line as Split_Words gives them (30 words of 20 characters), in a buffer kept per thread.
+std::vector<std::string>& split_words(std::string_view text, int& count);
+
+inline bool read_ok(const Tessera::Read_Status& r) { return r.ok(); }
+
+} // namespace lamellor::reader
