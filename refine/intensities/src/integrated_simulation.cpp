@@ -24,7 +24,7 @@ struct Sim_Sums {
 };
 
 // One phase: FF, CORR of every slot and partner; the observation sums of the group rule.
-Sim_Sums simulate_phase(Engine_State& st, int n, int ph, bool flip_ratios, const Sfac_Kernels& kernels) {
+Sim_Sums simulate_phase(Engine_State& st, int n, int ph, int offset, bool flip_ratios, const Sfac_Kernels& kernels) {
     auto& D = st.Dyn;
     Sim_Sums sums;
     const Integrated_Block b = Integrated_Block_Of(st, n, ph);
@@ -56,7 +56,9 @@ Sim_Sums simulate_phase(Engine_State& st, int n, int ph, bool flip_ratios, const
             D.CORR(j, n) = 1.0f;
             if (hw) s = Reflection_Scale(st, n, ph, std::abs(D.IWW(j, n)), pop);
         } else {
-            D.FF(j, n) = no_kernel ? 0.0f : Integrated_Kernel(st, n, ph, j, hkl, x, s2, nullptr, kernels);
+            D.FF(j, n) = no_kernel ? 0.0f
+                         : (jbt == 6 && !flip_ratios) ? Sfac_Atoms_Direct(st, n, b.top, j, ph, offset, x, s2)
+                                                      : Integrated_Kernel(st, n, ph, j, hkl, x, s2, nullptr, kernels);
             if (flip) {
                 D.CORR(j, n) = 1.0f;
                 s = 1.0f;
@@ -97,7 +99,7 @@ void Simulate_Flipping_Ratios(Engine_State& st, int n, std::vector<float>& ratio
     ratios.assign(std::size_t(std::max(st.Ctl.NPHASE, 0)) + 1, 0.0f);
     for (int ph = 1; ph <= st.Ctl.NPHASE; ++ph) {
         if (!Integrated_Phase(st, n, ph)) continue;
-        const Sim_Sums s = simulate_phase(st, n, ph, true, kernels);
+        const Sim_Sums s = simulate_phase(st, n, ph, 0, true, kernels);
         ratios[std::size_t(ph)] = s.calc > 0.0 ? float(s.obs / s.calc) : 0.0f;
     }
     Write_Extinction_Warning(st);
@@ -143,13 +145,80 @@ void Atom_Reflection_Tables(Engine_State& st, int n, int ph, int offset, int j_t
     }
 }
 
+float Sfac_Atoms_Direct(Engine_State& st, int n, int j_top, int j, int ph, int offset, const std::array<float, 3>& h,
+                        float s2) {
+    auto& W = st.Rec.Int_Work;
+    const auto& At = st.At;
+    const int nat = std::max(0, st.Ph.Nat(ph));
+    if (W.Mode_Pos_Cache.size() < std::size_t(ph)) W.Mode_Pos_Cache.resize(std::size_t(ph));
+    auto& pos = W.Mode_Pos_Cache[std::size_t(ph - 1)];
+    if (pos.size() != std::size_t(nat)) {
+        pos.assign(std::size_t(nat), {});
+        const auto* modes = std::size_t(ph) <= st.Rec.Vector_Modes.size() ? &st.Rec.Vector_Modes[std::size_t(ph - 1)] : nullptr;
+        for (int a = 1; a <= nat; ++a) {
+            auto& x = pos[std::size_t(a - 1)];
+            for (int c = 0; c < 3; ++c) x[std::size_t(c)] = At.Atom_Par(offset + a, c + 1);
+            if (!modes) continue;
+            for (const auto& m : *modes) {
+                if (!(m.Atm == At.Atom_Label(offset + a))) continue;
+                const int slot = 97 + m.Nm;
+                const float amp = slot <= st.PP.Prof_Par.extent(2) ? st.PP.Prof_Par(ph, slot, 1) : 0.0f;
+                for (int c = 0; c < 3; ++c) x[std::size_t(c)] += m.Coeff * m.V[std::size_t(c)] * amp;
+            }
+        }
+    }
+    const auto& g = st.Ph.Phase_SpaceGroup(ph);
+    const int nops = std::clamp(st.Ph.Nsym(ph), 0, int(g.Ops.size()));
+    const bool acentric = st.Ph.Cen(ph) == 1;
+    double A1 = 0, A2 = 0, B1 = 0, B2 = 0;
+    for (int a = 1; a <= nat; ++a) {
+        const int i = offset + a;
+        const int r = (j_top - j) * nat + a;
+        const float f = r >= 1 && std::size_t(2 * r) <= W.Atom_Refl_Table.size() ? Atom_Table_Value(st, r, 1) : 0.0f;
+        const double w = At.Atom_Par(i, 5) * std::exp(-double(At.Atom_Par(i, 4)) * s2);
+        const int sp = st.PP.Atom_Scat(i, 1, n);
+        const float fpp = sp >= 1 && sp <= st.Pat.Scat_Val2.extent(1) ? st.Pat.Scat_Val2(sp, n) : 0.0f;
+        const double b11 = At.Atom_Par(i, 13), b22 = At.Atom_Par(i, 14), b33 = At.Atom_Par(i, 15);
+        const double b12 = At.Atom_Par(i, 16), b13 = At.Atom_Par(i, 17), b23 = At.Atom_Par(i, 18);
+        const auto& x = pos[std::size_t(a - 1)];
+        double al = 0, be = 0;
+        for (int k = 0; k < nops; ++k) {
+            const auto& R = g.Ops[std::size_t(k)].Rotation;
+            const auto& t = g.Ops[std::size_t(k)].Translation;
+            double hp[3];
+            for (int c = 0; c < 3; ++c) hp[c] = h[0] * R[0][std::size_t(c)] + h[1] * R[1][std::size_t(c)] + h[2] * R[2][std::size_t(c)];
+            const double T = std::exp(-(b11 * hp[0] * hp[0] + b22 * hp[1] * hp[1] + b33 * hp[2] * hp[2] +
+                                        2 * (b12 * hp[0] * hp[1] + b13 * hp[0] * hp[2] + b23 * hp[1] * hp[2])));
+            const double phi = 6.283185307179586 * (h[0] * t[0] + h[1] * t[1] + h[2] * t[2] + hp[0] * x[0] + hp[1] * x[1] + hp[2] * x[2]);
+            al += T * std::cos(phi);
+            if (acentric) be += T * std::sin(phi);
+        }
+        A1 += f * w * al;
+        A2 += fpp * w * al;
+        B1 += f * w * be;
+        B2 += fpp * w * be;
+    }
+    auto& D = st.Dyn;
+    const int irf = st.PP.Irf(ph, n);
+    if (irf == 3 || irf == -4) {
+        A1 += D.ASFA(j, n);
+        B1 += D.BSFA(j, n);
+    } else {
+        D.ASFA(j, n) = float(A1 - B2);
+        D.BSFA(j, n) = float(A2 + B1);
+    }
+    double F2 = A1 * A1 + A2 * A2 + B1 * B1 + B2 * B2;
+    if (std::abs(irf) == 4 && std::abs(st.PP.iPow(ph, n)) < 2) F2 += 2 * (A2 * B1 - B2 * A1);
+    return float(st.Ph.Sym_Mult_Sq(ph) * F2);
+}
+
 void Simulate_SX_Intensities(Engine_State& st, int n, const Sfac_Kernels& kernels) {
     int offset = 0;
     for (int ph = 1; ph <= st.Ctl.NPHASE; ++ph) {
         if (Integrated_Phase(st, n, ph)) {
             const Integrated_Block b = Integrated_Block_Of(st, n, ph);
             Atom_Reflection_Tables(st, n, ph, offset, b.top, b.bottom);
-            simulate_phase(st, n, ph, false, kernels);
+            simulate_phase(st, n, ph, offset, false, kernels);
         }
         offset += st.Ph.Nat(ph);
     }

@@ -1,12 +1,15 @@
 // The per-(reflection, atom) scattering table of the simulation: the analytic record with f', the
 // Mott-Bethe value of electron data, the magnetic <j0> column (left as it was for an atom without a
-// magnetic record), and the size check against MaxPOINT.
+// magnetic record), the size check against MaxPOINT, and the symmetry-mode kernel that reads the
+// table against the crystal kernel for the same moved atoms.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "integrated_fixture.hpp"
 #include "refine/intensities/integrated_simulation.hpp"
+#include "refine/sfac/sfac_crystal.hpp"
+#include "symmetry/construction.hpp"
 
 namespace {
 
@@ -55,6 +58,50 @@ TEST(Atom_Tables, Size_Is_Checked) {
     EXPECT_THROW(refine::Atom_Reflection_Tables(*over.st, 1, 1, 0, 20, 18), refine::Fatal_Stop);
     EXPECT_TRUE(over.said("Number of atoms x Reflections too big!: NATM x NREF ="));
     EXPECT_TRUE(over.said("increase MaxPOINT above NATM x NREF"));
+}
+
+TEST(Atom_Tables, Mode_Kernel_Matches_The_Crystal_Kernel) {
+    Tables t(40);
+    auto& S = *t.st;
+    t.phase(1, "P 21 21 21", {6.0f, 7.0f, 8.0f, 90, 90, 90});
+    S.Ph.Nsym(1) = S.Ph.Phase_SpaceGroup(1).Reduced_Op_Count;
+    S.Ph.Cen(1) = 1;
+    S.Ph.Sym_Mult_Sq(1) = 1;
+    S.Ph.Sym_Mult(1) = 1.0f;
+    S.Pat.Scat_Val2(1, 1) = 0.3f;
+    S.Pat.Scat_Coef(1, 1, 1) = 2.0f;
+    S.Pat.Scat_Coef(2, 1, 1) = 5.0f;
+    const float base[2][5] = {{0.11f, 0.23f, 0.37f, 0.6f, 1.0f}, {0.41f, 0.05f, 0.77f, 1.1f, 0.5f}};
+    for (int a = 1; a <= 2; ++a)
+        for (int c = 1; c <= 5; ++c) S.At.Atom_Par(a, c) = base[a - 1][c - 1];
+    S.At.Atom_Label(1) = "Fe1";
+    S.At.Atom_Label(2) = "O1";
+    S.Rec.Vector_Modes.assign(1, {});
+    refine::Mode_Vector_Type m;
+    m.Nm = 1;
+    m.Atm = "Fe1";
+    m.Coeff = 0.5f;
+    m.V = {0.01f, 0.0f, -0.02f};
+    S.Rec.Vector_Modes[0].push_back(m);
+    S.PP.Prof_Par(1, 98, 1) = 2.0f; // amplitude 1
+    S.Dyn.IREFS(20, 1) = refine::Reflection_Code(1, 2, 3, 1, 1);
+    S.PP.Nref_Total(1, 1) = 1;
+    const std::array<float, 3> h{1, 2, 3};
+    const float s2 = 0.25f * (1 / 36.0f + 4 / 49.0f + 9 / 64.0f);
+    S.PP.Prof_Par(1, 6, 1) = 1 / 36.0f;
+    S.PP.Prof_Par(1, 7, 1) = 1 / 49.0f;
+    S.PP.Prof_Par(1, 8, 1) = 1 / 64.0f;
+    refine::Atom_Reflection_Tables(S, 1, 1, 0, 20, 20);
+    S.Ph.Jbt(1) = 6;
+    const float direct = refine::Sfac_Atoms_Direct(S, 1, 20, 20, 1, 0, h, s2);
+    // The crystal kernel with Fe1 moved by coeff x V x amplitude.
+    S.Ph.Jbt(1) = 0;
+    S.At.Atom_Par(1, 1) += 0.01f;
+    S.At.Atom_Par(1, 3) -= 0.02f;
+    float crystal = 0.0f;
+    refine::Sfac_Crystal(S, 1, 20, 1, S.Ph.Nsym(1), 2, 0, 1, h, s2, crystal, nullptr);
+    EXPECT_NEAR(direct, crystal, 1e-4f * crystal);
+    EXPECT_GT(direct, 0.0f);
 }
 
 } // namespace

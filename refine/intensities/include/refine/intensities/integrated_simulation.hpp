@@ -34,6 +34,12 @@ namespace refine {
 // run's own table (Integrated_Work::Atom_Refl_Table), row (j_top - j) * nat + a. More pairs than
 // MaxPOINT stop the run with the two messages of the table's size.
 void Atom_Reflection_Tables(Engine_State& st, int n, int ph, int offset, int j_top, int j_first);
+// The |F|^2 (times the phase's intensity factor) of slot j of a symmetry-mode phase (Jbt +-6) for
+// scattering vector h and s2, from the atom table of the block whose top slot is j_top; the atom
+// positions are the base positions moved by the mode amplitudes (built on the first call of the
+// run). ASFA, BSFA of the slot are written unless the phase supplies them (Irf 3 or -4).
+float Sfac_Atoms_Direct(Engine_State& st, int n, int j_top, int j, int ph, int offset, const std::array<float, 3>& h,
+                        float s2);
 // Column c (1 or 2) of row r of that table.
 inline float Atom_Table_Value(const Engine_State& st, int r, int c) {
     return st.Rec.Int_Work.Atom_Refl_Table[std::size_t(2 * (r - 1) + (c - 1))];

@@ -4,6 +4,7 @@
 // of the simulation (kept apart from the variances in VAR).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,6 +26,9 @@ struct Integrated_Work {
     // Scattering factor and magnetic form factor of every (reflection, atom) pair of the phase being
     // simulated: row r holds columns 1 and 2 at 2 (r - 1) and 2 (r - 1) + 1.
     std::vector<float> Atom_Refl_Table;
+    // Positions of the atoms of a symmetry-mode phase, built once per phase and run (index phase - 1;
+    // empty: not built yet).
+    std::vector<std::vector<std::array<float, 3>>> Mode_Pos_Cache;
 
     std::int32_t& partners(int ph, int n) {
         const std::size_t i = std::size_t(ph) + 17u * std::size_t(n);
