@@ -73,6 +73,15 @@ float Metric_Stl2(const Engine_State& st, int n, int ph, const std::array<float,
                     F * x[0] * x[1]);
 }
 
+void Prepare_Partner_Slot(Engine_State& st, int n, int j, int q) {
+    auto& D = st.Dyn;
+    D.IHKL(q, n) = D.IHKL(j, n);
+    D.ICOD(q, n) = D.ICOD(j, n);
+    D.IWW(q, n) = 0;
+    for (int c = 1; c <= 6; ++c) D.REFS(q, c, n) = D.REFS(j, c, n);
+    D.REFS(q, 4, n) = 2.0f * D.REFS(j, 4, n);
+}
+
 bool Flipping_Phase(const Engine_State& st, int n, int ph) {
     return std::abs(st.Ph.Jbt(ph)) == 10 && st.PP.Itypdata(ph, n) == 2;
 }

@@ -72,11 +72,7 @@ Sim_Sums simulate_phase(Engine_State& st, int n, int ph, int offset, bool flip_r
         if (partner && q > b.G && q >= 1 && !no_kernel) {
             const std::array<int, 3> h2{2 * hkl[0], 2 * hkl[1], 2 * hkl[2]};
             const std::array<float, 3> x2{2 * x[0], 2 * x[1], 2 * x[2]};
-            D.IHKL(q, n) = D.IHKL(j, n);
-            D.ICOD(q, n) = D.ICOD(j, n);
-            D.IWW(q, n) = 0;
-            for (int c = 1; c <= 6; ++c) D.REFS(q, c, n) = D.REFS(j, c, n);
-            D.REFS(q, 4, n) = 2.0f * D.REFS(j, 4, n);
+            Prepare_Partner_Slot(st, n, j, q);
             D.FF(q, n) = Integrated_Kernel(st, n, ph, q, h2, x2, 4.0f * s2, nullptr, kernels);
             Extinction_Correction(st, n, q, ph, x2, 4.0f * s2, wl / 2.0f);
         }

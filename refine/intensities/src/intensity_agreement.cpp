@@ -15,6 +15,7 @@
 #include "math/text_basics.hpp"
 #include "math/units.hpp"
 #include "reflections/hkl_tests.hpp"
+#include "listing_text.hpp"
 #include "refine/final/final_writers.hpp"
 #include "refine/intensities/integrated_block.hpp"
 #include "refine/intensities/integrated_file.hpp"
@@ -28,21 +29,8 @@ namespace {
 
 constexpr int Out = Run_Unit::Listing, Sum = Run_Unit::Summary, Bad_Unit = 77;
 
-std::string fmt(std::string_view f, std::initializer_list<Tessera::Format_Value> v) {
-    auto r = Tessera::write_format(f, v);
-    std::string s;
-    for (std::size_t i = 0; i < r.records.size(); ++i) s += (i ? "\n" : "") + r.records[i];
-    return s;
-}
-void put(int unit, const std::string& text) {
-    std::size_t a = 0;
-    for (;;) {
-        const std::size_t e = text.find('\n', a);
-        Tessera::write_record(unit, text.substr(a, e == std::string::npos ? std::string::npos : e - a));
-        if (e == std::string::npos) break;
-        a = e + 1;
-    }
-}
+using listing_text::fmt;
+using listing_text::put;
 std::string job_code(const Engine_State& st) { return Tessera::trim(Job_Code(st.Pat).text); }
 
 struct Prf_Record {

@@ -14,6 +14,7 @@
 #include "math/trigonometry.hpp"
 #include "math/units.hpp"
 #include "reflections/hkl_tests.hpp"
+#include "listing_text.hpp"
 #include "refine/intensities/integrated_file.hpp"
 #include "refine/intensities/reflection_code.hpp"
 #include "refine/intensities/reflection_generation.hpp"
@@ -26,22 +27,9 @@ namespace refine {
 
 namespace {
 
+using listing_text::fmt;
 void out(const std::string& s) { Tessera::write_record(Run_Unit::Listing, s); }
-std::string fmt(std::string_view f, std::initializer_list<Tessera::Format_Value> v) {
-    auto r = Tessera::write_format(f, v);
-    std::string s;
-    for (std::size_t i = 0; i < r.records.size(); ++i) s += (i ? "\n" : "") + r.records[i];
-    return s;
-}
-void put(const std::string& s) {
-    std::size_t a = 0;
-    for (;;) {
-        const std::size_t e = s.find('\n', a);
-        out(s.substr(a, e == std::string::npos ? std::string::npos : e - a));
-        if (e == std::string::npos) break;
-        a = e + 1;
-    }
-}
+void put(const std::string& s) { listing_text::put(Run_Unit::Listing, s); }
 [[noreturn]] void stop(Engine_State& st, const std::string& t) {
     Stop_Warning_Message(st.Msg, t, 1);
     throw Fatal_Stop(t);

@@ -38,6 +38,10 @@ std::array<float, 3> Slot_Vector(const Engine_State& st, int n, int ph, int j, s
 // (sin theta / lambda)^2 from the six metric coefficients A..F of the phase in the pattern (slots 6..11).
 float Metric_Stl2(const Engine_State& st, int n, int ph, const std::array<float, 3>& x);
 
+// Scratch slot q of the half-wavelength partner of slot j: its vector number, code, correction terms
+// and sin(theta)/lambda (twice that of j); no partner of its own.
+void Prepare_Partner_Slot(Engine_State& st, int n, int j, int q);
+
 // A flipping-ratio phase: |Jbt| 10 with Itypdata 2.
 bool Flipping_Phase(const Engine_State& st, int n, int ph);
 
