@@ -9,6 +9,11 @@
 //   RL3 numor, 1,600 cells (20 kB)     0.07 ms   293 MB/s
 //   50 RK5 numors on one grid           4.3 ms   (scipy CubicSpline, same curves and grid: 63 ms)
 //   100 RL3 numors added               0.15 ms
+// RL2, a 200-frame numor of 256 x 256 pixels (106 MB) written on first use. Targets: the header and one frame
+// chosen at random in at most 30 ms, all frames at 100 MB/s or more, peak memory the header, one frame's
+// lines and Counts. Figures (same build, shared machine):
+//   header + one random frame          12.9 ms   peak RSS 6.5 MB
+//   all 200 frames                      456 ms   223 MB/s, peak RSS 56.6 MB (Counts alone 52 MB)
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -17,8 +22,13 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+
+#include <random>
+
 #include "numors/numors_to_pattern.hpp"
 #include "numors/powder_readers.hpp"
+#include "numors/sxtal_readers.hpp"
 
 using namespace TSML_Numors;
 
@@ -132,6 +142,91 @@ void BM_Combine_50_RK5_Numors_Scipy(benchmark::State& state) {
     state.counters["scipy_ms"] = ms;
 }
 BENCHMARK(BM_Combine_50_RK5_Numors_Scipy)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// An RL2 numor of 200 frames of 256 x 256 pixels (about 106 MB), in the generator's layout, written to the
+// temporary folder on first use.
+const std::string& rl2_numor() {
+    static std::string path;
+    if (!path.empty()) return path;
+    path = (std::filesystem::temp_directory_path() / "tessera_numors_bench_rl2").string();
+    const int frames = 200, cells = 256 * 256;
+    std::ofstream file(path, std::ios::binary);
+    std::string out; // one frame at a time, so that the bench's peak memory is the reader's
+    auto sep = [&](char k) { out += std::string(80, k) + '\n'; };
+    auto ints = [&](const std::vector<long>& v) {
+        char b[16];
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            std::snprintf(b, sizeof b, "%8ld", v[i]);
+            out += b;
+            if (i % 10 == 9 || i + 1 == v.size()) out += '\n';
+        }
+    };
+    sep('R');
+    out += count_line(100200);
+    sep('A');
+    out += count_line(32) + "RL2 userlocal120-DEC-26 02:48:00\n";
+    sep('A');
+    out += count_line(80) + std::string("RL2 bench numor").append(57, ' ') + "q-scan  \n";
+    std::vector<long> head(31, 0);
+    head[1] = 2, head[3] = 1, head[4] = 4, head[6] = frames, head[23] = cells;
+    sep('I');
+    out += count_line(31);
+    ints(head);
+    sep('F');
+    out += count_line(50);
+    for (int i = 0; i < 10; ++i) out += "      1.00000000      2.00000000      3.00000000      4.00000000      5.00000000\n";
+    std::vector<long> counts(static_cast<std::size_t>(cells));
+    for (int f = 1; f <= frames; ++f) {
+        file << out;
+        out.clear();
+        sep('S');
+        out += count_line(f);
+        sep('F');
+        out += count_line(7);
+        out += "   1000.00000000   5000.00000000    300.00000000  10000.00000000  20000.00000000\n";
+        out += "  30000.00000000  40000.00000000\n";
+        for (int c = 0; c < cells; ++c) counts[static_cast<std::size_t>(c)] = (7L * f + 3L * c) % 1000;
+        sep('I');
+        out += count_line(cells);
+        ints(counts);
+    }
+    file << out;
+    return path;
+}
+
+double peak_rss_mb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_maxrss) / 1024.0;
+}
+
+void BM_RL2_Header_And_One_Random_Frame(benchmark::State& state) {
+    const std::string& path = rl2_numor();
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int> pick(1, 200);
+    for (auto _ : state) {
+        Numor_SXTAL_Type n;
+        Read_SXTAL_Numor(path, "RL2", n, false, std::vector<int>{pick(rng)});
+        if (Err_Numors.Err_Flag) state.SkipWithError(Err_Numors.message().c_str());
+        benchmark::DoNotOptimize(n.Counts.v.data());
+    }
+    state.counters["peak_rss_MB"] = peak_rss_mb();
+}
+BENCHMARK(BM_RL2_Header_And_One_Random_Frame)->Unit(benchmark::kMillisecond);
+
+void BM_RL2_All_200_Frames(benchmark::State& state) {
+    const std::string& path = rl2_numor();
+    const auto bytes = static_cast<std::int64_t>(std::filesystem::file_size(path));
+    for (auto _ : state) {
+        Numor_SXTAL_Type n;
+        Read_SXTAL_Numor(path, "RL2", n);
+        if (Err_Numors.Err_Flag) state.SkipWithError(Err_Numors.message().c_str());
+        benchmark::DoNotOptimize(n.Counts.v.data());
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+    state.counters["peak_rss_MB"] = peak_rss_mb(); // Counts alone is 52 MB
+}
+BENCHMARK(BM_RL2_All_200_Frames)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_Add_100_RL3_Numors(benchmark::State& state) {
     Numor_Powder_Type base;

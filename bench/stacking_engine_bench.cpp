@@ -13,6 +13,9 @@
 #include "stacking/engine/optimisation.hpp"
 #include "stacking/engine/point_intensity.hpp"
 #include "stacking/engine/scattering_factors.hpp"
+#include "stacking/engine/broadening.hpp"
+#include "stacking/engine/powder_pattern.hpp"
+#include "stacking/engine/sadp.hpp"
 
 using namespace stacking;
 
@@ -95,4 +98,66 @@ void BM_OPTIMZ(benchmark::State& st) {
     for (auto _ : st) benchmark::DoNotOptimize(OPTIMZ(*s, "bench", ok));
 }
 BENCHMARK(BM_OPTIMZ)->Unit(benchmark::kMicrosecond);
+
+// A spectrum of n points 0.01 degrees apart with a peak every 50 points.
+void spectrum(Engine_State& s, int n) {
+    s.th2_min = 10.0 * s.deg2rad;
+    s.d_theta = 0.01 * s.deg2rad / 2.0;
+    s.n_points = n;
+    s.th2_max = s.th2_min + 2.0 * (n - 1) * s.d_theta;
+    for (int i = 1; i <= n; ++i) s.raw_spectrum[static_cast<std::size_t>(i)] = i % 50 == 0 ? 100.0 : 1.0;
+}
+
+// The full quadratic pseudo-Voigt convolution of 10,000 points (tools/stacking_peers/
+// numpy_broadening_bench.py times numpy on the same sums).
+void BM_PV_10000(benchmark::State& st) {
+    auto s = model(3);
+    spectrum(*s, 10000);
+    s->pv_u = 0.01, s->pv_v = -0.005, s->pv_w = 0.004, s->pv_x = 0.02f, s->pv_dg = s->pv_dl = 100000.0f;
+    for (auto _ : st) {
+        double cut = 0.0;
+        s->pv_mixing = 0.0f;
+        PV(*s, cut);
+    }
+}
+BENCHMARK(BM_PV_10000)->Unit(benchmark::kMillisecond);
+
+void BM_GAUSSN_200001(benchmark::State& st) {
+    auto s = model(3);
+    spectrum(*s, 200001);
+    s->FWHM = 0.1;
+    for (auto _ : st) {
+        double cut = 0.0;
+        GAUSSN(*s, cut);
+    }
+}
+BENCHMARK(BM_GAUSSN_200001)->Unit(benchmark::kMillisecond);
+
+// The powder spectrum of the faulted 3-layer model, 5 to 90 degrees in steps of 0.02, 1.5406 A.
+void BM_Powder_Spectrum(benchmark::State& st) {
+    auto s = model(3);
+    s->th2_min = 5.0 * s->deg2rad;
+    s->th2_max = 90.0 * s->deg2rad;
+    s->d_theta = 0.02 * s->deg2rad / 2.0;
+    s->n_points = 4251;
+    s->lambda1 = 1.5406;
+    for (auto _ : st) benchmark::DoNotOptimize(GETSPC(*s, AGLQ16));
+}
+BENCHMARK(BM_Powder_Spectrum)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SADP(benchmark::State& st) {
+    auto s = model(3);
+    s->lambda1 = 1.5406;
+    for (auto _ : st) {
+        s->l_upper = 3.0;
+        s->i_plane = 1;
+        s->brightness = 1.0;
+        bool ok = true;
+        GETSAD(*s, AGLQ16, ok);
+        std::ostringstream img;
+        WRTSAD(*s, img, "bench.sadp", ok);
+        sink.str("");
+    }
+}
+BENCHMARK(BM_SADP)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace

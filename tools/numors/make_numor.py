@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes numor files of the powder instruments (RK1, RK2 in its three layouts, RK3, RK5, RL3) and the four
-calibration formats from given values, in the block format the numor module reads: separator lines of ten
+"""Writes numor files of the powder instruments (RK1, RK2 in its three layouts, RK3, RK5, RL3), of the
+single-crystal and two-dimensional-detector instruments (RK7, RK8, RL1, RL2, also RL2 files of many frames
+and one cut inside its last frame) and the four calibration formats from given values, in the block format the numor module reads: separator lines of ten
 equal letters, a count line of 10 I8, text lines, then F16.8 / I8 / I10 data lines. Some reals are written
 without a decimal point (eight implied decimals) and blocks end with blank lines, as real files do.
 
@@ -229,6 +230,59 @@ def calibrations(d):
             f.write(", ".join("%.4f" % e for e in eff[i:i + 9]) + "\n")
 
 
+DEFAULT_UB = [[-0.0989455, 0.0045075, -0.1588914],
+              [0.0671905, -0.1487497, -0.0460609],
+              [-0.1005396, -0.0642365, 0.0607861]]
+
+
+def sxtal_header_reals():
+    """F1 of the single-crystal layout: value k (1-based) is 0.5 k unless named below."""
+    v = [0.5 * (k + 1) for k in range(50)]
+    v[0:3] = [-1.0, -2.0, -3.0]                 # Hkl_Min
+    v[3:8] = [10.0, 20.0, 30.0, 40.0, 50.0]     # phi, chi, omega, gamma, psi
+    v[8:17] = [x for row in DEFAULT_UB for x in row]
+    v[17] = 1.2                                 # wavelength
+    v[21:24] = [1.0, 2.0, 3.0]                  # Hkl_Max
+    v[24:27] = [0.01, 0.02, 0.03]               # Delta_Hkl
+    v[45:50] = [20.0, 21.0, 22.5, 0.25, 1.5]    # temperatures, voltmeter, field
+    return v
+
+
+def sxtal_frame_values(f, n_angles):
+    """time (ms), monitor, total counts, angles (millidegrees) of frame f."""
+    return [1000.0 * f, 5000.0 + f, 300.0 + f] + [1000.0 * (f + 0.5 * a) for a in range(1, n_angles + 1)]
+
+
+def sxtal_counts(f, c):
+    return (7 * f + 3 * c) % 1000
+
+
+def sxtal_header(code, numor, frames, cells, angles, scan="omega   ", area=2):
+    ints = header_ints(angles, frames, cells)
+    ints[1] = area
+    return (r_block(numor) + a_block(header_a(code)) + a_block(("%s generator numor" % code).ljust(72) + scan)
+            + (s_block([1, 0, 0, 0, 0, 0]) if code != "RL2" else [])  # an S block begins each RL2 frame
+            + i_block(ints) + f_block(sxtal_header_reals(), implied_every=4))
+
+
+def sxtal(path, code, numor, frames=3, cells=16, angles=2, scan="omega   ", area=2):
+    lines = sxtal_header(code, numor, frames, cells, angles, scan, area)
+    for f in range(1, frames + 1):
+        lines += f_block(sxtal_frame_values(f, angles)) + i_block([sxtal_counts(f, c) for c in range(1, cells + 1)])
+    write(path, lines)
+
+
+def rl2(path, numor, frames, cells, angles=4, cut_last=False):
+    lines = sxtal_header("RL2", numor, frames, cells, angles, "q-scan  ")
+    for f in range(1, frames + 1):
+        frame = s_block([f, 0, 0, 0, 0, 0]) + f_block(sxtal_frame_values(f, angles))
+        frame += i_block([sxtal_counts(f, c) for c in range(1, cells + 1)])
+        if cut_last and f == frames:
+            frame = frame[:len(frame) - 3]
+        lines += frame
+    write(path, lines, trailing_blank=False)
+
+
 def main(d):
     os.makedirs(d, exist_ok=True)
     rk1(os.path.join(d, "001234"))
@@ -240,6 +294,13 @@ def main(d):
     for k, (mon, t) in enumerate([(200000.0, 60.0), (210000.0, 60.0), (190000.0, 62.0)]):
         rl3(os.path.join(d, "rl3_%d" % (k + 1)), 125001 + k, mon, t)
     calibrations(d)
+    sxtal(os.path.join(d, "rk7_omega"), "RK7", 70001)
+    sxtal(os.path.join(d, "rk7_qscan"), "RK7", 70002, angles=4, scan="        ")
+    sxtal(os.path.join(d, "rk8_area"), "RK8", 80001)
+    sxtal(os.path.join(d, "rk8_point"), "RK8", 80002, area=1)
+    sxtal(os.path.join(d, "rl1_area"), "RL1", 90001, angles=1)
+    rl2(os.path.join(d, "rl2_frames"), 100001, 10, 64)
+    rl2(os.path.join(d, "rl2_cut"), 100002, 4, 64, cut_last=True)
 
 
 if __name__ == "__main__":

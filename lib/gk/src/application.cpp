@@ -135,6 +135,12 @@ private:
     int number_;
 };
 
+// The back image of a window's canvas (the graphics layer draws into it); null for other widgets.
+QImage* canvas_back(QWidget* w) {
+    auto* c = dynamic_cast<Canvas*>(w);
+    return c != nullptr ? &c->back : nullptr;
+}
+
 class Main_Window : public QMainWindow {
 public:
     explicit Main_Window(int number) : number_(number) {}

@@ -106,10 +106,14 @@ void flush_text(Window& w);
 // The table behind a grid control, built from its row template (grids.cpp).
 QWidget* make_grid(int dialog, const Control& grid, QWidget* parent);
 void place_client_dialog(Window& w, int dialog);
+// The back image behind a window canvas (application.cpp); null when w is no canvas.
+QImage* canvas_back(QWidget* w);
 bool modal_hooks_serve(Dialog& d); // true when a hook action served the dialog
 [[noreturn]] void unexpected(std::string_view title, std::string_view text);
 bool hooks_on();
 bool run_script_step(); // false when no step is left
+// The GL field of a window that takes the mouse itself (a dialog's field 1001...), nullptr when none.
+QWidget* gl_drawing_area(int window);
 
 // RAII guard for programmatic changes.
 struct Quiet {

@@ -332,7 +332,7 @@ void expect_cell(Words& a, const std::string& kind) {
 // ---- actions ----
 
 void send_mouse(G::Window& w, int type, double x, double y, bool pixels, int button) {
-    QWidget* c = w.canvas;
+    QWidget* c = w.canvas != nullptr ? w.canvas : gk::detail::gl_drawing_area(w.number);
     if (c == nullptr) fail("window " + std::to_string(w.number) + " has no drawing area");
     QPointF p(x, y);
     if (!pixels) {
@@ -663,12 +663,13 @@ bool play(const Step& s) {
         const bool up = a.word() == "up";
         const int turns = a.more() ? a.number() : 1;
         G::Window& w = window_of(wn);
-        if (w.canvas == nullptr) fail("window " + std::to_string(wn) + " has no drawing area");
-        const QPointF c(w.canvas->width() / 2.0, w.canvas->height() / 2.0);
+        QWidget* area = w.canvas != nullptr ? w.canvas : gk::detail::gl_drawing_area(wn);
+        if (area == nullptr) fail("window " + std::to_string(wn) + " has no drawing area");
+        const QPointF c(area->width() / 2.0, area->height() / 2.0);
         for (int k = 0; k < turns; ++k) {
-            QWheelEvent e(c, w.canvas->mapToGlobal(c), QPoint(), QPoint(0, up ? 120 : -120), Qt::NoButton,
+            QWheelEvent e(c, area->mapToGlobal(c), QPoint(), QPoint(0, up ? 120 : -120), Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
-            QCoreApplication::sendEvent(w.canvas, &e);
+            QCoreApplication::sendEvent(area, &e);
         }
     } else if (head == "close") {
         a.word();

@@ -38,14 +38,24 @@ void Alloc_SXTAL_Numors(int n, int n_cells, int n_angles, int n_frames, std::vec
     alloc_records(n, n_cells, n_angles, n_frames, numors);
 }
 
-void Init_Powder_Numor(Numor_Powder_Type& numor, int n_angles, int n_cells, int n_frames) {
-    numor = Numor_Powder_Type{};
+namespace {
+template <class R>
+void init_record(R& numor, int n_angles, int n_cells, int n_frames) {
+    numor = R{};
     numor.N_Frames = n_frames >= 0 ? n_frames : 0;
     numor.N_Cells = n_cells >= 0 ? n_cells : 0;
     numor.N_Angles = n_angles >= 0 ? n_angles : 0;
     if (n_frames < 0) return;
     if (n_angles > 0 && n_frames > 0) numor.Point_Params.allocate(n_angles, n_frames);
     if (n_cells > 0 && n_frames > 0) numor.Counts.allocate(n_cells, n_frames);
+}
+} // namespace
+
+void Init_Powder_Numor(Numor_Powder_Type& numor, int n_angles, int n_cells, int n_frames) {
+    init_record(numor, n_angles, n_cells, n_frames);
+}
+void Init_SXTAL_Numor(Numor_SXTAL_Type& numor, int n_angles, int n_cells, int n_frames) {
+    init_record(numor, n_angles, n_cells, n_frames);
 }
 
 } // namespace TSML_Numors

@@ -29,7 +29,8 @@ bool Check_Engine_Counts(Engine_State& s) {
             say(s, " => ERROR: Layer type " + std::to_string(i) + " uses no defined layer");
             return false;
         }
-    if (s.stacking_explicit) {
+    // A sequence still to be drawn (RANDOM, SEMIRANDOM) is checked by GETLAY.
+    if (s.stacking_explicit && !s.random_sequence) {
         const int n = nint(s.l_cnt);
         if (n < 1 || n > max_sequence) {
             say(s, " => ERROR: An explicit sequence must have 1 to 5000 layers, not " + std::to_string(n));

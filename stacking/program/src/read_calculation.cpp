@@ -74,7 +74,8 @@ void Read_Calculation(Program_State& st, bool& ok) {
             if (!(dl != 0.0 && std::isfinite(dl) && span / dl > 0.0) || span / dl + 1.0 > 1.0e9)
                 return fail(st, ok, "ERROR reading STREAK information: the step in l must lead from l0 to l1", n);
             c.n_points = nint(span / dl + 1.0);
-            c.streak_points[1] = c.n_points;
+            // Half-open: streak s fills streak_points(s) .. streak_points(s+1) - 1.
+            c.streak_points[1] = c.n_points + 1;
             streak = true;
         } else if (key == "UNBROADEN") {
             c.unbroaden = true;

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <array>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,6 +83,26 @@ struct Numor_Powder_Type {
     Table2<float> Counts;
 };
 
+// The open file of an RL2 numor, owned by the record that describes it: the stream and the byte offset of
+// every frame separator met so far (frame 1 right after the header). A copy of a record holds no connection,
+// so it reads the header afresh; resetting, reading another file or destroying the record closes it.
+struct RL2_Connection {
+    std::ifstream in;
+    std::vector<long long> frame_offsets;
+};
+struct RL2_Connection_Handle {
+    std::unique_ptr<RL2_Connection> p;
+    RL2_Connection_Handle() = default;
+    RL2_Connection_Handle(const RL2_Connection_Handle&) {}
+    RL2_Connection_Handle& operator=(const RL2_Connection_Handle&) {
+        p.reset();
+        return *this;
+    }
+    RL2_Connection_Handle(RL2_Connection_Handle&&) noexcept = default;
+    RL2_Connection_Handle& operator=(RL2_Connection_Handle&&) noexcept = default;
+    bool open() const { return p && p->in.is_open(); }
+};
+
 struct Numor_SXTAL_Type {
     std::string Filename;
     int Numor = 0;
@@ -116,6 +138,7 @@ struct Numor_SXTAL_Type {
     std::vector<int> Selected_Frames;
     Table2<float> Point_Params;
     Table2<float> Counts;
+    RL2_Connection_Handle Connection;
 };
 
 // n records (none for n <= 0), each reset, with the three sizes set; with frames > 0 the arrays of the
@@ -126,6 +149,8 @@ void Alloc_SXTAL_Numors(int n, int n_cells, int n_angles, int n_frames, std::vec
 // Resets the record; sizes given (negative = absent) are stored, and with n_frames given the arrays of the
 // given positive sizes are allocated as zeros.
 void Init_Powder_Numor(Numor_Powder_Type& numor, int n_angles = -1, int n_cells = -1, int n_frames = -1);
+// The same for a single-crystal record; its RL2 file, if one is open, is closed.
+void Init_SXTAL_Numor(Numor_SXTAL_Type& numor, int n_angles = -1, int n_cells = -1, int n_frames = -1);
 
 // While true the powder readers read the header blocks and skip the counts.
 inline bool Header_Only = false;

@@ -219,6 +219,33 @@ struct Engine_State {
     bool seq_specific = false;
     int seq_first = 0, seq_last = 0, seq_layer_a = 0, seq_layer_b = 0;
 
+    // Broadening and the powder calculation.
+    double FWHM = 0.0;          // degrees of 2 theta, broadening types 1 and 2
+    float pv_mixing = 0.0f;     // checked in [0, 1]; PV leaves the eta of its last point
+    double cutoff_angle = 0.0;  // 2 theta of the trim, radians
+    bool refine_structure = false; // a refined value changes the stacking calculation
+    int n_calls = 0;            // cost evaluations so far
+
+    // Streaks: rod s = (h_streak, k_streak) from l0 to l1 in steps dl fills the points
+    // streak_points[s-1] .. streak_points[s] - 1 (n_streaks + 1 entries; vectors are 0-based).
+    int n_streaks = 0;
+    int adapt_quad = 0; // 1 the adaptive quadrature, otherwise the fixed one
+    std::vector<int> h_streak, k_streak, streak_points;
+    std::vector<float> l0_streak, l1_streak;
+    std::vector<double> dl_streak;
+    std::vector<float> streak_two_theta = std::vector<float>(max_points + 1, 0.0f);
+    bool unbroaden = false;
+
+    // Selected-area pattern.
+    int i_plane = 1;         // 1 (h,0,l), 2 (0,k,l), 3 (h,h,l), 4 (h,-h,l)
+    double l_upper = 0.0;    // GETSAD leaves the reduced value
+    int loglin = 0;          // 0 logarithmic, 1 linear
+    double brightness = 1.0;
+    bool replace_files = false;
+    std::string out_base;    // the listing's name without ".out"
+    int sad_size = 256, hk_lim = 0, bit_depth = 16, max_pixel = 32767;
+    double sad_scale = 0.0;
+
     int& type_of(int m, int n) { return atom_type_of[static_cast<std::size_t>(m - 1)][static_cast<std::size_t>(n - 1)]; }
 };
 
