@@ -24,8 +24,6 @@ std::string of_pattern(int n) { return " of pattern " + std::to_string(n); }
 } // namespace
 
 
-bool Read_Laue_Sets(Pcr_Reader& r, int n) { return not_built(r, "Single-crystal and Laue sets" + of_pattern(n)); }
-void Write_Laue_Sets(Pcr_Writer&, int) {}
 
 bool Read_Spr_File(Pcr_Reader& r, int n) { return not_built(r, "Profile-intensity (.spr) file" + of_pattern(n)); }
 
