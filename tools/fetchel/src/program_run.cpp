@@ -1,0 +1,171 @@
+// The main flow of Fetchel: runs, numors, output and the end of the program.
+#include "fetchel/program_run.hpp"
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <system_error>
+#include <unistd.h>
+
+#include "fetchel/numor_grouping.hpp"
+#include "fetchel/numor_reading.hpp"
+#include "fetchel/output_files.hpp"
+#include "fetchel/retrieval_settings.hpp"
+#include "fetchel/usage_help.hpp"
+#include "math/fortran_format.hpp"
+#include "math/messages.hpp"
+
+namespace Fetchel {
+
+namespace fs = std::filesystem;
+using Tessera::fmt_F;
+using Tessera::fmt_I;
+
+namespace {
+
+std::string trimmed(const std::string& t) {
+    const auto a = t.find_first_not_of(" \t");
+    if (a == std::string::npos) return {};
+    return t.substr(a, t.find_last_not_of(" \t") - a + 1);
+}
+
+double cpu_seconds() { return double(std::clock()) / CLOCKS_PER_SEC; }
+
+// A scratch directory of this process for unpacked numors, removed at the end of the program.
+struct Scratch {
+    std::string path = (fs::temp_directory_path() / ("fetchel-" + std::to_string(::getpid()))).string();
+    ~Scratch() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+} // namespace
+
+int Run_Fetchel(const std::vector<std::string>& args, std::ostream& screen) {
+    const double start = cpu_seconds();
+    std::string text;
+    for (const auto& a : args) text += (text.empty() ? "" : " ") + a;
+    text = trimmed(text);
+    if (text.empty()) {
+        Write_Usage_Help(screen);
+        return 0;
+    }
+    if (const auto gt = text.find('>'); gt != std::string::npos) text = trimmed(text.substr(0, gt));
+
+    std::ifstream instructions;
+    Instruction_Reader reader;
+    std::string instruction_name;
+    const bool from_file = text.find("-fil") != std::string::npos;
+    if (from_file) {
+        instruction_name = args.size() > 1 ? trimmed(args[1]) : std::string();
+        if (instruction_name.empty()) {
+            screen << " Need the name of the file for Instructions!!\n";
+            return 1;
+        }
+        std::error_code ec;
+        if (!fs::exists(instruction_name, ec)) {
+            screen << " File with instructions to run the program not found!\n";
+            return 1;
+        }
+        instructions.open(instruction_name);
+        if (!instructions) {
+            screen << " Problems when try to open the file with instructions to run the program!\n";
+            return 1;
+        }
+        reader.in = &instructions;
+    }
+
+    std::ofstream log("fetchel.log");
+    Write_Opening_Lines(screen, log, text);
+
+    Scratch scratch;
+    Retrieval_Settings s;
+    std::unique_ptr<std::ofstream> info;
+    std::string info_name;
+    bool first_run = true;
+    for (;;) {
+        std::string run;
+        if (from_file) {
+            const std::optional<std::string> next = Next_Instruction_Run(reader);
+            if (!next) {
+                if (reader.failed) {
+                    screen << " Problems reading the instructions to run the program!\n";
+                    return 1;
+                }
+                screen << " => Number of processed lines: " << fmt_I(reader.lines, 2) << '\n'
+                       << " => No more lines in " << instruction_name << " to process\n";
+                break;
+            }
+            run = trimmed(*next);
+        } else {
+            if (!first_run) break;
+            run = text;
+        }
+        log << " => Final command line: \n   " << run << '\n';
+        const double run_start = cpu_seconds();
+        if (Read_Command_Options(run, s, screen) != 0) {
+            Write_Usage_Help(screen);
+            screen << " => The input cmdline was: " << run << '\n';
+            return 1;
+        }
+
+        if (!s.powder) {
+            // the reciprocal-space grid of the single-crystal instruments is not built by this program yet
+            TSML_Messages::Write_Arrow_Line("Not yet implemented", &screen);
+            first_run = false;
+            continue;
+        }
+        if (s.information_only && !info) {
+            // opened by the first run that asks for it
+            info_name = "info_data_" + trimmed(s.instrument) + ".inf";
+            info = std::make_unique<std::ofstream>(info_name);
+            log << " => Information file: " << info_name << '\n';
+            int lo = s.first_numor[0], hi = s.last_numor[0];
+            for (int b = 1; b < s.n_blocks; ++b) {
+                lo = std::min(lo, s.first_numor[std::size_t(b)]);
+                hi = std::max(hi, s.last_numor[std::size_t(b)]);
+            }
+            Write_Information_Heading(s, lo, hi, *info, screen);
+        }
+        const Run_Numors numors =
+            Read_Run_Numors(s, screen, s.information_only ? info.get() : nullptr, scratch.path);
+        if (s.information_only) {
+            info->close();
+            screen << " => The information about read Numors are in file: " << info_name << '\n';
+            return 0;
+        }
+        const int k = int(numors.powder.size());
+        log << " => Allocated arrays for: " << fmt_I(k, 6) << " numors\n";
+        const Numor_Groups groups = Group_Numors(s, Numor_Numbers(numors), Sample_Temperatures(numors), log);
+        if (groups.left_over > 0)
+            screen << " => Warning: the last " << groups.left_over
+                   << " numors do not fill a file and are not written\n";
+        if (groups.unassigned) {
+            TSML_Messages::Error_Message_Stop("Some Numors weren't selected to be added in a particular range", &screen);
+            log << "\n => WARNING! Some Numors weren't selected to be added in a particular range (check the "
+                   "following list!)\n";
+            for (int i = 0; i < k; ++i) {
+                const std::string line = "    Numor: " + fmt_I(numors.powder[std::size_t(i)].Numor, 6, 6) +
+                                         "  Interval: " + fmt_I(groups.group[std::size_t(i)], 5);
+                screen << line << '\n';
+                log << line << '\n';
+            }
+            return 1;
+        }
+        const double read_time = cpu_seconds() - run_start;
+        screen << " => CPU-time for copying-reading data: " << fmt_F(read_time, 8, 2) << " seconds\n";
+        log << "\n => CPU-time for copying-reading data: " << fmt_F(read_time, 8, 2) << " seconds\n\n";
+        Write_Run_Outputs(s, numors, groups, screen, log);
+        first_run = false;
+    }
+    const double total = cpu_seconds() - start;
+    screen << "\n => Program Fetchel finished normally, look at the file: fetchel.log for details\n"
+           << " => Total CPU-time: " << fmt_F(total, 8, 2) << " seconds\n";
+    log << "\n => Program Fetchel finished normally\n => Total CPU-time: " << fmt_F(total, 8, 2) << " seconds\n";
+    return 0;
+}
+
+} // namespace Fetchel
