@@ -168,7 +168,7 @@ def rl3_counts(numor, c):
     return (numor % 7) * 3 + 50 + (c * 37) % 101
 
 
-def rl3(path, numor, monitor, time, cells=1600):
+def rl3(path, numor, monitor, time, cells=1600, sample=302.5):
     info = ["SAMPLE             : NaCaAlF", "Experimentalist: somebody", "Title : powder",
             "Local Contact: someone", "Proposal: 42"]
     text = "".join(i + "\t" for i in info) + "trailing item without a tab"
@@ -183,7 +183,7 @@ def rl3(path, numor, monitor, time, cells=1600):
         if s == 5:
             vals[50], vals[51] = monitor, time
         if s == 6:
-            vals[1:5] = [300.0, 301.0, 302.5, 4.0]
+            vals[1:5] = [300.0, 301.0, sample, 4.0]
         lines += f_block(vals, ["names of set %d" % s] + names(n))
     lines += j_block([rl3_counts(numor, c) for c in range(1, cells + 1)])
     write(path, lines)

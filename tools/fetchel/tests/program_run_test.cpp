@@ -1,0 +1,203 @@
+// Fetchel's runs over generated RL3 numors (tests/data, made by make_fetchel_numors.py): file names, the
+// buffer list, the groups, unpacking, the information file and the exit status.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "fetchel/output_files.hpp"
+#include "fetchel/program_run.hpp"
+#include "file_text.hpp"
+#include "numors/numors_to_pattern.hpp"
+#include "numors/powder_readers.hpp"
+#include "pattern/pattern_writers.hpp"
+#include "peer_skip.hpp"
+#include "scratch_dir.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace Fetchel;
+
+const std::string Data = FETCHEL_TEST_DATA;
+
+// Runs Fetchel inside a fresh working directory and goes back afterwards.
+int Working_Dir_Count = 0;
+
+struct Working_Dir {
+    Test_Support::Scratch_Dir dir{"fetchel_run" + std::to_string(++Working_Dir_Count)};
+    fs::path before = fs::current_path();
+    Working_Dir() { fs::current_path(dir.path()); }
+    ~Working_Dir() { fs::current_path(before); }
+    int run(const std::string& args, std::string* screen_text = nullptr) {
+        std::vector<std::string> words;
+        std::istringstream in(args);
+        for (std::string w; in >> w;) words.push_back(w);
+        std::ostringstream screen;
+        const int code = Run_Fetchel(words, screen);
+        if (screen_text) *screen_text = screen.str();
+        return code;
+    }
+    std::vector<std::string> files() const {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(dir.path())) out.push_back(e.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+};
+
+bool has_7z() {
+    for (const char* d : {"/usr/bin/7z", "/usr/local/bin/7z"})
+        if (fs::exists(d)) return true;
+    return false;
+}
+
+TEST(Output_File_Name, Namings) {
+    struct Case { bool label, add; int detector; bool fmt_given; int fmt; std::string name; };
+    const Case cases[] = {
+        {true, false, 0, false, 1, "ymn2_001234_10p0K.xys"},
+        {true, true, 0, false, 1, "ymn2_001234_10p0K.xys"},   // the label wins over the group number
+        {false, true, 0, false, 1, "ymn2_0003.xys"},
+        {false, false, 0, false, 1, "ymn2_001234.xys"},
+        {false, false, 5, false, 1, "ymn2_001234_Det_005.xys"},
+        {false, false, 0, true, 0, "ymn2_001234.dat"},
+        {false, false, 0, true, 2, "ymn2_001234.dat"},
+        {false, false, 0, true, 1, "ymn2_001234.xys"},
+    };
+    for (const auto& c : cases) {
+        Retrieval_Settings s;
+        s.file_code = "ymn2";
+        s.label = c.label;
+        s.add = c.add;
+        s.detector = c.detector;
+        s.format_given = c.fmt_given;
+        s.format = c.fmt;
+        EXPECT_EQ(Output_File_Name(s, 3, 1234, 10.0f), c.name);
+    }
+}
+
+TEST(Run_Fetchel, FilesAndBufferList) {
+    struct Case { std::string options; std::vector<std::string> files; };
+    const std::string base = "-ins rl3 -dir " + Data + " -cod ymn2 ";
+    const Case cases[] = {
+        // seven files: a buffer list; five files: none
+        {base + "-num 125001 125007",
+         {"fetchel.log", "ymn2.buf", "ymn2_125001.xys", "ymn2_125002.xys", "ymn2_125003.xys", "ymn2_125004.xys",
+          "ymn2_125005.xys", "ymn2_125006.xys", "ymn2_125007.xys"}},
+        {base + "-num 125001 125005 -fmt 0",
+         {"fetchel.log", "ymn2_125001.dat", "ymn2_125002.dat", "ymn2_125003.dat", "ymn2_125004.dat",
+          "ymn2_125005.dat"}},
+        // temperatures 10.0, 10.5, 13.9 and 30.0 in windows of +/- 2 K: three files
+        {base + "-num 125001 125004 -add T 2", {"fetchel.log", "ymn2_0001.xys", "ymn2_0002.xys", "ymn2_0003.xys"}},
+        // eight numors three at a time: two files, the last two numors fill none
+        {base + "-num 125001 125008 -add N 3", {"fetchel.log", "ymn2_0001.xys", "ymn2_0002.xys"}},
+        {base + "-num 125001 125002 -add -lab T -fmt 2", {"fetchel.log", "ymn2_125001_10p0K.dat"}},
+        // a missing numor is reported and left out
+        {base + "-num 125007 125010", {"fetchel.log", "ymn2_125007.xys", "ymn2_125008.xys"}},
+    };
+    for (const auto& c : cases) {
+        if (c.options.find("125010") != std::string::npos && !has_7z()) continue;
+        Working_Dir w;
+        std::string screen;
+        EXPECT_EQ(w.run(c.options, &screen), 0) << c.options << '\n' << screen;
+        auto want = c.files;
+        if (c.options.find("125010") != std::string::npos) want.insert(want.end() - 0, "ymn2_125009.xys");
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(w.files(), want) << c.options;
+    }
+}
+
+TEST(Run_Fetchel, BufferListAndWarnings) {
+    Working_Dir w;
+    std::string screen;
+    ASSERT_EQ(w.run("-ins rl3 -dir " + Data + " -cod ymn2 -num 125001 125008 -add N 3", &screen), 0);
+    EXPECT_NE(screen.find(" => Warning: the last 2 numors do not fill a file and are not written"), std::string::npos);
+    Working_Dir w2;
+    ASSERT_EQ(w2.run("-ins rl3 -dir " + Data + " -cod ymn2 -num 125001 125007"), 0);
+    const auto lines = Test_Support::Text_Lines(Test_Support::File_Text("ymn2.buf"));
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[0], "ymn2_125001.xys");
+    EXPECT_EQ(lines[6], "ymn2_125007.xys");
+}
+
+// The file of a group equals the writer's file of Numors_To_Pattern over the same numors.
+TEST(Run_Fetchel, GroupPatternEqualsNumorsToPattern) {
+    using namespace TSML_Numors;
+    std::vector<Numor_Powder_Type> numors(2);
+    Read_Powder_Numor(Data + "/125001", "RL3", numors[0]);
+    Read_Powder_Numor(Data + "/125002", "RL3", numors[1]);
+    ASSERT_FALSE(Err_Numors.Err_Flag) << Err_Numors.message();
+    const bool active[2] = {true, true};
+    TSML_Diffraction_Patterns::Diffraction_Pattern pat;
+    Pattern_Options opt;
+    opt.Norm_Value = -60.0f;   // -tor 60: time normalisation
+    Numors_To_Pattern(numors, 2, std::span<const bool>(active, 2), pat, opt);
+    ASSERT_FALSE(Err_Numors.Err_Flag) << Err_Numors.message();
+
+    Working_Dir w;
+    ASSERT_EQ(w.run("-ins rl3 -dir " + Data + " -cod ymn2 -num 125001 125004 -add T 2 -tor 60"), 0);
+    const std::string ours = Test_Support::File_Text("ymn2_0001.xys");
+    fs::create_directory("ref");
+    fs::current_path("ref");
+    std::unique_ptr<bool[]> kept(new bool[std::size_t(pat.npts)]());
+    TSML_Diffraction_Patterns::Write_Pattern_Options w_opt;
+    w_opt.excluded = std::span<const bool>(kept.get(), std::size_t(pat.npts));
+    TSML_Diffraction_Patterns::Write_Pattern_File("ymn2_0001.xys", pat, w_opt);
+    const std::string ref = Test_Support::File_Text("ymn2_0001.xys");
+    fs::current_path("..");
+    ASSERT_FALSE(ours.empty());
+    EXPECT_TRUE(ours == ref);
+}
+
+TEST(Run_Fetchel, CompressedNumorLeavesNoCopy) {
+    if (!has_7z()) TESSERA_PEER_SKIP();
+    Working_Dir w;
+    std::string screen;
+    ASSERT_EQ(w.run("-ins rl3 -dir " + Data + " -cod ymn2 -num 125009 125009", &screen), 0) << screen;
+    EXPECT_EQ(w.files(), (std::vector<std::string>{"fetchel.log", "ymn2_125009.xys"}));
+    EXPECT_TRUE(fs::exists(Data + "/125009.Z"));
+    EXPECT_FALSE(fs::exists(Data + "/125009"));
+}
+
+TEST(Run_Fetchel, InformationFile) {
+    Working_Dir w;
+    std::string screen;
+    ASSERT_EQ(w.run("-ins rl3 -dir " + Data + " -num 125001 125002 -inf -yc 2014 3", &screen), 0) << screen;
+    const auto lines = Test_Support::Text_Lines(Test_Support::File_Text("info_data_rl3.inf"));
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0], "  INFORMATION ABOUT NUMORS 125001 TO 125002 OF CYCLE000003 AND YEAR 002014 FROM RL3");
+    EXPECT_EQ(lines[1], "  " + std::string(67, '='));
+    EXPECT_EQ(lines[4].substr(0, 8), "  125001");
+    EXPECT_NE(lines[4].find("  10.00     2.41000"), std::string::npos) << lines[4];
+    EXPECT_EQ(w.files(), (std::vector<std::string>{"fetchel.log", "info_data_rl3.inf"}));
+}
+
+TEST(Run_Fetchel, StatusAndInstructionFile) {
+    Working_Dir w;
+    std::string screen;
+    EXPECT_EQ(w.run("", &screen), 0);
+    EXPECT_NE(screen.find("-fil"), std::string::npos);   // the help
+    EXPECT_EQ(w.run("-ins rl3 -bad", &screen), 1);
+    EXPECT_NE(screen.find(" => The input cmdline was: -ins rl3 -bad"), std::string::npos);
+    // 10.0 and 10.5 in windows of +/- 0.5 K: 10.5 lies on the edge of the first and the loop ends first
+    EXPECT_EQ(w.run("-ins rl3 -dir " + Data + " -num 125001 125002 -add T 0.5", &screen), 1);
+    EXPECT_NE(screen.find("    Numor: 125002  Interval:     0"), std::string::npos) << screen;
+
+    Working_Dir w2;
+    {
+        std::ofstream f("runs");
+        f << "-ins rl3 -dir " << Data << " &\n -num 125001 125001 -cod a\n-ins rl3 -dir " << Data
+          << " -num 125002 125002 -cod b\n";
+    }
+    ASSERT_EQ(w2.run("-fil runs", &screen), 0) << screen;
+    EXPECT_TRUE(fs::exists("a_125001.xys"));
+    EXPECT_TRUE(fs::exists("b_125002.xys"));
+    EXPECT_NE(screen.find(" => Number of processed lines:  3"), std::string::npos) << screen;
+    EXPECT_LT(screen.find("a_125001.xys"), screen.find("b_125002.xys"));
+    EXPECT_EQ(w2.run("-fil missing_file", &screen), 1);
+}
+
+} // namespace
