@@ -11,6 +11,7 @@
 #include "fetchel/output_files.hpp"
 #include "fetchel/program_run.hpp"
 #include "file_text.hpp"
+#include "numors/calibration_files.hpp"
 #include "numors/numors_to_pattern.hpp"
 #include "numors/powder_readers.hpp"
 #include "pattern/pattern_writers.hpp"
@@ -123,33 +124,46 @@ TEST(Run_Fetchel, BufferListAndWarnings) {
     EXPECT_EQ(lines[6], "ymn2_125007.xys");
 }
 
-// The file of a group equals the writer's file of Numors_To_Pattern over the same numors.
+// The file of a group equals the writer's file of Numors_To_Pattern over the same numors: -tor passes a
+// negative value (time normalisation), -nor a positive one, -cal the calibration read for the instrument.
 TEST(Run_Fetchel, GroupPatternEqualsNumorsToPattern) {
     using namespace TSML_Numors;
     std::vector<Numor_Powder_Type> numors(2);
     Read_Powder_Numor(Data + "/125001", "RL3", numors[0]);
     Read_Powder_Numor(Data + "/125002", "RL3", numors[1]);
     ASSERT_FALSE(Err_Numors.Err_Flag) << Err_Numors.message();
-    const bool active[2] = {true, true};
-    TSML_Diffraction_Patterns::Diffraction_Pattern pat;
-    Pattern_Options opt;
-    opt.Norm_Value = -60.0f;   // -tor 60: time normalisation
-    Numors_To_Pattern(numors, 2, std::span<const bool>(active, 2), pat, opt);
+    const std::string cal_file = std::string(NUMOR_TEST_DATA) + "/cal_rl3.cal";
+    Calibration_Type cal;
+    Read_Calibration_File(cal_file, "RL3", cal);
     ASSERT_FALSE(Err_Numors.Err_Flag) << Err_Numors.message();
+    struct Case { std::string options; float norm; bool calibrated; };
+    const Case cases[] = {
+        {"-tor 60", -60.0f, false},
+        {"-nor 100000 -cal " + cal_file, 100000.0f, true},
+    };
+    for (const auto& c : cases) {
+        const bool active[2] = {true, true};
+        TSML_Diffraction_Patterns::Diffraction_Pattern pat;
+        Pattern_Options opt;
+        opt.Norm_Value = c.norm;
+        if (c.calibrated) opt.Calib = &cal;
+        Numors_To_Pattern(numors, 2, std::span<const bool>(active, 2), pat, opt);
+        ASSERT_FALSE(Err_Numors.Err_Flag) << Err_Numors.message();
 
-    Working_Dir w;
-    ASSERT_EQ(w.run("-ins rl3 -dir " + Data + " -cod ymn2 -num 125001 125004 -add T 2 -tor 60"), 0);
-    const std::string ours = Test_Support::File_Text("ymn2_0001.xys");
-    fs::create_directory("ref");
-    fs::current_path("ref");
-    std::unique_ptr<bool[]> kept(new bool[std::size_t(pat.npts)]());
-    TSML_Diffraction_Patterns::Write_Pattern_Options w_opt;
-    w_opt.excluded = std::span<const bool>(kept.get(), std::size_t(pat.npts));
-    TSML_Diffraction_Patterns::Write_Pattern_File("ymn2_0001.xys", pat, w_opt);
-    const std::string ref = Test_Support::File_Text("ymn2_0001.xys");
-    fs::current_path("..");
-    ASSERT_FALSE(ours.empty());
-    EXPECT_TRUE(ours == ref);
+        Working_Dir w;
+        ASSERT_EQ(w.run("-ins rl3 -dir " + Data + " -cod ymn2 -num 125001 125004 -add T 2 " + c.options), 0);
+        const std::string ours = Test_Support::File_Text("ymn2_0001.xys");
+        fs::create_directory("ref");
+        fs::current_path("ref");
+        std::unique_ptr<bool[]> kept(new bool[std::size_t(pat.npts)]());
+        TSML_Diffraction_Patterns::Write_Pattern_Options w_opt;
+        w_opt.excluded = std::span<const bool>(kept.get(), std::size_t(pat.npts));
+        TSML_Diffraction_Patterns::Write_Pattern_File("ymn2_0001.xys", pat, w_opt);
+        const std::string ref = Test_Support::File_Text("ymn2_0001.xys");
+        fs::current_path("..");
+        ASSERT_FALSE(ours.empty());
+        EXPECT_TRUE(ours == ref) << c.options;
+    }
 }
 
 TEST(Run_Fetchel, CompressedNumorLeavesNoCopy) {
