@@ -8,6 +8,7 @@
 
 #include "fetchel/retrieval_settings.hpp"
 #include "math/file_names.hpp"
+#include "text_words.hpp"
 #include "math/fortran_format.hpp"
 #include "math/host_system.hpp"
 #include "math/error_states.hpp"
@@ -22,21 +23,14 @@ std::string left_adjusted(std::string_view t) {
     return b == std::string_view::npos ? std::string() : std::string(t.substr(b));
 }
 
-std::string trimmed(std::string_view t) {
-    std::string l = left_adjusted(t);
-    const auto e = l.find_last_not_of(" \t\r\n");
-    return e == std::string::npos ? std::string() : l.substr(0, e + 1);
-}
+using detail::trimmed;
 
 std::string lower(std::string t) {
     for (char& c : t) c = char(std::tolower(static_cast<unsigned char>(c)));
     return t;
 }
 
-std::string upper(std::string t) {
-    for (char& c : t) c = char(std::toupper(static_cast<unsigned char>(c)));
-    return t;
-}
+using detail::upper;
 
 // The numbers of a text (at most 100); ok false when a word is not a number.
 struct Numbers {

@@ -8,6 +8,7 @@
 
 #include "fetchel/numor_grouping.hpp"
 #include "math/fortran_format.hpp"
+#include "text_words.hpp"
 #include "math/messages.hpp"
 #include "numors/numor_unpacker.hpp"
 #include "numors/powder_readers.hpp"
@@ -17,23 +18,14 @@ namespace Fetchel {
 namespace fs = std::filesystem;
 using Tessera::fmt_F;
 using Tessera::fmt_I;
+using detail::trimmed;
+using detail::upper;
 
 namespace {
 
 std::string& command_text() {
     static std::string c = "7z e -y -so";
     return c;
-}
-
-std::string trimmed(const std::string& t) {
-    const auto a = t.find_first_not_of(" \t");
-    if (a == std::string::npos) return {};
-    return t.substr(a, t.find_last_not_of(" \t") - a + 1);
-}
-
-std::string upper(std::string t) {
-    for (char& c : t) c = char(std::toupper(static_cast<unsigned char>(c)));
-    return t;
 }
 
 bool is_file(const std::string& p) {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "math/fortran_format.hpp"
+#include "text_words.hpp"
 #include "math/messages.hpp"
 #include "numors/calibration_files.hpp"
 #include "numors/numors_to_pattern.hpp"
@@ -16,22 +17,9 @@ namespace Fetchel {
 
 using Tessera::fmt_F;
 using Tessera::fmt_I;
+using detail::trimmed;
+using detail::upper;
 namespace TDP = TSML_Diffraction_Patterns;
-
-namespace {
-
-std::string trimmed(const std::string& t) {
-    const auto a = t.find_first_not_of(" \t");
-    if (a == std::string::npos) return {};
-    return t.substr(a, t.find_last_not_of(" \t") - a + 1);
-}
-
-std::string upper(std::string t) {
-    for (char& c : t) c = char(std::toupper(static_cast<unsigned char>(c)));
-    return t;
-}
-
-} // namespace
 
 std::string Output_File_Name(const Retrieval_Settings& s, int group, int numor, float sample_temperature) {
     const std::string code = trimmed(s.file_code);

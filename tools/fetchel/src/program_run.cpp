@@ -15,6 +15,7 @@
 #include "fetchel/retrieval_settings.hpp"
 #include "fetchel/usage_help.hpp"
 #include "math/fortran_format.hpp"
+#include "text_words.hpp"
 #include "math/messages.hpp"
 
 namespace Fetchel {
@@ -22,14 +23,10 @@ namespace Fetchel {
 namespace fs = std::filesystem;
 using Tessera::fmt_F;
 using Tessera::fmt_I;
+using detail::trimmed;
+using detail::upper;
 
 namespace {
-
-std::string trimmed(const std::string& t) {
-    const auto a = t.find_first_not_of(" \t");
-    if (a == std::string::npos) return {};
-    return t.substr(a, t.find_last_not_of(" \t") - a + 1);
-}
 
 double cpu_seconds() { return double(std::clock()) / CLOCKS_PER_SEC; }
 

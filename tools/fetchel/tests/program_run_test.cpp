@@ -212,6 +212,18 @@ TEST(Run_Fetchel, StatusAndInstructionFile) {
     EXPECT_NE(screen.find(" => Number of processed lines:  3"), std::string::npos) << screen;
     EXPECT_LT(screen.find("a_125001.xys"), screen.find("b_125002.xys"));
     EXPECT_EQ(w2.run("-fil missing_file", &screen), 1);
+
+    // -inf in a later run: the information file is opened by the first run that asks for it
+    Working_Dir w3;
+    {
+        std::ofstream f("runs");
+        f << "-ins rl3 -dir " << Data << " -num 125001 125001 -cod a\n-ins rl3 -dir " << Data
+          << " -num 125002 125003 -inf\n";
+    }
+    ASSERT_EQ(w3.run("-fil runs", &screen), 0) << screen;
+    const auto info = Test_Support::Text_Lines(Test_Support::File_Text("info_data_rl3.inf"));
+    ASSERT_EQ(info.size(), 6u);
+    EXPECT_EQ(info[0], "  INFORMATION ABOUT NUMORS 125002 TO 125003 FROM RL3");
 }
 
 } // namespace
