@@ -12,6 +12,7 @@
 #include "math/messages.hpp"
 #include "numors/numor_unpacker.hpp"
 #include "numors/powder_readers.hpp"
+#include "numors/sxtal_readers.hpp"
 
 namespace Fetchel {
 
@@ -68,10 +69,35 @@ std::string Powder_Information_Line(const TSML_Numors::Numor_Powder_Type& n, boo
            fmt_F(n.Temp_Regulation, 8, 2) + fmt_F(n.Temp_Sample, 8, 2) + fmt_F(n.Wavelength, 12, 5);
 }
 
-Run_Numors Read_Run_Numors(const Retrieval_Settings& s, std::ostream& screen, std::ostream* info,
-                           const std::string& scratch) {
+std::string SXTAL_Information_Line(const TSML_Numors::Numor_SXTAL_Type& n) {
+    std::string line = fmt_I(n.Numor, 8) + "  " + std::string(n.Title.view()) + "  " + std::string(n.Header.view());
+    const auto three = [&](float a, float b, float c) {
+        line += fmt_F(a, 8, 2) + fmt_F(b, 8, 2) + fmt_F(c, 8, 2) + "  ";
+    };
+    three(n.Hkl_Min[0], n.Hkl_Min[1], n.Hkl_Min[2]);
+    three(n.Hkl_Max[0], n.Hkl_Max[1], n.Hkl_Max[2]);
+    three(n.Temp_Setpoint, n.Temp_Regulation, n.Temp_Sample);
+    return line + fmt_F(n.Wavelength, 12, 5);
+}
+
+namespace {
+
+std::string info_line(const TSML_Numors::Numor_Powder_Type& n, bool failed) { return Powder_Information_Line(n, failed); }
+std::string info_line(const TSML_Numors::Numor_SXTAL_Type& n, bool) { return SXTAL_Information_Line(n); }
+
+void read_numor(const std::string& name, const std::string& ins, TSML_Numors::Numor_Powder_Type& n, bool header) {
+    TSML_Numors::Read_Powder_Numor(name, ins, n, header);
+}
+void read_numor(const std::string& name, const std::string& ins, TSML_Numors::Numor_SXTAL_Type& n, bool header) {
+    TSML_Numors::Read_SXTAL_Numor(name, ins, n, header);
+}
+
+// The candidates of the run read into list, one record type for the powder and one for the
+// single-crystal instruments.
+template <class Record>
+void read_candidates(const Retrieval_Settings& s, std::ostream& screen, std::ostream* info,
+                     const std::string& scratch, Run_Numors& r, std::vector<Record>& list) {
     using namespace TSML_Numors;
-    Run_Numors r;
     const std::string ins = upper(trimmed(s.instrument));
     for (int u : Selected_Numors(s)) {
         std::string name = Numor_File_Name(s.data_directory, u);
@@ -95,12 +121,12 @@ Run_Numors Read_Run_Numors(const Retrieval_Settings& s, std::ostream& screen, st
             }
             unpacked = true;
         }
-        Numor_Powder_Type n;
-        Read_Powder_Numor(name, ins, n, info != nullptr);
+        Record n;
+        read_numor(name, ins, n, info != nullptr);
         const bool failed = Err_Numors.Err_Flag;
         if (info) {
             if (failed) n.Numor = u;
-            const std::string line = Powder_Information_Line(n, failed);
+            const std::string line = info_line(n, failed);
             *info << line << '\n';
             screen << line << '\n';
         }
@@ -113,9 +139,18 @@ Run_Numors Read_Run_Numors(const Retrieval_Settings& s, std::ostream& screen, st
             ++r.unreadable;
             continue;
         }
-        r.powder.push_back(std::move(n));
+        list.push_back(std::move(n));
         r.unpacked.push_back(unpacked);
     }
+}
+
+} // namespace
+
+Run_Numors Read_Run_Numors(const Retrieval_Settings& s, std::ostream& screen, std::ostream* info,
+                           const std::string& scratch) {
+    Run_Numors r;
+    if (s.powder) read_candidates(s, screen, info, scratch, r, r.powder);
+    else read_candidates(s, screen, info, scratch, r, r.sxtal);
     return r;
 }
 

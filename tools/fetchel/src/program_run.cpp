@@ -109,7 +109,7 @@ int Run_Fetchel(const std::vector<std::string>& args, std::ostream& screen) {
             return 1;
         }
 
-        if (!s.powder) {
+        if (!s.powder && !s.information_only) {
             // the reciprocal-space grid of the single-crystal instruments is not built by this program yet
             TSML_Messages::Write_Arrow_Line("Not yet implemented", &screen);
             first_run = false;

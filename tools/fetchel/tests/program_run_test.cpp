@@ -187,6 +187,17 @@ TEST(Run_Fetchel, InformationFile) {
     EXPECT_EQ(lines[4].substr(0, 8), "  125001");
     EXPECT_NE(lines[4].find("  10.00     2.41000"), std::string::npos) << lines[4];
     EXPECT_EQ(w.files(), (std::vector<std::string>{"fetchel.log", "info_data_rl3.inf"}));
+
+    // a single-crystal numor: the scan's h, k, l limits of the generator (-1 -2 -3 to 1 2 3)
+    Working_Dir w2;
+    fs::create_directory("sx");
+    fs::copy_file(std::string(NUMOR_TEST_DATA) + "/rk7_omega", "sx/070001");
+    ASSERT_EQ(w2.run("-ins rk7 -dir sx -num 70001 70001 -inf", &screen), 0) << screen;
+    const auto sx = Test_Support::Text_Lines(Test_Support::File_Text("info_data_rk7.inf"));
+    ASSERT_EQ(sx.size(), 5u);
+    EXPECT_EQ(sx[0], "  INFORMATION ABOUT NUMORS 070001 TO 070001 FROM RK7");
+    EXPECT_NE(sx[4].find("    -1.00   -2.00   -3.00      1.00    2.00    3.00     20.00   21.00   22.50       1.20000"),
+              std::string::npos) << sx[4];
 }
 
 TEST(Run_Fetchel, StatusAndInstructionFile) {

@@ -23,14 +23,18 @@ void Write_Information_Heading(const Retrieval_Settings& s, int lo, int hi, std:
 // One information line of a powder numor (the short form when the read failed).
 std::string Powder_Information_Line(const TSML_Numors::Numor_Powder_Type& n, bool read_failed);
 
+// One information line of a single-crystal numor: the scan's h, k, l limits, temperatures, wavelength.
+std::string SXTAL_Information_Line(const TSML_Numors::Numor_SXTAL_Type& n);
+
 struct Run_Numors {
     std::vector<TSML_Numors::Numor_Powder_Type> powder;   // the numors read, ascending
+    std::vector<TSML_Numors::Numor_SXTAL_Type> sxtal;     // the same for the single-crystal instruments
     std::vector<bool> unpacked;                           // per numor read
     int missing = 0;                                      // candidates without a file
     int unreadable = 0;                                   // candidates the numor module refused
 };
 
-// Reads the selected numors of s (powder instruments). Messages of missing or unreadable numors go to
+// Reads the selected numors of s (powder or single-crystal records by the instrument). Messages of missing or unreadable numors go to
 // screen; with info the information lines go to it and to screen, and only headers are read.
 // scratch is where compressed numors are unpacked (created when needed).
 Run_Numors Read_Run_Numors(const Retrieval_Settings& s, std::ostream& screen, std::ostream* info,
