@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <system_error>
 #include <fstream>
 #include <vector>
 
@@ -209,7 +210,9 @@ int Read_Command_Options(std::string_view run_text, Retrieval_Settings& s, std::
             }
         } else if (word == "-cal") {
             s.calibration_file = unquoted(arg);
-            if (!std::filesystem::exists(s.calibration_file))
+            // an over-long or unreadable name is a missing file, not an exception
+            std::error_code ec;
+            if (!std::filesystem::exists(s.calibration_file, ec))
                 return fail(screen, "  The calibration file is not found in " + s.calibration_file);
         } else if (word == "-zer") {
             if (!n.exactly(1)) return 1;

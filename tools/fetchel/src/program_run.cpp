@@ -32,7 +32,12 @@ double cpu_seconds() { return double(std::clock()) / CLOCKS_PER_SEC; }
 
 // A scratch directory of this process for unpacked numors, removed at the end of the program.
 struct Scratch {
-    std::string path = (fs::temp_directory_path() / ("fetchel-" + std::to_string(::getpid()))).string();
+    std::string path = folder() + "/fetchel-" + std::to_string(::getpid());
+    static std::string folder() {
+        std::error_code ec;
+        const fs::path t = fs::temp_directory_path(ec);
+        return ec ? std::string("/tmp") : t.string();
+    }
     ~Scratch() {
         std::error_code ec;
         fs::remove_all(path, ec);

@@ -49,6 +49,9 @@ TEST(Read_Command_Options, EdgeCases) {
         {"ins RK2", 1, "Not valid arguments on the command line"},
         {base + "-num 5 -dir /no/such/dir", 1, "  The Directory /no/such/dir/  doesn't exist!"},
         {base + "-num 5" + std::string(50, '-'), 1, "Too many options on the command line (at most 50)"},
+        // a calibration name longer than the system allows (found by the fuzz target: it threw)
+        {base + "-num 5 -cal /" + std::string(5000, 'c'), 1,
+         "  The calibration file is not found in /" + std::string(5000, 'c')},
     };
     for (const Case& k : cases) {
         const Parse p = parse(k.text);
