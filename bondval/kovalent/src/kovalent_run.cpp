@@ -15,6 +15,7 @@
 #include "bondvalence/bvs_map.hpp"
 #include "bondvalence/soft_bv_parameters.hpp"
 #include "cell/cell_listing.hpp"
+#include "kovalent/distortion.hpp"
 #include "kovalent/percolation.hpp"
 #include "kovalent/vesta_file.hpp"
 #include "math/fortran_format.hpp"
@@ -365,7 +366,7 @@ int Run_Kovalent(const std::vector<std::string>& args, std::istream& in, std::os
     }
 
     if (!distances_and_restraints(instr, cell, group, atoms, code, lst, screen)) return error_end(screen, &lst);
-    // Bond distributions and polyhedra distortion are not built yet.
+    if (instr.Vdist_Out) Bond_Distributions(atoms, instr.Dmax, lst);
 
     BV::Bv_Conf_Type bv;
     bool map_written = false;
@@ -400,6 +401,7 @@ int Run_Kovalent(const std::vector<std::string>& args, std::istream& in, std::os
             lst.close();
             return 1;
         }
+        if (instr.Vdist_Out) Polyhedra_Distortion(bv, group, cell, lst);
     }
     if (charges) {
         bool ok = true;

@@ -29,3 +29,26 @@ for site in st.sites:
                 bvs += math.exp((1.815 - d) / 0.37)
                 n += 1
     print(site.label, n, f'{bvs:.4f}')
+
+# Pair counts within Dmax (the bond-distribution blocks) and the TiO6 octahedron volume by
+# scipy.spatial.ConvexHull of the six O around Ti1.
+from collections import Counter
+import numpy as np
+from scipy.spatial import ConvexHull
+
+pairs = Counter()
+octahedron = []
+for site in st.sites:
+    pos = st.cell.orthogonalize(site.fract)
+    for other in cell_sites:
+        for t in itertools.product((-2, -1, 0, 1, 2), repeat=3):
+            f = gemmi.Fractional(other.fract.x + t[0], other.fract.y + t[1], other.fract.z + t[2])
+            p = st.cell.orthogonalize(f)
+            d = pos.dist(p)
+            if 0.001 <= d <= 3.2:
+                pairs[(site.element.name, other.element.name)] += 1
+                if site.label == 'Ti1' and other.element.name == 'O' and d < 2.2:
+                    octahedron.append((p.x, p.y, p.z))
+for k in sorted(pairs):
+    print('pair', *k, pairs[k])
+print('TiO6 volume', f'{ConvexHull(np.array(octahedron)).volume:.4f}', 'vertices', len(octahedron))
