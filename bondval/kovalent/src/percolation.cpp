@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
 
 #include "math/fortran_format.hpp"
 
@@ -70,39 +69,50 @@ std::vector<int> Merge_Mesh_Points(const std::vector<Mesh_Point>& points, const 
     const std::size_t n = points.size();
     std::vector<int> node(n, 0);
     std::vector<int> next(n, -1); // earlier point of the same hash cell
-    std::unordered_map<Cell_Key, int, Cell_Hash> head;
-    head.reserve(n);
-    const double t[3] = {tol[0] > 0 ? tol[0] : 1e-30, tol[1] > 0 ? tol[1] : 1e-30, tol[2] > 0 ? tol[2] : 1e-30};
-    auto cell_of = [&](const Mesh_Point& p) {
-        return Cell_Key{static_cast<std::int64_t>(std::floor(double(p[0]) / t[0])),
-                        static_cast<std::int64_t>(std::floor(double(p[1]) / t[1])),
-                        static_cast<std::int64_t>(std::floor(double(p[2]) / t[2]))};
+    // Open addressing on a power-of-two table at most half full: cell -> latest point in it.
+    std::size_t cap = 16;
+    while (cap < 2 * n) cap <<= 1;
+    std::vector<Cell_Key> keys(cap);
+    std::vector<int> head(cap, -1);
+    const Cell_Hash hash;
+    auto slot = [&](const Cell_Key& k) {
+        std::size_t h = hash(k) & (cap - 1);
+        while (head[h] >= 0 && !(keys[h] == k)) h = (h + 1) & (cap - 1);
+        return h;
     };
+    // Cells twice the tolerance: a point within tolerance lies in its own cell or in the one neighbour per
+    // axis on the side of the nearer cell wall, so eight cells are looked at.
+    double t[3];
+    for (int a = 0; a < 3; ++a) t[a] = tol[a] > 0 ? 2.0 * double(tol[a]) : 1e-30;
     node_count = 0;
     for (std::size_t p = 0; p < n; ++p) {
-        const Cell_Key c = cell_of(points[p]);
-        int best = -1;
-        for (int di = -1; di <= 1; ++di)
-            for (int dj = -1; dj <= 1; ++dj)
-                for (int dk = -1; dk <= 1; ++dk) {
-                    const auto it = head.find({c.i + di, c.j + dj, c.k + dk});
-                    if (it == head.end()) continue;
-                    // The chain runs from the latest point back: the first match is the latest of the cell.
-                    for (int q = it->second; q > best; q = next[q]) {
-                        if (std::fabs(points[p][0] - points[q][0]) < tol[0] &&
-                            std::fabs(points[p][1] - points[q][1]) < tol[1] &&
-                            std::fabs(points[p][2] - points[q][2]) < tol[2]) {
-                            best = q;
-                            break;
-                        }
-                    }
-                }
-        node[p] = best >= 0 ? node[best] : ++node_count;
-        auto [it, fresh] = head.try_emplace(c, static_cast<int>(p));
-        if (!fresh) {
-            next[p] = it->second;
-            it->second = static_cast<int>(p);
+        std::int64_t cell[3];
+        int side[3];
+        for (int a = 0; a < 3; ++a) {
+            const double q = double(points[p][a]) / t[a];
+            const double f = std::floor(q);
+            cell[a] = static_cast<std::int64_t>(f);
+            side[a] = q - f < 0.5 ? -1 : 1;
         }
+        const Cell_Key c{cell[0], cell[1], cell[2]};
+        int best = -1;
+        for (int m = 0; m < 8; ++m) {
+            const std::size_t h = slot({cell[0] + ((m & 1) ? side[0] : 0), cell[1] + ((m & 2) ? side[1] : 0),
+                                        cell[2] + ((m & 4) ? side[2] : 0)});
+            // The chain runs from the latest point back: the first match is the latest of the cell.
+            for (int q = head[h]; q > best; q = next[q]) {
+                if (std::fabs(points[p][0] - points[q][0]) < tol[0] && std::fabs(points[p][1] - points[q][1]) < tol[1] &&
+                    std::fabs(points[p][2] - points[q][2]) < tol[2]) {
+                    best = q;
+                    break;
+                }
+            }
+        }
+        node[p] = best >= 0 ? node[best] : ++node_count;
+        const std::size_t h = slot(c);
+        keys[h] = c;
+        next[p] = head[h];
+        head[h] = static_cast<int>(p);
     }
     return node;
 }
