@@ -22,4 +22,12 @@ if grep -q "RELIABILITY FACTORS WITH ALL NON-EXCLUDED POINTS" pbso4.sum 2>/dev/n
 else
   echo "   none: the run made no least-squares cycle (exit status $status)"
 fi
+# Kovalent's job: rutile's lithium energy landscape and its percolation energies.
+root=${crvk%/build/release/refine/console/crvk}
+bv_work=$(mktemp -d)
+cp "$root"/examples/bondval/* "$bv_work"/
+cd "$bv_work"
+echo "== kovalent rutile_li in $bv_work"
+"$root"/build/release/corvalin/kovalent rutile_li <&- >/dev/null || status=$?
+sed -n '/Computing a first rough estimation/,/Isosurface for VESTA/p' rutile_li.bvs
 exit "$status"

@@ -49,8 +49,10 @@ bool Read_Grid_File(std::string_view file_name, std::vector<float>& grid) {
     for (int a = 0; a < 3; ++a) {
         g.Counts[a] = i32_at(h + 112 + 4 * a);
         if (g.Counts[a] < 1) return fail(" Invalid grid counts in the grid file: ", file_name, grid);
+        // The number of values is a 32-bit integer of the file: no larger product can be right.
+        if (points > 0x7FFFFFFFLL / g.Counts[a])
+            return fail(" Grid counts too large in the grid file: ", file_name, grid);
         points *= g.Counts[a];
-        if (points > (1LL << 40)) return fail(" Invalid grid counts in the grid file: ", file_name, grid);
     }
     const long long total = i32_at(h + 124);
     if (total != points) return fail(" Grid counts and number of values disagree in the grid file: ", file_name, grid);

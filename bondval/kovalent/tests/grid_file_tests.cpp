@@ -46,11 +46,11 @@ TEST(GridFile, ReadsWhatTheWriterWrote) {
 
 TEST(GridFile, RefusesBrokenFiles) {
     const std::string good = bytes_of(write_grid("kov_grid_src", 4, 4, 4));
-    auto with_int = [&](std::size_t offset, std::int32_t v) {
-        std::string b = good;
-        for (int i = 0; i < 4; ++i) b[offset + i] = char((std::uint32_t(v) >> (8 * i)) & 0xFF);
+    auto set_int = [](std::string b, std::size_t offset, std::int32_t v) {
+        for (int k = 0; k < 4; ++k) b[offset + k] = char((std::uint32_t(v) >> (8 * k)) & 0xFF);
         return b;
     };
+    auto with_int = [&](std::size_t offset, std::int32_t v) { return set_int(good, offset, v); };
     struct Case {
         const char* what;
         std::string bytes;
@@ -62,7 +62,10 @@ TEST(GridFile, RefusesBrokenFiles) {
         {"one value too many", good + std::string(4, '\0'), "length does not match"},
         {"zero count", with_int(112, 0), "Invalid grid counts"},
         {"negative count", with_int(116, -4), "Invalid grid counts"},
-        {"huge counts", with_int(112, 2000000000), "disagree"},
+        {"huge count", with_int(112, 2000000000), "too large"},
+        // the product of three huge counts once overflowed 64 bits
+        {"huge product", set_int(set_int(with_int(112, 2000000000), 116, 2000000000), 120, 2000000000),
+         "too large"},
         {"total disagrees", with_int(124, 65), "disagree"},
     };
     for (const auto& c : cases) {
