@@ -114,7 +114,7 @@ void Bond_Distributions(const TSML_Atoms::Atom_List_Type& atoms, float dmax, std
 
 void Polyhedra_Distortion(const TSML_Bond_Valence::Bv_Conf_Type& bv, const TSML_Symmetry::SpaceGroup_Type& group,
                           const TSML_Crystal_Metrics::Cell_Type& cell, std::ostream& unit,
-                          const TSML_Geometry::Coordination_Type& table) {
+                          const TSML_Geometry::Coordination_Type& table, std::ostream* screen) {
     const int na = std::min<int>(bv.N_Atoms, static_cast<int>(bv.Atom.size()));
     if (na <= 0) return;
     unit << "\n  -----------------------------------------------\n"
@@ -183,6 +183,7 @@ void Polyhedra_Distortion(const TSML_Bond_Valence::Bv_Conf_Type& bv, const TSML_
         if (TSML_Math3D::Err_Math3D.Err_Flag) {
             const std::string line = "=>       " + TSML_Math3D::Err_Math3D.message();
             unit << line << '\n';
+            if (screen) *screen << line << '\n';
             continue;
         }
         float r = 0.0f;

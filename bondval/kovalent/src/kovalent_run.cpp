@@ -401,7 +401,7 @@ int Run_Kovalent(const std::vector<std::string>& args, std::istream& in, std::os
             lst.close();
             return 1;
         }
-        if (instr.Vdist_Out) Polyhedra_Distortion(bv, group, cell, lst);
+        if (instr.Vdist_Out) Polyhedra_Distortion(bv, group, cell, lst, TSML_Geometry::Coord_Table, &screen);
     }
     if (charges) {
         bool ok = true;

@@ -166,6 +166,10 @@ TEST(KovalentProgram, StopsAndTheirExitStatus) {
         {"no_sign", std::string(Rutile_Cell) + "Atom Ti1 Ti+4 0 0 0 0.4 0.125 4\nAtom O1 O-2 0.30478 0.30478 0 0.6 0.25 -2\n"
                                                "BVEL 8 8 8 Li 4.0 0.5\n",
          1, "    Species on list: ", " => PROGRAM KOVALENT finished in error!"},
+        // a restraints file that cannot be created is a message; the run goes on
+        {"restr", std::string(Rutile_Cell) + "Atom Ti1 Ti+4 0 0 0 0.4 0.125 4\nAtom O1 O-2 0.30478 0.30478 0 0.6 0.25 -2\n"
+                                             "RESTR_FILE   no_dir/r.tpcr\n",
+         0, "Error opening the restraints file: no_dir/r.tpcr", " => Summary of BVS in File: restr_sum.bvs"},
         {"bad_cell", "Cell 4.59 4.59\nSpgr P 42/m n m\nAtom Ti1 Ti+4 0 0 0 0.4 0.125 4\n", 1,
          " => PROGRAM KOVALENT finished in error!", nullptr},
     };
