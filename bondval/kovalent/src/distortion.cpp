@@ -23,13 +23,6 @@ using Tessera::fmt_F;
 using Tessera::fmt_I;
 using V3 = std::array<float, 3>;
 
-std::string trim(std::string_view s) {
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string_view::npos) return {};
-    const auto e = s.find_last_not_of(' ');
-    return std::string(s.substr(b, e - b + 1));
-}
-
 std::string f3(const V3& v, int w, int d) { return fmt_F(v[0], w, d) + fmt_F(v[1], w, d) + fmt_F(v[2], w, d); }
 
 // Pads the line with blanks so that the next field starts at the (1-based) column.
