@@ -195,3 +195,37 @@ TEST(KovalentProgram, PromptedCode) {
     EXPECT_EQ(run({}, screen, "rut\n"), 0);
     EXPECT_TRUE(fs::exists("rut.bvs"));
 }
+
+TEST(KovalentProgram, MapChoices) {
+    const std::string atoms = std::string(Rutile_Cell) +
+                              "Atom Ti1 Ti+4 0 0 0 0.4 0.125 4\nAtom O1 O-2 0.30478 0.30478 0 0.6 0.25 -2\n";
+    {
+        // Both maps asked: the sum map alone is computed, the landscape's table is still listed.
+        Scratch s("both_maps");
+        s.write("both.tsl", atoms + "MAP 12 12 8 Li+1 5.0 0.2\nBVEL 12 12 8 Li+1 5.0 0.5\n");
+        std::string screen;
+        ASSERT_EQ(run({"both"}, screen), 0) << screen;
+        EXPECT_TRUE(fs::exists("both_bvs.pgrid"));
+        EXPECT_FALSE(fs::exists("both_bvel.pgrid"));
+        const std::string lst = slurp("both.bvs");
+        EXPECT_NE(lst.find("       Calculation of Bond-Valence Energy Landscape Map\n"), std::string::npos);
+        EXPECT_NE(lst.find("       Calculation of Bond-Valence Map with softBVS parameters\n"), std::string::npos);
+        EXPECT_NE(lst.find(" => Delta (Output for valence +/- delta):    0.5000 valence units\n"), std::string::npos);
+        EXPECT_NE(screen.find(" => Bond Valence Map in File: both.map"), std::string::npos);
+        EXPECT_NE(slurp("both_str.vesta").find("+1.000000E+000 both_bvs.pgrid\n"), std::string::npos);
+    }
+    {
+        // Delta not above 0.01: no volume lines and no percolation search, said in one line.
+        Scratch s("small_delta");
+        s.write("sd.tsl", atoms + "BVEL 12 12 8 Li+1 5.0 0.01\nPERCOLATION 2\n");
+        std::string screen;
+        ASSERT_EQ(run({"sd"}, screen), 0) << screen;
+        const std::string lst = slurp("sd.bvs");
+        EXPECT_NE(lst.find(" => PERCOLATION ignored: Delta <= 0.01\n"), std::string::npos);
+        EXPECT_EQ(lst.find("Available volume"), std::string::npos);
+        EXPECT_EQ(lst.find("rough estimation"), std::string::npos);
+        EXPECT_FALSE(fs::exists("sd.map")); // no OUTMAP
+        EXPECT_EQ(screen.find("sd.map"), std::string::npos);
+        EXPECT_TRUE(fs::exists("sd_bvel.pgrid"));
+    }
+}
