@@ -9,6 +9,7 @@ cd "$(dirname "$0")/.."
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/release -j "$(nproc)"
 crvk=$PWD/build/release/refine/console/crvk
+modalist=$PWD/build/release/tools/modalist irreps=$PWD/examples/irreps
 work=$(mktemp -d)
 cp examples/pbso4/* "$work"/
 cd "$work"
@@ -22,6 +23,12 @@ if grep -q "RELIABILITY FACTORS WITH ALL NON-EXCLUDED POINTS" pbso4.sum 2>/dev/n
 else
   echo "   none: the run made no least-squares cycle (exit status $status)"
 fi
+# Modalist's representation analyses: each job's report (.mdl) and block of lines (.cv) beside it.
+mkdir -p "$work/irreps" && cp "$irreps"/*.smb "$work/irreps"/
+for job in "$work"/irreps/*.smb; do
+  echo "== modalist $(basename "$job" .smb)"
+  (cd "$work/irreps" && "$modalist" "$(basename "$job" .smb)" <&- | tail -n 1) || status=$?
+done
 # Kovalent's job: rutile's lithium energy landscape and its percolation energies.
 root=${crvk%/build/release/refine/console/crvk}
 bv_work=$(mktemp -d)

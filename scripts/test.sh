@@ -47,6 +47,8 @@ for f in build/fuzz/fuzz/*; do
   elif [ -d "$module" ]; then
     # A program folder's targets fuzz_<folder>_<stem>: seeds under <folder>/**/fuzz/seeds_<stem>.
     while IFS= read -r d; do seeds+=("$d"); done < <(find "$module" -type d -path "*/fuzz/seeds_$stem")
+  elif [ -d "tools/$module" ]; then
+    while IFS= read -r d; do seeds+=("$d"); done < <(find "tools/$module" -type d -path "*/fuzz/seeds_$stem")
   fi
   "$f" -max_total_time="$fuzz_seconds" -timeout=1 -rss_limit_mb=2048 "build/fuzz/corpus/$name" "${seeds[@]}" \
     >"build/fuzz/$name.log" 2>&1 &

@@ -145,12 +145,46 @@ struct Builder {
         return p;
     }
 
-    void shape(const Style& s, std::vector<double> p, const Clip_Box& b, bool closed_outline) {
-        if (s.fill == Fill_Solid) fill(std::move(p), b, s.colour);
-        else {
-            // Hatched and dotted fills are shown as their outline here.
-            stroke(p, b, closed_outline);
+    // Hatch lines across a polygon (even-odd), at angle deg, spacing gap pixels, in the pen's line type.
+    void hatch(const std::vector<double>& p, const Clip_Box& b, double deg, double gap, int type) {
+        const double c = std::cos(deg * Pi / 180), sn = std::sin(deg * Pi / 180);
+        const std::size_t n = p.size() / 2;
+        double vmin = 1e300, vmax = -1e300;
+        for (std::size_t i = 0; i < n; ++i) {
+            const double v = -p[2 * i] * sn + p[2 * i + 1] * c;
+            vmin = std::min(vmin, v);
+            vmax = std::max(vmax, v);
         }
+        const int keep = pen.line_type;
+        pen.line_type = type;
+        std::vector<double> us;
+        for (double v = std::ceil(vmin / gap) * gap; v <= vmax; v += gap) {
+            us.clear();
+            for (std::size_t i = 0; i < n; ++i) {
+                const double x0 = p[2 * i], y0 = p[2 * i + 1], x1 = p[2 * ((i + 1) % n)], y1 = p[2 * ((i + 1) % n) + 1];
+                const double v0 = -x0 * sn + y0 * c, v1 = -x1 * sn + y1 * c;
+                if ((v0 <= v && v < v1) || (v1 <= v && v < v0)) {
+                    const double t = (v - v0) / (v1 - v0);
+                    us.push_back((x0 + t * (x1 - x0)) * c + (y0 + t * (y1 - y0)) * sn);
+                }
+            }
+            std::sort(us.begin(), us.end());
+            for (std::size_t k = 0; k + 1 < us.size(); k += 2)
+                stroke({us[k] * c - v * sn, us[k] * sn + v * c, us[k + 1] * c - v * sn, us[k + 1] * sn + v * c}, b, false);
+        }
+        pen.line_type = keep;
+    }
+
+    void shape(const Style& s, std::vector<double> p, const Clip_Box& b, bool closed_outline) {
+        if (s.fill == Fill_Solid) {
+            fill(std::move(p), b, s.colour);
+            return;
+        }
+        // Hatched, cross-hatched and dotted fills as lines of the pen over the outline.
+        if (s.fill == Fill_Hatched || s.fill == Fill_Cross_Hatched) hatch(p, b, -45, 8, 0);
+        if (s.fill == Fill_Cross_Hatched) hatch(p, b, 45, 8, 0);
+        if (s.fill == Fill_Dots) hatch(p, b, 0, 4, 1);
+        stroke(p, b, closed_outline);
     }
 };
 

@@ -3,6 +3,7 @@
 // recording is replayed into when the queue next runs or graphics_flush is called.
 #include "graphics_targets.hpp"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QSaveFile>
 #include <QTimer>
@@ -118,29 +119,45 @@ bool check_finite(const char* call, std::initializer_list<double> v) {
     return true;
 }
 
+// Appends the points as one command in a single pass (check, bounds and copy); false, with nothing
+// recorded, when a point is not finite (quiet: the caller decides what that means).
+bool append_points(Target& t, Op op, std::span<const double> x, std::span<const double> y, std::size_t& bad) {
+    Recording& r = t.rec;
+    const std::size_t base = r.pts.size();
+    if (r.pts.capacity() < base + 2 * x.size()) r.pts.reserve(std::max(2 * r.pts.capacity(), base + 2 * x.size()));
+    r.pts.resize(base + 2 * x.size());
+    double* q = r.pts.data() + base;
+    double xa = x[0], xb = x[0], ya = y[0], yb = y[0];
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const double u = x[i], v = y[i];
+        if (!finite(u) || !finite(v)) {
+            r.pts.resize(base);
+            bad = i;
+            return false;
+        }
+        xa = u < xa ? u : xa;
+        xb = u > xb ? u : xb;
+        ya = v < ya ? v : ya;
+        yb = v > yb ? v : yb;
+        q[2 * i] = u;
+        q[2 * i + 1] = v;
+    }
+    Command& c = push(t, op);
+    c.first = static_cast<std::uint32_t>(base / 2);
+    c.count = static_cast<std::uint32_t>(x.size());
+    c.inside = inside_units(xa, ya) && inside_units(xb, yb);
+    return true;
+}
+
 void shape_points(Target& t, Op op, std::span<const double> x, std::span<const double> y, const char* call) {
     if (x.size() != y.size() || x.size() < 2) {
         graphics_fail(std::string(call) + ": " + std::to_string(x.size()) + " x and " + std::to_string(y.size()) +
                       " y values");
         return;
     }
-    bool inside = true;
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        if (!finite(x[i]) || !finite(y[i])) {
-            graphics_fail(std::string(call) + ": point " + std::to_string(i + 1) + " is not finite");
-            return;
-        }
-        inside = inside && inside_units(x[i], y[i]);
-    }
-    Command& c = push(t, op);
-    c.first = static_cast<std::uint32_t>(t.rec.pts.size() / 2);
-    c.count = static_cast<std::uint32_t>(x.size());
-    c.inside = inside;
-    t.rec.pts.reserve(t.rec.pts.size() + 2 * x.size());
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        t.rec.pts.push_back(x[i]);
-        t.rec.pts.push_back(y[i]);
-    }
+    std::size_t bad = 0;
+    if (!append_points(t, op, x, y, bad))
+        graphics_fail(std::string(call) + ": point " + std::to_string(bad + 1) + " is not finite");
 }
 
 } // namespace
@@ -157,24 +174,6 @@ Graphics_State& gs() {
 void graphics_fail(const std::string& text) { Err_GK.set(text); }
 
 Recording* selected_recording() { return gs().selected != nullptr ? &gs().selected->rec : nullptr; }
-
-void Recording::append(const Recording& o) {
-    const auto p0 = static_cast<std::uint32_t>(pts.size() / 2), s0 = static_cast<std::uint32_t>(styles.size()),
-               f0 = static_cast<std::uint32_t>(frames.size()), t0 = static_cast<std::uint32_t>(texts.size()),
-               i0 = static_cast<std::uint32_t>(images.size());
-    pts.insert(pts.end(), o.pts.begin(), o.pts.end());
-    styles.insert(styles.end(), o.styles.begin(), o.styles.end());
-    frames.insert(frames.end(), o.frames.begin(), o.frames.end());
-    texts.insert(texts.end(), o.texts.begin(), o.texts.end());
-    images.insert(images.end(), o.images.begin(), o.images.end());
-    for (Command c : o.cmds) {
-        c.first += p0;
-        c.style += s0;
-        c.frame += f0;
-        c.text += c.op == Op::Image ? i0 : t0;
-        cmds.push_back(c);
-    }
-}
 
 const QImage& paint_target(Target& t) {
     int w = 0, h = 0;
@@ -213,16 +212,13 @@ void hardcopy_page_end() {
     g.open_line = -1;
 }
 
-std::string fmt2(double v) {
-    if (std::fabs(v) < 0.005) v = 0;
-    char b[40];
-    std::snprintf(b, sizeof b, "%.2f", v);
-    std::string s = b;
-    if (s.find('.') != std::string::npos) {
-        while (s.back() == '0') s.pop_back();
-        if (s.back() == '.') s.pop_back();
+bool regular_or_new(std::string_view file, const char* call) {
+    const QFileInfo info(to_qt(file));
+    if (info.exists() && !info.isFile()) {
+        graphics_fail(std::string(call) + ": cannot write \"" + std::string(file) + "\": not a regular file");
+        return false;
     }
-    return s;
+    return true;
 }
 
 } // namespace detail
@@ -231,6 +227,23 @@ using namespace detail;
 
 // ---- Targets ---------------------------------------------------------------------------------------
 
+namespace {
+
+// Selects a window pane or picture field; a new widget under an old number starts blank.
+void select_canvas(Target& t, Target_Kind kind, int a, int b, QWidget* w) {
+    if (t.widget != w) {
+        t = Target{};
+        t.kind = kind;
+        (kind == Target_Kind::Window ? t.window : t.dialog) = a;
+        (kind == Target_Kind::Window ? t.pane : t.field) = b;
+        t.widget = w;
+    }
+    gs().selected = &t;
+    gs().open_line = -1;
+}
+
+} // namespace
+
 void graphics_select_window(int window, int pane) {
     QWidget* w = pane_widget(window, pane);
     if (w == nullptr || canvas_back(w) == nullptr) {
@@ -238,17 +251,7 @@ void graphics_select_window(int window, int pane) {
                       std::to_string(pane));
         return;
     }
-    Graphics_State& g = gs();
-    Target& t = g.windows[{window, pane}];
-    if (t.widget != w) { // a new window under an old number starts blank
-        t = Target{};
-        t.kind = Target_Kind::Window;
-        t.window = window;
-        t.pane = pane;
-        t.widget = w;
-    }
-    g.selected = &t;
-    g.open_line = -1;
+    select_canvas(gs().windows[{window, pane}], Target_Kind::Window, window, pane, w);
 }
 
 void graphics_select_field(int dialog, int field) {
@@ -263,17 +266,7 @@ void graphics_select_field(int dialog, int field) {
                       std::to_string(dialog));
         return;
     }
-    Graphics_State& g = gs();
-    Target& t = g.fields[{dialog, field}];
-    if (t.widget != w) {
-        t = Target{};
-        t.kind = Target_Kind::Field;
-        t.dialog = dialog;
-        t.field = field;
-        t.widget = w;
-    }
-    g.selected = &t;
-    g.open_line = -1;
+    select_canvas(gs().fields[{dialog, field}], Target_Kind::Field, dialog, field, w);
 }
 
 int bitmap_create(int width, int height) {
@@ -301,6 +294,15 @@ void bitmap_destroy(int bitmap) {
 }
 
 bool bitmap_exists(int bitmap) { return gs().bitmaps.count(bitmap) != 0; }
+
+void bitmap_update(int bitmap) {
+    auto it = gs().bitmaps.find(bitmap);
+    if (it == gs().bitmaps.end()) {
+        graphics_fail("bitmap_update: no bitmap " + std::to_string(bitmap));
+        return;
+    }
+    paint_target(it->second);
+}
 
 void graphics_select_bitmap(int bitmap) {
     Graphics_State& g = gs();
@@ -571,6 +573,13 @@ void polyline(std::span<const double> x, std::span<const double> y) {
     if (t != nullptr) shape_points(*t, Op::Polyline, x, y, "polyline");
 }
 
+bool detail::polyline_if_finite(std::span<const double> x, std::span<const double> y) {
+    Target* t = gs().selected;
+    if (t == nullptr || x.size() != y.size() || x.size() < 2) return false;
+    std::size_t bad = 0;
+    return append_points(*t, Op::Polyline, x, y, bad);
+}
+
 void polygon(std::span<const double> x, std::span<const double> y) {
     Target* t = need_target("polygon");
     if (t != nullptr) shape_points(*t, Op::Polygon, x, y, "polygon");
@@ -619,11 +628,15 @@ void arc(double x, double y, double r, double start_deg, double sweep_deg) {
         c->inside = false;
 }
 
+int detail::marker_code_of(int code) {
+    // The Parts' symbols 221..227: circle, filled square, filled triangle, filled diamond, square,
+    // triangle, diamond.
+    static const int symbols[] = {4, 10, 11, 12, 6, 7, 8};
+    return code >= 221 && code <= 227 ? symbols[code - 221] : code;
+}
+
 void marker(double x, double y, int code) {
-    if (code >= 221 && code <= 227) {
-        static const int map[] = {4, 10, 11, 12, 6, 7, 8};
-        code = map[code - 221];
-    }
+    code = marker_code_of(code);
     if (code < 1 || code > 12) {
         graphics_fail("marker: no marker code " + std::to_string(code));
         code = 4;
@@ -704,6 +717,7 @@ std::string extension_of(std::string_view file) {
 }
 
 bool save_qimage(const QImage& img, std::string_view file, const char* call) {
+    if (!regular_or_new(file, call)) return false;
     const std::string e = extension_of(file);
     const char* fmt = e == "bmp" ? "BMP" : e == "png" ? "PNG" : (e == "jpg" || e == "jpeg") ? "JPG" : e == "pcx" ? "PCX" : nullptr;
     if (file.empty() || fmt == nullptr) {
@@ -750,7 +764,11 @@ bool load_image(std::string_view file) {
     if (t == nullptr) return false;
     const std::string e = extension_of(file);
     QImage img;
-    if ((e != "png" && e != "bmp") || !img.load(to_qt(file), e == "png" ? "PNG" : "BMP") || img.isNull()) {
+    // The image readers' own complaints about a corrupt file stay out of the program's output.
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    const bool read = (e == "png" || e == "bmp") && img.load(to_qt(file), e == "png" ? "PNG" : "BMP");
+    qInstallMessageHandler(previous);
+    if (!read || img.isNull()) {
         graphics_fail("load_image: cannot read the image \"" + std::string(file) + "\"");
         return false;
     }

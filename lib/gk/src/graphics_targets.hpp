@@ -4,6 +4,7 @@
 
 #include <array>
 #include <map>
+#include <span>
 #include <utility>
 
 #include "recording.hpp"
@@ -48,6 +49,13 @@ const QImage& paint_target(Target& t);
 // Writes an image by the name's extension (bmp, pcx, png, jpg, jpeg), atomically; false with the error
 // state naming the call, the file and the reason.
 bool save_image_file(const QImage& img, std::string_view file, const char* call);
+// False (error state) when the name exists and is no regular file: a save never replaces a folder or
+// a device by its new file.
+bool regular_or_new(std::string_view file, const char* call);
+// One polyline when every point is finite; false and nothing recorded otherwise (no error state).
+bool polyline_if_finite(std::span<const double> x, std::span<const double> y);
+// The layer's marker code for a code of the Parts (221..227) or of our own (1..12, passed through).
+int marker_code_of(int code);
 // The hardcopy target: begin makes it current with an empty recording; end gives the selection back.
 Recording& hardcopy_page_begin();
 void hardcopy_page_end();

@@ -3,6 +3,7 @@
 // Every file goes through QSaveFile, so a failed write leaves no file that looks complete.
 #include "gk/hardcopy.hpp"
 
+#include <QFileInfo>
 #include <QPdfWriter>
 #include <QPainter>
 #include <QSaveFile>
@@ -47,6 +48,7 @@ std::string trimmed(std::string_view s) {
 }
 
 bool write_text(const std::string& file, const std::string& body, const char* call) {
+    if (!regular_or_new(file, call)) return false;
     QSaveFile out(to_qt(file));
     if (!out.open(QIODevice::WriteOnly)) {
         graphics_fail(std::string(call) + ": cannot write \"" + file + "\": " + from_qt(out.errorString()));
@@ -62,6 +64,7 @@ bool write_text(const std::string& file, const std::string& body, const char* ca
 }
 
 bool write_pdf(const Recording& rec, const std::string& file, const char* call) {
+    if (!regular_or_new(file, call)) return false;
     QSaveFile out(to_qt(file));
     if (!out.open(QIODevice::WriteOnly)) {
         graphics_fail(std::string(call) + ": cannot write \"" + file + "\": " + from_qt(out.errorString()));
@@ -99,14 +102,15 @@ bool write_by_driver(int driver, const Recording& rec, const std::string& file, 
         graphics_fail(std::string(call) + ": blank output file name");
         return false;
     }
+    const std::string title = from_qt(QFileInfo(to_qt(file)).fileName()); // no folder in the file's header
     switch (driver) {
-    case Driver_PostScript: return write_text(file, write_postscript({flatten(rec)}, file, eps), call);
+    case Driver_PostScript: return write_text(file, write_postscript({flatten(rec)}, title, eps), call);
     case Driver_Printer:
         if (ends_with_pdf(file)) return write_pdf(rec, file, call);
-        return write_text(file, write_postscript({flatten(rec)}, file, false), call);
+        return write_text(file, write_postscript({flatten(rec)}, title, false), call);
     case Driver_SVG: return write_text(file, write_svg(flatten(rec)), call);
     case Driver_DXF: return write_text(file, write_dxf(flatten(rec)), call);
-    case Driver_CGM: return write_text(file, write_cgm(flatten(rec), file), call);
+    case Driver_CGM: return write_text(file, write_cgm(flatten(rec), title), call);
     case Driver_Bitmap: {
         QImage img(rec.width, rec.height, QImage::Format_RGB32);
         img.fill(Qt::white);

@@ -30,21 +30,31 @@ Presentation& ps() {
 
 bool finite(double v) { return std::isfinite(v); }
 
-// Puts the plot frame (or the whole target with the plot units extended) in force; restores on exit.
+// Puts a frame in force for one plot call and restores the plain frame and pen after it: the plot area
+// with the plot units; the whole target with the plot units carried past the area's edges; or the plot
+// area with units that hold the projected 3D box, square in pixels.
 class Plot_Frame {
 public:
-    explicit Plot_Frame(bool whole) : frame_(gs().frame), style_(gs().style) {
+    enum Mode { Area, Whole, View_3D };
+    explicit Plot_Frame(Mode mode) : frame_(gs().frame), style_(gs().style) {
         const Plot_State& p = ps().s;
         Graphics_State& g = gs();
-        if (!whole) {
+        if (mode == Area) {
             g.frame.area = p.area;
             g.frame.units = p.units;
-        } else {
+        } else if (mode == Whole) {
             const double kx = (p.units.x2 - p.units.x1) / (p.area.x2 - p.area.x1);
             const double ky = (p.units.y2 - p.units.y1) / (p.area.y2 - p.area.y1);
             g.frame.area = {0, 0, 1, 1};
             g.frame.units = {p.units.x1 - kx * p.area.x1, p.units.y1 - ky * p.area.y1, p.units.x1 + kx * (1 - p.area.x1),
                              p.units.y1 + ky * (1 - p.area.y1)};
+        } else {
+            const double tw = target_width() > 0 ? target_width() : 1200, th = target_height() > 0 ? target_height() : 800;
+            const double w = (p.area.x2 - p.area.x1) * tw, h = (p.area.y2 - p.area.y1) * th;
+            const double half = 1.75; // the box's projection stays within this half-width
+            const double ux = w >= h ? half * w / h : half, uy = w >= h ? half : half * h / w;
+            g.frame.area = p.area;
+            g.frame.units = {-ux, -uy, ux, uy};
         }
         g.open_line = -1;
     }
@@ -82,14 +92,6 @@ void pen_for_line(const Set_Style& st) {
     s.line_type = std::clamp(st.line_type, 0, 5);
     s.width = std::max(1, st.line_width);
     s.fill = Fill_Outline;
-}
-
-int marker_code(int m) {
-    if (m >= 221 && m <= 227) {
-        static const int map[] = {4, 10, 11, 12, 6, 7, 8};
-        return map[m - 221];
-    }
-    return m;
 }
 
 // The finite points of (x, y); the error state when any was dropped or the sizes differ.
@@ -202,7 +204,7 @@ void plot_style(int set, const Set_Style& style) {
         return;
     }
     Set_Style s = style;
-    s.marker = marker_code(s.marker);
+    s.marker = marker_code_of(s.marker);
     if (s.marker < 0 || s.marker > 12) {
         graphics_fail("plot_style: no marker code " + std::to_string(style.marker));
         s.marker = 4;
@@ -222,7 +224,7 @@ void plot_scatter(std::span<const double> x, std::span<const double> y, int set)
     const Set_Style st = style_of(set, "plot_scatter");
     std::vector<double> fx, fy;
     if (!finite_points(x, y, "plot_scatter", fx, fy) || st.marker == 0) return;
-    Plot_Frame f(false);
+    Plot_Frame f(Plot_Frame::Area);
     marker_size_for_area();
     gs().style.colour = st.marker_colour;
     gs().style.line_type = 0;
@@ -237,8 +239,13 @@ void plot_line(std::span<const double> x, std::span<const double> y, int set) {
         graphics_fail("plot_line: " + std::to_string(x.size()) + " x and " + std::to_string(y.size()) + " y values");
         return;
     }
-    Plot_Frame f(false);
+    Plot_Frame f(Plot_Frame::Area);
     pen_for_line(st);
+    if (x.size() >= 2 && polyline_if_finite(x, y)) return;
+    if (gs().selected == nullptr) {
+        graphics_fail("plot_line: no graphics target selected");
+        return;
+    }
     // Runs between points that are not finite, each one polyline.
     std::size_t i = 0;
     bool dropped = false;
@@ -261,7 +268,7 @@ void plot_error_bars(std::span<const double> x, std::span<const double> y, std::
         graphics_fail("plot_error_bars: the x, y and sigma counts differ");
         return;
     }
-    Plot_Frame f(false);
+    Plot_Frame f(Plot_Frame::Area);
     pen_for_line(st);
     gs().style.line_type = 0;
     const Box& u = ps().s.units;
@@ -330,7 +337,7 @@ Ticks nice_ticks(double lo, double hi, int wanted) {
 
 void plot_x_axis(std::string_view options, double at) {
     const Plot_State& p = ps().s;
-    Plot_Frame f(true);
+    Plot_Frame f(Plot_Frame::Whole);
     const double y0 = finite(at) ? at : p.units.y1;
     gs().style.fill = Fill_Outline;
     line(p.units.x1, y0, p.units.x2, y0);
@@ -349,7 +356,7 @@ void plot_x_axis(std::string_view options, double at) {
 
 void plot_y_axis(std::string_view options, double at) {
     const Plot_State& p = ps().s;
-    Plot_Frame f(true);
+    Plot_Frame f(Plot_Frame::Whole);
     const double x0 = finite(at) ? at : p.units.x1;
     gs().style.fill = Fill_Outline;
     line(x0, p.units.y1, x0, p.units.y2);
@@ -374,7 +381,7 @@ int justify_of(char c) { return c == 'L' || c == 'l' ? 0 : c == 'R' || c == 'r' 
 
 void plot_x_label(std::string_view s, std::string_view justify) {
     const Box a = ps().s.area;
-    Plot_Frame f(true);
+    Plot_Frame f(Plot_Frame::Whole);
     const int j = justify_of(justify.empty() ? 'C' : justify[0]);
     gs().style.justify = j;
     const double fx = j == 0 ? a.x1 : j == 2 ? a.x2 : (a.x1 + a.x2) / 2;
@@ -383,7 +390,7 @@ void plot_x_label(std::string_view s, std::string_view justify) {
 
 void plot_y_label(std::string_view s, std::string_view justify) {
     const Box a = ps().s.area;
-    Plot_Frame f(true);
+    Plot_Frame f(Plot_Frame::Whole);
     const char place = justify.empty() ? 'C' : justify[0];
     const bool right = justify.size() > 1 && (justify[1] == 'R' || justify[1] == 'r');
     // Horizontal text: at the top, above the axis; else beside the area at the chosen height.
@@ -400,11 +407,11 @@ void plot_y_label(std::string_view s, std::string_view justify) {
 
 void plot_title(std::string_view s, std::string_view justify) {
     const Box a = ps().s.area;
-    Plot_Frame f(true);
+    Plot_Frame f(Plot_Frame::Whole);
     const int j = justify_of(justify.empty() ? 'C' : justify[0]);
     gs().style.justify = j;
     const double fx = j == 0 ? a.x1 : j == 2 ? a.x2 : (a.x1 + a.x2) / 2;
-    text(ux(fx), uy(std::min(0.99, a.y2 + 0.03 + 0.3 * gs().style.char_h)), s);
+    text(ux(fx), uy(std::min(0.995 - 0.8 * gs().style.char_h, a.y2 + 0.06 + 0.3 * gs().style.char_h)), s);
 }
 
 // ---- Charts ----------------------------------------------------------------------------------------
@@ -419,7 +426,7 @@ void plot_histogram(std::span<const double> x, std::span<const double> y, int se
     for (std::size_t i = 1; i < fx.size(); ++i) spacing = std::min(spacing, std::fabs(fx[i] - fx[i - 1]));
     const double w = 0.8 * spacing / nsets;
     const double base = std::max(std::min(p.units.y1, p.units.y2), std::min(0.0, std::max(p.units.y1, p.units.y2)));
-    Plot_Frame f(false);
+    Plot_Frame f(Plot_Frame::Area);
     const int fill = gs().style.fill == Fill_Outline ? Fill_Solid : gs().style.fill;
     for (std::size_t i = 0; i < fx.size(); ++i) {
         const double x0 = fx[i] - 0.4 * spacing + (set - 1) * w;
@@ -442,7 +449,7 @@ void plot_polar(std::span<const double> angle_deg, std::span<const double> radiu
     double rmax = 0;
     for (double r : fr) rmax = std::max(rmax, std::fabs(r));
     if (rmax <= 0) rmax = 1;
-    Plot_Frame f(false);
+    Plot_Frame f(Plot_Frame::Area);
     // Rings and spokes.
     gs().style.colour = rgb(160, 160, 160);
     gs().style.fill = Fill_Outline;
@@ -487,7 +494,7 @@ void plot_pie(std::span<const double> values, std::span<const std::string> label
     const double px_per_y = (a.y2 - a.y1) * th / std::fabs(p.units.y2 - p.units.y1);
     const double rpx = std::min(r * px_per_x, 0.4 * (a.y2 - a.y1) * th);
     const double rxu = rpx / px_per_x, ryu = rpx / px_per_y;
-    Plot_Frame f(false);
+    Plot_Frame f(Plot_Frame::Area);
     double a0 = 90;
     std::size_t k = 0;
     for (std::size_t i = 0; i < values.size(); ++i) {
@@ -643,7 +650,7 @@ void plot_contour_fill(const Grid& g, std::span<const double> levels, std::span<
         return;
     }
     auto colour_of_band = [&](int b) { return colours[static_cast<std::size_t>(std::min<int>(b, static_cast<int>(colours.size()) - 1))]; };
-    Plot_Frame f(false);
+    Plot_Frame f(Plot_Frame::Area);
     gs().style.fill = Fill_Solid;
     const double dx = (g.x2 - g.x1) / (g.nx - 1), dy = (g.y2 - g.y1) / (g.ny - 1);
     std::vector<std::array<double, 3>> poly;
@@ -721,7 +728,7 @@ void plot_contour_gradient(const Grid& g, std::span<const double> levels, std::s
         auto lerp = [t](int p, int q) { return static_cast<int>(std::lround(p + t * (q - p))); };
         return rgb(lerp(red_of(a), red_of(b)), lerp(green_of(a), green_of(b)), lerp(blue_of(a), blue_of(b)));
     };
-    Plot_Frame f(false);
+    Plot_Frame f(Plot_Frame::Area);
     gs().style.fill = Fill_Solid;
     const double dx = (g.x2 - g.x1) / (g.nx - 1), dy = (g.y2 - g.y1) / (g.ny - 1);
     for (int iy = 0; iy + 1 < g.ny; ++iy) {
@@ -751,7 +758,7 @@ void plot_contour_gradient(const Grid& g, std::span<const double> levels, std::s
 
 void plot_contour_lines(const Grid& g, std::span<const double> levels) {
     if (!grid_ok(g, "plot_contour_lines")) return;
-    Plot_Frame f(false);
+    Plot_Frame f(Plot_Frame::Area);
     gs().style.fill = Fill_Outline;
     const double dx = (g.x2 - g.x1) / (g.nx - 1), dy = (g.y2 - g.y1) / (g.ny - 1);
     for (double c : levels) {
@@ -806,32 +813,6 @@ struct View3D {
     }
 };
 
-// The 3D frame: the plot area with units that hold the projected unit box, square in pixels.
-class Frame3D {
-public:
-    Frame3D() : keep_(gs().frame), style_(gs().style) {
-        const Plot_State& p = ps().s;
-        const double tw = target_width() > 0 ? target_width() : 1200, th = target_height() > 0 ? target_height() : 800;
-        const double w = (p.area.x2 - p.area.x1) * tw, h = (p.area.y2 - p.area.y1) * th;
-        const double half = 1.75; // the box's projection stays within this half-width
-        const double ux = w >= h ? half * w / h : half, uy = w >= h ? half : half * h / w;
-        gs().frame.area = p.area;
-        gs().frame.units = {-ux, -uy, ux, uy};
-        gs().open_line = -1;
-    }
-    ~Frame3D() {
-        gs().frame = keep_;
-        gs().style = style_;
-        gs().open_line = -1;
-    }
-    Frame3D(const Frame3D&) = delete;
-    Frame3D& operator=(const Frame3D&) = delete;
-
-private:
-    Frame keep_;
-    Style style_;
-};
-
 struct Last_View {
     double rotation = 30, elevation = 22;
 };
@@ -868,7 +849,7 @@ void plot_3d_lines(std::span<const double> x, std::span<const std::vector<double
     }
     last_view() = {rotation, elevation};
     const View3D v(rotation, elevation);
-    Frame3D f;
+    Plot_Frame f(Plot_Frame::View_3D);
     box_edges(v);
     const auto& styles = ps().s.styles;
     // Farthest row first, so that nearer rows are drawn over it.
@@ -902,7 +883,7 @@ void plot_surface(const Grid& g, double rotation, double elevation, int colour) 
     if (!grid_ok(g, "plot_surface") || !finite(rotation) || !finite(elevation)) return;
     last_view() = {rotation, elevation};
     const View3D v(rotation, elevation);
-    Frame3D f;
+    Plot_Frame f(Plot_Frame::View_3D);
     struct Facet {
         double depth;
         std::array<std::array<double, 3>, 4> p;
@@ -953,8 +934,10 @@ void plot_3d_axes(std::string_view x_title, std::string_view y_title, std::strin
     const Last_View lv = last_view();
     const View3D v(lv.rotation, lv.elevation);
     const Plot_State& p = ps().s;
-    Frame3D f;
-    const double ch = gs().style.char_h * 2 * 1.75 / (p.area.y2 - p.area.y1) * 0.5;
+    Plot_Frame f(Plot_Frame::View_3D);
+    // Text sized as a fraction of the whole target, inside the smaller plot area.
+    marker_size_for_area();
+    const double ch = gs().style.char_h * (gs().frame.units.y2 - gs().frame.units.y1);
     auto axis = [&](int which, std::string_view title) {
         double a[3] = {p.units.x1, p.units.y1, p.z1}, b[3] = {a[0], a[1], a[2]};
         const double hi[3] = {p.units.x2, p.units.y2, p.z2};
@@ -967,10 +950,10 @@ void plot_3d_axes(std::string_view x_title, std::string_view y_title, std::strin
             double c[3] = {a[0], a[1], a[2]};
             c[which] = t.first + k * t.step;
             const auto q = v.project(c[0], c[1], c[2]);
-            text(q[0] - (which == 2 ? 0.05 : 0), q[1] - (which == 2 ? 0 : 1.6 * ch), tick_text(c[which], t.step));
+            text(q[0] - (which == 2 ? 0.6 * ch : 0), q[1] - (which == 2 ? 0.3 * ch : 1.3 * ch), tick_text(c[which], t.step));
         }
         gs().style.justify = 1;
-        text((pa[0] + pb[0]) / 2 - (which == 2 ? 0.35 : 0), (pa[1] + pb[1]) / 2 - (which == 2 ? 0 : 3.4 * ch), title);
+        text((pa[0] + pb[0]) / 2 - (which == 2 ? 4 * ch : 0), (pa[1] + pb[1]) / 2 - (which == 2 ? 0 : 2.6 * ch), title);
     };
     axis(0, x_title);
     axis(1, y_title);

@@ -5,6 +5,7 @@
 #include <QPainterPath>
 
 #include <cmath>
+#include <optional>
 
 #include "recording.hpp"
 
@@ -74,6 +75,11 @@ struct Replayer {
     std::vector<QPointF> buf{};
     const Style* st = nullptr;
     QPen pen{};
+    QFont font{};
+    std::optional<QFontMetricsF> metrics{};
+    bool font_valid = false;
+    std::uint32_t font_style = ~0u;
+    double font_px = 0;
 
     void set_frame(const Command& c) {
         if (c.frame != frame) {
@@ -103,7 +109,7 @@ struct Replayer {
         else p.setClipRect(QRectF(m.ax1, m.ay1, m.area_width(), m.area_height()));
     }
     void points(const Command& c) {
-        buf.resize(c.count);
+        if (buf.size() < c.count) buf.resize(c.count);
         const double* q = rec.pts.data() + 2 * static_cast<std::size_t>(c.first);
         for (std::uint32_t i = 0; i < c.count; ++i) buf[i] = QPointF(m.px(q[2 * i]), m.py(q[2 * i + 1]));
     }
@@ -134,13 +140,13 @@ struct Replayer {
                 break;
             case Op::Polyline:
                 points(c);
-                p.drawPolyline(buf.data(), static_cast<int>(buf.size()));
+                p.drawPolyline(buf.data(), static_cast<int>(c.count));
                 break;
             case Op::Polygon:
                 points(c);
                 p.setBrush(fill_brush());
                 if (st->fill == Fill_Solid && !st->xor_mode) p.setPen(Qt::NoPen);
-                p.drawPolygon(buf.data(), static_cast<int>(buf.size()));
+                p.drawPolygon(buf.data(), static_cast<int>(c.count));
                 p.setPen(pen);
                 p.setBrush(Qt::NoBrush);
                 break;
@@ -226,10 +232,16 @@ struct Replayer {
     void draw_text(const Command& c) {
         const QString t = QString::fromUtf8(rec.texts[c.text].c_str());
         const double hp = st->char_h * m.area_height();
-        QFont f = font_of(*st, hp);
-        p.setFont(f);
-        const QFontMetricsF fm(f);
-        const double tw = fm.horizontalAdvance(t);
+        // Tick numbers share a font: build it and its metrics once per style and size.
+        if (!font_valid || font_style != style || font_px != hp) {
+            font = font_of(*st, hp);
+            metrics.emplace(font);
+            font_valid = true;
+            font_style = style;
+            font_px = hp;
+            p.setFont(font);
+        }
+        const double tw = metrics->horizontalAdvance(t);
         double x = m.px(c.a[0]);
         if (st->justify == 1) x -= tw / 2;
         else if (st->justify == 2) x -= tw;
@@ -244,12 +256,12 @@ struct Replayer {
 
 void replay_raster(const Recording& rec, QImage& image, std::size_t from) {
     QPainter p(&image);
-    Replayer r{rec, p, static_cast<double>(image.width()), static_cast<double>(image.height()), false, ~0u, ~0u, Mapper(Frame{}, 1, 1), {}, nullptr, {}};
+    Replayer r{rec, p, static_cast<double>(image.width()), static_cast<double>(image.height()), false, ~0u, ~0u, Mapper(Frame{}, 1, 1), {}, nullptr, {}, {}, {}, false, ~0u, 0};
     r.run(from);
 }
 
 void replay_painter(const Recording& rec, QPainter& p, double w, double h, bool skip_xor) {
-    Replayer r{rec, p, w, h, skip_xor, ~0u, ~0u, Mapper(Frame{}, 1, 1), {}, nullptr, {}};
+    Replayer r{rec, p, w, h, skip_xor, ~0u, ~0u, Mapper(Frame{}, 1, 1), {}, nullptr, {}, {}, {}, false, ~0u, 0};
     r.run(0);
 }
 

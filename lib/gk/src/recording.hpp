@@ -75,7 +75,6 @@ struct Recording {
         if (frames.empty() || !(frames.back() == f)) frames.push_back(f);
         return static_cast<std::uint32_t>(frames.size() - 1);
     }
-    void append(const Recording& other); // other's commands after ours
 };
 
 // Mapping of one frame onto a target of w x h pixels (y down).
@@ -121,7 +120,5 @@ std::vector<double> dash_pattern(int line_type);
 
 // The recording behind the selected target (null when none).
 Recording* selected_recording();
-// The number format the text exports share: fixed, shortest of %.2f that round-trips their scale.
-std::string fmt2(double v);
 
 } // namespace gk::detail

@@ -77,7 +77,7 @@ std::string ps_prolog() {
            "/m {moveto} bind def /l {lineto} bind def /s {stroke} bind def /f {fill} bind def\n"
            "/cp {closepath} bind def /n {newpath} bind def /rgb {setrgbcolor} bind def\n"
            "/lw {setlinewidth} bind def /dash {0 setdash} bind def\n"
-           "/el {gsave translate scale n 0 0 1 0 360 arc cp grestore} bind def\n"
+           "/el {matrix currentmatrix 5 1 roll translate scale n 0 0 1 0 360 arc cp setmatrix} bind def\n"
            "/tl {m show} bind def\n"
            "/tc {m dup stringwidth pop 2 div neg 0 rmoveto show} bind def\n"
            "/tr {m dup stringwidth pop neg 0 rmoveto show} bind def\n"

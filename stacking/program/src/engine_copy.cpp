@@ -79,6 +79,27 @@ void Load_Engine_State(const Program_State& st, stacking::Engine_State& e) {
     e.seq_layer_a = k.seq_layer_a;
     e.seq_layer_b = k.seq_layer_b;
 
+    // The calculation the run asks for.
+    const Calculation_Settings& c = m.calculation;
+    e.th2_min = c.th2_min;
+    e.th2_max = c.th2_max;
+    e.d_theta = c.d_theta;
+    e.n_points = c.n_points;
+    e.n_streaks = c.n_streaks;
+    e.adapt_quad = c.adapt_quad;
+    e.h_streak = c.h_streak;
+    e.k_streak = c.k_streak;
+    e.l0_streak = c.l0_streak;
+    e.l1_streak = c.l1_streak;
+    e.dl_streak = c.dl_streak;
+    e.streak_points = c.streak_points;
+    e.unbroaden = c.unbroaden;
+    e.i_plane = c.i_plane;
+    e.l_upper = c.l_upper;
+    e.loglin = c.loglin;
+    e.brightness = c.brightness;
+    e.replace_files = c.replace_files;
+
     for (int i = 1; i <= nl; ++i)
         for (int j = 1; j <= nl; ++j) {
             const Layer_Transition& t = m.trans(i, j);

@@ -254,7 +254,7 @@ bool read_lines(Program_State& st) {
         if (st.model.n_refined == 0) say(st, " => WARNING: No parameters are being refined!");
         auto& p = st.lm_params;
         p.resize(std::max(n_par, 0));
-        p.numbered_codes = true;
+        p.numbered_codes = false;
         st.model.calculation.lm_conditions.free_count = n_par;
         st.model.calculation.local_opt_settings.npar = n_par;
         for (int k = 1; k <= n_par; ++k) {

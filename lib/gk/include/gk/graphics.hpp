@@ -31,6 +31,8 @@ void graphics_select_field(int dialog, int field);
 int bitmap_create(int width, int height);
 void bitmap_destroy(int bitmap);
 bool bitmap_exists(int bitmap);
+// Replays what a bitmap's recording holds into its image now (saves and puts do it themselves).
+void bitmap_update(int bitmap);
 void graphics_select_bitmap(int bitmap);
 // Copies a bitmap into window w (its back image and its recording) at pixel (x, y), in one step.
 void bitmap_put(int bitmap, int window, int x = 0, int y = 0, int pane = 1);

@@ -4,6 +4,7 @@ set(_s ${CMAKE_CURRENT_SOURCE_DIR}/tests/scripts)
 foreach(t fill_main dialogs modeless messages snapshots)
   gk_script_test(NAME gk_script_demo_${t} PROGRAM gk_demo_core SCRIPT ${_s}/demo_${t}.gks ARGS demo.out)
 endforeach()
+gk_script_test(NAME gk_script_plot_demo PROGRAM gk_demo_plot SCRIPT ${_s}/plot_demo.gks)
 gk_script_test(NAME gk_script_target_pointer PROGRAM gk_script_target SCRIPT ${_s}/target_pointer.gks)
 gk_script_test(NAME gk_script_forms_grids_choosers PROGRAM gk_demo_forms SCRIPT ${_s}/forms_grids_choosers.gks
                ARGS forms.out)

@@ -1,0 +1,304 @@
+// The reader of the command file. Each command is the first four letters of its line; the first
+// failing command ends the reading with the message of its table row.
+#include "fourier/command_file.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "cell/crystal_cell.hpp"
+#include "fourier_text.hpp"
+#include "math/fixed_text.hpp"
+#include "math/number_scanning.hpp"
+#include "math/text_basics.hpp"
+#include "symmetry/construction.hpp"
+#include "symmetry/orbits.hpp"
+#include "symmetry/symmetry_error.hpp"
+
+namespace Fourier {
+
+using namespace detail;
+
+namespace {
+
+struct Command_Line {
+    std::string written; // left-adjusted, case as written
+    std::string lower;   // the same lower-cased
+    std::string rest_written() const { return Rest_After_Word(written); }
+    std::string rest_lower() const { return Rest_After_Word(lower); }
+};
+
+// The first four characters of a word, lower case, blank-padded.
+std::string key4(std::string_view word) {
+    std::string k = TSML_Text_Tools::Lower_Case(word.substr(0, std::min<std::size_t>(4, word.size())));
+    k.resize(4, ' ');
+    return k;
+}
+
+bool open_input(std::ifstream& stream, std::istream*& in, const std::string& name) {
+    if (!Regular_File_Exists(name)) return false;
+    stream.close();
+    stream.clear();
+    stream.open(name);
+    if (!stream) return false;
+    in = &stream;
+    return true;
+}
+
+void append_atom(Fourier_State& st, std::string_view label, const Numbers& nums) {
+    st.Atoms.Atoms.resize(std::size_t(TSML_Atoms::Atom_Count(st.Atoms)));
+    st.Atoms.Atoms.push_back(Line_Atom(label, nums));
+    st.Atoms.N_Atoms = int(st.Atoms.Atoms.size());
+    st.Atoms.allocated = true;
+}
+
+// The three rows after "tran matr": from the line itself, or from the lines that follow.
+bool read_matrix(Fourier_State& st, const Numbers& first, std::string& msg) {
+    auto& u = st.U_Matrix;
+    int rows_done = 0;
+    if (first.n == 9) {
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) u[r][c] = first.r[std::size_t(3 * r + c)];
+        return true;
+    }
+    if (first.n == 3) {
+        for (int c = 0; c < 3; ++c) u[0][c] = first.r[std::size_t(c)];
+        rows_done = 1;
+    } else if (first.n != 0) {
+        msg = "In U transformation matrix";
+        return false;
+    }
+    for (int r = rows_done; r < 3; ++r) {
+        std::string line;
+        if (!Read_Line_80(*st.Command_In, line)) {
+            msg = "Reading the Matrix...";
+            return false;
+        }
+        ++st.Command_Line_No;
+        const Numbers row = Scan_Numbers(Left_Adjust(line));
+        if (row.n != 3) {
+            msg = "Invalid format for transformation U matrix";
+            return false;
+        }
+        for (int c = 0; c < 3; ++c) u[std::size_t(r)][std::size_t(c)] = row.r[std::size_t(c)];
+    }
+    return true;
+}
+
+// One command; an empty message means success. stop_now ends the reading without the completion step.
+std::string run_command(Fourier_State& st, const Command_Line& cl, const std::string& key, bool& end_reading,
+                        bool& stop_now) {
+    const std::string rest = cl.rest_lower();
+    if (key == "titl") {
+        st.Title = rest.empty() ? std::string(" !****  Fourier Maps Calculations Program ****!") : rest.substr(0, 80);
+        st.Titl_Given = 1;
+    } else if (key == "cell") {
+        const Numbers n = Scan_Numbers(rest);
+        if (n.n != 6) return "Cell Parameters in Input File";
+        TSML_Crystal_Metrics::Err_Cell.reset();
+        TSML_Crystal_Metrics::Set_Cell({n.r[0], n.r[1], n.r[2]}, {n.r[3], n.r[4], n.r[5]}, st.Cell);
+        if (TSML_Crystal_Metrics::Err_Cell.Err_Flag) return TSML_Crystal_Metrics::Err_Cell.message();
+        st.Cell_Given = 1;
+    } else if (key == "f000") {
+        const Numbers n = Scan_Numbers(rest);
+        if (n.n >= 3) return "F000 Parameters in Input File";
+        st.F000_Value = n.n >= 1 ? n.r[0] : 0.0f;
+        if (n.n == 2) st.Scale = n.r[1];
+    } else if (key == "spgr") {
+        std::string sym = rest.substr(0, std::min<std::size_t>(12, rest.size()));
+        sym = TSML_Text_Tools::Upper_Case(sym);
+        st.Spg_Symbol = Tessera::FixedText<20>(sym).str();
+        TSML_Symmetry::Err_Symmetry.reset();
+        TSML_Symmetry::Set_SpaceGroup(Tessera::trim(sym), st.SpaceGroup);
+        if (TSML_Symmetry::Err_Symmetry.Err_Flag) return TSML_Symmetry::Err_Symmetry.message();
+        if (st.SpaceGroup.Multiplicity <= 0 || st.SpaceGroup.Ops.empty())
+            return "Space group symbol not recognised: " + Tessera::trim(sym);
+        st.Spgr_Given = 1;
+    } else if (key == "atom") {
+        const std::string rw = cl.rest_written();
+        const std::string label = First_Word(rw).substr(0, 4);
+        if (label.empty() || Reads_As_Number(label)) return "Name of the atom not found";
+        const Numbers n = Scan_Numbers(Rest_After_Word(rw));
+        if (n.n < 3) return "Coordinates of the atom are wrong";
+        append_atom(st, label, n);
+        st.Atom_Given = 1;
+    } else if (key == "four") {
+        const std::string kind = key4(First_Word(rest));
+        if (kind == "fobs") {
+            st.Synthesis_Type = 1;
+            if (rest.find("msf") != std::string::npos) st.Msf_Data = true;
+            if (rest.find("sflist") != std::string::npos) st.Sflist_Data = true;
+            const auto pm = cl.lower.find("mem", cl.lower.find(' '));
+            if (pm != std::string::npos) {
+                st.Mem_Map = true;
+                st.Mem_File = Tessera::trim(Left_Adjust(std::string_view(cl.written).substr(pm + 3)));
+                if (!Regular_File_Exists(st.Mem_File)) return "File with Maximum Entropy Density doesn't exist!";
+            }
+        } else if (kind == "fcal") {
+            st.Synthesis_Type = 2;
+        } else if (kind == "diff") {
+            st.Synthesis_Type = 3;
+        } else if (kind == "patt") {
+            const std::string sq = key4(First_Word(Rest_After_Word(rest)));
+            if (sq == "fosq")
+                st.Synthesis_Type = 4;
+            else if (sq == "fcsq")
+                st.Synthesis_Type = 5;
+            else
+                return "Patterson type wrong";
+        } else if (kind == "aabb" || kind == "user") {
+            st.Synthesis_Type = 6;
+        } else {
+            return "Fourier Synthesis Type Wrong";
+        }
+        st.Four_Given = 1;
+    } else if (key == "tran") {
+        st.Tran_Given = 1;
+        if (key4(First_Word(rest)) == "matr") {
+            std::string msg;
+            if (!read_matrix(st, Scan_Numbers(Rest_After_Word(rest)), msg)) return msg;
+        }
+    } else if (key == "refl") {
+        st.Refl_Given = 1;
+        const std::string w = key4(First_Word(rest));
+        const Numbers n = Scan_Numbers(Rest_After_Word(rest));
+        if (w == "sran") {
+            if (n.n != 2) return "You must write the values for (Smax-Smin) range";
+            st.S_Max = std::max(n.r[0], n.r[1]);
+            st.S_Min = std::min(n.r[0], n.r[1]);
+        } else if (w == "smax") {
+            if (n.n != 1) return "Write the value for Smax";
+            st.S_Max = n.r[0];
+        } else if (w == "smin") {
+            if (n.n != 1) return "Write the value for Smin";
+            st.S_Min = n.r[0];
+        } else if (w == "sigm") {
+            if (n.n != 1) return "Write the value for Sigma";
+            st.Sigma_Cut = n.r[0];
+        } else {
+            return "In reflections limits";
+        }
+    } else if (key == "grid") {
+        const Numbers n = Scan_Numbers(rest);
+        if (n.n != 3) return "In Grid values";
+        st.Grid = {n.i[0], n.i[1], n.i[2]};
+        st.Grid_Given = 1;
+    } else if (key == "form") {
+        std::array<std::string, 15> words;
+        for (auto& w : words) w.assign(5, ' ');
+        int nw = 0;
+        TSML_Text_Tools::Split_Words(rest, words, nw);
+        nw = std::clamp(nw, 0, 15);
+        if (nw == 0) return "You are using an incorrect format for reading data...";
+        st.Col_H = st.Col_K = st.Col_L = st.Col_Fo = st.Col_Fc = st.Col_Sf = st.Col_Ph = st.Col_A = st.Col_B = 0;
+        for (int i = 0; i < nw; ++i) {
+            std::string two = words[std::size_t(i)].substr(0, 2);
+            two.resize(2, ' ');
+            int* col = two == "h "   ? &st.Col_H
+                       : two == "k " ? &st.Col_K
+                       : two == "l " ? &st.Col_L
+                       : two == "fo" ? &st.Col_Fo
+                       : two == "fc" ? &st.Col_Fc
+                       : two == "sf" ? &st.Col_Sf
+                       : two == "ph" ? &st.Col_Ph
+                       : two == "a " ? &st.Col_A
+                       : two == "b " ? &st.Col_B
+                                     : nullptr;
+            if (!col) {
+                stop_now = true;
+                return "In the format instructions";
+            }
+            *col = i + 1;
+        }
+        st.Form_Given = 1;
+    } else if (key == "file") {
+        const std::string rw = cl.rest_written();
+        std::string which = TSML_Text_Tools::Lower_Case(First_Word(rest).substr(0, 4)) + " ";
+        std::string name = First_Word(Rest_After_Word(rw)).substr(0, 150);
+        if (which.substr(0, 4) == "bin ") {
+            if (!name.empty()) st.Bin_File = name.find('.') == std::string::npos ? name + ".bin" : name;
+            st.Bin_Given = 1;
+        } else if (which.substr(0, 4) == "fou ") {
+            if (!name.empty()) st.Refl_File = name;
+            st.Refl_File_Given = true;
+            const std::string f = Tessera::trim(st.Refl_File);
+            if (!open_input(st.Refl_Stream, st.Refl_In, f)) return "Opening the HKL - F's Data File: " + f;
+        } else if (which.substr(0, 4) == "atom") {
+            if (name.empty()) return "In File command...: no atoms file name";
+            if (st.Atom_Given) return "Atom command incompatible with atoms file";
+            st.Atoms_File = name;
+            st.Atoms_File_Given = true;
+            if (!open_input(st.Atoms_Stream, st.Atoms_In, name)) return "Opening the ATM Data File: " + name;
+        } else {
+            return "In File command...";
+        }
+    } else if (key == "scan") {
+        const Numbers n = Scan_Numbers(rest);
+        if (n.n != 1) return "You need indicate the number of peaks to found...";
+        st.Num_Peaks = n.i[0];
+        st.Scan_Given = 1;
+    } else if (key == "list") {
+        const std::string w = key4(First_Word(rest));
+        if (w == "atom") {
+            st.List_Mode |= 1;
+        } else if (w == "dist") {
+            st.List_Mode |= 2;
+            const Numbers n = Scan_Numbers(Rest_After_Word(rest));
+            if (n.n == 1) return "In List Dist values";
+            if (n.n >= 2) {
+                st.Dist_Min = std::min(n.r[0], n.r[1]);
+                st.Dist_Max = std::max(n.r[0], n.r[1]);
+            }
+            if (n.n == 3) st.Angle_Dist = n.r[2];
+        } else {
+            return "In List command...";
+        }
+    } else if (cl.lower.substr(0, 4) == "end " || cl.lower == "end") {
+        end_reading = true;
+    } else {
+        return "Unknown command name: " + Tessera::trim(key);
+    }
+    return {};
+}
+
+} // namespace
+
+void Read_Command_File(Fourier_State& st) {
+    st.Run_Failed = false;
+    if (!st.Command_In) {
+        Fourier_Error(st, "Reading instructions on Input File");
+        return;
+    }
+    std::string line;
+    bool stop_now = false;
+    while (true) {
+        if (!Read_Line_80(*st.Command_In, line)) {
+            if (st.Command_In->bad()) Fourier_Error(st, "Reading instructions on Input File");
+            break;
+        }
+        ++st.Command_Line_No;
+        Command_Line cl;
+        cl.written = Left_Adjust(line);
+        if (cl.written.empty() || cl.written[0] == '!') continue;
+        cl.lower = TSML_Text_Tools::Lower_Case(cl.written);
+        const int line_no = st.Command_Line_No;
+        bool end_reading = false;
+        const std::string msg = run_command(st, cl, key4(cl.lower), end_reading, stop_now);
+        if (!msg.empty()) {
+            Fourier_Error(st, msg);
+            Location_Line(st, st.Input_File, line_no, cl.written);
+            break;
+        }
+        if (end_reading) break;
+    }
+    if (stop_now) return;
+    // Multiplicities, and occupancies left at 0 made the site fraction.
+    const int m = st.SpaceGroup.Multiplicity;
+    if (m <= 0) return;
+    for (int i = 0; i < TSML_Atoms::Atom_Count(st.Atoms); ++i) {
+        auto& a = st.Atoms.Atoms[std::size_t(i)];
+        a.Mult = TSML_Symmetry::Site_Multiplicity(a.X, st.SpaceGroup);
+        if (a.Occ <= 1.0e-7f) a.Occ = float(a.Mult) / float(m);
+    }
+}
+
+} // namespace Fourier

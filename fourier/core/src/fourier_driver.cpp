@@ -1,0 +1,200 @@
+// The main sequence of a Fourier run and its messages.
+#include "fourier/fourier_driver.hpp"
+
+#include <ctime>
+#include <filesystem>
+
+#include "atoms/export_files.hpp"
+#include "fourier/command_file.hpp"
+#include "fourier/density_synthesis.hpp"
+#include "fourier/map_binary.hpp"
+#include "fourier/peak_search.hpp"
+#include "fourier/reflection_data.hpp"
+#include "fourier/run_listing.hpp"
+#include "math/fixed_text.hpp"
+#include "math/messages.hpp"
+
+namespace Fourier {
+
+std::ostream& Listing_Or_Screen(Fourier_State& st) { return st.Listing ? *st.Listing : *st.Screen; }
+
+void Fourier_Error(Fourier_State& st, std::string_view text) {
+    TSML_Messages::Error_Message_Stop(text, &Listing_Or_Screen(st));
+    st.Run_Failed = true;
+}
+
+void Fourier_Screen_Error(Fourier_State& st, std::string_view text) {
+    TSML_Messages::Error_Message_Stop(text, st.Screen);
+    st.Run_Failed = true;
+}
+
+void Fourier_Warning(Fourier_State& st, std::string_view text) {
+    TSML_Messages::Write_Arrow_Line(text, &Listing_Or_Screen(st));
+}
+
+void Init_Fourier_State(Fourier_State& st) {
+    std::ostream* screen = st.Screen;
+    std::istream* keyboard = st.Keyboard;
+    st = Fourier_State{};
+    st.Screen = screen;
+    st.Keyboard = keyboard;
+    st.Version_Text = Tessera::FixedText<32>(Fourier_Version).str();
+    st.Atoms.allocated = true;
+}
+
+namespace {
+
+float cpu_seconds() { return float(double(std::clock()) / CLOCKS_PER_SEC); }
+
+// The name up to and including its first "." (or with a "." appended when it has none) + extension.
+std::string with_extension(const std::string& input, std::string_view ext) {
+    const auto p = input.find('.');
+    return (p == std::string::npos ? input + "." : input.substr(0, p + 1)) + std::string(ext);
+}
+
+// One typed line, without a carriage return before its end; empty at the end of input.
+std::string read_answer(std::istream& in) {
+    std::string line;
+    if (!std::getline(in, line)) return {};
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}
+
+} // namespace
+
+void Read_Command_Line(Fourier_State& st, std::span<const std::string> args) {
+    st.Run_Failed = false;
+    std::string output;
+    bool output_given = false;
+    if (args.empty()) {
+        Write_Banner(st, *st.Screen);
+        *st.Screen << " Input Data File (.inp): " << std::flush;
+        std::string line = read_answer(*st.Keyboard);
+        st.Input_File = Tessera::trim_both(line.substr(0, std::min<std::size_t>(line.size(), 150)));
+        if (st.Input_File.empty()) {
+            st.Run_Failed = true;
+            return;
+        }
+        *st.Screen << " Output Data File (.out): " << std::flush;
+        line = read_answer(*st.Keyboard);
+        output = Tessera::trim_both(line.substr(0, std::min<std::size_t>(line.size(), 150)));
+        if (output.empty()) {
+            st.Run_Failed = true;
+            return;
+        }
+        output_given = true;
+    } else if (args.size() <= 2) {
+        st.Input_File = args[0];
+        if (Tessera::trim_both(st.Input_File).empty()) {
+            st.Run_Failed = true;
+            return;
+        }
+        if (args.size() == 2) {
+            output = args[1];
+            output_given = !Tessera::trim_both(output).empty();
+            if (!output_given) {
+                st.Run_Failed = true;
+                return;
+            }
+        }
+    } else {
+        Fourier_Screen_Error(st, "Wrong arguments in command line");
+        return;
+    }
+    const auto dot = st.Input_File.find('.');
+    if (dot == std::string::npos) {
+        st.Job_Code = Tessera::trim(st.Input_File);
+        st.Input_File = st.Job_Code + ".inp";
+    } else {
+        st.Job_Code = st.Input_File.substr(0, dot);
+    }
+    if (!output_given)
+        st.Output_File = with_extension(st.Input_File, "fout");
+    else
+        st.Output_File = output.find('.') == std::string::npos ? Tessera::trim(output) + ".fout" : output;
+    st.Peaks_File = with_extension(st.Input_File, "pks");
+    st.Bin_File = with_extension(st.Input_File, "bin");
+    st.Refl_File = with_extension(st.Input_File, "fou");
+}
+
+void Open_Run_Files(Fourier_State& st) {
+    st.Run_Failed = false;
+    std::error_code ec;
+    const std::string name = Tessera::trim(st.Input_File);
+    if (!std::filesystem::exists(name, ec)) {
+        Fourier_Screen_Error(st, "Input Control File does not exist");
+        return;
+    }
+    if (std::filesystem::is_directory(name, ec)) {
+        Fourier_Screen_Error(st, "Opening the Input Control File: " + name);
+        return;
+    }
+    st.Command_Stream.open(name);
+    if (!st.Command_Stream) {
+        Fourier_Screen_Error(st, "Opening the Input Control File: " + name);
+        return;
+    }
+    st.Command_In = &st.Command_Stream;
+    st.Listing_Stream.open(Tessera::trim(st.Output_File), std::ios::trunc);
+    if (!st.Listing_Stream) {
+        Fourier_Screen_Error(st, "Opening the Output File");
+        return;
+    }
+    st.Listing = &st.Listing_Stream;
+    Write_Banner(st, *st.Listing);
+}
+
+namespace {
+
+void write_exports(Fourier_State& st) {
+    const std::string stem = Tessera::trim(st.Job_Code);
+    if (stem.empty()) return;
+    const auto& g = st.Grid;
+    const bool have_map = !st.RHO.empty() && std::size_t(g[0]) * g[1] * g[2] == st.RHO.size();
+    // A file the writer could not make is said in the log; the run goes on.
+    auto said = [&st]() {
+        if (TSML_Export::Err_Export.Err_Flag) Fourier_Warning(st, TSML_Export::Err_Export.message());
+    };
+    if (have_map) {
+        TSML_Export::Write_Vts_Grid(st.RHO, g[0], g[1], g[2], st.Cell, st.Map_Box[0][0], st.Map_Box[0][1],
+                                    st.Map_Box[1][0], st.Map_Box[1][1], st.Map_Box[2][0], st.Map_Box[2][1], stem);
+        said();
+    }
+    if (st.Cell_Given && st.Spgr_Given && st.SpaceGroup.Multiplicity > 0) {
+        TSML_Export::Write_PDB_File(st.Cell, st.SpaceGroup, st.Atoms, stem);
+        said();
+    }
+    if (have_map) {
+        TSML_Export::Write_Grid_File(st.RHO, g[0], g[1], g[2], st.Cell, st.Title, stem, "P");
+        said();
+    }
+}
+
+} // namespace
+
+int Run_Fourier(Fourier_State& st, std::span<const std::string> args) {
+    Init_Fourier_State(st);
+    Read_Command_Line(st, args);
+    st.Cpu_Start = cpu_seconds();
+    if (!st.Run_Failed) Open_Run_Files(st);
+    if (!st.Run_Failed) Read_Command_File(st);
+    if (!st.Run_Failed) Check_Input_Data(st);
+    if (!st.Run_Failed) {
+        if (st.Mem_Map)
+            Read_Mem_Density(st);
+        else
+            Fourier_Synthesis(st);
+    }
+    if (!st.Run_Failed && st.Scan_Given == 1) Search_Peaks(st);
+    if (!st.Run_Failed && st.Listing) Write_Fourier_Listing(st, *st.Listing);
+    if (!st.Run_Failed && st.Bin_Given == 1) Write_Map_Binary(st);
+    write_exports(st);
+    Release_Map_Arrays(st);
+    st.Cpu_End = cpu_seconds();
+    Write_Run_End(st, Listing_Or_Screen(st));
+    const bool failed = st.Run_Failed;
+    Close_Fourier_Units(st);
+    return failed ? 1 : 0;
+}
+
+} // namespace Fourier

@@ -1,0 +1,41 @@
+// Small text helpers the readers of the Fourier program share: the numbers of a text as GETNUM reads
+// them, the first word and the rest, and the location line that follows a reader's message.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "fourier/fourier_state.hpp"
+
+namespace Fourier::detail {
+
+inline constexpr int Max_Numbers = 64;
+
+struct Numbers {
+    std::array<float, Max_Numbers> r{};
+    std::array<int, Max_Numbers> i{};
+    int n = 0;
+};
+
+// GETNUM over the text; its error state is not the caller's concern.
+Numbers Scan_Numbers(std::string_view text);
+// Leading blanks removed.
+std::string Left_Adjust(std::string_view text);
+// The first blank-delimited word of a left-adjusted text and the rest after it, left-adjusted.
+std::string First_Word(std::string_view text);
+std::string Rest_After_Word(std::string_view text);
+// The text read as a number by GETNUM.
+bool Reads_As_Number(std::string_view word);
+// One line of the file cut to 80 columns, its line end (and a carriage return before it) dropped;
+// false at the end of the file or on a read error (bad set on the stream).
+bool Read_Line_80(std::istream& in, std::string& line);
+// " => In <file>, line <n>: <line>" after a reader's message.
+void Location_Line(Fourier_State& st, std::string_view file, int line_no, std::string_view line);
+// An atom of a command or atoms-file line: label, chemical symbol from it, active, x y z of the numbers
+// and the fourth number as occupancy when exactly four were given (0 otherwise).
+TSML_Atoms::Atom_Type Line_Atom(std::string_view label, const Numbers& nums);
+// An existing regular file (devices and folders are refused).
+bool Regular_File_Exists(const std::string& name);
+
+} // namespace Fourier::detail

@@ -1,0 +1,203 @@
+// The checks after the command file, the atoms and reflections files, the ranges and the FFT grid.
+#include "fourier/reflection_data.hpp"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+#include "fourier_text.hpp"
+#include "math/fixed_text.hpp"
+#include "math/trigonometry.hpp"
+#include "reflections/hkl_tests.hpp"
+#include "symmetry/orbits.hpp"
+
+namespace Fourier {
+
+using namespace detail;
+
+void Read_Atoms_File(Fourier_State& st) {
+    st.Atoms.Atoms.clear();
+    st.Atoms.N_Atoms = 0;
+    st.Atoms.allocated = true;
+    if (!st.Atoms_In) {
+        Fourier_Error(st, "Reading the Atom File...");
+        return;
+    }
+    std::string line;
+    int line_no = 0;
+    while (Read_Line_80(*st.Atoms_In, line)) {
+        ++line_no;
+        const std::string t = Left_Adjust(line);
+        const std::string label = First_Word(t).substr(0, 10);
+        if (!label.empty() && Reads_As_Number(label)) {
+            Fourier_Error(st, "Name of the atom not found");
+            Location_Line(st, st.Atoms_File, line_no, line);
+            return;
+        }
+        const Numbers n = Scan_Numbers(Rest_After_Word(t));
+        if (label.empty() || n.n < 3) {
+            Fourier_Error(st, "In coordinates of the atom");
+            Location_Line(st, st.Atoms_File, line_no, line);
+            return;
+        }
+        st.Atoms.Atoms.push_back(Line_Atom(label, n));
+    }
+    st.Atoms.N_Atoms = int(st.Atoms.Atoms.size());
+    if (st.Atoms_In->bad()) {
+        Fourier_Error(st, "Reading the Atom File...");
+        return;
+    }
+    st.Atom_Given = 1;
+}
+
+void Read_Reflections(Fourier_State& st) {
+    st.Refl.clear();
+    if (!st.Form_Given) {
+        st.Col_H = 1, st.Col_K = 2, st.Col_L = 3, st.Col_Fo = 4, st.Col_Fc = 5, st.Col_Ph = 6;
+        st.Col_Sf = st.Col_A = st.Col_B = 0;
+    }
+    if (st.Col_H == 0 || st.Col_K == 0 || st.Col_L == 0) {
+        Fourier_Error(st, "No defined HKL-index");
+        return;
+    }
+    if (!st.Refl_In) {
+        Fourier_Error(st, "In the Reflections File");
+        return;
+    }
+    const int widest = std::max({st.Col_H, st.Col_K, st.Col_L, st.Col_Fo, st.Col_Fc, st.Col_Sf, st.Col_Ph,
+                                 st.Col_A, st.Col_B});
+    std::string line;
+    int counted = 0, headings = 0, line_no = 0;
+    auto col = [](const Numbers& n, int c) { return c > 0 ? n.r[std::size_t(c - 1)] : 0.0f; };
+    auto icol = [](const Numbers& n, int c) { return c > 0 ? n.i[std::size_t(c - 1)] : 0; };
+    while (Read_Line_80(*st.Refl_In, line)) {
+        ++line_no;
+        if (!line.empty() && (line[0] == '!' || line[0] == '#')) continue;
+        ++counted;
+        if (counted >= 6 && line.find("Phase") != std::string::npos) return;
+        const Numbers n = Scan_Numbers(line);
+        if (n.n < 5) {
+            if (headings == 3) {
+                Fourier_Error(st, "In the Reflections File...");
+                Location_Line(st, st.Refl_File, line_no, line);
+                return;
+            }
+            ++headings;
+            continue;
+        }
+        if (n.n < widest) {
+            Fourier_Error(st, "In the Reflections File: line " + std::to_string(line_no) + " of " +
+                                  Tessera::trim(st.Refl_File) + " has fewer numbers than the form layout needs");
+            return;
+        }
+        Fourier_Refl r;
+        r.H = icol(n, st.Col_H), r.K = icol(n, st.Col_K), r.L = icol(n, st.Col_L);
+        if (r.H == 0 && r.K == 0 && r.L == 0) return;
+        r.Fo = col(n, st.Col_Fo), r.Fc = col(n, st.Col_Fc), r.Sigma = col(n, st.Col_Sf);
+        float phase = col(n, st.Col_Ph);
+        r.A = col(n, st.Col_A), r.B = col(n, st.Col_B);
+        const bool ab = r.A != 0.0f || r.B != 0.0f;
+        if (st.Col_Fc == 0 && ab) r.Fc = std::sqrt(r.A * r.A + r.B * r.B);
+        if (st.Col_Ph == 0 && ab) phase = TSML_Maths::Atan2_Deg(r.B, r.A);
+        if (st.Msf_Data) {
+            const float f = r.Fo;
+            phase = f < 0.0f ? 180.0f : 0.0f;
+            r.Fo = r.Fc = std::fabs(f);
+            r.A = r.Fo * TSML_Maths::Cos_Deg(phase);
+            r.B = r.Fo * TSML_Maths::Sin_Deg(phase);
+        }
+        const TSML_Hkl_Tools::Hkl3 h{r.H, r.K, r.L};
+        r.S = TSML_Hkl_Tools::Refl_Sin_Theta_Lambda(h, st.Cell);
+        r.Mult = TSML_Hkl_Tools::Refl_Multiplicity(h, st.SpaceGroup, false);
+        r.W = 1.0f;
+        r.Phase = std::fmod(phase + 3600.0f, 360.0f);
+        if (!std::isfinite(r.Phase)) r.Phase = 0.0f;
+        r.Cr = r.Ci = 0.0f;
+        st.Refl.push_back(r);
+    }
+    if (st.Refl_In->bad()) Fourier_Error(st, "In the Reflections File");
+}
+
+int Round_Up_Power_Of_Two(int n) {
+    if (n < 8) return 8;
+    for (int e = 3; e <= 20; ++e)
+        if ((1 << e) >= n) return 1 << e;
+    return n;
+}
+
+void Set_Ranges_And_Grid(Fourier_State& st) {
+    st.H_Min = {0, 0, 0};
+    st.H_Max = {0, 0, 0};
+    float s_lo = FLT_MAX, s_hi = -FLT_MAX;
+    bool first = true;
+    for (const auto& r : st.Refl) {
+        const std::array<int, 3> h{r.H, r.K, r.L};
+        for (int a = 0; a < 3; ++a) {
+            if (first || h[a] < st.H_Min[a]) st.H_Min[a] = h[a];
+            if (first || h[a] > st.H_Max[a]) st.H_Max[a] = h[a];
+        }
+        first = false;
+        s_lo = std::min(s_lo, r.S);
+        s_hi = std::max(s_hi, r.S);
+    }
+    if (!st.Refl_Given) {
+        st.S_Min = s_lo, st.S_Max = s_hi;
+    } else {
+        st.S_Min = std::max(st.S_Min, s_lo);
+        st.S_Max = st.S_Max > 0.0f ? std::min(st.S_Max, s_hi) : s_hi;
+    }
+    if (st.Refl.empty()) return;
+    for (int a = 0; a < 3; ++a)
+        st.H_Abs_Max[a] = int(std::min<long long>(std::max(-(long long)st.H_Min[a], (long long)st.H_Max[a]), INT32_MAX));
+    const std::array<float, 3> len{st.Cell.Lengths[0], st.Cell.Lengths[1], st.Cell.Lengths[2]};
+    auto rule2 = [&]() {
+        for (int a = 0; a < 3; ++a) {
+            const double four_a = 4.0 * double(len[a]) + 0.5;
+            long long n = four_a >= 0.0 && four_a < double(1 << 30) ? (long long)four_a : (1LL << 30);
+            if (n <= 2LL * st.H_Abs_Max[a]) n = 2LL * st.H_Abs_Max[a] + 1;
+            st.Grid[a] = Round_Up_Power_Of_Two(int(std::min<long long>(n, 1LL << 30)));
+        }
+    };
+    if (!st.Grid_Given) {
+        rule2();
+        return;
+    }
+    for (int a = 0; a < 3; ++a)
+        if (st.Grid[a] <= 2LL * st.H_Abs_Max[a]) {
+            Fourier_Warning(st, "Modifying your Grid dimensions: Grid > 2 H max");
+            rule2();
+            return;
+        }
+    for (int a = 0; a < 3; ++a) st.Grid[a] = Round_Up_Power_Of_Two(st.Grid[a]);
+}
+
+void Check_Input_Data(Fourier_State& st) {
+    st.Run_Failed = false;
+    if (!st.Cell_Given) return Fourier_Error(st, "You must provide cell parameters");
+    if (!st.Spgr_Given) return Fourier_Error(st, "You must provide the symbol of the Space Group");
+    if (st.Atoms_File_Given) {
+        Read_Atoms_File(st);
+        if (st.Run_Failed) return;
+    }
+    if (st.Atom_Given)
+        for (int i = 0; i < TSML_Atoms::Atom_Count(st.Atoms); ++i) {
+            auto& a = st.Atoms.Atoms[std::size_t(i)];
+            a.Occ = TSML_Symmetry::Site_Occupancy_Fraction(a.X, st.SpaceGroup);
+            a.Mult = TSML_Symmetry::Site_Multiplicity(a.X, st.SpaceGroup);
+        }
+    if (!st.Four_Given) return Fourier_Error(st, "You need give the type of Fourier synthesis");
+    if (st.Mem_Map) return;
+    if (!st.Refl_File_Given) return Fourier_Error(st, "You must provide a Reflections File");
+    Read_Reflections(st);
+    const bool failed = st.Run_Failed;
+    Set_Ranges_And_Grid(st);
+    if (failed) {
+        st.Run_Failed = true;
+        return;
+    }
+    if (st.Refl.empty()) return Fourier_Error(st, "No reflections read from " + Tessera::trim(st.Refl_File));
+}
+
+} // namespace Fourier

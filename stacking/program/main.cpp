@@ -1,0 +1,11 @@
+// lamellor: diffraction of layer stackings with faults; one job per input file.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "stacking/program/lamellor_run.hpp"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    return lamellor::Run_Lamellor(args, std::cin, std::cout);
+}

@@ -1,0 +1,412 @@
+// One run of Lamellor: names, the input file, the engine set-up, the calculation branch, the result
+// files and the end of the run with its exit status.
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <filesystem>
+#include <sstream>
+
+#include "lsq/lm_fits.hpp"
+#include "lsq/lsq_listings.hpp"
+#include "math/fortran_format.hpp"
+#include "math/random_discrete.hpp"
+#include "math/random_source.hpp"
+#include "pattern/background_file.hpp"
+#include "pattern/read_by_mode.hpp"
+#include "stacking/engine/calculation_setup.hpp"
+#include "stacking/engine/layer_statistics.hpp"
+#include "stacking/engine/overlap_check.hpp"
+#include "stacking/engine/powder_spectrum.hpp"
+#include "stacking/engine/sadp.hpp"
+#include "stacking/engine/scattering_factors.hpp"
+#include "stacking/engine/streaks.hpp"
+#include "stacking/engine/symmetry_analysis.hpp"
+#include "stacking/program/input_file.hpp"
+#include "stacking/program/input_summary.hpp"
+#include "stacking/program/lamellor_run.hpp"
+
+namespace lamellor {
+
+namespace fs = std::filesystem;
+using TSML_Diffraction_Patterns::Err_Pattern;
+
+namespace {
+
+std::ostringstream no_listing;
+
+std::string trim(std::string t) {
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    while (!t.empty() && t.front() == ' ') t.erase(t.begin());
+    return t;
+}
+
+double cpu_seconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
+void say(Run& r, const std::string& line) { *r.screen << line << '\n'; }
+
+// The pattern's range becomes the calculation's when CALCULATION gave none.
+void range_from_pattern(Run& r) {
+    Calculation_Settings& c = r.st->model.calculation;
+    const auto& p = r.obs;
+    if (p.npts < 2 || c.th2_min > 1.0e-7 || c.th2_max > 1.0e-7 || c.d_theta > 1.0e-7) return;
+    const float first = p.x.front(), last = p.x[static_cast<std::size_t>(p.npts - 1)];
+    const float step = p.step != 0.0f ? p.step : (last - first) / static_cast<float>(p.npts - 1);
+    c.th2_min_deg = first;
+    c.th2_max_deg = last;
+    c.d_theta_deg = step;
+    c.th2_min = first * 0.017453292519943295;
+    c.th2_max = last * 0.017453292519943295;
+    c.d_theta = 0.5 * 0.017453292519943295 * step;
+    c.n_points = static_cast<int>(std::lround((last - first) / step + 1.0f));
+}
+
+// The observed data of a refinement; false (after the reader's message) when any file cannot be used.
+bool read_observed(Run& r) {
+    Experimental_Settings& x = r.st->model.experimental;
+    Calculation_Settings& c = r.st->model.calculation;
+    say(r, " => Reading Pattern file=" + trim(x.obs_file));
+    if (x.exp_streak) {
+        r.streak_patterns.assign(static_cast<std::size_t>(c.n_streaks), TSML_Diffraction_Patterns::Diffraction_Pattern{});
+        for (int i = 0; i < c.n_streaks; ++i) {
+            auto& p = r.streak_patterns[static_cast<std::size_t>(i)];
+            TSML_Diffraction_Patterns::Read_Pattern_File(x.streak_file[static_cast<std::size_t>(i)], p, x.file_format);
+            if (Err_Pattern.Err_Flag || p.npts < 2) {
+                say(r, " " + (Err_Pattern.Err_Flag ? Err_Pattern.message() : "too few points in " + x.streak_file[static_cast<std::size_t>(i)]));
+                return false;
+            }
+            c.l0_streak[static_cast<std::size_t>(i)] = p.x.front();
+            c.l1_streak[static_cast<std::size_t>(i)] = p.x[static_cast<std::size_t>(p.npts - 1)];
+            c.dl_streak[static_cast<std::size_t>(i)] = p.step != 0.0f ? p.step : (p.x[1] - p.x[0]);
+        }
+        Merge_Patterns(r);
+    } else {
+        TSML_Diffraction_Patterns::Read_Pattern_File(x.obs_file, r.obs, x.file_format);
+        if (Err_Pattern.Err_Flag || r.obs.npts < 1) {
+            say(r, " " + (Err_Pattern.Err_Flag ? Err_Pattern.message() : "no points in " + x.obs_file));
+            return false;
+        }
+        range_from_pattern(r);
+    }
+    if (r.obs.bgr.size() < static_cast<std::size_t>(r.obs.npts)) r.obs.bgr.assign(static_cast<std::size_t>(r.obs.npts), 0.0f);
+    if (x.bgr_interpolated) {
+        say(r, " => Reading Background file=" + trim(x.bgr_file));
+        TSML_Diffraction_Patterns::Read_Background_File(x.bgr_file, x.bgr_mode, r.obs);
+        if (Err_Pattern.Err_Flag) {
+            say(r, " " + Err_Pattern.message());
+            return false;
+        }
+    }
+    if (x.n_bgr_patterns > 0) {
+        std::string message;
+        if (!Read_Background_Patterns(*r.st, r.obs.npts, r.bgr, message)) {
+            say(r, message);
+            return false;
+        }
+    }
+    return true;
+}
+
+void write_values(std::ostream& out, const std::vector<float>& v, int w, int d) {
+    std::string line;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        line += Tessera::fmt_F(v[i], w, d);
+        if ((i + 1) % 8 == 0 || i + 1 == v.size()) {
+            out << line << '\n';
+            line.clear();
+        }
+    }
+}
+
+bool open_out(Run& r, const std::string& name, std::ofstream& out) {
+    out.open(name, std::ios::binary | std::ios::trunc);
+    if (!out) say(r, " => Cannot open the output file " + name);
+    return static_cast<bool>(out);
+}
+
+bool powder_simulation(Run& r) {
+    stacking::Engine_State& e = *r.engine;
+    const Stacking_Model& m = r.st->model;
+    say(r, " => Calculating powder diffraction pattern");
+    bool ok = true;
+    e.n_calls = 0;
+    stacking::GOSPEC(e, ok);
+    // A failed calculation writes no pattern.
+    if (!ok) return false;
+    const auto& spec = Calculated_Spectrum(r);
+    r.sim_intensity.assign(static_cast<std::size_t>(std::max(e.n_points, 0)), 0.0f);
+    for (int i = 1; i <= e.n_points; ++i) {
+        const float mean = static_cast<float>(m.calculation.Bckg_Level + m.experimental.Scale_Factor * spec[static_cast<std::size_t>(i)]);
+        int count = 0;
+        if (mean > 0.0f) TSML_Random::random_Poisson(mean, count);
+        r.sim_intensity[static_cast<std::size_t>(i - 1)] = static_cast<float>(count);
+    }
+    Name_Output_File(r, ".dat");
+    say(r, " => Writing the calculated Powder Pattern file: " + r.out_file);
+    std::ofstream out;
+    if (!open_out(r, r.out_file, out)) return false;
+    out << " !" << r.out_file << '\n';
+    out << Tessera::format("(3f12.4)", {m.calculation.th2_min_deg, m.calculation.d_theta_deg, m.calculation.th2_max_deg}) << '\n';
+    write_values(out, r.sim_intensity, 14, 2);
+    return static_cast<bool>(out);
+}
+
+bool streak_simulation(Run& r) {
+    stacking::Engine_State& e = *r.engine;
+    const Stacking_Model& m = r.st->model;
+    say(r, " => Calculating intensity along a streak");
+    bool ok = true;
+    stacking::Calc_Streak(e, ok);
+    if (!ok) return false;
+    r.sim_intensity.assign(static_cast<std::size_t>(std::max(e.n_points, 0)), 0.0f);
+    for (int i = 1; i <= e.n_points; ++i) {
+        const double v = m.calculation.unbroaden ? e.raw_spectrum[static_cast<std::size_t>(i)] : e.broadened_spectrum[static_cast<std::size_t>(i)];
+        float& out = r.sim_intensity[static_cast<std::size_t>(i - 1)];
+        if (m.calculation.logarithm) out = v >= 1.0e-7 ? static_cast<float>(20.0 + std::log10(v)) : 13.0f;
+        else out = static_cast<float>(100000.0 * e.broadened_spectrum[static_cast<std::size_t>(i)]);
+    }
+    Name_Output_File(r, ".dat");
+    say(r, " => Writing the STREAK calculated pattern file: " + r.out_file);
+    std::ofstream out;
+    if (!open_out(r, r.out_file, out)) return false;
+    const int h = e.h_streak.empty() ? 0 : e.h_streak[0], k = e.k_streak.empty() ? 0 : e.k_streak[0];
+    out << Tessera::format("(a,i3,a,i3,a)", {"! Title:  Streak: (", h, ",", k, " )  "}) << trim(m.title) << '\n';
+    out << "! Legend_X  Reciprocal Lattice Units (r.l.u.)\n";
+    out << "! Legend_Y  Log(Intensity) (arb. units)\n";
+    out << "! Scattering variable: r.l.u.\n";
+    out << "! " << r.out_file << Tessera::format("(a,i4,a,i4)", {"     h = ", h, "  k = ", k}) << '\n';
+    if (!e.l0_streak.empty())
+        out << Tessera::format("(3f10.4)", {e.l0_streak[0], e.dl_streak[0], e.l1_streak[0]}) << '\n';
+    write_values(out, r.sim_intensity, 16, 5);
+    return static_cast<bool>(out);
+}
+
+bool refinement(Run& r) {
+    Program_State& st = *r.st;
+    stacking::Engine_State& e = *r.engine;
+    say(r, " => Start Levenberg-Marquardt refinement");
+    const int n_par = st.refined.n_par;
+    r.ref.last_x.assign(st.refined.par_value.begin(), st.refined.par_value.end());
+    float chi2 = 0.0f;
+    std::string message;
+    auto model = [&](int m, int n, std::span<const float> x, std::span<float> fvec, int& iflag) {
+        Fit_Function(r, m, n, x.data(), fvec.data(), iflag);
+    };
+    auto& cond = st.model.calculation.lm_conditions;
+    cond.free_count = n_par;
+    if (n_par > 0) {
+        TSML_Optimization_LSQ::LM_Numeric_Fit(model, r.obs.npts, cond, st.lm_params, chi2, message);
+        TSML_Optimization_LSQ::Write_LSQ_Results(chi2, *r.screen, cond, st.lm_params);
+        TSML_Optimization_LSQ::Write_LSQ_Results(chi2, *r.listing, cond, st.lm_params);
+        say(r, " => " + trim(message));
+    } else {
+        // Nothing refined: one evaluation gives the calculated profile.
+        std::vector<float> fvec(static_cast<std::size_t>(std::max(r.obs.npts, 1)));
+        int iflag = 1;
+        Fit_Function(r, r.obs.npts, 0, nullptr, fvec.data(), iflag);
+    }
+    Refined_Parameters& list = st.refined;
+    std::vector<float> final_shift(static_cast<std::size_t>(n_par), 0.0f);
+    for (int k = 0; k < n_par && k < static_cast<int>(st.lm_params.values.size()); ++k)
+        final_shift[static_cast<std::size_t>(k)] = st.lm_params.values[static_cast<std::size_t>(k)] - list.par_value[static_cast<std::size_t>(k)];
+    for (int q = 0; q < st.model.n_refined; ++q) {
+        const int k = list.ref_parnum[static_cast<std::size_t>(q)];
+        if (k >= 1 && k <= n_par) list.ref_value[static_cast<std::size_t>(q)] += list.ref_mult[static_cast<std::size_t>(q)] * final_shift[static_cast<std::size_t>(k - 1)];
+    }
+    Apply_Refined_Values(st, e, list.ref_value.data(), st.model.n_refined);
+    if (st.model.experimental.exp_streak) {
+        Split_Patterns(r);
+        const std::string stem = st.model.calculation.replace_files ? r.job_code : r.out_base;
+        for (std::size_t i = 0; i < r.streak_patterns.size(); ++i) {
+            const std::string tag = "_" + std::to_string(st.model.calculation.h_streak[i]) + "_" +
+                                    std::to_string(st.model.calculation.k_streak[i]) + "_" + std::to_string(i + 1);
+            const std::string name = stem + tag + ".prf";
+            say(r, " => Writing the streak PRF file: " + name);
+            std::ofstream out;
+            if (!open_out(r, name, out)) return false;
+            Write_Stacking_Prf(r, r.streak_patterns[i], out);
+        }
+    } else {
+        Name_Output_File(r, ".prf");
+        say(r, " => Writing the PRF file: " + r.out_file);
+        std::ofstream out;
+        if (!open_out(r, r.out_file, out)) return false;
+        TSML_Diffraction_Patterns::Set_Intensity_Limits(r.obs);
+        Write_Stacking_Prf(r, r.obs, out);
+    }
+    const std::string refined = r.job_code + "_new.lamr";
+    say(r, " => Writing the LAMR file: " + refined);
+    return Write_Stacking_Input_File(st, e, refined);
+}
+
+} // namespace
+
+std::string Run::stem() const { return st->model.calculation.replace_files ? job_code : out_base; }
+
+void Name_Output_File(Run& r, const std::string& ext) { r.out_file = r.stem() + ext; }
+
+const std::vector<double>& Calculated_Spectrum(const Run& r) {
+    const stacking::Engine_State& e = *r.engine;
+    return r.st->model.experimental.exp_streak || e.broadening_type != 0 ? e.broadened_spectrum : e.raw_spectrum;
+}
+
+void Finish_On_Enter(std::istream& keyboard, std::ostream& screen) {
+    screen << " => Press <Enter> to finish ...\n";
+    screen.flush();
+    std::string line;
+    std::getline(keyboard, line);
+}
+
+int Run_Lamellor(const std::vector<std::string>& args, std::istream& keyboard, std::ostream& screen, unsigned long long seed) {
+    Run r;
+    r.keyboard = &keyboard;
+    r.screen = &screen;
+    r.listing = &no_listing;
+    r.st->screen = &screen;
+    r.engine->out = &screen;
+    stacking::Write_Lamellor_Banner(screen);
+    if (!args.empty()) {
+        const std::string& first = args[0];
+        const auto dot = first.find('.');
+        if (dot != std::string::npos && trim(first.substr(dot)) == ".cif") {
+            const int status = Make_Cif_Template(r, args);
+            Finish_On_Enter(keyboard, screen);
+            return status;
+        }
+        r.input_file = first;
+    } else {
+        screen << " => Enter the complete name of the structure input file: ";
+        screen.flush();
+        if (!std::getline(keyboard, r.input_file)) r.input_file.clear();
+        r.input_file = trim(r.input_file);
+    }
+    const double t_start = cpu_seconds();
+    r.sfc_path = stacking::Locate_Scatt_Factor_File();
+    if (!fs::is_regular_file(r.sfc_path)) {
+        say(r, " => Scattering factor file not found: looked for data.sfc in $CORVALIN, $HOME/.zevra and the current folder");
+        Finish_On_Enter(keyboard, screen);
+        return 1;
+    }
+    const auto dot = r.input_file.find('.');
+    r.job_code = dot == std::string::npos ? std::string() : r.input_file.substr(0, dot);
+    if (const auto nw = r.job_code.find("_new"); nw != std::string::npos) r.job_code.resize(nw);
+    const bool read = Read_Stacking_Input(*r.st, r.input_file);
+    bool ok = true;
+    std::string out_file;
+    stacking::Unique_Output_Name(*r.engine, r.job_code + ".lamr", out_file, ".out", ok, r.st->model.calculation.replace_files);
+    if (!ok) {
+        Finish_On_Enter(keyboard, screen);
+        return 1;
+    }
+    r.out_file = out_file;
+    r.out_base = out_file.substr(0, out_file.size() - 4);
+    r.listing_file.open(r.out_file, std::ios::binary | std::ios::trunc);
+    if (!r.listing_file) {
+        say(r, " => Cannot open the listing file " + r.out_file);
+        Finish_On_Enter(keyboard, screen);
+        return 1;
+    }
+    r.listing = &r.listing_file;
+    stacking::Write_Lamellor_Banner(*r.listing);
+    if (r.st->reader.err_flag) {
+        say(r, " => ERROR in " + trim(r.input_file) + ": " + trim(r.st->reader.err_mess));
+        Finish_On_Enter(keyboard, screen);
+        return 1;
+    }
+    say(r, " => Structure input file read in");
+    Program_State& st = *r.st;
+    stacking::Engine_State& e = *r.engine;
+    Load_Engine_State(st, e);
+    e.out_base = r.out_base;
+    auto end_run = [&]() {
+        const bool normal = r.run_ok && r.run_completed;
+        say(r, normal ? " => Lamellor ended normally...." : " => Lamellor was terminated abnormally!");
+        const float t = static_cast<float>((cpu_seconds() - t_start) / 60.0);
+        const int minutes = static_cast<int>(t);
+        const std::string time = Tessera::format("(a,i4,a,f8.4,a)", {" => Total CPU-time: ", minutes, " minutes and ",
+                                                                      (t - static_cast<float>(minutes)) * 60.0f, " seconds"});
+        say(r, time);
+        *r.listing << time << '\n';
+        r.listing->flush();
+        Finish_On_Enter(keyboard, screen);
+        return normal ? 0 : 1;
+    };
+    if (!read) {
+        r.run_ok = false;
+        return end_run();
+    }
+    e.sfc_path = r.sfc_path;
+    r.run_ok = stacking::Read_Scatt_Factor_File(e);
+    for (int q = 0; q < st.model.n_refined; ++q) {
+        const std::string& n = st.refined.ref_name[static_cast<std::size_t>(q)];
+        auto starts = [&](const char* p) { return n.rfind(p, 0) == 0; };
+        if (starts("t") || starts("alpha")) r.ref.refine_trans = true;
+        if (starts("cell")) r.ref.refine_cell = true;
+        if (starts("alpha")) r.ref.refine_alpha = true;
+        if (starts("num")) r.ref.refine_num = true;
+        if (starts("Biso")) r.ref.refine_biso = true;
+        if (starts("t") || starts("alpha") || starts("num") || starts("Biso") || starts("pos") || starts("cell"))
+            r.ref.refine_structure = true;
+    }
+    if (st.model.calculation.calc_kind != 0 && !read_observed(r)) {
+        r.run_ok = false;
+        return end_run();
+    }
+    Load_Engine_State(st, e); // the observed range and the merged streaks
+    e.out_base = r.out_base;
+    if (!r.run_ok) return end_run();
+    // One seed per run for the layer sequences and the noise, written in the listing.
+    unsigned long long s = r.seed = seed;
+    if (s == 0) s = static_cast<unsigned long long>(std::chrono::system_clock::now().time_since_epoch().count()) % 2147483647ULL + 1;
+    stacking::Set_Sequence_Seed(e, s);
+    const int seeds[2] = {static_cast<int>(s % 2147483647ULL), static_cast<int>((s / 7) % 2147483647ULL)};
+    TSML_Random::Put_Random_Seed(seeds);
+    *r.listing << " => Random seed for layer sequences: " << s << '\n';
+    const bool unknown = e.laue_code == -1;
+    if (!stacking::Prepare_Calculation(e)) {
+        r.run_ok = false;
+        return end_run();
+    }
+    if (unknown) {
+        say(r, " => Diffraction point symmetry is " + e.point_group_name);
+        if (e.laue_code != 1)
+            say(r, Tessera::format("(a,i6)", {"    to within a tolerance of one part in ", stacking::nint(1.0 / e.symm_tolerance)}));
+    }
+    DUMP(st, e, r.input_file, *r.listing, screen);
+    stacking::Check_Atom_Overlaps(e);
+    const Calculation_Settings& c = st.model.calculation;
+    if (c.calc_kind == 0) {
+        say(r, " => Start simulation");
+        if (c.pattern_type == 3) r.run_ok = powder_simulation(r);
+        else if (c.pattern_type == 1) r.run_ok = streak_simulation(r);
+        else if (c.pattern_type == 4) {
+            std::string name;
+            stacking::Make_SADP_File(e, r.input_file, name, r.run_ok);
+        } else {
+            say(r, " => Unknown function type.");
+            r.run_ok = false;
+        }
+    } else if (c.calc_kind == 4) {
+        r.run_ok = refinement(r);
+    } else {
+        say(r, " => Problems reading mode ");
+        say(r, " => LOCAL_OPTIMIZER is not available in this program");
+        r.run_ok = false;
+    }
+    if (r.run_ok && st.model.experimental.n_bgr_patterns > 0) {
+        const std::string main_line = Tessera::format("(a,f8.3,a)", {" => Percentage area of Main Phase: ", r.ref.area_main, " %"});
+        say(r, main_line);
+        *r.listing << main_line << '\n';
+        for (int j = 0; j < st.model.experimental.n_bgr_patterns; ++j) {
+            const std::string l = Tessera::format(
+                "(a,i2,a,f8.3,a)", {"        \"       \"    of Phase #", j + 1, ": ",
+                                    j < static_cast<int>(r.ref.area.size()) ? r.ref.area[static_cast<std::size_t>(j)] : 0.0f, " %"});
+            say(r, l);
+            *r.listing << l << '\n';
+        }
+    }
+    if (r.run_ok && st.extras.prx_seq) r.run_ok = Write_Viewer_Files(r);
+    r.run_completed = true;
+    return end_run();
+}
+
+} // namespace lamellor

@@ -1,0 +1,290 @@
+// Whole runs of the program in a scratch folder: output names, exit statuses, a simulation of an
+// ideal crystal against cctbx, a refinement that recovers the model it was simulated from, the profile
+// file, several observed streaks.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "hcp_peaks.hpp"
+#include "stacking/program/input_file.hpp"
+#include "stacking/program/lamellor_run.hpp"
+
+namespace fs = std::filesystem;
+using namespace lamellor;
+
+namespace {
+
+struct Scratch {
+    fs::path dir = fs::temp_directory_path() / ("lamellor_" + std::to_string(::getpid()) + "_" +
+                                                std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    fs::path old = fs::current_path();
+    Scratch() {
+        fs::create_directories(dir);
+        fs::current_path(dir);
+        ::setenv("CORVALIN", STACKING_INSTALL_LAYOUT, 1);
+    }
+    ~Scratch() {
+        fs::current_path(old);
+        fs::remove_all(dir);
+    }
+    void write(const std::string& name, const std::string& text) { std::ofstream(dir / name) << text; }
+    bool has(const std::string& name) const { return fs::exists(dir / name); }
+    std::string read(const std::string& name) const {
+        std::ifstream in(dir / name);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+};
+
+struct Result {
+    int status = -1;
+    std::string screen;
+};
+
+Result run(std::vector<std::string> args, const std::string& keyboard = "", unsigned long long seed = 7) {
+    std::istringstream in(keyboard);
+    std::ostringstream out;
+    Result r;
+    r.status = Run_Lamellor(args, in, out, seed);
+    r.screen = out.str();
+    return r;
+}
+
+// Hexagonal close packing of one scatterer, a = 2.5, layer spacing 2.0 (the peer file's crystal).
+std::string hcp(const std::string& extra_calculation = "") {
+    return "TITLE\nHexagonal close packing\nINSTRUMENTAL\nRADIATION NEUTRON\nWAVELENGTH 1.5406\n"
+           "PSEUDO-VOIGT 0.01 -0.005 0.005 0.0 100000 100000\n 0 0 0 0 0 0\nSTRUCTURAL\nCELL 2.5 2.5 2.0 120\n 0 0 0 0\n"
+           "SYMM UNKNOWN\nNLAYERS 2\nLWIDTH INFINITE\nLAYER 1\nLSYM NONE\nATOM C 1 0 0 0 0.0 1\n 0 0 0 0 0\nLAYER 2 = 1\n"
+           "STACKING\nRECURSIVE\nINFINITE\nTRANSITIONS\nLT 0 0 0 1\n 0 0 0 0\nLT 1 1/3 2/3 1\n 0 0 0 0\n"
+           "LT 1 2/3 1/3 1\n 0 0 0 0\nLT 0 0 0 1\n 0 0 0 0\nCALCULATION\nSIMULATION\nPOWDER 35 90 0.02 ScaleF 1000000\n" +
+           extra_calculation;
+}
+
+// Two layer types of one scatterer; alpha of staying in the same type, the rest a shift.
+std::string faulted(double alpha, const std::string& codes, const std::string& calculation) {
+    const std::string a = std::to_string(alpha), b = std::to_string(1.0 - alpha);
+    return "TITLE\nFaulted stacking\nINSTRUMENTAL\nRADIATION X-RAY\nWAVELENGTH 1.5406\n"
+           "PSEUDO-VOIGT 0.02 -0.01 0.01 0.0 100000 100000\n 0 0 0 0 0 0\nSTRUCTURAL\nCELL 2.46 2.46 3.35 120\n 0 0 0 0\n"
+           "SYMM -3M\nNLAYERS 2\nLWIDTH INFINITE\nLAYER 1\nLSYM NONE\nATOM C 1 0 0 0 0.5 1\n 0 0 0 0 0\nLAYER 2 = 1\n"
+           "STACKING\nRECURSIVE\nINFINITE\nTRANSITIONS\nLT " + a + " 0 0 1\n " + codes + " 0 0 0\nLT " + b +
+           " 1/3 2/3 1\n -" + codes + " 0 0 0\nLT " + b + " 2/3 1/3 1\n -" + codes + " 0 0 0\nLT " + a + " 0 0 1\n " + codes +
+           " 0 0 0\nCALCULATION\n" + calculation;
+}
+
+// The numbers of a .dat powder file after its two header lines.
+std::vector<double> dat_values(const std::string& text) {
+    std::istringstream in(text);
+    std::string l;
+    std::getline(in, l);
+    std::getline(in, l);
+    std::vector<double> v;
+    for (double x; in >> x;) v.push_back(x);
+    return v;
+}
+
+} // namespace
+
+TEST(Lamellor, NamesAndExitStatus) {
+    Scratch s;
+    s.write("hcp.lamr", hcp());
+    Result first = run({"hcp.lamr"});
+    EXPECT_EQ(first.status, 0) << first.screen;
+    EXPECT_NE(first.screen.find(" => Lamellor ended normally...."), std::string::npos);
+    EXPECT_NE(first.screen.find(" => Diffraction point symmetry is 6/MMM"), std::string::npos) << first.screen;
+    EXPECT_TRUE(s.has("hcp1.out") && s.has("hcp1.dat"));
+    EXPECT_NE(s.read("hcp1.out").find(" => Random seed for layer sequences: 7"), std::string::npos);
+    EXPECT_EQ(run({"hcp.lamr"}).status, 0);
+    EXPECT_TRUE(s.has("hcp2.out") && s.has("hcp2.dat"));
+    s.write("rep.lamr", hcp("REPLACE_FILES\n"));
+    EXPECT_EQ(run({"rep.lamr"}).status, 0);
+    EXPECT_TRUE(s.has("rep.out") && s.has("rep.dat"));
+    // The prompt when no file is named.
+    Result prompted = run({}, "hcp.lamr\n");
+    EXPECT_NE(prompted.screen.find(" => Enter the complete name of the structure input file: "), std::string::npos);
+    EXPECT_EQ(prompted.status, 0);
+    // A misspelt value: the reader's message with the file and the line, status 1.
+    std::string bad = hcp();
+    bad.replace(bad.find("CELL 2.5 2.5 2.0"), 16, "CELL 2.5 2.5 2,0x");
+    s.write("bad.lamr", bad);
+    Result b = run({"bad.lamr"});
+    EXPECT_EQ(b.status, 1);
+    EXPECT_NE(b.screen.find(" => ERROR in bad.lamr: ERROR reading cell parameters (file bad.lamr, line 9)"), std::string::npos)
+        << b.screen;
+    // LOCAL_OPTIMIZER has no run here: an abnormal end, not a success.
+    std::string local = hcp();
+    local.replace(local.find("SIMULATION"), std::string::npos,
+                  "LOCAL_OPTIMIZER simplex\nMXFUN 10\nEPS 0.1\nIOUT 0\nACC 0.1\nEXPERIMENTAL\nFILE hcp1.dat 1 0\nFFORMAT free\nBGRINTER x\n");
+    s.write("local.lamr", local);
+    EXPECT_EQ(run({"local.lamr"}).status, 1);
+    // Without data.sfc the program says where it looked.
+    ::setenv("CORVALIN", "/nonexistent", 1);
+    const char* home = std::getenv("HOME");
+    const std::string saved_home = home ? home : "";
+    ::setenv("HOME", "/nonexistent", 1);
+    Result none = run({"hcp.lamr"});
+    ::setenv("HOME", saved_home.c_str(), 1);
+    EXPECT_EQ(none.status, 1);
+    EXPECT_NE(none.screen.find("Scattering factor file not found"), std::string::npos);
+}
+
+TEST(Lamellor, IdealCrystalSimulatedAsCctbxComputes) {
+    Scratch s;
+    s.write("hcp.lamr", hcp("REPLACE_FILES\n"));
+    ASSERT_EQ(run({"hcp.lamr"}).status, 0);
+    const std::vector<double> y = dat_values(s.read("hcp.dat"));
+    ASSERT_EQ(y.size(), 2751u);
+    auto area = [&](double t) {
+        double a = 0;
+        for (std::size_t i = 0; i < y.size(); ++i)
+            if (std::abs(35.0 + 0.02 * i - t) <= 1.0) a += y[i];
+        return a;
+    };
+    const auto& ref = peer::hcp_peaks[2]; // (101), the strongest
+    for (const auto& p : peer::hcp_peaks) {
+        if (p.two_theta < 36.0) continue;
+        SCOPED_TRACE(p.two_theta);
+        // The damping of the transitions moves a few per cent between the l = 0 peaks and the others.
+        EXPECT_NEAR(area(p.two_theta) / area(ref.two_theta), p.area / ref.area, 0.05 * p.area / ref.area);
+    }
+}
+
+TEST(Lamellor, RefinementRecoversTheModel) {
+    Scratch s;
+    s.write("sim.lamr", faulted(0.8, "0", "SIMULATION\nPOWDER 20 80 0.05 ScaleF 50000 Bckg_Level 20\nREPLACE_FILES\n"));
+    ASSERT_EQ(run({"sim.lamr"}, "", 11).status, 0);
+    s.write("fit.lamr", faulted(0.7, "21",
+                                "LMA\nCORRMAX 50\nMAXFUN 100\nTOL 0.0001\nNPRINT 0\nREPLACE_FILES\nEXPERIMENTAL\n"
+                                "FILE sim.dat 30000 11\nFFORMAT free\nBGRCHEB 3\n25 0 0\n31 41 51\n"));
+    Result r = run({"fit.lamr"}, "", 23);
+    ASSERT_EQ(r.status, 0) << r.screen;
+    const std::string text = r.screen;
+    auto final_value = [&](const std::string& name, double& value, double& sigma) {
+        const auto at = text.find(name, text.find("FINAL LIST OF REFINED PARAMETERS"));
+        ASSERT_NE(at, std::string::npos) << text;
+        std::istringstream l(text.substr(at + name.size()));
+        int number = 0;
+        l >> number >> value >> sigma;
+    };
+    double scale = 0, s_scale = 0, alpha = 0, s_alpha = 0;
+    final_value("Scale_Factor", scale, s_scale);
+    final_value("alpha0202", alpha, s_alpha);
+    EXPECT_LE(std::abs(scale - 50000.0), 3.0 * s_scale + 1.0) << scale << " +- " << s_scale;
+    EXPECT_LE(std::abs(alpha - 0.8), 3.0 * s_alpha + 1e-4) << alpha << " +- " << s_alpha;
+    // The refined file holds the refined values and reads back; the profile file holds the run's columns.
+    ASSERT_TRUE(s.has("fit_new.lamr"));
+    const std::string refined = s.read("fit_new.lamr");
+    EXPECT_NE(refined.find("LT     0.8"), std::string::npos) << refined;
+    EXPECT_EQ(run({"fit_new.lamr"}, "", 5).status, 0);
+    const std::string prf = s.read("fit.prf");
+    EXPECT_NE(prf.find(" 2Theta\tYobs\tYcal\tYobs-Ycal\tBackg\tPosr\t(hkl)\tK"), std::string::npos);
+}
+
+TEST(Lamellor, AverageCellOfAPath) {
+    Scratch s;
+    std::string text = faulted(0.0, "0", "SIMULATION\nPOWDER 20 40 0.1\n");
+    // Layer 1 to 2 by (0, 0, 0.5), 2 to 1 by (1/3, 2/3, 0.5).
+    text.replace(text.find("LT 1.000000 1/3 2/3 1"), 21, "LT 1.000000 0 0 0.5");
+    text.replace(text.find("LT 1.000000 2/3 1/3 1"), 21, "LT 1.000000 1/3 2/3 0.5");
+    text.replace(text.find("SYMM -3M"), 8, "SYMM -3M\nCALCAVERCELL 2\n1 2\nSPGR P -3 m 1");
+    auto st = make_program_state();
+    std::ostringstream screen;
+    st->screen = &screen;
+    s.write("avg.lamr", text);
+    lamellor::Run r;
+    r.screen = &screen;
+    r.st->screen = &screen;
+    ASSERT_TRUE(Read_Stacking_Input(*r.st, "avg.lamr")) << r.st->reader.err_mess;
+    Load_Engine_State(*r.st, *r.engine);
+    TSML_Diffraction_Patterns::Alloc_Pattern_Arrays(r.obs, 3);
+    r.obs.x = {20.0f, 30.0f, 40.0f};
+    std::ostringstream prf;
+    Write_Stacking_Prf(r, r.obs, prf);
+    EXPECT_NE(screen.str().find(" => The average c vector is      0.33333     0.66667     1.00000"), std::string::npos)
+        << screen.str();
+    EXPECT_NE(screen.str().find(" => Writting Bragg positions ... "), std::string::npos);
+}
+
+TEST(Lamellor, ViewerFileOfASequence) {
+    Scratch s;
+    std::string text = faulted(0.5, "0", "SIMULATION\nPOWDER 20 30 0.1\nREPLACE_FILES\n");
+    text.replace(text.find("ATOM C 1 0 0 0 0.5 1"), 20, "ATOM Si 1 1/3 2/3 0.1 0.5 1\n 0 0 0 0 0\nATOM O 2 0 0 0.2 0.5 1");
+    text.replace(text.find("LSYM NONE"), 9, "LSYM CENTROSYMMETRIC");
+    text.replace(text.find("SYMM -3M"), 8,
+                 "SYMM -3M\nPRX_CMD SEQ 3 1 2 1\nPRX_CMD SEQ 2 2 1\nPRX_CMD CONN Si O 1.8; POLY Si\nPRX_CMD BOX -0.1 1.1 -0.1 1.1 -0.1 1.1");
+    s.write("v.lamr", text);
+    Result r = run({"v.lamr"});
+    ASSERT_EQ(r.status, 0) << r.screen;
+    EXPECT_NE(r.screen.find(" => Number of layers and atoms for Prismel:     5   20"), std::string::npos) << r.screen;
+    const std::string prx = s.read("v.prx");
+    EXPECT_NE(prx.find("SPACEG  P 1\nCELL "), std::string::npos);
+    EXPECT_NE(prx.find("\nBOX -0.1 1.1 -0.1 1.1 -0.1 1.1\n"), std::string::npos);
+    // The third layer of the stack (type 1 at position 3), its image atom, and the split command.
+    EXPECT_NE(prx.find("Atom SI1_1_3         SI"), std::string::npos) << prx;
+    EXPECT_NE(prx.find("Atom SI1_1_3c        SI"), std::string::npos);
+    EXPECT_NE(prx.find("\nCONN Si O 1.8\n POLY Si\n"), std::string::npos);
+    EXPECT_TRUE(s.has("v_lamr.cif") && s.has("v_lamr.vesta"));
+    EXPECT_NE(s.read("v_lamr.cif").find("SI1_1_3c"), std::string::npos);
+    EXPECT_NE(s.read("v_lamr.vesta").find("IMPORT_STRUCTURE\nv_lamr.cif\n"), std::string::npos);
+}
+
+TEST(Lamellor, TemplateFromACif) {
+    Scratch s;
+    s.write("hcp.cif", "data_hcp\n_cell_length_a 2.5\n_cell_length_b 2.5\n_cell_length_c 4.0\n_cell_angle_alpha 90\n"
+                       "_cell_angle_beta 90\n_cell_angle_gamma 120\n_symmetry_space_group_name_H-M 'P 1'\nloop_\n"
+                       "_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+                       "_atom_site_fract_z\n_atom_site_occupancy\nC1 C 0.33333 0.66667 0.25 1.0\nC2 C 0.66667 0.33333 0.75 1.0\n");
+    ASSERT_EQ(run({"hcp.cif", "2", "0.5"}).status, 0);
+    auto st = make_program_state();
+    std::ostringstream screen;
+    st->screen = &screen;
+    ASSERT_TRUE(Read_Stacking_Input(*st, "hcp.lamr")) << st->reader.err_mess;
+    const Stacking_Model& m = st->model;
+    EXPECT_EQ(m.structure.n_layers, 2);
+    EXPECT_EQ(m.def(1).layer_n_atoms, 1);
+    EXPECT_NEAR(m.trans(1, 2).Rx_ij, 1.0 / 3.0, 1e-4);
+    EXPECT_NEAR(m.trans(1, 2).Rz_ij, 0.5, 1e-6);
+    EXPECT_NEAR(m.trans(2, 1).Rz_ij, 0.5, 1e-6);
+    EXPECT_EQ(m.trans(1, 1).alpha_ij, 0.0f);
+    EXPECT_TRUE(st->table_given[3]);
+    EXPECT_NEAR(m.calculation.th2_max_deg, 120.0, 1e-4);
+    // Missing arguments and a missing file are refused.
+    EXPECT_EQ(run({"hcp.cif"}).status, 1);
+    EXPECT_EQ(run({"none.cif", "2", "0.5"}).status, 1);
+    s.write("empty.cif", "data_x\n_cell_length_a 2.5\n");
+    EXPECT_NE(run({"empty.cif", "1", "1"}).screen.find("no atoms"), std::string::npos);
+}
+
+TEST(Lamellor, SeveralObservedStreaks) {
+    Scratch s;
+    // Two observed streaks simulated from the model, then refined: merged, split into their own files.
+    for (auto [h, k] : {std::pair{1, 0}, std::pair{1, 1}}) {
+        const std::string name = "s" + std::to_string(h) + std::to_string(k);
+        s.write(name + ".lamr", faulted(0.8, "0", "SIMULATION\nSTREAK 1 " + std::to_string(h) + " " + std::to_string(k) +
+                                                       " 0 2 0.02\nLOGARITHM\nREPLACE_FILES\n"));
+        ASSERT_EQ(run({name + ".lamr"}).status, 0);
+    }
+    const std::string dat = s.read("s10.dat");
+    EXPECT_NE(dat.find("! Title:  Streak: (  1,  0 )  Faulted stacking"), std::string::npos) << dat.substr(0, 200);
+    s.write("fit.lamr", faulted(0.75, "21", "LMA\nCORRMAX 50\nMAXFUN 40\nTOL 0.0001\nNPRINT 0\nREPLACE_FILES\nEXPERIMENTAL\n"
+                                             "EXPSTREAK 2 1.0 11\ns10.dat 1 0\ns11.dat 1 1\nFFORMAT free\n"));
+    Result r = run({"fit.lamr"});
+    ASSERT_EQ(r.status, 0) << r.screen;
+    ASSERT_TRUE(s.has("fit_1_0_1.prf") && s.has("fit_1_1_2.prf")) << r.screen;
+    auto points = [&](const std::string& name) {
+        std::istringstream in(s.read(name));
+        std::string l;
+        int n = 0;
+        for (int k = 0; k < 2; ++k) std::getline(in, l);
+        std::istringstream head(l);
+        head >> n >> n;
+        return n;
+    };
+    // Each streak keeps its own points: none is shared with the next.
+    EXPECT_EQ(points("fit_1_0_1.prf"), 101);
+    EXPECT_EQ(points("fit_1_1_2.prf"), 101);
+}

@@ -1,0 +1,33 @@
+// The symmetry-basis input of one job: keywords, the representation block, the propagation vector and
+// the atoms, read from the lines held in the state, with the head of the report and the set-up of the
+// group and its representations.
+#pragma once
+
+#include "modalist_state.hpp"
+
+namespace modalist {
+
+// Reads st.lines (already left-adjusted); stops the run with Run_Stop on an input error.
+void Read_Job_Input(Modalist_State& st);
+
+// The message on the screen and in the report, then the stop of the job with status 1.
+[[noreturn]] void Stop_Job(Modalist_State& st, const std::string& message);
+// " => Error reading: " with the line i (0-based) of the input and its number.
+[[noreturn]] void Stop_At_Line(Modalist_State& st, std::size_t i);
+
+// Free-format reals from text (blanks or commas between them); false when fewer than n read.
+bool Read_Free_Reals(std::string_view text, int n, std::vector<float>& out);
+
+// Operators and representations brought to standard form and listed (after either derivation).
+void Standard_Form_Irreps(Modalist_State& st);
+
+// "{rotation|translation}" of an operator text and its element text (symbol, " -> ", label), 15 characters:
+// fractions of the translation as the letters p..z, axes of the rotation after "_".
+std::string Seitz_Symbol_Of_Op(const std::string& xyz, const std::string& element);
+
+// ATOM and SUBL lines (line index i of st.lines; SUBL consumes its position lines) and the atoms section.
+void Atom_Line_Sites(Modalist_State& st, const std::string& line);
+void Subl_Line_Site(Modalist_State& st, std::size_t i);
+void Write_Atoms_Section(Modalist_State& st);
+
+} // namespace modalist

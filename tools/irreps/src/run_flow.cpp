@@ -1,0 +1,127 @@
+// One Modalist job from its code: the input file chosen and read, the report and block files opened
+// beside it, the input set-up and the per-site loop; every stop gives the exit status of the job.
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "job_input.hpp"
+#include "math/text_basics.hpp"
+#include "math/tolerance.hpp"
+#include "site_analysis.hpp"
+#include "text_out.hpp"
+
+namespace modalist {
+
+std::string squeeze(std::string_view s) { return rtrim(TSML_Text_Tools::Remove_Blanks(s)); }
+
+namespace {
+
+struct Tolerance_Guard {
+    ~Tolerance_Guard() { TSML_Maths::Set_Default_Tolerance(); }
+};
+
+int run_job(Modalist_State& st) {
+    Read_Job_Input(st);
+    if (!st.Kvec_Given) {
+        const std::string m = " => Calculation of IRreps omitted ... no KVEC keyword given! ";
+        put(st.screen, m);
+        put(st.report, m);
+        return 0;
+    }
+    if (st.Atoms_Given) {
+        for (int s = 1; s <= static_cast<int>(st.Sites.size()); ++s) {
+            Site_Analysis(st, s);
+            if (st.Site_Broken) {
+                // The permutation is wrong for this site: nothing of it may reach the block file.
+                const std::string m = " => Site " + std::to_string(s) + " skipped";
+                put(st.report, m);
+                put(st.cv, m);
+                put(st.screen, m);
+                ++st.Skipped_Sites;
+                continue;
+            }
+            Decompose_Representation(st);
+            if (st.Long_Output) General_Information(st, s);
+            Site_Basis_Functions(st, s);
+        }
+    } else {
+        const std::string m = st.Too_Many_Sites ? " => Calculation of basis functions omitted ... too many atoms given! "
+                                                : " => Calculation of basis functions omitted ... no ATOM keywords given! ";
+        put(st.screen, m);
+        put(st.report, m);
+    }
+    put(st.screen, " => Normal End ... Results in file: " + trim(st.Report_File_Name));
+    return st.Skipped_Sites > 0 ? 2 : 0;
+}
+
+} // namespace
+
+int Run_Modalist(const std::string& code_in, std::ostream& screen) {
+    Tolerance_Guard restore;
+    Modalist_State st;
+    st.screen = &screen;
+    put(&screen, "  ");
+    put(&screen, "  ");
+    put(&screen, "");
+    put(&screen, "   +++++++++++++++++++++++++++++++++++++++++++++++++++");
+    put(&screen, "   +++ PROGRAM:Modalist (Version 5.00, July 2016)  +++");
+    put(&screen, "   +++                  (XWV- QNF)                 +++");
+    put(&screen, "   +++++++++++++++++++++++++++++++++++++++++++++++++++");
+    put(&screen, "");
+    put(&screen, "  ");
+    std::string code = trim(code_in.substr(0, 40 < code_in.size() && code_in.find('/') == std::string::npos ? 40 : code_in.size()));
+    if (const auto bang = code.find('!'); bang != std::string::npos) code = trim(code.substr(0, bang));
+    namespace fs = std::filesystem;
+    const auto slash = code.find_last_of('/');
+    const auto dot = code.rfind('.');
+    std::string input;
+    bool dotted = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    if (dotted) {
+        input = code;
+        code = code.substr(0, dot);
+    } else if (std::error_code ec; fs::exists(code + ".tsl", ec)) {
+        input = code + ".tsl";
+    } else {
+        input = code + ".smb";
+    }
+    st.Job_Code = code;
+    st.Input_File_Name = input;
+    std::error_code ec;
+    if (code.empty() || !fs::is_regular_file(input, ec)) {
+        put(&screen, "  => Error opening the input file of code: " + code);
+        return 1;
+    }
+    std::ifstream in(input);
+    if (!in) {
+        put(&screen, "  IER: " + std::to_string(errno));
+        put(&screen, " => Error opening the input file of code: " + code);
+        return 1;
+    }
+    for (std::string l; std::getline(in, l);) {
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        if (l.size() > 2530) l.resize(2530);
+        const auto b = l.find_first_not_of(" \t");
+        st.lines.push_back(b == std::string::npos ? std::string() : l.substr(b));
+    }
+    st.Report_File_Name = code + ".mdl";
+    std::ofstream rep(st.Report_File_Name, std::ios::trunc), cv(code + ".cv", std::ios::trunc);
+    if (!rep || !cv) {
+        put(&screen, " => Error opening the output files of code: " + code);
+        return 1;
+    }
+    st.report = &rep;
+    st.cv = &cv;
+    put(&cv, "   -------------------------------");
+    put(&cv, "   Output of Modalist for Corvalin");
+    put(&cv, "   -------------------------------");
+    put(&cv, "   The group of lines starting with the symbol of space groups and ");
+    put(&cv, "   finishing with the last keyword BASI, may be pasted into the PCR file");
+    put(&cv, "  ");
+    try {
+        return run_job(st);
+    } catch (const Run_Stop& stop) {
+        return stop.status;
+    }
+}
+
+} // namespace modalist

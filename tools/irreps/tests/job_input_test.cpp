@@ -1,0 +1,137 @@
+// Reading of the symmetry-basis input: KVEC snapping and label, keyword rules, the representation block
+// (read, echoed, bounded), and the inputs that stop the job with the line named.
+#include <gtest/gtest.h>
+
+#include "job_fixture.hpp"
+
+using namespace modalist;
+using modalist::testing::run_lines;
+
+TEST(JobInput, KvecSnappingAndLabel) {
+    struct Case { std::string line; Vec3f k; std::string label; };
+    const std::vector<Case> cases{{"KVEC 0.3333 0.5004 -0.25 GP", {1.0f / 3, 0.5f, -0.25f}, "GP"},
+                                  {"KVEC 0.33,0,1", {0.33f, 0, 1}, ",1"},
+                                  {"kvec 0 0 0.5", {0, 0, 0.5f}, ".5"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        auto j = run_lines({"SPGR P 1", c.line});
+        ASSERT_EQ(j->status, 0) << j->screen.str();
+        for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(j->st.K_Vector[static_cast<std::size_t>(i)], c.k[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(j->st.Bz_Label, c.label);
+    }
+}
+
+TEST(JobInput, KeywordRules) {
+    auto j = run_lines({"  ! a comment", "TITLEX not a title", "TITLE", "basir axi cel", "SPGR P -1", "SHORT_OUTPUT", "KVEC 0 0 0 GM"});
+    ASSERT_EQ(j->status, 0);
+    EXPECT_TRUE(j->st.Polar_Vectors) << "AXI is looked for in upper case only";
+    EXPECT_FALSE(j->st.Cell_Folding);
+    EXPECT_TRUE(j->st.Basir_Given);
+    EXPECT_FALSE(j->st.Long_Output);
+    EXPECT_NE(j->report.str().find(" => Title:\n"), std::string::npos);
+    EXPECT_NE(j->report.str().find(" => The given space group P -1 is standard, IT generators will be used "), std::string::npos);
+    EXPECT_EQ(j->st.Num_Ops, 2);
+    EXPECT_EQ(j->st.Num_Irreps, 2);
+}
+
+TEST(JobInput, StopsNameTheLine) {
+    struct Case { const char* what; std::vector<std::string> lines; std::string message; };
+    const std::vector<Case> cases{
+        {"KVEC with two numbers", {"SPGR P 1", "KVEC 0.5 0"}, " => Error reading: KVEC 0.5 0   (line 2 of memory.smb)"},
+        {"KVEC with a word", {"SPGR P 1", "KVEC 0.5 x 0 X"}, " => Error reading: KVEC 0.5 x 0 X   (line 2 of memory.smb)"},
+        {"block header without counts", {"SPGR P 1", "LITTLE_GROUP 1"}, " => Error reading: LITTLE_GROUP 1   (line 2 of memory.smb)"},
+        {"block header too large", {"SPGR P 1", "LITTLE_GROUP 100 1 1"}, " => The representation block of line 2 announces 100"},
+        {"dimension too large", {"SPGR P 1", "LITTLE_GROUP 1 1 49"}, " => The representation block of line 2 gives representation 1 the dimension 49"},
+        {"truncated block", {"SPGR P 1", "LITTLE_GROUP 2 1 1", "SG_SYMM: x,y,z", "G1: 1"}, " => End of file inside the representation block of line 2"},
+        {"matrix line without values", {"SPGR P 1", "LITTLE_GROUP 1 1 1", "SG_SYMM: x,y,z", "G1: one"}, " => Error reading: G1: one"},
+        {"block without SPGR", {"GEN x,y,z", "LITTLE_GROUP 1 1 1", "SG_SYMM: x,y,z", "G1: 1", "KVEC 0 0 0 GM"},
+         " => A representation block needs an SPGR line"},
+        {"no group before KVEC", {"KVEC 0 0 0 GM"}, " => No information on space group is given, please provide SPGR/GEN before KVEC !"},
+        {"group the library cannot build", {"SPGR Q 9 z", "KVEC 0 0 0 GM"}, " => "},
+        {"SUBL count unreadable", {"SPGR P 1", "KVEC 0 0 0 GM", "SUBL Fe many"}, " => Error reading: SUBL Fe many   (line 3 of memory.smb)"},
+        {"truncated SUBL group", {"SPGR P 1", "KVEC 0 0 0 GM", "SUBL Fe 2", "At   0 0 0"}, " => End of file inside the SUBL group of line 3"},
+        {"SUBL beyond 48 atoms", {"SPGR P 1", "KVEC 0 0 0 GM", "SUBL Fe 49"}, " => The site Fe has more than 48 atoms"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto j = run_lines(c.lines);
+        EXPECT_NE(j->status, 0);
+        EXPECT_NE(j->screen.str().find(c.message), std::string::npos) << j->screen.str();
+    }
+}
+
+TEST(JobInput, RepresentationBlockIsReadAndEchoed) {
+    // The two representations of P -1 at k = 0, the second with a phase line (modulus 1, phase 1/2).
+    auto j = run_lines({"SPGR P -1", "LITTLE_GROUP 2 2 1 -1", "SG_SYMM: x,y,z", "Ag: 1", "Au: 1", "Au: 0",
+                        "SG_SYMM: -x,-y,-z", "Ag: 1", "Au: 1", "Au: 0.5", "KVEC 0 0 0 GM", "BASIR POL", "ATOM O O 0.1 0.2 0.3"});
+    ASSERT_EQ(j->status, 0) << j->screen.str();
+    const auto& st = j->st;
+    ASSERT_EQ(st.Num_Ops, 2);
+    EXPECT_FLOAT_EQ(st.Irrep_Char_Re[1][1], -1.0f);
+    EXPECT_FLOAT_EQ(st.Irrep_Char_Re[0][1], 1.0f);
+    EXPECT_NE(j->report.str().find("    LIST  OF  READ  LITTLE GROUP  OPERATORS AND IRREPS"), std::string::npos);
+    EXPECT_NE(j->report.str().find("\nAu: 0.5\n"), std::string::npos);
+    // Polar vectors of a general position of P -1: three functions in each representation.
+    EXPECT_EQ(st.N_Nu, (std::vector<int>{3, 3}));
+}
+
+TEST(JobInput, OneAtomSiteInP1) {
+    auto j = run_lines({"SPGR P 1", "KVEC 0 0 0 GM", "BASIR AXI", "ATOM Fe Fe 0.1 0.2"});
+    ASSERT_EQ(j->status, 0);
+    const auto& st = j->st;
+    ASSERT_EQ(st.Sites.size(), 1u);
+    EXPECT_FLOAT_EQ(st.Sites[0].atoms[0].pos[2], 0.0f) << "a missing coordinate is 0";
+    ASSERT_EQ(st.Basis_Set.size(), 3u);
+    for (int u = 0; u < 3; ++u)
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(st.Basis_Set[static_cast<std::size_t>(u)][static_cast<std::size_t>(c)], std::complex<float>(u == c ? 1.0f : 0.0f, 0.0f));
+    EXPECT_TRUE(st.Real_Constants.empty());
+    EXPECT_EQ(j->cv.str().find("Warning"), std::string::npos);
+}
+
+TEST(JobInput, SplitOrbitsAndBrokenSites) {
+    // A general position of P 21/c on the line (0,k,0): G_k = {1, 2y} splits it into two orbits.
+    auto j = run_lines({"SPGR P 21/c", "KVEC 0 0.3 0 DT", "BASIR AXI", "ATOM Fe Fe 0.1 0.2 0.3"});
+    ASSERT_EQ(j->status, 0);
+    const std::string rep = j->report.str();
+    EXPECT_NE(rep.find("   -> The atom site: Fe    is split in  2 orbits"), std::string::npos) << rep.substr(rep.find("DATA ABOUT"), 600);
+    EXPECT_EQ(j->st.Sites.size(), 2u);
+    EXPECT_EQ(j->st.Sites[1].atoms[0].label.substr(0, 6), "Fe2_1 ");
+    // A SUBL atom that no operator reaches stops the job.
+    auto b = run_lines({"SPGR P -1", "KVEC 0 0 0 GM", "SUBL Fe 2", "At   0.1 0.2 0.3", "At   0.5 0.5 0.5"});
+    EXPECT_NE(b->status, 0);
+    EXPECT_NE(b->report.str().find(" Fatal error: analysis for site  1"), std::string::npos);
+}
+
+TEST(JobInput, BlockFileLinesOfTheLimits) {
+    // No SPGR line: line D1 takes the group's lattice letter.
+    auto g = run_lines({"GEN -x,-y,-z", "KVEC 0 0 0 GM", "BASIR AXI", "ATOM Fe Fe 0.1 0.2 0.3"});
+    ASSERT_EQ(g->status, 0) << g->screen.str();
+    EXPECT_NE(g->cv.str().find("\nP -1                           <--Space group symbol for hkl generation\n"), std::string::npos);
+    // A general position of P m -3 m: three-dimensional representations carry 27 functions, more than the
+    // refinement program reads; all are written, with the warning.
+    auto p = run_lines({"SPGR P m -3 m", "KVEC 0 0 0 GM", "BASIR AXI", "ATOM Fe Fe 0.11 0.23 0.37"});
+    ASSERT_EQ(p->status, 0);
+    const std::string cv = p->cv.str();
+    EXPECT_NE(cv.find("    Number of basis functions: 27\n => Warning! more than 12 basis functions: the refinement program reads at most 12"),
+              std::string::npos);
+    // The sign line of the general information gives a negative N with its sign.
+    auto s = run_lines({"SPGR P -1", "KVEC -0.5 0 0.5 X", "BASIR AXI", "ATOM Fe Fe 0.1 0.2 0.3"});
+    ASSERT_EQ(s->status, 0);
+    std::ostringstream info;
+    s->st.report = &info;
+    General_Information(s->st, 1);
+    EXPECT_NE(info.str().find("m(L,j) = Sk(j)(-1)^{-1 L1 + 0 L2 + 1 L3 }"), std::string::npos) << info.str();
+}
+
+TEST(JobInput, FullGroupBlockUsesTheGroupOperators) {
+    auto j = run_lines({"SPGR P -1", "FULL_GROUP_IR 2 2 1 1", "SG_SYMM: x,y,z", "GM1+: 1", "GM1-: 1", "SG_SYMM: -x,-y,-z", "GM1+: 1",
+                        "GM1-: -1", "KVEC 0 0 0 GM", "BASIR AXI", "ATOM Fe Fe 0.1 0.2 0.3"});
+    ASSERT_EQ(j->status, 0) << j->screen.str();
+    const std::string rep = j->report.str();
+    EXPECT_NE(rep.find(" => The full representations of the space group are read from the input file "), std::string::npos);
+    EXPECT_NE(rep.find("    LIST OF READ GROUP OPERATORS AND PHYSICALLY IRREPS"), std::string::npos);
+    EXPECT_NE(rep.find(" => Number of elements of G:    2"), std::string::npos);
+    ASSERT_EQ(j->st.Sites.size(), 1u);
+    EXPECT_EQ(j->st.Sites[0].atoms.size(), 2u);
+    EXPECT_EQ(j->cv.str().find("Warning"), std::string::npos);
+}

@@ -1,0 +1,86 @@
+// The run of one job from its code: choice of the input file, outputs beside it, the exit status of
+// every end, and the skipped site whose results would be wrong.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "math/tolerance.hpp"
+#include "site_analysis.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path scratch(const std::string& name) {
+    const fs::path d = fs::current_path() / "run_flow" / name;
+    fs::remove_all(d);
+    fs::create_directories(d);
+    return d;
+}
+
+void write(const fs::path& p, const std::string& text) { std::ofstream(p) << text; }
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+const char* const Good_Job = "TITLE P -1\nSPGR P -1\nKVEC 0 0 0 GM\nBASIR AXI\nATOM Fe Fe 0.1 0.2 0.3\n";
+
+} // namespace
+
+TEST(RunFlow, InputChoiceAndOutputsBesideIt) {
+    const fs::path d = scratch("choice");
+    write(d / "job.smb", "SPGR P 1\n");                    // no KVEC: omitted, status 0
+    write(d / "job.tsl", Good_Job);                         // read first for a bare code
+    std::ostringstream screen;
+    EXPECT_EQ(modalist::Run_Modalist((d / "job").string() + "!  a comment", screen), 0);
+    EXPECT_NE(slurp(d / "job.mdl").find(" => Title:P -1"), std::string::npos);
+    EXPECT_TRUE(fs::exists(d / "job.cv"));
+    // A named file is read as it stands; a directory with a point keeps the outputs next to the input.
+    const fs::path dotted = scratch("dir.with.point");
+    write(dotted / "case", Good_Job);
+    write(dotted / "case.smb", "SPGR P 1\n");
+    std::ostringstream s2;
+    EXPECT_EQ(modalist::Run_Modalist((dotted / "case.smb").string(), s2), 0);
+    EXPECT_NE(slurp(dotted / "case.mdl").find(" => Calculation of IRreps omitted ... no KVEC keyword given! "), std::string::npos);
+    EXPECT_FALSE(fs::exists(d.parent_path() / "dir.mdl"));
+}
+
+TEST(RunFlow, ExitStatusOfEachEnd) {
+    struct Case { const char* what; std::string input; int status; std::string screen; };
+    const std::vector<Case> cases{
+        {"normal end", Good_Job, 0, " => Normal End ... Results in file: "},
+        {"no KVEC", "SPGR P 1\n", 0, " => Calculation of IRreps omitted ... no KVEC keyword given! "},
+        {"no atoms", "SPGR P 1\nKVEC 0 0 0 GM\n", 0, " => Calculation of basis functions omitted ... no ATOM keywords given! "},
+        {"mistake in KVEC", "SPGR P 1\nKVEC 0 0 GM\n", 1, " => Error reading: KVEC 0 0 GM   (line 2 of "},
+        {"site without returning vectors", "SPGR P -1\nKVEC 0 0 0 GM\nSUBL Fe 1\nAt   0.1 0.2 0.3\n", 2, " => Site 1 skipped"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path d = scratch("status");
+        write(d / "x.smb", c.input);
+        std::ostringstream screen;
+        EXPECT_EQ(modalist::Run_Modalist((d / "x").string(), screen), c.status);
+        EXPECT_NE(screen.str().find(c.screen), std::string::npos) << screen.str();
+    }
+    // The skipped site leaves only its line in the block file.
+    const std::string cv = slurp(fs::current_path() / "run_flow" / "status" / "x.cv");
+    EXPECT_NE(cv.find(" => Site 1 skipped"), std::string::npos);
+    EXPECT_EQ(cv.find("BASR"), std::string::npos);
+    std::ostringstream none;
+    EXPECT_EQ(modalist::Run_Modalist((fs::current_path() / "run_flow" / "missing").string(), none), 1);
+    EXPECT_NE(none.str().find("  => Error opening the input file of code: "), std::string::npos);
+}
+
+TEST(RunFlow, ToleranceIsPutBackAfterEachJob) {
+    const fs::path d = scratch("tolerance");
+    write(d / "t.smb", Good_Job);
+    std::ostringstream s;
+    ASSERT_EQ(modalist::Run_Modalist((d / "t").string(), s), 0);
+    EXPECT_FLOAT_EQ(TSML_Maths::Global_Tolerance, 1.0E-5f);
+}
