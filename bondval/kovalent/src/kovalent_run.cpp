@@ -77,6 +77,17 @@ int error_end(std::ostream& screen, std::ofstream* lst) {
     return 1;
 }
 
+// A stop on an error of the bond-valence module: its message and the error line, the listing closed.
+int bond_valence_stop(std::string_view prefix, std::ostream& screen, std::ofstream& lst) {
+    const std::string m = std::string(prefix) + TSML_Bond_Valence::Err_Bond_Valence.message();
+    screen << '\n' << m << '\n';
+    lst << '\n' << m << "\n => PROGRAM KOVALENT finished in error!\n";
+    screen << " => PROGRAM KOVALENT finished in error!\n" << std::endl;
+    lst.close();
+    Tessera::flush_all_units();
+    return 1;
+}
+
 // The distance step goes through the geometry module's units; its lines are collected in a scratch
 // file and appended to the listing.
 bool distances_and_restraints(const Run_Instructions& in, const TSML_Crystal_Metrics::Cell_Type& cell,
@@ -393,14 +404,7 @@ int Run_Kovalent(const std::vector<std::string>& args, std::istream& in, std::os
             opt.Table_Option = instr.Soft_Bvs;
         }
         BV::Set_Bv_Species(bv, opt);
-        if (BV::Err_Bond_Valence.Err_Flag) {
-            const std::string m = "    Species on list: " + BV::Err_Bond_Valence.message();
-            screen << '\n' << m << '\n';
-            lst << '\n' << m << "\n => PROGRAM KOVALENT finished in error!\n";
-            screen << " => PROGRAM KOVALENT finished in error!\n" << std::endl;
-            lst.close();
-            return 1;
-        }
+        if (BV::Err_Bond_Valence.Err_Flag) return bond_valence_stop("    Species on list: ", screen, lst);
         if (instr.Vdist_Out) Polyhedra_Distortion(bv, group, cell, lst, TSML_Geometry::Coord_Table, &screen);
     }
     if (charges) {
@@ -415,14 +419,7 @@ int Run_Kovalent(const std::vector<std::string>& args, std::istream& in, std::os
                 BV::Set_Bv_Table(bv, std::nullopt, {}, instr.Soft_Bvs);
             ok = !BV::Err_Bond_Valence.Err_Flag;
         }
-        if (!ok) {
-            const std::string m = "    Setting Table: " + BV::Err_Bond_Valence.message();
-            screen << '\n' << m << '\n';
-            lst << '\n' << m << "\n => PROGRAM KOVALENT finished in error!\n";
-            screen << " => PROGRAM KOVALENT finished in error!\n" << std::endl;
-            lst.close();
-            return 1;
-        }
+        if (!ok) return bond_valence_stop("    Setting Table: ", screen, lst);
         if (map_asked) {
             Run_Bv_Maps(bv, group, cell, code, instr, lst, screen);
             std::error_code e2;

@@ -3,14 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "kovalent/distortion.hpp"
-#include "kovalent/kovalent_run.hpp"
-
-namespace fs = std::filesystem;
+#include "run_fixture.hpp"
 
 TEST(Distortion, IdealVolumeFactors) {
     EXPECT_NEAR(kovalent::Ideal_Volume_Factor(6), 4.0f / 3.0f, 1e-6f);            // octahedron V / r^3
@@ -47,20 +43,13 @@ TEST(Distortion, DistanceGroupsFromTheirFirstDistance) {
 }
 
 TEST(Distortion, RutileBlocks) {
-    const fs::path old = fs::current_path(), dir = old / "runs" / "vdist";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    fs::copy_file(fs::path(KOVALENT_TEST_DATA) / "rutile_vdist.tsl", dir / "rv.tsl");
-    fs::current_path(dir);
-    std::istringstream in;
-    std::ostringstream screen;
-    const int rc = kovalent::Run_Kovalent({"rv"}, in, screen);
-    std::ifstream f("rv.bvs");
-    std::stringstream lst;
-    lst << f.rdbuf();
-    fs::current_path(old);
-    ASSERT_EQ(rc, 0) << screen.str();
-    const std::string s = lst.str();
+    std::string screen, s;
+    {
+        kovalent_test::Scratch scratch("vdist");
+        scratch.copy("rutile_vdist.tsl", "rv.tsl");
+        ASSERT_EQ(kovalent_test::run({"rv"}, screen), 0) << screen;
+        s = kovalent_test::slurp("rv.bvs");
+    }
     // Pair counts within 3.2 A: Ti-O 6, O-Ti 3, O-O 11, Ti-Ti 2 (gemmi site expansion, every image).
     for (const char* block : {" Bond type: TI - O       Num:    6\n", " Bond type: O  - TI      Num:    3\n",
                               " Bond type: O  - O       Num:   11\n", " Bond type: TI - TI      Num:    2\n"})

@@ -2,56 +2,23 @@
 // percolation search, and the stops in error with their exit status.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <regex>
-#include <sstream>
-
-#include "kovalent/kovalent_run.hpp"
 #include "structfiles/read_structure_file.hpp"
 #include "structfiles/structfile_error.hpp"
 
+#include "run_fixture.hpp"
+
 namespace fs = std::filesystem;
+using kovalent_test::run;
+using kovalent_test::Scratch;
+using kovalent_test::slurp;
 
 namespace {
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// A fresh folder per test; the run's current directory for its duration.
-struct Scratch {
-    fs::path old = fs::current_path();
-    fs::path dir;
-    explicit Scratch(const std::string& name) : dir(fs::current_path() / "runs" / name) {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        fs::current_path(dir);
-    }
-    ~Scratch() { fs::current_path(old); }
-    void copy(const std::string& file, const std::string& as = {}) const {
-        fs::copy_file(fs::path(KOVALENT_TEST_DATA) / file, dir / (as.empty() ? file : as),
-                      fs::copy_options::overwrite_existing);
-    }
-    void write(const std::string& file, const std::string& text) const { std::ofstream(dir / file) << text; }
-};
-
-int run(const std::vector<std::string>& args, std::string& screen, const std::string& typed = {}) {
-    std::istringstream in(typed);
-    std::ostringstream out;
-    const int rc = kovalent::Run_Kovalent(args, in, out);
-    screen = out.str();
-    return rc;
-}
-
+// The values of the "Sums:" lines of the listing.
 std::vector<double> sums_of(const std::string& listing) {
     std::vector<double> v;
-    static const std::regex re(R"(\n\s+Sums:\s+(-?[0-9.]+)\()");
-    for (auto it = std::sregex_iterator(listing.begin(), listing.end(), re); it != std::sregex_iterator(); ++it)
-        v.push_back(std::stod((*it)[1]));
+    for (auto p = listing.find("Sums:"); p != std::string::npos; p = listing.find("Sums:", p + 5))
+        v.push_back(std::stod(listing.substr(p + 5, 20)));
     return v;
 }
 
@@ -179,7 +146,9 @@ TEST(KovalentProgram, StopsAndTheirExitStatus) {
         std::string screen;
         EXPECT_EQ(run({c.name}, screen), c.rc) << c.name << "\n" << screen;
         EXPECT_NE(screen.find(c.screen_text), std::string::npos) << c.name << "\n" << screen;
-        if (c.listing_text) EXPECT_NE(slurp(std::string(c.name) + ".bvs").find(c.listing_text), std::string::npos) << c.name;
+        if (c.listing_text) {
+            EXPECT_NE(slurp(std::string(c.name) + ".bvs").find(c.listing_text), std::string::npos) << c.name;
+        }
         EXPECT_FALSE(fs::exists(std::string(c.name) + "_str.vesta")) << c.name;
     }
 }
