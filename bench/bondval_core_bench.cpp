@@ -6,7 +6,12 @@
 #include <random>
 #include <vector>
 
+#include "kovalent/kovalent_run.hpp"
 #include "kovalent/percolation.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -77,5 +82,41 @@ void BM_MergeBackwardScan(benchmark::State& st) {
     }
 }
 BENCHMARK(BM_MergeBackwardScan)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// A whole run: rutile as a 3 x 3 x 2 cell in P 1 (108 atoms), a 64^3 lithium landscape and the
+// percolation search, in a scratch folder.
+void BM_WholeRun108Atoms(benchmark::State& st) {
+    namespace fs = std::filesystem;
+    const fs::path old = fs::current_path(), dir = fs::temp_directory_path() / "kovalent_bench_run";
+    fs::create_directories(dir);
+    {
+        std::ofstream f(dir / "big.tsl");
+        f << "Title  Rutile 3x3x2 in P1\nSpgr  P 1\nCell  13.7811 13.7811 5.9174 90 90 90\n";
+        const struct {
+            const char* el;
+            float x, y, z;
+        } base[6] = {{"Ti", 0, 0, 0},           {"Ti", 0.5f, 0.5f, 0.5f},       {"O", 0.30478f, 0.30478f, 0},
+                     {"O", 0.69522f, 0.69522f, 0}, {"O", 0.80478f, 0.19522f, 0.5f}, {"O", 0.19522f, 0.80478f, 0.5f}};
+        int n = 0;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                for (int k = 0; k < 2; ++k)
+                    for (const auto& b : base) {
+                        const bool ti = b.el[0] == 'T';
+                        f << "Atom " << b.el << ++n << (ti ? " Ti+4 " : " O-2 ") << (b.x + i) / 3 << ' ' << (b.y + j) / 3
+                          << ' ' << (b.z + k) / 2 << " 0.5 1.0 " << (ti ? "4.0" : "-2.0") << '\n';
+                    }
+        f << "BVEL 64 64 64 Li+1 6.0 0.5\nPERCOLATION 3.0\n";
+    }
+    fs::current_path(dir);
+    for (auto _ : st) {
+        std::istringstream in;
+        std::ostringstream screen;
+        benchmark::DoNotOptimize(kovalent::Run_Kovalent({"big"}, in, screen));
+    }
+    fs::current_path(old);
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_WholeRun108Atoms)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
