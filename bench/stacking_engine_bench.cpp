@@ -14,7 +14,7 @@
 #include "stacking/engine/point_intensity.hpp"
 #include "stacking/engine/scattering_factors.hpp"
 #include "stacking/engine/broadening.hpp"
-#include "stacking/engine/powder_spectrum.hpp"
+#include "stacking/engine/powder_pattern.hpp"
 #include "stacking/engine/sadp.hpp"
 
 using namespace stacking;

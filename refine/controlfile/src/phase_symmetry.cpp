@@ -186,6 +186,10 @@ bool User_Operators::counts() {
             return false;
         if (!check_count(r_, "basis functions", ph.N_Bas(p), 0, st_.Dims.NBASIS, " in phase " + std::to_string(p)))
             return false;
+        // The atom lines of a basis-function magnetic phase carry nine coefficients.
+        if (ajbt != 15 && magnetic_ && ph.N_Bas(p) > 9)
+            return fail_at_line(r_, " More basis functions (" + std::to_string(ph.N_Bas(p)) +
+                                        ") than the nine coefficients of the atom lines in phase " + num(p, 2));
         if (ajbt != 15) {
             if (!r_.data_line("iiiiiiiiiiii")) return false;
             std::vector<Tessera::Read_Target> t;

@@ -364,9 +364,9 @@ TEST_F(ControlFile, ForwardBlocksStopWithTheirNameFileAndLine) {
     Pcr_Reader r(*st, src);
     EXPECT_TRUE(Read_Vary_Lines(r, 2));
     EXPECT_NE(st->Pat.VARY_FLAG(2), 0);
-    EXPECT_FALSE(Read_Laue_Sets(r, 2));
+    EXPECT_FALSE(Read_Spr_File(r, 2));
     EXPECT_EQ(FindFMT_Status.Err_Code, 100);
-    EXPECT_EQ(messages(), (std::vector<std::string>{"Single-crystal and Laue sets of pattern 2: not read by this build of the program",
+    EXPECT_EQ(messages(), (std::vector<std::string>{"Profile-intensity (.spr) file of pattern 2: not read by this build of the program",
                                                     "=> Please check run.pcr at line: 2"}));
     // No instruction line: nothing read, the line given back.
     Line_Source plain = Line_Source::From_Text("! comment\n  1.54 1.54\n");

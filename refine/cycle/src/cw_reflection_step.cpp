@@ -14,6 +14,7 @@
 #include "refine/intensities/preferred_orientation.hpp"
 #include "refine/intensities/reflection_code.hpp"
 #include "refine/run/run_files.hpp"
+#include "refine/sfac/sfac_magnetic.hpp"
 
 #if __has_include("refine/sfac/sfac_crystal.hpp")
 #include "refine/sfac/sfac_crystal.hpp"
@@ -228,12 +229,11 @@ void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, i
     }
     case 2: case -2: case 3: case -3:
         break; // profile matching: FF keeps its value
-    case 1: case -1:
-        not_built(st, "Magnetic structure factors", ph);
+    case 1: case -1: case 5: case -5:
+        D.FF(ir, n) = Powder_Magnetic_Structure_Factor(st, n, ir, ph, H, s2, dv);
+        break;
     case 4:
         not_built(st, "Rigid-group structure factors", ph);
-    case 5: case -5:
-        not_built(st, "User magnetic-model structure factors", ph);
     case 6: case -6:
         not_built(st, "Symmetry-mode structure factors", ph);
     case 10: case -10:

@@ -13,6 +13,7 @@
 #include "math/units.hpp"
 #include "refine/cycle/cw_steps.hpp"
 #include "refine/cycle/pattern_steps.hpp"
+#include "refine/intensities/integrated_simulation.hpp"
 #include "refine/intensities/pattern_agreement.hpp"
 #include "refine/sfac/sfac_crystal.hpp"
 #include "refine/cycle/cycle_background.hpp"
@@ -243,16 +244,22 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
             }
         }
 
-        // Integrated intensities come with their own data kinds.
-        if (st.Rec.INT_CALC_FLAG || C.ICRYG != 0)
-            Stop_Warning_Message(st.Msg, " => Integrated-intensity data are not available in this build", 1);
+        // Integrated intensities: the calculation (or simulation) of each pattern; Laue data are not
+        // calculated by this build.
+        for (int p = 1; p <= npat; ++p) {
+            if (P.Patt_Flag(p) != 0 && P.INT_FLAG(p) && P.Uni(p) == 10)
+                Stop_Warning_Message(st.Msg, " => Laue integrated-intensity data are not available in this build", 1);
+            if (Integrated_Pattern(st, p)) Integrated_Cycle_Pass(st, p, npar);
+        }
 
         // A simulation makes one pass.
         if (std::abs(P.Job(1)) > 1 && P.Job(1) != 4) break;
 
         // Agreement of the cycle.
         if (npar > 0) screen(st, " Solving L.S. equations...");
-        const float chi2 = global_chi2(st, c, marker, npar, div_warned);
+        float chi2 = global_chi2(st, c, marker, npar, div_warned);
+        for (int p = 1; p <= npat; ++p)
+            if (Integrated_Pattern(st, p)) chi2 += Integrated_Cycle_Chi2(st, p, c, C.ISHOR == 0);
         if (!std::isfinite(chi2))
             Stop_Warning_Message(st.Msg, " => Non-finite chi2 at cycle " + I(c, 4) + ": check the data and the model", 1);
         st.Rec.Chi2_Global = chi2;

@@ -11,6 +11,7 @@
 #include "math/units.hpp"
 #include "math/vector_matrix.hpp"
 #include "refine/cycle/reflection_shape.hpp"
+#include "refine/intensities/intensity_agreement.hpp"
 #include "refine/intensities/reflection_code.hpp"
 #include "refine/state/point_position.hpp"
 
@@ -285,7 +286,10 @@ void Phase_R_Factors(Engine_State& st, int mode, int pass, const Profile_Work* s
             const bool contributes = st.PP.Contrib(ph, n) != 0;
             // Integrated data of the phase report through their own agreement routines; a pattern that is
             // not of constant wavelength is refused before the cycles in this build.
-            if ((std::abs(st.PP.Irf(ph, n)) == 4 && contributes) || st.Ctl.ICRYG == 4) continue;
+            if ((std::abs(st.PP.Irf(ph, n)) == 4 && contributes) || st.Ctl.ICRYG == 4) {
+                if (st.Pat.Uni(n) != 10) Intensity_R_Factors(st, n, ph, 0, pass);
+                continue;
+            }
             if (!contributes || st.Pat.Uni(n) != 0) continue;
             const Phase_Sums sums = Walk_Phase(st, walk, n, ph);
             const float rb = Safe_Percent(sums.idif, sums.iobs);

@@ -16,6 +16,7 @@
 #include "refine/intensities/reflection_code.hpp"
 #include "refine/run/run_files.hpp"
 #include "refine/sfac/sfac_crystal.hpp"
+#include "refine/sfac/sfac_magnetic.hpp"
 
 namespace refine {
 
@@ -120,6 +121,9 @@ void Kind_Structure_Factor(Engine_State& st, int n, int ir, int ph, const std::a
     }
     case 2: case -2: case 3: case -3:
         return; // profile matching: FF keeps its value
+    case 1: case -1: case 5: case -5:
+        st.Dyn.FF(ir, n) = Powder_Magnetic_Structure_Factor(st, n, ir, ph, H, s2, deriv);
+        return;
     default: {
         const std::string text = " => Structure factors of Jbt " + std::to_string(jbt) + " (phase " +
                                  std::to_string(ph) + ") are not calculated by this build of the program";

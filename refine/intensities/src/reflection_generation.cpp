@@ -162,6 +162,10 @@ Generation_Limits Reflection_Generation_Limits(const Engine_State& st, int c, in
 }
 
 void Generate_Reflections(Engine_State& st, int pattern, int max_reflx, int phase) {
+    Generate_Reflections(st, pattern, max_reflx, phase, Engine_Generation_Options(st));
+}
+
+Generation_Options Engine_Generation_Options(Engine_State& st) {
     // The resolution file's terms; a time-of-flight table of the shift alone is not applied.
     Generation_Options opt;
     opt.hooks.Irf_Reflection_Params = [&st](int k, int w, int n, float x, float a, float b, float c) {
@@ -181,7 +185,7 @@ void Generate_Reflections(Engine_State& st, int pattern, int max_reflx, int phas
         return Hkl_Shift(st, k, n, w, v, ph, arg, inv_d2, Metric_Coefficients_Of(st, ph, k));
     };
     opt.hooks.Pref_Orient = [&st](int k, int n, int ph, float x) { Pref_Orient_Entry(st, k, n, ph, x); };
-    Generate_Reflections(st, pattern, max_reflx, phase, opt);
+    return opt;
 }
 
 void Generate_Reflections(Engine_State& st, int pattern, int max_reflx, int phase, const Generation_Options& opt) {

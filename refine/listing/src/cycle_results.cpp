@@ -11,6 +11,7 @@
 #include "refine/cycle/phase_agreement.hpp"
 #include "refine/intensities/pattern_agreement.hpp"
 #include "refine/listing/atom_results.hpp"
+#include "refine/listing/magnetic_results.hpp"
 #include "refine/listing/displacement_results.hpp"
 #include "refine/listing/global_results.hpp"
 #include "refine/listing/listing_lines.hpp"
@@ -51,7 +52,9 @@ void Refuse_Unbuilt_Listings(const Engine_State& st) {
         if (P.Phase_Excluded(ph) == 0) {
             const int jbt = std::abs(P.Jbt(ph));
             const std::string tag = " of phase " + std::to_string(ph);
-            if (Magnetic_Listing_Phase(st, ph)) refuse(st, "Magnetic-phase listing" + tag);
+            // The magnetic section of combined and Shubnikov phases comes with their joint kernels.
+            if (Magnetic_Listing_Phase(st, ph) && (P.SHUB_INPUT(ph) != 0 || (jbt != 1 && jbt != 5)))
+                refuse(st, "Magnetic-phase listing" + tag);
             if (jbt == 4) refuse(st, "Rigid-group listing" + tag);
             if (P.Atom_Mode(ph) == 3) refuse(st, "Form-factor parameter listing" + tag);
             // Betas move in their own section, which the atom level of the phase opens.
@@ -116,6 +119,8 @@ void Write_Cycle_Results(Engine_State& st, int cycle, int marker) {
         Write_Wave_Results(st, L, s, ph);
         Write_Aniso_Results(st, L, s, ph);
         Write_Restraint_Results(st, L, ph);
+        if (Magnetic_Listing_Phase(st, ph))
+            Write_Magnetic_Cycle_Results(st, L, st.Ph.Nat(ph), ph, s.Atom_Offset, st.Ph.Jbt(ph) < 0 ? 1 : 0);
         for (int n = 1; n <= st.Ctl.Num_Patterns; ++n)
             if (takes_part(st, n) && st.PP.Contrib(ph, n) != 0) Write_Profile_Cycle_Results(st, L, n, ph);
     }

@@ -10,6 +10,7 @@
 #include "refine/listing/listing_lines.hpp"
 #include "refine/listing/microstructure_results.hpp"
 #include "refine/listing/orientation_results.hpp"
+#include "refine/listing/integrated_phase_results.hpp"
 #include "refine/listing/profile_blocks.hpp"
 #include "refine/listing/profile_fixes.hpp"
 #include "refine/run/run_files.hpp"
@@ -211,6 +212,7 @@ void Write_Profile_Cycle_Results(Engine_State& st, Cycle_Listing& L, int n, int 
 
     const bool integrated = std::abs(pp.Irf(ph, n)) == 4;
     if (L.Out_Listing) Write_Profile_Out_Blocks(st, n, ph, moves, cell);
+    if (integrated) Write_Integrated_Phase_Results(st, n, ph, moves, L.Out_Listing, L.Full_Listing);
     if (L.Out_Listing && st.Ph.Nvk(ph) > 0) list_vectors_out(st, L, ph);
     if (L.Full_Listing && !integrated) {
         list_cell_and_vectors_sum(st, L, ph, cell.value, cell.sigma);

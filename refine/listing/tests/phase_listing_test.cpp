@@ -82,7 +82,7 @@ TEST(PhaseListing, SectionsOfLaterWorkStopTheRunBeforeAnythingMoves) {
     const Case cases[] = {
         {"betas refined", [](refine::Engine_State& s) { s.At.Atom_Code(1, 13) = 2; },
          " => Shifts of anisotropic displacement parameters of phase 1: not available in this build"},
-        {"magnetic phase", [](refine::Engine_State& s) { s.Ph.Jbt(1) = -1; },
+        {"crystal and magnetic phase", [](refine::Engine_State& s) { s.Ph.Jbt(1) = -10; s.Ph.MagMat(1) = 1; },
          " => Magnetic-phase listing of phase 1: not available in this build"},
         {"rigid groups", [](refine::Engine_State& s) { s.Ph.Jbt(1) = 4; },
          " => Rigid-group listing of phase 1: not available in this build"},

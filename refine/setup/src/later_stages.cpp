@@ -24,21 +24,8 @@ void Laue_Wavelength_Histogram(Engine_State& st) {
     not_built(st, "Laue wavelength histograms");
 }
 
-void Read_Reflections_File(Engine_State& st, int, int, int) {
-    not_built(st, "Reflection files");
-}
 void Read_Laue_Intensities(Engine_State& st, int, int) {
     not_built(st, "Laue intensity files");
-}
-void Read_Integrated_Intensities(Engine_State& st, int, int) {
-    not_built(st, "Integrated-intensity files");
-}
-void Generate_SX_Reflections(Engine_State& st, int, int, const float*) {
-    not_built(st, "Single-crystal reflection lists");
-}
-// No integrated intensities are read yet, so no phase has sums to compare: every ratio 1.
-void Simulate_Flipping_Ratios(Engine_State& st, int, std::vector<float>& ratios) {
-    ratios.assign(static_cast<std::size_t>(std::max(st.Ctl.NPHASE, 0)) + 1, 1.0f);
 }
 
 } // namespace refine

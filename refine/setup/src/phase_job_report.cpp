@@ -8,6 +8,7 @@
 #include "phase_report_lines.hpp"
 #include "reflections/axial_divergence.hpp"
 #include "refine/setup/later_stages.hpp"
+#include "refine/setup/model_notes.hpp"
 
 namespace refine {
 
@@ -42,42 +43,6 @@ void output_request(const Engine_State& st, int p) {
     if (text) both(text + tag(p));
 }
 
-void rigid_body_banner(int p) {
-    out7("");
-    out7("");
-    out7(" ==>  Rigid Body constraints for phase " + tag(p));
-    out7("==>   General Rigid-Body-constraints/TLS Subroutine for Rietveld Refinements   <==");
-    out7("     Rigid bodies given by internal or spherical coordinates, TLS for their atoms");
-    out7("                 See Corvalin Manual for more informations");
-    out7("                 =========================================");
-    out7("");
-}
-
-void conical_note(int p) {
-    static const std::array<const char*, 19> lines = {
-        "    Magnetic structure factor calculated for a conical",
-        "    structure following the reference:",
-        " ",
-        "    the conical spiral model of the magnetic structure factor (see the manual)",
-        " ",
-        "  -> P6 is the magnetic moment of the atom (in Bohr magnetons)",
-        "  -> P7 is the half-angle cone of the atom (degrees)",
-        "  -> P8 is the magnetic phase of the atom ",
-        "  -> P9    of the first atom correspond to Phi",
-        "  -> P10   of the first atom correspond to Theta",
-        "  (Phi,Theta) are the spherical angles(degrees) of the cone axis",
-        " ",
-        "   It is recommended to generate the reflections using L-1 as ",
-        "   Space group symbol and use for conical structures the value",
-        "   IRF=0 (Generates satellites+ fundamentals). For a pure helix",
-        "   IFR=-1 (only satellites are generated)",
-        "   L=P,A,B,C,F,I,R is the lattice type -> Primitive or Centered)",
-        "   ",
-        "",
-    };
-    out7(" ==> Comments on Magnetic Refinement of phase:" + I(p, 3));
-    for (const char* l : lines) out7(l);
-}
 
 // The per-domain lines of a set on a unit; with translations each matrix row carries its component.
 void domain_lines(int unit, const Magdom_Set_Type& set, bool translations) {
@@ -194,7 +159,7 @@ void pattern_lines(Engine_State& st, Setup_Context& cx, int p, int k) {
     }
     if (iabs(jbt) == 4) {
         out7(" => Structural model: Rigid-Body refinement");
-        rigid_body_banner(p);
+        Write_Rigid_Body_Banner(p);
         out8(" => Rigid-Body refinement for phase:" + tag(p));
     }
     if (jbt == 6) line_for_phase(" => Structural model: Refinement in terms of amplitudes of symmetry modes", p);
@@ -222,7 +187,7 @@ void pattern_lines(Engine_State& st, Setup_Context& cx, int p, int k) {
     }
     if (iabs(jbt) == 5) {
         out7(" => Magnetic model provided by user");
-        conical_note(p);
+        Write_Conical_Notes(p);
         out8(" => Magnetic model provided by user for phase:" + tag(p));
     }
     if (Ph.Mag_Sym_Follows(p) != 0) out7(" => Time reversal operations used to describe magnetic symmetry");

@@ -9,6 +9,7 @@
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
 #include "refine/intensities/reflection_generation.hpp"
+#include "refine/intensities/integrated_file.hpp"
 #include "refine/setup/later_stages.hpp"
 #include "refine/sfac/scattering_setup.hpp"
 
@@ -43,7 +44,7 @@ void reflections(Engine_State& st, int p, int k) {
     const int irf = st.PP.Irf(p, k), maxr = st.Dims.MaxREFLX;
     const bool in_use = st.Pat.Patt_Flag(k) != 0;
     if (st.Ctl.ICRYG == 4) {
-        Generate_SX_Reflections(st, maxr, p, st.Ph.UB_Given(p) != 0 ? &st.Ph.UB_matrix(1, p) : nullptr);
+        Generate_SX_Reflections(st, k, maxr, p, st.Ph.UB_Given(p) != 0 ? &st.Ph.UB_matrix(1, p) : nullptr);
         return;
     }
     switch (irf) {

@@ -10,6 +10,7 @@
 #include "refine/codes/param_codes.hpp"
 #include "refine/setup/background_curve.hpp"
 #include "refine/setup/later_stages.hpp"
+#include "refine/setup/magnetic_phase_checks.hpp"
 #include "refine/setup/microstructure_report.hpp"
 #include "refine/setup/observed_data.hpp"
 #include "refine/setup/phase_preparation.hpp"
@@ -54,6 +55,7 @@ void single_cycle_runs(Engine_State& st) {
 }
 
 void phase_stages(Engine_State& st, Setup_Context& cx, int p) {
+    Check_Magnetic_Phase(st, p);
     Report_Phase_Jobs(st, cx, p);
     Report_Phase_Atoms(st, cx, p);
     if (Phase_Has_Atoms(st, p)) Report_Cell_Content(st, cx, p);

@@ -103,7 +103,7 @@ TEST(PhasePreparation, ReflectionSourcesByIrf) {
     ASSERT_EQ(r.prepare(), "");
     EXPECT_FALSE(r.said_part("Generating reflections"));
     st.PP.Irf(1, 1) = 4;
-    EXPECT_NE(r.prepare().find("Integrated-intensity files"), std::string::npos);
+    EXPECT_NE(r.prepare().find("Error opening a (hkl)-file"), std::string::npos); // the reader looks for its file
     st.Pat.Uni(1) = 10;
     EXPECT_NE(r.prepare().find("Laue intensity files"), std::string::npos);
 }

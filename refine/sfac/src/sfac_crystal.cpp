@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "refine/sfac/form_factor.hpp"
+#include "refine/sfac/sincos_turns.hpp"
 #include "symmetry/reference_tables.hpp"
 
 namespace refine {
@@ -37,32 +38,15 @@ bool derivatives_wanted(const Engine_State& st, int ph, const float* deriv) {
     return deriv != nullptr && st.Ctl.MAXS != 0 && std::abs(st.Ctl.ICRYG) < 2 && st.Ph.Fixed_Phase(ph) == 0;
 }
 
-// The rotated indices and the translation term of operators 1..nsym: from the space-group record
-// of a phase given by its symbol, from the stored reduced set for user operators. Returns how many
-// operators were available.
+// The rotated indices and the translation term of operators 1..nsym. Returns how many operators were
+// available.
 int prepare_operators(const Engine_State& st, int ph, int nsym, const std::array<float, 3>& h, std::vector<double>& ops) {
-    const auto& g = st.Ph.Phase_SpaceGroup(ph);
-    const bool from_group = st.Ph.Isy(ph) == 0 && !g.Ops.empty();
-    const int avail = from_group ? static_cast<int>(g.Ops.size()) : st.Ph.Op_Rot.extent(2);
-    const int m = std::clamp(nsym, 0, avail);
+    const int m = std::clamp(nsym, 0, Sfac_Operator_Count(st, ph));
     ops.resize(static_cast<std::size_t>(m) * Op_Stride);
     for (int k = 1; k <= m; ++k) {
         TSML_Symmetry::Rot3 R{};
         std::array<float, 3> t{};
-        if (from_group) {
-            R = g.Ops[static_cast<std::size_t>(k - 1)].Rotation;
-            t = g.Ops[static_cast<std::size_t>(k - 1)].Translation;
-        } else {
-            const int r = st.Ph.Op_Rot(ph, k);
-            const int j = std::abs(r);
-            if (j >= 1 && j <= static_cast<int>(TSML_Symmetry::Reference_Rotations.size())) {
-                R = TSML_Symmetry::Reference_Rotations[static_cast<std::size_t>(j - 1)];
-                if (r < 0)
-                    for (auto& row : R)
-                        for (int& e : row) e = -e;
-            }
-            for (int a = 0; a < 3; ++a) t[static_cast<std::size_t>(a)] = st.Ph.Op_Trans(ph, k, a + 1);
-        }
+        Sfac_Operator(st, ph, k, R, t);
         double* o = &ops[static_cast<std::size_t>(k - 1) * Op_Stride];
         for (int c = 0; c < 3; ++c)
             o[c] = static_cast<double>(h[0]) * R[0][static_cast<std::size_t>(c)] +
@@ -71,31 +55,6 @@ int prepare_operators(const Engine_State& st, int ph, int nsym, const std::array
         o[3] = static_cast<double>(h[0]) * t[0] + static_cast<double>(h[1]) * t[1] + static_cast<double>(h[2]) * t[2];
     }
     return m;
-}
-
-// Nearest integer of |t| < 2^51 without a branch: adding and removing 1.5 x 2^52 rounds to an integer.
-inline double nearest(double t) {
-    constexpr double shift = 6755399441055744.0;
-    return (t + shift) - shift;
-}
-
-// sin and cos of 2 pi t, t in turns: reduced to an eighth of a turn, then the Taylor series to x^10
-// and x^11 (error below 1e-10 there, far below what a 4-byte result keeps).
-inline void sincos_turns(double t, double& s, double& c) {
-    const double u = t - nearest(t);
-    const double q = nearest(4.0 * u);
-    const double x = Two_Pi_D * (u - 0.25 * q), x2 = x * x;
-    constexpr double c2 = -1.0 / 2, c4 = 1.0 / 24, c6 = -1.0 / 720, c8 = 1.0 / 40320, c10 = -1.0 / 3628800;
-    constexpr double s3 = -1.0 / 6, s5 = 1.0 / 120, s7 = -1.0 / 5040, s9 = 1.0 / 362880, s11 = -1.0 / 39916800;
-    const double cx = 1.0 + x2 * (c2 + x2 * (c4 + x2 * (c6 + x2 * (c8 + x2 * c10))));
-    const double sx = x * (1.0 + x2 * (s3 + x2 * (s5 + x2 * (s7 + x2 * (s9 + x2 * s11)))));
-    // Quadrant k: (s, c) = (sx, cx), (cx, -sx), (-sx, -cx), (-cx, sx); by table, as the quadrants of
-    // successive terms follow no pattern a branch could learn.
-    static constexpr double sign_s[4] = {1.0, 1.0, -1.0, -1.0}, sign_c[4] = {1.0, -1.0, -1.0, 1.0};
-    const int k = static_cast<int>(q) & 3;
-    const double v[2] = {sx, cx};
-    s = sign_s[k] * v[k & 1];
-    c = sign_c[k] * v[(k & 1) ^ 1];
 }
 
 // Phase angle of A + iB in 0..2 pi; a vanishing amplitude gets 0, or pi when A is negative.
@@ -110,6 +69,33 @@ float phase_angle(double A, double B) {
 }
 
 } // namespace
+
+int Sfac_Operator_Count(const Engine_State& st, int ph) {
+    const auto& g = st.Ph.Phase_SpaceGroup(ph);
+    return st.Ph.Isy(ph) == 0 && !g.Ops.empty() ? static_cast<int>(g.Ops.size()) : st.Ph.Op_Rot.extent(2);
+}
+
+void Sfac_Operator(const Engine_State& st, int ph, int k, TSML_Symmetry::Rot3& R, std::array<float, 3>& t) {
+    const auto& g = st.Ph.Phase_SpaceGroup(ph);
+    R = {};
+    t = {};
+    if (st.Ph.Isy(ph) == 0 && !g.Ops.empty()) {
+        if (k < 1 || k > static_cast<int>(g.Ops.size())) return;
+        R = g.Ops[static_cast<std::size_t>(k - 1)].Rotation;
+        t = g.Ops[static_cast<std::size_t>(k - 1)].Translation;
+        return;
+    }
+    if (k < 1 || k > st.Ph.Op_Rot.extent(2)) return;
+    const int r = st.Ph.Op_Rot(ph, k);
+    const int j = std::abs(r);
+    if (j >= 1 && j <= static_cast<int>(TSML_Symmetry::Reference_Rotations.size())) {
+        R = TSML_Symmetry::Reference_Rotations[static_cast<std::size_t>(j - 1)];
+        if (r < 0)
+            for (auto& row : R)
+                for (int& e : row) e = -e;
+    }
+    for (int a = 0; a < 3; ++a) t[static_cast<std::size_t>(a)] = st.Ph.Op_Trans(ph, k, a + 1);
+}
 
 void Sfac_Crystal(Engine_State& st, int n, int ir, int ph, int nsym, int nat, int offset, int cen,
                   const std::array<float, 3>& hkl, float s2, float& result, float* deriv) {
@@ -176,7 +162,7 @@ void Sfac_Crystal(Engine_State& st, int n, int ir, int ph, int nsym, int nat, in
                 T = std::exp(-(b11 * h1 * h1 + b22 * h2 * h2 + b33 * h3 * h3 +
                                2.0 * (b12 * h1 * h2 + b13 * h1 * h3 + b23 * h2 * h3)));
             double S = 0.0, C = 0.0;
-            sincos_turns(t, S, C);
+            Sincos_Turns(t, S, C);
             const double TC = T * C, TS = T * S;
             rc += TC;
             if (acentric) rs += TS;

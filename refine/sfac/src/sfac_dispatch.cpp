@@ -50,13 +50,25 @@ struct Dispatch {
         if (p > 0 && c.deriv != nullptr && st.Ctl.MAXS != 0) c.deriv[p] += d;
     }
 
-    float call_mag(Mag_Kernel which, Sfac_Mag_Options o) const {
+    // One kernel call whose value enters the result with the given weight (a chiral fraction, a
+    // domain population): its derivatives enter with the same weight.
+    float call_mag(Mag_Kernel which, Sfac_Mag_Options o, float weight = 1.0f) const {
         o.vector_index = vector_index;
         float r = 0.0f;
         const Sfac_Kernel_B& f = which == Mag_Kernel::Helical ? k.Mag_Helical
                                  : which == Mag_Kernel::Basis ? k.Mag_Basis
                                                               : k.Magnetic;
-        if (f) f(st, c, o, r);
+        if (!f) return r;
+        if (c.deriv == nullptr || weight == 1.0f) {
+            f(st, c, o, r);
+            return r;
+        }
+        thread_local std::vector<float> scratch;
+        scratch.assign(std::size_t(std::max(st.Ctl.MAXS, 0)) + 1, 0.0f);
+        Sfac_Call cw = c;
+        cw.deriv = scratch.data();
+        f(st, cw, o, r);
+        for (std::size_t i = 1; i < scratch.size(); ++i) c.deriv[i] += weight * scratch[i];
         return r;
     }
 
@@ -91,11 +103,11 @@ struct Dispatch {
         float M = 0.0f;
         for (int j = 1; j <= n; ++j) {
             Sfac_Mag_Options o = domain_options(s, j, which == Mag_Kernel::Magnetic);
-            dom.I1[static_cast<std::size_t>(j - 1)] = call_mag(which, o);
+            dom.I1[static_cast<std::size_t>(j - 1)] = call_mag(which, o, pop(s, j, 0));
             M += pop(s, j, 0) * dom.I1[static_cast<std::size_t>(j - 1)];
             if (dom.chiral_values) {
                 o.opposite_chirality = true;
-                dom.I2[static_cast<std::size_t>(j - 1)] = call_mag(which, o);
+                dom.I2[static_cast<std::size_t>(j - 1)] = call_mag(which, o, pop(s, j, 1));
                 M += pop(s, j, 1) * dom.I2[static_cast<std::size_t>(j - 1)];
             }
         }
@@ -122,11 +134,11 @@ struct Dispatch {
     // One call, or the two chiralities mixed by the chiral fraction.
     float chiral_mix(Mag_Kernel which) const {
         if (st.Ph.K_Not_Equiv(c.ph) == 0) return call_mag(which, {});
-        const float Ip = call_mag(which, {});
+        const float f = st.PP.Prof_Par(c.ph, 39, c.n);
+        const float Ip = call_mag(which, {}, 1.0f - f);
         Sfac_Mag_Options o;
         o.opposite_chirality = true;
-        const float Im = call_mag(which, o);
-        const float f = st.PP.Prof_Par(c.ph, 39, c.n);
+        const float Im = call_mag(which, o, f);
         add_deriv(st.PP.Prof_Code(c.ph, 39, c.n), Im - Ip);
         return (1.0f - f) * Ip + f * Im;
     }
@@ -289,18 +301,6 @@ void Sfac_Modulated_Supercell(Engine_State& st, const Sfac_Call&, float&) {
 }
 void Sfac_Mag_FormFactors(Engine_State& st, const Sfac_Call&, float&) {
     not_built(st, "Sfac_Mag_FormFactors: flipping ratios from magnetic form factors");
-}
-void Sfac_Magnetic(Engine_State& st, const Sfac_Call&, const Sfac_Mag_Options&, float&) {
-    not_built(st, "Sfac_Magnetic: magnetic structure factors from Fourier coefficients");
-}
-void Sfac_Mag_Basis(Engine_State& st, const Sfac_Call&, const Sfac_Mag_Options&, float&) {
-    not_built(st, "Sfac_Mag_Basis: magnetic structure factors from basis functions");
-}
-void Sfac_Mag_Helical(Engine_State& st, const Sfac_Call&, const Sfac_Mag_Options&, float&) {
-    not_built(st, "Sfac_Mag_Helical: multi-helical magnetic structure factors");
-}
-void Sfac_Mag_User(Engine_State& st, const Sfac_Call&, std::optional<int>, float&) {
-    not_built(st, "Sfac_Mag_User: structure factors of the user-supplied conical model");
 }
 void Sfac_Nuc_Mag(Engine_State& st, const Sfac_Call&, const Sfac_Mag_Options&, float&, float&) {
     not_built(st, "Sfac_Nuc_Mag: nuclear and magnetic structure factors");

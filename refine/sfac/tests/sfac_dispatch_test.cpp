@@ -238,6 +238,38 @@ TEST(SfacDispatch, DomainSets) {
     }
 }
 
+// The kernels' own derivatives enter the result with the weight their value has: (1 - f) and f of the
+// chiral mix, the populations of a domain set. A kernel that adds 1 (2 with the opposite chirality)
+// to parameter 9 shows the weights.
+TEST(SfacDispatch, KernelDerivativesCarryTheWeightOfTheirValue) {
+    refine::Sfac_Kernels k;
+    k.Magnetic = [](refine::Engine_State&, const Sfac_Call& c, const Sfac_Mag_Options& o, float& r) {
+        r = 1.0f;
+        if (c.deriv) c.deriv[9] += o.opposite_chirality ? 2.0f : 1.0f;
+    };
+    auto st = sfac_test::New_State();
+    st->Ctl.MAXS = 9;
+    apply(*st, {.jbt = 1, .not_minus_k = true});
+    st->PP.Prof_Par(1, 39, 1) = 0.25f;
+    std::vector<float> d(10, 0.0f);
+    Sfac_Call c;
+    c.deriv = d.data();
+    float result = 0.0f;
+    refine::Sfac_Dispatch_Intensity(*st, c, result, nullptr, {}, k);
+    EXPECT_FLOAT_EQ(d[9], 0.75f * 1.0f + 0.25f * 2.0f);
+
+    auto sd = sfac_test::New_State();
+    sd->Ctl.MAXS = 9;
+    apply(*sd, {.jbt = 1});
+    sd->Ph.MAGDOM_INDEX(1) = 1;
+    sd->Rec.Magdom_Set.push_back(domain_set(3, true, false, false));
+    std::fill(d.begin(), d.end(), 0.0f);
+    refine::Sfac_Dispatch_Intensity(*sd, c, result, nullptr, {}, k);
+    float want = 0.0f;
+    for (int j = 1; j <= 3; ++j) want += 0.1f * float(j) * 1.0f + 0.05f * float(j) * 2.0f;
+    EXPECT_NEAR(d[9], want, 1e-6f);
+}
+
 TEST(SfacDispatch, DomainTrace) {
     auto st = sfac_test::New_State();
     apply(*st, {.jbt = 1});
@@ -289,8 +321,6 @@ TEST(SfacDispatch, KernelsOfLaterWorkStopNamingThemselves) {
     };
     const Stop_Case cases[] = {
         {{.jbt = 4}, "Sfac_Rigid_Groups_Deriv"},  {{.jbt = 6}, "Sfac_Modes"},
-        {{.jbt = 1}, "Sfac_Magnetic"},            {{.jbt = 1, .isy = -2}, "Sfac_Mag_Basis"},
-        {{.jbt = 1, .hel = 2}, "Sfac_Mag_Helical"}, {{.jbt = 5}, "Sfac_Mag_User"},
         {{.jbt = -6}, "Sfac_Nuc_Mag_Modes"},      {{.jbt = 10, .isy = 2}, "Sfac_Nuc_Mag"},
         {{.jbt = 10, .itype = 2}, "Sfac_Mag_FormFactors"}, {{.jbt = 15}, "Sfac_Modulated_Supercell"},
     };

@@ -24,8 +24,6 @@ std::string of_pattern(int n) { return " of pattern " + std::to_string(n); }
 } // namespace
 
 
-bool Read_Laue_Sets(Pcr_Reader& r, int n) { return not_built(r, "Single-crystal and Laue sets" + of_pattern(n)); }
-void Write_Laue_Sets(Pcr_Writer&, int) {}
 
 bool Read_Spr_File(Pcr_Reader& r, int n) { return not_built(r, "Profile-intensity (.spr) file" + of_pattern(n)); }
 
@@ -33,12 +31,6 @@ bool Read_Spr_File(Pcr_Reader& r, int n) { return not_built(r, "Profile-intensit
 
 
 
-bool Read_Magnetic_Atoms(Pcr_Reader& r, int p, int) { return not_built(r, "Magnetic atoms" + of_phase(p)); }
-void Write_Magnetic_Atoms(Pcr_Writer&, int) {}
-bool Read_Nuc_Mag_Atoms(Pcr_Reader& r, int p, int) {
-    return not_built(r, "Crystal-and-magnetic atoms" + of_phase(p));
-}
-void Write_Nuc_Mag_Atoms(Pcr_Writer&, int) {}
 bool Read_Modulated_Atoms(Pcr_Reader& r, int p, int) { return not_built(r, "Modulated atoms" + of_phase(p)); }
 void Write_Modulated_Atoms(Pcr_Writer&, int) {}
 bool Read_Rigid_Groups(Pcr_Reader& r, int p, int) {

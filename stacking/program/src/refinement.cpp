@@ -8,7 +8,7 @@
 #include "math/trigonometry.hpp"
 #include "stacking/engine/layer_statistics.hpp"
 #include "stacking/engine/optimisation.hpp"
-#include "stacking/engine/powder_spectrum.hpp"
+#include "stacking/engine/powder_pattern.hpp"
 #include "stacking/engine/scattering_factors.hpp"
 #include "stacking/engine/streaks.hpp"
 #include "stacking/program/input_file.hpp"
@@ -30,13 +30,13 @@ void spectrum_on_points(Run& r) {
     const Stacking_Model& m = r.st->model;
     const int np = r.obs.npts;
     r.calc.assign(static_cast<std::size_t>(np), 0.0f);
-    const auto& spec = Calculated_Spectrum(r);
+    const auto& values = Calculated_Pattern(r);
     if (r.st->aberrations_on && !m.experimental.exp_streak) {
         const int n = std::clamp(e.n_points, 0, stacking::max_points);
         std::vector<float> X(static_cast<std::size_t>(n)), Y(static_cast<std::size_t>(n)), y2(static_cast<std::size_t>(n));
         for (int k = 0; k < n; ++k) {
             X[static_cast<std::size_t>(k)] = m.calculation.th2_min_deg + static_cast<float>(k) * m.calculation.d_theta_deg;
-            Y[static_cast<std::size_t>(k)] = static_cast<float>(spec[static_cast<std::size_t>(k + 1)]);
+            Y[static_cast<std::size_t>(k)] = static_cast<float>(values[static_cast<std::size_t>(k + 1)]);
         }
         if (n < 2) return;
         TSML_Maths::Spline_Setup(X, Y, n, 1.0E35f, 1.0E35f, y2);
@@ -49,7 +49,7 @@ void spectrum_on_points(Run& r) {
         return;
     }
     for (int i = 0; i < np && i + 1 <= stacking::max_points; ++i)
-        r.calc[static_cast<std::size_t>(i)] = static_cast<float>(spec[static_cast<std::size_t>(i + 1)]);
+        r.calc[static_cast<std::size_t>(i)] = static_cast<float>(values[static_cast<std::size_t>(i + 1)]);
 }
 
 } // namespace
@@ -67,9 +67,9 @@ void Pattern_Residuals(Run& r, float* fvec, float& chi2, float& rfactor) {
         p.ycalc[static_cast<std::size_t>(i)] =
             x.exp_streak ? s * (std::log10(std::max(v, 1.0e-30f)) + 20.0f) : s * v + p.bgr[static_cast<std::size_t>(i)];
     }
-    const auto& spec = Calculated_Spectrum(r);
+    const auto& values = Calculated_Pattern(r);
     double a0 = 0.0;
-    for (std::size_t k = 1; k < spec.size(); ++k) a0 += spec[k];
+    for (std::size_t k = 1; k < values.size(); ++k) a0 += values[k];
     a0 *= s;
     if (x.bgr_chebyshev && N > 0) {
         const float x1 = p.x[0], xN = p.x[static_cast<std::size_t>(N - 1)];

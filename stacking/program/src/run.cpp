@@ -16,7 +16,7 @@
 #include "stacking/engine/calculation_setup.hpp"
 #include "stacking/engine/layer_statistics.hpp"
 #include "stacking/engine/overlap_check.hpp"
-#include "stacking/engine/powder_spectrum.hpp"
+#include "stacking/engine/powder_pattern.hpp"
 #include "stacking/engine/sadp.hpp"
 #include "stacking/engine/scattering_factors.hpp"
 #include "stacking/engine/streaks.hpp"
@@ -132,10 +132,10 @@ bool powder_simulation(Run& r) {
     stacking::GOSPEC(e, ok);
     // A failed calculation writes no pattern.
     if (!ok) return false;
-    const auto& spec = Calculated_Spectrum(r);
+    const auto& values = Calculated_Pattern(r);
     r.sim_intensity.assign(static_cast<std::size_t>(std::max(e.n_points, 0)), 0.0f);
     for (int i = 1; i <= e.n_points; ++i) {
-        const float mean = static_cast<float>(m.calculation.Bckg_Level + m.experimental.Scale_Factor * spec[static_cast<std::size_t>(i)]);
+        const float mean = static_cast<float>(m.calculation.Bckg_Level + m.experimental.Scale_Factor * values[static_cast<std::size_t>(i)]);
         int count = 0;
         if (mean > 0.0f) TSML_Random::random_Poisson(mean, count);
         r.sim_intensity[static_cast<std::size_t>(i - 1)] = static_cast<float>(count);
@@ -244,7 +244,7 @@ std::string Run::stem() const { return st->model.calculation.replace_files ? job
 
 void Name_Output_File(Run& r, const std::string& ext) { r.out_file = r.stem() + ext; }
 
-const std::vector<double>& Calculated_Spectrum(const Run& r) {
+const std::vector<double>& Calculated_Pattern(const Run& r) {
     const stacking::Engine_State& e = *r.engine;
     return r.st->model.experimental.exp_streak || e.broadening_type != 0 ? e.broadened_spectrum : e.raw_spectrum;
 }

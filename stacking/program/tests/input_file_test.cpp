@@ -52,7 +52,7 @@ std::string replace_line(const std::string& text, int n, const std::string& with
 } // namespace
 
 TEST(StackingInput, RoundTripOverTheCorpus) {
-    for (const char* name : {"powder_recursive.lamr", "lma_explicit.lamr", "streak_specific.lamr", "sadp_random.lamr",
+    for (const char* name : {"powder_recursive.lamr", "lma_explicit.lamr", "streak_sequence.lamr", "sadp_random.lamr",
                              "local_streaks.lamr"}) {
         SCOPED_TRACE(name);
         Reading first(slurp(data_path(name)), name);
@@ -172,7 +172,7 @@ TEST(StackingInput, SectionsOfTheRefinementFile) {
 }
 
 TEST(StackingInput, OtherSections) {
-    Reading s(slurp(data_path("streak_specific.lamr")));
+    Reading s(slurp(data_path("streak_sequence.lamr")));
     ASSERT_TRUE(s.ok) << s.err();
     EXPECT_EQ(s.st->model.stacking.num_layers, 5.0f);
     EXPECT_EQ(std::vector<int>(s.st->model.stacking.layer_sequence.begin(), s.st->model.stacking.layer_sequence.begin() + 5),

@@ -37,6 +37,9 @@ struct Generation_Options {
     std::span<const std::int32_t> Spec_Param_First;
 };
 
+// The engine's services for the hooks (resolution file, micro-structure models, preferred orientation).
+Generation_Options Engine_Generation_Options(Engine_State& st);
+
 // Fills the block of phase in pattern after the blocks of phases 1 .. phase-1, records its count in
 // Phase_Nref(phase, pattern) and sorts it. More entries than max_reflx - 2 (or than the arrays or the
 // integrated blocks leave room for) stop the run naming the phase and the pattern.

@@ -22,6 +22,11 @@ namespace refine {
 void Sfac_Crystal(Engine_State& st, int n, int ir, int ph, int nsym, int nat, int offset, int cen,
                   const std::array<float, 3>& hkl, float s2, float& result, float* deriv);
 
+// Operator k of phase ph as the kernels sum it: from the space-group record of a phase given by its
+// symbol, from the stored reduced set for user operators; zero beyond the list.
+int Sfac_Operator_Count(const Engine_State& st, int ph);
+void Sfac_Operator(const Engine_State& st, int ph, int k, TSML_Symmetry::Rot3& R, std::array<float, 3>& t);
+
 // The per-phase once-per-cycle flags (structure and magnetic preparation) of every phase, cleared
 // at the start of every cycle.
 void Clear_Sfac_Cycle_Flags(Engine_State& st);

@@ -10,6 +10,7 @@
 
 #include "math/fixed_text.hpp"
 #include "refine/state/engine_array.hpp"
+#include "refine/state/integrated_work.hpp"
 #include "refine/state/limits.hpp"
 #include "refine/state/registry.hpp"
 
@@ -208,6 +209,8 @@ struct Run_Records {
     // cycles reuse DVX and JPOUT, so the written limit lines take the user's values from here.
     std::vector<float> Limit_Step;
     std::vector<std::int32_t> Limit_Bound;
+    // Integrated data: run-wide items of the readers, the cycle and the agreement walks.
+    Integrated_Work Int_Work;
 
     // Size the fixed arrays from the limits of the build profile.
     void size_fixed(const Refinement_Dims& d);

@@ -51,7 +51,7 @@ struct Run {
 
 // The calculated values of the last calculation: broadened, unless the broadening was switched off
 // (a streak is always broadened or copied).
-const std::vector<double>& Calculated_Spectrum(const Run& r);
+const std::vector<double>& Calculated_Pattern(const Run& r);
 
 // out_file = the output stem + ext.
 void Name_Output_File(Run& r, const std::string& ext);

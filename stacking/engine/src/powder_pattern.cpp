@@ -1,6 +1,6 @@
 // The powder spectrum: rows (h, k) inside the wedge, each integrated along l >= 0 step by step in
 // theta, with the angle factor, the wedge multiplicity and the edge weight; then trim and broadening.
-#include "stacking/engine/powder_spectrum.hpp"
+#include "stacking/engine/powder_pattern.hpp"
 
 #include <algorithm>
 #include <cmath>

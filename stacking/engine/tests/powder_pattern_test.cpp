@@ -8,7 +8,7 @@
 #include "hcp_peaks.hpp"
 #include "stacking/engine/broadening.hpp"
 #include "stacking/engine/calculation_setup.hpp"
-#include "stacking/engine/powder_spectrum.hpp"
+#include "stacking/engine/powder_pattern.hpp"
 #include "stacking/engine/symmetry_analysis.hpp"
 #include "stacking_fixture.hpp"
 

@@ -1,0 +1,128 @@
+// Single-crystal jobs through crvk, as a new user would run them: a simulation (Cry 4) writes the
+// integrated intensities of PbSO4 as an .int file; a refinement of noisy intensities made from that
+// file (tools/integrated/noisy_int.py, committed as pbso4_sx.int) starts from displaced positions,
+// displacement parameters, scale and extinction and comes back to the simulated model within 2 su;
+// the same intensities beside the PbSO4 powder pattern refine in one job that lists both.
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "file_text.hpp"
+#include "run_program.hpp"
+#include "scratch_dir.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Test_Support::File_Text;
+using Test_Support::Text_Lines;
+
+const std::string Data = std::string(TESSERA_TEST_DATA) + "/integrated/";
+
+struct Job {
+    Test_Support::Scratch_Dir dir;
+    int status = -1;
+    std::vector<std::string> screen, out;
+    Job(const std::string& tag, const std::string& code, const std::vector<std::pair<std::string, std::string>>& files)
+        : dir("refine_integrated_" + tag) {
+        for (const auto& [from, to] : files) {
+            if (from.empty()) std::ofstream(dir.file(to)) << ""; // a file the reader only asks to exist
+            else if (from[0] == '/') fs::copy_file(from, dir.file(to));
+            else fs::copy_file(Data + from, dir.file(to));
+        }
+        const fs::path old = fs::current_path();
+        fs::current_path(dir.path());
+        status = Test_Support::Run_Program({CRVK_PROGRAM, code}, dir.file("screen.txt"),
+                                           Test_Support::Program_Input::Closed());
+        screen = Text_Lines(File_Text(dir.file("screen.txt")));
+        out = Text_Lines(File_Text(dir.file(code + ".out")));
+        fs::current_path(old);
+    }
+};
+
+// Value and su of each "Parameter number" line of the last listing of refined parameters.
+std::map<std::string, std::pair<double, double>> refined(const std::vector<std::string>& out) {
+    std::map<std::string, std::pair<double, double>> r;
+    for (const auto& l : out) {
+        const auto c = l.find(" : ");
+        if (l.find("->  Parameter number") == std::string::npos || c == std::string::npos) continue;
+        const auto open = l.find("( +/-");
+        if (open == std::string::npos) continue;
+        std::string rest = l.substr(c + 3);
+        const std::string name = rest.substr(0, rest.find(' '));
+        const double v = std::stod(l.substr(c + 3 + name.size(), open - c - 3 - name.size()));
+        const double s = std::stod(l.substr(open + 5));
+        r[name] = {v, s};
+    }
+    return r;
+}
+
+TEST(Integrated_Job, Simulation_Writes_A_Readable_Int_File) {
+    // The control-file reader asks for the data file of the pattern even in a simulation.
+    Job j("sim", "sim", {{"sim.pcr", "sim.pcr"}, {"", "sim.int"}});
+    ASSERT_EQ(j.status, 0);
+    const auto lines = Text_Lines(File_Text(j.dir.file("sim.int")));
+    ASSERT_GT(lines.size(), 1000u);
+    EXPECT_EQ(lines[1], "(3i4,2f13.4,i3,4f8.4)");
+    EXPECT_EQ(lines[3], "  0.7107       0       0");
+    // Every data line holds the simulated value, the pseudo-sigma 0.1 and code 1.
+    for (std::size_t i = 5; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].substr(25, 16), "       0.1000  1") << lines[i];
+        EXPECT_GT(std::stod(lines[i].substr(12, 13)), 0.0) << lines[i];
+    }
+    // The final listing of a simulation reports zero agreement factors (observations are the values).
+    bool factors = false;
+    for (const auto& l : j.out)
+        if (l == " =>    RF2 -factor :   0.00    ") factors = true;
+    EXPECT_TRUE(factors);
+}
+
+TEST(Integrated_Job, Refinement_Returns_To_The_Simulated_Model) {
+    Job j("ref", "ref", {{"ref.pcr", "ref.pcr"}, {"pbso4_sx.int", "ref.int"}});
+    ASSERT_EQ(j.status, 0);
+    const auto r = refined(j.out);
+    // The model of sim.pcr.
+    const std::map<std::string, double> truth = {
+        {"Scale1_ph1_pat1", 1.0}, {"Ext1_ph1_pat1", 0.01}, {"X_Pb_ph1", 0.1882}, {"Z_Pb_ph1", 0.167},
+        {"X_S_ph1", 0.063},       {"Z_S_ph1", 0.686},      {"X_O3_ph1", 0.085},  {"Y_O3_ph1", 0.026},
+        {"Z_O3_ph1", 0.806},      {"Biso_Pb_ph1", 0.78957}, {"Biso_S_ph1", 0.78957}, {"Biso_O1_ph1", 0.78957}};
+    for (const auto& [name, value] : truth) {
+        const auto it = r.find(name);
+        ASSERT_NE(it, r.end()) << name;
+        EXPECT_LE(std::fabs(it->second.first - value), 2.0 * it->second.second + 1.0e-6) << name;
+    }
+    bool converged = false;
+    for (const auto& l : j.screen)
+        if (l.find("Convergence reached") != std::string::npos) converged = true;
+    EXPECT_TRUE(converged);
+}
+
+TEST(Integrated_Job, Single_Crystal_Beside_A_Powder_Pattern) {
+    Job j("joint", "joint",
+          {{"joint.pcr", "joint.pcr"},
+           {"pbso4_sx.int", "sx.int"},
+           {std::string(TESSERA_SOURCE_DIR) + "/examples/pbso4/PBSO4.XRA", "PBSO4.XRA"}});
+    ASSERT_EQ(j.status, 0);
+    // The last cycle's report holds the powder agreement of pattern 1 and the integrated one of 2.
+    int last_rf2 = -1, last_bragg = -1, last_pattern2 = -1;
+    for (int i = 0; i < int(j.screen.size()); ++i) {
+        if (j.screen[std::size_t(i)].find("RF2 -factor") != std::string::npos) last_rf2 = i;
+        if (j.screen[std::size_t(i)].find("Bragg R-factor") != std::string::npos) last_bragg = i;
+        if (j.screen[std::size_t(i)].find("---------> Pattern#  2") != std::string::npos) last_pattern2 = i;
+    }
+    ASSERT_GT(last_rf2, last_pattern2);
+    ASSERT_LT(last_bragg, last_pattern2);
+    const std::string& rf2 = j.screen[std::size_t(last_rf2)];
+    EXPECT_LT(std::stod(rf2.substr(rf2.find(':') + 1)), 5.0) << rf2;
+    bool both = false;
+    for (const auto& l : j.out)
+        if (l.find("R-Factors and Chi2 for Integrated Intensity Pattern #  2") != std::string::npos) both = true;
+    EXPECT_TRUE(both);
+}
+
+} // namespace

@@ -1,0 +1,51 @@
+// Where the integrated data of a phase live in a pattern's reflection arrays (slots MaxREFLX downwards,
+// phase 1 highest, scratch slots of the half-wavelength partners below them), the scale of a
+// reflection's scale group or domain, and the half-wavelength switch of a phase.
+#pragma once
+
+#include <array>
+
+#include "refine/state/engine_state.hpp"
+
+namespace refine {
+
+struct Integrated_Block {
+    int top = 0, bottom = 0; // slots of the phase, visited from top down to bottom (bottom > top: empty)
+    int count = 0;           // Nref_Total of the phase
+    int S = 0;               // Nref_Total of the earlier phases of the pattern
+    int Ntot = 0;            // Nref_Total of every phase of the pattern
+    int G = 0;               // Phase_Nref of every phase of the pattern (the ordinary block)
+};
+Integrated_Block Integrated_Block_Of(const Engine_State& st, int n, int ph);
+
+// Profile slot of the scale factor of group |code| (0 and 1: slot 1; 6: 12; 7..21: 20..34; 22..24: 36..38).
+int Scale_Group_Slot(int code);
+
+// Domain fractions pop(0..24) of a phase with N_Domains N in pattern n: pop(d) = slot of code d + 1
+// for d < N, pop(N) = 1 - the others, pop(0) = 0.
+std::array<float, 25> Domain_Fractions(const Engine_State& st, int n, int ph);
+
+// The scale of a reflection of scale group (or domain) |code|: Sc_k, or Sc1 x pop(k) with domains.
+float Reflection_Scale(const Engine_State& st, int n, int ph, int code, const std::array<float, 25>& pop);
+
+// The x-Lambda/2 fraction (profile slot 35) and whether the contamination is active.
+inline constexpr int Half_Wave_Slot = 35;
+bool Half_Wave_Active(const Engine_State& st, int n, int ph);
+
+// Scattering vector of slot j: the indices plus the propagation vector IHKL(j, n) of the phase.
+std::array<float, 3> Slot_Vector(const Engine_State& st, int n, int ph, int j, std::array<int, 3>& hkl);
+
+// (sin theta / lambda)^2 from the six metric coefficients A..F of the phase in the pattern (slots 6..11).
+float Metric_Stl2(const Engine_State& st, int n, int ph, const std::array<float, 3>& x);
+
+// Scratch slot q of the half-wavelength partner of slot j: its vector number, code, correction terms
+// and sin(theta)/lambda (twice that of j); no partner of its own.
+void Prepare_Partner_Slot(Engine_State& st, int n, int j, int q);
+
+// A flipping-ratio phase: |Jbt| 10 with Itypdata 2.
+bool Flipping_Phase(const Engine_State& st, int n, int ph);
+
+// The phase takes part in the pattern's integrated calculation: |Irf| 4, or a simulation run.
+bool Integrated_Phase(const Engine_State& st, int n, int ph);
+
+} // namespace refine

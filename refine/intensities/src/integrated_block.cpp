@@ -1,0 +1,93 @@
+// Slots, scales and switches shared by the reader, the cycle, the simulation and the agreement walks
+// of integrated data, so that they cannot disagree about where a reflection or its partner lies.
+#include "refine/intensities/integrated_block.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "refine/intensities/reflection_code.hpp"
+
+namespace refine {
+
+Integrated_Block Integrated_Block_Of(const Engine_State& st, int n, int ph) {
+    Integrated_Block b;
+    for (int i = 1; i <= st.Ctl.NPHASE; ++i) {
+        const int c = std::max(0, st.PP.Nref_Total(i, n));
+        if (i < ph) b.S += c;
+        if (i == ph) b.count = c;
+        b.Ntot += c;
+        b.G += std::max(0, st.PP.Phase_Nref(i, n));
+    }
+    b.top = st.Dims.MaxREFLX - b.S;
+    b.bottom = b.top - b.count + 1;
+    return b;
+}
+
+int Scale_Group_Slot(int code) {
+    const int c = std::abs(code);
+    if (c <= 1) return 1;
+    if (c <= 5) return c;
+    if (c == 6) return 12;
+    if (c <= 21) return c + 13;
+    return std::min(c, 24) + 14;
+}
+
+std::array<float, 25> Domain_Fractions(const Engine_State& st, int n, int ph) {
+    std::array<float, 25> pop{};
+    const int N = std::clamp(st.Ph.N_Domains(ph), 0, 24);
+    float sum = 0.0f;
+    for (int d = 1; d < N; ++d) {
+        pop[std::size_t(d)] = st.PP.Prof_Par(ph, Scale_Group_Slot(d + 1), n);
+        sum += pop[std::size_t(d)];
+    }
+    if (N >= 1) pop[std::size_t(N)] = 1.0f - sum;
+    return pop;
+}
+
+float Reflection_Scale(const Engine_State& st, int n, int ph, int code, const std::array<float, 25>& pop) {
+    const int c = std::min(std::abs(code), 24);
+    if (st.Ph.N_Domains(ph) > 0) return st.PP.Prof_Par(ph, 1, n) * pop[std::size_t(c)];
+    return st.PP.Prof_Par(ph, Scale_Group_Slot(c), n);
+}
+
+bool Half_Wave_Active(const Engine_State& st, int n, int ph) {
+    return st.PP.Prof_Code(ph, Half_Wave_Slot, n) != 0 || st.PP.Prof_Par(ph, Half_Wave_Slot, n) > 1.0e-4f;
+}
+
+std::array<float, 3> Slot_Vector(const Engine_State& st, int n, int ph, int j, std::array<int, 3>& hkl) {
+    const auto f = Unpack_Reflection_Code(st.Dyn.IREFS(j, n));
+    hkl = {f.h, f.k, f.l};
+    std::array<float, 3> x{float(f.h), float(f.k), float(f.l)};
+    const int iv = st.Dyn.IHKL(j, n);
+    if (iv > 0 && iv <= st.Ph.Nvk(ph) && iv <= st.Ph.Prop_Vec.extent(2))
+        for (int c = 0; c < 3; ++c) x[std::size_t(c)] += st.Ph.Prop_Vec(ph, iv, c + 1);
+    return x;
+}
+
+float Metric_Stl2(const Engine_State& st, int n, int ph, const std::array<float, 3>& x) {
+    const auto& P = st.PP;
+    const float A = P.Prof_Par(ph, 6, n), B = P.Prof_Par(ph, 7, n), C = P.Prof_Par(ph, 8, n);
+    const float D = P.Prof_Par(ph, 9, n), E = P.Prof_Par(ph, 10, n), F = P.Prof_Par(ph, 11, n);
+    return 0.25f * (A * x[0] * x[0] + B * x[1] * x[1] + C * x[2] * x[2] + D * x[1] * x[2] + E * x[0] * x[2] +
+                    F * x[0] * x[1]);
+}
+
+void Prepare_Partner_Slot(Engine_State& st, int n, int j, int q) {
+    auto& D = st.Dyn;
+    D.IHKL(q, n) = D.IHKL(j, n);
+    D.ICOD(q, n) = D.ICOD(j, n);
+    D.IWW(q, n) = 0;
+    for (int c = 1; c <= 6; ++c) D.REFS(q, c, n) = D.REFS(j, c, n);
+    D.REFS(q, 4, n) = 2.0f * D.REFS(j, 4, n);
+}
+
+bool Flipping_Phase(const Engine_State& st, int n, int ph) {
+    return std::abs(st.Ph.Jbt(ph)) == 10 && st.PP.Itypdata(ph, n) == 2;
+}
+
+bool Integrated_Phase(const Engine_State& st, int n, int ph) {
+    return std::abs(st.PP.Irf(ph, n)) == 4 || st.Ctl.ICRYG == 4;
+}
+
+} // namespace refine

@@ -1,0 +1,145 @@
+// Merging of equivalent reflections: group counts and inverse-variance means against cctbx's
+// merge_equivalents (tests/data/cctbx_merging.txt, made by tools/integrated/merge_cases.py) in three
+// space groups, the averaging rule's edge cases, the merged intensities of a phase written as an
+// integrated-intensity file that the reader takes back, and names that keep every digit.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "integrated_fixture.hpp"
+#include "reflections/hkl_tests.hpp"
+#include "refine/intensities/merging.hpp"
+#include "scratch_dir.hpp"
+
+namespace {
+
+using int_test::Job;
+using refine::Merge_Item;
+
+struct Ref_Group {
+    std::string symbol;
+    std::array<float, 6> cell{};
+    std::vector<Merge_Item> items;
+    std::vector<std::pair<int, double>> merged; // count, mean
+};
+
+std::vector<Ref_Group> references() {
+    std::ifstream in(std::string(TESSERA_TEST_DATA) + "/cctbx_merging.txt");
+    std::vector<Ref_Group> g;
+    std::string l;
+    while (std::getline(in, l)) {
+        if (l.rfind("GROUP ", 0) == 0) {
+            Ref_Group r;
+            const auto bar = l.find('|');
+            r.symbol = l.substr(6, bar - 7);
+            std::istringstream c(l.substr(bar + 1));
+            for (float& x : r.cell) c >> x;
+            g.push_back(r);
+        } else if (l.rfind("R ", 0) == 0) {
+            std::istringstream s(l.substr(2));
+            Merge_Item m;
+            s >> m.h >> m.k >> m.l >> m.fo >> m.sigma >> m.s;
+            g.back().items.push_back(m);
+        } else if (l.rfind("M ", 0) == 0) {
+            std::istringstream s(l.substr(2));
+            int c;
+            double v;
+            s >> c >> v;
+            g.back().merged.emplace_back(c, v);
+        }
+    }
+    return g;
+}
+
+TEST(Merging, Groups_And_Means_Match_Cctbx) {
+    const auto refs = references();
+    ASSERT_EQ(refs.size(), 3u);
+    for (const auto& r : refs) {
+        TSML_Symmetry::SpaceGroup_Type g;
+        TSML_Symmetry::Set_SpaceGroup(r.symbol, g);
+        const auto o = refine::Merge_Groups(r.items, [&](const Merge_Item& x, const Merge_Item& u) {
+            return TSML_Hkl_Tools::Refl_Equivalent({x.h, x.k, x.l}, {u.h, u.k, u.l}, g, true);
+        });
+        std::vector<std::pair<int, double>> ours;
+        for (const auto& gr : o.groups) ours.emplace_back(gr.neqv, gr.mean);
+        auto expected = r.merged;
+        std::sort(ours.begin(), ours.end());
+        std::sort(expected.begin(), expected.end());
+        ASSERT_EQ(ours.size(), expected.size()) << r.symbol;
+        for (std::size_t i = 0; i < ours.size(); ++i) {
+            EXPECT_EQ(ours[i].first, expected[i].first) << r.symbol;
+            EXPECT_NEAR(ours[i].second, expected[i].second, 2e-5 * expected[i].second) << r.symbol;
+        }
+    }
+}
+
+TEST(Merging, Averaging_Rule) {
+    auto same_hkl = [](const Merge_Item& x, const Merge_Item& u) { return x.h == u.h; };
+    // One reflection alone: its own value and sigma; no internal factor.
+    auto o = refine::Merge_Groups({{1, 0, 0, 50.0f, 3.0f, 0.1f}}, same_hkl);
+    ASSERT_EQ(o.groups.size(), 1u);
+    EXPECT_FLOAT_EQ(o.groups[0].mean, 50.0f);
+    EXPECT_FLOAT_EQ(o.groups[0].sigma, 3.0f);
+    EXPECT_FLOAT_EQ(o.r_internal, 0.0f);
+    EXPECT_EQ(o.n_equivalent, 0);
+    // Two equivalents side by side: sigma = max(s1 + s2, sqrt(E)) since the divisor is Fin - Ini = 1.
+    o = refine::Merge_Groups({{1, 0, 0, 50.0f, 1.0f, 0.1f}, {1, 0, 0, 60.0f, 1.0f, 0.1f}}, same_hkl);
+    ASSERT_EQ(o.groups.size(), 1u);
+    EXPECT_FLOAT_EQ(o.groups[0].mean, 55.0f);
+    EXPECT_FLOAT_EQ(o.groups[0].sigma, 5.0f);
+    EXPECT_NEAR(o.r_internal, 100.0f * 10.0f / 110.0f, 1e-4);
+    // A reflection at the same s between two members adds its sigma to T; s apart by more than
+    // 1.0E-5 never groups.
+    o = refine::Merge_Groups({{1, 0, 0, 50.0f, 1.0f, 0.1f}, {2, 0, 0, 70.0f, 4.0f, 0.1f}, {1, 0, 0, 50.0f, 1.0f, 0.1f},
+                              {1, 0, 0, 50.0f, 1.0f, 0.10002f}},
+                             same_hkl);
+    ASSERT_EQ(o.groups.size(), 3u);
+    EXPECT_FLOAT_EQ(o.groups[0].sigma, (1 + 4 + 1) / 2.0f);
+    // An empty list: no groups, average sigma 0.
+    o = refine::Merge_Groups({}, same_hkl);
+    EXPECT_TRUE(o.groups.empty());
+    EXPECT_FLOAT_EQ(o.mean_sigma, 0.0f);
+}
+
+TEST(Merging, Merged_Intensities_Read_Back) {
+    Test_Support::Scratch_Dir dir("int36_merge");
+    const auto old = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    Job j(100, 200, 4, 12);
+    j.st->Pat.Dat_File(0) = "job";
+    // Phase 12 of pattern 1 with two reflections of equal s and calculated value, and one other.
+    const int p = 12;
+    j.read("t\n(3i4,2f13.4,i3,4f8.4)\n0.7107 0 0\n"
+           "   1   0   1     100.0000       2.0000  1\n"
+           "  -1   0   1     110.0000       2.0000  1\n"
+           "   2   0   0      50.0000       1.0000  1\n",
+           p);
+    for (int i = 1; i <= 3; ++i) {
+        j.st->Dyn.FF(j.slot(i, p), 1) = i == 3 ? 48.0f : 104.0f;
+        j.st->Dyn.CORR(j.slot(i, p), 1) = 1.0f;
+    }
+    j.st->PP.Prof_Par(p, 1, 1) = 1.0f;
+    float rf = -1;
+    refine::Write_Merged_Intensities(*j.st, 1, p, rf);
+    EXPECT_NEAR(rf, 100.0f * (1.0f + 2.0f) / (105.0f + 50.0f), 1e-3);
+    ASSERT_TRUE(std::filesystem::exists("job_12_1.mrg"));
+    ASSERT_TRUE(std::filesystem::exists("job_12_1_merged.int"));
+    std::ifstream in("job_12_1_merged.int");
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    Job k;
+    k.read(text);
+    ASSERT_EQ(k.st->PP.Nref_Total(1, 1), 2);
+    std::vector<float> fo{k.st->Dyn.FOBS(k.slot(1), 1), k.st->Dyn.FOBS(k.slot(2), 1)};
+    std::sort(fo.begin(), fo.end());
+    EXPECT_FLOAT_EQ(fo[0], 50.0f);
+    EXPECT_FLOAT_EQ(fo[1], 105.0f);
+    std::filesystem::current_path(old);
+}
+
+} // namespace

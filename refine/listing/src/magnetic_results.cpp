@@ -1,0 +1,456 @@
+// The magnetic section of the per-cycle listing (see the header).
+#include "refine/listing/magnetic_results.hpp"
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "math/units.hpp"
+#include "refine/listing/listing_lines.hpp"
+#include "refine/run/run_files.hpp"
+#include "refine/sfac/sfac_magnetic.hpp"
+#include "refine/state/messages.hpp"
+
+namespace refine {
+
+namespace {
+
+constexpr double Deg = 0.017453292519943295;
+
+using V3 = std::array<double, 3>;
+
+// The cell of the phase as the listing uses it: lengths and the two matrices of its record, the axis
+// cosines of the first pattern that takes part and sees the phase (the record's own angles else).
+struct Listing_Cell {
+    V3 L{};
+    std::array<V3, 3> C{}, O{};
+    V3 cosines{};
+};
+
+Listing_Cell listing_cell(const Engine_State& st, int ph) {
+    Listing_Cell c;
+    const auto& m = st.Ph.Phase_Metrics(ph);
+    for (int i = 0; i < 3; ++i) {
+        c.L[std::size_t(i)] = m.Lengths[std::size_t(i)];
+        for (int k = 0; k < 3; ++k) {
+            c.C[std::size_t(i)][std::size_t(k)] = m.Cr_Orth_cel[std::size_t(i)][std::size_t(k)];
+            c.O[std::size_t(i)][std::size_t(k)] = m.Orth_Cr_cel[std::size_t(i)][std::size_t(k)];
+        }
+        c.cosines[std::size_t(i)] = std::cos(Deg * m.Angles[std::size_t(i)]);
+    }
+    for (int n = 1; n <= st.Ctl.Num_Patterns; ++n)
+        if (st.Pat.Patt_Flag(n) != 0 && st.PP.Contrib(ph, n) != 0) {
+            for (int i = 0; i < 3; ++i) c.cosines[std::size_t(i)] = std::cos(Deg * st.PP.Phase_Cell(ph, 4 + i, n));
+            break;
+        }
+    if (c.L[0] == 0.0) c.L = {1.0, 1.0, 1.0};
+    return c;
+}
+
+double covariance(const Engine_State& st, int u, int s, int t) {
+    const int ks = st.At.Atom_Code(u, s), kt = st.At.Atom_Code(u, t);
+    if (ks <= 0 || kt <= 0 || ks > st.Dyn.RJAC.extent(1) || kt > st.Dyn.RJAC.extent(2)) return 0.0;
+    return double(st.At.Atom_Mult(u, s)) * st.At.Atom_Mult(u, t) * st.Dyn.RJAC(ks, kt);
+}
+
+double fold360(double x) { return std::fmod(x, 360.0); }
+
+// The listing of one atom's slots 6..last after their shift step.
+struct Slot_Moves {
+    std::array<float, 16> shift{}, sigma{};
+};
+
+enum class Layout { User, Helix, Basis, Spherical, Components };
+
+Layout atom_layout(const Engine_State& st, int ph, int mag_flag) {
+    const auto& P = st.Ph;
+    if (std::abs(P.Jbt(ph)) == 5) return Layout::User;
+    if (P.Hel(ph) == 2) return Layout::Helix;
+    if (std::abs(P.Jbt(ph)) == 1 && P.Isy(ph) == -2) return Layout::Basis;
+    return mag_flag == 1 ? Layout::Spherical : Layout::Components;
+}
+
+void headers(const Engine_State& st, const Cycle_Listing& L, int ph, int mag_flag) {
+    const auto& P = st.Ph;
+    const auto out = [&](const char* f, std::initializer_list<Tessera::Format_Value> v) {
+        if (L.Out_Listing) Put_Lines(Run_Unit::Listing, f, v);
+    };
+    const auto sum = [&](const char* f, std::initializer_list<Tessera::Format_Value> v) {
+        if (L.Full_Listing) Put_Lines(Run_Unit::Summary, f, v);
+    };
+    if (std::abs(P.Jbt(ph)) == 5) {
+        out("(/,5(a,/))", {" =>   User-defined Magnetic Parameters :",
+                           " Atom          P6       dP6       sp6        P7       dP7       sp7        P8       dP8       sp8",
+                           "               P9       dP9       sp9       P10      dP10      sP10       P11      dP11      sP11",
+                           "              P12      dP12      sP12       P13      dP13      sP13       P14      dP14      sP14",
+                           "              P15      dP15      sP15"});
+        sum("(/,a,/,/,4(a,/))", {" ==>  User-defined Magnetic Parameters",
+                                 " Name       P6       P7        P8        P9       P10       P11",
+                                 "           sP6      sP7       sP8       sP9      sP10      sP11",
+                                 "           P12      P13       P14       P15                    ",
+                                 "          sP12     sP13      sP14      sP15     "});
+    } else if (mag_flag != 0 && P.Hel(ph) == 2) {
+        out("(/,/,a,/,a,/,a)", {" => Magnetic moment parameters, shifts, and standard deviations",
+                                "  Atom     Mr       dMr       sMr        Mi       dMi       sMi       Chi      dChi      sChi",
+                                "          Phi      dPhi      sPhi      Theta     dThet    sTheta      Phas    dPhas     sPhas"});
+        sum("(/,/,a,/,a,/,a)", {" => Magnetic moment parameters and standard deviations",
+                                "   Atom       Mr        Mi       Chi       Phi     Theta      Phas",
+                                "             sMr       sMi      sChi      sPhi    sTheta     sPhas"});
+    } else if (mag_flag != 0) {
+        out("(/,/,a,/,/,a)", {" => Magnetic moment parameters, shifts, and standard deviations",
+                              " Atom         Mom     dMo     sMo      Ph      dPh     sPh     Tet      dTe     sTe   MPhas dMPhas sMPhas "});
+        sum("(/,a,/,/,a,/,a,/)", {" ==> MAGNETIC MOMENT PARAMETERS:",
+                                  "  Name        Mom     sMo     Phi     sPhi     Tet     sTet     MPhas   sMPhas",
+                                  "          Mx      sMx      My      sMy      Mz      sMz"});
+    } else if (P.Isy(ph) == -2) {
+        out("(/,5(a,/))", {" =>   Coefficients of basis vectors, shifts, and standard deviations:",
+                           " Atom        C1       dC1       sC1       C2       dC2       sC2        C3       dC3       sC3",
+                           "             C4       dC4       sC4       C5       dC5       sC5        C6       dC6       sC6",
+                           "             C7       dC7       sC7       C8       dC8       sC8        C9       dC9       sC9",
+                           "          MPhas     dMPhas   sMPhas"});
+        if (L.Full_Listing) {
+            Put_Lines(Run_Unit::Summary, "(/,/,a,/)", {" ==>  COEFFICIENTS OF BASIS VECTORS: "});
+            Put_Line(Run_Unit::Summary, "  =>  Real(0)-Imaginary(1) indicators of basis functions coefficients");
+            std::vector<Tessera::Format_Value> v;
+            for (int i = 1; i <= P.N_Bas(ph); ++i) {
+                v.emplace_back("  C");
+                v.emplace_back(i);
+                v.emplace_back(":");
+                v.emplace_back(P.Ci_Imag(i, ph));
+                v.emplace_back("  ");
+            }
+            if (!v.empty()) Put_Lines(Run_Unit::Summary, "(6x,9(a,i1,a,i1,a))", v);
+            Put_Line(Run_Unit::Summary, " ");
+        }
+    } else {
+        out("(2(/,/,a))", {" => Magnetic moment parameters, shifts, and standard deviations",
+                           " Atom        Mx     dMx    sMx     My     dMy    sMy     Mz     dMz    sMz      M         sM   MPhas dMPhas sMPhas"});
+        sum("(/,a,/,/,a,/)", {" ==> MAGNETIC MOMENT PARAMETERS:",
+                              "  Name     Mx   sMx    My    sMy    Mz    sMz       M    sM     MPhas   sMPhas"});
+    }
+}
+
+// The populations of the phase's magnetic domains: shifts, normalisation, lines.
+void domains(Engine_State& st, Cycle_Listing& L, int ph) {
+    const int idx = st.Ph.MAGDOM_INDEX(ph);
+    if (idx < 1 || idx > int(st.Rec.Magdom_Set.size())) return;
+    Magdom_Set_Type& s = st.Rec.Magdom_Set[std::size_t(idx - 1)];
+    const int N = std::min(s.N_Dom, Max_Domains);
+    if (N < 1) return;
+    std::array<std::array<Item_Shift, 2>, Max_Domains> mv{};
+    for (int d = 0; d < N; ++d)
+        for (int p = 0; p < 2; ++p) {
+            auto& dom = s.Dom[std::size_t(d)];
+            const int k = int(dom.Dom_Num[std::size_t(p)]);
+            if (k == 0) continue;
+            const float m = dom.Dom_Code[std::size_t(p)];
+            Item_Shift r = Shift_Item(st, L, dom.Dom_Pop[std::size_t(p)], k, m, R_pr(st), false);
+            r.sigma = m * std::sqrt(std::fabs(st.Dyn.RJAC(k, k))); // keeps the sign of m
+            mv[std::size_t(d)][std::size_t(p)] = r;
+        }
+    float sum = 0.0f;
+    if (!s.Chiral) {
+        for (int d = 0; d < N - 1; ++d) sum += s.Dom[std::size_t(d)].Dom_Pop[0];
+        s.Dom[std::size_t(N - 1)].Dom_Pop[0] = 1.0f - sum;
+    } else {
+        for (int d = 0; d < N; ++d) sum += s.Dom[std::size_t(d)].Dom_Pop[0];
+        for (int d = 0; d < N - 1; ++d) sum += s.Dom[std::size_t(d)].Dom_Pop[1];
+        s.Dom[std::size_t(N - 1)].Dom_Pop[1] = 1.0f - sum;
+    }
+    if (L.Out_Listing) {
+        Put_Lines(Run_Unit::Listing, "(/,/,a,/)", {" ==>  MAGNETIC DOMAIN POPULATIONS (value, shift, sigma): "});
+        for (int d = 0; d < N; ++d) {
+            const auto& dom = s.Dom[std::size_t(d)];
+            Put_Lines(Run_Unit::Listing, "(a,i2,a,3f12.5)", {"      Domain #", d + 1, " Pop:", dom.Dom_Pop[0],
+                                                             mv[std::size_t(d)][0].shift, mv[std::size_t(d)][0].sigma});
+            if (s.Chiral)
+                Put_Lines(Run_Unit::Listing, "(a,i2,a,3f12.5)", {" Chir-Domain #", d + 1, " Pop:", dom.Dom_Pop[1],
+                                                                 mv[std::size_t(d)][1].shift, mv[std::size_t(d)][1].sigma});
+        }
+        Put_Line(Run_Unit::Listing, " ");
+    }
+    if (L.Full_Listing) {
+        Put_Lines(Run_Unit::Summary, "(/,/,a,/)", {" ==>  MAGNETIC DOMAIN POPULATIONS (value, sigma): "});
+        for (int d = 0; d < N; ++d) {
+            const auto& dom = s.Dom[std::size_t(d)];
+            if (s.Chiral)
+                Put_Lines(Run_Unit::Summary, "(a,i2,a,2f12.5,a,i2,a,2f12.5)",
+                          {"      Domain #", d + 1, " Pop:", dom.Dom_Pop[0], mv[std::size_t(d)][0].sigma, " Chir-Domain #", d + 1,
+                           " Pop:", dom.Dom_Pop[1], mv[std::size_t(d)][1].sigma});
+            else
+                Put_Lines(Run_Unit::Summary, "(a,i2,a,2f12.5)",
+                          {"      Domain #", d + 1, " Pop:", dom.Dom_Pop[0], mv[std::size_t(d)][0].sigma});
+        }
+        Put_Line(Run_Unit::Summary, " ");
+    }
+}
+
+// The magnetic shift step of atom u: slots 6..last moved, cleaned up and recorded.
+Slot_Moves shift_slots(Engine_State& st, Cycle_Listing& L, int ph, int u, int last, int mag_flag) {
+    Slot_Moves mv;
+    auto& X = st.At.Atom_Par;
+    const int jbt = st.Ph.Jbt(ph);
+    for (int j = 6; j <= last; ++j) {
+        const int k = st.At.Atom_Code(u, j);
+        if (k == 0) continue;
+        const bool recorded = k > 0 && k < int(L.Param_Recorded.size()) && L.Param_Recorded[std::size_t(k)] != 0;
+        const Item_Shift r = Shift_Atom_Slot(st, L, u, j, R_at(st));
+        mv.shift[std::size_t(j)] = r.shift;
+        mv.sigma[std::size_t(j)] = r.sigma;
+        float& x = X(u, j);
+        if (st.Ph.Hel(ph) == 2) {
+            if (std::fabs(X(u, 6)) < 1.0e-4f) X(u, 6) = 1.0e-4f;
+            if (std::fabs(X(u, 7)) < 1.0e-4f) X(u, 7) = 1.0e-4f;
+            if (j >= 8 && j <= 10) x = float(fold360(x));
+        } else {
+            if (mag_flag == 1 && j >= 7 && j != 9 && j != 12) x = float(fold360(x));
+            if (jbt < 0 && std::fabs(X(u, 6)) < 0.001f) X(u, 6) = 0.001f;
+            if (jbt == 5 && (j == 7 || j >= 9)) {
+                x = float(fold360(x));
+            } else if (j == 12) {
+                x -= std::trunc(x);
+            }
+        }
+        // The record holds the value after its clean-up.
+        if (!recorded && k > 0 && k < int(L.Param_Recorded.size()) && L.Param_Recorded[std::size_t(k)] != 0 &&
+            st.At.Atom_Mult(u, j) > 0.0f)
+            st.Dyn.VALX(k) = x;
+    }
+    return mv;
+}
+
+int trunc_int(double v) { return int(std::trunc(v)); }
+
+} // namespace
+
+Moment_Modulus Moment_Modulus_Of(const Engine_State& st, int ph, int u, int first, const V3& R, const V3& cs) {
+    const Listing_Cell c = listing_cell(st, ph);
+    Moment_Modulus r;
+    V3 X{};
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 3; ++k) X[std::size_t(i)] += c.C[std::size_t(i)][std::size_t(k)] * R[std::size_t(k)] / c.L[std::size_t(k)];
+    r.M = std::sqrt(X[0] * X[0] + X[1] * X[1] + X[2] * X[2]);
+    const double ca = cs[0], cb = cs[1], cg = cs[2];
+    const V3 g{R[0] + cg * R[1] + cb * R[2], R[1] + cg * R[0] + ca * R[2], R[2] + ca * R[1] + cb * R[0]};
+    double var = 0.0;
+    for (int s = 0; s < 3; ++s)
+        for (int t = 0; t < 3; ++t) var += g[std::size_t(s)] * g[std::size_t(t)] * covariance(st, u, first + s, first + t);
+    if (var < 0.0) {
+        r.negative_variance = true;
+        var = -var;
+    }
+    r.sigma = r.M > 0.0 ? std::sqrt(var) / r.M : 0.0;
+    return r;
+}
+
+Spherical_Components Spherical_To_Axes(const Engine_State& st, int ph, int u, int first) {
+    const Listing_Cell c = listing_cell(st, ph);
+    const auto& a = st.At.Atom_Par;
+    const double m = a(u, first), ph_ = Deg * a(u, first + 1), th = Deg * a(u, first + 2);
+    const V3 uvec{std::sin(th) * std::cos(ph_), std::sin(th) * std::sin(ph_), std::cos(th)};
+    const V3 dphi{-std::sin(th) * std::sin(ph_), std::sin(th) * std::cos(ph_), 0.0};
+    const V3 dth{std::cos(th) * std::cos(ph_), std::cos(th) * std::sin(ph_), -std::sin(th)};
+    const auto axes = [&](const V3& v) {
+        V3 r{};
+        for (int i = 0; i < 3; ++i) {
+            for (int k = 0; k < 3; ++k) r[std::size_t(i)] += c.O[std::size_t(i)][std::size_t(k)] * v[std::size_t(k)];
+            r[std::size_t(i)] *= c.L[std::size_t(i)];
+        }
+        return r;
+    };
+    Spherical_Components s;
+    const V3 x1 = axes(uvec), xp = axes(dphi), xt = axes(dth);
+    for (int i = 0; i < 3; ++i) {
+        s.x[std::size_t(i)] = m * x1[std::size_t(i)];
+        const V3 d{x1[std::size_t(i)], Deg * m * xp[std::size_t(i)], Deg * m * xt[std::size_t(i)]};
+        double var = 0.0;
+        for (int p = 0; p < 3; ++p)
+            for (int q = 0; q < 3; ++q) var += d[std::size_t(p)] * d[std::size_t(q)] * covariance(st, u, first + p, first + q);
+        s.sigma[std::size_t(i)] = std::sqrt(std::fabs(var));
+    }
+    return s;
+}
+
+void Write_Magnetic_Cycle_Results(Engine_State& st, Cycle_Listing& L, int nat, int ph, int offset, int mag_flag) {
+    domains(st, L, ph);
+    const auto& P = st.Ph;
+    const int last = (std::abs(P.Jbt(ph)) == 5 || P.Isy(ph) == -2) ? 15 : 12;
+    headers(st, L, ph, mag_flag);
+    const Listing_Cell cell = listing_cell(st, ph);
+    const bool rpa = L.Full_Listing && st.Ctl.JCIL >= 1 && Tessera::unit_connected(Run_Unit::Rpa);
+    auto& X = st.At.Atom_Par;
+    int row = 0;
+    for (int j = 1; j <= nat; ++j) {
+        const int u = offset + j;
+        const int nt = st.At.N_t(u);
+        if (nt == 0 || nt == 2) continue;
+        Slot_Moves mv = shift_slots(st, L, ph, u, last, mag_flag);
+        const std::string label(st.At.Atom_Label(u).view());
+        const auto x = [&](int s) { return X(u, s); };
+        const auto d = [&](int s) { return mv.shift[std::size_t(s)]; };
+        const auto sg = [&](int s) { return mv.sigma[std::size_t(s)]; };
+        const Layout lay = atom_layout(st, ph, mag_flag);
+        // Hel 1: the imaginary part kept orthogonal to the real one.
+        if (P.Hel(ph) == 1 && std::abs(P.Isy(ph)) != 2 && (lay == Layout::Components || lay == Layout::Spherical)) {
+            const double ca = cell.cosines[0], cb = cell.cosines[1], cg = cell.cosines[2];
+            if (P.Jbt(ph) == 1 && st.At.Atom_Code(u, 8) != 0) {
+                const double div = x(8) + cb * x(6) + ca * x(7);
+                if (std::fabs(div) >= 1.0e-6)
+                    X(u, 11) = float(-(x(6) * x(9) + x(7) * x(10) + cg * (x(6) * x(10) + x(7) * x(9)) + x(8) * (cb * x(9))) / div);
+            } else if (P.Jbt(ph) == -1 && st.At.Atom_Code(u, 7) != 0) {
+                if (std::fabs(x(8) - x(11)) > 90.0f) {
+                    X(u, 11) = x(8) + 90.0f;
+                    X(u, 10) = x(7);
+                } else {
+                    const double arg = std::clamp(-1.0 / std::tan(Deg * x(8)) / std::tan(Deg * x(11)), -1.0, 1.0);
+                    X(u, 10) = float(x(7) + std::acos(arg) / Deg);
+                }
+            }
+        }
+        const bool imag = P.Atom_Mode(ph) == 2 && [&] {
+            const int v = st.At.Vek(u);
+            if (v == 0) return true;
+            const int vv = v > 0 ? v : (P.Nvk_Minus(ph).view().starts_with("Y") ? std::abs(v) + P.Nvk(ph) / 2 : std::abs(v) + 1);
+            return vv > P.K_Equiv.upper(2) || P.K_Equiv(ph, vv) != 1;
+        }();
+        std::vector<Tessera::Format_Value> v;
+        switch (lay) {
+        case Layout::User:
+            if (L.Out_Listing) {
+                v = {label};
+                for (int s = 6; s <= 15; ++s) v.insert(v.end(), {x(s), d(s), sg(s)});
+                Put_Lines(Run_Unit::Listing, "(1x,a,9f10.6,/,9x,9f10.6,/,9x,9f10.6,/,9x,9f10.6)", v);
+            }
+            if (L.Full_Listing) {
+                v = {label};
+                for (int s = 6; s <= 11; ++s) v.emplace_back(x(s));
+                for (int s = 6; s <= 11; ++s) v.emplace_back(sg(s));
+                for (int s = 12; s <= 15; ++s) v.emplace_back(x(s));
+                for (int s = 12; s <= 15; ++s) v.emplace_back(sg(s));
+                Put_Lines(Run_Unit::Summary, "(1x,a,6(1x,f9.4),/,9x,6(1x,f9.4),/,9x,4(1x,f9.4),/,9x,4(1x,f9.4))", v);
+            }
+            break;
+        case Layout::Helix:
+            if (L.Out_Listing) {
+                v = {label};
+                for (int s : {6, 7, 8, 9, 10, 12}) v.insert(v.end(), {x(s), d(s), sg(s)});
+                Put_Lines(Run_Unit::Listing, "(1x,a,9f10.6,/,9x,9f10.6,/,9x,9f10.6,/,9x,9f10.6)", v);
+            }
+            if (L.Full_Listing) {
+                v = {label};
+                for (int s : {6, 7, 8, 9, 10, 12}) v.emplace_back(x(s));
+                for (int s : {6, 7, 8, 9, 10, 12}) v.emplace_back(sg(s));
+                Put_Lines(Run_Unit::Summary, "(1x,a,6(1x,f9.4),/,9x,6(1x,f9.4))", v);
+            }
+            break;
+        case Layout::Basis:
+            if (L.Out_Listing) {
+                v = {label};
+                for (int s : {6, 7, 8, 9, 10, 11, 13, 14, 15, 12}) v.insert(v.end(), {x(s), d(s), sg(s)});
+                Put_Lines(Run_Unit::Listing, "(3x,a,9f10.6,/,9x,9f10.6,/,9x,9f10.6,/,9x,9f10.6)", v);
+            }
+            if (L.Full_Listing) {
+                v = {label};
+                int n = 0;
+                for (int s : {6, 7, 8, 9, 10, 11, 13, 14, 15})
+                    v.insert(v.end(), {"C", ++n, "=", x(s), "(", int(std::lround(sg(s) * 10000.0)), ")"});
+                v.insert(v.end(), {"Phase/2pi=", x(12), "(", int(std::lround(sg(12) * 10000.0)), ")"});
+                Put_Lines(Run_Unit::Summary,
+                          "(3x,a,3(1x,a,i1,a,f9.4,a,i4,a),/,9x,3(1x,a,i1,a,f9.4,a,i4,a),/,9x,3(1x,a,i1,a,f9.4,a,i4,a),/,10x,a,f9.4,a,i4,a)",
+                          v);
+            }
+            break;
+        case Layout::Spherical: {
+            if (L.Out_Listing)
+                Put_Lines(Run_Unit::Listing, "(1x,a,2x,3(3f8.3,1x),3f7.4)",
+                          {label, x(6), d(6), sg(6), x(7), d(7), sg(7), x(8), d(8), sg(8), x(12), d(12), sg(12)});
+            const Spherical_Components sc = Spherical_To_Axes(st, ph, u, 6);
+            if (L.Full_Listing) {
+                Put_Lines(Run_Unit::Summary, "(1x,a,1x,3(f8.3,'(',f6.3,')',1x),2x,f7.4,'(',i4,')')",
+                          {label, x(6), sg(6), x(7), sg(7), x(8), sg(8), x(12), trunc_int(sg(12) * 10000.0)});
+                if (rpa) {
+                    Put_Lines(Run_Unit::Rpa, "(a,a,4f10.5)", {"SPHR ", label, x(6), x(7), x(8), x(12)});
+                    Put_Lines(Run_Unit::Rpa, "(a,4f10.5)", {"SIGM     ", sg(6), sg(7), sg(8), sg(12)});
+                }
+                Put_Lines(Run_Unit::Summary, "(1x,a,1x,3(f8.3,'(',f6.3,')',1x))",
+                          {"    ", sc.x[0], sc.sigma[0], sc.x[1], sc.sigma[1], sc.x[2], sc.sigma[2]});
+                Store_Moment_Row(st, ph, ++row, sc.x, sc.sigma);
+            } else if (nt == 1 || nt == 3) {
+                ++row;
+            }
+            if (imag) {
+                if (L.Out_Listing)
+                    Put_Lines(Run_Unit::Listing, "(9x,3(3f8.3,1x),a)",
+                              {x(9), d(9), sg(9), x(10), d(10), sg(10), x(11), d(11), sg(11), "-> Imaginary components"});
+                if (L.Full_Listing) {
+                    Put_Lines(Run_Unit::Summary, "(8x,3(f8.3,'(',f6.3,')',1x),'-> Imag. components')",
+                              {x(9), sg(9), x(10), sg(10), x(11), sg(11)});
+                    if (rpa) {
+                        Put_Lines(Run_Unit::Rpa, "(a,a,3f10.5)", {"SPHI ", label, x(9), x(10), x(11)});
+                        Put_Lines(Run_Unit::Rpa, "(a,3f10.5)", {"SIGM     ", sg(9), sg(10), sg(11)});
+                    }
+                    const Spherical_Components si = Spherical_To_Axes(st, ph, u, 9);
+                    Put_Lines(Run_Unit::Summary, "(6x,3(f8.3,'(',f6.3,')',1x),'-> Imag. components',/)",
+                              {si.x[0], si.sigma[0], si.x[1], si.sigma[1], si.x[2], si.sigma[2]});
+                }
+            }
+            break;
+        }
+        case Layout::Components: {
+            const Moment_Modulus mm = Moment_Modulus_Of(st, ph, u, 6, {x(6), x(7), x(8)}, cell.cosines);
+            if (mm.negative_variance) Write_Message_Line(st.Msg, " Something is going wrong in magnetic moment!");
+            const double sM = std::fabs(mm.sigma) > 0.9 ? 0.9999 : mm.sigma;
+            if (L.Full_Listing) {
+                Put_Lines(Run_Unit::Summary, "(1x,a,1x,3(f7.3,'(',i3,')',1x),2x,2(f7.4,'(',i4,')',3x))",
+                          {label, x(6), trunc_int(sg(6) * 1000.0), x(7), trunc_int(sg(7) * 1000.0), x(8),
+                           trunc_int(sg(8) * 1000.0), mm.M, trunc_int(sM * 10000.0), x(12), trunc_int(sg(12) * 10000.0)});
+                if (rpa) {
+                    Put_Lines(Run_Unit::Rpa, "(a,a,5f10.5)", {"MOMR ", label, x(6), x(7), x(8), mm.M, x(12)});
+                    Put_Lines(Run_Unit::Rpa, "(a,5f10.5)", {"SIGM     ", sg(6), sg(7), sg(8), sM, sg(12)});
+                }
+            }
+            if (L.Out_Listing)
+                Put_Lines(Run_Unit::Listing, "(1x,a,2x,3(3f7.3,1x),2(f8.4,1x),3f7.4)",
+                          {label, x(6), d(6), sg(6), x(7), d(7), sg(7), x(8), d(8), sg(8), mm.M, sM, x(12), d(12), sg(12)});
+            Store_Moment_Row(st, ph, ++row, {x(6), x(7), x(8)}, {sg(6), sg(7), sg(8)});
+            if (imag) {
+                Moment_Modulus mi;
+                const V3 I{x(9), x(10), x(11)};
+                if (std::sqrt(I[0] * I[0] + I[1] * I[1] + I[2] * I[2]) >= 1.0e-12) mi = Moment_Modulus_Of(st, ph, u, 9, I, cell.cosines);
+                if (L.Full_Listing) {
+                    Put_Lines(Run_Unit::Summary, "(6x,3(f7.3,'(',i3,')',1x),2x,f7.4,'(',i4,')',a)",
+                              {x(9), trunc_int(sg(9) * 1000.0), x(10), trunc_int(sg(10) * 1000.0), x(11),
+                               trunc_int(sg(11) * 1000.0), mi.M, trunc_int(mi.sigma * 10000.0), "-> Imag. components"});
+                    if (rpa) {
+                        Put_Lines(Run_Unit::Rpa, "(a,a,4f10.5)", {"MOMI ", label, x(9), x(10), x(11), mi.M});
+                        Put_Lines(Run_Unit::Rpa, "(a,4f10.5)", {"SIGM     ", sg(9), sg(10), sg(11), mi.sigma});
+                    }
+                }
+                if (L.Out_Listing)
+                    Put_Lines(Run_Unit::Listing, "(9x,3(3f7.3,1x),2(f8.4,1x),3f7.4,a)",
+                              {x(9), d(9), sg(9), x(10), d(10), sg(10), x(11), d(11), sg(11), mi.M, mi.sigma, x(12), d(12),
+                               sg(12), "-> Imaginary components"});
+            }
+            break;
+        }
+        }
+    }
+
+    // Moment restraints of the phase.
+    if (P.Mom(ph) != 0) {
+        const int n = P.Mom_Applied(ph);
+        const double w = P.Mom_SumW(ph), rms = P.Mom_Rms(ph);
+        const double SM = st.Rec.Chi2_Global * w * n;
+        const double S2 = st.Rec.WSS_Total;
+        for (const int unit : {Run_Unit::Listing, Run_Unit::Summary}) {
+            if ((unit == Run_Unit::Listing && !L.Out_Listing) || (unit == Run_Unit::Summary && !L.Full_Listing)) continue;
+            Put_Lines(unit, "(/,a,/,a,i2,a,g12.3,4x,a,f12.5,/,a,g12.3,/,a,g12.3)",
+                      {" => Restraints(mag):", "         Sum{W(Mobs-Mcal)**2}/", n, " =", w, " SM/S2 =", S2 != 0.0 ? SM / S2 : 0.0,
+                       "    SM=Chi2*Sum{W(Mobs-Mcal)**2} =", SM, "    S2=     Sum{w(yobs-ycal)**2} =", S2});
+            Put_Lines(unit, "(a,i2,a,f10.4)", {"   Rms=Sqrt{Sum[Mobs-Mcal]**2/", n, "}=", rms});
+        }
+    }
+}
+
+} // namespace refine

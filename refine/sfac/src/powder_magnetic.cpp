@@ -1,0 +1,28 @@
+// The magnetic structure factor of a powder reflection: the call of the dispatcher with the phase's
+// operator count, atoms and the reflection's integer indices, as the reflection steps need it.
+#include "refine/intensities/reflection_code.hpp"
+#include "refine/sfac/sfac_magnetic.hpp"
+
+namespace refine {
+
+float Powder_Magnetic_Structure_Factor(Engine_State& st, int n, int ir, int ph, const std::array<float, 3>& H,
+                                       float s2, float* deriv) {
+    Sfac_Call c;
+    c.n = n;
+    c.ir = ir;
+    c.ph = ph;
+    c.nsym = st.Ph.Nsym(ph);
+    c.nat = st.Ph.Nat(ph);
+    for (int p = 1; p < ph; ++p) c.offset += st.Ph.Nat(p);
+    c.cen = st.Ph.Cen(ph);
+    const Reflection_Code_Fields rc = Unpack_Reflection_Code(st.Dyn.IREFS(ir, n));
+    c.ihkl = {rc.h, rc.k, rc.l};
+    c.H = H;
+    c.s2 = s2;
+    c.deriv = deriv;
+    float r = 0.0f;
+    Sfac_Dispatch_Intensity(st, c, r, nullptr);
+    return r;
+}
+
+} // namespace refine

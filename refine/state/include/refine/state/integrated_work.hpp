@@ -1,0 +1,40 @@
+// Run-wide items of integrated-intensity data that belong to no pattern slab: the polarisation switch
+// of the flipping-ratio files, the extinction warning buffer, the largest normalised difference of the
+// last listing pass, the per-phase count of half-wavelength partners and the atom scattering table
+// of the simulation (kept apart from the variances in VAR).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace refine {
+
+struct Integrated_Work {
+    int Read_Strf = 0;            // flipping-ratio lines carry the nuclear structure factor
+    float Max_Dif_Sig = 0.0f;     // largest |Dif/sig| of the last listing-mode pass
+    bool Merge_Friedel_Off = false;
+    bool Ext_Warning_Pending = false;
+    std::string Ext_Warning;      // the last extinction warning (120 characters)
+    bool Bad_Refl_Started = false; // the first final call replaced the bad-reflection file
+    bool Zero_Scale_Warned = false;
+    // (phase, pattern) counts of the reflections with a half-wavelength partner, flattened by
+    // phase + 17 * pattern; sized on first use.
+    std::vector<std::int32_t> Partners;
+    std::vector<float> Tof_Bank_Saved; // by pattern
+    // Scattering factor and magnetic form factor of every (reflection, atom) pair of the phase being
+    // simulated: row r holds columns 1 and 2 at 2 (r - 1) and 2 (r - 1) + 1.
+    std::vector<float> Atom_Refl_Table;
+    // Positions of the atoms of a symmetry-mode phase, built once per phase and run (index phase - 1;
+    // empty: not built yet).
+    std::vector<std::vector<std::array<float, 3>>> Mode_Pos_Cache;
+
+    std::int32_t& partners(int ph, int n) {
+        const std::size_t i = std::size_t(ph) + 17u * std::size_t(n);
+        if (Partners.size() <= i) Partners.resize(i + 1, 0);
+        return Partners[i];
+    }
+};
+
+} // namespace refine
