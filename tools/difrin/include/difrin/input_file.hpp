@@ -1,0 +1,35 @@
+// Difrin's input file: a TSL structure with Difrin's own keyword lines (or a CIF, structure only), the
+// Save writer and the SrTiO3 template.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "difrin/difrin_state.hpp"
+
+namespace Difrin {
+
+// Reads the state's input file (in its work directory) into the structure and the conditions. A file
+// the library refuses gives its message with file and line and leaves the previous state whole.
+void Read_Input_File(Difrin_State& s);
+// The same for a TSL text held in memory (name only labels the messages).
+void Read_Input_Text(Difrin_State& s, std::string_view text, const std::string& name = "input.tsl");
+
+// Applies Difrin's keyword lines of a TSL file (up to the first Atom line) to the state: values read
+// from the left-adjusted line; unreadable values take the defaults; a bad 2theta range is refused.
+void Apply_Keyword_Lines(const std::vector<std::string>& lines, Difrin_State& s);
+
+// Save: the file <job>.tsl, or, with a blank job name, the name chosen in the dialog (none: nothing is
+// written, false). A chosen name becomes the input file and gives the job name (up to its last ".").
+bool Write_Input_File(Difrin_State& s, const std::optional<std::string>& chosen = std::nullopt);
+void Write_Input_Lines(std::ostream& out, const Difrin_State& s);
+
+// The 13 template lines with the current conditions; the file becomes the current input file.
+bool Write_Template_File(Difrin_State& s, const std::string& name);
+void Write_Template_Lines(std::ostream& out, const Difrin_State& s);
+
+// The template's structure (SrTiO3 in P m -3 m, occupancies as its lines give them) set directly.
+void Set_Template_Structure(Difrin_State& s);
+
+} // namespace Difrin

@@ -1,0 +1,185 @@
+// Difrin's input file: keyword lines (a table of the edge cases), the template read back, Save then Open,
+// Save as, and files the library refuses.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "difrin/input_file.hpp"
+
+namespace {
+
+using namespace Difrin;
+
+std::string scratch(const char* name) {
+    const auto d = std::filesystem::temp_directory_path() / ("tessera_difrin_in_" + std::string(name));
+    std::filesystem::remove_all(d);
+    std::filesystem::create_directories(d);
+    return d.string();
+}
+
+TEST(Apply_Keyword_Lines, EdgeCases) {
+    struct Case { std::vector<std::string> lines; float lambda; std::string title; bool supercell, save_atoms; int n1; };
+    const Case cases[] = {
+        {{"Lambda 1.54"}, 1.54f, "", false, false, 1},
+        {{"LAMBDA  1.54"}, 1.54f, "", false, false, 1},
+        {{"  Lambda 1.54"}, 1.54f, "", false, false, 1},          // indented: values from the adjusted line
+        {{"lambda 1,54"}, 1.0f, "", false, false, 1},            // list-directed: the comma separates
+        {{"lambda x1.54"}, 1.56f, "", false, false, 1},          // unreadable: the default
+        {{"Lambda 1.2", "Atom Sr Sr 0 0 0 0 1", "Lambda 1.54"}, 1.2f, "", false, false, 1},  // after Atom: ignored
+        {{"Title  Two blanks"}, 1.56f, "Two blanks", false, false, 1},
+        {{"Title One"}, 1.56f, "", false, false, 1},                 // TITLE needs two blanks
+        {{"SupCel 2 2 2 N"}, 1.56f, "", true, false, 2},
+        {{"SupCel 3 1 1 Y"}, 1.56f, "", true, true, 3},
+        {{"SupCel 2 2"}, 1.56f, "", false, false, 1},                // too few values: nothing changes
+    };
+    for (const Case& k : cases) {
+        Difrin_State s;
+        s.conditions.title.clear();
+        Apply_Keyword_Lines(k.lines, s);
+        EXPECT_FLOAT_EQ(s.conditions.lambda, k.lambda) << k.lines[0];
+        EXPECT_EQ(s.conditions.title, k.title) << k.lines[0];
+        EXPECT_EQ(s.supercell, k.supercell) << k.lines[0];
+        EXPECT_EQ(s.save_atoms, k.save_atoms) << k.lines[0];
+        EXPECT_EQ(s.N1, k.n1) << k.lines[0];
+    }
+    Difrin_State s;
+    Apply_Keyword_Lines({"UVWX   0.1 0.2 0.3 0.4", "Pattern 5 0.02 90", "Backgd 7.5", "Size_LG 1000 2000",
+                         "POWfile  out.dat", "Reflist", "RandomB 0.25", "Jobtype X-rays"}, s);
+    EXPECT_FLOAT_EQ(s.conditions.W, 0.3f);
+    EXPECT_FLOAT_EQ(s.conditions.X, 0.4f);
+    EXPECT_FLOAT_EQ(s.conditions.step, 0.02f);
+    EXPECT_FLOAT_EQ(s.conditions.thmax, 90.0f);
+    EXPECT_FLOAT_EQ(s.conditions.bkg, 7.5f);
+    EXPECT_FLOAT_EQ(s.conditions.Gs, 2000.0f);
+    EXPECT_EQ(s.output_data_file, "out.dat");
+    EXPECT_TRUE(s.reflection_list);
+    EXPECT_FLOAT_EQ(s.box_side, 0.25f);
+    EXPECT_EQ(s.conditions.radiation, 0);
+    EXPECT_EQ(s.program_state, 0);
+
+    // a range that would divide by zero or allocate without bound is refused and changes nothing
+    Difrin_State r;
+    Apply_Keyword_Lines({"Pattern 5 0 90"}, r);
+    EXPECT_EQ(r.program_state, 1);
+    EXPECT_EQ(r.messages.back(), "Problem reading Thmin, Step, Thmax parameters!");
+    EXPECT_FLOAT_EQ(r.conditions.step, 0.05f);
+}
+
+TEST(Read_Input_File, TemplateReadsBackAndSaveThenOpenKeepsEverything) {
+    Difrin_State s;
+    s.work_directory = scratch("template");
+    s.output_data_file = "sto.dat";
+    s.conditions.lambda = 1.22f;
+    ASSERT_TRUE(Write_Template_File(s, "sto.tsl"));
+    EXPECT_EQ(s.input_file, "sto.tsl");
+    EXPECT_EQ(s.job_name, "sto");
+    Difrin_State r;
+    r.work_directory = s.work_directory;
+    r.input_file = "sto.tsl";
+    Read_Input_File(r);
+    ASSERT_EQ(r.program_state, 0) << (r.messages.empty() ? "" : r.messages.front());
+    EXPECT_EQ(r.atoms_read.N_Atoms, 3);
+    EXPECT_FLOAT_EQ(r.cell.Lengths[0], 3.9f);
+    EXPECT_EQ(r.group.Multiplicity, 48);
+    EXPECT_FLOAT_EQ(r.conditions.lambda, 1.22f);
+    EXPECT_EQ(r.conditions.title, "Powder diffraction pattern calculation for SrTiO3");
+    EXPECT_EQ(r.output_data_file, "sto.dat");
+    EXPECT_NEAR(r.conditions.stlmax, std::sin(75 * M_PI / 180) / 1.22, 1e-6);
+
+    // Save, then Open: every value back, the output data file name included
+    r.job_name = "saved";
+    r.supercell = true;
+    r.N1 = 2; r.N2 = 3; r.N3 = 1;
+    r.box_side = 0.125f;
+    r.reflection_list = true;
+    r.conditions.radiation = 0;
+    r.conditions.bkg = 12.5f;
+    ASSERT_TRUE(Write_Input_File(r));
+    Difrin_State o;
+    o.work_directory = r.work_directory;
+    o.input_file = "saved.tsl";
+    Read_Input_File(o);
+    ASSERT_EQ(o.program_state, 0) << (o.messages.empty() ? "" : o.messages.front());
+    EXPECT_EQ(o.output_data_file, "sto.dat");
+    EXPECT_EQ(o.conditions.title, r.conditions.title);
+    EXPECT_EQ(o.conditions.radiation, 0);
+    EXPECT_FLOAT_EQ(o.conditions.lambda, 1.22f);
+    EXPECT_FLOAT_EQ(o.conditions.bkg, 12.5f);
+    EXPECT_TRUE(o.supercell);
+    EXPECT_EQ(o.N2, 3);
+    EXPECT_FLOAT_EQ(o.box_side, 0.125f);
+    EXPECT_TRUE(o.reflection_list);
+    ASSERT_EQ(o.atoms_read.N_Atoms, 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(o.atoms_read.Atoms[i].Label.trimmed(), r.atoms_read.Atoms[i].Label.trimmed());
+        EXPECT_FLOAT_EQ(o.atoms_read.Atoms[i].Occ, r.atoms_read.Atoms[i].Occ);
+        EXPECT_FLOAT_EQ(o.atoms_read.Atoms[i].X[0], r.atoms_read.Atoms[i].X[0]);
+    }
+}
+
+TEST(Write_Input_File, SaveAsNamesTheJob) {
+    Difrin_State s;
+    s.work_directory = scratch("saveas");
+    EXPECT_FALSE(Write_Input_File(s));  // blank job name, dialog cancelled: nothing written
+    ASSERT_TRUE(Write_Input_File(s, std::string("/some/where/my.job.tsl")));
+    EXPECT_EQ(s.input_file, "my.job.tsl");
+    EXPECT_EQ(s.job_name, "my.job");
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(s.work_directory) / "my.job.tsl"));
+}
+
+TEST(Read_Input_File, RefusedFilesLeaveTheStateWhole) {
+    Difrin_State s;
+    s.work_directory = scratch("bad");
+    ASSERT_TRUE(Write_Template_File(s, "good.tsl"));
+    Read_Input_File(s);
+    ASSERT_EQ(s.atoms_read.N_Atoms, 3);
+    std::ofstream(std::filesystem::path(s.work_directory) / "bad.tsl") << "Title  broken\nCell 3.9 3.9\nSpgr Q 9 9\n";
+    s.input_file = "bad.tsl";
+    Read_Input_File(s);
+    EXPECT_EQ(s.program_state, 1);
+    ASSERT_FALSE(s.messages.empty());
+    EXPECT_NE(s.messages.back().find("bad.tsl"), std::string::npos) << s.messages.back();
+    EXPECT_EQ(s.atoms_read.N_Atoms, 3);  // the previous structure stays
+    EXPECT_EQ(s.conditions.title, "Powder diffraction pattern calculation for SrTiO3");
+
+    s.input_file = "";
+    Read_Input_File(s);
+    EXPECT_EQ(s.program_state, -1);
+    s.input_file = "nothing";
+    Read_Input_File(s);
+    EXPECT_EQ(s.program_state, 1);
+    EXPECT_EQ(s.messages[s.messages.size() - 2], "Extention file unknown!");
+}
+
+// The in-memory form reads the same text as the file form.
+TEST(Read_Input_Text, ReadsATextLikeTheFile) {
+    Difrin_State s;
+    Read_Input_Text(s, "Title  In memory\r\nCell 5 5 5 90 90 90\nSpgr P 1\nLambda 2.0\nAtom Fe Fe 0 0 0 0.5 1.0\n");
+    ASSERT_EQ(s.program_state, 0) << (s.messages.empty() ? "" : s.messages.front());
+    EXPECT_EQ(s.conditions.title, "In memory");
+    EXPECT_FLOAT_EQ(s.conditions.lambda, 2.0f);
+    EXPECT_EQ(s.atoms_read.N_Atoms, 1);
+    EXPECT_FLOAT_EQ(s.cell.Lengths[2], 5.0f);
+}
+
+// A CIF gives the structure only: every condition of the previous state stays, the sin(theta)/lambda
+// limit alone is recomputed (a real structure file of the structure-file tests).
+TEST(Read_Input_File, CifKeepsTheConditions) {
+    Difrin_State s;
+    s.work_directory = scratch("cif");
+    std::filesystem::copy_file(std::filesystem::path(TESSERA_SOURCE_DIR) / "lib/structfiles/tests/data/thpp.cif",
+                               std::filesystem::path(s.work_directory) / "thpp.cif");
+    s.conditions.lambda = 2.0f;
+    s.conditions.title = "kept";
+    s.conditions.stlmax = 9.0f;
+    s.input_file = "thpp";  // no extension: the .cif is found first
+    Read_Input_File(s);
+    ASSERT_EQ(s.program_state, 0) << (s.messages.empty() ? "" : s.messages.front());
+    EXPECT_GT(s.atoms_read.N_Atoms, 0);
+    EXPECT_EQ(s.conditions.title, "kept");
+    EXPECT_FLOAT_EQ(s.conditions.lambda, 2.0f);
+    EXPECT_NEAR(s.conditions.stlmax, std::sin(75 * M_PI / 180) / 2.0, 1e-6);
+}
+
+} // namespace

@@ -1,0 +1,143 @@
+// Fetchel's option parse (a table of the run texts of the edge cases) and the instruction-file runs.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "fetchel/retrieval_settings.hpp"
+
+namespace {
+
+using namespace Fetchel;
+
+const std::string Dir = std::filesystem::temp_directory_path().string();
+
+struct Parse { int code; Retrieval_Settings s; std::string screen; };
+
+Parse parse(const std::string& text) {
+    Parse p;
+    std::ostringstream out;
+    p.code = Read_Command_Options(text, p.s, out);
+    p.screen = out.str();
+    return p;
+}
+
+TEST(Read_Command_Options, EdgeCases) {
+    const std::string base = "-ins RK2 -dir " + Dir + " ";
+    struct Case { std::string text; int code; std::string message; };
+    const Case cases[] = {
+        {base + "-num 100 200 -3", 0, ""},
+        {base + "-num 100 200 5", 0, ""},
+        {base + "-num 1 10 20 30", 0, ""},
+        {base + "-num 1 2 3 4 5", 1, "The number of blocks for Numors are wrong!"},
+        {base + "-num 0 5", 1, "Numors numbers are not valid!"},
+        {base + "-num 10 20 0", 1, "Numors numbers are not valid!"},        // a zero step
+        {base + "-num 5 -zer -0.5", 1, ""},                                   // -0.5 is a piece of its own
+        {base + "-num 5 -zer 0.5", 0, ""},
+        {base + "-num 5 -add T 0.001", 0, ""},
+        {base + "-num 5 -add X", 1, "The correct format for 'add' is: -add T dT  or -add N n"},
+        {base + "-num 5 -fmt 7", 1, "Code not valid for Output Format!"},    // refused: nothing would be written
+        {base + "-num 5 -fmt 2", 0, ""},
+        {base + "-num 5 -dex 3 200", 1, "Detector numbers must lie between 1 and 128"},
+        {base + "-num 5 -cex 0", 1, "Cell numbers must lie between 1 and 6400"},
+        {base + "-num 5 -label T", 1, " Command line: -label T"},
+        {base + "-num 5 -fil x", 1, " Command line: -fil x"},
+        {base + "-num 5 -cod \"\"", 1, "The Codefile is empty!"},
+        {"-ins RK2 -num 5", 1, "Directory Data for Numors for Windows System have to be written!"},
+        {"-num 5 -dir " + Dir, 1, "Instrument name was not provided!"},
+        {"-ins RK2 -dir " + Dir, 1, "No numors were written!"},
+        {"ins RK2", 1, "Not valid arguments on the command line"},
+        {base + "-num 5 -dir /no/such/dir", 1, "  The Directory /no/such/dir/  doesn't exist!"},
+        {base + "-num 5" + std::string(50, '-'), 1, "Too many options on the command line (at most 50)"},
+    };
+    for (const Case& k : cases) {
+        const Parse p = parse(k.text);
+        EXPECT_EQ(p.code, k.code) << k.text;
+        if (!k.message.empty()) EXPECT_EQ(p.screen, " => Message Error: " + k.message + "\n") << k.text;
+    }
+}
+
+TEST(Read_Command_Options, SettingsOfTheEdgeCases) {
+    const std::string base = "-ins RK2 -dir " + Dir + " ";
+    Parse p = parse(base + "-num 100 200 -3");
+    EXPECT_EQ(p.s.n_blocks, 1);
+    EXPECT_EQ(p.s.first_numor[0], 100);
+    EXPECT_EQ(p.s.last_numor[0], 200);
+    EXPECT_EQ(p.s.step, 1);
+    EXPECT_TRUE(p.s.skip);
+    EXPECT_EQ(p.s.skip_divisor, 3);
+    EXPECT_EQ(p.s.file_code, "RK2");
+    p = parse(base + "-num 200 100 5");
+    EXPECT_EQ(p.s.step, 5);
+    EXPECT_FALSE(p.s.skip);
+    EXPECT_EQ(p.s.first_numor[0], 100);
+    p = parse(base + "-num 1 10 30 20");
+    EXPECT_EQ(p.s.n_blocks, 2);
+    EXPECT_EQ(p.s.first_numor[1], 20);
+    EXPECT_EQ(p.s.last_numor[1], 30);
+
+    p = parse("-ins ABCDEFG -num 5 -dir " + Dir);
+    EXPECT_EQ(p.s.instrument, "ABCD");
+    EXPECT_TRUE(p.s.powder);
+    p = parse("-INS rk7 -NUM 5 -dir " + Dir);
+    EXPECT_EQ(p.code, 0);
+    EXPECT_FALSE(p.s.powder);
+
+    p = parse(base + "-num 5 -add T 0.001 -nor 1000 -yc 2014 5 -xmin 10.5 -lab T -per 31.25");
+    EXPECT_FLOAT_EQ(p.s.dT, 0.01f);
+    EXPECT_FLOAT_EQ(p.s.signed_norm, 1000.0f);
+    EXPECT_TRUE(p.s.year_cycle);
+    EXPECT_TRUE(p.s.xmin_given);
+    EXPECT_EQ(p.screen, " => Minimum Twotheta output:   10.500 degrees\n");
+    EXPECT_TRUE(p.s.label);
+    EXPECT_FLOAT_EQ(p.s.percentage, 31.25f);
+    p = parse(base + "-num 5 -add N 0 -tor 60 -yc 1972 1");
+    EXPECT_EQ(p.s.numors_per_file, 1);
+    EXPECT_FLOAT_EQ(p.s.signed_norm, -60.0f);
+    EXPECT_FALSE(p.s.year_cycle);
+
+    // a quoted directory with a dash inside: one piece, quotes removed, separator added
+    const auto quoted = std::filesystem::temp_directory_path() / "tessera-fetchel dir";
+    std::filesystem::create_directories(quoted);
+    p = parse("-ins RK2 -num 5 -dir \"" + quoted.string() + "\" -cod \"my code\"");
+    EXPECT_EQ(p.code, 0) << p.screen;
+    EXPECT_EQ(p.s.data_directory, quoted.string() + "/");
+    EXPECT_EQ(p.s.file_code, "my code");
+}
+
+// Fields marked as kept carry from run to run; the others are reset by every parse.
+TEST(Read_Command_Options, KeptFieldsCarryOver) {
+    Retrieval_Settings s;
+    std::ostringstream out;
+    ASSERT_EQ(Read_Command_Options("-ins RK2 -num 5 -dir " + Dir + " -xmin 12 -cex 867 868 -fmt 0 -add", s, out), 0);
+    ASSERT_EQ(Read_Command_Options("-ins RL3 -num 6 -dir " + Dir, s, out), 0);
+    EXPECT_TRUE(s.xmin_given);
+    EXPECT_TRUE(s.excluded_cell[868]);
+    EXPECT_EQ(s.format, 1);  // reset
+    EXPECT_FALSE(s.add);
+    EXPECT_EQ(s.file_code, "RL3");
+}
+
+TEST(Next_Instruction_Run, RunsCommentsAndEnds) {
+    struct Case { std::string text; std::vector<std::string> runs; int lines; bool failed; };
+    const Case cases[] = {
+        {"-ins RL3 -num 1 2 &\n  -fmt 1 &\n-add\n-ins RK2 -num 5\n", {"-ins RL3 -num 1 2 -fmt 1 -add", "-ins RK2 -num 5"}, 4, false},
+        {"-ins RK2 &\n-num 5\n-ins RK2 -num 6\n", {"-ins RK2 -num 5", "-ins RK2 -num 6"}, 3, false},
+        {"! nothing to do\n-ins RK2 -num 5\n", {}, 0, false},
+        {"", {}, 0, true},
+        {"-ins RK2 -num 5\n\n-ins RK2 -num 6\n", {"-ins RK2 -num 5"}, 2, false},   // a blank line ends the file
+        {"-ins RK2 -num 5 &", {"-ins RK2 -num 5"}, 1, false},                     // "&" at the end of the file
+        {std::string(3000, 'x') + "\n", {std::string(1024, 'x')}, 1, false},     // long line: its buffer
+    };
+    for (const Case& k : cases) {
+        std::istringstream in(k.text);
+        Instruction_Reader r{&in};
+        std::vector<std::string> runs;
+        while (auto run = Next_Instruction_Run(r)) runs.push_back(*run);
+        EXPECT_EQ(runs, k.runs) << k.text.substr(0, 40);
+        EXPECT_EQ(r.lines, k.lines) << k.text.substr(0, 40);
+        EXPECT_EQ(r.failed, k.failed) << k.text.substr(0, 40);
+    }
+}
+
+} // namespace
