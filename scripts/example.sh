@@ -29,4 +29,12 @@ for job in "$work"/irreps/*.smb; do
   echo "== modalist $(basename "$job" .smb)"
   (cd "$work/irreps" && "$modalist" "$(basename "$job" .smb)" <&- | tail -n 1) || status=$?
 done
+# Kovalent's job: rutile's lithium energy landscape and its percolation energies.
+root=${crvk%/build/release/refine/console/crvk}
+bv_work=$(mktemp -d)
+cp "$root"/examples/bondval/* "$bv_work"/
+cd "$bv_work"
+echo "== kovalent rutile_li in $bv_work"
+"$root"/build/release/corvalin/kovalent rutile_li <&- >/dev/null || status=$?
+sed -n '/Computing a first rough estimation/,/Isosurface for VESTA/p' rutile_li.bvs
 exit "$status"

@@ -1,0 +1,69 @@
+// The instructions of one Kovalent run, read from the keyword lines of its TSL input file.
+// Read_Instructions writes nothing and reports nothing: a value that cannot be read keeps its default.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "structfiles/file_lines.hpp"
+
+namespace kovalent {
+
+struct Run_Instructions {
+    std::string Title = " ";
+    float Dmax = 3.2f;
+    float Dangl = 0.0f;
+    float Rdmax = 2.5f;
+    float Ramin = 45.0f;
+    float Tol = 30.0f;
+    std::string Restr_File;
+    bool Restr_File_Given = false;
+    bool Distance_Out = false;
+    bool Restraints_Out = false;
+    bool Vdist_Out = false;
+    bool Soft_Bvs = false;
+    bool Outmap = false;
+    bool Mist = false;
+    bool Percolation = false;
+    float Emax_Percol = 3.0f;
+    bool Bvs_Map = false;
+    bool Bvel_Map = false;
+    std::array<int, 3> Ngrid{32, 32, 32};
+    std::string Ion_Species = "    "; // symbol, sign and charge, upper case
+    std::string Ion_Symbol;            // upper case
+    float Ion_Charge = 0.0f;           // 0 when the species has no sign or an unreadable charge
+    float Drmax = 4.0f;
+    float Delta = 0.0f;
+    // Pair and viewer lines grow without a limit.
+    bool User_Bvpar = false;
+    std::vector<std::string> Bvpar_Lines;
+    bool User_Bvelpar = false;
+    std::vector<std::string> Bvelpar_Lines;
+    std::vector<std::string> Prx_Cmd_Lines;
+    // A map line whose grid counts are below 1 or hold more than Max_Map_Points points: the line as read.
+    // The main program stops the run on it.
+    bool Map_Grid_Invalid = false;
+    std::string Invalid_Map_Line;
+
+    int N_Bvpar() const { return static_cast<int>(Bvpar_Lines.size()); }
+    int N_Bvelpar() const { return static_cast<int>(Bvelpar_Lines.size()); }
+    int N_Prx_Cmd() const { return static_cast<int>(Prx_Cmd_Lines.size()); }
+};
+
+// 2^26 points: 256 MiB of single-precision values.
+inline constexpr long long Max_Map_Points = 1LL << 26;
+
+bool Map_Grid_Valid(const std::array<int, 3>& ngrid);
+
+// Scans every line (keywords compared on the leading characters, without regard to case) into instr,
+// which holds its defaults or the values of an earlier scan.
+void Read_Instructions(const TSML_Structure_Files::File_Lines_Type& lines, Run_Instructions& instr);
+void Read_Instructions(const std::vector<std::string>& lines, Run_Instructions& instr);
+
+// After the scan: a bond-valence-sum map always uses the soft parameters.
+inline void Apply_Map_Rules(Run_Instructions& instr) {
+    if (instr.Bvs_Map) instr.Soft_Bvs = true;
+}
+
+} // namespace kovalent

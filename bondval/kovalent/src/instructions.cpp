@@ -1,0 +1,166 @@
+#include "kovalent/instructions.hpp"
+
+#include <string_view>
+
+#include "math/fortran_read.hpp"
+#include "math/text_basics.hpp"
+#include "tables/element_lookups.hpp"
+
+namespace kovalent {
+
+namespace {
+
+bool starts(std::string_view upper, std::string_view key) { return upper.substr(0, key.size()) == key; }
+
+// Columns from (1-based) to the end; empty past the end.
+std::string_view from_column(std::string_view line, std::size_t column) {
+    return column - 1 < line.size() ? line.substr(column - 1) : std::string_view();
+}
+
+std::string trim_right(std::string_view s) {
+    const auto e = s.find_last_not_of(' ');
+    return e == std::string_view::npos ? std::string() : std::string(s.substr(0, e + 1));
+}
+
+// The rest of the line after its first blank, the whole line when it has none.
+std::string after_first_blank(std::string_view line) {
+    const auto b = line.find(' ');
+    return trim_right(b == std::string_view::npos ? line : line.substr(b + 1));
+}
+
+std::string cut80(std::string s) {
+    if (s.size() > 80) s.resize(80);
+    return s;
+}
+
+float read_charge(std::string_view text) {
+    float q = 0.0f;
+    if (!Tessera::read_list(text, {&q}).ok()) return 0.0f;
+    return q;
+}
+
+void read_map_line(std::string_view upper, const std::string& line, Run_Instructions& in) {
+    const std::string_view values = from_column(upper, 5);
+    std::string species(4, ' ');
+    auto& n = in.Ngrid;
+    if (!Tessera::read_list(values, {&n[0], &n[1], &n[2], &species, &in.Drmax, &in.Delta}).ok()) {
+        species.assign(4, ' ');
+        if (!Tessera::read_list(values, {&n[0], &n[1], &n[2], &species, &in.Drmax}).ok()) {
+            species.assign(4, ' ');
+            in.Drmax = 4.0f;
+            n = {32, 32, 32};
+        }
+    }
+    in.Ion_Species = TSML_Text_Tools::Upper_Case(species);
+    std::string symbol(2, ' ');
+    TSML_Element_Tables::Elem_Symbol_From_Label(in.Ion_Species, symbol);
+    in.Ion_Symbol = TSML_Text_Tools::Upper_Case(symbol);
+    const std::string_view sp = in.Ion_Species;
+    if (const auto p = sp.find('+'); p != std::string_view::npos)
+        in.Ion_Charge = read_charge(sp.substr(p + 1));
+    else if (const auto m = sp.find('-'); m != std::string_view::npos)
+        in.Ion_Charge = read_charge(sp.substr(m));
+    else
+        in.Ion_Charge = 0.0f;
+    if (!Map_Grid_Valid(n) && !in.Map_Grid_Invalid) {
+        in.Map_Grid_Invalid = true;
+        in.Invalid_Map_Line = trim_right(line);
+    }
+}
+
+void scan_line(const std::string& line, Run_Instructions& in) {
+    const std::string upper_text = TSML_Text_Tools::Upper_Case(line);
+    const std::string_view up = upper_text;
+
+    if (starts(up, "TITL")) {
+        std::string title = trim_right(from_column(up, 6));
+        in.Title = title.empty() ? std::string(1, ' ') : std::move(title);
+        return;
+    }
+    if (starts(up, "BVPAR")) {
+        in.User_Bvpar = true;
+        in.Bvpar_Lines.push_back(cut80(after_first_blank(up)));
+        return;
+    }
+    if (starts(up, "PRX_CMD")) {
+        in.Prx_Cmd_Lines.push_back(cut80(after_first_blank(line)));
+        return;
+    }
+    if (starts(up, "BVELPAR")) {
+        in.User_Bvelpar = true;
+        in.Bvelpar_Lines.push_back(cut80(after_first_blank(up)));
+        return;
+    }
+    if (starts(up, "DMAX")) {
+        if (!Tessera::read_list(from_column(up, 5), {&in.Dmax, &in.Dangl}).ok()) {
+            in.Dmax = 3.2f;
+            in.Dangl = 0.0f;
+        }
+        return;
+    }
+    if (starts(up, "RESTDA")) {
+        if (!Tessera::read_list(from_column(up, 7), {&in.Rdmax, &in.Ramin}).ok()) {
+            in.Rdmax = 2.5f;
+            in.Ramin = 45.0f;
+        }
+        return;
+    }
+
+    if (starts(up, "RESTR_FILE")) {
+        in.Restr_File_Given = true;
+        // gKovalent writes the name after three blanks.
+        std::string name = after_first_blank(line);
+        name.erase(0, name.find_first_not_of(' ') == std::string::npos ? name.size() : name.find_first_not_of(' '));
+        in.Restr_File = name;
+    }
+    if (starts(up, "SOFTBVS")) {
+        in.Soft_Bvs = true;
+        return;
+    }
+    if (starts(up, "TOL")) {
+        if (!Tessera::read_list(from_column(up, 4), {&in.Tol}).ok()) in.Tol = 30.0f;
+        if (in.Tol < 0.001f) in.Tol = 30.0f;
+        return;
+    }
+    if (starts(up, "DISTAN")) in.Distance_Out = true;
+    if (starts(up, "RESTR")) in.Restraints_Out = true;
+    if (starts(up, "OUTMAP")) {
+        in.Outmap = true;
+        if (up.find("MIST") != std::string_view::npos) in.Mist = true;
+    }
+    if (starts(up, "PERCOLATION")) {
+        if (!Tessera::read_list(from_column(up, 12), {&in.Emax_Percol}).ok()) in.Emax_Percol = 3.0f;
+        in.Percolation = true;
+    }
+    if (starts(up, "MAP ") || starts(up, "BVEL")) {
+        read_map_line(up, line, in);
+        if (starts(up, "MAP"))
+            in.Bvs_Map = true;
+        else
+            in.Bvel_Map = true;
+    } else if (starts(up, "VDIST")) {
+        in.Vdist_Out = true;
+    }
+}
+
+} // namespace
+
+bool Map_Grid_Valid(const std::array<int, 3>& ngrid) {
+    long long points = 1;
+    for (const int n : ngrid) {
+        if (n < 1) return false;
+        points *= n;
+        if (points > Max_Map_Points) return false;
+    }
+    return true;
+}
+
+void Read_Instructions(const std::vector<std::string>& lines, Run_Instructions& instr) {
+    for (const auto& line : lines) scan_line(line, instr);
+}
+
+void Read_Instructions(const TSML_Structure_Files::File_Lines_Type& lines, Run_Instructions& instr) {
+    Read_Instructions(lines.Lines, instr);
+}
+
+} // namespace kovalent

@@ -1,0 +1,470 @@
+#include "kovalent/kovalent_run.hpp"
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "atoms/atoms_listing.hpp"
+#include "atoms/distance_sigma_listing.hpp"
+#include "bondvalence/bv_parameters.hpp"
+#include "bondvalence/bv_sums.hpp"
+#include "bondvalence/bv_tables.hpp"
+#include "bondvalence/bvel_map.hpp"
+#include "bondvalence/bvs_map.hpp"
+#include "bondvalence/soft_bv_parameters.hpp"
+#include "cell/cell_listing.hpp"
+#include "kovalent/distortion.hpp"
+#include "kovalent/percolation.hpp"
+#include "kovalent/vesta_file.hpp"
+#include "math/fortran_format.hpp"
+#include "math/tolerance.hpp"
+#include "math/units.hpp"
+#include "structfiles/cif_report.hpp"
+#include "structfiles/read_structure_file.hpp"
+#include "structfiles/structfile_error.hpp"
+#include "atoms/geometry_state.hpp"
+#include "structfiles/tsl_writers.hpp"
+#include "symmetry/spacegroup_listing.hpp"
+
+namespace kovalent {
+
+namespace {
+
+namespace BV = TSML_Bond_Valence;
+using Tessera::fmt_F;
+using Tessera::fmt_I;
+
+const char* const Banner[] = {
+    "                      ==============================",
+    "                      ====== PROGRAM KOVALENT ======",
+    "                      ==============================",
+    "    ***********************************************************************",
+    "    * Distances, angles and Bond-Valence Sums from  *.tsl or *.cif files  *",
+    "    *     Calculation of BVS and Bond-Valence Energy Landscape maps       *",
+    "    ***********************************************************************",
+    "                     (XWV - QNF, version: June 2017 )",
+};
+
+void banner(std::ostream& o) {
+    o << "\n\n";
+    for (const char* l : Banner) o << l << '\n';
+    o << "\n \n";
+}
+
+std::string trim(std::string_view s) {
+    const auto b = s.find_first_not_of(' ');
+    if (b == std::string_view::npos) return {};
+    const auto e = s.find_last_not_of(' ');
+    return std::string(s.substr(b, e - b + 1));
+}
+
+std::string rtrim(std::string_view s) {
+    const auto e = s.find_last_not_of(' ');
+    return e == std::string_view::npos ? std::string() : std::string(s.substr(0, e + 1));
+}
+
+std::string cut_at(std::string code, std::string_view ext) {
+    if (const auto p = code.find(ext); p != std::string::npos) code.erase(p);
+    return code;
+}
+
+int error_end(std::ostream& screen, std::ofstream* lst) {
+    screen << "\n => PROGRAM KOVALENT finished in error!" << std::endl;
+    if (lst && lst->is_open()) lst->close();
+    Tessera::flush_all_units();
+    return 1;
+}
+
+// A stop on an error of the bond-valence module: its message and the error line, the listing closed.
+int bond_valence_stop(std::string_view prefix, std::ostream& screen, std::ofstream& lst) {
+    const std::string m = std::string(prefix) + TSML_Bond_Valence::Err_Bond_Valence.message();
+    screen << '\n' << m << '\n';
+    lst << '\n' << m << "\n => PROGRAM KOVALENT finished in error!\n";
+    screen << " => PROGRAM KOVALENT finished in error!\n" << std::endl;
+    lst.close();
+    Tessera::flush_all_units();
+    return 1;
+}
+
+// The distance step goes through the geometry module's units; its lines are collected in a scratch
+// file and appended to the listing.
+bool distances_and_restraints(const Run_Instructions& in, const TSML_Crystal_Metrics::Cell_Type& cell,
+                              const TSML_Symmetry::SpaceGroup_Type& group, const TSML_Atoms::Atom_List_Type& atoms,
+                              const std::string& code, std::ofstream& lst, std::ostream& screen) {
+    constexpr int listing_unit = 71, restraints_unit = 72;
+    TSML_Geometry::Restraints_Options opt;
+    const bool listing = in.Restraints_Out || in.Distance_Out;
+    const std::string scratch = code + "_kov_dist.tmp";
+    if (listing && Tessera::open_unit(listing_unit, scratch, Tessera::Unit_Action::Write) == 0)
+        opt.listing_unit = listing_unit;
+    if (in.Restraints_Out) {
+        opt.restraints_unit = restraints_unit;
+        opt.rdmax = in.Rdmax;
+        opt.ramin = in.Ramin;
+        if (in.Restr_File_Given) {
+            opt.restraints_file = in.Restr_File;
+            screen << ' ' << in.Restr_File << "   => rdmax,ramin: " << Tessera::list_directed(in.Rdmax) << ' '
+                   << Tessera::list_directed(in.Ramin) << '\n';
+        }
+    }
+    TSML_Geometry::Write_Distances_Restraints(in.Dmax, in.Dangl, cell, group, atoms, opt);
+    if (opt.restraints_unit) Tessera::close_unit(restraints_unit);
+    if (opt.listing_unit) {
+        Tessera::close_unit(listing_unit);
+        std::ifstream t(scratch);
+        lst << t.rdbuf();
+        t.close();
+        std::error_code ec;
+        std::filesystem::remove(scratch, ec);
+    }
+    // A restraints file that cannot be created is a message, not an end.
+    if (TSML_Geometry::Err_Geometry.Err_Flag) {
+        const std::string m = TSML_Geometry::Err_Geometry.Err_Text.str();
+        lst << '\n' << m << '\n';
+        screen << '\n' << m << '\n';
+        return TSML_Geometry::Err_Geometry.message().find("Error opening") != std::string::npos;
+    }
+    return true;
+}
+
+void write_both(std::ostream& a, std::ostream& b, const std::string& line) {
+    a << line << '\n';
+    b << line << '\n';
+}
+
+} // namespace
+
+bool Set_Bvel_Table(const BV::Bv_Conf_Type& bv, const Run_Instructions& in, std::ostream& lst) {
+    lst << "\n    ---------------------------------------------------\n"
+        << "       Calculation of Bond-Valence Energy Landscape Map\n"
+        << "    ---------------------------------------------------\n\n";
+    BV::Reset_Bond_Valence_Error();
+    if (in.User_Bvelpar)
+        BV::Set_Soft_Bv_Table(bv, in.N_Bvelpar(), in.Bvelpar_Lines, in.Soft_Bvs);
+    else
+        BV::Set_Soft_Bv_Table(bv, std::nullopt, {}, in.Soft_Bvs);
+    if (BV::Err_Bond_Valence.Err_Flag) return false;
+    lst << "\n Bond-Valence Energy parameters (D0,Rmin,alpha) for Morse Potential:  D0*[{exp(alpha(dmin-d))-1}^2-1]\n"
+        << "   (data read from internal table, provided by the user or calculated from softBVS parameters)\n\n";
+    if (in.Soft_Bvs) lst << " Morse parameters D0 and Rmin calculated from softBVS parameters\n\n";
+    const auto& s = BV::Bv_State;
+    auto sp = [&](int i) {
+        std::string t = i < int(bv.Species.size()) ? bv.Species[i] : std::string();
+        t.resize(4, ' ');
+        return t;
+    };
+    for (int i = 0; i < bv.N_Cations; ++i)
+        for (int j = 0; j < bv.N_Anions; ++j) {
+            const int k = bv.N_Cations + j;
+            auto v = [&](const BV::Pair_Array<float>& p) { return p.value_or_zero(i, k); };
+            lst << "   Type" << fmt_I(i + 1, 3) << ": " << sp(i) << " with type" << fmt_I(k + 1, 3) << ": " << sp(k)
+                << '\n';
+            lst << "    D0  =" << fmt_F(v(s.Pair_Morse_D0), 9, 5) << "       Rmin =" << fmt_F(v(s.Pair_Rmin), 9, 5)
+                << "  Alpha =" << fmt_F(v(s.Pair_Alpha), 9, 5) << '\n';
+            lst << "  Av. Coord.=" << fmt_F(v(s.Pair_Nc), 9, 5) << "    R0  =" << fmt_F(v(s.Pair_R0), 9, 5)
+                << "   R-cutoff =" << fmt_F(v(s.Pair_Rcut), 9, 5) << "   => Reference: "
+                << rtrim(TSML_Bv_Tables::Bv_Reference(s.Pair_Ref.value_or_zero(i, k))) << '\n';
+            const float ri = i < int(bv.Radius.size()) ? bv.Radius[i] : 0.0f;
+            const float rk = k < int(bv.Radius.size()) ? bv.Radius[k] : 0.0f;
+            lst << "   Cation (Eff. radius): " << sp(i) << "(" << fmt_F(ri, 6, 3) << ")   "
+                << "   Anion  (Eff. radius): " << sp(k) << "(" << fmt_F(rk, 6, 3) << ")\n\n";
+        }
+    return true;
+}
+
+void Run_Bv_Maps(const BV::Bv_Conf_Type& bv, const TSML_Symmetry::SpaceGroup_Type& group,
+                 const TSML_Crystal_Metrics::Cell_Type& cell, const std::string& code, const Run_Instructions& in,
+                 std::ostream& lst, std::ostream& screen) {
+    const auto& n = in.Ngrid;
+    const float volume = cell.Volume;
+    auto volume_lines = [&](float avail) {
+        lst << " => Available volume for ion mobility in the unit cell:" << fmt_F(avail, 10, 4) << " angstroms^3\n";
+        lst << " => Volume  fraction for ion mobility in the unit cell:"
+            << fmt_F(volume > 0 ? 100.0f * avail / volume : 0.0f, 10, 2) << " %\n";
+    };
+    if (in.Bvs_Map) {
+        lst << "\n    ----------------------------------------------------------\n"
+            << "       Calculation of Bond-Valence Map with softBVS parameters\n"
+            << "    ----------------------------------------------------------\n\n";
+        lst << "\n => Global distance cutoff:" << fmt_F(in.Drmax, 10, 4) << " angstroms\n";
+        if (in.Delta > 0.001f) {
+            float avail = 0.0f;
+            BV::Calc_Bvs_Map(bv, group, cell, code, n[0], n[1], n[2], in.Ion_Species, in.Drmax, in.Delta, &avail);
+            lst << " => Delta (Output for valence +/- delta):" << fmt_F(in.Delta, 10, 4) << " valence units\n";
+            volume_lines(avail);
+        } else {
+            BV::Calc_Bvs_Map(bv, group, cell, code, n[0], n[1], n[2], in.Ion_Species, in.Drmax);
+        }
+        return;
+    }
+    screen << "\n => Calculation of Bond-Valence Energy Landscape Map (it can take some minutes) ....\n";
+    lst << "\n => Global distance cutoff:" << fmt_F(in.Drmax, 10, 4) << " angstroms\n";
+    const std::optional<bool> text_map = in.Outmap ? std::optional<bool>(in.Mist) : std::nullopt;
+    if (!(in.Delta > 0.01f)) {
+        BV::Calc_Bvel_Map(bv, group, cell, code, n[0], n[1], n[2], in.Ion_Species, in.Drmax, nullptr, text_map);
+        if (in.Percolation) lst << " => PERCOLATION ignored: Delta <= 0.01\n";
+        return;
+    }
+    BV::Bvel_Window w;
+    w.Delta = in.Delta;
+    std::vector<float> energy;
+    BV::Calc_Bvel_Map(bv, group, cell, code, n[0], n[1], n[2], in.Ion_Species, in.Drmax, &w, text_map,
+                      in.Percolation ? &energy : nullptr);
+    lst << "\n => Value of Delta (for volume calculation) :" << fmt_F(in.Delta, 10, 4) << " eV\n";
+    volume_lines(w.Volume);
+    lst << " => Minimum Energy (in eV):" << fmt_F(w.Emin, 10, 4) << '\n';
+    lst << " => Number of pixels with Emin < Energy < Emin+Delta: " << fmt_I(w.Npix, 8) << '\n';
+    if (!in.Percolation || BV::Err_Bond_Valence.Err_Flag ||
+        energy.size() != std::size_t(n[0]) * std::size_t(n[1]) * std::size_t(n[2]))
+        return;
+    for (auto& e : energy) e -= w.Emin;
+    const TSML_Density_Maps::Map_View<const float> map(energy.data(), n[0], n[1], n[2]);
+    std::array<float, 3> perc{-1.0f, -1.0f, -1.0f};
+    screen << "\n => Computing a first rough estimation of percolation energies (it can take some minutes) ....\n";
+    lst << "\n => Computing a first rough estimation of percolation energies ....\n";
+    lst << "    Maximum energy above the ground state for estimation of percolation:" << fmt_F(in.Emax_Percol, 6, 2)
+        << " eV\n";
+    static const char letter[3] = {'a', 'b', 'c'};
+    auto status = PERCOL_ANALYSIS(map, 0.0f, 0.0f, in.Emax_Percol, 0.5f, perc);
+    // Axes the search could not finish are not determined, never "No".
+    std::array<bool, 3> undetermined{false, false, false};
+    if (status.Truncated) {
+        lst << " => Percolation search stopped: " << status.Message << '\n';
+        for (int a = 0; a < 3; ++a) undetermined[a] = !(perc[a] > 0.0f);
+    }
+    for (int a = 0; a < 3; ++a) {
+        lst << "    Percolation along " << letter[a];
+        if (perc[a] > 0.0f)
+            lst << ": Yes, Percolation energy: " << fmt_F(perc[a], 6, 2) << " eV\n";
+        else
+            lst << (undetermined[a] ? ": not determined\n" : ": No\n");
+    }
+    if (status.Truncated) return;
+    lst << "\n => Refining energies....\n";
+    std::array<float, 3> refined{0.0f, 0.0f, 0.0f};
+    for (int a = 0; a < 3; ++a) {
+        if (!(perc[a] > 0.0f)) continue;
+        lst << "    " << letter[a] << "-axis\n";
+        float e = perc[a];
+        bool stopped = false;
+        for (int pass = 0; pass < 2 && !stopped; ++pass) {
+            const float low = e - (pass == 0 ? 0.5f : 0.1f), high = e + 0.01f, step = pass == 0 ? 0.1f : 0.01f;
+            lst << "      Searching percolation between " << fmt_F(low, 5, 2) << " and " << fmt_F(high, 5, 2)
+                << " eV\n";
+            refined[a] = -1.0f;
+            status = PERCOL_ANALYSIS(map, 0.0f, low, high, step, refined, a + 1);
+            const bool found = refined[a] >= 0.0f;
+            if (found) e = refined[a];
+            if (status.Truncated) {
+                lst << " => Percolation search stopped: " << status.Message << '\n';
+                stopped = true;
+            }
+            lst << "        Percolation energy above Emin: " << fmt_F(e, 6, 2) << " eV";
+            if (!found) lst << " (not refined)";
+            if (pass == 1) lst << ",   Isosurface for VESTA: " << fmt_F(e + w.Emin, 6, 2) << " eV\n";
+            else lst << '\n';
+        }
+        if (stopped) break;
+        lst << '\n';
+    }
+}
+
+int Run_Kovalent(const std::vector<std::string>& args, std::istream& in, std::ostream& screen) {
+    TSML_Maths::Set_Tolerance(0.001f);
+    std::string code;
+    if (!args.empty()) code = cut_at(cut_at(args[0], ".tsl"), ".cif");
+    banner(screen);
+    if (args.empty()) {
+        screen << " => Code of the file xx.tsl(cif) (give xx): " << std::endl;
+        std::getline(in, code);
+        if (code.size() > 256) code.resize(256);
+    }
+    code = rtrim(code);
+    if (trim(code).empty()) return 0;
+
+    namespace SF = TSML_Structure_Files;
+    SF::Cell_Type cell;
+    SF::SpaceGroup_Type group;
+    SF::Atom_List_Type atoms;
+    SF::File_Lines_Type lines;
+    bool cif = false;
+    std::error_code ec;
+    std::clock_t start = 0;
+    if (std::filesystem::exists(code + ".tsl", ec)) {
+        start = std::clock();
+        SF::Read_Structure_File(code + ".tsl", cell, group, atoms, "TSL", std::nullopt, nullptr, &lines);
+    } else if (std::filesystem::exists(code + ".cif", ec)) {
+        start = std::clock();
+        cif = true;
+        SF::Read_Structure_File(code + ".cif", cell, group, atoms, "CIF", std::nullopt, nullptr, &lines);
+    } else {
+        screen << " File: " << code << ".tsl (or .cif) does'nt exist!" << std::endl;
+        return 1;
+    }
+    if (SF::Err_Structfile.Err_Flag) {
+        std::string m = SF::Err_Structfile.message();
+        const auto& place = SF::Err_Structfile_Place;
+        if (place.Line > 0) m += " (file " + place.File + ", line " + std::to_string(place.Line) + ")";
+        else if (!place.File.empty()) m += " (file " + place.File + ")";
+        screen << m << '\n';
+        return error_end(screen, nullptr);
+    }
+    std::ofstream lst(code + ".bvs", std::ios::trunc);
+    if (!lst) {
+        screen << " => Error opening the file: " << code << ".bvs" << '\n';
+        return error_end(screen, nullptr);
+    }
+    banner(lst);
+    lst << " \n\n";
+    Run_Instructions instr;
+
+    if (cif) {
+        lst << " => Data obtained from CIF file: " << code << ".cif\n\n";
+        std::ofstream tsl("TSL_file.tsl", std::ios::trunc);
+        tsl << "Title  TSL-file generated from CIF file: " << code << ".cif\n";
+        SF::Write_TSL(tsl, cell, group, atoms);
+        tsl.close();
+        screen << " => A TSL-file has been generated from CIF -> TSL_file.tsl\n"
+               << "    This file may be used to add instructions for KOVALENT\n";
+    } else {
+        lst << " => Content of the input file: \n\n";
+        for (const auto& l : lines.Lines) lst << "          " << l << '\n';
+    }
+    lst << " \n\n";
+    TSML_Crystal_Metrics::Write_Metric_Info(cell, lst);
+    TSML_Symmetry::Write_SpaceGroup_Info(group, lst, true);
+    TSML_Atoms::Write_Atoms_Info(atoms, lst);
+
+    bool charges = true;
+    for (const auto& a : atoms.Atoms)
+        if (std::fabs(a.Charge) <= 0.001f) {
+            charges = false;
+            break;
+        }
+    if (charges) {
+        float pos = 0.0f, neg = 0.0f;
+        for (const auto& a : atoms.Atoms)
+            (a.Charge > 0.0f ? pos : neg) += a.Charge * a.Occ;
+        lst << "\n => Weighted positive charge of the asymmetric unit: " << fmt_F(pos, 10, 4) << '\n';
+        lst << " => Weighted negative charge of the asymmetric unit: " << fmt_F(neg, 10, 4) << '\n';
+        const float q = pos + neg;
+        if (std::fabs(q) > 0.1f)
+            lst << " => WARNING!! Electro-neutrality is not satisfied (q > 0.1), total charge: " << fmt_F(q, 10, 4)
+                << '\n';
+        else
+            lst << " => Electro-neutrality satisfied (q <= 0.1), total charge: " << fmt_F(q, 10, 4) << '\n';
+    }
+
+    instr.Tol = 30.0f;
+    if (cif)
+        instr.Distance_Out = true;
+    else
+        Read_Instructions(lines, instr);
+    Apply_Map_Rules(instr);
+    const bool map_asked = instr.Bvs_Map || instr.Bvel_Map;
+    if (instr.Map_Grid_Invalid) {
+        write_both(lst, screen, " => Map grid too large or invalid: " + instr.Invalid_Map_Line);
+        return error_end(screen, &lst);
+    }
+    if (!cif) {
+        // The title names the data block, which cannot hold blanks.
+        std::string block = trim(instr.Title);
+        for (auto& ch : block)
+            if (ch == ' ' || ch == '\t') ch = '_';
+        SF::Write_Cif_Template(code + "_gen.cif", 2, block.empty() ? code : block, cell, group, atoms);
+    }
+
+    if (!distances_and_restraints(instr, cell, group, atoms, code, lst, screen)) return error_end(screen, &lst);
+    if (instr.Vdist_Out) Bond_Distributions(atoms, instr.Dmax, lst);
+
+    BV::Bv_Conf_Type bv;
+    bool map_written = false;
+    BV::Reset_Bond_Valence_Error();
+    if (charges || instr.Vdist_Out || map_asked) {
+        const int na = atoms.N_Atoms;
+        BV::Allocate_Bv_Conf(map_asked ? na + 1 : na, bv);
+        for (int i = 0; i < na; ++i) bv.Atom[i] = atoms.Atoms[i];
+        if (map_asked) {
+            auto& t = bv.Atom[na];
+            t.Label = instr.Ion_Species;
+            t.Chem_Symbol = instr.Ion_Symbol;
+            t.Sfac_Symbol = instr.Ion_Species;
+            t.Charge = instr.Ion_Charge;
+            // A full general position: the ion takes no part in the sums but needs a site to be a species.
+            t.Occ = 1.0f;
+            t.Mult = group.Multiplicity;
+        }
+        BV::Bv_Species_Options opt;
+        opt.Gen_Multiplicity = group.Multiplicity;
+        opt.Tolerance = instr.Tol;
+        if (instr.Bvel_Map) {
+            opt.Radius_Option = true;
+            opt.Table_Option = instr.Soft_Bvs;
+        }
+        BV::Set_Bv_Species(bv, opt);
+        if (BV::Err_Bond_Valence.Err_Flag) return bond_valence_stop("    Species on list: ", screen, lst);
+        if (instr.Vdist_Out) Polyhedra_Distortion(bv, group, cell, lst, TSML_Geometry::Coord_Table, &screen);
+    }
+    if (charges) {
+        bool ok = true;
+        if (instr.Bvel_Map) {
+            ok = Set_Bvel_Table(bv, instr, lst);
+        } else {
+            BV::Reset_Bond_Valence_Error();
+            if (instr.User_Bvpar)
+                BV::Set_Bv_Table(bv, instr.N_Bvpar(), instr.Bvpar_Lines, instr.Soft_Bvs);
+            else
+                BV::Set_Bv_Table(bv, std::nullopt, {}, instr.Soft_Bvs);
+            ok = !BV::Err_Bond_Valence.Err_Flag;
+        }
+        if (!ok) return bond_valence_stop("    Setting Table: ", screen, lst);
+        if (map_asked) {
+            Run_Bv_Maps(bv, group, cell, code, instr, lst, screen);
+            std::error_code e2;
+            map_written = std::filesystem::exists(code + (instr.Bvs_Map ? "_bvs.pgrid" : "_bvel.pgrid"), e2);
+        } else {
+            BV::Calc_BVS(bv, lst, std::nullopt, {}, code);
+        }
+    } else {
+        lst << "\n => Bond-Valence calculations imposible: ionic charges must be provided!\n";
+    }
+    if (BV::Err_Bond_Valence.Err_Flag) {
+        const std::string m = BV::Err_Bond_Valence.Err_Text.str();
+        lst << '\n' << m << '\n';
+        screen << '\n' << m << '\n';
+    }
+
+    if (!cif && charges && !map_asked) {
+        std::ifstream sum(code + "_sum.bvs");
+        if (sum) screen << sum.rdbuf();
+    }
+    screen << "\n => Normal End of: PROGRAM KOVALENT \n";
+    screen << " => Global results in File: " << code << ".bvs\n";
+    if (charges) {
+        if (instr.Bvs_Map) {
+            write_both(screen, lst, " => Bond Valence Map in File: " + code + ".map");
+        } else if (instr.Bvel_Map) {
+            if (instr.Outmap) write_both(screen, lst, " => Bond Valence Energy Landscape in File: " + code + ".map");
+            write_both(screen, lst, " => Bond Valence Energy Landscape in File: " + code + "_bvel.pgrid");
+        } else {
+            write_both(screen, lst, " => Summary of BVS in File: " + code + "_sum.bvs");
+        }
+    }
+    if (map_asked) {
+        if (map_written && Write_Vesta_File(code, instr))
+            write_both(screen, lst, " => VESTA File: " + code + "_str.vesta");
+        else
+            write_both(screen, lst, " => No map computed: VESTA file not written");
+    }
+    const double cpu = double(std::clock() - start) / CLOCKS_PER_SEC;
+    lst << "\n => Normal End of: PROGRAM KOVALENT \n";
+    write_both(screen, lst, " => CPU-time: " + fmt_F(cpu, 8, 4) + " seconds");
+    lst.close();
+    BV::Free_Bv_Conf(bv);
+    Tessera::flush_all_units();
+    return 0;
+}
+
+} // namespace kovalent

@@ -1,0 +1,200 @@
+// Kovalent runs in a scratch folder: rutile from TSL and from CIF, an energy landscape with the
+// percolation search, and the stops in error with their exit status.
+#include <gtest/gtest.h>
+
+#include "structfiles/read_structure_file.hpp"
+#include "structfiles/structfile_error.hpp"
+
+#include "run_fixture.hpp"
+
+namespace fs = std::filesystem;
+using kovalent_test::run;
+using kovalent_test::Scratch;
+using kovalent_test::slurp;
+
+namespace {
+
+// The values of the "Sums:" lines of the listing.
+std::vector<double> sums_of(const std::string& listing) {
+    std::vector<double> v;
+    for (auto p = listing.find("Sums:"); p != std::string::npos; p = listing.find("Sums:", p + 5))
+        v.push_back(std::stod(listing.substr(p + 5, 20)));
+    return v;
+}
+
+const char* const Rutile_Cell = "Cell  4.5937 4.5937 2.9587 90 90 90\nSpgr  P 42/m n m\n";
+
+} // namespace
+
+TEST(KovalentProgram, RutileSumsAgainstGemmi) {
+    Scratch s("rutile");
+    s.copy("rutile.tsl");
+    std::string screen;
+    ASSERT_EQ(run({"rutile.tsl"}, screen), 0) << screen;
+    const std::string lst = slurp("rutile.bvs");
+    // Expected sums: tests/rutile_gemmi_bvs.py (python3-gemmi site expansion, every image within 3.2 A,
+    // d0 1.815 and B0 0.37 as listed): Ti1 6 bonds 4.0684, O1 3 bonds 2.0342.
+    EXPECT_NE(lst.find("d0= 1.815    B0= 0.370"), std::string::npos);
+    const auto sums = sums_of(lst);
+    ASSERT_EQ(sums.size(), 2u) << lst;
+    EXPECT_NEAR(sums[0], 4.0684, 1e-3);
+    EXPECT_NEAR(sums[1], 2.0342, 1e-3);
+    EXPECT_NE(lst.find("Coordination number:     6"), std::string::npos);
+    EXPECT_NE(lst.find(" => Electro-neutrality satisfied (q <= 0.1), total charge:     0.0000"), std::string::npos);
+    EXPECT_NE(lst.find("    Distances less than  3.2000  to atom:  Ti1"), std::string::npos);
+    EXPECT_NE(lst.find(" => Normal End of: PROGRAM KOVALENT \n => CPU-time: "), std::string::npos);
+    EXPECT_TRUE(fs::exists("rutile_sum.bvs"));
+    EXPECT_NE(screen.find(" => Summary of BVS in File: rutile_sum.bvs"), std::string::npos);
+    EXPECT_NE(screen.find(" rut_restr.tpcr   => rdmax,ramin: "), std::string::npos);
+    const std::string restr = slurp("rut_restr.tpcr");
+    EXPECT_NE(restr.find("DFIX"), std::string::npos);
+    EXPECT_NE(restr.find("AFIX"), std::string::npos);
+    EXPECT_FALSE(fs::exists("rutile_str.vesta"));
+
+    // The generated CIF reads back to the same cell and atoms (python3-gemmi reads it as well:
+    // block RUTILE_TIO2, P 42/m n m, Ti1 0 0 0 and O1 0.30478 0.30478 0).
+    TSML_Structure_Files::Cell_Type cell;
+    TSML_Structure_Files::SpaceGroup_Type group;
+    TSML_Structure_Files::Atom_List_Type atoms;
+    TSML_Structure_Files::Read_Structure_File("rutile_gen.cif", cell, group, atoms, "CIF");
+    ASSERT_FALSE(TSML_Structure_Files::Err_Structfile.Err_Flag) << TSML_Structure_Files::Err_Structfile.message();
+    EXPECT_NEAR(cell.Lengths[0], 4.5937f, 1e-4f);
+    EXPECT_NEAR(cell.Lengths[2], 2.9587f, 1e-4f);
+    ASSERT_EQ(atoms.N_Atoms, 2);
+    EXPECT_NEAR(atoms.Atoms[1].X[0], 0.30478f, 1e-5f);
+    EXPECT_NE(slurp("rutile_gen.cif").find("data_RUTILE_TIO2"), std::string::npos);
+}
+
+TEST(KovalentProgram, CifInputWritesTslFile) {
+    Scratch s("rutile_cif");
+    s.copy("rutile.tsl");
+    std::string screen;
+    ASSERT_EQ(run({"rutile"}, screen), 0);
+    fs::rename("rutile_gen.cif", "rut.cif");
+    for (const char* f : {"rutile.tsl", "rutile.bvs", "rutile_sum.bvs"}) fs::remove(f);
+    ASSERT_EQ(run({"rut.cif"}, screen), 0) << screen;
+    EXPECT_NE(screen.find(" => A TSL-file has been generated from CIF -> TSL_file.tsl"), std::string::npos);
+    EXPECT_FALSE(fs::exists("rut_gen.cif"));
+    const std::string lst = slurp("rut.bvs");
+    EXPECT_NE(lst.find(" => Data obtained from CIF file: rut.cif"), std::string::npos);
+    EXPECT_NE(lst.find("    Distances less than"), std::string::npos); // always listed for a CIF
+    EXPECT_EQ(slurp("TSL_file.tsl").rfind("Title  TSL-file generated from CIF file: rut.cif\n", 0), 0u);
+    TSML_Structure_Files::Cell_Type cell;
+    TSML_Structure_Files::SpaceGroup_Type group;
+    TSML_Structure_Files::Atom_List_Type atoms;
+    TSML_Structure_Files::Read_Structure_File("TSL_file.tsl", cell, group, atoms, "TSL");
+    ASSERT_FALSE(TSML_Structure_Files::Err_Structfile.Err_Flag) << TSML_Structure_Files::Err_Structfile.message();
+    ASSERT_EQ(atoms.N_Atoms, 2);
+    EXPECT_NEAR(atoms.Atoms[1].X[1], 0.30478f, 1e-5f);
+    EXPECT_NEAR(cell.Lengths[1], 4.5937f, 1e-4f);
+}
+
+TEST(KovalentProgram, EnergyLandscapeWithPercolation) {
+    Scratch s("rutile_li");
+    s.copy("rutile_li.tsl");
+    std::string screen;
+    ASSERT_EQ(run({"rutile_li"}, screen), 0) << screen;
+    const std::string lst = slurp("rutile_li.bvs");
+    for (const char* f : {"rutile_li_bvel.pgrid", "rutile_li.map", "rutile_li_gen.cif", "rutile_li_str.vesta"})
+        EXPECT_TRUE(fs::exists(f)) << f;
+    EXPECT_NE(lst.find("   Type  1: LI+1 with type  3: O-2 "), std::string::npos);
+    EXPECT_NE(lst.find("    Percolation along c: Yes, Percolation energy: "), std::string::npos);
+    EXPECT_NE(lst.find(" => Refining energies...."), std::string::npos);
+    EXPECT_NE(lst.find("Isosurface for VESTA: "), std::string::npos);
+    EXPECT_NE(screen.find(" => Bond Valence Energy Landscape in File: rutile_li.map"), std::string::npos);
+    EXPECT_NE(screen.find(" => Bond Valence Energy Landscape in File: rutile_li_bvel.pgrid"), std::string::npos);
+    EXPECT_EQ(screen.find("_bvel.map"), std::string::npos);
+    const std::string vesta = slurp("rutile_li_str.vesta");
+    EXPECT_NE(vesta.find("IMPORT_DENSITY 1\n+1.000000E+000 rutile_li_bvel.pgrid\n"), std::string::npos);
+    EXPECT_NE(vesta.find("BOUND\n -0.2 1.2 -0.2 1.2 -0.2 1.2\n"), std::string::npos);
+    EXPECT_NE(vesta.find("SBOND\n  1  Ti O 0.0 2.4  0  1  1  0  1\n  0 0 0 0\n"), std::string::npos);
+    EXPECT_NE(vesta.find("POLYS  1\n"), std::string::npos);
+}
+
+TEST(KovalentProgram, StopsAndTheirExitStatus) {
+    struct Case {
+        const char* name;
+        std::string input; // the TSL file written as <name>.tsl; empty: no file
+        int rc;
+        const char* screen_text;
+        const char* listing_text; // nullptr: not checked
+    } const cases[] = {
+        {"missing", "", 1, " File: missing.tsl (or .cif) does'nt exist!", nullptr},
+        {"no_charges", std::string(Rutile_Cell) + "Atom Ti1 Ti 0 0 0 0.4 0.125\nAtom O1 O 0.30478 0.30478 0 0.6 0.25\n",
+         0, " => Global results in File: no_charges.bvs",
+         " => Bond-Valence calculations imposible: ionic charges must be provided!"},
+        {"map_no_charges",
+         std::string(Rutile_Cell) + "Atom Ti1 Ti 0 0 0 0.4 0.125\nAtom O1 O 0.30478 0.30478 0 0.6 0.25\n"
+                                    "BVEL 8 8 8 Li+1 4.0 0.5\n",
+         1, "    Species on list: ", nullptr},
+        {"grid", std::string(Rutile_Cell) + "Atom Ti1 Ti+4 0 0 0 0.4 0.125 4\nAtom O1 O-2 0.30478 0.30478 0 0.6 0.25 -2\n"
+                                            "BVEL 0 8 8 Li+1 4.0 0.5\n",
+         1, " => Map grid too large or invalid: BVEL 0 8 8 Li+1 4.0 0.5", " => Map grid too large or invalid: "},
+        {"no_sign", std::string(Rutile_Cell) + "Atom Ti1 Ti+4 0 0 0 0.4 0.125 4\nAtom O1 O-2 0.30478 0.30478 0 0.6 0.25 -2\n"
+                                               "BVEL 8 8 8 Li 4.0 0.5\n",
+         1, "    Species on list: ", " => PROGRAM KOVALENT finished in error!"},
+        // a restraints file that cannot be created is a message; the run goes on
+        {"restr", std::string(Rutile_Cell) + "Atom Ti1 Ti+4 0 0 0 0.4 0.125 4\nAtom O1 O-2 0.30478 0.30478 0 0.6 0.25 -2\n"
+                                             "RESTR_FILE   no_dir/r.tpcr\n",
+         0, "Error opening the restraints file: no_dir/r.tpcr", " => Summary of BVS in File: restr_sum.bvs"},
+        {"bad_cell", "Cell 4.59 4.59\nSpgr P 42/m n m\nAtom Ti1 Ti+4 0 0 0 0.4 0.125 4\n", 1,
+         " => PROGRAM KOVALENT finished in error!", nullptr},
+    };
+    for (const auto& c : cases) {
+        Scratch s(c.name);
+        if (!c.input.empty()) s.write(std::string(c.name) + ".tsl", c.input);
+        std::string screen;
+        EXPECT_EQ(run({c.name}, screen), c.rc) << c.name << "\n" << screen;
+        EXPECT_NE(screen.find(c.screen_text), std::string::npos) << c.name << "\n" << screen;
+        if (c.listing_text) {
+            EXPECT_NE(slurp(std::string(c.name) + ".bvs").find(c.listing_text), std::string::npos) << c.name;
+        }
+        EXPECT_FALSE(fs::exists(std::string(c.name) + "_str.vesta")) << c.name;
+    }
+}
+
+TEST(KovalentProgram, PromptedCode) {
+    Scratch s("prompt");
+    s.copy("rutile.tsl", "rut.tsl");
+    std::string screen;
+    EXPECT_EQ(run({}, screen, "   \n"), 0); // blank code: nothing written
+    EXPECT_NE(screen.find(" => Code of the file xx.tsl(cif) (give xx): "), std::string::npos);
+    EXPECT_FALSE(fs::exists("   .bvs"));
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+    EXPECT_EQ(run({}, screen, "rut\n"), 0);
+    EXPECT_TRUE(fs::exists("rut.bvs"));
+}
+
+TEST(KovalentProgram, MapChoices) {
+    const std::string atoms = std::string(Rutile_Cell) +
+                              "Atom Ti1 Ti+4 0 0 0 0.4 0.125 4\nAtom O1 O-2 0.30478 0.30478 0 0.6 0.25 -2\n";
+    {
+        // Both maps asked: the sum map alone is computed, the landscape's table is still listed.
+        Scratch s("both_maps");
+        s.write("both.tsl", atoms + "MAP 12 12 8 Li+1 5.0 0.2\nBVEL 12 12 8 Li+1 5.0 0.5\n");
+        std::string screen;
+        ASSERT_EQ(run({"both"}, screen), 0) << screen;
+        EXPECT_TRUE(fs::exists("both_bvs.pgrid"));
+        EXPECT_FALSE(fs::exists("both_bvel.pgrid"));
+        const std::string lst = slurp("both.bvs");
+        EXPECT_NE(lst.find("       Calculation of Bond-Valence Energy Landscape Map\n"), std::string::npos);
+        EXPECT_NE(lst.find("       Calculation of Bond-Valence Map with softBVS parameters\n"), std::string::npos);
+        EXPECT_NE(lst.find(" => Delta (Output for valence +/- delta):    0.5000 valence units\n"), std::string::npos);
+        EXPECT_NE(screen.find(" => Bond Valence Map in File: both.map"), std::string::npos);
+        EXPECT_NE(slurp("both_str.vesta").find("+1.000000E+000 both_bvs.pgrid\n"), std::string::npos);
+    }
+    {
+        // Delta not above 0.01: no volume lines and no percolation search, said in one line.
+        Scratch s("small_delta");
+        s.write("sd.tsl", atoms + "BVEL 12 12 8 Li+1 5.0 0.01\nPERCOLATION 2\n");
+        std::string screen;
+        ASSERT_EQ(run({"sd"}, screen), 0) << screen;
+        const std::string lst = slurp("sd.bvs");
+        EXPECT_NE(lst.find(" => PERCOLATION ignored: Delta <= 0.01\n"), std::string::npos);
+        EXPECT_EQ(lst.find("Available volume"), std::string::npos);
+        EXPECT_EQ(lst.find("rough estimation"), std::string::npos);
+        EXPECT_FALSE(fs::exists("sd.map")); // no OUTMAP
+        EXPECT_EQ(screen.find("sd.map"), std::string::npos);
+        EXPECT_TRUE(fs::exists("sd_bvel.pgrid"));
+    }
+}

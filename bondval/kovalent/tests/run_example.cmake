@@ -1,0 +1,28 @@
+# Runs kovalent on examples/bondval in a scratch folder, then checks the files of the run and, with
+# python3-scipy present, the percolation energies against a voxel union-find of the written grid.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+file(COPY ${SOURCE}/rutile_li.tsl DESTINATION ${WORK})
+execute_process(COMMAND ${KOVALENT} rutile_li WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc OUTPUT_VARIABLE out
+                ERROR_VARIABLE out INPUT_FILE /dev/null)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "kovalent ended with ${rc}:\n${out}")
+endif()
+foreach(f rutile_li.bvs rutile_li_gen.cif rutile_li_restr.tpcr rutile_li.map rutile_li_bvel.pgrid rutile_li_str.vesta)
+  if(NOT EXISTS ${WORK}/${f})
+    message(FATAL_ERROR "kovalent wrote no ${f}")
+  endif()
+endforeach()
+execute_process(COMMAND /usr/bin/python3 -c "import scipy" RESULT_VARIABLE no_scipy OUTPUT_QUIET ERROR_QUIET)
+if(no_scipy EQUAL 0)
+  execute_process(COMMAND /usr/bin/python3 ${CHECK} rutile_li WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc
+                  OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  message(STATUS "${out}")
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "percolation energies differ from the voxel union-find:\n${out}")
+  endif()
+elseif("$ENV{TESSERA_REQUIRE_PEERS}" STREQUAL "1")
+  message(FATAL_ERROR "python3-scipy is missing")
+else()
+  message(STATUS "python3-scipy missing: percolation peer check skipped")
+endif()
