@@ -1,6 +1,7 @@
 // Random and truncated grid files through the grid reader; counts come from the file.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -9,7 +10,9 @@
 #include "kovalent/grid_file.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::string name = "kov_fuzz_" + std::to_string(::getpid()) + ".pgrid";
+    // In the temporary folder: a fuzz run leaves nothing in the folder it starts from.
+    static const std::string name =
+        (std::filesystem::temp_directory_path() / ("kov_fuzz_" + std::to_string(::getpid()) + ".pgrid")).string();
     {
         std::ofstream f(name, std::ios::binary | std::ios::trunc);
         f.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
