@@ -264,6 +264,13 @@ bool has_data(const std::vector<Format_Item>& items, std::size_t from = 0) {
     return false;
 }
 
+// A group that holds nothing but groups that hold nothing: repeating it does nothing.
+bool is_empty_group(const std::vector<Format_Item>& items) {
+    for (const auto& it : items)
+        if (it.kind != Format_Item::Kind::Group || !is_empty_group(it.group)) return false;
+    return true;
+}
+
 bool check_unlimited(const std::vector<Format_Item>& items, std::string& err) {
     for (const auto& it : items) {
         if (it.kind != Format_Item::Kind::Group) continue;
@@ -301,6 +308,7 @@ struct Walker {
                 }
                 break;
             case Format_Item::Kind::Group:
+                if (is_empty_group(it.group)) break;
                 for (long long rep = 0; it.repeat < 0 || rep < it.repeat; ++rep) {
                     if (rep > 0 && ++steps > max_steps) {
                         err = "the format needs too many steps";

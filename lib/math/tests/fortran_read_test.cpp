@@ -172,6 +172,9 @@ TEST(FortranRead, BadFormatsAndTargets) {
     EXPECT_GT(read_format("12", "('x',i2)", {&i}).iostat, 0);
     EXPECT_GT(read_format("12", "(2x)", {&i}).iostat, 0);
     EXPECT_GT(read_format("12", "(1000000(1000000(x)),i1)", {&i}).iostat, 0);
+    // Groups of nothing but empty groups cost no steps, however often they repeat.
+    EXPECT_EQ(read_format("12", "(1000000(()(())),i2)", {&i}).iostat, 0);
+    EXPECT_EQ(i, 12);
     EXPECT_LT(read_format("1", "(i1/)", {&i}).iostat, 0);
     Read_Status st = read_list("0*5", {&i});
     EXPECT_GT(st.iostat, 0);
