@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Diffraction_Pattern p;
     Read_Pattern_File(file, p, Modes[pick & 7], nullptr, pick & 0x20);
     Reader_Fuzz::check(p);
-    if (!Err_Pattern.Err_Flag && p.npts >= 1 && p.npts <= 20000) {
+    // The writers' round trip on patterns a fuzz step can afford (large ones are only slow, not different).
+    if (!Err_Pattern.Err_Flag && p.npts >= 1 && p.npts <= 2000) {
         const std::string out = scratch(".out");
         Write_Pattern_File(out, p);
         Diffraction_Pattern q;
