@@ -3,6 +3,8 @@
 // above the cut-off, so with no cut-off the first point is used.
 #include "stacking/engine/broadening.hpp"
 
+#include "profiles/profile_functions.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -113,11 +115,8 @@ void PV(Engine_State& s, double& cutoff) {
         const float hg2 = static_cast<float>(s.pv_u * t * t + s.pv_v * t + s.pv_w) + size_g / (s.pv_dg * s.pv_dg * cs * cs);
         const float hg = std::sqrt(std::max(hg2, 0.0f));
         const float hl = s.pv_x * t + size_l / (s.pv_dl * cs);
-        const float H = std::pow(hg * hg * hg * hg * hg + 2.69269f * hg * hg * hg * hg * hl + 2.42843f * hg * hg * hg * hl * hl +
-                                     4.47163f * hg * hg * hl * hl * hl + 0.07842f * hg * hl * hl * hl * hl + hl * hl * hl * hl * hl,
-                                 0.2f);
-        const float q = hl / H;
-        eta = std::max(1.36603f * q - 0.47719f * q * q + 0.11116f * q * q * q, 1.0e-6f);
+        float H = 0.0f;
+        TSML_Profile_Functions::TCH_Width_And_Mixing(hg, hl, H, eta);
         if (hg2 < 0.0f || !(H * H > 0.0f) || !std::isfinite(H)) {
             say(s, format_line("(a,g12.5)", {" ERROR: pseudo-Voigt spread function is complex at theta = ", i * s.d_theta}));
             say(s, "   u, v, w parameters are illegal.");

@@ -24,8 +24,6 @@ bool reply(std::istream& in, std::initializer_list<Tessera::Read_Target> targets
     return true;
 }
 
-double Q2_of(const Engine_State& s, int h, int k, double l) { return h * h * s.a0 + k * k * s.b0 + l * l * s.c0 + h * k * s.d0; }
-
 } // namespace
 
 void Integrate_L_Interval(Engine_State& s, Quadrature FN, std::istream& in, std::ostream& out, bool& ok) {
@@ -47,7 +45,7 @@ void Integrate_L_Interval(Engine_State& s, Quadrature FN, std::istream& in, std:
         }
         bool outside = false;
         for (double l : {l0, l1})
-            if (Q2_of(s, h, k, l) > limit) {
+            if (Q2_At(s, h, k, l) > limit) {
                 out << format_line("(1x,2i3,g12.5,a)", {h, k, l, " exceeds 180 degree scattering angle!"}) << '\n';
                 outside = true;
             }
@@ -67,9 +65,9 @@ void Integrate_L_Interval(Engine_State& s, Quadrature FN, std::istream& in, std:
     for (const Piece& p : pieces) {
         Set_HK_Phases(s, p.h, p.k);
         Set_HK_Matrix(s, p.h, p.k);
-        const double th0 = std::asin(std::min(1.0, s.lambda1 / 2.0 * std::sqrt(Q2_of(s, p.h, p.k, p.a))));
-        const double th1 = std::asin(std::min(1.0, s.lambda1 / 2.0 * std::sqrt(Q2_of(s, p.h, p.k, p.b))));
-        const double S = p.h * p.h * s.a0 + p.k * p.k * s.b0 + p.h * p.k * s.d0;
+        const double th0 = std::asin(std::min(1.0, s.lambda1 / 2.0 * std::sqrt(Q2_At(s, p.h, p.k, p.a))));
+        const double th1 = std::asin(std::min(1.0, s.lambda1 / 2.0 * std::sqrt(Q2_At(s, p.h, p.k, p.b))));
+        const double S = Q2_At(s, p.h, p.k, 0.0);
         const int n = nint((th1 - 1.0e-14 - th0) / dtheta + 1.0);
         double lower = p.a;
         for (int m = 0; m < n; ++m) {
@@ -123,7 +121,7 @@ void POINT(Engine_State& s, std::istream& in, std::ostream& out, bool& ok, bool 
             if (!reply(in, {&h, &k, &l}, bad)) return;
             if (bad) continue;
             if (control_input) out << format_line("(1x,2i3,g12.5)", {h, k, l}) << '\n';
-            S2 = Q2_of(s, h, k, l);
+            S2 = Q2_At(s, h, k, l);
             if (S2 < 0.0) {
                 out << format_line("(1x,a,g12.5)", {"ERROR: In POINT(), 1/d**2 = ", S2}) << '\n';
                 ok = false;

@@ -54,7 +54,7 @@ bool GETSPC(Engine_State& s, Quadrature FN) {
     constexpr double tol = 0.001;
     for (int h = -h_max; h <= h_max; ++h) {
         for (int k = -k_max; k <= k_max; ++k) {
-            const double S = h * h * s.a0 + k * k * s.b0 + h * k * s.d0;
+            const double S = Q2_At(s, h, k, 0.0);
             if (S > Q2max) continue;
             const bool origin = h == 0 && k == 0;
             const double angle = origin ? s.wedge_start_angle : std::atan2(k * rs, h * s.a0 + s.d0 * k / 2.0);

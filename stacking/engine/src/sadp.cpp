@@ -109,7 +109,7 @@ void GETSAD(Engine_State& s, Quadrature FN, bool& ok, std::string_view infile) {
         if (!mirror) sp[static_cast<std::size_t>(++cnt)] = 0.0;
         for (int j = 0; j < n_cells; ++j) {
             const double l0 = l_lower + j * dl, l1 = l0 + dl;
-            const double Q2 = h * h * s.a0 + k * k * s.b0 + l1 * l1 * s.c0 + h * k * s.d0;
+            const double Q2 = Q2_At(s, h, k, l1);
             double x = 0.0;
             if (i == 0 && std::abs(l1) <= dl + 1.0e-10) {
                 origin = cnt + 1;
@@ -123,7 +123,7 @@ void GETSAD(Engine_State& s, Quadrature FN, bool& ok, std::string_view infile) {
                 }
                 if (s.radiation == xray) {
                     const double lm = l0 + dl / 2.0;
-                    const double qm = h * h * s.a0 + k * k * s.b0 + lm * lm * s.c0 + h * k * s.d0;
+                    const double qm = Q2_At(s, h, k, lm);
                     const double th = std::asin(std::min(1.0, s.lambda1 / 2.0 * std::sqrt(qm)));
                     x *= 0.5 * (1.0 + std::pow(std::cos(2.0 * th), 2));
                 }

@@ -45,7 +45,7 @@ void Scan_Streak(Engine_State& s, Quadrature FN, bool& ok) {
             say(s, " => Cannot scan the origin with electron radiation");
             say(s, " => Origin will be skipped.");
         }
-        auto Q2 = [&](double l) { return h * h * s.a0 + k * k * s.b0 + l * l * s.c0 + h * k * s.d0; };
+        auto Q2 = [&](double l) { return Q2_At(s, h, k, l); };
         const double limit = 4.0 / (s.lambda1 * s.lambda1);
         for (double l : {l0, l1})
             if (Q2(l) > limit) say(s, format_line("(1x,2i3,f10.5,a)", {h, k, l, " exceeds 180 degree scattering angle!"}));
@@ -103,13 +103,9 @@ void Calc_Streak(Engine_State& s, bool& ok) {
             const float c = std::cos(theta), t = std::tan(theta);
             const float hg = std::sqrt(std::max(static_cast<float>((s.pv_u * t + s.pv_v) * t + s.pv_w) + Gs / (c * c), 0.0f));
             const float hl = s.pv_x * t + Ls / c;
-            const float H = std::pow(hg * hg * hg * hg * hg + 2.69269f * hg * hg * hg * hg * hl + 2.42843f * hg * hg * hg * hl * hl +
-                                         4.47163f * hg * hg * hl * hl * hl + 0.07842f * hg * hl * hl * hl * hl +
-                                         hl * hl * hl * hl * hl,
-                                     0.2f);
+            float H = 0.0f, eta = 0.0f;
+            TSML_Profile_Functions::TCH_Width_And_Mixing(hg, hl, H, eta);
             if (!(H > 0.0f) || !std::isfinite(H)) continue;
-            const float q2 = hl / H;
-            const float eta = std::max(1.36603f * q2 - 0.47719f * q2 * q2 + 0.11116f * q2 * q2 * q2, 1.0e-6f);
             const float par[2] = {H, eta};
             const double src = s.raw_spectrum[static_cast<std::size_t>(j)];
             if (src == 0.0) continue;

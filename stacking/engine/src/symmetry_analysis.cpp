@@ -25,7 +25,7 @@ bool hexagonal(const Engine_State& s) { return std::abs(s.cell_gamma - 2.0 * s.p
 bool a_equals_b(const Engine_State& s) { return std::abs(s.cell_a - s.cell_b) <= 5.0e-7 * (s.cell_a + s.cell_b); }
 
 bool within_angle(const Engine_State& s, int h, int k, double l) {
-    const double Q2 = h * h * s.a0 + k * k * s.b0 + l * l * s.c0 + h * k * s.d0;
+    const double Q2 = Q2_At(s, h, k, l);
     const double x = s.lambda1 * std::sqrt(std::max(Q2, 0.0)) / 2.0;
     return x <= 1.0 && 2.0 * std::asin(x) <= s.sample_max_angle;
 }

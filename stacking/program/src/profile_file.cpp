@@ -9,6 +9,7 @@
 #include "math/trigonometry.hpp"
 #include "reflections/hkl_generation.hpp"
 #include "reflections/hkl_tests.hpp"
+#include "reader_lines.hpp"
 #include "stacking/program/lamellor_run.hpp"
 
 namespace lamellor {
@@ -86,11 +87,7 @@ void Write_Stacking_Prf(Run& r, const TSML_Diffraction_Patterns::Diffraction_Pat
     const char* fmt = f < 100 ? "(f12.4,4(a,f8.4))" : f < 1000 ? "(f12.4,4(a,f8.3))" : f < 10000 ? "(f12.4,4(a,f8.2))"
                       : f < 100000 ? "(f12.4,4(a,f8.1))" : "(f12.4,4(a,f8.0))";
     const std::string tab = "\t";
-    auto trimmed = [](std::string t) {
-        while (!t.empty() && t.back() == ' ') t.pop_back();
-        return t;
-    };
-    std::string title = trimmed(st.model.title);
+    std::string title = reader::rtrim(st.model.title);
     if (title.empty()) title = pat.title.trimmed();
     if (title.empty()) title = ex.exp_streak ? "Title: Streak (Q-scan) Refinement" : "Title: Powder-Pattern Refinement";
     out << title << '\n';

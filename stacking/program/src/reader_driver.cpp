@@ -29,6 +29,11 @@ std::string trim(std::string_view text) {
     return std::string(text.substr(b, e - b + 1));
 }
 
+std::string rtrim(std::string_view text) {
+    const auto e = text.find_last_not_of(' ');
+    return e == std::string_view::npos ? std::string() : std::string(text.substr(0, e + 1));
+}
+
 std::string prepare(std::string_view raw) { return TSML_Text_Tools::Upper_Case(adjustl(raw)); }
 
 bool is_comment(std::string_view prepared) {

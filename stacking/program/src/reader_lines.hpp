@@ -13,6 +13,8 @@ namespace lamellor::reader {
 
 std::string adjustl(std::string_view text);
 std::string trim(std::string_view text);
+// Without its trailing blanks.
+std::string rtrim(std::string_view text);
 // Left-adjusted and upper-cased (a-z only).
 std::string prepare(std::string_view raw);
 // Blank, or beginning with "!" or "{", once prepared.

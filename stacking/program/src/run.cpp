@@ -21,6 +21,7 @@
 #include "stacking/engine/scattering_factors.hpp"
 #include "stacking/engine/streaks.hpp"
 #include "stacking/engine/symmetry_analysis.hpp"
+#include "reader_lines.hpp"
 #include "stacking/program/input_file.hpp"
 #include "stacking/program/input_summary.hpp"
 #include "stacking/program/lamellor_run.hpp"
@@ -32,13 +33,9 @@ using TSML_Diffraction_Patterns::Err_Pattern;
 
 namespace {
 
-std::ostringstream no_listing;
+using reader::trim;
 
-std::string trim(std::string t) {
-    while (!t.empty() && t.back() == ' ') t.pop_back();
-    while (!t.empty() && t.front() == ' ') t.erase(t.begin());
-    return t;
-}
+std::ostringstream no_listing;
 
 double cpu_seconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 

@@ -11,6 +11,7 @@
 #include "math/fortran_format.hpp"
 #include "math/fortran_read.hpp"
 #include "math/text_basics.hpp"
+#include "reader_lines.hpp"
 #include "stacking/program/input_file.hpp"
 #include "stacking/program/lamellor_run.hpp"
 #include "structfiles/cif_structure.hpp"
@@ -22,10 +23,7 @@ namespace lamellor {
 
 namespace {
 
-std::string rtrim(std::string t) {
-    while (!t.empty() && t.back() == ' ') t.pop_back();
-    return t;
-}
+using reader::rtrim;
 
 // The file name without its folder, blanks and other non-word characters as "_".
 std::string fs_name(const std::string& stem) {

@@ -252,6 +252,11 @@ struct Engine_State {
 // n_layers held inside the fixed tables' size: the kernels index no further, whatever a caller stored.
 inline int layer_count(const Engine_State& s) { return s.n_layers < 0 ? 0 : (s.n_layers > max_layers ? max_layers : s.n_layers); }
 
+// 1/d^2 at (h, k, l) from the reciprocal constants.
+inline double Q2_At(const Engine_State& s, int h, int k, double l) {
+    return h * h * s.a0 + k * k * s.b0 + l * l * s.c0 + h * k * s.d0;
+}
+
 inline std::unique_ptr<Engine_State> make_engine_state() { return std::make_unique<Engine_State>(); }
 
 // Writes one message line (the text as given, newline added) to the state's stream.
