@@ -31,7 +31,16 @@ echo "== fuzz targets (${fuzz_seconds} s each)"
 CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTESSERA_FUZZ=ON -DTESSERA_TESTS=OFF >/dev/null
 cmake --build build/fuzz -j "$jobs"
+# At most $jobs fuzzers at a time: each keeps a core, so its 1 s timeout measures the input, not the load.
 pids=()
+failed=0
+flush() {
+  for entry in "${pids[@]}"; do
+    pid=${entry%%:*}; name=${entry#*:}
+    if wait "$pid"; then echo "fuzz $name: no finding"; else echo "fuzz $name: FINDING"; tail -40 "build/fuzz/$name.log"; failed=1; fi
+  done
+  pids=()
+}
 for f in build/fuzz/fuzz/*; do
   [ -x "$f" ] || continue
   name=$(basename "$f")
@@ -53,11 +62,8 @@ for f in build/fuzz/fuzz/*; do
   "$f" -max_total_time="$fuzz_seconds" -timeout=1 -rss_limit_mb=2048 "build/fuzz/corpus/$name" "${seeds[@]}" \
     >"build/fuzz/$name.log" 2>&1 &
   pids+=("$!:$name")
+  if [ "${#pids[@]}" -ge "$jobs" ]; then flush; fi
 done
-failed=0
-for entry in "${pids[@]}"; do
-  pid=${entry%%:*}; name=${entry#*:}
-  if wait "$pid"; then echo "fuzz $name: no finding"; else echo "fuzz $name: FINDING"; tail -40 "build/fuzz/$name.log"; failed=1; fi
-done
+flush
 [ "$failed" = 0 ]
 echo "== all tests passed"
