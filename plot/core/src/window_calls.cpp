@@ -41,6 +41,11 @@ void Clear_Profiles(Quintaro_State& s) {
     run(s, "Clear_Profiles", s.window.clear_profiles);
 }
 
+void Load_Buffer_File(Quintaro_State& s, std::string_view name) {
+    s.calls_made.emplace_back("Load_Buffer_File");
+    if (s.window.load_buffer_file) s.window.load_buffer_file(s, name);
+}
+
 void Update_Recent_Menu(Quintaro_State& s) { run(s, "Update_Recent_Menu", s.window.update_recent_menu); }
 
 std::array<std::pair<std::string, bool>, 5> Recent_Menu_Items(const Quintaro_State& s) {

@@ -192,6 +192,7 @@ struct Window_Calls {
     std::function<void(Quintaro_State&)> clear_profiles;
     std::function<void(Quintaro_State&)> update_recent_menu;
     std::function<void(Quintaro_State&)> menu_changed;
+    std::function<void(Quintaro_State&, std::string_view)> load_buffer_file; // .buf files, a later share
 };
 
 struct Quintaro_State {

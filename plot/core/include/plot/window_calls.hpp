@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,14 @@ void Update_Recent_Menu(Quintaro_State& s);
 // The five recent-file menu texts: "1. <Empty>" for an entry "-", otherwise "1. " + the entry; the flag
 // is false for an empty (greyed) entry.
 std::array<std::pair<std::string, bool>, 5> Recent_Menu_Items(const Quintaro_State& s);
+
+// Hands a buffer file to the window side's loader (recorded when none is installed).
+void Load_Buffer_File(Quintaro_State& s, std::string_view name);
+
+// A broken internal invariant: the program ends with the text (main catches it and exits non-zero).
+struct Quintaro_Fault : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 // The boxes, through the installed dialogs (nothing is shown when none is installed).
 void Error_Message_Stop(Quintaro_State& s, std::string_view text);
