@@ -103,9 +103,8 @@ std::string impossible(std::string_view file, int point) {
 // dtt2 * d^2 + dtt1 * d = tof has a real root; R as TOF_To_D uses it.
 bool tof_has_root(float tof, float dtt1, float dtt2) {
     if (std::fabs(dtt2) <= 1e-6f) return true;
-    const float r = dtt2 / dtt1 / dtt1;
-    if (std::fabs(r) <= 1e-6f) return true;
-    return 1.0f + 4.0f * r * tof >= 0.0f;
+    const double r = static_cast<double>(dtt2) / dtt1 / dtt1;
+    return 1.0 + 4.0 * r * tof >= 0.0;
 }
 
 void two_line(std::string& message, std::string_view a, std::string_view b) {
@@ -204,6 +203,7 @@ void Check_Dtt1(const Diffraction_Pattern& pat, std::string_view file_name, int&
 void Check_Load_Xspace(Quintaro_State& s, Diffraction_Pattern& pat, Plot_Profile_Type& prof, int& ierr,
                        std::string& message) {
     ierr = -1;
+    const std::string as_it_came = message;
     const std::string F = pat.scattering_variable.trimmed();
     const std::string P = Tessera::trim(s.Xspace);
     const bool f_general = Is_General_Xspace(F);
@@ -237,7 +237,8 @@ void Check_Load_Xspace(Quintaro_State& s, Diffraction_Pattern& pat, Plot_Profile
             two_line(message, "Present space: " + P + ", file in " + other + ",",
                      P == "2theta" ? merge_vars + " " : merge_vars);
         else if (F == "mono")
-            two_line(message, "Present Space: " + P + ", file type Integrated Intensity,", not_permitted);
+            two_line(message, (P == "2theta" ? "Present Space: " : "Present space: ") + P +
+                                  ", file type Integrated Intensity,", not_permitted);
         else if (f_general)
             two_line(message, "Present Space: " + P + ", file type: General Abcisa,", merge_spaces);
         else
@@ -279,6 +280,7 @@ void Check_Load_Xspace(Quintaro_State& s, Diffraction_Pattern& pat, Plot_Profile
             if (!(tof ? TOF_To_D : TwoTheta_To_D)(pat, prof, message, box)) return;
             if (P == "q-space") D_To_Q(pat, prof);
             if (P == "s-space") D_To_S(pat, prof);
+            message = as_it_came;
             ierr = 0;
         } else if (F == "mono") {
             if (P == "d-space")
@@ -324,19 +326,19 @@ float D_To_TwoTheta_Value(float d, float lambda) { return 2.0f * TSML_Maths::Asi
 
 float TOF_To_D_Value(float v, float c1, float c2) {
     if (std::fabs(c2) <= 1e-6f) return v / c1;
-    const float r = c2 / c1 / c1;
-    if (std::fabs(r) <= 1e-6f) return v / c1;
-    const float sq = std::sqrt(std::max(0.0f, 1.0f + 4.0f * r * v));
-    float rp = (sq - 1.0f) / (2.0f * r);
-    float rm = (-1.0f - sq) / (2.0f * r);
-    // The root of larger magnitude as computed, the other from the product of the roots.
+    // R u^2 + u - v = 0 for u = dtt1 d: the root of larger magnitude as computed, the other from the
+    // product of the roots, so that a small R (every real instrument) loses nothing to cancellation.
+    const double r = static_cast<double>(c2) / c1 / c1;
+    const double sq = std::sqrt(std::max(0.0, 1.0 + 4.0 * r * v));
+    double rp = (sq - 1.0) / (2.0 * r);
+    double rm = (-1.0 - sq) / (2.0 * r);
     if (std::fabs(rp) >= std::fabs(rm)) {
-        if (rp != 0.0f) rm = (-v / r) / rp;
-    } else if (rm != 0.0f) {
+        if (rp != 0.0) rm = (-v / r) / rp;
+    } else if (rm != 0.0) {
         rp = (-v / r) / rm;
     }
-    const float u = rp > 0.0f ? rp : rm;
-    return u / c1;
+    const double u = rp > 0.0 ? rp : rm;
+    return static_cast<float>(u / c1);
 }
 
 float D_To_TOF_Value(float d, float c1, float c2) { return d * (c2 * d + c1); }
