@@ -705,7 +705,7 @@ void Read_Prf_File(std::string_view filename, Diffraction_Pattern& pat, Plot_Pro
         return failed();
     }
     if (const auto dot = name.rfind('.'); dot != std::string::npos && name.compare(dot, 4, ".drl") == 0) line2 = "drlt";
-    const std::string key = line2.substr(0, std::min<std::size_t>(4, line2.size()));
+    const std::string key = Tessera::fixed(line2, 4); // a short line reads as padded with blanks
     bool ok;
     if (key == "drlt")
         ok = read_drl(r, pat, prof);
