@@ -653,25 +653,10 @@ bool read_pdf(Reader& r, Diffraction_Pattern& p, Plot_Profile_Type& f) {
 
 } // namespace
 
-void Read_Prf_File(std::string_view filename, Diffraction_Pattern& pat, Plot_Profile_Type& prof, int& status,
-                   std::string& message, char path_sep, int* error_line) {
-    pat = Diffraction_Pattern{};
-    prof = Plot_Profile_Type{};
-    Init_Profile_Pattern(pat);
-    Init_Profile(prof);
-    status = -1;
-    if (error_line) *error_line = 0;
-    const std::string name = Tessera::trim(filename);
-    std::error_code ec;
-    if (name.empty() || !std::filesystem::exists(name, ec)) {
-        message = "ERROR 00: File not found";
-        return;
-    }
-    Reader r;
-    if (std::filesystem::is_directory(name, ec) || !read_lines(name, r.lines)) {
-        message = "Error open file";
-        return;
-    }
+namespace {
+
+void read_prf(const std::string& name, Reader& r, Diffraction_Pattern& pat, Plot_Profile_Type& prof, int& status,
+              std::string& message, char path_sep, int* error_line) {
     const auto sep = name.rfind(path_sep);
     if (sep != std::string::npos && sep >= 1) {
         prof.directory = name.substr(0, sep);
@@ -719,6 +704,50 @@ void Read_Prf_File(std::string_view filename, Diffraction_Pattern& pat, Plot_Pro
         ok = read_standard(r, line2, pat, prof);
     if (!ok) return failed();
     status = 0;
+}
+
+void reset(Diffraction_Pattern& pat, Plot_Profile_Type& prof, int& status, int* error_line) {
+    pat = Diffraction_Pattern{};
+    prof = Plot_Profile_Type{};
+    Init_Profile_Pattern(pat);
+    Init_Profile(prof);
+    status = -1;
+    if (error_line) *error_line = 0;
+}
+
+} // namespace
+
+void Read_Prf_File(std::string_view filename, Diffraction_Pattern& pat, Plot_Profile_Type& prof, int& status,
+                   std::string& message, char path_sep, int* error_line) {
+    reset(pat, prof, status, error_line);
+    const std::string name = Tessera::trim(filename);
+    std::error_code ec;
+    if (name.empty() || !std::filesystem::exists(name, ec)) {
+        message = "ERROR 00: File not found";
+        return;
+    }
+    Reader r;
+    if (std::filesystem::is_directory(name, ec) || !read_lines(name, r.lines)) {
+        message = "Error open file";
+        return;
+    }
+    read_prf(name, r, pat, prof, status, message, path_sep, error_line);
+}
+
+void Read_Prf_Text(std::string_view filename, std::string_view text, Diffraction_Pattern& pat, Plot_Profile_Type& prof,
+                   int& status, std::string& message, char path_sep, int* error_line) {
+    reset(pat, prof, status, error_line);
+    Reader r;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        auto end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string l(text.substr(start, end - start));
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        r.lines.push_back(std::move(l));
+        start = end + 1;
+    }
+    read_prf(Tessera::trim(filename), r, pat, prof, status, message, path_sep, error_line);
 }
 
 } // namespace quintaro
