@@ -74,6 +74,8 @@ TEST(Start_Up, First_Start_Then_Saved_Preferences_Come_Back) {
     t.s.prefs.main_width = 1111;
     t.s.prefs.refinement_exe = "refiner";
     t.s.prefs.qv_draw_color = 77;
+    t.s.prefs.surf_title = "Surface of the run";
+    const auto saved = Preferences_Lines(t.s);
     bool error = true;
     std::string message;
     Write_Preferences_File(t.s, error, message, "global");
@@ -89,6 +91,7 @@ TEST(Start_Up, First_Start_Then_Saved_Preferences_Come_Back) {
     EXPECT_EQ(t.s.prefs.refinement_exe, "refiner");
     EXPECT_EQ(t.s.prefs.qv_draw_color, 77);
     EXPECT_EQ(st.width, 640);
+    EXPECT_EQ(Preferences_Lines(t.s), saved); // every value
     Finish_Start_Up(t.s, st, {});
     EXPECT_EQ(t.s.recent_files[0], "/runs/a.prf");
     EXPECT_TRUE(t.d.boxes.empty());
@@ -124,4 +127,25 @@ TEST(Start_Up, The_Command_Line_File_Opens_By_Its_Extension) {
     const auto boxes = t.d.boxes.size();
     Open_Command_Line_File(t.s, "picture.png"); // silently not opened
     EXPECT_EQ(t.d.boxes.size(), boxes);
+}
+
+TEST(Start_Up, Install_And_Last_Directories) {
+    Scratch dir;
+    std::filesystem::create_directories(dir.path("suite"));
+    std::filesystem::create_directories(dir.path("home/.zevra"));
+    dir.write("home/.zevra/tolvane.set", "! settings\n LASTD=/not/this\nlastd = /runs/pbso4 \n");
+    struct Case {
+        std::optional<std::string> corvalin;
+        std::string suite;
+    };
+    for (const auto& c : std::vector<Case>{{dir.path("suite"), dir.path("suite")}, {dir.path("none"), ""}, {{}, ""}}) {
+        Quintaro_State s;
+        Init_Directories(s, [&](const char* name) -> std::optional<std::string> {
+            if (std::string(name) == "CORVALIN") return c.corvalin;
+            if (std::string(name) == "HOME") return dir.path("home");
+            return std::nullopt;
+        });
+        EXPECT_EQ(s.prefs.suite_directory, c.suite);
+        EXPECT_EQ(s.config.last_directory, "/runs/pbso4");
+    }
 }
