@@ -35,10 +35,12 @@ TEST(Start_Up, Command_Line) {
 
 namespace {
 struct Start {
+    std::filesystem::path cwd = std::filesystem::current_path(); // the command-line file moves to the start folder
     Scratch dir;
     Quintaro_State s;
     Scripted_Dialogs d;
     Start() { fresh(); }
+    ~Start() { std::filesystem::current_path(cwd); }
     void fresh() {
         s = Quintaro_State{};
         d = Scripted_Dialogs{};

@@ -62,7 +62,9 @@ gk::Resources Quintaro_Resources() {
                                     item("d-space", menu_id::D_Space, true), item("Q-space", menu_id::Q_Space, true),
                                     item("s-space", menu_id::S_Space, true), separator(),
                                     item("Change wavelength", menu_id::Change_Lambda),
-                                    item("Change ddt1/dtt2", menu_id::Change_Dtt)})};
+                                    item("Change ddt1/dtt2", menu_id::Change_Dtt)}),
+                  popup("Calculations", {item("Summation", menu_id::Summation), item("Average", menu_id::Average),
+                                         item("Difference", menu_id::Difference)})};
     menu.items[0].items.back().help = "Exit Linquintaro";
     r.menus.push_back(menu);
     r.strings[cmd::Exit] = "Exit Program";

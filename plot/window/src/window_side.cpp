@@ -136,7 +136,10 @@ void Install_Window_Side(Quintaro_State& s) {
     d.change_dtt = [](std::vector<Constant_Row>& rows) { return grid_dialog(135, rows); };
 
     auto& w = s.window;
-    w.plot_remake = [](Quintaro_State& st) { status(st); };
+    w.plot_remake = [](Quintaro_State& st) {
+        for (const auto& [id, state] : st.menu) gk::menu_enable(id, state.enabled);
+        status(st);
+    };
     w.plot_redraw = [](Quintaro_State& st) { status(st); };
     w.set_mode_none = [](Quintaro_State& st) {
         for (const auto& [id, state] : st.menu) gk::menu_enable(id, state.enabled);
