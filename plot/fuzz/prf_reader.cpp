@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int status = 0, line = 0;
     std::string message;
     quintaro::Read_Prf_Text(name, text, pat, prof, status, message, '/', &line);
-    if (status == 0 && (pat.npts < 1 || static_cast<int>(pat.x.size()) < pat.npts)) __builtin_trap();
+    // (An integrated-intensity list without lines reads with success and no point.)
+    if (status == 0 && (pat.npts < 0 || static_cast<int>(pat.x.size()) < pat.npts)) __builtin_trap();
     if (status == 0 && prof.nref > 0 && (!prof.ref_pos || static_cast<int>(prof.ref_pos->size()) != prof.nref))
         __builtin_trap();
     return 0;

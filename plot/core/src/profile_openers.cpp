@@ -230,6 +230,11 @@ void Open_Prf_File(Quintaro_State& s, std::string_view name_in) {
         Drop_Last_Profile(s.store);
         return Error_Message_Stop(s, message);
     }
+    // A list without any line reads without error, but a profile without points has nothing to show.
+    if (e->data.npts < 1) {
+        Drop_Last_Profile(s.store);
+        return Error_Message_Stop(s, "ERROR Opening file: " + e->info.file_name + CR + "npts<1");
+    }
     // In a derived x-space the new profile is converted to it like any loaded profile.
     const bool derived = Is_Derived_Xspace(s.Xspace);
     if (derived) {

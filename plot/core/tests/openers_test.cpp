@@ -192,6 +192,11 @@ TEST(Open_Prf_File, A_Second_Profile_Asks_And_Both_Answers_Hold) {
 }
 
 TEST(Open_Prf_File, Derived_Space_Full_Store_And_A_Broken_Invariant) {
+    Fixture empty; // an integrated-intensity list without lines reads, but opens no profile
+    Open_Prf_File(empty.s, empty.dir.write("none.int", "Title\n Sin(theta)/lambda\n"));
+    EXPECT_EQ(empty.s.store.nperfiles(), 0);
+    EXPECT_EQ(empty.d.errors().back(), std::string("ERROR Opening file: none.int") + CR + "npts<1");
+
     Fixture f;
     f.s.Xspace = "d-space";
     f.s.store.entries.push_back(Make_Entry({1, 2}, "2theta", "x.dat"));
