@@ -131,7 +131,9 @@ TEST(Load_Check, A_Missing_Wavelength_Is_Asked_Once) {
         EXPECT_EQ(ierr, c.ierr);
         EXPECT_EQ(message, c.message);
         EXPECT_TRUE(d.lambdas.empty());
-        if (c.ierr == 0) EXPECT_NEAR(e.data.x[1], 1.5406 / (2 * std::sin(45 * 3.141592653589793 / 180)), 1e-5);
+        if (c.ierr == 0) {
+            EXPECT_NEAR(e.data.x[1], 1.5406 / (2 * std::sin(45 * 3.141592653589793 / 180)), 1e-5);
+        }
     }
     // A NaN dtt1 fails its check like zero.
     Diffraction_Pattern p;

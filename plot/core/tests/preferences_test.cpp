@@ -2,8 +2,6 @@
 // checks of the reader, and the writer's failures and places.
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "plot/preferences.hpp"
 #include "plot/window_calls.hpp"
 #include "test_support.hpp"
@@ -17,17 +15,6 @@ Quintaro_State configured(const std::string& home) {
     Set_Default_Preferences(s);
     s.config.home = home;
     return s;
-}
-std::vector<std::string> split(const std::string& text) {
-    std::vector<std::string> v;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) v.push_back(l);
-    return v;
-}
-std::string join(const std::vector<std::string>& v) {
-    std::string t;
-    for (const auto& l : v) t += l + "\n";
-    return t;
 }
 } // namespace
 
@@ -145,7 +132,9 @@ TEST(Preferences, Reader_Checks_Name_The_Failing_Block) {
             EXPECT_EQ(p.g2d_title_text.color, 8388736);
             EXPECT_EQ(p.g2d_title_text.size, 12); // the fields after the bad one keep their values
         }
-        if (c.name == "excl_twice") EXPECT_EQ(p.excl_color, Rgb(192, 192, 192)); // block 6 wins
+        if (c.name == "excl_twice") {
+            EXPECT_EQ(p.excl_color, Rgb(192, 192, 192)); // block 6 wins
+        }
     }
 }
 

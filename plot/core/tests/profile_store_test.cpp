@@ -78,8 +78,7 @@ TEST(Profile_Store, Copies_Are_Deep_And_Keep_What_Is_Not_Allocated) {
     EXPECT_TRUE(dst.ycalc.empty());
 
     Plot_Profile_Type plain;
-    plain.ref_code = std::vector<int>(), plain.ref_phase = std::vector<int>();
-    plain.ref_pos = std::vector<float>(), plain.ref_label = std::vector<std::string>();
+    plain.ref_code.emplace(), plain.ref_phase.emplace(), plain.ref_pos.emplace(), plain.ref_label.emplace();
     Plot_Profile_Type copy;
     copy.nvk_phase = std::vector<int>{1};
     copy.ref_kvec = std::vector<int>{0};
