@@ -319,8 +319,10 @@ void Write_Preferences_File(const Quintaro_State& s, const std::string& path, bo
     error = false;
 }
 
-void Read_Preferences_File(std::string_view filename, Preferences& prefs, bool& error, std::string& message) {
+void Read_Preferences_File(std::string_view filename, Preferences& prefs, bool& error, std::string& message,
+                           int* error_line) {
     error = true;
+    if (error_line) *error_line = 0;
     const std::string name = Tessera::trim(filename);
     std::error_code ec;
     std::ifstream in(name, std::ios::binary);
@@ -334,26 +336,30 @@ void Read_Preferences_File(std::string_view filename, Preferences& prefs, bool& 
         if (!l.empty() && l.back() == '\r') l.pop_back();
         lines.push_back(std::move(l));
     }
-    Read_Preferences_Lines(lines, prefs, error, message);
+    Read_Preferences_Lines(lines, prefs, error, message, error_line);
 }
 
-void Read_Preferences_Lines(const std::vector<std::string>& lines, Preferences& p, bool& error, std::string& message) {
+void Read_Preferences_Lines(const std::vector<std::string>& lines, Preferences& p, bool& error, std::string& message,
+                            int* error_line) {
     error = true;
     const Layout lay(p);
     std::size_t at = 0;
+    std::size_t tried = 0; // the 1-based line the last read took or tried
     auto text = [&](std::string* into, std::size_t len) {
+        tried = at + 1;
         if (at >= lines.size()) return false;
         if (into) *into = Tessera::trim(std::string_view(lines[at]).substr(0, std::min(len, lines[at].size())));
         ++at;
         return true;
     };
     auto numbers = [&](const Fields& f) {
+        tried = at + 1;
         if (at >= lines.size()) return false;
         return read_fields(lines[at++], f);
     };
     auto fail = [&](const char* m) {
         message = m;
-        return;
+        if (error_line) *error_line = static_cast<int>(tried);
     };
     if (!text(nullptr, 100)) return fail("Error reading line 1 of header");
     if (!text(nullptr, 100)) return fail("Error reading line 2 of header");
@@ -367,7 +373,10 @@ void Read_Preferences_Lines(const std::vector<std::string>& lines, Preferences& 
     if (!text(&p.compression_program, 200)) return fail("Error reading enviroment preferences values");
     // The two optional lines are told by how many lines stand before the next block's title.
     int optional = 2;
-    if (at >= lines.size()) return fail("Error reading enviroment preferences values");
+    if (at >= lines.size()) {
+        tried = at + 1;
+        return fail("Error reading enviroment preferences values");
+    }
     if (is_title(lines[at]))
         optional = 0;
     else if (at + 1 >= lines.size() || is_title(lines[at + 1]))

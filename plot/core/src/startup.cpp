@@ -99,7 +99,7 @@ Start_Up Load_Start_Preferences(Quintaro_State& s, const Command_Line& cmd) {
     st.prefs_found = std::filesystem::exists(st.prefs_path, ec);
     if (st.prefs_found) {
         st.prefs_error = true;
-        Read_Preferences_File(st.prefs_path, s.prefs, st.prefs_error, st.prefs_message);
+        Read_Preferences_File(st.prefs_path, s.prefs, st.prefs_error, st.prefs_message, &st.prefs_line);
         if (st.prefs_error) Set_Default_Preferences(s);
     } else {
         Set_Default_Preferences(s);
@@ -143,6 +143,7 @@ void Finish_Start_Up(Quintaro_State& s, const Start_Up& st, const Command_Line& 
                         "Loading preferences file");
     if (st.prefs_error)
         Information_Box(s, std::string("ERROR: loading preferences file.") + CR + Tessera::trim(st.prefs_message) + CR +
+                               "File: " + st.prefs_path + ", line " + std::to_string(st.prefs_line) + CR +
                                "Default preferences will be used",
                         "Loading preferences file");
     Clear_Profiles(s);

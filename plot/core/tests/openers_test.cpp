@@ -73,11 +73,19 @@ TEST(Open_Data_Files, Extension_Fixes_The_Format_Or_Dialog_104_Asks_Once) {
     g.d.formats.push_back(1);
     Open_Data_Files(g.s, g.dir.path("a.dat"));
     EXPECT_FALSE(g.s.store.uniform_profiles);
+    // A bare name is taken in the current folder.
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(g.dir.dir);
+    g.d.formats.push_back(1);
+    Open_Data_Files(g.s, "b.dat");
+    std::filesystem::current_path(cwd);
+    ASSERT_EQ(g.s.store.nperfiles(), 5);
+    EXPECT_EQ(g.s.store[5].info.directory, g.dir.dir.string());
     // Cancelled or no format chosen: nothing is loaded.
     g.d.formats = {0, 99};
     Open_Data_Files(g.s, g.dir.path("a.dat"));
     Open_Data_Files(g.s, g.dir.path("a.dat"));
-    EXPECT_EQ(g.s.store.nperfiles(), 4);
+    EXPECT_EQ(g.s.store.nperfiles(), 5);
     EXPECT_EQ(g.d.errors().back(), "No data format chosen");
 }
 
@@ -253,4 +261,33 @@ TEST(Recent_Files, Order_File_And_Reopening) {
     std::filesystem::copy_file(Pbso4, f.dir.path("p.PRF"));
     Open_Recent_File(f.s, f.dir.path("p.PRF"));
     EXPECT_EQ(f.s.store.nperfiles(), 1);
+}
+
+// A multi-bank file: one profile per bank, each tested for room in the store.
+TEST(Open_Data_Files, Every_Bank_Of_A_Multi_Bank_File_Is_A_Profile) {
+    std::string text = "ISIS run\nfac_y 1\n";
+    for (int b = 1; b <= 3; ++b) {
+        text += "BANK " + std::to_string(b) + "\n";
+        for (int i = 0; i < 50; ++i) text += std::to_string(1000 + 10 * i) + " " + std::to_string(5 + i) + " 1\n";
+    }
+    Fixture f;
+    f.dir.write("run.isis", text);
+    f.d.formats.push_back(14);
+    Open_Data_Files(f.s, f.dir.path("run.isis"));
+    ASSERT_EQ(f.s.store.nperfiles(), 3) << (f.d.errors().empty() ? "" : f.d.errors()[0]);
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(f.s.store[i].info.format, "ISIS");
+        EXPECT_EQ(f.s.store[i].info.kind, "DATA");
+        EXPECT_EQ(f.s.store[i].info.file_name, "run.isis");
+    }
+    EXPECT_EQ(f.s.Xspace, f.s.store[1].data.scattering_variable.trimmed());
+
+    Fixture g;
+    g.s.Xspace = f.s.Xspace;
+    for (int i = 0; i < Max_Profiles - 2; ++i) g.s.store.entries.push_back(Make_Entry({1000, 1010}, g.s.Xspace, "p"));
+    g.dir.write("run.isis", text);
+    g.d.formats.push_back(14);
+    Open_Data_Files(g.s, g.dir.path("run.isis"));
+    EXPECT_EQ(g.s.store.nperfiles(), Max_Profiles);
+    EXPECT_EQ(g.d.errors().back(), "The maximum number of profiles has been attained!");
 }

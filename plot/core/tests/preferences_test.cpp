@@ -97,6 +97,7 @@ TEST(Preferences, Reader_Checks_Name_The_Failing_Block) {
         std::vector<std::string> lines;
         bool error;
         std::string message;
+        int line = 0;
     };
     auto edit = [&](int k, std::string text) {
         auto l = lines;
@@ -107,14 +108,14 @@ TEST(Preferences, Reader_Checks_Name_The_Failing_Block) {
     std::vector<std::string> two_excl = lines;
     two_excl[31] = "  9830550  15461355       111  F";
     const std::vector<Case> cases = {
-        {"empty", {}, true, "Error reading line 1 of header"},
-        {"width", edit(3, "  8x0  500   8571010  16711680  T"), true, "Error reading main window preferences values"},
+        {"empty", {}, true, "Error reading line 1 of header", 1},
+        {"width", edit(3, "  8x0  500   8571010  16711680  T"), true, "Error reading main window preferences values", 4},
         {"logical", edit(3, "  800  500   8571010  16711680  X"), true, "Error reading main window preferences values"},
         {"dotted", edit(3, "  800  500   8571010  16711680 .t"), false, ""},
         {"style", edit(20, "        12         0         1        12         2         x  T"), true,
-         "Error reading setting of profiles data"},
+         "Error reading setting of profiles data", 21},
         {"block5_line4", edit(32, "   8388736         x         1         1        20"), false, ""},
-        {"after_block4", first(28), true, "Error reading title section graphic 2D"},
+        {"after_block4", first(28), true, "Error reading title section graphic 2D", 29},
         {"in_block7", first(46), true, "Error reading graphic 2D contour preferences values"},
         {"last", first(58), true, "Error reading QuickView preferences values"},
         {"excl_twice", two_excl, false, ""},
@@ -123,10 +124,14 @@ TEST(Preferences, Reader_Checks_Name_The_Failing_Block) {
         Preferences p;
         bool error = false;
         std::string message;
-        Read_Preferences_Lines(c.lines, p, error, message);
+        int line = -1;
+        Read_Preferences_Lines(c.lines, p, error, message, &line);
         EXPECT_EQ(error, c.error) << c.name;
         if (c.error) {
             EXPECT_EQ(message, c.message) << c.name;
+        }
+        if (c.line > 0) {
+            EXPECT_EQ(line, c.line) << c.name;
         }
         if (c.name == "block5_line4") {
             EXPECT_EQ(p.g2d_title_text.color, 8388736);

@@ -107,7 +107,7 @@ TEST(Start_Up, First_Start_Then_Saved_Preferences_Come_Back) {
     Finish_Start_Up(t.s, st, {});
     ASSERT_EQ(t.d.boxes.size(), 1u);
     EXPECT_EQ(t.d.boxes[0].text, std::string("ERROR: loading preferences file.") + CR + "Error reading line 2 of header" +
-                                     CR + "Default preferences will be used");
+                                     CR + "File: " + st.prefs_path + ", line 2" + CR + "Default preferences will be used");
 }
 
 TEST(Start_Up, The_Command_Line_File_Opens_By_Its_Extension) {

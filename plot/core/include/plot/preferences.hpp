@@ -37,9 +37,11 @@ std::vector<std::string> Preferences_Lines(const Quintaro_State& s);
 void Write_Preferences_File(const Quintaro_State& s, bool& error, std::string& message, std::string_view mode);
 void Write_Preferences_File(const Quintaro_State& s, const std::string& path, bool& error, std::string& message);
 // Reads into prefs; error false only when the whole file was read, else the message of the first failed
-// check (values read before it stay).
-void Read_Preferences_File(std::string_view filename, Preferences& prefs, bool& error, std::string& message);
+// check (values read before it stay); error_line, when given, the 1-based line of that check (0 none).
+void Read_Preferences_File(std::string_view filename, Preferences& prefs, bool& error, std::string& message,
+                           int* error_line = nullptr);
 // The same over the lines of a file already in memory (the fuzz target's entry).
-void Read_Preferences_Lines(const std::vector<std::string>& lines, Preferences& prefs, bool& error, std::string& message);
+void Read_Preferences_Lines(const std::vector<std::string>& lines, Preferences& prefs, bool& error, std::string& message,
+                            int* error_line = nullptr);
 
 } // namespace quintaro

@@ -35,6 +35,7 @@ struct Start_Up {
     bool prefs_found = false;
     bool prefs_error = false;
     std::string prefs_message;
+    int prefs_line = 0; // the line of the reader's failure
     int width = 800, height = 500;
     std::string title;
 };
