@@ -266,6 +266,22 @@ TEST(Vertical_Integration, FetchelRunWritesImageAndPattern) {
     EXPECT_EQ(checked, rows);
 }
 
+TEST(Vertical_Integration, CalibrationTableOnlyAfterAGoodRead) {
+    for (const bool good : {false, true}) {
+        Test_Support::Scratch_Dir dir{good ? "fetchel_rk3_goodcal" : "fetchel_rk3_badcal"};
+        const fs::path before = fs::current_path();
+        fs::current_path(dir.path());
+        if (!good) std::ofstream("broken.cal") << "RK3 calibration\nangles\n1 2 x\n";
+        const std::string cal = good ? std::string(NUMOR_TEST_DATA) + "/cal_rk3.cal" : "broken.cal";
+        std::ostringstream screen;
+        const int code = Run_Fetchel({"-ins", "RK3", "-dir", Data, "-num", "301", "301", "-cal", cal}, screen);
+        fs::current_path(before);
+        EXPECT_EQ(code, 0) << screen.str();
+        EXPECT_EQ(fs::exists(dir.path() / "calib_rk3.bin"), good) << screen.str();
+        EXPECT_TRUE(fs::exists(dir.path() / "rk3.bin"));
+    }
+}
+
 TEST(Vertical_Integration, CalibrationTableFile) {
     Test_Support::Scratch_Dir dir{"fetchel_rk3_cal"};
     TSML_Numors::Calibration_Type cal;
