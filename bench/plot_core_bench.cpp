@@ -1,10 +1,9 @@
 // Quintaro's file side: reading a large refinement profile, loading 2000 pattern files into the store,
 // sorting a full store, and converting 2000 profiles from 2theta to Q, with numpy's conversion of the same
-// values timed in the same run through /usr/bin/python3 (best of its repeats).
+// values timed in the same run through /usr/bin/python3 (best of its repeats, one thread).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,6 +14,7 @@
 #include "plot/profile_store.hpp"
 #include "plot/scripted_dialogs.hpp"
 #include "plot/xspace.hpp"
+#include "python_peer.hpp"
 
 namespace {
 
@@ -149,22 +149,19 @@ BENCHMARK(BM_Convert_2000_Profiles_To_Q)->Unit(benchmark::kMillisecond)->Iterati
 // numpy: the same 2000 x 10000 single-precision angles to d = lambda / (2 sin(theta)), reversed, then
 // Q = 2 pi / d, with the limits of each profile.
 void BM_Numpy_Convert_2000_Profiles_To_Q(benchmark::State& state) {
-    const auto script = scratch() / "to_q.py";
-    std::ofstream(script) << "import time, numpy as np\n"
-                             "x = (5.0 + 0.015 * np.arange(10000, dtype=np.float32))[None, :].repeat(2000, 0)\n"
-                             "best = 1e9\n"
-                             "for r in range(3):\n"
-                             "    t = time.perf_counter()\n"
-                             "    d = (np.float32(1.5406) / (2 * np.sin(np.radians(x / 2)))).astype(np.float32)[:, ::-1]\n"
-                             "    q = (2 * np.pi / d.astype(np.float64)).astype(np.float32)[:, ::-1]\n"
-                             "    lim = q.min(1), q.max(1)\n"
-                             "    best = min(best, time.perf_counter() - t)\n"
-                             "print(best)\n";
-    double best = 0;
-    if (std::FILE* p = ::popen(("/usr/bin/python3 " + script.string() + " 2>/dev/null").c_str(), "r")) {
-        if (std::fscanf(p, "%lf", &best) != 1) best = 0;
-        ::pclose(p);
-    }
+    const double best = tessera_bench::First_Or(
+        tessera_bench::Run_Python_Script("plot_core_to_q.py",
+                                         "import time, numpy as np\n"
+                                         "x = (5.0 + 0.015 * np.arange(10000, dtype=np.float32))[None, :].repeat(2000, 0)\n"
+                                         "best = 1e9\n"
+                                         "for r in range(3):\n"
+                                         "    t = time.perf_counter()\n"
+                                         "    d = (np.float32(1.5406) / (2 * np.sin(np.radians(x / 2)))).astype(np.float32)[:, ::-1]\n"
+                                         "    q = (2 * np.pi / d.astype(np.float64)).astype(np.float32)[:, ::-1]\n"
+                                         "    lim = q.min(1), q.max(1)\n"
+                                         "    best = min(best, time.perf_counter() - t)\n"
+                                         "print(best)\n"),
+        0.0);
     if (!(best > 0)) {
         state.SkipWithError("no numpy under /usr/bin/python3");
         return;
