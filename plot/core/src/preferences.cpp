@@ -10,6 +10,7 @@
 
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
+#include "plot/profile_readers.hpp"
 #include "plot/window_calls.hpp"
 
 namespace quintaro {
@@ -325,16 +326,10 @@ void Read_Preferences_File(std::string_view filename, Preferences& prefs, bool& 
     if (error_line) *error_line = 0;
     const std::string name = Tessera::trim(filename);
     std::error_code ec;
-    std::ifstream in(name, std::ios::binary);
-    if (name.empty() || !in || std::filesystem::is_directory(name, ec)) {
+    std::vector<std::string> lines;
+    if (name.empty() || std::filesystem::is_directory(name, ec) || !Read_Text_Lines(name, lines)) {
         message = "Unable to read setting file";
         return;
-    }
-    std::vector<std::string> lines;
-    std::string l;
-    while (std::getline(in, l)) {
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        lines.push_back(std::move(l));
     }
     Read_Preferences_Lines(lines, prefs, error, message, error_line);
 }

@@ -25,6 +25,17 @@ float Position_Shift_Opt(float x, float glb1, float glb8, float glb9, bool tof) 
     return tof ? glb1 : Position_Shift(x, glb1, glb8, glb9);
 }
 
+bool Read_Text_Lines(const std::string& file, std::vector<std::string>& lines) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::string l;
+    while (std::getline(in, l)) {
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        lines.push_back(std::move(l));
+    }
+    return true;
+}
+
 int Count_Word_Starts(std::string_view text) {
     const std::string t = Tessera::trim(Tessera::adjustl(text));
     int n = 0;
@@ -86,17 +97,6 @@ struct Reader {
         return true;
     }
 };
-
-bool read_lines(const std::string& name, std::vector<std::string>& lines) {
-    std::ifstream in(name, std::ios::binary);
-    if (!in) return false;
-    std::string l;
-    while (std::getline(in, l)) {
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        lines.push_back(std::move(l));
-    }
-    return true;
-}
 
 float max_of(const std::vector<float>& v) {
     return v.empty() ? -Huge : *std::max_element(v.begin(), v.end());
@@ -564,7 +564,7 @@ bool read_pairs_file(Reader& r, const std::string& name, const std::string& dire
     Reader pr;
     std::string path = name;
     if (!std::filesystem::is_regular_file(path) && !directory.empty()) path = directory + "/" + name;
-    if (!std::filesystem::is_regular_file(path) || !read_lines(path, pr.lines))
+    if (!std::filesystem::is_regular_file(path) || !Read_Text_Lines(path, pr.lines))
         return r.fail("ERROR: Opening pairs file " + name, 0);
     auto bad = [&](int line) { return r.fail("ERROR: Reading pairs file " + name + " line " + std::to_string(line), 0); };
     std::string l1, l2, l3;
@@ -727,7 +727,7 @@ void Read_Prf_File(std::string_view filename, Diffraction_Pattern& pat, Plot_Pro
         return;
     }
     Reader r;
-    if (std::filesystem::is_directory(name, ec) || !read_lines(name, r.lines)) {
+    if (std::filesystem::is_directory(name, ec) || !Read_Text_Lines(name, r.lines)) {
         message = "Error open file";
         return;
     }

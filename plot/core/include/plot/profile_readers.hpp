@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "plot/quintaro_state.hpp"
 
@@ -19,6 +20,9 @@ void Read_Prf_File(std::string_view filename, Diffraction_Pattern& pat, Plot_Pro
 // The same over a file's text already in memory (the name still gives the directory and the .drl form).
 void Read_Prf_Text(std::string_view filename, std::string_view text, Diffraction_Pattern& pat, Plot_Profile_Type& prof,
                    int& status, std::string& message, char path_sep = '/', int* error_line = nullptr);
+
+// Every line of a file, a final carriage return dropped from each; false when it cannot be opened.
+bool Read_Text_Lines(const std::string& file, std::vector<std::string>& lines);
 
 // The shift glb1 + glb8 cos(x/2) + glb9 sin(x/2) (degrees, single precision); with tof, glb1 alone.
 float Position_Shift(float x, float glb1, float glb8, float glb9);
