@@ -9,29 +9,14 @@ namespace quintaro::window {
 namespace {
 
 gk::Menu_Item item(std::string text, int command, bool checkable = false) {
-    gk::Menu_Item m;
-    m.text = std::move(text);
-    m.command = command;
+    gk::Menu_Item m = gk::make_menu_item(std::move(text), command);
     m.checkable = checkable;
     return m;
 }
-gk::Menu_Item popup(std::string text, std::vector<gk::Menu_Item> items) {
-    gk::Menu_Item m;
-    m.text = std::move(text);
-    m.items = std::move(items);
-    return m;
-}
-gk::Menu_Item separator() {
-    gk::Menu_Item m;
-    m.separator = true;
-    return m;
-}
+gk::Menu_Item popup(std::string text, std::vector<gk::Menu_Item> items) { return gk::make_popup(std::move(text), std::move(items)); }
+gk::Menu_Item separator() { return gk::make_separator(); }
 gk::Control control(int number, gk::Control_Kind kind, std::string text = "") {
-    gk::Control c;
-    c.number = number;
-    c.kind = kind;
-    c.text = std::move(text);
-    return c;
+    return gk::make_control(number, kind, std::move(text));
 }
 gk::Control real(int number, std::string format, std::string text = "0.0000") {
     gk::Control c = control(number, gk::Control_Kind::Real, std::move(text));
