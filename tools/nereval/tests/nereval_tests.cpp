@@ -176,13 +176,15 @@ TEST(NerevalMenu, LookUpMessagesAndSettings) {
         {"upper-case D is the inverse", "a,b,c;0,0,0\nD\n", nullptr, true},
         {"doubled axis", "2a,b,c;0,0,0\n", " => The transformation matrix should have a determinant equal to ONE!", false},
         {"too short", "-b,c,a\n", nullptr, false},
-        {"unreadable text", "a,b,q;0,0,0\n", " => ", false},
+        {"unreadable origin", "a,b,c;0,0,x\n", "The provided symbol is illegal: x", false},
     };
     const Menu_Run plain = run_menu(*db, "1\n5\n65.489\n\n\n0\n");
     for (const auto& c : cases) {
         r = run_menu(*db, "1\n5\n65.489\n" + c.setting_answers + "\n0\n");
         EXPECT_EQ(r.status, 0) << c.name;
         if (c.message) EXPECT_NE(r.out.find(c.message), std::string::npos) << c.name;
+        if (!c.message || c.message[1] != '=')
+            EXPECT_EQ(r.out.find("determinant equal to ONE"), std::string::npos) << c.name;
         EXPECT_EQ(r.results.size() > plain.results.size(), c.second_description) << c.name;
         EXPECT_EQ(r.results.rfind(plain.results, 0), 0u) << c.name;
         EXPECT_EQ(count_lines(r.out, " => Is this a direct transform (d) or the inverse (i)?: "),
