@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "cell/vector3.hpp"
+#include "magnetic_entry_lines.hpp"
 #include "magnetic/magnetic_database_text.hpp"
 #include "magnetic/magnetic_group_description.hpp"
 #include "math/error_states.hpp"
@@ -14,7 +15,6 @@
 #include "math/fortran_read.hpp"
 #include "math/install_folder.hpp"
 #include "math/text_readers.hpp"
-#include "symmetry/moment_texts.hpp"
 
 namespace Nereval {
 
@@ -53,14 +53,6 @@ bool read_integer(std::string_view entry, int& n) {
     if (!Tessera::read_list(entry, {&target, 1}).ok()) return false;
     n = value;
     return true;
-}
-
-std::string transformation_text(const Mag_Db_Group& g, std::size_t length) {
-    const float den = g.Og_Bns_Origin_Den != 0 ? static_cast<float>(g.Og_Bns_Origin_Den) : 1.0f;
-    const TSML_Symmetry::Vec3f origin{g.Og_Bns_Origin[0] / den, g.Og_Bns_Origin[1] / den, g.Og_Bns_Origin[2] / den};
-    std::string text(length, ' ');
-    TSML_Symmetry::Xyz_Text_From_Matrix(g.Og_Bns_Rot, origin, text);
-    return rtrim(text);
 }
 
 // One menu session: the streams, the choice of operator notation and the look-up state.
@@ -278,12 +270,9 @@ std::string Family_Listing(const Magnetic_Database_Tables& t, int family, bool o
     for (std::size_t i = 0; i < group_count(t); ++i) {
         const Mag_Db_Group& g = t.Groups[i];
         if ((og ? g.Og_Number[0] : g.Bns_Number[0]) != family) continue;
-        ++count;
-        out += "  #" + Tessera::fmt_I(count, 4) + " -> Group Number: " + Tessera::fmt_I(static_cast<long long>(i) + 1, 4);
-        out += " BNS: " + std::string(g.Bns_Number_Text.view()) + " " + std::string(g.Bns_Symbol.view());
-        out += "  OG: " + std::string(g.Og_Number_Text.view()) + " " + std::string(g.Og_Symbol.view()) +
-               "     Magnetic Group type:" + Tessera::fmt_I(g.Mag_Type, 1) + "\n";
-        if (g.Mag_Type == 4) out += "           OG-BNS transformation: " + transformation_text(g, 30) + "\n";
+        out += Tessera_Tools::Magnetic_Entry_Line(++count, " -> Group Number: ", static_cast<int>(i) + 1, g,
+                                                  "     Magnetic Group type:") + "\n";
+        if (g.Mag_Type == 4) out += Tessera_Tools::Og_Bns_Transformation_Line(g) + "\n";
     }
     return out;
 }
@@ -295,7 +284,7 @@ std::string Og_Bns_Transformations(const Magnetic_Database_Tables& t) {
         if (g.Mag_Type != 4) continue;
         const std::string bns = pad("  BNS:" + std::string(g.Bns_Number_Text.view()) + " " + rtrim(g.Bns_Symbol.view()), 34);
         const std::string og = pad(" OG:" + std::string(g.Og_Number_Text.view()) + " " + rtrim(g.Og_Symbol.view()), 34);
-        out += Tessera::fmt_I(static_cast<long long>(i) + 1, 5) + bns + og + "  " + transformation_text(g, 50) + "\n";
+        out += Tessera::fmt_I(static_cast<long long>(i) + 1, 5) + bns + og + "  " + Tessera_Tools::Og_Bns_Transformation_Text(g, 50) + "\n";
     }
     return out;
 }
