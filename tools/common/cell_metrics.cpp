@@ -9,15 +9,9 @@ namespace {
 
 using Tessera::fmt_F;
 
-class Report {
-public:
-    void line(std::string_view s) {
-        std::size_t n = s.size();
-        while (n > 0 && s[n - 1] == ' ') --n;
-        text_.append(s.substr(0, n));
-        text_.append(Line_Break);
-    }
-    void empty() { text_.append(Line_Break); }
+struct Report : Report_Text {
+    void line(std::string_view s) { add(s); }
+    void empty() { breaks(1); }
     // Three labelled values, layout (3(A,F12.d)).
     void labelled(const char* const (&labels)[3], const TSML_Crystal_Metrics::Vec3& v, int d) {
         std::string s;
@@ -34,7 +28,6 @@ public:
             line(s);
         }
     }
-    std::string text_;
 };
 
 } // namespace
@@ -66,7 +59,7 @@ std::string Write_Cell_Metrics(const TSML_Crystal_Metrics::Cell_Type& c) {
     r.line("     Busing-Levy B-matrix: Hc=B.H            Inverse of the Busing-Levy B-matrix");
     r.line("                BL_M                                      BL_Minv  ");
     r.matrices(c.BL_M, 6, c.BL_Minv, 4);
-    return r.text_;
+    return r.text;
 }
 
 } // namespace Tessera_Tools

@@ -7,11 +7,9 @@
 #include <string_view>
 
 #include "cell/crystal_cell.hpp"
+#include "report_text.hpp"
 
 namespace Tessera_Tools {
-
-// The calculators' line separator in their output text.
-inline constexpr std::string_view Line_Break = "\r\n";
 
 // The report of cell, every line without its trailing blanks and ended by Line_Break; values too wide
 // for their fields show as asterisks. The whole text, never cut.

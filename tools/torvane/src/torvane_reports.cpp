@@ -6,7 +6,7 @@
 #include <sstream>
 #include <vector>
 
-#include "cell_metrics.hpp"
+#include "report_text.hpp"
 #include "magnetic/magnetic_orbits.hpp"
 #include "magnetic/moment_constraints.hpp"
 #include "magnetic_entry_lines.hpp"
@@ -14,8 +14,7 @@
 #include "math/fortran_format.hpp"
 #include "math/fortran_read.hpp"
 #include "math/fraction_texts.hpp"
-#include "symmetry/generator_check.hpp"
-#include "symmetry/symmetry_elements.hpp"
+#include "operator_lines.hpp"
 
 namespace Torvane {
 
@@ -27,22 +26,7 @@ using Tessera::trim;
 using Tessera_Tools::Line_Break;
 using TSML_Mag_Database::Mag_Db_Group;
 
-// The output text: each line is added after the text's trailing blanks are dropped, itself without
-// its trailing blanks, and ended by a line break.
-struct Output {
-    std::string text;
-    void drop_blanks() {
-        while (!text.empty() && text.back() == ' ') text.pop_back();
-    }
-    void add(std::string_view line) {
-        drop_blanks();
-        text += trim(line);
-        text += Line_Break;
-    }
-    void breaks(int n) {
-        for (int i = 0; i < n; ++i) text += Line_Break;
-    }
-};
+using Output = Tessera_Tools::Report_Text;
 
 bool read_integer(std::string_view entry, int& n) {
     Tessera::Read_Target target = &n;
@@ -148,30 +132,16 @@ std::string List_Symmetry_Operators(const Magnetic_Space_Group_Type& g) {
     const int n = std::min<int>({g.multiplicity, static_cast<int>(g.op_texts.size()), static_cast<int>(g.mag_ops.size())});
     for (int i = 1; i <= n; ++i) {
         const std::string op = trim(g.op_texts[i - 1].view());
-        bool valid = false;
-        std::string symbol(80, ' ');
-        TSML_Symmetry::Check_Generator(op, valid, &symbol);
-        if (valid) {
-            symbol.assign(80, ' ');
-            TSML_Symmetry::Xyz_Symmetry_Symbol(op, symbol);
-        }
+        std::string symbol = Tessera_Tools::Operator_Element_Symbol(op);
         const float phase = g.mag_ops[i - 1].phase;
         if (phase < 0) {
             const std::size_t blank = symbol.find(' ');
             if (blank != std::string::npos) symbol = symbol.substr(0, blank) + "' " + symbol.substr(blank + 1);
         }
         const std::string op_line = op + "," + fmt_I(std::lround(phase), 2);
-        // (A,I4,A,T14,A,T45,A): the tabs place the pieces, a later one over an earlier one
-        std::string line(260, ' ');
-        auto place = [&line](std::size_t column, std::string_view piece) {
-            line.replace(column, std::min(piece.size(), line.size() - column), piece.substr(0, line.size() - column));
-        };
-        place(0, "SymmOp" + fmt_I(i, 4) + ":");
-        place(13, op_line);
-        place(44, "Symbol: " + trim(symbol));
         o.drop_blanks();
         o.text += Line_Break;
-        o.text += trim(line);
+        o.text += Tessera_Tools::Operator_Listing_Line(i, op_line, symbol);
     }
     return o.text;
 }
