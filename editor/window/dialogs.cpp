@@ -16,16 +16,21 @@ namespace W = TSML_Message_Windows;
 
 namespace {
 
-// Field-change and tab-change messages while a dialog that reacts to them is open.
+// Field-change and tab-change messages while a dialog that reacts to them is open; a dialog opened
+// from another gives the parent back the switches it found.
 struct Notifications {
+    bool field = gk::message_enabled(gk::Field_Changed);
+    bool tab = gk::message_enabled(gk::Tab_Changed);
     Notifications() {
         gk::message_enable(gk::Field_Changed, true);
         gk::message_enable(gk::Tab_Changed, true);
     }
     ~Notifications() {
-        gk::message_enable(gk::Field_Changed, false);
-        gk::message_enable(gk::Tab_Changed, false);
+        gk::message_enable(gk::Field_Changed, field);
+        gk::message_enable(gk::Tab_Changed, tab);
     }
+    Notifications(const Notifications&) = delete;
+    Notifications& operator=(const Notifications&) = delete;
 };
 
 void state(int field, bool on) { gk::field_state(field, on ? gk::Enabled : gk::Disabled); }
@@ -345,6 +350,7 @@ void Micro_Absorption_Dialog(Editor& e, int pattern) {
     };
     show();
     gk::dialog_show(132, gk::Show_Mode::Semi_Modeless);
+    Notifications on;
     while (true) {
         const gk::Message m = gk::wait_message();
         if (m.win != 132) continue;
