@@ -355,7 +355,10 @@ int Editor_Main(int argc, char** argv) {
     const Command_Line_Job cl = Read_Command_Line(argc - 1, argv + 1, cwd);
     e.session.job = cl.job;
     const std::string home = gk::os::variable("HOME");
-    e.settings = Read_Settings_File(gk::os::variable("CORVALIN"), home, ORVEX_SHARE_DIR);
+    // The installed share folder beside the program, else the source tree's (a build that was not installed).
+    std::string share = gk::os::program_folder() + "/../share/orvex";
+    if (!gk::os::file_exists(share + "/orvex_htman/index.htm")) share = ORVEX_SHARE_DIR;
+    e.settings = Read_Settings_File(gk::os::variable("CORVALIN"), home, share);
     gk::install_resources(Orvex_Resources());
     gk::Window_Options w;
     w.title = "Editor of PCR Files";

@@ -1,6 +1,14 @@
 # One headless run of orvex under the script player: a fresh working folder holding a copy of the
 # PbSO4 job, a settings file naming the refinement program and three user tools (the third the GUI
 # layer's child program, which records its argument vector), then the checks after the program ended.
+# A script may name another job on a line "# job: <folder under the source tree>/<name>.pcr".
+file(STRINGS ${SCRIPT} _job_line REGEX "^# job: ")
+set(JOB pbso4.pcr)
+if(_job_line)
+  string(REGEX REPLACE "^# job: " "" _rel "${_job_line}")
+  get_filename_component(EXAMPLE ${SOURCE}/${_rel} DIRECTORY)
+  get_filename_component(JOB ${_rel} NAME)
+endif()
 foreach(v PROGRAM SCRIPT WORK EXAMPLE CRVK CHILD SHARE)
   if(NOT DEFINED ${v} OR "${${v}}" STREQUAL "")
     message(FATAL_ERROR "run_orvex_script: ${v} not given")
@@ -28,7 +36,7 @@ set(ENV{GK_SCRIPT} ${SCRIPT})
 set(ENV{GK_SCRIPT_LOG} ${WORK}/script.log)
 set(ENV{GK_DEMO_CHILD_RECORD} ${WORK}/child.rec)
 set(ENV{QT_QPA_PLATFORM} offscreen)
-execute_process(COMMAND ${PROGRAM} pbso4.pcr WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc OUTPUT_VARIABLE out
+execute_process(COMMAND ${PROGRAM} ${JOB} WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc OUTPUT_VARIABLE out
                 ERROR_VARIABLE err)
 if(EXISTS ${WORK}/script.log)
   file(READ ${WORK}/script.log _log)
