@@ -6,6 +6,10 @@
 #include "orvex/codewords.hpp"
 #include "orvex/job_files.hpp"
 
+#include <cmath>
+#include <filesystem>
+#include <unistd.h>
+
 using namespace orvex;
 
 TEST(Codewords, MakeAndSplit) {
@@ -111,4 +115,33 @@ TEST(Codewords, FieldPairRules) {
     EXPECT_FLOAT_EQ(Get_Refine_Check(true, 31.5f), 31.5f);
     EXPECT_FLOAT_EQ(Get_Refine_Check(false, 31.5f), 0.0f);
     EXPECT_FLOAT_EQ(Get_Refine_Check(true, 0.0f), 1.0f);
+}
+
+// A value ticked while fixed carries 1.0 until the save's code conversion gives it a number of its own
+// (automatic numbering, which the editor switches on after every read).
+TEST(Codewords, TickedValueGetsTheLowestFreeNumberOnSave) {
+    namespace fs = std::filesystem;
+    std::string t = (fs::temp_directory_path() / "orvex-codes-XXXXXX").string();
+    const fs::path dir = ::mkdtemp(t.data());
+    fs::copy_file(fs::path(TESSERA_SOURCE_DIR) / "examples/pbso4/pbso4.pcr", dir / "pbso4.pcr");
+    Editor_Session s;
+    s.job = (dir / "pbso4").string();
+    ASSERT_TRUE(Load_Control_File(s).ok);
+    auto& st = *s.st;
+    EXPECT_TRUE(st.Ctl.AUT_FLAG);
+    // The occupancy of O3 is fixed in the file.
+    const int o3 = 5, occ = 5;
+    ASSERT_LT(std::fabs(st.At.Atom_Mult(o3, occ)), 0.001f);
+    st.At.Atom_Mult(o3, occ) = Get_Refine_Check(true, st.At.Atom_Mult(o3, occ));
+    EXPECT_FLOAT_EQ(st.At.Atom_Mult(o3, occ), 1.0f);
+    std::string text;
+    ASSERT_TRUE(Write_Sequence_Text(s, text).ok);
+    int n = 0;
+    float m = 0;
+    Split_Codeword(st.At.Atom_Mult(o3, occ), n, m);
+    EXPECT_GT(n, 0);
+    EXPECT_NEAR(m, 1.0f, 1e-5);
+    EXPECT_EQ(Count_Shared_Codes(st, st.At.Atom_Mult(o3, occ)), 0); // a number of its own
+    EXPECT_EQ(Code_State_Text(st, st.At.Atom_Mult(o3, occ)), "refin");
+    fs::remove_all(dir);
 }
