@@ -116,6 +116,17 @@ fs::path stage_data(const char* name, const Temp_Folder& t) {
     return to;
 }
 
+// A session on a copy of a fixture, loaded.
+struct Loaded {
+    Temp_Folder t;
+    fs::path pcr;
+    Editor_Session s;
+    explicit Loaded(const char* name) : pcr(stage_data(name, t)) {
+        s.job = Cut_Extension(pcr.string());
+        if (!Load_Control_File(s).ok) ADD_FAILURE() << "cannot read " << name;
+    }
+};
+
 std::string header_line_after(const std::string& text, const std::string& comment) {
     const auto at = text.find(comment);
     if (at == std::string::npos) return {};
@@ -213,11 +224,10 @@ TEST(Job_Files, MissingFileClearsTheJob) {
 
 // A write that fails is reported; File_Saved, the snapshot and the file stay as they were.
 TEST(Job_Files, FailedSaveLeavesTheJobAsItWas) {
-    Temp_Folder t;
-    const fs::path pcr = stage_data("spline_background.pcr", t);
-    Editor_Session s;
-    s.job = Cut_Extension(pcr.string());
-    ASSERT_TRUE(Load_Control_File(s).ok);
+    Loaded l("spline_background.pcr");
+    auto& s = l.s;
+    const auto& t = l.t;
+    const fs::path& pcr = l.pcr;
     const File_Stamp before = s.File_Snapshot;
     s.job = (t.path / "no-such-folder" / "job").string();
     const File_Result r = Save_Control_File(s);
@@ -232,12 +242,11 @@ TEST(Job_Files, FailedSaveLeavesTheJobAsItWas) {
 }
 
 TEST(Job_Files, SaveAsNamesAndCancel) {
-    Temp_Folder t;
-    const fs::path pcr = stage_data("spline_background.pcr", t);
-    const std::string original = slurp(pcr);
-    Editor_Session s;
-    s.job = Cut_Extension(pcr.string());
-    ASSERT_TRUE(Load_Control_File(s).ok);
+    Loaded l("spline_background.pcr");
+    auto& s = l.s;
+    const auto& t = l.t;
+    const fs::path& pcr = l.pcr;
+    const std::string original = slurp(fs::path(TESSERA_TEST_DATA) / "spline_background.pcr");
     // Cancelled: nothing is written, not even the job's own file.
     EXPECT_TRUE(Save_Control_File_As(s, "").ok);
     EXPECT_EQ(slurp(pcr), original);
@@ -254,11 +263,10 @@ TEST(Job_Files, SaveAsNamesAndCancel) {
 // The changed mark follows the model: an edit sets it, a save clears it; New and Close leave an empty
 // job that the writer refuses.
 TEST(Job_Files, ChangedMarkNewAndClose) {
-    Temp_Folder t;
-    const fs::path pcr = stage_data("spline_background.pcr", t);
-    Editor_Session s;
-    s.job = Cut_Extension(pcr.string());
-    ASSERT_TRUE(Load_Control_File(s).ok);
+    Loaded l("spline_background.pcr");
+    auto& s = l.s;
+    const auto& t = l.t;
+    const fs::path& pcr = l.pcr;
     EXPECT_FALSE(Model_Changed(s));
     s.st->Ctl.NCY = 33;
     EXPECT_TRUE(Model_Changed(s));
@@ -285,11 +293,9 @@ TEST(Job_Files, ChangedMarkNewAndClose) {
 // The watch compares the full size and the nanosecond time: a save of the editor is not noticed, a
 // rewrite of the same size is, and so is a file whose time goes back (a backup restored).
 TEST(Job_Files, ChangeWatchNoticesEveryOutsideRewrite) {
-    Temp_Folder t;
-    const fs::path pcr = stage_data("spline_background.pcr", t);
-    Editor_Session s;
-    s.job = Cut_Extension(pcr.string());
-    ASSERT_TRUE(Load_Control_File(s).ok);
+    Loaded l("spline_background.pcr");
+    auto& s = l.s;
+    const fs::path& pcr = l.pcr;
     EXPECT_FALSE(Check_External_Change(s));
     ASSERT_TRUE(Save_Control_File(s).ok);
     EXPECT_FALSE(Check_External_Change(s));
@@ -317,11 +323,9 @@ TEST(Job_Files, ChangeWatchNoticesEveryOutsideRewrite) {
 // The unsaved view goes to a private temporary file, never into the job's folder, and shows what a
 // save would write (the negative Nba included).
 TEST(Job_Files, UnsavedViewIsAPrivateTemporaryFile) {
-    Temp_Folder t;
-    const fs::path pcr = stage_data("spline_background.pcr", t);
-    Editor_Session s;
-    s.job = Cut_Extension(pcr.string());
-    ASSERT_TRUE(Load_Control_File(s).ok);
+    Loaded l("spline_background.pcr");
+    auto& s = l.s;
+    const auto& t = l.t;
     const File_Result r = Write_Unsaved_View(s);
     ASSERT_TRUE(r.ok) << r.message;
     EXPECT_NE(fs::path(r.message).parent_path(), t.path);
