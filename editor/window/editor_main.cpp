@@ -286,7 +286,11 @@ void Editor::about() {
 void Editor::build_user_tools_menu() {
     gk::select_window(0);
     const auto& tools = settings.tools;
-    if (tools.empty()) return;
+    // No tools: the layer's popups carry no number, so the item "Empty" is greyed in its place.
+    if (tools.empty()) {
+        gk::menu_enable(First_Tool_Command, false);
+        return;
+    }
     gk::menu_text(First_Tool_Command, tools[0].label);
     const int n = std::min<int>(static_cast<int>(tools.size()), Max_Menu_Tools);
     for (int i = 2; i <= n; ++i) gk::menu_insert(First_Tool_Command, Tool_Command(i), tools[std::size_t(i - 1)].label);
