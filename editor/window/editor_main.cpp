@@ -3,6 +3,7 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <unistd.h>
 
 #include "dialogs.hpp"
 #include "gk/application.hpp"
@@ -265,8 +266,16 @@ void Editor::view_unsaved() {
 void Editor::print_job_file() {
     std::string name = Folder_Of(session.job);
     if (gk::file_chooser(gk::Open_File, "Corvalin Files|*.pcr;*.out|", "Print Corvalin Files", name) != 1) return;
-    const std::string ps = Cut_Extension(name) + ".ps";
-    if (gk::print_text_file(name, ps)) W::Information_Message("Printed to " + ps);
+    // The pages go to a PostScript file of the temporary folder: the job's folder is not written.
+    std::error_code ec;
+    std::string ps = (std::filesystem::temp_directory_path(ec) / ("orvex-print-" + Name_Of(Cut_Extension(name)) + "-XXXXXX.ps")).string();
+    const int fd = ::mkstemps(ps.data(), 3);
+    if (fd < 0) {
+        error_box("No temporary file for the printed pages of " + name);
+        return;
+    }
+    ::close(fd);
+    if (gk::print_text_file(name, ps)) W::Information_Message("The pages of " + name + " are in " + ps);
     else error_box("The file " + name + " could not be printed");
 }
 
