@@ -1,5 +1,7 @@
 // Difrin's window: dialog 102 as the form of the main window, menu 30001, the field logic, the transfer
 // between the form and the program state, and the menu commands.
+#include "difrin_form.hpp"
+
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -435,9 +437,27 @@ struct Program {
 
 } // namespace
 
-int main(int argc, char** argv) {
-    gk::init(argc, argv);
-    gk::install_resources(resources());
+namespace Difrin_Window {
+
+void Install_Resources() { gk::install_resources(resources()); }
+
+void Show_Values_In_Dialog(Difrin_State& s) {
+    Program p;
+    std::swap(p.s, s);
+    p.show_values();
+    std::swap(p.s, s);
+}
+
+bool Read_Dialog_Values(Difrin_State& s) {
+    Program p;
+    std::swap(p.s, s);
+    const bool ok = p.read_values();
+    std::swap(p.s, s);
+    return ok;
+}
+
+int Run_Difrin() {
+    Install_Resources();
     gk::Window_Options o;
     o.title = "Powder Pattern Calculator";
     o.menu = 30001;
@@ -465,6 +485,7 @@ int main(int argc, char** argv) {
         }
     }
     gk::message_enable(gk::Field_Changed, false);
-    gk::shutdown();
     return 0;
 }
+
+} // namespace Difrin_Window
