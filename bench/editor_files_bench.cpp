@@ -82,8 +82,9 @@ const std::string& large_job() {
 
 static void BM_Editor_Read_Sequence(benchmark::State& state) {
     orvex::Editor_Session s;
+    const std::string job = large_job(); // made once, outside the timing
     for (auto _ : state) {
-        s.job = large_job();
+        s.job = job;
         if (!orvex::Load_Control_File(s).ok) state.SkipWithError("read failed");
     }
 }
