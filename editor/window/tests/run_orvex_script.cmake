@@ -4,7 +4,9 @@
 # A script may name another job on a line "# job: <folder under the source tree>/<name>.pcr".
 file(STRINGS ${SCRIPT} _job_line REGEX "^# job: ")
 set(JOB pbso4.pcr)
-if(_job_line)
+if(_job_line STREQUAL "# job: none")
+  set(JOB "")
+elseif(_job_line)
   string(REGEX REPLACE "^# job: " "" _rel "${_job_line}")
   get_filename_component(EXAMPLE ${SOURCE}/${_rel} DIRECTORY)
   get_filename_component(JOB ${_rel} NAME)
