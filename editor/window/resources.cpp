@@ -11,13 +11,9 @@ namespace {
 using gk::Control;
 using K = gk::Control_Kind;
 
+// The layer's builders under short names: the tables below are long.
 Control c(int number, K kind, std::string text = {}, int frame = 0) {
-    Control x;
-    x.number = number;
-    x.kind = kind;
-    x.text = std::move(text);
-    x.frame = frame;
-    return x;
+    return gk::make_control(number, kind, std::move(text), frame);
 }
 
 Control radio(int number, std::string text, int group, int frame = 0) {
@@ -56,25 +52,11 @@ Control ok() { return c(1, K::Default_Button, "OK"); }
 Control cancel() { return c(2, K::Push_Button, "Cancel"); }
 Control help() { return c(9, K::Push_Button, "Help"); }
 
-gk::Menu_Item item(std::string text, int command) {
-    gk::Menu_Item i;
-    i.text = std::move(text);
-    i.command = command;
-    return i;
-}
-
+gk::Menu_Item item(std::string text, int command) { return gk::make_menu_item(std::move(text), command); }
 gk::Menu_Item popup(std::string text, std::vector<gk::Menu_Item> items) {
-    gk::Menu_Item i;
-    i.text = std::move(text);
-    i.items = std::move(items);
-    return i;
+    return gk::make_popup(std::move(text), std::move(items));
 }
-
-gk::Menu_Item separator() {
-    gk::Menu_Item i;
-    i.separator = true;
-    return i;
-}
+gk::Menu_Item separator() { return gk::make_separator(); }
 
 gk::Menu_Resource main_menu() {
     gk::Menu_Resource m;
