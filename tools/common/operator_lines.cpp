@@ -19,16 +19,19 @@ std::string Operator_Element_Symbol(std::string_view op_text) {
     return symbol;
 }
 
-std::string Operator_Listing_Line(int i, std::string_view op_text, std::string_view symbol) {
+std::string Tabbed_Line(std::initializer_list<std::pair<std::size_t, std::string_view>> fields) {
     std::string line(260, ' ');
-    auto place = [&line](std::size_t column, std::string_view piece) {
-        const std::size_t n = std::min(piece.size(), line.size() - column);
-        line.replace(column, n, piece.substr(0, n));
-    };
-    place(0, "SymmOp" + Tessera::fmt_I(i, 4) + ":");
-    place(13, op_text);
-    place(44, "Symbol: " + Tessera::trim(symbol));
-    return Tessera::trim(line);
+    for (auto [column, field] : fields) {
+        if (column < 1 || column > line.size()) continue;
+        const std::size_t at = column - 1, n = std::min(field.size(), line.size() - at);
+        line.replace(at, n, field.substr(0, n));
+    }
+    return line;
+}
+
+std::string Operator_Listing_Line(int i, std::string_view op_text, std::string_view symbol) {
+    const std::string number = "SymmOp" + Tessera::fmt_I(i, 4) + ":", sym = "Symbol: " + Tessera::trim(symbol);
+    return Tessera::trim(Tabbed_Line({{1, number}, {14, op_text}, {45, sym}}));
 }
 
 } // namespace Tessera_Tools

@@ -2,10 +2,16 @@
 // text and the listing line "SymmOp   i:  operator ... Symbol: symbol" with its fixed columns.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace Tessera_Tools {
+
+// A 260-character line with each text placed from its column (1-based), a later text over an earlier
+// one, as tab edits place them; trailing blanks kept.
+std::string Tabbed_Line(std::initializer_list<std::pair<std::size_t, std::string_view>> fields);
 
 // The element symbol of a valid operator text, else the checker's coarse description of it (80
 // characters, blank-padded).

@@ -12,33 +12,14 @@
 #include "magnetic/magnetic_database_text.hpp"
 #include "nereval/nereval.hpp"
 #include "scratch_dir.hpp"
+#include "report_test_support.hpp"
 #include "synthetic_db.hpp"
 
 namespace {
 
 using Nereval::Magnetic_Database_Tables;
 
-const Magnetic_Database_Tables* installed() {
-    static std::unique_ptr<Magnetic_Database_Tables> tables = [] {
-        std::unique_ptr<Magnetic_Database_Tables> t;
-        if (!Synthetic_Db::Installed_Data_Base_Present()) return t;
-        t = std::make_unique<Magnetic_Database_Tables>();
-        if (!TSML_Mag_Database::Read_Magnetic_Database(Synthetic_Db::Installed_Dir() / "Docs" / "magnetic_data.txt", *t))
-            t.reset();
-        return t;
-    }();
-    return tables.get();
-}
-
-#define NEED_DATA_BASE()                                                                                               \
-    const Magnetic_Database_Tables* db = installed();                                                                 \
-    if (!db) GTEST_SKIP() << "the generated magnetic_data.txt is missing (scripts/test.sh makes it)";
-
-int count_lines(const std::string& text, std::string_view needle) {
-    int n = 0;
-    for (std::size_t p = text.find(needle); p != std::string::npos; p = text.find(needle, p + 1)) ++n;
-    return n;
-}
+using Report_Tests::Count_Of;
 
 struct Menu_Run {
     std::string out;
@@ -97,8 +78,8 @@ TEST(NerevalListings, FamiliesAndTransformationsMatchSpglibCounts) {
     NEED_DATA_BASE();
     const std::string bns = Nereval::Family_Listing(*db, 62, false);
     const std::string og = Nereval::Family_Listing(*db, 62, true);
-    EXPECT_EQ(count_lines(bns, " -> Group Number: "), 16);
-    EXPECT_EQ(count_lines(og, " -> Group Number: "), 9);
+    EXPECT_EQ(Count_Of(bns, " -> Group Number: "), 16);
+    EXPECT_EQ(Count_Of(og, " -> Group Number: "), 9);
     EXPECT_EQ(bns.rfind("  #   1 -> Group Number: ", 0), 0u);
     // each type-4 line is followed by its transformation
     std::istringstream lines(bns + og);
@@ -124,8 +105,8 @@ TEST(NerevalListings, FamiliesAndTransformationsMatchSpglibCounts) {
     EXPECT_EQ(Nereval::Family_Listing(*db, 0, true), "");
 
     const std::string all = Nereval::Og_Bns_Transformations(*db);
-    EXPECT_EQ(count_lines(all, "\n"), 517);
-    EXPECT_EQ(count_lines(all, "  BNS:"), 517);
+    EXPECT_EQ(Count_Of(all, "\n"), 517);
+    EXPECT_EQ(Count_Of(all, "  BNS:"), 517);
     EXPECT_NE(all.find("  587  BNS:65.489"), std::string::npos);
 }
 
@@ -150,10 +131,10 @@ TEST(NerevalMenu, OptionsDispatchAndTheRunEndsCleanly) {
     for (const auto& c : cases) {
         const Menu_Run r = run_menu(*db, c.input);
         EXPECT_EQ(r.status, 0) << c.name;
-        EXPECT_EQ(count_lines(r.out, " => Error in the previous command ..."), c.errors) << c.name;
-        EXPECT_EQ(count_lines(r.out, "     Main Menu "), c.menus) << c.name;
-        EXPECT_EQ(count_lines(r.out, " => Please entre the option:"), c.questions) << c.name;
-        EXPECT_EQ(count_lines(r.out, "  Credit line two"), c.menus) << c.name;
+        EXPECT_EQ(Count_Of(r.out, " => Error in the previous command ..."), c.errors) << c.name;
+        EXPECT_EQ(Count_Of(r.out, "     Main Menu "), c.menus) << c.name;
+        EXPECT_EQ(Count_Of(r.out, " => Please entre the option:"), c.questions) << c.name;
+        EXPECT_EQ(Count_Of(r.out, "  Credit line two"), c.menus) << c.name;
     }
 }
 
@@ -161,9 +142,9 @@ TEST(NerevalMenu, LookUpMessagesAndSettings) {
     NEED_DATA_BASE();
     // range messages, then serial 353 (group 587) found; no new setting
     Menu_Run r = run_menu(*db, "1\n1\n0\n1652\n353\n\n\n0\n");
-    EXPECT_EQ(count_lines(r.out, " => The number of the Shubnikov group should be between 1 and 1651!"), 2);
-    EXPECT_EQ(count_lines(r.out, "is outside the range"), 0);
-    EXPECT_EQ(count_lines(r.out, " => Enter a new BNS setting (e.g.: -b,c,a;0,0,1/2) (<cr>=none): "), 1);
+    EXPECT_EQ(Count_Of(r.out, " => The number of the Shubnikov group should be between 1 and 1651!"), 2);
+    EXPECT_EQ(Count_Of(r.out, "is outside the range"), 0);
+    EXPECT_EQ(Count_Of(r.out, " => Enter a new BNS setting (e.g.: -b,c,a;0,0,1/2) (<cr>=none): "), 1);
     EXPECT_FALSE(r.results.empty());
 
     struct Case {
@@ -187,7 +168,7 @@ TEST(NerevalMenu, LookUpMessagesAndSettings) {
             EXPECT_EQ(r.out.find("determinant equal to ONE"), std::string::npos) << c.name;
         EXPECT_EQ(r.results.size() > plain.results.size(), c.second_description) << c.name;
         EXPECT_EQ(r.results.rfind(plain.results, 0), 0u) << c.name;
-        EXPECT_EQ(count_lines(r.out, " => Is this a direct transform (d) or the inverse (i)?: "),
+        EXPECT_EQ(Count_Of(r.out, " => Is this a direct transform (d) or the inverse (i)?: "),
                   c.second_description ? 1 : 0)
             << c.name;
     }

@@ -22,16 +22,6 @@ using Tessera_Tools::Report_Text;
 
 bool group_defined(const SpaceGroup_Type& g) { return g.Multiplicity > 0 && !g.Ops.empty(); }
 
-// Pieces placed at their columns (1-based) of one line, a later piece over an earlier one.
-std::string tabbed(std::initializer_list<std::pair<std::size_t, std::string_view>> pieces) {
-    std::string line(260, ' ');
-    for (auto [column, piece] : pieces) {
-        const std::size_t at = column - 1, n = std::min(piece.size(), line.size() - at);
-        line.replace(at, n, piece.substr(0, n));
-    }
-    return line;
-}
-
 } // namespace
 
 int Listed_Operator_Count(const SpaceGroup_Type& g, int choice) {
@@ -82,7 +72,7 @@ bool List_Special_Positions(const SpaceGroup_Type& g, bool setting_changed, std:
             return p <= m ? std::string_view(orbit.Positions[p - 1]) : std::string_view();
         };
         for (int j = 1; j <= (m + 2) / 3; ++j) {
-            r.add(tabbed({{1, "    "}, {5, mult}, {15, site}, {30, position(3 * j - 2)}, {50, position(3 * j - 1)},
+            r.add(Tessera_Tools::Tabbed_Line({{1, "    "}, {5, mult}, {15, site}, {30, position(3 * j - 2)}, {50, position(3 * j - 1)},
                           {70, position(3 * j)}}));
             mult = "   ";
             site = " ";

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "symmetry/construction.hpp"
+#include "report_test_support.hpp"
 #include "symtrix/symtrix_reports.hpp"
 
 namespace {
@@ -18,20 +19,8 @@ SpaceGroup_Type group(std::string_view symbol) {
     return g;
 }
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    for (std::size_t p; (p = text.find("\r\n", start)) != std::string::npos; start = p + 2)
-        out.push_back(text.substr(start, p - start));
-    if (start < text.size()) out.push_back(text.substr(start));
-    return out;
-}
-
-int count(const std::string& text, std::string_view needle) {
-    int n = 0;
-    for (std::size_t p = text.find(needle); p != std::string::npos; p = text.find(needle, p + 1)) ++n;
-    return n;
-}
+using Report_Tests::Count_Of;
+using Report_Tests::Crlf_Lines;
 
 TEST(SymtrixReports, OperatorListsFollowTheRadioChoice) {
     const SpaceGroup_Type fm3m = group("F m -3 m");
@@ -40,10 +29,10 @@ TEST(SymtrixReports, OperatorListsFollowTheRadioChoice) {
                                                     {Symtrix::No_Centring, 48}, {0, 0}, {4, 0}};
     for (auto c : cases) {
         const std::string text = Symtrix::List_Operator_Symbols(fm3m, c.choice);
-        EXPECT_EQ(count(text, "SymmOp"), c.lines) << c.choice;
+        EXPECT_EQ(Count_Of(text, "SymmOp"), c.lines) << c.choice;
         if (c.lines) {
             EXPECT_NE(text.substr(text.size() - 2), "\r\n");
-            const auto l = lines(text);
+            const auto l = Crlf_Lines(text);
             EXPECT_EQ(l[0].rfind("SymmOp   1:  x,y,z", 0), 0u) << l[0];
             EXPECT_EQ(l[0].find("Symbol: "), 44u);
         }
@@ -58,7 +47,7 @@ TEST(SymtrixReports, SpecialPositionsHighestLetterFirst) {
 
     const SpaceGroup_Type p21c = group("P 1 21/c 1");
     ASSERT_TRUE(Symtrix::List_Special_Positions(p21c, false, text, message));
-    const auto l = lines(text);
+    const auto l = Crlf_Lines(text);
     EXPECT_EQ(l[0], "Special Wyckoff Positions for " + p21c.HM_Symbol.trimmed());
     EXPECT_EQ(l[1], "    Multp    Site           Representative Coordinates (centring translations excluded)");
     // cctbx: d, c, b, a of multiplicity 2, one line each (two coordinate texts)
@@ -69,14 +58,14 @@ TEST(SymtrixReports, SpecialPositionsHighestLetterFirst) {
         EXPECT_NE(l[2 + k].substr(29, 1), " ") << l[2 + k];
     }
     ASSERT_TRUE(Symtrix::List_Special_Positions(p21c, true, text, message));
-    EXPECT_EQ(lines(text)[0], "Special Wyckoff Positions for " + p21c.HM_Symbol.trimmed() +
+    EXPECT_EQ(Crlf_Lines(text)[0], "Special Wyckoff Positions for " + p21c.HM_Symbol.trimmed() +
                                   " (coordinates in the standard setting)");
 
     // four coordinate texts: a continuation line holding the fourth alone from column 30
     const SpaceGroup_Type fm3m = group("F m -3 m");
     ASSERT_TRUE(Symtrix::List_Special_Positions(fm3m, false, text, message));
     bool continuation = false;
-    for (const auto& line : lines(text))
+    for (const auto& line : Crlf_Lines(text))
         if (line.size() > 29 && line.substr(0, 29) == std::string(29, ' ')) continuation = true;
     EXPECT_TRUE(continuation);
 }
@@ -95,7 +84,7 @@ TEST(SymtrixReports, OrbitsAndExtinctions) {
             EXPECT_EQ(text, "unchanged");
             continue;
         }
-        const auto l = lines(text);
+        const auto l = Crlf_Lines(text);
         ASSERT_EQ(l.size(), 3u + c.positions) << text;
         EXPECT_EQ(l[0], "  Equivalent positions of the atom provided in Orbit of an Atom");
         EXPECT_EQ(l[2], "");

@@ -7,45 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "magnetic/magnetic_database_text.hpp"
 #include "magnetic/magsym_from_db.hpp"
-#include "synthetic_db.hpp"
+#include "report_test_support.hpp"
 #include "torvane/torvane_reports.hpp"
 
 namespace {
 
 using Torvane::Magnetic_Database_Tables;
 
-const Magnetic_Database_Tables* installed() {
-    static std::unique_ptr<Magnetic_Database_Tables> tables = [] {
-        std::unique_ptr<Magnetic_Database_Tables> t;
-        if (!Synthetic_Db::Installed_Data_Base_Present()) return t;
-        t = std::make_unique<Magnetic_Database_Tables>();
-        if (!TSML_Mag_Database::Read_Magnetic_Database(Synthetic_Db::Installed_Dir() / "Docs" / "magnetic_data.txt", *t))
-            t.reset();
-        return t;
-    }();
-    return tables.get();
-}
-
-#define NEED_DATA_BASE()                                                                                               \
-    const Magnetic_Database_Tables* db = installed();                                                                 \
-    if (!db) GTEST_SKIP() << "the generated magnetic_data.txt is missing (scripts/test.sh makes it)";
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    for (std::size_t p; (p = text.find("\r\n", start)) != std::string::npos; start = p + 2)
-        out.push_back(text.substr(start, p - start));
-    if (start < text.size()) out.push_back(text.substr(start));
-    return out;
-}
-
-int count(const std::string& text, std::string_view needle) {
-    int n = 0;
-    for (std::size_t p = text.find(needle); p != std::string::npos; p = text.find(needle, p + 1)) ++n;
-    return n;
-}
+using Report_Tests::Count_Of;
+using Report_Tests::Crlf_Lines;
 
 TEST(TorvaneListings, CrystalSystemsAndTypes) {
     NEED_DATA_BASE();
@@ -57,17 +28,17 @@ TEST(TorvaneListings, CrystalSystemsAndTypes) {
     for (int s = 1; s <= 7; ++s)
         for (int t = 0; t <= 4; ++t) {
             const std::string text = Torvane::List_Magnetic_Groups(*db, s, t);
-            EXPECT_EQ(count(text, " -> Number: "), expected[s - 1][t]) << s << " " << t;
+            EXPECT_EQ(Count_Of(text, " -> Number: "), expected[s - 1][t]) << s << " " << t;
             if (t == 4) {
-                EXPECT_EQ(count(text, "           OG-BNS transformation: "), expected[s - 1][t]);
+                EXPECT_EQ(Count_Of(text, "           OG-BNS transformation: "), expected[s - 1][t]);
                 type4 += expected[s - 1][t];
             } else if (t != 0) {
-                EXPECT_EQ(count(text, "OG-BNS transformation"), 0);
+                EXPECT_EQ(Count_Of(text, "OG-BNS transformation"), 0);
             }
         }
     EXPECT_EQ(type4, 517);
 
-    const auto triclinic = lines(Torvane::List_Magnetic_Groups(*db, 1, 0));
+    const auto triclinic = Crlf_Lines(Torvane::List_Magnetic_Groups(*db, 1, 0));
     ASSERT_GE(triclinic.size(), 5u);
     EXPECT_EQ(triclinic[0], "");
     // the name keeps its blanks before the line break
@@ -87,9 +58,9 @@ TEST(TorvaneListings, FamiliesInBothNotations) {
     NEED_DATA_BASE();
     const std::string bns = Torvane::List_Magnetic_Family(*db, "62", false);
     const std::string og = Torvane::List_Magnetic_Family(*db, "62", true);
-    EXPECT_EQ(count(bns, " -> Group Number: "), 16);
-    EXPECT_EQ(count(og, " -> Group Number: "), 9);
-    const auto l = lines(bns);
+    EXPECT_EQ(Count_Of(bns, " -> Group Number: "), 16);
+    EXPECT_EQ(Count_Of(og, " -> Group Number: "), 9);
+    const auto l = Crlf_Lines(bns);
     EXPECT_EQ(l[1], " List of the BNS Family of Magnetic Space Group: 62");
     EXPECT_EQ(l[2], " ========================================================");
     EXPECT_EQ(l[3], "");
@@ -103,8 +74,8 @@ TEST(TorvaneListings, FamiliesInBothNotations) {
         std::string by_symbol = Torvane::List_Magnetic_Family(*db, sym, false);
         EXPECT_EQ(by_symbol.substr(by_symbol.find("=\r\n")), bns.substr(bns.find("=\r\n"))) << sym;
     }
-    EXPECT_EQ(count(Torvane::List_Magnetic_Family(*db, "no such", false), "->"), 0);
-    EXPECT_EQ(count(Torvane::List_Magnetic_Family(*db, "", true), "->"), 0);
+    EXPECT_EQ(Count_Of(Torvane::List_Magnetic_Family(*db, "no such", false), "->"), 0);
+    EXPECT_EQ(Count_Of(Torvane::List_Magnetic_Family(*db, "", true), "->"), 0);
 }
 
 TEST(TorvaneGroupReports, SettingOperatorsAndFullInformation) {
@@ -122,16 +93,16 @@ TEST(TorvaneGroupReports, SettingOperatorsAndFullInformation) {
     EXPECT_EQ(info.number, 587);
     EXPECT_EQ(info.bns_symbol, "C_ammm");
 
-    const auto setting = lines(Torvane::Show_Group_Setting(g));
+    const auto setting = Crlf_Lines(Torvane::Show_Group_Setting(g));
     EXPECT_EQ(setting[1], "Setting: a,b,c;0,0,0");
-    EXPECT_EQ(count(Torvane::Show_Group_Setting(g), "   Lattice centring vector #   1   "), 1);
-    EXPECT_GE(count(Torvane::Show_Group_Setting(g), "   Anti-centring vector #   1   "), 1);
+    EXPECT_EQ(Count_Of(Torvane::Show_Group_Setting(g), "   Lattice centring vector #   1   "), 1);
+    EXPECT_GE(Count_Of(Torvane::Show_Group_Setting(g), "   Anti-centring vector #   1   "), 1);
 
     const std::string ops = Torvane::List_Symmetry_Operators(g);
-    EXPECT_EQ(count(ops, "SymmOp"), g.multiplicity);
+    EXPECT_EQ(Count_Of(ops, "SymmOp"), g.multiplicity);
     EXPECT_EQ(ops.substr(ops.size() - 2) == "\r\n", false);
     int primed = 0, reversed = 0;
-    for (const auto& l : lines(ops)) {
+    for (const auto& l : Crlf_Lines(ops)) {
         if (l.rfind("SymmOp", 0) != 0) continue;
         const bool minus = l.find(",-1") != std::string::npos;
         reversed += minus;
@@ -192,9 +163,9 @@ TEST(TorvaneGroupReports, OrbitOfAnAtom) {
             EXPECT_EQ(text, "unchanged");
             continue;
         }
-        EXPECT_EQ(count(text, "  M= "), c.positions) << c.field << "\n" << text;
+        EXPECT_EQ(Count_Of(text, "  M= "), c.positions) << c.field << "\n" << text;
         EXPECT_NE(text.find("\r\n  1:   0."), std::string::npos) << text;
-        if (c.positions == 4) EXPECT_EQ(count(text, "M=   0.000000  0.000000  0.000000"), 4) << text;
+        if (c.positions == 4) EXPECT_EQ(Count_Of(text, "M=   0.000000  0.000000  0.000000"), 4) << text;
     }
 }
 
