@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sys/wait.h>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -217,6 +218,28 @@ TEST(NerevalProgram, ResultsFileAndMissingDataBase) {
         EXPECT_NE(out.str().find(" ... Press <cr> to finish"), std::string::npos);
         EXPECT_FALSE(std::filesystem::exists(other));
     }
+}
+
+// The program as a user runs it: typed answers on standard input, the results file in the working folder.
+TEST(NerevalProgram, ScriptedRunWritesTheResultsFile) {
+    NEED_DATA_BASE();
+    Test_Support::Scratch_Dir dir("nereval_run");
+    { std::ofstream(dir.file("answers.txt")) << "1\n5\n65.489\na,b,c;0,0,0\nd\n\n8\n\n0\n"; }
+    const std::string go = "cd '" + dir.path().string() + "' && '" NEREVAL_PROGRAM "' < answers.txt > screen.txt";
+    ASSERT_EQ(std::system(go.c_str()), 0);
+    std::ifstream screen(dir.file("screen.txt")), results(dir.file("nereval_results.txt"));
+    const std::string shown((std::istreambuf_iterator<char>(screen)), {});
+    const std::string kept((std::istreambuf_iterator<char>(results)), {});
+    EXPECT_EQ(Count_Of(shown, "     Main Menu "), 3); // at start, after option 5, after option 8
+    EXPECT_EQ(Count_Of(shown, "  BNS:"), 517);
+    EXPECT_EQ(Count_Of(kept, "Group Ordering Number (BNS):  587"), 2); // standard, then the typed setting
+    EXPECT_EQ(shown.find("\x1b["), std::string::npos);                   // no clearing into a file
+
+    const std::string missing = "cd '" + dir.path().string() + "' && CORVALIN=/nonexistent '" NEREVAL_PROGRAM
+                                "' < /dev/null > screen2.txt";
+    const int status = std::system(missing.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
 }
 
 TEST(NerevalBanner, SourceLinesComeFromTheCreditText) {
