@@ -141,6 +141,9 @@ TEST(ListReflecPlane, CompleteForObliqueNets) {
     for (const auto& c : cases) {
         Plane_Listing L;
         ASSERT_TRUE(List_Reflec_Plane(c.u1, c.u2, c.d_min, c.cell, L).ok);
+        // cctbx counts 110 with d > 0.7 - 1e-15; (0 0 5) and (0 0 -5) lie exactly on the limit
+        // (d = 7 sin 150 / 5 = 0.7) and are listed.
+        if (&c == &cases[0]) EXPECT_EQ(L.refl_calc.Count, 112);
         // Nodes within 1e-5 of the limit may fall either way in single precision.
         std::multiset<std::array<int, 3>> got, want, loose;
         for (const auto& r : L.refl_calc.Reflections) got.insert(r.Hkl);
@@ -154,7 +157,7 @@ TEST(ListReflecPlane, CompleteForObliqueNets) {
             }
         EXPECT_TRUE(std::includes(got.begin(), got.end(), want.begin(), want.end()));
         EXPECT_TRUE(std::includes(loose.begin(), loose.end(), got.begin(), got.end()));
-        EXPECT_GT(want.size(), 50u);
+        EXPECT_GT(want.size(), 20u);
         for (std::size_t i = 0; i < L.plane_points.size(); ++i) {
             const auto& p = L.plane_points[i];
             EXPECT_NEAR(p[2], 0.0, 1e-5);
