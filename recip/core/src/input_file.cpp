@@ -2,6 +2,7 @@
 // each failure stops the read with its message.
 #include "orbika/input_file.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "math/fortran_read.hpp"
@@ -24,10 +25,17 @@ std::string trim(std::string_view s) {
     return std::string(s.substr(b, e - b + 1));
 }
 
+// Room for the whole rest of any line: values are never cut.
+std::string rest_room(const std::vector<std::string>& lines) {
+    std::size_t n = 1;
+    for (const auto& l : lines) n = std::max(n, l.size());
+    return std::string(n, ' ');
+}
+
 // The text after the keyword's word on the first line that holds the keyword; blank when absent.
 std::string key_text(const std::vector<std::string>& lines, std::string_view key) {
     int start = 1;
-    std::string rest;
+    std::string rest = rest_room(lines);
     TSML_Text_Tools::Find_Key_Text(lines, start, static_cast<int>(lines.size()), key, rest);
     return trim(rest);
 }
@@ -35,7 +43,7 @@ std::string key_text(const std::vector<std::string>& lines, std::string_view key
 // The numbers after the keyword; line receives the line found (0 when absent or without a value).
 Line_Numbers key_numbers(const std::vector<std::string>& lines, std::string_view key, int* line = nullptr) {
     int start = 1;
-    std::string rest;
+    std::string rest = rest_room(lines);
     TSML_Text_Tools::Find_Key_Text(lines, start, static_cast<int>(lines.size()), key, rest);
     if (line) *line = trim(rest).empty() ? 0 : start;
     if (trim(rest).empty()) return {};
@@ -146,8 +154,9 @@ Orbika_Status Read_Input_File(const std::string& path, Orbika_Input& in, std::os
     // Further cells: a CELL line counts once, wherever its numbers end.
     {
         int start = 1;
+        const std::string room = rest_room(lines);
         while (true) {
-            std::string rest;
+            std::string rest = room;
             TSML_Text_Tools::Find_Key_Text(lines, start, last, "CELL", rest);
             const Line_Numbers v = Scan_Numbers(rest);
             if (v.n <= 0) break;
