@@ -1,0 +1,191 @@
+// The cell finder on angle sets and electron-diffraction tilt series written by the numpy/cctbx script
+// from real cells: the adopted cell reduces to cctbx's Niggli cell, the F-centred cubic is reported as
+// such, the planes are indexed consistently with their lengths; then the report lines, the refusals and
+// the cell of three reflections.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "cell/niggli.hpp"
+#include "orbika/cell_finder.hpp"
+#include "orbika/data_files.hpp"
+#include "orbika/ed_planes_file.hpp"
+#include "orbika/point_producers.hpp"
+
+using namespace Orbika;
+
+namespace {
+
+std::vector<std::string> lines_of(const std::string& name) {
+    std::ifstream in(std::string(TESSERA_TEST_DATA) + "/" + name);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return Split_Lines(s.str());
+}
+
+std::map<std::string, std::array<float, 6>> expected_niggli() {
+    std::map<std::string, std::array<float, 6>> m;
+    std::ifstream in(std::string(TESSERA_TEST_DATA) + "/finder_expected.txt");
+    std::string name;
+    std::array<float, 6> p;
+    while (in >> name >> p[0] >> p[1] >> p[2] >> p[3] >> p[4] >> p[5]) m[name] = p;
+    return m;
+}
+
+Xyz_Limits wide() { return {{{-9, 9}, {-9, 9}, {-9, 9}}}; }
+
+// The Niggli cell of the adopted cell (of its primitive cell for the F-centred one), against cctbx's of
+// the true one (0.1 % lengths, 0.1 degree).
+void expect_niggli(const Cell_Type& adopted, const std::array<float, 6>& want, const std::string& what) {
+    Cell_Type cell = adopted;
+    if (what == "fcubic") {
+        const Mat3 prim{{{0, 0.5f, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0.5f, 0}}};
+        TSML_Crystal_Metrics::Transformed_Cell(adopted, prim, cell);
+    }
+    TSML_Crystal_Metrics::Cell_Parameters p{cell.Lengths[0], cell.Lengths[1], cell.Lengths[2],
+                                            cell.Angles[0], cell.Angles[1], cell.Angles[2]};
+    TSML_Crystal_Metrics::Niggli_From_Parameters(p);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(p[i], want[i], 1e-3 * want[i]) << what << " length " << i;
+    for (int i = 3; i < 6; ++i) EXPECT_NEAR(p[i], want[i], 0.1) << what << " angle " << i;
+}
+
+double metric_length(const Cell_Type& c, const Vec3i& h) {
+    double s = 0;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) s += h[i] * static_cast<double>(c.GR[i][j]) * h[j];
+    return std::sqrt(s);
+}
+
+const char* cell_names[] = {"orthorhombic", "monoclinic", "triclinic", "fcubic"};
+
+} // namespace
+
+TEST(CellFinder, AngleSetsOfRealCells) {
+    const auto want = expected_niggli();
+    for (const char* name : cell_names) {
+        std::vector<Angle_Refl_Type> recs;
+        int n = 0;
+        ASSERT_TRUE(Read_Angle_Lines(lines_of(std::string("finder_") + name + "_angles.dat"), "a", 1, 1.0f, 0.0f,
+                                     recs, n).ok);
+        Point_List pts;
+        Reflec_Ang_3D(recs, 1, 1.0f, 0.0f, wide(), pts);
+        std::ostringstream out;
+        const Finder_Result r = Search_Shortest_Vectors(pts, nullptr, 1.0f, out);
+        ASSERT_TRUE(r.ok) << name << "\n" << out.str();
+        expect_niggli(r.cell, want.at(name), name);
+        if (std::string(name) == "fcubic") EXPECT_EQ(r.ranking.front().cell_type, "Cubic, F-centred cell");
+        // Every point is indexed integrally: M x is within 0.05 of its nint.
+        for (int s = 0; s < pts.count(); ++s) {
+            const auto& p = pts.points[static_cast<std::size_t>(s)];
+            const Mat3& M = r.ranking.front().indexing;
+            for (int i = 0; i < 3; ++i) {
+                const float h = M[i][0] * p.x + M[i][1] * p.y + M[i][2] * p.z;
+                EXPECT_NEAR(h, pts.hkl[static_cast<std::size_t>(s)][i], 0.05) << name;
+            }
+        }
+    }
+}
+
+TEST(CellFinder, PlaneSetsOfRealCells) {
+    const auto want = expected_niggli();
+    for (const char* name : cell_names) {
+        ED_Plane_Set set;
+        std::ostringstream out;
+        ASSERT_TRUE(Read_Input_ED(lines_of(std::string("finder_") + name + "_planes.txt"), "p", set, out).ok);
+        Point_List pts;
+        ASSERT_TRUE(Gen_Cartesian_ED(set, 0.5f, wide(), pts, out).ok);
+        const Finder_Result r = Search_Shortest_Vectors(pts, &set, 0.5f, out);
+        ASSERT_TRUE(r.ok) << name << "\n" << out.str();
+        expect_niggli(r.cell, want.at(name), name);
+        if (std::string(name) == "fcubic") EXPECT_EQ(r.ranking.front().cell_type, "Cubic, F-centred cell");
+        for (const auto& p : set.planes) {
+            EXPECT_NEAR(metric_length(r.cell, p.u1_hkl), p.u1_mod, 5e-3 * p.u1_mod) << name;
+            EXPECT_NEAR(metric_length(r.cell, p.u2_hkl), p.u2_mod, 5e-3 * p.u2_mod) << name;
+        }
+    }
+}
+
+TEST(CellFinder, ReportLinesAndRefusals) {
+    // A primitive cubic lattice of 4 angstrom, nodes up to index 2.
+    Point_List pts;
+    for (int h = -2; h <= 2; ++h)
+        for (int k = -2; k <= 2; ++k)
+            for (int l = -2; l <= 2; ++l) {
+                if (!h && !k && !l) continue;
+                pts.points.push_back({h * 0.25f, k * 0.25f, l * 0.25f, 100, 1});
+                pts.active.push_back(true);
+                pts.hkl.push_back({});
+            }
+    std::ostringstream out;
+    Finder_Result r = Search_Shortest_Vectors(pts, nullptr, 1.0f, out);
+    ASSERT_TRUE(r.ok);
+    EXPECT_NEAR(r.cell.Lengths[0], 4.0, 1e-3);
+    const std::string text = out.str();
+    EXPECT_EQ(text.rfind(" => Number of spot + inter-spot vectors: ", 0), 0u);
+    EXPECT_NE(text.find(" non-parallel vectors\n"), std::string::npos);
+    EXPECT_NE(text.find(" => There are    109 non-parallel vectors\n     1   100    0.2500: [   -0.2500    0.0000    0.0000]\n"), std::string::npos);
+    EXPECT_NE(text.find(" different cells has been found\n"), std::string::npos);
+    EXPECT_NE(text.find("Niggli Cell:     4.0000    4.0000    4.0000   90.0000   90.0000   90.0000\n"),
+              std::string::npos);
+    EXPECT_NE(text.find(" => Printing the list of distinct cells\n -> Cell #   1:    4.000   4.000   4.000   90.00"
+                        "   90.00   90.00  RFactor:   0.0000  Cell-Type: "),
+              std::string::npos);
+    // No active point: zero everywhere and no cell.
+    for (std::size_t i = 0; i < pts.active.size(); ++i) pts.active[i] = false;
+    std::ostringstream none;
+    r = Search_Shortest_Vectors(pts, nullptr, 1.0f, none);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(none.str(), " => Number of spot + inter-spot vectors:      0\n => There are      0 non-parallel vectors\n"
+                          " => A total of    0 different cells has been found\n");
+    // More than 5000 active points are refused with a message.
+    Point_List many;
+    many.resize(5001);
+    for (std::size_t i = 0; i < 5001; ++i) many.active[i] = true;
+    r = Search_Shortest_Vectors(many, nullptr, 1.0f, none);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, "The cell finder takes at most 5000 active points (5001 are active): narrow the XYZ limits");
+}
+
+// A plane whose basis points are missing or inactive is not indexed.
+TEST(CellFinder, PlanesWithoutBasisPoints) {
+    ED_Plane_Set set;
+    std::ostringstream out;
+    ASSERT_TRUE(Read_Input_ED(lines_of("finder_orthorhombic_planes.txt"), "p", set, out).ok);
+    Point_List pts;
+    ASSERT_TRUE(Gen_Cartesian_ED(set, 0.5f, wide(), pts, out).ok);
+    set.planes[0].i_u1 = 0;
+    pts.active[static_cast<std::size_t>(set.planes[1].i_u2 - 1)] = false;
+    const Finder_Result r = Search_Shortest_Vectors(pts, &set, 0.5f, out);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(set.planes[0].u1_hkl, (Vec3i{0, 0, 0}));
+    EXPECT_EQ(set.planes[1].u2_hkl, (Vec3i{0, 0, 0}));
+    EXPECT_NE(set.planes[2].u2_hkl, (Vec3i{0, 0, 0}));
+}
+
+TEST(CellFromThreeReflections, CasesAndRefusals) {
+    Cell_Type cell;
+    Mat3 t{};
+    bool valid = false;
+    std::string type;
+    // Orthorhombic 4, 5, 6 from a*, b*, c*.
+    Get_Cell_From_3Reflections(0.25f, 0.2f, 1.0f / 6, 90, 90, 90, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, cell, t, valid, type);
+    ASSERT_TRUE(valid) << type;
+    std::array<float, 3> L{cell.Lengths[0], cell.Lengths[1], cell.Lengths[2]};
+    std::sort(L.begin(), L.end());
+    EXPECT_NEAR(L[0], 4.0, 1e-3);
+    EXPECT_NEAR(L[2], 6.0, 1e-3);
+    EXPECT_NE(type.find("Orthorhombic"), std::string::npos);
+    // A triclinic lattice: its Niggli cell with the triclinic text.
+    Get_Cell_From_3Reflections(0.25f, 0.2f, 0.18f, 70, 80, 65, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, cell, t, valid, type);
+    EXPECT_TRUE(valid);
+    EXPECT_EQ(type, "Triclinic cell (Niggli Cell)");
+    Get_Cell_From_3Reflections(0.25f, 0.2f, 0.18f, 90, 90, 90, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, cell, t, valid, type);
+    EXPECT_FALSE(valid);
+    EXPECT_EQ(type, "indices are linearly dependent");
+    Get_Cell_From_3Reflections(0.25f, 0.2f, 0.18f, 10, 10, 90, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, cell, t, valid, type);
+    EXPECT_FALSE(valid);
+    EXPECT_EQ(type, "angles of reflection 3 place it nowhere");
+}
