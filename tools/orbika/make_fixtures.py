@@ -209,7 +209,8 @@ def sfac_files():
     xs = xray.structure(crystal_symmetry=cs, scatterers=flex.xray_scatterer(scat))
     xs.scattering_type_registry(table="neutron")
     # Every reflection with d >= d_min / 2 that P 21/c does not extinguish, h, k, l ascending.
-    ms = miller.build_set(cs.cell_equivalent_p1(), anomalous_flag=True, d_min=1.25)
+    # d = 1.25 itself is in the list (sin(theta)/lambda <= 1/d_min), so the limit is taken just below.
+    ms = miller.build_set(cs.cell_equivalent_p1(), anomalous_flag=True, d_min=1.25 * (1 - 1e-7))
     keep = flex.bool([not cs.space_group().is_sys_absent(h) for h in ms.indices()])
     ms = ms.select(keep)
     fc = ms.structure_factors_from_scatterers(xs.expand_to_p1(), algorithm="direct").f_calc()

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <set>
+#include <sstream>
 
 #include "cell/crystal_cell.hpp"
 #include "orbika/recip_frame.hpp"
@@ -233,4 +235,32 @@ TEST(ReflecObsLimits, RangesAndLayers) {
     EXPECT_EQ(s.layer[0], 0);
     Reflec_Obs_Limits({}, s);
     EXPECT_EQ(s.layer_limits[1][0], 0);
+}
+
+// The 3D listing of cells of every crystal system has the size of cctbx's P1 anomalous set of the same
+// d_min (tools/orbika/make_fixtures.py), no node twice, and |T h| = 1/d(h).
+TEST(ListReflec3D, CountsOfCctbxForEveryCrystalSystem) {
+    std::ifstream f(std::string(TESSERA_TEST_DATA) + "/lattice_counts.txt");
+    std::string name;
+    int cases = 0;
+    for (std::array<float, 6> p; f >> name >> p[0] >> p[1] >> p[2] >> p[3] >> p[4] >> p[5];) {
+        float d_min = 0;
+        int count = 0;
+        f >> d_min >> count;
+        const Cell_Type c = make_cell(p[0], p[1], p[2], p[3], p[4], p[5]);
+        Plane_Listing L;
+        Point_List P;
+        ASSERT_TRUE(List_Reflec_3D(c, d_min, {}, 0, L, P).ok);
+        EXPECT_EQ(L.refl_calc.Count, count) << name;
+        std::set<std::array<int, 3>> seen;
+        for (std::size_t i = 0; i < L.plane_points.size(); ++i) {
+            const auto& h = L.refl_calc.Reflections[i].Hkl;
+            EXPECT_TRUE(seen.insert(h).second) << name;
+            const auto& x = L.plane_points[i];
+            EXPECT_NEAR(std::sqrt(x[0] * x[0] + x[1] * x[1] + x[2] * x[2]), gr_norm(c, h[0], h[1], h[2]), 2e-5) << name;
+            EXPECT_GE(1.0 / gr_norm(c, h[0], h[1], h[2]), d_min * (1 - 1e-5)) << name;
+        }
+        ++cases;
+    }
+    EXPECT_EQ(cases, 8);
 }
