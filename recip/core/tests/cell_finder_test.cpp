@@ -7,6 +7,7 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 
 #include "cell/niggli.hpp"
@@ -188,4 +189,64 @@ TEST(CellFromThreeReflections, CasesAndRefusals) {
     Get_Cell_From_3Reflections(0.25f, 0.2f, 0.18f, 10, 10, 90, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, cell, t, valid, type);
     EXPECT_FALSE(valid);
     EXPECT_EQ(type, "angles of reflection 3 place it nowhere");
+}
+
+// The direction index marks what a scan of every later vector marks: random points with directions near
+// the 5 and 175 degree bounds, against that scan written out plainly.
+TEST(CellFinder, DirectionGroupsEqualThePlainScan) {
+    std::mt19937 gen(84);
+    std::uniform_real_distribution<float> u(-0.6f, 0.6f);
+    Point_List pts;
+    for (int i = 0; i < 160; ++i) {
+        pts.points.push_back({u(gen), u(gen), u(gen), 100, 1});
+        pts.active.push_back(i % 7 != 0);
+        pts.hkl.push_back({});
+    }
+    std::ostringstream out;
+    const Finder_Result r = Search_Shortest_Vectors(pts, nullptr, 1.0f, out);
+    // The plain scan.
+    std::vector<std::pair<Vec3, float>> cand;
+    std::vector<Vec3> act;
+    for (int i = 0; i < pts.count(); ++i)
+        if (pts.active[i]) act.push_back({pts.points[i].x, pts.points[i].y, pts.points[i].z});
+    auto add = [&](const Vec3& v) {
+        const float l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+        if (l >= 0.008f && l <= 1.0f) cand.push_back({v, l});
+    };
+    for (const auto& v : act) add(v);
+    for (std::size_t i = 0; i + 1 < act.size(); ++i)
+        for (std::size_t j = i + 1; j < act.size(); ++j) add({act[i][0] - act[j][0], act[i][1] - act[j][1], act[i][2] - act[j][2]});
+    std::stable_sort(cand.begin(), cand.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    const std::size_t m = cand.size();
+    std::vector<int> marker(m, 0);
+    int groups = 0;
+    std::vector<int> members;
+    for (std::size_t i = 0; i < m; ++i) {
+        if (marker[i] == 0) marker[i] = static_cast<int>(i) + 1;
+        if (marker[i] != static_cast<int>(i) + 1) continue;
+        ++groups;
+        for (std::size_t j = i + 1; j < m; ++j) {
+            if (marker[j] != 0) continue;
+            const auto& a = cand[i];
+            const auto& b = cand[j];
+            float c = (a.first[0] * b.first[0] + a.first[1] * b.first[1] + a.first[2] * b.first[2]) / a.second / b.second;
+            c = std::clamp(c, -1.0f, 1.0f);
+            const float t = std::acos(c) * 57.2957795f;
+            if (t < 5.0f) marker[j] = static_cast<int>(i) + 1;
+            else if (t > 175.0f) marker[j] = -(static_cast<int>(i) + 1);
+        }
+        int k = 0;
+        for (std::size_t j = 0; j < m; ++j)
+            if (std::abs(marker[j]) == static_cast<int>(i) + 1 && std::fabs(cand[j].second - cand[i].second) < 0.008f) ++k;
+        members.push_back(k);
+    }
+    EXPECT_EQ(r.candidates, static_cast<int>(m));
+    EXPECT_EQ(r.groups, groups);
+    std::istringstream lines(out.str());
+    std::string line;
+    std::vector<int> got;
+    while (std::getline(lines, line))
+        if (line.size() > 14 && line.find(": [") == 22) got.push_back(std::stoi(line.substr(6, 6)));
+    EXPECT_EQ(got, members);
+    EXPECT_GT(groups, 300);
 }
