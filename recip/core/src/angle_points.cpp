@@ -7,24 +7,17 @@
 #include "maps/diffractometer_frames.hpp"
 #include "maps/normal_beam.hpp"
 #include "orbika/point_producers.hpp"
+#include "vector_ops.hpp"
 
 namespace Orbika {
 
 namespace {
 
-Vec3 times(const Mat3& m, const Vec3& v) {
-    return {m[0][0] * v[0] + m[0][1] * v[1] + m[0][2] * v[2], m[1][0] * v[0] + m[1][1] * v[1] + m[1][2] * v[2],
-            m[2][0] * v[0] + m[2][1] * v[1] + m[2][2] * v[2]};
-}
-Vec3 times_t(const Mat3& m, const Vec3& v) {
-    return {m[0][0] * v[0] + m[1][0] * v[1] + m[2][0] * v[2], m[0][1] * v[0] + m[1][1] * v[1] + m[2][1] * v[2],
-            m[0][2] * v[0] + m[1][2] * v[1] + m[2][2] * v[2]};
-}
 
 // Q^T z with Q = Rz(omega) Ry(chi) Rz(phi).
 Vec3 undo_circles(const Vec3& z, float omega, float chi, float phi) {
     using namespace TSML_Geometry;
-    return times_t(Matrix_Rot_Z(phi, "D"), times_t(Matrix_Rot_Y(chi, "D"), times_t(Matrix_Rot_Z(omega, "D"), z)));
+    return times_transposed(Matrix_Rot_Z(phi, "D"), times_transposed(Matrix_Rot_Y(chi, "D"), times_transposed(Matrix_Rot_Z(omega, "D"), z)));
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "math/fortran_format.hpp"
 #include "math/integer_arith.hpp"
 #include "maps/ub_matrix_cell.hpp"
+#include "vector_ops.hpp"
 
 namespace Orbika {
 
@@ -39,10 +40,6 @@ struct Candidate {
     float len;
 };
 
-Vec3 times(const Mat3& m, const Vec3& v) {
-    return {m[0][0] * v[0] + m[0][1] * v[1] + m[0][2] * v[2], m[1][0] * v[0] + m[1][1] * v[1] + m[1][2] * v[2],
-            m[2][0] * v[0] + m[2][1] * v[1] + m[2][2] * v[2]};
-}
 
 Mat3 columns(const Vec3& a, const Vec3& b, const Vec3& c) {
     return {{{a[0], b[0], c[0]}, {a[1], b[1], c[1]}, {a[2], b[2], c[2]}}};

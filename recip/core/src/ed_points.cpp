@@ -5,6 +5,7 @@
 #include "math/checked.hpp"
 #include "math/fortran_format.hpp"
 #include "orbika/point_producers.hpp"
+#include "vector_ops.hpp"
 
 namespace Orbika {
 
@@ -16,10 +17,6 @@ bool outside(const Vec3& w, const Xyz_Limits& lim) {
     return false;
 }
 
-Vec3 times(const Mat3& m, const Vec3& v) {
-    return {m[0][0] * v[0] + m[0][1] * v[1] + m[0][2] * v[2], m[1][0] * v[0] + m[1][1] * v[1] + m[1][2] * v[2],
-            m[2][0] * v[0] + m[2][1] * v[1] + m[2][2] * v[2]};
-}
 
 } // namespace
 

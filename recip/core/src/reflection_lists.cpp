@@ -7,6 +7,7 @@
 
 #include "math/checked.hpp"
 #include "orbika/recip_frame.hpp"
+#include "vector_ops.hpp"
 
 namespace Orbika {
 
@@ -20,10 +21,6 @@ inline float metric_norm2(const Mat3& G, float h, float k, float l) {
            l * (G[2][0] * h + G[2][1] * k + G[2][2] * l);
 }
 
-inline Vec3 times(const Mat3& m, float h, float k, float l) {
-    return {m[0][0] * h + m[0][1] * k + m[0][2] * l, m[1][0] * h + m[1][1] * k + m[1][2] * l,
-            m[2][0] * h + m[2][1] * k + m[2][2] * l};
-}
 
 bool window(double bound, int& n) {
     if (!std::isfinite(bound) || bound > 1.0e6) return false;
