@@ -1,6 +1,8 @@
 // Structure factors of the input file's reflections through the structure-factor module.
 #include "orbika/calc_intensities.hpp"
 
+#include <algorithm>
+
 #include "reflections/hkl_generation.hpp"
 #include "sfac/sf_list_entries.hpp"
 #include "sfac/sf_reflection.hpp"
@@ -32,6 +34,10 @@ Orbika_Status Calc_Intensities(Orbika_Input& in) {
         }
         return {};
     }
+    // About the reflections inside sin(theta)/lambda = 1/d_min: refused beyond what the lists can hold.
+    const double s = 2.0 / in.d_min;
+    if (!(4.2 * s * s * s * std::max(0.0f, in.cells[0].Volume) < 2.0e7))
+        return Failure("The resolution limit D_MIN gives too many reflections to calculate", in.input_file);
     int count = 0;
     TSML_Hkl_Tools::Refl_Sf_List_Limits(in.cells[0], in.spg, 0.0001f, 1.0f / in.d_min, count, in.refl_obs);
     in.refl_obs.Count = count;

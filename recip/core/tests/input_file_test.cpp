@@ -321,3 +321,30 @@ TEST(InputFile, OnDiskRelativeNamesAndUnreadableFiles) {
     EXPECT_FALSE(Read_Input_File((dir / "none.tsl").string(), in, out).ok);
     fs::remove_all(dir);
 }
+
+// Long names and lines are never cut; odd bytes and numbers give messages, not crashes.
+TEST(InputFile, LongLinesAndOddInput) {
+    const std::string long_name = std::string(120, 'n') + ".hkl";
+    Read_Run r = run(structure + "HKLFIL " + long_name + "\n", {{"/job/" + long_name, "1 0 0 10 1\n"}});
+    ASSERT_TRUE(r.status.ok) << r.status.text();
+    EXPECT_EQ(r.in.hkl_file, long_name);
+    // A data line of 10,000 characters keeps its numbers; beyond the room of 66 the entry is zero.
+    const std::string wide_line = "1 0 0 10 1" + std::string(10000, ' ');
+    r = run(structure + "HKLFIL d.hkl\n", {{"/job/d.hkl", wide_line + "\n"}});
+    ASSERT_TRUE(r.status.ok);
+    EXPECT_EQ(r.in.refl_obs.Reflections[0].F_Obs, 10.0f);
+    std::string many;
+    for (int i = 0; i < 5000; ++i) many += "1 ";
+    r = run(structure + "HKLFIL d.hkl\n", {{"/job/d.hkl", many + "\n"}});
+    ASSERT_TRUE(r.status.ok);
+    EXPECT_EQ(r.in.refl_obs.Reflections[0].F_Obs, 0.0f);
+    r = run(structure + "ATOM O1 O 0.1 0.2 0.3 0.5 1\nD_MIN 0.001\n");
+    EXPECT_EQ(r.status.message, "The resolution limit D_MIN gives too many reflections to calculate");
+    const std::string odd[] = {"\n", std::string("CELL 5 5 5 90 90 90\0\nSPGR P 1\n", 30), std::string(10000, 'x'),
+                               structure + "WAVE 1e40\nDIFGEOM 1\nANGFIL a\n", structure + "TITLE " + std::string(500, 't'),
+                               structure + "HKLFIL d.hkl\nD_MIN 1e-30\n"};
+    for (const auto& t : odd) {
+        r = run(t, {{"/job/a", "nan 1e40 0 0\n"}, {"/job/d.hkl", "1 0 0 1 1\n"}});
+        if (r.status.ok) EXPECT_LE(r.in.title.size(), 80u);
+    }
+}
