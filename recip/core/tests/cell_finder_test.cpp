@@ -250,3 +250,22 @@ TEST(CellFinder, DirectionGroupsEqualThePlainScan) {
     EXPECT_EQ(got, members);
     EXPECT_GT(groups, 300);
 }
+
+// The length window: a vector of exactly Lmax (1/d_min) or exactly 0.008 is a candidate, a difference
+// below 0.008 is not; inactive points do not enter.
+TEST(CellFinder, LengthWindow) {
+    Point_List pts;
+    const Point_3D ps[] = {{0.25f, 0, 0, 1, 1}, {0.25f, 0.005f, 0, 1, 1}, {0.25f, 0.008f, 0, 1, 1}, {0.1f, 0.1f, 0, 1, 1}};
+    for (const auto& p : ps) {
+        pts.points.push_back(p);
+        pts.active.push_back(true);
+        pts.hkl.push_back({});
+    }
+    pts.active[3] = false;
+    std::ostringstream out;
+    const Finder_Result r = Search_Shortest_Vectors(pts, nullptr, 4.0f, out);
+    // (0.25, 0, 0) itself, point 1 - point 3 (0.008) and point 2 - point 3 (0.003: out).
+    EXPECT_EQ(r.candidates, 2);
+    EXPECT_EQ(r.groups, 2);
+    EXPECT_FALSE(r.ok);
+}
