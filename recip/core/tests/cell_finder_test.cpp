@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <random>
@@ -102,6 +103,16 @@ TEST(CellFinder, PlaneSetsOfRealCells) {
         ASSERT_TRUE(r.ok) << name << "\n" << out.str();
         expect_niggli(r.cell, want.at(name), name);
         if (std::string(name) == "fcubic") EXPECT_EQ(r.ranking.front().cell_type, "Cubic, F-centred cell");
+        // Line H of the first plane, and its zone axis perpendicular to both basis vectors.
+        const auto& p1 = set.planes[0];
+        char h[200];
+        const Vec3i& z = set.zone_axes[0];
+        std::snprintf(h, sizeof h, "  Reciprocal plane #  1  basis indices: (%5d%5d%5d)  (%5d%5d%5d)    uvw =[%5d%5d%5d]\n",
+                      p1.u1_hkl[0], p1.u1_hkl[1], p1.u1_hkl[2], p1.u2_hkl[0], p1.u2_hkl[1], p1.u2_hkl[2], z[0], z[1], z[2]);
+        EXPECT_NE(out.str().find(h), std::string::npos) << name;
+        EXPECT_EQ(z[0] * p1.u1_hkl[0] + z[1] * p1.u1_hkl[1] + z[2] * p1.u1_hkl[2], 0);
+        EXPECT_EQ(z[0] * p1.u2_hkl[0] + z[1] * p1.u2_hkl[1] + z[2] * p1.u2_hkl[2], 0);
+        EXPECT_NE(z, (Vec3i{0, 0, 0}));
         for (const auto& p : set.planes) {
             EXPECT_NEAR(metric_length(r.cell, p.u1_hkl), p.u1_mod, 5e-3 * p.u1_mod) << name;
             EXPECT_NEAR(metric_length(r.cell, p.u2_hkl), p.u2_mod, 5e-3 * p.u2_mod) << name;
