@@ -179,6 +179,11 @@ TEST(InputFile, DetectorBlock) {
     EXPECT_EQ(r.in.detector.Pixels_V, 200);
     EXPECT_EQ(r.in.detector.Pixel_Pitch_H, 2.5f);
     EXPECT_EQ(r.in.detector.Name.trimmed(), "RL2");
+    // psd_data on the last line: the block's defaults and nothing more.
+    r = run(structure + "psd_data");
+    EXPECT_TRUE(r.in.has_detector_block);
+    EXPECT_EQ(r.in.detector.Pixels_H, 640);
+    EXPECT_EQ(r.in.detector.Pixel_Pitch_V, 1.5625f);
     // A failed read leaves the library's geometry alone.
     TSML_Diffractometer::Detector_Geometry = {};
     r = run(structure + "psd_data\nWAVE 1 2\n");
