@@ -43,3 +43,28 @@ TEST(CalcIntensities, GeneratedListAgainstCctbx) {
         EXPECT_NEAR(10.0 * e.F_Calc, fc[i], 1e-4 * fmax) << hkl[i][0] << " " << hkl[i][1] << " " << hkl[i][2];
     }
 }
+
+// d_min 1 in a cubic cell of 5 angstrom: the list reaches sin(theta)/lambda 1, index 10; an HKLFIL of five
+// numbers a line gets |F|^2 per entry, |F(000)|^2 for an entry of a blank line.
+TEST(CalcIntensities, LimitsAndEntriesOfAnHklFile) {
+    const std::string tsl = "CELL 5 5 5 90 90 90\nSPGR P 1\nATOM O1 O 0.1 0.2 0.3 0.5 1\nRADIATION neutrons\n";
+    Orbika_Input in;
+    std::ostringstream out;
+    ASSERT_TRUE(Read_Input_File("/m/a.tsl", in, out, Memory_Files({{"/m/a.tsl", tsl}})).ok);
+    int hmax = 0;
+    float smax = 0;
+    for (const auto& e : in.refl_obs.Reflections) {
+        hmax = std::max(hmax, e.Hkl[0]);
+        smax = std::max(smax, e.S);
+    }
+    EXPECT_EQ(hmax, 10);
+    EXPECT_NEAR(smax, 1.0, 1e-6);
+    ASSERT_TRUE(Read_Input_File("/m/a.tsl", in, out,
+                                Memory_Files({{"/m/a.tsl", tsl + "HKLFIL d\n"}, {"/m/d", "1 0 0 5 1\n\n0 0 2 3 1\n"}}))
+                    .ok);
+    ASSERT_EQ(in.refl_obs.Count, 3);
+    // One atom of occupancy 1: |F(000)|^2 is the square of its scattering length.
+    const float f000 = in.refl_obs.Reflections[1].F_Calc;
+    EXPECT_GT(f000, 0.0f);
+    for (const auto& e : in.refl_obs.Reflections) EXPECT_LE(e.F_Calc, f000 * (1 + 1e-5));
+}

@@ -280,3 +280,29 @@ TEST(CellFinder, LengthWindow) {
     EXPECT_EQ(r.groups, 2);
     EXPECT_FALSE(r.ok);
 }
+
+// In electron-diffraction mode the upper length is u2_mod of the tenth plane: no group is longer.
+TEST(CellFinder, UpperLengthFromTheTenthPlane) {
+    ED_Plane_Set set;
+    for (int i = 0; i < 14; ++i) {
+        ED_Plane_Type p;
+        p.u1_mod = 0.25f;
+        p.u2_mod = 0.2f + 0.01f * i;
+        p.angle_u1u2 = 90;
+        p.ref_angle = 12.0f * i;
+        p.active = true;
+        set.planes.push_back(p);
+    }
+    set.zone_axes.assign(14, {});
+    Point_List pts;
+    std::ostringstream out;
+    ASSERT_TRUE(Gen_Cartesian_ED(set, 2.0f, wide(), pts, out).ok);
+    std::ostringstream rep;
+    Search_Shortest_Vectors(pts, &set, 2.0f, rep);
+    std::istringstream lines(rep.str());
+    float longest = 0;
+    for (std::string line; std::getline(lines, line);)
+        if (line.size() > 24 && line.find(": [") == 22) longest = std::max(longest, std::stof(line.substr(12, 10)));
+    EXPECT_LE(longest, set.planes[9].u2_mod + 1e-4f);
+    EXPECT_GT(longest, set.planes[8].u2_mod);
+}
