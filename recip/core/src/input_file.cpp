@@ -126,7 +126,13 @@ Orbika_Status Read_Input_File(const std::string& path, Orbika_Input& in, std::os
     if (SF::Err_Structfile.Err_Flag) {
         const std::string msg = SF::Err_Structfile.message();
         const int line = SF::Err_Structfile_Place.Line;
-        if (msg.rfind(" Bad Cell Parameters", 0) == 0 && line == 0) {
+        // No line begins with CELL: a title or comment that merely holds the word is no cell line.
+        bool cell_line = false;
+        for (const auto& l : lines) {
+            const std::string t = TSML_Text_Tools::Lower_Case(trim(l));
+            if (t.rfind("cell", 0) == 0 && (t.size() == 4 || t[4] == ' ' || t[4] == '\t')) cell_line = true;
+        }
+        if (msg.rfind(" Bad Cell Parameters", 0) == 0 && (line == 0 || !cell_line)) {
             const bool eld = !key_text(lines, "ELDFIL").empty();
             const bool ang = key_numbers(lines, "DIFGEOM").n > 0 && !key_text(lines, "ANGFIL").empty();
             if (!eld && !ang) return Failure("The input file gives no cell (CELL keyword)", path);

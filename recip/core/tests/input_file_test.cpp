@@ -135,6 +135,8 @@ TEST(InputFile, CellAndGroupMissing) {
     EXPECT_EQ(r.in.n_cells, 0);
     EXPECT_TRUE(r.in.have_ed_planes);
     EXPECT_EQ(r.in.diff_geometry, 5);
+    r = run("TITLE a cell from the planes\nELDFIL p.txt\n", {{"/job/p.txt", "reciprocal_bases\n0.3 0.4 90\n"}});
+    EXPECT_TRUE(r.status.ok) << r.status.text();
     r = run("DIFGEOM 1\nANGFIL a.txt\n", {{"/job/a.txt", "20 10 0 0\n"}});
     ASSERT_TRUE(r.status.ok) << r.status.text();
     EXPECT_TRUE(r.in.have_angle_data);
