@@ -240,3 +240,32 @@ void BM_Reflec_Ang_3D(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Reflec_Ang_3D)->Unit(benchmark::kMillisecond);
+
+// The largest input the finder takes: 5,000 active points of a 3D listing (orthorhombic 4.1, 5.3, 6.7 at
+// d_min 0.47 minus the farthest), with the upper length 1/d_min.
+void BM_Cell_Finder_5000_Points(benchmark::State& state) {
+    Cell_Type c;
+    TSML_Crystal_Metrics::Set_Cell({4.1f, 5.3f, 6.7f}, {90, 90, 90}, c);
+    Plane_Listing L;
+    Point_List none;
+    List_Reflec_3D(c, 0.47f, {}, 0, L, none);
+    Point_List start;
+    for (std::size_t i = 0; i < L.plane_points.size() && start.count() < 5000; ++i) {
+        const auto& x = L.plane_points[i];
+        start.points.push_back({x[0], x[1], x[2], 100, L.refl_calc.Reflections[i].S});
+        start.active.push_back(true);
+        start.hkl.push_back({});
+    }
+    Finder_Result r;
+    for (auto _ : state) {
+        Point_List pts = start;
+        std::ostringstream out;
+        r = Search_Shortest_Vectors(pts, nullptr, 0.47f, out);
+        benchmark::DoNotOptimize(r.ok);
+    }
+    state.counters["points"] = start.count();
+    state.counters["candidates"] = r.candidates;
+    state.counters["groups"] = r.groups;
+    state.SetLabel(r.ok ? r.ranking.front().cell_type : "no cell");
+}
+BENCHMARK(BM_Cell_Finder_5000_Points)->Unit(benchmark::kMillisecond)->Iterations(1);
