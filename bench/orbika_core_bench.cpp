@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <numeric>
@@ -17,25 +16,14 @@
 #include "orbika/input_file.hpp"
 #include "orbika/point_producers.hpp"
 #include "orbika/reflection_lists.hpp"
+#include "python_peer.hpp"
 
 using namespace Orbika;
 
 namespace {
 
-double Python_Seconds(const std::string& name, const char* script, const std::string& args) {
-    const auto path = std::filesystem::temp_directory_path() / name;
-    std::ofstream(path) << script;
-    const std::string command = "/usr/bin/python3 " + path.string() + " " + args + " 2>/dev/null";
-    double best = 0.0;
-    if (std::FILE* p = ::popen(command.c_str(), "r")) {
-        if (std::fscanf(p, "%lf", &best) != 1) best = 0.0;
-        ::pclose(p);
-    }
-    return best;
-}
-
-void Peer(benchmark::State& state, const std::string& name, const char* script, const std::string& args = "") {
-    const double best = Python_Seconds(name, script, args);
+void Peer(benchmark::State& state, const std::string& name, const char* script, std::vector<std::string> args = {}) {
+    const double best = tessera_bench::First_Or(tessera_bench::Run_Python_Script(name, script, std::move(args)), 0.0);
     if (!(best > 0.0)) {
         state.SkipWithError("no python3-cctbx under /usr/bin/python3");
         return;
@@ -220,7 +208,7 @@ void BM_Rstbx_Dps_Indexing(benchmark::State& state) {
         std::ofstream f(path);
         for (const auto& p : pts.points) f << p.x << ' ' << p.y << ' ' << p.z << '\n';
     }
-    Peer(state, "tessera_orbika_dps.py", dps_script, path.string());
+    Peer(state, "tessera_orbika_dps.py", dps_script, {path.string()});
 }
 BENCHMARK(BM_Rstbx_Dps_Indexing)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
