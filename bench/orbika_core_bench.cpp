@@ -92,28 +92,28 @@ void BM_Generated_List_And_Sf(benchmark::State& state) {
 }
 BENCHMARK(BM_Generated_List_And_Sf)->Unit(benchmark::kMillisecond);
 
-const char* sf_script = R"(
-import math, time
-from cctbx import crystal, miller, xray
-from cctbx.array_family import flex
-cs = crystal.symmetry(unit_cell=(10, 10, 10, 90, 90, 90), space_group_symbol="P 1 21/c 1")
-alpha = (0.41421356237, 0.73205080757, 0.61803398875)
-el = ("O", "C", "Fe", "N")
-sc = [xray.scatterer(label="A%d" % (i + 1), site=tuple(math.fmod(0.1 + (i + 1) * a, 1.0) for a in alpha), b=0.5,
-                     scattering_type=el[i % 4]) for i in range(200)]
-xs = xray.structure(crystal_symmetry=cs, scatterers=flex.xray_scatterer(sc))
-xs.scattering_type_registry(table="neutron")
-p1 = xs.expand_to_p1()
-ms = miller.build_set(cs.cell_equivalent_p1(), anomalous_flag=True, d_min=0.5)
-ms = ms.select(flex.bool([not cs.space_group().is_sys_absent(h) for h in ms.indices()]))
-best = 1e9
-for _ in range(2):
-    t0 = time.perf_counter()
-    f = ms.structure_factors_from_scatterers(p1, algorithm="direct").f_calc()
-    best = min(best, time.perf_counter() - t0)
-print(best)
-)";
-void BM_Cctbx_Direct_Sf(benchmark::State& state) { Peer(state, "tessera_orbika_sf.py", sf_script); }
+// The same structure and reflections through the benchmarks' shared cctbx peer (neutron table).
+void BM_Cctbx_Direct_Sf(benchmark::State& state) {
+    Orbika_Input in;
+    std::ostringstream log;
+    Read_Input_File("/mem/p21c.tsl", in, log, Memory_Files({{"/mem/p21c.tsl", Structure_Text()}}));
+    const auto data = std::filesystem::temp_directory_path() / "tessera_orbika_structure.txt";
+    {
+        std::ofstream out(data);
+        out << "10 10 10 90 90 90\n";
+        for (const auto& a : in.atoms.Atoms)
+            out << "a " << a.Label.trimmed() << ' ' << a.Chem_Symbol.trimmed() << ' ' << a.X[0] << ' ' << a.X[1] << ' '
+                << a.X[2] << ' ' << a.Biso << '\n';
+        for (const auto& r : in.refl_obs.Reflections) out << "h " << r.Hkl[0] << ' ' << r.Hkl[1] << ' ' << r.Hkl[2] << '\n';
+    }
+    const double best = tessera_bench::First_Or(tessera_bench::Run_Python_Peer(
+        {std::string(TESSERA_SOURCE_DIR) + "/bench/support/cctbx_direct_peer.py", data.string(), "neutron"}), 0.0);
+    if (!(best > 0.0)) {
+        state.SkipWithError("no python3-cctbx under /usr/bin/python3");
+        return;
+    }
+    for (auto _ : state) state.SetIterationTime(best);
+}
 BENCHMARK(BM_Cctbx_Direct_Sf)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // 40 nets of an orthorhombic lattice sharing a*: a* and k b* + l c* for the 40 shortest coprime (k, l).
