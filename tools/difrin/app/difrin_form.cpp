@@ -41,12 +41,7 @@ const int Inputs[] = {1002, 1013, 1004, 1037, 1031, 1028, 1033, 1034, 1017, 1014
 const int File_Items[] = {Cmd_Close, Cmd_Save, Cmd_Save_As, Cmd_Print, Cmd_Calculate};
 
 gk::Control ctl(int n, K k, std::string text = {}, int frame = 0) {
-    gk::Control c;
-    c.number = n;
-    c.kind = k;
-    c.text = std::move(text);
-    c.frame = frame;
-    return c;
+    return gk::make_control(n, k, std::move(text), frame);
 }
 
 gk::Control grid(int n, int row_template, int rows, int frame) {
@@ -68,12 +63,7 @@ gk::Dialog_Resource row(int number, const std::vector<std::string>& columns, K k
     return d;
 }
 
-gk::Menu_Item item(std::string text, int command) {
-    gk::Menu_Item i;
-    i.text = std::move(text);
-    i.command = command;
-    return i;
-}
+const auto item = gk::make_menu_item;
 
 gk::Resources resources() {
     gk::Resources r;
