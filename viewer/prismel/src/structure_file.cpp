@@ -449,7 +449,7 @@ private:
                     else if(c == 'y' || c == 'Y') c = 'v';
                     else if(c == 'z' || c == 'Z') c = 'w';
                 }
-                mag = TSML_Text_Tools::Remove_Blanks(mag) + ",0.0";
+                mag = Tessera::trim(TSML_Text_Tools::Remove_Blanks(mag)) + ",0.0";
             }
             symm_.push_back(Cut(symm, Text_Length));
             msym_.push_back({Cut(mag, Text_Length)});
@@ -508,6 +508,12 @@ private:
     void Component(std::string_view text) {
         Moment_Input c;
         float v[7] = {};
+        // A line whose two indices do not read gives no component; numbers after them that do not
+        // read stay 0.
+        {
+            std::vector<Tessera::Read_Target> t{&c.k_index, &c.msym_index};
+            if(!Tessera::read_list(text, t).ok()) return;
+        }
         Read_Ints(text, c.k_index, c.msym_index, {&v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6]});
         if(spherical_) {
             const Vec3 re = Along_Axes(Spherical(v[0], v[2], v[1]));
@@ -638,7 +644,7 @@ bool Read_Viewer_File(Viewer_Model& model, View_State& view, std::string_view fi
 }
 
 std::string Structure_File_Argument(std::string_view argument) {
-    std::string name(argument);
+    std::string name = Left_Aligned(argument);
     if(!name.empty() && name.front() == '"') name.erase(0, 1);
     while(!name.empty() && name.back() == ' ') name.pop_back();
     if(!name.empty() && name.back() == '"') name.pop_back();

@@ -79,6 +79,8 @@ void Write_Viewer_Text(const Viewer_Model& model, const View_State& view, std::o
         for(float x : *b) out << fmt_F(x, 8, 3);
         out << '\n';
     }
+    // A molecule's atoms are not folded into the cell: without the card they would not read back.
+    if(model.Molecule_Mode) out << "MOLECULE\n";
     float angle = 0;
     Vec3 axis{0, 0, 1};
     Quaternion_To_Axis_Angle(orientation, angle, axis);
