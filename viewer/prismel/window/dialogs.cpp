@@ -379,6 +379,7 @@ void Apply_Dialog_Entry(Program& p, int dialog, int button) {
         const std::string symbol = Trim(gk::get_string(1008, 80));
         if(!symbol.empty()) {
             m.Set_Viewer_Space_Group(symbol);
+            m.Rebuild_Atom_Lists(); // the orbits, so that the multiplicity shown is the new group's
             p.Modified = true;
             Show_Symmetry(p);
         }
