@@ -141,6 +141,7 @@ void Fill_Atom_Dialog(Program& p) {
 
 void Show_Selected_Atom(Program& p) {
     const int i = Selected_Atom();
+    p.Shown_Atom = i;
     const viewer::Atom_Data a = p.model->Get_Atom_Data(i);
     gk::dialog_select(Page_Atom_General);
     gk::put_string(1080, a.label);
@@ -205,7 +206,8 @@ void Fill_Bond_Dialog(Program& p) {
 
 void Show_Selected_Bond(Program& p) {
     gk::dialog_select(Dlg_Bonds);
-    const viewer::Bond_Rule_Data b = p.model->Get_Bond_Rule(gk::get_selection(1139));
+    p.Shown_Bond = gk::get_selection(1139);
+    const viewer::Bond_Rule_Data b = p.model->Get_Bond_Rule(p.Shown_Bond);
     gk::dialog_select(Page_Bond_General);
     gk::put_radio(b.by_species ? 1144 : 1145);
     gk::put_string(1168, b.name1);
@@ -270,6 +272,7 @@ void Fill_K_Vector_Dialog(Program& p) {
     }
     items.push_back("-New k vector-");
     gk::put_items(1113, items, int(items.size()));
+    p.Shown_K_Vector = int(items.size());
 }
 
 void K_Vector_Insert(Program& p) {
@@ -305,23 +308,27 @@ void Dialog_Field_Changed(Program& p, int dialog, int field) {
         m.Set_Atom_Data(i, c);
         p.Modified = true;
     };
+    if(gk::dialog_loaded(dialog)) gk::dialog_select(dialog);
     switch(dialog) {
     case Dlg_Main: Main_Dialog_Fields(p); break;
     case Dlg_Symmetry: Symmetry_Radios(); break;
     case Dlg_Box: Box_From_Dialog(p); break;
+    // A list sends its change also when the focus leaves it: the entry is shown again only when
+    // another one was chosen, so that what is being typed on its pages stays.
     case Dlg_Atoms:
-        if(field == 1069) Show_Selected_Atom(p);
+        if(field == 1069 && gk::get_selection(1069) != p.Shown_Atom) Show_Selected_Atom(p);
         break;
     case Dlg_K_Vectors:
-        if(field == 1113) {
+        if(field == 1113 && gk::get_selection(1113) != p.Shown_K_Vector) {
             const int i = gk::get_selection(1113);
+            p.Shown_K_Vector = i;
             const auto& k = m.Magnetic().kvec;
             if(i >= 1 && i <= int(k.size()))
                 for(int c = 0; c < 3; ++c) gk::put_real(1117 + c, k[i - 1][c]);
         }
         break;
     case Dlg_Bonds:
-        if(field == 1139) Show_Selected_Bond(p);
+        if(field == 1139 && gk::get_selection(1139) != p.Shown_Bond) Show_Selected_Bond(p);
         break;
     case Page_Atom_Display: {
         gk::dialog_select(Page_Atom_Display);

@@ -30,7 +30,8 @@ struct Program {
     int Child_Window = -1;     // the editor on the structure file
     int Listing_Window = -1;   // the moment listing
     std::string Listing_File;  // its private temporary file
-    bool Modified = false;     // the model changed since the last read or write
+    bool Modified = false;
+    int Shown_Atom = 0, Shown_Bond = 0, Shown_K_Vector = 0; // the list entries the pages show     // the model changed since the last read or write
     bool Use_GL = false;
     bool Splash = true;
     std::string Last_Export;   // the last bitmap written
