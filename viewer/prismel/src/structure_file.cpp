@@ -187,6 +187,7 @@ private:
 
         if(l.has("MAG_STRUCTURE") || (!l.text.empty() && l.text[0] == '{')) in_block_ = true;
         if(l.has("END_MAG_STRUCTURE") || (!l.text.empty() && l.text[0] == '}')) {
+            if(in_block_ && (!kvec_.empty() || !symm_.empty() || !lattice_.empty())) Store_Structure();
             in_block_ = false;
             n_k_open_ = 0;
             symm_.clear();
@@ -457,8 +458,12 @@ private:
         if(atom_count_ == 0 && !symm_.empty()) model_.Set_Viewer_Space_Group("", symm_, true);
     }
 
-    void Magnetic_Atom_Card(const Line& l, bool colour_here, bool radius_here) {
-        if(matom_count_ == 0) {
+    // The lattice, k vectors and operators go to the model once per file, with the first MATOM, or at
+    // the end of a block that has none (a block of k vectors alone reads back as written).
+    void Store_Structure() {
+        if(structure_stored_) return;
+        structure_stored_ = true;
+        {
             if(centred_) {
                 const std::size_t n = symm_.size();
                 for(std::size_t i = 0; i < n; ++i) {
@@ -474,6 +479,10 @@ private:
             }
             model_.Set_Magnetic_Structure(lattice_, kvec_, symm_, msym_);
         }
+    }
+
+    void Magnetic_Atom_Card(const Line& l, bool colour_here, bool radius_here) {
+        if(matom_count_ == 0) Store_Structure();
         ++matom_count_;
         Vec3 p{};
         if(!Label_Species_Position(l, "MATOM", mlabel_, mspecies_, p)) return;
@@ -590,7 +599,7 @@ private:
     int n_k_open_ = 0;
     std::vector<std::string> symm_;
     std::vector<std::vector<std::string>> msym_;
-    bool expect_msym_ = true, centred_ = false, theta_form_ = false;
+    bool expect_msym_ = true, centred_ = false, theta_form_ = false, structure_stored_ = false;
     int matom_count_ = 0;
     bool expect_skp_ = false, envelope_colour_given_ = false, matom_hidden_ = false;
     std::string mlabel_, mspecies_;

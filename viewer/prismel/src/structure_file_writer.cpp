@@ -28,7 +28,9 @@ std::string Field(std::string s, std::size_t n) {
 void Write_Magnetic_Block(const Viewer_Model& model, std::ostream& out) {
     const Magnetic_Structure& m = model.Magnetic();
     out << "{\n";
-    if(m.lattice_letter) out << "LATTICE " << m.lattice_letter->substr(0, 1) << '\n';
+    // A structure given without a lattice is primitive: the letter is written so that it reads back.
+    if(m.lattice_letter || !m.kvec.empty() || !m.symm_text.empty())
+        out << "LATTICE " << m.lattice_letter.value_or("P").substr(0, 1) << '\n';
     for(const Vec3& k : m.kvec) out << "K " << fmt_F(k[0], 8, 4) << fmt_F(k[1], 8, 4) << fmt_F(k[2], 8, 4) << '\n';
     for(std::size_t i = 0; i < m.symm_text.size(); ++i) {
         out << "SYMM " << Field(m.symm_text[i], 80) << '\n';

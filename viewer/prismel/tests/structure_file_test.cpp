@@ -340,6 +340,18 @@ TEST(Structure_File, WrittenFilesReadBackAndTheSecondWriteIsIdentical) {
     }
 }
 
+TEST(Structure_File, KVectorsWithoutMagneticAtomsReadBack) {
+    Fixture f;
+    f.read("CELL 5 5 5 90 90 90\n");
+    f.model.Add_K_Vector({0.5f, 0, 0}); // as the k-vector dialog adds it
+    const std::string first = f.write();
+    Fixture g;
+    g.read(first);
+    ASSERT_EQ(g.model.Magnetic().kvec.size(), 1u);
+    EXPECT_FLOAT_EQ(g.model.Magnetic().kvec[0][0], 0.5f);
+    EXPECT_EQ(g.write(), first);
+}
+
 TEST(Structure_File, WriterLayoutKeepsFieldsApart) {
     Fixture f;
     f.read_file("every_card.prx");
