@@ -626,7 +626,9 @@ void Read_Viewer_Text(Viewer_Model& model, View_State& view, std::string_view te
     model.Set_Default_Space_Group();
     Empty_Model(model);
     if(orientation) *orientation = {1, 0, 0, 0};
+    model.Defer_Master_Lists(true);
     Reader(model, view, text, orientation).Scan();
+    model.Defer_Master_Lists(false);
 }
 
 bool Read_Viewer_File(Viewer_Model& model, View_State& view, std::string_view file_name,
