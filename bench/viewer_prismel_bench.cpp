@@ -77,9 +77,12 @@ void BM_Frame_Recording(benchmark::State& state) {
     viewer::Read_Viewer_Text(model, view, Big_File());
     viewer::Recording_Frame frame(scene);
     viewer::Draw_Scene(view, model, frame); // the lists built
+    // The frame and the replay of every list it calls (what a back end would draw).
     for(auto _ : state) {
         viewer::Draw_Scene(view, model, frame);
-        benchmark::DoNotOptimize(scene.immediate().size());
+        int spheres = 0;
+        scene.replay(0, [&](const viewer::Drawn& d) { spheres += d.command->op == viewer::Op::Sphere; });
+        benchmark::DoNotOptimize(spheres);
     }
 }
 BENCHMARK(BM_Frame_Recording)->Unit(benchmark::kMillisecond);
