@@ -380,7 +380,9 @@ private:
             }
             if(!msym_.empty()) msym_.back() = std::move(columns);
             expect_msym_ = false;
-        } else if(!l.has("SYMM") && table_mode_ && symm_.empty()) {
+        } else if(!l.has("SYMM") && table_mode_ && symm_.empty() && l.text.find("MATOM") == std::string::npos) {
+            // (A trigger on a MATOM line would end the table before its first row, and the line would
+            // come back for ever.)
             Push_Back();
             Operator_Table();
             return;

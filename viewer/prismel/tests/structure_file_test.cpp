@@ -279,6 +279,9 @@ TEST(Structure_File, KeywordsInsideTheBlockAndRunsEndingAtTheEnd) {
     // A MATOM outside any block is an atom.
     f.read("MATOM Fe1 Fe 0.1 0.2 0.3\n");
     EXPECT_EQ(f.model.Atoms().size(), 1u);
+    // A table trigger on the MATOM line itself starts no table (it would hold no row and never end).
+    f.read("{\nK 0 0 0\nMATOM Co1 Co 0 0 0 u,v,w\nSKP 1 1 0 0 1 0 0 0 0\n}\n");
+    EXPECT_EQ(f.model.Atoms().size(), 1u);
     // No LATTICE line: P.
     f.read("{\nK 0 0 0\nSYMM x,y,z\nMSYM u,v,w,0.0\nMATOM Fe1 Fe 0 0 0\nSKP 1 1 0 0 1 0 0 0 0\n}\n");
     EXPECT_EQ(f.model.Magnetic().lattice_letter.value_or("?"), "P");
