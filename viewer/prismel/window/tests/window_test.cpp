@@ -163,8 +163,20 @@ TEST_F(Window, DialogsHoldTheModelAfterARead) {
     EXPECT_EQ(Track(Dlg_Moment, 1207), 7);
     // The orientation of the file's ROTAX reached the view.
     EXPECT_NEAR(p_.view.View_Quaternion[3], std::sin(15 * 3.14159265 / 180), 1e-5);
+    // The frame the program drew, replayed from its record: atoms, bonds, moments and polyhedra.
     ASSERT_NE(p_.recording(), nullptr);
-    EXPECT_FALSE(p_.recording()->immediate().empty()) << "a frame was drawn";
+    std::vector<int> calls;
+    for(const viewer::Command& c : p_.recording()->immediate())
+        if(c.op == viewer::Op::Call) calls.push_back(c.i);
+    for(const auto& master : {p_.model->Atoms_Master_List(), p_.model->Bonds_Master_List(),
+                              p_.model->Moments_Master_List(), p_.model->Polyhedra_Master_List()}) {
+        ASSERT_TRUE(master.has_value());
+        EXPECT_NE(std::find(calls.begin(), calls.end(), *master), calls.end()) << "master list " << *master;
+    }
+    EXPECT_GT(p_.recording()->count(0, viewer::Op::Sphere), 0);
+    EXPECT_GT(p_.recording()->count(0, viewer::Op::Cylinder), 0);
+    EXPECT_GT(p_.recording()->count(*p_.model->Polyhedra_Master_List(), viewer::Op::Vertex), 0);
+    EXPECT_GT(p_.recording()->count(*p_.model->Moments_Master_List(), viewer::Op::Cylinder), 0);
 }
 
 TEST_F(Window, SymmetryEnteredBySymbol) {
