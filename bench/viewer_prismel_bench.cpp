@@ -44,6 +44,18 @@ const std::string& Big_File() {
     return text;
 }
 
+// The big file read on the recording back end, for a 600 x 480 field.
+struct Recorded_Model {
+    viewer::Recording_Scene scene;
+    viewer::Viewer_Model model{scene};
+    viewer::View_State view;
+    Recorded_Model() {
+        view.Viewport_Width = 600;
+        view.Viewport_Height = 480;
+        viewer::Read_Viewer_Text(model, view, Big_File());
+    }
+};
+
 void BM_Read_5000_Atoms(benchmark::State& state) {
     for(auto _ : state) {
         viewer::Recording_Scene scene;
@@ -56,32 +68,24 @@ void BM_Read_5000_Atoms(benchmark::State& state) {
 BENCHMARK(BM_Read_5000_Atoms)->Unit(benchmark::kMillisecond);
 
 void BM_Write_5000_Atoms(benchmark::State& state) {
-    viewer::Recording_Scene scene;
-    viewer::Viewer_Model model(scene);
-    viewer::View_State view;
-    viewer::Read_Viewer_Text(model, view, Big_File());
+    Recorded_Model r;
     for(auto _ : state) {
         std::ostringstream out;
-        viewer::Write_Viewer_Text(model, view, out, {1, 0, 0, 0});
+        viewer::Write_Viewer_Text(r.model, r.view, out, {1, 0, 0, 0});
         benchmark::DoNotOptimize(out.str().size());
     }
 }
 BENCHMARK(BM_Write_5000_Atoms)->Unit(benchmark::kMillisecond);
 
 void BM_Frame_Recording(benchmark::State& state) {
-    viewer::Recording_Scene scene;
-    viewer::Viewer_Model model(scene);
-    viewer::View_State view;
-    view.Viewport_Width = 600;
-    view.Viewport_Height = 480;
-    viewer::Read_Viewer_Text(model, view, Big_File());
-    viewer::Recording_Frame frame(scene);
-    viewer::Draw_Scene(view, model, frame); // the lists built
+    Recorded_Model r;
+    viewer::Recording_Frame frame(r.scene);
+    viewer::Draw_Scene(r.view, r.model, frame); // the lists built
     // The frame and the replay of every list it calls (what a back end would draw).
     for(auto _ : state) {
-        viewer::Draw_Scene(view, model, frame);
+        viewer::Draw_Scene(r.view, r.model, frame);
         int spheres = 0;
-        scene.replay(0, [&](const viewer::Drawn& d) { spheres += d.command->op == viewer::Op::Sphere; });
+        r.scene.replay(0, [&](const viewer::Drawn& d) { spheres += d.command->op == viewer::Op::Sphere; });
         benchmark::DoNotOptimize(spheres);
     }
 }

@@ -31,6 +31,19 @@ struct Cell_Hash {
     }
 };
 
+// Translation n of the 27 around the cell, (tx+1)*9 + (ty+1)*3 + tz+1, in the order of the loops.
+Vec3 Translation_Of(int n) { return {float(n / 9 - 1), float(n / 3 % 3 - 1), float(n % 3 - 1)}; }
+
+// The one set of a rule that found no bond: a zero segment with the first pair's colours.
+Bond_Segment_Set Zero_Set(const std::vector<Viewer_Atom>& atoms1, const std::vector<Viewer_Atom>& atoms2,
+                          const std::optional<Colour>& colour) {
+    Bond_Segment_Set s;
+    s.colour1 = colour ? *colour : atoms1[0].colour;
+    s.colour2 = colour ? *colour : atoms2[0].colour;
+    s.segments.push_back({});
+    return s;
+}
+
 } // namespace
 
 // Every pair (atom of the first list, atom of the second) with its bonds between dmin and dmax, over the
@@ -45,17 +58,10 @@ std::vector<Bond_Segment_Set> Viewer_Model::Build_Bond_Segments(const std::vecto
     std::vector<Bond_Segment_Set> sets;
     if(atoms1.empty() || atoms2.empty()) return sets;
     const bool same_kind = by_species ? atoms1[0].species == atoms2[0].species : atoms1[0].label == atoms2[0].label;
-    auto zero_set = [&] {
-        Bond_Segment_Set s;
-        s.colour1 = colour ? *colour : atoms1[0].colour;
-        s.colour2 = colour ? *colour : atoms2[0].colour;
-        s.segments.push_back({});
-        return s;
-    };
     // A window no distance can fall in, or one too wide for a grid, needs no search.
     if(!(dmax > 0.01f) || !(dmax >= dmin) || !std::isfinite(dmax) || dmax > 1e4f) {
         if(dmax > 1e4f && std::isfinite(dmax)) return Build_Bond_Segments_All_Pairs(atoms1, atoms2, dmin, dmax, by_species, colour);
-        sets.push_back(zero_set());
+        sets.push_back(Zero_Set(atoms1, atoms2, colour));
         return sets;
     }
     const float cell = dmax * 1.001f + 1e-4f; // a margin for the rounding of the two distance forms
@@ -71,7 +77,7 @@ std::vector<Bond_Segment_Set> Viewer_Model::Build_Bond_Segments(const std::vecto
     for(std::size_t j = 0; j < atoms2.size(); ++j)
         for(std::size_t l = 0; l < atoms2[j].positions.size(); ++l)
             for(int t = 0; t < 27; ++t) {
-                const Vec3 tv{float(t / 9 - 1), float(t / 3 % 3 - 1), float(t % 3 - 1)};
+                const Vec3 tv = Translation_Of(t);
                 const Vec3 c = Frac_To_Cart(Add(atoms2[j].positions[l], tv));
                 if(usable(c)) images.push_back({int(j), int(l), t, c});
             }
@@ -99,7 +105,7 @@ std::vector<Bond_Segment_Set> Viewer_Model::Build_Bond_Segments(const std::vecto
                             const Viewer_Atom& B = atoms2[std::size_t(im.j)];
                             const bool same_atom = Vector_Norm(Sub(A.position, B.position)) <= 0.01f;
                             if(same_atom && std::size_t(im.l) > k) continue;
-                            const Vec3 tv{float(im.t / 9 - 1), float(im.t / 3 % 3 - 1), float(im.t % 3 - 1)};
+                            const Vec3 tv = Translation_Of(im.t);
                             const float d = Vector_Norm(Frac_To_Cart(Sub(Sub(A.positions[k], B.positions[std::size_t(im.l)]), tv)));
                             if(dmin <= d && d <= dmax && d > 0.01f) hits.push_back({im.j, int(k), im.t, im.l});
                         }
@@ -114,13 +120,13 @@ std::vector<Bond_Segment_Set> Viewer_Model::Build_Bond_Segments(const std::vecto
             const int j = hits[h].j;
             for(; h < hits.size() && hits[h].j == j; ++h) {
                 const Hit& x = hits[h];
-                const Vec3 tv{float(x.t / 9 - 1), float(x.t / 3 % 3 - 1), float(x.t % 3 - 1)};
+                const Vec3 tv = Translation_Of(x.t);
                 s.segments.push_back({A.positions[std::size_t(x.k)], Add(B.positions[std::size_t(x.l)], tv)});
             }
             sets.push_back(std::move(s));
         }
     }
-    if(sets.empty()) sets.push_back(zero_set());
+    if(sets.empty()) sets.push_back(Zero_Set(atoms1, atoms2, colour));
     return sets;
 }
 
@@ -155,13 +161,7 @@ std::vector<Bond_Segment_Set> Viewer_Model::Build_Bond_Segments_All_Pairs(const 
             if(!s.segments.empty()) sets.push_back(std::move(s));
         }
     }
-    if(sets.empty()) {
-        Bond_Segment_Set s;
-        s.colour1 = colour ? *colour : atoms1[0].colour;
-        s.colour2 = colour ? *colour : atoms2[0].colour;
-        s.segments.push_back({});
-        sets.push_back(std::move(s));
-    }
+    if(sets.empty()) sets.push_back(Zero_Set(atoms1, atoms2, colour));
     return sets;
 }
 
