@@ -341,7 +341,12 @@ bool Save_File(Program& p, bool ask_name) {
         if(gk::dialog_result() != 1 || name.empty()) return false;
     }
     std::string why;
-    if(!viewer::Write_Viewer_File(*p.model, p.view, name, p.view.View_Quaternion, &why)) {
+    // The editor on the same file would write its own text over the model's (or be overwritten unseen).
+    const bool edited = p.Editor_Open && gk::window_exists(p.Child_Window) &&
+                        std::filesystem::weakly_canonical(gk::editor_path(p.Child_Window)) ==
+                            std::filesystem::weakly_canonical(name);
+    if(edited) why = " The file is being edited! Please close the file before saving!";
+    if(edited || !viewer::Write_Viewer_File(*p.model, p.view, name, p.view.View_Quaternion, &why)) {
         Status(p, why);
         gk::message_box(gk::Box_Buttons::Ok, gk::Box_Icon::Exclamation, 1, why, "Save");
         return false;

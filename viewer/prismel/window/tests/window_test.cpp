@@ -378,6 +378,28 @@ TEST_F(Window, FailuresAreShownAndChangeNothing) {
     EXPECT_NE(Text(Dlg_Main, 1006).find("CORVALIN"), std::string::npos);
 }
 
+TEST_F(Window, TheFileOpenInTheEditorIsNotSavedOver) {
+    Start_On("genr.prx");
+    Command(Cmd_Edit_File);
+    ASSERT_TRUE(p_.Editor_Open);
+    EXPECT_EQ(gk::window_title_of(p_.Child_Window), "Edition of file: " + p_.Structure_File_Name);
+    const int child = p_.Child_Window;
+    Command(Cmd_Edit_File); // a second Edit does nothing
+    EXPECT_EQ(p_.Child_Window, child);
+    const std::string before = Read(p_.Structure_File_Name);
+    gk::hooks::answer_next_box(1);
+    Command(Cmd_Save);
+    EXPECT_EQ(gk::last_box().text, " The file is being edited! Please close the file before saving!");
+    EXPECT_EQ(Read(p_.Structure_File_Name), before);
+    gk::Message m;
+    m.type = gk::Close_Request;
+    m.win = child;
+    Handle(p_, m);
+    EXPECT_FALSE(p_.Editor_Open);
+    Command(Cmd_Save);
+    EXPECT_NE(Read(p_.Structure_File_Name), before);
+}
+
 TEST_F(Window, MomentListingInAPrivateTemporaryFile) {
     const auto cwd = std::filesystem::current_path();
     std::filesystem::current_path(folder_);
