@@ -143,7 +143,7 @@ private:
             Read_Numbers(l.after("COLOR"), {&c[0], &c[1], &c[2], &c[3]});
             current_colour_ = c;
         }
-        if(radius_here) Read_Numbers(l.after("RADIUS"), {&current_radius_});
+        if(radius_here) radius_given_ = Read_Numbers(l.after("RADIUS"), {&current_radius_}) || radius_given_;
         if(in_block_ && l.has("SCALE")) Read_Numbers(l.after("SCALE"), {&arrow_scale_});
 
         if(orientation_) View_Cards(l);
@@ -338,7 +338,7 @@ private:
             if(Read_Numbers(l.after("EDGECOL"), {&e[0], &e[1], &e[2]})) edge_colour = e;
         }
         model_.Add_Poly_Rule(label, hidden_, colour_here ? std::optional<Colour>(current_colour_) : std::nullopt,
-                             l.has("EDGE"), edge_colour, current_radius_);
+                             l.has("EDGE"), edge_colour, radius_given_ ? current_radius_ : 1.0f);
     }
 
     // ---- The magnetic block ----
@@ -512,7 +512,7 @@ private:
                 envelope_colour_given_ = true;
             }
         }
-        options_.edge_width = current_radius_;
+        options_.edge_width = radius_given_ ? current_radius_ : 2.0f; // no RADIUS yet: the moment's default
         matom_hidden_ = hidden_;
     }
 
@@ -587,7 +587,8 @@ private:
     std::size_t next_ = 0;
 
     Colour current_colour_{0.5f, 0.5f, 0.5f, 1};
-    float current_radius_ = 1.0f; // the first POLY or MATOM without RADIUS
+    float current_radius_ = 1.0f;
+    bool radius_given_ = false; // a POLY or MATOM before any RADIUS takes its own default, 1.0 or 2.0
     bool hidden_ = false;
     float arrow_scale_ = 1.0f;
     bool group_flag_ = false, table_mode_ = false, spherical_ = false, group_given_ = false;

@@ -120,7 +120,14 @@ TEST(Structure_File, BondConnAndPolyRules) {
     EXPECT_FLOAT_EQ(f.model.Bond_Rules()[1].radius, 1.0f) << "BOND without RADIUS: 1.0";
     EXPECT_FLOAT_EQ(f.model.Max_Bond_Distance, 2.2f) << "the largest CONN dmax";
     ASSERT_EQ(f.model.Poly_Rules().size(), 1u);
-    EXPECT_FLOAT_EQ(f.model.Poly_Rules()[0].polyhedra[0].edge_width, 1.0f) << "the first POLY without RADIUS";
+    EXPECT_FLOAT_EQ(f.model.Poly_Rules()[0].polyhedra[0].edge_width, 1.0f) << "the radius the BOND card before it set";
+    Fixture g;
+    g.read("CELL 5 5 5 90 90 90\nATOM Fe1 Fe 0 0 0\nATOM O1 O 0.4 0 0\nPOLY Fe1\nCONN Fe O 0 2.2\nPOLY Fe1\n"
+           "{\nK 0 0 0\nSYMM x,y,z\nMSYM u,v,w,0.0\nMATOM Fe1 Fe 0 0 0 ENVELOP EDGE\nSKP 1 1 0 0 1 0 0 0 0\n}\n");
+    ASSERT_EQ(g.model.Poly_Rules().size(), 1u);
+    EXPECT_FLOAT_EQ(g.model.Poly_Rules()[0].polyhedra[0].edge_width, 1.0f) << "no RADIUS before: 1.0";
+    ASSERT_EQ(g.model.Magnetic_Atoms().size(), 1u);
+    EXPECT_FLOAT_EQ(g.model.Magnetic_Atoms()[0].edge_width, 2.0f) << "no RADIUS before: 2.0";
 }
 
 TEST(Structure_File, MoleculeSetsTheBoxToTheAtomsExtents) {
