@@ -6,13 +6,7 @@ namespace {
 
 using K = gk::Control_Kind;
 
-gk::Control C(int number, K kind, std::string text = {}) {
-    gk::Control c;
-    c.number = number;
-    c.kind = kind;
-    c.text = std::move(text);
-    return c;
-}
+gk::Control C(int number, K kind, std::string text = {}) { return gk::make_control(number, kind, std::move(text)); }
 gk::Control Radio(int number, std::string text, int group, bool checked = false) {
     gk::Control c = C(number, K::Radio, std::move(text));
     c.group = group;
@@ -71,27 +65,12 @@ void Labelled(std::vector<gk::Control>& out, int label, std::string text, gk::Co
     out.push_back(std::move(field));
 }
 
-gk::Menu_Item Item(std::string text, int command) {
-    gk::Menu_Item i;
-    i.text = std::move(text);
-    i.command = command;
-    return i;
-}
-gk::Menu_Item Separator() {
-    gk::Menu_Item i;
-    i.separator = true;
-    return i;
-}
-gk::Menu_Item Popup(std::string text, std::vector<gk::Menu_Item> items) {
-    gk::Menu_Item i;
-    i.text = std::move(text);
-    i.items = std::move(items);
-    return i;
-}
-
 } // namespace
 
 gk::Resources Viewer_Resources() {
+    auto* const Item = &gk::make_menu_item;
+    auto* const Popup = &gk::make_popup;
+    auto* const Separator = &gk::make_separator;
     gk::Resources r;
     gk::Menu_Resource menu;
     menu.number = Menu_Main;
