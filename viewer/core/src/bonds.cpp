@@ -133,10 +133,10 @@ std::vector<Bond_Segment_Set> Viewer_Model::Build_Bond_Segments(const std::vecto
 // The same by looking at every pair, for windows too wide for the grid.
 std::vector<Bond_Segment_Set> Viewer_Model::Build_Bond_Segments_All_Pairs(const std::vector<Viewer_Atom>& atoms1,
                                                                           const std::vector<Viewer_Atom>& atoms2,
-                                                                          float dmin, float dmax, bool by_species,
+                                                                          float dmin, float dmax, bool by_symbol,
                                                                           std::optional<Colour> colour) const {
     std::vector<Bond_Segment_Set> sets;
-    const bool same_kind = by_species ? atoms1[0].species == atoms2[0].species : atoms1[0].label == atoms2[0].label;
+    const bool same_kind = by_symbol ? atoms1[0].species == atoms2[0].species : atoms1[0].label == atoms2[0].label;
     for(std::size_t i = 0; i < atoms1.size(); ++i) {
         const std::size_t jn = same_kind ? std::min(i + 1, atoms2.size()) : atoms2.size();
         for(std::size_t j = 0; j < jn; ++j) {

@@ -278,8 +278,8 @@ private:
         }
     }
 
-    // Label, species and three coordinates from the words of a card's argument.
-    bool Label_Species_Position(const Line& l, std::string_view keyword, std::string& label, std::string& species,
+    // Label, element symbol and three coordinates from the words of a card's argument.
+    bool Label_Symbol_Position(const Line& l, std::string_view keyword, std::string& label, std::string& symbol,
                                 Vec3& p) {
         const std::string a = Blanked_Argument(l, keyword);
         std::array<std::string, 10> words;
@@ -288,7 +288,7 @@ private:
         TSML_Text_Tools::Split_Words(a, words, n);
         if(n < 5) return false;
         label = Tessera::trim(Cut(words[0], 10));
-        species = Tessera::trim(Cut(words[1], 2));
+        symbol = Tessera::trim(Cut(words[1], 2));
         return Read_Numbers(words[2], {&p[0]}) && Read_Numbers(words[3], {&p[1]}) && Read_Numbers(words[4], {&p[2]});
     }
 
@@ -300,13 +300,13 @@ private:
     }
 
     void Atom_Card(const Line& l, bool colour_here, bool radius_here) {
-        std::string label, species;
+        std::string label, symbol;
         Vec3 p{};
-        if(!Label_Species_Position(l, "ATOM", label, species, p)) return;
+        if(!Label_Symbol_Position(l, "ATOM", label, symbol, p)) return;
         ++atom_count_;
         Widen(p);
-        if(!radius_here) current_radius_ = Element_Radius(species);
-        model_.Add_Atom(label, species, p, current_radius_, hidden_,
+        if(!radius_here) current_radius_ = Element_Radius(symbol);
+        model_.Add_Atom(label, symbol, p, current_radius_, hidden_,
                         colour_here ? std::optional<Colour>(current_colour_) : std::nullopt);
     }
 
@@ -487,15 +487,15 @@ private:
         if(matom_count_ == 0) Store_Structure();
         ++matom_count_;
         Vec3 p{};
-        if(!Label_Species_Position(l, "MATOM", mlabel_, mspecies_, p)) return;
+        if(!Label_Symbol_Position(l, "MATOM", mlabel_, msymbol_, p)) return;
         mposition_ = p;
         expect_skp_ = true;
         components_.clear();
-        if(!colour_here) current_colour_ = Element_Colour(mspecies_);
+        if(!colour_here) current_colour_ = Element_Colour(msymbol_);
         if(atom_count_ == 0) {
             Widen(p);
-            if(!radius_here) current_radius_ = Element_Radius(mspecies_);
-            model_.Add_Atom(mlabel_, mspecies_, p, current_radius_, hidden_,
+            if(!radius_here) current_radius_ = Element_Radius(msymbol_);
+            model_.Add_Atom(mlabel_, msymbol_, p, current_radius_, hidden_,
                             colour_here ? std::optional<Colour>(current_colour_) : std::nullopt);
         }
         options_ = {};
@@ -572,7 +572,7 @@ private:
         }
         Magnetic_Options o = options_;
         if(!envelope_colour_given_) o.envelope_colour.reset();
-        model_.Add_Magnetic_Atom(mlabel_, mspecies_, mposition_, components_, arrow_scale_, matom_hidden_,
+        model_.Add_Magnetic_Atom(mlabel_, msymbol_, mposition_, components_, arrow_scale_, matom_hidden_,
                                  group_flag_, o);
         envelope_colour_given_ = false;
         group_flag_ = false;
@@ -605,7 +605,7 @@ private:
     bool expect_msym_ = true, centred_ = false, theta_form_ = false, structure_stored_ = false;
     int matom_count_ = 0;
     bool expect_skp_ = false, envelope_colour_given_ = false, matom_hidden_ = false;
-    std::string mlabel_, mspecies_;
+    std::string mlabel_, msymbol_;
     Vec3 mposition_{};
     Magnetic_Options options_;
     std::vector<Moment_Input> components_;

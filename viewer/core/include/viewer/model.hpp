@@ -251,7 +251,7 @@ public:
                                                       std::optional<Colour> colour = std::nullopt) const;
     std::vector<Bond_Segment_Set> Build_Bond_Segments_All_Pairs(const std::vector<Viewer_Atom>& atoms1,
                                                                 const std::vector<Viewer_Atom>& atoms2, float dmin,
-                                                                float dmax, bool by_species,
+                                                                float dmax, bool by_symbol,
                                                                 std::optional<Colour> colour = std::nullopt) const;
     const std::vector<Bond_Rule>& Bond_Rules() const { return bonds_; }
     std::optional<int> Bonds_Master_List() const { return bonds_master_; }
