@@ -15,10 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string left_adjusted(std::string_view s) {
-    const std::size_t a = s.find_first_not_of(' ');
-    return a == std::string_view::npos ? std::string() : Tessera::trim(s.substr(a));
-}
+std::string left_adjusted(std::string_view s) { return Tessera::trim(Tessera::adjustl(s)); }
 
 std::string after_word(const std::string& s) {
     const std::size_t b = s.find(' ');

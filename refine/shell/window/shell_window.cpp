@@ -291,14 +291,14 @@ struct Shell {
     }
 
     // ---- Menu actions -----------------------------------------------------------------------------
-    void banner() {
+    // The screen banner of a run (its last line names the platform) or of a series ("Sequential Mode").
+    void banner(std::string_view last) {
         const std::string stars = "  " + std::string(58, '*');
         for (const std::string& l :
              {std::string(), stars, "  " + std::string(Program_Line), stars,
               std::string("                  M U L T I -- P A T T E R N                "),
               std::string("       Rietveld, Profile Matching & Integrated Intensity"),
-              std::string("           Refinement of X-ray and/or Neutron Data"),
-              std::string("              (Multi_Pattern:  Linux-version)"), std::string()})
+              std::string("           Refinement of X-ray and/or Neutron Data"), std::string(last), std::string()})
             say(l);
     }
 
@@ -318,7 +318,7 @@ struct Shell {
             sequential_mode(series_request);
             return;
         }
-        banner();
+        banner("              (Multi_Pattern:  Linux-version)");
         st->Run.Parval_Count = 0;
         run(0, 1);
         plot_reset = true;
@@ -430,17 +430,6 @@ struct Shell {
         log(" => The code of the starting *.pcr file is:" + Tessera::trim(s.job_code));
     }
 
-    void sequential_banner() {
-        const std::string stars = "  " + std::string(58, '*');
-        for (const std::string& l :
-             {std::string(), stars, "  " + std::string(Program_Line), stars,
-              std::string("                       M U L T I -- P A T T E R N                "),
-              std::string("            Rietveld, Profile Matching & Integrated Intensity"),
-              std::string("                 Refinement of X-ray and/or Neutron Data"),
-              std::string("                           Sequential Mode  "), std::string()})
-            say(l);
-    }
-
     void sequential_mode(std::string& request) {
         set_job("");
         st->Pat.Dat_Ext(1).clear();
@@ -481,7 +470,7 @@ struct Shell {
             return;
         }
         log_header(s);
-        sequential_banner();
+        banner("                           Sequential Mode  ");
 
         const Series_Numbering n = Probe_Series_Numbering(s);
         if (!n.found) {

@@ -183,6 +183,33 @@ TEST_F(Window, FinishRequestEndsTheCyclesAndTheRunGoesOnToItsOutput) {
     EXPECT_TRUE(fs::exists(install / "corvalin.tmp")); // never removed by the program
 }
 
+TEST_F(Window, StopRequestHoldsTheRunInItsBoxAfterEveryCycle) {
+    const fs::path b = job_folder("stop");
+    std::string pcr = read_file(b / "pbso4.pcr");
+    for (auto [from, to] : {std::pair<std::string, std::string>{"   0   0   1   0   4   0   3  12", "   0   0   1   0  -4   0   3  12"},
+                            {"\n 40  0.10", "\n  3  0.10"}}) {
+        ASSERT_TRUE(contains(pcr, from)) << from;
+        pcr.replace(pcr.find(from), from.size(), to);
+    }
+    std::ofstream(b / "pbso4.pcr") << pcr;
+    std::ofstream(install / "corvalin.tmp") << "CORVALIN STOP REQUIRED\n";
+    fs::current_path(b);
+    for (int k = 0; k < 3; ++k) gk::hooks::answer_next_box(1);
+    const int before = gk::box_count();
+    exit_step();
+    ASSERT_EQ(Shell_Main({"pbso4.pcr"}, program), 0);
+    EXPECT_EQ(gk::box_count() - before, 3);
+    EXPECT_EQ(gk::last_box().text, "CORVALIN INTERRUPTED");
+    EXPECT_EQ(gk::last_box().title, "Stop/Warning Box");
+    EXPECT_TRUE(fs::exists(b / "pbso4.prf")); // the run still ends with its output
+
+    // Lower case is no request.
+    std::ofstream(install / "corvalin.tmp") << "corvalin stop required\n";
+    exit_step();
+    ASSERT_EQ(Shell_Main({"pbso4.pcr"}, program), 0);
+    EXPECT_EQ(gk::box_count() - before, 3);
+}
+
 TEST_F(Window, StopsOfTheCommandLineShowTheirBoxesAndEndNonZero) {
     // A control file that does not exist: the "Error Message" box, the data-file dialog (cancelled),
     // then the run's open error in the "Stop/Warning Box" and status 1.
