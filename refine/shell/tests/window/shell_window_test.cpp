@@ -231,6 +231,11 @@ TEST_F(Window, StopsOfTheCommandLineShowTheirBoxesAndEndNonZero) {
     EXPECT_EQ(Shell_Main({}, program), 1);
     EXPECT_EQ(gk::last_box().title, "Stop/Warning Box");
 
+    // A control-file name longer than its field.
+    gk::hooks::answer_next_box(1);
+    EXPECT_EQ(Shell_Main({std::string(600, 'j')}, program), 1);
+    EXPECT_TRUE(contains(gk::last_box().text, "File name too long: jjj")) << gk::last_box().text;
+
     // A series request whose numbers do not read.
     std::string pane;
     gk::hooks::answer_next_box(1);
@@ -345,6 +350,30 @@ TEST_F(Window, SequentialSeriesFromItsDialog) {
     EXPECT_EQ(fake->files.back(), "scan020.xy");
     EXPECT_TRUE(fs::exists(d / "scan013.prf"));
     EXPECT_FALSE(contains(pane, "Command line:"));
+}
+
+TEST_F(Window, LoadOfANewFileKeepsTheControlFileItReplaces) {
+    const fs::path d = root / "new";
+    fs::create_directories(d);
+    std::ofstream(d / "job.pcr") << "Old title\n   0   5\n";
+    std::ofstream(d / "job.new") << "New title\n   0   5\n";
+    std::ofstream(d / "job.xrdml") << "<xrdMeasurements/>\n";
+    std::vector<std::string> runs;
+    program.run = [&](Engine_State& st, Run_Host&, int, std::optional<int> plot) {
+        runs.push_back(Job_Code(st.Pat).trimmed() + "|" + st.Pat.Dat_File(1).trimmed() + st.Pat.Dat_Ext(1).trimmed() +
+                       (plot == 1 ? "|plot" : ""));
+        return 0;
+    };
+    then([&] {
+        gk::answer_next_chooser({true, {(d / "job.new").string()}});
+        gk::hooks::command(0, Cmd_Load);
+    });
+    exit_step();
+    ASSERT_EQ(Shell_Main({}, program), 0);
+    EXPECT_EQ(read_file(d / "job.pcr"), "New title\n   0   5\n");
+    EXPECT_EQ(read_file(d / "job.pcr.bak"), "Old title\n   0   5\n");
+    EXPECT_EQ(runs, std::vector<std::string>{"job|job.xrdml|plot"});
+    EXPECT_EQ(gk::last_chooser().title, "Select input PCR file");
 }
 
 TEST_F(Window, EditPcrStartsTheEditorWithTheControlFileAsOneArgument) {
