@@ -7,12 +7,12 @@
 #include <cstdlib>
 #include <memory>
 
+#include "cycle_test_state.hpp"
 #include "gk/application.hpp"
 #include "gk/graphics.hpp"
 #include "live_plot_model.hpp"
 #include "live_plot_view.hpp"
 #include "refine/intensities/reflection_code.hpp"
-#include "refine/state/array_allocation.hpp"
 
 namespace {
 
@@ -21,19 +21,7 @@ using namespace refine;
 constexpr int Points = 70000, Reflections = 2000;
 
 std::unique_ptr<Engine_State> make_state() {
-    Refinement_Dims d;
-    d.MaxPOINT = Points + 2;
-    d.MaxREFLX = Reflections + 2;
-    d.MaxPARAM = 8;
-    d.MaxOVERL = 64;
-    d.NPATT = 1;
-    d.NATS = 2;
-    d.NPHT = 2;
-    d.N_EQ = 4;
-    d.NCONST = 4;
-    auto st = Make_Engine_State(d);
-    st->Ctl.Num_Patterns = 1;
-    Allocate_Refinement_Arrays(*st);
+    auto st = cycle_test::Small_State(Points + 2, Reflections + 2, 8, 64, 2);
     st->Ctl.NPHASE = 2;
     auto& P = st->Pat;
     auto& D = st->Dyn;
