@@ -74,13 +74,6 @@ gk::Control control(int number, gk::Control_Kind kind, std::string text = {}, in
     return c;
 }
 
-void close_program_units() {
-    Tessera::flush_all_units();
-    for (int u : {Run_Unit::Listing, Run_Unit::Summary, Run_Unit::Rpa, Run_Unit::Sym, Run_Unit::Magdom,
-                  Run_Unit::Control, Run_Unit::Data, Log_Unit})
-        if (Tessera::unit_connected(u)) Tessera::close_unit(u);
-}
-
 struct Shell {
     Shell_Program& p;
     std::unique_ptr<Engine_State> st = Make_Engine_State();
@@ -710,7 +703,7 @@ int Shell_Main(const std::vector<std::string>& args, Shell_Program& p) {
         }
         if (s.bitmap != 0) gk::bitmap_destroy(s.bitmap);
     }
-    close_program_units();
+    Close_Program_Units();
     if (gk::window_exists(0)) gk::window_close(0);
     return status;
 }
