@@ -37,12 +37,7 @@ const char* const Systems[] = {"Monoclinic", "Orthorhombic", "Tetragonal", "Trig
 const char Letters[] = "MOTRHC";
 
 gk::Control ctl(int n, K k, std::string text = {}, int frame = 0) {
-    gk::Control c;
-    c.number = n;
-    c.kind = k;
-    c.text = std::move(text);
-    c.frame = frame;
-    return c;
+    return gk::make_control(n, k, std::move(text), frame);
 }
 
 gk::Control real(int n, std::string format, int frame) {

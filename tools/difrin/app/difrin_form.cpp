@@ -1,5 +1,7 @@
 // Difrin's window: dialog 102 as the form of the main window, menu 30001, the field logic, the transfer
 // between the form and the program state, and the menu commands.
+#include "difrin_form.hpp"
+
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -39,12 +41,7 @@ const int Inputs[] = {1002, 1013, 1004, 1037, 1031, 1028, 1033, 1034, 1017, 1014
 const int File_Items[] = {Cmd_Close, Cmd_Save, Cmd_Save_As, Cmd_Print, Cmd_Calculate};
 
 gk::Control ctl(int n, K k, std::string text = {}, int frame = 0) {
-    gk::Control c;
-    c.number = n;
-    c.kind = k;
-    c.text = std::move(text);
-    c.frame = frame;
-    return c;
+    return gk::make_control(n, k, std::move(text), frame);
 }
 
 gk::Control grid(int n, int row_template, int rows, int frame) {
@@ -66,12 +63,7 @@ gk::Dialog_Resource row(int number, const std::vector<std::string>& columns, K k
     return d;
 }
 
-gk::Menu_Item item(std::string text, int command) {
-    gk::Menu_Item i;
-    i.text = std::move(text);
-    i.command = command;
-    return i;
-}
+const auto item = gk::make_menu_item;
 
 gk::Resources resources() {
     gk::Resources r;
@@ -435,9 +427,27 @@ struct Program {
 
 } // namespace
 
-int main(int argc, char** argv) {
-    gk::init(argc, argv);
-    gk::install_resources(resources());
+namespace Difrin_Window {
+
+void Install_Resources() { gk::install_resources(resources()); }
+
+void Show_Values_In_Dialog(Difrin_State& s) {
+    Program p;
+    std::swap(p.s, s);
+    p.show_values();
+    std::swap(p.s, s);
+}
+
+bool Read_Dialog_Values(Difrin_State& s) {
+    Program p;
+    std::swap(p.s, s);
+    const bool ok = p.read_values();
+    std::swap(p.s, s);
+    return ok;
+}
+
+int Run_Difrin() {
+    Install_Resources();
     gk::Window_Options o;
     o.title = "Powder Pattern Calculator";
     o.menu = 30001;
@@ -465,6 +475,7 @@ int main(int argc, char** argv) {
         }
     }
     gk::message_enable(gk::Field_Changed, false);
-    gk::shutdown();
     return 0;
 }
+
+} // namespace Difrin_Window
