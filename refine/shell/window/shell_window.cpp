@@ -56,22 +56,11 @@ bool file_exists(const std::string& name) {
     return fs::is_regular_file(fs::path(name), ec);
 }
 
-gk::Menu_Item item(const char* text, int command, bool checkable = false, bool checked = false) {
-    gk::Menu_Item i;
-    i.text = text;
-    i.command = command;
-    i.checkable = checkable;
+gk::Menu_Item check_item(const char* text, int command, bool checked) {
+    gk::Menu_Item i = gk::make_menu_item(text, command);
+    i.checkable = true;
     i.checked = checked;
     return i;
-}
-
-gk::Control control(int number, gk::Control_Kind kind, std::string text = {}, int frame = 0) {
-    gk::Control c;
-    c.number = number;
-    c.kind = kind;
-    c.text = std::move(text);
-    c.frame = frame;
-    return c;
 }
 
 struct Shell {
@@ -650,39 +639,39 @@ gk::Resources Shell_Resources() {
     gk::Resources r;
     gk::Menu_Resource m;
     m.number = Shell_Menu;
-    gk::Menu_Item mode;
-    mode.text = "Mode";
-    mode.items = {item("Sequential", Cmd_Mode_Sequential, true, false), item("Normal", Cmd_Mode_Normal, true, true)};
-    m.items = {item("Load", Cmd_Load), item("Edit PCR", Cmd_Edit_Pcr), mode, item("Run", Cmd_Run), item("Exit", Cmd_Exit)};
+    m.items = {gk::make_menu_item("Load", Cmd_Load), gk::make_menu_item("Edit PCR", Cmd_Edit_Pcr),
+               gk::make_popup("Mode", {check_item("Sequential", Cmd_Mode_Sequential, false),
+                                       check_item("Normal", Cmd_Mode_Normal, true)}),
+               gk::make_menu_item("Run", Cmd_Run), gk::make_menu_item("Exit", Cmd_Exit)};
     r.menus.push_back(m);
 
     gk::Dialog_Resource d;
     d.number = Series_Dialog;
     d.caption = "Corvalin Sequential Options";
     auto spin = [](int n, int frame) {
-        gk::Control c = control(n, K::Spinner, {}, frame);
+        gk::Control c = gk::make_control(n, K::Spinner, {}, frame);
         c.imin = -99999999;
         c.imax = 99999999;
         return c;
     };
-    d.controls = {control(Series_Job_Group, K::Group_Box, "Starting PCR File"),
-                  control(Series_Job, K::Edit, {}, Series_Job_Group),
-                  control(Series_Browse, K::Push_Button, "Browse", Series_Job_Group),
-                  control(Series_Data_Group, K::Group_Box, "Data File Code"),
-                  control(Series_Data, K::Edit, {}, Series_Data_Group),
-                  control(1101, K::Label, "Extension:", Series_Data_Group),
-                  control(Series_Ext, K::Edit, {}, Series_Data_Group),
-                  control(1102, K::Label, "First:", Series_Data_Group),
+    d.controls = {gk::make_control(Series_Job_Group, K::Group_Box, "Starting PCR File"),
+                  gk::make_control(Series_Job, K::Edit, {}, Series_Job_Group),
+                  gk::make_control(Series_Browse, K::Push_Button, "Browse", Series_Job_Group),
+                  gk::make_control(Series_Data_Group, K::Group_Box, "Data File Code"),
+                  gk::make_control(Series_Data, K::Edit, {}, Series_Data_Group),
+                  gk::make_control(1101, K::Label, "Extension:", Series_Data_Group),
+                  gk::make_control(Series_Ext, K::Edit, {}, Series_Data_Group),
+                  gk::make_control(1102, K::Label, "First:", Series_Data_Group),
                   spin(Series_First, Series_Data_Group),
-                  control(1103, K::Label, "Last:", Series_Data_Group),
+                  gk::make_control(1103, K::Label, "Last:", Series_Data_Group),
                   spin(Series_Last, Series_Data_Group),
-                  control(Series_Save_Prf, K::Check_Box, "Save PRF files"),
-                  control(Series_Save_Hkl, K::Check_Box, "Save HKL files of each phase"),
-                  control(Series_Save_Mic, K::Check_Box, "Save MIC/STR/SIZ files of each phase"),
-                  control(Series_Save_Dis, K::Check_Box, "Save DIS files of each phase"),
-                  control(Series_Save_Calc, K::Check_Box, "Save CALC files"),
-                  control(1, K::Default_Button, "OK"),
-                  control(2, K::Push_Button, "Cancel")};
+                  gk::make_control(Series_Save_Prf, K::Check_Box, "Save PRF files"),
+                  gk::make_control(Series_Save_Hkl, K::Check_Box, "Save HKL files of each phase"),
+                  gk::make_control(Series_Save_Mic, K::Check_Box, "Save MIC/STR/SIZ files of each phase"),
+                  gk::make_control(Series_Save_Dis, K::Check_Box, "Save DIS files of each phase"),
+                  gk::make_control(Series_Save_Calc, K::Check_Box, "Save CALC files"),
+                  gk::make_control(1, K::Default_Button, "OK"),
+                  gk::make_control(2, K::Push_Button, "Cancel")};
     r.dialogs.push_back(d);
     return r;
 }
