@@ -190,13 +190,6 @@ struct Session {
     }
 };
 
-void close_program_units() {
-    Tessera::flush_all_units();
-    for (int u : {Run_Unit::Listing, Run_Unit::Summary, Run_Unit::Rpa, Run_Unit::Sym, Run_Unit::Magdom,
-                  Run_Unit::Control, Run_Unit::Data, Log_Unit})
-        if (Tessera::unit_connected(u)) Tessera::close_unit(u);
-}
-
 } // namespace
 
 std::string Join_Arguments(const std::vector<std::string>& args) {
@@ -263,7 +256,7 @@ int Console_Main(const std::vector<std::string>& args, Console_Program& p) {
         Console_Line(p.messages.Message_Unit, Route_Message_Text(std::string(" Run stopped: ") + e.what()));
         status = 1;
     }
-    close_program_units();
+    Close_Program_Units();
     out << std::flush;
     return status;
 }

@@ -810,6 +810,9 @@ void start_player(Script script, const Player_Options& options) {
         fail("unexpected \"" + std::string(title) + "\": " + std::string(text));
     });
     std::thread(watchdog).detach();
+    // The unit registry is made before the handler is registered, so that it is destroyed after the
+    // handler ran: a failure found at exit flushes the units, and a destroyed map would never end.
+    Tessera::flush_all_units();
     std::atexit([] {
         Player& q = pl();
         if (!q.on) return;

@@ -175,8 +175,9 @@ void Apply_Run_Mode_Flags(Engine_State& st, int run_flag) {
     auto& P = st.Pat;
     const int npatt = st.Dims.NPATT;
     if (run_flag == 1 && !st.Run.Seq_Mode_Flag) {
+        // -4 plots as 4 does and also reads the stop-request file: it must not be replaced by 4.
         bool live = false;
-        for (int n = 1; n <= C.Num_Patterns; ++n) live = live || P.Ls2(n) == 4;
+        for (int n = 1; n <= C.Num_Patterns; ++n) live = live || std::abs(P.Ls2(n)) == 4;
         if (!live) P.Ls2(1) = 4;
     }
     if (std::abs(C.ICRYG) >= 2) {

@@ -29,6 +29,8 @@ std::string rtrim(std::string s) {
     return s;
 }
 
+} // namespace
+
 // Position of reflection r as the plot shows it: the stored position with the zero and displacement
 // corrections of the pattern (and of the phase, for constant wavelength).
 float Prf_Peak_Position(const Engine_State& st, int r, int n, int ph) {
@@ -50,6 +52,8 @@ float Prf_Peak_Position(const Engine_State& st, int r, int n, int ph) {
     }
     }
 }
+
+namespace {
 
 bool finite(float v) { return std::isfinite(v); }
 

@@ -186,4 +186,11 @@ void Open_Run_File(Engine_State& st, Run_Files& f, int nopf, int k, int i, bool 
     }
 }
 
+void Close_Program_Units() {
+    Tessera::flush_all_units();
+    for (int u : {Run_Unit::Listing, Run_Unit::Summary, Run_Unit::Rpa, Run_Unit::Sym, Run_Unit::Magdom,
+                  Run_Unit::Control, Run_Unit::Data, Run_Unit::Seq_Log})
+        if (Tessera::unit_connected(u)) Tessera::close_unit(u);
+}
+
 } // namespace refine

@@ -96,6 +96,7 @@ int Run_Sequential_Series(Engine_State& st, const Sequential_Series& s, const Se
     f.screen("    -- Running Corvalin (Version 6.00 - Mar2017-QNF XWV) in sequential mode ... ");
     f.screen(hyphens);
     f.screen("");
+    if (f.after_start) f.after_start();
 
     const std::string code = Tessera::trim(s.job_code);
     const std::string ext = Tessera::trim(s.data_ext);

@@ -35,6 +35,10 @@ std::string Phase_Tag(int i);
 // Run_Error_Text holds the reason; nothing is written anywhere.
 void Open_Run_File(Engine_State& st, Run_Files& files, int nopf, int k, int i, bool variant = false);
 
+// At the end of a program (a fatal stop included): every unit flushed, and the program's units (the
+// listings, the control and data files, the series log) closed.
+void Close_Program_Units();
+
 // The error routine: " => Error opening file: " name " Unit:" unit (I2), and the flag -1.
 void Report_Open_Error(Engine_State& st, const Run_Files& files, int unit);
 

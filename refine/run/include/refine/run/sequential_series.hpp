@@ -55,6 +55,8 @@ struct Series_Front {
     std::function<int(Engine_State&)> run;        // one refinement of the state as set for the file
     // The copies after a run, in their order; a copy is made only when its source exists.
     std::function<std::vector<Series_Copy>(const Engine_State&, const Sequential_Series&)> copies;
+    // Lines of the front end after the start lines, before the first run (may be empty).
+    std::function<void()> after_start;
 };
 
 // The engine state for the run of one data file: job code, data file, sequential flags and the

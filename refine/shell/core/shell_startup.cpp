@@ -1,0 +1,228 @@
+// The windowed program's settings, command-line names, control-file scans and series request.
+#include "shell_startup.hpp"
+
+#include <cctype>
+#include <fstream>
+#include <initializer_list>
+#include <system_error>
+
+#include "math/fixed_text.hpp"
+#include "math/fortran_read.hpp"
+
+namespace refine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string left_adjusted(std::string_view s) { return Tessera::trim(Tessera::adjustl(s)); }
+
+std::string after_word(const std::string& s) {
+    const std::size_t b = s.find(' ');
+    return b == std::string::npos ? std::string() : left_adjusted(std::string_view(s).substr(b));
+}
+
+std::string unquoted(const std::string& s) {
+    const std::size_t a = s.find('"'), b = s.rfind('"');
+    if (a == std::string::npos || b == a) return s;
+    return s.substr(a + 1, b - a - 1);
+}
+
+bool getline_cr(std::istream& in, std::string& line) {
+    if (!std::getline(in, line)) return false;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+}
+
+bool exists(const std::string& name) {
+    std::error_code ec;
+    return fs::is_regular_file(fs::path(name), ec);
+}
+
+std::size_t file_part_start(const std::string& w) {
+    const std::size_t cut = w.find_last_of('/');
+    return cut == std::string::npos ? 0 : cut + 1;
+}
+
+} // namespace
+
+float Read_Window_Fraction(const fs::path& dim_file) {
+    constexpr float Default = 0.7f;
+    std::ifstream in(dim_file);
+    if (!in) return Default;
+    for (std::string line; getline_cr(in, line);) {
+        if (line.find("shorten") == std::string::npos) continue;
+        const std::size_t eq = line.find('=');
+        if (eq == std::string::npos) return Default;
+        float v = 0;
+        if (!Tessera::read_list(line.substr(eq + 1), {&v}).ok() || !(v > 0.0f && v <= 1.0f)) return Default;
+        return v;
+    }
+    return Default;
+}
+
+void Split_Path(const std::string& path, std::string& name, std::string& folder) {
+    const std::string p = Tessera::trim_both(path);
+    const std::size_t cut = p.find_last_of('/');
+    if (cut == std::string::npos) {
+        folder.clear();
+        name = p;
+    } else {
+        folder = p.substr(0, cut + 1);
+        name = p.substr(cut + 1);
+    }
+}
+
+std::string With_Separator(std::string folder) {
+    folder = Tessera::trim_both(folder);
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    return folder;
+}
+
+Control_Argument Read_Control_Argument(const std::string& argument, const std::string& current_folder) {
+    std::string a = Tessera::trim_both(unquoted(argument));
+    if (a.empty() || a.front() != '/') a = With_Separator(current_folder) + a;
+    Control_Argument c;
+    Split_Path(a, c.job_code, c.folder);
+    const std::size_t dot = c.job_code.find_last_of('.');
+    if (dot != std::string::npos) {
+        const std::string ext = c.job_code.substr(dot + 1);
+        if (ext == "pcr" || ext == "PCR" || ext == "Pcr" || ext == "PCr") c.job_code.resize(dot);
+    }
+    return c;
+}
+
+Control_Scan Scan_Command_Control_File(const fs::path& pcr) {
+    Control_Scan s;
+    std::ifstream in(pcr);
+    if (!in) return s;
+    s.opened = true;
+    std::string line;
+    for (int k = 0; k < 10 && getline_cr(in, line); ++k) {
+        if (line.find("NPATT") != std::string::npos) {
+            s.no_data_file = true;
+            return s;
+        }
+        if (line.find("!Job") != std::string::npos) {
+            int job = 0;
+            if (getline_cr(in, line) && Tessera::read_list(line, {&job}).ok() && (std::abs(job) == 2 || std::abs(job) == 3)) {
+                s.no_data_file = true;
+                s.job_is_calculation = true;
+                return s;
+            }
+            ++k;
+        }
+    }
+    return s;
+}
+
+Load_Scan Scan_Loaded_Control_File(const fs::path& pcr, const std::string& shown_name) {
+    Load_Scan s;
+    std::ifstream in(pcr);
+    if (!in) {
+        s.error = "! error opening the " + shown_name + " file !";
+        return s;
+    }
+    std::string line;
+    if (!getline_cr(in, line)) {
+        s.error = "! Error reading the " + shown_name + " file !";
+        return s;
+    }
+    while (getline_cr(in, line)) {
+        if (line.rfind("!", 0) == 0 || line.rfind("W_PAT", 0) == 0) continue;
+        if (line.rfind("NPATT", 0) == 0) {
+            s.no_data_file = true;
+            continue;
+        }
+        int job = 0;
+        if (!Tessera::read_list(line, {&job}).ok()) s.error = "! Error reading the " + shown_name + " file !";
+        else s.job = job;
+        return s;
+    }
+    s.error = "! Error reading the " + shown_name + " file !";
+    return s;
+}
+
+std::optional<std::string> Find_Data_Extension(const std::string& job_code) {
+    for (const char* ext : {".dat", ".uxd", ".int", "1.int", ".udf", ".csv", ".xrdml", ".xys"})
+        if (exists(job_code + ext)) return std::string(ext) == "1.int" ? std::string(".int") : std::string(ext);
+    return std::nullopt;
+}
+
+void Split_Data_Name(const std::string& name, const std::string& default_ext, std::string& code, std::string& ext) {
+    const std::string n = left_adjusted(unquoted(name));
+    const std::size_t dot = n.find_last_of('.');
+    if (dot == std::string::npos || dot < file_part_start(n)) {
+        code = n;
+        ext = default_ext;
+        return;
+    }
+    code = n.substr(0, dot);
+    ext = n.substr(dot, 6);
+}
+
+bool Parse_Window_Series_Request(const std::string& request, Sequential_Series& s) {
+    std::string r = left_adjusted(request);
+    auto word = [&r] {
+        const std::size_t b = std::min(r.find(' '), r.size());
+        std::string w = r.substr(0, b);
+        r = left_adjusted(std::string_view(r).substr(b));
+        return w;
+    };
+    const std::string code = word();
+    const std::string data = word();
+    int first = 0, last = 0;
+    if (!Tessera::read_list(r, {&first, &last}).ok()) return false;
+    s.job_code = code;
+    s.first = first;
+    s.last = last;
+    Split_Data_Name(data, ".dat", s.data_code, s.data_ext);
+
+    r = after_word(after_word(r));
+    for (bool* flag : {&s.save_prf, &s.save_hkl, &s.save_mic, &s.save_dis, &s.save_calc}) {
+        if (r.empty()) break;
+        if (r[0] == 'y' || r[0] == 'Y') *flag = true;
+        r = left_adjusted(std::string_view(r).substr(1));
+    }
+    int counter = 0;
+    s.counter_start = Tessera::read_list(r, {&counter}).ok() ? counter : 0;
+    if (const std::size_t at = r.find("-temp"); at != std::string::npos) {
+        s.temperature_file = left_adjusted(std::string_view(r).substr(at + 5));
+        s.temperature_flag = true;
+    }
+    return true;
+}
+
+std::vector<Series_Copy> Window_Series_Copies(const Engine_State& st, const Sequential_Series& s) {
+    const std::string code = Tessera::trim(s.job_code);
+    const int npatt = st.Ctl.Num_Patterns, nph = st.Ctl.NPHASE;
+    auto dat = [&](int p) { return st.Pat.Dat_File(p).trimmed(); };
+    auto suffix = [&](int p) { return npatt > 1 ? "_" + std::to_string(p) : std::string(); };
+    auto num = [](int v) { return std::to_string(v); };
+    std::vector<Series_Copy> c;
+    if (s.save_prf) {
+        if (!s.multi_pattern)
+            c.push_back({code + ".prf", dat(1) + ".prf"});
+        else
+            for (int p = 1; p <= npatt; ++p) c.push_back({code + suffix(p) + ".prf", dat(p) + ".prf"});
+    }
+    if (s.save_hkl) {
+        if (!s.multi_pattern)
+            for (int h = 1; h <= nph; ++h) c.push_back({code + num(h) + ".hkl", dat(1) + "_" + num(h) + ".hkl"});
+        else
+            for (int p = 1; p <= npatt; ++p)
+                for (int h = 1; h <= nph; ++h)
+                    c.push_back({code + num(h) + suffix(p) + ".hkl", dat(p) + "_" + num(h) + ".hkl"});
+    }
+    if (s.save_mic)
+        for (int h = 1; h <= nph; ++h) {
+            c.push_back({code + num(h) + ".mic", dat(1) + "_" + num(h) + ".mic"});
+            c.push_back({code + "_strain_" + num(h) + ".str", dat(1) + "_strain_" + num(h) + ".str"});
+            c.push_back({code + "_size_" + num(h) + ".siz", dat(1) + "_size_" + num(h) + ".siz"});
+        }
+    if (s.save_dis)
+        for (int h = 1; h <= nph; ++h) c.push_back({code + num(h) + ".dis", dat(1) + "_" + num(h) + ".dis"});
+    return c;
+}
+
+} // namespace refine

@@ -1,0 +1,417 @@
+// The whole windowed program in-process on the offscreen platform, driven through the layer's hooks as
+// a user would drive it: the PbSO4 job loaded and run through the menu gives crvk's files, the live
+// plot and its zoom, the command line's stops and boxes, the sequential mode from the command line and
+// from its dialog, the editor started from an argument vector, the finish request between cycles.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "console_main.hpp"
+#include "gk/application.hpp"
+#include "gk/boxes.hpp"
+#include "gk/choosers.hpp"
+#include "gk/dialogs.hpp"
+#include "gk/events.hpp"
+#include "gk/graphics.hpp"
+#include "gk/menus.hpp"
+#include "gk/test_hooks.hpp"
+#include "shell_window.hpp"
+
+namespace {
+
+using namespace refine;
+namespace fs = std::filesystem;
+using gk::hooks::then;
+
+std::string read_file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The lines of a listing without those that carry the clock.
+std::vector<std::string> untimed_lines(const fs::path& p) {
+    std::vector<std::string> out;
+    std::ifstream in(p);
+    for (std::string l; std::getline(in, l);)
+        if (l.find("Date:") == std::string::npos && l.find("CPU Time") == std::string::npos &&
+            l.find(" minutes") == std::string::npos)
+            out.push_back(l);
+    return out;
+}
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+class Window : public ::testing::Test {
+protected:
+    fs::path root, install;
+    fs::path cwd = fs::current_path();
+    Shell_Program program;
+
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("wcrvk_" + std::to_string(getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        install = root / "install";
+        fs::create_directories(install);
+        program.host.host.places.corvalin = install.string();
+        gk::init();
+        gk::hooks::enable(true);
+    }
+    void TearDown() override {
+        EXPECT_EQ(gk::hooks::pending_answers(), 0);
+        EXPECT_EQ(gk::pending_chooser_answers(), 0);
+        gk::hooks::enable(false);
+        gk::shutdown();
+        fs::current_path(cwd);
+        fs::remove_all(root);
+    }
+    fs::path job_folder(const std::string& name) {
+        const fs::path d = root / name;
+        fs::create_directories(d);
+        for (const auto& e : fs::directory_iterator(fs::path(TESSERA_SOURCE_DIR) / "examples" / "pbso4"))
+            fs::copy_file(e.path(), d / e.path().filename());
+        return d;
+    }
+    static void exit_step() {
+        then([] { gk::hooks::command(0, Cmd_Exit); });
+    }
+};
+
+TEST_F(Window, PbSO4LoadedThroughTheMenuWritesTheFilesOfTheConsoleProgram) {
+    const fs::path a = job_folder("console"), b = job_folder("window");
+    fs::current_path(a);
+    {
+        std::istringstream in;
+        std::ostringstream out;
+        Console_Program c;
+        c.in = &in;
+        c.out = &out;
+        ASSERT_EQ(Console_Main({"pbso4"}, c), 0) << out.str();
+    }
+    fs::current_path(root);
+
+    std::string pane, plot;
+    std::vector<std::string> zoomed, reset;
+    then([&] {
+        gk::answer_next_chooser({true, {(b / "pbso4.pcr").string()}});
+        gk::hooks::command(0, Cmd_Load);
+    });
+    then([&] {
+        pane = gk::text_window_text(0);
+        gk::graphics_select_window(0, 2);
+        for (const std::string& l : gk::recording_listing(2)) plot += l + "\n";
+        // A drag from 30 to 60 degrees zooms; the right button gives the whole pattern back.
+        gk::Message m;
+        m.type = gk::Mouse_Down;
+        m.value1 = 1;
+        m.x = 30;
+        m.y = 500;
+        gk::post_message(m);
+        m.type = gk::Mouse_Move;
+        m.x = 45;
+        m.y = 4000;
+        gk::post_message(m);
+        m.type = gk::Mouse_Up;
+        m.x = 60;
+        m.y = 9000;
+        gk::post_message(m);
+    });
+    then([&] {
+        gk::graphics_select_window(0, 2);
+        zoomed = gk::recording_listing(2);
+        gk::Message m;
+        m.type = gk::Mouse_Down;
+        m.value1 = 3;
+        gk::post_message(m);
+    });
+    then([&] {
+        gk::graphics_select_window(0, 2);
+        reset = gk::recording_listing(2);
+        gk::hooks::command(0, Cmd_Exit);
+    });
+    ASSERT_EQ(Shell_Main({}, program), 0);
+
+    for (const char* f : {"pbso4.out", "pbso4.sum"}) EXPECT_EQ(untimed_lines(a / f), untimed_lines(b / f)) << f;
+    for (const char* f : {"pbso4.prf", "pbso4.pcr"}) EXPECT_EQ(read_file(a / f), read_file(b / f)) << f;
+    EXPECT_TRUE(contains(pane, "=> M U L T I -- P A T T E R N\r\n")) << pane.substr(0, 400);
+    EXPECT_TRUE(contains(pane, "=> Normal end, final calculations and writing..."));
+    // The caption of the last cycle, the observed points in red, the ticks in dark green and the
+    // difference in blue, drawn over the whole pattern 16..158.4 degrees.
+    EXPECT_TRUE(contains(plot, "Cycle: 10     Chi2:  4.05    PBSO4.XRA")) << plot.substr(0, 2000);
+    EXPECT_TRUE(contains(plot, "255,0,0"));
+    EXPECT_TRUE(contains(plot, "0,128,0"));
+    EXPECT_TRUE(contains(plot, "0,0,255"));
+    EXPECT_TRUE(contains(plot, "units 16 ")) << plot.substr(0, 2000);
+    std::string z;
+    for (const std::string& l : zoomed) z += l + "\n";
+    EXPECT_TRUE(contains(z, "units 30 ")) << z.substr(0, 1500);
+    EXPECT_TRUE(contains(z, " 60 "));
+    std::string r;
+    for (const std::string& l : reset) r += l + "\n";
+    EXPECT_TRUE(contains(r, "units 16 "));
+    // The last-directory file names the job's folder and code.
+    EXPECT_EQ(read_file(install / "corvalin.dir"), b.string() + "/\npbso4\n");
+}
+
+TEST_F(Window, FinishRequestEndsTheCyclesAndTheRunGoesOnToItsOutput) {
+    const fs::path b = job_folder("finish");
+    std::string pcr = read_file(b / "pbso4.pcr");
+    const std::string line = "   0   0   1   0   4   0   3  12   0   0   0  !-> Patt#: 1";
+    ASSERT_TRUE(contains(pcr, line));
+    pcr.replace(pcr.find(line), line.size(), "   0   0   1   0  -4   0   3  12   0   0   0  !-> Patt#: 1");
+    std::ofstream(b / "pbso4.pcr") << pcr;
+    std::ofstream(install / "corvalin.tmp") << "  CORVALIN FINISH REQUIRED   \n";
+    fs::current_path(b);
+    std::string pane;
+    then([&] {
+        pane = gk::text_window_text(0);
+        gk::hooks::command(0, Cmd_Exit);
+    });
+    ASSERT_EQ(Shell_Main({"pbso4"}, program), 0);
+    EXPECT_TRUE(contains(pane, "Termination forced by user at cycle       1")) << pane;
+    EXPECT_TRUE(fs::exists(b / "pbso4.prf"));
+    EXPECT_TRUE(fs::exists(install / "corvalin.tmp")); // never removed by the program
+}
+
+TEST_F(Window, StopRequestHoldsTheRunInItsBoxAfterEveryCycle) {
+    const fs::path b = job_folder("stop");
+    std::string pcr = read_file(b / "pbso4.pcr");
+    for (auto [from, to] : {std::pair<std::string, std::string>{"   0   0   1   0   4   0   3  12", "   0   0   1   0  -4   0   3  12"},
+                            {"\n 40  0.10", "\n  3  0.10"}}) {
+        ASSERT_TRUE(contains(pcr, from)) << from;
+        pcr.replace(pcr.find(from), from.size(), to);
+    }
+    std::ofstream(b / "pbso4.pcr") << pcr;
+    std::ofstream(install / "corvalin.tmp") << "CORVALIN STOP REQUIRED\n";
+    fs::current_path(b);
+    for (int k = 0; k < 3; ++k) gk::hooks::answer_next_box(1);
+    const int before = gk::box_count();
+    exit_step();
+    ASSERT_EQ(Shell_Main({"pbso4.pcr"}, program), 0);
+    EXPECT_EQ(gk::box_count() - before, 3);
+    EXPECT_EQ(gk::last_box().text, "CORVALIN INTERRUPTED");
+    EXPECT_EQ(gk::last_box().title, "Stop/Warning Box");
+    EXPECT_TRUE(fs::exists(b / "pbso4.prf")); // the run still ends with its output
+
+    // Lower case is no request.
+    std::ofstream(install / "corvalin.tmp") << "corvalin stop required\n";
+    exit_step();
+    ASSERT_EQ(Shell_Main({"pbso4.pcr"}, program), 0);
+    EXPECT_EQ(gk::box_count() - before, 3);
+}
+
+TEST_F(Window, StopsOfTheCommandLineShowTheirBoxesAndEndNonZero) {
+    // A control file that does not exist: the "Error Message" box, the data-file dialog (cancelled),
+    // then the run's open error in the "Stop/Warning Box" and status 1.
+    fs::create_directories(root / "empty");
+    fs::current_path(root / "empty");
+    gk::answer_next_chooser({false, {}});
+    gk::hooks::answer_next_box(1);
+    gk::hooks::answer_next_box(1);
+    const int before = gk::box_count();
+    EXPECT_EQ(Shell_Main({"nofile.PCR"}, program), 1);
+    EXPECT_EQ(gk::box_count() - before, 2);
+    EXPECT_EQ(gk::last_box().title, "Stop/Warning Box");
+    EXPECT_EQ(gk::last_box().icon, gk::Box_Icon::Stop);
+    EXPECT_EQ(gk::last_chooser().title, "Select data file");
+
+    // Run before any Load runs a blank job code: the open error ends the program.
+    gk::hooks::answer_next_box(1);
+    then([] { gk::hooks::command(0, Cmd_Run); });
+    EXPECT_EQ(Shell_Main({}, program), 1);
+    EXPECT_EQ(gk::last_box().title, "Stop/Warning Box");
+
+    // A control-file name longer than its field.
+    gk::hooks::answer_next_box(1);
+    EXPECT_EQ(Shell_Main({std::string(600, 'j')}, program), 1);
+    EXPECT_TRUE(contains(gk::last_box().text, "File name too long: jjj")) << gk::last_box().text;
+
+    // A series request whose numbers do not read.
+    std::string pane;
+    gk::hooks::answer_next_box(1);
+    EXPECT_EQ(Shell_Main({"seq", "job", "run"}, program), 1);
+    EXPECT_EQ(gk::last_box().text, "Corvalin stopped!");
+}
+
+// A run that only leaves the files a refinement leaves, with a Chi2 by file, and says where its
+// messages went.
+struct Fake_Series_Run {
+    std::vector<std::string> files;
+    int operator()(Engine_State& st, Run_Host&, int, std::optional<int> plot) {
+        const std::string data = st.Pat.Dat_File(1).trimmed() + st.Pat.Dat_Ext(1).trimmed();
+        files.push_back(data + (plot ? " plot" : ""));
+        const std::string code = Job_Code(st.Pat).trimmed();
+        for (const char* ext : {".out", ".sum", ".prf"}) std::ofstream(code + ext) << data << '\n';
+        st.Pat.Chi2(1) = files.size() == 2 ? 1234.5f : 12.34f;
+        Write_Message_Line(st.Msg, "inside the run of " + data);
+        return 0;
+    }
+};
+
+TEST_F(Window, SequentialSeriesFromTheCommandLine) {
+    const fs::path d = root / "series";
+    fs::create_directories(d);
+    fs::current_path(d);
+    std::ofstream("job.pcr") << "Title\n";
+    for (int n = 5; n <= 12; ++n) std::ofstream("run" + std::to_string(n) + ".dat") << n << '\n';
+    auto fake = std::make_shared<Fake_Series_Run>();
+    program.run = [fake](Engine_State& st, Run_Host& h, int r, std::optional<int> p) { return (*fake)(st, h, r, p); };
+    std::string pane;
+    then([&] {
+        pane = gk::text_window_text(0);
+        gk::hooks::command(0, Cmd_Exit);
+    });
+    ASSERT_EQ(Shell_Main({"seq", "job", "run", "5", "12", "y"}, program), 0);
+    ASSERT_EQ(fake->files.size(), 8u);
+    EXPECT_EQ(fake->files.front(), "run5.dat");
+    EXPECT_EQ(fake->files.back(), "run12.dat");
+    // Summary lines: the name from column 6, the Chi2 (G12.3) from column 70.
+    auto summary = [&](const std::string& file) {
+        const std::size_t at = pane.find(" ## Corvalin processing " + file + " ");
+        if (at == std::string::npos || at < 5) return std::string();
+        const std::size_t start = pane.rfind('\n', at) + 1, end = pane.find('\r', at);
+        return pane.substr(start, end - start);
+    };
+    const std::string s5 = summary("run5.dat"), s6 = summary("run6.dat");
+    ASSERT_GE(s5.size(), 80u) << pane;
+    EXPECT_EQ(s5.substr(0, 5), "     ");
+    EXPECT_EQ(s5.substr(69), ": Chi2 =     12.3    ");
+    ASSERT_GE(s6.size(), 80u);
+    EXPECT_EQ(s6.substr(69), ": Chi2 =    0.123E+04");
+    EXPECT_TRUE(contains(pane, "  Command line: job run 5 12 y\r\n"));
+    EXPECT_TRUE(contains(pane, "\n => Number of processed files:       8\r\n")) << pane;
+    EXPECT_TRUE(contains(pane, "=> Normal end...Details in job.log file"));
+    EXPECT_FALSE(contains(pane, "inside the run")); // the runs write to the log
+    const std::string log = read_file(d / "job.log");
+    EXPECT_TRUE(contains(log, "L O G   F I L E"));
+    EXPECT_TRUE(contains(log, " => inside the run of run7.dat"));
+    EXPECT_TRUE(contains(log, "    between  numbers    5 and   12"));
+    EXPECT_FALSE(fs::exists(d / "job.out"));
+    EXPECT_FALSE(fs::exists(d / "job.sum"));
+    EXPECT_EQ(read_file(d / "run9.prf"), "run9.dat\n");
+    EXPECT_TRUE(fs::exists(d / "job_init_save.pcr"));
+}
+
+TEST_F(Window, SequentialSeriesFromItsDialog) {
+    const fs::path d = root / "dialog";
+    fs::create_directories(d);
+    fs::current_path(d);
+    for (int n = 1; n <= 20; ++n) std::ofstream("scan" + std::string(n < 10 ? "00" : "0") + std::to_string(n) + ".xy") << n;
+    std::ofstream("start.pcr") << "Title\n";
+    auto fake = std::make_shared<Fake_Series_Run>();
+    program.run = [fake](Engine_State& st, Run_Host& h, int r, std::optional<int> p) { return (*fake)(st, h, r, p); };
+    std::string pane, browsed;
+    bool sequential_checked = false;
+    // First a cancelled dialog, then one filled in (the job chosen with Browse), zero-padded files.
+    then([&] {
+        gk::hooks::command(0, Cmd_Mode_Sequential);
+        gk::hooks::command(0, Cmd_Load);
+    });
+    gk::hooks::on_show(Series_Dialog, [] { gk::hooks::press(Series_Dialog, 2); });
+    then([&] {
+        gk::select_window(0);
+        sequential_checked = gk::menu_checked(Cmd_Mode_Sequential) && !gk::menu_checked(Cmd_Mode_Normal);
+        gk::hooks::command(0, Cmd_Load);
+    });
+    gk::hooks::on_show(Series_Dialog, [&] {
+        gk::answer_next_chooser({true, {(d / "start.pcr").string()}});
+        gk::hooks::press(Series_Dialog, Series_Browse);
+    });
+    then([&] {
+        gk::dialog_select(Series_Dialog);
+        browsed = gk::get_string(Series_Job);
+        gk::hooks::type_into(Series_Dialog, Series_Data, "scan");
+        gk::hooks::type_into(Series_Dialog, Series_Ext, "xy");
+        gk::hooks::set_value(Series_Dialog, Series_First, 1);
+        gk::hooks::set_value(Series_Dialog, Series_Last, 20);
+        gk::hooks::set_value(Series_Dialog, Series_Save_Prf, 1);
+        gk::hooks::press(Series_Dialog, 1);
+    });
+    then([&] {
+        pane = gk::text_window_text(0);
+        gk::hooks::command(0, Cmd_Exit);
+    });
+    ASSERT_EQ(Shell_Main({}, program), 0);
+    EXPECT_TRUE(sequential_checked);
+    EXPECT_TRUE(contains(pane, "=> Sequential run of Corvalin cancelled!"));
+    EXPECT_EQ(browsed, (d / "start").string());
+    ASSERT_EQ(fake->files.size(), 20u);
+    EXPECT_EQ(fake->files.front(), "scan001.xy");
+    EXPECT_EQ(fake->files.back(), "scan020.xy");
+    EXPECT_TRUE(fs::exists(d / "scan013.prf"));
+    EXPECT_FALSE(contains(pane, "Command line:"));
+}
+
+TEST_F(Window, LoadOfANewFileKeepsTheControlFileItReplaces) {
+    const fs::path d = root / "new";
+    fs::create_directories(d);
+    std::ofstream(d / "job.pcr") << "Old title\n   0   5\n";
+    std::ofstream(d / "job.new") << "New title\n   0   5\n";
+    std::ofstream(d / "job.xrdml") << "<xrdMeasurements/>\n";
+    std::vector<std::string> runs;
+    program.run = [&](Engine_State& st, Run_Host&, int, std::optional<int> plot) {
+        runs.push_back(Job_Code(st.Pat).trimmed() + "|" + st.Pat.Dat_File(1).trimmed() + st.Pat.Dat_Ext(1).trimmed() +
+                       (plot == 1 ? "|plot" : ""));
+        return 0;
+    };
+    then([&] {
+        gk::answer_next_chooser({true, {(d / "job.new").string()}});
+        gk::hooks::command(0, Cmd_Load);
+    });
+    exit_step();
+    ASSERT_EQ(Shell_Main({}, program), 0);
+    EXPECT_EQ(read_file(d / "job.pcr"), "New title\n   0   5\n");
+    EXPECT_EQ(read_file(d / "job.pcr.bak"), "Old title\n   0   5\n");
+    EXPECT_EQ(runs, std::vector<std::string>{"job|job.xrdml|plot"});
+    EXPECT_EQ(gk::last_chooser().title, "Select input PCR file");
+}
+
+TEST_F(Window, EditPcrStartsTheEditorWithTheControlFileAsOneArgument) {
+    const fs::path d = root / "edit";
+    fs::create_directories(d);
+    const std::string code = "my job;touch x";
+    std::ofstream(d / (code + ".pcr")) << "Title\n   0   5\n";
+    std::ofstream(d / (code + ".dat")) << "1\n";
+    const fs::path editor = d / "fake editor";
+    std::ofstream(editor) << "#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\"; done > \"" << (d / "argv.txt").string()
+                          << ".part\"\nmv \"" << (d / "argv.txt").string() << ".part\" \"" << (d / "argv.txt").string()
+                          << "\"\n";
+    fs::permissions(editor, fs::perms::owner_all);
+    program.editor = editor.string();
+    program.run = [](Engine_State&, Run_Host&, int, std::optional<int>) { return 0; };
+    then([&] {
+        gk::answer_next_chooser({true, {(d / (code + ".pcr")).string()}});
+        gk::hooks::command(0, Cmd_Load);
+    });
+    then([] { gk::hooks::command(0, Cmd_Edit_Pcr); });
+    exit_step();
+    ASSERT_EQ(Shell_Main({}, program), 0);
+    for (int i = 0; i < 100 && !fs::exists(d / "argv.txt"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(read_file(d / "argv.txt"), "[" + code + ".pcr]\n");
+    EXPECT_FALSE(fs::exists(d / "x"));
+
+    // An editor that cannot be started gives the error box and the program goes on.
+    program.editor = (d / "no-such-editor").string();
+    gk::hooks::answer_next_box(1);
+    then([&] {
+        gk::answer_next_chooser({true, {(d / (code + ".pcr")).string()}});
+        gk::hooks::command(0, Cmd_Load);
+    });
+    then([] { gk::hooks::command(0, Cmd_Edit_Pcr); });
+    exit_step();
+    ASSERT_EQ(Shell_Main({}, program), 0);
+    EXPECT_EQ(gk::last_box().title, "Error Message");
+    EXPECT_TRUE(contains(gk::last_box().text, "could not be started")) << gk::last_box().text;
+}
+
+} // namespace
