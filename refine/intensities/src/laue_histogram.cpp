@@ -32,6 +32,13 @@ bool contributes(const Engine_State& st, int ph, int n) { return st.PP.Contrib(p
 } // namespace
 
 void Laue_Wavelength_Histogram(Engine_State& st) {
+    Laue_Unique_Tables(st);
+    for (int p = 1; p <= st.Ctl.Num_Patterns; ++p) Write_Wavelength_Histogram(st, p);
+    // The next run's set-up reads its files again.
+    st.Rec.Laue.Files_Read.clear();
+}
+
+void Laue_Unique_Tables(Engine_State& st) {
     auto& L = st.Rec.Laue;
     const int nph = st.Ctl.NPHASE, npat = st.Ctl.Num_Patterns;
     L.Slot.assign(std::size_t(nph) + 1, 0);
@@ -84,9 +91,6 @@ void Laue_Wavelength_Histogram(Engine_State& st) {
         L.NREF_U[std::size_t(b)] = count;
         L.Unique.push_back(std::move(t));
     }
-    for (int p = 1; p <= npat; ++p) Write_Wavelength_Histogram(st, p);
-    // The next run's set-up reads its files again.
-    L.Files_Read.clear();
 }
 
 std::array<int, 100> Write_Wavelength_Histogram(Engine_State& st, int p, const std::string& dir) {
