@@ -9,12 +9,20 @@
 
 #include "laue_fixture.hpp"
 #include "refine/final/final_writers.hpp"
+#include "refine/intensities/intensity_agreement.hpp"
 #include "refine/intensities/result_lists.hpp"
 #include "symmetry/construction.hpp"
 
 namespace {
 
 using laue_test::read_file;
+
+std::vector<std::string> Test_Lines(const std::string& t) {
+    std::vector<std::string> v;
+    std::istringstream in(t);
+    for (std::string l; std::getline(in, l);) v.push_back(l);
+    return v;
+}
 
 std::filesystem::path golden(const std::string& name) { return std::filesystem::path(TESSERA_TEST_DATA) / name; }
 
@@ -140,6 +148,40 @@ TEST(Cluster_Lists, Single_Entry_And_Empty_List) {
     EXPECT_EQ(read_file(j.dir / "job.pow"), "   1   1   1        100.0000  8  1    1      20.000    2.90000 \n");
     refine::Write_Pow_Cdr_Files(*j.st, 0, 1, 1);
     EXPECT_EQ(read_file(j.dir / "job.pow"), "");
+}
+
+} // namespace
+
+namespace {
+
+// Integrated data with Fou 6: the data set's header, one line per observed entry, then the condition file.
+TEST(Mem_Files, Integrated_Intensities_Write_The_Data_Set) {
+    Files j;
+    auto& D = j.st->Dyn;
+    j.st->Pat.Fou(1) = 6;
+    j.st->Pat.Prf(1) = 0;
+    j.st->Ctl.ICRYG = 1;
+    const int top = j.st->Dims.MaxREFLX;
+    j.st->PP.Nref_Total(1, 1) = 2;
+    j.st->PP.Nobs_Int(1, 1) = 2;
+    for (int r = 0; r < 2; ++r) {
+        const int i = top - r;
+        D.IREFS(i, 1) = refine::Reflection_Code(1 + r, 1, 1, 1, 1);
+        D.FOBS(i, 1) = 400.0f;
+        D.SIGM(i, 1) = 4.0f;
+        D.FF(i, 1) = 400.0f;
+        D.CORR(i, 1) = 1.0f;
+        D.ICOD(i, 1) = 1;
+        D.PHASEN(i, 1) = r == 0 ? 0.0f : 3.14159265f;
+    }
+    refine::Intensity_R_Factors(*j.st, 1, 1, 1, 1);
+    const auto lines = Test_Lines(read_file(j.dir / "job_dys.mem"));
+    ASSERT_EQ(lines.size(), 19u);
+    EXPECT_EQ(lines[16], "#  h   k   l      Fo(R)          Fo(I)        sigma(F)");
+    // Fo = 20, phase 0 then 180 degrees; sigma(F) the larger of 0.001 Fo and sigma / (2 Iobs).
+    EXPECT_EQ(lines[17].substr(0, 54), "   1   1   1     20.000000      0.000000      0.020000");
+    EXPECT_EQ(lines[18].substr(0, 26), "   2   1   1    -20.000000");
+    EXPECT_TRUE(std::filesystem::exists(j.dir / "job_dys.prf"));
 }
 
 } // namespace
