@@ -1,14 +1,13 @@
 // A Laue cycle of 50,000 observations and 300 parameters: 5,000 unique reflections (structure
 // factors and 300 derivatives each from a stand-in kernel), the Chebyshev flux and detector efficiency
-// of every observation, harmonic groups of two, and the normal equations; beside the normal-matrix
-// update alone. Compare numpy's B.T @ (w[:, None] * B) in float32 for the same 50,000 x 300 rows, run
+// of every observation, harmonic groups of two, and the normal equations (the update alone is
+// refine_intensities_bench's BM_Integrated_Normal_Matrix). Compare numpy's B.T @ (w[:, None] * B) in float32 for the same 50,000 x 300 rows, run
 // in the same session (the figures of both go in the notes).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <vector>
 
-#include "refine/intensities/intensity_calc.hpp"
 #include "refine/intensities/laue_calc.hpp"
 #include "refine/state/array_allocation.hpp"
 
@@ -105,26 +104,5 @@ void BM_Laue_Cycle(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Laue_Cycle)->Unit(benchmark::kMillisecond);
-
-// The update alone for 25,000 groups (the observed groups of the cycle above).
-void BM_Laue_Normal_Matrix(benchmark::State& state) {
-    constexpr int rows_n = Nobs / 2;
-    std::vector<float> rows(std::size_t(rows_n) * (Npar + 1));
-    for (int i = 0; i < rows_n; ++i)
-        for (int k = 1; k <= Npar; ++k) rows[std::size_t(i) * (Npar + 1) + std::size_t(k)] = std::sin(0.001f * float(i * k + 1));
-    std::vector<float> rjac(std::size_t(Npar) * Npar);
-    refine::Normal_Block blk;
-    for (auto _ : state) {
-        std::fill(rjac.begin(), rjac.end(), 0.0f);
-        blk.reset(Npar);
-        for (int i = 0; i < rows_n; ++i) {
-            blk.add(&rows[std::size_t(i) * (Npar + 1)], 1.0f);
-            if ((i + 1) % refine::Normal_Block::Rows == 0) blk.flush(rjac.data(), Npar);
-        }
-        blk.flush(rjac.data(), Npar);
-        benchmark::DoNotOptimize(rjac.data());
-    }
-}
-BENCHMARK(BM_Laue_Normal_Matrix)->Unit(benchmark::kMillisecond);
 
 } // namespace

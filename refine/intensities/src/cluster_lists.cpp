@@ -74,6 +74,12 @@ void Write_Pow_Cdr_Files(Engine_State& st, int N, int ph, int p) {
     const auto& PP = st.PP;
     const int jvi = st.Ph.Jvi(ph), ajvi = std::abs(jvi);
     if (ajvi != 11 && ajvi != 12) return;
+    // A .pow list has no layout for time-of-flight positions or satellite indices.
+    if (ajvi == 12 && (P.Uni(p) == 1 || st.Ph.Nvk(ph) != 0)) {
+        Write_Message_Line(st.Msg, " => No .pow list for phase " + std::to_string(ph) +
+                                       ": it has no layout for time-of-flight patterns or propagation vectors");
+        return;
+    }
     N = std::clamp(N, 0, D.FOBS.extent(1));
     const std::string code = Tessera::trim(Job_Code(P).text);
     const int nvk = st.Ph.Nvk(ph), uni = P.Uni(p), jtyp = PP.Jtyp(ph, p);
