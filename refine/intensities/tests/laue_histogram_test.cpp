@@ -20,7 +20,7 @@ struct Reference {
     std::vector<float> s;
 };
 
-// tools/laue_unique_reference.py (python3-cctbx): unique reflections with absences removed.
+// tools/laue/unique_reference.py (python3-cctbx): unique reflections with absences removed.
 std::vector<Reference> references() {
     std::ifstream in(std::string(TESSERA_TEST_DATA) + "/laue_unique_cctbx.txt");
     std::vector<Reference> r;
