@@ -42,10 +42,7 @@ const char* const Filter_Cif = "Kovalent Input File|*.cif|";
 const char* const Chooser_Title = "Kovalent GU-Interface";
 
 gk::Control ctl(int n, K k, std::string text = {}, int width = 0) {
-    gk::Control c;
-    c.number = n;
-    c.kind = k;
-    c.text = std::move(text);
+    gk::Control c = gk::make_control(n, k, std::move(text));
     c.width = width;
     return c;
 }
@@ -71,25 +68,9 @@ gk::Control grid(int n, int row_template, int rows) {
     return c;
 }
 
-gk::Menu_Item item(std::string text, int command) {
-    gk::Menu_Item i;
-    i.text = std::move(text);
-    i.command = command;
-    return i;
-}
-
-gk::Menu_Item separator() {
-    gk::Menu_Item i;
-    i.separator = true;
-    return i;
-}
-
-gk::Menu_Item popup(std::string text, std::vector<gk::Menu_Item> items) {
-    gk::Menu_Item i;
-    i.text = std::move(text);
-    i.items = std::move(items);
-    return i;
-}
+const auto item = gk::make_menu_item;
+const auto separator = gk::make_separator;
+const auto popup = gk::make_popup;
 
 gk::Resources resources() {
     gk::Resources r;

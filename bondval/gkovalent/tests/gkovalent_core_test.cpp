@@ -24,13 +24,7 @@ struct Captured {
     }
 };
 
-// A fresh folder made current for the test's files.
-struct In_Folder {
-    Test_Support::Scratch_Dir dir;
-    fs::path before = fs::current_path();
-    explicit In_Folder(const std::string& stem) : dir(stem) { fs::current_path(dir.path()); }
-    ~In_Folder() { fs::current_path(before); }
-};
+using In_Folder = Test_Support::Scratch_Folder_Current;
 
 std::vector<std::string> lines_of(const std::string& file) {
     std::ifstream in(file);
