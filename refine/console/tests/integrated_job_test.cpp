@@ -12,9 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "file_text.hpp"
-#include "run_program.hpp"
-#include "scratch_dir.hpp"
+#include "crvk_job.hpp"
 
 namespace {
 
@@ -24,43 +22,11 @@ using Test_Support::Text_Lines;
 
 const std::string Data = std::string(TESSERA_TEST_DATA) + "/integrated/";
 
-struct Job {
-    Test_Support::Scratch_Dir dir;
-    int status = -1;
-    std::vector<std::string> screen, out;
+struct Job : crvk_job::Job {
     Job(const std::string& tag, const std::string& code, const std::vector<std::pair<std::string, std::string>>& files)
-        : dir("refine_integrated_" + tag) {
-        for (const auto& [from, to] : files) {
-            if (from.empty()) std::ofstream(dir.file(to)) << ""; // a file the reader only asks to exist
-            else if (from[0] == '/') fs::copy_file(from, dir.file(to));
-            else fs::copy_file(Data + from, dir.file(to));
-        }
-        const fs::path old = fs::current_path();
-        fs::current_path(dir.path());
-        status = Test_Support::Run_Program({CRVK_PROGRAM, code}, dir.file("screen.txt"),
-                                           Test_Support::Program_Input::Closed());
-        screen = Text_Lines(File_Text(dir.file("screen.txt")));
-        out = Text_Lines(File_Text(dir.file(code + ".out")));
-        fs::current_path(old);
-    }
+        : crvk_job::Job("integrated_" + tag, code, files, Data) {}
 };
-
-// Value and su of each "Parameter number" line of the last listing of refined parameters.
-std::map<std::string, std::pair<double, double>> refined(const std::vector<std::string>& out) {
-    std::map<std::string, std::pair<double, double>> r;
-    for (const auto& l : out) {
-        const auto c = l.find(" : ");
-        if (l.find("->  Parameter number") == std::string::npos || c == std::string::npos) continue;
-        const auto open = l.find("( +/-");
-        if (open == std::string::npos) continue;
-        std::string rest = l.substr(c + 3);
-        const std::string name = rest.substr(0, rest.find(' '));
-        const double v = std::stod(l.substr(c + 3 + name.size(), open - c - 3 - name.size()));
-        const double s = std::stod(l.substr(open + 5));
-        r[name] = {v, s};
-    }
-    return r;
-}
+using crvk_job::Refined;
 
 TEST(Integrated_Job, Simulation_Writes_A_Readable_Int_File) {
     // The control-file reader asks for the data file of the pattern even in a simulation.
@@ -85,7 +51,7 @@ TEST(Integrated_Job, Simulation_Writes_A_Readable_Int_File) {
 TEST(Integrated_Job, Refinement_Returns_To_The_Simulated_Model) {
     Job j("ref", "ref", {{"ref.pcr", "ref.pcr"}, {"pbso4_sx.int", "ref.int"}});
     ASSERT_EQ(j.status, 0);
-    const auto r = refined(j.out);
+    const auto r = Refined(j.out);
     // The model of sim.pcr.
     const std::map<std::string, double> truth = {
         {"Scale1_ph1_pat1", 1.0}, {"Ext1_ph1_pat1", 0.01}, {"X_Pb_ph1", 0.1882}, {"Z_Pb_ph1", 0.167},

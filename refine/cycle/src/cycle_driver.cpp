@@ -14,6 +14,7 @@
 #include "refine/cycle/cw_steps.hpp"
 #include "refine/cycle/pattern_steps.hpp"
 #include "refine/intensities/integrated_simulation.hpp"
+#include "refine/intensities/laue_calc.hpp"
 #include "refine/intensities/pattern_agreement.hpp"
 #include "refine/sfac/sfac_crystal.hpp"
 #include "refine/cycle/cycle_background.hpp"
@@ -244,11 +245,9 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
             }
         }
 
-        // Integrated intensities: the calculation (or simulation) of each pattern; Laue data are not
-        // calculated by this build.
+        // Integrated intensities: the calculation (or simulation) of each pattern, Laue data by their own.
         for (int p = 1; p <= npat; ++p) {
-            if (P.Patt_Flag(p) != 0 && P.INT_FLAG(p) && P.Uni(p) == 10)
-                Stop_Warning_Message(st.Msg, " => Laue integrated-intensity data are not available in this build", 1);
+            if (Laue_Pattern(st, p)) Laue_Cycle_Pass(st, p, npar);
             if (Integrated_Pattern(st, p)) Integrated_Cycle_Pass(st, p, npar);
         }
 
@@ -260,6 +259,8 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
         float chi2 = global_chi2(st, c, marker, npar, div_warned);
         for (int p = 1; p <= npat; ++p)
             if (Integrated_Pattern(st, p)) chi2 += Integrated_Cycle_Chi2(st, p, c, C.ISHOR == 0);
+        for (int p = 1; p <= npat; ++p)
+            if (Laue_Pattern(st, p)) chi2 += Laue_Cycle_Chi2(st, p, c);
         if (!std::isfinite(chi2))
             Stop_Warning_Message(st.Msg, " => Non-finite chi2 at cycle " + I(c, 4) + ": check the data and the model", 1);
         st.Rec.Chi2_Global = chi2;

@@ -12,6 +12,7 @@
 #include "math/vector_matrix.hpp"
 #include "refine/cycle/reflection_shape.hpp"
 #include "refine/intensities/intensity_agreement.hpp"
+#include "refine/intensities/laue_agreement.hpp"
 #include "refine/intensities/reflection_code.hpp"
 #include "refine/state/point_position.hpp"
 
@@ -288,6 +289,7 @@ void Phase_R_Factors(Engine_State& st, int mode, int pass, const Profile_Work* s
             // not of constant wavelength is refused before the cycles in this build.
             if ((std::abs(st.PP.Irf(ph, n)) == 4 && contributes) || st.Ctl.ICRYG == 4) {
                 if (st.Pat.Uni(n) != 10) Intensity_R_Factors(st, n, ph, 0, pass);
+                else Laue_R_Factors(st, n, ph, 0, pass);
                 continue;
             }
             if (!contributes || st.Pat.Uni(n) != 0) continue;

@@ -98,6 +98,8 @@ Intensity_Factors Intensity_R_Factors(Engine_State& st, int n, int ph, int mode,
     Run_Files files;
     bool prf_open = false, bad_open = false, hkl10 = false;
     const std::string code = job_code(st);
+    // The maximum-entropy data set of the phase: its header here, one line per entry in the walk.
+    const int mem_unit = final_call && std::abs(fou) == 6 && !flip_kind ? Write_MEM_Data_File(st, ph, n) : 0;
     if (final_call) {
         if (st.Pat.Prf(n) != 0) {
             Open_Run_File(st, files, 11, n, ph >= 2 ? -ph : 0);
@@ -240,7 +242,7 @@ Intensity_Factors Intensity_R_Factors(Engine_State& st, int n, int ph, int mode,
         if (final_call) {
             const float plain = flip_kind && sig != 0.0f ? (Gobs - D.FF(r, n)) / sig : difsig;
             // Fourier coefficient lines of the group's members.
-            if (fou != 0 && Tessera::unit_connected(Run_Unit::Fourier) && std::abs(fou) <= 5) {
+            if ((fou != 0 && Tessera::unit_connected(Run_Unit::Fourier) && std::abs(fou) <= 5) || mem_unit > 0) {
                 const int from = first_slot != 0 ? first_slot : r;
                 for (int j = from; j >= r; --j) {
                     if (!flip_kind && D.ICOD(j, n) == 0) continue;
@@ -256,6 +258,12 @@ Intensity_Factors Intensity_R_Factors(Engine_State& st, int n, int ph, int mode,
                         const float tj = Reflection_Scale(st, n, ph, D.ICOD(j, n), pop);
                         const float second = (sig / (2.0f * Gobs)) * ratio / (tj * D.CORR(j, n));
                         sF = std::isnan(second) ? 0.001f * Fo : std::max(0.001f * Fo, second);
+                    }
+                    if (mem_unit > 0) {
+                        const float rad = D.PHASEN(j, n);
+                        Tessera::write_record(mem_unit, fmt("(3I4,3F14.6)", {hj[0], hj[1], hj[2], Fo * std::cos(rad),
+                                                                             Fo * std::sin(rad), sF}) + "    " + mark);
+                        continue;
                     }
                     std::string l;
                     switch (std::abs(fou)) {
@@ -310,6 +318,10 @@ Intensity_Factors Intensity_R_Factors(Engine_State& st, int n, int ph, int mode,
     }
 
     // Files closed at the end of the final call.
+    if (mem_unit > 0) {
+        Tessera::close_unit(mem_unit);
+        Write_MEM_Prf_File(st, n);
+    }
     if (final_call) {
         if (fou == 5 && ph == st.Ctl.NPHASE && Tessera::unit_connected(Run_Unit::Fourier)) {
             Tessera::flush_unit(Run_Unit::Fourier);

@@ -14,6 +14,7 @@
 #include "refine/listing/magnetic_results.hpp"
 #include "refine/listing/displacement_results.hpp"
 #include "refine/listing/global_results.hpp"
+#include "refine/listing/laue_global_results.hpp"
 #include "refine/listing/listing_lines.hpp"
 #include "refine/listing/profile_results.hpp"
 #include "refine/listing/restraints_listing.hpp"
@@ -42,10 +43,6 @@ bool any_code(const Engine_State& st, int ph, int first, int last, int offset) {
 // Sections that later work builds stop the run before anything of this cycle moves, naming the feature.
 void Refuse_Unbuilt_Listings(const Engine_State& st) {
     const auto& P = st.Ph;
-    for (int n = 1; n <= st.Ctl.Num_Patterns; ++n) {
-        if (!takes_part(st, n)) continue;
-        if (st.Pat.Uni(n) == 10) refuse(st, "Listing of single-crystal and Laue patterns");
-    }
     int offset = 0;
     for (int ph = 1; ph <= st.Ctl.NPHASE; ++ph) {
         const int nat = P.Nat(ph);
@@ -126,6 +123,8 @@ void Write_Cycle_Results(Engine_State& st, int cycle, int marker) {
     }
     for (int n = 1; n <= st.Ctl.Num_Patterns; ++n)
         if (takes_part(st, n) && powder(st, n)) Write_Global_Results(st, L, n);
+    for (int n = 1; n <= st.Ctl.Num_Patterns; ++n)
+        if (takes_part(st, n) && st.Pat.Uni(n) == 10) Write_Laue_Global_Results(st, L, n);
     Write_Linear_Restraint_Results(st, L);
 
     if (L.Out_Listing && st.Ctl.NRELL != 0 && L.N_Out_Of_Limits > 0)

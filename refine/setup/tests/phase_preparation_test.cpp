@@ -105,7 +105,7 @@ TEST(PhasePreparation, ReflectionSourcesByIrf) {
     st.PP.Irf(1, 1) = 4;
     EXPECT_NE(r.prepare().find("Error opening a (hkl)-file"), std::string::npos); // the reader looks for its file
     st.Pat.Uni(1) = 10;
-    EXPECT_NE(r.prepare().find("Laue intensity files"), std::string::npos);
+    EXPECT_NE(r.prepare().find("Zero reflections!!"), std::string::npos); // the Laue reader: no set read
 }
 
 TEST(PhasePreparation, WidthParametersOfThePatternFromThePhase) {

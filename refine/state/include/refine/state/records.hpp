@@ -11,6 +11,7 @@
 #include "math/fixed_text.hpp"
 #include "refine/state/engine_array.hpp"
 #include "refine/state/integrated_work.hpp"
+#include "refine/state/laue_tables.hpp"
 #include "refine/state/limits.hpp"
 #include "refine/state/registry.hpp"
 
@@ -211,6 +212,8 @@ struct Run_Records {
     std::vector<std::int32_t> Limit_Bound;
     // Integrated data: run-wide items of the readers, the cycle and the agreement walks.
     Integrated_Work Int_Work;
+    // Laue data: the unique-reflection tables, the correction lists and the files-read switches.
+    Laue_Tables Laue;
 
     // Size the fixed arrays from the limits of the build profile.
     void size_fixed(const Refinement_Dims& d);

@@ -1,0 +1,104 @@
+// Random Laue sets read into a small state and carried through the unique-reflection assignment, the
+// calculation and the cycle-mode agreement: the first byte chooses the phase, multiphase and
+// satellite columns and the weighting scheme; the read ends normally or with its stop, never stores
+// below the phase's block, and every stored and calculated value is finite.
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cell/crystal_cell.hpp"
+#include "refine/intensities/laue_agreement.hpp"
+#include "refine/intensities/laue_calc.hpp"
+#include "refine/intensities/laue_data.hpp"
+#include "refine/intensities/laue_histogram.hpp"
+#include "refine/state/array_allocation.hpp"
+#include "symmetry/construction.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const auto st = [] {
+        refine::Refinement_Dims d;
+        d.MaxPOINT = 24;
+        d.MaxREFLX = 16;
+        d.MaxPARAM = 3;
+        d.MaxOVERL = 4;
+        d.NPATT = 1;
+        d.NATS = 4;
+        auto s = refine::Make_Engine_State(d);
+        s->Ctl.Num_Patterns = 1;
+        s->Ctl.NPHASE = 2;
+        refine::Allocate_Refinement_Arrays(*s);
+        for (int p = 1; p <= 2; ++p) {
+            TSML_Symmetry::Set_SpaceGroup(p == 1 ? "P n m a" : "F m -3 m", s->Ph.Phase_SpaceGroup(p));
+            TSML_Crystal_Metrics::Set_Cell({8.48f, 5.4f, 6.96f}, {90, 90, 90}, s->Ph.Phase_Metrics(p));
+            s->Ph.Nvk_Minus(p) = "N";
+            s->PP.Contrib(p, 1) = 1;
+            s->PP.Irf(p, 1) = 4;
+            s->PP.Rmua(p, 1) = 1.0f;
+            s->PP.Prof_Par(p, 1, 1) = 1.0f;
+        }
+        auto& P = s->Pat;
+        P.Patt_Flag(1) = 1;
+        P.INT_FLAG(1) = refine::L_True;
+        P.Uni(1) = 10;
+        P.W_PAT(1) = 1.0f;
+        P.INC_SPECT(1) = 1;
+        P.DET_EFF(1) = 1;
+        P.LAMBDA_MIN(1) = 0.8f;
+        P.LAMBDA_MAX(1) = 3.2f;
+        P.LAMBDA_NORM(1) = 2.0f;
+        P.Glb_Par(41, 1) = 0.3f;
+        P.STL_MIN(1) = 0.05f;
+        P.STL_MAX(1) = 0.5f;
+        P.STL_DELTA(1) = 0.01f;
+        return s;
+    }();
+    if (size == 0) return 0;
+    refine::Capture_Messages cap;
+    st->Msg = cap.iface();
+    auto& S = *st;
+    const std::uint8_t b = data[0];
+    const int ph = 1 + (b & 1);
+    S.Pat.MULTIPHASE(1) = (b & 2) ? refine::L_True : refine::L_False;
+    S.Ph.Nvk(ph) = (b & 4) ? 1 : 0;
+    S.Pat.Iwg(1) = (b >> 3) & 3;
+    S.PP.Rmub(ph, 1) = (b & 32) ? 3.0f : 0.0f;
+    S.Ph.Ext_Model(ph) = (b & 64) ? 4 : 1;
+    S.Rec.Laue.Files_Read.clear();
+    for (int p = 1; p <= 2; ++p) S.PP.Nref_Total(p, 1) = S.PP.Phase_Nref(p, 1) = 0;
+    const int maxr = S.Dims.MaxREFLX;
+    for (int j = 1; j <= maxr; ++j) {
+        S.Dyn.Code_ph(j, 1) = 1;
+        S.Dyn.IREFS(j, 1) = 77;
+    }
+    // Phase 2 reads below a block of two observations of phase 1.
+    if (ph == 2) S.PP.Nref_Total(1, 1) = 2;
+    refine::Laue_Set_Text set;
+    set.name = "fuzz.hkl";
+    std::istringstream in(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
+    for (std::string l; std::getline(in, l);) set.lines.push_back(l);
+    try {
+        refine::Read_Laue_Intensities(S, 1, ph, std::span<const refine::Laue_Set_Text>(&set, 1));
+    } catch (const refine::Fatal_Stop&) {
+        return 0;
+    }
+    if (ph == 2)
+        for (int j = maxr; j > maxr - 2; --j)
+            if (S.Dyn.IREFS(j, 1) != 77) __builtin_trap();
+    const int n = S.PP.Nref_Total(ph, 1);
+    if (n < 0 || n > maxr) __builtin_trap();
+    static const std::string dir = std::filesystem::temp_directory_path().string();
+    refine::Laue_Unique_Tables(S);
+    refine::Write_Wavelength_Histogram(S, 1, dir);
+    for (int k = 1; k <= 3; ++k) S.Dyn.VX(k) = S.Dyn.RJAC(k, k) = 0.0f;
+    refine::Laue_Intensity_Calc(S, 1, 3);
+    refine::Laue_R_Factors(S, 1, ph, 2, 1);
+    for (int j = 1; j <= maxr; ++j)
+        if (!std::isfinite(S.Dyn.FOBS(j, 1)) || !std::isfinite(S.Dyn.SIGM(j, 1)) || !std::isfinite(S.Dyn.CORR(j, 1)))
+            __builtin_trap();
+    if (!std::isfinite(S.PP.Chi2_Intens(ph, 1))) __builtin_trap();
+    for (int j = 1; j <= maxr; ++j) S.Dyn.FOBS(j, 1) = S.Dyn.SIGM(j, 1) = S.Dyn.CORR(j, 1) = 0.0f;
+    return 0;
+}

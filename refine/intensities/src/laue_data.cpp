@@ -1,0 +1,265 @@
+// The Laue intensity reader: spots stored from the top of the reflection arrays downwards in file
+// order, each line tested before it is stored (capacity, finiteness, d and wavelength limits, the
+// systematic absences of the phase), then the statistics and the weighting scheme of the data.
+#include "refine/intensities/laue_data.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+
+#include "math/fortran_format.hpp"
+#include "math/fortran_read.hpp"
+#include "math/text_basics.hpp"
+#include "math/units.hpp"
+#include "reflections/hkl_tests.hpp"
+#include "refine/run/run_files.hpp"
+#include "refine/setup/later_stages.hpp"
+
+namespace refine {
+
+namespace {
+
+constexpr int Listing = Run_Unit::Listing;
+void out(std::string_view s) { Tessera::write_record(Listing, s); }
+std::string I(long long v, int w) { return Tessera::fmt_I(v, w); }
+std::string F(double v, int w, int d) { return Tessera::fmt_F(v, w, d); }
+
+[[noreturn]] void stop(Engine_State& st, const std::string& text) {
+    Stop_Warning_Message(st.Msg, text, 1);
+    throw Fatal_Stop(text);
+}
+
+[[noreturn]] void too_many(Engine_State& st) {
+    const int maxr = st.Dims.MaxREFLX;
+    out(" -> Too many reflections!!! More than :" + I(maxr, 4));
+    Write_Message_Ints(st.Msg, " Too many reflections, more than :", std::array{maxr});
+    stop(st, " Too many reflections ");
+}
+
+// Absorption models are read and listed but never enter the correction: a refined coefficient would
+// only make the normal matrix singular, so their codewords are cleared with one warning.
+void fix_absorption(Engine_State& st, int k) {
+    auto& M = st.Pat.Glb_Mult;
+    bool any = false;
+    for (int s = 13; s <= std::min(40, M.extent(1)); ++s)
+        if (M(s, k) != 0.0f) {
+            M(s, k) = 0.0f;
+            any = true;
+        }
+    if (!any) return;
+    const std::string t = " => WARNING: absorption parameters of pattern " + I(k, 3) + " have no effect and are not refined";
+    out(t);
+    Write_Message_Line(st.Msg, t);
+}
+
+struct Line_Values {
+    int h = 0, k = 0, l = 0, ivk = 0;
+    float I = 0, sig = 0, x3 = 0, d = 0, x5 = 0, phi = 0, lambda = 0, x8 = 0, x9 = 0, phase = 1;
+};
+
+} // namespace
+
+std::int32_t Laue_Observation_Code(int h, int k, int l, int phase) {
+    const int q = phase > 8 ? phase - 8 : phase;
+    const std::int32_t c = 65536 * (h + 128) + 256 * (k + 128) + (l + 128) + (1 << 24) + (std::int32_t(q) << 27);
+    return phase > 8 ? -c : c;
+}
+
+void Read_Laue_Intensities(Engine_State& st, int k, int p) {
+    std::vector<Laue_Set_Text> sets;
+    if (!st.Rec.Laue.files_read(k)) {
+        const auto& names = st.Pat.LAUE_FILES(k);
+        for (int j = 1; j <= st.Pat.LAUE_NSETS(k) && std::size_t(j) <= names.size(); ++j) {
+            Laue_Set_Text s;
+            s.name = Tessera::trim(names[std::size_t(j - 1)].text);
+            std::ifstream in(s.name);
+            if (!in) stop(st, " => The Laue intensity file " + s.name + " cannot be opened");
+            std::string l;
+            while (std::getline(in, l)) {
+                if (!l.empty() && l.back() == '\r') l.pop_back();
+                s.lines.push_back(l);
+            }
+            sets.push_back(std::move(s));
+        }
+    }
+    Read_Laue_Intensities(st, k, p, sets);
+}
+
+void Read_Laue_Intensities(Engine_State& st, int k, int p, std::span<const Laue_Set_Text> sets) {
+    auto& D = st.Dyn;
+    auto& PP = st.PP;
+    const auto& P = st.Pat;
+    const int maxr = st.Dims.MaxREFLX;
+    if (maxr > D.KR.extent(1) || maxr > D.IWW.extent(1))
+        stop(st, " => Laue data need MaxPOINT >= MaxREFLX in the dimensions file");
+
+    // 1. Offsets, statistics, heading.
+    int n0 = 0, r = 0;
+    for (int b = 1; b < p; ++b) {
+        n0 += std::max(0, PP.Nref_Total(b, k));
+        r += std::max(0, PP.Phase_Nref(b, k));
+    }
+    int n = n0;
+    PP.Nref_Total(p, k) = PP.Nobs_Int(p, k) = PP.Nref_Fund(p, k) = PP.Nref_Sat(p, k) = 0;
+    for (auto* a : {&PP.SumF, &PP.SumF2, &PP.SumF2w, &PP.SumF_Fund, &PP.SumF2_Fund, &PP.SumF2w_Fund, &PP.SumF_Sat,
+                    &PP.SumF2_Sat, &PP.SumF2w_Sat, &PP.Sig2_Mean})
+        (*a)(p, k) = 0.0f;
+    out("");
+    out(" => Reading Laue (or monochromatic) raw intensity data:");
+    const float dmin = PP.Dlim(p, k);
+    if (dmin > 0.001f) out(" => Only reflections with d > dmin: " + F(dmin, 7, 4) + " Angstroms are considered");
+
+    const auto& group = st.Ph.Phase_SpaceGroup(p);
+    const int nvk = st.Ph.Nvk(p);
+    const bool multiphase = P.MULTIPHASE(k) != 0;
+    const int jbt = std::abs(st.Ph.Jbt(p));
+    const bool time_reversal = st.Ph.Mag_Sym_Follows(p) != 0 || st.Ph.MagMat(p) != 0;
+    const float rmub = PP.Rmub(p, k);
+    const float lmin = P.LAMBDA_MIN(k), lmax = P.LAMBDA_MAX(k);
+    const bool wave_range = lmax > 0.0f; // monochromatic sets without a range take every wavelength
+
+    // 2. The sets, unless an earlier phase read them.
+    if (!st.Rec.Laue.files_read(k)) {
+        fix_absorption(st, k);
+        for (std::size_t j = 1; j <= sets.size(); ++j) {
+            const auto& set = sets[j - 1];
+            Write_Message_Line(st.Msg, " => Reading Laue intensities from file " + set.name);
+            for (std::size_t ln = 1; ln < set.lines.size(); ++ln) { // line 0 is the title
+                const std::string& line = set.lines[ln];
+                const std::string t = Tessera::trim_both(line);
+                if (!t.empty() && (t[0] == '!' || t[0] == '#')) continue;
+                Line_Values v;
+                std::vector<Tessera::Read_Target> tg{&v.h, &v.k, &v.l};
+                if (nvk != 0) tg.push_back(&v.ivk);
+                for (float* f : {&v.I, &v.sig, &v.x3, &v.d, &v.x5, &v.phi, &v.lambda, &v.x8, &v.x9}) tg.push_back(f);
+                if (multiphase) tg.push_back(&v.phase);
+                const auto rs = Tessera::read_list(line, std::span<const Tessera::Read_Target>(tg));
+                if (!rs.ok()) {
+                    if (!t.empty())
+                        Write_Message_Line(st.Msg, " => Reading of " + set.name + " stopped at line " +
+                                                       std::to_string(ln + 1) + ": " + line);
+                    break;
+                }
+                if (v.h == 0 && v.k == 0 && v.l == 0 && v.ivk == 0) break;
+                bool finite = true;
+                for (float f : {v.I, v.sig, v.x3, v.d, v.x5, v.phi, v.lambda, v.x8, v.x9, v.phase})
+                    finite = finite && std::isfinite(f);
+                const bool in_range = v.h >= -128 && v.h <= 127 && v.k >= -128 && v.k <= 127 && v.l >= -128 &&
+                                      v.l <= 127 && v.ivk >= 0 && v.ivk <= std::max(nvk, 0) && v.phase >= 1.0f &&
+                                      v.phase < 17.0f;
+                if (!finite || !in_range) {
+                    Write_Message_Line(st.Msg, " => Line refused in " + set.name + ", line " + std::to_string(ln + 1) +
+                                                   ": " + line);
+                    continue;
+                }
+                if (v.d < dmin) continue;
+                // 3. Capacity, before the store.
+                if (n + 1 + r > maxr || n + 1 + r + st.Dims.MaxPOINT - maxr < P.NPTS(k)) too_many(st);
+                const int i = maxr - n;
+                ++n;
+                D.IREFS(i, k) = Laue_Observation_Code(v.h, v.k, v.l, p);
+                D.FOBS(i, k) = v.I;
+                D.SIGM(i, k) = v.sig < 1.0e-8f ? 2.0f : v.sig;
+                D.IHKL(i, k) = v.ivk;
+                if (multiphase) D.Code_ph(i, k) = std::int8_t(int(v.phase));
+                D.IWW(i, k) = int(j);
+                D.KR(i, k) = 0;
+                D.REFS(i, 3, k) = v.lambda != 0.0f ? 4.0f * (v.d / v.lambda) * (v.d / v.lambda) : 0.0f;
+                D.REFS(i, 4, k) = v.d != 0.0f ? 0.5f / v.d : 0.0f;
+                D.REFS(i, 5, k) = v.lambda;
+                D.HALFL(i, k) = v.d;
+                D.BETI(i, k) = v.phi;
+                D.HALFG(i, k) = v.x3;
+                D.ALFI(i, k) = v.x5;
+                D.SL_I(i, k) = v.x8;
+                D.DL_I(i, k) = v.x9;
+                const std::string refl = " -> Reflection: (" + I(v.h, 4) + I(v.k, 4) + I(v.l, 4) + ") with intensity:" +
+                                         F(v.I, 12, 2) + "(" + F(D.SIGM(i, k), 12, 2) + ")  of set " + I(int(j), 2);
+                int cod = 1;
+                if ((jbt == 0 || jbt == 4 || jbt == 10) &&
+                    TSML_Hkl_Tools::Refl_Is_Absent(TSML_Hkl_Tools::Hkl3{v.h, v.k, v.l}, group)) {
+                    if (time_reversal) {
+                        cod = -1;
+                    } else {
+                        cod = 0;
+                        out(refl + " is forbidden (excluded)");
+                    }
+                }
+                if (wave_range && (v.lambda < lmin || v.lambda > lmax)) {
+                    if (cod != 0) {
+                        out(refl + " is excluded");
+                        out("    because it is outside then considered wavelength range. Observed Lambda =" +
+                            F(v.lambda, 8, 5));
+                    }
+                    cod = 0;
+                }
+                D.ICOD(i, k) = cod;
+                // 5. Statistics of the observed spots.
+                const float sg = D.SIGM(i, k);
+                if (v.I >= rmub * sg && cod != 0) {
+                    const float w = (v.I / sg) * (v.I / sg);
+                    ++PP.Nobs_Int(p, k);
+                    PP.SumF2(p, k) += v.I;
+                    PP.SumF2w(p, k) += w;
+                    PP.Sig2_Mean(p, k) += sg * sg;
+                    if (v.ivk != 0) {
+                        ++PP.Nref_Sat(p, k);
+                        PP.SumF2_Sat(p, k) += v.I;
+                        PP.SumF2w_Sat(p, k) += w;
+                    } else {
+                        ++PP.Nref_Fund(p, k);
+                        PP.SumF2_Fund(p, k) += v.I;
+                        PP.SumF2w_Fund(p, k) += w;
+                    }
+                }
+            }
+        }
+        // 4. Nothing read at all.
+        if (n == 0) {
+            Write_Message_Line(st.Msg, " No reflection read: Probably the format given in the INT file is wrong");
+            stop(st, " Zero reflections!! ");
+        }
+        st.Rec.Laue.set_files_read(k, true);
+    }
+    PP.Nref_Total(p, k) = n - n0;
+
+    // 5. SumF over the block, the mean variance and the unit weights.
+    for (int i = maxr - n0; i > maxr - n; --i) {
+        const float I0 = D.FOBS(i, k);
+        if (I0 >= rmub * D.SIGM(i, k) && D.ICOD(i, k) != 0) {
+            const float f = std::sqrt(std::max(I0, 0.0f));
+            PP.SumF(p, k) += f;
+            if (D.IHKL(i, k) != 0) PP.SumF_Sat(p, k) += f;
+            else PP.SumF_Fund(p, k) += f;
+        }
+    }
+    const int nobs = PP.Nobs_Int(p, k);
+    PP.Sig2_Mean(p, k) = nobs > 0 ? PP.Sig2_Mean(p, k) / float(nobs) : 1.0f;
+    const int iwg = P.Iwg(k);
+    if (iwg == 1 && PP.Sig2_Mean(p, k) > 0.0f) {
+        PP.SumF2w(p, k) /= PP.Sig2_Mean(p, k);
+        if (nvk != 0) {
+            PP.SumF2w_Fund(p, k) /= PP.Sig2_Mean(p, k);
+            PP.SumF2w_Sat(p, k) /= PP.Sig2_Mean(p, k);
+        }
+    }
+
+    // 6. Listing.
+    out(" -> Reflections included only when F2>" + F(rmub, 4, 1) + "* sF2");
+    out(" -> Nobserv (I>n*sigma): " + I(nobs, 6) + " -> Total Number of reflections: " + I(PP.Nref_Total(p, k), 10));
+    out(" -> SumF:" + F(PP.SumF(p, k), 12, 1) + " SumF2:" + F(PP.SumF2(p, k), 12, 1) + " SumF2w:" +
+        F(PP.SumF2w(p, k), 12, 1));
+    out("");
+    out(" => Weighting Scheme:");
+    if (iwg == 1) {
+        out(" => Normalized Unit(equal) weight for all reflections: w=1.0/MeanVariance");
+        out("    Mean Variance for unit Weighting:" + F(PP.Sig2_Mean(p, k), 12, 1));
+    } else if (iwg == 2) {
+        out(" => Modified weight: w(H)=1.0/(Variance(GobsH)+0.01*GcalH)");
+    } else {
+        out(" => Conventional weight: w(H)=1.0/Variance(GobsH)");
+    }
+}
+
+} // namespace refine

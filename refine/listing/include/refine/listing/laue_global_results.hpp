@@ -1,0 +1,12 @@
+// The pattern block of the per-cycle listing for a pattern whose Uni is 10 (single-crystal or Laue
+// sets): the 300 global slots moved with R_gl and recorded, then the incident flux model, the
+// absorption coefficients and the detector-efficiency coefficients of a Laue pattern.
+#pragma once
+
+#include "refine/listing/shift_step.hpp"
+
+namespace refine {
+
+void Write_Laue_Global_Results(Engine_State& st, Cycle_Listing& L, int n);
+
+} // namespace refine
