@@ -12,6 +12,5 @@ int Write_MEM_Data_File(Engine_State&, int, int) { return 0; }
 void Laue_R_Factors(Engine_State&, int, int) {}
 void Write_Pow_Cdr_Files(Engine_State&, int, int, int) {}
 void Write_Spin_Density_File(Engine_State&, int, int, int, int) {}
-void Write_Mstf_File(Engine_State&, int, int, int) {}
 
 } // namespace refine
