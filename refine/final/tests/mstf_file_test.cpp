@@ -82,7 +82,7 @@ TEST(MstfFile, FilesMatchGolden) {
     EXPECT_EQ(m.at(5).substr(0, 45), "   0   0   0   1     0.0000   0.0000   0.5000");
     EXPECT_EQ(m.size(), 5u + 8u);
     // 1 0 1/2: the interaction vector is M less its part along H (checked by hand: Mp . H = 0).
-    EXPECT_EQ(m.at(6).substr(118, 24), "     -0.15000     2.00000");
+    EXPECT_EQ(m.at(6).substr(118, 25), "     -0.15000     2.00000");
     EXPECT_NE(m.at(5).find("     3.00000     0.00000     0.00000     0.00000       0.00000     0.00000     0.00000     0.00000     0.00000     0.00000"), std::string::npos) << m.at(5);
     const auto l = Test_Support::Text_Lines(hkl);
     // 6 lines: 2+3 merged (multiplicity 16), 5 before 4, the weak one and the other phase's out.
