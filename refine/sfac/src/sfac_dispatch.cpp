@@ -296,9 +296,6 @@ void Sfac_Modes(Engine_State& st, const Sfac_Call&, float&) {
 void Sfac_Rigid_Groups_Deriv(Engine_State& st, const Sfac_Call&, float&) {
     not_built(st, "Sfac_Rigid_Groups_Deriv: structure factors of rigid groups");
 }
-void Sfac_Modulated_Supercell(Engine_State& st, const Sfac_Call&, float&) {
-    not_built(st, "Sfac_Modulated_Supercell: structure factors of modulated structures");
-}
 void Sfac_Mag_FormFactors(Engine_State& st, const Sfac_Call&, float&) {
     not_built(st, "Sfac_Mag_FormFactors: flipping ratios from magnetic form factors");
 }

@@ -21,14 +21,6 @@ using refine::Sfac_Mag_Options;
 #include "data/magnetic_bruteforce.inc"
 #include "data/nuc_mag_cctbx.inc"
 
-double s2_of(const std::array<double, 3>& H) {
-    const M3d B = Inverse(Direct_Matrix());
-    double v[3] = {};
-    for (int j = 0; j < 3; ++j)
-        for (int i = 0; i < 3; ++i) v[j] += H[std::size_t(i)] * B[std::size_t(i)][std::size_t(j)];
-    return (v[0] * v[0] + v[1] * v[1] + v[2] * v[2]) / 4.0;
-}
-
 // The Cartesian moment of components m along the unit axes as (modulus, phi, theta) in degrees.
 std::array<double, 3> spherical_of(const std::array<double, 3>& m) {
     const M3d A = Direct_Matrix();
@@ -99,7 +91,7 @@ Sfac_Call call_for(const Engine_State& st, std::array<double, 3> H) {
     c.cen = st.Ph.Cen(1);
     c.ihkl = {int(H[0]), int(H[1]), int(H[2])};
     c.H = {float(H[0]), float(H[1]), float(H[2])};
-    c.s2 = float(s2_of(H));
+    c.s2 = float(S2_Of(H));
     return c;
 }
 
