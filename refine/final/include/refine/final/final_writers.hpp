@@ -47,6 +47,9 @@ void Write_Vesta_File(Engine_State& st, int ph, char mode);
 void Write_Magnetic_CIF(Engine_State& st, int ph, const std::string& file);
 void Write_Sch_File(Engine_State& st, int ph);
 void Write_Viewer_Structure_File(Engine_State& st, int ph, int offset, int unit, int mode);
+// The magnetic block of a magnetic phase on the open unit: after the header (mode -1), after the ATOM
+// cards (mode -10), or alone in the file of nuclear phase k (mode k > 0).
+void Write_Viewer_Magnetic_Block(Engine_State& st, int ph, int offset, int unit, int mode);
 // The earlier phase whose name holds "magph" and the number of phase ph (upper case compared, one
 // blank after a one-digit number): the magnetic phase ph goes into that phase's viewer file. 0: none.
 int Viewer_Host_Phase(const Engine_State& st, int ph);
