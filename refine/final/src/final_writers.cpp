@@ -4,7 +4,6 @@
 namespace refine {
 
 void Write_Mode_Structures(Engine_State&, int, int) {}
-void Write_Domain_Structure_Files(Engine_State&, int) {}
 void Write_Spr_Contributions(Engine_State&, int, int) {}
 void Write_MEM_Prf_File(Engine_State&, int) {}
 int Write_MEM_Data_File(Engine_State&, int, int) { return 0; }

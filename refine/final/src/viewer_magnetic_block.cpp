@@ -156,43 +156,20 @@ void moment_atoms(const Engine_State& st, int ph, int offset, int unit, int mode
 
 void basis_atoms(const Engine_State& st, int ph, int offset, int unit) {
     const auto& Ph = st.Ph;
-    const auto& R = st.Rec;
-    int r0 = 0;
-    for (int k = 1; k < ph; ++k) r0 += std::abs(Ph.MagMat(k));
-    const auto& g = Ph.Phase_SpaceGroup(ph);
-    const int nsym = std::min<int>(Ph.Nsym(ph), int(g.Ops.size()));
-    const int nbas = std::min<int>(std::max(Ph.N_Bas(ph), 0), 9);
+    const int nsym = std::min<int>(Ph.Nsym(ph), int(Ph.Phase_SpaceGroup(ph).Ops.size()));
     viewer_cards::Atom_Texts texts;
     for (int i = 1; i <= Ph.Nat(ph); ++i) {
         const int a = offset + i, nt = st.At.N_t(a);
         if (nt == 0 || nt == 2) continue;
         viewer_cards::Update_Atom_Texts(st.At.Atom_Text(a).text, texts);
-        // C1..C6 in MagPar 1..6 (parameters 6..11), C7..C9 in parameters 13..15.
-        std::array<float, 9> C{};
-        for (int n = 0; n < 9; ++n) C[std::size_t(n)] = st.At.Atom_Par(a, n < 6 ? 6 + n : 7 + n);
-        const int r = r0 + st.At.Mag(a);
         const V3f x = position(st, a);
         for (int s = 1; s <= nsym; ++s) {
-            const auto& op = g.Ops[std::size_t(s - 1)];
-            V3f p{};
-            for (int k = 0; k < 3; ++k)
-                p[std::size_t(k)] = op.Rotation[std::size_t(k)][0] * x[0] + op.Rotation[std::size_t(k)][1] * x[1] +
-                                    op.Rotation[std::size_t(k)][2] * x[2] + op.Translation[std::size_t(k)];
             std::string label = Rtrim_Text(st.At.Atom_Label(a).text) + "_" + std::to_string(s);
             label.erase(std::remove(label.begin(), label.end(), ' '), label.end());
             V3f re{}, im{};
-            const bool inside = r >= 1 && r <= R.Basis_Real.extent(3) && s <= R.Basis_Real.extent(4);
-            for (int n = 1; n <= nbas && inside && n <= R.Basis_Real.extent(2); ++n) {
-                const float c = C[std::size_t(n - 1)];
-                const float f = n <= Ph.Ci_Imag.extent(1) && Ph.Ci_Imag(n, ph) != 0 ? 1.0f : 0.0f;
-                for (int k = 0; k < 3; ++k) {
-                    const float br = R.Basis_Real(k + 1, n, r, s), bi = R.Basis_Imag(k + 1, n, r, s);
-                    re[std::size_t(k)] += c * (1 - f) * br - c * f * bi;
-                    im[std::size_t(k)] += c * f * br + c * (1 - f) * bi;
-                }
-            }
-            Put_Line(unit, viewer_cards::Matom_Card(Tessera::format("(A10)", {label}),
-                                                    Species_Symbol(st.At.Atom_Typ(a).text, 1), p, texts.envelope));
+            viewer_cards::Basis_Component(st, ph, a, s, re, im);
+            Put_Line(unit, viewer_cards::Matom_Card(Tessera::format("(A10)", {label}), Species_Symbol(st.At.Atom_Typ(a).text, 1),
+                                                    viewer_cards::Operator_Image(st, ph, s, x), texts.envelope));
             Put_Line(unit, viewer_cards::Skp_Card(std::max(std::abs(st.At.Vek(a)), 1), 1, re, im, st.At.Atom_Par(a, 12),
                                                   texts.colour));
         }

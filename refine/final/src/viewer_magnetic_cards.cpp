@@ -1,7 +1,9 @@
 // The MATOM and SKP cards and the atom texts of the magnetic viewer cards (see the header).
 #include "viewer_magnetic_cards.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "math/fortran_format.hpp"
 #include "refine/final/final_writers.hpp"
@@ -82,6 +84,39 @@ void Fourier_Component(const Engine_State& st, int ph, int a, V3f& re, V3f& im) 
     }
     re = {m(1), m(2), m(3)};
     im = {m(4), m(5), m(6)};
+}
+
+void Basis_Component(const Engine_State& st, int ph, int a, int s, V3f& re, V3f& im) {
+    const auto& Ph = st.Ph;
+    const auto& R = st.Rec;
+    re = {};
+    im = {};
+    int r0 = 0;
+    for (int k = 1; k < ph; ++k) r0 += std::abs(Ph.MagMat(k));
+    const int r = r0 + st.At.Mag(a);
+    if (r < 1 || r > R.Basis_Real.extent(3) || s < 1 || s > R.Basis_Real.extent(4)) return;
+    const int nbas = std::min({std::max(Ph.N_Bas(ph), 0), 9, R.Basis_Real.extent(2)});
+    for (int n = 1; n <= nbas; ++n) {
+        // C1..C6 in parameters 6..11, C7..C9 in 13..15.
+        const float c = st.At.Atom_Par(a, n <= 6 ? 5 + n : 6 + n);
+        const float f = n <= Ph.Ci_Imag.extent(1) && Ph.Ci_Imag(n, ph) != 0 ? 1.0f : 0.0f;
+        for (int k = 0; k < 3; ++k) {
+            const float br = R.Basis_Real(k + 1, n, r, s), bi = R.Basis_Imag(k + 1, n, r, s);
+            re[std::size_t(k)] += c * (1 - f) * br - c * f * bi;
+            im[std::size_t(k)] += c * f * br + c * (1 - f) * bi;
+        }
+    }
+}
+
+V3f Operator_Image(const Engine_State& st, int ph, int s, const V3f& x) {
+    const auto& g = st.Ph.Phase_SpaceGroup(ph);
+    if (s < 1 || s > int(g.Ops.size())) return x;
+    const auto& op = g.Ops[std::size_t(s - 1)];
+    V3f p{};
+    for (int k = 0; k < 3; ++k)
+        p[std::size_t(k)] = op.Rotation[std::size_t(k)][0] * x[0] + op.Rotation[std::size_t(k)][1] * x[1] +
+                            op.Rotation[std::size_t(k)][2] * x[2] + op.Translation[std::size_t(k)];
+    return p;
 }
 
 } // namespace refine::viewer_cards

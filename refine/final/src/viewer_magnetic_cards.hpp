@@ -38,4 +38,12 @@ V3f Crystal_Of_Cartesian(const Engine_State& st, int ph, const V3f& u);
 // (Jbt -1, -10, -15), else the components Rx..Iz as stored.
 void Fourier_Component(const Engine_State& st, int ph, int a, V3f& re, V3f& im);
 
+// The Fourier component of atom row a of a basis-function phase (Isy -2) under operator s: the sum of
+// the basis vectors of the atom's representation weighted by its coefficients C1..C9 (i C for a
+// coefficient marked imaginary).
+void Basis_Component(const Engine_State& st, int ph, int a, int s, V3f& re, V3f& im);
+
+// R_s x + t_s of operator s of the phase's group, not reduced into the cell.
+V3f Operator_Image(const Engine_State& st, int ph, int s, const V3f& x);
+
 } // namespace refine::viewer_cards
