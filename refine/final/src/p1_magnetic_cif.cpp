@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <new>
-#include <unordered_map>
+#include <cstdint>
 
 #include "math/fortran_format.hpp"
 #include "math/file_names.hpp"
@@ -79,36 +79,55 @@ V3 times(const std::array<std::array<float, 3>, 3>& M, const V3& v) {
 } // namespace
 
 std::vector<char> P1_Unique_Sites(const std::vector<std::array<float, 3>>& x) {
-    constexpr float h = 0.001f;
-    const auto cell = [&](float v) { return std::int64_t(std::floor(v / h)); };
-    const auto key = [](std::int64_t i, std::int64_t j, std::int64_t k) {
-        return (std::uint64_t(i + (1 << 20)) << 42) ^ (std::uint64_t(j + (1 << 20)) << 21) ^ std::uint64_t(k + (1 << 20));
-    };
-    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> grid;
-    grid.reserve(x.size());
+    // Buckets of twice the tolerance: a site's partners lie in its own bucket or in the neighbour on
+    // the side of the bucket's half it sits in, so 8 buckets are searched. The buckets are chains of
+    // kept sites in an open-addressing table of bucket keys.
+    constexpr float tol = 0.001f, h = 0.002f;
     std::vector<char> keep(x.size(), 1);
+    std::size_t cap = 16;
+    while (cap < 2 * x.size()) cap <<= 1;
+    std::vector<std::uint64_t> keys(cap, ~std::uint64_t(0));
+    std::vector<std::int32_t> head(cap, -1), next(x.size(), -1);
+    const auto key_of = [](std::int64_t i, std::int64_t j, std::int64_t k) {
+        return (std::uint64_t(i + (1 << 20)) << 42) | (std::uint64_t(j + (1 << 20)) << 21) | std::uint64_t(k + (1 << 20));
+    };
+    const auto slot = [&](std::uint64_t key) {
+        std::size_t i = std::size_t((key * 0x9E3779B97F4A7C15ull) >> 20) & (cap - 1);
+        while (keys[i] != key && keys[i] != ~std::uint64_t(0)) i = (i + 1) & (cap - 1);
+        return i;
+    };
     for (std::size_t s = 0; s < x.size(); ++s) {
         const auto& p = x[s];
-        const std::int64_t ci = cell(p[0]), cj = cell(p[1]), ck = cell(p[2]);
+        std::int64_t c[3];
+        int side[3];
+        for (int a = 0; a < 3; ++a) {
+            const float q = p[std::size_t(a)] / h;
+            c[a] = std::int64_t(std::floor(q));
+            side[a] = q - float(c[a]) < 0.5f ? -1 : 1;
+        }
         bool dup = false;
-        for (std::int64_t di = -1; di <= 1 && !dup; ++di)
-            for (std::int64_t dj = -1; dj <= 1 && !dup; ++dj)
-                for (std::int64_t dk = -1; dk <= 1 && !dup; ++dk) {
-                    const auto it = grid.find(key(ci + di, cj + dj, ck + dk));
-                    if (it == grid.end()) continue;
-                    for (const std::uint32_t t : it->second) {
-                        const auto& q = x[t];
-                        if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) <= h) {
-                            dup = true;
-                            break;
-                        }
-                    }
+        for (int m = 0; m < 8 && !dup; ++m) {
+            const std::uint64_t key = key_of(c[0] + ((m & 1) ? side[0] : 0), c[1] + ((m & 2) ? side[1] : 0),
+                                             c[2] + ((m & 4) ? side[2] : 0));
+            const std::size_t i = slot(key);
+            if (keys[i] != key) continue;
+            for (std::int32_t t = head[i]; t >= 0; t = next[std::size_t(t)]) {
+                const auto& q = x[std::size_t(t)];
+                if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) <= tol) {
+                    dup = true;
+                    break;
                 }
+            }
+        }
         if (dup) {
             keep[s] = 0;
             continue;
         }
-        grid[key(ci, cj, ck)].push_back(std::uint32_t(s));
+        const std::uint64_t key = key_of(c[0], c[1], c[2]);
+        const std::size_t i = slot(key);
+        keys[i] = key;
+        next[s] = head[i];
+        head[i] = std::int32_t(s);
     }
     return keep;
 }
@@ -329,15 +348,18 @@ std::optional<std::vector<std::string>> P1_Mcif_Lines(const Engine_State& st, in
     for (std::size_t n2 = 0; n2 < kept.size(); ++n2) {
         const std::size_t i = kept[n2];
         std::string ty = type_symbol(st.At.Atom_Typ(sites[i].atom).text);
-        L.push_back(label_field(labels[n2]) + Tessera::format("(A6,3F14.5,F8.4)", {std::string(6 - std::min<std::size_t>(6, ty.size()), ' ') + ty,
-                                                                               xs[i][0], xs[i][1], xs[i][2], 1.0f}));
+        // (A6,3F14.5,F8.4): the type right-justified, the coordinates, occupancy 1.
+        L.push_back(label_field(labels[n2]) + std::string(6 - std::min<std::size_t>(6, ty.size()), ' ') + ty +
+                    Tessera::fmt_F(xs[i][0], 14, 5) + Tessera::fmt_F(xs[i][1], 14, 5) + Tessera::fmt_F(xs[i][2], 14, 5) +
+                    Tessera::fmt_F(1.0f, 8, 4));
     }
     for (const char* s : {"", "loop_", "_atom_site_moment.label", "_atom_site_moment.crystalaxis_x",
                           "_atom_site_moment.crystalaxis_y", "_atom_site_moment.crystalaxis_z"})
         L.push_back(s);
     for (std::size_t n2 = 0; n2 < kept.size(); ++n2) {
         const auto& m = sites[kept[n2]].m;
-        L.push_back(label_field(labels[n2]) + Tessera::format("(3F14.5)", {m[0], m[1], m[2]}));
+        L.push_back(label_field(labels[n2]) + Tessera::fmt_F(m[0], 14, 5) + Tessera::fmt_F(m[1], 14, 5) +
+                    Tessera::fmt_F(m[2], 14, 5));
     }
     L.push_back("");
     if (!known && problem) *problem = " => Lattice letter of phase " + std::to_string(ph) + " gives no centring: " + spg;

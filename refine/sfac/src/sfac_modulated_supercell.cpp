@@ -194,9 +194,29 @@ void Sfac_Modulated_Supercell(Engine_State& st, const Sfac_Call& c, float& resul
 
     struct Wave {
         int col = 0, v = 0, m = 0;
-        V3 k{};
         double phi = 0;
+        std::array<double, 6> amp{}; // Ax/a, Ay/b, Az/c, Bx/a, By/b, Bz/c
     };
+    // The cells of the supercell with H . L and, per vector, cos and sin of 2 pi k . L, so that a wave's
+    // angle in a cell needs no sine or cosine of its own.
+    const int nvec = std::min<int>(st.Ph.Nvk(ph), st.Ph.Prop_Vec.extent(2));
+    std::vector<double> hl(static_cast<std::size_t>(ncell), 0.0);
+    std::vector<double> kc(std::size_t(ncell) * std::size_t(std::max(nvec, 1))), ks(kc.size());
+    {
+        int ci = 0;
+        for (int L1 = 0; L1 < mult[0]; ++L1)
+            for (int L2 = 0; L2 < mult[1]; ++L2)
+                for (int L3 = 0; L3 < mult[2]; ++L3, ++ci) {
+                    hl[std::size_t(ci)] = H[0] * L1 + H[1] * L2 + H[2] * L3;
+                    for (int v = 1; v <= nvec; ++v) {
+                        const double t = st.Ph.Prop_Vec(ph, v, 1) * L1 + st.Ph.Prop_Vec(ph, v, 2) * L2 + st.Ph.Prop_Vec(ph, v, 3) * L3;
+                        double sn = 0, cs = 0;
+                        Sincos_Turns(t, sn, cs);
+                        kc[std::size_t(ci) * std::size_t(nvec) + std::size_t(v - 1)] = cs;
+                        ks[std::size_t(ci) * std::size_t(nvec) + std::size_t(v - 1)] = sn;
+                    }
+                }
+    }
     for (int j = 1; j <= natoms; ++j) {
         const int i = c.offset + j;
         Atom_Work& z = w.atoms[std::size_t(j - 1)];
@@ -207,15 +227,19 @@ void Sfac_Modulated_Supercell(Engine_State& st, const Sfac_Call& c, float& resul
         fpp[std::size_t(j - 1)] = double(f.im) * tiso;
         const V3 x{a(i, 1), a(i, 2), a(i, 3)};
         const double b11 = a(i, 13), b22 = a(i, 14), b33 = a(i, 15), b12 = a(i, 16), b13 = a(i, 17), b23 = a(i, 18);
-        std::vector<Wave> waves;
+        std::array<Wave, Max_Waves> waves{};
+        int nwv = 0;
         const int nw = std::clamp<int>(st.At.ATOM_NKI(i), 0, Max_Waves);
         for (int q = 1; q <= nw; ++q) {
-            Wave wv;
+            Wave& wv = waves[std::size_t(nwv)];
             if (!wave_used(st, ph, i, q, wv.v, wv.m)) continue;
             wv.col = 19 + 7 * (q - 1);
-            for (int k = 0; k < 3; ++k) wv.k[std::size_t(k)] = st.Ph.Prop_Vec(ph, wv.v, k + 1);
             wv.phi = a(i, wv.col + 6);
-            waves.push_back(wv);
+            for (int k = 0; k < 3; ++k) {
+                wv.amp[std::size_t(k)] = a(i, wv.col + k) / len[std::size_t(k)];
+                wv.amp[std::size_t(3 + k)] = a(i, wv.col + 3 + k) / len[std::size_t(k)];
+            }
+            ++nwv;
         }
         for (int s = 1; s <= nops; ++s) {
             const auto& o = w.ops[std::size_t(s - 1)];
@@ -223,64 +247,62 @@ void Sfac_Modulated_Supercell(Engine_State& st, const Sfac_Call& c, float& resul
             const double T = std::exp(-(b11 * h1 * h1 + b22 * h2 * h2 + b33 * h3 * h3 +
                                         2.0 * (b12 * h1 * h2 + b13 * h1 * h3 + b23 * h2 * h3)));
             const double base = h1 * x[0] + h2 * x[1] + h3 * x[2] + o[3]; // turns
-            // g = H M of each wave's displacement set, and the operator's phase of that set.
-            std::vector<V3> g(waves.size());
-            std::vector<double> dph(waves.size());
-            for (std::size_t q = 0; q < waves.size(); ++q) {
-                const M3& M = mats[std::size_t(s - 1) * std::size_t(ndep) + std::size_t(waves[q].m - 1)];
-                for (int k = 0; k < 3; ++k) g[q][std::size_t(k)] = H[0] * M[0][std::size_t(k)] + H[1] * M[1][std::size_t(k)] + H[2] * M[2][std::size_t(k)];
-                dph[q] = disp_phase(st, ph, waves[q].m, s);
+            // Per wave: g = H M of its displacement set; g . (A/L) and g . (B/L); the angle's own part.
+            std::array<V3, Max_Waves> g{};
+            std::array<double, Max_Waves> gA{}, gB{}, c0{}, s0{};
+            for (int q = 0; q < nwv; ++q) {
+                const Wave& wv = waves[std::size_t(q)];
+                const M3& M = mats[std::size_t(s - 1) * std::size_t(ndep) + std::size_t(wv.m - 1)];
+                for (int k = 0; k < 3; ++k) g[std::size_t(q)][std::size_t(k)] = H[0] * M[0][std::size_t(k)] + H[1] * M[1][std::size_t(k)] + H[2] * M[2][std::size_t(k)];
+                for (int k = 0; k < 3; ++k) {
+                    gA[std::size_t(q)] += g[std::size_t(q)][std::size_t(k)] * wv.amp[std::size_t(k)];
+                    gB[std::size_t(q)] += g[std::size_t(q)][std::size_t(k)] * wv.amp[std::size_t(3 + k)];
+                }
+                Sincos_Turns(wv.phi + disp_phase(st, ph, wv.m, s), s0[std::size_t(q)], c0[std::size_t(q)]);
             }
             const std::array<double, 6> qf{h1 * h1, h2 * h2, h3 * h3, h1 * h2, h1 * h3, h2 * h3};
-            for (int L1 = 0; L1 < mult[0]; ++L1)
-                for (int L2 = 0; L2 < mult[1]; ++L2)
-                    for (int L3 = 0; L3 < mult[2]; ++L3) {
-                        double turns = base + H[0] * L1 + H[1] * L2 + H[2] * L3;
-                        // Per wave: theta (turns), cos, sin, and the displacement's phase in turns.
-                        std::array<std::array<double, 3>, Max_Waves> wc{};
-                        for (std::size_t q = 0; q < waves.size(); ++q) {
-                            const Wave& wv = waves[q];
-                            const double th = wv.k[0] * L1 + wv.k[1] * L2 + wv.k[2] * L3 + wv.phi + dph[q];
-                            double sn = 0, cs = 0;
-                            Sincos_Turns(th, sn, cs);
-                            wc[q] = {th, cs, sn};
-                            for (int k = 0; k < 3; ++k)
-                                turns += g[q][std::size_t(k)] * (a(i, wv.col + k) * cs + a(i, wv.col + 3 + k) * sn) / len[std::size_t(k)];
-                        }
-                        double sn = 0, cs = 0;
-                        Sincos_Turns(turns, sn, cs);
-                        // The centric image is the inverted supercell: its phase is -phi.
-                        const double TC = T * cs / norm, TS = centric ? 0.0 : T * sn / norm;
-                        z.RC += TC;
-                        z.RS += TS;
-                        if (!want) continue;
-                        // d(RC)/dq = -T sin phi dphi/dq, d(RS)/dq = T cos phi dphi/dq (dphi in radians).
-                        const double dC = -T * sn / norm * Two_Pi, dS = centric ? 0.0 : T * cs / norm * Two_Pi;
-                        const auto add = [&](int col, double dphi_turns) {
-                            z.dRC[std::size_t(col)] += dC * dphi_turns;
-                            z.dRS[std::size_t(col)] += dS * dphi_turns;
-                        };
-                        add(1, h1);
-                        add(2, h2);
-                        add(3, h3);
-                        for (int m = 0; m < 6; ++m) {
-                            const double gm = m >= 3 ? 2.0 : 1.0;
-                            z.dRC[std::size_t(13 + m)] -= gm * qf[std::size_t(m)] * TC;
-                            z.dRS[std::size_t(13 + m)] -= gm * qf[std::size_t(m)] * TS;
-                        }
-                        for (std::size_t q = 0; q < waves.size(); ++q) {
-                            const Wave& wv = waves[q];
-                            const double wcs = wc[q][1], wsn = wc[q][2];
-                            double dth = 0.0;
-                            for (int k = 0; k < 3; ++k) {
-                                const double gl = g[q][std::size_t(k)] / len[std::size_t(k)];
-                                add(wv.col + k, gl * wcs);
-                                add(wv.col + 3 + k, gl * wsn);
-                                dth += gl * (-a(i, wv.col + k) * wsn + a(i, wv.col + 3 + k) * wcs);
-                            }
-                            add(wv.col + 6, dth * Two_Pi);
-                        }
+            for (int ci = 0; ci < ncell; ++ci) {
+                double turns = base + hl[std::size_t(ci)];
+                std::array<std::array<double, 2>, Max_Waves> wc{}; // cos, sin of each wave's angle
+                for (int q = 0; q < nwv; ++q) {
+                    const std::size_t kv = std::size_t(ci) * std::size_t(nvec) + std::size_t(waves[std::size_t(q)].v - 1);
+                    const double cs = kc[kv] * c0[std::size_t(q)] - ks[kv] * s0[std::size_t(q)];
+                    const double sn = ks[kv] * c0[std::size_t(q)] + kc[kv] * s0[std::size_t(q)];
+                    wc[std::size_t(q)] = {cs, sn};
+                    turns += gA[std::size_t(q)] * cs + gB[std::size_t(q)] * sn;
+                }
+                double sn = 0, cs = 0;
+                Sincos_Turns(turns, sn, cs);
+                // The centric image is the inverted supercell: its phase is -phi.
+                const double TC = T * cs / norm, TS = centric ? 0.0 : T * sn / norm;
+                z.RC += TC;
+                z.RS += TS;
+                if (!want) continue;
+                // d(RC)/dq = -T sin phi dphi/dq, d(RS)/dq = T cos phi dphi/dq (dphi in radians).
+                const double dC = -T * sn / norm * Two_Pi, dS = centric ? 0.0 : T * cs / norm * Two_Pi;
+                const auto add = [&](int col, double dphi_turns) {
+                    z.dRC[std::size_t(col)] += dC * dphi_turns;
+                    z.dRS[std::size_t(col)] += dS * dphi_turns;
+                };
+                add(1, h1);
+                add(2, h2);
+                add(3, h3);
+                for (int m = 0; m < 6; ++m) {
+                    const double gm = m >= 3 ? 2.0 : 1.0;
+                    z.dRC[std::size_t(13 + m)] -= gm * qf[std::size_t(m)] * TC;
+                    z.dRS[std::size_t(13 + m)] -= gm * qf[std::size_t(m)] * TS;
+                }
+                for (int q = 0; q < nwv; ++q) {
+                    const Wave& wv = waves[std::size_t(q)];
+                    const double wcs = wc[std::size_t(q)][0], wsn = wc[std::size_t(q)][1];
+                    for (int k = 0; k < 3; ++k) {
+                        const double gl = g[std::size_t(q)][std::size_t(k)] / len[std::size_t(k)];
+                        add(wv.col + k, gl * wcs);
+                        add(wv.col + 3 + k, gl * wsn);
                     }
+                    add(wv.col + 6, (-gA[std::size_t(q)] * wsn + gB[std::size_t(q)] * wcs) * Two_Pi);
+                }
+            }
         }
     }
 
