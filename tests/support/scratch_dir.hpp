@@ -39,6 +39,23 @@ private:
     std::filesystem::path path_;
 };
 
+// A scratch folder that is the current directory while the guard lives (the previous one is restored).
+class Scratch_Folder_Current {
+public:
+    explicit Scratch_Folder_Current(std::string_view stem) : dir_(stem), before_(std::filesystem::current_path()) {
+        std::filesystem::current_path(dir_.path());
+    }
+    ~Scratch_Folder_Current() {
+        std::error_code ec;
+        std::filesystem::current_path(before_, ec);
+    }
+    const std::filesystem::path& path() const { return dir_.path(); }
+
+private:
+    Scratch_Dir dir_;
+    std::filesystem::path before_;
+};
+
 // A file name in the folder of this test process shared by the tests of one program, made on first use
 // and removed at exit.
 inline std::string Scratch_File(std::string_view name) {

@@ -96,6 +96,33 @@ struct Resources {
     std::vector<Dialog_Resource> dialogs;
 };
 
+// Builders for the tables: a control, a menu item, a separator and a popup.
+inline Control make_control(int number, Control_Kind kind, std::string text = {}, int frame = 0) {
+    Control c;
+    c.number = number;
+    c.kind = kind;
+    c.text = std::move(text);
+    c.frame = frame;
+    return c;
+}
+inline Menu_Item make_menu_item(std::string text, int command) {
+    Menu_Item i;
+    i.text = std::move(text);
+    i.command = command;
+    return i;
+}
+inline Menu_Item make_separator() {
+    Menu_Item i;
+    i.separator = true;
+    return i;
+}
+inline Menu_Item make_popup(std::string text, std::vector<Menu_Item> items) {
+    Menu_Item i;
+    i.text = std::move(text);
+    i.items = std::move(items);
+    return i;
+}
+
 // Makes the resources the program's own (they replace any installed before). Duplicate numbers of
 // dialogs, or of controls within a dialog, set the layer's error state.
 void install_resources(Resources resources);
