@@ -59,7 +59,7 @@ TEST(SingleModeFiles, FlagsChooseTheFiles) {
     ASSERT_EQ(s1.atoms.size(), 2u);
     EXPECT_NEAR(s1.atoms[0].x[0], 0.25 + 0.5 * 0.1, 1e-5); // displaced by mode 1
     EXPECT_NEAR(s1.atoms[1].x[0], 0.5 - 0.5 * 0.1 * 0.5, 1e-5);
-    EXPECT_NE(m1.find("Atom Ti1    TI  0.30000"), std::string::npos) << m1;
+    EXPECT_NE(m1.find("Atom Ti1    TI   0.30000     0.25000"), std::string::npos) << m1;
     EXPECT_NE(m1.find("COLOR  1.00 0.00 0.00 1.00"), std::string::npos) << m1;
     EXPECT_NE(m1.find("\nBOND Ti O 0 2.2"), std::string::npos);
     EXPECT_EQ(s1.magnetic_blocks, 0);
@@ -73,7 +73,9 @@ TEST(SingleModeFiles, FlagsChooseTheFiles) {
     const std::string out = job.text(7);
     EXPECT_NE(out.find(" => Structure corresponding to the single mode #  2 with amplitude A2 :   0.25000"), std::string::npos);
 
-    // All flags 0 but the first -3: nothing.
+}
+
+TEST(SingleModeFiles, AllZeroFlagsWriteNothing) {
     Mode_Job none;
     none.in.flags = {-3, 0, 0};
     refine::Write_Single_Mode_Structures(*none.st, 1, 0, none.in);
@@ -82,12 +84,14 @@ TEST(SingleModeFiles, FlagsChooseTheFiles) {
 }
 
 TEST(SingleModeFiles, TwoDigitModesAndRepresentations) {
-    Mode_Job job;
-    job.in.amplitudes.resize(12, 0.0f);
-    job.in.labels.resize(12);
-    job.in.flags = {0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0};
-    refine::Write_Single_Mode_Structures(*job.st, 1, 0, job.in);
-    EXPECT_TRUE(std::filesystem::exists(job.dir.file("job_1_mode_12.prx")));
+    {
+        Mode_Job job; // the listing units are the fixture's: one job at a time
+        job.in.amplitudes.resize(12, 0.0f);
+        job.in.labels.resize(12);
+        job.in.flags = {0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0};
+        refine::Write_Single_Mode_Structures(*job.st, 1, 0, job.in);
+        EXPECT_TRUE(std::filesystem::exists(job.dir.file("job_1_mode_12.prx")));
+    }
 
     Mode_Job irr;
     irr.in.flags = {2, 0, 0};
@@ -96,7 +100,7 @@ TEST(SingleModeFiles, TwoDigitModesAndRepresentations) {
     EXPECT_TRUE(std::filesystem::exists(irr.dir.file("job_1_Irrep_GM2-.prx")));
     const std::string sum = irr.text(8);
     // GM1+ holds mode 1 twice (two records): G = 0.5, sigma = 0.01.
-    EXPECT_NE(sum.find("   => Global Amplitude of Representation GM1+ : 0.500(10)"), std::string::npos) << sum;
+    EXPECT_NE(sum.find("   => Global Amplitude of Representation GM1+ :  0.500(10)"), std::string::npos) << sum;
     EXPECT_NE(sum.find("Representation GM2- : "), std::string::npos);
 }
 
