@@ -61,7 +61,7 @@ std::unique_ptr<refine::Engine_State> cubic_phase() {
     for (int i = 1; i <= 10; ++i) {
         st->At.Atom_Label(i) = "Fe" + std::to_string(i);
         st->At.Atom_Typ(i) = "MFE3";
-        for (int k = 1; k <= 3; ++k) st->At.Atom_Par(i, k) = i <= 2 ? 0.0f : u(gen); // two special sites
+        for (int k = 1; k <= 3; ++k) st->At.Atom_Par(i, k) = i <= 2 ? 0.0f : u(gen); // two atoms at the origin
         st->At.Atom_Par(i, 6) = 2.0f;
         st->At.Atom_Par(i, 8) = 1.0f;
     }

@@ -8,6 +8,7 @@
 
 #include "refine/controlfile/atom_lines.hpp"
 #include "refine/controlfile/blocks.hpp"
+#include "read_support.hpp"
 
 using namespace refine;
 using TSML_Text_Tools::FindFMT_Status;
@@ -29,23 +30,9 @@ std::unique_ptr<Engine_State> state_for(int jbt, int nvk, int nat) {
     return st;
 }
 
-bool read_block(Engine_State& st, const std::string& text) {
-    auto src = Line_Source::From_Text(text, "modul.pcr");
-    Pcr_Reader r(st, src);
-    return Read_Atoms_Block(r, 1, st.Ph.Nat(1));
-}
-
-std::string write_block(const Engine_State& st) {
-    Pcr_Writer w(st);
-    Write_Atoms_Block(w, 1);
-    return w.out;
-}
-
-std::string messages() {
-    std::string s;
-    for (int i = 0; i < FindFMT_Status.Mess_Count; ++i) s += Tessera::trim(FindFMT_Status.Mess_Lines[i].str()) + "\n";
-    return s;
-}
+bool read_block(Engine_State& st, const std::string& text) { return read_support::Read_Phase1_Atoms(st, text, "modul.pcr"); }
+std::string write_block(const Engine_State& st) { return read_support::Write_Phase1_Atoms(st); }
+std::string messages() { return read_support::Message_Lines(); }
 
 // Four atoms: N_t 1 with two terms (the second with Dep 0), N_t 0 with two terms (five lines),
 // N_t 2 with one term, N_t 5 with its form factors and betas and no term.

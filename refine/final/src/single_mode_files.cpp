@@ -116,7 +116,7 @@ struct Atom_Rows {
     std::vector<V3> arrows;
 };
 
-std::string species_of(const Engine_State& st, int a) {
+std::string atom_symbol(const Engine_State& st, int a) {
     const int nt = st.At.N_t(a);
     return nt == 1 || nt == 3 ? Species_Symbol(st.At.Atom_Typ(a).text, 1) : std::string(st.At.Atom_Typ(a).text);
 }
@@ -138,7 +138,7 @@ Atom_Rows atom_rows(const Engine_State& st, int ph, int offset, const Mode_Struc
             for (int c = 0; c < 3; ++c) P[std::size_t(c)] += A * v.V[std::size_t(c)] * v.Coeff;
         }
         std::string line = "Atom " + Tessera::format("(A6)", {std::string(st.At.Atom_Label(a).text)}) + " ";
-        place(line, 13, species_of(st, a));
+        place(line, 13, atom_symbol(st, a));
         const V3& shown = show_reference ? r : P;
         place(line, 17, value_text(shown[0]));
         place(line, 29, value_text(shown[1]));
@@ -179,7 +179,7 @@ void arrow_block(const Engine_State& st, int ph, int offset, const Mode_Structur
         const int a = offset + j;
         const int nt = st.At.N_t(a);
         std::string line = "MATOM " + Tessera::format("(A6)", {std::string(st.At.Atom_Label(a).text)}) + " " +
-                           Tessera::format("(A4)", {species_of(st, a)});
+                           Tessera::format("(A4)", {atom_symbol(st, a)});
         place(line, 18, Tessera::trim(Tessera::format("(3F10.5)", {st.At.Atom_Par(a, 1), st.At.Atom_Par(a, 2),
                                                                     st.At.Atom_Par(a, 3)})));
         L.push_back(Rtrim_Text(line) + Tessera::format("(A,F8.4)", {"   Scale ", scale}));
