@@ -379,7 +379,11 @@ void set_step(Words& a) {
         gk::hooks::set_value(dn, fn, v);
     } else if (kind == "list" || kind == "combo") {
         if (f.res.kind != K::Option_List && f.res.kind != K::Combo) fail(field_name(dn, fn) + " is no list");
-        if (v < 1 || v > static_cast<long long>(f.res.items.size()))
+        // The items shown now: a program may fill a list at run time.
+        long long items = static_cast<long long>(f.res.items.size());
+        if (auto* l = qobject_cast<QListWidget*>(f.w)) items = l->count();
+        else if (auto* c = qobject_cast<QComboBox*>(f.w)) items = c->count();
+        if (v < 1 || v > items)
             fail("item " + std::to_string(v) + " out of range of " + field_name(dn, fn));
         gk::hooks::set_value(dn, fn, v);
     } else if (kind == "trackbar") {

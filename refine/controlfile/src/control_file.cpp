@@ -309,7 +309,7 @@ namespace {
 void prepare_for_writing(Engine_State& st) {
     auto& C = st.Ctl;
     if (C.Codes_Split) Get_Codeword(st);
-    if (C.AUT_FLAG && Aut_Forced_Off(st)) C.MAXS = 0;
+    if (C.AUT_FLAG && st.Dims.Profile != Build_Profile::Editor && Aut_Forced_Off(st)) C.MAXS = 0;
     if (C.Num_Patterns == 1 && Tessera::trim(Tessera::adjustl(C.TITLE.str())).compare(0, 4, "COMM") != 0)
         C.SINGLE_FORM = false;
     if (st.Run.Seq_Mode_Flag && st.Run.Multi_Pattern_Flag)

@@ -82,7 +82,8 @@ bool Read_File_Names(Pcr_Reader& r) {
             P.Dat_Ext(n) = P.Dat_Ext(1);
         }
         const std::string full = P.Dat_File(n).trimmed() + P.Dat_Ext(n).trimmed();
-        if (!file_exists(full))
+        // The control-file editor edits the names; only a run needs the files.
+        if (!file_exists(full) && st.Dims.Profile != Build_Profile::Editor)
             return r.fail({" The data file: " + full + " does not exist! -> Pattern#" + pattern_no(n)});
     }
     return true;

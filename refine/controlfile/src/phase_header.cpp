@@ -530,7 +530,9 @@ void Write_Phase_Header(Pcr_Writer& w, int p) {
         w.line(pcr_fields(c));
         for (int n = 1; n <= np; ++n) {
             if (pp.Contrib(p, n) == 0) continue;
-            const int irf = std::abs(ph.Jbt(p)) == 2 ? 2 : pp.Irf(p, n);
+            // A run has written the reflection list of a profile-matching phase; the editor has not.
+            const bool run = st.Dims.Profile != Build_Profile::Editor;
+            const int irf = run && std::abs(ph.Jbt(p)) == 2 ? 2 : pp.Irf(p, n);
             w.line("(A,I3)", {"!Irf Npr Jtyp  Nsp_Ref Ph_Shift for Pattern#", n});
             w.line(pcr_fields({{irf, "I4"}, {pp.Npr(p, n), "I4"}, {pp.Jtyp(p, n), "I5"}, {pp.Nsp_Ref(p, n), "I7"},
                                {pp.Ph_Shift(p, n), "I7"}}));

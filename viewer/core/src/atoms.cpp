@@ -117,7 +117,19 @@ void Viewer_Model::Rebuild_Atom_Lists() {
     for(Viewer_Atom& a : atoms_) Build_Atom_List(a);
 }
 
+void Viewer_Model::Defer_Master_Lists(bool on) {
+    defer_masters_ = on;
+    if(!on && atoms_master_pending_) {
+        atoms_master_pending_ = false;
+        Build_Atoms_Master_List();
+    }
+}
+
 void Viewer_Model::Build_Atoms_Master_List() {
+    if(defer_masters_) {
+        atoms_master_pending_ = true;
+        return;
+    }
     if(!atoms_master_) atoms_master_ = scene_.gen_lists(1);
     scene_.new_list(*atoms_master_);
     for(const Viewer_Atom& a : atoms_)

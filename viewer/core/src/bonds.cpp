@@ -1,12 +1,56 @@
 // Bond rules: the builder finds every pair of generated positions of two selections within the window;
 // each rule compiles one list drawing its segments as two half-cylinders at every translate in the box.
+#include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "model_support.hpp"
 #include "viewer/model.hpp"
 
 namespace viewer {
 
+namespace {
+
+// One image B_l + t of a position of the second atom list, with its Cartesian point.
+struct Image {
+    int j, l, t; // atom of the second list, its position, the translation (tx, ty, tz) as (tx+1)*9+(ty+1)*3+tz+1
+    Vec3 cart;
+};
+
+struct Hit {
+    int j, k, t, l;
+    bool operator<(const Hit& o) const {
+        return j != o.j ? j < o.j : k != o.k ? k < o.k : t != o.t ? t < o.t : l < o.l;
+    }
+};
+
+using Cell_Key = std::array<long long, 3>;
+struct Cell_Hash {
+    std::size_t operator()(const Cell_Key& c) const {
+        return std::size_t(c[0] * 73856093LL) ^ std::size_t(c[1] * 19349663LL) ^ std::size_t(c[2] * 83492791LL);
+    }
+};
+
+// Translation n of the 27 around the cell, (tx+1)*9 + (ty+1)*3 + tz+1, in the order of the loops.
+Vec3 Translation_Of(int n) { return {float(n / 9 - 1), float(n / 3 % 3 - 1), float(n % 3 - 1)}; }
+
+// The one set of a rule that found no bond: a zero segment with the first pair's colours.
+Bond_Segment_Set Zero_Set(const std::vector<Viewer_Atom>& atoms1, const std::vector<Viewer_Atom>& atoms2,
+                          const std::optional<Colour>& colour) {
+    Bond_Segment_Set s;
+    s.colour1 = colour ? *colour : atoms1[0].colour;
+    s.colour2 = colour ? *colour : atoms2[0].colour;
+    s.segments.push_back({});
+    return s;
+}
+
+} // namespace
+
+// Every pair (atom of the first list, atom of the second) with its bonds between dmin and dmax, over the
+// 27 translations of the second atom's positions; the segments of a pair in the order of the first atom's
+// positions, the translations and the second atom's positions. Candidates come from a grid of cells of
+// the bond length, so that the work grows with the bonds found, not with the square of the atoms. Pairs
+// without a bond hold no set; a rule with no bond at all holds one zero set with the first pair's colours.
 std::vector<Bond_Segment_Set> Viewer_Model::Build_Bond_Segments(const std::vector<Viewer_Atom>& atoms1,
                                                                 const std::vector<Viewer_Atom>& atoms2,
                                                                 float dmin, float dmax, bool by_species,
@@ -14,6 +58,85 @@ std::vector<Bond_Segment_Set> Viewer_Model::Build_Bond_Segments(const std::vecto
     std::vector<Bond_Segment_Set> sets;
     if(atoms1.empty() || atoms2.empty()) return sets;
     const bool same_kind = by_species ? atoms1[0].species == atoms2[0].species : atoms1[0].label == atoms2[0].label;
+    // A window no distance can fall in, or one too wide for a grid, needs no search.
+    if(!(dmax > 0.01f) || !(dmax >= dmin) || !std::isfinite(dmax) || dmax > 1e4f) {
+        if(dmax > 1e4f && std::isfinite(dmax)) return Build_Bond_Segments_All_Pairs(atoms1, atoms2, dmin, dmax, by_species, colour);
+        sets.push_back(Zero_Set(atoms1, atoms2, colour));
+        return sets;
+    }
+    const float cell = dmax * 1.001f + 1e-4f; // a margin for the rounding of the two distance forms
+    auto key_of = [&](const Vec3& c) {
+        return Cell_Key{(long long)std::floor(c[0] / cell), (long long)std::floor(c[1] / cell),
+                        (long long)std::floor(c[2] / cell)};
+    };
+    auto usable = [](const Vec3& c) {
+        return std::isfinite(c[0]) && std::isfinite(c[1]) && std::isfinite(c[2]) && std::fabs(c[0]) < 1e7f &&
+               std::fabs(c[1]) < 1e7f && std::fabs(c[2]) < 1e7f;
+    };
+    std::vector<Image> images;
+    for(std::size_t j = 0; j < atoms2.size(); ++j)
+        for(std::size_t l = 0; l < atoms2[j].positions.size(); ++l)
+            for(int t = 0; t < 27; ++t) {
+                const Vec3 tv = Translation_Of(t);
+                const Vec3 c = Frac_To_Cart(Add(atoms2[j].positions[l], tv));
+                if(usable(c)) images.push_back({int(j), int(l), t, c});
+            }
+    std::unordered_map<Cell_Key, std::vector<int>, Cell_Hash> grid;
+    grid.reserve(images.size());
+    for(std::size_t n = 0; n < images.size(); ++n) grid[key_of(images[n].cart)].push_back(int(n));
+
+    std::vector<Hit> hits;
+    for(std::size_t i = 0; i < atoms1.size(); ++i) {
+        const Viewer_Atom& A = atoms1[i];
+        const std::size_t jn = same_kind ? std::min(i + 1, atoms2.size()) : atoms2.size();
+        hits.clear();
+        for(std::size_t k = 0; k < A.positions.size(); ++k) {
+            const Vec3 a = Frac_To_Cart(A.positions[k]);
+            if(!usable(a)) continue;
+            const Cell_Key c = key_of(a);
+            for(long long dx = -1; dx <= 1; ++dx)
+                for(long long dy = -1; dy <= 1; ++dy)
+                    for(long long dz = -1; dz <= 1; ++dz) {
+                        const auto it = grid.find(Cell_Key{c[0] + dx, c[1] + dy, c[2] + dz});
+                        if(it == grid.end()) continue;
+                        for(int n : it->second) {
+                            const Image& im = images[std::size_t(n)];
+                            if(std::size_t(im.j) >= jn) continue;
+                            const Viewer_Atom& B = atoms2[std::size_t(im.j)];
+                            const bool same_atom = Vector_Norm(Sub(A.position, B.position)) <= 0.01f;
+                            if(same_atom && std::size_t(im.l) > k) continue;
+                            const Vec3 tv = Translation_Of(im.t);
+                            const float d = Vector_Norm(Frac_To_Cart(Sub(Sub(A.positions[k], B.positions[std::size_t(im.l)]), tv)));
+                            if(dmin <= d && d <= dmax && d > 0.01f) hits.push_back({im.j, int(k), im.t, im.l});
+                        }
+                    }
+        }
+        std::sort(hits.begin(), hits.end());
+        for(std::size_t h = 0; h < hits.size();) {
+            const Viewer_Atom& B = atoms2[std::size_t(hits[h].j)];
+            Bond_Segment_Set s;
+            s.colour1 = colour ? *colour : A.colour;
+            s.colour2 = colour ? *colour : B.colour;
+            const int j = hits[h].j;
+            for(; h < hits.size() && hits[h].j == j; ++h) {
+                const Hit& x = hits[h];
+                const Vec3 tv = Translation_Of(x.t);
+                s.segments.push_back({A.positions[std::size_t(x.k)], Add(B.positions[std::size_t(x.l)], tv)});
+            }
+            sets.push_back(std::move(s));
+        }
+    }
+    if(sets.empty()) sets.push_back(Zero_Set(atoms1, atoms2, colour));
+    return sets;
+}
+
+// The same by looking at every pair, for windows too wide for the grid.
+std::vector<Bond_Segment_Set> Viewer_Model::Build_Bond_Segments_All_Pairs(const std::vector<Viewer_Atom>& atoms1,
+                                                                          const std::vector<Viewer_Atom>& atoms2,
+                                                                          float dmin, float dmax, bool by_symbol,
+                                                                          std::optional<Colour> colour) const {
+    std::vector<Bond_Segment_Set> sets;
+    const bool same_kind = by_symbol ? atoms1[0].species == atoms2[0].species : atoms1[0].label == atoms2[0].label;
     for(std::size_t i = 0; i < atoms1.size(); ++i) {
         const std::size_t jn = same_kind ? std::min(i + 1, atoms2.size()) : atoms2.size();
         for(std::size_t j = 0; j < jn; ++j) {
@@ -35,10 +158,10 @@ std::vector<Bond_Segment_Set> Viewer_Model::Build_Bond_Segments(const std::vecto
                                     s.segments.push_back({A.positions[k], Add(B.positions[l], t)});
                             }
                         }
-            if(s.segments.empty()) s.segments.push_back({});
-            sets.push_back(std::move(s));
+            if(!s.segments.empty()) sets.push_back(std::move(s));
         }
     }
+    if(sets.empty()) sets.push_back(Zero_Set(atoms1, atoms2, colour));
     return sets;
 }
 

@@ -2,11 +2,33 @@
 // start there; their hull is compiled once per position, and each rule's list replays those lists at
 // every translate whose centre lies in the box.
 #include <cmath>
+#include <set>
 
 #include "model_support.hpp"
 #include "viewer/model.hpp"
 
 namespace viewer {
+
+namespace {
+
+constexpr std::size_t Max_Polyhedron_Corners = 200;
+
+// A ligand found through several rules (or several atoms of one label) is one corner: repeated points
+// add nothing to the hull and only slow it down. The first occurrence keeps its place.
+void Drop_Repeated_Points(std::vector<Vec3>& points) {
+    std::set<std::array<long long, 3>> seen;
+    std::vector<Vec3> kept;
+    kept.reserve(points.size());
+    for(const Vec3& p : points) {
+        if(!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) continue;
+        const std::array<long long, 3> key{std::llround(double(p[0]) * 1e5), std::llround(double(p[1]) * 1e5),
+                                           std::llround(double(p[2]) * 1e5)};
+        if(seen.insert(key).second) kept.push_back(p);
+    }
+    points = std::move(kept);
+}
+
+} // namespace
 
 bool Viewer_Model::Build_Polyhedra(std::string_view label, std::vector<Polyhedron_Set>& sets, bool show_edges,
                                    const Vec3& edge_colour, float edge_width, std::optional<Colour> colour) {
@@ -32,6 +54,7 @@ bool Viewer_Model::Build_Polyhedra(std::string_view label, std::vector<Polyhedro
             for(const Bond_Segment_Set& s : work)
                 for(const Segment& seg : s.segments)
                     if(Vector_Norm(Sub(seg.first, C.positions[m])) < 1e-5f) lig.push_back(seg.second);
+            Drop_Repeated_Points(lig);
             if(m == 0) p.n_ligands = int(lig.size());
             // Any position with ligands keeps the rule, not only the last one looked at.
             found = found || !lig.empty();
@@ -39,7 +62,13 @@ bool Viewer_Model::Build_Polyhedra(std::string_view label, std::vector<Polyhedro
             p.list_ids.push_back(id);
             scene_.new_list(id);
             const auto cart = Frac_To_Cart_List(lig);
-            chull3D(scene_, cart, p.colour, show_edges, edge_colour, edge_width, hull_error);
+            // Hundreds of corners make no coordination polyhedron, and the hull's time grows fast with them.
+            if(cart.size() <= Max_Polyhedron_Corners) {
+                chull3D(scene_, cart, p.colour, show_edges, edge_colour, edge_width, hull_error);
+            } else {
+                hull_error.flag = true;
+                hull_error.text = " More than 200 ligands: no polyhedron drawn";
+            }
             scene_.end_list();
             p.ligands.push_back(std::move(lig));
         }

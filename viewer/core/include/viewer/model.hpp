@@ -212,6 +212,9 @@ public:
     void Build_Atom_List(Viewer_Atom& atom);
     void Rebuild_Atom_Lists();
     void Build_Atoms_Master_List();
+    // While a file is read the atoms' master list is compiled once, when the deferral ends, instead of
+    // after every atom (which made a read quadratic in the atoms).
+    void Defer_Master_Lists(bool on);
     void Set_Atoms_Hidden(bool flag);
     void Set_Hydrogens_Hidden(bool flag);
     std::vector<Viewer_Atom> Select_Atoms_By_Label(std::string_view label) const;
@@ -246,6 +249,10 @@ public:
                                                       const std::vector<Viewer_Atom>& atoms2, float dmin,
                                                       float dmax, bool by_species,
                                                       std::optional<Colour> colour = std::nullopt) const;
+    std::vector<Bond_Segment_Set> Build_Bond_Segments_All_Pairs(const std::vector<Viewer_Atom>& atoms1,
+                                                                const std::vector<Viewer_Atom>& atoms2, float dmin,
+                                                                float dmax, bool by_symbol,
+                                                                std::optional<Colour> colour = std::nullopt) const;
     const std::vector<Bond_Rule>& Bond_Rules() const { return bonds_; }
     std::optional<int> Bonds_Master_List() const { return bonds_master_; }
 
@@ -301,6 +308,7 @@ private:
         if(!box_) Reset_Box();
     }
     Scene& scene_;
+    bool defer_masters_ = false, atoms_master_pending_ = false;
     std::optional<Box> box_;
     std::optional<Viewer_Cell> cell_;
     std::optional<Viewer_Axes> axes_;

@@ -1,0 +1,81 @@
+// Moving the control file between disk and the engine state: the read sequence (reset, read, signs,
+// code conversion, automatic numbering on), the write sequence (signs and counts back, symmetry
+// constraints, code conversion, the writer's text written beside the file and renamed over it), and the
+// watch on the file that notices another program's rewrite. A failed read marks the model invalid, and
+// nothing writes an invalid model.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "refine/state/engine_state.hpp"
+
+namespace orvex {
+
+// Size and last-write time (nanoseconds) of a file; exists false for a missing one.
+struct File_Stamp {
+    bool exists = false;
+    long long size = -1;
+    long long modified_ns = 0;
+    bool operator==(const File_Stamp&) const = default;
+};
+File_Stamp Take_Stamp(const std::string& path);
+
+// The editor's job: the engine state for the program's life and the job's file state.
+struct Editor_Session {
+    std::unique_ptr<refine::Engine_State> st;
+    std::string job;            // Job_Code: control-file path without extension, "" no job
+    bool File_Saved = false;
+    bool New_File_Flag = false;
+    bool Model_Valid = false;   // false after a failed read until a read or New succeeds
+    File_Stamp File_Snapshot;   // when last read or written; exists false: not taken
+    std::string baseline;       // the write sequence's text at the last read or write (changed mark)
+
+    Editor_Session();
+    std::string control_file() const { return job + ".pcr"; }
+};
+
+// Outcome of a file operation: ok, or the messages of one error box.
+struct File_Result {
+    bool ok = true;
+    std::string message;
+};
+
+// The editor's engine state: the engine's editor build profile, arrays allocated, Num_Patterns and
+// NPHASE 0 (the editor's empty job).
+std::unique_ptr<refine::Engine_State> Make_Editor_State();
+
+// New: empty job (title "COMM ", classic layout, Pcr 1, Aut on, no pattern and no phase).
+void New_Control_File(Editor_Session& s);
+// Load <job>.pcr (start-up, Open, after a run, the change watch): missing file gives "The required input
+// file wasn't found" and clears the job; a read failure gives the engine's lines and marks the model
+// invalid.
+File_Result Load_Control_File(Editor_Session& s);
+// Reload: the same read, the data-file name and the snapshot kept.
+File_Result Reload_Control_File(Editor_Session& s);
+// Save into <job>.pcr (the job must be named; the caller asks for a name first).
+File_Result Save_Control_File(Editor_Session& s);
+// Save As: path "" is a cancelled dialog and writes nothing; otherwise the job takes the path (its
+// extension cut) and is written there.
+File_Result Save_Control_File_As(Editor_Session& s, const std::string& path);
+// Close: the job ends (the caller asked Save / Discard / Cancel when Model_Changed).
+void Close_Control_File(Editor_Session& s);
+
+// The text the write sequence gives now, without writing (the unsaved view and the changed mark).
+// Empty with the message when the model cannot be written.
+File_Result Write_Sequence_Text(Editor_Session& s, std::string& text);
+// The unsaved view: the text in a private temporary file (its path in message on success).
+File_Result Write_Unsaved_View(Editor_Session& s);
+// True when the model's text differs from the one at the last read or write.
+bool Model_Changed(Editor_Session& s);
+
+// The change watch after every event: true when <job>.pcr differs in size or time from the snapshot
+// (the caller asks "Re-load PCR File?"); the snapshot takes the present stamp either way.
+bool Check_External_Change(Editor_Session& s);
+
+// The question of the change watch.
+inline constexpr const char* External_Change_Question =
+    "The PCR File was modified by external program\r\nRe-load PCR File?";
+
+} // namespace orvex

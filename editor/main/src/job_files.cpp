@@ -1,0 +1,301 @@
+// The read and write sequences of the control file, the job's file state and the change watch.
+#include "orvex/job_files.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+#include "math/findfmt.hpp"
+#include "orvex/job_names.hpp"
+#include "orvex/sign_conventions.hpp"
+#include "refine/codes/param_codes.hpp"
+#include "refine/codes/reset.hpp"
+#include "refine/controlfile/control_file.hpp"
+#include "refine/state/array_allocation.hpp"
+#include "refine/state/forward_calls.hpp"
+
+namespace orvex {
+
+namespace fs = std::filesystem;
+using TSML_Text_Tools::FindFMT_Status;
+
+namespace {
+
+// The engine reads the dimensions file and the resolution files of a job from the working folder, as
+// the refinement program does when it runs in the job's folder; the folder is restored afterwards.
+class Folder_Guard {
+public:
+    explicit Folder_Guard(const std::string& folder) {
+        std::error_code ec;
+        saved_ = fs::current_path(ec);
+        if (!folder.empty() && !ec) fs::current_path(folder, ec);
+        moved_ = !folder.empty() && !ec;
+    }
+    ~Folder_Guard() {
+        std::error_code ec;
+        if (moved_) fs::current_path(saved_, ec);
+    }
+    Folder_Guard(const Folder_Guard&) = delete;
+    Folder_Guard& operator=(const Folder_Guard&) = delete;
+
+private:
+    fs::path saved_;
+    bool moved_ = false;
+};
+
+std::string reader_message() {
+    std::string m;
+    for (int i = 0; i < FindFMT_Status.Mess_Count && i < static_cast<int>(FindFMT_Status.Mess_Lines.size()); ++i) {
+        const std::string line = FindFMT_Status.Mess_Lines[static_cast<std::size_t>(i)].trimmed();
+        if (line.empty()) continue;
+        if (!m.empty()) m += '\r';
+        m += line;
+    }
+    if (m.empty()) m = FindFMT_Status.Err.message();
+    if (m.empty()) m = " Error reading the PCR file";
+    return m;
+}
+
+// The read sequence on <job>.pcr; clear_data clears the classic layout's data-file name first.
+File_Result read_sequence(Editor_Session& s, bool clear_data) {
+    auto& st = *s.st;
+    refine::Line_Source src;
+    if (!refine::Line_Source::From_File(s.control_file(), src)) {
+        s.Model_Valid = false;
+        return {false, " => Error opening file: " + s.control_file()};
+    }
+    Folder_Guard here(Folder_Of(s.control_file()));
+    refine::Job_Code(st.Pat) = Name_Of(s.job);
+    if (clear_data) st.Pat.Dat_File(1).clear();
+    st.Run.Run_Error_Flag = 0;
+    st.Run.Run_Error_Text.clear();
+    try {
+        refine::Read_Control_File(st, src, 0);
+    } catch (const refine::Fatal_Stop& e) {
+        s.Model_Valid = false;
+        return {false, e.what()};
+    }
+    if (st.Run.Run_Error_Flag != 0) {
+        s.Model_Valid = false;
+        return {false, st.Run.Run_Error_Text.trimmed()};
+    }
+    if (FindFMT_Status.Err_Code != 0) {
+        s.Model_Valid = false;
+        return {false, reader_message()};
+    }
+    Nba_To_Editor_Form(st);
+    const auto codes = refine::Set_Param_Codes(st);
+    if (!codes.ok) {
+        s.Model_Valid = false;
+        return {false, codes.lines[0] + '\r' + codes.lines[1]};
+    }
+    refine::Get_Codeword(st);
+    st.Ctl.AUT_FLAG = true;
+    s.Model_Valid = true;
+    return {};
+}
+
+File_Result write_file(const std::string& path, const std::string& text) {
+    const std::string tmp = path + ".orvex-tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out) return {false, "The file " + path + " cannot be written (cannot create " + tmp + ")"};
+        out << text;
+        out.flush();
+        if (!out) {
+            std::error_code ec;
+            fs::remove(tmp, ec);
+            return {false, "The file " + path + " cannot be written (write failed)"};
+        }
+    }
+    std::error_code ec;
+    fs::rename(tmp, path, ec);
+    if (ec) {
+        std::error_code ec2;
+        fs::remove(tmp, ec2);
+        return {false, "The file " + path + " cannot be written (" + ec.message() + ")"};
+    }
+    return {};
+}
+
+} // namespace
+
+File_Stamp Take_Stamp(const std::string& path) {
+    struct stat sb{};
+    if (::stat(path.c_str(), &sb) != 0 || !S_ISREG(sb.st_mode)) return {};
+    File_Stamp f;
+    f.exists = true;
+    f.size = static_cast<long long>(sb.st_size);
+    f.modified_ns = static_cast<long long>(sb.st_mtim.tv_sec) * 1000000000LL + sb.st_mtim.tv_nsec;
+    return f;
+}
+
+std::unique_ptr<refine::Engine_State> Make_Editor_State() {
+    auto st = refine::Make_Engine_State(refine::Refinement_Dims::For_Profile(refine::Build_Profile::Editor));
+    refine::Allocate_Refinement_Arrays(*st);
+    st->Arrays_Allocated = true;
+    refine::Reset_Refinement_State(*st);
+    st->Ctl.Num_Patterns = 0;
+    st->Ctl.NPHASE = 0;
+    st->Ctl.NXT = 1;
+    st->Ctl.AUT_FLAG = true;
+    return st;
+}
+
+Editor_Session::Editor_Session() : st(Make_Editor_State()) {}
+
+void New_Control_File(Editor_Session& s) {
+    s.File_Saved = false;
+    s.New_File_Flag = true;
+    s.job.clear();
+    auto& st = *s.st;
+    if (!st.Arrays_Allocated) {
+        refine::Allocate_Refinement_Arrays(st);
+        st.Arrays_Allocated = true;
+    }
+    refine::Reset_Refinement_State(st);
+    st.Pat.Dat_File(1).clear();
+    refine::Job_Code(st.Pat).clear();
+    st.Ctl.TITLE = "COMM ";
+    st.Ctl.SINGLE_FORM = true;
+    st.Ctl.NXT = 1;
+    st.Ctl.AUT_FLAG = true;
+    st.Ctl.Num_Patterns = 0;
+    st.Ctl.NPHASE = 0;
+    s.Model_Valid = true;
+    s.File_Snapshot = {};
+    s.baseline.clear();
+}
+
+File_Result Load_Control_File(Editor_Session& s) {
+    s.File_Saved = false;
+    s.New_File_Flag = false;
+    s.File_Snapshot = {};
+    if (s.job.empty()) return {};
+    const File_Stamp now = Take_Stamp(s.control_file());
+    if (!now.exists) {
+        s.job.clear();
+        return {false, "The required input file wasn't found"};
+    }
+    s.File_Snapshot = now;
+    File_Result r = read_sequence(s, true);
+    if (r.ok) Write_Sequence_Text(s, s.baseline);
+    return r;
+}
+
+File_Result Reload_Control_File(Editor_Session& s) {
+    s.File_Saved = false;
+    if (s.job.empty()) return {};
+    File_Result r = read_sequence(s, false);
+    if (r.ok) Write_Sequence_Text(s, s.baseline);
+    return r;
+}
+
+File_Result Write_Sequence_Text(Editor_Session& s, std::string& text) {
+    text.clear();
+    auto& st = *s.st;
+    if (!s.Model_Valid)
+        return {false, "The model was not read completely: it cannot be saved (open or reload the file first)"};
+    if (st.Ctl.Num_Patterns < 1 || st.Ctl.NPHASE < 1)
+        return {false, "The job has no pattern or no phase: there is nothing to write"};
+    Nba_To_Engine_Form(st);
+    Halve_Minus_K_Vectors(st);
+    refine::Apply_Symmetry_Constraints(st, false);
+    const auto codes = refine::Set_Param_Codes(st);
+    if (!codes.ok) {
+        refine::Get_Codeword(st);
+        Nba_To_Editor_Form(st);
+        return {false, codes.lines[0] + '\r' + codes.lines[1]};
+    }
+    text = refine::Control_File_Text(st); // joins the codes back
+    if (st.Ctl.Codes_Split) refine::Get_Codeword(st);
+    Nba_To_Editor_Form(st);
+    return {};
+}
+
+File_Result Save_Control_File(Editor_Session& s) {
+    if (s.job.empty()) return {false, "The job has no name"};
+    std::string text;
+    if (File_Result r = Write_Sequence_Text(s, text); !r.ok) return r;
+    if (File_Result r = write_file(s.control_file(), text); !r.ok) return r;
+    s.File_Saved = true;
+    s.New_File_Flag = false;
+    s.File_Snapshot = Take_Stamp(s.control_file());
+    s.baseline = std::move(text);
+    return {};
+}
+
+File_Result Save_Control_File_As(Editor_Session& s, const std::string& path) {
+    if (path.empty()) return {}; // cancelled: nothing is written
+    const std::string old_job = s.job;
+    s.job = Cut_Extension(path);
+    refine::Job_Code(s.st->Pat) = Name_Of(s.job);
+    File_Result r = Save_Control_File(s);
+    if (!r.ok) {
+        s.job = old_job;
+        refine::Job_Code(s.st->Pat) = Name_Of(old_job);
+    }
+    return r;
+}
+
+void Close_Control_File(Editor_Session& s) {
+    s.File_Saved = false;
+    s.job.clear();
+    auto& st = *s.st;
+    refine::Reset_Refinement_State(st);
+    st.Pat.Dat_File(1).clear();
+    refine::Job_Code(st.Pat).clear();
+    st.Ctl.Num_Patterns = 0;
+    st.Ctl.NPHASE = 0;
+    st.Ctl.NXT = 1;
+    st.Ctl.AUT_FLAG = true;
+    s.Model_Valid = true;
+    s.File_Snapshot = {};
+    s.baseline.clear();
+}
+
+File_Result Write_Unsaved_View(Editor_Session& s) {
+    std::string text;
+    if (File_Result r = Write_Sequence_Text(s, text); !r.ok) return r;
+    std::error_code ec;
+    std::string tmpl = (fs::temp_directory_path(ec) / "orvex-unsaved-XXXXXX.pcr").string();
+    const int fd = ::mkstemps(tmpl.data(), 4);
+    if (fd < 0) return {false, "No temporary file for the unsaved view"};
+    const char* p = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        const ssize_t w = ::write(fd, p, left);
+        if (w <= 0) {
+            ::close(fd);
+            ::unlink(tmpl.c_str());
+            return {false, "The unsaved view could not be written"};
+        }
+        p += w;
+        left -= static_cast<std::size_t>(w);
+    }
+    ::close(fd);
+    return {true, tmpl};
+}
+
+bool Model_Changed(Editor_Session& s) {
+    if (!s.Model_Valid) return false;
+    if (s.st->Ctl.Num_Patterns < 1 && s.st->Ctl.NPHASE < 1 && s.baseline.empty()) return false;
+    std::string text;
+    if (!Write_Sequence_Text(s, text).ok) return !s.baseline.empty();
+    return text != s.baseline;
+}
+
+bool Check_External_Change(Editor_Session& s) {
+    if (s.job.empty() || !s.File_Snapshot.exists) return false;
+    const File_Stamp now = Take_Stamp(s.control_file());
+    if (!now.exists) return false;
+    const bool changed = now != s.File_Snapshot;
+    s.File_Snapshot = now;
+    return changed;
+}
+
+} // namespace orvex

@@ -1,0 +1,73 @@
+// Run plans and the choice of viewed files.
+#include "orvex/runs.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
+#include "orvex/job_names.hpp"
+
+namespace orvex {
+
+namespace {
+
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+} // namespace
+
+bool Needs_Data_File(const refine::Engine_State& st, const std::string& run,
+                     const std::function<bool(const std::string&)>& exists) {
+    if (!st.Ctl.SINGLE_FORM || st.Ctl.Num_Patterns != 1) return false;
+    for (const char* ext : {".dat", ".int", ".csv"})
+        if (exists(run + ext)) return false;
+    return std::abs(st.Pat.Job(1)) <= 1;
+}
+
+Run_Plan Plan_Refinement_Run(const Editor_Settings& settings, const std::string& run, const std::string& data) {
+    Run_Plan p;
+    std::string program = settings.refinement_program;
+    while (!program.empty() && program.back() == ' ') program.pop_back();
+    if (program.empty()) program = Default_Refinement_Program(settings.os_family);
+    p.argv.push_back(program);
+    p.argv.push_back(Name_Of(run));
+    if (!data.empty()) p.argv.push_back(Name_Of(Cut_Extension(data)));
+    p.folder = Folder_Of(run);
+    return p;
+}
+
+std::string Run_End_Message(bool started, bool signalled, int exit_code, int signal, const std::string& why) {
+    if (!started) return why.empty() ? std::string("The refinement program could not be started") : why;
+    if (signalled) return "The refinement program was ended by signal " + std::to_string(signal);
+    if (exit_code != 0) return "The refinement program ended with exit status " + std::to_string(exit_code);
+    return {};
+}
+
+const std::vector<View_Item>& View_Items() {
+    static const std::vector<View_Item> items = {
+        {"pcr", 40023}, {"dat", 40029}, {"irf", 40010}, {"shp", 40011}, {"cor", 40019}, {"mic", 40030},
+        {"out", 40025}, {"sym", 40032}, {"bac", 40026}, {"sum", 40024}, {"sub", 40027}, {"hkl", 40028},
+        {"int", 40031}, {"atm", 40033}, {"dis", 40034}, {"inp", 40035}};
+    return items;
+}
+
+std::string Choose_View_File(const std::vector<std::string>& names, const std::string& job_name, const std::string& ext) {
+    const std::string exact = lower(job_name + "." + ext);
+    const std::string head = lower(job_name);
+    const std::string tail = lower("." + ext);
+    for (const auto& n : names)
+        if (lower(n) == exact) return n;
+    std::vector<std::string> sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    for (const auto& n : sorted) {
+        const std::string l = lower(n);
+        if (l.size() >= head.size() + tail.size() && l.compare(0, head.size(), head) == 0 &&
+            l.compare(l.size() - tail.size(), tail.size(), tail) == 0)
+            return n;
+    }
+    return {};
+}
+
+} // namespace orvex

@@ -1,0 +1,337 @@
+// The read and write sequences against the engine: open, save without edits and read back gives the
+// same engine state for every control file of the engine's corpora the reader accepts; the signs of
+// Nba and Nvk survive repeated saves; failed reads and writes leave the file and the job as they were;
+// the change watch notices any rewrite.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <iostream>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "orvex/job_files.hpp"
+#include "orvex/job_names.hpp"
+#include "refine/controlfile/control_file.hpp"
+
+namespace fs = std::filesystem;
+using namespace orvex;
+
+namespace {
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void spit(const fs::path& p, const std::string& text) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+struct Temp_Folder {
+    fs::path path;
+    Temp_Folder() {
+        std::string t = (fs::temp_directory_path() / "orvex-test-XXXXXX").string();
+        path = ::mkdtemp(t.data());
+    }
+    ~Temp_Folder() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+// Copies a control file and the files beside it that a read may need (resolution files, data files).
+fs::path stage(const fs::path& pcr, const Temp_Folder& t) {
+    for (const auto& e : fs::directory_iterator(pcr.parent_path()))
+        if (e.is_regular_file() && e.file_size() < 4'000'000) fs::copy_file(e.path(), t.path / e.path().filename());
+    return t.path / pcr.filename();
+}
+
+std::vector<fs::path> corpus() {
+    const fs::path root = TESSERA_SOURCE_DIR;
+    std::vector<fs::path> files;
+    for (const char* folder : {"examples", "refine/controlfile/tests/data", "refine/setup/tests/data/golden",
+                               "refine/console/tests/data"}) {
+        for (const auto& e : fs::recursive_directory_iterator(root / folder))
+            if (e.path().extension() == ".pcr") files.push_back(e.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+} // namespace
+
+// The write sequence applies the site-symmetry constraints under automatic numbering, so the saved
+// file is compared with the original as that sequence leaves it; a second save writes the same text.
+TEST(Job_Files, OpenSaveReadBackGivesTheSameStateForTheCorpus) {
+    int read_ok = 0;
+    for (const auto& pcr : corpus()) {
+        SCOPED_TRACE(pcr.string());
+        Temp_Folder t;
+        const fs::path copy = stage(pcr, t);
+        Editor_Session a;
+        a.job = Cut_Extension(copy.string());
+        if (const auto r = Load_Control_File(a); !r.ok) { // fragments of the reader's own tests
+            if (std::getenv("ORVEX_TEST_VERBOSE")) std::cerr << pcr << ": " << r.message << "\n";
+            continue;
+        }
+        ++read_ok;
+        EXPECT_FALSE(Model_Changed(a));
+        ASSERT_TRUE(Save_Control_File(a).ok);
+        const std::string first = slurp(copy);
+        Editor_Session b;
+        b.job = a.job;
+        ASSERT_TRUE(Load_Control_File(b).ok) << first;
+        std::string unused;
+        ASSERT_TRUE(Write_Sequence_Text(a, unused).ok);
+        const auto diff = refine::Differing_Stores(*a.st, *b.st);
+        std::string names;
+        // VALX is the run's copy of the parameter values by number, seeded by every code conversion:
+        // numbers the symmetry constraints dropped keep their old values there. It is not file content.
+        for (const auto& d : diff)
+            if (d != "VALX") names += d + " ";
+        EXPECT_TRUE(names.empty()) << names;
+        ASSERT_TRUE(Save_Control_File(b).ok);
+        EXPECT_EQ(slurp(copy), first);
+        if (!names.empty() && std::getenv("ORVEX_TEST_VERBOSE"))
+            fs::copy_file(copy, "/tmp/orvex_saved_" + pcr.filename().string(), fs::copy_options::overwrite_existing);
+    }
+    EXPECT_GE(read_ok, 20);
+}
+
+namespace {
+
+fs::path stage_data(const char* name, const Temp_Folder& t) {
+    const fs::path to = t.path / name;
+    fs::copy_file(fs::path(TESSERA_TEST_DATA) / name, to);
+    return to;
+}
+
+// A session on a copy of a fixture, loaded.
+struct Loaded {
+    Temp_Folder t;
+    fs::path pcr;
+    Editor_Session s;
+    explicit Loaded(const char* name) : pcr(stage_data(name, t)) {
+        s.job = Cut_Extension(pcr.string());
+        if (!Load_Control_File(s).ok) ADD_FAILURE() << "cannot read " << name;
+    }
+};
+
+std::string header_line_after(const std::string& text, const std::string& comment) {
+    const auto at = text.find(comment);
+    if (at == std::string::npos) return {};
+    const auto start = text.find('\n', at) + 1;
+    return text.substr(start, text.find('\n', start) - start);
+}
+
+std::vector<int> ints_of(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<int> v;
+    double x;
+    while (in >> x) v.push_back(static_cast<int>(x));
+    return v;
+}
+
+} // namespace
+
+// Nba -8 (cubic splines) and Nvk -1 are held signed and halved around the engine's conversions: after
+// ten saves the file still holds them and the editor still shows them.
+TEST(Job_Files, NbaAndNvkSignsSurviveTenSaveCycles) {
+    struct Case {
+        const char* file;
+        const char* comment;
+        std::size_t column;
+        int expected;
+    };
+    for (const Case c : {Case{"spline_background.pcr", "!Job Npr Nba", 2, -8},
+                         Case{"minus_k.pcr", "!Nat Dis Ang Jbt Isy Str Furth        ATZ     Nvk More\n   1   0   0   1", 8, -1}}) {
+        SCOPED_TRACE(c.file);
+        Temp_Folder t;
+        const fs::path pcr = stage_data(c.file, t);
+        Editor_Session s;
+        s.job = Cut_Extension(pcr.string());
+        ASSERT_TRUE(Load_Control_File(s).ok);
+        const int nvk_loaded = s.st->Ph.Nvk(s.st->Ctl.NPHASE);
+        for (int cycle = 1; cycle <= 10; ++cycle) {
+            ASSERT_TRUE(Save_Control_File(s).ok);
+            const std::string text = slurp(pcr);
+            std::string comment = c.comment;
+            const auto cut = comment.find('\n');
+            std::string line;
+            if (cut == std::string::npos) {
+                line = header_line_after(text, comment);
+            } else {
+                // The magnetic phase's header line: the second one under that comment.
+                const auto at = text.find(comment.substr(0, cut), text.find(comment.substr(0, cut)) + 1);
+                const auto start = text.find('\n', at) + 1;
+                line = text.substr(start, text.find('\n', start) - start);
+            }
+            const auto v = ints_of(line);
+            ASSERT_GT(v.size(), c.column) << line;
+            EXPECT_EQ(v[c.column], c.expected) << "cycle " << cycle << ": " << line;
+            ASSERT_TRUE(Reload_Control_File(s).ok);
+        }
+        if (c.expected == -8) EXPECT_EQ(s.st->Pat.Nba(1), -8); // the editor's signed form
+        else EXPECT_EQ(s.st->Ph.Nvk(s.st->Ctl.NPHASE), nvk_loaded);
+    }
+}
+
+// A file that does not read: the engine's message naming the line, the model marked invalid, and
+// neither Save nor the unsaved view writes it; the file on disk is untouched.
+TEST(Job_Files, FailedReadMarksTheModelInvalidAndNothingSavesIt) {
+    Temp_Folder t;
+    const fs::path pcr = stage_data("spline_background.pcr", t);
+    std::string text = slurp(pcr);
+    text.replace(text.find(" 15  0.10"), 9, " xx  0.10");
+    spit(pcr, text);
+    Editor_Session s;
+    s.job = Cut_Extension(pcr.string());
+    const File_Result r = Load_Control_File(s);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.message.find("line"), std::string::npos) << r.message;
+    EXPECT_FALSE(s.Model_Valid);
+    EXPECT_EQ(s.job, Cut_Extension(pcr.string()));
+    EXPECT_FALSE(Save_Control_File(s).ok);
+    EXPECT_FALSE(Write_Unsaved_View(s).ok);
+    EXPECT_FALSE(Save_Control_File_As(s, (t.path / "other.pcr").string()).ok);
+    EXPECT_FALSE(fs::exists(t.path / "other.pcr"));
+    EXPECT_EQ(slurp(pcr), text);
+    // A later good read makes the model valid again.
+    spit(pcr, slurp(fs::path(TESSERA_TEST_DATA) / "spline_background.pcr"));
+    EXPECT_TRUE(Reload_Control_File(s).ok);
+    EXPECT_TRUE(s.Model_Valid);
+}
+
+TEST(Job_Files, MissingFileClearsTheJob) {
+    Temp_Folder t;
+    Editor_Session s;
+    s.job = (t.path / "absent").string();
+    const File_Result r = Load_Control_File(s);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, "The required input file wasn't found");
+    EXPECT_TRUE(s.job.empty());
+}
+
+// A write that fails is reported; File_Saved, the snapshot and the file stay as they were.
+TEST(Job_Files, FailedSaveLeavesTheJobAsItWas) {
+    Loaded l("spline_background.pcr");
+    auto& s = l.s;
+    const auto& t = l.t;
+    const fs::path& pcr = l.pcr;
+    const File_Stamp before = s.File_Snapshot;
+    s.job = (t.path / "no-such-folder" / "job").string();
+    const File_Result r = Save_Control_File(s);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.message.find("no-such-folder"), std::string::npos) << r.message;
+    EXPECT_FALSE(s.File_Saved);
+    EXPECT_EQ(s.File_Snapshot, before);
+    // Save As onto an unwritable place keeps the job's old name.
+    s.job = Cut_Extension(pcr.string());
+    EXPECT_FALSE(Save_Control_File_As(s, (t.path / "no-such-folder" / "x.pcr").string()).ok);
+    EXPECT_EQ(s.job, Cut_Extension(pcr.string()));
+}
+
+TEST(Job_Files, SaveAsNamesAndCancel) {
+    Loaded l("spline_background.pcr");
+    auto& s = l.s;
+    const auto& t = l.t;
+    const fs::path& pcr = l.pcr;
+    const std::string original = slurp(fs::path(TESSERA_TEST_DATA) / "spline_background.pcr");
+    // Cancelled: nothing is written, not even the job's own file.
+    EXPECT_TRUE(Save_Control_File_As(s, "").ok);
+    EXPECT_EQ(slurp(pcr), original);
+    EXPECT_FALSE(s.File_Saved);
+    // A name without extension gets ".pcr"; a name with dots keeps them up to the last.
+    ASSERT_TRUE(Save_Control_File_As(s, (t.path / "plain").string()).ok);
+    EXPECT_TRUE(fs::exists(t.path / "plain.pcr"));
+    ASSERT_TRUE(Save_Control_File_As(s, (t.path / "a.b.pcr").string()).ok);
+    EXPECT_EQ(s.job, (t.path / "a.b").string());
+    EXPECT_TRUE(fs::exists(t.path / "a.b.pcr"));
+    EXPECT_EQ(refine::Job_Code(s.st->Pat).trimmed(), "a.b");
+}
+
+// The changed mark follows the model: an edit sets it, a save clears it; New and Close leave an empty
+// job that the writer refuses.
+TEST(Job_Files, ChangedMarkNewAndClose) {
+    Loaded l("spline_background.pcr");
+    auto& s = l.s;
+    const auto& t = l.t;
+    const fs::path& pcr = l.pcr;
+    EXPECT_FALSE(Model_Changed(s));
+    s.st->Ctl.NCY = 33;
+    EXPECT_TRUE(Model_Changed(s));
+    ASSERT_TRUE(Save_Control_File(s).ok);
+    EXPECT_FALSE(Model_Changed(s));
+    EXPECT_NE(slurp(pcr).find(" 33  0.10"), std::string::npos);
+
+    New_Control_File(s);
+    EXPECT_TRUE(s.job.empty());
+    EXPECT_TRUE(s.New_File_Flag);
+    EXPECT_EQ(s.st->Ctl.Num_Patterns, 0);
+    EXPECT_EQ(s.st->Ctl.TITLE.trimmed(), "COMM");
+    EXPECT_FALSE(Model_Changed(s));
+    s.job = (t.path / "empty").string();
+    const File_Result r = Save_Control_File(s);
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(fs::exists(t.path / "empty.pcr"));
+
+    Close_Control_File(s);
+    EXPECT_TRUE(s.job.empty());
+    EXPECT_EQ(s.st->Ctl.NPHASE, 0);
+}
+
+// The watch compares the full size and the nanosecond time: a save of the editor is not noticed, a
+// rewrite of the same size is, and so is a file whose time goes back (a backup restored).
+TEST(Job_Files, ChangeWatchNoticesEveryOutsideRewrite) {
+    Loaded l("spline_background.pcr");
+    auto& s = l.s;
+    const fs::path& pcr = l.pcr;
+    EXPECT_FALSE(Check_External_Change(s));
+    ASSERT_TRUE(Save_Control_File(s).ok);
+    EXPECT_FALSE(Check_External_Change(s));
+
+    const std::string text = slurp(pcr);
+    const auto set_time = [&](long long sec, long nsec) {
+        const struct timespec times[2] = {{sec, nsec}, {sec, nsec}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, pcr.c_str(), times, 0), 0);
+    };
+    const long long now = Take_Stamp(pcr.string()).modified_ns / 1000000000LL;
+    spit(pcr, text); // same size, same content
+    set_time(now, 500);
+    EXPECT_TRUE(Check_External_Change(s));
+    EXPECT_FALSE(Check_External_Change(s)); // the snapshot took the new stamp
+    set_time(now, 501);                     // one nanosecond later
+    EXPECT_TRUE(Check_External_Change(s));
+    set_time(now - 3600, 0);                // back in time
+    EXPECT_TRUE(Check_External_Change(s));
+    std::string longer = text + "\n";
+    spit(pcr, longer);
+    set_time(now - 3600, 0);                // same time, other size
+    EXPECT_TRUE(Check_External_Change(s));
+}
+
+// The unsaved view goes to a private temporary file, never into the job's folder, and shows what a
+// save would write (the negative Nba included).
+TEST(Job_Files, UnsavedViewIsAPrivateTemporaryFile) {
+    Loaded l("spline_background.pcr");
+    auto& s = l.s;
+    const auto& t = l.t;
+    const File_Result r = Write_Unsaved_View(s);
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_NE(fs::path(r.message).parent_path(), t.path);
+    std::string text = slurp(r.message);
+    EXPECT_EQ(ints_of(header_line_after(text, "!Job Npr Nba"))[2], -8);
+    EXPECT_EQ(std::distance(fs::directory_iterator(t.path), fs::directory_iterator()), 1);
+    EXPECT_FALSE(s.File_Saved);
+    fs::remove(r.message);
+}

@@ -1,0 +1,56 @@
+// The editor's window state and the dialogs bound to the core's form models: each dialog fills its
+// controls from a form, runs its own loop on the layer's messages, reads the controls back into the
+// form on OK and lets the core apply it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "orvex/job_files.hpp"
+#include "orvex/settings.hpp"
+
+namespace orvex::window {
+
+struct Editor {
+    Editor_Session session;
+    Editor_Settings settings;
+
+    Editor();
+    void refresh_status_bar();
+    void show_job_picture();
+    void default_picture();
+    void set_file_menu_state(bool on);
+    void set_main_buttons_state(bool on);
+    void update_view_menu();
+    void job_loaded();
+    bool load();
+    std::string choose_pcr(int mode);
+    bool save();
+    // Exit, Close, New and Open with a changed model: Save, Discard or Cancel; false for Cancel.
+    bool settle_changes();
+    void command_new();
+    void command_open();
+    void command_close();
+    void command_save_as();
+    void command_reload();
+    void run_refinement();
+    void start_program(const std::vector<std::string>& argv);
+    void show_file(const std::string& path);
+    void view_job_file(const char* ext);
+    void view_unsaved();
+    void print_job_file();
+    void help(const std::string& page);
+    void about();
+    void build_user_tools_menu();
+    bool command(int cmd);
+    void main_button(int button);
+};
+
+void General_Dialog(Editor& e);
+void Annealing_Options_Dialog(Editor& e);
+void Dialog_Refinement_Params(Editor& e);
+void Micro_Absorption_Dialog(Editor& e, int pattern);
+void Propagation_Vectors_Dialog(Editor& e, int phase);
+void Profile_Parameters_Dialog(Editor& e, int phase, int pattern);
+
+} // namespace orvex::window

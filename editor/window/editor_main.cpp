@@ -1,0 +1,425 @@
+// The editor's main program: start-up, the main window and its event loop with the change watch after
+// every event, the file commands, the runs, the viewers, help and About, and the exit.
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <unistd.h>
+
+#include "dialogs.hpp"
+#include "gk/application.hpp"
+#include "gk/boxes.hpp"
+#include "gk/choosers.hpp"
+#include "gk/command.hpp"
+#include "gk/dialogs.hpp"
+#include "gk/editor.hpp"
+#include "gk/events.hpp"
+#include "gk/hardcopy.hpp"
+#include "gk/help.hpp"
+#include "gk/menus.hpp"
+#include "gk/message_windows.hpp"
+#include "gk/os.hpp"
+#include "math/fortran_format.hpp"
+#include "orvex/job_names.hpp"
+#include "orvex/runs.hpp"
+#include "orvex_window.hpp"
+
+#ifndef ORVEX_SHARE_DIR
+#define ORVEX_SHARE_DIR ""
+#endif
+
+namespace orvex::window {
+
+namespace W = TSML_Message_Windows;
+
+namespace {
+
+constexpr const char* Pcr_Filter = "Corvalin Input File|*.pcr|";
+constexpr const char* Pcr_Title = "Corvalin Files (PCR)";
+constexpr const char* Under_Construction = "Sorry! This option is under construction!";
+
+void error_box(const std::string& text) {
+    if (!text.empty()) W::Error_Message_Stop(text);
+}
+
+bool ask(const std::string& question) {
+    W::Question_Message(question);
+    return gk::dialog_result() == 1;
+}
+
+} // namespace
+
+Editor::Editor() = default;
+
+void Editor::refresh_status_bar() {
+    gk::select_window(0);
+    gk::status_text(1, session.job.empty() ? " " : session.job);
+    gk::status_text(2, "Profiles: " + Tessera::fmt_I(session.st->Ctl.Num_Patterns, 2) + "   ");
+    gk::status_text(3, "Phases: " + Tessera::fmt_I(session.st->Ctl.NPHASE, 2));
+    const std::time_t now = std::time(nullptr);
+    std::tm t{};
+    ::localtime_r(&now, &t);
+    gk::status_text(4, Tessera::fmt_I(t.tm_mday, 2) + "/" + Tessera::fmt_I(t.tm_mon + 1, 2) + "/" +
+                           Tessera::fmt_I(t.tm_year + 1900, 4));
+    gk::status_text(5, Tessera::fmt_I(t.tm_hour, 2) + ":" + Tessera::fmt_I(t.tm_min, 2) + ":" + Tessera::fmt_I(t.tm_sec, 2));
+}
+
+void Editor::show_job_picture() {
+    if (session.job.empty()) return;
+    for (const char* ext : {".png", ".bmp"}) {
+        const std::string p = session.job + ext;
+        if (gk::os::file_exists(p)) {
+            gk::dialog_select(181);
+            gk::put_image(1287, p);
+            return;
+        }
+    }
+}
+
+void Editor::default_picture() {
+    gk::dialog_select(181);
+    const std::string image = settings.install_folder + "/orvex_job.png";
+    if (gk::os::file_exists(image)) gk::put_image(1287, image);
+    else gk::clear_field(1287);
+}
+
+void Editor::set_file_menu_state(bool on) {
+    gk::select_window(0);
+    for (int cmd : {40041, 40008, 40009, 40036, 40022, 40023, 40025, 40013}) gk::menu_enable(cmd, on);
+    for (const auto& v : View_Items()) gk::menu_enable(v.command, on);
+    gk::menu_enable(40037, on);
+}
+
+void Editor::set_main_buttons_state(bool on) {
+    gk::dialog_select(181);
+    for (int b : {1002, 1004, 1005, 1030, 1457, 1006, 1008}) gk::field_state(b, on ? gk::Enabled : gk::Disabled);
+}
+
+void Editor::update_view_menu() {
+    if (session.job.empty()) return;
+    const auto names = gk::os::list_folder(Folder_Of(session.job), Name_Of(session.job) + "*");
+    for (const auto& v : View_Items())
+        gk::menu_enable(v.command, !Choose_View_File(names, Name_Of(session.job), v.ext).empty());
+}
+
+void Editor::job_loaded() {
+    set_main_buttons_state(true);
+    set_file_menu_state(true);
+    update_view_menu();
+    refresh_status_bar();
+    show_job_picture();
+}
+
+bool Editor::load() {
+    const File_Result r = Load_Control_File(session);
+    if (!r.ok) {
+        error_box(r.message);
+        refresh_status_bar();
+        return false;
+    }
+    job_loaded();
+    return true;
+}
+
+std::string Editor::choose_pcr(int mode) {
+    std::string name = settings.last_folder.empty() ? std::string() : settings.last_folder + "/";
+    if (mode == gk::Open_File) name += "*.pcr";
+    if (gk::file_chooser(mode, Pcr_Filter, Pcr_Title, name) != 1) return {};
+    return name;
+}
+
+bool Editor::save() {
+    if (session.job.empty()) {
+        const std::string path = choose_pcr(gk::Save_File);
+        if (path.empty()) return false;
+        session.job = Cut_Extension(path);
+        refine::Job_Code(session.st->Pat) = Name_Of(session.job);
+    }
+    const File_Result r = Save_Control_File(session);
+    error_box(r.message);
+    refresh_status_bar();
+    return r.ok;
+}
+
+bool Editor::settle_changes() {
+    if (!Model_Changed(session)) return true;
+    if (ask("The job " + (session.job.empty() ? std::string("(no name)") : Name_Of(session.job)) +
+            " was changed since it was read or saved.\rSave it?"))
+        return save();
+    // No: discard, or keep the job (Cancel).
+    return gk::message_box(gk::Box_Buttons::Ok_Cancel, gk::Box_Icon::Question, 2, "Discard the changes?", "Orvex") == 1;
+}
+
+void Editor::command_new() {
+    if (!settle_changes()) return;
+    New_Control_File(session);
+    set_main_buttons_state(true);
+    set_file_menu_state(true);
+    refresh_status_bar();
+    default_picture();
+}
+
+void Editor::command_open() {
+    if (!settle_changes()) return;
+    const std::string path = choose_pcr(gk::Open_File);
+    if (path.empty()) return;
+    settings.last_folder = Folder_Of(path);
+    session.job = Cut_Extension(path);
+    load();
+}
+
+void Editor::command_close() {
+    if (!settle_changes()) return;
+    Close_Control_File(session);
+    set_main_buttons_state(false);
+    set_file_menu_state(false);
+    refresh_status_bar();
+    default_picture();
+}
+
+void Editor::command_save_as() {
+    const std::string path = choose_pcr(gk::Save_File);
+    if (path.empty()) return; // cancelled: nothing is written
+    settings.last_folder = Folder_Of(path);
+    error_box(Save_Control_File_As(session, path).message);
+    refresh_status_bar();
+}
+
+void Editor::command_reload() {
+    const File_Result r = Reload_Control_File(session);
+    error_box(r.message);
+    if (r.ok) {
+        set_file_menu_state(true);
+        update_view_menu();
+    }
+    refresh_status_bar();
+}
+
+void Editor::run_refinement() {
+    std::string run = session.job;
+    if (run.empty()) {
+        std::string name;
+        if (gk::file_chooser(gk::Open_File, Pcr_Filter, Pcr_Title, name) != 1) return;
+        run = Cut_Extension(name);
+    } else if (!session.File_Saved && !save()) {
+        return;
+    }
+    std::string data;
+    if (run == session.job && Needs_Data_File(*session.st, run, [](const std::string& f) { return gk::os::file_exists(f); })) {
+        std::string name = Folder_Of(run);
+        if (gk::file_chooser(gk::Open_File, "Corvalin Data File|*.dat;*.int;*.csv|", "Corvalin Files (DAT, INT, etc)",
+                             name) == 1)
+            data = Cut_Extension(name);
+    }
+    const Run_Plan plan = Plan_Refinement_Run(settings, run, data);
+    gk::Run_Options o;
+    o.wait = true;
+    o.hidden = true;
+    o.folder = plan.folder;
+    const gk::Run_Result r = gk::run_program(plan.argv, o);
+    if (r.status == gk::Run_Status::Not_Started) return; // the layer's box said why; nothing to reload
+    const std::string end = Run_End_Message(true, r.status == gk::Run_Status::Signalled, r.exit_code, r.signal, r.message);
+    if (!end.empty()) W::Information_Message(end);
+    if (ask("Re-load PCR File?")) {
+        if (run != session.job) session.job = run;
+        load();
+    }
+}
+
+void Editor::start_program(const std::vector<std::string>& argv) {
+    gk::Run_Options o;
+    o.hidden = true;
+    o.folder = Folder_Of(session.job);
+    gk::run_program(argv, o);
+}
+
+void Editor::show_file(const std::string& path) {
+    if (settings.external_editor.empty()) {
+        gk::view_file_modal(path, "External Orvex Text Editor");
+        return;
+    }
+    gk::Run_Options o;
+    o.wait = true;
+    gk::run_program({settings.external_editor, path}, o);
+}
+
+void Editor::view_job_file(const char* ext) {
+    const auto names = gk::os::list_folder(Folder_Of(session.job), Name_Of(session.job) + "*");
+    const std::string name = Choose_View_File(names, Name_Of(session.job), ext);
+    if (name.empty()) {
+        W::Information_Message("No file " + Name_Of(session.job) + "." + ext + " in " + Folder_Of(session.job));
+        return;
+    }
+    const std::string folder = Folder_Of(session.job);
+    show_file(folder.empty() ? name : folder + "/" + name);
+}
+
+void Editor::view_unsaved() {
+    const File_Result r = Write_Unsaved_View(session);
+    if (!r.ok) {
+        error_box(r.message);
+        return;
+    }
+    show_file(r.message);
+    gk::os::delete_file(r.message);
+}
+
+void Editor::print_job_file() {
+    std::string name = Folder_Of(session.job);
+    if (gk::file_chooser(gk::Open_File, "Corvalin Files|*.pcr;*.out|", "Print Corvalin Files", name) != 1) return;
+    // The pages go to a PostScript file of the temporary folder: the job's folder is not written.
+    std::error_code ec;
+    std::string ps = (std::filesystem::temp_directory_path(ec) / ("orvex-print-" + Name_Of(Cut_Extension(name)) + "-XXXXXX.ps")).string();
+    const int fd = ::mkstemps(ps.data(), 3);
+    if (fd < 0) {
+        error_box("No temporary file for the printed pages of " + name);
+        return;
+    }
+    ::close(fd);
+    if (gk::print_text_file(name, ps)) W::Information_Message("The pages of " + name + " are in " + ps);
+    else error_box("The file " + name + " could not be printed");
+}
+
+void Editor::help(const std::string& page) { gk::help_open(settings.help_folder + page); }
+
+void Editor::about() {
+    gk::dialog_load(102);
+    gk::put_string(1351, "Orvex (version 2.00)");
+    gk::field_colour(1351, 255, -1);
+    gk::put_string(1312, "Apr-2005");
+    gk::field_colour(1312, 191 * 65536, -1);
+    gk::dialog_show(102, gk::Show_Mode::Modal);
+    gk::dialog_unload(102);
+    gk::dialog_select(181);
+}
+
+void Editor::build_user_tools_menu() {
+    gk::select_window(0);
+    const auto& tools = settings.tools;
+    // No tools: the layer's popups carry no number, so the item "Empty" is greyed in its place.
+    if (tools.empty()) {
+        gk::menu_enable(First_Tool_Command, false);
+        return;
+    }
+    gk::menu_text(First_Tool_Command, tools[0].label);
+    const int n = std::min<int>(static_cast<int>(tools.size()), Max_Menu_Tools);
+    for (int i = 2; i <= n; ++i) gk::menu_insert(First_Tool_Command, Tool_Command(i), tools[std::size_t(i - 1)].label);
+}
+
+// One menu command; false ends the program.
+bool Editor::command(int cmd) {
+    switch (cmd) {
+    case 40006: command_new(); break;
+    case 40007: command_open(); break;
+    case 40041: command_close(); break;
+    case 40008: save(); break;
+    case 40009: command_save_as(); break;
+    case 40036: command_reload(); break;
+    case 40022: print_job_file(); break;
+    case 40005:
+    case 40012: return !settle_changes();
+    case 40037: view_unsaved(); break;
+    case 40038:
+    case 40040: W::Information_Message(Under_Construction); break;
+    case 40039: start_program({"gModalist"}); break;
+    case 40102: start_program({"mistrale"}); break;
+    case 40013:
+        run_refinement();
+        update_view_menu();
+        break;
+    case 40015:
+    case 40017:
+    case 40018:
+    case 40045: W::Information_Message(Under_Construction); break;
+    case 40020: help("index.htm"); break;
+    case 40021: about(); break;
+    default:
+        for (const auto& v : View_Items())
+            if (v.command == cmd) view_job_file(v.ext);
+        break;
+    }
+    if (const User_Tool* t = Tool_For_Command(settings, cmd); t != nullptr && !t->command_line.empty()) {
+        gk::Run_Options o;
+        o.hidden = true;
+        o.folder = Folder_Of(session.job);
+        gk::run_command(t->command_line, o);
+    }
+    return true;
+}
+
+void Editor::main_button(int button) {
+    switch (button) {
+    case 1002: General_Dialog(*this); break;
+    case 1030: Dialog_Refinement_Params(*this); break;
+    case 1004:
+    case 1005:
+    case 1457:
+    case 1006:
+    case 1008: W::Information_Message(Under_Construction); break;
+    case 9: help("dialog_main.htm"); break;
+    default: break;
+    }
+    gk::dialog_select(181);
+    if (button == 1004 || button == 1005) refresh_status_bar();
+}
+
+int Editor_Main(int argc, char** argv) {
+    Editor e;
+    const std::string cwd = gk::os::current_folder();
+    const Command_Line_Job cl = Read_Command_Line(argc - 1, argv + 1, cwd);
+    e.session.job = cl.job;
+    const std::string home = gk::os::variable("HOME");
+    // The installed share folder beside the program, else the source tree's (a build that was not installed).
+    std::string share = gk::os::program_folder() + "/../share/orvex";
+    if (!gk::os::file_exists(share + "/orvex_htman/index.htm")) share = ORVEX_SHARE_DIR;
+    e.settings = Read_Settings_File(gk::os::variable("CORVALIN"), home, share);
+    gk::install_resources(Orvex_Resources());
+    gk::Window_Options w;
+    w.title = "Editor of PCR Files";
+    w.x = 15;
+    w.y = 15;
+    w.menu = 30001;
+    w.toolbars = {30102};
+    w.status_parts = {6400, 900, 900, 900, 900};
+    w.client_dialog = 181;
+    gk::window_open(w);
+    gk::dialog_select(181);
+    gk::put_string(1389, "Tessera suite: control-file editor     ");
+    e.default_picture();
+    e.refresh_status_bar();
+    e.build_user_tools_menu();
+    e.set_file_menu_state(false);
+    e.set_main_buttons_state(false);
+    for (const auto& m : e.settings.warnings) W::Information_Message(m);
+    error_box(cl.message);
+    if (!e.session.job.empty()) e.load();
+    gk::dialog_select(181);
+    while (true) {
+        const gk::Message m = gk::wait_message();
+        bool go_on = true;
+        switch (m.type) {
+        case gk::Menu_Select: go_on = e.command(m.value1); break;
+        case gk::Push_Button:
+            if (m.win == 181) e.main_button(m.value1);
+            break;
+        case gk::Expose:
+        case gk::Resize:
+            e.refresh_status_bar();
+            e.show_job_picture();
+            gk::dialog_select(181);
+            break;
+        case gk::Close_Request:
+            if (m.win == 0) go_on = !e.settle_changes();
+            break;
+        default: break;
+        }
+        if (!go_on) break;
+        if (Check_External_Change(e.session) &&
+            ask(External_Change_Question))
+            e.load();
+    }
+    const std::string failed = Write_Settings_File(e.settings, home, gk::os::current_folder());
+    if (!failed.empty()) W::Information_Message(failed);
+    return 0;
+}
+
+} // namespace orvex::window

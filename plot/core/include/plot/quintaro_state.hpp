@@ -1,0 +1,219 @@
+// The whole shared state of the plotting program Quintaro: the profile store, the x-space and axis titles,
+// the preferences, the recent files, the main window's point lists and plot mode, the configuration texts,
+// and the two seams to the window side (its dialogs and its redraw calls). One object, owned by main and
+// passed by reference; a test builds a fresh one.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pattern/pattern_record.hpp"
+
+namespace quintaro {
+
+using TSML_Diffraction_Patterns::Diffraction_Pattern;
+
+inline constexpr int Max_Profiles = 2000;
+inline constexpr int Max_Phases = 16;
+inline constexpr int Max_Excluded = 100;
+inline constexpr int Max_Points_List = 300;
+inline constexpr char CR = '\r';
+
+// An array that may be "not allocated" (distinct from allocated with zero elements).
+template <class T> using Allocatable = std::optional<std::vector<T>>;
+
+// One profile's identity: file, kind, format, tick marks and excluded regions. Texts are kept trimmed.
+struct Plot_Profile_Type {
+    std::string file_name;
+    std::string directory;
+    std::string kind;
+    std::string format;
+    int nphases = 0;
+    int nref = 0;
+    Allocatable<int> nvk_phase;
+    Allocatable<float> kvec; // (1..3, 1..kvec_vectors, 1..nphases), first index fastest
+    int kvec_vectors = 0;
+    Allocatable<int> ref_code;
+    Allocatable<int> ref_kvec;
+    Allocatable<int> ref_phase;
+    Allocatable<float> ref_pos;
+    Allocatable<std::string> ref_label;
+    int nexcl = 0;
+    std::array<float, Max_Excluded> excl_min{};
+    std::array<float, Max_Excluded> excl_max{};
+
+    // Component c (1..3) of vector k of phase i, 1-based as the file numbers them.
+    float kvec_at(int c, int k, int i) const { return (*kvec)[(c - 1) + 3 * ((k - 1) + kvec_vectors * (i - 1))]; }
+};
+
+// One slot of the store: everything that belongs to one profile, so that every move keeps it together.
+struct Profile_Entry {
+    Plot_Profile_Type info;
+    Diffraction_Pattern data;
+    bool shown = true;
+    bool has_calc = false;
+};
+
+// The store: entries 1..nperfiles() (1-based accessors), never more than Max_Profiles. The vector's
+// room is reserved once, so entries never move in memory while profiles are added.
+struct Profile_Store {
+    std::vector<Profile_Entry> entries;
+    int prf_active = 0; // ProfilePRFactive: slot of the loaded refinement profile, 0 none
+    bool prf_loaded = false; // ProfilePRFloaded
+    bool uniform_profiles = false; // UniformProfiles
+
+    Profile_Store() { entries.reserve(Max_Profiles); }
+    int nperfiles() const { return static_cast<int>(entries.size()); }
+    Profile_Entry& operator[](int i) { return entries[static_cast<std::size_t>(i - 1)]; }
+    const Profile_Entry& operator[](int i) const { return entries[static_cast<std::size_t>(i - 1)]; }
+};
+
+// Drawing style of one of the twelve profile slots (block 4 of the preferences file).
+struct Profile_Style {
+    int line_color = 0;
+    int line_style = 0;
+    int line_pitch = 1;
+    int marker_color = 0;
+    int marker_type = 2;
+    int marker_size = 5;
+    bool match_color = true;
+};
+struct Text_Style { int color = 0, position = 3, font = 1, style = 1, size = 12; };
+struct Scale_Style { int color = 0, spare = 0, font = 1, style = 1, size = 12; };
+struct Legend_Style { int position = 3, font = 1, style = 1, size = 10; };
+struct Curve_Style { int color = 0, line_style = 0, pitch = 1, marker_style = 2, marker_size = 5; };
+
+// Every preference that the preferences file holds, in the order of its blocks.
+struct Preferences {
+    int main_width = 800;
+    int main_height = 500;
+    int main_back_color = 0;
+    int main_text_color = 0;
+    bool main_flag = true;
+    bool always_save_context = false;
+    bool use_internal_editor = true;
+    std::string suite_directory;
+    std::string text_editor;
+    std::string web_navigator;
+    std::string pdf_reader;
+    std::string cif_viewer;
+    std::string ps_viewer;
+    std::string compression_program;
+    std::string refinement_exe;
+    std::string console_prefix;
+    std::array<Profile_Style, 12> profile_style{};
+    std::string g2d_title_single;
+    std::string g2d_title_multi;
+    int g2d_back_color = 0;
+    int g2d_fore_color = 0;
+    int excl_color = 0;
+    bool show_excl = true;
+    Text_Style g2d_title_text, g2d_labelx_text, g2d_labely_text;
+    Legend_Style g2d_legend;
+    Scale_Style g2d_scalex_text, g2d_scaley_text;
+    Curve_Style ycalc_style, ydif_style;
+    int refl_color = 0;
+    int refl_pitch = 1;
+    bool refl_live_mode = false;
+    bool excl_ignore_sides = false;
+    bool excl_match_fore = true;
+    bool hide_negative = true;
+    std::string cont_title;
+    int cont_back_color = 0, cont_fore_color = 0, cont_minz_color = 0, cont_maxz_color = 0;
+    int cont_graph_type = 1, cont_levels = 20, cont_granularity = 30;
+    std::array<int, 20> cont_level_color{};
+    std::string g3d_title;
+    int g3d_back_color = 0;
+    std::string surf_title;
+    int surf_back_color = 0, surf_lattice_color = 0, surf_minz_color = 0, surf_maxz_color = 0;
+    int surf_graph_type = 1;
+    int qv_back_color = 0, qv_fore_color = 0;
+    bool qv_draw_flag = true;
+    int qv_draw_color = 0;
+};
+
+// Texts and places fixed at start-up (init_configure, Init_Directories).
+struct Configuration {
+    std::string program_name = "Quintaro-2006";
+    std::string version_text = "Version: 0.50";
+    std::string build_date = "June 2013";
+    std::string os_code = "LINU";
+    char path_sep = '/';
+    std::string startup_directory;
+    std::string settings_name = "wquin050.set";
+    std::string recent_name = "quintaro.mlf";
+    std::string home; // HOME at start
+    std::string last_directory; // LASTD of tolvane.set
+    std::string numor_work_dir;
+    int quick_view_window = 40;
+    int editor_window = 41;
+};
+
+struct Peak_Mark { float x = 0, intensity = 0, background = 0; };
+struct Bkg_Point { float x = 0, y = 0; };
+
+// Check and enable state of one menu item, as the x-space and the store set them.
+struct Menu_Item_State { bool checked = false; bool enabled = true; };
+
+// One row of the conversion-constant grids (dialogs 129 and 135).
+struct Constant_Row { std::string file_name; float c1 = 0, c2 = 0; };
+
+// What the file dialog returned: a directory and the names chosen in it.
+struct File_Selection { std::string directory; std::vector<std::string> names; };
+
+// The dialogs and boxes the file side opens. The window side installs the real ones; the test back end
+// (plot/scripted_dialogs.hpp) answers from queues. An unset member acts as a cancelled dialog or a
+// box closed with its default (No for questions).
+struct Dialogs {
+    std::function<void(std::string_view text)> error_message;               // "Error Message" box
+    std::function<void(std::string_view text, std::string_view title)> information;
+    std::function<bool(std::string_view text, std::string_view title)> ask_yes_no;
+    std::function<std::optional<File_Selection>()> select_data_files;        // several files
+    std::function<int()> choose_format;                                      // dialog 104: 0 cancel, else the code
+    std::function<bool(std::string_view file, float& lambda)> set_lambda;    // dialog 124
+    std::function<bool(std::string_view file, float& dtt1, float& dtt2)> set_dtt; // dialog 134
+    std::function<bool(std::vector<Constant_Row>& rows)> change_lambda;       // dialog 129
+    std::function<bool(std::vector<Constant_Row>& rows)> change_dtt;          // dialog 135
+};
+
+struct Quintaro_State;
+
+// The window side's calls that the file side makes. Each also records its name in calls_made; the state
+// part of Clear_Profiles, Set_Mode_None and Plot_ReMake is done by the file side itself (window_calls.hpp).
+struct Window_Calls {
+    std::function<void(Quintaro_State&)> plot_remake;
+    std::function<void(Quintaro_State&)> plot_redraw;
+    std::function<void(Quintaro_State&)> set_mode_none;
+    std::function<void(Quintaro_State&)> clear_profiles;
+    std::function<void(Quintaro_State&)> update_recent_menu;
+    std::function<void(Quintaro_State&)> menu_changed;
+    std::function<void(Quintaro_State&, std::string_view)> load_buffer_file; // .buf files, a later share
+};
+
+struct Quintaro_State {
+    Profile_Store store;
+    std::string Xspace = "----";
+    std::string XAxisTitle;
+    std::string YAxisTitle;
+    std::map<int, Menu_Item_State> menu; // the "X space" menu items
+    Preferences prefs;
+    std::array<std::string, 5> recent_files{"-", "-", "-", "-", "-"};
+    std::array<Peak_Mark, Max_Points_List> peak_list{};
+    int num_peaks = 0;
+    std::array<Bkg_Point, Max_Points_List> bkg_points{};
+    int num_bkg_points = 0;
+    std::string plot_mode = "none";
+    bool ScatVarMixed = false;
+    int data_format_code = 1; // DataFormatCode, the last format chosen
+    Configuration config;
+    Dialogs dialogs;
+    Window_Calls window;
+    std::vector<std::string> calls_made; // the window calls in order, for tests
+};
+
+} // namespace quintaro

@@ -1,0 +1,154 @@
+// Start-up of Quintaro, in the order the window needs it.
+#include "plot/startup.hpp"
+
+#include <charconv>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "math/fixed_text.hpp"
+#include "math/text_basics.hpp"
+#include "plot/preferences.hpp"
+#include "plot/profile_openers.hpp"
+#include "plot/recent_files.hpp"
+#include "plot/window_calls.hpp"
+
+namespace quintaro {
+
+namespace {
+std::optional<int> integer(std::string_view t) {
+    const std::string s = Tessera::trim_both(t);
+    int v = 0;
+    const auto* end = s.data() + s.size();
+    auto r = std::from_chars(s.data() + (!s.empty() && s[0] == '+' ? 1 : 0), end, v);
+    if (s.empty() || r.ec != std::errc() || r.ptr != end) return std::nullopt;
+    return v;
+}
+
+bool is_folder(const std::string& p) {
+    std::error_code ec;
+    return !p.empty() && std::filesystem::is_directory(p, ec);
+}
+
+std::optional<std::string> lastd(const std::string& file) {
+    std::ifstream in(file);
+    std::string line;
+    while (in && std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() > 132) line.resize(132);
+        if (line.empty() || line[0] == '!' || line[0] == ' ') continue;
+        if (TSML_Text_Tools::Upper_Case(line.substr(0, 5)) != "LASTD") continue;
+        const auto eq = line.find('=');
+        if (eq != std::string::npos) return Tessera::trim_both(line.substr(eq + 1));
+    }
+    return std::nullopt;
+}
+} // namespace
+
+Command_Line Parse_Command_Line(std::span<const std::string> args) {
+    Command_Line c;
+    if (!args.empty()) {
+        std::string f = args[0];
+        if (f.size() > 256) f.resize(256);
+        if (!f.empty() && f[0] == '"') f[0] = ' ';
+        const int last = Tessera::len_trim(f);
+        if (last > 0 && f[static_cast<std::size_t>(last - 1)] == '"') f[static_cast<std::size_t>(last - 1)] = ' ';
+        c.file = Tessera::trim_both(f);
+    }
+    if (args.size() >= 3) {
+        c.width = integer(args[1]);
+        c.height = integer(args[2]);
+    }
+    return c;
+}
+
+Environment Process_Environment() {
+    return [](const char* name) -> std::optional<std::string> {
+        const char* v = std::getenv(name);
+        if (!v) return std::nullopt;
+        return std::string(v);
+    };
+}
+
+void Init_Directories(Quintaro_State& s, const Environment& env) {
+    auto& p = s.prefs;
+    if (!is_folder(Tessera::trim(p.suite_directory))) {
+        const auto v = env("CORVALIN");
+        p.suite_directory = v && is_folder(Tessera::trim(*v)) ? Tessera::trim(*v) : "";
+    }
+    if (const auto h = env("HOME")) s.config.home = *h;
+    std::vector<std::string> places;
+    if (!s.config.home.empty()) places.push_back(s.config.home + "/.zevra/tolvane.set");
+    if (!p.suite_directory.empty()) places.push_back(p.suite_directory + s.config.path_sep + "tolvane.set");
+    for (const auto& f : places)
+        if (auto d = lastd(f)) {
+            s.config.last_directory = *d;
+            break;
+        }
+}
+
+std::string Window_Title(const Quintaro_State& s) {
+    return Tessera::trim(s.config.program_name) + " " + Tessera::trim(s.config.version_text) + "-2012";
+}
+
+Start_Up Load_Start_Preferences(Quintaro_State& s, const Command_Line& cmd) {
+    Start_Up st;
+    Set_Default_Preferences(s);
+    st.prefs_path = Preferences_Start_Path(s);
+    std::error_code ec;
+    st.prefs_found = std::filesystem::exists(st.prefs_path, ec);
+    if (st.prefs_found) {
+        st.prefs_error = true;
+        Read_Preferences_File(st.prefs_path, s.prefs, st.prefs_error, st.prefs_message, &st.prefs_line);
+        if (st.prefs_error) Set_Default_Preferences(s);
+    } else {
+        Set_Default_Preferences(s);
+    }
+    st.width = s.prefs.main_width;
+    st.height = s.prefs.main_height;
+    if (cmd.width) st.width = *cmd.width;
+    if (cmd.height) st.height = *cmd.height;
+    st.title = Window_Title(s);
+    return st;
+}
+
+void Open_Command_Line_File(Quintaro_State& s, std::string_view file_in) {
+    const std::string file = Tessera::trim(file_in);
+    if (file.empty()) return;
+    std::error_code ec;
+    if (!s.config.startup_directory.empty()) std::filesystem::current_path(s.config.startup_directory, ec);
+    const auto dot = file.rfind('.');
+    if (dot == std::string::npos) {
+        Information_Box(s, "ERROR: Unkown Data File format", "Quintaro-2006");
+        return;
+    }
+    const std::string ext = TSML_Text_Tools::Lower_Case(file.substr(dot + 1, 6));
+    if (ext == "prf" || ext == "drl") {
+        Open_Prf_File(s, file);
+        Plot_ReMake(s);
+    } else if (ext == "dat" || ext == "xys" || ext == "xy" || ext == "uxd" || ext == "xrdml" || ext == "csv" ||
+               ext == "xye" || ext == "udf") {
+        Open_Data_Files(s, file);
+        Plot_ReMake(s);
+    }
+}
+
+void Finish_Start_Up(Quintaro_State& s, const Start_Up& st, const Command_Line& cmd) {
+    Read_Recent_Files(s);
+    Update_Recent_Menu(s);
+    if (!st.prefs_found)
+        Information_Box(s,
+                        std::string("WARNING: No preferences file.") + CR + "Default preferences will be used" + CR +
+                            "Go to <Options> menu, click on <Preferences>" + CR + "and then on <Save global preferences>",
+                        "Loading preferences file");
+    if (st.prefs_error)
+        Information_Box(s, std::string("ERROR: loading preferences file.") + CR + Tessera::trim(st.prefs_message) + CR +
+                               "File: " + st.prefs_path + ", line " + std::to_string(st.prefs_line) + CR +
+                               "Default preferences will be used",
+                        "Loading preferences file");
+    Clear_Profiles(s);
+    Set_Mode_None(s);
+    Open_Command_Line_File(s, cmd.file);
+}
+
+} // namespace quintaro

@@ -1,0 +1,293 @@
+// Opening pattern files and refinement profiles into the store, as the menu commands and the command
+// line do, with the dialogs answered by the test back end.
+#include <gtest/gtest.h>
+
+#include "plot/profile_openers.hpp"
+#include "plot/recent_files.hpp"
+#include "plot/scripted_dialogs.hpp"
+#include "plot/window_calls.hpp"
+#include "test_support.hpp"
+
+using namespace quintaro;
+using quintaro::testing::Make_Entry;
+using quintaro::testing::Scratch;
+
+namespace {
+
+// An XY-sigma file of twelve points from x0 by step (step 0: every x the same), with a calculated column
+// when calc is not zero.
+std::string xye(float x0, float step, float calc = 0.0f) {
+    std::string t = "Pattern\n";
+    for (int i = 0; i < 12; ++i)
+        t += std::to_string(x0 + step * i) + " " + std::to_string(100 + i) + " 10" +
+             (calc != 0.0f ? " " + std::to_string(calc) : "") + "\n";
+    return t;
+}
+std::string free_format() {
+    std::string t = "10.0 0.1 11.0\n";
+    for (int i = 0; i < 11; ++i) t += std::to_string(100 + i) + " ";
+    return t + "\n";
+}
+
+struct Fixture {
+    Scratch dir;
+    Quintaro_State s;
+    Scripted_Dialogs d;
+    Fixture() { d.Install(s); }
+    std::vector<std::string> names() const {
+        std::vector<std::string> v;
+        for (const auto& e : s.store.entries) v.push_back(e.info.file_name);
+        return v;
+    }
+};
+
+const std::string Pbso4 = std::string(TESSERA_TEST_DATA) + "/pbso4.prf";
+
+} // namespace
+
+TEST(Open_Data_Files, Extension_Fixes_The_Format_Or_Dialog_104_Asks_Once) {
+    Fixture f;
+    const auto a = f.dir.write("a.xye", xye(10, 0.1f));
+    Open_Data_Files(f.s, a);
+    ASSERT_EQ(f.s.store.nperfiles(), 1) << (f.d.errors().empty() ? "" : f.d.errors()[0]);
+    EXPECT_EQ(f.d.format_dialogs, 0);
+    EXPECT_EQ(f.s.store[1].info.format, "XYSIGMA");
+    EXPECT_EQ(f.s.store[1].info.kind, "DATA");
+    EXPECT_EQ(f.s.store[1].info.directory, f.dir.dir.string());
+    EXPECT_EQ(f.s.Xspace, "2theta");
+    EXPECT_EQ(f.s.recent_files[0], a);
+    EXPECT_FALSE(f.s.store.uniform_profiles);
+
+    Fixture g;
+    g.dir.write("a.dat", free_format());
+    g.dir.write("b.dat", free_format());
+    g.dir.write("c.dat", free_format());
+    g.d.formats.push_back(1);
+    Open_Data_Files(g.s, g.dir.dir.string() + std::string(1, '\0') + "a.dat" + '\0' + "b.dat" + '\0' + "c.dat" + '\0');
+    EXPECT_EQ(g.d.format_dialogs, 1);
+    EXPECT_EQ(g.names(), (std::vector<std::string>{"c.dat", "b.dat", "a.dat"})); // the last name first
+    EXPECT_TRUE(g.s.store.uniform_profiles);
+    EXPECT_EQ(g.s.store[1].info.format, "FreeFormat");
+    EXPECT_EQ(g.s.recent_files[0], g.dir.path("a.dat"));
+    // Into a store that holds profiles: not uniform.
+    g.d.formats.push_back(1);
+    Open_Data_Files(g.s, g.dir.path("a.dat"));
+    EXPECT_FALSE(g.s.store.uniform_profiles);
+    // A bare name is taken in the current folder.
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(g.dir.dir);
+    g.d.formats.push_back(1);
+    Open_Data_Files(g.s, "b.dat");
+    std::filesystem::current_path(cwd);
+    ASSERT_EQ(g.s.store.nperfiles(), 5);
+    EXPECT_EQ(g.s.store[5].info.directory, g.dir.dir.string());
+    // Cancelled or no format chosen: nothing is loaded.
+    g.d.formats = {0, 99};
+    Open_Data_Files(g.s, g.dir.path("a.dat"));
+    Open_Data_Files(g.s, g.dir.path("a.dat"));
+    EXPECT_EQ(g.s.store.nperfiles(), 5);
+    EXPECT_EQ(g.d.errors().back(), "No data format chosen");
+}
+
+TEST(Open_Data_Files, The_File_Dialog_Returns_Every_Name) {
+    Fixture f;
+    File_Selection sel{f.dir.dir.string(), {}};
+    for (int i = 0; i < 40; ++i) { // a selection far longer than a fixed buffer
+        const std::string n = "pattern_with_a_long_name_" + std::to_string(i) + ".xye";
+        f.dir.write(n, xye(10, 0.1f));
+        sel.names.push_back(n);
+    }
+    f.d.selections.push_back(sel);
+    Open_Data_Files(f.s, "");
+    EXPECT_EQ(f.s.store.nperfiles(), 40);
+    f.d.selections.push_back(std::nullopt); // cancelled
+    Open_Data_Files(f.s, " ");
+    EXPECT_EQ(f.s.store.nperfiles(), 40);
+}
+
+TEST(Open_Data_Files, A_Bad_File_Ends_The_Call_And_An_Xspace_Refusal_Skips_One) {
+    Fixture f;
+    f.dir.write("a.xye", xye(10, 0.1f));
+    f.dir.write("eq.xye", xye(12, 0.0f));
+    f.dir.write("z.xye", xye(10, 0.1f));
+    Open_Data_Files(f.s, f.dir.dir.string() + '\0' + "a.xye" + '\0' + "eq.xye" + '\0' + "z.xye");
+    EXPECT_EQ(f.names(), (std::vector<std::string>{"z.xye"}));
+    ASSERT_EQ(f.d.errors().size(), 1u);
+    EXPECT_EQ(f.d.errors()[0], std::string("ERROR Opening file: eq.xye") + CR + "xmin value >= xmax value");
+    Open_Data_Files(f.s, f.dir.path("missing.xye"));
+    EXPECT_EQ(f.d.errors().back().substr(0, 28), std::string("ERROR in file: missing.xye") + CR + " ");
+
+    Fixture g;
+    g.s.Xspace = "TOF";
+    g.s.store.entries.push_back(Make_Entry({1000, 2000}, "TOF", "t.dat", 5000));
+    g.dir.write("a.xye", xye(10, 0.1f));
+    g.dir.write("b.xye", xye(10, 0.1f));
+    Open_Data_Files(g.s, g.dir.dir.string() + '\0' + "a.xye" + '\0' + "b.xye");
+    EXPECT_EQ(g.s.store.nperfiles(), 1);
+    EXPECT_EQ(g.d.errors().size(), 2u); // both files tried
+}
+
+TEST(Open_Data_Files, Capacity_And_The_Kind_Of_Late_Profiles) {
+    Fixture f;
+    f.s.Xspace = "2theta";
+    for (int i = 0; i < 20; ++i) f.s.store.entries.push_back(Make_Entry({10, 11}, "2theta", "p"));
+    f.dir.write("calc.xye", xye(10, 0.1f, 50.0f));
+    Open_Data_Files(f.s, f.dir.path("calc.xye"));
+    ASSERT_EQ(f.s.store.nperfiles(), 21);
+    EXPECT_EQ(f.s.store[21].info.kind, "DATA"); // the 21st profile, whatever its calculated curve
+
+    Fixture r;
+    r.dir.write("calc.xye", xye(10, 0.1f, 50.0f));
+    Open_Data_Files(r.s, r.dir.path("calc.xye"));
+    EXPECT_EQ(r.s.store[1].info.kind, "RIETV");
+    EXPECT_TRUE(r.s.store[1].has_calc);
+
+    f.s.store.entries.resize(1999);
+    f.dir.write("a.xye", xye(10, 0.1f));
+    f.dir.write("b.xye", xye(10, 0.1f));
+    Open_Data_Files(f.s, f.dir.dir.string() + '\0' + "a.xye" + '\0' + "b.xye" + '\0' + "calc.xye");
+    EXPECT_EQ(f.s.store.nperfiles(), 2000);
+    EXPECT_EQ(f.s.store[2000].info.file_name, "calc.xye");
+    EXPECT_EQ(f.d.errors().back(), "The maximum number of profiles has been attained!");
+}
+
+TEST(Open_Prf_File, A_Second_Profile_Asks_And_Both_Answers_Hold) {
+    Fixture f;
+    Open_Prf_File(f.s, Pbso4);
+    ASSERT_EQ(f.s.store.nperfiles(), 1);
+    EXPECT_TRUE(f.s.store.prf_loaded);
+    EXPECT_EQ(f.s.store.prf_active, 1);
+    EXPECT_EQ(f.s.Xspace, "2theta");
+    EXPECT_EQ(f.s.XAxisTitle, "2theta (deg)");
+    EXPECT_EQ(f.s.recent_files[0], Pbso4);
+
+    // The same file again, answer No: the store as it was, the question names the loaded file.
+    f.s.recent_files = {Pbso4, "b", "c", "d", "e"};
+    Open_Prf_File(f.s, Pbso4);
+    EXPECT_EQ(f.s.store.nperfiles(), 1);
+    ASSERT_EQ(f.d.boxes.back().kind, "question");
+    EXPECT_EQ(f.d.boxes.back().title, "Warning");
+    EXPECT_EQ(f.d.boxes.back().text, std::string("The main window contain a PRF profile:") + CR + CR + "pbso4.prf" + CR +
+                                         CR + "Do you want overwrite this profile?");
+    EXPECT_EQ(f.s.recent_files[0], Pbso4);
+    EXPECT_EQ(f.s.recent_files[1], "b");
+
+    // A TOF profile refused with No changes no axis title; with Yes it replaces the loaded one.
+    const std::string text = "TOF run\n  1      3     1.00000     0.00000     0.00000  5000.00000     0.00000    0\n"
+                             "     0     0     0\n 2Theta\tYobs\tYcal\tYobs-Ycal\tBackg\tPosr\t(hkl)\tK\n"
+                             "   1000.0000\t   100.0\t   100.0\t     0.0\t     5.0\n"
+                             "   2000.0000\t   200.0\t   200.0\t     0.0\t     5.0\n"
+                             "   3000.0000\t   300.0\t   300.0\t     0.0\t     5.0\n";
+    const auto tof_file = f.dir.write("tof.prf", text);
+    Open_Prf_File(f.s, tof_file);
+    EXPECT_EQ(f.s.Xspace, "2theta");
+    EXPECT_EQ(f.s.store[1].data.scattering_variable.trimmed(), "2theta");
+    EXPECT_EQ(f.s.recent_files[0], tof_file); // the recent list follows the opened name
+    f.d.yes_no.push_back(true);
+    Open_Prf_File(f.s, tof_file);
+    EXPECT_EQ(f.s.store.nperfiles(), 1);
+    EXPECT_EQ(f.s.store[1].data.scattering_variable.trimmed(), "TOF");
+    EXPECT_EQ(f.s.Xspace, "TOF");
+    EXPECT_EQ(f.s.store.prf_active, 1);
+
+    // A reader failure asks nothing and keeps the loaded profile.
+    const auto questions = f.d.boxes.size();
+    Open_Prf_File(f.s, f.dir.write("bad.prf", "t\n  1\n"));
+    EXPECT_EQ(f.s.store.nperfiles(), 1);
+    EXPECT_EQ(f.d.boxes.size(), questions + 1);
+    EXPECT_EQ(f.d.boxes.back().kind, "error");
+    EXPECT_EQ(f.d.boxes.back().text, std::string("Error in number of columns") + CR + "File: " + f.dir.path("bad.prf") + ", line 2");
+}
+
+TEST(Open_Prf_File, Derived_Space_Full_Store_And_A_Broken_Invariant) {
+    Fixture empty; // an integrated-intensity list without lines reads, but opens no profile
+    Open_Prf_File(empty.s, empty.dir.write("none.int", "Title\n Sin(theta)/lambda\n"));
+    EXPECT_EQ(empty.s.store.nperfiles(), 0);
+    EXPECT_EQ(empty.d.errors().back(), std::string("ERROR Opening file: none.int") + CR + "npts<1");
+
+    Fixture f;
+    f.s.Xspace = "d-space";
+    f.s.store.entries.push_back(Make_Entry({1, 2}, "2theta", "x.dat"));
+    Open_Prf_File(f.s, Pbso4);
+    ASSERT_EQ(f.s.store.nperfiles(), 2);
+    EXPECT_EQ(f.s.Xspace, "d-space"); // converted into the present space
+    EXPECT_LT(f.s.store[2].data.x[0], 10.0f);
+    EXPECT_EQ(f.s.store.prf_active, 2);
+
+    Fixture full;
+    full.s.store.entries.resize(Max_Profiles);
+    Open_Prf_File(full.s, Pbso4);
+    EXPECT_EQ(full.d.errors().back(), "The maximum number of profiles has been attained!");
+
+    Fixture broken;
+    broken.s.store.prf_loaded = true;
+    broken.s.store.prf_active = 0;
+    EXPECT_THROW(Open_Prf_File(broken.s, Pbso4), Quintaro_Fault);
+    EXPECT_EQ(broken.s.store.nperfiles(), 1); // (the program ends here)
+}
+
+TEST(Recent_Files, Order_File_And_Reopening) {
+    Fixture f;
+    f.s.recent_files = {"A", "B", "C", "D", "E"};
+    const std::vector<std::pair<std::string, std::array<std::string, 5>>> steps = {
+        {"C", {"C", "B", "A", "D", "E"}}, {"A", {"A", "B", "C", "D", "E"}},
+        {"F", {"F", "A", "B", "C", "D"}}, {"F", {"F", "A", "B", "C", "D"}}};
+    for (const auto& [add, want] : steps) {
+        Add_Recent_File(f.s, add);
+        EXPECT_EQ(f.s.recent_files, want) << add;
+    }
+    f.s.config.startup_directory = f.dir.dir.string();
+    f.s.recent_files = {"/x/a.dat", "/x/b.prf", "/x/c.xy", "-", "-"};
+    ASSERT_TRUE(Write_Recent_Files(f.s));
+    EXPECT_EQ(f.dir.read("quintaro.mlf"), "/x/a.dat\n/x/b.prf\n/x/c.xy\n-\n-\n");
+    Quintaro_State restart;
+    restart.config.startup_directory = f.dir.dir.string();
+    Read_Recent_Files(restart);
+    EXPECT_EQ(restart.recent_files, f.s.recent_files);
+    f.dir.write("quintaro.mlf", "/p/one\n/p/two\n");
+    Quintaro_State two;
+    two.config.startup_directory = f.dir.dir.string();
+    Read_Recent_Files(two);
+    EXPECT_EQ(two.recent_files, (std::array<std::string, 5>{"/p/one", "/p/two", "-", "-", "-"}));
+
+    for (const auto& [name, message] : std::vector<std::pair<std::string, std::string>>{
+             {"  ", "Bad name: len_trim=0"}, {"/x/notes", "Bad name: without extension"},
+             {"/x/a.Dat", "Unknown file extension "}, {"/x/a.cif", "Unknown file extension "}}) {
+        Open_Recent_File(f.s, name);
+        EXPECT_EQ(f.d.errors().back(), message) << name;
+    }
+    Open_Recent_File(f.s, "/x/a.BUF");
+    EXPECT_EQ(f.s.calls_made.back(), "Load_Buffer_File");
+    std::filesystem::copy_file(Pbso4, f.dir.path("p.PRF"));
+    Open_Recent_File(f.s, f.dir.path("p.PRF"));
+    EXPECT_EQ(f.s.store.nperfiles(), 1);
+}
+
+// A multi-bank file: one profile per bank, each tested for room in the store.
+TEST(Open_Data_Files, Every_Bank_Of_A_Multi_Bank_File_Is_A_Profile) {
+    std::string text = "ISIS run\nfac_y 1\n";
+    for (int b = 1; b <= 3; ++b) {
+        text += "BANK " + std::to_string(b) + "\n";
+        for (int i = 0; i < 50; ++i) text += std::to_string(1000 + 10 * i) + " " + std::to_string(5 + i) + " 1\n";
+    }
+    Fixture f;
+    f.dir.write("run.isis", text);
+    f.d.formats.push_back(14);
+    Open_Data_Files(f.s, f.dir.path("run.isis"));
+    ASSERT_EQ(f.s.store.nperfiles(), 3) << (f.d.errors().empty() ? "" : f.d.errors()[0]);
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(f.s.store[i].info.format, "ISIS");
+        EXPECT_EQ(f.s.store[i].info.kind, "DATA");
+        EXPECT_EQ(f.s.store[i].info.file_name, "run.isis");
+    }
+    EXPECT_EQ(f.s.Xspace, f.s.store[1].data.scattering_variable.trimmed());
+
+    Fixture g;
+    g.s.Xspace = f.s.Xspace;
+    for (int i = 0; i < Max_Profiles - 2; ++i) g.s.store.entries.push_back(Make_Entry({1000, 1010}, g.s.Xspace, "p"));
+    g.dir.write("run.isis", text);
+    g.d.formats.push_back(14);
+    Open_Data_Files(g.s, g.dir.path("run.isis"));
+    EXPECT_EQ(g.s.store.nperfiles(), Max_Profiles);
+    EXPECT_EQ(g.d.errors().back(), "The maximum number of profiles has been attained!");
+}

@@ -1,0 +1,153 @@
+// Start-up without the window: the command line, the preferences at start and the boxes that follow,
+// and the file named on the command line.
+#include <gtest/gtest.h>
+
+#include "plot/preferences.hpp"
+#include "plot/recent_files.hpp"
+#include "plot/scripted_dialogs.hpp"
+#include "plot/startup.hpp"
+#include "plot/window_calls.hpp"
+#include "test_support.hpp"
+
+using namespace quintaro;
+using quintaro::testing::Scratch;
+
+TEST(Start_Up, Command_Line) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string file;
+        std::optional<int> width, height;
+    };
+    const std::vector<Case> cases = {
+        {{}, "", {}, {}},
+        {{"\"/data/my run.dat\""}, "/data/my run.dat", {}, {}},
+        {{"x.dat", "1024"}, "x.dat", {}, {}},
+        {{"x.dat", "1024", "abc"}, "x.dat", 1024, {}},
+        {{"x.dat", "1024", "768"}, "x.dat", 1024, 768},
+    };
+    for (const auto& c : cases) {
+        const auto cmd = Parse_Command_Line(c.args);
+        EXPECT_EQ(cmd.file, c.file);
+        EXPECT_EQ(cmd.width, c.width);
+        EXPECT_EQ(cmd.height, c.height);
+    }
+}
+
+namespace {
+struct Start {
+    std::filesystem::path cwd = std::filesystem::current_path(); // the command-line file moves to the start folder
+    Scratch dir;
+    Quintaro_State s;
+    Scripted_Dialogs d;
+    Start() { fresh(); }
+    ~Start() { std::filesystem::current_path(cwd); }
+    void fresh() {
+        s = Quintaro_State{};
+        d = Scripted_Dialogs{};
+        d.Install(s);
+        Init_Configure(s, "LINU");
+        s.config.startup_directory = dir.dir.string();
+        const std::string home = dir.path("home");
+        std::filesystem::create_directories(home);
+        Init_Directories(s, [home](const char* name) -> std::optional<std::string> {
+            if (std::string(name) == "HOME") return home;
+            return std::nullopt;
+        });
+    }
+};
+} // namespace
+
+// A new user: no preferences file, the warning box; a saved file is read back at the next start.
+TEST(Start_Up, First_Start_Then_Saved_Preferences_Come_Back) {
+    Start t;
+    auto st = Load_Start_Preferences(t.s, {});
+    EXPECT_FALSE(st.prefs_found);
+    EXPECT_EQ(st.width, 800);
+    EXPECT_EQ(st.title, "Quintaro-2006 Version: 0.50-2012");
+    Finish_Start_Up(t.s, st, {});
+    ASSERT_EQ(t.d.boxes.size(), 1u);
+    EXPECT_EQ(t.d.boxes[0].title, "Loading preferences file");
+    EXPECT_EQ(t.d.boxes[0].text, std::string("WARNING: No preferences file.") + CR + "Default preferences will be used" + CR +
+                                     "Go to <Options> menu, click on <Preferences>" + CR +
+                                     "and then on <Save global preferences>");
+    EXPECT_EQ(t.s.plot_mode, "none");
+    EXPECT_EQ(t.s.Xspace, "----");
+
+    t.s.prefs.main_width = 1111;
+    t.s.prefs.refinement_exe = "refiner";
+    t.s.prefs.qv_draw_color = 77;
+    t.s.prefs.surf_title = "Surface of the run";
+    const auto saved = Preferences_Lines(t.s);
+    bool error = true;
+    std::string message;
+    Write_Preferences_File(t.s, error, message, "global");
+    ASSERT_FALSE(error);
+    t.s.recent_files[0] = "/runs/a.prf";
+    ASSERT_TRUE(Write_Recent_Files(t.s));
+
+    t.fresh();
+    st = Load_Start_Preferences(t.s, Parse_Command_Line(std::vector<std::string>{"x", "640", "480"}));
+    EXPECT_TRUE(st.prefs_found);
+    EXPECT_FALSE(st.prefs_error) << st.prefs_message;
+    EXPECT_EQ(t.s.prefs.main_width, 1111);
+    EXPECT_EQ(t.s.prefs.refinement_exe, "refiner");
+    EXPECT_EQ(t.s.prefs.qv_draw_color, 77);
+    EXPECT_EQ(st.width, 640);
+    EXPECT_EQ(Preferences_Lines(t.s), saved); // every value
+    Finish_Start_Up(t.s, st, {});
+    EXPECT_EQ(t.s.recent_files[0], "/runs/a.prf");
+    EXPECT_TRUE(t.d.boxes.empty());
+
+    // A broken file: the reader's message in the box, every default back.
+    t.dir.write("home/.zevra/wquin050.set", "<<<<< header\n");
+    t.fresh();
+    st = Load_Start_Preferences(t.s, {});
+    EXPECT_TRUE(st.prefs_error);
+    EXPECT_EQ(t.s.prefs.main_width, 800);
+    Finish_Start_Up(t.s, st, {});
+    ASSERT_EQ(t.d.boxes.size(), 1u);
+    EXPECT_EQ(t.d.boxes[0].text, std::string("ERROR: loading preferences file.") + CR + "Error reading line 2 of header" +
+                                     CR + "File: " + st.prefs_path + ", line 2" + CR + "Default preferences will be used");
+}
+
+TEST(Start_Up, The_Command_Line_File_Opens_By_Its_Extension) {
+    Start t;
+    t.dir.write("x.DAT", "10.0 0.1 11.0\n1 2 3 4 5 6 7 8 9 10 11\n");
+    t.d.formats.push_back(1);
+    Open_Command_Line_File(t.s, t.dir.path("x.DAT"));
+    EXPECT_EQ(t.d.format_dialogs, 1);
+    EXPECT_EQ(t.s.store.nperfiles(), 1);
+    EXPECT_EQ(t.s.calls_made.back(), "Plot_ReMake");
+    std::filesystem::copy_file(std::string(TESSERA_TEST_DATA) + "/pbso4.prf", t.dir.path("x.y.prf"));
+    Clear_Profiles(t.s);
+    Set_Mode_None(t.s);
+    Open_Command_Line_File(t.s, t.dir.path("x.y.prf"));
+    EXPECT_TRUE(t.s.store.prf_loaded);
+    Open_Command_Line_File(t.s, "notes");
+    EXPECT_EQ(t.d.boxes.back().text, "ERROR: Unkown Data File format");
+    EXPECT_EQ(t.d.boxes.back().title, "Quintaro-2006");
+    const auto boxes = t.d.boxes.size();
+    Open_Command_Line_File(t.s, "picture.png"); // silently not opened
+    EXPECT_EQ(t.d.boxes.size(), boxes);
+}
+
+TEST(Start_Up, Install_And_Last_Directories) {
+    Scratch dir;
+    std::filesystem::create_directories(dir.path("suite"));
+    std::filesystem::create_directories(dir.path("home/.zevra"));
+    dir.write("home/.zevra/tolvane.set", "! settings\n LASTD=/not/this\nlastd = /runs/pbso4 \n");
+    struct Case {
+        std::optional<std::string> corvalin;
+        std::string suite;
+    };
+    for (const auto& c : std::vector<Case>{{dir.path("suite"), dir.path("suite")}, {dir.path("none"), ""}, {{}, ""}}) {
+        Quintaro_State s;
+        Init_Directories(s, [&](const char* name) -> std::optional<std::string> {
+            if (std::string(name) == "CORVALIN") return c.corvalin;
+            if (std::string(name) == "HOME") return dir.path("home");
+            return std::nullopt;
+        });
+        EXPECT_EQ(s.prefs.suite_directory, c.suite);
+        EXPECT_EQ(s.config.last_directory, "/runs/pbso4");
+    }
+}

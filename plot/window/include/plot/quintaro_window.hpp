@@ -1,0 +1,46 @@
+// Quintaro's window side on the GUI layer: the resources (menu 30001 and the file side's dialogs), the
+// dialogs and window calls installed behind the file side's seams, and the main program's event loop,
+// which hands each message to the handler of its window.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "gk/events.hpp"
+#include "gk/resources.hpp"
+#include "plot/quintaro_state.hpp"
+
+namespace quintaro::window {
+
+// Command numbers of menu 30001 that this share serves.
+namespace cmd {
+inline constexpr int Open_Pattern = 40014, Open_Buffer = 40015, Open_Profile = 40016, Reset = 40019, Exit = 40005;
+} // namespace cmd
+
+// Menu 30001, the status bar's texts and dialogs 104, 124, 129, 134 and 135.
+gk::Resources Quintaro_Resources();
+
+// The file side's dialogs and boxes through the layer, and the window calls (recent-file menu items,
+// "X space" menu states, the status bar).
+void Install_Window_Side(Quintaro_State& s);
+// Start-up boxes come before the event loop: while on, each is paced for the script player.
+void Starting_Up(bool on);
+
+// The handler of each window the loop knows; a handler returns false to end the program. Unset handlers
+// drop their messages.
+struct Window_Handlers {
+    std::function<bool(Quintaro_State&, const gk::Message&)> root;       // window 0
+    std::function<bool(Quintaro_State&, const gk::Message&)> quick_view; // QuickViewWindow
+    std::function<bool(Quintaro_State&, const gk::Message&)> editor;     // EditorWindow
+    std::function<bool(Quintaro_State&, const gk::Message&)> clipboard;  // dialog 128
+    std::function<bool(Quintaro_State&, const gk::Message&)> hkl_gen;    // window 156
+};
+
+// The main window's file commands (open, recent files, reset, "X space", exit and the close request).
+bool File_Commands(Quintaro_State& s, const gk::Message& m);
+
+// Start-up, the window and the event loop; the exit status.
+int Run(int argc, char** argv, const Window_Handlers& handlers);
+
+} // namespace quintaro::window

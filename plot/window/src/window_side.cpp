@@ -1,0 +1,163 @@
+// The file side's dialogs and window calls on the GUI layer.
+#include <cmath>
+
+#include "gk/application.hpp"
+#include "gk/boxes.hpp"
+#include "gk/choosers.hpp"
+#include "gk/dialogs.hpp"
+#include "gk/grids.hpp"
+#include "gk/menus.hpp"
+#include "plot/quintaro_window.hpp"
+#include "plot/window_calls.hpp"
+#include "plot/xspace.hpp"
+
+namespace quintaro::window {
+
+namespace {
+
+constexpr const char* Data_Filter =
+    "Input Data File |*.dat;*.xy;*.xys;*.xye;*.gr;*.uxd;*.sub;*.udf;*.csv;*.xrdml;*.bac;*.gsa;*.gss;*.sim|";
+
+int format_dialog() {
+    if (!gk::dialog_load(104)) return 0;
+    gk::dialog_show(104, gk::Show_Mode::Modal);
+    const int button = gk::dialog_result();
+    gk::dialog_select(104);
+    const int code = gk::get_radio(1002);
+    gk::dialog_unload(104);
+    return button == 2 ? 0 : (code >= 1 && code <= 14 ? code : -1);
+}
+
+// Dialogs 124 and 134: the constants are read back whichever button closed them.
+bool constant_dialog(int dialog, std::string_view file, float& c1, float* c2) {
+    if (!gk::dialog_load(dialog)) return false;
+    gk::put_string(1315, file);
+    gk::put_real(dialog == 124 ? 1314 : 1316, c1);
+    if (c2) gk::put_real(1317, *c2);
+    gk::dialog_show(dialog, gk::Show_Mode::Modal);
+    const int button = gk::dialog_result();
+    gk::dialog_select(dialog);
+    c1 = static_cast<float>(gk::get_real(dialog == 124 ? 1314 : 1316));
+    if (c2) *c2 = static_cast<float>(gk::get_real(1317));
+    gk::dialog_unload(dialog);
+    return button == 1;
+}
+
+// Dialogs 129 and 135, served by their own loop until OK or Cancel.
+bool grid_dialog(int dialog, std::vector<Constant_Row>& rows) {
+    const bool tof = dialog == 135;
+    const int grid = tof ? 1318 : 1305;
+    if (!gk::dialog_load(dialog)) return false;
+    gk::grid_rows(grid, static_cast<int>(rows.size()));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const int row = static_cast<int>(i + 1);
+        gk::grid_put_string(grid, 1, row, rows[i].file_name);
+        gk::grid_put_real(grid, 2, row, rows[i].c1);
+        gk::grid_put_real(grid, 3, row, rows[i].c2);
+    }
+    gk::dialog_show(dialog, gk::Show_Mode::Semi_Modeless);
+    while (true) {
+        const gk::Message m = gk::wait_message();
+        if (m.win != dialog) continue;
+        if (m.type == gk::Close_Request) break;
+        if (m.type != gk::Push_Button) continue;
+        gk::dialog_select(dialog);
+        if (m.value1 == 1328) {
+            const int n = gk::grid_row_count(grid);
+            const double v1 = gk::get_real(tof ? 1306 : 1327);
+            const double v2 = tof ? gk::get_real(1307) : 0.0;
+            for (int row = 1; row <= n; ++row) {
+                gk::grid_put_real(grid, 2, row, v1);
+                if (tof) gk::grid_put_real(grid, 3, row, v2);
+            }
+        } else if (m.value1 == 1) {
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                rows[i].c1 = static_cast<float>(gk::grid_get_real(grid, 2, static_cast<int>(i + 1)));
+                rows[i].c2 = static_cast<float>(gk::grid_get_real(grid, 3, static_cast<int>(i + 1)));
+            }
+            gk::dialog_unload(dialog);
+            return true;
+        } else if (m.value1 == 2) {
+            break;
+        }
+    }
+    gk::dialog_unload(dialog);
+    return false;
+}
+
+// Under the script player a step runs at each wait or peek of the program. During start-up, before the
+// event loop runs, one peek before each box lets a script arm its expectation of that box; a message the
+// peek takes goes back to the queue in its order.
+bool starting = false;
+void pace() {
+    if (!starting) return;
+    std::vector<gk::Message> taken;
+    for (gk::Message m = gk::peek_message(); m.type != gk::Nothing_Pending; m = gk::peek_message()) taken.push_back(m);
+    for (const auto& m : taken) gk::post_message(m);
+}
+
+void status(const Quintaro_State& s) {
+    gk::select_window(0);
+    const int n = s.store.nperfiles();
+    gk::status_text(2, std::to_string(n) + (n == 1 ? " profile" : " profiles"));
+    gk::status_text(3, s.Xspace);
+    gk::status_text(4, s.XAxisTitle);
+    gk::status_text(5, s.plot_mode);
+}
+
+} // namespace
+
+void Starting_Up(bool on) { starting = on; }
+
+void Install_Window_Side(Quintaro_State& s) {
+    auto& d = s.dialogs;
+    d.error_message = [](std::string_view text) {
+        pace();
+        gk::message_box(gk::Box_Buttons::Ok, gk::Box_Icon::Stop, 1, text, "Error Message");
+    };
+    d.information = [](std::string_view text, std::string_view title) {
+        pace();
+        gk::message_box(gk::Box_Buttons::Ok, gk::Box_Icon::Information, 1, text, title);
+    };
+    d.ask_yes_no = [](std::string_view text, std::string_view title) {
+        return gk::message_box(gk::Box_Buttons::Yes_No, gk::Box_Icon::Exclamation, 2, text, title) == 1;
+    };
+    d.select_data_files = []() -> std::optional<File_Selection> {
+        std::string name;
+        gk::File_Choice choice;
+        const int options = gk::Open_File | gk::Multiple_Files | gk::Change_Folder;
+        if (gk::file_chooser(options, Data_Filter, "Select data files to open", name, &choice) != 1) return std::nullopt;
+        return File_Selection{choice.folder, choice.names};
+    };
+    d.choose_format = [] { return format_dialog(); };
+    d.set_lambda = [](std::string_view file, float& lambda) { return constant_dialog(124, file, lambda, nullptr); };
+    d.set_dtt = [](std::string_view file, float& c1, float& c2) { return constant_dialog(134, file, c1, &c2); };
+    d.change_lambda = [](std::vector<Constant_Row>& rows) { return grid_dialog(129, rows); };
+    d.change_dtt = [](std::vector<Constant_Row>& rows) { return grid_dialog(135, rows); };
+
+    auto& w = s.window;
+    w.plot_remake = [](Quintaro_State& st) {
+        for (const auto& [id, state] : st.menu) gk::menu_enable(id, state.enabled);
+        status(st);
+    };
+    w.plot_redraw = [](Quintaro_State& st) { status(st); };
+    w.set_mode_none = [](Quintaro_State& st) {
+        for (const auto& [id, state] : st.menu) gk::menu_enable(id, state.enabled);
+        status(st);
+    };
+    w.update_recent_menu = [](Quintaro_State& st) {
+        const auto items = Recent_Menu_Items(st);
+        for (std::size_t k = 0; k < items.size(); ++k) {
+            gk::menu_text(menu_id::Recent[k], items[k].first);
+            gk::menu_enable(menu_id::Recent[k], items[k].second);
+        }
+    };
+    w.menu_changed = [](Quintaro_State& st) {
+        for (const auto& [id, state] : st.menu) {
+            gk::menu_check(id, state.checked);
+            gk::menu_enable(id, state.enabled);
+        }
+    };
+}
+
+} // namespace quintaro::window

@@ -1,0 +1,46 @@
+// The settings file orbika.set, which remembers the last working directory: HOME/.zevra/orbika.set (on
+// Windows the CORVALIN folder, or the bare name). The directory services are passed in, so that tests run
+// on a temporary HOME. Nothing is read or written when HOME is unset or blank.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace Orbika {
+
+struct Directory_Services {
+    std::function<std::optional<std::string>(const std::string& name)> environment;
+    std::function<std::string()> current;
+    std::function<bool(const std::string& dir)> change;
+    std::function<bool(const std::string& dir)> exists;
+    std::function<bool(const std::string& dir)> make;
+    bool windows = false;
+    char separator = '/';
+};
+// The process's own environment and current directory.
+Directory_Services System_Directory_Services();
+
+struct Settings_State {
+    std::string op_system; // "WIND" or "UNIX"
+    char dir_sep = '/';
+    std::string install_dir;
+    std::string last_dir;
+    std::string start_dir;
+    std::string path_buffer; // the settings file; empty when there is none to use
+};
+
+// The directories named by the file's "lastd" lines (first five characters, any case; the text after the
+// first "=", left-adjusted, trailing blanks dropped), in file order; comment and blank lines skipped.
+std::vector<std::string> Settings_Directories(std::span<const std::string> lines);
+
+// Finds the file, notes start_dir and changes to each remembered directory in turn (the last that exists wins).
+void Load_Settings_Orbika(Settings_State& st, const Directory_Services& dirs);
+// Writes the three lines with the current directory (to a file beside, then renamed) and changes back to
+// start_dir. A failed write gives one line on out.
+void Save_Settings_Orbika(Settings_State& st, const Directory_Services& dirs, std::ostream& out);
+
+} // namespace Orbika

@@ -1,0 +1,51 @@
+// Structure factors of the input file's reflections through the structure-factor module.
+#include "orbika/calc_intensities.hpp"
+
+#include <algorithm>
+
+#include "reflections/hkl_generation.hpp"
+#include "sfac/sf_list_entries.hpp"
+#include "sfac/sf_reflection.hpp"
+
+namespace Orbika {
+
+std::string Radiation_Code(std::string_view radiation) {
+    if (radiation.find("neu") != std::string_view::npos) return "NUC";
+    if (radiation.find("elec") != std::string_view::npos) return "ELE";
+    return "XRA";
+}
+
+Orbika_Status Calc_Intensities(Orbika_Input& in) {
+    using namespace TSML_SFac_Tables;
+    if (in.atoms.N_Atoms < 1) return {};
+    const std::string code = Radiation_Code(in.radiation);
+    SF_Tables tables;
+    Reset_SFac_Error();
+    if (in.hkl_lines > 0 && in.hkl_last_count == 5) {
+        std::optional<float> lambda;
+        if (code == "XRA") lambda = in.wavelength;
+        Init_Form_Factor_Tables(tables, in.atoms, Setup_Options(code, lambda));
+        if (Err_SFac.Err_Flag) return Failure(Err_SFac.message(), in.input_file);
+        for (auto& e : in.refl_obs.Reflections) {
+            float sf2 = 0.0f;
+            Calc_SF_Reflection(tables, 'S', code[0], e.Hkl, e.S * e.S, in.atoms, in.spg, sf2);
+            if (Err_SFac.Err_Flag) return Failure(Err_SFac.message(), in.input_file);
+            e.F_Calc = sf2;
+        }
+        return {};
+    }
+    // About the reflections inside sin(theta)/lambda = 1/d_min: refused beyond what the lists can hold.
+    const double s = 2.0 / in.d_min;
+    if (!(4.2 * s * s * s * std::max(0.0f, in.cells[0].Volume) < 2.0e7))
+        return Failure("The resolution limit D_MIN gives too many reflections to calculate", in.input_file);
+    int count = 0;
+    TSML_Hkl_Tools::Refl_Sf_List_Limits(in.cells[0], in.spg, 0.0001f, 1.0f / in.d_min, count, in.refl_obs);
+    in.refl_obs.Count = count;
+    Init_SF_Tables(tables, in.refl_obs, in.atoms, in.spg, Setup_Options(code));
+    if (Err_SFac.Err_Flag) return Failure(Err_SFac.message(), in.input_file);
+    Calc_SF_List(tables, in.atoms, in.spg, in.refl_obs, code);
+    if (Err_SFac.Err_Flag) return Failure(Err_SFac.message(), in.input_file);
+    return {};
+}
+
+} // namespace Orbika

@@ -1,0 +1,180 @@
+// Reader of the electron-diffraction planes file and its console listing.
+#include "orbika/ed_planes_file.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "math/fortran_format.hpp"
+#include "math/fortran_read.hpp"
+#include "math/text_basics.hpp"
+
+namespace Orbika {
+
+namespace {
+
+std::string trim_right(std::string_view s) {
+    std::size_t e = s.find_last_not_of(' ');
+    return e == std::string_view::npos ? std::string() : std::string(s.substr(0, e + 1));
+}
+
+bool blank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
+
+std::string place(std::string_view file, int line) {
+    return " in " + std::string(file) + ", line " + std::to_string(line);
+}
+
+// The plane line's reading attempts: five items, four, three; the reference register is advanced by 10
+// only when no angle is given.
+bool read_plane(std::string_view numbers, float& ref_default, float& m1, float& m2, float& m3, char& type) {
+    float r = ref_default;
+    std::string t;
+    if (Tessera::read_list(numbers, {&m1, &m2, &m3, &r, &t}).ok()) {
+        ref_default = r;
+        type = t.empty() ? 'P' : t[0];
+        return true;
+    }
+    type = 'P';
+    r = ref_default;
+    if (Tessera::read_list(numbers, {&m1, &m2, &m3, &r}).ok()) {
+        ref_default = r;
+        return true;
+    }
+    if (Tessera::read_list(numbers, {&m1, &m2, &m3}).ok()) {
+        ref_default += 10.0f;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+Orbika_Status Read_Input_ED(std::span<const std::string> lines, std::string_view file_name, ED_Plane_Set& set,
+                            std::ostream& out) {
+    set = ED_Plane_Set{};
+    const std::string file(file_name);
+    ED_Options& opt = set.options;
+    int camera_line = 0;
+    bool in_block = false;
+    float ref_default = -10.0f;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const int line_no = static_cast<int>(i) + 1;
+        const std::string& raw = lines[i];
+        if (in_block) {
+            const std::size_t bang = raw.find('!');
+            const std::string_view numbers = std::string_view(raw).substr(0, bang);
+            float m1 = 0, m2 = 0, m3 = 0;
+            char type = 'P';
+            if (read_plane(numbers, ref_default, m1, m2, m3, type)) {
+                if (set.count() == Max_ED_Planes)
+                    return Failure("More than 40 reciprocal planes in " + file + ", line " + std::to_string(line_no),
+                                   file, line_no);
+                ED_Plane_Type p;
+                const char up = static_cast<char>(std::toupper(static_cast<unsigned char>(type)));
+                if (up != 'P' && up != 'C' && up != 'L')
+                    return Failure("Unknown plane type " + std::string(1, type) + " (P, C or L)" +
+                                       place(file, line_no), file, line_no);
+                if (!(m1 > 0.0f) || !(m2 > 0.0f) || !std::isfinite(m1) || !std::isfinite(m2))
+                    return Failure("Plane lengths must be positive" + place(file, line_no), file, line_no);
+                if (up == 'C') {
+                    p.u1_mod = 2.0f * m1;
+                    p.u2_mod = std::sqrt(m1 * m1 + m2 * m2);
+                    p.angle_u1u2 = static_cast<float>(std::atan(static_cast<double>(m2) / m1) * 180.0 / M_PI);
+                    p.cent_type = 'P';
+                } else {
+                    if (!(m3 > 0.0f && m3 < 180.0f))
+                        return Failure("The net angle must lie between 0 and 180 degrees" + place(file, line_no),
+                                       file, line_no);
+                    p.u1_mod = up == 'L' ? 2.0f * m1 : m1;
+                    p.u2_mod = m2;
+                    p.angle_u1u2 = m3;
+                    p.cent_type = up == 'L' ? 'P' : type;
+                }
+                p.ref_angle = ref_default;
+                set.planes.push_back(p);
+                if (bang == std::string::npos) {
+                    set.labels.push_back(" Input plane number: " + Tessera::fmt_I(set.count(), 3));
+                } else {
+                    set.labels.push_back(std::string(std::string_view(raw).substr(bang + 1, 80)));
+                }
+                continue;
+            }
+            in_block = false; // the line is not a plane: the block ends and the line is consumed
+            continue;
+        }
+        const std::string low = TSML_Text_Tools::Lower_Case(raw);
+        if (low.empty() || low[0] == '!' || low[0] == '#' || blank(low)) continue;
+        const std::size_t sp = low.find(' ');
+        const std::string key = low.substr(0, sp);
+        const std::string_view rest = sp == std::string::npos ? std::string_view() : std::string_view(low).substr(sp);
+        auto error_line = [&](std::string_view name) {
+            out << " => Error reading " << name << ", line-> " << trim_right(low) << '\n';
+        };
+        if (key == "max_unindexed") {
+            int v = 0;
+            if (!Tessera::read_list(rest, {&v}).ok()) { error_line(key); v = 0; }
+            opt.max_unindexed = v;
+        } else if (key == "camera_constant") {
+            float v = 0;
+            if (!Tessera::read_list(rest, {&v}).ok()) { error_line(key); v = 1.0f; }
+            opt.camera_constant = v;
+            camera_line = line_no;
+        } else if (key == "angular_tolerance") {
+            float v = 0;
+            if (!Tessera::read_list(rest, {&v}).ok()) { error_line(key); v = 3.0f; }
+            opt.angular_tolerance = v;
+        } else if (key == "reciprocal_length_tolerance") {
+            float v = 0;
+            if (!Tessera::read_list(rest, {&v}).ok()) { error_line(key); v = 0.002f; }
+            opt.reciprocal_length_tolerance = v;
+        } else if (key == "reciprocal_bases") {
+            in_block = true;
+            set.planes.clear();
+            set.labels.clear();
+            ref_default = -10.0f;
+        } else if (key == "end_reciprocal_bases") {
+            break;
+        }
+    }
+
+    // Finishing: the camera constant scales the lengths once, then the two stable sorts.
+    if (!(opt.camera_constant > 0.0f) || !std::isfinite(opt.camera_constant))
+        return Failure("The camera constant must be positive" + place(file, camera_line), file, camera_line);
+    for (auto& p : set.planes) {
+        p.u1_mod *= opt.camera_constant;
+        p.u2_mod *= opt.camera_constant;
+        if (!std::isfinite(p.u1_mod) || !std::isfinite(p.u2_mod) || !(p.u1_mod > 0.0f) || !(p.u2_mod > 0.0f))
+            return Failure("Plane lengths must be positive and finite after the camera constant in " + file, file);
+        p.active = true;
+    }
+    const std::size_t n = set.planes.size();
+    std::vector<std::size_t> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return set.planes[a].u1_mod < set.planes[b].u1_mod; });
+    std::size_t run = n == 0 ? 0 : 1;
+    while (run < n && std::fabs(set.planes[order[run]].u1_mod - set.planes[order[run - 1]].u1_mod) < 0.00001f) ++run;
+    std::stable_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(run),
+                     [&](std::size_t a, std::size_t b) { return set.planes[a].u2_mod < set.planes[b].u2_mod; });
+    ED_Plane_Set sorted;
+    sorted.options = opt;
+    for (std::size_t k : order) {
+        sorted.planes.push_back(set.planes[k]);
+        sorted.labels.push_back(set.labels[k]);
+    }
+    sorted.zone_axes.assign(n, Vec3i{});
+    set = std::move(sorted);
+    return {};
+}
+
+void Write_ED_Listing(const ED_Plane_Set& set, std::ostream& out) {
+    out << " => List of processed Electron Diffraction reciprocal experimental planes\n";
+    out << "   u1-Module    u2-Module (u1^u2)Angle    Ref.Angle    Cent.Type\n";
+    for (const auto& p : set.planes) {
+        const auto r = Tessera::write_format("(4F13.4,10X,A1)", {p.u1_mod, p.u2_mod, p.angle_u1u2, p.ref_angle,
+                                                                 std::string(1, p.cent_type)});
+        for (const auto& rec : r.records) out << rec << '\n';
+    }
+}
+
+} // namespace Orbika

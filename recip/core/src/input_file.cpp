@@ -1,0 +1,271 @@
+// The input-file reader: structure, keywords, detector block, data files and planes file, in that order;
+// each failure stops the read with its message.
+#include "orbika/input_file.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "math/fortran_read.hpp"
+#include "math/keyword_readers.hpp"
+#include "math/text_basics.hpp"
+#include "orbika/calc_intensities.hpp"
+#include "orbika/data_files.hpp"
+#include "orbika/ed_planes_file.hpp"
+#include "structfiles/read_structure_file.hpp"
+#include "structfiles/structfile_error.hpp"
+
+namespace Orbika {
+
+namespace {
+
+std::string trim(std::string_view s) {
+    const std::size_t b = s.find_first_not_of(" \t");
+    if (b == std::string_view::npos) return {};
+    const std::size_t e = s.find_last_not_of(" \t");
+    return std::string(s.substr(b, e - b + 1));
+}
+
+// Room for the whole rest of any line: values are never cut.
+std::string rest_room(const std::vector<std::string>& lines) {
+    std::size_t n = 1;
+    for (const auto& l : lines) n = std::max(n, l.size());
+    return std::string(n, ' ');
+}
+
+// The text after the keyword's word on the first line that holds the keyword; blank when absent.
+std::string key_text(const std::vector<std::string>& lines, std::string_view key) {
+    int start = 1;
+    std::string rest = rest_room(lines);
+    TSML_Text_Tools::Find_Key_Text(lines, start, static_cast<int>(lines.size()), key, rest);
+    return trim(rest);
+}
+
+// The numbers after the keyword; line receives the line found (0 when absent or without a value).
+Line_Numbers key_numbers(const std::vector<std::string>& lines, std::string_view key, int* line = nullptr) {
+    int start = 1;
+    std::string rest = rest_room(lines);
+    TSML_Text_Tools::Find_Key_Text(lines, start, static_cast<int>(lines.size()), key, rest);
+    if (line) *line = trim(rest).empty() ? 0 : start;
+    if (trim(rest).empty()) return {};
+    return Scan_Numbers(rest);
+}
+
+void detector_block(const std::vector<std::string>& lines, Orbika_Input& in) {
+    auto copy_of = [](const std::string& l) { return TSML_Text_Tools::Lower_Case(trim(l)); };
+    std::size_t i = 0;
+    for (; i < lines.size(); ++i) {
+        const std::string c = copy_of(lines[i]);
+        if (c.empty() || c[0] == '!' || c[0] == '#') continue;
+        if (c == "psd_data") break;
+    }
+    if (i == lines.size()) return;
+    auto& d = in.detector;
+    in.has_detector_block = true;
+    d.Name = "RL2";
+    d.Det_Offset_X = d.Det_Offset_Z = d.Det_Offset_Y = 0.0f;
+    d.Det_Distance = 764.0f;
+    d.Pixel_Pitch_H = 2.5f;
+    d.Pixel_Pitch_V = 1.5625f;
+    d.Pixels_H = 640;
+    d.Pixels_V = 256;
+    d.Det_Kind = 3;
+    for (++i; i < lines.size(); ++i) {
+        const std::string c = copy_of(lines[i]);
+        if (c.empty() || c[0] == '!' || c[0] == '#') continue;
+        const std::string_view after = c.size() > 12 ? std::string_view(c).substr(12) : std::string_view();
+        if (c.rfind("name_inst", 0) == 0) {
+            const std::string& raw = lines[i];
+            d.Name = trim(raw.size() > 9 ? std::string_view(raw).substr(9) : std::string_view()).substr(0, 12);
+        } else if (c.rfind("nh_nv_pixels", 0) == 0) {
+            int h = 0, v = 0;
+            if (Tessera::read_list(after, {&h, &v}).ok()) {
+                d.Pixels_H = h;
+                d.Pixels_V = v;
+            } else {
+                d.Pixels_H = 640;
+                d.Pixels_V = 256;
+            }
+        } else if (c.rfind("pixel_mm_hv ", 0) == 0) {
+            float h = 0, v = 0;
+            if (Tessera::read_list(after, {&h, &v}).ok()) {
+                d.Pixel_Pitch_H = h;
+                d.Pixel_Pitch_V = v;
+            } else {
+                d.Pixel_Pitch_H = 2.5f;
+                d.Pixel_Pitch_V = 1.5625f;
+            }
+        }
+    }
+}
+
+} // namespace
+
+Orbika_Status Read_Input_File(const std::string& path, Orbika_Input& in, std::ostream& out, const File_Access& files) {
+    namespace SF = TSML_Structure_Files;
+    in = Orbika_Input{};
+    in.input_file = path;
+    in.input_dir = Folder_Of(path);
+    const std::string dashes(49, '-');
+    out << '\n' << dashes << '\n' << "-----  Output screen of the program Orbika  -----\n" << dashes << "\n\n";
+    if (trim(path).empty()) return Failure("");
+
+    File_Read fr = files.read(path);
+    if (fr.state == File_Read::State::Missing) return Failure("The file " + path + " does not exist", path);
+    if (fr.state == File_Read::State::Unreadable) return Failure("The file " + path + " cannot be read: " + fr.why, path);
+    if (fr.lines.empty()) return Failure("The file " + path + " contains nothing", path);
+    const std::vector<std::string>& lines = fr.lines;
+    const int last = static_cast<int>(lines.size());
+
+    // Structure. A missing CELL is allowed only for a file that leads to the 3D view; a missing group
+    // leaves the empty group and drops the atoms.
+    SF::File_Lines_Type fl;
+    fl.Lines = lines;
+    fl.Line_Count = last;
+    SF::Read_Structure_File(path, in.cells[0], in.spg, in.atoms, "TSL", std::nullopt, nullptr, &fl);
+    in.has_cell = true;
+    if (SF::Err_Structfile.Err_Flag) {
+        const std::string msg = SF::Err_Structfile.message();
+        const int line = SF::Err_Structfile_Place.Line;
+        // No line begins with CELL: a title or comment that merely holds the word is no cell line.
+        bool cell_line = false;
+        for (const auto& l : lines) {
+            const std::string t = TSML_Text_Tools::Lower_Case(trim(l));
+            if (t.rfind("cell", 0) == 0 && (t.size() == 4 || t[4] == ' ' || t[4] == '\t')) cell_line = true;
+        }
+        if (msg.rfind(" Bad Cell Parameters", 0) == 0 && (line == 0 || !cell_line)) {
+            const bool eld = !key_text(lines, "ELDFIL").empty();
+            const bool ang = key_numbers(lines, "DIFGEOM").n > 0 && !key_text(lines, "ANGFIL").empty();
+            if (!eld && !ang) return Failure("The input file gives no cell (CELL keyword)", path);
+            in.has_cell = false;
+            in.cells[0] = Cell_Type{};
+            in.spg = TSML_Symmetry::SpaceGroup_Type{};
+            in.atoms = TSML_Atoms::Atom_List_Type{};
+        } else if (msg == " Problems reading the Space Group symbol/number") {
+            in.spg = TSML_Symmetry::SpaceGroup_Type{};
+            bool has_atoms = false;
+            for (const auto& l : lines) {
+                const std::string t = TSML_Text_Tools::Lower_Case(trim(l));
+                if (t.rfind("atom", 0) == 0) has_atoms = true;
+            }
+            if (has_atoms) out << " => No space group in " << path << ": its atoms are ignored\n";
+            in.atoms = TSML_Atoms::Atom_List_Type{};
+        } else {
+            return Failure(trim(msg), path, line);
+        }
+        SF::Reset_Structfile_Error();
+    }
+
+    in.title = key_text(lines, "TITLE").substr(0, 80);
+
+    // Further cells: a CELL line counts once, wherever its numbers end.
+    {
+        int start = 1;
+        const std::string room = rest_room(lines);
+        while (true) {
+            std::string rest = room;
+            TSML_Text_Tools::Find_Key_Text(lines, start, last, "CELL", rest);
+            const Line_Numbers v = Scan_Numbers(rest);
+            if (v.n <= 0) break;
+            if (v.n != 6) return Failure("The number of items for defining the Cell Parameters is wrong", path, start);
+            ++in.n_cells;
+            if (in.n_cells >= 2) {
+                TSML_Crystal_Metrics::Set_Cell({v.r[0], v.r[1], v.r[2]}, {v.r[3], v.r[4], v.r[5]},
+                                               in.cells[static_cast<std::size_t>(in.n_cells - 1)]);
+                if (TSML_Crystal_Metrics::Err_Cell.Err_Flag)
+                    return Failure(trim(TSML_Crystal_Metrics::Err_Cell.message()), path, start);
+            }
+            if (start >= last || in.n_cells == 3) break;
+            ++start;
+        }
+    }
+
+    if (trim(in.spg.Laue_Class.str()).empty()) in.laue_class = key_text(lines, "LAUE").substr(0, 5);
+    in.radiation = TSML_Text_Tools::Lower_Case(key_text(lines, "RADIATION").substr(0, 10));
+
+    int line = 0;
+    in.d_min = 1.0f;
+    in.d_max = 50.0f;
+    Line_Numbers v = key_numbers(lines, "D_MIN", &line);
+    if (v.n <= 0) v = key_numbers(lines, "DMIN", &line);
+    if (v.n > 0) {
+        in.d_min = v.r[0];
+        if (!(in.d_min > 0.0f) || !std::isfinite(in.d_min))
+            return Failure("The resolution limit D_MIN must be positive", path, line);
+    }
+    for (auto& l : in.xyz_limits) l = {-1.0f / in.d_min, 1.0f / in.d_min};
+
+    in.wavelength = 1.54056f;
+    v = key_numbers(lines, "WAVE", &line);
+    if (v.n > 0) {
+        if (v.n != 1) return Failure("Error reading the Wavelength", path, line);
+        in.wavelength = v.r[0];
+    } else {
+        v = key_numbers(lines, "LAMBDA");
+        if (v.n > 0) in.wavelength = v.r[0];
+    }
+
+    detector_block(lines, in);
+
+    std::string name = key_text(lines, "HKLFIL");
+    if (!name.empty()) {
+        in.hkl_file = name;
+        std::vector<std::string> data;
+        if (Orbika_Status s = Open_Data_File(files, in.input_dir, name, data); !s.ok) return s;
+        Read_Hkl_Lines(data, in.cells[0], in.refl_obs, in.hkl_last_count);
+        in.hkl_lines = static_cast<int>(data.size());
+    }
+    if (Orbika_Status s = Calc_Intensities(in); !s.ok) return s;
+
+    name = key_text(lines, "REFFIL");
+    if (!name.empty()) {
+        in.ref_file = name;
+        std::vector<std::string> data;
+        if (Orbika_Status s = Open_Data_File(files, in.input_dir, name, data); !s.ok) return s;
+        Orbika_Status s = Read_Ref_Lines(data, name, in.refl_intensities, in.n_ref_records);
+        in.n_obs_refl = in.n_ref_records;
+        if (!s.ok) return s;
+    }
+
+    v = key_numbers(lines, "DETSAMP", &line);
+    if (v.n > 0) {
+        if (v.n != 1) return Failure("Error reading the Distance between Detector and Sample", path, line);
+        in.det_distance = v.r[0];
+    }
+    v = key_numbers(lines, "DIFGEOM", &line);
+    if (v.n > 0) {
+        if (v.n != 1) return Failure("Error reading the Diffractometer Geometry", path, line);
+        in.diff_geometry = v.i[0];
+    }
+
+    name = key_text(lines, "ELDFIL");
+    if (!name.empty()) {
+        in.eld_file = name;
+        File_Read er = files.read(Resolve_Path(in.input_dir, name));
+        if (er.state == File_Read::State::Missing)
+            return Failure("Electron diffraction file not found. Please check it!", name);
+        if (er.state == File_Read::State::Unreadable)
+            return Failure("The file " + name + " cannot be read: " + er.why, name);
+        if (Orbika_Status s = Read_Input_ED(er.lines, name, in.ed, out); !s.ok) return s;
+        Write_ED_Listing(in.ed, out);
+        in.have_ed_planes = true;
+        in.diff_geometry = 5;
+    }
+
+    name = key_text(lines, "ANGFIL");
+    if (!name.empty()) {
+        in.hkl_file = name;
+        in.ang_file = name;
+        std::vector<std::string> data;
+        if (Orbika_Status s = Open_Data_File(files, in.input_dir, name, data); !s.ok) return s;
+        Orbika_Status s = Read_Angle_Lines(data, name, in.diff_geometry, in.wavelength, in.det_distance,
+                                           in.angle_data, in.n_angle_records);
+        in.n_obs_refl = in.n_angle_records;
+        if (!s.ok) return s;
+        in.have_angle_data = true;
+    }
+
+    if (in.has_detector_block) TSML_Diffractometer::Detector_Geometry = in.detector;
+    return {};
+}
+
+} // namespace Orbika

@@ -1,0 +1,70 @@
+// The generated reflection list of a structure with atoms against cctbx (tools/orbika/make_fixtures.py):
+// the members of the P1-expanded set at d >= d_min / 2 without absences, in h, k, l order, and neutron |F|
+// within 1e-4 of the largest. And the radiation codes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "orbika/calc_intensities.hpp"
+#include "orbika/input_file.hpp"
+
+using namespace Orbika;
+
+TEST(CalcIntensities, RadiationCodes) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"neutrons", "NUC"}, {"electrons", "ELE"}, {"x-rays", "XRA"}, {"synchrotron", "XRA"}, {"", "XRA"},
+        {"neu elec", "NUC"}};
+    for (const auto& [r, code] : cases) EXPECT_EQ(Radiation_Code(r), code) << r;
+}
+
+TEST(CalcIntensities, GeneratedListAgainstCctbx) {
+    Orbika_Input in;
+    std::ostringstream out;
+    const Orbika_Status s = Read_Input_File(std::string(TESSERA_TEST_DATA) + "/sfac_p21c.tsl", in, out);
+    ASSERT_TRUE(s.ok) << s.text();
+    std::ifstream f(std::string(TESSERA_TEST_DATA) + "/sfac_p21c_fc.txt");
+    std::vector<std::array<int, 3>> hkl;
+    std::vector<double> fc;
+    for (int h, k, l; f >> h >> k >> l;) {
+        double v;
+        f >> v;
+        hkl.push_back({h, k, l});
+        fc.push_back(v);
+    }
+    ASSERT_EQ(in.refl_obs.Count, static_cast<int>(hkl.size()));
+    double fmax = 0;
+    for (double v : fc) fmax = std::max(fmax, v);
+    for (std::size_t i = 0; i < hkl.size(); ++i) {
+        const auto& e = in.refl_obs.Reflections[i];
+        ASSERT_EQ(e.Hkl, hkl[i]) << i;
+        // The library's scattering lengths are in 1e-12 cm, cctbx's neutron table in fm.
+        EXPECT_NEAR(10.0 * e.F_Calc, fc[i], 1e-4 * fmax) << hkl[i][0] << " " << hkl[i][1] << " " << hkl[i][2];
+    }
+}
+
+// d_min 1 in a cubic cell of 5 angstrom: the list reaches sin(theta)/lambda 1, index 10; an HKLFIL of five
+// numbers a line gets |F|^2 per entry, |F(000)|^2 for an entry of a blank line.
+TEST(CalcIntensities, LimitsAndEntriesOfAnHklFile) {
+    const std::string tsl = "CELL 5 5 5 90 90 90\nSPGR P 1\nATOM O1 O 0.1 0.2 0.3 0.5 1\nRADIATION neutrons\n";
+    Orbika_Input in;
+    std::ostringstream out;
+    ASSERT_TRUE(Read_Input_File("/m/a.tsl", in, out, Memory_Files({{"/m/a.tsl", tsl}})).ok);
+    int hmax = 0;
+    float smax = 0;
+    for (const auto& e : in.refl_obs.Reflections) {
+        hmax = std::max(hmax, e.Hkl[0]);
+        smax = std::max(smax, e.S);
+    }
+    EXPECT_EQ(hmax, 10);
+    EXPECT_NEAR(smax, 1.0, 1e-6);
+    ASSERT_TRUE(Read_Input_File("/m/a.tsl", in, out,
+                                Memory_Files({{"/m/a.tsl", tsl + "HKLFIL d\n"}, {"/m/d", "1 0 0 5 1\n\n0 0 2 3 1\n"}}))
+                    .ok);
+    ASSERT_EQ(in.refl_obs.Count, 3);
+    // One atom of occupancy 1: |F(000)|^2 is the square of its scattering length.
+    const float f000 = in.refl_obs.Reflections[1].F_Calc;
+    EXPECT_GT(f000, 0.0f);
+    for (const auto& e : in.refl_obs.Reflections) EXPECT_LE(e.F_Calc, f000 * (1 + 1e-5));
+}

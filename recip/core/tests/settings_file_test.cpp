@@ -1,0 +1,118 @@
+// The settings file on a temporary HOME through the directory services: the written three lines, the
+// keys of five characters, comments and blanks, values with blanks, no HOME, and a failed write.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "orbika/settings_file.hpp"
+
+using namespace Orbika;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Fake_Dirs {
+    std::string home;
+    std::string cwd = "/start";
+    std::vector<std::string> changes;
+    std::vector<std::string> existing{"/start", "/data/run 1", "/data/other"};
+    Directory_Services services() {
+        Directory_Services d;
+        d.environment = [this](const std::string& n) -> std::optional<std::string> {
+            if (n == "HOME" && !home.empty()) return home;
+            return std::nullopt;
+        };
+        d.current = [this] { return cwd; };
+        d.change = [this](const std::string& dir) {
+            changes.push_back(dir);
+            if (std::find(existing.begin(), existing.end(), dir) == existing.end()) return false;
+            cwd = dir;
+            return true;
+        };
+        d.exists = [](const std::string& dir) { return fs::is_directory(dir); };
+        d.make = [](const std::string& dir) { return fs::create_directories(dir); };
+        return d;
+    }
+};
+
+std::string read_all(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct Temp_Home {
+    fs::path dir = fs::temp_directory_path() / ("orbika_home_" + std::to_string(::getpid()));
+    Temp_Home() { fs::remove_all(dir); fs::create_directories(dir); }
+    ~Temp_Home() { fs::remove_all(dir); }
+};
+
+} // namespace
+
+TEST(SettingsFile, WrittenThenReadBack) {
+    Temp_Home home;
+    Fake_Dirs fake;
+    fake.home = home.dir.string();
+    Settings_State st;
+    Load_Settings_Orbika(st, fake.services()); // no file yet
+    EXPECT_EQ(st.start_dir, "/start");
+    EXPECT_EQ(st.path_buffer, home.dir.string() + "/.zevra/orbika.set");
+    EXPECT_TRUE(fake.changes.empty());
+    fake.cwd = "/data/run 1";
+    std::ostringstream out;
+    Save_Settings_Orbika(st, fake.services(), out);
+    EXPECT_EQ(read_all(home.dir / ".zevra" / "orbika.set"), "! Last Working Directory \n  LastDirectory = /data/run 1\n   \n");
+    EXPECT_EQ(fake.cwd, "/start");
+    EXPECT_TRUE(out.str().empty());
+    Settings_State next;
+    Load_Settings_Orbika(next, fake.services());
+    EXPECT_EQ(fake.cwd, "/data/run 1");
+    EXPECT_EQ(next.last_dir, "/data/run 1");
+    // The file always holds the three lines afterwards.
+    std::ofstream(home.dir / ".zevra" / "orbika.set") << "junk\nmore junk\nlastdirectory=/data/other\nx\n";
+    Save_Settings_Orbika(next, fake.services(), out);
+    EXPECT_EQ(read_all(home.dir / ".zevra" / "orbika.set"), "! Last Working Directory \n  LastDirectory = /data/run 1\n   \n");
+}
+
+TEST(SettingsFile, LinesRead) {
+    struct Case { std::vector<std::string> lines; std::vector<std::string> dirs; };
+    const std::string long_dir = "/" + std::string(300, 'd');
+    const Case cases[] = {
+        {{"  LastDirectory = /a/b"}, {"/a/b"}},
+        {{"LASTDIRECTORY=/x", "lastd=/y  "}, {"/x", "/y"}},
+        {{"! LastDirectory = /c", "", "   "}, {}},
+        {{"LastDir =    /with blanks/inside   "}, {"/with blanks/inside"}},
+        {{"lastdir /no/equals"}, {"lastdir /no/equals"}},
+        {{"lastd="}, {}},
+        {{"Other = /z", "lastd = " + long_dir}, {long_dir}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Settings_Directories(c.lines), c.dirs);
+}
+
+TEST(SettingsFile, NoHomeAndFailedWrite) {
+    Fake_Dirs fake; // HOME unset
+    Settings_State st;
+    Load_Settings_Orbika(st, fake.services());
+    EXPECT_TRUE(st.path_buffer.empty());
+    fake.cwd = "/data/other";
+    std::ostringstream out;
+    Save_Settings_Orbika(st, fake.services(), out);
+    EXPECT_TRUE(out.str().empty());
+    EXPECT_EQ(fake.cwd, "/start");
+    // A remembered directory that no longer exists leaves the start directory.
+    Temp_Home home;
+    fake.home = home.dir.string();
+    fs::create_directories(home.dir / ".zevra");
+    std::ofstream(home.dir / ".zevra" / "orbika.set") << "  LastDirectory = /gone\n";
+    Load_Settings_Orbika(st, fake.services());
+    EXPECT_EQ(fake.cwd, "/start");
+    // The file's place is a folder: the write fails with one console line.
+    fs::remove(home.dir / ".zevra" / "orbika.set");
+    fs::create_directories(home.dir / ".zevra" / "orbika.set");
+    Save_Settings_Orbika(st, fake.services(), out);
+    EXPECT_NE(out.str().find("could not be written"), std::string::npos);
+    EXPECT_FALSE(fs::exists(home.dir / ".zevra" / "orbika.set.new"));
+}

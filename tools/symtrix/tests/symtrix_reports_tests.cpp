@@ -1,0 +1,108 @@
+// Symtrix's reports. Multiplicities and Wyckoff letters are cctbx's (space_group_info(...).group()
+// order_z / order_p and wyckoff_table()).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "symmetry/construction.hpp"
+#include "report_test_support.hpp"
+#include "symtrix/symtrix_reports.hpp"
+
+namespace {
+
+using Symtrix::SpaceGroup_Type;
+
+SpaceGroup_Type group(std::string_view symbol) {
+    SpaceGroup_Type g;
+    TSML_Symmetry::Set_SpaceGroup(symbol, g);
+    return g;
+}
+
+using Report_Tests::Count_Of;
+using Report_Tests::Crlf_Lines;
+
+TEST(SymtrixReports, OperatorListsFollowTheRadioChoice) {
+    const SpaceGroup_Type fm3m = group("F m -3 m");
+    // cctbx: order_z 192, order_p 48 (24 without the inversion)
+    struct Case { int choice; int lines; } cases[] = {{Symtrix::Full_List, 192}, {Symtrix::Reduced_Set, 24},
+                                                    {Symtrix::No_Centring, 48}, {0, 0}, {4, 0}};
+    for (auto c : cases) {
+        const std::string text = Symtrix::List_Operator_Symbols(fm3m, c.choice);
+        EXPECT_EQ(Count_Of(text, "SymmOp"), c.lines) << c.choice;
+        if (c.lines) {
+            EXPECT_NE(text.substr(text.size() - 2), "\r\n");
+            const auto l = Crlf_Lines(text);
+            EXPECT_EQ(l[0].rfind("SymmOp   1:  x,y,z", 0), 0u) << l[0];
+            EXPECT_EQ(l[0].find("Symbol: "), 44u);
+        }
+    }
+    EXPECT_EQ(Symtrix::List_Operator_Symbols(SpaceGroup_Type{}, Symtrix::Full_List), "");
+}
+
+TEST(SymtrixReports, SpecialPositionsHighestLetterFirst) {
+    std::string text = "old", message;
+    ASSERT_TRUE(Symtrix::List_Special_Positions(group("P 1"), false, text, message));
+    EXPECT_EQ(text, "");
+
+    const SpaceGroup_Type p21c = group("P 1 21/c 1");
+    ASSERT_TRUE(Symtrix::List_Special_Positions(p21c, false, text, message));
+    const auto l = Crlf_Lines(text);
+    EXPECT_EQ(l[0], "Special Wyckoff Positions for " + p21c.HM_Symbol.trimmed());
+    EXPECT_EQ(l[1], "    Multp    Site           Representative Coordinates (centring translations excluded)");
+    // cctbx: d, c, b, a of multiplicity 2, one line each (two coordinate texts)
+    ASSERT_EQ(l.size(), 6u);
+    const char letters[] = {'d', 'c', 'b', 'a'};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(l[2 + k].substr(0, 15), "      2       " + std::string(1, letters[k])) << l[2 + k];
+        EXPECT_NE(l[2 + k].substr(29, 1), " ") << l[2 + k];
+    }
+    ASSERT_TRUE(Symtrix::List_Special_Positions(p21c, true, text, message));
+    EXPECT_EQ(Crlf_Lines(text)[0], "Special Wyckoff Positions for " + p21c.HM_Symbol.trimmed() +
+                                  " (coordinates in the standard setting)");
+
+    // four coordinate texts: a continuation line holding the fourth alone from column 30
+    const SpaceGroup_Type fm3m = group("F m -3 m");
+    ASSERT_TRUE(Symtrix::List_Special_Positions(fm3m, false, text, message));
+    bool continuation = false;
+    for (const auto& line : Crlf_Lines(text))
+        if (line.size() > 29 && line.substr(0, 29) == std::string(29, ' ')) continuation = true;
+    EXPECT_TRUE(continuation);
+}
+
+TEST(SymtrixReports, OrbitsAndExtinctions) {
+    const SpaceGroup_Type p21c = group("P 1 21/c 1");
+    std::string text = "unchanged", message;
+    struct Case { const char* field; bool ok; int positions; } cases[] = {
+        {"Enter coordinates in this field", false, 0}, {"0.1 0.2", false, 0},
+        {"0.1 0.2 0.3", true, 4}, {"0 0 0", true, 2}, {"0.1,0.2,0.3 9", true, 4}};
+    for (auto c : cases) {
+        text = "unchanged";
+        EXPECT_EQ(Symtrix::Show_Atom_Orbit(p21c, c.field, text, message), c.ok) << c.field;
+        if (!c.ok) {
+            EXPECT_EQ(message, "The coordinates in (x,y,z)-field are not correct!");
+            EXPECT_EQ(text, "unchanged");
+            continue;
+        }
+        const auto l = Crlf_Lines(text);
+        ASSERT_EQ(l.size(), 3u + c.positions) << text;
+        EXPECT_EQ(l[0], "  Equivalent positions of the atom provided in Orbit of an Atom");
+        EXPECT_EQ(l[2], "");
+        EXPECT_EQ(l[3].substr(0, 5), "  1: ");
+    }
+
+    ASSERT_TRUE(Symtrix::List_Extinctions(p21c, text, message));
+    EXPECT_FALSE(text.empty());
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+
+    // before any group the three commands say so and change nothing
+    const SpaceGroup_Type none;
+    text = "unchanged";
+    EXPECT_FALSE(Symtrix::Show_Atom_Orbit(none, "0.1 0.2 0.3", text, message));
+    EXPECT_EQ(message, Symtrix::No_Group_Message);
+    EXPECT_FALSE(Symtrix::List_Extinctions(none, text, message));
+    EXPECT_FALSE(Symtrix::List_Special_Positions(none, false, text, message));
+    EXPECT_EQ(text, "unchanged");
+}
+
+} // namespace

@@ -1,0 +1,444 @@
+// The structure file's reader on its cards and edge cases, the writer's read-back and round trip, and
+// the orientation cards against an independent rotation library.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "math/regular_file.hpp"
+#include "viewer/element_colours.hpp"
+#include "viewer/structure_file.hpp"
+
+using namespace viewer;
+
+namespace {
+
+struct Fixture {
+    Recording_Scene scene;
+    Viewer_Model model{scene};
+    View_State view;
+    void read(std::string_view text, Quaternion* q = nullptr) { Read_Viewer_Text(model, view, text, q); }
+    void read_file(const std::string& stem, Quaternion* q = nullptr) {
+        std::string text;
+        ASSERT_TRUE(Tessera::read_regular_file(std::string(TESSERA_TEST_DATA) + "/" + stem, text)) << stem;
+        read(text, q);
+    }
+    std::string write(const Quaternion& q = {1, 0, 0, 0}) const {
+        std::ostringstream out;
+        Write_Viewer_Text(model, view, out, q);
+        return out.str();
+    }
+};
+
+std::filesystem::path Temp_Folder(const std::string& name) {
+    const auto d = std::filesystem::temp_directory_path() / ("prismel_test_" + name + "_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(d);
+    return d;
+}
+
+TEST(Structure_File, AtomCardsTheirCaseUncertaintiesAndModifiers) {
+    Fixture f;
+    f.read("CELL 5 6 7 90 90 90\n"
+           "Atom Fe1 Fe 0.1 0.2 0.3\n"
+           "ATOM O1 O 0.1234(5) 0.25 0.5(1)\n"
+           "ATOM Fe2 Fe 0.5 0.5 0.5 RADIUS 0.8 COLOR 1 0 0 1 NODISPLAY\n"
+           "ATOM Fe3 Fe 0.6 0.6 0.6\n"
+           "ATOM X1 Xx 0.1 0.2 notanumber\n"
+           "ATOM O2 O 0.2(3 0.3) 0.4\n");
+    const auto& a = f.model.Atoms();
+    ASSERT_EQ(a.size(), 4u) << "a z that does not read, and \"0.2(3 0.3)\" blanked to one number, add none";
+    EXPECT_EQ(a[0].label, "Fe1");
+    EXPECT_NEAR(a[0].position[1], 0.2f, 1e-6f);
+    EXPECT_NEAR(a[1].position[0], 0.1234f, 1e-6f);
+    EXPECT_NEAR(a[1].position[2], 0.5f, 1e-6f);
+    EXPECT_TRUE(a[2].hidden);
+    EXPECT_FLOAT_EQ(a[2].radius, 0.8f);
+    EXPECT_EQ(a[2].colour, (Colour{1, 0, 0, 1}));
+    EXPECT_FALSE(a[2].colour_from_table);
+    // Without RADIUS the element radius, and no colour taken over from an earlier line.
+    EXPECT_FLOAT_EQ(a[3].radius, Element_Radius("Fe"));
+    EXPECT_TRUE(a[3].colour_from_table);
+}
+
+TEST(Structure_File, BlankParenthesisedInEveryOrderOfBrackets) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"5.4321(3) 2.1(12)", "5.4321    2.1    "},
+        {") 1.0 (", ") 1.0 ("},           // ")" before "(": nothing to blank, and no endless loop
+        {"1.0) (2", "1.0) (2"},           // "(" with no ")" after it
+        {"(a)(b)) x", "      ) x"},
+        {"", ""},
+    };
+    for(const auto& [in, out] : cases) {
+        std::string s = in;
+        Blank_Parenthesised(s);
+        EXPECT_EQ(s, out) << in;
+    }
+}
+
+TEST(Structure_File, CellCardsTitleLinesAndAMissingCell) {
+    Fixture f;
+    f.read("TITLE Unit cell of something\n");
+    ASSERT_TRUE(f.model.Cell());
+    EXPECT_EQ(f.model.Cell()->lengths, (Vec3{10, 10, 10})) << "a TITLE holds CELL and no numbers";
+    f.read("CELL 5.4321(3) 6 7 90 90 90 MULTIPLE NODISPLAY\n");
+    EXPECT_NEAR(f.model.Cell()->lengths[0], 5.4321f, 1e-5f);
+    EXPECT_TRUE(f.model.Cell()->multiple);
+    EXPECT_TRUE(f.model.Cell()->hidden);
+    // A file without CELL keeps the previous cell.
+    f.read("ATOM Fe1 Fe 0 0 0\n");
+    EXPECT_NEAR(f.model.Cell()->lengths[1], 6.0f, 1e-6f);
+}
+
+TEST(Structure_File, BoxBackgroundGroupsAndTheirFallbacks) {
+    Fixture f;
+    f.read("BOX 0 2 0 1 0 1\nBKG 0.1 0.2 0.3 1\nSPACEG P 21/c\n");
+    EXPECT_EQ(*f.model.Box_Limits(), (Box{0, 2, 0, 1, 0, 1}));
+    EXPECT_EQ(f.view.Clear_Colour, (Colour{0.1f, 0.2f, 0.3f, 1}));
+    EXPECT_EQ(f.model.Viewer_Space_Group()->Multiplicity, 4);
+    f.read("BOX 0 2 nonsense\n");
+    EXPECT_EQ(*f.model.Box_Limits(), (Box{-0.15f, 1.15f, -0.15f, 1.15f, -0.15f, 1.15f}));
+    EXPECT_EQ(f.model.Viewer_Space_Group()->Multiplicity, 1) << "every read starts from P 1";
+    // A later SPACEG replaces the group built from generators.
+    f.read("GENR -x,-y,z\nGENR -x,-y,-z\nSPACEG F m -3 m\n");
+    EXPECT_EQ(f.model.Viewer_Space_Group()->Multiplicity, 192);
+    f.read_file("genr.prx");
+    EXPECT_EQ(f.model.Viewer_Space_Group()->Multiplicity, 8);
+    EXPECT_EQ(f.model.Atoms()[0].multiplicity, 8);
+}
+
+TEST(Structure_File, BondConnAndPolyRules) {
+    Fixture f;
+    f.read("CELL 5 5 5 90 90 90\nATOM Fe1 Fe 0 0 0\nATOM O1 O 0.4 0 0\n"
+           "CONN Fe O 0 2.2 RADIUS 0.3\nBOND Fe1 O1 0 3.1\nCONN Fe O 0 1.5\nPOLY Fe1 COLOR 0 0 1 0.5\n");
+    ASSERT_EQ(f.model.Bond_Rules().size(), 3u);
+    EXPECT_TRUE(f.model.Bond_Rules()[0].by_species);
+    EXPECT_FLOAT_EQ(f.model.Bond_Rules()[0].radius, 0.3f);
+    EXPECT_FALSE(f.model.Bond_Rules()[1].by_species);
+    EXPECT_FLOAT_EQ(f.model.Bond_Rules()[1].radius, 1.0f) << "BOND without RADIUS: 1.0";
+    EXPECT_FLOAT_EQ(f.model.Max_Bond_Distance, 2.2f) << "the largest CONN dmax";
+    ASSERT_EQ(f.model.Poly_Rules().size(), 1u);
+    EXPECT_FLOAT_EQ(f.model.Poly_Rules()[0].polyhedra[0].edge_width, 1.0f) << "the radius the BOND card before it set";
+    Fixture g;
+    g.read("CELL 5 5 5 90 90 90\nATOM Fe1 Fe 0 0 0\nATOM O1 O 0.4 0 0\nPOLY Fe1\nCONN Fe O 0 2.2\nPOLY Fe1\n"
+           "{\nK 0 0 0\nSYMM x,y,z\nMSYM u,v,w,0.0\nMATOM Fe1 Fe 0 0 0 ENVELOP EDGE\nSKP 1 1 0 0 1 0 0 0 0\n}\n");
+    ASSERT_EQ(g.model.Poly_Rules().size(), 1u);
+    EXPECT_FLOAT_EQ(g.model.Poly_Rules()[0].polyhedra[0].edge_width, 1.0f) << "no RADIUS before: 1.0";
+    ASSERT_EQ(g.model.Magnetic_Atoms().size(), 1u);
+    EXPECT_FLOAT_EQ(g.model.Magnetic_Atoms()[0].edge_width, 2.0f) << "no RADIUS before: 2.0";
+}
+
+TEST(Structure_File, MoleculeSetsTheBoxToTheAtomsExtents) {
+    Fixture f;
+    f.read_file("molecule.prx");
+    EXPECT_TRUE(f.model.Molecule_Mode);
+    EXPECT_EQ(*f.model.Box_Limits(), (Box{0.05f, 0.3f, 0.2f, 0.5f, 0.2f, 0.35f}));
+    f.read("ATOM C1 C 0 0 0\n");
+    EXPECT_FALSE(f.model.Molecule_Mode) << "reset by every read";
+}
+
+struct Orientation_Case {
+    const char* card;
+    Quaternion expected; // scipy.spatial.transform.Rotation, (w, x, y, z) with w >= 0
+};
+
+// Made once with scipy: VIEW and SPHER as from_rotvec of the shortest turn carrying z onto the
+// direction, ROTXYZ as from_euler("xyz", degrees=True), ROTAX as from_rotvec; random angles, seed 57.
+const Orientation_Case Orientation_Cases[] = {
+    {"VIEW 0.737 -0.127 1.365", {0.9687616f, 0.0421136f, 0.2443918f, -0.0000000f}},
+    {"VIEW -0.639 -0.425 -1.374", {0.2519420f, 0.5359335f, -0.8057918f, 0.0000000f}},
+    {"VIEW -0.283 0.905 -0.837", {0.4112346f, -0.8699854f, -0.2720507f, 0.0000000f}},
+    {"VIEW -0.652 -1.25 -0.07", {0.6893510f, 0.6423031f, -0.3350253f, 0.0000000f}},
+    {"ROTXYZ 161.54 166.03 17.98", {0.1723604f, 0.0936823f, 0.1760087f, -0.9646432f}},
+    {"ROTXYZ 52.21 -154.43 -89.53", {0.4432690f, -0.5475517f, -0.6903362f, 0.1647294f}},
+    {"ROTXYZ 19.38 -2.49 -55.26", {0.8748106f, 0.1391547f, -0.0970156f, -0.4537955f}},
+    {"ROTXYZ 106.77 165.39 32.02", {0.2924772f, -0.0650638f, 0.5967966f, -0.7443504f}},
+    {"ROTAX 9.08 0.365 -0.526 0.8", {0.9968623f, 0.0281966f, -0.0406341f, 0.0618009f}},
+    {"ROTAX 121.65 0.502 -0.86 0.542", {0.4874787f, 0.3866084f, -0.6623172f, 0.4174139f}},
+    {"ROTAX 162.17 -0.012 -0.605 0.318", {0.1549690f, -0.0173424f, -0.8743438f, 0.4595724f}},
+    {"ROTAX 40.54 -0.585 0.873 0.175", {0.9380705f, -0.1902373f, 0.2838926f, 0.0569086f}},
+    {"SPHER 62.33 -125.86", {0.8556805f, 0.4194119f, -0.3031575f, 0.0000000f}},
+    {"SPHER 123.72 -172.45", {0.4716276f, 0.1158606f, -0.8741531f, 0.0000000f}},
+    {"SPHER 119.25 -120.95", {0.5056574f, 0.7398952f, -0.4436955f, 0.0000000f}},
+    {"SPHER 110.54 -124.38", {0.5697099f, 0.6782781f, -0.4640791f, 0.0000000f}},
+};
+
+TEST(Structure_File, OrientationCardsAgreeWithAnIndependentRotationLibrary) {
+    for(const Orientation_Case& c : Orientation_Cases) {
+        Fixture f;
+        Quaternion q{};
+        f.read(std::string(c.card) + "\n", &q);
+        const float sign = q[0] < 0 ? -1.0f : 1.0f;
+        for(int i = 0; i < 4; ++i) EXPECT_NEAR(sign * q[i], c.expected[i], 2e-5f) << c.card << " component " << i;
+    }
+}
+
+TEST(Structure_File, OrientationEdgeCases) {
+    const std::pair<const char*, Quaternion> cases[] = {
+        {"VIEW 0 0 1", {1, 0, 0, 0}},                        // an axis of zero length: identity
+        {"ROTAX 90 0 0 1", {0.70710678f, 0, 0, 0.70710678f}},
+        {"SVIEW 0 0 -1 ROTAX 90 0 0 1", {0.70710678f, 0, 0, 0.70710678f}}, // the last card wins
+        {"ROTAX 90 0 0 0", {1, 0, 0, 0}},
+        {"SVIEW 1 0 0", {0.70710678f, 0, 0.70710678f, 0}},  // SVIEW, as other programs write it, is VIEW
+        {"VIEW 0 0 1e-7", {1, 0, 0, 0}},
+    };
+    for(const auto& [card, expected] : cases) {
+        Fixture f;
+        Quaternion q{0, 0, 0, 0};
+        f.read(std::string(card) + "\n", &q);
+        for(int i = 0; i < 4; ++i) EXPECT_NEAR(q[i], expected[i], 1e-6f) << card;
+    }
+    // Without a request the view cards are passed over.
+    Fixture f;
+    f.read("ROTAX 90 0 0 1\n");
+    SUCCEED();
+}
+
+TEST(Structure_File, MagneticBlockWithCentredLatticeAndComponents) {
+    Fixture f;
+    f.read_file("every_card.prx");
+    const Magnetic_Structure& m = f.model.Magnetic();
+    ASSERT_TRUE(m.lattice_letter);
+    EXPECT_EQ(*m.lattice_letter, "P");
+    ASSERT_EQ(m.kvec.size(), 2u);
+    // LATTICE -P: the two operators and their products with the inversion, with the same columns.
+    ASSERT_EQ(m.symm_text.size(), 4u);
+    EXPECT_EQ(m.symm_text[2], "-x,-y,-z");
+    EXPECT_EQ(m.symm_text[3], "x,y,-z-1/2");
+    ASSERT_EQ(m.msym_text[3].size(), 2u);
+    EXPECT_EQ(m.msym_text[3][0], m.msym_text[1][0]);
+    const auto& atoms = f.model.Magnetic_Atoms();
+    ASSERT_EQ(atoms.size(), 2u);
+    const Magnetic_Atom& fe = atoms[0];
+    EXPECT_FLOAT_EQ(fe.arrow_scale, 1.5f);
+    EXPECT_TRUE(fe.group_flag);
+    EXPECT_TRUE(fe.envelope);
+    EXPECT_TRUE(fe.edge);
+    EXPECT_EQ(fe.envelope_colour, (Colour{1, 0, 0, 0.4f}));
+    ASSERT_EQ(fe.components.size(), 2u);
+    EXPECT_EQ(fe.components[0].colour, (Colour{0, 0, 1, 1})) << "a COLOR line between MATOM and SKP";
+    EXPECT_NEAR(fe.components[0].coeff[2].real(), 2.5f, 1e-6f) << "2.5(1) read as 2.5";
+    EXPECT_EQ(fe.components[1].colour, (Colour{1, 0, 1, 1})) << "the COLOR of a continuation line";
+    EXPECT_EQ(fe.components[1].k_index, 2);
+    EXPECT_EQ(atoms[1].components[0].colour, (Colour{0, 1, 0, 1}));
+    EXPECT_NEAR(fe.components[1].phase, 0.25f, 1e-6f);
+    EXPECT_FALSE(atoms[0].hidden);
+    EXPECT_TRUE(atoms[1].hidden) << "NODISPLAY of a MATOM line";
+    EXPECT_FALSE(atoms[1].group_flag) << "GROUP is reset after each magnetic atom";
+    // The atoms of the file are the ATOM cards; its MATOM cards show no second sphere.
+    EXPECT_EQ(f.model.Atoms().size(), 4u);
+}
+
+TEST(Structure_File, OperatorTableInItsThreeForms) {
+    struct Case {
+        const char* file;
+        std::vector<std::string> symm, msym;
+    };
+    const Case cases[] = {
+        {"operator_table.prx", {"x,y,z", "-x,-y,z", "-x,y,-z"}, {"u,v,w,0.0", "u,v,-w,0.0", "-u,v,-w,0.0"}},
+        {"operator_table_uvw.prx", {"x,y,z", "-x,-y,z"}, {"u,v,w,0.0", "-u,-v,w,0.0"}},
+        {"operator_table_mxyz.prx", {"x,y,z", "-x,-y,z"}, {"u,v,w,0.0", "-u,-v,w,0.0"}},
+    };
+    for(const Case& c : cases) {
+        Fixture f;
+        f.read_file(c.file);
+        const Magnetic_Structure& m = f.model.Magnetic();
+        ASSERT_EQ(m.symm_text.size(), c.symm.size()) << c.file;
+        for(std::size_t i = 0; i < c.symm.size(); ++i) {
+            EXPECT_EQ(m.symm_text[i], c.symm[i]) << c.file;
+            ASSERT_EQ(m.msym_text[i].size(), 1u);
+            EXPECT_EQ(m.msym_text[i][0], c.msym[i]) << c.file << " row " << i + 1;
+        }
+        // No ATOM card: the table gives the crystal symmetry, and the magnetic atom shows as an atom.
+        EXPECT_EQ(f.model.Viewer_Space_Group()->Multiplicity, int(c.symm.size())) << c.file;
+        ASSERT_EQ(f.model.Atoms().size(), 1u);
+        EXPECT_EQ(f.model.Magnetic_Atoms().size(), 1u) << c.file;
+    }
+}
+
+TEST(Structure_File, SphericalComponentsBecomeComponentsAlongTheAxes) {
+    Fixture f;
+    f.read_file("spherical.prx");
+    EXPECT_EQ(f.model.shapes.settings.arrow_offset, 0.0f);
+    ASSERT_EQ(f.model.Magnetic_Atoms().size(), 1u);
+    const auto& c = f.model.Magnetic_Atoms()[0].components;
+    ASSERT_EQ(c.size(), 2u);
+    const Vec3 first{c[0].coeff[0].real(), c[0].coeff[1].real(), c[0].coeff[2].real()};
+    const Vec3 second{c[1].coeff[0].real(), c[1].coeff[1].real(), c[1].coeff[2].real()};
+    for(int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(first[i], i == 0 ? 2.0f : 0.0f, 1e-5f);
+        EXPECT_NEAR(second[i], i == 1 ? 3.0f : 0.0f, 1e-5f);
+    }
+}
+
+TEST(Structure_File, KeywordsInsideTheBlockAndRunsEndingAtTheEnd) {
+    Fixture f;
+    // A potassium label followed by a blank is read as a k vector; a MATOM with no SKP stores nothing.
+    f.read("{\nK 0 0 0\nSYMM x,y,z\nMSYM u,v,w,0.0\nMATOM K  K 0 0 0\nMATOM Fe1 Fe 0 0 0\n}\n");
+    EXPECT_EQ(f.model.Magnetic_Atoms().size(), 0u);
+    // End of file inside the runs of GENR, MSYM and SKP.
+    f.read("GENR -x,-y,z");
+    EXPECT_EQ(f.model.Viewer_Space_Group()->Multiplicity, 2);
+    f.read("{\nK 0 0 0\nSYMM x,y,z\nMSYM u,v,w,0.0\nMATOM Fe1 Fe 0 0 0\nSKP 1 1 0 0 1 0 0 0 0");
+    EXPECT_EQ(f.model.Magnetic_Atoms().size(), 1u);
+    // A MATOM outside any block is an atom.
+    f.read("MATOM Fe1 Fe 0.1 0.2 0.3\n");
+    EXPECT_EQ(f.model.Atoms().size(), 1u);
+    // A table trigger on the MATOM line itself starts no table (it would hold no row and never end).
+    f.read("{\nK 0 0 0\nMATOM Co1 Co 0 0 0 u,v,w\nSKP 1 1 0 0 1 0 0 0 0\n}\n");
+    EXPECT_EQ(f.model.Atoms().size(), 1u);
+    // No LATTICE line: P.
+    f.read("{\nK 0 0 0\nSYMM x,y,z\nMSYM u,v,w,0.0\nMATOM Fe1 Fe 0 0 0\nSKP 1 1 0 0 1 0 0 0 0\n}\n");
+    EXPECT_EQ(f.model.Magnetic().lattice_letter.value_or("?"), "P");
+}
+
+TEST(Structure_File, ExcessiveCountsAndCardsWithoutNumbersNeverOverrun) {
+    std::string text = "{\n";
+    for(int i = 0; i < 30; ++i) text += "K 0 0 0." + std::to_string(i) + "\n";
+    for(int i = 0; i < 400; ++i) text += "SYMM x,y,z\nMSYM u,v,w,0.0\n";
+    text += "MATOM Fe1 Fe 0 0 0\n";
+    for(int i = 0; i < 30; ++i) text += "SKP 30 1 0 0 1 0 0 0 0\n";
+    text += "SKP 1 99 0 0 1 0 0 0 0\nSKP\nSKP 1 1 0 0 1 0 0 0 0\n}\nATOM\nBOND\nCONN Fe\nPOLY\nCELL\nBKG\nCOLOR\nRADIUS\n";
+    text += std::string(5000, 'K') + " 1 2 3\n";
+    Fixture f;
+    f.read(text);
+    EXPECT_EQ(f.model.Magnetic().kvec.size(), 30u);
+    EXPECT_EQ(f.model.Magnetic().symm_text.size(), 400u);
+    ASSERT_EQ(f.model.Magnetic_Atoms().size(), 1u);
+    EXPECT_EQ(f.model.Magnetic_Atoms()[0].components.size(), 31u) << "components pointing outside are dropped";
+}
+
+TEST(Structure_File, WrittenFilesReadBackAndTheSecondWriteIsIdentical) {
+    for(const char* stem : {"every_card.prx", "operator_table.prx", "molecule.prx", "spherical.prx", "genr.prx"}) {
+        Fixture f;
+        Quaternion q{1, 0, 0, 0};
+        f.read_file(stem, &q);
+        const std::string first = f.write(q);
+        Fixture g;
+        Quaternion q2{};
+        g.read(first, &q2);
+        const std::string second = g.write(q2);
+        Fixture h;
+        Quaternion q3{};
+        h.read(second, &q3);
+        EXPECT_EQ(h.write(q3), second) << stem;
+        // The same model within the written precision.
+        ASSERT_EQ(g.model.Atoms().size(), f.model.Atoms().size()) << stem;
+        for(std::size_t i = 0; i < f.model.Atoms().size(); ++i) {
+            const Viewer_Atom &a = f.model.Atoms()[i], &b = g.model.Atoms()[i];
+            EXPECT_EQ(a.label, b.label);
+            EXPECT_EQ(a.hidden, b.hidden);
+            EXPECT_EQ(a.colour_from_table, b.colour_from_table);
+            for(int k = 0; k < 3; ++k) EXPECT_NEAR(a.position[k], b.position[k], 1e-5f) << stem << " " << a.label;
+        }
+        ASSERT_EQ(g.model.Poly_Rules().size(), f.model.Poly_Rules().size());
+        for(std::size_t i = 0; i < f.model.Poly_Rules().size(); ++i) {
+            const Poly_Rule &a = f.model.Poly_Rules()[i], &b = g.model.Poly_Rules()[i];
+            EXPECT_EQ(a.hidden, b.hidden);
+            if(!a.polyhedra.empty() && !b.polyhedra.empty()) {
+                EXPECT_EQ(a.polyhedra[0].show_edges, b.polyhedra[0].show_edges) << "edge settings are written";
+                EXPECT_NEAR(a.polyhedra[0].edge_width, b.polyhedra[0].edge_width, 1e-3f);
+            }
+        }
+        ASSERT_EQ(g.model.Magnetic_Atoms().size(), f.model.Magnetic_Atoms().size()) << stem;
+        for(std::size_t i = 0; i < f.model.Magnetic_Atoms().size(); ++i)
+            EXPECT_EQ(g.model.Magnetic_Atoms()[i].hidden, f.model.Magnetic_Atoms()[i].hidden);
+        for(int k = 0; k < 4; ++k) EXPECT_NEAR(std::abs(q2[k]), std::abs(q[k]), 1e-4f) << stem;
+        EXPECT_EQ(g.view.Clear_Colour, f.view.Clear_Colour);
+    }
+}
+
+TEST(Structure_File, KVectorsWithoutMagneticAtomsReadBack) {
+    Fixture f;
+    f.read("CELL 5 5 5 90 90 90\n");
+    f.model.Add_K_Vector({0.5f, 0, 0}); // as the k-vector dialog adds it
+    const std::string first = f.write();
+    Fixture g;
+    g.read(first);
+    ASSERT_EQ(g.model.Magnetic().kvec.size(), 1u);
+    EXPECT_FLOAT_EQ(g.model.Magnetic().kvec[0][0], 0.5f);
+    EXPECT_EQ(g.write(), first);
+}
+
+TEST(Structure_File, WriterLayoutKeepsFieldsApart) {
+    Fixture f;
+    f.read_file("every_card.prx");
+    const std::string text = f.write();
+    EXPECT_NE(text.find("\n{\n"), std::string::npos);
+    EXPECT_NE(text.find("\n}\n"), std::string::npos);
+    EXPECT_NE(text.find("ATOM Longlabel1 Mn   0.87655  0.50000  0.50000 RADIUS 0.810          \n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("SPACEG P 63/m m c"), std::string::npos);
+    EXPECT_EQ(text.rfind("BKG  1.000  1.000  0.900  1.000\n", 0), 0u);
+    // Unfolded (a molecule), a full label and a coordinate that fills its field still read back.
+    Fixture m;
+    m.read("MOLECULE\nATOM Longlabel C -10.12345 0 0\n");
+    Fixture back;
+    back.read(m.write());
+    ASSERT_EQ(back.model.Atoms().size(), 1u);
+    EXPECT_EQ(back.model.Atoms()[0].label, "Longlabel");
+    EXPECT_NEAR(back.model.Atoms()[0].position[0], -10.12345f, 1e-5f);
+    // An empty model still writes its magnetic block.
+    Fixture e;
+    EXPECT_NE(e.write().find("{\n}\n"), std::string::npos);
+}
+
+TEST(Structure_File, FailuresNameTheFileAndChangeNothing) {
+    Fixture f;
+    f.read_file("every_card.prx");
+    const std::string before = f.write();
+    std::string why;
+    EXPECT_FALSE(Read_Viewer_File(f.model, f.view, "/nonexistent/none.prx", {}, &why));
+    EXPECT_EQ(why, "Cannot read /nonexistent/none.prx: no such file");
+    const auto dir = Temp_Folder("fail");
+    EXPECT_FALSE(Read_Viewer_File(f.model, f.view, dir.string(), {}, &why));
+    EXPECT_NE(why.find(dir.string()), std::string::npos);
+    EXPECT_EQ(f.write(), before) << "a failed open changes nothing, not even the group";
+    EXPECT_EQ(f.model.Viewer_Space_Group()->Multiplicity, 24);
+
+    EXPECT_FALSE(Write_Viewer_File(f.model, f.view, "/nonexistent/out.prx", {1, 0, 0, 0}, &why));
+    EXPECT_EQ(why, " Error opening the file /nonexistent/out.prx");
+    // Written beside and renamed: the target is whole, and no temporary is left.
+    const auto target = dir / "model.prx";
+    ASSERT_TRUE(Write_Viewer_File(f.model, f.view, target.string(), {1, 0, 0, 0}, &why)) << why;
+    int files = 0;
+    for([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir)) ++files;
+    EXPECT_EQ(files, 1);
+    Fixture g;
+    ASSERT_TRUE(Read_Viewer_File(g.model, g.view, target.string(), {}, &why));
+    EXPECT_EQ(g.write(), before);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Structure_File, TheEnginesFileAndALibraryKeywordFile) {
+    Fixture f;
+    std::string text;
+    ASSERT_TRUE(Tessera::read_regular_file(std::string(TESSERA_SOURCE_DIR) + "/refine/final/tests/data/pbso4.prx", text));
+    f.read(text);
+    EXPECT_EQ(f.model.Atoms().size(), 5u);
+    EXPECT_EQ(f.model.Viewer_Space_Group()->Multiplicity, 8);
+    EXPECT_TRUE(f.model.Cell()->multiple);
+    EXPECT_EQ(f.model.Bond_Rules().size(), 0u) << "its BOND names the label O, which no atom has";
+    ASSERT_TRUE(Tessera::read_regular_file(std::string(TESSERA_SOURCE_DIR) + "/examples/quorrel/rutile.tsl", text));
+    f.read(text);
+    ASSERT_EQ(f.model.Atoms().size(), 2u);
+    EXPECT_EQ(f.model.Atoms()[0].species, "Ti");
+    EXPECT_EQ(f.model.Viewer_Space_Group()->Multiplicity, 16);
+    EXPECT_NEAR(f.model.Cell()->lengths[2], 2.9587f, 1e-5f);
+}
+
+TEST(Structure_File, CommandLineNames) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"\"my structure\"", "my structure.prx"},
+        {"rutile.TSL", "rutile.TSL"},
+        {"old.PRX.bak", "old.PRX.bak"},
+        {"plain", "plain.prx"},
+        {"  \"spaced\"  ", "spaced.prx"},
+        {"", ""},
+    };
+    for(const auto& [in, out] : cases) EXPECT_EQ(Structure_File_Argument(in), out) << in;
+}
+
+} // namespace
