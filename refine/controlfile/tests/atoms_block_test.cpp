@@ -292,7 +292,7 @@ TEST(AtomsBlock, UnreadableLinesAndEndOfFileNameTheLine) {
 
 TEST(AtomsBlock, LaterFamiliesStopNamingTheBlock) {
     struct Case { int jbt; const char* block; };
-    const Case cases[] = {{4, "Free atoms and rigid groups"}, {15, "Modulated atoms"}};
+    const Case cases[] = {{4, "Free atoms and rigid groups"}};
     for (const auto& c : cases) {
         auto st = state_with({{c.jbt, 1}});
         EXPECT_FALSE(read_block(*st, "! atoms\nFe MFE3 0 0 0 0 1 1 0\n", 1, nullptr, "mag.pcr")) << c.jbt;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "math/findfmt.hpp"
+#include "refine/controlfile/blocks.hpp"
 #include "refine/state/limits.hpp"
 
 namespace read_support {
@@ -41,6 +42,26 @@ inline std::string Status_Text() {
     std::string m = "code " + std::to_string(f.Err_Code);
     for (int k = 0; k < f.Mess_Count; ++k) m += "\n" + f.Mess_Lines[k].trimmed();
     return m;
+}
+
+// The message lines FindFMT_Status holds, trimmed, one per line.
+inline std::string Message_Lines() {
+    const auto& f = TSML_Text_Tools::FindFMT_Status;
+    std::string s;
+    for (int i = 0; i < f.Mess_Count; ++i) s += Tessera::trim(f.Mess_Lines[i].str()) + "\n";
+    return s;
+}
+
+// The atom block of phase 1 read from a text named name, and written back.
+inline bool Read_Phase1_Atoms(refine::Engine_State& st, const std::string& text, const std::string& name) {
+    auto src = refine::Line_Source::From_Text(text, name);
+    refine::Pcr_Reader r(st, src);
+    return refine::Read_Atoms_Block(r, 1, st.Ph.Nat(1));
+}
+inline std::string Write_Phase1_Atoms(const refine::Engine_State& st) {
+    refine::Pcr_Writer w(st);
+    refine::Write_Atoms_Block(w, 1);
+    return w.out;
 }
 
 } // namespace read_support

@@ -160,9 +160,9 @@ TEST(RoundTripPbSO4, LaterBlockStopsTheRead) {
     fs::current_path(dir.path());
     std::ofstream(dir.file("PBSO4.XRA")) << "data\n";
     std::string text = Slurp(std::string(TESSERA_TEST_DATA) + "/pbso4_xray.pcr");
-    // A modulated phase: its atom lines are another family's.
+    // A rigid-group phase: its atom lines are another family's.
     const std::string header = "   5   0   0   0   0   0   0          0.0000   0   0\n";
-    text.replace(text.find(header), header.size(), "   5   0   0  15   0   0   0          0.0000   0   0\n");
+    text.replace(text.find(header), header.size(), "   5   0   0   4   0   0   0          0.0000   0   0\n");
     const std::string last = "P n m a                  <--Space group symbol\n";
     int line = 1;
     for (std::size_t k = 0; k < text.find(last); ++k) line += text[k] == '\n';
@@ -173,7 +173,7 @@ TEST(RoundTripPbSO4, LaterBlockStopsTheRead) {
     EXPECT_EQ(FindFMT_Status.Err_Code, 100);
     ASSERT_EQ(FindFMT_Status.Mess_Count, 2);
     EXPECT_EQ(FindFMT_Status.Mess_Lines[0].trimmed(),
-              " Modulated atoms of phase 1: not read by this build of the program");
+              " Free atoms and rigid groups of phase 1: not read by this build of the program");
     EXPECT_EQ(FindFMT_Status.Mess_Lines[1].trimmed(),
               " => Please check pbso4_xray.pcr at line: " + std::to_string(line));
 }

@@ -237,9 +237,12 @@ void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, i
     case 6: case -6:
         not_built(st, "Symmetry-mode structure factors", ph);
     case 10: case -10:
-        not_built(st, "Nuclear and magnetic structure factors", ph);
+        if (st.Ph.Isy(ph) != 2) not_built(st, "Nuclear and magnetic structure factors", ph);
+        D.FF(ir, n) = Powder_Magnetic_Structure_Factor(st, n, ir, ph, H, s2, dv); // the joint kernel
+        break;
     case 15: case -15:
-        not_built(st, "Modulated-supercell structure factors", ph);
+        D.FF(ir, n) = Powder_Magnetic_Structure_Factor(st, n, ir, ph, H, s2, dv); // the supercell kernel
+        break;
     default:
         not_built(st, "Structure factors of Jbt " + std::to_string(jbt), ph);
     }

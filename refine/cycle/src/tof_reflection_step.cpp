@@ -121,16 +121,19 @@ void Kind_Structure_Factor(Engine_State& st, int n, int ir, int ph, const std::a
     }
     case 2: case -2: case 3: case -3:
         return; // profile matching: FF keeps its value
-    case 1: case -1: case 5: case -5:
+    case 1: case -1: case 5: case -5: case 15: case -15:
         st.Dyn.FF(ir, n) = Powder_Magnetic_Structure_Factor(st, n, ir, ph, H, s2, deriv);
         return;
-    default: {
-        const std::string text = " => Structure factors of Jbt " + std::to_string(jbt) + " (phase " +
-                                 std::to_string(ph) + ") are not calculated by this build of the program";
-        Stop_Warning_Message(st.Msg, text, 1);
-        throw Fatal_Stop(text);
+    case 10: case -10:
+        if (st.Ph.Isy(ph) != 2) break;
+        st.Dyn.FF(ir, n) = Powder_Magnetic_Structure_Factor(st, n, ir, ph, H, s2, deriv); // the joint kernel
+        return;
+    default: break;
     }
-    }
+    const std::string text = " => Structure factors of Jbt " + std::to_string(jbt) + " (phase " + std::to_string(ph) +
+                             ") are not calculated by this build of the program";
+    Stop_Warning_Message(st.Msg, text, 1);
+    throw Fatal_Stop(text);
 }
 
 void Add_Propagation_Derivatives(const Engine_State& st, int ph, int kv, const Metric_Coefficients& g,

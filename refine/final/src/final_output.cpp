@@ -76,7 +76,8 @@ struct Final_Run {
     int nphase() const { return st.Ctl.NPHASE; }
     bool in_use(int p) const { return st.Pat.Patt_Flag(p) != 0; }
     bool idle(int ph) const { return st.Ph.Phase_Excluded(ph) != L_False; }
-    bool shubnikov(int ph) const { return st.Ph.SpG_Kind(ph) == 2; }
+    // The Shubnikov-group flag: the phase reads its own magnetic group (|Jbt| 10 with Isy 2, or Jbt -6).
+    bool shubnikov(int ph) const { return st.Ph.SHUB_INPUT(ph) != 0; }
     int jbt(int ph) const { return std::abs(st.Ph.Jbt(ph)); }
     int offset(int ph) const {
         int o = 0;

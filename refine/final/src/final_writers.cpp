@@ -4,10 +4,7 @@
 namespace refine {
 
 void Write_Mode_Structures(Engine_State&, int, int) {}
-void Write_Domain_Structure_Files(Engine_State&, int) {}
 void Write_Spr_Contributions(Engine_State&, int, int) {}
-void Write_P1_Mcif(Engine_State&, int, int) {}
 void Write_Spin_Density_File(Engine_State&, int, int, int, int) {}
-void Write_Mstf_File(Engine_State&, int, int, int) {}
 
 } // namespace refine

@@ -110,8 +110,11 @@ void Write_Cycle_Viewer_Files(Engine_State& st) {
 
 void Write_Viewer_Structure_File(Engine_State& st, int ph, int offset, int unit, int mode) {
     using Tessera::fmt_F;
-    // The magnetic block of a phase appended to an earlier phase's file belongs to the magnetic writer.
-    if (mode > 0) return;
+    // The magnetic block of a phase appended to an earlier phase's file.
+    if (mode > 0) {
+        Write_Viewer_Magnetic_Block(st, ph, offset, unit, mode);
+        return;
+    }
     const auto& Ph = st.Ph;
     const std::string name = Ph.Phase_Name(ph).text;
     const std::string upper = Upper_Text(Text_Range(name, 0, 132));
@@ -202,7 +205,10 @@ void Write_Viewer_Structure_File(Engine_State& st, int ph, int offset, int unit,
         if (const auto c = Find_Viewer_Colour(bkg)) bkg = c->value;
         Put_Line(unit, "BKG " + Rtrim_Text(bkg));
     }
-    if (mode == -1) return;
+    if (mode == -1) {
+        Write_Viewer_Magnetic_Block(st, ph, offset, unit, mode);
+        return;
+    }
 
     // 5. Atoms, then their bond, connection and polyhedron cards.
     const int nat = Ph.Nat(ph);
@@ -240,6 +246,7 @@ void Write_Viewer_Structure_File(Engine_State& st, int ph, int offset, int unit,
         for (std::string_view kw : {"BOND", "CONN", "POLY"})
             if (const std::size_t p = Pos(up, kw); p > 0) Put_Line(unit, text.substr(p - 1));
     }
+    if (mode == -10) Write_Viewer_Magnetic_Block(st, ph, offset, unit, mode);
 }
 
 } // namespace refine

@@ -201,6 +201,22 @@ TEST(FinalOutput, StepsSkippedByTheKindOfRun) {
          [](refine::Engine_State& st) { st.Ph.Jbt(2) = 1; },
          {"open(job2.prx)", "Write_Viewer_Structure_File(2,2,132,-1)"},
          {}},
+        {"a magnetic phase with user operators is not a Shubnikov phase: P1 CIF and reflection list",
+         [](refine::Engine_State& st) {
+             st.Ph.Jbt(2) = 1;
+             st.Ph.Isy(2) = -1;
+             st.Ph.SpG_Kind(2) = 2;
+         },
+         {"Write_P1_Mcif(2,2)", "Write_Mstf_File(1,0,2)"},
+         {"Write_Magnetic_CIF", "Write_Vesta_File(2,p)"}},
+        {"a phase with its own magnetic group: the magnetic CIF, no P1 CIF and no reflection list",
+         [](refine::Engine_State& st) {
+             st.Ph.Jbt(2) = 10;
+             st.Ph.Isy(2) = 2;
+             st.Ph.SHUB_INPUT(2) = refine::L_True;
+         },
+         {"Write_Vesta_File(2,p)", "Write_Magnetic_CIF(2,job2.mcif)"},
+         {"Write_P1_Mcif(2", "Write_Mstf_File(1,0,2)"}},
         {"Fourier files of the maximum-entropy kind, SHELX, Superflip",
          [](refine::Engine_State& st) {
              st.Pat.Fou(1) = -6;

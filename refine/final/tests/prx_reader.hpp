@@ -16,6 +16,27 @@ struct Prx_Atom {
     std::array<double, 3> x{};
 };
 
+// A magnetic structure of a "{" ... "}" block: its lattice, vectors, operators with their magnetic
+// parts, and atoms with the Fourier components of their SKP cards.
+struct Prx_Skp {
+    int vector = 0, second = 0;
+    std::array<double, 3> re{}, im{};
+    double phase = 0.0;
+    std::string tail; // text after the numbers
+};
+struct Prx_Matom {
+    std::string label, species;
+    std::array<double, 3> x{};
+    std::string tail;
+    std::vector<Prx_Skp> skp;
+};
+struct Prx_Magnetic {
+    std::string lattice;
+    std::vector<std::array<double, 3>> k;
+    std::vector<std::string> symm, msym;
+    std::vector<Prx_Matom> atoms;
+};
+
 struct Prx_Structure {
     std::string spacegroup;
     std::array<double, 6> cell{};
@@ -25,6 +46,7 @@ struct Prx_Structure {
     std::string bkg;
     int magnetic_blocks = 0;
     int cards = 0;
+    std::vector<Prx_Magnetic> magnetic;
 };
 
 inline std::string Upper(std::string s) {
@@ -46,6 +68,7 @@ inline Prx_Structure Read_Prx(const std::string& text) {
             if (line.find("END_MAG_STRUCTURE") == std::string::npos) {
                 magnetic = true;
                 ++out.magnetic_blocks;
+                out.magnetic.emplace_back();
                 continue;
             }
         }
@@ -53,10 +76,47 @@ inline Prx_Structure Read_Prx(const std::string& text) {
             magnetic = false;
             continue;
         }
-        if (magnetic) continue;
         auto after = [&](const std::string& key) {
             return std::istringstream(raw.substr(line.find(key) + key.size()));
         };
+        if (magnetic) {
+            Prx_Magnetic& m = out.magnetic.back();
+            const auto rest = [](std::istringstream& s) {
+                std::string t;
+                std::getline(s, t);
+                t.erase(0, std::min(t.size(), t.find_first_not_of(' ')));
+                return t;
+            };
+            if (line.find("LATTICE") != std::string::npos) {
+                after("LATTICE") >> m.lattice;
+            } else if (line.find("MATOM") != std::string::npos) {
+                auto s = after("MATOM");
+                Prx_Matom a;
+                s >> a.label >> a.species >> a.x[0] >> a.x[1] >> a.x[2];
+                a.tail = rest(s);
+                m.atoms.push_back(a);
+            } else if (line.find("SKP") != std::string::npos && !m.atoms.empty()) {
+                auto s = after("SKP");
+                Prx_Skp k;
+                s >> k.vector >> k.second >> k.re[0] >> k.re[1] >> k.re[2] >> k.im[0] >> k.im[1] >> k.im[2] >> k.phase;
+                k.tail = rest(s);
+                m.atoms.back().skp.push_back(k);
+            } else if (line.find("MSYM") != std::string::npos) {
+                std::string t;
+                after("MSYM") >> t;
+                m.msym.push_back(t);
+            } else if (line.find("SYMM") != std::string::npos) {
+                std::string t;
+                after("SYMM") >> t;
+                m.symm.push_back(t);
+            } else if (line.rfind("K ", 0) == 0) {
+                auto s = after("K");
+                std::array<double, 3> v{};
+                s >> v[0] >> v[1] >> v[2];
+                m.k.push_back(v);
+            }
+            continue;
+        }
         ++out.cards;
         if (line.find("SPACEG") != std::string::npos || line.find("SPGR") != std::string::npos) {
             const std::string key = line.find("SPACEG") != std::string::npos ? "SPACEG" : "SPGR";

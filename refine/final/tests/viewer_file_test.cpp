@@ -151,13 +151,15 @@ TEST(ViewerFile, ModesAndPhasesWithoutAtoms) {
     st.Ph.Cen(1) = 1;
     auto l = Test_Support::Text_Lines(Viewer_Text(job, -1));
     EXPECT_EQ(l.at(2), "SPACEG P 1");
-    EXPECT_EQ(l.size(), 5u);
+    ASSERT_GE(l.size(), 7u); // the header, then the magnetic block
+    EXPECT_EQ(l.at(5), " ");
+    EXPECT_EQ(l.at(6), "{");
     // A phase with no atoms in mode 0: the header cards only.
     st.Ph.Nat(1) = 0;
     l = Test_Support::Text_Lines(Viewer_Text(job));
     EXPECT_EQ(l.size(), 5u);
-    // Mode k > 0 writes nothing of the nuclear part.
-    EXPECT_EQ(Viewer_Text(job, 1), "");
+    // Mode k > 0 writes nothing of the nuclear part: the magnetic block alone.
+    EXPECT_EQ(Viewer_Text(job, 1).substr(0, 4), " \n{\n");
     // Nuclear and magnetic form, user symmetry: generators from the stored lines, then the centre and
     // the centring of the lattice letter.
     st.Ph.Nat(1) = 5;

@@ -41,6 +41,15 @@ inline M3d Inverse(const M3d& m) {
     return r;
 }
 
+// (sin theta / lambda)^2 of H in the fixture's cell.
+inline double S2_Of(const std::array<double, 3>& H) {
+    const M3d B = Inverse(Direct_Matrix()); // rows: reciprocal vectors
+    double v[3] = {};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) v[j] += H[std::size_t(i)] * B[std::size_t(i)][std::size_t(j)];
+    return (v[0] * v[0] + v[1] * v[1] + v[2] * v[2]) / 4.0;
+}
+
 inline refine::Refinement_Dims Dims() {
     refine::Refinement_Dims d;
     d.MaxPOINT = 400;

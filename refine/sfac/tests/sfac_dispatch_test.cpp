@@ -321,8 +321,8 @@ TEST(SfacDispatch, KernelsOfLaterWorkStopNamingThemselves) {
     };
     const Stop_Case cases[] = {
         {{.jbt = 4}, "Sfac_Rigid_Groups_Deriv"},  {{.jbt = 6}, "Sfac_Modes"},
-        {{.jbt = -6}, "Sfac_Nuc_Mag_Modes"},      {{.jbt = 10, .isy = 2}, "Sfac_Nuc_Mag"},
-        {{.jbt = 10, .itype = 2}, "Sfac_Mag_FormFactors"}, {{.jbt = 15}, "Sfac_Modulated_Supercell"},
+        {{.jbt = -6}, "Sfac_Nuc_Mag_Modes"},
+        {{.jbt = 10, .itype = 2}, "Sfac_Mag_FormFactors"},
     };
     for (const auto& sc : cases) {
         auto st = sfac_test::New_State();

@@ -31,8 +31,6 @@ bool Read_Spr_File(Pcr_Reader& r, int n) { return not_built(r, "Profile-intensit
 
 
 
-bool Read_Modulated_Atoms(Pcr_Reader& r, int p, int) { return not_built(r, "Modulated atoms" + of_phase(p)); }
-void Write_Modulated_Atoms(Pcr_Writer&, int) {}
 bool Read_Rigid_Groups(Pcr_Reader& r, int p, int) {
     return not_built(r, "Free atoms and rigid groups" + of_phase(p));
 }

@@ -3,9 +3,11 @@
 // replaces its body and keeps the declaration. The final output records every call in its trace.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "refine/state/engine_state.hpp"
 
@@ -26,6 +28,20 @@ void Write_Background_Difference_File(Engine_State& st, int p, int ppl);
 void Write_Vgr_Difference(Engine_State& st, int p, int r, int npts_p, int npts_r);
 void Write_Anomalous_Patterns(Engine_State& st, int p, int r, int npts_p, int npts_1);
 void Write_Mode_Structures(Engine_State& st, int ph, int nat);
+// The mode data of a phase that the single-mode and single-representation structures need: the
+// polarisation-vector records, per mode its label, amplitude, standard deviation and output flag
+// (flag 1 of -1..1: single modes, +-2: representations), the moments of the magnetic atoms (Jbt -6,
+// in the order of the phase's magnetic atoms) and the base name of the files (code + "_" + phase).
+struct Mode_Structure_Input {
+    std::vector<Mode_Vector_Type> vectors;
+    std::vector<std::string> labels;
+    std::vector<float> amplitudes, sigmas;
+    std::vector<int> flags;
+    std::vector<std::array<float, 3>> moments;
+    std::string base;
+};
+// Listed on units 7 and 8; files <base>_mode_<k>.prx or <base>_Irrep_<label>.prx as the flags ask.
+void Write_Single_Mode_Structures(Engine_State& st, int ph, int offset, const Mode_Structure_Input& in);
 void Write_Domain_Structure_Files(Engine_State& st, int ph);
 // Listings on unit 7: the inverse matrix with the shifts, the correlations, the symbolic names with
 // their final values (annealing: the annealing form).
@@ -47,6 +63,9 @@ void Write_Vesta_File(Engine_State& st, int ph, char mode);
 void Write_Magnetic_CIF(Engine_State& st, int ph, const std::string& file);
 void Write_Sch_File(Engine_State& st, int ph);
 void Write_Viewer_Structure_File(Engine_State& st, int ph, int offset, int unit, int mode);
+// The magnetic block of a magnetic phase on the open unit: after the header (mode -1), after the ATOM
+// cards (mode -10), or alone in the file of nuclear phase k (mode k > 0).
+void Write_Viewer_Magnetic_Block(Engine_State& st, int ph, int offset, int unit, int mode);
 // The earlier phase whose name holds "magph" and the number of phase ph (upper case compared, one
 // blank after a one-digit number): the magnetic phase ph goes into that phase's viewer file. 0: none.
 int Viewer_Host_Phase(const Engine_State& st, int ph);

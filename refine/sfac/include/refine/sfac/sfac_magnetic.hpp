@@ -13,6 +13,9 @@ namespace refine {
 // table stops the run naming the kernel. The vector is always IHKL(ir, n).
 void Sfac_Magnetic_Fast(Engine_State& st, int ir0, const Sfac_Call& c, const Sfac_Mag_Options& o, float& result);
 void Sfac_Mag_Basis_Fast(Engine_State& st, int ir0, const Sfac_Call& c, const Sfac_Mag_Options& o, float& result);
+// The joint nuclear and magnetic kernel's value without derivatives, with a working set of its own.
+void Sfac_Nuc_Mag_Fast(Engine_State& st, const Sfac_Call& c, const Sfac_Mag_Options& o, float& nuclear,
+                       float& magnetic);
 
 } // namespace refine
 
