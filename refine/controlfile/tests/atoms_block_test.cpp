@@ -304,7 +304,7 @@ TEST(AtomsBlock, LaterFamiliesStopNamingTheBlock) {
     // three lines after the atoms, row by row.
     auto st = state_with({{6, 1}});
     EXPECT_FALSE(read_block(*st, "Zn ZN 0 0 0 0 1\n0 0 0 0 0\nA_MODES\n", 1));
-    EXPECT_NE(messages().find("Symmetry-mode blocks of phase 1"), std::string::npos);
+    EXPECT_NE(messages().find("Number of vector modes equal to ZERO"), std::string::npos) << messages();
     auto st2 = state_with({{0, 1}});
     st2->Ph.Jdi(1) = -2;
     EXPECT_TRUE(read_block(*st2, "Zn ZN 0 0 0 0 1\n0 0 0 0 0\n1 0 0\n0 0.5 0 0.25\n0 0 2\n", 1)) << messages();
