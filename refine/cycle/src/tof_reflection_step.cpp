@@ -17,6 +17,7 @@
 #include "refine/run/run_files.hpp"
 #include "refine/sfac/sfac_crystal.hpp"
 #include "refine/sfac/sfac_magnetic.hpp"
+#include "refine/sfac/sfac_modes.hpp"
 
 namespace refine {
 
@@ -124,6 +125,14 @@ void Kind_Structure_Factor(Engine_State& st, int n, int ir, int ph, const std::a
     case 1: case -1: case 5: case -5:
         st.Dyn.FF(ir, n) = Powder_Magnetic_Structure_Factor(st, n, ir, ph, H, s2, deriv);
         return;
+    case 6: {
+        int offset = 0;
+        for (int p = 1; p < ph; ++p) offset += st.Ph.Nat(p);
+        float f2 = 0.0f;
+        Sfac_Modes(st, n, ir, ph, st.Ph.Nsym(ph), st.Ph.Nat(ph), offset, st.Ph.Cen(ph), H, s2, f2, deriv);
+        st.Dyn.FF(ir, n) = f2;
+        return;
+    }
     default: {
         const std::string text = " => Structure factors of Jbt " + std::to_string(jbt) + " (phase " +
                                  std::to_string(ph) + ") are not calculated by this build of the program";

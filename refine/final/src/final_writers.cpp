@@ -3,7 +3,6 @@
 
 namespace refine {
 
-void Write_Mode_Structures(Engine_State&, int, int) {}
 void Write_Domain_Structure_Files(Engine_State&, int) {}
 void Write_Spr_Contributions(Engine_State&, int, int) {}
 void Write_P1_Mcif(Engine_State&, int, int) {}
