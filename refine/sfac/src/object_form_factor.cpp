@@ -38,12 +38,25 @@ void clear(Object_Derivs* d) {
 struct Species_Values {
     double f = 1.0, fpp = 0.0;
 };
-Species_Values species(const Engine_State& st, int p, int ph, int m, float s2) {
+Species_Values species(Engine_State& st, int p, int ph, int m, float s2) {
     const auto& P = st.Pat;
     if (m < 1 || m > P.Scat_Coef.extent(2) || p < 1 || p > P.Scat_Coef.extent(3)) return {};
+    // The operators of one reflection ask for the same species at the same s2: the last one is kept.
+    auto& c = st.Sfac_Work.Obj_Species;
+    const int jtyp = st.PP.Jtyp(ph, p);
     const int nrec = std::min(11, P.Scat_Coef.extent(1));
     const auto rec = std::span<const float>(&P.Scat_Coef(1, m, p), std::size_t(nrec));
-    return {Analytic_Form_Factor(rec, P.Scat_Val1(m, p), s2, st.PP.Jtyp(ph, p)), P.Scat_Val2(m, p)};
+    const bool same = c.valid && c.p == p && c.m == m && c.jtyp == jtyp && c.s2 == s2 &&
+                      c.fp == P.Scat_Val1(m, p) && c.fpp == P.Scat_Val2(m, p) &&
+                      std::equal(rec.begin(), rec.end(), c.rec.begin());
+    if (!same) {
+        c.valid = true;
+        c.p = p, c.m = m, c.jtyp = jtyp, c.s2 = s2, c.fp = P.Scat_Val1(m, p), c.fpp = P.Scat_Val2(m, p);
+        c.rec.fill(0.0f);
+        std::copy(rec.begin(), rec.end(), c.rec.begin());
+        c.f = Analytic_Form_Factor(rec, c.fp, s2, jtyp);
+    }
+    return {c.f, c.fpp};
 }
 
 int code(const Engine_State& st, int ia, int c) { return st.At.Atom_Code(ia, c); }
@@ -152,6 +165,7 @@ Shape_Value Sphere2_Form(double x) {
 
 Shape_Value Disc_Form(double x) {
     if (std::abs(x) < Series_Below) return series(Disc_Series, x);
+    // Double precision (the library's single-precision J0 and J1 would leave the slope to rounding).
     const double j = 2.0 * std::cyl_bessel_j(1.0, x) / x;
     return {j, 2.0 * (std::cyl_bessel_j(0.0, x) - j) / x};
 }
@@ -180,7 +194,7 @@ std::array<Mat3d, 3> Object_Rotation_Derivs(double A, double B, double C) {
 }
 
 Shape_Result Shape_Form_Factor(std::string_view c, double Q, const std::array<double, 3>& n,
-                               const std::array<float, 13>& p) {
+                               const std::array<float, 13>& p, bool derivs) {
     Shape_Result r;
     const auto P = [&](int k) { return double(p[std::size_t(k - 19)]); };
     if (c == "CYLI") {
@@ -192,9 +206,10 @@ Shape_Result Shape_Form_Factor(std::string_view c, double Q, const std::array<do
         for (int k = 0; k < 2; ++k) {
             d[k] = Disc_Form(Q * R[k] * s);
             S += w[k] * R[k] * R[k] * d[k].f;
-            dSu -= w[k] * R[k] * R[k] * disc_slope_over_x(Q * R[k] * s) * Q * Q * R[k] * R[k] * u;
+            if (derivs) dSu -= w[k] * R[k] * R[k] * disc_slope_over_x(Q * R[k] * s) * Q * Q * R[k] * R[k] * u;
         }
         r.f = Pi * L * sc.f * S;
+        if (!derivs) return r;
         r.dn[2] = Pi * L * (sc.df * L * Q * S + sc.f * dSu);
         for (int k = 0; k < 2; ++k) {
             r.dp[std::size_t(k)] = Pi * L * sc.f * w[k] * (2.0 * R[k] * d[k].f + R[k] * R[k] * d[k].df * Q * s);
@@ -303,7 +318,7 @@ void Object_Form_Factor(Engine_State& st, int p, int ph, int n, int ia, float s2
     const auto& row = object_row(st, ia, c);
     const auto h = unit_direction(st, ph, hr);
     const auto nv = times(row.rot, h);
-    const Shape_Result r = Shape_Form_Factor(c, Q, nv, row.par);
+    const Shape_Result r = Shape_Form_Factor(c, Q, nv, row.par, want && Dre);
     o_re = float(r.f);
     if (!(want && Dre)) return;
     const auto dR = Object_Rotation_Derivs(row.par[26 - 19], row.par[27 - 19], row.par[28 - 19]);
@@ -341,15 +356,24 @@ void Sph_Harmonic_Form_Factor(Engine_State& st, int p, int ph, int n, int ia, fl
     int lmax = 0;
     for (int k = 0; k < nh; ++k) lmax = std::max(lmax, obj.Terms[std::size_t(k)][0]);
     lmax = std::clamp(lmax, 0, 20);
-    std::array<double, 22> sj{}, dj{};
-    if (std::abs(x) < 1.0e-12) {
-        sj[0] = 1.0;
-        dj[1] = 1.0 / 3.0;
-    } else {
-        int nm = -1;
-        TSML_Harmonics::Sph_Bessel_Array(lmax, x, nm, std::span<double>(sj), std::span<double>(dj));
-        for (int l = std::max(nm + 1, 0); l <= lmax; ++l) sj[std::size_t(l)] = dj[std::size_t(l)] = 0.0;
+    auto& bc = st.Sfac_Work.Sash_Bessel;
+    if (!(bc.valid && bc.x == x && bc.lmax == lmax)) {
+        bc.sj.fill(0.0);
+        bc.dj.fill(0.0);
+        if (std::abs(x) < 1.0e-12) {
+            bc.sj[0] = 1.0;
+            bc.dj[1] = 1.0 / 3.0;
+        } else {
+            int nm = -1;
+            TSML_Harmonics::Sph_Bessel_Array(lmax, x, nm, std::span<double>(bc.sj), std::span<double>(bc.dj));
+            for (int l = std::max(nm + 1, 0); l <= lmax; ++l) bc.sj[std::size_t(l)] = bc.dj[std::size_t(l)] = 0.0;
+        }
+        bc.valid = true;
+        bc.x = x;
+        bc.lmax = lmax;
     }
+    const auto& sj = bc.sj;
+    const auto& dj = bc.dj;
 
     // i^l as (re, im).
     const auto il = [](int l) -> std::array<double, 2> {
@@ -392,6 +416,24 @@ void Sph_Harmonic_Form_Factor(Engine_State& st, int p, int ph, int n, int ia, fl
         const double tr = i[0] * sj[std::size_t(l)] * Y[std::size_t(k)], ti = i[1] * sj[std::size_t(l)] * Y[std::size_t(k)];
         put(21 + k, wr * tr - wi * ti, wi * tr + wr * ti);
     }
+}
+
+bool Object_Factor_Oriented(const Engine_State& st, int ia) {
+    if (ia < 1 || ia > st.At.Atom_Typ.extent(1)) return false;
+    const std::string_view c = st.At.Atom_Typ(ia).view();
+    return is_shaped(c) || c == "SASH";
+}
+
+int Object_Last_Parameter(const Engine_State& st, int ia) {
+    if (ia < 1 || ia > st.At.Atom_Typ.extent(1)) return 20;
+    const std::string_view c = st.At.Atom_Typ(ia).view();
+    if (is_shaped(c)) return 31;
+    if (c == "SASH") {
+        const int k = st.At.Spc(ia);
+        const int n = k >= 1 && std::size_t(k) <= st.Rec.Sash_Object.size() ? st.Rec.Sash_Object[std::size_t(k - 1)].N_Terms : 0;
+        return 20 + std::clamp(n, 0, 12);
+    }
+    return 20;
 }
 
 void Atom_Object_Factor(Engine_State& st, int p, int ph, int n, int ia, float s2, const std::array<float, 3>& hr,

@@ -169,6 +169,12 @@ void Sfac_Crystal_Core(Engine_State& st, int n, int ir, int ph, int nsym, int na
         float* go = want && object ? &wo[static_cast<std::size_t>(obj_slot[static_cast<std::size_t>(j - 1)]) * Obj_Stride]
                                    : nullptr;
         const bool beta_sums = want && at.N_t(i) > 1;
+        // A factor that depends on s2 alone is taken once for every operator.
+        const bool oriented = object && Object_Factor_Oriented(st, i);
+        const int obj_terms = object ? std::min(Obj_Count, Object_Last_Parameter(st, i) - Obj_First + 1) : 0;
+        float ore = 1.0f, oim = 0.0f;
+        if (object && !oriented)
+            Atom_Object_Factor(st, n, ph, species, i, s2, hkl, ore, oim, want ? &Dre : nullptr, want ? &Dim : nullptr);
         double rc = 0.0, rs = 0.0, ic = 0.0, is = 0.0;
         for (int k = k1; k <= k2; ++k) {
             const double* o = &ops[static_cast<std::size_t>(k - 1) * Op_Stride];
@@ -180,8 +186,7 @@ void Sfac_Crystal_Core(Engine_State& st, int n, int ir, int ph, int nsym, int na
                                2.0 * (b12 * h1 * h2 + b13 * h1 * h3 + b23 * h2 * h3)));
             double S = 0.0, C = 0.0;
             Sincos_Turns(t, S, C);
-            float ore = 1.0f, oim = 0.0f;
-            if (object) {
+            if (oriented) {
                 const std::array<float, 3> hr{static_cast<float>(h1), static_cast<float>(h2), static_cast<float>(h3)};
                 Atom_Object_Factor(st, n, ph, species, i, s2, hr, ore, oim, want ? &Dre : nullptr,
                                    want ? &Dim : nullptr);
@@ -213,7 +218,7 @@ void Sfac_Crystal_Core(Engine_State& st, int n, int ir, int ph, int nsym, int na
             }
             if (go && at.N_t(i) > 1) {
                 const auto fTC = static_cast<float>(TC), fTS = acentric ? static_cast<float>(TS) : 0.0f;
-                for (int c = 0; c < Obj_Count; ++c) {
+                for (int c = 0; c < obj_terms; ++c) {
                     const float dr = Dre[static_cast<std::size_t>(Obj_First - 1 + c)];
                     const float di = Dim[static_cast<std::size_t>(Obj_First - 1 + c)];
                     if (dr == 0.0f && di == 0.0f) continue;

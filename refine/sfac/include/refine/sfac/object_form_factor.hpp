@@ -30,6 +30,12 @@ void Sph_Harmonic_Form_Factor(Engine_State& st, int p, int ph, int n, int ia, fl
 void Atom_Object_Factor(Engine_State& st, int p, int ph, int n, int ia, float s2, const std::array<float, 3>& hr,
                         float& o_re, float& o_im, Object_Derivs* Dre, Object_Derivs* Dim);
 
+// Whether the atom's factor depends on the direction of the rotated indices (CYLI, PARA, ELLI,
+// SASH) or only on s2, so that a kernel may take it once for all operators; and the last atom
+// parameter the factor may have a derivative for.
+bool Object_Factor_Oriented(const Engine_State& st, int ia);
+int Object_Last_Parameter(const Engine_State& st, int ia);
+
 // The regular closed forms the factors use, with their limits at 0: sin(x)/x, the uniform sphere
 // 3 (sin x - x cos x)/x^3, the second sphere profile 60 (2x + x cos x - 3 sin x)/x^5 and the disc
 // 2 J1(x)/x; each with its derivative.
@@ -44,14 +50,14 @@ Shape_Value Disc_Form(double x);
 // Value and derivatives of a shaped kind (CYLI, PARA, ELLI) for unit direction nv in the object's
 // frame and modulus Q: f, df/dn (3, the gradient along the frame's axes) and df by the kind's
 // parameters in the order 19, 20, 21, 22, 23, 24, 29, 30, 31 of the cached values par[0..12]
-// (parameters 19..31). Unknown codes give 1 and zeros.
+// (parameters 19..31); without derivs only f is sure to be formed. Unknown codes give 1 and zeros.
 struct Shape_Result {
     double f = 1.0;
     std::array<double, 3> dn{};
     std::array<double, 9> dp{}; // parameters 19..24, 29..31
 };
 Shape_Result Shape_Form_Factor(std::string_view code, double Q, const std::array<double, 3>& nv,
-                               const std::array<float, 13>& par);
+                               const std::array<float, 13>& par, bool derivs = true);
 
 // The orientation matrix of the angles A, B, C (radians), and its derivatives by each angle.
 using Mat3d = std::array<std::array<double, 3>, 3>;

@@ -53,6 +53,22 @@ struct Engine_State {
             std::array<float, 13> par{}; // parameters 19..31 as they were when the row was built
         };
         int Obj_Cycle = -2147483647;
+        // The species factor of the last object call, kept while its species, pattern, job type, s2
+        // and record are the same.
+        struct Species_Cache {
+            bool valid = false;
+            int p = 0, m = 0, jtyp = 0;
+            float s2 = 0.0f, fp = 0.0f, fpp = 0.0f, f = 0.0f;
+            std::array<float, 11> rec{};
+        } Obj_Species;
+        // The spherical Bessel functions of the last harmonic-shell call (the same argument R Q for
+        // every operator of a reflection).
+        struct Bessel_Cache {
+            bool valid = false;
+            double x = 0.0;
+            int lmax = -1;
+            std::array<double, 22> sj{}, dj{};
+        } Sash_Bessel;
         std::vector<Object_Row> Obj_Cache;
         struct Mode_Phase {
             std::vector<std::array<float, 3>> pos; // by atom of the phase
