@@ -6,6 +6,8 @@
 // x_i = frac(0.1 + i alpha) with alpha = (sqrt(2) - 1, sqrt(3) - 1, golden ratio - 1).
 #include <benchmark/benchmark.h>
 
+#include "python_peer.hpp"
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -108,16 +110,10 @@ print(best, count)
 )";
 
 void BM_Gemmi_Contacts(benchmark::State& state) {
-    const auto script = std::filesystem::temp_directory_path() / "tessera_atoms_geometry_gemmi.py";
-    std::ofstream(script) << gemmi_script;
     const int reps = state.range(0) >= 50000 ? 10 : 100;
-    const std::string command = "/usr/bin/python3 " + script.string() + " " + std::to_string(state.range(0)) + " " +
-                                std::to_string(reps) + " 2>/dev/null";
-    double best = 0.0, pairs = 0.0;
-    if (std::FILE* p = ::popen(command.c_str(), "r")) {
-        if (std::fscanf(p, "%lf %lf", &best, &pairs) != 2) best = 0.0;
-        ::pclose(p);
-    }
+    const auto out = tessera_bench::Run_Python_Script("tessera_atoms_geometry_gemmi.py", gemmi_script,
+                                                      {std::to_string(state.range(0)), std::to_string(reps)});
+    const double best = out.size() == 2 ? out[0] : 0.0, pairs = out.size() == 2 ? out[1] : 0.0;
     if (!(best > 0.0)) {
         state.SkipWithError("no python3-gemmi under /usr/bin/python3");
         return;

@@ -6,6 +6,8 @@
 //   turn), beside python3-cctbx's site_symmetry with site and ADP constraints for the same sites.
 #include <benchmark/benchmark.h>
 
+#include "python_peer.hpp"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -92,15 +94,7 @@ print(best_v if sys.argv[1] == "1" else best_s)
 )";
 
 double Python_Seconds(const std::string& name, const char* script, const std::string& args) {
-    const auto path = std::filesystem::temp_directory_path() / name;
-    std::ofstream(path) << script;
-    const std::string command = "/usr/bin/python3 " + path.string() + " " + args + " 2>/dev/null";
-    double best = 0.0;
-    if (std::FILE* p = ::popen(command.c_str(), "r")) {
-        if (std::fscanf(p, "%lf", &best) != 1) best = 0.0;
-        ::pclose(p);
-    }
-    return best;
+    return tessera_bench::First_Or(tessera_bench::Run_Python_Script(name, script, {args}), 0.0);
 }
 
 void BM_Numpy_Gather(benchmark::State& state) {

@@ -4,6 +4,8 @@
 // the SrTiO3 template.
 #include <benchmark/benchmark.h>
 
+#include "python_peer.hpp"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -79,39 +81,11 @@ void BM_Difrin_Supercell_4x4x4(benchmark::State& state) {
 }
 BENCHMARK(BM_Difrin_Supercell_4x4x4)->Unit(benchmark::kMillisecond);
 
-const char* const Cctbx_Script = R"(
-import sys, time, math
-from cctbx import crystal, miller, xray
-from cctbx.array_family import flex
-lines = open(sys.argv[1]).read().split("\n")
-cell = tuple(float(v) for v in lines[0].split())
-cs = crystal.symmetry(unit_cell=cell, space_group_symbol="P 1 21/c 1")
-sc = flex.xray_scatterer()
-hkl = []
-for l in lines[1:]:
-    w = l.split()
-    if not w: continue
-    if w[0] == "a":
-        sc.append(xray.scatterer(label=w[1], site=tuple(float(v) for v in w[3:6]), b=float(w[6]), scattering_type=w[2]))
-    else:
-        hkl.append(tuple(int(v) for v in w[1:4]))
-xs = xray.structure(crystal_symmetry=cs, scatterers=sc)
-xs.scattering_type_registry(table="neutron")
-ms = miller.set(cs, flex.miller_index(hkl), anomalous_flag=False)
-best = 1e9
-for _ in range(3):
-    t = time.process_time()
-    f = ms.structure_factors_from_scatterers(xs, algorithm="direct").f_calc()
-    best = min(best, time.process_time() - t)
-print(best)
-)";
-
 void BM_Peer_Cctbx_Direct(benchmark::State& state) {
     Difrin_State s = big_structure();
     Run_Pattern_Calculation(s);
     const auto dir = std::filesystem::temp_directory_path();
     const auto data = dir / "tessera_difrin_bench_structure.txt";
-    const auto script = dir / "tessera_difrin_bench_cctbx.py";
     {
         std::ofstream out(data);
         for (int i = 0; i < 3; ++i) out << s.cell.Lengths[std::size_t(i)] << ' ';
@@ -124,14 +98,9 @@ void BM_Peer_Cctbx_Direct(benchmark::State& state) {
             const auto& h = s.reflections.Reflections[std::size_t(r)].Hkl;
             out << "h " << h[0] << ' ' << h[1] << ' ' << h[2] << '\n';
         }
-        std::ofstream(script) << Cctbx_Script;
     }
-    const std::string cmd = "OMP_NUM_THREADS=1 /usr/bin/python3 " + script.string() + " " + data.string() + " 2>/dev/null";
-    double best = -1;
-    if (std::FILE* p = ::popen(cmd.c_str(), "r")) {
-        if (std::fscanf(p, "%lf", &best) != 1) best = -1;
-        ::pclose(p);
-    }
+    const double best = tessera_bench::First_Or(
+        tessera_bench::Run_Python_Peer({std::string(TESSERA_SOURCE_DIR) + "/bench/support/cctbx_direct_peer.py", data.string(), "neutron"}), -1);
     if (!(best > 0)) {
         state.SkipWithError("no python3-cctbx under /usr/bin/python3");
         return;

@@ -6,6 +6,8 @@
 // reused), and the LM_Der driver case adds the module's set-up, curvature and inversion.
 #include <benchmark/benchmark.h>
 
+#include "python_peer.hpp"
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -169,14 +171,10 @@ print(best, nfev, njev, ier, model)
 )";
 
 void BM_Scipy_Leastsq_Ten_Gaussians(benchmark::State& state) {
-    const auto script = std::filesystem::temp_directory_path() / "tessera_lsq_leastsq.py";
-    std::ofstream(script) << scipy_script;
-    const std::string command = "/usr/bin/python3 " + script.string() + " 10 2>/dev/null";
-    double best = 0.0, nfev = 0.0, njev = 0.0, ier = 0.0, model = 0.0;
-    if (std::FILE* p = ::popen(command.c_str(), "r")) {
-        if (std::fscanf(p, "%lf %lf %lf %lf %lf", &best, &nfev, &njev, &ier, &model) != 5) best = 0.0;
-        ::pclose(p);
-    }
+    const auto out = tessera_bench::Run_Python_Script("tessera_lsq_leastsq.py", scipy_script, {"10"});
+    const bool ok = out.size() == 5;
+    const double best = ok ? out[0] : 0.0, nfev = ok ? out[1] : 0.0, njev = ok ? out[2] : 0.0,
+                 ier = ok ? out[3] : 0.0, model = ok ? out[4] : 0.0;
     if (!(best > 0.0)) {
         state.SkipWithError("no python3-scipy under /usr/bin/python3");
         return;

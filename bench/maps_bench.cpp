@@ -3,6 +3,8 @@
 // in the same run through /usr/bin/python3 (best of their repeats; skipped without them).
 #include <benchmark/benchmark.h>
 
+#include "python_peer.hpp"
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -139,13 +141,8 @@ print(best)
 )";
 
 void peer(benchmark::State& state, const char* which) {
-    const auto script = std::filesystem::temp_directory_path() / "tessera_maps_bench.py";
-    std::ofstream(script) << peer_script;
-    double best = 0.0;
-    if (std::FILE* p = ::popen(("/usr/bin/python3 " + script.string() + " " + which + " 2>/dev/null").c_str(), "r")) {
-        if (std::fscanf(p, "%lf", &best) != 1) best = 0.0;
-        ::pclose(p);
-    }
+    const double best =
+        tessera_bench::First_Or(tessera_bench::Run_Python_Script("tessera_maps_bench.py", peer_script, {which}), 0.0);
     if (!(best > 0.0)) {
         state.SkipWithError("no numpy/scipy under /usr/bin/python3");
         return;

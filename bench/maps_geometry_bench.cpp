@@ -8,6 +8,8 @@
 //   Angles_From_Hkl, 10^6 reflections    85 ms
 #include <benchmark/benchmark.h>
 
+#include "python_peer.hpp"
+
 #include <cstdio>
 #include <random>
 #include <string>
@@ -67,18 +69,9 @@ print(sorted(ts)[10] * 1000)
 )";
 
 void BM_Pixel_To_Zvec_256x256_Numpy(benchmark::State& state) {
-    const std::string script = "/tmp/tessera_maps_geometry_peer.py";
-    if (FILE* f = std::fopen(script.c_str(), "w")) {
-        std::fputs(numpy_pixels, f);
-        std::fclose(f);
-    }
     double ms = -1;
-    for (auto _ : state) {
-        FILE* p = popen(("/usr/bin/python3 " + script).c_str(), "r");
-        if (!p || std::fscanf(p, "%lf", &ms) != 1) ms = -1;
-        if (p) pclose(p);
-    }
-    std::remove(script.c_str());
+    for (auto _ : state)
+        ms = tessera_bench::First_Or(tessera_bench::Run_Python_Script("tessera_maps_geometry_peer.py", numpy_pixels), -1);
     if (ms < 0) state.SkipWithError("python3 with numpy is not available");
     state.counters["numpy_ms"] = ms;
 }

@@ -16,6 +16,8 @@
 //   all 200 frames                      456 ms   223 MB/s, peak RSS 56.6 MB (Counts alone 52 MB)
 #include <benchmark/benchmark.h>
 
+#include "python_peer.hpp"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -131,13 +133,9 @@ BENCHMARK(BM_Combine_50_RK5_Numors)->Unit(benchmark::kMillisecond);
 // The peer: scipy's CubicSpline over the same 450 curves, evaluated on the same grid and averaged, timed
 // (median of 5) inside one python3 run (tools/numors/scipy_combine_peer.py); reported as the counter scipy_ms.
 void BM_Combine_50_RK5_Numors_Scipy(benchmark::State& state) {
-    const std::string cmd = "/usr/bin/python3 " + std::string(TESSERA_SOURCE_DIR) + "/tools/numors/scipy_combine_peer.py";
+    const std::string script = std::string(TESSERA_SOURCE_DIR) + "/tools/numors/scipy_combine_peer.py";
     double ms = -1;
-    for (auto _ : state) {
-        FILE* p = popen(cmd.c_str(), "r");
-        if (!p || std::fscanf(p, "%lf", &ms) != 1) ms = -1;
-        if (p) pclose(p);
-    }
+    for (auto _ : state) ms = tessera_bench::First_Or(tessera_bench::Run_Python_Peer({script}), -1);
     if (ms < 0) state.SkipWithError("python3 with scipy is not available");
     state.counters["scipy_ms"] = ms;
 }

@@ -3,6 +3,8 @@
 // three wall times), timed in the same run through /usr/bin/python3.
 #include <benchmark/benchmark.h>
 
+#include "python_peer.hpp"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -93,14 +95,8 @@ print(best)
 )";
 
 void run_numpy(benchmark::State& state, const char* which) {
-    const auto script = std::filesystem::temp_directory_path() / "tessera_profiles_bench_numpy.py";
-    std::ofstream(script) << Numpy_Script;
-    const std::string cmd = "OMP_NUM_THREADS=1 /usr/bin/python3 " + script.string() + " " + which + " 2>/dev/null";
-    double best = -1;
-    if (std::FILE* p = ::popen(cmd.c_str(), "r")) {
-        if (std::fscanf(p, "%lf", &best) != 1) best = -1;
-        ::pclose(p);
-    }
+    const double best = tessera_bench::First_Or(
+        tessera_bench::Run_Python_Script("tessera_profiles_bench_numpy.py", Numpy_Script, {which}), -1);
     if (!(best > 0)) {
         state.SkipWithError("no numpy under /usr/bin/python3");
         return;

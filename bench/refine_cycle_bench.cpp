@@ -2,6 +2,8 @@
 // code, beside the library's pseudo-Voigt with derivatives on the same points, and the TCH widths.
 #include <benchmark/benchmark.h>
 
+#include "python_peer.hpp"
+
 #include <sstream>
 #include <vector>
 
@@ -125,13 +127,7 @@ BENCHMARK(BM_Normal_Accumulation)->Arg(300)->Unit(benchmark::kMillisecond);
 
 // Seconds per call of a peer, the best of several calls, printed by a small python3 program.
 double peer_seconds(const std::string& program) {
-    const std::string cmd = "OPENBLAS_NUM_THREADS=1 OMP_NUM_THREADS=1 MKL_NUM_THREADS=1 /usr/bin/python3 -c '" + program + "'";
-    FILE* f = popen(cmd.c_str(), "r");
-    if (!f) return -1.0;
-    double s = -1.0;
-    if (std::fscanf(f, "%lf", &s) != 1) s = -1.0;
-    pclose(f);
-    return s;
+    return tessera_bench::First_Or(tessera_bench::Run_Python_Peer({"-c", program}), -1.0);
 }
 
 void report_peer(benchmark::State& state, const std::string& program) {

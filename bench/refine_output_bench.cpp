@@ -3,6 +3,8 @@
 // printf of the same columns (the cost of the bytes alone, without the Fortran field rules).
 #include <benchmark/benchmark.h>
 
+#include "python_peer.hpp"
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -152,17 +154,15 @@ void BM_Fourier_Filtered_Background(benchmark::State& s) {
 BENCHMARK(BM_Fourier_Filtered_Background)->Unit(benchmark::kMillisecond);
 
 void BM_Peer_Numpy_Rfft_Pair(benchmark::State& s) {
-    const std::string cmd = "/usr/bin/python3 -c 'import numpy as np, time\n"
-                            "x = np.random.default_rng(3).uniform(0, 1, 1 << 19).astype(np.float32)\n"
-                            "best = 1e9\n"
-                            "for i in range(7):\n"
-                            "    t = time.perf_counter(); y = np.fft.irfft(np.fft.rfft(x)); best = min(best, time.perf_counter() - t)\n"
-                            "print(best)\n'";
-    double sec = -1.0;
-    if (FILE* f = popen(cmd.c_str(), "r")) {
-        if (std::fscanf(f, "%lf", &sec) != 1) sec = -1.0;
-        pclose(f);
-    }
+    const double sec = tessera_bench::First_Or(
+        tessera_bench::Run_Python_Peer(
+            {"-c", "import numpy as np, time\n"
+                   "x = np.random.default_rng(3).uniform(0, 1, 1 << 19).astype(np.float32)\n"
+                   "best = 1e9\n"
+                   "for i in range(7):\n"
+                   "    t = time.perf_counter(); y = np.fft.irfft(np.fft.rfft(x)); best = min(best, time.perf_counter() - t)\n"
+                   "print(best)\n"}),
+        -1.0);
     for (auto _ : s) s.SetIterationTime(sec > 0 ? sec : 1.0);
     if (sec <= 0) s.SkipWithError("numpy not available");
 }

@@ -11,6 +11,8 @@
 // CPU time; 3,608 reflections): value 11.0 ms, with 550 derivatives 20.4 ms (1.9x), cctbx 32.4 ms.
 #include <benchmark/benchmark.h>
 
+#include "python_peer.hpp"
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -198,12 +200,8 @@ void BM_Cctbx_Direct(benchmark::State& state) {
         std::ofstream out(list);
         for (const auto& h : reflection_list().h) out << int(h[0]) << ' ' << int(h[1]) << ' ' << int(h[2]) << '\n';
     }
-    const std::string command = "/usr/bin/python3 " + script.string() + " " + list.string() + " 10 2>/dev/null";
-    double best = 0.0, sum = 0.0;
-    if (std::FILE* p = ::popen(command.c_str(), "r")) {
-        if (std::fscanf(p, "%lf %lf", &best, &sum) != 2) best = 0.0;
-        ::pclose(p);
-    }
+    const auto out = tessera_bench::Run_Python_Peer({script.string(), list.string(), "10"});
+    const double best = out.size() == 2 ? out[0] : 0.0, sum = out.size() == 2 ? out[1] : 0.0;
     if (!(best > 0.0)) {
         state.SkipWithError("no python3-cctbx under /usr/bin/python3");
         return;

@@ -4,6 +4,8 @@
 // /usr/bin/python3 (best of three, processor time).
 #include <benchmark/benchmark.h>
 
+#include "python_peer.hpp"
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -137,40 +139,10 @@ void BM_Calc_SF_Reflection_Derivatives_40_Atoms(benchmark::State& state) {
 BENCHMARK(BM_Calc_SF_Reflection_Derivatives_40_Atoms)->Unit(benchmark::kMillisecond);
 
 // The peer: cctbx direct structure factors of the same atoms (isotropic and anisotropic) and indices.
-const char* const Cctbx_Script = R"(
-import sys, time, math
-from cctbx import crystal, miller, xray
-from cctbx.array_family import flex
-lines = open(sys.argv[1]).read().split("\n")
-cell = tuple(float(v) for v in lines[0].split())
-cs = crystal.symmetry(unit_cell=cell, space_group_symbol="P 1 21/c 1")
-sc = flex.xray_scatterer()
-hkl = flex.miller_index()
-for l in lines[1:]:
-    w = l.split()
-    if not w: continue
-    if w[0] == "a":
-        s = xray.scatterer(label=w[1], site=tuple(float(v) for v in w[3:6]), occupancy=1.0, scattering_type=w[2])
-        s.u_iso = float(w[6]) / (8 * math.pi ** 2)
-        sc.append(s)
-    else:
-        hkl.append(tuple(int(v) for v in w[1:4]))
-xs = xray.structure(crystal_symmetry=cs, scatterers=sc)
-xs.scattering_type_registry(table="it1992")
-ms = miller.set(cs, hkl, anomalous_flag=False)
-best = 1e9
-for _ in range(3):
-    t = time.process_time()
-    f = ms.structure_factors_from_scatterers(xs, algorithm="direct").f_calc()
-    best = min(best, time.process_time() - t)
-print(best)
-)";
-
 void BM_Peer_Cctbx_Direct(benchmark::State& state) {
     const Structure& s = Big();
     const auto dir = std::filesystem::temp_directory_path();
     const auto data = dir / "tessera_sfac_bench_structure.txt";
-    const auto script = dir / "tessera_sfac_bench_cctbx.py";
     {
         std::ofstream out(data);
         for (float v : Cell_Parameters) out << v << ' ';
@@ -179,14 +151,9 @@ void BM_Peer_Cctbx_Direct(benchmark::State& state) {
             out << "a " << a.Label.trimmed() << ' ' << a.Chem_Symbol.trimmed() << ' ' << a.X[0] << ' ' << a.X[1] << ' '
                 << a.X[2] << ' ' << a.Biso << '\n';
         for (const auto& r : s.refl.Reflections) out << "h " << r.Hkl[0] << ' ' << r.Hkl[1] << ' ' << r.Hkl[2] << '\n';
-        std::ofstream(script) << Cctbx_Script;
     }
-    const std::string cmd = "OMP_NUM_THREADS=1 /usr/bin/python3 " + script.string() + " " + data.string() + " 2>/dev/null";
-    double best = -1;
-    if (std::FILE* p = ::popen(cmd.c_str(), "r")) {
-        if (std::fscanf(p, "%lf", &best) != 1) best = -1;
-        ::pclose(p);
-    }
+    const double best = tessera_bench::First_Or(
+        tessera_bench::Run_Python_Peer({std::string(TESSERA_SOURCE_DIR) + "/bench/support/cctbx_direct_peer.py", data.string(), "it1992"}), -1);
     if (!(best > 0)) {
         state.SkipWithError("no python3-cctbx under /usr/bin/python3");
         return;

@@ -30,7 +30,7 @@ TSAN_OPTIONS=halt_on_error=1 build/tsan/refine/refine_cycle_tests --gtest_brief=
 echo "== fuzz targets (${fuzz_seconds} s each)"
 CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTESSERA_FUZZ=ON -DTESSERA_TESTS=OFF >/dev/null
-cmake --build build/fuzz -j "$jobs"
+cmake --build build/fuzz -j "$jobs" --target fuzz_all
 # At most $jobs fuzzers at a time: each keeps a core, so its 1 s timeout measures the input, not the load.
 pids=()
 failed=0

@@ -42,9 +42,11 @@ std::string Output_File_Name(const Retrieval_Settings& s, int group, int numor, 
 }
 
 Run_Output Write_Run_Outputs(const Retrieval_Settings& s, const Run_Numors& numors, const Numor_Groups& groups,
-                             std::ostream& screen, std::ostream& log) {
+                             std::ostream& screen, std::ostream& log, RK3_Detector_State* rk3) {
     using namespace TSML_Numors;
     Run_Output out;
+    RK3_Detector_State own_rk3;
+    if (!rk3) rk3 = &own_rk3;
     const std::string ins = upper(trimmed(s.instrument));
     const int k = int(numors.powder.size());
     out.buffer_file = groups.files > 5;
@@ -63,7 +65,7 @@ Run_Output Write_Run_Outputs(const Retrieval_Settings& s, const Run_Numors& numo
         Calibration_Type cal;
         bool calibrated = false;
         const bool psd = ins == "RK2" || ins == "RL3";
-        if (ins != "RK1" && ins != "RK5" && !psd) {
+        if (ins != "RK1" && ins != "RK3" && ins != "RK5" && !psd) {
             TSML_Messages::Write_Arrow_Line("Not yet implemented", &screen);
             out.not_implemented = true;
             break;
@@ -74,6 +76,8 @@ Run_Output Write_Run_Outputs(const Retrieval_Settings& s, const Run_Numors& numo
                 screen << Err_Numors.message() << '\n';
             } else {
                 calibrated = true;
+                // the table of a failed read would be stale or empty: written only after a good one
+                if (ins == "RK3") Write_RK3_Calibration_Table("calib_rk3.bin", cal);
                 if (psd) {
                     screen << " => Calibration file: " << trimmed(s.calibration_file) << '\n';
                     log << "\n => Calibration file: " << trimmed(s.calibration_file) << '\n';
@@ -89,7 +93,16 @@ Run_Output Write_Run_Outputs(const Retrieval_Settings& s, const Run_Numors& numo
         }
         if (ins == "RK5" && s.detector > 0) opt.Detector_No = s.detector;
         TDP::Diffraction_Pattern pat;
-        Numors_To_Pattern(numors.powder, k, std::span<const bool>(active.get(), std::size_t(k)), pat, opt);
+        const std::span<const bool> group_flags(active.get(), std::size_t(k));
+        if (ins == "RK3") {
+            Vertical_Integration_Options v;
+            if (s.norm_value > 0.01f) v.monitor = s.norm_value;
+            v.percentage = s.percentage;
+            if (calibrated) v.calibration = &cal;
+            Integrate_Vertical_Cells(numors.powder, k, group_flags, s.excluded_detector, pat, *rk3, v, screen, log);
+        } else {
+            Numors_To_Pattern(numors.powder, k, group_flags, pat, opt);
+        }
         if (Err_Numors.Err_Flag) screen << Err_Numors.message() << '\n';
 
         screen << " => Writing file: " << name << '\n';

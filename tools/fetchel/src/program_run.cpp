@@ -2,6 +2,7 @@
 #include "fetchel/program_run.hpp"
 
 #include <ctime>
+#include <iostream>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "fetchel/hkl_grid.hpp"
 #include "fetchel/numor_grouping.hpp"
 #include "fetchel/numor_reading.hpp"
 #include "fetchel/output_files.hpp"
@@ -17,6 +19,8 @@
 #include "math/fortran_format.hpp"
 #include "text_words.hpp"
 #include "math/messages.hpp"
+#include "maps/detector_geometry.hpp"
+#include "numors/orientation.hpp"
 
 namespace Fetchel {
 
@@ -44,9 +48,31 @@ struct Scratch {
     }
 };
 
+// The single-crystal instruments: orientation from the -mat file or the first numor, the instrument's
+// detector, then the grid of all numors read. 1 when the grid was not built.
+int Single_Crystal_Output(const Retrieval_Settings& s, const Run_Numors& numors, std::istream& keyboard,
+                          std::ostream& screen) {
+    const int k = int(numors.sxtal.size());
+    if (k < 1) return 0;
+    const auto& first = numors.sxtal[0];
+    screen << " => Now we have to construct I(qh,qk,ql)\n";
+    TSML_Numors::Reset_Numor_Error();
+    if (s.ub_given) TSML_Numors::Set_Current_UB(s.ub_lambda_given ? s.ub_lambda : first.Wavelength, s.ub);
+    else TSML_Numors::Set_Current_UB(first.Wavelength, first.UB);
+    if (TSML_Numors::Err_Numors.Err_Flag) {
+        screen << TSML_Numors::Err_Numors.message() << '\n';
+        return 1;
+    }
+    if (upper(trimmed(s.instrument)) == "RL2") TSML_Diffractometer::Set_Detector_Geometry(760.0f, 2.5f, 1.56f, 640, 256, 3);
+    else TSML_Diffractometer::Set_Detector_Geometry(488.0f, 2.0f, 2.0f, 32, 32, 2);
+    return Build_HKL_Grid(numors.sxtal, k, keyboard, screen);
+}
+
 } // namespace
 
-int Run_Fetchel(const std::vector<std::string>& args, std::ostream& screen) {
+int Run_Fetchel(const std::vector<std::string>& args, std::ostream& screen) { return Run_Fetchel(args, screen, std::cin); }
+
+int Run_Fetchel(const std::vector<std::string>& args, std::ostream& screen, std::istream& keyboard) {
     const double start = cpu_seconds();
     std::string text;
     for (const auto& a : args) text += (text.empty() ? "" : " ") + a;
@@ -84,6 +110,7 @@ int Run_Fetchel(const std::vector<std::string>& args, std::ostream& screen) {
     Write_Opening_Lines(screen, log, text);
 
     Scratch scratch;
+    RK3_Detector_State rk3;  // the detector's calibration stays from group to group and run to run
     Retrieval_Settings s;
     std::unique_ptr<std::ofstream> info;
     std::string info_name;
@@ -114,12 +141,6 @@ int Run_Fetchel(const std::vector<std::string>& args, std::ostream& screen) {
             return 1;
         }
 
-        if (!s.powder && !s.information_only) {
-            // the reciprocal-space grid of the single-crystal instruments is not built by this program yet
-            TSML_Messages::Write_Arrow_Line("Not yet implemented", &screen);
-            first_run = false;
-            continue;
-        }
         if (s.information_only && !info) {
             // opened by the first run that asks for it
             info_name = "info_data_" + trimmed(s.instrument) + ".inf";
@@ -138,6 +159,14 @@ int Run_Fetchel(const std::vector<std::string>& args, std::ostream& screen) {
             info->close();
             screen << " => The information about read Numors are in file: " << info_name << '\n';
             return 0;
+        }
+        if (!s.powder) {
+            const double read_time = cpu_seconds() - run_start;
+            screen << " => CPU-time for copying-reading data: " << fmt_F(read_time, 8, 2) << " seconds\n";
+            log << "\n => CPU-time for copying-reading data: " << fmt_F(read_time, 8, 2) << " seconds\n\n";
+            if (Single_Crystal_Output(s, numors, keyboard, screen) != 0) return 1;
+            first_run = false;
+            continue;
         }
         const int k = int(numors.powder.size());
         log << " => Allocated arrays for: " << fmt_I(k, 6) << " numors\n";
@@ -160,7 +189,7 @@ int Run_Fetchel(const std::vector<std::string>& args, std::ostream& screen) {
         const double read_time = cpu_seconds() - run_start;
         screen << " => CPU-time for copying-reading data: " << fmt_F(read_time, 8, 2) << " seconds\n";
         log << "\n => CPU-time for copying-reading data: " << fmt_F(read_time, 8, 2) << " seconds\n\n";
-        Write_Run_Outputs(s, numors, groups, screen, log);
+        Write_Run_Outputs(s, numors, groups, screen, log, &rk3);
         first_run = false;
     }
     const double total = cpu_seconds() - start;

@@ -9,6 +9,7 @@
 #include "fetchel/numor_grouping.hpp"
 #include "fetchel/numor_reading.hpp"
 #include "fetchel/retrieval_settings.hpp"
+#include "fetchel/vertical_integration.hpp"
 
 namespace Fetchel {
 
@@ -22,9 +23,10 @@ struct Run_Output {
     bool not_implemented = false;
 };
 
-// Builds and writes the pattern of every group (powder instruments RK1, RK2, RK5, RL3). Screen and log get
-// the lines of each file; the buffer file is replaced when the run has more than five files.
+// Builds and writes the pattern of every group (powder instruments RK1, RK2, RK3, RK5, RL3). Screen and log
+// get the lines of each file; the buffer file is replaced when the run has more than five files. rk3 keeps
+// the RK3 detector's calibration between calls (a fresh one when not given).
 Run_Output Write_Run_Outputs(const Retrieval_Settings& s, const Run_Numors& numors, const Numor_Groups& groups,
-                             std::ostream& screen, std::ostream& log);
+                             std::ostream& screen, std::ostream& log, RK3_Detector_State* rk3 = nullptr);
 
 } // namespace Fetchel

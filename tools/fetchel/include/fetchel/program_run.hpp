@@ -3,6 +3,7 @@
 // every stop on an error.
 #pragma once
 
+#include <istream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@ namespace Fetchel {
 
 // args are the command-line arguments after the program name; the log and all output files go to the
 // working directory, unpacked numors to a scratch directory of their own.
+// The single-crystal grid asks its range and divisions at keyboard (the standard input by default).
 int Run_Fetchel(const std::vector<std::string>& args, std::ostream& screen);
+int Run_Fetchel(const std::vector<std::string>& args, std::ostream& screen, std::istream& keyboard);
 
 } // namespace Fetchel

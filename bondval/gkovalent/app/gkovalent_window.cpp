@@ -1,0 +1,522 @@
+// gKovalent's window: the resources (menu 30001, dialog 101 with its grids' row templates 102-104, the
+// running notice 105 and the operator list 107), the exchange between dialog 101 and the input model, and
+// the event loop with every menu command and button.
+#include "gkovalent_window.hpp"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "gk/application.hpp"
+#include "gk/boxes.hpp"
+#include "gk/choosers.hpp"
+#include "gk/command.hpp"
+#include "gk/dialogs.hpp"
+#include "gk/editor.hpp"
+#include "gk/events.hpp"
+#include "gk/grids.hpp"
+#include "gk/help.hpp"
+#include "gk/resources.hpp"
+#include "math/fortran_format.hpp"
+#include "math/messages.hpp"
+
+namespace gKovalent {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using K = gk::Control_Kind;
+
+enum Command : int {
+    Cmd_Run = 40002, Cmd_Help = 40003, Cmd_Exit = 40004, Cmd_New = 40005, Cmd_Open = 40006, Cmd_Bvs = 40007,
+    Cmd_Save = 40008, Cmd_Save_As = 40009, Cmd_Restraints = 40010, Cmd_Exit_File = 40011, Cmd_View = 40012,
+    Cmd_Import = 40013, Cmd_Summary = 40014, Cmd_Vesta = 40015, Cmd_Edit_Input = 40102,
+};
+
+constexpr int Main = 101, Running = 105, Operators = 107;
+constexpr int Atom_Grid = 1013, BV_Grid = 1015, Viewer_Grid = 1033;
+constexpr int Atom_Count_Field = 1020, BV_Count_Field = 1025, Viewer_Count_Field = 1035;
+const char* const Filter_Tsl = "Kovalent Input File|*.tsl|";
+const char* const Filter_Cif = "Kovalent Input File|*.cif|";
+const char* const Chooser_Title = "Kovalent GU-Interface";
+
+gk::Control ctl(int n, K k, std::string text = {}, int width = 0) {
+    gk::Control c;
+    c.number = n;
+    c.kind = k;
+    c.text = std::move(text);
+    c.width = width;
+    return c;
+}
+
+gk::Control radio(int n, std::string text, int group, bool on) {
+    gk::Control c = ctl(n, K::Radio, std::move(text));
+    c.group = group;
+    c.checked = on;
+    return c;
+}
+
+gk::Control spinner(int n, long long hi) {
+    gk::Control c = ctl(n, K::Spinner);
+    c.imin = 0;
+    c.imax = hi;
+    return c;
+}
+
+gk::Control grid(int n, int row_template, int rows) {
+    gk::Control c = ctl(n, K::Grid);
+    c.grid_template = row_template;
+    c.grid_rows = rows;
+    return c;
+}
+
+gk::Menu_Item item(std::string text, int command) {
+    gk::Menu_Item i;
+    i.text = std::move(text);
+    i.command = command;
+    return i;
+}
+
+gk::Menu_Item separator() {
+    gk::Menu_Item i;
+    i.separator = true;
+    return i;
+}
+
+gk::Menu_Item popup(std::string text, std::vector<gk::Menu_Item> items) {
+    gk::Menu_Item i;
+    i.text = std::move(text);
+    i.items = std::move(items);
+    return i;
+}
+
+gk::Resources resources() {
+    gk::Resources r;
+    gk::Menu_Resource menu{30001, {}};
+    menu.items = {popup("&File", {item("New", Cmd_New), item("Open...", Cmd_Open), item("Import CIF", Cmd_Import),
+                                  separator(), item("Save", Cmd_Save), item("Save as ...", Cmd_Save_As), separator(),
+                                  item("Exit", Cmd_Exit_File)}),
+                  item("Run", Cmd_Run), item("Run-VESTA", Cmd_Vesta),
+                  popup("Results", {item("BVS Files", Cmd_Bvs), item("Restraints File", Cmd_Restraints),
+                                    item("Summary File", Cmd_Summary)}),
+                  item("Help", Cmd_Help), item("Exit", Cmd_Exit)};
+    r.menus.push_back(menu);
+    r.strings[Cmd_View] = "View results of Kovalent calculations";
+    r.strings[Cmd_Edit_Input] = "Edit current input file";
+
+    r.dialogs.push_back({103, "Atom row", {ctl(1, K::Edit, "Write as follows: Label  Spec.   x/a    y/b   z/c   Biso   Occ", 50)}, 10000});
+    r.dialogs.push_back({102, "Parameter row", {ctl(1, K::Edit, "\"C-A, d0, B0\" as: FE+3 O-2 1.760 0.37", 55)}, 15});
+    r.dialogs.push_back({104, "Viewer row", {ctl(1, K::Edit, "Ex: conn Fe O 0.0 2.4", 40)}, 15});
+
+    gk::Dialog_Resource d{Main, "", {}};
+    d.controls = {
+        ctl(1001, K::Label, "Code of files:"), ctl(1002, K::Edit, "", 30),
+        ctl(1021, K::Label, "Working Directory:"), ctl(1022, K::Edit, "", 60), ctl(1023, K::Push_Button, "Browse..."),
+        ctl(1042, K::Label, "Restraints File:"), ctl(1041, K::Edit, "", 40),
+        ctl(1003, K::Label, "Title:"), ctl(1004, K::Edit, "", 60),
+        ctl(1018, K::Group_Box, ""),
+        ctl(1005, K::Label, "SpaceGroup (HM or Hall symbol):"), ctl(1006, K::Edit, "", 30), ctl(1045, K::Label, "or"),
+        ctl(1044, K::Check_Box, "List of Symmetry Operators"), ctl(1043, K::Push_Button, "View List"),
+        ctl(1008, K::Label, "Cell parameters: (Sigmas are optional)"), ctl(1012, K::Edit, "", 60),
+        ctl(1009, K::Check_Box, "Distances Output"), ctl(1011, K::Check_Box, "Restraints output    D_max, Angl_min:"),
+        ctl(1040, K::Edit, "", 20),
+        ctl(1019, K::Label, "Number of Atoms:"), spinner(Atom_Count_Field, 450000),
+        ctl(1010, K::Label, "Dmax (Dist, Angl)"), ctl(1014, K::Edit, "", 20),
+        ctl(1017, K::Label, "Tolerance(%)"), ctl(1016, K::Edit, "", 10),
+        ctl(1026, K::Label,
+            "Example of atom string:    Fe-a      Fe+3     0.2311(2)     0.00     0.1234(2)     0.45(1)      0.5"),
+        grid(Atom_Grid, 103, 5),
+        ctl(1030, K::Label, "Example for BVS/BVEL Map:   50      50      70      Li+1    8.0/10.0    0.2/2.4"),
+        radio(1031, "Bond-Valence Map", 1, false), radio(1028, "BV-Energy-Landscape Map", 1, false),
+        radio(1032, "No Map", 1, true),
+        ctl(1007, K::Label, "Number of Divisions along x,y,z, Atom Species, Drmax & delta"), ctl(1029, K::Edit, "", 60),
+        ctl(1036, K::Check_Box, "softBVS"),
+        radio(1037, "No ASCII Map output", 2, true), radio(1038, "x,y,z,Energy Format", 2, false),
+        radio(1039, "Mistrale Format", 2, false),
+        ctl(1047, K::Check_Box, "Percolation,   Max. Energy:"), ctl(1049, K::Edit, "", 10),
+        ctl(1027, K::Label, "Number of user-given Bond-Valence parameters"), spinner(BV_Count_Field, 15),
+        grid(BV_Grid, 102, 7),
+        ctl(1034, K::Label, "Number of PRX/VESTA commands"), spinner(Viewer_Count_Field, 15),
+        grid(Viewer_Grid, 104, 7),
+    };
+    r.dialogs.push_back(d);
+    r.dialogs.push_back({Running, "Running program Kovalent", {ctl(1001, K::Label, "The program   Kovalent   is running")}});
+    gk::Control list = ctl(1046, K::Text, "", 60);
+    list.lines = 12;
+    r.dialogs.push_back({Operators, "Symmetry Operators",
+                         {ctl(1001, K::Label, "List of Symmetry Operators (user-defined Space Group)"), list,
+                          ctl(1, K::Default_Button, "OK"), ctl(2, K::Push_Button, "Cancel")}});
+    return r;
+}
+
+// Row label: the prefix and the number as a free-format integer.
+std::string row_label(const char* prefix, int i) { return prefix + Tessera::list_directed(i); }
+
+struct Grid_Use {
+    int spinner, grid, rows_when_empty;
+    const char* label;
+    std::vector<std::string> Input_Model::*texts;
+};
+const Grid_Use Grids[3] = {{Atom_Count_Field, Atom_Grid, 3, "Atom #", &Input_Model::Atoms},
+                           {BV_Count_Field, BV_Grid, 2, "BVSpar #", &Input_Model::BV_Parameters},
+                           {Viewer_Count_Field, Viewer_Grid, 2, "Prx # ", &Input_Model::Viewer_Commands}};
+
+// The spinners and grids follow a file of more lines than the usual 15.
+void widen(const Grid_Use& g, int count) {
+    if (g.spinner != Atom_Count_Field && count > 15) gk::range_integer(g.spinner, 0, count);
+}
+
+std::string current_folder() {
+    std::error_code ec;
+    return fs::current_path(ec).string();
+}
+
+void change_folder(const std::string& folder) {
+    std::error_code ec;
+    if (!folder.empty()) fs::current_path(folder, ec);
+}
+
+} // namespace
+
+void Fill_Input_Dialog(const Input_Model& m, const Run_State& run) {
+    if (!gk::dialog_loaded(Operators)) gk::dialog_load(Operators);
+    gk::dialog_select(Operators);
+    gk::put_string(1046, Operator_List_Text(m, run));
+    gk::dialog_select(Main);
+    gk::put_string(1002, run.Input_Code);
+    gk::put_string(1041, m.Restraints_File);
+    gk::put_check(1044, m.Operators_Given ? 1 : 0);
+    gk::put_string(1022, current_folder());
+    gk::put_string(1004, m.Title);
+    gk::put_string(1006, m.Space_Group);
+    gk::put_string(1012, m.Cell);
+    gk::put_string(1016, m.Tolerance);
+    gk::put_string(1014, m.Distance_Limits);
+    gk::put_string(1040, m.Restraint_Limits);
+    gk::put_string(1049, m.Max_Energy);
+    gk::put_check(1009, m.Distances);
+    gk::put_check(1011, m.Restraints);
+    gk::put_check(1036, m.Soft_BVS);
+    gk::put_check(1047, m.Percolation);
+    if (m.Map_Type >= 1 && m.Map_Type <= 3) gk::put_radio(m.Map_Type == 1 ? 1031 : m.Map_Type == 2 ? 1028 : 1032);
+    if (m.Map_Output >= 1 && m.Map_Output <= 3) gk::put_radio(m.Map_Output == 1 ? 1037 : m.Map_Output == 2 ? 1038 : 1039);
+    for (const Grid_Use& g : Grids) {
+        const auto& texts = m.*(g.texts);
+        const int count = g.spinner == Atom_Count_Field ? m.Atom_Count : int(texts.size());
+        widen(g, count);
+        gk::put_integer(g.spinner, count);
+        if (count == 0) {
+            gk::field_state(g.grid, gk::Disabled);
+        } else {
+            if (gk::field_state_of(g.grid) == gk::Disabled) gk::field_state(g.grid, gk::Enabled);
+            gk::grid_rows(g.grid, count);
+            for (int i = 1; i <= count; ++i) {
+                gk::grid_row_label(g.grid, i, row_label(g.label, i));
+                gk::grid_put_string(g.grid, 1, i, i <= int(texts.size()) ? texts[std::size_t(i - 1)] : std::string());
+            }
+        }
+        if (g.grid == Atom_Grid) gk::put_string(1029, m.Map_Text);
+    }
+}
+
+void Collect_Input_Dialog(Input_Model& m, Run_State& run, const Message_Sink& messages) {
+    gk::dialog_select(Main);
+    m.Check_Failed = false;
+    const auto fail = [&](const std::string& text) {
+        messages.Error(text);
+        m.Check_Failed = true;
+    };
+    const auto text = [](int field, std::size_t width) {
+        std::string s = gk::get_string(field);
+        if (s.size() > width) s.resize(width);
+        return s;
+    };
+    run.Input_Code = text(1002, 150);
+    if (run.Input_Code.find_first_not_of(' ') == std::string::npos) fail("Codefil is not defined");
+    m.Restraints_File = text(1041, 130);
+    m.Working_Dir = text(1022, 256);
+    if (m.Working_Dir.find_first_not_of(' ') != std::string::npos) change_folder(m.Working_Dir);
+    m.Title = text(1004, 80);
+    if (!m.Operators_Given) {
+        m.Space_Group = text(1006, 80);
+        if (m.Space_Group.find_first_not_of(' ') == std::string::npos) fail("Space Group is not defined");
+    }
+    m.Cell = text(1012, 130);
+    m.Tolerance = text(1016, 130);
+    m.Distance_Limits = text(1014, 130);
+    m.Restraint_Limits = text(1040, 130);
+    m.Distances = gk::get_check(1009);
+    m.Restraints = gk::get_check(1011);
+    m.Soft_BVS = gk::get_check(1036);
+    m.Percolation = gk::get_check(1047);
+    m.Max_Energy = text(1049, 130);
+    m.Map_Type = gk::get_radio(1031);
+    m.Map_Output = gk::get_radio(1037);
+    const char* const missing[3] = {"Maybe some cells of the Atom information lines are not defined",
+                                    "Maybe some cells of the BVS parameters grids are not defined",
+                                    "Maybe some cells of the PRX commands grids are not defined"};
+    for (int k = 0; k < 3; ++k) {
+        const Grid_Use& g = Grids[k];
+        const int count = int(gk::get_integer(g.spinner));
+        if (g.spinner == Atom_Count_Field) m.Atom_Count = count;
+        auto& texts = m.*(g.texts);
+        if (g.spinner != Atom_Count_Field && count <= 0) {
+            texts.clear();
+        } else {
+            texts.assign(std::size_t(std::max(count, 0)), std::string());
+            const int rows = gk::grid_row_count(g.grid);
+            for (int i = 1; i <= count; ++i) {
+                if (i > rows) {
+                    fail(missing[k]);
+                    break;
+                }
+                texts[std::size_t(i - 1)] = gk::grid_get_string(g.grid, 1, i);
+            }
+        }
+        if (g.grid == Atom_Grid) m.Map_Text = text(1029, 130);
+    }
+}
+
+void Resize_Input_Grids(Input_Model& m, int control) {
+    for (const Grid_Use& g : Grids) {
+        if (g.spinner != control) continue;
+        gk::dialog_select(Main);
+        const int n = int(gk::get_integer(control));
+        if (control != Atom_Count_Field) (m.*(g.texts)).resize(std::size_t(std::max(n, 0)));
+        if (n <= 0) {
+            gk::grid_rows(g.grid, g.rows_when_empty);
+            gk::field_state(g.grid, gk::Disabled);
+            return;
+        }
+        (m.*(g.texts)).assign(std::size_t(n), std::string());
+        if (gk::field_state_of(g.grid) == gk::Disabled) gk::field_state(g.grid, gk::Enabled);
+        gk::grid_rows(g.grid, n);
+        for (int i = 1; i <= n; ++i)
+            gk::grid_row_label(g.grid, i, control == Viewer_Count_Field ? "Prx #" + Tessera::fmt_I(i, 2)
+                                                                        : row_label(g.label, i));
+        return;
+    }
+}
+
+namespace {
+
+struct Program {
+    Input_Model model;
+    Run_State run;
+    std::string own_folder;
+    Message_Sink messages;
+
+    void load_input_file() {
+        if (run.Input_Path.find_first_not_of(' ') == std::string::npos) return;
+        std::error_code ec;
+        if (!fs::exists(run.Input_Path + ".tsl", ec)) {
+            messages.Error("Operation Cancelled: File does not exist");
+            return;
+        }
+        Read_Input_Tsl(model, run, messages);
+        model.Atom_Count = int(model.Atoms.size());
+        Fill_Input_Dialog(model, run);
+    }
+
+    void select_input_file() {
+        std::string name;
+        gk::file_chooser(gk::Open_File | gk::Offer_Create | gk::Change_Folder, Filter_Tsl, Chooser_Title, name, nullptr, 250);
+        if (gk::dialog_result() != 1) return;
+        Set_Input_Name(run, name);
+    }
+
+    void import_cif() {
+        std::string name;
+        gk::file_chooser(gk::Open_File | gk::Offer_Create | gk::Change_Folder, Filter_Cif, Chooser_Title, name, nullptr, 250);
+        if (gk::dialog_result() != 1) {
+            run.Input_Code.clear();
+            return;
+        }
+        Set_Input_Name(run, name);
+        Import_Cif_Structure(model, run, messages);
+    }
+
+    void select_working_directory() {
+        model.Working_Dir.clear();
+        std::string folder = current_folder();
+        gk::folder_chooser("Select Working Directory", folder);
+        if (gk::dialog_result() == 1) {
+            change_folder(folder);
+            model.Working_Dir = folder;
+        }
+        gk::dialog_select(Main);
+        gk::put_string(1022, model.Working_Dir);
+    }
+
+    void view_text_file(const std::string& extension, const std::string& whole_name = {}) {
+        std::string name = whole_name.empty() ? run.Input_Code + "." + extension : whole_name;
+        while (!name.empty() && name.back() == ' ') name.pop_back();
+        std::error_code ec;
+        if (!fs::exists(name, ec)) {
+            messages.Info("The file " + name + " does not exist!");
+            return;
+        }
+        gk::Window_Options o;
+        o.title = "Kovalent Text Editor";
+        o.status_parts = {100};
+        const int w = gk::editor_open(name, o);
+        if (w < 0) return;
+        // the editor holds the program until it is closed
+        for (;;) {
+            const gk::Message msg = gk::wait_message();
+            if (msg.type == gk::Close_Request) break;
+        }
+        gk::window_close(w);
+    }
+
+    // False when Kovalent could not be started.
+    bool run_kovalent() {
+        gk::cursor_shape(gk::Cursor::Busy);
+        gk::dialog_load(Running);
+        gk::dialog_show(Running, gk::Show_Mode::Modeless);
+        gk::process_pending();
+        gk::Run_Options o;
+        o.hidden = true;
+        o.wait = true;
+        o.folder = current_folder();
+        o.error_box = false;
+        const std::string program = Find_Kovalent(own_folder, run.Install_Dir);
+        const gk::Run_Result r = gk::run_program({program, run.Input_Code}, o);
+        gk::dialog_unload(Running);
+        gk::dialog_select(Main);
+        gk::cursor_shape(gk::Cursor::Arrow);
+        if (r.status == gk::Run_Status::Not_Started) {
+            messages.Error("The program " + program + " could not be started: " + r.message);
+            return false;
+        }
+        return true;
+    }
+
+    void run_vesta() {
+        const std::vector<std::string> args = Vesta_Arguments(run);
+        std::error_code ec;
+        if (!fs::exists(args[1], ec)) {
+            gk::message_box(gk::Box_Buttons::Ok, gk::Box_Icon::Information, 1,
+                            "The file: " + args[1] + " does not exist!", "Info_Message");
+            return;
+        }
+        gk::Run_Options o;
+        o.wait = false;
+        gk::run_program(args, o);
+    }
+
+    void help(bool lower_case) {
+        if (run.Install_Dir.empty()) return;
+        const std::string page = run.Os_Family == "WIND" ? "kovalent.chm" : lower_case ? "kovalent.html" : "Kovalent.html";
+        gk::help_open((fs::path(run.Install_Dir) / (run.Os_Family == "WIND" ? "Help" : "Html") / page).string());
+    }
+
+    bool collect() {
+        Collect_Input_Dialog(model, run, messages);
+        return !model.Check_Failed;
+    }
+
+    void save_as() {
+        std::string name = run.Input_Code + ".tsl";
+        gk::file_chooser(gk::Save_File | gk::Ask_Replace | gk::Change_Folder, Filter_Tsl, Chooser_Title, name, nullptr, 150);
+        if (gk::dialog_result() == 1) Set_Input_Name(run, name);
+        if (Write_Input_Tsl(model, run, messages)) Fill_Input_Dialog(model, run);
+    }
+
+    // One message; false to leave the loop.
+    bool dispatch(const gk::Message& msg) {
+        if (msg.type == gk::Close_Request) return false;
+        if (msg.type == gk::Menu_Select) {
+            switch (msg.value1) {
+            case Cmd_Run:
+                // a failed check keeps what the user typed; the file is reloaded after a good write and run
+                if (collect() && Write_Input_Tsl(model, run, messages) && run_kovalent()) {
+                    view_text_file("bvs");
+                    load_input_file();
+                }
+                break;
+            case Cmd_Help: help(false); break;
+            case Cmd_Exit:
+            case Cmd_Exit_File: return false;
+            case Cmd_New:
+                Reset_Input_Model(model, run);
+                Fill_Input_Dialog(model, run);
+                break;
+            case Cmd_Open:
+                Reset_Input_Model(model, run);
+                select_input_file();
+                if (!run.Input_Code.empty()) load_input_file();
+                break;
+            case Cmd_Bvs:
+            case Cmd_View: view_text_file("bvs"); break;
+            case Cmd_Save:
+                if (collect()) Write_Input_Tsl(model, run, messages);
+                break;
+            case Cmd_Save_As:
+                if (collect()) save_as();
+                break;
+            case Cmd_Restraints: view_text_file("", model.Restraints_File); break;
+            case Cmd_Import:
+                Reset_Input_Model(model, run);
+                import_cif();
+                if (!run.Input_Code.empty()) load_input_file();
+                break;
+            case Cmd_Summary: view_text_file("", run.Input_Code + "_sum.bvs"); break;
+            case Cmd_Vesta:
+                if (!run.Vesta_Path.empty()) run_vesta();
+                break;
+            case Cmd_Edit_Input: view_text_file("tsl"); break;
+            default: break;
+            }
+        } else if (msg.type == gk::Push_Button) {
+            if (msg.value1 == 9) help(true);
+            else if (msg.value1 == 1043) {
+                gk::dialog_load(Operators);
+                gk::dialog_show(Operators, gk::Show_Mode::Modal);
+                gk::dialog_select(Main);
+            } else if (msg.value1 == 1023) {
+                select_working_directory();
+            }
+        } else if (msg.type == gk::Field_Changed && msg.win == Main) {
+            Resize_Input_Grids(model, msg.value1);
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+int Run_GKovalent(const std::vector<std::string>& args, const std::string& own_folder) {
+    Program p;
+    p.own_folder = own_folder;
+    // the command-line file is found by its path wherever the program was started
+    if (!args.empty()) {
+        const std::string& file = args[0];
+        const auto sep = file.find_last_of("/\\");
+        const auto dot = file.rfind('.');
+        if (dot != std::string::npos && (sep == std::string::npos || dot > sep)) {
+            if (sep != std::string::npos) change_folder(file.substr(0, sep));
+            Set_Input_Name(p.run, sep == std::string::npos ? file : file.substr(sep + 1));
+        }
+    }
+    gk::install_resources(resources());
+    gk::Window_Options o;
+    o.title = "Kovalent GUI-Interface";
+    o.x = 15;
+    o.y = 15;
+    o.menu = 30001;
+    o.client_dialog = Main;
+    gk::window_open(o);
+    if (const char* c = std::getenv("CORVALIN")) p.run.Install_Dir = c;
+    p.run.Os_Family = "LINU";
+    p.run.Vesta_Path = Read_Vesta_Path(Settings_File_Name());
+    p.load_input_file();
+    gk::message_enable(gk::Field_Changed, true);
+    while (p.dispatch(gk::wait_message())) {
+    }
+    gk::message_enable(gk::Field_Changed, false);
+    return 0;
+}
+
+} // namespace gKovalent

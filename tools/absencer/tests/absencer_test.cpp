@@ -1,0 +1,536 @@
+// Absencer's runs and files: the selection on monoclinic single-crystal data (screw axis accepted, a strong
+// reflection rejecting it, the centred option, the threshold edge), the powder judgement and ranking, the
+// report's lines, and the readers of the four reflection layouts, the CIF items and the keyword file.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "absencer/absencer.hpp"
+#include <map>
+#include <set>
+
+#include "file_text.hpp"
+#include "peer_skip.hpp"
+#include "run_program.hpp"
+#include "scratch_dir.hpp"
+#include "symmetry/construction.hpp"
+#include "symtab/settings_table.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace Absencer;
+
+struct Captured {
+    std::vector<std::string> errors, warnings, stops, info;
+    Message_Sink sink() {
+        return {[this](const std::string& t) { errors.push_back(t); }, [this](const std::string& t) { warnings.push_back(t); },
+                [this](const std::string& t) { stops.push_back(t); }, [this](const std::string& t) { info.push_back(t); }};
+    }
+};
+
+struct In_Folder {
+    Test_Support::Scratch_Dir dir;
+    fs::path before = fs::current_path();
+    explicit In_Folder(const std::string& stem) : dir(stem) { fs::current_path(dir.path()); }
+    ~In_Folder() { fs::current_path(before); }
+};
+
+std::vector<std::string> lines_of(const std::string& file) {
+    std::ifstream in(file);
+    std::vector<std::string> v;
+    for (std::string l; std::getline(in, l);) v.push_back(l);
+    return v;
+}
+
+// Free-format monoclinic data (k from 0 to 3), every reflection strong except 0k0 with k odd (weak), after
+// the given first lines.
+std::string monoclinic(const std::string& first = "", float odd_0k0 = 0.5f) {
+    std::ostringstream o;
+    o << first;
+    for (int h = -3; h <= 3; ++h)
+        for (int k = 0; k <= 3; ++k)
+            for (int l = -3; l <= 3; ++l) {
+                if (h == 0 && k == 0 && l == 0) continue;
+                const bool screw = h == 0 && l == 0 && k % 2 == 1;
+                o << h << ' ' << k << ' ' << l << ' ' << (screw ? odd_0k0 : 100.0f) << ' ' << 1.0 << '\n';
+            }
+    return o.str();
+}
+
+Run_Settings free_format(const std::string& file) {
+    Run_Settings s;
+    s.Reflection_File = file;
+    s.Job_Code = "job";
+    s.Format = 1;
+    s.System = 'M';
+    return s;
+}
+
+int number_of(const Candidate_Group& c) { return TSML_Group_Tables::setting_row(c.Entry).number; }
+
+TEST(Absencer_Selection, ScrewAxisAcceptedAndRanked) {
+    In_Folder f("absencer_mono");
+    std::ofstream("mono.hkl") << monoclinic();
+    Captured cap;
+    Run_Settings s = free_format("mono.hkl");
+    ASSERT_EQ(Select_Space_Groups(s, cap.sink()), Run_End::Done) << (cap.errors.empty() ? "" : cap.errors[0]);
+    const auto spg = lines_of("job.spg");
+    // the listing: P 1 21 1 (4 absences) before P 1 2 1 (none)
+    int row21 = -1, row2 = -1;
+    for (int i = 0; i < int(spg.size()); ++i) {
+        if (spg[std::size_t(i)].find("P 1 21 1") != std::string::npos && row21 < 0) row21 = i;
+        if (spg[std::size_t(i)].find("P 1 2 1 ") != std::string::npos && row2 < 0) row2 = i;
+    }
+    ASSERT_GE(row21, 0);
+    ASSERT_GE(row2, 0);
+    EXPECT_LT(row21, row2);
+    EXPECT_EQ(spg[std::size_t(row21)].substr(spg[std::size_t(row21)].size() - 8), "       2");  // 0 1 0 and 0 3 0
+    EXPECT_NE(std::find(spg.begin(), spg.end(), "    Number of Space Group tested: 148"), spg.end());
+
+    // a strong 0 1 0 rejects the screw axis
+    std::ofstream("strong.hkl") << monoclinic("0 1 0 100 1\n");
+    Run_Settings s2 = free_format("strong.hkl");
+    Read_Reflections r;
+    std::ifstream in("strong.hkl");
+    ASSERT_TRUE(Read_Reflection_File(in, s2, r, cap.sink()));
+    Decide_Good_Reflections(r, s2);
+    const auto c = Test_Settings(s2, r, r.Max_Intensity * 0.03f);
+    EXPECT_TRUE(std::none_of(c.begin(), c.end(), [](const Candidate_Group& g) { return number_of(g) == 4; }));
+    EXPECT_TRUE(std::any_of(c.begin(), c.end(), [](const Candidate_Group& g) { return number_of(g) == 3; }));
+    // one candidate per group number
+    for (std::size_t i = 0; i < c.size(); ++i)
+        for (std::size_t j = i + 1; j < c.size(); ++j) EXPECT_NE(number_of(c[i]), number_of(c[j]));
+}
+
+TEST(Absencer_Selection, CentredOptionThresholdAndFirstReflection) {
+    std::istringstream text(monoclinic());
+    Run_Settings s = free_format("x");
+    Read_Reflections r;
+    Captured cap;
+    ASSERT_TRUE(Read_Reflection_File(text, s, r, cap.sink()));
+    Decide_Good_Reflections(r, s);
+    s.Centred = false;
+    for (const auto& c : Test_Settings(s, r, 3.0f)) EXPECT_EQ(TSML_Group_Tables::setting_row(c.Entry).hm_symbol[0], 'P');
+
+    // an absent good reflection exactly at the threshold neither rejects nor counts
+    Read_Reflections edge;
+    edge.List = {{0, 1, 0, 3.0f, 0.1f, 0, 0, 1}, {1, 1, 1, 100.0f, 1.0f, 0, 0, 1}};
+    TSML_Symmetry::SpaceGroup_Type p21;
+    TSML_Symmetry::Set_SpaceGroup("P 2yb", p21, "HAL");
+    int absences = -1;
+    EXPECT_TRUE(Test_Setting(p21, edge, false, 3.0f, absences));
+    EXPECT_EQ(absences, 0);
+    edge.List[0].Intensity = 3.5f;
+    EXPECT_FALSE(Test_Setting(p21, edge, false, 3.0f, absences));
+
+    // the first reflection is judged by its sigma like the others: strong but unreliable, it counts as
+    // an absence and does not reject the screw axis
+    std::istringstream first(monoclinic("0 1 0 50 100\n"));
+    Read_Reflections r1;
+    Run_Settings s1 = free_format("x");
+    ASSERT_TRUE(Read_Reflection_File(first, s1, r1, cap.sink()));
+    Decide_Good_Reflections(r1, s1);
+    EXPECT_EQ(r1.List[0].Good, 0);
+    EXPECT_TRUE(Test_Setting(p21, r1, false, 3.0f, absences));
+    EXPECT_EQ(absences, 3);
+}
+
+std::string powder_file(const std::vector<std::array<float, 3>>& peaks, const std::string& title = "Pattern of test") {
+    std::ostringstream o;
+    o << title << "  Lambda: 1.5406  CELL: 5.0 5.0 5.0 90 90 90\n" << peaks.size() << "  SPGr: P m -3 m <- \n";
+    int h = 1;
+    for (const auto& p : peaks) o << h++ << " 0 0 1 " << p[0] << " 1.0 " << p[1] << ' ' << p[2] << '\n';
+    return o.str();
+}
+
+TEST(Absencer_Powder, GoodPeaksAndTheirLimits) {
+    Run_Settings s;
+    s.Powder = true;
+    s.Max_Angle = 60.0f;
+    Captured cap;
+    // peak 3 crowds peaks 2 and 4; the last is never good
+    std::istringstream in(powder_file({{100, 10, 0.1f}, {80, 20, 0.1f}, {70, 20.1f, 0.1f}, {60, 30, 0.1f}, {50, 40, 0.1f},
+                                       {40, 50, 0.1f}}));
+    Read_Reflections r;
+    ASSERT_TRUE(Read_Reflection_File(in, s, r, cap.sink()));
+    EXPECT_EQ(s.Title, "Pattern of test  Lambda: 1.5406  CELL: 5.0 5.0 5.0 90 90 90");
+    ASSERT_EQ(r.List.size(), 6u);
+    EXPECT_EQ(Decide_Good_Reflections(r, s), 3);
+    EXPECT_EQ(r.List[1].Good, 0);
+    EXPECT_EQ(r.List[2].Good, 0);
+    EXPECT_EQ(r.List[5].Good, 0);
+
+    // reading stops at the first peak beyond the angle limit, even when later ones lie inside again
+    std::istringstream far(powder_file({{1, 10, 0.1f}, {2, 20, 0.1f}, {3, 70, 0.1f}, {4, 30, 0.1f}, {5, 40, 0.1f}}));
+    ASSERT_TRUE(Read_Reflection_File(far, s, r, cap.sink()));
+    EXPECT_EQ(r.List.size(), 2u);
+    EXPECT_FLOAT_EQ(r.Max_Intensity, 3.0f);  // the record that ended the reading counts
+
+    std::istringstream four(powder_file({{1, 10, 0.1f}, {2, 20, 0.1f}, {3, 30, 0.1f}, {4, 40, 0.1f}}));
+    EXPECT_FALSE(Read_Reflection_File(four, s, r, cap.sink()));
+    ASSERT_FALSE(cap.errors.empty());
+    EXPECT_EQ(cap.errors.back(), "The number of reflections read  4 is too low!");
+    std::istringstream nocount("title\nno count here\n");
+    EXPECT_FALSE(Read_Reflection_File(nocount, s, r, cap.sink()));
+}
+
+TEST(Absencer_Powder, RunRankingAndRefusals) {
+    In_Folder f("absencer_powder");
+    // a cubic pattern with clear peaks
+    std::vector<std::array<float, 3>> peaks;
+    const int hkl[][3] = {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {2, 0, 0}, {2, 1, 0}, {2, 1, 1}, {2, 2, 0}, {3, 0, 0}};
+    std::ostringstream o;
+    o << "Pattern cubic  Lambda: 1.5406\n8\n";
+    for (const auto& h : hkl) {
+        const double d = 5.0 / std::sqrt(double(h[0] * h[0] + h[1] * h[1] + h[2] * h[2]));
+        const double tt = 2.0 * std::asin(1.5406 / (2 * d)) * 180.0 / 3.14159265358979;
+        o << h[0] << ' ' << h[1] << ' ' << h[2] << " 1 100 1 " << tt << " 0.1\n";
+    }
+    std::ofstream("cubic.hkl") << o.str();
+    Run_Settings s;
+    s.Reflection_File = "cubic.hkl";
+    s.Job_Code = "cub";
+    s.Powder = true;
+    s.System = 'C';
+    s.Max_Angle = 60.0f;
+    Captured cap;
+    EXPECT_EQ(Select_Space_Groups(s, cap.sink()), Run_End::Refused);  // no wavelength, no cell
+    ASSERT_EQ(cap.warnings.size(), 1u);
+    EXPECT_EQ(cap.warnings[0], "Wavelength and cell parameters are needed for powder data");
+    EXPECT_FALSE(fs::exists("cub.spg"));
+    s.Wavelength = 1.5406f;
+    for (int i = 0; i < 3; ++i) s.Cell_Lengths[i] = 5.0f, s.Cell_Angles[i] = 90.0f;
+    ASSERT_EQ(Select_Space_Groups(s, cap.sink()), Run_End::Done);
+    const auto spg = lines_of("cub.spg");
+    EXPECT_NE(std::find(spg.begin(), spg.end(), "                Maximum angle       :  60.0000"), spg.end());
+    EXPECT_NE(std::find(spg.begin(), spg.end(), "                Number of FWHMs     :   1.5000"), spg.end());
+    // P m -3 m allows every peak: it is in the list; the first row has the highest merit
+    bool pm3m = false;
+    double first_merit = -1;
+    for (const auto& l : spg)
+        if (l.size() > 70 && l.substr(0, 10).find_first_not_of(' ') != std::string::npos && std::isdigit(static_cast<unsigned char>(l[9]))) {
+            const double merit = std::stod(l.substr(l.size() - 8));
+            if (first_merit < 0) first_merit = merit;
+            EXPECT_LE(merit, first_merit + 1e-6) << l;
+            pm3m = pm3m || l.substr(0, 10) == "       221";
+        }
+    EXPECT_TRUE(pm3m);
+
+    // five peaks of which only the first stands clear: the run stops with the DFW detail
+    std::ofstream("crowded.hkl") << powder_file({{1, 10, 1}, {2, 10.5f, 1}, {3, 11, 1}, {4, 11.5f, 1}, {5, 12, 1}});
+    s.Reflection_File = "crowded.hkl";
+    EXPECT_EQ(Select_Space_Groups(s, cap.sink()), Run_End::Too_Few_Good);
+    ASSERT_FALSE(cap.stops.empty());
+    EXPECT_EQ(cap.stops.back(), "Too few GOOD reflections! \r\n... diminish de value of DFW, now DFW=   1.5000");
+}
+
+TEST(Absencer_Report, LinesAndSymbols) {
+    In_Folder f("absencer_report");
+    std::ofstream("mono.hkl") << monoclinic();
+    Captured cap;
+    Run_Settings s = free_format("mono");
+    s.Title = "Test data";
+    s.Threshold = 200.0f;  // nothing is observed: every group passes
+    ASSERT_EQ(Select_Space_Groups(s, cap.sink()), Run_End::Done);
+    EXPECT_EQ(s.Reflection_File, "mono.hkl");
+    const auto spg = lines_of("job.spg");
+    EXPECT_EQ(spg[0], "   " + std::string(71, '-') + " ");
+    EXPECT_NE(std::find(spg.begin(), spg.end(), "                Input hkl-file      : mono.hkl"), spg.end());
+    EXPECT_NE(std::find(spg.begin(), spg.end(), "                Crystal System      : Monoclinic  "), spg.end());
+    EXPECT_EQ(std::find(spg.begin(), spg.end(), "                Maximum angle       :  40.0000"), spg.end());
+    EXPECT_NE(std::find(spg.begin(), spg.end(), " => Title of the hkl file: Test data"), spg.end());
+    ASSERT_FALSE(cap.info.empty());
+    EXPECT_EQ(cap.info[0], "");
+    EXPECT_NE(std::find(cap.info.begin(), cap.info.end(), " => Title of the hkl file: Test data"), cap.info.end());
+    EXPECT_EQ(Report_Symbol(363), "C m c a     ");
+    const std::string total = " => LIST OF POSSIBLE SPACE GROUPS, a total of  " +
+                              std::to_string(std::count_if(spg.begin(), spg.end(), [](const std::string& l) {
+                                  return l.size() > 60 && l.rfind("       ", 0) == 0 && std::isdigit(static_cast<unsigned char>(l[9]));
+                              })) +
+                              " groups are possible";
+    EXPECT_NE(std::find(spg.begin(), spg.end(), total), spg.end());
+}
+
+TEST(Absencer_Files, ReflectionLayoutsAndCifItems) {
+    Captured cap;
+    {
+        // SHELX: the closing 0 0 0 line is an ordinary reflection, never good
+        std::istringstream in("   1   0   0  100.00    1.00\n   0   0   0    0.00    0.00\n");
+        Run_Settings s;
+        Read_Reflections r;
+        ASSERT_TRUE(Read_Reflection_File(in, s, r, cap.sink()));
+        ASSERT_EQ(r.List.size(), 2u);
+        Decide_Good_Reflections(r, s);
+        EXPECT_EQ(r.List[1].Good, 0);
+        EXPECT_FLOAT_EQ(r.List[0].Intensity, 100.0f);
+    }
+    {
+        // SHELX reals without a point take two implied decimals
+        std::istringstream in("   1   2   3   12345     150\n");
+        Run_Settings s;
+        Read_Reflections r;
+        ASSERT_TRUE(Read_Reflection_File(in, s, r, cap.sink()));
+        ASSERT_EQ(r.List.size(), 1u);
+        EXPECT_FLOAT_EQ(r.List[0].Intensity, 123.45f);
+        EXPECT_FLOAT_EQ(r.List[0].Sigma, 1.5f);
+    }
+    {
+        // CIF without the loop: no reflection
+        std::stringstream in("data_x\n_cell_length_a 4\n   1    0    0   100.00     1.00\n");
+        Run_Settings s;
+        s.Format = 2;
+        Read_Reflections r;
+        ASSERT_TRUE(Read_Reflection_File(in, s, r, cap.sink()));
+        EXPECT_TRUE(r.List.empty());
+    }
+    {
+        // Nonius: every second line skipped, five implied decimals
+        std::stringstream in("data_x\nloop_\n_refln_index_h\n_refln_F_squared_sigma\n_refln_nonius_diffracted_cos_cstar\n"
+                             "   1    0    0 10000000   100000\n  0.1 0.2 0.3\n   0    1    0   500000   100000\n  0.4\n"
+                             "   0    0    0        0        0\n");
+        Run_Settings s;
+        s.Format = 2;
+        Read_Reflections r;
+        ASSERT_TRUE(Read_Reflection_File(in, s, r, cap.sink()));
+        ASSERT_EQ(r.List.size(), 2u);
+        EXPECT_FLOAT_EQ(r.List[0].Intensity, 100.0f);
+        EXPECT_EQ(r.List[1].k, 1);
+    }
+    {
+        std::stringstream q("data_x\n_diffrn_radiation_wavelength '0.71073'\n_symmetry_cell_setting monoclinic\n");
+        EXPECT_EQ(Read_Cif_Item(q, "wave"), "0.71073");
+        EXPECT_EQ(Read_Cif_Item(q, "Symmetry"), "monoclinic");
+        std::stringstream unknown("_diffrn_radiation_wavelength ?\n");
+        EXPECT_EQ(Read_Cif_Item(unknown, "wave"), "");
+        // a looped wavelength: the item without a value, the id item, then the values
+        std::stringstream looped("loop_\n_diffrn_radiation_wavelength\n_diffrn_radiation_wavelength_id\n1.5406 a\n");
+        EXPECT_EQ(Read_Cif_Item(looped, "wave"), "1.5406");
+    }
+}
+
+TEST(Absencer_Files, KeywordFile) {
+    In_Folder f("absencer_keywords");
+    Captured cap;
+    std::ofstream("job.tsl") << "titl Quartz data\nsyst o\ncent n\nthre 5.5\nnsig 2\nhkl_ 1\nfile /data/x/q.hkl\n"
+                                "CELL 4.9 4.9 5.4 90 90 120\nWAVE 0.71\nANGM abc\n";
+    Run_Settings s;
+    Read_Keyword_File("job.tsl", s, cap.sink());
+    EXPECT_EQ(s.Error, 0);
+    EXPECT_EQ(s.Title, "Quartz data");
+    EXPECT_EQ(s.System, 'O');
+    EXPECT_EQ(s.Centred_Option, 'N');
+    EXPECT_FALSE(s.Centred);
+    EXPECT_FLOAT_EQ(s.Threshold, 5.5f);
+    EXPECT_FLOAT_EQ(s.Nsig, 2.0f);
+    EXPECT_EQ(s.Format, 1);
+    EXPECT_EQ(s.Reflection_File, "q.hkl");
+    EXPECT_FLOAT_EQ(s.Cell_Angles[2], 120.0f);
+    EXPECT_FLOAT_EQ(s.Wavelength, 0.71f);
+    EXPECT_FLOAT_EQ(s.Max_Angle, 40.0f);  // unreadable: kept
+
+    struct Case { const char* text; const char* stop; };
+    for (const Case& c : {Case{"TITL x\n", nullptr}, Case{"SYST q\n", "Illegal crystal system: Q"},
+                          Case{"CENT y\nSYST  \n", "Crystallographic system was undefined!"}}) {
+        std::ofstream("bad.tsl") << c.text;
+        Run_Settings b;
+        b.System = ' ';
+        Captured k;
+        Read_Keyword_File("bad.tsl", b, k.sink());
+        if (!c.stop) {
+            EXPECT_EQ(b.Error, 1);
+            continue;
+        }
+        EXPECT_EQ(b.Error, 1) << c.text;
+        ASSERT_EQ(k.stops.size(), 1u) << c.text;
+        EXPECT_EQ(k.stops[0], c.stop);
+    }
+    Run_Settings m;
+    Read_Keyword_File("missing.tsl", m, cap.sink());
+    EXPECT_EQ(m.Error, 1);
+    EXPECT_EQ(cap.errors.back(), "Error opening the file: missing.tsl");
+    // CENT with a blank value gives Y
+    std::ofstream("c.tsl") << "SYST M\nCENT\n";
+    Run_Settings c;
+    c.Centred_Option = ' ';
+    Read_Keyword_File("c.tsl", c, cap.sink());
+    EXPECT_EQ(c.Centred_Option, 'Y');
+    EXPECT_TRUE(c.Centred);
+}
+
+} // namespace
+
+namespace {
+
+// Single-crystal data of five groups generated by cctbx (absencer_cctbx_peer.py), in the three layouts:
+// the candidates are the first setting of each group number that cctbx finds compatible with every
+// strong good reflection, with cctbx's absence counts, ranked by absences with the true group on top.
+TEST(Absencer_Peer, CandidatesEqualCctbx) {
+    if (!fs::exists("/usr/bin/python3")) TESSERA_PEER_SKIP() << "no /usr/bin/python3";
+    TSML_Group_Tables::Init_Settings_Table();
+    struct Case { const char* hall; char system; int number; };
+    for (const Case& c : {Case{"-P 2ybc", 'M', 14}, Case{"P 2ac 2ab", 'O', 19}, Case{"-P 2ac 2n", 'O', 62},
+                          Case{"-I 4bd 2", 'T', 141}, Case{"-F 4vw 2vw 3", 'C', 227}}) {
+        In_Folder f(std::string("absencer_peer_") + std::to_string(c.number));
+        const Crystal_System* sys = Find_Crystal_System(c.system);
+        {
+            std::ofstream set("settings.txt");
+            for (int e = sys->First; e <= sys->Last; ++e)
+                set << e << ' ' << TSML_Group_Tables::setting_row(e).hall_symbol.substr(0, 15) << '\n';
+        }
+        const int rc = Test_Support::Run_Program({"/usr/bin/python3", std::string(ABSENCER_TEST_DATA) + "/../absencer_cctbx_peer.py",
+                                                  c.hall, "settings.txt", "."});
+        if (rc != 0) {
+            TESSERA_PEER_SKIP() << "python3-cctbx did not run";
+        }
+        // the expected candidates: first compatible setting per group number, in table order
+        std::map<int, int> expected;  // entry -> absences
+        std::set<int> numbers;
+        {
+            std::ifstream in("expected.txt");
+            int entry, ok, count;
+            while (in >> entry >> ok >> count) {
+                const int n = TSML_Group_Tables::setting_row(entry).number;
+                if (ok && numbers.insert(n).second) expected[entry] = count;
+            }
+        }
+        for (int layout : {1, 0, 2}) {
+            Run_Settings s;
+            s.Reflection_File = layout == 1 ? "data.free" : layout == 0 ? "data.hkl" : "data.cif";
+            s.Format = layout;
+            s.Cif = layout == 2;
+            s.System = c.system;
+            Read_Reflections r;
+            Captured cap;
+            std::ifstream in(s.Reflection_File);
+            ASSERT_TRUE(Read_Reflection_File(in, s, r, cap.sink()));
+            ASSERT_GT(r.List.size(), 50u) << c.hall;
+            Decide_Good_Reflections(r, s);
+            auto cand = Test_Settings(s, r, r.Max_Intensity * 0.01f * s.Threshold);
+            std::map<int, int> got;
+            for (const auto& g : cand) got[g.Entry] = g.Absences;
+            if (layout == 0) EXPECT_EQ(got, expected) << c.hall;  // the peer judged the SHELX values
+            std::set<int> got_numbers;
+            for (const auto& g : cand) got_numbers.insert(number_of(g));
+            EXPECT_EQ(got_numbers, numbers) << c.hall << " layout " << layout;
+            const auto order = Rank_Candidates(s, cand);
+            ASSERT_FALSE(order.empty());
+            const int top = cand[std::size_t(order[0])].Absences;
+            for (std::size_t i = 1; i < order.size(); ++i)
+                EXPECT_LE(cand[std::size_t(order[i])].Absences, cand[std::size_t(order[i - 1])].Absences);
+            const auto truth = std::find_if(cand.begin(), cand.end(), [&](const Candidate_Group& g) { return number_of(g) == c.number; });
+            ASSERT_NE(truth, cand.end()) << c.hall;
+            EXPECT_EQ(truth->Absences, top) << c.hall << ": the true group explains the most absences";
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Powder merit: the distinct positions of every candidate of a tetragonal pattern equal cctbx's count.
+TEST(Absencer_Peer, PowderPositionsEqualCctbx) {
+    if (!fs::exists("/usr/bin/python3")) TESSERA_PEER_SKIP() << "no /usr/bin/python3";
+    TSML_Group_Tables::Init_Settings_Table();
+    In_Folder f("absencer_positions");
+    // peaks of a primitive tetragonal cell, well apart
+    std::ostringstream o;
+    o << "Pattern tetragonal  Lambda: 1.5406\n12\n";
+    const int hkl[][3] = {{1, 0, 0}, {0, 0, 1}, {1, 1, 0}, {1, 0, 1}, {1, 1, 1}, {2, 0, 0},
+                          {0, 0, 2}, {2, 1, 0}, {2, 1, 1}, {1, 1, 2}, {2, 2, 0}, {3, 0, 0}};
+    for (const auto& h : hkl) {
+        const double q = (h[0] * h[0] + h[1] * h[1]) / (6.0 * 6.0) + h[2] * h[2] / (8.5 * 8.5);
+        const double tt = 2.0 * std::asin(1.5406 * std::sqrt(q) / 2.0) * 180.0 / 3.14159265358979;
+        o << h[0] << ' ' << h[1] << ' ' << h[2] << " 1 " << 100 + h[0] << " 1 " << tt << " 0.05\n";
+    }
+    std::ofstream("tet.hkl") << o.str();
+    Run_Settings s;
+    s.Reflection_File = "tet.hkl";
+    s.Powder = true;
+    s.System = 'T';
+    s.Wavelength = 1.5406f;
+    s.Max_Angle = 60.0f;
+    s.Cell_Lengths[0] = s.Cell_Lengths[1] = 6.0f;
+    s.Cell_Lengths[2] = 8.5f;
+    s.Cell_Angles[0] = s.Cell_Angles[1] = s.Cell_Angles[2] = 90.0f;
+    Read_Reflections r;
+    Captured cap;
+    std::ifstream in("tet.hkl");
+    ASSERT_TRUE(Read_Reflection_File(in, s, r, cap.sink()));
+    Decide_Good_Reflections(r, s);
+    auto cand = Test_Settings(s, r, r.Max_Intensity * 0.03f);
+    ASSERT_GT(cand.size(), 5u);
+    const auto order = Rank_Candidates(s, cand);
+    {
+        std::ofstream list("halls.txt");
+        for (const auto& c : cand) list << TSML_Group_Tables::setting_row(c.Entry).hall_symbol.substr(0, 15) << '\n';
+    }
+    const float smax = std::sin(30.0 * 3.14159265358979 / 180.0) / 1.5406;
+    ASSERT_EQ(Test_Support::Run_Program({"/usr/bin/python3", std::string(ABSENCER_TEST_DATA) + "/../absencer_positions_peer.py",
+                                         "6 6 8.5 90 90 90", std::to_string(smax), "halls.txt", "counts.txt"}),
+              0);
+    std::ifstream counts("counts.txt");
+    int best = 0;
+    for (const auto& c : cand) {
+        int n = 0;
+        counts >> n;
+        EXPECT_EQ(c.Positions, n) << TSML_Group_Tables::setting_row(c.Entry).hall_symbol;
+        best = std::max(best, n);
+    }
+    // the merit: the largest count over the candidate's own; the list starts with the highest merit
+    EXPECT_FLOAT_EQ(cand[std::size_t(order.back())].Merit, 1.0f);
+    EXPECT_GE(cand[std::size_t(order.front())].Merit, cand[std::size_t(order.back())].Merit);
+}
+
+} // namespace
+
+namespace {
+
+// The whole report of one single-crystal and one powder run, as checked line by line against the
+// report's layout (golden_mono.spg, golden_cubic.spg); the Info Window gets the same summary lines.
+TEST(Absencer_Report, GoldenFiles) {
+    const bool update = std::getenv("TESSERA_UPDATE_GOLDEN") != nullptr;
+    struct Case { const char* golden; bool powder; };
+    for (const Case& c : {Case{"golden_mono.spg", false}, Case{"golden_cubic.spg", true}}) {
+        In_Folder f(std::string("absencer_golden_") + (c.powder ? "p" : "s"));
+        Run_Settings s;
+        s.Job_Code = "job";
+        if (c.powder) {
+            fs::copy_file(std::string(ABSENCER_TEST_DATA) + "/cubic.hkl", "cubic.hkl");
+            s.Reflection_File = "cubic.hkl";
+            s.Powder = true;
+            s.System = 'C';
+            s.Wavelength = 1.5406f;
+            for (int i = 0; i < 3; ++i) s.Cell_Lengths[i] = 5.0f, s.Cell_Angles[i] = 90.0f;
+            s.Max_Angle = 60.0f;
+        } else {
+            fs::copy_file(std::string(ABSENCER_TEST_DATA) + "/mono.hkl", "mono.hkl");
+            s.Reflection_File = "mono.hkl";
+            s.Format = 1;
+            s.Title = "Monoclinic test data";
+        }
+        Captured cap;
+        ASSERT_EQ(Select_Space_Groups(s, cap.sink()), Run_End::Done) << c.golden;
+        const std::string golden = std::string(ABSENCER_TEST_DATA) + "/" + c.golden;
+        if (update) fs::copy_file("job.spg", golden, fs::copy_options::overwrite_existing);
+        EXPECT_EQ(Test_Support::File_Text("job.spg"), Test_Support::File_Text(golden)) << c.golden;
+        // every summary and table line of the file is also an Info Window line
+        const auto lines = lines_of("job.spg");
+        const auto from = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+            return l.rfind(" => Number of good reflections", 0) == 0;
+        });
+        ASSERT_NE(from, lines.end());
+        for (auto it = from; it != lines.end(); ++it) {
+            if (it->empty()) continue;
+            std::string t = *it;
+            t.erase(t.find_last_not_of(' ') + 1);
+            EXPECT_NE(std::find(cap.info.begin(), cap.info.end(), t), cap.info.end()) << *it;
+        }
+    }
+}
+
+} // namespace
