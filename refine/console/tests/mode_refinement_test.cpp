@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "run_program.hpp"
+#include "crvk_job.hpp"
 #include "scratch_dir.hpp"
 #include "structfiles/tsl_structure.hpp"
 #include "structfiles/structfile_error.hpp"
@@ -21,14 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void run_crvk(const fs::path& dir, const std::string& code) {
-    const fs::path old = fs::current_path();
-    fs::current_path(dir);
-    const int rc = Test_Support::Run_Program({CRVK_PROGRAM, code}, (dir / (code + ".log")).string(),
-                                             Test_Support::Program_Input::Closed());
-    fs::current_path(old);
-    ASSERT_EQ(rc, 0) << code;
-}
+void run_crvk(const fs::path& dir, const std::string& code) { console_tests::Run_Crvk_Job(dir, code); }
 
 std::vector<std::string> lines_of(const std::string& file) {
     std::ifstream f(file);

@@ -111,10 +111,10 @@ TCH_TOF_Slopes TCH_Derivatives_TOF(float sigma2, float gamma, float H) {
 void Kind_Structure_Factor(Engine_State& st, int n, int ir, int ph, const std::array<float, 3>& H, float s2,
                            float* deriv) {
     const int jbt = st.Ph.Jbt(ph);
+    int offset = 0;
+    for (int p = 1; p < ph; ++p) offset += st.Ph.Nat(p);
     switch (jbt) {
     case 0: {
-        int offset = 0;
-        for (int p = 1; p < ph; ++p) offset += st.Ph.Nat(p);
         float f2 = 0.0f;
         Sfac_Crystal(st, n, ir, ph, st.Ph.Nsym(ph), st.Ph.Nat(ph), offset, st.Ph.Cen(ph), H, s2, f2, deriv);
         st.Dyn.FF(ir, n) = f2;
@@ -126,8 +126,6 @@ void Kind_Structure_Factor(Engine_State& st, int n, int ir, int ph, const std::a
         st.Dyn.FF(ir, n) = Powder_Magnetic_Structure_Factor(st, n, ir, ph, H, s2, deriv);
         return;
     case 6: {
-        int offset = 0;
-        for (int p = 1; p < ph; ++p) offset += st.Ph.Nat(p);
         float f2 = 0.0f;
         Sfac_Modes(st, n, ir, ph, st.Ph.Nsym(ph), st.Ph.Nat(ph), offset, st.Ph.Cen(ph), H, s2, f2, deriv);
         st.Dyn.FF(ir, n) = f2;

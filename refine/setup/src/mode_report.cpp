@@ -1,4 +1,4 @@
-// Symmetry modes and special scatterers in the atom report.
+// Symmetry modes, harmonic shells and orbital models in the atom report.
 #include "refine/setup/mode_report.hpp"
 
 #include <string>

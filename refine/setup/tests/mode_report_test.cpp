@@ -1,4 +1,4 @@
-// Symmetry modes and special scatterers in the atom report: vectors and amplitudes, the warning for
+// Symmetry modes, harmonic shells and orbital models in the atom report: vectors and amplitudes, the warning for
 // a vector whose atom is not in the phase (all six characters compared), the magnetic blocks of
 // Jbt -6 only, and the SASH record lines.
 #include <algorithm>

@@ -1,4 +1,4 @@
-// The blocks of the atom report that list symmetry modes and special scatterers: the polarisation
+// The blocks of the atom report that list symmetry modes and the harmonic and orbital scatterers: the polarisation
 // vectors and amplitudes of a mode phase (with a warning for a vector whose atom is not in the
 // phase), the harmonic record of a SASH atom, and the orbital model of an atom of kind MULT, DIPO,
 // QUAD, HXAP or DISP in a crystal and magnetic phase. They write to the listing and change nothing.
