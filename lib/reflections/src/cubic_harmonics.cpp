@@ -76,6 +76,10 @@ const std::vector<Group_Pairs> Cubic_Groups = {
 
 } // namespace
 
+bool Cubic_Harmonic_Defined(int l, int j) {
+    return find_row(l, j) != nullptr;
+}
+
 float Cubic_Harmonic(int l, int j, const std::array<float, 3>& u) {
     const Cubic_Row* row = find_row(l, j);
     if (!row) return 0.0f;

@@ -111,6 +111,13 @@ float harmonic(int l, int m, int kind, float z, float phi_rad) {
     return static_cast<float>(static_cast<double>(t * P) * N);
 }
 
+// Orders outside 0 <= m <= l have no harmonic: 0 and the module's error.
+bool valid_order(int l, int m) {
+    if (l >= 0 && m >= 0 && m <= l) return true;
+    Err_Harmonics.set("Real_Harmonic: order m outside 0..l");
+    return false;
+}
+
 double magnitude(int n, double a) { return Bessel_Magnitude_Log(n, a); }
 
 // Orders of the secant iteration, kept far inside int (beyond 1e9 the recursion is meaningless).
@@ -150,6 +157,7 @@ float Real_Harmonic(int l, int m, int kind, const std::array<float, 3>& u) {
 
 float Real_Harmonic(int l, int m, int kind, const std::array<float, 3>& u, std::array<float, 3>& last_direction) {
     if (l == 0 && m == 0) return 0.2820948f;
+    if (!valid_order(l, m)) return 0.0f;
     std::array<float, 3> v = u;
     const float s = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
     if (std::fabs(s - 1.0f) > 2e-5f) {
@@ -164,6 +172,7 @@ float Real_Harmonic(int l, int m, int kind, const std::array<float, 3>& u, std::
 }
 
 float Real_Harmonic_Angles(int l, int m, int kind, float theta, float phi) {
+    if (!valid_order(l, m)) return 0.0f;
     const float z = static_cast<float>(std::cos(static_cast<double>(theta) * Deg_To_Rad));
     return harmonic(l, m, kind, z, static_cast<float>(static_cast<double>(phi) * Deg_To_Rad));
 }

@@ -7,7 +7,10 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <tuple>
+#include <utility>
 #include <vector>
+#include "reflections/cubic_harmonics.hpp"
 
 using namespace TSML_Harmonics;
 
@@ -157,4 +160,24 @@ TEST(SphericalHarmonics, BesselArraysMatchScipy) {
     EXPECT_TRUE(Err_Harmonics.Err_Flag);
     EXPECT_EQ(nm, -1);
     Reset_Harmonics_Error();
+}
+
+// Orders without a harmonic give 0 and the module's error, never a NaN; the cubic table says which
+// (order, index) pairs it holds.
+TEST(HarmonicOrders, OutsideTheTablesZeroWithTheError) {
+    const std::array<float, 3> u{0.3f, -0.4f, 0.866f};
+    for (auto [l, m] : {std::pair{2, 3}, {0, 1}, {4, -1}, {-1, 0}}) {
+        TSML_Harmonics::Reset_Harmonics_Error();
+        EXPECT_EQ(TSML_Harmonics::Real_Harmonic(l, m, 1, u), 0.0f) << l << "," << m;
+        EXPECT_TRUE(TSML_Harmonics::Err_Harmonics.Err_Flag) << l << "," << m;
+        TSML_Harmonics::Reset_Harmonics_Error();
+        EXPECT_EQ(TSML_Harmonics::Real_Harmonic_Angles(l, m, 0, 30.0f, 40.0f), 0.0f);
+        EXPECT_TRUE(TSML_Harmonics::Err_Harmonics.Err_Flag);
+    }
+    TSML_Harmonics::Reset_Harmonics_Error();
+    EXPECT_NE(TSML_Harmonics::Real_Harmonic(3, 3, 1, u), 0.0f);
+    EXPECT_FALSE(TSML_Harmonics::Err_Harmonics.Err_Flag);
+    for (auto [l, j, ok] : {std::tuple{0, 1, true}, {4, 1, true}, {6, 2, true}, {6, 3, true}, {5, 1, false}, {2, 1, false},
+                            {11, 1, false}, {20, 2, true}, {21, 1, false}, {1, 1, false}})
+        EXPECT_EQ(TSML_Harmonics::Cubic_Harmonic_Defined(l, j), ok) << l << "," << j;
 }

@@ -2,6 +2,8 @@
 // no answers on the input), with its screen lines and .out listing, and the refined values read back.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -55,3 +57,17 @@ inline std::map<std::string, std::pair<double, double>> Refined(const std::vecto
 }
 
 } // namespace crvk_job
+
+// The shorter form: crvk on a job code in a folder, the log beside the job, asserting status 0.
+namespace console_tests {
+
+inline void Run_Crvk_Job(const std::filesystem::path& dir, const std::string& code) {
+    const std::filesystem::path old = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    const int rc = Test_Support::Run_Program({CRVK_PROGRAM, code}, (dir / (code + ".log")).string(),
+                                             Test_Support::Program_Input::Closed());
+    std::filesystem::current_path(old);
+    ASSERT_EQ(rc, 0) << code;
+}
+
+} // namespace console_tests

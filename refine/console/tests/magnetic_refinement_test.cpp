@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "run_program.hpp"
+#include "crvk_job.hpp"
 #include "scratch_dir.hpp"
 
 namespace {
@@ -52,14 +52,7 @@ std::vector<Moment_Line> summary_moments(const std::string& file) {
     return rows;
 }
 
-void run_crvk(const fs::path& dir, const std::string& code) {
-    const fs::path old = fs::current_path();
-    fs::current_path(dir);
-    const int rc = Test_Support::Run_Program({CRVK_PROGRAM, code}, (dir / (code + ".log")).string(),
-                                             Test_Support::Program_Input::Closed());
-    fs::current_path(old);
-    ASSERT_EQ(rc, 0) << code;
-}
+void run_crvk(const fs::path& dir, const std::string& code) { console_tests::Run_Crvk_Job(dir, code); }
 
 struct Job {
     const char* sim;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 #include "math/text_basics.hpp"
+#include "reflections/cubic_harmonics.hpp"
 #include "refine/controlfile/atom_lines.hpp"
 
 namespace refine {
@@ -32,6 +33,9 @@ void write_betas(Pcr_Writer& w, int u, std::string_view tail) {
     w.line("(4x,5f9.5,f10.5,a)", {a(u, 13), a(u, 14), a(u, 15), a(u, 16), a(u, 17), a(u, 18), tail});
     w.line("(4x,5f9.2,f10.2)", {m(u, 13), m(u, 14), m(u, 15), m(u, 16), m(u, 17), m(u, 18)});
 }
+
+// Highest degree of a SASH harmonic: the spherical Bessel functions of the form factor go up to it.
+constexpr int Sash_Max_Degree = 20;
 
 bool is_sash(const Engine_State& st, int u) { return st.At.Atom_Typ(u).str() == "SASH"; }
 
@@ -102,6 +106,16 @@ bool Read_Sash_Object(Pcr_Reader& r, int u) {
     for (int t = 0; t < n; ++t)
         for (int e = 0; e < per; ++e)
             o.Terms[static_cast<std::size_t>(t)][static_cast<std::size_t>(e)] = v[static_cast<std::size_t>(per * t + e)];
+    // A term without a harmonic would add nothing in silence: refused here.
+    for (int t = 0; t < n; ++t) {
+        const int l = o.Terms[static_cast<std::size_t>(t)][0], m = o.Terms[static_cast<std::size_t>(t)][1];
+        const bool ok = ylmp ? (l >= 0 && l <= Sash_Max_Degree && m >= 0 && m <= l)
+                             : TSML_Harmonics::Cubic_Harmonic_Defined(l, m);
+        if (!ok)
+            return r.fail({" SASH term " + std::to_string(t + 1) + " (" + std::to_string(l) + "," + std::to_string(m) +
+                               ") has no " + (ylmp ? "real spherical harmonic" : "cubic harmonic") + " in the tables",
+                           line_check(r)});
+    }
     return true;
 }
 

@@ -208,6 +208,25 @@ TEST(AtomsBlock, SashOrientationKindAndTermChecks) {
     }
 }
 
+// Orders the harmonic tables do not hold are refused at the index line, never left to contribute
+// nothing in silence.
+TEST(AtomsBlock, SashTermsWithoutAHarmonicAreRefused) {
+    const std::pair<const char*, const char*> cases[][1] = {
+        {{"ylmp  2\n2 0 1  2 3 1", "SASH term 2 (2,3) has no real spherical harmonic in the tables"}},
+        {{"klj   2\n4 1  5 1", "SASH term 2 (5,1) has no cubic harmonic in the tables"}},
+        {{"ylmp  1\n21 0 1", "SASH term 1 (21,0) has no real spherical harmonic in the tables"}},
+    };
+    for (const auto& c : cases) {
+        auto st = state_with({{0, 1}});
+        const std::string text = "Ob  SASH 0 0 0 0 1 0 0 4 0\n0 0 0 0 0\n1 2 3 4 5 6 7\n0 0 0 0 0 0 0\n"
+                                 "0 0 0 0 0 0 0\n0 0 0 0 0 0 0\n" +
+                                 std::string(c[0].first) + "\n";
+        EXPECT_FALSE(read_block(*st, text, 1, nullptr, "sash.pcr")) << c[0].first;
+        EXPECT_EQ(Tessera::trim(FindFMT_Status.Mess_Lines[0].str()), std::string(" ") + c[0].second);
+        EXPECT_EQ(Tessera::trim(FindFMT_Status.Mess_Lines[1].str()), " => Please check your input file at line:      8 !");
+    }
+}
+
 TEST(AtomsBlock, ShortLinesCommentsAndProfileMatching) {
     // Only x y z B Occ: In, Fin, N_t and Spc read as 0; comments between lines are counted.
     auto st = state_with({{2, 2}});
@@ -304,7 +323,7 @@ TEST(AtomsBlock, LaterFamiliesStopNamingTheBlock) {
     // three lines after the atoms, row by row.
     auto st = state_with({{6, 1}});
     EXPECT_FALSE(read_block(*st, "Zn ZN 0 0 0 0 1\n0 0 0 0 0\nA_MODES\n", 1));
-    EXPECT_NE(messages().find("Symmetry-mode blocks of phase 1"), std::string::npos);
+    EXPECT_NE(messages().find("Number of vector modes equal to ZERO"), std::string::npos) << messages();
     auto st2 = state_with({{0, 1}});
     st2->Ph.Jdi(1) = -2;
     EXPECT_TRUE(read_block(*st2, "Zn ZN 0 0 0 0 1\n0 0 0 0 0\n1 0 0\n0 0.5 0 0.25\n0 0 2\n", 1)) << messages();

@@ -15,6 +15,7 @@
 #include "refine/intensities/reflection_code.hpp"
 #include "refine/run/run_files.hpp"
 #include "refine/sfac/sfac_magnetic.hpp"
+#include "refine/sfac/sfac_modes.hpp"
 
 #if __has_include("refine/sfac/sfac_crystal.hpp")
 #include "refine/sfac/sfac_crystal.hpp"
@@ -218,10 +219,10 @@ void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, i
     std::vector<float>& d = scratch(npar);
     float* dv = npar > 0 ? d.data() : nullptr;
     const int jbt = st.Ph.Jbt(ph);
+    int offset = 0;
+    for (int p = 1; p < ph; ++p) offset += st.Ph.Nat(p);
     switch (jbt) {
     case 0: {
-        int offset = 0;
-        for (int p = 1; p < ph; ++p) offset += st.Ph.Nat(p);
         float f2 = 0.0f;
         Sfac_Crystal(st, n, ir, ph, st.Ph.Nsym(ph), st.Ph.Nat(ph), offset, st.Ph.Cen(ph), H, s2, f2, dv);
         D.FF(ir, n) = f2;
@@ -234,7 +235,13 @@ void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, i
         break;
     case 4:
         not_built(st, "Rigid-group structure factors", ph);
-    case 6: case -6:
+    case 6: {
+        float f2 = 0.0f;
+        Sfac_Modes(st, n, ir, ph, st.Ph.Nsym(ph), st.Ph.Nat(ph), offset, st.Ph.Cen(ph), H, s2, f2, dv);
+        D.FF(ir, n) = f2;
+        break;
+    }
+    case -6:
         not_built(st, "Symmetry-mode structure factors", ph);
     case 10: case -10:
         if (st.Ph.Isy(ph) != 2) not_built(st, "Nuclear and magnetic structure factors", ph);

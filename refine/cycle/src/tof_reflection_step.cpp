@@ -17,6 +17,7 @@
 #include "refine/run/run_files.hpp"
 #include "refine/sfac/sfac_crystal.hpp"
 #include "refine/sfac/sfac_magnetic.hpp"
+#include "refine/sfac/sfac_modes.hpp"
 
 namespace refine {
 
@@ -110,10 +111,10 @@ TCH_TOF_Slopes TCH_Derivatives_TOF(float sigma2, float gamma, float H) {
 void Kind_Structure_Factor(Engine_State& st, int n, int ir, int ph, const std::array<float, 3>& H, float s2,
                            float* deriv) {
     const int jbt = st.Ph.Jbt(ph);
+    int offset = 0;
+    for (int p = 1; p < ph; ++p) offset += st.Ph.Nat(p);
     switch (jbt) {
     case 0: {
-        int offset = 0;
-        for (int p = 1; p < ph; ++p) offset += st.Ph.Nat(p);
         float f2 = 0.0f;
         Sfac_Crystal(st, n, ir, ph, st.Ph.Nsym(ph), st.Ph.Nat(ph), offset, st.Ph.Cen(ph), H, s2, f2, deriv);
         st.Dyn.FF(ir, n) = f2;
@@ -124,6 +125,12 @@ void Kind_Structure_Factor(Engine_State& st, int n, int ir, int ph, const std::a
     case 1: case -1: case 5: case -5: case 15: case -15:
         st.Dyn.FF(ir, n) = Powder_Magnetic_Structure_Factor(st, n, ir, ph, H, s2, deriv);
         return;
+    case 6: {
+        float f2 = 0.0f;
+        Sfac_Modes(st, n, ir, ph, st.Ph.Nsym(ph), st.Ph.Nat(ph), offset, st.Ph.Cen(ph), H, s2, f2, deriv);
+        st.Dyn.FF(ir, n) = f2;
+        return;
+    }
     case 10: case -10:
         if (st.Ph.Isy(ph) != 2) break;
         st.Dyn.FF(ir, n) = Powder_Magnetic_Structure_Factor(st, n, ir, ph, H, s2, deriv); // the joint kernel

@@ -3,7 +3,6 @@
 
 namespace refine {
 
-void Write_Mode_Structures(Engine_State&, int, int) {}
 void Write_Spr_Contributions(Engine_State&, int, int) {}
 void Write_Spin_Density_File(Engine_State&, int, int, int, int) {}
 

@@ -170,6 +170,11 @@ void Write_Tsl_Text(const Engine_State& st, int ph, int offset, const std::strin
 
 } // namespace
 
+std::string Tsl_Value_Sigma(float v, float s) { return Value_Sigma(v, s); }
+float Tsl_Atom_Sigma(const Engine_State& st, int a, int c) { return Atom_Sigma(st, a, c); }
+void Tsl_Place(std::string& line, std::size_t col, const std::string& text) { Place(line, col, text); }
+std::string Tsl_Ion_Name(const Engine_State& st, int ph, std::string_view type) { return Ion_Name(st, ph, type); }
+
 std::string Tsl_Base_Name(const Engine_State& st, int ph) {
     return Rtrim_Text(Job_Code(st.Pat).text) + "_" + std::to_string(ph);
 }

@@ -10,6 +10,7 @@
 #include "refine/controlfile/atom_lines.hpp"
 #include "refine/setup/cell_content.hpp"
 #include "refine/setup/later_stages.hpp"
+#include "refine/setup/mode_report.hpp"
 #include "refine/setup/symmetry_report.hpp"
 #include "math/vector_matrix.hpp"
 #include "symmetry/magnetic_listing.hpp"
@@ -207,6 +208,7 @@ void crystal_table(const Engine_State& st, int p, int a0, bool sym) {
             betas_lines(st, a, 5);
         else if (n_t == 4)
             formf_lines(st, a, 2);
+        if (st.At.Atom_Typ(a) == "SASH") Report_Sash_Object(st, a);
     }
 }
 
@@ -319,6 +321,7 @@ void nuc_mag_table(const Engine_State& st, int p, int a0, bool sym) {
         if (n_t == 1 || n_t == 3) mag_par_lines(st, a);
         if (n_t == 2 || n_t == 3 || n_t == 5) betas_lines(st, a, 2);
         if (n_t == 4 || n_t == 5) formf_lines(st, a, st.At.Atom_Typ(a) == "MULT" ? 5 : 2);
+        Report_Orbital_Model(st, a);
     }
 }
 
@@ -362,7 +365,10 @@ void Report_Phase_Atoms(Engine_State& st, Setup_Context&, int p) {
     const Site_Tolerance tolerance;
     Set_Site_Occupations(st, p);
     switch (table_of(st, p)) {
-    case Table::Crystal: crystal_table(st, p, a0, sym); break;
+    case Table::Crystal:
+        crystal_table(st, p, a0, sym);
+        if (iabs(st.Ph.Jbt(p)) == 6) Report_Phase_Modes(st, p);
+        break;
     case Table::Rigid: rigid_table(st, p, a0); break;
     case Table::Nuc_Mag: nuc_mag_table(st, p, a0, sym); break;
     case Table::Modulated: modulated_table(st, p, a0); break;

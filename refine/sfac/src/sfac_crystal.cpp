@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "refine/sfac/form_factor.hpp"
+#include "refine/sfac/object_form_factor.hpp"
 #include "refine/sfac/sincos_turns.hpp"
 #include "symmetry/reference_tables.hpp"
 
@@ -22,14 +23,16 @@ enum Atom_Slot : int {
     EF0,  // f x Tiso (without occupancy)
     FPP0, // f'' x Tiso
     OCC,
-    RC,
-    RS,
-    G1P,  // 3: sum T S h'_c
-    G2P = G1P + 3, // 3: sum T C h'_c (acentric)
-    G1B = G2P + 3, // 6: sum T C q_m
-    G2B = G1B + 6, // 6: sum T S q_m (acentric)
-    Atom_Stride = G2B + 6
+    RC,   // sum T o_re C
+    RS,   // sum T o_re S (acentric)
+    IC,   // sum T o_im C (objects)
+    IS,   // sum T o_im S (objects, acentric)
+    GP,   // 4 x 3: sums for the coordinate derivatives of RC, RS, IC, IS (without 2 pi)
+    GB = GP + 12, // 4 x 6: the derivatives of RC, RS, IC, IS by the betas
+    Atom_Stride = GB + 24
 };
+// Object parameters 19..64: four sums each (RC, RS, IC, IS), for object atoms only.
+constexpr int Obj_First = 19, Obj_Count = 46, Obj_Stride = 4 * Obj_Count;
 
 // Per-operator slots: h'_1..3 and h.t.
 constexpr int Op_Stride = 4;
@@ -97,8 +100,9 @@ void Sfac_Operator(const Engine_State& st, int ph, int k, TSML_Symmetry::Rot3& R
     for (int a = 0; a < 3; ++a) t[static_cast<std::size_t>(a)] = st.Ph.Op_Trans(ph, k, a + 1);
 }
 
-void Sfac_Crystal(Engine_State& st, int n, int ir, int ph, int nsym, int nat, int offset, int cen,
-                  const std::array<float, 3>& hkl, float s2, float& result, float* deriv) {
+void Sfac_Crystal_Core(Engine_State& st, int n, int ir, int ph, int nsym, int nat, int offset, int cen,
+                       const std::array<float, 3>& hkl, float s2, float& result, float* deriv,
+                       const Crystal_Core_Options& opt) {
     auto& ph_ = st.Ph;
     auto& at = st.At;
     const bool want = derivatives_wanted(st, ph, deriv);
@@ -111,6 +115,14 @@ void Sfac_Crystal(Engine_State& st, int n, int ir, int ph, int nsym, int nat, in
     const int natoms = offset < 0 ? 0 : std::clamp(nat, 0, std::max(0, at.Atom_Par.extent(1) - offset));
     auto& w = st.Sfac_Scratch.atoms;
     if (want) w.assign(static_cast<std::size_t>(std::max(natoms, 0)) * Atom_Stride, 0.0f);
+    auto& wo = st.Sfac_Scratch.objects;
+    auto& obj_slot = st.Sfac_Scratch.object_slot;
+    obj_slot.assign(static_cast<std::size_t>(std::max(natoms, 0)), -1);
+    int n_objects = 0;
+    for (int j = 1; j <= natoms; ++j)
+        if (st.PP.Atom_Scat(offset + j, 1, n) < 0) obj_slot[static_cast<std::size_t>(j - 1)] = n_objects++;
+    if (want && n_objects > 0) wo.assign(static_cast<std::size_t>(n_objects) * Obj_Stride, 0.0f);
+    Object_Derivs Dre{}, Dim{};
 
     // The scattering factor of each species once per reflection (re, im, 1 when computed).
     auto& sp = st.Sfac_Scratch.species;
@@ -127,23 +139,26 @@ void Sfac_Crystal(Engine_State& st, int n, int ir, int ph, int nsym, int nat, in
         return Scattering_Factor{e[0], e[1]};
     };
 
-    // a1 = sum ef RC, a3 = sum fpp RS, b1 = sum fpp RC, b3 = sum ef RS (no object, so the sums over
-    // imaginary object parts vanish).
-    double a1 = 0.0, a3 = 0.0, b1 = 0.0, b3 = 0.0;
+    // The eight phase sums: a1 = sum ef RC, a2 = sum ef IS, a3 = sum fpp RS, a4 = sum fpp IC,
+    // b1 = sum fpp RC, b2 = sum fpp IS, b3 = sum ef RS, b4 = sum ef IC.
+    double a1 = 0.0, a2 = 0.0, a3 = 0.0, a4 = 0.0, b1 = 0.0, b2 = 0.0, b3 = 0.0, b4 = 0.0;
     for (int j = 1; j <= natoms; ++j) {
         const int i = offset + j;
         const float B = at.Atom_Par(i, 4);
         const float occ = at.Atom_Par(i, 5);
         const double tiso = std::exp(-static_cast<double>(B) * s2);
         const int species = st.PP.Atom_Scat(i, 1, n);
-        if (species < 0)
-            Stop_Warning_Message(st.Msg,
-                                 " Object_Form_Factor: form factors of user objects are not built in this program", 1);
-        const Scattering_Factor f = species_factor(species);
+        const bool object = species < 0;
+        // An object scatters through its own factor: f = 1 here (its species enters the factor).
+        const Scattering_Factor f = object ? Scattering_Factor{} : species_factor(species);
         const double b11 = at.Atom_Par(i, 13), b22 = at.Atom_Par(i, 14), b33 = at.Atom_Par(i, 15);
         const double b12 = at.Atom_Par(i, 16), b13 = at.Atom_Par(i, 17), b23 = at.Atom_Par(i, 18);
         const bool aniso = b11 != 0.0f || b22 != 0.0f || b33 != 0.0f || b12 != 0.0f || b13 != 0.0f || b23 != 0.0f;
-        const double x = at.Atom_Par(i, 1), y = at.Atom_Par(i, 2), z = at.Atom_Par(i, 3);
+        double x = at.Atom_Par(i, 1), y = at.Atom_Par(i, 2), z = at.Atom_Par(i, 3);
+        if (opt.positions && static_cast<std::size_t>(j) <= opt.positions->size()) {
+            const auto& q = (*opt.positions)[static_cast<std::size_t>(j - 1)];
+            x = q[0], y = q[1], z = q[2];
+        }
 
         int k1 = at.In_Fin(i, 1), k2 = at.In_Fin(i, 2);
         if (k1 == 0 || k2 == 0) k1 = 1, k2 = nops;
@@ -151,8 +166,16 @@ void Sfac_Crystal(Engine_State& st, int n, int ir, int ph, int nsym, int nat, in
         k2 = std::min(k2, nops);
 
         float* g = want ? &w[static_cast<std::size_t>(j - 1) * Atom_Stride] : nullptr;
+        float* go = want && object ? &wo[static_cast<std::size_t>(obj_slot[static_cast<std::size_t>(j - 1)]) * Obj_Stride]
+                                   : nullptr;
         const bool beta_sums = want && at.N_t(i) > 1;
-        double rc = 0.0, rs = 0.0;
+        // A factor that depends on s2 alone is taken once for every operator.
+        const bool oriented = object && Object_Factor_Oriented(st, i);
+        const int obj_terms = object ? std::min(Obj_Count, Object_Last_Parameter(st, i) - Obj_First + 1) : 0;
+        float ore = 1.0f, oim = 0.0f;
+        if (object && !oriented)
+            Atom_Object_Factor(st, n, ph, species, i, s2, hkl, ore, oim, want ? &Dre : nullptr, want ? &Dim : nullptr);
+        double rc = 0.0, rs = 0.0, ic = 0.0, is = 0.0;
         for (int k = k1; k <= k2; ++k) {
             const double* o = &ops[static_cast<std::size_t>(k - 1) * Op_Stride];
             const double h1 = o[0], h2 = o[1], h3 = o[2];
@@ -163,53 +186,83 @@ void Sfac_Crystal(Engine_State& st, int n, int ir, int ph, int nsym, int nat, in
                                2.0 * (b12 * h1 * h2 + b13 * h1 * h3 + b23 * h2 * h3)));
             double S = 0.0, C = 0.0;
             Sincos_Turns(t, S, C);
-            const double TC = T * C, TS = T * S;
-            rc += TC;
-            if (acentric) rs += TS;
-            if (!want) continue;
-            const auto fTC = static_cast<float>(TC), fTS = static_cast<float>(TS);
-            const auto f1 = static_cast<float>(h1), f2 = static_cast<float>(h2), f3 = static_cast<float>(h3);
-            g[G1P] += fTS * f1;
-            g[G1P + 1] += fTS * f2;
-            g[G1P + 2] += fTS * f3;
-            if (acentric) {
-                g[G2P] += fTC * f1;
-                g[G2P + 1] += fTC * f2;
-                g[G2P + 2] += fTC * f3;
+            if (oriented) {
+                const std::array<float, 3> hr{static_cast<float>(h1), static_cast<float>(h2), static_cast<float>(h3)};
+                Atom_Object_Factor(st, n, ph, species, i, s2, hr, ore, oim, want ? &Dre : nullptr,
+                                   want ? &Dim : nullptr);
             }
+            const double TC = T * C, TS = T * S;
+            rc += TC * ore;
+            if (acentric) rs += TS * ore;
+            if (object) {
+                ic += TC * oim;
+                if (acentric) is += TS * oim;
+            }
+            if (!want) continue;
+            // The four sums of every column: RC, RS, IC, IS (those of the imaginary parts for objects).
+            const float terms[4] = {static_cast<float>(TC * ore), acentric ? static_cast<float>(TS * ore) : 0.0f,
+                                    static_cast<float>(TC * oim), acentric ? static_cast<float>(TS * oim) : 0.0f};
+            // d/dx of T o cos(2 pi t) is -2 pi T o sin h', of T o sin is 2 pi T o cos h': by the opposite term.
+            const float dpos[4] = {-static_cast<float>(TS * ore),
+                                   acentric ? static_cast<float>(TC * ore) : 0.0f, -static_cast<float>(TS * oim),
+                                   acentric ? static_cast<float>(TC * oim) : 0.0f};
+            const int nsum = object ? 4 : 2;
+            const float hh[3] = {static_cast<float>(h1), static_cast<float>(h2), static_cast<float>(h3)};
+            for (int m = 0; m < nsum; ++m)
+                for (int c = 0; c < 3; ++c) g[GP + 3 * m + c] += dpos[m] * hh[c];
             if (beta_sums) {
-                const float q[6] = {f1 * f1, f2 * f2, f3 * f3, f1 * f2, f1 * f3, f2 * f3};
-                for (int m = 0; m < 6; ++m) g[G1B + m] += fTC * q[m];
-                if (acentric)
-                    for (int m = 0; m < 6; ++m) g[G2B + m] += fTS * q[m];
+                const float q[6] = {hh[0] * hh[0], hh[1] * hh[1], hh[2] * hh[2],
+                                    hh[0] * hh[1], hh[0] * hh[2], hh[1] * hh[2]};
+                for (int m = 0; m < nsum; ++m)
+                    for (int c = 0; c < 6; ++c) g[GB + 6 * m + c] -= terms[m] * q[c];
+            }
+            if (go && at.N_t(i) > 1) {
+                const auto fTC = static_cast<float>(TC), fTS = acentric ? static_cast<float>(TS) : 0.0f;
+                for (int c = 0; c < obj_terms; ++c) {
+                    const float dr = Dre[static_cast<std::size_t>(Obj_First - 1 + c)];
+                    const float di = Dim[static_cast<std::size_t>(Obj_First - 1 + c)];
+                    if (dr == 0.0f && di == 0.0f) continue;
+                    float* e = go + 4 * c;
+                    e[0] += fTC * dr;
+                    e[1] += fTS * dr;
+                    e[2] += fTC * di;
+                    e[3] += fTS * di;
+                }
             }
         }
         const double ef0 = f.re * tiso, fpp0 = f.im * tiso;
         const double ef = ef0 * occ, fpp = fpp0 * occ;
         a1 += ef * rc;
+        a2 += ef * is;
         a3 += fpp * rs;
+        a4 += fpp * ic;
         b1 += fpp * rc;
+        b2 += fpp * is;
         b3 += ef * rs;
+        b4 += ef * ic;
         if (want) {
             g[EF0] = static_cast<float>(ef0);
             g[FPP0] = static_cast<float>(fpp0);
             g[OCC] = occ;
             g[RC] = static_cast<float>(rc);
             g[RS] = static_cast<float>(rs);
+            g[IC] = static_cast<float>(ic);
+            g[IS] = static_cast<float>(is);
         }
     }
 
-    const float amp = ph_.Sym_Mult(ph);
-    const auto K = static_cast<double>(ph_.Sym_Mult_Sq(ph));
+    const float amp = opt.scaled ? ph_.Sym_Mult(ph) : 1.0f;
+    const auto K = opt.scaled ? static_cast<double>(ph_.Sym_Mult_Sq(ph)) : 1.0;
     const int irf = st.PP.Irf(ph, n);
     auto& dy = st.Dyn;
     const bool stored = ir >= 1 && ir <= dy.ASFA.extent(1) && n >= 1 && n <= dy.ASFA.extent(2);
-    if ((irf == 3 || irf == -4) && stored && amp != 0.0f) {
+    const bool fixed_part = opt.scaled ? (irf == 3 || irf == -4) : irf == 3;
+    if (fixed_part && stored && amp != 0.0f) {
         a1 += dy.ASFA(ir, n) / amp;
         b1 += dy.BSFA(ir, n) / amp;
     }
-    const double A = a1 - a3, Bv = b1 + b3;
-    if (stored && irf != 3 && irf != -4) {
+    const double A = a1 - a2 - a3 - a4, Bv = b1 - b2 + b3 + b4;
+    if (stored && !fixed_part) {
         dy.ASFA(ir, n) = static_cast<float>(amp * A);
         dy.BSFA(ir, n) = static_cast<float>(amp * Bv);
     }
@@ -217,11 +270,11 @@ void Sfac_Crystal(Engine_State& st, int n, int ir, int ph, int nsym, int nat, in
     if (stored && (st.Pat.Fou(n) != 0 || jcil == -1 || jcil == -4 || jcil == -5)) dy.PHASEN(ir, n) = phase_angle(A, Bv);
 
     // Without Friedel averaging (integrated data that asks for it) the value is |F|^2; otherwise the
-    // mean over h and -h. Its derivative: 2K (w1 da1 + w3 da3 + v1 db1 + v3 db3).
+    // mean over h and -h, P = (a1 - a4)^2 + (a2 + a3)^2 + (b1 + b4)^2 + (b2 - b3)^2.
     const bool plain = std::abs(irf) == 4 && std::abs(st.PP.iPow(ph, n)) < 2;
-    result = static_cast<float>(K * (plain ? A * A + Bv * Bv : a1 * a1 + a3 * a3 + b1 * b1 + b3 * b3));
+    const double u1 = a1 - a4, u2 = a2 + a3, u3 = b1 + b4, u4 = b2 - b3;
+    result = static_cast<float>(K * (plain ? A * A + Bv * Bv : u1 * u1 + u2 * u2 + u3 * u3 + u4 * u4));
     if (!want) return;
-    const double w1 = plain ? A : a1, w3 = plain ? -A : a3, v1 = plain ? Bv : b1, v3 = plain ? Bv : b3;
     const double twoK = 2.0 * K;
 
     for (int j = 1; j <= natoms; ++j) {
@@ -232,26 +285,77 @@ void Sfac_Crystal(Engine_State& st, int n, int ir, int ph, int nsym, int nat, in
             if (p == 0) return;
             deriv[p] += static_cast<float>(at.Atom_Mult(i, c) < 0.0f ? -d : d);
         };
-        const double ef = static_cast<double>(g[EF0]) * g[OCC], fpp = static_cast<double>(g[FPP0]) * g[OCC];
-        // Positions: d(RC)/dx_c = -2 pi G1, d(RS)/dx_c = 2 pi G2.
+        // The value's derivative by the atom's four sums, with ef and fpp given: k . (dRC, dRS, dIC, dIS).
+        const auto coefficients = [&](double ef, double fpp, double k[4]) {
+            if (plain) {
+                k[0] = A * ef + Bv * fpp;
+                k[1] = Bv * ef - A * fpp;
+                k[2] = Bv * ef - A * fpp;
+                k[3] = -A * ef - Bv * fpp;
+            } else {
+                k[0] = u1 * ef + u3 * fpp;
+                k[1] = u2 * fpp - u4 * ef;
+                k[2] = u3 * ef - u1 * fpp;
+                k[3] = u2 * ef + u4 * fpp;
+            }
+        };
+        double k[4], k0[4];
+        coefficients(static_cast<double>(g[EF0]) * g[OCC], static_cast<double>(g[FPP0]) * g[OCC], k);
+        coefficients(g[EF0], g[FPP0], k0);
+        const int nsum = obj_slot[static_cast<std::size_t>(j - 1)] >= 0 ? 4 : 2;
         for (int c = 0; c < 3; ++c) {
-            const double G1 = g[G1P + c], G2 = g[G2P + c];
-            const double da1 = -ef * G1, da3 = fpp * G2, db1 = -fpp * G1, db3 = ef * G2;
-            add(c + 1, twoK * static_cast<double>(Two_Pi) * (w1 * da1 + w3 * da3 + v1 * db1 + v3 * db3));
+            double d = 0.0;
+            for (int m = 0; m < nsum; ++m) d += k[m] * g[GP + 3 * m + c];
+            d *= twoK * static_cast<double>(Two_Pi);
+            if (at.Atom_Code(i, c + 1) != 0 || !opt.modes) {
+                add(c + 1, d);
+                continue;
+            }
+            // A coordinate moved by symmetry modes: through its refined amplitudes.
+            const auto& mp = *opt.modes;
+            const std::size_t na = mp.amps.size();
+            for (std::size_t a = 0; a < na; ++a) {
+                const float e = mp.dpos[(static_cast<std::size_t>(j - 1) * na + a) * 3 + static_cast<std::size_t>(c)];
+                if (e == 0.0f) continue;
+                const int slot = 97 + mp.amps[a];
+                const int pn = st.PP.Prof_Code(ph, slot, 1);
+                if (pn <= 0) continue;
+                deriv[pn] += static_cast<float>((st.PP.Prof_Mult(ph, slot, 1) < 0.0f ? -d : d) * e);
+            }
         }
         // The atom's own terms, for B (times -s2) and the occupancy (without its factor).
-        const double ef0 = g[EF0], fpp0 = g[FPP0];
-        const double own = w1 * ef0 * g[RC] + w3 * fpp0 * g[RS] + v1 * fpp0 * g[RC] + v3 * ef0 * g[RS];
+        const double own = k0[0] * g[RC] + k0[1] * g[RS] + k0[2] * g[IC] + k0[3] * g[IS];
         add(4, -twoK * static_cast<double>(s2) * own * g[OCC]);
         add(5, twoK * own);
         if (at.N_t(i) > 1) {
-            for (int m = 0; m < 6; ++m) {
-                const double G1 = g[G1B + m], G2 = g[G2B + m];
-                const double d = -twoK * (w1 * ef * G1 + w3 * fpp * G2 + v1 * fpp * G1 + v3 * ef * G2);
-                add(13 + m, m >= 3 ? 2.0 * d : d);
+            for (int m6 = 0; m6 < 6; ++m6) {
+                double d = 0.0;
+                for (int m = 0; m < nsum; ++m) d += k[m] * g[GB + 6 * m + m6];
+                add(13 + m6, m6 >= 3 ? 2.0 * twoK * d : twoK * d);
+            }
+            const int os = obj_slot[static_cast<std::size_t>(j - 1)];
+            if (os >= 0) {
+                const float* go = &wo[static_cast<std::size_t>(os) * Obj_Stride];
+                for (int c = 0; c < Obj_Count; ++c) {
+                    if (at.Atom_Code(i, Obj_First + c) == 0) continue;
+                    const float* e = go + 4 * c;
+                    add(Obj_First + c, twoK * (k[0] * e[0] + k[1] * e[1] + k[2] * e[2] + k[3] * e[3]));
+                }
             }
         }
     }
+}
+
+void Sfac_Crystal(Engine_State& st, int n, int ir, int ph, int nsym, int nat, int offset, int cen,
+                  const std::array<float, 3>& hkl, float s2, float& result, float* deriv) {
+    Sfac_Crystal_Core(st, n, ir, ph, nsym, nat, offset, cen, hkl, s2, result, deriv, {});
+}
+
+void Sfac_Crystal_Objects(Engine_State& st, int n, int ir, int ph, int nsym, int nat, int offset, int cen,
+                          const std::array<float, 3>& hkl, float s2, float& result, float* deriv) {
+    Crystal_Core_Options o;
+    o.scaled = false;
+    Sfac_Crystal_Core(st, n, ir, ph, nsym, nat, offset, cen, hkl, s2, result, deriv, o);
 }
 
 void Clear_Sfac_Cycle_Flags(Engine_State& st) {

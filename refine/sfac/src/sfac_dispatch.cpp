@@ -290,9 +290,6 @@ void dispatch(Engine_State& st, const Sfac_Call& c, float& result, float* mag_st
 
 } // namespace
 
-void Sfac_Modes(Engine_State& st, const Sfac_Call&, float&) {
-    not_built(st, "Sfac_Modes: structure factors from symmetry-mode amplitudes");
-}
 void Sfac_Rigid_Groups_Deriv(Engine_State& st, const Sfac_Call&, float&) {
     not_built(st, "Sfac_Rigid_Groups_Deriv: structure factors of rigid groups");
 }

@@ -356,13 +356,12 @@ TEST(SfacCrystal, EdgeCases) {
         EXPECT_FLOAT_EQ(beyond, Value(*bad, 1, h, s2));
     }
 
-    // A user object as species stops the run naming the routine it needs.
-    refine::Capture_Messages cap;
-    st->Msg = cap.iface();
+    // A user object whose code names no kind scatters with the factor 1, as an atom without species.
+    st->At.Atom_Typ(1) = "XXXX";
+    st->PP.Atom_Scat(1, 1, 1) = 0;
+    const float plain = Value(*st, 1, h, s2);
     st->PP.Atom_Scat(1, 1, 1) = -1;
-    EXPECT_THROW(Value(*st, 1, h, s2), refine::Fatal_Stop);
-    ASSERT_FALSE(cap.lines.empty());
-    EXPECT_NE(cap.lines.back().find("Object_Form_Factor"), std::string::npos);
+    EXPECT_FLOAT_EQ(Value(*st, 1, h, s2), plain);
 }
 
 TEST(SfacCrystal, ClearCycleFlags) {

@@ -35,7 +35,5 @@ bool Read_Rigid_Groups(Pcr_Reader& r, int p, int) {
     return not_built(r, "Free atoms and rigid groups" + of_phase(p));
 }
 void Write_Rigid_Groups(Pcr_Writer&, int) {}
-bool Read_Symmetry_Modes(Pcr_Reader& r, int p) { return not_built(r, "Symmetry-mode blocks" + of_phase(p)); }
-void Write_Symmetry_Modes(Pcr_Writer&, int) {}
 
 } // namespace refine

@@ -14,6 +14,8 @@ namespace TSML_Harmonics {
 // K(l, j) in the direction of u for the orders 0, 3, 4, 6..10, 12, 14, 16, 18, 20 (0 otherwise);
 // j = 1 selects the first of two harmonics of one order, any other j the second.
 float Cubic_Harmonic(int l, int j, const std::array<float, 3>& u);
+// Whether the order l has cubic harmonics in the table, so that a reader can refuse the others.
+bool Cubic_Harmonic_Defined(int l, int j);
 // The same from polar angles in degrees, for orders up to 10.
 float Cubic_Harmonic_Angles(int l, int j, float theta, float phi);
 

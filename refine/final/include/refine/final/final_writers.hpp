@@ -72,6 +72,13 @@ int Viewer_Host_Phase(const Engine_State& st, int ph);
 void Write_Tsl_Distances(Engine_State& st, int ph);
 // The base name of a phase's TSL, .dis and _dis.cif files: the job code, "_" and the phase number.
 std::string Tsl_Base_Name(const Engine_State& st, int ph);
+// The parts of a TSL atom line: a value with its deviation as text, the deviation of an atom
+// parameter, a text placed at a column (one blank after the text before it when that reaches the
+// column), and the ion name of the distance items for an atom type.
+std::string Tsl_Value_Sigma(float v, float s);
+float Tsl_Atom_Sigma(const Engine_State& st, int a, int c);
+void Tsl_Place(std::string& line, std::size_t col, const std::string& text);
+std::string Tsl_Ion_Name(const Engine_State& st, int ph, std::string_view type);
 void Write_Shelx_Ins(Engine_State& st, int p);
 void Write_Superflip_Input(Engine_State& st, int p);
 void Write_Edma_Input(Engine_State& st, int p);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "refine/state/engine_state.hpp"
 
@@ -21,6 +22,25 @@ namespace refine {
 // ordered them) for a group given by its symbol, the stored reduced set for user operators.
 void Sfac_Crystal(Engine_State& st, int n, int ir, int ph, int nsym, int nat, int offset, int cen,
                   const std::array<float, 3>& hkl, float s2, float& result, float* deriv);
+
+// The crystal kernel with the options of the kernels built on it: positions in place of the atoms'
+// own (by atom of the phase), the mode table through which the derivatives of coordinates that are
+// not refined themselves reach the refined amplitudes, and whether ASFA, BSFA and the result carry
+// the phase's Sym_Mult factors. User objects (species below 0) take their factor per operator from
+// the object form factors, with the derivatives of their parameters 19..64 when N_t > 1.
+struct Crystal_Core_Options {
+    const std::vector<std::array<float, 3>>* positions = nullptr;
+    const Engine_State::Sfac_Work_Type::Mode_Phase* modes = nullptr;
+    bool scaled = true;
+};
+void Sfac_Crystal_Core(Engine_State& st, int n, int ir, int ph, int nsym, int nat, int offset, int cen,
+                       const std::array<float, 3>& hkl, float s2, float& result, float* deriv,
+                       const Crystal_Core_Options& opt);
+
+// The squared structure factor without the Sym_Mult factors: ASFA and BSFA hold the sum over the
+// given operators, and an Irf 3 phase adds its fixed part unscaled. No run selects it.
+void Sfac_Crystal_Objects(Engine_State& st, int n, int ir, int ph, int nsym, int nat, int offset, int cen,
+                          const std::array<float, 3>& hkl, float s2, float& result, float* deriv);
 
 // Operator k of phase ph as the kernels sum it: from the space-group record of a phase given by its
 // symbol, from the stored reduced set for user operators; zero beyond the list.

@@ -2,6 +2,7 @@
 // (or per test, with small limits), passed by reference; engine functions take the narrowest piece.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -38,7 +39,44 @@ struct Engine_State {
         std::vector<double> ops;
         std::vector<float> atoms;
         std::vector<float> species; // scattering factor per species at the reflection's s2
+        std::vector<float> objects; // derivative sums of the object parameters, by object atom
+        std::vector<int> object_slot; // object number of each atom of the phase, -1 for plain atoms
     } Sfac_Scratch;
+
+    // Work tables of the kernels that live through a cycle: the orientation and parameter copies of
+    // each shaped object (by atom row, rebuilt when the cycle number changes), and per phase the
+    // displaced positions of a symmetry-mode phase with their derivatives by refined amplitude.
+    struct Sfac_Work_Type {
+        struct Object_Row {
+            bool built = false;
+            std::array<std::array<double, 3>, 3> rot{};
+            std::array<float, 13> par{}; // parameters 19..31 as they were when the row was built
+        };
+        int Obj_Cycle = -2147483647;
+        // The species factor of the last object call, kept while its species, pattern, job type, s2
+        // and record are the same.
+        struct Species_Cache {
+            bool valid = false;
+            int p = 0, m = 0, jtyp = 0;
+            float s2 = 0.0f, fp = 0.0f, fpp = 0.0f, f = 0.0f;
+            std::array<float, 11> rec{};
+        } Obj_Species;
+        // The spherical Bessel functions of the last harmonic-shell call (the same argument R Q for
+        // every operator of a reflection).
+        struct Bessel_Cache {
+            bool valid = false;
+            double x = 0.0;
+            int lmax = -1;
+            std::array<double, 22> sj{}, dj{};
+        } Sash_Bessel;
+        std::vector<Object_Row> Obj_Cache;
+        struct Mode_Phase {
+            std::vector<std::array<float, 3>> pos; // by atom of the phase
+            std::vector<int> amps;                 // the refined amplitudes in use
+            std::vector<float> dpos;               // (3, amps, atom of the phase)
+        };
+        std::vector<Mode_Phase> Modes; // by phase
+    } Sfac_Work;
 
     // Report figure of array bytes (static part plus the dynamic arrays), never the real footprint.
     std::int64_t Memory_Count = 0;

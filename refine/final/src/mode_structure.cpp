@@ -1,0 +1,133 @@
+// The final structure of a symmetry-mode phase: the reference positions plus every mode's amplitude
+// times its polarisation vectors, with deviations from the refined amplitudes, listed in the .out and
+// .sum files and written as the phase's TSL file (which the distance run of the phase then reads).
+// The phase's atoms take the final positions, so every later output shows them.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "math/fortran_format.hpp"
+#include "math/units.hpp"
+#include "refine/final/final_writers.hpp"
+#include "refine/output/result_file_support.hpp"
+#include "refine/run/run_files.hpp"
+#include "math/file_names.hpp"
+
+namespace refine {
+
+namespace {
+
+void out(int unit, const std::string& s) { Tessera::write_record(unit, s); }
+
+std::string trim(std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+} // namespace
+
+void Write_Mode_Structures(Engine_State& st, int ph, int nat) {
+    const auto& Ph = st.Ph;
+    const int L = Run_Unit::Listing, S = Run_Unit::Summary;
+    const std::string rule = "   =======================================================================";
+    const std::string head = "   === FINAL ATOMS POSITIONS CALCULATED FROM SYMMETRY MODES FOR PHASE: " + Tessera::fmt_I(ph, 3);
+    out(L, "");
+    out(L, rule);
+    out(L, head);
+    out(L, "   ===    Preceded by the structures corresponding to single modes     ===");
+    out(L, rule);
+    out(L, "");
+    out(S, "");
+    out(S, rule);
+    out(S, head);
+    out(S, rule);
+    out(S, "");
+
+    std::vector<std::string> T;
+    T.push_back("!");
+    T.push_back("Title " + trim(" TSL-file generated from Corvalin for phase: " + Ph.Phase_Name(ph).text));
+    const auto& cell = Ph.Phase_Metrics(ph);
+    std::string c = "CELL";
+    for (int i = 0; i < 3; ++i) c += " " + Tsl_Value_Sigma(cell.Lengths[std::size_t(i)], cell.Lengths_Sigma[std::size_t(i)]);
+    for (int i = 0; i < 3; ++i) c += " " + Tsl_Value_Sigma(cell.Angles[std::size_t(i)], cell.Angles_Sigma[std::size_t(i)]);
+    T.push_back(c);
+    T.push_back("!");
+    if (Ph.Jbt(ph) == -6) {
+        const auto& m = Ph.Msg_Phase(ph);
+        T.push_back("! Symmetry operators of the Shubnikov Group " + trim(m.bns_symbol.text));
+        for (int k = 0; k < std::min<int>(m.multiplicity, int(m.op_texts.size())); ++k)
+            T.push_back("SYMM  " + trim(m.op_texts[std::size_t(k)].text));
+    } else {
+        T.push_back("SpGR  " + trim(Ph.Phase_SpG(ph).text));
+    }
+    T.push_back("!");
+
+    out(L, "");
+    out(L, " => Final Complete Structure with contribution of all modes ");
+    out(L, "                           X             Y             Z           Biso           Occ             dx        "
+           "dy        dz       Dist(A)");
+    out(S, "");
+    out(S, "                           X             Y             Z           Biso           Occ     ");
+    T.push_back("!  Atom-strings in the order: Label, Species, x, y, z, Biso, Occ [,2*Spin, charge]");
+
+    int offset = 0;
+    for (int k = 1; k < ph; ++k) offset += Ph.Nat(k);
+    const bool bvs = trim(Ph.BV_Calc(ph).text) == "BVS";
+    const std::vector<Mode_Vector_Type>* vectors =
+        std::size_t(ph) <= st.Rec.Vector_Modes.size() ? &st.Rec.Vector_Modes[std::size_t(ph - 1)] : nullptr;
+    const auto& G = cell.GD;
+    for (int j = 1; j <= nat; ++j) {
+        const int a = offset + j;
+        double P[3], s2[3] = {0, 0, 0}, r[3];
+        for (int k = 0; k < 3; ++k) P[k] = r[k] = st.At.Atom_Par(a, k + 1);
+        if (vectors)
+            for (const auto& v : *vectors) {
+                if (!(v.Atm == st.At.Atom_Label(a)) || v.Nm < 1 || 97 + v.Nm > st.PP.Prof_Par.upper(2)) continue;
+                const float A = st.PP.Prof_Par(ph, 97 + v.Nm, 1);
+                const int n = st.PP.Prof_Code(ph, 97 + v.Nm, 1);
+                const double sig = n > 0 && n < st.Dyn.SVALX.extent(1) ? st.Dyn.SVALX(n) : 0.0;
+                for (int k = 0; k < 3; ++k) {
+                    const double d = double(v.V[std::size_t(k)]) * v.Coeff;
+                    P[k] += A * d;
+                    if (n > 0) s2[k] += (d * sig) * (d * sig);
+                }
+            }
+        const std::string species = bvs ? Tsl_Ion_Name(st, ph, st.At.Atom_Typ(a).text) : trim(st.At.Atom_Typ(a).text);
+        std::string line = "Atom ";
+        Tsl_Place(line, 6, trim(st.At.Atom_Label(a).text));
+        Tsl_Place(line, 13, species);
+        const std::size_t cols[] = {19, 33, 47};
+        for (int k = 0; k < 3; ++k) Tsl_Place(line, cols[k], Tsl_Value_Sigma(float(P[k]), float(std::sqrt(s2[k]))));
+        Tsl_Place(line, 61, Tsl_Value_Sigma(st.At.Atom_Par(a, 4), Tsl_Atom_Sigma(st, a, 4)));
+        Tsl_Place(line, 75, Tsl_Value_Sigma(st.At.Atom_Par(a, 5), Tsl_Atom_Sigma(st, a, 5)));
+        line = trim(line);
+        T.push_back(line);
+        out(S, "     " + line);
+        const double d[3] = {P[0] - r[0], P[1] - r[1], P[2] - r[2]};
+        double D2 = 0.0;
+        for (int i = 0; i < 3; ++i)
+            for (int k = 0; k < 3; ++k) D2 += d[i] * G[std::size_t(i)][std::size_t(k)] * d[k];
+        Tsl_Place(line, 88, Tessera::fmt_F(float(d[0]), 10, 5) + Tessera::fmt_F(float(d[1]), 10, 5) +
+                                Tessera::fmt_F(float(d[2]), 10, 5) + Tessera::fmt_F(float(std::sqrt(std::max(D2, 0.0))), 12, 5));
+        out(L, "     " + trim(line));
+        for (int k = 0; k < 3; ++k) st.At.Atom_Par(a, k + 1) = float(P[k]);
+    }
+    T.push_back("!");
+    out(S, "");
+    out(L, "");
+    T.push_back("!   Kovalent instructions ");
+    if (Ph.Jdi(ph) != 4) {
+        T.push_back("DISTANCE ");
+        T.push_back("RESTRAINTS ");
+    }
+    T.push_back(Tessera::format("(A,2F8.4)", {"DMAX ", Ph.Max_dst_Dist(ph), Ph.Max_dst_Ang(ph)}));
+    T.push_back(Tessera::format("(A,F8.4)", {"TOL  ", Ph.BV_Tolerance(ph)}));
+
+    int u = -1;
+    TSML_Text_Tools::Get_Free_Unit(u);
+    if (u <= 0 || Tessera::open_unit(u, Tsl_Base_Name(st, ph) + ".tsl", Tessera::Unit_Action::Write) != 0) return;
+    for (const auto& l : T) Put_Line(u, l);
+    Tessera::close_unit(u);
+}
+
+} // namespace refine

@@ -1,0 +1,21 @@
+// The structure factor of a phase described by symmetry modes (Jbt 6): the crystal kernel on the
+// reference positions displaced by the amplitudes times the modes' polarisation vectors, with the
+// derivatives of coordinates that are not refined themselves going to the refined amplitudes.
+// The displaced positions and their derivatives are built once per phase and cycle (when the
+// phase's structure flag Sfac_Ready(ph, 1) is clear), over the phase's atoms and refined amplitudes.
+#pragma once
+
+#include <array>
+
+#include "refine/state/engine_state.hpp"
+
+namespace refine {
+
+// The arguments of Sfac_Crystal.
+void Sfac_Modes(Engine_State& st, int n, int ir, int ph, int nsym, int nat, int offset, int cen,
+                const std::array<float, 3>& hkl, float s2, float& result, float* deriv);
+
+// The phase's mode table as the kernel uses it, built when the flag is clear (nat atoms from offset + 1).
+const Engine_State::Sfac_Work_Type::Mode_Phase& Prepare_Mode_Positions(Engine_State& st, int ph, int nat, int offset);
+
+} // namespace refine
