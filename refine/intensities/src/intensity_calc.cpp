@@ -54,7 +54,7 @@ void Normal_Block::flush(float* rjac, int ld) {
     rows_ = 0;
 }
 
-float Integrated_Variance(const Engine_State& st, int n, int ph, float Fo, float C, float sigma, float s, float& q) {
+float Scheme_Variance(const Engine_State& st, int n, int ph, float Fo, float C, float sigma, float s, float& q) {
     q = 1.0f;
     float V;
     switch (st.Pat.Iwg(n)) {
@@ -76,8 +76,12 @@ float Integrated_Variance(const Engine_State& st, int n, int ph, float Fo, float
     }
     const float chi = st.PP.Chi2_Intens(ph, n);
     if (st.PP.Rmuc(ph, n) > 0.9f && std::isfinite(chi) && chi > 0.1f) V *= chi;
-    if (!(V >= 1.0e-10f)) V = 1.0e-10f;
     return V;
+}
+
+float Integrated_Variance(const Engine_State& st, int n, int ph, float Fo, float C, float sigma, float s, float& q) {
+    const float V = Scheme_Variance(st, n, ph, Fo, C, sigma, s, q);
+    return V >= 1.0e-10f ? V : 1.0e-10f;
 }
 
 float Integrated_Kernel(Engine_State& st, int n, int ph, int j, const std::array<int, 3>& hkl,

@@ -21,28 +21,7 @@
 namespace refine {
 
 float Laue_Group_Variance(const Engine_State& st, int p, int b, float y, float u, float sigma, float s, float& q) {
-    q = 1.0f;
-    float V;
-    switch (st.Pat.Iwg(p)) {
-    case 1: V = st.PP.Sig2_Mean(b, p); break;
-    case 2: {
-        const float P = (y + 2.0f * u) / 3.0f;
-        V = sigma * sigma + 0.01f * P * P;
-        break;
-    }
-    case 3: {
-        const auto& w = st.Dyn.WGHT(p);
-        if (w.c < -1.0e-4f) q = 1.0f - std::exp(w.c * s * s);
-        else if (w.c > 1.0e-4f) q = std::exp(w.c * s * s);
-        const float P = w.f * y + (1.0f - w.f) * u;
-        V = sigma * sigma + w.d + w.e * s + (w.a * P) * (w.a * P) + w.b * P;
-        break;
-    }
-    default: V = sigma * sigma;
-    }
-    const float chi = st.PP.Chi2_Intens(b, p);
-    if (st.PP.Rmuc(b, p) > 0.9f && std::isfinite(chi) && chi > 0.1f) V *= chi;
-    return V;
+    return Scheme_Variance(st, p, b, y, u, sigma, s, q);
 }
 
 Laue_Range Laue_Observations(const Engine_State& st, int p, int b) {

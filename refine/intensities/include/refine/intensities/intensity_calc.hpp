@@ -32,6 +32,9 @@ private:
 // Fo and C the observed and calculated values, sigma, s = sin(theta)/lambda, with the phase and
 // pattern's weighting items. q receives the factor of the WGHT scheme.
 float Integrated_Variance(const Engine_State& st, int n, int ph, float Fo, float C, float sigma, float s, float& q);
+// The same before the floor of 1e-10: the pattern's scheme, rescaled by the phase's last chi2 when
+// Rmuc > 0.9 and that chi2 > 0.1.
+float Scheme_Variance(const Engine_State& st, int n, int ph, float Fo, float C, float sigma, float s, float& q);
 
 // The calculation of pattern n (npar refined parameters): FF, CORR of the slots, VX and RJAC.
 void Intensity_Calc(Engine_State& st, int n, int npar, const Sfac_Kernels& kernels = Engine_Sfac_Kernels());
