@@ -59,7 +59,13 @@ for f in build/fuzz/fuzz/*; do
   elif [ -d "tools/$module" ]; then
     while IFS= read -r d; do seeds+=("$d"); done < <(find "tools/$module" -type d -path "*/fuzz/seeds_$stem")
   fi
-  "$f" -max_total_time="$fuzz_seconds" -timeout=1 -rss_limit_mb=2048 "build/fuzz/corpus/$name" "${seeds[@]}" \
+  # A reader whose work grows with what the file asks for (a cell, a resolution, a box) names its own
+  # per-input limit in fuzz/timeout_<stem> beside its seeds; 1 s for the others.
+  limit=1
+  for d in "${seeds[@]}"; do
+    [ -f "$(dirname "$d")/timeout_$stem" ] && limit=$(cat "$(dirname "$d")/timeout_$stem")
+  done
+  "$f" -max_total_time="$fuzz_seconds" -timeout="$limit" -rss_limit_mb=2048 "build/fuzz/corpus/$name" "${seeds[@]}" \
     >"build/fuzz/$name.log" 2>&1 &
   pids+=("$!:$name")
   if [ "${#pids[@]}" -ge "$jobs" ]; then flush; fi
