@@ -8,32 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "cell/crystal_cell.hpp"
 #include "refine/intensities/integrated_file.hpp"
 #include "refine/intensities/user_reflection_lists.hpp"
-#include "refine/state/array_allocation.hpp"
-#include "symmetry/construction.hpp"
+#include "two_phase_state.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const auto st = [] {
-        refine::Refinement_Dims d;
-        d.MaxPOINT = 24;
-        d.MaxREFLX = 16;
-        d.MaxPARAM = 3;
-        d.MaxOVERL = 4;
-        d.NPATT = 1;
-        d.NATS = 4;
-        auto s = refine::Make_Engine_State(d);
-        s->Ctl.Num_Patterns = 1;
-        s->Ctl.NPHASE = 2;
-        refine::Allocate_Refinement_Arrays(*s);
-        for (int p = 1; p <= 2; ++p) {
-            TSML_Symmetry::Set_SpaceGroup(p == 1 ? "P n m a" : "F m -3 m", s->Ph.Phase_SpaceGroup(p));
-            TSML_Crystal_Metrics::Set_Cell({8.48f, 5.4f, 6.96f}, {90, 90, 90}, s->Ph.Phase_Metrics(p));
-            s->Ph.Nvk_Minus(p) = "N";
-        }
-        return s;
-    }();
+    static const auto st = refine_fuzz::Two_Phase_State();
     if (size == 0) return 0;
     refine::Capture_Messages cap;
     st->Msg = cap.iface();
