@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <numeric>
 #include <vector>
 
@@ -37,6 +38,10 @@ struct Prf_Line {
 };
 
 float pct_ratio(float num, float den) { return 100.0f * num / std::max(1.0f, den); }
+
+// Sums kept in double can pass the float range when an absurd observation comes in; the factor then
+// reads as the largest float rather than infinity.
+float saturated(double v) { return float(std::min(v, double(std::numeric_limits<float>::max()))); }
 
 } // namespace
 
@@ -232,10 +237,10 @@ Intensity_Factors Laue_R_Factors(Engine_State& st, int n, int ph, int mode, int 
     // The factors; empty denominators count as 1.
     Intensity_Factors r;
     const int nobs = PP.Nobs_Int(ph, n);
-    r.RF2 = pct_ratio(float(dI), PP.SumF2(ph, n));
-    r.RF = pct_ratio(float(dF), PP.SumF(ph, n));
-    r.RF2w = 100.0f * std::sqrt(float(wD2) / std::max(1.0f, PP.SumF2w(ph, n)));
-    r.Chi2 = float(wD2) / float(std::max(1, nobs - st.Ph.Phase_Npar(ph)));
+    r.RF2 = pct_ratio(saturated(dI), PP.SumF2(ph, n));
+    r.RF = pct_ratio(saturated(dF), PP.SumF(ph, n));
+    r.RF2w = saturated(100.0 * std::sqrt(wD2 / std::max(1.0, double(PP.SumF2w(ph, n)))));
+    r.Chi2 = saturated(wD2 / double(std::max(1, nobs - st.Ph.Phase_Npar(ph))));
     PP.Chi2_Intens(ph, n) = r.Chi2;
     PP.R_Bragg(ph, n) = r.RF2;
     if (vectors) {

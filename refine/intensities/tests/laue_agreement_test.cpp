@@ -96,6 +96,17 @@ TEST(Laue_Agreement, Simulation_And_Satellite_Factors) {
     EXPECT_FALSE(std::filesystem::exists(j.dir / "job_bad_refl.hkl"));
 }
 
+TEST(Laue_Agreement, Absurd_Observation_Gives_A_Large_Finite_Chi2) {
+    Agree j;
+    j.obs(2, 0, 0, 1.0e30f, 2.0f, 1.0f, 1); // weighted square far past the float range
+    j.st->PP.Nobs_Int(1, 1) = 1;
+    j.st->PP.SumF2(1, 1) = 1.0e30f;
+    const auto f = refine::Laue_R_Factors(*j.st, 1, 1, 0, 1);
+    EXPECT_TRUE(std::isfinite(f.Chi2));
+    EXPECT_TRUE(std::isfinite(f.RF2w));
+    EXPECT_GT(f.Chi2, 1.0e38f);
+}
+
 TEST(Laue_Agreement, Listing_Pass_Keeps_The_Largest_Difference) {
     Agree j;
     j.obs(1, 0, 0, 100, 10, 20, 1); // (100 - 40) / 10 = 6
