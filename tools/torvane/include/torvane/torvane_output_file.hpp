@@ -1,0 +1,39 @@
+// Nereval.txt, the file that Torvane's reports go to while the check box "Write into File:
+// Nereval.txt" is ticked.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+namespace Torvane {
+
+class Output_File {
+public:
+    explicit Output_File(std::filesystem::path path = "Nereval.txt") : path_(std::move(path)) {}
+
+    // The state of the check box, after every message. The first tick empties the file and writes the
+    // banner; clearing closes it; a later tick reopens it for appending, without a new banner. False
+    // with message when the file cannot be opened (file output then stays off).
+    bool poll(bool ticked, std::string& message);
+    // The report without its trailing blanks as one record, when file output is on.
+    void append(std::string_view text);
+    bool on() const { return file_.is_open(); }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+    std::ofstream file_;
+    bool pending_ = true;
+    bool failed_ = false; // the last opening failed: not tried again until the box is cleared
+};
+
+// The banner at the head of the file.
+inline constexpr std::string_view Output_Banner = "  ---------------------------------------------\n"
+                                                  "        Output of the program Torvane\n"
+                                                  "     (Version: 1.0, December 2016, XWV-QNF)\n"
+                                                  "  ---------------------------------------------\n"
+                                                  "\n";
+
+} // namespace Torvane
