@@ -2,6 +2,7 @@
 #include "cell_entries.hpp"
 
 #include <array>
+#include <cmath>
 
 #include "cell/cell_transformations.hpp"
 #include "math/error_states.hpp"
@@ -40,7 +41,9 @@ Cell_Entry Cell_From_Fields(std::string_view axes, std::string_view angles, TSML
 
 std::string Setting_Text(std::string_view field) {
     if (blank(field)) return "a,b,c;0,0,0";
-    return TSML_Text_Tools::Remove_Blanks(field);
+    std::string s = TSML_Text_Tools::Remove_Blanks(field);
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
 }
 
 bool Identity_Setting(std::string_view setting) { return setting.substr(0, 11) == "a,b,c;0,0,0"; }
@@ -52,6 +55,13 @@ void Cell_In_Setting(std::string_view setting, TSML_Crystal_Metrics::Cell_Type& 
     TSML_Text_Tools::Read_Transform_Text(setting, m, origin);
     if (TSML_Text_Tools::Err_Text_Tools.Err_Flag) {
         messages.push_back(TSML_Text_Tools::Err_Text_Tools.message());
+        return;
+    }
+    // the cell module takes a singular matrix without a word and gives a flat cell
+    const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                       m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    if (std::fabs(det) < 1.0e-4) {
+        messages.push_back("Singular transformation matrix: the cell keeps its setting");
         return;
     }
     TSML_Crystal_Metrics::Cell_Type changed;

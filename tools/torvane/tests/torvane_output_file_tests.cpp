@@ -1,0 +1,63 @@
+// Nereval.txt as the check box drives it: the banner at the first tick, the reports while ticked,
+// nothing while cleared, appending at a later tick, and a file that cannot be opened.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "scratch_dir.hpp"
+#include "torvane/torvane_output_file.hpp"
+
+namespace {
+
+std::string contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(TorvaneOutputFile, TicksAndReports) {
+    Test_Support::Scratch_Dir dir("torvane_output_file");
+    const std::string path = dir.file("Nereval.txt");
+    std::string message;
+    {
+        // never ticked: an existing file stays as it is
+        std::ofstream(path) << "kept\n";
+        Torvane::Output_File f(path);
+        EXPECT_TRUE(f.poll(false, message));
+        f.append("a report\r\n");
+        EXPECT_FALSE(f.on());
+    }
+    EXPECT_EQ(contents(path), "kept\n");
+
+    Torvane::Output_File f(path);
+    ASSERT_TRUE(f.poll(true, message));
+    EXPECT_TRUE(f.on());
+    EXPECT_EQ(contents(path), std::string(Torvane::Output_Banner));
+    f.poll(true, message); // every message polls: no second banner
+    f.append("\r\n first\r\nsecond   ");
+    f.poll(false, message);
+    EXPECT_FALSE(f.on());
+    f.append("while cleared\r\n");
+    f.poll(true, message);
+    f.append("third\r\n");
+    f.poll(false, message);
+    EXPECT_EQ(contents(path), std::string(Torvane::Output_Banner) + "\r\n first\r\nsecond\nthird\r\n\n");
+}
+
+TEST(TorvaneOutputFile, UnwritableFileIsReportedOnce) {
+    Test_Support::Scratch_Dir dir("torvane_output_dir");
+    Torvane::Output_File f(dir.path()); // a folder, not a file
+    std::string message;
+    EXPECT_FALSE(f.poll(true, message));
+    EXPECT_NE(message.find("cannot be opened"), std::string::npos);
+    message.clear();
+    EXPECT_TRUE(f.poll(true, message)) << "no box at every message";
+    EXPECT_FALSE(f.on());
+    f.append("lost nowhere\r\n");
+}
+
+} // namespace
