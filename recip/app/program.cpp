@@ -402,7 +402,7 @@ void Hardcopy(Orbika_State& s, int driver, const std::string& extension, bool as
     if (!gk::hardcopy_begin()) return;
     Init_Display();
     Set_Scale_Limits(s);
-    if (s.view_3d) Draw_Plot_3D(s);
+    if (s.view_3d) Draw_3D_Picture(s);
     else Draw_Plot(s);
     const bool ok = gk::hardcopy_end();
     const std::string why = gk::Err_GK.message();
@@ -517,10 +517,12 @@ void About(Orbika_State&) {
     gk::dialog_unload(Dlg_About);
 }
 
+void Draw_3D_Picture(Orbika_State&) { gk::graphics_clear(0); }
+
 void Draw_Plot_3D(Orbika_State& s) {
     if (s.bitmap_3d <= 0) return;
     gk::graphics_select_bitmap(s.bitmap_3d);
-    gk::graphics_clear(0);
+    Draw_3D_Picture(s);
     gk::bitmap_put(s.bitmap_3d, 0);
     Select_Main();
 }
@@ -557,7 +559,8 @@ void Evento_Expose(Orbika_State& s) {
     Select_Main();
     if (s.view_2d) Draw_Plot(s);
     else if (s.view_3d) {
-        if (s.bitmap_3d > 0) gk::bitmap_put(s.bitmap_3d, 0);
+        // the window's back image holds the bitmap's last copy; copying it again would ask for another
+        // repaint, and so for another expose
     } else Write_Logo_Orbika();
 }
 

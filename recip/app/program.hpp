@@ -158,7 +158,10 @@ void Evento_Resize(Orbika_State& s);
 void Redo_Plot_2D(Orbika_State& s);
 void Redo_Plot_3D(Orbika_State& s);
 void Redraw_Active_View(Orbika_State& s);
-// The 3D picture: the bitmap cleared to the background; its drawing belongs to the 3D view.
+// The 3D picture into the selected target (the bitmap or the hardcopy page): the background until the
+// 3D view draws its points and cells here.
+void Draw_3D_Picture(Orbika_State& s);
+// The 3D picture into bitmap_3d, then copied to the window.
 void Draw_Plot_3D(Orbika_State& s);
 // The base name of the exports: input_root, "orbika" when blank.
 std::string Export_Base(const Orbika_State& s);
