@@ -392,6 +392,15 @@ TEST_F(Window, OpenShowsTheCStarPlaneWithCellAndGroup) {
     const gk::Box u = gk::current_units();
     EXPECT_NEAR(u.x2 - u.x1, gk::client_width(0), 1e-6);
     EXPECT_NEAR(u.y2 - u.y1, gk::client_height(0), 1e-6);
+    // a resize recomputes the scale, so that the plane fills the new window
+    const double scale = s_.plot_scale;
+    gk::window_resize(0, 500, 600);
+    gk::process_pending();
+    gk::Message m;
+    m.type = gk::Resize;
+    Handle(s_, m);
+    EXPECT_LT(s_.plot_scale, scale);
+    EXPECT_NEAR(gk::current_units().x2 - gk::current_units().x1, gk::client_width(0), 1e-6);
 }
 
 TEST_F(Window, BodyCentredLayersDotsRingsAndGrid) {
