@@ -729,6 +729,11 @@ TEST_F(Window, SettingsDialogsRefuseBadEntriesAndKeepTheOldValues) {
     Command(Cmd_Limits_Xyz);
     EXPECT_FLOAT_EQ(s_.xyz_limits[2][1], 0.75f);
     EXPECT_FLOAT_EQ(s_.xyz_limits[0][0], 3.0f);
+    Expect_Box();
+    Serve(Dlg_Limits_Xyz, [] { gk::grid_put_string(Grid_Limits, 1, 2, "abc"); });
+    Command(Cmd_Limits_Xyz);
+    EXPECT_EQ(gk::last_box().text, "The XYZ limits must be numbers; the old values are kept");
+    EXPECT_FLOAT_EQ(s_.xyz_limits[1][0], -2.0f);
     Serve(Dlg_Limits_Xyz, [] { gk::put_check(Chk_Default_Limits, 1); });
     Command(Cmd_Limits_Xyz);
     for (const auto& axis : s_.xyz_limits) EXPECT_EQ(axis, (std::array<float, 2>{-1.25f, 1.25f}));
@@ -749,7 +754,7 @@ TEST_F(Window, EveryCommandInEveryDisplayStateIsHarmless) {
     all.push_back(40999);
     // the commands that ask something get a cancelled answer; those that open or close files are left out
     const std::set<int> skip{Cmd_Open, Cmd_Close, Cmd_Exit, Cmd_About, Cmd_Print, Cmd_Edit_File, Cmd_Edit_Input};
-    for (const char* file : {"", "bcc.tsl"}) {
+    for (const char* file : {"", "bcc.tsl", "ed_planes.tsl", "angles.tsl"}) {
         if (*file) Open(file);
         for (int c : all) {
             if (skip.count(c)) continue;
@@ -762,6 +767,8 @@ TEST_F(Window, EveryCommandInEveryDisplayStateIsHarmless) {
         }
     }
     // the exports wrote <base>.ps and <base>.svg, never a hidden ".ps"
+    EXPECT_TRUE(s_.view_3d);
+    EXPECT_TRUE(std::filesystem::exists("angles.ps"));
     EXPECT_TRUE(std::filesystem::exists("bcc.ps"));
     EXPECT_TRUE(std::filesystem::exists("bcc.svg"));
     EXPECT_TRUE(std::filesystem::exists("orbika.ps")); // exported with no file open
