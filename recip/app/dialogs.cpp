@@ -57,6 +57,12 @@ bool Make_Cell(const std::vector<double>& v, Cell_Type& cell) {
             bad = true;
             why = "Bad cell parameters";
         }
+    // an angle of 180 degrees or more (or below 0) closes no cell, though its cosine would pass
+    for (int i = 3; i < 6 && !bad; ++i)
+        if (v[static_cast<std::size_t>(i)] < 0.0 || v[static_cast<std::size_t>(i)] >= 180.0) {
+            bad = true;
+            why = "Bad cell parameters";
+        }
     if (!bad && !(cell.Volume > 0.0f && std::isfinite(cell.Volume))) {
         bad = true;
         why = "Bad cell parameters";

@@ -652,6 +652,16 @@ TEST_F(Window, SettingsDialogsRefuseBadEntriesAndKeepTheOldValues) {
         Command(Cmd_Change_Cell);
         EXPECT_EQ(gk::last_box().text, "6 real numbers should be given for the cell parameters") << t;
     }
+    // lengths that are not positive and angles that close no cell: the old cell stays
+    for (const char* t : {"-5 5 5 90 90 90", "0 5 5 90 90 90", "5 5 5 200 90 90", "5 5 5 -10 90 90",
+                          "5 5 5 180 90 90", "5 5 5 120 120 120"}) {
+        Expect_Box();
+        Serve(Dlg_Cell, [t] { gk::put_string(Fld_Cell_1, t); });
+        Command(Cmd_Change_Cell);
+        EXPECT_NE(gk::last_box().text.find("ad cell parameters"), std::string::npos) << t << ": " << gk::last_box().text;
+        EXPECT_FLOAT_EQ(s_.cells[0].Lengths[0], 8.48f) << t;
+        EXPECT_FLOAT_EQ(s_.cells[0].Angles[0], 90.0f) << t;
+    }
     // the dialog shows the cell, and six numbers set it (an angle of 0 is 90)
     Serve(Dlg_Cell, [] {
         EXPECT_EQ(gk::get_string(Fld_Cell_1), "    8.48000    5.39800    6.95800    90.000    90.000    90.000");
