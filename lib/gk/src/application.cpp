@@ -459,7 +459,8 @@ void toolbar_attach(int number, int toolbar, int position) {
         if (auto it = w->actions.find(b.command); it != w->actions.end()) {
             a = it->second; // the menu's own action: the button follows its state
         } else {
-            a = new QAction(bar);
+            // owned by the window: the command and its check mark outlive the toolbar's removal
+            a = new QAction(w->w.get());
             connect_command(a, number, b.command);
             w->actions[b.command] = a;
         }

@@ -134,7 +134,11 @@ struct Builder {
 
     static std::vector<double> ellipse_points(double cx, double cy, double rx, double ry, double a0, double sweep,
                                               bool close) {
-        const int n = std::max(8, static_cast<int>(std::ceil(std::fabs(sweep) / 360.0 * 72)));
+        // as many sides as keep the chords within a tenth of a pixel of the curve (72 at most): a dot of
+        // a fraction of a pixel needs eight, not seventy-two
+        const double r = std::max(std::fabs(rx), std::fabs(ry));
+        const double full = r > 0.1 ? std::min(72.0, std::ceil(Pi / std::acos(1.0 - 0.1 / r))) : 8.0;
+        const int n = std::max(8, static_cast<int>(std::ceil(std::fabs(sweep) / 360.0 * full)));
         std::vector<double> p;
         for (int i = 0; i <= n; ++i) {
             if (close && i == n) break;

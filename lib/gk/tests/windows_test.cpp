@@ -64,6 +64,24 @@ TEST_F(Windows, MenuInsertsStopAtTheirCap) {
     EXPECT_EQ(gk::wait_message().value1, 40101);
 }
 
+TEST_F(Windows, ToolbarOnlyCommandsKeepTheirMarkWhenTheirToolbarGoes) {
+    open_root();
+    gk::menu_check(40009, true);
+    gk::toolbar_remove(0, 30101);
+    gk::toolbar_remove(0, 30102);
+    EXPECT_TRUE(gk::menu_checked(40009)); // the command outlives its buttons
+    gk::menu_enable(40009, false);
+    gk::toolbar_attach(0, 30102, 2);
+    gk::toolbar_attach(0, 30101, 1);
+    EXPECT_TRUE(gk::menu_checked(40009));
+    EXPECT_FALSE(gk::menu_enabled(40009));
+    gk::menu_enable(40009, true);
+    gk::clear_queue();
+    gk::hooks::command(0, 40009);
+    EXPECT_EQ(gk::queued_messages(), 1);
+    EXPECT_EQ(gk::wait_message().value1, 40009);
+}
+
 TEST_F(Windows, ToolbarsAtRunTimeAndChildWindows) {
     open_root();
     gk::toolbar_remove(0, 30101);

@@ -150,6 +150,11 @@ Orbika_Status Read_Input_File(const std::string& path, Orbika_Input& in, std::os
             if (has_atoms) out << " => No space group in " << path << ": its atoms are ignored\n";
             in.atoms = TSML_Atoms::Atom_List_Type{};
         } else {
+            // a first CELL line with too few or too many numbers says so, as the further ones do
+            int cell_at = 0;
+            const Line_Numbers v = key_numbers(lines, "CELL", &cell_at);
+            if (msg.rfind(" Bad Cell Parameters", 0) == 0 && cell_at > 0 && v.n > 0 && v.n != 6)
+                return Failure("The number of items for defining the Cell Parameters is wrong", path, cell_at);
             return Failure(trim(msg), path, line);
         }
         SF::Reset_Structfile_Error();

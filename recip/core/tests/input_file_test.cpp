@@ -75,6 +75,11 @@ TEST(InputFile, CellLines) {
     EXPECT_EQ(r.status.line, 4);
     EXPECT_EQ(r.in.title, "five numbers");
     EXPECT_EQ(r.in.cells[0].Lengths[0], 5.0f);
+    // The first CELL line with five numbers says the same, with its line.
+    r = run("TITLE five numbers\nCELL 5 5 5 90 90\nSPGR P 1\n");
+    EXPECT_FALSE(r.status.ok);
+    EXPECT_EQ(r.status.message, "The number of items for defining the Cell Parameters is wrong");
+    EXPECT_EQ(r.status.line, 2);
     // Seven numbers fail too (every number counted, the first six kept).
     r = run(structure + "CELL 4 4 4 90 90 90 1\n");
     EXPECT_EQ(r.status.message, "The number of items for defining the Cell Parameters is wrong");
