@@ -85,8 +85,9 @@ bool keep_pattern(Quintaro_State& s, Profile_Entry& e, const std::string& dir, c
     return true;
 }
 
-// One multi-pattern file: every bank a profile. False when the store is full.
-bool open_bank_file(Quintaro_State& s, const std::string& dir, const std::string& name) {
+} // namespace
+
+bool Open_Bank_File(Quintaro_State& s, const std::string& dir, const std::string& name) {
     const std::string path = dir + s.config.path_sep + name;
     std::vector<Diffraction_Pattern> banks(64);
     int count = static_cast<int>(banks.size());
@@ -113,8 +114,6 @@ bool open_bank_file(Quintaro_State& s, const std::string& dir, const std::string
     }
     return true;
 }
-
-} // namespace
 
 std::string_view Data_Format_Name(int code) {
     return code >= 1 && code <= 14 ? Format_Names[static_cast<std::size_t>(code - 1)] : std::string_view();
@@ -184,7 +183,7 @@ void Open_Data_Files(Quintaro_State& s, std::string_view name_in) {
     for (auto it = sel.names.rbegin(); it != sel.names.rend(); ++it) {
         const std::string& name = *it;
         if (code == 14) {
-            if (!open_bank_file(s, sel.directory, name)) break;
+            if (!Open_Bank_File(s, sel.directory, name)) break;
             continue;
         }
         std::string message;

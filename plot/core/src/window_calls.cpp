@@ -38,12 +38,8 @@ void Set_Mode_None(Quintaro_State& s) {
 
 void Clear_Profiles(Quintaro_State& s) {
     Empty_Store(s.store);
+    s.RawEfficiencyCorrection = false;
     run(s, "Clear_Profiles", s.window.clear_profiles);
-}
-
-void Load_Buffer_File(Quintaro_State& s, std::string_view name) {
-    s.calls_made.emplace_back("Load_Buffer_File");
-    if (s.window.load_buffer_file) s.window.load_buffer_file(s, name);
 }
 
 void Update_Recent_Menu(Quintaro_State& s) { run(s, "Update_Recent_Menu", s.window.update_recent_menu); }
