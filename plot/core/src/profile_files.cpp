@@ -258,6 +258,7 @@ void Load_Buffer_File(Quintaro_State& s, std::string_view name_in) {
         Profile_Entry* e = Append_Profile(s.store, message);
         if (!e) return Error_Message_Stop(s, message);
         TDP::Read_Pattern_File(path, e->data, format);
+        Left_Adjust_Variable(e->data);
         if (TDP::Err_Pattern.Err_Flag) {
             Error_Message_Stop(s, "ERROR Opening file: " + file + CR + TDP::Pattern_Error_Report());
             // The profiles held before and those read so far stay.

@@ -87,6 +87,12 @@ bool keep_pattern(Quintaro_State& s, Profile_Entry& e, const std::string& dir, c
 
 } // namespace
 
+void Left_Adjust_Variable(Diffraction_Pattern& p) {
+    const std::string v(p.scattering_variable.view());
+    const auto a = v.find_first_not_of(' ');
+    p.scattering_variable = a == std::string::npos ? std::string() : v.substr(a);
+}
+
 bool Open_Bank_File(Quintaro_State& s, const std::string& dir, const std::string& name) {
     const std::string path = dir + s.config.path_sep + name;
     std::vector<Diffraction_Pattern> banks(64);
@@ -104,6 +110,7 @@ bool Open_Bank_File(Quintaro_State& s, const std::string& dir, const std::string
             return false;
         }
         e->data = std::move(banks[static_cast<std::size_t>(i)]);
+        Left_Adjust_Variable(e->data);
         e->data.file_name = name;
         if (auto fault = pattern_fault(e->data, name, true)) {
             Error_Message_Stop(s, *fault);
@@ -194,6 +201,7 @@ void Open_Data_Files(Quintaro_State& s, std::string_view name_in) {
         }
         const std::string path = sel.directory + s.config.path_sep + name;
         TDP::Read_Pattern_File(path, e->data, format);
+        Left_Adjust_Variable(e->data);
         std::optional<std::string> fault;
         if (TDP::Err_Pattern.Err_Flag)
             fault = "ERROR in file: " + name + CR + pattern_error();
