@@ -74,6 +74,9 @@ void Scripted_Dialogs::Install(Quintaro_State& s) {
     d.ito = [this](Ito_Inputs& in) { return ito_steps.empty() ? false : take(ito_steps)(in); };
     d.treor = [this](Treor_Inputs& in) { return treor_steps.empty() ? false : take(treor_steps)(in); };
     d.numor_range = [this] { return numor_ranges.empty() ? std::optional<Numor_Range_Choice>() : take(numor_ranges); };
+    d.select_files = [this](std::string_view, std::string_view) -> std::optional<File_Selection> {
+        return selections.empty() ? std::nullopt : take(selections);
+    };
     d.numor_instrument = [this] { return instruments.empty() ? std::string() : take(instruments); };
     d.view_text_file = [this](std::string_view title, std::string_view file) {
         std::ifstream in{std::string(file), std::ios::binary};

@@ -257,6 +257,8 @@ struct Dialogs {
     std::function<bool(Treor_Inputs&)> treor;      // dialog 168
     std::function<std::optional<Numor_Range_Choice>()> numor_range; // dialog 182
     std::function<std::string()> numor_instrument; // dialog 180, blank on Cancel
+    // Several files of one directory (the numor commands).
+    std::function<std::optional<File_Selection>(std::string_view filter, std::string_view title)> select_files;
     std::function<void(std::string_view title, std::string_view file)> view_text_file; // internal viewer
 };
 
