@@ -190,6 +190,48 @@ void Save_Buffer_File(Quintaro_State& s) {
     if (!Write_Text_File(*name, std::string_view(text.str()))) Error_Message_Stop(s, "Unable to write buffer file!" + std::string(1, CR) + *name);
 }
 
+Buffer_List Parse_Buffer_Text(std::string_view text, char sep, const std::string& buffer_dir) {
+    Buffer_List list;
+    // The list ends at the first blank line; the header lines come first.
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < text.size();) {
+        const auto end = std::min(text.find('\n', start), text.size());
+        std::string line(text.substr(start, end - start));
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() > 256) line.resize(256);
+        if (line.find_first_not_of(" \t") == std::string::npos) break;
+        lines.push_back(line);
+    }
+    std::size_t first_data = 0;
+    for (; first_data < lines.size(); ++first_data) {
+        const std::string l = ltrim(lines[first_data]);
+        if (l[0] == '!' || l[0] == '#') continue;
+        if (l.rfind("COMMENT", 0) == 0) {
+            list.title = trim(l.size() > 8 ? l.substr(8, 50) : "");
+            continue;
+        }
+        if (l.rfind("TITLE", 0) == 0) {
+            list.title = trim(l.size() > 6 ? l.substr(6, 50) : "");
+            continue;
+        }
+        break;
+    }
+    // The records through the library's buffer-file reader.
+    std::ostringstream data;
+    for (std::size_t k = first_data; k < lines.size(); ++k) data << lines[k] << '\n';
+    std::istringstream data_in(data.str());
+    const auto contents = TDP::Read_Buffer_Lines(data_in, {0, 256});
+    for (const std::string& entry : contents.paths) {
+        const auto lsep = entry.rfind(sep);
+        const std::string dir = lsep == std::string::npos ? std::string() : entry.substr(0, lsep);
+        const std::string file = ltrim(lsep == std::string::npos ? entry : entry.substr(lsep + 1));
+        const std::string read_dir = Tessera::trim(dir).empty() ? buffer_dir : dir;
+        list.entries.push_back({read_dir, file, read_dir.empty() ? file : read_dir + sep + file});
+    }
+    return list;
+}
+
 void Load_Buffer_File(Quintaro_State& s, std::string_view name_in) {
     s.calls_made.emplace_back("Load_Buffer_File");
     std::string name = trim(name_in);
@@ -214,41 +256,13 @@ void Load_Buffer_File(Quintaro_State& s, std::string_view name_in) {
 
     std::ifstream in(name, std::ios::binary);
     if (!in || std::filesystem::is_directory(name, ec)) return Error_Message_Stop(s, "Unable to read buffer file " + name);
-    // The list ends at the first blank line; the header lines come first.
-    std::vector<std::string> lines;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.size() > 256) line.resize(256);
-        if (line.find_first_not_of(" \t") == std::string::npos) break;
-        lines.push_back(line);
-    }
-    std::size_t first_data = 0;
-    for (; first_data < lines.size(); ++first_data) {
-        const std::string l = ltrim(lines[first_data]);
-        if (l[0] == '!' || l[0] == '#') continue;
-        if (l.rfind("COMMENT", 0) == 0) {
-            s.prefs.g2d_title_multi = trim(l.size() > 8 ? l.substr(8, 50) : "");
-            continue;
-        }
-        if (l.rfind("TITLE", 0) == 0) {
-            s.prefs.g2d_title_multi = trim(l.size() > 6 ? l.substr(6, 50) : "");
-            continue;
-        }
-        break;
-    }
-    std::ostringstream data;
-    for (std::size_t k = first_data; k < lines.size(); ++k) data << lines[k] << '\n';
-    std::istringstream data_in(data.str());
-    const auto contents = TDP::Read_Buffer_Lines(data_in, {0, 256});
+    std::ostringstream whole;
+    whole << in.rdbuf();
+    const Buffer_List list = Parse_Buffer_Text(whole.str(), s.config.path_sep, buffer_dir);
+    if (list.title) s.prefs.g2d_title_multi = *list.title;
 
     const int old_count = s.store.nperfiles();
-    for (const std::string& entry : contents.paths) {
-        const auto lsep = entry.rfind(s.config.path_sep);
-        const std::string dir = lsep == std::string::npos ? std::string() : entry.substr(0, lsep);
-        const std::string file = ltrim(lsep == std::string::npos ? entry : entry.substr(lsep + 1));
-        const std::string read_dir = Tessera::trim(dir).empty() ? buffer_dir : dir;
-        const std::string path = read_dir + s.config.path_sep + file;
+    for (const auto& [read_dir, file, path] : list.entries) {
         if (code == 14) {
             if (s.store.nperfiles() >= Max_Profiles) return Error_Message_Stop(s, Store_Full_Message);
             Open_Bank_File(s, read_dir, file);

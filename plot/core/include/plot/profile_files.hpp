@@ -26,7 +26,15 @@ std::vector<std::string> Xys_File_Lines(const Diffraction_Pattern& p, const Xys_
 void Save_Buffer_File(Quintaro_State& s);
 // The lines the buffer writer writes for the store (its "DATA" profiles).
 std::vector<std::string> Buffer_File_Lines(const Quintaro_State& s);
-// Load_Buffer_File itself is declared with the window calls (window_calls.hpp).
+// Load_Buffer_File itself is declared with the window calls (window_calls.hpp). Its parser: the header
+// (comments, COMMENT and TITLE lines) and the data lines up to the first blank line, each split into the
+// directory (the buffer file's own when the line has none) and the file name.
+struct Buffer_Entry { std::string directory, file_name, read_path; };
+struct Buffer_List {
+    std::optional<std::string> title; // the last COMMENT or TITLE of the header
+    std::vector<Buffer_Entry> entries;
+};
+Buffer_List Parse_Buffer_Text(std::string_view text, char path_sep, const std::string& buffer_dir);
 
 // "FreeFormat", "lattrekFormat", "DicvolFormat", "ItoFormat" or "TreorFormat".
 void Save_Peaks_File(Quintaro_State& s, std::string_view format, int& status, std::string& message,
