@@ -82,10 +82,12 @@ void Complex_FFT(std::span<float> data, int nn, int direction) {
         const double wpr = -2.0 * wtemp0 * wtemp0, wpi = std::sin(theta);
         double wr = 1.0, wi = 0.0;
         for (int m = 1; m < mmax; m += 2) {
+            // The twiddle recurrence runs in double; each butterfly multiplies in single precision.
+            const float fr = static_cast<float>(wr), fi = static_cast<float>(wi);
             for (int i = m; i <= n; i += istep) {
                 const int k = i + mmax;
-                const float tempr = static_cast<float>(wr * d[k] - wi * d[k + 1]);
-                const float tempi = static_cast<float>(wr * d[k + 1] + wi * d[k]);
+                const float tempr = fr * d[k] - fi * d[k + 1];
+                const float tempi = fr * d[k + 1] + fi * d[k];
                 d[k] = d[i] - tempr;
                 d[k + 1] = d[i + 1] - tempi;
                 d[i] += tempr;
