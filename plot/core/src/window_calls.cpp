@@ -20,6 +20,9 @@ void Plot_ReMake(Quintaro_State& s) {
         for (int i = 2; i <= n && !s.ScatVarMixed; ++i)
             s.ScatVarMixed = s.store[i].data.scattering_variable.trimmed() != first;
     }
+    // The profile operations need a profile; an empty store disables them (Set_Mode_None).
+    if (n > 0)
+        for (int id : {menu_id::Summation, menu_id::Difference, menu_id::Average}) s.menu[id].enabled = true;
     if (s.ScatVarMixed) {
         s.menu[menu_id::TwoTheta].enabled = false;
         s.menu[menu_id::Tof].enabled = false;
