@@ -60,7 +60,7 @@ std::string join(const std::string& dir, char sep, const std::string& name) {
     return dir.back() == sep ? dir + name : dir + sep + name;
 }
 
-// Algorithm of one profile from one record; false when the profile was given back.
+// One profile from one record; a refused one is given back with its message.
 void make_profile(Quintaro_State& s, const TN::Numor_Powder_Type& rec, const std::string& path, const std::string& name,
                   const std::string& directory, const std::string& recent) {
     std::string message;

@@ -502,12 +502,10 @@ void Save_Peaks_File(Quintaro_State& s, std::string_view format, int& status, st
     std::vector<std::string> lines;
     std::string filter, title, open_failure = "Unable to write peaks data file!";
     std::optional<std::string> chosen;
-    const bool indexing = format == "DicvolFormat" || format == "ItoFormat" || format == "TreorFormat";
-    if (indexing && format != "ItoFormat" && Indexing_Spacing(s.Xspace) == 0)
-        return void(message = std::string("Peak positions must be in 2theta or d-spacing for ") +
-                              (format == "DicvolFormat" ? "DICVOL06" : "TREOR90"));
-    if (format == "ItoFormat" && Indexing_Spacing(s.Xspace) == 0)
-        return void(message = "Peak positions must be in 2theta or d-spacing for ITO15");
+    // The indexing programs read 2theta or d-spacing only.
+    const char* program = format == "DicvolFormat" ? "DICVOL06" : format == "ItoFormat" ? "ITO15" : format == "TreorFormat" ? "TREOR90" : nullptr;
+    if (program && Indexing_Spacing(s.Xspace) == 0)
+        return void(message = std::string("Peak positions must be in 2theta or d-spacing for ") + program);
 
     if (format == "FreeFormat") {
         s.peak_file_name = "peak.aps";
