@@ -232,6 +232,11 @@ TEST_F(Files, BufferRoundTripHeaderAndFailures) {
     t.store[2].info.kind = "PRF";
     t.store[3].info.kind = "DIFF";
     EXPECT_TRUE(Buffer_File_Lines(t).empty());
+    // A numor of a range carries its full path and no directory: written as it is.
+    t.store[3].info.kind = "DATA";
+    t.store[3].info.file_name = "/data/rl3/000101";
+    t.store[3].info.directory = "";
+    EXPECT_EQ(Buffer_File_Lines(t), (std::vector<std::string>{"/data/rl3/000101"}));
 }
 
 TEST_F(Files, PeakBackgroundAndSatelliteFiles) {
