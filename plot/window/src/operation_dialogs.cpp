@@ -229,18 +229,23 @@ bool lattrek_dialog(Lattrek_Inputs& in) {
 // the grid back.
 Shift_Action shift_dialog(std::vector<Shift_Row>& rows) {
     const int n = static_cast<int>(rows.size());
+    auto fill = [&] {
+        for (int i = 1; i <= n; ++i) {
+            const auto& r = rows[static_cast<std::size_t>(i - 1)];
+            gk::grid_put_string(1527, 1, i, r.file_name);
+            gk::grid_put_check(1527, 2, i, r.selected ? 1 : 0);
+            gk::grid_put_real(1527, 3, i, r.shift);
+            gk::grid_put_real(1527, 4, i, r.mult);
+        }
+    };
     if (!gk::dialog_loaded(159)) {
         if (!gk::dialog_load(159)) return {};
         gk::grid_rows(1527, n);
+        fill();
         gk::dialog_show(159, gk::Show_Mode::Semi_Modeless);
-    }
-    gk::dialog_select(159);
-    for (int i = 1; i <= n; ++i) {
-        const auto& r = rows[static_cast<std::size_t>(i - 1)];
-        gk::grid_put_string(1527, 1, i, r.file_name);
-        gk::grid_put_check(1527, 2, i, r.selected ? 1 : 0);
-        gk::grid_put_real(1527, 3, i, r.shift);
-        gk::grid_put_real(1527, 4, i, r.mult);
+    } else {
+        gk::dialog_select(159);
+        fill();
     }
     while (true) {
         const gk::Message m = gk::wait_message();
@@ -296,15 +301,16 @@ std::string instrument_dialog() {
     gk::put_items(1642, {"Diffraction (DIF)", "Large Scale Structures (LSS)", "Time of Flight (TOF / HR)", "Triple Axis (TAS)"}, 1);
     gk::put_items(1643, type_list(1), 1);
     gk::put_items(1644, instrument_list(1, 1), 1);
-    gk::dialog_show(180, gk::Show_Mode::Semi_Modeless);
     gk::message_enable(gk::Field_Changed, true);
+    gk::dialog_show(180, gk::Show_Mode::Semi_Modeless);
     std::string result;
     while (true) {
         const gk::Message m = gk::wait_message();
         if (m.win != 180) continue;
         if (m.type == gk::Close_Request) break;
         gk::dialog_select(180);
-        if (m.type == gk::Field_Changed && (m.value1 == 1642 || m.value1 == 1643)) {
+        // A new choice in a list (not the focus moving on) refills the lists below it.
+        if (m.type == gk::Field_Changed && m.value1 == m.value2 && (m.value1 == 1642 || m.value1 == 1643)) {
             const int group = gk::get_selection(1642);
             if (m.value1 == 1642) gk::put_items(1643, type_list(group), 1);
             const int type = gk::get_selection(1643);

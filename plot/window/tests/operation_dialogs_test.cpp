@@ -6,6 +6,7 @@
 #include "gk/dialogs.hpp"
 #include "gk/grids.hpp"
 #include "gk/test_hooks.hpp"
+#include "plot/profile_ops.hpp"
 #include "plot/quintaro_window.hpp"
 
 namespace quintaro::window {
@@ -126,6 +127,68 @@ TEST_F(Dialogs, IndexingInputsComeBack) {
     ASSERT_TRUE(s.dialogs.lattrek(l));
     EXPECT_EQ(l.output, 2);
     EXPECT_EQ(l.title.substr(0, 6), "PbSO4 ");
+}
+
+TEST_F(Dialogs, NumorRangeAndInstrument) {
+    hooks::on_show(182, [] {
+        hooks::set_value(182, 1664, 2);
+        hooks::type_into(182, 1659, "/data/rl3");
+        hooks::type_into(182, 1661, "101");
+        hooks::type_into(182, 1662, "103");
+        hooks::set_value(182, 1680, 1);
+        hooks::choose_radio(182, 1682);
+        hooks::then([] { hooks::press(182, 1); });
+    });
+    auto c = s.dialogs.numor_range();
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->instrument, "RL3");
+    EXPECT_EQ(c->directory, "/data/rl3");
+    EXPECT_EQ(c->first, 101);
+    EXPECT_EQ(c->last, 103);
+    EXPECT_TRUE(c->fetchel_only);
+    EXPECT_TRUE(c->fetchel_file);
+    EXPECT_EQ(c->adding, 2);
+    EXPECT_EQ(c->fetchel_name, "fetchel.inp");
+    EXPECT_NEAR(c->monitor, 10000.0f, 1e-3);
+    hooks::on_show(182, [] { hooks::press(182, 2); });
+    EXPECT_FALSE(s.dialogs.numor_range());
+
+    // The second type of the first group lists the single-crystal instruments.
+    hooks::on_show(180, [] {
+        EXPECT_EQ(gk::get_selection_text(1644), "RK1");
+        hooks::set_value(180, 1643, 2);
+        hooks::then([] {
+            EXPECT_EQ(gk::get_selection_text(1644), "RK7");
+            hooks::press(180, 1);
+        });
+    });
+    EXPECT_EQ(s.dialogs.numor_instrument(), "RK7");
+    hooks::on_show(180, [] { hooks::press(180, 2); });
+    EXPECT_EQ(s.dialogs.numor_instrument(), "");
+}
+
+TEST_F(Dialogs, ShiftDialogAppliesTickedRows) {
+    std::string m;
+    for (int i = 0; i < 2; ++i) {
+        Profile_Entry& e = s.store.entries.emplace_back();
+        e.info.file_name = i == 0 ? "a.dat" : "b.dat";
+        e.data.npts = 2;
+        e.data.x = {1, 2};
+        e.data.y = {3, 4};
+    }
+    hooks::on_show(159, [] {
+        gk::grid_user_click_check(159, 1527, 2, 1);
+        hooks::type_into(159, 1531, "2");
+        hooks::press(159, 1529);
+        hooks::then([] { hooks::press(159, 1532); });
+        hooks::then([] { hooks::press(159, 1533); });
+    });
+    int status = 0;
+    Multiply_Shift_Profiles(s, status, m);
+    EXPECT_EQ(m, "Cancelled");
+    EXPECT_EQ(s.store[1].data.y, (std::vector<float>{6, 8}));
+    EXPECT_EQ(s.store[2].data.y, (std::vector<float>{3, 4}));
+    EXPECT_EQ(s.profile_ymult[0], 2.0f);
 }
 
 } // namespace
