@@ -239,6 +239,23 @@ TEST_F(Files, BufferRoundTripHeaderAndFailures) {
     EXPECT_EQ(Buffer_File_Lines(t), (std::vector<std::string>{"/data/rl3/000101"}));
 }
 
+// Format 14 in a buffer file: every bank of each listed file is a profile.
+TEST_F(Files, BufferWithMultiBankFiles) {
+    std::string text = "ISIS run\nfac_y 1\n";
+    for (int b = 1; b <= 2; ++b) {
+        text += "BANK " + std::to_string(b) + "\n";
+        for (int i = 0; i < 20; ++i) text += std::to_string(1000 + 10 * i) + " " + std::to_string(5 + i) + " 1\n";
+    }
+    dir.write("one.isis", text);
+    dir.write("two.isis", text);
+    dir.write("banks.buf", "one.isis\ntwo.isis\n");
+    d.formats.push_back(14);
+    Load_Buffer_File(s, dir.path("banks.buf"));
+    ASSERT_EQ(s.store.nperfiles(), 4) << (d.errors().empty() ? "" : d.errors()[0]);
+    EXPECT_EQ(s.store[3].info.file_name, "two.isis");
+    EXPECT_EQ(s.store[3].info.format, "ISIS");
+}
+
 TEST_F(Files, PeakBackgroundAndSatelliteFiles) {
     int status = 0;
     std::string message, name = "x";
