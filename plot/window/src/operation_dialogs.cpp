@@ -52,14 +52,30 @@ std::optional<Smoothing_Choice> smoothing_dialog(bool fourier, bool single_mode)
         gk::field_state(1021, 0);
     }
     if (!fourier) gk::field_state(1282, 0);
+    // Its own loop: a new target enables or greys "Create a new smoothed profile".
+    gk::message_enable(gk::Field_Changed, true);
+    gk::dialog_show(140, gk::Show_Mode::Semi_Modeless);
     std::optional<Smoothing_Choice> c;
-    if (shown_ok(140)) {
-        c = Smoothing_Choice{};
-        c->points = static_cast<int>(gk::get_integer(1282));
-        c->all_profiles = gk::get_radio(1020) == 2;
-        c->new_profile = gk::get_check(1330) == 1;
-        c->efficiency_file = gk::get_check(1647) == 1;
+    while (true) {
+        const gk::Message m = gk::wait_message();
+        if (m.win != 140) continue;
+        if (m.type == gk::Close_Request) break;
+        gk::dialog_select(140);
+        if (m.type == gk::Field_Changed && m.value1 == m.value2 && (m.value1 == 1020 || m.value1 == 1021)) {
+            gk::field_state(1330, gk::get_radio(1020) == 1 ? 1 : 0);
+            continue;
+        }
+        if (m.type != gk::Push_Button || (m.value1 != 1 && m.value1 != 2)) continue;
+        if (m.value1 == 1) {
+            c = Smoothing_Choice{};
+            c->points = static_cast<int>(gk::get_integer(1282));
+            c->all_profiles = gk::get_radio(1020) == 2;
+            c->new_profile = gk::get_check(1330) == 1;
+            c->efficiency_file = gk::get_check(1647) == 1;
+        }
+        break;
     }
+    gk::message_enable(gk::Field_Changed, false);
     gk::dialog_unload(140);
     return c;
 }

@@ -33,12 +33,17 @@ protected:
 };
 
 TEST_F(Dialogs, SmoothingXysAndRawChoices) {
-    hooks::on_modal(140, [] {
+    hooks::on_show(140, [] {
         EXPECT_EQ(gk::get_string(1329), "No. points for Fourier window");
+        hooks::set_value(140, 1330, 1);
         hooks::set_value(140, 1282, 12);
         hooks::choose_radio(140, 1021);
-        hooks::set_value(140, 1330, 1);
-        hooks::press(140, 1);
+        hooks::then([] {
+            // "All profiles" greys the new-profile box.
+            gk::dialog_select(140);
+            EXPECT_EQ(gk::field_state_of(1330), 0);
+            hooks::press(140, 1);
+        });
     });
     auto c = s.dialogs.smoothing(true, false);
     ASSERT_TRUE(c);
@@ -46,7 +51,7 @@ TEST_F(Dialogs, SmoothingXysAndRawChoices) {
     EXPECT_TRUE(c->all_profiles);
     EXPECT_TRUE(c->new_profile);
     EXPECT_FALSE(c->efficiency_file);
-    hooks::on_modal(140, [] { hooks::press(140, 2); });
+    hooks::on_show(140, [] { hooks::press(140, 2); });
     EXPECT_FALSE(s.dialogs.smoothing(false, true));
 
     hooks::on_modal(183, [] {
