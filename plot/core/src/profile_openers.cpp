@@ -85,8 +85,15 @@ bool keep_pattern(Quintaro_State& s, Profile_Entry& e, const std::string& dir, c
     return true;
 }
 
-// One multi-pattern file: every bank a profile. False when the store is full.
-bool open_bank_file(Quintaro_State& s, const std::string& dir, const std::string& name) {
+} // namespace
+
+void Left_Adjust_Variable(Diffraction_Pattern& p) {
+    const std::string v(p.scattering_variable.view());
+    const auto a = v.find_first_not_of(' ');
+    p.scattering_variable = a == std::string::npos ? std::string() : v.substr(a);
+}
+
+bool Open_Bank_File(Quintaro_State& s, const std::string& dir, const std::string& name) {
     const std::string path = dir + s.config.path_sep + name;
     std::vector<Diffraction_Pattern> banks(64);
     int count = static_cast<int>(banks.size());
@@ -103,6 +110,7 @@ bool open_bank_file(Quintaro_State& s, const std::string& dir, const std::string
             return false;
         }
         e->data = std::move(banks[static_cast<std::size_t>(i)]);
+        Left_Adjust_Variable(e->data);
         e->data.file_name = name;
         if (auto fault = pattern_fault(e->data, name, true)) {
             Error_Message_Stop(s, *fault);
@@ -113,8 +121,6 @@ bool open_bank_file(Quintaro_State& s, const std::string& dir, const std::string
     }
     return true;
 }
-
-} // namespace
 
 std::string_view Data_Format_Name(int code) {
     return code >= 1 && code <= 14 ? Format_Names[static_cast<std::size_t>(code - 1)] : std::string_view();
@@ -184,7 +190,7 @@ void Open_Data_Files(Quintaro_State& s, std::string_view name_in) {
     for (auto it = sel.names.rbegin(); it != sel.names.rend(); ++it) {
         const std::string& name = *it;
         if (code == 14) {
-            if (!open_bank_file(s, sel.directory, name)) break;
+            if (!Open_Bank_File(s, sel.directory, name)) break;
             continue;
         }
         std::string message;
@@ -195,6 +201,7 @@ void Open_Data_Files(Quintaro_State& s, std::string_view name_in) {
         }
         const std::string path = sel.directory + s.config.path_sep + name;
         TDP::Read_Pattern_File(path, e->data, format);
+        Left_Adjust_Variable(e->data);
         std::optional<std::string> fault;
         if (TDP::Err_Pattern.Err_Flag)
             fault = "ERROR in file: " + name + CR + pattern_error();

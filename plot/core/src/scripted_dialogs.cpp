@@ -1,6 +1,9 @@
 // The recording, queue-answered dialogs of the tests.
 #include "plot/scripted_dialogs.hpp"
 
+#include <fstream>
+#include <sstream>
+
 namespace quintaro {
 
 namespace {
@@ -45,6 +48,42 @@ void Scripted_Dialogs::Install(Quintaro_State& s) {
     auto grid = [this](std::vector<Constant_Row>& rows) { return grids.empty() ? false : take(grids)(rows); };
     d.change_lambda = grid;
     d.change_dtt = grid;
+    d.select_file = [this](std::string_view filter, std::string_view title, std::string_view def, bool save) {
+        file_requests.push_back({std::string(filter), std::string(title), std::string(def), save});
+        return files.empty() ? std::optional<std::string>() : take(files);
+    };
+    d.smoothing = [this](bool, bool) { return smoothings.empty() ? std::optional<Smoothing_Choice>() : take(smoothings); };
+    d.choose_profiles = [this](int, const std::vector<Profile_Row>& rows) {
+        tick_rows.push_back(rows);
+        return ticks.empty() ? std::optional<std::vector<bool>>() : take(ticks);
+    };
+    d.choose_difference = [this](const std::vector<std::string>& entries) {
+        difference_entries = entries;
+        return differences.empty() ? std::optional<std::pair<int, int>>() : take(differences);
+    };
+    d.xys_window = [this](const Xys_Window& preset) {
+        xys_presets.push_back(preset);
+        return xys_windows.empty() ? std::optional<Xys_Window>() : take(xys_windows);
+    };
+    d.raw_efficiency = [this] { return raw_corrections.empty() ? false : take(raw_corrections); };
+    d.shift_dialog = [this](std::vector<Shift_Row>& rows) {
+        return shift_steps.empty() ? Shift_Action{} : take(shift_steps)(rows);
+    };
+    d.lattrek = [this](Lattrek_Inputs& in) { return lattrek_steps.empty() ? false : take(lattrek_steps)(in); };
+    d.dicvol = [this](Dicvol_Inputs& in) { return dicvol_steps.empty() ? false : take(dicvol_steps)(in); };
+    d.ito = [this](Ito_Inputs& in) { return ito_steps.empty() ? false : take(ito_steps)(in); };
+    d.treor = [this](Treor_Inputs& in) { return treor_steps.empty() ? false : take(treor_steps)(in); };
+    d.numor_range = [this] { return numor_ranges.empty() ? std::optional<Numor_Range_Choice>() : take(numor_ranges); };
+    d.select_files = [this](std::string_view, std::string_view) -> std::optional<File_Selection> {
+        return selections.empty() ? std::nullopt : take(selections);
+    };
+    d.numor_instrument = [this] { return instruments.empty() ? std::string() : take(instruments); };
+    d.view_text_file = [this](std::string_view title, std::string_view file) {
+        std::ifstream in{std::string(file), std::ios::binary};
+        std::ostringstream text;
+        text << in.rdbuf();
+        viewed.push_back({std::string(title), text.str()});
+    };
 }
 
 std::vector<std::string> Scripted_Dialogs::errors() const {

@@ -20,6 +20,9 @@ void Plot_ReMake(Quintaro_State& s) {
         for (int i = 2; i <= n && !s.ScatVarMixed; ++i)
             s.ScatVarMixed = s.store[i].data.scattering_variable.trimmed() != first;
     }
+    // The profile operations need a profile; an empty store disables them (Set_Mode_None).
+    if (n > 0)
+        for (int id : {menu_id::Summation, menu_id::Difference, menu_id::Average}) s.menu[id].enabled = true;
     if (s.ScatVarMixed) {
         s.menu[menu_id::TwoTheta].enabled = false;
         s.menu[menu_id::Tof].enabled = false;
@@ -38,12 +41,8 @@ void Set_Mode_None(Quintaro_State& s) {
 
 void Clear_Profiles(Quintaro_State& s) {
     Empty_Store(s.store);
+    s.RawEfficiencyCorrection = false;
     run(s, "Clear_Profiles", s.window.clear_profiles);
-}
-
-void Load_Buffer_File(Quintaro_State& s, std::string_view name) {
-    s.calls_made.emplace_back("Load_Buffer_File");
-    if (s.window.load_buffer_file) s.window.load_buffer_file(s, name);
 }
 
 void Update_Recent_Menu(Quintaro_State& s) { run(s, "Update_Recent_Menu", s.window.update_recent_menu); }

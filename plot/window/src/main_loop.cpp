@@ -9,6 +9,7 @@
 #include "gk/events.hpp"
 #include "plot/preferences.hpp"
 #include "plot/profile_openers.hpp"
+#include "plot/profile_ops.hpp"
 #include "plot/quintaro_window.hpp"
 #include "plot/recent_files.hpp"
 #include "plot/startup.hpp"
@@ -82,6 +83,26 @@ bool File_Commands(Quintaro_State& s, const gk::Message& m) {
     case menu_id::Change_Dtt: {
         int ierr = 0;
         Dialog_Change_Dtt(s, ierr);
+        break;
+    }
+    case menu_id::Summation:
+    case menu_id::Average: {
+        bool failed = true;
+        std::string message;
+        Sum_Average_Profiles(s, c == menu_id::Summation ? 0 : 1, failed, message);
+        if (failed && message != "Cancelled") Error_Message_Stop(s, message);
+        if (c == menu_id::Average)
+            Plot_Redraw(s);
+        else if (!failed)
+            Plot_ReMake(s);
+        break;
+    }
+    case menu_id::Difference: {
+        bool failed = true;
+        std::string message;
+        Difference_Profiles(s, failed, message);
+        if (failed && message != "Cancelled") Error_Message_Stop(s, message);
+        if (!failed) Plot_ReMake(s);
         break;
     }
     case cmd::Exit:

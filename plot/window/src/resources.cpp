@@ -131,6 +131,7 @@ gk::Resources Quintaro_Resources() {
     r.dialogs.push_back(grid_dialog(135, "Convert Xspace from TOF", 1318, 133,
                                     {control(1008, K::Label, "dtt1"), real(1306, "(f8.2)", "0.00"),
                                      control(1031, K::Label, "dtt2"), real(1307, "(f8.4)")}));
+    Add_Operation_Dialogs(r);
     return r;
 }
 

@@ -134,6 +134,7 @@ void Install_Window_Side(Quintaro_State& s) {
     d.set_dtt = [](std::string_view file, float& c1, float& c2) { return constant_dialog(134, file, c1, &c2); };
     d.change_lambda = [](std::vector<Constant_Row>& rows) { return grid_dialog(129, rows); };
     d.change_dtt = [](std::vector<Constant_Row>& rows) { return grid_dialog(135, rows); };
+    Install_Operation_Dialogs(s);
 
     auto& w = s.window;
     w.plot_remake = [](Quintaro_State& st) {

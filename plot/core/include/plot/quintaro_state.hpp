@@ -166,6 +166,69 @@ struct Constant_Row { std::string file_name; float c1 = 0, c2 = 0; };
 // What the file dialog returned: a directory and the names chosen in it.
 struct File_Selection { std::string directory; std::vector<std::string> names; };
 
+// Options of the smoothing dialog 140.
+struct Smoothing_Choice {
+    int points = 5;           // Fourier window points (Fourier command only)
+    bool all_profiles = false;
+    bool new_profile = false; // first profile only
+    bool efficiency_file = false; // Fourier command with a new profile only
+};
+
+// One row of the sum/average grid (dialog 141): the tick cell is locked for refinement and
+// integrated-intensity profiles.
+struct Profile_Row { std::string file_name, kind; int npts = 0; bool locked = false; };
+
+// The x window and linear background of dialog 183.
+struct Xys_Window { float xmin = 0, xmax = 0, a = 0, b = 0; };
+
+// One row of the shift/multiply grid (dialog 159).
+struct Shift_Row { std::string file_name; bool selected = false; float shift = 0, mult = 1; };
+// What the user did in dialog 159 next (the grid rows are edited by the dialog itself).
+struct Shift_Action {
+    enum Kind { Close, Apply, Save, Normalize, Set_Shift, Set_Mult, Select_All, Deselect_All } kind = Close;
+    float value = 0; // target maximum, shift or multiplier
+};
+
+// The texts of dialog 164 for the propagation-vector search.
+struct Lattrek_Inputs {
+    std::string title, lattice, cell, tolerance, k_range, k_divisions, wavelength;
+    int output = 0; // 1 short, 2 long, 3 none, 0 no button chosen
+    bool commensurate = false;
+};
+// The fields of the indexing dialogs 150 (DICVOL06), 167 (ITO15) and 168 (TREOR90).
+struct Dicvol_Inputs {
+    std::string title;
+    int lines = 0, itype = 2;
+    std::array<bool, 6> systems{true, true, true, true, false, false};
+    float amax = 25, bmax = 25, cmax = 25, bemin = 90, bemax = 125, volmin = 0, volmax = 2500;
+    float wave = 0, poimol = 0, dens = 0, delden = 0, eps = 0.03f, fom = 10;
+    int n_imp = 0;
+    bool zero_search = false, zero_refinement = true, dicvol06_option = false;
+};
+struct Ito_Inputs { std::string title; float wave = 0, zero = 0; };
+struct Treor_Inputs {
+    std::string title;
+    int spacing = 2; // 1 theta, 2 two-theta, 3 d-spacing
+    float cell_edge_max = 20, vol_max = 1500, beta_max = 125, wave = 0, zero = 0, fom = 10;
+};
+
+// The choices of the numor-range dialog 182 (the Fetchel items included).
+struct Numor_Range_Choice {
+    std::string instrument, directory;
+    int first = 999999, last = 0;
+    bool compressed = false;
+    bool fetchel_file = false, fetchel_only = false;
+    std::string fetchel_name = "fetchel.inp", fetchel_directory;
+    float monitor = 10000.0f;
+    int data_format = 1; // 1 "X,Y, Sigma", 2 "Inst=5 Format"
+    bool code_file_on = false;
+    std::string code_file;
+    bool temperature_label = false;
+    int adding = 1; // 1 each, 2 blocks of N, 3 single file, 4 temperature range
+    int block = 0;
+    float delta_t = 0.5f;
+};
+
 // The dialogs and boxes the file side opens. The window side installs the real ones; the test back end
 // (plot/scripted_dialogs.hpp) answers from queues. An unset member acts as a cancelled dialog or a
 // box closed with its default (No for questions).
@@ -179,6 +242,24 @@ struct Dialogs {
     std::function<bool(std::string_view file, float& dtt1, float& dtt2)> set_dtt; // dialog 134
     std::function<bool(std::vector<Constant_Row>& rows)> change_lambda;       // dialog 129
     std::function<bool(std::vector<Constant_Row>& rows)> change_dtt;          // dialog 135
+    // One file to open (save false) or to write (save true, preset with default_name); nullopt on Cancel.
+    std::function<std::optional<std::string>(std::string_view filter, std::string_view title,
+                                             std::string_view default_name, bool save)> select_file;
+    std::function<std::optional<Smoothing_Choice>(bool fourier, bool single_mode)> smoothing; // dialog 140
+    std::function<std::optional<std::vector<bool>>(int mode, const std::vector<Profile_Row>&)> choose_profiles; // 141
+    std::function<std::optional<std::pair<int, int>>(const std::vector<std::string>& entries)> choose_difference; // 139
+    std::function<std::optional<Xys_Window>(const Xys_Window& preset)> xys_window; // dialog 183
+    std::function<bool()> raw_efficiency; // dialog 158: true for "Correct for Efficiency"
+    std::function<Shift_Action(std::vector<Shift_Row>& rows)> shift_dialog; // dialog 159, next action
+    std::function<bool(Lattrek_Inputs&)> lattrek;  // dialog 164
+    std::function<bool(Dicvol_Inputs&)> dicvol;    // dialog 150
+    std::function<bool(Ito_Inputs&)> ito;          // dialog 167
+    std::function<bool(Treor_Inputs&)> treor;      // dialog 168
+    std::function<std::optional<Numor_Range_Choice>()> numor_range; // dialog 182
+    std::function<std::string()> numor_instrument; // dialog 180, blank on Cancel
+    // Several files of one directory (the numor commands).
+    std::function<std::optional<File_Selection>(std::string_view filter, std::string_view title)> select_files;
+    std::function<void(std::string_view title, std::string_view file)> view_text_file; // internal viewer
 };
 
 struct Quintaro_State;
@@ -192,7 +273,6 @@ struct Window_Calls {
     std::function<void(Quintaro_State&)> clear_profiles;
     std::function<void(Quintaro_State&)> update_recent_menu;
     std::function<void(Quintaro_State&)> menu_changed;
-    std::function<void(Quintaro_State&, std::string_view)> load_buffer_file; // .buf files, a later share
 };
 
 struct Quintaro_State {
@@ -207,6 +287,17 @@ struct Quintaro_State {
     int num_peaks = 0;
     std::array<Bkg_Point, Max_Points_List> bkg_points{};
     int num_bkg_points = 0;
+    int peak_type = 1; // detection's peak type: 1 single, 2 Cu, 3 Mo, 4 Co doublets
+    std::string peak_file_name;
+    std::string indexing_title;
+    // Accumulated shifts and multipliers of the shift/multiply dialog; they follow the slot.
+    std::array<float, Max_Profiles> profile_xshift{};
+    std::array<float, Max_Profiles> profile_ymult = [] {
+        std::array<float, Max_Profiles> a{};
+        a.fill(1.0f);
+        return a;
+    }();
+    bool RawEfficiencyCorrection = false;
     std::string plot_mode = "none";
     bool ScatVarMixed = false;
     int data_format_code = 1; // DataFormatCode, the last format chosen

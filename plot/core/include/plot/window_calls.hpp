@@ -25,7 +25,8 @@ void Update_Recent_Menu(Quintaro_State& s);
 // is false for an empty (greyed) entry.
 std::array<std::pair<std::string, bool>, 5> Recent_Menu_Items(const Quintaro_State& s);
 
-// Hands a buffer file to the window side's loader (recorded when none is installed).
+// Reads the files a buffer file lists into the store (a blank name asks for the file); recorded in
+// calls_made like the window calls. Built in profile_files.cpp.
 void Load_Buffer_File(Quintaro_State& s, std::string_view name);
 
 // A broken internal invariant: the program ends with the text (main catches it and exits non-zero).

@@ -21,6 +21,10 @@ inline constexpr int Open_Pattern = 40014, Open_Buffer = 40015, Open_Profile = 4
 // Menu 30001, the status bar's texts and dialogs 104, 124, 129, 134 and 135.
 gk::Resources Quintaro_Resources();
 
+// Dialogs 139, 140, 141, 158, 167, 168 and 183 of the profile operations and files (operation_dialogs.cpp).
+void Add_Operation_Dialogs(gk::Resources& r);
+void Install_Operation_Dialogs(Quintaro_State& s);
+
 // The file side's dialogs and boxes through the layer, and the window calls (recent-file menu items,
 // "X space" menu states, the status bar).
 void Install_Window_Side(Quintaro_State& s);
