@@ -1,0 +1,719 @@
+// Scalora: set-up, reflection-file readers, grouping, averaging and the intensity file.
+#include "scalora/scalora.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "cell/cell_listing.hpp"
+#include "math/fortran_format.hpp"
+#include "math/fortran_read.hpp"
+#include "math/sorting.hpp"
+#include "math/text_basics.hpp"
+#include "math/tolerance.hpp"
+#include "math/trigonometry.hpp"
+#include "reflections/hkl_tests.hpp"
+#include "reflections/reciprocal_asu.hpp"
+#include "symmetry/construction.hpp"
+#include "symmetry/spacegroup_listing.hpp"
+#include "symmetry/symmetry_error.hpp"
+
+namespace Scalora {
+
+namespace {
+
+using Vec3 = std::array<float, 3>;
+
+std::string rtrim(std::string s) {
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\r' || s.back() == '\t')) s.pop_back();
+    return s;
+}
+std::string ltrim(const std::string& s) {
+    const std::size_t p = s.find_first_not_of(" \t");
+    return p == std::string::npos ? std::string() : s.substr(p);
+}
+std::string trim(const std::string& s) { return rtrim(ltrim(s)); }
+
+void put(std::ostream& out, std::string_view format, std::initializer_list<Tessera::Format_Value> values) {
+    out << Tessera::format(format, values) << '\n';
+}
+
+std::vector<std::string> all_lines(std::istream& in) {
+    std::vector<std::string> v;
+    for (std::string l; std::getline(in, l);) {
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        v.push_back(l);
+    }
+    return v;
+}
+
+const char* const Banner[5] = {"       ===============================", "       DATA REDUCTION PROGRAM: Scalora",
+                               "       ===============================", "          XWV-QNF version:30-5-2006",
+                               "       "};
+
+Vec3 times(const std::array<std::array<float, 3>, 3>& M, const Vec3& h) {
+    Vec3 r{};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) r[static_cast<std::size_t>(i)] += M[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] * h[static_cast<std::size_t>(j)];
+    return r;
+}
+
+Vec3 rounded(const Vec3& h) {
+    return {static_cast<float>(std::lround(h[0])), static_cast<float>(std::lround(h[1])),
+            static_cast<float>(std::lround(h[2]))};
+}
+std::array<int, 3> rounded_int(const Vec3& h) {
+    return {static_cast<int>(std::lround(h[0])), static_cast<int>(std::lround(h[1])), static_cast<int>(std::lround(h[2]))};
+}
+
+bool integral(const Vec3& h, float tol) { return TSML_Maths::Is_Integral(std::span<const float>(h.data(), 3), tol); }
+
+// The format-code lines of the listing.
+std::vector<std::string> format_lines(int code, const std::string& layout) {
+    switch (code) {
+    case 0: return {" Format of the reflections file =>  ShelX-like format h k l intens sigma (3i4,2f8.2)"};
+    case 1: return {" Format of the reflections file =>  FREE format:  h k l intens sigma "};
+    case 2:
+        return {" Data from RM8 (two lines per reflection) *.fsq           ",
+                " Format of the reflections file =>  (i6,3f7.3,2f10.2,3f8.2) ",
+                " For reading the items: Numor, h k l Int Sigma gamma nu phi"};
+    case 3:
+        return {" Data in Corvalin *.int format           ", " Format of the reflections read in the file ",
+                " For reading the items:  h k l Int Sigma angles(1:4)"};
+    case 4:
+        return {" Data from RM8 (1 line per reflection) *.col (hkl-integer)      ",
+                " Format of the reflections file =>  (i6,3i4,2f10.2,4f8.2) ",
+                " For reading the items: Numor, h k l Int Sigma theta omega chi phi"};
+    case 5:
+        return {" Data from RM8 (1 line per reflection) *.col (hkl-real)",
+                " Format of the reflections file =>  (i6,3f6.2,f8.0,f4.0,4f8.2) ",
+                " For reading the items: Numor, h k l Int Sigma theta omega chi phi"};
+    case 6:
+        return {" Data from RM8 (1 line per reflection) *.col (hkl-real) RM5-QLX",
+                " Format of the reflections file =>  (i4,3f6.2,2f10.2,4f8.2) ",
+                " For reading the items: Numor, h k l Int Sigma theta omega chi phi"};
+    case 9:
+        return {" Data from Modified RM8 (1 line per reflection) *.col (hkl-real)",
+                " Format of the reflections file =>  (i6,3f10.4,2f10.2,4f8.2) ",
+                " For reading the items: Numor, h k l Int Sigma theta omega chi phi"};
+    default: (void)layout; return {};
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// Set-up
+
+bool Read_Control_File(std::istream& in, const std::string& name, Reduction_Options& opt, std::ostream& screen) {
+    const std::vector<std::string> lines = all_lines(in);
+    opt.control_mode = true;
+    opt.format_code = 1;
+    auto cut = [](std::string s) {
+        if (s.size() > 132) s.resize(132);
+        return s;
+    };
+    if (!lines.empty()) opt.title = cut(lines[0]);
+    auto after6 = [&](std::size_t k) { return k < lines.size() && lines[k].size() > 6 ? trim(cut(lines[k]).substr(6)) : std::string(); };
+    opt.input_file = after6(1);
+    screen << " => Name of the input file: " << opt.input_file << '\n';
+    opt.output_code = after6(2);
+    screen << " => Code of the output file: " << opt.output_code << '\n';
+    for (std::size_t k = 3; k < lines.size(); ++k) {
+        const std::string l = ltrim(cut(lines[k]));
+        opt.last_line = lines[k];
+        if (l.empty() || l[0] == '!') continue;
+        std::string key = TSML_Text_Tools::Upper_Case(l.substr(0, std::min<std::size_t>(5, l.size())));
+        key.resize(5, ' ');
+        const std::string args = l.size() > 5 ? l.substr(5) : std::string();
+        auto bad = [&]() {
+            screen << " => Error reading the value(s) of keyword " << rtrim(key) << " in line " << k + 1 << " of "
+                   << name << '\n';
+            return false;
+        };
+        // KVEC is known by its four letters; its numbers start in column 6 all the same.
+        if (key.compare(0, 4, "KVEC") == 0) {
+            auto& v = opt.kvec;
+            if (!Tessera::read_list(args, {&v[0], &v[1], &v[2]}).ok()) {
+                screen << " => Error reading the propagation vector\n";
+                return false;
+            }
+            opt.k_given = true;
+        } else if (key == "TRANS") {
+            auto& m = opt.M;
+            const std::string a7 = l.size() > 6 ? l.substr(6) : std::string();
+            if (!Tessera::read_list(a7, {&m[0][0], &m[0][1], &m[0][2], &m[1][0], &m[1][1], &m[1][2], &m[2][0], &m[2][1],
+                                         &m[2][2]})
+                     .ok())
+                return bad();
+            opt.M_given = true;
+        } else if (key == "SCALE") {
+            if (!Tessera::read_list(args, {&opt.scale}).ok()) return bad();
+            opt.scale_given = true;
+        } else if (key == "STATI") {
+            opt.statistical_sigma = true;
+        } else if (key == "SPGR ") {
+            std::string s = ltrim(args);
+            if (s.size() > 20) s.resize(20);
+            opt.spg_symbol = rtrim(s);
+        } else if (key == "EPSIL") {
+            if (!Tessera::read_list(args, {&opt.tolerance}).ok()) return bad();
+            opt.tolerance_given = true;
+        } else if (key == "NFRDL") {
+            opt.friedel = false;
+        } else if (key == "CELL ") {
+            auto& c = opt.cellv;
+            if (!Tessera::read_list(args, {&c[0], &c[1], &c[2], &c[3], &c[4], &c[5]}).ok()) return bad();
+            TSML_Crystal_Metrics::Set_Cell({c[0], c[1], c[2]}, {c[3], c[4], c[5]}, opt.cell);
+            opt.cell_given = true;
+        } else if (key == "WAVE ") {
+            if (!Tessera::read_list(args, {&opt.wavelength}).ok()) return bad();
+            opt.wave_given = true;
+        } else if (key == "HKL_T") {
+            if (!Tessera::read_list(args, {&opt.format_code}).ok()) return bad();
+        } else if (key == "WARN ") {
+            if (!Tessera::read_list(args, {&opt.dubious_threshold}).ok()) return bad();
+        } else if (key == "POWDE") {
+            opt.powder = true;
+        } else if (key == "TWIN ") {
+            opt.twin = true;
+        } else if (key == "DOMAI") {
+            opt.domain_averaging = true;
+        }
+    }
+    return true;
+}
+
+bool Ask_Run_Settings(std::istream& in, std::ostream& screen, Reduction_Options& opt) {
+    std::string a;
+    auto ask = [&](const char* q) {
+        screen << q << '\n' << std::flush;
+        if (!std::getline(in, a)) return false;
+        a = rtrim(a);
+        return true;
+    };
+    if (!ask(" => Give the name of the input file: ")) return false;
+    opt.input_file = trim(a);
+    if (!ask(" => Give the code of the output file (xx for xx.out,xx.int): ")) return false;
+    opt.output_code = trim(a);
+    if (!ask(" => Is there a propagation vector?:")) return false;
+    if (!trim(a).empty() && (trim(a)[0] == 'y' || trim(a)[0] == 'Y')) {
+        for (;;) {
+            if (!ask(" => Give the propagation vector: ")) return false;
+            auto& v = opt.kvec;
+            if (Tessera::read_list(a, {&v[0], &v[1], &v[2]}).ok()) break;
+        }
+        opt.k_given = true;
+    }
+    if (!ask(" => Do you want to change the indexation?:")) return false;
+    if (!trim(a).empty() && (trim(a)[0] == 'y' || trim(a)[0] == 'Y')) {
+        for (;;) {
+            if (!ask(" => Give the transformation matrix (by rows):")) return false;
+            auto& m = opt.M;
+            if (Tessera::read_list(a, {&m[0][0], &m[0][1], &m[0][2], &m[1][0], &m[1][1], &m[1][2], &m[2][0], &m[2][1],
+                                       &m[2][2]})
+                    .ok())
+                break;
+        }
+        opt.M_given = true;
+    }
+    for (;;) {
+        if (!ask(" => Raw data (hkl F2 sigma - 1) or angles also given ( hkl F2 sigma twotheta, .. -2): ")) return false;
+        int code = -1;
+        if (Tessera::read_list(a, {&code}).ok() && code >= 0 && code <= 9) {
+            opt.format_code = code;
+            return true;
+        }
+        screen << " => The format code must be an integer from 0 to 9\n";
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Reflection files
+
+std::string Code5_Layout(const std::string& first_line) {
+    if (first_line.size() >= 10 && first_line[9] == '.') return "(i6,3f6.2,f8.0,f4.0,4f8.2)";
+    const std::size_t p0 = first_line.find('.');
+    if (p0 == std::string::npos) return {};
+    const std::size_t p1 = first_line.find('.', p0 + 1);
+    if (p1 == std::string::npos) return {};
+    const long p = static_cast<long>(p0) + 1, w = static_cast<long>(p1 - p0);
+    const long d = 6 + w - p;
+    if (w > 99 || d < 0 || d > 9) return {};
+    return "(i6,3f" + std::to_string(w) + "." + std::to_string(d) + ",2f10.2,4f8.2)";
+}
+
+bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_Options& opt, Reflection_Table& t,
+                          std::ostream& screen) {
+    const int code = opt.format_code;
+    const std::vector<std::string> lines = all_lines(in);
+    t = Reflection_Table{};
+    if (code == 7 || code == 8) {
+        screen << " => Format code " << code << " is not available in this version of Scalora\n";
+        return false;
+    }
+    if (code == 0 || code == 1 || code == 2) {
+        if (!opt.cell_given) {
+            screen << "  => UNIT CELL not GIVEN! Modify your input file.\n";
+            return false;
+        }
+        if (!opt.wave_given) {
+            screen << "  => WAVELENGTH not GIVEN! Modify your input file.\n";
+            return false;
+        }
+    }
+    const float tol = opt.tolerance;
+    float lambda = opt.wavelength;
+    bool key_from_cell = code <= 2 || (opt.cell_given && opt.wave_given);
+
+    // One reflection after its reading: indices, key and floors; false when it is removed.
+    auto keep = [&](int numor, Vec3 h, float inten, float sig, std::array<float, 4> ang) {
+        const bool real_layout = code == 1 || code == 2 || code == 5 || code == 6 || code == 9;
+        if (!real_layout) {
+            if (opt.M_given) h = times(opt.M, h);
+        } else if (integral(h, tol)) {
+            h = opt.M_given ? times(opt.M, h) : rounded(h);
+        } else if (opt.k_given) {
+            if (opt.M_given) h = times(opt.M, h);
+            t.real_indices = true;
+        } else if (!opt.M_given) {
+            put(screen, "(a,3f8.3)", {" => Removed reflection (non-integer): ", h[0], h[1], h[2]});
+            return;
+        } else {
+            h = times(opt.M, h);
+            if (code == 1 && !integral(h, tol)) {
+                put(screen, "(a,3f8.3)", {" => Removed reflection (non-integer): ", h[0], h[1], h[2]});
+                return;
+            }
+        }
+        if (key_from_cell) {
+            const float s = TSML_Hkl_Tools::Vec_Sin_Theta_Lambda(h, opt.cell);
+            ang[0] = 2.0f * TSML_Maths::Asin_Deg(lambda * s);
+        }
+        if (code == 0 || code == 1) {
+            inten = std::max(inten, 1.0e-4f);
+            if (sig < 1.0e-5f) sig = std::sqrt(std::fabs(inten));
+        } else {
+            if (inten <= 0.0f) inten = 0.001f;
+            if (sig <= 0.0f) sig = 0.004f;
+        }
+        t.numor.push_back(numor);
+        t.h.push_back(h);
+        t.intensity.push_back(inten);
+        t.sigma.push_back(sig);
+        t.angles.push_back(ang);
+    };
+
+    std::string layout;
+    std::size_t first = 0;
+    if (code == 3) {
+        if (lines.size() < 3) {
+            screen << " => The file " << name << " ends before its reflection lines (line " << lines.size() + 1 << ")\n";
+            return false;
+        }
+        layout = trim(lines[1]);
+        int dummy = 0;
+        std::array<float, 9> probe{};
+        const auto st = Tessera::read_format(std::string(80, ' '), layout,
+                                             {&dummy, &dummy, &dummy, &probe[0], &probe[1], &dummy, &probe[2],
+                                              &probe[3], &probe[4], &probe[5]});
+        if (layout.empty() || layout.front() != '(' || st.iostat > 0) {
+            screen << " => The layout of the reflection lines in line 2 of " << name
+                   << " is not a valid edit-descriptor list: " << layout << '\n';
+            return false;
+        }
+        if (!Tessera::read_list(lines[2], {&lambda}).ok()) {
+            screen << " => Cannot read the wavelength in line 3 of " << name << '\n';
+            return false;
+        }
+        opt.wavelength = lambda;
+        opt.last_line = layout;
+        first = 3;
+    } else if (code == 0) {
+        layout = "(3i4,2f8.2)";
+    } else if (code == 2) {
+        layout = "(i6,3f7.3,2f10.2,3f8.2)";
+        opt.last_line = layout;
+    } else if (code == 4) {
+        layout = "(i6,3i4,2f10.2,4f8.2)";
+    } else if (code == 5) {
+        layout = Code5_Layout(lines.empty() ? std::string() : lines[0]);
+        if (!lines.empty()) opt.last_line = lines[0];
+        if (layout.empty()) {
+            screen << " => Cannot find the layout of the reflection lines from the first line of " << name << '\n';
+            return false;
+        }
+        screen << " " << "=> Will use format " << layout << '\n';
+    } else if (code == 6) {
+        layout = "(i4,3f6.2,2f10.2,4f8.2)";
+    } else if (code == 9) {
+        layout = "(i6,3f10.4,2f10.2,4f8.2)";
+    }
+
+    if (code == 1) {
+        std::size_t k = 0;
+        while (k < lines.size()) {
+            Vec3 h{};
+            float inten = 0, sig = 0;
+            const std::span<const std::string> rest(lines.data() + k, lines.size() - k);
+            const auto st = Tessera::read_list(rest, {&h[0], &h[1], &h[2], &inten, &sig});
+            if (!st.ok()) break;
+            k += static_cast<std::size_t>(std::max(1, st.records_used));
+            keep(0, h, inten, sig, {});
+        }
+    } else if (code >= 0 && code <= 9) {
+        const Tessera::Read_Format_Plan plan(layout);
+        for (std::size_t k = first; k < lines.size(); ++k) {
+            const std::string& l = lines[k];
+            int numor = 0, ih = 0, ik = 0, il = 0, skip = 0;
+            Vec3 h{};
+            float inten = 0, sig = 0;
+            std::array<float, 4> a{};
+            Tessera::Read_Status st;
+            if (code == 0) {
+                st = Tessera::read_format(l, plan, {&ih, &ik, &il, &inten, &sig});
+                if (!st.ok() || (ih == 0 && ik == 0 && il == 0)) break;
+                h = {float(ih), float(ik), float(il)};
+            } else if (code == 2) {
+                st = Tessera::read_format(l, plan, {&numor, &h[0], &h[1], &h[2], &inten, &sig, &a[1], &a[2], &a[3]});
+                if (!st.ok()) break;
+                keep(numor, h, inten, sig, a);
+                if (++k >= lines.size()) break; // the second line of the pair
+                continue;
+            } else if (code == 3) {
+                st = Tessera::read_format(l, plan, {&ih, &ik, &il, &inten, &sig, &skip, &a[0], &a[1], &a[2], &a[3]});
+                if (!st.ok()) break;
+                h = {float(ih), float(ik), float(il)};
+            } else if (code == 4) {
+                st = Tessera::read_format(l, plan, {&numor, &ih, &ik, &il, &inten, &sig, &a[0], &a[1], &a[2], &a[3]});
+                if (!st.ok() || numor == 0) break;
+                h = {float(ih), float(ik), float(il)};
+            } else {
+                st = Tessera::read_format(l, plan, {&numor, &h[0], &h[1], &h[2], &inten, &sig, &a[0], &a[1], &a[2], &a[3]});
+                if (!st.ok()) break;
+            }
+            keep(numor, h, inten, sig, a);
+        }
+    }
+    put(screen, "(a,i6)", {" => Total number of reflections read: ", static_cast<int>(t.size())});
+    if (t.size() <= 2) {
+        screen << " => The number of reflections is TOO LOW! ... there is a problem!\n";
+        screen << " => Last read line: " << rtrim(opt.last_line) << '\n';
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Averaging and grouping
+
+void Average_Group(const std::vector<float>& I, const std::vector<float>& s, bool statistical, float threshold,
+                   Equivalence_Group& g, Agreement_Sums& sums) {
+    const std::size_t n = I.size();
+    double S = 0.0;
+    for (float x : s) S += 1.0 / (double(x) * x);
+    double mean = 0.0;
+    for (std::size_t j = 0; j < n; ++j) mean += (1.0 / (double(s[j]) * s[j])) / S * I[j];
+    bool dubious = false;
+    double sw = 0.0, sp = 0.0, sm = 0.0;
+    for (std::size_t j = 0; j < n; ++j) {
+        const double w = (1.0 / (double(s[j]) * s[j])) / S;
+        if (std::fabs(mean - I[j]) / mean > threshold) dubious = true;
+        sw += w * (mean - I[j]) * (mean - I[j]);
+        sp += double(s[j]) * s[j];
+        sm += s[j];
+    }
+    sw = std::sqrt(sw);
+    sp = std::sqrt(sp) / double(n);
+    sm /= double(n);
+    g.neqv = static_cast<int>(n);
+    g.weight_sum = S;
+    g.mean = static_cast<float>(mean);
+    g.sigma_prop = static_cast<float>(sp);
+    g.sigma = static_cast<float>(statistical ? sp : std::max(sm, sw));
+    g.dubious = dubious ? 1 : 0;
+    sums.Z += g.sigma;
+    if (n > 1)
+        for (std::size_t j = 0; j < n; ++j) {
+            sums.O += 1;
+            const double q = double(I[j]) / s[j];
+            sums.A += q * q / S;
+            sums.B += (mean - I[j]) * (mean - I[j]) / (double(s[j]) * s[j]) / S;
+            sums.D += std::fabs(mean - I[j]);
+            sums.T += I[j];
+        }
+}
+
+namespace {
+const char* dubious_text(int flag) { return flag ? " <- Dubious reflection" : "                      "; }
+} // namespace
+
+void Group_Reflections(const Reduction_Options& opt, const TSML_Symmetry::SpaceGroup_Type& group, Reflection_Table& t,
+                       std::vector<Equivalence_Group>& groups, Reduction_Statistics& stats, std::ostream& out,
+                       std::ostream& rej, std::ostream& screen) {
+    const int n = static_cast<int>(t.size());
+    std::vector<int> mark(static_cast<std::size_t>(n), 0);
+    Agreement_Sums sums;
+    const int every = std::max(100, n / 60);
+    for (int i = 1; i <= n; ++i) {
+        const auto ui = static_cast<std::size_t>(i - 1);
+        if (i % every == 0) put(screen, "(a,i10)", {"=> Reflection:", i});
+        if (mark[ui] != 0) continue;
+        const Vec3 Hf = rounded(t.h[ui]);
+        const auto Hi = rounded_int(t.h[ui]);
+        if (TSML_Hkl_Tools::Refl_Is_Absent_Real(Hf, group)) {
+            ++stats.absences;
+            const auto& a = t.angles[ui];
+            put(rej, "(3i4,2f12.3,4f8.2,i12)",
+                {Hi[0], Hi[1], Hi[2], t.intensity[ui], t.sigma[ui], a[0], a[1], a[2], a[3], t.numor[ui]});
+            continue;
+        }
+        Equivalence_Group g;
+        g.first = g.last = i;
+        g.H = Hi;
+        mark[ui] = i;
+        std::vector<float> I{t.intensity[ui]}, s{t.sigma[ui]};
+        auto member = [&](int r) {
+            const auto u = static_cast<std::size_t>(r - 1);
+            const auto h = rounded_int(t.h[u]);
+            put(out, "(i8,3i4,a,2f12.3,i12,f10.4)",
+                {r, h[0], h[1], h[2], std::string(18, ' '), t.intensity[u], t.sigma[u], t.numor[u], t.angles[u][0]});
+        };
+        member(i);
+        for (int j = i + 1; j <= n; ++j) {
+            const auto uj = static_cast<std::size_t>(j - 1);
+            if (std::fabs(t.angles[ui][0] - t.angles[uj][0]) > 0.2f) break;
+            if (!TSML_Hkl_Tools::Refl_Equivalent_Real(Hf, t.h[uj], group, opt.friedel)) continue;
+            mark[uj] = i;
+            g.last = j;
+            I.push_back(t.intensity[uj]);
+            s.push_back(t.sigma[uj]);
+            member(j);
+        }
+        Average_Group(I, s, opt.statistical_sigma, opt.dubious_threshold, g, sums);
+        put(out, "(a,3i4,i4,2i7,2f12.3,a)",
+            {"   =>   ", g.H[0], g.H[1], g.H[2], g.neqv, g.first, g.last, g.mean, g.sigma, dubious_text(g.dubious)});
+        out << '\n';
+        groups.push_back(g);
+    }
+    stats.n = n;
+    stats.groups = static_cast<int>(groups.size());
+    stats.with_equivalents = sums.O;
+    stats.r_internal = 100.0 * sums.D / std::max(1.0, sums.T);
+    stats.r_weighted = 100.0 * std::sqrt(sums.B / std::max(1.0, sums.A));
+    const double P = std::max(1, stats.groups);
+    stats.average_intensity = sums.T / P;
+    stats.average_sigma = sums.Z / P;
+}
+
+void Write_Int_File(const Reduction_Options& opt, const TSML_Symmetry::SpaceGroup_Type& group,
+                    const Reflection_Table& t, const std::vector<Equivalence_Group>& groups, std::ostream& out) {
+    std::string title = opt.title;
+    if (title.size() > 132) title.resize(132);
+    out << rtrim(title) << '\n';
+    if (opt.powder) {
+        out << "Intensities to be read from Corvalin JBT=-3, IRF=2\n";
+        for (const auto& g : groups) {
+            const auto ha = TSML_Hkl_Tools::Refl_To_Asu(g.H, group);
+            const int m = TSML_Hkl_Tools::Refl_Multiplicity(ha, group, opt.friedel);
+            const float F = std::sqrt(std::max(g.mean, 0.0f));
+            const float sF = F > 0.0f ? 0.5f * g.sigma / F : 0.0f;
+            put(out, "(3i4,i6,2f14.4)", {ha[0], ha[1], ha[2], m, F, sF});
+        }
+        return;
+    }
+    out << "(3i4,2F14.4,i5,4f8.2)\n";
+    put(out, "(f9.5,a)", {opt.wavelength, "   0   0"});
+    for (const auto& g : groups) {
+        const auto ha = TSML_Hkl_Tools::Refl_To_Asu(g.H, group);
+        const auto& a = t.angles[static_cast<std::size_t>(g.first - 1)];
+        put(out, "(3i4,2f14.4,i5,4f8.2,a)",
+            {ha[0], ha[1], ha[2], g.mean, g.sigma, 1, a[0], a[1], a[2], a[3], dubious_text(g.dubious)});
+    }
+}
+
+void Write_Statistics(const Reduction_Statistics& s, std::ostream& out) {
+    out << '\n';
+    put(out, "(a,i10)", {" => Number of reflections read               : ", s.n});
+    put(out, "(a,i10)", {" => Number of valid independent   reflections: ", s.groups});
+    put(out, "(a,i10)", {" => Number of obs. with equival.  reflections: ", s.with_equivalents});
+    put(out, "(a,i10)", {" => Number of rejected (absences) reflections: ", s.absences});
+    put(out, "(a,f10.2)", {" => R-internal for equivalent reflections (%): ", s.r_internal});
+    put(out, "(a,f10.2)", {" => R-weighted for equivalent reflections (%): ", s.r_weighted});
+    put(out, "(a,f10.2)", {" => Average Intensity of reflections         : ", s.average_intensity});
+    put(out, "(a,f10.2)", {" => Average sigma for equivalent reflections : ", s.average_sigma});
+}
+
+void Sort_Reflections(Reflection_Table& t) {
+    const int n = static_cast<int>(t.size());
+    std::vector<float> keys(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) keys[static_cast<std::size_t>(i)] = t.angles[static_cast<std::size_t>(i)][0];
+    std::vector<int> index(static_cast<std::size_t>(n));
+    TSML_Maths::SORT(keys, n, index);
+    Reflection_Table s;
+    s.real_indices = t.real_indices;
+    for (int k = 0; k < n; ++k) {
+        const auto u = static_cast<std::size_t>(index[static_cast<std::size_t>(k)] - 1);
+        s.numor.push_back(t.numor[u]);
+        s.h.push_back(t.h[u]);
+        s.intensity.push_back(t.intensity[u]);
+        s.sigma.push_back(t.sigma[u]);
+        s.angles.push_back(t.angles[u]);
+    }
+    t = std::move(s);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The run
+
+int Run_Scalora(const std::vector<std::string>& args, std::istream& in, std::ostream& screen) {
+    Reduction_Options opt;
+    std::ifstream control;
+    if (!args.empty()) {
+        std::string job = args[0].substr(0, 132);
+        job = job.substr(0, job.find(' '));
+        opt.control_file = job + ".scl";
+        control.open(opt.control_file, std::ios::binary);
+        if (!control) {
+            screen << " => (1)File: " << opt.control_file << " not found! (Err:" << Tessera::fmt_I(errno, 5) << ")\n";
+            return 1;
+        }
+    }
+    for (const char* b : Banner) screen << b << '\n';
+    if (!args.empty()) {
+        if (!Read_Control_File(control, opt.control_file, opt, screen)) return 1;
+    } else if (!Ask_Run_Settings(in, screen, opt)) {
+        screen << " => No answer (end of input): nothing done\n";
+        return 1;
+    }
+    if (opt.k_given || opt.twin || opt.domain_averaging) {
+        screen << " => Propagation vectors, twin laws and domain averaging are not available in this version of "
+                  "Scalora\n";
+        return 1;
+    }
+    if (opt.tolerance_given) {
+        put(screen, "(a,f8.4)", {" => Epsilon for integer/real comparisons set to: ", opt.tolerance});
+    } else {
+        opt.tolerance = 0.01f;
+        put(screen, "(a,f8.4)", {" => Default value of Epsilon for integer/real comparisons : ", 0.01f});
+    }
+    TSML_Maths::Set_Tolerance(opt.tolerance);
+    std::ifstream refl(opt.input_file, std::ios::binary);
+    if (!refl) {
+        screen << " => (2)File: " << opt.input_file << " not found! (err:" << Tessera::fmt_I(errno, 5) << ")\n";
+        return 1;
+    }
+    const std::string names[3] = {opt.output_code + ".out", opt.output_code + ".int", opt.output_code + ".rej"};
+    std::ofstream files[3];
+    for (int k = 0; k < 3; ++k) {
+        files[k].open(names[k], std::ios::binary | std::ios::trunc);
+        if (!files[k]) {
+            screen << " ==> Error:" << Tessera::fmt_I(errno, 5) << " (" << k + 3 << ")File (replace): " << names[k] << '\n';
+            return 1;
+        }
+    }
+    std::ostream& out = files[0];
+    Reflection_Table t;
+    if (!Read_Reflection_File(refl, opt.input_file, opt, t, screen)) return 1;
+
+    Sort_Reflections(t);
+    const int n = static_cast<int>(t.size());
+    screen << " => Reflections ordered by ascending two-theta O.K.!\n";
+    if (!opt.control_mode) {
+        screen << " => Give the symbol (H-M,Hall,number) of the space group: " << std::flush;
+        std::string a;
+        std::getline(in, a);
+        a = trim(a);
+        if (a.size() > 20) a.resize(20);
+        opt.spg_symbol = a;
+    }
+    TSML_Symmetry::SpaceGroup_Type group;
+    TSML_Symmetry::Set_SpaceGroup(opt.spg_symbol, group);
+    if (TSML_Symmetry::Err_Symmetry.Err_Flag || group.Ops.empty()) {
+        screen << " => " << (TSML_Symmetry::Err_Symmetry.Err_Flag ? TSML_Symmetry::Err_Symmetry.message()
+                                                                  : "No space group built from the symbol: " + opt.spg_symbol)
+               << '\n';
+        return 1;
+    }
+
+    // Head of the listing.
+    for (const char* b : Banner) out << b << '\n';
+    out << " Control file: " << (opt.control_mode ? opt.control_file : std::string("interactive")) << '\n';
+    out << " Input   file: " << opt.input_file << '\n' << " Output  file: " << names[0] << '\n'
+        << " Reflex  file: " << names[1] << '\n' << " Reject  file: " << names[2] << "\n\n\n";
+    for (const auto& l : format_lines(opt.format_code, opt.last_line)) out << l << '\n';
+    out << '\n';
+    put(out, "(a,i6)", {" => Number of reflections read: ", n});
+    if (opt.scale_given) {
+        put(out, "(a,f8.4,a)", {" => A scale factor ", opt.scale, " has been applied to intensities and sigmas "});
+        for (int k = 0; k < n; ++k) {
+            t.intensity[static_cast<std::size_t>(k)] *= opt.scale;
+            t.sigma[static_cast<std::size_t>(k)] *= opt.scale;
+        }
+    }
+    const char* stat = opt.statistical_sigma
+                           ? " => Statistical errors are considered for sigmas of average intensisites (propagation error formula)"
+                           : " => Statistics is NOT considered for sigmas of average intensities: exp. variance weighted with 1/sigmas^2";
+    screen << stat << '\n';
+    out << stat << '\n';
+    if (opt.M_given) {
+        out << " => Input indices trasformed with matrix: \n";
+        const char* rows[3][2] = {{"         (Hnew)     (", " )   (Hold)"},
+                                  {"         (Knew)  =  (", " )   (Kold)"},
+                                  {"         (Lnew)     (", " )   (Lold)"}};
+        for (int r = 0; r < 3; ++r) {
+            const auto& m = opt.M[static_cast<std::size_t>(r)];
+            put(out, "(a,3f7.2,a)", {rows[r][0], m[0], m[1], m[2], rows[r][1]});
+        }
+    }
+    out << '\n' << " => Input Space Group Symbol: " << opt.spg_symbol << '\n';
+    TSML_Symmetry::Write_SpaceGroup_Info(group, out);
+    if (opt.cell_given) TSML_Crystal_Metrics::Write_Metric_Info(opt.cell, out);
+    if (!opt.control_mode && group.Centric_Code == 1) {
+        screen << " => Non-centrosymmetric group, is the Friedel law obeyed? (y/n): " << std::flush;
+        std::string a;
+        std::getline(in, a);
+        a = trim(a);
+        if (!a.empty() && (a[0] == 'n' || a[0] == 'N')) opt.friedel = false;
+    }
+    out << '\n';
+    if (opt.M_given)
+        out << "    DETAILED TREATMENT OF REFLECTIONS USING TRANSFORMED INDICES AS GIVEN ABOVE\n"
+            << "    ==========================================================================\n";
+    else
+        out << "    DETAILED TREATMENT OF REFLECTIONS USING INDICES AS IN DATA COLLECTION\n"
+            << "    =====================================================================\n";
+    out << '\n' << "      No   h   k   l  NEqv   Ini   Fin     <Inten>       Sigma       Numor    2Theta\n";
+
+    std::vector<Equivalence_Group> groups;
+    Reduction_Statistics stats;
+    Group_Reflections(opt, group, t, groups, stats, out, files[2], screen);
+    if (!opt.wave_given && opt.format_code != 3) {
+        const char* w = " => Warning: no wavelength given (WAVE): 0.00000 written in the .int file";
+        screen << w << '\n';
+        out << w << '\n';
+    }
+    Write_Int_File(opt, group, t, groups, files[1]);
+    Write_Statistics(stats, out);
+    Write_Statistics(stats, screen);
+    for (auto& f : files) {
+        f.flush();
+        if (!f) {
+            screen << " ==> Error: the output files of " << opt.output_code << " could not be written completely\n";
+            return 1;
+        }
+    }
+    screen << " => Program finished O.K.!, look in output files!\n"
+           << "           Output  file: " << names[0] << '\n'
+           << "           Reflex  file: " << names[1] << '\n'
+           << "           Reject  file: " << names[2] << '\n'
+           << " \n"
+           << "  => Press <cr> to finish ....\n"
+           << std::flush;
+    return 0;
+}
+
+} // namespace Scalora

@@ -1,0 +1,315 @@
+// Scalora: the control file, the reflection readers, the averaging formulas and a whole reduction.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "math/tolerance.hpp"
+#include "scalora/scalora.hpp"
+#include "scratch_dir.hpp"
+#include "symmetry/construction.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+void put(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+TEST(ScaloraAveraging, WorkedExampleAndEdgeCases) {
+    struct Case {
+        std::vector<float> I, s;
+        bool stati;
+        float mean, sigma;
+        int dubious;
+        double r_int, r_w;
+    } cases[] = {
+        {{100, 140}, {10, 10}, false, 120, 20, 0, 16.67, 16.44},
+        {{100, 140}, {10, 10}, true, 120, 7.071f, 0, 16.67, 16.44},
+        {{100, 200}, {10, 10}, false, 150, 50, 1, 33.33, 31.62},
+        {{55}, {3}, false, 55, 3, 0, 0, 0},
+        {{55}, {3}, true, 55, 3, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        Scalora::Equivalence_Group g;
+        Scalora::Agreement_Sums sums;
+        Scalora::Average_Group(c.I, c.s, c.stati, 0.25f, g, sums);
+        EXPECT_NEAR(g.mean, c.mean, 1e-3);
+        EXPECT_NEAR(g.sigma, c.sigma, 1e-3);
+        EXPECT_EQ(g.dubious, c.dubious);
+        EXPECT_NEAR(100.0 * sums.D / std::max(1.0, sums.T), c.r_int, 0.005);
+        EXPECT_NEAR(100.0 * std::sqrt(sums.B / std::max(1.0, sums.A)), c.r_w, 0.005);
+    }
+}
+
+const std::string Data = SCALORA_TEST_DATA;
+
+struct Expected {
+    int rows = 0, groups = 0, with_equivalents = 0, absences = 0;
+    double r_int = 0, r_w = 0, avg_i = 0, avg_s = 0;
+    std::vector<std::array<int, 3>> absent;
+    struct Group {
+        double mean, sigma, sigma_prop;
+        int dubious, members;
+    };
+    std::vector<Group> g;
+    std::map<std::array<int, 3>, int> group_of; // every index of a group's orbit
+};
+
+Expected load_expected() {
+    Expected e;
+    std::ifstream in(Data + "/p21c_expected.txt");
+    std::string line;
+    std::getline(in, line);
+    std::getline(in, line);
+    std::istringstream(line) >> e.rows >> e.groups >> e.with_equivalents >> e.absences >> e.r_int >> e.r_w >> e.avg_i >> e.avg_s;
+    std::getline(in, line);
+    std::istringstream a(line);
+    for (std::array<int, 3> h; a >> h[0] >> h[1] >> h[2];) e.absent.push_back(h);
+    while (std::getline(in, line)) {
+        std::istringstream l(line);
+        Expected::Group g{};
+        l >> g.mean >> g.sigma >> g.sigma_prop >> g.dubious >> g.members;
+        for (std::array<int, 3> h; l >> h[0] >> h[1] >> h[2];) e.group_of[h] = static_cast<int>(e.g.size());
+        e.g.push_back(g);
+    }
+    return e;
+}
+
+std::vector<std::string> lines_of(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> v;
+    for (std::string l; std::getline(in, l);) v.push_back(l);
+    return v;
+}
+
+// Format codes 0, 1, 4 and 9 of the same generated data: the groups, their means and sigmas (both
+// rules), the dubious flags, the absences and the agreement factors.
+TEST(ScaloraReduction, GeneratedP21cDataInFourLayouts) {
+    const Expected e = load_expected();
+    ASSERT_EQ(static_cast<int>(e.g.size()), e.groups);
+    Test_Support::Scratch_Folder_Current here("scalora_p21c");
+    struct Case {
+        const char* file;
+        int code;
+        bool stati;
+    } cases[] = {
+        {"p21c_code0.hkl", 0, false}, {"p21c_code1.hkl", 1, true}, {"p21c_code4.col", 4, false}, {"p21c_code9.col", 9, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        fs::copy_file(Data + "/" + c.file, c.file, fs::copy_options::overwrite_existing);
+        std::string scl = "Generated P 1 21/c 1 data\nINPUT " + std::string(c.file) + "\nOUTPUT run" +
+                          std::to_string(c.code) + "\nSPGR P 1 21/c 1\ncell 5.1 7.3 8.2 90 104.3 90\nWAVE 1.0\n" +
+                          "HKL_T " + std::to_string(c.code) + "\n" + (c.stati ? "  STATI\n" : "! STATI\n");
+        put("run.scl", scl);
+        std::istringstream keyboard;
+        std::ostringstream screen;
+        ASSERT_EQ(Scalora::Run_Scalora({"run"}, keyboard, screen), 0) << screen.str();
+        const std::string code = "run" + std::to_string(c.code);
+
+        // The .int lines: every group once, with its mean and sigma.
+        const auto lines = lines_of(code + ".int");
+        ASSERT_EQ(static_cast<int>(lines.size()), 3 + e.groups);
+        EXPECT_EQ(lines[1], "(3i4,2F14.4,i5,4f8.2)");
+        EXPECT_EQ(lines[2], "  1.00000   0   0");
+        std::vector<int> seen(e.g.size(), 0);
+        for (std::size_t k = 3; k < lines.size(); ++k) {
+            const std::string& l = lines[k];
+            const std::array<int, 3> h{std::stoi(l.substr(0, 4)), std::stoi(l.substr(4, 4)), std::stoi(l.substr(8, 4))};
+            const auto it = e.group_of.find(h);
+            ASSERT_NE(it, e.group_of.end()) << l;
+            const auto& g = e.g[static_cast<std::size_t>(it->second)];
+            ++seen[static_cast<std::size_t>(it->second)];
+            const double mean = std::stod(l.substr(12, 14)), sigma = std::stod(l.substr(26, 14));
+            EXPECT_NEAR(mean, g.mean, 1e-4 * g.mean + 5e-5) << l;
+            EXPECT_NEAR(sigma, c.stati ? g.sigma_prop : g.sigma, 1e-4 * g.sigma + 5e-5) << l;
+            EXPECT_EQ(l.size() > 71 && l.substr(72) == " <- Dubious reflection", g.dubious == 1) << l;
+        }
+        for (int v : seen) EXPECT_EQ(v, 1);
+
+        // The absences, exactly those cctbx flags.
+        const auto rej = lines_of(code + ".rej");
+        ASSERT_EQ(rej.size(), e.absent.size());
+        std::set<std::array<int, 3>> want(e.absent.begin(), e.absent.end()), got;
+        for (const auto& l : rej) got.insert({std::stoi(l.substr(0, 4)), std::stoi(l.substr(4, 4)), std::stoi(l.substr(8, 4))});
+        EXPECT_EQ(got, want);
+
+        // The agreement factors at full precision, on the same path in memory.
+        Scalora::Reduction_Options opt;
+        std::ifstream sc("run.scl");
+        std::ostringstream quiet;
+        ASSERT_TRUE(Scalora::Read_Control_File(sc, "run.scl", opt, quiet));
+        TSML_Maths::Set_Tolerance(opt.tolerance);
+        std::ifstream rf(c.file);
+        Scalora::Reflection_Table t;
+        ASSERT_TRUE(Scalora::Read_Reflection_File(rf, c.file, opt, t, quiet));
+        EXPECT_EQ(static_cast<int>(t.size()), e.rows);
+        Scalora::Sort_Reflections(t);
+        TSML_Symmetry::SpaceGroup_Type sg;
+        TSML_Symmetry::Set_SpaceGroup("P 1 21/c 1", sg);
+        std::vector<Scalora::Equivalence_Group> groups;
+        Scalora::Reduction_Statistics st;
+        std::ostringstream out, rj;
+        Scalora::Group_Reflections(opt, sg, t, groups, st, out, rj, quiet);
+        EXPECT_EQ(st.groups, e.groups);
+        EXPECT_EQ(st.with_equivalents, e.with_equivalents);
+        EXPECT_EQ(st.absences, e.absences);
+        if (!c.stati) {
+            EXPECT_NEAR(st.r_internal, e.r_int, 1e-4 * e.r_int);
+            EXPECT_NEAR(st.r_weighted, e.r_w, 1e-4 * e.r_w);
+            EXPECT_NEAR(st.average_sigma, e.avg_s, 1e-4 * e.avg_s);
+        }
+        EXPECT_NEAR(st.average_intensity, e.avg_i, 1e-4 * e.avg_i);
+        const std::string o = slurp(code + ".out");
+        EXPECT_NE(o.find(" => Number of rejected (absences) reflections:          6\n"), std::string::npos);
+    }
+}
+
+TEST(ScaloraSetUp, ControlFileKeywordsAndTheirErrors) {
+    struct Case {
+        std::string body;
+        bool ok;
+        std::string message;
+    } cases[] = {
+        {"  spgr     P 21 21 21 \nkvec0.5 0 0\nhkl_t 4\n", true, ""},
+        {"SCALE x\n", false, " => Error reading the value(s) of keyword SCALE in line 4 of t.scl\n"},
+        {"CELL 1 2 3\n", false, " => Error reading the value(s) of keyword CELL in line 4 of t.scl\n"},
+        {"! comment\nKVEC 0.5 zero\n", false, " => Error reading the propagation vector\n"},
+        {"TRANS 1 0 0 0 1 0 0 0\n", false, " => Error reading the value(s) of keyword TRANS in line 4 of t.scl\n"},
+    };
+    for (const auto& c : cases) {
+        std::istringstream in("Title line\nINPUT data.hkl\nOUT   job\n" + c.body);
+        Scalora::Reduction_Options o;
+        std::ostringstream screen;
+        EXPECT_EQ(Scalora::Read_Control_File(in, "t.scl", o, screen), c.ok) << c.body;
+        const std::string s = screen.str();
+        const std::string head = " => Name of the input file: data.hkl\n => Code of the output file: job\n";
+        EXPECT_EQ(s, head + c.message);
+        if (c.ok) {
+            EXPECT_EQ(o.spg_symbol, "P 21 21 21");
+            EXPECT_TRUE(o.k_given);
+            EXPECT_FLOAT_EQ(o.kvec[0], 0.5f);
+            EXPECT_EQ(o.format_code, 4);
+            EXPECT_FLOAT_EQ(o.scale, 1.0f);
+            EXPECT_FLOAT_EQ(o.dubious_threshold, 0.25f);
+            EXPECT_FLOAT_EQ(o.tolerance, 0.01f);
+        }
+    }
+}
+
+TEST(ScaloraReaders, IndexTreatmentFloorsAndEnds) {
+    Scalora::Reduction_Options base;
+    base.cell_given = base.wave_given = true;
+    base.wavelength = 1.0f;
+    TSML_Crystal_Metrics::Set_Cell({5, 5, 5}, {90, 90, 90}, base.cell);
+    struct Case {
+        int code;
+        const char* text;
+        int rows;
+        float I0, s0;
+        float h0;
+    } cases[] = {
+        // Code 0 ends at three zero indices (not counted).
+        {0, "   1   2   3  100.00   10.00\n   2   0   0  -5.00    0.00\n   1   1   1    4.00    1.00\n"
+            "   0   0   0    1.00    1.00\n   3   3   3    1.00    1.00\n", 3, 100.0f, 10.0f, 1.0f},
+        // Code 1: intensity floored at 1e-4, sigma then its square root; 0.5 0 0 removed; 1.005 taken as 1.
+        {1, "1 2 3 -5.0 0.0\n0.5 0 0 10 1\n1.005 2 3 7 1\n2 2 2 9 1\n", 3, 1.0e-4f, 0.01f, 1.0f},
+        // Code 4: intensity at or below 0 becomes 0.001, sigma 0.004; a numor 0 ends the list.
+        {4, "     1   1   2   3     -3.00      0.00   10.00   20.00   30.00   40.00\n"
+            "     2   1   1   1     10.00      1.00   10.00   20.00   30.00   40.00\n"
+            "     3   2   1   1     10.00      1.00   10.00   20.00   30.00   40.00\n"
+            "     0   1   1   1     10.00      1.00\n     5   1   1   1     10.00      1.00\n", 3, 0.001f, 0.004f, 1.0f},
+    };
+    for (const auto& c : cases) {
+        Scalora::Reduction_Options o = base;
+        o.format_code = c.code;
+        std::istringstream in(c.text);
+        Scalora::Reflection_Table t;
+        std::ostringstream screen;
+        EXPECT_TRUE(Scalora::Read_Reflection_File(in, "f", o, t, screen)) << screen.str();
+        ASSERT_EQ(static_cast<int>(t.size()), c.rows) << c.code;
+        EXPECT_FLOAT_EQ(t.intensity[0], c.I0) << c.code;
+        EXPECT_NEAR(t.sigma[0], c.s0, 1e-6) << c.code;
+        EXPECT_FLOAT_EQ(t.h[0][0], c.h0);
+    }
+    // The removed reflection is named; 1.005 2 3 is stored as 1 2 3.
+    Scalora::Reduction_Options o = base;
+    std::istringstream in("0.5 0 0 10 1\n1.005 2 3 7 1\n2 2 2 9 1\n1 1 1 1 1\n");
+    Scalora::Reflection_Table t;
+    std::ostringstream screen;
+    ASSERT_TRUE(Scalora::Read_Reflection_File(in, "f", o, t, screen));
+    EXPECT_NE(screen.str().find(" => Removed reflection (non-integer):    0.500   0.000   0.000\n"), std::string::npos);
+    EXPECT_FLOAT_EQ(t.h[0][0], 1.0f);
+    // The key: two-theta from the cell and wavelength (d(111) = 5/sqrt(3), lambda 1).
+    EXPECT_NEAR(t.angles[2][0], 2.0 * std::asin(0.1 * std::sqrt(3.0)) * 180.0 / M_PI, 1e-4);
+}
+
+TEST(ScaloraReaders, RefusalsNameTheFile) {
+    struct Case {
+        int code;
+        bool cell, wave;
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {0, false, true, "", "  => UNIT CELL not GIVEN! Modify your input file.\n"},
+        {1, true, false, "", "  => WAVELENGTH not GIVEN! Modify your input file.\n"},
+        {5, true, true, "no points here\n", " => Cannot find the layout of the reflection lines from the first line of f.col\n"},
+        {3, true, true, "title\n(3i4,2F14.4,i5,4f8.2\n 1.0 0 0\n", nullptr},
+        {4, false, false, "     1   1   2   3     10.00      1.00\n", nullptr},
+        {12, true, true, "1 2 3 4 5\n", nullptr},
+    };
+    for (const auto& c : cases) {
+        Scalora::Reduction_Options o;
+        o.format_code = c.code;
+        o.cell_given = c.cell;
+        o.wave_given = c.wave;
+        if (c.cell) TSML_Crystal_Metrics::Set_Cell({5, 5, 5}, {90, 90, 90}, o.cell);
+        std::istringstream in(c.text);
+        Scalora::Reflection_Table t;
+        std::ostringstream screen;
+        EXPECT_FALSE(Scalora::Read_Reflection_File(in, "f.col", o, t, screen)) << c.code;
+        if (c.message) EXPECT_EQ(screen.str(), c.message);
+        else EXPECT_FALSE(screen.str().empty());
+    }
+}
+
+TEST(ScaloraReaders, Code5LayoutFromTheFirstLine) {
+    struct Case {
+        std::string line;
+        std::string layout;
+    } cases[] = {
+        {"     1  1.00  2.00  3.00", "(i6,3f6.2,f8.0,f4.0,4f8.2)"},
+        {"     1    1.0000    2.0000    3.0000", "(i6,3f10.4,2f10.2,4f8.2)"},
+        {"     1 no point", ""},
+        {"1.2", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Scalora::Code5_Layout(c.line), c.layout) << c.line;
+}
+
+TEST(ScaloraRun, MissingFilesAndUnknownGroup) {
+    Test_Support::Scratch_Folder_Current here("scalora_fail");
+    std::istringstream keyboard;
+    std::ostringstream screen;
+    EXPECT_EQ(Scalora::Run_Scalora({"none"}, keyboard, screen), 1);
+    EXPECT_EQ(screen.str().rfind(" => (1)File: none.scl not found! (Err:", 0), 0u);
+    put("a.scl", "t\nINPUT nothing.hkl\nOUT   a\n");
+    std::ostringstream s2;
+    EXPECT_EQ(Scalora::Run_Scalora({"a"}, keyboard, s2), 1);
+    EXPECT_NE(s2.str().find(" => (2)File: nothing.hkl not found! (err:"), std::string::npos);
+    put("d.hkl", "1 0 0 10 1\n2 0 0 10 1\n3 0 0 10 1\n");
+    put("b.scl", "t\nINPUT d.hkl\nOUT   b\nSPGR Q 7 7\nCELL 5 5 5 90 90 90\nWAVE 1\n");
+    std::ostringstream s3;
+    EXPECT_EQ(Scalora::Run_Scalora({"b"}, keyboard, s3), 1);
+    EXPECT_FALSE(fs::exists("b.int") && !slurp("b.int").empty());
+}
+
+} // namespace
