@@ -9,6 +9,9 @@
 #include <sstream>
 
 #include "math/tolerance.hpp"
+#include "refine/intensities/integrated_file.hpp"
+#include "refine/intensities/reflection_code.hpp"
+#include "refine/state/array_allocation.hpp"
 #include "scalora/scalora.hpp"
 #include "scratch_dir.hpp"
 #include "symmetry/construction.hpp"
@@ -135,6 +138,44 @@ TEST(ScaloraReduction, GeneratedP21cDataInFourLayouts) {
             EXPECT_EQ(l.size() > 71 && l.substr(72) == " <- Dubious reflection", g.dubious == 1) << l;
         }
         for (int v : seen) EXPECT_EQ(v, 1);
+
+        // The same list through the engine's integrated-intensity reader.
+        {
+            refine::Refinement_Dims d;
+            d.MaxREFLX = 400;
+            d.MaxPOINT = 500;
+            d.MaxPARAM = 12;
+            d.MaxOVERL = 4;
+            d.NPATT = 2;
+            d.NATS = 10;
+            auto st = refine::Make_Engine_State(d);
+            refine::Capture_Messages cap;
+            st->Ctl.Num_Patterns = 1;
+            st->Ctl.NPHASE = 1;
+            refine::Allocate_Refinement_Arrays(*st);
+            st->Msg = cap.iface();
+            st->Pat.Patt_Flag(1) = 1;
+            st->Pat.INT_FLAG(1) = refine::L_True;
+            st->Pat.W_PAT(1) = 1.0f;
+            TSML_Symmetry::Set_SpaceGroup("P 1 21/c 1", st->Ph.Phase_SpaceGroup(1));
+            TSML_Crystal_Metrics::Set_Cell({5.1f, 7.3f, 8.2f}, {90.0f, 104.3f, 90.0f}, st->Ph.Phase_Metrics(1));
+            st->Ph.Phase_SpG(1) = "P 1 21/c 1";
+            st->Ph.Nvk_Minus(1) = "N";
+            st->PP.Irf(1, 1) = 4;
+            st->PP.Contrib(1, 1) = 1;
+            refine::Read_Integrated_Intensities(*st, 1, 1, lines, code + ".int");
+            ASSERT_EQ(st->PP.Nref_Total(1, 1), e.groups);
+            for (int i = 1; i <= e.groups; ++i) {
+                const int slot = d.MaxREFLX - i + 1;
+                const auto rc = refine::Unpack_Reflection_Code(st->Dyn.IREFS(slot, 1));
+                const std::string& l = lines[static_cast<std::size_t>(2 + i)];
+                EXPECT_EQ(rc.h, std::stoi(l.substr(0, 4)));
+                EXPECT_EQ(rc.l, std::stoi(l.substr(8, 4)));
+                EXPECT_NEAR(st->Dyn.FOBS(slot, 1), std::stod(l.substr(12, 14)), 1e-4 * std::stod(l.substr(12, 14)));
+                EXPECT_NEAR(st->Dyn.SIGM(slot, 1), std::stod(l.substr(26, 14)), 1e-4 * std::stod(l.substr(26, 14)));
+            }
+            EXPECT_FLOAT_EQ(st->PP.Int_Lambda(1, 1), 1.0f);
+        }
 
         // The absences, exactly those cctbx flags.
         const auto rej = lines_of(code + ".rej");
