@@ -180,6 +180,17 @@ bool Read_Control_File(std::istream& in, const std::string& name, Reduction_Opti
             opt.powder = true;
         } else if (key == "TWIN ") {
             opt.twin = true;
+            std::size_t j = k + 1;
+            if (!Read_Twin_Law(lines, j, name, opt.twin_law, screen)) return false;
+            k = j;
+            if (opt.twin_law.has_UB) {
+                if (!opt.wave_given) {
+                    screen << " => A twin law with a UB matrix needs the wavelength: give WAVE before TWIN in " << name
+                           << '\n';
+                    return false;
+                }
+                opt.twin_law.wavelength = opt.wavelength;
+            }
         } else if (key == "DOMAI") {
             opt.domain_averaging = true;
         }
@@ -526,13 +537,59 @@ void Write_Int_File(const Reduction_Options& opt, const TSML_Symmetry::SpaceGrou
         return;
     }
     out << "(3i4,2F14.4,i5,4f8.2)\n";
-    put(out, "(f9.5,a)", {opt.wavelength, "   0   0"});
+    put(out, "(f9.5,a)", {opt.wavelength, opt.twin ? "   0   1" : "   0   0"});
+    if (opt.twin) return; // the twinned lines follow
     for (const auto& g : groups) {
         const auto ha = TSML_Hkl_Tools::Refl_To_Asu(g.H, group);
         const auto& a = t.angles[static_cast<std::size_t>(g.first - 1)];
         put(out, "(3i4,2f14.4,i5,4f8.2,a)",
             {ha[0], ha[1], ha[2], g.mean, g.sigma, 1, a[0], a[1], a[2], a[3], dubious_text(g.dubious)});
     }
+}
+
+Twin_Output Write_Twinned_Lines(const Twin_Law& tw, const TSML_Symmetry::SpaceGroup_Type* domain_group,
+                                const Reflection_Table& t, const std::vector<Equivalence_Group>& groups,
+                                std::ostream& out, std::ostream& rej, std::ostream& screen) {
+    Twin_Output r;
+    const int N = std::clamp(tw.ndom, 0, Max_Domains);
+    for (const auto& g : groups) {
+        const auto u = static_cast<std::size_t>(g.first - 1);
+        std::array<std::array<float, 3>, Max_Domains> hn{};
+        std::array<int, Max_Domains> cn{};
+        Twin_Domain_Contributions(tw, t.h[u], hn, cn, &t.angles[u], domain_group, screen);
+        int v = 0;
+        for (int n = 1; n <= N; ++n)
+            if (cn[static_cast<std::size_t>(n - 1)] == 1) {
+                v = n;
+                break;
+            }
+        if (v > 0) {
+            for (int n = N; n > v; --n)
+                if (cn[static_cast<std::size_t>(n - 1)] == 1) {
+                    const auto h = rounded_int(hn[static_cast<std::size_t>(n - 1)]);
+                    put(out, "(3i4,2f14.4,i5)", {h[0], h[1], h[2], -1.0f, 0.0f, n});
+                }
+            const auto h = rounded_int(hn[static_cast<std::size_t>(v - 1)]);
+            const auto& a = t.angles[u];
+            put(out, "(3i4,2f14.4,i5,4f8.2,a)",
+                {h[0], h[1], h[2], g.mean, g.sigma, v, a[0], a[1], a[2], a[3], dubious_text(g.dubious)});
+            continue;
+        }
+        if (r.rejected == 0) rej << "\n => LIST OF REJECTED REFLECTIONS FOR DOMAIN CONTRIBUTION:\n\n";
+        ++r.rejected;
+        r.rejected_mean += g.mean;
+        const auto& h = t.h[u];
+        rej << '\n';
+        put(rej, "(a,3f6.2,2f10.2,a)",
+            {" => Reflection:", h[0], h[1], h[2], g.mean, g.sigma, " has been rejected for the present TWIN LAW"});
+        for (int n = 1; n <= N; ++n) {
+            const auto& d = hn[static_cast<std::size_t>(n - 1)];
+            std::string l = Tessera::format("(a,i3,a,3f6.2)", {"                Domain:", n, "    -> ", d[0], d[1], d[2]});
+            if (cn[static_cast<std::size_t>(n - 1)] != 0) l += " Forbidden in " + tw.group_symbol;
+            rej << l << '\n';
+        }
+    }
+    return r;
 }
 
 void Write_Statistics(const Reduction_Statistics& s, std::ostream& out) {
@@ -589,9 +646,12 @@ int Run_Scalora(const std::vector<std::string>& args, std::istream& in, std::ost
         screen << " => No answer (end of input): nothing done\n";
         return 1;
     }
-    if (opt.k_given || opt.twin || opt.domain_averaging) {
-        screen << " => Propagation vectors, twin laws and domain averaging are not available in this version of "
-                  "Scalora\n";
+    if (opt.k_given || opt.domain_averaging) {
+        screen << " => Propagation vectors and domain averaging are not available in this version of Scalora\n";
+        return 1;
+    }
+    if (opt.twin && (opt.format_code == 7 || opt.format_code == 8)) {
+        screen << " => TWIN is not available for format code " << opt.format_code << '\n';
         return 1;
     }
     if (opt.tolerance_given) {
@@ -672,6 +732,23 @@ int Run_Scalora(const std::vector<std::string>& args, std::istream& in, std::ost
     out << '\n' << " => Input Space Group Symbol: " << opt.spg_symbol << '\n';
     TSML_Symmetry::Write_SpaceGroup_Info(group, out);
     if (opt.cell_given) TSML_Crystal_Metrics::Write_Metric_Info(opt.cell, out);
+    TSML_Symmetry::SpaceGroup_Type domain_group;
+    if (opt.twin) {
+        if (!Report_Twin_Law(opt.twin_law, opt.cell_given ? &opt.cell : nullptr, out, screen)) return 1;
+        if (opt.twin_law.has_group) {
+            TSML_Symmetry::Set_SpaceGroup(opt.twin_law.group_symbol, domain_group);
+            if (TSML_Symmetry::Err_Symmetry.Err_Flag || domain_group.Ops.empty()) {
+                screen << " => " << (TSML_Symmetry::Err_Symmetry.Err_Flag ? TSML_Symmetry::Err_Symmetry.message()
+                                                                          : "No space group built from the symbol: " +
+                                                                                opt.twin_law.group_symbol)
+                       << '\n';
+                return 1;
+            }
+            out << "\n     SPACE GROUP FOR DOMAINS OF A TWINNED CRYSTAL: USED FOR SYSTEMATIC ABSENCES\n"
+                << "     ==========================================================================\n";
+            TSML_Symmetry::Write_SpaceGroup_Info(domain_group, out);
+        }
+    }
     if (!opt.control_mode && group.Centric_Code == 1) {
         screen << " => Non-centrosymmetric group, is the Friedel law obeyed? (y/n): " << std::flush;
         std::string a;
@@ -697,8 +774,23 @@ int Run_Scalora(const std::vector<std::string>& args, std::istream& in, std::ost
         out << w << '\n';
     }
     Write_Int_File(opt, group, t, groups, files[1]);
+    Twin_Output tw_out;
+    const bool twinned = opt.twin && !opt.powder;
+    if (twinned) {
+        out << "\n => Indices have been transformed according to TWIN commands \n";
+        screen << "\n => Indices have been transformed according to TWIN commands \n";
+        tw_out = Write_Twinned_Lines(opt.twin_law, opt.twin_law.has_group ? &domain_group : nullptr, t, groups,
+                                     files[1], files[2], screen);
+    }
     Write_Statistics(stats, out);
     Write_Statistics(stats, screen);
+    if (twinned) {
+        const double mean = tw_out.rejected > 0 ? tw_out.rejected_mean / tw_out.rejected : 0.0;
+        for (std::ostream* o : {static_cast<std::ostream*>(&out), &screen}) {
+            put(*o, "(a,i10)", {" => Number of domain rejected reflections    : ", tw_out.rejected});
+            put(*o, "(a,f10.2)", {" => Average intensity of domain rejected ref.: ", mean});
+        }
+    }
     for (auto& f : files) {
         f.flush();
         if (!f) {

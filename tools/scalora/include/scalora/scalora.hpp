@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cell/crystal_cell.hpp"
+#include "scalora/twin_law.hpp"
 #include "symmetry/spacegroup_record.hpp"
 
 namespace Scalora {
@@ -43,6 +44,7 @@ struct Reduction_Options {
     bool powder = false;
     bool twin = false;
     bool domain_averaging = false;
+    Twin_Law twin_law;
     std::string last_line; // the line buffer shown by the count check
 };
 
@@ -104,6 +106,16 @@ void Write_Int_File(const Reduction_Options& opt, const TSML_Symmetry::SpaceGrou
                     const Reflection_Table& table, const std::vector<Equivalence_Group>& groups, std::ostream& out);
 
 void Write_Statistics(const Reduction_Statistics& s, std::ostream& out);
+
+// The twinned lines of the intensity file (after its header) and the rejected groups in rej; the
+// number of groups rejected for the twin law and their mean intensity.
+struct Twin_Output {
+    int rejected = 0;
+    double rejected_mean = 0.0;
+};
+Twin_Output Write_Twinned_Lines(const Twin_Law& tw, const TSML_Symmetry::SpaceGroup_Type* domain_group,
+                                const Reflection_Table& table, const std::vector<Equivalence_Group>& groups,
+                                std::ostream& out, std::ostream& rej, std::ostream& screen);
 
 // The whole program; the exit status. The normal end asks for Enter on in.
 int Run_Scalora(const std::vector<std::string>& args, std::istream& in, std::ostream& screen);
