@@ -468,6 +468,31 @@ void Group_Reflections(const Reduction_Options& opt, const TSML_Symmetry::SpaceG
     const int n = static_cast<int>(t.size());
     std::vector<int> mark(static_cast<std::size_t>(n), 0);
     Agreement_Sums sums;
+    // Equivalent reflections have the same length in the reciprocal metric: with a cell, rows whose
+    // lengths differ clearly need no symmetry test (the window may hold thousands of rows).
+    std::vector<float> q;
+    std::vector<char> exact;
+    auto length = [&](const Vec3& h) {
+        const auto& G = opt.cell.GR;
+        float v = 0.0f;
+        for (int a = 0; a < 3; ++a)
+            for (int b = 0; b < 3; ++b) v += h[static_cast<std::size_t>(a)] * G[a][b] * h[static_cast<std::size_t>(b)];
+        return v;
+    };
+    if (opt.cell_given) {
+        q.resize(static_cast<std::size_t>(n));
+        exact.resize(static_cast<std::size_t>(n));
+        for (std::size_t j = 0; j < static_cast<std::size_t>(n); ++j) {
+            q[j] = length(t.h[j]);
+            exact[j] = t.h[j] == rounded(t.h[j]);
+        }
+    }
+    // Integral indices give lengths equal to rounding; real ones may differ by the index tolerance.
+    auto far_apart = [&](float qi, std::size_t b) {
+        if (q.empty()) return false;
+        const float tol = exact[b] ? 1.0e-5f : 2.0e-3f;
+        return std::fabs(qi - q[b]) > tol * std::max(qi, q[b]) + 1.0e-6f;
+    };
     const int every = std::max(100, n / 60);
     for (int i = 1; i <= n; ++i) {
         const auto ui = static_cast<std::size_t>(i - 1);
@@ -490,14 +515,19 @@ void Group_Reflections(const Reduction_Options& opt, const TSML_Symmetry::SpaceG
         auto member = [&](int r) {
             const auto u = static_cast<std::size_t>(r - 1);
             const auto h = rounded_int(t.h[u]);
-            put(out, "(i8,3i4,a,2f12.3,i12,f10.4)",
-                {r, h[0], h[1], h[2], std::string(18, ' '), t.intensity[u], t.sigma[u], t.numor[u], t.angles[u][0]});
+            // (i8,3i4,a,2f12.3,i12,f10.4), field by field: this line is written once per reflection.
+            using Tessera::fmt_F;
+            using Tessera::fmt_I;
+            out << fmt_I(r, 8) << fmt_I(h[0], 4) << fmt_I(h[1], 4) << fmt_I(h[2], 4) << "                  "
+                << fmt_F(t.intensity[u], 12, 3) << fmt_F(t.sigma[u], 12, 3) << fmt_I(t.numor[u], 12)
+                << fmt_F(t.angles[u][0], 10, 4) << '\n';
         };
         member(i);
+        const float qi = q.empty() ? 0.0f : length(Hf);
         for (int j = i + 1; j <= n; ++j) {
             const auto uj = static_cast<std::size_t>(j - 1);
             if (std::fabs(t.angles[ui][0] - t.angles[uj][0]) > 0.2f) break;
-            if (!TSML_Hkl_Tools::Refl_Equivalent_Real(Hf, t.h[uj], group, opt.friedel)) continue;
+            if (far_apart(qi, uj) || !TSML_Hkl_Tools::Refl_Equivalent_Real(Hf, t.h[uj], group, opt.friedel)) continue;
             mark[uj] = i;
             g.last = j;
             I.push_back(t.intensity[uj]);
