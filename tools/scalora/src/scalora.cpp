@@ -16,6 +16,8 @@
 #include "math/tolerance.hpp"
 #include "math/trigonometry.hpp"
 #include "reflections/hkl_tests.hpp"
+#include "reflections/kvector_group.hpp"
+#include "reflections/kvector_listing.hpp"
 #include "reflections/reciprocal_asu.hpp"
 #include "symmetry/construction.hpp"
 #include "symmetry/spacegroup_listing.hpp"
@@ -462,12 +464,30 @@ namespace {
 const char* dubious_text(int flag) { return flag ? " <- Dubious reflection" : "                      "; }
 } // namespace
 
-void Group_Reflections(const Reduction_Options& opt, const TSML_Symmetry::SpaceGroup_Type& group, Reflection_Table& t,
+void Group_Reflections(const Reduction_Options& opt, const TSML_Symmetry::SpaceGroup_Type& group,
+                       const TSML_Kvectors::Group_K_Type* gk, Reflection_Table& t,
                        std::vector<Equivalence_Group>& groups, Reduction_Statistics& stats, std::ostream& out,
                        std::ostream& rej, std::ostream& screen) {
     const int n = static_cast<int>(t.size());
     std::vector<int> mark(static_cast<std::size_t>(n), 0);
     Agreement_Sums sums;
+    // The first arm k_l of the star with h - k_l integral: its number and H (truncated toward zero
+    // when truncate, rounded otherwise); none: 0 and h rounded.
+    auto star_arm = [&](const Vec3& h, bool truncate, int& kidx, std::array<int, 3>& H) {
+        kidx = 0;
+        H = rounded_int(h);
+        if (gk == nullptr) return false;
+        for (int l = 1; l <= gk->Star_Count; ++l) {
+            const auto& k = gk->arm(l);
+            const Vec3 d{h[0] - k[0], h[1] - k[1], h[2] - k[2]};
+            if (!integral(d, opt.tolerance)) continue;
+            kidx = l;
+            H = truncate ? std::array<int, 3>{static_cast<int>(d[0]), static_cast<int>(d[1]), static_cast<int>(d[2])}
+                         : rounded_int(d);
+            return true;
+        }
+        return false;
+    };
     // Equivalent reflections have the same length in the reciprocal metric: with a cell, rows whose
     // lengths differ clearly need no symmetry test (the window may hold thousands of rows).
     std::vector<float> q;
@@ -499,8 +519,11 @@ void Group_Reflections(const Reduction_Options& opt, const TSML_Symmetry::SpaceG
         if (i % every == 0) put(screen, "(a,i10)", {"=> Reflection:", i});
         if (mark[ui] != 0) continue;
         const Vec3 Hf = rounded(t.h[ui]);
-        const auto Hi = rounded_int(t.h[ui]);
-        if (TSML_Hkl_Tools::Refl_Is_Absent_Real(Hf, group)) {
+        auto Hi = rounded_int(t.h[ui]);
+        int kidx = 0;
+        if (gk != nullptr) {
+            star_arm(t.h[ui], gk->Minus_K_Equivalent, kidx, Hi);
+        } else if (TSML_Hkl_Tools::Refl_Is_Absent_Real(Hf, group)) {
             ++stats.absences;
             const auto& a = t.angles[ui];
             put(rej, "(3i4,2f12.3,4f8.2,i12)",
@@ -510,10 +533,18 @@ void Group_Reflections(const Reduction_Options& opt, const TSML_Symmetry::SpaceG
         Equivalence_Group g;
         g.first = g.last = i;
         g.H = Hi;
+        g.kindex = kidx;
         mark[ui] = i;
         std::vector<float> I{t.intensity[ui]}, s{t.sigma[ui]};
-        auto member = [&](int r) {
+        auto member = [&](int r, const std::array<int, 3>& H, int kr) {
             const auto u = static_cast<std::size_t>(r - 1);
+            if (gk != nullptr) {
+                const auto& h = t.h[u];
+                put(out, "(i8,3f8.4,a,2f12.3,a,3i4,i5,i12,f10.4)",
+                    {r, h[0], h[1], h[2], std::string(18, ' '), t.intensity[u], t.sigma[u], "   ", H[0], H[1], H[2], kr,
+                     t.numor[u], t.angles[u][0]});
+                return;
+            }
             const auto h = rounded_int(t.h[u]);
             // (i8,3i4,a,2f12.3,i12,f10.4), field by field: this line is written once per reflection.
             using Tessera::fmt_F;
@@ -522,19 +553,38 @@ void Group_Reflections(const Reduction_Options& opt, const TSML_Symmetry::SpaceG
                 << fmt_F(t.intensity[u], 12, 3) << fmt_F(t.sigma[u], 12, 3) << fmt_I(t.numor[u], 12)
                 << fmt_F(t.angles[u][0], 10, 4) << '\n';
         };
-        member(i);
-        const float qi = q.empty() ? 0.0f : length(Hf);
+        member(i, Hi, kidx);
+        // The first member enters the symmetry test rounded without a propagation vector, as read with one.
+        const float qi = q.empty() ? 0.0f : length(gk != nullptr ? t.h[ui] : Hf);
         for (int j = i + 1; j <= n; ++j) {
             const auto uj = static_cast<std::size_t>(j - 1);
             if (std::fabs(t.angles[ui][0] - t.angles[uj][0]) > 0.2f) break;
-            if (far_apart(qi, uj) || !TSML_Hkl_Tools::Refl_Equivalent_Real(Hf, t.h[uj], group, opt.friedel)) continue;
+            if (far_apart(qi, uj)) continue;
+            std::array<int, 3> Hj = rounded_int(t.h[uj]);
+            int kj = 0;
+            if (gk != nullptr) {
+                // H of the row is always rounded here, never truncated.
+                const bool fits = star_arm(t.h[uj], false, kj, Hj);
+                if (fits) {
+                    if (kj != kidx || !TSML_Kvectors::K_Equiv_In_Gk(t.h[ui], t.h[uj], *gk, opt.friedel)) continue;
+                } else if (kidx != 0 || !TSML_Hkl_Tools::Refl_Equivalent_Real(t.h[ui], t.h[uj], group, opt.friedel)) {
+                    continue;
+                }
+            } else if (!TSML_Hkl_Tools::Refl_Equivalent_Real(Hf, t.h[uj], group, opt.friedel)) {
+                continue;
+            }
             mark[uj] = i;
             g.last = j;
             I.push_back(t.intensity[uj]);
             s.push_back(t.sigma[uj]);
-            member(j);
+            member(j, Hj, kj);
         }
         Average_Group(I, s, opt.statistical_sigma, opt.dubious_threshold, g, sums);
+        if (gk != nullptr)
+            put(out, "(a,3f8.4,3i7,2f12.3,a)",
+                {"   =>", t.h[ui][0], t.h[ui][1], t.h[ui][2], g.neqv, g.first, g.last, g.mean, g.sigma,
+                 dubious_text(g.dubious)});
+        else
         put(out, "(a,3i4,i4,2i7,2f12.3,a)",
             {"   =>   ", g.H[0], g.H[1], g.H[2], g.neqv, g.first, g.last, g.mean, g.sigma, dubious_text(g.dubious)});
         out << '\n';
@@ -550,8 +600,53 @@ void Group_Reflections(const Reduction_Options& opt, const TSML_Symmetry::SpaceG
     stats.average_sigma = sums.Z / P;
 }
 
+int Write_Domain_Averaged(const TSML_Kvectors::Group_K_Type& gk, const Reflection_Table& t,
+                          const std::vector<Equivalence_Group>& groups, std::ostream& out, std::ostream& screen) {
+    const bool minus = gk.Minus_K_Equivalent;
+    const int nd = minus ? gk.Star_Count : gk.Star_Count / 2;
+    const auto& k1 = gk.arm(1);
+    if (minus) {
+        put(out, "(i6,a)", {1, "  ! Number of Propagation vectors (Domain averaged for all k in the star)"});
+        put(out, "(i4,3f10.4)", {1, k1[0], k1[1], k1[2]});
+    } else {
+        put(out, "(i6,a)", {2, "  ! Number of Propagation vectors (Domain averaged: only k,-k)"});
+        put(out, "(i4,3f10.4)", {1, k1[0], k1[1], k1[2]});
+        put(out, "(i4,3f10.4)", {2, -k1[0], -k1[1], -k1[2]});
+    }
+    auto mapped = [&](int kidx) { return kidx == 0 ? 0 : (kidx > nd ? 2 : 1); };
+    std::vector<char> taken(groups.size(), 0);
+    int written = 0;
+    for (std::size_t a = 0; a < groups.size(); ++a) {
+        if (taken[a]) continue;
+        const auto& ga = groups[a];
+        const float key = t.angles[static_cast<std::size_t>(ga.first - 1)][0];
+        int c = 1;
+        double M = ga.mean, Q = ga.sigma, E = 0.0;
+        for (std::size_t b = a + 1; b < groups.size(); ++b) {
+            const auto& gb = groups[b];
+            if (std::fabs(t.angles[static_cast<std::size_t>(gb.first - 1)][0] - key) > 0.4f) break;
+            if (taken[b] || gb.H != ga.H || mapped(gb.kindex) != mapped(ga.kindex)) continue;
+            taken[b] = 1;
+            ++c;
+            M += gb.mean;
+            Q += gb.sigma;
+            E += std::fabs(ga.mean - gb.mean);
+        }
+        taken[a] = 1;
+        const auto& an = t.angles[static_cast<std::size_t>(ga.first - 1)];
+        put(out, "(3i4,i5,2f14.4,i5,4f8.2,a,f8.2,i5,a)",
+            {ga.H[0], ga.H[1], ga.H[2], mapped(ga.kindex), static_cast<float>(M * nd / c), static_cast<float>(Q * nd / c),
+             1, an[0], an[1], an[2], an[3], "     ", static_cast<float>(M > 0 ? 100.0 * E / M : 0.0), c,
+             dubious_text(ga.dubious)});
+        ++written;
+    }
+    put(screen, "(a,i6)", {" => Number of domain-averaged reflections    : ", written});
+    return written;
+}
+
 void Write_Int_File(const Reduction_Options& opt, const TSML_Symmetry::SpaceGroup_Type& group,
-                    const Reflection_Table& t, const std::vector<Equivalence_Group>& groups, std::ostream& out) {
+                    const TSML_Kvectors::Group_K_Type* gk, const Reflection_Table& t,
+                    const std::vector<Equivalence_Group>& groups, std::ostream& out, std::ostream& screen) {
     std::string title = opt.title;
     if (title.size() > 132) title.resize(132);
     out << rtrim(title) << '\n';
@@ -563,6 +658,25 @@ void Write_Int_File(const Reduction_Options& opt, const TSML_Symmetry::SpaceGrou
             const float F = std::sqrt(std::max(g.mean, 0.0f));
             const float sF = F > 0.0f ? 0.5f * g.sigma / F : 0.0f;
             put(out, "(3i4,i6,2f14.4)", {ha[0], ha[1], ha[2], m, F, sF});
+        }
+        return;
+    }
+    if (gk != nullptr) {
+        out << "(3i4,i5,2F14.4,i5,4f8.2)\n";
+        put(out, "(f9.5,a)", {opt.wavelength, "   0   0"});
+        if (opt.domain_averaging) {
+            Write_Domain_Averaged(*gk, t, groups, out, screen);
+            return;
+        }
+        put(out, "(i6,a)", {gk->Star_Count, "  ! Number of Propagation vectors (star_k)"});
+        for (int l = 1; l <= gk->Star_Count; ++l) {
+            const auto& k = gk->arm(l);
+            put(out, "(i4,3f10.4)", {l, k[0], k[1], k[2]});
+        }
+        for (const auto& g : groups) {
+            const auto& a = t.angles[static_cast<std::size_t>(g.first - 1)];
+            put(out, "(3i4,i5,2f14.4,i5,4f8.2,a)",
+                {g.H[0], g.H[1], g.H[2], g.kindex, g.mean, g.sigma, 1, a[0], a[1], a[2], a[3], dubious_text(g.dubious)});
         }
         return;
     }
@@ -676,10 +790,7 @@ int Run_Scalora(const std::vector<std::string>& args, std::istream& in, std::ost
         screen << " => No answer (end of input): nothing done\n";
         return 1;
     }
-    if (opt.k_given || opt.domain_averaging) {
-        screen << " => Propagation vectors and domain averaging are not available in this version of Scalora\n";
-        return 1;
-    }
+    if (opt.domain_averaging && !opt.k_given) opt.domain_averaging = false; // it averages the arms of k
     if (opt.twin && (opt.format_code == 7 || opt.format_code == 8)) {
         screen << " => TWIN is not available for format code " << opt.format_code << '\n';
         return 1;
@@ -744,6 +855,11 @@ int Run_Scalora(const std::vector<std::string>& args, std::istream& in, std::ost
             t.sigma[static_cast<std::size_t>(k)] *= opt.scale;
         }
     }
+    if (t.real_indices) {
+        screen << " => hkl indices will be treated as real numbers \n";
+        out << " => hkl indices will be treated as real numbers \n";
+    }
+    if (opt.k_given) put(out, "(a,3f8.4)", {" => Input propagation vector: ", opt.kvec[0], opt.kvec[1], opt.kvec[2]});
     const char* stat = opt.statistical_sigma
                            ? " => Statistical errors are considered for sigmas of average intensisites (propagation error formula)"
                            : " => Statistics is NOT considered for sigmas of average intensities: exp. variance weighted with 1/sigmas^2";
@@ -757,6 +873,10 @@ int Run_Scalora(const std::vector<std::string>& args, std::istream& in, std::ost
         for (int r = 0; r < 3; ++r) {
             const auto& m = opt.M[static_cast<std::size_t>(r)];
             put(out, "(a,3f7.2,a)", {rows[r][0], m[0], m[1], m[2], rows[r][1]});
+        }
+        if (opt.k_given) {
+            opt.kvec = times(opt.M, opt.kvec);
+            put(out, "(a,3f8.4)", {" => Transformed propagation vector: ", opt.kvec[0], opt.kvec[1], opt.kvec[2]});
         }
     }
     out << '\n' << " => Input Space Group Symbol: " << opt.spg_symbol << '\n';
@@ -786,6 +906,12 @@ int Run_Scalora(const std::vector<std::string>& args, std::istream& in, std::ost
         a = trim(a);
         if (!a.empty() && (a[0] == 'n' || a[0] == 'N')) opt.friedel = false;
     }
+    TSML_Kvectors::Group_K_Type gk;
+    if (opt.k_given) {
+        TSML_Kvectors::Build_Group_K(opt.kvec, group, gk);
+        TSML_Kvectors::Write_Group_K(gk, &out);
+    }
+    const TSML_Kvectors::Group_K_Type* gkp = opt.k_given ? &gk : nullptr;
     out << '\n';
     if (opt.M_given)
         out << "    DETAILED TREATMENT OF REFLECTIONS USING TRANSFORMED INDICES AS GIVEN ABOVE\n"
@@ -793,19 +919,22 @@ int Run_Scalora(const std::vector<std::string>& args, std::istream& in, std::ost
     else
         out << "    DETAILED TREATMENT OF REFLECTIONS USING INDICES AS IN DATA COLLECTION\n"
             << "    =====================================================================\n";
-    out << '\n' << "      No   h   k   l  NEqv   Ini   Fin     <Inten>       Sigma       Numor    2Theta\n";
+    out << '\n'
+        << (gkp != nullptr ? "  No      hr      kr      lr    NEqv   Ini   Fin     <Inten>      Sigma      h   k   l   iv"
+                             "       Numor    2Theta\n"
+                           : "      No   h   k   l  NEqv   Ini   Fin     <Inten>       Sigma       Numor    2Theta\n");
 
     std::vector<Equivalence_Group> groups;
     Reduction_Statistics stats;
-    Group_Reflections(opt, group, t, groups, stats, out, files[2], screen);
+    Group_Reflections(opt, group, gkp, t, groups, stats, out, files[2], screen);
     if (!opt.wave_given && opt.format_code != 3) {
         const char* w = " => Warning: no wavelength given (WAVE): 0.00000 written in the .int file";
         screen << w << '\n';
         out << w << '\n';
     }
-    Write_Int_File(opt, group, t, groups, files[1]);
+    Write_Int_File(opt, group, gkp, t, groups, files[1], screen);
     Twin_Output tw_out;
-    const bool twinned = opt.twin && !opt.powder;
+    const bool twinned = opt.twin && !opt.powder && !opt.k_given;
     if (twinned) {
         out << "\n => Indices have been transformed according to TWIN commands \n";
         screen << "\n => Indices have been transformed according to TWIN commands \n";

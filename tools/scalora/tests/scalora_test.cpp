@@ -200,7 +200,7 @@ TEST(ScaloraReduction, GeneratedP21cDataInFourLayouts) {
         std::vector<Scalora::Equivalence_Group> groups;
         Scalora::Reduction_Statistics st;
         std::ostringstream out, rj;
-        Scalora::Group_Reflections(opt, sg, t, groups, st, out, rj, quiet);
+        Scalora::Group_Reflections(opt, sg, nullptr, t, groups, st, out, rj, quiet);
         EXPECT_EQ(st.groups, e.groups);
         EXPECT_EQ(st.with_equivalents, e.with_equivalents);
         EXPECT_EQ(st.absences, e.absences);
@@ -351,6 +351,50 @@ TEST(ScaloraRun, MissingFilesAndUnknownGroup) {
     std::ostringstream s3;
     EXPECT_EQ(Scalora::Run_Scalora({"b"}, keyboard, s3), 1);
     EXPECT_FALSE(fs::exists("b.int") && !slurp("b.int").empty());
+}
+
+} // namespace
+
+namespace {
+
+// A propagation vector: satellites keep their real indices, get the arm of the star and H = h - k
+// (truncated, since k = (1/2,0,0) is equivalent to -k in P -1); no absence test; with DOMAI the arms
+// are averaged by domain type.
+TEST(ScaloraPropagationVector, StarLayoutAndDomainAveraging) {
+    Test_Support::Scratch_Folder_Current here("scalora_kvec");
+    put("k.hkl", "1.5 0 0 100 5\n-1.5 0 0 110 5\n1 0 0 300 10\n0.5 1 0 50 3\n-0.5 -1 0 54 3\n2 0 1 20 2\n");
+    for (const bool domains : {false, true}) {
+        put("k.scl", std::string("Satellites\nINPUT k.hkl\nOUTPUT k\nSPGR P -1\nCELL 5 5 5 90 90 90\nWAVE 1\nHKL_T 1\n"
+                                 "KVEC 0.5 0 0\n") + (domains ? "DOMAI\n" : ""));
+        std::istringstream keyboard;
+        std::ostringstream screen;
+        ASSERT_EQ(Scalora::Run_Scalora({"k"}, keyboard, screen), 0) << screen.str();
+        EXPECT_NE(screen.str().find(" => hkl indices will be treated as real numbers \n"), std::string::npos);
+        const auto l = lines_of("k.int");
+        ASSERT_EQ(l.size(), domains ? 9u : 9u);
+        EXPECT_EQ(l[1], "(3i4,i5,2F14.4,i5,4f8.2)");
+        EXPECT_EQ(l[2], "  1.00000   0   0");
+        if (!domains) {
+            EXPECT_EQ(l[3], "     1  ! Number of Propagation vectors (star_k)");
+            EXPECT_EQ(l[4], "   1    0.5000    0.0000    0.0000");
+        } else {
+            EXPECT_EQ(l[3], "     1  ! Number of Propagation vectors (Domain averaged for all k in the star)");
+            EXPECT_EQ(l[4], "   1    0.5000    0.0000    0.0000");
+        }
+        std::vector<std::string> body;
+        for (std::size_t k = 5; k < l.size(); ++k) body.push_back(l[k].substr(0, 45));
+        const std::vector<std::string> want = {
+            "   1   0   0    0      300.0000       10.0000", "   0   1   0    1       52.0000        3.0000",
+            "   1   0   0    1      105.0000        5.0000", "   2   0   1    0       20.0000        2.0000"};
+        EXPECT_EQ(body, want);
+        // Each domain-averaged line: its disagreement (%) and the number of groups averaged.
+        if (domains)
+            for (std::size_t k = 5; k < l.size(); ++k) EXPECT_EQ(l[k].substr(87, 13), "    0.00    1") << l[k];
+        EXPECT_EQ(slurp("k.rej"), "");
+        const std::string out = slurp("k.out");
+        EXPECT_NE(out.find(" => Input propagation vector:   0.5000  0.0000  0.0000\n"), std::string::npos);
+        EXPECT_NE(out.find("  No      hr      kr      lr    NEqv   Ini   Fin"), std::string::npos);
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cell/crystal_cell.hpp"
+#include "reflections/kvector_group.hpp"
 #include "scalora/twin_law.hpp"
 #include "symmetry/spacegroup_record.hpp"
 
@@ -78,6 +79,7 @@ void Sort_Reflections(Reflection_Table& table);
 struct Equivalence_Group {
     int first = 0, last = 0, neqv = 0;
     std::array<int, 3> H{};
+    int kindex = 0; // the arm of the star of k (0: a main reflection)
     double weight_sum = 0.0;
     float mean = 0.0f, sigma = 0.0f, sigma_prop = 0.0f;
     int dubious = 0;
@@ -97,13 +99,16 @@ struct Agreement_Sums {
 void Average_Group(const std::vector<float>& intensity, const std::vector<float>& sigma, bool statistical,
                    float threshold, Equivalence_Group& g, Agreement_Sums& sums);
 
-// Sorting, absences, grouping and averaging; member and summary lines on out, absences on rej.
+// Sorting, absences, grouping and averaging; member and summary lines on out, absences on rej. With a
+// propagation vector gk is the group and star of k (no absence test then).
 void Group_Reflections(const Reduction_Options& opt, const TSML_Symmetry::SpaceGroup_Type& group,
+                       const TSML_Kvectors::Group_K_Type* gk,
                        Reflection_Table& table, std::vector<Equivalence_Group>& groups, Reduction_Statistics& stats,
                        std::ostream& out, std::ostream& rej, std::ostream& screen);
 
 void Write_Int_File(const Reduction_Options& opt, const TSML_Symmetry::SpaceGroup_Type& group,
-                    const Reflection_Table& table, const std::vector<Equivalence_Group>& groups, std::ostream& out);
+                    const TSML_Kvectors::Group_K_Type* gk, const Reflection_Table& table,
+                    const std::vector<Equivalence_Group>& groups, std::ostream& out, std::ostream& screen);
 
 void Write_Statistics(const Reduction_Statistics& s, std::ostream& out);
 
