@@ -14,6 +14,7 @@
 #include "math/sorting.hpp"
 #include "math/text_basics.hpp"
 #include "math/tolerance.hpp"
+#include "maps/normal_beam.hpp"
 #include "math/trigonometry.hpp"
 #include "reflections/hkl_tests.hpp"
 #include "reflections/kvector_group.hpp"
@@ -97,6 +98,12 @@ std::vector<std::string> format_lines(int code, const std::string& layout) {
         return {" Data from RM8 (1 line per reflection) *.col (hkl-real) RM5-QLX",
                 " Format of the reflections file =>  (i4,3f6.2,2f10.2,4f8.2) ",
                 " For reading the items: Numor, h k l Int Sigma theta omega chi phi"};
+    case 8:
+        return {" Data from RK4 file (1 line per reflection) *.bpbres (hkl-real) RK4-QNF",
+                " (Warning: if the orientation of the crytal is not in a  ",
+                "  symmetry direction, use 'P 1' as space group)",
+                " Format of the Flipping Ratio reflections file =>  (i8,6f8.3,2f10.2) ",
+                " For reading the items: Numor, h k l omega gamma nu R Sigma(R) "};
     case 9:
         return {" Data from Modified RM8 (1 line per reflection) *.col (hkl-real)",
                 " Format of the reflections file =>  (i6,3f10.4,2f10.2,4f8.2) ",
@@ -264,11 +271,11 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
     const int code = opt.format_code;
     const std::vector<std::string> lines = all_lines(in);
     t = Reflection_Table{};
-    if (code == 7 || code == 8) {
+    if (code == 7) {
         screen << " => Format code " << code << " is not available in this version of Scalora\n";
         return false;
     }
-    if (code == 0 || code == 1 || code == 2) {
+    if (code == 0 || code == 1 || code == 2 || code == 8) {
         if (!opt.cell_given) {
             screen << "  => UNIT CELL not GIVEN! Modify your input file.\n";
             return false;
@@ -280,16 +287,16 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
     }
     const float tol = opt.tolerance;
     float lambda = opt.wavelength;
-    bool key_from_cell = code <= 2 || (opt.cell_given && opt.wave_given);
+    bool key_from_cell = code <= 2 || code == 8 || (opt.cell_given && opt.wave_given);
 
     // One reflection after its reading: indices, key and floors; false when it is removed.
     auto keep = [&](int numor, Vec3 h, float inten, float sig, std::array<float, 4> ang) {
-        const bool real_layout = code == 1 || code == 2 || code == 5 || code == 6 || code == 9;
+        const bool real_layout = code == 1 || code == 2 || code == 5 || code == 6 || code == 8 || code == 9;
         if (!real_layout) {
             if (opt.M_given) h = times(opt.M, h);
         } else if (integral(h, tol)) {
             h = opt.M_given ? times(opt.M, h) : rounded(h);
-        } else if (opt.k_given) {
+        } else if (opt.k_given && code != 8) {
             if (opt.M_given) h = times(opt.M, h);
             t.real_indices = true;
         } else if (!opt.M_given) {
@@ -362,6 +369,9 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
         screen << " " << "=> Will use format " << layout << '\n';
     } else if (code == 6) {
         layout = "(i4,3f6.2,2f10.2,4f8.2)";
+    } else if (code == 8) {
+        layout = "(i8,6f8.3,2f10.2)";
+        opt.last_line = layout;
     } else if (code == 9) {
         layout = "(i6,3f10.4,2f10.2,4f8.2)";
     }
@@ -400,6 +410,10 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
                 st = Tessera::read_format(l, plan, {&ih, &ik, &il, &inten, &sig, &skip, &a[0], &a[1], &a[2], &a[3]});
                 if (!st.ok()) break;
                 h = {float(ih), float(ik), float(il)};
+            } else if (code == 8) {
+                // omega, gamma and nu go to angles 2, 4 and 3; R and its sigma are the intensity columns.
+                st = Tessera::read_format(l, plan, {&numor, &h[0], &h[1], &h[2], &a[1], &a[3], &a[2], &inten, &sig});
+                if (!st.ok()) break;
             } else if (code == 4) {
                 st = Tessera::read_format(l, plan, {&numor, &ih, &ik, &il, &inten, &sig, &a[0], &a[1], &a[2], &a[3]});
                 if (!st.ok() || numor == 0) break;
@@ -663,7 +677,7 @@ void Write_Int_File(const Reduction_Options& opt, const TSML_Symmetry::SpaceGrou
     }
     if (gk != nullptr) {
         out << "(3i4,i5,2F14.4,i5,4f8.2)\n";
-        put(out, "(f9.5,a)", {opt.wavelength, "   0   0"});
+        put(out, "(f9.5,a)", {opt.wavelength, opt.format_code == 8 ? "   2   0" : "   0   0"});
         if (opt.domain_averaging) {
             Write_Domain_Averaged(*gk, t, groups, out, screen);
             return;
@@ -677,6 +691,21 @@ void Write_Int_File(const Reduction_Options& opt, const TSML_Symmetry::SpaceGrou
             const auto& a = t.angles[static_cast<std::size_t>(g.first - 1)];
             put(out, "(3i4,i5,2f14.4,i5,4f8.2,a)",
                 {g.H[0], g.H[1], g.H[2], g.kindex, g.mean, g.sigma, 1, a[0], a[1], a[2], a[3], dubious_text(g.dubious)});
+        }
+        return;
+    }
+    if (opt.format_code == 8) {
+        out << "(3i4,2f10.6,i5,f8.5,3f8.2,a)\n";
+        out << "! Lambda   itypd    ipow    Polarp    Polarm  UB_mat  Ext  read_strf\n";
+        put(out, "(f9.5,a)", {opt.wavelength, "    2       0      0.9400    0.9400    0      0       0"});
+        for (const auto& g : groups) {
+            const auto& a = t.angles[static_cast<std::size_t>(g.first - 1)];
+            TSML_Diffractometer::Vec3 z{};
+            TSML_Diffractometer::Normal_Beam_Zvec_Nu(opt.wavelength, a[3], a[1], a[2], z);
+            const float z2 = z[0] * z[0] + z[1] * z[1] + z[2] * z[2];
+            const float s2 = z2 > 0.0f ? 1.0f - z[2] * z[2] / z2 : 0.0f;
+            put(out, "(3i4,2f10.6,i5,f8.5,3f8.2,a)",
+                {g.H[0], g.H[1], g.H[2], g.mean, g.sigma, 1, s2, 0.0f, 0.0f, 0.0f, dubious_text(g.dubious)});
         }
         return;
     }

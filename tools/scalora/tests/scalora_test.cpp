@@ -398,3 +398,49 @@ TEST(ScaloraPropagationVector, StarLayoutAndDomainAveraging) {
 }
 
 } // namespace
+
+namespace {
+
+// Flipping ratios (format code 8): omega, gamma and nu with each reflection, the flipping-ratio header,
+// and the squared sine of the angle between the scattering vector and the vertical axis.
+TEST(ScaloraFlippingRatios, HeaderAndVerticalAngle) {
+    Test_Support::Scratch_Folder_Current here("scalora_flip");
+    // (i8,6f8.3,2f10.2): numor, h k l, omega, gamma, nu, R, sigma(R).
+    put("f.bpbres", "     101   1.000   0.000   0.000  10.000  20.000   5.000      1.20      0.02\n"
+                    "     102   0.000   1.000   0.000  30.000  25.000  -3.000      0.80      0.01\n"
+                    "     103   1.000   1.000   0.000  40.000  35.000   0.000      1.50      0.03\n"
+                    "     104   0.500   1.000   0.000  40.000  35.000   0.000      1.50      0.03\n");
+    put("f.scl", "Flipping ratios\nINPUT f.bpbres\nOUTPUT f\nSPGR P 1\nCELL 5 6 7 90 90 90\nWAVE 0.84\nHKL_T 8\n");
+    std::istringstream keyboard;
+    std::ostringstream screen;
+    ASSERT_EQ(Scalora::Run_Scalora({"f"}, keyboard, screen), 0) << screen.str();
+    EXPECT_NE(screen.str().find(" => Removed reflection (non-integer):    0.500   1.000   0.000\n"), std::string::npos);
+    const auto l = lines_of("f.int");
+    ASSERT_EQ(l.size(), 7u);
+    EXPECT_EQ(l[1], "(3i4,2f10.6,i5,f8.5,3f8.2,a)");
+    EXPECT_EQ(l[2], "! Lambda   itypd    ipow    Polarp    Polarm  UB_mat  Ext  read_strf");
+    EXPECT_EQ(l[3], "  0.84000    2       0      0.9400    0.9400    0      0       0");
+    const double d2r = M_PI / 180.0;
+    auto s2 = [&](double omega, double gamma, double nu) {
+        const double z1 = std::sin(gamma * d2r) * std::cos(nu * d2r), z2 = std::cos(gamma * d2r) * std::cos(nu * d2r) - 1,
+                     z3 = std::sin(nu * d2r);
+        const double x = z1 * std::cos(omega * d2r) - z2 * std::sin(omega * d2r),
+                     y = z1 * std::sin(omega * d2r) + z2 * std::cos(omega * d2r);
+        return 1.0 - z3 * z3 / (x * x + y * y + z3 * z3);
+    };
+    // In key order (two-theta, b > a): (0 1 0), (1 0 0), (1 1 0); P 1 keeps them apart.
+    struct Row {
+        const char* hkl;
+        double R, s, omega, gamma, nu;
+    } rows[] = {{"   0   1   0", 0.8, 0.01, 30, 25, -3}, {"   1   0   0", 1.2, 0.02, 10, 20, 5}, {"   1   1   0", 1.5, 0.03, 40, 35, 0}};
+    for (int k = 0; k < 3; ++k) {
+        const std::string& x = l[static_cast<std::size_t>(4 + k)];
+        EXPECT_EQ(x.substr(0, 12), rows[k].hkl);
+        EXPECT_NEAR(std::stod(x.substr(12, 10)), rows[k].R, 1e-6);
+        EXPECT_NEAR(std::stod(x.substr(22, 10)), rows[k].s, 1e-6);
+        EXPECT_EQ(x.substr(32, 5), "    1");
+        EXPECT_NEAR(std::stod(x.substr(37, 8)), s2(rows[k].omega, rows[k].gamma, rows[k].nu), 1e-5) << x;
+    }
+}
+
+} // namespace
