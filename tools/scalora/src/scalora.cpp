@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -98,6 +99,11 @@ std::vector<std::string> format_lines(int code, const std::string& layout) {
         return {" Data from RM8 (1 line per reflection) *.col (hkl-real) RM5-QLX",
                 " Format of the reflections file =>  (i4,3f6.2,2f10.2,4f8.2) ",
                 " For reading the items: Numor, h k l Int Sigma theta omega chi phi"};
+    case 7: {
+        std::vector<std::string> v{" Data from SXD in format adequate for Corvalin",
+                                   " Format of the reflections file => " + layout};
+        return v;
+    }
     case 8:
         return {" Data from RK4 file (1 line per reflection) *.bpbres (hkl-real) RK4-QNF",
                 " (Warning: if the orientation of the crytal is not in a  ",
@@ -271,8 +277,8 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
     const int code = opt.format_code;
     const std::vector<std::string> lines = all_lines(in);
     t = Reflection_Table{};
-    if (code == 7) {
-        screen << " => Format code " << code << " is not available in this version of Scalora\n";
+    if (code == 7 && !opt.cell_given) {
+        screen << "  => UNIT CELL not GIVEN! Modify your input file.\n";
         return false;
     }
     if (code == 0 || code == 1 || code == 2 || code == 8) {
@@ -288,6 +294,7 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
     const float tol = opt.tolerance;
     float lambda = opt.wavelength;
     bool key_from_cell = code <= 2 || code == 8 || (opt.cell_given && opt.wave_given);
+    std::array<float, 5> pass{};
 
     // One reflection after its reading: indices, key and floors; false when it is removed.
     auto keep = [&](int numor, Vec3 h, float inten, float sig, std::array<float, 4> ang) {
@@ -309,11 +316,13 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
                 return;
             }
         }
-        if (key_from_cell) {
+        if (code == 7) {
+            ang[0] = TSML_Hkl_Tools::Vec_Sin_Theta_Lambda(h, opt.cell);
+        } else if (key_from_cell) {
             const float s = TSML_Hkl_Tools::Vec_Sin_Theta_Lambda(h, opt.cell);
             ang[0] = 2.0f * TSML_Maths::Asin_Deg(lambda * s);
         }
-        if (code == 0 || code == 1) {
+        if (code == 0 || code == 1 || code == 7) {
             inten = std::max(inten, 1.0e-4f);
             if (sig < 1.0e-5f) sig = std::sqrt(std::fabs(inten));
         } else {
@@ -325,6 +334,7 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
         t.intensity.push_back(inten);
         t.sigma.push_back(sig);
         t.angles.push_back(ang);
+        t.pass.push_back(pass);
     };
 
     std::string layout;
@@ -376,7 +386,91 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
         layout = "(i6,3f10.4,2f10.2,4f8.2)";
     }
 
-    if (code == 1) {
+    if (code == 7) {
+        opt.copied_header.clear();
+        opt.file_kvecs.clear();
+        auto copy = [&](const std::string& l) {
+            std::string c = l.substr(0, 132);
+            while (!c.empty() && c.back() == ' ') c.pop_back();
+            opt.copied_header.push_back(c);
+        };
+        std::size_t k = 0;
+        for (; k < lines.size() && (lines[k].empty() || lines[k][0] != '('); ++k) copy(lines[k]);
+        if (k >= lines.size()) {
+            screen << " => No layout line (beginning with \"(\") in " << name << '\n';
+            return false;
+        }
+        copy(lines[k]);
+        std::string fmt = rtrim(lines[k].substr(0, 50));
+        int probe_i = 0;
+        float probe_f = 0;
+        const auto st = Tessera::read_format(std::string(80, ' '), fmt, {&probe_i, &probe_i, &probe_i, &probe_f});
+        if (st.iostat > 0 || fmt.back() != ')') {
+            screen << " => The layout of the reflection lines in line " << k + 1 << " of " << name
+                   << " is not a valid edit-descriptor list: " << fmt << '\n';
+            return false;
+        }
+        opt.sxd_layout = fmt;
+        ++k;
+        if (k < lines.size()) copy(lines[k++]); // the wavelength line
+        if (opt.k_given && k < lines.size()) {
+            copy(lines[k]);
+            int nkf = 0;
+            if (!Tessera::read_list(lines[k], {&nkf}).ok()) nkf = 0;
+            if (nkf > 48) {
+                screen << " => More than 48 propagation vectors (" << nkf << ") in line " << k + 1 << " of " << name
+                       << '\n';
+                return false;
+            }
+            ++k;
+            for (int v = 0; v < nkf && k < lines.size(); ++v, ++k) {
+                copy(lines[k]);
+                float num = 0;
+                std::array<float, 3> kv{};
+                if (!Tessera::read_list(lines[k], {&num, &kv[0], &kv[1], &kv[2]}).ok()) kv = {};
+                opt.file_kvecs.push_back(kv);
+            }
+        }
+        const Tessera::Read_Format_Plan plan(fmt);
+        for (; k < lines.size(); ++k) {
+            const std::string& l = lines[k];
+            opt.last_line = l;
+            if (!l.empty() && (l[0] == '#' || l[0] == '!')) {
+                copy(l);
+                continue;
+            }
+            int ih = 0, ik = 0, il = 0, iv = 0, cod = 0;
+            float inten = 0, sig = 0, lam = 0, tt = 0, ab = 0, tb = 0;
+            Tessera::Read_Status rs = opt.k_given ? Tessera::read_format(l, plan, {&ih, &ik, &il, &iv, &inten, &sig, &cod,
+                                                                                   &lam, &tt, &ab, &tb})
+                                                  : Tessera::read_format(l, plan, {&ih, &ik, &il, &inten, &sig, &cod,
+                                                                                   &lam, &tt, &ab, &tb});
+            if (!rs.ok() || (ih == 0 && ik == 0 && il == 0 && iv == 0)) break;
+            Vec3 h{float(ih), float(ik), float(il)};
+            if (opt.k_given && iv > 0) {
+                if (iv > static_cast<int>(opt.file_kvecs.size())) {
+                    screen << " => Propagation vector number " << iv << " is not in the list of " << name << " (line "
+                           << k + 1 << ")\n";
+                    return false;
+                }
+                const auto& kv = opt.file_kvecs[static_cast<std::size_t>(iv - 1)];
+                h = {h[0] + kv[0], h[1] + kv[1], h[2] + kv[2]};
+            }
+            if (opt.M_given) h = times(opt.M, h);
+            if (opt.k_given) t.real_indices = true;
+            pass = {float(cod), lam, tt, ab, tb};
+            // Code 7 stores its indices as computed: no rounding, no removal.
+            const float s = TSML_Hkl_Tools::Vec_Sin_Theta_Lambda(h, opt.cell);
+            inten = std::max(inten, 1.0e-4f);
+            if (sig < 1.0e-5f) sig = std::sqrt(std::fabs(inten));
+            t.numor.push_back(0);
+            t.h.push_back(h);
+            t.intensity.push_back(inten);
+            t.sigma.push_back(sig);
+            t.angles.push_back({s, 0.0f, 0.0f, 0.0f});
+            t.pass.push_back(pass);
+        }
+    } else if (code == 1) {
         std::size_t k = 0;
         while (k < lines.size()) {
             Vec3 h{};
@@ -574,6 +668,7 @@ void Group_Reflections(const Reduction_Options& opt, const TSML_Symmetry::SpaceG
             const auto uj = static_cast<std::size_t>(j - 1);
             if (std::fabs(t.angles[ui][0] - t.angles[uj][0]) > 0.2f) break;
             if (far_apart(qi, uj)) continue;
+            if (opt.format_code == 7 && std::fabs(t.pass[uj][1] - t.pass[ui][1]) > 0.1f) continue;
             std::array<int, 3> Hj = rounded_int(t.h[uj]);
             int kj = 0;
             if (gk != nullptr) {
@@ -615,7 +710,8 @@ void Group_Reflections(const Reduction_Options& opt, const TSML_Symmetry::SpaceG
 }
 
 int Write_Domain_Averaged(const TSML_Kvectors::Group_K_Type& gk, const Reflection_Table& t,
-                          const std::vector<Equivalence_Group>& groups, std::ostream& out, std::ostream& screen) {
+                          const std::vector<Equivalence_Group>& groups, std::ostream& out, std::ostream& screen,
+                          const std::string& layout7) {
     const bool minus = gk.Minus_K_Equivalent;
     const int nd = minus ? gk.Star_Count : gk.Star_Count / 2;
     const auto& k1 = gk.arm(1);
@@ -648,6 +744,15 @@ int Write_Domain_Averaged(const TSML_Kvectors::Group_K_Type& gk, const Reflectio
         }
         taken[a] = 1;
         const auto& an = t.angles[static_cast<std::size_t>(ga.first - 1)];
+        if (!layout7.empty()) {
+            const auto& p = t.pass[static_cast<std::size_t>(ga.first - 1)];
+            put(out, layout7,
+                {ga.H[0], ga.H[1], ga.H[2], mapped(ga.kindex), static_cast<float>(M * nd / c),
+                 static_cast<float>(Q * nd / c), static_cast<int>(std::lround(p[0])), p[1], p[2], p[3], p[4],
+                 dubious_text(ga.dubious)});
+            ++written;
+            continue;
+        }
         put(out, "(3i4,i5,2f14.4,i5,4f8.2,a,f8.2,i5,a)",
             {ga.H[0], ga.H[1], ga.H[2], mapped(ga.kindex), static_cast<float>(M * nd / c), static_cast<float>(Q * nd / c),
              1, an[0], an[1], an[2], an[3], "     ", static_cast<float>(M > 0 ? 100.0 * E / M : 0.0), c,
@@ -663,7 +768,22 @@ void Write_Int_File(const Reduction_Options& opt, const TSML_Symmetry::SpaceGrou
                     const std::vector<Equivalence_Group>& groups, std::ostream& out, std::ostream& screen) {
     std::string title = opt.title;
     if (title.size() > 132) title.resize(132);
-    out << rtrim(title) << '\n';
+    // Format code 7: the file's own header (copied while reading) and its layout with the text added.
+    const bool sxd = opt.format_code == 7;
+    std::string layout7 = opt.sxd_layout;
+    if (sxd && !layout7.empty()) layout7 = layout7.substr(0, layout7.size() - 1) + ",a)";
+    auto sxd_line = [&](const Equivalence_Group& g, std::optional<int> kidx, float mean, float sigma) {
+        const auto& p = t.pass[static_cast<std::size_t>(g.first - 1)];
+        const int cod = static_cast<int>(std::lround(p[0]));
+        if (kidx)
+            put(out, layout7, {g.H[0], g.H[1], g.H[2], *kidx, mean, sigma, cod, p[1], p[2], p[3], p[4], dubious_text(g.dubious)});
+        else
+            put(out, layout7, {g.H[0], g.H[1], g.H[2], mean, sigma, cod, p[1], p[2], p[3], p[4], dubious_text(g.dubious)});
+    };
+    if (sxd)
+        for (const auto& l : opt.copied_header) out << l << '\n';
+    else
+        out << rtrim(title) << '\n';
     if (opt.powder) {
         out << "Intensities to be read from Corvalin JBT=-3, IRF=2\n";
         for (const auto& g : groups) {
@@ -676,10 +796,12 @@ void Write_Int_File(const Reduction_Options& opt, const TSML_Symmetry::SpaceGrou
         return;
     }
     if (gk != nullptr) {
-        out << "(3i4,i5,2F14.4,i5,4f8.2)\n";
-        put(out, "(f9.5,a)", {opt.wavelength, opt.format_code == 8 ? "   2   0" : "   0   0"});
+        if (!sxd) {
+            out << "(3i4,i5,2F14.4,i5,4f8.2)\n";
+            put(out, "(f9.5,a)", {opt.wavelength, opt.format_code == 8 ? "   2   0" : "   0   0"});
+        }
         if (opt.domain_averaging) {
-            Write_Domain_Averaged(*gk, t, groups, out, screen);
+            Write_Domain_Averaged(*gk, t, groups, out, screen, sxd ? layout7 : std::string());
             return;
         }
         put(out, "(i6,a)", {gk->Star_Count, "  ! Number of Propagation vectors (star_k)"});
@@ -688,10 +810,18 @@ void Write_Int_File(const Reduction_Options& opt, const TSML_Symmetry::SpaceGrou
             put(out, "(i4,3f10.4)", {l, k[0], k[1], k[2]});
         }
         for (const auto& g : groups) {
+            if (sxd) {
+                sxd_line(g, g.kindex, g.mean, g.sigma);
+                continue;
+            }
             const auto& a = t.angles[static_cast<std::size_t>(g.first - 1)];
             put(out, "(3i4,i5,2f14.4,i5,4f8.2,a)",
                 {g.H[0], g.H[1], g.H[2], g.kindex, g.mean, g.sigma, 1, a[0], a[1], a[2], a[3], dubious_text(g.dubious)});
         }
+        return;
+    }
+    if (sxd) {
+        for (const auto& g : groups) sxd_line(g, std::nullopt, g.mean, g.sigma);
         return;
     }
     if (opt.format_code == 8) {
@@ -792,6 +922,7 @@ void Sort_Reflections(Reflection_Table& t) {
         s.intensity.push_back(t.intensity[u]);
         s.sigma.push_back(t.sigma[u]);
         s.angles.push_back(t.angles[u]);
+        if (u < t.pass.size()) s.pass.push_back(t.pass[u]);
     }
     t = std::move(s);
 }
@@ -837,6 +968,15 @@ int Run_Scalora(const std::vector<std::string>& args, std::istream& in, std::ost
         return 1;
     }
     const std::string names[3] = {opt.output_code + ".out", opt.output_code + ".int", opt.output_code + ".rej"};
+    // Replacing an output file must never destroy the reflection file being read.
+    for (const auto& nm : names) {
+        std::error_code ec;
+        if (std::filesystem::exists(nm, ec) && std::filesystem::equivalent(nm, opt.input_file, ec)) {
+            screen << " => The output file " << nm << " would replace the input file " << opt.input_file
+                   << ": choose another output code\n";
+            return 1;
+        }
+    }
     std::ofstream files[3];
     for (int k = 0; k < 3; ++k) {
         files[k].open(names[k], std::ios::binary | std::ios::trunc);
@@ -874,7 +1014,13 @@ int Run_Scalora(const std::vector<std::string>& args, std::istream& in, std::ost
     out << " Control file: " << (opt.control_mode ? opt.control_file : std::string("interactive")) << '\n';
     out << " Input   file: " << opt.input_file << '\n' << " Output  file: " << names[0] << '\n'
         << " Reflex  file: " << names[1] << '\n' << " Reject  file: " << names[2] << "\n\n\n";
-    for (const auto& l : format_lines(opt.format_code, opt.last_line)) out << l << '\n';
+    {
+        auto fl = format_lines(opt.format_code, opt.sxd_layout);
+        if (opt.format_code == 7)
+            fl.push_back(opt.k_given ? " For reading:  h k l ivk Fsqr s(Fsqr) Cod  Lambda Twotheta Absorpt. Tbar "
+                                     : " For reading:  h k l Fsqr s(Fsqr) Cod  Lambda Twotheta Absorpt. Tbar ");
+        for (const auto& l : fl) out << l << '\n';
+    }
     out << '\n';
     put(out, "(a,i6)", {" => Number of reflections read: ", n});
     if (opt.scale_given) {
@@ -956,7 +1102,7 @@ int Run_Scalora(const std::vector<std::string>& args, std::istream& in, std::ost
     std::vector<Equivalence_Group> groups;
     Reduction_Statistics stats;
     Group_Reflections(opt, group, gkp, t, groups, stats, out, files[2], screen);
-    if (!opt.wave_given && opt.format_code != 3) {
+    if (!opt.wave_given && opt.format_code != 3 && opt.format_code != 7) {
         const char* w = " => Warning: no wavelength given (WAVE): 0.00000 written in the .int file";
         screen << w << '\n';
         out << w << '\n';

@@ -444,3 +444,51 @@ TEST(ScaloraFlippingRatios, HeaderAndVerticalAngle) {
 }
 
 } // namespace
+
+namespace {
+
+// SXD files (format code 7): the header is copied into the intensity file, the reflection lines keep
+// the file's own layout with the pass-through values, and rows of different wavelength stay apart.
+TEST(ScaloraSxdFiles, CopiedHeaderOwnLayoutAndWavelengthWindow) {
+    Test_Support::Scratch_Folder_Current here("scalora_sxd");
+    put("s.sxd", "SXD test header\n! comment\n(3i4,2f12.2,i5,4f10.5)\n 1.00000 0 0\n"
+                 "   1   0   0      100.00        5.00    1   1.00000  20.00000   0.90000   1.00000\n"
+                 "  -1   0   0      104.00        5.00    1   1.05000  20.00000   0.90000   1.00000\n"
+                 "   0   1   0       50.00        2.00    2   2.00000  30.00000   0.80000   1.00000\n"
+                 "   0  -1   0       52.00        2.00    2   1.00000  30.00000   0.80000   1.00000\n"
+                 "# a comment line\n"
+                 "   2   0   0       20.00        1.00    1   1.00000  40.00000   0.70000   1.00000\n"
+                 "   0   0   0\n");
+    // An output code whose .int is the input file itself is refused before anything is replaced.
+    put("x.int", "SXD test header\n(3i4,2f12.2,i5,4f10.5)\n");
+    put("x.scl", "SXD\nINPUT x.int\nOUTPUT x\nSPGR P -1\nCELL 5 5 5 90 90 90\nHKL_T 7\n");
+    std::istringstream none;
+    std::ostringstream s0;
+    EXPECT_EQ(Scalora::Run_Scalora({"x"}, none, s0), 1);
+    EXPECT_NE(s0.str().find(" => The output file x.int would replace the input file x.int: choose another output code\n"),
+              std::string::npos);
+    EXPECT_EQ(slurp("x.int"), "SXD test header\n(3i4,2f12.2,i5,4f10.5)\n");
+    put("s.scl", "SXD\nINPUT s.sxd\nOUTPUT s\nSPGR P -1\nCELL 5 5 5 90 90 90\nHKL_T 7\n");
+    std::istringstream keyboard;
+    std::ostringstream screen;
+    ASSERT_EQ(Scalora::Run_Scalora({"s"}, keyboard, screen), 0) << screen.str();
+    const std::string blanks(22, ' ');
+    EXPECT_EQ(slurp("s.int"), "SXD test header\n! comment\n(3i4,2f12.2,i5,4f10.5)\n 1.00000 0 0\n# a comment line\n"
+                              "   1   0   0      102.00        5.00    1   1.00000  20.00000   0.90000   1.00000" + blanks + "\n"
+                              "   0   1   0       50.00        2.00    2   2.00000  30.00000   0.80000   1.00000" + blanks + "\n"
+                              "   0  -1   0       52.00        2.00    2   1.00000  30.00000   0.80000   1.00000" + blanks + "\n"
+                              "   2   0   0       20.00        1.00    1   1.00000  40.00000   0.70000   1.00000" + blanks + "\n");
+    EXPECT_NE(slurp("s.out").find(" Data from SXD in format adequate for Corvalin\n"
+                                  " Format of the reflections file => (3i4,2f12.2,i5,4f10.5)\n"
+                                  " For reading:  h k l Fsqr s(Fsqr) Cod  Lambda Twotheta Absorpt. Tbar \n"),
+              std::string::npos);
+    // A layout line that is not an edit-descriptor list names the file and line.
+    put("b.sxd", "header\n(3i4,2f12.2,i5,4f10.5\n 1.0\n");
+    put("b.scl", "SXD\nINPUT b.sxd\nOUTPUT b\nSPGR P -1\nCELL 5 5 5 90 90 90\nHKL_T 7\n");
+    std::ostringstream s2;
+    EXPECT_EQ(Scalora::Run_Scalora({"b"}, keyboard, s2), 1);
+    EXPECT_NE(s2.str().find(" => The layout of the reflection lines in line 2 of b.sxd is not a valid edit-descriptor list"),
+              std::string::npos) << s2.str();
+}
+
+} // namespace

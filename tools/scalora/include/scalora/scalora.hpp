@@ -46,6 +46,11 @@ struct Reduction_Options {
     bool twin = false;
     bool domain_averaging = false;
     Twin_Law twin_law;
+    // Format code 7: the header lines copied from the file into the intensity file, the layout of its
+    // reflection lines and its own propagation vectors (numbered from 1).
+    std::vector<std::string> copied_header;
+    std::string sxd_layout;
+    std::vector<std::array<float, 3>> file_kvecs;
     std::string last_line; // the line buffer shown by the count check
 };
 
@@ -54,6 +59,7 @@ struct Reflection_Table {
     std::vector<std::array<float, 3>> h;
     std::vector<float> intensity, sigma;
     std::vector<std::array<float, 4>> angles; // angle 1 is the sort key
+    std::vector<std::array<float, 5>> pass;   // code 7: Cod, Lambda, Twotheta, Absorpt., Tbar
     bool real_indices = false;                // the "treated as real numbers" note
     std::size_t size() const { return h.size(); }
 };
