@@ -34,7 +34,8 @@ bool read_reals(const std::string& text, std::size_t n, std::vector<float>& v) {
     while (v.size() < n && in >> word) {
         char* end = nullptr;
         const double x = std::strtod(word.c_str(), &end);
-        if (end == word.c_str() || *end != '\0' || !std::isfinite(x)) return false;
+        // A value beyond the single-precision range reads as no number, like a word.
+        if (end == word.c_str() || *end != '\0' || !std::isfinite(static_cast<float>(x))) return false;
         v.push_back(static_cast<float>(x));
     }
     return v.size() == n;

@@ -40,6 +40,8 @@ TEST(BrevlinInstrument, KeysValuesAndDefaults) {
         {"thrange 5 0.1 150\nthrange 5 0.05\n", 1.56f, {2.0f, 0.02f, 130.0f}, 0.176002f},
         {"UVWxy 0.1 0.2 0.3 0.4 0.5\r\n", 1.56f, {2.0f, 0.02f, 130.0f}, 0.1f},
         {"uvwxy 0.1 0.2 0.3 0.4\n", 1.56f, {2.0f, 0.02f, 130.0f}, 0.176002f},
+        {"lambda 2.4\nlambda 1e300\n", 1.56f, {2.0f, 0.02f, 130.0f}, 0.176002f},
+        {"lambda nan\n", 1.56f, {2.0f, 0.02f, 130.0f}, 0.176002f},
     };
     for (const auto& c : cases) {
         std::istringstream in(c.text);
