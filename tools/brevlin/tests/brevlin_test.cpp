@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "brevlin/brevlin.hpp"
+#include "math/findfmt.hpp"
+#include "refine/controlfile/control_file.hpp"
 #include "scratch_dir.hpp"
 
 namespace {
@@ -123,6 +125,27 @@ TEST(BrevlinTemplate, GroupLinesAgreeWithSpglib) {
         EXPECT_EQ(l[k], "! Symmetry operators");
         EXPECT_EQ(l[k + 5], "  5 x,-y,-z,-1");
         EXPECT_EQ(l[k + 1], "  1 x,y,z,+1");
+    }
+}
+
+// The templates are control files that the engine's reader accepts, phase and atoms included.
+TEST(BrevlinTemplate, TheEngineReadsTheTemplates) {
+    struct Case {
+        const char* file;
+        int nat;
+        const char* first_label;
+    } cases[] = {{"afm_cubic.pcr", 3, "Mn1"}, {"ferri_tetragonal.pcr", 2, "Fe1"}};
+    for (const auto& c : cases) {
+        auto st = refine::Make_Engine_State(refine::Refinement_Dims::For_Profile(refine::Build_Profile::Editor));
+        refine::Line_Source src;
+        ASSERT_TRUE(refine::Line_Source::From_File(Data + "/" + c.file, src));
+        refine::Read_Control_File(*st, src);
+        EXPECT_EQ(TSML_Text_Tools::FindFMT_Status.Err_Code, 0) << c.file;
+        EXPECT_EQ(st->Ctl.NPHASE, 1);
+        EXPECT_EQ(st->Ph.Jbt(1), 10);
+        EXPECT_EQ(st->Ph.Nat(1), c.nat);
+        EXPECT_EQ(st->At.Atom_Label(1).trimmed(), c.first_label);
+        EXPECT_NEAR(st->Pat.Lambda1_2(1, 1), 1.56f, 1e-6);
     }
 }
 
