@@ -492,3 +492,36 @@ TEST(ScaloraSxdFiles, CopiedHeaderOwnLayoutAndWavelengthWindow) {
 }
 
 } // namespace
+
+namespace {
+
+// Without an argument the run asks its questions; a format code outside 0..9 is asked again. Code 3
+// reads the refinement program's own file, whose wavelength replaces the one of WAVE.
+TEST(ScaloraRun, InteractiveRunAndCode3Wavelength) {
+    Test_Support::Scratch_Folder_Current here("scalora_ask");
+    put("d.int", "title\n(3i4,2F14.4,i5,4f8.2)\n  0.71000   0   0\n"
+                 "   1   0   0      100.0000       10.0000    1   10.00    0.00    0.00    0.00\n"
+                 "  -1   0   0      120.0000       10.0000    1   10.00    0.00    0.00    0.00\n"
+                 "   0   0   2       50.0000        5.0000    1   20.00    0.00    0.00    0.00\n");
+    std::istringstream keyboard("d.int\nrun\nn\nn\n12\n3\nP -1\n");
+    std::ostringstream screen;
+    ASSERT_EQ(Scalora::Run_Scalora({}, keyboard, screen), 0) << screen.str();
+    const std::string s = screen.str();
+    EXPECT_NE(s.find(" => The format code must be an integer from 0 to 9\n"), std::string::npos);
+    EXPECT_NE(s.find(" => Give the symbol (H-M,Hall,number) of the space group: "), std::string::npos);
+    // P -1 is centrosymmetric: no Friedel question.
+    EXPECT_EQ(s.find("Friedel law"), std::string::npos);
+    const auto l = lines_of("run.int");
+    ASSERT_EQ(l.size(), 5u);
+    EXPECT_EQ(l[2], "  0.71000   0   0");
+    // Without a cell the keys are the two-thetas of the file; (1 0 0) and (-1 0 0) are averaged.
+    EXPECT_EQ(l[3].substr(0, 40), "   1   0   0      110.0000       10.0000");
+    EXPECT_EQ(l[4].substr(0, 40), "   0   0   2       50.0000        5.0000");
+    EXPECT_NE(slurp("run.out").find(" Control file: interactive\n"), std::string::npos);
+    // The end of the input before the last question ends the run.
+    std::istringstream short_input("d.int\nrun\n");
+    std::ostringstream s2;
+    EXPECT_EQ(Scalora::Run_Scalora({}, short_input, s2), 1);
+}
+
+} // namespace
