@@ -18,8 +18,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The folder of the generated files, removed when the program ends.
+struct Bench_Folder {
+    fs::path path;
+    ~Bench_Folder() {
+        std::error_code ec;
+        if (!path.empty()) fs::remove_all(path, ec);
+    }
+};
+
 const fs::path& Folder() {
-    static const fs::path dir = [] {
+    static const Bench_Folder dir{[] {
         fs::path d = fs::temp_directory_path() / ("scalora_bench_" + std::to_string(::getpid()));
         fs::create_directories(d);
         std::ofstream f(d / "big.hkl");
@@ -35,8 +44,8 @@ const fs::path& Folder() {
         std::ofstream(d / "big.scl") << "Benchmark\nINPUT big.hkl\nOUTPUT big\nSPGR P 1 21/c 1\n"
                                         "CELL 10 12 14 90 100 90\nWAVE 0.5\nHKL_T 1\n";
         return d;
-    }();
-    return dir;
+    }()};
+    return dir.path;
 }
 
 void BM_Scalora_400k(benchmark::State& state) {

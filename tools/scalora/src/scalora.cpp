@@ -277,6 +277,12 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
     const int code = opt.format_code;
     const std::vector<std::string> lines = all_lines(in);
     t = Reflection_Table{};
+    // At most one row per line: no growth beyond it while the lines are held.
+    for (auto* v : {&t.intensity, &t.sigma}) v->reserve(lines.size());
+    t.numor.reserve(lines.size());
+    t.h.reserve(lines.size());
+    t.angles.reserve(lines.size());
+    t.pass.reserve(lines.size());
     if (code == 7 && !opt.cell_given) {
         screen << "  => UNIT CELL not GIVEN! Modify your input file.\n";
         return false;
@@ -913,18 +919,21 @@ void Sort_Reflections(Reflection_Table& t) {
     for (int i = 0; i < n; ++i) keys[static_cast<std::size_t>(i)] = t.angles[static_cast<std::size_t>(i)][0];
     std::vector<int> index(static_cast<std::size_t>(n));
     TSML_Maths::SORT(keys, n, index);
-    Reflection_Table s;
-    s.real_indices = t.real_indices;
-    for (int k = 0; k < n; ++k) {
-        const auto u = static_cast<std::size_t>(index[static_cast<std::size_t>(k)] - 1);
-        s.numor.push_back(t.numor[u]);
-        s.h.push_back(t.h[u]);
-        s.intensity.push_back(t.intensity[u]);
-        s.sigma.push_back(t.sigma[u]);
-        s.angles.push_back(t.angles[u]);
-        if (u < t.pass.size()) s.pass.push_back(t.pass[u]);
-    }
-    t = std::move(s);
+    keys = {};
+    // One column at a time, so that only one column is held twice.
+    auto permute = [&](auto& column) {
+        if (column.size() != static_cast<std::size_t>(n)) return;
+        std::remove_reference_t<decltype(column)> sorted;
+        sorted.reserve(column.size());
+        for (int k = 0; k < n; ++k) sorted.push_back(column[static_cast<std::size_t>(index[static_cast<std::size_t>(k)] - 1)]);
+        column = std::move(sorted);
+    };
+    permute(t.numor);
+    permute(t.h);
+    permute(t.intensity);
+    permute(t.sigma);
+    permute(t.angles);
+    permute(t.pass);
 }
 
 // ---------------------------------------------------------------------------------------------------
