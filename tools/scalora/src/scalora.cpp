@@ -7,6 +7,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string_view>
 #include <sstream>
 
 #include "cell/cell_listing.hpp"
@@ -275,7 +277,17 @@ std::string Code5_Layout(const std::string& first_line) {
 bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_Options& opt, Reflection_Table& t,
                           std::ostream& screen) {
     const int code = opt.format_code;
-    const std::vector<std::string> lines = all_lines(in);
+    // The file once in memory and its lines as views of it (no string per line).
+    std::string buffer((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string_view> lines;
+    for (std::size_t p = 0; p < buffer.size();) {
+        std::size_t e = buffer.find('\n', p);
+        if (e == std::string::npos) e = buffer.size();
+        std::string_view l(buffer.data() + p, e - p);
+        if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+        lines.push_back(l);
+        p = e + 1;
+    }
     t = Reflection_Table{};
     // At most one row per line: no growth beyond it while the lines are held.
     for (auto* v : {&t.intensity, &t.sigma}) v->reserve(lines.size());
@@ -350,7 +362,7 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
             screen << " => The file " << name << " ends before its reflection lines (line " << lines.size() + 1 << ")\n";
             return false;
         }
-        layout = trim(lines[1]);
+        layout = trim(std::string(lines[1]));
         int dummy = 0;
         std::array<float, 9> probe{};
         const auto st = Tessera::read_format(std::string(80, ' '), layout,
@@ -376,7 +388,7 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
     } else if (code == 4) {
         layout = "(i6,3i4,2f10.2,4f8.2)";
     } else if (code == 5) {
-        layout = Code5_Layout(lines.empty() ? std::string() : lines[0]);
+        layout = Code5_Layout(lines.empty() ? std::string() : std::string(lines[0]));
         if (!lines.empty()) opt.last_line = lines[0];
         if (layout.empty()) {
             screen << " => Cannot find the layout of the reflection lines from the first line of " << name << '\n';
@@ -395,8 +407,8 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
     if (code == 7) {
         opt.copied_header.clear();
         opt.file_kvecs.clear();
-        auto copy = [&](const std::string& l) {
-            std::string c = l.substr(0, 132);
+        auto copy = [&](std::string_view l) {
+            std::string c(l.substr(0, 132));
             while (!c.empty() && c.back() == ' ') c.pop_back();
             opt.copied_header.push_back(c);
         };
@@ -407,7 +419,7 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
             return false;
         }
         copy(lines[k]);
-        std::string fmt = rtrim(lines[k].substr(0, 50));
+        std::string fmt = rtrim(std::string(lines[k].substr(0, 50)));
         int probe_i = 0;
         float probe_f = 0;
         const auto st = Tessera::read_format(std::string(80, ' '), fmt, {&probe_i, &probe_i, &probe_i, &probe_f});
@@ -439,7 +451,7 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
         }
         const Tessera::Read_Format_Plan plan(fmt);
         for (; k < lines.size(); ++k) {
-            const std::string& l = lines[k];
+            const std::string_view l = lines[k];
             opt.last_line = l;
             if (!l.empty() && (l[0] == '#' || l[0] == '!')) {
                 copy(l);
@@ -481,16 +493,23 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
         while (k < lines.size()) {
             Vec3 h{};
             float inten = 0, sig = 0;
-            const std::span<const std::string> rest(lines.data() + k, lines.size() - k);
-            const auto st = Tessera::read_list(rest, {&h[0], &h[1], &h[2], &inten, &sig});
+            // One line at a time; a line with too few numbers continues on the following ones.
+            auto st = Tessera::read_list(lines[k], {&h[0], &h[1], &h[2], &inten, &sig});
+            std::size_t used = 1;
+            if (st.iostat < 0) {
+                std::vector<std::string> rest;
+                for (std::size_t q = k; q < lines.size() && rest.size() < 64; ++q) rest.emplace_back(lines[q]);
+                st = Tessera::read_list(rest, {&h[0], &h[1], &h[2], &inten, &sig});
+                used = static_cast<std::size_t>(std::max(1, st.records_used));
+            }
             if (!st.ok()) break;
-            k += static_cast<std::size_t>(std::max(1, st.records_used));
+            k += used;
             keep(0, h, inten, sig, {});
         }
     } else if (code >= 0 && code <= 9) {
         const Tessera::Read_Format_Plan plan(layout);
         for (std::size_t k = first; k < lines.size(); ++k) {
-            const std::string& l = lines[k];
+            const std::string_view l = lines[k];
             int numor = 0, ih = 0, ik = 0, il = 0, skip = 0;
             Vec3 h{};
             float inten = 0, sig = 0;
