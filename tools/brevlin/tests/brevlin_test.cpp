@@ -1,0 +1,224 @@
+// Brevlin: the instrument settings, the template text against a golden file, the names, and the file
+// loop with its failures.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "brevlin/brevlin.hpp"
+#include "math/findfmt.hpp"
+#include "refine/controlfile/control_file.hpp"
+#include "scratch_dir.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+const std::string Data = BREVLIN_TEST_DATA;
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+void put(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+TEST(BrevlinInstrument, KeysValuesAndDefaults) {
+    const Brevlin::Instrument_Values d;
+    struct Case {
+        const char* text;
+        float lambda;
+        std::array<float, 3> thrange;
+        float u;
+    } cases[] = {
+        {"", 1.56f, {2.0f, 0.02f, 130.0f}, 0.176002f},
+        {"LAMBDA 1.5406\n", 1.5406f, {2.0f, 0.02f, 130.0f}, 0.176002f},
+        {"  lambda 2.4\nlambda\n", 1.56f, {2.0f, 0.02f, 130.0f}, 0.176002f},
+        {"lambda 2.4\nlambda one\n", 1.56f, {2.0f, 0.02f, 130.0f}, 0.176002f},
+        {"lambda 2.4\nlambda 1.9\n", 1.9f, {2.0f, 0.02f, 130.0f}, 0.176002f},
+        {"lambda1 2.4\n! lambda 3\n\n", 1.56f, {2.0f, 0.02f, 130.0f}, 0.176002f},
+        {"thrange 5, 0.05, 150\n", 1.56f, {5.0f, 0.05f, 150.0f}, 0.176002f},
+        {"thrange 5 0.1 150\nthrange 5 0.05\n", 1.56f, {2.0f, 0.02f, 130.0f}, 0.176002f},
+        {"UVWxy 0.1 0.2 0.3 0.4 0.5\r\n", 1.56f, {2.0f, 0.02f, 130.0f}, 0.1f},
+        {"uvwxy 0.1 0.2 0.3 0.4\n", 1.56f, {2.0f, 0.02f, 130.0f}, 0.176002f},
+        {"lambda 2.4\nlambda 1e300\n", 1.56f, {2.0f, 0.02f, 130.0f}, 0.176002f},
+        {"lambda nan\n", 1.56f, {2.0f, 0.02f, 130.0f}, 0.176002f},
+    };
+    for (const auto& c : cases) {
+        std::istringstream in(c.text);
+        const auto v = Brevlin::Read_Instrument_Settings(in);
+        EXPECT_FLOAT_EQ(v.lambda, c.lambda) << c.text;
+        for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(v.thrange[static_cast<std::size_t>(k)], c.thrange[static_cast<std::size_t>(k)]) << c.text;
+        EXPECT_FLOAT_EQ(v.uvwxy[0], c.u) << c.text;
+    }
+}
+
+TEST(BrevlinNames, CodeAndFileNames) {
+    struct Case {
+        const char* input;
+        const char* mcif;
+        const char* pcr;
+        const char* code;
+    } cases[] = {
+        {"x", "x.mcif", "x.pcr", "x"},
+        {"x.mcif", "x.mcif", "x.pcr", "x"},
+        {"dir\\x.mcif", "dir\\x.mcif", "dir\\x.pcr", "x"},
+        {"dir/x.mcif", "dir/x.mcif", "dir/x.pcr", "x"},
+        {"a/b.c/x", "a/b.c/x.mcif", "a/b.c/x.pcr", "x"},
+    };
+    for (const auto& c : cases) {
+        const auto n = Brevlin::Derive_Names(c.input);
+        EXPECT_EQ(n.mcif, c.mcif);
+        EXPECT_EQ(n.pcr, c.pcr);
+        EXPECT_EQ(Brevlin::Code_Of(n.base), c.code);
+    }
+}
+
+TEST(BrevlinTemplate, MatchesTheGoldenFilesByteForByte) {
+    Test_Support::Scratch_Folder_Current here("brevlin_golden");
+    for (const char* stem : {"afm_cubic", "ferri_tetragonal"}) {
+        fs::copy_file(Data + "/" + std::string(stem) + ".mcif", std::string(stem) + ".mcif");
+        std::ostringstream out;
+        EXPECT_EQ(Brevlin::Run_Brevlin({std::string(stem) + ".mcif"}, out), 0) << out.str();
+        EXPECT_EQ(slurp(std::string(stem) + ".pcr"), slurp(Data + "/" + std::string(stem) + ".pcr")) << stem;
+    }
+}
+
+// What python3-spglib's get_magnetic_symmetry_dataset gives for the two structures of
+// tools/brevlin_mcif.py (BNS symbol from python3-pymatgen's tables for spglib's number).
+TEST(BrevlinTemplate, GroupLinesAgreeWithSpglib) {
+    Test_Support::Scratch_Folder_Current here("brevlin_spglib");
+    struct Case {
+        const char* stem;
+        const char* bns_line;
+        int operations;
+        std::vector<std::string> centring, anti;
+    } cases[] = {
+        {"afm_cubic", "P_I4/mnc  number:128.410", 32, {}, {"   0.50000   0.50000   0.50000"}},
+        {"ferri_tetragonal", "I4/mm'm'  number:139.537", 32, {"   0.50000   0.50000   0.50000"}, {}},
+    };
+    for (const auto& c : cases) {
+        fs::copy_file(Data + "/" + std::string(c.stem) + ".mcif", std::string(c.stem) + ".mcif");
+        std::ostringstream out;
+        ASSERT_EQ(Brevlin::Run_Brevlin({c.stem}, out), 0);
+        std::istringstream in(slurp(std::string(c.stem) + ".pcr"));
+        std::vector<std::string> l;
+        for (std::string x; std::getline(in, x);) l.push_back(x);
+        ASSERT_GT(l.size(), 60u);
+        EXPECT_EQ(l[40].substr(0, l[40].find("     <--")), c.bns_line);
+        std::istringstream counts(l[45]);
+        int nsym = 0, cen = 0, nclat = 0, nant = 0;
+        counts >> nsym >> cen >> nclat >> nant;
+        EXPECT_EQ(nclat, static_cast<int>(c.centring.size()));
+        EXPECT_EQ(nant, static_cast<int>(c.anti.size()));
+        EXPECT_EQ(nsym * (cen == 2 ? 2 : 1) * (1 + nclat + nant), c.operations) << c.stem;
+        std::size_t k = 47;
+        if (!c.centring.empty()) {
+            EXPECT_EQ(l[k++], "! Centring vectors");
+            for (const auto& v : c.centring) EXPECT_EQ(l[k++], v);
+        }
+        if (!c.anti.empty()) {
+            EXPECT_EQ(l[k++], "! Anti-Centring vectors");
+            for (const auto& v : c.anti) EXPECT_EQ(l[k++], v);
+        }
+        EXPECT_EQ(l[k], "! Symmetry operators");
+        EXPECT_EQ(l[k + 5], "  5 x,-y,-z,-1");
+        EXPECT_EQ(l[k + 1], "  1 x,y,z,+1");
+    }
+}
+
+// The templates are control files that the engine's reader accepts, phase and atoms included.
+TEST(BrevlinTemplate, TheEngineReadsTheTemplates) {
+    struct Case {
+        const char* file;
+        int nat;
+        const char* first_label;
+    } cases[] = {{"afm_cubic.pcr", 3, "Mn1"}, {"ferri_tetragonal.pcr", 2, "Fe1"}};
+    for (const auto& c : cases) {
+        auto st = refine::Make_Engine_State(refine::Refinement_Dims::For_Profile(refine::Build_Profile::Editor));
+        refine::Line_Source src;
+        ASSERT_TRUE(refine::Line_Source::From_File(Data + "/" + c.file, src));
+        refine::Read_Control_File(*st, src);
+        EXPECT_EQ(TSML_Text_Tools::FindFMT_Status.Err_Code, 0) << c.file;
+        EXPECT_EQ(st->Ctl.NPHASE, 1);
+        EXPECT_EQ(st->Ph.Jbt(1), 10);
+        EXPECT_EQ(st->Ph.Nat(1), c.nat);
+        EXPECT_EQ(st->At.Atom_Label(1).trimmed(), c.first_label);
+        EXPECT_NEAR(st->Pat.Lambda1_2(1, 1), 1.56f, 1e-6);
+    }
+}
+
+TEST(BrevlinTemplate, InstrumentFileChangesOnlyItsLines) {
+    Test_Support::Scratch_Folder_Current here("brevlin_inst");
+    fs::copy_file(Data + "/afm_cubic.mcif", "afm_cubic.mcif");
+    put("inst_pcr.inf", "lambda 2.4526\nthrange 5 0.05 150\nuvwxy 1 -2 3 0 0.5\n");
+    std::ostringstream out;
+    EXPECT_EQ(Brevlin::Run_Brevlin({"afm_cubic"}, out), 0);
+    const std::string got = slurp("afm_cubic.pcr"), golden = slurp(Data + "/afm_cubic.pcr");
+    std::istringstream a(got), b(golden);
+    std::vector<std::pair<std::string, std::string>> diffs;
+    for (std::string x, y; std::getline(a, x) && std::getline(b, y);)
+        if (x != y) diffs.emplace_back(x, y);
+    ASSERT_EQ(diffs.size(), 3u);
+    EXPECT_EQ(diffs[0].first.substr(0, 18), " 2.452600 2.452600");
+    EXPECT_EQ(diffs[1].first, "  1  0.02  1.00  1.00  1.00  1.00      5.0000      0.0500    150.0000    0.000  0.000");
+    EXPECT_EQ(diffs[2].first, "   1.000000  -2.000000   3.000000   0.000000   0.500000   0.000000   0.000000    0");
+}
+
+TEST(BrevlinRun, BufferWithAFailingFileWritesTheOthersAndCountsIt) {
+    Test_Support::Scratch_Folder_Current here("brevlin_buffer");
+    fs::copy_file(Data + "/afm_cubic.mcif", "afm_cubic.mcif");
+    fs::copy_file(Data + "/ferri_tetragonal.mcif", "ferri_tetragonal.mcif");
+    put("bad.mcif", "data_bad\n_cell_length_a 5\n");
+    put("bad.pcr", "an older good file\n");
+    put("list.buf", "afm_cubic.mcif\nbad\nferri_tetragonal\n");
+    std::ostringstream out;
+    EXPECT_EQ(Brevlin::Run_Brevlin({"list.buf"}, out), 1);
+    const std::string s = out.str();
+    EXPECT_NE(s.find(" => Treating file: bad.mcif\n => Reading Input mCIF file: bad.mcif\n"
+                     " => Error found in treating the input mCIF file: bad.mcif\n => "),
+              std::string::npos) << s;
+    EXPECT_NE(s.find(" => Warning! Input mCIF file: bad.mcif has not been treated properly!\n"
+                     "    No PCR file has been written for it!\n"),
+              std::string::npos);
+    EXPECT_NE(s.find(" => Input mCIF file: ferri_tetragonal.mcif treated correctly!\n"), std::string::npos);
+    EXPECT_NE(s.find(" => The total number of treated files is:    3\n"
+                     " => The number of bad files is:    1\n"
+                     "   1   bad.mcif\n"),
+              std::string::npos) << s;
+    EXPECT_TRUE(fs::exists("afm_cubic.pcr"));
+    EXPECT_TRUE(fs::exists("ferri_tetragonal.pcr"));
+    EXPECT_EQ(slurp("bad.pcr"), "an older good file\n");
+}
+
+TEST(BrevlinRun, NoArgumentMissingBufferAndSingleFailure) {
+    Test_Support::Scratch_Folder_Current here("brevlin_fail");
+    struct Case {
+        std::vector<std::string> args;
+        const char* first_line;
+    } cases[] = {
+        {{}, " => The program should be invoked with the name of an mCIF file or a buffer file!"},
+        {{"none.buf"}, " => The buffer file none.buf cannot be opened"},
+        {{"none"}, " => Reading Input mCIF file: none.mcif"},
+    };
+    for (const auto& c : cases) {
+        std::ostringstream out;
+        EXPECT_EQ(Brevlin::Run_Brevlin(c.args, out), 1);
+        EXPECT_EQ(out.str().substr(0, out.str().find('\n')), c.first_line);
+        EXPECT_EQ(out.str().find("total number"), std::string::npos);
+    }
+    EXPECT_FALSE(fs::exists("none.pcr"));
+}
+
+TEST(BrevlinRun, BufferLimitOfSixHundred) {
+    std::string text;
+    for (int k = 0; k < 601; ++k) text += "f" + std::to_string(k) + "\n";
+    std::istringstream in(text);
+    const auto l = Brevlin::Read_File_List(in);
+    EXPECT_EQ(l.entries.size(), 600u);
+    EXPECT_EQ(l.listed, 601);
+    EXPECT_EQ(l.entries[599], "f599");
+}
+
+} // namespace

@@ -1,0 +1,281 @@
+// Halvex: structure files into one control file through the engine's model and writer.
+#include "halvex/halvex.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+
+#include "cell/displacement_parameters.hpp"
+#include "math/fortran_format.hpp"
+#include "math/text_basics.hpp"
+#include "refine/codes/reset.hpp"
+#include "refine/controlfile/control_file.hpp"
+#include "refine/state/array_allocation.hpp"
+#include "refine/state/run_context.hpp"
+#include "structfiles/structure_files.hpp"
+
+namespace Halvex {
+
+namespace {
+
+using refine::Engine_State;
+
+std::string rtrim(std::string s) {
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\r' || s.back() == '\t')) s.pop_back();
+    return s;
+}
+
+const char* const Invocation =
+    " => The program should be invoked with the name of a CIF file or a buffer file!";
+
+// One integer, optionally signed, with blanks around it; anything else is refused.
+bool read_irf(const std::string& text, int& value) {
+    std::size_t i = 0, n = text.size();
+    while (i < n && text[i] == ' ') ++i;
+    std::size_t j = n;
+    while (j > i && text[j - 1] == ' ') --j;
+    if (i == j) return false;
+    std::size_t k = i;
+    if (text[k] == '+' || text[k] == '-') ++k;
+    if (k == j) return false;
+    for (std::size_t q = k; q < j; ++q)
+        if (!std::isdigit(static_cast<unsigned char>(text[q]))) return false;
+    if (j - k > 9) return false;
+    value = std::stoi(text.substr(i, j - i));
+    return true;
+}
+
+// The reader's message, with the line it points at when the message does not say it already.
+std::string reader_message() {
+    namespace SF = TSML_Structure_Files;
+    std::string m = rtrim(SF::Err_Structfile.message());
+    if (m.size() > 150) m.resize(150);
+    if (SF::Err_Structfile_Place.Line > 0 && m.find("line") == std::string::npos)
+        m += " (line " + std::to_string(SF::Err_Structfile_Place.Line) + ")";
+    return m;
+}
+
+} // namespace
+
+Phase_List Read_Phase_List(std::istream& in, int max_entries) {
+    Phase_List list;
+    std::string line;
+    while (std::getline(in, line)) {
+        ++list.listed;
+        if (static_cast<int>(list.entries.size()) >= max_entries) continue;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() > Max_Name_Length) line.resize(Max_Name_Length);
+        list.entries.push_back(line);
+    }
+    return list;
+}
+
+std::unique_ptr<Engine_State> Make_Halvex_State() {
+    auto st = refine::Make_Engine_State(refine::Refinement_Dims::For_Profile(refine::Build_Profile::Editor));
+    refine::Allocate_Refinement_Arrays(*st);
+    st->Arrays_Allocated = true;
+    refine::Reset_Refinement_State(*st);
+    return st;
+}
+
+refine::Message_Interface Halvex_Messages() {
+    // The engine code Halvex carries never reaches its messages on Halvex's path (the reset and the
+    // writer write none): lines are dropped, answers blank, stops never requested.
+    refine::Message_Interface m;
+    m.read_answer = [] { return std::string(); };
+    m.ints_layout = refine::Ints_Layout::Console;
+    return m;
+}
+
+void Set_File_Names(Engine_State& st, const std::string& input_name, const std::string& job_code,
+                    const std::string& resolution_file) {
+    auto& P = st.Pat;
+    st.Ctl.TITLE = "COMM  Phases extracted from file: " + rtrim(input_name);
+    refine::Job_Code(P) = job_code;
+    for (int n = 1; n <= st.Dims.NPATT; ++n) {
+        P.Dat_File(n) = job_code;
+        P.Dat_Ext(n) = ".dat";
+    }
+    P.Irf_File(1) = resolution_file;
+}
+
+void Set_Fixed_Values(Engine_State& st, int nph, int irf) {
+    auto& C = st.Ctl;
+    auto& P = st.Pat;
+    auto& Ph = st.Ph;
+    auto& PP = st.PP;
+    C.Num_Patterns = 1;
+    C.SINGLE_FORM = true;
+    C.CHI2_INI = 99999.0f;
+    C.NPHASE = nph;
+    C.IDUM = 0;
+    C.OPT_FLAG = false;
+    C.AUT_FLAG = true;
+    C.NXT = 1;
+    C.NLIN = 0;
+    C.JCIL = 0;
+    C.JSY = 0;
+    C.ISHOR = 0;
+    for (int n = 1; n <= st.Dims.NPATT; ++n) {
+        P.Job(n) = 0;
+        P.Npr_Patt(n) = 7;
+        P.Nba(n) = 5; // -5: the sign is kept apart, as the reader stores it
+        P.Nba_Sign(n) = -1;
+        P.BKG_NOPTS(n) = refine::L_False;
+        P.Nex(n) = 2;
+        P.Nsc(n) = 0;
+        P.Nor(n) = 1;
+        P.Iwg(n) = 0;
+        P.Res(n) = irf;
+        P.Ls1(n) = 0, P.Ls2(n) = 0, P.Ls3(n) = 0;
+        P.Prf(n) = 3;
+        P.Ins(n) = 10;
+        P.Hkl(n) = 0, P.Fou(n) = 0, P.Ana(n) = 0;
+        P.Wdt(n) = 15.0f;
+        P.Cthm(n) = 0.0f;
+        P.muR(1, n) = 0.0f;
+        P.muR(2, n) = 0.0f;
+        P.AsyLim(n) = 180.0f;
+        P.Rpolarz(n) = 0.0f;
+        P.THMIN(n) = 4.0f;
+        P.STEP(n) = 0.02f;
+        P.THMAX(n) = 120.0f;
+        P.Glb_Par(14, n) = 100.0f;
+    }
+    const bool res = irf != 0;
+    for (int p = 1; p <= st.Dims.NPHT; ++p) {
+        Ph.Jbt(p) = 0;
+        Ph.Nat(p) = 0;
+        for (int n = 1; n <= st.Dims.NPATT; ++n) {
+            PP.Irf(p, n) = 0;
+            PP.Npr(p, n) = 7;
+            PP.Contrib(p, n) = n == 1 ? 1 : 0;
+            PP.Prof_Par(p, 1, n) = 0.001f;
+            PP.Prof_Par(p, 12, n) = 1.0f;
+            PP.Prof_Par(p, 3, n) = res ? 0.0f : 0.004133f;
+            PP.Prof_Par(p, 4, n) = res ? 0.0f : -0.007618f;
+            PP.Prof_Par(p, 5, n) = res ? 0.0f : 0.006255f;
+            PP.Prof_Par(p, 15, n) = res ? 0.0f : 0.018961f;
+        }
+    }
+}
+
+bool Fill_Phase_From_File(Engine_State& st, int k, const std::string& file, int& next_slot, std::ostream& out) {
+    namespace SF = TSML_Structure_Files;
+    auto fail = [&](const std::string& message) {
+        out << " => ERROR: " << rtrim(message) << '\n';
+        return false;
+    };
+    const std::string name = rtrim(file);
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos) return fail("Impossible to detect the type of atoms data");
+    const std::string ext = TSML_Text_Tools::Lower_Case(name.substr(dot + 1, 3));
+    std::string mode;
+    if (ext == "tsl" || ext == "cif" || ext == "pcr") mode = ext;
+    else if (ext == "ins" || ext == "res") mode = "shx";
+    else return fail("Unknown type of structure file: " + name);
+
+    TSML_Crystal_Metrics::Cell_Type cell;
+    TSML_Symmetry::SpaceGroup_Type group;
+    TSML_Atoms::Atom_List_Type atoms;
+    SF::Read_Structure_File(name, cell, group, atoms, mode);
+    if (SF::Err_Structfile.Err_Flag) return fail(reader_message());
+
+    const int nat = TSML_Atoms::Atom_Count(atoms);
+    const int slots = st.Dims.NATS;
+    if (next_slot + nat > slots)
+        return fail("phase " + std::to_string(k) + " needs " + std::to_string(nat) + " atom slots, only " +
+                    std::to_string(slots - next_slot) + " are left (" + std::to_string(slots) + " in all)");
+
+    auto& Ph = st.Ph;
+    Ph.Phase_Name(k) = name.substr(0, 164);
+    Ph.Nat(k) = nat;
+    Ph.Phase_SpG(k) = group.HM_Symbol.str();
+    for (int c = 0; c < 3; ++c) {
+        st.PP.Phase_Cell(k, c + 1, 1) = cell.Lengths[static_cast<std::size_t>(c)];
+        st.PP.Phase_Cell(k, c + 4, 1) = cell.Angles[static_cast<std::size_t>(c)];
+    }
+    auto& At = st.At;
+    for (int j = 0; j < nat; ++j) {
+        const auto& a = atoms.Atoms[static_cast<std::size_t>(j)];
+        const int u = next_slot + j + 1;
+        At.Atom_Label(u) = a.Label.str().substr(0, 6);
+        At.Atom_Typ(u) = a.Chem_Symbol.str();
+        for (int c = 0; c < 3; ++c) At.Atom_Par(u, c + 1) = a.X[static_cast<std::size_t>(c)];
+        At.Atom_Par(u, 5) = a.Occ;
+        if (a.Th_Type.trimmed() == "aniso") {
+            // The reader says which convention its six values are in; betas come from the right one.
+            TSML_Crystal_Metrics::Tensor6 beta;
+            const std::string kind = a.U_Type.trimmed();
+            if (kind == "beta") beta = a.U;
+            else if (kind == "b_ij") beta = TSML_Crystal_Metrics::Bij_to_Beta(a.U, cell);
+            else beta = TSML_Crystal_Metrics::Uij_to_Beta(a.U, cell);
+            for (int c = 0; c < 6; ++c) At.Atom_Par(u, 13 + c) = beta[static_cast<std::size_t>(c)];
+            At.N_t(u) = 2;
+            At.Atom_Par(u, 4) = 0.0f;
+        } else {
+            At.N_t(u) = 0;
+            At.Atom_Par(u, 4) = a.Biso < 0.005f ? 1.0f : a.Biso;
+        }
+    }
+    next_slot += nat;
+    return true;
+}
+
+Run_Outcome Run_Halvex(const std::vector<std::string>& args, std::ostream& out) {
+    if (args.empty()) {
+        out << Invocation << '\n';
+        return {1, true};
+    }
+    std::string input = args[0].substr(0, Max_Name_Length);
+    std::vector<std::string> files;
+    std::size_t p = input.find(".buf");
+    if (p != std::string::npos) {
+        std::ifstream in(rtrim(input), std::ios::binary);
+        if (!in) {
+            out << " => The buffer file " << rtrim(input) << " cannot be opened\n";
+            return {1, true};
+        }
+        Phase_List list = Read_Phase_List(in);
+        files = list.entries;
+        for (std::size_t k = 0; k < files.size(); ++k)
+            out << " => Phase #" << Tessera::fmt_I(static_cast<long long>(k + 1), 3) << "  file: " << rtrim(files[k])
+                << '\n';
+        out << " => TOTAL number of phases: " << Tessera::fmt_I(static_cast<long long>(files.size()), 3) << '\n';
+        if (list.listed > Max_Phases)
+            out << " => Warning: only the first " << Max_Phases << " files of " << rtrim(input)
+                << " are converted (" << list.listed << " listed)\n";
+    } else if ((p = input.find(".cif")) != std::string::npos) {
+        files.push_back(input);
+        input = input.substr(0, p);
+    } else {
+        out << Invocation << '\n';
+        return {1, true};
+    }
+    const std::string job = args[0].substr(0, p);
+    int irf = 0;
+    std::string resolution;
+    if (args.size() >= 2) {
+        if (!read_irf(args[1], irf)) {
+            out << " => Bad number for the IRF file !\n";
+            return {1, true};
+        }
+        if (args.size() >= 3) resolution = args[2];
+    }
+
+    auto st = Make_Halvex_State();
+    st->Msg = Halvex_Messages();
+    Set_File_Names(*st, input, job, resolution);
+    const int nph = static_cast<int>(files.size());
+    Set_Fixed_Values(*st, nph, irf);
+    int status = 0, slot = 0;
+    for (int k = 1; k <= nph; ++k)
+        if (!Fill_Phase_From_File(*st, k, files[static_cast<std::size_t>(k - 1)], slot, out)) status = 1;
+    if (!refine::Write_Control_File(*st, job + ".pcr")) {
+        out << " => ERROR: the control file " << job << ".pcr cannot be written\n";
+        return {1, false};
+    }
+    return {status, false};
+}
+
+} // namespace Halvex

@@ -1,0 +1,318 @@
+// Halvex: the command line and its messages, the fixed values, the phase conversion and the control
+// file read back through the engine's reader.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "halvex/halvex.hpp"
+#include "math/findfmt.hpp"
+#include "refine/controlfile/control_file.hpp"
+#include "scratch_dir.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+const std::string Data = HALVEX_TEST_DATA;
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void put(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+void copy_data(const std::string& name) { fs::copy_file(Data + "/" + name, name, fs::copy_options::overwrite_existing); }
+
+struct Outcome {
+    Halvex::Run_Outcome r;
+    std::string out;
+};
+Outcome run(std::vector<std::string> args) {
+    std::ostringstream o;
+    Outcome x;
+    x.r = Halvex::Run_Halvex(args, o);
+    x.out = o.str();
+    return x;
+}
+
+// The control file read back through the engine's reader (the editor's build).
+std::unique_ptr<refine::Engine_State> read_back(const std::string& path) {
+    auto st = refine::Make_Engine_State(refine::Refinement_Dims::For_Profile(refine::Build_Profile::Editor));
+    refine::Line_Source src;
+    EXPECT_TRUE(refine::Line_Source::From_File(path, src));
+    refine::Read_Control_File(*st, src);
+    const auto& f = TSML_Text_Tools::FindFMT_Status;
+    std::string m;
+    for (int k = 0; k < f.Mess_Count; ++k) m += f.Mess_Lines[k].trimmed() + "\n";
+    EXPECT_EQ(f.Err_Code, 0) << path << "\n" << m;
+    return st;
+}
+
+TEST(HalvexCommandLine, StopsBeforeAnyFileWithTheirMessages) {
+    Test_Support::Scratch_Folder_Current here("halvex_cmd");
+    put("x.cif", "data_x\n");
+    const char* invocation = " => The program should be invoked with the name of a CIF file or a buffer file!\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+    } cases[] = {
+        {{}, invocation},
+        {{"A.CIF"}, invocation},
+        {{"list.BUF"}, invocation},
+        {{"quartz.txt"}, invocation},
+        {{"x.cif", "x"}, " => Bad number for the IRF file !\n"},
+        {{"x.cif", "1.5"}, " => Bad number for the IRF file !\n"},
+        {{"x.cif", "1,2"}, " => Bad number for the IRF file !\n"},
+        {{"x.cif", ""}, " => Bad number for the IRF file !\n"},
+        {{"missing.buf"}, " => The buffer file missing.buf cannot be opened\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome x = run(c.args);
+        EXPECT_EQ(x.out, c.out) << (c.args.empty() ? "" : c.args[0]);
+        EXPECT_TRUE(x.r.prompt);
+        EXPECT_EQ(x.r.status, 1);
+    }
+    EXPECT_FALSE(fs::exists("x.pcr"));
+    EXPECT_FALSE(fs::exists("missing.pcr"));
+}
+
+TEST(HalvexQuartz, ControlFileHoldsTheCifValuesAndReadsBack) {
+    Test_Support::Scratch_Folder_Current here("halvex_quartz");
+    copy_data("quartz.cif");
+    const Outcome x = run({"quartz.cif"});
+    EXPECT_EQ(x.out, "");
+    EXPECT_FALSE(x.r.prompt);
+    EXPECT_EQ(x.r.status, 0);
+    const std::string text = slurp("quartz.pcr");
+    EXPECT_EQ(text.substr(0, text.find('\n')), "COMM  Phases extracted from file: quartz");
+    EXPECT_NE(text.find("! Files => DAT-file: quartz.dat,  PCR-file: quartz"), std::string::npos);
+    EXPECT_NE(text.find("  (Chebychev polynomials, up to 24 coefficients)"), std::string::npos);
+
+    auto st = read_back("quartz.pcr");
+    const auto& P = st->Pat;
+    EXPECT_EQ(st->Ctl.NPHASE, 1);
+    EXPECT_EQ(P.Npr_Patt(1), 7);
+    EXPECT_EQ(P.Nba(1), 5);
+    EXPECT_EQ(P.Nba_Sign(1), -1);
+    EXPECT_EQ(P.Nex(1), 2);
+    EXPECT_EQ(P.Prf(1), 3);
+    EXPECT_EQ(P.Ins(1), 10);
+    EXPECT_EQ(st->Ctl.NXT, 1);
+    EXPECT_FLOAT_EQ(P.THMIN(1), 4.0f);
+    EXPECT_FLOAT_EQ(P.STEP(1), 0.02f);
+    EXPECT_FLOAT_EQ(P.THMAX(1), 120.0f);
+    EXPECT_FLOAT_EQ(P.Wdt(1), 15.0f);
+    EXPECT_FLOAT_EQ(P.AsyLim(1), 180.0f);
+    EXPECT_FLOAT_EQ(P.Lambda1_2(1, 1), 1.54056f);
+    EXPECT_FLOAT_EQ(P.Glb_Par(14, 1), 100.0f);
+    EXPECT_EQ(P.Res(1), 0);
+
+    const auto& Ph = st->Ph;
+    EXPECT_EQ(Ph.Nat(1), 2);
+    EXPECT_EQ(Ph.Phase_Name(1).trimmed(), "quartz.cif");
+    EXPECT_EQ(Ph.Phase_SpG(1).trimmed(), "P 32 2 1");
+    const float cell[6] = {4.9137f, 4.9137f, 5.4047f, 90.0f, 90.0f, 120.0f};
+    for (int c = 0; c < 6; ++c) EXPECT_NEAR(st->PP.Phase_Cell(1, c + 1, 1), cell[c], 1e-6) << c;
+    const float widths[4][2] = {{3, 0.004133f}, {4, -0.007618f}, {5, 0.006255f}, {15, 0.018961f}};
+    for (const auto& w : widths) EXPECT_NEAR(st->PP.Prof_Par(1, static_cast<int>(w[0]), 1), w[1], 1e-7);
+    EXPECT_NEAR(st->PP.Prof_Par(1, 1, 1), 0.001f, 1e-7);
+    EXPECT_NEAR(st->PP.Prof_Par(1, 12, 1), 1.0f, 1e-7);
+
+    // Betas from cctbx: 2 pi^2 adptbx.u_cif_as_u_star(uc, U_cif).
+    struct Atom {
+        const char* label;
+        const char* species;
+        float x, y, z, occ;
+        double beta[6];
+    } atoms[] = {
+        {"Si1", "Si", 0.4697f, 0.0f, 0.0f, 0.5f, {0.0071944, 0.0058863, 0.0042572, 0.0029432, -0.0000858, -0.0001717}},
+        {"O1", "O", 0.4135f, 0.2669f, 0.1191f, 1.0f, {0.0173320, 0.0120997, 0.0095957, 0.0095925, -0.0026606, -0.0041196}},
+    };
+    const auto& A = st->At;
+    for (int u = 1; u <= 2; ++u) {
+        const Atom& a = atoms[u - 1];
+        EXPECT_EQ(A.Atom_Label(u).trimmed(), a.label);
+        EXPECT_EQ(A.Atom_Typ(u).trimmed(), a.species);
+        EXPECT_EQ(A.N_t(u), 2);
+        EXPECT_NEAR(A.Atom_Par(u, 1), a.x, 1e-5);
+        EXPECT_NEAR(A.Atom_Par(u, 2), a.y, 1e-5);
+        EXPECT_NEAR(A.Atom_Par(u, 3), a.z, 1e-5);
+        EXPECT_NEAR(A.Atom_Par(u, 4), 0.0, 1e-6);
+        EXPECT_NEAR(A.Atom_Par(u, 5), a.occ, 1e-5);
+        // Written as f9.5 (five, the last f10.5): within half a unit of the fifth decimal.
+        for (int c = 0; c < 6; ++c) EXPECT_NEAR(A.Atom_Par(u, 13 + c), a.beta[c], 0.51e-5) << a.label << c;
+    }
+}
+
+TEST(HalvexBuffer, AMissingSecondFileGivesOneErrorLineAndTheOtherPhases) {
+    Test_Support::Scratch_Folder_Current here("halvex_missing");
+    for (const char* f : {"quartz.cif", "rutile.tsl"}) copy_data(f);
+    put("phases.buf", "quartz.cif\nnowhere.cif\nrutile.tsl\n");
+    const Outcome x = run({"phases.buf"});
+    EXPECT_EQ(x.r.status, 1);
+    EXPECT_FALSE(x.r.prompt);
+    EXPECT_EQ(x.out, " => Phase #  1  file: quartz.cif\n"
+                     " => Phase #  2  file: nowhere.cif\n"
+                     " => Phase #  3  file: rutile.tsl\n"
+                     " => TOTAL number of phases:   3\n"
+                     " => ERROR: The file nowhere.cif contains nothing\n");
+    const std::string text = slurp("phases.pcr");
+    EXPECT_EQ(text.substr(0, text.find('\n')), "COMM  Phases extracted from file: phases.buf");
+    // Nph 3; the failed phase is written with its reset values and no atoms.
+    EXPECT_NE(text.find("\n   0   7   3  -5   2   0   1   0   0   0   0   0   0   0   0   0   0   0   1\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("!  Data for PHASE number:   3"), std::string::npos);
+    EXPECT_NE(text.find("\nTi1    Ti      0.00000  0.00000  0.00000  0.40000"), std::string::npos);
+}
+
+TEST(HalvexBuffer, CifTslAndShelxFilesReadBackThroughTheEngine) {
+    Test_Support::Scratch_Folder_Current here("halvex_buffer");
+    for (const char* f : {"quartz.cif", "rutile.tsl", "anglesite.res"}) copy_data(f);
+    put("phases.buf", "quartz.cif\nrutile.tsl\nanglesite.res\n");
+    put("inst.irf", "! resolution file named by the control file\n"); // the reader wants it to exist
+    const Outcome x = run({"phases.buf", "1", "inst.irf"});
+    EXPECT_EQ(x.r.status, 0) << x.out;
+    const std::string text = slurp("phases.pcr");
+    EXPECT_NE(text.find("!  Resolution file for Pattern#   1\ninst.irf\n"), std::string::npos);
+
+    auto st = read_back("phases.pcr");
+    EXPECT_EQ(st->Ctl.NPHASE, 3);
+    EXPECT_EQ(st->Pat.Res(1), 1);
+    const auto& Ph = st->Ph;
+    EXPECT_EQ(Ph.Nat(1), 2);
+    EXPECT_EQ(Ph.Nat(2), 2);
+    EXPECT_EQ(Ph.Nat(3), 5);
+    EXPECT_EQ(Ph.Phase_SpG(2).trimmed(), "P 42/m n m");
+    EXPECT_EQ(Ph.Phase_SpG(3).trimmed(), "P n m a");
+    const float anglesite[6] = {8.48f, 5.398f, 6.958f, 90.0f, 90.0f, 90.0f};
+    for (int c = 0; c < 6; ++c) EXPECT_NEAR(st->PP.Phase_Cell(3, c + 1, 1), anglesite[c], 1e-5);
+    for (int p = 1; p <= 3; ++p)
+        for (int k : {3, 4, 5, 15}) EXPECT_EQ(st->PP.Prof_Par(p, k, 1), 0.0f) << p << " " << k;
+    const auto& A = st->At;
+    // Rutile in slots 3 and 4: Biso 0.40 kept, -0.30 written as 1.0.
+    EXPECT_EQ(A.Atom_Label(3).trimmed(), "Ti1");
+    EXPECT_NEAR(A.Atom_Par(3, 4), 0.40, 1e-5);
+    EXPECT_NEAR(A.Atom_Par(4, 4), 1.0, 1e-5);
+    EXPECT_NEAR(A.Atom_Par(4, 1), 0.30478, 1e-5);
+    // Anglesite in slots 5 to 9, with the SHELX occupancies (10.5 -> 0.5).
+    EXPECT_EQ(A.Atom_Label(5).trimmed(), "Pb");
+    EXPECT_EQ(A.Atom_Label(9).trimmed(), "O3");
+    EXPECT_NEAR(A.Atom_Par(5, 5), 0.5, 1e-5);
+    EXPECT_NEAR(A.Atom_Par(9, 5), 1.0, 1e-5);
+    EXPECT_NEAR(A.Atom_Par(7, 1), -0.095, 1e-5);
+    const char* names[3] = {"quartz.cif", "rutile.tsl", "anglesite.res"};
+    for (int p = 1; p <= 3; ++p) EXPECT_EQ(Ph.Phase_Name(p).trimmed(), names[p - 1]);
+}
+
+TEST(HalvexPhaseList, RecordsWholeBlankOnesIncludedUpToSixteen) {
+    std::string twenty;
+    for (int k = 1; k <= 20; ++k) twenty += "p" + std::to_string(k) + ".cif\n";
+    struct Case {
+        std::string text;
+        std::size_t entries;
+        int listed;
+    } cases[] = {
+        {"", 0, 0},
+        {"a.cif\n\nb.cif", 3, 3},
+        {"a.cif\r\n  b c.tsl  \n", 2, 2},
+        {twenty, 16, 20},
+    };
+    for (const auto& c : cases) {
+        std::istringstream in(c.text);
+        const auto l = Halvex::Read_Phase_List(in);
+        EXPECT_EQ(l.entries.size(), c.entries);
+        EXPECT_EQ(l.listed, c.listed);
+    }
+    std::istringstream in("a.cif\r\n  b c.tsl  \n\n");
+    const auto l = Halvex::Read_Phase_List(in);
+    EXPECT_EQ(l.entries[0], "a.cif");
+    EXPECT_EQ(l.entries[1], "  b c.tsl  ");
+}
+
+TEST(HalvexBuffer, TwentyRecordsGiveSixteenPhasesAndAWarning) {
+    Test_Support::Scratch_Folder_Current here("halvex_twenty");
+    copy_data("rutile.tsl");
+    std::string buf;
+    for (int k = 1; k <= 20; ++k) buf += "rutile.tsl\n";
+    put("many.cif.buf", buf);
+    const Outcome x = run({"many.cif.buf", "0"});
+    EXPECT_EQ(x.r.status, 0);
+    EXPECT_NE(x.out.find(" => Phase # 16  file: rutile.tsl\n"), std::string::npos);
+    EXPECT_EQ(x.out.find(" => Phase # 17"), std::string::npos);
+    EXPECT_NE(x.out.find(" => TOTAL number of phases:  16\n"), std::string::npos);
+    EXPECT_NE(x.out.find(" => Warning: only the first 16 files of many.cif.buf are converted (20 listed)"),
+              std::string::npos);
+    auto st = read_back("many.cif.pcr");
+    EXPECT_EQ(st->Ctl.NPHASE, 16);
+    EXPECT_EQ(st->Ph.Nat(16), 2);
+    EXPECT_EQ(st->At.Atom_Label(32).trimmed(), "O1");
+}
+
+TEST(HalvexPhases, FailuresLeaveThePhaseEmptyAndTheSlotsInPlace) {
+    Test_Support::Scratch_Folder_Current here("halvex_fail");
+    copy_data("rutile.tsl");
+    put("empty.cif", "");
+    put("noext", "x");
+    put("model.xyz", "x");
+    put("RUT.TSL", slurp("rutile.tsl"));
+    auto st = Halvex::Make_Halvex_State();
+    Halvex::Set_Fixed_Values(*st, 5, 0);
+    struct Case {
+        const char* file;
+        bool ok;
+        const char* message;
+    } cases[] = {
+        {"noext", false, " => ERROR: Impossible to detect the type of atoms data\n"},
+        {"model.xyz", false, " => ERROR: Unknown type of structure file: model.xyz\n"},
+        {"empty.cif", false, nullptr},
+        {"RUT.TSL", true, ""},
+    };
+    int slot = 0, k = 0;
+    for (const auto& c : cases) {
+        std::ostringstream o;
+        ++k;
+        EXPECT_EQ(Halvex::Fill_Phase_From_File(*st, k, c.file, slot, o), c.ok) << c.file;
+        if (c.message) EXPECT_EQ(o.str(), c.message);
+        else EXPECT_NE(o.str().find(" => ERROR: "), std::string::npos);
+        if (!c.ok) EXPECT_EQ(st->Ph.Nat(k), 0);
+    }
+    // The one good phase took slots 1 and 2.
+    EXPECT_EQ(slot, 2);
+    EXPECT_EQ(st->At.Atom_Label(1).trimmed(), "Ti1");
+
+    // More atoms than the slots left: refused, the phase empty.
+    slot = 829;
+    std::ostringstream o;
+    EXPECT_FALSE(Halvex::Fill_Phase_From_File(*st, 5, "rutile.tsl", slot, o));
+    EXPECT_EQ(o.str(), " => ERROR: phase 5 needs 2 atom slots, only 1 are left (830 in all)\n");
+    EXPECT_EQ(st->Ph.Nat(5), 0);
+    EXPECT_EQ(slot, 829);
+}
+
+TEST(HalvexPhases, LabelsCutToSixAndIsotropicBisoRule) {
+    Test_Support::Scratch_Folder_Current here("halvex_labels");
+    put("l.tsl", "Cell 5 5 5 90 90 90\nSpgr P 1\n"
+                 "Atom LongLabel1 Fe 0.1 0.2 0.3 0.005 1.0\n"
+                 "Atom B2 O 0.2 0.2 0.2 0.0 1.0\n"
+                 "Atom B3 O 0.3 0.2 0.2 0.0049 0.25\n");
+    auto st = Halvex::Make_Halvex_State();
+    Halvex::Set_Fixed_Values(*st, 1, 0);
+    int slot = 0;
+    std::ostringstream o;
+    ASSERT_TRUE(Halvex::Fill_Phase_From_File(*st, 1, "l.tsl", slot, o)) << o.str();
+    const auto& A = st->At;
+    EXPECT_EQ(A.Atom_Label(1).str(), "LongLa");
+    EXPECT_EQ(A.Atom_Typ(1).str(), "Fe  ");
+    const float biso[3] = {0.005f, 1.0f, 1.0f};
+    for (int u = 1; u <= 3; ++u) {
+        EXPECT_FLOAT_EQ(A.Atom_Par(u, 4), biso[u - 1]) << u;
+        EXPECT_EQ(A.N_t(u), 0);
+    }
+    EXPECT_FLOAT_EQ(A.Atom_Par(3, 5), 0.25f);
+}
+
+} // namespace

@@ -1,0 +1,527 @@
+// Scalora: the control file, the reflection readers, the averaging formulas and a whole reduction.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "math/tolerance.hpp"
+#include "refine/intensities/integrated_file.hpp"
+#include "refine/intensities/reflection_code.hpp"
+#include "refine/state/array_allocation.hpp"
+#include "scalora/scalora.hpp"
+#include "scratch_dir.hpp"
+#include "symmetry/construction.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+void put(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+TEST(ScaloraAveraging, WorkedExampleAndEdgeCases) {
+    struct Case {
+        std::vector<float> I, s;
+        bool stati;
+        float mean, sigma;
+        int dubious;
+        double r_int, r_w;
+    } cases[] = {
+        {{100, 140}, {10, 10}, false, 120, 20, 0, 16.67, 16.44},
+        {{100, 140}, {10, 10}, true, 120, 7.071f, 0, 16.67, 16.44},
+        {{100, 200}, {10, 10}, false, 150, 50, 1, 33.33, 31.62},
+        {{55}, {3}, false, 55, 3, 0, 0, 0},
+        {{55}, {3}, true, 55, 3, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        Scalora::Equivalence_Group g;
+        Scalora::Agreement_Sums sums;
+        Scalora::Average_Group(c.I, c.s, c.stati, 0.25f, g, sums);
+        EXPECT_NEAR(g.mean, c.mean, 1e-3);
+        EXPECT_NEAR(g.sigma, c.sigma, 1e-3);
+        EXPECT_EQ(g.dubious, c.dubious);
+        EXPECT_NEAR(100.0 * sums.D / std::max(1.0, sums.T), c.r_int, 0.005);
+        EXPECT_NEAR(100.0 * std::sqrt(sums.B / std::max(1.0, sums.A)), c.r_w, 0.005);
+    }
+}
+
+const std::string Data = SCALORA_TEST_DATA;
+
+struct Expected {
+    int rows = 0, groups = 0, with_equivalents = 0, absences = 0;
+    double r_int = 0, r_w = 0, avg_i = 0, avg_s = 0;
+    std::vector<std::array<int, 3>> absent;
+    struct Group {
+        double mean, sigma, sigma_prop;
+        int dubious, members;
+    };
+    std::vector<Group> g;
+    std::map<std::array<int, 3>, int> group_of; // every index of a group's orbit
+};
+
+Expected load_expected() {
+    Expected e;
+    std::ifstream in(Data + "/p21c_expected.txt");
+    std::string line;
+    std::getline(in, line);
+    std::getline(in, line);
+    std::istringstream(line) >> e.rows >> e.groups >> e.with_equivalents >> e.absences >> e.r_int >> e.r_w >> e.avg_i >> e.avg_s;
+    std::getline(in, line);
+    std::istringstream a(line);
+    for (std::array<int, 3> h; a >> h[0] >> h[1] >> h[2];) e.absent.push_back(h);
+    while (std::getline(in, line)) {
+        std::istringstream l(line);
+        Expected::Group g{};
+        l >> g.mean >> g.sigma >> g.sigma_prop >> g.dubious >> g.members;
+        for (std::array<int, 3> h; l >> h[0] >> h[1] >> h[2];) e.group_of[h] = static_cast<int>(e.g.size());
+        e.g.push_back(g);
+    }
+    return e;
+}
+
+std::vector<std::string> lines_of(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> v;
+    for (std::string l; std::getline(in, l);) v.push_back(l);
+    return v;
+}
+
+// Format codes 0, 1, 4 and 9 of the same generated data: the groups, their means and sigmas (both
+// rules), the dubious flags, the absences and the agreement factors.
+TEST(ScaloraReduction, GeneratedP21cDataInFourLayouts) {
+    const Expected e = load_expected();
+    ASSERT_EQ(static_cast<int>(e.g.size()), e.groups);
+    Test_Support::Scratch_Folder_Current here("scalora_p21c");
+    struct Case {
+        const char* file;
+        int code;
+        bool stati;
+    } cases[] = {
+        {"p21c_code0.hkl", 0, false}, {"p21c_code1.hkl", 1, true}, {"p21c_code4.col", 4, false}, {"p21c_code9.col", 9, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        fs::copy_file(Data + "/" + c.file, c.file, fs::copy_options::overwrite_existing);
+        std::string scl = "Generated P 1 21/c 1 data\nINPUT " + std::string(c.file) + "\nOUTPUT run" +
+                          std::to_string(c.code) + "\nSPGR P 1 21/c 1\ncell 5.1 7.3 8.2 90 104.3 90\nWAVE 1.0\n" +
+                          "HKL_T " + std::to_string(c.code) + "\n" + (c.stati ? "  STATI\n" : "! STATI\n");
+        put("run.scl", scl);
+        std::istringstream keyboard;
+        std::ostringstream screen;
+        ASSERT_EQ(Scalora::Run_Scalora({"run"}, keyboard, screen), 0) << screen.str();
+        const std::string code = "run" + std::to_string(c.code);
+
+        // The .int lines: every group once, with its mean and sigma.
+        const auto lines = lines_of(code + ".int");
+        ASSERT_EQ(static_cast<int>(lines.size()), 3 + e.groups);
+        EXPECT_EQ(lines[1], "(3i4,2F14.4,i5,4f8.2)");
+        EXPECT_EQ(lines[2], "  1.00000   0   0");
+        std::vector<int> seen(e.g.size(), 0);
+        for (std::size_t k = 3; k < lines.size(); ++k) {
+            const std::string& l = lines[k];
+            const std::array<int, 3> h{std::stoi(l.substr(0, 4)), std::stoi(l.substr(4, 4)), std::stoi(l.substr(8, 4))};
+            const auto it = e.group_of.find(h);
+            ASSERT_NE(it, e.group_of.end()) << l;
+            const auto& g = e.g[static_cast<std::size_t>(it->second)];
+            ++seen[static_cast<std::size_t>(it->second)];
+            const double mean = std::stod(l.substr(12, 14)), sigma = std::stod(l.substr(26, 14));
+            EXPECT_NEAR(mean, g.mean, 1e-4 * g.mean + 5e-5) << l;
+            EXPECT_NEAR(sigma, c.stati ? g.sigma_prop : g.sigma, 1e-4 * g.sigma + 5e-5) << l;
+            EXPECT_EQ(l.size() > 71 && l.substr(72) == " <- Dubious reflection", g.dubious == 1) << l;
+        }
+        for (int v : seen) EXPECT_EQ(v, 1);
+
+        // The same list through the engine's integrated-intensity reader.
+        {
+            refine::Refinement_Dims d;
+            d.MaxREFLX = 400;
+            d.MaxPOINT = 500;
+            d.MaxPARAM = 12;
+            d.MaxOVERL = 4;
+            d.NPATT = 2;
+            d.NATS = 10;
+            auto st = refine::Make_Engine_State(d);
+            refine::Capture_Messages cap;
+            st->Ctl.Num_Patterns = 1;
+            st->Ctl.NPHASE = 1;
+            refine::Allocate_Refinement_Arrays(*st);
+            st->Msg = cap.iface();
+            st->Pat.Patt_Flag(1) = 1;
+            st->Pat.INT_FLAG(1) = refine::L_True;
+            st->Pat.W_PAT(1) = 1.0f;
+            TSML_Symmetry::Set_SpaceGroup("P 1 21/c 1", st->Ph.Phase_SpaceGroup(1));
+            TSML_Crystal_Metrics::Set_Cell({5.1f, 7.3f, 8.2f}, {90.0f, 104.3f, 90.0f}, st->Ph.Phase_Metrics(1));
+            st->Ph.Phase_SpG(1) = "P 1 21/c 1";
+            st->Ph.Nvk_Minus(1) = "N";
+            st->PP.Irf(1, 1) = 4;
+            st->PP.Contrib(1, 1) = 1;
+            refine::Read_Integrated_Intensities(*st, 1, 1, lines, code + ".int");
+            ASSERT_EQ(st->PP.Nref_Total(1, 1), e.groups);
+            for (int i = 1; i <= e.groups; ++i) {
+                const int slot = d.MaxREFLX - i + 1;
+                const auto rc = refine::Unpack_Reflection_Code(st->Dyn.IREFS(slot, 1));
+                const std::string& l = lines[static_cast<std::size_t>(2 + i)];
+                EXPECT_EQ(rc.h, std::stoi(l.substr(0, 4)));
+                EXPECT_EQ(rc.l, std::stoi(l.substr(8, 4)));
+                EXPECT_NEAR(st->Dyn.FOBS(slot, 1), std::stod(l.substr(12, 14)), 1e-4 * std::stod(l.substr(12, 14)));
+                EXPECT_NEAR(st->Dyn.SIGM(slot, 1), std::stod(l.substr(26, 14)), 1e-4 * std::stod(l.substr(26, 14)));
+            }
+            EXPECT_FLOAT_EQ(st->PP.Int_Lambda(1, 1), 1.0f);
+        }
+
+        // The absences, exactly those cctbx flags.
+        const auto rej = lines_of(code + ".rej");
+        ASSERT_EQ(rej.size(), e.absent.size());
+        std::set<std::array<int, 3>> want(e.absent.begin(), e.absent.end()), got;
+        for (const auto& l : rej) got.insert({std::stoi(l.substr(0, 4)), std::stoi(l.substr(4, 4)), std::stoi(l.substr(8, 4))});
+        EXPECT_EQ(got, want);
+
+        // The agreement factors at full precision, on the same path in memory.
+        Scalora::Reduction_Options opt;
+        std::ifstream sc("run.scl");
+        std::ostringstream quiet;
+        ASSERT_TRUE(Scalora::Read_Control_File(sc, "run.scl", opt, quiet));
+        TSML_Maths::Set_Tolerance(opt.tolerance);
+        std::ifstream rf(c.file);
+        Scalora::Reflection_Table t;
+        ASSERT_TRUE(Scalora::Read_Reflection_File(rf, c.file, opt, t, quiet));
+        EXPECT_EQ(static_cast<int>(t.size()), e.rows);
+        Scalora::Sort_Reflections(t);
+        TSML_Symmetry::SpaceGroup_Type sg;
+        TSML_Symmetry::Set_SpaceGroup("P 1 21/c 1", sg);
+        std::vector<Scalora::Equivalence_Group> groups;
+        Scalora::Reduction_Statistics st;
+        std::ostringstream out, rj;
+        Scalora::Group_Reflections(opt, sg, nullptr, t, groups, st, out, rj, quiet);
+        EXPECT_EQ(st.groups, e.groups);
+        EXPECT_EQ(st.with_equivalents, e.with_equivalents);
+        EXPECT_EQ(st.absences, e.absences);
+        if (!c.stati) {
+            EXPECT_NEAR(st.r_internal, e.r_int, 1e-4 * e.r_int);
+            EXPECT_NEAR(st.r_weighted, e.r_w, 1e-4 * e.r_w);
+            EXPECT_NEAR(st.average_sigma, e.avg_s, 1e-4 * e.avg_s);
+        }
+        EXPECT_NEAR(st.average_intensity, e.avg_i, 1e-4 * e.avg_i);
+        const std::string o = slurp(code + ".out");
+        EXPECT_NE(o.find(" => Number of rejected (absences) reflections:          6\n"), std::string::npos);
+    }
+}
+
+TEST(ScaloraSetUp, ControlFileKeywordsAndTheirErrors) {
+    struct Case {
+        std::string body;
+        bool ok;
+        std::string message;
+    } cases[] = {
+        {"  spgr     P 21 21 21 \nkvec0.5 0 0\nhkl_t 4\n", true, ""},
+        {"SCALE x\n", false, " => Error reading the value(s) of keyword SCALE in line 4 of t.scl\n"},
+        {"CELL 1 2 3\n", false, " => Error reading the value(s) of keyword CELL in line 4 of t.scl\n"},
+        {"! comment\nKVEC 0.5 zero\n", false, " => Error reading the propagation vector\n"},
+        {"TRANS 1 0 0 0 1 0 0 0\n", false, " => Error reading the value(s) of keyword TRANS in line 4 of t.scl\n"},
+    };
+    for (const auto& c : cases) {
+        std::istringstream in("Title line\nINPUT data.hkl\nOUT   job\n" + c.body);
+        Scalora::Reduction_Options o;
+        std::ostringstream screen;
+        EXPECT_EQ(Scalora::Read_Control_File(in, "t.scl", o, screen), c.ok) << c.body;
+        const std::string s = screen.str();
+        const std::string head = " => Name of the input file: data.hkl\n => Code of the output file: job\n";
+        EXPECT_EQ(s, head + c.message);
+        if (c.ok) {
+            EXPECT_EQ(o.spg_symbol, "P 21 21 21");
+            EXPECT_TRUE(o.k_given);
+            EXPECT_FLOAT_EQ(o.kvec[0], 0.5f);
+            EXPECT_EQ(o.format_code, 4);
+            EXPECT_FLOAT_EQ(o.scale, 1.0f);
+            EXPECT_FLOAT_EQ(o.dubious_threshold, 0.25f);
+            EXPECT_FLOAT_EQ(o.tolerance, 0.01f);
+        }
+    }
+}
+
+TEST(ScaloraReaders, IndexTreatmentFloorsAndEnds) {
+    Scalora::Reduction_Options base;
+    base.cell_given = base.wave_given = true;
+    base.wavelength = 1.0f;
+    TSML_Crystal_Metrics::Set_Cell({5, 5, 5}, {90, 90, 90}, base.cell);
+    struct Case {
+        int code;
+        const char* text;
+        int rows;
+        float I0, s0;
+        float h0;
+    } cases[] = {
+        // Code 0 ends at three zero indices (not counted).
+        {0, "   1   2   3  100.00   10.00\n   2   0   0  -5.00    0.00\n   1   1   1    4.00    1.00\n"
+            "   0   0   0    1.00    1.00\n   3   3   3    1.00    1.00\n", 3, 100.0f, 10.0f, 1.0f},
+        // Code 1: intensity floored at 1e-4, sigma then its square root; 0.5 0 0 removed; 1.005 taken as 1.
+        {1, "1 2 3 -5.0 0.0\n0.5 0 0 10 1\n1.005 2 3 7 1\n2 2 2 9 1\n", 3, 1.0e-4f, 0.01f, 1.0f},
+        // Code 4: intensity at or below 0 becomes 0.001, sigma 0.004; a numor 0 ends the list.
+        {4, "     1   1   2   3     -3.00      0.00   10.00   20.00   30.00   40.00\n"
+            "     2   1   1   1     10.00      1.00   10.00   20.00   30.00   40.00\n"
+            "     3   2   1   1     10.00      1.00   10.00   20.00   30.00   40.00\n"
+            "     0   1   1   1     10.00      1.00\n     5   1   1   1     10.00      1.00\n", 3, 0.001f, 0.004f, 1.0f},
+    };
+    for (const auto& c : cases) {
+        Scalora::Reduction_Options o = base;
+        o.format_code = c.code;
+        std::istringstream in(c.text);
+        Scalora::Reflection_Table t;
+        std::ostringstream screen;
+        EXPECT_TRUE(Scalora::Read_Reflection_File(in, "f", o, t, screen)) << screen.str();
+        ASSERT_EQ(static_cast<int>(t.size()), c.rows) << c.code;
+        EXPECT_FLOAT_EQ(t.intensity[0], c.I0) << c.code;
+        EXPECT_NEAR(t.sigma[0], c.s0, 1e-6) << c.code;
+        EXPECT_FLOAT_EQ(t.h[0][0], c.h0);
+    }
+    // The removed reflection is named; 1.005 2 3 is stored as 1 2 3.
+    Scalora::Reduction_Options o = base;
+    std::istringstream in("0.5 0 0 10 1\n1.005 2 3 7 1\n2 2 2 9 1\n1 1 1 1 1\n");
+    Scalora::Reflection_Table t;
+    std::ostringstream screen;
+    ASSERT_TRUE(Scalora::Read_Reflection_File(in, "f", o, t, screen));
+    EXPECT_NE(screen.str().find(" => Removed reflection (non-integer):    0.500   0.000   0.000\n"), std::string::npos);
+    EXPECT_FLOAT_EQ(t.h[0][0], 1.0f);
+    // The key: two-theta from the cell and wavelength (d(111) = 5/sqrt(3), lambda 1).
+    EXPECT_NEAR(t.angles[2][0], 2.0 * std::asin(0.1 * std::sqrt(3.0)) * 180.0 / M_PI, 1e-4);
+}
+
+TEST(ScaloraReaders, RefusalsNameTheFile) {
+    struct Case {
+        int code;
+        bool cell, wave;
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {0, false, true, "", "  => UNIT CELL not GIVEN! Modify your input file.\n"},
+        {1, true, false, "", "  => WAVELENGTH not GIVEN! Modify your input file.\n"},
+        {5, true, true, "no points here\n", " => Cannot find the layout of the reflection lines from the first line of f.col\n"},
+        {3, true, true, "title\n(3i4,2F14.4,i5,4f8.2\n 1.0 0 0\n", nullptr},
+        {4, false, false, "     1   1   2   3     10.00      1.00\n", nullptr},
+        {12, true, true, "1 2 3 4 5\n", nullptr},
+    };
+    for (const auto& c : cases) {
+        Scalora::Reduction_Options o;
+        o.format_code = c.code;
+        o.cell_given = c.cell;
+        o.wave_given = c.wave;
+        if (c.cell) TSML_Crystal_Metrics::Set_Cell({5, 5, 5}, {90, 90, 90}, o.cell);
+        std::istringstream in(c.text);
+        Scalora::Reflection_Table t;
+        std::ostringstream screen;
+        EXPECT_FALSE(Scalora::Read_Reflection_File(in, "f.col", o, t, screen)) << c.code;
+        if (c.message) EXPECT_EQ(screen.str(), c.message);
+        else EXPECT_FALSE(screen.str().empty());
+    }
+}
+
+TEST(ScaloraReaders, Code5LayoutFromTheFirstLine) {
+    struct Case {
+        std::string line;
+        std::string layout;
+    } cases[] = {
+        {"     1  1.00  2.00  3.00", "(i6,3f6.2,f8.0,f4.0,4f8.2)"},
+        {"     1    1.0000    2.0000    3.0000", "(i6,3f10.4,2f10.2,4f8.2)"},
+        {"     1 no point", ""},
+        {"1.2", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Scalora::Code5_Layout(c.line), c.layout) << c.line;
+}
+
+TEST(ScaloraRun, MissingFilesAndUnknownGroup) {
+    Test_Support::Scratch_Folder_Current here("scalora_fail");
+    std::istringstream keyboard;
+    std::ostringstream screen;
+    EXPECT_EQ(Scalora::Run_Scalora({"none"}, keyboard, screen), 1);
+    EXPECT_EQ(screen.str().rfind(" => (1)File: none.scl not found! (Err:", 0), 0u);
+    put("a.scl", "t\nINPUT nothing.hkl\nOUT   a\n");
+    std::ostringstream s2;
+    EXPECT_EQ(Scalora::Run_Scalora({"a"}, keyboard, s2), 1);
+    EXPECT_NE(s2.str().find(" => (2)File: nothing.hkl not found! (err:"), std::string::npos);
+    put("d.hkl", "1 0 0 10 1\n2 0 0 10 1\n3 0 0 10 1\n");
+    put("b.scl", "t\nINPUT d.hkl\nOUT   b\nSPGR Q 7 7\nCELL 5 5 5 90 90 90\nWAVE 1\n");
+    std::ostringstream s3;
+    EXPECT_EQ(Scalora::Run_Scalora({"b"}, keyboard, s3), 1);
+    EXPECT_FALSE(fs::exists("b.int") && !slurp("b.int").empty());
+}
+
+} // namespace
+
+namespace {
+
+// A propagation vector: satellites keep their real indices, get the arm of the star and H = h - k
+// (truncated, since k = (1/2,0,0) is equivalent to -k in P -1); no absence test; with DOMAI the arms
+// are averaged by domain type.
+TEST(ScaloraPropagationVector, StarLayoutAndDomainAveraging) {
+    Test_Support::Scratch_Folder_Current here("scalora_kvec");
+    put("k.hkl", "1.5 0 0 100 5\n-1.5 0 0 110 5\n1 0 0 300 10\n0.5 1 0 50 3\n-0.5 -1 0 54 3\n2 0 1 20 2\n");
+    for (const bool domains : {false, true}) {
+        put("k.scl", std::string("Satellites\nINPUT k.hkl\nOUTPUT k\nSPGR P -1\nCELL 5 5 5 90 90 90\nWAVE 1\nHKL_T 1\n"
+                                 "KVEC 0.5 0 0\n") + (domains ? "DOMAI\n" : ""));
+        std::istringstream keyboard;
+        std::ostringstream screen;
+        ASSERT_EQ(Scalora::Run_Scalora({"k"}, keyboard, screen), 0) << screen.str();
+        EXPECT_NE(screen.str().find(" => hkl indices will be treated as real numbers \n"), std::string::npos);
+        const auto l = lines_of("k.int");
+        ASSERT_EQ(l.size(), domains ? 9u : 9u);
+        EXPECT_EQ(l[1], "(3i4,i5,2F14.4,i5,4f8.2)");
+        EXPECT_EQ(l[2], "  1.00000   0   0");
+        if (!domains) {
+            EXPECT_EQ(l[3], "     1  ! Number of Propagation vectors (star_k)");
+            EXPECT_EQ(l[4], "   1    0.5000    0.0000    0.0000");
+        } else {
+            EXPECT_EQ(l[3], "     1  ! Number of Propagation vectors (Domain averaged for all k in the star)");
+            EXPECT_EQ(l[4], "   1    0.5000    0.0000    0.0000");
+        }
+        std::vector<std::string> body;
+        for (std::size_t k = 5; k < l.size(); ++k) body.push_back(l[k].substr(0, 45));
+        const std::vector<std::string> want = {
+            "   1   0   0    0      300.0000       10.0000", "   0   1   0    1       52.0000        3.0000",
+            "   1   0   0    1      105.0000        5.0000", "   2   0   1    0       20.0000        2.0000"};
+        EXPECT_EQ(body, want);
+        // Each domain-averaged line: its disagreement (%) and the number of groups averaged.
+        if (domains)
+            for (std::size_t k = 5; k < l.size(); ++k) EXPECT_EQ(l[k].substr(87, 13), "    0.00    1") << l[k];
+        EXPECT_EQ(slurp("k.rej"), "");
+        const std::string out = slurp("k.out");
+        EXPECT_NE(out.find(" => Input propagation vector:   0.5000  0.0000  0.0000\n"), std::string::npos);
+        EXPECT_NE(out.find("  No      hr      kr      lr    NEqv   Ini   Fin"), std::string::npos);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Flipping ratios (format code 8): omega, gamma and nu with each reflection, the flipping-ratio header,
+// and the squared sine of the angle between the scattering vector and the vertical axis.
+TEST(ScaloraFlippingRatios, HeaderAndVerticalAngle) {
+    Test_Support::Scratch_Folder_Current here("scalora_flip");
+    // (i8,6f8.3,2f10.2): numor, h k l, omega, gamma, nu, R, sigma(R).
+    put("f.bpbres", "     101   1.000   0.000   0.000  10.000  20.000   5.000      1.20      0.02\n"
+                    "     102   0.000   1.000   0.000  30.000  25.000  -3.000      0.80      0.01\n"
+                    "     103   1.000   1.000   0.000  40.000  35.000   0.000      1.50      0.03\n"
+                    "     104   0.500   1.000   0.000  40.000  35.000   0.000      1.50      0.03\n");
+    put("f.scl", "Flipping ratios\nINPUT f.bpbres\nOUTPUT f\nSPGR P 1\nCELL 5 6 7 90 90 90\nWAVE 0.84\nHKL_T 8\n");
+    std::istringstream keyboard;
+    std::ostringstream screen;
+    ASSERT_EQ(Scalora::Run_Scalora({"f"}, keyboard, screen), 0) << screen.str();
+    EXPECT_NE(screen.str().find(" => Removed reflection (non-integer):    0.500   1.000   0.000\n"), std::string::npos);
+    const auto l = lines_of("f.int");
+    ASSERT_EQ(l.size(), 7u);
+    EXPECT_EQ(l[1], "(3i4,2f10.6,i5,f8.5,3f8.2,a)");
+    EXPECT_EQ(l[2], "! Lambda   itypd    ipow    Polarp    Polarm  UB_mat  Ext  read_strf");
+    EXPECT_EQ(l[3], "  0.84000    2       0      0.9400    0.9400    0      0       0");
+    const double d2r = M_PI / 180.0;
+    auto s2 = [&](double omega, double gamma, double nu) {
+        const double z1 = std::sin(gamma * d2r) * std::cos(nu * d2r), z2 = std::cos(gamma * d2r) * std::cos(nu * d2r) - 1,
+                     z3 = std::sin(nu * d2r);
+        const double x = z1 * std::cos(omega * d2r) - z2 * std::sin(omega * d2r),
+                     y = z1 * std::sin(omega * d2r) + z2 * std::cos(omega * d2r);
+        return 1.0 - z3 * z3 / (x * x + y * y + z3 * z3);
+    };
+    // In key order (two-theta, b > a): (0 1 0), (1 0 0), (1 1 0); P 1 keeps them apart.
+    struct Row {
+        const char* hkl;
+        double R, s, omega, gamma, nu;
+    } rows[] = {{"   0   1   0", 0.8, 0.01, 30, 25, -3}, {"   1   0   0", 1.2, 0.02, 10, 20, 5}, {"   1   1   0", 1.5, 0.03, 40, 35, 0}};
+    for (int k = 0; k < 3; ++k) {
+        const std::string& x = l[static_cast<std::size_t>(4 + k)];
+        EXPECT_EQ(x.substr(0, 12), rows[k].hkl);
+        EXPECT_NEAR(std::stod(x.substr(12, 10)), rows[k].R, 1e-6);
+        EXPECT_NEAR(std::stod(x.substr(22, 10)), rows[k].s, 1e-6);
+        EXPECT_EQ(x.substr(32, 5), "    1");
+        EXPECT_NEAR(std::stod(x.substr(37, 8)), s2(rows[k].omega, rows[k].gamma, rows[k].nu), 1e-5) << x;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// SXD files (format code 7): the header is copied into the intensity file, the reflection lines keep
+// the file's own layout with the pass-through values, and rows of different wavelength stay apart.
+TEST(ScaloraSxdFiles, CopiedHeaderOwnLayoutAndWavelengthWindow) {
+    Test_Support::Scratch_Folder_Current here("scalora_sxd");
+    put("s.sxd", "SXD test header\n! comment\n(3i4,2f12.2,i5,4f10.5)\n 1.00000 0 0\n"
+                 "   1   0   0      100.00        5.00    1   1.00000  20.00000   0.90000   1.00000\n"
+                 "  -1   0   0      104.00        5.00    1   1.05000  20.00000   0.90000   1.00000\n"
+                 "   0   1   0       50.00        2.00    2   2.00000  30.00000   0.80000   1.00000\n"
+                 "   0  -1   0       52.00        2.00    2   1.00000  30.00000   0.80000   1.00000\n"
+                 "# a comment line\n"
+                 "   2   0   0       20.00        1.00    1   1.00000  40.00000   0.70000   1.00000\n"
+                 "   0   0   0\n");
+    // An output code whose .int is the input file itself is refused before anything is replaced.
+    put("x.int", "SXD test header\n(3i4,2f12.2,i5,4f10.5)\n");
+    put("x.scl", "SXD\nINPUT x.int\nOUTPUT x\nSPGR P -1\nCELL 5 5 5 90 90 90\nHKL_T 7\n");
+    std::istringstream none;
+    std::ostringstream s0;
+    EXPECT_EQ(Scalora::Run_Scalora({"x"}, none, s0), 1);
+    EXPECT_NE(s0.str().find(" => The output file x.int would replace the input file x.int: choose another output code\n"),
+              std::string::npos);
+    EXPECT_EQ(slurp("x.int"), "SXD test header\n(3i4,2f12.2,i5,4f10.5)\n");
+    put("s.scl", "SXD\nINPUT s.sxd\nOUTPUT s\nSPGR P -1\nCELL 5 5 5 90 90 90\nHKL_T 7\n");
+    std::istringstream keyboard;
+    std::ostringstream screen;
+    ASSERT_EQ(Scalora::Run_Scalora({"s"}, keyboard, screen), 0) << screen.str();
+    const std::string blanks(22, ' ');
+    EXPECT_EQ(slurp("s.int"), "SXD test header\n! comment\n(3i4,2f12.2,i5,4f10.5)\n 1.00000 0 0\n# a comment line\n"
+                              "   1   0   0      102.00        5.00    1   1.00000  20.00000   0.90000   1.00000" + blanks + "\n"
+                              "   0   1   0       50.00        2.00    2   2.00000  30.00000   0.80000   1.00000" + blanks + "\n"
+                              "   0  -1   0       52.00        2.00    2   1.00000  30.00000   0.80000   1.00000" + blanks + "\n"
+                              "   2   0   0       20.00        1.00    1   1.00000  40.00000   0.70000   1.00000" + blanks + "\n");
+    EXPECT_NE(slurp("s.out").find(" Data from SXD in format adequate for Corvalin\n"
+                                  " Format of the reflections file => (3i4,2f12.2,i5,4f10.5)\n"
+                                  " For reading:  h k l Fsqr s(Fsqr) Cod  Lambda Twotheta Absorpt. Tbar \n"),
+              std::string::npos);
+    // A layout line that is not an edit-descriptor list names the file and line.
+    put("b.sxd", "header\n(3i4,2f12.2,i5,4f10.5\n 1.0\n");
+    put("b.scl", "SXD\nINPUT b.sxd\nOUTPUT b\nSPGR P -1\nCELL 5 5 5 90 90 90\nHKL_T 7\n");
+    std::ostringstream s2;
+    EXPECT_EQ(Scalora::Run_Scalora({"b"}, keyboard, s2), 1);
+    EXPECT_NE(s2.str().find(" => The layout of the reflection lines in line 2 of b.sxd is not a valid edit-descriptor list"),
+              std::string::npos) << s2.str();
+}
+
+} // namespace
+
+namespace {
+
+// Without an argument the run asks its questions; a format code outside 0..9 is asked again. Code 3
+// reads the refinement program's own file, whose wavelength replaces the one of WAVE.
+TEST(ScaloraRun, InteractiveRunAndCode3Wavelength) {
+    Test_Support::Scratch_Folder_Current here("scalora_ask");
+    put("d.int", "title\n(3i4,2F14.4,i5,4f8.2)\n  0.71000   0   0\n"
+                 "   1   0   0      100.0000       10.0000    1   10.00    0.00    0.00    0.00\n"
+                 "  -1   0   0      120.0000       10.0000    1   10.00    0.00    0.00    0.00\n"
+                 "   0   0   2       50.0000        5.0000    1   20.00    0.00    0.00    0.00\n");
+    std::istringstream keyboard("d.int\nrun\nn\nn\n12\n3\nP -1\n");
+    std::ostringstream screen;
+    ASSERT_EQ(Scalora::Run_Scalora({}, keyboard, screen), 0) << screen.str();
+    const std::string s = screen.str();
+    EXPECT_NE(s.find(" => The format code must be an integer from 0 to 9\n"), std::string::npos);
+    EXPECT_NE(s.find(" => Give the symbol (H-M,Hall,number) of the space group: "), std::string::npos);
+    // P -1 is centrosymmetric: no Friedel question.
+    EXPECT_EQ(s.find("Friedel law"), std::string::npos);
+    const auto l = lines_of("run.int");
+    ASSERT_EQ(l.size(), 5u);
+    EXPECT_EQ(l[2], "  0.71000   0   0");
+    // Without a cell the keys are the two-thetas of the file; (1 0 0) and (-1 0 0) are averaged.
+    EXPECT_EQ(l[3].substr(0, 40), "   1   0   0      110.0000       10.0000");
+    EXPECT_EQ(l[4].substr(0, 40), "   0   0   2       50.0000        5.0000");
+    EXPECT_NE(slurp("run.out").find(" Control file: interactive\n"), std::string::npos);
+    // The end of the input before the last question ends the run.
+    std::istringstream short_input("d.int\nrun\n");
+    std::ostringstream s2;
+    EXPECT_EQ(Scalora::Run_Scalora({}, short_input, s2), 1);
+}
+
+} // namespace
