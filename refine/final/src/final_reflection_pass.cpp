@@ -397,7 +397,8 @@ Final_Phase_Sums Pass::run() {
     const int ioc = P.Ioc(p);
     const Layout layout = Choose_Layout(st_, ph, p);
     const float scale = pp(Scale);
-    const bool mag10 = std::abs(st_.Ph.Jbt(ph)) == 10;
+    // The magnetic part the cycle kept above the pattern's points (none when the points reach there).
+    const bool mag10 = std::abs(st_.Ph.Jbt(ph)) == 10 || st_.Ph.Jbt(ph) == -6;
     const int mag_row0 = st_.Dims.MaxPOINT - st_.Dims.MaxREFLX;
     // The .mic line follows the reflection's line for the layouts with separate widths.
     const bool mic = P.Res(p) != 0 && (npr == 7 || npr == 9 || npr == 10 || npr == 13);
@@ -475,7 +476,9 @@ Final_Phase_Sums Pass::run() {
         const float jlpc = D.REFS(k, 3, p);
         const float A = std::fabs(scale * jlpc * D.FF(k, p) * D.CORR(k, p));
         const float fmag =
-            mag10 && mag_row0 + k >= 1 && mag_row0 + k <= D.BK.extent(1) ? D.BK(mag_row0 + k, p) : 0.0f;
+            mag10 && mag_row0 + k > P.NPTS(p) && mag_row0 + k >= 1 && mag_row0 + k <= D.BK.extent(1)
+                ? D.BK(mag_row0 + k, p)
+                : 0.0f;
         const float Amag = std::fabs(scale * jlpc * fmag * D.CORR(k, p));
         float icalc, iobs, sigma = 0.0f, imag;
         const float lsc = jlpc * scale;
