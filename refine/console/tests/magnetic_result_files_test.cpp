@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "../../final/tests/prx_reader.hpp"
 #include "file_text.hpp"
@@ -95,6 +96,49 @@ TEST(MagneticResultFiles, UserOperatorsAndOwnMagneticGroup) {
     EXPECT_EQ(nm.magnetic[0].lattice, "P");
     EXPECT_EQ(nm.magnetic[0].msym, std::vector<std::string>{"mx,my,mz,0.0"});
     EXPECT_EQ(nm.magnetic[0].atoms.size(), 2u);
+}
+
+// The antiferromagnet's magnetic phase asking for its structure-factor file and carrying two domains
+// (the second its time-reversed inversion image): crvk writes the .mstf file and a viewer file per
+// domain, each read back.
+TEST(MagneticResultFiles, StructureFactorFileAndDomainFiles) {
+    Test_Support::Scratch_Dir dir("magdomfiles");
+    const fs::path src = fs::path(TESSERA_SOURCE_DIR) / "examples" / "magnetic";
+    std::string pcr = Test_Support::File_Text((src / "afm_k0.pcr").string());
+    const std::string name = "Magnetic\n";
+    const auto at = pcr.find("!-------------------------------------------------------------------------------\n" + name);
+    ASSERT_NE(at, std::string::npos);
+    pcr.insert(pcr.find(name, at) + name.size(),
+               "COMMANDS\nSAVE_MAG_STRF\nMAGDOM x,y,z,-1 : 0.6 0.0\nMAGDOM -x,-y,-z,-1 : 0.4 0.0\nEND COMMANDS\n");
+    std::ofstream(dir.path() / "afmd.pcr") << pcr;
+    std::ofstream(dir.path() / "afm_k0.dat") << "10.0 1.0 1.0\n"; // the data file the job names
+    run_crvk(dir.path(), "afmd");
+
+    std::istringstream mstf(Test_Support::File_Text(dir.file("afmd_ph2.mstf")));
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(mstf, l);) lines.push_back(l);
+    ASSERT_GT(lines.size(), 6u);
+    EXPECT_EQ(lines[4].substr(0, 16), "   h   k   l   n");
+    std::size_t checked = 0;
+    for (std::size_t i = 5; i < lines.size(); ++i) {
+        std::istringstream w(lines[i]);
+        double v[20] = {};
+        for (double& x : v) w >> x;
+        ASSERT_FALSE(w.fail()) << lines[i];
+        // The interaction vector is perpendicular to the scattering vector: for the axes of this
+        // tetragonal cell its component along H vanishes.
+        if (v[0] != 0 && v[1] == 0 && v[2] == 0) EXPECT_NEAR(v[13], 0.0, 1e-5) << lines[i];
+        if (v[0] == 0 && v[1] == 0 && v[2] != 0) EXPECT_NEAR(v[15], 0.0, 1e-5) << lines[i];
+        ++checked;
+    }
+    EXPECT_GT(checked, 10u);
+    for (int d = 1; d <= 2; ++d) {
+        const auto prx = prx_tests::Read_Prx(Test_Support::File_Text(dir.file("afmd_ph2_dom" + std::to_string(d) + ".prx")));
+        ASSERT_EQ(prx.magnetic.size(), 1u) << d;
+        ASSERT_EQ(prx.magnetic[0].atoms.size(), 2u) << d;
+        const double s = d == 1 ? 1.0 : -1.0;
+        EXPECT_EQ(prx.magnetic[0].atoms[0].skp.at(0).re, (std::array<double, 3>{3 * s, 0, 2 * s})) << d;
+    }
 }
 
 } // namespace

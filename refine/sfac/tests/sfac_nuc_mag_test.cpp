@@ -318,9 +318,11 @@ std::unique_ptr<Engine_State> mode_state(bool betas) {
     R.Vector_Modes = {{mode_vector(1, "Fe1", {0.3f, 0.0f, -0.4f}, 0.5f), mode_vector(1, "Zn9", {1, 1, 1}, 1.0f)}};
     R.N_vector_modes(1) = 2;
     R.N_amplitudes(1) = 1;
-    R.Mag_Vector_Modes = {{mode_vector(1, "Fe1", {float(0.5 / Cell[0]), 0.0f, float(-0.6 / Cell[2])}, 0.5f),
-                           mode_vector(1, "Fe2", {1, 1, 1}, 1.0f), mode_vector(1, "Zn9", {1, 1, 1}, 1.0f)}};
-    R.N_mag_vector_modes(1) = 3;
+    // Two records of the mode on Fe1 add up.
+    R.Mag_Vector_Modes = {{mode_vector(1, "Fe1", {float(0.5 / Cell[0]), 0.0f, 0.0f}, 0.5f),
+                           mode_vector(1, "Fe2", {1, 1, 1}, 1.0f), mode_vector(1, "Zn9", {1, 1, 1}, 1.0f),
+                           mode_vector(1, "Fe1", {0.0f, 0.0f, float(-0.6 / Cell[2])}, 0.5f)}};
+    R.N_mag_vector_modes(1) = 4;
     R.N_mag_amplitudes(1) = 1;
     st->PP.Prof_Par(1, 98, 1) = 0.2f;
     st->PP.Prof_Par(1, 99, 1) = 2.0f;
