@@ -242,7 +242,8 @@ void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, i
         break;
     }
     case -6:
-        not_built(st, "Symmetry-mode structure factors", ph);
+        D.FF(ir, n) = Powder_Magnetic_Structure_Factor(st, n, ir, ph, H, s2, dv); // the joint mode kernel
+        break;
     case 10: case -10:
         if (st.Ph.Isy(ph) != 2) not_built(st, "Nuclear and magnetic structure factors", ph);
         D.FF(ir, n) = Powder_Magnetic_Structure_Factor(st, n, ir, ph, H, s2, dv); // the joint kernel

@@ -131,6 +131,9 @@ void Kind_Structure_Factor(Engine_State& st, int n, int ir, int ph, const std::a
         st.Dyn.FF(ir, n) = f2;
         return;
     }
+    case -6:
+        st.Dyn.FF(ir, n) = Powder_Magnetic_Structure_Factor(st, n, ir, ph, H, s2, deriv); // the joint mode kernel
+        return;
     case 10: case -10:
         if (st.Ph.Isy(ph) != 2) break;
         st.Dyn.FF(ir, n) = Powder_Magnetic_Structure_Factor(st, n, ir, ph, H, s2, deriv); // the joint kernel

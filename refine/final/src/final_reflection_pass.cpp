@@ -397,7 +397,8 @@ Final_Phase_Sums Pass::run() {
     const int ioc = P.Ioc(p);
     const Layout layout = Choose_Layout(st_, ph, p);
     const float scale = pp(Scale);
-    const bool mag10 = std::abs(st_.Ph.Jbt(ph)) == 10;
+    // The magnetic part the cycle kept above the pattern's points (none when the points reach there).
+    const bool mag10 = std::abs(st_.Ph.Jbt(ph)) == 10 || st_.Ph.Jbt(ph) == -6;
     const int mag_row0 = st_.Dims.MaxPOINT - st_.Dims.MaxREFLX;
     // The .mic line follows the reflection's line for the layouts with separate widths.
     const bool mic = P.Res(p) != 0 && (npr == 7 || npr == 9 || npr == 10 || npr == 13);
@@ -444,6 +445,12 @@ Final_Phase_Sums Pass::run() {
     const bool files = P.Fou(p) != 0 || (P.Hkl(p) != 0 && P.Hkl(p) != 10) || std::abs(st_.Ph.Jbt(ph)) == 2;
     double SIo = 0, SdI = 0, SFo = 0, SdF = 0, ChiI = 0;
     Final_Phase_Sums out;
+    // After the pass BSFA holds each reflection's observed squared structure factor for the phase's
+    // reflection list (0 for a reflection the pass does not reach); the reflection files read the
+    // imaginary part first. A phase whose reflections carry a fixed structure-factor part keeps it.
+    const int irf = PP.Irf(ph, p);
+    const bool observed_f2 = irf != 3 && irf != -4;
+    std::vector<float> f2obs(std::size_t(nref) + 1, 0.0f);
     int listed = 0;
     bool header_done = false;
     for (std::size_t j = 0; j < placed.size(); ++j) {
@@ -469,7 +476,9 @@ Final_Phase_Sums Pass::run() {
         const float jlpc = D.REFS(k, 3, p);
         const float A = std::fabs(scale * jlpc * D.FF(k, p) * D.CORR(k, p));
         const float fmag =
-            mag10 && mag_row0 + k >= 1 && mag_row0 + k <= D.BK.extent(1) ? D.BK(mag_row0 + k, p) : 0.0f;
+            mag10 && mag_row0 + k > P.NPTS(p) && mag_row0 + k >= 1 && mag_row0 + k <= D.BK.extent(1)
+                ? D.BK(mag_row0 + k, p)
+                : 0.0f;
         const float Amag = std::fabs(scale * jlpc * fmag * D.CORR(k, p));
         float icalc, iobs, sigma = 0.0f, imag;
         const float lsc = jlpc * scale;
@@ -516,6 +525,8 @@ Final_Phase_Sums Pass::run() {
             fv.fobs = fobs, fv.fcalc = fcalc;
             Write_Reflection_File_Lines(st_, ph, p, fv);
         }
+        // On the scale of FF, the calculated value the list puts beside it: FF Iobs / Icalc.
+        if (icalc > 0.0f && std::isfinite(iobs)) f2obs[std::size_t(k)] = float(double(D.FF(k, p)) * iobs / icalc);
 
         if (ioc == 0) continue;
         if (rc.w == 2) {
@@ -554,6 +565,9 @@ Final_Phase_Sums Pass::run() {
             Write_Tof_Table_Row(st_, ph, p, k, placed[j].T);
         if (mic) Add_Size_Strain(out, st_, p, k, icalc, iobs);
     }
+    if (observed_f2)
+        for (int k = 1; k <= nref; ++k)
+            if (Unpack_Reflection_Code(D.IREFS(k, p)).phase == ph) D.BSFA(k, p) = f2obs[std::size_t(k)];
     if (std::fabs(SIo) < 1.0e-6) {
         Write_Message_Ints(st_.Msg, "Sum(Iobs)=0 for one of the phases: have you really reflections?", {});
         SIo = 1.0;

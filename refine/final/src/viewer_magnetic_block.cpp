@@ -10,6 +10,7 @@
 
 #include "math/fortran_format.hpp"
 #include "refine/final/final_writers.hpp"
+#include "refine/output/output_routines.hpp"
 #include "refine/output/result_file_support.hpp"
 #include "refine/rigid/mag_rotation_text.hpp"
 #include "symmetry/operator_texts.hpp"
@@ -112,17 +113,24 @@ void k_cards(const Engine_State& st, int ph, int unit) {
         Put_Lines(unit, "(A,3F10.5)", {"K  ", Ph.Prop_Vec(ph, v, 1), Ph.Prop_Vec(ph, v, 2), Ph.Prop_Vec(ph, v, 3)});
 }
 
-// The moments of a magnetic-mode phase: the n-th magnetic atom's moment from the refined magnetic
-// amplitudes (after the structural ones in the profile slots).
+// The moment of atom a of a magnetic-mode phase as the structure factor uses it: in spherical form
+// (column 12 above 1) its own moment; otherwise its reference components plus, for every magnetic
+// mode record naming it, amplitude x coefficient x vector, the vector per unit cell length.
 V3f mode_moment(const Engine_State& st, int ph, int a) {
-    V3f m{};
+    const auto& p = st.At.Atom_Par;
+    const auto& cell = st.Ph.Phase_Metrics(ph);
+    if (p(a, 12) > 1.0f) {
+        const V3f L{cell.Lengths[0], cell.Lengths[1], cell.Lengths[2]};
+        return Spherical_Moment_To_Crystal(p(a, 6), p(a, 7), p(a, 8), cell.Orth_Cr_cel, L);
+    }
+    V3f m{p(a, 6), p(a, 7), p(a, 8)};
     if (std::size_t(ph) > st.Rec.Mag_Vector_Modes.size()) return m;
     const int first = ph <= st.Rec.N_amplitudes.extent(1) ? st.Rec.N_amplitudes(ph) : 0;
     for (const auto& v : st.Rec.Mag_Vector_Modes[std::size_t(ph - 1)]) {
         if (Rtrim_Text(v.Atm.text) != Rtrim_Text(st.At.Atom_Label(a).text)) continue;
         const int slot = 97 + first + v.Nm;
         const float amp = slot >= 1 && slot <= st.PP.Prof_Par.extent(2) ? st.PP.Prof_Par(ph, slot, 1) : 0.0f;
-        for (int c = 0; c < 3; ++c) m[std::size_t(c)] += v.Coeff * amp * v.V[std::size_t(c)];
+        for (int c = 0; c < 3; ++c) m[std::size_t(c)] += cell.Lengths[std::size_t(c)] * v.Coeff * amp * v.V[std::size_t(c)];
     }
     return m;
 }

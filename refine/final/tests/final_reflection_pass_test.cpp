@@ -154,4 +154,38 @@ TEST(FinalReflectionPass, HeaderEverySixtyLinesAndSecondWavelengthLines) {
     EXPECT_EQ(L[line61 + 1].rfind("     61   2", 0), 0u); // the twin carries the number of its line
 }
 
+// After the pass BSFA holds the observed squared structure factors, FF Iobs / Icalc (the observed
+// peaks are 1.2, 0.9 and 1.1 times the calculated ones), so the phase's reflection list gets its RF2:
+// 100 (10 + 8 + 3) / (60 + 72 + 33). A reflection outside the range gets 0; a phase whose reflections
+// carry a fixed structure-factor part keeps it.
+TEST(FinalReflectionPass, ObservedSquaredStructureFactorsForTheReflectionList) {
+    Gauss_Pattern g;
+    auto& D = g.st->Dyn;
+    g.st->PP.Phase_Nref(1, 1) = 4;
+    D.IREFS(4, 1) = refine::Reflection_Code(4, 0, 0, 1, 1);
+    D.REFS(4, 1, 1) = 0.1f;
+    D.REFS(4, 2, 1) = 15.0f; // beyond the pattern
+    D.REFS(4, 3, 1) = 1.0f;
+    D.FF(4, 1) = 40.0f;
+    D.MLT(4, 1) = 2;
+    for (int k = 1; k <= 4; ++k) D.BSFA(k, 1) = -0.25f; // an imaginary part left by the kernel
+    ASSERT_TRUE(refine::Final_Reflection_Pass(*g.st, 1, 1));
+    const float expected[4] = {60.0f, 72.0f, 33.0f, 0.0f};
+    for (int k = 1; k <= 4; ++k) EXPECT_NEAR(D.BSFA(k, 1), expected[k - 1], 2e-3f) << "reflection " << k;
+
+    Job_Code(g.st->Pat) = g.dir.file("f2");
+    g.st->Pat.THMIN(1) = 10.0f;
+    g.st->Pat.THMAX(1) = 14.5f;
+    refine::Write_Mstf_File(*g.st, 1, 4, 1);
+    const auto L = Listing_Units::lines(Test_Support::File_Text(g.dir.file("f21.hkl")));
+    ASSERT_GE(L.size(), 2u);
+    EXPECT_EQ(L[1].substr(L[1].size() - 6), " 12.73") << L[1];
+
+    Gauss_Pattern fixed;
+    fixed.st->PP.Irf(1, 1) = 3;
+    fixed.st->Dyn.BSFA(2, 1) = 5.5f;
+    refine::Final_Reflection_Pass(*fixed.st, 1, 1);
+    EXPECT_EQ(fixed.st->Dyn.BSFA(2, 1), 5.5f);
+}
+
 } // namespace

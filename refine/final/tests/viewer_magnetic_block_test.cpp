@@ -210,4 +210,38 @@ TEST(ViewerMagneticBlock, ConicalModel) {
     EXPECT_EQ(m.atoms[0].skp[0].re, (std::array<double, 3>{0, 0, 0}));
 }
 
+// A magnetic-mode phase (mode -10) shows the moments the structure factor uses: the reference
+// components plus amplitude x coefficient x vector x cell length (mode 2 after one structural
+// amplitude), or for an atom in spherical form (column 12 above 1) its own moment alone.
+TEST(ViewerMagneticBlock, MagneticModeMomentsAsTheKernelUsesThem) {
+    Block_Job job(2, -6);
+    auto& s = *job.st;
+    s.Rec.N_amplitudes(1) = 1;
+    s.Rec.Mag_Vector_Modes.resize(1);
+    for (const char* label : {"Fe1", "Fe2"}) {
+        refine::Mode_Vector_Type v;
+        v.Nm = 1;
+        v.Atm = label;
+        v.Coeff = 0.5f;
+        v.V = {0.2f, 0.0f, 0.1f};
+        s.Rec.Mag_Vector_Modes[0].push_back(v);
+    }
+    s.PP.Prof_Par(1, 99, 1) = 4.0f;
+    s.At.Atom_Par(1, 12) = 0.0f;
+    s.At.Atom_Par(2, 6) = 2.0f; // spherical: 2 muB along c (theta 0)
+    s.At.Atom_Par(2, 7) = 0.0f;
+    s.At.Atom_Par(2, 8) = 0.0f;
+    s.At.Atom_Par(2, 12) = 2.0f;
+    const auto m = job.read(-10);
+    ASSERT_EQ(m.atoms.size(), 2u);
+    // Fe1: (1, 0, -1.5) + 4 x 0.5 x (0.2 x 5, 0, 0.1 x 7).
+    const auto& r1 = m.atoms[0].skp.at(0).re;
+    EXPECT_NEAR(r1[0], 3.0, 1e-5);
+    EXPECT_NEAR(r1[1], 0.0, 1e-5);
+    EXPECT_NEAR(r1[2], -0.1, 1e-5);
+    const auto& r2 = m.atoms[1].skp.at(0).re;
+    EXPECT_NEAR(r2[0], 0.0, 1e-5);
+    EXPECT_NEAR(r2[2], 2.0, 1e-5);
+}
+
 } // namespace

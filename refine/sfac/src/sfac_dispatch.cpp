@@ -296,9 +296,6 @@ void Sfac_Rigid_Groups_Deriv(Engine_State& st, const Sfac_Call&, float&) {
 void Sfac_Mag_FormFactors(Engine_State& st, const Sfac_Call&, float&) {
     not_built(st, "Sfac_Mag_FormFactors: flipping ratios from magnetic form factors");
 }
-void Sfac_Nuc_Mag_Modes(Engine_State& st, const Sfac_Call&, const Sfac_Mag_Options&, float&, float&) {
-    not_built(st, "Sfac_Nuc_Mag_Modes: nuclear and magnetic structure factors from symmetry modes");
-}
 
 const Sfac_Kernels& Engine_Sfac_Kernels() {
     static const Sfac_Kernels k = [] {

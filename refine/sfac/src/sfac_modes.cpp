@@ -9,20 +9,15 @@
 
 namespace refine {
 
-const Engine_State::Sfac_Work_Type::Mode_Phase& Prepare_Mode_Positions(Engine_State& st, int ph, int nat, int offset) {
-    auto& all = st.Sfac_Work.Modes;
-    if (all.size() < std::size_t(ph)) all.resize(std::size_t(ph));
-    auto& mp = all[std::size_t(ph - 1)];
-    const bool ready = ph <= st.Ph.Sfac_Ready.extent(1) && st.Ph.Sfac_Ready(ph, 1) != 0;
-    if (ready && mp.pos.size() == std::size_t(std::max(nat, 0))) return mp;
-
+void Build_Mode_Positions(const Engine_State& st, int ph, int nat, int offset,
+                          Engine_State::Sfac_Work_Type::Mode_Phase& mp, bool derivatives) {
     const int namp = st.Rec.N_amplitudes.extent(1) >= ph ? st.Rec.N_amplitudes(ph) : 0;
     const int last = std::min(namp, st.PP.Prof_Par.upper(2) - 97);
     // Only the refined amplitudes keep derivative rows, so the table is cleared over those alone.
     std::vector<int> slot(std::size_t(std::max(last, 0)) + 1, -1);
     mp.amps.clear();
     for (int k = 1; k <= last; ++k)
-        if (st.PP.Prof_Code(ph, 97 + k, 1) != 0) {
+        if (derivatives && st.PP.Prof_Code(ph, 97 + k, 1) != 0) {
             slot[std::size_t(k)] = int(mp.amps.size());
             mp.amps.push_back(k);
         }
@@ -48,6 +43,15 @@ const Engine_State::Sfac_Work_Type::Mode_Phase& Prepare_Mode_Positions(Engine_St
             }
         }
     }
+}
+
+const Engine_State::Sfac_Work_Type::Mode_Phase& Prepare_Mode_Positions(Engine_State& st, int ph, int nat, int offset) {
+    auto& all = st.Sfac_Work.Modes;
+    if (all.size() < std::size_t(ph)) all.resize(std::size_t(ph));
+    auto& mp = all[std::size_t(ph - 1)];
+    const bool ready = ph <= st.Ph.Sfac_Ready.extent(1) && st.Ph.Sfac_Ready(ph, 1) != 0;
+    if (ready && mp.pos.size() == std::size_t(std::max(nat, 0))) return mp;
+    Build_Mode_Positions(st, ph, nat, offset, mp, true);
     if (ph <= st.Ph.Sfac_Ready.extent(1)) st.Ph.Sfac_Ready(ph, 1) = 1;
     return mp;
 }

@@ -3,13 +3,20 @@
 // and the whole operator list of Msg_Phase gives the nuclear sums and the magnetic vector. The
 // derivative sums are formed per atom (no per-operator store), and every derivative is that of the
 // value as computed: the magnetic terms go through L Cc L^-1 as the value does.
+// The same pass serves a phase described by symmetry modes (Jbt -6): positions are the reference
+// ones displaced by the structural modes, a moment given by components gets the magnetic modes
+// (per unit cell length, so times L), and a coordinate or moment component that is not refined
+// itself passes its derivative on to the refined amplitudes that move it.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "magnetic_kernel_parts.hpp"
 #include "refine/sfac/form_factor.hpp"
 #include "refine/sfac/sfac_magnetic.hpp"
+#include "refine/sfac/sfac_modes.hpp"
 #include "refine/sfac/sincos_turns.hpp"
 
 namespace refine {
@@ -21,16 +28,23 @@ using namespace mag_kernel;
 constexpr double Pi = 3.1415927;
 
 // The moment of an atom along the unit cell axes and, for spherical input, its derivatives with
-// respect to Rm (the moment at Rm = 1), Rphi and Rtheta.
+// respect to Rm (the moment at Rm = 1), Rphi and Rtheta; for a mode phase the derivatives of the
+// components with respect to each refined magnetic amplitude (its profile slot).
 struct Atom_Moment {
+    bool spherical = false;
     V3 m{}, d_rm{}, d_phi{}, d_theta{};
+    std::vector<std::pair<int, V3>> d_amp;
 };
 
-// The per-phase moments, prepared once per cycle; each instance (refinement, fast) keeps its own.
+// The per-phase moments, prepared once per cycle (and the positions of a mode phase, with their own
+// flag); each instance (refinement, fast) keeps its own.
 struct Prepared_Phase {
     const Engine_State* owner = nullptr;
     int offset = -1;
     std::vector<Atom_Moment> atoms;
+    const Engine_State* pos_owner = nullptr;
+    int pos_offset = -1;
+    Engine_State::Sfac_Work_Type::Mode_Phase modes;
 };
 
 // One operator of the list as this reflection sees it.
@@ -55,7 +69,7 @@ struct Instance {
     std::vector<Op> ops;
     std::vector<Atom_Sums> sums;
 };
-thread_local Instance Refine_Instance, Fast_Instance;
+thread_local Instance Refine_Instance, Fast_Instance, Modes_Instance, Modes_Fast_Instance;
 
 void add_scaled(M3& A, const M3& B, double s) {
     for (int r = 0; r < 3; ++r)
@@ -73,9 +87,41 @@ V3 turned(const M3& W, const V3& L, const V3& v) {
     return out;
 }
 
-const Prepared_Phase& prepare(Engine_State& st, const Sfac_Call& c, const Frame& f, Instance& w) {
+// The magnetic modes of a component-form atom: each record naming the atom adds amplitude x L_c x
+// coefficient x vector to the moment, and its unit move to the row of a refined amplitude.
+void apply_magnetic_modes(const Engine_State& st, int ph, int i, const V3& L, Atom_Moment& am, bool derivatives) {
+    if (std::size_t(ph) > st.Rec.Mag_Vector_Modes.size()) return;
+    const int first = ph <= st.Rec.N_amplitudes.extent(1) ? st.Rec.N_amplitudes(ph) : 0;
+    const int count = ph <= st.Rec.N_mag_amplitudes.extent(1) ? st.Rec.N_mag_amplitudes(ph) : 0;
+    for (const auto& v : st.Rec.Mag_Vector_Modes[std::size_t(ph - 1)]) {
+        if (!(v.Atm == st.At.Atom_Label(i))) continue;
+        const int slot = 97 + first + v.Nm;
+        if (v.Nm < 1 || v.Nm > count || slot > st.PP.Prof_Par.upper(2)) continue; // the reader refuses these
+        const double A = st.PP.Prof_Par(ph, slot, 1);
+        V3 d{};
+        for (int k = 0; k < 3; ++k) {
+            d[std::size_t(k)] = L[std::size_t(k)] * double(v.Coeff) * double(v.V[std::size_t(k)]);
+            am.m[std::size_t(k)] += A * d[std::size_t(k)];
+        }
+        if (!derivatives || st.PP.Prof_Code(ph, slot, 1) == 0) continue;
+        auto row = std::find_if(am.d_amp.begin(), am.d_amp.end(), [&](const auto& r) { return r.first == slot; });
+        if (row == am.d_amp.end()) row = am.d_amp.insert(am.d_amp.end(), {slot, V3{}});
+        for (int k = 0; k < 3; ++k) row->second[std::size_t(k)] += d[std::size_t(k)];
+    }
+}
+
+const Prepared_Phase& prepare(Engine_State& st, const Sfac_Call& c, const Frame& f, Instance& w, bool modes, bool fast) {
     if (w.prepared.size() < std::size_t(c.ph)) w.prepared.resize(std::size_t(c.ph));
     Prepared_Phase& pp = w.prepared[std::size_t(c.ph - 1)];
+    if (modes) {
+        const bool fresh = st.Ph.Sfac_Ready(c.ph, 1) == 0;
+        if (fresh) st.Ph.Sfac_Ready(c.ph, 1) = 1;
+        if (fresh || pp.pos_owner != &st || pp.pos_offset != c.offset || int(pp.modes.pos.size()) != std::max(c.nat, 0)) {
+            pp.pos_owner = &st;
+            pp.pos_offset = c.offset;
+            Build_Mode_Positions(st, c.ph, std::max(c.nat, 0), c.offset, pp.modes, !fast);
+        }
+    }
     const bool fresh = st.Ph.Sfac_Ready(c.ph, 2) == 0;
     if (fresh) st.Ph.Sfac_Ready(c.ph, 2) = 1;
     if (!fresh && pp.owner == &st && pp.offset == c.offset && int(pp.atoms.size()) == c.nat) return pp;
@@ -83,12 +129,15 @@ const Prepared_Phase& prepare(Engine_State& st, const Sfac_Call& c, const Frame&
     pp.offset = c.offset;
     pp.atoms.assign(std::size_t(std::max(c.nat, 0)), Atom_Moment{});
     const auto& a = st.At.Atom_Par;
+    const V3 L{f.a, f.b, f.c};
     for (int j = 1; j <= c.nat; ++j) {
         const int i = c.offset + j;
         const int nt = st.At.N_t(i);
         if (nt != 1 && nt != 3) continue;
         Atom_Moment& am = pp.atoms[std::size_t(j - 1)];
-        if (st.Ph.Jbt(c.ph) < 1) {
+        // A mode phase chooses the form per atom (column 12 above 1: spherical); the others by Jbt.
+        am.spherical = modes ? a(i, 12) > 1.0f : st.Ph.Jbt(c.ph) < 1;
+        if (am.spherical) {
             const double rm = a(i, 6), phi = Deg * a(i, 7), th = Deg * a(i, 8);
             const V3 u{std::sin(th) * std::cos(phi), std::sin(th) * std::sin(phi), std::cos(th)};
             am.d_rm = Crystal_Components(st, c.ph, f, u);
@@ -99,6 +148,7 @@ const Prepared_Phase& prepare(Engine_State& st, const Sfac_Call& c, const Frame&
                                                          rm * Deg * std::cos(th) * std::sin(phi), -rm * Deg * std::sin(th)});
         } else {
             am.m = {a(i, 6), a(i, 7), a(i, 8)};
+            if (modes) apply_magnetic_modes(st, c.ph, i, L, am, !fast);
         }
     }
     return pp;
@@ -144,14 +194,14 @@ float phase_angle(double A, double B) {
 }
 
 void kernel(Engine_State& st, const Sfac_Call& c, const Sfac_Mag_Options& o, float& nuclear, float& magnetic,
-            bool fast, Instance& w) {
+            bool fast, bool modes, Instance& w) {
     nuclear = 0.0f;
     magnetic = 0.0f;
     const int p = c.n, ph = c.ph, ir = c.ir;
     Frame f;
     Build_Frame(st, c, o, 0, f);
     const V3 L{f.a, f.b, f.c};
-    const Prepared_Phase& pp = prepare(st, c, f, w);
+    const Prepared_Phase& pp = prepare(st, c, f, w, modes, fast);
     build_operators(st, ph, f, w.ops);
 
     const auto& dy = st.Dyn;
@@ -178,6 +228,8 @@ void kernel(Engine_State& st, const Sfac_Call& c, const Sfac_Mag_Options& o, flo
         const int i = c.offset + j;
         const std::size_t J = std::size_t(j - 1);
         V3 x{a(i, 1), a(i, 2), a(i, 3)};
+        if (modes && J < pp.modes.pos.size())
+            for (int k = 0; k < 3; ++k) x[std::size_t(k)] = pp.modes.pos[J][std::size_t(k)];
         if (shifted) {
             const V3 x0 = x;
             for (int r = 0; r < 3; ++r) {
@@ -261,7 +313,8 @@ void kernel(Engine_State& st, const Sfac_Call& c, const Sfac_Mag_Options& o, flo
             st.Dyn.ASFA(ir, p) = float(A);
             st.Dyn.BSFA(ir, p) = float(B);
             const int jcil = st.Ctl.JCIL;
-            if (st.Pat.Fou(p) != 0 || jcil == -1 || jcil == -4 || jcil == -5) st.Dyn.PHASEN(ir, p) = phase_angle(A, B);
+            const bool angle = st.Pat.Fou(p) != 0 || jcil == -1 || jcil == -4 || jcil == -5;
+            if (angle && !(fast && modes)) st.Dyn.PHASEN(ir, p) = phase_angle(A, B);
         }
         nuclear = float(plain ? A * A + B * B : P * P + Q * Q + R * R + S * S);
     }
@@ -286,6 +339,19 @@ void kernel(Engine_State& st, const Sfac_Call& c, const Sfac_Mag_Options& o, flo
     float* deriv = c.deriv;
     const auto& code = st.At.Atom_Code;
     const auto& mult = st.At.Atom_Mult;
+    // A derivative with respect to a moved quantity, passed to every refined amplitude that moves it
+    // (the sign of the amplitude's multiplier, as for nuclear parameters).
+    const auto to_amplitude = [&](int slot, double e, double d) {
+        const int n = st.PP.Prof_Code(ph, slot, 1);
+        if (n <= 0 || e == 0.0) return;
+        deriv[n] += float((st.PP.Prof_Mult(ph, slot, 1) < 0.0f ? -d : d) * e);
+    };
+    const std::size_t n_amps = pp.modes.amps.size();
+    const auto to_position_amplitudes = [&](std::size_t J, int k, double d) {
+        if (!modes) return;
+        for (std::size_t m = 0; m < n_amps; ++m)
+            to_amplitude(97 + pp.modes.amps[m], pp.modes.dpos[(J * n_amps + m) * 3 + std::size_t(k)], d);
+    };
     for (int j = 1; j <= natoms; ++j) {
         const int i = c.offset + j;
         const std::size_t J = std::size_t(j - 1);
@@ -296,9 +362,12 @@ void kernel(Engine_State& st, const Sfac_Call& c, const Sfac_Mag_Options& o, flo
         if (nuc_on) {
             const auto add = [&](int col, double dP, double dQ, double dR, double dS) {
                 const int n = code(i, col);
-                if (n == 0) return;
+                if (n == 0 && !(modes && col <= 3)) return;
                 const double d = plain ? 2.0 * (A * (dP - dQ) + B * (dR + dS)) : 2.0 * (P * dP + Q * dQ + R * dR + S * dS);
-                deriv[n] += float(mult(i, col) < 0.0f ? -d : d);
+                if (n != 0)
+                    deriv[n] += float(mult(i, col) < 0.0f ? -d : d);
+                else
+                    to_position_amplitudes(J, col - 1, d);
             };
             const double an = occ * aj[J], bn = occ * bj[J];
             // Positions through a domain translation x' = D x + d: the sums are those of x', so
@@ -333,12 +402,20 @@ void kernel(Engine_State& st, const Sfac_Call& c, const Sfac_Mag_Options& o, flo
         // Magnetic: G . dM with the multiplier itself.
         const Atom_Moment& am = pp.atoms[J];
         const double amp = occ * pj[J];
+        const bool moment_modes = modes && !am.spherical && !am.d_amp.empty();
         const auto addm = [&](int col, const V3& dc, const V3& ds) {
             const int n = code(i, col);
-            if (n == 0) return;
+            const bool passed = n == 0 && modes && (col <= 3 || (col >= 6 && col <= 8 && moment_modes));
+            if (n == 0 && !passed) return;
             double d = 0.0;
             for (int r = 0; r < 3; ++r) d += Gc[std::size_t(r)] * dc[std::size_t(r)] + Gs[std::size_t(r)] * ds[std::size_t(r)];
-            deriv[n] += float(double(mult(i, col)) * d);
+            if (n != 0) {
+                deriv[n] += float(double(mult(i, col)) * d);
+            } else if (col <= 3) {
+                to_position_amplitudes(J, col - 1, d);
+            } else {
+                for (const auto& [slot, e] : am.d_amp) to_amplitude(slot, e[std::size_t(col - 6)], d);
+            }
         };
         const auto scaled = [](const V3& v, double s) { return V3{s * v[0], s * v[1], s * v[2]}; };
         std::array<CV3, 3> dpos{};
@@ -359,7 +436,7 @@ void kernel(Engine_State& st, const Sfac_Call& c, const Sfac_Mag_Options& o, flo
         const V3 vc = turned(z.Cc, L, am.m), vs = turned(z.Cs, L, am.m);
         addm(4, scaled(vc, -s2 * amp), scaled(vs, -s2 * amp));
         addm(5, scaled(vc, pj[J]), scaled(vs, pj[J]));
-        if (st.Ph.Jbt(ph) >= 1) {
+        if (!am.spherical) {
             for (int k = 0; k < 3; ++k) {
                 V3 e{};
                 e[std::size_t(k)] = 1.0;
@@ -382,12 +459,22 @@ void kernel(Engine_State& st, const Sfac_Call& c, const Sfac_Mag_Options& o, flo
 } // namespace
 
 void Sfac_Nuc_Mag(Engine_State& st, const Sfac_Call& c, const Sfac_Mag_Options& o, float& nuclear, float& magnetic) {
-    kernel(st, c, o, nuclear, magnetic, false, Refine_Instance);
+    kernel(st, c, o, nuclear, magnetic, false, false, Refine_Instance);
 }
 
 void Sfac_Nuc_Mag_Fast(Engine_State& st, const Sfac_Call& c, const Sfac_Mag_Options& o, float& nuclear,
                        float& magnetic) {
-    kernel(st, c, o, nuclear, magnetic, true, Fast_Instance);
+    kernel(st, c, o, nuclear, magnetic, true, false, Fast_Instance);
+}
+
+void Sfac_Nuc_Mag_Modes(Engine_State& st, const Sfac_Call& c, const Sfac_Mag_Options& o, float& nuclear,
+                        float& magnetic) {
+    kernel(st, c, o, nuclear, magnetic, false, true, Modes_Instance);
+}
+
+void Sfac_Nuc_Mag_Modes_Fast(Engine_State& st, const Sfac_Call& c, const Sfac_Mag_Options& o, float& nuclear,
+                             float& magnetic) {
+    kernel(st, c, o, nuclear, magnetic, true, true, Modes_Fast_Instance);
 }
 
 } // namespace refine

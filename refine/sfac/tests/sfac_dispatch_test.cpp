@@ -320,7 +320,7 @@ TEST(SfacDispatch, KernelsOfLaterWorkStopNamingThemselves) {
         const char* name;
     };
     const Stop_Case cases[] = {
-        {{.jbt = 4}, "Sfac_Rigid_Groups_Deriv"},  {{.jbt = -6}, "Sfac_Nuc_Mag_Modes"},
+        {{.jbt = 4}, "Sfac_Rigid_Groups_Deriv"},
         {{.jbt = 10, .itype = 2}, "Sfac_Mag_FormFactors"},
     };
     for (const auto& sc : cases) {

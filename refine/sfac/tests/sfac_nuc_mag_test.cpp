@@ -2,7 +2,8 @@
 // magnetic part against the numpy brute force of the k = 0 antiferromagnet (P 1 2'/m' 1, the group's
 // magnetic operators from Msg_Phase), its derivatives against central differences of its own value
 // (components and spherical moments, betas, a domain with a shift), and the switches of IHKL, MAG_ONLY
-// and the centric code.
+// and the centric code. The same structure described by symmetry modes (Jbt -6) gives the same
+// references, with the derivatives passed on to the refined amplitudes.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -282,6 +283,207 @@ TEST(SfacNucMag, MultiplierRules) {
     std::vector<float> dn(3, 0.0f);
     eval(*st, c, {}, dn.data());
     EXPECT_NEAR(d2[2], dn[2] + 0.5f * (d1[2] - dn[2]), 1e-5f * (1 + std::abs(d1[2])));
+}
+
+// ---- The same structure from symmetry modes (Jbt -6).
+
+refine::Mode_Vector_Type mode_vector(int nm, const char* atm, std::array<float, 3> v, float coef) {
+    refine::Mode_Vector_Type m;
+    m.Nm = nm;
+    m.Atm = atm;
+    m.V = v;
+    m.Coeff = coef;
+    return m;
+}
+
+// Structural mode 1 (amplitude 0.2, coefficient 0.5) moves atom 1 from its reference position to
+// (0.13, 0.27, 0.41); magnetic mode 1 (amplitude 2, coefficient 0.5, given per unit cell length)
+// adds (0.5, 0, -0.6) Bohr magnetons to its reference moment. Atom 2 is given in spherical form, so
+// the magnetic record naming it is ignored; the records naming Zn9 move nothing.
+std::unique_ptr<Engine_State> mode_state(bool betas) {
+    auto st = joint_state(10, betas);
+    st->Ph.Jbt(1) = -6;
+    st->At.Atom_Label(1) = "Fe1";
+    st->At.Atom_Label(2) = "Fe2";
+    auto& a = st->At.Atom_Par;
+    const float shift[3] = {0.03f, 0.0f, -0.04f}, dm[3] = {0.5f, 0.0f, -0.6f};
+    for (int k = 0; k < 3; ++k) {
+        a(1, 1 + k) -= shift[k];
+        a(1, 6 + k) -= dm[k];
+    }
+    const auto sph = spherical_of({0.8, 0.0, -1.6});
+    for (int k = 0; k < 3; ++k) a(2, 6 + k) = float(sph[std::size_t(k)]);
+    a(2, 12) = 2.0f;
+    auto& R = st->Rec;
+    R.Vector_Modes = {{mode_vector(1, "Fe1", {0.3f, 0.0f, -0.4f}, 0.5f), mode_vector(1, "Zn9", {1, 1, 1}, 1.0f)}};
+    R.N_vector_modes(1) = 2;
+    R.N_amplitudes(1) = 1;
+    // Two records of the mode on Fe1 add up.
+    R.Mag_Vector_Modes = {{mode_vector(1, "Fe1", {float(0.5 / Cell[0]), 0.0f, 0.0f}, 0.5f),
+                           mode_vector(1, "Fe2", {1, 1, 1}, 1.0f), mode_vector(1, "Zn9", {1, 1, 1}, 1.0f),
+                           mode_vector(1, "Fe1", {0.0f, 0.0f, float(-0.6 / Cell[2])}, 0.5f)}};
+    R.N_mag_vector_modes(1) = 4;
+    R.N_mag_amplitudes(1) = 1;
+    st->PP.Prof_Par(1, 98, 1) = 0.2f;
+    st->PP.Prof_Par(1, 99, 1) = 2.0f;
+    return st;
+}
+
+Result eval_modes(Engine_State& st, const Sfac_Call& c, const Sfac_Mag_Options& o = {}, float* d = nullptr,
+                  bool fast = false) {
+    st.Ph.Sfac_Ready(1, 1) = 0;
+    st.Ph.Sfac_Ready(1, 2) = 0;
+    Sfac_Call cc = c;
+    cc.deriv = d;
+    Result r;
+    (fast ? refine::Sfac_Nuc_Mag_Modes_Fast : refine::Sfac_Nuc_Mag_Modes)(st, cc, o, r.nuclear, r.magnetic);
+    return r;
+}
+
+TEST(SfacNucMagModes, ModesGiveTheCctbxAndBruteForceValues) {
+    auto st = mode_state(true);
+    for (int irf : {0, 4}) {
+        st->PP.Irf(1, 1) = irf;
+        for (const auto& r : Nuc_Ref_Rows) {
+            SCOPED_TRACE("Irf " + std::to_string(irf) + " hkl " + std::to_string(r.h) + " " + std::to_string(r.k) + " " +
+                         std::to_string(r.l));
+            const Result v = eval_modes(*st, call_for(*st, {double(r.h), double(r.k), double(r.l)}));
+            EXPECT_NEAR(st->Dyn.ASFA(1, 1), r.re, 2e-5 * (1 + std::abs(r.re)));
+            EXPECT_NEAR(st->Dyn.BSFA(1, 1), r.im, 2e-5 * (1 + std::abs(r.im)));
+            const double plain = r.re * r.re + r.im * r.im;
+            const double mean = 0.5 * (plain + r.re_minus * r.re_minus + r.im_minus * r.im_minus);
+            EXPECT_NEAR(v.nuclear, irf == 4 ? plain : mean, 4e-5 * (1 + plain));
+        }
+    }
+    auto sm = mode_state(false);
+    for (const auto& r : Mag_Ref_K0_Rows) {
+        SCOPED_TRACE("hkl " + std::to_string(r.h) + " " + std::to_string(r.k) + " " + std::to_string(r.l));
+        const auto c = call_for(*sm, {double(r.h), double(r.k), double(r.l)});
+        const Result v = eval_modes(*sm, c);
+        EXPECT_NEAR(v.magnetic, r.perp2, 2e-5 * r.perp2 + 1e-7);
+        const Result f = eval_modes(*sm, c, {}, nullptr, true);
+        EXPECT_FLOAT_EQ(f.magnetic, v.magnetic);
+        EXPECT_FLOAT_EQ(f.nuclear, v.nuclear);
+    }
+}
+
+// Prepared positions and moments serve until their flags are cleared; the dispatcher's Jbt -6
+// branch adds the two parts and keeps the magnetic one.
+TEST(SfacNucMagModes, AmplitudesActWhenTheFlagsAreCleared) {
+    auto st = mode_state(false);
+    const auto c = call_for(*st, {1, 2, -1});
+    const Result r0 = eval_modes(*st, c);
+    Result r;
+    st->PP.Prof_Par(1, 98, 1) = 0.5f;
+    st->PP.Prof_Par(1, 99, 1) = -1.0f;
+    refine::Sfac_Nuc_Mag_Modes(*st, c, {}, r.nuclear, r.magnetic);
+    EXPECT_EQ(r.nuclear, r0.nuclear);
+    EXPECT_EQ(r.magnetic, r0.magnetic);
+    st->Ph.Sfac_Ready(1, 1) = 0; // positions only
+    refine::Sfac_Nuc_Mag_Modes(*st, c, {}, r.nuclear, r.magnetic);
+    EXPECT_NE(r.nuclear, r0.nuclear);
+    const float moved_nuclear = r.nuclear, same_moments = r.magnetic;
+    st->Ph.Sfac_Ready(1, 2) = 0; // moments too
+    refine::Sfac_Nuc_Mag_Modes(*st, c, {}, r.nuclear, r.magnetic);
+    EXPECT_EQ(r.nuclear, moved_nuclear);
+    EXPECT_NE(r.magnetic, same_moments);
+
+    st->Ph.Sfac_Ready(1, 1) = st->Ph.Sfac_Ready(1, 2) = 0;
+    float result = 0.0f, mag = -1.0f;
+    refine::Sfac_Dispatch_Intensity(*st, c, result, &mag);
+    EXPECT_FLOAT_EQ(result, r.nuclear + r.magnetic);
+    EXPECT_FLOAT_EQ(mag, r.magnetic);
+}
+
+// Central differences of nuclear + magnetic: amplitudes (a negative multiplier flips the sign), the
+// atoms' own parameters (atom 2's spherical moment, its refined coordinates), domains.
+TEST(SfacNucMagModes, DerivativesFollowTheValue) {
+    Sfac_Mag_Options domain;
+    domain.domain = refine::IntMat3{{{-1, 0, 0}, {0, 1, 0}, {0, 0, -1}}};
+    domain.domain_shift = std::array<float, 3>{0.1f, 0.25f, 0.0f};
+    Sfac_Mag_Options twin;
+    twin.domain = refine::IntMat3{{{0, 0, 1}, {0, 1, 0}, {1, 0, 0}}};
+    twin.letter = 'T';
+    struct Case {
+        const char* name;
+        bool betas;
+        int irf;
+        Sfac_Mag_Options o;
+    } cases[] = {{"plain", true, 0, {}}, {"domain shift", false, 4, domain}, {"twin", false, 0, twin}};
+    const std::array<double, 3> H{1, 2, -1};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto st = mode_state(k.betas);
+        st->PP.Irf(1, 1) = k.irf;
+        st->Ctl.MAXS = 100;
+        // (atom, column) of atom parameters; (0, slot) of amplitudes.
+        std::vector<std::pair<int, int>> roles{{0, 98}, {0, 99}};
+        st->PP.Prof_Code(1, 98, 1) = 1;
+        st->PP.Prof_Mult(1, 98, 1) = 1.0f;
+        st->PP.Prof_Code(1, 99, 1) = 2;
+        st->PP.Prof_Mult(1, 99, 1) = -1.0f;
+        int n = 2;
+        for (const auto& [i, col] : std::vector<std::pair<int, int>>{{1, 4}, {1, 5}, {2, 1}, {2, 3}, {2, 4}, {2, 6}, {2, 7}, {2, 8}}) {
+            st->At.Atom_Code(i, col) = ++n;
+            st->At.Atom_Mult(i, col) = 1.0f;
+            roles.push_back({i, col});
+        }
+        if (k.betas)
+            for (int col = 13; col <= 18; ++col) {
+                st->At.Atom_Code(1, col) = ++n;
+                st->At.Atom_Mult(1, col) = 1.0f;
+                roles.push_back({1, col});
+            }
+        const auto c = call_for(*st, H);
+        std::vector<float> d(std::size_t(n + 1), 0.0f);
+        eval_modes(*st, c, k.o, d.data());
+        for (int r = 0; r < n; ++r) {
+            const auto [i, col] = roles[std::size_t(r)];
+            float& x = i == 0 ? st->PP.Prof_Par(1, col, 1) : st->At.Atom_Par(i, col);
+            const float x0 = x;
+            const float h = col >= 13 && i > 0 ? 1e-4f : i == 2 && col > 6 ? 0.05f : 1e-3f;
+            x = x0 + h;
+            const Result up = eval_modes(*st, c, k.o);
+            x = x0 - h;
+            const Result dn = eval_modes(*st, c, k.o);
+            x = x0;
+            const double sign = i == 0 && col == 99 ? -1.0 : 1.0;
+            const double fd = sign * ((up.nuclear + up.magnetic) - (dn.nuclear + dn.magnetic)) / (2.0 * h);
+            EXPECT_NEAR(d[std::size_t(r + 1)], fd, 2e-2 * std::abs(fd) + 2e-3) << "atom " << i << " column " << col;
+        }
+    }
+}
+
+// A refined reference coordinate or moment component takes its own derivative and passes nothing to
+// the amplitudes; an amplitude whose code is 0 moves the structure but receives nothing.
+TEST(SfacNucMagModes, OwnCodesKeepTheirDerivatives) {
+    auto st = mode_state(false);
+    st->Ctl.MAXS = 10;
+    const auto c = call_for(*st, {1, 2, -1});
+    st->PP.Prof_Code(1, 98, 1) = 1;
+    st->PP.Prof_Mult(1, 98, 1) = 1.0f;
+    st->PP.Prof_Code(1, 99, 1) = 2;
+    st->PP.Prof_Mult(1, 99, 1) = 1.0f;
+    std::vector<float> all(5, 0.0f);
+    eval_modes(*st, c, {}, all.data());
+    st->At.Atom_Code(1, 1) = 3; // x of atom 1: d x / d A1 = 0.5 x 0.3
+    st->At.Atom_Mult(1, 1) = 1.0f;
+    st->At.Atom_Code(1, 8) = 4; // m_z of atom 1: d m_z / d A2 = -0.6 / 2
+    st->At.Atom_Mult(1, 8) = 1.0f;
+    std::vector<float> own(5, 0.0f);
+    eval_modes(*st, c, {}, own.data());
+    ASSERT_NE(own[3], 0.0f);
+    ASSERT_NE(own[4], 0.0f);
+    EXPECT_NEAR(own[1] + 0.15f * own[3], all[1], 1e-4f * (1 + std::abs(all[1])));
+    EXPECT_NEAR(own[2] - 0.3f * own[4], all[2], 1e-4f * (1 + std::abs(all[2])));
+
+    st->PP.Prof_Code(1, 98, 1) = 0;
+    st->PP.Prof_Code(1, 99, 1) = 0;
+    std::vector<float> none(5, 0.0f);
+    eval_modes(*st, c, {}, none.data());
+    EXPECT_EQ(none[1], 0.0f);
+    EXPECT_EQ(none[2], 0.0f);
+    EXPECT_NEAR(none[3], own[3], 1e-5f * (1 + std::abs(own[3])));
 }
 
 } // namespace

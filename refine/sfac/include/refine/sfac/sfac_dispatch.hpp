@@ -58,7 +58,7 @@ struct Sfac_Kernels {
 // The engine's kernels: Sfac_Crystal, and for the kernels of later work a stop naming the kernel.
 const Sfac_Kernels& Engine_Sfac_Kernels();
 
-// The kernels of later work, each stopping the run with a message that names it.
+// The kernels; those of later work stop the run with a message that names them.
 void Sfac_Modes(Engine_State& st, const Sfac_Call& c, float& result);
 void Sfac_Rigid_Groups_Deriv(Engine_State& st, const Sfac_Call& c, float& result);
 void Sfac_Modulated_Supercell(Engine_State& st, const Sfac_Call& c, float& result);

@@ -16,6 +16,9 @@ void Sfac_Mag_Basis_Fast(Engine_State& st, int ir0, const Sfac_Call& c, const Sf
 // The joint nuclear and magnetic kernel's value without derivatives, with a working set of its own.
 void Sfac_Nuc_Mag_Fast(Engine_State& st, const Sfac_Call& c, const Sfac_Mag_Options& o, float& nuclear,
                        float& magnetic);
+// The same for a phase described by symmetry modes: no derivative tables, no phase angle.
+void Sfac_Nuc_Mag_Modes_Fast(Engine_State& st, const Sfac_Call& c, const Sfac_Mag_Options& o, float& nuclear,
+                             float& magnetic);
 
 } // namespace refine
 

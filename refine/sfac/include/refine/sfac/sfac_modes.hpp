@@ -18,4 +18,9 @@ void Sfac_Modes(Engine_State& st, int n, int ir, int ph, int nsym, int nat, int 
 // The phase's mode table as the kernel uses it, built when the flag is clear (nat atoms from offset + 1).
 const Engine_State::Sfac_Work_Type::Mode_Phase& Prepare_Mode_Positions(Engine_State& st, int ph, int nat, int offset);
 
+// The displaced positions of the phase's atoms into mp, with the derivative rows of the refined
+// amplitudes when asked (otherwise mp.amps stays empty); flags are neither read nor set.
+void Build_Mode_Positions(const Engine_State& st, int ph, int nat, int offset,
+                          Engine_State::Sfac_Work_Type::Mode_Phase& mp, bool derivatives);
+
 } // namespace refine
