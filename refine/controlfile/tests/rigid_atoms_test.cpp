@@ -176,7 +176,7 @@ TEST(RigidAtoms, ALineThatDoesNotReadNamesItsLine) {
     auto a = state_for(1);
     EXPECT_FALSE(read_block(*a, text));
     EXPECT_NE(FindFMT_Status.Err_Code, 0);
-    EXPECT_NE(read_support::Message_Lines().find("line 3"), std::string::npos) << read_support::Message_Lines();
+    EXPECT_NE(read_support::Message_Lines().find("at line:      3"), std::string::npos) << read_support::Message_Lines();
     // End of file inside a group atom's lines.
     auto b = state_for(2);
     EXPECT_FALSE(read_block(*b, group("1.0 2.0 3.0", 0, 0) + "C2   C     0.0 0.0 0.0 1.0 1.0 0 0 0 0\n"));

@@ -183,7 +183,9 @@ void kernel(Engine_State& st, int n, int ir, int ph, int nsym, int nat, int firs
                     Tessera::write_record(rs.Ort_Unit, rec);
             }
             if (!want) continue;
-            const double dp[4] = {-ore * ts, -oim * ts, ore * tc, oim * tc};
+            // d/dx of the cosine sums needs the sine even when the sine sums are not formed.
+            const double tsr = Ta * sn;
+            const double dp[4] = {-ore * tsr, -oim * tsr, acentric ? ore * tc : 0.0, acentric ? oim * tc : 0.0};
             for (int m = 0; m < 4; ++m)
                 for (int c = 0; c < 3; ++c) a.pos[m][c] += Two_Pi * h[c] * dp[m];
             if (flag == 0 && at.N_t(i) > 1) {
