@@ -366,7 +366,7 @@ struct Setup_Pass {
             } else if (am == 4) {
                 rs.Molecule_List.back()[1] += 1;
                 continue;
-            } else if (am == 1 || am == 2 || am == 5) {
+            } else if (am == 1 || am == 2 || (am == 5 && !quiet)) {
                 if (!quiet && (kind < 0 || kind > 2))
                     stop(st, {" => Atom " + st.At.Atom_Label(i).trimmed() + " of group No" + Tessera::fmt_I(gno, 2) +
                                   " has coordinate kind " + std::to_string(kind) + " (0, 1 or 2 expected)",

@@ -512,3 +512,208 @@ TEST(RigidTls, DiagonalisationListingAndSummaryInTheLastCycle) {
 }
 
 } // namespace
+
+namespace {
+
+Molecule_Record cartesian(const std::vector<std::array<float, 3>>& xyz, const std::vector<std::string>& labels = {}) {
+    Molecule_Record m;
+    Init_Molecule_Record(m, int(xyz.size()));
+    m.Coor_Type = 'C';
+    for (std::size_t i = 0; i < xyz.size(); ++i) {
+        m.Atom_Coor[i] = xyz[i];
+        m.Atom_Label[i] = i < labels.size() ? labels[i] : "C" + std::to_string(i + 1);
+    }
+    m.Orient_Matrix = TSML_Geometry::Matrix_Rot_Euler(0.3f, 0.5f, -0.2f);
+    m.Centre = {0.1f, 0.2f, 0.3f};
+    return m;
+}
+
+TEST(Molecules, ConnectivityFromDistances) {
+    Rigid_Group_State rs;
+    // Planar trans zigzag, bonds 1.5 A, angles 109.5 degrees: the 1-3 distance is within 3 A.
+    const float c = std::cos(109.5f * Rad), s = std::sin(109.5f * Rad);
+    const std::array<float, 3> p1{0, 0, 0}, p2{1.5f, 0, 0}, p3{1.5f - 1.5f * c, 1.5f * s, 0};
+    const std::array<float, 3> p4{p3[0] + 1.5f, p3[1], 0};
+    Molecule_Record z = cartesian({p1, p2, p3, p4});
+    Connectivity(rs, z);
+    EXPECT_EQ(z.Atom_Conn[1], (std::array<int, 3>{1, 0, 0}));
+    EXPECT_EQ(z.Atom_Conn[2], (std::array<int, 3>{2, 1, 0}));
+    EXPECT_EQ(z.Atom_Conn[3], (std::array<int, 3>{3, 1, 2}));
+    EXPECT_FALSE(rs.Mol_Error);
+    struct Case {
+        const char* name;
+        std::vector<std::array<float, 3>> xyz;
+        std::vector<std::string> labels;
+        int n1_of_3;
+    } cases[] = {
+        {"two atoms H are not bonded", {{0, 0, 0}, {2.5f, 0, 0}, {2.5f, 1.0f, 0}}, {"C", " H", "H"}, 1},
+        {"H1 and H2 are", {{0, 0, 0}, {2.5f, 0, 0}, {2.5f, 1.0f, 0}}, {"C", "H1", "H2"}, 2},
+        {"3.0 A is a bond", {{0, 0, 0}, {0, 0, 5}, {0, 3.0f, 5}}, {}, 2},
+        {"3.01 A is not", {{0, 0, 0}, {0, 0, 5}, {0, 3.01f, 5}}, {}, 1},
+    };
+    for (const auto& k : cases) {
+        Molecule_Record m = cartesian(k.xyz, k.labels);
+        Connectivity(rs, m);
+        EXPECT_EQ(m.Atom_Conn[2][0], k.n1_of_3) << k.name;
+    }
+    Molecule_Record far = cartesian({{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {0, 0, 10}});
+    Connectivity(rs, far);
+    EXPECT_EQ(far.Atom_Conn[1], (std::array<int, 3>{1, 0, 0}));
+    EXPECT_EQ(far.Atom_Conn[2], (std::array<int, 3>{1, 2, 0}));
+    EXPECT_EQ(far.Atom_Conn[3], (std::array<int, 3>{1, 2, 3}));
+    // A torsion of -180 degrees is reported as 180.
+    float d = 0, a = 0, t = 0;
+    Zmatrix_Atom_Values({p3[0] + 1.5f, p3[1], 0}, p3, p2, p1, d, a, t);
+    EXPECT_FLOAT_EQ(t, 180.0f);
+}
+
+TEST(Molecules, ZmatrixRoundTripOnRandomAtoms) {
+    Rigid_Group_State rs;
+    TSML_Crystal_Metrics::Cell_Type cell;
+    TSML_Crystal_Metrics::Set_Cell({7.1f, 8.3f, 9.2f}, {90.0f, 103.0f, 90.0f}, cell);
+    std::uint32_t seed = 12345;
+    auto rnd = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1u << 24);
+    };
+    for (int trial = 0; trial < 20; ++trial) {
+        // A chain of 7 atoms 1.2 to 1.8 A apart, each off the line of the two before.
+        std::vector<std::array<float, 3>> xyz{{0.3f, -0.2f, 0.5f}};
+        for (int i = 1; i < 7; ++i) {
+            std::array<float, 3> p;
+            for (int c = 0; c < 3; ++c) p[c] = rnd() * 2 - 1;
+            const float l = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+            const float b = 1.2f + 0.6f * rnd();
+            for (int c = 0; c < 3; ++c) p[c] = xyz.back()[c] + b * p[c] / l;
+            xyz.push_back(p);
+        }
+        Molecule_Record m = cartesian(xyz);
+        Molecule_Record before = m;
+        Cartesian_to_Fractional(before, cell);
+        Cartesian_to_Zmatrix(rs, m, cell);
+        ASSERT_FALSE(rs.Mol_Error) << rs.Mol_Error_Message;
+        EXPECT_EQ(m.Coor_Type, 'Z');
+        Molecule_Record back = m;
+        Zmatrix_to_Cartesian(back);
+        // In the frame of the first three atoms, and in the crystal through the new orientation and centre.
+        const auto& e = back.Atom_Coor;
+        for (int i = 0; i < 7; ++i) {
+            const float dx = xyz[i][0] - xyz[0][0], dy = xyz[i][1] - xyz[0][1], dz = xyz[i][2] - xyz[0][2];
+            EXPECT_NEAR(std::sqrt(e[i][0] * e[i][0] + e[i][1] * e[i][1] + e[i][2] * e[i][2]),
+                        std::sqrt(dx * dx + dy * dy + dz * dz), 2e-4);
+        }
+        EXPECT_NEAR(e[1][1], 0.0f, 1e-6);
+        EXPECT_NEAR(e[2][2], 0.0f, 1e-6);
+        EXPECT_GT(e[2][1], 0.0f);
+        Cartesian_to_Fractional(back, cell);
+        for (int i = 0; i < 7; ++i)
+            for (int c = 0; c < 3; ++c) EXPECT_NEAR(back.Atom_Coor[i][c], before.Atom_Coor[i][c], 5e-5) << trial << " " << i;
+    }
+    // A known connectivity with an index 0 fails for that atom, and the next good conversion clears it.
+    Molecule_Record bad = cartesian({{0, 0, 0}, {1.5f, 0, 0}, {2, 1.3f, 0}, {3, 1.2f, 0.8f}});
+    bad.Connect_Known = true;
+    bad.Atom_Conn = {{{0, 0, 0}}, {{1, 0, 0}}, {{2, 1, 0}}, {{3, 0, 1}}};
+    Cartesian_to_Zmatrix(rs, bad, cell);
+    EXPECT_TRUE(rs.Mol_Error);
+    EXPECT_NE(rs.Mol_Error_Message.find("the connectivity is wrong for atom: C4"), std::string::npos);
+    Molecule_Record good = cartesian({{0, 0, 0}, {1.5f, 0, 0}, {2, 1.3f, 0}, {3, 1.2f, 0.8f}});
+    Cartesian_to_Zmatrix(rs, good, cell);
+    EXPECT_FALSE(rs.Mol_Error);
+}
+
+TEST(Molecules, ListingOfARecord) {
+    Phase_Builder b;
+    Capture_Messages cap;
+    b.st->Msg = cap.iface();
+    Molecule_Record m;
+    Init_Molecule_Record(m, 0);
+    m.Name = "RGB_C";
+    m.Coor_Type = 'z';
+    m.Therm_Type = "ISO";
+    m.Orient_Matrix = TSML_Geometry::Matrix_Rot_Euler(0, 0, 0);
+    Write_Molecule(*b.st, m);
+    std::string all;
+    for (const auto& l : cap.lines) all += l + "\n";
+    EXPECT_NE(all.find("MOLECULE of name :  RGB_C\n"), std::string::npos) << all;
+    EXPECT_NE(all.find("Type of Molecular description: Z-MATRIX"), std::string::npos);
+    EXPECT_NE(all.find("Number of atoms:   0"), std::string::npos);
+    EXPECT_NE(all.find("Atom    Type    distance  Bond-Angle Torsion-Ang  N1  N2  N3      Biso        Occ"),
+              std::string::npos);
+    EXPECT_EQ(all.find("tensor"), std::string::npos);
+    EXPECT_EQ(all.find("Geometrical centre"), std::string::npos);
+    EXPECT_NE(all.find("Euler Matrix of molecule ( RGB_C ):"), std::string::npos);
+    EXPECT_NE(all.find("0.00000   1.00000   0.00000"), std::string::npos) << all;
+    cap.lines.clear();
+    Molecule_Record c = cartesian({{1, 0, 0}, {3, 0, 0}});
+    c.Name = "RGB_N";
+    c.Therm_Type = "TLS";
+    c.Atom_Species = {"C", "ZE"};
+    Write_Molecule(*b.st, c);
+    all.clear();
+    for (const auto& l : cap.lines) all += l + "\n";
+    EXPECT_NE(all.find("T-tensor (T11,T22,T33,T12,T13,T23):"), std::string::npos) << all;
+    EXPECT_NE(all.find("(S31,S32,S33):"), std::string::npos);
+    // The geometrical centre of the atoms other than ZE.
+    EXPECT_NE(all.find("Geometrical centre of molecule ( RGB_N ):   1.00000   0.00000   0.00000"), std::string::npos)
+        << all;
+}
+
+TEST(Molecules, PositionsAndDerivativesInTheKernel) {
+    Phase_Builder b;
+    auto& cell = b.st->Ph.Phase_Metrics(1);
+    TSML_Crystal_Metrics::Set_Cell({6.0f, 7.0f, 8.0f}, {90.0f, 90.0f, 90.0f}, cell);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            b.st->Ph.Phase_Cr_Orth(1 + r + 3 * c, 1) = cell.Cr_Orth_cel[r][c];
+            b.st->Ph.Phase_Orth_Cr(1 + r + 3 * c, 1) = cell.Orth_Cr_cel[r][c];
+        }
+    // Z-matrix lines: distance, bond angle, torsion (radians) and the connectivity in columns 6-8.
+    const int c1 = b.atom("C1", 1, {0, 0, 0, 1.0f, 1.0f, 4.0f, 0.0f, 0.0f, 0, 0, 0, 0.2f, 0.3f, 0.4f, 0.0f}, 3);
+    const int c2 = b.atom("C2", 1, {0, 0, 0, 1.0f, 1.0f, 1, 0, 0, 1.5f, 0, 0}, 3);
+    const int c3 = b.atom("C3", 1, {0, 0, 0, 1.0f, 1.0f, 2, 1, 0, 1.4f, 115 * Rad, 0}, 3);
+    const int c4 = b.atom("C4", 1, {0, 0, 0, 1.0f, 1.0f, 3, 2, 1, 1.45f, 110 * Rad, 60 * Rad}, 3);
+    const int c5 = b.atom("C5", 1, {0, 0, 0, 1.0f, 1.0f, 4, 3, 2, 1.5f, 105 * Rad, -170 * Rad}, 3);
+    b.value({1, 0, 0});
+    EXPECT_NEAR(b.xyz(c2)[0], 0.2 + 1.5 / 6.0, 1e-6);
+    EXPECT_NEAR(b.xyz(c2)[1], 0.3, 1e-6);
+    EXPECT_NEAR(b.xyz(c1)[2], 0.4, 1e-6);
+    EXPECT_EQ(b.st->Rigid->Phase_Molecules[1], 1);
+    EXPECT_EQ(b.st->Rigid->Molecules[0].Name, "RGB_C ");
+    // CHI of 90 degrees turns the molecule about z.
+    b.st->At.Atom_Par(c1, 15) = 90 * Rad;
+    b.value({1, 0, 0});
+    EXPECT_NEAR(b.xyz(c2)[0], 0.2, 1e-6);
+    EXPECT_NEAR(b.xyz(c2)[1], 0.3 + 1.5 / 7.0, 1e-6);
+    b.st->At.Atom_Par(c1, 7) = 0.6f;
+    b.st->At.Atom_Par(c1, 8) = -0.4f;
+    b.st->At.Atom_Par(c1, 15) = 1.1f;
+    for (int c : {7, 8, 12, 13, 14, 15}) b.code(c1, c);
+    b.code(c2, 9);
+    for (int c : {9, 10}) b.code(c3, c);
+    for (int i : {c4, c5})
+        for (int c : {4, 9, 10, 11}) b.code(i, c);
+    check_derivatives(b, {{1, 2, 3}, {2, -1, 1}, {3, 1, 4}}, "molecule");
+    // A reference to a later atom is refused.
+    b.st->At.Atom_Par(c4, 8) = 5;
+    EXPECT_THROW(b.value({1, 0, 0}), Fatal_Stop);
+}
+
+TEST(RigidSetup, QuietSetUpKeepsThreePointAndTlsAtoms) {
+    Phase_Builder b;
+    b.atom("C1", 1, {0.11f, 0.12f, 0.13f, 1, 1, 5.0f, 0.2f, 0.3f, 0, 0, 0, 0.2f, 0.2f, 0.2f});
+    b.atom("C2", 1, {0.31f, 0.32f, 0.33f, 1, 1, 0, 0, 0, 1.0f, 0.5f, 0.5f});
+    b.atom("N1", 1, {0, 0, 0, 1, 1, 7.0f});
+    float r = 0.0f;
+    EXPECT_NO_THROW(Sfac_Rigid_Groups(*b.st, 1, 1, 1, b.st->Ph.Nsym(1), b.nat, 0, 1, {1, 1, 1}, 0.01f, r))
+        << "an invalid option passes the quiet set-up";
+    EXPECT_FLOAT_EQ(b.st->At.Atom_Par(2, 1), 0.31f);
+    EXPECT_FLOAT_EQ(b.st->At.Atom_Par(1, 3), 0.13f);
+    EXPECT_GT(r, 0.0f);
+    // The same cycle does not set the phase up again: the full set-up would stop on option 7.
+    EXPECT_NO_THROW(Sfac_Rigid_Groups_Deriv(*b.st, 1, 1, 1, b.st->Ph.Nsym(1), b.nat, 0, 1, {1, 1, 1}, 0.01f, r, nullptr));
+    b.st->Ctl.Cycle_Now = 2;
+    EXPECT_THROW(Sfac_Rigid_Groups_Deriv(*b.st, 1, 1, 1, b.st->Ph.Nsym(1), b.nat, 0, 1, {1, 1, 1}, 0.01f, r, nullptr),
+                 Fatal_Stop);
+}
+
+} // namespace
