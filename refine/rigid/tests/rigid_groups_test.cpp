@@ -14,6 +14,8 @@
 #include "atoms/rotations.hpp"
 #include "cell/crystal_cell.hpp"
 #include "math/units.hpp"
+#include "molecules/molecule_conversions.hpp"
+#include "refine/codes/reset.hpp"
 #include "refine/rigid/rigid_groups.hpp"
 #include "scratch_dir.hpp"
 #include "tables/element_lookups.hpp"
@@ -714,6 +716,49 @@ TEST(RigidSetup, QuietSetUpKeepsThreePointAndTlsAtoms) {
     b.st->Ctl.Cycle_Now = 2;
     EXPECT_THROW(Sfac_Rigid_Groups_Deriv(*b.st, 1, 1, 1, b.st->Ph.Nsym(1), b.nat, 0, 1, {1, 1, 1}, 0.01f, r, nullptr),
                  Fatal_Stop);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Molecules, ZmatrixAgreesWithTheLibrary) {
+    // The same Z-matrix through the engine's conversion and the library's.
+    const std::vector<std::array<float, 3>> z = {
+        {0, 0, 0}, {1.52f, 0, 0}, {1.43f, 109.0f, 0}, {1.50f, 112.0f, 65.0f}, {1.41f, 104.0f, -170.0f}, {1.09f, 109.5f, 180.0f}};
+    const std::vector<std::array<int, 3>> conn = {{0, 0, 0}, {1, 0, 0}, {2, 1, 0}, {3, 2, 1}, {4, 3, 2}, {5, 4, 3}};
+    Molecule_Record m;
+    Init_Molecule_Record(m, 6);
+    m.Coor_Type = 'Z';
+    m.Atom_Coor = z;
+    m.Atom_Conn = conn;
+    Zmatrix_to_Cartesian(m);
+    TSML_Molecules::Molecule_Type lib;
+    TSML_Molecules::Init_Molecule(lib, 6);
+    lib.Coordinates_Type = 'Z';
+    lib.Connectivity_Set = true;
+    for (int i = 0; i < 6; ++i) {
+        lib.Atom_Coord[std::size_t(i)] = z[std::size_t(i)];
+        lib.Atom_Conn[std::size_t(i)] = conn[std::size_t(i)];
+        lib.Atom_Label[std::size_t(i)] = "C" + std::to_string(i + 1);
+        lib.Atom_Species[std::size_t(i)] = "C";
+    }
+    ASSERT_TRUE(TSML_Molecules::Zmatrix_to_Cartesian(lib));
+    for (int i = 0; i < 6; ++i)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(m.Atom_Coor[std::size_t(i)][c], lib.Atom_Coord[std::size_t(i)][c], 2e-4) << i << " " << c;
+}
+
+TEST(RigidSetup, ARunResetLeavesNothingOfThePrevious) {
+    Phase_Builder b;
+    Capture_Messages cap;
+    b.st->Msg = cap.iface();
+    b.atom("C1", 1, {0, 0, 0, 1, 1, 1.0f});
+    b.value({1, 0, 0});
+    ASSERT_TRUE(b.st->Rigid);
+    EXPECT_TRUE(b.st->Rigid->Banner_Written);
+    Reset_Refinement_State(*b.st);
+    EXPECT_FALSE(b.st->Rigid) << "groups, molecules, banner and orientation file belong to one run";
 }
 
 } // namespace
