@@ -570,6 +570,7 @@ struct Setup_Pass {
                 } else if (M != -4) {
                     Write_Message_Line(st.Msg, " ");
                     both(st, " ==> Standard option : rigid-body group " + g.Group_Symbol + nr);
+                    if (M == -3) both(st, " ==> Generating spherical coordinates");
                 }
                 both(st, " " + g.Group_Symbol + " :" + f63(g.Group_Origin[0]) + f63(g.Group_Origin[1]) +
                              f63(g.Group_Origin[2]) + "    Theta :" + f63(g.theta) + "  Phi :" + f63(g.phi) +
@@ -584,14 +585,38 @@ struct Setup_Pass {
                              Tessera::fmt_F(float(a[1]), 8, 3) + Tessera::fmt_F(float(a[2]), 8, 3));
             } else if (M == -2) {
                 const Vec3r x = cols(i, 1);
-                const double d1 = std::sqrt(dot(mul(P, sub(g.Ref_Pos_1, x)), mul(P, sub(g.Ref_Pos_1, x))));
-                if (d1 < 1e-6)
-                    both(st, " **** The distance (" + st.At.Atom_Label(i).str() + ")-(" +
-                                 st.At.Atom_Label(g.Ref_Atom_1).str() + ") is zero ****");
-                both(st, " " + Tessera::fmt_I(rs.Atom_Group_Flag[ui], 2) + f63(x[0]) + f63(x[1]) + f63(x[2]) +
-                             Tessera::fmt_F(col(i, 4), 8, 3) + " D(" + std::to_string(rs.Atom_Group_Flag[ui]) + "-" +
-                             std::to_string(rs.Atom_Group_Flag[static_cast<std::size_t>(g.Ref_Atom_1)]) + ") :" +
-                             f63(d1) + "                      RZ:" + f63(rs.Atom_Internal[ui][2]));
+                auto length = [&](const Vec3r& d) {
+                    const Vec3r c = mul(P, d);
+                    return std::sqrt(dot(c, c));
+                };
+                auto lab = [&](int a) { return st.At.Atom_Label(a).str(); };
+                auto flag_of = [&](int a) { return std::to_string(rs.Atom_Group_Flag[static_cast<std::size_t>(a)]); };
+                const double d1 = length(sub(g.Ref_Pos_1, x));
+                double d12 = 0, d2 = 0;
+                if (d1 < 1e-6) both(st, " **** The distance (" + lab(i) + ")-(" + lab(g.Ref_Atom_1) + ") is zero ****");
+                if (g.Ref_Atom_2 != 0) {
+                    d12 = length(sub(g.Ref_Pos_2, g.Ref_Pos_1));
+                    d2 = length(sub(g.Ref_Pos_2, x));
+                    if (d12 < 1e-6) {
+                        both(st, " *** PB of distance in the main chain ***");
+                        both(st, " **** The distance (" + lab(g.Ref_Atom_2) + ")-(" + lab(g.Ref_Atom_1) + ") is zero ****");
+                    }
+                    if (d2 < 1e-6) both(st, " **** The distance (" + lab(i) + ")-(" + lab(g.Ref_Atom_2) + ") is zero ****");
+                }
+                double angle = 0;
+                if (g.Ref_Atom_2 != 0 && d12 >= 1e-6 && d1 >= 1e-6)
+                    angle = std::acos(std::clamp((d1 * d1 + d12 * d12 - d2 * d2) / (2 * d12 * d1), -1.0, 1.0)) *
+                            57.29577951308232;
+                const std::string ff = std::to_string(rs.Atom_Group_Flag[ui]);
+                std::string l = " " + Tessera::fmt_I(rs.Atom_Group_Flag[ui], 2) + f63(x[0]) + f63(x[1]) + f63(x[2]) +
+                                Tessera::fmt_F(col(i, 4), 8, 3) + " D(" + ff + "-" + flag_of(g.Ref_Atom_1) + ") :" +
+                                f63(d1);
+                if (std::abs(angle) > 1e-7)
+                    l += " (" + ff + "-" + flag_of(g.Ref_Atom_1) + "-" + flag_of(g.Ref_Atom_2) + ") :" +
+                         Tessera::fmt_F(float(angle), 8, 3) + " RZ:" + f63(rs.Atom_Internal[ui][2]);
+                else
+                    l += "                      RZ:" + f63(rs.Atom_Internal[ui][2]);
+                both(st, l);
             }
         }
     }

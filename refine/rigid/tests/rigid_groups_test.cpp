@@ -762,3 +762,39 @@ TEST(RigidSetup, ARunResetLeavesNothingOfThePrevious) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(RigidSetup, ListingOfListedGroupsAndFreeAtoms) {
+    Phase_Builder b;
+    Capture_Messages cap;
+    b.st->Msg = cap.iface();
+    // A listed free atom given with Uij (ADP kind 1) and its betas listed; a listed standard group
+    // with a centre of mass; a listed satellite along atoms 3 -> 2.
+    b.atom("O", 2, {0.1f, 0.2f, 0.3f, 0.5f, 1.0f, -1.0f, 1.0f, -1.0f, 0, 0, 0, 0, 0.01f, 0.02f, 0.03f, 0, 0.001f, 0});
+    b.atom("C1", 1, {0, 0, 0, 1, 1, -1.01f, 0.5f, 0.6f, 0, 0, 0, 0.25f, 0.25f, 0.25f, 0.7f});
+    b.atom("C2", 1, {0, 0, 0, 1, 1, 0, 0, 0, 1.5f, 1.0f, 0.5f});
+    b.atom("N1", 1, {0, 0, 0, 1, 1, -2.01f, 0, 0, 0, 0, 0, 0, 0, 0, 0.2f, 3.02f});
+    b.atom("N2", 1, {0, 0, 0, 1, 1, 0, 0, 0, 1.2f, 0.3f, 0.0f});
+    b.value({1, 0, 0});
+    std::string all;
+    for (const auto& l : cap.lines) all += l + "\n";
+    for (const char* want : {"Rigid-body-constraints / TLS option  Version 2.0 (January 2005)",
+                             "==========> Phase  1", "==> Converting Uij factors into Betaij factors", " Betaij: ",
+                             " ==> Standard option : rigid-body group C  Nr  1", "C  : 0.250 0.250 0.250    Theta : 0.500",
+                             " Nr   X     Y     Z     Biso      D     Alpha     Rz",
+                             " ==> Satellite group N  Nr  2  -> reference atoms : (C2    ,C1    ) of group Nr  1",
+                             " D(2-2) : 1.200"})
+        EXPECT_NE(all.find(want), std::string::npos) << want << "\n" << all;
+    // beta = 2 pi^2 F U F^T, and the ADP kind is cleared.
+    const auto& F = b.st->Ph.Phase_Metrics(1).Orth_Cr_cel;
+    const double U[3][3] = {{0.01, 0, 0.001}, {0, 0.02, 0}, {0.001, 0, 0.03}};
+    double b11 = 0;
+    for (int k = 0; k < 3; ++k)
+        for (int l = 0; l < 3; ++l) b11 += F[0][k] * U[k][l] * F[0][l];
+    EXPECT_NEAR(b.st->At.Atom_Par(1, 13), 19.739208802178716 * b11, 1e-7);
+    EXPECT_FLOAT_EQ(b.st->At.Atom_Par(1, 7), 0.0f);
+    EXPECT_EQ(b.st->Ctl.IDUM, 1);
+}
+
+} // namespace
