@@ -35,6 +35,9 @@ void Reset_Refinement_State(Engine_State& st) {
     for (int k = 2; k <= files.Dat_File.upper(1); ++k) files.Dat_File(k).clear();
     for (int k = 2; k <= files.Dat_Ext.upper(1); ++k) files.Dat_Ext(k).clear();
 
+    // Rigid groups and molecules belong to one run.
+    st.Rigid.reset();
+
     // The additional background profiles are sized by each run's set-up for its own files.
     st.Pat.Bkg_Profiles.release();
 

@@ -310,13 +310,13 @@ TEST(AtomsBlock, UnreadableLinesAndEndOfFileNameTheLine) {
 }
 
 TEST(AtomsBlock, LaterFamiliesStopNamingTheBlock) {
-    struct Case { int jbt; const char* block; };
-    const Case cases[] = {{4, "Free atoms and rigid groups"}};
-    for (const auto& c : cases) {
-        auto st = state_with({{c.jbt, 1}});
-        EXPECT_FALSE(read_block(*st, "! atoms\nFe MFE3 0 0 0 0 1 1 0\n", 1, nullptr, "mag.pcr")) << c.jbt;
-        EXPECT_EQ(FindFMT_Status.Err_Code, 100);
-        EXPECT_NE(messages().find(c.block), std::string::npos) << messages();
+    // A rigid-group phase reads its free atom's line and code line, and names the file at the end.
+    {
+        auto st = state_with({{4, 1}});
+        EXPECT_TRUE(read_block(*st, "! atoms\nFe MFE3 0 0 0 0 1 1 0 0 0\n 0 0 0 0 0\n", 1, nullptr, "mag.pcr"))
+            << messages();
+        auto st2 = state_with({{4, 1}});
+        EXPECT_FALSE(read_block(*st2, "! atoms\nFe MFE3 0 0 0 0 1 1 0 0 0\n", 1, nullptr, "mag.pcr"));
         EXPECT_NE(messages().find("mag.pcr"), std::string::npos) << messages();
     }
     // A mode phase reads its atoms, then stops at the mode block; a multiple cell (Jdi 2) reads its

@@ -152,28 +152,35 @@ TEST(RoundTripPbSO4, TheJobAsRead) {
     EXPECT_NEAR(st->PP.Phase_Cell(1, 1, 1), 8.48f, 1e-5);
 }
 
-// A block of later work stops the whole read with its name, the file and the line; nothing after it
-// is taken for something else.
-TEST(RoundTripPbSO4, LaterBlockStopsTheRead) {
+// The PbSO4 file as a rigid-group phase of free atoms (labels without digits) reads the crystal
+// atoms' values; its written phase reads back to the same atoms.
+TEST(RoundTripPbSO4, RigidGroupPhaseOfFreeAtoms) {
     Test_Support::Scratch_Dir dir{"cfcore_later"};
     const fs::path old = fs::current_path();
     fs::current_path(dir.path());
     std::ofstream(dir.file("PBSO4.XRA")) << "data\n";
-    std::string text = Slurp(std::string(TESSERA_TEST_DATA) + "/pbso4_xray.pcr");
-    // A rigid-group phase: its atom lines are another family's.
+    const std::string crystal = Slurp(std::string(TESSERA_TEST_DATA) + "/pbso4_xray.pcr");
+    std::string text = crystal;
     const std::string header = "   5   0   0   0   0   0   0          0.0000   0   0\n";
     text.replace(text.find(header), header.size(), "   5   0   0   4   0   0   0          0.0000   0   0\n");
-    const std::string last = "P n m a                  <--Space group symbol\n";
-    int line = 1;
-    for (std::size_t k = 0; k < text.find(last); ++k) line += text[k] == '\n';
-    auto st = Make_Engine_State(corpus_dims());
-    Line_Source src = Line_Source::From_Text(text, "pbso4_xray.pcr");
-    Read_Control_File(*st, src);
+    for (const char* l : {"O1 ", "O2 ", "O3 "}) {
+        const auto k = text.find(std::string("\n") + l);
+        ASSERT_NE(k, std::string::npos) << l;
+        text[k + 2] = char('a' + (l[1] - '1'));
+    }
+    auto a = Make_Engine_State(corpus_dims());
+    auto b = Make_Engine_State(corpus_dims());
+    Line_Source sa = Line_Source::From_Text(crystal, "pbso4_xray.pcr");
+    Line_Source sb = Line_Source::From_Text(text, "pbso4_rigid.pcr");
+    Read_Control_File(*a, sa);
+    Read_Control_File(*b, sb);
+    EXPECT_EQ(FindFMT_Status.Err_Code, 0) << FindFMT_Status.Err.message();
     fs::current_path(old);
-    EXPECT_EQ(FindFMT_Status.Err_Code, 100);
-    ASSERT_EQ(FindFMT_Status.Mess_Count, 2);
-    EXPECT_EQ(FindFMT_Status.Mess_Lines[0].trimmed(),
-              " Free atoms and rigid groups of phase 1: not read by this build of the program");
-    EXPECT_EQ(FindFMT_Status.Mess_Lines[1].trimmed(),
-              " => Please check pbso4_xray.pcr at line: " + std::to_string(line));
+    EXPECT_EQ(b->Ph.Jbt(1), 4);
+    for (int i = 1; i <= 5; ++i)
+        for (int c = 1; c <= 5; ++c) {
+            EXPECT_FLOAT_EQ(b->At.Atom_Par(i, c), a->At.Atom_Par(i, c)) << i << " " << c;
+            EXPECT_FLOAT_EQ(b->At.Atom_Mult(i, c), a->At.Atom_Mult(i, c)) << i << " " << c;
+        }
+    EXPECT_EQ(b->At.Atom_Label(3).trimmed(), "Oa");
 }

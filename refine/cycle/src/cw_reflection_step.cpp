@@ -16,6 +16,7 @@
 #include "refine/run/run_files.hpp"
 #include "refine/sfac/sfac_magnetic.hpp"
 #include "refine/sfac/sfac_modes.hpp"
+#include "refine/rigid/rigid_groups.hpp"
 
 #if __has_include("refine/sfac/sfac_crystal.hpp")
 #include "refine/sfac/sfac_crystal.hpp"
@@ -233,8 +234,12 @@ void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, i
     case 1: case -1: case 5: case -5:
         D.FF(ir, n) = Powder_Magnetic_Structure_Factor(st, n, ir, ph, H, s2, dv);
         break;
-    case 4:
-        not_built(st, "Rigid-group structure factors", ph);
+    case 4: case -4: {
+        float f2 = 0.0f;
+        Sfac_Rigid_Groups_Deriv(st, n, ir, ph, st.Ph.Nsym(ph), st.Ph.Nat(ph), offset, st.Ph.Cen(ph), H, s2, f2, dv);
+        D.FF(ir, n) = f2;
+        break;
+    }
     case 6: {
         float f2 = 0.0f;
         Sfac_Modes(st, n, ir, ph, st.Ph.Nsym(ph), st.Ph.Nat(ph), offset, st.Ph.Cen(ph), H, s2, f2, dv);

@@ -12,6 +12,7 @@
 #include "refine/cycle/microstructure_models.hpp"
 #include "refine/cycle/pattern_steps.hpp"
 #include "refine/cycle/tch_widths.hpp"
+#include "refine/rigid/rigid_groups.hpp"
 #include "refine/intensities/preferred_orientation.hpp"
 #include "refine/intensities/reflection_code.hpp"
 #include "refine/run/run_files.hpp"
@@ -134,6 +135,12 @@ void Kind_Structure_Factor(Engine_State& st, int n, int ir, int ph, const std::a
     case -6:
         st.Dyn.FF(ir, n) = Powder_Magnetic_Structure_Factor(st, n, ir, ph, H, s2, deriv); // the joint mode kernel
         return;
+    case 4: case -4: {
+        float f2 = 0.0f;
+        Sfac_Rigid_Groups_Deriv(st, n, ir, ph, st.Ph.Nsym(ph), st.Ph.Nat(ph), offset, st.Ph.Cen(ph), H, s2, f2, deriv);
+        st.Dyn.FF(ir, n) = f2;
+        return;
+    }
     case 10: case -10:
         if (st.Ph.Isy(ph) != 2) break;
         st.Dyn.FF(ir, n) = Powder_Magnetic_Structure_Factor(st, n, ir, ph, H, s2, deriv); // the joint kernel

@@ -1,5 +1,6 @@
 // The per-cycle listing driver: the order of its sections, which files get lines in which cycle, the
 // convergence and last-cycle lines, and the refusal of the sections later work builds.
+#include "refine/controlfile/atom_lines.hpp"
 #include "refine/listing/cycle_results.hpp"
 
 #include <cmath>
@@ -52,7 +53,10 @@ void Refuse_Unbuilt_Listings(const Engine_State& st) {
             // The magnetic section of combined and Shubnikov phases comes with their joint kernels.
             if (Magnetic_Listing_Phase(st, ph) && (P.SHUB_INPUT(ph) != 0 || (jbt != 1 && jbt != 5)))
                 refuse(st, "Magnetic-phase listing" + tag);
-            if (jbt == 4) refuse(st, "Rigid-group listing" + tag);
+            // A rigid-group phase of free atoms only is listed as crystal atoms.
+            if (jbt == 4)
+                for (int u = offset + 1; u <= offset + nat; ++u)
+                    if (!Has_No_Digit(st.At.Atom_Label(u).view())) refuse(st, "Rigid-group listing" + tag);
             if (P.Atom_Mode(ph) == 3) refuse(st, "Form-factor parameter listing" + tag);
             // Betas move in their own section, which the atom level of the phase opens.
             if (jbt != 2 && jbt != 3 && P.Atom_Mode(ph) != 1 && any_code(st, ph, 13, 18, offset))

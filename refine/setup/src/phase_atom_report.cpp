@@ -245,7 +245,7 @@ void rigid_table(Engine_State& st, int p, int a0) {
             labelled(" P9--> ", slots(v, 9, 16, 10, 5));
         }
         labelled("Codes: ", slots(c, 9, 15, 10, 2));
-        if (g < 1) continue;
+        if (g < 1 || st.At.Rigid_Angles_Radians(p) != L_False) continue;
         // Listed in degrees as read; the run works in radians from here on.
         if (Suffix_Is_One(st.At.Atom_Label(a).view()))
             for (int s : {7, 8, 15}) st.At.Atom_Par(a, s) *= rad;
@@ -369,7 +369,10 @@ void Report_Phase_Atoms(Engine_State& st, Setup_Context&, int p) {
         crystal_table(st, p, a0, sym);
         if (iabs(st.Ph.Jbt(p)) == 6) Report_Phase_Modes(st, p);
         break;
-    case Table::Rigid: rigid_table(st, p, a0); break;
+    case Table::Rigid:
+        rigid_table(st, p, a0);
+        st.At.Rigid_Angles_Radians(p) = L_True;
+        break;
     case Table::Nuc_Mag: nuc_mag_table(st, p, a0, sym); break;
     case Table::Modulated: modulated_table(st, p, a0); break;
     case Table::Magnetic: magnetic_table(st, p, a0); break;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "math/fortran_format.hpp"
+#include "refine/rigid/rigid_groups.hpp"
 #include "refine/sfac/sfac_crystal.hpp"
 
 namespace refine {
@@ -290,8 +291,8 @@ void dispatch(Engine_State& st, const Sfac_Call& c, float& result, float* mag_st
 
 } // namespace
 
-void Sfac_Rigid_Groups_Deriv(Engine_State& st, const Sfac_Call&, float&) {
-    not_built(st, "Sfac_Rigid_Groups_Deriv: structure factors of rigid groups");
+void Sfac_Rigid_Groups_Deriv(Engine_State& st, const Sfac_Call& c, float& result) {
+    Sfac_Rigid_Groups_Deriv(st, c.n, c.ir, c.ph, c.nsym, c.nat, c.offset, c.cen, c.H, c.s2, result, c.deriv);
 }
 void Sfac_Mag_FormFactors(Engine_State& st, const Sfac_Call&, float&) {
     not_built(st, "Sfac_Mag_FormFactors: flipping ratios from magnetic form factors");
@@ -304,7 +305,7 @@ const Sfac_Kernels& Engine_Sfac_Kernels() {
             Sfac_Crystal(st, c.n, c.ir, c.ph, c.nsym, c.nat, c.offset, c.cen, c.H, c.s2, r, c.deriv);
         };
         s.Modes = Sfac_Modes;
-        s.Rigid_Groups_Deriv = Sfac_Rigid_Groups_Deriv;
+        s.Rigid_Groups_Deriv = static_cast<void (*)(Engine_State&, const Sfac_Call&, float&)>(Sfac_Rigid_Groups_Deriv);
         s.Modulated_Supercell = Sfac_Modulated_Supercell;
         s.Mag_FormFactors = Sfac_Mag_FormFactors;
         s.Magnetic = Sfac_Magnetic;

@@ -313,14 +313,13 @@ TEST(SfacDispatch, DomainTrace) {
     EXPECT_TRUE(lines.empty());
 }
 
-// The engine's table: the crystal kernel runs; every kernel of later work stops naming itself.
+// The engine's table: the crystal and rigid-group kernels run; every kernel of later work stops naming itself.
 TEST(SfacDispatch, KernelsOfLaterWorkStopNamingThemselves) {
     struct Stop_Case {
         Phase_Kind s;
         const char* name;
     };
     const Stop_Case cases[] = {
-        {{.jbt = 4}, "Sfac_Rigid_Groups_Deriv"},
         {{.jbt = 10, .itype = 2}, "Sfac_Mag_FormFactors"},
     };
     for (const auto& sc : cases) {
@@ -345,6 +344,12 @@ TEST(SfacDispatch, KernelsOfLaterWorkStopNamingThemselves) {
     c.H = {1, 2, 3};
     c.s2 = 0.1f;
     float result = 0.0f;
+    refine::Sfac_Dispatch_Intensity(*st, c, result, nullptr);
+    EXPECT_FLOAT_EQ(result, 1.0f);
+    // Jbt 4 reaches the rigid-group kernel: a free atom (no digit in its label) scatters the same.
+    st->Ph.Jbt(1) = 4;
+    st->At.Atom_Label(1) = "C";
+    result = 0.0f;
     refine::Sfac_Dispatch_Intensity(*st, c, result, nullptr);
     EXPECT_FLOAT_EQ(result, 1.0f);
 }

@@ -31,9 +31,5 @@ bool Read_Spr_File(Pcr_Reader& r, int n) { return not_built(r, "Profile-intensit
 
 
 
-bool Read_Rigid_Groups(Pcr_Reader& r, int p, int) {
-    return not_built(r, "Free atoms and rigid groups" + of_phase(p));
-}
-void Write_Rigid_Groups(Pcr_Writer&, int) {}
 
 } // namespace refine

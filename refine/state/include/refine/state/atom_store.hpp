@@ -34,6 +34,9 @@ struct Atom_Store {
     // angstrom (as the file holds it) into a fraction; only then does the writer scale it back, so a
     // file read and written without a run keeps its coordinates.
     Array<Logical4, 1> Layer_Coords_Fractional;
+    // (NPHT) true once the set-up has turned the rigid-group angles of a phase from the degrees of the
+    // file into radians: only then does the writer turn them back.
+    Array<Logical4, 1> Rigid_Angles_Radians;
 
     // Size the fixed arrays from the limits of the build profile (dynamic arrays: Allocate_Refinement_Arrays).
     void size_fixed(const Refinement_Dims& d) {
@@ -56,6 +59,7 @@ struct Atom_Store {
         Atom_Mult.allocate({n, d.NAT_P});
         Atom_Code.allocate({n, d.NAT_P});
         Layer_Coords_Fractional.allocate({d.NPHT});
+        Rigid_Angles_Radians.allocate({d.NPHT});
     }
 
     // Enrol every store in the registry (the atom axis is the first index of each array).
@@ -79,6 +83,7 @@ struct Atom_Store {
         r.add("Atom_Mult", Atom_Mult, atom, Store_Table::Phase_Items);
         r.add("Atom_Code", Atom_Code, atom, Store_Table::Phase_Items);
         r.add_logical("Layer_Coords_Fractional", Layer_Coords_Fractional, {0, 1, 0}, Store_Table::Dagger);
+        r.add_logical("Rigid_Angles_Radians", Rigid_Angles_Radians, {0, 1, 0}, Store_Table::Dagger);
     }
 };
 

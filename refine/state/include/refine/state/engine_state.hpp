@@ -21,6 +21,8 @@
 
 namespace refine {
 
+struct Rigid_Group_State;
+
 struct Engine_State {
     Refinement_Dims Dims;
     Run_Context Run;
@@ -77,6 +79,9 @@ struct Engine_State {
         };
         std::vector<Mode_Phase> Modes; // by phase
     } Sfac_Work;
+
+    // The rigid groups and molecules of the run (refine/rigid); made on first use.
+    std::shared_ptr<Rigid_Group_State> Rigid;
 
     // Report figure of array bytes (static part plus the dynamic arrays), never the real footprint.
     std::int64_t Memory_Count = 0;
