@@ -519,3 +519,112 @@ Apply_Result Apply_Excluded_Regions(const Excluded_Regions_Form& f, refine::Engi
 }
 
 } // namespace orvex
+
+#include "refine/data/irf_file.hpp"
+
+namespace orvex {
+
+const std::array<int, 5> Geometry_Ilo = {0, 1, -1, 2, 3};
+const std::array<const char*, 5> Geometry_Texts = {
+    "Bragg-Brentano or Debye-Scherrer  Geometry", "Flat Plate PSD Geometry", "Lorent Polarization NOT perfomed",
+    "Transmission Geometry (Stoe Geometry)", "Special Polarization Correction (Synchrotron)"};
+const std::array<Radio_Value, 8> Resolution_Buttons = {
+    {{1108, 0}, {1295, 1}, {20001, 2}, {1296, 3}, {20002, 4}, {1297, -1}, {1298, 5}, {1299, 6}}};
+
+namespace {
+constexpr std::array<Radio_Value, 3> Cor_Buttons = {{{1291, 0}, {1292, 1}, {1293, 2}}};
+constexpr std::array<Radio_Value, 4> Nor_Buttons = {{{1110, 0}, {1187, 1}, {1188, 2}, {1189, 3}}};
+// Profile slots of a phase cleared when a resolution file is read for a new job: U V W, X Y, GauSiz,
+// the Lorentzian strain, Ur Vr Wr, Etar0, alph0, beta0, alph1, beta1, alph0t beta0t alph1t beta1t.
+constexpr std::array<int, 19> Irf_Cleared_Slots = {3, 4, 5, 15, 16, 34, 33, 46, 47, 48, 49, 14, 35, 36, 37, 60, 61, 62, 63};
+} // namespace
+
+Geometry_Form Fill_Geometry(const refine::Engine_State& st, int p) {
+    Geometry_Form f;
+    const auto& P = st.Pat;
+    f.pattern = p;
+    f.title = "Pattern Diffraction Geometry Information: " + Pattern_Text(p);
+    if (P.Ins(p) == 10) f.geometry_option = 5;
+    for (std::size_t k = 0; k < Geometry_Ilo.size(); ++k)
+        if (Geometry_Ilo[k] == P.Ilo(p)) f.geometry_option = static_cast<int>(k) + 1;
+    f.ilo_opened = P.Ilo(p);
+    f.res_button = Button_Of(Resolution_Buttons.data(), Resolution_Buttons.size(), P.Res(p));
+    f.irf_enabled = P.Res(p) != 0 && f.res_button != 0;
+    if (f.irf_enabled) f.irf_file = trimmed(P.Irf_File(p).str());
+    if (P.Uni(p) == 0) {
+        f.tof_res_1298 = f.tof_res_1299 = false;
+    } else {
+        if (P.Npr_Patt(p) == 9) f.tof_res_1299 = false;
+        if (P.Npr_Patt(p) == 10) f.tof_res_1298 = false;
+    }
+    f.cor_button = Button_Of(Cor_Buttons.data(), Cor_Buttons.size(), P.Cor(p));
+    f.nor_button = Button_Of(Nor_Buttons.data(), Nor_Buttons.size(), P.Nor(p));
+    f.sent0_enabled = P.Uni(p) == 0;
+    f.sent0 = P.Sent0(p);
+    f.corrections_enabled = st.Ctl.ICRYG == 0;
+    f.rpolarz = P.Rpolarz(p);
+    f.rpolarz_enabled = f.corrections_enabled && (P.Ilo(p) == 2 || P.Ilo(p) == 3);
+    if (P.Ilo(p) == 3) f.label_1184 = "Polarisation factor (Synchroton):";
+    f.cthm = P.Cthm(p);
+    f.mur = P.muR(1, p);
+    f.asylim = P.AsyLim(p);
+    f.absorption_enabled = P.Uni(p) != 0;
+    if (f.absorption_enabled && P.Iabscor(p) >= 0 && P.Iabscor(p) <= 3) f.absorption_option = P.Iabscor(p) + 1;
+    return f;
+}
+
+void Geometry_Resolution_Chosen(Geometry_Form& f, int button) {
+    f.res_button = button;
+    f.irf_enabled = button != 1108 && button != 0;
+}
+
+void Geometry_Option_Changed(Geometry_Form& f, int option) {
+    f.geometry_option = option;
+    f.label_1184 = option == 5 ? "Polarisation factor (Synchroton):" : "Fraction of mosaic-crystal(transmission):";
+}
+
+std::string Geometry_Browse_Name(const std::string& chosen) {
+    if (!chosen.empty() && chosen.find('.') == std::string::npos) return chosen + ".irf";
+    return chosen;
+}
+
+Apply_Result Apply_Geometry(const Geometry_Form& f, refine::Engine_State& st, bool new_file) {
+    auto& P = st.Pat;
+    const int p = f.pattern;
+    const int res = value_of(Resolution_Buttons.data(), Resolution_Buttons.size(), f.res_button, P.Res(p));
+    const std::string name = trimmed(f.irf_file);
+    if (res != 0 && name.empty()) return Apply_Result::refuse(Irf_Name_Message);
+    const int ilo_before = P.Ilo(p), res_before = P.Res(p);
+    const auto file_before = P.Irf_File(p);
+    if (f.geometry_option >= 1 && f.geometry_option <= 5) P.Ilo(p) = Geometry_Ilo[std::size_t(f.geometry_option - 1)];
+    P.Res(p) = res;
+    if (res != 0) P.Irf_File(p) = name;
+    if (res != 0 && new_file) {
+        if (!refine::Read_Irf_File(st, p, nullptr)) {
+            const std::string why = st.Run.Run_Error_Text.trimmed();
+            st.Run.Run_Error_Flag = 0;
+            P.Ilo(p) = ilo_before;
+            P.Res(p) = res_before;
+            P.Irf_File(p) = file_before;
+            return Apply_Result::refuse("Resolution file " + name + ": " + why);
+        }
+        for (int q = 1; q <= 16 && q <= st.Dims.NPHT; ++q)
+            for (int slot : Irf_Cleared_Slots) {
+                st.PP.Prof_Par(q, slot, p) = 0.0f;
+                st.PP.Prof_Mult(q, slot, p) = 0.0f;
+            }
+    }
+    P.Cor(p) = value_of(Cor_Buttons.data(), Cor_Buttons.size(), f.cor_button, P.Cor(p));
+    P.Nor(p) = value_of(Nor_Buttons.data(), Nor_Buttons.size(), f.nor_button, P.Nor(p));
+    if (P.Uni(p) == 0) P.Sent0(p) = f.sent0;
+    if (st.Ctl.ICRYG == 0) {
+        if (f.ilo_opened == 2 || f.ilo_opened == 3) P.Rpolarz(p) = f.rpolarz;
+        P.Cthm(p) = f.cthm;
+        P.muR(1, p) = f.mur;
+        P.AsyLim(p) = f.asylim;
+    }
+    if (P.Uni(p) != 0 && f.absorption_option >= 1 && f.absorption_option <= 4) P.Iabscor(p) = f.absorption_option - 1;
+    return {};
+}
+
+} // namespace orvex

@@ -116,3 +116,38 @@ Apply_Result Apply_Excluded_Regions(const Excluded_Regions_Form& f, refine::Engi
 std::string Pattern_Text(int pattern);
 
 } // namespace orvex
+
+namespace orvex {
+
+// The geometry dialog (302): Ilo, the resolution function and its file, the intensity corrections.
+struct Geometry_Form {
+    int pattern = 0;
+    std::string title;
+    int geometry_option = 0;     // 1114: 1..5, 0 none
+    int ilo_opened = 0;          // Ilo at opening (for the Rpolarz field)
+    int res_button = 0;          // 1108, 1295, 20001, 1296, 20002, 1297, 1298, 1299
+    std::string irf_file;        // 1185
+    bool irf_enabled = false;
+    bool tof_res_1298 = true, tof_res_1299 = true;
+    int cor_button = 0;          // 1291..1293
+    int nor_button = 0;          // 1110, 1187, 1188, 1189
+    bool sent0_enabled = true;
+    float sent0 = 0, rpolarz = 0, cthm = 0, mur = 0, asylim = 0;
+    bool rpolarz_enabled = false, corrections_enabled = true;
+    std::string label_1184 = "Fraction of mosaic-crystal (transmission):";
+    bool absorption_enabled = false; // 1109
+    int absorption_option = 0;       // 1..5
+};
+extern const std::array<int, 5> Geometry_Ilo;        // Ilo of options 1..5 of 1114
+extern const std::array<const char*, 5> Geometry_Texts;
+extern const std::array<Radio_Value, 8> Resolution_Buttons;
+inline constexpr const char* Irf_Name_Message = "Filename for IRF is neccessary";
+Geometry_Form Fill_Geometry(const refine::Engine_State& st, int pattern);
+void Geometry_Resolution_Chosen(Geometry_Form& f, int button);
+void Geometry_Option_Changed(Geometry_Form& f, int option);
+std::string Geometry_Browse_Name(const std::string& chosen);
+// OK. new_file: the job was made in the editor, so the resolution file is read at once (its failure
+// is reported with the file's name and nothing of the dialog is stored).
+Apply_Result Apply_Geometry(const Geometry_Form& f, refine::Engine_State& st, bool new_file);
+
+} // namespace orvex
