@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "orvex/background_file.hpp"
 #include "orvex/param_pages.hpp"
 
 namespace orvex {
@@ -32,7 +33,6 @@ Instrument_Form Fill_Instrument(const refine::Engine_State& st, int pattern);
 void Instrument_Refine_All(Instrument_Form& f, bool refine);
 Apply_Result Apply_Instrument(const Instrument_Form& f, refine::Engine_State& st);
 
-inline constexpr int Max_Background_Points = 277;
 inline constexpr int Min_Spline_Points = 6;
 
 struct Background_Point {
@@ -55,16 +55,6 @@ std::string Background_Interpolation_Chosen(Background_Points_Form& f, bool line
 void Background_Refine_All(Background_Points_Form& f, bool refine);
 Apply_Result Apply_Background_Points(const Background_Points_Form& f, refine::Engine_State& st);
 
-// A background file (*.bgr): lines of position, height and optionally the height's codeword; blank
-// lines, lines beginning with "!" and lines of another shape are skipped.
-struct Bgr_Import {
-    bool ok = false;
-    std::string message;  // why nothing was imported
-    bool three_columns = false;
-    std::vector<std::array<float, 3>> points;
-};
-Bgr_Import Parse_Background_File(std::string_view text, const std::string& name);
-Bgr_Import Read_Background_File(const std::string& path);
 // The import lands in the page only (the model changes on OK).
 void Background_Imported(Background_Points_Form& f, const refine::Engine_State& st, const Bgr_Import& imp);
 
