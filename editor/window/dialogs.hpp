@@ -62,5 +62,8 @@ void Pattern_Contribution_Dialog(Editor& e, int phase);
 void Instrument_Parameters_Dialog(Editor& e, int pattern);
 void Background_Points_Dialog(Editor& e, int pattern);
 void Background_Coefficients_Dialog(Editor& e, int pattern);
+void Geometry_Dialog(Editor& e, int pattern);
+void Symmetry_Dialog(Editor& e, int phase, int jbt);
+void Atoms_Page_Crystal(Editor& e, int phase);
 
 } // namespace orvex::window

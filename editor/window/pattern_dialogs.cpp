@@ -8,10 +8,12 @@
 #include "gk/events.hpp"
 #include "gk/grids.hpp"
 #include "gk/message_windows.hpp"
+#include "orvex/atoms_form.hpp"
 #include "orvex/codewords.hpp"
 #include "orvex/pattern_forms.hpp"
 #include "orvex/pattern_pages.hpp"
 #include "orvex/phase_forms.hpp"
+#include "orvex/symmetry_form.hpp"
 
 namespace orvex::window {
 
@@ -140,8 +142,8 @@ void Patterns_Dialog(Editor& e) {
             if (b == 1022) Profile_Data_Dialog(e, f.current);
             else if (b == 1133) Background_Mode_Dialog(e, f.current);
             else if (b == 1134) Excluded_Regions_Dialog(e, f.current);
-            else W::Information_Message((b == 1039 ? std::string("Geometry_Dialog") : std::string("Scattering_Sets_Dialog")) +
-                                        " for pattern " + std::to_string(f.current) +
+            else if (b == 1039) Geometry_Dialog(e, f.current);
+            else W::Information_Message("Scattering_Sets_Dialog for pattern " + std::to_string(f.current) +
                                         ": Sorry! This option is under construction!");
             gk::dialog_select(107);
         } else if (b == 9) {
@@ -428,8 +430,12 @@ void Phases_Dialog(Editor& e) {
             if (!msg.empty()) W::Information_Message(msg);
             show_phases(f);
         } else if (b == 1232) {
-            W::Information_Message("Symmetry_Dialog for phase " + std::to_string(f.current) +
-                                   ": Sorry! This option is under construction!");
+            read_phases(f);
+            if (f.current >= 1) {
+                const int entry = f.entry;
+                Symmetry_Dialog(e, f.current, entry >= 1 ? Calculation_Jbt[std::size_t(entry - 1)] : st.Ph.Jbt(f.current));
+            }
+            gk::dialog_select(101);
         } else if (b == 1283) {
             if (f.current >= 1) Pattern_Contribution_Dialog(e, f.current);
             gk::dialog_select(101);
@@ -724,6 +730,345 @@ void Background_Coefficients_Dialog(Editor& e, int p) {
         }
     }
     gk::dialog_unload(128);
+    gk::dialog_select(parent);
+}
+
+} // namespace orvex::window
+
+// --- Geometry, symmetry and the crystal atom page ---------------------------------------------------
+
+namespace orvex::window {
+
+namespace {
+std::vector<int> buttons_of(const Radio_Value* t, std::size_t n) {
+    std::vector<int> v;
+    for (std::size_t k = 0; k < n; ++k) v.push_back(t[k].button);
+    return v;
+}
+} // namespace
+
+void Geometry_Dialog(Editor& e, int p) {
+    auto& st = *e.session.st;
+    const int parent = gk::current_dialog();
+    Geometry_Form f = Fill_Geometry(st, p);
+    const std::vector<int> res = buttons_of(Resolution_Buttons.data(), Resolution_Buttons.size());
+    gk::dialog_load(302);
+    gk::dialog_title(f.title);
+    gk::put_selection(1114, f.geometry_option);
+    gk::dialog_select(121);
+    if (f.res_button != 0) gk::put_radio(f.res_button);
+    gk::put_string(1185, f.irf_file);
+    state(1185, f.irf_enabled);
+    state(1105, f.irf_enabled);
+    state(1298, f.tof_res_1298);
+    state(1299, f.tof_res_1299);
+    gk::dialog_select(301);
+    if (f.cor_button != 0) gk::put_radio(f.cor_button);
+    if (f.nor_button != 0) gk::put_radio(f.nor_button);
+    gk::put_real(1183, f.sent0, "(f8.3)");
+    state(1183, f.sent0_enabled);
+    gk::put_string(1184, f.label_1184);
+    gk::put_real(1095, f.rpolarz, "(f9.4)");
+    state(1095, f.rpolarz_enabled);
+    gk::put_real(1096, f.cthm, "(f8.4)");
+    gk::put_real(1036, f.mur, "(f8.4)");
+    gk::put_real(1037, f.asylim, "(f8.2)");
+    for (int k : {1096, 1036, 1037}) state(k, f.corrections_enabled);
+    gk::put_selection(1109, f.absorption_option);
+    state(1109, f.absorption_enabled);
+    gk::dialog_select(302);
+    gk::dialog_show(302, gk::Show_Mode::Semi_Modeless);
+    Notifications on;
+    while (true) {
+        const gk::Message m = gk::wait_message();
+        if (m.win != 302 && m.win != 121 && m.win != 301) continue;
+        if (m.type == gk::Field_Changed) {
+            if (m.win == 121 && std::find(res.begin(), res.end(), m.value2) != res.end()) {
+                gk::dialog_select(121);
+                Geometry_Resolution_Chosen(f, radio_of(1108, res));
+                state(1185, f.irf_enabled);
+                state(1105, f.irf_enabled);
+            } else if (m.win == 302 && m.value2 == 1114) {
+                gk::dialog_select(302);
+                Geometry_Option_Changed(f, gk::get_selection(1114));
+                gk::dialog_select(301);
+                gk::put_string(1184, f.label_1184);
+            }
+            continue;
+        }
+        if (m.type != gk::Push_Button) continue;
+        if (m.value1 == 1105 && m.win == 121) {
+            std::string name;
+            if (gk::file_chooser(gk::Open_File, "Instrumental Resolution File|*.irf|", "Corvalin Input Files", name, nullptr,
+                                 255) == 1) {
+                gk::dialog_select(121);
+                gk::put_string(1185, Geometry_Browse_Name(name));
+            }
+            continue;
+        }
+        if (m.value1 == 9) e.help("dialog_patgeometry.htm");
+        if (m.value1 == 2) break;
+        if (m.value1 != 1) continue;
+        gk::dialog_select(302);
+        f.geometry_option = gk::get_selection(1114);
+        gk::dialog_select(121);
+        f.res_button = radio_of(1108, res);
+        f.irf_file = trimmed(gk::get_string(1185));
+        gk::dialog_select(301);
+        f.cor_button = radio_of(1291, {1291, 1292, 1293});
+        f.nor_button = radio_of(1110, {1110, 1187, 1188, 1189});
+        if (const auto v = real_of(1183)) f.sent0 = *v;
+        if (const auto v = real_of(1095)) f.rpolarz = *v;
+        if (const auto v = real_of(1096)) f.cthm = *v;
+        if (const auto v = real_of(1036)) f.mur = *v;
+        if (const auto v = real_of(1037)) f.asylim = *v;
+        f.absorption_option = gk::get_selection(1109);
+        if (closes(Apply_Geometry(f, st, e.session.New_File_Flag))) break;
+    }
+    gk::dialog_unload(302);
+    gk::dialog_select(parent);
+}
+
+namespace {
+
+void show_symmetry(const Symmetry_Form& f) {
+    gk::dialog_select(148);
+    gk::put_string(1233, f.symbol);
+    gk::put_selection(1236, f.mode);
+    state(1246, f.auto_button);
+    gk::tab_state(1216, 149, f.tab_matrices);
+    gk::tab_state(1216, 150, f.tab_irreps);
+    gk::dialog_select(145);
+    gk::put_integer(1234, f.nsym);
+    gk::put_check(1238, f.centric ? 1 : 0);
+    gk::put_selection(1235, f.laue_entry);
+    for (int k : {1234, 1238, 1235}) state(k, f.operators_editable);
+    const int n = static_cast<int>(f.operators.size());
+    gk::grid_rows(1237, Operator_Rows(n));
+    for (int i = 1; i <= n; ++i) {
+        const int col = i % 2 == 1 ? 1 : 4, row = (i + 1) / 2;
+        gk::grid_put_integer(1237, col, row, i);
+        gk::grid_put_string(1237, col + 1, row, f.operators[std::size_t(i - 1)]);
+    }
+    for (int col : {2, 3, 5, 6}) gk::grid_column_state(1237, col, f.operators_editable ? gk::Enabled : gk::Read_Only_State);
+    state(1248, false);
+    gk::dialog_select(149);
+    gk::put_integer(1240, f.magmat);
+    gk::put_integer(1249, f.depmat);
+    state(1249, f.mode == 2 && std::abs(f.jbt) == 15);
+    for (auto [grid, rows] : {std::pair{1241, &f.magnetic}, {1242, &f.displacement}}) {
+        gk::grid_rows(grid, static_cast<int>(rows->size()));
+        for (int r = 1; r <= static_cast<int>(rows->size()); ++r) {
+            const auto& m = (*rows)[std::size_t(r - 1)];
+            gk::grid_put_integer(grid, 1, r, n > 0 ? (r - 1) % n + 1 : r);
+            gk::grid_put_string(grid, 2, r, m.text);
+            if (m.value) gk::grid_put_real(grid, 3, r, *m.value, "(f8.3)");
+            else gk::grid_clear_cell(grid, 3, r);
+        }
+    }
+    gk::dialog_select(150);
+    gk::put_integer(1250, f.ireps);
+    gk::put_check(1252, f.complex_basis ? 1 : 0);
+    gk::put_integer(1251, f.nbas);
+    gk::grid_rows(1243, static_cast<int>(f.basis.size()));
+    for (int r = 1; r <= static_cast<int>(f.basis.size()); ++r) {
+        gk::grid_row_label(1243, r, r % 2 == 1 ? "Real" : "Imag");
+        gk::grid_put_string(1243, 2, r, f.basis[std::size_t(r - 1)]);
+    }
+    gk::grid_rows(1244, static_cast<int>(f.indicators.size()));
+    for (int r = 1; r <= static_cast<int>(f.indicators.size()); ++r) {
+        gk::grid_put_integer(1244, 1, r, r);
+        gk::grid_put_option(1244, 2, r, f.indicators[std::size_t(r - 1)]);
+    }
+}
+
+void read_symmetry(Symmetry_Form& f) {
+    gk::dialog_select(148);
+    f.symbol = trimmed(gk::get_string(1233));
+    gk::dialog_select(145);
+    if (f.operators_editable) {
+        f.nsym = static_cast<int>(gk::get_integer(1234));
+        f.centric = gk::get_check(1238) != 0;
+        f.laue_entry = gk::get_selection(1235);
+        for (int i = 1; i <= static_cast<int>(f.operators.size()); ++i) {
+            const int col = i % 2 == 1 ? 2 : 5, row = (i + 1) / 2;
+            if (row <= gk::grid_row_count(1237)) f.operators[std::size_t(i - 1)] = trimmed(gk::grid_get_string(1237, col, row));
+        }
+    }
+    gk::dialog_select(149);
+    for (auto [grid, rows] : {std::pair{1241, &f.magnetic}, {1242, &f.displacement}})
+        for (int r = 1; r <= static_cast<int>(rows->size()) && r <= gk::grid_row_count(grid); ++r) {
+            auto& m = (*rows)[std::size_t(r - 1)];
+            m.text = trimmed(gk::grid_get_string(grid, 2, r));
+            m.value = cell_of(grid, 3, r);
+        }
+    f.magmat = static_cast<int>(gk::get_integer(1240));
+    f.depmat = static_cast<int>(gk::get_integer(1249));
+    gk::dialog_select(150);
+    for (int r = 1; r <= static_cast<int>(f.basis.size()) && r <= gk::grid_row_count(1243); ++r)
+        f.basis[std::size_t(r - 1)] = trimmed(gk::grid_get_string(1243, 2, r));
+    for (int r = 1; r <= static_cast<int>(f.indicators.size()) && r <= gk::grid_row_count(1244); ++r)
+        f.indicators[std::size_t(r - 1)] = std::max(1, gk::grid_get_option(1244, 2, r));
+    f.ireps = static_cast<int>(gk::get_integer(1250));
+    f.complex_basis = gk::get_check(1252) != 0;
+    f.nbas = static_cast<int>(gk::get_integer(1251));
+}
+
+} // namespace
+
+void Symmetry_Dialog(Editor& e, int q, int jbt) {
+    auto& st = *e.session.st;
+    const int parent = gk::current_dialog();
+    Symmetry_Form f = Fill_Symmetry(st, q, jbt);
+    gk::dialog_load(148);
+    gk::field_colour(1233, -1, 65535);
+    for (auto [d, k] : {std::pair{145, 1234}, {149, 1240}, {149, 1249}, {150, 1250}, {150, 1251}}) {
+        gk::dialog_select(d);
+        gk::field_colour(k, -1, 65535);
+    }
+    show_symmetry(f);
+    if (!f.message.empty()) W::Error_Message_Stop(f.message);
+    gk::dialog_select(148);
+    gk::dialog_show(148, gk::Show_Mode::Semi_Modeless);
+    Notifications on;
+    while (true) {
+        const gk::Message m = gk::wait_message();
+        if (m.win != 148 && m.win != 145 && m.win != 149 && m.win != 150) continue;
+        if (m.type == gk::Field_Changed) {
+            const int k = m.value2 != 0 ? m.value2 : m.value1;
+            if (m.win == 148 && k == 1236) {
+                read_symmetry(f);
+                gk::dialog_select(148);
+                f.mode = std::max(1, gk::get_selection(1236));
+                Symmetry_Refill(f, st);
+                show_symmetry(f);
+            } else if (k == 1234 || k == 1240 || k == 1249 || k == 1250 || k == 1251 || k == 1252) {
+                read_symmetry(f);
+                Symmetry_Counts_Changed(f);
+                show_symmetry(f);
+            } else if (m.win == 148 && m.value1 == 1233) {
+                gk::dialog_select(148);
+                if (trimmed(gk::get_string(1233)) != f.kept_symbol) state(1246, true);
+            }
+            continue;
+        }
+        if (m.type != gk::Push_Button) continue;
+        if (m.value1 == 1246) {
+            read_symmetry(f);
+            Symmetry_Refill(f, st);
+            show_symmetry(f);
+            if (!f.message.empty()) W::Error_Message_Stop(f.message);
+            state(1246, false);
+            continue;
+        }
+        if (m.value1 == 9) e.help("dialog_phasymmetry.htm");
+        if (m.value1 == 2) break;
+        if (m.value1 == 1) {
+            read_symmetry(f);
+            if (closes(Apply_Symmetry(f, st))) break;
+        }
+    }
+    gk::dialog_unload(148);
+    gk::dialog_select(parent);
+}
+
+namespace {
+
+void show_atoms(const Crystal_Atoms_Form& f) {
+    gk::put_integer(1356, f.count);
+    gk::grid_rows(1353, f.count);
+    for (int i = 1; i <= f.count; ++i) {
+        const auto& a = f.atoms[std::size_t(i - 1)];
+        gk::grid_row_label(1353, i, Atom_Row_Caption(i));
+        gk::grid_put_string(1353, 1, i, a.label);
+        gk::grid_put_string(1353, 2, i, a.typ);
+        for (int c = 0; c < 5; ++c) put_pair(1353, 3 + 2 * c, i, a.pairs[std::size_t(c)], "(f10.5)");
+        if (a.option != 0) gk::grid_put_option(1353, 13, i, a.option);
+        gk::grid_put_integer(1353, 14, i, a.spc);
+    }
+    gk::grid_column_state(1353, 14, f.species_editable ? gk::Enabled : gk::Read_Only_State);
+    state(1353, f.count > 0);
+    const std::vector<int> lower = Lower_Grid_Atoms(f);
+    gk::grid_rows(1354, static_cast<int>(lower.size()));
+    for (int r = 1; r <= static_cast<int>(lower.size()); ++r) {
+        const auto& a = f.atoms[std::size_t(lower[std::size_t(r - 1)] - 1)];
+        gk::grid_row_label(1354, r, Atom_Row_Caption(lower[std::size_t(r - 1)]));
+        if (a.option == 3)
+            for (int c = 0; c < 14; ++c) put_pair(1354, 2 * c + 1, r, a.factors[std::size_t(c)], "(f10.5)");
+        else
+            for (int c = 0; c < 6; ++c) put_pair(1354, 2 * c + 1, r, a.betas[std::size_t(c)], "(f10.5)");
+    }
+    state(1354, !lower.empty());
+    state(1355, false);
+}
+
+// The grids back into the form; the lower grid's rows go to the atoms the form showed them for.
+void read_atoms(Crystal_Atoms_Form& f) {
+    const std::vector<int> lower = Lower_Grid_Atoms(f);
+    for (int r = 1; r <= static_cast<int>(lower.size()) && r <= gk::grid_row_count(1354); ++r) {
+        auto& a = f.atoms[std::size_t(lower[std::size_t(r - 1)] - 1)];
+        if (a.option == 3)
+            for (int c = 0; c < 14; ++c) get_pair(1354, 2 * c + 1, r, a.factors[std::size_t(c)]);
+        else
+            for (int c = 0; c < 6; ++c) get_pair(1354, 2 * c + 1, r, a.betas[std::size_t(c)]);
+    }
+    for (int i = 1; i <= f.count && i <= gk::grid_row_count(1353); ++i) {
+        auto& a = f.atoms[std::size_t(i - 1)];
+        a.label = trimmed(gk::grid_get_string(1353, 1, i));
+        a.typ = trimmed(gk::grid_get_string(1353, 2, i));
+        for (int c = 0; c < 5; ++c) get_pair(1353, 3 + 2 * c, i, a.pairs[std::size_t(c)]);
+        const int option = gk::grid_get_option(1353, 13, i);
+        if (option >= 1) a.option = option;
+        a.spc = static_cast<int>(gk::grid_get_integer(1353, 14, i));
+    }
+}
+
+} // namespace
+
+void Atoms_Page_Crystal(Editor& e, int q) {
+    auto& st = *e.session.st;
+    const int parent = gk::current_dialog();
+    Crystal_Atoms_Form f = Fill_Crystal_Atoms(st, q);
+    gk::dialog_load(174);
+    gk::dialog_title(f.title);
+    gk::field_colour(1356, -1, 65535);
+    show_atoms(f);
+    gk::dialog_show(174, gk::Show_Mode::Semi_Modeless);
+    Notifications on;
+    while (true) {
+        const gk::Message m = gk::wait_message();
+        if (m.win != 174) continue;
+        gk::dialog_select(174);
+        if (m.type == gk::Field_Changed) {
+            if (m.value1 == 1356 || m.value2 == 1356) {
+                read_atoms(f);
+                Crystal_Atoms_Count_Changed(f, static_cast<int>(gk::get_integer(1356)));
+                show_atoms(f);
+            } else if (m.value2 == 1353 && m.cell_entered_col == 13) {
+                read_atoms(f);
+                show_atoms(f);
+            } else if (m.value2 == 1353 || m.value2 == 1354) {
+                refine_clicked(m, m.value2, "(f10.5)");
+            }
+            continue;
+        }
+        if (m.type != gk::Push_Button) continue;
+        if (m.value1 == 9) e.help("dialog_refphaatm1.htm");
+        if (m.value1 == 2) break;
+        if (m.value1 == 1343 || m.value1 == 1269 || m.value1 == 1509 || m.value1 == 1510) {
+            read_atoms(f);
+            if (m.value1 == 1343) Crystal_Fix_All(f);
+            if (m.value1 == 1269) Crystal_Refine_Positions(f);
+            if (m.value1 == 1509) Crystal_Refine_Biso(f);
+            if (m.value1 == 1510) Crystal_Refine_Aniso(f, true);
+            show_atoms(f);
+        }
+        if (m.value1 == 1) {
+            read_atoms(f);
+            if (closes(Apply_Crystal_Atoms(f, st))) break;
+        }
+    }
+    gk::dialog_unload(174);
     gk::dialog_select(parent);
 }
 

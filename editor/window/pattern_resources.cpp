@@ -3,7 +3,9 @@
 #include "pattern_resources.hpp"
 
 #include "orvex/pattern_forms.hpp"
+#include "orvex/atoms_form.hpp"
 #include "orvex/pattern_pages.hpp"
+#include "orvex/symmetry_form.hpp"
 #include "orvex/phase_forms.hpp"
 
 namespace orvex::window {
@@ -272,6 +274,122 @@ std::vector<gk::Dialog_Resource> background_dialogs() {
             dialog(2042, "", pairs({"a_0", "a_1", "a_2", "a_3", "a_4", "a_5"}, "(g12.5)"), 4)};
 }
 
+
+std::vector<gk::Dialog_Resource> geometry_dialogs() {
+    Control tabs = c(1487, K::Tab, {}, 1015);
+    tabs.pages = {121, 301};
+    std::vector<Control> irf = {c(1017, K::Group_Box, "Instrumental Resolution Function")};
+    const char* res_texts[] = {"None", "Resolution function 1", "Resolution function 2", "Resolution function 3",
+                               "Resolution function 4", "Tabulated resolution function",
+                               "T.O.F. p-Voigt * B-to-b exponentials (or * Ikeda-Carpenter)",
+                               "T.O.F. p-Voigt * B-to-b exponentials (TOF vs d-spacing)"};
+    for (std::size_t k = 0; k < Resolution_Buttons.size(); ++k) {
+        Control r = radio(Resolution_Buttons[k].button, res_texts[k], 1, 1017);
+        r.checked = k == 0;
+        irf.push_back(r);
+    }
+    for (auto x : {c(1014, K::Label, "Name of IRF file:", 1017), edit(1185, 80, 1017),
+                   c(1105, K::Push_Button, "Browse...", 1017)})
+        irf.push_back(x);
+    std::vector<Control> corr = {c(1079, K::Group_Box, "External Correction of Integrated/Profile Intensities"),
+                                 radio(1291, "None", 1, 1079), radio(1292, "Linear Interpolation", 1, 1079),
+                                 radio(1293, "Empirical Function", 1, 1079), c(1017, K::Group_Box, "Preferred Orientation"),
+                                 radio(1110, "Rietveld-Toraya (Exponential Function)", 2, 1017),
+                                 radio(1187, "Modified March's Function", 2, 1017),
+                                 radio(1188, "March-Dollase Multiaxial Function", 2, 1017),
+                                 radio(1189, "March-Dollase Numeric Multiaxial Function", 2, 1017),
+                                 c(1025, K::Group_Box, "Others"),
+                                 c(1013, K::Label, "Correction for iluminated area exceeding the Sample surface:", 1025),
+                                 real(1183, "(f8.3)", 1025),
+                                 c(1184, K::Label, "Fraction of mosaic-crystal (transmission):", 1025),
+                                 real(1095, "(f9.4)", 1025),
+                                 c(1011, K::Label, "Monochromator Polarization Correction (cos^2ThetaMon):", 1025),
+                                 real(1096, "(f8.4)", 1025),
+                                 c(1012, K::Label, "Absorption Correction Coefficient (muR):", 1025), real(1036, "(f8.4)", 1025),
+                                 c(1056, K::Label, "Peaks below this 2Theta limit are corrected for asymmetry:", 1025),
+                                 real(1037, "(f8.2)", 1025), c(1050, K::Group_Box, "Absorption correction (T.O.F.)"),
+                                 combo(1109, {"None", "Flat plate perpendicular to the incident beam",
+                                              "Cylindrical sample", "Exponential correction",
+                                              "Cylindrical sample (second correction)"},
+                                       1050)};
+    return {dialog(302, "Pattern Diffraction Geometry Information",
+                   {c(1015, K::Group_Box, "Diffraction Geometry"), combo(1114, texts(Geometry_Texts), 1015), tabs, ok(),
+                    cancel(), help()}),
+            dialog(121, "IRF", std::move(irf)), dialog(301, "Corrections", std::move(corr))};
+}
+
+std::vector<gk::Dialog_Resource> symmetry_dialogs() {
+    Control tabs = c(1216, K::Tab);
+    tabs.pages = {145, 149, 150};
+    Control symbol = edit(1233, 20);
+    Control number = c(1, K::Integer, "No");
+    Control text = edit(2, 50);
+    text.text = "Operator";
+    Control number2 = c(4, K::Integer, "No");
+    Control text2 = edit(5, 50);
+    text2.text = "Operator";
+    Control mtext = edit(2, 60);
+    mtext.text = "Matrix";
+    Control btext = edit(2, 120);
+    btext.text = "Basis function";
+    Control choice = c(2, K::Option_List, "Real/Imaginary");
+    choice.items = {"Real", "Imaginary"};
+    return {dialog(148, "Symmetry Information",
+                   {c(1007, K::Label, "Spacegroup:"), symbol, c(1012, K::Label, "Symmetry Operators:"),
+                    combo(1236, texts(Operator_Modes)), c(1246, K::Push_Button, "Symm.Op. Automatic"), tabs, ok(), cancel(),
+                    help()}),
+            dialog(145, "Symmetry operators",
+                   {c(1010, K::Label, "Number of Symmetry Operators:"), spinner(1234, 0, 384),
+                    c(1238, K::Check_Box, "Centrosymmetric Case"), c(1011, K::Label, "Laue Class:"),
+                    combo(1235, texts(Laue_Entries)), grid(1237, 2237),
+                    c(1248, K::Check_Box, "Time Reversal for Inversion operator"),
+                    c(1057, K::Label, "TR=Time reversal associated to symmetry operator")}),
+            dialog(2237, "", {number, text, c(3, K::Check_Box, "TR"), number2, text2, c(6, K::Check_Box, "TR")}, 192),
+            dialog(149, "Magnetic/Displacement Operators",
+                   {c(1013, K::Label, "Number of Magnetic Rotation Matrices for each symmetry operator:"),
+                    spinner(1240, 0, 48), grid(1241, 2241),
+                    c(1014, K::Label, "Number of Atomic Displacement rotation matrices for each symmetry operator:"),
+                    spinner(1249, 0, 48), grid(1242, 2241)}),
+            dialog(2241, "", {c(1, K::Integer, "Op"), mtext, real(3, "(f8.3)", 0, "Phase")}, refine::Max_Symm_Text),
+            dialog(150, "Irreducible representations",
+                   {c(1056, K::Label, "Number of Irreducible Representations:"), spinner(1250, 0, 48),
+                    c(1252, K::Check_Box, "Complex basis functions"), grid(1243, 2243),
+                    c(1021, K::Label, "Number of Atomic basis functions:"), spinner(1251, 0, 9), grid(1244, 2244)}),
+            dialog(2243, "", {c(1, K::Integer, "Op"), btext}, refine::Max_Symm_Text),
+            dialog(2244, "", {c(1, K::Integer, "Coefficient"), choice}, 9)};
+}
+
+std::vector<gk::Dialog_Resource> atoms_dialogs() {
+    Control label = edit(1, 6);
+    label.text = "Label";
+    Control typ = edit(2, 4);
+    typ.text = "Ntyp";
+    std::vector<Control> cols = {label, typ};
+    for (auto& x : pairs({"X", "Y", "Z", "B", "Occ"}, "(f10.5)")) {
+        x.number += 2;
+        cols.push_back(x);
+    }
+    Control kind = c(13, K::Option_List, "Therm. Fact.");
+    kind.items = texts(Thermal_Options);
+    Control species = c(14, K::Integer, "Species");
+    species.imin = 0;
+    species.imax = 20;
+    cols.push_back(kind);
+    cols.push_back(species);
+    std::vector<std::string> lower;
+    for (const char* n : {"B11/F1", "B22/F2", "B33/F3", "B12/F4", "B13/F5", "B23/F6"}) lower.push_back(n);
+    for (int k = 7; k <= 14; ++k) lower.push_back("F" + std::to_string(k));
+    return {dialog(174, "Atoms Information",
+                   {c(1007, K::Label, "Number of Atoms:"), spinner(1356, 0, 500), c(1015, K::Group_Box, "List of Atoms"),
+                    grid(1353, 2353), c(1017, K::Group_Box, "Anisotropic Thermal Factors / Form Factors"),
+                    grid(1354, 2354), c(1019, K::Group_Box, "Special Form Factors"), grid(1355, 2355),
+                    c(1343, K::Push_Button, "Fix All"), c(1269, K::Push_Button, "Refine Positions"),
+                    c(1509, K::Push_Button, "Refine B_iso"), c(1510, K::Push_Button, "Refine B_aniso"), ok(), cancel(),
+                    help()}),
+            dialog(2353, "", std::move(cols), 500), dialog(2354, "", pairs(lower, "(f10.5)"), 500),
+            dialog(2355, "", {c(1, K::Edit, "SASH-Type")}, 60)};
+}
+
 } // namespace
 
 void Add_Pattern_Phase_Resources(gk::Resources& r) {
@@ -283,6 +401,9 @@ void Add_Pattern_Phase_Resources(gk::Resources& r) {
     for (auto& d : contribution_dialogs()) r.dialogs.push_back(std::move(d));
     for (auto& d : instrument_dialogs()) r.dialogs.push_back(std::move(d));
     for (auto& d : background_dialogs()) r.dialogs.push_back(std::move(d));
+    for (auto& d : geometry_dialogs()) r.dialogs.push_back(std::move(d));
+    for (auto& d : symmetry_dialogs()) r.dialogs.push_back(std::move(d));
+    for (auto& d : atoms_dialogs()) r.dialogs.push_back(std::move(d));
 }
 
 } // namespace orvex::window
