@@ -628,3 +628,158 @@ Apply_Result Apply_Geometry(const Geometry_Form& f, refine::Engine_State& st, bo
 }
 
 } // namespace orvex
+
+#include "math/fortran_format.hpp"
+
+namespace orvex {
+
+namespace {
+std::string number_text(float v) { return trimmed(Tessera::fmt_F(v, 12, 5)); }
+std::optional<float> number_of(const std::string& s) {
+    const std::string t = trimmed(s);
+    if (t.empty()) return std::nullopt;
+    char* end = nullptr;
+    const double v = std::strtod(t.c_str(), &end);
+    if (end != t.c_str() + t.size() || !std::isfinite(v) || std::fabs(v) > 3.0e38) return std::nullopt;
+    return static_cast<float>(v);
+}
+bool neutron(int job) { return std::abs(job) == 1 || std::abs(job) == 3; }
+} // namespace
+
+Scattering_Form Fill_Scattering_Sets(const refine::Engine_State& st, int p) {
+    Scattering_Form f;
+    const auto& P = st.Pat;
+    f.pattern = p;
+    f.title = "User given Scattering Sets: " + Pattern_Text(p);
+    f.total = std::min(std::abs(P.Nsc(p)), st.Dims.N_SPE);
+    for (int s = 1; s <= f.total; ++s) {
+        const std::string name = trimmed(P.Scat_Name(s, p).str());
+        const int kind = P.Scat_Type(s, p);
+        // A set is tabulated exactly when it holds points, as the reader stored it.
+        if (P.Scat_Npts(s, p) >= 1) {
+            ++f.tabulated_sets;
+            const int n = std::min(P.Scat_Npts(s, p), Max_Table_Points);
+            for (int m = 1; m <= n; ++m) {
+                std::array<std::string, 5> row;
+                if (m == 1) row = {name, number_text(P.Scat_Val1(s, p)), number_text(P.Scat_Val2(s, p)), {}, {}};
+                row[3] = number_text(P.Scat_Abscissa(m, s, p));
+                row[4] = number_text(P.Scat_Coef(m, s, p));
+                f.table.push_back(row);
+            }
+            continue;
+        }
+        std::array<std::string, 12> row;
+        row[0] = name;
+        row[1] = number_text(P.Scat_Val1(s, p));
+        if (kind == 0 && neutron(P.Job(p))) {
+            f.typed.push_back(row);
+            continue;
+        }
+        row[2] = number_text(P.Scat_Val2(s, p));
+        const int coefficients = kind == 1 ? 7 : kind == 0 ? 9 : 0;
+        for (int c = 1; c <= coefficients; ++c) row[std::size_t(2 + c)] = number_text(P.Scat_Coef(c, s, p));
+        f.typed.push_back(row);
+    }
+    f.typed_on = !f.typed.empty();
+    f.tabulated_on = f.tabulated_sets > 0;
+    return f;
+}
+
+Apply_Result Apply_Scattering_Sets(const Scattering_Form& f, refine::Engine_State& st) {
+    struct Set {
+        std::string name;
+        int kind = 0;
+        float v1 = 0, v2 = 0;
+        std::vector<float> coef, x;
+        bool table = false;
+    };
+    std::vector<Set> sets;
+    const int p = f.pattern;
+    const bool is_neutron = neutron(st.Pat.Job(p));
+    bool coefficient_lines = false;
+    for (std::size_t r = 0; f.typed_on && r < f.typed.size(); ++r) {
+        const auto& row = f.typed[r];
+        int filled = 0;
+        while (filled < 12 && !trimmed(row[std::size_t(filled)]).empty()) ++filled;
+        const std::string where = Scattering_Format_Message + std::string(": row ") + std::to_string(r + 1);
+        if (filled != 2 && filled != 3 && filled != 10 && filled != 12) return Apply_Result::refuse(where);
+        Set s;
+        s.name = trimmed(row[0]);
+        std::vector<float> v;
+        for (int c = 1; c < filled; ++c) {
+            const auto x = number_of(row[std::size_t(c)]);
+            if (!x) return Apply_Result::refuse(where);
+            v.push_back(*x);
+        }
+        s.v1 = v[0];
+        if (filled == 2) s.kind = 0;
+        if (filled >= 3) s.v2 = v[1];
+        if (filled == 3) s.kind = 2;
+        if (filled == 10 || filled == 12) {
+            s.kind = filled == 10 ? 1 : 0;
+            s.coef.assign(v.begin() + 2, v.end());
+            coefficient_lines = true;
+        }
+        // A neutron pattern's kind 0 is a scattering length; a coefficient row there would be lost.
+        if ((filled == 2) != (is_neutron && s.kind == 0) && s.kind == 0) return Apply_Result::refuse(where);
+        sets.push_back(s);
+    }
+    int tables = 0;
+    for (std::size_t r = 0; f.tabulated_on && r < f.table.size(); ++r) {
+        const auto& row = f.table[r];
+        const bool starts = !trimmed(row[0]).empty();
+        const bool point = !trimmed(row[3]).empty() || !trimmed(row[4]).empty();
+        if (starts) {
+            Set s;
+            s.name = trimmed(row[0]);
+            const auto a = number_of(row[1]), b = number_of(row[2]);
+            if (!a || !b) return Apply_Result::refuse(Scattering_Values_Message + std::string(": row ") + std::to_string(r + 1));
+            s.v1 = *a;
+            s.v2 = *b;
+            s.table = true;
+            sets.push_back(s);
+            ++tables;
+        } else if (point && (sets.empty() || !sets.back().table)) {
+            return Apply_Result::refuse(Scattering_Values_Message + std::string(": row ") + std::to_string(r + 1));
+        }
+        if (point) {
+            const auto x = number_of(row[3]), y = number_of(row[4]);
+            if (!x || !y) return Apply_Result::refuse(Scattering_Values_Message + std::string(": row ") + std::to_string(r + 1));
+            sets.back().x.push_back(*x);
+            sets.back().coef.push_back(*y);
+            if (static_cast<int>(sets.back().x.size()) > Max_Table_Points)
+                return Apply_Result::refuse("At most " + std::to_string(Max_Table_Points) + " points in the set " +
+                                            sets.back().name);
+        }
+    }
+    if (static_cast<int>(sets.size()) > std::min(Max_Scattering_Sets, st.Dims.N_SPE))
+        return Apply_Result::refuse("At most " + std::to_string(Max_Scattering_Sets) + " scattering sets");
+    for (const auto& s : sets)
+        if (s.table && s.x.empty()) return Apply_Result::refuse(Scattering_Values_Message);
+    // The file holds either coefficient lines or tables for a pattern, never both; and a neutron
+    // pattern's kind 0 carries no table.
+    if (tables > 0 && (coefficient_lines || is_neutron))
+        return Apply_Result::refuse(Scattering_Format_Message + std::string(": tabulated sets cannot join ") +
+                                    (is_neutron ? "a neutron pattern" : "sets given by coefficients"));
+    auto& P = st.Pat;
+    for (std::size_t k = 0; k < sets.size(); ++k) {
+        const int s = static_cast<int>(k) + 1;
+        const Set& x = sets[k];
+        P.Scat_Name(s, p) = x.name;
+        P.Scat_Type(s, p) = x.kind;
+        P.Scat_Val1(s, p) = x.v1;
+        P.Scat_Val2(s, p) = x.v2;
+        P.Scat_Npts(s, p) = x.table ? static_cast<int>(x.x.size()) : 0;
+        for (int c = 1; c <= st.Dims.N_FORM; ++c) {
+            P.Scat_Coef(c, s, p) = c <= static_cast<int>(x.coef.size()) ? x.coef[std::size_t(c - 1)] : 0.0f;
+            P.Scat_Abscissa(c, s, p) = c <= static_cast<int>(x.x.size()) ? x.x[std::size_t(c - 1)]
+                                       : x.table && c == static_cast<int>(x.x.size()) + 1 ? -100.0f
+                                                                                            : 0.0f;
+        }
+    }
+    const int n = static_cast<int>(sets.size());
+    P.Nsc(p) = tables > 0 ? -n : n;
+    return {};
+}
+
+} // namespace orvex

@@ -252,3 +252,76 @@ TEST(Symmetry_Form, RealBasisFunctions) {
     Apply_Symmetry(f, st);
     EXPECT_EQ(st.Ph.Isy(1), 2);
 }
+
+TEST(Scattering_Form, TypedAndTabulatedSets) {
+    Pbso4_Job j;
+    auto& st = j.st();
+    Scattering_Form f = Fill_Scattering_Sets(st, 1);
+    EXPECT_EQ(f.title, "User given Scattering Sets: Pattern1");
+    EXPECT_EQ(f.total, 0);
+    // A kind-1 set (Df', Df'' and seven coefficients) and a kind-2 set on the X-ray pattern.
+    f.typed_on = true;
+    f.typed = {{"Pb", "-4.0", "8.5", "1", "2", "3", "4", "5", "6", "7", "", ""}, {"S", "0.3", "0.5"}};
+    ASSERT_FALSE(Apply_Scattering_Sets(f, st).stay_open);
+    j.reload();
+    EXPECT_EQ(st.Pat.Nsc(1), 2);
+    f = Fill_Scattering_Sets(st, 1);
+    ASSERT_EQ(f.typed.size(), 2u);
+    EXPECT_EQ(f.typed[0][0], "Pb");
+    EXPECT_EQ(f.typed[0][9], "7.00000");
+    EXPECT_EQ(f.typed[0][10], "");
+    EXPECT_EQ(f.typed[1][2], "0.50000");
+    EXPECT_EQ(f.typed[1][3], "");
+    // Rows of the wrong shape, a set without points, too many sets, a table beside coefficient rows:
+    // refused, nothing stored.
+    struct Bad {
+        std::vector<std::array<std::string, 12>> typed;
+        std::vector<std::array<std::string, 5>> table;
+    };
+    const Bad bad[] = {
+        {{{"Pb", "1", "2", "3", "4"}}, {}},
+        {{{"Pb", "x", "2"}}, {}},
+        {{}, {{"O", "0.1", "0.2", "", ""}}},
+        {{{"Pb", "-4.0", "8.5", "1", "2", "3", "4", "5", "6", "7"}}, {{"O", "0.1", "0.2", "0.0", "8.0"}}},
+        {std::vector<std::array<std::string, 12>>(17, {"S", "0.3", "0.5"}), {}},
+        {{{"S", "0.3"}}, {}}, // a scattering length on an X-ray pattern
+    };
+    for (const Bad& b : bad) {
+        Scattering_Form g = f;
+        g.typed = b.typed;
+        g.table = b.table;
+        g.typed_on = !b.typed.empty();
+        g.tabulated_on = !b.table.empty();
+        EXPECT_TRUE(Apply_Scattering_Sets(g, st).stay_open) << b.typed.size() << " " << b.table.size();
+        EXPECT_EQ(st.Pat.Nsc(1), 2);
+    }
+    // A tabulated set with three points beside a kind-2 set: Nsc -2, read back the same.
+    f.typed = {{"S", "0.3", "0.5"}};
+    f.table = {{"O", "0.1", "0.2", "0.0", "8.0"}, {"", "", "", "0.25", "6.5"}, {"", "", "", "0.5", "4.0"}};
+    f.tabulated_on = true;
+    ASSERT_FALSE(Apply_Scattering_Sets(f, st).stay_open);
+    j.reload();
+    EXPECT_EQ(st.Pat.Nsc(1), -2);
+    EXPECT_EQ(st.Pat.Scat_Npts(2, 1), 3);
+    f = Fill_Scattering_Sets(st, 1);
+    EXPECT_EQ(f.tabulated_sets, 1);
+    ASSERT_EQ(f.table.size(), 3u);
+    EXPECT_EQ(f.table[2][3], "0.50000");
+    EXPECT_EQ(f.table[0][0], "o"); // the reader keeps an X-ray set's name in lower case
+}
+
+TEST(Scattering_Form, NeutronLengths) {
+    Pbso4_Job j;
+    auto& st = j.st();
+    st.Pat.Job(1) = 1;
+    Scattering_Form f = Fill_Scattering_Sets(st, 1);
+    f.typed_on = true;
+    f.typed = {{"Pb", "0.9405"}, {"S", "0.2847"}};
+    ASSERT_FALSE(Apply_Scattering_Sets(f, st).stay_open);
+    EXPECT_EQ(st.Pat.Nsc(1), 2);
+    EXPECT_EQ(st.Pat.Scat_Type(2, 1), 0);
+    f = Fill_Scattering_Sets(st, 1);
+    ASSERT_EQ(f.typed.size(), 2u);
+    EXPECT_EQ(f.typed[1][1], "0.28470");
+    EXPECT_EQ(f.typed[1][2], "");
+}

@@ -151,3 +151,26 @@ std::string Geometry_Browse_Name(const std::string& chosen);
 Apply_Result Apply_Geometry(const Geometry_Form& f, refine::Engine_State& st, bool new_file);
 
 } // namespace orvex
+
+namespace orvex {
+
+// The user scattering sets of a pattern (122): typed sets one row each in grid 1193 (12 cells, filled
+// from column 1: 2 symbol and b, 3 a kind-2 set, 10 a kind-1 set, 12 a kind-0 X-ray set), tabulated
+// sets in grid 1194 (a row with the symbol starts a set; the rows under it hold its further points).
+inline constexpr int Max_Scattering_Sets = 16;
+inline constexpr int Max_Table_Points = 59;
+struct Scattering_Form {
+    int pattern = 0;
+    std::string title;
+    int total = 0;                                 // 1188
+    bool typed_on = false, tabulated_on = false;   // 1189, 1192
+    std::vector<std::array<std::string, 12>> typed; // grid 1193, count 1186
+    std::vector<std::array<std::string, 5>> table;  // grid 1194
+    int tabulated_sets = 0;                         // 1297
+};
+inline constexpr const char* Scattering_Format_Message = "Format is incompatible";
+inline constexpr const char* Scattering_Values_Message = "Input values are incorrect";
+Scattering_Form Fill_Scattering_Sets(const refine::Engine_State& st, int pattern);
+Apply_Result Apply_Scattering_Sets(const Scattering_Form& f, refine::Engine_State& st);
+
+} // namespace orvex
