@@ -63,6 +63,7 @@ void Instrument_Parameters_Dialog(Editor& e, int pattern);
 void Background_Points_Dialog(Editor& e, int pattern);
 void Background_Coefficients_Dialog(Editor& e, int pattern);
 void Geometry_Dialog(Editor& e, int pattern);
+void Scattering_Sets_Dialog(Editor& e, int pattern);
 void Symmetry_Dialog(Editor& e, int phase, int jbt);
 void Atoms_Page_Crystal(Editor& e, int phase);
 

@@ -143,8 +143,7 @@ void Patterns_Dialog(Editor& e) {
             else if (b == 1133) Background_Mode_Dialog(e, f.current);
             else if (b == 1134) Excluded_Regions_Dialog(e, f.current);
             else if (b == 1039) Geometry_Dialog(e, f.current);
-            else W::Information_Message("Scattering_Sets_Dialog for pattern " + std::to_string(f.current) +
-                                        ": Sorry! This option is under construction!");
+            else Scattering_Sets_Dialog(e, f.current);
             gk::dialog_select(107);
         } else if (b == 9) {
             e.help("dialog_patterns.htm");
@@ -1069,6 +1068,74 @@ void Atoms_Page_Crystal(Editor& e, int q) {
         }
     }
     gk::dialog_unload(174);
+    gk::dialog_select(parent);
+}
+
+void Scattering_Sets_Dialog(Editor& e, int p) {
+    auto& st = *e.session.st;
+    const int parent = gk::current_dialog();
+    Scattering_Form f = Fill_Scattering_Sets(st, p);
+    gk::dialog_load(122);
+    gk::dialog_title(f.title);
+    for (int k : {1186, 1297}) gk::field_colour(k, -1, 65535);
+    gk::put_integer(1188, f.total);
+    gk::put_check(1189, f.typed_on ? 1 : 0);
+    gk::put_check(1192, f.tabulated_on ? 1 : 0);
+    gk::put_integer(1186, static_cast<int>(f.typed.size()));
+    gk::put_integer(1297, f.tabulated_sets);
+    auto show = [&] {
+        gk::grid_rows(1193, static_cast<int>(f.typed.size()));
+        for (int r = 1; r <= static_cast<int>(f.typed.size()); ++r)
+            for (int c = 1; c <= 12; ++c) gk::grid_put_string(1193, c, r, f.typed[std::size_t(r - 1)][std::size_t(c - 1)]);
+        gk::grid_rows(1194, static_cast<int>(f.table.size()));
+        for (int r = 1; r <= static_cast<int>(f.table.size()); ++r)
+            for (int c = 1; c <= 5; ++c) gk::grid_put_string(1194, c, r, f.table[std::size_t(r - 1)][std::size_t(c - 1)]);
+        const int typed = static_cast<int>(gk::get_integer(1186)), tables = static_cast<int>(gk::get_integer(1297));
+        state(1186, f.typed_on);
+        state(1193, f.typed_on && typed > 0);
+        state(1297, f.tabulated_on);
+        state(1194, f.tabulated_on && tables > 0);
+    };
+    auto read = [&] {
+        for (int r = 1; r <= static_cast<int>(f.typed.size()) && r <= gk::grid_row_count(1193); ++r)
+            for (int c = 1; c <= 12; ++c)
+                f.typed[std::size_t(r - 1)][std::size_t(c - 1)] = trimmed(gk::grid_get_string(1193, c, r));
+        for (int r = 1; r <= static_cast<int>(f.table.size()) && r <= gk::grid_row_count(1194); ++r)
+            for (int c = 1; c <= 5; ++c) f.table[std::size_t(r - 1)][std::size_t(c - 1)] = trimmed(gk::grid_get_string(1194, c, r));
+        f.typed_on = gk::get_check(1189) != 0;
+        f.tabulated_on = gk::get_check(1192) != 0;
+        f.typed.resize(std::size_t(std::clamp(static_cast<int>(gk::get_integer(1186)), 0, 60)));
+        // The table grows by rows: a set's points lie under its symbol row.
+        const int sets = std::clamp(static_cast<int>(gk::get_integer(1297)), 0, 60);
+        int have = 0;
+        for (const auto& row : f.table) have += row[0].empty() ? 0 : 1;
+        for (; have < sets; ++have) f.table.push_back({"?", "", "", "", ""});
+        f.tabulated_sets = sets;
+    };
+    show();
+    gk::dialog_show(122, gk::Show_Mode::Semi_Modeless);
+    Notifications on;
+    while (true) {
+        const gk::Message m = gk::wait_message();
+        if (m.win != 122) continue;
+        gk::dialog_select(122);
+        if (m.type == gk::Field_Changed) {
+            const int k = m.value2 != 0 ? m.value2 : m.value1;
+            if (k == 1186 || k == 1297 || k == 1189 || k == 1192 || m.value1 == 1186 || m.value1 == 1297) {
+                read();
+                show();
+            }
+            continue;
+        }
+        if (m.type != gk::Push_Button) continue;
+        if (m.value1 == 9) e.help("dialog_patscatterform.htm");
+        if (m.value1 == 2) break;
+        if (m.value1 == 1) {
+            read();
+            if (closes(Apply_Scattering_Sets(f, st))) break;
+        }
+    }
+    gk::dialog_unload(122);
     gk::dialog_select(parent);
 }
 

@@ -390,6 +390,30 @@ std::vector<gk::Dialog_Resource> atoms_dialogs() {
             dialog(2355, "", {c(1, K::Edit, "SASH-Type")}, 60)};
 }
 
+std::vector<gk::Dialog_Resource> scattering_dialogs() {
+    std::vector<Control> typed;
+    const char* names[] = {"Symbol", "Df' / b", "Df\"", "A1 / A", "B1 / a", "A2 / B",
+                           "B2 / b", "A3 / C", "B3 / c", "A4 / D", "B4", "C"};
+    for (int k = 0; k < 12; ++k) {
+        Control x = edit(k + 1, k == 0 ? 4 : 12);
+        x.text = names[k];
+        typed.push_back(x);
+    }
+    std::vector<Control> table;
+    const char* tnames[] = {"Symbol", "Df'", "Df\"", "Sin_T/L", "Value"};
+    for (int k = 0; k < 5; ++k) {
+        Control x = edit(k + 1, k == 0 ? 4 : 12);
+        x.text = tnames[k];
+        table.push_back(x);
+    }
+    return {dialog(122, "User given Scattering Sets",
+                   {c(1010, K::Label, "Total Number of Scattering Sets:"), c(1188, K::Integer),
+                    c(1189, K::Check_Box, "Analytical Function / Df',Df'' + internal exponential expansion coefficients"),
+                    spinner(1186, 0, 60), grid(1193, 2193), c(1192, K::Check_Box, "Tabulated Form Factors"),
+                    spinner(1297, 0, 60), grid(1194, 2194), ok(), cancel(), help()}),
+            dialog(2193, "", std::move(typed), 60), dialog(2194, "", std::move(table), 600)};
+}
+
 } // namespace
 
 void Add_Pattern_Phase_Resources(gk::Resources& r) {
@@ -404,6 +428,7 @@ void Add_Pattern_Phase_Resources(gk::Resources& r) {
     for (auto& d : geometry_dialogs()) r.dialogs.push_back(std::move(d));
     for (auto& d : symmetry_dialogs()) r.dialogs.push_back(std::move(d));
     for (auto& d : atoms_dialogs()) r.dialogs.push_back(std::move(d));
+    for (auto& d : scattering_dialogs()) r.dialogs.push_back(std::move(d));
 }
 
 } // namespace orvex::window
