@@ -9,6 +9,7 @@
 
 #include "orvex/job_files.hpp"
 #include "orvex/pattern_pages.hpp"
+#include "refine/output/pattern_files.hpp"
 
 using namespace orvex;
 namespace fs = std::filesystem;
@@ -245,4 +246,33 @@ TEST(Background_Coefficients_Page, LayoutsByNba) {
     EXPECT_EQ(Background_Page_Of(25), Background_Page::Points);
     EXPECT_EQ(Background_Page_Of(-6), Background_Page::Points);
     EXPECT_EQ(Background_Page_Of(-2), Background_Page::None);
+}
+
+// A background file as the engine writes it after a run (variable-step pattern: a "!" line, then one
+// position and height per point) gives the page the engine's positions and heights.
+TEST(Background_File, ReadsTheEnginesBackgroundFile) {
+    Pbso4 j;
+    auto& st = j.st();
+    const int n = 6;
+    st.Pat.NPTS(1) = n;
+    st.Pat.Const_Step(1) = 0;
+    st.Pat.Nba(1) = 25;
+    st.Pat.Nba_Sign(1) = 1;
+    st.Dyn.TXV.allocate({n, st.Dims.NPATT});
+    st.Dyn.BK.allocate({n, st.Dims.NPATT});
+    for (int i = 1; i <= n; ++i) {
+        st.Dyn.TXV(i, 1) = 10.0f + 2.5f * float(i);
+        st.Dyn.BK(i, 1) = 100.0f + 0.5f * float(i * i);
+    }
+    std::string text;
+    for (const auto& l : refine::Background_File_Lines(st, 1, 2)) text += l + "\n";
+    const Bgr_Import imp = Parse_Background_File(text, "pbso4.bgr");
+    ASSERT_TRUE(imp.ok) << imp.message << "\n" << text;
+    ASSERT_EQ(imp.points.size(), std::size_t(n));
+    EXPECT_FALSE(imp.three_columns);
+    const float zero = st.Pat.Glb_Par(1, 1) + st.Pat.Zero_i(1);
+    for (int i = 1; i <= n; ++i) {
+        EXPECT_NEAR(imp.points[std::size_t(i - 1)][0], st.Dyn.TXV(i, 1) - zero, 1e-4) << i;
+        EXPECT_NEAR(imp.points[std::size_t(i - 1)][1], st.Dyn.BK(i, 1), 1e-4) << i;
+    }
 }
