@@ -719,6 +719,9 @@ Apply_Result Apply_Scattering_Sets(const Scattering_Form& f, refine::Engine_Stat
             s.kind = filled == 10 ? 1 : 0;
             s.coef.assign(v.begin() + 2, v.end());
             coefficient_lines = true;
+            // The reader takes a coefficient line whose third number is 0 for a table entry and reads on.
+            if (s.kind == 0 && std::fabs(s.coef[2]) <= 1.0e-6f)
+                return Apply_Result::refuse(where + ": the third coefficient must not be 0");
         }
         // A neutron pattern's kind 0 is a scattering length; a coefficient row there would be lost.
         if ((filled == 2) != (is_neutron && s.kind == 0) && s.kind == 0) return Apply_Result::refuse(where);

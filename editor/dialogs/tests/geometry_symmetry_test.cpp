@@ -285,6 +285,7 @@ TEST(Scattering_Form, TypedAndTabulatedSets) {
         {{{"Pb", "-4.0", "8.5", "1", "2", "3", "4", "5", "6", "7"}}, {{"O", "0.1", "0.2", "0.0", "8.0"}}},
         {std::vector<std::array<std::string, 12>>(17, {"S", "0.3", "0.5"}), {}},
         {{{"S", "0.3"}}, {}}, // a scattering length on an X-ray pattern
+        {{{"S", "0.3", "0.5", "1", "2", "0", "4", "5", "6", "7", "8", "9"}}, {}}, // would read back as a table
     };
     for (const Bad& b : bad) {
         Scattering_Form g = f;
