@@ -848,9 +848,13 @@ void show_symmetry(const Symmetry_Form& f) {
         const int col = i % 2 == 1 ? 1 : 4, row = (i + 1) / 2;
         gk::grid_put_integer(1237, col, row, i);
         gk::grid_put_string(1237, col + 1, row, f.operators[std::size_t(i - 1)]);
+        const bool tr = i <= static_cast<int>(f.reversed.size()) && f.reversed[std::size_t(i - 1)];
+        gk::grid_put_check(1237, col + 2, row, tr ? 1 : 0);
     }
-    for (int col : {2, 3, 5, 6}) gk::grid_column_state(1237, col, f.operators_editable ? gk::Enabled : gk::Read_Only_State);
-    state(1248, false);
+    for (int col : {2, 5}) gk::grid_column_state(1237, col, f.operators_editable ? gk::Enabled : gk::Read_Only_State);
+    for (int col : {3, 6}) gk::grid_column_state(1237, col, f.time_reversal ? gk::Enabled : gk::Read_Only_State);
+    gk::put_check(1248, f.inversion_reversed ? 1 : 0);
+    state(1248, f.time_reversal);
     gk::dialog_select(149);
     gk::put_integer(1240, f.magmat);
     gk::put_integer(1249, f.depmat);
@@ -893,6 +897,14 @@ void read_symmetry(Symmetry_Form& f) {
             const int col = i % 2 == 1 ? 2 : 5, row = (i + 1) / 2;
             if (row <= gk::grid_row_count(1237)) f.operators[std::size_t(i - 1)] = trimmed(gk::grid_get_string(1237, col, row));
         }
+    }
+    if (f.time_reversal) {
+        f.reversed.resize(f.operators.size(), false);
+        for (int i = 1; i <= static_cast<int>(f.operators.size()); ++i) {
+            const int col = i % 2 == 1 ? 3 : 6, row = (i + 1) / 2;
+            if (row <= gk::grid_row_count(1237)) f.reversed[std::size_t(i - 1)] = gk::grid_get_check(1237, col, row) != 0;
+        }
+        f.inversion_reversed = gk::get_check(1248) != 0;
     }
     gk::dialog_select(149);
     for (auto [grid, rows] : {std::pair{1241, &f.magnetic}, {1242, &f.displacement}})

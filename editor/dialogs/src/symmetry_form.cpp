@@ -137,6 +137,16 @@ void Symmetry_Refill(Symmetry_Form& f, const refine::Engine_State& st) {
     f.operators_editable = f.mode != 1;
     if (f.mode == 1) from_symbol(f);
     else from_model(f, st);
+    const int q = f.phase;
+    f.time_reversal = (b == 10 || b == 15) && st.Ph.Mag_Sym_Follows(q) != 0;
+    f.reversed.assign(f.operators.size(), false);
+    f.inversion_reversed = false;
+    if (f.time_reversal) {
+        const int n = static_cast<int>(f.operators.size());
+        const int last = st.Ph.Time_Rev.extent(2) > 0 ? st.Ph.Time_Rev.upper(2) : 0;
+        for (int i = 1; i <= n && i <= last; ++i) f.reversed[std::size_t(i - 1)] = st.Ph.Time_Rev(q, i) == -1;
+        if (st.Ph.Cen(q) != 1 && n + 1 <= last) f.inversion_reversed = st.Ph.Time_Rev(q, n + 1) == -1;
+    }
 }
 
 Symmetry_Form Fill_Symmetry(const refine::Engine_State& st, int q, int jbt) {
@@ -157,6 +167,7 @@ void Symmetry_Counts_Changed(Symmetry_Form& f) {
     f.magnetic.resize(std::size_t(std::max(f.magmat, 0) * n));
     f.displacement.resize(std::size_t(std::max(f.depmat, 0) * n));
     f.basis.resize(std::size_t(2 * std::max(f.ireps, 0) * n));
+    f.reversed.resize(std::size_t(n), false);
     f.indicators.resize(std::size_t(std::clamp(f.nbas, 0, 9)), 1);
 }
 
@@ -221,9 +232,18 @@ Apply_Result Apply_Symmetry(const Symmetry_Form& f, refine::Engine_State& st) {
     const int mode = f.mode - 1;
     if (std::abs(ph.Isy(q)) != mode) ph.Isy(q) = -mode;
     ph.Nsym(q) = ph.MagMat(q) = ph.DepMat(q) = 0;
+    auto store_time_reversal = [&] {
+        if (!f.time_reversal) return;
+        const int last = ph.Time_Rev.extent(2) > 0 ? ph.Time_Rev.upper(2) : 0;
+        const int nops = ph.Nsym(q);
+        for (int i = 1; i <= nops && i <= last; ++i)
+            ph.Time_Rev(q, i) = i <= static_cast<int>(f.reversed.size()) && f.reversed[std::size_t(i - 1)] ? -1 : 1;
+        if (ph.Cen(q) != 1 && nops + 1 <= last) ph.Time_Rev(q, nops + 1) = f.inversion_reversed ? -1 : 1;
+    };
     if (mode == 0) {
         ph.Nsym(q) = g.Reduced_Op_Count;
         ph.Cen(q) = g.Centric_Code == 2 ? 2 : 1;
+        store_time_reversal();
         return {};
     }
     ph.Laue(q) = f.laue_entry >= 1 ? f.laue_entry : ph.Laue(q);
@@ -242,6 +262,7 @@ Apply_Result Apply_Symmetry(const Symmetry_Form& f, refine::Engine_State& st) {
         ph.N_Symm_Text(q) = static_cast<int>(lines.size());
         for (std::size_t k = 0; k < lines.size(); ++k) ph.Symm_Text(q, static_cast<int>(k) + 1) = lines[k];
     }
+    store_time_reversal();
     return {};
 }
 

@@ -326,3 +326,26 @@ TEST(Scattering_Form, NeutronLengths) {
     EXPECT_EQ(f.typed[1][1], "0.28470");
     EXPECT_EQ(f.typed[1][2], "");
 }
+
+TEST(Symmetry_Form, TimeReversalFlags) {
+    Pbso4_Job j;
+    auto& st = j.st();
+    st.Ph.Jbt(1) = 10;
+    st.Ph.Mag_Sym_Follows(1) = 1;
+    for (int i = 1; i <= 5; ++i) st.Ph.Time_Rev(1, i) = i == 2 ? -1 : 1;
+    Symmetry_Form f = Fill_Symmetry(st, 1, 10);
+    ASSERT_TRUE(f.time_reversal);
+    ASSERT_EQ(f.reversed.size(), 4u);
+    EXPECT_TRUE(f.reversed[1]);
+    EXPECT_FALSE(f.inversion_reversed);
+    f.reversed = {false, false, true, false};
+    f.inversion_reversed = true;
+    ASSERT_FALSE(Apply_Symmetry(f, st).stay_open);
+    j.reload();
+    EXPECT_EQ(st.Ph.Time_Rev(1, 2), 1);
+    EXPECT_EQ(st.Ph.Time_Rev(1, 3), -1);
+    EXPECT_EQ(st.Ph.Time_Rev(1, 5), -1); // the inversion, after the four operators
+    // Without the magnetic symmetry following, no flags are shown or stored.
+    st.Ph.Mag_Sym_Follows(1) = 0;
+    EXPECT_FALSE(Fill_Symmetry(st, 1, 10).time_reversal);
+}

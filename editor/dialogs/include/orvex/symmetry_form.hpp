@@ -41,6 +41,11 @@ struct Symmetry_Form {
     std::vector<std::string> basis; // grid 1243: rows Real, Imag, Real, ...
     int nbas = 0;             // 1251
     std::vector<int> indicators; // grid 1244 entries: 1 real, 2 imaginary
+    // Time reversal (|Jbt| 10 or 15 with the magnetic symmetry following): one flag per operator, the
+    // inversion's flag when the group is centric (check boxes of grid 1237 and 1248).
+    bool time_reversal = false;
+    std::vector<bool> reversed;
+    bool inversion_reversed = false;
     std::string message;      // the library's message when the symbol cannot be built
 };
 
