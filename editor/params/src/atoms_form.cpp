@@ -2,6 +2,7 @@
 #include "orvex/atoms_form.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 namespace orvex {
@@ -28,6 +29,12 @@ std::string trim(std::string s) {
     std::size_t b = 0;
     while (b < s.size() && s[b] == ' ') ++b;
     return s.substr(b);
+}
+
+std::string upper4(const std::string& s) {
+    std::string t = trim(s);
+    for (auto& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return t;
 }
 
 int option_of(int n_type) {
@@ -75,6 +82,7 @@ Crystal_Atoms_Form Fill_Crystal_Atoms(const refine::Engine_State& st, int q) {
         Atom_Row a;
         a.label = trim(at.Atom_Label(u).str());
         a.typ = trim(at.Atom_Typ(u).str());
+        a.old_typ = a.typ;
         for (int c = 0; c < 5; ++c) a.pairs[std::size_t(c)] = pair_of(st, at.Atom_Par(u, c + 1), at.Atom_Mult(u, c + 1));
         a.n_type = at.N_t(u);
         a.option = option_of(a.n_type);
@@ -161,6 +169,12 @@ Apply_Result Apply_Crystal_Atoms(const Crystal_Atoms_Form& f, refine::Engine_Sta
         if (a.option == 3)
             for (const auto& p : a.factors)
                 if (!p.value) return Apply_Result::refuse(Atom_Cells_Message);
+        // A SASH atom's special form factor is a record the page does not edit: a new one would be written
+        // without it and not read back.
+        const int rec = a.spc;
+        if (a.option == 3 && upper4(a.typ) == "SASH" &&
+            (a.n_type != 4 || upper4(a.old_typ) != "SASH" || rec < 1 || rec > static_cast<int>(st.Rec.Sash_Object.size())))
+            return Apply_Result::refuse("The atom " + a.label + " of type SASH needs its special form factor in the file");
     }
     // The later phases' atoms move by the change of this phase's count.
     int offset = 0;
@@ -180,7 +194,8 @@ Apply_Result Apply_Crystal_Atoms(const Crystal_Atoms_Form& f, refine::Engine_Sta
             at.Atom_Par(u, c + 1) = *p.value;
             at.Atom_Mult(u, c + 1) = Get_Refine_Check(p.ticked, p.code);
         }
-        if (f.species_editable) at.Spc(u) = a.spc;
+        // A SASH atom's Spc numbers its harmonic record: kept.
+        if (f.species_editable && upper4(a.typ) != "SASH") at.Spc(u) = a.spc;
         switch (a.option) {
         case 1: at.N_t(u) = 0; break;
         case 2:

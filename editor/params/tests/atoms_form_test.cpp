@@ -110,6 +110,12 @@ TEST(Crystal_Atoms_Form, KindChangeMovesTheLowerRowWithItsAtom) {
     EXPECT_EQ(st.At.N_t(2), 0);
     EXPECT_EQ(st.At.N_t(4), 2);
     EXPECT_FLOAT_EQ(st.At.Atom_Par(4, 18), -0.001f);
+    // A new SASH atom would be written without its harmonic record: refused.
+    f = Fill_Crystal_Atoms(st, 1);
+    f.atoms[2].typ = "SASH";
+    f.atoms[2].option = 3;
+    EXPECT_TRUE(Apply_Crystal_Atoms(f, st).stay_open);
+    EXPECT_EQ(st.At.N_t(3), 0);
 }
 
 TEST(Crystal_Atoms_Form, LaterPhaseAtomsStayInPlace) {

@@ -16,6 +16,7 @@ extern const std::array<const char*, 4> Thermal_Options; // column 13
 
 struct Atom_Row {
     std::string label, typ;
+    std::string old_typ;              // as read (a SASH atom keeps its record only while it stays one)
     std::array<Field_Row, 5> pairs;   // X, Y, Z, Biso, Occ
     int option = 1;                   // 1 isotropic, 2 anisotropic, 3 form factor, 4 BIso -> BAniso, 0 none
     int n_type = 0;                   // as read (kept when the option is 0)
