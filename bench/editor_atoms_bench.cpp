@@ -1,10 +1,20 @@
 // The crystal atom page of the editor: filling and reading back the form of a phase of 500 atoms, 250
-// of them anisotropic, and deleting phase 1 of 16 phases holding 830 atoms through the phases dialog.
+// of them anisotropic (the form, and the page shown offscreen), and deleting phase 1 of 16 phases holding
+// 830 atoms through the phases dialog.
 #include <benchmark/benchmark.h>
 
 #include "orvex/atoms_form.hpp"
 #include "orvex/job_files.hpp"
 #include "orvex/phase_forms.hpp"
+
+#ifdef ORVEX_WINDOW_BENCH
+#include <cstdlib>
+
+#include "dialogs.hpp"
+#include "gk/application.hpp"
+#include "gk/events.hpp"
+#include "orvex_window.hpp"
+#endif
 
 namespace {
 
@@ -60,5 +70,31 @@ void BM_Delete_Phase_1_Of_16(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Delete_Phase_1_Of_16)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+#ifdef ORVEX_WINDOW_BENCH
+// The page of the 500-atom phase offscreen: load, fill, show, Cancel, unload.
+void BM_Atoms_Page_Shown(benchmark::State& state) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    gk::init();
+    gk::install_resources(orvex::window::Orvex_Resources());
+    orvex::window::Editor e;
+    make_atoms(*e.session.st, {500});
+    gk::Window_Options w;
+    w.client_dialog = 181;
+    w.show = false;
+    gk::window_open(w);
+    for (auto _ : state) {
+        gk::Message m;
+        m.type = gk::Push_Button;
+        m.win = 174;
+        m.dialog = 174;
+        m.value1 = 2;
+        gk::post_message(m);
+        orvex::window::Atoms_Page_Crystal(e, 1);
+    }
+    gk::shutdown();
+}
+BENCHMARK(BM_Atoms_Page_Shown)->Unit(benchmark::kMillisecond);
+#endif
 
 } // namespace
