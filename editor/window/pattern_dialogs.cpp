@@ -1010,11 +1010,54 @@ void show_atoms(const Crystal_Atoms_Form& f) {
             for (int c = 0; c < 6; ++c) put_pair(1354, 2 * c + 1, r, a.betas[std::size_t(c)], "(f10.5)");
     }
     state(1354, !lower.empty());
-    state(1355, false);
+    const std::vector<int> sash = Sash_Grid_Atoms(f);
+    gk::grid_rows(1355, 3 * static_cast<int>(sash.size()));
+    for (int b = 0; b < static_cast<int>(sash.size()); ++b) {
+        const auto& a = f.atoms[std::size_t(sash[std::size_t(b)] - 1)];
+        const bool klj = a.sash_kind == 2;
+        const char* index_caption[3] = {"l", klj ? "j" : "m", "m"};
+        for (int r = 0; r < 3; ++r) {
+            const int row = 3 * b + r + 1;
+            gk::grid_row_label(1355, row, r == 0 ? Atom_Row_Caption(sash[std::size_t(b)]) : std::string());
+            gk::grid_put_option(1355, 1, row, a.sash_kind);
+            for (int j = 0; j < 3; ++j) {
+                const auto& v = a.sash_rot[std::size_t(r)][std::size_t(j)];
+                if (v) gk::grid_put_real(1355, 3 + j, row, *v, "(f8.4)");
+                else gk::grid_clear_cell(1355, 3 + j, row);
+            }
+            if (r == 0 && a.sash_terms) gk::grid_put_integer(1355, 6, row, *a.sash_terms);
+            gk::grid_put_string(1355, 7, row, index_caption[r]);
+            const int n = a.sash_terms.value_or(0);
+            for (int t = 0; t < 12; ++t) {
+                const auto& v = a.sash_index[std::size_t(r)][std::size_t(t)];
+                if (t < n && v) gk::grid_put_integer(1355, 8 + t, row, *v);
+                else gk::grid_clear_cell(1355, 8 + t, row);
+            }
+        }
+    }
+    state(1355, !sash.empty());
 }
 
 // The grids back into the form; the lower grid's rows go to the atoms the form showed them for.
 void read_atoms(Crystal_Atoms_Form& f) {
+    const std::vector<int> sash = Sash_Grid_Atoms(f);
+    for (int b = 0; b < static_cast<int>(sash.size()) && 3 * b + 3 <= gk::grid_row_count(1355); ++b) {
+        auto& a = f.atoms[std::size_t(sash[std::size_t(b)] - 1)];
+        a.sash_kind = std::max(1, gk::grid_get_option(1355, 1, 3 * b + 1));
+        gk::dialog_error_clear();
+        const long long n = gk::grid_get_integer(1355, 6, 3 * b + 1);
+        a.sash_terms = gk::dialog_error() ? std::nullopt : std::optional<int>(static_cast<int>(n));
+        for (int r = 0; r < 3; ++r) {
+            const int row = 3 * b + r + 1;
+            for (int j = 0; j < 3; ++j) a.sash_rot[std::size_t(r)][std::size_t(j)] = cell_of(1355, 3 + j, row);
+            for (int t = 0; t < 12; ++t) {
+                gk::dialog_error_clear();
+                const long long v = gk::grid_get_integer(1355, 8 + t, row);
+                a.sash_index[std::size_t(r)][std::size_t(t)] =
+                    gk::dialog_error() ? std::nullopt : std::optional<int>(static_cast<int>(v));
+            }
+        }
+    }
     const std::vector<int> lower = Lower_Grid_Atoms(f);
     for (int r = 1; r <= static_cast<int>(lower.size()) && r <= gk::grid_row_count(1354); ++r) {
         auto& a = f.atoms[std::size_t(lower[std::size_t(r - 1)] - 1)];

@@ -359,6 +359,25 @@ std::vector<gk::Dialog_Resource> symmetry_dialogs() {
             dialog(2244, "", {c(1, K::Integer, "Coefficient"), choice}, 9)};
 }
 
+// The special form-factor grid: three rows per SASH atom.
+std::vector<Control> sash_columns() {
+    Control kind = c(1, K::Option_List, "SASH-Type");
+    kind.items = {"Spherical", "Cubic"};
+    std::vector<Control> cols = {kind, c(2, K::Read_Only, "Matrix")};
+    for (int j = 1; j <= 3; ++j) cols.push_back(real(2 + j, "(f8.4)", 0, "j=" + std::to_string(j)));
+    cols.push_back(c(6, K::Integer, "N. Coeff."));
+    cols.push_back(c(7, K::Read_Only, "Indices"));
+    for (int k = 1; k <= 12; ++k) {
+        Control x = c(7 + k, K::Integer, "#" + std::to_string(k));
+        x.imin = -100;
+        x.imax = 100;
+        cols.push_back(x);
+    }
+    cols[5].imin = 0;
+    cols[5].imax = 12;
+    return cols;
+}
+
 std::vector<gk::Dialog_Resource> atoms_dialogs() {
     Control label = edit(1, 6);
     label.text = "Label";
@@ -387,7 +406,7 @@ std::vector<gk::Dialog_Resource> atoms_dialogs() {
                     c(1509, K::Push_Button, "Refine B_iso"), c(1510, K::Push_Button, "Refine B_aniso"), ok(), cancel(),
                     help()}),
             dialog(2353, "", std::move(cols), 500), dialog(2354, "", pairs(lower, "(f10.5)"), 500),
-            dialog(2355, "", {c(1, K::Edit, "SASH-Type")}, 60)};
+            dialog(2355, "", sash_columns(), 60)};
 }
 
 std::vector<gk::Dialog_Resource> scattering_dialogs() {

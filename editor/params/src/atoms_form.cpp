@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "reflections/cubic_harmonics.hpp"
+
 namespace orvex {
 
 namespace {
@@ -90,6 +92,18 @@ Crystal_Atoms_Form Fill_Crystal_Atoms(const refine::Engine_State& st, int q) {
         for (int c = 0; c < 6; ++c) a.betas[std::size_t(c)] = pair_of(st, at.Atom_Par(u, 13 + c), at.Atom_Mult(u, 13 + c));
         for (int c = 0; c < 14; ++c)
             a.factors[std::size_t(c)] = pair_of(st, at.Atom_Par(u, 19 + c), at.Atom_Mult(u, 19 + c));
+        const int rec = a.spc;
+        if (a.option == 3 && upper4(a.typ) == "SASH" && rec >= 1 && rec <= static_cast<int>(st.Rec.Sash_Object.size())) {
+            const auto& o = st.Rec.Sash_Object[std::size_t(rec - 1)];
+            a.sash = true;
+            a.sash_kind = o.Kind.trimmed() == "klj" ? 2 : 1;
+            for (int r = 0; r < 3; ++r)
+                for (int j = 0; j < 3; ++j) a.sash_rot[std::size_t(r)][std::size_t(j)] = o.Rot[std::size_t(j)][std::size_t(r)];
+            a.sash_terms = o.N_Terms;
+            for (int r = 0; r < 3; ++r)
+                for (int t = 0; t < std::clamp(o.N_Terms, 0, 12); ++t)
+                    a.sash_index[std::size_t(r)][std::size_t(t)] = o.Terms[std::size_t(t)][std::size_t(r)];
+        }
         if (a.option == 2) {
             // The B of an anisotropic atom is shown as 0, fixed.
             a.pairs[3].value = 0.0f;
@@ -111,6 +125,15 @@ void Crystal_Atoms_Count_Changed(Crystal_Atoms_Form& f, int count) {
         f.atoms.push_back(a);
     }
     // Rows beyond the count stay in the form (shown, not read), as the grid keeps them.
+}
+
+std::vector<int> Sash_Grid_Atoms(const Crystal_Atoms_Form& f) {
+    std::vector<int> v;
+    for (int i = 1; i <= f.count; ++i) {
+        const auto& a = f.atoms[std::size_t(i - 1)];
+        if (a.option == 3 && upper4(a.typ) == "SASH") v.push_back(i);
+    }
+    return v;
 }
 
 std::vector<int> Lower_Grid_Atoms(const Crystal_Atoms_Form& f) {
@@ -175,6 +198,25 @@ Apply_Result Apply_Crystal_Atoms(const Crystal_Atoms_Form& f, refine::Engine_Sta
         if (a.option == 3 && upper4(a.typ) == "SASH" &&
             (a.n_type != 4 || upper4(a.old_typ) != "SASH" || rec < 1 || rec > static_cast<int>(st.Rec.Sash_Object.size())))
             return Apply_Result::refuse("The atom " + a.label + " of type SASH needs its special form factor in the file");
+        if (a.option == 3 && a.sash) {
+            if (!a.sash_terms || *a.sash_terms < 0 || *a.sash_terms > 12) return Apply_Result::refuse(Sash_Cells_Message);
+            for (const auto& row : a.sash_rot)
+                for (const auto& v : row)
+                    if (!v) return Apply_Result::refuse(Sash_Cells_Message);
+            const int rows = a.sash_kind == 2 ? 2 : 3;
+            for (int r = 0; r < rows; ++r)
+                for (int t = 0; t < *a.sash_terms; ++t)
+                    if (!a.sash_index[std::size_t(r)][std::size_t(t)]) return Apply_Result::refuse(Sash_Cells_Message);
+            // Terms without a harmonic of the tables would not read back.
+            for (int t = 0; t < *a.sash_terms; ++t) {
+                const int l = *a.sash_index[0][std::size_t(t)], m = *a.sash_index[1][std::size_t(t)];
+                const bool ok = a.sash_kind == 1 ? (l >= 0 && l <= 20 && m >= 0 && m <= l)
+                                                 : TSML_Harmonics::Cubic_Harmonic_Defined(l, m);
+                if (!ok)
+                    return Apply_Result::refuse("The SASH term " + std::to_string(t + 1) + " of atom " + a.label +
+                                                " has no harmonic in the tables");
+            }
+        }
     }
     // The later phases' atoms move by the change of this phase's count.
     int offset = 0;
@@ -215,6 +257,17 @@ Apply_Result Apply_Crystal_Atoms(const Crystal_Atoms_Form& f, refine::Engine_Sta
             break;
         case 4: at.N_t(u) = -2; break;
         default: break; // a kind without an option is kept
+        }
+        if (a.option == 3 && a.sash) {
+            auto& o = st.Rec.Sash_Object[std::size_t(a.spc - 1)];
+            o.Kind = a.sash_kind == 2 ? "klj" : "ylmp";
+            for (int r = 0; r < 3; ++r)
+                for (int j = 0; j < 3; ++j) o.Rot[std::size_t(j)][std::size_t(r)] = *a.sash_rot[std::size_t(r)][std::size_t(j)];
+            o.N_Terms = *a.sash_terms;
+            o.Terms = {};
+            const int rows = a.sash_kind == 2 ? 2 : 3;
+            for (int r = 0; r < rows; ++r)
+                for (int t = 0; t < o.N_Terms; ++t) o.Terms[std::size_t(t)][std::size_t(r)] = *a.sash_index[std::size_t(r)][std::size_t(t)];
         }
     }
     // Slots a shrunk phase left behind the last atom are cleared.

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <unistd.h>
 
 #include "orvex/atoms_form.hpp"
@@ -116,6 +118,62 @@ TEST(Crystal_Atoms_Form, KindChangeMovesTheLowerRowWithItsAtom) {
     f.atoms[2].option = 3;
     EXPECT_TRUE(Apply_Crystal_Atoms(f, st).stay_open);
     EXPECT_EQ(st.At.N_t(3), 0);
+}
+
+// PbSO4 with its O3 given as a SASH atom whose harmonic record is edited on the page.
+TEST(Crystal_Atoms_Form, SashRecordEdited) {
+    Atoms_Job j;
+    const fs::path pcr = j.dir / "pbso4.pcr";
+    std::string text;
+    {
+        std::ifstream in(pcr);
+        std::ostringstream o;
+        o << in.rdbuf();
+        text = o.str();
+    }
+    const std::string o3 = "O3     O       0.08500  0.02600  0.80600  0.78957   1.00000   0   0   0    0";
+    const auto at = text.find(o3);
+    ASSERT_NE(at, std::string::npos);
+    const auto end = text.find('\n', text.find('\n', at) + 1) + 1;
+    text.replace(at, end - at,
+                 "O3     SASH    0.08500  0.02600  0.80600  0.78957   1.00000   0   0   4    1\n"
+                 "                191.00   201.00   211.00   261.00      0.00\n"
+                 "    1.5000    0.2500   -0.1250    0.0000    0.0000    0.0000    0.0000\n"
+                 "      0.00      0.00      0.00      0.00      0.00      0.00      0.00\n"
+                 "    0.0000    0.0000    0.0000    0.0000    0.0000    0.0000    2.0000\n"
+                 "      0.00      0.00      0.00      0.00      0.00      0.00      0.00\n"
+                 "ylmp  2  1.0000  0.0000  0.0000  0.0000  1.0000  0.0000  0.0000  0.0000  1.0000\n"
+                 "   2  0  1   2  2 -1\n");
+    std::ofstream(pcr) << text;
+    const File_Result r = Load_Control_File(j.s);
+    ASSERT_TRUE(r.ok) << r.message;
+    auto& st = j.st();
+    Crystal_Atoms_Form f = Fill_Crystal_Atoms(st, 1);
+    EXPECT_EQ(Sash_Grid_Atoms(f), std::vector<int>{5});
+    auto& a = f.atoms[4];
+    ASSERT_TRUE(a.sash);
+    EXPECT_EQ(a.sash_kind, 1);
+    EXPECT_EQ(*a.sash_terms, 2);
+    EXPECT_EQ(*a.sash_index[0][1], 2);
+    EXPECT_EQ(*a.sash_index[1][1], 2);
+    EXPECT_EQ(*a.sash_index[2][1], -1);
+    // A term that is no harmonic, an empty cell: refused; a third term: stored and read back.
+    a.sash_terms = 3;
+    a.sash_index[0][2] = 3;
+    a.sash_index[1][2] = 5;
+    a.sash_index[2][2] = 1;
+    EXPECT_TRUE(Apply_Crystal_Atoms(f, st).stay_open);
+    a.sash_index[1][2] = 1;
+    a.sash_rot[1][1].reset();
+    EXPECT_TRUE(Apply_Crystal_Atoms(f, st).stay_open);
+    a.sash_rot[1][1] = 0.5f;
+    ASSERT_FALSE(Apply_Crystal_Atoms(f, st).stay_open);
+    j.reload();
+    const auto& o = st.Rec.Sash_Object.at(std::size_t(st.At.Spc(5) - 1));
+    EXPECT_EQ(o.N_Terms, 3);
+    EXPECT_EQ(o.Terms[2][0], 3);
+    EXPECT_EQ(o.Terms[2][1], 1);
+    EXPECT_FLOAT_EQ(o.Rot[1][1], 0.5f);
 }
 
 TEST(Crystal_Atoms_Form, LaterPhaseAtomsStayInPlace) {

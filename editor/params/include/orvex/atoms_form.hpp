@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,12 @@ struct Atom_Row {
     int spc = 0;
     std::array<Field_Row, 6> betas;   // B11..B23
     std::array<Field_Row, 14> factors; // F1..F14
+    // The harmonic record of a SASH atom (grid 1355, three rows): kind option 1 "ylmp", 2 "klj ".
+    bool sash = false;
+    int sash_kind = 1;
+    std::array<std::array<std::optional<float>, 3>, 3> sash_rot{}; // [row][column j]
+    std::optional<int> sash_terms;
+    std::array<std::array<std::optional<int>, 12>, 3> sash_index{}; // [row][entry]
 };
 
 struct Crystal_Atoms_Form {
@@ -42,6 +49,9 @@ Crystal_Atoms_Form Fill_Crystal_Atoms(const refine::Engine_State& st, int phase)
 void Crystal_Atoms_Count_Changed(Crystal_Atoms_Form& f, int count);
 // The rows of the lower grid: the atoms whose option is anisotropic or form factor, in order.
 std::vector<int> Lower_Grid_Atoms(const Crystal_Atoms_Form& f);
+// The atoms with a block in the special form-factor grid: form-factor rows whose type reads SASH.
+std::vector<int> Sash_Grid_Atoms(const Crystal_Atoms_Form& f);
+inline constexpr const char* Sash_Cells_Message = "Some cells are undefined (III)";
 // Refine Positions, Refine B_iso, Refine B_aniso and Fix All.
 void Crystal_Refine_Positions(Crystal_Atoms_Form& f);
 void Crystal_Refine_Biso(Crystal_Atoms_Form& f);
