@@ -293,9 +293,6 @@ void dispatch(Engine_State& st, const Sfac_Call& c, float& result, float* mag_st
 void Sfac_Rigid_Groups_Deriv(Engine_State& st, const Sfac_Call&, float&) {
     not_built(st, "Sfac_Rigid_Groups_Deriv: structure factors of rigid groups");
 }
-void Sfac_Mag_FormFactors(Engine_State& st, const Sfac_Call&, float&) {
-    not_built(st, "Sfac_Mag_FormFactors: flipping ratios from magnetic form factors");
-}
 void Sfac_Nuc_Mag_Modes(Engine_State& st, const Sfac_Call&, const Sfac_Mag_Options&, float&, float&) {
     not_built(st, "Sfac_Nuc_Mag_Modes: nuclear and magnetic structure factors from symmetry modes");
 }

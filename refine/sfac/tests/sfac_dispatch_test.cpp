@@ -321,7 +321,6 @@ TEST(SfacDispatch, KernelsOfLaterWorkStopNamingThemselves) {
     };
     const Stop_Case cases[] = {
         {{.jbt = 4}, "Sfac_Rigid_Groups_Deriv"},  {{.jbt = -6}, "Sfac_Nuc_Mag_Modes"},
-        {{.jbt = 10, .itype = 2}, "Sfac_Mag_FormFactors"},
     };
     for (const auto& sc : cases) {
         auto st = sfac_test::New_State();
@@ -333,6 +332,17 @@ TEST(SfacDispatch, KernelsOfLaterWorkStopNamingThemselves) {
         EXPECT_THROW(refine::Sfac_Dispatch_Intensity(*st, c, result, nullptr), refine::Fatal_Stop) << sc.name;
         ASSERT_FALSE(cap.lines.empty()) << sc.name;
         EXPECT_NE(cap.lines.back().find(sc.name), std::string::npos) << cap.lines.back();
+    }
+    // Flipping ratios of a phase without atoms: the kernel runs and gives R = 1.
+    {
+        auto st = sfac_test::New_State();
+        refine::Capture_Messages cap;
+        st->Msg = cap.iface();
+        apply(*st, {.jbt = 10, .itype = 2});
+        Sfac_Call c;
+        float result = 0.0f;
+        EXPECT_NO_THROW(refine::Sfac_Dispatch_Intensity(*st, c, result, nullptr));
+        EXPECT_EQ(result, 1.0f);
     }
 
     // Jbt 0 reaches the crystal kernel with the call's arguments.
