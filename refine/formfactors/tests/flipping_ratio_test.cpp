@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "engine_phase.hpp"
@@ -170,6 +171,146 @@ TEST(FlippingRatio, AmplitudesSolvedFromTheObservedRatio) {
     const Flipping_Roots l = Flipping_Amplitude_Roots(1.0, 1.0, 1.0, 0.5, 1.0, -0.5, 1.0);
     EXPECT_EQ(l.x_A, l.x_B);
     EXPECT_EQ(l.x_A, 0.0);
+}
+
+} // namespace
+} // namespace refine
+
+namespace refine {
+namespace {
+
+// Synthetic flipping ratios of an acentric phase, with noise, refined back by Gauss-Newton steps on
+// the kernel's own derivatives: the populations come back within 2 standard deviations.
+struct Refined {
+    std::vector<double> value, su;
+};
+Refined refine_back(Engine_Phase& e, const std::vector<std::pair<int, int>>& cols, const std::vector<float>& start) {
+    std::mt19937 rng(20261220);
+    std::normal_distribution<double> noise(0.0, 1.0);
+    const double sigma = 0.004;
+    struct Obs { std::array<float, 3> h; float s2, q2; double R; };
+    std::vector<Obs> obs;
+    Sfac_Call c;
+    c.nsym = e.st->Ph.Nsym(1);
+    c.nat = e.st->Ph.Nat(1);
+    const auto& cell = e.st->Ph.Phase_Metrics(1);
+    for (int h = -3; h <= 3; ++h)
+        for (int k = -3; k <= 3; ++k)
+            for (int l = 0; l <= 3; ++l) {
+                if (h == 0 && k == 0 && l == 0) continue;
+                const double s2 = 0.25 * ((h / cell.Lengths[0]) * (h / cell.Lengths[0]) + (k / cell.Lengths[1]) * (k / cell.Lengths[1]) +
+                                          (l / cell.Lengths[2]) * (l / cell.Lengths[2]));
+                if (s2 > 0.36) continue;
+                const float q2 = 1.0f - 0.3f * float(std::abs(l)) / 3.0f;
+                e.st->Dyn.GAM(1, 1) = q2;
+                c.H = {float(h), float(k), float(l)};
+                c.s2 = float(s2);
+                float R = 0;
+                Sfac_Mag_FormFactors(*e.st, c, R);
+                obs.push_back({c.H, c.s2, q2, R + sigma * noise(rng)});
+            }
+    for (std::size_t j = 0; j < cols.size(); ++j) e.st->At.Atom_Par(cols[j].first, cols[j].second) = start[j];
+    const std::size_t n = cols.size();
+    std::vector<double> N(n * n), b(n);
+    for (int cycle = 0; cycle < 15; ++cycle) {
+        std::fill(N.begin(), N.end(), 0.0);
+        std::fill(b.begin(), b.end(), 0.0);
+        std::vector<float> d(n + 2);
+        for (const auto& o : obs) {
+            std::fill(d.begin(), d.end(), 0.0f);
+            e.st->Dyn.GAM(1, 1) = o.q2;
+            c.H = o.h;
+            c.s2 = o.s2;
+            c.deriv = d.data();
+            float R = 0;
+            Sfac_Mag_FormFactors(*e.st, c, R);
+            for (std::size_t i = 0; i < n; ++i) {
+                b[i] += d[i + 1] * (o.R - R) / (sigma * sigma);
+                for (std::size_t j = 0; j < n; ++j) N[i * n + j] += double(d[i + 1]) * d[j + 1] / (sigma * sigma);
+            }
+        }
+        // Solve N x = b (small, symmetric positive definite: Gauss-Jordan on a copy with the inverse).
+        std::vector<double> A = N, inv(n * n, 0.0), x = b;
+        for (std::size_t i = 0; i < n; ++i) inv[i * n + i] = 1.0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const double p = A[i * n + i];
+            for (std::size_t j = 0; j < n; ++j) {
+                A[i * n + j] /= p;
+                inv[i * n + j] /= p;
+            }
+            x[i] /= p;
+            for (std::size_t r = 0; r < n; ++r) {
+                if (r == i) continue;
+                const double f = A[r * n + i];
+                for (std::size_t j = 0; j < n; ++j) {
+                    A[r * n + j] -= f * A[i * n + j];
+                    inv[r * n + j] -= f * inv[i * n + j];
+                }
+                x[r] -= f * x[i];
+            }
+        }
+        // Shifts limited to a third of the value, as a refinement limits them.
+        for (std::size_t j = 0; j < n; ++j) {
+            float& v = e.st->At.Atom_Par(cols[j].first, cols[j].second);
+            const double lim = std::fabs(v) / 3.0;
+            v += float(std::clamp(x[j], -lim, lim));
+        }
+        if (cycle == 14) {
+            Refined out;
+            for (std::size_t j = 0; j < n; ++j) {
+                out.value.push_back(e.st->At.Atom_Par(cols[j].first, cols[j].second));
+                out.su.push_back(std::sqrt(inv[j * n + j]));
+            }
+            return out;
+        }
+    }
+    return {};
+}
+
+TEST(FlippingRatio, SyntheticRatiosRefineBackToTheModel) {
+    struct Case {
+        const char* typ;
+        std::array<int, 6> radial;
+        std::vector<std::pair<int, float>> truth; // refined columns and their true values
+        std::vector<std::pair<int, float>> fixed;
+    };
+    const std::vector<Case> cases = {
+        {"MULT", {4, 4, 4, 4, 4, 4}, {{19, 3.0f}, {24, 0.4f}, {29, 0.6f}}, {{20, 5.0f}, {26, 5.0f}, {32, 5.0f}}},
+        {"DIPO", {0, -2, 0, 0, 0, 0}, {{19, 1.2f}, {25, 4.5f}}, {{20, 0.5f}, {23, 0.8f}}},
+    };
+    for (const auto& cs : cases) {
+        Engine_Phase e("P 1", 4.0f);
+        e.st->Pat.Scat_Val1(2, 1) = 0.6f;
+        e.st->Pat.Scat_Val1(3, 1) = 0.58f;
+        std::initializer_list<std::pair<int, float>> none{};
+        e.atom(1, cs.typ, {0.1f, 0.2f, 0.3f}, -2, none);
+        for (const auto& [col, v] : cs.truth) e.st->At.Atom_Par(1, col) = v;
+        for (const auto& [col, v] : cs.fixed) e.st->At.Atom_Par(1, col) = v;
+        e.frame(1, cs.radial);
+        e.atom(2, "O", {0.35f, 0.05f, 0.6f}, 3);
+        e.st->PP.Atom_Scat(2, 2, 1) = 0;
+        e.st->Pat.Polarp = 0.95f;
+        e.st->Pat.Polarm = 0.95f;
+        e.st->PP.Prof_Par(1, 1, 1) = 1.0f;
+        e.st->Dyn.ICOD(1, 1) = 1;
+        e.st->Ctl.MAXS = int(cs.truth.size());
+        std::vector<std::pair<int, int>> cols;
+        std::vector<float> start;
+        int code = 1;
+        for (const auto& [col, v] : cs.truth) {
+            e.st->At.Atom_Code(1, col) = code++;
+            e.st->At.Atom_Mult(1, col) = 1.0f;
+            cols.push_back({1, col});
+            start.push_back(v * 0.8f + 0.05f);
+        }
+        const Refined r = refine_back(e, cols, start);
+        ASSERT_EQ(r.value.size(), cs.truth.size()) << cs.typ;
+        for (std::size_t j = 0; j < cs.truth.size(); ++j) {
+            EXPECT_LT(std::fabs(r.value[j] - cs.truth[j].second), 2.0 * r.su[j])
+                << cs.typ << " column " << cs.truth[j].first << ": " << r.value[j] << " +- " << r.su[j];
+            EXPECT_LT(r.su[j], 0.1 * std::fabs(cs.truth[j].second)) << cs.typ << " column " << cs.truth[j].first;
+        }
+    }
 }
 
 } // namespace
