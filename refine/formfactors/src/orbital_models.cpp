@@ -57,18 +57,32 @@ struct Order_Sum {
     double S = 0;
     std::array<double, 7> dU{}, dP{};
 };
-Order_Sum order_sum(const Density_Order& o, const double* u, const double* ph, const Dir3& dir, bool deriv) {
+// cos and sin of each phase, once per evaluation: cos(Pa - Pb) and sin(Pa - Pb) from their products.
+struct Phase_Trig {
+    std::array<double, 7> cp{}, sp{};
+    explicit Phase_Trig(const double* ph) {
+        for (std::size_t i = 0; i < 7; ++i) {
+            cp[i] = ph[i] == 0.0 ? 1.0 : std::cos(ph[i]);
+            sp[i] = ph[i] == 0.0 ? 0.0 : std::sin(ph[i]);
+        }
+    }
+};
+
+Order_Sum order_sum(const Density_Order& o, const double* u, const Phase_Trig& pt, const Dir3& dir, bool deriv) {
     Order_Sum r;
     std::array<float, 13> y{};
     for (std::size_t h = 0; h < o.harmonics.size(); ++h) y[h] = Y(o.harmonics[h], dir);
+    const auto& cp = pt.cp;
+    const auto& sp = pt.sp;
     for (const auto& t : o.terms) {
         const double yh = y[std::size_t(t.harmonic)], c = t.coeff;
-        const double dphi = ph[t.a] - ph[t.b], cs = std::cos(dphi);
+        const std::size_t A = std::size_t(t.a), Bi = std::size_t(t.b);
+        const double cs = cp[A] * cp[Bi] + sp[A] * sp[Bi];
         r.S += u[t.a] * u[t.b] * cs * c * yh;
         if (!deriv) continue;
         r.dU[std::size_t(t.a)] += u[t.b] * cs * c * yh;
         r.dU[std::size_t(t.b)] += u[t.a] * cs * c * yh;
-        const double sn = std::sin(dphi) * u[t.a] * u[t.b] * c * yh;
+        const double sn = (sp[A] * cp[Bi] - cp[A] * sp[Bi]) * u[t.a] * u[t.b] * c * yh;
         r.dP[std::size_t(t.a)] -= sn;
         r.dP[std::size_t(t.b)] += sn;
     }
@@ -125,12 +139,34 @@ Orbital_Result single_orbital(const Model_Columns& M, Orbital_Atom& a, float s2,
     const int nL = l + 1;
     const std::span<float> J(jl.data(), std::size_t(nL)), DJ(djl.data(), std::size_t(nL));
     const float zeff = a.P[std::size_t(M.zeff)];
+    // The integrals depend on the reflection only through s2: the operators of one reflection share them.
+    struct Radial_Key {
+        int l = -1, m = 0;
+        float zeff = 0, s2 = -1;
+        std::array<float, 28> species{};
+        bool operator==(const Radial_Key&) const = default;
+    };
+    thread_local Radial_Key last_key;
+    thread_local std::array<float, 4> last_j{}, last_dj{};
+    Radial_Key key{l, m, zeff, s2, {}};
     if (m >= 0 && m <= l)
-        Tabulated_Radial_Integrals(a.species, s2, J, DJ);
-    else if (m < 0)
-        Slater_Radial_Integrals_Any(-m, 2 * l, zeff, Q, J, DJ);
+        std::copy_n(a.species.begin(), std::min<std::size_t>(28, a.species.size()), key.species.begin());
     else
-        Hydrogen_Like_Radial(m, l, 2 * l, zeff, Q, J, DJ);
+        key.species[0] = 1.0f; // marks the key of a radial function (a tabulated key may be all zero)
+    if (key == last_key) {
+        jl = last_j;
+        djl = last_dj;
+    } else {
+        if (m >= 0 && m <= l)
+            Tabulated_Radial_Integrals(a.species, s2, J, DJ);
+        else if (m < 0)
+            Slater_Radial_Integrals_Any(-m, 2 * l, zeff, Q, J, DJ);
+        else
+            Hydrogen_Like_Radial(m, l, 2 * l, zeff, Q, J, DJ);
+        last_key = key;
+        last_j = jl;
+        last_dj = djl;
+    }
 
     const auto& orders = Orbital_Density_Orders(l);
     const bool deriv = d_re != nullptr;
@@ -139,8 +175,9 @@ Orbital_Result single_orbital(const Model_Columns& M, Orbital_Atom& a, float s2,
     double B = jl[0] * sumu2 * K0, dBz = djl[0] * sumu2 * K0;
     std::array<double, 7> gU{}, gP{};
     for (int i = 0; i < k; ++i) gU[std::size_t(i)] = 2.0 * u[i] * K0 * jl[0];
+    const Phase_Trig pt(ph);
     for (const auto& o : orders) {
-        const Order_Sum s = order_sum(o, u, ph, dir, deriv);
+        const Order_Sum s = order_sum(o, u, pt, dir, deriv);
         const std::size_t j = std::size_t(o.L / 2);
         const double sign = (o.L / 2) % 2 == 1 ? -1.0 : 1.0;
         B += sign * jl[j] * s.S;
@@ -233,7 +270,7 @@ Orbital_Result Orbital_FF_DISP(Orbital_Atom& a, float s2, const Dir3& dir, Colum
     constexpr double Four_Pi_D = 4.0 * 3.141592653589793;
     constexpr int amp[4] = {20, 21, 23, 25}, phase[4] = {0, 22, 24, 26};
     const double Q = Four_Pi_Q * std::sqrt(double(s2));
-    double u[4]{}, ph[4]{}, norm = 0.0;
+    double u[7]{}, ph[7]{}, norm = 0.0; // sized as order_sum reads them
     if (!normalise(a, amp, phase, 4, u, ph, norm)) return zero_norm(d_re, d_im);
     const int np = std::abs(a.radial[0]), ns = std::abs(a.radial[1]);
     const float zp = a.P[27], zs = a.P[28];
@@ -264,7 +301,7 @@ Orbital_Result Orbital_FF_DISP(Orbital_Atom& a, float s2, const Dir3& dir, Colum
     }
     const bool deriv = d_re != nullptr || d_im != nullptr;
     const auto& o2 = Orbital_Density_Orders(1)[0];
-    const Order_Sum S2 = order_sum(o2, u, ph, dir, deriv);
+    const Order_Sum S2 = order_sum(o2, u, Phase_Trig(ph), dir, deriv);
     const auto& ph1 = Orbital_Harmonics(1);
     double S1 = 0.0;
     std::array<double, 4> g1U{}, g1P{};

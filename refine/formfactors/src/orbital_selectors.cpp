@@ -52,7 +52,7 @@ bool run_model(Engine_State& st, int pattern, int atom, float s2, const Dir3& di
 Orbital_Atom Read_Orbital_Atom(const Engine_State& st, int pattern, int atom, std::array<float, 28>& species) {
     Orbital_Atom a;
     a.typ = st.At.Atom_Typ(atom).view();
-    for (int c = 1; c <= columns(st); ++c) a.P[std::size_t(c)] = st.At.Atom_Par(atom, c);
+    for (int c = 19; c <= columns(st); ++c) a.P[std::size_t(c)] = st.At.Atom_Par(atom, c); // the models read 19 on
     const int f = st.At.Spc(atom);
     if (f >= 1 && f <= st.Rec.NORB_FRAME && f <= Max_Orbital_Frames)
         for (std::size_t i = 0; i < 6; ++i) a.radial[i] = st.Rec.Orbital_Frame[std::size_t(f - 1)].Exponents[i];
