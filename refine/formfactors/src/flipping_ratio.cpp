@@ -38,6 +38,8 @@ struct Column_Sums {
 
 } // namespace
 
+void Reset_Flipping_Warnings() { Scale_Warnings.clear(); }
+
 Flipping_Extinction Flipping_Extinction_Factors(const Engine_State& st, int p, int r, int ph, const std::array<float, 3>& h,
                                                 float s2, float F_Nr, float F_Ni, float F_Mr, float F_Mi) {
     Flipping_Extinction e;

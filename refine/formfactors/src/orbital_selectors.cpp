@@ -6,6 +6,7 @@
 #include <map>
 #include <utility>
 
+#include "refine/formfactors/flipping_ratio.hpp"
 #include "refine/state/messages.hpp"
 
 namespace refine {
@@ -119,6 +120,9 @@ int Orbital_Zero_Norm_Count(const Engine_State& st, int atom) {
     return it == Zero_Norms.end() ? 0 : it->second;
 }
 
-void Reset_Orbital_Warnings() { Zero_Norms.clear(); }
+void Reset_Orbital_Warnings() {
+    Zero_Norms.clear();
+    Reset_Flipping_Warnings();
+}
 
 } // namespace refine

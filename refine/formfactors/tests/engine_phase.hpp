@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "refine/formfactors/orbital_selectors.hpp"
 #include "refine/state/array_allocation.hpp"
 #include "refine/state/messages.hpp"
 #include "symmetry/construction.hpp"
@@ -29,6 +30,7 @@ struct Engine_Phase {
         st->Ctl.Num_Patterns = 1;
         Allocate_Refinement_Arrays(*st);
         st->Msg = cap.iface();
+        Reset_Orbital_Warnings(); // a new state may take the address of an earlier one
         st->Ctl.NPHASE = 1;
         TSML_Crystal_Metrics::Set_Cell({a, a * 1.25f, a * 1.5f}, {90.0f, 90.0f, 90.0f}, st->Ph.Phase_Metrics(1));
         TSML_Symmetry::Set_SpaceGroup(group, st->Ph.Phase_SpaceGroup(1));

@@ -29,4 +29,7 @@ struct Flipping_Roots {
 Flipping_Roots Flipping_Amplitude_Roots(double R_o, double q2, double a_p, double b_p, double a_m, double b_m,
                                         double y_perp);
 
+// The scale-selector warnings shown so far (one per run, phase and selector value).
+void Reset_Flipping_Warnings();
+
 } // namespace refine

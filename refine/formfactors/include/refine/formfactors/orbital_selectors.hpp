@@ -24,7 +24,8 @@ void Orbital_Form_Factor_Deriv(Engine_State& st, int pattern, int atom, float s2
 void Jn_Magnetic_Form_Factor(const Engine_State& st, int pattern, int species, int atom, float s2, float& f_re,
                              float& f_im, Column_Derivs* d_re, Column_Derivs* d_im);
 
-// The zero-norm warnings shown so far (one per atom and run); cleared at the start of a run.
+// The zero-norm warnings shown so far (one per atom and run) and the flipping-ratio kernel's warnings;
+// cleared with the refinement state at the start of every run.
 int Orbital_Zero_Norm_Count(const Engine_State& st, int atom);
 void Reset_Orbital_Warnings();
 
