@@ -315,3 +315,21 @@ TEST(FlippingRatio, SyntheticRatiosRefineBackToTheModel) {
 
 } // namespace
 } // namespace refine
+
+namespace refine {
+namespace {
+
+TEST(FlippingRatio, TheDispatcherKeepsTheMagneticPart) {
+    Flip_Phase f;
+    f.st->Ph.Jbt(1) = 10;
+    f.st->PP.Itypdata(1, 1) = 2;
+    float R = 0.0f, mag = -1.0f;
+    Sfac_Dispatch_Intensity(*f.st, f.call, R, &mag);
+    EXPECT_FLOAT_EQ(R, f.ratio());
+    const float A = f.st->Dyn.ASFA(1, 1), B = f.st->Dyn.BSFA(1, 1);
+    EXPECT_GT(A * A + B * B, 0.0f);
+    EXPECT_FLOAT_EQ(mag, A * A + B * B);
+}
+
+} // namespace
+} // namespace refine

@@ -195,6 +195,11 @@ struct Dispatch {
     void crystal_and_magnetic(float& result, bool laue, int vector) {
         if (!laue && st.PP.Itypdata(c.ph, c.n) == 2) {
             kernel_a(k.Mag_FormFactors, result);
+            // The magnetic part the kernel left: |F_M|^2 I^2 from its stored amplitudes.
+            const auto& A = st.Dyn.ASFA;
+            const auto& B = st.Dyn.BSFA;
+            if (c.ir >= 1 && c.n >= 1 && c.ir <= A.extent(1) && c.n <= A.extent(2))
+                store(A(c.ir, c.n) * A(c.ir, c.n) + B(c.ir, c.n) * B(c.ir, c.n));
             return;
         }
         if (!laue && st.Ph.Isy(c.ph) == 2) {

@@ -117,7 +117,7 @@ TEST(SfacDispatch, KernelByKindAndItems) {
         {"user model", {.jbt = -5}, false, 0, "User", 11, 11},
         {"user model, Laue", {.jbt = 5}, true, 3, "User v3", 11, 11},
         {"nuclear and magnetic modes", {.jbt = -6}, false, 0, "NucMagModes", 7, 4},
-        {"flipping ratios", {.jbt = 10, .isy = 2, .itype = 2, .ihkl = 1}, false, 0, "MagFF", 9, -1},
+        {"flipping ratios", {.jbt = 10, .isy = 2, .itype = 2, .ihkl = 1}, false, 0, "MagFF", 9, 0},  // |F_M|^2 I^2 of the kernel's amplitudes
         {"own magnetic operators", {.jbt = -10, .isy = 2}, false, 0, "NucMag", 7, 4},
         {"extinct nuclear, no k = 0 magnetism", {.jbt = 10}, false, 0, "", 0, -1},
         {"allowed nuclear (ICOD)", {.jbt = 10, .icod = 2}, false, 0, "Crystal", 5, -1},
