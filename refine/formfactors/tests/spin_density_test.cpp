@@ -14,6 +14,8 @@
 #include "refine/state/array_allocation.hpp"
 #include "refine/state/messages.hpp"
 #include "engine_phase.hpp"
+#include "peer_skip.hpp"
+#include "run_program.hpp"
 #include "scratch_dir.hpp"
 #include "symmetry/construction.hpp"
 #include "reflections/hkl_generation.hpp"
@@ -207,6 +209,59 @@ TEST(SpinDensityMap, FileAgreesWithTheDirectFourierSum) {
     }
     EXPECT_LT(worst, 1e-4 * std::max(1.0, peak));
     EXPECT_GT(peak, 1e-3);
+}
+
+// The same map from numpy: the full coefficient grid (every reflection with s <= 1 and its Friedel
+// mate, F / V) transformed by numpy.fft.fftn, whose kernel exp(-2 pi i h.r) is the synthesis's.
+TEST(SpinDensityMap, AgreesWithNumpyOnTheSameCoefficients) {
+    if (!std::filesystem::exists("/usr/bin/python3")) TESSERA_PEER_SKIP() << "no /usr/bin/python3";
+    Test_Support::Scratch_Dir dir("spin_density_numpy");
+    Engine_Phase e("P 1", 4.0f);
+    e.atom(1, "MPOL", {0.1f, 0.2f, 0.3f}, -1, {{19, 2.0f}, {20, 0.5f}});
+    e.atom(2, "MPOL", {0.6f, 0.45f, 0.8f}, -1, {{19, -0.7f}});
+    Job_Code(e.st->Pat) = dir.file("job");
+    Write_Spin_Density_File(*e.st, 1, 1, 0, 2);
+    Grid_File g;
+    ASSERT_TRUE(g.read(dir.file("job_dens.pgrid")));
+    const int n = 32;
+    ASSERT_EQ(g.n[0], n);
+    std::vector<float> C(std::size_t(2 * n * n * n), 0.0f); // (re, im), i fastest
+    const double V = e.st->Ph.Phase_Metrics(1).Volume;
+    for (int h = -8; h <= 8; ++h)
+        for (int k = -10; k <= 10; ++k)
+            for (int l = -12; l <= 12; ++l) {
+                const double s2 = (h / 4.0) * (h / 4.0) / 4 + (k / 5.0) * (k / 5.0) / 4 + (l / 6.0) * (l / 6.0) / 4;
+                if (s2 > 1.0) continue;
+                std::array<float, 2> fm{}, f{};
+                Spin_Density_Sfac(*e.st, 1, 1, 1, 2, 0, 1, {float(h), float(k), float(l)}, float(s2), fm, &f);
+                const std::size_t at = std::size_t(((h + n) % n) + n * (((k + n) % n) + n * ((l + n) % n)));
+                C[2 * at] = float(f[0] / V);
+                C[2 * at + 1] = float(f[1] / V);
+            }
+    const std::string cin = dir.file("c.bin"), rout = dir.file("rho.bin"), script = dir.file("fft.py");
+    std::ofstream(cin, std::ios::binary).write(reinterpret_cast<const char*>(C.data()), std::streamsize(C.size() * 4));
+    std::ofstream(script) << R"(import sys
+try:
+    import numpy as np
+except ImportError:
+    sys.exit(77)
+n = 32
+c = np.fromfile(sys.argv[1], dtype=np.float32).view(np.complex64).reshape((n, n, n), order='F')
+rho = np.real(np.fft.fftn(c.astype(np.complex128)))
+rho.astype(np.float32).flatten(order='F').tofile(sys.argv[2])
+)";
+    const int rc = Test_Support::Run_Program({"/usr/bin/python3", script, cin, rout}, "/dev/null");
+    if (rc == 77) TESSERA_PEER_SKIP() << "python3-numpy is absent";
+    ASSERT_EQ(rc, 0);
+    std::vector<float> rho(g.v.size());
+    std::ifstream(rout, std::ios::binary).read(reinterpret_cast<char*>(rho.data()), std::streamsize(rho.size() * 4));
+    double worst = 0.0, peak = 0.0;
+    for (std::size_t i = 0; i < rho.size(); ++i) {
+        worst = std::max(worst, double(std::fabs(rho[i] - g.v[i])));
+        peak = std::max(peak, double(std::fabs(rho[i])));
+    }
+    EXPECT_GT(peak, 1e-2);
+    EXPECT_LT(worst, 1e-5 * std::max(1.0, peak)) << "peak " << peak;
 }
 
 TEST(SpinDensityMap, GridStepAndRefusals) {
