@@ -136,8 +136,10 @@ std::string Orbital_Radial_Check(std::string_view typ, const std::array<int, 6>&
         return {};
     }
     case Orbital_Code::MULT:
-        for (int n : r)
-            if (n < 0 || n > 10) return too_large("(Slater exponent " + std::to_string(n) + ", 0 to 10)");
+        for (int n : r) {
+            if (n > 10) return too_large("(Slater exponent " + std::to_string(n) + ", at most 10)");
+            if (n < 0) return " Radial function (Slater exponent " + std::to_string(n) + ") must have an exponent of 0 to 10";
+        }
         return {};
     default: return {};
     }

@@ -133,7 +133,7 @@ TEST(RadialIntegrals, OrdersBeyondTheFactorialsAreRefused) {
                        C{"HXAP", {0, 3, 0, 0, 0, 0}, true}, C{"DISP", {3, 2, -1, 0, 0, 0}, true},
                        C{"DISP", {6, 2, -1, 0, 0, 0}, false}, C{"DISP", {11, 11, 1, 0, 0, 0}, true},
                        C{"DISP", {2, 12, 1, 0, 0, 0}, false}, C{"MULT", {2, 4, 4, 6, 8, 10}, true},
-                       C{"MULT", {2, 4, 4, 6, 8, 11}, false}, C{"OCTU", {0, -9, 0, 0, 0, 0}, true}})
+                       C{"MULT", {2, 4, 4, 6, 8, 11}, false}, C{"MULT", {2, -1, 4, 6, 8, 10}, false}, C{"OCTU", {0, -9, 0, 0, 0, 0}, true}})
         EXPECT_EQ(Orbital_Radial_Check(c.typ, c.r).empty(), c.ok) << c.typ << " " << c.r[0] << " " << c.r[1];
 }
 
