@@ -333,3 +333,33 @@ TEST(FlippingRatio, TheDispatcherKeepsTheMagneticPart) {
 
 } // namespace
 } // namespace refine
+
+namespace refine {
+namespace {
+
+TEST(FlippingRatio, FourierOutputOfACentricPhase) {
+    // Fou 6, centric 2, q2 = 1, no extinction: the two amplitudes of the observed ratio, the nearer
+    // one to |ASFA| / 0.269542 in ALFI; the observed ratio equal to the calculated one gives it back.
+    Flip_Phase f;
+    f.call.cen = 2;
+    f.st->Dyn.GAM(1, 1) = 1.0f;
+    f.st->Pat.Fou(1) = 6;
+    const float R = f.ratio();
+    f.st->Dyn.FOBS(1, 1) = R;
+    f.st->Dyn.SIGM(1, 1) = 0.01f;
+    f.ratio();
+    const float m = std::fabs(f.st->Dyn.ASFA(1, 1)) / 0.269542f;
+    const float a = f.st->Dyn.Aux_Arr(2, 1), b = f.st->Dyn.Aux_Arr(3, 1);
+    EXPECT_NEAR(std::min(std::fabs(a - m), std::fabs(b - m)), 0.0f, 1e-3f * m) << a << " " << b << " " << m;
+    EXPECT_EQ(f.st->Dyn.ALFI(1, 1), std::fabs(a - m) <= std::fabs(b - m) ? a : b);
+    EXPECT_GT(f.st->Dyn.BETI(1, 1), 0.0f);
+    EXPECT_EQ(f.st->Dyn.PHASEN(1, 1), f.st->Dyn.ASFA(1, 1) < 0 ? 3.1415927f : 0.0f);
+    // Any other Fourier item: ALFI is ASFA and BETI 0.
+    f.st->Pat.Fou(1) = 2;
+    f.ratio();
+    EXPECT_EQ(f.st->Dyn.ALFI(1, 1), f.st->Dyn.ASFA(1, 1));
+    EXPECT_EQ(f.st->Dyn.BETI(1, 1), 0.0f);
+}
+
+} // namespace
+} // namespace refine
