@@ -22,7 +22,9 @@ constexpr int Max_Axis = 1 << 20;
 constexpr long long Max_Grid_Points = 1LL << 27; // 1 GB of coefficients
 
 int grid_size(float length, float step, int hmax) {
-    int n = int(length / step + 0.5f);
+    const double q = double(length) / step + 0.5;
+    if (!(q <= double(Max_Axis))) return Max_Axis + 1; // refused by the caller
+    int n = int(q);
     if (n <= 2 * hmax) n = 2 * hmax + 1;
     if (n <= 8) return 8;
     for (int p = 16; p <= Max_Axis; p *= 2)
@@ -71,7 +73,8 @@ void Write_Spin_Density_File(Engine_State& st, int p, int ph, int offset, int na
         int hmax = 0;
         for (int r = 0; r < nref; ++r) hmax = std::max(hmax, std::abs(list.Reflections[std::size_t(r)].Hkl[std::size_t(i)]));
         N[i] = grid_size(cell.Lengths[std::size_t(i)], step, hmax);
-        total *= N[i];
+        if (N[i] > Max_Axis) total = Max_Grid_Points + 1; // the product could overflow
+        else if (total <= Max_Grid_Points) total *= N[i];
     }
     if (N[0] > Max_Axis || N[1] > Max_Axis || N[2] > Max_Axis || total > Max_Grid_Points) {
         Write_Message_Line(st.Msg, " => Error Allocating memory for RHO array");
