@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <istream>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -28,5 +29,12 @@ int Pir_Group_Number(std::string_view group_text);
 Irreps_Block_Result Write_Irreps_Block(std::ostream& out, Pir_Tables& tab, std::string_view directory,
                                        std::string_view group_text, const std::array<float, 3>& k, bool& loaded,
                                        bool extended);
+
+// The console dialogue: asks for groups, propagation vectors and the kind of representation on in, shows the
+// representations on screen and writes the blocks into smb_file (smb_file.smb). corvalin names the folder
+// of the data base (a missing closing separator is added). Returns 0, or 1 when the data base or the
+// file cannot be used (the message is on screen).
+int Write_Irreps_Block_Console(std::istream& in, std::ostream& screen, std::string_view corvalin,
+                               const std::string& smb_file = "smb_file.smb");
 
 }  // namespace pir

@@ -88,6 +88,8 @@ Pir_Status pir_data_get_irmatrix_translation(const Pir_Tables& tab, int irnumber
 // The first k-vector of a record evaluated at the parameters; a zero denominator counts as 1 (the block
 // writer's form).
 std::array<double, 3> pir_data_first_kvector(const Pir_Tables& tab, int irnumber, const std::array<double, 3>& param);
+// The same for k-vector m (1-based) of the record.
+std::array<double, 3> pir_data_kvector(const Pir_Tables& tab, int irnumber, int m, const std::array<double, 3>& param);
 
 // Rational arithmetic; every result is reduced. A result outside 32-bit integers gives ok = false.
 void pir_data_reduce_vector(std::span<long long> v);

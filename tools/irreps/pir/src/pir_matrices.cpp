@@ -120,11 +120,15 @@ Pir_Status pir_data_get_irmatrix_translation(const Pir_Tables& tab, int irnumber
 }
 
 std::array<double, 3> pir_data_first_kvector(const Pir_Tables& tab, int irnumber, const std::array<double, 3>& param) {
+    return pir_data_kvector(tab, irnumber, 1, param);
+}
+
+std::array<double, 3> pir_data_kvector(const Pir_Tables& tab, int irnumber, int m, const std::array<double, 3>& param) {
     std::array<double, 3> k{};
     if (!record_ok(tab, irnumber)) return k;
     const auto r = static_cast<std::size_t>(irnumber);
-    if (tab.Pir_Nk[r] < 1) return k;
-    const std::size_t k0 = static_cast<std::size_t>(tab.Pir_K_Start[r] - 1);
+    if (m < 1 || m > tab.Pir_Nk[r]) return k;
+    const std::size_t k0 = static_cast<std::size_t>(tab.Pir_K_Start[r] - 1 + 16 * (m - 1));
     for (int p = 0; p <= 3; ++p) {
         double q = tab.Pir_K_Pool[k0 + static_cast<std::size_t>(4 * p + 3)];
         if (q == 0) q = 1;

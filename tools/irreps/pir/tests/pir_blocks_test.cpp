@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "pir_blocks.hpp"
+#include "run_program.hpp"
 #include "scratch_dir.hpp"
 
 namespace {
@@ -18,10 +19,11 @@ const std::string ops[4] = {"1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1\n", "-2 0 0 0 0 2 0
                             "-1 0 0 0 0 -1 0 0 0 0 -1 0 0 0 0 1\n", "2 0 0 0 0 -2 0 1 0 0 2 1 0 0 0 2\n"};
 
 std::string record(int n, int g, const std::string& sym, const std::string& lab, int dim, int arms,
-                   const std::string& k, const std::vector<std::string>& mats, int nop = 4) {
+                   const std::string& k, const std::vector<std::string>& mats, int nop = 4,
+                   const std::string* op_rows = ops) {
     std::string s = std::to_string(n) + " " + std::to_string(g) + " \"" + sym + "\" " + lab + " " + std::to_string(dim) +
                     " 1 " + std::to_string(arms) + " 1 " + std::to_string(nop) + "\n" + k;
-    for (int o = 0; o < nop; ++o) s += ops[o] + mats[static_cast<std::size_t>(o)] + "\n";
+    for (int o = 0; o < nop; ++o) s += op_rows[o] + mats[static_cast<std::size_t>(o)] + "\n";
     return s;
 }
 
@@ -136,6 +138,72 @@ TEST_F(PirBlocks, DataBaseInAnotherSettingOrUnloadableGivesNoBlock) {
     EXPECT_FALSE(r.status.ok);
     EXPECT_NE(r.status.message.find("record 7 holds 2 operators, the first record of its group 4"), std::string::npos)
         << r.status.message;
+}
+
+}  // namespace
+
+namespace {
+
+std::string file_text(const std::string& f) {
+    std::ifstream in(f);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST_F(PirBlocks, ConsoleDialogueWritesTheGroupLineAndTheBlock) {
+    write(p21c_base());
+    const std::string smb = scratch.file("smb_file.smb");
+    // the folder without its closing separator; an unreadable vector is asked again
+    std::istringstream in("P 21/c\nzero\n0 0 0\nFI\n\n");
+    std::ostringstream screen;
+    EXPECT_EQ(Write_Irreps_Block_Console(in, screen, scratch.path().string(), smb), 0);
+    const std::string s = screen.str();
+    EXPECT_NE(s.find("  SPACE GROUP SYMBOL: P2_1/c\n"), std::string::npos) << s;
+    EXPECT_NE(s.find(" Irrep#    1: GM1+     Dimension:  1 k-vector:   0.0000  0.0000  0.0000\n"), std::string::npos) << s;
+    EXPECT_NE(s.find(" Irrep#    5: Z1       Dimension:  2 k-vector:   0.0000  0.0000  0.5000\n"), std::string::npos) << s;
+    EXPECT_EQ(s.find(" => Enter the propagation vector: "), s.rfind(" => Enter the propagation vector: ") - 34);
+    EXPECT_NE(s.find(" => Star of +/-K : \n    k 1:   0.0000  0.0000  0.0000\n =>  Irrep(GM1+    )\n  1  x,y,z\n"
+                     "        P(R)-matrix:   1.00000\n  D(g={R|v})-matrix:   1.00000\n"),
+              std::string::npos)
+        << s;
+    const std::string f = file_text(smb);
+    EXPECT_EQ(f.substr(0, f.find("SG_SYMM")),
+              "  SPACE GROUP SYMBOL: P2_1/c\n"
+              "! Put the number of operators, irreps and dimensions of each irrep   P 21/c\n"
+              "FULL_GROUP_IR    4   4  1  1  1  1\n");
+    EXPECT_NE(f.find("SG_SYMM: x,-y+1/2,z+1/2\nIRREPR#1(GM1+):    1\n"), std::string::npos) << f;
+}
+
+TEST_F(PirBlocks, ConsoleProgramWithoutDataBaseSaysSoAndFails) {
+    const std::string out = scratch.file("screen.txt"), in = scratch.file("in.txt");
+    std::ofstream(in) << "14\n";
+    setenv("CORVALIN", scratch.path().c_str(), 1);
+    const int rc = Test_Support::Run_Program({PIRBLOCK_PROGRAM}, out, Test_Support::Program_Input::From_File(in));
+    unsetenv("CORVALIN");
+    EXPECT_EQ(rc, 1);
+    EXPECT_NE(file_text(out).find(scratch.path().string() + "/PIR_data.txt: the data base cannot be opened"),
+              std::string::npos);
+}
+
+TEST_F(PirBlocks, ExtendedLittleGroupDividesOverTheJoinedArms) {
+    // P1 at k = (1/3,0,0): -k is no arm of the one-arm star; the real form joins k and -k in one record
+    // of dimension 2, announced undivided (the divisor is the arm count, 1)
+    write(header + record(1, 1, "P1", "L1", 2, 1, "1 0 0 3 0 0 0 0 0 0 0 0 0 0 0 0\n", {"1 0 0 1"}, 1));
+    std::string text;
+    Irreps_Block_Result r = block("P1", {1.0f / 3, 0, 0}, text, true);
+    ASSERT_TRUE(r.written) << r.reason;
+    EXPECT_NE(text.find("EXTENDED_LITTLE_GROUP    1   1  2\n"), std::string::npos) << text;
+    // P2/m at a general k: four arms, -k one of them and not equivalent to k: dimension 4 is announced as 2
+    const std::string p2m[4] = {ops[0], "-1 0 0 0 0 1 0 0 0 0 -1 0 0 0 0 1\n", ops[2], "1 0 0 0 0 -1 0 0 0 0 1 0 0 0 0 1\n"};
+    const std::string one4 = "0 0 0 1\n1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1";  // shift group, then the matrix
+    write(header + record(1, 10, "P2/m", "GP1", 4, 4, "0 0 0 1 1 0 0 1 0 1 0 1 0 0 1 1\n",
+                          {one4, one4, one4, one4}, 4, p2m));
+    r = block("P 2/m", {0.1f, 0.2f, 0.3f}, text, true);
+    ASSERT_TRUE(r.written) << r.reason;
+    EXPECT_NE(text.find("EXTENDED_LITTLE_GROUP    4   1  2\n"), std::string::npos) << text;
+    const std::string row = text.substr(text.find("IRREPR#1(GP1):"));
+    EXPECT_EQ(row.substr(0, row.find('\n')).size(), std::string("IRREPR#1(GP1):  ").size() + 4 * 3) << row;
 }
 
 }  // namespace
