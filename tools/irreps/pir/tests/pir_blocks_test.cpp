@@ -206,4 +206,16 @@ TEST_F(PirBlocks, ExtendedLittleGroupDividesOverTheJoinedArms) {
     EXPECT_EQ(row.substr(0, row.find('\n')).size(), std::string("IRREPR#1(GP1):  ").size() + 4 * 3) << row;
 }
 
+TEST_F(PirBlocks, TenthRecordLabelAndOtherStarSizesLeftOut) {
+    std::string base = header;
+    for (int n = 1; n <= 10; ++n) base += record(n, 1, "P1", n == 10 ? "X2-" : "A" + std::to_string(n), 1, 1, k0, {"1"}, 1);
+    base += record(11, 1, "P1", "B1", 1, 2, k0, {"1"}, 1);  // the right k, another star size
+    write(base);
+    std::string text;
+    ASSERT_TRUE(block("1", {0, 0, 0}, text).written);
+    EXPECT_NE(text.find("FULL_GROUP_IR    1  10  1  1  1  1  1  1  1  1  1  1\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nIRREPR#10(X2-):    1\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("B1"), std::string::npos);
+}
+
 }  // namespace
