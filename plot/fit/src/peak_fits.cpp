@@ -677,4 +677,272 @@ int Dravel_Main(Peak_Fit_Session& se, const std::string& data_file, Diffraction_
     return 0;
 }
 
+// ---------------------------------------------------------------------------------------------------------
+// Sunmarl: the time-of-flight fit.
+
+Sunmarl_Model::Sunmarl_Model(const Peak_Fit_Setup& s, int npar, const std::vector<std::int16_t>& codes)
+    : s_(s), npar_(npar), codes_(codes) {
+    nused_ = std::max(0, (npar - s.Nbac - 1) / 6);
+    sigma2.assign(nused_, 0.0f);
+    f4.assign(nused_, 0.0f);
+    f2.assign(nused_, 0.0f);
+    f0.assign(nused_, 0.0f);
+}
+
+float Sunmarl_Model::point(int i, float t, std::span<const float> p, std::span<float> d) {
+    const bool derivs = !d.empty();
+    const int nb = s_.Nbac;
+    if (i == 1) {
+        auto code = [&](int q) { return q < static_cast<int>(codes_.size()) ? int(codes_[q]) : 0; };
+        lorentz = std::fabs(p[5]) > 1.0e-5f || code(5) == 1;
+        for (int k = 0; k < nused_; ++k) {
+            int b = 6 + nb + 6 * k;
+            lorentz = lorentz || std::fabs(p[b + 5]) > 1.0e-5f || code(b + 5) == 1;
+            float dd = p[b] / s_.d2tof;
+            float d2 = dd * dd;
+            sigma2[k] = p[2] * d2 * d2 + p[3] * d2 + p[4];
+            bool ok = sigma2[k] > 1.0e-4f;
+            f4[k] = ok ? d2 * d2 : 0;
+            f2[k] = ok ? d2 : 0;
+            f0[k] = ok ? 1 : 0;
+        }
+    }
+    if (derivs) std::fill(d.begin(), d.begin() + npar_, 0.0f);
+    int seg = -1;
+    float f = 0;
+    for (int j = 0; j + 1 < nb; ++j)
+        if (s_.Bac_Pos[j] <= t && t <= s_.Bac_Pos[j + 1]) {
+            seg = j;
+            float span = s_.Bac_Pos[j + 1] - s_.Bac_Pos[j];
+            f = span != 0 ? (t - s_.Bac_Pos[j]) / span : 0;
+            break;
+        }
+    if (seg < 0) {
+        seg = 0;
+        float span = nb > 0 ? s_.Bac_Pos[nb - 1] - s_.Bac_Pos[0] : 0;
+        f = span != 0 ? (t - s_.Bac_Pos[0]) / span : 0;
+    }
+    float y = nb >= 2 ? p[6 + seg] + f * (p[7 + seg] - p[6 + seg]) : 0.0f;
+    if (derivs && nb >= 2) {
+        d[6 + seg] = 1 - f;
+        d[7 + seg] = f;
+    }
+    for (int k = 0; k < nused_; ++k) {
+        int b = 6 + nb + 6 * k;
+        float T = p[b], I = p[b + 1];
+        float H = 2.35482f * std::sqrt(std::fabs(sigma2[k] + p[b + 2]));
+        float alpha = p[0] + p[b + 3], beta = p[1] + p[b + 4], eta = p[5] + p[b + 5];
+        float dt = t - T;
+        float tail = dt <= 0 ? 1.3862944f / std::max(alpha, 1.0e-6f) : 1.3862944f / std::max(beta, 1.0e-6f);
+        if (std::fabs(dt) > 15.0f * (H + tail)) continue;
+        if (!(alpha > 0 && beta > 0 && H > 0)) continue;
+        float P = 0;
+        TSML_Tof_Shapes::Tof_Shape_Deriv dv;
+        TSML_Tof_Shapes::Tof_B2B_PseudoVoigt(dt, alpha, beta, H, eta, P, derivs ? &dv : nullptr, lorentz);
+        y += I * P;
+        if (!derivs) continue;
+        d[0] += I * dv.d_alpha;
+        d[b + 3] += I * dv.d_alpha;
+        d[1] += I * dv.d_beta;
+        d[b + 4] += I * dv.d_beta;
+        d[2] += I * dv.d_sigma2 * f4[k];
+        d[3] += I * dv.d_sigma2 * f2[k];
+        d[4] += I * dv.d_sigma2 * f0[k];
+        d[b + 2] += I * dv.d_sigma2;
+        d[5] += I * dv.d_eta;
+        d[b + 5] += I * dv.d_eta;
+        d[b] += -I * dv.d_dt;
+        d[b + 1] += P;
+    }
+    return y;
+}
+
+namespace {
+
+void write_sunmarl_final_parameters(const Peak_Fit_Session& se, int nused, const Fit_Io& io) {
+    const auto& v = se.vector;
+    const auto& s = se.setup;
+    auto out = [&](const std::string& t) { say(io.info_window, rtrim(t)); };
+    out("  ----------------------------------------");
+    out("  Final parameters and Standard Deviations");
+    out("  ----------------------------------------");
+    out("  ");
+    out("  Global Profile Parameters:  ");
+    static const char* lab[6] = {"     Global-Alpha  : ", "     Global-Beta   : ", "        Sig-2      : ",
+                                 "        Sig-1      : ", "        Sig-0      : ", "  Eta (PV-function): "};
+    for (int i = 0; i < 6; ++i) out(lab[i] + vs(v.values[i], v.sigmas[i]));
+    out(" ");
+    out("  Background Parameters:");
+    out("        TOF        Background ");
+    for (int i = 0; i < s.Nbac; ++i) out(fmt_F(s.Bac_Pos[i], 14, 4) + "   " + vs(v.values[6 + i], v.sigmas[6 + i]));
+    float big = 0;
+    for (int k = 0; k < nused; ++k) big = std::max(big, v.values[6 + s.Nbac + 6 * k + 1]);
+    float sc = 1;
+    if (big > 10000) {
+        sc = 10000 / big;
+        out(" ");
+        out("  Scale factor applied to all integrated intensities:" + fmt_F(sc, 12, 7));
+        out(" ");
+    }
+    out(" ");
+    out("  Reflection Parameters:");
+    out("         TOF-Bragg         Intensity       Shift-sigma       Shift-alpha        Shift-beta         Shift-eta");
+    for (int k = 0; k < nused; ++k) {
+        int b = 6 + s.Nbac + 6 * k;
+        std::string l;
+        for (int q = 0; q < 6; ++q) {
+            float f = q == 1 ? sc : 1.0f;
+            l += right(vs(v.values[b + q] * f, v.sigmas[b + q] * f), 18);
+        }
+        out(l);
+    }
+}
+
+} // namespace
+
+int Sunmarl_Main(Peak_Fit_Session& se, const std::string& data_file, Diffraction_Pattern& pat, Plot_Profile_Type* info,
+                 const Fit_Io& io) {
+    Peak_Fit_Setup& s = se.setup;
+    auto& c = se.conditions;
+    auto& v = se.vector;
+    se.Fit_Chi2 = 0;
+    c.converged = false;
+    c.corrmax = 70;
+    c.tolerance = 1.0e-5f;
+    c.max_evaluations = s.Ncyc;
+    c.weighting = s.Weight;
+    c.box_constraints = s.Constr;
+    c.box_percent = s.Percent;
+    c.function_calls = 0;
+    c.jacobian_calls = 0;
+    float reported = 1.0e30f;
+    se.listing_file.clear();
+    se.irf_file.clear();
+    se.pik_file.clear();
+    se.peak_curves.clear();
+    if (s.Nbac < 2 || static_cast<int>(s.Bac_Pos.size()) < s.Nbac) {
+        say(io.error_message, " => Error: at least two background points are needed ! ");
+        return 1;
+    }
+    if (!(s.d2tof > 0)) {
+        say(io.error_message, "d to TOF coefficient must be positive");
+        return 1;
+    }
+    const int nused = Used_Peaks(s);
+    s.Bac_Pos[0] = s.Ang_init;
+    s.Bac_Pos[s.Nbac - 1] = s.Ang_fin;
+    const std::string base = Fit_Base_Name(data_file);
+    const int npar = 6 + s.Nbac + 6 * nused;
+    if (npar > TSML_Optimization_LSQ::Max_Fit_Parameters) {
+        say(io.error_message, "Too many parameters for the fitting procedure!");
+        return 1;
+    }
+    if (v.param_count != npar || static_cast<int>(v.values.size()) < npar) Build_TOF_Parameters(s, v);
+    c.free_count = count_free(v);
+
+    Listing L;
+    se.listing_file = base + "_pf.out";
+    if (!open_listing(L, se.listing_file, io)) se.listing_file.clear();
+    L << " " << "            ------------------------------------ " << "                  --- PROGRAM: Sunmarl ---"
+      << "                 (version 4.0 June - 2015) " << "            ------------------------------------ ";
+    L << "" << " => TITLE: " + fmt_A(pat.title.str(), 180);
+    L << "" << " => TOF range, peaks and cycles read ";
+    L << " => TOF(init)       : " + fmt_F(s.Ang_init, 14, 3) << " => TOF(fin )       : " + fmt_F(s.Ang_fin, 14, 3);
+    L << " => Number of peaks : " + fmt_I(nused, 5) << " => Number of background points : " + fmt_I(s.Nbac, 5);
+    L << " => Number of cycles: " + fmt_I(s.Ncyc, 5);
+    L << "" << " => Global parameters          Flag";
+    static const char* gl[6] = {" => Global-Alpha", " => Global-Beta ", " => Sig-2       ",
+                                " => Sig-1       ", " => Sig-0       ", " => Global-Eta  "};
+    for (int g = 0; g < 6; ++g) L << gl[g] + fmt_F(v.values[g], 14, 6) + fmt_I(v.codes[g], 3);
+    L << "" << " => Background parameters" << "      Scatt. Variable     Background  Flag";
+    for (int i = 0; i < s.Nbac; ++i)
+        L << fmt_F(s.Bac_Pos[i], 18, 4) + fmt_F(v.values[6 + i], 18, 4) + fmt_I(v.codes[6 + i], 4);
+    L << "" << "    Position       Intensity    Shift-Sigma   Shift-alpha    Shift-beta    Shift-Eta       Flags" << "";
+    for (int k = 0; k < nused; ++k) {
+        int b = 6 + s.Nbac + 6 * k;
+        std::string l = fmt_F(v.values[b], 14, 6) + fmt_F(v.values[b + 1], 14, 2);
+        for (int q = 2; q < 6; ++q) l += fmt_F(v.values[b + q], 14, 6);
+        l += "     ";
+        for (int q = 0; q < 6; ++q) l += fmt_I(v.codes[b + q], 2);
+        L << l;
+    }
+    L << "" << " => Total number of refined parameters: " + fmt_I(c.free_count, 4) << "";
+
+    std::vector<float> w;
+    int from_counts = 0;
+    fill_fit_arrays(se, pat, w, from_counts);
+    if (from_counts > 0) L << " => Variances from counts for " + std::to_string(from_counts) + " points";
+
+    std::vector<float> work(v.values.begin(), v.values.begin() + npar);
+    std::vector<float> der(npar);
+    Sunmarl_Model model(s, npar, v.codes);
+    auto residuals = [&](int m, int n, std::span<const float> x, std::span<float> fvec,
+                         Tessera::MatrixView<float> fjac, int& iflag) {
+        std::copy(v.values.begin(), v.values.begin() + npar, work.begin());
+        for (int i = 0, j = 0; i < npar && j < n; ++i)
+            if (v.codes[i] != 0) work[i] = x[j++];
+        if (iflag == 1) {
+            double ss = 0;
+            for (int i = 0; i < m; ++i) {
+                se.Fit_Ycalc[i] = model.point(i + 1, se.Fit_X[i], work, {});
+                fvec[i] = (se.Fit_Yobs[i] - se.Fit_Ycalc[i]) / se.Fit_Sigma[i];
+                ss += double(fvec[i]) * fvec[i];
+            }
+            iteration_line(se, static_cast<float>(ss / std::max(1, m - n)), reported, io);
+        } else if (iflag == 2) {
+            for (int i = 0; i < m; ++i) {
+                model.point(i + 1, se.Fit_X[i], work, der);
+                for (int q = 0, j = 0; q < npar && j < n; ++q)
+                    if (v.codes[q] != 0) fjac(i, j++) = -der[q] / se.Fit_Sigma[i];
+            }
+            ++c.jacobian_calls;
+        }
+    };
+    run_fit(se, residuals, io);
+    std::copy(v.values.begin(), v.values.begin() + npar, work.begin());
+    for (int i = 0; i < se.Fit_Npts; ++i) se.Fit_Ycalc[i] = model.point(i + 1, se.Fit_X[i], work, {});
+
+    result_messages(se, io, true);
+    se.Fit_Done = true;
+    write_sunmarl_final_parameters(se, nused, io);
+    std::string chi = " => Final   Chi2:" + fmt_F(se.Fit_Chi2, 15, 5);
+    if (io.out) *io.out << chi << '\n';
+    L << chi;
+    TSML_Optimization_LSQ::Write_Marquardt_Results(se.Fit_Chi2, 0.0f, se.Fit_Npts, se.Fit_X, se.Fit_Yobs, se.Fit_Ycalc,
+                                                   w, L.os(), c, v);
+    if (L.file.is_open()) {
+        L.file.flush();
+        if (!L.file) say(io.error_message, "Cannot write the listing file " + base + "_pf.out");
+        L.file.close();
+    }
+    calculated_pattern(se, pat);
+    std::vector<float> positions;
+    for (int k = 0; k < nused; ++k) positions.push_back(v.values[6 + s.Nbac + 6 * k]);
+    plot_layout(se, info, positions);
+    // The time-of-flight marks span 11/28 to 18/28 of the difference band above its zero line.
+    float r = (se.plot_ymax - se.plot_ymin) / 1.35f;
+    se.marks_low = se.diff_zero + 0.14f * r * 11.0f / 28.0f;
+    se.marks_high = se.diff_zero + 0.14f * r * 18.0f / 28.0f;
+
+    for (int g = 0; g < 6; ++g) s.Glb[g] = v.values[g];
+    for (int i = 0; i < s.Nbac; ++i) s.Bac_Val[i] = v.values[6 + i];
+    s.Bac_init = s.Bac_Val[0];
+    s.Bac_fin = s.Bac_Val[s.Nbac - 1];
+    for (int j = 0, k = 0; j < s.Npeak; ++j) {
+        Peak_Rec& p = s.Peak[j];
+        if (p.Use <= 0) continue;
+        int b = 6 + s.Nbac + 6 * k++;
+        p.Pos = v.values[b];
+        p.Intens = v.values[b + 1];
+        p.Width = v.values[b + 2];
+        p.Shift_Alpha = v.values[b + 3];
+        p.Shift_Beta = v.values[b + 4];
+        p.Shift_Eta = v.values[b + 5];
+    }
+    std::string msg;
+    se.pik_file = Write_PIK_File_TOF(se, se.Fit_Chi2, data_file, rtrim(pat.title.str()), msg);
+    if (se.pik_file.empty()) say(io.error_message, msg);
+    return 0;
+}
+
 } // namespace quintaro::fit

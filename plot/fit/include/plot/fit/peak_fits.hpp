@@ -65,4 +65,19 @@ private:
     std::vector<float> du1, dv1, dw1, dz1, du2, dv2, dw2, dz2;
 };
 
+// One value of the time-of-flight model (point 1 first in every pass); codes decide the Lorentzian switch.
+class Sunmarl_Model {
+public:
+    Sunmarl_Model(const Peak_Fit_Setup& s, int npar, const std::vector<std::int16_t>& codes);
+    float point(int i, float t, std::span<const float> p, std::span<float> derivs);
+    bool lorentz = false;
+    std::vector<float> sigma2;
+
+private:
+    const Peak_Fit_Setup& s_;
+    int npar_, nused_;
+    const std::vector<std::int16_t>& codes_;
+    std::vector<float> f4, f2, f0;
+};
+
 } // namespace quintaro::fit
