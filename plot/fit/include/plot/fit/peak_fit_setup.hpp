@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lsq/fit_records.hpp"
+#include "plot/fit/detection.hpp"
 #include "plot/quintaro_state.hpp"
 
 namespace quintaro::fit {
@@ -62,6 +63,8 @@ struct Peak_Fit_Setup {
 // start dialogs fill, and the points and results of the last fit.
 struct Peak_Fit_Session {
     Peak_Fit_Setup setup;
+    Detection_Settings detection;
+    bool ends_defined = false; // the fit's background end points (Ang_init/Bac_init, Ang_fin/Bac_fin)
     bool Pik_Loaded = false;
     bool Fit_Done = false;
     TSML_Optimization_LSQ::Fit_Conditions_Type conditions;
