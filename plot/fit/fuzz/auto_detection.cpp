@@ -11,14 +11,19 @@
 #include "plot/fit/detection.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool moved = [] {
-        auto dir = std::filesystem::temp_directory_path() / ("fuzz_detect_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        std::filesystem::current_path(dir);
-        return true;
+    // The detection writes its file into the current directory: a folder of its own for the call only
+    // (libFuzzer reads the seed folders by relative name).
+    static const std::filesystem::path dir = [] {
+        auto d = std::filesystem::temp_directory_path() / ("fuzz_detect_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(d);
+        return d;
     }();
-    (void)moved;
     if (size < 8) return 0;
+    struct Back {
+        std::filesystem::path old = std::filesystem::current_path();
+        Back() { std::filesystem::current_path(dir); }
+        ~Back() { std::filesystem::current_path(old); }
+    } back;
     quintaro::fit::Detection_Settings set;
     set.peak_type = data[0] % 5;
     set.iterations = data[1] % 6;
