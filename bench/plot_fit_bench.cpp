@@ -71,7 +71,6 @@ void BM_CwFit20Peaks(benchmark::State& state) {
         Fit_Io io;
         Dravel_Main(se, (work_dir() / "cw.dat").string(), pat, nullptr, io);
         benchmark::DoNotOptimize(se.Fit_Chi2);
-        state.counters["chi2"] = se.Fit_Chi2;
     }
 }
 BENCHMARK(BM_CwFit20Peaks)->Unit(benchmark::kMillisecond);
@@ -113,7 +112,6 @@ void BM_TofFit20Peaks(benchmark::State& state) {
         Fit_Io io;
         Sunmarl_Main(se, (work_dir() / "tof.dat").string(), pat, nullptr, io);
         benchmark::DoNotOptimize(se.Fit_Chi2);
-        state.counters["chi2"] = se.Fit_Chi2;
     }
 }
 BENCHMARK(BM_TofFit20Peaks)->Unit(benchmark::kMillisecond);
@@ -128,7 +126,6 @@ void BM_Detection20000(benchmark::State& state) {
         std::string msg;
         Auto_Peak_Background(pat, 10.0f, 85.0f, " ", set, r, msg);
         benchmark::DoNotOptimize(r.Count);
-        state.counters["peaks"] = r.Count;
     }
 }
 BENCHMARK(BM_Detection20000)->Unit(benchmark::kMillisecond);
