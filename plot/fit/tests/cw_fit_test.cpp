@@ -143,7 +143,8 @@ TEST(DravelFit, PbSO4PeakReachesScipysMinimum) {
     io.info_window = [&](std::string_view t) { info.emplace_back(t); };
     Plot_Profile_Type prof;
     ASSERT_EQ(Dravel_Main(se, dir.file("pbso4.dat"), pat, &prof, io), 0);
-    // scipy.optimize.least_squares (method lm) on the same model and points: Ka1 + Ka2 pseudo-Voigt,
+    // scipy.optimize.least_squares (method lm; tools/quintaro_tables/pbso4_peak_fit.py) on the same model
+    // and points: Ka1 + Ka2 pseudo-Voigt,
     // ratio 0.5, H = sqrt(W), eta = Eta0, linear background, variances = counts.
     EXPECT_NEAR(se.Fit_Chi2, 55.433436, 0.01 * 55.433436);
     const auto& v = se.vector.values;
