@@ -159,6 +159,7 @@ bool Prepare_Profile_Fitting(Quintaro_State& st, Peak_Fit_Session& se, float lo,
         p.Fwhm_Set = true;
     }
     s.Npeak = st.num_peaks;
+    se.Peaks_New = true;
     double sum = 0;
     int n = 0;
     for (int k = 0; k < s.Npeak; ++k)

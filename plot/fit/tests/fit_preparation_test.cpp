@@ -78,6 +78,7 @@ TEST(FitPreparation, DetectAndPrepare) {
     EXPECT_FLOAT_EQ(se.setup.Bac_init, st.store[1].data.y[50]);
     EXPECT_FLOAT_EQ(se.setup.Bac_fin, st.store[1].data.y[1000]);
     ASSERT_EQ(se.setup.Npeak, 2);
+    EXPECT_TRUE(se.Peaks_New);
     EXPECT_NEAR(se.setup.Peak[0].Width, 0.1f, 0.01f);
     EXPECT_NEAR(se.setup.Peak[0].Shift_Alpha, 25.0f - se.setup.Peak[0].Width / 2, 1e-4f);
     // A marker whose width cannot be found takes the mean of the others.

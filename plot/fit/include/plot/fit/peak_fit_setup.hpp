@@ -67,6 +67,7 @@ struct Peak_Fit_Session {
     bool ends_defined = false; // the fit's background end points (Ang_init/Bac_init, Ang_fin/Bac_fin)
     bool Pik_Loaded = false;
     bool Fit_Done = false;
+    bool Peaks_New = false;    // peak records just made from the markers (their widths are FWHM estimates)
     TSML_Optimization_LSQ::Fit_Conditions_Type conditions;
     TSML_Optimization_LSQ::Fit_Parameters_Type vector;
 
