@@ -243,3 +243,41 @@ TEST(DravelFit, RefusesWithoutBackgroundLine) {
     EXPECT_EQ(Dravel_Main(se, "x.dat", pat, nullptr, io), 1);
     EXPECT_EQ(err, " => Error: at least two background points are needed ! ");
 }
+
+TEST(DravelFit, QuestionCountersAndUnwritableFiles) {
+    Test_Support::Scratch_Dir dir("plot_fit_question");
+    Cwd cwd(dir.path());
+    Diffraction_Pattern pat = read_xy(TESSERA_TEST_DATA "/pbso4_20deg.xy");
+    // A cycle limit too small to converge: the question comes once; No ends the fit with what it has.
+    Peak_Fit_Session se;
+    se.setup = pbso4_setup();
+    se.setup.Ncyc = 3;
+    Build_CW_Parameters(se.setup, se.vector);
+    Fit_Io io;
+    std::vector<std::string> questions, lines, errors;
+    io.ask_yes_no = [&](std::string_view q) { questions.emplace_back(q); return false; };
+    io.info_window = [&](std::string_view t) { lines.emplace_back(t); };
+    io.error_message = [&](std::string_view t) { errors.emplace_back(t); };
+    ASSERT_EQ(Dravel_Main(se, dir.file("q.dat"), pat, nullptr, io), 0);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0], "Convergence not reached!. Do you want continue?");
+    EXPECT_TRUE(std::filesystem::exists(dir.file("q_pf.out")));
+    // A second fit reports its iterations afresh, from number 1.
+    lines.clear();
+    se.setup.Ncyc = 200;
+    Build_CW_Parameters(se.setup, se.vector);
+    io.ask_yes_no = {};
+    ASSERT_EQ(Dravel_Main(se, dir.file("q.dat"), pat, nullptr, io), 0);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].rfind(" => Iteration number:      1  Chi2=", 0), 0u);
+    // Files beside a data file in a folder that does not exist: named in messages, the fit still done.
+    pat.ycalc.clear();
+    se.setup.Write_Irf = true;
+    ASSERT_EQ(Dravel_Main(se, dir.file("none/x.dat"), pat, nullptr, io), 0);
+    ASSERT_GE(errors.size(), 3u);
+    EXPECT_NE(errors[0].find(dir.file("none/x_pf.out")), std::string::npos);
+    EXPECT_NE(errors[1].find(dir.file("none/x_pf.irf")), std::string::npos);
+    EXPECT_NE(errors[2].find(dir.file("none/x-0201-0215.pik")), std::string::npos);
+    EXPECT_EQ(pat.ycalc.size(), pat.y.size());
+    EXPECT_NEAR(se.Fit_Chi2, 55.43, 0.6);
+}
