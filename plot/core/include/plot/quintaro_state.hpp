@@ -275,6 +275,22 @@ struct Window_Calls {
     std::function<void(Quintaro_State&)> menu_changed;
 };
 
+// The limits of the main plot: the window drawn (data values in every 2D mode, also with the log option)
+// and the extent of all profiles.
+struct Plot_Limits {
+    float Xmin = 0, Xmax = 0, Ymin = 0, Ymax = 0;
+    float XminAll = 0, XmaxAll = 0, YminAll = 0, YmaxAll = 0;
+    int FirstPlotProfile = 1, LastPlotProfile = 0;
+};
+
+// The band under a refinement profile that holds the reflection ticks of each phase and the difference
+// curve. The rows are offsets above TickBase, one per phase of the active profile (no fixed bound).
+struct Rietveld_Frame {
+    float YminPRF = 0, TickBase = 0, TickBand = 0, TickUnit = 0;
+    int NPhasesPRF = 0;
+    std::vector<float> TickTop, TickBottom; // [k - 1] for phase k
+};
+
 struct Quintaro_State {
     Profile_Store store;
     std::string Xspace = "----";
@@ -299,6 +315,11 @@ struct Quintaro_State {
     }();
     bool RawEfficiencyCorrection = false;
     std::string plot_mode = "none";
+    int CalcMode = 0;
+    int MoveMode = 0;
+    Plot_Limits limits;
+    Rietveld_Frame rietveld;
+    bool ShowYcalc = true, ShowYdiff = true, ShowBackground = false, ShowReflexions = true;
     bool ScatVarMixed = false;
     int data_format_code = 1; // DataFormatCode, the last format chosen
     Configuration config;
