@@ -8,6 +8,7 @@
 #include "gk/grids.hpp"
 #include "gk/menus.hpp"
 #include "plot/quintaro_window.hpp"
+#include "plot/graph2d.hpp"
 #include "plot/window_calls.hpp"
 #include "plot/xspace.hpp"
 
@@ -109,6 +110,17 @@ void status(const Quintaro_State& s) {
 
 void Starting_Up(bool on) { starting = on; }
 
+namespace {
+// The 2D modes draw the profiles with the present limits (data values; the log plot maps them itself).
+void draw_2d(Quintaro_State& s) {
+    const std::string& m = s.plot_mode;
+    if (s.store.nperfiles() == 0 || (m != "single" && m != "multi" && m != "multi_log")) return;
+    const auto& l = s.limits;
+    if (!(l.Xmin < l.Xmax) || !(l.Ymin < l.Ymax)) return;
+    plot_graph2d(s, s.store.nperfiles(), l.Xmin, l.Xmax, l.Ymin, l.Ymax, m == "multi_log" ? "log" : "", 0, 0, 0);
+}
+} // namespace
+
 void Install_Window_Side(Quintaro_State& s) {
     auto& d = s.dialogs;
     d.error_message = [](std::string_view text) {
@@ -139,9 +151,13 @@ void Install_Window_Side(Quintaro_State& s) {
     auto& w = s.window;
     w.plot_remake = [](Quintaro_State& st) {
         for (const auto& [id, state] : st.menu) gk::menu_enable(id, state.enabled);
+        draw_2d(st);
         status(st);
     };
-    w.plot_redraw = [](Quintaro_State& st) { status(st); };
+    w.plot_redraw = [](Quintaro_State& st) {
+        draw_2d(st);
+        status(st);
+    };
     w.set_mode_none = [](Quintaro_State& st) {
         for (const auto& [id, state] : st.menu) gk::menu_enable(id, state.enabled);
         status(st);

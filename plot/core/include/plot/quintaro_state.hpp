@@ -281,6 +281,10 @@ struct Plot_Limits {
     float Xmin = 0, Xmax = 0, Ymin = 0, Ymax = 0;
     float XminAll = 0, XmaxAll = 0, YminAll = 0, YmaxAll = 0;
     int FirstPlotProfile = 1, LastPlotProfile = 0;
+    // What the 2D plot last drew (the log limits under the log option); the pointer read-out uses them.
+    float FrameXmin = 0, FrameXmax = 0, FrameYmin = 0, FrameYmax = 0;
+    bool ViewTargetCentre = false;
+    int PlotBitmap = 0; // the layer's off-screen bitmap of the last plot, 0 none
 };
 
 // The band under a refinement profile that holds the reflection ticks of each phase and the difference

@@ -1,0 +1,30 @@
+// The main window's 2D profile plot: the shown profiles in their style rows, calculated curves, excluded
+// regions, title, scales, labels, the refinement profile's calculated, difference and background curves
+// and reflection ticks, the centring guide, the border and the legend. Composed in an off-screen bitmap
+// and copied to the main window in one step.
+#pragma once
+
+#include <string_view>
+
+#include "plot/quintaro_state.hpp"
+
+namespace quintaro::window {
+
+// Plot-area fractions and whole-window units of the main plot.
+inline constexpr double PlotAreaX1 = 0.15, PlotAreaY1 = 0.15, PlotAreaX2 = 0.85, PlotAreaY2 = 0.85;
+inline constexpr double WinUnitsX = 1200, WinUnitsY = 800;
+
+// Character width and height (fractions of the area) of a size preference in thousandths.
+inline double Pref_Char_Width(int n) { return n / 1000.0; }
+inline double Pref_Char_Height(int n) { return n / 500.0; }
+
+// Draws profiles 1..n over the window xmin..xmax, ymin..ymax (data values); scale "log" draws ln(y) and
+// maps the y limits itself. width and height give the bitmap's size (0: the main window's client area);
+// window is the layer's window the bitmap is copied to (negative: none, the bitmap stays selected).
+void plot_graph2d(Quintaro_State& s, int n, float xmin, float xmax, float ymin, float ymax,
+                  std::string_view scale = "", int width = 0, int height = 0, int window = 0);
+
+// The colour of a reflection tick of code c in a pair-distance pattern.
+int Code_Colour(int code);
+
+} // namespace quintaro::window

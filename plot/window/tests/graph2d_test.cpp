@@ -1,0 +1,183 @@
+// The 2D profile plot read back from the layer's recording (offscreen): which curves, ticks, texts and
+// colours a plot drew, without a display.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "gk/application.hpp"
+#include "gk/graphics.hpp"
+#include "plot/graph2d.hpp"
+#include "plot/plot_ranges.hpp"
+#include "plot/window_calls.hpp"
+
+namespace quintaro::window {
+namespace {
+
+class Graph2D : public ::testing::Test {
+protected:
+    Quintaro_State s;
+    void SetUp() override {
+        gk::init();
+        gk::graphics_reset();
+    }
+    void TearDown() override {
+        gk::graphics_reset();
+        gk::shutdown();
+    }
+    Profile_Entry& add(std::vector<float> x, std::vector<float> y, std::string kind = "DATA", std::string name = "a.dat") {
+        Profile_Entry e;
+        e.info.kind = kind;
+        e.info.file_name = name;
+        e.data.npts = static_cast<int>(x.size());
+        e.data.x = x;
+        e.data.y = y;
+        e.data.ycalc = std::vector<float>(y.size(), 0.0f);
+        e.data.sigma = std::vector<float>(y.size(), 1.0f);
+        e.data.bgr = std::vector<float>(y.size(), 0.0f);
+        e.data.scattering_variable = "2theta";
+        e.data.xmin = x.front();
+        e.data.xmax = x.back();
+        e.data.ymin = *std::min_element(y.begin(), y.end());
+        e.data.ymax = *std::max_element(y.begin(), y.end());
+        s.store.entries.push_back(e);
+        return s.store.entries.back();
+    }
+    void draw(std::string_view scale = "") {
+        plot_graph2d(s, s.store.nperfiles(), s.limits.Xmin, s.limits.Xmax, s.limits.Ymin, s.limits.Ymax, scale, 1200,
+                     800, -1);
+    }
+    static std::vector<std::string> starting(const std::string& head) {
+        std::vector<std::string> out;
+        for (const auto& l : gk::recording_listing(100))
+            if (l.rfind(head, 0) == 0) out.push_back(l);
+        return out;
+    }
+    static bool has(const std::string& line) {
+        const auto l = gk::recording_listing(100);
+        return std::find(l.begin(), l.end(), line) != l.end();
+    }
+};
+
+TEST_F(Graph2D, RietveldProfileDrawsCurvesTicksAndFlatDifference) {
+    auto& e = add({10, 11, 12, 13, 14}, {0, 100, 1000, 100, 0}, "PRF", "pbso4.prf");
+    e.data.ycalc = {0, 90, 950, 110, 0};
+    e.info.nphases = 2;
+    e.info.nref = 3;
+    e.info.ref_pos = std::vector<float>{11.5f, 12.0f, 13.2f};
+    e.info.ref_phase = std::vector<int>{1, 2, 1};
+    e.info.ref_code = std::vector<int>{0, 0, 0};
+    e.info.ref_label = std::vector<std::string>{"(1 1 1) Nuc.+Mag.", "(2 0 0) Mag.", "(0 0 1)"};
+    e.info.nexcl = 1;
+    e.info.excl_min[0] = 12.5f;
+    e.info.excl_max[0] = 13.5f;
+    s.prefs.refl_color = gk::rgb(0, 128, 0);
+    Plot_ReMake(s);
+    ASSERT_EQ(s.plot_mode, "single");
+    draw();
+    EXPECT_FALSE(gk::graphics_error()) << gk::graphics_error_text();
+    // Band: D = 1000, base -140, unit 140 / 36; phase 1 from 130 - 140 down to 123 u, phase 2 one row lower.
+    const double u = 140.0 / 36.0;
+    auto tick = [&](double x, int k) {
+        const double top = -140 + 140 - (8 * (k - 1) + 10) * u, bottom = -140 + 140 - (8 * (k - 1) + 17) * u;
+        char b[128];
+        std::snprintf(b, sizeof b, "(%g,%g) (%g,%g)", x, top, x, bottom);
+        return std::string(b);
+    };
+    const auto polylines = starting("polyline");
+    // Observed, calculated and the difference at TickBase, flat at 13 inside the excluded region.
+    ASSERT_GE(polylines.size(), 3u);
+    EXPECT_NE(std::find(polylines.begin(), polylines.end(),
+                        "polyline 5: (10,0) (11,100) (12,1000) (13,100) (14,0)"), polylines.end());
+    EXPECT_NE(std::find(polylines.begin(), polylines.end(),
+                        "polyline 5: (10,0) (11,90) (12,950) (13,110) (14,0)"), polylines.end());
+    EXPECT_NE(std::find(polylines.begin(), polylines.end(),
+                        "polyline 5: (10,-140) (11,-130) (12,-90) (13,-140) (14,-140)"), polylines.end());
+    std::vector<std::string> lines;
+    for (const auto& l : gk::recording_listing(100))
+        if (l.find(tick(11.5, 1)) != std::string::npos || l.find(tick(12.0, 2)) != std::string::npos ||
+            l.find(tick(13.2, 1)) != std::string::npos)
+            lines.push_back(l);
+    EXPECT_EQ(lines.size(), 3u);
+    // Magnetic colouring: red, blue, then the reflection colour.
+    const auto all = gk::recording_listing(100);
+    std::vector<std::string> colours;
+    for (std::size_t i = 0; i < all.size(); ++i)
+        for (const auto& t : {tick(11.5, 1), tick(12.0, 2), tick(13.2, 1)})
+            if (all[i].find(t) != std::string::npos)
+                for (std::size_t j = i; j-- > 0;)
+                    if (all[j].rfind("style colour ", 0) == 0) {
+                        colours.push_back(all[j].substr(13, all[j].find(' ', 13) - 13));
+                        break;
+                    }
+    EXPECT_EQ(colours, (std::vector<std::string>{"255,0,0", "0,0,255", "0,128,0"}));
+    EXPECT_FLOAT_EQ(s.limits.FrameYmin, -200);
+    EXPECT_FLOAT_EQ(s.limits.FrameYmax, 1050);
+}
+
+TEST_F(Graph2D, LogScaleMapsIntensitiesAndLimits) {
+    add({1, 2, 3}, {0.5f, 1.0f, std::exp(3.0f)});
+    add({1, 2, 3}, {std::exp(2.0f), std::exp(4.0f), 1.0f});
+    s.plot_mode = "multi_log";
+    Plot_ReMake(s);
+    draw("log");
+    EXPECT_FLOAT_EQ(s.limits.FrameYmin, 0);
+    EXPECT_NEAR(s.limits.FrameYmax, std::log(s.limits.Ymax), 1e-6);
+    const auto polylines = starting("polyline 3:");
+    ASSERT_GE(polylines.size(), 2u);
+    EXPECT_EQ(polylines[0], "polyline 3: (1,0) (2,0) (3,3)");
+    EXPECT_EQ(polylines[1], "polyline 3: (1,2) (2,4) (3,0)");
+}
+
+TEST_F(Graph2D, TitlesRowsAndLegend) {
+    struct Case { int profiles; std::string single; const char* title; int keys; };
+    const Case cases[] = {
+        {1, "Abcd", "PbSO4 neutrons", 1},    // four characters: the pattern title without its CELL part
+        {1, "Lead sulphate", "Lead sulphate", 1},
+        {2, "Lead sulphate", "Several", 2},
+        {33, "", "Several", 0},              // no legend for 33 profiles
+    };
+    for (const auto& c : cases) {
+        gk::graphics_reset();
+        s = Quintaro_State{};
+        s.prefs.g2d_title_single = c.single;
+        s.prefs.g2d_title_multi = "Several";
+        s.prefs.profile_style[0].line_color = gk::rgb(200, 0, 0);
+        s.prefs.profile_style[1].line_color = gk::rgb(0, 0, 200);
+        for (int i = 0; i < c.profiles; ++i) {
+            auto& e = add({1, 2}, {1, 2 + static_cast<float>(i)}, "DATA", "f" + std::to_string(i + 1) + ".dat");
+            e.data.title = "PbSO4 neutrons CELL: 8.47 5.39 6.95";
+        }
+        if (c.profiles > 1) s.store[2].shown = false; // a hidden profile still gets the multi title
+        Plot_ReMake(s);
+        draw();
+        int keys = 0, title = 0;
+        for (const auto& l : gk::recording_listing(4)) {
+            keys += l.find("f1.dat") != std::string::npos || l.find("f2.dat") != std::string::npos;
+            title += l.find(std::string("\"") + c.title + "\"") != std::string::npos;
+        }
+        EXPECT_EQ(keys, c.keys) << c.profiles;
+        EXPECT_EQ(title, 1) << c.title;
+    }
+    // Profile 13 takes row 1's colour.
+    EXPECT_FALSE(s.store[13].shown == false);
+    EXPECT_EQ(Pref_Char_Width(12), 0.012);
+    EXPECT_EQ(Code_Colour(0), gk::rgb(0, 255, 0));
+    EXPECT_EQ(Code_Colour(21), gk::rgb(0, 255, 0));
+    EXPECT_EQ(Code_Colour(19), gk::rgb(75, 46, 10));
+}
+
+TEST_F(Graph2D, InconsistentActiveProfileIsAFault) {
+    add({1, 2}, {1, 2}, "PRF");
+    s.store.prf_loaded = true;
+    s.store.prf_active = 0;
+    EXPECT_THROW(plot_graph2d(s, 1, 1, 2, 0, 3, "", 100, 100, -1), Quintaro_Fault);
+    s.store.prf_active = 2;
+    EXPECT_THROW(plot_graph2d(s, 1, 1, 2, 0, 3, "", 100, 100, -1), Quintaro_Fault);
+}
+
+} // namespace
+} // namespace quintaro::window
