@@ -56,9 +56,11 @@ protected:
             if (l.rfind(head, 0) == 0) out.push_back(l);
         return out;
     }
-    static bool has(const std::string& line) {
-        const auto l = gk::recording_listing(100);
-        return std::find(l.begin(), l.end(), line) != l.end();
+    // A recorded command that starts with head.
+    static bool has(const std::string& head) {
+        for (const auto& l : gk::recording_listing(100))
+            if (l.rfind(head, 0) == 0) return true;
+        return false;
     }
 };
 
@@ -168,6 +170,44 @@ TEST_F(Graph2D, TitlesRowsAndLegend) {
     EXPECT_EQ(Code_Colour(0), gk::rgb(0, 255, 0));
     EXPECT_EQ(Code_Colour(21), gk::rgb(0, 255, 0));
     EXPECT_EQ(Code_Colour(19), gk::rgb(75, 46, 10));
+}
+
+TEST_F(Graph2D, RedrawDispatchAndCalculationOverlays) {
+    add({0, 10}, {0, 100});
+    Plot_ReMake(s);
+    s.limits.Xmin = 0;
+    s.limits.Xmax = 10;
+    s.limits.Ymin = 0;
+    s.limits.Ymax = 100;
+    s.peak_list[0] = {4, 60, 0};
+    s.peak_list[1] = {7, 30, 0};
+    s.num_peaks = 2;
+    s.bkg_points[0] = {1, 5};
+    s.bkg_points[1] = {9, 8};
+    struct Case { const char* mode; int calc, bkg; std::vector<std::string> present, absent; bool drawn; };
+    const Case cases[] = {
+        {"single", 2, 2, {"polyline 2: (0,0) (10,100)"}, {"polyline 2: (4,0) (4,60)"}, true},
+        {"calculation", 2, 2, {"polyline 2: (4,0) (4,60)", "polyline 2: (7,0) (7,30)"}, {}, true},
+        {"calculation", 3, 2, {"polyline 2: (9,8) (1,5)", "ellipse (1,5)"}, {"polyline 2: (4,0) (4,60)"}, true},
+        {"calculation", 3, 1, {"polyline 2: (0,0) (10,100)"}, {"polyline 2: (9,8) (1,5)"}, true},
+        {"calculation", 1, 2, {"polyline 2: (0,0) (10,100)"}, {"polyline 2: (4,0) (4,60)"}, true},
+        {"graph3d", 2, 2, {}, {}, false}, // its plot is another routine's
+    };
+    for (const auto& c : cases) {
+        gk::graphics_reset();
+        s.limits.PlotBitmap = 0;
+        s.plot_mode = c.mode;
+        s.CalcMode = c.calc;
+        s.num_bkg_points = c.bkg;
+        Plot_Redraw_Window(s, 1200, 800, -1);
+        EXPECT_EQ(gk::recording_size() > 0, c.drawn) << c.mode << c.calc;
+        for (const auto& want : c.present) EXPECT_TRUE(has(want)) << c.mode << c.calc << " " << want;
+        for (const auto& not_want : c.absent) EXPECT_FALSE(has(not_want)) << c.mode << c.calc << " " << not_want;
+        if (c.drawn) {
+            EXPECT_EQ(gk::current_units().x2, 1200) << c.mode;
+            EXPECT_EQ(gk::current_area().x2, 1) << c.mode;
+        }
+    }
 }
 
 TEST_F(Graph2D, InconsistentActiveProfileIsAFault) {

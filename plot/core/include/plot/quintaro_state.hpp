@@ -320,6 +320,7 @@ struct Quintaro_State {
     bool RawEfficiencyCorrection = false;
     std::string plot_mode = "none";
     int CalcMode = 0;
+    bool FitDone = false;
     int MoveMode = 0;
     Plot_Limits limits;
     Rietveld_Frame rietveld;

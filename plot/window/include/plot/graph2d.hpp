@@ -24,6 +24,17 @@ inline double Pref_Char_Height(int n) { return n / 500.0; }
 void plot_graph2d(Quintaro_State& s, int n, float xmin, float xmax, float ymin, float ymax,
                   std::string_view scale = "", int width = 0, int height = 0, int window = 0);
 
+// The main window drawn again for the plot mode with the present limits; in "calculation" the overlay
+// of CalcMode over the 2D plot. Modes whose plots are not built draw nothing.
+void Plot_Redraw_Window(Quintaro_State& s, int width = 0, int height = 0, int window = 0);
+
+// The overlays of the calculations in the limits x1..x2, y1..y2 (left, right, bottom, top), drawn into
+// the selected target; each ends with the whole window and its units selected.
+void Draw_Peak_Marks(const Quintaro_State& s, double x1, double x2, double y1, double y2);
+void Draw_Background_Points(const Quintaro_State& s, double x1, double x2, double y1, double y2);
+// One background-point marker of radius r at (x, y), in the current area and units.
+void Draw_Point_Marker(double x, double y, double r);
+
 // The colour of a reflection tick of code c in a pair-distance pattern.
 int Code_Colour(int code);
 

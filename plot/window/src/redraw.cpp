@@ -1,0 +1,70 @@
+// Plot_Redraw's dispatch on the plot mode and the overlays of the calculations.
+#include <algorithm>
+
+#include "gk/application.hpp"
+#include "gk/graphics.hpp"
+#include "plot/graph2d.hpp"
+
+namespace quintaro::window {
+
+namespace {
+// The four steps of every plot in world units: plot area and units, draw, whole window back.
+template <class F> void in_plot_units(double x1, double x2, double y1, double y2, F draw) {
+    gk::graphics_area(PlotAreaX1, PlotAreaY1, PlotAreaX2, PlotAreaY2);
+    gk::graphics_units(x1, y1, x2, y2);
+    draw();
+    gk::graphics_area(0, 0, 1, 1);
+    gk::graphics_units(0, 0, WinUnitsX, WinUnitsY);
+}
+} // namespace
+
+void Draw_Peak_Marks(const Quintaro_State& s, double x1, double x2, double y1, double y2) {
+    const int n = std::clamp(s.num_peaks, 0, Max_Points_List);
+    if (n == 0) return;
+    in_plot_units(x1, x2, y1, y2, [&] {
+        gk::colour_rgb(gk::rgb(0, 0, 0));
+        gk::line_width(2);
+        for (int k = 0; k < n; ++k) gk::line(s.peak_list[k].x, y1, s.peak_list[k].x, s.peak_list[k].intensity);
+        gk::line_width(1);
+    });
+}
+
+void Draw_Point_Marker(double x, double y, double r) {
+    gk::fill_style(gk::Fill_Solid);
+    gk::colour_rgb(gk::rgb(128, 128, 0));
+    gk::ellipse(x, y, 1.2 * r, 0.75);
+    gk::colour_rgb(gk::rgb(0, 0, 200));
+    gk::ellipse(x, y, r, 0.75);
+}
+
+void Draw_Background_Points(const Quintaro_State& s, double x1, double x2, double y1, double y2) {
+    const int n = std::clamp(s.num_bkg_points, 0, Max_Points_List);
+    if (n < 2) return;
+    in_plot_units(x1, x2, y1, y2, [&] {
+        const double r = 0.005 * (x2 - x1);
+        gk::colour_rgb(gk::rgb(0, 0, 255));
+        gk::line_width(2);
+        for (int k = 1; k < n; ++k)
+            gk::line(s.bkg_points[k].x, s.bkg_points[k].y, s.bkg_points[k - 1].x, s.bkg_points[k - 1].y);
+        for (int k = 0; k < n; ++k) Draw_Point_Marker(s.bkg_points[k].x, s.bkg_points[k].y, r);
+        gk::line_width(1);
+    });
+}
+
+void Plot_Redraw_Window(Quintaro_State& s, int width, int height, int window) {
+    const std::string& m = s.plot_mode;
+    const auto& l = s.limits;
+    const int n = s.store.nperfiles();
+    if (n == 0 || !(l.Xmin < l.Xmax) || !(l.Ymin < l.Ymax)) return;
+    if (m == "single" || m == "multi" || m == "multi_log") {
+        plot_graph2d(s, n, l.Xmin, l.Xmax, l.Ymin, l.Ymax, m == "multi_log" ? "log" : "", width, height, window);
+        return;
+    }
+    if (m != "calculation") return;
+    plot_graph2d(s, n, l.Xmin, l.Xmax, l.Ymin, l.Ymax, "", width, height, -1);
+    if (s.CalcMode == 2) Draw_Peak_Marks(s, l.Xmin, l.Xmax, l.Ymin, l.Ymax);
+    if (s.CalcMode == 3) Draw_Background_Points(s, l.Xmin, l.Xmax, l.Ymin, l.Ymax);
+    if (window >= 0) gk::bitmap_put(s.limits.PlotBitmap, window, 0, 0);
+}
+
+} // namespace quintaro::window
