@@ -6,6 +6,8 @@
 #include <limits>
 
 #include "plot/plot_ranges.hpp"
+#include "plot/profile_openers.hpp"
+#include "plot/scripted_dialogs.hpp"
 #include "plot/window_calls.hpp"
 #include "test_support.hpp"
 
@@ -269,6 +271,41 @@ TEST(PlotRanges, FocusOfRietveldProfileByShownCurves) {
         EXPECT_NEAR(s.limits.Ymin, c.ymin, 1e-4) << c.ydiff << c.ticks << c.phases;
         EXPECT_NEAR(s.rietveld.TickBase, base, 1e-4);
     }
+}
+
+// The PbSO4 refinement profile (6001 points): extents, margins, band and focus against numpy (float32
+// columns of the file: Yobs 67 .. 15702; Yobs over 30 < x < 40 76 .. 7831, the same with the zero-corrected x).
+TEST(PlotRanges, Pbso4RefinementProfile) {
+    Quintaro_State s;
+    Scripted_Dialogs d;
+    d.Install(s);
+    Open_Prf_File(s, std::string(TESSERA_TEST_DATA) + "/pbso4.prf");
+    ASSERT_EQ(s.store.nperfiles(), 1);
+    Plot_ReMake(s);
+    const auto& l = s.limits;
+    EXPECT_EQ(s.store[1].data.npts, 6001);
+    // The file's 10 .. 160 corrected by its zero shift -0.04471.
+    EXPECT_NEAR(l.XminAll, 10.04471, 2e-5);
+    EXPECT_NEAR(l.XmaxAll, 160.04471, 2e-5);
+    EXPECT_FLOAT_EQ(l.YminAll, 67);
+    EXPECT_FLOAT_EQ(l.YmaxAll, 15702);
+    EXPECT_FLOAT_EQ(l.Ymax, 16483.75f);
+    EXPECT_FLOAT_EQ(l.Ymin, -3060.0f);
+    EXPECT_FLOAT_EQ(s.rietveld.TickBase, -2121.9f);
+    EXPECT_EQ(s.rietveld.NPhasesPRF, s.store[1].info.nphases);
+    ASSERT_GE(s.rietveld.NPhasesPRF, 1);
+    EXPECT_FLOAT_EQ(s.rietveld.TickUnit, 0.14f * 15635 / (8 * s.rietveld.NPhasesPRF + 20));
+    // With the excluded sides ignored (9..15.99 and 158.41..161, shifted alike) the extent shrinks.
+    s.prefs.excl_ignore_sides = true;
+    Reset_Xrange(s);
+    EXPECT_NEAR(l.XminAll, 16.03471, 2e-5);
+    EXPECT_NEAR(l.XmaxAll, 158.45471, 2e-5);
+
+    s.limits.Xmin = 30;
+    s.limits.Xmax = 40;
+    Focus_Yrange(s);
+    EXPECT_FLOAT_EQ(l.Ymax, 8218.75f);
+    EXPECT_NEAR(l.Ymin, -2017.85, 0.01);
 }
 
 } // namespace
