@@ -55,6 +55,10 @@ void Plot_Redraw_Window(Quintaro_State& s, int width, int height, int window) {
     const std::string& m = s.plot_mode;
     const auto& l = s.limits;
     const int n = s.store.nperfiles();
+    if (m == "none" || (n == 0 && (m == "single" || m == "multi" || m == "multi_log"))) {
+        Plot_Empty(s, width, height, window);
+        return;
+    }
     if (n == 0 || !(l.Xmin < l.Xmax) || !(l.Ymin < l.Ymax)) return;
     if (m == "single" || m == "multi" || m == "multi_log") {
         plot_graph2d(s, n, l.Xmin, l.Xmax, l.Ymin, l.Ymax, m == "multi_log" ? "log" : "", width, height, window);

@@ -174,6 +174,7 @@ void Install_Window_Side(Quintaro_State& s) {
     w.set_mode_none = [](Quintaro_State& st) {
         for (const auto& [id, state] : st.menu)
             if (known_item(id)) gk::menu_enable(id, state.enabled);
+        draw_2d(st);
         status(st);
     };
     w.update_recent_menu = [](Quintaro_State& st) {

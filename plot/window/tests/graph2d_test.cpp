@@ -210,6 +210,43 @@ TEST_F(Graph2D, RedrawDispatchAndCalculationOverlays) {
     }
 }
 
+TEST_F(Graph2D, StartScreenAndSignature) {
+    s.prefs.main_back_color = gk::rgb(130, 200, 130);
+    s.prefs.main_text_color = gk::rgb(0, 0, 255);
+    add({1, 2}, {1, 2}); // mode "none" shows the start screen whatever is loaded
+    s.plot_mode = "none";
+    Plot_Redraw_Window(s, 1200, 800, -1);
+    const auto l = gk::recording_listing();
+    ASSERT_FALSE(l.empty());
+    EXPECT_TRUE(has("clear 130,200,130"));
+    std::vector<std::string> texts;
+    for (const auto& line : l)
+        if (line.rfind("text ", 0) == 0) texts.push_back(line);
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_NE(texts[0].find("(600,480)"), std::string::npos);
+    EXPECT_NE(texts[0].find("\"Quintaro-2006\""), std::string::npos);
+    EXPECT_NE(texts[1].find("(600,400)"), std::string::npos);
+    EXPECT_NE(texts[1].find("\"a Powder Diffraction graphic tool\""), std::string::npos);
+    EXPECT_NE(texts[2].find("(600,360)"), std::string::npos);
+    EXPECT_NE(texts[3].find("(600,160)"), std::string::npos);
+    EXPECT_NE(texts[3].find("\"Version: 0.50  June 2013\""), std::string::npos);
+    int blue_texts = 0;
+    bool blue = false;
+    for (const auto& line : l) {
+        if (line.rfind("style ", 0) == 0) blue = line.find("colour 0,0,255") != std::string::npos;
+        blue_texts += line.rfind("text ", 0) == 0 && blue;
+    }
+    EXPECT_EQ(blue_texts, 4);
+
+    // The signature: two texts of 30 characters give 61; right-aligned at (1188, 16).
+    s.config.program_name = std::string(35, 'Q');
+    s.config.version_text = std::string(30, 'V');
+    EXPECT_EQ(Signature_Text(s).size(), 61u);
+    Draw_Signature(s);
+    EXPECT_TRUE(has("text (1188,16)")) << gk::recording_listing().back();
+    EXPECT_NE(gk::recording_listing().back().find(std::string(30, 'Q') + " " + std::string(30, 'V')), std::string::npos);
+}
+
 TEST_F(Graph2D, InconsistentActiveProfileIsAFault) {
     add({1, 2}, {1, 2}, "PRF");
     s.store.prf_loaded = true;

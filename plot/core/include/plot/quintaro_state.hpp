@@ -142,6 +142,7 @@ struct Configuration {
     std::string program_name = "Quintaro-2006";
     std::string version_text = "Version: 0.50";
     std::string build_date = "June 2013";
+    std::array<std::string, 2> description{"a Powder Diffraction graphic tool", "for Windows, Linux and MacOS"};
     std::string os_code = "LINU";
     char path_sep = '/';
     std::string startup_directory;

@@ -4,6 +4,7 @@
 // and copied to the main window in one step.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "plot/quintaro_state.hpp"
@@ -34,6 +35,13 @@ void Draw_Peak_Marks(const Quintaro_State& s, double x1, double x2, double y1, d
 void Draw_Background_Points(const Quintaro_State& s, double x1, double x2, double y1, double y2);
 // One background-point marker of radius r at (x, y), in the current area and units.
 void Draw_Point_Marker(double x, double y, double r);
+
+// The start screen of mode "none": caption, description lines and version on the cleared window.
+void Plot_Empty(Quintaro_State& s, int width = 0, int height = 0, int window = 0);
+// Caption and version (each at most 30 characters), joined by one blank.
+std::string Signature_Text(const Quintaro_State& s);
+// The signature, small and blue, in the lower-right corner of the selected target.
+void Draw_Signature(const Quintaro_State& s);
 
 // The colour of a reflection tick of code c in a pair-distance pattern.
 int Code_Colour(int code);
