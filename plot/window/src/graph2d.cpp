@@ -84,9 +84,11 @@ void plot_graph2d(Quintaro_State& s, int n, float xmin, float xmax, float ymin, 
     }
     width = std::max(width, 1);
     height = std::max(height, 1);
-    if (s.limits.PlotBitmap != 0) gk::bitmap_destroy(s.limits.PlotBitmap);
-    s.limits.PlotBitmap = gk::bitmap_create(width, height);
-    gk::graphics_select_bitmap(s.limits.PlotBitmap);
+    if (window != Into_Target) {
+        if (s.limits.PlotBitmap != 0) gk::bitmap_destroy(s.limits.PlotBitmap);
+        s.limits.PlotBitmap = gk::bitmap_create(width, height);
+        gk::graphics_select_bitmap(s.limits.PlotBitmap);
+    }
 
     // 2. Frame, background and plot area.
     s.limits.FrameXmin = xmin;

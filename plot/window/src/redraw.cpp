@@ -3,7 +3,10 @@
 
 #include "gk/application.hpp"
 #include "gk/graphics.hpp"
+#include "gk/hardcopy.hpp"
+#include "math/fixed_text.hpp"
 #include "plot/graph2d.hpp"
+#include "plot/window_calls.hpp"
 
 namespace quintaro::window {
 
@@ -65,10 +68,28 @@ void Plot_Redraw_Window(Quintaro_State& s, int width, int height, int window) {
         return;
     }
     if (m != "calculation") return;
-    plot_graph2d(s, n, l.Xmin, l.Xmax, l.Ymin, l.Ymax, "", width, height, -1);
+    plot_graph2d(s, n, l.Xmin, l.Xmax, l.Ymin, l.Ymax, "", width, height, window == Into_Target ? Into_Target : -1);
     if (s.CalcMode == 2) Draw_Peak_Marks(s, l.Xmin, l.Xmax, l.Ymin, l.Ymax);
     if (s.CalcMode == 3) Draw_Background_Points(s, l.Xmin, l.Xmax, l.Ymin, l.Ymax);
     if (window >= 0) gk::bitmap_put(s.limits.PlotBitmap, window, 0, 0);
+}
+
+bool Export_Plot(Quintaro_State& s, int driver, std::string_view file) {
+    if (Tessera::trim_both(file).empty()) {
+        Error_Message_Stop(s, "Incorrect Filename ");
+        return false;
+    }
+    if (!gk::hardcopy_select(driver) || gk::hardcopy_options(file, false).empty() || !gk::hardcopy_begin()) {
+        Error_Message_Stop(s, gk::graphics_error_text());
+        return false;
+    }
+    Plot_Redraw_Window(s, 0, 0, Into_Target);
+    Draw_Signature(s);
+    if (!gk::hardcopy_end()) {
+        Error_Message_Stop(s, gk::graphics_error_text());
+        return false;
+    }
+    return true;
 }
 
 } // namespace quintaro::window

@@ -21,9 +21,11 @@ void Plot_Empty(Quintaro_State& s, int width, int height, int window) {
         if (width <= 0) width = gk::client_width(window);
         if (height <= 0) height = gk::client_height(window);
     }
-    if (s.limits.PlotBitmap != 0) gk::bitmap_destroy(s.limits.PlotBitmap);
-    s.limits.PlotBitmap = gk::bitmap_create(std::max(width, 1), std::max(height, 1));
-    gk::graphics_select_bitmap(s.limits.PlotBitmap);
+    if (window != Into_Target) {
+        if (s.limits.PlotBitmap != 0) gk::bitmap_destroy(s.limits.PlotBitmap);
+        s.limits.PlotBitmap = gk::bitmap_create(std::max(width, 1), std::max(height, 1));
+        gk::graphics_select_bitmap(s.limits.PlotBitmap);
+    }
     gk::graphics_area(0, 0, 1, 1);
     gk::graphics_units(0, 0, WinUnitsX, WinUnitsY);
     gk::graphics_clear(s.prefs.main_back_color);

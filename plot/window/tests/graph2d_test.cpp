@@ -5,11 +5,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
 #include "gk/application.hpp"
 #include "gk/graphics.hpp"
+#include "gk/hardcopy.hpp"
 #include "plot/graph2d.hpp"
 #include "plot/plot_ranges.hpp"
 #include "plot/window_calls.hpp"
@@ -245,6 +249,40 @@ TEST_F(Graph2D, StartScreenAndSignature) {
     Draw_Signature(s);
     EXPECT_TRUE(has("text (1188,16)")) << gk::recording_listing().back();
     EXPECT_NE(gk::recording_listing().back().find(std::string(30, 'Q') + " " + std::string(30, 'V')), std::string::npos);
+}
+
+TEST_F(Graph2D, ExportWritesTheFileWithItsSignature) {
+    add({10, 11, 12}, {5, 50, 20}, "DATA", "a.dat");
+    Plot_ReMake(s);
+    std::vector<std::string> errors;
+    s.dialogs.error_message = [&](std::string_view t) { errors.emplace_back(t); };
+    const auto dir = std::filesystem::temp_directory_path() / ("quintaro_export_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    struct Case { int driver; const char* name; std::string magic; bool text; };
+    const Case cases[] = {
+        {gk::Driver_PostScript, "plot.ps", "%!PS", true},
+        {gk::Driver_SVG, "plot.svg", "<", true},
+        {gk::Driver_Bitmap, "plot.png", "\x89PNG", false},
+    };
+    for (const auto& c : cases) {
+        const std::string f = (dir / c.name).string();
+        ASSERT_TRUE(Export_Plot(s, c.driver, f)) << c.name << " " << (errors.empty() ? "" : errors.back());
+        std::ifstream in(f, std::ios::binary);
+        const std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(body.substr(0, c.magic.size()), c.magic) << c.name;
+        if (c.text) EXPECT_NE(body.find("Quintaro-2006 Version: 0.50"), std::string::npos) << c.name;
+    }
+    EXPECT_TRUE(errors.empty());
+    // A blank name and a folder that does not exist: the box, no file.
+    EXPECT_FALSE(Export_Plot(s, gk::Driver_PostScript, "  "));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "Incorrect Filename ");
+    const std::string bad = (dir / "none" / "plot.ps").string();
+    EXPECT_FALSE(Export_Plot(s, gk::Driver_PostScript, bad));
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[1].find("plot.ps"), std::string::npos) << errors[1];
+    EXPECT_FALSE(std::filesystem::exists(bad));
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(Graph2D, InconsistentActiveProfileIsAFault) {

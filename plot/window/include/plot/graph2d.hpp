@@ -19,6 +19,9 @@ inline constexpr double WinUnitsX = 1200, WinUnitsY = 800;
 inline double Pref_Char_Width(int n) { return n / 1000.0; }
 inline double Pref_Char_Height(int n) { return n / 500.0; }
 
+// The window argument that draws into the selected target (a hardcopy page) instead of a new bitmap.
+inline constexpr int Into_Target = -2;
+
 // Draws profiles 1..n over the window xmin..xmax, ymin..ymax (data values); scale "log" draws ln(y) and
 // maps the y limits itself. width and height give the bitmap's size (0: the main window's client area);
 // window is the layer's window the bitmap is copied to (negative: none, the bitmap stays selected).
@@ -42,6 +45,11 @@ void Plot_Empty(Quintaro_State& s, int width = 0, int height = 0, int window = 0
 std::string Signature_Text(const Quintaro_State& s);
 // The signature, small and blue, in the lower-right corner of the selected target.
 void Draw_Signature(const Quintaro_State& s);
+
+// Writes the present plot with the signature to a file through a layer driver (gk/hardcopy.hpp): false,
+// with "Incorrect Filename " or the layer's message (naming the file and the reason) in the error box,
+// when the name is blank or the file cannot be written; no partly written file is left.
+bool Export_Plot(Quintaro_State& s, int driver, std::string_view file);
 
 // The colour of a reflection tick of code c in a pair-distance pattern.
 int Code_Colour(int code);
