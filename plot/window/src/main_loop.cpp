@@ -7,6 +7,7 @@
 #include "gk/boxes.hpp"
 #include "gk/choosers.hpp"
 #include "gk/events.hpp"
+#include "plot/graph2d.hpp"
 #include "plot/preferences.hpp"
 #include "plot/profile_openers.hpp"
 #include "plot/profile_ops.hpp"
@@ -105,6 +106,7 @@ bool File_Commands(Quintaro_State& s, const gk::Message& m) {
         if (!failed) Plot_ReMake(s);
         break;
     }
+    case cmd::Print: Print_Plot(s); break;
     case cmd::Exit:
         Write_Recent_Files(s);
         return false;

@@ -74,9 +74,10 @@ void Plot_Redraw_Window(Quintaro_State& s, int width, int height, int window) {
     if (window >= 0) gk::bitmap_put(s.limits.PlotBitmap, window, 0, 0);
 }
 
-bool Export_Plot(Quintaro_State& s, int driver, std::string_view file) {
+namespace {
+bool write_plot(Quintaro_State& s, int driver, std::string_view file, std::string_view blank_text) {
     if (Tessera::trim_both(file).empty()) {
-        Error_Message_Stop(s, "Incorrect Filename ");
+        Error_Message_Stop(s, blank_text);
         return false;
     }
     if (!gk::hardcopy_select(driver) || gk::hardcopy_options(file, false).empty() || !gk::hardcopy_begin()) {
@@ -90,6 +91,21 @@ bool Export_Plot(Quintaro_State& s, int driver, std::string_view file) {
         return false;
     }
     return true;
+}
+} // namespace
+
+bool Export_Plot(Quintaro_State& s, int driver, std::string_view file) {
+    return write_plot(s, driver, file, "Incorrect Filename ");
+}
+
+bool Print_Plot(Quintaro_State& s) {
+    if (s.config.os_code != "LINU" && s.config.os_code != "MACO") {
+        Error_Message_Stop(s, "Error detecting the Operating System");
+        return false;
+    }
+    if (!gk::hardcopy_select(gk::Driver_Printer)) return false;
+    const std::string file = gk::hardcopy_options("filename.ps", true);
+    return write_plot(s, gk::Driver_Printer, file, "Incorrect Filename");
 }
 
 } // namespace quintaro::window

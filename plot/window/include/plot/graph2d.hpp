@@ -51,6 +51,10 @@ void Draw_Signature(const Quintaro_State& s);
 // when the name is blank or the file cannot be written; no partly written file is left.
 bool Export_Plot(Quintaro_State& s, int driver, std::string_view file);
 
+// "Print...": the plot with its signature to the file chosen in the layer's options step, suggested as
+// "filename.ps" (PostScript, or PDF when the name ends in ".pdf"); a blank choice gives "Incorrect Filename".
+bool Print_Plot(Quintaro_State& s);
+
 // The colour of a reflection tick of code c in a pair-distance pattern.
 int Code_Colour(int code);
 
