@@ -179,7 +179,9 @@ TEST(PlotRanges, RemakeFromEveryModeAndTheFault) {
         Plot_ReMake(s);
         EXPECT_EQ(s.plot_mode, c.to) << c.from;
         EXPECT_EQ(s.MoveMode, 0) << c.from;
-        if (std::string(c.from) == "calculation" || c.profiles == 1) EXPECT_EQ(s.CalcMode, 0) << c.from;
+        if (std::string(c.from) == "calculation" || c.profiles == 1) {
+            EXPECT_EQ(s.CalcMode, 0) << c.from;
+        }
     }
     Quintaro_State s;
     s.store.entries.push_back(Profile(1, 1, {2, 10}));

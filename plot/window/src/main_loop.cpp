@@ -36,6 +36,10 @@ bool File_Commands(Quintaro_State& s, const gk::Message& m) {
         Write_Recent_Files(s);
         return false;
     }
+    if (m.type == gk::Resize) {
+        Plot_Redraw(s);
+        return true;
+    }
     if (m.type != gk::Menu_Select) return true;
     const int c = m.value1;
     for (std::size_t k = 0; k < menu_id::Recent.size(); ++k)

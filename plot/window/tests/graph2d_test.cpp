@@ -270,7 +270,9 @@ TEST_F(Graph2D, ExportWritesTheFileWithItsSignature) {
         std::ifstream in(f, std::ios::binary);
         const std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_EQ(body.substr(0, c.magic.size()), c.magic) << c.name;
-        if (c.text) EXPECT_NE(body.find("Quintaro-2006 Version: 0.50"), std::string::npos) << c.name;
+        if (c.text) {
+            EXPECT_NE(body.find("Quintaro-2006 Version: 0.50"), std::string::npos) << c.name;
+        }
     }
     EXPECT_TRUE(errors.empty());
     // A blank name and a folder that does not exist: the box, no file.
