@@ -58,11 +58,14 @@ void Plot_Redraw_Window(Quintaro_State& s, int width, int height, int window) {
     const std::string& m = s.plot_mode;
     const auto& l = s.limits;
     const int n = s.store.nperfiles();
-    if (m == "none" || (n == 0 && (m == "single" || m == "multi" || m == "multi_log"))) {
+    const bool two_d = m == "single" || m == "multi" || m == "multi_log" || m == "calculation";
+    // Profiles without a finite point leave no window to draw: the empty plot stays.
+    const bool empty = n == 0 || !(l.Xmin < l.Xmax) || !(l.Ymin < l.Ymax);
+    if (m == "none" || (two_d && empty)) {
         Plot_Empty(s, width, height, window);
         return;
     }
-    if (n == 0 || !(l.Xmin < l.Xmax) || !(l.Ymin < l.Ymax)) return;
+    if (empty) return;
     if (m == "single" || m == "multi" || m == "multi_log") {
         plot_graph2d(s, n, l.Xmin, l.Xmax, l.Ymin, l.Ymax, m == "multi_log" ? "log" : "", width, height, window);
         return;

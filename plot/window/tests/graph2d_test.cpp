@@ -27,6 +27,7 @@ protected:
     void SetUp() override {
         gk::init();
         gk::graphics_reset();
+        gk::graphics_error_clear();
     }
     void TearDown() override {
         gk::graphics_reset();
@@ -285,6 +286,20 @@ TEST_F(Graph2D, ExportWritesTheFileWithItsSignature) {
     EXPECT_NE(errors[1].find("plot.ps"), std::string::npos) << errors[1];
     EXPECT_FALSE(std::filesystem::exists(bad));
     std::filesystem::remove_all(dir);
+}
+
+TEST_F(Graph2D, ProfilesWithoutPointsKeepTheEmptyPlot) {
+    s.prefs.main_back_color = gk::rgb(130, 200, 130);
+    Profile_Entry e;
+    e.info.kind = "DATA";
+    s.store.entries.push_back(e);
+    s.store.entries.push_back(e);
+    Plot_ReMake(s);
+    EXPECT_EQ(s.plot_mode, "multi");
+    Plot_Redraw_Window(s, 1200, 800, -1);
+    EXPECT_TRUE(has("clear 130,200,130"));
+    EXPECT_FALSE(has("polyline"));
+    EXPECT_FALSE(gk::graphics_error()) << gk::graphics_error_text();
 }
 
 TEST_F(Graph2D, InconsistentActiveProfileIsAFault) {
