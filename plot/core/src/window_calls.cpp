@@ -1,6 +1,9 @@
 // The file side's part of the main window's calls, and the boxes shown through the installed dialogs.
 #include "plot/window_calls.hpp"
 
+#include <algorithm>
+
+#include "plot/plot_ranges.hpp"
 #include "plot/profile_store.hpp"
 
 namespace quintaro {
@@ -13,19 +16,34 @@ void run(Quintaro_State& s, const char* name, const std::function<void(Quintaro_
 } // namespace
 
 void Plot_ReMake(Quintaro_State& s) {
-    s.ScatVarMixed = false;
+    static constexpr std::array<std::string_view, 10> modes = {
+        "none", "single", "multi", "multi_log", "calculation", "graph2dcontour", "graph2dcontour_log",
+        "graph3d", "graph3dsurf", "graph_2dcontour"};
+    if (std::find(modes.begin(), modes.end(), s.plot_mode) == modes.end())
+        throw Quintaro_Fault("Fault /lquin_graphics/Plot_ReMake/02 mode invalid por this subroutine");
+    // Ordinary commands reach the rebuild from every mode: a calculation is closed first, the contour
+    // and 3D modes rebuild as from "multi".
+    if (s.plot_mode == "calculation") s.CalcMode = 0;
     const int n = s.store.nperfiles();
-    if (n > 0) {
-        const std::string first = s.store[1].data.scattering_variable.trimmed();
-        for (int i = 2; i <= n && !s.ScatVarMixed; ++i)
-            s.ScatVarMixed = s.store[i].data.scattering_variable.trimmed() != first;
-    }
     // The profile operations need a profile; an empty store disables them (Set_Mode_None).
     if (n > 0)
         for (int id : {menu_id::Summation, menu_id::Difference, menu_id::Average}) s.menu[id].enabled = true;
-    if (s.ScatVarMixed) {
-        s.menu[menu_id::TwoTheta].enabled = false;
-        s.menu[menu_id::Tof].enabled = false;
+    const bool drawable = n > 0 && Remake_Ranges(s);
+    if (n == 1) {
+        s.CalcMode = 0;
+        s.plot_mode = "single";
+        s.MoveMode = 0;
+        s.num_peaks = 0;
+        s.num_bkg_points = 0;
+        if (s.store.prf_loaded)
+            for (int id : {menu_id::Profile_Fitting, menu_id::Fit_Enable, menu_id::Fit_Disabled, menu_id::Hkl_Gen,
+                           menu_id::Spectral_Lines})
+                s.menu[id].enabled = false;
+    } else if (n > 1) {
+        s.plot_mode = s.plot_mode == "multi_log" ? "multi_log" : "multi";
+        s.MoveMode = 0;
+        // Drawn from 0 to ln(Ymax): the log plot maps the data limits itself.
+        if (s.plot_mode == "multi_log" && drawable) s.limits.Ymin = 1.0f;
     }
     run(s, "Plot_ReMake", s.window.plot_remake);
 }
@@ -42,6 +60,7 @@ void Set_Mode_None(Quintaro_State& s) {
 void Clear_Profiles(Quintaro_State& s) {
     Empty_Store(s.store);
     s.RawEfficiencyCorrection = false;
+    s.ShowYcalc = s.ShowYdiff = s.ShowReflexions = true;
     run(s, "Clear_Profiles", s.window.clear_profiles);
 }
 

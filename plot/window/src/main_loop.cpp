@@ -7,6 +7,7 @@
 #include "gk/boxes.hpp"
 #include "gk/choosers.hpp"
 #include "gk/events.hpp"
+#include "plot/graph2d.hpp"
 #include "plot/preferences.hpp"
 #include "plot/profile_openers.hpp"
 #include "plot/profile_ops.hpp"
@@ -34,6 +35,10 @@ bool File_Commands(Quintaro_State& s, const gk::Message& m) {
     if (m.type == gk::Close_Request) {
         Write_Recent_Files(s);
         return false;
+    }
+    if (m.type == gk::Resize) {
+        Plot_Redraw(s);
+        return true;
     }
     if (m.type != gk::Menu_Select) return true;
     const int c = m.value1;
@@ -105,6 +110,7 @@ bool File_Commands(Quintaro_State& s, const gk::Message& m) {
         if (!failed) Plot_ReMake(s);
         break;
     }
+    case cmd::Print: Print_Plot(s); break;
     case cmd::Exit:
         Write_Recent_Files(s);
         return false;

@@ -37,6 +37,7 @@ gk::Resources Quintaro_Resources() {
     std::vector<gk::Menu_Item> file = {item("Open Pattern file (*.dat)", cmd::Open_Pattern),
                                        item("Open Rietveld/Profile file (*.prf)", cmd::Open_Profile),
                                        item("Open Buffer file (*.buf)", cmd::Open_Buffer), separator(),
+                                       item("Print...", cmd::Print), separator(),
                                        item("Reset", cmd::Reset), separator()};
     for (std::size_t k = 0; k < menu_id::Recent.size(); ++k)
         file.push_back(item(std::to_string(k + 1) + ". <Empty>", menu_id::Recent[k]));

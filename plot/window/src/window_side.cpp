@@ -1,5 +1,6 @@
 // The file side's dialogs and window calls on the GUI layer.
 #include <cmath>
+#include <set>
 
 #include "gk/application.hpp"
 #include "gk/boxes.hpp"
@@ -8,6 +9,7 @@
 #include "gk/grids.hpp"
 #include "gk/menus.hpp"
 #include "plot/quintaro_window.hpp"
+#include "plot/graph2d.hpp"
 #include "plot/window_calls.hpp"
 #include "plot/xspace.hpp"
 
@@ -109,6 +111,28 @@ void status(const Quintaro_State& s) {
 
 void Starting_Up(bool on) { starting = on; }
 
+namespace {
+// The command numbers of menu 30001 as built so far: the file side also keeps states of items that
+// later menus bring, which the layer would report as unknown.
+void collect(const std::vector<gk::Menu_Item>& items, std::set<int>& out) {
+    for (const auto& i : items) {
+        if (i.command != 0) out.insert(i.command);
+        collect(i.items, out);
+    }
+}
+bool known_item(int id) {
+    static const std::set<int> known = [] {
+        std::set<int> out;
+        for (const auto& m : Quintaro_Resources().menus) collect(m.items, out);
+        return out;
+    }();
+    return known.count(id) != 0;
+}
+
+// The main window drawn for the mode, its limits (data values; the log plot maps them itself).
+void draw_2d(Quintaro_State& s) { Plot_Redraw_Window(s, 0, 0, 0); }
+} // namespace
+
 void Install_Window_Side(Quintaro_State& s) {
     auto& d = s.dialogs;
     d.error_message = [](std::string_view text) {
@@ -138,12 +162,19 @@ void Install_Window_Side(Quintaro_State& s) {
 
     auto& w = s.window;
     w.plot_remake = [](Quintaro_State& st) {
-        for (const auto& [id, state] : st.menu) gk::menu_enable(id, state.enabled);
+        for (const auto& [id, state] : st.menu)
+            if (known_item(id)) gk::menu_enable(id, state.enabled);
+        draw_2d(st);
         status(st);
     };
-    w.plot_redraw = [](Quintaro_State& st) { status(st); };
+    w.plot_redraw = [](Quintaro_State& st) {
+        draw_2d(st);
+        status(st);
+    };
     w.set_mode_none = [](Quintaro_State& st) {
-        for (const auto& [id, state] : st.menu) gk::menu_enable(id, state.enabled);
+        for (const auto& [id, state] : st.menu)
+            if (known_item(id)) gk::menu_enable(id, state.enabled);
+        draw_2d(st);
         status(st);
     };
     w.update_recent_menu = [](Quintaro_State& st) {
@@ -155,6 +186,7 @@ void Install_Window_Side(Quintaro_State& s) {
     };
     w.menu_changed = [](Quintaro_State& st) {
         for (const auto& [id, state] : st.menu) {
+            if (!known_item(id)) continue;
             gk::menu_check(id, state.checked);
             gk::menu_enable(id, state.enabled);
         }

@@ -142,6 +142,7 @@ struct Configuration {
     std::string program_name = "Quintaro-2006";
     std::string version_text = "Version: 0.50";
     std::string build_date = "June 2013";
+    std::array<std::string, 2> description{"a Powder Diffraction graphic tool", "for Windows, Linux and MacOS"};
     std::string os_code = "LINU";
     char path_sep = '/';
     std::string startup_directory;
@@ -275,6 +276,26 @@ struct Window_Calls {
     std::function<void(Quintaro_State&)> menu_changed;
 };
 
+// The limits of the main plot: the window drawn (data values in every 2D mode, also with the log option)
+// and the extent of all profiles.
+struct Plot_Limits {
+    float Xmin = 0, Xmax = 0, Ymin = 0, Ymax = 0;
+    float XminAll = 0, XmaxAll = 0, YminAll = 0, YmaxAll = 0;
+    int FirstPlotProfile = 1, LastPlotProfile = 0;
+    // What the 2D plot last drew (the log limits under the log option); the pointer read-out uses them.
+    float FrameXmin = 0, FrameXmax = 0, FrameYmin = 0, FrameYmax = 0;
+    bool ViewTargetCentre = false;
+    int PlotBitmap = 0; // the layer's off-screen bitmap of the last plot, 0 none
+};
+
+// The band under a refinement profile that holds the reflection ticks of each phase and the difference
+// curve. The rows are offsets above TickBase, one per phase of the active profile (no fixed bound).
+struct Rietveld_Frame {
+    float YminPRF = 0, TickBase = 0, TickBand = 0, TickUnit = 0;
+    int NPhasesPRF = 0;
+    std::vector<float> TickTop, TickBottom; // [k - 1] for phase k
+};
+
 struct Quintaro_State {
     Profile_Store store;
     std::string Xspace = "----";
@@ -299,6 +320,12 @@ struct Quintaro_State {
     }();
     bool RawEfficiencyCorrection = false;
     std::string plot_mode = "none";
+    int CalcMode = 0;
+    bool FitDone = false;
+    int MoveMode = 0;
+    Plot_Limits limits;
+    Rietveld_Frame rietveld;
+    bool ShowYcalc = true, ShowYdiff = true, ShowBackground = false, ShowReflexions = true;
     bool ScatVarMixed = false;
     int data_format_code = 1; // DataFormatCode, the last format chosen
     Configuration config;

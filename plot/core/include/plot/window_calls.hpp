@@ -12,7 +12,8 @@
 
 namespace quintaro {
 
-// Recomputes ScatVarMixed (one profile's scattering variable differs from profile 1's) and, when it is
+// Recomputes the extents and limits, the Rietveld band, ScatVarMixed and the x-space items (plot_ranges.hpp)
+// and switches to "single" or "multi"; a mode outside the known ones is a Quintaro_Fault. When ScatVarMixed is
 // true, disables the menu entries 40042 "2theta" and 40043 "Time (TOF)"; then the window redraws.
 void Plot_ReMake(Quintaro_State& s);
 void Plot_Redraw(Quintaro_State& s);

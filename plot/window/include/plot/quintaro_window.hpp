@@ -15,7 +15,7 @@ namespace quintaro::window {
 
 // Command numbers of menu 30001 that this share serves.
 namespace cmd {
-inline constexpr int Open_Pattern = 40014, Open_Buffer = 40015, Open_Profile = 40016, Reset = 40019, Exit = 40005;
+inline constexpr int Open_Pattern = 40014, Open_Buffer = 40015, Open_Profile = 40016, Reset = 40019, Exit = 40005, Print = 40122;
 } // namespace cmd
 
 // Menu 30001, the status bar's texts and dialogs 104, 124, 129, 134 and 135.
