@@ -21,7 +21,8 @@ TEST(PirSymbolsPeer, ShortSymbolsAgreeWithSpglib) {
         "seen = {}\n"
         "for h in range(1, 531):\n"
         "    t = spglib.get_spacegroup_type(h)\n"
-        "    seen.setdefault(t.number, t.international_short)\n"
+        "    t = t if isinstance(t, dict) else vars(t)\n" // spglib 2.0 gives a dict, later ones an object
+        "    seen.setdefault(t['number'], t['international_short'])\n"
         "for n in range(1, 231):\n"
         "    print(n, seen[n])\n";
     if (Test_Support::Run_Program({"/usr/bin/python3", "-c", script}, out, Test_Support::Program_Input::Closed()) != 0) {
