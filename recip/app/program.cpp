@@ -51,8 +51,8 @@ constexpr int Marked_Commands[] = {Cmd_View_A,    Cmd_View_B,   Cmd_View_C,     
                                    Cmd_I_Calc,    Cmd_I_Diff,   Cmd_Observed,     Cmd_Absences,  Cmd_Recip_Cell,
                                    Cmd_Show_Res_Circles, Cmd_View_2D, Cmd_View_3D, Cmd_Rotate_XY, Cmd_Rotate_Z,
                                    Cmd_Translate, Cmd_Zoom};
-// Commands of the 3D view and the modeless dialogs, which stay disabled until those are built.
-constexpr int Unbuilt_Commands[] = {Cmd_View_3D, Cmd_ED_Angles, Cmd_Dynamic_Cell, Cmd_Res_Circles};
+// Commands of the modeless dialogs, which stay disabled until those are built.
+constexpr int Unbuilt_Commands[] = {Cmd_ED_Angles, Cmd_Dynamic_Cell, Cmd_Res_Circles};
 
 void Toolbar_2(Orbika_State& s, int toolbar) {
     if (s.toolbar_2 != 0) gk::toolbar_remove(0, s.toolbar_2);
@@ -130,6 +130,7 @@ void Open_2D(Orbika_State& s) {
     Enable(Cmd_Close, true);
     Enable(Cmd_Print, true);
     Enable(Cmd_View_2D, true);
+    Enable(Cmd_View_3D, true);
     Check(Cmd_View_2D, true);
     Check(Cmd_View_3D, false);
     Toolbar_2(s, Toolbar_2D);
@@ -174,6 +175,7 @@ void Open_3D(Orbika_State& s) {
     Enable(Cmd_Close, true);
     Enable(Cmd_Print, true);
     Enable(Cmd_View_2D, false);
+    Enable(Cmd_View_3D, true);
     Check(Cmd_View_2D, false);
     Check(Cmd_View_3D, true);
     s.view_2d = false;
@@ -517,8 +519,6 @@ void About(Orbika_State&) {
     gk::dialog_unload(Dlg_About);
 }
 
-void Draw_3D_Picture(Orbika_State&) { gk::graphics_clear(0); }
-
 void Draw_Plot_3D(Orbika_State& s) {
     if (s.bitmap_3d <= 0) return;
     gk::graphics_select_bitmap(s.bitmap_3d);
@@ -534,6 +534,7 @@ void Redo_Plot_2D(Orbika_State& s) {
 }
 
 void Redo_Plot_3D(Orbika_State& s) {
+    Get_Rotmat(s);
     if (s.have_ed_planes || s.have_angle_data) {
         if (!Points_3D(s, &s.rot_matrix)) return;
     } else {
@@ -679,7 +680,7 @@ void Start_Loop(Orbika_State& s) {
     Select_Main();
     Init_Display();
     Write_Logo_Orbika();
-    for (int c : {Cmd_Close, Cmd_Print, Cmd_View_2D, Cmd_Determine_Cell}) Enable(c, false);
+    for (int c : {Cmd_Close, Cmd_Print, Cmd_View_2D, Cmd_View_3D, Cmd_Determine_Cell}) Enable(c, false);
     for (int c : Unbuilt_Commands) Enable(c, false);
     s.dragging = false;
 }
@@ -707,7 +708,11 @@ bool Handle(Orbika_State& s, const gk::Message& m) {
         // an editor window closes alone; the program goes on
         if (gk::window_exists(m.win)) gk::window_close(m.win);
         return true;
-    default: return true; // buttons, mouse and field changes belong to the 3D view and its dialogs
+    case gk::Mouse_Down: Evento_Mousebutdown(s); return true;
+    case gk::Mouse_Up: Evento_Mousebutup(s); return true;
+    case gk::Mouse_Move: Evento_Mousemove(s); return true;
+    case gk::Field_Changed: Evento_Fieldchanged(s); return true;
+    default: return true; // push buttons belong to the modeless dialogs
     }
 }
 

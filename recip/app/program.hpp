@@ -1,7 +1,7 @@
 // The program orbika: its one state for the whole run (owned by main), start-up, the event loop, the menu
 // and toolbar commands, the 2D plane plot and the settings dialogs. Handlers read and write the state;
 // the GUI layer never calls back into the program. The 3D view and the modeless dialogs come later: their
-// state is here, their commands stay disabled, and Draw_Plot_3D is the place where that drawing goes.
+// state is here.
 #pragma once
 
 #include <array>
@@ -120,6 +120,8 @@ struct Orbika_State {
     int event_type = 0;
     int child_window = -1;
     bool dragging = false;
+    int drag_px = 0, drag_py = 0;     // pixel position at the start of a 3D drag, then after each step
+    double drag_gx = 0.0, drag_gy = 0.0; // graphics position likewise
     bool cells_dialog_open = false;
     bool ed_dialog_open = false;
     bool quit_requested = false;
@@ -158,11 +160,22 @@ void Evento_Resize(Orbika_State& s);
 void Redo_Plot_2D(Orbika_State& s);
 void Redo_Plot_3D(Orbika_State& s);
 void Redraw_Active_View(Orbika_State& s);
-// The 3D picture into the selected target (the bitmap or the hardcopy page): the background until the
-// 3D view draws its points and cells here.
+// The 3D picture into the selected target (the bitmap or the hardcopy page).
 void Draw_3D_Picture(Orbika_State& s);
 // The 3D picture into bitmap_3d, then copied to the window.
 void Draw_Plot_3D(Orbika_State& s);
+// Rotation since the cells were placed, from the reference axes; and from the drawn axes (with the zoom).
+void Get_Rotmat(Orbika_State& s);
+void Get_Rotcell(Orbika_State& s);
+// The axes of cell n (1-based) from the view origin; the wireframe of cell n over its index ranges.
+void Plot_System_3D(Orbika_State& s, int n);
+void Plot_Reccell_3D(Orbika_State& s, int n);
+// The mouse handlers (message types 4, 5, 6) and the field-change dispatch (type 10), on s.message.
+void Evento_Mousebutdown(Orbika_State& s);
+void Evento_Mousebutup(Orbika_State& s);
+void Evento_Mousemove(Orbika_State& s);
+void Evento_Fieldchanged(Orbika_State& s);
+void Run_Field_Handler(Orbika_State& s, int field);
 // The base name of the exports: input_root, "orbika" when blank.
 std::string Export_Base(const Orbika_State& s);
 // Shows a failure in the error box and sets input_error.
