@@ -1,0 +1,335 @@
+// The 3D view on the offscreen platform: the picture read back from the bitmap's recording, the drags
+// with their key states, the zoom, the translation, the field-change dispatch and random mouse input.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <random>
+#include <sstream>
+
+#include "gk/application.hpp"
+#include "gk/choosers.hpp"
+#include "gk/graphics.hpp"
+#include "gk/menus.hpp"
+#include "gk/test_hooks.hpp"
+#include "orbika/view_3d.hpp"
+#include "program.hpp"
+#include "resources.hpp"
+#include "scratch_dir.hpp"
+
+using namespace orbika;
+
+namespace {
+
+const std::string Data = TESSERA_TEST_DATA;
+
+struct Drawn {
+    std::string op;
+    int colour = 0;
+    int fill = 0;
+    std::vector<double> v;
+};
+
+// The selected target's recording: each drawing command with the colour and fill style in force.
+std::vector<Drawn> Recording() {
+    std::vector<Drawn> out;
+    int colour = 0, fill = 0;
+    for (const std::string& line : gk::recording_listing(4)) {
+        std::istringstream in(line);
+        std::string op;
+        in >> op;
+        if (op == "style") {
+            std::string word;
+            int r = 0, g = 0, b = 0;
+            char c1, c2;
+            in >> word >> r >> c1 >> g >> c2 >> b >> word >> fill;
+            colour = gk::rgb(r, g, b);
+            continue;
+        }
+        if (op == "area" || op == "clear" || op == "area_clear" || op == "units") continue;
+        Drawn d{op, colour, fill, {}};
+        std::string rest;
+        std::getline(in, rest);
+        for (char& c : rest)
+            if (c == '(' || c == ')' || c == ',' || c == ':') c = ' ';
+        std::istringstream nums(rest);
+        for (double x; nums >> x;) d.v.push_back(x);
+        out.push_back(d);
+    }
+    return out;
+}
+
+class View3D : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gk::init();
+        gk::hooks::enable(true);
+        reports_ = gk::report_count();
+        scratch_ = std::make_unique<Test_Support::Scratch_Folder_Current>("orbika_view3d");
+        for (const auto& f : std::filesystem::directory_iterator(Data))
+            std::filesystem::copy_file(f.path(), scratch_->path() / f.path().filename());
+        s_.console = &console_;
+        Main_Window(s_);
+        gk::window_resize(0, 800, 600);
+        gk::process_pending();
+        Start_Loop(s_);
+    }
+    void TearDown() override {
+        EXPECT_EQ(gk::report_count(), reports_) << "last: " << gk::Err_GK.message();
+        if (s_.bitmap_3d > 0) gk::bitmap_destroy(s_.bitmap_3d);
+        gk::hooks::enable(false);
+        gk::shutdown();
+        gk::Err_GK.reset();
+        scratch_.reset();
+    }
+    void Command(int c) {
+        gk::Message m;
+        m.type = gk::Menu_Select;
+        m.value1 = c;
+        Handle(s_, m);
+    }
+    void Open_3D(const std::string& name) {
+        gk::answer_next_chooser(gk::Chooser_Answer{true, {(scratch_->path() / name).string()}, 0});
+        Command(Cmd_Open);
+        if (!s_.view_3d) Command(Cmd_View_3D);
+        ASSERT_TRUE(s_.view_3d);
+        ASSERT_GT(s_.bitmap_3d, 0);
+    }
+    void Mouse(int type, int px, int py, int button_or_keys) {
+        gk::Message m;
+        m.type = type;
+        m.win = 0;
+        m.gx = px;
+        m.gy = py;
+        gk::graphics_select_window(0);
+        const auto g = gk::pixel_to_units(px, py);
+        m.x = g[0];
+        m.y = g[1];
+        if (type == gk::Mouse_Move) m.value2 = button_or_keys;
+        else m.value1 = button_or_keys;
+        Handle(s_, m);
+    }
+    // A drag of (dx, dy) pixels from the centre with one key state.
+    void Drag(int dx, int dy, int keys = 4) {
+        const int x = gk::client_width(0) / 2, y = gk::client_height(0) / 2;
+        Mouse(gk::Mouse_Down, x, y, 1);
+        Mouse(gk::Mouse_Move, x + dx, y + dy, keys);
+        Mouse(gk::Mouse_Up, x + dx, y + dy, 1);
+    }
+    std::vector<Drawn> Picture() {
+        gk::graphics_select_bitmap(s_.bitmap_3d);
+        std::vector<Drawn> r = Recording();
+        gk::graphics_select_window(0);
+        return r;
+    }
+
+    Orbika_State s_;
+    std::ostringstream console_;
+    std::unique_ptr<Test_Support::Scratch_Folder_Current> scratch_;
+    int reports_ = 0;
+};
+
+void Expect_Matrix(const Mat3& m, const double (&want)[3][3], double tol) {
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) EXPECT_NEAR(m[i][j], want[i][j], tol) << i << "," << j;
+}
+
+} // namespace
+
+TEST_F(View3D, PictureHoldsDiscsByClassThenTheFirstCellsAxes) {
+    Open_3D("bcc_obs.tsl");
+    const auto discs = Orbika::Point_Discs(s_.points_3d, s_.d_min, s_.shift_x, s_.shift_y, s_.plot_scale);
+    ASSERT_EQ(discs.size(), 8u); // the observed list
+    const auto pic = Picture();
+    std::vector<Drawn> circles, lines;
+    for (const Drawn& d : pic) (d.op == "ellipse" ? circles : lines).push_back(d);
+    ASSERT_EQ(circles.size(), discs.size());
+    for (std::size_t i = 0; i < discs.size(); ++i) {
+        EXPECT_EQ(circles[i].fill, gk::Fill_Solid);
+        EXPECT_EQ(circles[i].colour, s_.intensity_colours[static_cast<std::size_t>(discs[i].cls - 1)]);
+        ASSERT_GE(circles[i].v.size(), 3u);
+        EXPECT_NEAR(circles[i].v[0], discs[i].x, 1e-3);
+        EXPECT_NEAR(circles[i].v[1], discs[i].y, 1e-3);
+    }
+    // three axes from the view origin in the first cell's colours, after the discs
+    ASSERT_EQ(lines.size(), 3u);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(lines[static_cast<std::size_t>(k)].colour, s_.cell_colours[static_cast<std::size_t>(k)]);
+        const Drawn& l = lines[static_cast<std::size_t>(k)];
+        ASSERT_EQ(l.v.size(), 5u); // count: x y x y
+        EXPECT_NEAR(l.v[1], 0.0, 1e-6);
+        EXPECT_NEAR(l.v[2], 0.0, 1e-6);
+        const auto e = Orbika::Project(s_.cell_axes.axes_rot[0][static_cast<std::size_t>(k + 1)], 0, 0, s_.plot_scale);
+        EXPECT_NEAR(l.v[3], e[0], 1e-3);
+        EXPECT_NEAR(l.v[4], e[1], 1e-3);
+    }
+    EXPECT_TRUE(gk::menu_enabled(Cmd_View_2D));
+}
+
+TEST_F(View3D, WireframesOfTheCellsShown) {
+    Open_3D("bcc_obs.tsl");
+    s_.n_cells = 2;
+    s_.cells[1] = s_.cells[0];
+    s_.cell_axes.axes[1] = s_.cell_axes.axes[0];
+    s_.cell_axes.axes_rot[1] = s_.cell_axes.axes_rot[0];
+    s_.show_cells = {false, true, false};
+    s_.show_observed = false;
+    Draw_Plot_3D(s_);
+    auto pic = Picture();
+    ASSERT_EQ(pic.size(), 3u + 3u * 49u); // axes of cell 1, wireframe of cell 2
+    for (std::size_t i = 3; i < pic.size(); ++i)
+        EXPECT_EQ(pic[i].colour, s_.cell_colours[3 + (i - 3) / 49]) << i;
+    // ranges of cell 1 all (0, 1): the reciprocal cell's 12 edges in the three axis colours
+    s_.show_cells = {true, false, false};
+    s_.cell_ranges[0] = {{{0, 1}, {0, 1}, {0, 1}}};
+    Draw_Plot_3D(s_);
+    pic = Picture();
+    ASSERT_EQ(pic.size(), 15u);
+    for (std::size_t i = 3; i < 15; ++i) EXPECT_EQ(pic[i].colour, s_.cell_colours[(i - 3) / 4]) << i;
+}
+
+TEST_F(View3D, DragsTurnByKeyState) {
+    Open_3D("bcc_obs.tsl");
+    Get_Rotmat(s_);
+    Expect_Matrix(s_.rot_matrix, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, 1e-5);
+    const auto points0 = s_.points_3d.points;
+    // a quarter of the width to the right: 45 degrees about y
+    const int quarter = gk::client_width(0) / 4;
+    ASSERT_EQ(quarter * 4, gk::client_width(0));
+    Drag(quarter, 0);
+    Get_Rotmat(s_);
+    // numpy: rotation of 45 degrees about y
+    const double r45[3][3] = {{0.707106781, 0, 0.707106781}, {0, 1, 0}, {-0.707106781, 0, 0.707106781}};
+    Expect_Matrix(s_.rot_matrix, r45, 1e-5);
+    Expect_Matrix(s_.rot_matrix_cell, r45, 1e-5); // refreshed by the redraw
+    const auto& p = s_.points_3d.points;
+    for (std::size_t i = 0; i < p.size(); i += 7) {
+        EXPECT_NEAR(p[i].x, 0.707106781 * (points0[i].x + points0[i].z), 1e-4);
+        EXPECT_NEAR(p[i].y, points0[i].y, 1e-5);
+    }
+    // Ctrl: the drawn cells alone turn back; Shift: the points and the reference axes alone
+    Drag(-quarter, 0, 5);
+    Get_Rotmat(s_);
+    Expect_Matrix(s_.rot_matrix, r45, 1e-5);
+    Expect_Matrix(s_.rot_matrix_cell, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, 1e-5);
+    Drag(-quarter, 0, 6);
+    Get_Rotmat(s_);
+    Expect_Matrix(s_.rot_matrix, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, 1e-5);
+    for (std::size_t i = 0; i < p.size(); i += 7) EXPECT_NEAR(p[i].x, points0[i].x, 1e-4);
+    // the right button still drags, other key states turn nothing
+    Drag(quarter, quarter, 16);
+    Get_Rotmat(s_);
+    Expect_Matrix(s_.rot_matrix, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, 1e-5);
+    EXPECT_FALSE(s_.dragging);
+}
+
+TEST_F(View3D, VerticalDragTurnsAboutXAndZModeAboutZ) {
+    Open_3D("bcc_obs.tsl");
+    const int h = gk::client_height(0);
+    Drag(0, h / 6); // 30 degrees about x
+    Get_Rotmat(s_);
+    const double a = 180.0 / h * (h / 6) * M_PI / 180.0;
+    Expect_Matrix(s_.rot_matrix, {{1, 0, 0}, {0, std::cos(a), -std::sin(a)}, {0, std::sin(a), std::cos(a)}}, 1e-5);
+    Command(Cmd_Rotate_Z);
+    EXPECT_TRUE(s_.mode_rotate_z);
+    Drag(0, -h / 6); // no horizontal step: no turn about z
+    Get_Rotmat(s_);
+    EXPECT_NEAR(s_.rot_matrix[2][1], std::sin(a), 1e-5);
+}
+
+TEST_F(View3D, ZoomTranslationAndNewCentre) {
+    Open_3D("bcc_obs.tsl");
+    const float x0 = s_.points_3d.points[3].x;
+    const Vec3 a0 = s_.cell_axes.axes_rot[0][1], ref0 = s_.cell_axes.axes[0][1];
+    Command(Cmd_Zoom);
+    Drag(0, 10);
+    EXPECT_FLOAT_EQ(s_.zoom_3d, 0.9f);
+    EXPECT_FLOAT_EQ(s_.points_3d.points[3].x, x0 * 0.9f);
+    EXPECT_FLOAT_EQ(s_.cell_axes.axes_rot[0][1][0], a0[0] * 0.9f);
+    EXPECT_EQ(s_.cell_axes.axes[0][1], ref0);
+    Drag(0, -10);
+    EXPECT_NEAR(s_.zoom_3d, 0.99f, 1e-6);
+    Drag(10, 0);
+    EXPECT_NEAR(s_.zoom_3d, 0.99f, 1e-6);
+    // changing d_min undoes the zoom of the drawn cells
+    Command(Cmd_Translate);
+    const int x = gk::client_width(0) / 2, y = gk::client_height(0) / 2;
+    Mouse(gk::Mouse_Down, x, y, 1);
+    const double gx = s_.drag_gx, gy = s_.drag_gy;
+    Mouse(gk::Mouse_Move, x + 50, y - 20, 4);
+    EXPECT_NEAR(s_.shift_x, (s_.drag_gx - gx) / s_.plot_scale, 1e-5);
+    EXPECT_NEAR(s_.shift_y, (s_.drag_gy - gy) / s_.plot_scale, 1e-5);
+    EXPECT_GT(s_.shift_x, 0.0f);
+    EXPECT_GT(s_.shift_y, 0.0f);
+    Mouse(gk::Mouse_Up, x + 50, y - 20, 1);
+    // the axes now start at the shifted origin
+    const auto pic = Picture();
+    EXPECT_NEAR(pic.back().v[1], s_.shift_x * s_.plot_scale, 1e-3);
+    Command(Cmd_New_Centre);
+    EXPECT_EQ(s_.shift_x, 0.0f);
+    EXPECT_EQ(s_.shift_y, 0.0f);
+    EXPECT_TRUE(s_.mode_rotate_xy);
+    EXPECT_TRUE(gk::menu_checked(Cmd_Rotate_XY));
+}
+
+TEST_F(View3D, WithoutObservedPointsOnlyTheTranslationActs) {
+    Open_3D("bcc_obs.tsl");
+    Command(Cmd_Observed);
+    ASSERT_FALSE(s_.show_observed);
+    const auto before = s_.points_3d.points[5];
+    Drag(gk::client_width(0) / 4, 30);
+    Command(Cmd_Zoom);
+    Drag(0, 30);
+    EXPECT_EQ(s_.points_3d.points[5].x, before.x);
+    EXPECT_EQ(s_.zoom_3d, 1.0f);
+    for (const Drawn& d : Picture()) EXPECT_NE(d.op, "ellipse");
+    Command(Cmd_Translate);
+    Drag(40, 0);
+    EXPECT_GT(s_.shift_x, 0.0f);
+}
+
+TEST_F(View3D, FieldChangeDispatchRedrawsTheActiveView) {
+    Open_3D("bcc_obs.tsl");
+    s_.show_observed = false; // seen only after a redraw
+    gk::Message m;
+    m.type = gk::Field_Changed;
+    m.value1 = 1043;
+    m.value2 = 1044;
+    Handle(s_, m);
+    bool discs = false;
+    for (const Drawn& d : Picture()) discs = discs || d.op == "ellipse";
+    EXPECT_TRUE(discs); // two fields: no redraw
+    m.value2 = 1043;
+    Handle(s_, m);
+    for (const Drawn& d : Picture()) EXPECT_NE(d.op, "ellipse");
+    m.value1 = m.value2 = 9999; // no handler, still a redraw
+    Handle(s_, m);
+    // no file: nothing drawn, nothing fails
+    Command(Cmd_Close);
+    Handle(s_, m);
+}
+
+TEST_F(View3D, RandomMouseInputHarmsNothing) {
+    std::mt19937 rng(86);
+    for (const char* file : {"bcc_obs.tsl", "ed_planes.tsl"}) {
+        Open_3D(file);
+        for (int step = 0; step < 1000; ++step) {
+            gk::Message m;
+            const int kinds[] = {gk::Mouse_Down, gk::Mouse_Up, gk::Mouse_Move, gk::Mouse_Move, gk::Field_Changed};
+            m.type = kinds[rng() % 5];
+            m.win = static_cast<int>(rng() % 4) - 1;
+            m.value1 = static_cast<int>(rng() % 8) - 1;
+            m.value2 = static_cast<int>(rng() % 32);
+            if (m.type == gk::Field_Changed) m.value1 = m.value2 = 1030 + static_cast<int>(rng() % 500);
+            m.gx = static_cast<int>(rng() % 2000) - 500;
+            m.gy = static_cast<int>(rng() % 2000) - 500;
+            m.x = (static_cast<double>(rng() % 20001) - 10000.0) * (rng() % 7 == 0 ? 1e30 : 0.1);
+            m.y = (static_cast<double>(rng() % 20001) - 10000.0) * 0.1;
+            if (step % 97 == 0) Command(std::array{Cmd_Rotate_XY, Cmd_Rotate_Z, Cmd_Translate, Cmd_Zoom}[rng() % 4]);
+            Handle(s_, m);
+        }
+        for (const Orbika::Point_3D& p : s_.points_3d.points) EXPECT_TRUE(std::isfinite(p.x));
+        Command(Cmd_Close);
+    }
+}
