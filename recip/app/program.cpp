@@ -53,6 +53,7 @@ constexpr int Marked_Commands[] = {Cmd_View_A,    Cmd_View_B,   Cmd_View_C,     
                                    Cmd_Translate, Cmd_Zoom};
 // Commands of the modeless dialogs, which stay disabled until those are built.
 constexpr int Unbuilt_Commands[] = {Cmd_ED_Angles, Cmd_Dynamic_Cell, Cmd_Res_Circles};
+// (the planes dialog is enabled by an Open of planes)
 
 void Toolbar_2(Orbika_State& s, int toolbar) {
     if (s.toolbar_2 != 0) gk::toolbar_remove(0, s.toolbar_2);
@@ -188,6 +189,7 @@ void Open_3D(Orbika_State& s) {
     Write_Spgr_Statusbar(s.spg);
     s.points_3d.clear();
     if (s.have_ed_planes) s.show_observed = true;
+    Enable(Cmd_ED_Angles, s.have_ed_planes);
     if (!Points_3D(s, nullptr)) return;
     Orbika::Recip_Cell_3D(std::span<const Cell_Type>(s.cells.data(), static_cast<std::size_t>(std::clamp(s.n_cells, 0, 3))),
                           s.cell_axes);
@@ -227,6 +229,8 @@ void Open(Orbika_State& s) {
 }
 
 void Close(Orbika_State& s) {
+    Unload_Modeless_Dialogs(s);
+    Enable(Cmd_ED_Angles, false);
     s.input_file.clear();
     s.input_path.clear();
     s.export_name.clear();
@@ -330,7 +334,11 @@ void Recip_Cell_Toggle(Orbika_State& s) {
     Check(Cmd_Recip_Cell, on);
     s.show_recip_cell = on;
     // in the 3D view the cell's modeless dialog goes with it
-    if (s.view_3d) s.show_cells[0] = on;
+    if (s.view_3d) {
+        s.show_cells[0] = on;
+        if (on) Dialog_Recip_Cells(s);
+        else Close_Recip_Cells(s);
+    }
     Redraw_Toggle(s);
 }
 
@@ -650,6 +658,9 @@ void Evento_Menu(Orbika_State& s, int command) {
         break;
     }
     case Cmd_Determine_Cell: Determine_Cell(s); break;
+    case Cmd_ED_Angles:
+        if (s.view_3d && s.have_ed_planes) Dialog_ED_Angles(s);
+        break;
     case Cmd_View_2D:
         if (s.view_2d || s.view_3d) View_2D(s);
         break;
@@ -712,7 +723,8 @@ bool Handle(Orbika_State& s, const gk::Message& m) {
     case gk::Mouse_Up: Evento_Mousebutup(s); return true;
     case gk::Mouse_Move: Evento_Mousemove(s); return true;
     case gk::Field_Changed: Evento_Fieldchanged(s); return true;
-    default: return true; // push buttons belong to the modeless dialogs
+    case gk::Push_Button: Evento_Pushbutton(s); return true;
+    default: return true;
     }
 }
 

@@ -176,6 +176,17 @@ void Evento_Mousebutup(Orbika_State& s);
 void Evento_Mousemove(Orbika_State& s);
 void Evento_Fieldchanged(Orbika_State& s);
 void Run_Field_Handler(Orbika_State& s, int field);
+// The modeless dialogs: the electron-diffraction planes (112) and the reciprocal cells (106). Opening one
+// that is open brings it forward.
+void Dialog_ED_Angles(Orbika_State& s);
+void Read_Dialog_ED_Angles(Orbika_State& s);
+std::string Ed_Basis_Text(const Orbika::ED_Plane_Type& e);
+void Dialog_Recip_Cells(Orbika_State& s);
+void Read_Dialog_Recip_Cells(Orbika_State& s);
+void Close_Recip_Cells(Orbika_State& s);
+void Unload_Modeless_Dialogs(Orbika_State& s);
+// Push buttons of the modeless dialogs (message type 3), on s.message.
+void Evento_Pushbutton(Orbika_State& s);
 // The base name of the exports: input_root, "orbika" when blank.
 std::string Export_Base(const Orbika_State& s);
 // Shows a failure in the error box and sets input_error.

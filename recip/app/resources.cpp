@@ -155,6 +155,69 @@ gk::Resources Orbika_Resources() {
     }
     d.push_back(D(Dlg_Zone_Axis, "Zone Axis Direction",
                   {C(3001, K::Label, "Direction [uvw]:"), Edit(Fld_Zone_Axis, 40)}));
+    {
+        gk::Control show = C(Grid_Show_Cells, K::Grid), move = C(Grid_Move_Cells, K::Grid);
+        show.grid_template = move.grid_template = Dlg_Cells_Row;
+        show.grid_rows = move.grid_rows = 1;
+        show.frame = 3001;
+        move.frame = 3002;
+        gk::Control ranges = C(Grid_Cell_Ranges, K::Grid);
+        ranges.grid_template = Dlg_Ranges_Row;
+        ranges.grid_rows = 6;
+        d.push_back(D(Dlg_Recip_Cells, "Reciprocal Cells Settings",
+                      {C(3001, K::Group_Box, "Plotting Units Cells"), show,
+                       C(3002, K::Group_Box, "Movement Selection"), move,
+                       C(3003, K::Label, "Cell-1 (range)    Cell-2 (range)    Cell-3 (range)"), ranges,
+                       C(Button_Exit, K::Default_Button, "Exit")},
+                      false));
+        gk::Dialog_Resource row;
+        row.number = Dlg_Cells_Row;
+        row.caption = "Cells row";
+        for (int n = 1; n <= 6; ++n) row.controls.push_back(C(n, K::Check_Box, std::to_string(n)));
+        row.row_limit = 1;
+        d.push_back(row);
+        gk::Dialog_Resource axes;
+        axes.number = Dlg_Ranges_Row;
+        axes.caption = "Cell ranges row";
+        for (int j = 1; j <= 3; ++j) {
+            gk::Control c = C(j, K::Spinner, j == 1 ? "X" : j == 2 ? "Y" : "Z");
+            // all three axes bounded: a wider range would ask for millions of lines per redraw
+            c.imin = -25;
+            c.imax = 25;
+            axes.controls.push_back(c);
+        }
+        axes.row_limit = 6;
+        d.push_back(axes);
+    }
+    {
+        gk::Control grid = C(Grid_ED_Planes, K::Grid);
+        grid.grid_template = Dlg_ED_Row;
+        grid.grid_rows = 40;
+        gk::Control only = C(Fld_Only_Plane, K::Spinner, "1");
+        only.imin = 1;
+        only.imax = 2147483647;
+        d.push_back(D(Dlg_ED_Angles, "Angles between ED reciprocal planes",
+                      {C(3001, K::Label, "Check box for visualize the plane. Change the angle at your will."),
+                       C(Button_Exit, K::Default_Button, "Exit"), C(Chk_Check_All, K::Check_Box, "Check All"),
+                       C(Chk_Only_Plane, K::Check_Box, "UnCheck all except plane #"), only,
+                       C(3002, K::Label, "Calculate unit cell and index all the planes"),
+                       C(Button_Calculate_Cell, K::Push_Button, "Calculate Cell"), grid},
+                      false));
+        gk::Dialog_Resource row;
+        row.number = Dlg_ED_Row;
+        row.caption = "ED plane row";
+        gk::Control label = C(1, K::Edit, "Label of the Reciprocal Plane"), basis = C(2, K::Read_Only, "Basis Vectors");
+        label.width = 30;
+        basis.width = 26;
+        gk::Control angle = C(4, K::Real, "Angle");
+        angle.format = "(f10.4)";
+        gk::Control indices = C(5, K::Read_Only, "Indices of basis vectors"), zone = C(6, K::Read_Only, "Zone Axis");
+        indices.width = 30;
+        zone.width = 14;
+        row.controls = {label, basis, C(3, K::Check_Box), angle, indices, zone};
+        row.row_limit = 40;
+        d.push_back(row);
+    }
     d.push_back(D(Dlg_About, "About...",
                   {C(1001, K::Picture), C(3001, K::Label, "Orbika"), C(Fld_About_Version, K::Read_Only),
                    C(Fld_About_Date, K::Read_Only), C(Fld_About_Credit, K::Read_Only)},

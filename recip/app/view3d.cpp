@@ -55,10 +55,6 @@ bool Field_Changes_Cell(int f) { return (f >= 1050 && f <= 1062) || (f >= 1507 &
 
 } // namespace
 
-void Run_Field_Handler(Orbika_State&, int) {
-    // the modeless dialogs' handlers join here as the dialogs are built
-}
-
 void Get_Rotmat(Orbika_State& s) {
     s.rot_matrix = Orbika::Rotation_Of_Axes(s.cell_axes.axes[0], s.cell_axes.cart_to_hkl);
 }
