@@ -84,7 +84,11 @@ void Calculate_Cell(Orbika_State& s) {
         return;
     }
     s.cells[0] = r.cell;
-    if (s.n_cells < 1) s.n_cells = 1;
+    if (s.n_cells < 1) {
+        s.n_cells = 1;
+        Place_First_Cell(s);
+        Draw_Plot_3D(s); // its axes join the picture
+    }
     Write_Cell_Statusbar(s.cells[0]);
     if (!gk::dialog_loaded(Dlg_ED_Angles)) return;
     gk::dialog_select(Dlg_ED_Angles);

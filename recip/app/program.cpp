@@ -193,6 +193,7 @@ void Open_3D(Orbika_State& s) {
     if (!Points_3D(s, nullptr)) return;
     Orbika::Recip_Cell_3D(std::span<const Cell_Type>(s.cells.data(), static_cast<std::size_t>(std::clamp(s.n_cells, 0, 3))),
                           s.cell_axes);
+    s.rot_matrix = TSML_Math3D::Identity3;
     Set_Scale_Limits(s);
     Create_Bitmap(s);
     Show_Observed_Marks(s);
@@ -383,6 +384,7 @@ void View_3D(Orbika_State& s) {
     }
     Orbika::Recip_Cell_3D(std::span<const Cell_Type>(s.cells.data(), static_cast<std::size_t>(std::clamp(s.n_cells, 0, 3))),
                           s.cell_axes);
+    s.rot_matrix = TSML_Math3D::Identity3;
     Set_Scale_Limits(s);
     Create_Bitmap(s);
     Show_Observed_Marks(s);
@@ -430,6 +432,11 @@ void Determine_Cell(Orbika_State& s) {
         return;
     }
     s.cells[0] = r.cell;
+    if (s.n_cells < 1) {
+        s.n_cells = 1;
+        Place_First_Cell(s);
+        Draw_Plot_3D(s); // its axes join the picture
+    }
     Write_Cell_Statusbar(s.cells[0]);
 }
 

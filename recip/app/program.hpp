@@ -167,6 +167,8 @@ void Draw_Plot_3D(Orbika_State& s);
 // Rotation since the cells were placed, from the reference axes; and from the drawn axes (with the zoom).
 void Get_Rotmat(Orbika_State& s);
 void Get_Rotcell(Orbika_State& s);
+// A first cell found for a file that had none: its axes placed in the orientation on show.
+void Place_First_Cell(Orbika_State& s);
 // The axes of cell n (1-based) from the view origin; the wireframe of cell n over its index ranges.
 void Plot_System_3D(Orbika_State& s, int n);
 void Plot_Reccell_3D(Orbika_State& s, int n);

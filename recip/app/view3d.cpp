@@ -6,6 +6,7 @@
 
 #include "gk/application.hpp"
 #include "gk/graphics.hpp"
+#include "orbika/recip_frame.hpp"
 #include "orbika/view_3d.hpp"
 #include "program.hpp"
 
@@ -18,7 +19,10 @@ constexpr double Disc_Radius = 0.004;
 int Cell_Count(const Orbika_State& s) { return std::clamp(s.n_cells, 0, 3); }
 
 Orbika::View_Geometry Geometry(Orbika_State& s) {
-    return Orbika::View_Geometry{&s.points_3d, &s.cell_axes, Cell_Count(s), s.cell_active};
+    Orbika::View_Geometry g{&s.points_3d, &s.cell_axes, Cell_Count(s), s.cell_active};
+    // without a cell no axes carry the view's rotation: it is kept by hand
+    if (g.n_cells == 0) g.rotation = &s.rot_matrix;
+    return g;
 }
 
 // The 2D search: the first plane point within 5 graphics units of (gx, gy), its indices in the layer shown.
@@ -56,7 +60,24 @@ bool Field_Changes_Cell(int f) { return (f >= 1050 && f <= 1062) || (f >= 1507 &
 } // namespace
 
 void Get_Rotmat(Orbika_State& s) {
-    s.rot_matrix = Orbika::Rotation_Of_Axes(s.cell_axes.axes[0], s.cell_axes.cart_to_hkl);
+    // with no cell placed the axes are zero; the rotation kept by the mouse handler stays
+    if (Cell_Count(s) > 0) s.rot_matrix = Orbika::Rotation_Of_Axes(s.cell_axes.axes[0], s.cell_axes.cart_to_hkl);
+}
+
+void Place_First_Cell(Orbika_State& s) {
+    Orbika::Cell_Axes placed;
+    Orbika::Recip_Cell_3D(std::span<const Cell_Type>(s.cells.data(), 1), placed);
+    s.cell_axes.cart_to_hkl = placed.cart_to_hkl;
+    // into the orientation on show, so that the rotation read back stays the same
+    for (int j = 0; j < 4; ++j) {
+        Vec3 v{};
+        for (int i = 0; i < 3; ++i)
+            for (int m = 0; m < 3; ++m) v[i] += s.rot_matrix[i][m] * placed.axes[0][static_cast<std::size_t>(j)][m];
+        s.cell_axes.axes[0][static_cast<std::size_t>(j)] = v;
+        Vec3 w = v;
+        for (float& x : w) x *= s.zoom_3d;
+        s.cell_axes.axes_rot[0][static_cast<std::size_t>(j)] = w;
+    }
 }
 
 void Get_Rotcell(Orbika_State& s) {

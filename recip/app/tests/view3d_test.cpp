@@ -2,7 +2,9 @@
 // with their key states, the zoom, the translation, the field-change dispatch and random mouse input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cmath>
 #include <filesystem>
 #include <random>
@@ -10,9 +12,12 @@
 
 #include "gk/application.hpp"
 #include "gk/choosers.hpp"
+#include "gk/dialogs.hpp"
 #include "gk/graphics.hpp"
+#include "gk/grids.hpp"
 #include "gk/menus.hpp"
 #include "gk/test_hooks.hpp"
+#include "orbika/point_producers.hpp"
 #include "orbika/view_3d.hpp"
 #include "program.hpp"
 #include "resources.hpp"
@@ -332,4 +337,214 @@ TEST_F(View3D, RandomMouseInputHarmsNothing) {
         for (const Orbika::Point_3D& p : s_.points_3d.points) EXPECT_TRUE(std::isfinite(p.x));
         Command(Cmd_Close);
     }
+}
+
+// ---- The modeless dialogs ------------------------------------------------------------------------------
+
+namespace {
+
+gk::Message Field_Change(int dialog, int field) {
+    gk::Message m;
+    m.type = gk::Field_Changed;
+    m.win = m.dialog = dialog;
+    m.value1 = m.value2 = field;
+    return m;
+}
+gk::Message Button(int dialog, int button) {
+    gk::Message m;
+    m.type = gk::Push_Button;
+    m.win = m.dialog = dialog;
+    m.value1 = button;
+    return m;
+}
+std::vector<float> Sorted_X(const Orbika::Point_List& l) {
+    std::vector<float> x;
+    for (const auto& p : l.points) x.push_back(p.x);
+    std::sort(x.begin(), x.end());
+    return x;
+}
+
+} // namespace
+
+TEST_F(View3D, PlanesDialogShowsHidesAndTurnsPlanes) {
+    Open_3D("ed_planes.tsl");
+    ASSERT_TRUE(gk::menu_enabled(Cmd_ED_Angles));
+    Command(Cmd_ED_Angles);
+    ASSERT_TRUE(gk::dialog_loaded(Dlg_ED_Angles));
+    EXPECT_TRUE(s_.ed_dialog_open);
+    const int n = s_.ed.count();
+    ASSERT_EQ(n, 8);
+    gk::dialog_select(Dlg_ED_Angles);
+    EXPECT_EQ(gk::grid_get_string(Grid_ED_Planes, 2, 1), "  0.3190  0.3190   70.53");
+    EXPECT_EQ(gk::grid_get_string(Grid_ED_Planes, 1, 1), " Input plane number:   1");
+    for (int i = 1; i <= n; ++i) EXPECT_EQ(gk::grid_get_check(Grid_ED_Planes, 3, i), 1) << i;
+    const int all = s_.points_3d.count();
+    // unticking plane 1 hides its points
+    gk::grid_put_check(Grid_ED_Planes, 3, 1, 0);
+    Handle(s_, Field_Change(Dlg_ED_Angles, Grid_ED_Planes));
+    EXPECT_FALSE(s_.ed.planes[0].active);
+    const int without = s_.points_3d.count();
+    EXPECT_LT(without, all);
+    // a new angle turns plane 2 about x: the x coordinates stay, the picture changes
+    const auto x0 = Sorted_X(s_.points_3d);
+    const auto before = s_.points_3d.points;
+    gk::dialog_select(Dlg_ED_Angles);
+    gk::grid_put_real(Grid_ED_Planes, 4, 2, 35.0);
+    Handle(s_, Field_Change(Dlg_ED_Angles, Grid_ED_Planes));
+    EXPECT_FLOAT_EQ(s_.ed.planes[1].ref_angle, 35.0f);
+    ASSERT_EQ(s_.points_3d.count(), without);
+    const auto x1 = Sorted_X(s_.points_3d);
+    for (std::size_t i = 0; i < x0.size(); ++i) EXPECT_NEAR(x1[i], x0[i], 1e-5);
+    int moved = 0;
+    for (std::size_t i = 0; i < before.size(); ++i)
+        moved += std::fabs(before[i].y - s_.points_3d.points[i].y) > 1e-5f ? 1 : 0;
+    EXPECT_GT(moved, 0);
+    // an angle typed into an unticked row is not read
+    gk::dialog_select(Dlg_ED_Angles);
+    gk::grid_put_real(Grid_ED_Planes, 4, 1, 50.0);
+    const float old1 = s_.ed.planes[0].ref_angle;
+    Handle(s_, Field_Change(Dlg_ED_Angles, Grid_ED_Planes));
+    EXPECT_EQ(s_.ed.planes[0].ref_angle, old1);
+    // Check All
+    gk::dialog_select(Dlg_ED_Angles);
+    gk::put_check(Chk_Only_Plane, 1);
+    gk::put_check(Chk_Check_All, 1);
+    Handle(s_, Field_Change(Dlg_ED_Angles, Chk_Check_All));
+    gk::dialog_select(Dlg_ED_Angles);
+    EXPECT_EQ(gk::get_check(Chk_Only_Plane), 0);
+    for (int i = 0; i < n; ++i) EXPECT_TRUE(s_.ed.planes[static_cast<std::size_t>(i)].active) << i;
+    EXPECT_FLOAT_EQ(s_.ed.planes[0].ref_angle, 50.0f);
+    // UnCheck all except plane 3; then a number beyond the planes leaves none
+    gk::put_integer(Fld_Only_Plane, 3);
+    gk::put_check(Chk_Only_Plane, 1);
+    Handle(s_, Field_Change(Dlg_ED_Angles, Chk_Only_Plane));
+    gk::dialog_select(Dlg_ED_Angles);
+    EXPECT_EQ(gk::get_check(Chk_Check_All), 0);
+    for (int i = 0; i < n; ++i) EXPECT_EQ(s_.ed.planes[static_cast<std::size_t>(i)].active, i == 2) << i;
+    gk::put_integer(Fld_Only_Plane, 9);
+    Handle(s_, Field_Change(Dlg_ED_Angles, Chk_Only_Plane));
+    for (int i = 0; i < n; ++i) EXPECT_FALSE(s_.ed.planes[static_cast<std::size_t>(i)].active) << i;
+    EXPECT_EQ(s_.points_3d.count(), 0);
+    // Exit unloads it
+    Handle(s_, Button(Dlg_ED_Angles, Button_Exit));
+    EXPECT_FALSE(gk::dialog_loaded(Dlg_ED_Angles));
+    EXPECT_FALSE(s_.ed_dialog_open);
+}
+
+TEST_F(View3D, CalculateCellWritesTheIndicesTheFinderFound) {
+    Open_3D("ed_planes.tsl");
+    Command(Cmd_ED_Angles);
+    Handle(s_, Button(Dlg_ED_Angles, Button_Calculate_Cell));
+    EXPECT_NEAR(s_.cells[0].Lengths[0], 5.43, 1e-2);
+    gk::dialog_select(Dlg_ED_Angles);
+    int filled = 0;
+    for (int p = 0; p < s_.ed.count(); ++p) {
+        const auto& e = s_.ed.planes[static_cast<std::size_t>(p)];
+        const std::string t5 = gk::grid_get_string(Grid_ED_Planes, 5, p + 1);
+        const std::string t6 = gk::grid_get_string(Grid_ED_Planes, 6, p + 1);
+        if (t5.empty()) continue;
+        ++filled;
+        char want[64];
+        std::snprintf(want, sizeof want, "(%4d%4d%4d)  (%4d%4d%4d)", e.u1_hkl[0], e.u1_hkl[1], e.u1_hkl[2], e.u2_hkl[0],
+                      e.u2_hkl[1], e.u2_hkl[2]);
+        EXPECT_EQ(t5, want);
+        EXPECT_EQ(t5.size(), 30u);
+        const auto& z = s_.ed.zone_axes[static_cast<std::size_t>(p)];
+        std::snprintf(want, sizeof want, "[%4d%4d%4d]", z[0], z[1], z[2]);
+        EXPECT_EQ(t6, want);
+        // the zone axis is perpendicular to both basis vectors
+        EXPECT_EQ(z[0] * e.u1_hkl[0] + z[1] * e.u1_hkl[1] + z[2] * e.u1_hkl[2], 0);
+        EXPECT_EQ(z[0] * e.u2_hkl[0] + z[1] * e.u2_hkl[1] + z[2] * e.u2_hkl[2], 0);
+    }
+    EXPECT_EQ(filled, 8);
+    // no cell from no points: the box, and the grid keeps its texts
+    for (auto& p : s_.ed.planes) p.active = false;
+    Orbika::Gen_Cartesian_ED(s_.ed, s_.d_min, s_.xyz_limits, s_.points_3d, console_);
+    gk::hooks::answer_next_box(1);
+    Handle(s_, Button(Dlg_ED_Angles, Button_Calculate_Cell));
+    gk::dialog_select(Dlg_ED_Angles);
+    EXPECT_FALSE(gk::grid_get_string(Grid_ED_Planes, 5, 1).empty());
+}
+
+TEST_F(View3D, ReciprocalCellsDialog) {
+    Open_3D("bcc_obs.tsl");
+    Command(Cmd_Recip_Cell);
+    ASSERT_TRUE(gk::dialog_loaded(Dlg_Recip_Cells));
+    EXPECT_TRUE(s_.cells_dialog_open);
+    EXPECT_TRUE(s_.show_cells[0]);
+    gk::dialog_select(Dlg_Recip_Cells);
+    EXPECT_EQ(gk::grid_get_check(Grid_Show_Cells, 1, 1), 1);
+    EXPECT_EQ(gk::grid_get_check(Grid_Move_Cells, 1, 1), 1);
+    EXPECT_EQ(gk::grid_get_integer(Grid_Cell_Ranges, 2, 1), -3);
+    EXPECT_EQ(gk::grid_get_integer(Grid_Cell_Ranges, 2, 6), 3);
+    // ranges of cell 1 all (0, 1): the 12 edges in the three axis colours
+    for (int j = 1; j <= 3; ++j) {
+        gk::grid_put_integer(Grid_Cell_Ranges, j, 1, 0);
+        gk::grid_put_integer(Grid_Cell_Ranges, j, 2, 1);
+    }
+    gk::grid_put_integer(Grid_Cell_Ranges, 1, 3, 7); // a row of a cell beyond n_cells is not read
+    Handle(s_, Field_Change(Dlg_Recip_Cells, Grid_Cell_Ranges));
+    EXPECT_EQ(s_.cell_ranges[0][2][0], 0);
+    EXPECT_EQ(s_.cell_ranges[0][2][1], 1);
+    EXPECT_EQ(s_.cell_ranges[1][0][0], -3);
+    auto pic = Picture();
+    std::vector<Drawn> lines;
+    for (const Drawn& d : pic)
+        if (d.op == "polyline") lines.push_back(d);
+    ASSERT_EQ(lines.size(), 15u);
+    for (std::size_t i = 3; i < 15; ++i) EXPECT_EQ(lines[i].colour, s_.cell_colours[(i - 3) / 4]);
+    // the cell no longer follows the mouse: the points turn, its axes stay
+    gk::dialog_select(Dlg_Recip_Cells);
+    gk::grid_put_check(Grid_Move_Cells, 1, 1, 0);
+    Handle(s_, Field_Change(Dlg_Recip_Cells, Grid_Move_Cells));
+    EXPECT_FALSE(s_.cell_active[0]);
+    const Vec3 a = s_.cell_axes.axes_rot[0][1];
+    const float x = s_.points_3d.points[2].x;
+    Drag(gk::client_width(0) / 4, 0);
+    EXPECT_EQ(s_.cell_axes.axes_rot[0][1], a);
+    EXPECT_NE(s_.points_3d.points[2].x, x);
+    // unticking "drawn" hides the wireframe
+    gk::dialog_select(Dlg_Recip_Cells);
+    gk::grid_put_check(Grid_Show_Cells, 1, 1, 0);
+    Handle(s_, Field_Change(Dlg_Recip_Cells, Grid_Show_Cells));
+    EXPECT_FALSE(s_.show_cells[0]);
+    // Exit: unloaded, the button unchecked, every cell follows the mouse again
+    Handle(s_, Button(Dlg_Recip_Cells, Button_Exit));
+    EXPECT_FALSE(gk::dialog_loaded(Dlg_Recip_Cells));
+    EXPECT_FALSE(gk::menu_checked(Cmd_Recip_Cell));
+    EXPECT_FALSE(s_.show_recip_cell);
+    EXPECT_TRUE(s_.cell_active[0]);
+    // the toggle opens it again, and unchecking it closes it
+    Command(Cmd_Recip_Cell);
+    EXPECT_TRUE(gk::dialog_loaded(Dlg_Recip_Cells));
+    Command(Cmd_Recip_Cell);
+    EXPECT_FALSE(gk::dialog_loaded(Dlg_Recip_Cells));
+    EXPECT_FALSE(s_.cells_dialog_open);
+    // Close unloads an open one
+    Command(Cmd_Recip_Cell);
+    Command(Cmd_Close);
+    EXPECT_FALSE(gk::dialog_loaded(Dlg_Recip_Cells));
+    EXPECT_FALSE(gk::menu_enabled(Cmd_ED_Angles));
+}
+
+TEST_F(View3D, PlanesOfAFileWithoutCellKeepTheTurnedViewWhenRebuilt) {
+    Open_3D("ed_planes.tsl");
+    ASSERT_EQ(s_.n_cells, 0);
+    Drag(gk::client_width(0) / 4, 0);
+    const auto turned = s_.points_3d.points;
+    Command(Cmd_ED_Angles);
+    Handle(s_, Field_Change(Dlg_ED_Angles, Grid_ED_Planes)); // rebuilt from the planes, nothing changed
+    ASSERT_EQ(s_.points_3d.points.size(), turned.size());
+    for (std::size_t i = 0; i < turned.size(); ++i) {
+        EXPECT_NEAR(s_.points_3d.points[i].x, turned[i].x, 1e-5);
+        EXPECT_NEAR(s_.points_3d.points[i].z, turned[i].z, 1e-5);
+    }
+    // a cell found now is placed in the orientation on show: the rotation read back stays 45 degrees
+    Handle(s_, Button(Dlg_ED_Angles, Button_Calculate_Cell));
+    ASSERT_EQ(s_.n_cells, 1);
+    Get_Rotmat(s_);
+    Expect_Matrix(s_.rot_matrix, {{0.707106781, 0, 0.707106781}, {0, 1, 0}, {-0.707106781, 0, 0.707106781}}, 1e-4);
+    bool axes = false;
+    for (const Drawn& d : Picture()) axes = axes || d.op == "polyline";
+    EXPECT_TRUE(axes);
 }

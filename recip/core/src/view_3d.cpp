@@ -125,6 +125,12 @@ void Turn(View_Geometry& g, Turn_Axis axis, float angle, const Rotation_Targets&
             p.y = r[1];
             p.z = r[2];
         }
+    if (t.axes && g.rotation)
+        for (int j = 0; j < 3; ++j) {
+            Mat3& m = *g.rotation;
+            const Vec3 r = Turned(Vec3{m[0][j], m[1][j], m[2][j]}, axis, angle);
+            for (int i = 0; i < 3; ++i) m[i][j] = r[i];
+        }
     if (!g.axes) return;
     const int n = std::clamp(g.n_cells, 0, 3);
     for (int c = 0; c < n; ++c) {

@@ -63,6 +63,9 @@ struct View_Geometry {
     Cell_Axes* axes = nullptr;
     int n_cells = 0;
     std::array<bool, 3> cell_active{true, true, true};
+    // The view rotation kept by hand when no cell carries it (a file without a cell), turned with the
+    // reference axes; nullptr when the cells carry it.
+    Mat3* rotation = nullptr;
 };
 enum class Turn_Axis { X, Y, Z };
 // Turns the targets by angle degrees about one axis (cells 1..n_cells that follow the mouse).
