@@ -1,10 +1,13 @@
 // The modeless dialogs beside the 3D view: the electron-diffraction planes (112) and the reciprocal cells
 // (106), their field-change handlers, and the push buttons of the modeless dialogs.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iostream>
 
+#include "gk/choosers.hpp"
 #include "gk/dialogs.hpp"
+#include "gk/events.hpp"
 #include "gk/grids.hpp"
 #include "gk/menus.hpp"
 #include "math/fortran_format.hpp"
@@ -230,6 +233,84 @@ void Evento_Pushbutton(Orbika_State& s) {
     } else if (button == Button_Calculate_Cell && m.win == Dlg_ED_Angles && s.view_3d) {
         Calculate_Cell(s);
     }
+}
+
+} // namespace orbika
+
+namespace orbika {
+
+int Dialog_Resolution_Circles(Orbika_State& s) {
+    std::array<int, 10> colours{};
+    for (std::size_t k = 0; k < 10; ++k) colours[k] = s.res_circles[k].colour;
+    if (!gk::dialog_load(Dlg_Res_Circles)) return -1;
+    gk::dialog_select(Dlg_Res_Circles);
+    gk::put_real(Fld_Circles_Dmin, static_cast<double>(s.d_min));
+    for (int r = 1; r <= 5; ++r) {
+        gk::grid_put_string(Grid_Circles, 1, r, Tessera::fmt_I(r, 2));
+        gk::grid_put_string(Grid_Circles, 6, r, Tessera::fmt_I(r + 5, 2));
+    }
+    // slot k: row k of the left half, row k - 5 of the right one
+    auto col_of = [](int k, int c) { return k <= 5 ? c : c + 5; };
+    auto row_of = [](int k) { return k <= 5 ? k : k - 5; };
+    const int n = std::clamp(s.n_res_circles, 0, 10);
+    for (int k = 1; k <= n; ++k) {
+        const Res_Circle& c = s.res_circles[static_cast<std::size_t>(k - 1)];
+        gk::grid_put_check(Grid_Circles, col_of(k, 2), row_of(k), 1);
+        gk::grid_put_real(Grid_Circles, col_of(k, 3), row_of(k), static_cast<double>(c.d));
+        gk::grid_cell_colour(Grid_Circles, col_of(k, 4), row_of(k), -1, colours[static_cast<std::size_t>(k - 1)]);
+    }
+    gk::dialog_show(Dlg_Res_Circles, gk::Show_Mode::Semi_Modeless);
+    int status = -1;
+    while (gk::dialog_loaded(Dlg_Res_Circles)) {
+        const gk::Message m = gk::wait_message();
+        if (m.win != Dlg_Res_Circles) continue;
+        if (m.type == gk::Push_Button && m.value1 == Button_Cancel) {
+            break;
+        } else if (m.type == gk::Push_Button && m.value1 == Button_OK) {
+            gk::dialog_select(Dlg_Res_Circles);
+            gk::dialog_error_clear();
+            const double d = gk::get_real(Fld_Circles_Dmin);
+            // a resolution that does not read, or none, keeps the old one
+            if (!gk::dialog_error() && std::isfinite(d) && d > 0.0 && d < 1e30) s.d_min = static_cast<float>(d);
+            int count = 0;
+            for (int k = 1; k <= 10; ++k) {
+                if (gk::grid_get_check(Grid_Circles, col_of(k, 2), row_of(k)) != 1) continue;
+                gk::dialog_error_clear();
+                const double dk = gk::grid_get_real(Grid_Circles, col_of(k, 3), row_of(k));
+                if (gk::dialog_error() || !std::isfinite(dk)) continue;
+                s.res_circles[static_cast<std::size_t>(count)] = Res_Circle{colours[static_cast<std::size_t>(k - 1)],
+                                                                            static_cast<float>(dk)};
+                ++count;
+            }
+            s.n_res_circles = count;
+            status = 0;
+            break;
+        } else if (m.type == gk::Field_Changed && m.value1 == Grid_Circles && m.value2 == Grid_Circles &&
+                   m.cell_left_col == m.cell_entered_col && m.cell_left_row == m.cell_entered_row) {
+            const int c = m.cell_entered_col, r = m.cell_entered_row;
+            if (r < 1 || r > 5) continue;
+            gk::dialog_select(Dlg_Res_Circles);
+            const int k = c <= 5 ? r : r + 5;
+            const int colour_col = c <= 5 ? 4 : 9;
+            if (c == 2 || c == 7) {
+                if (gk::grid_get_check(Grid_Circles, c, r) == 1)
+                    gk::grid_cell_colour(Grid_Circles, colour_col, r, -1, colours[static_cast<std::size_t>(k - 1)]);
+                else
+                    gk::grid_cell_colour(Grid_Circles, colour_col, r, -1, -1);
+            } else if (c == 5 || c == 10) {
+                gk::grid_put_check(Grid_Circles, c, r, 0);
+                gk::Colour_Choice choice;
+                // a cancelled chooser keeps the slot's colour
+                if (gk::colour_chooser(colours[static_cast<std::size_t>(k - 1)], choice) == 1) {
+                    colours[static_cast<std::size_t>(k - 1)] = choice.rgb;
+                    gk::dialog_select(Dlg_Res_Circles);
+                    gk::grid_cell_colour(Grid_Circles, colour_col, r, -1, choice.rgb);
+                }
+            }
+        }
+    }
+    if (gk::dialog_loaded(Dlg_Res_Circles)) gk::dialog_unload(Dlg_Res_Circles);
+    return status;
 }
 
 } // namespace orbika

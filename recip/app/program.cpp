@@ -53,7 +53,7 @@ constexpr int Marked_Commands[] = {Cmd_View_A,    Cmd_View_B,   Cmd_View_C,     
                                    Cmd_Translate, Cmd_Zoom};
 // Commands of the modeless dialogs, which stay disabled until those are built.
 constexpr int Unbuilt_Commands[] = {Cmd_ED_Angles, Cmd_Dynamic_Cell, Cmd_Res_Circles};
-// (the planes dialog is enabled by an Open of planes)
+// (the planes dialog is enabled by an Open of planes, the circles by any Open)
 
 void Toolbar_2(Orbika_State& s, int toolbar) {
     if (s.toolbar_2 != 0) gk::toolbar_remove(0, s.toolbar_2);
@@ -224,6 +224,7 @@ void Open(Orbika_State& s) {
         return;
     }
     Adopt_Input(s, in);
+    Enable(Cmd_Res_Circles, true);
     if (s.diff_geometry == -1 && !s.have_ed_planes) Open_2D(s);
     else Open_3D(s);
     Enable(Cmd_Determine_Cell, true);
@@ -232,6 +233,7 @@ void Open(Orbika_State& s) {
 void Close(Orbika_State& s) {
     Unload_Modeless_Dialogs(s);
     Enable(Cmd_ED_Angles, false);
+    Enable(Cmd_Res_Circles, false);
     s.input_file.clear();
     s.input_path.clear();
     s.export_name.clear();
@@ -421,6 +423,22 @@ void Hardcopy(Orbika_State& s, int driver, const std::string& extension, bool as
     Select_Main();
     Set_Scale_Limits(s); // the window's own units again
     if (!ok) Show_Error("Cannot write " + name + ": " + why);
+}
+
+void Resolution_Circles(Orbika_State& s) {
+    if (!s.view_2d && !s.view_3d) return;
+    const float d_min = s.d_min;
+    if (Dialog_Resolution_Circles(s) != 0) return;
+    if (s.view_2d) {
+        // the plane is listed again only for a new resolution
+        if (std::fabs(s.d_min - d_min) > 0.01f) {
+            if (!List_Plane(s, s.plane_vectors[0], s.plane_vectors[1])) return;
+            Set_Scale_Limits(s);
+        }
+        Draw_Plot(s);
+    } else {
+        Draw_Plot_3D(s);
+    }
 }
 
 void Determine_Cell(Orbika_State& s) {
@@ -665,6 +683,7 @@ void Evento_Menu(Orbika_State& s, int command) {
         break;
     }
     case Cmd_Determine_Cell: Determine_Cell(s); break;
+    case Cmd_Res_Circles: Resolution_Circles(s); break;
     case Cmd_ED_Angles:
         if (s.view_3d && s.have_ed_planes) Dialog_ED_Angles(s);
         break;

@@ -187,6 +187,8 @@ void Dialog_Recip_Cells(Orbika_State& s);
 void Read_Dialog_Recip_Cells(Orbika_State& s);
 void Close_Recip_Cells(Orbika_State& s);
 void Unload_Modeless_Dialogs(Orbika_State& s);
+// The resolution circles and d_min in dialog 103, served by its own loop; 0 after OK, -1 cancelled.
+int Dialog_Resolution_Circles(Orbika_State& s);
 // Push buttons of the modeless dialogs (message type 3), on s.message.
 void Evento_Pushbutton(Orbika_State& s);
 // The base name of the exports: input_root, "orbika" when blank.

@@ -156,6 +156,36 @@ gk::Resources Orbika_Resources() {
     d.push_back(D(Dlg_Zone_Axis, "Zone Axis Direction",
                   {C(3001, K::Label, "Direction [uvw]:"), Edit(Fld_Zone_Axis, 40)}));
     {
+        gk::Control dmin = Real(Fld_Circles_Dmin, "0.00");
+        dmin.format = "(f10.2)";
+        dmin.rmin = 0.0;
+        dmin.rmax = 3.4e38;
+        gk::Control grid = C(Grid_Circles, K::Grid);
+        grid.grid_template = Dlg_Circles_Row;
+        grid.grid_rows = 5;
+        d.push_back(D(Dlg_Res_Circles, "Resolution Circles Plot",
+                      {C(3001, K::Label, "Resolution d_min:"), dmin, grid}));
+        gk::Dialog_Resource row;
+        row.number = Dlg_Circles_Row;
+        row.caption = "Resolution circles row";
+        for (int half = 0; half < 2; ++half) {
+            const int b = 5 * half;
+            gk::Control n = C(b + 1, K::Read_Only, "N"), dc = C(b + 3, K::Real, "D"), colour = C(b + 4, K::Read_Only, "Color");
+            n.width = 3;
+            dc.format = "(f10.2)";
+            dc.rmin = 0.0;
+            dc.rmax = 3.4e38;
+            colour.width = 6;
+            row.controls.push_back(n);
+            row.controls.push_back(C(b + 2, K::Check_Box));
+            row.controls.push_back(dc);
+            row.controls.push_back(colour);
+            row.controls.push_back(C(b + 5, K::Check_Box, "..."));
+        }
+        row.row_limit = 5;
+        d.push_back(row);
+    }
+    {
         gk::Control show = C(Grid_Show_Cells, K::Grid), move = C(Grid_Move_Cells, K::Grid);
         show.grid_template = move.grid_template = Dlg_Cells_Row;
         show.grid_rows = move.grid_rows = 1;

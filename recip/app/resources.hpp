@@ -17,6 +17,8 @@ enum Resource_Number : int {
     Dlg_Limits_Xyz = 116,
     Dlg_About = 122,
     Dlg_Limits_Row = 2116, // the columns of grid 1063
+    Dlg_Circles_Row = 101, // the columns of grid 1009
+    Dlg_Res_Circles = 103,
     Dlg_Recip_Cells = 106,
     Dlg_ED_Row = 108,      // the columns of grid 1043
     Dlg_ED_Angles = 112,
@@ -38,6 +40,8 @@ enum Control_Number : int {
     Grid_Limits = 1063,
     Chk_Default_Limits = 1064,
     Fld_Dmax = 1065,
+    Fld_Circles_Dmin = 1005,
+    Grid_Circles = 1009,
     Grid_Show_Cells = 1035,
     Grid_Move_Cells = 1036,
     Button_Exit = 1037,

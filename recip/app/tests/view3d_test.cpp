@@ -548,3 +548,59 @@ TEST_F(View3D, PlanesOfAFileWithoutCellKeepTheTurnedViewWhenRebuilt) {
     for (const Drawn& d : Picture()) axes = axes || d.op == "polyline";
     EXPECT_TRUE(axes);
 }
+
+TEST_F(View3D, ResolutionCirclesDialog) {
+    gk::answer_next_chooser(gk::Chooser_Answer{true, {(scratch_->path() / "bcc.tsl").string()}, 0});
+    Command(Cmd_Open);
+    ASSERT_TRUE(s_.view_2d);
+    ASSERT_TRUE(gk::menu_enabled(Cmd_Res_Circles));
+    s_.n_res_circles = 3;
+    for (int k = 0; k < 3; ++k) s_.res_circles[static_cast<std::size_t>(k)].d = 2.0f + static_cast<float>(k);
+    const auto before = s_.res_circles;
+    // a colour picked for slot 1, then Cancel: nothing changes
+    gk::hooks::on_show(Dlg_Res_Circles, [] {
+        gk::dialog_select(Dlg_Res_Circles);
+        EXPECT_EQ(gk::grid_get_string(Grid_Circles, 6, 2), " 7");
+        EXPECT_EQ(gk::grid_get_check(Grid_Circles, 2, 3), 1);
+        EXPECT_EQ(gk::grid_get_check(Grid_Circles, 2, 4), 0);
+        gk::answer_next_chooser(gk::Chooser_Answer{true, {}, 0x00FF00});
+        gk::grid_user_click_check(Dlg_Res_Circles, Grid_Circles, 5, 1);
+        gk::hooks::then([] {
+            gk::dialog_select(Dlg_Res_Circles);
+            EXPECT_EQ(gk::grid_get_check(Grid_Circles, 5, 1), 0); // the colour button is free again
+            EXPECT_EQ(gk::grid_cell_background(Grid_Circles, 4, 1), 0x00FF00);
+            gk::hooks::press(Dlg_Res_Circles, Button_Cancel);
+        });
+    });
+    Command(Cmd_Res_Circles);
+    EXPECT_FALSE(gk::dialog_loaded(Dlg_Res_Circles));
+    EXPECT_EQ(s_.res_circles, before);
+    EXPECT_EQ(s_.n_res_circles, 3);
+    // slots 2 and 7 only, OK: two circles with those slots' colours; a cancelled chooser keeps slot 2's
+    gk::hooks::on_show(Dlg_Res_Circles, [] {
+        gk::dialog_select(Dlg_Res_Circles);
+        gk::grid_put_check(Grid_Circles, 2, 1, 0);
+        gk::grid_put_check(Grid_Circles, 2, 3, 0);
+        gk::grid_put_check(Grid_Circles, 7, 2, 1);
+        gk::grid_put_real(Grid_Circles, 8, 2, 1.5);
+        gk::answer_next_chooser(gk::Chooser_Answer{false, {}, 0});
+        gk::grid_user_click_check(Dlg_Res_Circles, Grid_Circles, 5, 2);
+        gk::hooks::then([] { gk::hooks::press(Dlg_Res_Circles, Button_OK); });
+    });
+    const std::size_t listed = s_.plane.plane_points.size();
+    Command(Cmd_Res_Circles);
+    ASSERT_EQ(s_.n_res_circles, 2);
+    EXPECT_EQ(s_.res_circles[0], (Res_Circle{before[1].colour, 3.0f}));
+    EXPECT_EQ(s_.res_circles[1], (Res_Circle{Res_Circles_Default[6].colour, 1.5f}));
+    EXPECT_EQ(s_.plane.plane_points.size(), listed);
+    // a new d_min beyond 0.01 lists the plane again
+    gk::hooks::on_show(Dlg_Res_Circles, [] {
+        gk::dialog_select(Dlg_Res_Circles);
+        gk::put_real(Fld_Circles_Dmin, 0.7);
+        gk::hooks::press(Dlg_Res_Circles, Button_OK);
+    });
+    Command(Cmd_Res_Circles);
+    EXPECT_FLOAT_EQ(s_.d_min, 0.7f);
+    EXPECT_GT(s_.plane.plane_points.size(), listed);
+    EXPECT_EQ(gk::pending_chooser_answers(), 0);
+}
