@@ -193,7 +193,7 @@ void Close_Recip_Cells(Orbika_State& s) {
 }
 
 void Unload_Modeless_Dialogs(Orbika_State& s) {
-    for (int d : {Dlg_ED_Angles, Dlg_Recip_Cells})
+    for (int d : {Dlg_ED_Angles, Dlg_Recip_Cells, Dlg_Dynamic_Cell})
         if (gk::dialog_loaded(d)) gk::dialog_unload(d);
     s.ed_dialog_open = s.cells_dialog_open = false;
 }
@@ -211,7 +211,10 @@ void Run_Field_Handler(Orbika_State& s, int field) {
     case Grid_ED_Planes: if (gk::dialog_loaded(Dlg_ED_Angles) && s.have_ed_planes) Ed_Grid_Handler(s); break;
     case Chk_Check_All: if (gk::dialog_loaded(Dlg_ED_Angles) && s.have_ed_planes) Check_All_Handler(s); break;
     case Chk_Only_Plane: if (gk::dialog_loaded(Dlg_ED_Angles) && s.have_ed_planes) Only_Plane_Handler(s); break;
-    default: break;
+    default:
+        if (field == Fld_Dyn_Group || (field >= 1057 && field <= 1062) || (field >= 1507 && field <= 1512))
+            Dynamic_Cell_Field(s, field);
+        break;
     }
 }
 
@@ -219,7 +222,7 @@ void Evento_Pushbutton(Orbika_State& s) {
     const gk::Message& m = s.message;
     const int button = m.value1;
     if (button == Button_Exit || button == Button_OK || button == Button_Cancel) {
-        if (m.win != Dlg_ED_Angles && m.win != Dlg_Recip_Cells) return; // no modeless dialog of ours
+        if (m.win != Dlg_ED_Angles && m.win != Dlg_Recip_Cells && m.win != Dlg_Dynamic_Cell) return;
         if (gk::dialog_loaded(m.win)) gk::dialog_unload(m.win);
         if (m.win == Dlg_ED_Angles) s.ed_dialog_open = false;
         if (m.win == Dlg_Recip_Cells) {

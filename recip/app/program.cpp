@@ -53,7 +53,7 @@ constexpr int Marked_Commands[] = {Cmd_View_A,    Cmd_View_B,   Cmd_View_C,     
                                    Cmd_Translate, Cmd_Zoom};
 // Commands of the modeless dialogs, which stay disabled until those are built.
 constexpr int Unbuilt_Commands[] = {Cmd_ED_Angles, Cmd_Dynamic_Cell, Cmd_Res_Circles};
-// (the planes dialog is enabled by an Open of planes, the circles by any Open)
+// (the planes dialog is enabled by an Open of planes, the circles and the dynamic cell by any Open)
 
 void Toolbar_2(Orbika_State& s, int toolbar) {
     if (s.toolbar_2 != 0) gk::toolbar_remove(0, s.toolbar_2);
@@ -225,6 +225,7 @@ void Open(Orbika_State& s) {
     }
     Adopt_Input(s, in);
     Enable(Cmd_Res_Circles, true);
+    Enable(Cmd_Dynamic_Cell, true);
     if (s.diff_geometry == -1 && !s.have_ed_planes) Open_2D(s);
     else Open_3D(s);
     Enable(Cmd_Determine_Cell, true);
@@ -234,6 +235,7 @@ void Close(Orbika_State& s) {
     Unload_Modeless_Dialogs(s);
     Enable(Cmd_ED_Angles, false);
     Enable(Cmd_Res_Circles, false);
+    Enable(Cmd_Dynamic_Cell, false);
     s.input_file.clear();
     s.input_path.clear();
     s.export_name.clear();
@@ -684,6 +686,9 @@ void Evento_Menu(Orbika_State& s, int command) {
     }
     case Cmd_Determine_Cell: Determine_Cell(s); break;
     case Cmd_Res_Circles: Resolution_Circles(s); break;
+    case Cmd_Dynamic_Cell:
+        if (s.view_2d || s.view_3d) Dialog_Dynamic_Cell(s);
+        break;
     case Cmd_ED_Angles:
         if (s.view_3d && s.have_ed_planes) Dialog_ED_Angles(s);
         break;

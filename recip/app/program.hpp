@@ -115,6 +115,12 @@ struct Orbika_State {
     float shift_x = 0.0f, shift_y = 0.0f;
     Orbika::Xyz_Limits xyz_limits{};
 
+    // Dynamic cell dialog: shown values, slider references and divisors (a, b, c, alpha, beta, gamma)
+    std::array<float, 6> dyncell_values{5, 5, 5, 90, 90, 90};
+    std::array<float, 6> dyncell_reference{5, 5, 5, 90, 90, 90};
+    std::array<float, 6> dyncell_divisor{100, 100, 100, 100, 100, 100};
+    std::string dyncell_system;
+
     // Interaction
     gk::Message message;
     int event_type = 0;
@@ -189,6 +195,14 @@ void Close_Recip_Cells(Orbika_State& s);
 void Unload_Modeless_Dialogs(Orbika_State& s);
 // The resolution circles and d_min in dialog 103, served by its own loop; 0 after OK, -1 cancelled.
 int Dialog_Resolution_Circles(Orbika_State& s);
+// The dynamic cell dialog (115): open, fill, configure by crystal system, read back into cells[0].
+void Dialog_Dynamic_Cell(Orbika_State& s);
+void Dyncell_Init_Values(Orbika_State& s);
+void Dyncell_Config_Dialog(Orbika_State& s);
+void Dyncell_Put_Dialog_Values(Orbika_State& s);
+void Dyncell_Get_Dialog_Values(Orbika_State& s);
+// The handlers of its group field, sliders and Fine boxes.
+void Dynamic_Cell_Field(Orbika_State& s, int field);
 // Push buttons of the modeless dialogs (message type 3), on s.message.
 void Evento_Pushbutton(Orbika_State& s);
 // The base name of the exports: input_root, "orbika" when blank.

@@ -156,6 +156,46 @@ gk::Resources Orbika_Resources() {
     d.push_back(D(Dlg_Zone_Axis, "Zone Axis Direction",
                   {C(3001, K::Label, "Direction [uvw]:"), Edit(Fld_Zone_Axis, 40)}));
     {
+        // per parameter a, b, c, alpha, beta, gamma: label, value field, slider, fine box, range labels
+        static const char* names[6] = {"a :", "b :", "c :", "alpha :", "beta :", "gamma :"};
+        static const int fine[6] = {1507, 1508, 1510, 1509, 1511, 1512};
+        static const int left[6] = {1513, 1514, 1516, 1515, 1518, 1517};
+        static const int right[6] = {1524, 1523, 1522, 1521, 1520, 1519};
+        static const float lo[6] = {0.5f, 0.5f, 0.00001f, 1.0f, 1.0f, 1.0f};
+        static const float hi[6] = {1000.0f, 1000.0f, 1000.0f, 179.0f, 179.0f, 179.0f};
+        std::vector<gk::Control> controls = {C(3001, K::Label, "Space group :"), Edit(Fld_Dyn_Group, 30),
+                                             C(3002, K::Group_Box, "Cell parameters")};
+        gk::Control centre = C(3003, K::Label, "0%"), header = C(3004, K::Label, "Fine");
+        centre.frame = header.frame = 3002;
+        controls.push_back(centre);
+        controls.push_back(header);
+        for (int i = 0; i < 6; ++i) {
+            gk::Control label = C(3010 + i, K::Label, names[i]);
+            gk::Control value = Real(Fld_Dyn_Value + i, "");
+            value.format = i < 3 ? "(f12.4)" : "(f10.3)";
+            value.rmin = lo[i];
+            value.rmax = hi[i];
+            gk::Control l = C(left[i], K::Label, "-40%"), r = C(right[i], K::Label, "+40%");
+            gk::Control slider = C(Trk_Dyn_Slider + i, K::Track_Bar);
+            slider.imin = -50;
+            slider.imax = 50;
+            gk::Control box = C(fine[i], K::Check_Box);
+            for (gk::Control* c : {&label, &value, &l, &slider, &r, &box}) {
+                c->frame = 3002;
+                c->row = i + 1;
+            }
+            label.column = 0;
+            value.column = 1;
+            l.column = 2;
+            slider.column = 3;
+            r.column = 4;
+            box.column = 5;
+            for (const gk::Control& c : {label, value, l, slider, r, box}) controls.push_back(c);
+        }
+        controls.push_back(C(Button_Cancel, K::Push_Button, "Close"));
+        d.push_back(D(Dlg_Dynamic_Cell, "Dynamic Change of Unit Cell", controls, false));
+    }
+    {
         gk::Control dmin = Real(Fld_Circles_Dmin, "0.00");
         dmin.format = "(f10.2)";
         dmin.rmin = 0.0;

@@ -22,6 +22,7 @@ enum Resource_Number : int {
     Dlg_Recip_Cells = 106,
     Dlg_ED_Row = 108,      // the columns of grid 1043
     Dlg_ED_Angles = 112,
+    Dlg_Dynamic_Cell = 115,
     Dlg_Cells_Row = 2106,  // the columns of grids 1035 and 1036
     Dlg_Ranges_Row = 2146, // the columns of grid 1046
 };
@@ -51,6 +52,9 @@ enum Control_Number : int {
     Chk_Only_Plane = 1048,
     Fld_Only_Plane = 1049,
     Button_Calculate_Cell = 1066,
+    Fld_Dyn_Group = 1050,
+    Fld_Dyn_Value = 1051,  // 1051..1056: a, b, c, alpha, beta, gamma
+    Trk_Dyn_Slider = 1057, // 1057..1062 in the same order
     Fld_About_Credit = 1179,
     Fld_About_Version = 1180,
     Fld_About_Date = 1181,

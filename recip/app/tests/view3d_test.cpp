@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <sstream>
 
@@ -122,6 +123,7 @@ protected:
         Mouse(gk::Mouse_Move, x + dx, y + dy, keys);
         Mouse(gk::Mouse_Up, x + dx, y + dy, 1);
     }
+    std::string Status(int part) { return gk::status_text_of(0, part); }
     std::vector<Drawn> Picture() {
         gk::graphics_select_bitmap(s_.bitmap_3d);
         std::vector<Drawn> r = Recording();
@@ -603,4 +605,140 @@ TEST_F(View3D, ResolutionCirclesDialog) {
     EXPECT_FLOAT_EQ(s_.d_min, 0.7f);
     EXPECT_GT(s_.plane.plane_points.size(), listed);
     EXPECT_EQ(gk::pending_chooser_answers(), 0);
+}
+
+// ---- The dynamic cell ----------------------------------------------------------------------------------
+
+namespace {
+
+void Write_File(const std::string& name, const std::string& text) {
+    std::ofstream(name) << text;
+}
+
+} // namespace
+
+class Dynamic_Cell : public View3D {
+protected:
+    void Open_Cell(const std::string& cell, const std::string& group) {
+        Write_File("dyn.tsl", "TITLE dynamic cell\nCELL " + cell + "\nSPGR " + group + "\nD_MIN 1.0\nHKLFIL bcc_obs.hkl\n");
+        Open_3D("dyn.tsl");
+        Command(Cmd_Dynamic_Cell);
+        ASSERT_TRUE(gk::dialog_loaded(Dlg_Dynamic_Cell));
+    }
+    void Slide(int parameter, int position) {
+        gk::dialog_select(Dlg_Dynamic_Cell);
+        gk::put_trackbar(Trk_Dyn_Slider + parameter, position);
+        Handle(s_, Field_Change(Dlg_Dynamic_Cell, Trk_Dyn_Slider + parameter));
+    }
+    void Fine(int box, int on) {
+        gk::dialog_select(Dlg_Dynamic_Cell);
+        gk::put_check(box, on);
+        Handle(s_, Field_Change(Dlg_Dynamic_Cell, box));
+    }
+    double Value(int p) {
+        gk::dialog_select(Dlg_Dynamic_Cell);
+        return gk::get_real(Fld_Dyn_Value + p);
+    }
+};
+
+TEST_F(Dynamic_Cell, HexagonalSlidersTiesAndFineSteps) {
+    Open_Cell("4 4 6 90 90 120", "P 63/m m c");
+    gk::dialog_select(Dlg_Dynamic_Cell);
+    EXPECT_EQ(gk::get_string(1513), "-50%");
+    EXPECT_EQ(gk::get_string(1521), "+50%");
+    EXPECT_EQ(gk::field_state_of(Fld_Dyn_Value + 1), 2); // b is tied
+    EXPECT_EQ(gk::field_state_of(Trk_Dyn_Slider + 1), 0);
+    EXPECT_EQ(gk::field_state_of(Trk_Dyn_Slider + 2), 1);
+    Slide(0, 10);
+    EXPECT_NEAR(s_.cells[0].Lengths[0], 4.4, 1e-5);
+    EXPECT_NEAR(s_.cells[0].Lengths[1], 4.4, 1e-5);
+    EXPECT_NEAR(s_.cells[0].Angles[2], 120.0, 1e-4);
+    EXPECT_NEAR(Value(1), 4.4, 1e-4);
+    gk::dialog_select(Dlg_Dynamic_Cell);
+    EXPECT_EQ(gk::get_trackbar(Trk_Dyn_Slider + 1), 10);
+    Slide(2, -50);
+    EXPECT_NEAR(s_.cells[0].Lengths[2], 3.0, 1e-5);
+    // Fine after +10: back to 0 from 4.4, +50 gives 4.62
+    Fine(1507, 1);
+    gk::dialog_select(Dlg_Dynamic_Cell);
+    EXPECT_EQ(gk::get_trackbar(Trk_Dyn_Slider), 0);
+    EXPECT_EQ(gk::get_string(1513), "-5%");
+    EXPECT_NEAR(s_.cells[0].Lengths[0], 4.4, 1e-5);
+    Slide(0, 50);
+    EXPECT_NEAR(s_.cells[0].Lengths[0], 4.62, 1e-4);
+    Fine(1507, 0);
+    gk::dialog_select(Dlg_Dynamic_Cell);
+    EXPECT_EQ(gk::get_string(1524), "+50%");
+    EXPECT_FLOAT_EQ(s_.dyncell_divisor[0], 100.0f);
+    EXPECT_NEAR(s_.dyncell_reference[0], 4.62, 1e-4);
+    EXPECT_EQ(Status(2).substr(0, 12), "      4.6200");
+    // a slider that the system ties does nothing: b follows a
+    Slide(1, 30);
+    EXPECT_NEAR(s_.cells[0].Lengths[1], 4.62, 1e-4);
+}
+
+TEST_F(Dynamic_Cell, TypedGroupsChangeTheConstraints) {
+    for (const char* group : {"P 63/m m c", "194"}) {
+        Open_Cell("5 5 5 90 90 90", "P m -3 m");
+        gk::dialog_select(Dlg_Dynamic_Cell);
+        EXPECT_EQ(gk::field_state_of(Trk_Dyn_Slider + 2), 0);
+        gk::put_string(Fld_Dyn_Group, group);
+        Handle(s_, Field_Change(Dlg_Dynamic_Cell, Fld_Dyn_Group));
+        gk::dialog_select(Dlg_Dynamic_Cell);
+        EXPECT_EQ(gk::get_string(Fld_Dyn_Group), "P 63/m m c") << group;
+        EXPECT_EQ(gk::field_state_of(Trk_Dyn_Slider + 2), 1) << group; // c is free
+        EXPECT_EQ(gk::field_state_of(Fld_Dyn_Value + 1), 2) << group;
+        EXPECT_NEAR(s_.cells[0].Angles[2], 120.0, 1e-4) << group;
+        Slide(2, 20);
+        EXPECT_NEAR(s_.cells[0].Lengths[2], 6.0, 1e-4) << group;
+        EXPECT_NEAR(s_.cells[0].Lengths[0], 5.0, 1e-4) << group;
+        Command(Cmd_Close);
+    }
+    // a group the library refuses: its text, the old group stays
+    Open_Cell("5 5 5 90 90 90", "P m -3 m");
+    gk::dialog_select(Dlg_Dynamic_Cell);
+    gk::put_string(Fld_Dyn_Group, "Q 99 zz");
+    gk::hooks::answer_next_box(1);
+    Handle(s_, Field_Change(Dlg_Dynamic_Cell, Fld_Dyn_Group));
+    gk::dialog_select(Dlg_Dynamic_Cell);
+    EXPECT_EQ(gk::get_string(Fld_Dyn_Group), "P m -3 m");
+}
+
+TEST_F(Dynamic_Cell, RhombohedralKeepsItsAnglesEqualAndARefusedCellComesBack) {
+    Open_Cell("5 5 5 80 80 80", "R -3 m:r");
+    ASSERT_FALSE(s_.spg.Hexagonal);
+    Slide(3, 20); // alpha 96: beta and gamma follow
+    EXPECT_NEAR(s_.cells[0].Angles[0], 96.0, 1e-4);
+    EXPECT_NEAR(s_.cells[0].Angles[1], 96.0, 1e-4);
+    EXPECT_NEAR(s_.cells[0].Angles[2], 96.0, 1e-4);
+    Slide(0, -20);
+    EXPECT_NEAR(s_.cells[0].Lengths[2], 4.0, 1e-4);
+    // three angles of 120 close no cell: the library's text, the previous cell back in the fields
+    Fine(1509, 0);
+    gk::hooks::answer_next_box(1);
+    Slide(3, 27); // 96 x 1.27 = 121.9
+    EXPECT_NEAR(s_.cells[0].Angles[0], 96.0, 1e-4);
+    EXPECT_NEAR(Value(3), 96.0, 1e-3);
+}
+
+TEST_F(Dynamic_Cell, TheViewKeepsItsOrientationAndCloseOnlyUnloads) {
+    Open_Cell("4 4 6 90 90 120", "P 63/m m c");
+    Drag(gk::client_width(0) / 4, 0);
+    Get_Rotmat(s_);
+    const Mat3 before = s_.rot_matrix;
+    Slide(0, 10);
+    Get_Rotmat(s_);
+    Get_Rotcell(s_);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            EXPECT_NEAR(s_.rot_matrix[i][j], before[i][j], 1e-5);
+            EXPECT_NEAR(s_.rot_matrix_cell[i][j], before[i][j], 1e-5);
+        }
+    // the new a* is turned: its length is 1/d(100) of the new cell
+    const Vec3& a = s_.cell_axes.axes_rot[0][1];
+    EXPECT_NEAR(std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]), 2.0 / (std::sqrt(3.0) * 4.4), 1e-5);
+    const bool shown = s_.show_observed;
+    Handle(s_, Button(Dlg_Dynamic_Cell, Button_Cancel));
+    EXPECT_FALSE(gk::dialog_loaded(Dlg_Dynamic_Cell));
+    EXPECT_EQ(s_.show_observed, shown);
 }
