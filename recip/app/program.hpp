@@ -203,6 +203,10 @@ void Dyncell_Put_Dialog_Values(Orbika_State& s);
 void Dyncell_Get_Dialog_Values(Orbika_State& s);
 // The handlers of its group field, sliders and Fine boxes.
 void Dynamic_Cell_Field(Orbika_State& s, int field);
+// The contour window of the measured intensities around hkl: mode 0 the contour map, 1 the surface seen
+// under surface_view. Opens the 400 x 400 child window when none is open.
+void Plot_Contour(Orbika_State& s, const std::array<int, 3>& hkl, int mode = 0);
+std::string Contour_Title(const std::array<int, 3>& hkl);
 // Push buttons of the modeless dialogs (message type 3), on s.message.
 void Evento_Pushbutton(Orbika_State& s);
 // The base name of the exports: input_root, "orbika" when blank.

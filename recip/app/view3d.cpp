@@ -151,7 +151,7 @@ void Evento_Mousebutdown(Orbika_State& s) {
         }
     } else if (m.value1 == 3) {
         if (s.view_3d) Start_Drag(s, m);
-        // the 2D right click opens the contour window of hkl_clicked when it is built
+        if (s.view_2d) Plot_Contour(s, s.hkl_clicked);
     }
 }
 
@@ -201,6 +201,7 @@ void Evento_Mousemove(Orbika_State& s) {
         s.surface_view[0] = std::clamp(s.surface_view[0] + (dgy > 0 ? 2.0f : -2.0f), 0.0f, 45.0f);
         s.drag_gx = m.x;
         s.drag_gy = m.y;
+        Plot_Contour(s, s.hkl_cursor, 1);
     }
 }
 

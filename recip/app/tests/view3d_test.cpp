@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "gk/grids.hpp"
 #include "gk/menus.hpp"
 #include "gk/test_hooks.hpp"
+#include "gk/testing.hpp"
 #include "orbika/point_producers.hpp"
 #include "orbika/view_3d.hpp"
 #include "program.hpp"
@@ -741,4 +743,67 @@ TEST_F(Dynamic_Cell, TheViewKeepsItsOrientationAndCloseOnlyUnloads) {
     Handle(s_, Button(Dlg_Dynamic_Cell, Button_Cancel));
     EXPECT_FALSE(gk::dialog_loaded(Dlg_Dynamic_Cell));
     EXPECT_EQ(s_.show_observed, shown);
+}
+
+// ---- The contour window --------------------------------------------------------------------------------
+
+namespace {
+
+// A snapshot against the golden image beside the tests (written afresh under TESSERA_UPDATE_GOLDEN=1).
+void Expect_Like_Golden(int window, const std::string& name) {
+    const std::string actual = name, golden = std::string(TESSERA_TEST_DATA) + "/../scripts/golden/" + name;
+    ASSERT_TRUE(gk::hooks::snapshot(window, false, actual));
+    if (std::getenv("TESSERA_UPDATE_GOLDEN")) std::filesystem::copy_file(actual, golden, std::filesystem::copy_options::overwrite_existing);
+    const gk::testing::Compare_Result r = gk::testing::compare_images(actual, golden);
+    EXPECT_TRUE(r.message.empty()) << name << ": " << r.message;
+}
+
+} // namespace
+
+TEST_F(View3D, ContourWindowOfAPickedPointAndItsSurfaceDrag) {
+    gk::answer_next_chooser(gk::Chooser_Answer{true, {(scratch_->path() / "bcc_ref.tsl").string()}, 0});
+    Command(Cmd_Open);
+    ASSERT_TRUE(s_.view_2d);
+    ASSERT_EQ(s_.n_obs_refl, 104);
+    s_.hkl_clicked = {2, 0, 1};
+    Mouse(gk::Mouse_Down, 10, 10, 3);
+    ASSERT_GT(s_.child_window, 0);
+    const int w = s_.child_window;
+    EXPECT_EQ(gk::window_title_of(w), "HKL 2  0  1");
+    EXPECT_EQ(gk::client_width(w), 400);
+    gk::graphics_select_window(w);
+    int filled = 0;
+    for (const Drawn& d : Recording()) filled += d.op == "polygon" ? 1 : 0;
+    EXPECT_GT(filled, 10);
+    Expect_Like_Golden(w, "contour_201.png");
+    // a second right click reuses the window
+    s_.hkl_clicked = {0, 0, 0};
+    Mouse(gk::Mouse_Down, 10, 10, 3);
+    EXPECT_EQ(s_.child_window, w);
+    EXPECT_EQ(gk::window_title_of(w), "HKL 0  0  0");
+    // a drag in the window: 2 degrees a step, the elevation within 0..45
+    s_.hkl_cursor = {2, 0, 1};
+    gk::Message m;
+    m.type = gk::Mouse_Down;
+    m.win = w;
+    m.value1 = 1;
+    Handle(s_, m);
+    ASSERT_TRUE(s_.dragging);
+    m.type = gk::Mouse_Move;
+    for (int step = 1; step <= 15; ++step) {
+        m.y += 1.0; // upwards: the elevation grows, the rotation (no x step) falls
+        Handle(s_, m);
+    }
+    EXPECT_FLOAT_EQ(s_.surface_view[0], 45.0f);
+    EXPECT_FLOAT_EQ(s_.surface_view[1], -30.0f);
+    Expect_Like_Golden(w, "surface_201.png");
+    m.type = gk::Mouse_Up;
+    Handle(s_, m);
+    EXPECT_FALSE(s_.dragging);
+    // closing it: the next right click opens a new one
+    gk::Message c;
+    c.type = gk::Close_Request;
+    c.win = w;
+    Handle(s_, c);
+    EXPECT_EQ(s_.child_window, -1);
 }
