@@ -1,6 +1,7 @@
 // One drag step of the visualiser's 3D view offscreen: 100,000 points and three cells turned, sorted by
 // depth and drawn as discs with the axes and two default wireframes into a 1200 x 900 bitmap; beside it
-// the same discs drawn with a bare QPainter loop on an image of the same size.
+// the same discs drawn with a bare QPainter loop on an image of the same size; and a contour window
+// redraw from 1,000 measured points (gridding 50 x 50, contour map, then surface).
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -8,6 +9,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <iostream>
 
 #include "cell/crystal_cell.hpp"
 #include "gk/application.hpp"
@@ -94,5 +96,35 @@ void BM_Bare_QPainter_Discs(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Bare_QPainter_Discs)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// 1,000 measured points around (2, 0, 1) of the c* view.
+orbika::Orbika_State& contour_state() {
+    static orbika::Orbika_State s = [] {
+        orbika::Orbika_State st;
+        for (int i = 0; i < 1000; ++i) {
+            Orbika::Refl_Intensity_Type r;
+            const double u = std::fmod(i * 0.61803398875, 1.0) - 0.5, v = std::fmod(i * 0.41421356237, 1.0) - 0.5;
+            r.hkl = {static_cast<float>(2 + u), static_cast<float>(v), 1.0f};
+            r.intensity = static_cast<float>(100 * std::exp(-(u * u + v * v) / 0.05));
+            st.refl_intensities.push_back(r);
+        }
+        st.n_obs_refl = 1000;
+        st.view_dir = 3;
+        st.console = &std::cerr;
+        return st;
+    }();
+    return s;
+}
+
+void BM_Contour_Window_1000_Points(benchmark::State& state) {
+    start();
+    orbika::Orbika_State& s = contour_state();
+    for (auto _ : state) {
+        orbika::Plot_Contour(s, {2, 0, 1}, 0);
+        orbika::Plot_Contour(s, {2, 0, 1}, 1);
+        gk::graphics_flush();
+    }
+}
+BENCHMARK(BM_Contour_Window_1000_Points)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
