@@ -20,6 +20,7 @@
 #include "gk/menus.hpp"
 #include "gk/test_hooks.hpp"
 #include "gk/testing.hpp"
+#include "cell/niggli.hpp"
 #include "orbika/point_producers.hpp"
 #include "orbika/view_3d.hpp"
 #include "program.hpp"
@@ -806,4 +807,34 @@ TEST_F(View3D, ContourWindowOfAPickedPointAndItsSurfaceDrag) {
     c.win = w;
     Handle(s_, c);
     EXPECT_EQ(s_.child_window, -1);
+}
+
+TEST_F(View3D, CalculateCellOnAMonoclinicTiltSeries) {
+    // planes made by tools/orbika/make_monoclinic_planes.py (cctbx) from the cell 5.1 6.3 7.2 90 101.5 90
+    Open_3D("monoclinic_planes.tsl");
+    Command(Cmd_ED_Angles);
+    Handle(s_, Button(Dlg_ED_Angles, Button_Calculate_Cell));
+    ASSERT_EQ(s_.n_cells, 1);
+    Cell_Type niggli;
+    Cell_Type adopted = s_.cells[0];
+    TSML_Crystal_Metrics::Niggli_From_Cell(adopted, nullptr, &niggli);
+    // cctbx: niggli_cell() of that cell is (5.1, 6.3, 7.2, 90, 101.5, 90)
+    const double want[6] = {5.1, 6.3, 7.2, 90.0, 101.5, 90.0};
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(niggli.Lengths[i], want[i], 0.01) << i;
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(niggli.Angles[i], want[i + 3], 0.1) << i;
+    // every plane got its basis indices and its zone axis, perpendicular to both
+    gk::dialog_select(Dlg_ED_Angles);
+    for (int p = 0; p < s_.ed.count(); ++p) {
+        const auto& e = s_.ed.planes[static_cast<std::size_t>(p)];
+        const auto& z = s_.ed.zone_axes[static_cast<std::size_t>(p)];
+        char want5[64], want6[32];
+        std::snprintf(want5, sizeof want5, "(%4d%4d%4d)  (%4d%4d%4d)", e.u1_hkl[0], e.u1_hkl[1], e.u1_hkl[2],
+                      e.u2_hkl[0], e.u2_hkl[1], e.u2_hkl[2]);
+        std::snprintf(want6, sizeof want6, "[%4d%4d%4d]", z[0], z[1], z[2]);
+        EXPECT_EQ(gk::grid_get_string(Grid_ED_Planes, 5, p + 1), want5) << p;
+        EXPECT_EQ(gk::grid_get_string(Grid_ED_Planes, 6, p + 1), want6) << p;
+        EXPECT_NE(z, (Vec3i{0, 0, 0})) << p;
+        EXPECT_EQ(z[0] * e.u2_hkl[0] + z[1] * e.u2_hkl[1] + z[2] * e.u2_hkl[2], 0) << p;
+    }
+    EXPECT_NE(console_.str().find("Niggli Cell:"), std::string::npos);
 }
