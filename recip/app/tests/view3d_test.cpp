@@ -322,13 +322,19 @@ TEST_F(View3D, FieldChangeDispatchRedrawsTheActiveView) {
 
 TEST_F(View3D, RandomMouseInputHarmsNothing) {
     std::mt19937 rng(86);
-    for (const char* file : {"bcc_obs.tsl", "ed_planes.tsl"}) {
-        Open_3D(file);
+    for (const char* file : {"bcc_obs.tsl", "ed_planes.tsl", "bcc_ref.tsl"}) {
+        if (std::string(file) == "bcc_ref.tsl") { // the 2D view, its picks and its contour window
+            gk::answer_next_chooser(gk::Chooser_Answer{true, {(scratch_->path() / file).string()}, 0});
+            Command(Cmd_Open);
+            ASSERT_TRUE(s_.view_2d);
+        } else {
+            Open_3D(file);
+        }
         for (int step = 0; step < 1000; ++step) {
             gk::Message m;
             const int kinds[] = {gk::Mouse_Down, gk::Mouse_Up, gk::Mouse_Move, gk::Mouse_Move, gk::Field_Changed};
             m.type = kinds[rng() % 5];
-            m.win = static_cast<int>(rng() % 4) - 1;
+            m.win = rng() % 5 == 0 ? s_.child_window : static_cast<int>(rng() % 4) - 1;
             m.value1 = static_cast<int>(rng() % 8) - 1;
             m.value2 = static_cast<int>(rng() % 32);
             if (m.type == gk::Field_Changed) m.value1 = m.value2 = 1030 + static_cast<int>(rng() % 500);
