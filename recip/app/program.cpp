@@ -223,6 +223,8 @@ void Open(Orbika_State& s) {
         s.input_path = old_path;
         return;
     }
+    // the modeless dialogs show the old file's planes and cells
+    Unload_Modeless_Dialogs(s);
     Adopt_Input(s, in);
     Enable(Cmd_Res_Circles, true);
     Enable(Cmd_Dynamic_Cell, true);
