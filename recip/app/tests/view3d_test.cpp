@@ -844,3 +844,19 @@ TEST_F(View3D, CalculateCellOnAMonoclinicTiltSeries) {
     }
     EXPECT_NE(console_.str().find("Niggli Cell:"), std::string::npos);
 }
+
+TEST_F(View3D, SettingsDialogsReadTheirOwnFieldsBesideAModelessOne) {
+    Open_3D("bcc_obs.tsl");
+    Command(Cmd_Recip_Cell); // dialog 106 stays open beside
+    ASSERT_TRUE(gk::dialog_loaded(Dlg_Recip_Cells));
+    gk::hooks::on_modal(Dlg_Cell, [] {
+        gk::dialog_select(Dlg_Cell);
+        gk::put_string(Fld_Cell_2, "4.6 4.6 4.6 90 90 90");
+        gk::put_check(Chk_Multiple_Cells, 1);
+        gk::dialog_select(Dlg_Recip_Cells); // what the user's clicks in the other dialog leave current
+        gk::hooks::press(Dlg_Cell, Button_OK);
+    });
+    Command(Cmd_Change_Cell);
+    EXPECT_EQ(s_.n_cells, 2);
+    EXPECT_NEAR(s_.cells[1].Lengths[0], 4.6, 1e-5);
+}
