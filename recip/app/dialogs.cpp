@@ -92,6 +92,7 @@ int Dialog_Cell(Orbika_State& s) {
     if (s.n_cells > 1) gk::put_string(Fld_Cell_2, Cell_Text(s.cells[1]));
     if (s.n_cells > 2) gk::put_string(Fld_Cell_3, Cell_Text(s.cells[2]));
     gk::dialog_show(Dlg_Cell, gk::Show_Mode::Modal);
+    gk::dialog_select(Dlg_Cell); // a modeless dialog may have been current meanwhile
     int status = -1;
     if (gk::dialog_result() == Button_OK) {
         status = 0;
@@ -128,6 +129,7 @@ int Dialog_Spacegroup(Orbika_State& s) {
     gk::put_string(Fld_Space_Group, s.spg.HM_Symbol.str());
     const TSML_Symmetry::SpaceGroup_Type saved = s.spg;
     gk::dialog_show(Dlg_Space_Group, gk::Show_Mode::Modal);
+    gk::dialog_select(Dlg_Space_Group); // a modeless dialog may have been current meanwhile
     int status = -1;
     if (gk::dialog_result() == Button_OK) {
         status = 0;
@@ -155,6 +157,7 @@ int Dialog_Dmin(Orbika_State& s) {
     gk::put_real(Fld_Wavelength, s.wavelength);
     const float old = s.d_min;
     gk::dialog_show(Dlg_Dmin, gk::Show_Mode::Modal);
+    gk::dialog_select(Dlg_Dmin); // a modeless dialog may have been current meanwhile
     int status = -1;
     if (gk::dialog_result() == Button_OK) {
         gk::dialog_error_clear();
@@ -195,6 +198,7 @@ int Dialog_Limits_Xyz(Orbika_State& s) {
                               static_cast<double>(s.xyz_limits[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)]));
     }
     gk::dialog_show(Dlg_Limits_Xyz, gk::Show_Mode::Modal);
+    gk::dialog_select(Dlg_Limits_Xyz); // a modeless dialog may have been current meanwhile
     int status = -1;
     if (gk::dialog_result() == Button_OK) {
         if (gk::get_check(Chk_Default_Limits) == 1) {
@@ -227,6 +231,7 @@ int View_Zone_Axis(Orbika_State& s) {
     int status = -1;
     if (!gk::dialog_load(Dlg_Zone_Axis)) return status;
     gk::dialog_show(Dlg_Zone_Axis, gk::Show_Mode::Modal);
+    gk::dialog_select(Dlg_Zone_Axis); // a modeless dialog may have been current meanwhile
     if (gk::dialog_result() == Button_OK) {
         const std::string text = gk::get_string(Fld_Zone_Axis, 40);
         std::vector<double> v;

@@ -51,8 +51,9 @@ constexpr int Marked_Commands[] = {Cmd_View_A,    Cmd_View_B,   Cmd_View_C,     
                                    Cmd_I_Calc,    Cmd_I_Diff,   Cmd_Observed,     Cmd_Absences,  Cmd_Recip_Cell,
                                    Cmd_Show_Res_Circles, Cmd_View_2D, Cmd_View_3D, Cmd_Rotate_XY, Cmd_Rotate_Z,
                                    Cmd_Translate, Cmd_Zoom};
-// Commands of the 3D view and the modeless dialogs, which stay disabled until those are built.
-constexpr int Unbuilt_Commands[] = {Cmd_View_3D, Cmd_ED_Angles, Cmd_Dynamic_Cell, Cmd_Res_Circles};
+// Commands of the modeless dialogs, which stay disabled until those are built.
+constexpr int Unbuilt_Commands[] = {Cmd_ED_Angles, Cmd_Dynamic_Cell, Cmd_Res_Circles};
+// (the planes dialog is enabled by an Open of planes, the circles and the dynamic cell by any Open)
 
 void Toolbar_2(Orbika_State& s, int toolbar) {
     if (s.toolbar_2 != 0) gk::toolbar_remove(0, s.toolbar_2);
@@ -130,6 +131,7 @@ void Open_2D(Orbika_State& s) {
     Enable(Cmd_Close, true);
     Enable(Cmd_Print, true);
     Enable(Cmd_View_2D, true);
+    Enable(Cmd_View_3D, true);
     Check(Cmd_View_2D, true);
     Check(Cmd_View_3D, false);
     Toolbar_2(s, Toolbar_2D);
@@ -174,6 +176,7 @@ void Open_3D(Orbika_State& s) {
     Enable(Cmd_Close, true);
     Enable(Cmd_Print, true);
     Enable(Cmd_View_2D, false);
+    Enable(Cmd_View_3D, true);
     Check(Cmd_View_2D, false);
     Check(Cmd_View_3D, true);
     s.view_2d = false;
@@ -186,9 +189,11 @@ void Open_3D(Orbika_State& s) {
     Write_Spgr_Statusbar(s.spg);
     s.points_3d.clear();
     if (s.have_ed_planes) s.show_observed = true;
+    Enable(Cmd_ED_Angles, s.have_ed_planes);
     if (!Points_3D(s, nullptr)) return;
     Orbika::Recip_Cell_3D(std::span<const Cell_Type>(s.cells.data(), static_cast<std::size_t>(std::clamp(s.n_cells, 0, 3))),
                           s.cell_axes);
+    s.rot_matrix = TSML_Math3D::Identity3;
     Set_Scale_Limits(s);
     Create_Bitmap(s);
     Show_Observed_Marks(s);
@@ -218,13 +223,21 @@ void Open(Orbika_State& s) {
         s.input_path = old_path;
         return;
     }
+    // the modeless dialogs show the old file's planes and cells
+    Unload_Modeless_Dialogs(s);
     Adopt_Input(s, in);
+    Enable(Cmd_Res_Circles, true);
+    Enable(Cmd_Dynamic_Cell, true);
     if (s.diff_geometry == -1 && !s.have_ed_planes) Open_2D(s);
     else Open_3D(s);
     Enable(Cmd_Determine_Cell, true);
 }
 
 void Close(Orbika_State& s) {
+    Unload_Modeless_Dialogs(s);
+    Enable(Cmd_ED_Angles, false);
+    Enable(Cmd_Res_Circles, false);
+    Enable(Cmd_Dynamic_Cell, false);
     s.input_file.clear();
     s.input_path.clear();
     s.export_name.clear();
@@ -328,7 +341,11 @@ void Recip_Cell_Toggle(Orbika_State& s) {
     Check(Cmd_Recip_Cell, on);
     s.show_recip_cell = on;
     // in the 3D view the cell's modeless dialog goes with it
-    if (s.view_3d) s.show_cells[0] = on;
+    if (s.view_3d) {
+        s.show_cells[0] = on;
+        if (on) Dialog_Recip_Cells(s);
+        else Close_Recip_Cells(s);
+    }
     Redraw_Toggle(s);
 }
 
@@ -373,6 +390,7 @@ void View_3D(Orbika_State& s) {
     }
     Orbika::Recip_Cell_3D(std::span<const Cell_Type>(s.cells.data(), static_cast<std::size_t>(std::clamp(s.n_cells, 0, 3))),
                           s.cell_axes);
+    s.rot_matrix = TSML_Math3D::Identity3;
     Set_Scale_Limits(s);
     Create_Bitmap(s);
     Show_Observed_Marks(s);
@@ -411,6 +429,22 @@ void Hardcopy(Orbika_State& s, int driver, const std::string& extension, bool as
     if (!ok) Show_Error("Cannot write " + name + ": " + why);
 }
 
+void Resolution_Circles(Orbika_State& s) {
+    if (!s.view_2d && !s.view_3d) return;
+    const float d_min = s.d_min;
+    if (Dialog_Resolution_Circles(s) != 0) return;
+    if (s.view_2d) {
+        // the plane is listed again only for a new resolution
+        if (std::fabs(s.d_min - d_min) > 0.01f) {
+            if (!List_Plane(s, s.plane_vectors[0], s.plane_vectors[1])) return;
+            Set_Scale_Limits(s);
+        }
+        Draw_Plot(s);
+    } else {
+        Draw_Plot_3D(s);
+    }
+}
+
 void Determine_Cell(Orbika_State& s) {
     if (!s.view_3d) return;
     const Orbika::Finder_Result r =
@@ -420,6 +454,11 @@ void Determine_Cell(Orbika_State& s) {
         return;
     }
     s.cells[0] = r.cell;
+    if (s.n_cells < 1) {
+        s.n_cells = 1;
+        Place_First_Cell(s);
+        Draw_Plot_3D(s); // its axes join the picture
+    }
     Write_Cell_Statusbar(s.cells[0]);
 }
 
@@ -517,8 +556,6 @@ void About(Orbika_State&) {
     gk::dialog_unload(Dlg_About);
 }
 
-void Draw_3D_Picture(Orbika_State&) { gk::graphics_clear(0); }
-
 void Draw_Plot_3D(Orbika_State& s) {
     if (s.bitmap_3d <= 0) return;
     gk::graphics_select_bitmap(s.bitmap_3d);
@@ -534,6 +571,7 @@ void Redo_Plot_2D(Orbika_State& s) {
 }
 
 void Redo_Plot_3D(Orbika_State& s) {
+    Get_Rotmat(s);
     if (s.have_ed_planes || s.have_angle_data) {
         if (!Points_3D(s, &s.rot_matrix)) return;
     } else {
@@ -649,6 +687,13 @@ void Evento_Menu(Orbika_State& s, int command) {
         break;
     }
     case Cmd_Determine_Cell: Determine_Cell(s); break;
+    case Cmd_Res_Circles: Resolution_Circles(s); break;
+    case Cmd_Dynamic_Cell:
+        if (s.view_2d || s.view_3d) Dialog_Dynamic_Cell(s);
+        break;
+    case Cmd_ED_Angles:
+        if (s.view_3d && s.have_ed_planes) Dialog_ED_Angles(s);
+        break;
     case Cmd_View_2D:
         if (s.view_2d || s.view_3d) View_2D(s);
         break;
@@ -679,7 +724,7 @@ void Start_Loop(Orbika_State& s) {
     Select_Main();
     Init_Display();
     Write_Logo_Orbika();
-    for (int c : {Cmd_Close, Cmd_Print, Cmd_View_2D, Cmd_Determine_Cell}) Enable(c, false);
+    for (int c : {Cmd_Close, Cmd_Print, Cmd_View_2D, Cmd_View_3D, Cmd_Determine_Cell}) Enable(c, false);
     for (int c : Unbuilt_Commands) Enable(c, false);
     s.dragging = false;
 }
@@ -707,7 +752,12 @@ bool Handle(Orbika_State& s, const gk::Message& m) {
         // an editor window closes alone; the program goes on
         if (gk::window_exists(m.win)) gk::window_close(m.win);
         return true;
-    default: return true; // buttons, mouse and field changes belong to the 3D view and its dialogs
+    case gk::Mouse_Down: Evento_Mousebutdown(s); return true;
+    case gk::Mouse_Up: Evento_Mousebutup(s); return true;
+    case gk::Mouse_Move: Evento_Mousemove(s); return true;
+    case gk::Field_Changed: Evento_Fieldchanged(s); return true;
+    case gk::Push_Button: Evento_Pushbutton(s); return true;
+    default: return true;
     }
 }
 

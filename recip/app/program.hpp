@@ -1,7 +1,7 @@
 // The program orbika: its one state for the whole run (owned by main), start-up, the event loop, the menu
 // and toolbar commands, the 2D plane plot and the settings dialogs. Handlers read and write the state;
 // the GUI layer never calls back into the program. The 3D view and the modeless dialogs come later: their
-// state is here, their commands stay disabled, and Draw_Plot_3D is the place where that drawing goes.
+// state is here.
 #pragma once
 
 #include <array>
@@ -115,11 +115,19 @@ struct Orbika_State {
     float shift_x = 0.0f, shift_y = 0.0f;
     Orbika::Xyz_Limits xyz_limits{};
 
+    // Dynamic cell dialog: shown values, slider references and divisors (a, b, c, alpha, beta, gamma)
+    std::array<float, 6> dyncell_values{5, 5, 5, 90, 90, 90};
+    std::array<float, 6> dyncell_reference{5, 5, 5, 90, 90, 90};
+    std::array<float, 6> dyncell_divisor{100, 100, 100, 100, 100, 100};
+    std::string dyncell_system;
+
     // Interaction
     gk::Message message;
     int event_type = 0;
     int child_window = -1;
     bool dragging = false;
+    int drag_px = 0, drag_py = 0;     // pixel position at the start of a 3D drag, then after each step
+    double drag_gx = 0.0, drag_gy = 0.0; // graphics position likewise
     bool cells_dialog_open = false;
     bool ed_dialog_open = false;
     bool quit_requested = false;
@@ -158,11 +166,49 @@ void Evento_Resize(Orbika_State& s);
 void Redo_Plot_2D(Orbika_State& s);
 void Redo_Plot_3D(Orbika_State& s);
 void Redraw_Active_View(Orbika_State& s);
-// The 3D picture into the selected target (the bitmap or the hardcopy page): the background until the
-// 3D view draws its points and cells here.
+// The 3D picture into the selected target (the bitmap or the hardcopy page).
 void Draw_3D_Picture(Orbika_State& s);
 // The 3D picture into bitmap_3d, then copied to the window.
 void Draw_Plot_3D(Orbika_State& s);
+// Rotation since the cells were placed, from the reference axes; and from the drawn axes (with the zoom).
+void Get_Rotmat(Orbika_State& s);
+void Get_Rotcell(Orbika_State& s);
+// A first cell found for a file that had none: its axes placed in the orientation on show.
+void Place_First_Cell(Orbika_State& s);
+// The axes of cell n (1-based) from the view origin; the wireframe of cell n over its index ranges.
+void Plot_System_3D(Orbika_State& s, int n);
+void Plot_Reccell_3D(Orbika_State& s, int n);
+// The mouse handlers (message types 4, 5, 6) and the field-change dispatch (type 10), on s.message.
+void Evento_Mousebutdown(Orbika_State& s);
+void Evento_Mousebutup(Orbika_State& s);
+void Evento_Mousemove(Orbika_State& s);
+void Evento_Fieldchanged(Orbika_State& s);
+void Run_Field_Handler(Orbika_State& s, int field);
+// The modeless dialogs: the electron-diffraction planes (112) and the reciprocal cells (106). Opening one
+// that is open brings it forward.
+void Dialog_ED_Angles(Orbika_State& s);
+void Read_Dialog_ED_Angles(Orbika_State& s);
+std::string Ed_Basis_Text(const Orbika::ED_Plane_Type& e);
+void Dialog_Recip_Cells(Orbika_State& s);
+void Read_Dialog_Recip_Cells(Orbika_State& s);
+void Close_Recip_Cells(Orbika_State& s);
+void Unload_Modeless_Dialogs(Orbika_State& s);
+// The resolution circles and d_min in dialog 103, served by its own loop; 0 after OK, -1 cancelled.
+int Dialog_Resolution_Circles(Orbika_State& s);
+// The dynamic cell dialog (115): open, fill, configure by crystal system, read back into cells[0].
+void Dialog_Dynamic_Cell(Orbika_State& s);
+void Dyncell_Init_Values(Orbika_State& s);
+void Dyncell_Config_Dialog(Orbika_State& s);
+void Dyncell_Put_Dialog_Values(Orbika_State& s);
+void Dyncell_Get_Dialog_Values(Orbika_State& s);
+// The handlers of its group field, sliders and Fine boxes.
+void Dynamic_Cell_Field(Orbika_State& s, int field);
+// The contour window of the measured intensities around hkl: mode 0 the contour map, 1 the surface seen
+// under surface_view. Opens the 400 x 400 child window when none is open.
+void Plot_Contour(Orbika_State& s, const std::array<int, 3>& hkl, int mode = 0);
+std::string Contour_Title(const std::array<int, 3>& hkl);
+// Push buttons of the modeless dialogs (message type 3), on s.message.
+void Evento_Pushbutton(Orbika_State& s);
 // The base name of the exports: input_root, "orbika" when blank.
 std::string Export_Base(const Orbika_State& s);
 // Shows a failure in the error box and sets input_error.

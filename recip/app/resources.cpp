@@ -155,6 +155,139 @@ gk::Resources Orbika_Resources() {
     }
     d.push_back(D(Dlg_Zone_Axis, "Zone Axis Direction",
                   {C(3001, K::Label, "Direction [uvw]:"), Edit(Fld_Zone_Axis, 40)}));
+    {
+        // per parameter a, b, c, alpha, beta, gamma: label, value field, slider, fine box, range labels
+        static const char* names[6] = {"a :", "b :", "c :", "alpha :", "beta :", "gamma :"};
+        static const int fine[6] = {1507, 1508, 1510, 1509, 1511, 1512};
+        static const int left[6] = {1513, 1514, 1516, 1515, 1518, 1517};
+        static const int right[6] = {1524, 1523, 1522, 1521, 1520, 1519};
+        static const float lo[6] = {0.5f, 0.5f, 0.00001f, 1.0f, 1.0f, 1.0f};
+        static const float hi[6] = {1000.0f, 1000.0f, 1000.0f, 179.0f, 179.0f, 179.0f};
+        std::vector<gk::Control> controls = {C(3001, K::Label, "Space group :"), Edit(Fld_Dyn_Group, 30),
+                                             C(3002, K::Group_Box, "Cell parameters")};
+        gk::Control centre = C(3003, K::Label, "0%"), header = C(3004, K::Label, "Fine");
+        centre.frame = header.frame = 3002;
+        controls.push_back(centre);
+        controls.push_back(header);
+        for (int i = 0; i < 6; ++i) {
+            gk::Control label = C(3010 + i, K::Label, names[i]);
+            gk::Control value = Real(Fld_Dyn_Value + i, "");
+            value.format = i < 3 ? "(f12.4)" : "(f10.3)";
+            value.rmin = lo[i];
+            value.rmax = hi[i];
+            gk::Control l = C(left[i], K::Label, "-40%"), r = C(right[i], K::Label, "+40%");
+            gk::Control slider = C(Trk_Dyn_Slider + i, K::Track_Bar);
+            slider.imin = -50;
+            slider.imax = 50;
+            gk::Control box = C(fine[i], K::Check_Box);
+            for (gk::Control* c : {&label, &value, &l, &slider, &r, &box}) {
+                c->frame = 3002;
+                c->row = i + 1;
+            }
+            label.column = 0;
+            value.column = 1;
+            l.column = 2;
+            slider.column = 3;
+            r.column = 4;
+            box.column = 5;
+            for (const gk::Control& c : {label, value, l, slider, r, box}) controls.push_back(c);
+        }
+        controls.push_back(C(Button_Cancel, K::Push_Button, "Close"));
+        d.push_back(D(Dlg_Dynamic_Cell, "Dynamic Change of Unit Cell", controls, false));
+    }
+    {
+        gk::Control dmin = Real(Fld_Circles_Dmin, "0.00");
+        dmin.format = "(f10.2)";
+        dmin.rmin = 0.0;
+        dmin.rmax = 3.4e38;
+        gk::Control grid = C(Grid_Circles, K::Grid);
+        grid.grid_template = Dlg_Circles_Row;
+        grid.grid_rows = 5;
+        d.push_back(D(Dlg_Res_Circles, "Resolution Circles Plot",
+                      {C(3001, K::Label, "Resolution d_min:"), dmin, grid}));
+        gk::Dialog_Resource row;
+        row.number = Dlg_Circles_Row;
+        row.caption = "Resolution circles row";
+        for (int half = 0; half < 2; ++half) {
+            const int b = 5 * half;
+            gk::Control n = C(b + 1, K::Read_Only, "N"), dc = C(b + 3, K::Real, "D"), colour = C(b + 4, K::Read_Only, "Color");
+            n.width = 3;
+            dc.format = "(f10.2)";
+            dc.rmin = 0.0;
+            dc.rmax = 3.4e38;
+            colour.width = 6;
+            row.controls.push_back(n);
+            row.controls.push_back(C(b + 2, K::Check_Box));
+            row.controls.push_back(dc);
+            row.controls.push_back(colour);
+            row.controls.push_back(C(b + 5, K::Check_Box, "..."));
+        }
+        row.row_limit = 5;
+        d.push_back(row);
+    }
+    {
+        gk::Control show = C(Grid_Show_Cells, K::Grid), move = C(Grid_Move_Cells, K::Grid);
+        show.grid_template = move.grid_template = Dlg_Cells_Row;
+        show.grid_rows = move.grid_rows = 1;
+        show.frame = 3001;
+        move.frame = 3002;
+        gk::Control ranges = C(Grid_Cell_Ranges, K::Grid);
+        ranges.grid_template = Dlg_Ranges_Row;
+        ranges.grid_rows = 6;
+        d.push_back(D(Dlg_Recip_Cells, "Reciprocal Cells Settings",
+                      {C(3001, K::Group_Box, "Plotting Units Cells"), show,
+                       C(3002, K::Group_Box, "Movement Selection"), move,
+                       C(3003, K::Label, "Cell-1 (range)    Cell-2 (range)    Cell-3 (range)"), ranges,
+                       C(Button_Exit, K::Default_Button, "Exit")},
+                      false));
+        gk::Dialog_Resource row;
+        row.number = Dlg_Cells_Row;
+        row.caption = "Cells row";
+        for (int n = 1; n <= 6; ++n) row.controls.push_back(C(n, K::Check_Box, std::to_string(n)));
+        row.row_limit = 1;
+        d.push_back(row);
+        gk::Dialog_Resource axes;
+        axes.number = Dlg_Ranges_Row;
+        axes.caption = "Cell ranges row";
+        for (int j = 1; j <= 3; ++j) {
+            gk::Control c = C(j, K::Spinner, j == 1 ? "X" : j == 2 ? "Y" : "Z");
+            // all three axes bounded: a wider range would ask for millions of lines per redraw
+            c.imin = -25;
+            c.imax = 25;
+            axes.controls.push_back(c);
+        }
+        axes.row_limit = 6;
+        d.push_back(axes);
+    }
+    {
+        gk::Control grid = C(Grid_ED_Planes, K::Grid);
+        grid.grid_template = Dlg_ED_Row;
+        grid.grid_rows = 40;
+        gk::Control only = C(Fld_Only_Plane, K::Spinner, "1");
+        only.imin = 1;
+        only.imax = 2147483647;
+        d.push_back(D(Dlg_ED_Angles, "Angles between ED reciprocal planes",
+                      {C(3001, K::Label, "Check box for visualize the plane. Change the angle at your will."),
+                       C(Button_Exit, K::Default_Button, "Exit"), C(Chk_Check_All, K::Check_Box, "Check All"),
+                       C(Chk_Only_Plane, K::Check_Box, "UnCheck all except plane #"), only,
+                       C(3002, K::Label, "Calculate unit cell and index all the planes"),
+                       C(Button_Calculate_Cell, K::Push_Button, "Calculate Cell"), grid},
+                      false));
+        gk::Dialog_Resource row;
+        row.number = Dlg_ED_Row;
+        row.caption = "ED plane row";
+        gk::Control label = C(1, K::Edit, "Label of the Reciprocal Plane"), basis = C(2, K::Read_Only, "Basis Vectors");
+        label.width = 30;
+        basis.width = 26;
+        gk::Control angle = C(4, K::Real, "Angle");
+        angle.format = "(f10.4)";
+        gk::Control indices = C(5, K::Read_Only, "Indices of basis vectors"), zone = C(6, K::Read_Only, "Zone Axis");
+        indices.width = 30;
+        zone.width = 14;
+        row.controls = {label, basis, C(3, K::Check_Box), angle, indices, zone};
+        row.row_limit = 40;
+        d.push_back(row);
+    }
     d.push_back(D(Dlg_About, "About...",
                   {C(1001, K::Picture), C(3001, K::Label, "Orbika"), C(Fld_About_Version, K::Read_Only),
                    C(Fld_About_Date, K::Read_Only), C(Fld_About_Credit, K::Read_Only)},

@@ -17,6 +17,14 @@ enum Resource_Number : int {
     Dlg_Limits_Xyz = 116,
     Dlg_About = 122,
     Dlg_Limits_Row = 2116, // the columns of grid 1063
+    Dlg_Circles_Row = 101, // the columns of grid 1009
+    Dlg_Res_Circles = 103,
+    Dlg_Recip_Cells = 106,
+    Dlg_ED_Row = 108,      // the columns of grid 1043
+    Dlg_ED_Angles = 112,
+    Dlg_Dynamic_Cell = 115,
+    Dlg_Cells_Row = 2106,  // the columns of grids 1035 and 1036
+    Dlg_Ranges_Row = 2146, // the columns of grid 1046
 };
 
 enum Control_Number : int {
@@ -33,6 +41,20 @@ enum Control_Number : int {
     Grid_Limits = 1063,
     Chk_Default_Limits = 1064,
     Fld_Dmax = 1065,
+    Fld_Circles_Dmin = 1005,
+    Grid_Circles = 1009,
+    Grid_Show_Cells = 1035,
+    Grid_Move_Cells = 1036,
+    Button_Exit = 1037,
+    Grid_ED_Planes = 1043,
+    Grid_Cell_Ranges = 1046,
+    Chk_Check_All = 1047,
+    Chk_Only_Plane = 1048,
+    Fld_Only_Plane = 1049,
+    Button_Calculate_Cell = 1066,
+    Fld_Dyn_Group = 1050,
+    Fld_Dyn_Value = 1051,  // 1051..1056: a, b, c, alpha, beta, gamma
+    Trk_Dyn_Slider = 1057, // 1057..1062 in the same order
     Fld_About_Credit = 1179,
     Fld_About_Version = 1180,
     Fld_About_Date = 1181,

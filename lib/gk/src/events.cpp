@@ -14,6 +14,12 @@ void enqueue(Message m) {
     s.queue.push_back(m);
 }
 
+int move_key_state(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
+    return (mods & Qt::ControlModifier ? 1 : 0) | (mods & Qt::ShiftModifier ? 2 : 0) |
+           (buttons & Qt::LeftButton ? 4 : 0) | (buttons & Qt::MiddleButton ? 8 : 0) |
+           (buttons & Qt::RightButton ? 16 : 0);
+}
+
 } // namespace detail
 
 using namespace detail;

@@ -86,6 +86,8 @@ State& st();
 // A misuse: sets Err_GK and writes the text once to standard error.
 void report(const std::string& text);
 void enqueue(Message m);
+// value2 of a move: 1 Ctrl, 2 Shift, 4 left, 8 middle, 16 right button.
+int move_key_state(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods);
 Dialog* dialog(int number, const char* call);      // reports when not loaded
 Field* field(int number, const char* call);        // in the current dialog
 Window* window(int number, const char* call);

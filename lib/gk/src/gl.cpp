@@ -158,7 +158,11 @@ protected:
         m.value1 = button_of(e->button());
         detail::enqueue(m);
     }
-    void mouseMoveEvent(QMouseEvent* e) override { detail::enqueue(base(Mouse_Move, e->position())); }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        Message m = base(Mouse_Move, e->position());
+        m.value2 = detail::move_key_state(e->buttons(), e->modifiers());
+        detail::enqueue(m);
+    }
     void wheelEvent(QWheelEvent* e) override {
         Message m = base(Mouse_Down, e->position());
         m.value1 = e->angleDelta().y() > 0 ? 4 : 5;

@@ -27,7 +27,7 @@ const std::vector<std::pair<std::string, std::string>>& step_forms() {
         {"set", "radio N N"},
         {"cell", "text N N N N T"},
         {"cell", "check|option N N N N I"},
-        {"mouse", "down|up|move N R R [pixels] [button N]"},
+        {"mouse", "down|up|move N R R [pixels] [button N] [ctrl] [shift]"},
         {"wheel", "N up|down [N]"},
         {"close", "window N"},
         {"timer", "N"},

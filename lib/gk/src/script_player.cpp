@@ -331,7 +331,10 @@ void expect_cell(Words& a, const std::string& kind) {
 
 // ---- actions ----
 
-void send_mouse(G::Window& w, int type, double x, double y, bool pixels, int button) {
+// The buttons a script holds down between its mouse down and up steps.
+Qt::MouseButtons held_buttons;
+
+void send_mouse(G::Window& w, int type, double x, double y, bool pixels, int button, Qt::KeyboardModifiers mods) {
     QWidget* c = w.canvas != nullptr ? w.canvas : gk::detail::gl_drawing_area(w.number);
     if (c == nullptr) fail("window " + std::to_string(w.number) + " has no drawing area");
     QPointF p(x, y);
@@ -345,11 +348,13 @@ void send_mouse(G::Window& w, int type, double x, double y, bool pixels, int but
     const Qt::MouseButton b = button == 2 ? Qt::MiddleButton : button == 3 ? Qt::RightButton : Qt::LeftButton;
     const QPointF global = c->mapToGlobal(p);
     if (type == gk::Mouse_Move) {
-        QMouseEvent e(QEvent::MouseMove, p, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QMouseEvent e(QEvent::MouseMove, p, global, Qt::NoButton, held_buttons, mods);
         QCoreApplication::sendEvent(c, &e);
     } else {
+        if (type == gk::Mouse_Down) held_buttons |= b;
+        else held_buttons &= ~Qt::MouseButtons(b);
         QMouseEvent e(type == gk::Mouse_Down ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, p, global, b,
-                      type == gk::Mouse_Down ? b : Qt::NoButton, Qt::NoModifier);
+                      held_buttons, mods);
         QCoreApplication::sendEvent(c, &e);
     }
 }
@@ -660,8 +665,11 @@ bool play(const Step& s) {
         const double x = a.real(), y = a.real();
         const bool pixels = a.take("pixels");
         const int button = a.take("button") ? a.number() : 1;
+        Qt::KeyboardModifiers mods;
+        if (a.take("ctrl")) mods |= Qt::ControlModifier;
+        if (a.take("shift")) mods |= Qt::ShiftModifier;
         send_mouse(window_of(wn), kind == "down" ? gk::Mouse_Down : kind == "up" ? gk::Mouse_Up : gk::Mouse_Move, x,
-                   y, pixels, button);
+                   y, pixels, button, mods);
     } else if (head == "wheel") {
         const int wn = a.number();
         const bool up = a.word() == "up";

@@ -270,4 +270,39 @@ TEST_F(Input, MouseAndKeysOnAWindowCarryPixelsAndUserUnits) {
     EXPECT_EQ(got[1].value1, 'a');
 }
 
+TEST_F(Input, AMoveCarriesTheKeysAndButtonsHeld) {
+    gk::Window_Options o;
+    o.width = 300;
+    o.height = 200;
+    const int w = gk::window_open_child(o);
+    gk::process_pending();
+    gk::message_enable(gk::Mouse_Move, true);
+    gk::clear_queue();
+    QWidget* canvas = nullptr;
+    for (QWidget* x : QApplication::allWidgets())
+        if (x->isVisible() && x->width() == gk::client_width(w) && x->height() == gk::client_height(w) &&
+            x->hasMouseTracking())
+            canvas = x;
+    ASSERT_NE(canvas, nullptr);
+    struct Case {
+        Qt::MouseButtons buttons;
+        Qt::KeyboardModifiers mods;
+        int value2;
+    } cases[] = {{Qt::LeftButton, Qt::NoModifier, 4},
+                 {Qt::LeftButton, Qt::ControlModifier, 5},
+                 {Qt::LeftButton, Qt::ShiftModifier, 6},
+                 {Qt::NoButton, Qt::NoModifier, 0},
+                 {Qt::RightButton, Qt::NoModifier, 16},
+                 {Qt::MiddleButton | Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier, 15}};
+    for (const Case& c : cases) {
+        const QPointF at(10, 10);
+        QMouseEvent move(QEvent::MouseMove, at, canvas->mapToGlobal(at), Qt::NoButton, c.buttons, c.mods);
+        QCoreApplication::sendEvent(canvas, &move);
+        gk::Message m;
+        do m = gk::wait_message();
+        while (m.type != gk::Mouse_Move);
+        EXPECT_EQ(m.value2, c.value2);
+    }
+}
+
 } // namespace

@@ -35,7 +35,7 @@ TEST(ScriptParser, AcceptsEveryStepForm) {
         "set integer 102 1004 -3", "set real 102 1006 -1.5e-3", "set radio 102 1014", "set check 102 1012 0",
         "set list 102 1018 2", "set combo 102 1017 1", "set trackbar 102 1022 5", "set tab 102 1026 106",
         "cell text 102 1040 2 3 \"1.5\"", "cell check 102 1040 1 1 1", "cell option 102 1040 1 2 3",
-        "mouse down 0 2.5 7.5", "mouse up 0 10 20 pixels button 3", "mouse move 1 0 0 pixels", "wheel 0 up",
+        "mouse down 0 2.5 7.5", "mouse up 0 10 20 pixels button 3", "mouse move 1 0 0 pixels", "mouse move 0 5 5 pixels ctrl", "mouse move 0 5 5 shift", "wheel 0 up",
         "wheel 0 down 3", "close window 1", "timer 7", "wait window 1", "wait dialog 103", "answer box 2",
         "answer file cancel", "answer file \"a\" \"b\"", "answer directory \"/tmp\"", "answer colour FF8000",
         "answer colour cancel", "expect text 102 1002 \"x\"", "expect integer 102 1004 7",

@@ -770,6 +770,7 @@ TEST_F(Window, EveryCommandInEveryDisplayStateIsHarmless) {
             if (skip.count(c)) continue;
             for (int d : {Dlg_Cell, Dlg_Space_Group, Dlg_Dmin, Dlg_Limits_Xyz, Dlg_Zone_Axis})
                 Serve(d, [] {}, Button_Cancel);
+            gk::hooks::on_show(Dlg_Res_Circles, [] { gk::hooks::press(Dlg_Res_Circles, Button_Cancel); });
             Command(c);
             EXPECT_FALSE(s_.quit_requested) << c;
             gk::hooks::enable(false); // the dialogs this command did not open

@@ -65,7 +65,8 @@ std::string probe(const Image& image, int x, int y, std::uint32_t rgb, int toler
 //   command n [window w]          press d b                  type d f "text"
 //   set integer|real|check|list|combo|trackbar|tab d f v     set radio d f
 //   cell text d f c r "t"         cell check|option d f c r v
-//   mouse down|up|move w x y [pixels] [button k]             wheel w up|down [turns]
+//   mouse down|up|move w x y [pixels] [button k] [ctrl] [shift]   (a move holds the buttons pressed)
+//   wheel w up|down [turns]
 //   close window w                timer id                   wait window|dialog n
 //   answer box k                  answer file "p"... | cancel     answer directory "p" | cancel
 //   answer colour RRGGBB | cancel
