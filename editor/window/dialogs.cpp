@@ -238,6 +238,10 @@ void open_page(Editor& e, const Page_Route& r) {
     switch (r.page) {
     case Param_Page::None: break;
     case Param_Page::Micro_Absorption: Micro_Absorption_Dialog(e, r.pattern); break;
+    case Param_Page::Instrument_Parameters: Instrument_Parameters_Dialog(e, r.pattern); break;
+    case Param_Page::Background_Points: Background_Points_Dialog(e, r.pattern); break;
+    case Param_Page::Background_Coefficients: Background_Coefficients_Dialog(e, r.pattern); break;
+    case Param_Page::Atoms_Crystal: Atoms_Page_Crystal(e, r.phase); break;
     case Param_Page::Propagation_Vectors: Propagation_Vectors_Dialog(e, r.phase); break;
     case Param_Page::Profile_Parameters:
     case Param_Page::Integrated_Intensities: Profile_Parameters_Dialog(e, r.phase, r.pattern); break;

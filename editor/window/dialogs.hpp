@@ -53,4 +53,18 @@ void Micro_Absorption_Dialog(Editor& e, int pattern);
 void Propagation_Vectors_Dialog(Editor& e, int phase);
 void Profile_Parameters_Dialog(Editor& e, int phase, int pattern);
 
+void Patterns_Dialog(Editor& e);
+void Profile_Data_Dialog(Editor& e, int pattern);
+void Background_Mode_Dialog(Editor& e, int pattern);
+void Excluded_Regions_Dialog(Editor& e, int pattern);
+void Phases_Dialog(Editor& e);
+void Pattern_Contribution_Dialog(Editor& e, int phase);
+void Instrument_Parameters_Dialog(Editor& e, int pattern);
+void Background_Points_Dialog(Editor& e, int pattern);
+void Background_Coefficients_Dialog(Editor& e, int pattern);
+void Geometry_Dialog(Editor& e, int pattern);
+void Scattering_Sets_Dialog(Editor& e, int pattern);
+void Symmetry_Dialog(Editor& e, int phase, int jbt);
+void Atoms_Page_Crystal(Editor& e, int phase);
+
 } // namespace orvex::window

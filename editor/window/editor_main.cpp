@@ -350,8 +350,8 @@ void Editor::main_button(int button) {
     switch (button) {
     case 1002: General_Dialog(*this); break;
     case 1030: Dialog_Refinement_Params(*this); break;
-    case 1004:
-    case 1005:
+    case 1004: Patterns_Dialog(*this); break;
+    case 1005: Phases_Dialog(*this); break;
     case 1457:
     case 1006:
     case 1008: W::Information_Message(Under_Construction); break;

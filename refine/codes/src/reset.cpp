@@ -1,5 +1,6 @@
 // The reset of the refinement state: the registry walked once, then the defaults of the control file.
 #include "refine/codes/reset.hpp"
+#include "refine/formfactors/orbital_selectors.hpp"
 
 #include <array>
 #include <string_view>
@@ -26,6 +27,7 @@ bool Kept(std::string_view name) {
 } // namespace
 
 void Reset_Refinement_State(Engine_State& st) {
+    Reset_Orbital_Warnings();
     Registry r = st.Build_Registry();
     for (const Registry_Item& it : r.items())
         if (!Kept(it.name)) it.clear(it.object);

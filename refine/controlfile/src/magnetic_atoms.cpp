@@ -2,6 +2,7 @@
 // components, basis-function coefficients, helices or the user's cone), and the lines of phases that
 // hold crystal and magnetic structure together, whose type integer N_t decides the lines after the
 // code line (magnetic pair, betas, multipole and orbital form-factor lines with their local frame).
+#include "refine/formfactors/orbital_models.hpp"
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -73,6 +74,11 @@ bool read_orbital_frame(Pcr_Reader& r, int u) {
     o = Orbital_Frame_Type{};
     auto& e = o.Exponents;
     if (!r.read("iiiiii", {&e[0], &e[1], &e[2], &e[3], &e[4], &e[5]})) return false;
+    // Radial functions whose normalisation needs factorials the engine cannot form are refused here.
+    const std::string refused = Orbital_Radial_Check(st.At.Atom_Typ(u).trimmed(), e);
+    if (!refused.empty())
+        return r.fail({refused + " (atom " + st.At.Atom_Label(u).trimmed() + ")",
+                       " => Please check your input file at line: " + Tessera::fmt_I(r.src.line_count(), 6) + " !"});
     if (!r.read("ffff", {&o.Angle, &o.Axis[0], &o.Axis[1], &o.Axis[2]})) {
         auto& status = TSML_Text_Tools::FindFMT_Status;
         if (status.Err_Code == -1) return false;

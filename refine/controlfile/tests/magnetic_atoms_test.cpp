@@ -174,4 +174,23 @@ TEST(CrystalMagneticAtoms, TypesPairsAndOrbitalFrames) {
     EXPECT_EQ(b->Rec.Orbital_Frame[1].Axes_Text, f2.Axes_Text);
 }
 
+TEST(CrystalMagneticAtoms, RadialOrdersBeyondTheFactorialsAreRefusedAtTheirLine) {
+    const auto quad = [](const std::string& radial) {
+        return "Cu1  QUAD  0 0 0.0 0.5 0.0 0.3 1.0 4 0\n"
+               "  0 0 0 0 0\n"
+               "  1 2 3 4 5 6 7\n  0 0 0 0 0 0 0\n  8 9 10 11 0 0 0\n  0 0 0 0 0 0 0\n" +
+               radial + "\n  30.0 0 0 1\n";
+    };
+    struct C { const char* radial; bool ok; };
+    for (const C& c : {C{"  0 -5", true}, C{"  0 -6", false}, C{"  0 10", true}, C{"  0 11", false}}) {
+        auto st = state_for({10, 0, 0, 0}, 1);
+        EXPECT_EQ(read_block(*st, quad(c.radial)), c.ok) << c.radial << messages();
+        if (!c.ok) {
+            EXPECT_NE(messages().find("needs factorials above 12!"), std::string::npos) << messages();
+            EXPECT_NE(messages().find("(atom Cu1)"), std::string::npos) << messages();
+            EXPECT_NE(messages().find("line:      7"), std::string::npos) << messages();
+        }
+    }
+}
+
 } // namespace

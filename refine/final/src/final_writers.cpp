@@ -4,6 +4,5 @@
 namespace refine {
 
 void Write_Spr_Contributions(Engine_State&, int, int) {}
-void Write_Spin_Density_File(Engine_State&, int, int, int, int) {}
 
 } // namespace refine

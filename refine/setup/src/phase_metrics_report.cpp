@@ -8,6 +8,7 @@
 #include "cell/crystal_vectors.hpp"
 #include "phase_report_lines.hpp"
 #include "refine/setup/later_stages.hpp"
+#include "refine/setup/local_frame.hpp"
 
 namespace refine {
 
@@ -21,9 +22,13 @@ bool orbital_model(const Tessera::FixedText<4>& typ) {
     return false;
 }
 
-// Local axes from the atoms named in the frame's text: built with the orbital form factors; until
-// then the frame keeps the matrix it has.
-void Local_Axes_From_Atoms(Engine_State&, int, int, const Tessera::FixedText<80>&, Orbital_Frame_Type&) {}
+// Local axes from the atoms named in the frame's text. The frame keeps the operator that takes a
+// Cartesian crystal vector to its local components: its rows are the local axes.
+void Local_Axes_From_Atoms(Engine_State& st, int a0, int p, const Tessera::FixedText<80>& text, Orbital_Frame_Type& f) {
+    const Frame_Matrix M = Local_Frame_Matrix(st, a0, p, text.view());
+    for (std::size_t r = 0; r < 3; ++r)
+        for (std::size_t c = 0; c < 3; ++c) f.Rot[r][c] = M[c][r];
+}
 
 void metric_info(const Engine_State& st, int p) {
     std::ostringstream o;

@@ -15,11 +15,6 @@ namespace refine {
 
 namespace {
 
-[[noreturn]] void not_built(Engine_State& st, const char* what) {
-    Stop_Warning_Message(st.Msg, std::string(" ") + what + " are not built in this program", 1);
-    throw Fatal_Stop(what); // Stop_Warning_Message with a flag always throws
-}
-
 // The per-domain results of one call: I1(j) and, for a chiral set, I2(j).
 struct Domain_Results {
     int n = 0;
@@ -196,6 +191,11 @@ struct Dispatch {
     void crystal_and_magnetic(float& result, bool laue, int vector) {
         if (!laue && st.PP.Itypdata(c.ph, c.n) == 2) {
             kernel_a(k.Mag_FormFactors, result);
+            // The magnetic part the kernel left: |F_M|^2 I^2 from its stored amplitudes.
+            const auto& A = st.Dyn.ASFA;
+            const auto& B = st.Dyn.BSFA;
+            if (c.ir >= 1 && c.n >= 1 && c.ir <= A.extent(1) && c.n <= A.extent(2))
+                store(A(c.ir, c.n) * A(c.ir, c.n) + B(c.ir, c.n) * B(c.ir, c.n));
             return;
         }
         if (!laue && st.Ph.Isy(c.ph) == 2) {
@@ -293,9 +293,6 @@ void dispatch(Engine_State& st, const Sfac_Call& c, float& result, float* mag_st
 
 void Sfac_Rigid_Groups_Deriv(Engine_State& st, const Sfac_Call& c, float& result) {
     Sfac_Rigid_Groups_Deriv(st, c.n, c.ir, c.ph, c.nsym, c.nat, c.offset, c.cen, c.H, c.s2, result, c.deriv);
-}
-void Sfac_Mag_FormFactors(Engine_State& st, const Sfac_Call&, float&) {
-    not_built(st, "Sfac_Mag_FormFactors: flipping ratios from magnetic form factors");
 }
 
 const Sfac_Kernels& Engine_Sfac_Kernels() {

@@ -117,7 +117,7 @@ TEST(SfacDispatch, KernelByKindAndItems) {
         {"user model", {.jbt = -5}, false, 0, "User", 11, 11},
         {"user model, Laue", {.jbt = 5}, true, 3, "User v3", 11, 11},
         {"nuclear and magnetic modes", {.jbt = -6}, false, 0, "NucMagModes", 7, 4},
-        {"flipping ratios", {.jbt = 10, .isy = 2, .itype = 2, .ihkl = 1}, false, 0, "MagFF", 9, -1},
+        {"flipping ratios", {.jbt = 10, .isy = 2, .itype = 2, .ihkl = 1}, false, 0, "MagFF", 9, 0},  // |F_M|^2 I^2 of the kernel's amplitudes
         {"own magnetic operators", {.jbt = -10, .isy = 2}, false, 0, "NucMag", 7, 4},
         {"extinct nuclear, no k = 0 magnetism", {.jbt = 10}, false, 0, "", 0, -1},
         {"allowed nuclear (ICOD)", {.jbt = 10, .icod = 2}, false, 0, "Crystal", 5, -1},
@@ -313,25 +313,18 @@ TEST(SfacDispatch, DomainTrace) {
     EXPECT_TRUE(lines.empty());
 }
 
-// The engine's table: the crystal and rigid-group kernels run; every kernel of later work stops naming itself.
-TEST(SfacDispatch, KernelsOfLaterWorkStopNamingThemselves) {
-    struct Stop_Case {
-        Phase_Kind s;
-        const char* name;
-    };
-    const Stop_Case cases[] = {
-        {{.jbt = 10, .itype = 2}, "Sfac_Mag_FormFactors"},
-    };
-    for (const auto& sc : cases) {
+// The engine's table: every kernel runs, none stops.
+TEST(SfacDispatch, EngineKernelsRun) {
+    // Flipping ratios of a phase without atoms: the kernel runs and gives R = 1.
+    {
         auto st = sfac_test::New_State();
         refine::Capture_Messages cap;
         st->Msg = cap.iface();
-        apply(*st, sc.s);
+        apply(*st, {.jbt = 10, .itype = 2});
         Sfac_Call c;
         float result = 0.0f;
-        EXPECT_THROW(refine::Sfac_Dispatch_Intensity(*st, c, result, nullptr), refine::Fatal_Stop) << sc.name;
-        ASSERT_FALSE(cap.lines.empty()) << sc.name;
-        EXPECT_NE(cap.lines.back().find(sc.name), std::string::npos) << cap.lines.back();
+        EXPECT_NO_THROW(refine::Sfac_Dispatch_Intensity(*st, c, result, nullptr));
+        EXPECT_EQ(result, 1.0f);
     }
 
     // Jbt 0 reaches the crystal kernel with the call's arguments.
