@@ -210,4 +210,38 @@ TEST(MagneticListing, ShubnikovPhaseIsListedInTheCycle) {
               sum.end());
 }
 
+// A magnetic phase 2 named after the symmetry-mode phase 1 takes its displaced positions: Mn1 of phase 1
+// at z = 0 moved by amplitude 0.1 along c; a name that only starts alike takes nothing.
+TEST(MagneticListing, DisplacedPositionsFromTheNamedModePhase) {
+    struct Case {
+        const char* name;
+        float z;
+    };
+    for (const Case& c : {Case{"magph1", 0.1f}, Case{"Mn magph1 spins", 0.1f}, Case{"magph12", 0.3f}, Case{"other", 0.3f}}) {
+        Phase_Run r;
+        auto& st = *r.st;
+        st.Ph.Jbt(1) = 6;
+        st.Ph.Nat(1) = 1;
+        st.Ph.Jbt(2) = 1;
+        st.Ph.Nat(2) = 1;
+        st.Ph.Phase_Name(2) = std::string(c.name);
+        st.At.Atom_Label(1) = "Mn1";
+        st.At.Atom_Label(2) = "Mn1";
+        st.At.Atom_Par(1, 3) = 0.0f;
+        st.At.N_t(2) = 1;
+        st.Rec.N_amplitudes(1) = 1;
+        st.Rec.Vector_Modes.resize(1);
+        refine::Mode_Vector_Type v;
+        v.Nm = 1;
+        v.Atm = "Mn1";
+        v.Coeff = 1.0f;
+        v.V = {0.0f, 0.0f, 1.0f};
+        st.Rec.Vector_Modes[0].push_back(v);
+        st.PP.Prof_Par(1, 98, 1) = 0.1f;
+        refine::Write_Magnetic_Cycle_Results(st, r.L, 1, 2, 1, 0);
+        EXPECT_FLOAT_EQ(st.At.Atom_Par(2, 3), c.z) << c.name;
+        EXPECT_FLOAT_EQ(st.At.Atom_Par(2, 1), 0.1f) << c.name;
+    }
+}
+
 } // namespace

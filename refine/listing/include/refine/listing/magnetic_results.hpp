@@ -1,7 +1,8 @@
 // The magnetic section of the per-cycle listing: the shifts of the domain populations and of the
 // magnetic parameters of every magnetic atom with their clean-ups, the lines of each moment
 // description, the moduli of the moments with their standard deviations, the moment store the
-// result files read, the moment restraints and the magnetisation of the cell.
+// result files read, the moment restraints and the magnetisation of the cell; moments built from
+// magnetic modes, and the displaced positions a phase named after a mode phase takes from it.
 #pragma once
 
 #include <array>
