@@ -1,5 +1,6 @@
-// Two synthetic magnetic refinements run as a user runs them: crvk simulates the neutron pattern of
-// a control file of examples/magnetic (a k = 0 antiferromagnet, an incommensurate spiral) with
+// Synthetic magnetic refinements run as a user runs them: crvk simulates the neutron pattern of a
+// control file of examples/magnetic (a k = 0 antiferromagnet as a separate magnetic phase, as one
+// phase with its own magnetic group and by a magnetic symmetry mode; an incommensurate spiral) with
 // Poisson counts, then refines the moments back from displaced values against that pattern; the
 // refined moments lie within 2 standard deviations of the true ones.
 #include <gtest/gtest.h>
@@ -22,7 +23,8 @@ struct Moment_Line {
     double m[3] = {}, s[3] = {};
 };
 
-// The moment rows of the summary: "label  Mx( s)  My( s)  Mz( s) ..." with sigmas in units of 0.001.
+// The moment rows of the summary: "label  Mx( s)  My( s)  Mz( s) ..." with sigmas in units of 0.001,
+// or, for moments built from modes, "label  Mx sMx  My sMy  Mz sMz  M sM".
 std::vector<Moment_Line> summary_moments(const std::string& file) {
     std::ifstream f(file);
     std::vector<Moment_Line> rows;
@@ -33,8 +35,10 @@ std::vector<Moment_Line> summary_moments(const std::string& file) {
             continue;
         }
         if (!in) continue;
-        if (l.find("==> PROFILE PARAMETERS") != std::string::npos) break;
-        if (l.find('(') == std::string::npos || l.find("Name") != std::string::npos) continue;
+        // The magnetisation of the cell follows the last moment.
+        if (l.find("==> PROFILE PARAMETERS") != std::string::npos || l.find("(sMa)") != std::string::npos) break;
+        if (l.find("Name") != std::string::npos || l.find_first_not_of(' ') == std::string::npos) continue;
+        const bool decimal = l.find('(') == std::string::npos;
         std::string t = l;
         for (char& c : t)
             if (c == '(' || c == ')') c = ' ';
@@ -43,9 +47,9 @@ std::vector<Moment_Line> summary_moments(const std::string& file) {
         Moment_Line r;
         if (l.find("Imag") == std::string::npos) in_line >> word;
         for (int k = 0; k < 3; ++k) {
-            int sig = 0;
+            double sig = 0.0;
             in_line >> r.m[k] >> sig;
-            r.s[k] = sig / 1000.0;
+            r.s[k] = decimal ? sig : sig / 1000.0;
         }
         rows.push_back(r);
     }
@@ -63,6 +67,8 @@ struct Job {
 TEST(MagneticRefinement, SimulatedPatternsRefineBackToTheirMoments) {
     const std::vector<Job> jobs = {
         {"afm_k0", "afm_k0_fit", {{3.0, 0.0, 2.0}, {-3.0, 0.0, -2.0}}},
+        {"nucmag", "nucmag_fit", {{3.0, 0.0, 2.0}, {-3.0, 0.0, -2.0}}},
+        {"nucmag_modes", "nucmag_modes_fit", {{3.0, 0.0, 2.0}, {-3.0, 0.0, -2.0}}},
         {"spiral", "spiral_fit", {{3.0, 0.0, 0.0}, {0.0, 3.0, 0.0}}},
     };
     for (const Job& j : jobs) {

@@ -13,6 +13,7 @@
 #include "refine/output/output_routines.hpp"
 #include "refine/output/result_file_support.hpp"
 #include "refine/rigid/mag_rotation_text.hpp"
+#include "refine/sfac/sfac_modes.hpp"
 #include "symmetry/operator_texts.hpp"
 #include "viewer_magnetic_cards.hpp"
 
@@ -123,16 +124,8 @@ V3f mode_moment(const Engine_State& st, int ph, int a) {
         const V3f L{cell.Lengths[0], cell.Lengths[1], cell.Lengths[2]};
         return Spherical_Moment_To_Crystal(p(a, 6), p(a, 7), p(a, 8), cell.Orth_Cr_cel, L);
     }
-    V3f m{p(a, 6), p(a, 7), p(a, 8)};
-    if (std::size_t(ph) > st.Rec.Mag_Vector_Modes.size()) return m;
-    const int first = ph <= st.Rec.N_amplitudes.extent(1) ? st.Rec.N_amplitudes(ph) : 0;
-    for (const auto& v : st.Rec.Mag_Vector_Modes[std::size_t(ph - 1)]) {
-        if (Rtrim_Text(v.Atm.text) != Rtrim_Text(st.At.Atom_Label(a).text)) continue;
-        const int slot = 97 + first + v.Nm;
-        const float amp = slot >= 1 && slot <= st.PP.Prof_Par.extent(2) ? st.PP.Prof_Par(ph, slot, 1) : 0.0f;
-        for (int c = 0; c < 3; ++c) m[std::size_t(c)] += cell.Lengths[std::size_t(c)] * v.Coeff * amp * v.V[std::size_t(c)];
-    }
-    return m;
+    const Mode_Moment_Type r = Mode_Moment(st, ph, a);
+    return {float(r.m[0]), float(r.m[1]), float(r.m[2])};
 }
 
 V3f position(const Engine_State& st, int a) { return {st.At.Atom_Par(a, 1), st.At.Atom_Par(a, 2), st.At.Atom_Par(a, 3)}; }

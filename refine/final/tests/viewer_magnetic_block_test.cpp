@@ -217,6 +217,7 @@ TEST(ViewerMagneticBlock, MagneticModeMomentsAsTheKernelUsesThem) {
     Block_Job job(2, -6);
     auto& s = *job.st;
     s.Rec.N_amplitudes(1) = 1;
+    s.Rec.N_mag_amplitudes(1) = 1; // the kernel skips entries past the phase's magnetic amplitudes
     s.Rec.Mag_Vector_Modes.resize(1);
     for (const char* label : {"Fe1", "Fe2"}) {
         refine::Mode_Vector_Type v;

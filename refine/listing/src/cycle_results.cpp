@@ -50,9 +50,11 @@ void Refuse_Unbuilt_Listings(const Engine_State& st) {
         if (P.Phase_Excluded(ph) == 0) {
             const int jbt = std::abs(P.Jbt(ph));
             const std::string tag = " of phase " + std::to_string(ph);
-            // The magnetic section of combined and Shubnikov phases comes with their joint kernels.
-            if (Magnetic_Listing_Phase(st, ph) && (P.SHUB_INPUT(ph) != 0 || (jbt != 1 && jbt != 5)))
-                refuse(st, "Magnetic-phase listing" + tag);
+            // Moments in their own magnetic group (Shubnikov phases, symmetry modes) are listed; the
+            // remaining combined descriptions are not.
+            const bool listed = ((jbt == 1 || jbt == 5) && P.SHUB_INPUT(ph) == 0) || (jbt == 10 && P.Isy(ph) == 2) ||
+                                P.Jbt(ph) == -6;
+            if (Magnetic_Listing_Phase(st, ph) && !listed) refuse(st, "Magnetic-phase listing" + tag);
             // A rigid-group phase of free atoms only is listed as crystal atoms.
             if (jbt == 4)
                 for (int u = offset + 1; u <= offset + nat; ++u)
@@ -64,6 +66,17 @@ void Refuse_Unbuilt_Listings(const Engine_State& st) {
         }
         offset += nat;
     }
+}
+
+// Spherical moments: every phase with Jbt < 0, except symmetry-mode phases whose atoms say so by
+// a slot 12 above 1.
+int Magnetic_Flag(const Engine_State& st, int ph, int offset) {
+    const int jbt = st.Ph.Jbt(ph);
+    if (jbt >= 0) return 0;
+    if (jbt != -6) return 1;
+    for (int j = 1; j <= st.Ph.Nat(ph); ++j)
+        if (st.At.Atom_Par(offset + j, 12) > 1.0f) return 1;
+    return 0;
 }
 
 void cycle_header(const Engine_State& st, const Cycle_Listing& L, int marker) {
@@ -121,7 +134,7 @@ void Write_Cycle_Results(Engine_State& st, int cycle, int marker) {
         Write_Aniso_Results(st, L, s, ph);
         Write_Restraint_Results(st, L, ph);
         if (Magnetic_Listing_Phase(st, ph))
-            Write_Magnetic_Cycle_Results(st, L, st.Ph.Nat(ph), ph, s.Atom_Offset, st.Ph.Jbt(ph) < 0 ? 1 : 0);
+            Write_Magnetic_Cycle_Results(st, L, st.Ph.Nat(ph), ph, s.Atom_Offset, Magnetic_Flag(st, ph, s.Atom_Offset));
         for (int n = 1; n <= st.Ctl.Num_Patterns; ++n)
             if (takes_part(st, n) && st.PP.Contrib(ph, n) != 0) Write_Profile_Cycle_Results(st, L, n, ph);
     }

@@ -10,6 +10,7 @@
 #include "refine/listing/listing_lines.hpp"
 #include "refine/run/run_files.hpp"
 #include "refine/sfac/sfac_magnetic.hpp"
+#include "refine/sfac/sfac_modes.hpp"
 #include "refine/state/messages.hpp"
 
 namespace refine {
@@ -222,7 +223,136 @@ Slot_Moves shift_slots(Engine_State& st, Cycle_Listing& L, int ph, int u, int la
 
 int trunc_int(double v) { return int(std::trunc(v)); }
 
+// Moments of a symmetry-mode phase built from its amplitudes: one line per magnetic atom, with the
+// modulus and its first-order standard deviation.
+void mode_moments(Engine_State& st, const Cycle_Listing& L, int nat, int ph, int offset, std::vector<Moment_Row>& rows) {
+    const Listing_Cell c = listing_cell(st, ph);
+    for (int j = 1; j <= nat; ++j) {
+        const int u = offset + j;
+        const int nt = st.At.N_t(u);
+        if (nt != 1 && nt != 3) continue;
+        const Mode_Moment_Type mm = Mode_Moment(st, ph, u);
+        Moment_Row r;
+        r.m = mm.m;
+        for (int i = 0; i < 3; ++i) r.sigma[std::size_t(i)] = std::sqrt(mm.var[std::size_t(i)]);
+        r.occ = st.At.Atom_Par(u, 5);
+        const Magnetic_Modulus mod = Mode_Moment_Modulus(c.C, c.L, r.m, r.sigma);
+        const std::string label(st.At.Atom_Label(u).view());
+        const char* f = "(1x,a,2x,3(2f8.4,1x),2(f8.4,1x))";
+        const std::initializer_list<Tessera::Format_Value> v{label, r.m[0], r.sigma[0], r.m[1], r.sigma[1],
+                                                             r.m[2], r.sigma[2], mod.M, mod.sigma};
+        if (L.Out_Listing) Put_Lines(Run_Unit::Listing, f, v);
+        if (L.Full_Listing) Put_Lines(Run_Unit::Summary, f, v);
+        rows.push_back(r);
+        Store_Moment_Row(st, ph, int(rows.size()), r.m, r.sigma);
+    }
+}
+
+// A magnetic phase named after an earlier symmetry-mode phase i ("magph" and i) takes the displaced
+// positions of i for its atoms of the same labels; the first such phase i is used.
+void displaced_positions(Engine_State& st, int ph, int nat, int offset) {
+    const std::string name(st.Ph.Phase_Name(ph).view());
+    int off_i = 0;
+    for (int i = 1; i < ph; ++i) {
+        const int nat_i = st.Ph.Nat(i);
+        const std::string tag = "magph" + std::to_string(i) + (i < 10 ? " " : "");
+        if (std::abs(st.Ph.Jbt(i)) == 6 && (name + " ").find(tag) != std::string::npos) {
+            Engine_State::Sfac_Work_Type::Mode_Phase mp;
+            Build_Mode_Positions(st, i, nat_i, off_i, mp, false);
+            for (int j = 1; j <= nat; ++j) {
+                const int u = offset + j;
+                if (st.At.N_t(u) == 0 || st.At.N_t(u) == 2) continue;
+                for (int a = 1; a <= nat_i; ++a)
+                    if (st.At.Atom_Label(off_i + a) == st.At.Atom_Label(u)) {
+                        for (int c = 0; c < 3; ++c) st.At.Atom_Par(u, c + 1) = mp.pos[std::size_t(a - 1)][std::size_t(c)];
+                        break;
+                    }
+            }
+            return;
+        }
+        off_i += nat_i;
+    }
+}
+
+// The magnetisation of the cell: the rows turned by every magnetic operator of the phase's group,
+// weighed by occupancy and averaged over the operators.
+void magnetisation(const Engine_State& st, int ph, const std::vector<Moment_Row>& rows) {
+    const Listing_Cell c = listing_cell(st, ph);
+    const auto& g = st.Ph.Msg_Phase(ph);
+    std::vector<std::array<V3, 3>> R;
+    const std::size_t n = std::min(g.ops.size(), g.mag_ops.size());
+    for (std::size_t s = 0; s < n; ++s) {
+        std::array<V3, 3> M{};
+        for (int i = 0; i < 3; ++i)
+            for (int k = 0; k < 3; ++k) M[std::size_t(i)][std::size_t(k)] = g.mag_ops[s].moment_rot[std::size_t(i)][std::size_t(k)];
+        R.push_back(M);
+    }
+    if (R.empty()) R.push_back({V3{1, 0, 0}, V3{0, 1, 0}, V3{0, 0, 1}});
+    const Magnetisation_Type mg = Cell_Magnetisation(c.C, c.L, R, rows);
+    for (const int unit : {Run_Unit::Listing, Run_Unit::Summary}) {
+        Put_Lines(unit, "(/,a)", {"                                            Ma  (sMa)        Mb  (sMb)        Mc  (sMc)"});
+        Put_Lines(unit, "(a,3(f8.3,'(',f6.3,')',1x))", {" => Vector Magnetization per unit cell:", mg.M[0], mg.sigma[0], mg.M[1],
+                                                        mg.sigma[1], mg.M[2], mg.sigma[2]});
+        Put_Lines(unit, "(a,f8.3,a,f6.3,a)", {" => Module of Magnetization per unit cell:", mg.module, "(", mg.module_sigma, ")"});
+    }
+}
+
 } // namespace
+
+Magnetic_Modulus Mode_Moment_Modulus(const std::array<V3, 3>& C, const V3& L, const V3& m, const V3& sigma) {
+    Magnetic_Modulus r;
+    V3 X{};
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 3; ++k) X[std::size_t(i)] += C[std::size_t(i)][std::size_t(k)] * m[std::size_t(k)] / L[std::size_t(k)];
+    r.M = std::sqrt(X[0] * X[0] + X[1] * X[1] + X[2] * X[2]);
+    if (r.M <= 0.0) return r;
+    double var = 0.0;
+    for (int k = 0; k < 3; ++k) {
+        double d = 0.0; // dM/dm_k = (X . column k of C) / (M a_k)
+        for (int i = 0; i < 3; ++i) d += X[std::size_t(i)] * C[std::size_t(i)][std::size_t(k)];
+        d /= r.M * L[std::size_t(k)];
+        var += d * d * sigma[std::size_t(k)] * sigma[std::size_t(k)];
+    }
+    r.sigma = std::sqrt(var);
+    return r;
+}
+
+Magnetisation_Type Cell_Magnetisation(const std::array<V3, 3>& C, const V3& L, const std::vector<std::array<V3, 3>>& R,
+                                      const std::vector<Moment_Row>& rows) {
+    Magnetisation_Type r;
+    if (R.empty()) return r;
+    V3 S{}, V{};
+    for (const Moment_Row& row : rows)
+        for (const auto& M : R)
+            for (int i = 0; i < 3; ++i) {
+                double a = 0.0, b = 0.0;
+                for (int k = 0; k < 3; ++k) {
+                    a += M[std::size_t(i)][std::size_t(k)] * row.m[std::size_t(k)];
+                    b += M[std::size_t(i)][std::size_t(k)] * row.sigma[std::size_t(k)];
+                }
+                S[std::size_t(i)] += row.occ * a;
+                V[std::size_t(i)] += (row.occ * b) * (row.occ * b);
+            }
+    const double n = double(R.size());
+    for (int i = 0; i < 3; ++i) {
+        r.M[std::size_t(i)] = S[std::size_t(i)] / n;
+        r.sigma[std::size_t(i)] = std::sqrt(V[std::size_t(i)]) / n;
+    }
+    // The division by the lengths follows the product with C here.
+    const auto module = [&](const V3& v) {
+        double q = 0.0;
+        for (int i = 0; i < 3; ++i) {
+            double y = 0.0;
+            for (int k = 0; k < 3; ++k) y += C[std::size_t(i)][std::size_t(k)] * v[std::size_t(k)];
+            y /= L[std::size_t(i)];
+            q += y * y;
+        }
+        return std::sqrt(q);
+    };
+    r.module = module(r.M);
+    r.module_sigma = module(r.sigma);
+    return r;
+}
 
 Moment_Modulus Moment_Modulus_Of(const Engine_State& st, int ph, int u, int first, const V3& R, const V3& cs) {
     const Listing_Cell c = listing_cell(st, ph);
@@ -281,7 +411,12 @@ void Write_Magnetic_Cycle_Results(Engine_State& st, Cycle_Listing& L, int nat, i
     const bool rpa = L.Full_Listing && st.Ctl.JCIL >= 1 && Tessera::unit_connected(Run_Unit::Rpa);
     auto& X = st.At.Atom_Par;
     int row = 0;
-    for (int j = 1; j <= nat; ++j) {
+    std::vector<Moment_Row> rows;
+    const bool mode_path = P.Jbt(ph) == -6 && mag_flag == 0 && std::size_t(ph) <= st.Rec.Mag_Vector_Modes.size() &&
+                           !st.Rec.Mag_Vector_Modes[std::size_t(ph - 1)].empty();
+    displaced_positions(st, ph, nat, offset);
+    if (mode_path) mode_moments(st, L, nat, ph, offset, rows);
+    for (int j = 1; j <= (mode_path ? 0 : nat); ++j) {
         const int u = offset + j;
         const int nt = st.At.N_t(u);
         if (nt == 0 || nt == 2) continue;
@@ -376,6 +511,7 @@ void Write_Magnetic_Cycle_Results(Engine_State& st, Cycle_Listing& L, int nat, i
                 Put_Lines(Run_Unit::Summary, "(1x,a,1x,3(f8.3,'(',f6.3,')',1x))",
                           {"    ", sc.x[0], sc.sigma[0], sc.x[1], sc.sigma[1], sc.x[2], sc.sigma[2]});
                 Store_Moment_Row(st, ph, ++row, sc.x, sc.sigma);
+                rows.push_back({sc.x, sc.sigma, x(5)});
             } else if (nt == 1 || nt == 3) {
                 ++row;
             }
@@ -414,6 +550,7 @@ void Write_Magnetic_Cycle_Results(Engine_State& st, Cycle_Listing& L, int nat, i
                 Put_Lines(Run_Unit::Listing, "(1x,a,2x,3(3f7.3,1x),2(f8.4,1x),3f7.4)",
                           {label, x(6), d(6), sg(6), x(7), d(7), sg(7), x(8), d(8), sg(8), mm.M, sM, x(12), d(12), sg(12)});
             Store_Moment_Row(st, ph, ++row, {x(6), x(7), x(8)}, {sg(6), sg(7), sg(8)});
+            rows.push_back({{x(6), x(7), x(8)}, {sg(6), sg(7), sg(8)}, x(5)});
             if (imag) {
                 Moment_Modulus mi;
                 const V3 I{x(9), x(10), x(11)};
@@ -451,6 +588,7 @@ void Write_Magnetic_Cycle_Results(Engine_State& st, Cycle_Listing& L, int nat, i
             Put_Lines(unit, "(a,i2,a,f10.4)", {"   Rms=Sqrt{Sum[Mobs-Mcal]**2/", n, "}=", rms});
         }
     }
+    if (L.Full_Listing && ((std::abs(P.Jbt(ph)) == 10 && P.Isy(ph) == 2) || P.Jbt(ph) == -6)) magnetisation(st, ph, rows);
 }
 
 } // namespace refine

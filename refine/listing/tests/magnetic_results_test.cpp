@@ -1,16 +1,22 @@
 // The magnetic section of the per-cycle listing: the clean-ups of the shift step (angles folded into
 // +-360, the magnetic phase reduced to its fraction, minimum moduli), the moment modulus with its
-// standard deviation and the 0.9999 cap, the moment store, the domain populations and their sum.
+// standard deviation and the 0.9999 cap, the moment store, the domain populations and their sum, the
+// moments of symmetry-mode phases and the magnetisation of the cell.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "listing_fixture.hpp"
+#include "refine/listing/cycle_results.hpp"
 #include "refine/listing/magnetic_results.hpp"
 
 namespace {
 
 using listing_tests::Phase_Run;
+using listing_tests::stop_of;
 
 TEST(MagneticListing, ShiftCleanUpsByDescription) {
     struct Case {
@@ -105,6 +111,136 @@ TEST(MagneticListing, DomainPopulationsSumToOne) {
         float total = 0.0f;
         for (int d = 0; d < 3; ++d) total += D[std::size_t(d)].Dom_Pop[0] + (chiral ? D[std::size_t(d)].Dom_Pop[1] : 0.0f);
         EXPECT_NEAR(total, 1.0f, 1e-6) << chiral;
+    }
+}
+
+// Moments built from a magnetic mode: Ca1 and O1 get +-amplitude x (a Vx, b Vy, c Vz) on the 4 x 5 x 6
+// cell; amplitude 1 with sigma 0.01 gives (3, 0, 2) with sigmas (0.03, 0, 0.02); sM by propagation,
+// sqrt((3/M)^2 0.03^2 + (2/M)^2 0.02^2) = 0.0273. Opposite moments of occupancy 0.5 magnetise nothing.
+TEST(MagneticListing, SymmetryModeMomentsAndMagnetisation) {
+    Phase_Run r;
+    auto& st = *r.st;
+    st.Ph.Jbt(1) = -6;
+    st.Ph.Isy(1) = 2;
+    st.At.N_t(1) = st.At.N_t(2) = 1;
+    st.Rec.N_amplitudes(1) = 0;
+    st.Rec.N_mag_amplitudes(1) = 1;
+    st.Rec.Mag_Vector_Modes.resize(1);
+    for (const auto& [label, sign] : {std::pair{"Ca1", 1.0f}, std::pair{"O1", -1.0f}}) {
+        refine::Mode_Vector_Type v;
+        v.Nm = 1;
+        v.Atm = label;
+        v.Coeff = 1.0f;
+        v.V = {sign * 0.75f, 0.0f, sign * 2.0f / 6.0f};
+        st.Rec.Mag_Vector_Modes[0].push_back(v);
+    }
+    st.PP.Prof_Par(1, 98, 1) = 1.0f;
+    st.PP.Prof_Code(1, 98, 1) = 1;
+    st.PP.Prof_Mult(1, 98, 1) = 1.0f;
+    st.Dyn.RJAC(1, 1) = 1.0e-4f;
+    refine::Write_Magnetic_Cycle_Results(st, r.L, 2, 1, 0, 0);
+    const auto out = r.out(), sum = r.sum();
+    const std::vector<std::string> want_out{" Ca1       3.0000  0.0300   0.0000  0.0000   2.0000  0.0200   3.6056   0.0273",
+                                            " O1       -3.0000  0.0300   0.0000  0.0000  -2.0000  0.0200   3.6056   0.0273"};
+    for (const auto& w : want_out) {
+        EXPECT_NE(std::find(out.begin(), out.end(), w), out.end()) << w;
+        EXPECT_NE(std::find(sum.begin(), sum.end(), w), sum.end()) << w;
+    }
+    EXPECT_NEAR(st.Rec.Mag_Moment_Cryst(3, 2, 1), -2.0f, 1e-5);
+    EXPECT_NEAR(st.Rec.Mag_Moment_Sigma(1, 1, 1), 0.03f, 1e-6);
+    for (const auto* lines : {&out, &sum}) {
+        const auto at = std::find(lines->begin(), lines->end(), " => Vector Magnetization per unit cell:   0.000( 0.021)    0.000( 0.000)    0.000( 0.014)");
+        ASSERT_NE(at, lines->end());
+        EXPECT_EQ(at[-1], "                                            Ma  (sMa)        Mb  (sMb)        Mc  (sMc)");
+        EXPECT_EQ(at[1], " => Module of Magnetization per unit cell:   0.000( 0.025)");
+    }
+}
+
+TEST(MagneticListing, MagnetisationOverTheOperators) {
+    using M3 = std::array<std::array<double, 3>, 3>;
+    const M3 one{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, two_z{{{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}}};
+    const M3 ortho{{{4, 0, 0}, {0, 5, 0}, {0, 0, 6}}};
+    // Hexagonal a = b = 3, c = 5: crystal to orthonormal with a along x.
+    const double h = std::sqrt(3.0) / 2.0;
+    const M3 hexa{{{3, -1.5, 0}, {0, 3 * h, 0}, {0, 0, 5}}};
+    struct Case {
+        const char* what;
+        M3 C;
+        std::array<double, 3> L;
+        std::vector<M3> R;
+        std::vector<refine::Moment_Row> rows;
+        std::array<double, 3> M;
+        double module;
+    };
+    const Case cases[] = {
+        {"a 2-fold along c keeps only mz", ortho, {4, 5, 6}, {one, two_z}, {{{1, 0, 2}, {0.1, 0, 0.2}, 1.0}}, {0, 0, 2}, 2.0},
+        {"ferromagnet of two half atoms", ortho, {4, 5, 6}, {one}, {{{3, 0, 0}, {}, 0.5}, {{3, 0, 0}, {}, 0.5}}, {3, 0, 0}, 3.0},
+        {"moment along a + b of a hexagonal cell", hexa, {3, 3, 5}, {one}, {{{1, 1, 0}, {}, 1.0}}, {1, 1, 0}, 1.0},
+    };
+    for (const Case& c : cases) {
+        const auto m = refine::Cell_Magnetisation(c.C, c.L, c.R, c.rows);
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(m.M[std::size_t(i)], c.M[std::size_t(i)], 1e-12) << c.what;
+        EXPECT_NEAR(m.module, c.module, 1e-12) << c.what;
+    }
+    // Deviations go through the operators in quadrature: sigma (0.1, 0, 0.2) under {1, 2z} averages to
+    // sqrt(2) (0.1, 0, 0.2) / 2.
+    const auto m = refine::Cell_Magnetisation(ortho, {4, 5, 6}, {one, two_z}, {{{1, 0, 2}, {0.1, 0, 0.2}, 1.0}});
+    EXPECT_NEAR(m.sigma[0], 0.1 / std::sqrt(2.0), 1e-12);
+    EXPECT_NEAR(m.sigma[2], 0.2 / std::sqrt(2.0), 1e-12);
+}
+
+// A phase in its own magnetic group is listed and magnetised in the final cycle.
+TEST(MagneticListing, ShubnikovPhaseIsListedInTheCycle) {
+    Phase_Run r;
+    auto& st = *r.st;
+    st.Ctl.NPHASE = 1;
+    st.Ph.Jbt(1) = 10;
+    st.Ph.Isy(1) = 2;
+    st.Ph.MagMat(1) = 1;
+    st.Ph.SHUB_INPUT(1) = 1;
+    st.At.N_t(1) = st.At.N_t(2) = 1;
+    st.At.Atom_Par(1, 6) = 3.0f;
+    st.At.Atom_Par(2, 6) = 3.0f;
+    r.refine_atom(1, 6, 1, 0.5f, 1.0e-4f);
+    EXPECT_EQ(stop_of([&] { refine::Write_Cycle_Results(st, 1, 0); }), "");
+    EXPECT_FLOAT_EQ(st.At.Atom_Par(1, 6), 3.5f);
+    const auto sum = r.sum();
+    // Occupancies 0.5: (3.5 + 3) / 2 along a, sigma 0.5 x 0.01.
+    EXPECT_NE(std::find(sum.begin(), sum.end(), " => Vector Magnetization per unit cell:   3.250( 0.005)    0.000( 0.000)    0.000( 0.000)"),
+              sum.end());
+}
+
+// A magnetic phase 2 named after the symmetry-mode phase 1 takes its displaced positions: Mn1 of phase 1
+// at z = 0 moved by amplitude 0.1 along c; a name that only starts alike takes nothing.
+TEST(MagneticListing, DisplacedPositionsFromTheNamedModePhase) {
+    struct Case {
+        const char* name;
+        float z;
+    };
+    for (const Case& c : {Case{"magph1", 0.1f}, Case{"Mn magph1 spins", 0.1f}, Case{"magph12", 0.3f}, Case{"other", 0.3f}}) {
+        Phase_Run r;
+        auto& st = *r.st;
+        st.Ph.Jbt(1) = 6;
+        st.Ph.Nat(1) = 1;
+        st.Ph.Jbt(2) = 1;
+        st.Ph.Nat(2) = 1;
+        st.Ph.Phase_Name(2) = std::string(c.name);
+        st.At.Atom_Label(1) = "Mn1";
+        st.At.Atom_Label(2) = "Mn1";
+        st.At.Atom_Par(1, 3) = 0.0f;
+        st.At.N_t(2) = 1;
+        st.Rec.N_amplitudes(1) = 1;
+        st.Rec.Vector_Modes.resize(1);
+        refine::Mode_Vector_Type v;
+        v.Nm = 1;
+        v.Atm = "Mn1";
+        v.Coeff = 1.0f;
+        v.V = {0.0f, 0.0f, 1.0f};
+        st.Rec.Vector_Modes[0].push_back(v);
+        st.PP.Prof_Par(1, 98, 1) = 0.1f;
+        refine::Write_Magnetic_Cycle_Results(st, r.L, 1, 2, 1, 0);
+        EXPECT_FLOAT_EQ(st.At.Atom_Par(2, 3), c.z) << c.name;
+        EXPECT_FLOAT_EQ(st.At.Atom_Par(2, 1), 0.1f) << c.name;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "refine/sfac/sfac_modes.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "refine/sfac/sfac_crystal.hpp"
 #include "refine/sfac/sfac_dispatch.hpp"
@@ -67,6 +68,32 @@ void Sfac_Modes(Engine_State& st, int n, int ir, int ph, int nsym, int nat, int 
 
 void Sfac_Modes(Engine_State& st, const Sfac_Call& c, float& result) {
     Sfac_Modes(st, c.n, c.ir, c.ph, c.nsym, c.nat, c.offset, c.cen, c.H, c.s2, result, c.deriv);
+}
+
+Mode_Moment_Type Mode_Moment(const Engine_State& st, int ph, int a) {
+    const auto& p = st.At.Atom_Par;
+    const auto& cell = st.Ph.Phase_Metrics(ph);
+    Mode_Moment_Type r;
+    r.m = {p(a, 6), p(a, 7), p(a, 8)};
+    if (ph < 1 || std::size_t(ph) > st.Rec.Mag_Vector_Modes.size()) return r;
+    const int first = ph <= st.Rec.N_amplitudes.extent(1) ? st.Rec.N_amplitudes(ph) : 0;
+    const int count = ph <= st.Rec.N_mag_amplitudes.extent(1) ? st.Rec.N_mag_amplitudes(ph) : 0;
+    for (const auto& v : st.Rec.Mag_Vector_Modes[std::size_t(ph - 1)]) {
+        if (!(v.Atm == st.At.Atom_Label(a))) continue;
+        const int slot = 97 + first + v.Nm;
+        if (v.Nm < 1 || v.Nm > count || slot > st.PP.Prof_Par.upper(2)) continue;
+        const double A = st.PP.Prof_Par(ph, slot, 1);
+        const int k = st.PP.Prof_Code(ph, slot, 1);
+        const double mu = st.PP.Prof_Mult(ph, slot, 1);
+        const bool refined = k > 0 && k <= st.Dyn.RJAC.extent(1) && k <= st.Dyn.RJAC.extent(2);
+        for (int c = 0; c < 3; ++c) {
+            const double d = double(cell.Lengths[std::size_t(c)]) * double(v.Coeff) * double(v.V[std::size_t(c)]);
+            r.m[std::size_t(c)] += A * d;
+            // The variance of an item with multiplier mu is mu^2 times that of its parameter.
+            if (refined) r.var[std::size_t(c)] += d * d * mu * mu * std::fabs(st.Dyn.RJAC(k, k));
+        }
+    }
+    return r;
 }
 
 } // namespace refine

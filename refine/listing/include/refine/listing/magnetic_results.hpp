@@ -1,10 +1,12 @@
 // The magnetic section of the per-cycle listing: the shifts of the domain populations and of the
 // magnetic parameters of every magnetic atom with their clean-ups, the lines of each moment
 // description, the moduli of the moments with their standard deviations, the moment store the
-// result files read, the moment restraints and the magnetisation of the cell.
+// result files read, the moment restraints and the magnetisation of the cell; moments built from
+// magnetic modes, and the displaced positions a phase named after a mode phase takes from it.
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "refine/listing/shift_step.hpp"
 
@@ -29,5 +31,29 @@ struct Spherical_Components {
     std::array<double, 3> x{}, sigma{};
 };
 Spherical_Components Spherical_To_Axes(const Engine_State& st, int ph, int u, int first);
+
+// A row of the moment store (components along a, b, c) with the occupancy the magnetisation weighs it by.
+struct Moment_Row {
+    std::array<double, 3> m{}, sigma{};
+    double occ = 0.0;
+};
+
+// Modulus |C (m / (a, b, c))| of a mode-built moment; its deviation by first-order propagation of the
+// component deviations (0 for a zero moment).
+struct Magnetic_Modulus {
+    double M = 0.0, sigma = 0.0;
+};
+Magnetic_Modulus Mode_Moment_Modulus(const std::array<std::array<double, 3>, 3>& C, const std::array<double, 3>& L,
+                                     const std::array<double, 3>& m, const std::array<double, 3>& sigma);
+
+// The magnetisation per cell: rows turned by every moment matrix R_s, weighed by occupancy, averaged
+// over the operators; the module of the vector and of its deviations.
+struct Magnetisation_Type {
+    std::array<double, 3> M{}, sigma{};
+    double module = 0.0, module_sigma = 0.0;
+};
+Magnetisation_Type Cell_Magnetisation(const std::array<std::array<double, 3>, 3>& C, const std::array<double, 3>& L,
+                                      const std::vector<std::array<std::array<double, 3>, 3>>& R,
+                                      const std::vector<Moment_Row>& rows);
 
 } // namespace refine

@@ -23,4 +23,12 @@ const Engine_State::Sfac_Work_Type::Mode_Phase& Prepare_Mode_Positions(Engine_St
 void Build_Mode_Positions(const Engine_State& st, int ph, int nat, int offset,
                           Engine_State::Sfac_Work_Type::Mode_Phase& mp, bool derivatives);
 
+// The moment of atom a of a magnetic-mode phase as the joint kernel uses it: its reference components
+// plus, for every magnetic mode entry naming it, amplitude x coefficient x vector, the vector per unit
+// cell length; var the variance of each component from the refined amplitudes.
+struct Mode_Moment_Type {
+    std::array<double, 3> m{}, var{};
+};
+Mode_Moment_Type Mode_Moment(const Engine_State& st, int ph, int a);
+
 } // namespace refine
