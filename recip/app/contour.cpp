@@ -82,7 +82,7 @@ void Plot_Contour(Orbika_State& s, const std::array<int, 3>& hkl, int mode) {
     gk::plot_units(*x1, *y1, *x2, *y2);
     gk::plot_units_z(*z1, *z2 > *z1 ? *z2 : *z1 + 1.0);
     if (surface) {
-        gk::plot_surface(grid, s.surface_view[1], s.surface_view[0], bands[0]);
+        gk::plot_surface(grid, s.surface_view[1], s.surface_view[0], std::span<const int>(bands));
     } else {
         const std::vector<double> levels = gk::contour_levels(grid, 10);
         for (std::size_t k = 0; k <= levels.size(); ++k)

@@ -879,7 +879,11 @@ void plot_3d_lines(std::span<const double> x, std::span<const std::vector<double
     }
 }
 
-void plot_surface(const Grid& g, double rotation, double elevation, int colour) {
+namespace {
+
+// The facets in painter's order, each filled in the colour its mean height picks, shaded.
+template <class Colour_Of>
+void draw_surface(const Grid& g, double rotation, double elevation, Colour_Of colour_of) {
     if (!grid_ok(g, "plot_surface") || !finite(rotation) || !finite(elevation)) return;
     last_view() = {rotation, elevation};
     const View3D v(rotation, elevation);
@@ -888,6 +892,7 @@ void plot_surface(const Grid& g, double rotation, double elevation, int colour) 
         double depth;
         std::array<std::array<double, 3>, 4> p;
         double shade;
+        double height;
     };
     std::vector<Facet> facets;
     facets.reserve(static_cast<std::size_t>(g.nx - 1) * static_cast<std::size_t>(g.ny - 1));
@@ -909,6 +914,7 @@ void plot_surface(const Grid& g, double rotation, double elevation, int colour) 
             const double gy = ((z[3] - z[0]) + (z[2] - z[1])) / 2 * v.zs / (dy * v.ys);
             const double nz = 1 / std::sqrt(gx * gx + gy * gy + 1);
             fc.shade = 0.35 + 0.65 * std::fabs(nz);
+            fc.height = (z[0] + z[1] + z[2] + z[3]) / 4;
             facets.push_back(fc);
         }
     std::sort(facets.begin(), facets.end(), [](const Facet& a, const Facet& b) { return a.depth > b.depth; });
@@ -919,6 +925,7 @@ void plot_surface(const Grid& g, double rotation, double elevation, int colour) 
             px[k] = fc.p[static_cast<std::size_t>(k)][0];
             py[k] = fc.p[static_cast<std::size_t>(k)][1];
         }
+        const int colour = colour_of(fc.height);
         auto sh = [&](int c) { return std::clamp(static_cast<int>(std::lround(c * fc.shade)), 0, 255); };
         gs().style.colour = rgb(sh(red_of(colour)), sh(green_of(colour)), sh(blue_of(colour)));
         gs().style.fill = Fill_Solid;
@@ -928,6 +935,25 @@ void plot_surface(const Grid& g, double rotation, double elevation, int colour) 
         const double cx[5] = {px[0], px[1], px[2], px[3], px[0]}, cy[5] = {py[0], py[1], py[2], py[3], py[0]};
         polyline(cx, cy);
     }
+}
+
+} // namespace
+
+void plot_surface(const Grid& g, double rotation, double elevation, int colour) {
+    draw_surface(g, rotation, elevation, [colour](double) { return colour; });
+}
+
+void plot_surface(const Grid& g, double rotation, double elevation, std::span<const int> bands) {
+    if (bands.empty()) {
+        plot_surface(g, rotation, elevation);
+        return;
+    }
+    const double z1 = ps().s.z1, z2 = ps().s.z2;
+    const double n = static_cast<double>(bands.size());
+    draw_surface(g, rotation, elevation, [&](double h) {
+        const double t = z2 > z1 ? (std::clamp(h, z1, z2) - z1) / (z2 - z1) : 0.0;
+        return bands[std::min(bands.size() - 1, static_cast<std::size_t>(t * n))];
+    });
 }
 
 void plot_3d_axes(std::string_view x_title, std::string_view y_title, std::string_view z_title) {

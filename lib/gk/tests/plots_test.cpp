@@ -147,6 +147,33 @@ TEST_F(Plots, FilledContourOfARampSplitsAtItsLevel) {
     EXPECT_FALSE(gk::graphics_error());
 }
 
+TEST_F(Plots, SurfaceBandsFollowTheFacetsHeights) {
+    // A ramp in x from 0 to 10 over z units 0..10 in two bands: low facets red, high facets blue.
+    gk::Grid g;
+    g.nx = 11;
+    g.ny = 3;
+    g.x1 = 0;
+    g.x2 = 10;
+    g.y1 = 0;
+    g.y2 = 100;
+    for (int iy = 0; iy < 3; ++iy)
+        for (int ix = 0; ix < 11; ++ix) g.z.push_back(ix);
+    gk::plot_units_z(0, 10);
+    const int bands[2] = {gk::rgb(255, 0, 0), gk::rgb(0, 0, 255)};
+    gk::plot_surface(g, 30, 30, bands);
+    EXPECT_FALSE(gk::graphics_error()) << gk::graphics_error_text();
+    const QImage img = image_of(bitmap_);
+    int reds = 0, blues = 0;
+    for (int y = 0; y < img.height(); y += 2)
+        for (int x = 0; x < img.width(); x += 2) {
+            const QColor c = img.pixelColor(x, y);
+            reds += c.red() > 60 && c.green() == 0 && c.blue() == 0;
+            blues += c.blue() > 60 && c.green() == 0 && c.red() == 0;
+        }
+    EXPECT_GT(reds, 100);
+    EXPECT_GT(blues, 100);
+}
+
 TEST_F(Plots, AwkwardGridsGiveNoContourOrOneLevel) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const int colours[3] = {gk::rgb(255, 0, 0), gk::rgb(0, 255, 0), gk::rgb(0, 0, 255)};

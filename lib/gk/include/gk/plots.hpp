@@ -109,6 +109,9 @@ void plot_3d_lines(std::span<const double> x, std::span<const std::vector<double
                    std::span<const double> y_rows, double rotation, double elevation);
 // A shaded surface of a grid (painter's order, facets lit from the viewer) with its box edges.
 void plot_surface(const Grid& grid, double rotation, double elevation, int colour = rgb(80, 140, 220));
+// The same with colour bands: the z units split evenly into bands.size() bands, lowest first, and each
+// facet takes the band of its mean height.
+void plot_surface(const Grid& grid, double rotation, double elevation, std::span<const int> bands);
 // The 3D box's axes with scales (options as plot_x_axis) and titles.
 void plot_3d_axes(std::string_view x_title, std::string_view y_title, std::string_view z_title);
 
