@@ -359,8 +359,10 @@ void magnetic_atoms(Setup& S, int d, int nat, int nsc) {
         const std::string_view label = at.Atom_Label(a).view();
         const Text4 key(Upper_Case("M" + std::string(label.substr(0, is_digit(label[1]) ? 2 : 3))));
         const int code = Object_Code_Number(s.view());
-        if (code >= 10) continue; // orbital models fill their own form factor
-        if (code == 9) {
+        // Orbital and multipolar models (codes 9 and up) take the tabulated radial integrals of the
+        // species named by the label when the tables hold it; the others need none.
+        const bool model = code >= 10;
+        if (code == 9 || model) {
             if (const int j = S.find_species(key)) {
                 S.st.PP.Atom_Scat(a, 2, S.n) = -j;
                 S.line(" => Spin component of the magnetic moment <j0> :");
@@ -394,6 +396,7 @@ void magnetic_atoms(Setup& S, int d, int nat, int nsc) {
                 continue;
             }
         }
+        if (model) continue; // Slater-type and hydrogen-like radial functions need no table
         S.atom_not_found(Coeff_Missing, s.view(), a, Coeff_Stop);
     }
 }

@@ -331,7 +331,8 @@ TEST_F(Job, ObjectsTakeTheSpeciesOfTheirLabel) {
 }
 
 // Multipolar objects: <j0> only beyond row 97 of <j0>, all four expansions for rows 59 to 97; the
-// orbital codes get nothing here.
+// orbital codes get the species of their label when the tables hold it (their tabulated radial model
+// reads it) and nothing, without a failure, when they do not.
 TEST_F(Job, MultipolarObjectsAndOrbitalCodes) {
     phase(1, 5,
           {{"Fe3a", "MPOL"},
@@ -339,7 +340,8 @@ TEST_F(Job, MultipolarObjectsAndOrbitalCodes) {
            {"O1", "MPOL"},
            {"Cu1", "DIPO"},
            {"Cu2", "MULT"},
-           {"Fe3b", "MPOL"}});
+           {"Fe3b", "MPOL"},
+           {"Xq1", "QUAD"}});
     set(1, 1, 0, 0, 1);
     const auto& j0 = TET::Magnetic_J0_Table_Rows();
     const auto& j2 = TET::Magnetic_J2_Table_Rows();
@@ -357,15 +359,18 @@ TEST_F(Job, MultipolarObjectsAndOrbitalCodes) {
     EXPECT_EQ(name(3, 1), "MO1 "); // row 98: <j0> only
     EXPECT_EQ(coef(7, 3, 1), j0[97].Coeff[6]);
     EXPECT_EQ(coef(8, 3, 1), 0.0f);
-    EXPECT_EQ(sp(4, 1, 2), 0);
-    EXPECT_EQ(sp(5, 1, 2), 0);
+    EXPECT_EQ(sp(4, 1, 2), -4);
+    EXPECT_EQ(name(4, 1), "MCU1");
+    EXPECT_EQ(sp(5, 1, 2), -5);
+    EXPECT_EQ(name(5, 1), "MCU2");
     EXPECT_EQ(sp(6, 1, 2), -1); // Fe3b finds MFE3 again
-    EXPECT_EQ(st->Pat.Species_Count(1), 3);
+    EXPECT_EQ(sp(7, 1, 2), 0);  // no table for MXQ1: its model needs a radial function of its own
+    EXPECT_EQ(st->Pat.Species_Count(1), 5);
     int j_lines = 0;
     for (const auto& l : listing)
         j_lines += l.find("<j") != std::string::npos && l.find("moment") == std::string::npos;
-    EXPECT_EQ(j_lines, 3 + 4 + 1);
-    ASSERT_EQ(listing.size(), 5u + 4 + 5 + 2 + 2);
+    EXPECT_EQ(j_lines, 3 + 4 + 1 + 3 + 3);
+    ASSERT_EQ(listing.size(), 5u + 4 + 5 + 2 + 4 + 4 + 2);
     EXPECT_EQ(listing[5], " MPOL   Magnetic Form-factor of an user-supplied object");
     EXPECT_EQ(listing[6].substr(0, 12), " MFE3 <j0>: ");
     EXPECT_EQ(listing[listing.size() - 2], " => Spin component of the magnetic moment <j0> :");
