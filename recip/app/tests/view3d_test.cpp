@@ -25,6 +25,7 @@
 #include "orbika/view_3d.hpp"
 #include "program.hpp"
 #include "resources.hpp"
+#include "program_fixture.hpp"
 #include "scratch_dir.hpp"
 
 using namespace orbika;
@@ -69,35 +70,10 @@ std::vector<Drawn> Recording() {
     return out;
 }
 
-class View3D : public ::testing::Test {
+class View3D : public orbika::testing::Program_Fixture {
 protected:
-    void SetUp() override {
-        gk::init();
-        gk::hooks::enable(true);
-        reports_ = gk::report_count();
-        scratch_ = std::make_unique<Test_Support::Scratch_Folder_Current>("orbika_view3d");
-        for (const auto& f : std::filesystem::directory_iterator(Data))
-            std::filesystem::copy_file(f.path(), scratch_->path() / f.path().filename());
-        s_.console = &console_;
-        Main_Window(s_);
-        gk::window_resize(0, 800, 600);
-        gk::process_pending();
-        Start_Loop(s_);
-    }
-    void TearDown() override {
-        EXPECT_EQ(gk::report_count(), reports_) << "last: " << gk::Err_GK.message();
-        if (s_.bitmap_3d > 0) gk::bitmap_destroy(s_.bitmap_3d);
-        gk::hooks::enable(false);
-        gk::shutdown();
-        gk::Err_GK.reset();
-        scratch_.reset();
-    }
-    void Command(int c) {
-        gk::Message m;
-        m.type = gk::Menu_Select;
-        m.value1 = c;
-        Handle(s_, m);
-    }
+    void SetUp() override { Start("orbika_view3d", 800, 600); }
+    void TearDown() override { Stop(); }
     void Open_3D(const std::string& name) {
         gk::answer_next_chooser(gk::Chooser_Answer{true, {(scratch_->path() / name).string()}, 0});
         Command(Cmd_Open);
@@ -134,10 +110,6 @@ protected:
         return r;
     }
 
-    Orbika_State s_;
-    std::ostringstream console_;
-    std::unique_ptr<Test_Support::Scratch_Folder_Current> scratch_;
-    int reports_ = 0;
 };
 
 void Expect_Matrix(const Mat3& m, const double (&want)[3][3], double tol) {
