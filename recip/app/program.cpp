@@ -172,6 +172,16 @@ bool Points_3D(Orbika_State& s, const Mat3* rot) {
     return !s.input_error;
 }
 
+// The axes of the cells, the view unrotated, the scale and the bitmap: a fresh 3D picture.
+void Start_Picture_3D(Orbika_State& s) {
+    Orbika::Recip_Cell_3D(std::span<const Cell_Type>(s.cells.data(), static_cast<std::size_t>(std::clamp(s.n_cells, 0, 3))),
+                          s.cell_axes);
+    s.rot_matrix = TSML_Math3D::Identity3;
+    Set_Scale_Limits(s);
+    Create_Bitmap(s);
+    Show_Observed_Marks(s);
+}
+
 void Open_3D(Orbika_State& s) {
     Enable(Cmd_Close, true);
     Enable(Cmd_Print, true);
@@ -191,12 +201,7 @@ void Open_3D(Orbika_State& s) {
     if (s.have_ed_planes) s.show_observed = true;
     Enable(Cmd_ED_Angles, s.have_ed_planes);
     if (!Points_3D(s, nullptr)) return;
-    Orbika::Recip_Cell_3D(std::span<const Cell_Type>(s.cells.data(), static_cast<std::size_t>(std::clamp(s.n_cells, 0, 3))),
-                          s.cell_axes);
-    s.rot_matrix = TSML_Math3D::Identity3;
-    Set_Scale_Limits(s);
-    Create_Bitmap(s);
-    Show_Observed_Marks(s);
+    Start_Picture_3D(s);
     if (Has_Observed(s)) Choose_Intensity(s, 0);
     Draw_Plot_3D(s);
 }
@@ -388,12 +393,7 @@ void View_3D(Orbika_State& s) {
         Show_Error(st.text());
         return;
     }
-    Orbika::Recip_Cell_3D(std::span<const Cell_Type>(s.cells.data(), static_cast<std::size_t>(std::clamp(s.n_cells, 0, 3))),
-                          s.cell_axes);
-    s.rot_matrix = TSML_Math3D::Identity3;
-    Set_Scale_Limits(s);
-    Create_Bitmap(s);
-    Show_Observed_Marks(s);
+    Start_Picture_3D(s);
     Draw_Plot_3D(s);
 }
 
