@@ -23,8 +23,6 @@ using namespace orbika;
 
 namespace {
 
-const std::string Data = TESSERA_TEST_DATA;
-
 // The program's path on PATH, "" when absent.
 std::string Which(const std::string& program) {
     const char* path = std::getenv("PATH");

@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "gk/application.hpp"
 #include "gk/graphics.hpp"
@@ -18,6 +19,49 @@
 #include "scratch_dir.hpp"
 
 namespace orbika::testing {
+
+// A drawing command of a recording, with the colour and fill style in force.
+struct Drawn {
+    std::string op; // ellipse, polyline, marker, arrow, text, ...
+    int colour = 0;
+    int fill = 0;
+    std::vector<double> v; // the numbers after the op
+    std::string text;      // between the quotes, when read
+};
+
+// The selected target's recording, up to `max_points` points a command. `units` leaves the units commands
+// out with the other non-drawing ones; `texts` reads a quoted text into `text` rather than into `v`.
+inline std::vector<Drawn> Recording(int max_points, bool units, bool texts) {
+    std::vector<Drawn> out;
+    int colour = 0, fill = 0;
+    for (const std::string& line : gk::recording_listing(max_points)) {
+        std::istringstream in(line);
+        std::string op;
+        in >> op;
+        if (op == "style") {
+            std::string word;
+            int r = 0, g = 0, b = 0;
+            char c1, c2;
+            in >> word >> r >> c1 >> g >> c2 >> b >> word >> fill;
+            colour = gk::rgb(r, g, b);
+            continue;
+        }
+        if (op == "area" || op == "clear" || op == "area_clear" || (units && op == "units")) continue;
+        Drawn d{op, colour, fill, {}, {}};
+        std::string rest;
+        std::getline(in, rest);
+        if (const std::size_t q = rest.find('"'); texts && q != std::string::npos) {
+            d.text = rest.substr(q + 1, rest.rfind('"') - q - 1);
+            rest = rest.substr(0, q);
+        }
+        for (char& c : rest)
+            if (c == '(' || c == ')' || c == ',' || c == ':') c = ' ';
+        std::istringstream nums(rest);
+        for (double x; nums >> x;) d.v.push_back(x);
+        out.push_back(d);
+    }
+    return out;
+}
 
 class Program_Fixture : public ::testing::Test {
 protected:

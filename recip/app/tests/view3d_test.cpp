@@ -32,43 +32,11 @@ using namespace orbika;
 
 namespace {
 
-const std::string Data = TESSERA_TEST_DATA;
 
-struct Drawn {
-    std::string op;
-    int colour = 0;
-    int fill = 0;
-    std::vector<double> v;
-};
+using orbika::testing::Drawn;
 
-// The selected target's recording: each drawing command with the colour and fill style in force.
-std::vector<Drawn> Recording() {
-    std::vector<Drawn> out;
-    int colour = 0, fill = 0;
-    for (const std::string& line : gk::recording_listing(4)) {
-        std::istringstream in(line);
-        std::string op;
-        in >> op;
-        if (op == "style") {
-            std::string word;
-            int r = 0, g = 0, b = 0;
-            char c1, c2;
-            in >> word >> r >> c1 >> g >> c2 >> b >> word >> fill;
-            colour = gk::rgb(r, g, b);
-            continue;
-        }
-        if (op == "area" || op == "clear" || op == "area_clear" || op == "units") continue;
-        Drawn d{op, colour, fill, {}};
-        std::string rest;
-        std::getline(in, rest);
-        for (char& c : rest)
-            if (c == '(' || c == ')' || c == ',' || c == ':') c = ' ';
-        std::istringstream nums(rest);
-        for (double x; nums >> x;) d.v.push_back(x);
-        out.push_back(d);
-    }
-    return out;
-}
+// The 3D target's recording.
+std::vector<Drawn> Recording() { return orbika::testing::Recording(4, true, false); }
 
 class View3D : public orbika::testing::Program_Fixture {
 protected:

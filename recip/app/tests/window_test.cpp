@@ -29,53 +29,12 @@ using namespace orbika;
 
 namespace {
 
-const std::string Data = TESSERA_TEST_DATA;
 
 // ---- The recording read back -------------------------------------------------------------------------
 
-struct Drawn {
-    std::string op; // ellipse, polyline, marker, arrow, text
-    int colour = 0;
-    int fill = 0;
-    std::vector<double> v; // the numbers after the op
-    std::string text;
-};
+using orbika::testing::Drawn;
 
-std::vector<Drawn> Recording() {
-    std::vector<Drawn> out;
-    int colour = 0, fill = 0;
-    for (const std::string& line : gk::recording_listing(100)) {
-        std::istringstream in(line);
-        std::string op;
-        in >> op;
-        if (op == "style") {
-            std::string word;
-            int r = 0, g = 0, b = 0;
-            in >> word;
-            char c1, c2;
-            in >> r >> c1 >> g >> c2 >> b >> word >> fill;
-            colour = gk::rgb(r, g, b);
-            continue;
-        }
-        if (op == "area" || op == "clear" || op == "area_clear") continue;
-        Drawn d;
-        d.op = op;
-        d.colour = colour;
-        d.fill = fill;
-        std::string rest;
-        std::getline(in, rest);
-        if (const std::size_t q = rest.find('"'); q != std::string::npos) {
-            d.text = rest.substr(q + 1, rest.rfind('"') - q - 1);
-            rest = rest.substr(0, q);
-        }
-        for (char& c : rest)
-            if (c == '(' || c == ')' || c == ',' || c == ':') c = ' ';
-        std::istringstream nums(rest);
-        for (double x; nums >> x;) d.v.push_back(x);
-        out.push_back(d);
-    }
-    return out;
-}
+std::vector<Drawn> Recording() { return orbika::testing::Recording(100, false, true); }
 
 std::vector<Drawn> Of(const std::vector<Drawn>& all, const std::string& op, int colour = -1, int fill = -1) {
     std::vector<Drawn> r;
