@@ -447,11 +447,17 @@ void Resolution_Circles(Orbika_State& s) {
 
 void Determine_Cell(Orbika_State& s) {
     if (!s.view_3d) return;
+    if (std::string why; !Find_First_Cell(s, why) && !why.empty()) Show_Error(why);
+}
+
+} // namespace
+
+bool Find_First_Cell(Orbika_State& s, std::string& why) {
     const Orbika::Finder_Result r =
         Orbika::Search_Shortest_Vectors(s.points_3d, s.have_ed_planes ? &s.ed : nullptr, s.d_min, Out(s));
     if (!r.ok) {
-        if (!r.message.empty()) Show_Error(r.message);
-        return;
+        why = r.message;
+        return false;
     }
     s.cells[0] = r.cell;
     if (s.n_cells < 1) {
@@ -460,9 +466,8 @@ void Determine_Cell(Orbika_State& s) {
         Draw_Plot_3D(s); // its axes join the picture
     }
     Write_Cell_Statusbar(s.cells[0]);
+    return true;
 }
-
-} // namespace
 
 void Show_Error(const std::string& text) { TSML_Message_Windows::Error_Message_Stop(text); }
 
