@@ -172,6 +172,15 @@ bool Points_3D(Orbika_State& s, const Mat3* rot) {
     return !s.input_error;
 }
 
+// The 3D points of the file's reflections, the error shown when they cannot be listed.
+bool Reflections_3D(Orbika_State& s) {
+    const Orbika::Orbika_Status st =
+        Orbika::List_Reflec_3D(s.cells[0], s.d_min, s.refl_obs, s.intensity_mode, s.plane, s.points_3d);
+    s.input_error = !st.ok;
+    if (!st.ok) Show_Error(st.text());
+    return st.ok;
+}
+
 // The axes of the cells, the view unrotated, the scale and the bitmap: a fresh 3D picture.
 void Start_Picture_3D(Orbika_State& s) {
     Orbika::Recip_Cell_3D(std::span<const Cell_Type>(s.cells.data(), static_cast<std::size_t>(std::clamp(s.n_cells, 0, 3))),
@@ -386,13 +395,7 @@ void View_3D(Orbika_State& s) {
     Toolbar_2(s, Toolbar_3D);
     s.mode_rotate_xy = true;
     Check(Cmd_Rotate_XY, true);
-    const Orbika::Orbika_Status st =
-        Orbika::List_Reflec_3D(s.cells[0], s.d_min, s.refl_obs, s.intensity_mode, s.plane, s.points_3d);
-    s.input_error = !st.ok;
-    if (!st.ok) {
-        Show_Error(st.text());
-        return;
-    }
+    if (!Reflections_3D(s)) return;
     Start_Picture_3D(s);
     Draw_Plot_3D(s);
 }
@@ -580,13 +583,7 @@ void Redo_Plot_3D(Orbika_State& s) {
     if (s.have_ed_planes || s.have_angle_data) {
         if (!Points_3D(s, &s.rot_matrix)) return;
     } else {
-        const Orbika::Orbika_Status st =
-            Orbika::List_Reflec_3D(s.cells[0], s.d_min, s.refl_obs, s.intensity_mode, s.plane, s.points_3d);
-        s.input_error = !st.ok;
-        if (!st.ok) {
-            Show_Error(st.text());
-            return;
-        }
+        if (!Reflections_3D(s)) return;
     }
     Set_Scale_Limits(s);
     Create_Bitmap(s);
