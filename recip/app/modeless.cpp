@@ -80,19 +80,10 @@ std::string Index_Text(const Vec3i& v) {
 }
 
 void Calculate_Cell(Orbika_State& s) {
-    const Orbika::Finder_Result r =
-        Orbika::Search_Shortest_Vectors(s.points_3d, s.have_ed_planes ? &s.ed : nullptr, s.d_min, Out(s));
-    if (!r.ok) {
-        Show_Error(r.message.empty() ? " Problem! The unit cell has not been determined! " : r.message);
+    if (std::string why; !Find_First_Cell(s, why)) {
+        Show_Error(why.empty() ? " Problem! The unit cell has not been determined! " : why);
         return;
     }
-    s.cells[0] = r.cell;
-    if (s.n_cells < 1) {
-        s.n_cells = 1;
-        Place_First_Cell(s);
-        Draw_Plot_3D(s); // its axes join the picture
-    }
-    Write_Cell_Statusbar(s.cells[0]);
     if (!gk::dialog_loaded(Dlg_ED_Angles)) return;
     gk::dialog_select(Dlg_ED_Angles);
     const int n = Planes_Of(s);

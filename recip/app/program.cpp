@@ -172,6 +172,25 @@ bool Points_3D(Orbika_State& s, const Mat3* rot) {
     return !s.input_error;
 }
 
+// The 3D points of the file's reflections, the error shown when they cannot be listed.
+bool Reflections_3D(Orbika_State& s) {
+    const Orbika::Orbika_Status st =
+        Orbika::List_Reflec_3D(s.cells[0], s.d_min, s.refl_obs, s.intensity_mode, s.plane, s.points_3d);
+    s.input_error = !st.ok;
+    if (!st.ok) Show_Error(st.text());
+    return st.ok;
+}
+
+// The axes of the cells, the view unrotated, the scale and the bitmap: a fresh 3D picture.
+void Start_Picture_3D(Orbika_State& s) {
+    Orbika::Recip_Cell_3D(std::span<const Cell_Type>(s.cells.data(), static_cast<std::size_t>(std::clamp(s.n_cells, 0, 3))),
+                          s.cell_axes);
+    s.rot_matrix = TSML_Math3D::Identity3;
+    Set_Scale_Limits(s);
+    Create_Bitmap(s);
+    Show_Observed_Marks(s);
+}
+
 void Open_3D(Orbika_State& s) {
     Enable(Cmd_Close, true);
     Enable(Cmd_Print, true);
@@ -191,12 +210,7 @@ void Open_3D(Orbika_State& s) {
     if (s.have_ed_planes) s.show_observed = true;
     Enable(Cmd_ED_Angles, s.have_ed_planes);
     if (!Points_3D(s, nullptr)) return;
-    Orbika::Recip_Cell_3D(std::span<const Cell_Type>(s.cells.data(), static_cast<std::size_t>(std::clamp(s.n_cells, 0, 3))),
-                          s.cell_axes);
-    s.rot_matrix = TSML_Math3D::Identity3;
-    Set_Scale_Limits(s);
-    Create_Bitmap(s);
-    Show_Observed_Marks(s);
+    Start_Picture_3D(s);
     if (Has_Observed(s)) Choose_Intensity(s, 0);
     Draw_Plot_3D(s);
 }
@@ -381,19 +395,8 @@ void View_3D(Orbika_State& s) {
     Toolbar_2(s, Toolbar_3D);
     s.mode_rotate_xy = true;
     Check(Cmd_Rotate_XY, true);
-    const Orbika::Orbika_Status st =
-        Orbika::List_Reflec_3D(s.cells[0], s.d_min, s.refl_obs, s.intensity_mode, s.plane, s.points_3d);
-    s.input_error = !st.ok;
-    if (!st.ok) {
-        Show_Error(st.text());
-        return;
-    }
-    Orbika::Recip_Cell_3D(std::span<const Cell_Type>(s.cells.data(), static_cast<std::size_t>(std::clamp(s.n_cells, 0, 3))),
-                          s.cell_axes);
-    s.rot_matrix = TSML_Math3D::Identity3;
-    Set_Scale_Limits(s);
-    Create_Bitmap(s);
-    Show_Observed_Marks(s);
+    if (!Reflections_3D(s)) return;
+    Start_Picture_3D(s);
     Draw_Plot_3D(s);
 }
 
@@ -447,11 +450,17 @@ void Resolution_Circles(Orbika_State& s) {
 
 void Determine_Cell(Orbika_State& s) {
     if (!s.view_3d) return;
+    if (std::string why; !Find_First_Cell(s, why) && !why.empty()) Show_Error(why);
+}
+
+} // namespace
+
+bool Find_First_Cell(Orbika_State& s, std::string& why) {
     const Orbika::Finder_Result r =
         Orbika::Search_Shortest_Vectors(s.points_3d, s.have_ed_planes ? &s.ed : nullptr, s.d_min, Out(s));
     if (!r.ok) {
-        if (!r.message.empty()) Show_Error(r.message);
-        return;
+        why = r.message;
+        return false;
     }
     s.cells[0] = r.cell;
     if (s.n_cells < 1) {
@@ -460,9 +469,8 @@ void Determine_Cell(Orbika_State& s) {
         Draw_Plot_3D(s); // its axes join the picture
     }
     Write_Cell_Statusbar(s.cells[0]);
+    return true;
 }
-
-} // namespace
 
 void Show_Error(const std::string& text) { TSML_Message_Windows::Error_Message_Stop(text); }
 
@@ -575,13 +583,7 @@ void Redo_Plot_3D(Orbika_State& s) {
     if (s.have_ed_planes || s.have_angle_data) {
         if (!Points_3D(s, &s.rot_matrix)) return;
     } else {
-        const Orbika::Orbika_Status st =
-            Orbika::List_Reflec_3D(s.cells[0], s.d_min, s.refl_obs, s.intensity_mode, s.plane, s.points_3d);
-        s.input_error = !st.ok;
-        if (!st.ok) {
-            Show_Error(st.text());
-            return;
-        }
+        if (!Reflections_3D(s)) return;
     }
     Set_Scale_Limits(s);
     Create_Bitmap(s);

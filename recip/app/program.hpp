@@ -175,6 +175,9 @@ void Get_Rotmat(Orbika_State& s);
 void Get_Rotcell(Orbika_State& s);
 // A first cell found for a file that had none: its axes placed in the orientation on show.
 void Place_First_Cell(Orbika_State& s);
+// The cell of the shortest vectors among the 3D points as the first cell, placed and drawn when there was
+// none, and shown on the status bar; false with the search's message (which may be empty) when none is found.
+bool Find_First_Cell(Orbika_State& s, std::string& why);
 // The axes of cell n (1-based) from the view origin; the wireframe of cell n over its index ranges.
 void Plot_System_3D(Orbika_State& s, int n);
 void Plot_Reccell_3D(Orbika_State& s, int n);

@@ -16,13 +16,12 @@
 #include "program.hpp"
 #include "resources.hpp"
 #include "run_program.hpp"
+#include "program_fixture.hpp"
 #include "scratch_dir.hpp"
 
 using namespace orbika;
 
 namespace {
-
-const std::string Data = TESSERA_TEST_DATA;
 
 // The program's path on PATH, "" when absent.
 std::string Which(const std::string& program) {
@@ -53,20 +52,10 @@ gk::testing::Image Crop(const gk::testing::Image& in, int x0, int y0, int w, int
     return out;
 }
 
-class Exports : public ::testing::Test {
+class Exports : public orbika::testing::Program_Fixture {
 protected:
     void SetUp() override {
-        gk::init();
-        gk::hooks::enable(true);
-        reports_ = gk::report_count();
-        scratch_ = std::make_unique<Test_Support::Scratch_Folder_Current>("orbika_exports");
-        for (const char* f : {"bcc_obs.tsl", "bcc_obs.hkl"})
-            std::filesystem::copy_file(Data + "/" + f, scratch_->path() / f);
-        s_.console = &console_;
-        Main_Window(s_);
-        gk::window_resize(0, 900, 700);
-        gk::process_pending();
-        Start_Loop(s_);
+        Start("orbika_exports", 900, 700, {"bcc_obs.tsl", "bcc_obs.hkl"});
         gk::answer_next_chooser(gk::Chooser_Answer{true, {(scratch_->path() / "bcc_obs.tsl").string()}, 0});
         Command(Cmd_Open);
         ASSERT_TRUE(s_.view_2d);
@@ -87,18 +76,8 @@ protected:
         Set_Scale_Limits(s_);
     }
     void TearDown() override {
-        EXPECT_EQ(gk::report_count(), reports_) << "last: " << gk::Err_GK.message();
         EXPECT_EQ(gk::pending_chooser_answers(), 0);
-        gk::hooks::enable(false);
-        gk::shutdown();
-        gk::Err_GK.reset();
-        scratch_.reset();
-    }
-    void Command(int c) {
-        gk::Message m;
-        m.type = gk::Menu_Select;
-        m.value1 = c;
-        Handle(s_, m);
+        Stop();
     }
     // The same picture within the tolerance of fonts and anti-aliasing; the largest disc, (1 1 0) of
     // class 18, in its colour at its centre.
@@ -118,11 +97,7 @@ protected:
         // the origin's cross and the axes symbol's corner (white arrow from (0.02, 0.02) of the page)
         EXPECT_EQ(gk::testing::probe(img, 600, 400, 0x0000FF, 90), "") << what;
     }
-    Orbika_State s_;
-    std::ostringstream console_;
-    std::unique_ptr<Test_Support::Scratch_Folder_Current> scratch_;
     std::string screen_;
-    int reports_ = 0;
 };
 
 TEST_F(Exports, PostScriptAndPrintRenderByGhostscriptLikeThePlot) {

@@ -25,79 +25,23 @@
 #include "orbika/view_3d.hpp"
 #include "program.hpp"
 #include "resources.hpp"
+#include "program_fixture.hpp"
 #include "scratch_dir.hpp"
 
 using namespace orbika;
 
 namespace {
 
-const std::string Data = TESSERA_TEST_DATA;
 
-struct Drawn {
-    std::string op;
-    int colour = 0;
-    int fill = 0;
-    std::vector<double> v;
-};
+using orbika::testing::Drawn;
 
-// The selected target's recording: each drawing command with the colour and fill style in force.
-std::vector<Drawn> Recording() {
-    std::vector<Drawn> out;
-    int colour = 0, fill = 0;
-    for (const std::string& line : gk::recording_listing(4)) {
-        std::istringstream in(line);
-        std::string op;
-        in >> op;
-        if (op == "style") {
-            std::string word;
-            int r = 0, g = 0, b = 0;
-            char c1, c2;
-            in >> word >> r >> c1 >> g >> c2 >> b >> word >> fill;
-            colour = gk::rgb(r, g, b);
-            continue;
-        }
-        if (op == "area" || op == "clear" || op == "area_clear" || op == "units") continue;
-        Drawn d{op, colour, fill, {}};
-        std::string rest;
-        std::getline(in, rest);
-        for (char& c : rest)
-            if (c == '(' || c == ')' || c == ',' || c == ':') c = ' ';
-        std::istringstream nums(rest);
-        for (double x; nums >> x;) d.v.push_back(x);
-        out.push_back(d);
-    }
-    return out;
-}
+// The 3D target's recording.
+std::vector<Drawn> Recording() { return orbika::testing::Recording(4, true, false); }
 
-class View3D : public ::testing::Test {
+class View3D : public orbika::testing::Program_Fixture {
 protected:
-    void SetUp() override {
-        gk::init();
-        gk::hooks::enable(true);
-        reports_ = gk::report_count();
-        scratch_ = std::make_unique<Test_Support::Scratch_Folder_Current>("orbika_view3d");
-        for (const auto& f : std::filesystem::directory_iterator(Data))
-            std::filesystem::copy_file(f.path(), scratch_->path() / f.path().filename());
-        s_.console = &console_;
-        Main_Window(s_);
-        gk::window_resize(0, 800, 600);
-        gk::process_pending();
-        Start_Loop(s_);
-    }
-    void TearDown() override {
-        EXPECT_EQ(gk::report_count(), reports_) << "last: " << gk::Err_GK.message();
-        if (s_.bitmap_3d > 0) gk::bitmap_destroy(s_.bitmap_3d);
-        gk::hooks::enable(false);
-        gk::shutdown();
-        gk::Err_GK.reset();
-        scratch_.reset();
-    }
-    void Command(int c) {
-        gk::Message m;
-        m.type = gk::Menu_Select;
-        m.value1 = c;
-        Handle(s_, m);
-    }
+    void SetUp() override { Start("orbika_view3d", 800, 600); }
+    void TearDown() override { Stop(); }
     void Open_3D(const std::string& name) {
         gk::answer_next_chooser(gk::Chooser_Answer{true, {(scratch_->path() / name).string()}, 0});
         Command(Cmd_Open);
@@ -134,10 +78,6 @@ protected:
         return r;
     }
 
-    Orbika_State s_;
-    std::ostringstream console_;
-    std::unique_ptr<Test_Support::Scratch_Folder_Current> scratch_;
-    int reports_ = 0;
 };
 
 void Expect_Matrix(const Mat3& m, const double (&want)[3][3], double tol) {

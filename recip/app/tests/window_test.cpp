@@ -21,6 +21,7 @@
 #include "gk/test_hooks.hpp"
 #include "program.hpp"
 #include "resources.hpp"
+#include "program_fixture.hpp"
 #include "scratch_dir.hpp"
 #include "symmetry/construction.hpp"
 
@@ -28,53 +29,12 @@ using namespace orbika;
 
 namespace {
 
-const std::string Data = TESSERA_TEST_DATA;
 
 // ---- The recording read back -------------------------------------------------------------------------
 
-struct Drawn {
-    std::string op; // ellipse, polyline, marker, arrow, text
-    int colour = 0;
-    int fill = 0;
-    std::vector<double> v; // the numbers after the op
-    std::string text;
-};
+using orbika::testing::Drawn;
 
-std::vector<Drawn> Recording() {
-    std::vector<Drawn> out;
-    int colour = 0, fill = 0;
-    for (const std::string& line : gk::recording_listing(100)) {
-        std::istringstream in(line);
-        std::string op;
-        in >> op;
-        if (op == "style") {
-            std::string word;
-            int r = 0, g = 0, b = 0;
-            in >> word;
-            char c1, c2;
-            in >> r >> c1 >> g >> c2 >> b >> word >> fill;
-            colour = gk::rgb(r, g, b);
-            continue;
-        }
-        if (op == "area" || op == "clear" || op == "area_clear") continue;
-        Drawn d;
-        d.op = op;
-        d.colour = colour;
-        d.fill = fill;
-        std::string rest;
-        std::getline(in, rest);
-        if (const std::size_t q = rest.find('"'); q != std::string::npos) {
-            d.text = rest.substr(q + 1, rest.rfind('"') - q - 1);
-            rest = rest.substr(0, q);
-        }
-        for (char& c : rest)
-            if (c == '(' || c == ')' || c == ',' || c == ':') c = ' ';
-        std::istringstream nums(rest);
-        for (double x; nums >> x;) d.v.push_back(x);
-        out.push_back(d);
-    }
-    return out;
-}
+std::vector<Drawn> Recording() { return orbika::testing::Recording(100, false, true); }
 
 std::vector<Drawn> Of(const std::vector<Drawn>& all, const std::string& op, int colour = -1, int fill = -1) {
     std::vector<Drawn> r;
@@ -87,36 +47,13 @@ constexpr int White = 16777215, Blue = 16711680, Magenta = 16711935, Red = 255;
 
 // ---- The fixture -------------------------------------------------------------------------------------
 
-class Window : public ::testing::Test {
+class Window : public orbika::testing::Program_Fixture {
 protected:
-    void SetUp() override {
-        gk::init();
-        gk::hooks::enable(true);
-        reports_ = gk::report_count();
-        scratch_ = std::make_unique<Test_Support::Scratch_Folder_Current>("orbika_window");
-        for (const auto& f : std::filesystem::directory_iterator(Data))
-            std::filesystem::copy_file(f.path(), scratch_->path() / f.path().filename());
-        s_.console = &console_;
-        Main_Window(s_);
-        gk::window_resize(0, 800, 600);
-        gk::process_pending();
-        Start_Loop(s_);
-    }
+    void SetUp() override { Start("orbika_window", 800, 600); }
     void TearDown() override {
-        EXPECT_EQ(gk::report_count(), reports_) << "last: " << gk::Err_GK.message();
         EXPECT_EQ(gk::hooks::pending_answers(), 0);
         EXPECT_EQ(gk::pending_chooser_answers(), 0);
-        if (s_.bitmap_3d > 0) gk::bitmap_destroy(s_.bitmap_3d);
-        gk::hooks::enable(false);
-        gk::shutdown();
-        gk::Err_GK.reset();
-        scratch_.reset();
-    }
-    void Command(int c) {
-        gk::Message m;
-        m.type = gk::Menu_Select;
-        m.value1 = c;
-        Handle(s_, m);
+        Stop();
     }
     // Open through the file dialog.
     void Open(const std::string& name) {
@@ -139,10 +76,6 @@ protected:
         return Recording();
     }
 
-    Orbika_State s_;
-    std::ostringstream console_;
-    std::unique_ptr<Test_Support::Scratch_Folder_Current> scratch_;
-    int reports_ = 0;
 };
 
 // ---- Resources ---------------------------------------------------------------------------------------

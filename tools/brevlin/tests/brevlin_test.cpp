@@ -9,6 +9,7 @@
 #include "brevlin/brevlin.hpp"
 #include "math/findfmt.hpp"
 #include "refine/controlfile/control_file.hpp"
+#include "file_text.hpp"
 #include "scratch_dir.hpp"
 
 namespace {
@@ -16,12 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 const std::string Data = BREVLIN_TEST_DATA;
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 void put(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 TEST(BrevlinInstrument, KeysValuesAndDefaults) {
@@ -81,7 +76,7 @@ TEST(BrevlinTemplate, MatchesTheGoldenFilesByteForByte) {
         fs::copy_file(Data + "/" + std::string(stem) + ".mcif", std::string(stem) + ".mcif");
         std::ostringstream out;
         EXPECT_EQ(Brevlin::Run_Brevlin({std::string(stem) + ".mcif"}, out), 0) << out.str();
-        EXPECT_EQ(slurp(std::string(stem) + ".pcr"), slurp(Data + "/" + std::string(stem) + ".pcr")) << stem;
+        EXPECT_EQ(Test_Support::File_Text(std::string(stem) + ".pcr"), Test_Support::File_Text(Data + "/" + std::string(stem) + ".pcr")) << stem;
     }
 }
 
@@ -102,7 +97,7 @@ TEST(BrevlinTemplate, GroupLinesAgreeWithSpglib) {
         fs::copy_file(Data + "/" + std::string(c.stem) + ".mcif", std::string(c.stem) + ".mcif");
         std::ostringstream out;
         ASSERT_EQ(Brevlin::Run_Brevlin({c.stem}, out), 0);
-        std::istringstream in(slurp(std::string(c.stem) + ".pcr"));
+        std::istringstream in(Test_Support::File_Text(std::string(c.stem) + ".pcr"));
         std::vector<std::string> l;
         for (std::string x; std::getline(in, x);) l.push_back(x);
         ASSERT_GT(l.size(), 60u);
@@ -155,7 +150,7 @@ TEST(BrevlinTemplate, InstrumentFileChangesOnlyItsLines) {
     put("inst_pcr.inf", "lambda 2.4526\nthrange 5 0.05 150\nuvwxy 1 -2 3 0 0.5\n");
     std::ostringstream out;
     EXPECT_EQ(Brevlin::Run_Brevlin({"afm_cubic"}, out), 0);
-    const std::string got = slurp("afm_cubic.pcr"), golden = slurp(Data + "/afm_cubic.pcr");
+    const std::string got = Test_Support::File_Text("afm_cubic.pcr"), golden = Test_Support::File_Text(Data + "/afm_cubic.pcr");
     std::istringstream a(got), b(golden);
     std::vector<std::pair<std::string, std::string>> diffs;
     for (std::string x, y; std::getline(a, x) && std::getline(b, y);)
@@ -189,7 +184,7 @@ TEST(BrevlinRun, BufferWithAFailingFileWritesTheOthersAndCountsIt) {
               std::string::npos) << s;
     EXPECT_TRUE(fs::exists("afm_cubic.pcr"));
     EXPECT_TRUE(fs::exists("ferri_tetragonal.pcr"));
-    EXPECT_EQ(slurp("bad.pcr"), "an older good file\n");
+    EXPECT_EQ(Test_Support::File_Text("bad.pcr"), "an older good file\n");
 }
 
 TEST(BrevlinRun, NoArgumentMissingBufferAndSingleFailure) {

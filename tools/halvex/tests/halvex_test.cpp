@@ -9,19 +9,13 @@
 #include "halvex/halvex.hpp"
 #include "math/findfmt.hpp"
 #include "refine/controlfile/control_file.hpp"
+#include "file_text.hpp"
 #include "scratch_dir.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 const std::string Data = HALVEX_TEST_DATA;
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 void put(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
@@ -87,7 +81,7 @@ TEST(HalvexQuartz, ControlFileHoldsTheCifValuesAndReadsBack) {
     EXPECT_EQ(x.out, "");
     EXPECT_FALSE(x.r.prompt);
     EXPECT_EQ(x.r.status, 0);
-    const std::string text = slurp("quartz.pcr");
+    const std::string text = Test_Support::File_Text("quartz.pcr");
     EXPECT_EQ(text.substr(0, text.find('\n')), "COMM  Phases extracted from file: quartz");
     EXPECT_NE(text.find("! Files => DAT-file: quartz.dat,  PCR-file: quartz"), std::string::npos);
     EXPECT_NE(text.find("  (Chebychev polynomials, up to 24 coefficients)"), std::string::npos);
@@ -160,7 +154,7 @@ TEST(HalvexBuffer, AMissingSecondFileGivesOneErrorLineAndTheOtherPhases) {
                      " => Phase #  3  file: rutile.tsl\n"
                      " => TOTAL number of phases:   3\n"
                      " => ERROR: The file nowhere.cif contains nothing\n");
-    const std::string text = slurp("phases.pcr");
+    const std::string text = Test_Support::File_Text("phases.pcr");
     EXPECT_EQ(text.substr(0, text.find('\n')), "COMM  Phases extracted from file: phases.buf");
     // Nph 3; the failed phase is written with its reset values and no atoms.
     EXPECT_NE(text.find("\n   0   7   3  -5   2   0   1   0   0   0   0   0   0   0   0   0   0   0   1\n"),
@@ -176,7 +170,7 @@ TEST(HalvexBuffer, CifTslAndShelxFilesReadBackThroughTheEngine) {
     put("inst.irf", "! resolution file named by the control file\n"); // the reader wants it to exist
     const Outcome x = run({"phases.buf", "1", "inst.irf"});
     EXPECT_EQ(x.r.status, 0) << x.out;
-    const std::string text = slurp("phases.pcr");
+    const std::string text = Test_Support::File_Text("phases.pcr");
     EXPECT_NE(text.find("!  Resolution file for Pattern#   1\ninst.irf\n"), std::string::npos);
 
     auto st = read_back("phases.pcr");
@@ -258,7 +252,7 @@ TEST(HalvexPhases, FailuresLeaveThePhaseEmptyAndTheSlotsInPlace) {
     put("empty.cif", "");
     put("noext", "x");
     put("model.xyz", "x");
-    put("RUT.TSL", slurp("rutile.tsl"));
+    put("RUT.TSL", Test_Support::File_Text("rutile.tsl"));
     auto st = Halvex::Make_Halvex_State();
     Halvex::Set_Fixed_Values(*st, 5, 0);
     struct Case {

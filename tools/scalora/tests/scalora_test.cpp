@@ -13,6 +13,7 @@
 #include "refine/intensities/reflection_code.hpp"
 #include "refine/state/array_allocation.hpp"
 #include "scalora/scalora.hpp"
+#include "file_text.hpp"
 #include "scratch_dir.hpp"
 #include "symmetry/construction.hpp"
 
@@ -20,12 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 void put(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 TEST(ScaloraAveraging, WorkedExampleAndEdgeCases) {
@@ -210,7 +205,7 @@ TEST(ScaloraReduction, GeneratedP21cDataInFourLayouts) {
             EXPECT_NEAR(st.average_sigma, e.avg_s, 1e-4 * e.avg_s);
         }
         EXPECT_NEAR(st.average_intensity, e.avg_i, 1e-4 * e.avg_i);
-        const std::string o = slurp(code + ".out");
+        const std::string o = Test_Support::File_Text(code + ".out");
         EXPECT_NE(o.find(" => Number of rejected (absences) reflections:          6\n"), std::string::npos);
     }
 }
@@ -350,7 +345,7 @@ TEST(ScaloraRun, MissingFilesAndUnknownGroup) {
     put("b.scl", "t\nINPUT d.hkl\nOUT   b\nSPGR Q 7 7\nCELL 5 5 5 90 90 90\nWAVE 1\n");
     std::ostringstream s3;
     EXPECT_EQ(Scalora::Run_Scalora({"b"}, keyboard, s3), 1);
-    EXPECT_FALSE(fs::exists("b.int") && !slurp("b.int").empty());
+    EXPECT_FALSE(fs::exists("b.int") && !Test_Support::File_Text("b.int").empty());
 }
 
 } // namespace
@@ -390,8 +385,8 @@ TEST(ScaloraPropagationVector, StarLayoutAndDomainAveraging) {
         // Each domain-averaged line: its disagreement (%) and the number of groups averaged.
         if (domains)
             for (std::size_t k = 5; k < l.size(); ++k) EXPECT_EQ(l[k].substr(87, 13), "    0.00    1") << l[k];
-        EXPECT_EQ(slurp("k.rej"), "");
-        const std::string out = slurp("k.out");
+        EXPECT_EQ(Test_Support::File_Text("k.rej"), "");
+        const std::string out = Test_Support::File_Text("k.out");
         EXPECT_NE(out.find(" => Input propagation vector:   0.5000  0.0000  0.0000\n"), std::string::npos);
         EXPECT_NE(out.find("  No      hr      kr      lr    NEqv   Ini   Fin"), std::string::npos);
     }
@@ -467,18 +462,18 @@ TEST(ScaloraSxdFiles, CopiedHeaderOwnLayoutAndWavelengthWindow) {
     EXPECT_EQ(Scalora::Run_Scalora({"x"}, none, s0), 1);
     EXPECT_NE(s0.str().find(" => The output file x.int would replace the input file x.int: choose another output code\n"),
               std::string::npos);
-    EXPECT_EQ(slurp("x.int"), "SXD test header\n(3i4,2f12.2,i5,4f10.5)\n");
+    EXPECT_EQ(Test_Support::File_Text("x.int"), "SXD test header\n(3i4,2f12.2,i5,4f10.5)\n");
     put("s.scl", "SXD\nINPUT s.sxd\nOUTPUT s\nSPGR P -1\nCELL 5 5 5 90 90 90\nHKL_T 7\n");
     std::istringstream keyboard;
     std::ostringstream screen;
     ASSERT_EQ(Scalora::Run_Scalora({"s"}, keyboard, screen), 0) << screen.str();
     const std::string blanks(22, ' ');
-    EXPECT_EQ(slurp("s.int"), "SXD test header\n! comment\n(3i4,2f12.2,i5,4f10.5)\n 1.00000 0 0\n# a comment line\n"
+    EXPECT_EQ(Test_Support::File_Text("s.int"), "SXD test header\n! comment\n(3i4,2f12.2,i5,4f10.5)\n 1.00000 0 0\n# a comment line\n"
                               "   1   0   0      102.00        5.00    1   1.00000  20.00000   0.90000   1.00000" + blanks + "\n"
                               "   0   1   0       50.00        2.00    2   2.00000  30.00000   0.80000   1.00000" + blanks + "\n"
                               "   0  -1   0       52.00        2.00    2   1.00000  30.00000   0.80000   1.00000" + blanks + "\n"
                               "   2   0   0       20.00        1.00    1   1.00000  40.00000   0.70000   1.00000" + blanks + "\n");
-    EXPECT_NE(slurp("s.out").find(" Data from SXD in format adequate for Corvalin\n"
+    EXPECT_NE(Test_Support::File_Text("s.out").find(" Data from SXD in format adequate for Corvalin\n"
                                   " Format of the reflections file => (3i4,2f12.2,i5,4f10.5)\n"
                                   " For reading:  h k l Fsqr s(Fsqr) Cod  Lambda Twotheta Absorpt. Tbar \n"),
               std::string::npos);
@@ -517,7 +512,7 @@ TEST(ScaloraRun, InteractiveRunAndCode3Wavelength) {
     // Without a cell the keys are the two-thetas of the file; (1 0 0) and (-1 0 0) are averaged.
     EXPECT_EQ(l[3].substr(0, 40), "   1   0   0      110.0000       10.0000");
     EXPECT_EQ(l[4].substr(0, 40), "   0   0   2       50.0000        5.0000");
-    EXPECT_NE(slurp("run.out").find(" Control file: interactive\n"), std::string::npos);
+    EXPECT_NE(Test_Support::File_Text("run.out").find(" Control file: interactive\n"), std::string::npos);
     // The end of the input before the last question ends the run.
     std::istringstream short_input("d.int\nrun\n");
     std::ostringstream s2;

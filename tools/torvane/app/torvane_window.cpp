@@ -10,6 +10,7 @@
 
 #include "cell_entries.hpp"
 #include "cell_metrics.hpp"
+#include "dialog_controls.hpp"
 #include "gk/application.hpp"
 #include "gk/dialogs.hpp"
 #include "gk/events.hpp"
@@ -51,13 +52,11 @@ constexpr int Write_File_Box = 1027;
 constexpr int Full_Info_Og_Box = 1054;
 constexpr int Group_Number = 1011;
 
-gk::Control ctl(int n, K k, std::string text = {}, int frame = 0) { return gk::make_control(n, k, std::move(text), frame); }
-
-gk::Control wide(int n, K k, int width, std::string text = {}, int frame = 0) {
-    gk::Control c = ctl(n, k, std::move(text), frame);
-    c.width = width;
-    return c;
-}
+using Tessera_Tools::blank;
+using Tessera_Tools::ctl;
+using Tessera_Tools::error_box;
+using Tessera_Tools::trim;
+using Tessera_Tools::wide;
 
 gk::Control integer(int n, int frame) {
     gk::Control c = ctl(n, K::Integer, {}, frame);
@@ -73,15 +72,6 @@ gk::Control radio(int n, std::string text, int group, bool checked = false) {
     c.checked = checked;
     return c;
 }
-
-std::string trim(std::string_view s) {
-    const auto b = s.find_last_not_of(' ');
-    return b == std::string_view::npos ? std::string() : std::string(s.substr(0, b + 1));
-}
-
-bool blank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
-
-void error_box(std::string_view message) { MW::Error_Message_Stop(trim(message)); }
 
 struct Program {
     Output_File file;
