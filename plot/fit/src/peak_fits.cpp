@@ -457,11 +457,12 @@ bool write_irf(const std::string& name, const std::vector<std::string>& rows_new
 
 } // namespace
 
-int Dravel_Main(Peak_Fit_Session& se, const std::string& data_file, Diffraction_Pattern& pat, Plot_Profile_Type* info,
-                const Fit_Io& io) {
+namespace {
+
+// Fresh fit conditions and no files of an earlier fit; false when there is too little background.
+bool begin_fit(Peak_Fit_Session& se, const Fit_Io& io) {
     Peak_Fit_Setup& s = se.setup;
     auto& c = se.conditions;
-    auto& v = se.vector;
     se.Fit_Chi2 = 0;
     c.converged = false;
     c.corrmax = 70;
@@ -472,15 +473,88 @@ int Dravel_Main(Peak_Fit_Session& se, const std::string& data_file, Diffraction_
     c.box_percent = s.Percent;
     c.function_calls = 0;
     c.jacobian_calls = 0;
-    float reported = 1.0e30f;
     se.listing_file.clear();
     se.irf_file.clear();
     se.pik_file.clear();
     se.peak_curves.clear();
     if (s.Nbac < 2 || static_cast<int>(s.Bac_Pos.size()) < s.Nbac) {
         say(io.error_message, " => Error: at least two background points are needed ! ");
-        return 1;
+        return false;
     }
+    return true;
+}
+
+// Fits the free parameters through point(i, x, values, derivatives) for the 1-based point i, then leaves
+// the model and the calculated points at the final parameters.
+template <class Point> void fit_model(Peak_Fit_Session& se, int npar, const Fit_Io& io, Point&& point) {
+    auto& c = se.conditions;
+    auto& v = se.vector;
+    float reported = 1.0e30f;
+    std::vector<float> work(v.values.begin(), v.values.begin() + npar);
+    std::vector<float> der(npar);
+    auto residuals = [&](int m, int n, std::span<const float> x, std::span<float> fvec,
+                         Tessera::MatrixView<float> fjac, int& iflag) {
+        std::copy(v.values.begin(), v.values.begin() + npar, work.begin());
+        for (int i = 0, j = 0; i < npar && j < n; ++i)
+            if (v.codes[i] != 0) work[i] = x[j++];
+        if (iflag == 1) {
+            double ss = 0;
+            for (int i = 0; i < m; ++i) {
+                se.Fit_Ycalc[i] = point(i + 1, se.Fit_X[i], work, {});
+                fvec[i] = (se.Fit_Yobs[i] - se.Fit_Ycalc[i]) / se.Fit_Sigma[i];
+                ss += double(fvec[i]) * fvec[i];
+            }
+            iteration_line(se, static_cast<float>(ss / std::max(1, m - n)), reported, io);
+        } else if (iflag == 2) {
+            for (int i = 0; i < m; ++i) {
+                point(i + 1, se.Fit_X[i], work, der);
+                for (int q = 0, j = 0; q < npar && j < n; ++q)
+                    if (v.codes[q] != 0) fjac(i, j++) = -der[q] / se.Fit_Sigma[i];
+            }
+            ++c.jacobian_calls;
+        }
+    };
+    run_fit(se, residuals, io);
+    std::copy(v.values.begin(), v.values.begin() + npar, work.begin());
+    for (int i = 0; i < se.Fit_Npts; ++i) se.Fit_Ycalc[i] = point(i + 1, se.Fit_X[i], work, {});
+}
+
+// The background points, their values from parameter `first` (0-based) on.
+void list_background(Listing& L, const Peak_Fit_Setup& s, const Fit_Parameters_Type& v, int first) {
+    for (int i = 0; i < s.Nbac; ++i)
+        L << fmt_F(s.Bac_Pos[i], 18, 4) + fmt_F(v.values[first + i], 18, 4) + fmt_I(v.codes[first + i], 4);
+}
+
+void keep_background(Peak_Fit_Setup& s, const Fit_Parameters_Type& v, int first) {
+    for (int i = 0; i < s.Nbac; ++i) s.Bac_Val[i] = v.values[first + i];
+    s.Bac_init = s.Bac_Val[0];
+    s.Bac_fin = s.Bac_Val[s.Nbac - 1];
+}
+
+void list_results(Peak_Fit_Session& se, Listing& L, const std::vector<float>& w, const Fit_Io& io) {
+    std::string chi = " => Final   Chi2:" + fmt_F(se.Fit_Chi2, 15, 5);
+    if (io.out) *io.out << chi << '\n';
+    L << chi;
+    TSML_Optimization_LSQ::Write_Marquardt_Results(se.Fit_Chi2, 0.0f, se.Fit_Npts, se.Fit_X, se.Fit_Yobs, se.Fit_Ycalc,
+                                                   w, L.os(), se.conditions, se.vector);
+}
+
+void close_listing(Listing& L, const std::string& base, const Fit_Io& io) {
+    if (L.file.is_open()) {
+        L.file.flush();
+        if (!L.file) say(io.error_message, "Cannot write the listing file " + base + "_pf.out");
+        L.file.close();
+    }
+}
+
+} // namespace
+
+int Dravel_Main(Peak_Fit_Session& se, const std::string& data_file, Diffraction_Pattern& pat, Plot_Profile_Type* info,
+                const Fit_Io& io) {
+    Peak_Fit_Setup& s = se.setup;
+    auto& c = se.conditions;
+    auto& v = se.vector;
+    if (!begin_fit(se, io)) return 1;
     const int nused = Used_Peaks(s);
     s.Bac_Pos[0] = s.Ang_init;
     s.Bac_Pos[s.Nbac - 1] = s.Ang_fin;
@@ -528,8 +602,7 @@ int Dravel_Main(Peak_Fit_Session& se, const std::string& data_file, Diffraction_
                                 " => Parameter Eta0         :", " => Parameter  X           :"};
     for (int g = 0; g < 6; ++g) L << gl[g] + vc(4 + g);
     L << "" << " => Background parameters" << "      Scatt. Variable     Background  Flag";
-    for (int i = 1; i <= s.Nbac; ++i)
-        L << fmt_F(s.Bac_Pos[i - 1], 18, 4) + fmt_F(v.values[8 + i], 18, 4) + fmt_I(v.codes[8 + i], 4);
+    list_background(L, s, v, 9);
     L << "" << "      Position      Intensity      D-Gamma         D-Eta          Flags" << "";
     for (int k = 0; k < nused; ++k) {
         int b = 9 + s.Nbac + 4 * k;
@@ -552,45 +625,14 @@ int Dravel_Main(Peak_Fit_Session& se, const std::string& data_file, Diffraction_
         }
     }
 
-    std::vector<float> work(v.values.begin(), v.values.begin() + npar);
-    std::vector<float> der(npar);
-    auto residuals = [&](int m, int n, std::span<const float> x, std::span<float> fvec,
-                         Tessera::MatrixView<float> fjac, int& iflag) {
-        std::copy(v.values.begin(), v.values.begin() + npar, work.begin());
-        for (int i = 0, j = 0; i < npar && j < n; ++i)
-            if (v.codes[i] != 0) work[i] = x[j++];
-        if (iflag == 1) {
-            double ss = 0;
-            for (int i = 0; i < m; ++i) {
-                se.Fit_Ycalc[i] = model.point(i + 1, se.Fit_X[i], work, {}, &se.Fit_Bkg[i]);
-                fvec[i] = (se.Fit_Yobs[i] - se.Fit_Ycalc[i]) / se.Fit_Sigma[i];
-                ss += double(fvec[i]) * fvec[i];
-            }
-            iteration_line(se, static_cast<float>(ss / std::max(1, m - n)), reported, io);
-        } else if (iflag == 2) {
-            for (int i = 0; i < m; ++i) {
-                model.point(i + 1, se.Fit_X[i], work, der, &se.Fit_Bkg[i]);
-                for (int q = 0, j = 0; q < npar && j < n; ++q)
-                    if (v.codes[q] != 0) fjac(i, j++) = -der[q] / se.Fit_Sigma[i];
-            }
-            ++c.jacobian_calls;
-        }
-    };
-    run_fit(se, residuals, io);
-    // Leave the model's per-peak values and the calculated points at the final parameters.
-    {
-        std::copy(v.values.begin(), v.values.begin() + npar, work.begin());
-        for (int i = 0; i < se.Fit_Npts; ++i) se.Fit_Ycalc[i] = model.point(i + 1, se.Fit_X[i], work, {}, &se.Fit_Bkg[i]);
-    }
+    fit_model(se, npar, io, [&](int i, float x, std::span<const float> work, std::span<float> der) {
+        return model.point(i, x, work, der, &se.Fit_Bkg[i - 1]);
+    });
 
     result_messages(se, io, false);
     se.Fit_Done = true;
     write_dravel_final_parameters(se, nused, io);
-    std::string chi = " => Final   Chi2:" + fmt_F(se.Fit_Chi2, 15, 5);
-    if (io.out) *io.out << chi << '\n';
-    L << chi;
-    TSML_Optimization_LSQ::Write_Marquardt_Results(se.Fit_Chi2, 0.0f, se.Fit_Npts, se.Fit_X, se.Fit_Yobs, se.Fit_Ycalc,
-                                                   w, L.os(), c, v);
+    list_results(se, L, w, io);
 
     if (s.Write_Irf) {
         std::vector<std::string> rows;
@@ -614,11 +656,7 @@ int Dravel_Main(Peak_Fit_Session& se, const std::string& data_file, Diffraction_
             say(io.error_message, msg);
         }
     }
-    if (L.file.is_open()) {
-        L.file.flush();
-        if (!L.file) say(io.error_message, "Cannot write the listing file " + base + "_pf.out");
-        L.file.close();
-    }
+    close_listing(L, base, io);
 
     calculated_pattern(se, pat);
     std::vector<float> positions;
@@ -659,9 +697,7 @@ int Dravel_Main(Peak_Fit_Session& se, const std::string& data_file, Diffraction_
     s.S_L = v.values[1];
     s.D_L = v.values[2];
     s.Ratio = v.values[0];
-    for (int i = 0; i < s.Nbac; ++i) s.Bac_Val[i] = v.values[9 + i];
-    s.Bac_init = s.Bac_Val[0];
-    s.Bac_fin = s.Bac_Val[s.Nbac - 1];
+    keep_background(s, v, 9);
     for (int j = 0, k = 0; j < s.Npeak; ++j) {
         Peak_Rec& p = s.Peak[j];
         if (p.Use <= 0) continue;
@@ -805,25 +841,7 @@ int Sunmarl_Main(Peak_Fit_Session& se, const std::string& data_file, Diffraction
     Peak_Fit_Setup& s = se.setup;
     auto& c = se.conditions;
     auto& v = se.vector;
-    se.Fit_Chi2 = 0;
-    c.converged = false;
-    c.corrmax = 70;
-    c.tolerance = 1.0e-5f;
-    c.max_evaluations = s.Ncyc;
-    c.weighting = s.Weight;
-    c.box_constraints = s.Constr;
-    c.box_percent = s.Percent;
-    c.function_calls = 0;
-    c.jacobian_calls = 0;
-    float reported = 1.0e30f;
-    se.listing_file.clear();
-    se.irf_file.clear();
-    se.pik_file.clear();
-    se.peak_curves.clear();
-    if (s.Nbac < 2 || static_cast<int>(s.Bac_Pos.size()) < s.Nbac) {
-        say(io.error_message, " => Error: at least two background points are needed ! ");
-        return 1;
-    }
+    if (!begin_fit(se, io)) return 1;
     if (!(s.d2tof > 0)) {
         say(io.error_message, "d to TOF coefficient must be positive");
         return 1;
@@ -855,8 +873,7 @@ int Sunmarl_Main(Peak_Fit_Session& se, const std::string& data_file, Diffraction
                                 " => Sig-1       ", " => Sig-0       ", " => Global-Eta  "};
     for (int g = 0; g < 6; ++g) L << gl[g] + fmt_F(v.values[g], 14, 6) + fmt_I(v.codes[g], 3);
     L << "" << " => Background parameters" << "      Scatt. Variable     Background  Flag";
-    for (int i = 0; i < s.Nbac; ++i)
-        L << fmt_F(s.Bac_Pos[i], 18, 4) + fmt_F(v.values[6 + i], 18, 4) + fmt_I(v.codes[6 + i], 4);
+    list_background(L, s, v, 6);
     L << "" << "    Position       Intensity    Shift-Sigma   Shift-alpha    Shift-beta    Shift-Eta       Flags" << "";
     for (int k = 0; k < nused; ++k) {
         int b = 6 + s.Nbac + 6 * k;
@@ -873,48 +890,16 @@ int Sunmarl_Main(Peak_Fit_Session& se, const std::string& data_file, Diffraction
     fill_fit_arrays(se, pat, w, from_counts);
     if (from_counts > 0) L << " => Variances from counts for " + std::to_string(from_counts) + " points";
 
-    std::vector<float> work(v.values.begin(), v.values.begin() + npar);
-    std::vector<float> der(npar);
     Sunmarl_Model model(s, npar, v.codes);
-    auto residuals = [&](int m, int n, std::span<const float> x, std::span<float> fvec,
-                         Tessera::MatrixView<float> fjac, int& iflag) {
-        std::copy(v.values.begin(), v.values.begin() + npar, work.begin());
-        for (int i = 0, j = 0; i < npar && j < n; ++i)
-            if (v.codes[i] != 0) work[i] = x[j++];
-        if (iflag == 1) {
-            double ss = 0;
-            for (int i = 0; i < m; ++i) {
-                se.Fit_Ycalc[i] = model.point(i + 1, se.Fit_X[i], work, {});
-                fvec[i] = (se.Fit_Yobs[i] - se.Fit_Ycalc[i]) / se.Fit_Sigma[i];
-                ss += double(fvec[i]) * fvec[i];
-            }
-            iteration_line(se, static_cast<float>(ss / std::max(1, m - n)), reported, io);
-        } else if (iflag == 2) {
-            for (int i = 0; i < m; ++i) {
-                model.point(i + 1, se.Fit_X[i], work, der);
-                for (int q = 0, j = 0; q < npar && j < n; ++q)
-                    if (v.codes[q] != 0) fjac(i, j++) = -der[q] / se.Fit_Sigma[i];
-            }
-            ++c.jacobian_calls;
-        }
-    };
-    run_fit(se, residuals, io);
-    std::copy(v.values.begin(), v.values.begin() + npar, work.begin());
-    for (int i = 0; i < se.Fit_Npts; ++i) se.Fit_Ycalc[i] = model.point(i + 1, se.Fit_X[i], work, {});
+    fit_model(se, npar, io, [&](int i, float x, std::span<const float> work, std::span<float> der) {
+        return model.point(i, x, work, der);
+    });
 
     result_messages(se, io, true);
     se.Fit_Done = true;
     write_sunmarl_final_parameters(se, nused, io);
-    std::string chi = " => Final   Chi2:" + fmt_F(se.Fit_Chi2, 15, 5);
-    if (io.out) *io.out << chi << '\n';
-    L << chi;
-    TSML_Optimization_LSQ::Write_Marquardt_Results(se.Fit_Chi2, 0.0f, se.Fit_Npts, se.Fit_X, se.Fit_Yobs, se.Fit_Ycalc,
-                                                   w, L.os(), c, v);
-    if (L.file.is_open()) {
-        L.file.flush();
-        if (!L.file) say(io.error_message, "Cannot write the listing file " + base + "_pf.out");
-        L.file.close();
-    }
+    list_results(se, L, w, io);
+    close_listing(L, base, io);
     calculated_pattern(se, pat);
     std::vector<float> positions;
     for (int k = 0; k < nused; ++k) positions.push_back(v.values[6 + s.Nbac + 6 * k]);
@@ -925,9 +910,7 @@ int Sunmarl_Main(Peak_Fit_Session& se, const std::string& data_file, Diffraction
     se.marks_high = se.diff_zero + 0.14f * r * 18.0f / 28.0f;
 
     for (int g = 0; g < 6; ++g) s.Glb[g] = v.values[g];
-    for (int i = 0; i < s.Nbac; ++i) s.Bac_Val[i] = v.values[6 + i];
-    s.Bac_init = s.Bac_Val[0];
-    s.Bac_fin = s.Bac_Val[s.Nbac - 1];
+    keep_background(s, v, 6);
     for (int j = 0, k = 0; j < s.Npeak; ++j) {
         Peak_Rec& p = s.Peak[j];
         if (p.Use <= 0) continue;
