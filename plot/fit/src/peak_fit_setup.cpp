@@ -353,6 +353,24 @@ std::string pik_head(const Peak_Fit_Session& se, bool cw, int nused, std::string
     return t;
 }
 
+// Parameter i (1-based) and its code; nothing past the vector's end.
+float param_at(const Fit_Parameters_Type& v, int i) {
+    return static_cast<std::size_t>(i - 1) < v.values.size() ? v.values[i - 1] : 0.0f;
+}
+int code_at(const Fit_Parameters_Type& v, int i) {
+    return static_cast<std::size_t>(i - 1) < v.codes.size() ? int(v.codes[i - 1]) : 0;
+}
+
+// The background block; its values follow the `first` global parameters.
+std::string pik_background(const Peak_Fit_Setup& s, const Fit_Parameters_Type& v, const char* header, int first) {
+    std::string t = with_line_end("!  Background Parameters:");
+    t += with_line_end(header);
+    for (int i = 1; i <= s.Nbac; ++i)
+        t += with_line_end(fmt_F(s.Bac_Pos[i - 1], 14, 4) + fmt_F(param_at(v, first + i), 14, 4) +
+                           fmt_I(code_at(v, first + i), 6));
+    return t;
+}
+
 } // namespace
 
 std::string Write_PIK_File_CW(const Peak_Fit_Session& se, float chi2, std::string_view data_file,
@@ -360,8 +378,8 @@ std::string Write_PIK_File_CW(const Peak_Fit_Session& se, float chi2, std::strin
     const Peak_Fit_Setup& s = se.setup;
     const Fit_Parameters_Type& v = se.vector;
     int nused = Used_Peaks(s);
-    auto P = [&](int i) { return static_cast<std::size_t>(i - 1) < v.values.size() ? v.values[i - 1] : 0.0f; };
-    auto C = [&](int i) { return static_cast<std::size_t>(i - 1) < v.codes.size() ? int(v.codes[i - 1]) : 0; };
+    auto P = [&](int i) { return param_at(v, i); };
+    auto C = [&](int i) { return code_at(v, i); };
     std::string t = pik_head(se, true, nused, title);
     t += with_line_end(glb_line(P(1), C(1), 14, 6, " <= Kalph2/Kalph1 ratio  &  Flag "));
     t += with_line_end(glb_line(P(2), C(2), 14, 6, " <= Asymmetry-1(S_L)     &    '  "));
@@ -370,10 +388,7 @@ std::string Write_PIK_File_CW(const Peak_Fit_Session& se, float chi2, std::strin
                                 " <= Parameter  W         &    '  ", " <= Parameter  Z         &    '  ",
                                 " <= Parameter Eta0       &    '  ", " <= Parameter  X         &    '  "};
     for (int g = 0; g < 6; ++g) t += with_line_end(glb_line(P(4 + g), C(4 + g), 14, 6, gc[g]));
-    t += with_line_end("!  Background Parameters:");
-    t += with_line_end("!     2Theta        Background   Flag ");
-    for (int i = 1; i <= s.Nbac; ++i)
-        t += with_line_end(fmt_F(s.Bac_Pos[i - 1], 14, 4) + fmt_F(P(9 + i), 14, 4) + fmt_I(C(9 + i), 6));
+    t += pik_background(s, v, "!     2Theta        Background   Flag ", 9);
     t += with_line_end("!  Reflection Parameters:");
     t += with_line_end("!       2Theta     Intensity    Shift-FWHM     Shift-Eta    Flags ");
     for (int k = 1; k <= nused; ++k) {
@@ -402,16 +417,13 @@ std::string Write_PIK_File_TOF(const Peak_Fit_Session& se, float chi2, std::stri
     const Peak_Fit_Setup& s = se.setup;
     const Fit_Parameters_Type& v = se.vector;
     int nused = Used_Peaks(s);
-    auto P = [&](int i) { return static_cast<std::size_t>(i - 1) < v.values.size() ? v.values[i - 1] : 0.0f; };
-    auto C = [&](int i) { return static_cast<std::size_t>(i - 1) < v.codes.size() ? int(v.codes[i - 1]) : 0; };
+    auto P = [&](int i) { return param_at(v, i); };
+    auto C = [&](int i) { return code_at(v, i); };
     std::string t = pik_head(se, false, nused, title);
     static const char* gc[6] = {" <= Global-Alpha &  Flag ", " <= Global-Beta  &       ", " <= Sig-2        &       ",
                                 " <= Sig-1        &       ", " <= Sig-0        &       ", " <= Eta          &       "};
     for (int g = 0; g < 6; ++g) t += with_line_end(glb_line(P(1 + g), C(1 + g), 14, 4, gc[g]));
-    t += with_line_end("!  Background Parameters:");
-    t += with_line_end("!       TOF        Background   Flag ");
-    for (int i = 1; i <= s.Nbac; ++i)
-        t += with_line_end(fmt_F(s.Bac_Pos[i - 1], 14, 4) + fmt_F(P(6 + i), 14, 4) + fmt_I(C(6 + i), 6));
+    t += pik_background(s, v, "!       TOF        Background   Flag ", 6);
     t += with_line_end("!  Reflection Parameters:");
     t += with_line_end("!    TOF-Bragg     Intensity   Shift-sigma   Shift-alpha    Shift-beta    Shift-eta   Flags");
     for (int k = 1; k <= nused; ++k) {

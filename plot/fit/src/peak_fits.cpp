@@ -378,15 +378,43 @@ float Dravel_Model::point(int i, float x, std::span<const float> p, std::span<fl
 
 namespace {
 
-void write_dravel_final_parameters(const Peak_Fit_Session& se, int nused, const Fit_Io& io) {
-    const auto& v = se.vector;
-    const auto& s = se.setup;
-    auto out = [&](const std::string& t) { say(io.info_window, rtrim(t)); };
+template <class Out> void final_banner(Out& out) {
     out("  ----------------------------------------");
     out("  Final parameters and Standard Deviations");
     out("  ----------------------------------------");
     out("  ");
     out("  Global Profile Parameters:  ");
+}
+
+// The background values stand from parameter `first` (0-based) on.
+template <class Out>
+void final_background(Out& out, const Peak_Fit_Setup& s, const Fit_Parameters_Type& v, const char* header, int first) {
+    out(" ");
+    out("  Background Parameters:");
+    out(header);
+    for (int i = 0; i < s.Nbac; ++i) out(fmt_F(s.Bac_Pos[i], 14, 4) + "   " + vs(v.values[first + i], v.sigmas[first + i]));
+}
+
+// Intensities above 10000 are shown scaled down to it; the factor, said when it is not 1.
+template <class Out>
+float final_scale(Out& out, const Peak_Fit_Setup& s, const Fit_Parameters_Type& v, int nused, int first, int per_peak) {
+    float big = 0;
+    for (int k = 0; k < nused; ++k) big = std::max(big, v.values[first + s.Nbac + per_peak * k + 1]);
+    float sc = 1;
+    if (big > 10000) {
+        sc = 10000 / big;
+        out(" ");
+        out("  Scale factor applied to all integrated intensities:" + fmt_F(sc, 12, 7));
+        out(" ");
+    }
+    return sc;
+}
+
+void write_dravel_final_parameters(const Peak_Fit_Session& se, int nused, const Fit_Io& io) {
+    const auto& v = se.vector;
+    const auto& s = se.setup;
+    auto out = [&](const std::string& t) { say(io.info_window, rtrim(t)); };
+    final_banner(out);
     static const char* lab[9] = {"Kalph2/Kalph1 ratio: ", "Asymmetry-1(S_L)   : ", "Asymmetry-2(D_L)   : ",
                                  "  U-Caglioti       : ", "  V-Caglioti       : ", "  W-Caglioti       : ",
                                  "  Z-(Z/cosTheta)   : ", "  Eta0(PV-function): ", "X(Eta=Eta0+X 2Theta: "};
@@ -395,19 +423,8 @@ void write_dravel_final_parameters(const Peak_Fit_Session& se, int nused, const 
         if (l.size() > 150) l.resize(150);
         out(l);
     }
-    out(" ");
-    out("  Background Parameters:");
-    out("       2Theta        Background ");
-    for (int i = 0; i < s.Nbac; ++i) out(fmt_F(s.Bac_Pos[i], 14, 4) + "   " + vs(v.values[9 + i], v.sigmas[9 + i]));
-    float c = 10000;
-    for (int k = 0; k < nused; ++k) c = std::max(c, v.values[9 + s.Nbac + 4 * k + 1]);
-    float sc = 1;
-    if (c > 10000) {
-        sc = 10000 / c;
-        out(" ");
-        out("  Scale factor applied to all integrated intensities:" + fmt_F(sc, 12, 7));
-        out(" ");
-    }
+    final_background(out, s, v, "       2Theta        Background ", 9);
+    const float sc = final_scale(out, s, v, nused, 9, 4);
     out(" ");
     out("  Reflection Parameters:");
     out("            2Theta         Intensity        Shift-FWHM         Shift-Eta");
@@ -799,27 +816,12 @@ void write_sunmarl_final_parameters(const Peak_Fit_Session& se, int nused, const
     const auto& v = se.vector;
     const auto& s = se.setup;
     auto out = [&](const std::string& t) { say(io.info_window, rtrim(t)); };
-    out("  ----------------------------------------");
-    out("  Final parameters and Standard Deviations");
-    out("  ----------------------------------------");
-    out("  ");
-    out("  Global Profile Parameters:  ");
+    final_banner(out);
     static const char* lab[6] = {"     Global-Alpha  : ", "     Global-Beta   : ", "        Sig-2      : ",
                                  "        Sig-1      : ", "        Sig-0      : ", "  Eta (PV-function): "};
     for (int i = 0; i < 6; ++i) out(lab[i] + vs(v.values[i], v.sigmas[i]));
-    out(" ");
-    out("  Background Parameters:");
-    out("        TOF        Background ");
-    for (int i = 0; i < s.Nbac; ++i) out(fmt_F(s.Bac_Pos[i], 14, 4) + "   " + vs(v.values[6 + i], v.sigmas[6 + i]));
-    float big = 0;
-    for (int k = 0; k < nused; ++k) big = std::max(big, v.values[6 + s.Nbac + 6 * k + 1]);
-    float sc = 1;
-    if (big > 10000) {
-        sc = 10000 / big;
-        out(" ");
-        out("  Scale factor applied to all integrated intensities:" + fmt_F(sc, 12, 7));
-        out(" ");
-    }
+    final_background(out, s, v, "        TOF        Background ", 6);
+    const float sc = final_scale(out, s, v, nused, 6, 6);
     out(" ");
     out("  Reflection Parameters:");
     out("         TOF-Bragg         Intensity       Shift-sigma       Shift-alpha        Shift-beta         Shift-eta");
