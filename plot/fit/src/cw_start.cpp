@@ -16,7 +16,6 @@ bool CW_Start_Open(Peak_Fit_Session& se, Quintaro_State& st, CW_Start_Grids& g, 
     s.Write_Irf = false;
     start_detail::Background_Line(s, st);
     s.Bac_Flag.resize(s.Nbac, 1);
-    start_detail::Copy_Background_Points(s, st);
     g.background.assign(std::max(s.Nbac, 2), {});
     for (int i = 0; i < s.Nbac; ++i) g.background[i] = {s.Bac_Pos[i], s.Bac_Val[i], s.Bac_Flag[i] != 0};
     g.wave = {s.Lambda1, s.Lambda2, s.Ratio};

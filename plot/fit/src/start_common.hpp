@@ -27,7 +27,7 @@ inline bool Open_Checks(Peak_Fit_Setup& s, const Quintaro_State& st, std::string
 }
 
 // Below three points the line is rebuilt from the odd markers; otherwise its ends come from the points.
-// Leaves Bac_Flag to the caller.
+// The set-up then holds the points; Bac_Flag is left to the caller.
 inline void Background_Line(Peak_Fit_Setup& s, Quintaro_State& st) {
     if (st.num_bkg_points < 3) {
         int h = st.num_peaks / 2;
@@ -46,9 +46,6 @@ inline void Background_Line(Peak_Fit_Setup& s, Quintaro_State& st) {
     s.Nbac = std::min(st.num_bkg_points, Max_Points_List);
     s.Bac_Pos.resize(s.Nbac);
     s.Bac_Val.resize(s.Nbac);
-}
-
-inline void Copy_Background_Points(Peak_Fit_Setup& s, const Quintaro_State& st) {
     for (int i = 0; i < s.Nbac; ++i) s.Bac_Pos[i] = st.bkg_points[i].x, s.Bac_Val[i] = st.bkg_points[i].y;
 }
 

@@ -15,7 +15,6 @@ bool TOF_Start_Open(Peak_Fit_Session& se, Quintaro_State& st, TOF_Start_Grids& g
     g.d2tof = s.d2tof;
     start_detail::Background_Line(s, st);
     s.Bac_Flag.assign(s.Nbac, 1); // every background box opens ticked
-    start_detail::Copy_Background_Points(s, st);
     if (peaks_new) {
         // Sig-1 from the markers' widths; a range of no width gives no derivation.
         if (s.Ang_fin > s.Ang_init) {
