@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <ostream>
 #include <sstream>
 
@@ -542,10 +543,20 @@ void list_background(Listing& L, const Peak_Fit_Setup& s, const Fit_Parameters_T
         L << fmt_F(s.Bac_Pos[i], 18, 4) + fmt_F(v.values[first + i], 18, 4) + fmt_I(v.codes[first + i], 4);
 }
 
-void keep_background(Peak_Fit_Setup& s, const Fit_Parameters_Type& v, int first) {
+// The fitted background and used peaks back into the set-up: the background values follow the `first`
+// global parameters, then each used peak's values go to its fields in order.
+void keep_fitted(Peak_Fit_Setup& s, const Fit_Parameters_Type& v, int first,
+                 std::initializer_list<float Peak_Rec::*> fields) {
     for (int i = 0; i < s.Nbac; ++i) s.Bac_Val[i] = v.values[first + i];
     s.Bac_init = s.Bac_Val[0];
     s.Bac_fin = s.Bac_Val[s.Nbac - 1];
+    const int per_peak = static_cast<int>(fields.size());
+    for (int j = 0, k = 0; j < s.Npeak; ++j) {
+        Peak_Rec& p = s.Peak[j];
+        if (p.Use <= 0) continue;
+        int b = first + s.Nbac + per_peak * k++;
+        for (float Peak_Rec::*f : fields) p.*f = v.values[b++];
+    }
 }
 
 void list_results(Peak_Fit_Session& se, Listing& L, const std::vector<float>& w, const Fit_Io& io) {
@@ -714,16 +725,7 @@ int Dravel_Main(Peak_Fit_Session& se, const std::string& data_file, Diffraction_
     s.S_L = v.values[1];
     s.D_L = v.values[2];
     s.Ratio = v.values[0];
-    keep_background(s, v, 9);
-    for (int j = 0, k = 0; j < s.Npeak; ++j) {
-        Peak_Rec& p = s.Peak[j];
-        if (p.Use <= 0) continue;
-        int b = 9 + s.Nbac + 4 * k++;
-        p.Pos = v.values[b];
-        p.Intens = v.values[b + 1];
-        p.Width = v.values[b + 2];
-        p.Shift_Eta = v.values[b + 3];
-    }
+    keep_fitted(s, v, 9, {&Peak_Rec::Pos, &Peak_Rec::Intens, &Peak_Rec::Width, &Peak_Rec::Shift_Eta});
     std::string msg;
     se.pik_file = Write_PIK_File_CW(se, se.Fit_Chi2, data_file, rtrim(pat.title.str()), msg);
     if (se.pik_file.empty()) say(io.error_message, msg);
@@ -912,18 +914,8 @@ int Sunmarl_Main(Peak_Fit_Session& se, const std::string& data_file, Diffraction
     se.marks_high = se.diff_zero + 0.14f * r * 18.0f / 28.0f;
 
     for (int g = 0; g < 6; ++g) s.Glb[g] = v.values[g];
-    keep_background(s, v, 6);
-    for (int j = 0, k = 0; j < s.Npeak; ++j) {
-        Peak_Rec& p = s.Peak[j];
-        if (p.Use <= 0) continue;
-        int b = 6 + s.Nbac + 6 * k++;
-        p.Pos = v.values[b];
-        p.Intens = v.values[b + 1];
-        p.Width = v.values[b + 2];
-        p.Shift_Alpha = v.values[b + 3];
-        p.Shift_Beta = v.values[b + 4];
-        p.Shift_Eta = v.values[b + 5];
-    }
+    keep_fitted(s, v, 6, {&Peak_Rec::Pos, &Peak_Rec::Intens, &Peak_Rec::Width, &Peak_Rec::Shift_Alpha,
+                          &Peak_Rec::Shift_Beta, &Peak_Rec::Shift_Eta});
     std::string msg;
     se.pik_file = Write_PIK_File_TOF(se, se.Fit_Chi2, data_file, rtrim(pat.title.str()), msg);
     if (se.pik_file.empty()) say(io.error_message, msg);
