@@ -175,6 +175,22 @@ std::string Instrument_From_Path(std::string_view text_in, char sep) {
     return "";
 }
 
+namespace {
+
+// The numors the user picks and their instrument (from the path, else asked for); false when none.
+bool pick_numors(Quintaro_State& s, File_Selection& sel, std::string& instrument) {
+    TN::Find_Data_Root();
+    if (!s.dialogs.select_files) return false;
+    auto picked = s.dialogs.select_files("Numor Data File |*.*;*.Z|", "Select Numors to open");
+    if (!picked || picked->names.empty()) return false;
+    sel = std::move(*picked);
+    instrument = Instrument_From_Path(join(sel.directory, s.config.path_sep, sel.names.size() == 1 ? sel.names[0] : ""), s.config.path_sep);
+    if (Tessera::trim(instrument).empty() && s.dialogs.numor_instrument) instrument = s.dialogs.numor_instrument().substr(0, 4);
+    return !Tessera::trim(instrument).empty();
+}
+
+} // namespace
+
 std::vector<std::string> Unpack_Command_Words(std::string_view preference) {
     std::string p = Tessera::trim(preference);
     const auto a = p.find_first_not_of(" \t");
@@ -207,14 +223,10 @@ void Load_Numor_Range(Quintaro_State& s, Numor_Range_Choice c) {
 }
 
 void Open_Numor_Files(Quintaro_State& s) {
-    TN::Find_Data_Root();
-    if (!s.dialogs.select_files) return;
-    auto sel = s.dialogs.select_files("Numor Data File |*.*;*.Z|", "Select Numors to open");
-    if (!sel || sel->names.empty()) return;
-    std::string instrument = Instrument_From_Path(join(sel->directory, s.config.path_sep, sel->names.size() == 1 ? sel->names[0] : ""), s.config.path_sep);
-    if (Tessera::trim(instrument).empty() && s.dialogs.numor_instrument) instrument = s.dialogs.numor_instrument().substr(0, 4);
-    if (Tessera::trim(instrument).empty()) return;
-    Load_Numor_List(s, *sel, instrument);
+    File_Selection sel;
+    std::string instrument;
+    if (!pick_numors(s, sel, instrument)) return;
+    Load_Numor_List(s, sel, instrument);
 }
 
 void Load_Numor_List(Quintaro_State& s, const File_Selection& sel, std::string_view instrument) {
@@ -231,6 +243,14 @@ bool Write_Numor_Headers(Quintaro_State& s, const File_Selection& sel, std::stri
         Error_Message_Stop(s, "Unable to write the header file " + file);
         return false;
     }
+    // Nothing half-written stays behind.
+    auto fail = [&] {
+        out.close();
+        std::error_code ec;
+        fs::remove(file, ec);
+        Error_Message_Stop(s, TN::Err_Numors.message());
+        return false;
+    };
     const bool powder = instrument == "RK2" || instrument == "RL3" || instrument == "RK5" || instrument == "RK1" || instrument == "RK3";
     const bool sxtal = instrument == "RK7" || instrument == "RL2";
     for (const auto& name : sel.names) {
@@ -242,13 +262,7 @@ bool Write_Numor_Headers(Quintaro_State& s, const File_Selection& sel, std::stri
                 Information_Box(s, "No temporary directory was found in your system", "Numors");
                 continue;
             }
-            if (!unpack(s, path, u)) {
-                out.close();
-                std::error_code ec;
-                fs::remove(file, ec);
-                Error_Message_Stop(s, TN::Err_Numors.message());
-                return false;
-            }
+            if (!unpack(s, path, u)) return fail();
             read_path = u.path;
         }
         if (powder) {
@@ -263,32 +277,21 @@ bool Write_Numor_Headers(Quintaro_State& s, const File_Selection& sel, std::stri
             Information_Box(s, "Impossible to read Numor of Instrument " + instrument, "Numors");
             break;
         }
-        if (TN::Err_Numors.Err_Flag) {
-            // Nothing half-written stays behind.
-            out.close();
-            std::error_code ec;
-            fs::remove(file, ec);
-            Error_Message_Stop(s, TN::Err_Numors.message());
-            return false;
-        }
+        if (TN::Err_Numors.Err_Flag) return fail();
     }
     return true;
 }
 
 void View_Numor_Header(Quintaro_State& s) {
-    TN::Find_Data_Root();
-    if (!s.dialogs.select_files) return;
-    auto sel = s.dialogs.select_files("Numor Data File |*.*;*.Z|", "Select Numors to open");
-    if (!sel || sel->names.empty()) return;
-    std::string instrument = Instrument_From_Path(join(sel->directory, s.config.path_sep, sel->names.size() == 1 ? sel->names[0] : ""), s.config.path_sep);
-    if (Tessera::trim(instrument).empty() && s.dialogs.numor_instrument) instrument = s.dialogs.numor_instrument().substr(0, 4);
-    if (Tessera::trim(instrument).empty()) return;
+    File_Selection sel;
+    std::string instrument;
+    if (!pick_numors(s, sel, instrument)) return;
     // The header file lives in a private directory of its own while the viewer shows it.
     std::error_code ec;
     std::string dir = (fs::temp_directory_path(ec) / "quintaro-header-XXXXXX").string();
     if (!::mkdtemp(dir.data())) return Error_Message_Stop(s, "Unable to create a directory for the header file in " + fs::temp_directory_path(ec).string());
     const std::string file = dir + "/headerinfo.tmp";
-    if (Write_Numor_Headers(s, *sel, instrument, file) && s.dialogs.view_text_file)
+    if (Write_Numor_Headers(s, sel, instrument, file) && s.dialogs.view_text_file)
         s.dialogs.view_text_file("Internal Viewer Window", file);
     fs::remove_all(dir, ec);
 }

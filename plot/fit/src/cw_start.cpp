@@ -4,44 +4,18 @@
 #include <cmath>
 
 #include "math/fortran_format.hpp"
+#include "start_common.hpp"
 
 namespace quintaro::fit {
 
 bool CW_Start_Open(Peak_Fit_Session& se, Quintaro_State& st, CW_Start_Grids& g, std::string& message) {
     auto& s = se.setup;
-    message.clear();
-    if (st.num_bkg_points < 1) {
-        message = "ERROR: The background line is not yet selected!";
-        return false;
-    }
-    if (st.num_peaks != 0) s.Npeak = st.num_peaks;
-    if (s.Npeak == 0) {
-        message = "ERROR: No peak has been selected!";
-        return false;
-    }
-    if (static_cast<int>(s.Peak.size()) < s.Npeak) s.Peak.resize(s.Npeak);
+    if (!start_detail::Open_Checks(s, st, message)) return false;
     g.ncyc = s.Ncyc > 0 ? s.Ncyc : 30;
     g.irf_radio = 1;
     s.Write_Irf = false;
-    if (st.num_bkg_points < 3) {
-        int h = st.num_peaks / 2;
-        int n = h + 2;
-        std::vector<Bkg_Point> line(n);
-        line[0] = {s.Ang_init, s.Bac_init};
-        line[n - 1] = {s.Ang_fin, s.Bac_fin};
-        for (int j = 1; j <= h; ++j) line[j] = {st.peak_list[2 * j - 2].x, st.peak_list[2 * j - 2].background};
-        st.num_bkg_points = n;
-        for (int i = 0; i < n; ++i) st.bkg_points[i] = line[i];
-    } else {
-        const int n = std::min(st.num_bkg_points, Max_Points_List);
-        s.Ang_init = st.bkg_points[0].x, s.Bac_init = st.bkg_points[0].y;
-        s.Ang_fin = st.bkg_points[n - 1].x, s.Bac_fin = st.bkg_points[n - 1].y;
-    }
-    s.Nbac = std::min(st.num_bkg_points, Max_Points_List);
-    s.Bac_Pos.resize(s.Nbac);
-    s.Bac_Val.resize(s.Nbac);
+    start_detail::Background_Line(s, st);
     s.Bac_Flag.resize(s.Nbac, 1);
-    for (int i = 0; i < s.Nbac; ++i) s.Bac_Pos[i] = st.bkg_points[i].x, s.Bac_Val[i] = st.bkg_points[i].y;
     g.background.assign(std::max(s.Nbac, 2), {});
     for (int i = 0; i < s.Nbac; ++i) g.background[i] = {s.Bac_Pos[i], s.Bac_Val[i], s.Bac_Flag[i] != 0};
     g.wave = {s.Lambda1, s.Lambda2, s.Ratio};
@@ -98,21 +72,7 @@ bool CW_Start_OK(Peak_Fit_Session& se, const CW_Start_Grids& g, std::vector<std:
     s.Ncyc = g.ncyc;
     s.Write_Irf = g.irf_radio == 2;
     s.Plot_Peaks = g.plot_peaks; // an unticked box clears it
-    auto line_no = [](int i) {
-        std::string t = std::to_string(i);
-        return t + std::string(t.size() < 4 ? 4 - t.size() : 0, ' ');
-    };
-    for (int i = 0; i < s.Nbac && i < static_cast<int>(g.background.size()); ++i) {
-        const auto& r = g.background[i];
-        if (!r.pos || !r.val) {
-            messages.push_back(" Error in the Background parameters on line: " + line_no(i + 1) + "!");
-            if (r.pos) s.Bac_Pos[i] = *r.pos;
-            if (r.val) s.Bac_Val[i] = *r.val;
-            s.Bac_Flag[i] = 0;
-        } else {
-            s.Bac_Pos[i] = *r.pos, s.Bac_Val[i] = *r.val, s.Bac_Flag[i] = r.flag ? 1 : 0;
-        }
-    }
+    start_detail::Read_Background(s, g.background, messages);
     if (!g.wave[0] || !g.wave[1] || !g.wave[2]) {
         messages.push_back(" Error in the wavelength fields!");
         return true;
@@ -140,7 +100,7 @@ bool CW_Start_OK(Peak_Fit_Session& se, const CW_Start_Grids& g, std::vector<std:
         if (r.width) p.Width = *r.width;
         if (r.shift_eta) p.Shift_Eta = *r.shift_eta;
         if (!r.pos || !r.intens || !r.width || !r.shift_eta) {
-            messages.push_back(" Error in the Peak parameters on line: " + line_no(j + 1) + "!");
+            messages.push_back(" Error in the Peak parameters on line: " + start_detail::Line_No(j + 1) + "!");
             p.Use = 0;
             p.Flags = {0, 0, 0, 0, 0, 0};
             continue;

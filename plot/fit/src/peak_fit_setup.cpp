@@ -148,59 +148,51 @@ void set_param(Fit_Parameters_Type& v, int i, float value, int code, const std::
     v.names[i - 1] = name;
     v.sigmas[i - 1] = 0;
 }
+
+// Sizes the vector for `first` global parameters, the background values after them and `per_peak`
+// parameters of each used peak; peak(p, b, n) sets used peak n at the 1-based indices b + 1 on.
+template <class Peak>
+void build_parameters(const Peak_Fit_Setup& s, Fit_Parameters_Type& v, int first, int per_peak, Peak&& peak) {
+    v.resize(TSML_Optimization_LSQ::Max_Fit_Parameters);
+    v.param_count = first + s.Nbac + per_peak * Used_Peaks(s);
+    v.numbered_codes = false;
+    for (int i = 1; i <= s.Nbac; ++i)
+        set_param(v, first + i, s.Bac_Val[i - 1], s.Bac_Flag[i - 1], "background_" + std::to_string(i));
+    int k = 0;
+    for (int j = 0; j < s.Npeak; ++j) {
+        const Peak_Rec& p = s.Peak[j];
+        if (p.Use <= 0) continue;
+        ++k;
+        peak(p, first + s.Nbac + per_peak * (k - 1), std::to_string(k));
+    }
+}
 } // namespace
 
 void Build_CW_Parameters(const Peak_Fit_Setup& s, Fit_Parameters_Type& v) {
-    int nused = Used_Peaks(s);
-    int np = 9 + s.Nbac + 4 * nused;
-    v.resize(TSML_Optimization_LSQ::Max_Fit_Parameters);
-    v.param_count = np;
-    v.numbered_codes = false;
+    build_parameters(s, v, 9, 4, [&](const Peak_Rec& p, int b, const std::string& n) {
+        set_param(v, b + 1, p.Pos, p.Flags[0], "Bragg_Pos_" + n);
+        set_param(v, b + 2, p.Intens, p.Flags[1], "Intensity_" + n);
+        set_param(v, b + 3, p.Width, p.Flags[2], "Shf_Gamma_" + n);
+        set_param(v, b + 4, p.Shift_Eta, p.Flags[3], "Shf_EtaPV_" + n);
+    });
     set_param(v, 1, s.Ratio, s.Ratio_Flag, "Ka2/Ka1-ratio");
     set_param(v, 2, s.S_L, s.Asym_Flag[0], "Asym-1(S_L)");
     set_param(v, 3, s.D_L, s.Asym_Flag[1], "Asym-2(D_L)");
     static const char* glb[6] = {"U-Caglioti", "V-Caglioti", "W-Caglioti", "Z-parameter", "Eta0-PV", "X-PV"};
     for (int g = 0; g < 6; ++g) set_param(v, 4 + g, s.Glb[g], s.Glb_Flag[g], glb[g]);
-    for (int i = 1; i <= s.Nbac; ++i)
-        set_param(v, 9 + i, s.Bac_Val[i - 1], s.Bac_Flag[i - 1], "background_" + std::to_string(i));
-    int k = 0;
-    for (int j = 0; j < s.Npeak; ++j) {
-        const Peak_Rec& p = s.Peak[j];
-        if (p.Use <= 0) continue;
-        ++k;
-        int b = 9 + s.Nbac + 4 * (k - 1);
-        std::string n = std::to_string(k);
-        set_param(v, b + 1, p.Pos, p.Flags[0], "Bragg_Pos_" + n);
-        set_param(v, b + 2, p.Intens, p.Flags[1], "Intensity_" + n);
-        set_param(v, b + 3, p.Width, p.Flags[2], "Shf_Gamma_" + n);
-        set_param(v, b + 4, p.Shift_Eta, p.Flags[3], "Shf_EtaPV_" + n);
-    }
 }
 
 void Build_TOF_Parameters(const Peak_Fit_Setup& s, Fit_Parameters_Type& v) {
-    int nused = Used_Peaks(s);
-    int np = 6 + s.Nbac + 6 * nused;
-    v.resize(TSML_Optimization_LSQ::Max_Fit_Parameters);
-    v.param_count = np;
-    v.numbered_codes = false;
-    static const char* glb[6] = {"Global-alpha", "Global-beta", "Global-Sig-2", "Global-Sig-1", "Global-Sig-0", "Global-eta"};
-    for (int g = 0; g < 6; ++g) set_param(v, 1 + g, s.Glb[g], s.Glb_Flag[g], glb[g]);
-    for (int i = 1; i <= s.Nbac; ++i)
-        set_param(v, 6 + i, s.Bac_Val[i - 1], s.Bac_Flag[i - 1], "background_" + std::to_string(i));
-    int k = 0;
-    for (int j = 0; j < s.Npeak; ++j) {
-        const Peak_Rec& p = s.Peak[j];
-        if (p.Use <= 0) continue;
-        ++k;
-        int b = 6 + s.Nbac + 6 * (k - 1);
-        std::string n = std::to_string(k);
+    build_parameters(s, v, 6, 6, [&](const Peak_Rec& p, int b, const std::string& n) {
         set_param(v, b + 1, p.Pos, p.Flags[0], "TOF___Pos_" + n);
         set_param(v, b + 2, p.Intens, p.Flags[1], "Intensity_" + n);
         set_param(v, b + 3, p.Width, p.Flags[2], "Shf_Sigma_" + n);
         set_param(v, b + 4, p.Shift_Alpha, p.Flags[3], "Shf_Alpha_" + n);
         set_param(v, b + 5, p.Shift_Beta, p.Flags[4], "Shf__Beta_" + n);
         set_param(v, b + 6, p.Shift_Eta, p.Flags[5], "Shf___Eta_" + n);
-    }
+    });
+    static const char* glb[6] = {"Global-alpha", "Global-beta", "Global-Sig-2", "Global-Sig-1", "Global-Sig-0", "Global-eta"};
+    for (int g = 0; g < 6; ++g) set_param(v, 1 + g, s.Glb[g], s.Glb_Flag[g], glb[g]);
 }
 
 bool Pik_Lines::Next_Data_Line(std::string& line, int& line_no) {
@@ -361,6 +353,24 @@ std::string pik_head(const Peak_Fit_Session& se, bool cw, int nused, std::string
     return t;
 }
 
+// Parameter i (1-based) and its code; nothing past the vector's end.
+float param_at(const Fit_Parameters_Type& v, int i) {
+    return static_cast<std::size_t>(i - 1) < v.values.size() ? v.values[i - 1] : 0.0f;
+}
+int code_at(const Fit_Parameters_Type& v, int i) {
+    return static_cast<std::size_t>(i - 1) < v.codes.size() ? int(v.codes[i - 1]) : 0;
+}
+
+// The background block; its values follow the `first` global parameters.
+std::string pik_background(const Peak_Fit_Setup& s, const Fit_Parameters_Type& v, const char* header, int first) {
+    std::string t = with_line_end("!  Background Parameters:");
+    t += with_line_end(header);
+    for (int i = 1; i <= s.Nbac; ++i)
+        t += with_line_end(fmt_F(s.Bac_Pos[i - 1], 14, 4) + fmt_F(param_at(v, first + i), 14, 4) +
+                           fmt_I(code_at(v, first + i), 6));
+    return t;
+}
+
 } // namespace
 
 std::string Write_PIK_File_CW(const Peak_Fit_Session& se, float chi2, std::string_view data_file,
@@ -368,8 +378,8 @@ std::string Write_PIK_File_CW(const Peak_Fit_Session& se, float chi2, std::strin
     const Peak_Fit_Setup& s = se.setup;
     const Fit_Parameters_Type& v = se.vector;
     int nused = Used_Peaks(s);
-    auto P = [&](int i) { return static_cast<std::size_t>(i - 1) < v.values.size() ? v.values[i - 1] : 0.0f; };
-    auto C = [&](int i) { return static_cast<std::size_t>(i - 1) < v.codes.size() ? int(v.codes[i - 1]) : 0; };
+    auto P = [&](int i) { return param_at(v, i); };
+    auto C = [&](int i) { return code_at(v, i); };
     std::string t = pik_head(se, true, nused, title);
     t += with_line_end(glb_line(P(1), C(1), 14, 6, " <= Kalph2/Kalph1 ratio  &  Flag "));
     t += with_line_end(glb_line(P(2), C(2), 14, 6, " <= Asymmetry-1(S_L)     &    '  "));
@@ -378,10 +388,7 @@ std::string Write_PIK_File_CW(const Peak_Fit_Session& se, float chi2, std::strin
                                 " <= Parameter  W         &    '  ", " <= Parameter  Z         &    '  ",
                                 " <= Parameter Eta0       &    '  ", " <= Parameter  X         &    '  "};
     for (int g = 0; g < 6; ++g) t += with_line_end(glb_line(P(4 + g), C(4 + g), 14, 6, gc[g]));
-    t += with_line_end("!  Background Parameters:");
-    t += with_line_end("!     2Theta        Background   Flag ");
-    for (int i = 1; i <= s.Nbac; ++i)
-        t += with_line_end(fmt_F(s.Bac_Pos[i - 1], 14, 4) + fmt_F(P(9 + i), 14, 4) + fmt_I(C(9 + i), 6));
+    t += pik_background(s, v, "!     2Theta        Background   Flag ", 9);
     t += with_line_end("!  Reflection Parameters:");
     t += with_line_end("!       2Theta     Intensity    Shift-FWHM     Shift-Eta    Flags ");
     for (int k = 1; k <= nused; ++k) {
@@ -410,16 +417,13 @@ std::string Write_PIK_File_TOF(const Peak_Fit_Session& se, float chi2, std::stri
     const Peak_Fit_Setup& s = se.setup;
     const Fit_Parameters_Type& v = se.vector;
     int nused = Used_Peaks(s);
-    auto P = [&](int i) { return static_cast<std::size_t>(i - 1) < v.values.size() ? v.values[i - 1] : 0.0f; };
-    auto C = [&](int i) { return static_cast<std::size_t>(i - 1) < v.codes.size() ? int(v.codes[i - 1]) : 0; };
+    auto P = [&](int i) { return param_at(v, i); };
+    auto C = [&](int i) { return code_at(v, i); };
     std::string t = pik_head(se, false, nused, title);
     static const char* gc[6] = {" <= Global-Alpha &  Flag ", " <= Global-Beta  &       ", " <= Sig-2        &       ",
                                 " <= Sig-1        &       ", " <= Sig-0        &       ", " <= Eta          &       "};
     for (int g = 0; g < 6; ++g) t += with_line_end(glb_line(P(1 + g), C(1 + g), 14, 4, gc[g]));
-    t += with_line_end("!  Background Parameters:");
-    t += with_line_end("!       TOF        Background   Flag ");
-    for (int i = 1; i <= s.Nbac; ++i)
-        t += with_line_end(fmt_F(s.Bac_Pos[i - 1], 14, 4) + fmt_F(P(6 + i), 14, 4) + fmt_I(C(6 + i), 6));
+    t += pik_background(s, v, "!       TOF        Background   Flag ", 6);
     t += with_line_end("!  Reflection Parameters:");
     t += with_line_end("!    TOF-Bragg     Intensity   Shift-sigma   Shift-alpha    Shift-beta    Shift-eta   Flags");
     for (int k = 1; k <= nused; ++k) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <ostream>
 #include <sstream>
 
@@ -378,15 +379,43 @@ float Dravel_Model::point(int i, float x, std::span<const float> p, std::span<fl
 
 namespace {
 
-void write_dravel_final_parameters(const Peak_Fit_Session& se, int nused, const Fit_Io& io) {
-    const auto& v = se.vector;
-    const auto& s = se.setup;
-    auto out = [&](const std::string& t) { say(io.info_window, rtrim(t)); };
+template <class Out> void final_banner(Out& out) {
     out("  ----------------------------------------");
     out("  Final parameters and Standard Deviations");
     out("  ----------------------------------------");
     out("  ");
     out("  Global Profile Parameters:  ");
+}
+
+// The background values stand from parameter `first` (0-based) on.
+template <class Out>
+void final_background(Out& out, const Peak_Fit_Setup& s, const Fit_Parameters_Type& v, const char* header, int first) {
+    out(" ");
+    out("  Background Parameters:");
+    out(header);
+    for (int i = 0; i < s.Nbac; ++i) out(fmt_F(s.Bac_Pos[i], 14, 4) + "   " + vs(v.values[first + i], v.sigmas[first + i]));
+}
+
+// Intensities above 10000 are shown scaled down to it; the factor, said when it is not 1.
+template <class Out>
+float final_scale(Out& out, const Peak_Fit_Setup& s, const Fit_Parameters_Type& v, int nused, int first, int per_peak) {
+    float big = 0;
+    for (int k = 0; k < nused; ++k) big = std::max(big, v.values[first + s.Nbac + per_peak * k + 1]);
+    float sc = 1;
+    if (big > 10000) {
+        sc = 10000 / big;
+        out(" ");
+        out("  Scale factor applied to all integrated intensities:" + fmt_F(sc, 12, 7));
+        out(" ");
+    }
+    return sc;
+}
+
+void write_dravel_final_parameters(const Peak_Fit_Session& se, int nused, const Fit_Io& io) {
+    const auto& v = se.vector;
+    const auto& s = se.setup;
+    auto out = [&](const std::string& t) { say(io.info_window, rtrim(t)); };
+    final_banner(out);
     static const char* lab[9] = {"Kalph2/Kalph1 ratio: ", "Asymmetry-1(S_L)   : ", "Asymmetry-2(D_L)   : ",
                                  "  U-Caglioti       : ", "  V-Caglioti       : ", "  W-Caglioti       : ",
                                  "  Z-(Z/cosTheta)   : ", "  Eta0(PV-function): ", "X(Eta=Eta0+X 2Theta: "};
@@ -395,19 +424,8 @@ void write_dravel_final_parameters(const Peak_Fit_Session& se, int nused, const 
         if (l.size() > 150) l.resize(150);
         out(l);
     }
-    out(" ");
-    out("  Background Parameters:");
-    out("       2Theta        Background ");
-    for (int i = 0; i < s.Nbac; ++i) out(fmt_F(s.Bac_Pos[i], 14, 4) + "   " + vs(v.values[9 + i], v.sigmas[9 + i]));
-    float c = 10000;
-    for (int k = 0; k < nused; ++k) c = std::max(c, v.values[9 + s.Nbac + 4 * k + 1]);
-    float sc = 1;
-    if (c > 10000) {
-        sc = 10000 / c;
-        out(" ");
-        out("  Scale factor applied to all integrated intensities:" + fmt_F(sc, 12, 7));
-        out(" ");
-    }
+    final_background(out, s, v, "       2Theta        Background ", 9);
+    const float sc = final_scale(out, s, v, nused, 9, 4);
     out(" ");
     out("  Reflection Parameters:");
     out("            2Theta         Intensity        Shift-FWHM         Shift-Eta");
@@ -457,11 +475,12 @@ bool write_irf(const std::string& name, const std::vector<std::string>& rows_new
 
 } // namespace
 
-int Dravel_Main(Peak_Fit_Session& se, const std::string& data_file, Diffraction_Pattern& pat, Plot_Profile_Type* info,
-                const Fit_Io& io) {
+namespace {
+
+// Fresh fit conditions and no files of an earlier fit; false when there is too little background.
+bool begin_fit(Peak_Fit_Session& se, const Fit_Io& io) {
     Peak_Fit_Setup& s = se.setup;
     auto& c = se.conditions;
-    auto& v = se.vector;
     se.Fit_Chi2 = 0;
     c.converged = false;
     c.corrmax = 70;
@@ -472,15 +491,98 @@ int Dravel_Main(Peak_Fit_Session& se, const std::string& data_file, Diffraction_
     c.box_percent = s.Percent;
     c.function_calls = 0;
     c.jacobian_calls = 0;
-    float reported = 1.0e30f;
     se.listing_file.clear();
     se.irf_file.clear();
     se.pik_file.clear();
     se.peak_curves.clear();
     if (s.Nbac < 2 || static_cast<int>(s.Bac_Pos.size()) < s.Nbac) {
         say(io.error_message, " => Error: at least two background points are needed ! ");
-        return 1;
+        return false;
     }
+    return true;
+}
+
+// Fits the free parameters through point(i, x, values, derivatives) for the 1-based point i, then leaves
+// the model and the calculated points at the final parameters.
+template <class Point> void fit_model(Peak_Fit_Session& se, int npar, const Fit_Io& io, Point&& point) {
+    auto& c = se.conditions;
+    auto& v = se.vector;
+    float reported = 1.0e30f;
+    std::vector<float> work(v.values.begin(), v.values.begin() + npar);
+    std::vector<float> der(npar);
+    auto residuals = [&](int m, int n, std::span<const float> x, std::span<float> fvec,
+                         Tessera::MatrixView<float> fjac, int& iflag) {
+        std::copy(v.values.begin(), v.values.begin() + npar, work.begin());
+        for (int i = 0, j = 0; i < npar && j < n; ++i)
+            if (v.codes[i] != 0) work[i] = x[j++];
+        if (iflag == 1) {
+            double ss = 0;
+            for (int i = 0; i < m; ++i) {
+                se.Fit_Ycalc[i] = point(i + 1, se.Fit_X[i], work, {});
+                fvec[i] = (se.Fit_Yobs[i] - se.Fit_Ycalc[i]) / se.Fit_Sigma[i];
+                ss += double(fvec[i]) * fvec[i];
+            }
+            iteration_line(se, static_cast<float>(ss / std::max(1, m - n)), reported, io);
+        } else if (iflag == 2) {
+            for (int i = 0; i < m; ++i) {
+                point(i + 1, se.Fit_X[i], work, der);
+                for (int q = 0, j = 0; q < npar && j < n; ++q)
+                    if (v.codes[q] != 0) fjac(i, j++) = -der[q] / se.Fit_Sigma[i];
+            }
+            ++c.jacobian_calls;
+        }
+    };
+    run_fit(se, residuals, io);
+    std::copy(v.values.begin(), v.values.begin() + npar, work.begin());
+    for (int i = 0; i < se.Fit_Npts; ++i) se.Fit_Ycalc[i] = point(i + 1, se.Fit_X[i], work, {});
+}
+
+// The background points, their values from parameter `first` (0-based) on.
+void list_background(Listing& L, const Peak_Fit_Setup& s, const Fit_Parameters_Type& v, int first) {
+    for (int i = 0; i < s.Nbac; ++i)
+        L << fmt_F(s.Bac_Pos[i], 18, 4) + fmt_F(v.values[first + i], 18, 4) + fmt_I(v.codes[first + i], 4);
+}
+
+// The fitted background and used peaks back into the set-up: the background values follow the `first`
+// global parameters, then each used peak's values go to its fields in order.
+void keep_fitted(Peak_Fit_Setup& s, const Fit_Parameters_Type& v, int first,
+                 std::initializer_list<float Peak_Rec::*> fields) {
+    for (int i = 0; i < s.Nbac; ++i) s.Bac_Val[i] = v.values[first + i];
+    s.Bac_init = s.Bac_Val[0];
+    s.Bac_fin = s.Bac_Val[s.Nbac - 1];
+    const int per_peak = static_cast<int>(fields.size());
+    for (int j = 0, k = 0; j < s.Npeak; ++j) {
+        Peak_Rec& p = s.Peak[j];
+        if (p.Use <= 0) continue;
+        int b = first + s.Nbac + per_peak * k++;
+        for (float Peak_Rec::*f : fields) p.*f = v.values[b++];
+    }
+}
+
+void list_results(Peak_Fit_Session& se, Listing& L, const std::vector<float>& w, const Fit_Io& io) {
+    std::string chi = " => Final   Chi2:" + fmt_F(se.Fit_Chi2, 15, 5);
+    if (io.out) *io.out << chi << '\n';
+    L << chi;
+    TSML_Optimization_LSQ::Write_Marquardt_Results(se.Fit_Chi2, 0.0f, se.Fit_Npts, se.Fit_X, se.Fit_Yobs, se.Fit_Ycalc,
+                                                   w, L.os(), se.conditions, se.vector);
+}
+
+void close_listing(Listing& L, const std::string& base, const Fit_Io& io) {
+    if (L.file.is_open()) {
+        L.file.flush();
+        if (!L.file) say(io.error_message, "Cannot write the listing file " + base + "_pf.out");
+        L.file.close();
+    }
+}
+
+} // namespace
+
+int Dravel_Main(Peak_Fit_Session& se, const std::string& data_file, Diffraction_Pattern& pat, Plot_Profile_Type* info,
+                const Fit_Io& io) {
+    Peak_Fit_Setup& s = se.setup;
+    auto& c = se.conditions;
+    auto& v = se.vector;
+    if (!begin_fit(se, io)) return 1;
     const int nused = Used_Peaks(s);
     s.Bac_Pos[0] = s.Ang_init;
     s.Bac_Pos[s.Nbac - 1] = s.Ang_fin;
@@ -528,8 +630,7 @@ int Dravel_Main(Peak_Fit_Session& se, const std::string& data_file, Diffraction_
                                 " => Parameter Eta0         :", " => Parameter  X           :"};
     for (int g = 0; g < 6; ++g) L << gl[g] + vc(4 + g);
     L << "" << " => Background parameters" << "      Scatt. Variable     Background  Flag";
-    for (int i = 1; i <= s.Nbac; ++i)
-        L << fmt_F(s.Bac_Pos[i - 1], 18, 4) + fmt_F(v.values[8 + i], 18, 4) + fmt_I(v.codes[8 + i], 4);
+    list_background(L, s, v, 9);
     L << "" << "      Position      Intensity      D-Gamma         D-Eta          Flags" << "";
     for (int k = 0; k < nused; ++k) {
         int b = 9 + s.Nbac + 4 * k;
@@ -552,45 +653,14 @@ int Dravel_Main(Peak_Fit_Session& se, const std::string& data_file, Diffraction_
         }
     }
 
-    std::vector<float> work(v.values.begin(), v.values.begin() + npar);
-    std::vector<float> der(npar);
-    auto residuals = [&](int m, int n, std::span<const float> x, std::span<float> fvec,
-                         Tessera::MatrixView<float> fjac, int& iflag) {
-        std::copy(v.values.begin(), v.values.begin() + npar, work.begin());
-        for (int i = 0, j = 0; i < npar && j < n; ++i)
-            if (v.codes[i] != 0) work[i] = x[j++];
-        if (iflag == 1) {
-            double ss = 0;
-            for (int i = 0; i < m; ++i) {
-                se.Fit_Ycalc[i] = model.point(i + 1, se.Fit_X[i], work, {}, &se.Fit_Bkg[i]);
-                fvec[i] = (se.Fit_Yobs[i] - se.Fit_Ycalc[i]) / se.Fit_Sigma[i];
-                ss += double(fvec[i]) * fvec[i];
-            }
-            iteration_line(se, static_cast<float>(ss / std::max(1, m - n)), reported, io);
-        } else if (iflag == 2) {
-            for (int i = 0; i < m; ++i) {
-                model.point(i + 1, se.Fit_X[i], work, der, &se.Fit_Bkg[i]);
-                for (int q = 0, j = 0; q < npar && j < n; ++q)
-                    if (v.codes[q] != 0) fjac(i, j++) = -der[q] / se.Fit_Sigma[i];
-            }
-            ++c.jacobian_calls;
-        }
-    };
-    run_fit(se, residuals, io);
-    // Leave the model's per-peak values and the calculated points at the final parameters.
-    {
-        std::copy(v.values.begin(), v.values.begin() + npar, work.begin());
-        for (int i = 0; i < se.Fit_Npts; ++i) se.Fit_Ycalc[i] = model.point(i + 1, se.Fit_X[i], work, {}, &se.Fit_Bkg[i]);
-    }
+    fit_model(se, npar, io, [&](int i, float x, std::span<const float> work, std::span<float> der) {
+        return model.point(i, x, work, der, &se.Fit_Bkg[i - 1]);
+    });
 
     result_messages(se, io, false);
     se.Fit_Done = true;
     write_dravel_final_parameters(se, nused, io);
-    std::string chi = " => Final   Chi2:" + fmt_F(se.Fit_Chi2, 15, 5);
-    if (io.out) *io.out << chi << '\n';
-    L << chi;
-    TSML_Optimization_LSQ::Write_Marquardt_Results(se.Fit_Chi2, 0.0f, se.Fit_Npts, se.Fit_X, se.Fit_Yobs, se.Fit_Ycalc,
-                                                   w, L.os(), c, v);
+    list_results(se, L, w, io);
 
     if (s.Write_Irf) {
         std::vector<std::string> rows;
@@ -614,11 +684,7 @@ int Dravel_Main(Peak_Fit_Session& se, const std::string& data_file, Diffraction_
             say(io.error_message, msg);
         }
     }
-    if (L.file.is_open()) {
-        L.file.flush();
-        if (!L.file) say(io.error_message, "Cannot write the listing file " + base + "_pf.out");
-        L.file.close();
-    }
+    close_listing(L, base, io);
 
     calculated_pattern(se, pat);
     std::vector<float> positions;
@@ -659,18 +725,7 @@ int Dravel_Main(Peak_Fit_Session& se, const std::string& data_file, Diffraction_
     s.S_L = v.values[1];
     s.D_L = v.values[2];
     s.Ratio = v.values[0];
-    for (int i = 0; i < s.Nbac; ++i) s.Bac_Val[i] = v.values[9 + i];
-    s.Bac_init = s.Bac_Val[0];
-    s.Bac_fin = s.Bac_Val[s.Nbac - 1];
-    for (int j = 0, k = 0; j < s.Npeak; ++j) {
-        Peak_Rec& p = s.Peak[j];
-        if (p.Use <= 0) continue;
-        int b = 9 + s.Nbac + 4 * k++;
-        p.Pos = v.values[b];
-        p.Intens = v.values[b + 1];
-        p.Width = v.values[b + 2];
-        p.Shift_Eta = v.values[b + 3];
-    }
+    keep_fitted(s, v, 9, {&Peak_Rec::Pos, &Peak_Rec::Intens, &Peak_Rec::Width, &Peak_Rec::Shift_Eta});
     std::string msg;
     se.pik_file = Write_PIK_File_CW(se, se.Fit_Chi2, data_file, rtrim(pat.title.str()), msg);
     if (se.pik_file.empty()) say(io.error_message, msg);
@@ -763,27 +818,12 @@ void write_sunmarl_final_parameters(const Peak_Fit_Session& se, int nused, const
     const auto& v = se.vector;
     const auto& s = se.setup;
     auto out = [&](const std::string& t) { say(io.info_window, rtrim(t)); };
-    out("  ----------------------------------------");
-    out("  Final parameters and Standard Deviations");
-    out("  ----------------------------------------");
-    out("  ");
-    out("  Global Profile Parameters:  ");
+    final_banner(out);
     static const char* lab[6] = {"     Global-Alpha  : ", "     Global-Beta   : ", "        Sig-2      : ",
                                  "        Sig-1      : ", "        Sig-0      : ", "  Eta (PV-function): "};
     for (int i = 0; i < 6; ++i) out(lab[i] + vs(v.values[i], v.sigmas[i]));
-    out(" ");
-    out("  Background Parameters:");
-    out("        TOF        Background ");
-    for (int i = 0; i < s.Nbac; ++i) out(fmt_F(s.Bac_Pos[i], 14, 4) + "   " + vs(v.values[6 + i], v.sigmas[6 + i]));
-    float big = 0;
-    for (int k = 0; k < nused; ++k) big = std::max(big, v.values[6 + s.Nbac + 6 * k + 1]);
-    float sc = 1;
-    if (big > 10000) {
-        sc = 10000 / big;
-        out(" ");
-        out("  Scale factor applied to all integrated intensities:" + fmt_F(sc, 12, 7));
-        out(" ");
-    }
+    final_background(out, s, v, "        TOF        Background ", 6);
+    const float sc = final_scale(out, s, v, nused, 6, 6);
     out(" ");
     out("  Reflection Parameters:");
     out("         TOF-Bragg         Intensity       Shift-sigma       Shift-alpha        Shift-beta         Shift-eta");
@@ -805,25 +845,7 @@ int Sunmarl_Main(Peak_Fit_Session& se, const std::string& data_file, Diffraction
     Peak_Fit_Setup& s = se.setup;
     auto& c = se.conditions;
     auto& v = se.vector;
-    se.Fit_Chi2 = 0;
-    c.converged = false;
-    c.corrmax = 70;
-    c.tolerance = 1.0e-5f;
-    c.max_evaluations = s.Ncyc;
-    c.weighting = s.Weight;
-    c.box_constraints = s.Constr;
-    c.box_percent = s.Percent;
-    c.function_calls = 0;
-    c.jacobian_calls = 0;
-    float reported = 1.0e30f;
-    se.listing_file.clear();
-    se.irf_file.clear();
-    se.pik_file.clear();
-    se.peak_curves.clear();
-    if (s.Nbac < 2 || static_cast<int>(s.Bac_Pos.size()) < s.Nbac) {
-        say(io.error_message, " => Error: at least two background points are needed ! ");
-        return 1;
-    }
+    if (!begin_fit(se, io)) return 1;
     if (!(s.d2tof > 0)) {
         say(io.error_message, "d to TOF coefficient must be positive");
         return 1;
@@ -855,8 +877,7 @@ int Sunmarl_Main(Peak_Fit_Session& se, const std::string& data_file, Diffraction
                                 " => Sig-1       ", " => Sig-0       ", " => Global-Eta  "};
     for (int g = 0; g < 6; ++g) L << gl[g] + fmt_F(v.values[g], 14, 6) + fmt_I(v.codes[g], 3);
     L << "" << " => Background parameters" << "      Scatt. Variable     Background  Flag";
-    for (int i = 0; i < s.Nbac; ++i)
-        L << fmt_F(s.Bac_Pos[i], 18, 4) + fmt_F(v.values[6 + i], 18, 4) + fmt_I(v.codes[6 + i], 4);
+    list_background(L, s, v, 6);
     L << "" << "    Position       Intensity    Shift-Sigma   Shift-alpha    Shift-beta    Shift-Eta       Flags" << "";
     for (int k = 0; k < nused; ++k) {
         int b = 6 + s.Nbac + 6 * k;
@@ -873,48 +894,16 @@ int Sunmarl_Main(Peak_Fit_Session& se, const std::string& data_file, Diffraction
     fill_fit_arrays(se, pat, w, from_counts);
     if (from_counts > 0) L << " => Variances from counts for " + std::to_string(from_counts) + " points";
 
-    std::vector<float> work(v.values.begin(), v.values.begin() + npar);
-    std::vector<float> der(npar);
     Sunmarl_Model model(s, npar, v.codes);
-    auto residuals = [&](int m, int n, std::span<const float> x, std::span<float> fvec,
-                         Tessera::MatrixView<float> fjac, int& iflag) {
-        std::copy(v.values.begin(), v.values.begin() + npar, work.begin());
-        for (int i = 0, j = 0; i < npar && j < n; ++i)
-            if (v.codes[i] != 0) work[i] = x[j++];
-        if (iflag == 1) {
-            double ss = 0;
-            for (int i = 0; i < m; ++i) {
-                se.Fit_Ycalc[i] = model.point(i + 1, se.Fit_X[i], work, {});
-                fvec[i] = (se.Fit_Yobs[i] - se.Fit_Ycalc[i]) / se.Fit_Sigma[i];
-                ss += double(fvec[i]) * fvec[i];
-            }
-            iteration_line(se, static_cast<float>(ss / std::max(1, m - n)), reported, io);
-        } else if (iflag == 2) {
-            for (int i = 0; i < m; ++i) {
-                model.point(i + 1, se.Fit_X[i], work, der);
-                for (int q = 0, j = 0; q < npar && j < n; ++q)
-                    if (v.codes[q] != 0) fjac(i, j++) = -der[q] / se.Fit_Sigma[i];
-            }
-            ++c.jacobian_calls;
-        }
-    };
-    run_fit(se, residuals, io);
-    std::copy(v.values.begin(), v.values.begin() + npar, work.begin());
-    for (int i = 0; i < se.Fit_Npts; ++i) se.Fit_Ycalc[i] = model.point(i + 1, se.Fit_X[i], work, {});
+    fit_model(se, npar, io, [&](int i, float x, std::span<const float> work, std::span<float> der) {
+        return model.point(i, x, work, der);
+    });
 
     result_messages(se, io, true);
     se.Fit_Done = true;
     write_sunmarl_final_parameters(se, nused, io);
-    std::string chi = " => Final   Chi2:" + fmt_F(se.Fit_Chi2, 15, 5);
-    if (io.out) *io.out << chi << '\n';
-    L << chi;
-    TSML_Optimization_LSQ::Write_Marquardt_Results(se.Fit_Chi2, 0.0f, se.Fit_Npts, se.Fit_X, se.Fit_Yobs, se.Fit_Ycalc,
-                                                   w, L.os(), c, v);
-    if (L.file.is_open()) {
-        L.file.flush();
-        if (!L.file) say(io.error_message, "Cannot write the listing file " + base + "_pf.out");
-        L.file.close();
-    }
+    list_results(se, L, w, io);
+    close_listing(L, base, io);
     calculated_pattern(se, pat);
     std::vector<float> positions;
     for (int k = 0; k < nused; ++k) positions.push_back(v.values[6 + s.Nbac + 6 * k]);
@@ -925,20 +914,8 @@ int Sunmarl_Main(Peak_Fit_Session& se, const std::string& data_file, Diffraction
     se.marks_high = se.diff_zero + 0.14f * r * 18.0f / 28.0f;
 
     for (int g = 0; g < 6; ++g) s.Glb[g] = v.values[g];
-    for (int i = 0; i < s.Nbac; ++i) s.Bac_Val[i] = v.values[6 + i];
-    s.Bac_init = s.Bac_Val[0];
-    s.Bac_fin = s.Bac_Val[s.Nbac - 1];
-    for (int j = 0, k = 0; j < s.Npeak; ++j) {
-        Peak_Rec& p = s.Peak[j];
-        if (p.Use <= 0) continue;
-        int b = 6 + s.Nbac + 6 * k++;
-        p.Pos = v.values[b];
-        p.Intens = v.values[b + 1];
-        p.Width = v.values[b + 2];
-        p.Shift_Alpha = v.values[b + 3];
-        p.Shift_Beta = v.values[b + 4];
-        p.Shift_Eta = v.values[b + 5];
-    }
+    keep_fitted(s, v, 6, {&Peak_Rec::Pos, &Peak_Rec::Intens, &Peak_Rec::Width, &Peak_Rec::Shift_Alpha,
+                          &Peak_Rec::Shift_Beta, &Peak_Rec::Shift_Eta});
     std::string msg;
     se.pik_file = Write_PIK_File_TOF(se, se.Fit_Chi2, data_file, rtrim(pat.title.str()), msg);
     if (se.pik_file.empty()) say(io.error_message, msg);

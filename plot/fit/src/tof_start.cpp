@@ -2,44 +2,19 @@
 
 #include <algorithm>
 
+#include "start_common.hpp"
+
 namespace quintaro::fit {
 
 bool TOF_Start_Open(Peak_Fit_Session& se, Quintaro_State& st, TOF_Start_Grids& g, std::string& message) {
     bool& peaks_new = se.Peaks_New;
     auto& s = se.setup;
-    message.clear();
-    if (st.num_bkg_points < 1) {
-        message = "ERROR: The background line is not yet selected!";
-        return false;
-    }
-    if (st.num_peaks != 0) s.Npeak = st.num_peaks;
-    if (s.Npeak == 0) {
-        message = "ERROR: No peak has been selected!";
-        return false;
-    }
-    if (static_cast<int>(s.Peak.size()) < s.Npeak) s.Peak.resize(s.Npeak);
+    if (!start_detail::Open_Checks(s, st, message)) return false;
     g.ncyc = s.Ncyc > 0 ? s.Ncyc : 30;
     if (peaks_new) s.d2tof = 5000.0f; // new peaks show 5000 in the coefficient field
     g.d2tof = s.d2tof;
-    if (st.num_bkg_points < 3) {
-        int h = st.num_peaks / 2;
-        int n = h + 2;
-        std::vector<Bkg_Point> line(n);
-        line[0] = {s.Ang_init, s.Bac_init};
-        line[n - 1] = {s.Ang_fin, s.Bac_fin};
-        for (int j = 1; j <= h; ++j) line[j] = {st.peak_list[2 * j - 2].x, st.peak_list[2 * j - 2].background};
-        st.num_bkg_points = n;
-        for (int i = 0; i < n; ++i) st.bkg_points[i] = line[i];
-    } else {
-        const int n = std::min(st.num_bkg_points, Max_Points_List);
-        s.Ang_init = st.bkg_points[0].x, s.Bac_init = st.bkg_points[0].y;
-        s.Ang_fin = st.bkg_points[n - 1].x, s.Bac_fin = st.bkg_points[n - 1].y;
-    }
-    s.Nbac = std::min(st.num_bkg_points, Max_Points_List);
-    s.Bac_Pos.resize(s.Nbac);
-    s.Bac_Val.resize(s.Nbac);
+    start_detail::Background_Line(s, st);
     s.Bac_Flag.assign(s.Nbac, 1); // every background box opens ticked
-    for (int i = 0; i < s.Nbac; ++i) s.Bac_Pos[i] = st.bkg_points[i].x, s.Bac_Val[i] = st.bkg_points[i].y;
     if (peaks_new) {
         // Sig-1 from the markers' widths; a range of no width gives no derivation.
         if (s.Ang_fin > s.Ang_init) {
@@ -104,21 +79,7 @@ int TOF_Start_OK(Peak_Fit_Session& se, const TOF_Start_Grids& g, std::vector<std
     float d = g.d2tof.value_or(0.0f);
     s.d2tof = d < 10.0f ? 6000.0f : d;
     s.Plot_Peaks = g.plot_peaks;
-    auto line_no = [](int i) {
-        std::string t = std::to_string(i);
-        return t + std::string(t.size() < 4 ? 4 - t.size() : 0, ' ');
-    };
-    for (int i = 0; i < s.Nbac && i < static_cast<int>(g.background.size()); ++i) {
-        const auto& r = g.background[i];
-        if (r.pos) s.Bac_Pos[i] = *r.pos;
-        if (r.val) s.Bac_Val[i] = *r.val;
-        if (!r.pos || !r.val) {
-            messages.push_back(" Error in the Background parameters on line: " + line_no(i + 1) + "!");
-            s.Bac_Flag[i] = 0;
-        } else {
-            s.Bac_Flag[i] = r.flag ? 1 : 0;
-        }
-    }
+    start_detail::Read_Background(s, g.background, messages);
     for (int j = 0; j < 6; ++j) {
         if (!g.global[j]) {
             messages.push_back("Profiles values were undefined! Please check it!");
@@ -137,7 +98,7 @@ int TOF_Start_OK(Peak_Fit_Session& se, const TOF_Start_Grids& g, std::vector<std
             else bad = true;
         }
         if (bad) {
-            messages.push_back(" Error in the Peak parameters on line: " + line_no(j + 1) + "!");
+            messages.push_back(" Error in the Peak parameters on line: " + start_detail::Line_No(j + 1) + "!");
             p.Use = 0;
             p.Flags = {};
             continue;

@@ -9,18 +9,13 @@
 #include <sstream>
 
 #include "plot/fit/peak_fits.hpp"
+#include "current_dir.hpp"
 #include "scratch_dir.hpp"
 
 using namespace quintaro;
 using namespace quintaro::fit;
 
 namespace {
-
-struct Cwd {
-    std::filesystem::path old = std::filesystem::current_path();
-    explicit Cwd(const std::filesystem::path& p) { std::filesystem::current_path(p); }
-    ~Cwd() { std::filesystem::current_path(old); }
-};
 
 std::vector<std::string> lines_of(const std::string& f) {
     std::ifstream in(f);

@@ -9,18 +9,13 @@
 
 #include "plot/fit/detection.hpp"
 #include "plot/fit/peak_fits.hpp"
+#include "current_dir.hpp"
 #include "scratch_dir.hpp"
 
 using namespace quintaro;
 using namespace quintaro::fit;
 
 namespace {
-
-struct Cwd {
-    std::filesystem::path old = std::filesystem::current_path();
-    explicit Cwd(const std::filesystem::path& p) { std::filesystem::current_path(p); }
-    ~Cwd() { std::filesystem::current_path(old); }
-};
 
 double pv(double x, double p, double H, double eta) {
     double d = x - p;

@@ -6,18 +6,13 @@
 #include <filesystem>
 
 #include "plot/fit/fit_preparation.hpp"
+#include "current_dir.hpp"
 #include "scratch_dir.hpp"
 
 using namespace quintaro;
 using namespace quintaro::fit;
 
 namespace {
-
-struct Cwd {
-    std::filesystem::path old = std::filesystem::current_path();
-    explicit Cwd(const std::filesystem::path& p) { std::filesystem::current_path(p); }
-    ~Cwd() { std::filesystem::current_path(old); }
-};
 
 void load_two_peaks(Quintaro_State& st, const char* var) {
     Profile_Entry e;

@@ -21,6 +21,18 @@ std::string slurp(const std::string& f) {
     return s.str();
 }
 
+std::vector<std::string> lines_of(const std::string& f) {
+    std::ifstream in(f);
+    std::vector<std::string> v;
+    for (std::string l; std::getline(in, l);) v.push_back(l);
+    return v;
+}
+
+void write_lines(const std::string& f, const std::vector<std::string>& lines) {
+    std::ofstream out(f);
+    for (const auto& s : lines) out << s << '\n';
+}
+
 Peak_Fit_Session cw_session() {
     Peak_Fit_Session se;
     auto& s = se.setup;
@@ -141,11 +153,7 @@ TEST(PeakFile, ReaderRefusalsLeaveTheSetUp) {
     auto good = cw_session();
     std::string msg;
     std::string path = Write_PIK_File_CW(good, 1.0f, dir.file("g.dat"), "title", msg);
-    std::vector<std::string> lines;
-    {
-        std::ifstream in(path);
-        for (std::string l; std::getline(in, l);) lines.push_back(l);
-    }
+    std::vector<std::string> lines = lines_of(path);
     // Line numbers are 1-based file lines of the written file: 3 conditions, 4 wavelengths, 6 ratio,
     // 7 S_L, 9 U, 17 first background point, 22 first peak.
     struct Case { int line; std::string text; std::string expect; };
@@ -165,10 +173,7 @@ TEST(PeakFile, ReaderRefusalsLeaveTheSetUp) {
         auto l = lines;
         l[c.line - 1] = c.text;
         std::string bad = dir.file("bad.pik");
-        {
-            std::ofstream out(bad);
-            for (auto& s : l) out << s << '\n';
-        }
+        write_lines(bad, l);
         Peak_Fit_Session se = good;
         se.setup.Title = "kept";
         ASSERT_FALSE(Read_PIK_File(bad, se, nullptr, msg)) << c.line;
@@ -193,18 +198,11 @@ TEST(PeakFile, ConditionsReadAsWritten) {
     auto good = cw_session();
     std::string msg;
     std::string path = Write_PIK_File_CW(good, 1.0f, dir.file("g.dat"), "! title", msg);
-    std::vector<std::string> lines;
-    {
-        std::ifstream in(path);
-        for (std::string l; std::getline(in, l);) lines.push_back(l);
-    }
+    std::vector<std::string> lines = lines_of(path);
     lines[0] = "a title";
     // Constraint 0 turns it off; correlation 0 becomes 50; background wider than the range widens it.
     lines[2] = "   12.0, 70.0, 3, 2, 30, 0, 0, 0, 0, 0, 0, 5";
-    {
-        std::ofstream out(path);
-        for (auto& s : lines) out << s << '\n';
-    }
+    write_lines(path, lines);
     Peak_Fit_Session se;
     se.setup.Constr = true;
     ASSERT_TRUE(Read_PIK_File(path, se, nullptr, msg)) << msg;

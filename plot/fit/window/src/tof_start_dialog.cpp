@@ -1,64 +1,19 @@
 #include "plot/fit/tof_start_dialog.hpp"
 
-#include "gk/boxes.hpp"
-#include "gk/choosers.hpp"
-#include "gk/dialogs.hpp"
 #include "gk/events.hpp"
-#include "gk/grids.hpp"
+#include "start_dialog_common.hpp"
 
 namespace quintaro::fit {
 
 namespace {
 
-using K = gk::Control_Kind;
-
-gk::Control real(int n, const char* text, const char* format) {
-    gk::Control c = gk::make_control(n, K::Real, text);
-    c.format = format;
-    return c;
-}
-gk::Control check(int n) { return gk::make_control(n, K::Check_Box, ""); }
-gk::Control grid(int n, int templ, int rows, int frame) {
-    gk::Control c = gk::make_control(n, K::Grid, "", frame);
-    c.grid_template = templ;
-    c.grid_rows = rows;
-    return c;
-}
-gk::Dialog_Resource row_template(int number, std::vector<gk::Control> columns, int limit) {
-    gk::Dialog_Resource t;
-    t.number = number;
-    t.controls = std::move(columns);
-    t.row_limit = limit;
-    return t;
-}
-
-void error_box(std::string_view t) { gk::message_box(gk::Box_Buttons::Ok, gk::Box_Icon::Stop, 1, t, "Error Message"); }
-
-Cell cell(int g, int col, int row) {
-    gk::dialog_error_clear();
-    double v = gk::grid_get_real(g, col, row);
-    if (gk::dialog_error()) {
-        gk::dialog_error_clear();
-        return std::nullopt;
-    }
-    return static_cast<float>(v);
-}
-void put(int g, int col, int row, const Cell& c) {
-    if (c) gk::grid_put_real(g, col, row, *c);
-    else gk::grid_clear_cell(g, col, row);
-}
+using namespace start_dialog;
 
 void show(const TOF_Start_Grids& g) {
     gk::put_integer(1051, g.ncyc);
     if (g.d2tof) gk::put_real(1631, *g.d2tof);
     gk::put_check(1738, g.plot_peaks ? 1 : 0);
-    gk::grid_rows(1052, static_cast<int>(g.background.size()));
-    for (std::size_t i = 0; i < g.background.size(); ++i) {
-        int r = static_cast<int>(i + 1);
-        put(1052, 1, r, g.background[i].pos);
-        put(1052, 2, r, g.background[i].val);
-        gk::grid_put_check(1052, 3, r, g.background[i].flag ? 1 : 0);
-    }
+    show_background(1052, g.background);
     for (int j = 0; j < 6; ++j) put(1053, 2 * j + 1, 1, g.global[j]), gk::grid_put_check(1053, 2 * j + 2, 1, g.global_flag[j]);
     gk::grid_rows(1630, static_cast<int>(g.peaks.size()));
     for (std::size_t j = 0; j < g.peaks.size(); ++j) {
@@ -81,10 +36,7 @@ void read(TOF_Start_Grids& g) {
     g.d2tof = gk::dialog_error() ? Cell{} : Cell{static_cast<float>(d)};
     gk::dialog_error_clear();
     g.plot_peaks = gk::get_check(1738) != 0;
-    for (std::size_t i = 0; i < g.background.size(); ++i) {
-        int r = static_cast<int>(i + 1);
-        g.background[i] = {cell(1052, 1, r), cell(1052, 2, r), gk::grid_get_check(1052, 3, r) != 0};
-    }
+    read_background(1052, g.background);
     for (int j = 0; j < 6; ++j) g.global[j] = cell(1053, 2 * j + 1, 1), g.global_flag[j] = gk::grid_get_check(1053, 2 * j + 2, 1) != 0;
     for (std::size_t j = 0; j < g.peaks.size(); ++j) {
         auto& p = g.peaks[j];
@@ -175,20 +127,10 @@ bool Dialog_TOF_Fit_Start(Peak_Fit_Session& se, Quintaro_State& st) {
             return false;
         }
         if (id == 1050) {
-            std::string name = ".";
-            int ok = gk::file_chooser(0, "Instrumental Resolution Files|*.irf|", "Quintaro: TOF Fitting Procedure", name);
-            gk::dialog_select(178);
-            if (ok == 0) {
-                gk::put_string(1035, " ");
-                continue;
-            }
-            gk::put_string(1035, name);
             Irf_Fit_Data d;
-            std::string why;
-            if (!name.empty()) {
-                if (Read_Resolution_File(name, d, why) == 0) TOF_Start_Import_Irf(g, d);
-                else error_box(why);
-            }
+            const Irf_Pick pick = pick_irf(178, 1035, d);
+            if (pick == Irf_Pick::Cancelled) continue;
+            if (pick == Irf_Pick::Read) TOF_Start_Import_Irf(g, d);
         } else {
             TOF_Start_Button(g, id, se.setup.Nbac, se.setup.Npeak);
         }

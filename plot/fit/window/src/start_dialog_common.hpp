@@ -1,0 +1,92 @@
+#pragma once
+// The controls and grid access both start dialogs are built from.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gk/boxes.hpp"
+#include "gk/choosers.hpp"
+#include "gk/dialogs.hpp"
+#include "gk/grids.hpp"
+#include "plot/fit/cw_start.hpp"
+#include "plot/fit/resolution_file.hpp"
+
+namespace quintaro::fit::start_dialog {
+
+using K = gk::Control_Kind;
+
+inline gk::Control real(int n, const char* text, const char* format) {
+    gk::Control c = gk::make_control(n, K::Real, text);
+    c.format = format;
+    return c;
+}
+inline gk::Control check(int n) { return gk::make_control(n, K::Check_Box, ""); }
+inline gk::Control grid(int n, int templ, int rows, int frame) {
+    gk::Control c = gk::make_control(n, K::Grid, "", frame);
+    c.grid_template = templ;
+    c.grid_rows = rows;
+    return c;
+}
+inline gk::Dialog_Resource row_template(int number, std::vector<gk::Control> columns, int limit) {
+    gk::Dialog_Resource t;
+    t.number = number;
+    t.controls = std::move(columns);
+    t.row_limit = limit;
+    return t;
+}
+
+inline void error_box(std::string_view t) { gk::message_box(gk::Box_Buttons::Ok, gk::Box_Icon::Stop, 1, t, "Error Message"); }
+
+// An unreadable cell comes back empty.
+inline Cell cell(int g, int col, int row) {
+    gk::dialog_error_clear();
+    double v = gk::grid_get_real(g, col, row);
+    if (gk::dialog_error()) {
+        gk::dialog_error_clear();
+        return std::nullopt;
+    }
+    return static_cast<float>(v);
+}
+inline void put(int g, int col, int row, const Cell& c) {
+    if (c) gk::grid_put_real(g, col, row, *c);
+    else gk::grid_clear_cell(g, col, row);
+}
+
+// Background grids: position, value, refine box.
+template <class Row> void show_background(int g, const std::vector<Row>& rows) {
+    gk::grid_rows(g, static_cast<int>(rows.size()));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        int r = static_cast<int>(i + 1);
+        put(g, 1, r, rows[i].pos);
+        put(g, 2, r, rows[i].val);
+        gk::grid_put_check(g, 3, r, rows[i].flag ? 1 : 0);
+    }
+}
+template <class Row> void read_background(int g, std::vector<Row>& rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        int r = static_cast<int>(i + 1);
+        rows[i] = {cell(g, 1, r), cell(g, 2, r), gk::grid_get_check(g, 3, r) != 0};
+    }
+}
+
+enum class Irf_Pick { Cancelled, Read, Failed };
+
+// The "Load IRF file" button: the chosen name goes to the read-only field, the file into d.
+inline Irf_Pick pick_irf(int dialog, int field, Irf_Fit_Data& d) {
+    std::string name = ".";
+    int ok = gk::file_chooser(0, "Instrumental Resolution Files|*.irf|", "Quintaro: TOF Fitting Procedure", name);
+    gk::dialog_select(dialog);
+    if (ok == 0) {
+        gk::put_string(field, " ");
+        return Irf_Pick::Cancelled;
+    }
+    gk::put_string(field, name);
+    std::string why;
+    if (name.empty()) return Irf_Pick::Failed;
+    if (Read_Resolution_File(name, d, why) == 0) return Irf_Pick::Read;
+    error_box(why);
+    return Irf_Pick::Failed;
+}
+
+} // namespace quintaro::fit::start_dialog
