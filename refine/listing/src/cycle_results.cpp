@@ -1,6 +1,5 @@
 // The per-cycle listing driver: the order of its sections, which files get lines in which cycle, the
 // convergence and last-cycle lines, and the refusal of the sections later work builds.
-#include "refine/controlfile/atom_lines.hpp"
 #include "refine/listing/cycle_results.hpp"
 
 #include <cmath>
@@ -19,6 +18,7 @@
 #include "refine/listing/listing_lines.hpp"
 #include "refine/listing/profile_results.hpp"
 #include "refine/listing/restraints_listing.hpp"
+#include "refine/listing/rigid_results.hpp"
 #include "refine/listing/shift_step.hpp"
 #include "refine/run/run_files.hpp"
 
@@ -55,10 +55,6 @@ void Refuse_Unbuilt_Listings(const Engine_State& st) {
             const bool listed = ((jbt == 1 || jbt == 5) && P.SHUB_INPUT(ph) == 0) || (jbt == 10 && P.Isy(ph) == 2) ||
                                 P.Jbt(ph) == -6;
             if (Magnetic_Listing_Phase(st, ph) && !listed) refuse(st, "Magnetic-phase listing" + tag);
-            // A rigid-group phase of free atoms only is listed as crystal atoms.
-            if (jbt == 4)
-                for (int u = offset + 1; u <= offset + nat; ++u)
-                    if (!Has_No_Digit(st.At.Atom_Label(u).view())) refuse(st, "Rigid-group listing" + tag);
             if (P.Atom_Mode(ph) == 3) refuse(st, "Form-factor parameter listing" + tag);
             // Betas move in their own section, which the atom level of the phase opens.
             if (jbt != 2 && jbt != 3 && P.Atom_Mode(ph) != 1 && any_code(st, ph, 13, 18, offset))
@@ -132,6 +128,7 @@ void Write_Cycle_Results(Engine_State& st, int cycle, int marker) {
         Write_Atom_Results(st, L, s, ph);
         Write_Wave_Results(st, L, s, ph);
         Write_Aniso_Results(st, L, s, ph);
+        Write_Rigid_Results(st, L, s, ph);
         Write_Restraint_Results(st, L, ph);
         if (Magnetic_Listing_Phase(st, ph))
             Write_Magnetic_Cycle_Results(st, L, st.Ph.Nat(ph), ph, s.Atom_Offset, Magnetic_Flag(st, ph, s.Atom_Offset));

@@ -101,7 +101,7 @@ bool Aniso_Section_Listed(const Engine_State& st, const Phase_Listing_Setup& s, 
 }
 
 void Write_Aniso_Results(Engine_State& st, Cycle_Listing& L, const Phase_Listing_Setup& s, int ph) {
-    // Rigid-group phases are refused before the listing starts; their section is not built here.
+    // Rigid-group phases list their internal coordinates instead (rigid_results.cpp).
     if (!Aniso_Section_Listed(st, s, ph) || std::abs(st.Ph.Jbt(ph)) == 4) return;
     auto& A = st.At;
     if (L.Out_Listing)

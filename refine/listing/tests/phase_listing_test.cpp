@@ -84,8 +84,6 @@ TEST(PhaseListing, SectionsOfLaterWorkStopTheRunBeforeAnythingMoves) {
          " => Shifts of anisotropic displacement parameters of phase 1: not available in this build"},
         {"crystal and magnetic phase", [](refine::Engine_State& s) { s.Ph.Jbt(1) = -10; s.Ph.MagMat(1) = 1; },
          " => Magnetic-phase listing of phase 1: not available in this build"},
-        {"rigid groups", [](refine::Engine_State& s) { s.Ph.Jbt(1) = 4; },
-         " => Rigid-group listing of phase 1: not available in this build"},
         {"modulated magnetic phase", [](refine::Engine_State& s) { s.Ph.Jbt(1) = 15; s.Ph.MagMat(1) = 1; },
          " => Magnetic-phase listing of phase 1: not available in this build"},
         {"form factors", [](refine::Engine_State& s) { s.Ph.Atom_Mode(1) = 3; },

@@ -1,6 +1,5 @@
 // The further atom sections of a phase in the per-cycle listing: displacement waves of modulated
-// phases and the anisotropic betas with their eigen analysis. Rigid-group internal coordinates and
-// form-factor parameters are refused before the listing starts in this build.
+// phases and the anisotropic betas with their eigen analysis (rigid-group phases: rigid_results.hpp).
 #pragma once
 
 #include "refine/listing/atom_results.hpp"

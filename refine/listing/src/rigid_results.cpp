@@ -1,0 +1,97 @@
+// Internal coordinates, origin and chi of the atoms of a rigid-group phase after each cycle.
+#include "refine/listing/rigid_results.hpp"
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "refine/listing/displacement_results.hpp"
+#include "refine/listing/listing_lines.hpp"
+#include "refine/run/run_files.hpp"
+
+namespace refine {
+
+namespace {
+
+using Values = std::vector<Tessera::Format_Value>;
+
+void put(int unit, std::string_view format, const Values& v) {
+    Put_Lines(unit, format, std::span<const Tessera::Format_Value>(v.data(), v.size()));
+}
+
+// Angles are held in radians and listed in degrees, standard deviations alike.
+constexpr float To_Degrees = 57.29577951308232f;
+
+// The listed factor of slots 9..15 of an atom: degrees for the angles its KIND names (and chi) when
+// DEG is set; outside the known kinds (no .out line) 0.
+std::array<float, 7> slot_factors(int deg, int kind, const Phase_Listing_Setup& s) {
+    std::array<float, 7> f{1, 1, 1, s.Axis_Scale[0], s.Axis_Scale[1], s.Axis_Scale[2], 1};
+    if (deg < 1) return f;
+    if (kind == 0 || kind == 3) f[1] = f[2] = To_Degrees;
+    else if (kind == 2) f[1] = To_Degrees;
+    f[6] = To_Degrees;
+    return f;
+}
+
+} // namespace
+
+void Write_Rigid_Results(Engine_State& st, Cycle_Listing& L, const Phase_Listing_Setup& s, int ph) {
+    if (!Aniso_Section_Listed(st, s, ph) || std::abs(st.Ph.Jbt(ph)) != 4) return;
+    auto& A = st.At;
+    if (L.Out_Listing)
+        Put_Lines(Run_Unit::Listing, "(/,2a,/,2a,/,a,/)",
+                  {" Atom        r9       dr9       sr9", "     the10      dt10      st10     phi11      dP11      sP11",
+                   "           Xo12      dX12      sX12      Yo13      dY13      sY13", "      Zo14      dZ14      sZ14",
+                   "          Chi15      dC15      sC15"});
+    if (L.Full_Listing)
+        Put_Lines(Run_Unit::Summary, "(/,a,/,/,a,/,a,/)",
+                  {" =>  Rigid Body parameters (internal coordinates, Xo,Yo,Zo and CHI_RGB):",
+                   " Name     r9     the10     phi11      Xo12      Yo13      Zo14     Chi15",
+                   "         sr9      sr10      sp11      sX12      sY13      sZ14      sC15"});
+    const int last_slot = std::min(18, A.Atom_Par.extent(2));
+    for (int j = 1; j <= st.Ph.Nat(ph); ++j) {
+        const int a = s.Atom_Offset + j;
+        std::array<Item_Shift, 7> m{};
+        for (int c = 9; c <= 15; ++c) m[static_cast<std::size_t>(c - 9)] = Shift_Atom_Slot(st, L, a, c, R_an(st));
+        for (int c = 16; c <= last_slot; ++c) Shift_Atom_Slot(st, L, a, c, R_an(st));
+        const std::string label(A.Atom_Label(a).view());
+        const int deg = A.Vek(a), kind = A.Mag(a);
+        const auto f = slot_factors(deg, kind, s);
+        auto value = [&](int i) { return A.Atom_Par(a, 9 + i); };
+        if (L.Out_Listing && (deg < 1 || (kind >= 0 && kind <= 3))) {
+            Values v{label};
+            for (int i = 0; i < 7; ++i) {
+                // Without DEG the .out line lists the slots as they are held.
+                const float g = deg < 1 ? 1.0f : f[static_cast<std::size_t>(i)];
+                const auto& r = m[static_cast<std::size_t>(i)];
+                v.emplace_back(g * value(i));
+                v.emplace_back(g * r.shift);
+                v.emplace_back(g * r.sigma);
+            }
+            put(Run_Unit::Listing,
+                deg < 1 ? "(1x,a,9f10.6,/,7x,9f10.6,/,7x,9f10.6,/,7x,9f10.6)"
+                        : "(1x,a,3f10.6,6f10.3,/,7x,9f10.6,/,7x,3f10.3,6f10.6,/,7x,9f10.6)",
+                v);
+        }
+        if (L.Full_Listing) {
+            Values v{label};
+            if (deg < 1) {
+                // Slots 12..15 take the scale of the first four listed atom columns.
+                std::array<float, 7> g{1, 1, 1, s.Axis_Scale[0], s.Axis_Scale[1], s.Axis_Scale[2], s.Axis_Scale[3]};
+                for (int i = 0; i < 7; ++i) v.emplace_back(g[static_cast<std::size_t>(i)] * value(i));
+                for (int i = 0; i < 7; ++i)
+                    v.emplace_back(g[static_cast<std::size_t>(i)] * m[static_cast<std::size_t>(i)].sigma);
+                put(Run_Unit::Summary, "(1x,a,6(1x,f9.5),/,7x,8(1x,f9.5))", v);
+            } else {
+                for (int i = 0; i < 7; ++i) {
+                    v.emplace_back(f[static_cast<std::size_t>(i)] * value(i));
+                    v.emplace_back(f[static_cast<std::size_t>(i)] * m[static_cast<std::size_t>(i)].sigma);
+                }
+                put(Run_Unit::Summary, "(1x,a,2(1x,f9.5),4(1x,f9.3),/,7x,6(1x,f9.5),2(1x,f9.3))", v);
+            }
+        }
+    }
+}
+
+} // namespace refine
