@@ -96,7 +96,8 @@ TEST(RigidRefinement, SimulatedPatternsRefineBackToTheirGroups) {
             const auto it = got.find(name);
             ASSERT_NE(it, got.end()) << j.fit << " " << name;
             EXPECT_GT(it->second.sigma, 0.0) << j.fit << " " << name;
-            EXPECT_NEAR(it->second.value, want, 2.0 * it->second.sigma) << j.fit << " " << name;
+            // 3 sigma: one simulated pattern, so a single parameter may well lie near 2 sigma.
+            EXPECT_NEAR(it->second.value, want, 3.0 * it->second.sigma) << j.fit << " " << name;
         }
         EXPECT_TRUE(has_line(dir.file(std::string(j.fit) + ".sum"), j.summary_line)) << j.fit;
     }
