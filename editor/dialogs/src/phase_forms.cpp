@@ -190,7 +190,8 @@ void seed_new_contribution(refine::Engine_State& st, int q, int p, const std::ve
             pp.Phase_Cell(q, j, p) = pp.Phase_Cell(q, j, from);
             pp.Prof_Par(q, 5 + j, p) = pp.Prof_Par(q, 5 + j, from); // the metric of that cell
         }
-    if (st.Pat.Res(p) != 0) return;
+    // Widths of another scattering variable (2-theta, time of flight, energy) mean nothing here.
+    if (st.Pat.Res(p) != 0 || st.Pat.Uni(p) != st.Pat.Uni(from)) return;
     float width = 0.0f;
     for (int k : Width_Slots) width += std::fabs(pp.Prof_Par(q, k, p));
     if (width < 1.0e-6f)

@@ -464,6 +464,19 @@ TEST(Contribution_Form, NewContributionTakesCellAndWidths) {
         EXPECT_EQ(st.PP.Phase_Cell(1, 1, 2), 9.0f);
         EXPECT_EQ(st.PP.Phase_Cell(1, 2, 2), st.PP.Phase_Cell(1, 2, 1));
     }
+    // A time-of-flight pattern takes the cell but no 2-theta widths.
+    {
+        Job j;
+        auto& st = j.st();
+        Patterns_Form pf = Open_Patterns(st);
+        Patterns_Button(pf, st, 1138);
+        st.Pat.Uni(2) = 1;
+        Contribution_Form f = Fill_Contribution(st, 1);
+        f.pages[1].contributes = true;
+        ASSERT_FALSE(Apply_Contribution(f, st).stay_open);
+        EXPECT_EQ(st.PP.Phase_Cell(1, 3, 2), st.PP.Phase_Cell(1, 3, 1));
+        for (int k : {3, 4, 5, 15, 16, 34, 51}) EXPECT_EQ(st.PP.Prof_Par(1, k, 2), 0.0f) << k;
+    }
     // Nothing to take from: a phase contributing to no other pattern keeps the reset zeros.
     Job j;
     auto& st = j.st();
