@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "orvex/pattern_forms.hpp"
 #include "refine/state/editor_services.hpp"
@@ -169,6 +170,34 @@ int Reflection_Entry(int irf) {
 namespace {
 constexpr std::array<int, 6> Irf_Of_Entry = {0, -1, 1, 2, 3, 4};
 
+// The half-width slots the engine needs non-zero when the pattern has no resolution file
+// (U, V, W, X, Y and the two size terms).
+constexpr std::array<int, 7> Width_Slots = {3, 4, 5, 15, 16, 34, 51};
+
+// A phase starting to contribute to a pattern takes the cell, and without a resolution file the
+// half-widths, of its first other contributing pattern when that pattern's own are still zero: the
+// reset slot holds zeros, which no run accepts. Codewords and every other item stay as reset.
+void seed_new_contribution(refine::Engine_State& st, int q, int p, const std::vector<int>& was) {
+    int from = 0;
+    for (int k = 1; k <= static_cast<int>(was.size()) && !from; ++k)
+        if (k != p && was[std::size_t(k - 1)] != 0) from = k;
+    if (!from) return;
+    auto& pp = st.PP;
+    bool no_cell = true;
+    for (int j = 1; j <= 6; ++j) no_cell = no_cell && pp.Phase_Cell(q, j, p) == 0.0f;
+    if (no_cell)
+        for (int j = 1; j <= 6; ++j) {
+            pp.Phase_Cell(q, j, p) = pp.Phase_Cell(q, j, from);
+            pp.Prof_Par(q, 5 + j, p) = pp.Prof_Par(q, 5 + j, from); // the metric of that cell
+        }
+    // Widths of another scattering variable (2-theta, time of flight, energy) mean nothing here.
+    if (st.Pat.Res(p) != 0 || st.Pat.Uni(p) != st.Pat.Uni(from)) return;
+    float width = 0.0f;
+    for (int k : Width_Slots) width += std::fabs(pp.Prof_Par(q, k, p));
+    if (width < 1.0e-6f)
+        for (int k : Width_Slots) pp.Prof_Par(q, k, p) = pp.Prof_Par(q, k, from);
+}
+
 void cluster_labels(Contribution_Page& g, const refine::Engine_State& st, int q) {
     if (st.Ph.Jvi(q) == 11 && std::abs(st.Ph.Jbt(q)) == 2) {
         g.label_1317 = " Reflections on same cluster: Condition I";
@@ -244,6 +273,8 @@ Apply_Result Apply_Contribution(const Contribution_Form& f, refine::Engine_State
         if (!g.brind || !g.rmub || !g.rmuc || (g.refl_entry == 6 && !g.rmua))
             return Apply_Result::refuse("Some fields are undefined: Pattern " + std::to_string(p));
     }
+    std::vector<int> was(std::size_t(std::max(f.patterns, 0)));
+    for (int p = 1; p <= f.patterns; ++p) was[std::size_t(p - 1)] = st.PP.Contrib(q, p);
     for (int p = 1; p <= f.patterns; ++p) {
         const auto& g = f.pages[std::size_t(p - 1)];
         if (!g.contributes) {
@@ -251,6 +282,7 @@ Apply_Result Apply_Contribution(const Contribution_Form& f, refine::Engine_State
             continue;
         }
         st.PP.Contrib(q, p) = 1;
+        if (was[std::size_t(p - 1)] == 0) seed_new_contribution(st, q, p, was);
         if (g.jtyp_button >= 1301 && g.jtyp_button <= 1306)
             st.PP.Jtyp(q, p) = Jtyp_Values[std::size_t(g.jtyp_button - 1301)];
         // Entry 14 is the Ikeda-Carpenter function: 13, as the profile-data dialog stores it.

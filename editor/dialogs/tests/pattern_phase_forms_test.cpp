@@ -419,3 +419,73 @@ TEST(Contribution_Form, PagesAndApply) {
     const Contribution_Page g = Put_Contribution_Page(st, 2, 3);
     EXPECT_EQ(g.label_1317, " Reflections on same cluster: Condition I");
 }
+
+// A phase starting to contribute to an added pattern takes the cell and, without a resolution file, the
+// half-widths of the pattern it already contributes to; codewords, scale and the rest stay as reset,
+// and a pattern with a resolution file or a cell of its own keeps its values.
+TEST(Contribution_Form, NewContributionTakesCellAndWidths) {
+    for (const int res : {0, 4}) {
+        SCOPED_TRACE(res);
+        Job j;
+        auto& st = j.st();
+        Patterns_Form pf = Open_Patterns(st);
+        ASSERT_EQ(Patterns_Button(pf, st, 1138), "");
+        ASSERT_EQ(st.Ctl.Num_Patterns, 2);
+        st.Pat.Res(2) = res;
+        for (int k = 1; k <= 6; ++k) EXPECT_EQ(st.PP.Phase_Cell(1, k, 2), 0.0f);
+        Contribution_Form f = Fill_Contribution(st, 1);
+        ASSERT_FALSE(f.pages[1].contributes);
+        f.pages[1].contributes = true;
+        Contribution_Toggled(f.pages[1], st, 1);
+        Contribution_Peak_Changed(f.pages[1], 7);
+        ASSERT_FALSE(Apply_Contribution(f, st).stay_open);
+        EXPECT_EQ(st.PP.Contrib(1, 2), 1);
+        EXPECT_EQ(st.PP.Npr(1, 2), 5);
+        for (int k = 1; k <= 6; ++k) EXPECT_EQ(st.PP.Phase_Cell(1, k, 2), st.PP.Phase_Cell(1, k, 1)) << k;
+        EXPECT_NEAR(st.PP.Phase_Cell(1, 1, 2), 8.48, 0.01);
+        for (int k : {3, 4, 5, 15, 16, 34, 51})
+            EXPECT_EQ(st.PP.Prof_Par(1, k, 2), res ? 0.0f : st.PP.Prof_Par(1, k, 1)) << k;
+        EXPECT_NE(st.PP.Prof_Par(1, 5, 1), 0.0f);
+        EXPECT_EQ(st.PP.Prof_Par(1, 1, 2), 0.0f); // scale
+        for (int k : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 15, 16, 34, 51}) {
+            EXPECT_EQ(st.PP.Prof_Code(1, k, 2), 0) << k;
+            EXPECT_EQ(st.PP.Prof_Mult(1, k, 2), 0.0f) << k;
+        }
+        // The second OK changes nothing: the phase already contributes.
+        st.PP.Phase_Cell(1, 1, 2) = 9.0f;
+        f = Fill_Contribution(st, 1);
+        ASSERT_FALSE(Apply_Contribution(f, st).stay_open);
+        EXPECT_EQ(st.PP.Phase_Cell(1, 1, 2), 9.0f);
+        // Switched off and on again, an own cell stays.
+        f.pages[1].contributes = false;
+        ASSERT_FALSE(Apply_Contribution(f, st).stay_open);
+        f.pages[1].contributes = true;
+        ASSERT_FALSE(Apply_Contribution(f, st).stay_open);
+        EXPECT_EQ(st.PP.Phase_Cell(1, 1, 2), 9.0f);
+        EXPECT_EQ(st.PP.Phase_Cell(1, 2, 2), st.PP.Phase_Cell(1, 2, 1));
+    }
+    // A time-of-flight pattern takes the cell but no 2-theta widths.
+    {
+        Job j;
+        auto& st = j.st();
+        Patterns_Form pf = Open_Patterns(st);
+        Patterns_Button(pf, st, 1138);
+        st.Pat.Uni(2) = 1;
+        Contribution_Form f = Fill_Contribution(st, 1);
+        f.pages[1].contributes = true;
+        ASSERT_FALSE(Apply_Contribution(f, st).stay_open);
+        EXPECT_EQ(st.PP.Phase_Cell(1, 3, 2), st.PP.Phase_Cell(1, 3, 1));
+        for (int k : {3, 4, 5, 15, 16, 34, 51}) EXPECT_EQ(st.PP.Prof_Par(1, k, 2), 0.0f) << k;
+    }
+    // Nothing to take from: a phase contributing to no other pattern keeps the reset zeros.
+    Job j;
+    auto& st = j.st();
+    Patterns_Form pf = Open_Patterns(st);
+    Patterns_Button(pf, st, 1138);
+    st.PP.Contrib(1, 1) = 0;
+    Contribution_Form f = Fill_Contribution(st, 1);
+    f.pages[1].contributes = true;
+    ASSERT_FALSE(Apply_Contribution(f, st).stay_open);
+    EXPECT_EQ(st.PP.Contrib(1, 1), 0);
+    for (int k = 1; k <= 6; ++k) EXPECT_EQ(st.PP.Phase_Cell(1, k, 2), 0.0f);
+}

@@ -1,7 +1,9 @@
 # One headless run of orvex under the script player: a fresh working folder holding a copy of the
 # PbSO4 job, a settings file naming the refinement program and three user tools (the third the GUI
 # layer's child program, which records its argument vector), then the checks after the program ended.
-# A script may name another job on a line "# job: <folder under the source tree>/<name>.pcr".
+# A script may name another job on a line "# job: <folder under the source tree>/<name>.pcr", further
+# files to copy beside it on lines "# with: <file under the source tree>", and lines the files of the
+# finished run must hold on lines "# after: <file> \"<regular expression>\"".
 file(STRINGS ${SCRIPT} _job_line REGEX "^# job: ")
 set(JOB pbso4.pcr)
 if(_job_line STREQUAL "# job: none")
@@ -25,6 +27,11 @@ file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/.zevra)
 file(GLOB _job ${EXAMPLE}/*)
 file(COPY ${_job} DESTINATION ${WORK})
+file(STRINGS ${SCRIPT} _with_lines REGEX "^# with: ")
+foreach(_l IN LISTS _with_lines)
+  string(REGEX REPLACE "^# with: " "" _f "${_l}")
+  file(COPY ${SOURCE}/${_f} DESTINATION ${WORK})
+endforeach()
 file(WRITE ${WORK}/.zevra/orvex.set
 "! External ASCII Editor for Orvex
   Editor =
@@ -89,4 +96,20 @@ if(COMPARE_RUN)
     message("${f}: ${_mine}")
   endforeach()
 endif()
+file(STRINGS ${SCRIPT} _after_lines REGEX "^# after: ")
+foreach(_l IN LISTS _after_lines)
+  if(NOT _l MATCHES "^# after: ([^ ]+) \"(.*)\"$")
+    message(FATAL_ERROR "unreadable line: ${_l}")
+  endif()
+  set(_f ${CMAKE_MATCH_1})
+  set(_re "${CMAKE_MATCH_2}")
+  if(NOT EXISTS ${WORK}/${_f})
+    message(FATAL_ERROR "the run left no ${_f}")
+  endif()
+  file(STRINGS ${WORK}/${_f} _hit REGEX "${_re}")
+  if(NOT _hit)
+    message(FATAL_ERROR "${_f} holds no line matching ${_re}")
+  endif()
+  message("${_f}: ${_hit}")
+endforeach()
 message("passed")
