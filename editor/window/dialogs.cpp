@@ -17,11 +17,7 @@ namespace W = TSML_Message_Windows;
 
 namespace {
 
-using kit::closes;
-using kit::Notifications;
-using kit::put_pair;
-using kit::refine_clicked;
-using kit::state;
+using namespace kit;
 
 // The whole pair back; an unreadable value cell leaves the value empty (the form refuses it).
 void get_pair(int grid, int col, int row, Field_Row& f) {

@@ -22,12 +22,7 @@ namespace W = TSML_Message_Windows;
 
 namespace {
 
-using kit::cell_of;
-using kit::closes;
-using kit::Notifications;
-using kit::put_pair;
-using kit::refine_clicked;
-using kit::state;
+using namespace kit;
 
 std::string trimmed(std::string s) {
     while (!s.empty() && s.back() == ' ') s.pop_back();

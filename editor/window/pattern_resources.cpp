@@ -16,16 +16,7 @@ namespace {
 using gk::Control;
 using K = gk::Control_Kind;
 
-using kit::c;
-using kit::cancel;
-using kit::combo;
-using kit::dialog;
-using kit::grid;
-using kit::help;
-using kit::ok;
-using kit::radio;
-using kit::real;
-using kit::spinner;
+using namespace kit;
 
 Control edit(int number, int width, int frame = 0) {
     Control x = c(number, K::Edit, {}, frame);

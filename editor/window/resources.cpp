@@ -13,16 +13,7 @@ namespace {
 using gk::Control;
 using K = gk::Control_Kind;
 
-using kit::c;
-using kit::cancel;
-using kit::combo;
-using kit::dialog;
-using kit::grid;
-using kit::help;
-using kit::ok;
-using kit::radio;
-using kit::real;
-using kit::spinner;
+using namespace kit;
 
 gk::Menu_Item item(std::string text, int command) { return gk::make_menu_item(std::move(text), command); }
 gk::Menu_Item popup(std::string text, std::vector<gk::Menu_Item> items) {
