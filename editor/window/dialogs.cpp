@@ -1,5 +1,6 @@
 // Bindings of the general, annealing and refinement-parameter dialogs and of the hub's pages.
 #include "dialogs.hpp"
+#include "dialog_kit.hpp"
 
 #include "gk/dialogs.hpp"
 #include "gk/events.hpp"
@@ -16,38 +17,7 @@ namespace W = TSML_Message_Windows;
 
 namespace {
 
-// Field-change and tab-change messages while a dialog that reacts to them is open; a dialog opened
-// from another gives the parent back the switches it found.
-struct Notifications {
-    bool field = gk::message_enabled(gk::Field_Changed);
-    bool tab = gk::message_enabled(gk::Tab_Changed);
-    Notifications() {
-        gk::message_enable(gk::Field_Changed, true);
-        gk::message_enable(gk::Tab_Changed, true);
-    }
-    ~Notifications() {
-        gk::message_enable(gk::Field_Changed, field);
-        gk::message_enable(gk::Tab_Changed, tab);
-    }
-    Notifications(const Notifications&) = delete;
-    Notifications& operator=(const Notifications&) = delete;
-};
-
-void state(int field, bool on) { gk::field_state(field, on ? gk::Enabled : gk::Disabled); }
-
-// Shows a result's messages; true when the dialog closes.
-bool closes(const Apply_Result& r) {
-    for (const auto& m : r.messages) W::Error_Message_Stop(m);
-    return !r.stay_open;
-}
-
-// A field pair: the value cell coloured by its state and the check box beside it.
-void put_pair(int grid, int col, int row, const Field_Row& f, const char* format) {
-    gk::grid_cell_colour(grid, col, row, State_Colour(f.state), -1);
-    if (f.value) gk::grid_put_real(grid, col, row, *f.value, format);
-    else gk::grid_clear_cell(grid, col, row);
-    gk::grid_put_check(grid, col + 1, row, f.ticked ? 1 : 0);
-}
+using namespace kit;
 
 // The whole pair back; an unreadable value cell leaves the value empty (the form refuses it).
 void get_pair(int grid, int col, int row, Field_Row& f) {
@@ -56,21 +26,6 @@ void get_pair(int grid, int col, int row, Field_Row& f) {
     if (gk::dialog_error()) f.value.reset();
     else f.value = static_cast<float>(v);
     f.ticked = gk::grid_get_check(grid, col + 1, row) != 0;
-}
-
-// A click on a refine box of a pair grid (value in odd columns, box in even ones): the cell shows the
-// toggle's state at once; the model changes on OK.
-void refine_clicked(const gk::Message& m, int grid, const char* format) {
-    if (m.cell_left_col != m.cell_entered_col || m.cell_left_row != m.cell_entered_row) return;
-    const int col = m.cell_entered_col, row = m.cell_entered_row;
-    if (col < 2 || col % 2 != 0) return;
-    static float toggle_code = 0.0f;
-    const std::string s = Toggle_State(gk::grid_get_check(grid, col, row) != 0, toggle_code);
-    gk::dialog_error_clear();
-    const double v = gk::grid_get_real(grid, col - 1, row);
-    if (gk::dialog_error()) return;
-    gk::grid_cell_colour(grid, col - 1, row, State_Colour(s), -1);
-    gk::grid_put_real(grid, col - 1, row, v, format);
 }
 
 // Pages the hub routes to whose own dialogs come with the later editor pages.

@@ -2,6 +2,7 @@
 // pages of a pattern: each fills its controls from a form of the core, keeps the form in step with the
 // events, reads the controls back on OK and lets the core store it.
 #include "dialogs.hpp"
+#include "dialog_kit.hpp"
 
 #include "gk/choosers.hpp"
 #include "gk/dialogs.hpp"
@@ -21,28 +22,7 @@ namespace W = TSML_Message_Windows;
 
 namespace {
 
-// Field-change and tab-change messages while the dialog is open; the parent's switches come back.
-struct Notifications {
-    bool field = gk::message_enabled(gk::Field_Changed);
-    bool tab = gk::message_enabled(gk::Tab_Changed);
-    Notifications() {
-        gk::message_enable(gk::Field_Changed, true);
-        gk::message_enable(gk::Tab_Changed, true);
-    }
-    ~Notifications() {
-        gk::message_enable(gk::Field_Changed, field);
-        gk::message_enable(gk::Tab_Changed, tab);
-    }
-    Notifications(const Notifications&) = delete;
-    Notifications& operator=(const Notifications&) = delete;
-};
-
-void state(int field, bool on) { gk::field_state(field, on ? gk::Enabled : gk::Disabled); }
-
-bool closes(const Apply_Result& r) {
-    for (const auto& m : r.messages) W::Error_Message_Stop(m);
-    return !r.stay_open;
-}
+using namespace kit;
 
 std::string trimmed(std::string s) {
     while (!s.empty() && s.back() == ' ') s.pop_back();
@@ -57,37 +37,10 @@ std::optional<float> real_of(int field) {
     return static_cast<float>(v);
 }
 
-std::optional<float> cell_of(int grid, int col, int row) {
-    gk::dialog_error_clear();
-    const double v = gk::grid_get_real(grid, col, row);
-    if (gk::dialog_error()) return std::nullopt;
-    return static_cast<float>(v);
-}
-
-void put_pair(int grid, int col, int row, const Field_Row& f, const char* format) {
-    gk::grid_cell_colour(grid, col, row, State_Colour(f.state), -1);
-    if (f.value) gk::grid_put_real(grid, col, row, *f.value, format);
-    else gk::grid_clear_cell(grid, col, row);
-    gk::grid_put_check(grid, col + 1, row, f.ticked ? 1 : 0);
-}
-
 void get_pair(int grid, int col, int row, Field_Row& f) {
     f.value = cell_of(grid, col, row);
     f.ticked = gk::grid_get_check(grid, col + 1, row) != 0;
     f.state = f.ticked ? (f.state == "fixed" ? "refin" : f.state) : "fixed";
-}
-
-// A click on a refine box of a pair grid: the cell shows the new state at once.
-void refine_clicked(const gk::Message& m, int grid, const char* format, int period = 2) {
-    if (m.cell_left_col != m.cell_entered_col || m.cell_left_row != m.cell_entered_row) return;
-    const int col = m.cell_entered_col, row = m.cell_entered_row;
-    if (col < 2 || col % period != 0) return;
-    static float toggle_code = 0.0f;
-    const std::string s = Toggle_State(gk::grid_get_check(grid, col, row) != 0, toggle_code);
-    const auto v = cell_of(grid, col - 1, row);
-    if (!v) return;
-    gk::grid_cell_colour(grid, col - 1, row, State_Colour(s), -1);
-    gk::grid_put_real(grid, col - 1, row, *v, format);
 }
 
 int radio_of(int first, const std::vector<int>& buttons) {

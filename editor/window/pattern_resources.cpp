@@ -1,6 +1,7 @@
 // Resource tables of the patterns and phases dialogs, their sub-dialogs, and the instrumental and
 // background pages of a pattern.
 #include "pattern_resources.hpp"
+#include "resource_kit.hpp"
 
 #include "orvex/pattern_forms.hpp"
 #include "orvex/atoms_form.hpp"
@@ -15,55 +16,13 @@ namespace {
 using gk::Control;
 using K = gk::Control_Kind;
 
-Control c(int number, K kind, std::string text = {}, int frame = 0) {
-    return gk::make_control(number, kind, std::move(text), frame);
-}
-Control radio(int number, std::string text, int group, int frame = 0) {
-    Control x = c(number, K::Radio, std::move(text), frame);
-    x.group = group;
-    return x;
-}
-Control spinner(int number, long long lo, long long hi, int frame = 0) {
-    Control x = c(number, K::Spinner, {}, frame);
-    x.imin = lo;
-    x.imax = hi;
-    return x;
-}
-Control real(int number, const char* format, int frame = 0, std::string caption = {}) {
-    Control x = c(number, K::Real, std::move(caption), frame);
-    x.format = format;
-    return x;
-}
-Control combo(int number, std::vector<std::string> items, int frame = 0) {
-    Control x = c(number, K::Combo, {}, frame);
-    x.frame = frame;
-    x.items = std::move(items);
-    return x;
-}
-Control grid(int number, int row_template, int rows = 0) {
-    Control x = c(number, K::Grid);
-    x.grid_template = row_template;
-    x.grid_rows = rows;
-    return x;
-}
+using namespace kit;
+
 Control edit(int number, int width, int frame = 0) {
     Control x = c(number, K::Edit, {}, frame);
     x.width = width;
     return x;
 }
-Control ok() { return c(1, K::Default_Button, "OK"); }
-Control cancel() { return c(2, K::Push_Button, "Cancel"); }
-Control help() { return c(9, K::Push_Button, "Help"); }
-
-gk::Dialog_Resource dialog(int number, std::string caption, std::vector<Control> controls, int row_limit = 0) {
-    gk::Dialog_Resource d;
-    d.number = number;
-    d.caption = std::move(caption);
-    d.controls = std::move(controls);
-    d.row_limit = row_limit;
-    return d;
-}
-
 template <std::size_t N> std::vector<std::string> texts(const std::array<const char*, N>& a) {
     return {a.begin(), a.end()};
 }

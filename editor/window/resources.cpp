@@ -4,6 +4,7 @@
 
 #include "orvex/refinement_form.hpp"
 #include "pattern_resources.hpp"
+#include "resource_kit.hpp"
 
 namespace orvex::window {
 
@@ -12,46 +13,7 @@ namespace {
 using gk::Control;
 using K = gk::Control_Kind;
 
-// The layer's builders under short names: the tables below are long.
-Control c(int number, K kind, std::string text = {}, int frame = 0) {
-    return gk::make_control(number, kind, std::move(text), frame);
-}
-
-Control radio(int number, std::string text, int group, int frame = 0) {
-    Control x = c(number, K::Radio, std::move(text), frame);
-    x.group = group;
-    return x;
-}
-
-Control spinner(int number, long long lo, long long hi, int frame = 0) {
-    Control x = c(number, K::Spinner, {}, frame);
-    x.imin = lo;
-    x.imax = hi;
-    return x;
-}
-
-Control real(int number, const char* format, int frame = 0) {
-    Control x = c(number, K::Real, {}, frame);
-    x.format = format;
-    return x;
-}
-
-Control combo(int number, std::vector<std::string> items) {
-    Control x = c(number, K::Combo);
-    x.items = std::move(items);
-    return x;
-}
-
-Control grid(int number, int row_template, int rows = 0) {
-    Control x = c(number, K::Grid);
-    x.grid_template = row_template;
-    x.grid_rows = rows;
-    return x;
-}
-
-Control ok() { return c(1, K::Default_Button, "OK"); }
-Control cancel() { return c(2, K::Push_Button, "Cancel"); }
-Control help() { return c(9, K::Push_Button, "Help"); }
+using namespace kit;
 
 gk::Menu_Item item(std::string text, int command) { return gk::make_menu_item(std::move(text), command); }
 gk::Menu_Item popup(std::string text, std::vector<gk::Menu_Item> items) {
@@ -92,14 +54,6 @@ gk::Toolbar_Resource toolbar() {
                     40015, 40017, 0, 40020, 0, 40005})
         t.buttons.push_back({cmd, {}});
     return t;
-}
-
-gk::Dialog_Resource dialog(int number, std::string caption, std::vector<Control> controls) {
-    gk::Dialog_Resource d;
-    d.number = number;
-    d.caption = std::move(caption);
-    d.controls = std::move(controls);
-    return d;
 }
 
 gk::Dialog_Resource main_dialog() {

@@ -174,6 +174,16 @@ void Reset_Phase_Slot(refine::Engine_State& st, int q) {
     copy_slot_across(c.Prof_Code, d.Prof_Code, 1, q);
 }
 
+int Navigated_Slot(int current, int n, int button) {
+    switch (button) {
+    case 1136: return std::min(1, n);
+    case 1137: return std::max(current - 1, std::min(1, n));
+    case 1140: return std::min(current + 1, n);
+    case 1141: return n;
+    default: return current;
+    }
+}
+
 std::string Pattern_Label(int current, int npatt) {
     return "Pattern: " + std::to_string(current) + "/" + std::to_string(npatt);
 }
@@ -197,10 +207,10 @@ std::string Patterns_Button(Patterns_Form& f, refine::Engine_State& st, int butt
     if (f.current >= 1 && f.weight_enabled) st.Pat.W_PAT(f.current) = f.weight;
     std::string message;
     switch (button) {
-    case 1136: f.current = std::min(1, n); break;
-    case 1137: f.current = std::max(f.current - 1, std::min(1, n)); break;
-    case 1140: f.current = std::min(f.current + 1, n); break;
-    case 1141: f.current = n; break;
+    case 1136:
+    case 1137:
+    case 1140:
+    case 1141: f.current = Navigated_Slot(f.current, n, button); break;
     case 1138:
         if (n >= 7) {
             message = "The editor holds at most 7 patterns";

@@ -97,10 +97,10 @@ std::string Phases_Button(Phases_Form& f, refine::Engine_State& st, int button) 
     store_shown(f, st);
     std::string message;
     switch (button) {
-    case 1136: f.current = std::min(1, n); break;
-    case 1137: f.current = std::max(f.current - 1, std::min(1, n)); break;
-    case 1140: f.current = std::min(f.current + 1, n); break;
-    case 1141: f.current = n; break;
+    case 1136:
+    case 1137:
+    case 1140:
+    case 1141: f.current = Navigated_Slot(f.current, n, button); break;
     case 1138:
         if (n >= 16) {
             message = "The editor holds at most 16 phases";

@@ -11,15 +11,6 @@ namespace orvex {
 
 namespace {
 
-Field_Row pair_of(const refine::Engine_State& st, float value, float code) {
-    Field_Row r;
-    r.value = value;
-    r.code = code;
-    r.state = Code_State_Text(st, code);
-    r.ticked = r.state != "fixed";
-    return r;
-}
-
 void set_state(Field_Row& r, bool refine) {
     if (!r.value) return; // cells without a number are skipped
     r.ticked = refine;
@@ -85,13 +76,13 @@ Crystal_Atoms_Form Fill_Crystal_Atoms(const refine::Engine_State& st, int q) {
         a.label = trim(at.Atom_Label(u).str());
         a.typ = trim(at.Atom_Typ(u).str());
         a.old_typ = a.typ;
-        for (int c = 0; c < 5; ++c) a.pairs[std::size_t(c)] = pair_of(st, at.Atom_Par(u, c + 1), at.Atom_Mult(u, c + 1));
+        for (int c = 0; c < 5; ++c) a.pairs[std::size_t(c)] = Field_Row_Of(st, at.Atom_Par(u, c + 1), at.Atom_Mult(u, c + 1));
         a.n_type = at.N_t(u);
         a.option = option_of(a.n_type);
         a.spc = at.Spc(u);
-        for (int c = 0; c < 6; ++c) a.betas[std::size_t(c)] = pair_of(st, at.Atom_Par(u, 13 + c), at.Atom_Mult(u, 13 + c));
+        for (int c = 0; c < 6; ++c) a.betas[std::size_t(c)] = Field_Row_Of(st, at.Atom_Par(u, 13 + c), at.Atom_Mult(u, 13 + c));
         for (int c = 0; c < 14; ++c)
-            a.factors[std::size_t(c)] = pair_of(st, at.Atom_Par(u, 19 + c), at.Atom_Mult(u, 19 + c));
+            a.factors[std::size_t(c)] = Field_Row_Of(st, at.Atom_Par(u, 19 + c), at.Atom_Mult(u, 19 + c));
         const int rec = a.spc;
         if (a.option == 3 && upper4(a.typ) == "SASH" && rec >= 1 && rec <= static_cast<int>(st.Rec.Sash_Object.size())) {
             const auto& o = st.Rec.Sash_Object[std::size_t(rec - 1)];

@@ -13,12 +13,8 @@ namespace orvex {
 namespace {
 
 Field_Row make_row(const refine::Engine_State& st, std::string label, float value, float code) {
-    Field_Row r;
+    Field_Row r = Field_Row_Of(st, value, code);
     r.label = std::move(label);
-    r.value = value;
-    r.code = code;
-    r.state = Code_State_Text(st, code);
-    r.ticked = r.state != "fixed";
     return r;
 }
 
@@ -32,6 +28,15 @@ std::string padded(int n, int width) {
 }
 
 } // namespace
+
+Field_Row Field_Row_Of(const refine::Engine_State& st, float value, float code) {
+    Field_Row r;
+    r.value = value;
+    r.code = code;
+    r.state = Code_State_Text(st, code);
+    r.ticked = r.state != "fixed";
+    return r;
+}
 
 void Refine_All(std::vector<Field_Row>& cells, bool refine) {
     for (auto& c : cells) {

@@ -13,15 +13,6 @@ namespace orvex {
 
 namespace {
 
-Field_Row pair_of(const refine::Engine_State& st, float value, float code) {
-    Field_Row r;
-    r.value = value;
-    r.code = code;
-    r.state = Code_State_Text(st, code);
-    r.ticked = r.state != "fixed";
-    return r;
-}
-
 void set_state(Field_Row& r, bool refine) {
     r.ticked = refine;
     r.state = refine ? "refin" : "fixed";
@@ -65,11 +56,11 @@ Instrument_Form Fill_Instrument(const refine::Engine_State& st, int p) {
         f.captions = {"Zero", "Energy Pos.1", "Energy Pos.2", deg};
         f.bank_box_read_only = true;
     }
-    for (int k = 0; k < 3; ++k) f.upper[std::size_t(k)] = pair_of(st, P.Glb_Par(k + 1, p), P.Glb_Mult(k + 1, p));
-    if (f.uni == 0) f.upper[3] = pair_of(st, P.Glb_Par(9, p), P.Glb_Mult(9, p));
-    else f.upper[3] = pair_of(st, P.Bank_2Theta(p), 0.0f);
+    for (int k = 0; k < 3; ++k) f.upper[std::size_t(k)] = Field_Row_Of(st, P.Glb_Par(k + 1, p), P.Glb_Mult(k + 1, p));
+    if (f.uni == 0) f.upper[3] = Field_Row_Of(st, P.Glb_Par(9, p), P.Glb_Mult(9, p));
+    else f.upper[3] = Field_Row_Of(st, P.Bank_2Theta(p), 0.0f);
     if (f.thermal)
-        for (int k = 0; k < 5; ++k) f.lower[std::size_t(k)] = pair_of(st, P.Glb_Par(4 + k, p), P.Glb_Mult(4 + k, p));
+        for (int k = 0; k < 5; ++k) f.lower[std::size_t(k)] = Field_Row_Of(st, P.Glb_Par(4 + k, p), P.Glb_Mult(4 + k, p));
     return f;
 }
 
@@ -122,10 +113,10 @@ Background_Point point_from_model(const refine::Engine_State& st, int p, int i) 
     Background_Point b;
     if (i <= Max_Background_Points) {
         b.position = st.Pat.Bck_Pos(i, p);
-        b.height = pair_of(st, st.Pat.Glb_Par(13 + i, p), st.Pat.Glb_Mult(13 + i, p));
+        b.height = Field_Row_Of(st, st.Pat.Glb_Par(13 + i, p), st.Pat.Glb_Mult(13 + i, p));
     } else {
         b.position = 0.0f;
-        b.height = pair_of(st, 0.0f, 0.0f);
+        b.height = Field_Row_Of(st, 0.0f, 0.0f);
     }
     return b;
 }
@@ -201,7 +192,7 @@ void Background_Imported(Background_Points_Form& f, const refine::Engine_State& 
     for (const auto& q : imp.points) {
         Background_Point b;
         b.position = q[0];
-        b.height = pair_of(st, q[1], q[2]);
+        b.height = Field_Row_Of(st, q[1], q[2]);
         f.rows.push_back(b);
     }
     f.linear = !imp.three_columns;
@@ -220,7 +211,7 @@ Coefficient_Grid coefficient_grid(const refine::Engine_State& st, int p, int gri
                                                                 std::to_string(6 * r));
     for (int k = 0; k < count; ++k) {
         g.params.push_back(first + k);
-        g.cells.push_back(pair_of(st, st.Pat.Glb_Par(13 + first + k, p), st.Pat.Glb_Mult(13 + first + k, p)));
+        g.cells.push_back(Field_Row_Of(st, st.Pat.Glb_Par(13 + first + k, p), st.Pat.Glb_Mult(13 + first + k, p)));
     }
     return g;
 }

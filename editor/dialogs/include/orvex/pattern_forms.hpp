@@ -35,6 +35,9 @@ std::string Patterns_Button(Patterns_Form& f, refine::Engine_State& st, int butt
 // OK: the weight stored; more than one pattern (or none) leaves the classic layout.
 void Apply_Patterns(const Patterns_Form& f, refine::Engine_State& st);
 std::string Pattern_Label(int current, int npatt);
+// The slot shown after First (1136), Previous (1137), Next (1140) or Last (1141) among n slots; any
+// other button leaves it.
+int Navigated_Slot(int current, int n, int button);
 
 // Data file formats (Ins) of the radio buttons of page 304, in group order.
 struct Radio_Value {

@@ -25,6 +25,8 @@ struct Field_Row {
     bool ticked = false;
     std::string state = "fixed";
 };
+// A model value and its codeword as a grid pair: the state and the box follow the code.
+Field_Row Field_Row_Of(const refine::Engine_State& st, float value, float code);
 
 struct Micro_Absorption_Form {
     int pattern = 0;

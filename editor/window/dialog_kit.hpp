@@ -1,0 +1,74 @@
+// Small pieces every dialog binding of the editor uses: the notification switches, field states,
+// result messages and the value-and-refine-box pairs of a grid.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "gk/dialogs.hpp"
+#include "gk/events.hpp"
+#include "gk/grids.hpp"
+#include "gk/message_windows.hpp"
+#include "orvex/codewords.hpp"
+#include "orvex/form_result.hpp"
+#include "orvex/param_pages.hpp"
+
+namespace orvex::window::kit {
+
+// Field-change and tab-change messages while a dialog that reacts to them is open; a dialog opened
+// from another gives the parent back the switches it found.
+struct Notifications {
+    bool field = gk::message_enabled(gk::Field_Changed);
+    bool tab = gk::message_enabled(gk::Tab_Changed);
+    Notifications() {
+        gk::message_enable(gk::Field_Changed, true);
+        gk::message_enable(gk::Tab_Changed, true);
+    }
+    ~Notifications() {
+        gk::message_enable(gk::Field_Changed, field);
+        gk::message_enable(gk::Tab_Changed, tab);
+    }
+    Notifications(const Notifications&) = delete;
+    Notifications& operator=(const Notifications&) = delete;
+};
+
+inline void state(int field, bool on) { gk::field_state(field, on ? gk::Enabled : gk::Disabled); }
+
+// Shows a result's messages; true when the dialog closes.
+inline bool closes(const Apply_Result& r) {
+    for (const auto& m : r.messages) TSML_Message_Windows::Error_Message_Stop(m);
+    return !r.stay_open;
+}
+
+// A grid cell read back: nullopt when it holds no number.
+inline std::optional<float> cell_of(int grid, int col, int row) {
+    gk::dialog_error_clear();
+    const double v = gk::grid_get_real(grid, col, row);
+    if (gk::dialog_error()) return std::nullopt;
+    return static_cast<float>(v);
+}
+
+// A field pair: the value cell coloured by its state and the check box beside it.
+inline void put_pair(int grid, int col, int row, const Field_Row& f, const char* format) {
+    gk::grid_cell_colour(grid, col, row, State_Colour(f.state), -1);
+    if (f.value) gk::grid_put_real(grid, col, row, *f.value, format);
+    else gk::grid_clear_cell(grid, col, row);
+    gk::grid_put_check(grid, col + 1, row, f.ticked ? 1 : 0);
+}
+
+// A click on a refine box of a pair grid (value before each box, boxes in the columns that are
+// multiples of the period): the cell shows the toggle's state at once; the model changes on OK.
+inline void refine_clicked(const gk::Message& m, int grid, const char* format, int period = 2) {
+    if (m.cell_left_col != m.cell_entered_col || m.cell_left_row != m.cell_entered_row) return;
+    const int col = m.cell_entered_col, row = m.cell_entered_row;
+    if (col < 2 || col % period != 0) return;
+    static float toggle_code = 0.0f;
+    const std::string s = Toggle_State(gk::grid_get_check(grid, col, row) != 0, toggle_code);
+    gk::dialog_error_clear();
+    const double v = gk::grid_get_real(grid, col - 1, row);
+    if (gk::dialog_error()) return;
+    gk::grid_cell_colour(grid, col - 1, row, State_Colour(s), -1);
+    gk::grid_put_real(grid, col - 1, row, v, format);
+}
+
+} // namespace orvex::window::kit
