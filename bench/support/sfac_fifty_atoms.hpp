@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "monoclinic_reflections.hpp"
 #include "python_peer.hpp"
 
 #include <array>
@@ -38,26 +39,13 @@ struct Reflections {
     std::vector<float> s2;
 };
 
-// Unique reflections of 2/m (h any, k >= 0, l >= 0 with k = 0 => l >= 0 ... as h k l, -h k l), the
-// extinctions of 21/c dropped.
+// Unique reflections of 2/m, the extinctions of 21/c dropped.
 inline Reflections reflection_list() {
-    const double deg = M_PI / 180.0;
-    const double a = Cell[0], b = Cell[1], c = Cell[2], be = Cell[4] * deg;
-    const double as = 1.0 / (a * std::sin(be)), bs = 1.0 / b, cs = 1.0 / (c * std::sin(be)), cosbs = -std::cos(be);
     Reflections r;
-    const int hm = int(a / D_Min) + 1, km = int(b / D_Min) + 1, lm = int(c / D_Min) + 1;
-    for (int h = -hm; h <= hm; ++h)
-        for (int k = 0; k <= km; ++k)
-            for (int l = 0; l <= lm; ++l) {
-                if (l == 0 && h < 0) continue;
-                if (k == 0 && l == 0 && h <= 0) continue;
-                if (k == 0 && l % 2 != 0) continue; // c glide
-                if (h == 0 && l == 0 && k % 2 != 0) continue; // 21
-                const double d2 = h * h * as * as + k * k * bs * bs + l * l * cs * cs + 2.0 * h * l * as * cs * cosbs;
-                if (d2 > 1.0 / (D_Min * D_Min)) continue;
-                r.h.push_back({float(h), float(k), float(l)});
-                r.s2.push_back(float(d2 / 4.0));
-            }
+    For_Each_Monoclinic_Reflection(Cell, D_Min, true, [&](int h, int k, int l, double d2) {
+        r.h.push_back({float(h), float(k), float(l)});
+        r.s2.push_back(float(d2 / 4.0));
+    });
     return r;
 }
 
