@@ -15,6 +15,7 @@
 #include "plot/scripted_dialogs.hpp"
 #include "plot/xspace.hpp"
 #include "python_peer.hpp"
+#include "scratch_folder.hpp"
 
 namespace {
 
@@ -22,11 +23,7 @@ using namespace quintaro;
 namespace fs = std::filesystem;
 
 fs::path scratch() {
-    static const fs::path dir = [] {
-        auto d = fs::temp_directory_path() / ("plot_core_bench_" + std::to_string(::getpid()));
-        fs::create_directories(d);
-        return d;
-    }();
+    static const fs::path dir = tessera_bench::Scratch_Path("plot_core_bench");
     return dir;
 }
 

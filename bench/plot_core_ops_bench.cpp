@@ -19,6 +19,7 @@
 #include "plot/scripted_dialogs.hpp"
 #include "plot/window_calls.hpp"
 #include "python_peer.hpp"
+#include "scratch_folder.hpp"
 
 namespace {
 
@@ -26,11 +27,7 @@ using namespace quintaro;
 namespace fs = std::filesystem;
 
 fs::path scratch() {
-    static const fs::path dir = [] {
-        auto d = fs::temp_directory_path() / ("plot_core_ops_bench_" + std::to_string(::getpid()));
-        fs::create_directories(d);
-        return d;
-    }();
+    static const fs::path dir = tessera_bench::Scratch_Path("plot_core_ops_bench");
     return dir;
 }
 

@@ -16,6 +16,7 @@
 #include "reflections/axial_divergence.hpp"
 #include "reflections/tof_shapes.hpp"
 #include "python_peer.hpp"
+#include "scratch_folder.hpp"
 
 using namespace quintaro;
 using namespace quintaro::fit;
@@ -24,8 +25,7 @@ namespace {
 
 const std::filesystem::path& work_dir() {
     static const std::filesystem::path d = [] {
-        auto p = std::filesystem::temp_directory_path() / ("plot_fit_bench_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(p);
+        auto p = tessera_bench::Scratch_Path("plot_fit_bench");
         std::filesystem::current_path(p);
         return p;
     }();
