@@ -39,15 +39,7 @@ Bench_State make_state(bool derivatives) {
 }
 
 double run_pass(Bench_State& b, float* deriv) {
-    auto& st = *b.st;
-    double sum = 0.0;
-    for (std::size_t r = 0; r < b.refl.h.size(); ++r) {
-        float v = 0.0f;
-        if (deriv) std::fill(deriv, deriv + b.npar + 1, 0.0f);
-        refine::Sfac_Crystal(st, 1, int(r) + 1, 1, st.Ph.Nsym(1), Atoms, 0, 2, b.refl.h[r], b.refl.s2[r], v, deriv);
-        sum += v;
-    }
-    return sum;
+    return Run_Pass(b, deriv, [](auto&&... a) { refine::Sfac_Crystal(a...); });
 }
 
 void BM_Sfac_Crystal_Value(benchmark::State& state) {

@@ -7,6 +7,7 @@
 #include "monoclinic_reflections.hpp"
 #include "python_peer.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -100,6 +101,20 @@ inline Bench_State make_base_state() {
     }
     b.refl = reflection_list();
     return b;
+}
+
+// One pass of `kernel` (called as the crystal kernel is) over the reflections; the sum of the values.
+template <class Kernel>
+double Run_Pass(Bench_State& b, float* deriv, Kernel&& kernel) {
+    auto& st = *b.st;
+    double sum = 0.0;
+    for (std::size_t r = 0; r < b.refl.h.size(); ++r) {
+        float v = 0.0f;
+        if (deriv) std::fill(deriv, deriv + b.npar + 1, 0.0f);
+        kernel(st, 1, int(r) + 1, 1, st.Ph.Nsym(1), Atoms, 0, 2, b.refl.h[r], b.refl.s2[r], v, deriv);
+        sum += v;
+    }
+    return sum;
 }
 
 // cctbx: the same atoms (IT1992 form factors, Uiso = B / 8 pi^2) over the same indices, direct
