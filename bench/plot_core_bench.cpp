@@ -159,11 +159,7 @@ void BM_Numpy_Convert_2000_Profiles_To_Q(benchmark::State& state) {
                                          "    best = min(best, time.perf_counter() - t)\n"
                                          "print(best)\n"),
         0.0);
-    if (!(best > 0)) {
-        state.SkipWithError("no numpy under /usr/bin/python3");
-        return;
-    }
-    for (auto _ : state) state.SetIterationTime(best);
+    tessera_bench::Report_Peer_Seconds(state, best, "no numpy under /usr/bin/python3");
 }
 BENCHMARK(BM_Numpy_Convert_2000_Profiles_To_Q)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 

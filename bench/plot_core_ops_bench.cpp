@@ -70,11 +70,7 @@ void BM_Numpy_Lowpass_100000_P250(benchmark::State& state) {
                                          "    best = min(best, time.perf_counter() - t)\n"
                                          "print(best)\n"),
         0.0);
-    if (!(best > 0)) {
-        state.SkipWithError("no numpy under /usr/bin/python3");
-        return;
-    }
-    for (auto _ : state) state.SetIterationTime(best);
+    tessera_bench::Report_Peer_Seconds(state, best, "no numpy under /usr/bin/python3");
 }
 BENCHMARK(BM_Numpy_Lowpass_100000_P250)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -155,12 +155,7 @@ inline void Run_Cctbx_Direct(benchmark::State& state, const std::string& stem) {
     }
     const auto out = Run_Python_Peer({script.string(), list.string(), "10"});
     const double best = out.size() == 2 ? out[0] : 0.0, sum = out.size() == 2 ? out[1] : 0.0;
-    if (!(best > 0.0)) {
-        state.SkipWithError("no python3-cctbx under /usr/bin/python3");
-        return;
-    }
-    for (auto _ : state) state.SetIterationTime(best);
-    state.counters["sum_F2"] = sum;
+    if (Report_Peer_Seconds(state, best, "no python3-cctbx under /usr/bin/python3")) state.counters["sum_F2"] = sum;
 }
 
 } // namespace tessera_bench::fifty_atoms
