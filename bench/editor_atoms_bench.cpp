@@ -8,12 +8,8 @@
 #include "orvex/phase_forms.hpp"
 
 #ifdef ORVEX_WINDOW_BENCH
-#include <cstdlib>
-
 #include "dialogs.hpp"
-#include "gk/application.hpp"
-#include "gk/events.hpp"
-#include "orvex_window.hpp"
+#include "editor_dialog_loop.hpp"
 #endif
 
 namespace {
@@ -74,25 +70,10 @@ BENCHMARK(BM_Delete_Phase_1_Of_16)->Unit(benchmark::kMillisecond)->Iterations(5)
 #ifdef ORVEX_WINDOW_BENCH
 // The page of the 500-atom phase offscreen: load, fill, show, Cancel, unload.
 void BM_Atoms_Page_Shown(benchmark::State& state) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    gk::init();
-    gk::install_resources(orvex::window::Orvex_Resources());
+    tessera_bench::Start_Offscreen_Editor();
     orvex::window::Editor e;
     make_atoms(*e.session.st, {500});
-    gk::Window_Options w;
-    w.client_dialog = 181;
-    w.show = false;
-    gk::window_open(w);
-    for (auto _ : state) {
-        gk::Message m;
-        m.type = gk::Push_Button;
-        m.win = 174;
-        m.dialog = 174;
-        m.value1 = 2;
-        gk::post_message(m);
-        orvex::window::Atoms_Page_Crystal(e, 1);
-    }
-    gk::shutdown();
+    tessera_bench::Run_Cancelled_Dialog(state, 174, [&] { orvex::window::Atoms_Page_Crystal(e, 1); });
 }
 BENCHMARK(BM_Atoms_Page_Shown)->Unit(benchmark::kMillisecond);
 #endif

@@ -16,9 +16,7 @@
 
 #ifdef ORVEX_WINDOW_BENCH
 #include "dialogs.hpp"
-#include "gk/application.hpp"
-#include "gk/events.hpp"
-#include "orvex_window.hpp"
+#include "editor_dialog_loop.hpp"
 #endif
 
 namespace fs = std::filesystem;
@@ -135,26 +133,11 @@ BENCHMARK(BM_Change_Watch)->Unit(benchmark::kMicrosecond);
 #ifdef ORVEX_WINDOW_BENCH
 // Dialog 104 on the large job: load, fill every pattern and phase page, show, Cancel, unload.
 static void BM_Dialog_104(benchmark::State& state) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    gk::init();
-    gk::install_resources(orvex::window::Orvex_Resources());
+    tessera_bench::Start_Offscreen_Editor();
     orvex::window::Editor e;
     e.session.job = large_job();
     orvex::Load_Control_File(e.session);
-    gk::Window_Options w;
-    w.client_dialog = 181;
-    w.show = false;
-    gk::window_open(w);
-    for (auto _ : state) {
-        gk::Message m;
-        m.type = gk::Push_Button;
-        m.win = 104;
-        m.dialog = 104;
-        m.value1 = 2;
-        gk::post_message(m);
-        orvex::window::Dialog_Refinement_Params(e);
-    }
-    gk::shutdown();
+    tessera_bench::Run_Cancelled_Dialog(state, 104, [&] { orvex::window::Dialog_Refinement_Params(e); });
 }
 BENCHMARK(BM_Dialog_104)->Unit(benchmark::kMillisecond);
 #endif

@@ -6,26 +6,16 @@
 #include <sstream>
 #include <string>
 
-#include <unistd.h>
-
 #include "halvex/halvex.hpp"
+#include "scratch_folder.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Bench_Folder {
-    fs::path path;
-    ~Bench_Folder() {
-        std::error_code ec;
-        if (!path.empty()) fs::remove_all(path, ec);
-    }
-};
-
 const fs::path& Folder() {
-    static const Bench_Folder dir{[] {
-        fs::path d = fs::temp_directory_path() / ("halvex_bench_" + std::to_string(::getpid()));
-        fs::create_directories(d);
+    static const tessera_bench::Scratch_Folder dir{[] {
+        const fs::path d = tessera_bench::Scratch_Path("halvex_bench");
         std::ofstream buf(d / "phases.buf");
         for (int p = 1; p <= 16; ++p) {
             const std::string name = "phase" + std::to_string(p) + ".cif";

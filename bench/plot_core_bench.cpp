@@ -15,6 +15,7 @@
 #include "plot/scripted_dialogs.hpp"
 #include "plot/xspace.hpp"
 #include "python_peer.hpp"
+#include "scratch_folder.hpp"
 
 namespace {
 
@@ -22,11 +23,7 @@ using namespace quintaro;
 namespace fs = std::filesystem;
 
 fs::path scratch() {
-    static const fs::path dir = [] {
-        auto d = fs::temp_directory_path() / ("plot_core_bench_" + std::to_string(::getpid()));
-        fs::create_directories(d);
-        return d;
-    }();
+    static const fs::path dir = tessera_bench::Scratch_Path("plot_core_bench");
     return dir;
 }
 
@@ -162,11 +159,7 @@ void BM_Numpy_Convert_2000_Profiles_To_Q(benchmark::State& state) {
                                          "    best = min(best, time.perf_counter() - t)\n"
                                          "print(best)\n"),
         0.0);
-    if (!(best > 0)) {
-        state.SkipWithError("no numpy under /usr/bin/python3");
-        return;
-    }
-    for (auto _ : state) state.SetIterationTime(best);
+    tessera_bench::Report_Peer_Seconds(state, best, "no numpy under /usr/bin/python3");
 }
 BENCHMARK(BM_Numpy_Convert_2000_Profiles_To_Q)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 

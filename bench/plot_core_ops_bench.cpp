@@ -19,6 +19,7 @@
 #include "plot/scripted_dialogs.hpp"
 #include "plot/window_calls.hpp"
 #include "python_peer.hpp"
+#include "scratch_folder.hpp"
 
 namespace {
 
@@ -26,11 +27,7 @@ using namespace quintaro;
 namespace fs = std::filesystem;
 
 fs::path scratch() {
-    static const fs::path dir = [] {
-        auto d = fs::temp_directory_path() / ("plot_core_ops_bench_" + std::to_string(::getpid()));
-        fs::create_directories(d);
-        return d;
-    }();
+    static const fs::path dir = tessera_bench::Scratch_Path("plot_core_ops_bench");
     return dir;
 }
 
@@ -73,11 +70,7 @@ void BM_Numpy_Lowpass_100000_P250(benchmark::State& state) {
                                          "    best = min(best, time.perf_counter() - t)\n"
                                          "print(best)\n"),
         0.0);
-    if (!(best > 0)) {
-        state.SkipWithError("no numpy under /usr/bin/python3");
-        return;
-    }
-    for (auto _ : state) state.SetIterationTime(best);
+    tessera_bench::Report_Peer_Seconds(state, best, "no numpy under /usr/bin/python3");
 }
 BENCHMARK(BM_Numpy_Lowpass_100000_P250)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -16,6 +16,7 @@
 #include "reflections/axial_divergence.hpp"
 #include "reflections/tof_shapes.hpp"
 #include "python_peer.hpp"
+#include "scratch_folder.hpp"
 
 using namespace quintaro;
 using namespace quintaro::fit;
@@ -24,8 +25,7 @@ namespace {
 
 const std::filesystem::path& work_dir() {
     static const std::filesystem::path d = [] {
-        auto p = std::filesystem::temp_directory_path() / ("plot_fit_bench_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(p);
+        auto p = tessera_bench::Scratch_Path("plot_fit_bench");
         std::filesystem::current_path(p);
         return p;
     }();
@@ -53,25 +53,37 @@ Diffraction_Pattern cw_pattern(int npts, std::vector<float>& pos) {
     return p;
 }
 
+// One peak at each position plus `shift`, its position and intensity refined.
+void add_peaks(Peak_Fit_Setup& s, const std::vector<float>& pos, float shift, float intens) {
+    for (float c : pos) {
+        Peak_Rec r;
+        r.Pos = c + shift, r.Intens = intens, r.Flags = {1, 1, 0, 0, 0, 0};
+        s.Peak.push_back(r);
+    }
+    s.Npeak = static_cast<int>(pos.size());
+}
+
+// The CW start on the pattern of cw_pattern: linear background, W and Eta0 refined, and with `asymmetric`
+// the axial asymmetry (S_L, D_L) refined too.
+Peak_Fit_Session cw_session(const std::vector<float>& pos, int ncyc, bool asymmetric) {
+    Peak_Fit_Session se;
+    auto& s = se.setup;
+    s.Ang_init = 10.0f, s.Ang_fin = 85.0f;
+    s.Nbac = 2, s.Bac_Pos = {10.0f, 85.0f}, s.Bac_Val = {90, 90}, s.Bac_Flag = {1, 1};
+    if (asymmetric) s.S_L = 0.025f, s.D_L = 0.012f, s.Asym_Flag = {1, 1};
+    s.Glb = {0, 0, 0.005f, 0, 0.5f, 0}, s.Glb_Flag = {0, 0, 1, 0, 1, 0};
+    add_peaks(s, pos, 0.01f, 250);
+    s.Ncyc = ncyc;
+    Build_CW_Parameters(s, se.vector);
+    return se;
+}
+
 void BM_CwFit20Peaks(benchmark::State& state) {
     work_dir();
     std::vector<float> pos;
     Diffraction_Pattern pat = cw_pattern(5000, pos);
     for (auto _ : state) {
-        Peak_Fit_Session se;
-        auto& s = se.setup;
-        s.Ang_init = 10.0f, s.Ang_fin = 85.0f;
-        s.Nbac = 2, s.Bac_Pos = {10.0f, 85.0f}, s.Bac_Val = {90, 90}, s.Bac_Flag = {1, 1};
-        s.S_L = 0.025f, s.D_L = 0.012f, s.Asym_Flag = {1, 1};
-        s.Glb = {0, 0, 0.005f, 0, 0.5f, 0}, s.Glb_Flag = {0, 0, 1, 0, 1, 0};
-        for (float c : pos) {
-            Peak_Rec r;
-            r.Pos = c + 0.01f, r.Intens = 250, r.Flags = {1, 1, 0, 0, 0, 0};
-            s.Peak.push_back(r);
-        }
-        s.Npeak = 20;
-        s.Ncyc = 30;
-        Build_CW_Parameters(s, se.vector);
+        Peak_Fit_Session se = cw_session(pos, 30, true);
         Fit_Io io;
         Dravel_Main(se, (work_dir() / "cw.dat").string(), pat, nullptr, io);
         benchmark::ClobberMemory(); // (DoNotOptimize on the float result corrupts it with this gcc)
@@ -105,12 +117,7 @@ void BM_TofFit20Peaks(benchmark::State& state) {
         s.Nbac = 2, s.Bac_Pos = {5000.0f, 21000.0f}, s.Bac_Val = {30, 30}, s.Bac_Flag = {1, 1};
         s.d2tof = 6000.0f;
         s.Glb = {0.08f, 0.03f, 0, 0, 40.0f, 0}, s.Glb_Flag = {0, 0, 0, 0, 1, 0};
-        for (float c : pos) {
-            Peak_Rec r;
-            r.Pos = c + 2, r.Intens = 4500, r.Flags = {1, 1, 0, 0, 0, 0};
-            s.Peak.push_back(r);
-        }
-        s.Npeak = 20;
+        add_peaks(s, pos, 2, 4500);
         s.Ncyc = 30;
         Build_TOF_Parameters(s, se.vector);
         Fit_Io io;
@@ -134,29 +141,12 @@ void BM_Detection20000(benchmark::State& state) {
 }
 BENCHMARK(BM_Detection20000)->Unit(benchmark::kMillisecond);
 
-Peak_Fit_Session symmetric_session(const std::vector<float>& pos) {
-    Peak_Fit_Session se;
-    auto& s = se.setup;
-    s.Ang_init = 10.0f, s.Ang_fin = 85.0f;
-    s.Nbac = 2, s.Bac_Pos = {10.0f, 85.0f}, s.Bac_Val = {90, 90}, s.Bac_Flag = {1, 1};
-    s.Glb = {0, 0, 0.005f, 0, 0.5f, 0}, s.Glb_Flag = {0, 0, 1, 0, 1, 0};
-    for (float c : pos) {
-        Peak_Rec r;
-        r.Pos = c + 0.01f, r.Intens = 250, r.Flags = {1, 1, 0, 0, 0, 0};
-        s.Peak.push_back(r);
-    }
-    s.Npeak = static_cast<int>(pos.size());
-    s.Ncyc = 200;
-    Build_CW_Parameters(s, se.vector);
-    return se;
-}
-
 void BM_CwFitSymmetric20(benchmark::State& state) {
     work_dir();
     std::vector<float> pos;
     Diffraction_Pattern pat = cw_pattern(5000, pos);
     for (auto _ : state) {
-        Peak_Fit_Session se = symmetric_session(pos);
+        Peak_Fit_Session se = cw_session(pos, 200, false);
         Fit_Io io;
         Dravel_Main(se, (work_dir() / "sym.dat").string(), pat, nullptr, io);
         benchmark::ClobberMemory();

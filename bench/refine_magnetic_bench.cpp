@@ -11,6 +11,8 @@
 // kernel; basis functions (six per atom and operator) and helices above it.
 #include <benchmark/benchmark.h>
 
+#include "monoclinic_reflections.hpp"
+
 #include <cmath>
 #include <cstdlib>
 #include <new>
@@ -50,21 +52,12 @@ struct Reflections {
 };
 
 Reflections reflection_list() {
-    const double deg = M_PI / 180.0;
-    const double a = Cell[0], b = Cell[1], c = Cell[2], be = Cell[4] * deg;
-    const double as = 1.0 / (a * std::sin(be)), bs = 1.0 / b, cs = 1.0 / (c * std::sin(be)), cosbs = -std::cos(be);
     Reflections r;
-    const int hm = int(a / D_Min) + 1, km = int(b / D_Min) + 1, lm = int(c / D_Min) + 1;
-    for (int h = -hm; h <= hm; ++h)
-        for (int k = 0; k <= km; ++k)
-            for (int l = 0; l <= lm; ++l) {
-                if ((l == 0 && h < 0) || (k == 0 && l == 0 && h <= 0)) continue;
-                const double d2 = h * h * as * as + k * k * bs * bs + l * l * cs * cs + 2.0 * h * l * as * cs * cosbs;
-                if (d2 > 1.0 / (D_Min * D_Min)) continue;
-                r.h.push_back({float(h), float(k), float(l)});
-                r.ih.push_back({h, k, l});
-                r.s2.push_back(float(d2 / 4.0));
-            }
+    tessera_bench::For_Each_Monoclinic_Reflection(Cell, D_Min, false, [&](int h, int k, int l, double d2) {
+        r.h.push_back({float(h), float(k), float(l)});
+        r.ih.push_back({h, k, l});
+        r.s2.push_back(float(d2 / 4.0));
+    });
     return r;
 }
 

@@ -9,28 +9,18 @@
 #include <sstream>
 #include <string>
 
-#include <unistd.h>
-
 #include "python_peer.hpp"
 #include "scalora/scalora.hpp"
+#include "scratch_folder.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The folder of the generated files, removed when the program ends.
-struct Bench_Folder {
-    fs::path path;
-    ~Bench_Folder() {
-        std::error_code ec;
-        if (!path.empty()) fs::remove_all(path, ec);
-    }
-};
-
 const fs::path& Folder() {
-    static const Bench_Folder dir{[] {
-        fs::path d = fs::temp_directory_path() / ("scalora_bench_" + std::to_string(::getpid()));
-        fs::create_directories(d);
+    // The folder of the generated files, removed when the program ends.
+    static const tessera_bench::Scratch_Folder dir{[] {
+        const fs::path d = tessera_bench::Scratch_Path("scalora_bench");
         std::ofstream f(d / "big.hkl");
         std::mt19937 rng(7);
         std::uniform_real_distribution<float> u(50.0f, 5000.0f);

@@ -2,6 +2,8 @@
 // OpenMP so that the peer's figure is comparable with ours, standard error discarded.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -75,6 +77,17 @@ inline std::vector<double> Run_Python_Script(const std::string& file_name, const
 // The first number the peer printed, or the fallback.
 inline double First_Or(const std::vector<double>& values, double fallback) {
     return values.empty() ? fallback : values.front();
+}
+
+// The peer's seconds as every iteration's manual time; without a positive figure the benchmark is
+// skipped with `missing` and false is returned.
+inline bool Report_Peer_Seconds(benchmark::State& state, double best, const char* missing) {
+    if (!(best > 0)) {
+        state.SkipWithError(missing);
+        return false;
+    }
+    for (auto _ : state) state.SetIterationTime(best);
+    return true;
 }
 
 }  // namespace tessera_bench

@@ -72,6 +72,12 @@ void Warn_Occupancy(const Engine_State& st, int u, float threshold) {
     if (st.At.Atom_Par(u, 5) < threshold) warn(st, " Warning!!, Occupation factor of atom ", u, " is negative !");
 }
 
+void Warn_Position_Biso_Occupancy(const Engine_State& st, int u, bool layered, float occupancy_threshold) {
+    Warn_Coordinates(st, u, layered, Coordinate_Spelling::Family);
+    Warn_Biso(st, u);
+    Warn_Occupancy(st, u, occupancy_threshold);
+}
+
 void Warn_Moments(const Engine_State& st, int u) {
     for (int c = 6; c <= 11; ++c)
         if (std::fabs(st.At.Atom_Par(u, c)) > 14.0f)

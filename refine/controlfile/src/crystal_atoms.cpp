@@ -157,9 +157,7 @@ bool Read_Crystal_Atoms(Pcr_Reader& r, int p, int nat) {
         at.N_t(u) = nt;
         at.Spc(u) = spc;
         Store_Atom_Text(st, u, r.line);
-        Warn_Coordinates(st, u, layered, Coordinate_Spelling::Family);
-        Warn_Biso(st, u);
-        Warn_Occupancy(st, u, -1.0f);
+        Warn_Position_Biso_Occupancy(st, u, layered, -1.0f);
         if (!r.read("fffff", {&m(u, 1), &m(u, 2), &m(u, 3), &m(u, 4), &m(u, 5)})) return false;
         if (nt == 2 && !read_betas(r, u)) return false;
         if (std::abs(nt) == 4 || std::abs(nt) == 5) {

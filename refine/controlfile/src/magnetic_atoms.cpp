@@ -128,9 +128,7 @@ bool Read_Magnetic_Atoms(Pcr_Reader& r, int p, int nat) {
             a(u, Line3_Columns[i]) = v[i];
             m(u, Line3_Columns[i]) = c[i];
         }
-        Warn_Coordinates(st, u, layered, Coordinate_Spelling::Family);
-        Warn_Biso(st, u);
-        Warn_Occupancy(st, u, -1.0f);
+        Warn_Position_Biso_Occupancy(st, u, layered, -1.0f);
         if (st.Ph.Jbt(p) == 1) Warn_Moments(st, u);
         Warn_Betas(st, u);
     }

@@ -56,9 +56,7 @@ bool Read_Modulated_Atoms(Pcr_Reader& r, int p, int nat) {
                                std::to_string(max_waves) + atom_of_phase(st, u, p),
                            r.where()});
         at.ATOM_NKI(u) = nki;
-        Warn_Coordinates(st, u, layered, Coordinate_Spelling::Family);
-        Warn_Biso(st, u);
-        Warn_Occupancy(st, u, 0.0f);
+        Warn_Position_Biso_Occupancy(st, u, layered, 0.0f);
         if (!r.read("fffff", {&m(u, 1), &m(u, 2), &m(u, 3), &m(u, 4), &m(u, 5)})) return false;
         if (mag != 0) {
             const int k = vek == 0 ? 1 : std::abs(vek);

@@ -119,9 +119,7 @@ bool Read_Rigid_Groups(Pcr_Reader& r, int p, int nat) {
             if (!r.read("ffffffff", {&a(u, 9), &a(u, 10), &a(u, 11), &s[0], &s[1], &s[2], &skip, &skip})) return false;
             if (!r.read("fffffff", {&m(u, 9), &m(u, 10), &m(u, 11), &s[0], &s[1], &s[2], &skip})) return false;
         }
-        Warn_Coordinates(st, u, layered, Coordinate_Spelling::Family);
-        Warn_Biso(st, u);
-        Warn_Occupancy(st, u, -1.0f);
+        Warn_Position_Biso_Occupancy(st, u, layered, -1.0f);
         if (free_atom) continue;
         const int k = at.Mag(u), d = at.Vek(u);
         if (k < 0) convert(st, u, k, d >= 1);

@@ -371,18 +371,17 @@ void TLS_Exponent_Derivs(const std::array<double, 3>& h, const Mat3r& A, const V
     const Vec3r s = mul(A, Vec3r{h[0], h[1], h[2]});
     const Vec3r w = cross(r, s);
     const double c2 = -2.0 * Pi2, c4 = -4.0 * Pi2;
-    d[0] = c2 * s[0] * s[0];
-    d[1] = c2 * s[1] * s[1];
-    d[2] = c2 * s[2] * s[2];
-    d[3] = c4 * s[0] * s[1];
-    d[4] = c4 * s[0] * s[2];
-    d[5] = c4 * s[1] * s[2];
-    d[6] = c2 * w[0] * w[0];
-    d[7] = c2 * w[1] * w[1];
-    d[8] = c2 * w[2] * w[2];
-    d[9] = c4 * w[0] * w[1];
-    d[10] = c4 * w[0] * w[2];
-    d[11] = c4 * w[1] * w[2];
+    // T from s, L from w: 11 22 33 12 13 23 each.
+    auto products = [&](const Vec3r& v, std::size_t at) {
+        d[at] = c2 * v[0] * v[0];
+        d[at + 1] = c2 * v[1] * v[1];
+        d[at + 2] = c2 * v[2] * v[2];
+        d[at + 3] = c4 * v[0] * v[1];
+        d[at + 4] = c4 * v[0] * v[2];
+        d[at + 5] = c4 * v[1] * v[2];
+    };
+    products(s, 0);
+    products(w, 6);
     // S22 follows S11 and S33 (zero trace): S11 and S33 carry the difference to S22.
     d[12] = c4 * (w[0] * s[0] - w[1] * s[1]);
     d[14] = c4 * (w[2] * s[2] - w[1] * s[1]);

@@ -109,16 +109,18 @@ Result eval(Engine_State& st, const Sfac_Call& c, const Sfac_Mag_Options& o = {}
     return r;
 }
 
-TEST(SfacNucMag, NuclearAmplitudeMatchesCctbx) {
-    auto st = joint_state(10, true);
+using Eval = Result (*)(Engine_State&, const Sfac_Call&, const Sfac_Mag_Options&, float*, bool);
+
+// The nuclear amplitude of every cctbx row, with the Friedel mean (Irf 0) and without (Irf 4).
+void expect_nuclear_rows(Engine_State& st, Eval ev) {
     for (int irf : {0, 4}) {
-        st->PP.Irf(1, 1) = irf;
+        st.PP.Irf(1, 1) = irf;
         for (const auto& r : Nuc_Ref_Rows) {
             SCOPED_TRACE("Irf " + std::to_string(irf) + " hkl " + std::to_string(r.h) + " " + std::to_string(r.k) + " " +
                          std::to_string(r.l));
-            const Result v = eval(*st, call_for(*st, {double(r.h), double(r.k), double(r.l)}));
-            EXPECT_NEAR(st->Dyn.ASFA(1, 1), r.re, 2e-5 * (1 + std::abs(r.re)));
-            EXPECT_NEAR(st->Dyn.BSFA(1, 1), r.im, 2e-5 * (1 + std::abs(r.im)));
+            const Result v = ev(st, call_for(st, {double(r.h), double(r.k), double(r.l)}), {}, nullptr, false);
+            EXPECT_NEAR(st.Dyn.ASFA(1, 1), r.re, 2e-5 * (1 + std::abs(r.re)));
+            EXPECT_NEAR(st.Dyn.BSFA(1, 1), r.im, 2e-5 * (1 + std::abs(r.im)));
             const double plain = r.re * r.re + r.im * r.im;
             const double mean = 0.5 * (plain + r.re_minus * r.re_minus + r.im_minus * r.im_minus);
             EXPECT_NEAR(v.nuclear, irf == 4 ? plain : mean, 4e-5 * (1 + plain));
@@ -126,19 +128,29 @@ TEST(SfacNucMag, NuclearAmplitudeMatchesCctbx) {
     }
 }
 
+// The magnetic part of every brute-force row, and the fast twin equal to it.
+void expect_magnetic_rows(Engine_State& st, Eval ev) {
+    for (const auto& r : Mag_Ref_K0_Rows) {
+        SCOPED_TRACE("hkl " + std::to_string(r.h) + " " + std::to_string(r.k) + " " + std::to_string(r.l));
+        const auto c = call_for(st, {double(r.h), double(r.k), double(r.l)});
+        const Result v = ev(st, c, {}, nullptr, false);
+        EXPECT_NEAR(v.magnetic, r.perp2, 2e-5 * r.perp2 + 1e-7);
+        const Result f = ev(st, c, {}, nullptr, true);
+        EXPECT_FLOAT_EQ(f.magnetic, v.magnetic);
+        EXPECT_FLOAT_EQ(f.nuclear, v.nuclear);
+    }
+}
+
+TEST(SfacNucMag, NuclearAmplitudeMatchesCctbx) {
+    auto st = joint_state(10, true);
+    expect_nuclear_rows(*st, eval);
+}
+
 TEST(SfacNucMag, MagneticPartMatchesTheBruteForce) {
     for (int jbt : {10, -10}) {
+        SCOPED_TRACE("Jbt " + std::to_string(jbt));
         auto st = joint_state(jbt, false);
-        for (const auto& r : Mag_Ref_K0_Rows) {
-            SCOPED_TRACE("Jbt " + std::to_string(jbt) + " hkl " + std::to_string(r.h) + " " + std::to_string(r.k) + " " +
-                         std::to_string(r.l));
-            const auto c = call_for(*st, {double(r.h), double(r.k), double(r.l)});
-            const Result v = eval(*st, c);
-            EXPECT_NEAR(v.magnetic, r.perp2, 2e-5 * r.perp2 + 1e-7);
-            const Result f = eval(*st, c, {}, nullptr, true);
-            EXPECT_FLOAT_EQ(f.magnetic, v.magnetic);
-            EXPECT_FLOAT_EQ(f.nuclear, v.nuclear);
-        }
+        expect_magnetic_rows(*st, eval);
     }
 }
 
@@ -342,29 +354,9 @@ Result eval_modes(Engine_State& st, const Sfac_Call& c, const Sfac_Mag_Options& 
 
 TEST(SfacNucMagModes, ModesGiveTheCctbxAndBruteForceValues) {
     auto st = mode_state(true);
-    for (int irf : {0, 4}) {
-        st->PP.Irf(1, 1) = irf;
-        for (const auto& r : Nuc_Ref_Rows) {
-            SCOPED_TRACE("Irf " + std::to_string(irf) + " hkl " + std::to_string(r.h) + " " + std::to_string(r.k) + " " +
-                         std::to_string(r.l));
-            const Result v = eval_modes(*st, call_for(*st, {double(r.h), double(r.k), double(r.l)}));
-            EXPECT_NEAR(st->Dyn.ASFA(1, 1), r.re, 2e-5 * (1 + std::abs(r.re)));
-            EXPECT_NEAR(st->Dyn.BSFA(1, 1), r.im, 2e-5 * (1 + std::abs(r.im)));
-            const double plain = r.re * r.re + r.im * r.im;
-            const double mean = 0.5 * (plain + r.re_minus * r.re_minus + r.im_minus * r.im_minus);
-            EXPECT_NEAR(v.nuclear, irf == 4 ? plain : mean, 4e-5 * (1 + plain));
-        }
-    }
+    expect_nuclear_rows(*st, eval_modes);
     auto sm = mode_state(false);
-    for (const auto& r : Mag_Ref_K0_Rows) {
-        SCOPED_TRACE("hkl " + std::to_string(r.h) + " " + std::to_string(r.k) + " " + std::to_string(r.l));
-        const auto c = call_for(*sm, {double(r.h), double(r.k), double(r.l)});
-        const Result v = eval_modes(*sm, c);
-        EXPECT_NEAR(v.magnetic, r.perp2, 2e-5 * r.perp2 + 1e-7);
-        const Result f = eval_modes(*sm, c, {}, nullptr, true);
-        EXPECT_FLOAT_EQ(f.magnetic, v.magnetic);
-        EXPECT_FLOAT_EQ(f.nuclear, v.nuclear);
-    }
+    expect_magnetic_rows(*sm, eval_modes);
 }
 
 // Prepared positions and moments serve until their flags are cleared; the dispatcher's Jbt -6

@@ -27,6 +27,8 @@ enum class Coordinate_Spelling { Family, Nuclear_Magnetic };
 void Warn_Coordinates(const Engine_State& st, int u, bool layered, Coordinate_Spelling spelling);
 void Warn_Biso(const Engine_State& st, int u);
 void Warn_Occupancy(const Engine_State& st, int u, float threshold);
+// The three above on the first line's values (x y z in the family spelling, Biso, occupancy).
+void Warn_Position_Biso_Occupancy(const Engine_State& st, int u, bool layered, float occupancy_threshold);
 void Warn_Moments(const Engine_State& st, int u);
 void Warn_Betas(const Engine_State& st, int u);
 
