@@ -14,6 +14,7 @@
 #include "refine/listing/atom_results.hpp"
 #include "refine/listing/magnetic_results.hpp"
 #include "refine/listing/displacement_results.hpp"
+#include "refine/listing/formfactor_results.hpp"
 #include "refine/listing/global_results.hpp"
 #include "refine/listing/laue_global_results.hpp"
 #include "refine/listing/listing_lines.hpp"
@@ -59,9 +60,10 @@ void Refuse_Unbuilt_Listings(const Engine_State& st) {
             if (jbt == 4)
                 for (int u = offset + 1; u <= offset + nat; ++u)
                     if (!Has_No_Digit(st.At.Atom_Label(u).view())) refuse(st, "Rigid-group listing" + tag);
-            if (P.Atom_Mode(ph) == 3) refuse(st, "Form-factor parameter listing" + tag);
+            // Form-factor parameters are listed for crystal atoms and free atoms of rigid-group phases.
+            if (P.Atom_Mode(ph) == 3 && jbt == 4) refuse(st, "Form-factor parameter listing" + tag);
             // Betas move in their own section, which the atom level of the phase opens.
-            if (jbt != 2 && jbt != 3 && P.Atom_Mode(ph) != 1 && any_code(st, ph, 13, 18, offset))
+            if (jbt != 2 && jbt != 3 && P.Atom_Mode(ph) != 1 && P.Atom_Mode(ph) != 3 && any_code(st, ph, 13, 18, offset))
                 refuse(st, "Shifts of anisotropic displacement parameters" + tag);
         }
         offset += nat;
@@ -132,6 +134,7 @@ void Write_Cycle_Results(Engine_State& st, int cycle, int marker) {
         Write_Atom_Results(st, L, s, ph);
         Write_Wave_Results(st, L, s, ph);
         Write_Aniso_Results(st, L, s, ph);
+        Write_Form_Factor_Results(st, L, s, ph);
         Write_Restraint_Results(st, L, ph);
         if (Magnetic_Listing_Phase(st, ph))
             Write_Magnetic_Cycle_Results(st, L, st.Ph.Nat(ph), ph, s.Atom_Offset, Magnetic_Flag(st, ph, s.Atom_Offset));
