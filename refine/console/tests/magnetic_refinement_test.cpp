@@ -2,12 +2,16 @@
 // control file of examples/magnetic (a k = 0 antiferromagnet as a separate magnetic phase, as one
 // phase with its own magnetic group and by a magnetic symmetry mode; an incommensurate spiral) with
 // Poisson counts, then refines the moments back from displaced values against that pattern; the
-// refined moments lie within 2 standard deviations of the true ones.
+// refined moments lie within 2 standard deviations of the true ones. A flipping-ratio job of a p-orbital
+// model atom does the same for its population: crvk simulates the ratios, noise is added, and the
+// refinement from a displaced start comes back to the simulated model.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -89,6 +93,59 @@ TEST(MagneticRefinement, SimulatedPatternsRefineBackToTheirMoments) {
                 EXPECT_NEAR(rows[r].m[k], j.truth[r][std::size_t(k)], tol) << j.fit << " row " << r << " component " << k;
             }
     }
+}
+
+// Ratios of the simulated file with sigma 0.01 and normal noise of that size (Box-Muller on a fixed
+// mt19937 stream, the same on every platform).
+void noisy_ratios(const std::string& from, const std::string& to) {
+    std::ifstream in(from);
+    std::ofstream out(to);
+    std::mt19937 gen(7);
+    const auto uniform = [&] { return (double(gen()) + 0.5) / 4294967296.0; };
+    int n = 0;
+    for (std::string l; std::getline(in, l); ++n) {
+        if (n < 5) {
+            out << l << "\n";
+            continue;
+        }
+        const double noise = std::sqrt(-2.0 * std::log(uniform())) * std::cos(6.283185307179586 * uniform());
+        char field[32];
+        std::snprintf(field, sizeof field, "%13.4f%13.4f", std::stod(l.substr(12, 13)) + 0.01 * noise, 0.01);
+        out << l.substr(0, 12) << field << l.substr(38) << "\n";
+    }
+    ASSERT_GT(n, 100) << from;
+}
+
+TEST(MagneticRefinement, FlippingRatiosOfAnOrbitalModelRefineBackToItsPopulation) {
+    Test_Support::Scratch_Dir dir("magfit_flipping");
+    const fs::path src = fs::path(TESSERA_SOURCE_DIR) / "examples" / "magnetic";
+    for (const char* f : {"flipping.pcr", "flipping_fit.pcr"}) fs::copy_file(src / f, dir.path() / f);
+    // The simulation names the file it writes; it must exist beforehand.
+    std::ofstream(dir.file("flipping.int")) << "";
+    run_crvk(dir.path(), "flipping");
+    noisy_ratios(dir.file("flipping.int"), dir.file("flipping_obs.int"));
+    run_crvk(dir.path(), "flipping_fit");
+    const auto out = Test_Support::Text_Lines(Test_Support::File_Text(dir.file("flipping_fit.out")));
+    const auto r = crvk_job::Refined(out);
+    ASSERT_EQ(r.count("FF1_Cu1_ph1"), 1u);
+    const auto [v, s] = r.at("FF1_Cu1_ph1");
+    EXPECT_GT(s, 0.0);
+    EXPECT_LT(s, 0.02);
+    EXPECT_NEAR(v, 0.8, 2.0 * s); // started from 0.6
+    // The moment of the model on the summary is the refined population with its sigma.
+    std::ifstream sum(dir.file("flipping_fit.sum"));
+    int moments = 0;
+    for (std::string l; std::getline(sum, l);) {
+        const auto at = l.find("Magnetic Moment:");
+        if (at == std::string::npos) continue;
+        ++moments;
+        double m = 0.0, sm = 0.0;
+        ASSERT_EQ(std::sscanf(l.c_str() + at, "Magnetic Moment: %lf (+/- %lf)", &m, &sm), 2) << l;
+        EXPECT_NEAR(m, v, 1e-4);
+        EXPECT_NEAR(sm, s, 1e-4);
+    }
+    EXPECT_EQ(moments, 1);
+    for (const auto& l : out) EXPECT_EQ(l.find("crazy variation"), std::string::npos) << l;
 }
 
 } // namespace

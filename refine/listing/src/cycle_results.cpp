@@ -13,6 +13,7 @@
 #include "refine/listing/atom_results.hpp"
 #include "refine/listing/magnetic_results.hpp"
 #include "refine/listing/displacement_results.hpp"
+#include "refine/listing/formfactor_results.hpp"
 #include "refine/listing/global_results.hpp"
 #include "refine/listing/laue_global_results.hpp"
 #include "refine/listing/listing_lines.hpp"
@@ -55,9 +56,10 @@ void Refuse_Unbuilt_Listings(const Engine_State& st) {
             const bool listed = ((jbt == 1 || jbt == 5) && P.SHUB_INPUT(ph) == 0) || (jbt == 10 && P.Isy(ph) == 2) ||
                                 P.Jbt(ph) == -6;
             if (Magnetic_Listing_Phase(st, ph) && !listed) refuse(st, "Magnetic-phase listing" + tag);
-            if (P.Atom_Mode(ph) == 3) refuse(st, "Form-factor parameter listing" + tag);
+            // Form-factor parameters are listed for crystal atoms and free atoms of rigid-group phases.
+            if (P.Atom_Mode(ph) == 3 && jbt == 4) refuse(st, "Form-factor parameter listing" + tag);
             // Betas move in their own section, which the atom level of the phase opens.
-            if (jbt != 2 && jbt != 3 && P.Atom_Mode(ph) != 1 && any_code(st, ph, 13, 18, offset))
+            if (jbt != 2 && jbt != 3 && P.Atom_Mode(ph) != 1 && P.Atom_Mode(ph) != 3 && any_code(st, ph, 13, 18, offset))
                 refuse(st, "Shifts of anisotropic displacement parameters" + tag);
         }
         offset += nat;
@@ -129,6 +131,7 @@ void Write_Cycle_Results(Engine_State& st, int cycle, int marker) {
         Write_Wave_Results(st, L, s, ph);
         Write_Aniso_Results(st, L, s, ph);
         Write_Rigid_Results(st, L, s, ph);
+        Write_Form_Factor_Results(st, L, s, ph);
         Write_Restraint_Results(st, L, ph);
         if (Magnetic_Listing_Phase(st, ph))
             Write_Magnetic_Cycle_Results(st, L, st.Ph.Nat(ph), ph, s.Atom_Offset, Magnetic_Flag(st, ph, s.Atom_Offset));

@@ -86,7 +86,14 @@ TEST(PhaseListing, SectionsOfLaterWorkStopTheRunBeforeAnythingMoves) {
          " => Magnetic-phase listing of phase 1: not available in this build"},
         {"modulated magnetic phase", [](refine::Engine_State& s) { s.Ph.Jbt(1) = 15; s.Ph.MagMat(1) = 1; },
          " => Magnetic-phase listing of phase 1: not available in this build"},
-        {"form factors", [](refine::Engine_State& s) { s.Ph.Atom_Mode(1) = 3; },
+        // Free atoms of a rigid-group phase with form-factor parameters.
+        {"form factors of a rigid-group phase",
+         [](refine::Engine_State& s) {
+             s.Ph.Jbt(1) = 4;
+             s.Ph.Atom_Mode(1) = 3;
+             s.At.Atom_Label(1) = "Ca";
+             s.At.Atom_Label(2) = "O";
+         },
          " => Form-factor parameter listing of phase 1: not available in this build"},
     };
     for (const auto& c : cases) {
