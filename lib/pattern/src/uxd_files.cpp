@@ -132,7 +132,8 @@ void Read_Pattern_Socabim(std::istream& unit, Diffraction_Pattern& pattern) {
     // All values of the block; the arrays are sized once they are known (the room of a declared or
     // estimated count is never allocated for a file that does not hold it).
     std::vector<float> values;
-    std::array<std::string, 30> words;
+    // A record is read to 132 characters, so it holds at most 66 values.
+    std::array<std::string, 66> words;
     for (auto& w : words) w.assign(20, ' ');
     std::vector<float> row;
     bool more = true;
@@ -141,7 +142,7 @@ void Read_Pattern_Socabim(std::istream& unit, Diffraction_Pattern& pattern) {
         if (!sep) {
             int nw = 0;
             TSML_Text_Tools::Split_Words(line, words, nw);
-            if (nw < 1) {
+            if (nw < 1 || nw > static_cast<int>(words.size())) {
                 fail(Instr_Error, lines.line_number());
                 return;
             }

@@ -23,6 +23,8 @@ TEST(Uxd, DataBlockLayouts) {
         {"_2THETA=10.0\n_STEPSIZE=0.02\n_STEPTIME=2.0\n_STEPCOUNT=3\n_CPS=3\n\n heading = x\n8;10;12\n", 0, 0, 0},
         // semicolons: two separators, three values a line
         {"_2THETA=10.0\n_STEPSIZE=0.02\n_STEPCOUNT=6\n_COUNTS\n1;2;3\n4;5;6\n", 6, 6.0f, 6.0f},
+        // forty counts on one line (more words than a short word table holds)
+        {"_2THETA=10.0\n_STEPSIZE=0.02\n_STEPCOUNT=40\n_COUNTS\n1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31 32 33 34 35 36 37 38 39 40\n", 40, 40.0f, 40.0f},
         // a text line ends the data; what came before is kept
         {"_2THETA=10.0\n_STEPSIZE=0.02\n_STEPCOUNT=5\n_COUNTS\n1 2\n3\nend of data\n4 5\n", 3, 3.0f, 3.0f},
     };

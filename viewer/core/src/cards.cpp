@@ -4,6 +4,7 @@
 
 #include "math/fortran_format.hpp"
 #include "viewer/model.hpp"
+#include "viewer/number_field.hpp"
 
 namespace viewer {
 namespace {
@@ -21,12 +22,12 @@ void Viewer_Model::Write_Atom_Cards(std::ostream& out) const {
     using Tessera::fmt_F;
     for(const Viewer_Atom& a : atoms_) {
         out << "ATOM " << Field(a.label, 10) << Field(a.species, 2);
-        for(float x : a.position) out << fmt_F(x, 9, 5);
+        for(std::size_t k = 0; k < a.position.size(); ++k) out << Number_Field(a.position[k], 9, 5, k == 0);
         if(!a.colour_from_table) {
             out << " COLOR";
-            for(float c : a.colour) out << fmt_F(c, 6, 3);
+            for(float c : a.colour) out << Number_Field(c, 6, 3);
         }
-        out << " RADIUS" << fmt_F(a.radius, 6, 3) << Tag(a.hidden) << '\n';
+        out << " RADIUS" << Number_Field(a.radius, 6, 3) << Tag(a.hidden) << '\n';
     }
 }
 

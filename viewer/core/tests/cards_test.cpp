@@ -14,6 +14,7 @@ TEST(Cards, FieldsNeverRunTogether) {
     m.Molecule_Mode = true; // positions kept as given, a wide coordinate included
     m.Add_Atom("ABCDEFGHIJ", "Fe", {-10.12345f, 0.5f, 0.25f}, 0.75f, false);
     m.Add_Atom("O1", "O", {0.5f, 0.5f, 0.25f}, 1.26f, true, Colour{1, 0, 0, 1});
+    m.Add_Atom("C1", "C", {6.0f, 900.1f, -1234.5f}, 12.5f, false); // past the fields' widths
     ASSERT_TRUE(m.Add_Conn_Rule("Fe", "O", 0, 3.2f, 1, false));
     ASSERT_TRUE(m.Add_Bond_Rule("ABCDEFGHIJ", "O1", 0.5f, 3.2f, 1.5f, true, Colour{0, 0, 1, 1}));
     std::ostringstream atoms, bonds;
@@ -21,7 +22,8 @@ TEST(Cards, FieldsNeverRunTogether) {
     m.Write_Bond_Cards(bonds);
     EXPECT_EQ(atoms.str(),
               "ATOM ABCDEFGHIJ Fe -10.12345  0.50000  0.25000 RADIUS 0.750          \n"
-              "ATOM O1         O    0.50000  0.50000  0.25000 COLOR 1.000 0.000 0.000 1.000 RADIUS 1.260 NODISPLAY\n");
+              "ATOM O1         O    0.50000  0.50000  0.25000 COLOR 1.000 0.000 0.000 1.000 RADIUS 1.260 NODISPLAY\n"
+              "ATOM C1         C    6.00000 900.09998          -1234.50000 RADIUS 12.500          \n");
     EXPECT_EQ(bonds.str(),
               "CONN Fe         O           0.000 3.200 RADIUS 1.000          \n"
               "BOND ABCDEFGHIJ O1           0.500  3.200 RADIUS  1.500 COLOR 0.000 0.000 1.000 1.000 NODISPLAY\n");

@@ -11,6 +11,7 @@
 #include "math/fortran_format.hpp"
 #include "math/text_basics.hpp"
 #include "viewer/structure_file.hpp"
+#include "viewer/number_field.hpp"
 
 namespace viewer {
 namespace {
@@ -39,8 +40,8 @@ void Write_Magnetic_Block(const Viewer_Model& model, std::ostream& out) {
     }
     for(const Magnetic_Atom& a : model.Magnetic_Atoms()) {
         out << "MATOM " << Field(a.label, 10) << ' ' << Field(a.species, 2) << ' ';
-        for(float x : a.position) out << fmt_F(x, 9, 5);
-        out << " SCALE " << fmt_F(a.arrow_scale, 5, 2) << (a.group_flag ? " GROUP" : "      ");
+        for(std::size_t k = 0; k < a.position.size(); ++k) out << Number_Field(a.position[k], 9, 5, k == 0);
+        out << " SCALE " << Number_Field(a.arrow_scale, 5, 2) << (a.group_flag ? " GROUP" : "      ");
         if(a.envelope) {
             out << " ENVELOP ENVELOPCOL ";
             for(float x : a.envelope_colour) out << fmt_F(x, 5, 2);
