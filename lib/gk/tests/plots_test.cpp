@@ -44,6 +44,13 @@ protected:
         EXPECT_TRUE(gk::bitmap_save(bitmap, f));
         return QImage(QString::fromStdString(f));
     }
+    // Three rows over x 0..10 and y 0..100 whose height is x.
+    static gk::Grid ramp_grid() {
+        gk::Grid g{11, 3, 0, 10, 0, 100, {}};
+        for (int iy = 0; iy < 3; ++iy)
+            for (int ix = 0; ix < 11; ++ix) g.z.push_back(ix);
+        return g;
+    }
     int bitmap_ = 0;
 };
 
@@ -121,15 +128,7 @@ TEST_F(Plots, FlatDataKeepASpanAndAxesShow) {
 }
 
 TEST_F(Plots, FilledContourOfARampSplitsAtItsLevel) {
-    gk::Grid g;
-    g.nx = 11;
-    g.ny = 3;
-    g.x1 = 0;
-    g.x2 = 10;
-    g.y1 = 0;
-    g.y2 = 100;
-    for (int iy = 0; iy < 3; ++iy)
-        for (int ix = 0; ix < 11; ++ix) g.z.push_back(ix);
+    const gk::Grid g = ramp_grid();
     const double levels[1] = {4.5};
     const int colours[2] = {gk::rgb(255, 0, 0), gk::rgb(0, 0, 255)};
     gk::plot_contour_fill(g, levels, colours);
@@ -149,15 +148,7 @@ TEST_F(Plots, FilledContourOfARampSplitsAtItsLevel) {
 
 TEST_F(Plots, SurfaceBandsFollowTheFacetsHeights) {
     // A ramp in x from 0 to 10 over z units 0..10 in two bands: low facets red, high facets blue.
-    gk::Grid g;
-    g.nx = 11;
-    g.ny = 3;
-    g.x1 = 0;
-    g.x2 = 10;
-    g.y1 = 0;
-    g.y2 = 100;
-    for (int iy = 0; iy < 3; ++iy)
-        for (int ix = 0; ix < 11; ++ix) g.z.push_back(ix);
+    const gk::Grid g = ramp_grid();
     gk::plot_units_z(0, 10);
     const int bands[2] = {gk::rgb(255, 0, 0), gk::rgb(0, 0, 255)};
     gk::plot_surface(g, 30, 30, bands);
