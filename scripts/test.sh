@@ -10,25 +10,37 @@ jobs=$(nproc)
 # The peers and the data base are installed above: a test that finds one missing fails, not skips.
 export TESSERA_REQUIRE_PEERS=1
 fuzz_seconds=${TESSERA_FUZZ_SECONDS:-60}
+# Line tables only: sanitizer reports keep file and line, and the four builds fit a small disk (full debug
+# information took 36 GB).
+flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
+# A stage's build is removed once it has passed when less than 25 GB stay free for the next one.
+free_if_short() {
+  local avail
+  avail=$(df -Pk build | awk 'NR == 2 { print $4 }')
+  if [ "$avail" -lt $((25 * 1024 * 1024)) ]; then echo "(disk short: removing $1)"; rm -rf "$1"; fi
+}
 
 echo "== normal build"
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSERA_BENCH=ON -DTESSERA_LSQ_ORACLES=ON >/dev/null
+cmake -S . -B build/release -G Ninja "${flags[@]}" -DTESSERA_BENCH=ON -DTESSERA_LSQ_ORACLES=ON >/dev/null
 cmake --build build/release -j "$jobs"
 ctest --test-dir build/release -j "$jobs" --output-on-failure
+free_if_short build/release
 
 echo "== sanitizer build"
-cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSERA_SANITIZE=ON >/dev/null
+cmake -S . -B build/sanitize -G Ninja "${flags[@]}" -DTESSERA_SANITIZE=ON >/dev/null
 cmake --build build/sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build/sanitize -j "$jobs" --output-on-failure
+free_if_short build/sanitize
 
 echo "== thread sanitizer build (the threads test and the cycle's point loop on several threads)"
-cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSERA_TSAN=ON >/dev/null
+cmake -S . -B build/tsan -G Ninja "${flags[@]}" -DTESSERA_TSAN=ON >/dev/null
 cmake --build build/tsan -j "$jobs" --target threads_tests refine_cycle_tests
 TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/threads/threads_tests --gtest_brief=1
 TSAN_OPTIONS=halt_on_error=1 build/tsan/refine/refine_cycle_tests --gtest_brief=1 --gtest_filter='RefinementCycles.*Thread*'
+free_if_short build/tsan
 
 echo "== fuzz targets (${fuzz_seconds} s each)"
-CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+CXX=clang++ cmake -S . -B build/fuzz -G Ninja "${flags[@]}" \
   -DTESSERA_FUZZ=ON -DTESSERA_TESTS=OFF >/dev/null
 cmake --build build/fuzz -j "$jobs" --target fuzz_all
 # At most $jobs fuzzers at a time: each keeps a core, so its 1 s timeout measures the input, not the load.
