@@ -126,7 +126,14 @@ void read_ub_file(Retrieval_Settings& s, std::ostream& screen) {
 int Read_Command_Options(std::string_view run_text, Retrieval_Settings& s, std::ostream& screen) {
     reset_run_fields(s);
     const std::string text(run_text);
-    const std::vector<int> pos = TSML_Text_Tools::Find_Char_Positions(text, '-');
+    // An option begins with a "-" at the start of a word outside quotes: a folder such as /data/my-run/
+    // is one argument (1-based positions, as the text tools give them).
+    std::vector<int> pos;
+    bool quoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '"') quoted = !quoted;
+        else if (text[i] == '-' && !quoted && (i == 0 || text[i - 1] == ' ' || text[i - 1] == '\t')) pos.push_back(int(i + 1));
+    }
     if (pos.empty()) return fail(screen, "Not valid arguments on the command line");
     if (pos.size() > 50) return fail(screen, "Too many options on the command line (at most 50)");
     for (std::size_t p = 0; p < pos.size(); ++p) {

@@ -48,7 +48,8 @@ TEST(Read_Command_Options, EdgeCases) {
         {"-ins RK2 -dir " + Dir, 1, "No numors were written!"},
         {"ins RK2", 1, "Not valid arguments on the command line"},
         {base + "-num 5 -dir /no/such/dir", 1, "  The Directory /no/such/dir/  doesn't exist!"},
-        {base + "-num 5" + std::string(50, '-'), 1, "Too many options on the command line (at most 50)"},
+        {base + "-num 5" + [] { std::string t; for (int i = 0; i < 50; ++i) t += " -add"; return t; }(), 1,
+         "Too many options on the command line (at most 50)"},
         // a calibration name longer than the system allows (found by the fuzz target: it threw)
         {base + "-num 5 -cal /" + std::string(5000, 'c'), 1,
          "  The calibration file is not found in /" + std::string(5000, 'c')},
@@ -58,6 +59,17 @@ TEST(Read_Command_Options, EdgeCases) {
         EXPECT_EQ(p.code, k.code) << k.text;
         if (!k.message.empty()) EXPECT_EQ(p.screen, " => Message Error: " + k.message + "\n") << k.text;
     }
+}
+
+TEST(Read_Command_Options, FolderWithDashesIsOneArgument) {
+    const std::filesystem::path d = std::filesystem::temp_directory_path() / "tessera-fetchel-dash-x";
+    std::filesystem::create_directories(d);
+    for (const std::string& dir : {d.string(), "\"" + d.string() + "\""}) {
+        const Parse p = parse("-ins RK2 -dir " + dir + " -num 5");
+        EXPECT_EQ(p.code, 0) << dir << p.screen;
+        EXPECT_EQ(p.s.data_directory, d.string() + "/") << dir;
+    }
+    std::filesystem::remove_all(d);
 }
 
 TEST(Read_Command_Options, SettingsOfTheEdgeCases) {
