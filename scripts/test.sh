@@ -69,7 +69,8 @@ for f in build/fuzz/fuzz/*; do
     # A program folder's targets fuzz_<folder>_<stem>: seeds under <folder>/**/fuzz/seeds_<stem>.
     while IFS= read -r d; do seeds+=("$d"); done < <(find "$module" -type d -path "*/fuzz/seeds_$stem")
   elif [ -d "tools/$module" ]; then
-    while IFS= read -r d; do seeds+=("$d"); done < <(find "tools/$module" -type d -path "*/fuzz/seeds_$stem")
+    # tools/<folder> and the folders beside it that take its name (tools/irreps_gui for irreps)
+    while IFS= read -r d; do seeds+=("$d"); done < <(find tools -type d -path "tools/$module*/fuzz/seeds_$stem")
   fi
   # A reader whose work grows with what the file asks for (a cell, a resolution, a box) names its own
   # per-input limit in fuzz/timeout_<stem> beside its seeds; 1 s for the others.

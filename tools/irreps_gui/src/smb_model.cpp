@@ -1,0 +1,338 @@
+// gModalist's job model: names, the .smb reader and writer, and how Modalist is started.
+#include "gmodalist/smb_model.hpp"
+
+#include <charconv>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "math/fortran_format.hpp"
+#include "math/messages.hpp"
+#include "math/number_scanning.hpp"
+#include "math/text_basics.hpp"
+#include "pir_blocks.hpp"
+
+namespace gModalist {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t Line_Length = 80; // the reader's record length: longer lines are cut
+const char* const Warning_Record = "! Warning! The writing of the Irreps from the database PIR_data failed! ";
+
+std::string trimmed_right(std::string_view s) {
+    const auto e = s.find_last_not_of(' ');
+    return e == std::string_view::npos ? std::string() : std::string(s.substr(0, e + 1));
+}
+
+std::string left_adjusted(std::string_view s) {
+    const auto b = s.find_first_not_of(' ');
+    return b == std::string_view::npos ? std::string() : std::string(s.substr(b));
+}
+
+std::string trimmed(std::string_view s) { return left_adjusted(trimmed_right(s)); }
+
+std::string cut(std::string s, std::size_t n) {
+    if (s.size() > n) s.resize(n);
+    return s;
+}
+
+// At least four characters: a longer symbol is kept whole, so that it reads back as written.
+std::string pad4(std::string_view s) {
+    std::string t(s);
+    if (t.size() < 4) t.resize(4, ' ');
+    return t;
+}
+
+// The line after its first word, left-adjusted.
+std::string rest_of(const std::string& line) {
+    std::string t = left_adjusted(line);
+    TSML_Text_Tools::Cut_First_Word(t);
+    return trimmed(t);
+}
+
+std::string first_word(std::string_view s) {
+    const std::string t = left_adjusted(s);
+    return t.substr(0, t.find(' '));
+}
+
+// Every blank-separated word read as a number, as the library's scanner reads them.
+int numbers_of(std::string_view text, std::array<float, 3>& out) {
+    std::array<float, 64> v{};
+    std::array<int, 64> iv{};
+    int n = 0;
+    TSML_Text_Tools::GETNUM(text, v, iv, n);
+    for (int i = 0; i < 3 && i < n; ++i) out[std::size_t(i)] = v[std::size_t(i)];
+    return n;
+}
+
+// Three coordinates read free-format: the first three items must be numbers.
+bool three_coordinates(std::string_view text, Smb_Atom& a) {
+    std::istringstream in{std::string(text)};
+    std::string w[3];
+    float x[3];
+    for (int i = 0; i < 3; ++i) {
+        if (!(in >> w[i])) return false;
+        const char* b = w[i].data();
+        const char* e = b + w[i].size();
+        if (*b == '+') ++b;
+        const auto r = std::from_chars(b, e, x[i]);
+        if (r.ec != std::errc() || r.ptr != e) return false;
+    }
+    a.X = x[0];
+    a.Y = x[1];
+    a.Z = x[2];
+    return true;
+}
+
+std::string sublattice_name(const std::string& symbol) {
+    const std::string s = trimmed(symbol);
+    const auto u = s.find('_');
+    // a symbol without "_" is its own sublattice, so that the file reads back
+    return u == std::string::npos ? s : s.substr(0, u);
+}
+
+std::string separator_cut(const std::string& path) {
+    const auto sep = path.find_last_of("/\\");
+    return sep == std::string::npos ? trimmed(path) : path.substr(sep + 1);
+}
+
+} // namespace
+
+void Message_Sink::Error(const std::string& text) const {
+    if (error) error(text);
+    else TSML_Messages::Error_Message_Stop(text);
+}
+
+void Message_Sink::Info(const std::string& text) const {
+    if (info) info(text);
+    else TSML_Messages::Information_Message(text);
+}
+
+void Reset_Input_Data(Input_State& s, Run_State& run) {
+    s.Input_Error = 0;
+    s.Smb_Title.clear();
+    s.Smb_Group_Text.clear();
+    run.Code_Path.clear();
+    run.Code_Of_Files.clear();
+    run.Working_Dir.clear();
+    s.Smb_Bz_Label = "  ";
+    s.Smb_Polar = 1;
+    s.Smb_Atoms_In_Cell = 0;
+    s.Smb_Kvec = {0, 0, 0};
+    s.Smb_Num_Atoms = 0;
+    for (Smb_Atom& a : s.Smb_Atoms) a = Smb_Atom{"    ", 0, 0, 0};
+}
+
+void Get_Code_From_Command_Line(Run_State& run, std::string_view argument) {
+    run.Code_Path.clear();
+    const std::string arg = cut(trimmed(argument), 250);
+    // the first "." of the file name, not of a folder on its path (../jobs/job.smb)
+    const auto sep = arg.find_last_of("/\\");
+    const auto p = arg.find('.', sep == std::string::npos ? 0 : sep + 1);
+    if (p == std::string::npos) return;
+    run.Code_Path = cut(arg.substr(0, p), 150);
+    run.Code_Of_Files = separator_cut(run.Code_Path);
+}
+
+void Set_Code_From_Chosen_Name(Run_State& run, std::string_view name) {
+    const std::string n = trimmed(name);
+    const auto sep = n.find_last_of("/\\");
+    const auto p = n.rfind('.');
+    run.Code_Path = (p != std::string::npos && (sep == std::string::npos || p > sep)) ? n.substr(0, p) : n;
+    run.Code_Of_Files = separator_cut(run.Code_Path);
+}
+
+void Read_Smb_Text(Input_State& s, std::string_view text, const std::string& file_name, const Message_Sink& messages) {
+    s.Smb_Num_Atoms = 0;
+    s.Smb_Full_Pir = 0;
+    s.Smb_Extended_Pir = 0;
+    s.Smb_Short_Output = 0;
+    std::vector<std::string> lines;
+    {
+        std::istringstream in{std::string(text)};
+        for (std::string l; std::getline(in, l);) {
+            if (!l.empty() && l.back() == '\r') l.pop_back();
+            lines.push_back(cut(l, Line_Length));
+        }
+    }
+    bool full_told = false;
+    const auto append = [&](const Smb_Atom& a) {
+        if (s.Smb_Num_Atoms >= Max_Atoms) {
+            if (!full_told)
+                messages.Info("The file " + file_name + " holds more than " + std::to_string(Max_Atoms) +
+                              " atoms: only the first " + std::to_string(Max_Atoms) + " are read");
+            full_told = true;
+            return;
+        }
+        s.Smb_Atoms[std::size_t(s.Smb_Num_Atoms++)] = a;
+    };
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string line = left_adjusted(lines[i]);
+        const std::string key = TSML_Text_Tools::Upper_Case(cut(line, 4));
+        const std::string rest = rest_of(line);
+        if (TSML_Text_Tools::Upper_Case(first_word(line)) == "SHORT_OUTPUT") {
+            s.Smb_Short_Output = 1;
+        } else if (key == "TITL") {
+            s.Smb_Title = cut(rest, 80);
+        } else if (key == "SPGR" || key == "GEN ") {
+            s.Smb_Group_Text = cut(rest, 80);
+        } else if (key == "FULL") {
+            s.Smb_Full_Pir = 1;
+        } else if (key == "EXTE") {
+            s.Smb_Extended_Pir = 1;
+        } else if (key == "KVEC") {
+            if (rest.empty()) {
+                s.Smb_Bz_Label = "  ";
+                continue;
+            }
+            const auto last = rest.find_last_of(' ');
+            const std::string word = last == std::string::npos ? rest : rest.substr(last + 1);
+            s.Smb_Bz_Label = cut(word, 2);
+            s.Smb_Bz_Label.resize(2, ' ');
+            std::array<float, 3> k{};
+            if (last != std::string::npos && numbers_of(rest.substr(0, last), k) == 3) s.Smb_Kvec = k;
+        } else if (key == "BASI") {
+            s.Smb_Polar = line.find("AXIAL") == std::string::npos ? 1 : 0;
+            s.Smb_Atoms_In_Cell = line.find("CEL") == std::string::npos ? 0 : 1;
+        } else if (key == "ATOM") {
+            s.Smb_Sublattices = 0;
+            std::string t = rest;
+            std::string symbol(4, ' ');
+            TSML_Text_Tools::Cut_First_Word(t, nullptr, &symbol);
+            TSML_Text_Tools::Cut_First_Word(t);
+            std::array<float, 3> x{};
+            if (numbers_of(t, x) == 3) append(Smb_Atom{symbol, x[0], x[1], x[2]});
+        } else if (key == "SUBL") {
+            s.Smb_Sublattices = 1;
+            std::string t = rest;
+            std::string name(4, ' ');
+            TSML_Text_Tools::Cut_First_Word(t, nullptr, &name);
+            std::array<float, 64> v{};
+            std::array<int, 64> iv{};
+            int n = 0;
+            TSML_Text_Tools::GETNUM(first_word(t), v, iv, n);
+            const int count = n >= 1 ? iv[0] : 0;
+            const std::string base = trimmed(name);
+            for (int j = 1; j <= count; ++j) {
+                if (i + 1 >= lines.size()) {
+                    messages.Info("The sublattice " + base + " of the file " + file_name + " announces " +
+                                  std::to_string(count) + " atoms; the file ends after " + std::to_string(j - 1));
+                    break;
+                }
+                const std::string& at = lines[++i];
+                Smb_Atom a;
+                a.Symbol = base + "_" + std::to_string(j);
+                if (!three_coordinates(at.size() > 4 ? std::string_view(at).substr(4) : std::string_view(), a)) {
+                    messages.Info("Line " + std::to_string(i + 1) + " of the file " + file_name +
+                                  ": the atom of sublattice " + base + " has no three coordinates");
+                    break;
+                }
+                append(a);
+            }
+        }
+    }
+}
+
+bool Load_Smb_File(Input_State& s, const Run_State& run, const Message_Sink& messages) {
+    if (trimmed(run.Code_Path).empty()) return false;
+    const std::string name = trimmed(run.Code_Path) + ".smb";
+    std::error_code ec;
+    if (!fs::exists(name, ec)) {
+        messages.Error("File not exists");
+        return false;
+    }
+    std::ifstream in(name, std::ios::binary);
+    if (!in) {
+        messages.Error("The file " + name + " cannot be opened");
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    Read_Smb_Text(s, text.str(), name, messages);
+    return true;
+}
+
+std::vector<std::string> Smb_File_Lines(const Input_State& s, Run_State& run, const Message_Sink& messages) {
+    using Tessera::fmt_F;
+    std::vector<std::string> out;
+    out.push_back("TITLE " + trimmed_right(s.Smb_Title));
+    if (s.Smb_Short_Output == 1) out.push_back("SHORT_OUTPUT");
+    const std::string group = trimmed_right(s.Smb_Group_Text);
+    out.push_back((group.find(',') != std::string::npos ? "GEN  " : "SPGR  ") + group);
+    if (s.Smb_Full_Pir == 1 || s.Smb_Extended_Pir == 1) {
+        std::string group80 = s.Smb_Group_Text;
+        group80.resize(80, ' ');
+        std::ostringstream block;
+        const pir::Irreps_Block_Result r =
+            pir::Write_Irreps_Block(block, run.Pir, trimmed_right(run.Install_Dir) + run.Dir_Sep, group80, s.Smb_Kvec,
+                                    run.Pir_Loaded, s.Smb_Full_Pir != 1);
+        std::istringstream lines(block.str());
+        for (std::string l; std::getline(lines, l);) out.push_back(l);
+        if (!r.status.ok) messages.Error(r.status.message);
+        else if (!r.written) messages.Info("No block of representations was written: " + r.reason);
+        if (!r.written) out.push_back(Warning_Record);
+    }
+    std::string kvec = "KVEC ";
+    for (float k : s.Smb_Kvec) kvec += fmt_F(k, 8, 4);
+    std::string label = s.Smb_Bz_Label;
+    label.resize(2, ' ');
+    out.push_back(kvec + " " + label.substr(0, 2));
+    out.push_back(std::string("BASIR") + (s.Smb_Polar == 0 ? " AXIAL" : "") + (s.Smb_Atoms_In_Cell == 1 ? " CEL" : ""));
+    const int n = std::min(s.Smb_Num_Atoms, Max_Atoms);
+    const auto xyz = [](const Smb_Atom& a) { return fmt_F(a.X, 9, 5) + fmt_F(a.Y, 9, 5) + fmt_F(a.Z, 9, 5); };
+    if (n > 0 && s.Smb_Sublattices == 0) {
+        for (int i = 0; i < n; ++i) {
+            const Smb_Atom& a = s.Smb_Atoms[std::size_t(i)];
+            out.push_back("ATOM " + pad4(a.Symbol) + " " + pad4(a.Symbol) + xyz(a));
+        }
+    } else if (n > 0) {
+        for (int i = 0; i < n;) {
+            const std::string name = sublattice_name(s.Smb_Atoms[std::size_t(i)].Symbol);
+            int j = i;
+            while (j < n && sublattice_name(s.Smb_Atoms[std::size_t(j)].Symbol) == name) ++j;
+            out.push_back("SUBL " + pad4(name) + Tessera::fmt_I(j - i, 6));
+            for (int k = i; k < j; ++k) out.push_back("At   " + xyz(s.Smb_Atoms[std::size_t(k)]));
+            i = j;
+        }
+    }
+    return out;
+}
+
+bool Write_Smb_File(const Input_State& s, Run_State& run, const std::string& name, const Message_Sink& messages) {
+    const std::string file = trimmed(name) + ".smb";
+    const std::vector<std::string> lines = Smb_File_Lines(s, run, messages);
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    for (const std::string& l : lines) out << l << '\n';
+    out.close();
+    if (!out) {
+        messages.Error("The file " + file + " cannot be written");
+        return false;
+    }
+    return true;
+}
+
+std::string Find_Modalist(const std::string& own_folder) {
+    std::error_code ec;
+    const fs::path beside = fs::path(own_folder) / "modalist";
+    if (!own_folder.empty() && fs::is_regular_file(beside, ec)) return beside.string();
+    return "modalist";
+}
+
+std::vector<std::string> Modalist_Arguments(const std::string& program, const Run_State& run) {
+    const std::string code = trimmed(run.Code_Of_Files);
+    const std::string job = cut(code.empty() ? trimmed(run.Code_Path) : code, 80);
+    return {program, job + ".smb"};
+}
+
+std::string Help_Page(const Run_State& run) {
+    if (trimmed(run.Install_Dir).empty()) return {};
+    return (fs::path(trimmed(run.Install_Dir)) / (run.Os_Code == "WIND" ? "Help" : "Html") /
+            (run.Os_Code == "WIND" ? "modalist.chm" : "modalist.html"))
+        .string();
+}
+
+} // namespace gModalist
