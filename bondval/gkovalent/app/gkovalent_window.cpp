@@ -41,32 +41,10 @@ const char* const Filter_Tsl = "Kovalent Input File|*.tsl|";
 const char* const Filter_Cif = "Kovalent Input File|*.cif|";
 const char* const Chooser_Title = "Kovalent GU-Interface";
 
-gk::Control ctl(int n, K k, std::string text = {}, int width = 0) {
-    gk::Control c = gk::make_control(n, k, std::move(text));
-    c.width = width;
-    return c;
-}
-
-gk::Control radio(int n, std::string text, int group, bool on) {
-    gk::Control c = ctl(n, K::Radio, std::move(text));
-    c.group = group;
-    c.checked = on;
-    return c;
-}
-
-gk::Control spinner(int n, long long hi) {
-    gk::Control c = ctl(n, K::Spinner);
-    c.imin = 0;
-    c.imax = hi;
-    return c;
-}
-
-gk::Control grid(int n, int row_template, int rows) {
-    gk::Control c = ctl(n, K::Grid);
-    c.grid_template = row_template;
-    c.grid_rows = rows;
-    return c;
-}
+gk::Control ctl(int n, K k, std::string text = {}, int width = 0) { return gk::make_sized(n, k, std::move(text), width); }
+const auto radio = gk::make_radio;
+const auto grid = gk::make_grid;
+gk::Control spinner(int n, long long hi) { return gk::make_spinner(n, 0, hi); }
 
 const auto item = gk::make_menu_item;
 const auto separator = gk::make_separator;

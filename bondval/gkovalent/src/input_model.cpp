@@ -65,16 +65,6 @@ std::string model_error_text() {
 
 } // namespace
 
-void Message_Sink::Error(const std::string& text) const {
-    if (error) error(text);
-    else TSML_Messages::Error_Message_Stop(text);
-}
-
-void Message_Sink::Info(const std::string& text) const {
-    if (info) info(text);
-    else TSML_Messages::Information_Message(text);
-}
-
 void Reset_Input_Model(Input_Model& m, Run_State& run) {
     Input_Model fresh;
     fresh.Map_Type = m.Map_Type;

@@ -37,11 +37,7 @@ constexpr int Main = 101, Kvec_Grid = 1007, Atom_Grid = 1013, Atom_Count_Field =
 const char* const Filter = "Modalist Input File|*.smb|";
 const char* const Chooser_Title = "Modalist Gui Interface";
 
-gk::Control ctl(int n, K k, std::string text = {}, int width = 0) {
-    gk::Control c = gk::make_control(n, k, std::move(text));
-    c.width = width;
-    return c;
-}
+gk::Control ctl(int n, K k, std::string text = {}, int width = 0) { return gk::make_sized(n, k, std::move(text), width); }
 
 gk::Control real_cell(int n, std::string caption) {
     gk::Control c = ctl(n, K::Real, std::move(caption), 9);
@@ -49,25 +45,9 @@ gk::Control real_cell(int n, std::string caption) {
     return c;
 }
 
-gk::Control check(int n, std::string text, bool on) {
-    gk::Control c = ctl(n, K::Check_Box, std::move(text));
-    c.checked = on;
-    return c;
-}
-
-gk::Control radio(int n, std::string text, bool on) {
-    gk::Control c = ctl(n, K::Radio, std::move(text));
-    c.group = 1;
-    c.checked = on;
-    return c;
-}
-
-gk::Control grid(int n, int row_template, int rows) {
-    gk::Control c = ctl(n, K::Grid);
-    c.grid_template = row_template;
-    c.grid_rows = rows;
-    return c;
-}
+gk::Control radio(int n, std::string text, bool on) { return gk::make_radio(n, std::move(text), 1, on); }
+const auto check = gk::make_check;
+const auto grid = gk::make_grid;
 
 const auto item = gk::make_menu_item;
 const auto separator = gk::make_separator;
@@ -102,9 +82,7 @@ gk::Resources resources() {
 
     gk::Dialog_Resource d{Main, "", {}};
     gk::Control atoms = grid(Atom_Grid, 103, 3);
-    gk::Control count = ctl(Atom_Count_Field, K::Spinner, "0");
-    count.imin = 0;
-    count.imax = Max_Atoms;
+    const gk::Control count = gk::make_spinner(Atom_Count_Field, 0, Max_Atoms, "0");
     d.controls = {
         ctl(1024, K::Picture, "Modalist: irreducible representations of space groups and basis functions of polar "
                               "and axial vector properties"),

@@ -102,16 +102,6 @@ std::string separator_cut(const std::string& path) {
 
 } // namespace
 
-void Message_Sink::Error(const std::string& text) const {
-    if (error) error(text);
-    else TSML_Messages::Error_Message_Stop(text);
-}
-
-void Message_Sink::Info(const std::string& text) const {
-    if (info) info(text);
-    else TSML_Messages::Information_Message(text);
-}
-
 void Reset_Input_Data(Input_State& s, Run_State& run) {
     s.Input_Error = 0;
     s.Smb_Title.clear();

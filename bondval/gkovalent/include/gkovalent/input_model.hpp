@@ -3,24 +3,19 @@
 // model, the CIF import, and the argument vectors that start Kovalent and VESTA.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "math/messages.hpp"
 #include "structfiles/file_lines.hpp"
 #include "structfiles/structure_records.hpp"
 
 namespace gKovalent {
 
-// Where the boxes of the operations go: "Error Message" and "Information Message" boxes in the program,
-// captured in tests. Without a sink the library's message routines show them.
-struct Message_Sink {
-    std::function<void(const std::string&)> error;
-    std::function<void(const std::string&)> info;
-    void Error(const std::string& text) const;
-    void Info(const std::string& text) const;
-};
+// Where the boxes of the operations go: "Error Message" and information boxes in the program, captured
+// in tests.
+using Message_Sink = TSML_Messages::Message_Sink;
 
 struct Run_State {
     std::string Input_Path;  // the input file's path without its extension

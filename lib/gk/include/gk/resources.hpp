@@ -105,6 +105,36 @@ inline Control make_control(int number, Control_Kind kind, std::string text = {}
     c.frame = frame;
     return c;
 }
+// A control of a given width in characters (0: the kind's default).
+inline Control make_sized(int number, Control_Kind kind, std::string text = {}, int width = 0) {
+    Control c = make_control(number, kind, std::move(text));
+    c.width = width;
+    return c;
+}
+inline Control make_check(int number, std::string text, bool on) {
+    Control c = make_control(number, Control_Kind::Check_Box, std::move(text));
+    c.checked = on;
+    return c;
+}
+inline Control make_radio(int number, std::string text, int group, bool on) {
+    Control c = make_control(number, Control_Kind::Radio, std::move(text));
+    c.group = group;
+    c.checked = on;
+    return c;
+}
+inline Control make_spinner(int number, long long lo, long long hi, std::string text = {}) {
+    Control c = make_control(number, Control_Kind::Spinner, std::move(text));
+    c.imin = lo;
+    c.imax = hi;
+    return c;
+}
+// A grid whose columns are the controls of the row-template dialog, with rows shown at load.
+inline Control make_grid(int number, int row_template, int rows) {
+    Control c = make_control(number, Control_Kind::Grid);
+    c.grid_template = row_template;
+    c.grid_rows = rows;
+    return c;
+}
 inline Menu_Item make_menu_item(std::string text, int command) {
     Menu_Item i;
     i.text = std::move(text);

@@ -5,6 +5,7 @@
 // Error state: nothing here resets an error state of the module.
 #pragma once
 
+#include <functional>
 #include <istream>
 #include <optional>
 #include <ostream>
@@ -50,6 +51,21 @@ bool Read_Console_Line(std::string& line);
 // A line holding one blank, the prompt (when given) without a line end, then one typed line is read and
 // discarded; at the end of input it returns at once.
 void Prompt_And_Wait(std::optional<std::string_view> prompt = std::nullopt);
+
+// Where a program's boxes go: its own error and information routines (captured in tests); without them
+// the routines above show them.
+struct Message_Sink {
+    std::function<void(const std::string&)> error;
+    std::function<void(const std::string&)> info;
+    void Error(const std::string& text) const {
+        if (error) error(text);
+        else Error_Message_Stop(text);
+    }
+    void Info(const std::string& text) const {
+        if (info) info(text);
+        else Information_Message(text);
+    }
+};
 
 // The back end that takes over Information_Message, Write_Plain_Text and Error_Message_Stop (both the
 // stream and the integer-unit forms). stream is the caller's stream or nullptr; unit is the registry unit,

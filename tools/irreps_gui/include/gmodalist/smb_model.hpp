@@ -4,23 +4,18 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "math/messages.hpp"
 #include "pir_data.hpp"
 
 namespace gModalist {
 
 // Where the boxes of the operations go: "Error Message" and information boxes in the program, captured
-// in tests. Without a sink the library's message routines show them.
-struct Message_Sink {
-    std::function<void(const std::string&)> error;
-    std::function<void(const std::string&)> info;
-    void Error(const std::string& text) const;
-    void Info(const std::string& text) const;
-};
+// in tests.
+using Message_Sink = TSML_Messages::Message_Sink;
 
 constexpr int Max_Atoms = 10;
 
