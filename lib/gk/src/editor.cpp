@@ -10,6 +10,7 @@
 #include "gk/boxes.hpp"
 #include "gk/choosers.hpp"
 #include "gk/editor.hpp"
+#include "gk/events.hpp"
 
 namespace gk {
 
@@ -174,6 +175,15 @@ int editor_open(std::string_view path_text, const Window_Options& options) {
     add_menu(n, *w.w, e);
     show_status(n);
     return n;
+}
+
+bool edit_file_until_closed(std::string_view path, const Window_Options& options) {
+    const int w = editor_open(path, options);
+    if (w < 0) return false;
+    while (wait_message().type != Close_Request) {
+    }
+    window_close(w);
+    return true;
 }
 
 bool is_editor(int n) { return editors().count(n) != 0 && window_exists(n); }

@@ -385,11 +385,7 @@ struct Program {
         }
         gk::Window_Options o;
         o.title = "Difrin Text Editor";
-        const int w = gk::editor_open(name, o);
-        if (w < 0) return;
-        while (gk::wait_message().type != gk::Close_Request) {
-        }
-        gk::window_close(w);
+        gk::edit_file_until_closed(name, o);
     }
 
     void menu(int command) {

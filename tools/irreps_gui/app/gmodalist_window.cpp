@@ -273,14 +273,7 @@ struct Program {
         }
         gk::Window_Options o;
         o.title = "Modalist Text Editor";
-        const int w = gk::editor_open(name, o);
-        if (w < 0) return;
-        // the editor holds the program until it is closed
-        for (;;) {
-            const gk::Message msg = gk::wait_message();
-            if (msg.type == gk::Close_Request) break;
-        }
-        gk::window_close(w);
+        gk::edit_file_until_closed(name, o);
     }
 
     void run_modalist() {

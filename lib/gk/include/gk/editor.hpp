@@ -17,6 +17,9 @@ namespace gk {
 // after an error box when the file is missing or unreadable. Menu: Save, Save As, Find, Replace, Go to
 // line, Copy, Paste, Select All; the status line shows the line and column.
 int editor_open(std::string_view path, const Window_Options& options = {});
+// The editor on path in a child window until the next close request (every other message meanwhile is
+// discarded), then closed; false when it could not be opened.
+bool edit_file_until_closed(std::string_view path, const Window_Options& options = {});
 bool is_editor(int window);
 std::string editor_path(int window);
 bool editor_modified(int window);
