@@ -104,8 +104,10 @@ void status(const Quintaro_State& s) {
     gk::select_window(0);
     const int n = s.store.nperfiles();
     gk::status_text(2, std::to_string(n) + (n == 1 ? " profile" : " profiles"));
-    gk::status_text(3, s.Xspace);
-    gk::status_text(4, s.XAxisTitle);
+    // The empty window shows no scattering variable or axis.
+    const bool none = s.plot_mode == "none";
+    gk::status_text(3, none ? std::string() : s.Xspace);
+    gk::status_text(4, none ? std::string() : s.XAxisTitle);
     gk::status_text(5, s.plot_mode);
 }
 
