@@ -12,8 +12,11 @@
 #include "gk/choosers.hpp"
 #include "gk/dialogs.hpp"
 #include "gk/events.hpp"
+#include "gk/graphics.hpp"
 #include "gk/menus.hpp"
 #include "gk/test_hooks.hpp"
+#include "plot/fit/peak_fit_setup.hpp"
+#include "plot/graph2d.hpp"
 #include "plot/plot_modes.hpp"
 #include "plot/plot_ranges.hpp"
 #include "plot/quintaro_window.hpp"
@@ -345,6 +348,112 @@ TEST_F(Main_Window, ExportFormatDialog) {
     hooks::on_modal(122, [] { hooks::press(122, 2); });
     command(40044);
     EXPECT_EQ(gk::pending_chooser_answers(), 0);
+}
+
+} // namespace
+} // namespace quintaro::window
+
+namespace quintaro::window {
+namespace {
+
+std::vector<std::string> recorded(const std::string& head) {
+    std::vector<std::string> out;
+    for (const auto& l : gk::recording_listing(100))
+        if (l.rfind(head, 0) == 0) out.push_back(l);
+    return out;
+}
+
+TEST_F(Main_Window, FittingOverlayAndItsEnds) {
+    add_pattern({30}, "gen.dat", 28, 32);
+    Plot_ReMake(s);
+    s.limits.Xmin = 28, s.limits.Xmax = 32, s.limits.Ymin = 0, s.limits.Ymax = 1100;
+    auto& se = *s.fit;
+    se.setup.Ang_init = 28.5f, se.setup.Bac_init = 50;
+    se.setup.Ang_fin = 31.5f, se.setup.Bac_fin = 80;
+    s.bkg_points[0] = {28.5f, 50};
+    s.bkg_points[1] = {31.5f, 80};
+    s.num_bkg_points = 2;
+    fit::Peak_Rec p;
+    p.Pos = 30, p.Intens = 1050, p.Use = 1, p.Fwhm_Set = true, p.Shift_Alpha = 29.925f, p.Shift_Beta = 550;
+    fit::Peak_Rec unused = p;
+    unused.Use = 0;
+    fit::Peak_Rec later = p;
+    later.Pos = 31;
+    se.setup.Peak = {p, unused, later}; // a record out of use ends the list
+    Set_Calc_Mode(s, 1);
+    struct Case { bool ends; float fin; int ellipses; bool drop; };
+    // Markers are pairs of ellipses: the lower end; then 2 background points, the peak and its two
+    // half-height points. Equal ends draw the markers without the drop to the background line.
+    const Case cases[] = {{false, 31.5f, 0, false}, {true, 31.5f, 2 * (1 + 2 + 3), true}, {true, 28.5f, 2 * (1 + 2 + 3), false}};
+    for (const auto& c : cases) {
+        se.ends_defined = c.ends;
+        se.setup.Ang_fin = c.fin;
+        gk::graphics_reset();
+        s.limits.PlotBitmap = 0;
+        Plot_Redraw_Window(s, 1200, 800, -1);
+        EXPECT_EQ(static_cast<int>(recorded("ellipse").size()), c.ellipses) << c.ends << c.fin;
+        EXPECT_EQ(!recorded("polyline 2: (30,1050) (30,65)").empty(), c.drop) << c.ends << c.fin;
+        EXPECT_EQ(!recorded("polyline 2: (29.925,550) (30.075,550)").empty(), c.ends) << c.ends << c.fin;
+    }
+    // A finished fit draws the plot alone.
+    s.FitDone = true;
+    gk::graphics_reset();
+    s.limits.PlotBitmap = 0;
+    Plot_Redraw_Window(s, 1200, 800, -1);
+    EXPECT_TRUE(recorded("ellipse").empty());
+}
+
+TEST_F(Main_Window, ExitWritesTheDirectoryFileAndEnds) {
+    Test_Support::Scratch_Folder_Current here("quintaro_main_exit");
+    std::filesystem::create_directories("home");
+    s.config.home = (here.path() / "home").string();
+    s.config.startup_directory = here.path().string();
+    s.recent_files[0] = "/data/a.dat";
+    EXPECT_FALSE(command(40005));
+    std::ifstream in(here.path() / "home" / ".zevra" / "quintaro.dir");
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line));
+    EXPECT_EQ(line, std::filesystem::current_path().string());
+    EXPECT_TRUE(std::filesystem::exists(here.path() / "quintaro.mlf"));
+    // A close request is the same exit; no HOME writes nothing at the root.
+    s.config.home.clear();
+    gk::Message m;
+    m.type = gk::Close_Request;
+    EXPECT_FALSE(Ihand_WinRoot(s, m));
+}
+
+TEST_F(Main_Window, SmoothingAndCancelledOpenersStillReplot) {
+    add_pattern({30});
+    Plot_ReMake(s);
+    // The smoothing dialog with a new profile: two profiles, so the window goes to "multi".
+    s.dialogs.smoothing = [](bool, bool) {
+        Smoothing_Choice c;
+        c.new_profile = true;
+        return std::optional<Smoothing_Choice>(c);
+    };
+    command(40090);
+    EXPECT_EQ(s.store.nperfiles(), 2);
+    EXPECT_EQ(s.plot_mode, "multi");
+    s.calls_made.clear();
+    gk::answer_next_chooser({false, {}, 0});
+    command(40157);
+    EXPECT_EQ(gk::last_chooser().title, "Select RawData file to open");
+    EXPECT_NE(std::find(s.calls_made.begin(), s.calls_made.end(), "Plot_ReMake"), s.calls_made.end());
+    // The numor commands set the numor directory once, to the current one.
+    s.dialogs.select_files = [](std::string_view, std::string_view) { return std::optional<File_Selection>(); };
+    command(40210);
+    EXPECT_TRUE(s.numor_dir_ready);
+    EXPECT_EQ(s.config.numor_work_dir, std::filesystem::current_path().string() + "/");
+}
+
+TEST_F(Main_Window, AboutDialog) {
+    hooks::on_modal(103, [] {
+        gk::dialog_select(103);
+        EXPECT_EQ(gk::get_string(1230), "Quintaro-2006");
+        EXPECT_EQ(gk::get_string(1231), "Version: 0.50 June 2013");
+        hooks::press(103, 1);
+    });
+    command(40018);
 }
 
 } // namespace
