@@ -446,6 +446,37 @@ TEST_F(Main_Window, SmoothingAndCancelledOpenersStillReplot) {
     EXPECT_EQ(s.config.numor_work_dir, std::filesystem::current_path().string() + "/");
 }
 
+TEST_F(Main_Window, RebuildFromEveryModeGoesOn) {
+    add_pattern({30});
+    add_pattern({31}, "b.dat");
+    Plot_ReMake(s);
+    ASSERT_EQ(s.plot_mode, "multi");
+    for (auto to : {Set_Mode_Graph3d, Set_Mode_Graph2dContour_Log}) {
+        to(s);
+        Plot_ReMake(s); // a recent file or an x-space conversion in this mode
+        EXPECT_EQ(s.plot_mode, "multi");
+        EXPECT_EQ(s.toolbars_attached, (std::array<int, 2>{Toolbar_Multi, Toolbar_2D}));
+        expect_column(Mode_Column::M, "multi");
+    }
+    Set_Mode_Multi(s, Scale::Log);
+    Plot_ReMake(s);
+    EXPECT_EQ(s.plot_mode, "multi_log");
+    EXPECT_FLOAT_EQ(s.limits.Ymin, 1.0f);
+    // From a calculation with one profile: the task closed, "single", no markers left.
+    s.store.entries.resize(1);
+    s.store[1].info.kind = "PRF";
+    Set_Calc_Mode(s, 2);
+    s.num_peaks = 4;
+    Plot_ReMake(s);
+    EXPECT_EQ(s.plot_mode, "single");
+    EXPECT_EQ(s.CalcMode, 0);
+    EXPECT_EQ(s.num_peaks, 0);
+    EXPECT_TRUE(s.store.prf_loaded);
+    gk::select_window(0);
+    for (int id : {40024, 40095, 40099, 40154, 40215}) EXPECT_FALSE(gk::menu_enabled(id)) << id;
+    EXPECT_TRUE(gk::menu_enabled(40091));
+}
+
 TEST_F(Main_Window, AboutDialog) {
     hooks::on_modal(103, [] {
         gk::dialog_select(103);
