@@ -133,9 +133,19 @@ void run_peak_fit(Quintaro_State& s) {
         return;
     }
     if (status != 0) return;
+    // The fitted profile is shown as a refinement profile: its calculated and difference curves and a
+    // tick at each fitted peak, in the layout the fit left ("Disabled" and "Clear all" end it).
     s.FitDone = true;
-    e.has_calc = true;
+    s.store.prf_loaded = true;
+    s.store.prf_active = 1;
     if (se.plot_ymin < se.plot_ymax) {
+        const float band = 0.14f * (se.plot_ymax - se.plot_ymin) / 1.35f;
+        auto& f = s.rietveld;
+        f.TickBase = se.diff_zero;
+        f.TickBand = band;
+        f.YminPRF = se.plot_ymin;
+        f.NPhasesPRF = std::max(e.info.nphases, 1);
+        Set_Tick_Rows(f, band);
         s.limits.Ymin = se.plot_ymin;
         s.limits.Ymax = se.plot_ymax;
     }

@@ -112,6 +112,11 @@ void Plot_Redraw_Window(Quintaro_State& s, int width, int height, int window) {
         return;
     }
     if (m != "calculation") return;
+    // The overlay goes into the bitmap before the copy: the bitmap takes the window's size here.
+    if (window >= 0) {
+        if (width <= 0) width = gk::client_width(window);
+        if (height <= 0) height = gk::client_height(window);
+    }
     plot_graph2d(s, n, l.Xmin, l.Xmax, l.Ymin, l.Ymax, "", width, height, window == Into_Target ? Into_Target : -1);
     if (s.CalcMode == 1 && !s.FitDone) Plot_Fit_Marks(s, l.Xmin, l.Xmax, l.Ymin, l.Ymax);
     if (s.CalcMode == 2) Draw_Peak_Marks(s, l.Xmin, l.Xmax, l.Ymin, l.Ymax);
