@@ -247,7 +247,7 @@ void Exit_Sequence(Quintaro_State& s) {
     const std::string current = std::filesystem::current_path(ec).string();
     // The start reads quintaro.dir from the settings folder; without HOME nothing is written.
     if (!s.config.home.empty()) {
-        const std::string dir = s.config.home + "/.zevra";
+        const std::string dir = s.config.settings_directory.empty() ? s.config.home + "/.zevra" : s.config.settings_directory;
         std::filesystem::create_directories(dir, ec);
         std::ofstream out(dir + "/quintaro.dir", std::ios::trunc);
         if (out) out << current << '\n';

@@ -147,6 +147,7 @@ int Run(int argc, char** argv, const Window_Handlers& handlers) {
         Finish_Start_Up(s, start, cmd);
         Starting_Up(false);
         gk::select_window(0);
+        if (!s.config.start_message.empty()) gk::status_text(1, s.config.start_message);
         bool running = true;
         while (running) {
             const gk::Message m = gk::wait_message();

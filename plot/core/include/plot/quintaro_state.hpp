@@ -156,6 +156,9 @@ struct Configuration {
     std::string recent_name = "quintaro.mlf";
     std::string home; // HOME at start
     std::string last_directory; // LASTD of tolvane.set
+    std::string settings_directory; // SettingsDir: HOME/.zevra
+    std::string last_code_file;     // LastCodeFile, from corvalin.dir
+    std::string start_message;      // a start-up remark for status pane 1
     std::string numor_work_dir;
     int quick_view_window = 40;
     int editor_window = 41;
