@@ -281,7 +281,7 @@ TEST_F(Main_Window, DetectionCommandsOnProfileOne) {
     command(40096);
     EXPECT_EQ(s.CalcMode, 2);
     EXPECT_EQ(gk::status_text_of(0, 1), "Peaks allocation: ");
-    hooks::on_modal(148, [] { hooks::press(148, 1); });
+    for (int k = 0; k < 2; ++k) hooks::on_modal(148, [] { hooks::press(148, 1); });
     command(40092);
     EXPECT_TRUE(s.PeaksShown);
     ASSERT_EQ(s.num_peaks, 3);
@@ -300,13 +300,32 @@ TEST_F(Main_Window, DetectionCommandsOnProfileOne) {
 
     command(40138);
     EXPECT_EQ(s.CalcMode, 3);
-    hooks::on_modal(149, [] { hooks::press(149, 1); });
+    for (int k = 0; k < 2; ++k) hooks::on_modal(149, [] { hooks::press(149, 1); });
     command(40159);
     EXPECT_GE(s.num_bkg_points, 2);
+    const int found_bkg = s.num_bkg_points;
     command(40148);
     EXPECT_EQ(s.num_bkg_points, 0);
     command(40139);
     EXPECT_EQ(s.plot_mode, "single");
+
+    // Profile fitting prepared from the detected peaks and background: its auto-detection item checked,
+    // then unchecked by "Disabled".
+    command(40096);
+    command(40092);
+    command(40138);
+    command(40159);
+    EXPECT_EQ(s.num_bkg_points, found_bkg);
+    command(40095);
+    command(menu_id::Fit_Auto);
+    EXPECT_TRUE(gk::menu_checked(menu_id::Fit_Auto));
+    EXPECT_TRUE(s.FitPrepared);
+    EXPECT_TRUE(s.PeaksShown);
+    EXPECT_EQ(gk::status_text_of(0, 1), "Insert or delete peaks can be done before fitting procedure");
+    EXPECT_EQ(fit::Used_Peaks(s.fit->setup), 3);
+    command(40099);
+    EXPECT_FALSE(gk::menu_checked(menu_id::Fit_Auto));
+    EXPECT_EQ(gk::status_text_of(0, 1), "");
 
     // Profile fitting: enable, clear all (one profile stays), and a fit of data it cannot fit.
     add_pattern({30}, "second.dat");
