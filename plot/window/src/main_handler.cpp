@@ -563,6 +563,7 @@ bool Ihand_WinRoot(Quintaro_State& s, const gk::Message& m) {
 
 bool Ihand_ClipBoard(Quintaro_State& s, const gk::Message& m) {
     (void)s;
+    if (!gk::dialog_loaded(128)) return true;
     if (m.type == gk::Push_Button && m.value1 == 1266) {
         gk::dialog_select(128);
         gk::put_string(1264, "");
@@ -573,8 +574,8 @@ bool Ihand_ClipBoard(Quintaro_State& s, const gk::Message& m) {
 }
 
 bool Ihand_WinEditor(Quintaro_State& s, const gk::Message& m) {
-    if (m.type == gk::Close_Request || (m.type == gk::Push_Button && m.value1 == 2))
-        gk::window_close(s.config.editor_window);
+    const bool closing = m.type == gk::Close_Request || (m.type == gk::Push_Button && m.value1 == 2);
+    if (closing && gk::window_exists(s.config.editor_window)) gk::window_close(s.config.editor_window);
     return true;
 }
 
