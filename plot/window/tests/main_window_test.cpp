@@ -496,6 +496,27 @@ TEST_F(Main_Window, RebuildFromEveryModeGoesOn) {
     EXPECT_TRUE(gk::menu_enabled(40091));
 }
 
+TEST_F(Main_Window, ResourcesHoldTheToolbarsAndEveryTip) {
+    const gk::Resources r = Quintaro_Resources();
+    EXPECT_TRUE(gk::check_resources(r).empty());
+    struct Count { int number, buttons, separators; };
+    for (const auto& c : {Count{30101, 22, 7}, Count{30102, 29, 12}, Count{30103, 31, 9}, Count{30104, 11, 4}}) {
+        int buttons = 0, separators = 0;
+        for (const auto& tb : r.toolbars)
+            if (tb.number == c.number)
+                for (const auto& b : tb.buttons) (b.command == 0 ? separators : buttons) += 1;
+        EXPECT_EQ(buttons, c.buttons) << c.number;
+        EXPECT_EQ(separators, c.separators) << c.number;
+    }
+    // Every button has its tip but the normal mouse and two without action.
+    for (const auto& tb : r.toolbars)
+        for (const auto& b : tb.buttons)
+            if (b.command != 0 && b.command != 40112 && b.command != 40113 && b.command != 40140)
+                EXPECT_FALSE(gk::resource_string(b.command).empty()) << b.command;
+    EXPECT_EQ(gk::resource_string(40142), "Run  Modalist");
+    EXPECT_EQ(gk::resource_string(40116), "Right");
+}
+
 TEST_F(Main_Window, AboutDialog) {
     hooks::on_modal(103, [] {
         gk::dialog_select(103);
