@@ -198,6 +198,14 @@ QAction* add_item(Window& w, QMenu* menu, const Menu_Item& item) {
     if (!item.items.empty()) {
         QMenu* sub = menu->addMenu(to_qt(item.text));
         for (const auto& i : item.items) add_item(w, sub, i);
+        // A popup with a number is addressed like an item: its state and check mark, never a command.
+        if (item.command != 0) {
+            QAction* a = sub->menuAction();
+            a->setStatusTip(to_qt(item.help));
+            a->setCheckable(item.checkable || item.checked);
+            a->setChecked(item.checked);
+            w.actions[item.command] = a;
+        }
         return nullptr;
     }
     QAction* a = menu->addAction(to_qt(item.text));

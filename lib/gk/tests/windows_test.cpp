@@ -53,6 +53,23 @@ TEST_F(Windows, MenuStatesByCommandAndToolbarButtonsFollowThem) {
     EXPECT_EQ(gk::toolbar_tooltip(0, 40001), "First command");
 }
 
+TEST_F(Windows, NumberedPopupsCarryStatesAndChecksOnly) {
+    gk::Resources r = gk::installed_resources();
+    gk::Menu_Item sub = gk::make_popup("Tasks", {gk::make_menu_item("Enable", 40011)});
+    sub.command = 40010;
+    r.menus[0].items[0].items.push_back(sub);
+    gk::install_resources(r);
+    open_root();
+    EXPECT_TRUE(gk::menu_enabled(40010));
+    gk::menu_enable(40010, false);
+    EXPECT_FALSE(gk::menu_enabled(40010));
+    gk::menu_check(40010, true);
+    EXPECT_TRUE(gk::menu_checked(40010));
+    gk::clear_queue();
+    gk::hooks::command(0, 40011); // the items under a greyed popup keep their own state
+    EXPECT_EQ(gk::queued_messages(), 1);
+}
+
 TEST_F(Windows, MenuInsertsStopAtTheirCap) {
     open_root();
     EXPECT_TRUE(gk::menu_insert(40003, 40101, "recent 1", 2));

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "math/fixed_text.hpp"
 #include "math/text_basics.hpp"
@@ -30,11 +31,39 @@ bool is_folder(const std::string& p) {
     return !p.empty() && std::filesystem::is_directory(p, ec);
 }
 
-std::optional<std::string> lastd(const std::string& file) {
-    std::ifstream in(file);
-    std::string line;
-    while (in && std::getline(in, line)) {
+// The file's text, at most 1 MiB of it (these files hold a few lines); nullopt when it cannot be read.
+std::optional<std::string> file_text(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string text(1 << 20, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    return text;
+}
+
+// The lines of a text, each without its carriage return; a last line without a line end counts.
+std::vector<std::string> text_lines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string line(text.substr(start, end - start));
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::optional<std::string> lastd(const std::string& file) {
+    const auto text = file_text(file);
+    return text ? Lastd_Value(*text) : std::nullopt;
+}
+} // namespace
+
+std::optional<std::string> Lastd_Value(std::string_view text) {
+    for (std::string line : text_lines(text)) {
         if (line.size() > 132) line.resize(132);
         if (line.empty() || line[0] == '!' || line[0] == ' ') continue;
         if (TSML_Text_Tools::Upper_Case(line.substr(0, 5)) != "LASTD") continue;
@@ -43,7 +72,26 @@ std::optional<std::string> lastd(const std::string& file) {
     }
     return std::nullopt;
 }
-} // namespace
+
+std::optional<std::string> Quintaro_Dir_Value(std::string_view text) {
+    const auto lines = text_lines(text);
+    if (lines.empty()) return std::nullopt;
+    std::string dir = Tessera::trim(lines[0]);
+    if (dir.size() > 512) dir.resize(512);
+    if (Tessera::trim_both(dir).empty()) return std::nullopt;
+    return dir;
+}
+
+std::string Last_Code_File(std::string_view text, char path_sep) {
+    auto lines = text_lines(text);
+    if (lines.size() < 2) return {};
+    if (lines[0].size() > 512) lines[0].resize(512);
+    if (lines[1].size() > 132) lines[1].resize(132);
+    const std::string first = Tessera::trim(lines[0]), second = Tessera::trim(lines[1]);
+    if (Tessera::trim_both(second).empty()) return {};
+    if (second.find(path_sep) != std::string::npos) return second;
+    return first + second;
+}
 
 Command_Line Parse_Command_Line(std::span<const std::string> args) {
     Command_Line c;
@@ -85,6 +133,24 @@ void Init_Directories(Quintaro_State& s, const Environment& env) {
             s.config.last_directory = *d;
             break;
         }
+    if (s.config.home.empty()) return;
+    auto& c = s.config;
+    c.settings_directory = c.home + "/.zevra";
+    std::error_code ec;
+    std::filesystem::create_directories(c.settings_directory, ec);
+    // The last working directory: tolvane.set's when the settings folder has one, else quintaro.dir's.
+    std::string target = c.last_directory;
+    if (!std::filesystem::exists(c.settings_directory + "/tolvane.set", ec))
+        if (const auto text = file_text(c.settings_directory + "/quintaro.dir"))
+            if (const auto dir = Quintaro_Dir_Value(*text)) target = *dir;
+    target = Tessera::trim_both(target);
+    if (!target.empty()) {
+        if (is_folder(target))
+            std::filesystem::current_path(target, ec);
+        if (!is_folder(target) || ec) c.start_message = "Directory not found: " + target;
+    }
+    if (const auto text = file_text(c.settings_directory + "/corvalin.dir"))
+        c.last_code_file = Last_Code_File(*text, c.path_sep);
 }
 
 std::string Window_Title(const Quintaro_State& s) {

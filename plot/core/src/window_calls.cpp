@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "plot/plot_modes.hpp"
 #include "plot/plot_ranges.hpp"
 #include "plot/profile_store.hpp"
 
@@ -23,44 +24,23 @@ void Plot_ReMake(Quintaro_State& s) {
         throw Quintaro_Fault("Fault /lquin_graphics/Plot_ReMake/02 mode invalid por this subroutine");
     // Ordinary commands reach the rebuild from every mode: a calculation is closed first, the contour
     // and 3D modes rebuild as from "multi".
-    if (s.plot_mode == "calculation") s.CalcMode = 0;
-    const int n = s.store.nperfiles();
-    // The profile operations need a profile; an empty store disables them (Set_Mode_None).
-    if (n > 0)
-        for (int id : {menu_id::Summation, menu_id::Difference, menu_id::Average}) s.menu[id].enabled = true;
-    const bool drawable = n > 0 && Remake_Ranges(s);
-    if (n == 1) {
-        s.CalcMode = 0;
-        s.plot_mode = "single";
-        s.MoveMode = 0;
-        s.num_peaks = 0;
-        s.num_bkg_points = 0;
-        if (s.store.prf_loaded)
-            for (int id : {menu_id::Profile_Fitting, menu_id::Fit_Enable, menu_id::Fit_Disabled, menu_id::Hkl_Gen,
-                           menu_id::Spectral_Lines})
-                s.menu[id].enabled = false;
-    } else if (n > 1) {
-        s.plot_mode = s.plot_mode == "multi_log" ? "multi_log" : "multi";
-        s.MoveMode = 0;
-        // Drawn from 0 to ln(Ymax): the log plot maps the data limits itself.
-        if (s.plot_mode == "multi_log" && drawable) s.limits.Ymin = 1.0f;
-    }
+    const bool drawable = s.store.nperfiles() > 0 && Remake_Ranges(s);
+    Remake_Mode(s);
+    // Drawn from 0 to ln(Ymax): the log plot maps the data limits itself.
+    if (s.plot_mode == "multi_log" && drawable) s.limits.Ymin = 1.0f;
     run(s, "Plot_ReMake", s.window.plot_remake);
 }
 
 void Plot_Redraw(Quintaro_State& s) { run(s, "Plot_Redraw", s.window.plot_redraw); }
 
-void Set_Mode_None(Quintaro_State& s) {
-    s.plot_mode = "none";
-    s.Xspace = "----";
-    for (int id : {menu_id::Summation, menu_id::Difference, menu_id::Average}) s.menu[id].enabled = false;
-    run(s, "Set_Mode_None", s.window.set_mode_none);
-}
-
 void Clear_Profiles(Quintaro_State& s) {
     Empty_Store(s.store);
     s.RawEfficiencyCorrection = false;
     s.ShowYcalc = s.ShowYdiff = s.ShowReflexions = true;
+    s.DeletePeakOn = s.InsertPeakOn = s.DeleteBackOn = s.InsertBackOn = false;
+    s.num_bkg_points = 0;
+    s.limits.ViewTargetCentre = false;
+    s.menu[menu_id::View_Target].checked = false;
     run(s, "Clear_Profiles", s.window.clear_profiles);
 }
 

@@ -151,3 +151,67 @@ TEST(Start_Up, Install_And_Last_Directories) {
         EXPECT_EQ(s.config.last_directory, "/runs/pbso4");
     }
 }
+
+TEST(Start_Up, Settings_Folder_Files) {
+    // tolvane.set: the first LASTD line that is not a comment, after its first "=".
+    EXPECT_EQ(Lastd_Value("! c\n LASTD=/skipped\nlastd = /a/b = c \r\nLASTD=/second\n"), "/a/b = c");
+    EXPECT_EQ(Lastd_Value("LASTD /no/equals\n"), std::nullopt);
+    EXPECT_EQ(Lastd_Value(std::string("LASTD=/x\0y", 10)), std::string("/x\0y", 4));
+    EXPECT_EQ(Lastd_Value(std::string(200, 'L') + "\nLASTD=/ok"), "/ok"); // no line end at the end
+    EXPECT_EQ(Lastd_Value(""), std::nullopt);
+    // quintaro.dir: its first line.
+    EXPECT_EQ(Quintaro_Dir_Value("/work/run  \n/other\n"), "/work/run");
+    EXPECT_EQ(Quintaro_Dir_Value("   \n/other\n"), std::nullopt);
+    EXPECT_EQ(Quintaro_Dir_Value(""), std::nullopt);
+    // corvalin.dir: a directory and a bare name joined, a second line with a separator alone.
+    struct Case { const char* text; const char* file; };
+    for (const auto& c : std::vector<Case>{{"/work/\njob.pcr\n", "/work/job.pcr"},
+                                           {"/work/  \njob.pcr  ", "/work/job.pcr"},
+                                           {"/work/\n/other/job.pcr\n", "/other/job.pcr"},
+                                           {"/work/\n", ""},
+                                           {"/work/\n   \n", ""},
+                                           {"", ""}})
+        EXPECT_EQ(Last_Code_File(c.text, '/'), c.file) << c.text;
+}
+
+TEST(Start_Up, Returns_To_The_Last_Directory) {
+    Scratch dir;
+    const auto before = std::filesystem::current_path();
+    std::filesystem::create_directories(dir.path("work"));
+    auto env = [&](const char* name) -> std::optional<std::string> {
+        if (std::string(name) == "HOME") return dir.path("home");
+        return std::nullopt;
+    };
+    {
+        // The settings folder is made; no file: the directory stays.
+        Quintaro_State s;
+        Init_Directories(s, env);
+        EXPECT_TRUE(std::filesystem::is_directory(dir.path("home/.zevra")));
+        EXPECT_EQ(std::filesystem::current_path(), before);
+        EXPECT_EQ(s.config.last_code_file, "");
+    }
+    dir.write("home/.zevra/quintaro.dir", dir.path("work") + "\n");
+    dir.write("home/.zevra/corvalin.dir", dir.path("work") + "/\njob.pcr\n");
+    {
+        Quintaro_State s;
+        Init_Directories(s, env);
+        EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(dir.path("work")));
+        EXPECT_EQ(s.config.last_code_file, dir.path("work") + "/job.pcr");
+        EXPECT_EQ(s.config.start_message, "");
+        std::filesystem::current_path(before);
+    }
+    // A tolvane.set without LASTD: quintaro.dir is not read; a missing LASTD directory is reported.
+    dir.write("home/.zevra/tolvane.set", "! nothing here\n");
+    {
+        Quintaro_State s;
+        Init_Directories(s, env);
+        EXPECT_EQ(std::filesystem::current_path(), before);
+    }
+    dir.write("home/.zevra/tolvane.set", "LASTD=" + dir.path("gone") + "\n");
+    {
+        Quintaro_State s;
+        Init_Directories(s, env);
+        EXPECT_EQ(std::filesystem::current_path(), before);
+        EXPECT_EQ(s.config.start_message, "Directory not found: " + dir.path("gone"));
+    }
+}

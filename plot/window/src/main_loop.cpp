@@ -142,10 +142,12 @@ int Run(int argc, char** argv, const Window_Handlers& handlers) {
         gk::window_open(w);
         gk::select_window(0);
         Install_Window_Side(s);
+        Install_Fit_Side(s);
         Starting_Up(true);
         Finish_Start_Up(s, start, cmd);
         Starting_Up(false);
         gk::select_window(0);
+        if (!s.config.start_message.empty()) gk::status_text(1, s.config.start_message);
         bool running = true;
         while (running) {
             const gk::Message m = gk::wait_message();
@@ -160,8 +162,10 @@ int Run(int argc, char** argv, const Window_Handlers& handlers) {
             hand(156, handlers.hkl_gen);
         }
     } catch (const Quintaro_Fault& fault) {
+        // An internal consistency stop: its text to standard error and the error box, status 2.
         std::fprintf(stderr, "%s\n", fault.what());
-        status = 1;
+        if (gk::window_exists(0)) Error_Message_Stop(s, fault.what());
+        status = 2;
     }
     gk::shutdown();
     return status;

@@ -5,6 +5,7 @@
 #include "gk/graphics.hpp"
 #include "gk/hardcopy.hpp"
 #include "math/fixed_text.hpp"
+#include "plot/fit/peak_fit_setup.hpp"
 #include "plot/graph2d.hpp"
 #include "plot/window_calls.hpp"
 
@@ -54,6 +55,46 @@ void Draw_Background_Points(const Quintaro_State& s, double x1, double x2, doubl
     });
 }
 
+void Plot_Fit_Marks(const Quintaro_State& s, double x1, double x2, double y1, double y2) {
+    if (!s.fit) return;
+    const auto& se = *s.fit;
+    const auto& u = se.setup;
+    // The fit's two range ends come together; a slope needs two distinct ends (a peak file may give one x).
+    const bool lower = se.ends_defined, upper = se.ends_defined;
+    const bool sloped = lower && upper && u.Ang_fin != u.Ang_init;
+    const double slope = sloped ? (u.Bac_fin - u.Bac_init) / (u.Ang_fin - u.Ang_init) : 0.0;
+    const double b = u.Bac_init - slope * u.Ang_init;
+    in_plot_units(x1, x2, y1, y2, [&] {
+        const double r = 0.003 * (x2 - x1);
+        gk::colour_rgb(gk::rgb(0, 0, 255));
+        gk::fill_style(gk::Fill_Solid);
+        if (!lower) return;
+        Draw_Point_Marker(u.Ang_init, u.Bac_init, r);
+        if (!upper) return;
+        gk::colour_rgb(gk::rgb(0, 0, 0));
+        gk::line_width(1);
+        const int nb = std::clamp(s.num_bkg_points, 0, Max_Points_List);
+        for (int k = 0; k < nb; ++k) Draw_Point_Marker(s.bkg_points[k].x, s.bkg_points[k].y, r);
+        for (int k = 0; k + 1 < nb; ++k)
+            gk::line(s.bkg_points[k].x, s.bkg_points[k].y, s.bkg_points[k + 1].x, s.bkg_points[k + 1].y);
+        const int np = std::min<int>(static_cast<int>(u.Peak.size()), 300);
+        for (int k = 0; k < np && u.Peak[static_cast<std::size_t>(k)].Use > 0; ++k) {
+            const auto& p = u.Peak[static_cast<std::size_t>(k)];
+            Draw_Point_Marker(p.Pos, p.Intens, r);
+            gk::colour_rgb(gk::rgb(0, 0, 255));
+            gk::line_width(1);
+            if (sloped) gk::line(p.Pos, p.Intens, p.Pos, slope * p.Pos + b);
+            if (p.Fwhm_Set) {
+                const double xl = p.Shift_Alpha, h = p.Shift_Beta, xr = 2.0 * p.Pos - xl;
+                Draw_Point_Marker(xl, h, r);
+                Draw_Point_Marker(xr, h, r);
+                gk::colour_rgb(gk::rgb(0, 0, 255));
+                gk::line(xl, h, xr, h);
+            }
+        }
+    });
+}
+
 void Plot_Redraw_Window(Quintaro_State& s, int width, int height, int window) {
     const std::string& m = s.plot_mode;
     const auto& l = s.limits;
@@ -71,7 +112,13 @@ void Plot_Redraw_Window(Quintaro_State& s, int width, int height, int window) {
         return;
     }
     if (m != "calculation") return;
+    // The overlay goes into the bitmap before the copy: the bitmap takes the window's size here.
+    if (window >= 0) {
+        if (width <= 0) width = gk::client_width(window);
+        if (height <= 0) height = gk::client_height(window);
+    }
     plot_graph2d(s, n, l.Xmin, l.Xmax, l.Ymin, l.Ymax, "", width, height, window == Into_Target ? Into_Target : -1);
+    if (s.CalcMode == 1 && !s.FitDone) Plot_Fit_Marks(s, l.Xmin, l.Xmax, l.Ymin, l.Ymax);
     if (s.CalcMode == 2) Draw_Peak_Marks(s, l.Xmin, l.Xmax, l.Ymin, l.Ymax);
     if (s.CalcMode == 3) Draw_Background_Points(s, l.Xmin, l.Xmax, l.Ymin, l.Ymax);
     if (window >= 0) gk::bitmap_put(s.limits.PlotBitmap, window, 0, 0);

@@ -1,6 +1,13 @@
 // Menu 30001 (the entries this share serves) and the dialogs of the file side.
 #include <array>
 
+#include <map>
+
+#include "plot/fit/cw_start_dialog.hpp"
+#include "plot/fit/detection_dialogs.hpp"
+#include "plot/fit/tof_start_dialog.hpp"
+#include "plot/plot_modes.hpp"
+#include "plot/plot_ranges.hpp"
 #include "plot/quintaro_window.hpp"
 #include "plot/window_calls.hpp"
 
@@ -34,28 +41,147 @@ gk::Resources Quintaro_Resources() {
     gk::Resources r;
     gk::Menu_Resource menu;
     menu.number = 30001;
-    std::vector<gk::Menu_Item> file = {item("Open Pattern file (*.dat)", cmd::Open_Pattern),
-                                       item("Open Rietveld/Profile file (*.prf)", cmd::Open_Profile),
-                                       item("Open Buffer file (*.buf)", cmd::Open_Buffer), separator(),
-                                       item("Print...", cmd::Print), separator(),
-                                       item("Reset", cmd::Reset), separator()};
+    auto sub = [](std::string text, int number, std::vector<gk::Menu_Item> items) {
+        gk::Menu_Item p = popup(std::move(text), std::move(items));
+        p.command = number;
+        return p;
+    };
+    std::vector<gk::Menu_Item> file = {
+        item("Open Pattern file (*.dat)", cmd::Open_Pattern), item("Open Rietveld/Profile file (*.prf)", cmd::Open_Profile),
+        item("Open Buffer file (*.buf)", cmd::Open_Buffer), item("Open Raw Data file (QLX: rm1, rm4)", 40157),
+        sub("Numors", 40006, {item("Open Numor File (QNF)", 40212), item("Open QNF Instrument + Numors", 40211),
+                              item("View Header Numor...", 40210)}),
+        separator(),
+        popup("Export profile", {item("Free Format File (.dat)", 40208), item("XY / XYS Data File (.xys)", 40209)}),
+        item("Save Buffer file...", 40009), item("Save Graphic into file...", 40044), separator(),
+        item("Quick View PRF", 40030), item("Quintaro 2D", 40169), item("Quintaro Generic Graphs", 40179), separator(),
+        item("Print...", cmd::Print), separator(), item("Reset", cmd::Reset), separator()};
     for (std::size_t k = 0; k < menu_id::Recent.size(); ++k)
         file.push_back(item(std::to_string(k + 1) + ". <Empty>", menu_id::Recent[k]));
     file.push_back(separator());
     file.push_back(item("E&xit", cmd::Exit));
-    menu.items = {popup("&File", file),
-                  popup("X space", {item("2theta", menu_id::TwoTheta, true), item("Time (TOF)", menu_id::Tof, true),
-                                    item("d-space", menu_id::D_Space, true), item("Q-space", menu_id::Q_Space, true),
-                                    item("s-space", menu_id::S_Space, true), separator(),
-                                    item("Change wavelength", menu_id::Change_Lambda),
-                                    item("Change ddt1/dtt2", menu_id::Change_Dtt)}),
-                  popup("Calculations", {item("Summation", menu_id::Summation), item("Average", menu_id::Average),
-                                         item("Difference", menu_id::Difference)})};
-    menu.items[0].items.back().help = "Exit Linquintaro";
+    file.back().help = "Exit Linquintaro";
+    auto help = [](gk::Menu_Item i, std::string text) {
+        i.help = std::move(text);
+        return i;
+    };
+    menu.items = {
+        popup("&File", file),
+        popup("Profiles", {item("Shift", 40141), item("Offset/Align", 40149), item("Scaling X", 40124),
+                           item("Scaling Y", 40115), item("Focus Profile", 40036), item("Normalize(Monitor)", 40026),
+                           item("Copy profile", 40102), item("Show", 40023), item("Sorting", 40025), item("Delete", 40037)}),
+        popup("Plot", {item("Focus", 40021), item("View target at centre", menu_id::View_Target, true), separator(),
+                       item("Graph 2D", 40027), item("Graph 2D (Log-Scale)", 40226), item("Graph 3D", 40028),
+                       item("Graph 2D Contour", 40031), item("Graph 2D Contour (Log-Scale)", 40227),
+                       item("Graph 3D Surface", 40125), item("OpenGL 3D model", 40022)}),
+        popup("Options", {item("Select excluded regions", 40110), item("Insert excluded regions", 40151),
+                          item("Admin excluded regions", 40034), item("Playing", 40158), separator(),
+                          item("Preferences...", 40033)}),
+        popup("X space", {item("2theta", menu_id::TwoTheta, true), item("Time (TOF)", menu_id::Tof, true),
+                          item("d-space", menu_id::D_Space, true), item("Q-space", menu_id::Q_Space, true),
+                          item("s-space", menu_id::S_Space, true), separator(),
+                          item("Change wavelength", menu_id::Change_Lambda), item("Change ddt1/dtt2", menu_id::Change_Dtt)}),
+        popup("Calculations",
+              {item("Summation", menu_id::Summation), item("Average", menu_id::Average), item("Difference", menu_id::Difference),
+               item("Multiply Y / Shift X / Normalize", 40162), item("Apply Eff. Corr.", 40163),
+               sub("Smoothing", 40035, {item("Fourier filtering", 40020), item("Polynomial filtering", 40090)}), separator(),
+               sub("Profile fitting", menu_id::Profile_Fitting,
+                   {item("Enable", 40095), item("Disabled", 40099), item("Auto detection", menu_id::Fit_Auto, true),
+                    item("Edit PIK-file", 40225), item("Load PIK/NEW file", 40224), item("Clear all", 40146),
+                    item("Start/Repeat Refinement", 40150)}),
+               sub("Peak detection", menu_id::Peak_Detection,
+                   {item("Enable", 40096), item("Disabled", 40097), item("Auto detection", 40092),
+                    item("Satellites detection", 40180), item("Clear all", 40147), item("Insert peak", 40093),
+                    item("Delete peak", 40094),
+                    sub("Save peaks", 40008, {item("Free Format", 40010), item("Dicvol Format", 40098),
+                                              item("Ito Format", 40160), item("Lattrek Format", 40177),
+                                              item("Treor Format", 40191)})}),
+               sub("Background", menu_id::Background,
+                   {item("Enable", 40138), item("Disabled", 40139), item("Auto detection", 40159), item("Clear all", 40148),
+                    item("Insert point", 40144), item("Delete point", 40145), item("Save background", 40002)})}),
+        popup("Tools", {item("Crystalographic Calc", 40140), item("HKL Gen", menu_id::Hkl_Gen),
+                        help(sub("Spectral Lines", menu_id::Spectral_Lines,
+                                 {help(item("Enable", 40220), "Enable Spectral lines"),
+                                  help(item("Disabled", 40221), "Disabled spectral lines"),
+                                  help(item("K-alpha1", 40216, true), "K-alpha1"), help(item("K-alpha2", 40217, true), "K-alpha2"),
+                                  help(item("K-beta", 40218, true), "K-beta"),
+                                  help(item("L-alpha1 (W)", 40219, true), "L-alpha1 (W)"),
+                                  help(item("Settings", 40222), "Settings for Spectral lines")}),
+                             "Spectral lines")}),
+        popup("Ext. Applications",
+              {item("Open Cmd window", 40128), item("Explorer", 40132), item("Text editor", 40107), separator(),
+               item("Prepare a TSL file for Nubrest", 40213), item("Run Nubrest", 40207), item("Run Corvalin", 40135),
+               item("Run Orvex", 40117), item("Run GKovalent", 40129), item("Run Modalist", 40142),
+               item("Run Mistrale", 40134), item("Run Prismel", 40108), separator(), item("Run Dicvol", 40188),
+               item("Run Ito", 40192), item("Run Lattrek", 40178), item("Run Treor", 40193), item("Run Fetchel", 40197)}),
+        popup("Help", {item("Corvalin user's guide (ASCII)", 40082),
+                       popup("Corvalin Manual", {item("PDF file", 40085), item("HTML format", 40084)}),
+                       item("Prismel user's guide", 40086), item("Quintaro-2006 news?", 40076),
+                       popup("Corvalin news?", {item("CVnews Text Editor", 40121), item("CVnews HTML", 40156)}),
+                       item("Quintaro-2006/Corvalin Web Site", 40130), item("Download Quintaro-2006", 40080),
+                       item("Download Corvalin Suite", 40079), separator(),
+                       help(item("About", 40018), "About Quintaro-2006")})};
     r.menus.push_back(menu);
-    r.strings[cmd::Exit] = "Exit Program";
-    r.strings[cmd::Open_Pattern] = "Open Data File";
-    r.strings[cmd::Open_Profile] = "Select a PRF file";
+
+    // Toolbars of the modes (0 a separator) and their tips.
+    auto toolbar = [&](int number, std::vector<int> commands) {
+        gk::Toolbar_Resource tb;
+        tb.number = number;
+        for (int c : commands) tb.buttons.push_back(gk::Toolbar_Button{c, {}});
+        r.toolbars.push_back(tb);
+    };
+    const std::vector<int> tools = {40104, 40117, 40129, 40134, 40142, 40135, 40016, 40108, 40112, 40161, 40155, 0,
+                                    40188, 0, 40140, 40128, 40132, 40107, 0, 40130, 0, 40019, 0, 40005};
+    std::vector<int> none = {40014, 40044, 0, 40122, 0};
+    none.insert(none.end(), tools.begin(), tools.end());
+    toolbar(30101, none);
+    std::vector<int> single = {40014, 40044, 0, 40122, 0, 40095, 40099, 0, 40096, 40097, 0, 40138, 40139, 0, 40110, 0};
+    single.insert(single.end(), tools.begin(), tools.end());
+    toolbar(30102, single);
+    toolbar(30103, {40014, 40044, 0, 40122, 0, 40027, 40227, 40031, 40028, 40125, 40022, 0, 40110, 0, 40104, 40117,
+                    40129, 40134, 40142, 40135, 40016, 40108, 40153, 40161, 40155, 0, 40188, 0, 40143, 40128, 40132,
+                    40107, 0, 40130, 0, 40019, 0, 40005});
+    toolbar(30104, {40133, 40106, 40109, 40116, 0, 40118, 40119, 0, 40136, 40137, 0, 40113, 40105, 0, 40021});
+    const std::map<int, const char*> tips = {
+        {40005, "Exit Program"}, {40014, "Open Data File"}, {40016, "Select a PRF file"}, {40019, "Reset program"},
+        {40021, "Focus option"}, {40022, "OpenGL 3D model"}, {40027, "Graphic 2D"}, {40028, "Graphic 3D"},
+        {40031, "Graphic 2D contour"}, {40044, "Save Plot to File"}, {40095, "Profile fitting enabled"},
+        {40096, "Peak detection enabled"}, {40097, "Peak detection disabled"}, {40099, "Profile fitting disabled"},
+        {40104, "Edit a PCR file"}, {40105, "Shift all profiles graphically"}, {40106, "Left"}, {40107, "Text editor"},
+        {40108, "Run Prismel"}, {40109, "Right"}, {40110, "Set a excluded region"}, {40116, "Right"},
+        {40117, "Launch PCR editor"}, {40118, "Go Up"}, {40119, "Go Down"}, {40122, "Print Plot"},
+        {40125, "Graphic 3D Surface"}, {40128, "Open a console window"}, {40129, "Run Kovalent"},
+        {40130, "Go Quintaro-2006 home page"}, {40132, "Windows explorer"}, {40133, "All left"},
+        {40134, "Run Mistrale"}, {40135, "Run Corvalin"}, {40136, "Contract graph"}, {40137, "Expand graph"},
+        {40138, "Background detection enabled"}, {40139, "Background detection disabled"}, {40142, "Run  Modalist"},
+        {40143, "Run Crystallographic Calculator"}, {40153, "View CIF file"},
+        {40155, "View result of sequential refinements"}, {40161, "Run Corvalin sequential refinement"},
+        {40188, "Run DicVol"}, {40227, "Graphic 2D contour (Log-Scale)"}};
+    for (const auto& [number, text] : tips) r.strings[number] = text;
+
+    // Dialog 103 "About" and dialog 122, the format of a graphics export.
+    gk::Dialog_Resource d103;
+    d103.number = 103;
+    d103.caption = "About Quintaro-2006";
+    d103.controls = {control(1288, K::Picture), control(1230, K::Read_Only), control(1231, K::Read_Only),
+                     control(1232, K::Label, "Plotting program of the Corvalin suite"),
+                     control(1, K::Default_Button, "OK")};
+    d103.controls[1].width = 30;
+    d103.controls[2].width = 60;
+    r.dialogs.push_back(d103);
+    gk::Dialog_Resource d122;
+    d122.number = 122;
+    d122.caption = "Select Graphic Format File";
+    d122.controls.push_back(control(1001, K::Group_Box, "Format to export"));
+    for (const auto& f : Export_Formats()) {
+        auto c = control(f.radio, K::Radio, f.text);
+        c.frame = 1001;
+        c.group = 1;
+        c.checked = f.radio == 1020;
+        d122.controls.push_back(c);
+    }
+    for (auto& c : ok_cancel()) d122.controls.push_back(c);
+    r.dialogs.push_back(d122);
 
     // Dialog 104: the format of the data files, one radio group; the n-th button gives code n.
     gk::Dialog_Resource d104;
@@ -133,6 +259,8 @@ gk::Resources Quintaro_Resources() {
                                     {control(1008, K::Label, "dtt1"), real(1306, "(f8.2)", "0.00"),
                                      control(1031, K::Label, "dtt2"), real(1307, "(f8.4)")}));
     Add_Operation_Dialogs(r);
+    for (auto* dialogs : {&fit::Detection_Dialog_Resources, &fit::CW_Start_Dialog_Resources, &fit::TOF_Start_Dialog_Resources})
+        for (auto& d : (*dialogs)()) r.dialogs.push_back(std::move(d));
     return r;
 }
 

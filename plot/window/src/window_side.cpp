@@ -6,7 +6,9 @@
 #include "gk/boxes.hpp"
 #include "gk/choosers.hpp"
 #include "gk/dialogs.hpp"
+#include "gk/events.hpp"
 #include "gk/grids.hpp"
+#include "gk/resources.hpp"
 #include "gk/menus.hpp"
 #include "plot/quintaro_window.hpp"
 #include "plot/graph2d.hpp"
@@ -102,8 +104,10 @@ void status(const Quintaro_State& s) {
     gk::select_window(0);
     const int n = s.store.nperfiles();
     gk::status_text(2, std::to_string(n) + (n == 1 ? " profile" : " profiles"));
-    gk::status_text(3, s.Xspace);
-    gk::status_text(4, s.XAxisTitle);
+    // The empty window shows no scattering variable or axis.
+    const bool none = s.plot_mode == "none";
+    gk::status_text(3, none ? std::string() : s.Xspace);
+    gk::status_text(4, none ? std::string() : s.XAxisTitle);
     gk::status_text(5, s.plot_mode);
 }
 
@@ -120,7 +124,7 @@ void collect(const std::vector<gk::Menu_Item>& items, std::set<int>& out) {
         collect(i.items, out);
     }
 }
-bool known_item(int id) {
+bool known_menu_item(int id) {
     static const std::set<int> known = [] {
         std::set<int> out;
         for (const auto& m : Quintaro_Resources().menus) collect(m.items, out);
@@ -128,10 +132,46 @@ bool known_item(int id) {
     }();
     return known.count(id) != 0;
 }
+// Toolbar-only commands exist in the window once their toolbar was attached.
+bool known(const Quintaro_State& s, int id) { return known_menu_item(id) || s.toolbar_commands.count(id) != 0; }
+
+void apply_menu(const Quintaro_State& s) {
+    gk::select_window(0);
+    for (const auto& [id, state] : s.menu) {
+        if (!known(s, id)) continue;
+        if (gk::menu_checked(id) != state.checked) gk::menu_check(id, state.checked);
+        gk::menu_enable(id, state.enabled);
+    }
+}
 
 // The main window drawn for the mode, its limits (data values; the log plot maps them itself).
 void draw_2d(Quintaro_State& s) { Plot_Redraw_Window(s, 0, 0, 0); }
 } // namespace
+
+void Apply_Mode(Quintaro_State& s) {
+    gk::select_window(0);
+    if (s.toolbars != s.toolbars_attached) {
+        // Both bars again, in order, so the second always follows the first.
+        for (int bar : s.toolbars_attached)
+            if (bar != 0) gk::toolbar_remove(0, bar);
+        for (std::size_t k = 0; k < 2; ++k) {
+            const int bar = s.toolbars[k];
+            if (bar == 0) continue;
+            gk::toolbar_attach(0, bar, static_cast<int>(k) + 1);
+            for (const auto& tb : gk::installed_resources().toolbars)
+                if (tb.number == bar)
+                    for (const auto& b : tb.buttons)
+                        if (b.command != 0) s.toolbar_commands.insert(b.command);
+        }
+        s.toolbars_attached = s.toolbars;
+    }
+    gk::message_enable(gk::Mouse_Down, s.mouse_down_on);
+    gk::message_enable(gk::Mouse_Move, s.mouse_move_on);
+    gk::message_enable(gk::Mouse_Up, s.mouse_up_on);
+    gk::cursor_shape(s.cursor == 6 ? gk::Cursor::Move : gk::Cursor::Arrow);
+    gk::status_text(5, s.plot_mode);
+    apply_menu(s);
+}
 
 void Install_Window_Side(Quintaro_State& s) {
     auto& d = s.dialogs;
@@ -162,8 +202,7 @@ void Install_Window_Side(Quintaro_State& s) {
 
     auto& w = s.window;
     w.plot_remake = [](Quintaro_State& st) {
-        for (const auto& [id, state] : st.menu)
-            if (known_item(id)) gk::menu_enable(id, state.enabled);
+        apply_menu(st);
         draw_2d(st);
         status(st);
     };
@@ -172,8 +211,7 @@ void Install_Window_Side(Quintaro_State& s) {
         status(st);
     };
     w.set_mode_none = [](Quintaro_State& st) {
-        for (const auto& [id, state] : st.menu)
-            if (known_item(id)) gk::menu_enable(id, state.enabled);
+        apply_menu(st);
         draw_2d(st);
         status(st);
     };
@@ -184,12 +222,13 @@ void Install_Window_Side(Quintaro_State& s) {
             gk::menu_enable(menu_id::Recent[k], items[k].second);
         }
     };
-    w.menu_changed = [](Quintaro_State& st) {
-        for (const auto& [id, state] : st.menu) {
-            if (!known_item(id)) continue;
-            gk::menu_check(id, state.checked);
-            gk::menu_enable(id, state.enabled);
-        }
+    w.menu_changed = [](Quintaro_State& st) { apply_menu(st); };
+    w.mode_switched = [](Quintaro_State& st) { Apply_Mode(st); };
+    w.clear_profiles = [](Quintaro_State& st) {
+        gk::select_window(0);
+        gk::status_text(3, "");
+        gk::status_text(4, "");
+        apply_menu(st);
     };
 }
 

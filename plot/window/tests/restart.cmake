@@ -1,5 +1,5 @@
 # Two runs of quintaro in one folder under the script player: the first opens files and ends, writing
-# quintaro.mlf; the second finds them in its recent-files menu and reopens one.
+# quintaro.mlf and quintaro.dir; the second finds them in its recent-files menu and reopens one.
 cmake_minimum_required(VERSION 3.20)
 foreach(v PROGRAM FIRST SECOND WORK DATA)
   if(NOT DEFINED ${v})
@@ -27,6 +27,12 @@ foreach(run FIRST SECOND)
     set(_want "${DATA}/b.dat\n${DATA}/c.dat\n${DATA}/a.xye\n-\n-\n")
     if(NOT _mlf STREQUAL _want)
       message(FATAL_ERROR "quintaro.mlf holds\n${_mlf}\ninstead of\n${_want}")
+    endif()
+    # The exit keeps the working directory (the file dialog moved it to the data) in the settings
+    # folder, where the next start reads it.
+    file(READ ${WORK}/home/.zevra/quintaro.dir _dir)
+    if(NOT _dir STREQUAL "${DATA}\n")
+      message(FATAL_ERROR "quintaro.dir holds '${_dir}' instead of '${DATA}'")
     endif()
   endif()
 endforeach()

@@ -7,7 +7,9 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +17,10 @@
 #include "pattern/pattern_record.hpp"
 
 namespace quintaro {
+
+namespace fit {
+struct Peak_Fit_Session;
+}
 
 using TSML_Diffraction_Patterns::Diffraction_Pattern;
 
@@ -150,6 +156,9 @@ struct Configuration {
     std::string recent_name = "quintaro.mlf";
     std::string home; // HOME at start
     std::string last_directory; // LASTD of tolvane.set
+    std::string settings_directory; // SettingsDir: HOME/.zevra
+    std::string last_code_file;     // LastCodeFile, from corvalin.dir
+    std::string start_message;      // a start-up remark for status pane 1
     std::string numor_work_dir;
     int quick_view_window = 40;
     int editor_window = 41;
@@ -274,6 +283,10 @@ struct Window_Calls {
     std::function<void(Quintaro_State&)> clear_profiles;
     std::function<void(Quintaro_State&)> update_recent_menu;
     std::function<void(Quintaro_State&)> menu_changed;
+    // After a mode switch: toolbars, mouse messages, cursor, status pane 5 and every menu state.
+    std::function<void(Quintaro_State&)> mode_switched;
+    // The fitting tables of the peak fits back to their start (the fit side owns them).
+    std::function<void(Quintaro_State&)> reset_profile_fitting;
 };
 
 // The limits of the main plot: the window drawn (data values in every 2D mode, also with the log option)
@@ -332,6 +345,23 @@ struct Quintaro_State {
     Dialogs dialogs;
     Window_Calls window;
     std::vector<std::string> calls_made; // the window calls in order, for tests
+
+    // The calculations' flags of the main window (armed mouse actions, what is prepared and shown).
+    bool InsertPeakOn = false, DeletePeakOn = false, InsertBackOn = false, DeleteBackOn = false;
+    bool PeaksShown = false, FitPrepared = false, FitResetPending = false;
+    bool LogScale = false;
+    bool numor_dir_ready = false; // NumorDirReady
+    // What the mode switches ask of the window: the toolbars at positions 1 and 2 (0 none), the mouse
+    // messages delivered, the cursor (0 arrow) and the help text of status pane 1.
+    std::array<int, 2> toolbars{0, 0};
+    bool mouse_down_on = false, mouse_move_on = false, mouse_up_on = false;
+    int cursor = 0;
+    std::string status_help;
+    // The window side's record of the toolbars it has attached, and of the commands they brought.
+    std::array<int, 2> toolbars_attached{0, 0};
+    std::set<int> toolbar_commands;
+    // The peak fits' set-up and last results (plot/fit), made by the program or a test.
+    std::shared_ptr<fit::Peak_Fit_Session> fit;
 };
 
 } // namespace quintaro

@@ -25,9 +25,21 @@ Command_Line Parse_Command_Line(std::span<const std::string> args);
 using Environment = std::function<std::optional<std::string>(const char*)>;
 Environment Process_Environment();
 
-// The install directory (suite_directory, else CORVALIN when it is a folder, else blank), HOME, and the
-// last directory (the LASTD line of tolvane.set in the per-user folder or the install directory).
+// The install directory (suite_directory, else CORVALIN when it is a folder, else blank), HOME, the
+// settings folder HOME/.zevra (created when missing), the last directory (the LASTD line of tolvane.set
+// in the per-user folder or the install directory; quintaro.dir when the settings folder has no
+// tolvane.set), changed to when it exists (else config.start_message names it), and the refinement
+// program's last file from corvalin.dir.
 void Init_Directories(Quintaro_State& s, const Environment& env);
+
+// The small files of the settings folder, from their text. The LASTD value of tolvane.set (lines of 132
+// characters; those starting with "!" or a blank skipped; the value after the first "="), the directory
+// of quintaro.dir's first line (nullopt when blank or absent) and the refinement program's last file
+// from corvalin.dir: blank without a non-blank second line, the second line when it holds a separator,
+// else the two lines joined.
+std::optional<std::string> Lastd_Value(std::string_view text);
+std::optional<std::string> Quintaro_Dir_Value(std::string_view text);
+std::string Last_Code_File(std::string_view text, char path_sep);
 
 // Steps of start-up up to the window: defaults, the preferences file, the window's size and title.
 struct Start_Up {

@@ -36,6 +36,9 @@ void Plot_Redraw_Window(Quintaro_State& s, int width = 0, int height = 0, int wi
 // the selected target; each ends with the whole window and its units selected.
 void Draw_Peak_Marks(const Quintaro_State& s, double x1, double x2, double y1, double y2);
 void Draw_Background_Points(const Quintaro_State& s, double x1, double x2, double y1, double y2);
+// The profile fitting's overlay: the range's lower point and, with both ends, the background points and
+// the fitting peaks with their drops to the background line and their half-height widths.
+void Plot_Fit_Marks(const Quintaro_State& s, double x1, double x2, double y1, double y2);
 // One background-point marker of radius r at (x, y), in the current area and units.
 void Draw_Point_Marker(double x, double y, double r);
 

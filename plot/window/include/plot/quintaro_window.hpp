@@ -3,6 +3,7 @@
 // which hands each message to the handler of its window.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -43,6 +44,36 @@ struct Window_Handlers {
 
 // The main window's file commands (open, recent files, reset, "X space", exit and the close request).
 bool File_Commands(Quintaro_State& s, const gk::Message& m);
+
+// The main window's handler: commands by number, mouse messages by plot mode and MoveMode, the expose
+// repaint, the redraw on a resize and the exit sequence on a close request; false ends the program.
+bool Ihand_WinRoot(Quintaro_State& s, const gk::Message& m);
+// One menu or toolbar command (a switch on the number; File_Commands serves the file side's own).
+bool Root_Command(Quintaro_State& s, const gk::Message& m);
+// The mouse messages of the main window to the routine of the plot mode and MoveMode.
+void Route_Mouse(Quintaro_State& s, const gk::Message& m);
+// The numbers of menu 30001 that reach the handler and do nothing.
+bool Command_Without_Action(int command);
+// quintaro.dir with the current directory in the settings folder, then the recent files.
+void Exit_Sequence(Quintaro_State& s);
+
+// The repaint: the last plot's bitmap copied back, nothing drawn (it wipes what was drawn on the window
+// itself). Not for the main window's own expose: the layer's back image answers that.
+void Plot_Refresh(Quintaro_State& s);
+// The formats of dialog 122: radio button, text and the layer's driver.
+struct Export_Format { int radio; const char* text; int driver; };
+const std::array<Export_Format, 6>& Export_Formats();
+// "Save Graphic into file...": dialog 122, the file dialog, then the export (Cancel ends it).
+void Export_Graphics(Quintaro_State& s);
+// Dialog 103.
+void About_Dialog(const Quintaro_State& s);
+// The clipboard dialog 128 and the text-editor child window.
+bool Ihand_ClipBoard(Quintaro_State& s, const gk::Message& m);
+bool Ihand_WinEditor(Quintaro_State& s, const gk::Message& m);
+// The peak fits' session of the state and its reset of the fitting tables.
+void Install_Fit_Side(Quintaro_State& s);
+// The window side of the mode switches (toolbars, mouse messages, cursor, pane 5, menu states).
+void Apply_Mode(Quintaro_State& s);
 
 // Start-up, the window and the event loop; the exit status.
 int Run(int argc, char** argv, const Window_Handlers& handlers);

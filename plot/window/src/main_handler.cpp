@@ -1,0 +1,594 @@
+// The main window's handler: message kinds, the command switch, the mouse routing, the exit sequence,
+// the expose repaint, the export of the plot, the About dialog and the two small child handlers.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+
+#include "gk/application.hpp"
+#include "gk/boxes.hpp"
+#include "gk/choosers.hpp"
+#include "gk/dialogs.hpp"
+#include "gk/graphics.hpp"
+#include "gk/hardcopy.hpp"
+#include "gk/menus.hpp"
+#include "gk/message_windows.hpp"
+#include "math/fixed_text.hpp"
+#include "math/text_basics.hpp"
+#include "plot/fit/cw_start_dialog.hpp"
+#include "plot/fit/detection_dialogs.hpp"
+#include "plot/fit/fit_preparation.hpp"
+#include "plot/fit/peak_fits.hpp"
+#include "plot/fit/tof_start_dialog.hpp"
+#include "plot/graph2d.hpp"
+#include "plot/numor_loading.hpp"
+#include "plot/plot_modes.hpp"
+#include "plot/plot_ranges.hpp"
+#include "plot/profile_files.hpp"
+#include "plot/profile_ops.hpp"
+#include "plot/quintaro_window.hpp"
+#include "plot/raw_data.hpp"
+#include "plot/recent_files.hpp"
+#include "plot/window_calls.hpp"
+
+namespace quintaro::window {
+
+namespace {
+
+fit::Peak_Fit_Session& session(Quintaro_State& s) {
+    if (!s.fit) s.fit = std::make_shared<fit::Peak_Fit_Session>();
+    return *s.fit;
+}
+
+void status_help(Quintaro_State& s, std::string_view text) {
+    s.status_help = text;
+    gk::select_window(0);
+    gk::status_text(1, text);
+}
+
+void set_item(Quintaro_State& s, int id, bool enabled) {
+    s.menu[id].enabled = enabled;
+    gk::select_window(0);
+    gk::menu_enable(id, enabled);
+}
+void check_item(Quintaro_State& s, int id, bool checked) {
+    s.menu[id].checked = checked;
+    gk::select_window(0);
+    gk::menu_check(id, checked);
+}
+
+// The error rule: a message other than "Cancelled" goes to the error box; true when the command goes on.
+bool error_rule(Quintaro_State& s, int status, const std::string& message) {
+    if (status == 0) return true;
+    if (Tessera::trim(message) != "Cancelled") Error_Message_Stop(s, message);
+    return false;
+}
+
+bool two_d_mode(const Quintaro_State& s) {
+    const std::string& m = s.plot_mode;
+    return m == "single" || m == "multi" || m == "multi_log" || m == "calculation";
+}
+// Panning and zooming redraw only in a 2D mode; the toolbars never offer them elsewhere.
+void two_d_check(Quintaro_State& s, const char* fault) {
+    if (!two_d_mode(s)) throw Quintaro_Fault(fault);
+    Plot_Redraw(s);
+}
+constexpr const char* Fault_Up_Down = "/Fault: /lquin_win_root/ihand_winroot/035 Op. not permited";
+constexpr const char* Fault_Left_Right = "/Fault: /lquin_win_root/ihand_winroot/035 Op. not permitted";
+
+std::optional<std::string> open_dialog(std::string_view filter, std::string_view title) {
+    std::string name;
+    if (gk::file_chooser(gk::Open_File | gk::Change_Folder, filter, title, name) != 1) return std::nullopt;
+    return name;
+}
+
+void numor_directory(Quintaro_State& s) {
+    if (s.numor_dir_ready) return;
+    std::error_code ec;
+    std::string dir = std::filesystem::current_path(ec).string();
+    if (dir.empty() || dir.back() != s.config.path_sep) dir += s.config.path_sep;
+    s.config.numor_work_dir = dir;
+    s.numor_dir_ready = true;
+}
+
+fit::Detection_Dialogs detection_dialogs() { return fit::Window_Detection_Dialogs(); }
+
+fit::Fit_Io fit_io() {
+    fit::Fit_Io io;
+    io.info_window = [](std::string_view line) { TSML_Message_Windows::Write_Plain_Text(line); };
+    io.information = [](std::string_view t) {
+        gk::message_box(gk::Box_Buttons::Ok, gk::Box_Icon::Information, 1, t, "Information Message");
+    };
+    io.error_message = [](std::string_view t) {
+        gk::message_box(gk::Box_Buttons::Ok, gk::Box_Icon::Stop, 1, t, "Error Message");
+    };
+    io.ask_yes_no = [](std::string_view t) {
+        return gk::message_box(gk::Box_Buttons::Yes_No, gk::Box_Icon::Question, 2, t, "Question") == 1;
+    };
+    return io;
+}
+
+std::string profile_path(const Plot_Profile_Type& p) {
+    if (p.directory.empty() || (!p.file_name.empty() && p.file_name.front() == '/')) return p.file_name;
+    return p.directory.back() == '/' ? p.directory + p.file_name : p.directory + "/" + p.file_name;
+}
+
+// A fit on profile 1 by its scattering variable; the fitted curve is then drawn over the profile.
+void run_peak_fit(Quintaro_State& s) {
+    if (s.store.nperfiles() < 1) return;
+    auto& se = session(s);
+    auto& e = s.store[1];
+    const std::string var = TSML_Text_Tools::Lower_Case(Tessera::trim_both(e.data.scattering_variable));
+    int status = 1;
+    if (var == "2theta" || var == "distance") {
+        if (fit::Dialog_CWL_Fit_Start(se, s)) return;
+        status = fit::Dravel_Main(se, profile_path(e.info), e.data, &e.info, fit_io());
+    } else if (var == "tof") {
+        if (fit::Dialog_TOF_Fit_Start(se, s)) return;
+        status = fit::Sunmarl_Main(se, profile_path(e.info), e.data, &e.info, fit_io());
+    } else {
+        Error_Message_Stop(s, "Fitting procedure is not available for this type of data");
+        return;
+    }
+    if (status != 0) return;
+    // The fitted profile is shown as a refinement profile: its calculated and difference curves and a
+    // tick at each fitted peak, in the layout the fit left ("Disabled" and "Clear all" end it).
+    s.FitDone = true;
+    s.store.prf_loaded = true;
+    s.store.prf_active = 1;
+    if (se.plot_ymin < se.plot_ymax) {
+        const float band = 0.14f * (se.plot_ymax - se.plot_ymin) / 1.35f;
+        auto& f = s.rietveld;
+        f.TickBase = se.diff_zero;
+        f.TickBand = band;
+        f.YminPRF = se.plot_ymin;
+        f.NPhasesPRF = std::max(e.info.nphases, 1);
+        Set_Tick_Rows(f, band);
+        s.limits.Ymin = se.plot_ymin;
+        s.limits.Ymax = se.plot_ymax;
+    }
+    Plot_Redraw(s);
+}
+
+// The detection and fitting tasks left: back to "single" (the fitting tables reset).
+void leave_task(Quintaro_State& s) {
+    Set_Calc_Mode(s, 0);
+    Set_Mode_Single(s);
+    gk::cursor_shape(gk::Cursor::Arrow);
+    status_help(s, "");
+    Plot_Redraw(s);
+}
+
+// The indexing formats of the saved peaks: mode word, question, title and the program's name.
+struct Peak_Format { int command; const char* mode; const char* question; const char* title; const char* program; };
+constexpr std::array<Peak_Format, 4> Peak_Formats = {{
+    {40098, "DicvolFormat", "Do you want to run DICVOL06?", "Running DICVOL06", "DICVOL06"},
+    {40160, "ItoFormat", "Do you want to run ITO15?", "Running ITO15", "ITO15"},
+    {40177, "lattrekFormat", "Do you want to run Lattrek?", "Running Lattrek", "Lattrek"},
+    {40191, "TreorFormat", "Do you want to run TREOR90?", "Running TREOR90", "TREOR90"},
+}};
+
+void save_peaks_and_ask(Quintaro_State& s, const Peak_Format& f) {
+    int status = 0;
+    std::string message, file;
+    Save_Peaks_File(s, f.mode, status, message, &file);
+    if (!error_rule(s, status, message)) return;
+    if (Ask_Yes_No(s, f.question, f.title))
+        Error_Message_Stop(s, std::string("Running ") + f.program + ": not built yet");
+}
+
+} // namespace
+
+const std::array<Export_Format, 6>& Export_Formats() {
+    static constexpr std::array<Export_Format, 6> formats = {{
+        {1020, "PostScript (PS)", gk::Driver_PostScript},
+        {1021, "Scalable Vector Graphics (SVG)", gk::Driver_SVG},
+        {1022, "BMP, PCX or PNG", gk::Driver_Bitmap},
+        {1023, "Autocad (DXF)", gk::Driver_DXF},
+        {1024, "Computer Graphics Metafile (CGM)", gk::Driver_CGM},
+        {1285, "Windows Metafile (XMF, EMF)", gk::Driver_Metafile},
+    }};
+    return formats;
+}
+
+bool Command_Without_Action(int c) {
+    static const std::set<int> none = [] {
+        std::set<int> out = {40003, 40004, 40006, 40007, 40008, 40011, 40012, 40013, 40024, 40029, 40032, 40035,
+                             40039, 40040, 40041, 40077, 40078, 40083, 40091, 40103, 40112, 40114, 40120, 40126,
+                             40127, 40131, 40140, 40143, 40152, 40153, 40189, 40190, 40195, 40196, 40214, 40215, 40223};
+        for (int k = 40045; k <= 40066; ++k) out.insert(k);
+        for (int k = 40071; k <= 40075; ++k) out.insert(k);
+        for (int k = 40164; k <= 40168; ++k) out.insert(k);
+        for (int k = 40170; k <= 40176; ++k) out.insert(k);
+        for (int k = 40181; k <= 40187; ++k) out.insert(k);
+        for (int k = 40198; k <= 40206; ++k) out.insert(k);
+        return out;
+    }();
+    return none.count(c) != 0;
+}
+
+void Plot_Refresh(Quintaro_State& s) {
+    Mode_Column column;
+    if (s.limits.PlotBitmap == 0 || !Mode_Column_Of(s.plot_mode, column)) return;
+    // The calculation's overlay is part of the bitmap the last redraw made.
+    gk::bitmap_put(s.limits.PlotBitmap, 0, 0, 0);
+}
+
+void Export_Graphics(Quintaro_State& s) {
+    if (!gk::dialog_load(122)) return;
+    gk::dialog_select(122);
+    if (s.config.os_code.rfind("WIND", 0) != 0) gk::field_state(1285, 0);
+    gk::dialog_show(122, gk::Show_Mode::Modal);
+    const int button = gk::dialog_result();
+    gk::dialog_select(122);
+    const int choice = gk::get_radio(Export_Formats()[0].radio);
+    gk::dialog_unload(122);
+    // Cancel ends the export: the buttons decide only after OK.
+    if (button != 1 || choice < 1 || choice > static_cast<int>(Export_Formats().size())) return;
+    const int driver = Export_Formats()[static_cast<std::size_t>(choice - 1)].driver;
+    std::string name = "filename";
+    if (gk::file_chooser(gk::Save_File, "Saving Graphics", "Exporting Graphics", name) != 1) return;
+    Export_Plot(s, driver, name);
+}
+
+void About_Dialog(const Quintaro_State& s) {
+    if (!gk::dialog_load(103)) return;
+    gk::dialog_select(103);
+    gk::put_string(1230, s.config.program_name);
+    gk::put_string(1231, Tessera::trim(s.config.version_text) + " " + Tessera::trim(s.config.build_date));
+    gk::dialog_show(103, gk::Show_Mode::Modal);
+    gk::dialog_unload(103);
+}
+
+void Exit_Sequence(Quintaro_State& s) {
+    std::error_code ec;
+    const std::string current = std::filesystem::current_path(ec).string();
+    // The start reads quintaro.dir from the settings folder; without HOME nothing is written.
+    if (!s.config.home.empty()) {
+        const std::string dir = s.config.settings_directory.empty() ? s.config.home + "/.zevra" : s.config.settings_directory;
+        std::filesystem::create_directories(dir, ec);
+        std::ofstream out(dir + "/quintaro.dir", std::ios::trunc);
+        if (out) out << current << '\n';
+    }
+    Write_Recent_Files(s);
+}
+
+void Route_Mouse(Quintaro_State& s, const gk::Message& m) {
+    (void)m;
+    const std::string& mode = s.plot_mode;
+    if (mode == "single" || mode == "multi" || mode == "multi_log") {
+        switch (s.MoveMode) {
+        case 0: break; // the default read-out, zoom, peaks and background points
+        case 1: break; // dragging the plot
+        case 2: break; // selecting excluded regions
+        case 3: break; // offset and alignment by mouse
+        case 4: break; // pivot scaling of y
+        case 5: break; // pivot scaling of x
+        default: throw Quintaro_Fault("Fault: /lquin_win_root/Ihand_WinRoot/17 Unknown MoveMode ");
+        }
+    } else if (mode == "calculation") {
+        // the default mouse routine
+    } else if (mode == "graph2dcontour" || mode == "graph2dcontour_log") {
+        // the contour view's mouse
+    } else if (mode == "graph3d" || mode == "graph3dsurf") {
+        // the 3D views' mouse
+    }
+}
+
+bool Root_Command(Quintaro_State& s, const gk::Message& m) {
+    const int c = m.value1;
+    if (c < 40002 || c > 40227 || Command_Without_Action(c)) return true;
+    auto& l = s.limits;
+    switch (c) {
+    // File menu
+    case 40157:
+        if (auto name = open_dialog("Input RawData File (*.rm1,*.rm4,*.rm1o)|*.rm1;*.rm4|", "Select RawData file to open"))
+            Open_Raw_Data_File(s, *name);
+        Plot_ReMake(s);
+        break;
+    case 40212:
+        numor_directory(s);
+        Open_Numor_Files(s);
+        Plot_ReMake(s);
+        break;
+    case 40211:
+        numor_directory(s);
+        Load_Instrument_Numors(s);
+        Plot_ReMake(s);
+        break;
+    case 40210:
+        numor_directory(s);
+        View_Numor_Header(s);
+        break;
+    case 40208: Export_Dat_File(s); break;
+    case 40209: Export_Xys_File(s); break;
+    case 40009: Save_Buffer_File(s); break;
+    case 40044: Export_Graphics(s); break;
+    case 40018: About_Dialog(s); break;
+    case 40005:
+        Exit_Sequence(s);
+        return false;
+
+    // Plot menu
+    case 40021:
+        Focus_Yrange(s);
+        if (!two_d_mode(s)) throw Quintaro_Fault("Fault: lquin_win_root/ihand_win_root/017 focus no permited");
+        Plot_Redraw(s);
+        break;
+    case menu_id::View_Target:
+        l.ViewTargetCentre = !l.ViewTargetCentre;
+        check_item(s, menu_id::View_Target, l.ViewTargetCentre);
+        Plot_Redraw(s);
+        break;
+    case 40027:
+        Set_Mode_Multi(s);
+        s.LogScale = false;
+        Plot_Redraw(s);
+        break;
+    case 40226:
+        Set_Mode_Multi(s, Scale::Log);
+        s.LogScale = true;
+        Plot_Redraw(s);
+        break;
+
+    // Toolbar commands
+    case menu_id::Shift_Graphically:
+        s.cursor = 6;
+        gk::cursor_shape(gk::Cursor::Move);
+        set_item(s, menu_id::Normal_Mouse, true);
+        set_item(s, menu_id::Shift_Graphically, false);
+        s.MoveMode = 1;
+        break;
+    case menu_id::Normal_Mouse:
+        s.cursor = 0;
+        gk::cursor_shape(gk::Cursor::Arrow);
+        set_item(s, menu_id::Normal_Mouse, false);
+        set_item(s, menu_id::Shift_Graphically, true);
+        s.MoveMode = 0;
+        break;
+    case 40133:
+        l.Xmax = l.XminAll + (l.Xmax - l.Xmin);
+        l.Xmin = l.XminAll;
+        two_d_check(s, Fault_Left_Right);
+        break;
+    case 40106:
+    case 40109: {
+        const float d = 0.1f * (l.Xmax - l.Xmin) * (c == 40106 ? -1.0f : 1.0f);
+        l.Xmin += d;
+        l.Xmax += d;
+        two_d_check(s, Fault_Left_Right);
+        break;
+    }
+    case 40116:
+        l.Xmin += l.XmaxAll - l.Xmax;
+        l.Xmax = l.XmaxAll;
+        two_d_check(s, Fault_Left_Right);
+        break;
+    case 40118:
+    case 40119: {
+        const float h = 0.05f * (l.Ymax - l.Ymin) * (c == 40118 ? -1.0f : 1.0f);
+        l.Ymin += h;
+        l.Ymax += h;
+        two_d_check(s, Fault_Up_Down);
+        break;
+    }
+    case 40136:
+    case 40137: {
+        const float d = 0.05f * (l.Xmax - l.Xmin) * (c == 40136 ? 1.0f : -1.0f);
+        l.Xmax += d;
+        l.Xmin -= d;
+        two_d_check(s, Fault_Up_Down);
+        break;
+    }
+
+    // Calculations menu
+    case 40162:
+    case 40163: {
+        int status = 0;
+        std::string message;
+        if (c == 40162)
+            Multiply_Shift_Profiles(s, status, message);
+        else
+            Efficiency_Correction(s, status, message);
+        if (error_rule(s, status, message)) Plot_Redraw(s);
+        break;
+    }
+    case 40020:
+    case 40090:
+        if (c == 40020)
+            Smooth_Fourier(s);
+        else
+            Smooth_Polynomial(s);
+        if (s.store.nperfiles() >= 2) Set_Mode_Multi(s);
+        Plot_Redraw(s);
+        break;
+
+    // Profile fitting
+    case 40095:
+        if (s.FitResetPending) {
+            Reset_Profile_Fitting(s);
+            s.FitResetPending = false;
+        }
+        Set_Calc_Mode(s, 1);
+        status_help(s, "Select the range for fitting procedure on two Background points");
+        Plot_Redraw(s);
+        break;
+    case 40099:
+        if (s.menu[menu_id::Fit_Auto].checked) check_item(s, menu_id::Fit_Auto, false);
+        Set_Calc_Mode(s, 0);
+        Set_Mode_Single(s, true);
+        s.FitDone = false;
+        s.store.prf_loaded = false;
+        TSML_Message_Windows::Close_Info_Window();
+        status_help(s, "");
+        Plot_Redraw(s);
+        break;
+    case menu_id::Fit_Auto:
+        check_item(s, menu_id::Fit_Auto, true);
+        status_help(s, "Insert or delete peaks can be done before fitting procedure");
+        fit::Prepare_Profile_Fitting(s, session(s), l.Xmin, l.Xmax, detection_dialogs());
+        s.FitPrepared = s.PeaksShown = true;
+        Plot_Redraw(s);
+        break;
+    case 40224:
+        if (auto name = open_dialog("Input PIK/NEW File (*.pik,*.new)|*.pik;*.new|", "Select PIK/NEW file to open")) {
+            std::string message;
+            if (!fit::Read_PIK_File(*name, session(s), &s, message)) {
+                Error_Message_Stop(s, "Error Reading the PIK file!" + std::string(1, CR) + message);
+                break;
+            }
+            s.FitPrepared = true;
+            run_peak_fit(s);
+        }
+        break;
+    case 40146:
+        if (s.menu[menu_id::Fit_Auto].checked) check_item(s, menu_id::Fit_Auto, false);
+        // The store keeps profile 1 only: the others are released.
+        if (s.store.nperfiles() > 1) s.store.entries.resize(1);
+        s.store.prf_loaded = false;
+        s.PeaksShown = false;
+        s.num_bkg_points = 0;
+        TSML_Message_Windows::Close_Info_Window();
+        Reset_Profile_Fitting(s);
+        s.FitResetPending = true;
+        status_help(s, "Select the range for fitting procedure on two Background points");
+        Plot_Redraw(s);
+        break;
+    case 40150:
+        if (!s.FitPrepared && s.num_bkg_points >= 2 && s.num_peaks >= 1) {
+            fit::Prepare_Profile_Fitting(s, session(s), l.Xmin, l.Xmax, detection_dialogs());
+            s.FitPrepared = true;
+        }
+        run_peak_fit(s);
+        break;
+
+    // Peak detection
+    case 40096:
+        s.InsertPeakOn = s.DeletePeakOn = false;
+        Set_Calc_Mode(s, 2);
+        status_help(s, "Peaks allocation: ");
+        Plot_Redraw(s);
+        break;
+    case 40097:
+    case 40139: leave_task(s); break;
+    case 40092:
+    case 40180:
+    case 40159: {
+        int status = 0;
+        std::string message;
+        if (c == 40092)
+            fit::Auto_Detect_Peaks(s, session(s), l.Xmin, l.Xmax, detection_dialogs(), status, message);
+        else if (c == 40180)
+            fit::Auto_Detect_Satellites(s, session(s), l.Xmin, l.Xmax, detection_dialogs(), status, message);
+        else
+            fit::Auto_Detect_Background(s, session(s), l.Xmin, l.Xmax, detection_dialogs(), status, message);
+        if (c == 40092) s.PeaksShown = true;
+        if (error_rule(s, status, message)) Plot_Redraw(s);
+        break;
+    }
+    case 40147:
+        s.num_peaks = 0;
+        s.PeaksShown = false;
+        Plot_Redraw(s);
+        break;
+    case 40093:
+    case 40094:
+        s.InsertPeakOn = c == 40093;
+        s.DeletePeakOn = c == 40094;
+        s.cursor = 3;
+        status_help(s, c == 40093 ? "Peaks allocation: Insert peak" : "Peaks allocation: Delete peak");
+        break;
+    case 40010: {
+        int status = 0;
+        std::string message;
+        Save_Peaks_File(s, "FreeFormat", status, message);
+        error_rule(s, status, message);
+        break;
+    }
+    case 40098:
+    case 40160:
+    case 40177:
+    case 40191:
+        for (const auto& f : Peak_Formats)
+            if (f.command == c) save_peaks_and_ask(s, f);
+        break;
+
+    // Background
+    case 40138:
+        s.InsertBackOn = s.DeleteBackOn = false;
+        Set_Calc_Mode(s, 3);
+        status_help(s, "Background allocation: ");
+        Plot_Redraw(s);
+        break;
+    case 40148:
+        s.num_bkg_points = 0;
+        Plot_Redraw(s);
+        break;
+    case 40144:
+    case 40145:
+        s.InsertBackOn = c == 40144;
+        s.DeleteBackOn = c == 40145;
+        s.cursor = 3;
+        status_help(s, c == 40144 ? "Background allocation: Insert point" : "Background allocation: Delete point");
+        break;
+    case 40002: {
+        int status = 0;
+        std::string message;
+        Save_Background_File(s, status, message);
+        error_rule(s, status, message);
+        break;
+    }
+
+    default: return File_Commands(s, m);
+    }
+    return true;
+}
+
+bool Ihand_WinRoot(Quintaro_State& s, const gk::Message& m) {
+    switch (m.type) {
+    case gk::Menu_Select: return Root_Command(s, m);
+    case gk::Mouse_Down:
+    case gk::Mouse_Up:
+    case gk::Mouse_Move: Route_Mouse(s, m); return true;
+    // The window's back image already holds the last copy of the plot; copying it again would ask for
+    // another repaint, and so for another expose.
+    case gk::Expose: return true;
+    case gk::Resize: Plot_Redraw(s); return true;
+    case gk::Close_Request: Exit_Sequence(s); return false;
+    default: return true;
+    }
+}
+
+bool Ihand_ClipBoard(Quintaro_State& s, const gk::Message& m) {
+    (void)s;
+    if (!gk::dialog_loaded(128)) return true;
+    if (m.type == gk::Push_Button && m.value1 == 1266) {
+        gk::dialog_select(128);
+        gk::put_string(1264, "");
+    } else if ((m.type == gk::Push_Button && m.value1 == 1267) || m.type == gk::Close_Request) {
+        gk::dialog_unload(128);
+    }
+    return true;
+}
+
+bool Ihand_WinEditor(Quintaro_State& s, const gk::Message& m) {
+    const bool closing = m.type == gk::Close_Request || (m.type == gk::Push_Button && m.value1 == 2);
+    if (closing && gk::window_exists(s.config.editor_window)) gk::window_close(s.config.editor_window);
+    return true;
+}
+
+void Install_Fit_Side(Quintaro_State& s) {
+    session(s);
+    s.window.reset_profile_fitting = [](Quintaro_State& st) {
+        auto& se = session(st);
+        se.setup = fit::Peak_Fit_Setup{};
+        se.setup.Ncyc = 30;
+        se.ends_defined = false;
+        se.Pik_Loaded = false;
+        se.Fit_Done = false;
+    };
+}
+
+} // namespace quintaro::window
