@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "math/fortran_format.hpp"
 #include "refine/controlfile/instruction_blocks.hpp"
 #include "refine/controlfile/pcr_fields.hpp"
 #include "refine/controlfile/pcr_io.hpp"
@@ -108,19 +109,36 @@ void Write_Soft_Constraints(Pcr_Writer& w, int p) {
                      {P.Dis_Labels(1, p, i).str(), P.Dis_Labels(2, p, i).str(), P.Dis_Symop(p, i), P.Dis_Trans(1, p, i),
                       P.Dis_Trans(2, p, i), P.Dis_Trans(3, p, i), P.Dis_Value(p, i), P.Dis_Sigma(p, i)});
     }
+    // Fields of (3(A,1X),I3,I4,2(1X,3F7.4),F7.2,F5.2) and (A,F8.3,F8.5); a value that fills its field (a
+    // translation of -1, a sigma of 10) is set off by a blank, so that the line reads back.
+    const auto join = [](std::string& line, const std::string& field) {
+        if (!line.empty() && line.back() != ' ' && !field.empty() && field.front() != ' ') line += ' ';
+        line += field;
+    };
     if (P.Ang(p) != 0) {
         w.line("! Soft angle constraints:");
-        for (int i = 1; i <= P.Ang(p); ++i)
-            Pcr_Line(w, "(3(A,1X),I3,I4,2(1X,3F7.4),F7.2,F5.2)",
-                     {P.Ang_Labels(1, p, i).str(), P.Ang_Labels(2, p, i).str(), P.Ang_Labels(3, p, i).str(),
-                      P.Ang_Symop(1, p, i), P.Ang_Symop(2, p, i), P.Ang_Trans(1, p, i), P.Ang_Trans(2, p, i),
-                      P.Ang_Trans(3, p, i), P.Ang_Trans(4, p, i), P.Ang_Trans(5, p, i), P.Ang_Trans(6, p, i),
-                      P.Ang_Value(p, i), P.Ang_Sigma(p, i)});
+        for (int i = 1; i <= P.Ang(p); ++i) {
+            std::string l;
+            for (int k = 1; k <= 3; ++k) l += P.Ang_Labels(k, p, i).str() + " ";
+            join(l, Tessera::fmt_I(P.Ang_Symop(1, p, i), 3));
+            join(l, Tessera::fmt_I(P.Ang_Symop(2, p, i), 4));
+            for (int k = 1; k <= 6; ++k) {
+                if (k == 1 || k == 4) l += ' ';
+                join(l, Tessera::fmt_F(P.Ang_Trans(k, p, i), 7, 4));
+            }
+            join(l, Tessera::fmt_F(P.Ang_Value(p, i), 7, 2));
+            join(l, Tessera::fmt_F(P.Ang_Sigma(p, i), 5, 2));
+            w.line(l);
+        }
     }
     if (P.Mom(p) != 0) {
         w.line("! Soft moment constraints:");
-        for (int i = 1; i <= P.Mom(p); ++i)
-            Pcr_Line(w, "(A,F8.3,F8.5)", {P.Mom_Labels(p, i).str(), P.Mom_Value(p, i), P.Mom_Sigma(p, i)});
+        for (int i = 1; i <= P.Mom(p); ++i) {
+            std::string l = P.Mom_Labels(p, i).str();
+            join(l, Tessera::fmt_F(P.Mom_Value(p, i), 8, 3));
+            join(l, Tessera::fmt_F(P.Mom_Sigma(p, i), 8, 5));
+            w.line(l);
+        }
     }
 }
 

@@ -182,6 +182,24 @@ TEST_F(Blocks, EveryBlockReadsIntoItsState) {
     EXPECT_EQ(lr.LR_PAR[3], 0); // pairs beyond the count are not read
 }
 
+// Values that fill their fields (a translation of -1, a sigma of 12, a moment of -999) keep a blank
+// before them, so that the written angle and moment lines read back.
+TEST_F(Blocks, SoftConstraintValuesThatFillTheirFieldsReadBack) {
+    std::string job = full_job();
+    replace(job, "O1     S      O2     26   1   0 0 0  0 0 1  109.5 0.0\n",
+            "O1     S      O2     26   1   0 -1 -1  -1 0 -1  109.5 12.0\n");
+    replace(job, "Pb  2.5 0.1\n", "Pb  -999.0 10.0\n");
+    const std::string text = round_trip(job);
+    EXPECT_NE(text.find("O1     S      O2      26   1  0.0000 -1.0000 -1.0000 -1.0000 0.0000 -1.0000 109.50 12.00\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Pb    -999.000 10.00000\n"), std::string::npos) << text;
+    auto st = read(text);
+    EXPECT_EQ(st->Ph.Ang_Trans(3, 1, 1), -1.0f);
+    EXPECT_EQ(st->Ph.Ang_Sigma(1, 1), 12.0f);
+    EXPECT_EQ(st->Ph.Mom_Sigma(1, 1), 10.0f);
+}
+
 TEST_F(Blocks, TheWrittenBlocks) {
     const std::string text = round_trip(full_job());
     for (const char* expected : {
