@@ -60,6 +60,7 @@ void Set_Mode_None(Quintaro_State& s) {
 void Clear_Profiles(Quintaro_State& s) {
     Empty_Store(s.store);
     s.RawEfficiencyCorrection = false;
+    s.tools.LastShiftX = s.tools.LastShiftY = 0;
     s.ShowYcalc = s.ShowYdiff = s.ShowReflexions = true;
     run(s, "Clear_Profiles", s.window.clear_profiles);
 }
