@@ -1,6 +1,7 @@
 // Menu 30001 (the entries this share serves) and the dialogs of the file side.
 #include <array>
 
+#include "plot/profile_dialogs.hpp"
 #include "plot/quintaro_window.hpp"
 #include "plot/window_calls.hpp"
 
@@ -51,6 +52,7 @@ gk::Resources Quintaro_Resources() {
                                     item("Change ddt1/dtt2", menu_id::Change_Dtt)}),
                   popup("Calculations", {item("Summation", menu_id::Summation), item("Average", menu_id::Average),
                                          item("Difference", menu_id::Difference)})};
+    for (auto& m : Profile_Menus()) menu.items.push_back(std::move(m));
     menu.items[0].items.back().help = "Exit Linquintaro";
     r.menus.push_back(menu);
     r.strings[cmd::Exit] = "Exit Program";
@@ -133,6 +135,8 @@ gk::Resources Quintaro_Resources() {
                                     {control(1008, K::Label, "dtt1"), real(1306, "(f8.2)", "0.00"),
                                      control(1031, K::Label, "dtt2"), real(1307, "(f8.4)")}));
     Add_Operation_Dialogs(r);
+    Add_Profile_Dialogs(r);
+    Add_Preferences_Dialogs(r);
     return r;
 }
 
