@@ -31,6 +31,13 @@ void pane(int k, const std::string& text) {
     gk::status_text(k, text);
 }
 
+// The mouse modes follow the pointer: motion messages on.
+void mouse_mode(Quintaro_State& s, int mode) {
+    s.MoveMode = mode;
+    gk::message_enable(gk::Mouse_Down, true);
+    gk::message_enable(gk::Mouse_Move, true);
+}
+
 void spectral_items(Quintaro_State& s) {
     const bool on = s.tools.SpectralLinesOn;
     gk::menu_enable(cmd::Spectral_Enable, !on);
@@ -101,7 +108,7 @@ bool Profile_Commands(Quintaro_State& s, const gk::Message& m, bool& keep_runnin
     case cmd::Offset_Align:
         status = Dialog_Offset_Align(s, manual, message);
         error_rule(s, status, message);
-        if (status == 0 && manual) s.MoveMode = 3;
+        if (status == 0 && manual) mouse_mode(s, 3);
         Plot_Redraw(s);
         return true;
     case cmd::Scaling_X:
@@ -110,7 +117,7 @@ bool Profile_Commands(Quintaro_State& s, const gk::Message& m, bool& keep_runnin
         status = Dialog_Scaling(s, X ? 'X' : 'Y', manual, message);
         error_rule(s, status, message);
         if (status == 0 && manual) {
-            s.MoveMode = X ? 5 : 4;
+            mouse_mode(s, X ? 5 : 4);
             s.tools.PivotSet = false;
             s.tools.button = 0;
             pane(1, X ? "Select pivot reference point to scaling X" : "Select pivot reference point to scaling Y");
@@ -146,7 +153,7 @@ bool Profile_Commands(Quintaro_State& s, const gk::Message& m, bool& keep_runnin
         else Plot_Redraw(s);
         return true;
     case cmd::Select_Excluded:
-        s.MoveMode = 2;
+        mouse_mode(s, 2);
         gk::menu_enable(cmd::Select_Excluded, false);
         return true;
     case cmd::Insert_Excluded:
