@@ -9,6 +9,7 @@
 #include "gk/boxes.hpp"
 #include "gk/dialogs.hpp"
 #include "gk/events.hpp"
+#include "gk/graphics.hpp"
 #include "gk/grids.hpp"
 #include "math/fortran_format.hpp"
 #include "plot/profile_tools.hpp"
@@ -97,11 +98,16 @@ std::vector<bool> ticks(const Quintaro_State& s, int g, int col, int rows) {
     return t;
 }
 
-// The next message of dialog d (messages of other windows wait: the main window takes no command).
-gk::Message next(int d) {
+// The next message of dialog d: the main window takes no command meanwhile, and an expose of it is
+// answered from the last plot bitmap without drawing.
+gk::Message next(const Quintaro_State& s, int d) {
     while (true) {
         gk::Message m = gk::wait_message();
         if (m.type == gk::Timer_Expired) return m;
+        if (m.type == gk::Expose && m.win == 0 && gk::bitmap_exists(s.limits.PlotBitmap)) {
+            gk::bitmap_put(s.limits.PlotBitmap, 0, 0, 0);
+            continue;
+        }
         if (m.win != d) continue;
         gk::dialog_select(d);
         return m;
@@ -235,7 +241,7 @@ int Dialog_Insert_Excluded_Region(Quintaro_State& s, float x1, float x2, std::st
     gk::dialog_show(121, gk::Show_Mode::Semi_Modeless);
     int status = -1;
     while (true) {
-        const gk::Message m = next(121);
+        const gk::Message m = next(s, 121);
         if (m.type == gk::Close_Request || (m.type == gk::Push_Button && m.value1 == 2)) {
             message = "Cancelled";
             break;
@@ -281,7 +287,7 @@ void Dialog_Admin_Excluded_Regions(Quintaro_State& s) {
     auto entries = fill_tree(s, handles);
     gk::dialog_show(110, gk::Show_Mode::Semi_Modeless);
     while (true) {
-        const gk::Message m = next(110);
+        const gk::Message m = next(s, 110);
         if (m.type == gk::Close_Request || (m.type == gk::Push_Button && m.value1 == 1)) break;
         if (m.type != gk::Push_Button) continue;
         bool changed = false;
@@ -334,7 +340,7 @@ int Dialog_Scaling(Quintaro_State& s, char axis, bool& manual, std::string& mess
     gk::dialog_show(d, gk::Show_Mode::Semi_Modeless);
     int status = -1;
     while (true) {
-        const gk::Message m = next(d);
+        const gk::Message m = next(s, d);
         if (m.type == gk::Close_Request || (m.type == gk::Push_Button && m.value1 == 2)) {
             message = "Cancelled";
             break;
@@ -437,7 +443,7 @@ int Dialog_Offset_Align(Quintaro_State& s, bool& manual, std::string& message) {
     gk::dialog_show(105, gk::Show_Mode::Semi_Modeless);
     int status = -1;
     while (true) {
-        const gk::Message m = next(105);
+        const gk::Message m = next(s, 105);
         if (m.type == gk::Close_Request || (m.type == gk::Push_Button && m.value1 == 2)) {
             message = "Cancelled";
             break;
@@ -499,7 +505,7 @@ void Dialog_Delete_Profiles(Quintaro_State& s) {
     }
     gk::dialog_show(138, gk::Show_Mode::Semi_Modeless);
     while (true) {
-        const gk::Message m = next(138);
+        const gk::Message m = next(s, 138);
         if (m.type == gk::Close_Request || (m.type == gk::Push_Button && m.value1 == 2)) break;
         if (m.type != gk::Push_Button) continue;
         if (m.value1 == 1409 || m.value1 == 1410) {
@@ -543,7 +549,7 @@ void Dialog_Sort_Profiles(Quintaro_State& s) {
     fill_sort_grid(s);
     gk::dialog_show(142, gk::Show_Mode::Semi_Modeless);
     while (true) {
-        const gk::Message m = next(142);
+        const gk::Message m = next(s, 142);
         if (m.type == gk::Close_Request || (m.type == gk::Push_Button && m.value1 == 1)) break;
         if (m.type != gk::Push_Button || m.value1 != 1320) continue;
         const int n = s.store.nperfiles();
@@ -586,7 +592,7 @@ void ShowProfile_Config(Quintaro_State& s) {
     }
     gk::dialog_show(119, gk::Show_Mode::Semi_Modeless);
     while (true) {
-        const gk::Message m = next(119);
+        const gk::Message m = next(s, 119);
         if (m.type == gk::Close_Request || (m.type == gk::Push_Button && m.value1 == 2)) break;
         if (m.type != gk::Push_Button) continue;
         if (m.value1 == 1) {
@@ -653,7 +659,7 @@ void Dialog_Spectral_Lines(Quintaro_State& s) {
     gk::message_enable(gk::Field_Changed, true);
     gk::dialog_show(191, gk::Show_Mode::Semi_Modeless);
     while (true) {
-        const gk::Message m = next(191);
+        const gk::Message m = next(s, 191);
         if (m.type == gk::Close_Request || (m.type == gk::Push_Button && m.value1 == 2)) break;
         if (m.type == gk::Field_Changed && m.value1 == 1712) {
             put_anode(gk::get_selection(1712));
@@ -715,7 +721,7 @@ void Dialog_Playing(Quintaro_State& s) {
         gk::field_state(1354, on ? 1 : 0);
     };
     while (true) {
-        const gk::Message m = next(147);
+        const gk::Message m = next(s, 147);
         if (m.type == gk::Timer_Expired) {
             if (m.value1 != 1 || !p.playing) continue;
             if (!Advance_Playing(s, p, true)) {

@@ -394,3 +394,45 @@ TEST_F(Tools_Dialogs, PreferencesWorkingCopyApplyAndLocalFile) {
 
 } // namespace
 } // namespace quintaro::window
+
+namespace quintaro::window {
+namespace {
+
+// The mouse modes through the layer's messages: a band dragged right to left on one profile, panning.
+TEST_F(Tools_Dialogs, MouseBandAndPanning) {
+    gk::Window_Options w;
+    w.menu = 30001;
+    w.status_parts = {45, 15, 15, 15, 10};
+    gk::window_open(w);
+    add("a.dat");
+    s.plot_mode = "single";
+    s.limits.FrameXmin = s.limits.Xmin = 0, s.limits.FrameXmax = s.limits.Xmax = 84;
+    s.limits.FrameYmin = s.limits.Ymin = 0, s.limits.FrameYmax = s.limits.Ymax = 56;
+    auto msg = [](int type, int button, double x, double y) {
+        gk::Message m;
+        m.type = type;
+        m.value1 = button;
+        m.x = x, m.y = y;
+        return m;
+    };
+    bool running = true;
+    ASSERT_TRUE(Profile_Commands(s, msg(gk::Menu_Select, cmd::Select_Excluded, 0, 0), running));
+    EXPECT_EQ(s.MoveMode, 2);
+    EXPECT_TRUE(Profile_Mouse(s, msg(gk::Mouse_Down, 1, 600, 400)));
+    Profile_Mouse(s, msg(gk::Mouse_Move, 0, 400, 400));
+    Profile_Mouse(s, msg(gk::Mouse_Up, 1, 400, 400));
+    EXPECT_EQ(s.MoveMode, 0);
+    ASSERT_EQ(s.store[1].info.nexcl, 1);
+    EXPECT_NEAR(s.store[1].info.excl_min[0], 22.0f, 1e-3); // (400 - 180) / 10
+    EXPECT_NEAR(s.store[1].info.excl_max[0], 42.0f, 1e-3);
+    EXPECT_FALSE(Profile_Mouse(s, msg(gk::Mouse_Down, 1, 600, 400)));
+    s.MoveMode = 1;
+    Profile_Mouse(s, msg(gk::Mouse_Down, 1, 600, 400));
+    Profile_Mouse(s, msg(gk::Mouse_Move, 0, 580, 400));
+    EXPECT_NEAR(s.limits.Xmin, 1.0f, 1e-3);
+    Profile_Mouse(s, msg(gk::Mouse_Down, 3, 600, 400));
+    EXPECT_EQ(s.MoveMode, 0);
+}
+
+} // namespace
+} // namespace quintaro::window
