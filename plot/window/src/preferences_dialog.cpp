@@ -7,6 +7,7 @@
 #include "gk/choosers.hpp"
 #include "gk/dialogs.hpp"
 #include "gk/events.hpp"
+#include "gk/graphics.hpp"
 #include "math/fortran_format.hpp"
 #include "plot/plot_ranges.hpp"
 #include "plot/preferences.hpp"
@@ -369,7 +370,7 @@ void apply(Quintaro_State& s) {
     p.surf_maxz_color = edit.surf_maxz_color;
     p.surf_graph_type = edit.surf_graph_type;
     gk::dialog_select(118);
-    p.suite_directory = gk::get_string(1232);
+    p.suite_directory = gk::get_string(1232).substr(0, 512);
     p.refinement_exe = gk::get_string(1563).substr(0, 30);
     p.text_editor = gk::get_string(1233).substr(0, 200);
     p.web_navigator = gk::get_string(1234).substr(0, 200);

@@ -8,6 +8,7 @@
 #include "gk/events.hpp"
 #include "gk/graphics.hpp"
 #include "gk/menus.hpp"
+#include "plot/plot_ranges.hpp"
 #include "plot/profile_dialogs.hpp"
 #include "plot/profile_tools.hpp"
 #include "plot/window_calls.hpp"
@@ -38,6 +39,16 @@ void mouse_mode(Quintaro_State& s, int mode) {
     gk::message_enable(gk::Mouse_Move, true);
 }
 
+// The black line that marks an accepted pivot reference.
+void draw_reference(float g, char axis) {
+    gk::graphics_select_window(0);
+    gk::graphics_units(0, 0, 1200, 800);
+    gk::colour_name("Black");
+    if (axis == 'X') gk::line(g, Area_Bottom, g, Area_Top);
+    else gk::line(Area_Left, g, Area_Right, g);
+    gk::graphics_flush();
+}
+
 void spectral_items(Quintaro_State& s) {
     const bool on = s.tools.SpectralLinesOn;
     gk::menu_enable(cmd::Spectral_Enable, !on);
@@ -61,7 +72,8 @@ void draw_band(float x1, float x2) {
     gk::xor_mode(false);
     gk::graphics_flush();
 }
-void draw_arrow(float x1, float y1, float x2, float y2) {
+// axis 'X' or 'Y': the line across the plot area at the arrow's end; 0 none.
+void draw_arrow(float x1, float y1, float x2, float y2, char axis) {
     gk::graphics_select_window(0);
     gk::graphics_units(0, 0, 1200, 800);
     gk::xor_mode(true);
@@ -69,6 +81,8 @@ void draw_arrow(float x1, float y1, float x2, float y2) {
     gk::line_type(2);
     gk::arrow(x1, y1, x2, y2);
     gk::line_type(1);
+    if (axis == 'X') gk::line(x2, Area_Bottom, x2, Area_Top);
+    if (axis == 'Y') gk::line(Area_Left, y2, Area_Right, y2);
     gk::xor_mode(false);
     gk::graphics_flush();
 }
@@ -90,7 +104,7 @@ std::vector<gk::Menu_Item> Profile_Menus() {
             gk::make_popup("Options", {item("Select excluded regions", cmd::Select_Excluded), item("Insert excluded regions", cmd::Insert_Excluded),
                                        item("Admin excluded regions", cmd::Admin_Excluded), gk::make_separator(),
                                        item("Playing", cmd::Playing), gk::make_separator(), item("Preferences...", cmd::Preferences)}),
-            gk::make_popup("Tools", {item("Crystalographic Calc", cmd::Crystal_Calc), spectral_popup})};
+            gk::make_popup("Tools", {item("Crystalographic Calc", cmd::Crystal_Calc), item("HKL Gen", menu_id::Hkl_Gen), spectral_popup})};
 }
 
 bool Profile_Commands(Quintaro_State& s, const gk::Message& m, bool& keep_running) {
@@ -207,7 +221,7 @@ bool Profile_Mouse(Quintaro_State& s, const gk::Message& m) {
     const int mode = s.MoveMode;
     auto& t = s.tools;
     const float bx1 = t.band_x1, bx2 = t.band_x2, ax1 = t.ref_gx, ay1 = t.ref_gy, ax2 = t.end_gx, ay2 = t.end_gy;
-    const bool had_band = t.selecting == 1, had_arrow = t.button == 1;
+    const bool had_band = t.selecting == 1, had_arrow = t.button == 1, had_pivot = t.PivotSet;
     Mouse_Effects fx;
     switch (mode) {
     case 1: fx = MouseMovement_DragPlot(s, e); break;
@@ -220,9 +234,12 @@ bool Profile_Mouse(Quintaro_State& s, const gk::Message& m) {
         if (had_band) draw_band(bx1, bx2);
         if (t.selecting == 1) draw_band(t.band_x1, t.band_x2);
     }
+    const char axis = mode == 5 ? 'X' : mode == 4 ? 'Y' : 0;
+    if (axis && !had_pivot && t.PivotSet) draw_reference(axis == 'X' ? t.end_gx : t.end_gy, axis);
     if (fx.arrow_changed) {
-        if (had_arrow) draw_arrow(ax1, ay1, ax2, ay2);
-        draw_arrow(t.ref_gx, t.ref_gy, t.end_gx, t.end_gy);
+        if (had_arrow && !(m.type == gk::Mouse_Down)) draw_arrow(ax1, ay1, ax2, ay2, axis);
+        if (axis && m.type == gk::Mouse_Down) draw_reference(axis == 'X' ? t.ref_gx : t.ref_gy, axis);
+        draw_arrow(t.ref_gx, t.ref_gy, t.end_gx, t.end_gy, axis);
     }
     for (int k = 1; k <= 5; ++k)
         if (fx.set_pane[static_cast<std::size_t>(k)]) pane(k, fx.pane[static_cast<std::size_t>(k)]);

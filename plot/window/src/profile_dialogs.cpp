@@ -12,6 +12,7 @@
 #include "gk/graphics.hpp"
 #include "gk/grids.hpp"
 #include "math/fortran_format.hpp"
+#include "plot/profile_files.hpp"
 #include "plot/profile_tools.hpp"
 #include "plot/window_calls.hpp"
 
@@ -98,16 +99,12 @@ std::vector<bool> ticks(const Quintaro_State& s, int g, int col, int rows) {
     return t;
 }
 
-// The next message of dialog d: the main window takes no command meanwhile, and an expose of it is
-// answered from the last plot bitmap without drawing.
-gk::Message next(const Quintaro_State& s, int d) {
+// The next message of dialog d: the main window takes no command meanwhile (the layer repaints it from
+// the bitmap copied there last).
+gk::Message next(const Quintaro_State&, int d) {
     while (true) {
         gk::Message m = gk::wait_message();
         if (m.type == gk::Timer_Expired) return m;
-        if (m.type == gk::Expose && m.win == 0 && gk::bitmap_exists(s.limits.PlotBitmap)) {
-            gk::bitmap_put(s.limits.PlotBitmap, 0, 0, 0);
-            continue;
-        }
         if (m.win != d) continue;
         gk::dialog_select(d);
         return m;
@@ -600,6 +597,8 @@ void ShowProfile_Config(Quintaro_State& s) {
                 for (std::size_t k = 0; k < 4; ++k) *vars[k] = gk::get_check(boxes[k]) == 1;
             for (int p = 1; p <= n; ++p) s.store[p].shown = gk::grid_get_check(1033, 3, p) == 1;
             Plot_Redraw(s);
+        } else if (m.value1 == 40009) {
+            Save_Buffer_File(s);
         } else if (m.value1 == 1043 || m.value1 == 1408) {
             for (int p = 1; p <= n; ++p) {
                 s.store[p].shown = m.value1 == 1043;
