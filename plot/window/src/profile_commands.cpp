@@ -213,7 +213,7 @@ bool Profile_Commands(Quintaro_State& s, const gk::Message& m, bool& keep_runnin
 
 bool Profile_Mouse(Quintaro_State& s, const gk::Message& m) {
     if (s.MoveMode < 1 || s.MoveMode > 5) return false;
-    if (m.type < gk::Mouse_Down || m.type > gk::Mouse_Move) return true;
+    if (m.type < gk::Mouse_Down || m.type > gk::Mouse_Move) return false;
     const Mouse_Event e{m.type, m.value1, static_cast<float>(m.x), static_cast<float>(m.y)};
     Confirm confirm = [](std::string_view text) {
         return gk::message_box(gk::Box_Buttons::Ok_Cancel, gk::Box_Icon::Question, 1, text, "Confirmation") == 1;

@@ -436,3 +436,49 @@ TEST_F(Tools_Dialogs, MouseBandAndPanning) {
 
 } // namespace
 } // namespace quintaro::window
+
+namespace quintaro::window {
+namespace {
+
+// The Environment page acts at once: a chooser's result, the internal-editor box; a file that cannot be
+// written is reported and changes nothing.
+TEST_F(Tools_Dialogs, EnvironmentPageAndFailedSave) {
+    Set_Default_Preferences(s);
+    s.plot_mode = "none";
+    s.prefs.use_internal_editor = true;
+    const auto cwd = std::filesystem::current_path();
+    const auto dir = std::filesystem::temp_directory_path() / ("quintaro_env_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / s.config.settings_name); // a folder where the file should go
+    std::filesystem::current_path(dir);
+    hooks::on_show(115, [this] {
+        hooks::then([this] {
+            gk::dialog_select(118);
+            EXPECT_EQ(gk::field_state_of(1233), 0);
+            EXPECT_EQ(gk::field_state_of(1238), 0);
+            gk::answer_next_chooser({true, {"/usr/bin/env"}, 0});
+            hooks::press(118, 1388);
+        });
+        hooks::then([this] {
+            EXPECT_EQ(gk::last_chooser().title, "Select web navigator program");
+            EXPECT_EQ(s.prefs.pdf_reader, "/usr/bin/env");
+            gk::dialog_select(118);
+            EXPECT_EQ(gk::get_string(1387), "/usr/bin/env");
+            hooks::set_value(118, 1236, 0);
+        });
+        hooks::then([this] {
+            gk::dialog_select(118);
+            EXPECT_EQ(gk::field_state_of(1233), 1);
+            EXPECT_FALSE(s.prefs.use_internal_editor);
+            hooks::press(115, 1321);
+        });
+        hooks::then([] { hooks::press(115, 2); });
+    });
+    Dialog_Preferences(s);
+    EXPECT_EQ(errors, std::vector<std::string>{"Trouble saving preferences! Check file!"});
+    EXPECT_EQ(s.prefs.pdf_reader, "/usr/bin/env");
+    std::filesystem::current_path(cwd);
+    std::filesystem::remove_all(dir);
+}
+
+} // namespace
+} // namespace quintaro::window

@@ -46,7 +46,7 @@ void Dialog_Preferences(Quintaro_State& s);
 // The commands of the three menus; false when the message is not one of them (the main dispatcher then
 // goes on with it).
 bool Profile_Commands(Quintaro_State& s, const gk::Message& m, bool& keep_running);
-// A mouse message of the 2D plot while MoveMode is 1 to 5; false for any other MoveMode.
+// A mouse message of the 2D plot while MoveMode is 1 to 5; false for any other message or MoveMode.
 bool Profile_Mouse(Quintaro_State& s, const gk::Message& m);
 
 } // namespace quintaro::window
