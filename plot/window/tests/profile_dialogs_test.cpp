@@ -2,6 +2,7 @@
 // a user's clicks and typed values do to the profiles and the preferences.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "gk/application.hpp"
@@ -9,6 +10,7 @@
 #include "gk/choosers.hpp"
 #include "gk/dialogs.hpp"
 #include "gk/grids.hpp"
+#include "gk/menus.hpp"
 #include "gk/test_hooks.hpp"
 #include "plot/preferences.hpp"
 #include "plot/profile_dialogs.hpp"
@@ -478,6 +480,76 @@ TEST_F(Tools_Dialogs, EnvironmentPageAndFailedSave) {
     EXPECT_EQ(s.prefs.pdf_reader, "/usr/bin/env");
     std::filesystem::current_path(cwd);
     std::filesystem::remove_all(dir);
+}
+
+} // namespace
+} // namespace quintaro::window
+
+namespace quintaro::window {
+namespace {
+
+// The Tools and Profiles commands through the handler: spectral lines, Copy profile, a contour Apply.
+TEST_F(Tools_Dialogs, ToolCommandsAndContourApply) {
+    gk::Window_Options w;
+    w.menu = 30001;
+    w.status_parts = {45, 15, 15, 15, 10};
+    gk::window_open(w);
+    add("a.dat");
+    s.store[1].data.instrument_constants = {1.5406f, 1.5444f, 0};
+    auto command = [&](int c) {
+        gk::Message m;
+        m.type = gk::Menu_Select;
+        m.value1 = c;
+        bool running = true;
+        EXPECT_TRUE(Profile_Commands(s, m, running));
+    };
+    hooks::on_show(191, [] { hooks::press(191, 2); });
+    command(cmd::Spectral_Enable);
+    EXPECT_TRUE(s.tools.SpectralLinesOn);
+    EXPECT_FALSE(gk::menu_enabled(cmd::Spectral_Enable));
+    EXPECT_TRUE(gk::menu_enabled(cmd::K_Beta));
+    command(cmd::K_Beta);
+    EXPECT_EQ(s.tools.ShowKbeta, 1);
+    EXPECT_TRUE(gk::menu_checked(cmd::K_Beta));
+    command(cmd::Spectral_Disable);
+    EXPECT_EQ(s.tools.ShowKbeta, 0);
+    EXPECT_FALSE(gk::menu_enabled(cmd::K_Beta));
+
+    command(cmd::Copy_Profile);
+    ASSERT_EQ(s.store.nperfiles(), 2);
+    EXPECT_EQ(s.store[2].data.title.trimmed(), "Copy of a.dat");
+    EXPECT_EQ(s.store[2].info.kind, "COPY");
+
+    // In the 2D-detector window's mode Apply changes the variables and draws nothing.
+    s.plot_mode = "graph_2dcontour";
+    s.limits.Xmin = 15;
+    s.calls_made.clear();
+    hooks::on_show(115, [] {
+        hooks::then([] {
+            gk::dialog_select(115);
+            EXPECT_EQ(gk::get_tab(1075), 125);
+            hooks::set_value(125, 1442, 1);
+            hooks::press(115, 1);
+        });
+        hooks::then([] { hooks::press(115, 2); });
+    });
+    Dialog_Preferences(s);
+    EXPECT_EQ(s.prefs.cont_granularity, 4);
+    EXPECT_EQ(s.limits.Xmin, 15.0f);
+    EXPECT_TRUE(std::find(s.calls_made.begin(), s.calls_made.end(), "Plot_Redraw") == s.calls_made.end());
+}
+
+// More than 300 profiles: the insert dialog says that only the first 300 can be chosen.
+TEST_F(Tools_Dialogs, InsertDialogNamesTheRowLimit) {
+    for (int p = 1; p <= 301; ++p) add("p" + std::to_string(p));
+    hooks::on_show(121, [] {
+        gk::dialog_select(121);
+        EXPECT_EQ(gk::get_string(1229), "Only the first 300 profiles can be chosen here");
+        EXPECT_EQ(gk::grid_row_count(1228), 300);
+        hooks::press(121, 2);
+    });
+    std::string msg;
+    EXPECT_EQ(Dialog_Insert_Excluded_Region(s, 1, 2, msg), -1);
 }
 
 } // namespace
