@@ -269,7 +269,15 @@ TEST_F(Tools_Dialogs, SpectralLinesValidateBeforeStoring) {
         EXPECT_EQ(gk::grid_get_string(1713, 1, 4), " 1.47630");
         gk::grid_put_string(1713, 1, 3, "0");
         hooks::press(191, 1);
-        hooks::then([] { hooks::press(191, 2); });
+        hooks::then([] {
+            hooks::set_value(191, 1712, 5); // "Mo"
+        });
+        hooks::then([] {
+            gk::dialog_select(191);
+            EXPECT_EQ(gk::grid_get_string(1713, 1, 1), " 0.70932");
+            EXPECT_EQ(gk::grid_cell_state_of(1713, 1, 4), 2);
+            hooks::press(191, 2);
+        });
     });
     Dialog_Spectral_Lines(s);
     EXPECT_EQ(errors, std::vector<std::string>{"One or more values were zeros!"});
@@ -371,6 +379,23 @@ TEST_F(Tools_Dialogs, PreferencesWorkingCopyApplyAndLocalFile) {
     EXPECT_EQ(s.prefs.cont_granularity, 8);
     EXPECT_EQ(s.prefs.cont_level_color[0], Rgb(255, 255, 192));
     for (const auto& r : s.prefs.profile_style) EXPECT_EQ(r.line_style, 4);
+
+    // "Same color" for markers: rows whose marker follows the line (row 1 too) keep their colour.
+    s.plot_mode = "multi";
+    s.prefs.profile_style[1].match_color = false;
+    hooks::on_show(115, [] {
+        hooks::then([] {
+            gk::answer_next_chooser({true, {}, 4242});
+            hooks::press(116, 1192);
+        });
+        hooks::then([] { hooks::press(115, 1); });
+        hooks::then([] { hooks::press(115, 2); });
+    });
+    Dialog_Preferences(s);
+    EXPECT_EQ(gk::pending_chooser_answers(), 0);
+    EXPECT_EQ(s.prefs.profile_style[1].marker_color, 4242);
+    EXPECT_EQ(s.prefs.profile_style[0].marker_color, s.prefs.profile_style[0].line_color);
+    EXPECT_TRUE(s.prefs.profile_style[0].match_color);
     EXPECT_EQ(s.limits.Xmin, 10.0f); // the full x extent again
 
     // Save local, change, load local: the saved values come back.
@@ -434,6 +459,24 @@ TEST_F(Tools_Dialogs, MouseBandAndPanning) {
     EXPECT_NEAR(s.limits.Xmin, 1.0f, 1e-3);
     Profile_Mouse(s, msg(gk::Mouse_Down, 3, 600, 400));
     EXPECT_EQ(s.MoveMode, 0);
+
+    // Scaling Y by the mouse: the reference click, the drag from y 20 to 40, declined then accepted.
+    s.limits.Xmin = 0, s.limits.Xmax = 84;
+    s.tools.PivotProfiles = {1};
+    for (int answer : {2, 1}) {
+        s.MoveMode = 4;
+        Profile_Mouse(s, msg(gk::Mouse_Move, 0, 500, 320));
+        Profile_Mouse(s, msg(gk::Mouse_Down, 1, 500, 320));
+        Profile_Mouse(s, msg(gk::Mouse_Up, 1, 500, 320));
+        ASSERT_TRUE(s.tools.PivotSet);
+        Profile_Mouse(s, msg(gk::Mouse_Down, 1, 500, 320));
+        Profile_Mouse(s, msg(gk::Mouse_Move, 0, 500, 520));
+        hooks::answer_next_box(answer);
+        Profile_Mouse(s, msg(gk::Mouse_Up, 1, 500, 520));
+        EXPECT_EQ(s.MoveMode, 0);
+        EXPECT_EQ(gk::last_box().title, "Confirmation");
+        EXPECT_FLOAT_EQ(s.store[1].data.y[1], answer == 2 ? 20.0f : 40.0f); // factor 40 / 20
+    }
 }
 
 } // namespace
