@@ -597,3 +597,51 @@ TEST_F(Tools_Dialogs, InsertDialogNamesTheRowLimit) {
 
 } // namespace
 } // namespace quintaro::window
+
+namespace quintaro::window {
+namespace {
+
+// No profile loaded (possible only by calling the dialogs directly), one profile played and sorted.
+TEST_F(Tools_Dialogs, EmptyStoreAndOneProfile) {
+    std::string msg;
+    bool manual = false;
+    Dialog_Delete_Profiles(s);
+    Dialog_Playing(s);
+    hooks::on_show(154, [] { hooks::press(154, 1); });
+    EXPECT_EQ(Dialog_Scaling(s, 'X', manual, msg), -1);
+    EXPECT_EQ(msg, "No files have been selected for scaling X. Operation cancelled");
+    hooks::on_show(105, [] { hooks::press(105, 1); });
+    EXPECT_EQ(Dialog_Offset_Align(s, manual, msg), -1);
+    hooks::on_show(119, [] {
+        hooks::press(119, 1043);
+        hooks::then([] { hooks::press(119, 2); });
+    });
+    ShowProfile_Config(s);
+    hooks::on_show(191, [] { hooks::press(191, 1); });
+    Dialog_Spectral_Lines(s);
+    hooks::on_show(110, [] {
+        hooks::answer_next_box(1);
+        hooks::press(110, 1323);
+        hooks::then([] { hooks::press(110, 1); });
+    });
+    Dialog_Admin_Excluded_Regions(s);
+    EXPECT_EQ(s.store.nperfiles(), 0);
+
+    add("only.dat");
+    hooks::on_show(142, [] {
+        hooks::press(142, 1320);
+        hooks::then([] { hooks::press(142, 1); });
+    });
+    Dialog_Sort_Profiles(s);
+    hooks::on_show(147, [] {
+        hooks::press(147, 1354);
+        hooks::then([] { hooks::press(147, 1351); });
+    });
+    Dialog_Playing(s);
+    EXPECT_EQ(s.store.nperfiles(), 1);
+    EXPECT_TRUE(s.store[1].shown);
+    EXPECT_TRUE(errors.empty());
+}
+
+} // namespace
+} // namespace quintaro::window
