@@ -26,6 +26,7 @@
 #include "plot/numor_loading.hpp"
 #include "plot/plot_modes.hpp"
 #include "plot/plot_ranges.hpp"
+#include "plot/profile_dialogs.hpp"
 #include "plot/profile_files.hpp"
 #include "plot/profile_ops.hpp"
 #include "plot/quintaro_window.hpp"
@@ -261,11 +262,11 @@ void Route_Mouse(Quintaro_State& s, const gk::Message& m) {
     if (mode == "single" || mode == "multi" || mode == "multi_log") {
         switch (s.MoveMode) {
         case 0: break; // the default read-out, zoom, peaks and background points
-        case 1: break; // dragging the plot
-        case 2: break; // selecting excluded regions
-        case 3: break; // offset and alignment by mouse
-        case 4: break; // pivot scaling of y
-        case 5: break; // pivot scaling of x
+        case 1: // dragging the plot
+        case 2: // selecting excluded regions
+        case 3: // offset and alignment by mouse
+        case 4: // pivot scaling of y
+        case 5: Profile_Mouse(s, m); break; // pivot scaling of x
         default: throw Quintaro_Fault("Fault: /lquin_win_root/Ihand_WinRoot/17 Unknown MoveMode ");
         }
     } else if (mode == "calculation") {
@@ -279,6 +280,8 @@ void Route_Mouse(Quintaro_State& s, const gk::Message& m) {
 
 bool Root_Command(Quintaro_State& s, const gk::Message& m) {
     const int c = m.value1;
+    // the Profiles, Options and spectral-line commands
+    if (bool running = true; Profile_Commands(s, m, running)) return running;
     if (c < 40002 || c > 40227 || Command_Without_Action(c)) return true;
     auto& l = s.limits;
     switch (c) {

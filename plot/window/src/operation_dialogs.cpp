@@ -422,9 +422,9 @@ void Add_Operation_Dialogs(gk::Resources& r) {
     ok_cancel(d140);
     r.dialogs.push_back(d140);
 
-    // Dialog 141 and its row template 142: name, kind, points, tick.
+    // Dialog 141 and its row template 7141 (142 is the sort dialog): name, kind, points, tick.
     gk::Dialog_Resource row;
-    row.number = 142;
+    row.number = 7141;
     row.row_limit = Max_Profiles;
     auto name = control(1, K::Read_Only, "File name");
     name.width = 40;
@@ -436,7 +436,7 @@ void Add_Operation_Dialogs(gk::Resources& r) {
     d141.number = 141;
     d141.caption = "Summation/Average of profiles";
     auto grid = control(1331, K::Grid);
-    grid.grid_template = 142;
+    grid.grid_template = 7141;
     d141.controls = {control(1338, K::Label, "Label"), grid, control(1332, K::Push_Button, "Selec. All"),
                      control(1333, K::Push_Button, "Deselec. All")};
     ok_cancel(d141);

@@ -8,6 +8,7 @@
 #include "plot/fit/tof_start_dialog.hpp"
 #include "plot/plot_modes.hpp"
 #include "plot/plot_ranges.hpp"
+#include "plot/profile_dialogs.hpp"
 #include "plot/quintaro_window.hpp"
 #include "plot/window_calls.hpp"
 
@@ -261,6 +262,8 @@ gk::Resources Quintaro_Resources() {
     Add_Operation_Dialogs(r);
     for (auto* dialogs : {&fit::Detection_Dialog_Resources, &fit::CW_Start_Dialog_Resources, &fit::TOF_Start_Dialog_Resources})
         for (auto& d : (*dialogs)()) r.dialogs.push_back(std::move(d));
+    Add_Profile_Dialogs(r);
+    Add_Preferences_Dialogs(r);
     return r;
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "pattern/pattern_record.hpp"
+#include "plot/profile_tools_state.hpp"
 
 namespace quintaro {
 
@@ -63,6 +64,7 @@ struct Profile_Entry {
     Diffraction_Pattern data;
     bool shown = true;
     bool has_calc = false;
+    float shift_x = 0, shift_y = 0; // what the Shift dialog has applied to this profile
 };
 
 // The store: entries 1..nperfiles() (1-based accessors), never more than Max_Profiles. The vector's
@@ -340,6 +342,7 @@ struct Quintaro_State {
     Rietveld_Frame rietveld;
     bool ShowYcalc = true, ShowYdiff = true, ShowBackground = false, ShowReflexions = true;
     bool ScatVarMixed = false;
+    Profile_Tools_State tools;
     int data_format_code = 1; // DataFormatCode, the last format chosen
     Configuration config;
     Dialogs dialogs;
