@@ -8,35 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "cell/crystal_cell.hpp"
 #include "plot/quintaro_state.hpp"
 
 namespace quintaro {
-
-struct HKLGen_Record {
-    float position = 0; // in the present x space
-    float height = 0;   // profile 1's intensity there: the top of the drawn bar
-    std::string label;  // " h k l"
-};
-
-// Cell parameters in field order: a, b, c, alpha, beta, gamma.
-enum HKLGen_Param { Par_A = 0, Par_B, Par_C, Par_Alpha, Par_Beta, Par_Gamma };
-// Field states of the layer: 0 disabled, 1 enabled, 2 read-only.
-inline constexpr int Field_Disabled = 0, Field_Enabled = 1, Field_Read_Only = 2;
-
-struct HKLGen_State {
-    std::vector<HKLGen_Record> HKLGenRefl;
-    int HKLGenCount = 0;
-    std::string HKLGenSymbol = "P b m n";
-    std::string HKLGenSystem; // crystal system of the symbol's group, blank until one was set
-    std::array<float, 6> HKLGenCell{5, 5, 5, 90, 90, 90};
-    TSML_Crystal_Metrics::Cell_Type HKLGenCellRec;
-    bool HKLGenOpen = false;
-    // The window's track bars: value at the centre and divisor of each.
-    std::array<float, 6> HKLGenRefCell{5, 5, 5, 90, 90, 90};
-    std::array<float, 6> HKLGenStepDiv{200, 200, 200, 200, 200, 200};
-    std::array<bool, 6> HKLGenFine{};
-};
 
 // The end labels of the track bars say how far they reach with their divisors (40/200, 40/10000, 40/2000).
 inline constexpr std::string_view HKLGen_Coarse_Range = "20%";

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "pattern/pattern_record.hpp"
+#include "plot/plot_tools_state.hpp"
 
 namespace quintaro {
 
@@ -332,6 +333,7 @@ struct Quintaro_State {
     Dialogs dialogs;
     Window_Calls window;
     std::vector<std::string> calls_made; // the window calls in order, for tests
+    Plot_Tools tools; // HKL generator, intensity grid, the plot's mouse
 };
 
 } // namespace quintaro
