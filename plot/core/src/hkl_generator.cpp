@@ -6,7 +6,7 @@
 
 #include "math/fortran_format.hpp"
 #include "math/trigonometry.hpp"
-#include "math/vector_matrix.hpp"
+#include "plot/mouse_2d.hpp"
 #include "reflections/hkl_generation.hpp"
 #include "reflections/hkl_tests.hpp"
 #include "symmetry/construction.hpp"
@@ -178,14 +178,13 @@ void Generate_HKLGen_Refl(const Quintaro_State& s, HKLGen_State& g, const std::a
 
     std::vector<HKLGen_Record> list(std::size_t(std::max(0, n)));
     const int npts = std::min<int>(p1.npts, int(p1.x.size()));
-    const std::span<const float> xs(p1.x.data(), std::size_t(std::max(0, npts)));
     for (int i = 0; i < n; ++i) {
         const auto& r = work[std::size_t(i)];
         HKLGen_Record& rec = list[std::size_t(i)];
         for (int k = 0; k < 3; ++k) rec.label += " " + trim_copy(Tessera::fmt_I(r.Hkl[std::size_t(k)], 8));
         rec.position = float(HKLGen_Position(s.Xspace, double(r.S), w1, w2));
         if (npts > 0) {
-            const int j = TSML_Maths::Bracket_Index(xs, npts, rec.position);
+            const int j = Point_Bracket(p1, rec.position);
             rec.height = j >= 1 && j <= int(p1.y.size()) ? p1.y[std::size_t(j - 1)] : 0.0f;
         }
     }

@@ -6,7 +6,6 @@
 
 #include "math/fortran_format.hpp"
 #include "math/trigonometry.hpp"
-#include "math/vector_matrix.hpp"
 #include "plot/intensity_grid.hpp"
 #include "plot/plot_ranges.hpp"
 
@@ -28,10 +27,10 @@ std::string trim_copy(std::string_view t) {
     return std::string(t.substr(b, e - b + 1));
 }
 
-// The shortest text that reads back as the same float.
+// Free format: seven significant digits without trailing zeros.
 std::string free_real(float v) {
     char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 7);
     return std::string(buf, r.ptr);
 }
 std::string right(std::string t, std::size_t w) { return t.size() >= w ? t : std::string(w - t.size(), ' ') + t; }
@@ -39,11 +38,7 @@ std::string right(std::string t, std::size_t w) { return t.size() >= w ? t : std
 int npoints(const Diffraction_Pattern& p) { return std::min<int>(p.npts, int(std::min(p.x.size(), p.y.size()))); }
 
 // x(j) <= x < x(j+1) over a profile's points: 1 below the first, n at or above the last.
-int point_index(const Diffraction_Pattern& p, float x) {
-    const int n = npoints(p);
-    if (n < 1) return 0;
-    return TSML_Maths::Bracket_Index(std::span<const float>(p.x.data(), std::size_t(n)), n, x);
-}
+int point_index(const Diffraction_Pattern& p, float x) { return Point_Bracket(p, x); }
 
 bool log_mode(const Quintaro_State& s) { return trim_copy(s.plot_mode) == "multi_log"; }
 
@@ -121,6 +116,20 @@ void show_search(const Quintaro_State& s, const Mouse_Calls& c, const Search_Res
 }
 
 } // namespace
+
+int Point_Bracket(const Diffraction_Pattern& p, float x) {
+    const int n = npoints(p);
+    if (n < 1) return 0;
+    if (!(x > p.x[0])) return 1;
+    if (x >= p.x[std::size_t(n - 1)]) return n;
+    int lo = 1, hi = n; // x(lo) <= x < x(hi)
+    while (hi - lo > 1) {
+        const int mid = (lo + hi) / 2;
+        if (p.x[std::size_t(mid - 1)] <= x) lo = mid;
+        else hi = mid;
+    }
+    return lo;
+}
 
 bool Pointer_To_Data(const Quintaro_State& s, float gx, float gy, float& x, float& y) {
     const Plot_Limits& l = s.limits;

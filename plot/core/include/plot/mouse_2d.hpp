@@ -52,6 +52,10 @@ struct Mouse_Calls {
 // Pointer in whole-window units to data units over the frame the plot last drew (log: the data value).
 bool Pointer_To_Data(const Quintaro_State& s, float gx, float gy, float& x, float& y);
 
+// The point j of a profile with x(j) <= x < x(j+1): 1 below the first point, the count at or above the
+// last, 0 for a profile without points.
+int Point_Bracket(const Diffraction_Pattern& p, float x);
+
 // 2theta of a line of the other wavelength when the reference wavelength's line is at x.
 float Spectral_Line_Position(float x, float reference, float other);
 
