@@ -61,6 +61,10 @@ void Clear_Profiles(Quintaro_State& s) {
     Empty_Store(s.store);
     s.RawEfficiencyCorrection = false;
     s.ShowYcalc = s.ShowYdiff = s.ShowReflexions = true;
+    // The generator's list belonged to the profiles; the window side unloads its dialog.
+    s.tools.hkl.HKLGenCount = 0;
+    s.tools.hkl.HKLGenRefl.clear();
+    s.tools.hkl.HKLGenOpen = false;
     run(s, "Clear_Profiles", s.window.clear_profiles);
 }
 

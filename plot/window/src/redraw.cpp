@@ -6,6 +6,7 @@
 #include "gk/hardcopy.hpp"
 #include "math/fixed_text.hpp"
 #include "plot/graph2d.hpp"
+#include "plot/plot_tools_window.hpp"
 #include "plot/window_calls.hpp"
 
 namespace quintaro::window {
@@ -70,10 +71,12 @@ void Plot_Redraw_Window(Quintaro_State& s, int width, int height, int window) {
         plot_graph2d(s, n, l.Xmin, l.Xmax, l.Ymin, l.Ymax, m == "multi_log" ? "log" : "", width, height, window);
         return;
     }
+    if (Plot_Redraw_Views(s, width, height, window)) return;
     if (m != "calculation") return;
     plot_graph2d(s, n, l.Xmin, l.Xmax, l.Ymin, l.Ymax, "", width, height, window == Into_Target ? Into_Target : -1);
     if (s.CalcMode == 2) Draw_Peak_Marks(s, l.Xmin, l.Xmax, l.Ymin, l.Ymax);
     if (s.CalcMode == 3) Draw_Background_Points(s, l.Xmin, l.Xmax, l.Ymin, l.Ymax);
+    if (s.CalcMode == 4) Draw_HKLGen_Marks(s, l.Xmin, l.Xmax, l.Ymin, l.Ymax);
     if (window >= 0) gk::bitmap_put(s.limits.PlotBitmap, window, 0, 0);
 }
 

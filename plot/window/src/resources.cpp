@@ -2,6 +2,7 @@
 #include <array>
 
 #include "plot/quintaro_window.hpp"
+#include "plot/plot_tools_window.hpp"
 #include "plot/window_calls.hpp"
 
 namespace quintaro::window {
@@ -133,6 +134,7 @@ gk::Resources Quintaro_Resources() {
                                     {control(1008, K::Label, "dtt1"), real(1306, "(f8.2)", "0.00"),
                                      control(1031, K::Label, "dtt2"), real(1307, "(f8.4)")}));
     Add_Operation_Dialogs(r);
+    Add_Plot_Tools_Resources(r);
     return r;
 }
 
