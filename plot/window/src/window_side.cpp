@@ -164,6 +164,8 @@ void Install_Window_Side(Quintaro_State& s) {
     w.plot_remake = [](Quintaro_State& st) {
         for (const auto& [id, state] : st.menu)
             if (known_item(id)) gk::menu_enable(id, state.enabled);
+        // The plot's mouse: pointer moves only while something is plotted.
+        gk::message_enable(gk::Mouse_Move, st.plot_mode != "none");
         draw_2d(st);
         status(st);
     };
