@@ -220,6 +220,26 @@ std::string Clipboard_With_Reflections(const Quintaro_State& s, const Search_Res
     return list + "---------" + "\r\n" + f;
 }
 
+int Extract_Region_Points(const Diffraction_Pattern& pat, const Plot_Profile_Type& prof, int k, float lo, float hi,
+                          std::vector<float>& x, std::vector<float>& y) {
+    const int n = npoints(pat);
+    if (k < 1 || k > std::min(prof.nexcl, Max_Excluded) || n < 1) return -1;
+    const float a = prof.excl_min[std::size_t(k - 1)], b = prof.excl_max[std::size_t(k - 1)];
+    if (a > b || a >= hi || lo >= b || a > pat.x[std::size_t(n - 1)] || pat.x[0] > b) return -1;
+    int d = 0, e = 0;
+    for (int i = 1; i <= n; ++i) {
+        const float v = pat.x[std::size_t(i - 1)];
+        if (a <= v && v <= b) {
+            if (d == 0) d = i;
+            e = i;
+        }
+    }
+    if (d == 0 || e - d + 1 < 2) return -1;
+    x.assign(pat.x.begin() + (d - 1), pat.x.begin() + e);
+    y.assign(pat.y.begin() + (d - 1), pat.y.begin() + e);
+    return 0;
+}
+
 void Edit_Background_Point(Quintaro_State& s, float x, float y, bool insert, bool remove, const Mouse_Calls& c) {
     if (insert == remove) return;
     if (insert) {

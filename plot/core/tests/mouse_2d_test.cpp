@@ -358,5 +358,22 @@ TEST(CalculationClicks, PeaksAndTheirThirdValue) {
     EXPECT_EQ(s.num_peaks, 300);
 }
 
+TEST(RegionPoints, PointsOfAnExcludedRegion) {
+    auto s = plot_state();
+    auto& e = s.store[1];
+    e.info.nexcl = 2;
+    e.info.excl_min[0] = 9.5f, e.info.excl_max[0] = 12.0f;
+    e.info.excl_min[1] = 30.2f, e.info.excl_max[1] = 30.8f; // holds no point
+    std::vector<float> x{-1}, y{-1};
+    EXPECT_EQ(Extract_Region_Points(e.data, e.info, 1, 0, 100, x, y), 0);
+    EXPECT_EQ(x, (std::vector<float>{10, 11, 12}));
+    EXPECT_EQ(y, (std::vector<float>{110, 120, 130}));
+    e.info.excl_min[1] = 29.5f; // a single point: refused, the arrays kept
+    EXPECT_EQ(Extract_Region_Points(e.data, e.info, 2, 0, 100, x, y), -1);
+    EXPECT_EQ(x.size(), 3u);
+    EXPECT_EQ(Extract_Region_Points(e.data, e.info, 1, 12.0f, 100, x, y), -1); // lo at the region's end
+    EXPECT_EQ(Extract_Region_Points(e.data, e.info, 3, 0, 100, x, y), -1);
+}
+
 } // namespace
 } // namespace quintaro

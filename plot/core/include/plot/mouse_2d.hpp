@@ -69,6 +69,11 @@ Search_Result Search_HKLGen_Refl(const Quintaro_State& s, Reflection_Search& sav
 // The clipboard text after a list of found reflections of the active refinement profile was added on top.
 std::string Clipboard_With_Reflections(const Quintaro_State& s, const Search_Result& found, std::string_view former);
 
+// The points of a profile inside its excluded region k (1-based) when the region meets the window lo..hi:
+// 0 with x and y filled (at least two points), -1 with x and y untouched.
+int Extract_Region_Points(const Diffraction_Pattern& pat, const Plot_Profile_Type& prof, int k, float lo, float hi,
+                          std::vector<float>& x, std::vector<float>& y);
+
 // The calculation-mode clicks on the main window's lists (messages through calls).
 void Edit_Background_Point(Quintaro_State& s, float x, float y, bool insert, bool remove, const Mouse_Calls& calls);
 void Edit_Peak_Point(Quintaro_State& s, float x, float y, bool insert, bool remove, const Mouse_Calls& calls);
