@@ -108,8 +108,16 @@ void Add_Plot_Tools_Resources(gk::Resources& r) {
             if (i.command == cmd::HKL_Gen || has(i.items)) return true;
         return false;
     };
+    std::vector<gk::Menu_Item> tools;
     for (auto& m : r.menus)
-        if (m.number == 30001 && !has(m.items)) m.items.push_back(gk::make_popup("Tools", {gk::make_menu_item("HKL Gen", cmd::HKL_Gen)}));
+        if (m.number == 30001) {
+            if (!has(m.items)) tools.push_back(gk::make_menu_item("HKL Gen", cmd::HKL_Gen));
+            bool quick = false;
+            for (const auto& i : m.items)
+                for (const auto& j : i.items) quick = quick || j.command == 40030;
+            if (!quick) tools.push_back(gk::make_menu_item("Quick View PRF", 40030));
+            if (!tools.empty()) m.items.push_back(gk::make_popup("Tools", tools));
+        }
     gk::Dialog_Resource d128;
     d128.number = 128;
     d128.caption = "Quintaro ClipBoard";

@@ -3,6 +3,7 @@
 
 #include "plot/quintaro_window.hpp"
 #include "plot/plot_tools_window.hpp"
+#include "plot/quick_view_window.hpp"
 #include "plot/window_calls.hpp"
 
 namespace quintaro::window {
@@ -135,6 +136,7 @@ gk::Resources Quintaro_Resources() {
                                      control(1031, K::Label, "dtt2"), real(1307, "(f8.4)")}));
     Add_Operation_Dialogs(r);
     Add_Plot_Tools_Resources(r);
+    Add_Quick_View_Resources(r);
     return r;
 }
 

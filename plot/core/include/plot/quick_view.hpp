@@ -25,6 +25,10 @@ struct Quick_View_State {
     Plot_Profile_Type QVProfile;
     Diffraction_Pattern QVPattern;
     std::string unreadable; // CR before each name
+    // The window's bitmap and rubber band (press point and current corner, window units).
+    int bitmap = 0;
+    bool dragging = false, in_plot = false;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
 
 // The temperature text of a file: "   Temperature: " T " K -- " T - 273.16 " C" in F8.2, widened rather
