@@ -131,6 +131,8 @@ int Point_Bracket(const Diffraction_Pattern& p, float x) {
     return lo;
 }
 
+std::string Free_Real(float v) { return free_real(v); }
+
 bool Pointer_To_Data(const Quintaro_State& s, float gx, float gy, float& x, float& y) {
     const Plot_Limits& l = s.limits;
     x = unit_x(gx, l.FrameXmin, l.FrameXmax);

@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
             Open_HKLGen(s);
             return true;
         }
+        if (m.type == gk::Menu_Select && View_Commands(s, m.value1)) return true;
         if (m.type == gk::Menu_Select && m.value1 == cmd::Quick_View) {
             Open_QuickView_Window(s, quick_view);
             return true;

@@ -66,6 +66,8 @@ void end_bitmap(Quintaro_State& s, int window) {
     if (window >= 0) {
         gk::graphics_select_window(window);
         gk::bitmap_put(s.limits.PlotBitmap, window, 0, 0);
+        // The pointer arrives in whole-window units, whatever the view's own units were.
+        gk::set_user_units(window, 0, 0, WinUnitsX, WinUnitsY);
     }
 }
 
@@ -117,6 +119,20 @@ void Add_Plot_Tools_Resources(gk::Resources& r) {
                 for (const auto& j : i.items) quick = quick || j.command == 40030;
             if (!quick) tools.push_back(gk::make_menu_item("Quick View PRF", 40030));
             if (!tools.empty()) m.items.push_back(gk::make_popup("Tools", tools));
+            std::vector<gk::Menu_Item> views;
+            const std::pair<int, const char*> list[] = {{cmd::Graph_Contour, "Graph 2D Contour"},
+                                                        {cmd::Graph_Contour_Log, "Graph 2D Contour (Log-Scale)"},
+                                                        {cmd::Graph_3D, "Graph 3D"},
+                                                        {cmd::Graph_3D_Surface, "Graph 3D Surface"}};
+            for (const auto& [c, text] : list) {
+                std::function<bool(const std::vector<gk::Menu_Item>&)> holds = [&](const std::vector<gk::Menu_Item>& items) {
+                    for (const auto& i : items)
+                        if (i.command == c || holds(i.items)) return true;
+                    return false;
+                };
+                if (!holds(m.items)) views.push_back(gk::make_menu_item(text, c));
+            }
+            if (!views.empty()) m.items.push_back(gk::make_popup("Plot", views));
         }
     gk::Dialog_Resource d128;
     d128.number = 128;
@@ -521,6 +537,53 @@ bool Plot_Redraw_Views(Quintaro_State& s, int width, int height, int window) {
     else
         return false;
     return true;
+}
+
+bool View_Commands(Quintaro_State& s, int command) {
+    auto& l = s.limits;
+    const int n = s.store.nperfiles();
+    auto status3d = [&] {
+        gk::select_window(0);
+        gk::status_text(3, " Rotation : " + Free_Real(s.tools.Rotation3D));
+        gk::status_text(4, " Elevation : " + Free_Real(s.tools.Elevation3D));
+        gk::status_text(5, s.plot_mode);
+    };
+    auto grid = [&](int first, int last, bool log) {
+        bool failed = true;
+        std::string message;
+        Prepare_Grid_Data(s, l.Xmin, l.Xmax, first, last, failed, message, log);
+        if (failed) Error_Message_Stop(s, "ERROR: " + trim_copy(message));
+        return !failed;
+    };
+    switch (command) {
+    case cmd::Graph_3D:
+        if (n < 1) return true;
+        s.plot_mode = "graph3d";
+        s.tools.Rotation3D = 0, s.tools.Elevation3D = 22.0f;
+        Plot_Graph3d(s, n, l.Xmin, l.Xmax, l.YminAll, l.YmaxAll, 0, 22.0f);
+        status3d();
+        return true;
+    case cmd::Graph_Contour:
+    case cmd::Graph_Contour_Log: {
+        const bool log = command == cmd::Graph_Contour_Log;
+        const int first = std::max(1, l.FirstPlotProfile), last = l.LastPlotProfile >= first ? l.LastPlotProfile : n;
+        if (!grid(first, last, log)) return true;
+        l.FirstPlotProfile = first, l.LastPlotProfile = last;
+        s.plot_mode = log ? "graph2dcontour_log" : "graph2dcontour";
+        plot_graph2dcontour(s, l.Xmin, l.Xmax, first, last);
+        gk::select_window(0);
+        gk::status_text(5, s.plot_mode);
+        return true;
+    }
+    case cmd::Graph_3D_Surface:
+        if (!grid(1, n, false)) return true;
+        s.plot_mode = "graph3dsurf";
+        s.tools.Rotation3D = 0, s.tools.Elevation3D = 22.0f;
+        Plot_Graph3dSurf(s, 0, 22.0f);
+        status3d();
+        return true;
+    default: return false;
+    }
 }
 
 // ---- HKL generator ----------------------------------------------------------------------------------

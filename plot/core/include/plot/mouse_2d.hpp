@@ -49,6 +49,9 @@ struct Mouse_Calls {
     std::function<void()> graph3d, graph3dsurf;
 };
 
+// The read-outs' free format: seven significant digits without trailing zeros.
+std::string Free_Real(float v);
+
 // Pointer in whole-window units to data units over the frame the plot last drew (log: the data value).
 bool Pointer_To_Data(const Quintaro_State& s, float gx, float gy, float& x, float& y);
 

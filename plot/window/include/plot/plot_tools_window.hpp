@@ -16,6 +16,7 @@ namespace quintaro::window {
 
 namespace cmd {
 inline constexpr int HKL_Gen = 40154;
+inline constexpr int Graph_3D = 40028, Graph_Contour = 40031, Graph_Contour_Log = 40227, Graph_3D_Surface = 40125;
 } // namespace cmd
 
 // Dialogs 128, 156 and 157.
@@ -45,6 +46,10 @@ void plot_graph2dcontour(Quintaro_State& s, float xmin, float xmax, int first, i
 // The views of the modes "graph3d", "graph3dsurf", "graph2dcontour" and "graph2dcontour_log" with the
 // present limits; false for another mode.
 bool Plot_Redraw_Views(Quintaro_State& s, int width = 0, int height = 0, int window = 0);
+
+// The view commands 40028, 40031, 40227 and 40125 (a refused grid shows "ERROR: " and its message and
+// keeps the mode); false for another command. The mode switches' menu states are the main window's.
+bool View_Commands(Quintaro_State& s, int command);
 
 // The HKL generator: command 40154 opens it (dialog 157 first), Ihand_HKLGen serves window 156.
 int Dialog_HKLGen(Quintaro_State& s, std::string& message);
