@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -237,6 +238,39 @@ TEST_F(PlotTools, GeneratorDialogRefusals) {
     s.Xspace = "mono";
     EXPECT_EQ(Dialog_HKLGen(s, msg), -1);
     EXPECT_EQ(msg, "xspace not permitted for this operation");
+}
+
+TEST_F(PlotTools, ResourcesHoldEveryNamedControl) {
+    const auto r = Quintaro_Resources();
+    EXPECT_TRUE(gk::check_resources(r).empty());
+    const std::map<int, std::vector<int>> named = {
+        {128, {1264, 1266, 1267}},
+        {157, {1424, 1020, 1021, 1421, 1422, 1435, 1, 2}},
+        {156, {1423, 1425, 1427, 1429, 1432, 1433, 1426, 1428, 1430, 1431, 1434, 1436, 1507, 1508, 1509, 1510, 1511,
+               1512, 1513, 1514, 1515, 1516, 1517, 1518, 1519, 1520, 1521, 1522, 1523, 1524, 1439, 1440, 1441, 1437,
+               1438, 2}},
+        {120, {1221}},
+    };
+    for (const auto& [dialog, controls] : named) {
+        const gk::Dialog_Resource* d = nullptr;
+        for (const auto& x : r.dialogs)
+            if (x.number == dialog) d = &x;
+        ASSERT_NE(d, nullptr) << dialog;
+        for (int c : controls) EXPECT_NE(gk::find_control(*d, c), nullptr) << dialog << " " << c;
+    }
+    const gk::Dialog_Resource* d156 = nullptr;
+    for (const auto& x : r.dialogs)
+        if (x.number == 156) d156 = &x;
+    const auto* bar = gk::find_control(*d156, 1426);
+    EXPECT_EQ(bar->imin, -40);
+    EXPECT_EQ(bar->imax, 40);
+    EXPECT_EQ(gk::find_control(*d156, 1429)->format, "(F10.3)");
+    EXPECT_EQ(gk::find_control(*d156, 1429)->rmax, 180.0);
+    EXPECT_EQ(gk::find_control(*d156, 1423)->rmin, 1e-5);
+    bool toolbar = false;
+    for (const auto& tb : r.toolbars)
+        if (tb.number == 30105) toolbar = tb.buttons.size() == 8;
+    EXPECT_TRUE(toolbar);
 }
 
 } // namespace
