@@ -42,6 +42,10 @@ void Clear_Profiles(Quintaro_State& s) {
     s.num_bkg_points = 0;
     s.limits.ViewTargetCentre = false;
     s.menu[menu_id::View_Target].checked = false;
+    // The generator's list belonged to the profiles; the window side unloads its dialog.
+    s.tools.hkl.HKLGenCount = 0;
+    s.tools.hkl.HKLGenRefl.clear();
+    s.tools.hkl.HKLGenOpen = false;
     run(s, "Clear_Profiles", s.window.clear_profiles);
 }
 

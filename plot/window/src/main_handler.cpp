@@ -26,6 +26,7 @@
 #include "plot/numor_loading.hpp"
 #include "plot/plot_modes.hpp"
 #include "plot/plot_ranges.hpp"
+#include "plot/plot_tools_window.hpp"
 #include "plot/profile_dialogs.hpp"
 #include "plot/profile_files.hpp"
 #include "plot/profile_ops.hpp"
@@ -257,11 +258,10 @@ void Exit_Sequence(Quintaro_State& s) {
 }
 
 void Route_Mouse(Quintaro_State& s, const gk::Message& m) {
-    (void)m;
     const std::string& mode = s.plot_mode;
     if (mode == "single" || mode == "multi" || mode == "multi_log") {
         switch (s.MoveMode) {
-        case 0: break; // the default read-out, zoom, peaks and background points
+        case 0: Plot_Mouse(s, m); break; // the default read-out, zoom, peaks and background points
         case 1: // dragging the plot
         case 2: // selecting excluded regions
         case 3: // offset and alignment by mouse
@@ -269,12 +269,9 @@ void Route_Mouse(Quintaro_State& s, const gk::Message& m) {
         case 5: Profile_Mouse(s, m); break; // pivot scaling of x
         default: throw Quintaro_Fault("Fault: /lquin_win_root/Ihand_WinRoot/17 Unknown MoveMode ");
         }
-    } else if (mode == "calculation") {
-        // the default mouse routine
-    } else if (mode == "graph2dcontour" || mode == "graph2dcontour_log") {
-        // the contour view's mouse
-    } else if (mode == "graph3d" || mode == "graph3dsurf") {
-        // the 3D views' mouse
+    } else {
+        // the calculation, contour and 3D views' own mouse routines
+        Plot_Mouse(s, m);
     }
 }
 
@@ -282,6 +279,12 @@ bool Root_Command(Quintaro_State& s, const gk::Message& m) {
     const int c = m.value1;
     // the Profiles, Options and spectral-line commands
     if (bool running = true; Profile_Commands(s, m, running)) return running;
+    // the HKL generator and the 3D and contour views
+    if (c == cmd::HKL_Gen) {
+        Open_HKLGen(s);
+        return true;
+    }
+    if (View_Commands(s, c)) return true;
     if (c < 40002 || c > 40227 || Command_Without_Action(c)) return true;
     auto& l = s.limits;
     switch (c) {
@@ -562,18 +565,6 @@ bool Ihand_WinRoot(Quintaro_State& s, const gk::Message& m) {
     case gk::Close_Request: Exit_Sequence(s); return false;
     default: return true;
     }
-}
-
-bool Ihand_ClipBoard(Quintaro_State& s, const gk::Message& m) {
-    (void)s;
-    if (!gk::dialog_loaded(128)) return true;
-    if (m.type == gk::Push_Button && m.value1 == 1266) {
-        gk::dialog_select(128);
-        gk::put_string(1264, "");
-    } else if ((m.type == gk::Push_Button && m.value1 == 1267) || m.type == gk::Close_Request) {
-        gk::dialog_unload(128);
-    }
-    return true;
 }
 
 bool Ihand_WinEditor(Quintaro_State& s, const gk::Message& m) {

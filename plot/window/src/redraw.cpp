@@ -7,6 +7,7 @@
 #include "math/fixed_text.hpp"
 #include "plot/fit/peak_fit_setup.hpp"
 #include "plot/graph2d.hpp"
+#include "plot/plot_tools_window.hpp"
 #include "plot/window_calls.hpp"
 
 namespace quintaro::window {
@@ -111,6 +112,7 @@ void Plot_Redraw_Window(Quintaro_State& s, int width, int height, int window) {
         plot_graph2d(s, n, l.Xmin, l.Xmax, l.Ymin, l.Ymax, m == "multi_log" ? "log" : "", width, height, window);
         return;
     }
+    if (Plot_Redraw_Views(s, width, height, window)) return;
     if (m != "calculation") return;
     // The overlay goes into the bitmap before the copy: the bitmap takes the window's size here.
     if (window >= 0) {
@@ -121,6 +123,7 @@ void Plot_Redraw_Window(Quintaro_State& s, int width, int height, int window) {
     if (s.CalcMode == 1 && !s.FitDone) Plot_Fit_Marks(s, l.Xmin, l.Xmax, l.Ymin, l.Ymax);
     if (s.CalcMode == 2) Draw_Peak_Marks(s, l.Xmin, l.Xmax, l.Ymin, l.Ymax);
     if (s.CalcMode == 3) Draw_Background_Points(s, l.Xmin, l.Xmax, l.Ymin, l.Ymax);
+    if (s.CalcMode == 4) Draw_HKLGen_Marks(s, l.Xmin, l.Xmax, l.Ymin, l.Ymax);
     if (window >= 0) gk::bitmap_put(s.limits.PlotBitmap, window, 0, 0);
 }
 

@@ -8,7 +8,9 @@
 #include "plot/fit/tof_start_dialog.hpp"
 #include "plot/plot_modes.hpp"
 #include "plot/plot_ranges.hpp"
+#include "plot/plot_tools_window.hpp"
 #include "plot/profile_dialogs.hpp"
+#include "plot/quick_view_window.hpp"
 #include "plot/quintaro_window.hpp"
 #include "plot/window_calls.hpp"
 
@@ -264,6 +266,8 @@ gk::Resources Quintaro_Resources() {
         for (auto& d : (*dialogs)()) r.dialogs.push_back(std::move(d));
     Add_Profile_Dialogs(r);
     Add_Preferences_Dialogs(r);
+    Add_Plot_Tools_Resources(r);
+    Add_Quick_View_Resources(r);
     return r;
 }
 

@@ -215,6 +215,9 @@ void Install_Window_Side(Quintaro_State& s) {
         draw_2d(st);
         status(st);
     };
+    w.clear_profiles = [](Quintaro_State&) {
+        if (gk::dialog_loaded(156)) gk::dialog_unload(156);
+    };
     w.update_recent_menu = [](Quintaro_State& st) {
         const auto items = Recent_Menu_Items(st);
         for (std::size_t k = 0; k < items.size(); ++k) {

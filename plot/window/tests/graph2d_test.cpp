@@ -196,7 +196,7 @@ TEST_F(Graph2D, RedrawDispatchAndCalculationOverlays) {
         {"calculation", 3, 2, {"polyline 2: (9,8) (1,5)", "ellipse (1,5)"}, {"polyline 2: (4,0) (4,60)"}, true},
         {"calculation", 3, 1, {"polyline 2: (0,0) (10,100)"}, {"polyline 2: (9,8) (1,5)"}, true},
         {"calculation", 1, 2, {"polyline 2: (0,0) (10,100)"}, {"polyline 2: (4,0) (4,60)"}, true},
-        {"graph3d", 2, 2, {}, {}, false}, // its plot is another routine's
+        {"graph3d", 2, 2, {}, {"polyline 2: (4,0) (4,60)"}, true}, // the 3D line plot, no overlay
     };
     for (const auto& c : cases) {
         gk::graphics_reset();

@@ -16,6 +16,7 @@
 
 #include "pattern/pattern_record.hpp"
 #include "plot/profile_tools_state.hpp"
+#include "plot/plot_tools_state.hpp"
 
 namespace quintaro {
 
@@ -365,6 +366,7 @@ struct Quintaro_State {
     std::set<int> toolbar_commands;
     // The peak fits' set-up and last results (plot/fit), made by the program or a test.
     std::shared_ptr<fit::Peak_Fit_Session> fit;
+    Plot_Tools tools; // HKL generator, intensity grid, the plot's mouse
 };
 
 } // namespace quintaro

@@ -67,8 +67,7 @@ const std::array<Export_Format, 6>& Export_Formats();
 void Export_Graphics(Quintaro_State& s);
 // Dialog 103.
 void About_Dialog(const Quintaro_State& s);
-// The clipboard dialog 128 and the text-editor child window.
-bool Ihand_ClipBoard(Quintaro_State& s, const gk::Message& m);
+// The text-editor child window (the clipboard dialog 128 is the tools window's).
 bool Ihand_WinEditor(Quintaro_State& s, const gk::Message& m);
 // The peak fits' session of the state and its reset of the fitting tables.
 void Install_Fit_Side(Quintaro_State& s);

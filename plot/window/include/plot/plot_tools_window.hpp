@@ -1,0 +1,61 @@
+// The window side of the plot tools: the mouse of the main plot on the layer (rubber bands in
+// exclusive-or, status panes, the clipboard dialog 128), the reflection highlights and the information
+// box, the HKL generator's bars and its dialogs 156 and 157, and the 3D line, 3D surface and contour
+// plots of the intensity grid.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "gk/events.hpp"
+#include "gk/resources.hpp"
+#include "plot/mouse_2d.hpp"
+#include "plot/quintaro_state.hpp"
+
+namespace quintaro::window {
+
+namespace cmd {
+inline constexpr int HKL_Gen = 40154;
+inline constexpr int Graph_3D = 40028, Graph_Contour = 40031, Graph_Contour_Log = 40227, Graph_3D_Surface = 40125;
+} // namespace cmd
+
+// Dialogs 128, 156 and 157.
+void Add_Plot_Tools_Resources(gk::Resources& r);
+
+// The mouse routines' calls on the layer, drawing into the main window.
+Mouse_Calls Make_Mouse_Calls(Quintaro_State& s);
+// A mouse message of the main window to the routine of the plot mode; false when it is none of them.
+bool Plot_Mouse(Quintaro_State& s, const gk::Message& m);
+
+// The bitmap of the last plot copied back to the main window.
+void Plot_Refresh(Quintaro_State& s);
+// Found reflections drawn again, thick, and the labels in a box at the pointer, into the selected target.
+void Highlight_PRF_Reflections(const Quintaro_State& s, const Search_Result& r);
+void Highlight_HKLGen_Refl(const Quintaro_State& s, const Search_Result& r);
+void Show_Info_Box(double x0, double y0, const std::vector<std::string>& lines, int width);
+// The generator's bars from y1 up to each reflection's height, in the limits x1..x2, y1..y2.
+void Draw_HKLGen_Marks(const Quintaro_State& s, double x1, double x2, double y1, double y2);
+
+// The 3D views and the contour map, off screen and copied to window (negative: the bitmap stays).
+void Plot_Graph3d(Quintaro_State& s, int n, float xlo, float xhi, float zlo, float zhi, float rotation,
+                  float elevation, int width = 0, int height = 0, int window = 0);
+void Plot_Graph3dSurf(Quintaro_State& s, float rotation, float elevation, int width = 0, int height = 0,
+                      int window = 0);
+void plot_graph2dcontour(Quintaro_State& s, float xmin, float xmax, int first, int last, int width = 0,
+                         int height = 0, int window = 0);
+// The views of the modes "graph3d", "graph3dsurf", "graph2dcontour" and "graph2dcontour_log" with the
+// present limits; false for another mode.
+bool Plot_Redraw_Views(Quintaro_State& s, int width = 0, int height = 0, int window = 0);
+
+// The view commands 40028, 40031, 40227 and 40125 (a refused grid shows "ERROR: " and its message and
+// keeps the mode); false for another command. The mode switches' menu states are the main window's.
+bool View_Commands(Quintaro_State& s, int command);
+
+// The HKL generator: command 40154 opens it (dialog 157 first), Ihand_HKLGen serves window 156.
+int Dialog_HKLGen(Quintaro_State& s, std::string& message);
+void Open_HKLGen(Quintaro_State& s);
+bool Ihand_HKLGen(Quintaro_State& s, const gk::Message& m);
+// The clipboard dialog 128: "Clear" and "Close".
+bool Ihand_ClipBoard(Quintaro_State& s, const gk::Message& m);
+
+} // namespace quintaro::window

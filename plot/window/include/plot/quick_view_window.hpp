@@ -1,0 +1,29 @@
+// The Quick View child window: a folder's refinement profiles one at a time, with previous and next,
+// a rubber-band zoom, the read-out and the hand-over of the shown profile to the main window.
+#pragma once
+
+#include "gk/events.hpp"
+#include "gk/resources.hpp"
+#include "plot/quick_view.hpp"
+
+namespace quintaro::window {
+
+namespace cmd {
+inline constexpr int Quick_View = 40030;
+inline constexpr int QV_Directory = 40127, QV_Previous = 40103, QV_Next = 40131, QV_Hand_Over = 40126,
+                     QV_Close = 40114;
+} // namespace cmd
+
+// Toolbar 30105, its tips and the progress dialog 120.
+void Add_Quick_View_Resources(gk::Resources& r);
+
+// Command 40030: the child window with its prompt (the main loop then routes its messages by
+// s.config.quick_view_window).
+void Open_QuickView_Window(Quintaro_State& s, Quick_View_State& q);
+void Clear_QuickView(Quintaro_State& s, Quick_View_State& q);
+void Plot_QuickView(Quintaro_State& s, Quick_View_State& q, float xmin, float xmax, float ymin, float ymax);
+bool ihand_winqvprf(Quintaro_State& s, Quick_View_State& q, const gk::Message& m);
+// Whether the child window is open.
+bool QuickView_Open(const Quintaro_State& s);
+
+} // namespace quintaro::window
