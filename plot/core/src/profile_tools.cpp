@@ -171,7 +171,7 @@ void redraw_2d(const Quintaro_State& s, Mouse_Effects& fx, const char* fault) {
 
 Mouse_Effects MouseMovement_DragPlot(Quintaro_State& s, const Mouse_Event& e) {
     Mouse_Effects fx;
-    auto& t = s.tools;
+    auto& t = s.profile_tools;
     auto& l = s.limits;
     float x = 0, y = 0;
     Graphics_To_Data(s, e.gx, e.gy, x, y);
@@ -207,7 +207,7 @@ Mouse_Effects MouseMovement_DragPlot(Quintaro_State& s, const Mouse_Event& e) {
 float Band_Edge(Quintaro_State& s, float gx, float gy) {
     float x = 0, y = 0;
     Graphics_To_Data(s, gx, gy, x, y);
-    s.tools.band_y = y;
+    s.profile_tools.band_y = y;
     float edge = gx;
     if (x < 0) {
         float g0 = 0, unused = 0;
@@ -222,7 +222,7 @@ float Band_Edge(Quintaro_State& s, float gx, float gy) {
 
 Mouse_Effects MouseMovement_SelExclReg(Quintaro_State& s, const Mouse_Event& e) {
     Mouse_Effects fx;
-    auto& t = s.tools;
+    auto& t = s.profile_tools;
     if (e.type == 6) {
         float x = 0, y = 0;
         readout(s, e, fx, x, y);
@@ -278,7 +278,7 @@ std::string chosen_names(const Quintaro_State& s, std::span<const int> chosen) {
 // Scaling by mouse along one axis (X: x values; Y: y values).
 Mouse_Effects pivot_scaling(Quintaro_State& s, const Mouse_Event& e, const Confirm& confirm, char axis) {
     Mouse_Effects fx;
-    auto& t = s.tools;
+    auto& t = s.profile_tools;
     const bool X = axis == 'X';
     const std::string a(1, axis);
     auto pane1 = [&](std::string text) {
@@ -390,7 +390,7 @@ Mouse_Effects MouseMovement_ScalingY(Quintaro_State& s, const Mouse_Event& e, co
 
 Mouse_Effects MouseMovement_OffsetAlign(Quintaro_State& s, const Mouse_Event& e, const Confirm& confirm) {
     Mouse_Effects fx;
-    auto& t = s.tools;
+    auto& t = s.profile_tools;
     if (e.type == 6) {
         float x = 0, y = 0;
         t.zone = readout(s, e, fx, x, y);
@@ -532,8 +532,8 @@ int Shift_Profiles(Quintaro_State& s, float sx, float sy, std::string& message) 
         Recompute_X_Extent(e.data);
         Recompute_Y_Extent(e.data);
     }
-    s.tools.LastShiftX = sx;
-    s.tools.LastShiftY = sy;
+    s.profile_tools.LastShiftX = sx;
+    s.profile_tools.LastShiftY = sy;
     return 0;
 }
 
@@ -773,7 +773,7 @@ int Preferences_Start_Page(const Quintaro_State& s, bool& disabled) {
         page = 114;
         disabled = true;
     }
-    if (s.tools.QuickViewOpen) page = 113;
+    if (s.profile_tools.QuickViewOpen) page = 113;
     return page;
 }
 

@@ -36,7 +36,7 @@ void Plot_Redraw(Quintaro_State& s) { run(s, "Plot_Redraw", s.window.plot_redraw
 void Clear_Profiles(Quintaro_State& s) {
     Empty_Store(s.store);
     s.RawEfficiencyCorrection = false;
-    s.tools.LastShiftX = s.tools.LastShiftY = 0;
+    s.profile_tools.LastShiftX = s.profile_tools.LastShiftY = 0;
     s.ShowYcalc = s.ShowYdiff = s.ShowReflexions = true;
     s.DeletePeakOn = s.InsertPeakOn = s.DeleteBackOn = s.InsertBackOn = false;
     s.num_bkg_points = 0;

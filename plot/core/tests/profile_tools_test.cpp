@@ -140,14 +140,14 @@ TEST_F(Tools, BandStoresIncreasingLimitsAndPanningFollowsThePointer) {
     EXPECT_NEAR(s.limits.Xmin, -5, 1e-3);
     EXPECT_NEAR(s.limits.Ymax, 950, 1e-2);
     MouseMovement_DragPlot(s, {5, 1, 0, 0});
-    EXPECT_FALSE(s.tools.dragging);
+    EXPECT_FALSE(s.profile_tools.dragging);
 }
 
 TEST_F(Tools, PivotScalingByMouseAndRefusals) {
     add("a.dat");
     add("b.dat");
     frame();
-    s.tools.PivotProfiles = {1, 0};
+    s.profile_tools.PivotProfiles = {1, 0};
     auto drag = [&](char axis, float r, float e, bool yes) {
         auto fn = axis == 'X' ? MouseMovement_ScalingX : MouseMovement_ScalingY;
         Confirm c = [yes](std::string_view) { return yes; };
@@ -157,7 +157,7 @@ TEST_F(Tools, PivotScalingByMouseAndRefusals) {
         fn(s, {6, 0, ax, ay}, c);
         fn(s, {4, 1, ax, ay}, c);
         fn(s, {5, 1, ax, ay}, c);
-        EXPECT_TRUE(s.tools.PivotSet);
+        EXPECT_TRUE(s.profile_tools.PivotSet);
         fn(s, {4, 1, ax, ay}, c);
         auto [bx, by] = at(e);
         fn(s, {6, 0, bx, by}, c);
@@ -195,10 +195,10 @@ TEST_F(Tools, PivotScalingByMouseAndRefusals) {
     MouseMovement_ScalingX(s, {4, 1, gx(20), gy(500)}, {});
     fx = MouseMovement_ScalingX(s, {5, 1, gx(20), gy(700)}, {});
     EXPECT_EQ(fx.errors, std::vector<std::string>{"Error selecting X ref. Try again!"});
-    EXPECT_FALSE(s.tools.PivotSet);
+    EXPECT_FALSE(s.profile_tools.PivotSet);
 
     // Shift by an arrow, declined and accepted.
-    s.tools.PivotProfiles = {0, 1};
+    s.profile_tools.PivotProfiles = {0, 1};
     for (bool yes : {false, true}) {
         Confirm c = [yes](std::string_view) { return yes; };
         s.MoveMode = 3;
@@ -251,7 +251,7 @@ TEST_F(Tools, DialogScalingsShiftAndNormalisation) {
         EXPECT_FLOAT_EQ(s.store[p].data.x[1], p == 1 ? 22.0f : 20.0f) << p;
         EXPECT_FLOAT_EQ(s.store[p].data.y[1], 20.0f) << p;
     }
-    EXPECT_EQ(s.tools.LastShiftX, 0.0f);
+    EXPECT_EQ(s.profile_tools.LastShiftX, 0.0f);
     s.store.prf_loaded = true;
     EXPECT_EQ(Shift_Refusal(s), "Profile PRF in memory. Operation not permitted");
     s.store.prf_loaded = false;
@@ -414,7 +414,7 @@ TEST_F(Tools, PreferencePagesPaletteAndLocalFile) {
                           Case{"multi", false, true, 113, false}}) {
         s.plot_mode = c.mode;
         s.store.prf_loaded = c.prf;
-        s.tools.QuickViewOpen = c.qv;
+        s.profile_tools.QuickViewOpen = c.qv;
         EXPECT_EQ(Preferences_Start_Page(s, disabled), c.page) << c.mode;
         EXPECT_EQ(disabled, c.off) << c.mode;
     }

@@ -213,8 +213,10 @@ bool Command_Without_Action(int c) {
 
 void Plot_Refresh(Quintaro_State& s) {
     Mode_Column column;
-    if (s.limits.PlotBitmap == 0 || !Mode_Column_Of(s.plot_mode, column)) return;
+    if (s.limits.PlotBitmap == 0 || !gk::bitmap_exists(s.limits.PlotBitmap) || !Mode_Column_Of(s.plot_mode, column))
+        return;
     // The calculation's overlay is part of the bitmap the last redraw made.
+    gk::graphics_select_window(0);
     gk::bitmap_put(s.limits.PlotBitmap, 0, 0, 0);
 }
 

@@ -12,6 +12,7 @@
 #include "plot/graph2d.hpp"
 #include "plot/hkl_generator.hpp"
 #include "plot/intensity_grid.hpp"
+#include "plot/quintaro_window.hpp"
 #include "plot/window_calls.hpp"
 
 namespace quintaro::window {
@@ -197,12 +198,6 @@ void Add_Plot_Tools_Resources(gk::Resources& r) {
 }
 
 // ---- Highlights, box and bars -----------------------------------------------------------------------
-
-void Plot_Refresh(Quintaro_State& s) {
-    if (s.limits.PlotBitmap == 0 || !gk::bitmap_exists(s.limits.PlotBitmap)) return;
-    gk::graphics_select_window(0);
-    gk::bitmap_put(s.limits.PlotBitmap, 0, 0, 0);
-}
 
 void Highlight_PRF_Reflections(const Quintaro_State& s, const Search_Result& r) {
     if (r.count < 1) return;

@@ -50,10 +50,10 @@ void draw_reference(float g, char axis) {
 }
 
 void spectral_items(Quintaro_State& s) {
-    const bool on = s.tools.SpectralLinesOn;
+    const bool on = s.profile_tools.SpectralLinesOn;
     gk::menu_enable(cmd::Spectral_Enable, !on);
     gk::menu_enable(cmd::Spectral_Disable, on);
-    const int* flags[4] = {&s.tools.ShowKalpha1, &s.tools.ShowKalpha2, &s.tools.ShowKbeta, &s.tools.ShowLalpha1};
+    const int* flags[4] = {&s.profile_tools.ShowKalpha1, &s.profile_tools.ShowKalpha2, &s.profile_tools.ShowKbeta, &s.profile_tools.ShowLalpha1};
     for (int k = 0; k < 4; ++k) {
         gk::menu_enable(cmd::K_Alpha1 + k, on);
         gk::menu_check(cmd::K_Alpha1 + k, on && *flags[k] != 0);
@@ -114,8 +114,8 @@ bool Profile_Commands(Quintaro_State& s, const gk::Message& m, bool& keep_runnin
         error_rule(s, status, message);
         if (status == 0 && manual) {
             mouse_mode(s, X ? 5 : 4);
-            s.tools.PivotSet = false;
-            s.tools.button = 0;
+            s.profile_tools.PivotSet = false;
+            s.profile_tools.button = 0;
             pane(1, X ? "Select pivot reference point to scaling X" : "Select pivot reference point to scaling Y");
         }
         Plot_Redraw(s);
@@ -169,20 +169,20 @@ bool Profile_Commands(Quintaro_State& s, const gk::Message& m, bool& keep_runnin
     case cmd::Preferences: Dialog_Preferences(s); return true;
     case cmd::Crystal_Calc: return true;
     case cmd::Spectral_Enable:
-        s.tools.SpectralLinesOn = true;
+        s.profile_tools.SpectralLinesOn = true;
         spectral_items(s);
         if (Spectral_Lines_Need_Settings(s)) Dialog_Spectral_Lines(s);
         return true;
     case cmd::Spectral_Disable:
-        s.tools.SpectralLinesOn = false;
-        s.tools.ShowKalpha1 = s.tools.ShowKalpha2 = s.tools.ShowKbeta = s.tools.ShowLalpha1 = 0;
+        s.profile_tools.SpectralLinesOn = false;
+        s.profile_tools.ShowKalpha1 = s.profile_tools.ShowKalpha2 = s.profile_tools.ShowKbeta = s.profile_tools.ShowLalpha1 = 0;
         spectral_items(s);
         return true;
     case cmd::K_Alpha1:
     case cmd::K_Alpha2:
     case cmd::K_Beta:
     case cmd::L_Alpha1: {
-        int* flags[4] = {&s.tools.ShowKalpha1, &s.tools.ShowKalpha2, &s.tools.ShowKbeta, &s.tools.ShowLalpha1};
+        int* flags[4] = {&s.profile_tools.ShowKalpha1, &s.profile_tools.ShowKalpha2, &s.profile_tools.ShowKbeta, &s.profile_tools.ShowLalpha1};
         int& f = *flags[m.value1 - cmd::K_Alpha1];
         f = f != 0 ? 0 : 1;
         gk::menu_check(m.value1, f != 0);
@@ -201,7 +201,7 @@ bool Profile_Mouse(Quintaro_State& s, const gk::Message& m) {
         return gk::message_box(gk::Box_Buttons::Ok_Cancel, gk::Box_Icon::Question, 1, text, "Confirmation") == 1;
     };
     const int mode = s.MoveMode;
-    auto& t = s.tools;
+    auto& t = s.profile_tools;
     const float bx1 = t.band_x1, bx2 = t.band_x2, ax1 = t.ref_gx, ay1 = t.ref_gy, ax2 = t.end_gx, ay2 = t.end_gy;
     const bool had_band = t.selecting == 1, had_arrow = t.button == 1, had_pivot = t.PivotSet;
     Mouse_Effects fx;

@@ -328,7 +328,7 @@ int Dialog_Scaling(Quintaro_State& s, char axis, bool& manual, std::string& mess
     const int d = X ? 154 : 152, g = X ? 1416 : 1412, box = X ? 1417 : 1411;
     const int fr = X ? 1418 : 1413, fv = X ? 1419 : 1414, fn = X ? 1420 : 1415;
     manual = true;
-    s.tools.PivotProfiles.assign(static_cast<std::size_t>(std::max(s.store.nperfiles(), 0)), 0);
+    s.profile_tools.PivotProfiles.assign(static_cast<std::size_t>(std::max(s.store.nperfiles(), 0)), 0);
     if (!gk::dialog_load(d)) return -1;
     const int rows = fill_choice_grid(s, g, Max_Profiles, true);
     for (int f : {fr, fv, fn}) gk::field_state(f, 0);
@@ -358,7 +358,7 @@ int Dialog_Scaling(Quintaro_State& s, char axis, bool& manual, std::string& mess
         int sum = 0;
         for (int p = 1; p <= rows; ++p)
             if (t[static_cast<std::size_t>(p - 1)] && !Locked_Kind(s.store[p].info.kind)) {
-                s.tools.PivotProfiles[static_cast<std::size_t>(p - 1)] = 1;
+                s.profile_tools.PivotProfiles[static_cast<std::size_t>(p - 1)] = 1;
                 ++sum;
             }
         if (s.store.nperfiles() < 1 || sum == 0) {
@@ -368,7 +368,7 @@ int Dialog_Scaling(Quintaro_State& s, char axis, bool& manual, std::string& mess
         } else {
             double r = 0, v = 0, n = 0;
             const bool ok = read_real(fr, r) & read_real(fv, v) & read_real(fn, n);
-            status = ok ? Apply_Scaling(s, axis, s.tools.PivotProfiles, r, v, n, message) : -1;
+            status = ok ? Apply_Scaling(s, axis, s.profile_tools.PivotProfiles, r, v, n, message) : -1;
             if (!ok) message = "Some values were undefined";
         }
         break;
@@ -382,10 +382,10 @@ int Dialog_Shift_Profiles(Quintaro_State& s, std::string& message) {
     message = Shift_Refusal(s);
     if (!message.empty()) return -1;
     if (!gk::dialog_load(143)) return -1;
-    gk::put_real(1334, s.tools.LastShiftX);
-    gk::put_real(1336, s.tools.LastShiftX);
-    gk::put_real(1335, s.tools.LastShiftY);
-    gk::put_real(1337, s.tools.LastShiftY);
+    gk::put_real(1334, s.profile_tools.LastShiftX);
+    gk::put_real(1336, s.profile_tools.LastShiftX);
+    gk::put_real(1335, s.profile_tools.LastShiftY);
+    gk::put_real(1337, s.profile_tools.LastShiftY);
     gk::field_state(1336, 2);
     gk::field_state(1337, 2);
     gk::dialog_show(143, gk::Show_Mode::Modal);
@@ -429,7 +429,7 @@ int Dialog_Normalize_Monitor(Quintaro_State& s, std::string& message) {
 
 int Dialog_Offset_Align(Quintaro_State& s, bool& manual, std::string& message) {
     manual = true;
-    s.tools.PivotProfiles.assign(static_cast<std::size_t>(std::max(s.store.nperfiles(), 0)), 0);
+    s.profile_tools.PivotProfiles.assign(static_cast<std::size_t>(std::max(s.store.nperfiles(), 0)), 0);
     if (!gk::dialog_load(105)) return -1;
     const int rows = fill_choice_grid(s, 1340, Choice_Rows, true);
     if (s.store.nperfiles() > Choice_Rows) gk::put_string(1339, Only_300);
@@ -462,7 +462,7 @@ int Dialog_Offset_Align(Quintaro_State& s, bool& manual, std::string& message) {
         int sum = 0;
         for (int p = 1; p <= rows; ++p)
             if (t[static_cast<std::size_t>(p - 1)] && !Locked_Kind(s.store[p].info.kind)) {
-                s.tools.PivotProfiles[static_cast<std::size_t>(p - 1)] = 1;
+                s.profile_tools.PivotProfiles[static_cast<std::size_t>(p - 1)] = 1;
                 ++sum;
             }
         if (sum == 0) {
@@ -472,7 +472,7 @@ int Dialog_Offset_Align(Quintaro_State& s, bool& manual, std::string& message) {
         } else {
             double dx = 0, dy = 0;
             if (read_real(1341, dx) & read_real(1342, dy)) {
-                Offset_Profiles(s, s.tools.PivotProfiles, static_cast<float>(dx), static_cast<float>(dy));
+                Offset_Profiles(s, s.profile_tools.PivotProfiles, static_cast<float>(dx), static_cast<float>(dy));
                 status = 0;
             } else {
                 message = "Some values were undefined";

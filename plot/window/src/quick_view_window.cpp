@@ -115,6 +115,9 @@ void Open_QuickView_Window(Quintaro_State& s, Quick_View_State& q) {
     gk::select_window(0);
     gk::menu_enable(cmd::Quick_View, false);
     s.config.quick_view_window = w;
+    // its zoom and read-out need presses and moves, whatever the main window's mode switched off
+    gk::message_enable(gk::Mouse_Down, true);
+    gk::message_enable(gk::Mouse_Move, true);
     q.QVFileCount = 0;
     gk::select_window(w);
     set_buttons(q);

@@ -132,7 +132,7 @@ TEST_F(Tools_Dialogs, ScalingOffsetShiftAndNormalise) {
     EXPECT_EQ(s.store[1].data.x, (std::vector<float>{10, 22, 34}));
     EXPECT_EQ(s.store[2].data.x, (std::vector<float>{10, 20, 30}));
     EXPECT_EQ(s.store[3].data.x, (std::vector<float>{10, 22, 34}));
-    EXPECT_EQ(s.tools.PivotProfiles, (std::vector<int>{1, 0, 1}));
+    EXPECT_EQ(s.profile_tools.PivotProfiles, (std::vector<int>{1, 0, 1}));
     // Manual (the default) with one row: status 0, nothing changed; only the PRF row: refused.
     hooks::on_show(152, [] {
         gk::grid_user_click_check(152, 1412, 3, 1);
@@ -462,13 +462,13 @@ TEST_F(Tools_Dialogs, MouseBandAndPanning) {
 
     // Scaling Y by the mouse: the reference click, the drag from y 20 to 40, declined then accepted.
     s.limits.Xmin = 0, s.limits.Xmax = 84;
-    s.tools.PivotProfiles = {1};
+    s.profile_tools.PivotProfiles = {1};
     for (int answer : {2, 1}) {
         s.MoveMode = 4;
         Profile_Mouse(s, msg(gk::Mouse_Move, 0, 500, 320));
         Profile_Mouse(s, msg(gk::Mouse_Down, 1, 500, 320));
         Profile_Mouse(s, msg(gk::Mouse_Up, 1, 500, 320));
-        ASSERT_TRUE(s.tools.PivotSet);
+        ASSERT_TRUE(s.profile_tools.PivotSet);
         Profile_Mouse(s, msg(gk::Mouse_Down, 1, 500, 320));
         Profile_Mouse(s, msg(gk::Mouse_Move, 0, 500, 520));
         hooks::answer_next_box(answer);
@@ -548,14 +548,14 @@ TEST_F(Tools_Dialogs, ToolCommandsAndContourApply) {
     };
     hooks::on_show(191, [] { hooks::press(191, 2); });
     command(cmd::Spectral_Enable);
-    EXPECT_TRUE(s.tools.SpectralLinesOn);
+    EXPECT_TRUE(s.profile_tools.SpectralLinesOn);
     EXPECT_FALSE(gk::menu_enabled(cmd::Spectral_Enable));
     EXPECT_TRUE(gk::menu_enabled(cmd::K_Beta));
     command(cmd::K_Beta);
-    EXPECT_EQ(s.tools.ShowKbeta, 1);
+    EXPECT_EQ(s.profile_tools.ShowKbeta, 1);
     EXPECT_TRUE(gk::menu_checked(cmd::K_Beta));
     command(cmd::Spectral_Disable);
-    EXPECT_EQ(s.tools.ShowKbeta, 0);
+    EXPECT_EQ(s.profile_tools.ShowKbeta, 0);
     EXPECT_FALSE(gk::menu_enabled(cmd::K_Beta));
 
     command(cmd::Copy_Profile);

@@ -343,7 +343,7 @@ struct Quintaro_State {
     Rietveld_Frame rietveld;
     bool ShowYcalc = true, ShowYdiff = true, ShowBackground = false, ShowReflexions = true;
     bool ScatVarMixed = false;
-    Profile_Tools_State tools;
+    Profile_Tools_State profile_tools;
     int data_format_code = 1; // DataFormatCode, the last format chosen
     Configuration config;
     Dialogs dialogs;

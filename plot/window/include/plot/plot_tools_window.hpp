@@ -27,8 +27,6 @@ Mouse_Calls Make_Mouse_Calls(Quintaro_State& s);
 // A mouse message of the main window to the routine of the plot mode; false when it is none of them.
 bool Plot_Mouse(Quintaro_State& s, const gk::Message& m);
 
-// The bitmap of the last plot copied back to the main window.
-void Plot_Refresh(Quintaro_State& s);
 // Found reflections drawn again, thick, and the labels in a box at the pointer, into the selected target.
 void Highlight_PRF_Reflections(const Quintaro_State& s, const Search_Result& r);
 void Highlight_HKLGen_Refl(const Quintaro_State& s, const Search_Result& r);
