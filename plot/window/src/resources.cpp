@@ -1,6 +1,7 @@
 // Menu 30001 (the entries this share serves) and the dialogs of the file side.
 #include <array>
 
+#include "plot/detector/detector_window.hpp"
 #include "plot/quintaro_window.hpp"
 #include "plot/window_calls.hpp"
 
@@ -39,6 +40,7 @@ gk::Resources Quintaro_Resources() {
                                        item("Open Buffer file (*.buf)", cmd::Open_Buffer), separator(),
                                        item("Print...", cmd::Print), separator(),
                                        item("Reset", cmd::Reset), separator()};
+    file.insert(file.begin() + 3, item("Quintaro 2D", detector::window::id::Open_2D));
     for (std::size_t k = 0; k < menu_id::Recent.size(); ++k)
         file.push_back(item(std::to_string(k + 1) + ". <Empty>", menu_id::Recent[k]));
     file.push_back(separator());
@@ -133,6 +135,13 @@ gk::Resources Quintaro_Resources() {
                                     {control(1008, K::Label, "dtt1"), real(1306, "(f8.2)", "0.00"),
                                      control(1031, K::Label, "dtt2"), real(1307, "(f8.4)")}));
     Add_Operation_Dialogs(r);
+    {   // the 2D-detector and 3D model windows' dialogs, toolbar and menu
+        gk::Resources d = detector::window::Detector_Resources();
+        r.dialogs.insert(r.dialogs.end(), d.dialogs.begin(), d.dialogs.end());
+        r.toolbars.insert(r.toolbars.end(), d.toolbars.begin(), d.toolbars.end());
+        r.menus.insert(r.menus.end(), d.menus.begin(), d.menus.end());
+        r.strings.insert(d.strings.begin(), d.strings.end());
+    }
     return r;
 }
 
