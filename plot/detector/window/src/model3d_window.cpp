@@ -2,6 +2,8 @@
 // animation), render methods, colours, scale factors, the view and light dialogs and the .w3d file.
 #include <algorithm>
 #include <cmath>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include "gk/application.hpp"
 #include "gk/boxes.hpp"
@@ -10,9 +12,12 @@
 #include "gk/events.hpp"
 #include "gk/gl.hpp"
 #include "gk/graphics.hpp"
+#include "gk/hardcopy.hpp"
 #include "gk/menus.hpp"
 #include "math/fortran_format.hpp"
 #include "plot/detector/detector_window.hpp"
+
+extern char** environ;
 
 namespace quintaro::detector::window {
 
@@ -215,6 +220,49 @@ void set_render(int method) {
     redraw();
 }
 
+void print_model() {
+    auto& s = Model3D();
+    gk::hardcopy_select(gk::Driver_PostScript);
+    const std::string name = gk::hardcopy_options("filename.ps", true);
+    if (Tessera::trim(name).empty()) {
+        error_box("Incorrect Filename ");
+        return;
+    }
+    if (!gk::hardcopy_begin()) return;
+    m3::light(s.store, s.light[0], s.light[1], s.light[2]);
+    m3::eye(s.store, s.eye[0], s.eye[1], s.eye[2]);
+    if (gk::gl::available()) gk::gl::hardcopy_model(s.store, s.render_method);
+    gk::colour_rgb(0);
+    gk::text_font(101, 0, 0.01, 0.02);
+    gk::text(0.02, 0.02, "Quintaro-2006");
+    if (!gk::hardcopy_end()) error_box(gk::Err_GK.message());
+}
+
+// The browser from an argument vector: its words, then the address; never through a shell.
+void open_web_site() {
+    auto& s = Model3D();
+    std::vector<std::string> words;
+    std::string w;
+    for (char c : s.browser + " ") {
+        if (c == ' ') {
+            if (!w.empty()) words.push_back(w), w.clear();
+        } else {
+            w += c;
+        }
+    }
+    if (words.empty() || Tessera::trim(s.web_site).empty()) {
+        error_box("No browser is set in the preferences");
+        return;
+    }
+    words.push_back(Tessera::trim(s.web_site));
+    std::vector<char*> argv;
+    for (auto& x : words) argv.push_back(x.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        error_box("The browser " + words[0] + " cannot be started");
+}
+
 } // namespace
 
 void Model3D_Command(Profile_Map& map, int loaded, int c) {
@@ -252,6 +300,8 @@ void Model3D_Command(Profile_Map& map, int loaded, int c) {
     case 40073: s.rotation_step = std::fabs(s.rotation_step); break;
     case 40074: s.rotation_step = -std::fabs(s.rotation_step); break;
     case 40059: gk::timer_stop(1); break;
+    case 40039: print_model(); break;
+    case 40065: open_web_site(); break;
     case 40078: {
         gk::dialog_load(132);
         gk::dialog_select(132);

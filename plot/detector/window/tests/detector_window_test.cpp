@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "gk/application.hpp"
+#include "gk/boxes.hpp"
 #include "gk/choosers.hpp"
 #include "gk/dialogs.hpp"
 #include "gk/events.hpp"
@@ -313,7 +314,21 @@ TEST_F(Windows, ModelWindowCommandsAndW3DFile) {
         gk::answer_next_chooser({true, {out.string()}, 0});
         gk::hooks::command(s.window, 40223);
     });
-    then([&] { gk::hooks::command(s.window, 40041); });
+    then([&] {
+        // a cancelled print file is refused; the web site needs a browser
+        gk::answer_next_chooser({false, {}, 0});
+        gk::hooks::answer_next_box(1);
+        gk::hooks::command(s.window, 40039);
+    });
+    then([&] {
+        EXPECT_EQ(gk::last_box().text, "Incorrect Filename ");
+        gk::hooks::answer_next_box(1);
+        gk::hooks::command(s.window, 40065);
+    });
+    then([&] {
+        EXPECT_EQ(gk::last_box().text, "No browser is set in the preferences");
+        gk::hooks::command(s.window, 40041);
+    });
     Model3D_Main(map, 4);
     const fs::path w3d = fs::path(out).replace_extension(".w3d");
     std::ifstream in(w3d);

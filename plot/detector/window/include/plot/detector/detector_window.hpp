@@ -87,6 +87,7 @@ struct Model3D_State {
     bool dragging = false;
     std::array<double, 2> last_pointer{};
     std::string save_name;
+    std::string browser, web_site;       // the preferences' browser command and the program's address
     gk::model3d::Model_Store store;
 };
 Model3D_State& Model3D();
