@@ -43,6 +43,22 @@ void list_line(std::ostream& o, const char* label, const std::array<float, 3>& v
 
 } // namespace
 
+void Fill_Empty_Cells(Detector_State& s) {
+    const auto& N = s.Grid_Divisions;
+    if (!(N[0] > 2 && N[1] > 2 && N[2] > 2) || s.Recip_Grid.size() != std::size_t(N[0]) * N[1] * N[2]) return;
+    // filled cells do not feed their neighbours in the same pass
+    const std::vector<float> T = s.Recip_Grid;
+    for (int k = 2; k < N[2]; ++k)
+        for (int j = 2; j < N[1]; ++j)
+            for (int i = 2; i < N[0]; ++i) {
+                if (!(T[s.grid_at(i, j, k)] < 0.001f)) continue;
+                s.Recip_Grid[s.grid_at(i, j, k)] =
+                    (T[s.grid_at(i - 1, j, k)] + T[s.grid_at(i + 1, j, k)] + T[s.grid_at(i, j - 1, k)] +
+                     T[s.grid_at(i, j + 1, k)] + T[s.grid_at(i, j, k - 1)] + T[s.grid_at(i, j, k + 1)]) /
+                    6.0f;
+            }
+}
+
 bool Build_Recip_Grid(Detector_State& s, std::ostream& listing) {
     clear_grid(s);
     const auto* n = s.current();
@@ -178,18 +194,7 @@ bool Build_Recip_Grid(Detector_State& s, std::ostream& listing) {
     hits.clear();
     hits.shrink_to_fit();
 
-    if (N[0] > 2 && N[1] > 2 && N[2] > 2) {
-        const std::vector<float> T = s.Recip_Grid;
-        for (int k = 2; k < N[2]; ++k)
-            for (int j = 2; j < N[1]; ++j)
-                for (int i = 2; i < N[0]; ++i) {
-                    if (!(T[s.grid_at(i, j, k)] < 0.001f)) continue;
-                    s.Recip_Grid[s.grid_at(i, j, k)] =
-                        (T[s.grid_at(i - 1, j, k)] + T[s.grid_at(i + 1, j, k)] + T[s.grid_at(i, j - 1, k)] +
-                         T[s.grid_at(i, j + 1, k)] + T[s.grid_at(i, j, k - 1)] + T[s.grid_at(i, j, k + 1)]) /
-                        6.0f;
-                }
-    }
+    Fill_Empty_Cells(s);
     return true;
 }
 

@@ -295,3 +295,16 @@ TEST(CrossSection, IntegerEndsShortLinesAndEdges) {
     Compute_Section_Profile(w);
     EXPECT_GT(*std::max_element(w.Section_Values.begin(), w.Section_Values.end()), 0.0f);
 }
+
+TEST(RecipGrid, EmptyInteriorCellsTakeTheirNeighboursMean) {
+    Detector_State s;
+    s.Grid_Divisions = {4, 3, 3};
+    s.Recip_Grid.assign(36, 6.0f);
+    s.Recip_Grid[s.grid_at(2, 2, 2)] = 0.0f;    // isolated and empty
+    s.Recip_Grid[s.grid_at(3, 2, 2)] = 0.0005f; // positive but below 0.001
+    s.Recip_Grid[s.grid_at(1, 1, 1)] = 0.0f;    // on a face
+    Fill_Empty_Cells(s);
+    EXPECT_FLOAT_EQ(s.Recip_Grid[s.grid_at(2, 2, 2)], (5 * 6.0f + 0.0005f) / 6);
+    EXPECT_FLOAT_EQ(s.Recip_Grid[s.grid_at(3, 2, 2)], 5 * 6.0f / 6); // the other filled cell counts as 0
+    EXPECT_EQ(s.Recip_Grid[s.grid_at(1, 1, 1)], 0.0f);
+}

@@ -1,5 +1,6 @@
 // The 2D-detector window and the 3D model window driven through the layer's hooks, offscreen: the
 // resource tables, a session over generated numors, and the model window's commands and .w3d file.
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,6 +15,8 @@
 #include "gk/events.hpp"
 #include "gk/menus.hpp"
 #include "gk/test_hooks.hpp"
+#include "math/fortran_format.hpp"
+#include "math/fixed_text.hpp"
 #include "numor_writer.hpp"
 #include "plot/detector/detector_window.hpp"
 
@@ -234,6 +237,20 @@ TEST_F(Windows, SessionOverGeneratedNumors) {
     then([&] {
         EXPECT_FALSE(m.s.Recip_Space_Mode);
         EXPECT_EQ(m.s.Image_NX, 32);
+        gk::hooks::command(m.window, 40182); // 3D plot of a rectangle
+        mouse(gk::Mouse_Down, m.window, 1, 0.3, 0.3);
+    });
+    then([&] { mouse(gk::Mouse_Up, m.window, 1, 0.7, 0.6); });
+    then([&] {
+        // the surface window's viewer holds the program until it is closed
+        EXPECT_GT(m.surface_window, 0);
+        EXPECT_GE(gk::model3d::count(m.surface, 1), 16);
+        EXPECT_GE(gk::model3d::count(m.surface, 2), 9);
+        gk::hooks::post(gk::Close_Request, m.surface_window);
+    });
+    then([&] {
+        EXPECT_EQ(m.surface_window, -1);
+        EXPECT_EQ(m.aux_kind, 2);
         gk::hooks::answer_next_box(1);
         gk::hooks::post(gk::Close_Request, m.window);
     });
@@ -258,6 +275,7 @@ TEST_F(Windows, ModelWindowCommandsAndW3DFile) {
     map.p_title = "Pattern";
     auto& s = Model3D();
     const fs::path out = fs::temp_directory_path() / ("plot_model3d_" + std::to_string(::getpid()) + ".dat");
+    float rotation_before = 0;
     using gk::hooks::then;
     then([&] {
         EXPECT_EQ(s.render_method, 4);
@@ -314,7 +332,20 @@ TEST_F(Windows, ModelWindowCommandsAndW3DFile) {
         gk::answer_next_chooser({true, {out.string()}, 0});
         gk::hooks::command(s.window, 40223);
     });
+    then([&] { gk::hooks::command(s.window, 40047); });
+    then([&] { gk::hooks::set_value(123, 1263, 60); });
     then([&] {
+        EXPECT_FLOAT_EQ(s.view_elevation, 60.0f);
+        EXPECT_NEAR(s.eye[1], s.view_distance * std::sin(60.0 * M_PI / 180), 1e-4);
+        gk::dialog_select(123);
+        EXPECT_EQ(Tessera::trim_both(gk::get_string(1269)), Tessera::trim_both(Tessera::fmt_F(s.eye[1], 8, 2)));
+        rotation_before = s.view_rotation;
+        gk::hooks::post(gk::Timer_Expired, s.window, 1); // dropped while the dialog is open
+        gk::hooks::press(123, 1257);
+    });
+    then([&] {
+        EXPECT_EQ(s.view_rotation, rotation_before);
+        EXPECT_FALSE(gk::dialog_loaded(123));
         // a cancelled print file is refused; the web site needs a browser
         gk::answer_next_chooser({false, {}, 0});
         gk::hooks::answer_next_box(1);

@@ -273,5 +273,7 @@ std::array<float, 4> Omega_Plot_Range(const Detector_State& s);
 // the detector or the geometry cannot serve.
 inline constexpr long long Max_Grid_Cells = 1LL << 27;
 bool Build_Recip_Grid(Detector_State& s, std::ostream& listing);
+// Interior cells below 0.001 take the mean of their six face neighbours (one pass).
+void Fill_Empty_Cells(Detector_State& s);
 
 } // namespace quintaro::detector
