@@ -286,3 +286,26 @@ TEST(ViewAndProjection, SliceCountsFollowTheViewAxis) {
     EXPECT_EQ(s.Slice_Count, 7);
     EXPECT_EQ(s.Current_Frame, 1);
 }
+
+TEST(ReadRange, RL2FilesOfTheNonSquareDetector) {
+    auto d = fresh_dir("rl2");
+    Numor_Spec s;
+    s.code = "RL2";
+    s.numor = 900;
+    s.frames = 2;
+    s.nx = 640, s.ny = 256;
+    s.scan = "q-scan";
+    s.counts = [](int p, int f) { return f == 2 && p == int(Pixel_Index(7, 600, 640)) ? 777 : 1; };
+    Detector_Test::write_numor((d / "000900").string(), s);
+    Detector_State st;
+    Select_Instrument(st, 6);
+    st.Listing = Scan_Data_Directory(d.string());
+    auto r = Read_Numor_Range(st, 900, 900);
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(st.Current_Frame, 2);
+    EXPECT_EQ(st.current()->Scan_Type.trimmed(), "q-scan");
+    ASSERT_TRUE(Build_Image(st));
+    EXPECT_FLOAT_EQ(st.image(600, 7), 777.0f);
+    EXPECT_FLOAT_EQ(st.image(7, 1), 1.0f);
+    fs::remove_all(d);
+}

@@ -308,3 +308,17 @@ TEST(RecipGrid, EmptyInteriorCellsTakeTheirNeighboursMean) {
     EXPECT_FLOAT_EQ(s.Recip_Grid[s.grid_at(3, 2, 2)], 5 * 6.0f / 6); // the other filled cell counts as 0
     EXPECT_EQ(s.Recip_Grid[s.grid_at(1, 1, 1)], 0.0f);
 }
+
+TEST(BrightPixel, RL2GridCellHoldsThePixelsHkl) {
+    const int row = 200, col = 37, frame = 2;
+    auto s = loaded(6, "phi", 3, [&](int p, int f) { return f == frame && p == int(Pixel_Index(row, col, 640)) ? 5000 : 0; });
+    std::ostringstream listing;
+    ASSERT_TRUE(Build_Recip_Grid(s, listing));
+    s.Current_Frame = frame;
+    const auto h = Point_Hkl(s, float(col), float(row));
+    ASSERT_TRUE(h);
+    const auto c = Cell_Of_Largest_Value(s);
+    const std::array<const std::vector<float>*, 3> axes{&s.Grid_Axis_H, &s.Grid_Axis_K, &s.Grid_Axis_L};
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR((*axes[k])[c[k] - 1], (*h)[k], s.Grid_Step[k] / 2 + 1e-5) << k;
+}
