@@ -113,6 +113,7 @@ TEST_F(Windows, SessionOverGeneratedNumors) {
     std::ostringstream listing;
     m.listing = &listing;
     std::vector<std::string> seen;
+    std::string hkl_before;
     using gk::hooks::then;
     then([&] {
         gk::hooks::set_value(165, 1577, 3); // RK7: its folder is missing here
@@ -200,6 +201,10 @@ TEST_F(Windows, SessionOverGeneratedNumors) {
     });
     then([&] {
         EXPECT_EQ(m.s.Display_Mode, 0);
+        mouse(gk::Mouse_Move, m.window, 0, 0.5, 0.5);
+    });
+    then([&] {
+        hkl_before = gk::status_text_of(m.window, 1);
         gk::hooks::on_show(181, [] {
             gk::dialog_select(181);
             gk::put_string(1655, "0.2 0 0\n0 0.2 0\n0 0 0.2");
@@ -214,6 +219,20 @@ TEST_F(Windows, SessionOverGeneratedNumors) {
     });
     then([&] {
         EXPECT_EQ(m.s.Current_Numor, 505);
+        mouse(gk::Mouse_Move, m.window, 0, 0.5, 0.5);
+    });
+    then([&] {
+        // the same pixel of the same frame: the pasted matrix of twice the elements halves (h, k, l)
+        auto numbers = [](const std::string& t) {
+            std::istringstream in(t.substr(t.find(':') + 1));
+            std::vector<double> v;
+            for (double x; in >> x;) v.push_back(x);
+            return v;
+        };
+        const auto a = numbers(hkl_before), b = numbers(gk::status_text_of(m.window, 1));
+        ASSERT_EQ(a.size(), 3u) << hkl_before;
+        ASSERT_EQ(b.size(), 3u);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(b[k], a[k] / 2, 0.002) << k;
         gk::dialog_select(165);
         gk::hooks::set_value(165, 1648, 2); // reciprocal space
     });
