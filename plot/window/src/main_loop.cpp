@@ -7,6 +7,7 @@
 #include "gk/boxes.hpp"
 #include "gk/choosers.hpp"
 #include "gk/events.hpp"
+#include "plot/detector/detector_window.hpp"
 #include "plot/graph2d.hpp"
 #include "plot/preferences.hpp"
 #include "plot/profile_openers.hpp"
@@ -111,6 +112,10 @@ bool File_Commands(Quintaro_State& s, const gk::Message& m) {
         break;
     }
     case cmd::Print: Print_Plot(s); break;
+    case detector::window::id::Open_2D:
+        detector::window::Win2D_Main();
+        Plot_Redraw(s);
+        break;
     case cmd::Exit:
         Write_Recent_Files(s);
         return false;

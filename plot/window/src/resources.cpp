@@ -3,6 +3,7 @@
 
 #include <map>
 
+#include "plot/detector/detector_window.hpp"
 #include "plot/fit/cw_start_dialog.hpp"
 #include "plot/fit/detection_dialogs.hpp"
 #include "plot/fit/tof_start_dialog.hpp"
@@ -268,6 +269,13 @@ gk::Resources Quintaro_Resources() {
     Add_Preferences_Dialogs(r);
     Add_Plot_Tools_Resources(r);
     Add_Quick_View_Resources(r);
+    {   // the 2D-detector and 3D model windows' dialogs, toolbar and menu
+        gk::Resources d = detector::window::Detector_Resources();
+        r.dialogs.insert(r.dialogs.end(), d.dialogs.begin(), d.dialogs.end());
+        r.toolbars.insert(r.toolbars.end(), d.toolbars.begin(), d.toolbars.end());
+        r.menus.insert(r.menus.end(), d.menus.begin(), d.menus.end());
+        r.strings.insert(d.strings.begin(), d.strings.end());
+    }
     return r;
 }
 
