@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "pattern/pattern_record.hpp"
+#include "plot/generic_graph.hpp"
 
 namespace quintaro {
 
@@ -325,6 +326,7 @@ struct Quintaro_State {
     int MoveMode = 0;
     Plot_Limits limits;
     Rietveld_Frame rietveld;
+    Generic_Graph generic; // the generic graphics window's graph
     bool ShowYcalc = true, ShowYdiff = true, ShowBackground = false, ShowReflexions = true;
     bool ScatVarMixed = false;
     int data_format_code = 1; // DataFormatCode, the last format chosen
