@@ -1,6 +1,7 @@
 // Menu 30001 (the entries this share serves) and the dialogs of the file side.
 #include <array>
 
+#include "plot/generic_window.hpp"
 #include "plot/quintaro_window.hpp"
 #include "plot/window_calls.hpp"
 
@@ -133,6 +134,7 @@ gk::Resources Quintaro_Resources() {
                                     {control(1008, K::Label, "dtt1"), real(1306, "(f8.2)", "0.00"),
                                      control(1031, K::Label, "dtt2"), real(1307, "(f8.4)")}));
     Add_Operation_Dialogs(r);
+    Add_Generic_Resources(r);
     return r;
 }
 

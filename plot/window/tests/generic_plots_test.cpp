@@ -8,7 +8,17 @@
 #include <vector>
 
 #include "gk/application.hpp"
+#include "gk/dialogs.hpp"
 #include "gk/graphics.hpp"
+#include "gk/grids.hpp"
+#include "gk/resources.hpp"
+#include "gk/test_hooks.hpp"
+#include "plot/generic_window.hpp"
+#include "plot/quintaro_window.hpp"
+#include "plot/scripted_dialogs.hpp"
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 #include "plot/generic_graph.hpp"
 #include "plot/generic_plots.hpp"
 
@@ -183,6 +193,116 @@ TEST_F(Generic_Plots, TitleScreenShowsCaptionModeAndVersion) {
     EXPECT_EQ(texts[0], "text (0.5,0.6) \"Quintaro-2006\"");
     EXPECT_EQ(texts[1], "text (0.5,0.5) \"Generic Graphics Mode\"");
     EXPECT_EQ(texts[2], "text (0.5,0.2) \"Version: 0.50  June 2013\"");
+}
+
+
+// The window's commands with the file side's scripted choosers, drawing into a bitmap.
+class Generic_Window : public Generic_Plots {
+protected:
+    Scripted_Dialogs sd;
+    std::filesystem::path dir;
+    void SetUp() override {
+        Generic_Plots::SetUp();
+        gk::install_resources(Quintaro_Resources());
+        sd.Install(s);
+        dir = std::filesystem::temp_directory_path() / ("quintaro_generic_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir / "a.b");
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(dir);
+        Generic_Plots::TearDown();
+    }
+    std::string write(const std::string& name, const std::string& text) {
+        const auto p = (dir / name).string();
+        std::ofstream(p) << text;
+        return p;
+    }
+};
+
+TEST_F(Generic_Window, OpenReadsByExtensionAndExportWritesPostScriptInTheChosenFolder) {
+    const auto gdf = write("curve.GDF", "N_PLOTS 1\n{/ a\nN_POINTS 2\n1 2\n3 4\n/}\n");
+    sd.files.push_back(gdf);
+    EXPECT_EQ(Ihand_WinGeneric(s, gen_cmd::Open), 0) << (sd.errors().empty() ? "" : sd.errors()[0]);
+    ASSERT_EQ(sd.file_requests.size(), 1u);
+    EXPECT_EQ(sd.file_requests[0].filter, "Generic Data Files|*.gdf;*.seq|");
+    EXPECT_EQ(sd.file_requests[0].title, "Generic Data Files");
+    EXPECT_TRUE(has(starting("polyline"), "polyline 2: (1,2) (3,4)"));
+    EXPECT_EQ(s.generic.GenFileName, gdf);
+
+    for (const std::string name : {"a.b/result", "a.b/result.eps"}) {
+        sd.files.push_back((dir / name).string());
+        EXPECT_EQ(Ihand_WinGeneric(s, gen_cmd::Export_Ps), 0);
+        EXPECT_TRUE(std::filesystem::exists(dir / "a.b/result.ps")) << name;
+        std::filesystem::remove(dir / "a.b/result.ps");
+    }
+    EXPECT_EQ(sd.file_requests.back().filter, "Graphic Plot File|*.ps; *.emf|");
+    EXPECT_EQ(sd.file_requests.back().title, "Export Graphics Files");
+
+    sd.files.push_back(write("notes.txt", "N_PLOTS 1\n"));
+    EXPECT_EQ(Ihand_WinGeneric(s, gen_cmd::Open), 1);
+    EXPECT_EQ(sd.errors().back(), "Incompatible format for Graphics representation!");
+    // A failed reading leaves the name, so Reload retries the same file.
+    write("curve.GDF", "N_PLOTS 1\n");
+    sd.files.push_back(gdf);
+    EXPECT_EQ(Ihand_WinGeneric(s, gen_cmd::Open), 1);
+    EXPECT_EQ(s.generic.GenNPlots, 0);
+    write("curve.GDF", "N_PLOTS 1\n{/ a\nN_POINTS 1\n5 6\n/}\n");
+    EXPECT_EQ(Ihand_WinGeneric(s, gen_cmd::Reload), 0);
+    EXPECT_EQ(s.generic.GenNPlots, 1);
+    EXPECT_EQ(Ihand_WinGeneric(s, gen_cmd::Close), 0);
+    EXPECT_TRUE(s.generic.GenFileName.empty());
+    EXPECT_FALSE(starting("text (0.5,0.5) \"Generic Graphics Mode\"").empty());
+    EXPECT_EQ(Ihand_WinGeneric(s, 12345), 0);
+    EXPECT_EQ(Ihand_WinGeneric(s, gen_cmd::Exit), -1);
+}
+
+TEST_F(Generic_Window, SequentialFileThroughDialog175) {
+    std::string text;
+    for (int b = 1; b <= 2; ++b)
+        text += "NEW_REFINEMENT       run" + std::to_string(b) + "\nNUMPAR     1\nN_PATT     1\nNPHASE     1\nPARVAL     " +
+                std::to_string(b) + "    " + std::to_string(100 * b) + ".0000     1\nGLOBAL_CHI_2       " + std::to_string(b) +
+                ".5\n     1         R_Bragg(%):     4.0         0.5\n     1   Unit_Cell_Volume:     31" + std::to_string(b) +
+                ".0        0.02\n     1    Weight_Fraction:     100.0         0.0\n     1      Scale_ph1_pat1     1." +
+                std::to_string(b) + "        0.001\n";
+    sd.files.push_back(write("run.seq", text));
+    gk::hooks::enable(true);
+    std::vector<std::string> names;
+    gk::hooks::on_show(175, [&] {
+        gk::dialog_select(175);
+        for (int i = 1; i <= gk::grid_row_count(1634); ++i) names.push_back(gk::grid_get_string(1634, 2, i));
+        gk::grid_put_check(1634, 1, 4, 1);
+        gk::grid_put_check(1634, 3, 4, 1);
+        gk::grid_put_check(1634, 1, 6, 1);
+        gk::hooks::press(175, 1);
+    });
+    EXPECT_EQ(Ihand_WinGeneric(s, gen_cmd::Open), 0) << (sd.errors().empty() ? "" : sd.errors()[0]);
+    gk::hooks::enable(false);
+    EXPECT_EQ(names, (std::vector<std::string>{"Temperature/File Order", "Global Chi**2", "R_Bragg(%)", "Unit_Cell_Volume",
+                                               "Weight_Fraction", "Scale_ph1_pat1"}));
+    ASSERT_EQ(s.generic.GenNPlots, 2);
+    EXPECT_EQ(s.generic.GenTitle, "run1");
+    EXPECT_FLOAT_EQ(s.generic.x(2, 1), 200.0f);
+    EXPECT_FLOAT_EQ(s.generic.y(2, 1), 312.0f);
+    EXPECT_TRUE(s.generic.GenErrBar[0]);
+    EXPECT_FLOAT_EQ(s.generic.y(1, 2), 1.1f);
+    EXPECT_TRUE(has(starting("polyline"), "polyline 2: (100,311) (200,312)"));
+}
+
+TEST_F(Generic_Window, MainLoopOpensAtOnceAndEndsWithExit) {
+    sd.files.push_back(write("c.gdf", "TITLE loop\nN_PLOTS 1\n{/ a\nN_POINTS 2\n1 2\n3 4\n/}\n"));
+    gk::hooks::enable(true);
+    std::string title;
+    gk::hooks::then([&] {
+        title = gk::window_title_of(s.generic.GenWindow);
+        gk::hooks::command(s.generic.GenWindow, gen_cmd::Exit);
+    });
+    Generic_Graphics_Main(s, true);
+    gk::hooks::enable(false);
+    EXPECT_EQ(title, "Generic Graphics on Quintaro");
+    EXPECT_EQ(s.generic.GenWindow, -1);
+    EXPECT_EQ(s.generic.GenNPlots, 0); // Exit frees the graph
+    EXPECT_EQ(sd.file_requests.size(), 1u);
 }
 
 } // namespace

@@ -28,6 +28,16 @@ struct Seq_Tables {
     std::vector<int> SeqXSel, SeqYSel, SeqErrSel, SeqMarkSel, SeqLegSel;
 };
 
+struct Generic_Graph;
+// What the sequential plot dialog shows and returns. The dialog edits the selection arrays of g.seq in
+// place: the y ticks at each change (kept after Cancel), the x ticks cleared at a change there; with OK
+// the x ticks, the legends and, for a polyline, the markers and error bars. True for OK.
+struct Seq_Dialog_Fields {
+    int plot_type = 1; // 1 "PolyLine", 2 "Histogram", 3 "Polar"
+    std::string title, label_x, label_y;
+};
+using Seq_Dialog = std::function<bool(Generic_Graph& g, Seq_Dialog_Fields& fields)>;
+
 struct Generic_Graph {
     std::string GenPlotType = "polyl";
     int GenNPlots = 0;
@@ -41,6 +51,8 @@ struct Generic_Graph {
     std::vector<std::string> GenLines; // the open file, lines kept whole
     int GenNLines = 0;
     Seq_Tables seq;
+    int GenWindow = -1;   // the window side's child window, -1 when closed
+    Seq_Dialog plot_dialog; // dialog 175, installed by the window side (tests install their own)
 
     // Point i (1-based) of curve k (1-based).
     float& x(int i, int k) { return GenX[at(i, k)]; }
@@ -76,14 +88,6 @@ int Read_GDF_Lines(Generic_Graph& g, std::vector<std::string> lines, std::string
                    const Generic_Error& error);
 int Read_GDF_File(Generic_Graph& g, const std::string& file_name, const Generic_Error& error);
 
-// What the sequential plot dialog shows and returns. The dialog edits the selection arrays of
-// g.seq in place (the y column at each change, the x column cleared at a change there) and the fields
-// below; true for OK.
-struct Seq_Dialog_Fields {
-    int plot_type = 1; // 1 "PolyLine", 2 "Histogram", 3 "Polar"
-    std::string title, label_x, label_y;
-};
-using Seq_Dialog = std::function<bool(Generic_Graph& g, Seq_Dialog_Fields& fields)>;
 
 // The tables of a fresh reading from the file's lines (steps up to the selection arrays): status 0,
 // or 1 after an error given to error.
