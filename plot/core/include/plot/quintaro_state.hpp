@@ -14,6 +14,7 @@
 
 #include "pattern/pattern_record.hpp"
 #include "plot/generic_graph.hpp"
+#include "plot/launch_commands.hpp"
 
 namespace quintaro {
 
@@ -327,6 +328,7 @@ struct Quintaro_State {
     Plot_Limits limits;
     Rietveld_Frame rietveld;
     Generic_Graph generic; // the generic graphics window's graph
+    Launch_State launch;   // program names, tool commands and the last control file of the launches
     bool ShowYcalc = true, ShowYdiff = true, ShowBackground = false, ShowReflexions = true;
     bool ScatVarMixed = false;
     int data_format_code = 1; // DataFormatCode, the last format chosen
