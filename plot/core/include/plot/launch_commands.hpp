@@ -26,6 +26,8 @@ struct Launch_State {
     std::string HomePage = "https://corvalin.example.org/";
     std::string DownloadPage = "https://corvalin.example.org/download/";
     std::string LastCodeFile; // the last control file
+    std::string LastDataFile; // the data file of the last refinement run
+    std::string SeqScriptName; // the sequential-run script named by "Select PCR file"
 };
 
 struct Launch_Line {
