@@ -10,6 +10,7 @@
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "math/fortran_read.hpp"
+#include "plot/profile_openers.hpp"
 #include "plot/profile_readers.hpp"
 #include "plot/profile_store.hpp"
 #include "plot/quintaro_state.hpp"
@@ -266,19 +267,19 @@ int Run_Refinement_Program(Quintaro_State& s, const Run_And_Wait& run) {
     if (!run(Refinement_Command(s, job, data))) return -1;
     std::string result = job + ".prf";
     if (!fs::exists(result, ec)) result = job + "_1.prf";
+    // The Part's two messages for a result that does not read, then the loading of any profile file.
     std::string message;
-    Profile_Entry* e = Append_Profile(s.store, message);
-    if (!e) {
-        Error_Message_Stop(s, message);
-        return -1;
-    }
+    Diffraction_Pattern pattern;
+    Plot_Profile_Type info;
     int status = -1;
-    Read_Prf_File(result, e->data, e->info, status, message, sep);
+    Read_Prf_File(result, pattern, info, status, message, sep);
     if (status != 0) {
-        Drop_Last_Profile(s.store);
         Error_Message_Stop(s, message.rfind("ERROR 00", 0) == 0 ? "PRF File not found" : "Unknown PRF Format");
         return -1;
     }
+    const int before = s.store.nperfiles();
+    Open_Prf_File(s, (fs::current_path(ec) / result).string());
+    if (s.store.nperfiles() != before + 1) return -1;
     return 0;
 }
 

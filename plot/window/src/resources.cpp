@@ -2,6 +2,7 @@
 #include <array>
 
 #include "plot/generic_window.hpp"
+#include "plot/launch_window.hpp"
 #include "plot/quintaro_window.hpp"
 #include "plot/window_calls.hpp"
 
@@ -135,6 +136,7 @@ gk::Resources Quintaro_Resources() {
                                      control(1031, K::Label, "dtt2"), real(1307, "(f8.4)")}));
     Add_Operation_Dialogs(r);
     Add_Generic_Resources(r);
+    Add_Run_Dialogs(r);
     return r;
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -128,6 +129,30 @@ TEST_F(Launches, IndexingAfterSavingWaitsAndAMissingProgramIsNamed) {
     EXPECT_TRUE(Launch_Commands(s, 40128));
     EXPECT_EQ(sd.errors().back(), "No command is set for the console");
 }
+
+#ifdef CRVK_PROGRAM
+TEST_F(Launches, RunCorvalinWithTheConsoleProgramShowsItsProfile) {
+    // The console program asks for Enter at its end: its input is at end of file here.
+    ASSERT_NE(std::freopen("/dev/null", "r", stdin), nullptr);
+    fs::create_directories(dir / "pbso4 run");
+    for (const auto& e : fs::directory_iterator(fs::path(TESSERA_SOURCE_DIR) / "examples/pbso4"))
+        fs::copy_file(e.path(), dir / "pbso4 run" / e.path().filename());
+    s.prefs.suite_directory = fs::path(CRVK_PROGRAM).parent_path().string();
+    s.prefs.refinement_exe = "crvk";
+    s.prefs.console_prefix = "";
+    const std::string pcr = (dir / "pbso4 run" / "pbso4.pcr").string();
+    sd.files.push_back(pcr);
+    EXPECT_TRUE(Application_Commands(s, 40135));
+    EXPECT_TRUE(sd.errors().empty()) << sd.errors().front();
+    ASSERT_EQ(s.store.nperfiles(), 1);
+    EXPECT_EQ(s.plot_mode, "single");
+    EXPECT_EQ(s.Xspace, "2theta");
+    EXPECT_GT(s.store[1].info.nref, 0);
+    EXPECT_TRUE(s.store.prf_loaded);
+    EXPECT_EQ(s.launch.LastCodeFile, pcr);
+    EXPECT_EQ(s.launch.LastDataFile, (dir / "pbso4 run" / "pbso4.dat").string());
+}
+#endif
 
 } // namespace
 } // namespace quintaro::window

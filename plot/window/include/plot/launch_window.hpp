@@ -2,7 +2,11 @@
 // the ITO15 input copy, then the argument vector in the command's start mode.
 #pragma once
 
+#include <optional>
 #include <string_view>
+
+#include "gk/resources.hpp"
+#include "plot/refinement_runs.hpp"
 
 #include "plot/quintaro_state.hpp"
 
@@ -13,7 +17,27 @@ namespace quintaro::window {
 bool Launch_Commands(Quintaro_State& s, int command);
 // The indexing program after a peak list was saved in format to file.
 void Run_Indexing_Program(Quintaro_State& s, std::string_view format, std::string_view file);
+// "Run Corvalin" (40135: the window emptied, the run, the profile shown) and the sequential run (40161,
+// dialog 151, the script, the run waited for); false for other commands.
+bool Refinement_Commands(Quintaro_State& s, int command);
+// Dialog 151 on the layer: the fields on OK, nullopt on Cancel. A chosen control file sets the
+// script's name.
+std::optional<Sequential_Fields> Sequential_Dialog(Quintaro_State& s);
+// Dialog 151's resources.
+void Add_Run_Dialogs(gk::Resources& r);
+// The one-file chooser of the file side through the layer, when no other one is installed.
+void Install_Launch_Dialogs(Quintaro_State& s);
+
 // Starts a built command line in its mode; a line that cannot start says why in the error box.
 bool Start_Launch_Line(Quintaro_State& s, const Launch_Line& line);
+
+} // namespace quintaro::window
+
+namespace quintaro::window {
+
+// The main window's commands of this file: the launches and help documents, the refinement runs, the
+// generic graphics window (40179 empty, 40155 asking for a file) and the peak files saved for the
+// indexing programs with the question whether to run them. False for any other command.
+bool Application_Commands(Quintaro_State& s, int command);
 
 } // namespace quintaro::window

@@ -1,0 +1,46 @@
+// The main window's application commands, dispatched ahead of its other commands.
+#include <string>
+
+#include "gk/application.hpp"
+#include "plot/generic_window.hpp"
+#include "plot/launch_window.hpp"
+#include "plot/profile_files.hpp"
+#include "plot/window_calls.hpp"
+
+namespace quintaro::window {
+
+namespace {
+
+struct Indexing_Row { int command; const char* format; const char* question; const char* title; };
+constexpr Indexing_Row Indexing_Rows[] = {
+    {40098, "DicvolFormat", "Do you want to run DICVOL06?", "Running DICVOL06"},
+    {40160, "ItoFormat", "Do you want to run ITO15?", "Running ITO15"},
+    {40177, "lattrekFormat", "Do you want to run Lattrek?", "Running Lattrek"},
+    {40191, "TreorFormat", "Do you want to run TREOR90?", "Running TREOR90"},
+};
+
+} // namespace
+
+bool Application_Commands(Quintaro_State& s, int command) {
+    if (Launch_Commands(s, command) || Refinement_Commands(s, command)) return true;
+    if (command == gen_cmd::Generic_Graphs || command == gen_cmd::View_Sequential) {
+        Generic_Graphics_Main(s, command == gen_cmd::View_Sequential);
+        if (command == gen_cmd::Generic_Graphs) Plot_ReMake(s);
+        return true;
+    }
+    for (const auto& row : Indexing_Rows) {
+        if (row.command != command) continue;
+        int status = 0;
+        std::string message, file;
+        Save_Peaks_File(s, row.format, status, message, &file);
+        if (status != 0) {
+            if (message != "Cancelled" && !message.empty()) Error_Message_Stop(s, message);
+            return true;
+        }
+        if (s.dialogs.ask_yes_no && s.dialogs.ask_yes_no(row.question, row.title)) Run_Indexing_Program(s, row.format, file);
+        return true;
+    }
+    return false;
+}
+
+} // namespace quintaro::window
