@@ -1,6 +1,7 @@
 // Launch commands started against the recording stand-in: the argument vector each program receives.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,8 @@
 #include "gk/application.hpp"
 #include "gk/boxes.hpp"
 #include "gk/test_hooks.hpp"
+#include "gk/resources.hpp"
+#include "plot/generic_window.hpp"
 #include "plot/launch_window.hpp"
 #include "plot/scripted_dialogs.hpp"
 
@@ -151,6 +154,102 @@ TEST_F(Launches, RunCorvalinWithTheConsoleProgramShowsItsProfile) {
     EXPECT_TRUE(s.store.prf_loaded);
     EXPECT_EQ(s.launch.LastCodeFile, pcr);
     EXPECT_EQ(s.launch.LastDataFile, (dir / "pbso4 run" / "pbso4.dat").string());
+}
+
+// Dialog 151 as a user fills it: the run goes with the arguments, the script it writes runs under sh to
+// the same .seq, and the generic reader offers that file's quantities.
+TEST_F(Launches, SequentialRunScriptAndResultGraph) {
+    ASSERT_NE(std::freopen("/dev/null", "r", stdin), nullptr);
+    const fs::path ex = fs::path(TESSERA_SOURCE_DIR) / "examples/pbso4_series";
+    for (const char* sub : {"direct", "script"}) {
+        fs::create_directories(dir / sub);
+        for (const char* f : {"pbso4_1.dat", "pbso4_2.dat", "pbso4_3.dat", "temperatures.txt"})
+            fs::copy_file(ex / f, dir / sub / f);
+        std::ifstream in(ex / "pbso4.pcr");
+        std::stringstream t;
+        t << in.rdbuf();
+        std::string pcr = t.str();
+        pcr.replace(pcr.find("\n 40  0.10"), 10, "\n  3  0.10"); // few cycles
+        std::ofstream(dir / sub / "pbso4.pcr") << pcr;
+    }
+    s.prefs.suite_directory = fs::path(CRVK_PROGRAM).parent_path().string();
+    s.prefs.refinement_exe = "crvk";
+    fs::current_path(dir / "direct");
+    gk::install_resources([] {
+        gk::Resources r;
+        Add_Run_Dialogs(r);
+        return r;
+    }());
+    gk::hooks::enable(true);
+    gk::hooks::on_show(151, [] {
+        gk::hooks::type_into(151, 1326, "pbso4");
+        gk::hooks::type_into(151, 1407, "pbso4_");
+        gk::hooks::set_value(151, 1402, 3);
+        gk::hooks::set_value(151, 1403, 1);
+        gk::hooks::set_value(151, 1710, 1);
+        gk::hooks::type_into(151, 1674, "temperatures.txt");
+        gk::hooks::set_value(151, 1736, 1);
+        gk::hooks::press(151, 1);
+    });
+    EXPECT_TRUE(Application_Commands(s, 40161));
+    gk::hooks::enable(false);
+    EXPECT_TRUE(sd.errors().empty()) << sd.errors().front();
+    std::ifstream script(dir / "direct" / "pbso4_CVseq.sh");
+    std::string line;
+    std::getline(script, line);
+    EXPECT_EQ(line, "crvk seq pbso4 pbso4_      1      3 Y N N N Y -temp temperatures.txt");
+    ASSERT_TRUE(fs::exists(dir / "direct" / "pbso4.seq"));
+    fs::copy_file(dir / "direct" / "pbso4_CVseq.sh", dir / "script" / "run.sh");
+    const std::string sh = "cd '" + (dir / "script").string() + "' && PATH='" + s.prefs.suite_directory +
+                           "':\"$PATH\" sh run.sh < /dev/null > screen.txt 2>&1";
+    ASSERT_EQ(std::system(sh.c_str()), 0);
+    auto text = [](const fs::path& p) {
+        std::ifstream in(p);
+        std::stringstream t;
+        t << in.rdbuf();
+        return t.str();
+    };
+    const std::string direct = text(dir / "direct" / "pbso4.seq");
+    EXPECT_EQ(text(dir / "script" / "pbso4.seq"), direct);
+
+    // The result graph: the quantities by name, and the values of every block.
+    s.generic.GenFileName = (dir / "direct" / "pbso4.seq").string();
+    s.generic.plot_dialog = [](Generic_Graph& g, Seq_Dialog_Fields&) {
+        g.seq.SeqYSel[1] = g.seq.SeqYSel[3] = g.seq.SeqYSel[5] = 1;
+        g.seq.SeqErrSel[3] = 1;
+        return true;
+    };
+    sd.files.push_back(s.generic.GenFileName);
+    ASSERT_EQ(Open_Generic_File(s), 0) << sd.errors().front();
+    const auto& g = s.generic;
+    EXPECT_EQ(g.seq.SeqNames[0], "Temperature/File Order");
+    EXPECT_EQ(g.seq.SeqNames[1], "Global Chi**2");
+    EXPECT_EQ(g.seq.SeqNames[2], "R_Bragg(%)");
+    EXPECT_EQ(g.seq.SeqNames[3], "Unit_Cell_Volume");
+    EXPECT_EQ(g.seq.SeqNames[4], "Weight_Fraction");
+    EXPECT_EQ(g.seq.SeqNParam, 56);
+    // An independent reading of the blocks: the PARVAL temperature, the chi-square and the volume.
+    std::istringstream in(direct);
+    std::vector<std::array<double, 4>> blocks;
+    for (std::string l; std::getline(in, l);) {
+        std::istringstream w(l);
+        std::string a, b, c, d;
+        w >> a >> b >> c >> d;
+        if (a == "NEW_REFINEMENT") blocks.push_back({});
+        else if (a == "PARVAL") blocks.back()[0] = std::stod(c);
+        else if (a == "GLOBAL_CHI_2") blocks.back()[1] = std::stod(b);
+        else if (b == "Unit_Cell_Volume:") blocks.back()[2] = std::stod(c), blocks.back()[3] = std::stod(d);
+    }
+    ASSERT_EQ(blocks.size(), 3u);
+    ASSERT_EQ(g.GenNPlots, 3);
+    for (int k = 1; k <= 3; ++k) {
+        const auto& b = blocks[static_cast<std::size_t>(k - 1)];
+        EXPECT_FLOAT_EQ(g.x(k, 1), static_cast<float>(b[0]));
+        EXPECT_FLOAT_EQ(g.y(k, 1), static_cast<float>(b[1]));
+        EXPECT_FLOAT_EQ(g.y(k, 2), static_cast<float>(b[2]));
+        EXPECT_FLOAT_EQ(g.e(k, 2), static_cast<float>(b[3]));
+    }
+    EXPECT_FLOAT_EQ(g.x(2, 1), 200.0f);
 }
 #endif
 
