@@ -28,6 +28,25 @@ bool Application_Commands(Quintaro_State& s, int command) {
         if (command == gen_cmd::Generic_Graphs) Plot_ReMake(s);
         return true;
     }
+    if (command == 40213 || command == 40207) {
+        auto& p = PDF_State();
+        std::string file;
+        if (command == 40213) {
+            bool run = false;
+            file = Dialog_PDF_Input_File(s, p, run);
+            if (!run) return true;
+        } else {
+            if (!s.dialogs.select_file) return true;
+            const auto f = s.dialogs.select_file("Select a TSL file (*.tsl)|*.tsl|", "Run Nubrest program", "", false);
+            if (!f || f->empty()) return true;
+            file = *f;
+        }
+        Set_Mode_None(s);
+        Clear_Profiles(s);
+        if (Run_PDF_Calculation(s, p, file, [&s](const Launch_Line& l) { return Start_Launch_Line(s, l); }) == 0)
+            Plot_ReMake(s);
+        return true;
+    }
     for (const auto& row : Indexing_Rows) {
         if (row.command != command) continue;
         int status = 0;

@@ -137,6 +137,7 @@ gk::Resources Quintaro_Resources() {
     Add_Operation_Dialogs(r);
     Add_Generic_Resources(r);
     Add_Run_Dialogs(r);
+    Add_PDF_Dialog(r);
     return r;
 }
 

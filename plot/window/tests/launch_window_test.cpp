@@ -15,6 +15,7 @@
 
 #include "gk/application.hpp"
 #include "gk/boxes.hpp"
+#include "gk/dialogs.hpp"
 #include "gk/test_hooks.hpp"
 #include "gk/resources.hpp"
 #include "plot/generic_window.hpp"
@@ -131,6 +132,49 @@ TEST_F(Launches, IndexingAfterSavingWaitsAndAMissingProgramIsNamed) {
     s.launch.ConsoleCmd = "";
     EXPECT_TRUE(Launch_Commands(s, 40128));
     EXPECT_EQ(sd.errors().back(), "No command is set for the console");
+}
+
+// "Prepare a TSL file for Nubrest": a CIF imported in dialog 184, then "Run Nubrest" with the stand-in.
+TEST_F(Launches, PdfInputDialogImportsACifAndRunsTheStandIn) {
+    fs::create_symlink(LAUNCH_RECORDER, dir / "install dir" / "Vantor");
+    ::setenv("LAUNCH_PRF", (fs::path(TESSERA_SOURCE_DIR) / "plot/core/tests/data/pbso4.prf").c_str(), 1);
+    gk::install_resources([] {
+        gk::Resources r;
+        Add_PDF_Dialog(r);
+        return r;
+    }());
+    const std::string cif = (fs::path(TESSERA_SOURCE_DIR) / "examples/pbso4/PbSO4-Wyckoff.cif").string();
+    sd.files.push_back(cif);
+    std::string panel;
+    gk::hooks::enable(true);
+    gk::hooks::on_show(184, [&] {
+        gk::hooks::press(184, 1452);
+        gk::hooks::then([&] {
+            gk::dialog_select(184);
+            panel = gk::get_string(1373);
+            gk::hooks::choose_radio(184, 1701);
+            gk::hooks::press(184, 1708);
+        });
+    });
+    EXPECT_TRUE(Application_Commands(s, 40213));
+    gk::hooks::enable(false);
+    ::unsetenv("LAUNCH_PRF");
+    EXPECT_TRUE(sd.errors().empty()) << sd.errors().front();
+    EXPECT_EQ(panel, "P n m a");
+    std::ifstream in(dir / "PDF_TSL_File.tsl");
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    ASSERT_GT(lines.size(), 9u);
+    EXPECT_EQ(lines[1], "Title   TSL-file imported from file:" + cif);
+    EXPECT_EQ(lines[7], "JOBTYPE X-rays");
+    const auto runs = recorded(1);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0], (Argv{"Vantor", "PDF_TSL_File.tsl", "calcp"}));
+    EXPECT_EQ(s.store.nperfiles(), 1);
+    EXPECT_TRUE(s.store.prf_loaded);
+    // The second opening shows the first one's structure and choices.
+    EXPECT_EQ(PDF_State().PdfRadiation, 2);
+    EXPECT_FALSE(PDF_State().PdfStructAtoms.empty());
 }
 
 #ifdef CRVK_PROGRAM

@@ -41,3 +41,16 @@ namespace quintaro::window {
 bool Application_Commands(Quintaro_State& s, int command);
 
 } // namespace quintaro::window
+
+#include "plot/pdf_input.hpp"
+
+namespace quintaro::window {
+
+// Dialog 184 "Preparation of a TSL file appropriate for Nubrest": the file written (blank when
+// cancelled); run true after "Run Nubrest". The state keeps the structure, parameters and name.
+std::string Dialog_PDF_Input_File(Quintaro_State& s, PDF_Input_State& p, bool& run);
+void Add_PDF_Dialog(gk::Resources& r);
+// The dialog's state between openings.
+PDF_Input_State& PDF_State();
+
+} // namespace quintaro::window
