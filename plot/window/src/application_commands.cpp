@@ -5,6 +5,7 @@
 #include "plot/generic_window.hpp"
 #include "plot/launch_window.hpp"
 #include "plot/profile_files.hpp"
+#include "plot/profile_ops.hpp"
 #include "plot/window_calls.hpp"
 
 namespace quintaro::window {
@@ -19,10 +20,50 @@ constexpr Indexing_Row Indexing_Rows[] = {
     {40191, "TreorFormat", "Do you want to run TREOR90?", "Running TREOR90"},
 };
 
+// The error rule: a failure is shown unless it was a cancel.
+bool failed(Quintaro_State& s, int status, const std::string& message) {
+    if (status == 0) return false;
+    if (!message.empty() && message != "Cancelled") Error_Message_Stop(s, message);
+    return true;
+}
+
+// The Calculations rows whose operations are the file side's.
+bool Calculation_Commands(Quintaro_State& s, int command) {
+    int status = 0;
+    std::string message;
+    switch (command) {
+    case 40162:
+        Multiply_Shift_Profiles(s, status, message);
+        if (!failed(s, status, message)) Plot_Redraw(s);
+        return true;
+    case 40163:
+        Efficiency_Correction(s, status, message);
+        if (!failed(s, status, message)) Plot_Redraw(s);
+        return true;
+    case 40020:
+    case 40090:
+        // Smoothing into a new profile may make the store hold several: the rebuild picks the mode.
+        if (command == 40020) Smooth_Fourier(s);
+        else Smooth_Polynomial(s);
+        Plot_ReMake(s);
+        return true;
+    case 40010:
+        Save_Peaks_File(s, "FreeFormat", status, message);
+        failed(s, status, message);
+        return true;
+    case 40002:
+        Save_Background_File(s, status, message);
+        failed(s, status, message);
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 bool Application_Commands(Quintaro_State& s, int command) {
-    if (Launch_Commands(s, command) || Refinement_Commands(s, command)) return true;
+    if (Launch_Commands(s, command) || Refinement_Commands(s, command) || Calculation_Commands(s, command)) return true;
     if (command == gen_cmd::Generic_Graphs || command == gen_cmd::View_Sequential) {
         Generic_Graphics_Main(s, command == gen_cmd::View_Sequential);
         if (command == gen_cmd::Generic_Graphs) Plot_ReMake(s);

@@ -134,6 +134,17 @@ TEST_F(Launches, IndexingAfterSavingWaitsAndAMissingProgramIsNamed) {
     EXPECT_EQ(sd.errors().back(), "No command is set for the console");
 }
 
+// Calculations rows: a failing save shows its message, a cancelled one nothing; other commands pass on.
+TEST_F(Launches, CalculationRowsFollowTheErrorRule) {
+    EXPECT_TRUE(Application_Commands(s, 40010)); // no peaks to save
+    ASSERT_EQ(sd.errors().size(), 1u);
+    EXPECT_FALSE(sd.errors()[0].empty());
+    EXPECT_TRUE(Application_Commands(s, 40002));
+    EXPECT_EQ(sd.errors().size(), 2u);
+    EXPECT_FALSE(Application_Commands(s, 40016));
+    EXPECT_FALSE(Application_Commands(s, 40100)); // sum, average and difference stay with the file commands
+}
+
 // "Prepare a TSL file for Nubrest": a CIF imported in dialog 184, then "Run Nubrest" with the stand-in.
 TEST_F(Launches, PdfInputDialogImportsACifAndRunsTheStandIn) {
     fs::create_symlink(LAUNCH_RECORDER, dir / "install dir" / "Vantor");
