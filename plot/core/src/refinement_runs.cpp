@@ -196,7 +196,7 @@ Launch_Line Refinement_Command(const Quintaro_State& s, std::string_view job, st
     }
     c.argv.push_back(program);
     c.display += program;
-    for (const std::string a : {std::string(job), std::string(data)}) {
+    for (const std::string& a : {std::string(job), std::string(data)}) {
         if (trim(a).empty()) continue;
         c.argv.push_back(a);
         c.display += " " + contains_blank_quoted(a);
