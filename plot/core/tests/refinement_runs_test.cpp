@@ -146,6 +146,15 @@ TEST_F(Run, NewFileIsCopiedOverThePcrAndABlankJobFindsItsFallback) {
     EXPECT_EQ(s.store.nperfiles(), 1);
 }
 
+TEST_F(Run, AFullStoreRefusesBeforeAnythingRuns) {
+    s.store.entries.resize(Max_Profiles);
+    sd.files.push_back(dir.write("job.pcr", "NPATT 1\n"));
+    EXPECT_EQ(Run_Refinement_Program(s, stand_in()), -1);
+    EXPECT_TRUE(runs.empty());
+    EXPECT_EQ(sd.errors().back(), "The maximum number of profiles has been attained!");
+    EXPECT_EQ(s.store.nperfiles(), Max_Profiles);
+}
+
 TEST_F(Run, RefusalsRunNothingOrRestoreTheCount) {
     // Cancel of the control file, then of the data file.
     sd.files.push_back(std::nullopt);
