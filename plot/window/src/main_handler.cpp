@@ -23,6 +23,7 @@
 #include "plot/fit/peak_fits.hpp"
 #include "plot/fit/tof_start_dialog.hpp"
 #include "plot/graph2d.hpp"
+#include "plot/launch_window.hpp"
 #include "plot/numor_loading.hpp"
 #include "plot/plot_modes.hpp"
 #include "plot/plot_ranges.hpp"
@@ -178,7 +179,7 @@ void save_peaks_and_ask(Quintaro_State& s, const Peak_Format& f) {
     Save_Peaks_File(s, f.mode, status, message, &file);
     if (!error_rule(s, status, message)) return;
     if (Ask_Yes_No(s, f.question, f.title))
-        Error_Message_Stop(s, std::string("Running ") + f.program + ": not built yet");
+        Run_Indexing_Program(s, f.mode, file);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "plot/preferences.hpp"
 #include "plot/profile_openers.hpp"
 #include "plot/profile_ops.hpp"
+#include "plot/launch_window.hpp"
 #include "plot/quintaro_window.hpp"
 #include "plot/recent_files.hpp"
 #include "plot/startup.hpp"
@@ -43,6 +44,7 @@ bool File_Commands(Quintaro_State& s, const gk::Message& m) {
     }
     if (m.type != gk::Menu_Select) return true;
     const int c = m.value1;
+    if (Application_Commands(s, c)) return true;
     for (std::size_t k = 0; k < menu_id::Recent.size(); ++k)
         if (c == menu_id::Recent[k]) {
             Open_Recent_File(s, s.recent_files[k]);

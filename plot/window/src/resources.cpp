@@ -7,6 +7,8 @@
 #include "plot/fit/cw_start_dialog.hpp"
 #include "plot/fit/detection_dialogs.hpp"
 #include "plot/fit/tof_start_dialog.hpp"
+#include "plot/generic_window.hpp"
+#include "plot/launch_window.hpp"
 #include "plot/plot_modes.hpp"
 #include "plot/plot_ranges.hpp"
 #include "plot/plot_tools_window.hpp"
@@ -276,6 +278,9 @@ gk::Resources Quintaro_Resources() {
         r.menus.insert(r.menus.end(), d.menus.begin(), d.menus.end());
         r.strings.insert(d.strings.begin(), d.strings.end());
     }
+    Add_Generic_Resources(r);
+    Add_Run_Dialogs(r);
+    Add_PDF_Dialog(r);
     return r;
 }
 

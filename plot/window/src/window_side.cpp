@@ -10,6 +10,7 @@
 #include "gk/grids.hpp"
 #include "gk/resources.hpp"
 #include "gk/menus.hpp"
+#include "plot/launch_window.hpp"
 #include "plot/quintaro_window.hpp"
 #include "plot/graph2d.hpp"
 #include "plot/window_calls.hpp"
@@ -199,6 +200,7 @@ void Install_Window_Side(Quintaro_State& s) {
     d.change_lambda = [](std::vector<Constant_Row>& rows) { return grid_dialog(129, rows); };
     d.change_dtt = [](std::vector<Constant_Row>& rows) { return grid_dialog(135, rows); };
     Install_Operation_Dialogs(s);
+    Install_Launch_Dialogs(s);
 
     auto& w = s.window;
     w.plot_remake = [](Quintaro_State& st) {

@@ -15,8 +15,10 @@
 #include <vector>
 
 #include "pattern/pattern_record.hpp"
-#include "plot/profile_tools_state.hpp"
+#include "plot/generic_graph.hpp"
+#include "plot/launch_commands.hpp"
 #include "plot/plot_tools_state.hpp"
+#include "plot/profile_tools_state.hpp"
 
 namespace quintaro {
 
@@ -341,6 +343,8 @@ struct Quintaro_State {
     int MoveMode = 0;
     Plot_Limits limits;
     Rietveld_Frame rietveld;
+    Generic_Graph generic; // the generic graphics window's graph
+    Launch_State launch;   // program names, tool commands and the last control file of the launches
     bool ShowYcalc = true, ShowYdiff = true, ShowBackground = false, ShowReflexions = true;
     bool ScatVarMixed = false;
     Profile_Tools_State profile_tools;

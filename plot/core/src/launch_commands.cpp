@@ -1,0 +1,205 @@
+// Command lines of the launches, as argument vectors and display texts.
+#include "plot/launch_commands.hpp"
+
+#include <filesystem>
+
+#include "math/fixed_text.hpp"
+#include "plot/quintaro_state.hpp"
+
+namespace quintaro {
+
+namespace {
+
+std::string trim(std::string_view s) { return Tessera::trim(Tessera::adjustl(std::string(s))); }
+
+// Appends a ready argument: one element, shown in double quotes when it holds a blank.
+void add(Launch_Line& c, std::string_view a) {
+    const std::string t = trim(a);
+    if (t.empty()) return; // a blank argument is left out
+    c.argv.push_back(t);
+    c.display += t.find(' ') == std::string::npos ? " " + t : " \"" + t + "\"";
+}
+
+// The words of a settings text as the program part.
+bool add_words(Launch_Line& c, std::string_view what, std::string_view text) {
+    const std::string t = trim(text);
+    if (t.empty()) {
+        c.error = "No command is set for " + std::string(what);
+        return false;
+    }
+    const auto words = Split_Command_Text(t);
+    if (!words) {
+        c.error = "Unmatched quote in the command of " + std::string(what) + ": " + t;
+        return false;
+    }
+    c.argv.insert(c.argv.end(), words->begin(), words->end());
+    c.display += c.display.empty() ? t : " " + t;
+    return true;
+}
+
+std::string prog(const Quintaro_State& s, int slot) {
+    if (slot == 1) return trim(s.prefs.refinement_exe);
+    return trim(s.launch.ProgNames[static_cast<std::size_t>(slot - 1)]);
+}
+
+// path(k): the install folder, the separator and the program name of slot k.
+Launch_Line program(const Quintaro_State& s, int slot) {
+    Launch_Line c;
+    const std::string p = trim(s.prefs.suite_directory) + s.config.path_sep + prog(s, slot);
+    c.argv.push_back(p);
+    c.display = p;
+    return c;
+}
+
+std::string doc(const Quintaro_State& s, std::string_view file) {
+    const char sep = s.config.path_sep;
+    return trim(s.prefs.suite_directory) + sep + "Docs" + sep + std::string(file);
+}
+
+Launch_Line tool(std::string_view what, std::string_view command_text, std::string_view document = {}) {
+    Launch_Line c;
+    if (!add_words(c, what, command_text)) return c;
+    if (!document.empty()) {
+        c.argv.emplace_back(document);
+        c.display += " " + std::string(document);
+    }
+    return c;
+}
+
+Launch_Line console_program(const Quintaro_State& s, int slot) {
+    Launch_Line c;
+    if (!trim(s.prefs.console_prefix).empty() && !add_words(c, "the console prefix", s.prefs.console_prefix)) return c;
+    const Launch_Line p = program(s, slot);
+    c.argv.push_back(p.argv[0]);
+    c.display += c.display.empty() ? p.display : " " + p.display;
+    return c;
+}
+
+} // namespace
+
+std::optional<std::vector<std::string>> Split_Command_Text(std::string_view text) {
+    std::vector<std::string> words;
+    std::string w;
+    bool quoted = false, any = false;
+    for (char ch : text) {
+        if (ch == '"') {
+            quoted = !quoted;
+            any = true;
+        } else if ((ch == ' ' || ch == '\t') && !quoted) {
+            if (any) words.push_back(w);
+            w.clear();
+            any = false;
+        } else {
+            w.push_back(ch);
+            any = true;
+        }
+    }
+    if (quoted) return std::nullopt;
+    if (any) words.push_back(w);
+    return words;
+}
+
+std::string Code_File_Sibling(std::string_view code_file, std::string_view ending) {
+    const std::string f = trim(code_file);
+    const auto slash = f.find_last_of("/\\");
+    const auto dot = f.find_last_of('.');
+    if (f.empty() || dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    std::string sib = f.substr(0, dot) + std::string(ending);
+    std::error_code ec;
+    return std::filesystem::exists(sib, ec) ? sib : std::string();
+}
+
+bool Is_Launch_Command(int command) {
+    switch (command) {
+    case 40128: case 40132: case 40107: case 40117: case 40129: case 40134: case 40108: case 40142:
+    case 40188: case 40192: case 40193: case 40178: case 40197: case 40082: case 40076: case 40121:
+    case 40084: case 40156: case 40085: case 40086: case 40130: case 40079: case 40080:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::optional<Launch_Dialog> Launch_File_Dialog(int command) {
+    switch (command) {
+    case 40188: return Launch_Dialog{"Select DICVOL06 file (*.dic)|*.dic;*.dic04;*.dic06|", "Run DICVOL06 program"};
+    case 40192: return Launch_Dialog{"Select ITO15 file (*.ito)|*.ito|", "Run ITO15 program"};
+    case 40193: return Launch_Dialog{"Select TREOR90 file (*.inp)|*.inp|", "Run TREOR90 program"};
+    case 40178: return Launch_Dialog{"Select Lattrek file (*.sat)|*.sat;*.tsl|", "Run LATTREK program"};
+    case 40197: return Launch_Dialog{"Select Fetchel file (*.inp)|*.inp|", "Run Fetchel program"};
+    default: return std::nullopt;
+    }
+}
+
+Launch_Line Launch_Command(const Quintaro_State& s, int command, std::string_view chosen) {
+    const auto& p = s.prefs;
+    const auto& l = s.launch;
+    Launch_Line c;
+    switch (command) {
+    case 40128: return tool("the console", l.ConsoleCmd);
+    case 40132: return tool("the file manager", l.ExplorerCmd);
+    case 40107: return tool("the text editor", p.text_editor);
+    case 40117: c = program(s, 2); add(c, l.LastCodeFile); return c;
+    case 40129: c = program(s, 4); add(c, Code_File_Sibling(l.LastCodeFile, ".tsl")); return c;
+    case 40134: c = program(s, 6); add(c, Code_File_Sibling(l.LastCodeFile, ".inp")); return c;
+    case 40108: c = program(s, 3); add(c, Code_File_Sibling(l.LastCodeFile, "1.prx")); return c;
+    case 40142: return program(s, 5);
+    case 40188: c = program(s, 7); add(c, chosen); return c;
+    case 40192: c = program(s, 11); add(c, "ito_inp.dat"); return c;
+    case 40193: c = program(s, 9); add(c, chosen); return c;
+    case 40178: c = console_program(s, 8); if (c.error.empty()) add(c, chosen); return c;
+    case 40197:
+        c = console_program(s, 10);
+        if (!c.error.empty()) return c;
+        c.argv.push_back("-fil");
+        c.display += " -fil";
+        add(c, chosen);
+        return c;
+    case 40082: return tool("the text editor", p.text_editor, doc(s, "corvalin.ins"));
+    case 40076: return tool("the text editor", p.text_editor, doc(s, "quintaro-2006_news.txt"));
+    case 40121: return tool("the text editor", p.text_editor, doc(s, "crvk.inf"));
+    case 40084: return tool("the browser", p.web_navigator, doc(s, "cv_frame.htm"));
+    case 40156: return tool("the browser", p.web_navigator, doc(s, "Corvalin_News.htm"));
+    case 40085: return tool("the PDF viewer", p.pdf_reader, doc(s, "Corvalin_Manual.pdf"));
+    case 40086: return tool("the PDF viewer", p.pdf_reader, doc(s, "Manual_Prismel.pdf"));
+    case 40130: return tool("the browser", p.web_navigator, trim(l.HomePage));
+    case 40079:
+    case 40080: return tool("the browser", p.web_navigator, trim(l.DownloadPage));
+    default:
+        c.error = "No program is started by command " + std::to_string(command);
+        return c;
+    }
+}
+
+Launch_Line Indexing_Command(const Quintaro_State& s, std::string_view format, std::string_view file) {
+    Launch_Line c;
+    auto bare = [&](int slot) {
+        c.argv = {prog(s, slot)};
+        c.display = c.argv[0];
+        c.wait = true;
+    };
+    if (format == "DicvolFormat") {
+        bare(7);
+        add(c, file);
+    } else if (format == "ItoFormat") {
+        bare(11);
+        add(c, "ito_inp.dat");
+    } else if (format == "TreorFormat") {
+        bare(9);
+        add(c, file);
+    } else if (format == "lattrekFormat") {
+        c = console_program(s, 8);
+        if (c.error.empty()) add(c, file);
+    } else {
+        c.error = "No indexing program reads the format " + std::string(format);
+    }
+    return c;
+}
+
+Launch_Line Edit_File_Command(const Quintaro_State& s, std::string_view file) {
+    Launch_Line c = tool("the text editor", s.prefs.text_editor);
+    if (c.error.empty()) add(c, file);
+    return c;
+}
+
+} // namespace quintaro

@@ -1,0 +1,56 @@
+// The main window's launch commands through the layer's runner: the file dialog a command asks first,
+// the ITO15 input copy, then the argument vector in the command's start mode.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "gk/resources.hpp"
+#include "plot/refinement_runs.hpp"
+
+#include "plot/quintaro_state.hpp"
+
+namespace quintaro::window {
+
+// Carries out a launch command (see Is_Launch_Command); false for any other command, which the caller
+// then handles. The text editor with the internal editor on is left to the caller.
+bool Launch_Commands(Quintaro_State& s, int command);
+// The indexing program after a peak list was saved in format to file.
+void Run_Indexing_Program(Quintaro_State& s, std::string_view format, std::string_view file);
+// "Run Corvalin" (40135: the window emptied, the run, the profile shown) and the sequential run (40161,
+// dialog 151, the script, the run waited for); false for other commands.
+bool Refinement_Commands(Quintaro_State& s, int command);
+// Dialog 151 on the layer: the fields on OK, nullopt on Cancel. A chosen control file sets the
+// script's name.
+std::optional<Sequential_Fields> Sequential_Dialog(Quintaro_State& s);
+// Dialog 151's resources.
+void Add_Run_Dialogs(gk::Resources& r);
+// The one-file chooser of the file side through the layer, when no other one is installed.
+void Install_Launch_Dialogs(Quintaro_State& s);
+
+// Starts a built command line in its mode; a line that cannot start says why in the error box.
+bool Start_Launch_Line(Quintaro_State& s, const Launch_Line& line);
+
+} // namespace quintaro::window
+
+namespace quintaro::window {
+
+// The main window's commands of this file: the launches and help documents, the refinement runs, the
+// generic graphics window (40179 empty, 40155 asking for a file) and the peak files saved for the
+// indexing programs with the question whether to run them. False for any other command.
+bool Application_Commands(Quintaro_State& s, int command);
+
+} // namespace quintaro::window
+
+#include "plot/pdf_input.hpp"
+
+namespace quintaro::window {
+
+// Dialog 184 "Preparation of a TSL file appropriate for Nubrest": the file written (blank when
+// cancelled); run true after "Run Nubrest". The state keeps the structure, parameters and name.
+std::string Dialog_PDF_Input_File(Quintaro_State& s, PDF_Input_State& p, bool& run);
+void Add_PDF_Dialog(gk::Resources& r);
+// The dialog's state between openings.
+PDF_Input_State& PDF_State();
+
+} // namespace quintaro::window
