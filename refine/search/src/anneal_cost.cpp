@@ -53,8 +53,8 @@ Anneal_Range Annealing_Reflection_Tables(Engine_State& st, int n, int ph) {
     Anneal_Range g;
     g.d = atoms_before(st, ph);
     int before = 0;
-    for (int j = 1; j < ph; ++j) before += PP.Phase_Nref(j, n);
-    const int ni = PP.Phase_Nref(ph, n), nat = st.Ph.Nat(ph);
+    for (int j = 1; j < ph; ++j) before += Search_Phase_Nref(st, j, n);
+    const int ni = Search_Phase_Nref(st, ph, n), nat = st.Ph.Nat(ph);
     g.last = st.Dims.MaxREFLX - before;
     g.first_all = g.last - ni + 1;
     const long long rows = (long long)nat * ni;
@@ -98,10 +98,10 @@ std::string Search_Phase_Refusal(Engine_State& st, int n, int ph, bool annealing
     if (jbt != 0 && jbt != 4)
         return who + ": its kind (Jbt = " + std::to_string(jbt) + ") cannot be " +
                (annealing ? "annealed" : "searched") + " by this program";
-    const int ni = st.PP.Phase_Nref(ph, n);
+    const int ni = Search_Phase_Nref(st, ph, n);
     if (ni <= 0) return who + ": no reflections to search against";
     int before = 0;
-    for (int j = 1; j < ph; ++j) before += st.PP.Phase_Nref(j, n);
+    for (int j = 1; j < ph; ++j) before += Search_Phase_Nref(st, j, n);
     const int last = st.Dims.MaxREFLX - before;
     for (int r = last; r >= last - ni + 1 && r >= 1; --r) {
         const int c = std::abs(st.Dyn.ICOD(r, n));

@@ -99,7 +99,7 @@ void MonteCarlo_Start_Search(Engine_State& st, int mode) {
     const int nre = st.Ctl.NRELL;
     int before_refl = 0, d = 0;
     for (int ph = 1; ph <= st.Ctl.NPHASE; ++ph) {
-        const int N = PP.Phase_Nref(ph, n);
+        const int N = Search_Phase_Nref(st, ph, n);
         const int nat = st.Ph.Nat(ph);
         const int dd = d;
         d += nat;

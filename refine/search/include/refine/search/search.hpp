@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,11 @@ namespace refine {
 inline constexpr std::array<int, 25> Scale_Slots{1,  1,  2,  3,  4,  5,  12, 20, 21, 22, 23, 24, 25,
                                                  26, 27, 28, 29, 30, 31, 32, 33, 34, 36, 37, 38};
 inline constexpr int Max_Solutions = 10;
+
+// Reflections of phase ph in pattern n (the integrated data's count for |Irf| 4).
+inline int Search_Phase_Nref(const Engine_State& st, int ph, int n) {
+    return std::abs(st.PP.Irf(ph, n)) == 4 ? st.PP.Nref_Total(ph, n) : st.PP.Phase_Nref(ph, n);
+}
 
 // Best-configuration store (SOLUC columns with their costs in the search state).
 void Draw_Random_Configuration(Engine_State& st, int n, int ph, int d, int nat);
