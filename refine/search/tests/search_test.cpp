@@ -10,6 +10,9 @@
 #include "math/file_names.hpp"
 #include "math/random_source.hpp"
 #include "math/units.hpp"
+#include "refine/codes/param_codes.hpp"
+#include "refine/controlfile/control_file.hpp"
+#include "refine/controlfile/line_source.hpp"
 #include "refine/controlfile/spr_file.hpp"
 #include "refine/intensities/reflection_code.hpp"
 #include "refine/run/run_driver.hpp"
@@ -541,6 +544,76 @@ TEST_F(Monte, RanksAndRestoresTheBest) {
     char line[64];
     std::snprintf(line, sizeof line, "A2     X     %9.5f", double(S.Dyn.SOLUC(1, 2)));
     EXPECT_NE(so2.find(line), std::string::npos) << so2;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- solution files read back
+
+
+namespace {
+
+std::unique_ptr<Engine_State> read_pcr(const std::string& text, Capture_Messages& cap) {
+    Refinement_Dims d;
+    d.MaxREFLX = 400;
+    d.MaxPOINT = 2000;
+    d.MaxPARAM = 40;
+    d.MaxOVERL = 4;
+    d.NPATT = 2;
+    d.NATS = 10;
+    auto st = Make_Engine_State(d);
+    st->Msg = cap.iface();
+    Job_Code(st->Pat) = "nac";
+    Line_Source src = Line_Source::From_Text(text, "nac.pcr");
+    Read_Control_File(*st, src);
+    EXPECT_EQ(TSML_Text_Tools::FindFMT_Status.Err_Code, 0);
+    EXPECT_TRUE(Set_Param_Codes(*st).ok);
+    return st;
+}
+
+using Solutions = In_Scratch;
+
+TEST_F(Solutions, ReadBackByTheControlFileReader) {
+    std::string pcr = slurp(std::string(TESSERA_SOURCE_DIR) + "/refine/controlfile/tests/data/single_neutron.pcr");
+    // Cl's Biso tied to Na's with multiplier -0.5 (codeword -60.50).
+    const std::string cl = "                  0.00     0.00     0.00    71.00      0.00";
+    ASSERT_NE(pcr.find(cl), std::string::npos);
+    pcr.replace(pcr.find(cl), cl.size(), "                  0.00     0.00     0.00   -60.50      0.00");
+    Capture_Messages cap;
+    auto st = read_pcr(pcr, cap);
+    auto& S = *st;
+    const int q = S.At.Atom_Code(1, 4);
+    ASSERT_GT(q, 0);
+    ASSERT_EQ(S.At.Atom_Code(2, 4), q);
+    ASSERT_FLOAT_EQ(S.At.Atom_Mult(2, 4), -0.5f);
+    S.Dyn.NUMPAR(q) = 1;
+    S.Rec.Nsolu = 2;
+    S.Rec.Best_Costs = {3.5f, 4.25f};
+    S.Dyn.SOLUC(q, 1) = 1.75f;
+    S.Dyn.SOLUC(q, 2) = 2.5f;
+    Job_Code(S.Pat) = "job";
+    Write_Phase_Block(S, 1);
+    ASSERT_TRUE(std::filesystem::exists("job.so1"));
+    const std::string so2 = slurp("job.so2");
+    EXPECT_NE(so2.find("!  Data for PHASE number:   1  ==> Current R_Bragg:     4.25"), std::string::npos);
+    EXPECT_NE(so2.find("   -60.50"), std::string::npos) << so2;
+    // The engine keeps solution 1 (the last file written) and its multipliers.
+    EXPECT_FLOAT_EQ(S.At.Atom_Par(1, 4), 1.75f);
+    EXPECT_FLOAT_EQ(S.At.Atom_Par(2, 4), 0.9f - 0.5f * (1.75f - 1.2f) - 0.5f * (2.5f - 1.75f) + 0.5f * (2.5f - 1.75f));
+    EXPECT_FLOAT_EQ(S.At.Atom_Mult(2, 4), -0.5f);
+
+    // The phase block of solution 2 pasted in place of the control file's.
+    const auto a = pcr.find("!-------------------------------------------------------------------------------\n!  Data for PHASE");
+    const auto b = pcr.find("!-------> Profile Parameters");
+    ASSERT_NE(a, std::string::npos);
+    std::string pasted = pcr.substr(0, a) + so2 + pcr.substr(b);
+    Capture_Messages cap2;
+    auto back = read_pcr(pasted, cap2);
+    EXPECT_FLOAT_EQ(back->At.Atom_Par(1, 4), 2.5f);
+    EXPECT_NEAR(back->At.Atom_Par(2, 4), 0.9f - 0.5f * (2.5f - 1.2f), 2e-5f);
+    EXPECT_EQ(back->At.Atom_Code(2, 4), back->At.Atom_Code(1, 4));
+    EXPECT_FLOAT_EQ(back->At.Atom_Mult(2, 4), -0.5f);
+    EXPECT_EQ(back->At.Atom_Label(2).trimmed(), "Cl");
 }
 
 } // namespace
