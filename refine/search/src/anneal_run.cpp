@@ -356,6 +356,15 @@ void Simulated_Annealing_Run(Engine_State& st, int mode, int nre) {
                     for (int k = 1; k <= K; ++k) rec.emplace_back(x[std::size_t(k - 1)]);
                     put(cfg, "(I4,51F10.4)", rec);
                 }
+                // The current structure for the viewer; a file that cannot be opened skips the write.
+                if (st.Pat.Ls2(n) == 4 || st.Pat.Ls2(n) == 5) {
+                    int pu = 0;
+                    TSML_Text_Tools::Get_Free_Unit(pu);
+                    if (Tessera::open_unit(pu, "simann.prx", Tessera::Unit_Action::Write) == 0) {
+                        Write_Viewer_Structure_File(st, ph, d, pu, 0);
+                        Tessera::close_unit(pu);
+                    }
+                }
                 if (cyc > Rc.NumThCyc)
                     for (std::size_t k = 0; k < x.size(); ++k) {
                         s1[k] += x[k];
