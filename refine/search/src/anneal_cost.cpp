@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "refine/controlfile/spr_file.hpp"
 #include "refine/intensities/extinction.hpp"
 #include "refine/rigid/rigid_groups.hpp"
 #include "refine/search/search.hpp"
@@ -110,11 +111,12 @@ std::string Search_Phase_Refusal(Engine_State& st, int n, int ph, bool annealing
                    " (at most 24)";
     }
     if (annealing && (st.Pat.Ipr(n) == -1 || st.Pat.Ipr(n) == -2)) {
-        if (st.Rec.SPR_COUNT <= 0) return who + ": the profile-intensity file holds no points";
+        if (st.Rec.SPR_COUNT <= 0)
+            return who + ": the profile-intensity file " + Spr_File_Name(st.Pat.Spr_File(n).trimmed()) + " holds no points";
         for (const auto& p : st.Rec.SPR_POINT)
             if (p.pos_first < last - ni + 1 || p.pos_last > last)
-                return who + ": the profile-intensity file names reflections the phase does not have (" +
-                       std::to_string(ni) + " reflections)";
+                return who + ": the profile-intensity file " + Spr_File_Name(st.Pat.Spr_File(n).trimmed()) +
+                       " names reflections the phase does not have (" + std::to_string(ni) + " reflections)";
     }
     return {};
 }

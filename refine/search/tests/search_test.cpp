@@ -437,7 +437,8 @@ TEST(Cost, RefusalsBeforeTheRun) {
         p.contrib = {1, 1};
         j.st->Rec.SPR_POINT = {p};
         j.st->Rec.SPR_COUNT = 1;
-        EXPECT_NE(Search_Phase_Refusal(*j.st, 1, 1, true).find("profile-intensity file names reflections"),
+        j.st->Pat.Spr_File(1) = "run1";
+        EXPECT_NE(Search_Phase_Refusal(*j.st, 1, 1, true).find("profile-intensity file run1.spr names reflections"),
                   std::string::npos);
     }
 }
