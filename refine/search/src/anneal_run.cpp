@@ -11,6 +11,7 @@
 #include "math/fortran_format.hpp"
 #include "math/random_source.hpp"
 #include "math/units.hpp"
+#include "symmetry/orbits.hpp"
 #include "refine/final/final_writers.hpp"
 #include "refine/run/host_services.hpp"
 #include "refine/run/run_driver.hpp"
@@ -80,6 +81,28 @@ void seed_search(Engine_State& st) {
     else
         seed = {st.Rec.Random_Seed.Value[0], st.Rec.Random_Seed.Value[1]};
     Set_Random_Seed(seed);
+}
+
+// One frame of the movie file: every distinct image of each atom of the phase, labelled in the first frame.
+void Write_Snl_Frame(Engine_State& st, int ph, int d, int unit, bool& labels) {
+    Tessera::write_record(unit, "   ");
+    const auto& G = st.Ph.Phase_SpaceGroup(ph);
+    std::vector<TSML_Symmetry::Vec3f> orbit;
+    for (int a = d + 1; a <= d + st.Ph.Nat(ph); ++a) {
+        std::string label(16, ' ');
+        if (labels) {
+            label = st.At.Atom_Typ(a).str() + "  " + st.At.Atom_Label(a).str();
+            label.resize(16, ' ');
+        }
+        int count = 0;
+        const TSML_Symmetry::Vec3f x{st.At.Atom_Par(a, 1), st.At.Atom_Par(a, 2), st.At.Atom_Par(a, 3)};
+        TSML_Symmetry::Orbit_Of_Point(x, G, count, orbit);
+        for (int j = 0; j < count && j < int(orbit.size()); ++j) {
+            const auto& o = orbit[std::size_t(j)];
+            put(unit, "(3F14.8,10X,A)", {FV(o[0]), FV(o[1]), FV(o[2]), FV(label)});
+        }
+    }
+    labels = false;
 }
 
 } // namespace
@@ -195,6 +218,22 @@ void Simulated_Annealing_Run(Engine_State& st, int mode, int nre) {
             Tessera::close_unit(c);
         }
     } closer{anl, cfg};
+    // The movie file (Ls2 6); its first frame carries the labels, in every run.
+    int snl = -1;
+    bool snl_labels = true;
+    if (st.Pat.Ls2(n) == 6) {
+        TSML_Text_Tools::Get_Free_Unit(snl);
+        if (Tessera::open_unit(snl, Annealing_File_Name(st, ".snl"), Tessera::Unit_Action::Write) != 0) {
+            Stop_Warning_Message(st.Msg, " => Error opening the file " + Annealing_File_Name(st, ".snl"), 1);
+            return;
+        }
+    }
+    struct Snl_Closer {
+        int& u;
+        ~Snl_Closer() {
+            if (u >= 0) Tessera::close_unit(u);
+        }
+    } snl_closer{snl};
     Tessera::write_record(anl, "! Simulated Anneling Run from Corvalin 2000");
     Tessera::write_record(cfg, "! Simulated Anneling Run from Corvalin 2000");
     const int K = std::min(nre, 46);
@@ -226,6 +265,19 @@ void Simulated_Annealing_Run(Engine_State& st, int mode, int nre) {
             put(anl, "(A,A30)", {FV(std::string("! ")), FV(st.Ph.Phase_Name(ph).str())});
             put(anl, "(A,46(2X,A8))", names);
             put(cfg, "(A,46(2X,A8))", cnames);
+        }
+        if (snl >= 0) {
+            std::string title = st.Ctl.TITLE.str();
+            title = title.size() > 4 ? title.substr(4) : std::string();
+            title = title.substr(0, title.find_last_not_of(' ') + 1);
+            Tessera::write_record(snl, "   Corvalin Simulated Annealing for: " + title);
+            put(snl, "(A,I4)", {FV(std::string("NFRAMES ")), FV(int(std::min<long long>((long long)Rc.NumTemps * Rc.NCyclM, 9999)))});
+            std::vector<FV> cell{FV(std::string("CELL "))};
+            for (int c = 1; c <= 6; ++c) cell.emplace_back(st.PP.Phase_Cell(ph, c, n));
+            put(snl, "(A,6F12.7)", cell);
+            put(snl, "(A,A)", {FV(std::string("LATT ")), FV(st.Ph.Phase_SpaceGroup(ph).Lattice_Letter.str())});
+            const int jb = std::abs(st.Ph.Jbt(ph));
+            if (jb == 0 || jb == 4) Tessera::write_record(snl, "Crystal Structure ");
         }
         const Anneal_Range g = Annealing_Reflection_Tables(st, n, ph);
         const int d = g.d;
@@ -365,6 +417,7 @@ void Simulated_Annealing_Run(Engine_State& st, int mode, int nre) {
                         Tessera::close_unit(pu);
                     }
                 }
+                if (snl >= 0) Write_Snl_Frame(st, ph, d, snl, snl_labels);
                 if (cyc > Rc.NumThCyc)
                     for (std::size_t k = 0; k < x.size(); ++k) {
                         s1[k] += x[k];

@@ -502,6 +502,42 @@ TEST_F(Anneal, DrawsCountedThroughTheHook) {
     EXPECT_EQ(draws, 2 * 3 * 3);
 }
 
+TEST_F(Anneal, MovieFramesAndNoTemperatures) {
+    Search_Job j("P 21 21 21", 2);
+    two_atom_job(j);
+    auto& S = *j.st;
+    S.Pat.Ls2(1) = 6;
+    S.Ctl.TITLE = "COMM Two atoms";
+    S.Rec.NumTemps = 0; // the best configuration is the starting one
+    S.Rec.InitConf = 1;
+    const float x0 = S.At.Atom_Par(2, 1);
+    Simulated_Annealing_Run(S, 1, 3);
+    EXPECT_FLOAT_EQ(S.At.Atom_Par(2, 1), x0);
+    EXPECT_FLOAT_EQ(S.Dyn.SOLUC(1, 1), x0);
+    const std::string snl = slurp("job.snl");
+    EXPECT_EQ(snl.substr(0, snl.find('\n')), "   Corvalin Simulated Annealing for:  Two atoms");
+    EXPECT_NE(snl.find("\nNFRAMES    0\nCELL "), std::string::npos) << snl;
+    EXPECT_NE(snl.find("\nLATT P\nCrystal Structure \n"), std::string::npos) << snl;
+
+    // One temperature of three cycles: three frames of 2 atoms x 4 images, labels in the first only.
+    Search_Job k("P 21 21 21", 2);
+    two_atom_job(k);
+    k.st->Pat.Ls2(1) = 6;
+    k.st->Rec.NumTemps = 1;
+    k.st->Rec.NCyclM = 3;
+    k.st->Rec.NumThCyc = 1;
+    Simulated_Annealing_Run(*k.st, 1, 3);
+    const auto text = slurp("job.snl");
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    ASSERT_EQ(lines.size(), 5u + 3u * 9u);
+    EXPECT_EQ(lines[5], "   ");
+    EXPECT_EQ(lines[6].substr(52), "X     A1        ");
+    EXPECT_EQ(lines[14], "   ");
+    EXPECT_EQ(lines[15].substr(52), std::string(16, ' '));
+}
+
 TEST_F(Anneal, RefusedSchedules) {
     struct Case {
         int cycles, therm, nsolu;
