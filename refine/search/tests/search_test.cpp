@@ -417,6 +417,37 @@ TEST(Cost, RecomputedFromTheReflections) {
     EXPECT_GT(chi, 0.0f);
 }
 
+TEST(Cost, ProfilePointsOfASprFile) {
+    Search_Job j("P 21 21 21", 2);
+    auto& S = *j.st;
+    S.At.Atom_Par(2, 1) = 0.3f, S.At.Atom_Par(2, 2) = 0.1f, S.At.Atom_Par(2, 3) = 0.6f;
+    S.Pat.Ipr(1) = -2;
+    auto g = Annealing_Reflection_Tables(S, 1, 1);
+    // Two points: one of three reflections, one with none.
+    Spr_Point_Type p1, p2;
+    p1.nref = 3, p1.pos_last = g.last - 4, p1.pos_first = g.last - 6, p1.contrib = {0.5f, 1.0f, 0.25f};
+    p1.yobs = 1000.0f, p1.sigma2 = 10.0f;
+    p2.nref = 0, p2.pos_last = g.last, p2.pos_first = g.last, p2.yobs = 20.0f, p2.sigma2 = 4.0f;
+    S.Rec.SPR_POINT = {p1, p2};
+    S.Rec.SPR_COUNT = 2;
+    S.Rec.SPR_SUM_YOBS = 1020.0f;
+    S.Rec.Nscalef = 0;
+    S.PP.Prof_Par(1, 1, 1) = 2.0f;
+    float cost = 0.0f;
+    Annealing_Cost(S, 1, 1, 0, g.last, g.first, g.sum, cost, true);
+    const auto& D = S.Dyn;
+    const float yc = 2.0f * (0.5f * D.FF(g.last - 4, 1) + 1.0f * D.FF(g.last - 5, 1) + 0.25f * D.FF(g.last - 6, 1));
+    EXPECT_FLOAT_EQ(S.Rec.SPR_POINT[0].ycal, yc);
+    EXPECT_EQ(S.Rec.SPR_POINT[1].ycal, 0.0f);
+    EXPECT_NEAR(cost, 100.0f * (std::fabs(1000.0f - yc) + 20.0f) / 1020.0f, 1e-3f);
+    EXPECT_EQ(S.Pat.NPTS(1), 2); // the plot copy holds the points
+    EXPECT_FLOAT_EQ(D.YC(1, 1), yc);
+    // The closed-form scale makes the calculated sum the observed one.
+    S.Rec.Nscalef = 1;
+    Annealing_Cost(S, 1, 1, 0, g.last, g.first, g.sum, cost);
+    EXPECT_NEAR(S.Rec.SPR_POINT[0].ycal + S.Rec.SPR_POINT[1].ycal, 1020.0f, 1e-2f);
+}
+
 TEST(Cost, RefusalsBeforeTheRun) {
     {
         Search_Job j("P 1", 1);
