@@ -614,6 +614,24 @@ TEST_F(Monte, RanksAndRestoresTheBest) {
     EXPECT_NE(so2.find(line), std::string::npos) << so2;
 }
 
+TEST_F(Monte, GridSearchGivesTheSameNumbers) {
+    float costs[2][3];
+    bool grid_banner[2] = {};
+    for (int run = 0; run < 2; ++run) {
+        Search_Job j("P 1", 2);
+        two_atom_job(j);
+        j.st->Ctl.ICRYG = run == 0 ? 2 : -2;
+        j.st->Rec.NCyclM = 50;
+        MonteCarlo_Start_Search(*j.st, 1);
+        for (int s = 0; s < 3; ++s) costs[run][s] = j.st->Rec.Best_Costs[std::size_t(s)];
+        for (const auto& l : j.cap.lines)
+            if (l.find("GRID SEARCH FOR STARTING CONFIGURATION") != std::string::npos) grid_banner[run] = true;
+    }
+    for (int s = 0; s < 3; ++s) EXPECT_EQ(costs[0][s], costs[1][s]);
+    EXPECT_FALSE(grid_banner[0]);
+    EXPECT_TRUE(grid_banner[1]);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- solution files read back
