@@ -108,8 +108,17 @@ void Write_Spr_Line(int unit, const Spr_Line& l) {
 }
 
 Spr_Read_Result Read_Spr_Points(const std::string& path, int num_ref, int maxreflx) {
-    Spr_Read_Result res;
     std::ifstream in(path);
+    if (!in) {
+        Spr_Read_Result res;
+        res.message = {" Error reading the profile intensity file: " + path};
+        return res;
+    }
+    return Read_Spr_Points(in, path, num_ref, maxreflx);
+}
+
+Spr_Read_Result Read_Spr_Points(std::istream& in, const std::string& path, int num_ref, int maxreflx) {
+    Spr_Read_Result res;
     int line_no = 0;
     auto refuse = [&](const std::string& why) {
         res.ok = false;
@@ -117,10 +126,6 @@ Spr_Read_Result Read_Spr_Points(const std::string& path, int num_ref, int maxref
                        " => Please check the file " + path + " at line: " + std::to_string(line_no)};
         return res;
     };
-    if (!in) {
-        res.message = {" Error reading the profile intensity file: " + path};
-        return res;
-    }
     std::string line;
     auto next = [&]() {
         if (!std::getline(in, line)) return false;

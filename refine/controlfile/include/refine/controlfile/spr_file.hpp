@@ -3,6 +3,7 @@
 // layout below, so the two cannot drift apart.
 #pragma once
 
+#include <istream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,5 +41,7 @@ struct Spr_Read_Result {
 // Reads the file at path: num_ref is the Num_Ref of the run (0: every point; the reading stops at the
 // first point whose NRef2 exceeds it), maxreflx the size of the reflection arrays.
 Spr_Read_Result Read_Spr_Points(const std::string& path, int num_ref, int maxreflx);
+// The same from an open stream; path names the file in the messages.
+Spr_Read_Result Read_Spr_Points(std::istream& in, const std::string& path, int num_ref, int maxreflx);
 
 } // namespace refine
