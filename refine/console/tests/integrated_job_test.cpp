@@ -3,6 +3,7 @@
 // file (tools/integrated/noisy_int.py, committed as pbso4_sx.int) starts from displaced positions,
 // displacement parameters, scale and extinction and comes back to the simulated model within 2 su;
 // the same intensities beside the PbSO4 powder pattern refine in one job that lists both.
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -66,6 +67,40 @@ TEST(Integrated_Job, Refinement_Returns_To_The_Simulated_Model) {
     for (const auto& l : j.screen)
         if (l.find("Convergence reached") != std::string::npos) converged = true;
     EXPECT_TRUE(converged);
+}
+
+// Pb and S started at random in the refined cell, the oxygens fixed: the annealing finds both heavy atoms
+// at positions equivalent to the refined ones and keeps the best configuration as anneal.so1.
+TEST(Integrated_Job, Annealing_Finds_The_Heavy_Atoms) {
+    Job j("anneal", "anneal", {{"anneal.pcr", "anneal.pcr"}, {"pbso4_sx.int", "anneal.int"}});
+    ASSERT_EQ(j.status, 0);
+    ASSERT_TRUE(fs::exists(j.dir.file("anneal.anl")));
+    ASSERT_TRUE(fs::exists(j.dir.file("anneal.cfg")));
+    const auto so1 = Text_Lines(File_Text(j.dir.file("anneal.so1")));
+    // The images of a 4c site (x, 1/4, z) of P n m a that keep y = 1/4: (x, z) and (x + 1/2, 1/2 - z).
+    const double a = 8.48, c = 6.958;
+    auto distance = [&](double x, double z, double x0, double z0) {
+        double best = 1e9;
+        for (const auto& [u, w] : {std::pair{x0, z0}, std::pair{x0 + 0.5, 0.5 - z0}}) {
+            const double dx = std::remainder(x - u, 1.0) * a, dz = std::remainder(z - w, 1.0) * c;
+            best = std::min(best, std::hypot(dx, dz));
+        }
+        return best;
+    };
+    const std::map<std::string, std::pair<double, double>> refined = {{"Pb", {0.1882, 0.167}}, {"S", {0.063, 0.686}}};
+    int found = 0;
+    double cost = 1e9;
+    for (const auto& l : so1) {
+        if (l.rfind("!  Data for PHASE number:", 0) == 0) cost = std::stod(l.substr(l.rfind(':') + 1));
+        const std::string label = l.substr(0, l.find(' '));
+        const auto it = refined.find(label);
+        if (it == refined.end() || l.size() < 40) continue;
+        const double x = std::stod(l.substr(15, 9)), z = std::stod(l.substr(33, 9));
+        EXPECT_LT(distance(x, z, it->second.first, it->second.second), 0.1) << l;
+        ++found;
+    }
+    EXPECT_EQ(found, 2);
+    EXPECT_LT(cost, 3.0);
 }
 
 TEST(Integrated_Job, Single_Crystal_Beside_A_Powder_Pattern) {

@@ -67,7 +67,8 @@ bool Read_Pattern_Phase_Blocks(Pcr_Reader& r) {
     }
 
     if (C.NRELL != 0 && !Read_Parameter_Limits(r)) return false;
-    if (C.ICRYG == 2 && !Read_MonteCarlo_Block(r)) return false;
+    // The grid search (Cry -2) is the same random search: it reads the same block.
+    if (std::abs(C.ICRYG) == 2 && !Read_MonteCarlo_Block(r)) return false;
     if (C.ICRYG == 3) {
         if (!Read_Annealing_Block(r)) return false;
         if ((st.Pat.Ipr(1) == -2 || st.Pat.Ipr(1) == -1) && !Read_Spr_File(r, 1)) return false;

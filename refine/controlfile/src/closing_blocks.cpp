@@ -134,7 +134,12 @@ void Write_Parameter_Limits(Pcr_Writer& w) {
 bool Read_MonteCarlo_Block(Pcr_Reader& r) {
     auto& R = r.st.Rec;
     search_parameter_count(r.st);
-    return r.read("iiii", {&R.NCyclM, &R.Nsolu, &R.Num_Ref, &R.Nscalef});
+    if (!r.read("iiii", {&R.NCyclM, &R.Nsolu, &R.Num_Ref, &R.Nscalef})) return false;
+    if (R.Nsolu < 1 || R.Nsolu > r.st.Dims.NSOL)
+        return r.fail({" Invalid number of solutions (Nsolu = " + std::to_string(R.Nsolu) + "), " +
+                           range_text(1, r.st.Dims.NSOL),
+                       Pcr_Reader::at_line(r.src.line_count())});
+    return true;
 }
 
 void Write_MonteCarlo_Block(Pcr_Writer& w) {
@@ -154,6 +159,15 @@ bool Read_Annealing_Block(Pcr_Reader& r) {
     R.ACCEPT_NEG = R.Accept < 0.0f;
     R.Accept = std::fabs(R.Accept);
     if (!r.read("iiiii", {&R.NCyclM, &R.Nsolu, &R.Num_Ref, &R.Nscalef, &R.NAlgor})) return false;
+    // The statistics of a temperature are taken over the cycles after the thermalisation ones.
+    if (R.NCyclM <= R.NumThCyc)
+        return r.fail({" The cycles per temperature (NCyclM = " + std::to_string(R.NCyclM) +
+                           ") must exceed the thermalisation cycles (NumThCyc = " + std::to_string(R.NumThCyc) + ")",
+                       Pcr_Reader::at_line(r.src.line_count())});
+    if (R.Nsolu < 1 || R.Nsolu > st.Dims.NSOL)
+        return r.fail({" Invalid number of solutions (Nsolu = " + std::to_string(R.Nsolu) + "), " +
+                           range_text(1, st.Dims.NSOL),
+                       Pcr_Reader::at_line(r.src.line_count())});
     if (!r.read("iiiii", {&R.ISwap, &R.N_REIM_SWITCH})) return false;
     const int nsw = R.N_REIM_SWITCH;
     if (nsw < 0 || nsw > Max_Reim_Switch)

@@ -356,7 +356,7 @@ std::string Control_File_Text(Engine_State& st) {
         if (st.Ph.Dis(p) != 0 || st.Ph.Ang(p) != 0 || st.Ph.Mom(p) != 0) Write_Soft_Constraints(w, p);
     }
     if (C.NRELL != 0) Write_Parameter_Limits(w);
-    if (C.ICRYG == 2) Write_MonteCarlo_Block(w);
+    if (std::abs(C.ICRYG) == 2) Write_MonteCarlo_Block(w);
     if (C.ICRYG == 3) Write_Annealing_Block(w);
     if (C.ICRYG == 4) Write_SX_Calc_Block(w);
     if (C.NLIN >= 1) Write_Linear_Restraints(w);

@@ -366,8 +366,8 @@ TEST_F(ControlFile, ForwardBlocksStopWithTheirNameFileAndLine) {
     EXPECT_NE(st->Pat.VARY_FLAG(2), 0);
     EXPECT_FALSE(Read_Spr_File(r, 2));
     EXPECT_EQ(FindFMT_Status.Err_Code, 100);
-    EXPECT_EQ(messages(), (std::vector<std::string>{"Profile-intensity (.spr) file of pattern 2: not read by this build of the program",
-                                                    "=> Please check run.pcr at line: 2"}));
+    // The profile-intensity file is read now: pattern 2 names none, so the reader names the file it tried.
+    EXPECT_EQ(messages(), (std::vector<std::string>{"Error reading the profile intensity file: .spr"}));
     // No instruction line: nothing read, the line given back.
     Line_Source plain = Line_Source::From_Text("! comment\n  1.54 1.54\n");
     Pcr_Reader r2(*st, plain);

@@ -307,6 +307,25 @@ TEST(ClosingBlocks, AnnealingReadsItsItemsAndWritesThemBack) {
         << text;
 }
 
+TEST(ClosingBlocks, SearchCountsWithoutStatisticsOrTooManySolutionsRefused) {
+    struct Case {
+        int cry;
+        std::string lines, text;
+        int line;
+    } cases[] = {
+        {3, "  2.0  0.9  0.2  10  5\n 5 2 300 1 0\n 0 0\n", "must exceed the thermalisation cycles (NumThCyc = 5)", 4},
+        {3, "  2.0  0.9  0.2  10  5\n 50 11 300 1 0\n 0 0\n", "Invalid number of solutions (Nsolu = 11), 1..10", 4},
+        {2, " 500 0 200 1\n", "Invalid number of solutions (Nsolu = 0), 1..10", 3},
+    };
+    for (const auto& c : cases) {
+        auto st = closing_state(c.cry);
+        EXPECT_FALSE(read_closing(*st, Limit_Lines + c.lines)) << c.lines;
+        EXPECT_EQ(FindFMT_Status.Err_Code, 100);
+        EXPECT_NE(Status_Text().find(c.text), std::string::npos) << Status_Text();
+        EXPECT_NE(Status_Text().find("line: " + std::to_string(c.line)), std::string::npos) << Status_Text();
+    }
+}
+
 TEST(ClosingBlocks, MonteCarloAndSingleCrystalCalculation) {
     std::string text;
     auto mc = closing_round_trip(2, Limit_Lines + " 500 3 200 1\n", text);

@@ -166,7 +166,8 @@ TEST(RunDriver, EveryStageStopsWithItsReport) {
     }
 }
 
-TEST(RunDriver, GlobalSearchesStop) {
+// The searches run now; a job without their items is refused before anything is searched.
+TEST(RunDriver, GlobalSearchesRefuseAJobWithoutTheirItems) {
     refine::Capture_Messages cap;
     auto st = refine::Make_Engine_State();
     st->Msg = cap.iface();
@@ -178,7 +179,8 @@ TEST(RunDriver, GlobalSearchesStop) {
                 refine::MonteCarlo_Start_Search(*st, 1);
             ADD_FAILURE() << "no stop";
         } catch (const refine::Fatal_Stop& e) {
-            EXPECT_EQ(std::string(e.what()), " => Global search not available in this build");
+            EXPECT_EQ(std::string(e.what()).rfind(mode == 3 ? " => Simulated annealing: " : " => Monte Carlo search: ", 0), 0u)
+                << e.what();
             EXPECT_EQ(e.status, 1);
         }
     }

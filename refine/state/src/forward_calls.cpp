@@ -14,22 +14,4 @@ bool Block_Not_Built(Pcr_Reader& r, const std::string& block) {
                    " => Please check " + file + " at line: " + std::to_string(r.src.line_count())});
 }
 
-namespace {
-
-bool not_built(Pcr_Reader& r, const std::string& block) { return Block_Not_Built(r, block); }
-
-std::string of_phase(int p) { return " of phase " + std::to_string(p); }
-std::string of_pattern(int n) { return " of pattern " + std::to_string(n); }
-
-} // namespace
-
-
-
-bool Read_Spr_File(Pcr_Reader& r, int n) { return not_built(r, "Profile-intensity (.spr) file" + of_pattern(n)); }
-
-
-
-
-
-
 } // namespace refine

@@ -206,6 +206,8 @@ struct Run_Records {
     std::array<std::int32_t, 8> Seed_Random{};
     int N_REIM_SWITCH = 0;
     std::array<std::int32_t, 12> REIM_SWITCH{};
+    // Costs of the configurations a global search keeps (SOLUC columns), best first.
+    std::array<float, 10> Best_Costs{};
     // Step and boundary condition of each limit entry as read (index entry - 1): the least-squares
     // cycles reuse DVX and JPOUT, so the written limit lines take the user's values from here.
     std::vector<float> Limit_Step;

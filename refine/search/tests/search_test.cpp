@@ -1,0 +1,705 @@
+// Global searches: the .spr file, the tabulated structure factor, the store, the annealing cost, the
+// annealing and Monte Carlo runs and their files.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "cell/crystal_cell.hpp"
+#include "math/file_names.hpp"
+#include "math/random_source.hpp"
+#include "math/units.hpp"
+#include "refine/codes/param_codes.hpp"
+#include "refine/controlfile/control_file.hpp"
+#include "refine/controlfile/line_source.hpp"
+#include "refine/controlfile/spr_file.hpp"
+#include "refine/intensities/reflection_code.hpp"
+#include "refine/run/run_driver.hpp"
+#include "refine/search/search.hpp"
+#include "refine/sfac/sfac_crystal.hpp"
+#include "refine/sfac/sfac_tabulated.hpp"
+#include "refine/state/array_allocation.hpp"
+#include "refine/state/run_context.hpp"
+#include "scratch_dir.hpp"
+#include "symmetry/construction.hpp"
+
+namespace {
+
+using namespace refine;
+
+std::string slurp(const std::string& f) {
+    std::ifstream in(f);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// One phase of integrated data: atoms of one species of constant factor 10, a list of reflections at the
+// top of the reflection arrays, and FOBS computed from the target positions.
+struct Search_Job {
+    std::unique_ptr<Engine_State> st;
+    Capture_Messages cap;
+    int nref = 0;
+
+    Search_Job(const std::string& group, int nat, int max_param = 12) {
+        Refinement_Dims d;
+        d.MaxREFLX = 400;
+        d.MaxPOINT = 2000;
+        d.MaxPARAM = max_param;
+        d.MaxOVERL = 4;
+        d.NPATT = 2;
+        d.NATS = 10;
+        st = Make_Engine_State(d);
+        st->Ctl.Num_Patterns = 1;
+        st->Ctl.NPHASE = 1;
+        Allocate_Refinement_Arrays(*st);
+        st->Msg = cap.iface();
+        auto& S = *st;
+        S.Pat.Patt_Flag(1) = 1;
+        S.Pat.INT_FLAG(1) = L_True;
+        S.Ph.Jbt(1) = 0;
+        TSML_Symmetry::Set_SpaceGroup(group, S.Ph.Phase_SpaceGroup(1));
+        TSML_Crystal_Metrics::Set_Cell({5.1f, 6.3f, 7.2f}, {90, 90, 90}, S.Ph.Phase_Metrics(1));
+        S.Ph.Phase_SpG(1) = group;
+        S.Ph.Phase_Name(1) = "Test phase";
+        S.Ph.Nvk_Minus(1) = "N";
+        const auto& G = S.Ph.Phase_SpaceGroup(1);
+        S.Ph.Nsym(1) = G.Ops.empty() ? 1 : int(G.Ops.size());
+        S.Ph.Cen(1) = 1;
+        S.Ph.Sym_Mult_Sq(1) = 1;
+        S.PP.Irf(1, 1) = 4;
+        S.PP.Contrib(1, 1) = 1;
+        S.PP.Prof_Par(1, 1, 1) = 1.0f;
+        const auto& g = S.Ph.Phase_Metrics(1).GR;
+        const float m[6] = {g[0][0], g[1][1], g[2][2], 2 * g[1][2], 2 * g[0][2], 2 * g[0][1]};
+        for (int k = 0; k < 6; ++k) S.PP.Prof_Par(1, 6 + k, 1) = m[k];
+        S.Ph.Nat(1) = nat;
+        S.Pat.Scat_Coef(9, 1, 1) = 10.0f; // constant factor C
+        for (int a = 1; a <= nat; ++a) {
+            S.PP.Atom_Scat(a, 1, 1) = 1;
+            S.At.Atom_Par(a, 5) = 1.0f;
+            S.At.Atom_Par(a, 4) = 0.5f;
+            S.At.Atom_Label(a) = "A" + std::to_string(a);
+            S.At.Atom_Typ(a) = "X";
+        }
+        // Reflections h k l with 0 <= h, k, l <= 3, not all zero, at the top of the arrays.
+        int r = S.Dims.MaxREFLX;
+        for (int h = 0; h <= 3; ++h)
+            for (int k = 0; k <= 3; ++k)
+                for (int l = 0; l <= 3; ++l) {
+                    if (h + k + l == 0) continue;
+                    S.Dyn.IREFS(r, 1) = Reflection_Code(h, k, l, 1, 1);
+                    const float s2 = 0.25f * (m[0] * h * h + m[1] * k * k + m[2] * l * l);
+                    S.Dyn.REFS(r, 4, 1) = std::sqrt(s2);
+                    S.Dyn.ICOD(r, 1) = 1;
+                    S.Dyn.CORR(r, 1) = 1.0f;
+                    S.Dyn.SIGM(r, 1) = 1.0f;
+                    --r;
+                    ++nref;
+                }
+        S.PP.Nref_Total(1, 1) = nref;
+        S.PP.Nobs_Int(1, 1) = nref;
+        Job_Code(S.Pat) = "job";
+    }
+    int last() const { return st->Dims.MaxREFLX; }
+    int first() const { return st->Dims.MaxREFLX - nref + 1; }
+    // FOBS from the current atoms (the table built first).
+    void observe() {
+        auto g = Annealing_Reflection_Tables(*st, 1, 1);
+        float cost = 0.0f;
+        Annealing_Cost(*st, 1, 1, 0, g.last, g.first, 1.0f, cost);
+        double sum = 0.0;
+        for (int r = first(); r <= last(); ++r) {
+            st->Dyn.FOBS(r, 1) = st->Dyn.FF(r, 1);
+            sum += st->Dyn.FF(r, 1);
+        }
+        st->PP.SumF2(1, 1) = float(sum);
+    }
+    // Search parameter k on atom a, column c, limits lo..hi, periodic when per.
+    void search(int k, int a, int c, float lo, float hi, float step, int per = 1) {
+        auto& D = st->Dyn;
+        st->At.Atom_Code(a, c) = k;
+        st->At.Atom_Mult(a, c) = 1.0f;
+        D.ILI(k) = k;
+        D.NUMPAR(k) = 1;
+        D.VLM1(k) = lo;
+        D.VLM2(k) = hi;
+        D.DVX(k) = step;
+        D.VX(k) = 0.0f;
+        D.JPOUT(k) = per;
+        D.NAMPAR(k) = "P" + std::to_string(k);
+        st->Ctl.NRELL = std::max(st->Ctl.NRELL, k);
+        st->Ctl.MAXS = std::max(st->Ctl.MAXS, k);
+    }
+    void schedule(int temps, int cycles, int therm) {
+        auto& R = st->Rec;
+        R.T_ini = 5.0f;
+        R.Anneal = 0.9f;
+        R.Accept = 0.01f;
+        R.NumTemps = temps;
+        R.NCyclM = cycles;
+        R.NumThCyc = therm;
+        R.InitConf = 0;
+        R.Nsolu = 3;
+        R.Nscalef = 1;
+        R.NAlgor = 0;
+        R.Seed_Random.fill(12345);
+    }
+};
+
+struct In_Scratch : ::testing::Test {
+    Test_Support::Scratch_Dir dir{"search"};
+    std::filesystem::path old = std::filesystem::current_path();
+    void SetUp() override { std::filesystem::current_path(dir.path()); }
+    void TearDown() override {
+        TSML_Random::Set_Uniform_Hook({});
+        std::filesystem::current_path(old);
+    }
+};
+
+// ---------------------------------------------------------------- .spr file
+
+using Spr = In_Scratch;
+
+TEST_F(Spr, WrittenPointsReadBack) {
+    int u = 0;
+    TSML_Text_Tools::Get_Free_Unit(u);
+    ASSERT_EQ(Tessera::open_unit(u, "run1.spr", Tessera::Unit_Action::Write), 0);
+    Write_Spr_Header(u, 3, 40, 0);
+    Spr_Line a{1, 10, 5, 14, {100.5f, 4.0f, 90.0f, 1.5f, 20.0f, 19.9f, 20.1f}, {}};
+    for (int j = 0; j < 10; ++j) a.contrib.push_back(0.125f * float(j + 1));
+    Write_Spr_Line(u, a);
+    Spr_Line b{2, 12, 15, 20, {50.0f, 2.0f, 45.0f, 1.0f, 21.0f, 20.9f, 21.1f}, {1, 2, 3, 4, 5, 6, 7, 8}};
+    Write_Spr_Line(u, b);
+    Spr_Line c{3, 14, 21, 27, {10.0f, 3.0f, 9.0f, 1.0f, 22.0f, 21.9f, 22.1f}, {1, 1, 1, 1, 1, 1, 1}};
+    Write_Spr_Line(u, c);
+    Tessera::close_unit(u);
+    const std::string text = slurp("run1.spr");
+    EXPECT_EQ(text.substr(0, text.find('\n')), "! Npoi  Neff x-unit");
+    EXPECT_NE(text.find("     3    40     0\n"), std::string::npos);
+    // The point of ten contributions has two lines, eight and two, after 24 blanks.
+    EXPECT_NE(text.find("\n" + std::string(24, ' ') + "      1.1250      1.2500\n"), std::string::npos);
+
+    auto all = Read_Spr_Points("run1.spr", 0, 20000);
+    ASSERT_TRUE(all.ok);
+    EXPECT_EQ(all.count, 3);
+    EXPECT_EQ(all.neff, 40);
+    ASSERT_EQ(all.points[0].nref, 10);
+    EXPECT_EQ(all.points[0].pos_first, 19987);
+    EXPECT_EQ(all.points[0].pos_last, 19996);
+    EXPECT_FLOAT_EQ(all.points[0].contrib[9], 1.25f);
+    EXPECT_FLOAT_EQ(all.points[0].yobs, 100.5f);
+    EXPECT_FLOAT_EQ(all.sum_yobs, 160.5f);
+
+    // Num_Ref 25: the third point (NRef2 27) stops the reading, its sigma2 is still in the mean.
+    auto part = Read_Spr_Points("run1.spr", 25, 20000);
+    ASSERT_TRUE(part.ok);
+    EXPECT_EQ(part.count, 2);
+    EXPECT_EQ(part.points.size(), 2u);
+    EXPECT_FLOAT_EQ(part.mean_sigma2, 3.0f);
+    EXPECT_FLOAT_EQ(part.sum_yobs, 150.5f);
+}
+
+TEST_F(Spr, BadFilesRefusedWithNameAndLine) {
+    EXPECT_EQ(Spr_File_Name("run2"), "run2.spr");
+    EXPECT_EQ(Spr_File_Name("dir.x/run1.dat"), "dir.x/run1.dat");
+    auto missing = Read_Spr_Points("run2.spr", 0, 20000);
+    EXPECT_FALSE(missing.ok);
+    ASSERT_EQ(missing.message.size(), 1u);
+    EXPECT_EQ(missing.message[0], " Error reading the profile intensity file: run2.spr");
+
+    struct Case {
+        const char* text;
+        int line;
+    } cases[] = {
+        {"! Npoi\n     2    10     0\n!\n!\n     1     5     1     3   1.0   1.0   1.0   0.0  10.0  1 1\n"
+         "                              1.0         1.0         1.0\n",
+         6}, // ends before the second point
+        {"! Npoi\n     1    10     0\n!\n!\n     1     5     1     3   1.0   x   1.0   0.0  10.0\n", 5},
+        {"! Npoi\n     1    10     0\n!\n!\n     1     5     4     2   1.0   1.0   1.0   0.0  10.0\n", 5},
+        {"! Npoi\n     0    10     0\n", 2},
+        {"! Npoi\n     1    10     0\n!\n!\n     1     5     1   900   1.0   1.0   1.0   0.0  10.0\n", 5},
+    };
+    for (const auto& c : cases) {
+        std::ofstream("bad.spr") << c.text;
+        auto r = Read_Spr_Points("bad.spr", 0, 400);
+        EXPECT_FALSE(r.ok) << c.text;
+        ASSERT_EQ(r.message.size(), 3u);
+        EXPECT_EQ(r.message[2], " => Please check the file bad.spr at line: " + std::to_string(c.line)) << c.text;
+    }
+}
+
+// ---------------------------------------------------------------- structure factor
+
+TEST(Tabulated, AgreesWithTheCrystalKernel) {
+    for (const char* group : {"P 1", "P 21 21 21", "P -1"}) {
+        Search_Job j(group, 2);
+        auto& S = *j.st;
+        if (std::string(group) == "P -1") S.Ph.Cen(1) = 2, S.Ph.Nsym(1) = 1, S.Ph.Sym_Mult_Sq(1) = 4;
+        S.At.Atom_Par(1, 1) = 0.11f, S.At.Atom_Par(1, 2) = 0.27f, S.At.Atom_Par(1, 3) = 0.34f;
+        S.At.Atom_Par(2, 1) = 0.61f, S.At.Atom_Par(2, 2) = 0.05f, S.At.Atom_Par(2, 3) = 0.83f;
+        S.At.Atom_Par(2, 13) = 0.004f, S.At.Atom_Par(2, 16) = 0.001f;
+        S.At.Atom_Par(2, 5) = 0.5f;
+        auto g = Annealing_Reflection_Tables(S, 1, 1);
+        for (int r = g.first_all; r <= g.last; r += 7) {
+            const auto c = Unpack_Reflection_Code(S.Dyn.IREFS(r, 1));
+            const std::array<float, 3> h{float(c.h), float(c.k), float(c.l)};
+            const float s2 = S.Dyn.REFS(r, 4, 1) * S.Dyn.REFS(r, 4, 1);
+            float tab = 0.0f, ref = 0.0f;
+            Sfac_Atoms_Tabulated(S, 1, g.last, r, 1, S.Ph.Nsym(1), 2, 0, S.Ph.Cen(1), h, s2, tab);
+            const float a = S.Dyn.ASFA(r, 1);
+            Sfac_Crystal(S, 1, r, 1, S.Ph.Nsym(1), 2, 0, S.Ph.Cen(1), h, s2, ref, nullptr);
+            EXPECT_NEAR(tab, ref, 2e-4f * std::max(1.0f, ref)) << group << " " << c.h << c.k << c.l;
+            if (S.Ph.Cen(1) == 2) EXPECT_FLOAT_EQ(S.Dyn.BSFA(r, 1) == 0.0f ? 0.0f : 1.0f, 0.0f);
+            (void)a;
+        }
+    }
+}
+
+TEST(Tabulated, NoAtomsAndTheFixedPart) {
+    Search_Job j("P 1", 0);
+    auto& S = *j.st;
+    const int r = j.last();
+    float I = -1.0f;
+    Sfac_Atoms_Tabulated(S, 1, r, r, 1, 1, 0, 0, 1, {1, 0, 0}, 0.01f, I);
+    EXPECT_EQ(I, 0.0f);
+    S.PP.Irf(1, 1) = -4;
+    S.Dyn.ASFA(r, 1) = 3.0f;
+    S.Dyn.BSFA(r, 1) = 4.0f;
+    Sfac_Atoms_Tabulated(S, 1, r, r, 1, 1, 0, 0, 1, {1, 0, 0}, 0.01f, I);
+    EXPECT_FLOAT_EQ(I, 25.0f);
+    EXPECT_EQ(S.Dyn.ASFA(r, 1), 3.0f); // the fixed part is kept
+}
+
+// ---------------------------------------------------------------- places and store
+
+TEST(Store, DrawStoreRestoreByFirstOccurrence) {
+    Search_Job j("P 1", 3);
+    auto& S = *j.st;
+    j.search(1, 1, 1, 0.0f, 1.0f, 0.1f);
+    S.At.Atom_Par(1, 1) = 0.2f;
+    S.At.Atom_Code(2, 2) = 1, S.At.Atom_Mult(2, 2) = -1.0f, S.At.Atom_Par(2, 2) = 0.5f;
+    S.At.Atom_Code(3, 3) = 1, S.At.Atom_Mult(3, 3) = 0.5f, S.At.Atom_Par(3, 3) = 0.1f;
+    S.Rec.Nsolu = 3;
+    int draws = 0;
+    TSML_Random::Set_Uniform_Hook([&] { ++draws; return 0.75f; });
+    Draw_Random_Configuration(S, 1, 1, 0, 3);
+    TSML_Random::Set_Uniform_Hook({});
+    EXPECT_EQ(draws, 1);
+    EXPECT_FLOAT_EQ(S.At.Atom_Par(1, 1), 0.75f);
+    EXPECT_FLOAT_EQ(S.At.Atom_Par(2, 2), 0.5f - 0.55f);
+    EXPECT_FLOAT_EQ(S.At.Atom_Par(3, 3), 0.1f + 0.275f);
+
+    // Ranking: four improvements with Nsolu 3 keep the last three, best first; ties go behind.
+    S.Rec.Best_Costs.fill(9.9999E24f);
+    for (float cost : {40.0f, 30.0f, 20.0f, 10.0f}) {
+        S.At.Atom_Par(1, 1) = cost / 100.0f;
+        const int p = Best_Position(S, cost);
+        ASSERT_EQ(p, 1);
+        Store_Best_Configuration(S, 1, p, 1, 1, 0, 3, cost, false);
+    }
+    EXPECT_EQ(S.Rec.Best_Costs[0], 10.0f);
+    EXPECT_EQ(S.Rec.Best_Costs[1], 20.0f);
+    EXPECT_EQ(S.Rec.Best_Costs[2], 30.0f);
+    EXPECT_FLOAT_EQ(S.Dyn.SOLUC(1, 2), 0.2f);
+    EXPECT_EQ(Best_Position(S, 20.0f), 3);
+    EXPECT_EQ(Best_Position(S, 30.0f), 0);
+    EXPECT_EQ(Best_Position(S, std::nanf("")), 0);
+
+    S.At.Atom_Par(1, 1) = 0.9f;
+    Restore_Best_Configuration(S, 1, 1, 0, 3);
+    EXPECT_FLOAT_EQ(S.At.Atom_Par(1, 1), 0.1f);
+    EXPECT_FLOAT_EQ(S.Dyn.SHF(1), 0.1f - 0.9f);
+
+    const auto pl = Build_Param_Places(S, 1, 1, 3, 0, {1});
+    EXPECT_EQ(pl.count[1], 3);
+    EXPECT_EQ(pl.atom[1], 65 * 1 + 1);
+    EXPECT_EQ(pl.atom[2], 65 * 2 + 2);
+    EXPECT_EQ(pl.atom[3], 65 * 3 + 3);
+}
+
+TEST(Store, PhaseParameterPlacesAndShift) {
+    Search_Job j("P 1", 1);
+    auto& S = *j.st;
+    for (int s : {2, 3, 4}) {
+        S.PP.Prof_Code(1, s, 1) = 2;
+        S.PP.Prof_Mult(1, s, 1) = 1.0f;
+    }
+    const auto pl = Build_Param_Places(S, 1, 1, 1, 0, {5, 2});
+    EXPECT_EQ(pl.count[1], 0);
+    EXPECT_EQ(pl.count[2], -3);
+    EXPECT_EQ(pl.phase[2], 2);
+    EXPECT_EQ(pl.phase[3], 3);
+    EXPECT_EQ(pl.phase[4], 4);
+    int R = 2;
+    float d = 0.5f;
+    bool reduced = true;
+    Apply_Search_Shift(S, 1, 1, 2, R, pl.count[2], pl, d, reduced);
+    EXPECT_EQ(R, 4);
+    EXPECT_FALSE(reduced);
+    for (int s : {2, 3, 4}) EXPECT_FLOAT_EQ(S.PP.Prof_Par(1, s, 1), 0.5f);
+}
+
+TEST(Store, DomainShiftHalvingIsBounded) {
+    Search_Job j("P 1", 1);
+    auto& S = *j.st;
+    Magdom_Set_Type set;
+    set.N_Dom = 2;
+    set.Dom[0].Dom_Pop = {0.3f, 0.0f};
+    set.Dom[0].Dom_Num = {1.0f, 0.0f};
+    set.Dom[0].Dom_Code = {1.0f, 0.0f};
+    set.Dom[1].Dom_Pop = {0.05f, 0.0f};
+    S.Rec.Magdom_Set.push_back(set);
+    S.Ph.MAGDOM_INDEX(1) = 1;
+    const auto pl = Build_Param_Places(S, 1, 1, 1, 0, {1});
+    ASSERT_EQ(pl.count[1], -1);
+    ASSERT_EQ(pl.domain[1], 1);
+    int R = 1;
+    float d = 0.4f;
+    bool reduced = false;
+    Apply_Search_Shift(S, 1, 1, 1, R, pl.count[1], pl, d, reduced);
+    EXPECT_TRUE(reduced);
+    EXPECT_FLOAT_EQ(d, 0.05f); // 0.4, 0.2, 0.1 push the last population below 0
+    auto& D = S.Rec.Magdom_Set[0].Dom;
+    EXPECT_NEAR(D[1].Dom_Pop[0], 0.0f, 1e-7f);
+    EXPECT_FLOAT_EQ(D[0].Dom_Pop[0], 0.35f);
+    // A dependent population already outside [0, 1] cannot be helped: the move changes nothing.
+    D[1].Dom_Pop[0] = -0.5f;
+    d = 0.1f;
+    Apply_Search_Shift(S, 1, 1, 1, R, pl.count[1], pl, d, reduced);
+    EXPECT_TRUE(reduced);
+    EXPECT_EQ(d, 0.0f);
+    EXPECT_FLOAT_EQ(D[0].Dom_Pop[0], 0.35f);
+}
+
+// ---------------------------------------------------------------- cost
+
+TEST(Cost, RecomputedFromTheReflections) {
+    Search_Job j("P 21 21 21", 2);
+    auto& S = *j.st;
+    S.At.Atom_Par(1, 1) = 0.1f, S.At.Atom_Par(1, 2) = 0.2f, S.At.Atom_Par(1, 3) = 0.3f;
+    S.At.Atom_Par(2, 1) = 0.4f, S.At.Atom_Par(2, 2) = 0.15f, S.At.Atom_Par(2, 3) = 0.7f;
+    j.observe();
+    // Move an atom, add a group of two (a negative FOBS joins the next observation), a reflection
+    // left out by its code, and a second scale factor.
+    S.At.Atom_Par(2, 1) = 0.45f;
+    S.Dyn.FOBS(j.last() - 3, 1) = -1.0f;
+    S.Dyn.ICOD(j.last() - 5, 1) = 0;
+    S.Dyn.ICOD(j.last() - 7, 1) = 2;
+    S.PP.Prof_Par(1, 2, 1) = 0.5f;
+    S.Rec.Nscalef = 0;
+    auto g = Annealing_Reflection_Tables(S, 1, 1);
+    float cost = 0.0f;
+    Annealing_Cost(S, 1, 1, 0, g.last, g.first, g.sum, cost);
+    double num = 0.0, sum = 0.0, total = 0.0;
+    for (int r = g.last; r >= g.first; --r) {
+        const float fo = S.Dyn.FOBS(r, 1);
+        if (fo >= 0.0f && S.Dyn.ICOD(r, 1) != 0) sum += fo > 0.0f ? fo : 0.0f;
+        if (S.Dyn.ICOD(r, 1) == 0) continue;
+        float I = 0.0f;
+        const auto c = Unpack_Reflection_Code(S.Dyn.IREFS(r, 1));
+        Sfac_Crystal(S, 1, r, 1, 4, 2, 0, 1, {float(c.h), float(c.k), float(c.l)},
+                     S.Dyn.REFS(r, 4, 1) * S.Dyn.REFS(r, 4, 1), I, nullptr);
+        total += (S.Dyn.ICOD(r, 1) == 2 ? 0.5 : 1.0) * I;
+        if (fo < 0.0f) continue;
+        num += std::fabs(fo - total);
+        total = 0.0;
+    }
+    EXPECT_NEAR(g.sum, S.Dyn.FOBS(j.last() - 5, 1) + sum, 1e-3 * sum); // S counts the reflection left out too
+    EXPECT_NEAR(cost, 100.0 * num / g.sum, 1e-3);
+
+    // Chi-square with unit weights (Iwg 0: sigma 1), dividing by the observations less the phase's parameters.
+    S.Rec.ACCEPT_NEG = true;
+    S.Ph.Phase_Npar(1) = 3;
+    float chi = 0.0f;
+    Annealing_Cost(S, 1, 1, 0, g.last, g.first, g.sum, chi);
+    EXPECT_GT(chi, 0.0f);
+}
+
+TEST(Cost, ProfilePointsOfASprFile) {
+    Search_Job j("P 21 21 21", 2);
+    auto& S = *j.st;
+    S.At.Atom_Par(2, 1) = 0.3f, S.At.Atom_Par(2, 2) = 0.1f, S.At.Atom_Par(2, 3) = 0.6f;
+    S.Pat.Ipr(1) = -2;
+    auto g = Annealing_Reflection_Tables(S, 1, 1);
+    // Two points: one of three reflections, one with none.
+    Spr_Point_Type p1, p2;
+    p1.nref = 3, p1.pos_last = g.last - 4, p1.pos_first = g.last - 6, p1.contrib = {0.5f, 1.0f, 0.25f};
+    p1.yobs = 1000.0f, p1.sigma2 = 10.0f;
+    p2.nref = 0, p2.pos_last = g.last, p2.pos_first = g.last, p2.yobs = 20.0f, p2.sigma2 = 4.0f;
+    S.Rec.SPR_POINT = {p1, p2};
+    S.Rec.SPR_COUNT = 2;
+    S.Rec.SPR_SUM_YOBS = 1020.0f;
+    S.Rec.Nscalef = 0;
+    S.PP.Prof_Par(1, 1, 1) = 2.0f;
+    float cost = 0.0f;
+    Annealing_Cost(S, 1, 1, 0, g.last, g.first, g.sum, cost, true);
+    const auto& D = S.Dyn;
+    const float yc = 2.0f * (0.5f * D.FF(g.last - 4, 1) + 1.0f * D.FF(g.last - 5, 1) + 0.25f * D.FF(g.last - 6, 1));
+    EXPECT_FLOAT_EQ(S.Rec.SPR_POINT[0].ycal, yc);
+    EXPECT_EQ(S.Rec.SPR_POINT[1].ycal, 0.0f);
+    EXPECT_NEAR(cost, 100.0f * (std::fabs(1000.0f - yc) + 20.0f) / 1020.0f, 1e-3f);
+    EXPECT_EQ(S.Pat.NPTS(1), 2); // the plot copy holds the points
+    EXPECT_FLOAT_EQ(D.YC(1, 1), yc);
+    // The closed-form scale makes the calculated sum the observed one.
+    S.Rec.Nscalef = 1;
+    Annealing_Cost(S, 1, 1, 0, g.last, g.first, g.sum, cost);
+    EXPECT_NEAR(S.Rec.SPR_POINT[0].ycal + S.Rec.SPR_POINT[1].ycal, 1020.0f, 1e-2f);
+}
+
+TEST(Cost, RefusalsBeforeTheRun) {
+    {
+        Search_Job j("P 1", 1);
+        j.st->Dyn.ICOD(j.last() - 2, 1) = 25;
+        EXPECT_NE(Search_Phase_Refusal(*j.st, 1, 1, true).find("scale code 25"), std::string::npos);
+    }
+    {
+        Search_Job j("P 1", 1);
+        j.st->Ph.Jbt(1) = 2;
+        EXPECT_NE(Search_Phase_Refusal(*j.st, 1, 1, true).find("cannot be annealed"), std::string::npos);
+    }
+    {
+        Search_Job j("P 1", 1);
+        j.st->Pat.Ipr(1) = -2;
+        Spr_Point_Type p;
+        p.nref = 2;
+        p.pos_first = 10, p.pos_last = 11;
+        p.contrib = {1, 1};
+        j.st->Rec.SPR_POINT = {p};
+        j.st->Rec.SPR_COUNT = 1;
+        j.st->Pat.Spr_File(1) = "run1";
+        EXPECT_NE(Search_Phase_Refusal(*j.st, 1, 1, true).find("profile-intensity file run1.spr names reflections"),
+                  std::string::npos);
+    }
+}
+
+// ---------------------------------------------------------------- annealing
+
+using Anneal = In_Scratch;
+
+void two_atom_job(Search_Job& j) {
+    auto& S = *j.st;
+    S.At.Atom_Par(2, 1) = 0.31f, S.At.Atom_Par(2, 2) = 0.22f, S.At.Atom_Par(2, 3) = 0.13f;
+    j.observe();
+    j.search(1, 2, 1, 0.0f, 1.0f, 0.1f);
+    j.search(2, 2, 2, 0.0f, 1.0f, 0.1f);
+    j.search(3, 2, 3, 0.0f, 1.0f, 0.1f);
+    j.schedule(40, 30, 10);
+}
+
+TEST_F(Anneal, FindsTheAtomAndRepeatsWithTheSeed) {
+    std::string anl[2], cfg[2];
+    float best[2];
+    for (int run = 0; run < 2; ++run) {
+        Search_Job j("P 1", 2);
+        two_atom_job(j);
+        Simulated_Annealing_Run(*j.st, 1, 3);
+        anl[run] = slurp("job.anl");
+        cfg[run] = slurp("job.cfg");
+        best[run] = j.st->Rec.Best_Costs[0];
+        EXPECT_LT(best[run], 1.0f);
+        EXPECT_LT(j.st->PP.R_Bragg(1, 1), 1.0f);
+        // The position found is the atom's or its Friedel image (P 1: -x).
+        const auto& A = j.st->At;
+        const float x = A.Atom_Par(2, 1), y = A.Atom_Par(2, 2), z = A.Atom_Par(2, 3);
+        auto near = [](float a, float b) { return std::fabs(std::remainder(a - b, 1.0f)) < 0.01f; };
+        EXPECT_TRUE((near(x, 0.31f) && near(y, 0.22f) && near(z, 0.13f)) ||
+                    (near(x, -0.31f) && near(y, -0.22f) && near(z, -0.13f)))
+            << x << " " << y << " " << z;
+        for (int s = 1; s <= 3; ++s)
+            EXPECT_TRUE(std::filesystem::exists("job.so" + std::to_string(s)));
+    }
+    EXPECT_EQ(anl[0], anl[1]);
+    EXPECT_EQ(cfg[0], cfg[1]);
+    EXPECT_EQ(anl[0].substr(0, anl[0].find('\n')), "! Simulated Anneling Run from Corvalin 2000");
+    EXPECT_NE(cfg[0].find("! NT    Temp   R-optimum  P1        P2        P3      "), std::string::npos);
+}
+
+TEST_F(Anneal, DrawsCountedThroughTheHook) {
+    Search_Job j("P 1", 2);
+    two_atom_job(j);
+    auto& S = *j.st;
+    // The moved atom has no occupancy: every move changes nothing and is accepted without a draw.
+    S.At.Atom_Par(2, 5) = 0.0f;
+    S.Rec.NumTemps = 2;
+    S.Rec.NCyclM = 3;
+    S.Rec.NumThCyc = 1;
+    S.Rec.InitConf = 1;
+    S.Rec.Accept = 0.0f;
+    int draws = 0;
+    TSML_Random::Set_Uniform_Hook([&] { ++draws; return 0.5f + 0.01f * float(draws % 7); });
+    Simulated_Annealing_Run(S, 1, 3);
+    EXPECT_EQ(draws, 2 * 3 * 3);
+}
+
+TEST_F(Anneal, MovieFramesAndNoTemperatures) {
+    Search_Job j("P 21 21 21", 2);
+    two_atom_job(j);
+    auto& S = *j.st;
+    S.Pat.Ls2(1) = 6;
+    S.Ctl.TITLE = "COMM Two atoms";
+    S.Rec.NumTemps = 0; // the best configuration is the starting one
+    S.Rec.InitConf = 1;
+    const float x0 = S.At.Atom_Par(2, 1);
+    Simulated_Annealing_Run(S, 1, 3);
+    EXPECT_FLOAT_EQ(S.At.Atom_Par(2, 1), x0);
+    EXPECT_FLOAT_EQ(S.Dyn.SOLUC(1, 1), x0);
+    const std::string snl = slurp("job.snl");
+    EXPECT_EQ(snl.substr(0, snl.find('\n')), "   Corvalin Simulated Annealing for:  Two atoms");
+    EXPECT_NE(snl.find("\nNFRAMES    0\nCELL "), std::string::npos) << snl;
+    EXPECT_NE(snl.find("\nLATT P\nCrystal Structure \n"), std::string::npos) << snl;
+
+    // One temperature of three cycles: three frames of 2 atoms x 4 images, labels in the first only.
+    Search_Job k("P 21 21 21", 2);
+    two_atom_job(k);
+    k.st->Pat.Ls2(1) = 6;
+    k.st->Rec.NumTemps = 1;
+    k.st->Rec.NCyclM = 3;
+    k.st->Rec.NumThCyc = 1;
+    Simulated_Annealing_Run(*k.st, 1, 3);
+    const auto text = slurp("job.snl");
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    ASSERT_EQ(lines.size(), 5u + 3u * 9u);
+    EXPECT_EQ(lines[5], "   ");
+    EXPECT_EQ(lines[6].substr(52), "X     A1        ");
+    EXPECT_EQ(lines[14], "   ");
+    EXPECT_EQ(lines[15].substr(52), std::string(16, ' '));
+}
+
+TEST_F(Anneal, RefusedSchedules) {
+    struct Case {
+        int cycles, therm, nsolu;
+        const char* text;
+    } cases[] = {{10, 10, 3, "must exceed the thermalisation cycles"}, {10, 2, 11, "must lie in 1..10"}};
+    for (const auto& c : cases) {
+        Search_Job j("P 1", 2);
+        two_atom_job(j);
+        j.st->Rec.NCyclM = c.cycles;
+        j.st->Rec.NumThCyc = c.therm;
+        j.st->Rec.Nsolu = c.nsolu;
+        try {
+            Simulated_Annealing_Run(*j.st, 1, 3);
+            ADD_FAILURE() << c.text;
+        } catch (const Fatal_Stop& e) {
+            EXPECT_NE(std::string(e.what()).find(c.text), std::string::npos) << e.what();
+        }
+    }
+}
+
+// ---------------------------------------------------------------- Monte Carlo
+
+using Monte = In_Scratch;
+
+TEST_F(Monte, RanksAndRestoresTheBest) {
+    Search_Job j("P 1", 2);
+    two_atom_job(j);
+    auto& S = *j.st;
+    S.Ctl.ICRYG = 2;
+    S.Rec.NCyclM = 300;
+    S.Rec.Nsolu = 3;
+    MonteCarlo_Start_Search(S, 1);
+    EXPECT_LE(S.Rec.Best_Costs[0], S.Rec.Best_Costs[1]);
+    EXPECT_LE(S.Rec.Best_Costs[1], S.Rec.Best_Costs[2]);
+    EXPECT_EQ(S.Ctl.Cycle_Now, 301);
+    for (int k = 1; k <= 3; ++k) EXPECT_FLOAT_EQ(S.At.Atom_Par(2, k), S.Dyn.SOLUC(k, 1));
+    EXPECT_NEAR(S.PP.R_Bragg(1, 1), S.Rec.Best_Costs[0], 1e-3f);
+    // The solution files hold the atoms of each solution, .so1 last (the engine keeps solution 1).
+    const std::string so2 = slurp("job.so2");
+    EXPECT_NE(so2.find("!  Data for PHASE number:   1  ==> Current R_Bragg:"), std::string::npos);
+    char line[64];
+    std::snprintf(line, sizeof line, "A2     X     %9.5f", double(S.Dyn.SOLUC(1, 2)));
+    EXPECT_NE(so2.find(line), std::string::npos) << so2;
+}
+
+TEST_F(Monte, GridSearchGivesTheSameNumbers) {
+    float costs[2][3];
+    bool grid_banner[2] = {};
+    for (int run = 0; run < 2; ++run) {
+        Search_Job j("P 1", 2);
+        two_atom_job(j);
+        j.st->Ctl.ICRYG = run == 0 ? 2 : -2;
+        j.st->Rec.NCyclM = 50;
+        MonteCarlo_Start_Search(*j.st, 1);
+        for (int s = 0; s < 3; ++s) costs[run][s] = j.st->Rec.Best_Costs[std::size_t(s)];
+        for (const auto& l : j.cap.lines)
+            if (l.find("GRID SEARCH FOR STARTING CONFIGURATION") != std::string::npos) grid_banner[run] = true;
+    }
+    for (int s = 0; s < 3; ++s) EXPECT_EQ(costs[0][s], costs[1][s]);
+    EXPECT_FALSE(grid_banner[0]);
+    EXPECT_TRUE(grid_banner[1]);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- solution files read back
+
+
+namespace {
+
+std::unique_ptr<Engine_State> read_pcr(const std::string& text, Capture_Messages& cap) {
+    Refinement_Dims d;
+    d.MaxREFLX = 400;
+    d.MaxPOINT = 2000;
+    d.MaxPARAM = 40;
+    d.MaxOVERL = 4;
+    d.NPATT = 2;
+    d.NATS = 10;
+    auto st = Make_Engine_State(d);
+    st->Msg = cap.iface();
+    Job_Code(st->Pat) = "nac";
+    Line_Source src = Line_Source::From_Text(text, "nac.pcr");
+    Read_Control_File(*st, src);
+    EXPECT_EQ(TSML_Text_Tools::FindFMT_Status.Err_Code, 0);
+    EXPECT_TRUE(Set_Param_Codes(*st).ok);
+    return st;
+}
+
+using Solutions = In_Scratch;
+
+TEST_F(Solutions, ReadBackByTheControlFileReader) {
+    std::string pcr = slurp(std::string(TESSERA_SOURCE_DIR) + "/refine/controlfile/tests/data/single_neutron.pcr");
+    // Cl's Biso tied to Na's with multiplier -0.5 (codeword -60.50).
+    const std::string cl = "                  0.00     0.00     0.00    71.00      0.00";
+    ASSERT_NE(pcr.find(cl), std::string::npos);
+    pcr.replace(pcr.find(cl), cl.size(), "                  0.00     0.00     0.00   -60.50      0.00");
+    Capture_Messages cap;
+    auto st = read_pcr(pcr, cap);
+    auto& S = *st;
+    const int q = S.At.Atom_Code(1, 4);
+    ASSERT_GT(q, 0);
+    ASSERT_EQ(S.At.Atom_Code(2, 4), q);
+    ASSERT_FLOAT_EQ(S.At.Atom_Mult(2, 4), -0.5f);
+    S.Dyn.NUMPAR(q) = 1;
+    S.Rec.Nsolu = 2;
+    S.Rec.Best_Costs = {3.5f, 4.25f};
+    S.Dyn.SOLUC(q, 1) = 1.75f;
+    S.Dyn.SOLUC(q, 2) = 2.5f;
+    Job_Code(S.Pat) = "job";
+    Write_Phase_Block(S, 1);
+    ASSERT_TRUE(std::filesystem::exists("job.so1"));
+    const std::string so2 = slurp("job.so2");
+    EXPECT_NE(so2.find("!  Data for PHASE number:   1  ==> Current R_Bragg:     4.25"), std::string::npos);
+    EXPECT_NE(so2.find("   -60.50"), std::string::npos) << so2;
+    // The engine keeps solution 1 (the last file written) and its multipliers.
+    EXPECT_FLOAT_EQ(S.At.Atom_Par(1, 4), 1.75f);
+    EXPECT_FLOAT_EQ(S.At.Atom_Par(2, 4), 0.9f - 0.5f * (1.75f - 1.2f) - 0.5f * (2.5f - 1.75f) + 0.5f * (2.5f - 1.75f));
+    EXPECT_FLOAT_EQ(S.At.Atom_Mult(2, 4), -0.5f);
+
+    // The phase block of solution 2 pasted in place of the control file's.
+    const auto a = pcr.find("!-------------------------------------------------------------------------------\n!  Data for PHASE");
+    const auto b = pcr.find("!-------> Profile Parameters");
+    ASSERT_NE(a, std::string::npos);
+    std::string pasted = pcr.substr(0, a) + so2 + pcr.substr(b);
+    Capture_Messages cap2;
+    auto back = read_pcr(pasted, cap2);
+    EXPECT_FLOAT_EQ(back->At.Atom_Par(1, 4), 2.5f);
+    EXPECT_NEAR(back->At.Atom_Par(2, 4), 0.9f - 0.5f * (2.5f - 1.2f), 2e-5f);
+    EXPECT_EQ(back->At.Atom_Code(2, 4), back->At.Atom_Code(1, 4));
+    EXPECT_FLOAT_EQ(back->At.Atom_Mult(2, 4), -0.5f);
+    EXPECT_EQ(back->At.Atom_Label(2).trimmed(), "Cl");
+}
+
+} // namespace
