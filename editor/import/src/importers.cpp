@@ -102,6 +102,20 @@ void put_atom(refine::Engine_State& st, int u, const sf::Atom_Type& a, const std
     for (int c = 0; c < 6; ++c) at.Atom_Par(u, 13 + c) = aniso ? a.U[std::size_t(c)] : 0.0f;
 }
 
+// The readers pass numbers such as 1e3900 through as infinities: such an atom is refused.
+std::string bad_atom(const sf::Atom_List_Type& atoms, const std::string& file) {
+    for (int i = 0; i < TSML_Atoms::Atom_Count(atoms); ++i) {
+        const auto& a = atoms.Atoms[std::size_t(i)];
+        bool ok = std::isfinite(a.Occ) && std::isfinite(a.Biso) && std::isfinite(a.U_Equiv);
+        for (float x : a.X) ok = ok && std::isfinite(x);
+        for (float x : a.U) ok = ok && std::isfinite(x);
+        if (!ok)
+            return "The file " + file + " cannot be imported: the atom " + trim(a.Label.str()) +
+                   " has a value that is not a finite number";
+    }
+    return {};
+}
+
 } // namespace
 
 std::unique_ptr<refine::Engine_State> Make_Fresh_Import_State() {
@@ -130,6 +144,7 @@ Import_Result Import_Shelx_Lines(std::span<const std::string> lines, const std::
             return fail("The file " + file + " has no CELL instruction (wavelength and six parameters)");
         return reader_failure(file);
     }
+    if (std::string m = bad_atom(atoms, file); !m.empty()) return fail(m);
     Import_Result r;
     r.st = Make_Fresh_Import_State();
     auto& st = *r.st;
@@ -195,6 +210,7 @@ Import_Result Import_Cif_Lines(std::span<const std::string> lines, const std::st
     sf::Atom_List_Type atoms;
     sf::Read_Cif_Structure(lines, n, cell, group, atoms);
     if (sf::Err_Structfile.Err_Flag) return reader_failure(file);
+    if (std::string m = bad_atom(atoms, file); !m.empty()) return fail(m);
     Import_Result r;
     r.st = Make_Fresh_Import_State();
     auto& st = *r.st;

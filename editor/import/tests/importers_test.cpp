@@ -154,6 +154,14 @@ TEST(Structure_Importers, Cif_Failures_Name_The_File) {
     EXPECT_NE(r.message.find("_cell_angle_beta"), std::string::npos) << r.message;
     EXPECT_FALSE(r.st);
 
+    // A number the reader passes through as an infinity.
+    text = Aniso_Cif;
+    text.replace(text.find("0.21 0.33"), 4, "1e3900");
+    r = Import_Cif_Lines(split(text), "inf.cif");
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.message.find("inf.cif"), std::string::npos) << r.message;
+    EXPECT_NE(r.message.find("O1"), std::string::npos) << r.message;
+
     r = Import_Cif_File("/nonexistent/folder/job");
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.message.find("The required input file wasn't found"), std::string::npos);
