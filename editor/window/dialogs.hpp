@@ -76,5 +76,7 @@ void Template_Dialog(Editor& e, bool keep_model);
 void Resolution_File_Dialog(Editor& e);
 void Add_Import_Resources(gk::Resources& r);
 void Add_Resolution_Resources(gk::Resources& r);
+void Constraints_Dialog(Editor& e);
+void Add_Constraints_Resources(gk::Resources& r);
 
 } // namespace orvex::window

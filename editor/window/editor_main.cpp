@@ -360,7 +360,7 @@ void Editor::main_button(int button) {
     case 1030: Dialog_Refinement_Params(*this); break;
     case 1004: Patterns_Dialog(*this); break;
     case 1005: Phases_Dialog(*this); break;
-    case 1457:
+    case 1457: Constraints_Dialog(*this); break;
     case 1006:
     case 1008: W::Information_Message(Under_Construction); break;
     case 9: help("dialog_main.htm"); break;
