@@ -1,4 +1,4 @@
-// The structure importers on the PbSO4 CIF of the reference data, on small SHELX, CIF and plain-text
+// The structure importers on the PbSO4 CIF of the example job (the reference data's file), on small SHELX, CIF and plain-text
 // files, and on their failures. Expected values: cell, group and sites as python3-gemmi
 // (read_small_structure) reads the CIF; site multiplicities from python3-cctbx (site_symmetry);
 // betas = 2 pi^2 u_star from cctbx adptbx.u_cif_as_u_star; space groups of the SHELX operators from
@@ -87,7 +87,7 @@ std::string shelx(int latt, bool cell = true) {
 } // namespace
 
 TEST(Structure_Importers, PbSO4_Cif_Gives_The_Cell_Group_And_Sites_Of_The_Peers) {
-    const std::string job = "/work/shared/reference/powder-data/pbso4/PbSO4-Wyckoff";
+    const std::string job = std::string(TESSERA_SOURCE_DIR) + "/examples/pbso4/PbSO4-Wyckoff";
     Import_Result r = Import_Cif_File(job);
     ASSERT_TRUE(r.ok) << r.message;
     const auto& st = *r.st;
@@ -279,7 +279,7 @@ TEST(Structure_Importers, Adopted_Import_Is_A_New_Unsaved_Job_That_Writes) {
     Adopt_Import(s, std::move(bad), "/tmp/bad");
     EXPECT_EQ(s.st->Ctl.NPHASE, 0);
     EXPECT_TRUE(s.job.empty());
-    Import_Result r = Import_Cif_File("/work/shared/reference/powder-data/pbso4/PbSO4-Wyckoff");
+    Import_Result r = Import_Cif_File(std::string(TESSERA_SOURCE_DIR) + "/examples/pbso4/PbSO4-Wyckoff");
     ASSERT_TRUE(r.ok);
     Adopt_Import(s, std::move(r), "/tmp/PbSO4-Wyckoff");
     EXPECT_EQ(s.job, "/tmp/PbSO4-Wyckoff");

@@ -12,7 +12,7 @@ using namespace orvex;
 
 namespace {
 
-const std::string PbSO4 = "/work/shared/reference/powder-data/pbso4/PbSO4-Wyckoff";
+const std::string PbSO4 = std::string(TESSERA_SOURCE_DIR) + "/examples/pbso4/PbSO4-Wyckoff";
 
 void spit(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -109,4 +109,10 @@ TEST(Template, Imported_PbSO4_Saved_As_An_Xray_Calculation_Reads_Back) {
     EXPECT_EQ(st.At.Atom_Label(5).trimmed(), "O3");
     EXPECT_NEAR(st.At.Atom_Par(1, 5), 0.5f, 1e-5f);
     EXPECT_NEAR(st.PP.Phase_Cell(1, 2, 1), 5.398f, 1e-5f);
+}
+
+TEST(Template, Help_Pages_Of_The_Template_And_The_Constraints_Are_Shipped) {
+    const std::string folder = std::string(TESSERA_SOURCE_DIR) + "/editor/share/orvex_htman/";
+    for (const char* page : {"dialog_template.htm", "dialog_constraints.htm"})
+        EXPECT_TRUE(std::ifstream(folder + page).good()) << page;
 }
