@@ -1,6 +1,6 @@
 // libFuzzer target over the resolution-file loader: the first byte chooses IRESO (-1 to 6), the rest is
 // the file. An accepted file fills at most 2 U-V-W rows and 60 table points and writes back without
-// asterisks; a refused one names the file and leaves the form as it was.
+// asterisks in its number lines; a refused one names the file and leaves the form as it was.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -22,7 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     if (f.table.size() > std::size_t(orvex::Irf_Max_Points) || f.points > orvex::Irf_Max_Points) std::abort();
+    // The title is the user's text; every number line after it is written without asterisks.
     std::string out;
-    if (orvex::Resolution_File_Text(f, out).ok && out.find('*') != std::string::npos) std::abort();
+    if (orvex::Resolution_File_Text(f, out).ok) {
+        const std::size_t body = out.find('\n');
+        if (body != std::string::npos && out.find('*', body) != std::string::npos) std::abort();
+    }
     return 0;
 }
