@@ -78,5 +78,7 @@ void Add_Import_Resources(gk::Resources& r);
 void Add_Resolution_Resources(gk::Resources& r);
 void Constraints_Dialog(Editor& e);
 void Add_Constraints_Resources(gk::Resources& r);
+void Output_Options_Dialog(Editor& e);
+void Add_Output_Resources(gk::Resources& r);
 
 } // namespace orvex::window
