@@ -111,8 +111,8 @@ TEST(Template, Imported_PbSO4_Saved_As_An_Xray_Calculation_Reads_Back) {
     EXPECT_NEAR(st.PP.Phase_Cell(1, 2, 1), 5.398f, 1e-5f);
 }
 
-TEST(Template, Help_Pages_Of_The_Template_And_The_Constraints_Are_Shipped) {
+TEST(Template, Help_Pages_Of_The_Template_The_Constraints_And_The_Output_Are_Shipped) {
     const std::string folder = std::string(TESSERA_SOURCE_DIR) + "/editor/share/orvex_htman/";
-    for (const char* page : {"dialog_template.htm", "dialog_constraints.htm"})
+    for (const char* page : {"dialog_template.htm", "dialog_constraints.htm", "dialog_output.htm"})
         EXPECT_TRUE(std::ifstream(folder + page).good()) << page;
 }
