@@ -80,5 +80,7 @@ void Constraints_Dialog(Editor& e);
 void Add_Constraints_Resources(gk::Resources& r);
 void Output_Options_Dialog(Editor& e);
 void Add_Output_Resources(gk::Resources& r);
+void Relations_Dialog(Editor& e);
+void Add_Relations_Resources(gk::Resources& r);
 
 } // namespace orvex::window

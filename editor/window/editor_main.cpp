@@ -361,7 +361,7 @@ void Editor::main_button(int button) {
     case 1004: Patterns_Dialog(*this); break;
     case 1005: Phases_Dialog(*this); break;
     case 1457: Constraints_Dialog(*this); break;
-    case 1006: W::Information_Message(Under_Construction); break;
+    case 1006: Relations_Dialog(*this); break;
     case 1008: Output_Options_Dialog(*this); break;
     case 9: help("dialog_main.htm"); break;
     default: break;

@@ -113,6 +113,6 @@ TEST(Template, Imported_PbSO4_Saved_As_An_Xray_Calculation_Reads_Back) {
 
 TEST(Template, Help_Pages_Of_The_Template_The_Constraints_And_The_Output_Are_Shipped) {
     const std::string folder = std::string(TESSERA_SOURCE_DIR) + "/editor/share/orvex_htman/";
-    for (const char* page : {"dialog_template.htm", "dialog_constraints.htm", "dialog_output.htm"})
+    for (const char* page : {"dialog_template.htm", "dialog_constraints.htm", "dialog_output.htm", "dialog_restraints.htm"})
         EXPECT_TRUE(std::ifstream(folder + page).good()) << page;
 }
