@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "gk/resources.hpp"
 #include "orvex/job_files.hpp"
 #include "orvex/settings.hpp"
 
@@ -66,5 +67,20 @@ void Geometry_Dialog(Editor& e, int pattern);
 void Scattering_Sets_Dialog(Editor& e, int pattern);
 void Symmetry_Dialog(Editor& e, int phase, int jbt);
 void Atoms_Page_Crystal(Editor& e, int phase);
+
+// Structure importers and the simple-calculation template.
+enum class Import_Kind { Cif = 0, Shelx = 1, Text = 2 };
+// The chooser of the kind and the import; true when the imported model became the job.
+bool Import_Structure_File(Editor& e, Import_Kind kind);
+void Template_Dialog(Editor& e, bool keep_model);
+void Resolution_File_Dialog(Editor& e);
+void Add_Import_Resources(gk::Resources& r);
+void Add_Resolution_Resources(gk::Resources& r);
+void Constraints_Dialog(Editor& e);
+void Add_Constraints_Resources(gk::Resources& r);
+void Output_Options_Dialog(Editor& e);
+void Add_Output_Resources(gk::Resources& r);
+void Relations_Dialog(Editor& e);
+void Add_Relations_Resources(gk::Resources& r);
 
 } // namespace orvex::window

@@ -327,9 +327,17 @@ bool Editor::command(int cmd) {
         update_view_menu();
         break;
     case 40015:
+        Import_Structure_File(*this, Import_Kind::Cif);
+        Template_Dialog(*this, true);
+        break;
     case 40017:
+        Import_Structure_File(*this, Import_Kind::Shelx);
+        Template_Dialog(*this, true);
+        break;
     case 40018:
-    case 40045: W::Information_Message(Under_Construction); break;
+        if (settle_changes()) Template_Dialog(*this, false);
+        break;
+    case 40045: Resolution_File_Dialog(*this); break;
     case 40020: help("index.htm"); break;
     case 40021: about(); break;
     default:
@@ -352,9 +360,9 @@ void Editor::main_button(int button) {
     case 1030: Dialog_Refinement_Params(*this); break;
     case 1004: Patterns_Dialog(*this); break;
     case 1005: Phases_Dialog(*this); break;
-    case 1457:
-    case 1006:
-    case 1008: W::Information_Message(Under_Construction); break;
+    case 1457: Constraints_Dialog(*this); break;
+    case 1006: Relations_Dialog(*this); break;
+    case 1008: Output_Options_Dialog(*this); break;
     case 9: help("dialog_main.htm"); break;
     default: break;
     }

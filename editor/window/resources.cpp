@@ -3,6 +3,7 @@
 #include "orvex_window.hpp"
 
 #include "orvex/refinement_form.hpp"
+#include "dialogs.hpp"
 #include "pattern_resources.hpp"
 #include "resource_kit.hpp"
 
@@ -225,6 +226,11 @@ gk::Resources Orvex_Resources() {
         r.dialogs.push_back(row_template(1200, {name, value, c(3, K::Check_Box, "Ref")}, 1800));
     }
     Add_Pattern_Phase_Resources(r);
+    Add_Import_Resources(r);
+    Add_Resolution_Resources(r);
+    Add_Constraints_Resources(r);
+    Add_Output_Resources(r);
+    Add_Relations_Resources(r);
     r.dialogs.push_back(dialog(102, "About...",
                                {c(1289, K::Picture), c(1351, K::Label, "Version"), c(1312, K::Label, "MMAA"),
                                 c(1015, K::Group_Box, ""), c(1011, K::Label, "Control-file editor of the Tessera suite", 1015),

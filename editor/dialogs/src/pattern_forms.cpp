@@ -796,3 +796,14 @@ Apply_Result Apply_Scattering_Sets(const Scattering_Form& f, refine::Engine_Stat
 }
 
 } // namespace orvex
+
+namespace orvex {
+
+void Clear_Irf_Profile_Slots(refine::Engine_State& st, int phase, int pattern) {
+    for (int slot : Irf_Cleared_Slots) {
+        st.PP.Prof_Par(phase, slot, pattern) = 0.0f;
+        st.PP.Prof_Mult(phase, slot, pattern) = 0.0f;
+    }
+}
+
+} // namespace orvex

@@ -152,6 +152,9 @@ std::string Geometry_Browse_Name(const std::string& chosen);
 // OK. new_file: the job was made in the editor, so the resolution file is read at once (its failure
 // is reported with the file's name and nothing of the dialog is stored).
 Apply_Result Apply_Geometry(const Geometry_Form& f, refine::Engine_State& st, bool new_file);
+// The profile slots of a phase in a pattern that a resolution file read for a new job clears (the
+// geometry dialog and the simple-calculation template).
+void Clear_Irf_Profile_Slots(refine::Engine_State& st, int phase, int pattern);
 
 } // namespace orvex
 
