@@ -66,5 +66,10 @@ void Geometry_Dialog(Editor& e, int pattern);
 void Scattering_Sets_Dialog(Editor& e, int pattern);
 void Symmetry_Dialog(Editor& e, int phase, int jbt);
 void Atoms_Page_Crystal(Editor& e, int phase);
+void Atoms_Crystal_Magnetic_Dialog(Editor& e, int phase);
+void Atoms_Magnetic_Dialog(Editor& e, int phase);
+void Atoms_User_Magnetic_Dialog(Editor& e, int phase);
+void Atoms_Rigid_Body_Dialog(Editor& e, int phase);
+void Further_Parameters_Dialog(Editor& e, int phase, int pattern);
 
 } // namespace orvex::window

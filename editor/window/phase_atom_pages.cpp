@@ -1,0 +1,539 @@
+// Bindings and resources of the atom pages of crystal-and-magnetic (185), magnetic (178), user-model
+// (183) and rigid-body phases (167), and of the further-parameters page (172).
+#include "dialogs.hpp"
+#include "dialog_kit.hpp"
+#include "phase_page_resources.hpp"
+#include "resource_kit.hpp"
+
+#include <algorithm>
+
+#include "orvex/atoms_form.hpp"
+#include "orvex/further_form.hpp"
+#include "orvex/magnetic_atoms_form.hpp"
+#include "orvex/rigid_body_form.hpp"
+
+namespace orvex::window {
+
+namespace {
+
+using gk::Control;
+using K = gk::Control_Kind;
+using namespace kit;
+
+std::string trim(std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    std::size_t b = 0;
+    while (b < s.size() && s[b] == ' ') ++b;
+    return s.substr(b);
+}
+
+Control edit(int number, int width, std::string caption) {
+    Control x = c(number, K::Edit, std::move(caption));
+    x.width = width;
+    return x;
+}
+Control integer(int number, std::string caption, long long lo = -999, long long hi = 999) {
+    Control x = c(number, K::Integer, std::move(caption));
+    x.imin = lo;
+    x.imax = hi;
+    return x;
+}
+void add_pairs(std::vector<Control>& cols, const std::vector<std::string>& names, const char* format) {
+    for (const auto& n : names) {
+        cols.push_back(real(static_cast<int>(cols.size()) + 1, format, 0, n));
+        cols.push_back(c(static_cast<int>(cols.size()) + 1, K::Check_Box, "Ref"));
+    }
+}
+std::vector<Control> pair_columns(const std::vector<std::string>& names) {
+    std::vector<Control> cols;
+    add_pairs(cols, names, "(f10.5)");
+    return cols;
+}
+gk::Dialog_Resource row_template(int number, std::vector<Control> cols, int rows) {
+    return dialog(number, "", std::move(cols), rows);
+}
+
+void get_pair(int grid, int col, int row, Field_Row& f) {
+    f.value = cell_of(grid, col, row);
+    f.ticked = gk::grid_get_check(grid, col + 1, row) != 0;
+}
+
+// ---- magnetic family -------------------------------------------------------------------------------
+
+struct Page_Grids {
+    int dialog, atoms, magnetic, other; // other: 1364 (185), 1272 (178), 0 (183)
+    bool mag_vek;                       // columns 3 and 4 of the atom grid
+};
+
+Page_Grids grids_of(Magnetic_Page p) {
+    switch (p) {
+    case Magnetic_Page::Crystal_Magnetic: return {185, 1362, 1363, 1364, true};
+    case Magnetic_Page::Magnetic: return {178, 1357, 1358, 1272, true};
+    case Magnetic_Page::User_Magnetic: break;
+    }
+    return {183, 1360, 1440, 0, false};
+}
+
+struct Pair_Cell {
+    int grid, col, row, atom, slot;
+};
+
+// Every value pair the page shows, with the atom and slot it belongs to.
+std::vector<Pair_Cell> pair_cells(const Magnetic_Atoms_Form& f) {
+    const Page_Grids g = grids_of(f.page);
+    std::vector<Pair_Cell> v;
+    const int first = g.mag_vek ? 5 : 3;
+    for (int i = 1; i <= f.count; ++i)
+        for (int k = 1; k <= 5; ++k) v.push_back({g.atoms, first + 2 * (k - 1), i, i, k});
+    if (f.page == Magnetic_Page::Crystal_Magnetic) {
+        const auto mag = Magnetic_Grid_Atoms(f);
+        for (int r = 1; r <= static_cast<int>(mag.size()); ++r)
+            for (int k = 1; k <= 7; ++k) v.push_back({g.magnetic, 2 * k - 1, r, mag[std::size_t(r - 1)], 5 + k});
+        const auto an = Aniso_Grid_Atoms(f);
+        for (int r = 1; r <= static_cast<int>(an.size()); ++r) {
+            const int atom = an[std::size_t(r - 1)];
+            const auto slots = Aniso_Row_Slots(f.atoms[std::size_t(atom - 1)]);
+            for (int k = 1; k <= static_cast<int>(slots.size()); ++k) v.push_back({g.other, 2 * k - 1, r, atom, slots[std::size_t(k - 1)]});
+        }
+    } else if (f.page == Magnetic_Page::Magnetic) {
+        for (int i = 1; i <= f.count; ++i) {
+            if (f.basis_functions) {
+                for (int k = 1; k <= 6; ++k) v.push_back({g.other, 2 * k - 1, i, i, 5 + k});
+                for (int k = 7; k <= 9; ++k) v.push_back({g.other, 2 * k - 1, i, i, 6 + k});
+                v.push_back({g.other, 19, i, i, 12});
+            } else {
+                for (int k = 1; k <= 7; ++k) v.push_back({g.magnetic, 2 * k - 1, i, i, 5 + k});
+                for (int k = 1; k <= 3; ++k) v.push_back({g.other, 2 * k - 1, i, i, 12 + k});
+            }
+        }
+    } else {
+        for (int i = 1; i <= f.count; ++i)
+            for (int k = 1; k <= 5; ++k) v.push_back({g.magnetic, 2 * k - 1, i, i, 5 + k});
+    }
+    return v;
+}
+
+void show_magnetic(const Magnetic_Atoms_Form& f) {
+    const Page_Grids g = grids_of(f.page);
+    gk::put_integer(1356, f.count);
+    gk::grid_rows(g.atoms, f.count);
+    for (int i = 1; i <= f.count; ++i) {
+        const auto& a = f.atoms[std::size_t(i - 1)];
+        gk::grid_row_label(g.atoms, i, Atom_Row_Caption(i));
+        gk::grid_put_string(g.atoms, 1, i, a.label);
+        gk::grid_put_string(g.atoms, 2, i, a.typ);
+        if (g.mag_vek) {
+            gk::grid_put_integer(g.atoms, 3, i, a.mag);
+            gk::grid_put_integer(g.atoms, 4, i, a.vek);
+        }
+        if (f.page == Magnetic_Page::Crystal_Magnetic) {
+            if (a.n_type >= 0 && a.n_type <= 5) gk::grid_put_option(g.atoms, 15, i, a.n_type + 1);
+            gk::grid_put_integer(g.atoms, 16, i, a.spc);
+        }
+    }
+    state(g.atoms, f.count > 0);
+    for (int k = 0; k < 6; ++k)
+        if (!f.magnetic_captions[std::size_t(k)].empty()) gk::grid_column_label(g.magnetic, 2 * k + 1, f.magnetic_captions[std::size_t(k)]);
+    if (f.page == Magnetic_Page::Crystal_Magnetic) {
+        const auto mag = Magnetic_Grid_Atoms(f);
+        gk::grid_rows(g.magnetic, static_cast<int>(mag.size()));
+        for (int r = 1; r <= static_cast<int>(mag.size()); ++r) gk::grid_row_label(g.magnetic, r, Lower_Row_Caption(mag[std::size_t(r - 1)]));
+        state(g.magnetic, !mag.empty());
+        const auto an = Aniso_Grid_Atoms(f);
+        const Aniso_Layout l = Aniso_Grid_Layout(f);
+        gk::grid_columns(g.other, l.columns);
+        for (int k = 0; k < static_cast<int>(l.captions.size()); ++k) gk::grid_column_label(g.other, 2 * k + 1, l.captions[std::size_t(k)]);
+        gk::grid_rows(g.other, static_cast<int>(an.size()));
+        for (int r = 1; r <= static_cast<int>(an.size()); ++r) {
+            gk::grid_row_label(g.other, r, Lower_Row_Caption(an[std::size_t(r - 1)]));
+            for (int col = 1; col <= l.columns; ++col) {
+                gk::grid_clear_cell(g.other, col, r);
+                gk::grid_cell_state(g.other, col, r, gk::Enabled);
+            }
+            if (l.last_pair_read_only)
+                for (int col : {13, 14}) gk::grid_cell_state(g.other, col, r, gk::Read_Only_State);
+            // A beta row of a mixed grid leaves F7-F14 read-only.
+            if (Aniso_Row_Slots(f.atoms[std::size_t(an[std::size_t(r - 1)] - 1)]).size() == 6)
+                for (int col = 13; col <= l.columns; ++col) gk::grid_cell_state(g.other, col, r, gk::Read_Only_State);
+        }
+        state(g.other, !an.empty());
+    } else {
+        gk::grid_rows(g.magnetic, f.count);
+        if (g.other) gk::grid_rows(g.other, f.count);
+        for (int i = 1; i <= f.count; ++i) {
+            gk::grid_row_label(g.magnetic, i, Atom_Row_Caption(i));
+            if (g.other) gk::grid_row_label(g.other, i, Atom_Row_Caption(i));
+        }
+        state(g.magnetic, f.count > 0 && !(f.page == Magnetic_Page::Magnetic && f.basis_functions));
+        if (g.other) {
+            state(g.other, f.count > 0);
+            if (f.page == Magnetic_Page::Magnetic) {
+                gk::put_string(1397, f.basis_functions ? "Basis Functions Coefficients" : "Other Parameters");
+                gk::put_string(1406, f.basis_functions ? " " : "Magnetic Parameters");
+                const char* names[] = {"C1", "C2", "C3", "C4", "C5", "C6", "C7", "C8", "C9", "MPhase"};
+                const char* betas[] = {"B11", "B22", "B33"};
+                for (int k = 0; k < 10; ++k) {
+                    const bool used = f.basis_functions || k < 3;
+                    gk::grid_column_label(g.other, 2 * k + 1, f.basis_functions ? names[k] : (k < 3 ? betas[k] : " "));
+                    gk::grid_column_state(g.other, 2 * k + 1, used ? gk::Enabled : gk::Read_Only_State);
+                    gk::grid_column_state(g.other, 2 * k + 2, used ? gk::Enabled : gk::Read_Only_State);
+                }
+            }
+        }
+    }
+    for (const auto& p : pair_cells(f))
+        put_pair(p.grid, p.col, p.row, f.atoms[std::size_t(p.atom - 1)].slots[std::size_t(p.slot - 1)], "(f10.5)");
+}
+
+// The grids back into the form: the lower grids by the types they were shown with, then the atom grid.
+void read_magnetic(Magnetic_Atoms_Form& f) {
+    const Page_Grids g = grids_of(f.page);
+    for (const auto& p : pair_cells(f)) {
+        if (p.row > gk::grid_row_count(p.grid)) continue;
+        get_pair(p.grid, p.col, p.row, f.atoms[std::size_t(p.atom - 1)].slots[std::size_t(p.slot - 1)]);
+    }
+    for (int i = 1; i <= f.count && i <= gk::grid_row_count(g.atoms); ++i) {
+        auto& a = f.atoms[std::size_t(i - 1)];
+        a.label = trim(gk::grid_get_string(g.atoms, 1, i));
+        a.typ = trim(gk::grid_get_string(g.atoms, 2, i));
+        if (g.mag_vek) {
+            a.mag = static_cast<int>(gk::grid_get_integer(g.atoms, 3, i));
+            a.vek = static_cast<int>(gk::grid_get_integer(g.atoms, 4, i));
+        }
+        if (f.page == Magnetic_Page::Crystal_Magnetic) {
+            const int option = gk::grid_get_option(g.atoms, 15, i);
+            if (option >= 1) a.n_type = option - 1;
+            a.spc = static_cast<int>(gk::grid_get_integer(g.atoms, 16, i));
+        }
+    }
+}
+
+void magnetic_page(Editor& e, int q, Magnetic_Page page) {
+    auto& st = *e.session.st;
+    const int parent = gk::current_dialog();
+    Magnetic_Atoms_Form f = Fill_Magnetic_Atoms(st, q, page);
+    const Page_Grids g = grids_of(page);
+    gk::dialog_load(g.dialog);
+    gk::dialog_title(f.title);
+    gk::field_colour(1356, -1, 65535);
+    show_magnetic(f);
+    gk::dialog_show(g.dialog, gk::Show_Mode::Semi_Modeless);
+    Notifications on;
+    while (true) {
+        const gk::Message m = gk::wait_message();
+        if (m.win != g.dialog) continue;
+        gk::dialog_select(g.dialog);
+        if (m.type == gk::Field_Changed) {
+            if (m.value1 == 1356 || m.value2 == 1356) {
+                read_magnetic(f);
+                Magnetic_Atoms_Count_Changed(f, static_cast<int>(gk::get_integer(1356)));
+                show_magnetic(f);
+            } else if (m.value2 == g.atoms && page == Magnetic_Page::Crystal_Magnetic && m.cell_entered_col == 15) {
+                read_magnetic(f);
+                show_magnetic(f);
+            } else if (m.value2 == g.atoms || m.value2 == g.magnetic || (g.other && m.value2 == g.other)) {
+                refine_clicked(m, m.value2, "(f10.5)");
+            }
+            continue;
+        }
+        if (m.type != gk::Push_Button) continue;
+        if (m.value1 == 9) e.help(f.help_page);
+        if (m.value1 == 2) break;
+        if (m.value1 == 1343 || m.value1 == 1269 || m.value1 == 1509 || m.value1 == 1510) {
+            read_magnetic(f);
+            if (m.value1 == 1343) Magnetic_Fix_All(f);
+            if (m.value1 == 1269) Magnetic_Refine_Positions(f);
+            if (m.value1 == 1509) Magnetic_Refine_Biso(f);
+            if (m.value1 == 1510 && page == Magnetic_Page::Crystal_Magnetic) Magnetic_Refine_Aniso(f);
+            show_magnetic(f);
+        }
+        if (m.value1 == 1) {
+            read_magnetic(f);
+            if (closes(Apply_Magnetic_Atoms(f, st))) break;
+        }
+    }
+    gk::dialog_unload(g.dialog);
+    gk::dialog_select(parent);
+}
+
+// ---- rigid bodies ----------------------------------------------------------------------------------
+
+void show_rigid(const Rigid_Body_Form& f) {
+    const int nf = static_cast<int>(f.free_atoms.size()), nb = static_cast<int>(f.blocks.size());
+    gk::put_integer(1411, nf);
+    gk::grid_rows(1361, nf);
+    for (int i = 1; i <= nf; ++i) {
+        const auto& a = f.free_atoms[std::size_t(i - 1)];
+        gk::grid_row_label(1361, i, Atom_Row_Caption(i));
+        gk::grid_put_string(1361, 1, i, a.label);
+        gk::grid_put_string(1361, 2, i, a.typ);
+        for (int k = 0; k < 5; ++k) put_pair(1361, 3 + 2 * k, i, a.pairs[std::size_t(k)], "(f10.5)");
+    }
+    state(1361, nf > 0);
+    gk::put_integer(1409, nb);
+    gk::grid_rows(1407, nb);
+    for (int j = 1; j <= nb; ++j) {
+        const auto& b = f.blocks[std::size_t(j - 1)];
+        gk::grid_row_label(1407, j, Rigid_Block_Caption(j));
+        gk::grid_put_string(1407, 1, j, b.name);
+        gk::grid_put_integer(1407, 2, j, static_cast<long long>(b.members.size()));
+        for (int k = 0; k < 6; ++k) put_pair(1407, 3 + 2 * k, j, b.record[std::size_t(k)], "(f10.5)");
+    }
+    state(1407, nb > 0);
+    const auto rows = Rigid_Member_Rows(f);
+    gk::grid_rows(1408, static_cast<int>(rows.size()));
+    for (int r = 1; r <= static_cast<int>(rows.size()); ++r) {
+        const auto [j, m] = rows[std::size_t(r - 1)];
+        const auto& mem = f.blocks[std::size_t(j - 1)].members[std::size_t(m - 1)];
+        gk::grid_row_label(1408, r, Rigid_Block_Caption(j));
+        gk::grid_put_string(1408, 1, r, mem.typ);
+        for (int k = 0; k < 5; ++k) put_pair(1408, 2 + 2 * k, r, mem.pairs[std::size_t(k)], "(f10.5)");
+    }
+    state(1408, !rows.empty());
+    state(1311, f.z_matrix_enabled);
+}
+
+void read_rigid(Rigid_Body_Form& f) {
+    const auto rows = Rigid_Member_Rows(f);
+    for (int r = 1; r <= static_cast<int>(rows.size()) && r <= gk::grid_row_count(1408); ++r) {
+        const auto [j, m] = rows[std::size_t(r - 1)];
+        auto& mem = f.blocks[std::size_t(j - 1)].members[std::size_t(m - 1)];
+        mem.typ = trim(gk::grid_get_string(1408, 1, r));
+        for (int k = 0; k < 5; ++k) get_pair(1408, 2 + 2 * k, r, mem.pairs[std::size_t(k)]);
+    }
+    for (int j = 1; j <= static_cast<int>(f.blocks.size()) && j <= gk::grid_row_count(1407); ++j) {
+        auto& b = f.blocks[std::size_t(j - 1)];
+        b.name = trim(gk::grid_get_string(1407, 1, j));
+        for (int k = 0; k < 6; ++k) get_pair(1407, 3 + 2 * k, j, b.record[std::size_t(k)]);
+    }
+    for (int i = 1; i <= static_cast<int>(f.free_atoms.size()) && i <= gk::grid_row_count(1361); ++i) {
+        auto& a = f.free_atoms[std::size_t(i - 1)];
+        a.label = trim(gk::grid_get_string(1361, 1, i));
+        a.typ = trim(gk::grid_get_string(1361, 2, i));
+        for (int k = 0; k < 5; ++k) get_pair(1361, 3 + 2 * k, i, a.pairs[std::size_t(k)]);
+    }
+}
+
+// The counts of the spinners and of the blocks' "N. Atoms" cells.
+void read_rigid_counts(Rigid_Body_Form& f) {
+    Rigid_Free_Count_Changed(f, static_cast<int>(gk::get_integer(1411)));
+    Rigid_Block_Count_Changed(f, static_cast<int>(gk::get_integer(1409)));
+    for (int j = 1; j <= static_cast<int>(f.blocks.size()) && j <= gk::grid_row_count(1407); ++j) {
+        gk::dialog_error_clear();
+        const long long n = gk::grid_get_integer(1407, 2, j);
+        const int count = gk::dialog_error() ? 0 : static_cast<int>(n);
+        Rigid_Members_Changed(f, j, count);
+    }
+}
+
+} // namespace
+
+void Atoms_Crystal_Magnetic_Dialog(Editor& e, int phase) { magnetic_page(e, phase, Magnetic_Page::Crystal_Magnetic); }
+void Atoms_Magnetic_Dialog(Editor& e, int phase) { magnetic_page(e, phase, Magnetic_Page::Magnetic); }
+void Atoms_User_Magnetic_Dialog(Editor& e, int phase) { magnetic_page(e, phase, Magnetic_Page::User_Magnetic); }
+
+void Atoms_Rigid_Body_Dialog(Editor& e, int q) {
+    auto& st = *e.session.st;
+    const int parent = gk::current_dialog();
+    Rigid_Body_Form f = Fill_Rigid_Body(st, q);
+    for (const auto& w : f.warnings) TSML_Message_Windows::Information_Message(w);
+    gk::dialog_load(167);
+    gk::dialog_title(f.title);
+    gk::field_colour(1411, -1, 65535);
+    gk::field_colour(1409, -1, 65535);
+    show_rigid(f);
+    gk::dialog_show(167, gk::Show_Mode::Semi_Modeless);
+    Notifications on;
+    while (true) {
+        const gk::Message m = gk::wait_message();
+        if (m.win != 167) continue;
+        gk::dialog_select(167);
+        if (m.type == gk::Field_Changed) {
+            const int k = m.value2 != 0 ? m.value2 : m.value1;
+            if (m.value1 == 1411 || m.value1 == 1409 || k == 1411 || k == 1409 || (k == 1407 && m.cell_entered_col == 2)) {
+                read_rigid(f);
+                read_rigid_counts(f);
+                show_rigid(f);
+            } else if (k == 1361 || k == 1407) {
+                refine_clicked(m, k, "(f10.5)");
+            } else if (k == 1408 && m.cell_left_col == m.cell_entered_col && m.cell_left_row == m.cell_entered_row &&
+                       m.cell_entered_col >= 3 && m.cell_entered_col % 2 == 1) {
+                // The member grid's boxes follow their values in the odd columns.
+                static float toggle_code = 0.0f;
+                const int col = m.cell_entered_col, row = m.cell_entered_row;
+                const std::string s = Toggle_State(gk::grid_get_check(1408, col, row) != 0, toggle_code);
+                if (const auto v = cell_of(1408, col - 1, row)) {
+                    gk::grid_cell_colour(1408, col - 1, row, State_Colour(s), -1);
+                    gk::grid_put_real(1408, col - 1, row, *v, "(f10.5)");
+                }
+            }
+            continue;
+        }
+        if (m.type != gk::Push_Button) continue;
+        if (m.value1 == 9) e.help("dialog_refphaatm3.htm");
+        if (m.value1 == 2) break;
+        if (m.value1 == 1343 || m.value1 == 1269 || m.value1 == 1509) {
+            read_rigid(f);
+            if (m.value1 == 1343) Rigid_Fix_All(f);
+            if (m.value1 == 1269) Rigid_Refine_Positions(f);
+            if (m.value1 == 1509) Rigid_Refine_Biso(f);
+            show_rigid(f);
+        }
+        if (m.value1 == 1) {
+            read_rigid(f);
+            if (closes(Apply_Rigid_Body(f, st))) break;
+        }
+    }
+    gk::dialog_unload(167);
+    gk::dialog_select(parent);
+}
+
+// ---- further parameters ----------------------------------------------------------------------------
+
+void Further_Parameters_Dialog(Editor& e, int q, int n) {
+    auto& st = *e.session.st;
+    const int parent = gk::current_dialog();
+    Further_Form f = Fill_Further_Parameters(st, q, n);
+    gk::dialog_load(172);
+    gk::dialog_title(f.title);
+    gk::field_colour(1274, -1, 65535);
+    auto show = [&] {
+        gk::put_integer(1274, f.count);
+        gk::grid_rows(1350, f.count);
+        for (int i = 1; i <= f.count; ++i) {
+            const auto& r = f.rows[std::size_t(i - 1)];
+            gk::grid_row_label(1350, i, Further_Row_Caption(i));
+            gk::grid_put_string(1350, 1, i, r.name);
+            put_pair(1350, 2, i, r.value, "(f10.4)");
+        }
+        state(1350, f.grid_enabled);
+    };
+    auto read = [&] {
+        for (int i = 1; i <= f.count && i <= gk::grid_row_count(1350); ++i) {
+            auto& r = f.rows[std::size_t(i - 1)];
+            r.name = trim(gk::grid_get_string(1350, 1, i));
+            get_pair(1350, 2, i, r.value);
+        }
+    };
+    show();
+    gk::dialog_show(172, gk::Show_Mode::Semi_Modeless);
+    Notifications on;
+    while (true) {
+        const gk::Message m = gk::wait_message();
+        if (m.win != 172) continue;
+        gk::dialog_select(172);
+        if (m.type == gk::Field_Changed) {
+            if (m.value1 == 1274 || m.value2 == 1274) {
+                read();
+                Further_Count_Changed(f, static_cast<int>(gk::get_integer(1274)));
+                show();
+            } else if (m.value2 == 1350) {
+                refine_clicked(m, 1350, "(f10.4)", 3);
+            }
+            continue;
+        }
+        if (m.type != gk::Push_Button) continue;
+        if (m.value1 == 9) e.help("dialog_refphapatfurther.htm");
+        if (m.value1 == 2) break;
+        if (m.value1 == 1342 || m.value1 == 1343) {
+            read();
+            Further_Refine_All(f, m.value1 == 1342);
+            show();
+        }
+        if (m.value1 == 1) {
+            read();
+            if (closes(Apply_Further_Parameters(f, st))) break;
+        }
+    }
+    gk::dialog_unload(172);
+    gk::dialog_select(parent);
+}
+
+void Add_Phase_Page_Resources(gk::Resources& r) {
+    auto buttons = [](bool aniso) {
+        std::vector<Control> b = {c(1343, K::Push_Button, "Fix All"), c(1269, K::Push_Button, "Refine Positions"),
+                                  c(1509, K::Push_Button, "Refine B_iso")};
+        if (aniso) b.push_back(c(1510, K::Push_Button, "Refine B_aniso"));
+        b.push_back(ok());
+        b.push_back(cancel());
+        b.push_back(help());
+        return b;
+    };
+    auto with = [](std::vector<Control> a, const std::vector<Control>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    auto atom_columns = [](bool mag_vek) {
+        std::vector<Control> cols = {edit(1, 6, "Label"), edit(2, 4, mag_vek ? "Ntyp" : "NTyp")};
+        if (mag_vek) {
+            cols.push_back(integer(3, "Mag. Rot."));
+            cols.push_back(integer(4, "Prog. Vec."));
+        }
+        add_pairs(cols, {"X", "Y", "Z", "B", "Occ"}, "(f10.5)");
+        return cols;
+    };
+    // 185: crystal and magnetic phases.
+    {
+        std::vector<Control> cols = atom_columns(true);
+        Control kind = c(15, K::Option_List, "Therm. Fact.");
+        kind.items = {Crystal_Magnetic_Options.begin(), Crystal_Magnetic_Options.end()};
+        cols.push_back(kind);
+        cols.push_back(integer(16, "Species", 0, 99));
+        std::vector<std::string> lower = {"B11/F1", "B22/F2", "B33/F3", "B12/F4", "B13/F5", "B23/F6"};
+        for (int k = 7; k <= 14; ++k) lower.push_back("F" + std::to_string(k));
+        r.dialogs.push_back(dialog(185, "Atoms Information",
+                                   with({c(1007, K::Label, "Number of Atoms:"), spinner(1356, 0, 500),
+                                         c(1015, K::Group_Box, "List of Atoms"), grid(1362, 2362), grid(1363, 2363),
+                                         grid(1364, 2364)},
+                                        buttons(true))));
+        r.dialogs.push_back(row_template(2362, std::move(cols), 500));
+        r.dialogs.push_back(row_template(2363, pair_columns({"RX/RM", "RY/RPHI", "RZ/RTHET", "IX/IM", "IY/IPHI", "IZ/ITHE", "MPhase"}), 500));
+        r.dialogs.push_back(row_template(2364, pair_columns(lower), 500));
+    }
+    // 178: magnetic phases.
+    r.dialogs.push_back(dialog(178, "Atoms Information",
+                               with({c(1007, K::Label, "Number of Atoms:"), spinner(1356, 0, 500),
+                                     c(1015, K::Group_Box, "List of Atoms"), grid(1357, 2357),
+                                     c(1406, K::Label, "Magnetic Parameters"), grid(1358, 2358),
+                                     c(1397, K::Label, "Other Parameters"), grid(1272, 2272)},
+                                    buttons(false))));
+    r.dialogs.push_back(row_template(2357, atom_columns(true), 500));
+    r.dialogs.push_back(row_template(2358, pair_columns({"Rx", "Ry", "Rz", "Ix", "Iy", "Iz", "MPhase"}), 500));
+    r.dialogs.push_back(row_template(2272, pair_columns({"C1", "C2", "C3", "C4", "C5", "C6", "C7", "C8", "C9", "MPhase"}), 500));
+    // 183: user magnetic models.
+    r.dialogs.push_back(dialog(183, "Atoms Information",
+                               with({c(1007, K::Label, "Number of Atoms:"), spinner(1356, 0, 500),
+                                     c(1015, K::Group_Box, "List of Atoms"), grid(1360, 2360), grid(1440, 2440)},
+                                    buttons(false))));
+    r.dialogs.push_back(row_template(2360, atom_columns(false), 500));
+    r.dialogs.push_back(row_template(2440, pair_columns({"Moment", "Beta", "Phase", "Cone (Phi)", "Cone (Theta)"}), 500));
+    // 167: rigid-body phases. The member grid's boxes stand after their values.
+    {
+        std::vector<Control> blocks = {edit(1, 2, "Name"), integer(2, "N. Atoms", 0, 500)};
+        add_pairs(blocks, {"X", "Y", "Z", "Theta", "Phi", "Chi"}, "(f10.5)");
+        std::vector<Control> members = {edit(1, 4, "Type")};
+        add_pairs(members, {"R", "Theta", "Phi", "B", "Occ"}, "(f10.5)");
+        r.dialogs.push_back(dialog(167, "Atoms Information",
+                                   with({c(1015, K::Group_Box, "Free Atoms"), c(1007, K::Label, "Number of free Atoms:"),
+                                         spinner(1411, 0, 500), grid(1361, 2361), c(1050, K::Group_Box, "Rigid Block Definition"),
+                                         c(1011, K::Label, "Number of rigid blocks:"), spinner(1409, 0, 500), grid(1407, 2407),
+                                         c(1010, K::Label, "Internal Coordinates"),
+                                         c(1311, K::Check_Box, "Z Matrix Representation"), grid(1408, 2408)},
+                                        buttons(false))));
+        r.dialogs.push_back(row_template(2361, atom_columns(false), 500));
+        r.dialogs.push_back(row_template(2407, std::move(blocks), 500));
+        r.dialogs.push_back(row_template(2408, std::move(members), 500));
+    }
+    // 172: further parameters.
+    {
+        std::vector<Control> cols = {edit(1, 14, "Name")};
+        add_pairs(cols, {"Coefficients"}, "(f10.4)");
+        r.dialogs.push_back(dialog(172, "Rigid Body Parameters",
+                                   {c(1001, K::Label, "Number of Parameters:"), spinner(1274, 0, 100), grid(1350, 2350),
+                                    c(1342, K::Push_Button, "Refine All"), c(1343, K::Push_Button, "Fix All"), ok(),
+                                    cancel(), help()}));
+        r.dialogs.push_back(row_template(2350, std::move(cols), 100));
+    }
+}
+
+} // namespace orvex::window
