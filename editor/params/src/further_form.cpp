@@ -20,39 +20,35 @@ std::string padded(int n, int width) {
     return std::string(std::size_t(std::max(0, width - int(s.size()))), ' ') + s;
 }
 
-// The special reflections of the phase lie behind its further parameters, in every pattern: they move
-// with the end of the list.
-bool move_special_slots(refine::Engine_State& st, int q, int old_last, int delta) {
+} // namespace
+
+bool Move_Further_Tail(refine::Engine_State& st, int q, int old_last, int extra, int delta) {
     if (delta == 0) return true;
     auto& v = st.PP.Prof_Par;
     auto& m = st.PP.Prof_Mult;
     auto& c = st.PP.Prof_Code;
     const int top = v.upper(2);
-    for (int n = 1; n <= st.Ctl.Num_Patterns; ++n) {
+    auto used = [&](int n) {
         int before = 0;
         for (int p = 1; p < q; ++p) before += std::max(0, st.PP.Nsp_Ref(p, n));
-        const int used = 5 * (before + std::max(0, st.PP.Nsp_Ref(q, n)));
-        if (old_last + used + delta > top) return false;
-    }
+        return extra + 5 * (before + std::max(0, st.PP.Nsp_Ref(q, n)));
+    };
+    for (int n = 1; n <= st.Ctl.Num_Patterns; ++n)
+        if (old_last + used(n) + delta > top) return false;
     for (int n = 1; n <= st.Ctl.Num_Patterns; ++n) {
-        int before = 0;
-        for (int p = 1; p < q; ++p) before += std::max(0, st.PP.Nsp_Ref(p, n));
-        const int used = 5 * (before + std::max(0, st.PP.Nsp_Ref(q, n)));
-        if (used == 0) continue;
+        const int u = used(n);
         auto move = [&](int k) {
             v(q, k + delta, n) = v(q, k, n);
             m(q, k + delta, n) = m(q, k, n);
             c(q, k + delta, n) = c(q, k, n);
         };
         if (delta > 0)
-            for (int k = old_last + used; k > old_last; --k) move(k);
+            for (int k = old_last + u; k > old_last; --k) move(k);
         else
-            for (int k = old_last + 1; k <= old_last + used; ++k) move(k);
+            for (int k = old_last + 1; k <= old_last + u; ++k) move(k);
     }
     return true;
 }
-
-} // namespace
 
 std::string Further_Row_Caption(int row) { return "Parameter #" + std::to_string(row); }
 
@@ -114,7 +110,7 @@ Apply_Result Apply_Further_Parameters(const Further_Form& f, refine::Engine_Stat
             return Apply_Result::refuse("Parameter #" + std::to_string(i + 1) + ": the name must be one word");
     }
     const int old_last = 97 + old;
-    if (!move_special_slots(st, q, old_last, count - old))
+    if (!Move_Further_Tail(st, q, old_last, 0, count - old))
         return Apply_Result::refuse("No room for " + std::to_string(count) + " further parameters and the special reflections");
     for (int i = 1; i <= count; ++i) {
         const auto& r = f.rows[std::size_t(i - 1)];

@@ -25,6 +25,11 @@ struct Further_Form {
     std::vector<Further_Row> rows; // rows beyond the count stay in the form
 };
 
+// The slots behind a phase's further parameters (from old_last + 1: `extra` slots of the phase, then
+// the special reflections of every pattern) move by delta when the count changes; false when they
+// would run past the profile slots.
+bool Move_Further_Tail(refine::Engine_State& st, int phase, int old_last, int extra, int delta);
+
 // "Parameter #" and the row number without blanks.
 std::string Further_Row_Caption(int row);
 Further_Form Fill_Further_Parameters(const refine::Engine_State& st, int phase, int pattern);
