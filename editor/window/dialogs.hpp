@@ -71,5 +71,7 @@ void Atoms_Magnetic_Dialog(Editor& e, int phase);
 void Atoms_User_Magnetic_Dialog(Editor& e, int phase);
 void Atoms_Rigid_Body_Dialog(Editor& e, int phase);
 void Further_Parameters_Dialog(Editor& e, int phase, int pattern);
+void Atoms_Modes_Dialog(Editor& e, int phase);
+void Hkl_Shifts_Dialog(Editor& e, int phase, int pattern);
 
 } // namespace orvex::window

@@ -9,6 +9,8 @@
 
 #include "orvex/atoms_form.hpp"
 #include "orvex/further_form.hpp"
+#include "orvex/hkl_shift_form.hpp"
+#include "orvex/modes_atoms_form.hpp"
 #include "orvex/magnetic_atoms_form.hpp"
 #include "orvex/rigid_body_form.hpp"
 
@@ -449,6 +451,305 @@ void Further_Parameters_Dialog(Editor& e, int q, int n) {
     gk::dialog_select(parent);
 }
 
+// ---- symmetry modes --------------------------------------------------------------------------------
+
+namespace {
+
+void show_modes(const Modes_Atoms_Form& f) {
+    const auto& a = f.atoms;
+    gk::put_integer(1356, a.count);
+    gk::grid_rows(1028, a.count);
+    for (int i = 1; i <= a.count; ++i) {
+        const auto& r = a.atoms[std::size_t(i - 1)];
+        gk::grid_row_label(1028, i, Atom_Row_Caption(i));
+        gk::grid_put_string(1028, 1, i, r.label);
+        gk::grid_put_string(1028, 2, i, r.typ);
+        for (int k = 0; k < 5; ++k) put_pair(1028, 3 + 2 * k, i, r.pairs[std::size_t(k)], "(f10.5)");
+        if (r.option != 0) gk::grid_put_option(1028, 13, i, r.option);
+        gk::grid_put_integer(1028, 14, i, r.spc);
+        // The B of an anisotropic atom is not refined on its own.
+        const int s = r.option == 2 ? gk::Read_Only_State : gk::Enabled;
+        gk::grid_cell_state(1028, 9, i, s);
+        gk::grid_cell_state(1028, 10, i, s);
+    }
+    gk::grid_column_state(1028, 14, a.species_editable ? gk::Enabled : gk::Read_Only_State);
+    state(1028, a.count > 0);
+    const auto lower = Lower_Grid_Atoms(a);
+    int forms = 0;
+    for (int i : lower) forms += a.atoms[std::size_t(i - 1)].option == 3 ? 1 : 0;
+    const int columns = forms == 0 ? 14 : 28;
+    gk::grid_columns(1064, columns);
+    const char* betas[6] = {"B11", "B22", "B33", "B12", "B13", "B23"};
+    for (int k = 1; k <= columns / 2; ++k) {
+        std::string cap = forms == 0 ? (k <= 6 ? betas[k - 1] : " ")
+                          : forms == static_cast<int>(lower.size()) || k > 6 ? "F" + std::to_string(k)
+                                                                                : std::string(betas[k - 1]) + "/F" + std::to_string(k);
+        gk::grid_column_label(1064, 2 * k - 1, cap);
+    }
+    gk::grid_rows(1064, static_cast<int>(lower.size()));
+    for (int r = 1; r <= static_cast<int>(lower.size()); ++r) {
+        const auto& at = a.atoms[std::size_t(lower[std::size_t(r - 1)] - 1)];
+        gk::grid_row_label(1064, r, Atom_Row_Caption(lower[std::size_t(r - 1)]));
+        const int pairs = at.option == 3 ? 14 : 6;
+        for (int k = 0; k < columns / 2; ++k) {
+            const int col = 2 * k + 1;
+            if (k < pairs) {
+                put_pair(1064, col, r, at.option == 3 ? at.factors[std::size_t(k)] : at.betas[std::size_t(k)], "(f10.5)");
+                gk::grid_cell_state(1064, col, r, gk::Enabled);
+                gk::grid_cell_state(1064, col + 1, r, gk::Enabled);
+            } else {
+                gk::grid_clear_cell(1064, col, r);
+                gk::grid_cell_state(1064, col, r, gk::Read_Only_State);
+                gk::grid_cell_state(1064, col + 1, r, gk::Read_Only_State);
+            }
+        }
+    }
+    state(1064, !lower.empty());
+    gk::put_integer(1062, f.vector_count);
+    gk::grid_rows(1065, f.vector_count);
+    for (int j = 1; j <= f.vector_count; ++j) {
+        const auto& v = f.vectors[std::size_t(j - 1)];
+        gk::grid_row_label(1065, j, Vector_Row_Caption(j));
+        if (v.nm) gk::grid_put_integer(1065, 1, j, *v.nm);
+        else gk::grid_clear_cell(1065, 1, j);
+        gk::grid_put_string(1065, 2, j, v.atm);
+        gk::grid_put_string(1065, 3, j, v.irrep);
+        for (int k = 0; k < 3; ++k) {
+            if (v.v[std::size_t(k)]) gk::grid_put_real(1065, 4 + k, j, *v.v[std::size_t(k)], "(f11.6)");
+            else gk::grid_clear_cell(1065, 4 + k, j);
+        }
+        if (v.coeff) gk::grid_put_real(1065, 7, j, *v.coeff, "(f11.6)");
+        else gk::grid_clear_cell(1065, 7, j);
+    }
+    state(1065, f.vector_count > 0);
+    gk::put_integer(1061, f.amplitude_count);
+    gk::grid_rows(1066, f.amplitude_count);
+    for (int k = 1; k <= f.amplitude_count; ++k) {
+        const auto& m = f.amplitudes[std::size_t(k - 1)];
+        gk::grid_row_label(1066, k, Mode_Row_Caption(k));
+        gk::grid_put_string(1066, 1, k, m.label);
+        put_pair(1066, 2, k, m.value, "(f11.6)");
+        if (m.flag) gk::grid_put_integer(1066, 4, k, *m.flag);
+    }
+    state(1066, f.amplitude_count > 0);
+}
+
+std::optional<int> int_cell(int grid, int col, int row) {
+    gk::dialog_error_clear();
+    const long long v = gk::grid_get_integer(grid, col, row);
+    if (gk::dialog_error()) return std::nullopt;
+    return static_cast<int>(v);
+}
+
+void read_modes(Modes_Atoms_Form& f) {
+    auto& a = f.atoms;
+    const auto lower = Lower_Grid_Atoms(a);
+    for (int r = 1; r <= static_cast<int>(lower.size()) && r <= gk::grid_row_count(1064); ++r) {
+        auto& at = a.atoms[std::size_t(lower[std::size_t(r - 1)] - 1)];
+        if (at.option == 3)
+            for (int k = 0; k < 14; ++k) get_pair(1064, 2 * k + 1, r, at.factors[std::size_t(k)]);
+        else
+            for (int k = 0; k < 6; ++k) get_pair(1064, 2 * k + 1, r, at.betas[std::size_t(k)]);
+    }
+    for (int i = 1; i <= a.count && i <= gk::grid_row_count(1028); ++i) {
+        auto& r = a.atoms[std::size_t(i - 1)];
+        r.label = trim(gk::grid_get_string(1028, 1, i));
+        r.typ = trim(gk::grid_get_string(1028, 2, i));
+        for (int k = 0; k < 5; ++k) get_pair(1028, 3 + 2 * k, i, r.pairs[std::size_t(k)]);
+        const int option = gk::grid_get_option(1028, 13, i);
+        if (option >= 1) r.option = option;
+        if (a.species_editable) r.spc = static_cast<int>(gk::grid_get_integer(1028, 14, i));
+    }
+    for (int j = 1; j <= f.vector_count && j <= gk::grid_row_count(1065); ++j) {
+        auto& v = f.vectors[std::size_t(j - 1)];
+        v.nm = int_cell(1065, 1, j);
+        v.atm = trim(gk::grid_get_string(1065, 2, j));
+        v.irrep = trim(gk::grid_get_string(1065, 3, j));
+        for (int k = 0; k < 3; ++k) v.v[std::size_t(k)] = cell_of(1065, 4 + k, j);
+        v.coeff = cell_of(1065, 7, j);
+    }
+    for (int k = 1; k <= f.amplitude_count && k <= gk::grid_row_count(1066); ++k) {
+        auto& m = f.amplitudes[std::size_t(k - 1)];
+        m.label = trim(gk::grid_get_string(1066, 1, k));
+        get_pair(1066, 2, k, m.value);
+        m.flag = int_cell(1066, 4, k);
+    }
+}
+
+} // namespace
+
+void Atoms_Modes_Dialog(Editor& e, int q) {
+    auto& st = *e.session.st;
+    const int parent = gk::current_dialog();
+    Modes_Atoms_Form f = Fill_Modes_Atoms(st, q);
+    gk::dialog_load(115);
+    gk::dialog_title(f.title);
+    gk::field_colour(1356, -1, 65535);
+    show_modes(f);
+    gk::dialog_show(115, gk::Show_Mode::Semi_Modeless);
+    Notifications on;
+    while (true) {
+        const gk::Message m = gk::wait_message();
+        if (m.win != 115) continue;
+        gk::dialog_select(115);
+        if (m.type == gk::Field_Changed) {
+            const int k = m.value2 != 0 ? m.value2 : m.value1;
+            if (m.value1 == 1356 || k == 1356 || m.value1 == 1062 || k == 1062 || m.value1 == 1061 || k == 1061 ||
+                (k == 1028 && m.cell_entered_col == 13)) {
+                read_modes(f);
+                Crystal_Atoms_Count_Changed(f.atoms, static_cast<int>(gk::get_integer(1356)));
+                Modes_Vector_Count_Changed(f, static_cast<int>(gk::get_integer(1062)));
+                Modes_Amplitude_Count_Changed(f, static_cast<int>(gk::get_integer(1061)));
+                show_modes(f);
+            } else if (k == 1028 || k == 1064 || k == 1066) {
+                refine_clicked(m, k, k == 1066 ? "(f11.6)" : "(f10.5)");
+            }
+            continue;
+        }
+        if (m.type != gk::Push_Button) continue;
+        if (m.value1 == 2) break;
+        if (m.value1 == 1509 || m.value1 == 1510 || m.value1 == 1343 || m.value1 == 1060 || m.value1 == 1063) {
+            read_modes(f);
+            if (m.value1 == 1509) Crystal_Refine_Biso(f.atoms);
+            if (m.value1 == 1510) Crystal_Refine_Aniso(f.atoms, true);
+            if (m.value1 == 1343) Crystal_Fix_All(f.atoms);
+            if (m.value1 == 1060 || m.value1 == 1063) Modes_Amplitudes_All(f, m.value1 == 1060);
+            show_modes(f);
+        }
+        if (m.value1 == 1) {
+            read_modes(f);
+            if (closes(Apply_Modes_Atoms(f, st))) break;
+        }
+    }
+    gk::dialog_unload(115);
+    gk::dialog_select(parent);
+}
+
+// ---- hkl shifts ------------------------------------------------------------------------------------
+
+namespace {
+
+void show_shifts(const Hkl_Shift_Form& f) {
+    gk::dialog_select(199);
+    gk::put_check(1386, f.in_use ? 1 : 0);
+    for (int k = 0; k < 3; ++k) put_pair(1259, 2 * k + 1, 1, f.shifts[std::size_t(k)], "(f10.5)");
+    state(1259, f.in_use);
+    gk::set_tab(1204, f.tab);
+    state(1204, f.in_use && f.tabs_enabled);
+    gk::dialog_select(130);
+    state(1260, f.in_use && f.tabs_enabled);
+    for (int k = 0; k < 3; ++k) {
+        if (f.axis[std::size_t(k)]) gk::grid_put_real(1260, k + 1, 1, *f.axis[std::size_t(k)], "(f8.4)");
+        else gk::grid_clear_cell(1260, k + 1, 1);
+    }
+    gk::dialog_select(207);
+    state(1277, f.in_use);
+    for (int r = 1; r <= 10; ++r) {
+        const auto& rule = f.rules[std::size_t(r - 1)];
+        for (int i = 0; i < 5; ++i) {
+            if (rule.n[std::size_t(i)]) gk::grid_put_integer(1277, i + 1, r, *rule.n[std::size_t(i)]);
+            else gk::grid_clear_cell(1277, i + 1, r);
+        }
+        put_pair(1277, 6, r, rule.shift, "(f12.5)");
+    }
+    gk::dialog_select(261);
+    state(1284, f.in_use);
+    state(1412, f.in_use);
+    gk::put_selection(1284, f.laue_option);
+    const auto cols = Hkl_Shift_Columns(f);
+    const int n = 2 * static_cast<int>(cols.size()) + (f.laue_option >= 14 ? 2 : 0);
+    gk::grid_columns(1412, n);
+    for (int k = 0; k < static_cast<int>(cols.size()); ++k) {
+        gk::grid_column_label(1412, 2 * k + 1, cols[std::size_t(k)].name);
+        gk::grid_column_state(1412, 2 * k + 1, gk::Enabled);
+        gk::grid_column_state(1412, 2 * k + 2, gk::Enabled);
+        put_pair(1412, 2 * k + 1, 1, f.general.at(cols[std::size_t(k)].name), "(f12.5)");
+    }
+    if (f.laue_option >= 14) {
+        const int col = 2 * static_cast<int>(cols.size()) + 1;
+        gk::grid_column_label(1412, col, " ");
+        gk::grid_clear_cell(1412, col, 1);
+        gk::grid_column_state(1412, col, gk::Read_Only_State);
+        gk::grid_column_state(1412, col + 1, gk::Read_Only_State);
+    }
+    gk::dialog_select(199);
+}
+
+void read_shifts(Hkl_Shift_Form& f) {
+    gk::dialog_select(199);
+    for (int k = 0; k < 3; ++k) get_pair(1259, 2 * k + 1, 1, f.shifts[std::size_t(k)]);
+    f.in_use = gk::get_check(1386) != 0;
+    f.tab = gk::get_tab(1204);
+    gk::dialog_select(130);
+    for (int k = 0; k < 3; ++k) f.axis[std::size_t(k)] = cell_of(1260, k + 1, 1);
+    gk::dialog_select(207);
+    for (int r = 1; r <= 10; ++r) {
+        auto& rule = f.rules[std::size_t(r - 1)];
+        for (int i = 0; i < 5; ++i) rule.n[std::size_t(i)] = int_cell(1277, i + 1, r);
+        get_pair(1277, 6, r, rule.shift);
+    }
+    gk::dialog_select(261);
+    const auto cols = Hkl_Shift_Columns(f);
+    for (int k = 0; k < static_cast<int>(cols.size()); ++k) get_pair(1412, 2 * k + 1, 1, f.general[cols[std::size_t(k)].name]);
+    gk::dialog_select(199);
+}
+
+} // namespace
+
+void Hkl_Shifts_Dialog(Editor& e, int q, int n) {
+    auto& st = *e.session.st;
+    const int parent = gk::current_dialog();
+    Hkl_Shift_Form f = Fill_Hkl_Shifts(st, q, n);
+    gk::dialog_load(199);
+    gk::dialog_title(f.title);
+    show_shifts(f);
+    gk::dialog_show(199, gk::Show_Mode::Semi_Modeless);
+    Notifications on;
+    while (true) {
+        const gk::Message m = gk::wait_message();
+        if (m.win != 199 && m.win != 130 && m.win != 207 && m.win != 261) continue;
+        gk::dialog_select(m.win);
+        if (m.type == gk::Tab_Changed) {
+            read_shifts(f);
+            continue;
+        }
+        if (m.type == gk::Field_Changed) {
+            const int k = m.value2 != 0 ? m.value2 : m.value1;
+            if (m.value1 == 1386 || k == 1386) {
+                read_shifts(f);
+                Hkl_Shift_In_Use(f, f.in_use);
+                show_shifts(f);
+            } else if (m.value1 == 1284 || k == 1284) {
+                gk::dialog_select(261);
+                const int option = gk::get_selection(1284);
+                read_shifts(f);
+                Hkl_Shift_Laue_Chosen(f, st, option);
+                show_shifts(f);
+            } else if (k == 1259 || k == 1412) {
+                refine_clicked(m, k, "(f12.5)");
+            } else if (k == 1277) {
+                refine_clicked(m, k, "(f12.5)", 7);
+            }
+            gk::dialog_select(199);
+            continue;
+        }
+        if (m.type != gk::Push_Button) continue;
+        if (m.value1 == 9) e.help(f.help_page);
+        if (m.value1 == 2) break;
+        if (m.value1 == 1342 || m.value1 == 1343) {
+            read_shifts(f);
+            Hkl_Shift_All(f, m.value1 == 1342);
+            show_shifts(f);
+        }
+        if (m.value1 == 1) {
+            read_shifts(f);
+            if (closes(Apply_Hkl_Shifts(f, st))) break;
+        }
+    }
+    gk::dialog_unload(199);
+    gk::dialog_select(parent);
+}
+
 void Add_Phase_Page_Resources(gk::Resources& r) {
     auto buttons = [](bool aniso) {
         std::vector<Control> b = {c(1343, K::Push_Button, "Fix All"), c(1269, K::Push_Button, "Refine Positions"),
@@ -533,6 +834,64 @@ void Add_Phase_Page_Resources(gk::Resources& r) {
                                     c(1342, K::Push_Button, "Refine All"), c(1343, K::Push_Button, "Fix All"), ok(),
                                     cancel(), help()}));
         r.dialogs.push_back(row_template(2350, std::move(cols), 100));
+    }
+    // 115: symmetry-mode phases.
+    {
+        std::vector<Control> cols = atom_columns(false);
+        Control kind = c(13, K::Option_List, "Therm. Fact.");
+        kind.items = {Thermal_Options.begin(), Thermal_Options.end()};
+        cols.push_back(kind);
+        cols.push_back(integer(14, "Species", 0, 16));
+        std::vector<std::string> lower = {"B11/F1", "B22/F2", "B33/F3", "B12/F4", "B13/F5", "B23/F6"};
+        for (int k = 7; k <= 14; ++k) lower.push_back("F" + std::to_string(k));
+        Control vx = real(4, "(f11.6)", 0, "Vx"), vy = real(5, "(f11.6)", 0, "Vy"), vz = real(6, "(f11.6)", 0, "Vz");
+        std::vector<Control> vectors = {integer(1, "Mode Number", 0, 9999), edit(2, 6, "Atom Label"), edit(3, 12, "Irrep Label"),
+                                        vx, vy, vz, real(7, "(f11.6)", 0, "Coefficient")};
+        std::vector<Control> amps = {edit(1, 14, "Label Amplitude")};
+        add_pairs(amps, {"Amplitude"}, "(f11.6)");
+        amps.push_back(integer(4, "PRX Output", 0, 2));
+        r.dialogs.push_back(dialog(115, "Atoms information (Symmetry Modes)",
+                                   {c(1015, K::Group_Box, "List of Atoms"), c(1007, K::Label, "Number of Atoms:"),
+                                    spinner(1356, 0, 500), grid(1028, 2028),
+                                    c(1352, K::Label, "Anisotropic Thermal Factors / Form Factors"), grid(1064, 2064),
+                                    c(1509, K::Push_Button, "Refine B_iso"), c(1510, K::Push_Button, "Refine B_aniso"),
+                                    c(1343, K::Push_Button, "Fix All"), c(1079, K::Group_Box, "Symmetry Modes Information"),
+                                    c(1012, K::Label, "Number of Polarisation Vectors"), spinner(1062, 0, 500), grid(1065, 2065),
+                                    c(1011, K::Label, "Number of Symmetry Modes"), spinner(1061, 0, 500), grid(1066, 2066),
+                                    c(1060, K::Push_Button, "Refine Mode Amplitudes"), c(1063, K::Push_Button, "Fix All"),
+                                    ok(), cancel()}));
+        r.dialogs.push_back(row_template(2028, std::move(cols), 500));
+        r.dialogs.push_back(row_template(2064, pair_columns(lower), 500));
+        r.dialogs.push_back(row_template(2065, std::move(vectors), 500));
+        r.dialogs.push_back(row_template(2066, std::move(amps), 500));
+    }
+    // 199: hkl shifts, with its three tab pages.
+    {
+        std::vector<Control> rules;
+        for (int i = 1; i <= 5; ++i) rules.push_back(integer(i, "n" + std::to_string(i), -99, 99));
+        add_pairs(rules, {"Shift"}, "(f12.5)");
+        rules[5].number = 6;
+        rules[6].number = 7;
+        std::vector<Control> axis = {real(1, "(f8.4)", 0, "Sh1"), real(2, "(f8.4)", 0, "Sh2"), real(3, "(f8.4)", 0, "Sh3")};
+        std::vector<std::string> general;
+        for (const auto& col : Shift_Laue_Columns(101)) general.push_back(col.name);
+        Control tabs = c(1204, K::Tab);
+        tabs.pages = {130, 207, 261};
+        r.dialogs.push_back(dialog(199, "Shift Parameters",
+                                   {c(1386, K::Check_Box, "Shift Parameters in use"),
+                                    c(1015, K::Group_Box, "hkl-dependent shift parameters"), grid(1259, 2259, 1), tabs,
+                                    c(1342, K::Push_Button, "Refine All"), c(1343, K::Push_Button, "Fix All"), ok(), cancel(),
+                                    help()}));
+        r.dialogs.push_back(dialog(130, "Shift Axis Vector", {grid(1260, 2260, 1)}));
+        r.dialogs.push_back(dialog(207, "Rules for Shifts on Bragg Pos.",
+                                   {grid(1277, 2277, 10), c(1010, K::Label, "n1 H+ n2 K+ n3 L=n4 N + n5")}));
+        Control laue = combo(1284, {Shift_Laue_Classes.begin(), Shift_Laue_Classes.end()});
+        r.dialogs.push_back(dialog(261, "General Shift Formulation",
+                                   {c(1027, K::Label, "Laue Class:"), laue, grid(1412, 2412, 1)}));
+        r.dialogs.push_back(row_template(2259, pair_columns({"Shf1", "Shf2", "Shf3"}), 1));
+        r.dialogs.push_back(row_template(2260, std::move(axis), 1));
+        r.dialogs.push_back(row_template(2277, std::move(rules), 10));
+        r.dialogs.push_back(row_template(2412, pair_columns(general), 1));
     }
 }
 
