@@ -73,5 +73,6 @@ void Atoms_Rigid_Body_Dialog(Editor& e, int phase);
 void Further_Parameters_Dialog(Editor& e, int phase, int pattern);
 void Atoms_Modes_Dialog(Editor& e, int phase);
 void Hkl_Shifts_Dialog(Editor& e, int phase, int pattern);
+void Microstructure_Dialog(Editor& e, int phase, int pattern);
 
 } // namespace orvex::window

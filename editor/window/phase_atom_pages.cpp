@@ -10,6 +10,7 @@
 #include "orvex/atoms_form.hpp"
 #include "orvex/further_form.hpp"
 #include "orvex/hkl_shift_form.hpp"
+#include "orvex/microstructure_form.hpp"
 #include "orvex/modes_atoms_form.hpp"
 #include "orvex/magnetic_atoms_form.hpp"
 #include "orvex/rigid_body_form.hpp"
@@ -750,6 +751,169 @@ void Hkl_Shifts_Dialog(Editor& e, int q, int n) {
     gk::dialog_select(parent);
 }
 
+// ---- size and strain -------------------------------------------------------------------------------
+
+namespace {
+
+void put_cells(int grid, const std::array<Cell_Value, 3>& v, const char* format) {
+    for (int k = 0; k < 3; ++k) {
+        if (v[std::size_t(k)]) gk::grid_put_real(grid, k + 1, 1, *v[std::size_t(k)], format);
+        else gk::grid_clear_cell(grid, k + 1, 1);
+    }
+}
+
+void put_class(int grid, const std::vector<Coefficient_Column>& cols, const std::map<std::string, Field_Row>& values) {
+    gk::grid_columns(grid, std::max(2, 2 * static_cast<int>(cols.size())));
+    for (int k = 0; k < static_cast<int>(cols.size()); ++k) {
+        gk::grid_column_label(grid, 2 * k + 1, cols[std::size_t(k)].name);
+        const auto it = values.find(cols[std::size_t(k)].name);
+        if (it != values.end()) put_pair(grid, 2 * k + 1, 1, it->second, "(f14.5)");
+    }
+}
+
+void show_micro(const Microstructure_Form& f) {
+    gk::dialog_select(198);
+    gk::put_selection(1413, f.str_option);
+    gk::dialog_select(210);
+    for (int k = 0; k < 3; ++k) put_pair(1385, 2 * k + 1, 1, f.str123[std::size_t(k)], "(f10.5)");
+    state(1414, f.xi_enabled);
+    if (f.xi_enabled) put_pair(1414, 1, 1, f.xi, "(f14.5)");
+    gk::put_selection(1310, f.strain_option);
+    for (int page : {169, 244, 269}) gk::tab_state(1410, page, false);
+    const int strain_page = f.strain_option == 2 ? 169 : f.strain_option == 3 ? 244 : f.strain_option == 4 ? 269 : 169;
+    if (f.strain_option != 1) gk::tab_state(1410, strain_page, true);
+    gk::set_tab(1410, strain_page);
+    gk::dialog_select(169);
+    put_cells(1247, f.axial, "(f8.4)");
+    state(1247, f.strain_option == 2);
+    gk::dialog_select(244);
+    const int general = General_Strain_Count(f);
+    gk::grid_columns(1398, 2 * general);
+    for (int k = 0; k < general; ++k) {
+        gk::grid_column_label(1398, 2 * k + 1, general == 5 ? "Str" + std::to_string(k + 4) : "Str" + std::to_string(k + 1));
+        put_pair(1398, 2 * k + 1, 1, f.general[std::size_t(k)], "(f14.5)");
+    }
+    gk::dialog_select(269);
+    gk::put_selection(1392, f.quartic_option);
+    put_class(1402, Quartic_Columns(f), f.quartic);
+    gk::dialog_select(134);
+    gk::put_selection(1255, f.size_option);
+    for (int page : {205, 265, 280, 286}) gk::tab_state(1290, page, false);
+    const int size_page = f.size_option == 2 ? 205 : f.size_option == 3 ? 265 : f.size_option == 4 ? 280 : 205;
+    if (f.size_option != 1) gk::tab_state(1290, size_page, true);
+    if (f.general_size_enabled) gk::tab_state(1290, 286, true);
+    gk::set_tab(1290, size_page);
+    gk::dialog_select(205);
+    put_cells(1294, f.platelet, "(f14.5)");
+    state(1294, f.size_option == 2);
+    gk::dialog_select(265);
+    for (int r = 1; r <= 9; ++r) {
+        const auto& rule = f.rules[std::size_t(r - 1)];
+        for (int i = 0; i < 5; ++i) {
+            if (rule.n[std::size_t(i)]) gk::grid_put_integer(1387, i + 1, r, *rule.n[std::size_t(i)]);
+            else gk::grid_clear_cell(1387, i + 1, r);
+        }
+        put_pair(1387, 6, r, rule.size, "(f14.5)");
+    }
+    gk::dialog_select(280);
+    gk::put_selection(1393, f.harmonic_option);
+    put_class(1391, Harmonic_Columns(f), f.harmonic);
+    gk::dialog_select(286);
+    for (int k = 0; k < 6; ++k) put_pair(1394, 2 * k + 1, 1, f.general_size[std::size_t(k)], "(f14.5)");
+    gk::dialog_select(198);
+}
+
+void read_micro(Microstructure_Form& f) {
+    gk::dialog_select(198);
+    if (const int o = gk::get_selection(1413); o >= 1) Microstructure_Str_Chosen(f, o);
+    gk::dialog_select(210);
+    for (int k = 0; k < 3; ++k) get_pair(1385, 2 * k + 1, 1, f.str123[std::size_t(k)]);
+    if (f.xi_enabled) get_pair(1414, 1, 1, f.xi);
+    f.strain_option = std::max(1, gk::get_selection(1310));
+    gk::dialog_select(169);
+    for (int k = 0; k < 3; ++k) f.axial[std::size_t(k)] = cell_of(1247, k + 1, 1);
+    gk::dialog_select(244);
+    for (int k = 0; k < General_Strain_Count(f) && 2 * k + 1 <= gk::grid_info(1398).columns; ++k)
+        get_pair(1398, 2 * k + 1, 1, f.general[std::size_t(k)]);
+    gk::dialog_select(269);
+    const auto q = Quartic_Columns(f);
+    for (int k = 0; k < static_cast<int>(q.size()); ++k) get_pair(1402, 2 * k + 1, 1, f.quartic[q[std::size_t(k)].name]);
+    gk::dialog_select(134);
+    f.size_option = std::max(1, gk::get_selection(1255));
+    gk::dialog_select(205);
+    for (int k = 0; k < 3; ++k) f.platelet[std::size_t(k)] = cell_of(1294, k + 1, 1);
+    gk::dialog_select(265);
+    for (int r = 1; r <= 9; ++r) {
+        auto& rule = f.rules[std::size_t(r - 1)];
+        for (int i = 0; i < 5; ++i) rule.n[std::size_t(i)] = int_cell(1387, i + 1, r);
+        get_pair(1387, 6, r, rule.size);
+    }
+    gk::dialog_select(280);
+    const auto h = Harmonic_Columns(f);
+    for (int k = 0; k < static_cast<int>(h.size()); ++k) get_pair(1391, 2 * k + 1, 1, f.harmonic[h[std::size_t(k)].name]);
+    gk::dialog_select(286);
+    for (int k = 0; k < 6; ++k) get_pair(1394, 2 * k + 1, 1, f.general_size[std::size_t(k)]);
+    gk::dialog_select(198);
+}
+
+} // namespace
+
+void Microstructure_Dialog(Editor& e, int q, int n) {
+    auto& st = *e.session.st;
+    const int parent = gk::current_dialog();
+    Microstructure_Form f = Fill_Microstructure(st, q, n);
+    gk::dialog_load(198);
+    gk::dialog_title(f.title);
+    show_micro(f);
+    gk::dialog_show(198, gk::Show_Mode::Semi_Modeless);
+    Notifications on;
+    const std::array<int, 11> pages = {198, 210, 134, 169, 244, 269, 205, 265, 280, 286, 0};
+    while (true) {
+        const gk::Message m = gk::wait_message();
+        if (std::find(pages.begin(), pages.end() - 1, m.win) == pages.end() - 1) continue;
+        gk::dialog_select(m.win);
+        if (m.type == gk::Field_Changed) {
+            const int k = m.value2 != 0 ? m.value2 : m.value1;
+            const bool combo = k == 1413 || k == 1310 || k == 1392 || k == 1255 || k == 1393 || m.value1 == 1413 ||
+                               m.value1 == 1310 || m.value1 == 1392 || m.value1 == 1255 || m.value1 == 1393;
+            if (combo) {
+                gk::dialog_select(269);
+                const int quartic = gk::get_selection(1392);
+                gk::dialog_select(280);
+                const int harmonic = gk::get_selection(1393);
+                read_micro(f);
+                if (quartic >= 1) Microstructure_Quartic_Chosen(f, st, quartic);
+                if (harmonic >= 1) Microstructure_Harmonic_Chosen(f, st, harmonic);
+                show_micro(f);
+            } else if (k == 1387) {
+                refine_clicked(m, k, "(f12.5)", 7);
+            } else if (k == 1385 || k == 1414 || k == 1398 || k == 1402 || k == 1391 || k == 1394) {
+                refine_clicked(m, k, "(f12.5)");
+            }
+            gk::dialog_select(198);
+            continue;
+        }
+        if (m.type != gk::Push_Button) continue;
+        if (m.value1 == 9) e.help(f.help_page);
+        if (m.value1 == 2) break;
+        if (m.value1 == 1342 || m.value1 == 1343) {
+            read_micro(f);
+            Microstructure_All(f, gk::get_tab(1208) == 210, m.value1 == 1342);
+            show_micro(f);
+        }
+        if (m.value1 == 1) {
+            read_micro(f);
+            if (closes(Apply_Microstructure(f, st))) break;
+        }
+    }
+    // The layer unloads a dialog's own tab pages only: the pages of 210 and 134 go first, or they would
+    // stay behind without their widgets.
+    gk::dialog_unload(210);
+    gk::dialog_unload(134);
+    gk::dialog_unload(198);
+    gk::dialog_select(parent);
+}
+
 void Add_Phase_Page_Resources(gk::Resources& r) {
     auto buttons = [](bool aniso) {
         std::vector<Control> b = {c(1343, K::Push_Button, "Fix All"), c(1269, K::Push_Button, "Refine Positions"),
@@ -892,6 +1056,64 @@ void Add_Phase_Page_Resources(gk::Resources& r) {
         r.dialogs.push_back(row_template(2260, std::move(axis), 1));
         r.dialogs.push_back(row_template(2277, std::move(rules), 10));
         r.dialogs.push_back(row_template(2412, pair_columns(general), 1));
+    }
+    // 198: size and strain, its two pages and their sub-pages.
+    {
+        auto tab = [](int number, std::vector<int> pages) {
+            Control t = c(number, K::Tab);
+            t.pages = std::move(pages);
+            return t;
+        };
+        std::vector<std::string> str_names, quartic, harmonic;
+        for (int k = 1; k <= 12; ++k) str_names.push_back("Str" + std::to_string(k));
+        for (const auto& col : Strain_Quartic_Columns(1)) quartic.push_back(col.name);
+        for (const auto& col : Size_Harmonic_Columns(15)) harmonic.push_back(col.name);
+        std::vector<Control> rules;
+        for (int i = 1; i <= 5; ++i) rules.push_back(integer(i, "n" + std::to_string(i), -99, 99));
+        add_pairs(rules, {"Sz"}, "(f14.5)");
+        r.dialogs.push_back(dialog(198, "Anisotropic Microestructure Information",
+                                   {c(1007, K::Label, "Model:"),
+                                    combo(1413, {"Strain/Size parameters according to selected models", "General Strain formulation",
+                                                 "General Size formulation",
+                                                 "General Size and Strain formulation (Quadratic form)",
+                                                 "General Size and Strain formulation"}),
+                                    tab(1208, {210, 134}), c(1342, K::Push_Button, "Refine All"),
+                                    c(1343, K::Push_Button, "Fix All"), ok(), cancel(), help()}));
+        r.dialogs.push_back(dialog(210, "Strain",
+                                   {c(1012, K::Label, "Anisotropic strain parameters"), grid(1385, 2385, 1),
+                                    c(1011, K::Label, "Lorentzian strain mixing coefficient"), grid(1414, 2414, 1),
+                                    c(1010, K::Label, "Model:"),
+                                    combo(1310, {"None", "Axial Vector", "Additional Strain Parameters",
+                                                 "Broadening Model (Quartic form)"}),
+                                    tab(1410, {169, 244, 269})}));
+        r.dialogs.push_back(dialog(169, "Axial Vector", {grid(1247, 2247, 1)}));
+        r.dialogs.push_back(dialog(244, "Additional Parameters", {grid(1398, 2398, 1)}));
+        r.dialogs.push_back(dialog(269, "Broadening model (Quartic form)",
+                                   {c(1027, K::Label, "Laue class:"),
+                                    combo(1392, {Quartic_Strain_Classes.begin(), Quartic_Strain_Classes.end()}),
+                                    grid(1402, 2402, 1)}));
+        r.dialogs.push_back(dialog(134, "Size",
+                                   {c(1010, K::Label, "Model:"),
+                                    combo(1255, {"None", "Platelets Vector Size", "Rules for Broadening on reflections",
+                                                 "Anisotropic Lorentzian size broadening (Spherical Harmonic)"}),
+                                    tab(1290, {205, 265, 280, 286})}));
+        r.dialogs.push_back(dialog(205, "Platelets Vector", {grid(1294, 2294, 1)}));
+        r.dialogs.push_back(dialog(265, "Broadening rules on reflections",
+                                   {grid(1387, 2387, 9), c(1010, K::Label, "n1 H + n2 K + n3 L = n4 N + n5")}));
+        r.dialogs.push_back(dialog(280, "Broadening Size (SH)",
+                                   {c(1024, K::Label, "Laue class:"),
+                                    combo(1393, {Harmonic_Size_Classes.begin(), Harmonic_Size_Classes.end()}),
+                                    grid(1391, 2391, 1)}));
+        r.dialogs.push_back(dialog(286, "Generalized Size Parameters", {grid(1394, 2394, 1)}));
+        r.dialogs.push_back(row_template(2385, pair_columns({"Str1", "Str2", "Str3"}), 1));
+        r.dialogs.push_back(row_template(2414, pair_columns({"XI"}), 1));
+        r.dialogs.push_back(row_template(2247, {real(1, "(f8.4)", 0, "Ax1"), real(2, "(f8.4)", 0, "Ax2"), real(3, "(f8.4)", 0, "Ax3")}, 1));
+        r.dialogs.push_back(row_template(2398, pair_columns(str_names), 1));
+        r.dialogs.push_back(row_template(2402, pair_columns(quartic), 1));
+        r.dialogs.push_back(row_template(2294, {real(1, "(f14.5)", 0, "V1"), real(2, "(f14.5)", 0, "V2"), real(3, "(f14.5)", 0, "V3")}, 1));
+        r.dialogs.push_back(row_template(2387, std::move(rules), 9));
+        r.dialogs.push_back(row_template(2391, pair_columns(harmonic), 1));
+        r.dialogs.push_back(row_template(2394, pair_columns({"Sz1", "Sz2", "Sz3", "Sz4", "Sz5", "Sz6"}), 1));
     }
 }
 
