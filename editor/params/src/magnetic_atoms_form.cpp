@@ -38,6 +38,21 @@ bool record_type(const std::string& typ) {
     return t == "SASH" || t == "MULT" || t == "DIPO" || t == "QUAD" || t == "HXAP" || t == "DISP";
 }
 
+// Atoms first..last of a store indexed (atom, column) moved by delta, column by column.
+template <class T> void move_atom_rows(refine::Array<T, 2>& a, int first, int last, int delta) {
+    if (!a.allocated() || first > last || first + delta < a.lower(1) || last + delta > a.upper(1) || first < a.lower(1) ||
+        last > a.upper(1))
+        return;
+    const std::size_t rows = static_cast<std::size_t>(a.extent(1));
+    for (int c = 0; c < a.extent(2); ++c) {
+        T* col = a.data() + static_cast<std::size_t>(c) * rows;
+        T* from = col + (first - a.lower(1));
+        T* to = col + (last - a.lower(1)) + 1;
+        if (delta > 0) std::copy_backward(from, to, to + delta);
+        else std::copy(from, to, from + delta);
+    }
+}
+
 } // namespace
 
 const std::array<const char*, 6> Crystal_Magnetic_Options = {"Isotropic",   "Magnetic",    "Anisotropic",
@@ -68,11 +83,26 @@ void Resize_Phase_Atoms(refine::Engine_State& st, int q, int n) {
     for (int k = 1; k <= st.Ctl.NPHASE; ++k) last += st.Ph.Nat(k);
     const int delta = n - old_n;
     if (delta != 0 && offset + old_n < last) {
+        // The large two-dimensional atom stores move column by column (one block copy each); every
+        // other store the registry knows moves atom by atom.
+        auto& at = st.At;
+        const int first = offset + old_n + 1;
+        move_atom_rows(at.Atom_Par, first, last, delta);
+        move_atom_rows(at.Atom_Mult, first, last, delta);
+        move_atom_rows(at.Atom_Code, first, last, delta);
+        move_atom_rows(at.Mag_List, first, last, delta);
+        move_atom_rows(at.Vek_List, first, last, delta);
+        const void* done[] = {&at.Atom_Par, &at.Atom_Mult, &at.Atom_Code, &at.Mag_List, &at.Vek_List};
         const refine::Registry r = st.Build_Registry();
-        if (delta > 0)
-            for (int u = last; u > offset + old_n; --u) r.copy_along(refine::Axis_Kind::Atom, u, u + delta);
-        else
-            for (int u = offset + old_n + 1; u <= last; ++u) r.copy_along(refine::Axis_Kind::Atom, u, u + delta);
+        for (const auto& it : r.items()) {
+            const int dim = it.axes.atom;
+            if (dim == 0 || !it.copy_index) continue;
+            if (std::find(std::begin(done), std::end(done), it.object) != std::end(done)) continue;
+            if (delta > 0)
+                for (int u = last; u > offset + old_n; --u) it.copy_index(it.object, dim, u, u + delta);
+            else
+                for (int u = offset + old_n + 1; u <= last; ++u) it.copy_index(it.object, dim, u, u + delta);
+        }
     }
     auto& at = st.At;
     auto clear = [&](int u) {
