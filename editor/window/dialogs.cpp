@@ -205,6 +205,7 @@ void open_page(Editor& e, const Page_Route& r) {
     case Param_Page::Atoms_Modes: Atoms_Modes_Dialog(e, r.phase); break;
     case Param_Page::Hkl_Shifts: Hkl_Shifts_Dialog(e, r.phase, r.pattern); break;
     case Param_Page::Microstructure: Microstructure_Dialog(e, r.phase, r.pattern); break;
+    case Param_Page::Atoms_Modulated: Atoms_Modulated_Dialog(e, r.phase); break;
     case Param_Page::Propagation_Vectors: Propagation_Vectors_Dialog(e, r.phase); break;
     case Param_Page::Profile_Parameters:
     case Param_Page::Integrated_Intensities: Profile_Parameters_Dialog(e, r.phase, r.pattern); break;

@@ -74,5 +74,6 @@ void Further_Parameters_Dialog(Editor& e, int phase, int pattern);
 void Atoms_Modes_Dialog(Editor& e, int phase);
 void Hkl_Shifts_Dialog(Editor& e, int phase, int pattern);
 void Microstructure_Dialog(Editor& e, int phase, int pattern);
+void Atoms_Modulated_Dialog(Editor& e, int phase);
 
 } // namespace orvex::window

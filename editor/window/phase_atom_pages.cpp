@@ -12,6 +12,7 @@
 #include "orvex/hkl_shift_form.hpp"
 #include "orvex/microstructure_form.hpp"
 #include "orvex/modes_atoms_form.hpp"
+#include "orvex/modulated_atoms_form.hpp"
 #include "orvex/magnetic_atoms_form.hpp"
 #include "orvex/rigid_body_form.hpp"
 
@@ -914,6 +915,142 @@ void Microstructure_Dialog(Editor& e, int q, int n) {
     gk::dialog_select(parent);
 }
 
+// ---- modulated structures --------------------------------------------------------------------------
+
+namespace {
+
+void show_modulated(const Modulated_Atoms_Form& f) {
+    gk::put_integer(1356, f.count);
+    gk::grid_rows(1365, f.count);
+    for (int i = 1; i <= f.count; ++i) {
+        const auto& a = f.atoms[std::size_t(i - 1)];
+        gk::grid_row_label(1365, i, Atom_Row_Caption(i));
+        gk::grid_put_string(1365, 1, i, a.label);
+        gk::grid_put_string(1365, 2, i, a.typ);
+        gk::grid_put_integer(1365, 3, i, a.mag);
+        gk::grid_put_integer(1365, 4, i, a.vek);
+        for (int k = 0; k < 5; ++k) put_pair(1365, 5 + 2 * k, i, a.slots[std::size_t(k)], "(f10.5)");
+        if (a.n_type >= 0 && a.n_type <= 5) gk::grid_put_option(1365, 15, i, a.n_type + 1);
+        if (a.nki) gk::grid_put_integer(1365, 16, i, *a.nki);
+    }
+    state(1365, f.count > 0);
+    for (int k = 0; k < 6; ++k) gk::grid_column_label(1366, 2 * k + 1, f.magnetic_captions[std::size_t(k)]);
+    const auto mag = Modulated_Magnetic_Atoms(f);
+    gk::grid_rows(1366, static_cast<int>(mag.size()));
+    for (int r = 1; r <= static_cast<int>(mag.size()); ++r) {
+        const auto& a = f.atoms[std::size_t(mag[std::size_t(r - 1)] - 1)];
+        gk::grid_row_label(1366, r, Lower_Row_Caption(mag[std::size_t(r - 1)]));
+        for (int k = 0; k < 7; ++k) put_pair(1366, 2 * k + 1, r, a.slots[std::size_t(5 + k)], "(f10.5)");
+    }
+    state(1366, !mag.empty());
+    const auto an = Modulated_Aniso_Atoms(f);
+    gk::grid_columns(1367, 14);
+    const char* betas[6] = {"B11", "B22", "B33", "B12", "B13", "B23"};
+    for (int k = 0; k < 6; ++k) gk::grid_column_label(1367, 2 * k + 1, betas[k]);
+    gk::grid_column_label(1367, 13, " ");
+    gk::grid_column_state(1367, 13, gk::Read_Only_State);
+    gk::grid_column_state(1367, 14, gk::Read_Only_State);
+    gk::grid_rows(1367, static_cast<int>(an.size()));
+    for (int r = 1; r <= static_cast<int>(an.size()); ++r) {
+        const auto& a = f.atoms[std::size_t(an[std::size_t(r - 1)] - 1)];
+        gk::grid_row_label(1367, r, Lower_Row_Caption(an[std::size_t(r - 1)]));
+        for (int k = 0; k < 6; ++k) put_pair(1367, 2 * k + 1, r, a.slots[std::size_t(12 + k)], "(f10.5)");
+    }
+    state(1367, !an.empty());
+    const auto waves = Modulated_Wave_Rows(f);
+    gk::grid_rows(1368, static_cast<int>(waves.size()));
+    for (int r = 1; r <= static_cast<int>(waves.size()); ++r) {
+        const auto [i, w] = waves[std::size_t(r - 1)];
+        const auto& a = f.atoms[std::size_t(i - 1)];
+        gk::grid_row_label(1368, r, Atom_Row_Caption(i));
+        for (int k = 0; k < 7; ++k) put_pair(1368, 2 * k + 1, r, a.slots[std::size_t(7 * w + 11 + k)], "(f10.5)");
+        if (a.dep[std::size_t(w - 1)]) gk::grid_put_integer(1368, 15, r, *a.dep[std::size_t(w - 1)]);
+        if (a.dvek[std::size_t(w - 1)]) gk::grid_put_integer(1368, 16, r, *a.dvek[std::size_t(w - 1)]);
+    }
+    state(1368, !waves.empty());
+}
+
+void read_modulated(Modulated_Atoms_Form& f) {
+    const auto mag = Modulated_Magnetic_Atoms(f);
+    for (int r = 1; r <= static_cast<int>(mag.size()) && r <= gk::grid_row_count(1366); ++r) {
+        auto& a = f.atoms[std::size_t(mag[std::size_t(r - 1)] - 1)];
+        for (int k = 0; k < 7; ++k) get_pair(1366, 2 * k + 1, r, a.slots[std::size_t(5 + k)]);
+    }
+    const auto an = Modulated_Aniso_Atoms(f);
+    for (int r = 1; r <= static_cast<int>(an.size()) && r <= gk::grid_row_count(1367); ++r) {
+        auto& a = f.atoms[std::size_t(an[std::size_t(r - 1)] - 1)];
+        for (int k = 0; k < 6; ++k) get_pair(1367, 2 * k + 1, r, a.slots[std::size_t(12 + k)]);
+    }
+    const auto waves = Modulated_Wave_Rows(f);
+    for (int r = 1; r <= static_cast<int>(waves.size()) && r <= gk::grid_row_count(1368); ++r) {
+        const auto [i, w] = waves[std::size_t(r - 1)];
+        auto& a = f.atoms[std::size_t(i - 1)];
+        for (int k = 0; k < 7; ++k) get_pair(1368, 2 * k + 1, r, a.slots[std::size_t(7 * w + 11 + k)]);
+        a.dep[std::size_t(w - 1)] = int_cell(1368, 15, r);
+        a.dvek[std::size_t(w - 1)] = int_cell(1368, 16, r);
+    }
+    for (int i = 1; i <= f.count && i <= gk::grid_row_count(1365); ++i) {
+        auto& a = f.atoms[std::size_t(i - 1)];
+        a.label = trim(gk::grid_get_string(1365, 1, i));
+        a.typ = trim(gk::grid_get_string(1365, 2, i));
+        a.mag = static_cast<int>(gk::grid_get_integer(1365, 3, i));
+        a.vek = static_cast<int>(gk::grid_get_integer(1365, 4, i));
+        for (int k = 0; k < 5; ++k) get_pair(1365, 5 + 2 * k, i, a.slots[std::size_t(k)]);
+        const int option = gk::grid_get_option(1365, 15, i);
+        if (option >= 1) a.n_type = option - 1;
+        a.nki = int_cell(1365, 16, i);
+    }
+}
+
+} // namespace
+
+void Atoms_Modulated_Dialog(Editor& e, int q) {
+    auto& st = *e.session.st;
+    const int parent = gk::current_dialog();
+    Modulated_Atoms_Form f = Fill_Modulated_Atoms(st, q);
+    gk::dialog_load(189);
+    gk::dialog_title(f.title);
+    gk::field_colour(1356, -1, 65535);
+    show_modulated(f);
+    gk::dialog_show(189, gk::Show_Mode::Semi_Modeless);
+    Notifications on;
+    while (true) {
+        const gk::Message m = gk::wait_message();
+        if (m.win != 189) continue;
+        gk::dialog_select(189);
+        if (m.type == gk::Field_Changed) {
+            if (m.value1 == 1356 || m.value2 == 1356) {
+                read_modulated(f);
+                Modulated_Count_Changed(f, static_cast<int>(gk::get_integer(1356)));
+                show_modulated(f);
+            } else if (m.value2 == 1365 && (m.cell_entered_col == 15 || m.cell_entered_col == 16)) {
+                read_modulated(f);
+                show_modulated(f);
+            } else if (m.value2 == 1365 || m.value2 == 1366 || m.value2 == 1367 || m.value2 == 1368) {
+                refine_clicked(m, m.value2, "(f10.5)");
+            }
+            continue;
+        }
+        if (m.type != gk::Push_Button) continue;
+        if (m.value1 == 9) e.help(f.help_page);
+        if (m.value1 == 2) break;
+        if (m.value1 == 1343 || m.value1 == 1269 || m.value1 == 1509 || m.value1 == 1510) {
+            read_modulated(f);
+            if (m.value1 == 1343) Modulated_Fix_All(f);
+            if (m.value1 == 1269) Modulated_Refine_Positions(f);
+            if (m.value1 == 1509) Modulated_Refine_Biso(f);
+            if (m.value1 == 1510) Modulated_Refine_Aniso(f);
+            show_modulated(f);
+        }
+        if (m.value1 == 1) {
+            read_modulated(f);
+            if (closes(Apply_Modulated_Atoms(f, st))) break;
+        }
+    }
+    gk::dialog_unload(189);
+    gk::dialog_select(parent);
+}
+
 void Add_Phase_Page_Resources(gk::Resources& r) {
     auto buttons = [](bool aniso) {
         std::vector<Control> b = {c(1343, K::Push_Button, "Fix All"), c(1269, K::Push_Button, "Refine Positions"),
@@ -988,6 +1125,28 @@ void Add_Phase_Page_Resources(gk::Resources& r) {
         r.dialogs.push_back(row_template(2361, atom_columns(false), 500));
         r.dialogs.push_back(row_template(2407, std::move(blocks), 500));
         r.dialogs.push_back(row_template(2408, std::move(members), 500));
+    }
+    // 189: modulated structures.
+    {
+        std::vector<Control> cols = atom_columns(true);
+        Control kind = c(15, K::Option_List, "Therm. Fact.");
+        kind.items = {Crystal_Magnetic_Options.begin(), Crystal_Magnetic_Options.end()};
+        cols.push_back(kind);
+        cols.push_back(integer(16, "Ndvk", 0, 6));
+        std::vector<std::string> lower = {"B11/F1", "B22/F2", "B33/F3", "B12/F4", "B13/F5", "B23/F6"};
+        for (int k = 7; k <= 14; ++k) lower.push_back("F" + std::to_string(k));
+        std::vector<Control> waves = pair_columns({"Dx", "Dy", "Dz", "Dxi", "Dyi", "Dzi", "DPhas"});
+        waves.push_back(integer(15, "Dep", 0, 100));
+        waves.push_back(integer(16, "Dvek", 0, 100));
+        r.dialogs.push_back(dialog(189, "Atoms Information",
+                                   with({c(1007, K::Label, "Number of Atoms:"), spinner(1356, 0, 500),
+                                         c(1015, K::Group_Box, "List of Atoms"), grid(1365, 2365), grid(1366, 2366),
+                                         grid(1367, 2367), grid(1368, 2368)},
+                                        buttons(true))));
+        r.dialogs.push_back(row_template(2365, std::move(cols), 500));
+        r.dialogs.push_back(row_template(2366, pair_columns({"RX/RM", "RY/RPHI", "RZ/RTHET", "IX/IM", "IY/IPHI", "IZ/ITHET", "MPhase"}), 500));
+        r.dialogs.push_back(row_template(2367, pair_columns(lower), 500));
+        r.dialogs.push_back(row_template(2368, std::move(waves), 500));
     }
     // 172: further parameters.
     {
