@@ -197,6 +197,15 @@ void open_page(Editor& e, const Page_Route& r) {
     case Param_Page::Background_Points: Background_Points_Dialog(e, r.pattern); break;
     case Param_Page::Background_Coefficients: Background_Coefficients_Dialog(e, r.pattern); break;
     case Param_Page::Atoms_Crystal: Atoms_Page_Crystal(e, r.phase); break;
+    case Param_Page::Atoms_Crystal_Magnetic: Atoms_Crystal_Magnetic_Dialog(e, r.phase); break;
+    case Param_Page::Atoms_Magnetic: Atoms_Magnetic_Dialog(e, r.phase); break;
+    case Param_Page::Atoms_User_Magnetic: Atoms_User_Magnetic_Dialog(e, r.phase); break;
+    case Param_Page::Atoms_Rigid_Body: Atoms_Rigid_Body_Dialog(e, r.phase); break;
+    case Param_Page::Further_Parameters: Further_Parameters_Dialog(e, r.phase, r.pattern); break;
+    case Param_Page::Atoms_Modes: Atoms_Modes_Dialog(e, r.phase); break;
+    case Param_Page::Hkl_Shifts: Hkl_Shifts_Dialog(e, r.phase, r.pattern); break;
+    case Param_Page::Microstructure: Microstructure_Dialog(e, r.phase, r.pattern); break;
+    case Param_Page::Atoms_Modulated: Atoms_Modulated_Dialog(e, r.phase); break;
     case Param_Page::Propagation_Vectors: Propagation_Vectors_Dialog(e, r.phase); break;
     case Param_Page::Profile_Parameters:
     case Param_Page::Integrated_Intensities: Profile_Parameters_Dialog(e, r.phase, r.pattern); break;

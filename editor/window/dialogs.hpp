@@ -67,6 +67,15 @@ void Geometry_Dialog(Editor& e, int pattern);
 void Scattering_Sets_Dialog(Editor& e, int pattern);
 void Symmetry_Dialog(Editor& e, int phase, int jbt);
 void Atoms_Page_Crystal(Editor& e, int phase);
+void Atoms_Crystal_Magnetic_Dialog(Editor& e, int phase);
+void Atoms_Magnetic_Dialog(Editor& e, int phase);
+void Atoms_User_Magnetic_Dialog(Editor& e, int phase);
+void Atoms_Rigid_Body_Dialog(Editor& e, int phase);
+void Further_Parameters_Dialog(Editor& e, int phase, int pattern);
+void Atoms_Modes_Dialog(Editor& e, int phase);
+void Hkl_Shifts_Dialog(Editor& e, int phase, int pattern);
+void Microstructure_Dialog(Editor& e, int phase, int pattern);
+void Atoms_Modulated_Dialog(Editor& e, int phase);
 
 // Structure importers and the simple-calculation template.
 enum class Import_Kind { Cif = 0, Shelx = 1, Text = 2 };

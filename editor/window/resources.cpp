@@ -5,6 +5,7 @@
 #include "orvex/refinement_form.hpp"
 #include "dialogs.hpp"
 #include "pattern_resources.hpp"
+#include "phase_page_resources.hpp"
 #include "resource_kit.hpp"
 
 namespace orvex::window {
@@ -231,6 +232,7 @@ gk::Resources Orvex_Resources() {
     Add_Constraints_Resources(r);
     Add_Output_Resources(r);
     Add_Relations_Resources(r);
+    Add_Phase_Page_Resources(r);
     r.dialogs.push_back(dialog(102, "About...",
                                {c(1289, K::Picture), c(1351, K::Label, "Version"), c(1312, K::Label, "MMAA"),
                                 c(1015, K::Group_Box, ""), c(1011, K::Label, "Control-file editor of the Tessera suite", 1015),

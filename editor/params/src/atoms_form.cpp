@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "orvex/magnetic_atoms_form.hpp"
 #include "reflections/cubic_harmonics.hpp"
 
 namespace orvex {
@@ -41,16 +42,6 @@ int option_of(int n_type) {
 }
 
 bool lower_row(const Atom_Row& a) { return a.option == 2 || a.option == 3 || (a.option == 0 && a.n_type != 0); }
-
-// Moves atom u's items of every per-atom store to atom v (the registry walks them all).
-void move_atoms(refine::Engine_State& st, int first, int last, int delta) {
-    if (delta == 0 || first > last) return;
-    const refine::Registry r = st.Build_Registry();
-    if (delta > 0)
-        for (int u = last; u >= first; --u) r.copy_along(refine::Axis_Kind::Atom, u, u + delta);
-    else
-        for (int u = first; u <= last; ++u) r.copy_along(refine::Axis_Kind::Atom, u, u + delta);
-}
 
 } // namespace
 
@@ -215,7 +206,7 @@ Apply_Result Apply_Crystal_Atoms(const Crystal_Atoms_Form& f, refine::Engine_Sta
     const int old_n = st.Ph.Nat(q);
     int last = 0;
     for (int k = 1; k <= st.Ctl.NPHASE; ++k) last += st.Ph.Nat(k);
-    move_atoms(st, offset + old_n + 1, last, n - old_n);
+    Resize_Phase_Atoms(st, q, n);
     auto& at = st.At;
     for (int i = 1; i <= n; ++i) {
         const auto& a = f.atoms[std::size_t(i - 1)];
