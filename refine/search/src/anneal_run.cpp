@@ -189,6 +189,7 @@ void Simulated_Annealing_Run(Engine_State& st, int mode, int nre) {
         Stop_Warning_Message(st.Msg, " => Simulated annealing: no search parameters (Nre = 0)", 1);
         return;
     }
+    Reset_Annealing_Moments();
     for (int i = 1; i <= st.Ctl.NPHASE; ++i) {
         if (std::abs(st.PP.Irf(i, n)) != 4) continue;
         const std::string why = Search_Phase_Refusal(st, n, i, true);
@@ -413,11 +414,20 @@ void Simulated_Annealing_Run(Engine_State& st, int mode, int nre) {
                     int pu = 0;
                     TSML_Text_Tools::Get_Free_Unit(pu);
                     if (Tessera::open_unit(pu, "simann.prx", Tessera::Unit_Action::Write) == 0) {
-                        Write_Viewer_Structure_File(st, ph, d, pu, 0);
+                        if (std::abs(st.Ph.Jbt(ph)) == 6)
+                            Write_Annealing_Structure(st, ph, d, pu);
+                        else
+                            Write_Viewer_Structure_File(st, ph, d, pu, 0);
                         Tessera::close_unit(pu);
                     }
                 }
-                if (snl >= 0) Write_Snl_Frame(st, ph, d, snl, snl_labels);
+                if (snl >= 0) {
+                    const int jb = std::abs(st.Ph.Jbt(ph));
+                    if (jb == 1 || jb == 5 || jb == 10)
+                        Write_Annealing_Moments(st, ph, d, snl);
+                    else
+                        Write_Snl_Frame(st, ph, d, snl, snl_labels);
+                }
                 if (cyc > Rc.NumThCyc)
                     for (std::size_t k = 0; k < x.size(); ++k) {
                         s1[k] += x[k];

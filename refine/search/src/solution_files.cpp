@@ -8,8 +8,10 @@
 
 #include "math/file_names.hpp"
 #include "math/fortran_format.hpp"
+#include "math/text_basics.hpp"
 #include "math/units.hpp"
 #include "refine/controlfile/atom_lines.hpp"
+#include "refine/output/proper_rotation_table.hpp"
 #include "refine/search/search.hpp"
 #include "refine/sfac/sfac_crystal.hpp"
 #include "refine/state/messages.hpp"
@@ -213,7 +215,27 @@ void phase_block(Engine_State& st, Out& o, int n, int ph, int sol, int d) {
     const int ncom = std::min(P.N_Commands(ph), P.Phase_Commands.extent(1));
     if (ncom > 0) {
         o.line("COMMANDS");
-        for (int j = 1; j <= ncom; ++j) o.line(P.Phase_Commands(j, ph).str());
+        // MAGDOM lines carry the current domain populations and their codewords after the colon.
+        Magdom_Set_Type* set = nullptr;
+        if (P.MAGDOM_INDEX(ph) > 0 && P.MAGDOM_INDEX(ph) <= int(st.Rec.Magdom_Set.size()))
+            set = &st.Rec.Magdom_Set[std::size_t(P.MAGDOM_INDEX(ph) - 1)];
+        int e = 0;
+        for (int j = 1; j <= ncom; ++j) {
+            auto& cmd = P.Phase_Commands(j, ph);
+            const std::string raw = cmd.str();
+            const auto colon = raw.find(':');
+            if (set && e < set->N_Dom && colon != std::string::npos &&
+                TSML_Text_Tools::Upper_Case(raw).find("MAGDOM") != std::string::npos) {
+                const auto& dom = set->Dom[std::size_t(e++)];
+                auto code = [&](int k) { return 10.0f * dom.Dom_Num[std::size_t(k)] + dom.Dom_Code[std::size_t(k)]; };
+                std::string tail = set->Chiral ? Tessera::format("(2F10.5,2F8.2)", {dom.Dom_Pop[0], dom.Dom_Pop[1], code(0), code(1)})
+                                               : Tessera::format("(F10.5,F8.2)", {dom.Dom_Pop[0], code(0)});
+                // A twin set is marked on its lines: the reader would lose the flag with the old tail.
+                if (set->Twin) tail += "    TWIN";
+                cmd = raw.substr(0, colon + 1) + tail;
+            }
+            o.line(cmd.str());
+        }
         o.line("END COMMANDS");
     }
     o.line("!Nat Dis Ang Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth     ATZ   Nvk Npr More");
@@ -230,13 +252,18 @@ void phase_block(Engine_State& st, Out& o, int n, int ph, int sol, int d) {
                                  FV(PP.Rmuc(ph, n)), FV(PP.Jtyp(ph, n))});
         o.line("!");
     }
-    const bool magsym = P.SpG_Kind(ph) == 2;
+    const bool magsym = P.SpG_Kind(ph) == 2 || P.Mag_Sym_Follows(ph) != 0;
+    const int ajbt = std::abs(P.Jbt(ph));
+    const bool magnetic = ajbt == 1 || ajbt == 5 || ajbt == 10;
     o.put("(A20,A)", {FV(P.Phase_SpG(ph).str()), FV(std::string(magsym ? " Magnetic symmetry below" : "     <--Space group symbol"))});
     if (P.Isy(ph) != 0) {
         o.line("!Nsym Cen Laue MagMat");
         o.put("(4I4)", {FV(P.Nsym(ph)), FV(P.Cen(ph)), FV(P.Laue(ph)), FV(P.MagMat(ph))});
         if (P.Isy(ph) == 1) {
-            if (P.Nsym(ph) != 0) o.line("!S11 S12 S13     T1        S21 S22 S23     T2    S31 S32 S33       T3");
+            if (P.Nsym(ph) != 0) {
+                o.line("!S11 S12 S13     T1        S21 S22 S23     T2    S31 S32 S33       T3");
+                if (P.MagMat(ph) != 0) o.line("!M11 M12 M13  M21 M22 M23  M31 M32 M33     Ph");
+            }
             for (int k = 1; k <= P.Nsym(ph); ++k) {
                 TSML_Symmetry::Rot3 R;
                 std::array<float, 3> t;
@@ -247,11 +274,34 @@ void phase_block(Engine_State& st, Out& o, int n, int ph, int sol, int d) {
                     v.push_back(FV(t[std::size_t(i)]));
                 }
                 o.put("(3(3I4,F12.6))", v);
+                if (!magnetic) continue;
+                for (int m = 1; m <= std::min(P.MagMat(ph), P.Mag_Rot.extent(1)); ++m) {
+                    if (k > P.Mag_Rot.extent(2)) break;
+                    const int code = P.Mag_Rot(ph, m, k);
+                    std::vector<FV> w;
+                    for (int i = 0; i < 3; ++i)
+                        for (int j = 0; j < 3; ++j)
+                            w.push_back(FV(code == 0 || std::abs(code) > 36
+                                               ? 0
+                                               : (code > 0 ? 1 : -1) * Proper_Rotation_Table[std::size_t(std::abs(code) - 1)][std::size_t(i)][std::size_t(j)]));
+                    w.push_back(FV(P.Mag_Phase(ph, m, k)));
+                    o.put("(9I4,F12.6)", w);
+                }
             }
         } else {
             for (int j = 1; j <= std::min(P.N_Symm_Text(ph), P.Symm_Text.extent(2)); ++j) o.line(rtrim(P.Symm_Text(ph, j).str()));
             o.line("!");
         }
+    }
+    if (P.Isy(ph) == 0 && ajbt == 10 && magsym) {
+        o.line("! Time Reversal Operations on Crystal Space Group");
+        const int nt = std::min(P.Nsym(ph) + (P.Cen(ph) == 1 ? 0 : 1), P.Time_Rev.extent(2));
+        std::vector<FV> v;
+        for (int i = 1; i <= nt; ++i) v.push_back(FV(P.Time_Rev(ph, i)));
+        if (v.empty())
+            o.line("");
+        else
+            o.put("(24I3)", v);
     }
     // The atoms take the values of the solution by the first-occurrence rule.
     auto& D = st.Dyn;

@@ -50,6 +50,13 @@ void Apply_Search_Shift(Engine_State& st, int n, int ph, int k, int& R, int C, c
 // Solution files <code>.so<n> for n = min(Nsolu, 9) down to 1; failures are reported as message lines.
 void Write_Phase_Block(Engine_State& st, int n);
 
+// The current structure of a symmetry-mode phase ph (atoms after d) on the open unit ("simann.prx").
+void Write_Annealing_Structure(Engine_State& st, int ph, int d, int unit);
+// One frame of the magnetic phase ph on the open movie unit; its first call in a run writes the
+// operator header. Reset_Annealing_Moments forgets the operator lists (at the start of every run).
+void Write_Annealing_Moments(Engine_State& st, int ph, int d, int unit);
+void Reset_Annealing_Moments();
+
 // The annealing log and configuration files of a run, by name (for the tests).
 std::string Annealing_File_Name(const Engine_State& st, const char* ext);
 
