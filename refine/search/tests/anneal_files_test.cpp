@@ -171,3 +171,130 @@ TEST_F(Anneal_Files, MomentFramesOfAMagneticPhase) {
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- magnetic phases in the solution files
+
+#include "refine/controlfile/blocks.hpp"
+#include "symtab/settings_table.hpp"
+
+namespace {
+
+using namespace refine;
+
+std::string fixture(const std::string& name) {
+    std::ifstream in(std::string(TESSERA_SOURCE_DIR) + "/refine/controlfile/tests/data/" + name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::unique_ptr<Engine_State> phase_state() {
+    static bool table = (TSML_Group_Tables::Init_Settings_Table(), true);
+    (void)table;
+    Refinement_Dims d;
+    d.NPATT = 1;
+    d.NPHT = 2;
+    d.NATS = 10;
+    d.MPAR = 200;
+    d.NCONST = 8;
+    d.MaxREFLX = 20;
+    d.MaxPOINT = 20;
+    d.MaxPARAM = 10;
+    auto st = Make_Engine_State(d);
+    st->Ctl.Num_Patterns = 1;
+    st->Ctl.NPHASE = 1;
+    st->Ctl.SINGLE_FORM = true;
+    st->Pat.Patt_Flag(1) = 1;
+    st->Pat.Npr_Patt(1) = 7;
+    Allocate_Refinement_Arrays(*st);
+    return st;
+}
+
+bool read_header(Engine_State& st, const std::string& text) {
+    auto src = Line_Source::From_Text(text, "job.so1");
+    Pcr_Reader r(st, src);
+    TSML_Text_Tools::FindFMT_Status = {};
+    int nat = -1;
+    return Read_Phase_Header(r, 1, nat);
+}
+
+struct Solution_Magnetic : ::testing::Test {
+    Test_Support::Scratch_Dir dir{"solution_magnetic"};
+    std::filesystem::path old = std::filesystem::current_path();
+    void SetUp() override { std::filesystem::current_path(dir.path()); }
+    void TearDown() override { std::filesystem::current_path(old); }
+    // The phase block of solution 1 read back by the phase-header reader.
+    std::unique_ptr<Engine_State> round(Engine_State& a, std::string& so1) {
+        a.Rec.Nsolu = 1;
+        a.Rec.Best_Costs = {2.5f};
+        Job_Code(a.Pat) = "job";
+        Write_Phase_Block(a, 1);
+        std::ifstream in("job.so1");
+        std::stringstream s;
+        s << in.rdbuf();
+        so1 = s.str();
+        auto b = phase_state();
+        EXPECT_TRUE(read_header(*b, so1)) << TSML_Text_Tools::FindFMT_Status.Mess_Lines[0].trimmed() << "\n" << so1;
+        return b;
+    }
+};
+
+TEST_F(Solution_Magnetic, MagneticMatricesAndPhasesReadBack) {
+    const std::string text =
+        "Mag\n!\n!Nat Dis Ang Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth       ATZ    Nvk Npr More\n"
+        "   0   0   0 0.0 0.0 1.0   1   0   1   0   0          0.000   0   5   0\n!\n"
+        "P -1                     <--Space group symbol\n!Nsym Cen Laue MagMat\n   2   1   1   1\n"
+        "!S11 S12 S13     T1        S21 S22 S23     T2    S31 S32 S33       T3\n"
+        "!M11 M12 M13  M21 M22 M23  M31 M32 M33     Ph\n"
+        "   1   0   0    0.000000   0   1   0    0.000000   0   0   1    0.000000\n"
+        "   1   0   0   0   1   0   0   0   1    0.000000\n"
+        "  -1   0   0    0.000000   0  -1   0    0.000000   0   0  -1    0.000000\n"
+        "   1   0   0   0   1   0   0   0  -1    0.250000\n";
+    auto a = phase_state();
+    ASSERT_TRUE(read_header(*a, text)) << TSML_Text_Tools::FindFMT_Status.Mess_Lines[0].trimmed();
+    ASSERT_EQ(a->Ph.Mag_Rot(1, 1, 2), -2);
+    std::string so1;
+    auto b = round(*a, so1);
+    EXPECT_NE(so1.find("!M11 M12 M13  M21 M22 M23  M31 M32 M33     Ph\n"), std::string::npos) << so1;
+    // Time-reversed two-fold axis along z: reference matrix 2 with the sign of the code.
+    EXPECT_NE(so1.find("   1   0   0   0   1   0   0   0  -1    0.250000\n"), std::string::npos) << so1;
+    for (int k = 1; k <= 2; ++k) {
+        EXPECT_EQ(b->Ph.Mag_Rot(1, 1, k), a->Ph.Mag_Rot(1, 1, k)) << k;
+        EXPECT_FLOAT_EQ(b->Ph.Mag_Phase(1, 1, k), a->Ph.Mag_Phase(1, 1, k)) << k;
+    }
+}
+
+TEST_F(Solution_Magnetic, TimeReversalReadsBack) {
+    auto a = phase_state();
+    ASSERT_TRUE(read_header(*a, fixture("phase_timerev.pcr")));
+    std::string so1;
+    auto b = round(*a, so1);
+    EXPECT_NE(so1.find("P n m a              Magnetic symmetry below\n! Time Reversal Operations on Crystal Space Group\n  1 -1  1 -1 -1\n"),
+              std::string::npos) << so1;
+    for (int i = 1; i <= 5; ++i) EXPECT_EQ(b->Ph.Time_Rev(1, i), a->Ph.Time_Rev(1, i)) << i;
+}
+
+TEST_F(Solution_Magnetic, MagdomLinesCarryTheCurrentPopulations) {
+    auto a = phase_state();
+    ASSERT_TRUE(read_header(*a, fixture("phase_magdom.pcr"))) << TSML_Text_Tools::FindFMT_Status.Mess_Lines[0].trimmed();
+    auto& set = a->Rec.Magdom_Set[std::size_t(a->Ph.MAGDOM_INDEX(1) - 1)];
+    ASSERT_EQ(set.N_Dom, 2);
+    // As in a run: parameter number 2, multiplier 1 for the first population, now at 0.7.
+    set.Dom[0].Dom_Pop[0] = 0.7f;
+    set.Dom[0].Dom_Num[0] = 2.0f;
+    set.Dom[0].Dom_Code[0] = 1.0f;
+    set.Dom[1].Dom_Pop[0] = 0.3f;
+    std::string so1;
+    auto b = round(*a, so1);
+    EXPECT_NE(so1.find("MAGDOM x,y,z,-1 :   0.70000   21.00"), std::string::npos) << so1;
+    EXPECT_NE(so1.find("MAGDOM -x,y,-z,-1 :   0.30000    0.00"), std::string::npos) << so1;
+    // The rewritten line stays in the engine.
+    EXPECT_NE(a->Ph.Phase_Commands(1, 1).str().find("0.70000"), std::string::npos);
+    const auto& back = b->Rec.Magdom_Set[std::size_t(b->Ph.MAGDOM_INDEX(1) - 1)];
+    ASSERT_EQ(back.N_Dom, 2);
+    EXPECT_FLOAT_EQ(back.Dom[0].Dom_Pop[0], 0.7f);
+    EXPECT_FLOAT_EQ(back.Dom[0].Dom_Code[0], 21.0f);
+    EXPECT_FLOAT_EQ(back.Dom[1].Dom_Pop[0], 0.3f);
+}
+
+} // namespace
