@@ -279,6 +279,16 @@ void Simulated_Annealing_Run(Engine_State& st, int mode, int nre) {
             put(snl, "(A,A)", {FV(std::string("LATT ")), FV(st.Ph.Phase_SpaceGroup(ph).Lattice_Letter.str())});
             const int jb = std::abs(st.Ph.Jbt(ph));
             if (jb == 0 || jb == 4) Tessera::write_record(snl, "Crystal Structure ");
+            if (jb == 1 || jb == 5) {
+                Tessera::write_record(snl, "Magnetic Structure ");
+                int nk = std::abs(st.Ph.Nvk(ph));
+                if (st.Ph.Nvk_Minus(ph).view().starts_with("Y")) nk /= 2;
+                nk = std::min(nk, st.Ph.Prop_Vec.extent(1));
+                put(snl, "(A,I3)", {FV(std::string("VECK ")), FV(nk)});
+                for (int j = 1; j <= nk; ++j)
+                    put(snl, "(A,I1,A,3F9.5)", {FV(std::string("Vk_")), FV(j), FV(std::string(" ")), FV(st.Ph.Prop_Vec(ph, j, 1)),
+                                                FV(st.Ph.Prop_Vec(ph, j, 2)), FV(st.Ph.Prop_Vec(ph, j, 3))});
+            }
         }
         const Anneal_Range g = Annealing_Reflection_Tables(st, n, ph);
         const int d = g.d;
@@ -410,22 +420,23 @@ void Simulated_Annealing_Run(Engine_State& st, int mode, int nre) {
                     put(cfg, "(I4,51F10.4)", rec);
                 }
                 // The current structure for the viewer; a file that cannot be opened skips the write.
-                if (st.Pat.Ls2(n) == 4 || st.Pat.Ls2(n) == 5) {
+                const int jbs = std::abs(st.Ph.Jbt(ph));
+                const bool crystal = jbs == 0 || jbs == 4, magnetic = jbs == 1 || jbs == 5 || jbs == 10;
+                if ((st.Pat.Ls2(n) == 4 || st.Pat.Ls2(n) == 5) && (crystal || magnetic || jbs == 6)) {
                     int pu = 0;
                     TSML_Text_Tools::Get_Free_Unit(pu);
                     if (Tessera::open_unit(pu, "simann.prx", Tessera::Unit_Action::Write) == 0) {
-                        if (std::abs(st.Ph.Jbt(ph)) == 6)
+                        if (jbs == 6)
                             Write_Annealing_Structure(st, ph, d, pu);
                         else
-                            Write_Viewer_Structure_File(st, ph, d, pu, 0);
+                            Write_Viewer_Structure_File(st, ph, d, pu, magnetic ? -1 : 0);
                         Tessera::close_unit(pu);
                     }
                 }
                 if (snl >= 0) {
-                    const int jb = std::abs(st.Ph.Jbt(ph));
-                    if (jb == 1 || jb == 5 || jb == 10)
+                    if (magnetic)
                         Write_Annealing_Moments(st, ph, d, snl);
-                    else
+                    else if (crystal)
                         Write_Snl_Frame(st, ph, d, snl, snl_labels);
                 }
                 if (cyc > Rc.NumThCyc)
