@@ -315,6 +315,36 @@ void Simulated_Annealing_Run(Engine_State& st, int mode, int nre) {
         }
         if (Rc.InitConf != 1) {
             const bool doms = Phase_Domain_Set(st, ph) != nullptr;
+            // Domain populations start at random too, scaled to add up to 1 with the last domain's.
+            if (auto* set = Phase_Domain_Set(st, ph); set && set->N_Dom > 0) {
+                std::vector<int> ks;
+                std::vector<float> L;
+                for (int k = 1; k <= nre; ++k)
+                    if (D.VX(k) > 0.01f) {
+                        const int q = D.ILI(k);
+                        ks.push_back(k);
+                        L.push_back(D.VLM1(q) + TSML_Random::U() * (D.VLM2(q) - D.VLM1(q)));
+                    }
+                if (!ks.empty()) {
+                    const int q = D.ILI(ks.back());
+                    L.push_back(D.VLM1(q) + TSML_Random::U() * (D.VLM2(q) - D.VLM1(q)));
+                    double sum = 0.0;
+                    for (float l : L) sum += l;
+                    if (sum != 0.0 && std::isfinite(sum))
+                        for (float& l : L) l = float(l / sum);
+                    for (std::size_t i = 0; i < ks.size(); ++i) {
+                        const int k = ks[i], q2 = D.ILI(k);
+                        for (int j = 0; j < set->N_Dom; ++j)
+                            for (int v = 0; v < 2; ++v) {
+                                auto& dom = set->Dom[std::size_t(j)];
+                                if (int(dom.Dom_Num[std::size_t(v)]) != q2) continue;
+                                dom.Dom_Pop[std::size_t(v)] = L[i];
+                                x[std::size_t(k - 1)] = L[i];
+                            }
+                    }
+                    set->Dom[std::size_t(set->N_Dom - 1)].Dom_Pop[set->Chiral ? 1 : 0] = L.back();
+                }
+            }
             for (int k = 1; k <= nre; ++k) {
                 const int q = D.ILI(k);
                 if (D.VX(k) < 0.01f) x[std::size_t(k - 1)] = D.VLM1(q) + TSML_Random::U() * (D.VLM2(q) - D.VLM1(q));

@@ -516,6 +516,40 @@ TEST_F(Anneal, FindsTheAtomAndRepeatsWithTheSeed) {
     EXPECT_NE(cfg[0].find("! NT    Temp   R-optimum  P1        P2        P3      "), std::string::npos);
 }
 
+TEST_F(Anneal, RandomDomainPopulationsAddUpToOne) {
+    Search_Job j("P 1", 2);
+    two_atom_job(j);
+    auto& S = *j.st;
+    S.Rec.Magdom_Set.resize(1);
+    S.Ph.MAGDOM_INDEX(1) = 1;
+    auto& set = S.Rec.Magdom_Set[0];
+    set.N_Dom = 3;
+    const float start[3] = {0.5f, 0.3f, 0.2f};
+    for (int d = 0; d < 3; ++d) {
+        set.Dom[std::size_t(d)].Dom_Pop[0] = start[d];
+        set.Dom[std::size_t(d)].Dom_Code[0] = d < 2 ? 1.0f : 0.0f;
+        set.Dom[std::size_t(d)].Dom_Num[0] = d < 2 ? float(4 + d) : 0.0f;
+    }
+    // Two flagged population parameters with steps too small to move them in the run.
+    for (int k = 4; k <= 5; ++k) {
+        auto& D = S.Dyn;
+        D.ILI(k) = k;
+        D.NUMPAR(k) = 1;
+        D.VLM1(k) = 0.0f;
+        D.VLM2(k) = 1.0f;
+        D.DVX(k) = 1e-7f;
+        D.VX(k) = 1.0f;
+        D.JPOUT(k) = 0;
+        D.NAMPAR(k) = "Dom" + std::to_string(k);
+        S.Ctl.NRELL = S.Ctl.MAXS = k;
+    }
+    j.schedule(2, 4, 2);
+    Simulated_Annealing_Run(S, 1, 5);
+    const float p1 = set.Dom[0].Dom_Pop[0], p2 = set.Dom[1].Dom_Pop[0], p3 = set.Dom[2].Dom_Pop[0];
+    EXPECT_NEAR(p1 + p2 + p3, 1.0f, 1e-4f) << p1 << " " << p2 << " " << p3;
+    EXPECT_GT(std::fabs(p1 - start[0]) + std::fabs(p2 - start[1]) + std::fabs(p3 - start[2]), 1e-3f);
+}
+
 TEST_F(Anneal, DrawsCountedThroughTheHook) {
     Search_Job j("P 1", 2);
     two_atom_job(j);
