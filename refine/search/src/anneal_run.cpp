@@ -17,6 +17,7 @@
 #include "refine/run/run_driver.hpp"
 #include "refine/run/run_files.hpp"
 #include "refine/search/search.hpp"
+#include "refine/sfac/sfac_magnetic.hpp"
 #include "refine/state/messages.hpp"
 #include "refine/state/run_context.hpp"
 
@@ -561,6 +562,7 @@ void Simulated_Annealing_Run(Engine_State& st, int mode, int nre) {
             for (int k = 1; k <= nre; ++k) sol[std::size_t(k - 1)] = D.SOLUC(D.ILI(k), s);
             groups(st, {&sol}, true);
         }
+        if (st.Ph.Jbt(ph) < 0) Write_Mag_Fourier_Coeffs(st, n, ph, d);
     }
     if (annealed)
         for (int k = 1; k <= nre; ++k) D.DVX(k) = v[std::size_t(k - 1)];
