@@ -170,6 +170,30 @@ TEST_F(Anneal_Files, MomentFramesOfAMagneticPhase) {
     EXPECT_FLOAT_EQ(S.At.Atom_Par(1, 12), 0.1f);
 }
 
+TEST_F(Anneal_Files, CentricPhaseAddsTheInvertedOperators) {
+    phase("P 1", 1, 1);
+    auto& S = *st;
+    S.Ph.Cen(1) = 2;
+    S.Ph.Nvk(1) = 1;
+    S.Ph.Prop_Vec(1, 1, 1) = 0.5f;
+    atom(1, "Fe1", 0.1f, 0.2f, 0.3f);
+    S.At.N_t(1) = 1;
+    S.At.Vek(1) = 1;
+    S.At.Mag(1) = 1;
+    S.At.Atom_Par(1, 6) = 1.0f;
+    S.At.Atom_Par(1, 12) = 0.1f;
+    // The inverted operator takes the matrix of operator 1 and the phase shift stored for operator 2.
+    S.Ph.Mag_Rot(1, 1, 1) = 1;
+    S.Ph.Mag_Phase(1, 1, 1) = 0.0f;
+    S.Ph.Mag_Phase(1, 1, 2) = 0.125f;
+    const auto L = write("centric.snl", [&](int u) { Write_Annealing_Moments(S, 1, 0, u); });
+    ASSERT_EQ(L.size(), 7u);
+    EXPECT_EQ(L[0], "MULT   2  1");
+    EXPECT_EQ(L[2], "     2");
+    EXPECT_EQ(L[5], Tessera::format("(A,A,1X,3F12.5,5X,A)", {std::string("ATOM "), std::string("Fe1   "), 0.9f, 0.8f, 0.7f, std::string("FE  ")}));
+    EXPECT_EQ(L[6], Tessera::format("(A,5X,6F12.5,F9.5)", {std::string("Sk_j "), 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.725f}));
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- magnetic phases in the solution files
