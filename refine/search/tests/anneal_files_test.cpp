@@ -308,6 +308,7 @@ TEST_F(Solution_Magnetic, MagdomLinesCarryTheCurrentPopulations) {
     set.Dom[0].Dom_Num[0] = 2.0f;
     set.Dom[0].Dom_Code[0] = 1.0f;
     set.Dom[1].Dom_Pop[0] = 0.3f;
+    set.Twin = true; // kept on the rewritten lines, or the read-back would lose it
     std::string so1;
     auto b = round(*a, so1);
     EXPECT_NE(so1.find("MAGDOM x,y,z,-1 :   0.70000   21.00"), std::string::npos) << so1;
@@ -316,6 +317,7 @@ TEST_F(Solution_Magnetic, MagdomLinesCarryTheCurrentPopulations) {
     EXPECT_NE(a->Ph.Phase_Commands(1, 1).str().find("0.70000"), std::string::npos);
     const auto& back = b->Rec.Magdom_Set[std::size_t(b->Ph.MAGDOM_INDEX(1) - 1)];
     ASSERT_EQ(back.N_Dom, 2);
+    EXPECT_TRUE(back.Twin);
     EXPECT_FLOAT_EQ(back.Dom[0].Dom_Pop[0], 0.7f);
     EXPECT_FLOAT_EQ(back.Dom[0].Dom_Code[0], 21.0f);
     EXPECT_FLOAT_EQ(back.Dom[1].Dom_Pop[0], 0.3f);
