@@ -143,7 +143,9 @@ Spr_Read_Result Read_Spr_Points(std::istream& in, const std::string& path, int n
     if (num_ref == 0) num_ref = res.neff;
     if (!next() || !next()) return refuse("the file ends before its first point");
     res.count = res.npoi;
-    res.points.assign(std::size_t(res.npoi), Spr_Point_Type{});
+    // The points grow as they are read: a count the file does not hold allocates nothing.
+    res.points.clear();
+    res.points.reserve(std::size_t(std::min(res.npoi, 100000)));
     double sum_y = 0.0, sum_s2 = 0.0;
     for (int i = 1; i <= res.npoi; ++i) {
         if (!next()) return refuse("the file ends early: point " + std::to_string(i) + " of " +
@@ -157,7 +159,7 @@ Spr_Read_Result Read_Spr_Points(std::istream& in, const std::string& path, int n
         if (r1 < 1 || r2 < r1 || r2 > maxreflx)
             return refuse("the reflection range " + std::to_string(r1) + " to " + std::to_string(r2) +
                           " of point " + std::to_string(i) + " is not valid");
-        auto& p = res.points[std::size_t(i - 1)];
+        auto& p = res.points.emplace_back();
         p.yobs = v[0];
         p.sigma2 = v[1];
         p.ycal = v[2];
