@@ -28,6 +28,7 @@ struct Distance_Row {
     float dist = 0, ang = 0, tolerance = 0;
     int cations = 0, anions = 0;
     std::array<std::string, Output_Max_Ions> cation_names{}, anion_names{};
+    bool operator==(const Distance_Row&) const = default;
 };
 
 struct Phase_Output_Form {
