@@ -1,5 +1,5 @@
-// The output-options dialog (326) with its general (108) and pattern (327) pages on the GUI layer, and
-// their resource tables. The phase page (328) keeps the phases' output items as they are.
+// The output-options dialog (326) with its general (108), pattern (327) and phase (328) pages on the GUI
+// layer, and their resource tables.
 #include "dialogs.hpp"
 #include "dialog_kit.hpp"
 #include "resource_kit.hpp"
@@ -9,6 +9,7 @@
 #include "gk/grids.hpp"
 #include "gk/message_windows.hpp"
 #include "orvex/output_form.hpp"
+#include "orvex/phase_output_form.hpp"
 
 namespace orvex::window {
 
@@ -156,11 +157,152 @@ bool sync_grid(Output_Form& f, const Grid_Page& g) {
     return any;
 }
 
+// ---- page 328 ----
+
+constexpr int Phase_Grids[] = {1523, 1513, 1524, 1522};
+constexpr int Phase_Grid_Page[] = {350, 250, 318, 317};
+
+template <std::size_t R> void put_phase_ticks(int grid, const std::array<Phase_Ticks, R>& g, int n) {
+    for (std::size_t r = 0; r < R; ++r)
+        for (int q = 1; q <= n; ++q) gk::grid_put_check(grid, q, int(r) + 1, g[r][std::size_t(q - 1)] ? 1 : 0);
+}
+
+void unused_phase_columns(int grid, int n, int last) {
+    for (int q = n + 1; q <= last; ++q) {
+        gk::grid_column_label(grid, q, "-");
+        gk::grid_column_state(grid, q, gk::Read_Only_State);
+    }
+}
+
+// The distance grid: one column per cation and anion name up to the largest counts, one row a phase.
+void setup_distance_grid(const Phase_Output_Form& f) {
+    constexpr int g = 1524;
+    const int C = f.cations, A = f.anions, n = f.phases;
+    gk::grid_columns(g, C + A == 0 ? 6 : 7 + C + A);
+    for (int i = 1; i <= C + A; ++i) gk::grid_column_label(g, 7 + i, i <= C ? "Cation" : "Anion");
+    const int rows = std::max(3, n);
+    gk::grid_rows(g, rows);
+    const int last = 7 + 2 * Output_Max_Ions;
+    for (int q = 1; q <= rows; ++q) {
+        if (q > n) {
+            gk::grid_row_label(g, q, " ");
+            for (int col = 1; col <= last; ++col) gk::grid_cell_state(g, col, q, gk::Read_Only_State);
+            continue;
+        }
+        const Distance_Row& r = f.rows[std::size_t(q - 1)];
+        gk::grid_row_label(g, q, "Phase " + std::to_string(q));
+        gk::grid_put_check(g, 1, q, r.gc ? 1 : 0);
+        gk::grid_put_real(g, 2, q, r.dist, "(f8.4)");
+        gk::grid_put_real(g, 3, q, r.ang, "(f8.4)");
+        gk::grid_put_check(g, 4, q, r.bvs ? 1 : 0);
+        gk::grid_put_integer(g, 5, q, r.cations);
+        gk::grid_put_integer(g, 6, q, r.anions);
+        gk::grid_put_real(g, 7, q, r.tolerance, "(f8.3)");
+        for (int i = 1; i <= C + A; ++i) {
+            const std::string& name = i <= C ? r.cation_names[std::size_t(i - 1)] : r.anion_names[std::size_t(i - C - 1)];
+            if (name.empty()) gk::grid_clear_cell(g, 7 + i, q);
+            else gk::grid_put_string(g, 7 + i, q, name);
+        }
+        for (int col = 1; col <= last; ++col)
+            gk::grid_cell_state(g, col, q, Distance_Cell_Editable(f, q, col) ? gk::Enabled : gk::Read_Only_State);
+    }
+}
+
+void put_phase_pages(const Phase_Output_Form& f) {
+    const int n = f.phases;
+    gk::dialog_select(350);
+    for (int r = 1; r <= 2; ++r) gk::grid_row_label(1523, r, Output_1523_Rows[std::size_t(r - 1)]);
+    put_phase_ticks(1523, f.g1523, n);
+    unused_phase_columns(1523, n, Output_Max_Phases);
+    gk::dialog_select(250);
+    gk::grid_row_label(1513, 1, Output_1513_Row);
+    put_phase_ticks(1513, std::array<Phase_Ticks, 1>{f.g1513}, n);
+    unused_phase_columns(1513, n, Output_Max_Phases);
+    if (f.any_atoms) {
+        gk::dialog_select(318);
+        setup_distance_grid(f);
+        gk::dialog_select(317);
+        const int cols = std::max(10, n);
+        gk::grid_columns(1522, cols);
+        for (int r = 1; r <= 3; ++r) gk::grid_row_label(1522, r, Output_1522_Rows[std::size_t(r - 1)]);
+        put_phase_ticks(1522, f.g1522, n);
+        for (int q = 1; q <= n; ++q)
+            if (!f.g1522_enabled[std::size_t(q - 1)]) {
+                gk::grid_column_label(1522, q, "-");
+                gk::grid_column_state(1522, q, gk::Read_Only_State);
+            }
+        unused_phase_columns(1522, n, cols);
+    }
+    gk::dialog_select(328);
+    gk::tab_state(1553, 318, f.any_atoms);
+    gk::tab_state(1553, 317, f.any_atoms);
+    gk::tab_state(1553, 250, f.tab250);
+    gk::dialog_select(326);
+}
+
+// A phase row of the distance grid as it stands; cells that hold no value keep the form's value.
+Distance_Row read_distance_row(const Phase_Output_Form& f, int q) {
+    constexpr int g = 1524;
+    Distance_Row r = f.rows[std::size_t(q - 1)];
+    r.gc = gk::grid_get_check(g, 1, q) != 0;
+    r.bvs = gk::grid_get_check(g, 4, q) != 0;
+    if (auto v = cell_of(g, 2, q)) r.dist = *v;
+    if (auto v = cell_of(g, 3, q)) r.ang = *v;
+    for (int col : {5, 6}) {
+        gk::dialog_error_clear();
+        const long long v = gk::grid_get_integer(g, col, q);
+        if (!gk::dialog_error()) (col == 5 ? r.cations : r.anions) = int(std::clamp(v, -1LL, 999LL));
+    }
+    if (f.cations + f.anions > 0)
+        if (auto v = cell_of(g, 7, q)) r.tolerance = *v;
+    for (int i = 1; i <= f.cations + f.anions; ++i) {
+        std::string name = gk::grid_get_string(g, 7 + i, q);
+        while (!name.empty() && name.back() == ' ') name.pop_back();
+        while (!name.empty() && name.front() == ' ') name.erase(0, 1);
+        (i <= f.cations ? r.cation_names[std::size_t(i - 1)] : r.anion_names[std::size_t(i - f.cations - 1)]) =
+            name.substr(0, 4);
+    }
+    return r;
+}
+
+// A phase grid's cells against the form, as sync_grid does for the other pages. True when one changed.
+bool sync_phase_grid(Phase_Output_Form& f, int grid) {
+    const int n = f.phases;
+    bool any = false;
+    if (grid == 1524) {
+        if (!f.any_atoms) return false;
+        gk::dialog_select(318);
+        for (int q = 1; q <= n; ++q) {
+            const Distance_Row r = read_distance_row(f, q);
+            if (r == f.rows[std::size_t(q - 1)]) continue;
+            Distance_Row_Changed(f, q, r);
+            any = true;
+        }
+        return any;
+    }
+    if (grid == 1522 && !f.any_atoms) return false;
+    gk::dialog_select(grid == 1523 ? 350 : grid == 1513 ? 250 : 317);
+    const int rows = grid == 1523 ? 2 : grid == 1513 ? 1 : 3;
+    for (int r = 1; r <= rows; ++r)
+        for (int q = 1; q <= n; ++q) {
+            const std::size_t k = std::size_t(q - 1);
+            const bool was = grid == 1523   ? f.g1523[std::size_t(r - 1)][k]
+                             : grid == 1513 ? f.g1513[k]
+                                            : f.g1522[std::size_t(r - 1)][k];
+            const bool now = gk::grid_get_check(grid, q, r) != 0;
+            if (now == was) continue;
+            Phase_Output_Clicked(f, grid, r, q, now);
+            any = true;
+        }
+    return any;
+}
+
 } // namespace
 
 void Output_Options_Dialog(Editor& e) {
     auto& st = *e.session.st;
     Output_Form f = Fill_Output(st);
+    Phase_Output_Form pf = Fill_Phase_Output(st);
     gk::dialog_load(326);
     gk::put_selection(1016, f.pcr_item);
     state(1299, f.classic_enabled);
@@ -169,6 +311,7 @@ void Output_Options_Dialog(Editor& e) {
     gk::put_check(1020, f.rpa_cif ? 1 : 0);
     gk::put_check(1018, f.sym ? 1 : 0);
     put_pages(f);
+    put_phase_pages(pf);
     gk::dialog_show(326, gk::Show_Mode::Semi_Modeless);
     Notifications on;
     while (true) {
@@ -194,6 +337,11 @@ void Output_Options_Dialog(Editor& e) {
                 for (const Grid_Page& g : Grids)
                     if (g.grid == field) any = sync_grid(f, g) || any;
             if (any) put_pages(f);
+            bool phase_any = false;
+            for (int field : {m.value1, m.value2})
+                for (int g : Phase_Grids)
+                    if (g == field) phase_any = sync_phase_grid(pf, g) || phase_any;
+            if (phase_any) put_phase_pages(pf);
             gk::dialog_select(326);
             continue;
         }
@@ -210,6 +358,12 @@ void Output_Options_Dialog(Editor& e) {
             f.sho = gk::get_check(1031) != 0;
             f.mat_item = gk::get_selection(1032);
             read_limits(f);
+            // What was typed into a phase grid without leaving its cell counts as well.
+            bool phase_any = false;
+            for (int g : Phase_Grids) phase_any = sync_phase_grid(pf, g) || phase_any;
+            if (phase_any) put_phase_pages(pf);
+            // The phase page may refuse: it is stored first, so a refusal leaves every item as it was.
+            if (!closes(Apply_Phase_Output(pf, st))) continue;
             if (closes(Apply_Output(f, st))) break;
         }
     }
@@ -233,8 +387,9 @@ void Add_Output_Resources(gk::Resources& r) {
     Control patterns = c(1552, K::Tab);
     patterns.pages = {156, 288, 157, 141, 155, 315, 352};
     r.dialogs.push_back(dialog(327, "Patterns Output Information", {patterns}));
-    r.dialogs.push_back(dialog(328, "Phases Output Information",
-                               {c(1001, K::Label, "The phases' output options are kept as the file gives them")}));
+    Control phases = c(1553, K::Tab);
+    phases.pages = {350, 250, 318, 317};
+    r.dialogs.push_back(dialog(328, "Phases Output Information", {phases}));
     auto ticks = [](int number, int rows) {
         std::vector<Control> cs;
         for (int p = 1; p <= Output_Max_Patterns; ++p) cs.push_back(c(p, K::Check_Box, std::to_string(p)));
@@ -259,6 +414,35 @@ void Add_Output_Resources(gk::Resources& r) {
     r.dialogs.push_back(page(352, "Refinement Plot on Screen", {grid(1526, 3261, 4)}));
     for (auto [t, rows] : {std::pair{3141, 6}, {3151, 1}, {3161, 1}, {3171, 2}, {3181, 4}, {3191, 5}, {3201, 5}, {3211, 2}})
         r.dialogs.push_back(ticks(t, rows));
+    r.dialogs.push_back(page(350, "Graphical Format (SCH)", {c(1013, K::Label, "Phases"), grid(1523, 3231, 2)}));
+    r.dialogs.push_back(page(250, "Overlapped peaks List (INT)", {c(1013, K::Label, "Phases"), grid(1513, 3131, 1)}));
+    r.dialogs.push_back(page(318, "Geometric Calculations (DIS)",
+                             {c(1014, K::Label, "GC= Active the Geometric Calculations"),
+                              c(1015, K::Label, "BVS= Active the Bond Valence Sum calculations"), grid(1524, 3241, 3)}));
+    r.dialogs.push_back(page(317, "Atoms Information File (ATM)", {c(1013, K::Label, "Phases"), grid(1522, 3221, 3)}));
+    auto phase_ticks = [](int number, int rows) {
+        std::vector<Control> cs;
+        for (int q = 1; q <= Output_Max_Phases; ++q) cs.push_back(c(q, K::Check_Box, std::to_string(q)));
+        gk::Dialog_Resource d = dialog(number, "", std::move(cs));
+        d.row_limit = rows;
+        return d;
+    };
+    r.dialogs.push_back(phase_ticks(3231, 2));
+    r.dialogs.push_back(phase_ticks(3131, 1));
+    r.dialogs.push_back(phase_ticks(3221, 3));
+    {
+        // Counts above the model's limit can be typed: OK refuses them naming the phase.
+        Control cat = spinner(5, 0, 99);
+        cat.text = Output_1524_Columns[4];
+        Control an = spinner(6, 0, 99);
+        an.text = Output_1524_Columns[5];
+        std::vector<Control> cs = {c(1, K::Check_Box, Output_1524_Columns[0]), real(2, "(f8.4)", 0, Output_1524_Columns[1]),
+                                   real(3, "(f8.4)", 0, Output_1524_Columns[2]), c(4, K::Check_Box, Output_1524_Columns[3]),
+                                   cat, an, real(7, "(f8.3)", 0, Output_1524_Columns[6])};
+        for (int i = 1; i <= 2 * Output_Max_Ions; ++i)
+            cs.push_back(c(7 + i, K::Edit, i <= Output_Max_Ions ? "Cation" : "Anion"));
+        r.dialogs.push_back(dialog(3241, "", std::move(cs), Output_Max_Phases));
+    }
     for (int t : {3251, 3261}) {
         Control lo = real(2, "(f10.3)");
         lo.text = "TH_min";
