@@ -54,8 +54,6 @@ TEST(Relations, Every_Item_Round_Trips_Through_Save_And_Read) {
     Relations_Count_Changed(f, 1256, 2);
     f.phases[0].distances[0] = {"Pb", "O1", Operator_Option(-14), true, "", 2.61f, 0.02f};
     f.phases[0].distances[1] = {"S", "O3", Operator_Option(26), false, "0.5 0 -1", 1.47f, 0.01f};
-    // Angles are checked in the form only: an angle line the engine writes does not read back yet
-    // (the reader stops at its first label).
     Relations_Count_Changed(f, 1257, 1);
     f.phases[0].angle_rows[0] = {"O1", "S", "O2", 3, 16, false, true, "", "0 1 0", 109.5f, 0.5f};
 
@@ -75,8 +73,6 @@ TEST(Relations, Every_Item_Round_Trips_Through_Save_And_Read) {
     EXPECT_EQ(s.st->Ph.Ang_Symop(2, 1, 1), -14);
     EXPECT_FLOAT_EQ(s.st->Ph.Ang_Trans(5, 1, 1), 1.0f);
     EXPECT_FLOAT_EQ(s.st->Ph.Ang_Value(1, 1), 109.5f);
-    Relations_Count_Changed(f, 1257, 0);
-    ASSERT_FALSE(Apply_Relations(f, *s.st).stay_open);
     ASSERT_TRUE(Save_Control_File(s).ok);
     Editor_Session back;
     back.job = s.job;
@@ -101,5 +97,11 @@ TEST(Relations, Every_Item_Round_Trips_Through_Save_And_Read) {
     EXPECT_EQ(back.st->Ph.Dis_Symop(1, 2), 26);
     EXPECT_FLOAT_EQ(back.st->Ph.Dis_Trans(3, 1, 2), -1.0f);
     EXPECT_FLOAT_EQ(g.phases[0].distances[1].distance, 1.47f);
-    EXPECT_TRUE(g.phases[0].angle_rows.empty());
+    // the angle line reads back into the angle restraints, not the moment ones
+    EXPECT_EQ(back.st->Ph.Ang(1), 1);
+    EXPECT_EQ(back.st->Ph.Mom(1), 0);
+    EXPECT_EQ(back.st->Ph.Ang_Symop(2, 1, 1), -14);
+    EXPECT_FLOAT_EQ(back.st->Ph.Ang_Trans(5, 1, 1), 1.0f);
+    EXPECT_FLOAT_EQ(back.st->Ph.Ang_Value(1, 1), 109.5f);
+    ASSERT_EQ(g.phases[0].angle_rows.size(), 1u);
 }

@@ -196,12 +196,13 @@ bool read_second_counts(Pcr_Reader& r, int p) {
     return true;
 }
 
+// The third item is the count of angle restraints in both builds, as the writer puts it there: read as
+// moment restraints in the editor, the angle lines of a file it saved were read as moment lines.
 bool read_header_single(Pcr_Reader& r, int p) {
     auto& st = r.st;
     auto& ph = st.Ph;
     auto& pp = st.PP;
-    const bool editor = st.Dims.Profile == Build_Profile::Editor;
-    if (!r.read("iiifffiiiiifiii", {&ph.Nat(p), &ph.Dis(p), editor ? &ph.Mom(p) : &ph.Ang(p), &pp.Pref_Dir(p, 1, 1, 1),
+    if (!r.read("iiifffiiiiifiii", {&ph.Nat(p), &ph.Dis(p), &ph.Ang(p), &pp.Pref_Dir(p, 1, 1, 1),
                                     &pp.Pref_Dir(p, 2, 1, 1), &pp.Pref_Dir(p, 3, 1, 1), &ph.Jbt(p), &pp.Irf(p, 1),
                                     &ph.Isy(p), &ph.Str(p), &ph.Furth(p), &ph.ATZ(p), &ph.Nvk(p), &pp.Npr(p, 1),
                                     &ph.More(p)}))
@@ -226,8 +227,7 @@ bool read_header_multi(Pcr_Reader& r, int p) {
     auto& st = r.st;
     auto& ph = st.Ph;
     auto& pp = st.PP;
-    const bool editor = st.Dims.Profile == Build_Profile::Editor;
-    if (!r.read("iiiiiiifii", {&ph.Nat(p), &ph.Dis(p), editor ? &ph.Mom(p) : &ph.Ang(p), &ph.Jbt(p), &ph.Isy(p),
+    if (!r.read("iiiiiiifii", {&ph.Nat(p), &ph.Dis(p), &ph.Ang(p), &ph.Jbt(p), &ph.Isy(p),
                                &ph.Str(p), &ph.Furth(p), &ph.ATZ(p), &ph.Nvk(p), &ph.More(p)}))
         return false;
     if (!check_header_counts(r, p)) return false;
