@@ -907,11 +907,7 @@ void Microstructure_Dialog(Editor& e, int q, int n) {
             if (closes(Apply_Microstructure(f, st))) break;
         }
     }
-    // The layer unloads a dialog's own tab pages only: the pages of 210 and 134 go first, or they would
-    // stay behind without their widgets.
-    gk::dialog_unload(210);
-    gk::dialog_unload(134);
-    gk::dialog_unload(198);
+    gk::dialog_unload(198); // its pages, and the pages of 210 and 134, go with it
     gk::dialog_select(parent);
 }
 

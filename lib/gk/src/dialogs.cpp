@@ -389,10 +389,20 @@ void dialog_unload(int number) {
     auto it = s.dialogs.find(number);
     if (it == s.dialogs.end()) return; // unloading twice is harmless
     Dialog& d = *it->second;
-    // Tab pages go with their parent.
+    // Tab pages go with their parent, and the pages of a tab inside a page with them: the parent's body
+    // owns all their widgets.
     std::vector<int> pages;
-    for (auto& [n, f] : d.fields)
-        if (f.res.kind == Control_Kind::Tab) pages.insert(pages.end(), f.res.pages.begin(), f.res.pages.end());
+    auto add_pages = [&](const Dialog& owner) {
+        for (auto& [n, f] : owner.fields)
+            if (f.res.kind == Control_Kind::Tab)
+                for (int p : f.res.pages)
+                    if (p != number && std::find(pages.begin(), pages.end(), p) == pages.end()) pages.push_back(p);
+    };
+    add_pages(d);
+    for (std::size_t k = 0; k < pages.size(); ++k) {
+        auto pit = s.dialogs.find(pages[k]);
+        if (pit != s.dialogs.end()) add_pages(*pit->second);
+    }
     const int parent = d.parent;
     if (d.host_window >= 0) {
         auto w = s.windows.find(d.host_window);
@@ -415,7 +425,8 @@ void dialog_unload(int number) {
     }
     if (top) top.reset(); // deletes the body with it
     else if (body != nullptr && body->parent() == nullptr) delete body;
-    if (s.current_dialog == number) s.current_dialog = s.dialogs.count(parent) != 0 ? parent : 0;
+    if (s.current_dialog == number || std::find(pages.begin(), pages.end(), s.current_dialog) != pages.end())
+        s.current_dialog = s.dialogs.count(parent) != 0 ? parent : 0;
 }
 
 bool dialog_loaded(int number) { return st().dialogs.count(number) != 0; }
@@ -540,4 +551,5 @@ void set_dialog_result(int value) { st().result = value; }
 void dialog_error_clear() { st().read_error = false; }
 bool dialog_error() { return st().read_error; }
 
-} // namespace gk
+} // namespace gk#include <algorithm>
+

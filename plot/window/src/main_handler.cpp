@@ -22,7 +22,9 @@
 #include "plot/fit/fit_preparation.hpp"
 #include "plot/fit/peak_fits.hpp"
 #include "plot/fit/tof_start_dialog.hpp"
+#include "plot/detector/detector_window.hpp"
 #include "plot/graph2d.hpp"
+#include "plot/intensity_grid.hpp"
 #include "plot/launch_window.hpp"
 #include "plot/numor_loading.hpp"
 #include "plot/plot_modes.hpp"
@@ -278,6 +280,49 @@ void Route_Mouse(Quintaro_State& s, const gk::Message& m) {
     }
 }
 
+namespace {
+
+// The plot mode set again through its switch: the model window's menus and toolbar were the last shown.
+void reapply_mode(Quintaro_State& s) {
+    const std::string mode = Tessera::trim(s.plot_mode);
+    if (mode == "single") Set_Mode_Single(s, true);
+    else if (mode == "multi") Set_Mode_Multi(s);
+    else if (mode == "multi_log") Set_Mode_Multi(s, Scale::Log);
+    else if (mode == "graph2dcontour" || mode == "graph_2dcontour") Set_Mode_Graph2dContour(s);
+    else if (mode == "graph2dcontour_log") Set_Mode_Graph2dContour_Log(s);
+    else if (mode == "graph3d") Set_Mode_Graph3d(s);
+    else if (mode == "graph3dsurf") Set_Mode_Graph3dSurf(s);
+}
+
+// The OpenGL 3D model of the plotted profiles' intensity grid, as the contour view builds it.
+void Open_Model3D(Quintaro_State& s) {
+    auto& l = s.limits;
+    const int n = s.store.nperfiles();
+    const int first = std::max(1, l.FirstPlotProfile), last = l.LastPlotProfile >= first ? l.LastPlotProfile : n;
+    bool failed = true;
+    std::string message;
+    Prepare_Grid_Data(s, l.Xmin, l.Xmax, first, last, failed, message, s.LogScale);
+    if (failed) {
+        Error_Message_Stop(s, "ERROR: " + Tessera::trim(message));
+        return;
+    }
+    const auto& g = s.tools.grid;
+    detector::Profile_Map map;
+    map.np = g.nx();
+    map.nprof = g.ny();
+    map.A = g.GridZ;
+    map.x = g.GridX;
+    map.p = g.GridY;
+    map.x_title = Tessera::trim(s.Xspace);
+    map.p_title = Tessera::trim(g.GridYLabel);
+    detector::window::Model3D_Main(map, last - first + 1);
+    gk::select_window(0);
+    reapply_mode(s);
+    Plot_Redraw(s);
+}
+
+} // namespace
+
 bool Root_Command(Quintaro_State& s, const gk::Message& m) {
     const int c = m.value1;
     // the Profiles, Options and spectral-line commands
@@ -288,6 +333,10 @@ bool Root_Command(Quintaro_State& s, const gk::Message& m) {
         return true;
     }
     if (View_Commands(s, c)) return true;
+    if (c == detector::window::id::Open_3D) {
+        Open_Model3D(s);
+        return true;
+    }
     if (c < 40002 || c > 40227 || Command_Without_Action(c)) return true;
     auto& l = s.limits;
     switch (c) {

@@ -15,6 +15,8 @@
 #include "gk/graphics.hpp"
 #include "gk/menus.hpp"
 #include "gk/test_hooks.hpp"
+#include "gk/model3d.hpp"
+#include "plot/detector/detector_window.hpp"
 #include "plot/fit/peak_fit_setup.hpp"
 #include "plot/graph2d.hpp"
 #include "plot/plot_modes.hpp"
@@ -525,6 +527,67 @@ TEST_F(Main_Window, AboutDialog) {
         hooks::press(103, 1);
     });
     command(40018);
+}
+
+// The OpenGL 3D model over the plotted profiles' grid: the window opens on the grid the contour view
+// would draw (log when the last view was), and the main window's mode comes back when it closes; a
+// series the grid refuses gives the "ERROR: " box and no window.
+TEST_F(Main_Window, OpenGLModelOpensOnTheProfilesGrid) {
+    struct Case {
+        const char* name;
+        int profiles;
+        bool log;
+        bool short_last; // the last profile has fewer points
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"five profiles", 5, false, false, ""},
+        {"log scale", 5, true, false, ""},
+        {"three profiles", 3, false, false, "ERROR: Data points along Y < 4"},
+        {"unequal profiles", 5, false, true, "ERROR: X Size mismatch data"},
+    };
+    auto& model = detector::window::Model3D();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Clear_Profiles(s);
+        for (int k = 1; k <= c.profiles; ++k) add_pattern({20.0f + k, 40}, "p" + std::to_string(k) + ".dat");
+        if (c.short_last) {
+            auto& d = s.store[c.profiles].data;
+            d.npts -= 10;
+            d.x.resize(std::size_t(d.npts));
+            d.y.resize(std::size_t(d.npts));
+        }
+        s.Xspace = "2theta";
+        Plot_ReMake(s);
+        ASSERT_EQ(s.plot_mode, "multi");
+        s.LogScale = c.log;
+        model.window = -1;
+        if (!c.error.empty()) {
+            hooks::answer_next_box(1);
+            EXPECT_TRUE(command(40022));
+            EXPECT_EQ(hooks::pending_answers(), 0);
+            EXPECT_EQ(gk::last_box().text, c.error);
+            EXPECT_EQ(model.window, -1);
+            continue;
+        }
+        int facets = 0, window = -1;
+        float highest = 0;
+        hooks::then([&] {
+            window = model.window;
+            facets = gk::model3d::count(model.store, 2);
+            for (float z : s.tools.grid.GridZ) highest = std::max(highest, z);
+            EXPECT_EQ(s.tools.grid.ny(), c.profiles);
+            hooks::command(model.window, 40041);
+        });
+        EXPECT_TRUE(command(40022));
+        EXPECT_GT(window, 0);
+        // (nx - 1)(nprof - 1) surface facets at least
+        EXPECT_GE(facets, (s.tools.grid.nx() - 1) * (c.profiles - 1));
+        if (c.log) EXPECT_LT(highest, 7.0f); // ln(1050)
+        else EXPECT_GT(highest, 1000.0f);
+        EXPECT_EQ(s.plot_mode, "multi");
+        EXPECT_EQ(gk::status_text_of(0, 5), "multi");
+    }
 }
 
 } // namespace

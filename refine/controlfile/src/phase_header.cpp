@@ -399,7 +399,9 @@ bool Read_Phase_Header(Pcr_Reader& r, int p, int& nat) {
     }
 
     const int jbt = ph.Jbt(p);
-    ph.SHUB_INPUT(p) = to_l4((std::abs(jbt) == 10 && ph.Isy(p) == 2) || (!editor && jbt == -6));
+    // Both builds take the magnetic group lines of a Jbt -6 phase: without them the editor stopped at
+    // the "Transform to standard" line of files the console program reads.
+    ph.SHUB_INPUT(p) = to_l4((std::abs(jbt) == 10 && ph.Isy(p) == 2) || jbt == -6);
     if (std::abs(jbt) == 6) fix_mode_coordinates(ph, p);
     if (ph.Isy(p) == -2 && jbt == -1) ph.Jbt(p) = 1;
 
