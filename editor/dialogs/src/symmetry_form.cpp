@@ -6,7 +6,9 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
+#include "math/text_basics.hpp"
 #include "symmetry/construction.hpp"
 #include "symmetry/point_groups.hpp"
 #include "symmetry/symmetry_error.hpp"
@@ -15,23 +17,11 @@ namespace orvex {
 
 namespace {
 
-std::string trim(std::string_view s) {
-    std::size_t b = 0, e = s.size();
-    while (b < e && s[b] == ' ') ++b;
-    while (e > b && s[e - 1] == ' ') --e;
-    return std::string(s.substr(b, e - b));
-}
-
-std::string upper(std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 // The library's group of a symbol; false with the library's message.
 bool build_group(const std::string& symbol, TSML_Symmetry::SpaceGroup_Type& g, std::string& message) {
     TSML_Symmetry::Set_SpaceGroup(symbol, g);
     if (TSML_Symmetry::Err_Symmetry.Err_Flag || g.Multiplicity <= 0) {
-        message = trim(TSML_Symmetry::Err_Symmetry.message());
+        message = Tessera::trim_both(TSML_Symmetry::Err_Symmetry.message());
         if (message.empty()) message = "The space group \"" + symbol + "\" cannot be built";
         TSML_Symmetry::Reset_Symmetry_Error();
         return false;
@@ -43,24 +33,24 @@ void from_symbol(Symmetry_Form& f) {
     f.operators.clear();
     f.message.clear();
     TSML_Symmetry::SpaceGroup_Type g;
-    if (trim(f.symbol).empty() || !build_group(trim(f.symbol), g, f.message)) {
+    if (Tessera::trim_both(f.symbol).empty() || !build_group(Tessera::trim_both(f.symbol), g, f.message)) {
         f.nsym = 0;
         return;
     }
-    f.laue_entry = Laue_Entry_Of_Library(TSML_Symmetry::Laue_Number_From_Symbol(trim(g.Laue_Class.str())));
+    f.laue_entry = Laue_Entry_Of_Library(TSML_Symmetry::Laue_Number_From_Symbol(Tessera::trim_both(g.Laue_Class.str())));
     f.centric = g.Centric_Code == 2;
     f.nsym = g.Multiplicity;
     for (int k = 0; k < g.Reduced_Op_Count && k < static_cast<int>(g.Op_Texts.size()); ++k)
-        f.operators.push_back(trim(g.Op_Texts[std::size_t(k)].str()));
+        f.operators.push_back(Tessera::trim_both(g.Op_Texts[std::size_t(k)].str()));
 }
 
 // Keyword and text of a symmetry line: leading blanks off, the first four characters, then what
 // follows the first blank.
 void split_line(const std::string& raw, std::string& key, std::string& text) {
-    const std::string l = trim(raw);
-    key = upper(l.substr(0, 4));
+    const std::string l = Tessera::trim_both(raw);
+    key = TSML_Text_Tools::Upper_Case(l.substr(0, 4));
     const std::size_t b = l.find(' ');
-    text = b == std::string::npos ? std::string() : trim(l.substr(b + 1));
+    text = b == std::string::npos ? std::string() : Tessera::trim_both(l.substr(b + 1));
 }
 
 Matrix_Row matrix_row(const std::string& text) {
@@ -70,8 +60,8 @@ Matrix_Row matrix_row(const std::string& text) {
         r.text = text;
         return r;
     }
-    r.text = trim(text.substr(0, c));
-    const std::string v = trim(text.substr(c + 1));
+    r.text = Tessera::trim_both(text.substr(0, c));
+    const std::string v = Tessera::trim_both(text.substr(c + 1));
     char* end = nullptr;
     const double x = std::strtod(v.c_str(), &end);
     if (!v.empty() && end == v.c_str() + v.size()) r.value = static_cast<float>(x);
@@ -153,7 +143,7 @@ Symmetry_Form Fill_Symmetry(const refine::Engine_State& st, int q, int jbt) {
     Symmetry_Form f;
     f.phase = q;
     f.jbt = jbt;
-    f.symbol = trim(st.Ph.Phase_SpG(q).str());
+    f.symbol = Tessera::trim_both(st.Ph.Phase_SpG(q).str());
     f.kept_symbol = f.symbol;
     f.mode = std::min(std::abs(st.Ph.Isy(q)), 2) + 1;
     Symmetry_Refill(f, st);
@@ -175,12 +165,12 @@ Apply_Result Apply_Symmetry(const Symmetry_Form& f, refine::Engine_State& st) {
     const int q = f.phase;
     const int b = std::abs(f.jbt);
     auto& ph = st.Ph;
-    const std::string symbol = trim(f.symbol);
+    const std::string symbol = Tessera::trim_both(f.symbol);
     // Everything is checked first: a refused OK stores nothing.
     TSML_Symmetry::SpaceGroup_Type g;
     std::string why;
     if (f.mode == 1 && !build_group(symbol, g, why)) return Apply_Result::refuse(why);
-    auto blank = [](const std::string& s) { return trim(s).empty(); };
+    auto blank = [](const std::string& s) { return Tessera::trim_both(s).empty(); };
     std::vector<std::string> lines;
     const int n = std::max(f.nsym, 0);
     if (f.mode == 2) {
@@ -190,11 +180,11 @@ Apply_Result Apply_Symmetry(const Symmetry_Form& f, refine::Engine_State& st) {
             return Apply_Result::refuse(Symmetry_Undefined_Message);
         int m = 0, d = 0;
         auto matrix_line = [](const char* key, const Matrix_Row& r) {
-            return std::string(key) + trim(r.text) + "," + Tessera::fmt_F(*r.value, 6, 3);
+            return std::string(key) + Tessera::trim_both(r.text) + "," + Tessera::fmt_F(*r.value, 6, 3);
         };
         for (int i = 0; i < n; ++i) {
             if (blank(f.operators[std::size_t(i)])) return Apply_Result::refuse(Symmetry_Undefined_Message);
-            lines.push_back("SYMM " + trim(f.operators[std::size_t(i)]));
+            lines.push_back("SYMM " + Tessera::trim_both(f.operators[std::size_t(i)]));
             for (int k = 0; k < f.magmat; ++k, ++m) {
                 const auto& r = f.magnetic[std::size_t(m)];
                 if (blank(r.text) || !r.value) return Apply_Result::refuse(Symmetry_Undefined_Message);
@@ -212,13 +202,13 @@ Apply_Result Apply_Symmetry(const Symmetry_Form& f, refine::Engine_State& st) {
         int row = 0;
         for (int i = 0; i < n; ++i) {
             if (blank(f.operators[std::size_t(i)])) return Apply_Result::refuse(Symmetry_Undefined_Message);
-            lines.push_back("SYMM " + trim(f.operators[std::size_t(i)]));
+            lines.push_back("SYMM " + Tessera::trim_both(f.operators[std::size_t(i)]));
             for (int k = 0; k < f.ireps; ++k, row += 2) {
                 const std::string& re = f.basis[std::size_t(row)];
                 const std::string& im = f.basis[std::size_t(row + 1)];
                 if (blank(re) || (f.complex_basis && blank(im))) return Apply_Result::refuse(Symmetry_Undefined_Message);
-                lines.push_back("BASR " + trim(re));
-                if (f.complex_basis) lines.push_back("BASI " + trim(im));
+                lines.push_back("BASR " + Tessera::trim_both(re));
+                if (f.complex_basis) lines.push_back("BASI " + Tessera::trim_both(im));
             }
         }
     }
@@ -226,7 +216,7 @@ Apply_Result Apply_Symmetry(const Symmetry_Form& f, refine::Engine_State& st) {
         return Apply_Result::refuse("Too many symmetry lines: " + std::to_string(lines.size()));
 
     ph.Phase_SpG(q) = symbol;
-    if (b == 2 && upper(symbol) != upper(trim(f.kept_symbol)))
+    if (b == 2 && TSML_Text_Tools::Upper_Case(symbol) != TSML_Text_Tools::Upper_Case(Tessera::trim_both(f.kept_symbol)))
         for (int p = 1; p <= 7 && p <= st.Dims.NPATT; ++p) st.PP.Irf(q, p) = 0;
     // An unchanged mode keeps the sign of Isy (the engine's +2 and -2 differ in the file).
     const int mode = f.mode - 1;

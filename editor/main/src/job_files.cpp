@@ -99,7 +99,9 @@ File_Result read_sequence(Editor_Session& s, bool clear_data) {
     return {};
 }
 
-File_Result write_file(const std::string& path, const std::string& text) {
+} // namespace
+
+File_Result Write_Text_File(const std::string& path, const std::string& text) {
     const std::string tmp = path + ".orvex-tmp";
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
@@ -121,8 +123,6 @@ File_Result write_file(const std::string& path, const std::string& text) {
     }
     return {};
 }
-
-} // namespace
 
 File_Stamp Take_Stamp(const std::string& path) {
     struct stat sb{};
@@ -221,7 +221,7 @@ File_Result Save_Control_File(Editor_Session& s) {
     if (s.job.empty()) return {false, "The job has no name"};
     std::string text;
     if (File_Result r = Write_Sequence_Text(s, text); !r.ok) return r;
-    if (File_Result r = write_file(s.control_file(), text); !r.ok) return r;
+    if (File_Result r = Write_Text_File(s.control_file(), text); !r.ok) return r;
     s.File_Saved = true;
     s.New_File_Flag = false;
     s.File_Snapshot = Take_Stamp(s.control_file());

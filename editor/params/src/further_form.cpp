@@ -4,16 +4,11 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "math/fixed_text.hpp"
+
 namespace orvex {
 
 namespace {
-
-std::string trim(std::string_view s) {
-    std::size_t b = 0, e = s.size();
-    while (b < e && s[b] == ' ') ++b;
-    while (e > b && s[e - 1] == ' ') --e;
-    return std::string(s.substr(b, e - b));
-}
 
 std::string padded(int n, int width) {
     std::string s = std::to_string(n);
@@ -62,7 +57,7 @@ Further_Form Fill_Further_Parameters(const refine::Engine_State& st, int q, int 
     f.grid_enabled = f.count > 0;
     for (int i = 1; i <= f.count; ++i) {
         Further_Row r;
-        r.name = trim(st.Ph.Mode_Amp_Name(q, i).view());
+        r.name = Tessera::trim_both(st.Ph.Mode_Amp_Name(q, i).view());
         r.value = Field_Row_Of(st, st.PP.Prof_Par(q, 97 + i, n), st.PP.Prof_Mult(q, 97 + i, n));
         f.rows.push_back(r);
     }
@@ -105,7 +100,7 @@ Apply_Result Apply_Further_Parameters(const Further_Form& f, refine::Engine_Stat
         const auto& r = f.rows[std::size_t(i)];
         if (!r.value.value) return Apply_Result::refuse(std::string(Undefined_Fields_Message) + " (parameter " + std::to_string(i + 1) + ")");
         // The line reads the name as one word.
-        const std::string name = trim(r.name);
+        const std::string name = Tessera::trim_both(r.name);
         if (name.empty() || name.find(' ') != std::string::npos)
             return Apply_Result::refuse("Parameter #" + std::to_string(i + 1) + ": the name must be one word");
     }
@@ -114,7 +109,7 @@ Apply_Result Apply_Further_Parameters(const Further_Form& f, refine::Engine_Stat
         return Apply_Result::refuse("No room for " + std::to_string(count) + " further parameters and the special reflections");
     for (int i = 1; i <= count; ++i) {
         const auto& r = f.rows[std::size_t(i - 1)];
-        st.Ph.Mode_Amp_Name(q, i) = trim(r.name).substr(0, 14);
+        st.Ph.Mode_Amp_Name(q, i) = Tessera::trim_both(r.name).substr(0, 14);
         st.PP.Prof_Par(q, 97 + i, n) = *r.value.value;
         st.PP.Prof_Mult(q, 97 + i, n) = Get_Refine_Check(r.value.ticked, r.value.code);
     }

@@ -5,21 +5,12 @@
 #include <algorithm>
 #include <cctype>
 
+#include "math/fixed_text.hpp"
+#include "math/text_basics.hpp"
+
 namespace orvex {
 
 namespace {
-
-std::string trim(std::string_view s) {
-    std::size_t b = 0, e = s.size();
-    while (b < e && s[b] == ' ') ++b;
-    while (e > b && s[e - 1] == ' ') --e;
-    return std::string(s.substr(b, e - b));
-}
-
-std::string upper(std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 void set_state(Field_Row& r, bool refine) {
     if (!r.value) return; // a cell without a number stays as it is
@@ -34,7 +25,7 @@ void range(std::vector<int>& v, int first, int last) {
 // The types whose form factor is a record of its own (harmonic object or orbital frame): a new atom of
 // such a type has none to write.
 bool record_type(const std::string& typ) {
-    const std::string t = upper(trim(typ));
+    const std::string t = TSML_Text_Tools::Upper_Case(Tessera::trim_both(typ));
     return t == "SASH" || t == "MULT" || t == "DIPO" || t == "QUAD" || t == "HXAP" || t == "DISP";
 }
 
@@ -153,8 +144,8 @@ Magnetic_Atoms_Form Fill_Magnetic_Atoms(const refine::Engine_State& st, int q, M
     for (int i = 1; i <= f.count; ++i) {
         const int u = f.offset + i;
         Slot_Atom a;
-        a.label = trim(at.Atom_Label(u).view());
-        a.typ = trim(at.Atom_Typ(u).view());
+        a.label = Tessera::trim_both(at.Atom_Label(u).view());
+        a.typ = Tessera::trim_both(at.Atom_Typ(u).view());
         a.mag = at.Mag(u);
         a.vek = at.Vek(u);
         a.n_type = a.old_n_type = at.N_t(u);
@@ -270,12 +261,12 @@ Apply_Result Apply_Magnetic_Atoms(const Magnetic_Atoms_Form& f, refine::Engine_S
         const auto& a = f.atoms[std::size_t(i - 1)];
         const std::string where = std::string(Atom_Page_Cells_Message) + " (atom " + std::to_string(i) + ")";
         // The atom line cannot be read back without a label and a type.
-        if (trim(a.label).empty() || trim(a.typ).empty()) return Apply_Result::refuse(where);
+        if (Tessera::trim_both(a.label).empty() || Tessera::trim_both(a.typ).empty()) return Apply_Result::refuse(where);
         for (int k : Shown_Slots(f, a))
             if (!a.slots[std::size_t(k - 1)].value) return Apply_Result::refuse(where);
         if (f.page == Magnetic_Page::Crystal_Magnetic && (a.n_type == 4 || a.n_type == 5) &&
             a.old_n_type != 4 && a.old_n_type != 5 && record_type(a.typ))
-            return Apply_Result::refuse("The atom " + trim(a.label) + " of type " + trim(a.typ) +
+            return Apply_Result::refuse("The atom " + Tessera::trim_both(a.label) + " of type " + Tessera::trim_both(a.typ) +
                                         " needs its form-factor record in the file");
     }
     Resize_Phase_Atoms(st, q, n);
@@ -284,8 +275,8 @@ Apply_Result Apply_Magnetic_Atoms(const Magnetic_Atoms_Form& f, refine::Engine_S
     for (int i = 1; i <= n; ++i) {
         const auto& a = f.atoms[std::size_t(i - 1)];
         const int u = offset + i;
-        at.Atom_Label(u) = trim(a.label).substr(0, 6);
-        at.Atom_Typ(u) = trim(a.typ).substr(0, 4);
+        at.Atom_Label(u) = Tessera::trim_both(a.label).substr(0, 6);
+        at.Atom_Typ(u) = Tessera::trim_both(a.typ).substr(0, 4);
         if (f.page != Magnetic_Page::User_Magnetic) {
             at.Mag(u) = a.mag;
             at.Vek(u) = a.vek;

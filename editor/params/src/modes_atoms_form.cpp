@@ -3,18 +3,12 @@
 
 #include <algorithm>
 
+#include "math/fixed_text.hpp"
 #include "orvex/further_form.hpp"
 
 namespace orvex {
 
 namespace {
-
-std::string trim(std::string_view s) {
-    std::size_t b = 0, e = s.size();
-    while (b < e && s[b] == ' ') ++b;
-    while (e > b && s[e - 1] == ' ') --e;
-    return std::string(s.substr(b, e - b));
-}
 
 std::string caption(const char* head, int n) {
     std::string s = std::to_string(n);
@@ -39,8 +33,8 @@ Modes_Atoms_Form Fill_Modes_Atoms(const refine::Engine_State& st, int q) {
         for (const auto& v : rec.Vector_Modes[std::size_t(q - 1)]) {
             Mode_Vector_Row r;
             r.nm = v.Nm;
-            r.atm = trim(v.Atm.view());
-            r.irrep = trim(v.Irrep.view());
+            r.atm = Tessera::trim_both(v.Atm.view());
+            r.irrep = Tessera::trim_both(v.Irrep.view());
             for (int k = 0; k < 3; ++k) r.v[std::size_t(k)] = v.V[std::size_t(k)];
             r.coeff = v.Coeff;
             f.vectors.push_back(r);
@@ -49,7 +43,7 @@ Modes_Atoms_Form Fill_Modes_Atoms(const refine::Engine_State& st, int q) {
     f.amplitude_count = rec.N_amplitudes(q);
     for (int k = 1; k <= f.amplitude_count; ++k) {
         Mode_Amplitude_Row a;
-        a.label = trim(st.Ph.Mode_Amp_Name(q, k).view());
+        a.label = Tessera::trim_both(st.Ph.Mode_Amp_Name(q, k).view());
         a.value = Field_Row_Of(st, st.PP.Prof_Par(q, 97 + k, 1), st.PP.Prof_Mult(q, 97 + k, 1));
         a.flag = k <= rec.Mode_Flags.extent(1) ? rec.Mode_Flags(k, q) : 0;
         f.amplitudes.push_back(a);
@@ -129,7 +123,7 @@ Apply_Result Apply_Modes_Atoms(const Modes_Atoms_Form& f, refine::Engine_State& 
     for (int k = 1; k <= F.extent(1); ++k) F(k, q) = k <= C ? *f.amplitudes[std::size_t(k - 1)].flag : 0;
     for (int k = 1; k <= C; ++k) {
         const auto& a = f.amplitudes[std::size_t(k - 1)];
-        st.Ph.Mode_Amp_Name(q, k) = trim(a.label).substr(0, 14);
+        st.Ph.Mode_Amp_Name(q, k) = Tessera::trim_both(a.label).substr(0, 14);
         st.PP.Prof_Par(q, 97 + k, 1) = *a.value.value;
         st.PP.Prof_Mult(q, 97 + k, 1) = Get_Refine_Check(a.value.ticked, a.value.code);
     }
@@ -144,8 +138,8 @@ Apply_Result Apply_Modes_Atoms(const Modes_Atoms_Form& f, refine::Engine_State& 
         const auto& v = f.vectors[std::size_t(j)];
         auto& o = out[std::size_t(j)];
         o.Nm = *v.nm;
-        o.Atm = trim(v.atm).substr(0, 6);
-        o.Irrep = trim(v.irrep).substr(0, 12);
+        o.Atm = Tessera::trim_both(v.atm).substr(0, 6);
+        o.Irrep = Tessera::trim_both(v.irrep).substr(0, 12);
         for (int k = 0; k < 3; ++k) o.V[std::size_t(k)] = *v.v[std::size_t(k)];
         o.Coeff = *v.coeff;
     }

@@ -3,18 +3,12 @@
 
 #include <algorithm>
 
+#include "math/fixed_text.hpp"
 #include "orvex/magnetic_atoms_form.hpp"
 
 namespace orvex {
 
 namespace {
-
-std::string trim(std::string_view s) {
-    std::size_t b = 0, e = s.size();
-    while (b < e && s[b] == ' ') ++b;
-    while (e > b && s[e - 1] == ' ') --e;
-    return std::string(s.substr(b, e - b));
-}
 
 void set_state(Field_Row& r, bool refine) {
     if (!r.value) return;
@@ -55,8 +49,8 @@ Modulated_Atoms_Form Fill_Modulated_Atoms(const refine::Engine_State& st, int q)
     for (int i = 1; i <= f.count; ++i) {
         const int u = f.offset + i;
         Modulated_Atom a;
-        a.label = trim(at.Atom_Label(u).view());
-        a.typ = trim(at.Atom_Typ(u).view());
+        a.label = Tessera::trim_both(at.Atom_Label(u).view());
+        a.typ = Tessera::trim_both(at.Atom_Typ(u).view());
         a.mag = at.Mag(u);
         a.vek = at.Vek(u);
         a.n_type = a.old_n_type = at.N_t(u);
@@ -133,7 +127,7 @@ Apply_Result Apply_Modulated_Atoms(const Modulated_Atoms_Form& f, refine::Engine
     for (int i = 1; i <= n; ++i) {
         const auto& a = f.atoms[std::size_t(i - 1)];
         const std::string where = std::string(Atom_Page_Cells_Message) + " (atom " + std::to_string(i) + ")";
-        if (trim(a.label).empty() || trim(a.typ).empty() || !a.nki) return Apply_Result::refuse(where);
+        if (Tessera::trim_both(a.label).empty() || Tessera::trim_both(a.typ).empty() || !a.nki) return Apply_Result::refuse(where);
         if (*a.nki < 0 || *a.nki > Max_Displacement_Waves)
             return Apply_Result::refuse("Atom " + std::to_string(i) + " of phase " + std::to_string(q) + ": at most " +
                                         std::to_string(Max_Displacement_Waves) + " displacement waves (Ndvk " +
@@ -157,8 +151,8 @@ Apply_Result Apply_Modulated_Atoms(const Modulated_Atoms_Form& f, refine::Engine
     for (int i = 1; i <= n; ++i) {
         const auto& a = f.atoms[std::size_t(i - 1)];
         const int u = offset + i;
-        at.Atom_Label(u) = trim(a.label).substr(0, 6);
-        at.Atom_Typ(u) = trim(a.typ).substr(0, 4);
+        at.Atom_Label(u) = Tessera::trim_both(a.label).substr(0, 6);
+        at.Atom_Typ(u) = Tessera::trim_both(a.typ).substr(0, 4);
         at.Mag(u) = a.mag;
         at.Vek(u) = a.vek;
         at.N_t(u) = a.n_type;

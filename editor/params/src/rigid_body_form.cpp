@@ -3,19 +3,13 @@
 
 #include <algorithm>
 
+#include "math/fixed_text.hpp"
 #include "orvex/magnetic_atoms_form.hpp"
 #include "refine/controlfile/atom_lines.hpp"
 
 namespace orvex {
 
 namespace {
-
-std::string trim(std::string_view s) {
-    std::size_t b = 0, e = s.size();
-    while (b < e && s[b] == ' ') ++b;
-    while (e > b && s[e - 1] == ' ') --e;
-    return std::string(s.substr(b, e - b));
-}
 
 Field_Row zero_row() {
     Field_Row r;
@@ -89,11 +83,11 @@ int Rigid_Label_Class(const std::string& label) {
 }
 
 std::string Rigid_Block_Name(const std::string& label) {
-    const std::string t = trim(label);
+    const std::string t = Tessera::trim_both(label);
     return t.substr(0, t.find('1'));
 }
 
-std::string Rigid_Member_Label(const std::string& name, int m) { return trim(name) + std::to_string(m); }
+std::string Rigid_Member_Label(const std::string& name, int m) { return Tessera::trim_both(name) + std::to_string(m); }
 
 std::string Rigid_Block_Caption(int block) { return "#" + std::to_string(block); }
 
@@ -105,7 +99,7 @@ Rigid_Body_Form Fill_Rigid_Body(const refine::Engine_State& st, int q) {
     const auto& at = st.At;
     for (int i = 1; i <= st.Ph.Nat(q); ++i) {
         const int u = f.offset + i;
-        const std::string label = trim(at.Atom_Label(u).view());
+        const std::string label = Tessera::trim_both(at.Atom_Label(u).view());
         int kind = Rigid_Label_Class(label);
         if (kind == 2 && f.blocks.empty()) {
             f.warnings.push_back("The atom " + label + " of phase " + std::to_string(q) +
@@ -115,7 +109,7 @@ Rigid_Body_Form Fill_Rigid_Body(const refine::Engine_State& st, int q) {
         if (kind == 0) {
             Rigid_Free_Atom a;
             a.label = label;
-            a.typ = trim(at.Atom_Typ(u).view());
+            a.typ = Tessera::trim_both(at.Atom_Typ(u).view());
             for (int k = 0; k < 5; ++k) a.pairs[std::size_t(k)] = Field_Row_Of(st, at.Atom_Par(u, k + 1), at.Atom_Mult(u, k + 1));
             a.source = i;
             f.free_atoms.push_back(a);
@@ -132,7 +126,7 @@ Rigid_Body_Form Fill_Rigid_Body(const refine::Engine_State& st, int q) {
             f.blocks.push_back(b);
         }
         Rigid_Member m;
-        m.typ = trim(at.Atom_Typ(u).view());
+        m.typ = Tessera::trim_both(at.Atom_Typ(u).view());
         for (int k = 0; k < 5; ++k) {
             const int s = Member_Slots[k];
             m.pairs[std::size_t(k)] = Field_Row_Of(st, at.Atom_Par(u, s), at.Atom_Mult(u, s));
@@ -208,15 +202,15 @@ Apply_Result Apply_Rigid_Body(const Rigid_Body_Form& f, refine::Engine_State& st
     for (std::size_t i = 0; i < f.free_atoms.size(); ++i) {
         const auto& a = f.free_atoms[i];
         const std::string row = " (free atom " + std::to_string(i + 1) + ")";
-        if (trim(a.label).empty() || trim(a.typ).empty() || !readable(a.pairs))
+        if (Tessera::trim_both(a.label).empty() || Tessera::trim_both(a.typ).empty() || !readable(a.pairs))
             return Apply_Result::refuse(Rigid_Free_Message + row);
-        if (Rigid_Label_Class(a.label) != 0 || trim(a.label).find(' ') != std::string::npos)
-            return Apply_Result::refuse("The free atom " + trim(a.label) + " of phase " + std::to_string(q) +
+        if (Rigid_Label_Class(a.label) != 0 || Tessera::trim_both(a.label).find(' ') != std::string::npos)
+            return Apply_Result::refuse("The free atom " + Tessera::trim_both(a.label) + " of phase " + std::to_string(q) +
                                         " needs a label without the digits 1-9 (these mark block atoms)");
     }
     for (std::size_t j = 0; j < f.blocks.size(); ++j) {
         const auto& b = f.blocks[j];
-        const std::string name = trim(b.name);
+        const std::string name = Tessera::trim_both(b.name);
         const std::string where = "Rigid block " + std::to_string(j + 1) + " of phase " + std::to_string(q);
         // The block atoms' labels must read back as this block: a name of one or two characters with no
         // digit that marks a block number.
@@ -228,7 +222,7 @@ Apply_Result Apply_Rigid_Body(const Rigid_Body_Form& f, refine::Engine_State& st
         if (!readable(b.record)) return Apply_Result::refuse(std::string(Rigid_Block_Message) + " (block " + std::to_string(j + 1) + ")");
         if (static_cast<int>(b.members.size()) > 9999) return Apply_Result::refuse(where + ": at most 9999 atoms");
         for (std::size_t m = 0; m < b.members.size(); ++m)
-            if (trim(b.members[m].typ).empty() || !readable(b.members[m].pairs))
+            if (Tessera::trim_both(b.members[m].typ).empty() || !readable(b.members[m].pairs))
                 return Apply_Result::refuse(std::string(Rigid_Block_Message) + " (block " + std::to_string(j + 1) +
                                             ", atom " + std::to_string(m + 1) + ")");
     }
@@ -245,8 +239,8 @@ Apply_Result Apply_Rigid_Body(const Rigid_Body_Form& f, refine::Engine_State& st
     for (const auto& a : f.free_atoms) {
         ++u;
         if (const Atom_Copy* c = source(a.source)) restore(st, u, *c);
-        at.Atom_Label(u) = trim(a.label).substr(0, 6);
-        at.Atom_Typ(u) = trim(a.typ).substr(0, 4);
+        at.Atom_Label(u) = Tessera::trim_both(a.label).substr(0, 6);
+        at.Atom_Typ(u) = Tessera::trim_both(a.typ).substr(0, 4);
         for (int k = 0; k < 5; ++k) put(st, u, k + 1, a.pairs[std::size_t(k)]);
     }
     for (const auto& b : f.blocks) {
@@ -266,7 +260,7 @@ Apply_Result Apply_Rigid_Body(const Rigid_Body_Form& f, refine::Engine_State& st
             }
             at.N_t(u) = 0;
             at.Atom_Label(u) = Rigid_Member_Label(b.name, int(m) + 1);
-            at.Atom_Typ(u) = trim(mem.typ).substr(0, 4);
+            at.Atom_Typ(u) = Tessera::trim_both(mem.typ).substr(0, 4);
             for (int k = 0; k < 5; ++k) put(st, u, Member_Slots[k], mem.pairs[std::size_t(k)]);
             // Only a block's first atom line holds the block's position and orientation; on the other
             // lines those columns mean something else, and a former first atom leaves them clear.

@@ -12,6 +12,8 @@
 
 #include "math/fortran_format.hpp"
 #include "math/number_scanning.hpp"
+#include "math/text_basics.hpp"
+#include "orvex/job_files.hpp"
 
 namespace orvex {
 
@@ -205,28 +207,8 @@ Irf_Result Resolution_File_Text(const Irf_Form& f, std::string& text) {
 Irf_Result Write_Resolution_File(const Irf_Form& f, const std::string& name) {
     std::string text;
     if (Irf_Result r = Resolution_File_Text(f, text); !r.ok) return r;
-    namespace fs = std::filesystem;
-    const std::string path = name + ".irf";
-    const std::string tmp = path + ".orvex-tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return {false, "The file " + path + " cannot be written (cannot create " + tmp + ")"};
-        out << text;
-        out.flush();
-        if (!out) {
-            std::error_code ec;
-            fs::remove(tmp, ec);
-            return {false, "The file " + path + " cannot be written (write failed)"};
-        }
-    }
-    std::error_code ec;
-    fs::rename(tmp, path, ec);
-    if (ec) {
-        std::error_code ec2;
-        fs::remove(tmp, ec2);
-        return {false, "The file " + path + " cannot be written (" + ec.message() + ")"};
-    }
-    return {};
+    const File_Result w = Write_Text_File(name + ".irf", text);
+    return {w.ok, w.message};
 }
 
 namespace {
@@ -256,11 +238,6 @@ template <std::size_t N> bool read_reals(std::string_view s, std::array<float, N
         if (!real_word(w[i], v[i])) return false;
     for (std::size_t i = 0; i < n; ++i) out[i] = v[i];
     return true;
-}
-
-std::string upper(std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
 }
 
 } // namespace
@@ -313,7 +290,7 @@ Irf_Result Parse_Resolution_Text(std::string_view text, const std::string& file,
         const std::string l = trim(lines[i]);
         if (l.empty() || l[0] == '!' || l[0] == '#') continue;
         const std::string line_name = file + ", line " + std::to_string(i + 1);
-        std::string key = upper(l.substr(0, std::min<std::size_t>(5, l.size())));
+        std::string key = TSML_Text_Tools::Upper_Case(l.substr(0, std::min<std::size_t>(5, l.size())));
         if (const std::size_t b = key.find(' '); b != std::string::npos) key = key.substr(0, b);
         const std::string rest = l.size() > key.size() ? l.substr(key.size()) : std::string();
         const std::vector<std::string> w = words_of(rest);
@@ -321,7 +298,7 @@ Irf_Result Parse_Resolution_Text(std::string_view text, const std::string& file,
             g.jobt = true;
             g.jobt_entry = 0;
             if (!w.empty()) {
-                const std::string u = upper(w[0]).substr(0, 4);
+                const std::string u = TSML_Text_Tools::Upper_Case(w[0]).substr(0, 4);
                 for (std::size_t k = 0; k < Irf_Jobt_Words.size(); ++k)
                     if (u == Irf_Jobt_Words[k]) g.jobt_entry = static_cast<int>(k) + 1;
             }
@@ -342,7 +319,7 @@ Irf_Result Parse_Resolution_Text(std::string_view text, const std::string& file,
             g.geom_entry = 0;
             g.geom_par = 0.0f;
             if (!w.empty()) {
-                const std::string u = upper(w[0]);
+                const std::string u = TSML_Text_Tools::Upper_Case(w[0]);
                 for (std::size_t k = 0; k < Irf_Geom_Words.size(); ++k)
                     if (u == Irf_Geom_Words[k]) g.geom_entry = static_cast<int>(k) + 1;
                 std::array<float, 1> p{};

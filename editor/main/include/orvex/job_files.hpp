@@ -42,6 +42,9 @@ struct File_Result {
     std::string message;
 };
 
+// Writes text to path through a temporary beside it, so that a failed write leaves the old file whole.
+File_Result Write_Text_File(const std::string& path, const std::string& text);
+
 // The editor's engine state: the engine's editor build profile, arrays allocated, Num_Patterns and
 // NPHASE 0 (the editor's empty job).
 std::unique_ptr<refine::Engine_State> Make_Editor_State();
