@@ -631,7 +631,7 @@ void Install_Fit_Side(Quintaro_State& s) {
         auto& se = session(st);
         se.setup = fit::Peak_Fit_Setup{};
         se.setup.Ncyc = 30;
-        se.ends_defined = false;
+        se.ends_defined = se.lower_clicked = se.upper_clicked = false;
         se.Pik_Loaded = false;
         se.Fit_Done = false;
     };

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 
 #include "gk/application.hpp"
 #include "gk/dialogs.hpp"
 #include "gk/graphics.hpp"
 #include "gk/plots.hpp"
 #include "math/fortran_format.hpp"
+#include "plot/fit/mouse_fit.hpp"
 #include "plot/graph2d.hpp"
 #include "plot/hkl_generator.hpp"
 #include "plot/intensity_grid.hpp"
@@ -343,6 +345,21 @@ Mouse_Calls Make_Mouse_Calls(Quintaro_State& s) {
     };
     c.error_message = [st](std::string_view t) { Error_Message_Stop(*st, t); };
     c.information = [st](std::string_view t) { Information_Box(*st, t, "Information Message"); };
+    // A click of the calculation view: the fit's range ends, then its peaks.
+    c.fit_click = [st, status = c.status](float x, float y, bool skip_width) {
+        if (!st->fit) st->fit = std::make_shared<fit::Peak_Fit_Session>();
+        auto& se = *st->fit;
+        fit::Fit_Range_Clicks range{se.lower_clicked, se.upper_clicked};
+        fit::Fit_Click_Calls calls;
+        calls.status = [status](std::string_view t) { status(1, t); };
+        calls.error_message = [st](std::string_view t) { Error_Message_Stop(*st, t); };
+        calls.information = [st](std::string_view t) { Information_Box(*st, t, "Information Message"); };
+        fit::Select_Fit_Peak(*st, se, range, x, y, skip_width, calls);
+        se.lower_clicked = range.lower_set;
+        se.upper_clicked = range.upper_set;
+        se.ends_defined = range.lower_set && range.upper_set;
+        Plot_Redraw(*st);
+    };
     c.contour = [st](float x1, float x2, int a, int b) { plot_graph2dcontour(*st, x1, x2, a, b); };
     c.graph3d = [st] {
         const auto& l = st->limits;

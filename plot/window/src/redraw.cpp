@@ -61,7 +61,7 @@ void Plot_Fit_Marks(const Quintaro_State& s, double x1, double x2, double y1, do
     const auto& se = *s.fit;
     const auto& u = se.setup;
     // The fit's two range ends come together; a slope needs two distinct ends (a peak file may give one x).
-    const bool lower = se.ends_defined, upper = se.ends_defined;
+    const bool lower = se.ends_defined || se.lower_clicked, upper = se.ends_defined || se.upper_clicked;
     const bool sloped = lower && upper && u.Ang_fin != u.Ang_init;
     const double slope = sloped ? (u.Bac_fin - u.Bac_init) / (u.Ang_fin - u.Ang_init) : 0.0;
     const double b = u.Bac_init - slope * u.Ang_init;

@@ -12,6 +12,7 @@
 #include "gk/dialogs.hpp"
 #include "gk/graphics.hpp"
 #include "gk/test_hooks.hpp"
+#include "plot/fit/peak_fit_setup.hpp"
 #include "plot/graph2d.hpp"
 #include "plot/intensity_grid.hpp"
 #include "plot/plot_tools_window.hpp"
@@ -88,6 +89,24 @@ TEST_F(PlotTools, GeneratorBarsInTheCalculationView) {
     s.CalcMode = 2;
     Plot_Redraw_Window(s, 1200, 800, -1);
     EXPECT_TRUE(starting("polyline 2: (20,0) (20,150)").empty());
+}
+
+// Clicks of the calculation view reach the program's fit session: the two range ends, then a peak.
+TEST_F(PlotTools, FitClicksGoToTheSession) {
+    pbso4_like();
+    s.plot_mode = "calculation";
+    s.CalcMode = 1;
+    const Mouse_Calls c = Make_Mouse_Calls(s);
+    ASSERT_TRUE(c.fit_click);
+    c.fit_click(15, 120, false);
+    ASSERT_TRUE(s.fit);
+    EXPECT_TRUE(s.fit->lower_clicked);
+    EXPECT_FALSE(s.fit->ends_defined);
+    c.fit_click(25, 120, false);
+    EXPECT_TRUE(s.fit->ends_defined);
+    c.fit_click(20, 140, false);
+    ASSERT_EQ(s.fit->setup.Peak.size(), 1u);
+    EXPECT_FLOAT_EQ(s.fit->setup.Peak[0].Pos, 20.0f);
 }
 
 TEST_F(PlotTools, HighlightsAndTheInformationBox) {

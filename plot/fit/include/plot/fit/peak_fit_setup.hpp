@@ -65,6 +65,7 @@ struct Peak_Fit_Session {
     Peak_Fit_Setup setup;
     Detection_Settings detection;
     bool ends_defined = false; // the fit's background end points (Ang_init/Bac_init, Ang_fin/Bac_fin)
+    bool lower_clicked = false, upper_clicked = false; // the ends given so far by clicks in the calculation view
     bool Pik_Loaded = false;
     bool Fit_Done = false;
     bool Peaks_New = false;    // peak records just made from the markers (their widths are FWHM estimates)
