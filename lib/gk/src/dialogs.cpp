@@ -109,9 +109,10 @@ QWidget* make_widget(Dialog& d, Field& f, QWidget* parent) {
         w = s;
         break;
     }
-    case Control_Kind::Text: {
+    case Control_Kind::Text:
+    case Control_Kind::Edit_Text: {
         auto* t = new QPlainTextEdit(parent);
-        t->setReadOnly(true);
+        t->setReadOnly(c.kind == Control_Kind::Text);
         t->setLineWrapMode(QPlainTextEdit::NoWrap);
         t->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
         t->setPlainText(text);

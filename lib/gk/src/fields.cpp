@@ -106,7 +106,8 @@ void put_string(int number, std::string_view text) {
     case K::Edit:
     case K::Read_Only:
     case K::Real: static_cast<QLineEdit*>(f->w)->setText(to_qt(text)); break;
-    case K::Text: static_cast<QPlainTextEdit*>(f->w)->setPlainText(multi_line(text)); break;
+    case K::Text:
+    case K::Edit_Text: static_cast<QPlainTextEdit*>(f->w)->setPlainText(multi_line(text)); break;
     case K::Label: static_cast<QLabel*>(f->w)->setText(display_text(text)); break;
     case K::Group_Box: static_cast<QGroupBox*>(f->w)->setTitle(display_text(text)); break;
     case K::Push_Button:
@@ -129,7 +130,8 @@ std::string get_string(int number) {
     case K::Real: return from_qt(static_cast<QLineEdit*>(f->w)->text());
     case K::Integer:
     case K::Spinner: return from_qt(static_cast<QSpinBox*>(f->w)->text());
-    case K::Text: {
+    case K::Text:
+    case K::Edit_Text: {
         QString t = static_cast<QPlainTextEdit*>(f->w)->toPlainText();
         t.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
         return from_qt(t);
@@ -458,6 +460,7 @@ void field_state(int number, int state) {
         s->setReadOnly(ro);
     } else if (auto* t = qobject_cast<QPlainTextEdit*>(f->w)) {
         t->setEnabled(state != Disabled);
+        t->setReadOnly(ro || f->res.kind == K::Text);
     } else {
         // Kinds without a read-only look take it as disabled.
         f->w->setEnabled(state == Enabled || state == Hidden);
@@ -501,7 +504,8 @@ void clear_field(int number) {
     case K::Real: static_cast<QLineEdit*>(f->w)->clear(); break;
     case K::Integer:
     case K::Spinner: static_cast<QSpinBox*>(f->w)->findChild<QLineEdit*>()->clear(); break;
-    case K::Text: static_cast<QPlainTextEdit*>(f->w)->clear(); break;
+    case K::Text:
+    case K::Edit_Text: static_cast<QPlainTextEdit*>(f->w)->clear(); break;
     case K::Label: static_cast<QLabel*>(f->w)->clear(); break;
     case K::Combo: static_cast<QComboBox*>(f->w)->clear(); break;
     case K::Option_List: static_cast<QListWidget*>(f->w)->clear(); break;

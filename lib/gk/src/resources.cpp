@@ -29,6 +29,7 @@ const char* kind_name(Control_Kind k) {
     case Control_Kind::Tab: return "tab control";
     case Control_Kind::Tree_View: return "tree view";
     case Control_Kind::Grid: return "grid";
+    case Control_Kind::Edit_Text: return "multi-line edit field";
     }
     return "control";
 }

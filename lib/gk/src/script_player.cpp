@@ -651,8 +651,9 @@ bool play(const Step& s) {
     } else if (head == "type") {
         const int dn = a.number(), fn = a.number();
         G::Field& f = live_field(dn, fn);
+        const auto* text = qobject_cast<QPlainTextEdit*>(f.w);
         if (qobject_cast<QLineEdit*>(f.w) == nullptr && qobject_cast<QSpinBox*>(f.w) == nullptr &&
-            qobject_cast<QComboBox*>(f.w) == nullptr)
+            qobject_cast<QComboBox*>(f.w) == nullptr && (text == nullptr || text->isReadOnly()))
             fail(field_name(dn, fn) + " takes no typing");
         gk::hooks::type_into(dn, fn, a.word());
     } else if (head == "set") {

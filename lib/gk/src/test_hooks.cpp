@@ -129,6 +129,12 @@ void type_into(int dialog, int field, std::string_view text) {
         s->findChild<QLineEdit*>()->setText(detail::to_qt(text));
     } else if (auto* c = qobject_cast<QComboBox*>(f->w)) {
         c->setCurrentText(detail::to_qt(text));
+    } else if (auto* t = qobject_cast<QPlainTextEdit*>(f->w); t != nullptr && !t->isReadOnly()) {
+        // CR LF and lone CR break lines as put_string takes them.
+        QString q = detail::to_qt(text);
+        q.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        q.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        t->setPlainText(q);
     } else {
         detail::report("hooks::type_into: control " + std::to_string(field) + " of dialog " + std::to_string(dialog) +
                        " takes no typing");

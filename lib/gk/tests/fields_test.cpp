@@ -221,3 +221,45 @@ TEST_F(Fields, MisuseDoesNothingAndNamesTheNumberAndTheCall) {
 }
 
 } // namespace
+
+TEST_F(Layer, EditTextFieldTakesPastedAndTypedLinesAndEnterBreaksTheLine) {
+    ASSERT_TRUE(gk::dialog_load(205));
+    gk::dialog_show(205, gk::Show_Mode::Semi_Modeless);
+    gk::dialog_select(205);
+    QPlainTextEdit* t = nullptr;
+    for (QWidget* w : QApplication::allWidgets())
+        if (w->property("gk_dialog").toInt() == 205 && w->property("gk_field").toInt() == 1020)
+            t = qobject_cast<QPlainTextEdit*>(w);
+    ASSERT_NE(t, nullptr);
+    EXPECT_FALSE(t->isReadOnly());
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {{"0.2 0 0\n0 0.2 0\n0 0 0.2", "0.2 0 0\r\n0 0.2 0\r\n0 0 0.2"},
+                 {"a\r\nb\rc", "a\r\nb\r\nc"},
+                 {"", ""}};
+    for (const auto& c : cases) {
+        gk::put_string(1020, c.in);
+        EXPECT_EQ(gk::get_string(1020), c.out) << c.in;
+        gk::hooks::type_into(205, 1020, c.in); // the script player's "type" step
+        EXPECT_EQ(gk::get_string(1020), c.out) << c.in;
+    }
+    // A user's keys: Enter starts a new line in the field instead of pressing OK.
+    t->setFocus();
+    for (const char* k : {"1", "\n", "2"}) {
+        const bool enter = k[0] == '\n';
+        QKeyEvent e(QEvent::KeyPress, enter ? Qt::Key_Return : Qt::Key_1 + (k[0] - '1'), Qt::NoModifier,
+                    enter ? QString("\r") : QString(k));
+        QApplication::sendEvent(t, &e);
+    }
+    EXPECT_EQ(gk::get_string(1020), "1\r\n2");
+    EXPECT_TRUE(gk::dialog_loaded(205));
+    gk::field_state(1020, gk::Read_Only_State);
+    EXPECT_TRUE(t->isReadOnly());
+    gk::field_state(1020, gk::Enabled);
+    EXPECT_FALSE(t->isReadOnly());
+    gk::clear_field(1020);
+    EXPECT_EQ(gk::get_string(1020), "");
+    EXPECT_STREQ(gk::kind_name(gk::Control_Kind::Edit_Text), "multi-line edit field");
+    gk::dialog_unload(205);
+}

@@ -26,7 +26,8 @@ inline gk::Control control(int number, gk::Control_Kind kind, std::string text =
     return c;
 }
 
-// Dialog 201 holds one control of each field kind; 202 and 203 are small OK/Cancel dialogs.
+// Dialog 201 holds one control of each field kind; 202 and 203 are small OK/Cancel dialogs; 205 a
+// multi-line edit field.
 inline gk::Resources test_resources() {
     using K = gk::Control_Kind;
     gk::Resources r;
@@ -72,6 +73,13 @@ inline gk::Resources test_resources() {
                       control(2, K::Push_Button, "Cancel")};
         r.dialogs.push_back(s);
     }
+    gk::Dialog_Resource paste; // a multi-line edit field beside a default button
+    paste.number = 205;
+    paste.caption = "Paste";
+    gk::Control matrix = control(1020, K::Edit_Text);
+    matrix.lines = 3;
+    paste.controls = {matrix, control(1, K::Default_Button, "OK"), control(2, K::Push_Button, "Cancel")};
+    r.dialogs.push_back(paste);
     gk::Menu_Resource m;
     m.number = 30001;
     gk::Menu_Item file;

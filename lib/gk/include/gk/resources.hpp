@@ -58,6 +58,7 @@ enum class Control_Kind {
     Tab,            // pages are the dialogs listed in pages
     Tree_View,
     Grid,           // columns from the row-template dialog grid_template (gk/grids.hpp)
+    Edit_Text,      // multi-line editable text (CR LF breaks, as Text)
 };
 
 const char* kind_name(Control_Kind kind);

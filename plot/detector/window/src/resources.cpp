@@ -117,7 +117,7 @@ gk::Dialog_Resource ub_dialog() {
     gk::Dialog_Resource d;
     d.number = id::UB_Dialog;
     d.caption = "Reading UB-Matrix";
-    auto f = make_control(1655, Control_Kind::Text, "");
+    auto f = make_control(1655, Control_Kind::Edit_Text, "");
     f.lines = 3;
     f.width = 44;
     d.controls = {make_control(1008, Control_Kind::Label, "Busing-Levy UB-matrix (you may paste the matrix from an editor)"),

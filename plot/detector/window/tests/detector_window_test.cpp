@@ -85,6 +85,8 @@ TEST_F(Windows, TablesHoldEveryNamedControlAndCommand) {
         for (int c : controls) EXPECT_NE(gk::find_control(*r, c), nullptr) << d << " " << c;
     }
     EXPECT_TRUE(gk::check_resources(Detector_Resources()).empty());
+    // the UB matrix is typed or pasted into its field
+    EXPECT_EQ(gk::find_control(*gk::find_dialog_resource(181), 1655)->kind, gk::Control_Kind::Edit_Text);
     const auto& res = gk::installed_resources();
     ASSERT_EQ(res.toolbars.size(), 1u);
     std::vector<int> buttons;
@@ -206,8 +208,7 @@ TEST_F(Windows, SessionOverGeneratedNumors) {
     then([&] {
         hkl_before = gk::status_text_of(m.window, 1);
         gk::hooks::on_show(181, [] {
-            gk::dialog_select(181);
-            gk::put_string(1655, "0.2 0 0\n0 0.2 0\n0 0 0.2");
+            gk::hooks::type_into(181, 1655, "0.2 0 0\r\n0 0.2 0\r\n0 0 0.2"); // pasted as from an editor
             gk::hooks::press(181, 1);
         });
         gk::hooks::press(165, 1654);
