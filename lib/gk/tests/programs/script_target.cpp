@@ -7,12 +7,14 @@
 #include <thread>
 
 #include "gk/application.hpp"
+#include "gk/dialogs.hpp"
 #include "gk/events.hpp"
 #include "gk/resources.hpp"
 
 namespace {
 
-enum : int { Menu = 30001, Cmd_Stall = 40001, Cmd_Crash = 40002, Cmd_Exit = 40003, Timer = 7 };
+enum : int { Menu = 30001, Cmd_Stall = 40001, Cmd_Crash = 40002, Cmd_Exit = 40003, Cmd_Paste = 40004, Timer = 7 };
+enum : int { Paste_Dialog = 101 };
 
 gk::Resources resources() {
     gk::Resources r;
@@ -20,7 +22,8 @@ gk::Resources resources() {
     m.number = Menu;
     gk::Menu_Item file;
     file.text = "&File";
-    for (auto [cmd, text] : {std::pair{Cmd_Stall, "&Stall"}, {Cmd_Crash, "&Crash"}, {Cmd_Exit, "E&xit"}}) {
+    for (auto [cmd, text] :
+         {std::pair{Cmd_Stall, "&Stall"}, {Cmd_Crash, "&Crash"}, {Cmd_Paste, "&Paste"}, {Cmd_Exit, "E&xit"}}) {
         gk::Menu_Item i;
         i.text = text;
         i.command = cmd;
@@ -28,6 +31,15 @@ gk::Resources resources() {
     }
     m.items = {file};
     r.menus.push_back(m);
+    // A multi-line edit field to type or paste into, a read-only text beside it.
+    gk::Dialog_Resource d;
+    d.number = Paste_Dialog;
+    d.caption = "Paste";
+    gk::Control edit = gk::make_control(1001, gk::Control_Kind::Edit_Text, "");
+    edit.lines = 3;
+    d.controls = {edit, gk::make_control(1002, gk::Control_Kind::Text, "kept"),
+                  gk::make_control(1, gk::Control_Kind::Default_Button, "OK")};
+    r.dialogs.push_back(d);
     return r;
 }
 
@@ -57,6 +69,17 @@ int main(int argc, char** argv) {
         if (m.type == gk::Menu_Select && m.value1 == Cmd_Stall) std::this_thread::sleep_for(std::chrono::seconds(60));
         if (m.type == gk::Menu_Select && m.value1 == Cmd_Crash) std::raise(SIGSEGV);
         if ((m.type == gk::Menu_Select && m.value1 == Cmd_Exit) || m.type == gk::Close_Request) break;
+        if (m.type == gk::Menu_Select && m.value1 == Cmd_Paste) {
+            gk::dialog_load(Paste_Dialog);
+            gk::dialog_show(Paste_Dialog, gk::Show_Mode::Semi_Modeless);
+            continue;
+        }
+        if (m.type == gk::Push_Button && m.win == Paste_Dialog) {
+            gk::dialog_select(Paste_Dialog);
+            std::ofstream("pasted.txt", std::ios::binary) << gk::get_string(1001);
+            gk::dialog_unload(Paste_Dialog);
+            continue;
+        }
         char line[160];
         std::snprintf(line, sizeof line, "type %d win %d value1 %d x %.2f y %.2f gx %d gy %d\n", m.type, m.win,
                       m.value1, m.x, m.y, m.gx, m.gy);

@@ -6,6 +6,7 @@ foreach(t fill_main dialogs modeless messages snapshots)
 endforeach()
 gk_script_test(NAME gk_script_plot_demo PROGRAM gk_demo_plot SCRIPT ${_s}/plot_demo.gks)
 gk_script_test(NAME gk_script_target_pointer PROGRAM gk_script_target SCRIPT ${_s}/target_pointer.gks)
+gk_script_test(NAME gk_script_target_paste PROGRAM gk_script_target SCRIPT ${_s}/target_paste.gks)
 gk_script_test(NAME gk_script_forms_grids_choosers PROGRAM gk_demo_forms SCRIPT ${_s}/forms_grids_choosers.gks
                ARGS forms.out)
 
@@ -26,6 +27,7 @@ gk_failing_script(missing_golden gk_demo_core
                   "3: FAIL: golden image .*not_made_yet.png is missing; run with GK_UPDATE_GOLDEN=1")
 gk_failing_script(blocked_by_modal gk_demo_core "4: FAIL: dialog 102 is blocked by modal dialog 103")
 gk_failing_script(chooser_never_came gk_demo_forms "2: FAIL: no chooser came for this answer")
+gk_failing_script(type_read_only gk_script_target "4: FAIL: control 1002 of dialog 101 takes no typing")
 gk_failing_script(stall gk_script_target "2: FAIL: the program did not wait again within 1" ENV GK_STEP_TIMEOUT=1)
 # A program that crashes under the player fails its test, never passes it.
 gk_script_test(NAME gk_script_fails_crash PROGRAM gk_script_target SCRIPT ${_s}/fail_crash.gks)
