@@ -41,7 +41,7 @@ void dialog_error_clear();
 bool dialog_error();
 
 // Field operations on the current dialog.
-void put_string(int field, std::string_view text);   // edit, read-only, text, label, group box, buttons
+void put_string(int field, std::string_view text);   // edit, read-only, text, edit text, label, group box, buttons
 std::string get_string(int field);
 std::string get_string(int field, int width);        // blank-padded or cut to width
 void put_integer(int field, long long value);        // clamped to the range
