@@ -14,6 +14,7 @@
 #include "gk/hardcopy.hpp"
 #include "gk/menus.hpp"
 #include "plot/generic_plots.hpp"
+#include "plot/profile_dialogs.hpp"
 
 namespace quintaro::window {
 
@@ -256,6 +257,13 @@ int Ihand_WinGeneric(Quintaro_State& s, int command) {
         return 0;
     case gen_cmd::Export_Emf:
         Export_Generic_Plot(s, "emf");
+        return 0;
+    case gen_cmd::Preferences:
+        // The text and curve styles of the graph are the program's preferences.
+        Dialog_Preferences(s);
+        gk::palette_define(0, gk::rgb(255, 255, 255));
+        if (g.GenWindow >= 0 && gk::window_exists(g.GenWindow)) gk::graphics_select_window(g.GenWindow);
+        Draw_Generic_Window(s);
         return 0;
     case gen_cmd::Exit: {
         const int w = g.GenWindow;

@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
     handlers.quick_view = [&quick_view](quintaro::Quintaro_State& s, const gk::Message& m) {
         return ihand_winqvprf(s, quick_view, m);
     };
+    handlers.quick_view_redraw = [&quick_view](quintaro::Quintaro_State& s) { Redraw_QuickView(s, quick_view); };
     handlers.editor = Ihand_WinEditor;
     handlers.clipboard = Ihand_ClipBoard;
     handlers.hkl_gen = Ihand_HKLGen;

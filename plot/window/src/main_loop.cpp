@@ -150,6 +150,7 @@ int Run(int argc, char** argv, const Window_Handlers& handlers) {
         gk::select_window(0);
         Install_Window_Side(s);
         Install_Fit_Side(s);
+        s.window.quick_view_redraw = handlers.quick_view_redraw;
         Starting_Up(true);
         Finish_Start_Up(s, start, cmd);
         Starting_Up(false);

@@ -9,6 +9,8 @@
 #include "gk/events.hpp"
 #include "gk/graphics.hpp"
 #include "math/fortran_format.hpp"
+#include "math/fixed_text.hpp"
+#include "plot/intensity_grid.hpp"
 #include "plot/plot_ranges.hpp"
 #include "plot/preferences.hpp"
 #include "plot/profile_dialogs.hpp"
@@ -380,8 +382,26 @@ void apply(Quintaro_State& s) {
     p.compression_program = gk::get_string(1645).substr(0, 200);
     p.console_prefix = gk::get_string(1576).substr(0, 30);
     gk::dialog_select(115);
+    if (s.window.quick_view_redraw) s.window.quick_view_redraw(s);
     if (s.plot_mode != "graph_2dcontour") {
+        const auto before = s.limits;
         Reset_Xrange(s);
+        // The contour draws the grid last prepared: it follows the new x range (and the levels) only
+        // when built again.
+        if (s.plot_mode == "graph2dcontour" || s.plot_mode == "graph2dcontour_log") {
+            auto& l = s.limits;
+            const int n = s.store.nperfiles();
+            const int first = std::max(1, l.FirstPlotProfile), last = l.LastPlotProfile >= first ? l.LastPlotProfile : n;
+            bool failed = true;
+            std::string message;
+            Prepare_Grid_Data(s, l.Xmin, l.Xmax, first, last, failed, message, s.plot_mode == "graph2dcontour_log");
+            if (failed) {
+                // The old grid stays: so do the limits it was built for.
+                s.limits = before;
+                Error_Message_Stop(s, "ERROR: " + Tessera::trim(message));
+            }
+            gk::dialog_select(115);
+        }
         Plot_Redraw(s);
     }
 }

@@ -53,6 +53,9 @@ void spectral_items(Quintaro_State& s) {
     const bool on = s.profile_tools.SpectralLinesOn;
     gk::menu_enable(cmd::Spectral_Enable, !on);
     gk::menu_enable(cmd::Spectral_Disable, on);
+    // the popup's mark lives in the menu record too, which every mode switch applies again
+    if (auto it = s.menu.find(menu_id::Spectral_Lines); it != s.menu.end()) it->second.checked = on;
+    gk::menu_check(menu_id::Spectral_Lines, on);
     const int* flags[4] = {&s.profile_tools.ShowKalpha1, &s.profile_tools.ShowKalpha2, &s.profile_tools.ShowKbeta, &s.profile_tools.ShowLalpha1};
     for (int k = 0; k < 4; ++k) {
         gk::menu_enable(cmd::K_Alpha1 + k, on);

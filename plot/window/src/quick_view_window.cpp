@@ -103,6 +103,12 @@ bool QuickView_Open(const Quintaro_State& s) {
     return s.config.quick_view_window >= 1 && gk::window_exists(s.config.quick_view_window);
 }
 
+void Redraw_QuickView(Quintaro_State& s, Quick_View_State& q) {
+    if (!QuickView_Open(s)) return;
+    const auto drawn = q.QVDrawn;
+    Plot_QuickView(s, q, drawn[0], drawn[1], drawn[2], drawn[3]);
+}
+
 void Open_QuickView_Window(Quintaro_State& s, Quick_View_State& q) {
     if (QuickView_Open(s)) return;
     gk::Window_Options o;

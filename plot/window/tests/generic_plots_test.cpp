@@ -305,5 +305,35 @@ TEST_F(Generic_Window, MainLoopOpensAtOnceAndEndsWithExit) {
     EXPECT_EQ(sd.file_requests.size(), 1u);
 }
 
+// Preferences: the main preferences dialog; what it applies shows in the graph drawn again, on a white
+// background, in this window.
+TEST_F(Generic_Window, PreferencesApplyToTheGraphOfThisWindow) {
+    gk::Window_Options main_window;
+    main_window.menu = 30001;
+    gk::window_open(main_window);
+    gk::Window_Options o;
+    o.menu = 30004;
+    s.generic.GenWindow = gk::window_open_child(o);
+    ASSERT_GE(s.generic.GenWindow, 0);
+    read("TITLE Cell volume\nN_PLOTS 1\n{/ a\nN_POINTS 2\n1 2\n3 4\n/}\n");
+    gk::palette_define(0, gk::rgb(0, 0, 0));
+    gk::hooks::enable(true);
+    gk::hooks::on_show(115, [] {
+        gk::hooks::then([] {
+            gk::hooks::set_value(111, 1088, 17);
+            gk::hooks::press(115, 1);
+        });
+        gk::hooks::then([] { gk::hooks::press(115, 2); });
+    });
+    EXPECT_EQ(Ihand_WinGeneric(s, gen_cmd::Preferences), 0);
+    gk::hooks::enable(false);
+    EXPECT_EQ(s.prefs.g2d_title_text.size, 17);
+    EXPECT_EQ(gk::palette_colour(0), gk::rgb(255, 255, 255));
+    EXPECT_FALSE(gk::dialog_loaded(115));
+    // the window is the drawing target again and holds the graph
+    const auto texts = starting("text");
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const std::string& l) { return l.find("Cell volume") != std::string::npos; }));
+}
+
 } // namespace
 } // namespace quintaro::window

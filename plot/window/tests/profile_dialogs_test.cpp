@@ -12,6 +12,7 @@
 #include "gk/grids.hpp"
 #include "gk/menus.hpp"
 #include "gk/test_hooks.hpp"
+#include "plot/plot_ranges.hpp"
 #include "plot/preferences.hpp"
 #include "plot/profile_dialogs.hpp"
 #include "plot/profile_store.hpp"
@@ -554,7 +555,9 @@ TEST_F(Tools_Dialogs, ToolCommandsAndContourApply) {
     command(cmd::K_Beta);
     EXPECT_EQ(s.profile_tools.ShowKbeta, 1);
     EXPECT_TRUE(gk::menu_checked(cmd::K_Beta));
+    EXPECT_TRUE(gk::menu_checked(menu_id::Spectral_Lines));
     command(cmd::Spectral_Disable);
+    EXPECT_FALSE(gk::menu_checked(menu_id::Spectral_Lines));
     EXPECT_EQ(s.profile_tools.ShowKbeta, 0);
     EXPECT_FALSE(gk::menu_enabled(cmd::K_Beta));
 
@@ -641,6 +644,74 @@ TEST_F(Tools_Dialogs, EmptyStoreAndOneProfile) {
     EXPECT_EQ(s.store.nperfiles(), 1);
     EXPECT_TRUE(s.store[1].shown);
     EXPECT_TRUE(errors.empty());
+}
+
+} // namespace
+} // namespace quintaro::window
+
+namespace quintaro::window {
+namespace {
+
+// Apply in the contour modes builds the grid again over the new x range; a failure keeps the old grid
+// with its limits. An open Quick View is drawn again on every Apply.
+TEST_F(Tools_Dialogs, ContourApplyRebuildsTheGridAndRedrawsTheQuickView) {
+    for (int p = 1; p <= 4; ++p) {
+        std::string msg;
+        Profile_Entry* e = Append_Profile(s.store, msg);
+        e->info.file_name = "p" + std::to_string(p);
+        e->info.kind = "DATA";
+        auto& d = e->data;
+        d.npts = 12;
+        for (int i = 0; i < 12; ++i) d.x.push_back(10.0f + float(i)), d.y.push_back(float(p * 10 + i));
+        d.x_allocated = d.y_allocated = true;
+        d.xmin = 10, d.xmax = 21, d.ymin = float(p * 10), d.ymax = float(p * 10 + 11);
+    }
+    s.Xspace = "2theta";
+    int quick_views = 0;
+    s.window.quick_view_redraw = [&](Quintaro_State&) { ++quick_views; };
+    auto apply_once = [&] {
+        hooks::on_show(115, [] {
+            hooks::then([] { hooks::press(115, 1); });
+            hooks::then([] { hooks::press(115, 2); });
+        });
+        s.calls_made.clear();
+        Dialog_Preferences(s);
+    };
+    const std::pair<const char*, bool> modes[] = {{"graph2dcontour", false}, {"graph2dcontour_log", true}};
+    for (const auto& [mode, log] : modes) {
+        SCOPED_TRACE(mode);
+        s.plot_mode = mode;
+        s.tools.grid = {};
+        s.limits.Xmin = 12, s.limits.Xmax = 15;
+        s.limits.FirstPlotProfile = 1, s.limits.LastPlotProfile = 4;
+        apply_once();
+        EXPECT_EQ(s.limits.Xmin, 10.0f);
+        EXPECT_EQ(s.limits.Xmax, 21.0f);
+        ASSERT_EQ(s.tools.grid.ny(), 4);
+        // built over the whole new range, not the old window 12..15
+        EXPECT_LT(s.tools.grid.GridX.front(), 12.0f);
+        EXPECT_GT(s.tools.grid.GridX.back(), 15.0f);
+        // the top of profile 4 near 50 counts, or its logarithm
+        const float top = *std::max_element(s.tools.grid.GridZ.begin(), s.tools.grid.GridZ.end());
+        if (log) EXPECT_LT(top, 10.0f);
+        else EXPECT_GT(top, 45.0f);
+        EXPECT_NE(std::find(s.calls_made.begin(), s.calls_made.end(), "Plot_Redraw"), s.calls_made.end());
+    }
+    EXPECT_EQ(quick_views, 2);
+    EXPECT_TRUE(errors.empty());
+
+    // Profile 4 one point short: the grid of the last Apply and the window it was built for stay.
+    const auto grid = s.tools.grid.GridZ;
+    s.store[4].data.npts = 11;
+    s.store[4].data.x.pop_back(), s.store[4].data.y.pop_back();
+    s.limits.Xmin = 12, s.limits.Xmax = 15;
+    apply_once();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "ERROR: X Size mismatch data");
+    EXPECT_EQ(s.limits.Xmin, 12.0f);
+    EXPECT_EQ(s.limits.Xmax, 15.0f);
+    EXPECT_EQ(s.tools.grid.GridZ, grid);
+    EXPECT_EQ(quick_views, 3);
 }
 
 } // namespace

@@ -292,6 +292,9 @@ struct Window_Calls {
     std::function<void(Quintaro_State&)> mode_switched;
     // The fitting tables of the peak fits back to their start (the fit side owns them).
     std::function<void(Quintaro_State&)> reset_profile_fitting;
+    // The Quick View child window drawn again with its present limits, when it is open (its record
+    // belongs to the program's main).
+    std::function<void(Quintaro_State&)> quick_view_redraw;
 };
 
 // The limits of the main plot: the window drawn (data values in every 2D mode, also with the log option)

@@ -23,6 +23,8 @@ void Open_QuickView_Window(Quintaro_State& s, Quick_View_State& q);
 void Clear_QuickView(Quintaro_State& s, Quick_View_State& q);
 void Plot_QuickView(Quintaro_State& s, Quick_View_State& q, float xmin, float xmax, float ymin, float ymax);
 bool ihand_winqvprf(Quintaro_State& s, Quick_View_State& q, const gk::Message& m);
+// Plot_QuickView with the limits last drawn, when the child window is open (after new preferences).
+void Redraw_QuickView(Quintaro_State& s, Quick_View_State& q);
 // Whether the child window is open.
 bool QuickView_Open(const Quintaro_State& s);
 

@@ -40,6 +40,8 @@ struct Window_Handlers {
     std::function<bool(Quintaro_State&, const gk::Message&)> editor;     // EditorWindow
     std::function<bool(Quintaro_State&, const gk::Message&)> clipboard;  // dialog 128
     std::function<bool(Quintaro_State&, const gk::Message&)> hkl_gen;    // window 156
+    // Installed as the state's quick_view_redraw.
+    std::function<void(Quintaro_State&)> quick_view_redraw;
 };
 
 // The main window's file commands (open, recent files, reset, "X space", exit and the close request).
