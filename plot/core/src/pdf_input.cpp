@@ -9,6 +9,7 @@
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "math/fortran_read.hpp"
+#include "plot/file_writing.hpp"
 #include "plot/profile_openers.hpp"
 #include "plot/profile_readers.hpp"
 #include "plot/quintaro_state.hpp"
@@ -137,25 +138,9 @@ std::vector<std::string> PDF_Input_Lines(const PDF_Input_State& p, bool imported
 }
 
 bool Write_PDF_Input_File(const std::string& name, const PDF_Input_State& p, bool imported, std::string& message) {
-    const std::string tmp = name + ".tmp~";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        for (const auto& l : PDF_Input_Lines(p, imported)) out << l << '\n';
-        if (!out.flush()) {
-            message = "Cannot write " + name + ": " + std::strerror(errno);
-            std::error_code ec;
-            fs::remove(tmp, ec);
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(tmp, name, ec);
-    if (ec) {
-        message = "Cannot write " + name + ": " + ec.message();
-        fs::remove(tmp, ec);
-        return false;
-    }
-    return true;
+    if (Write_Text_File(name, PDF_Input_Lines(p, imported))) return true;
+    message = "Cannot write " + name + ": " + std::strerror(errno);
+    return false;
 }
 
 Launch_Line PDF_Run_Command(const Quintaro_State& s, const PDF_Input_State& p, std::string_view file) {

@@ -10,6 +10,7 @@
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "math/fortran_read.hpp"
+#include "plot/file_writing.hpp"
 #include "plot/profile_openers.hpp"
 #include "plot/profile_readers.hpp"
 #include "plot/profile_store.hpp"
@@ -35,25 +36,11 @@ std::string shell_quoted(const std::string& a, bool bat) {
 }
 
 // Writes text to name through a temporary beside it.
+// The project's write beside the file and rename, with the message the run's box shows.
 bool write_replacing(const std::string& name, const std::string& text, std::string& error) {
-    const std::string tmp = name + ".tmp~";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out || !(out << text) || !(out.flush())) {
-            error = "Cannot write " + name + ": " + std::strerror(errno);
-            std::error_code ec;
-            fs::remove(tmp, ec);
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(tmp, name, ec);
-    if (ec) {
-        error = "Cannot write " + name + ": " + ec.message();
-        fs::remove(tmp, ec);
-        return false;
-    }
-    return true;
+    if (Write_Text_File(name, text)) return true;
+    error = "Cannot write " + name + ": " + std::strerror(errno);
+    return false;
 }
 
 std::string contains_blank_quoted(const std::string& s) { return s.find(' ') == std::string::npos ? s : "\"" + s + "\""; }
