@@ -107,36 +107,6 @@ std::string trim_copy(std::string_view t) {
 // ---- Resources --------------------------------------------------------------------------------------
 
 void Add_Plot_Tools_Resources(gk::Resources& r) {
-    // "HKL Gen" under "Tools" unless the main menu already offers it.
-    std::function<bool(const std::vector<gk::Menu_Item>&)> has = [&](const std::vector<gk::Menu_Item>& items) {
-        for (const auto& i : items)
-            if (i.command == cmd::HKL_Gen || has(i.items)) return true;
-        return false;
-    };
-    std::vector<gk::Menu_Item> tools;
-    for (auto& m : r.menus)
-        if (m.number == 30001) {
-            if (!has(m.items)) tools.push_back(gk::make_menu_item("HKL Gen", cmd::HKL_Gen));
-            bool quick = false;
-            for (const auto& i : m.items)
-                for (const auto& j : i.items) quick = quick || j.command == 40030;
-            if (!quick) tools.push_back(gk::make_menu_item("Quick View PRF", 40030));
-            if (!tools.empty()) m.items.push_back(gk::make_popup("Tools", tools));
-            std::vector<gk::Menu_Item> views;
-            const std::pair<int, const char*> list[] = {{cmd::Graph_Contour, "Graph 2D Contour"},
-                                                        {cmd::Graph_Contour_Log, "Graph 2D Contour (Log-Scale)"},
-                                                        {cmd::Graph_3D, "Graph 3D"},
-                                                        {cmd::Graph_3D_Surface, "Graph 3D Surface"}};
-            for (const auto& [c, text] : list) {
-                std::function<bool(const std::vector<gk::Menu_Item>&)> holds = [&](const std::vector<gk::Menu_Item>& items) {
-                    for (const auto& i : items)
-                        if (i.command == c || holds(i.items)) return true;
-                    return false;
-                };
-                if (!holds(m.items)) views.push_back(gk::make_menu_item(text, c));
-            }
-            if (!views.empty()) m.items.push_back(gk::make_popup("Plot", views));
-        }
     gk::Dialog_Resource d128;
     d128.number = 128;
     d128.caption = "Quintaro ClipBoard";
