@@ -2,6 +2,8 @@
 // the close box asks (type 9) and closes nothing by itself.
 #include "gk_state.hpp"
 
+#include <QThreadPool>
+
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -320,6 +322,9 @@ void init(int argc, char** argv) {
         qt_handler = qInstallMessageHandler(filter_qt_messages);
         s.app = new QApplication(qt_argc, qt_argv);
         QApplication::setQuitOnLastWindowClosed(false);
+        // Qt's idle pool threads end on their own timer; one ending while the leak checker stops the
+        // threads at exit brings the checker down. They are joined before exit instead.
+        std::atexit([] { QThreadPool::globalInstance()->waitForDone(); });
         QObject::connect(s.app, &QApplication::focusChanged, [](QWidget*, QWidget* now) {
             for (QWidget* w = now; w != nullptr; w = w->parentWidget()) {
                 const QVariant f = w->property("gk_field");
