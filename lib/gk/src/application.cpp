@@ -410,6 +410,9 @@ void window_close(int number) {
     }
     Window& w = s.windows[number];
     if (w.client_dialog != 0 && dialog_loaded(w.client_dialog)) dialog_unload(w.client_dialog);
+    // the window's widgets own these bodies: unloaded before they go
+    for (const std::vector<int> panes = w.pane_dialogs; int d : panes)
+        if (dialog_loaded(d) && st().dialogs[d]->host_window == number) dialog_unload(d);
     // Its number may go to another child: the Info Window's routines must not write there.
     if (number == TSML_Message_Windows::Info_Window_Handle) {
         TSML_Message_Windows::Info_Window_Handle = -1;

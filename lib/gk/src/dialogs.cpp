@@ -412,6 +412,16 @@ void dialog_unload(int number) {
             area->takeWidget();
             d.body->setParent(nullptr);
             w->second.client_dialog = 0;
+        } else if (w != s.windows.end() && w->second.splitter != nullptr) {
+            // a dialog in a pane of the split: its pane stays, empty
+            for (int k = 0; k < w->second.splitter->count(); ++k) {
+                auto* pane = qobject_cast<QScrollArea*>(w->second.splitter->widget(k));
+                if (pane != nullptr && pane->widget() == d.body) {
+                    pane->takeWidget();
+                    d.body->setParent(nullptr);
+                }
+            }
+            std::erase(w->second.pane_dialogs, number);
         }
     }
     std::unique_ptr<QDialog> top = std::move(d.top);

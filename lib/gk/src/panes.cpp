@@ -40,6 +40,49 @@ QWidget* pane(int number, int k, const char* call) {
 }
 } // namespace
 
+bool split_pane_dialog(int number, int k, int dialog_number) {
+    Window* w = window(number, "split_pane_dialog");
+    if (w == nullptr) return false;
+    if (w->splitter == nullptr || k < 1 || k > w->splitter->count()) {
+        report("split_pane_dialog: window " + std::to_string(number) + " has no pane " + std::to_string(k));
+        return false;
+    }
+    if (!dialog_loaded(dialog_number) && !dialog_load(dialog_number)) return false;
+    Dialog& d = *st().dialogs[dialog_number];
+    if (d.embedded || d.shown) {
+        report("split_pane_dialog: dialog " + std::to_string(dialog_number) + " is shown already");
+        return false;
+    }
+    d.embedded = true;
+    d.host_window = number;
+    d.mode = Show_Mode::Client;
+    d.shown = true;
+    d.body->setParent(nullptr);
+    auto* area = new QScrollArea;
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidget(d.body); // the pane owns the body from here; unload takes it back
+    const int width = d.body->sizeHint().width() + area->verticalScrollBar()->sizeHint().width();
+    QWidget* old = w->splitter->replaceWidget(k - 1, area);
+    if (w->canvas == old) w->canvas = nullptr;
+    delete old;
+    d.body->show();
+    w->pane_dialogs.push_back(dialog_number);
+    // the first canvas left takes the window's mouse and drawing
+    if (w->canvas == nullptr)
+        for (int j = 0; j < w->splitter->count() && w->canvas == nullptr; ++j)
+            if (canvas_back(w->splitter->widget(j)) != nullptr) w->canvas = w->splitter->widget(j);
+    for (int j = 0; j < w->splitter->count(); ++j) w->splitter->setStretchFactor(j, j == k - 1 ? 0 : 1);
+    QList<int> sizes = w->splitter->sizes();
+    const int whole = w->splitter->orientation() == Qt::Horizontal ? w->w->width() : w->w->height();
+    const int n = static_cast<int>(sizes.size());
+    const int own = std::min(width, n > 1 ? whole * 3 / 4 : whole);
+    for (int j = 0; j < n; ++j) sizes[j] = j == k - 1 ? own : (whole - own) / std::max(1, n - 1);
+    w->splitter->setSizes(sizes);
+    st().current_dialog = dialog_number;
+    return true;
+}
+
 int pane_width(int number, int k) {
     QWidget* p = pane(number, k, "pane_width");
     return p != nullptr ? p->width() : 0;

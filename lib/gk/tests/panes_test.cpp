@@ -1,6 +1,7 @@
 // A window split into a message pane and a drawing pane: lines reach the first pane in order, the
 // second takes graphics and reports its own size, and the first refuses to be drawn on.
 #include "gk_fixture.hpp"
+#include "gk_state.hpp"
 
 #include "gk/graphics.hpp"
 #include "gk/panes.hpp"
@@ -36,6 +37,89 @@ TEST_F(Panes, MessagePaneAndDrawingPane) {
     EXPECT_TRUE(gk::graphics_error());
     gk::graphics_error_clear();
     EXPECT_EQ(gk::pane_width(0, 3), 0);
+}
+
+// A dialog in the first pane of a split child window: its fields and buttons speak as the dialog,
+// the second pane still draws and takes the window's mouse, and the dialog goes with the window.
+TEST_F(Panes, DialogInAPaneBesideTheDrawingPane) {
+    gk::Window_Options o;
+    o.title = "Dialog pane";
+    o.width = 900;
+    o.height = 500;
+    const int w = gk::window_open_child(o);
+    ASSERT_GT(w, 0);
+    ASSERT_TRUE(gk::split_window(w, 2));
+    ASSERT_TRUE(gk::split_pane_dialog(w, 1, 202));
+    EXPECT_TRUE(gk::dialog_loaded(202));
+    EXPECT_EQ(gk::current_dialog(), 202);
+    gk::process_pending();
+    EXPECT_GT(gk::pane_width(w, 1), 20);
+    EXPECT_LT(gk::pane_width(w, 1), gk::pane_width(w, 2)); // the dialog keeps its own width
+
+    gk::message_enable(gk::Field_Changed, true);
+    gk::clear_queue();
+    gk::hooks::type_into(202, 1001, "RK7");
+    gk::hooks::press(202, 1);
+    std::vector<gk::Message> got;
+    while (gk::queued_messages() > 0) {
+        const gk::Message m = gk::wait_message();
+        if (m.type != gk::Expose && m.type != gk::Resize) got.push_back(m);
+    }
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].type, gk::Field_Changed);
+    EXPECT_EQ(got[0].win, 202);
+    EXPECT_EQ(got[1].type, gk::Push_Button);
+    EXPECT_EQ(got[1].win, 202);
+    EXPECT_EQ(got[1].value1, 1);
+    gk::dialog_select(202);
+    EXPECT_EQ(gk::get_string(1001), "RK7");
+    EXPECT_TRUE(gk::dialog_loaded(202)); // a button of a pane dialog does not close it
+
+    gk::graphics_select_window(w, 2);
+    EXPECT_FALSE(gk::graphics_error());
+    EXPECT_EQ(gk::target_width(), gk::pane_width(w, 2));
+    gk::graphics_select_window(w, 1); // the dialog's pane is no canvas
+    EXPECT_TRUE(gk::graphics_error());
+    gk::graphics_error_clear();
+    // the window's mouse and script input go to the drawing pane
+    auto& win = gk::detail::st().windows[w];
+    EXPECT_EQ(win.canvas, win.splitter->widget(1));
+
+    // refused: a pane that is not there, a window that is not split, a dialog already placed
+    EXPECT_FALSE(gk::split_pane_dialog(w, 3, 203));
+    EXPECT_FALSE(gk::split_pane_dialog(w, 2, 202));
+    const int plain = gk::window_open_child(o);
+    EXPECT_FALSE(gk::split_pane_dialog(plain, 1, 203));
+    expected_reports_ = 3;
+    gk::window_close(plain);
+
+    gk::window_close(w);
+    EXPECT_FALSE(gk::dialog_loaded(202));
+    EXPECT_EQ(gk::current_dialog() == 202, false);
+}
+
+// Unloading the pane's dialog first leaves an empty pane; the window then closes as any other.
+TEST_F(Panes, PaneDialogUnloadedBeforeItsWindow) {
+    gk::Window_Options o;
+    o.width = 600;
+    o.height = 400;
+    const int w = gk::window_open_child(o);
+    ASSERT_TRUE(gk::split_window(w, 2));
+    ASSERT_TRUE(gk::split_pane_dialog(w, 2, 203));
+    gk::dialog_unload(203);
+    EXPECT_FALSE(gk::dialog_loaded(203));
+    ASSERT_TRUE(gk::split_pane_dialog(w, 1, 202)); // now no pane is a canvas
+    EXPECT_EQ(gk::detail::st().windows[w].canvas, nullptr);
+    gk::graphics_select_window(w, 2);
+    EXPECT_TRUE(gk::graphics_error());
+    gk::graphics_error_clear();
+    gk::window_close(w);
+    EXPECT_FALSE(gk::dialog_loaded(202));
+    // loaded again, the dialog shows by itself
+    ASSERT_TRUE(gk::dialog_load(203));
+    gk::dialog_show(203, gk::Show_Mode::Semi_Modeless);
+    EXPECT_TRUE(gk::dialog_loaded(203));
+    gk::dialog_unload(203);
 }
 
 } // namespace
