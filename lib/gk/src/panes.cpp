@@ -76,7 +76,8 @@ bool split_pane_dialog(int number, int k, int dialog_number) {
     QList<int> sizes = w->splitter->sizes();
     const int whole = w->splitter->orientation() == Qt::Horizontal ? w->w->width() : w->w->height();
     const int n = static_cast<int>(sizes.size());
-    const int own = std::min(width, n > 1 ? whole * 3 / 4 : whole);
+    // a wide dialog scrolls rather than squeeze the drawing
+    const int own = std::min(width, n > 1 ? whole * 2 / 5 : whole);
     for (int j = 0; j < n; ++j) sizes[j] = j == k - 1 ? own : (whole - own) / std::max(1, n - 1);
     w->splitter->setSizes(sizes);
     st().current_dialog = dialog_number;

@@ -3,6 +3,7 @@
 // scan.
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "maps/detector_geometry.hpp"
 #include "maps/map_statistics.hpp"
@@ -154,6 +155,16 @@ Index_Window Image_Index_Window(const Detector_State& s, float x_low, float x_hi
 
 int Clamp_Level_Count(int n) { return std::clamp(n, 4, 20) / 4 * 4; }
 int Clamp_Granularity(int g) { return std::clamp(g, 3, 50); }
+
+std::string Justify_Code(int index) {
+    static constexpr std::string_view codes = "NLCR";
+    return std::string(codes.substr(index >= 1 && index <= 4 ? std::size_t(index - 1) : 0, 1));
+}
+
+std::string Y_Title_Code(int index) {
+    static constexpr std::string_view codes = "--TVTRT9CVCRC9BVBRB9";
+    return std::string(codes.substr(index >= 1 && index <= 10 ? std::size_t(2 * (index - 1)) : 0, 2));
+}
 
 std::vector<float> Custom_Levels(float z_low, float z_high, int n) {
     if (!(z_high > z_low) || n < 1) return {z_high};

@@ -315,6 +315,7 @@ void Open_Model3D(Quintaro_State& s) {
     map.p = g.GridY;
     map.x_title = Tessera::trim(s.Xspace);
     map.p_title = Tessera::trim(g.GridYLabel);
+    Link_Detector_Windows(s);
     detector::window::Model3D_Main(map, last - first + 1);
     gk::select_window(0);
     reapply_mode(s);

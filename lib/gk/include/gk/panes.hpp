@@ -17,7 +17,7 @@ int pane_height(int window, int pane);
 
 // Puts dialog d (loaded here when it is not yet) into pane k of a split window in place of that
 // pane's canvas: its fields send their messages as the dialog's, it scrolls when taller than the
-// pane, keeps its natural width, and is unloaded with the window. The window's mouse and script
+// pane, keeps its natural width up to two fifths of the window, and is unloaded with the window. The window's mouse and script
 // input then go to its first remaining canvas. False when the window has no pane k or the dialog is
 // already shown elsewhere.
 bool split_pane_dialog(int window, int pane, int dialog);

@@ -313,18 +313,27 @@ void Model3D_Command(Profile_Map& map, int loaded, int c) {
         gk::dialog_unload(132);
         break;
     }
-    case 40066:
-        gk::message_box(gk::Box_Buttons::Ok, gk::Box_Icon::Information, 1, "Quintaro-2006 3D OpenGL model", "About...");
+    case 40066: {
+        // the main window's About dialog with the program's texts
+        const auto& t = Main_Link().program_title;
+        if (!gk::dialog_load(103)) break;
+        gk::dialog_select(103);
+        gk::put_string(1230, t[0]);
+        gk::put_string(1231, Tessera::trim(t[1]) + " " + Tessera::trim(t[2]));
+        gk::dialog_show(103, gk::Show_Mode::Modal);
+        gk::dialog_unload(103);
         break;
+    }
     default: break;
     }
 }
 
-void Model3D_Main(Profile_Map& map, int loaded, const std::string& caption) {
+void Model3D_Main(Profile_Map& map, int loaded) {
     Ensure_Detector_Resources();
     auto& s = Model3D();
     gk::Window_Options o;
-    o.title = caption;
+    const auto& t = Main_Link().program_title;
+    o.title = Tessera::trim(t[0]) + " " + Tessera::trim(t[1]);
     o.width = 800, o.height = 600;
     o.menu = id::Model_Menu;
     o.status_parts = {45, 15, 15, 15, 10};

@@ -15,11 +15,13 @@
 #include "gk/gl.hpp"
 #include "gk/graphics.hpp"
 #include "gk/menus.hpp"
+#include "gk/panes.hpp"
 #include "gk/plots.hpp"
 #include "math/fortran_format.hpp"
 #include "numors/instrument_definition.hpp"
 #include "numors/numor_directories.hpp"
 #include "numors/numor_records.hpp"
+#include "plot/preferences.hpp"
 #include "plot/detector/detector_window.hpp"
 
 namespace quintaro::detector::window {
@@ -29,12 +31,16 @@ namespace {
 constexpr int Display_Fields[18] = {2023, 2017, 2019, 2021, 1585, 2022, 2016, 2018, 2020,
                                     2024, 1586, 1587, 1588, 1641, 1589, 1596, 1591, 1590};
 
-// The custom contour colours, lowest level first.
-constexpr int Level_Colours[20] = {
-    gk::rgb(0, 0, 128),   gk::rgb(0, 0, 200),   gk::rgb(0, 60, 255),  gk::rgb(0, 120, 255), gk::rgb(0, 180, 255),
-    gk::rgb(0, 220, 220), gk::rgb(0, 200, 150), gk::rgb(0, 180, 80),  gk::rgb(60, 200, 0),  gk::rgb(130, 220, 0),
-    gk::rgb(200, 230, 0), gk::rgb(255, 230, 0), gk::rgb(255, 200, 0), gk::rgb(255, 160, 0), gk::rgb(255, 120, 0),
-    gk::rgb(255, 80, 0),  gk::rgb(240, 40, 0),  gk::rgb(220, 0, 0),   gk::rgb(180, 0, 60),  gk::rgb(140, 0, 100)};
+// The graphics pane of the split window; the numor panel is pane 1.
+constexpr int Graphics_Pane = 2;
+
+int Blend_Colour(int a, int b, double t) {
+    auto c = [&](int x, int y) { return int(std::lround(x + (y - x) * t)); };
+    return gk::rgb(c(gk::red_of(a), gk::red_of(b)), c(gk::green_of(a), gk::green_of(b)), c(gk::blue_of(a), gk::blue_of(b)));
+}
+
+// The layer's code of a y-title position: its place, then the side (the layer writes horizontally).
+std::string Layer_Y_Code(int position) { return Y_Title_Code(position).substr(0, 1) + "L"; }
 
 void info_box(const std::string& text) {
     Win2D().last_message = text;
@@ -69,7 +75,7 @@ void Reset_Toolbar_Checks() {
 
 void select_pane() {
     auto& m = Win2D();
-    if (m.window > 0 && gk::window_exists(m.window)) gk::graphics_select_window(m.window);
+    if (m.window > 0 && gk::window_exists(m.window)) gk::graphics_select_window(m.window, Graphics_Pane);
 }
 
 void restore_pane_state(int record) {
@@ -79,7 +85,8 @@ void restore_pane_state(int record) {
     gk::plot_units_z(r.z_low, r.z_high);
 }
 
-void Win2D_Caption(const std::string& title) {
+void Win2D_Caption() {
+    const auto& t = Main_Link().program_title;
     select_pane();
     gk::graphics_area(0, 0, 1, 1);
     gk::graphics_units(0, 0, 1, 1);
@@ -87,16 +94,15 @@ void Win2D_Caption(const std::string& title) {
     gk::colour_name("Blue");
     gk::text_justify(1);
     gk::text_font(101, 1, 0.05, 0.07);
-    gk::text(0.5, 0.6, title);
+    gk::text(0.5, 0.6, Tessera::trim(t[0]));
     gk::text_font(101, 3, 0.02, 0.04);
     gk::text(0.5, 0.5, "2D/3D Image Visualisation of 2D-detectors");
     gk::text_font(101, 1, 0.015, 0.03);
-    gk::text(0.5, 0.2, "Version 2006  Quintaro");
+    gk::text(0.5, 0.2, Tessera::trim(t[1]) + "  " + Tessera::trim(t[2]));
     gk::text_font(101, 0);
     gk::text_justify(0);
 }
 
-std::string g_title = "Quintaro-2006";
 
 // ---- Panel read-out -----------------------------------------------------------------------------
 
@@ -475,6 +481,23 @@ Win2D_Module& Win2D() {
     return m;
 }
 
+Main_Window_Link& Main_Link() {
+    static Main_Window_Link l;
+    return l;
+}
+
+Preferences& Link_Prefs() {
+    if (Main_Link().prefs) return *Main_Link().prefs;
+    static Preferences defaults = [] {
+        Quintaro_State s;
+        Set_Default_Preferences(s);
+        return s.prefs;
+    }();
+    return defaults;
+}
+
+std::string Link_Plot_Mode() { return Main_Link().plot_mode ? *Main_Link().plot_mode : std::string("none"); }
+
 bool Toolbar_Mark(int command) {
     auto& m = Win2D();
     if (m.window < 0) return false;
@@ -511,13 +534,21 @@ void Plot_Frame_Image(float x_low, float x_high, float y_low, float y_high) {
     if (m.bitmap > 0) gk::graphics_select_bitmap(m.bitmap);
     gk::graphics_area(0, 0, 1, 1);
     gk::graphics_units(0, 0, 1, 1);
+    // equal left, right and bottom margins
     const double margin = 0.15;
     const gk::Box area{margin, margin, 1 - margin, 0.85};
-    gk::graphics_clear(gk::rgb(255, 255, 255));
-    gk::colour_rgb(gk::rgb(230, 230, 230));
+    Preferences& p = Link_Prefs();
+    gk::graphics_clear(p.cont_back_color);
+    gk::colour_rgb(p.cont_fore_color);
     gk::fill_style(gk::Fill_Solid);
     gk::rectangle(area.x1, area.y1, area.x2, area.y2);
-    gk::plot_new(gk::Plot_Kind::Contour, m.contour_type == 5 ? m.level_count : 2);
+    const int type = p.cont_graph_type;
+    if (type == 5) {
+        // the two counts as the main window's contour takes them, written back
+        p.cont_levels = Clamp_Granularity(p.cont_levels);
+        p.cont_granularity = Clamp_Level_Count(p.cont_granularity);
+    }
+    gk::plot_new(gk::Plot_Kind::Contour, type == 5 ? p.cont_granularity : type <= 2 ? 10 : 2);
     gk::plot_area(area.x1, area.y1, area.x2, area.y2);
     gk::plot_units(x_low, y_low, x_high, y_high);
     gk::plot_units_z(zlo, zhi > zlo ? zhi : zlo + 1);
@@ -525,53 +556,70 @@ void Plot_Frame_Image(float x_low, float x_high, float y_low, float y_high) {
     rec.plot_area = area;
     rec.plot_units = {x_low, y_low, x_high, y_high};
     rec.z_low = zlo, rec.z_high = zhi;
-    const int min_colour = gk::rgb(0, 0, 255), max_colour = gk::rgb(255, 0, 0);
-    if (m.contour_type == 5) {
-        m.level_count = Clamp_Level_Count(m.level_count);
-        m.granularity = Clamp_Granularity(m.granularity);
-        const auto lv = Custom_Levels(zlo, zhi, m.level_count);
+    const auto font = [](int family, int style, int size, double f = 1.0) {
+        gk::text_font(100 + std::clamp(family, 1, 3), std::clamp(style - 1, 0, 3), f * size / 1000.0, f * size / 500.0);
+    };
+    if (type == 5) {
+        const int n = p.cont_granularity;
+        const auto lv = Custom_Levels(zlo, zhi, n);
         std::vector<double> levels(lv.begin(), lv.end());
         std::vector<int> colours;
-        const int n = static_cast<int>(levels.size());
-        for (int k = 0; k < n; ++k) colours.push_back(Level_Colours[k * 20 / std::max(n, 1)]);
+        for (int k = 0; k < static_cast<int>(levels.size()); ++k) colours.push_back(p.cont_level_color[static_cast<std::size_t>(k)]);
         colours.push_back(colours.back());
-        if (n == 1) colours.front() = colours.back(); // equal intensities: one colour
-        // below the first level the first band's colour
+        // equal intensities: one level, one colour; below the first level the first band's colour
         levels.insert(levels.begin(), zlo - std::max(1e-6, std::fabs(zlo) * 1e-6));
         colours.insert(colours.begin(), colours.front());
         gk::plot_contour_fill(g, levels, colours);
         const auto labels = Key_Labels(n);
-        gk::text_font(101, 0, 0.012, 0.025);
+        const auto& ys = p.g2d_scaley_text;
+        font(ys.font, ys.style, ys.size, 0.8);
         for (int k = 0; k < n; ++k) {
             const double y = area.y1 + (area.y2 - area.y1) * (k + 0.5) / n;
-            gk::colour_rgb(colours[static_cast<std::size_t>(k + 1)]);
+            gk::colour_rgb(p.cont_level_color[static_cast<std::size_t>(k)]);
             gk::fill_style(gk::Fill_Solid);
             gk::rectangle(area.x2 + 0.01, y - 0.012, area.x2 + 0.03, y + 0.012);
-            gk::colour_rgb(0);
+            gk::colour_rgb(ys.color);
             gk::text(area.x2 + 0.035, y - 0.008, Tessera::trim(labels[static_cast<std::size_t>(k)]));
         }
-    } else if (m.contour_type == 1 || m.contour_type == 2) {
-        gk::colour_rgb(min_colour);
-        const auto lv = gk::contour_levels(g, m.contour_type == 1 ? 20 : 10);
-        gk::plot_contour_lines(g, lv);
-    } else if (m.contour_type == 3 || m.contour_type == 4) {
-        std::vector<double> lv{double(zlo), double(zhi > zlo ? zhi : zlo + 1)};
-        std::vector<int> c{min_colour, max_colour};
+    } else if (type == 1 || type == 2) {
+        gk::colour_rgb(p.cont_minz_color);
+        gk::line_width(type == 2 ? 2 : 1);
+        gk::plot_contour_lines(g, gk::contour_levels(g, 10));
+        gk::line_width(1);
+    } else if (type == 3 || type == 4) {
+        // graded from the lowest to the highest colour, finer in the smooth style
+        const auto lv = gk::contour_levels(g, type == 3 ? 10 : 30);
+        std::vector<int> c;
+        for (std::size_t k = 0; k <= lv.size(); ++k)
+            c.push_back(Blend_Colour(p.cont_minz_color, p.cont_maxz_color, lv.empty() ? 0.0 : double(k) / double(lv.size())));
         gk::plot_contour_gradient(g, lv, c);
     }
-    gk::colour_rgb(0);
-    gk::text_font(101, 1, 0.012, 0.03);
-    gk::plot_title(s.Image_Title, "C");
-    gk::text_font(101, 0, 0.01, 0.025);
-    if (!s.Recip_Space_Mode) {
-        gk::plot_x_label("X-Horizontal PIXEL", "C");
-        gk::plot_y_label("Y-Vertical PIXEL", "CV");
-    } else {
-        gk::plot_x_label(s.View_L || s.View_K ? " H-(r.l.u.)" : " K-(r.l.u.)", "C");
-        gk::plot_y_label(s.View_H || s.View_K ? " L-(r.l.u.)" : " K-(r.l.u.)", "CV");
+    // the image title stands for the contour title of the preferences
+    p.cont_title = s.Image_Title.substr(0, 120);
+    const auto& t = p.g2d_title_text;
+    if (Justify_Code(t.position) != "N") {
+        gk::colour_rgb(t.color);
+        font(t.font, t.style, t.size);
+        const bool log = Tessera::trim(Link_Plot_Mode()) == "graph2dcontour_log";
+        gk::plot_title(Tessera::trim(s.Image_Title) + (log ? " (Log-Scale)" : ""), Justify_Code(t.position));
     }
+    const auto& xt = p.g2d_labelx_text;
+    gk::colour_rgb(xt.color);
+    font(xt.font, xt.style, xt.size);
+    const char* x_title = !s.Recip_Space_Mode ? "X-Horizontal PIXEL" : s.View_L || s.View_K ? " H-(r.l.u.)" : " K-(r.l.u.)";
+    if (Justify_Code(xt.position) != "N") gk::plot_x_label(x_title, Justify_Code(xt.position));
+    const auto& yt = p.g2d_labely_text;
+    gk::colour_rgb(yt.color);
+    font(yt.font, yt.style, yt.size);
+    const char* y_title = !s.Recip_Space_Mode ? "Y-Vertical PIXEL" : s.View_H || s.View_K ? " L-(r.l.u.)" : " K-(r.l.u.)";
+    if (Y_Title_Code(yt.position) != "--") gk::plot_y_label(y_title, Layer_Y_Code(yt.position));
+    gk::colour_rgb(p.g2d_scalex_text.color);
+    font(p.g2d_scalex_text.font, p.g2d_scalex_text.style, p.g2d_scalex_text.size);
     gk::plot_x_axis("TN");
+    gk::colour_rgb(p.g2d_scaley_text.color);
+    font(p.g2d_scaley_text.font, p.g2d_scaley_text.style, p.g2d_scaley_text.size);
     gk::plot_y_axis("TN");
+    gk::text_font(101, 0);
     gk::graphics_area(0, 0, 1, 1);
     gk::graphics_units(0, 0, 1, 1);
     gk::colour_rgb(0);
@@ -579,7 +627,7 @@ void Plot_Frame_Image(float x_low, float x_high, float y_low, float y_high) {
     gk::fill_style(gk::Fill_Outline);
     gk::rectangle(area.x1, area.y1, area.x2, area.y2);
     gk::line_width(1);
-    if (m.bitmap > 0) gk::bitmap_put(m.bitmap, m.window);
+    if (m.bitmap > 0) gk::bitmap_put(m.bitmap, m.window, 0, 0, Graphics_Pane);
     select_pane();
 }
 
@@ -779,6 +827,8 @@ void Win2D_Panel_Button(int b) {
         Win2D_Redraw_All();
         return;
     case 1597:
+        if (Main_Link().plot_mode) *Main_Link().plot_mode = "graph_2dcontour";
+        if (Main_Link().preferences) Main_Link().preferences();
         if (m.image_shown) Win2D_Redraw_All();
         return;
     case 1654: return Read_UB_Dialog();
@@ -908,10 +958,9 @@ int current_year() {
 
 } // namespace
 
-void Win2D_Main(const std::string& program_title) {
+void Win2D_Main() {
     Ensure_Detector_Resources();
     auto& m = Win2D();
-    g_title = program_title;
     gk::Window_Options o;
     o.title = "Graphics in 2D";
     o.width = 1000, o.height = 650;
@@ -919,7 +968,8 @@ void Win2D_Main(const std::string& program_title) {
     m.window = gk::window_open_child(o);
     if (m.window < 0) return;
     gk::set_user_units(m.window, 0, 0, 1, 1);
-    // the numor panel beside the graphics pane
+    // the numor panel in the first pane of the split, the graphics pane beside it
+    gk::split_window(m.window, 2);
     gk::dialog_load(id::Panel);
     m.year_list = {"----"};
     for (int y = 1973; y <= current_year(); ++y) m.year_list.push_back(Tessera::fmt_I(y, 4));
@@ -931,13 +981,13 @@ void Win2D_Main(const std::string& program_title) {
         enable(f, false);
     Set_Numor_Display_Fields(false);
     gk::field_colour(1592, -1, 255);
-    gk::dialog_show(id::Panel, gk::Show_Mode::Semi_Modeless);
+    gk::split_pane_dialog(m.window, 1, id::Panel);
     gk::select_window(m.window);
     m.state = {};
     m.image_shown = false;
     m.s.Display_Mode = 0, m.aux_kind = 0, m.s.Intensity_Scale = 0, m.select_tool = 0;
     m.section_window = m.surface_window = -1;
-    Win2D_Caption(g_title);
+    Win2D_Caption();
     gk::message_enable(gk::Field_Changed, true);
     gk::message_enable(gk::Mouse_Down, true);
     gk::message_enable(gk::Mouse_Move, true);
@@ -965,7 +1015,7 @@ void Win2D_Main(const std::string& program_title) {
                 Redraw_Sections();
             }
             if (msg.win == m.section_window || msg.win == m.surface_window) break;
-            if (!m.image_shown) Win2D_Caption(g_title);
+            if (!m.image_shown) Win2D_Caption();
             else if (m.s.Display_Mode == 0) {
                 const auto& u = m.state[0].plot_units;
                 Plot_Frame_Image(float(u.x1), float(u.x2), float(u.y1), float(u.y2));

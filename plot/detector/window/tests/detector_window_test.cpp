@@ -13,7 +13,9 @@
 #include "gk/choosers.hpp"
 #include "gk/dialogs.hpp"
 #include "gk/events.hpp"
+#include "gk/graphics.hpp"
 #include "gk/menus.hpp"
+#include "gk/panes.hpp"
 #include "gk/test_hooks.hpp"
 #include "math/fortran_format.hpp"
 #include "math/fixed_text.hpp"
@@ -284,6 +286,87 @@ TEST_F(Windows, SessionOverGeneratedNumors) {
     fs::remove_all(dir);
 }
 
+// The texts drawn in the graphics pane (pane 2 of the split).
+std::string pane_drawing(int window) {
+    gk::graphics_select_window(window, 2);
+    std::string all;
+    for (const auto& l : gk::recording_listing()) all += l + "\n";
+    return all;
+}
+
+// The panel sits in the split's first pane; the image draws with the main window's contour
+// preferences, writes back the clamped counts and its title, and takes " (Log-Scale)" only from the
+// main window's plot mode; "Preferences" opens the main window's dialog in the mode the panel sets.
+TEST_F(Windows, ImageFollowsTheMainWindowsContourPreferences) {
+    const auto dir = numor_dir();
+    auto& m = Win2D();
+    std::ostringstream listing;
+    m.listing = &listing;
+    quintaro::Preferences p = Link_Prefs();
+    p.cont_graph_type = 5;
+    p.cont_granularity = 10; // "# Levels": 8
+    p.cont_levels = 60;      // "Granularity": 50
+    p.g2d_title_text.position = 3;
+    std::string mode = "graph2dcontour_log";
+    int dialogs = 0;
+    std::string mode_in_dialog;
+    auto& link = Main_Link();
+    link.prefs = &p;
+    link.plot_mode = &mode;
+    link.preferences = [&] { ++dialogs, mode_in_dialog = mode; };
+    using gk::hooks::then;
+    then([&] {
+        EXPECT_EQ(gk::pane_count(m.window), 2);
+        EXPECT_TRUE(gk::dialog_loaded(165));
+        gk::process_pending();
+        EXPECT_GT(gk::pane_width(m.window, 1), 50);
+        EXPECT_LT(gk::pane_width(m.window, 1), gk::pane_width(m.window, 2));
+        gk::hooks::set_value(165, 1577, 3);
+        gk::hooks::answer_next_box(1);
+    });
+    then([&] {
+        gk::answer_next_chooser({true, {dir.string()}, 0});
+        gk::hooks::press(165, 1578);
+    });
+    then([&] {
+        gk::hooks::set_value(165, 1583, 505);
+        gk::hooks::press(165, 1584);
+    });
+    then([&] {
+        ASSERT_TRUE(m.image_shown);
+        EXPECT_EQ(p.cont_granularity, 8);
+        EXPECT_EQ(p.cont_levels, 50);
+        EXPECT_EQ(p.cont_title, m.s.Image_Title);
+        const std::string d = pane_drawing(m.window);
+        EXPECT_NE(d.find(m.s.Image_Title + " (Log-Scale)"), std::string::npos) << d;
+        EXPECT_NE(d.find("8 Max"), std::string::npos);
+        EXPECT_EQ(d.find("\"9 Max"), std::string::npos);
+        // the window's own logarithmic scale does not name it
+        mode = "multi";
+        gk::hooks::command(m.window, 40185);
+    });
+    then([&] {
+        EXPECT_EQ(m.s.Intensity_Scale, 1);
+        const std::string d = pane_drawing(m.window);
+        EXPECT_EQ(d.find("(Log-Scale)"), std::string::npos);
+        EXPECT_NE(d.find(m.s.Image_Title), std::string::npos);
+        p.g2d_title_text.position = 1; // no title
+        gk::hooks::press(165, 1597);
+    });
+    then([&] {
+        EXPECT_EQ(dialogs, 1);
+        EXPECT_EQ(mode_in_dialog, "graph_2dcontour");
+        EXPECT_EQ(pane_drawing(m.window).find(m.s.Image_Title), std::string::npos);
+        gk::hooks::answer_next_box(1);
+        gk::hooks::post(gk::Close_Request, m.window);
+    });
+    Win2D_Main();
+    EXPECT_FALSE(gk::dialog_loaded(165));
+    link = Main_Window_Link{};
+    m.listing = nullptr;
+    fs::remove_all(dir);
+}
+
 TEST_F(Windows, ModelWindowCommandsAndW3DFile) {
     Profile_Map map;
     map.np = 10, map.nprof = 4;
@@ -298,6 +381,7 @@ TEST_F(Windows, ModelWindowCommandsAndW3DFile) {
     float rotation_before = 0;
     using gk::hooks::then;
     then([&] {
+        EXPECT_EQ(gk::window_title_of(s.window), "Quintaro-2006 Version: 0.50");
         EXPECT_EQ(s.render_method, 4);
         gk::select_window(s.window);
         EXPECT_TRUE(gk::menu_checked(40054));
@@ -378,8 +462,27 @@ TEST_F(Windows, ModelWindowCommandsAndW3DFile) {
     });
     then([&] {
         EXPECT_EQ(gk::last_box().text, "No browser is set in the preferences");
+        gk::hooks::on_modal(103, [] {
+            gk::dialog_select(103);
+            EXPECT_EQ(gk::get_string(1230), "Quintaro-2006");
+            EXPECT_EQ(gk::get_string(1231), "Version: 0.50 June 2013");
+            gk::hooks::press(103, 1);
+        });
+        gk::hooks::command(s.window, 40066);
+    });
+    then([&] {
+        EXPECT_FALSE(gk::dialog_loaded(103));
         gk::hooks::command(s.window, 40041);
     });
+    // the main window's About dialog
+    gk::Resources r = gk::installed_resources();
+    gk::Dialog_Resource about;
+    about.number = 103;
+    about.caption = "About Quintaro-2006";
+    about.controls = {gk::make_control(1230, gk::Control_Kind::Read_Only), gk::make_control(1231, gk::Control_Kind::Read_Only),
+                      gk::make_control(1, gk::Control_Kind::Default_Button, "OK")};
+    r.dialogs.push_back(about);
+    gk::install_resources(r);
     Model3D_Main(map, 4);
     const fs::path w3d = fs::path(out).replace_extension(".w3d");
     std::ifstream in(w3d);

@@ -238,6 +238,11 @@ std::vector<std::string> Key_Labels(int n);
 // "# Levels" clamped to 4..20 and down to a multiple of 4; granularity to 3..50.
 int Clamp_Level_Count(int n);
 int Clamp_Granularity(int g);
+// The preferences' title places: a justification index 1..4 cut from "NLCR" (1 none), a y-title
+// position 1..10 cut from "--TVTRT9CVCRC9BVBRB9" (1 none; the place, then the writing direction). An
+// index outside gives the first code.
+std::string Justify_Code(int index);
+std::string Y_Title_Code(int index);
 // The two image axes of the view: first x, then y.
 std::pair<const std::vector<float>*, const std::vector<float>*> View_Axes(const Detector_State& s);
 

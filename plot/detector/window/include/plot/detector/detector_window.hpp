@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <iosfwd>
 #include <map>
 #include <string>
@@ -15,6 +16,7 @@
 #include "gk/resources.hpp"
 #include "plot/detector/detector_state.hpp"
 #include "plot/detector/model_geometry.hpp"
+#include "plot/quintaro_state.hpp"
 
 namespace quintaro::detector::window {
 
@@ -31,6 +33,19 @@ inline constexpr int Panel = 165, Progress = 166, UB_Dialog = 181;
 gk::Resources Detector_Resources();
 // Adds them to the installed resources when they are not there yet.
 void Ensure_Detector_Resources();
+
+// What the windows read and call of the program's main window, which fills it before it opens them;
+// without a main window (the tests) the defaults serve.
+struct Main_Window_Link {
+    Preferences* prefs = nullptr;      // the contour preferences; the image writes back the clamped counts
+    std::string* plot_mode = nullptr;  // the main window's plot-mode text
+    std::function<void()> preferences; // the main window's preferences dialog
+    std::array<std::string, 3> program_title{"Quintaro-2006", "Version: 0.50", "June 2013"};
+};
+Main_Window_Link& Main_Link();
+// The preferences in use: the main window's, else the program's defaults.
+Preferences& Link_Prefs();
+std::string Link_Plot_Mode();
 
 // Drawing state of one picture, restored before it is redrawn or a pointer position converted.
 struct Win2D_State_Type {
@@ -52,15 +67,14 @@ struct Win2D_Module {
     std::array<Win2D_State_Type, 2> state{};
     std::string instrument_file;
     std::ostream* listing = nullptr;     // grid settings (standard output when null)
-    int contour_type = 5, level_count = 8, granularity = 16;
     std::vector<std::string> year_list;
     gk::model3d::Model_Store surface;
     std::string last_message;            // the last box's text, for the tests
 };
 Win2D_Module& Win2D();
 
-// The window: opens, serves its loop, closes. program_title names the caption's first line.
-void Win2D_Main(const std::string& program_title = "Quintaro-2006");
+// The window: opens, serves its loop, closes. The caption's texts are the link's program title.
+void Win2D_Main();
 
 // The single steps the loop runs, for the tests.
 void Win2D_Command(int command);
@@ -94,8 +108,9 @@ Model3D_State& Model3D();
 
 // Fills the layer's model store from the geometry (surface, rulers, labels, materials).
 void Fill_Model_Store(const Model_Geometry& g, int edge_colour, gk::model3d::Model_Store& store);
-// The window over a map of the plotted profiles; the map is smoothed in place at each opening.
-void Model3D_Main(Profile_Map& map, int loaded_profiles, const std::string& caption = "Quintaro-2006");
+// The window over a map of the plotted profiles; the map is smoothed in place at each opening. Its
+// caption is the link's program name and version.
+void Model3D_Main(Profile_Map& map, int loaded_profiles);
 void Model3D_Command(Profile_Map& map, int loaded_profiles, int command);
 
 } // namespace quintaro::detector::window
