@@ -107,6 +107,14 @@ TEST(Image, LevelsKeyAndClamps) {
     EXPECT_EQ(Key_Labels(20)[19], "20 Max  ");
 }
 
+// The title places of the preferences, cut from the plot engine's code tables by a 1-based index.
+TEST(Image, TitlePlaceCodes) {
+    const std::pair<int, const char*> justify[] = {{1, "N"}, {2, "L"}, {3, "C"}, {4, "R"}, {0, "N"}, {5, "N"}};
+    for (const auto& [i, c] : justify) EXPECT_EQ(Justify_Code(i), c) << i;
+    const std::pair<int, const char*> y[] = {{1, "--"}, {2, "TV"}, {4, "T9"}, {7, "C9"}, {10, "B9"}, {11, "--"}, {-3, "--"}};
+    for (const auto& [i, c] : y) EXPECT_EQ(Y_Title_Code(i), c) << i;
+}
+
 TEST(PanelReadout, AnglesReflectionsAndInfo) {
     Numor_Spec sp;
     sp.frames = 3;
