@@ -114,15 +114,14 @@ bool File_Commands(Quintaro_State& s, const gk::Message& m) {
         break;
     }
     case cmd::Print: Print_Plot(s); break;
-    case detector::window::id::Open_2D: {
+    case detector::window::id::Open_2D:
         Link_Detector_Windows(s);
-        // the 2D window's preferences button leaves its own mode text; the main window keeps its mode
-        const std::string mode = s.plot_mode;
         detector::window::Win2D_Main();
-        s.plot_mode = mode;
+        // the main window comes back empty, its profiles kept
+        Update_Recent_Menu(s);
+        Set_Mode_None(s);
         Plot_Redraw(s);
         break;
-    }
     case cmd::Exit:
         Write_Recent_Files(s);
         return false;

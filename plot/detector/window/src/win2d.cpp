@@ -1012,7 +1012,15 @@ void Win2D_Main() {
             // an expose is repainted by the layer from the pane's back image; a resize redraws
             if (msg.win == m.section_window) {
                 gk::graphics_select_window(m.section_window);
+                const int keep = m.s.Display_Mode;
+                m.s.Display_Mode = 0; // the section window shows a cross section in either mode
                 Redraw_Sections();
+                m.s.Display_Mode = keep;
+                // the section's plot changed the layer's state: the image is drawn again from record 1
+                if (keep == 0 && m.image_shown) {
+                    const auto& u = m.state[0].plot_units;
+                    Plot_Frame_Image(float(u.x1), float(u.x2), float(u.y1), float(u.y2));
+                }
             }
             if (msg.win == m.section_window || msg.win == m.surface_window) break;
             if (!m.image_shown) Win2D_Caption();
