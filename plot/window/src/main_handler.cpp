@@ -317,6 +317,7 @@ void Open_Model3D(Quintaro_State& s) {
     map.p_title = Tessera::trim(g.GridYLabel);
     Link_Detector_Windows(s);
     detector::window::Model3D_Main(map, last - first + 1);
+    detector::window::Main_Link() = {};
     gk::select_window(0);
     reapply_mode(s);
     Plot_Redraw(s);

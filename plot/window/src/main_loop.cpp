@@ -117,6 +117,7 @@ bool File_Commands(Quintaro_State& s, const gk::Message& m) {
     case detector::window::id::Open_2D:
         Link_Detector_Windows(s);
         detector::window::Win2D_Main();
+        detector::window::Main_Link() = {};
         // the main window comes back empty, its profiles kept
         Update_Recent_Menu(s);
         Set_Mode_None(s);

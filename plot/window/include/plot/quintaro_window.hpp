@@ -70,7 +70,7 @@ void Export_Graphics(Quintaro_State& s);
 // Dialog 103.
 void About_Dialog(const Quintaro_State& s);
 // Hands the 2D-detector and 3D model windows the main window's preferences, plot-mode text,
-// preferences dialog and program texts before they open.
+// preferences dialog and program texts before they open (the link is cleared when they return).
 void Link_Detector_Windows(Quintaro_State& s);
 // The text-editor child window (the clipboard dialog 128 is the tools window's).
 bool Ihand_WinEditor(Quintaro_State& s, const gk::Message& m);
