@@ -3,6 +3,7 @@
 // events, reads the controls back on OK and lets the core store it.
 #include "dialogs.hpp"
 #include "dialog_kit.hpp"
+#include "page_loop.hpp"
 
 #include "gk/choosers.hpp"
 #include "gk/dialogs.hpp"
@@ -229,45 +230,35 @@ void Background_Mode_Dialog(Editor& e, int p) {
     };
     show();
     const std::vector<int> buttons(Background_Mode_Buttons.begin(), Background_Mode_Buttons.end());
-    gk::dialog_show(118, gk::Show_Mode::Semi_Modeless);
-    Notifications on;
-    while (true) {
-        const gk::Message m = gk::wait_message();
-        if (m.win != 118) continue;
-        gk::dialog_select(118);
-        if (m.type == gk::Field_Changed) {
+    run_page(
+        e, parent, 118, "dialog_patbackground.htm",
+        [&](const gk::Message& m) {
             if (std::find(buttons.begin(), buttons.end(), m.value2) != buttons.end()) {
                 Background_Mode_Chosen(f, radio_of(1171, buttons));
                 show();
             }
-            continue;
-        }
-        if (m.type != gk::Push_Button) continue;
-        if (m.value1 == 1105) {
+        },
+        [&](const gk::Message& m) {
+            if (m.value1 != 1105) return;
             std::string name;
             if (gk::file_chooser(gk::Open_File, "Name of Background Data File|*.bac|", "Corvalin Input Files", name,
                                  nullptr, 255) == 1) {
                 gk::dialog_select(118);
                 gk::put_string(1178, Background_Browse_Name(name));
             }
-            continue;
-        }
-        if (m.value1 == 9) e.help("dialog_patbackground.htm");
-        if (m.value1 == 2) break;
-        if (m.value1 != 1) continue;
-        const auto bk = real_of(1180);
-        const auto win = real_of(1112);
-        f.button = radio_of(1171, buttons);
-        if (!bk || (f.button == 1174 && !win)) {
-            W::Error_Message_Stop(Undefined_Fields_Message);
-            continue;
-        }
-        f.bkpos = *bk;
-        if (win) f.window = *win;
-        if (closes(Apply_Background_Mode(f, st))) break;
-    }
-    gk::dialog_unload(118);
-    gk::dialog_select(parent);
+        },
+        [&] {
+            const auto bk = real_of(1180);
+            const auto win = real_of(1112);
+            f.button = radio_of(1171, buttons);
+            if (!bk || (f.button == 1174 && !win)) {
+                W::Error_Message_Stop(Undefined_Fields_Message);
+                return false;
+            }
+            f.bkpos = *bk;
+            if (win) f.window = *win;
+            return closes(Apply_Background_Mode(f, st));
+        });
 }
 
 void Excluded_Regions_Dialog(Editor& e, int p) {
@@ -295,30 +286,21 @@ void Excluded_Regions_Dialog(Editor& e, int p) {
         state(1182, f.count > 0);
     };
     show();
-    gk::dialog_show(119, gk::Show_Mode::Semi_Modeless);
-    Notifications on;
-    while (true) {
-        const gk::Message m = gk::wait_message();
-        if (m.win != 119) continue;
-        gk::dialog_select(119);
-        if (m.type == gk::Field_Changed) {
+    run_page(
+        e, parent, 119, "dialog_patexcludereg.htm",
+        [&](const gk::Message& m) {
             if (m.value1 == 1181 || m.value2 == 1181) {
                 read_rows();
                 Excluded_Count_Changed(f, static_cast<int>(gk::get_integer(1181)));
                 show();
             }
-            continue;
-        }
-        if (m.type != gk::Push_Button) continue;
-        if (m.value1 == 9) e.help("dialog_patexcludereg.htm");
-        if (m.value1 == 2) break;
-        if (m.value1 != 1) continue;
-        read_rows();
-        Excluded_Count_Changed(f, static_cast<int>(gk::get_integer(1181)));
-        if (closes(Apply_Excluded_Regions(f, st))) break;
-    }
-    gk::dialog_unload(119);
-    gk::dialog_select(parent);
+        },
+        no_buttons,
+        [&] {
+            read_rows();
+            Excluded_Count_Changed(f, static_cast<int>(gk::get_integer(1181)));
+            return closes(Apply_Excluded_Regions(f, st));
+        });
 }
 
 // --- Phases ----------------------------------------------------------------------------------------
@@ -516,32 +498,23 @@ void Instrument_Parameters_Dialog(Editor& e, int p) {
         if (f.thermal)
             for (int k = 0; k < 5; ++k) get_pair(1416, 2 * k + 1, 1, f.lower[std::size_t(k)]);
     };
-    gk::dialog_show(131, gk::Show_Mode::Semi_Modeless);
-    Notifications on;
-    while (true) {
-        const gk::Message m = gk::wait_message();
-        if (m.win != 131) continue;
-        gk::dialog_select(131);
-        if (m.type == gk::Field_Changed) {
+    run_page(
+        e, parent, 131, f.help_page,
+        [&](const gk::Message& m) {
             if (m.value2 == 1415) refine_clicked(m, 1415, fmt.c_str());
             if (m.value2 == 1416) refine_clicked(m, 1416, "(f14.6)");
-            continue;
-        }
-        if (m.type != gk::Push_Button) continue;
-        if (m.value1 == 9) e.help(f.help_page);
-        if (m.value1 == 2) break;
-        if (m.value1 == 1342 || m.value1 == 1343) {
+        },
+        [&](const gk::Message& m) {
+            if (m.value1 == 1342 || m.value1 == 1343) {
+                read();
+                Instrument_Refine_All(f, m.value1 == 1342);
+                show();
+            }
+        },
+        [&] {
             read();
-            Instrument_Refine_All(f, m.value1 == 1342);
-            show();
-        }
-        if (m.value1 == 1) {
-            read();
-            if (closes(Apply_Instrument(f, st))) break;
-        }
-    }
-    gk::dialog_unload(131);
-    gk::dialog_select(parent);
+            return closes(Apply_Instrument(f, st));
+        });
 }
 
 void Background_Points_Dialog(Editor& e, int p) {
@@ -578,13 +551,9 @@ void Background_Points_Dialog(Editor& e, int p) {
         }
     };
     show();
-    gk::dialog_show(127, gk::Show_Mode::Semi_Modeless);
-    Notifications on;
-    while (true) {
-        const gk::Message m = gk::wait_message();
-        if (m.win != 127) continue;
-        gk::dialog_select(127);
-        if (m.type == gk::Field_Changed) {
+    run_page(
+        e, parent, 127, "dialog_refpatbackground.htm",
+        [&](const gk::Message& m) {
             if (m.value2 == 1201) {
                 refine_clicked(m, 1201, "(f12.3)", 3);
             } else if (m.value1 == 1200 || m.value2 == 1200) {
@@ -597,38 +566,33 @@ void Background_Points_Dialog(Editor& e, int p) {
                 if (!msg.empty()) W::Error_Message_Stop(msg);
                 show();
             }
-            continue;
-        }
-        if (m.type != gk::Push_Button) continue;
-        if (m.value1 == 9) e.help("dialog_refpatbackground.htm");
-        if (m.value1 == 2) break;
-        if (m.value1 == 1342 || m.value1 == 1343) {
-            read();
-            Background_Refine_All(f, m.value1 == 1342);
-            show();
-        }
-        if (m.value1 == 1506) {
-            std::string name = e.settings.last_folder.empty() ? "*.bgr" : e.settings.last_folder + "/*.bgr";
-            if (gk::file_chooser(gk::Open_File, "Background Input File|*.bgr|", "Importing Background File", name) == 1) {
-                const Bgr_Import imp = Read_Background_File(name);
-                gk::dialog_select(127);
-                if (!imp.ok) W::Error_Message_Stop(imp.message);
-                else {
-                    Background_Imported(f, st, imp);
-                    show();
-                }
+        },
+        [&](const gk::Message& m) {
+            if (m.value1 == 1342 || m.value1 == 1343) {
+                read();
+                Background_Refine_All(f, m.value1 == 1342);
+                show();
             }
-            gk::dialog_select(127);
-        }
-        if (m.value1 == 1) {
+            if (m.value1 == 1506) {
+                std::string name = e.settings.last_folder.empty() ? "*.bgr" : e.settings.last_folder + "/*.bgr";
+                if (gk::file_chooser(gk::Open_File, "Background Input File|*.bgr|", "Importing Background File", name) == 1) {
+                    const Bgr_Import imp = Read_Background_File(name);
+                    gk::dialog_select(127);
+                    if (!imp.ok) W::Error_Message_Stop(imp.message);
+                    else {
+                        Background_Imported(f, st, imp);
+                        show();
+                    }
+                }
+                gk::dialog_select(127);
+            }
+        },
+        [&] {
             read();
             Background_Count_Changed(f, st, static_cast<int>(gk::get_integer(1200)));
             f.linear = gk::get_radio(1198) == 1;
-            if (closes(Apply_Background_Points(f, st))) break;
-        }
-    }
-    gk::dialog_unload(127);
-    gk::dialog_select(parent);
+            return closes(Apply_Background_Points(f, st));
+        });
 }
 
 void Background_Coefficients_Dialog(Editor& e, int p) {
@@ -659,30 +623,21 @@ void Background_Coefficients_Dialog(Editor& e, int p) {
             for (std::size_t k = 0; k < g.cells.size(); ++k) get_pair(g.grid, 2 * int(k % 6) + 1, int(k / 6) + 1, g.cells[k]);
     };
     show();
-    gk::dialog_show(128, gk::Show_Mode::Semi_Modeless);
-    Notifications on;
-    while (true) {
-        const gk::Message m = gk::wait_message();
-        if (m.win != 128) continue;
-        gk::dialog_select(128);
-        if (m.type == gk::Field_Changed) {
+    run_page(
+        e, parent, 128, "dialog_refpatbackground.htm",
+        [&](const gk::Message& m) {
             if (m.value2 == 1042 || m.value2 == 1106 || m.value2 == 1197) refine_clicked(m, m.value2, "(g12.5)");
-            continue;
-        }
-        if (m.type != gk::Push_Button) continue;
-        if (m.value1 == 9) e.help("dialog_refpatbackground.htm");
-        if (m.value1 == 2) break;
-        if (m.value1 == 1342 || m.value1 == 1343) {
-            Background_Coefficients_All(f, st, m.value1 == 1342);
-            show();
-        }
-        if (m.value1 == 1) {
+        },
+        [&](const gk::Message& m) {
+            if (m.value1 == 1342 || m.value1 == 1343) {
+                Background_Coefficients_All(f, st, m.value1 == 1342);
+                show();
+            }
+        },
+        [&] {
             read();
-            if (closes(Apply_Background_Coefficients(f, st))) break;
-        }
-    }
-    gk::dialog_unload(128);
-    gk::dialog_select(parent);
+            return closes(Apply_Background_Coefficients(f, st));
+        });
 }
 
 } // namespace orvex::window
@@ -1040,13 +995,9 @@ void Atoms_Page_Crystal(Editor& e, int q) {
     gk::dialog_title(f.title);
     gk::field_colour(1356, -1, 65535);
     show_atoms(f);
-    gk::dialog_show(174, gk::Show_Mode::Semi_Modeless);
-    Notifications on;
-    while (true) {
-        const gk::Message m = gk::wait_message();
-        if (m.win != 174) continue;
-        gk::dialog_select(174);
-        if (m.type == gk::Field_Changed) {
+    run_page(
+        e, parent, 174, "dialog_refphaatm1.htm",
+        [&](const gk::Message& m) {
             if (m.value1 == 1356 || m.value2 == 1356) {
                 read_atoms(f);
                 Crystal_Atoms_Count_Changed(f, static_cast<int>(gk::get_integer(1356)));
@@ -1057,26 +1008,21 @@ void Atoms_Page_Crystal(Editor& e, int q) {
             } else if (m.value2 == 1353 || m.value2 == 1354) {
                 refine_clicked(m, m.value2, "(f10.5)");
             }
-            continue;
-        }
-        if (m.type != gk::Push_Button) continue;
-        if (m.value1 == 9) e.help("dialog_refphaatm1.htm");
-        if (m.value1 == 2) break;
-        if (m.value1 == 1343 || m.value1 == 1269 || m.value1 == 1509 || m.value1 == 1510) {
+        },
+        [&](const gk::Message& m) {
+            if (m.value1 == 1343 || m.value1 == 1269 || m.value1 == 1509 || m.value1 == 1510) {
+                read_atoms(f);
+                if (m.value1 == 1343) Crystal_Fix_All(f);
+                if (m.value1 == 1269) Crystal_Refine_Positions(f);
+                if (m.value1 == 1509) Crystal_Refine_Biso(f);
+                if (m.value1 == 1510) Crystal_Refine_Aniso(f, true);
+                show_atoms(f);
+            }
+        },
+        [&] {
             read_atoms(f);
-            if (m.value1 == 1343) Crystal_Fix_All(f);
-            if (m.value1 == 1269) Crystal_Refine_Positions(f);
-            if (m.value1 == 1509) Crystal_Refine_Biso(f);
-            if (m.value1 == 1510) Crystal_Refine_Aniso(f, true);
-            show_atoms(f);
-        }
-        if (m.value1 == 1) {
-            read_atoms(f);
-            if (closes(Apply_Crystal_Atoms(f, st))) break;
-        }
-    }
-    gk::dialog_unload(174);
-    gk::dialog_select(parent);
+            return closes(Apply_Crystal_Atoms(f, st));
+        });
 }
 
 void Scattering_Sets_Dialog(Editor& e, int p) {
@@ -1121,30 +1067,20 @@ void Scattering_Sets_Dialog(Editor& e, int p) {
         f.tabulated_sets = sets;
     };
     show();
-    gk::dialog_show(122, gk::Show_Mode::Semi_Modeless);
-    Notifications on;
-    while (true) {
-        const gk::Message m = gk::wait_message();
-        if (m.win != 122) continue;
-        gk::dialog_select(122);
-        if (m.type == gk::Field_Changed) {
+    run_page(
+        e, parent, 122, "dialog_patscatterform.htm",
+        [&](const gk::Message& m) {
             const int k = m.value2 != 0 ? m.value2 : m.value1;
             if (k == 1186 || k == 1297 || k == 1189 || k == 1192 || m.value1 == 1186 || m.value1 == 1297) {
                 read();
                 show();
             }
-            continue;
-        }
-        if (m.type != gk::Push_Button) continue;
-        if (m.value1 == 9) e.help("dialog_patscatterform.htm");
-        if (m.value1 == 2) break;
-        if (m.value1 == 1) {
+        },
+        no_buttons,
+        [&] {
             read();
-            if (closes(Apply_Scattering_Sets(f, st))) break;
-        }
-    }
-    gk::dialog_unload(122);
-    gk::dialog_select(parent);
+            return closes(Apply_Scattering_Sets(f, st));
+        });
 }
 
 } // namespace orvex::window
