@@ -153,12 +153,9 @@ void Profile_Data_Dialog(Editor& e, int p) {
     show_variable();
     gk::dialog_select(300);
     gk::set_tab(1441, 304);
-    gk::dialog_show(300, gk::Show_Mode::Semi_Modeless);
-    Notifications on;
-    while (true) {
-        const gk::Message m = gk::wait_message();
-        if (m.win != 300 && m.win != 304 && m.win != 303 && m.win != 109) continue;
-        if (m.type == gk::Field_Changed) {
+    run_pages(
+        e, parent, 300, {300, 304, 303, 109}, false, "dialog_patdatafile.htm",
+        [&](const gk::Message& m) {
             if (m.win == 109 && m.value2 >= 1162 && m.value2 <= 1164) {
                 gk::dialog_select(109);
                 Profile_Variable_Changed(f, st, radio_of(1162, {1162, 1163, 1164}));
@@ -173,46 +170,40 @@ void Profile_Data_Dialog(Editor& e, int p) {
                 state(1286, f.shp_enabled);
                 state(1288, f.shp_enabled);
             }
-            continue;
-        }
-        if (m.type != gk::Push_Button) continue;
-        if (m.value1 == 1105 && m.win == 304) {
+        },
+        [&](const gk::Message& m) {
+            if (m.value1 != 1105 || m.win != 304) return;
             std::string name;
             if (gk::file_chooser(gk::Open_File, "Name of Profile Data|*.dat;*.csv;*.xrdml|", "Corvalin Input Files", name,
                                  nullptr, 255) == 1) {
                 gk::dialog_select(304);
                 gk::put_string(1099, Profile_Browse_Name(f, name));
             }
-            continue;
-        }
-        if (m.value1 == 9) e.help("dialog_patdatafile.htm");
-        if (m.value1 == 2) break;
-        if (m.value1 != 1) continue;
-        gk::dialog_select(304);
-        f.data_file = trimmed(gk::get_string(1099));
-        f.format_button = radio_of(1100, [] {
-            std::vector<int> v;
-            for (const auto& b : Format_Buttons) v.push_back(b.button);
-            return v;
-        }());
-        gk::dialog_select(303);
-        f.radiation_button = radio_of(1153, {1153, 1154, 1155, 1156, 1157, 1158});
-        if (const auto v = real_of(1159)) f.lambda1 = *v;
-        if (const auto v = real_of(1160)) f.lambda2 = *v;
-        if (const auto v = real_of(1161)) f.ratio = *v;
-        gk::dialog_select(109);
-        f.variable_button = radio_of(1162, {1162, 1163, 1164});
-        if (f.variable_button == 0) f.variable_button = 1162;
-        if (const auto v = real_of(1169)) f.psd = *v;
-        if (const auto v = real_of(1165)) f.thmin = *v;
-        if (const auto v = real_of(1166)) f.thmax = *v;
-        if (const auto v = real_of(1167)) f.step = *v;
-        if (const auto v = real_of(1168)) f.wdt = *v;
-        f.peak_option = gk::get_selection(1107);
-        if (closes(Apply_Profile_Data(f, st))) break;
-    }
-    gk::dialog_unload(300);
-    gk::dialog_select(parent);
+        },
+        [&] {
+            gk::dialog_select(304);
+            f.data_file = trimmed(gk::get_string(1099));
+            f.format_button = radio_of(1100, [] {
+                std::vector<int> v;
+                for (const auto& b : Format_Buttons) v.push_back(b.button);
+                return v;
+            }());
+            gk::dialog_select(303);
+            f.radiation_button = radio_of(1153, {1153, 1154, 1155, 1156, 1157, 1158});
+            if (const auto v = real_of(1159)) f.lambda1 = *v;
+            if (const auto v = real_of(1160)) f.lambda2 = *v;
+            if (const auto v = real_of(1161)) f.ratio = *v;
+            gk::dialog_select(109);
+            f.variable_button = radio_of(1162, {1162, 1163, 1164});
+            if (f.variable_button == 0) f.variable_button = 1162;
+            if (const auto v = real_of(1169)) f.psd = *v;
+            if (const auto v = real_of(1165)) f.thmin = *v;
+            if (const auto v = real_of(1166)) f.thmax = *v;
+            if (const auto v = real_of(1167)) f.step = *v;
+            if (const auto v = real_of(1168)) f.wdt = *v;
+            f.peak_option = gk::get_selection(1107);
+            return closes(Apply_Profile_Data(f, st));
+        });
 }
 
 void Background_Mode_Dialog(Editor& e, int p) {
@@ -684,12 +675,9 @@ void Geometry_Dialog(Editor& e, int p) {
     gk::put_selection(1109, f.absorption_option);
     state(1109, f.absorption_enabled);
     gk::dialog_select(302);
-    gk::dialog_show(302, gk::Show_Mode::Semi_Modeless);
-    Notifications on;
-    while (true) {
-        const gk::Message m = gk::wait_message();
-        if (m.win != 302 && m.win != 121 && m.win != 301) continue;
-        if (m.type == gk::Field_Changed) {
+    run_pages(
+        e, parent, 302, {302, 121, 301}, false, "dialog_patgeometry.htm",
+        [&](const gk::Message& m) {
             if (m.win == 121 && std::find(res.begin(), res.end(), m.value2) != res.end()) {
                 gk::dialog_select(121);
                 Geometry_Resolution_Chosen(f, radio_of(1108, res));
@@ -701,39 +689,33 @@ void Geometry_Dialog(Editor& e, int p) {
                 gk::dialog_select(301);
                 gk::put_string(1184, f.label_1184);
             }
-            continue;
-        }
-        if (m.type != gk::Push_Button) continue;
-        if (m.value1 == 1105 && m.win == 121) {
+        },
+        [&](const gk::Message& m) {
+            if (m.value1 != 1105 || m.win != 121) return;
             std::string name;
             if (gk::file_chooser(gk::Open_File, "Instrumental Resolution File|*.irf|", "Corvalin Input Files", name, nullptr,
                                  255) == 1) {
                 gk::dialog_select(121);
                 gk::put_string(1185, Geometry_Browse_Name(name));
             }
-            continue;
-        }
-        if (m.value1 == 9) e.help("dialog_patgeometry.htm");
-        if (m.value1 == 2) break;
-        if (m.value1 != 1) continue;
-        gk::dialog_select(302);
-        f.geometry_option = gk::get_selection(1114);
-        gk::dialog_select(121);
-        f.res_button = radio_of(1108, res);
-        f.irf_file = trimmed(gk::get_string(1185));
-        gk::dialog_select(301);
-        f.cor_button = radio_of(1291, {1291, 1292, 1293});
-        f.nor_button = radio_of(1110, {1110, 1187, 1188, 1189});
-        if (const auto v = real_of(1183)) f.sent0 = *v;
-        if (const auto v = real_of(1095)) f.rpolarz = *v;
-        if (const auto v = real_of(1096)) f.cthm = *v;
-        if (const auto v = real_of(1036)) f.mur = *v;
-        if (const auto v = real_of(1037)) f.asylim = *v;
-        f.absorption_option = gk::get_selection(1109);
-        if (closes(Apply_Geometry(f, st, e.session.New_File_Flag))) break;
-    }
-    gk::dialog_unload(302);
-    gk::dialog_select(parent);
+        },
+        [&] {
+            gk::dialog_select(302);
+            f.geometry_option = gk::get_selection(1114);
+            gk::dialog_select(121);
+            f.res_button = radio_of(1108, res);
+            f.irf_file = trimmed(gk::get_string(1185));
+            gk::dialog_select(301);
+            f.cor_button = radio_of(1291, {1291, 1292, 1293});
+            f.nor_button = radio_of(1110, {1110, 1187, 1188, 1189});
+            if (const auto v = real_of(1183)) f.sent0 = *v;
+            if (const auto v = real_of(1095)) f.rpolarz = *v;
+            if (const auto v = real_of(1096)) f.cthm = *v;
+            if (const auto v = real_of(1036)) f.mur = *v;
+            if (const auto v = real_of(1037)) f.asylim = *v;
+            f.absorption_option = gk::get_selection(1109);
+            return closes(Apply_Geometry(f, st, e.session.New_File_Flag));
+        });
 }
 
 namespace {
@@ -848,12 +830,9 @@ void Symmetry_Dialog(Editor& e, int q, int jbt) {
     show_symmetry(f);
     if (!f.message.empty()) W::Error_Message_Stop(f.message);
     gk::dialog_select(148);
-    gk::dialog_show(148, gk::Show_Mode::Semi_Modeless);
-    Notifications on;
-    while (true) {
-        const gk::Message m = gk::wait_message();
-        if (m.win != 148 && m.win != 145 && m.win != 149 && m.win != 150) continue;
-        if (m.type == gk::Field_Changed) {
+    run_pages(
+        e, parent, 148, {148, 145, 149, 150}, false, "dialog_phasymmetry.htm",
+        [&](const gk::Message& m) {
             const int k = m.value2 != 0 ? m.value2 : m.value1;
             if (m.win == 148 && k == 1236) {
                 read_symmetry(f);
@@ -869,26 +848,19 @@ void Symmetry_Dialog(Editor& e, int q, int jbt) {
                 gk::dialog_select(148);
                 if (trimmed(gk::get_string(1233)) != f.kept_symbol) state(1246, true);
             }
-            continue;
-        }
-        if (m.type != gk::Push_Button) continue;
-        if (m.value1 == 1246) {
+        },
+        [&](const gk::Message& m) {
+            if (m.value1 != 1246) return;
             read_symmetry(f);
             Symmetry_Refill(f, st);
             show_symmetry(f);
             if (!f.message.empty()) W::Error_Message_Stop(f.message);
             state(1246, false);
-            continue;
-        }
-        if (m.value1 == 9) e.help("dialog_phasymmetry.htm");
-        if (m.value1 == 2) break;
-        if (m.value1 == 1) {
+        },
+        [&] {
             read_symmetry(f);
-            if (closes(Apply_Symmetry(f, st))) break;
-        }
-    }
-    gk::dialog_unload(148);
-    gk::dialog_select(parent);
+            return closes(Apply_Symmetry(f, st));
+        });
 }
 
 namespace {

@@ -843,14 +843,10 @@ void Microstructure_Dialog(Editor& e, int q, int n) {
     gk::dialog_load(198);
     gk::dialog_title(f.title);
     show_micro(f);
-    gk::dialog_show(198, gk::Show_Mode::Semi_Modeless);
-    Notifications on;
-    const std::array<int, 11> pages = {198, 210, 134, 169, 244, 269, 205, 265, 280, 286, 0};
-    while (true) {
-        const gk::Message m = gk::wait_message();
-        if (std::find(pages.begin(), pages.end() - 1, m.win) == pages.end() - 1) continue;
-        gk::dialog_select(m.win);
-        if (m.type == gk::Field_Changed) {
+    // Unloading 198 takes its pages, and the pages of 210 and 134, with it.
+    run_pages(
+        e, parent, 198, {198, 210, 134, 169, 244, 269, 205, 265, 280, 286}, true, f.help_page,
+        [&](const gk::Message& m) {
             const int k = m.value2 != 0 ? m.value2 : m.value1;
             const bool combo = k == 1413 || k == 1310 || k == 1392 || k == 1255 || k == 1393 || m.value1 == 1413 ||
                                m.value1 == 1310 || m.value1 == 1392 || m.value1 == 1255 || m.value1 == 1393;
@@ -869,23 +865,18 @@ void Microstructure_Dialog(Editor& e, int q, int n) {
                 refine_clicked(m, k, "(f12.5)");
             }
             gk::dialog_select(198);
-            continue;
-        }
-        if (m.type != gk::Push_Button) continue;
-        if (m.value1 == 9) e.help(f.help_page);
-        if (m.value1 == 2) break;
-        if (m.value1 == 1342 || m.value1 == 1343) {
+        },
+        [&](const gk::Message& m) {
+            if (m.value1 == 1342 || m.value1 == 1343) {
+                read_micro(f);
+                Microstructure_All(f, gk::get_tab(1208) == 210, m.value1 == 1342);
+                show_micro(f);
+            }
+        },
+        [&] {
             read_micro(f);
-            Microstructure_All(f, gk::get_tab(1208) == 210, m.value1 == 1342);
-            show_micro(f);
-        }
-        if (m.value1 == 1) {
-            read_micro(f);
-            if (closes(Apply_Microstructure(f, st))) break;
-        }
-    }
-    gk::dialog_unload(198); // its pages, and the pages of 210 and 134, go with it
-    gk::dialog_select(parent);
+            return closes(Apply_Microstructure(f, st));
+        });
 }
 
 // ---- modulated structures --------------------------------------------------------------------------
