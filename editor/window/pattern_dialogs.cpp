@@ -44,6 +44,14 @@ void get_pair(int grid, int col, int row, Field_Row& f) {
     f.state = f.ticked ? (f.state == "fixed" ? "refin" : f.state) : "fixed";
 }
 
+// Browse: a name from the chooser of the input files goes, as `shown` makes it, into `field` of `window`.
+template <class Shown> void browse_input(const char* filter, int window, int field, Shown shown) {
+    std::string name;
+    if (gk::file_chooser(gk::Open_File, filter, "Corvalin Input Files", name, nullptr, 255) != 1) return;
+    gk::dialog_select(window);
+    gk::put_string(field, shown(name));
+}
+
 int radio_of(int first, const std::vector<int>& buttons) {
     const int pos = gk::get_radio(first);
     return pos >= 1 && pos <= static_cast<int>(buttons.size()) ? buttons[std::size_t(pos - 1)] : 0;
@@ -172,13 +180,9 @@ void Profile_Data_Dialog(Editor& e, int p) {
             }
         },
         [&](const gk::Message& m) {
-            if (m.value1 != 1105 || m.win != 304) return;
-            std::string name;
-            if (gk::file_chooser(gk::Open_File, "Name of Profile Data|*.dat;*.csv;*.xrdml|", "Corvalin Input Files", name,
-                                 nullptr, 255) == 1) {
-                gk::dialog_select(304);
-                gk::put_string(1099, Profile_Browse_Name(f, name));
-            }
+            if (m.value1 == 1105 && m.win == 304)
+                browse_input("Name of Profile Data|*.dat;*.csv;*.xrdml|", 304, 1099,
+                             [&](const std::string& name) { return Profile_Browse_Name(f, name); });
         },
         [&] {
             gk::dialog_select(304);
@@ -230,13 +234,7 @@ void Background_Mode_Dialog(Editor& e, int p) {
             }
         },
         [&](const gk::Message& m) {
-            if (m.value1 != 1105) return;
-            std::string name;
-            if (gk::file_chooser(gk::Open_File, "Name of Background Data File|*.bac|", "Corvalin Input Files", name,
-                                 nullptr, 255) == 1) {
-                gk::dialog_select(118);
-                gk::put_string(1178, Background_Browse_Name(name));
-            }
+            if (m.value1 == 1105) browse_input("Name of Background Data File|*.bac|", 118, 1178, Background_Browse_Name);
         },
         [&] {
             const auto bk = real_of(1180);
@@ -691,13 +689,8 @@ void Geometry_Dialog(Editor& e, int p) {
             }
         },
         [&](const gk::Message& m) {
-            if (m.value1 != 1105 || m.win != 121) return;
-            std::string name;
-            if (gk::file_chooser(gk::Open_File, "Instrumental Resolution File|*.irf|", "Corvalin Input Files", name, nullptr,
-                                 255) == 1) {
-                gk::dialog_select(121);
-                gk::put_string(1185, Geometry_Browse_Name(name));
-            }
+            if (m.value1 == 1105 && m.win == 121)
+                browse_input("Instrumental Resolution File|*.irf|", 121, 1185, Geometry_Browse_Name);
         },
         [&] {
             gk::dialog_select(302);
