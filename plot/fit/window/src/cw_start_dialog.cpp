@@ -123,39 +123,15 @@ bool Dialog_CWL_Fit_Start(Peak_Fit_Session& se, Quintaro_State& st) {
     // No fit step makes a .IPC file or saves the calculated pattern: shown, not offered.
     gk::field_state(1623, gk::Disabled);
     gk::field_state(1737, gk::Disabled);
-    gk::dialog_show(170, gk::Show_Mode::Semi_Modeless);
-    while (true) {
-        const gk::Message m = gk::wait_message();
-        if (m.win != 170) continue;
-        if (m.type == gk::Close_Request) {
-            gk::dialog_unload(170);
-            return true;
-        }
-        if (m.type != gk::Push_Button) continue;
-        gk::dialog_select(170);
-        const int id = m.value1;
-        if (id == 2) {
-            gk::dialog_unload(170);
-            return true;
-        }
-        read(g);
-        if (id == 1) {
+    return run_start_dialog(
+        170, 1632, g, show, read,
+        [&]() -> std::optional<bool> {
             std::vector<std::string> messages;
-            bool cancel = CW_Start_OK(se, g, messages);
+            const bool cancel = CW_Start_OK(se, g, messages);
             for (const auto& t : messages) error_box(t);
-            gk::dialog_unload(170);
             return cancel;
-        }
-        if (id == 1050) {
-            Irf_Fit_Data d;
-            const Irf_Pick pick = pick_irf(170, 1632, d);
-            if (pick == Irf_Pick::Cancelled) continue;
-            if (pick == Irf_Pick::Read) CW_Start_Import_Irf(g, d);
-        } else {
-            CW_Start_Button(g, id, se.setup.Nbac, se.setup.Npeak);
-        }
-        show(g);
-    }
+        },
+        CW_Start_Import_Irf, [&](CW_Start_Grids& grids, int id) { CW_Start_Button(grids, id, se.setup.Nbac, se.setup.Npeak); });
 }
 
 } // namespace quintaro::fit

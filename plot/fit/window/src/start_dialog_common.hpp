@@ -1,6 +1,7 @@
 #pragma once
 // The controls and grid access both start dialogs are built from.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "gk/boxes.hpp"
 #include "gk/choosers.hpp"
 #include "gk/dialogs.hpp"
+#include "gk/events.hpp"
 #include "gk/grids.hpp"
 #include "plot/fit/cw_start.hpp"
 #include "plot/fit/resolution_file.hpp"
@@ -87,6 +89,46 @@ inline Irf_Pick pick_irf(int dialog, int field, Irf_Fit_Data& d) {
     if (Read_Resolution_File(name, d, why) == 0) return Irf_Pick::Read;
     error_box(why);
     return Irf_Pick::Failed;
+}
+
+// The loop of a start dialog, loaded and its grids shown: Cancel and the close box leave it (true: no
+// fit). Any other button reads the grids back first; OK then asks `on_ok` (nullopt keeps the dialog
+// open, else its answer), "Load IRF file" reads a file into `import` with its name in `irf_field`, the
+// rest go to `on_button`; the grids are shown again after both.
+template <class Grids, class Show, class Read, class Ok, class Import, class Button>
+bool run_start_dialog(int dialog, int irf_field, Grids& g, Show show, Read read, Ok on_ok, Import import, Button on_button) {
+    gk::dialog_show(dialog, gk::Show_Mode::Semi_Modeless);
+    while (true) {
+        const gk::Message m = gk::wait_message();
+        if (m.win != dialog) continue;
+        if (m.type == gk::Close_Request) {
+            gk::dialog_unload(dialog);
+            return true;
+        }
+        if (m.type != gk::Push_Button) continue;
+        gk::dialog_select(dialog);
+        const int id = m.value1;
+        if (id == 2) {
+            gk::dialog_unload(dialog);
+            return true;
+        }
+        read(g);
+        if (id == 1) {
+            const std::optional<bool> done = on_ok();
+            if (!done) continue;
+            gk::dialog_unload(dialog);
+            return *done;
+        }
+        if (id == 1050) {
+            Irf_Fit_Data d;
+            const Irf_Pick pick = pick_irf(dialog, irf_field, d);
+            if (pick == Irf_Pick::Cancelled) continue;
+            if (pick == Irf_Pick::Read) import(g, d);
+        } else {
+            on_button(g, id);
+        }
+        show(g);
+    }
 }
 
 } // namespace quintaro::fit::start_dialog

@@ -102,40 +102,16 @@ bool Dialog_TOF_Fit_Start(Peak_Fit_Session& se, Quintaro_State& st) {
     if (!gk::dialog_load(178)) return true;
     show(g);
     gk::field_state(1737, gk::Disabled); // no fit step saves the calculated pattern
-    gk::dialog_show(178, gk::Show_Mode::Semi_Modeless);
-    while (true) {
-        const gk::Message m = gk::wait_message();
-        if (m.win != 178) continue;
-        if (m.type == gk::Close_Request) {
-            gk::dialog_unload(178);
-            return true;
-        }
-        if (m.type != gk::Push_Button) continue;
-        gk::dialog_select(178);
-        const int id = m.value1;
-        if (id == 2) {
-            gk::dialog_unload(178);
-            return true;
-        }
-        read(g);
-        if (id == 1) {
+    return run_start_dialog(
+        178, 1035, g, show, read,
+        [&]() -> std::optional<bool> {
             std::vector<std::string> messages;
-            int stay = TOF_Start_OK(se, g, messages);
+            const int stay = TOF_Start_OK(se, g, messages);
             for (const auto& t : messages) error_box(t);
-            if (stay) continue;
-            gk::dialog_unload(178);
+            if (stay) return std::nullopt;
             return false;
-        }
-        if (id == 1050) {
-            Irf_Fit_Data d;
-            const Irf_Pick pick = pick_irf(178, 1035, d);
-            if (pick == Irf_Pick::Cancelled) continue;
-            if (pick == Irf_Pick::Read) TOF_Start_Import_Irf(g, d);
-        } else {
-            TOF_Start_Button(g, id, se.setup.Nbac, se.setup.Npeak);
-        }
-        show(g);
-    }
+        },
+        TOF_Start_Import_Irf, [&](TOF_Start_Grids& grids, int id) { TOF_Start_Button(grids, id, se.setup.Nbac, se.setup.Npeak); });
 }
 
 } // namespace quintaro::fit
