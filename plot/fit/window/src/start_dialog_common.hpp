@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "gk/boxes.hpp"
@@ -29,6 +30,26 @@ inline gk::Control grid(int n, int templ, int rows, int frame) {
     c.grid_template = templ;
     c.grid_rows = rows;
     return c;
+}
+// Values each followed by its refine box, in columns 1, 3, 5 ...
+inline std::vector<gk::Control> refined_values(const std::vector<const char*>& names, const char* format) {
+    std::vector<gk::Control> c;
+    for (int j = 0; j < static_cast<int>(names.size()); ++j)
+        c.push_back(real(2 * j + 1, names[std::size_t(j)], format)), c.push_back(check(2 * j + 2));
+    return c;
+}
+inline gk::Control cycles_spinner(int n) {
+    gk::Control c = gk::make_control(n, K::Spinner);
+    c.imin = 0, c.imax = 1000;
+    return c;
+}
+// The push buttons of a start dialog, then its OK and Cancel after the `boxes`.
+inline void add_buttons(gk::Dialog_Resource& d, const std::vector<std::pair<int, const char*>>& buttons,
+                        const std::vector<gk::Control>& boxes) {
+    for (const auto& [n, t] : buttons) d.controls.push_back(gk::make_control(n, K::Push_Button, t));
+    d.controls.insert(d.controls.end(), boxes.begin(), boxes.end());
+    d.controls.push_back(gk::make_control(1, K::Default_Button, "OK/Start Refinement"));
+    d.controls.push_back(gk::make_control(2, K::Push_Button, "Cancel"));
 }
 inline gk::Dialog_Resource row_template(int number, std::vector<gk::Control> columns, int limit) {
     gk::Dialog_Resource t;
