@@ -1,6 +1,7 @@
 // Bindings of the general, annealing and refinement-parameter dialogs and of the hub's pages.
 #include "dialogs.hpp"
 #include "dialog_kit.hpp"
+#include "page_loop.hpp"
 
 #include "gk/dialogs.hpp"
 #include "gk/events.hpp"
@@ -317,37 +318,28 @@ void Micro_Absorption_Dialog(Editor& e, int pattern) {
         state(1103, f.active);
     };
     show();
-    gk::dialog_show(132, gk::Show_Mode::Semi_Modeless);
-    Notifications on;
-    while (true) {
-        const gk::Message m = gk::wait_message();
-        if (m.win != 132) continue;
-        gk::dialog_select(132);
-        if (m.type == gk::Field_Changed) {
+    run_page(
+        e, parent, 132, "dialog_refpatmicroabs.htm",
+        [&](const gk::Message& m) {
             if (m.value2 == 1344) {
                 f.active = gk::get_check(1344) != 0;
                 state(1103, f.active);
             } else if (m.value2 == 1103) {
                 refine_clicked(m, 1103, "(f10.5)");
             }
-            continue;
-        }
-        if (m.type != gk::Push_Button) continue;
-        if (m.value1 == 9) e.help("dialog_refpatmicroabs.htm");
-        if (m.value1 == 2) break;
-        if ((m.value1 == 1342 || m.value1 == 1343) && f.active) {
-            for (int k = 0; k < 3; ++k) get_pair(1103, 2 * k + 1, 1, f.cells[std::size_t(k)]);
-            Refine_All(f.cells, m.value1 == 1342);
-            show();
-        }
-        if (m.value1 == 1) {
+        },
+        [&](const gk::Message& m) {
+            if ((m.value1 == 1342 || m.value1 == 1343) && f.active) {
+                for (int k = 0; k < 3; ++k) get_pair(1103, 2 * k + 1, 1, f.cells[std::size_t(k)]);
+                Refine_All(f.cells, m.value1 == 1342);
+                show();
+            }
+        },
+        [&] {
             f.active = gk::get_check(1344) != 0;
             for (int k = 0; k < 3; ++k) get_pair(1103, 2 * k + 1, 1, f.cells[std::size_t(k)]);
-            if (closes(Apply_Micro_Absorption(f, st))) break;
-        }
-    }
-    gk::dialog_unload(132);
-    gk::dialog_select(parent);
+            return closes(Apply_Micro_Absorption(f, st));
+        });
 }
 
 void Propagation_Vectors_Dialog(Editor& e, int phase) {
@@ -371,13 +363,9 @@ void Propagation_Vectors_Dialog(Editor& e, int phase) {
     };
     gk::put_check(1348, f.minus_k ? 1 : 0);
     show();
-    gk::dialog_show(170, gk::Show_Mode::Semi_Modeless);
-    Notifications on;
-    while (true) {
-        const gk::Message m = gk::wait_message();
-        if (m.win != 170) continue;
-        gk::dialog_select(170);
-        if (m.type == gk::Field_Changed) {
+    run_page(
+        e, parent, 170, "dialog_refphapropvec.htm",
+        [&](const gk::Message& m) {
             if (m.value2 == 1347) {
                 read();
                 Propagation_Count_Changed(f, st, static_cast<int>(gk::get_integer(1347)));
@@ -385,28 +373,23 @@ void Propagation_Vectors_Dialog(Editor& e, int phase) {
             } else if (m.value2 == 1349) {
                 refine_clicked(m, 1349, "(f12.5)");
             }
-            continue;
-        }
-        if (m.type != gk::Push_Button) continue;
-        if (m.value1 == 9) e.help("dialog_refphapropvec.htm");
-        if (m.value1 == 2) break;
-        if (m.value1 == 1342 || m.value1 == 1343) {
-            read();
-            for (auto& row : f.vectors)
-                for (auto& c : row) {
-                    c.ticked = m.value1 == 1342;
-                    c.state = c.ticked ? "refin" : "fixed";
-                }
-            show();
-        }
-        if (m.value1 == 1) {
+        },
+        [&](const gk::Message& m) {
+            if (m.value1 == 1342 || m.value1 == 1343) {
+                read();
+                for (auto& row : f.vectors)
+                    for (auto& c : row) {
+                        c.ticked = m.value1 == 1342;
+                        c.state = c.ticked ? "refin" : "fixed";
+                    }
+                show();
+            }
+        },
+        [&] {
             read();
             f.minus_k = gk::get_check(1348) != 0;
-            if (closes(Apply_Propagation_Vectors(f, st))) break;
-        }
-    }
-    gk::dialog_unload(170);
-    gk::dialog_select(parent);
+            return closes(Apply_Propagation_Vectors(f, st));
+        });
 }
 
 void Profile_Parameters_Dialog(Editor& e, int phase, int pattern) {
@@ -423,29 +406,20 @@ void Profile_Parameters_Dialog(Editor& e, int phase, int pattern) {
         gk::grid_put_string(1201, 1, r, row.label);
         put_pair(1201, 2, r, row, "(f12.5)");
     }
-    gk::dialog_show(d, gk::Show_Mode::Semi_Modeless);
-    Notifications on;
-    while (true) {
-        const gk::Message m = gk::wait_message();
-        if (m.win != d) continue;
-        gk::dialog_select(d);
-        if (m.type == gk::Field_Changed && m.value2 == 1201 && m.cell_entered_col == 3 &&
-            m.cell_left_col == 3 && m.cell_left_row == m.cell_entered_row) {
-            static float toggle_code = 0.0f;
-            const std::string s = Toggle_State(gk::grid_get_check(1201, 3, m.cell_entered_row) != 0, toggle_code);
-            gk::grid_cell_colour(1201, 2, m.cell_entered_row, State_Colour(s), -1);
-            continue;
-        }
-        if (m.type != gk::Push_Button) continue;
-        if (m.value1 == 9) e.help(f.help_page);
-        if (m.value1 == 2) break;
-        if (m.value1 == 1) {
+    run_page(
+        e, parent, d, f.help_page,
+        [&](const gk::Message& m) {
+            if (m.value2 == 1201 && m.cell_entered_col == 3 && m.cell_left_col == 3 && m.cell_left_row == m.cell_entered_row) {
+                static float toggle_code = 0.0f;
+                const std::string s = Toggle_State(gk::grid_get_check(1201, 3, m.cell_entered_row) != 0, toggle_code);
+                gk::grid_cell_colour(1201, 2, m.cell_entered_row, State_Colour(s), -1);
+            }
+        },
+        no_buttons,
+        [&] {
             for (int r = 1; r <= rows; ++r) get_pair(1201, 2, r, f.rows[std::size_t(r - 1)]);
-            if (closes(Apply_Profile_Page(f, st))) break;
-        }
-    }
-    gk::dialog_unload(d);
-    gk::dialog_select(parent);
+            return closes(Apply_Profile_Page(f, st));
+        });
 }
 
 } // namespace orvex::window

@@ -3,6 +3,7 @@
 // events, reads the controls back on OK and lets the core store it.
 #include "dialogs.hpp"
 #include "dialog_kit.hpp"
+#include "page_loop.hpp"
 
 #include "gk/choosers.hpp"
 #include "gk/dialogs.hpp"
@@ -41,6 +42,14 @@ void get_pair(int grid, int col, int row, Field_Row& f) {
     f.value = cell_of(grid, col, row);
     f.ticked = gk::grid_get_check(grid, col + 1, row) != 0;
     f.state = f.ticked ? (f.state == "fixed" ? "refin" : f.state) : "fixed";
+}
+
+// Browse: a name from the chooser of the input files goes, as `shown` makes it, into `field` of `window`.
+template <class Shown> void browse_input(const char* filter, int window, int field, Shown shown) {
+    std::string name;
+    if (gk::file_chooser(gk::Open_File, filter, "Corvalin Input Files", name, nullptr, 255) != 1) return;
+    gk::dialog_select(window);
+    gk::put_string(field, shown(name));
 }
 
 int radio_of(int first, const std::vector<int>& buttons) {
@@ -152,12 +161,9 @@ void Profile_Data_Dialog(Editor& e, int p) {
     show_variable();
     gk::dialog_select(300);
     gk::set_tab(1441, 304);
-    gk::dialog_show(300, gk::Show_Mode::Semi_Modeless);
-    Notifications on;
-    while (true) {
-        const gk::Message m = gk::wait_message();
-        if (m.win != 300 && m.win != 304 && m.win != 303 && m.win != 109) continue;
-        if (m.type == gk::Field_Changed) {
+    run_pages(
+        e, parent, 300, {300, 304, 303, 109}, false, "dialog_patdatafile.htm",
+        [&](const gk::Message& m) {
             if (m.win == 109 && m.value2 >= 1162 && m.value2 <= 1164) {
                 gk::dialog_select(109);
                 Profile_Variable_Changed(f, st, radio_of(1162, {1162, 1163, 1164}));
@@ -172,46 +178,36 @@ void Profile_Data_Dialog(Editor& e, int p) {
                 state(1286, f.shp_enabled);
                 state(1288, f.shp_enabled);
             }
-            continue;
-        }
-        if (m.type != gk::Push_Button) continue;
-        if (m.value1 == 1105 && m.win == 304) {
-            std::string name;
-            if (gk::file_chooser(gk::Open_File, "Name of Profile Data|*.dat;*.csv;*.xrdml|", "Corvalin Input Files", name,
-                                 nullptr, 255) == 1) {
-                gk::dialog_select(304);
-                gk::put_string(1099, Profile_Browse_Name(f, name));
-            }
-            continue;
-        }
-        if (m.value1 == 9) e.help("dialog_patdatafile.htm");
-        if (m.value1 == 2) break;
-        if (m.value1 != 1) continue;
-        gk::dialog_select(304);
-        f.data_file = trimmed(gk::get_string(1099));
-        f.format_button = radio_of(1100, [] {
-            std::vector<int> v;
-            for (const auto& b : Format_Buttons) v.push_back(b.button);
-            return v;
-        }());
-        gk::dialog_select(303);
-        f.radiation_button = radio_of(1153, {1153, 1154, 1155, 1156, 1157, 1158});
-        if (const auto v = real_of(1159)) f.lambda1 = *v;
-        if (const auto v = real_of(1160)) f.lambda2 = *v;
-        if (const auto v = real_of(1161)) f.ratio = *v;
-        gk::dialog_select(109);
-        f.variable_button = radio_of(1162, {1162, 1163, 1164});
-        if (f.variable_button == 0) f.variable_button = 1162;
-        if (const auto v = real_of(1169)) f.psd = *v;
-        if (const auto v = real_of(1165)) f.thmin = *v;
-        if (const auto v = real_of(1166)) f.thmax = *v;
-        if (const auto v = real_of(1167)) f.step = *v;
-        if (const auto v = real_of(1168)) f.wdt = *v;
-        f.peak_option = gk::get_selection(1107);
-        if (closes(Apply_Profile_Data(f, st))) break;
-    }
-    gk::dialog_unload(300);
-    gk::dialog_select(parent);
+        },
+        [&](const gk::Message& m) {
+            if (m.value1 == 1105 && m.win == 304)
+                browse_input("Name of Profile Data|*.dat;*.csv;*.xrdml|", 304, 1099,
+                             [&](const std::string& name) { return Profile_Browse_Name(f, name); });
+        },
+        [&] {
+            gk::dialog_select(304);
+            f.data_file = trimmed(gk::get_string(1099));
+            f.format_button = radio_of(1100, [] {
+                std::vector<int> v;
+                for (const auto& b : Format_Buttons) v.push_back(b.button);
+                return v;
+            }());
+            gk::dialog_select(303);
+            f.radiation_button = radio_of(1153, {1153, 1154, 1155, 1156, 1157, 1158});
+            if (const auto v = real_of(1159)) f.lambda1 = *v;
+            if (const auto v = real_of(1160)) f.lambda2 = *v;
+            if (const auto v = real_of(1161)) f.ratio = *v;
+            gk::dialog_select(109);
+            f.variable_button = radio_of(1162, {1162, 1163, 1164});
+            if (f.variable_button == 0) f.variable_button = 1162;
+            if (const auto v = real_of(1169)) f.psd = *v;
+            if (const auto v = real_of(1165)) f.thmin = *v;
+            if (const auto v = real_of(1166)) f.thmax = *v;
+            if (const auto v = real_of(1167)) f.step = *v;
+            if (const auto v = real_of(1168)) f.wdt = *v;
+            f.peak_option = gk::get_selection(1107);
+            return closes(Apply_Profile_Data(f, st));
+        });
 }
 
 void Background_Mode_Dialog(Editor& e, int p) {
@@ -229,45 +225,29 @@ void Background_Mode_Dialog(Editor& e, int p) {
     };
     show();
     const std::vector<int> buttons(Background_Mode_Buttons.begin(), Background_Mode_Buttons.end());
-    gk::dialog_show(118, gk::Show_Mode::Semi_Modeless);
-    Notifications on;
-    while (true) {
-        const gk::Message m = gk::wait_message();
-        if (m.win != 118) continue;
-        gk::dialog_select(118);
-        if (m.type == gk::Field_Changed) {
+    run_page(
+        e, parent, 118, "dialog_patbackground.htm",
+        [&](const gk::Message& m) {
             if (std::find(buttons.begin(), buttons.end(), m.value2) != buttons.end()) {
                 Background_Mode_Chosen(f, radio_of(1171, buttons));
                 show();
             }
-            continue;
-        }
-        if (m.type != gk::Push_Button) continue;
-        if (m.value1 == 1105) {
-            std::string name;
-            if (gk::file_chooser(gk::Open_File, "Name of Background Data File|*.bac|", "Corvalin Input Files", name,
-                                 nullptr, 255) == 1) {
-                gk::dialog_select(118);
-                gk::put_string(1178, Background_Browse_Name(name));
+        },
+        [&](const gk::Message& m) {
+            if (m.value1 == 1105) browse_input("Name of Background Data File|*.bac|", 118, 1178, Background_Browse_Name);
+        },
+        [&] {
+            const auto bk = real_of(1180);
+            const auto win = real_of(1112);
+            f.button = radio_of(1171, buttons);
+            if (!bk || (f.button == 1174 && !win)) {
+                W::Error_Message_Stop(Undefined_Fields_Message);
+                return false;
             }
-            continue;
-        }
-        if (m.value1 == 9) e.help("dialog_patbackground.htm");
-        if (m.value1 == 2) break;
-        if (m.value1 != 1) continue;
-        const auto bk = real_of(1180);
-        const auto win = real_of(1112);
-        f.button = radio_of(1171, buttons);
-        if (!bk || (f.button == 1174 && !win)) {
-            W::Error_Message_Stop(Undefined_Fields_Message);
-            continue;
-        }
-        f.bkpos = *bk;
-        if (win) f.window = *win;
-        if (closes(Apply_Background_Mode(f, st))) break;
-    }
-    gk::dialog_unload(118);
-    gk::dialog_select(parent);
+            f.bkpos = *bk;
+            if (win) f.window = *win;
+            return closes(Apply_Background_Mode(f, st));
+        });
 }
 
 void Excluded_Regions_Dialog(Editor& e, int p) {
@@ -295,30 +275,21 @@ void Excluded_Regions_Dialog(Editor& e, int p) {
         state(1182, f.count > 0);
     };
     show();
-    gk::dialog_show(119, gk::Show_Mode::Semi_Modeless);
-    Notifications on;
-    while (true) {
-        const gk::Message m = gk::wait_message();
-        if (m.win != 119) continue;
-        gk::dialog_select(119);
-        if (m.type == gk::Field_Changed) {
+    run_page(
+        e, parent, 119, "dialog_patexcludereg.htm",
+        [&](const gk::Message& m) {
             if (m.value1 == 1181 || m.value2 == 1181) {
                 read_rows();
                 Excluded_Count_Changed(f, static_cast<int>(gk::get_integer(1181)));
                 show();
             }
-            continue;
-        }
-        if (m.type != gk::Push_Button) continue;
-        if (m.value1 == 9) e.help("dialog_patexcludereg.htm");
-        if (m.value1 == 2) break;
-        if (m.value1 != 1) continue;
-        read_rows();
-        Excluded_Count_Changed(f, static_cast<int>(gk::get_integer(1181)));
-        if (closes(Apply_Excluded_Regions(f, st))) break;
-    }
-    gk::dialog_unload(119);
-    gk::dialog_select(parent);
+        },
+        no_buttons,
+        [&] {
+            read_rows();
+            Excluded_Count_Changed(f, static_cast<int>(gk::get_integer(1181)));
+            return closes(Apply_Excluded_Regions(f, st));
+        });
 }
 
 // --- Phases ----------------------------------------------------------------------------------------
@@ -516,32 +487,23 @@ void Instrument_Parameters_Dialog(Editor& e, int p) {
         if (f.thermal)
             for (int k = 0; k < 5; ++k) get_pair(1416, 2 * k + 1, 1, f.lower[std::size_t(k)]);
     };
-    gk::dialog_show(131, gk::Show_Mode::Semi_Modeless);
-    Notifications on;
-    while (true) {
-        const gk::Message m = gk::wait_message();
-        if (m.win != 131) continue;
-        gk::dialog_select(131);
-        if (m.type == gk::Field_Changed) {
+    run_page(
+        e, parent, 131, f.help_page,
+        [&](const gk::Message& m) {
             if (m.value2 == 1415) refine_clicked(m, 1415, fmt.c_str());
             if (m.value2 == 1416) refine_clicked(m, 1416, "(f14.6)");
-            continue;
-        }
-        if (m.type != gk::Push_Button) continue;
-        if (m.value1 == 9) e.help(f.help_page);
-        if (m.value1 == 2) break;
-        if (m.value1 == 1342 || m.value1 == 1343) {
+        },
+        [&](const gk::Message& m) {
+            if (m.value1 == 1342 || m.value1 == 1343) {
+                read();
+                Instrument_Refine_All(f, m.value1 == 1342);
+                show();
+            }
+        },
+        [&] {
             read();
-            Instrument_Refine_All(f, m.value1 == 1342);
-            show();
-        }
-        if (m.value1 == 1) {
-            read();
-            if (closes(Apply_Instrument(f, st))) break;
-        }
-    }
-    gk::dialog_unload(131);
-    gk::dialog_select(parent);
+            return closes(Apply_Instrument(f, st));
+        });
 }
 
 void Background_Points_Dialog(Editor& e, int p) {
@@ -578,13 +540,9 @@ void Background_Points_Dialog(Editor& e, int p) {
         }
     };
     show();
-    gk::dialog_show(127, gk::Show_Mode::Semi_Modeless);
-    Notifications on;
-    while (true) {
-        const gk::Message m = gk::wait_message();
-        if (m.win != 127) continue;
-        gk::dialog_select(127);
-        if (m.type == gk::Field_Changed) {
+    run_page(
+        e, parent, 127, "dialog_refpatbackground.htm",
+        [&](const gk::Message& m) {
             if (m.value2 == 1201) {
                 refine_clicked(m, 1201, "(f12.3)", 3);
             } else if (m.value1 == 1200 || m.value2 == 1200) {
@@ -597,38 +555,33 @@ void Background_Points_Dialog(Editor& e, int p) {
                 if (!msg.empty()) W::Error_Message_Stop(msg);
                 show();
             }
-            continue;
-        }
-        if (m.type != gk::Push_Button) continue;
-        if (m.value1 == 9) e.help("dialog_refpatbackground.htm");
-        if (m.value1 == 2) break;
-        if (m.value1 == 1342 || m.value1 == 1343) {
-            read();
-            Background_Refine_All(f, m.value1 == 1342);
-            show();
-        }
-        if (m.value1 == 1506) {
-            std::string name = e.settings.last_folder.empty() ? "*.bgr" : e.settings.last_folder + "/*.bgr";
-            if (gk::file_chooser(gk::Open_File, "Background Input File|*.bgr|", "Importing Background File", name) == 1) {
-                const Bgr_Import imp = Read_Background_File(name);
-                gk::dialog_select(127);
-                if (!imp.ok) W::Error_Message_Stop(imp.message);
-                else {
-                    Background_Imported(f, st, imp);
-                    show();
-                }
+        },
+        [&](const gk::Message& m) {
+            if (m.value1 == 1342 || m.value1 == 1343) {
+                read();
+                Background_Refine_All(f, m.value1 == 1342);
+                show();
             }
-            gk::dialog_select(127);
-        }
-        if (m.value1 == 1) {
+            if (m.value1 == 1506) {
+                std::string name = e.settings.last_folder.empty() ? "*.bgr" : e.settings.last_folder + "/*.bgr";
+                if (gk::file_chooser(gk::Open_File, "Background Input File|*.bgr|", "Importing Background File", name) == 1) {
+                    const Bgr_Import imp = Read_Background_File(name);
+                    gk::dialog_select(127);
+                    if (!imp.ok) W::Error_Message_Stop(imp.message);
+                    else {
+                        Background_Imported(f, st, imp);
+                        show();
+                    }
+                }
+                gk::dialog_select(127);
+            }
+        },
+        [&] {
             read();
             Background_Count_Changed(f, st, static_cast<int>(gk::get_integer(1200)));
             f.linear = gk::get_radio(1198) == 1;
-            if (closes(Apply_Background_Points(f, st))) break;
-        }
-    }
-    gk::dialog_unload(127);
-    gk::dialog_select(parent);
+            return closes(Apply_Background_Points(f, st));
+        });
 }
 
 void Background_Coefficients_Dialog(Editor& e, int p) {
@@ -659,30 +612,21 @@ void Background_Coefficients_Dialog(Editor& e, int p) {
             for (std::size_t k = 0; k < g.cells.size(); ++k) get_pair(g.grid, 2 * int(k % 6) + 1, int(k / 6) + 1, g.cells[k]);
     };
     show();
-    gk::dialog_show(128, gk::Show_Mode::Semi_Modeless);
-    Notifications on;
-    while (true) {
-        const gk::Message m = gk::wait_message();
-        if (m.win != 128) continue;
-        gk::dialog_select(128);
-        if (m.type == gk::Field_Changed) {
+    run_page(
+        e, parent, 128, "dialog_refpatbackground.htm",
+        [&](const gk::Message& m) {
             if (m.value2 == 1042 || m.value2 == 1106 || m.value2 == 1197) refine_clicked(m, m.value2, "(g12.5)");
-            continue;
-        }
-        if (m.type != gk::Push_Button) continue;
-        if (m.value1 == 9) e.help("dialog_refpatbackground.htm");
-        if (m.value1 == 2) break;
-        if (m.value1 == 1342 || m.value1 == 1343) {
-            Background_Coefficients_All(f, st, m.value1 == 1342);
-            show();
-        }
-        if (m.value1 == 1) {
+        },
+        [&](const gk::Message& m) {
+            if (m.value1 == 1342 || m.value1 == 1343) {
+                Background_Coefficients_All(f, st, m.value1 == 1342);
+                show();
+            }
+        },
+        [&] {
             read();
-            if (closes(Apply_Background_Coefficients(f, st))) break;
-        }
-    }
-    gk::dialog_unload(128);
-    gk::dialog_select(parent);
+            return closes(Apply_Background_Coefficients(f, st));
+        });
 }
 
 } // namespace orvex::window
@@ -729,12 +673,9 @@ void Geometry_Dialog(Editor& e, int p) {
     gk::put_selection(1109, f.absorption_option);
     state(1109, f.absorption_enabled);
     gk::dialog_select(302);
-    gk::dialog_show(302, gk::Show_Mode::Semi_Modeless);
-    Notifications on;
-    while (true) {
-        const gk::Message m = gk::wait_message();
-        if (m.win != 302 && m.win != 121 && m.win != 301) continue;
-        if (m.type == gk::Field_Changed) {
+    run_pages(
+        e, parent, 302, {302, 121, 301}, false, "dialog_patgeometry.htm",
+        [&](const gk::Message& m) {
             if (m.win == 121 && std::find(res.begin(), res.end(), m.value2) != res.end()) {
                 gk::dialog_select(121);
                 Geometry_Resolution_Chosen(f, radio_of(1108, res));
@@ -746,39 +687,28 @@ void Geometry_Dialog(Editor& e, int p) {
                 gk::dialog_select(301);
                 gk::put_string(1184, f.label_1184);
             }
-            continue;
-        }
-        if (m.type != gk::Push_Button) continue;
-        if (m.value1 == 1105 && m.win == 121) {
-            std::string name;
-            if (gk::file_chooser(gk::Open_File, "Instrumental Resolution File|*.irf|", "Corvalin Input Files", name, nullptr,
-                                 255) == 1) {
-                gk::dialog_select(121);
-                gk::put_string(1185, Geometry_Browse_Name(name));
-            }
-            continue;
-        }
-        if (m.value1 == 9) e.help("dialog_patgeometry.htm");
-        if (m.value1 == 2) break;
-        if (m.value1 != 1) continue;
-        gk::dialog_select(302);
-        f.geometry_option = gk::get_selection(1114);
-        gk::dialog_select(121);
-        f.res_button = radio_of(1108, res);
-        f.irf_file = trimmed(gk::get_string(1185));
-        gk::dialog_select(301);
-        f.cor_button = radio_of(1291, {1291, 1292, 1293});
-        f.nor_button = radio_of(1110, {1110, 1187, 1188, 1189});
-        if (const auto v = real_of(1183)) f.sent0 = *v;
-        if (const auto v = real_of(1095)) f.rpolarz = *v;
-        if (const auto v = real_of(1096)) f.cthm = *v;
-        if (const auto v = real_of(1036)) f.mur = *v;
-        if (const auto v = real_of(1037)) f.asylim = *v;
-        f.absorption_option = gk::get_selection(1109);
-        if (closes(Apply_Geometry(f, st, e.session.New_File_Flag))) break;
-    }
-    gk::dialog_unload(302);
-    gk::dialog_select(parent);
+        },
+        [&](const gk::Message& m) {
+            if (m.value1 == 1105 && m.win == 121)
+                browse_input("Instrumental Resolution File|*.irf|", 121, 1185, Geometry_Browse_Name);
+        },
+        [&] {
+            gk::dialog_select(302);
+            f.geometry_option = gk::get_selection(1114);
+            gk::dialog_select(121);
+            f.res_button = radio_of(1108, res);
+            f.irf_file = trimmed(gk::get_string(1185));
+            gk::dialog_select(301);
+            f.cor_button = radio_of(1291, {1291, 1292, 1293});
+            f.nor_button = radio_of(1110, {1110, 1187, 1188, 1189});
+            if (const auto v = real_of(1183)) f.sent0 = *v;
+            if (const auto v = real_of(1095)) f.rpolarz = *v;
+            if (const auto v = real_of(1096)) f.cthm = *v;
+            if (const auto v = real_of(1036)) f.mur = *v;
+            if (const auto v = real_of(1037)) f.asylim = *v;
+            f.absorption_option = gk::get_selection(1109);
+            return closes(Apply_Geometry(f, st, e.session.New_File_Flag));
+        });
 }
 
 namespace {
@@ -893,12 +823,9 @@ void Symmetry_Dialog(Editor& e, int q, int jbt) {
     show_symmetry(f);
     if (!f.message.empty()) W::Error_Message_Stop(f.message);
     gk::dialog_select(148);
-    gk::dialog_show(148, gk::Show_Mode::Semi_Modeless);
-    Notifications on;
-    while (true) {
-        const gk::Message m = gk::wait_message();
-        if (m.win != 148 && m.win != 145 && m.win != 149 && m.win != 150) continue;
-        if (m.type == gk::Field_Changed) {
+    run_pages(
+        e, parent, 148, {148, 145, 149, 150}, false, "dialog_phasymmetry.htm",
+        [&](const gk::Message& m) {
             const int k = m.value2 != 0 ? m.value2 : m.value1;
             if (m.win == 148 && k == 1236) {
                 read_symmetry(f);
@@ -914,26 +841,19 @@ void Symmetry_Dialog(Editor& e, int q, int jbt) {
                 gk::dialog_select(148);
                 if (trimmed(gk::get_string(1233)) != f.kept_symbol) state(1246, true);
             }
-            continue;
-        }
-        if (m.type != gk::Push_Button) continue;
-        if (m.value1 == 1246) {
+        },
+        [&](const gk::Message& m) {
+            if (m.value1 != 1246) return;
             read_symmetry(f);
             Symmetry_Refill(f, st);
             show_symmetry(f);
             if (!f.message.empty()) W::Error_Message_Stop(f.message);
             state(1246, false);
-            continue;
-        }
-        if (m.value1 == 9) e.help("dialog_phasymmetry.htm");
-        if (m.value1 == 2) break;
-        if (m.value1 == 1) {
+        },
+        [&] {
             read_symmetry(f);
-            if (closes(Apply_Symmetry(f, st))) break;
-        }
-    }
-    gk::dialog_unload(148);
-    gk::dialog_select(parent);
+            return closes(Apply_Symmetry(f, st));
+        });
 }
 
 namespace {
@@ -1040,13 +960,9 @@ void Atoms_Page_Crystal(Editor& e, int q) {
     gk::dialog_title(f.title);
     gk::field_colour(1356, -1, 65535);
     show_atoms(f);
-    gk::dialog_show(174, gk::Show_Mode::Semi_Modeless);
-    Notifications on;
-    while (true) {
-        const gk::Message m = gk::wait_message();
-        if (m.win != 174) continue;
-        gk::dialog_select(174);
-        if (m.type == gk::Field_Changed) {
+    run_page(
+        e, parent, 174, "dialog_refphaatm1.htm",
+        [&](const gk::Message& m) {
             if (m.value1 == 1356 || m.value2 == 1356) {
                 read_atoms(f);
                 Crystal_Atoms_Count_Changed(f, static_cast<int>(gk::get_integer(1356)));
@@ -1057,26 +973,21 @@ void Atoms_Page_Crystal(Editor& e, int q) {
             } else if (m.value2 == 1353 || m.value2 == 1354) {
                 refine_clicked(m, m.value2, "(f10.5)");
             }
-            continue;
-        }
-        if (m.type != gk::Push_Button) continue;
-        if (m.value1 == 9) e.help("dialog_refphaatm1.htm");
-        if (m.value1 == 2) break;
-        if (m.value1 == 1343 || m.value1 == 1269 || m.value1 == 1509 || m.value1 == 1510) {
+        },
+        [&](const gk::Message& m) {
+            if (m.value1 == 1343 || m.value1 == 1269 || m.value1 == 1509 || m.value1 == 1510) {
+                read_atoms(f);
+                if (m.value1 == 1343) Crystal_Fix_All(f);
+                if (m.value1 == 1269) Crystal_Refine_Positions(f);
+                if (m.value1 == 1509) Crystal_Refine_Biso(f);
+                if (m.value1 == 1510) Crystal_Refine_Aniso(f, true);
+                show_atoms(f);
+            }
+        },
+        [&] {
             read_atoms(f);
-            if (m.value1 == 1343) Crystal_Fix_All(f);
-            if (m.value1 == 1269) Crystal_Refine_Positions(f);
-            if (m.value1 == 1509) Crystal_Refine_Biso(f);
-            if (m.value1 == 1510) Crystal_Refine_Aniso(f, true);
-            show_atoms(f);
-        }
-        if (m.value1 == 1) {
-            read_atoms(f);
-            if (closes(Apply_Crystal_Atoms(f, st))) break;
-        }
-    }
-    gk::dialog_unload(174);
-    gk::dialog_select(parent);
+            return closes(Apply_Crystal_Atoms(f, st));
+        });
 }
 
 void Scattering_Sets_Dialog(Editor& e, int p) {
@@ -1121,30 +1032,20 @@ void Scattering_Sets_Dialog(Editor& e, int p) {
         f.tabulated_sets = sets;
     };
     show();
-    gk::dialog_show(122, gk::Show_Mode::Semi_Modeless);
-    Notifications on;
-    while (true) {
-        const gk::Message m = gk::wait_message();
-        if (m.win != 122) continue;
-        gk::dialog_select(122);
-        if (m.type == gk::Field_Changed) {
+    run_page(
+        e, parent, 122, "dialog_patscatterform.htm",
+        [&](const gk::Message& m) {
             const int k = m.value2 != 0 ? m.value2 : m.value1;
             if (k == 1186 || k == 1297 || k == 1189 || k == 1192 || m.value1 == 1186 || m.value1 == 1297) {
                 read();
                 show();
             }
-            continue;
-        }
-        if (m.type != gk::Push_Button) continue;
-        if (m.value1 == 9) e.help("dialog_patscatterform.htm");
-        if (m.value1 == 2) break;
-        if (m.value1 == 1) {
+        },
+        no_buttons,
+        [&] {
             read();
-            if (closes(Apply_Scattering_Sets(f, st))) break;
-        }
-    }
-    gk::dialog_unload(122);
-    gk::dialog_select(parent);
+            return closes(Apply_Scattering_Sets(f, st));
+        });
 }
 
 } // namespace orvex::window

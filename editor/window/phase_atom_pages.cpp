@@ -2,6 +2,7 @@
 // (183) and rigid-body phases (167), and of the further-parameters page (172).
 #include "dialogs.hpp"
 #include "dialog_kit.hpp"
+#include "page_loop.hpp"
 #include "phase_page_resources.hpp"
 #include "resource_kit.hpp"
 
@@ -55,6 +56,25 @@ std::vector<Control> pair_columns(const std::vector<std::string>& names) {
 }
 gk::Dialog_Resource row_template(int number, std::vector<Control> cols, int rows) {
     return dialog(number, "", std::move(cols), rows);
+}
+// The thermal-factor kind of an atom row.
+template <std::size_t N> Control thermal_kind(int number, const std::array<const char*, N>& options) {
+    Control x = c(number, K::Option_List, "Therm. Fact.");
+    x.items = {options.begin(), options.end()};
+    return x;
+}
+// The columns of a grid of betas or form factors: six shared, eight of form factors alone.
+std::vector<std::string> aniso_captions() {
+    std::vector<std::string> v = {"B11/F1", "B22/F2", "B33/F3", "B12/F4", "B13/F5", "B23/F6"};
+    for (int k = 7; k <= 14; ++k) v.push_back("F" + std::to_string(k));
+    return v;
+}
+// A grid of rules n1 H + n2 K + n3 L = n4 N + n5 with the value each carries.
+std::vector<Control> rule_columns(const char* name, const char* format) {
+    std::vector<Control> v;
+    for (int i = 1; i <= 5; ++i) v.push_back(integer(i, "n" + std::to_string(i), -99, 99));
+    add_pairs(v, {name}, format);
+    return v;
 }
 
 void get_pair(int grid, int col, int row, Field_Row& f) {
@@ -221,13 +241,9 @@ void magnetic_page(Editor& e, int q, Magnetic_Page page) {
     gk::dialog_title(f.title);
     gk::field_colour(1356, -1, 65535);
     show_magnetic(f);
-    gk::dialog_show(g.dialog, gk::Show_Mode::Semi_Modeless);
-    Notifications on;
-    while (true) {
-        const gk::Message m = gk::wait_message();
-        if (m.win != g.dialog) continue;
-        gk::dialog_select(g.dialog);
-        if (m.type == gk::Field_Changed) {
+    run_page(
+        e, parent, g.dialog, f.help_page,
+        [&](const gk::Message& m) {
             if (m.value1 == 1356 || m.value2 == 1356) {
                 read_magnetic(f);
                 Magnetic_Atoms_Count_Changed(f, static_cast<int>(gk::get_integer(1356)));
@@ -238,26 +254,21 @@ void magnetic_page(Editor& e, int q, Magnetic_Page page) {
             } else if (m.value2 == g.atoms || m.value2 == g.magnetic || (g.other && m.value2 == g.other)) {
                 refine_clicked(m, m.value2, "(f10.5)");
             }
-            continue;
-        }
-        if (m.type != gk::Push_Button) continue;
-        if (m.value1 == 9) e.help(f.help_page);
-        if (m.value1 == 2) break;
-        if (m.value1 == 1343 || m.value1 == 1269 || m.value1 == 1509 || m.value1 == 1510) {
+        },
+        [&](const gk::Message& m) {
+            if (m.value1 == 1343 || m.value1 == 1269 || m.value1 == 1509 || m.value1 == 1510) {
+                read_magnetic(f);
+                if (m.value1 == 1343) Magnetic_Fix_All(f);
+                if (m.value1 == 1269) Magnetic_Refine_Positions(f);
+                if (m.value1 == 1509) Magnetic_Refine_Biso(f);
+                if (m.value1 == 1510 && page == Magnetic_Page::Crystal_Magnetic) Magnetic_Refine_Aniso(f);
+                show_magnetic(f);
+            }
+        },
+        [&] {
             read_magnetic(f);
-            if (m.value1 == 1343) Magnetic_Fix_All(f);
-            if (m.value1 == 1269) Magnetic_Refine_Positions(f);
-            if (m.value1 == 1509) Magnetic_Refine_Biso(f);
-            if (m.value1 == 1510 && page == Magnetic_Page::Crystal_Magnetic) Magnetic_Refine_Aniso(f);
-            show_magnetic(f);
-        }
-        if (m.value1 == 1) {
-            read_magnetic(f);
-            if (closes(Apply_Magnetic_Atoms(f, st))) break;
-        }
-    }
-    gk::dialog_unload(g.dialog);
-    gk::dialog_select(parent);
+            return closes(Apply_Magnetic_Atoms(f, st));
+        });
 }
 
 // ---- rigid bodies ----------------------------------------------------------------------------------
@@ -346,13 +357,9 @@ void Atoms_Rigid_Body_Dialog(Editor& e, int q) {
     gk::field_colour(1411, -1, 65535);
     gk::field_colour(1409, -1, 65535);
     show_rigid(f);
-    gk::dialog_show(167, gk::Show_Mode::Semi_Modeless);
-    Notifications on;
-    while (true) {
-        const gk::Message m = gk::wait_message();
-        if (m.win != 167) continue;
-        gk::dialog_select(167);
-        if (m.type == gk::Field_Changed) {
+    run_page(
+        e, parent, 167, "dialog_refphaatm3.htm",
+        [&](const gk::Message& m) {
             const int k = m.value2 != 0 ? m.value2 : m.value1;
             if (m.value1 == 1411 || m.value1 == 1409 || k == 1411 || k == 1409 || (k == 1407 && m.cell_entered_col == 2)) {
                 read_rigid(f);
@@ -371,25 +378,20 @@ void Atoms_Rigid_Body_Dialog(Editor& e, int q) {
                     gk::grid_put_real(1408, col - 1, row, *v, "(f10.5)");
                 }
             }
-            continue;
-        }
-        if (m.type != gk::Push_Button) continue;
-        if (m.value1 == 9) e.help("dialog_refphaatm3.htm");
-        if (m.value1 == 2) break;
-        if (m.value1 == 1343 || m.value1 == 1269 || m.value1 == 1509) {
+        },
+        [&](const gk::Message& m) {
+            if (m.value1 == 1343 || m.value1 == 1269 || m.value1 == 1509) {
+                read_rigid(f);
+                if (m.value1 == 1343) Rigid_Fix_All(f);
+                if (m.value1 == 1269) Rigid_Refine_Positions(f);
+                if (m.value1 == 1509) Rigid_Refine_Biso(f);
+                show_rigid(f);
+            }
+        },
+        [&] {
             read_rigid(f);
-            if (m.value1 == 1343) Rigid_Fix_All(f);
-            if (m.value1 == 1269) Rigid_Refine_Positions(f);
-            if (m.value1 == 1509) Rigid_Refine_Biso(f);
-            show_rigid(f);
-        }
-        if (m.value1 == 1) {
-            read_rigid(f);
-            if (closes(Apply_Rigid_Body(f, st))) break;
-        }
-    }
-    gk::dialog_unload(167);
-    gk::dialog_select(parent);
+            return closes(Apply_Rigid_Body(f, st));
+        });
 }
 
 // ---- further parameters ----------------------------------------------------------------------------
@@ -420,13 +422,9 @@ void Further_Parameters_Dialog(Editor& e, int q, int n) {
         }
     };
     show();
-    gk::dialog_show(172, gk::Show_Mode::Semi_Modeless);
-    Notifications on;
-    while (true) {
-        const gk::Message m = gk::wait_message();
-        if (m.win != 172) continue;
-        gk::dialog_select(172);
-        if (m.type == gk::Field_Changed) {
+    run_page(
+        e, parent, 172, "dialog_refphapatfurther.htm",
+        [&](const gk::Message& m) {
             if (m.value1 == 1274 || m.value2 == 1274) {
                 read();
                 Further_Count_Changed(f, static_cast<int>(gk::get_integer(1274)));
@@ -434,23 +432,18 @@ void Further_Parameters_Dialog(Editor& e, int q, int n) {
             } else if (m.value2 == 1350) {
                 refine_clicked(m, 1350, "(f10.4)", 3);
             }
-            continue;
-        }
-        if (m.type != gk::Push_Button) continue;
-        if (m.value1 == 9) e.help("dialog_refphapatfurther.htm");
-        if (m.value1 == 2) break;
-        if (m.value1 == 1342 || m.value1 == 1343) {
+        },
+        [&](const gk::Message& m) {
+            if (m.value1 == 1342 || m.value1 == 1343) {
+                read();
+                Further_Refine_All(f, m.value1 == 1342);
+                show();
+            }
+        },
+        [&] {
             read();
-            Further_Refine_All(f, m.value1 == 1342);
-            show();
-        }
-        if (m.value1 == 1) {
-            read();
-            if (closes(Apply_Further_Parameters(f, st))) break;
-        }
-    }
-    gk::dialog_unload(172);
-    gk::dialog_select(parent);
+            return closes(Apply_Further_Parameters(f, st));
+        });
 }
 
 // ---- symmetry modes --------------------------------------------------------------------------------
@@ -588,13 +581,9 @@ void Atoms_Modes_Dialog(Editor& e, int q) {
     gk::dialog_title(f.title);
     gk::field_colour(1356, -1, 65535);
     show_modes(f);
-    gk::dialog_show(115, gk::Show_Mode::Semi_Modeless);
-    Notifications on;
-    while (true) {
-        const gk::Message m = gk::wait_message();
-        if (m.win != 115) continue;
-        gk::dialog_select(115);
-        if (m.type == gk::Field_Changed) {
+    run_page(
+        e, parent, 115, "",
+        [&](const gk::Message& m) {
             const int k = m.value2 != 0 ? m.value2 : m.value1;
             if (m.value1 == 1356 || k == 1356 || m.value1 == 1062 || k == 1062 || m.value1 == 1061 || k == 1061 ||
                 (k == 1028 && m.cell_entered_col == 13)) {
@@ -606,30 +595,40 @@ void Atoms_Modes_Dialog(Editor& e, int q) {
             } else if (k == 1028 || k == 1064 || k == 1066) {
                 refine_clicked(m, k, k == 1066 ? "(f11.6)" : "(f10.5)");
             }
-            continue;
-        }
-        if (m.type != gk::Push_Button) continue;
-        if (m.value1 == 2) break;
-        if (m.value1 == 1509 || m.value1 == 1510 || m.value1 == 1343 || m.value1 == 1060 || m.value1 == 1063) {
+        },
+        [&](const gk::Message& m) {
+            if (m.value1 == 1509 || m.value1 == 1510 || m.value1 == 1343 || m.value1 == 1060 || m.value1 == 1063) {
+                read_modes(f);
+                if (m.value1 == 1509) Crystal_Refine_Biso(f.atoms);
+                if (m.value1 == 1510) Crystal_Refine_Aniso(f.atoms, true);
+                if (m.value1 == 1343) Crystal_Fix_All(f.atoms);
+                if (m.value1 == 1060 || m.value1 == 1063) Modes_Amplitudes_All(f, m.value1 == 1060);
+                show_modes(f);
+            }
+        },
+        [&] {
             read_modes(f);
-            if (m.value1 == 1509) Crystal_Refine_Biso(f.atoms);
-            if (m.value1 == 1510) Crystal_Refine_Aniso(f.atoms, true);
-            if (m.value1 == 1343) Crystal_Fix_All(f.atoms);
-            if (m.value1 == 1060 || m.value1 == 1063) Modes_Amplitudes_All(f, m.value1 == 1060);
-            show_modes(f);
-        }
-        if (m.value1 == 1) {
-            read_modes(f);
-            if (closes(Apply_Modes_Atoms(f, st))) break;
-        }
-    }
-    gk::dialog_unload(115);
-    gk::dialog_select(parent);
+            return closes(Apply_Modes_Atoms(f, st));
+        });
 }
 
 // ---- hkl shifts ------------------------------------------------------------------------------------
 
 namespace {
+
+// A row of a rules grid: n1 .. n5, then the pair of the value the rule carries.
+void put_rule(int grid, int row, const std::array<std::optional<int>, 5>& n, const Field_Row& value, const char* format) {
+    for (int i = 0; i < 5; ++i) {
+        if (n[std::size_t(i)]) gk::grid_put_integer(grid, i + 1, row, *n[std::size_t(i)]);
+        else gk::grid_clear_cell(grid, i + 1, row);
+    }
+    put_pair(grid, 6, row, value, format);
+}
+
+void get_rule(int grid, int row, std::array<std::optional<int>, 5>& n, Field_Row& value) {
+    for (int i = 0; i < 5; ++i) n[std::size_t(i)] = int_cell(grid, i + 1, row);
+    get_pair(grid, 6, row, value);
+}
 
 void show_shifts(const Hkl_Shift_Form& f) {
     gk::dialog_select(199);
@@ -646,14 +645,7 @@ void show_shifts(const Hkl_Shift_Form& f) {
     }
     gk::dialog_select(207);
     state(1277, f.in_use);
-    for (int r = 1; r <= 10; ++r) {
-        const auto& rule = f.rules[std::size_t(r - 1)];
-        for (int i = 0; i < 5; ++i) {
-            if (rule.n[std::size_t(i)]) gk::grid_put_integer(1277, i + 1, r, *rule.n[std::size_t(i)]);
-            else gk::grid_clear_cell(1277, i + 1, r);
-        }
-        put_pair(1277, 6, r, rule.shift, "(f12.5)");
-    }
+    for (int r = 1; r <= 10; ++r) put_rule(1277, r, f.rules[std::size_t(r - 1)].n, f.rules[std::size_t(r - 1)].shift, "(f12.5)");
     gk::dialog_select(261);
     state(1284, f.in_use);
     state(1412, f.in_use);
@@ -685,11 +677,7 @@ void read_shifts(Hkl_Shift_Form& f) {
     gk::dialog_select(130);
     for (int k = 0; k < 3; ++k) f.axis[std::size_t(k)] = cell_of(1260, k + 1, 1);
     gk::dialog_select(207);
-    for (int r = 1; r <= 10; ++r) {
-        auto& rule = f.rules[std::size_t(r - 1)];
-        for (int i = 0; i < 5; ++i) rule.n[std::size_t(i)] = int_cell(1277, i + 1, r);
-        get_pair(1277, 6, r, rule.shift);
-    }
+    for (int r = 1; r <= 10; ++r) get_rule(1277, r, f.rules[std::size_t(r - 1)].n, f.rules[std::size_t(r - 1)].shift);
     gk::dialog_select(261);
     const auto cols = Hkl_Shift_Columns(f);
     for (int k = 0; k < static_cast<int>(cols.size()); ++k) get_pair(1412, 2 * k + 1, 1, f.general[cols[std::size_t(k)].name]);
@@ -808,14 +796,7 @@ void show_micro(const Microstructure_Form& f) {
     put_cells(1294, f.platelet, "(f14.5)");
     state(1294, f.size_option == 2);
     gk::dialog_select(265);
-    for (int r = 1; r <= 9; ++r) {
-        const auto& rule = f.rules[std::size_t(r - 1)];
-        for (int i = 0; i < 5; ++i) {
-            if (rule.n[std::size_t(i)]) gk::grid_put_integer(1387, i + 1, r, *rule.n[std::size_t(i)]);
-            else gk::grid_clear_cell(1387, i + 1, r);
-        }
-        put_pair(1387, 6, r, rule.size, "(f14.5)");
-    }
+    for (int r = 1; r <= 9; ++r) put_rule(1387, r, f.rules[std::size_t(r - 1)].n, f.rules[std::size_t(r - 1)].size, "(f14.5)");
     gk::dialog_select(280);
     gk::put_selection(1393, f.harmonic_option);
     put_class(1391, Harmonic_Columns(f), f.harmonic);
@@ -844,11 +825,7 @@ void read_micro(Microstructure_Form& f) {
     gk::dialog_select(205);
     for (int k = 0; k < 3; ++k) f.platelet[std::size_t(k)] = cell_of(1294, k + 1, 1);
     gk::dialog_select(265);
-    for (int r = 1; r <= 9; ++r) {
-        auto& rule = f.rules[std::size_t(r - 1)];
-        for (int i = 0; i < 5; ++i) rule.n[std::size_t(i)] = int_cell(1387, i + 1, r);
-        get_pair(1387, 6, r, rule.size);
-    }
+    for (int r = 1; r <= 9; ++r) get_rule(1387, r, f.rules[std::size_t(r - 1)].n, f.rules[std::size_t(r - 1)].size);
     gk::dialog_select(280);
     const auto h = Harmonic_Columns(f);
     for (int k = 0; k < static_cast<int>(h.size()); ++k) get_pair(1391, 2 * k + 1, 1, f.harmonic[h[std::size_t(k)].name]);
@@ -866,14 +843,10 @@ void Microstructure_Dialog(Editor& e, int q, int n) {
     gk::dialog_load(198);
     gk::dialog_title(f.title);
     show_micro(f);
-    gk::dialog_show(198, gk::Show_Mode::Semi_Modeless);
-    Notifications on;
-    const std::array<int, 11> pages = {198, 210, 134, 169, 244, 269, 205, 265, 280, 286, 0};
-    while (true) {
-        const gk::Message m = gk::wait_message();
-        if (std::find(pages.begin(), pages.end() - 1, m.win) == pages.end() - 1) continue;
-        gk::dialog_select(m.win);
-        if (m.type == gk::Field_Changed) {
+    // Unloading 198 takes its pages, and the pages of 210 and 134, with it.
+    run_pages(
+        e, parent, 198, {198, 210, 134, 169, 244, 269, 205, 265, 280, 286}, true, f.help_page,
+        [&](const gk::Message& m) {
             const int k = m.value2 != 0 ? m.value2 : m.value1;
             const bool combo = k == 1413 || k == 1310 || k == 1392 || k == 1255 || k == 1393 || m.value1 == 1413 ||
                                m.value1 == 1310 || m.value1 == 1392 || m.value1 == 1255 || m.value1 == 1393;
@@ -892,23 +865,18 @@ void Microstructure_Dialog(Editor& e, int q, int n) {
                 refine_clicked(m, k, "(f12.5)");
             }
             gk::dialog_select(198);
-            continue;
-        }
-        if (m.type != gk::Push_Button) continue;
-        if (m.value1 == 9) e.help(f.help_page);
-        if (m.value1 == 2) break;
-        if (m.value1 == 1342 || m.value1 == 1343) {
+        },
+        [&](const gk::Message& m) {
+            if (m.value1 == 1342 || m.value1 == 1343) {
+                read_micro(f);
+                Microstructure_All(f, gk::get_tab(1208) == 210, m.value1 == 1342);
+                show_micro(f);
+            }
+        },
+        [&] {
             read_micro(f);
-            Microstructure_All(f, gk::get_tab(1208) == 210, m.value1 == 1342);
-            show_micro(f);
-        }
-        if (m.value1 == 1) {
-            read_micro(f);
-            if (closes(Apply_Microstructure(f, st))) break;
-        }
-    }
-    gk::dialog_unload(198); // its pages, and the pages of 210 and 134, go with it
-    gk::dialog_select(parent);
+            return closes(Apply_Microstructure(f, st));
+        });
 }
 
 // ---- modulated structures --------------------------------------------------------------------------
@@ -1008,13 +976,9 @@ void Atoms_Modulated_Dialog(Editor& e, int q) {
     gk::dialog_title(f.title);
     gk::field_colour(1356, -1, 65535);
     show_modulated(f);
-    gk::dialog_show(189, gk::Show_Mode::Semi_Modeless);
-    Notifications on;
-    while (true) {
-        const gk::Message m = gk::wait_message();
-        if (m.win != 189) continue;
-        gk::dialog_select(189);
-        if (m.type == gk::Field_Changed) {
+    run_page(
+        e, parent, 189, f.help_page,
+        [&](const gk::Message& m) {
             if (m.value1 == 1356 || m.value2 == 1356) {
                 read_modulated(f);
                 Modulated_Count_Changed(f, static_cast<int>(gk::get_integer(1356)));
@@ -1025,26 +989,21 @@ void Atoms_Modulated_Dialog(Editor& e, int q) {
             } else if (m.value2 == 1365 || m.value2 == 1366 || m.value2 == 1367 || m.value2 == 1368) {
                 refine_clicked(m, m.value2, "(f10.5)");
             }
-            continue;
-        }
-        if (m.type != gk::Push_Button) continue;
-        if (m.value1 == 9) e.help(f.help_page);
-        if (m.value1 == 2) break;
-        if (m.value1 == 1343 || m.value1 == 1269 || m.value1 == 1509 || m.value1 == 1510) {
+        },
+        [&](const gk::Message& m) {
+            if (m.value1 == 1343 || m.value1 == 1269 || m.value1 == 1509 || m.value1 == 1510) {
+                read_modulated(f);
+                if (m.value1 == 1343) Modulated_Fix_All(f);
+                if (m.value1 == 1269) Modulated_Refine_Positions(f);
+                if (m.value1 == 1509) Modulated_Refine_Biso(f);
+                if (m.value1 == 1510) Modulated_Refine_Aniso(f);
+                show_modulated(f);
+            }
+        },
+        [&] {
             read_modulated(f);
-            if (m.value1 == 1343) Modulated_Fix_All(f);
-            if (m.value1 == 1269) Modulated_Refine_Positions(f);
-            if (m.value1 == 1509) Modulated_Refine_Biso(f);
-            if (m.value1 == 1510) Modulated_Refine_Aniso(f);
-            show_modulated(f);
-        }
-        if (m.value1 == 1) {
-            read_modulated(f);
-            if (closes(Apply_Modulated_Atoms(f, st))) break;
-        }
-    }
-    gk::dialog_unload(189);
-    gk::dialog_select(parent);
+            return closes(Apply_Modulated_Atoms(f, st));
+        });
 }
 
 void Add_Phase_Page_Resources(gk::Resources& r) {
@@ -1073,12 +1032,8 @@ void Add_Phase_Page_Resources(gk::Resources& r) {
     // 185: crystal and magnetic phases.
     {
         std::vector<Control> cols = atom_columns(true);
-        Control kind = c(15, K::Option_List, "Therm. Fact.");
-        kind.items = {Crystal_Magnetic_Options.begin(), Crystal_Magnetic_Options.end()};
-        cols.push_back(kind);
+        cols.push_back(thermal_kind(15, Crystal_Magnetic_Options));
         cols.push_back(integer(16, "Species", 0, 99));
-        std::vector<std::string> lower = {"B11/F1", "B22/F2", "B33/F3", "B12/F4", "B13/F5", "B23/F6"};
-        for (int k = 7; k <= 14; ++k) lower.push_back("F" + std::to_string(k));
         r.dialogs.push_back(dialog(185, "Atoms Information",
                                    with({c(1007, K::Label, "Number of Atoms:"), spinner(1356, 0, 500),
                                          c(1015, K::Group_Box, "List of Atoms"), grid(1362, 2362), grid(1363, 2363),
@@ -1086,7 +1041,7 @@ void Add_Phase_Page_Resources(gk::Resources& r) {
                                         buttons(true))));
         r.dialogs.push_back(row_template(2362, std::move(cols), 500));
         r.dialogs.push_back(row_template(2363, pair_columns({"RX/RM", "RY/RPHI", "RZ/RTHET", "IX/IM", "IY/IPHI", "IZ/ITHE", "MPhase"}), 500));
-        r.dialogs.push_back(row_template(2364, pair_columns(lower), 500));
+        r.dialogs.push_back(row_template(2364, pair_columns(aniso_captions()), 500));
     }
     // 178: magnetic phases.
     r.dialogs.push_back(dialog(178, "Atoms Information",
@@ -1125,12 +1080,8 @@ void Add_Phase_Page_Resources(gk::Resources& r) {
     // 189: modulated structures.
     {
         std::vector<Control> cols = atom_columns(true);
-        Control kind = c(15, K::Option_List, "Therm. Fact.");
-        kind.items = {Crystal_Magnetic_Options.begin(), Crystal_Magnetic_Options.end()};
-        cols.push_back(kind);
+        cols.push_back(thermal_kind(15, Crystal_Magnetic_Options));
         cols.push_back(integer(16, "Ndvk", 0, 6));
-        std::vector<std::string> lower = {"B11/F1", "B22/F2", "B33/F3", "B12/F4", "B13/F5", "B23/F6"};
-        for (int k = 7; k <= 14; ++k) lower.push_back("F" + std::to_string(k));
         std::vector<Control> waves = pair_columns({"Dx", "Dy", "Dz", "Dxi", "Dyi", "Dzi", "DPhas"});
         waves.push_back(integer(15, "Dep", 0, 100));
         waves.push_back(integer(16, "Dvek", 0, 100));
@@ -1141,7 +1092,7 @@ void Add_Phase_Page_Resources(gk::Resources& r) {
                                         buttons(true))));
         r.dialogs.push_back(row_template(2365, std::move(cols), 500));
         r.dialogs.push_back(row_template(2366, pair_columns({"RX/RM", "RY/RPHI", "RZ/RTHET", "IX/IM", "IY/IPHI", "IZ/ITHET", "MPhase"}), 500));
-        r.dialogs.push_back(row_template(2367, pair_columns(lower), 500));
+        r.dialogs.push_back(row_template(2367, pair_columns(aniso_captions()), 500));
         r.dialogs.push_back(row_template(2368, std::move(waves), 500));
     }
     // 172: further parameters.
@@ -1157,12 +1108,8 @@ void Add_Phase_Page_Resources(gk::Resources& r) {
     // 115: symmetry-mode phases.
     {
         std::vector<Control> cols = atom_columns(false);
-        Control kind = c(13, K::Option_List, "Therm. Fact.");
-        kind.items = {Thermal_Options.begin(), Thermal_Options.end()};
-        cols.push_back(kind);
+        cols.push_back(thermal_kind(13, Thermal_Options));
         cols.push_back(integer(14, "Species", 0, 16));
-        std::vector<std::string> lower = {"B11/F1", "B22/F2", "B33/F3", "B12/F4", "B13/F5", "B23/F6"};
-        for (int k = 7; k <= 14; ++k) lower.push_back("F" + std::to_string(k));
         Control vx = real(4, "(f11.6)", 0, "Vx"), vy = real(5, "(f11.6)", 0, "Vy"), vz = real(6, "(f11.6)", 0, "Vz");
         std::vector<Control> vectors = {integer(1, "Mode Number", 0, 9999), edit(2, 6, "Atom Label"), edit(3, 12, "Irrep Label"),
                                         vx, vy, vz, real(7, "(f11.6)", 0, "Coefficient")};
@@ -1180,17 +1127,12 @@ void Add_Phase_Page_Resources(gk::Resources& r) {
                                     c(1060, K::Push_Button, "Refine Mode Amplitudes"), c(1063, K::Push_Button, "Fix All"),
                                     ok(), cancel()}));
         r.dialogs.push_back(row_template(2028, std::move(cols), 500));
-        r.dialogs.push_back(row_template(2064, pair_columns(lower), 500));
+        r.dialogs.push_back(row_template(2064, pair_columns(aniso_captions()), 500));
         r.dialogs.push_back(row_template(2065, std::move(vectors), 500));
         r.dialogs.push_back(row_template(2066, std::move(amps), 500));
     }
     // 199: hkl shifts, with its three tab pages.
     {
-        std::vector<Control> rules;
-        for (int i = 1; i <= 5; ++i) rules.push_back(integer(i, "n" + std::to_string(i), -99, 99));
-        add_pairs(rules, {"Shift"}, "(f12.5)");
-        rules[5].number = 6;
-        rules[6].number = 7;
         std::vector<Control> axis = {real(1, "(f8.4)", 0, "Sh1"), real(2, "(f8.4)", 0, "Sh2"), real(3, "(f8.4)", 0, "Sh3")};
         std::vector<std::string> general;
         for (const auto& col : Shift_Laue_Columns(101)) general.push_back(col.name);
@@ -1209,7 +1151,7 @@ void Add_Phase_Page_Resources(gk::Resources& r) {
                                    {c(1027, K::Label, "Laue Class:"), laue, grid(1412, 2412, 1)}));
         r.dialogs.push_back(row_template(2259, pair_columns({"Shf1", "Shf2", "Shf3"}), 1));
         r.dialogs.push_back(row_template(2260, std::move(axis), 1));
-        r.dialogs.push_back(row_template(2277, std::move(rules), 10));
+        r.dialogs.push_back(row_template(2277, rule_columns("Shift", "(f12.5)"), 10));
         r.dialogs.push_back(row_template(2412, pair_columns(general), 1));
     }
     // 198: size and strain, its two pages and their sub-pages.
@@ -1223,9 +1165,6 @@ void Add_Phase_Page_Resources(gk::Resources& r) {
         for (int k = 1; k <= 12; ++k) str_names.push_back("Str" + std::to_string(k));
         for (const auto& col : Strain_Quartic_Columns(1)) quartic.push_back(col.name);
         for (const auto& col : Size_Harmonic_Columns(15)) harmonic.push_back(col.name);
-        std::vector<Control> rules;
-        for (int i = 1; i <= 5; ++i) rules.push_back(integer(i, "n" + std::to_string(i), -99, 99));
-        add_pairs(rules, {"Sz"}, "(f14.5)");
         r.dialogs.push_back(dialog(198, "Anisotropic Microestructure Information",
                                    {c(1007, K::Label, "Model:"),
                                     combo(1413, {"Strain/Size parameters according to selected models", "General Strain formulation",
@@ -1266,7 +1205,7 @@ void Add_Phase_Page_Resources(gk::Resources& r) {
         r.dialogs.push_back(row_template(2398, pair_columns(str_names), 1));
         r.dialogs.push_back(row_template(2402, pair_columns(quartic), 1));
         r.dialogs.push_back(row_template(2294, {real(1, "(f14.5)", 0, "V1"), real(2, "(f14.5)", 0, "V2"), real(3, "(f14.5)", 0, "V3")}, 1));
-        r.dialogs.push_back(row_template(2387, std::move(rules), 9));
+        r.dialogs.push_back(row_template(2387, rule_columns("Sz", "(f14.5)"), 9));
         r.dialogs.push_back(row_template(2391, pair_columns(harmonic), 1));
         r.dialogs.push_back(row_template(2394, pair_columns({"Sz1", "Sz2", "Sz3", "Sz4", "Sz5", "Sz6"}), 1));
     }

@@ -184,6 +184,27 @@ int Navigated_Slot(int current, int n, int button) {
     }
 }
 
+std::string Slot_List_Button(int& current, int& n, int button, int most, const std::string& full,
+                             const std::function<void(int)>& add, const std::function<void()>& remove) {
+    switch (button) {
+    case 1136:
+    case 1137:
+    case 1140:
+    case 1141: current = Navigated_Slot(current, n, button); break;
+    case 1138:
+        if (n >= most) return full;
+        ++n;
+        add(n);
+        current = n;
+        break;
+    case 1139:
+        if (current >= 1) remove();
+        break;
+    default: break;
+    }
+    return {};
+}
+
 std::string Pattern_Label(int current, int npatt) {
     return "Pattern: " + std::to_string(current) + "/" + std::to_string(npatt);
 }
@@ -205,39 +226,26 @@ Patterns_Form Open_Patterns(const refine::Engine_State& st) {
 std::string Patterns_Button(Patterns_Form& f, refine::Engine_State& st, int button) {
     int n = patterns_of(st);
     if (f.current >= 1 && f.weight_enabled) st.Pat.W_PAT(f.current) = f.weight;
-    std::string message;
-    switch (button) {
-    case 1136:
-    case 1137:
-    case 1140:
-    case 1141: f.current = Navigated_Slot(f.current, n, button); break;
-    case 1138:
-        if (n >= 7) {
-            message = "The editor holds at most 7 patterns";
-            break;
-        }
-        ++n;
-        Reset_Pattern_Slot(st, n);
-        st.Ctl.Num_Patterns = n;
-        st.Pat.W_PAT(n) = 1.0f;
-        f.current = n;
-        f.weight_enabled = true;
-        if (n == 1) f.background = true; // whatever Cry is
-        break;
-    case 1139:
-        if (f.current < 1) break;
-        // The engine keeps one pattern at least: the only pattern goes by the count (an Add resets its
-        // slot before it is used again).
-        if (n == 1) {
-            st.Ctl.Num_Patterns = n = 0;
-            f.current = 0;
-        } else if (refine::Delete_Pattern(st, f.current)) {
-            st.Ctl.Num_Patterns = --n;
-            f.current = std::min(f.current, n);
-        }
-        break;
-    default: break;
-    }
+    const std::string message = Slot_List_Button(
+        f.current, n, button, 7, "The editor holds at most 7 patterns",
+        [&](int slot) {
+            Reset_Pattern_Slot(st, slot);
+            st.Ctl.Num_Patterns = slot;
+            st.Pat.W_PAT(slot) = 1.0f;
+            f.weight_enabled = true;
+            if (slot == 1) f.background = true; // whatever Cry is
+        },
+        [&] {
+            // The engine keeps one pattern at least: the only pattern goes by the count (an Add resets its
+            // slot before it is used again).
+            if (n == 1) {
+                st.Ctl.Num_Patterns = n = 0;
+                f.current = 0;
+            } else if (refine::Delete_Pattern(st, f.current)) {
+                st.Ctl.Num_Patterns = --n;
+                f.current = std::min(f.current, n);
+            }
+        });
     const bool was_weight = f.weight_enabled;
     navigation_states(f, n);
     if (n >= 1 && !was_weight && button != 1138) f.weight_enabled = false;

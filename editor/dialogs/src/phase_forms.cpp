@@ -95,31 +95,18 @@ void Phases_Coefficient_Mode(Phases_Form& f, const refine::Engine_State& st, boo
 std::string Phases_Button(Phases_Form& f, refine::Engine_State& st, int button) {
     int n = phases_of(st);
     store_shown(f, st);
-    std::string message;
-    switch (button) {
-    case 1136:
-    case 1137:
-    case 1140:
-    case 1141: f.current = Navigated_Slot(f.current, n, button); break;
-    case 1138:
-        if (n >= 16) {
-            message = "The editor holds at most 16 phases";
-            break;
-        }
-        ++n;
-        Reset_Phase_Slot(st, n);
-        st.Ctl.NPHASE = n;
-        f.current = n;
-        break;
-    case 1139:
-        if (f.current < 1) break;
-        if (refine::Delete_Phase(st, f.current)) {
-            st.Ctl.NPHASE = --n;
-            f.current = std::min(f.current, n);
-        }
-        break;
-    default: break;
-    }
+    const std::string message = Slot_List_Button(
+        f.current, n, button, 16, "The editor holds at most 16 phases",
+        [&](int slot) {
+            Reset_Phase_Slot(st, slot);
+            st.Ctl.NPHASE = slot;
+        },
+        [&] {
+            if (refine::Delete_Phase(st, f.current)) {
+                st.Ctl.NPHASE = --n;
+                f.current = std::min(f.current, n);
+            }
+        });
     show_phase(f, st);
     if (button == 1138 && f.current >= 1 && message.empty()) f.entry = 1;
     return message;

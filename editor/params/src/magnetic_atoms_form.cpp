@@ -7,6 +7,7 @@
 
 #include "math/fixed_text.hpp"
 #include "math/text_basics.hpp"
+#include "stored_atom.hpp"
 
 namespace orvex {
 
@@ -129,9 +130,8 @@ Magnetic_Atoms_Form Fill_Magnetic_Atoms(const refine::Engine_State& st, int q, M
                   : page == Magnetic_Page::Magnetic       ? "dialog_refphaatm2.htm"
                                                           : "dialog_refphaatm4.htm";
     if (page == Magnetic_Page::Crystal_Magnetic) {
-        if (f.jbt >= 1) f.magnetic_captions = {"Re[x]", "Re[y]", "Re[z]", "Im[x]", "Im[y]", "Im[z]"};
-        else if (f.basis_functions) f.magnetic_captions = {"C1", "C2", "C3", "C4", "C5", "C6"};
-        else f.magnetic_captions = {"Re[m]", "Re[Phi]", "Re[Thet]", "Im[m]", "Im[Phi]", "Im[Thet]"};
+        if (f.jbt < 1 && f.basis_functions) f.magnetic_captions = {"C1", "C2", "C3", "C4", "C5", "C6"};
+        else f.magnetic_captions = stored_atom::Moment_Captions(f.jbt);
     } else if (page == Magnetic_Page::Magnetic) {
         if (f.jbt == -1 && !f.basis_functions)
             f.magnetic_captions = {"Re[M]", "Re[Phi]", "Re[Thet]", "Im[M]", "Im[Phi]", "Im[The]"};
@@ -144,11 +144,7 @@ Magnetic_Atoms_Form Fill_Magnetic_Atoms(const refine::Engine_State& st, int q, M
     for (int i = 1; i <= f.count; ++i) {
         const int u = f.offset + i;
         Slot_Atom a;
-        a.label = Tessera::trim_both(at.Atom_Label(u).view());
-        a.typ = Tessera::trim_both(at.Atom_Typ(u).view());
-        a.mag = at.Mag(u);
-        a.vek = at.Vek(u);
-        a.n_type = a.old_n_type = at.N_t(u);
+        stored_atom::Read_Identity(at, u, a);
         a.spc = at.Spc(u);
         for (int k = 1; k <= Atom_Slots; ++k)
             a.slots[std::size_t(k - 1)] = Field_Row_Of(st, at.Atom_Par(u, k), at.Atom_Mult(u, k));

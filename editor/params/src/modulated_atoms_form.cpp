@@ -5,6 +5,7 @@
 
 #include "math/fixed_text.hpp"
 #include "orvex/magnetic_atoms_form.hpp"
+#include "stored_atom.hpp"
 
 namespace orvex {
 
@@ -42,18 +43,13 @@ Modulated_Atoms_Form Fill_Modulated_Atoms(const refine::Engine_State& st, int q)
     f.jbt = st.Ph.Jbt(q);
     f.nvk = st.Ph.Nvk(q);
     f.title = Atoms_Page_Title(q);
-    if (f.jbt >= 1) f.magnetic_captions = {"Re[x]", "Re[y]", "Re[z]", "Im[x]", "Im[y]", "Im[z]"};
-    else f.magnetic_captions = {"Re[m]", "Re[Phi]", "Re[Thet]", "Im[m]", "Im[Phi]", "Im[Thet]"};
+    f.magnetic_captions = stored_atom::Moment_Captions(f.jbt);
     f.count = st.Ph.Nat(q);
     const auto& at = st.At;
     for (int i = 1; i <= f.count; ++i) {
         const int u = f.offset + i;
         Modulated_Atom a;
-        a.label = Tessera::trim_both(at.Atom_Label(u).view());
-        a.typ = Tessera::trim_both(at.Atom_Typ(u).view());
-        a.mag = at.Mag(u);
-        a.vek = at.Vek(u);
-        a.n_type = a.old_n_type = at.N_t(u);
+        stored_atom::Read_Identity(at, u, a);
         a.nki = at.ATOM_NKI(u);
         for (int k = 1; k <= Modulated_Slots && k <= at.Atom_Par.extent(2); ++k)
             a.slots[std::size_t(k - 1)] = Field_Row_Of(st, at.Atom_Par(u, k), at.Atom_Mult(u, k));

@@ -7,15 +7,13 @@
 #include "math/fortran_format.hpp"
 #include "math/splines.hpp"
 #include "math/trigonometry.hpp"
+#include "text_trim.hpp"
 
 namespace quintaro::fit {
 
 namespace {
 
-std::string rtrim(std::string_view s) {
-    std::size_t e = s.find_last_not_of(" \t\r\n");
-    return e == std::string_view::npos ? std::string() : std::string(s.substr(0, e + 1));
-}
+using text_detail::rtrim;
 
 bool write_points(const char* name, const char* open_error, const char* write_error, const char* heading,
                   const TSML_Diffraction_Patterns::Diffraction_Pattern& pat, const std::vector<std::vector<float>>& cols,

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "math/fortran_format.hpp"
+#include "text_trim.hpp"
 
 namespace quintaro::fit {
 
@@ -17,10 +18,7 @@ using TSML_Optimization_LSQ::Fit_Parameters_Type;
 
 namespace {
 
-std::string rtrim(std::string_view s) {
-    std::size_t e = s.find_last_not_of(" \t\r\n");
-    return e == std::string_view::npos ? std::string() : std::string(s.substr(0, e + 1));
-}
+using text_detail::rtrim;
 
 std::string ltrim(std::string_view s) {
     std::size_t b = s.find_first_not_of(" \t");

@@ -14,6 +14,7 @@
 #include "math/number_scanning.hpp"
 #include "reflections/axial_divergence.hpp"
 #include "reflections/tof_shapes.hpp"
+#include "text_trim.hpp"
 
 namespace quintaro::fit {
 
@@ -24,10 +25,7 @@ using TSML_Optimization_LSQ::Fit_Parameters_Type;
 
 namespace {
 
-std::string rtrim(std::string_view s) {
-    std::size_t e = s.find_last_not_of(" \t\r\n");
-    return e == std::string_view::npos ? std::string() : std::string(s.substr(0, e + 1));
-}
+using text_detail::rtrim;
 
 std::string vs(float v, float s) {
     std::string t(40, ' ');
@@ -249,6 +247,23 @@ bool TCH_Widths(double h, double eta, double& hg, double& hl) {
     return ok1 && ok2;
 }
 
+// The background segment of the first nb points that x falls in, and how far along it x lies; outside
+// them, the first segment with the fraction over the whole range.
+struct Background_Segment {
+    int seg = 0;
+    float f = 0;
+};
+
+Background_Segment background_segment(const std::vector<float>& pos, int nb, float x) {
+    for (int j = 0; j + 1 < nb; ++j)
+        if (pos[j] <= x && x <= pos[j + 1]) {
+            float span = pos[j + 1] - pos[j];
+            return {j, span != 0 ? (x - pos[j]) / span : 0};
+        }
+    float span = nb > 0 ? pos[nb - 1] - pos[0] : 0;
+    return {0, span != 0 ? (x - pos[0]) / span : 0};
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // The constant-wavelength model.
 
@@ -312,20 +327,7 @@ float Dravel_Model::point(int i, float x, std::span<const float> p, std::span<fl
     if (derivs) std::fill(d.begin(), d.begin() + npar_, 0.0f);
     const int nb = s_.Nbac;
     // Background.
-    int seg = -1;
-    float f = 0;
-    for (int j = 0; j + 1 < nb; ++j)
-        if (s_.Bac_Pos[j] <= x && x <= s_.Bac_Pos[j + 1]) {
-            seg = j;
-            float span = s_.Bac_Pos[j + 1] - s_.Bac_Pos[j];
-            f = span != 0 ? (x - s_.Bac_Pos[j]) / span : 0;
-            break;
-        }
-    if (seg < 0) {
-        seg = 0;
-        float span = nb > 0 ? s_.Bac_Pos[nb - 1] - s_.Bac_Pos[0] : 0;
-        f = span != 0 ? (x - s_.Bac_Pos[0]) / span : 0;
-    }
+    const auto [seg, f] = background_segment(s_.Bac_Pos, nb, x);
     float bg = nb >= 2 ? p[9 + seg] + f * (p[10 + seg] - p[9 + seg]) : (nb == 1 ? p[9] : 0.0f);
     if (derivs && nb >= 2) {
         d[9 + seg] = 1 - f;
@@ -763,20 +765,7 @@ float Sunmarl_Model::point(int i, float t, std::span<const float> p, std::span<f
         }
     }
     if (derivs) std::fill(d.begin(), d.begin() + npar_, 0.0f);
-    int seg = -1;
-    float f = 0;
-    for (int j = 0; j + 1 < nb; ++j)
-        if (s_.Bac_Pos[j] <= t && t <= s_.Bac_Pos[j + 1]) {
-            seg = j;
-            float span = s_.Bac_Pos[j + 1] - s_.Bac_Pos[j];
-            f = span != 0 ? (t - s_.Bac_Pos[j]) / span : 0;
-            break;
-        }
-    if (seg < 0) {
-        seg = 0;
-        float span = nb > 0 ? s_.Bac_Pos[nb - 1] - s_.Bac_Pos[0] : 0;
-        f = span != 0 ? (t - s_.Bac_Pos[0]) / span : 0;
-    }
+    const auto [seg, f] = background_segment(s_.Bac_Pos, nb, t);
     float y = nb >= 2 ? p[6 + seg] + f * (p[7 + seg] - p[6 + seg]) : 0.0f;
     if (derivs && nb >= 2) {
         d[6 + seg] = 1 - f;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +39,11 @@ std::string Pattern_Label(int current, int npatt);
 // The slot shown after First (1136), Previous (1137), Next (1140) or Last (1141) among n slots; any
 // other button leaves it.
 int Navigated_Slot(int current, int n, int button);
+// A list button of the patterns or phases dialog on n slots: the navigation buttons move current;
+// Add (1138) has `add` fill slot n + 1 and shows it while fewer than `most` are used, else returns
+// `full`; Delete (1139) hands a current slot to `remove`. Other buttons do nothing.
+std::string Slot_List_Button(int& current, int& n, int button, int most, const std::string& full,
+                             const std::function<void(int)>& add, const std::function<void()>& remove);
 
 // Data file formats (Ins) of the radio buttons of page 304, in group order.
 struct Radio_Value {

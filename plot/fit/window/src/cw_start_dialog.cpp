@@ -61,12 +61,7 @@ std::vector<gk::Dialog_Resource> CW_Start_Dialog_Resources() {
     out.push_back(row_template(9101, {real(1, "Position", "(f14.5)"), real(2, "Intensity", "(f14.2)"), check(3)}, Max_Fit_Bkg));
     out.push_back(row_template(9102, {real(1, "Lambda1", "(f14.6)"), real(2, "Lambda2", "(f14.6)"),
                                       real(3, "I (Ka2/Ka1)", "(f14.6)"), check(4)}, 1));
-    {
-        std::vector<gk::Control> c;
-        const char* names[6] = {"U", "V", "W", "Z", "Eta", "X"};
-        for (int j = 0; j < 6; ++j) c.push_back(real(2 * j + 1, names[j], "(f14.5)")), c.push_back(check(2 * j + 2));
-        out.push_back(row_template(9103, c, 1));
-    }
+    out.push_back(row_template(9103, refined_values({"U", "V", "W", "Z", "Eta", "X"}, "(f14.5)"), 1));
     out.push_back(row_template(9104, {real(1, "S_L", "(f14.5)"), check(2), real(3, "D_L", "(f14.5)"), check(4)}, 1));
     out.push_back(row_template(9105, {check(1), real(2, "2Theta-Position", "(f14.4)"), check(3), real(4, "Intensity", "(f14.3)"),
                                       check(5), real(6, "Shift FWHM", "(f14.5)"), check(7), real(8, "Shift ETA", "(f14.5)"), check(9)},
@@ -74,9 +69,7 @@ std::vector<gk::Dialog_Resource> CW_Start_Dialog_Resources() {
     gk::Dialog_Resource d;
     d.number = 170;
     d.caption = "Starting parameters for CWL data profile fitting procedure";
-    gk::Control cycles = gk::make_control(1612, K::Spinner);
-    cycles.imin = 0, cycles.imax = 1000;
-    d.controls = {gk::make_control(1611, K::Label, "Number of Cycles:"), cycles,
+    d.controls = {gk::make_control(1611, K::Label, "Number of Cycles:"), cycles_spinner(1612),
                   gk::make_control(1640, K::Group_Box, "IRF / IPC File")};
     const char* radios[3] = {"None", "Create .IRF File", "Create .IPC File"};
     for (int k = 0; k < 3; ++k) {
@@ -97,16 +90,13 @@ std::vector<gk::Dialog_Resource> CW_Start_Dialog_Resources() {
     d.controls.push_back(gk::make_control(1646, K::Group_Box, "IRF  File"));
     d.controls.push_back(gk::make_control(1632, K::Read_Only, "", 1646));
     d.controls.push_back(gk::make_control(1050, K::Push_Button, "Load IRF file"));
-    const std::pair<int, const char*> buttons[] = {
-        {1726, "Nullify all Shifts"},      {1718, "Vary all backg. points"},   {1719, "Fix all backg. points"},
-        {1727, "Vary all 2Theta_Positions"}, {1728, "Fix all 2Theta_Positions"}, {1729, "Vary all Shift-FWHM"},
-        {1730, "Fix all Shift-FWHM"},      {1731, "Vary all Shift-ETA"},       {1732, "Fix all Shift-ETA"},
-        {1733, "Fix all Shifts"}};
-    for (const auto& [n, t] : buttons) d.controls.push_back(gk::make_control(n, K::Push_Button, t));
-    d.controls.push_back(gk::make_control(1737, K::Check_Box, "Save Calculated Pattern"));
-    d.controls.push_back(gk::make_control(1738, K::Check_Box, "Plot Individual Peaks"));
-    d.controls.push_back(gk::make_control(1, K::Default_Button, "OK/Start Refinement"));
-    d.controls.push_back(gk::make_control(2, K::Push_Button, "Cancel"));
+    add_buttons(d,
+                {{1726, "Nullify all Shifts"},        {1718, "Vary all backg. points"},   {1719, "Fix all backg. points"},
+                 {1727, "Vary all 2Theta_Positions"}, {1728, "Fix all 2Theta_Positions"}, {1729, "Vary all Shift-FWHM"},
+                 {1730, "Fix all Shift-FWHM"},        {1731, "Vary all Shift-ETA"},       {1732, "Fix all Shift-ETA"},
+                 {1733, "Fix all Shifts"}},
+                {gk::make_control(1737, K::Check_Box, "Save Calculated Pattern"),
+                 gk::make_control(1738, K::Check_Box, "Plot Individual Peaks")});
     out.push_back(d);
     return out;
 }
@@ -123,39 +113,15 @@ bool Dialog_CWL_Fit_Start(Peak_Fit_Session& se, Quintaro_State& st) {
     // No fit step makes a .IPC file or saves the calculated pattern: shown, not offered.
     gk::field_state(1623, gk::Disabled);
     gk::field_state(1737, gk::Disabled);
-    gk::dialog_show(170, gk::Show_Mode::Semi_Modeless);
-    while (true) {
-        const gk::Message m = gk::wait_message();
-        if (m.win != 170) continue;
-        if (m.type == gk::Close_Request) {
-            gk::dialog_unload(170);
-            return true;
-        }
-        if (m.type != gk::Push_Button) continue;
-        gk::dialog_select(170);
-        const int id = m.value1;
-        if (id == 2) {
-            gk::dialog_unload(170);
-            return true;
-        }
-        read(g);
-        if (id == 1) {
+    return run_start_dialog(
+        170, 1632, g, show, read,
+        [&]() -> std::optional<bool> {
             std::vector<std::string> messages;
-            bool cancel = CW_Start_OK(se, g, messages);
+            const bool cancel = CW_Start_OK(se, g, messages);
             for (const auto& t : messages) error_box(t);
-            gk::dialog_unload(170);
             return cancel;
-        }
-        if (id == 1050) {
-            Irf_Fit_Data d;
-            const Irf_Pick pick = pick_irf(170, 1632, d);
-            if (pick == Irf_Pick::Cancelled) continue;
-            if (pick == Irf_Pick::Read) CW_Start_Import_Irf(g, d);
-        } else {
-            CW_Start_Button(g, id, se.setup.Nbac, se.setup.Npeak);
-        }
-        show(g);
-    }
+        },
+        CW_Start_Import_Irf, [&](CW_Start_Grids& grids, int id) { CW_Start_Button(grids, id, se.setup.Nbac, se.setup.Npeak); });
 }
 
 } // namespace quintaro::fit

@@ -54,12 +54,7 @@ void read(TOF_Start_Grids& g) {
 std::vector<gk::Dialog_Resource> TOF_Start_Dialog_Resources() {
     std::vector<gk::Dialog_Resource> out;
     out.push_back(row_template(9111, {real(1, "TOF_Position", "(f16.4)"), real(2, "Intensity", "(f16.4)"), check(3)}, Max_Fit_Bkg));
-    {
-        std::vector<gk::Control> c;
-        const char* names[6] = {"Alpha", "Beta", "Sig_2", "Sig_1", "Sig_0", "Eta"};
-        for (int j = 0; j < 6; ++j) c.push_back(real(2 * j + 1, names[j], "(f14.5)")), c.push_back(check(2 * j + 2));
-        out.push_back(row_template(9112, c, 1));
-    }
+    out.push_back(row_template(9112, refined_values({"Alpha", "Beta", "Sig_2", "Sig_1", "Sig_0", "Eta"}, "(f14.5)"), 1));
     {
         std::vector<gk::Control> c{check(1)};
         const char* names[6] = {"TOF_Position", "Intensity", "Shift Sigma", "Shift Alpha", "Shift Beta", "Shift Eta"};
@@ -69,9 +64,7 @@ std::vector<gk::Dialog_Resource> TOF_Start_Dialog_Resources() {
     gk::Dialog_Resource d;
     d.number = 178;
     d.caption = "Starting parameters for TOF data profile fitting procedure";
-    gk::Control cycles = gk::make_control(1051, K::Spinner);
-    cycles.imin = 0, cycles.imax = 1000;
-    d.controls = {gk::make_control(1061, K::Label, "Number of Cycles:"), cycles,
+    d.controls = {gk::make_control(1061, K::Label, "Number of Cycles:"), cycles_spinner(1051),
                   gk::make_control(1062, K::Label, "d to TOF Coeff:"), real(1631, "", "(f14.3)"),
                   gk::make_control(1063, K::Group_Box, "IRF  File"), gk::make_control(1035, K::Read_Only, "", 1063),
                   gk::make_control(1050, K::Push_Button, "Load IRF file"),
@@ -79,15 +72,12 @@ std::vector<gk::Dialog_Resource> TOF_Start_Dialog_Resources() {
                   gk::make_control(1065, K::Group_Box, "Global Profile Parameters"),
                   gk::make_control(1066, K::Group_Box, "Peaks Parameters"),
                   grid(1052, 9111, 120, 1064), grid(1053, 9112, 1, 1065), grid(1630, 9113, 300, 1066)};
-    const std::pair<int, const char*> buttons[] = {
-        {1718, "Vary all backg. points"}, {1719, "Fix all backg. points"}, {1720, "Vary all Shift-Sigma"},
-        {1721, "Fix all Shift-Sigma"},    {1722, "Fix all Shifts"},        {1723, "Vary all TOF_Positions"},
-        {1724, "Fix all TOF_Positions"},  {1725, "Fix All Parameters"},    {1726, "Nullify all Shifts"}};
-    for (const auto& [n, t] : buttons) d.controls.push_back(gk::make_control(n, K::Push_Button, t));
-    d.controls.push_back(gk::make_control(1738, K::Check_Box, "Plot Individual Peaks"));
-    d.controls.push_back(gk::make_control(1737, K::Check_Box, "Save Calculated Pattern"));
-    d.controls.push_back(gk::make_control(1, K::Default_Button, "OK/Start Refinement"));
-    d.controls.push_back(gk::make_control(2, K::Push_Button, "Cancel"));
+    add_buttons(d,
+                {{1718, "Vary all backg. points"}, {1719, "Fix all backg. points"}, {1720, "Vary all Shift-Sigma"},
+                 {1721, "Fix all Shift-Sigma"},    {1722, "Fix all Shifts"},        {1723, "Vary all TOF_Positions"},
+                 {1724, "Fix all TOF_Positions"},  {1725, "Fix All Parameters"},    {1726, "Nullify all Shifts"}},
+                {gk::make_control(1738, K::Check_Box, "Plot Individual Peaks"),
+                 gk::make_control(1737, K::Check_Box, "Save Calculated Pattern")});
     out.push_back(d);
     return out;
 }
@@ -102,40 +92,16 @@ bool Dialog_TOF_Fit_Start(Peak_Fit_Session& se, Quintaro_State& st) {
     if (!gk::dialog_load(178)) return true;
     show(g);
     gk::field_state(1737, gk::Disabled); // no fit step saves the calculated pattern
-    gk::dialog_show(178, gk::Show_Mode::Semi_Modeless);
-    while (true) {
-        const gk::Message m = gk::wait_message();
-        if (m.win != 178) continue;
-        if (m.type == gk::Close_Request) {
-            gk::dialog_unload(178);
-            return true;
-        }
-        if (m.type != gk::Push_Button) continue;
-        gk::dialog_select(178);
-        const int id = m.value1;
-        if (id == 2) {
-            gk::dialog_unload(178);
-            return true;
-        }
-        read(g);
-        if (id == 1) {
+    return run_start_dialog(
+        178, 1035, g, show, read,
+        [&]() -> std::optional<bool> {
             std::vector<std::string> messages;
-            int stay = TOF_Start_OK(se, g, messages);
+            const int stay = TOF_Start_OK(se, g, messages);
             for (const auto& t : messages) error_box(t);
-            if (stay) continue;
-            gk::dialog_unload(178);
+            if (stay) return std::nullopt;
             return false;
-        }
-        if (id == 1050) {
-            Irf_Fit_Data d;
-            const Irf_Pick pick = pick_irf(178, 1035, d);
-            if (pick == Irf_Pick::Cancelled) continue;
-            if (pick == Irf_Pick::Read) TOF_Start_Import_Irf(g, d);
-        } else {
-            TOF_Start_Button(g, id, se.setup.Nbac, se.setup.Npeak);
-        }
-        show(g);
-    }
+        },
+        TOF_Start_Import_Irf, [&](TOF_Start_Grids& grids, int id) { TOF_Start_Button(grids, id, se.setup.Nbac, se.setup.Npeak); });
 }
 
 } // namespace quintaro::fit
