@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 
 #include "cell/crystal_cell.hpp"
 #include "math/random_source.hpp"
@@ -182,15 +183,91 @@ float Dispatched(Engine_State& S, int r, float& mag) {
 
 // ---------------------------------------------------------------- cost
 
+// P 1 as the joint kernels read it: the identity with the identity as its moment matrix.
+void joint_group(Engine_State& S) {
+    auto& g = S.Ph.Msg_Phase(1);
+    g.ops = {S.Ph.Phase_SpaceGroup(1).Ops[0]};
+    decltype(g.mag_ops)::value_type m{};
+    for (int i = 0; i < 3; ++i) m.moment_rot[std::size_t(i)][std::size_t(i)] = 1;
+    g.mag_ops = {m};
+    g.multiplicity = g.num_reduced_ops = 1;
+    // Their reflections carry the flag of both parts.
+    for (int r = 1; r <= S.Dims.MaxREFLX; ++r) S.Dyn.IHKL(r, 1) = 2;
+}
+
+Mode_Vector_Type mode(int nm, const char* atom, float coeff, std::array<float, 3> v) {
+    Mode_Vector_Type m;
+    m.Nm = nm;
+    m.Atm = atom;
+    m.Coeff = coeff;
+    m.V = v;
+    return m;
+}
+
 TEST(Magnetic_Cost, AgreesWithTheRefinementKernels) {
     struct Case {
         const char* what;
         int jbt;
-        int domains; // 0: none
-        bool chiral;
-    } cases[] = {{"moments", 1, 0, false},      {"two domains", 1, 2, false}, {"chiral fraction", 1, 0, true},
-                 {"spherical moments", -1, 0, false}, {"nuclear and magnetic", 10, 0, false},
-                 {"nuclear and magnetic, domains", 10, 2, false}};
+        std::function<void(Engine_State&)> setup;
+    };
+    const auto domains = [](Engine_State& S) {
+        S.Rec.Magdom_Set.resize(1);
+        S.Ph.MAGDOM_INDEX(1) = 1;
+        auto& set = S.Rec.Magdom_Set[0];
+        set.N_Dom = 2;
+        set.Dom[0].Dom_Rot = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+        set.Dom[1].Dom_Rot = {{{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}}};
+        set.Dom[0].Dom_Pop[0] = 0.7f;
+        set.Dom[1].Dom_Pop[0] = 0.3f;
+    };
+    const Case cases[] = {
+        {"moments", 1, {}},
+        {"two domains", 1, domains},
+        {"chiral fraction", 1,
+         [](Engine_State& S) {
+             S.Ph.K_Not_Equiv(1) = L_True;
+             S.PP.Prof_Par(1, 39, 1) = 0.3f;
+         }},
+        {"spherical moments", -1,
+         [](Engine_State& S) { S.At.Atom_Par(1, 7) = 30.0f, S.At.Atom_Par(2, 7) = 120.0f; }},
+        {"helices", 1,
+         [](Engine_State& S) {
+             S.Ph.Hel(1) = 2;
+             S.Ph.Isy(1) = -2; // the helices win
+             S.At.Atom_Par(1, 9) = 25.0f, S.At.Atom_Par(1, 10) = 70.0f;
+         }},
+        {"basis functions", 1,
+         [](Engine_State& S) {
+             S.Ph.Isy(1) = -2;
+             S.Ph.N_Bas(1) = 2;
+             S.Rec.Basis_Real(1, 1, 1, 1) = 1.0f;
+             S.Rec.Basis_Real(2, 2, 1, 1) = 1.0f;
+             S.Rec.Basis_Real(3, 2, 1, 1) = 0.5f;
+             S.Ph.Ci_Imag(2, 1) = 1;
+         }},
+        {"user model", 5,
+         [](Engine_State& S) {
+             S.At.Atom_Par(1, 8) = 0.1f, S.At.Atom_Par(1, 9) = 40.0f, S.At.Atom_Par(1, 10) = 60.0f;
+         }},
+        {"nuclear and magnetic", 10, {}},
+        {"nuclear and magnetic, domains", 10, domains},
+        {"joint kernel", 10,
+         [](Engine_State& S) {
+             S.Ph.Isy(1) = 2;
+             joint_group(S);
+         }},
+        {"structural and magnetic modes", -6,
+         [](Engine_State& S) {
+             joint_group(S);
+             S.At.Atom_Par(1, 12) = S.At.Atom_Par(2, 12) = 0.0f; // moments by components
+             S.Rec.Vector_Modes = {{mode(1, "A1", 0.5f, {0.03f, 0.0f, -0.04f})}};
+             S.Rec.Mag_Vector_Modes = {{mode(1, "A2", 0.5f, {0.1f, 0.0f, -0.05f})}};
+             S.Rec.N_amplitudes(1) = 1;
+             S.Rec.N_mag_amplitudes(1) = 1;
+             S.PP.Prof_Par(1, 98, 1) = 0.8f;
+             S.PP.Prof_Par(1, 99, 1) = 2.0f;
+         }},
+    };
     for (const auto& cs : cases) {
         Mag_Job j(cs.jbt, 2);
         auto& S = *j.st;
@@ -199,24 +276,9 @@ TEST(Magnetic_Cost, AgreesWithTheRefinementKernels) {
         A.Atom_Par(2, 1) = 0.55f, A.Atom_Par(2, 2) = 0.45f, A.Atom_Par(2, 3) = 0.6f;
         A.Atom_Par(1, 6) = 2.0f, A.Atom_Par(1, 7) = 0.5f, A.Atom_Par(1, 8) = 1.0f;
         A.Atom_Par(2, 6) = -1.0f, A.Atom_Par(2, 7) = 1.5f, A.Atom_Par(2, 8) = 40.0f;
-        if (cs.jbt == -1) { // modulus, azimuth, polar angle: the kernel turns them through the cell
-            for (int r = 0; r < 3; ++r) S.Ph.Phase_Orth_Cr(1 + 4 * r, 1) = 1.0f / S.PP.Phase_Cell(1, r + 1, 1);
-            A.Atom_Par(1, 7) = 30.0f, A.Atom_Par(2, 7) = 120.0f;
-        }
-        if (cs.chiral) {
-            S.Ph.K_Not_Equiv(1) = L_True;
-            S.PP.Prof_Par(1, 39, 1) = 0.3f;
-        }
-        if (cs.domains > 0) {
-            S.Rec.Magdom_Set.resize(1);
-            S.Ph.MAGDOM_INDEX(1) = 1;
-            auto& set = S.Rec.Magdom_Set[0];
-            set.N_Dom = 2;
-            set.Dom[0].Dom_Rot = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
-            set.Dom[1].Dom_Rot = {{{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}}};
-            set.Dom[0].Dom_Pop[0] = 0.7f;
-            set.Dom[1].Dom_Pop[0] = 0.3f;
-        }
+        // Cartesian to crystal axes of the orthorhombic cell.
+        for (int r = 0; r < 3; ++r) S.Ph.Phase_Orth_Cr(1 + 4 * r, 1) = 1.0f / S.PP.Phase_Cell(1, r + 1, 1);
+        if (cs.setup) cs.setup(S);
         auto g = Annealing_Reflection_Tables(S, 1, 1);
         // Column 2 holds the magnetic form factor, never the variances that were there.
         EXPECT_NEAR(S.Dyn.VAR(1, 2), J0_Fe3[0] * std::exp(-J0_Fe3[1] * 0.25f * S.PP.Prof_Par(1, 8, 1)) +
@@ -249,14 +311,6 @@ TEST(Magnetic_Cost, ModePositionsDisplacedForTheEvaluationOnly) {
     A.Atom_Par(2, 1) = 0.6f, A.Atom_Par(2, 2) = 0.4f, A.Atom_Par(2, 3) = 0.7f;
     S.Rec.N_amplitudes(1) = 2;
     S.Rec.Vector_Modes.resize(1);
-    auto mode = [](int nm, const char* atom, float coeff, std::array<float, 3> v) {
-        Mode_Vector_Type m;
-        m.Nm = nm;
-        m.Atm = atom;
-        m.Coeff = coeff;
-        m.V = v;
-        return m;
-    };
     S.Rec.Vector_Modes[0] = {mode(1, "A2", 1.0f, {0.05f, 0.0f, 0.0f}), mode(1, "A1", -1.0f, {0.05f, 0.0f, 0.0f}),
                              mode(2, "A2", 0.5f, {0.0f, 0.02f, 0.06f})};
     S.PP.Prof_Par(1, 98, 1) = 1.2f;
