@@ -99,7 +99,7 @@ Anneal_Range Annealing_Reflection_Tables(Engine_State& st, int n, int ph) {
 std::string Search_Phase_Refusal(Engine_State& st, int n, int ph, bool annealing) {
     const int jbt = st.Ph.Jbt(ph);
     const std::string who = " => Phase " + std::to_string(ph);
-    if (annealing ? !Annealing_Kind_Has_Kernel(jbt) : jbt != 0 && jbt != 4)
+    if (annealing ? !Annealing_Kind_Has_Kernel(jbt) : !Monte_Carlo_Kind_Has_Kernel(jbt))
         return who + ": its kind (Jbt = " + std::to_string(jbt) + ") cannot be " +
                (annealing ? "annealed" : "searched") + " by this program";
     const int ni = Search_Phase_Nref(st, ph, n);

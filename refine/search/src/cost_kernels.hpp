@@ -83,3 +83,14 @@ struct Switch_Move {
 Switch_Move Annealing_Switch_Move(Engine_State& st, int n, int ph, const Anneal_Range& g, int c, float E, float T);
 
 } // namespace refine
+
+namespace refine {
+
+// Kinds the Monte Carlo search has a kernel for.
+bool Monte_Carlo_Kind_Has_Kernel(int jbt);
+// The Monte Carlo search's intensity of a magnetic phase (kinds 1, 5, 10 and their negatives) with
+// the refinement kernels, no domains; the magnetic part goes to BK. Clear the phase's recompute
+// flags before the first reflection of every configuration.
+float Monte_Carlo_Magnetic_Intensity(Engine_State& st, const Sfac_Call& c);
+
+} // namespace refine

@@ -11,6 +11,7 @@
 
 #include "refine/sfac/form_factor.hpp"
 #include "refine/sfac/param_places.hpp"
+#include "refine/sfac/sfac_crystal.hpp"
 #include "refine/sfac/sfac_magnetic.hpp"
 #include "refine/sfac/sfac_modes.hpp"
 #include "refine/sfac/sfac_tabulated.hpp"
@@ -249,6 +250,63 @@ float Annealing_Phase_Kernels::intensity(int r, const std::array<int, 3>& ihkl, 
     }
     default: return 0.0f;
     }
+}
+
+} // namespace refine
+
+namespace refine {
+
+bool Monte_Carlo_Kind_Has_Kernel(int jbt) {
+    const int a = std::abs(jbt);
+    return jbt == 0 || jbt == 4 || a == 1 || a == 5 || a == 10;
+}
+
+float Monte_Carlo_Magnetic_Intensity(Engine_State& st, const Sfac_Call& c) {
+    const int ph = c.ph, jbt = st.Ph.Jbt(ph);
+    const auto magnetic = [&](bool helical_allowed) {
+        float I = 0.0f;
+        if (helical_allowed && st.Ph.Hel(ph) == 2) {
+            Sfac_Mag_Helical(st, c, {}, I);
+        } else if (st.Ph.Isy(ph) == -2) {
+            Sfac_Mag_Basis(st, c, {}, I);
+        } else {
+            Sfac_Magnetic(st, c, {}, I);
+            if (st.Ph.K_Not_Equiv(ph) != 0) {
+                Sfac_Mag_Options o;
+                o.opposite_chirality = true;
+                float I2 = 0.0f;
+                Sfac_Magnetic(st, c, o, I2);
+                const float f = st.PP.Prof_Par(ph, 39, c.n);
+                I = (1.0f - f) * I + f * I2;
+            }
+        }
+        return I;
+    };
+    const auto keep = [&](float M) {
+        auto& BK = st.Dyn.BK;
+        const int i = st.Dims.MaxPOINT - st.Dims.MaxREFLX + c.ir;
+        if (i >= 1 && i <= BK.extent(1) && c.n >= 1 && c.n <= BK.extent(2)) BK(i, c.n) = M;
+    };
+    float M = 0.0f;
+    switch (std::abs(jbt)) {
+    case 1: M = magnetic(true); break;
+    case 5: Sfac_Mag_User(st, c, std::nullopt, M); break;
+    case 10: {
+        const auto& IHKL = st.Dyn.IHKL;
+        if (c.ir >= 1 && c.ir <= IHKL.extent(1) && IHKL(c.ir, c.n) != 0) {
+            M = magnetic(true);
+            break;
+        }
+        float N = 0.0f;
+        Sfac_Crystal(st, c.n, c.ir, ph, c.nsym, c.nat, c.offset, c.cen, c.H, c.s2, N, nullptr);
+        if (st.Ph.MagMat(ph) > 0 && st.Ph.Isy(ph) != 0 && st.Ph.Nvk(ph) == 0) M = magnetic(false);
+        keep(M);
+        return N + M;
+    }
+    default: return 0.0f;
+    }
+    keep(M);
+    return M;
 }
 
 } // namespace refine

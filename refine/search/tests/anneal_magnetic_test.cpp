@@ -331,18 +331,24 @@ TEST(Magnetic_Cost, ModePositionsDisplacedForTheEvaluationOnly) {
     }
 }
 
-TEST(Magnetic_Cost, KindsAnnealedAndKindsRefused) {
+TEST(Magnetic_Cost, KindsSearchedAndKindsRefused) {
     struct Case {
         int jbt;
-        bool annealed;
-    } cases[] = {{0, true},  {4, true},  {1, true},   {-1, true}, {5, true},  {-5, true},  {6, true},
-                 {-6, true}, {10, true}, {-10, true}, {2, false}, {3, false}, {-4, false}, {15, false}};
+        bool annealed, monte_carlo;
+    } cases[] = {{0, true, true},    {4, true, true},   {1, true, true},    {-1, true, true},  {5, true, true},
+                 {-5, true, true},   {6, true, false},  {-6, true, false},  {10, true, true},  {-10, true, true},
+                 {2, false, false},  {3, false, false}, {-4, false, false}, {15, false, false}};
     for (const auto& c : cases) {
         Mag_Job j(c.jbt, 1);
         const std::string why = Search_Phase_Refusal(*j.st, 1, 1, true);
         EXPECT_EQ(why.empty(), c.annealed) << c.jbt << why;
         if (!c.annealed) {
             EXPECT_NE(why.find("cannot be annealed"), std::string::npos) << why;
+        }
+        const std::string mc = Search_Phase_Refusal(*j.st, 1, 1, false);
+        EXPECT_EQ(mc.empty(), c.monte_carlo) << c.jbt << mc;
+        if (!c.monte_carlo) {
+            EXPECT_NE(mc.find("cannot be searched"), std::string::npos) << mc;
         }
     }
 }
@@ -466,6 +472,41 @@ TEST_F(Magnetic_Anneal, SwitchMovesDrawOncePerCoefficientAndRefuseUnknownOnes) {
         } catch (const Fatal_Stop& e) {
             EXPECT_NE(std::string(e.what()).find("switch names the coefficient 3 (the phase has 2)"), std::string::npos)
                 << e.what();
+        }
+    }
+}
+
+// ---------------------------------------------------------------- Monte Carlo
+
+using Magnetic_Monte = In_Scratch;
+
+TEST_F(Magnetic_Monte, RanksMomentsWithTheRefinementKernels) {
+    for (int jbt : {1, 10}) {
+        Mag_Job j(jbt, 1);
+        auto& S = *j.st;
+        if (jbt == 10) S.Ph.Isy(1) = 1; // the magnetic part of a phase of kind 10 needs Isy
+        S.At.Atom_Par(1, 6) = 2.0f, S.At.Atom_Par(1, 7) = -1.0f, S.At.Atom_Par(1, 8) = 1.5f;
+        j.observe();
+        for (int c = 6; c <= 8; ++c) j.search_atom(c - 5, 1, c, -3.0f, 3.0f);
+        j.schedule(1, 2, 1);
+        S.Ctl.ICRYG = 2;
+        S.Rec.NCyclM = 400;
+        S.Rec.Nsolu = 3;
+        MonteCarlo_Start_Search(S, 1);
+        EXPECT_LE(S.Rec.Best_Costs[0], S.Rec.Best_Costs[1]) << jbt;
+        EXPECT_LE(S.Rec.Best_Costs[1], S.Rec.Best_Costs[2]) << jbt;
+        EXPECT_LT(S.Rec.Best_Costs[0], 30.0f) << jbt;
+        // The final pass left the intensities of the best configuration and their magnetic parts.
+        const int bk0 = S.Dims.MaxPOINT - S.Dims.MaxREFLX;
+        for (int r = j.first(); r <= j.last(); r += 3) {
+            float mag = 0.0f;
+            S.Ph.Sfac_Ready(1, 1) = S.Ph.Sfac_Ready(1, 2) = 0;
+            const float want = Dispatched(S, r, mag);
+            EXPECT_NEAR(S.Dyn.FF(r, 1), want, 1e-4f * std::max(1.0f, want)) << jbt << " reflection " << r;
+            EXPECT_NEAR(S.Dyn.BK(bk0 + r, 1), mag, 1e-4f * std::max(1.0f, mag)) << jbt << " reflection " << r;
+            if (jbt == 1) {
+                EXPECT_GT(mag, 0.0f);
+            }
         }
     }
 }
