@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 
 #include "cell/crystal_cell.hpp"
@@ -410,6 +412,14 @@ TEST_F(Magnetic_Anneal, ModeAmplitudesFoundFromARandomStart) {
     EXPECT_NEAR(S.PP.Prof_Par(1, 98, 1), 1.2f, 0.02f);
     EXPECT_NEAR(S.PP.Prof_Par(1, 99, 1), -0.8f, 0.02f);
     EXPECT_FLOAT_EQ(A.Atom_Par(2, 1), 0.6f);
+    // The solution file carries the amplitudes with their codewords; the engine keeps its multipliers.
+    std::ifstream in("mag.so1");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("A_MODES"), std::string::npos) << text;
+    EXPECT_NE(text.find("11.000000"), std::string::npos) << text;
+    EXPECT_NE(text.find("21.000000"), std::string::npos) << text;
+    EXPECT_FLOAT_EQ(S.PP.Prof_Mult(1, 98, 1), 1.0f);
+    EXPECT_FLOAT_EQ(S.At.Atom_Mult(1, 1), 0.0f);
 }
 
 // One atom whose moment is given by two basis functions along a and b; the second coefficient is
