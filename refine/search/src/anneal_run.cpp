@@ -192,6 +192,10 @@ void Simulated_Annealing_Run(Engine_State& st, int mode, int nre) {
         return;
     }
     Reset_Annealing_Moments();
+    if (const std::string why = Search_Parameter_Refusal(st, n, nre); !why.empty()) {
+        Stop_Warning_Message(st.Msg, why, 1);
+        return;
+    }
     for (int i = 1; i <= st.Ctl.NPHASE; ++i) {
         if (std::abs(st.PP.Irf(i, n)) != 4) continue;
         std::string why = Search_Phase_Refusal(st, n, i, true);

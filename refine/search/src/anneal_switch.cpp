@@ -1,10 +1,14 @@
 // Switch moves of the annealing: the real or imaginary choice of a basis-function coefficient is
 // drawn again and kept or taken back by the Metropolis test, as a parameter move is.
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "cost_kernels.hpp"
 #include "math/random_source.hpp"
+#include "refine/sfac/param_places.hpp"
 
 namespace refine {
 
@@ -40,6 +44,36 @@ Switch_Move Annealing_Switch_Move(Engine_State& st, int n, int ph, const Anneal_
     }
     if (!m.accepted) choice = old;
     return m;
+}
+
+} // namespace refine
+
+namespace refine {
+
+std::string Search_Parameter_Refusal(Engine_State& st, int n, int nre) {
+    std::vector<char> carried(std::size_t(std::max(st.Dyn.NUMPAR.extent(1), 0)) + 1, 0);
+    int d = 0;
+    bool searched = false;
+    for (int ph = 1; ph <= st.Ctl.NPHASE; ++ph) {
+        const int nat = st.Ph.Nat(ph);
+        if (std::abs(st.PP.Irf(ph, n)) == 4) {
+            searched = true;
+            Visit_Param_Places(st, n, ph, d, nat, true, [&](int q, float&, float, Place_Family, int) {
+                if (q >= 1 && q < int(carried.size())) carried[std::size_t(q)] = 1;
+            });
+        }
+        d += nat;
+    }
+    if (!searched) return {}; // nothing is searched: the run only writes its files
+    for (int k = 1; k <= nre; ++k) {
+        const int q = st.Dyn.ILI(k);
+        if (q >= 1 && q < int(carried.size()) && carried[std::size_t(q)]) continue;
+        std::string name = st.Dyn.NAMPAR(q >= 1 && q < int(carried.size()) ? q : 1).str();
+        name = name.substr(0, name.find_last_not_of(' ') + 1);
+        return " => The search parameter " + std::to_string(q) + (name.empty() ? "" : " (" + name + ")") +
+               " is the refinement code of no value of the searched phases";
+    }
+    return {};
 }
 
 } // namespace refine

@@ -94,3 +94,11 @@ bool Monte_Carlo_Kind_Has_Kernel(int jbt);
 float Monte_Carlo_Magnetic_Intensity(Engine_State& st, const Sfac_Call& c);
 
 } // namespace refine
+
+namespace refine {
+
+// The refusal of a search parameter that no value of the searched phases (|Irf| 4 in pattern n)
+// carries: its moves would change nothing (empty text: every one is carried).
+std::string Search_Parameter_Refusal(Engine_State& st, int n, int nre);
+
+} // namespace refine

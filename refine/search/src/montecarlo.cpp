@@ -87,6 +87,10 @@ void MonteCarlo_Start_Search(Engine_State& st, int mode) {
                                          std::to_string(Rc.Nsolu) + ") must lie in 1..10", 1);
         return;
     }
+    if (const std::string why = Search_Parameter_Refusal(st, n, st.Ctl.NRELL); !why.empty()) {
+        Stop_Warning_Message(st.Msg, why, 1);
+        return;
+    }
     for (int ph = 1; ph <= st.Ctl.NPHASE; ++ph) {
         if (std::abs(PP.Irf(ph, n)) != 4) continue;
         const std::string why = Search_Phase_Refusal(st, n, ph, false);

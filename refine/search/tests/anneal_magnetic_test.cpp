@@ -454,7 +454,7 @@ TEST_F(Magnetic_Anneal, SwitchMovesFindTheImaginaryCoefficient) {
     EXPECT_NEAR(std::fabs(S.At.Atom_Par(1, 7)), 1.5f, 0.05f);
 }
 
-TEST_F(Magnetic_Anneal, SwitchMovesDrawOncePerCoefficientAndRefuseUnknownOnes) {
+TEST_F(Magnetic_Anneal, SwitchMovesDrawOncePerCoefficientAndRefusals) {
     {
         Mag_Job j(1, 1);
         basis_job(j);
@@ -470,6 +470,22 @@ TEST_F(Magnetic_Anneal, SwitchMovesDrawOncePerCoefficientAndRefuseUnknownOnes) {
         // Per cycle two parameter moves and one switch move, one draw each; the switch moves go on
         // in the second temperature, as 2 accepted switch moves of M = 4 make 50 %.
         EXPECT_EQ(draws, 2 * 3 * 3);
+    }
+    {
+        // A search parameter that no value carries would move nothing.
+        Mag_Job j(1, 1);
+        basis_job(j);
+        j.limits(3, 0.0f, 1.0f, 0.1f);
+        j.st->Dyn.NAMPAR(3) = "Lost";
+        j.schedule(2, 3, 1);
+        try {
+            Simulated_Annealing_Run(*j.st, 1, 3);
+            ADD_FAILURE() << "parameter 3";
+        } catch (const Fatal_Stop& e) {
+            EXPECT_NE(std::string(e.what()).find("search parameter 3 (Lost) is the refinement code of no value"),
+                      std::string::npos)
+                << e.what();
+        }
     }
     {
         Mag_Job j(1, 1);
@@ -518,6 +534,18 @@ TEST_F(Magnetic_Monte, RanksMomentsWithTheRefinementKernels) {
                 EXPECT_GT(mag, 0.0f);
             }
         }
+    }
+    // A search parameter that no value carries is refused before the search.
+    Mag_Job j(1, 1);
+    j.search_atom(1, 1, 6, -3.0f, 3.0f);
+    j.limits(2, -3.0f, 3.0f, 0.5f);
+    j.schedule(1, 2, 1);
+    j.st->Ctl.ICRYG = 2;
+    try {
+        MonteCarlo_Start_Search(*j.st, 1);
+        ADD_FAILURE() << "parameter 2";
+    } catch (const Fatal_Stop& e) {
+        EXPECT_NE(std::string(e.what()).find("search parameter 2 (P2)"), std::string::npos) << e.what();
     }
 }
 
