@@ -95,13 +95,13 @@ struct Mag_Job {
                     S.Dyn.ICOD(r, 1) = 1;
                     S.Dyn.CORR(r, 1) = 1.0f;
                     S.Dyn.SIGM(r, 1) = 1.0f;
-                    S.Dyn.VAR(S.Dims.MaxREFLX - r + 1, 2) = -99.0f; // what a variance column might hold
                     --r;
                     ++nref;
                 }
         S.PP.Nref_Total(1, 1) = nref;
         S.PP.Nobs_Int(1, 1) = nref;
         Job_Code(S.Pat) = "mag";
+        for (int i = 1; i <= S.Dims.MaxPOINT; ++i) S.Dyn.VAR(i, 2) = -99.0f; // what a variance column might hold
     }
     int last() const { return st->Dims.MaxREFLX; }
     int first() const { return last() - nref + 1; }
@@ -251,6 +251,7 @@ TEST(Magnetic_Cost, AgreesWithTheRefinementKernels) {
          [](Engine_State& S) {
              S.At.Atom_Par(1, 8) = 0.1f, S.At.Atom_Par(1, 9) = 40.0f, S.At.Atom_Par(1, 10) = 60.0f;
          }},
+        {"an atom without magnetic species", 1, [](Engine_State& S) { S.PP.Atom_Scat(2, 2, 1) = 0; }},
         {"nuclear and magnetic", 10, {}},
         {"nuclear and magnetic, domains", 10, domains},
         {"joint kernel", 10,
