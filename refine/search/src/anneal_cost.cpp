@@ -10,6 +10,7 @@
 #include "refine/intensities/extinction.hpp"
 #include "refine/rigid/rigid_groups.hpp"
 #include "refine/search/search.hpp"
+#include "cost_kernels.hpp"
 #include "refine/sfac/form_factor.hpp"
 #include "refine/sfac/sfac_tabulated.hpp"
 #include "refine/state/messages.hpp"
@@ -66,6 +67,7 @@ Anneal_Range Annealing_Reflection_Tables(Engine_State& st, int n, int ph) {
         return g;
     }
     const int jtyp = PP.Jtyp(ph, n);
+    Anneal_Table_View tab(st, nat, ni);
     for (int r = g.last; r >= g.first_all; --r) {
         const Hkl x = indices(st, r, n, ph);
         const auto& H = x.h;
@@ -78,8 +80,9 @@ Anneal_Range Annealing_Reflection_Tables(Engine_State& st, int n, int ph) {
         for (int a = 1; a <= nat; ++a) {
             const int j = PP.Atom_Scat(g.d + a, 1, n);
             const float f = j <= 0 ? 0.0f : Species_Form_Factor(st.Pat, n, j, jtyp, s2).re;
-            D.VAR((g.last - r) * nat + a, 1) = f;
+            tab.factor(g.last - r, a) = f;
         }
+        Annealing_Magnetic_Factors(st, n, g.d, nat, tab, g.last - r, s2);
     }
     auto& num_ref = st.Rec.Num_Ref;
     if (num_ref == 0 || num_ref > ni) num_ref = ni;
@@ -96,7 +99,7 @@ Anneal_Range Annealing_Reflection_Tables(Engine_State& st, int n, int ph) {
 std::string Search_Phase_Refusal(Engine_State& st, int n, int ph, bool annealing) {
     const int jbt = st.Ph.Jbt(ph);
     const std::string who = " => Phase " + std::to_string(ph);
-    if (jbt != 0 && jbt != 4)
+    if (annealing ? !Annealing_Kind_Has_Kernel(jbt) : !Monte_Carlo_Kind_Has_Kernel(jbt))
         return who + ": its kind (Jbt = " + std::to_string(jbt) + ") cannot be " +
                (annealing ? "annealed" : "searched") + " by this program";
     const int ni = Search_Phase_Nref(st, ph, n);
@@ -127,6 +130,7 @@ void Annealing_Cost(Engine_State& st, int n, int ph, int d, int last, int first,
     auto& R = st.Rec;
     const int jbt = st.Ph.Jbt(ph), nat = st.Ph.Nat(ph), nsym = st.Ph.Nsym(ph), cen = st.Ph.Cen(ph);
     const bool ext = PP.Itypdata(ph, n) != 2 && PP.iPow(ph, n) == 0;
+    Annealing_Phase_Kernels kernels(st, n, ph, d, last);
     for (int r = last; r >= first; --r) {
         const Hkl x = indices(st, r, n, ph);
         const float s2 = D.REFS(r, 4, n) * D.REFS(r, 4, n);
@@ -136,6 +140,8 @@ void Annealing_Cost(Engine_State& st, int n, int ph, int d, int last, int first,
             Sfac_Atoms_Tabulated(st, n, last, r, ph, nsym, nat, d, cen, x.h, s2, I);
         else if (jbt == 4)
             Sfac_Rigid_Groups(st, n, r, ph, nsym, nat, d, cen, x.h, s2, I);
+        else
+            I = kernels.intensity(r, {x.ih, x.ik, x.il}, x.h, s2);
         D.FF(r, n) = I;
     }
     const bool chi2 = R.ACCEPT_NEG;

@@ -17,6 +17,7 @@
 #include "refine/run/run_driver.hpp"
 #include "refine/run/run_files.hpp"
 #include "refine/search/search.hpp"
+#include "cost_kernels.hpp"
 #include "refine/sfac/sfac_magnetic.hpp"
 #include "refine/state/messages.hpp"
 #include "refine/state/run_context.hpp"
@@ -191,9 +192,14 @@ void Simulated_Annealing_Run(Engine_State& st, int mode, int nre) {
         return;
     }
     Reset_Annealing_Moments();
+    if (const std::string why = Search_Parameter_Refusal(st, n, nre); !why.empty()) {
+        Stop_Warning_Message(st.Msg, why, 1);
+        return;
+    }
     for (int i = 1; i <= st.Ctl.NPHASE; ++i) {
         if (std::abs(st.PP.Irf(i, n)) != 4) continue;
-        const std::string why = Search_Phase_Refusal(st, n, i, true);
+        std::string why = Search_Phase_Refusal(st, n, i, true);
+        if (why.empty()) why = Annealing_Switch_Refusal(st, i);
         if (!why.empty()) {
             Stop_Warning_Message(st.Msg, why, 1);
             return;
@@ -372,6 +378,15 @@ void Simulated_Annealing_Run(Engine_State& st, int mode, int nre) {
         Annealing_Cost(st, n, ph, d, g.last, g.first, g.sum, E);
         float Ebest = E;
         Store_Best_Configuration(st, n, 1, 1, ph, d, nat, Ebest, false);
+        // The real/imaginary choices are no parameters: the best configuration keeps its own.
+        const std::vector<int> switches = Annealing_Switch_Coefficients(st, ph);
+        std::vector<std::int32_t> best_choice;
+        const auto keep_choices = [&] {
+            best_choice.clear();
+            for (int cc : switches) best_choice.push_back(st.Ph.Ci_Imag(cc, ph));
+        };
+        keep_choices();
+        bool switching_off = false;
         Write_Message_Line(st.Msg, " ");
         Write_Message_Line(st.Msg, " **** SIMULATED ANNEALING SEARCH FOR STARTING CONFIGURATION ****");
         listing(" ");
@@ -392,7 +407,7 @@ void Simulated_Annealing_Run(Engine_State& st, int mode, int nre) {
             std::fill(s1.begin(), s1.end(), 0.0f);
             std::fill(s2.begin(), s2.end(), 0.0f);
             double sumE = 0.0, sumdE = 0.0, sumdE2 = 0.0, sumadE = 0.0;
-            int nacc = 0;
+            int nacc = 0, nsw = 0;
             for (int cyc = 1; cyc <= Rc.NCyclM; ++cyc) {
                 int R = nre;
                 for (int k = 1; k <= nre; ++k) {
@@ -435,6 +450,7 @@ void Simulated_Annealing_Run(Engine_State& st, int mode, int nre) {
                     if (E1 < Ebest) {
                         Ebest = E1;
                         Store_Best_Configuration(st, n, 1, nevals, ph, d, nat, Ebest, false);
+                        keep_choices();
                     }
                     if (cyc > Rc.NumThCyc) {
                         sumE += E1;
@@ -475,9 +491,31 @@ void Simulated_Annealing_Run(Engine_State& st, int mode, int nre) {
                         s1[k] += x[k];
                         s2[k] += x[k] * x[k];
                     }
+                if (!switching_off)
+                    for (int cc : switches) {
+                        const Switch_Move m = Annealing_Switch_Move(st, n, ph, g, cc, E, T);
+                        ++nevals;
+                        dE = m.dE;
+                        if (!m.accepted) continue;
+                        E = m.cost;
+                        if (m.cost < Ebest) {
+                            Ebest = m.cost;
+                            Store_Best_Configuration(st, n, 1, nevals, ph, d, nat, Ebest, false);
+                            keep_choices();
+                        }
+                        if (cyc > Rc.NumThCyc) {
+                            sumE += m.cost;
+                            sumdE += dE;
+                            sumdE2 += double(dE) * dE;
+                            sumadE += std::fabs(dE);
+                            ++nacc;
+                            ++nsw;
+                        }
+                    }
             }
             // Statistics of the temperature.
             const float pacc = 100.0f * float(nacc) / float(M);
+            if (!switches.empty() && 100.0f * float(nsw) / float(M) < 5.0f) switching_off = true;
             float rmean = E, mdE = dE, mdE2 = dE * dE, madE = std::fabs(dE);
             if (nacc > 0) {
                 rmean = float(sumE / nacc);
@@ -538,6 +576,7 @@ void Simulated_Annealing_Run(Engine_State& st, int mode, int nre) {
             std::fill(acc.begin(), acc.end(), 0);
         }
         Restore_Best_Configuration(st, n, ph, d, nat);
+        for (std::size_t j = 0; j < switches.size(); ++j) st.Ph.Ci_Imag(switches[j], ph) = best_choice[j];
         ++st.Ctl.Cycle_Now;
         float Ef = 0.0f;
         Annealing_Cost(st, n, ph, d, g.last, g.first_all, st.PP.SumF2(ph, n), Ef);

@@ -14,6 +14,7 @@
 #include "refine/run/run_driver.hpp"
 #include "refine/run/run_files.hpp"
 #include "refine/search/search.hpp"
+#include "cost_kernels.hpp"
 #include "refine/sfac/sfac_crystal.hpp"
 #include "refine/state/messages.hpp"
 
@@ -39,6 +40,7 @@ float evaluate(Engine_State& st, int n, int ph, int d, int first, int last, floa
     const float rmub = PP.Rmub(ph, n);
     const float lambda0 = PP.Int_Lambda(ph, n);
     double sumc = 0.0;
+    if (ph <= st.Ph.Sfac_Ready.extent(1)) st.Ph.Sfac_Ready(ph, 1) = st.Ph.Sfac_Ready(ph, 2) = 0;
     auto scale = [&](int r) { return PP.Prof_Par(ph, Scale_Slots[std::size_t(std::min(24, std::abs(D.ICOD(r, n))))], n); };
     for (int r = last; r >= first; --r) {
         if (D.ICOD(r, n) == 0) continue;
@@ -54,6 +56,8 @@ float evaluate(Engine_State& st, int n, int ph, int d, int first, int last, floa
             Sfac_Crystal(st, n, r, ph, nsym, nat, d, cen, H, s2, I, nullptr);
         else if (jbt == 4)
             Sfac_Rigid_Groups_Deriv(st, n, r, ph, nsym, nat, d, cen, H, s2, I, nullptr);
+        else
+            I = Monte_Carlo_Magnetic_Intensity(st, Sfac_Call{n, r, ph, nsym, nat, d, cen, {h, k, l}, H, s2, nullptr});
         D.FF(r, n) = I;
         Extinction_Correction(st, n, r, ph, H, s2, PP.Jtyp(ph, n) == -1 ? D.REFS(r, 5, n) : lambda0);
         sumc += double(scale(r)) * D.FF(r, n) * D.CORR(r, n);
@@ -81,6 +85,10 @@ void MonteCarlo_Start_Search(Engine_State& st, int mode) {
     if (Rc.Nsolu < 1 || Rc.Nsolu > Max_Solutions) {
         Stop_Warning_Message(st.Msg, " => Monte Carlo search: the number of solutions (Nsolu = " +
                                          std::to_string(Rc.Nsolu) + ") must lie in 1..10", 1);
+        return;
+    }
+    if (const std::string why = Search_Parameter_Refusal(st, n, st.Ctl.NRELL); !why.empty()) {
+        Stop_Warning_Message(st.Msg, why, 1);
         return;
     }
     for (int ph = 1; ph <= st.Ctl.NPHASE; ++ph) {

@@ -11,6 +11,8 @@
 #include "math/text_basics.hpp"
 #include "math/units.hpp"
 #include "refine/controlfile/atom_lines.hpp"
+#include "refine/controlfile/blocks.hpp"
+#include "refine/controlfile/pcr_io.hpp"
 #include "refine/output/proper_rotation_table.hpp"
 #include "refine/search/search.hpp"
 #include "refine/sfac/sfac_crystal.hpp"
@@ -203,6 +205,65 @@ void atom_lines(Engine_State& st, Out& o, int ph, int d) {
         o.put("(a,1x,a,i3,1x,i2,1x,5f8.5,3f8.3/18x,8f8.2/2x,6f8.3,f8.5/2x,7f8.2)", v);
 }
 
+// A phase described by symmetry modes: its atoms, mode vectors and amplitudes as the control file
+// has them, the amplitudes (further parameters of pattern 1) with the values of the solution. That
+// writer reads codewords from the multipliers: they are put there for the write and taken back
+// whatever happens.
+void mode_phase_lines(Engine_State& st, Out& o, int ph, int sol, int d) {
+    auto& D = st.Dyn;
+    auto& PP = st.PP;
+    auto& A = st.At;
+    const int namp = st.Rec.N_amplitudes(ph) + (st.Ph.Jbt(ph) == -6 ? st.Rec.N_mag_amplitudes(ph) : 0);
+    const int last = std::min(97 + namp, PP.Prof_Par.extent(2));
+    const int nat = st.Ph.Nat(ph), ncol = std::min(64, A.Atom_Par.extent(2));
+    struct Kept {
+        Engine_State& st;
+        int ph, d, nat, ncol, last;
+        std::vector<float> amp, amp_mult, atom_mult;
+        ~Kept() {
+            for (int s = 98; s <= last; ++s) {
+                st.PP.Prof_Par(ph, s, 1) = amp[std::size_t(s - 98)];
+                st.PP.Prof_Mult(ph, s, 1) = amp_mult[std::size_t(s - 98)];
+            }
+            std::size_t i = 0;
+            for (int a = d + 1; a <= d + nat; ++a)
+                for (int c = 1; c <= ncol; ++c) st.At.Atom_Mult(a, c) = atom_mult[i++];
+        }
+    } kept{st, ph, d, nat, ncol, last, {}, {}, {}};
+    for (int s = 98; s <= last; ++s) {
+        kept.amp.push_back(PP.Prof_Par(ph, s, 1));
+        kept.amp_mult.push_back(PP.Prof_Mult(ph, s, 1));
+    }
+    for (int a = d + 1; a <= d + nat; ++a)
+        for (int c = 1; c <= ncol; ++c) kept.atom_mult.push_back(A.Atom_Mult(a, c));
+    for (int s = 98; s <= last; ++s) {
+        float& v = PP.Prof_Par(ph, s, 1);
+        const int q = PP.Prof_Code(ph, s, 1);
+        const float m = PP.Prof_Mult(ph, s, 1);
+        if (q >= 1 && q <= D.NUMPAR.extent(1) && D.NUMPAR(q) != 0) {
+            if (D.IANA(q) == 0) {
+                D.IANA(q) = 1;
+                D.SHF(q) = D.SOLUC(q, sol) - v;
+                v = D.SOLUC(q, sol);
+            } else {
+                v += m * D.SHF(q);
+            }
+        }
+        if (q != 0) PP.Prof_Mult(ph, s, 1) = (m < 0.0f ? -1.0f : 1.0f) * (10.0f * float(q) + std::fabs(m));
+    }
+    for (int a = d + 1; a <= d + nat; ++a)
+        for (int c = 1; c <= ncol; ++c) A.Atom_Mult(a, c) = codeword(st, a, c);
+    Pcr_Writer w(st);
+    Write_Atoms_Block(w, ph);
+    std::size_t b = 0;
+    while (b < w.out.size()) {
+        const std::size_t e = w.out.find('\n', b);
+        o.line(w.out.substr(b, e == std::string::npos ? std::string::npos : e - b));
+        if (e == std::string::npos) break;
+        b = e + 1;
+    }
+}
+
 void phase_block(Engine_State& st, Out& o, int n, int ph, int sol, int d) {
     auto& P = st.Ph;
     auto& PP = st.PP;
@@ -320,6 +381,10 @@ void phase_block(Engine_State& st, Out& o, int n, int ph, int sol, int d) {
                 v += st.At.Atom_Mult(a, c) * D.SHF(q);
             }
         }
+    if (std::abs(P.Jbt(ph)) == 6) {
+        mode_phase_lines(st, o, ph, sol, d);
+        return;
+    }
     atom_lines(st, o, ph, d);
 }
 

@@ -1,0 +1,74 @@
+// Simulated annealing of a magnetic phase and of a phase described by a structural mode through
+// crvk, as a new user would run them: a simulation (Cry 4) writes the integrated intensities, and an
+// annealing job started at random finds the moments (or the mode amplitude) that made them.
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "crvk_job.hpp"
+
+namespace {
+
+using Test_Support::File_Text;
+using Test_Support::Text_Lines;
+
+const std::string Data = std::string(TESSERA_TEST_DATA) + "/search_magnetic/";
+
+struct Job : crvk_job::Job {
+    Job(const std::string& tag, const std::string& code, const std::vector<std::pair<std::string, std::string>>& files)
+        : crvk_job::Job("search_magnetic_" + tag, code, files, Data) {}
+};
+
+std::vector<std::string> words(const std::string& l) {
+    std::istringstream in(l);
+    std::vector<std::string> w;
+    for (std::string s; in >> s;) w.push_back(s);
+    return w;
+}
+
+TEST(Search_Magnetic_Job, Annealing_Finds_The_Moments) {
+    Job sim("magsim", "magsim", {{"magsim.pcr", "magsim.pcr"}, {"", "magsim.int"}});
+    ASSERT_EQ(sim.status, 0);
+    Job ann("magann", "magann", {{"magann.pcr", "magann.pcr"}, {sim.dir.file("magsim.int"), "magann.int"}});
+    ASSERT_EQ(ann.status, 0);
+    // Two moments of one cell: the one that made the intensities (the search starts at random).
+    const double want[2][3] = {{2.0, 0.0, 1.0}, {-1.0, 1.5, 0.5}};
+    int found = 0;
+    for (const auto& l : Text_Lines(File_Text(ann.dir.file("magann.so1")))) {
+        const auto w = words(l);
+        if (w.size() < 12 || (w[0] != "Fe1" && w[0] != "Fe2")) continue;
+        const int a = w[0] == "Fe1" ? 0 : 1;
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(std::stod(w[std::size_t(9 + c)]), want[a][c], 0.02) << l;
+        ++found;
+    }
+    EXPECT_EQ(found, 2);
+    bool listed = false;
+    for (const auto& l : ann.screen)
+        if (l.find("Sol#: 1 <R-factor(F2)>:") != std::string::npos) {
+            listed = true;
+            EXPECT_LT(std::stod(l.substr(l.find(">:") + 2)), 0.5) << l;
+        }
+    EXPECT_TRUE(listed);
+}
+
+TEST(Search_Magnetic_Job, Annealing_Finds_The_Mode_Amplitude) {
+    Job sim("modesim", "modesim", {{"modesim.pcr", "modesim.pcr"}, {"", "modesim.int"}});
+    ASSERT_EQ(sim.status, 0);
+    Job ann("modeann", "modeann", {{"modeann.pcr", "modeann.pcr"}, {sim.dir.file("modesim.int"), "modeann.int"}});
+    ASSERT_EQ(ann.status, 0);
+    // The mode moves the second atom along c: amplitude 0.6, or -0.4 (the same position a cell lower).
+    int found = 0;
+    for (const auto& l : Text_Lines(File_Text(ann.dir.file("modeann.so1")))) {
+        const auto w = words(l);
+        if (w.size() < 3 || w[0] != "GM1_1") continue;
+        EXPECT_LT(std::fabs(std::remainder(std::stod(w[1]) - 0.6, 1.0)), 0.01) << l;
+        EXPECT_EQ(w[2], "11.000000") << l; // still refined as parameter 1
+        ++found;
+    }
+    EXPECT_EQ(found, 1);
+}
+
+} // namespace
