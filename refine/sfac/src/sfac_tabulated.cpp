@@ -59,68 +59,61 @@ void Sfac_Atoms_Tabulated(Engine_State& st, int n, int last, int r, int ph, int 
         ht[std::size_t(j - 1)] = hkl[0] * t[0] + hkl[1] * t[1] + hkl[2] * t[2];
     }
     const int species_count = st.Pat.Scat_Val2.extent(1);
-    // The phases of a block of atoms by all operators, then their cosines and sines four at a time:
-    // the buffers live on the stack, nothing is allocated per call.
-    constexpr int Buffer = 768;
-    const int per_block = std::max(1, Buffer / std::max(1, nops));
-    alignas(16) float arg[Buffer + Max_Ops + Width], cs[Buffer + Max_Ops + Width], sn[Buffer + Max_Ops + Width];
-    std::array<int, Buffer> who;
+    // Four atoms side by side, one in each lane: their phases by every operator, the cosines and sines
+    // and the sums over the operators are formed four at a time, each lane adding its terms in the
+    // operators' order as a loop over one atom would. Nothing is allocated per call.
     float S1 = 0.0f, S2 = 0.0f, S3 = 0.0f, S4 = 0.0f;
-    for (int i0 = 1; i0 <= nat; i0 += per_block) {
-        const int i1 = std::min(nat, i0 + per_block - 1);
-        int m = 0, used = 0;
-        for (int i = i0; i <= i1; ++i) {
+    int i = 1;
+    while (i <= nat) {
+        int who[Width];
+        int used = 0;
+        Lanes X{}, Y{}, Z{};
+        bool aniso[Width] = {};
+        bool any_aniso = false;
+        float bij[Width][6] = {};
+        for (; i <= nat && used < Width; ++i) {
             const int ia = offset + i;
             if (A.Atom_Par(ia, 5) == 0.0f) continue;
-            const float x = A.Atom_Par(ia, 1), y = A.Atom_Par(ia, 2), z = A.Atom_Par(ia, 3);
-            for (int j = 0; j < nops; ++j) {
-                const auto& h = hr[std::size_t(j)];
-                arg[m + j] = h[0] * x + h[1] * y + h[2] * z + ht[std::size_t(j)];
-            }
-            m += nops;
-            who[std::size_t(used++)] = i;
+            X[used] = A.Atom_Par(ia, 1), Y[used] = A.Atom_Par(ia, 2), Z[used] = A.Atom_Par(ia, 3);
+            for (int c = 0; c < 6; ++c) bij[used][c] = A.Atom_Par(ia, 13 + c);
+            for (int c = 0; c < 6; ++c) aniso[used] = aniso[used] || bij[used][c] != 0.0f;
+            any_aniso = any_aniso || aniso[used];
+            who[used++] = i;
         }
-        for (int k = m; k % Width != 0; ++k) arg[k] = 0.0f;
-        for (int k = 0; k < m; k += Width) {
-            Lanes u, c, s;
-            __builtin_memcpy(&u, arg + k, sizeof u);
-            cos_sin_turns(u, c, s);
-            __builtin_memcpy(cs + k, &c, sizeof c);
-            __builtin_memcpy(sn + k, &s, sizeof s);
+        if (used == 0) break;
+        Lanes Ai{}, Bi{};
+        for (int j = 0; j < nops; ++j) {
+            const auto& h = hr[std::size_t(j)];
+            const Lanes u = h[0] * X + h[1] * Y + h[2] * Z + ht[std::size_t(j)];
+            Lanes c, sn;
+            cos_sin_turns(u, c, sn);
+            if (any_aniso) {
+                Lanes T = {1.0f, 1.0f, 1.0f, 1.0f};
+                for (int e = 0; e < used; ++e) {
+                    if (!aniso[e]) continue;
+                    const float* b = bij[e];
+                    T[e] = std::exp(-(b[0] * h[0] * h[0] + b[1] * h[1] * h[1] + b[2] * h[2] * h[2] +
+                                      2.0f * b[3] * h[0] * h[1] + 2.0f * b[4] * h[0] * h[2] + 2.0f * b[5] * h[1] * h[2]));
+                }
+                c = T * c;
+                sn = T * sn;
+            }
+            Ai += c;
+            Bi += sn;
         }
         for (int e = 0; e < used; ++e) {
-            const int i = who[std::size_t(e)], ia = offset + i;
-            const float* ce = cs + e * nops;
-            const float* se = sn + e * nops;
+            const int ia = offset + who[e];
             const float B = A.Atom_Par(ia, 4), occ = A.Atom_Par(ia, 5);
-            const float b11 = A.Atom_Par(ia, 13), b22 = A.Atom_Par(ia, 14), b33 = A.Atom_Par(ia, 15);
-            const float b12 = A.Atom_Par(ia, 16), b13 = A.Atom_Par(ia, 17), b23 = A.Atom_Par(ia, 18);
-            const bool aniso = b11 != 0.0f || b22 != 0.0f || b33 != 0.0f || b12 != 0.0f || b13 != 0.0f || b23 != 0.0f;
             const float tiso = std::exp(-B * s2);
-            const float f = D.VAR((last - r) * nat + i, 1);
-            float Ai = 0.0f, Bi = 0.0f;
-            if (!aniso) {
-                for (int j = 0; j < nops; ++j) Ai += ce[j];
-                if (cen == 1)
-                    for (int j = 0; j < nops; ++j) Bi += se[j];
-            } else {
-                for (int j = 0; j < nops; ++j) {
-                    const auto& h = hr[std::size_t(j)];
-                    const float T = std::exp(-(b11 * h[0] * h[0] + b22 * h[1] * h[1] + b33 * h[2] * h[2] +
-                                               2.0f * b12 * h[0] * h[1] + 2.0f * b13 * h[0] * h[2] +
-                                               2.0f * b23 * h[1] * h[2]));
-                    Ai += T * ce[j];
-                    if (cen == 1) Bi += T * se[j];
-                }
-            }
+            const float f = D.VAR((last - r) * nat + who[e], 1);
             const int species = std::abs(st.PP.Atom_Scat(ia, 1, n));
             const float fpp = species >= 1 && species <= species_count ? st.Pat.Scat_Val2(species, n) : 0.0f;
             const float w1 = f * occ * tiso, w2 = fpp * occ * tiso;
-            S1 += w1 * Ai;
-            S2 += w2 * Ai;
+            S1 += w1 * Ai[e];
+            S2 += w2 * Ai[e];
             if (cen == 1) {
-                S3 += w1 * Bi;
-                S4 += w2 * Bi;
+                S3 += w1 * Bi[e];
+                S4 += w2 * Bi[e];
             }
         }
     }
