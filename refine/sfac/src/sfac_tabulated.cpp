@@ -59,48 +59,78 @@ void Sfac_Atoms_Tabulated(Engine_State& st, int n, int last, int r, int ph, int 
         ht[std::size_t(j - 1)] = hkl[0] * t[0] + hkl[1] * t[1] + hkl[2] * t[2];
     }
     const int species_count = st.Pat.Scat_Val2.extent(1);
-    // Four atoms side by side, one in each lane: their phases by every operator, the cosines and sines
-    // and the sums over the operators are formed four at a time, each lane adding its terms in the
-    // operators' order as a loop over one atom would. Nothing is allocated per call.
+    // Eight atoms side by side, one in each lane of two vectors: their phases by every operator, the
+    // cosines and sines and the sums over the operators are formed four at a time, each lane adding its
+    // terms in the operators' order as a loop over one atom would. Nothing is allocated per call.
+    constexpr int Group = 2 * Width;
     float S1 = 0.0f, S2 = 0.0f, S3 = 0.0f, S4 = 0.0f;
     int i = 1;
     while (i <= nat) {
-        int who[Width];
+        int who[Group];
         int used = 0;
-        Lanes X{}, Y{}, Z{};
-        bool aniso[Width] = {};
+        alignas(16) float xs[Group] = {}, ys[Group] = {}, zs[Group] = {};
+        bool aniso[Group] = {};
         bool any_aniso = false;
-        float bij[Width][6] = {};
-        for (; i <= nat && used < Width; ++i) {
+        float bij[Group][6];
+        for (; i <= nat && used < Group; ++i) {
             const int ia = offset + i;
             if (A.Atom_Par(ia, 5) == 0.0f) continue;
-            X[used] = A.Atom_Par(ia, 1), Y[used] = A.Atom_Par(ia, 2), Z[used] = A.Atom_Par(ia, 3);
-            for (int c = 0; c < 6; ++c) bij[used][c] = A.Atom_Par(ia, 13 + c);
-            for (int c = 0; c < 6; ++c) aniso[used] = aniso[used] || bij[used][c] != 0.0f;
-            any_aniso = any_aniso || aniso[used];
+            xs[used] = A.Atom_Par(ia, 1), ys[used] = A.Atom_Par(ia, 2), zs[used] = A.Atom_Par(ia, 3);
+            // Anisotropic when a coefficient is not zero: tested on the bits, without a branch per
+            // coefficient (a -0 coefficient takes the general path, where it gives the same terms).
+            unsigned bits = 0;
+            for (int c = 0; c < 6; ++c) {
+                bij[used][c] = A.Atom_Par(ia, 13 + c);
+                unsigned u;
+                __builtin_memcpy(&u, &bij[used][c], sizeof u);
+                bits |= u;
+            }
+            const bool an = bits != 0;
+            aniso[used] = an;
+            any_aniso = any_aniso || an;
             who[used++] = i;
         }
         if (used == 0) break;
-        Lanes Ai{}, Bi{};
+        Lanes X[2], Y[2], Z[2];
+        for (int g = 0; g < 2; ++g) {
+            __builtin_memcpy(&X[g], xs + g * Width, sizeof(Lanes));
+            __builtin_memcpy(&Y[g], ys + g * Width, sizeof(Lanes));
+            __builtin_memcpy(&Z[g], zs + g * Width, sizeof(Lanes));
+        }
+        const int groups = used > Width ? 2 : 1;
+        Lanes Ai[2] = {}, Bi[2] = {};
         for (int j = 0; j < nops; ++j) {
             const auto& h = hr[std::size_t(j)];
-            const Lanes u = h[0] * X + h[1] * Y + h[2] * Z + ht[std::size_t(j)];
-            Lanes c, sn;
-            cos_sin_turns(u, c, sn);
+            const float tj = ht[std::size_t(j)];
+            Lanes c[2], sn[2];
+            cos_sin_turns(h[0] * X[0] + h[1] * Y[0] + h[2] * Z[0] + tj, c[0], sn[0]);
+            if (groups == 2) cos_sin_turns(h[0] * X[1] + h[1] * Y[1] + h[2] * Z[1] + tj, c[1], sn[1]);
             if (any_aniso) {
-                Lanes T = {1.0f, 1.0f, 1.0f, 1.0f};
+                alignas(16) float T[Group];
+                for (int e = 0; e < Group; ++e) T[e] = 1.0f;
                 for (int e = 0; e < used; ++e) {
                     if (!aniso[e]) continue;
                     const float* b = bij[e];
                     T[e] = std::exp(-(b[0] * h[0] * h[0] + b[1] * h[1] * h[1] + b[2] * h[2] * h[2] +
                                       2.0f * b[3] * h[0] * h[1] + 2.0f * b[4] * h[0] * h[2] + 2.0f * b[5] * h[1] * h[2]));
                 }
-                c = T * c;
-                sn = T * sn;
+                for (int g = 0; g < groups; ++g) {
+                    Lanes t;
+                    __builtin_memcpy(&t, T + g * Width, sizeof t);
+                    c[g] = t * c[g];
+                    sn[g] = t * sn[g];
+                }
             }
-            Ai += c;
-            Bi += sn;
+            Ai[0] += c[0];
+            Bi[0] += sn[0];
+            if (groups == 2) {
+                Ai[1] += c[1];
+                Bi[1] += sn[1];
+            }
         }
+        alignas(16) float as[Group], bs[Group];
+        __builtin_memcpy(as, Ai, sizeof Ai);
+        __builtin_memcpy(bs, Bi, sizeof Bi);
         for (int e = 0; e < used; ++e) {
             const int ia = offset + who[e];
             const float B = A.Atom_Par(ia, 4), occ = A.Atom_Par(ia, 5);
@@ -109,11 +139,11 @@ void Sfac_Atoms_Tabulated(Engine_State& st, int n, int last, int r, int ph, int 
             const int species = std::abs(st.PP.Atom_Scat(ia, 1, n));
             const float fpp = species >= 1 && species <= species_count ? st.Pat.Scat_Val2(species, n) : 0.0f;
             const float w1 = f * occ * tiso, w2 = fpp * occ * tiso;
-            S1 += w1 * Ai[e];
-            S2 += w2 * Ai[e];
+            S1 += w1 * as[e];
+            S2 += w2 * as[e];
             if (cen == 1) {
-                S3 += w1 * Bi[e];
-                S4 += w2 * Bi[e];
+                S3 += w1 * bs[e];
+                S4 += w2 * bs[e];
             }
         }
     }
