@@ -10,18 +10,21 @@ namespace refine {
 
 namespace {
 
-// Four lanes of GCC's vector extension: plain IEEE single operations lane by lane, so every value is the
-// one the scalar expression gives, without depending on the optimiser's vectorising.
-typedef float Lanes __attribute__((vector_size(16)));
-typedef int Lane_Ints __attribute__((vector_size(16)));
-constexpr int Width = 4;
+// Lanes of GCC's vector extension: plain IEEE single operations lane by lane, so every value is the one
+// the scalar expression gives, without depending on the optimiser's vectorising. Four lanes on any
+// machine; eight where the processor has AVX2 (without fused multiply-add, which would round otherwise).
+typedef float Lanes4 __attribute__((vector_size(16)));
+typedef int Lane_Ints4 __attribute__((vector_size(16)));
+typedef float Lanes8 __attribute__((vector_size(32)));
+typedef int Lane_Ints8 __attribute__((vector_size(32)));
 
-// cos and sin of 2 pi u for four u: u reduced to a quarter turn, then the Taylor series (errors below
+// cos and sin of 2 pi u lane by lane: u reduced to a quarter turn, then the Taylor series (errors below
 // 1e-7), far cheaper than the library's pair in the annealing's inner loop. The quadrant picks and
 // signs the two series by masks: the quadrants of successive terms follow no pattern a branch could learn.
-inline void cos_sin_turns(Lanes u, Lanes& c, Lanes& s) {
+template <class Lanes, class Lane_Ints>
+__attribute__((always_inline)) inline void cos_sin_turns(Lanes u, Lanes& c, Lanes& s) {
     const Lanes v = 4.0f * u;
-    const Lanes half = v >= 0.0f ? Lanes{0.5f, 0.5f, 0.5f, 0.5f} : Lanes{-0.5f, -0.5f, -0.5f, -0.5f};
+    const Lanes half = v >= 0.0f ? Lanes{} + 0.5f : Lanes{} - 0.5f;
     const Lane_Ints qi = __builtin_convertvector(v + half, Lane_Ints); // |4u| stays far below 2^31
     const Lanes q = __builtin_convertvector(qi, Lanes);
     const Lanes a = 6.2831855f * (u - 0.25f * q); // |a| <= pi / 4
@@ -37,38 +40,43 @@ inline void cos_sin_turns(Lanes u, Lanes& c, Lanes& s) {
     s = Lanes(si ^ (((qi & 2) != 0) & sign));
 }
 
-} // namespace
+constexpr int Max_Ops = 192;
 
-void Sfac_Atoms_Tabulated(Engine_State& st, int n, int last, int r, int ph, int nsym, int nat, int offset, int cen,
-                          const std::array<float, 3>& hkl, float s2, float& intensity) {
-    const auto& A = st.At;
-    auto& D = st.Dyn;
-    // The operators' indices and phase shifts depend on the reflection only: formed once, not per atom.
-    constexpr int Max_Ops = 192;
-    const int nops = std::min({nsym, Sfac_Operator_Count(st, ph), Max_Ops});
+struct Reflection_Terms {
     std::array<std::array<float, 3>, Max_Ops> hr;
     std::array<float, Max_Ops> ht;
-    for (int j = 1; j <= nops; ++j) {
-        TSML_Symmetry::Rot3 R;
-        std::array<float, 3> t;
-        Sfac_Operator(st, ph, j, R, t);
-        auto& h = hr[std::size_t(j - 1)];
-        for (int c = 0; c < 3; ++c)
-            h[std::size_t(c)] = hkl[0] * float(R[0][std::size_t(c)]) + hkl[1] * float(R[1][std::size_t(c)]) +
-                                hkl[2] * float(R[2][std::size_t(c)]);
-        ht[std::size_t(j - 1)] = hkl[0] * t[0] + hkl[1] * t[1] + hkl[2] * t[2];
-    }
-    const int species_count = st.Pat.Scat_Val2.extent(1);
-    // Eight atoms side by side, one in each lane of two vectors: their phases by every operator, the
-    // cosines and sines and the sums over the operators are formed four at a time, each lane adding its
-    // terms in the operators' order as a loop over one atom would. Nothing is allocated per call.
-    constexpr int Group = 2 * Width;
+    int nops = 0;
+};
+
+struct Atom_Sums {
     float S1 = 0.0f, S2 = 0.0f, S3 = 0.0f, S4 = 0.0f;
+};
+
+// The sums S1..S4 of a reflection over the atoms: twice as many atoms as lanes side by side, one in
+// each lane of two vectors, their phases by every operator, the cosines and sines and the sums over
+// the operators formed lane by lane, each lane adding its terms in the operators' order as a loop
+// over one atom would. Nothing is allocated.
+template <class Lanes, class Lane_Ints>
+__attribute__((always_inline)) inline Atom_Sums atom_sums(const Engine_State& st, int n, int last, int r, int nat,
+                                                          int offset, int cen, float s2, const Reflection_Terms& t) {
+    constexpr int Width = int(sizeof(Lanes) / sizeof(float));
+    const auto& A = st.At;
+    const auto& D = st.Dyn;
+    const int species_count = st.Pat.Scat_Val2.extent(1);
+    constexpr int Group = 2 * Width;
+    Atom_Sums out;
+    float& S1 = out.S1;
+    float& S2 = out.S2;
+    float& S3 = out.S3;
+    float& S4 = out.S4;
+    const auto& hr = t.hr;
+    const auto& ht = t.ht;
+    const int nops = t.nops;
     int i = 1;
     while (i <= nat) {
         int who[Group];
         int used = 0;
-        alignas(16) float xs[Group] = {}, ys[Group] = {}, zs[Group] = {};
+        alignas(sizeof(Lanes)) float xs[Group] = {}, ys[Group] = {}, zs[Group] = {};
         bool aniso[Group] = {};
         bool any_aniso = false;
         float bij[Group][6];
@@ -103,10 +111,10 @@ void Sfac_Atoms_Tabulated(Engine_State& st, int n, int last, int r, int ph, int 
             const auto& h = hr[std::size_t(j)];
             const float tj = ht[std::size_t(j)];
             Lanes c[2], sn[2];
-            cos_sin_turns(h[0] * X[0] + h[1] * Y[0] + h[2] * Z[0] + tj, c[0], sn[0]);
-            if (groups == 2) cos_sin_turns(h[0] * X[1] + h[1] * Y[1] + h[2] * Z[1] + tj, c[1], sn[1]);
+            cos_sin_turns<Lanes, Lane_Ints>(h[0] * X[0] + h[1] * Y[0] + h[2] * Z[0] + tj, c[0], sn[0]);
+            if (groups == 2) cos_sin_turns<Lanes, Lane_Ints>(h[0] * X[1] + h[1] * Y[1] + h[2] * Z[1] + tj, c[1], sn[1]);
             if (any_aniso) {
-                alignas(16) float T[Group];
+                alignas(sizeof(Lanes)) float T[Group];
                 for (int e = 0; e < Group; ++e) T[e] = 1.0f;
                 for (int e = 0; e < used; ++e) {
                     if (!aniso[e]) continue;
@@ -128,7 +136,7 @@ void Sfac_Atoms_Tabulated(Engine_State& st, int n, int last, int r, int ph, int 
                 Bi[1] += sn[1];
             }
         }
-        alignas(16) float as[Group], bs[Group];
+        alignas(sizeof(Lanes)) float as[Group], bs[Group];
         __builtin_memcpy(as, Ai, sizeof Ai);
         __builtin_memcpy(bs, Bi, sizeof Bi);
         for (int e = 0; e < used; ++e) {
@@ -147,6 +155,51 @@ void Sfac_Atoms_Tabulated(Engine_State& st, int n, int last, int r, int ph, int 
             }
         }
     }
+    return out;
+}
+
+Atom_Sums atom_sums_4(const Engine_State& st, int n, int last, int r, int nat, int offset, int cen, float s2,
+                      const Reflection_Terms& t) {
+    return atom_sums<Lanes4, Lane_Ints4>(st, n, last, r, nat, offset, cen, s2, t);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+__attribute__((target("avx2"))) Atom_Sums atom_sums_8(const Engine_State& st, int n, int last, int r, int nat,
+                                                      int offset, int cen, float s2, const Reflection_Terms& t) {
+    return atom_sums<Lanes8, Lane_Ints8>(st, n, last, r, nat, offset, cen, s2, t);
+}
+#pragma GCC diagnostic pop
+const bool Has_Avx2 = __builtin_cpu_supports("avx2");
+#endif
+
+} // namespace
+
+void Sfac_Atoms_Tabulated(Engine_State& st, int n, int last, int r, int ph, int nsym, int nat, int offset, int cen,
+                          const std::array<float, 3>& hkl, float s2, float& intensity) {
+    auto& D = st.Dyn;
+    // The operators' indices and phase shifts depend on the reflection only: formed once, not per atom.
+    Reflection_Terms t;
+    const int nops = std::min({nsym, Sfac_Operator_Count(st, ph), Max_Ops});
+    t.nops = std::max(0, nops);
+    for (int j = 1; j <= nops; ++j) {
+        TSML_Symmetry::Rot3 R;
+        std::array<float, 3> tr;
+        Sfac_Operator(st, ph, j, R, tr);
+        auto& h = t.hr[std::size_t(j - 1)];
+        for (int c = 0; c < 3; ++c)
+            h[std::size_t(c)] = hkl[0] * float(R[0][std::size_t(c)]) + hkl[1] * float(R[1][std::size_t(c)]) +
+                                hkl[2] * float(R[2][std::size_t(c)]);
+        t.ht[std::size_t(j - 1)] = hkl[0] * tr[0] + hkl[1] * tr[1] + hkl[2] * tr[2];
+    }
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+    const Atom_Sums sums = Has_Avx2 ? atom_sums_8(st, n, last, r, nat, offset, cen, s2, t)
+                                    : atom_sums_4(st, n, last, r, nat, offset, cen, s2, t);
+#else
+    const Atom_Sums sums = atom_sums_4(st, n, last, r, nat, offset, cen, s2, t);
+#endif
+    float S1 = sums.S1, S2 = sums.S2, S3 = sums.S3, S4 = sums.S4;
     const int irf = st.PP.Irf(ph, n);
     if (irf == 3 || irf == -4) {
         S1 += D.ASFA(r, n);
