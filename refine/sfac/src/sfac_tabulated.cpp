@@ -171,7 +171,13 @@ __attribute__((target("avx2"))) Atom_Sums atom_sums_8(const Engine_State& st, in
     return atom_sums<Lanes8, Lane_Ints8>(st, n, last, r, nat, offset, cen, s2, t);
 }
 #pragma GCC diagnostic pop
-const bool Has_Avx2 = __builtin_cpu_supports("avx2");
+bool has_avx2() {
+    static const bool yes = [] {
+        __builtin_cpu_init(); // may run before the library's own initialisation
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return yes;
+}
 #endif
 
 } // namespace
@@ -194,7 +200,7 @@ void Sfac_Atoms_Tabulated(Engine_State& st, int n, int last, int r, int ph, int 
         t.ht[std::size_t(j - 1)] = hkl[0] * tr[0] + hkl[1] * tr[1] + hkl[2] * tr[2];
     }
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-    const Atom_Sums sums = Has_Avx2 ? atom_sums_8(st, n, last, r, nat, offset, cen, s2, t)
+    const Atom_Sums sums = has_avx2() ? atom_sums_8(st, n, last, r, nat, offset, cen, s2, t)
                                     : atom_sums_4(st, n, last, r, nat, offset, cen, s2, t);
 #else
     const Atom_Sums sums = atom_sums_4(st, n, last, r, nat, offset, cen, s2, t);
