@@ -2,9 +2,11 @@
 // examples/pbso4, a profile-matching run with its refined cell and profile that writes the profile
 // contributions (lb.spr), an annealing of Pb and S against those points with the oxygens fixed
 // (examples/pbso4_anneal), and a refinement started from the best solution file.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
