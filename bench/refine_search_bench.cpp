@@ -2,8 +2,11 @@
 // annealing run of about 10^5 evaluations.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <new>
 
 #include "cell/crystal_cell.hpp"
 #include "refine/intensities/reflection_code.hpp"
@@ -12,6 +15,18 @@
 #include "refine/state/array_allocation.hpp"
 #include "refine/state/run_context.hpp"
 #include "symmetry/construction.hpp"
+
+// Every allocation of the program is counted, so that the cost evaluation can report its own.
+namespace {
+std::atomic<long long> Allocations{0};
+}
+void* operator new(std::size_t n) {
+    ++Allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -76,10 +91,15 @@ struct Job {
 void BM_AnnealingCost(benchmark::State& state) {
     Job j(20);
     float cost = 0.0f;
+    Annealing_Cost(*j.st, 1, 1, 0, j.g.last, j.g.first, j.g.sum, cost);
+    long long evaluations = 0;
+    const long long before = Allocations;
     for (auto _ : state) {
         Annealing_Cost(*j.st, 1, 1, 0, j.g.last, j.g.first, j.g.sum, cost);
         benchmark::DoNotOptimize(cost);
+        ++evaluations;
     }
+    state.counters["allocations_per_evaluation"] = double(Allocations - before) / double(std::max(1LL, evaluations));
 }
 BENCHMARK(BM_AnnealingCost)->Unit(benchmark::kMicrosecond);
 

@@ -99,10 +99,15 @@ void Write_Spr_Contributions(Engine_State& st, int p, int npts) {
         r1 = kr % maxr;
         r2 = (kr / maxr) % maxr;
     };
+    // Neff counts in the numbering of the point lines (the phase's first-wavelength reflections), as the
+    // reader compares it with their reflection numbers: the last such reflection of the last listed
+    // point's range, not that range's end in the pattern's list, which also holds the second wavelength
+    // and the other phases.
     int neff = 0;
     if (npoi >= 1) {
-        int r1 = 0;
-        unpack_kr(points[std::size_t(npoi - 1)], r1, neff);
+        int r1 = 0, r2 = 0;
+        unpack_kr(points[std::size_t(npoi - 1)], r1, r2);
+        for (int k = std::min(r2, nref); k >= 1 && neff == 0; --k) neff = running[std::size_t(k)];
     }
     Write_Spr_Header(unit, npoi, neff, uni);
     if (uni != 0 && uni != 1) {

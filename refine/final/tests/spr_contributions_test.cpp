@@ -1,6 +1,7 @@
 // The profile contributions file of the refined PbSO4 pattern, read back by the annealing's reader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -49,6 +50,12 @@ TEST(SprContributions, PbSO4PointsReadBack) {
         for (float c : p.contrib) EXPECT_GE(c, 0.0f);
     }
     EXPECT_GT(with_share, res.npoi / 2);
+    // Neff is in the numbering of the point lines: the last reflection the last point names, so that an
+    // annealing that takes Num_Ref from it keeps every point.
+    int last_named = 0;
+    for (const auto& p : res.points) last_named = std::max(last_named, st.Dims.MaxREFLX - p.pos_first + 1);
+    EXPECT_EQ(res.neff, last_named);
+    EXPECT_EQ(refine::Read_Spr_Points("pbso4.spr", res.neff, st.Dims.MaxREFLX).count, res.npoi);
     std::ifstream in("pbso4.spr");
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text.substr(0, text.find('\n')), "! Npoi  Neff x-unit");

@@ -257,6 +257,86 @@ TEST(Tabulated, AgreesWithTheCrystalKernel) {
     }
 }
 
+// The kernel forms several atoms at once; every value must be the one a plain loop over the atoms and
+// the operators gives, bit for bit, so that a seeded search takes the same path.
+void one_atom_at_a_time(Engine_State& st, int last, int r, int nat, const std::array<float, 3>& hkl, float s2, float& I) {
+    auto cos_sin = [](float u, float& c, float& s) {
+        const float v = 4.0f * u;
+        const float q = float(static_cast<long>(v >= 0.0f ? v + 0.5f : v - 0.5f));
+        const float a = 6.2831855f * (u - 0.25f * q);
+        const float a2 = a * a;
+        const float sa = a * (1.0f + a2 * (-1.0f / 6 + a2 * (1.0f / 120 + a2 * (-1.0f / 5040 + a2 * (1.0f / 362880)))));
+        const float ca = 1.0f + a2 * (-0.5f + a2 * (1.0f / 24 + a2 * (-1.0f / 720 + a2 * (1.0f / 40320))));
+        switch (static_cast<int>(q) & 3) {
+        case 0: c = ca, s = sa; break;
+        case 1: c = -sa, s = ca; break;
+        case 2: c = -ca, s = -sa; break;
+        default: c = sa, s = -ca; break;
+        }
+    };
+    const auto& A = st.At;
+    const int nops = std::min(st.Ph.Nsym(1), Sfac_Operator_Count(st, 1)), cen = st.Ph.Cen(1);
+    float S1 = 0.0f, S2 = 0.0f, S3 = 0.0f, S4 = 0.0f;
+    for (int i = 1; i <= nat; ++i) {
+        const float x = A.Atom_Par(i, 1), y = A.Atom_Par(i, 2), z = A.Atom_Par(i, 3), occ = A.Atom_Par(i, 5);
+        if (occ == 0.0f) continue;
+        float b[6];
+        bool aniso = false;
+        for (int c = 0; c < 6; ++c) b[c] = A.Atom_Par(i, 13 + c), aniso = aniso || b[c] != 0.0f;
+        const float tiso = std::exp(-A.Atom_Par(i, 4) * s2), f = st.Dyn.VAR((last - r) * nat + i, 1);
+        float Ai = 0.0f, Bi = 0.0f;
+        for (int j = 1; j <= nops; ++j) {
+            TSML_Symmetry::Rot3 R;
+            std::array<float, 3> t, h;
+            Sfac_Operator(st, 1, j, R, t);
+            for (int c = 0; c < 3; ++c)
+                h[std::size_t(c)] = hkl[0] * float(R[0][std::size_t(c)]) + hkl[1] * float(R[1][std::size_t(c)]) +
+                                    hkl[2] * float(R[2][std::size_t(c)]);
+            const float T = aniso ? std::exp(-(b[0] * h[0] * h[0] + b[1] * h[1] * h[1] + b[2] * h[2] * h[2] +
+                                               2.0f * b[3] * h[0] * h[1] + 2.0f * b[4] * h[0] * h[2] +
+                                               2.0f * b[5] * h[1] * h[2]))
+                                  : 1.0f;
+            float cs = 0.0f, sn = 0.0f;
+            cos_sin(h[0] * x + h[1] * y + h[2] * z + (hkl[0] * t[0] + hkl[1] * t[1] + hkl[2] * t[2]), cs, sn);
+            Ai += T * cs;
+            if (cen == 1) Bi += T * sn;
+        }
+        const float fpp = st.Pat.Scat_Val2(1, 1);
+        const float w1 = f * occ * tiso, w2 = fpp * occ * tiso;
+        S1 += w1 * Ai, S2 += w2 * Ai;
+        if (cen == 1) S3 += w1 * Bi, S4 += w2 * Bi;
+    }
+    I = S1 * S1 + S2 * S2 + S3 * S3 + S4 * S4 + 2.0f * (S2 * S3 - S1 * S4);
+    I *= float(st.Ph.Sym_Mult_Sq(1));
+}
+
+TEST(Tabulated, SameBitsAsOneAtomAtATime) {
+    for (const char* group : {"P 21 21 21", "P 4 2 2", "P -1"}) {
+        for (int nat : {1, 4, 5, 9, 10}) {
+            Search_Job j(group, nat);
+            auto& S = *j.st;
+            if (std::string(group) == "P -1") S.Ph.Cen(1) = 2, S.Ph.Nsym(1) = 1, S.Ph.Sym_Mult_Sq(1) = 4;
+            S.Pat.Scat_Val2(1, 1) = 0.7f;
+            for (int a = 1; a <= nat; ++a) {
+                for (int c = 1; c <= 3; ++c) S.At.Atom_Par(a, c) = std::fmod(0.137f * float(a * c) + 0.31f * c - 0.9f, 1.0f);
+                S.At.Atom_Par(a, 4) = 0.3f + 0.1f * float(a);
+                if (a % 3 == 0) S.At.Atom_Par(a, 13) = 0.004f, S.At.Atom_Par(a, 17) = -0.001f;
+            }
+            if (nat >= 5) S.At.Atom_Par(2, 5) = 0.0f; // left out
+            auto g = Annealing_Reflection_Tables(S, 1, 1);
+            for (int r = g.first_all; r <= g.last; ++r) {
+                const auto c = Unpack_Reflection_Code(S.Dyn.IREFS(r, 1));
+                const std::array<float, 3> h{float(c.h), float(c.k), float(c.l)};
+                const float s2 = S.Dyn.REFS(r, 4, 1) * S.Dyn.REFS(r, 4, 1);
+                float tab = 0.0f, ref = 0.0f;
+                Sfac_Atoms_Tabulated(S, 1, g.last, r, 1, S.Ph.Nsym(1), nat, 0, S.Ph.Cen(1), h, s2, tab);
+                one_atom_at_a_time(S, g.last, r, nat, h, s2, ref);
+                ASSERT_EQ(tab, ref) << group << " " << nat << " atoms, " << c.h << c.k << c.l;
+            }
+        }
+    }
+}
+
 TEST(Tabulated, NoAtomsAndTheFixedPart) {
     Search_Job j("P 1", 0);
     auto& S = *j.st;
