@@ -1,7 +1,9 @@
 // Simulated annealing of a magnetic phase and of a phase described by a structural mode through
 // crvk, as a new user would run them: a simulation (Cry 4) writes the integrated intensities, and an
 // annealing job started at random finds the moments (or the mode amplitude) that made them.
+#include <array>
 #include <cmath>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -69,6 +71,42 @@ TEST(Search_Magnetic_Job, Annealing_Finds_The_Mode_Amplitude) {
         ++found;
     }
     EXPECT_EQ(found, 1);
+}
+
+// A phase given by its magnetic space group (structural and magnetic modes) simulated as single-crystal
+// data: the reflections come from the group's operators (as many as for the same cell described by a
+// structural mode alone) and the nuclear intensities from its full operator list, so that the
+// anti-translation (1/2,1/2,1/2) leaves h+k+l odd at zero and quadruples the others.
+TEST(Search_Magnetic_Job, Simulation_Of_A_Magnetic_Group_Phase_Writes_Its_Reflections) {
+    Job sim("nucmagsim", "nucmagsim", {{"nucmagsim.pcr", "nucmagsim.pcr"}, {"", "nucmagsim.int"}});
+    ASSERT_EQ(sim.status, 0);
+    Job modes("modesim_count", "modesim", {{"modesim.pcr", "modesim.pcr"}, {"", "modesim.int"}});
+    ASSERT_EQ(modes.status, 0);
+    auto reflections = [](const std::string& file) {
+        std::map<std::array<int, 3>, double> r;
+        const auto lines = Text_Lines(File_Text(file));
+        for (std::size_t i = 5; i < lines.size(); ++i) {
+            const auto w = words(lines[i]);
+            if (w.size() < 4) continue;
+            std::array<int, 3> h{std::stoi(w[0]), std::stoi(w[1]), std::stoi(w[2])};
+            if (h < std::array<int, 3>{-h[0], -h[1], -h[2]}) h = {-h[0], -h[1], -h[2]};
+            r[h] = std::stod(w[3]);
+        }
+        return r;
+    };
+    const auto got = reflections(sim.dir.file("nucmagsim.int"));
+    EXPECT_EQ(got.size(), reflections(modes.dir.file("modesim.int")).size());
+    // |F|^2 by hand: b(Mn) = -0.373, B = 0.5, Mn at 0 and at (0.31, 0.22, 0.13 + 0.6), doubled by the anti-translation.
+    const struct {
+        std::array<int, 3> h;
+        double F2;
+    } want[] = {{{0, 0, 1}, 0.0}, {{1, 0, 0}, 0.0}, {{0, 1, 1}, 2.1476}, {{1, 0, 1}, 2.1597},
+                {{1, -1, 0}, 2.0204}, {{2, 0, 0}, 0.2903}, {{1, 2, 3}, 1.9863}};
+    for (const auto& c : want) {
+        const auto it = got.find(c.h);
+        ASSERT_NE(it, got.end()) << c.h[0] << c.h[1] << c.h[2];
+        EXPECT_NEAR(it->second, c.F2, 2e-4) << c.h[0] << c.h[1] << c.h[2];
+    }
 }
 
 } // namespace

@@ -164,7 +164,11 @@ float Sfac_Atoms_Direct(Engine_State& st, int n, int j_top, int j, int ph, int o
         }
     }
     const auto& g = st.Ph.Phase_SpaceGroup(ph);
-    const int nops = std::clamp(st.Ph.Nsym(ph), 0, int(g.Ops.size()));
+    // A phase given by its magnetic space group lists no operator count: sum over the group's full list,
+    // centring translations included, so that lattice absences come out as zeros and no factor is applied.
+    const bool whole_group = st.Ph.SHUB_INPUT(ph) != 0 && st.Ph.Isy(ph) != 0;
+    const int nops = whole_group ? std::clamp(g.Multiplicity, 0, int(g.Ops.size()))
+                                 : std::clamp(st.Ph.Nsym(ph), 0, int(g.Ops.size()));
     const bool acentric = st.Ph.Cen(ph) == 1;
     double A1 = 0, A2 = 0, B1 = 0, B2 = 0;
     for (int a = 1; a <= nat; ++a) {
@@ -205,7 +209,7 @@ float Sfac_Atoms_Direct(Engine_State& st, int n, int j_top, int j, int ph, int o
     }
     double F2 = A1 * A1 + A2 * A2 + B1 * B1 + B2 * B2;
     if (std::abs(irf) == 4 && std::abs(st.PP.iPow(ph, n)) < 2) F2 += 2 * (A2 * B1 - B2 * A1);
-    return float(st.Ph.Sym_Mult_Sq(ph) * F2);
+    return float((whole_group ? 1 : st.Ph.Sym_Mult_Sq(ph)) * F2);
 }
 
 void Simulate_SX_Intensities(Engine_State& st, int n, const Sfac_Kernels& kernels) {

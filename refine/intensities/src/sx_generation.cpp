@@ -11,6 +11,7 @@
 #include "math/units.hpp"
 #include "reflections/hkl_generation.hpp"
 #include "reflections/hkl_tests.hpp"
+#include "reflections/magnetic_hkl.hpp"
 #include "listing_text.hpp"
 #include "refine/intensities/integrated_block.hpp"
 #include "refine/intensities/integrated_file.hpp"
@@ -45,14 +46,28 @@ void Generate_SX_Reflections(Engine_State& st, int k, int max_reflx, int p, cons
         out(fmt("(a,f14.6,a)", {" => Generation of reflections limited by user to d > dmin: ", dmin, " Angstroms"}));
         smax = std::min(smax, 0.5f / dmin);
     }
+    // A phase given by its magnetic space group holds that group's symbol line, which names no space group:
+    // its reflections come from the group's full list of operators, as for a powder pattern.
+    const bool shub = st.Ph.SHUB_INPUT(p) != 0 && st.Ph.Isy(p) != 0;
     TSML_Symmetry::SpaceGroup_Type group = st.Ph.Phase_SpaceGroup(p);
-    if (st.Ph.Isy(p) != 0) TSML_Symmetry::Set_SpaceGroup(Tessera::trim_both(st.Ph.Phase_SpG(p).text), group);
-    put(fmt("(/,a,a5,a,i3)", {" => Laue symmetry ", std::string(group.Laue_Class.text),
-                              " will be used to generate HKL for pattern# ", k}));
+    if (shub) {
+        put(fmt("(/,a,a,a,i3)", {" => Full List of symmetry operators for the Shubnikov group ",
+                                 st.Ph.Msg_Phase(p).bns_symbol.trimmed(), " will be used to generate HKL for pattern# ", k}));
+    } else {
+        if (st.Ph.Isy(p) != 0) TSML_Symmetry::Set_SpaceGroup(Tessera::trim_both(st.Ph.Phase_SpG(p).text), group);
+        put(fmt("(/,a,a5,a,i3)", {" => Laue symmetry ", std::string(group.Laue_Class.text),
+                                  " will be used to generate HKL for pattern# ", k}));
+    }
     const int cap = std::max(1, TSML_Hkl_Tools::Refl_Max_Count(smax, cell.Volume, smin) + 16);
     std::vector<TSML_Hkl_Tools::Hkl_Type> uniq(static_cast<std::size_t>(cap));
     int N = 0;
-    TSML_Hkl_Tools::Refl_Unique_Array(cell, group, true, smin, smax, N, uniq);
+    if (shub) {
+        TSML_Hkl_Tools::Refl_Magnetic_Unique(cell, st.Ph.Msg_Phase(p), smax, N, uniq);
+        std::erase_if(uniq, [&](const TSML_Hkl_Tools::Hkl_Type& r) { return r.S < smin; });
+        N = int(uniq.size());
+    } else {
+        TSML_Hkl_Tools::Refl_Unique_Array(cell, group, true, smin, smax, N, uniq);
+    }
     out(fmt("(a,f8.4,a,f8.4,a)", {" => Reflections generated between S(1/d)min:", 2 * smin, " A-1 and S(1/d)max:", 2 * smax, " A-1"}));
     out(fmt("(a,f8.4,a,f8.4,a)", {" =>                                    dmax:", 0.5f / smin, " A   and      dmin:", 0.5f / smax, " A"}));
     out(fmt("(a,i6)", {" => The number of primary reflections generated is: ", N}));
