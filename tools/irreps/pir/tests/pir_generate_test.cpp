@@ -1,0 +1,133 @@
+// The generated data base: every group present in ascending runs, the zone-centre representations
+// complete, every record through the multiplication-table test after reading, the copy writer's file
+// reading back to the same tables, and the file the build installed equal to a fresh run.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "pir_generate.hpp"
+#include "scratch_dir.hpp"
+
+namespace {
+
+using namespace pir;
+
+const std::string& whole_base() {
+    static const std::string text = [] {
+        std::string t;
+        const auto s = pir_generate_data_base(t);
+        EXPECT_TRUE(s.ok) << s.message;
+        return t;
+    }();
+    return text;
+}
+
+TEST(PirGenerate, EveryGroupInAscendingRunsAndEveryRecordMultipliesLikeItsOperators) {
+    Pir_Tables tab;
+    ASSERT_TRUE(pir_data_read_text(tab, whole_base(), "PIR_data.txt").ok);
+    int last = 0;
+    for (int g = 1; g <= 230; ++g) {
+        const auto r = tab.Pir_Group_Range[static_cast<std::size_t>(g)];
+        ASSERT_GE(r[0], 1) << "group " << g;
+        EXPECT_EQ(r[0], last + 1) << "group " << g;
+        last = r[1];
+        const int nop = tab.Pir_Nop[static_cast<std::size_t>(r[0])];
+        for (int n = r[0]; n <= r[1]; ++n) {
+            EXPECT_EQ(tab.Pir_Sg_Number[static_cast<std::size_t>(n)], g);
+            EXPECT_EQ(tab.Pir_Sg_Symbol[static_cast<std::size_t>(n)].substr(0, 10),
+                      std::string(Pir_Group_Symbols[static_cast<std::size_t>(g - 1)]).append(10, ' ').substr(0, 10));
+            EXPECT_EQ(tab.Pir_Nop[static_cast<std::size_t>(n)], nop) << "record " << n;
+            const auto s = pir_data_test_multiplication_table(tab, n);
+            EXPECT_TRUE(s.ok) << "record " << n << ": " << s.message;
+        }
+    }
+    EXPECT_EQ(last, tab.Record_Limit());
+}
+
+// At k = 0 the representations are those of the point group: a real one counts dim^2, a record joining
+// a complex representation with its conjugate counts twice (dim/2)^2; together they give the order.
+TEST(PirGenerate, ZoneCentreRepresentationsCompleteThePointGroup) {
+    Pir_Tables tab;
+    ASSERT_TRUE(pir_data_read_text(tab, whole_base(), "PIR_data.txt").ok);
+    std::map<int, int> gm_records;
+    for (int g = 1; g <= 230; ++g) {
+        const auto r = tab.Pir_Group_Range[static_cast<std::size_t>(g)];
+        int sum = 0;
+        for (int n = r[0]; n >= 1 && n <= r[1]; ++n) {
+            const auto u = static_cast<std::size_t>(n);
+            if (tab.Pir_Irrep_Label[u].rfind("GM", 0) != 0) continue;
+            ++gm_records[g];
+            const int d = tab.Pir_Dim[u];
+            sum += tab.Pir_Type[u] == 1 ? d * d : d * d / 2;
+            EXPECT_TRUE(tab.Pir_K_Fixed[u]);
+            EXPECT_EQ(tab.Pir_Nk[u], 1);
+            EXPECT_EQ(tab.Pir_Star_Arms[u], 1);
+        }
+        EXPECT_EQ(sum, tab.Pir_Nop[static_cast<std::size_t>(r[0])]) << "group " << g;
+    }
+    // group: records at GM (real representations, complex pairs joined)
+    const std::map<int, int> expected = {{1, 1},   {2, 2},   {3, 2},   {10, 4},  {47, 8},  {75, 3},  {123, 10},
+                                         {147, 4}, {168, 4}, {183, 6}, {187, 6}, {191, 12}, {195, 3}, {200, 6},
+                                         {207, 5}, {215, 5}, {221, 10}, {229, 10}};
+    for (const auto& [g, c] : expected) EXPECT_EQ(gm_records[g], c) << "group " << g;
+}
+
+TEST(PirGenerate, CopyWriterReadsBackToTheSameTables) {
+    Test_Support::Scratch_Dir d("pir_generate_copy");
+    Pir_Tables a, b;
+    ASSERT_TRUE(pir_data_read_text(a, whole_base(), "PIR_data.txt").ok);
+    const std::string copy = d.file("PIR_data2.txt");
+    ASSERT_TRUE(pir_data_write_copy(a, copy).ok);
+    ASSERT_TRUE(pir_data_read_file(b, copy).ok);
+    EXPECT_EQ(a.Pir_Sg_Number, b.Pir_Sg_Number);
+    EXPECT_EQ(a.Pir_Sg_Symbol, b.Pir_Sg_Symbol);
+    EXPECT_EQ(a.Pir_Irrep_Label, b.Pir_Irrep_Label);
+    EXPECT_EQ(a.Pir_Dim, b.Pir_Dim);
+    EXPECT_EQ(a.Pir_Type, b.Pir_Type);
+    EXPECT_EQ(a.Pir_Star_Arms, b.Pir_Star_Arms);
+    EXPECT_EQ(a.Pir_Nk, b.Pir_Nk);
+    EXPECT_EQ(a.Pir_Nop, b.Pir_Nop);
+    EXPECT_EQ(a.Pir_K_Start, b.Pir_K_Start);
+    EXPECT_EQ(a.Pir_K_Fixed, b.Pir_K_Fixed);
+    EXPECT_EQ(a.Pir_K_Pool, b.Pir_K_Pool);
+    EXPECT_EQ(a.Pir_Op_Start, b.Pir_Op_Start);
+    EXPECT_EQ(a.Pir_Op_Pool, b.Pir_Op_Pool);
+    EXPECT_EQ(a.Pir_Op_Shift, b.Pir_Op_Shift);
+    EXPECT_EQ(a.Pir_Mat_Start, b.Pir_Mat_Start);
+    EXPECT_EQ(a.Pir_Mat_Pool, b.Pir_Mat_Pool);
+    EXPECT_EQ(a.Pir_Group_Range, b.Pir_Group_Range);
+}
+
+// The matrices of the cubic and hexagonal groups use the irrational constants; those of P4/mmm only 0, 1, -1.
+TEST(PirGenerate, MatrixEntriesAreTheConstantsOfTheirSystem) {
+    std::vector<Pir_Gen_Record> recs;
+    ASSERT_TRUE(pir_generate_zone_centre(123, recs).ok);
+    ASSERT_TRUE(pir_generate_zone_centre(191, recs).ok);
+    for (const auto& r : recs)
+        for (const auto& m : r.matrices)
+            for (double x : m) {
+                const int i = pir_data_constant_index(x);
+                ASSERT_GE(i, 1);
+                if (r.group == 123) EXPECT_LE(i, 3) << r.label;
+            }
+    bool irrational = false;
+    for (const auto& r : recs)
+        for (const auto& m : r.matrices)
+            for (double x : m) irrational = irrational || pir_data_constant_index(x) == 8;
+    EXPECT_TRUE(irrational);
+}
+
+#ifdef PIR_DATA_FILE
+// The file the build step wrote is the generator's present output (it is rerun when the code changes).
+TEST(PirGenerate, InstalledFileIsTheGeneratorsOutput) {
+    std::ifstream in(PIR_DATA_FILE, std::ios::binary);
+    if (!in) GTEST_SKIP() << PIR_DATA_FILE << " is not built";
+    std::stringstream s;
+    s << in.rdbuf();
+    EXPECT_TRUE(s.str() == whole_base());
+}
+#endif
+
+}  // namespace
