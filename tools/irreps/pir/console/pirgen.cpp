@@ -2,6 +2,7 @@
 // Every record has passed the multiplication-table test before the file is written; on failure the
 // message names the group and representation and no file is left behind.
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 
@@ -13,7 +14,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string text;
-    if (auto s = pir::pir_generate_data_base(text); !s.ok) {
+    pir::Pir_Gen_Stats stats;
+    const bool verbose = std::getenv("PIRGEN_LIST") != nullptr;
+    if (auto s = pir::pir_generate_data_base(text, 1, 230, &stats); !s.ok) {
         std::cerr << "pirgen: " << s.message << '\n';
         return 1;
     }
@@ -33,5 +36,9 @@ int main(int argc, char** argv) {
         std::remove(tmp.c_str());
         return 1;
     }
+    std::cerr << "pirgen: " << stats.k_types << " k-types besides the zone centre, " << stats.written << " written, "
+              << stats.left_out.size() << " left out\n";
+    if (verbose)
+        for (const auto& l : stats.left_out) std::cerr << "  " << l << '\n';
     return 0;
 }

@@ -20,6 +20,7 @@ struct Pir_Gen_Record {
     int dim = 0, type = 1, star_arms = 1, nk = 1;
     std::vector<std::array<int, 16>> kvectors;  // Nk entries of the 16-integer form
     std::vector<Op_Matrix> ops;
+    std::vector<std::array<long long, 4>> shifts;  // per operator, only for k-vectors with parameters
     std::vector<std::vector<double>> matrices;  // per operator, dim x dim row after row
 };
 
@@ -28,11 +29,25 @@ struct Pir_Gen_Record {
 // with the group and representation named.
 Pir_Status pir_generate_zone_centre(int number, std::vector<Pir_Gen_Record>& out);
 
+// What the k-types of the groups gave: the types found, those written, and those left out because their
+// small representations need a factor system (non-symmorphic zone-boundary types) or a basis outside the
+// constants; the left-out ones are listed as "group: k-vector".
+struct Pir_Gen_Stats {
+    int k_types = 0, written = 0;
+    std::vector<std::string> left_out;
+};
+
+// The records of the k-types other than the zone centre of group number: the Wyckoff positions of the
+// symmorphic group with the group's reciprocal lattice and Laue class (points, lines, planes, general
+// position), each with the representations induced over its star in real form.
+Pir_Status pir_generate_k_types(int number, std::vector<Pir_Gen_Record>& out, Pir_Gen_Stats& stats);
+
 // The data-base text of the records, numbered from 1 in order, with the three header lines.
 std::string pir_generate_text(const std::vector<Pir_Gen_Record>& records);
 
 // The whole data base: every group's records, each tested by the multiplication-table test after reading
 // the text back; on success text holds the file. first/last group limit the run (tests use a few groups).
-Pir_Status pir_generate_data_base(std::string& text, int first_group = 1, int last_group = 230);
+Pir_Status pir_generate_data_base(std::string& text, int first_group = 1, int last_group = 230,
+                                  Pir_Gen_Stats* stats = nullptr);
 
 }  // namespace pir
