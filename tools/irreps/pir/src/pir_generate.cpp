@@ -633,10 +633,12 @@ std::vector<K_Type> k_types(const Group_Data& g) {
         std::vector<std::array<int, 3>> dirs;
         std::vector<int> fr;
         fixed_space(rows, dirs, fr);
-        for (const auto& d : dirs) {
-            const int q = canon({p[0] + d[0], p[1] + d[1], p[2] + d[2]});
-            if (mask[static_cast<std::size_t>(q)] == mask[static_cast<std::size_t>(i)]) unite(i, q);
-        }
+        // the whole line or plane through p: its points with the same stabilizer, past the special ones
+        for (const auto& d : dirs)
+            for (int st = 1; st < N; ++st) {
+                const int q = canon({p[0] + st * d[0], p[1] + st * d[1], p[2] + st * d[2]});
+                if (mask[static_cast<std::size_t>(q)] == mask[static_cast<std::size_t>(i)]) unite(i, q);
+            }
     }
     // one k-type per class; its representative the member whose constant part is smallest
     std::map<int, K_Type> types;
