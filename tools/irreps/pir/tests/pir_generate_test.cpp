@@ -7,8 +7,11 @@
 #include <map>
 #include <sstream>
 
+#include "pir_blocks.hpp"
 #include "pir_generate.hpp"
+#include "reflections/kvector_group.hpp"
 #include "scratch_dir.hpp"
+#include "symmetry/construction.hpp"
 
 namespace {
 
@@ -72,6 +75,62 @@ TEST(PirGenerate, ZoneCentreRepresentationsCompleteThePointGroup) {
                                          {147, 4}, {168, 4}, {183, 6}, {187, 6}, {191, 12}, {195, 3}, {200, 6},
                                          {207, 5}, {215, 5}, {221, 10}, {229, 10}};
     for (const auto& [g, c] : expected) EXPECT_EQ(gm_records[g], c) << "group " << g;
+}
+
+// The runs of the first six groups and of Im-3m: for P2 eight points with two representations, four lines
+// with two, two planes with one and the general position; Im-3m the twelve positions of Fm-3m.
+TEST(PirGenerate, RecordCountsOfTheKnownRuns) {
+    Pir_Tables tab;
+    ASSERT_TRUE(pir_data_read_text(tab, whole_base(), "PIR_data.txt").ok);
+    const std::map<int, int> runs = {{1, 9}, {2, 17}, {3, 27}, {4, 23}, {5, 16}, {6, 25}, {229, 58}};
+    for (const auto& [g, c] : runs) {
+        const auto r = tab.Pir_Group_Range[static_cast<std::size_t>(g)];
+        EXPECT_EQ(r[1] - r[0] + 1, c) << "group " << g;
+    }
+    EXPECT_EQ(tab.Pir_Group_Range[1][0], 1);
+    EXPECT_EQ(tab.Pir_Group_Range[6][1], 117);
+}
+
+// Star arms as the block writer matches them: the star the library builds at the record's first k-vector;
+// Nk equals the arms, or half of them when the record joins the arms k and -k.
+TEST(PirGenerate, StarArmsAreTheLibrarysStar) {
+    Pir_Tables tab;
+    ASSERT_TRUE(pir_data_read_text(tab, whole_base(), "PIR_data.txt").ok);
+    for (int g : {2, 4, 14, 62, 123, 166, 176, 194, 221, 225, 229}) {
+        TSML_Symmetry::SpaceGroup_Type G;
+        TSML_Symmetry::Set_SpaceGroup(std::to_string(g), G);
+        const auto r = tab.Pir_Group_Range[static_cast<std::size_t>(g)];
+        for (int n = r[0]; n >= 1 && n <= r[1]; ++n) {
+            const auto u = static_cast<std::size_t>(n);
+            const auto k = pir_data_first_kvector(tab, n, {0.11, 0.12, 0.13});
+            TSML_Kvectors::Group_K_Type gk;
+            TSML_Kvectors::Build_Group_K({float(k[0]), float(k[1]), float(k[2])}, G, gk);
+            EXPECT_EQ(tab.Pir_Star_Arms[u], gk.Star_Count) << "group " << g << " record " << n;
+            EXPECT_TRUE(tab.Pir_Nk[u] == tab.Pir_Star_Arms[u] || 2 * tab.Pir_Nk[u] == tab.Pir_Star_Arms[u]) << n;
+            EXPECT_EQ(tab.Pir_Dim[u] % tab.Pir_Nk[u], 0) << n;
+        }
+    }
+}
+
+// Blocks come out of the generated file at the zone centre, zone-boundary points of a symmorphic and a
+// non-symmorphic group, a line and a general point.
+TEST(PirGenerate, BlocksAtPointsLinesAndGeneralK) {
+    Pir_Tables tab;
+    ASSERT_TRUE(pir_data_read_text(tab, whole_base(), "PIR_data.txt").ok);
+    struct Case {
+        const char* group;
+        std::array<float, 3> k;
+    };
+    const Case cases[] = {{"P 21/c", {0, 0, 0}},          {"P m -3 m", {0.5f, 0.5f, 0.5f}}, {"P 21/c", {0.5f, 0, 0}},
+                          {"P 4/m m m", {0, 0, 0.3f}},     {"F m -3 m", {0.11f, 0.23f, 0.37f}},
+                          {"P 63/m m c", {1 / 3.0f, 1 / 3.0f, 0}}};
+    for (const auto& c : cases) {
+        bool loaded = true;
+        std::ostringstream out;
+        const auto r = Write_Irreps_Block(out, tab, "", c.group, c.k, loaded, false);
+        EXPECT_TRUE(r.status.ok) << c.group << ": " << r.status.message;
+        EXPECT_TRUE(r.written) << c.group << " k = " << c.k[0] << " " << c.k[1] << " " << c.k[2] << ": " << r.reason;
+    }
 }
 
 TEST(PirGenerate, CopyWriterReadsBackToTheSameTables) {
