@@ -60,14 +60,14 @@ void BM_Read_Data_Base(benchmark::State& state) {
 }
 BENCHMARK(BM_Read_Data_Base)->Unit(benchmark::kMillisecond);
 
-// Fm-3m: the data base holds the zone centre so far, so the block is the one at k = 0.
+// Fm-3m at a general k: 48 arms, one record of dimension 48.
 void BM_Write_Irreps_Block_Fm3m(benchmark::State& state) {
     pir::Pir_Tables tab;
     pir::pir_data_read_text(tab, base_text(), "PIR_data.txt");
     bool loaded = true;
     for (auto _ : state) {
         std::ostringstream out;
-        const auto r = pir::Write_Irreps_Block(out, tab, "", "F m -3 m", {0.0f, 0.0f, 0.0f}, loaded, false);
+        const auto r = pir::Write_Irreps_Block(out, tab, "", "F m -3 m", {0.11f, 0.23f, 0.37f}, loaded, false);
         if (!r.written) state.SkipWithError(r.reason.c_str());
         benchmark::DoNotOptimize(out.str().size());
     }
@@ -91,11 +91,11 @@ void BM_Multiplication_Test_Largest(benchmark::State& state) {
 }
 BENCHMARK(BM_Multiplication_Test_Largest)->Unit(benchmark::kMillisecond);
 
-// numpy: all products of 51 matrices of size 3 compared with the table, the same count as the test above.
+// numpy: all products of 51 matrices of size 48 compared, the size and count of the test above.
 const char* numpy_check = R"(
 import time, itertools, numpy as np
 rng = np.random.default_rng(1)
-m = [np.linalg.qr(rng.normal(size=(3, 3)))[0] for _ in range(51)]
+m = [np.linalg.qr(rng.normal(size=(48, 48)))[0] for _ in range(51)]
 t = time.perf_counter()
 for a, b in itertools.product(m, m):
     np.allclose(a @ b, a @ b, atol=1e-6)
