@@ -8,7 +8,9 @@
 #include <numeric>
 #include <sstream>
 
+#include "little_group.hpp"
 #include "math/fortran_format.hpp"
+#include "zak_irreps.hpp"
 #include "symmetry/construction.hpp"
 #include "symmetry/spacegroup_record.hpp"
 #include "symmetry/symmetry_error.hpp"
@@ -695,6 +697,128 @@ CMat cmul(const CMat& a, const CMat& b, int n) {
 
 }  // namespace
 
+namespace {
+
+// The records pass the multiplication-table test once written and read back.
+bool records_pass(std::vector<Pir_Gen_Record> recs) {
+    for (auto& r : recs) r.label = "X";
+    Pir_Tables tab;
+    if (!pir_data_read_text(tab, pir_generate_text(recs), "PIR_data.txt").ok) return false;
+    for (int r = 1; r <= tab.Record_Limit(); ++r)
+        if (!pir_data_test_multiplication_table(tab, r).ok) return false;
+    return true;
+}
+
+// Small representations of the little group at the point k0 (twelfths) from Zak's method, induced to the
+// space group: the matrices of the stored operators, one set per small representation.
+bool zak_induced(const Group_Data& g, const KInt& k0, const std::vector<int>& arms, const std::vector<int>& inv,
+                 const std::vector<int>& local, std::vector<std::pair<int, std::vector<CMat>>>& sets) {
+    using namespace modalist;
+    const int n = g.pg.n();
+    const auto un = [](int i) { return static_cast<std::size_t>(i); };
+    if (n > 48) return false;
+    std::array<Seitz_Matrix, 50> reps{};
+    for (int i = 0; i < n; ++i) {
+        Seitz_Matrix sm = Seitz_Matrix::identity();
+        for (int a = 0; a < 3; ++a) {
+            for (int b = 0; b < 3; ++b) sm.m[un(a)][un(b)] = g.pg.R[un(i)][un(a)][un(b)];
+            sm.m[un(a)][3] = g.tau[un(i)][un(a)];
+        }
+        reps[un(i + 1)] = sm;
+    }
+    const Vec3f kf = {float(k0[0]) / KD, float(k0[1]) / KD, float(k0[2]) / KD};
+    Little_Group_Chain ch = Choose_Little_Group_Chain(nullptr, g.G.Lattice_Symbol.str(), "", kf, n, reps);
+    if (ch.elements[1].m[3][3] == 0) ch.elements[1] = Seitz_Matrix::identity();
+    const std::array<float, 3> k = {kf[0], kf[1], kf[2]};
+    const Zak_Result z = Get_Zak_Irreps(k, ch.start, ch.ngen_used, ch.n_gk, ch.ngen_counted, ch.elements);
+    if (!z.ok || z.order < 1) return false;
+    const int m = z.order;
+    // slot of each rotation of G_k
+    std::vector<int> slot(un(n), 0);
+    for (int l = 1; l <= m; ++l) {
+        const auto& e = ch.elements[un(l)];
+        for (int R = 0; R < n; ++R) {
+            bool same = true;
+            for (int a = 0; a < 3; ++a)
+                for (int b = 0; b < 3; ++b) same = same && e.m[un(a)][un(b)] == g.pg.R[un(R)][un(a)][un(b)];
+            if (same) slot[un(R)] = l;
+        }
+    }
+    const double two_pi = 6.283185307179586;
+    const Zak_Set& S = z.final_set();
+    const int s = static_cast<int>(arms.size());
+    // the coset representatives B_j = A_j^-1 with their stored translations
+    std::vector<int> B;
+    for (int A : arms) B.push_back(inv[un(A)]);
+    for (int ir = 0; ir < S.count; ++ir) {
+        const int d = S.dim[un(ir)];
+        std::vector<CMat> Zm(un(m + 1), CMat(un(d * d)));
+        for (int l = 1; l <= m; ++l)
+            for (int a = 0; a < d; ++a)
+                for (int b = 0; b < d; ++b)
+                    Zm[un(l)][un(a * d + b)] = std::polar(double(S.mat_mod[un(ir)][un(l)][un(a)][un(b)]), two_pi * double(S.mat_phase[un(ir)][un(l)][un(a)][un(b)]) / 24.0);
+        // D({h|t}) = exp(2 pi i sigma k.(t - t_slot)) Z(slot): the sign that makes it a representation
+        auto small = [&](int h, const std::array<long long, 3>& t24, int sigma, bool conj) {
+            const auto& e = ch.elements[un(slot[un(h)])];
+            long long x = 0;
+            for (int a = 0; a < 3; ++a) x += static_cast<long long>(k0[un(a)]) * (t24[un(a)] - e.m[un(a)][3]);
+            CMat r = Zm[un(slot[un(h)])];
+            const cd ph = std::polar(1.0, sigma * two_pi * static_cast<double>(x % (KD * 24)) / (KD * 24.0));
+            for (cd& v : r) v = conj ? std::conj(v) * std::conj(ph) : v * ph;
+            return r;
+        };
+        auto rot_t = [&](int R, const std::array<long long, 3>& t) {
+            std::array<long long, 3> o{};
+            for (int a = 0; a < 3; ++a)
+                for (int b = 0; b < 3; ++b) o[un(a)] += g.pg.R[un(R)][un(a)][un(b)] * t[un(b)];
+            return o;
+        };
+        int sign = 0;
+        bool conj = false;
+        for (int sg : {1, -1}) {
+            bool good = true;
+            for (int h1 = 0; h1 < n && good; ++h1)
+                for (int h2 = 0; h2 < n && good; ++h2) {
+                    if (local[un(h1)] < 0 || local[un(h2)] < 0) continue;
+                    const int h12 = g.pg.mul[un(h1)][un(h2)];
+                    const std::array<long long, 3> t1 = {g.tau[un(h1)][0], g.tau[un(h1)][1], g.tau[un(h1)][2]};
+                    const std::array<long long, 3> t2 = {g.tau[un(h2)][0], g.tau[un(h2)][1], g.tau[un(h2)][2]};
+                    auto t12 = rot_t(h1, t2);
+                    for (int a = 0; a < 3; ++a) t12[un(a)] += t1[un(a)];
+                    const CMat p = cmul(small(h1, t1, sg, false), small(h2, t2, sg, false), d);
+                    const CMat q = small(h12, t12, sg, false);
+                    for (std::size_t e = 0; e < p.size() && good; ++e) good = std::abs(p[e] - q[e]) < 1e-4;
+                }
+            if (good) {
+                sign = sg;
+                conj = sg < 0;
+                break;
+            }
+        }
+        if (sign == 0) return false;
+        // induced: D(g)_ij = D_small(g_i^-1 g g_j), g_j = {B_j | tau_Bj}; with the conjugate when the sign is -1
+        const int D = s * d;
+        std::vector<CMat> M(un(n), CMat(un(D * D)));
+        for (int R = 0; R < n; ++R)
+            for (int i = 0; i < s; ++i)
+                for (int j = 0; j < s; ++j) {
+                    const int Bi = B[un(i)], Bj = B[un(j)], Bi_inv = inv[un(Bi)];
+                    const int h = g.pg.mul[un(g.pg.mul[un(Bi_inv)][un(R)])][un(Bj)];
+                    if (local[un(h)] < 0) continue;
+                    std::array<long long, 3> t = rot_t(R, {g.tau[un(Bj)][0], g.tau[un(Bj)][1], g.tau[un(Bj)][2]});
+                    for (int a = 0; a < 3; ++a) t[un(a)] += g.tau[un(R)][un(a)] - g.tau[un(Bi)][un(a)];
+                    t = rot_t(Bi_inv, t);
+                    const CMat blk = small(h, t, sign, conj);
+                    for (int a = 0; a < d; ++a)
+                        for (int b = 0; b < d; ++b) M[un(R)][un((i * d + a) * D + j * d + b)] = blk[un(a * d + b)];
+                }
+        sets.emplace_back(d, M);
+    }
+    return true;
+}
+
+}  // namespace
+
 Pir_Status pir_generate_k_types(int number, std::vector<Pir_Gen_Record>& out, Pir_Gen_Stats& stats) {
     Group_Data g;
     if (auto s = setup_group(number, g); !s.ok) return s;
@@ -759,7 +883,7 @@ Pir_Status pir_generate_k_types(int number, std::vector<Pir_Gen_Record>& out, Pi
                 }
             }
         }
-        if (!trivial) {
+        if (!trivial && pdim != 0) {
             leave("small representations with a factor system");
             continue;
         }
@@ -797,6 +921,15 @@ Pir_Status pir_generate_k_types(int number, std::vector<Pir_Gen_Record>& out, Pi
             for (int v : chi) sm.mats.push_back({std::polar(1.0, two_pi * v / 12.0)});
             smalls.push_back(sm);
         }
+        // with a factor system (a point only): Modalist's small representations of the little group, the
+        // induction done on the group elements themselves
+        std::vector<std::pair<int, std::vector<CMat>>> zak_sets;
+        if (!trivial) {
+            if (!zak_induced(g, t.k0, arms, inv, local, zak_sets)) {
+                leave("small representations with a factor system");
+                continue;
+            }
+        }
         // arm phases: k_j = k A_j, constant part and parameter rows exact (not reduced)
         std::vector<KInt> k0a;
         std::vector<std::vector<KInt>> dira;
@@ -830,11 +963,14 @@ Pir_Status pir_generate_k_types(int number, std::vector<Pir_Gen_Record>& out, Pi
         std::vector<Pir_Gen_Record> recs;
         std::vector<std::vector<cd>> complex_chars_done;
         bool ok = true;
-        for (const Small& sm : smalls) {
+        const std::size_t nsets = trivial ? smalls.size() : zak_sets.size();
+        for (std::size_t si = 0; si < nsets; ++si) {
             if (!ok) break;
-            const int d = sm.d, D = s * d;
+            const Small& sm = trivial ? smalls[si] : smalls.front();
+            const int d = trivial ? sm.d : zak_sets[si].first, D = s * d;
             std::vector<CMat> M(un(n), CMat(un(D * D)));
-            for (int R = 0; R < n; ++R)
+            if (!trivial) M = zak_sets[si].second;
+            for (int R = 0; R < n && trivial; ++R)
                 for (int i = 0; i < s; ++i)
                     for (int j = 0; j < s; ++j) {
                         const int h = g.pg.mul[un(g.pg.mul[un(arms[un(i)])][un(R)])][un(inv[un(arms[un(j)])])];
@@ -1085,6 +1221,10 @@ Pir_Status pir_generate_k_types(int number, std::vector<Pir_Gen_Record>& out, Pi
             recs.push_back(std::move(rec));
         }
         if (!ok) continue;
+        if (!trivial && !records_pass(recs)) {
+            leave("small representations with a factor system");
+            continue;
+        }
         // labels: the generator's own k-type names and the representation number
         const std::string prefix = pdim == 0 ? "P" : pdim == 1 ? "L" : pdim == 2 ? "S" : "GP";
         int num = 0;
