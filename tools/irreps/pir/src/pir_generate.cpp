@@ -711,7 +711,7 @@ bool records_pass(std::vector<Pir_Gen_Record> recs) {
 
 // Small representations of the little group at the point k0 (twelfths) from Zak's method, induced to the
 // space group: the matrices of the stored operators, one set per small representation.
-bool zak_induced(const Group_Data& g, const KInt& k0, const std::vector<int>& arms, const std::vector<int>& inv,
+bool zak_induced(const Group_Data& g, const std::array<double, 3>& kd, const std::vector<int>& arms, const std::vector<int>& inv,
                  const std::vector<int>& local, std::vector<std::pair<int, std::vector<CMat>>>& sets) {
     using namespace modalist;
     const int n = g.pg.n();
@@ -726,7 +726,7 @@ bool zak_induced(const Group_Data& g, const KInt& k0, const std::vector<int>& ar
         }
         reps[un(i + 1)] = sm;
     }
-    const Vec3f kf = {float(k0[0]) / KD, float(k0[1]) / KD, float(k0[2]) / KD};
+    const Vec3f kf = {float(kd[0]), float(kd[1]), float(kd[2])};
     Little_Group_Chain ch = Choose_Little_Group_Chain(nullptr, g.G.Lattice_Symbol.str(), "", kf, n, reps);
     if (ch.elements[1].m[3][3] == 0) ch.elements[1] = Seitz_Matrix::identity();
     const std::array<float, 3> k = {kf[0], kf[1], kf[2]};
@@ -760,10 +760,10 @@ bool zak_induced(const Group_Data& g, const KInt& k0, const std::vector<int>& ar
         // D({h|t}) = exp(2 pi i sigma k.(t - t_slot)) Z(slot): the sign that makes it a representation
         auto small = [&](int h, const std::array<long long, 3>& t24, int sigma, bool conj) {
             const auto& e = ch.elements[un(slot[un(h)])];
-            long long x = 0;
-            for (int a = 0; a < 3; ++a) x += static_cast<long long>(k0[un(a)]) * (t24[un(a)] - e.m[un(a)][3]);
+            double x = 0;
+            for (int a = 0; a < 3; ++a) x += kd[un(a)] * static_cast<double>(t24[un(a)] - e.m[un(a)][3]) / 24.0;
             CMat r = Zm[un(slot[un(h)])];
-            const cd ph = std::polar(1.0, sigma * two_pi * static_cast<double>(x % (KD * 24)) / (KD * 24.0));
+            const cd ph = std::polar(1.0, sigma * two_pi * x);
             for (cd& v : r) v = conj ? std::conj(v) * std::conj(ph) : v * ph;
             return r;
         };
@@ -813,6 +813,113 @@ bool zak_induced(const Group_Data& g, const KInt& k0, const std::vector<int>& ar
                         for (int b = 0; b < d; ++b) M[un(R)][un((i * d + a) * D + j * d + b)] = blk[un(a * d + b)];
                 }
         sets.emplace_back(d, M);
+    }
+    return true;
+}
+
+// With parameters: the shift of each operator that takes the parameters out of the induced matrices,
+// read from the change of their phases along each free coordinate; the sets become T(shift)^-1 X, checked
+// to stay the same at a second parameter value.
+template <class K_At>
+bool zak_parameter_free(const Group_Data& g, const K_Type& t, const std::array<double, 3>& param, const K_At& k_at,
+                        const std::vector<int>& arms, const std::vector<int>& inv, const std::vector<int>& local,
+                        std::vector<std::pair<int, std::vector<CMat>>>& sets, std::vector<std::vector<std::array<int, 3>>>& shifts) {
+    const auto un = [](int i) { return static_cast<std::size_t>(i); };
+    const int n = g.pg.n(), s = static_cast<int>(arms.size());
+    const double two_pi = 6.283185307179586, eps = 1.0e-3;
+    std::vector<std::vector<std::pair<int, std::vector<CMat>>>> moved;
+    for (std::size_t d = 0; d < t.dirs.size(); ++d) {
+        auto pv = param;
+        pv[un(t.free[d])] += eps;
+        std::vector<std::pair<int, std::vector<CMat>>> m;
+        if (!zak_induced(g, k_at(pv), arms, inv, local, m) || m.size() != sets.size()) return false;
+        moved.push_back(std::move(m));
+    }
+    // arm i at parameters pv: k A_i
+    auto arm_k = [&](int i, const std::array<double, 3>& pv) {
+        const auto k = k_at(pv);
+        std::array<double, 3> o{};
+        for (int j = 0; j < 3; ++j)
+            for (int a = 0; a < 3; ++a) o[un(j)] += k[un(a)] * g.pg.R[un(arms[un(i)])][un(a)][un(j)];
+        return o;
+    };
+    auto strip = [&](std::vector<CMat>& M, int D, int d, const std::vector<std::array<int, 3>>& sh, const std::array<double, 3>& pv) {
+        for (int R = 0; R < n; ++R)
+            for (int i = 0; i < s; ++i) {
+                const auto k = arm_k(i, pv);
+                const double phi = (k[0] * sh[un(R)][0] + k[1] * sh[un(R)][1] + k[2] * sh[un(R)][2]) / 24.0;
+                const cd ph = std::polar(1.0, -two_pi * phi);
+                for (int a = 0; a < d; ++a)
+                    for (int c = 0; c < D; ++c) M[un(R)][un((i * d + a) * D + c)] *= ph;
+            }
+    };
+    shifts.clear();
+    for (std::size_t q = 0; q < sets.size(); ++q) {
+        const int d = sets[q].first, D = s * d;
+        std::vector<std::array<int, 3>> sh(un(n));
+        for (int R = 0; R < n; ++R) {
+            // equations w . shift = g from each arm and free coordinate
+            std::array<std::array<double, 3>, 3> A{};
+            std::array<double, 3> b{};
+            for (int i = 0; i < s; ++i) {
+                int e = -1;
+                for (int c = 0; c < D && e < 0; ++c)
+                    if (std::abs(sets[q].second[un(R)][un((i * d) * D + c)]) > 0.1) e = (i * d) * D + c;
+                if (e < 0) return false;
+                const auto k0 = arm_k(i, param);
+                for (std::size_t dd = 0; dd < t.dirs.size(); ++dd) {
+                    auto pv = param;
+                    pv[un(t.free[dd])] += eps;
+                    const auto k1 = arm_k(i, pv);
+                    std::array<double, 3> w{};
+                    for (int a = 0; a < 3; ++a) w[un(a)] = (k1[un(a)] - k0[un(a)]) / eps;
+                    const double gph = std::arg(moved[dd][q].second[un(R)][un(e)] / sets[q].second[un(R)][un(e)]) / (two_pi * eps);
+                    for (int a = 0; a < 3; ++a) {
+                        for (int c = 0; c < 3; ++c) A[un(a)][un(c)] += w[un(a)] * w[un(c)];
+                        b[un(a)] += w[un(a)] * gph;
+                    }
+                }
+            }
+            // least squares on the span of the w, zero across it (a small ridge keeps it regular)
+            for (int a = 0; a < 3; ++a) A[un(a)][un(a)] += 1e-9;
+            std::array<double, 3> x{};
+            {
+                auto M = A;
+                auto y = b;
+                for (int c = 0; c < 3; ++c) {
+                    int p = c;
+                    for (int r = c + 1; r < 3; ++r)
+                        if (std::fabs(M[un(r)][un(c)]) > std::fabs(M[un(p)][un(c)])) p = r;
+                    std::swap(M[un(p)], M[un(c)]);
+                    std::swap(y[un(p)], y[un(c)]);
+                    for (int r = 0; r < 3; ++r)
+                        if (r != c) {
+                            const double f = M[un(r)][un(c)] / M[un(c)][un(c)];
+                            for (int j = 0; j < 3; ++j) M[un(r)][un(j)] -= f * M[un(c)][un(j)];
+                            y[un(r)] -= f * y[un(c)];
+                        }
+                }
+                for (int c = 0; c < 3; ++c) x[un(c)] = y[un(c)] / M[un(c)][un(c)];
+            }
+            for (int a = 0; a < 3; ++a) {
+                const double v = x[un(a)] * 24.0;
+                if (std::fabs(v - std::round(v)) > 1e-2) return false;
+                sh[un(R)][un(a)] = static_cast<int>(((std::lround(v) % 24) + 24) % 24);
+            }
+        }
+        std::vector<CMat> P = sets[q].second;
+        strip(P, D, d, sh, param);
+        for (std::size_t dd = 0; dd < t.dirs.size(); ++dd) {
+            auto pv = param;
+            pv[un(t.free[dd])] += eps;
+            std::vector<CMat> P1 = moved[dd][q].second;
+            strip(P1, D, d, sh, pv);
+            for (int R = 0; R < n; ++R)
+                for (std::size_t e = 0; e < P[un(R)].size(); ++e)
+                    if (std::abs(P[un(R)][e] - P1[un(R)][e]) > 1e-3) return false;
+        }
+        sets[q].second = P;
+        shifts.push_back(sh);
     }
     return true;
 }
@@ -883,10 +990,7 @@ Pir_Status pir_generate_k_types(int number, std::vector<Pir_Gen_Record>& out, Pi
                 }
             }
         }
-        if (!trivial && pdim != 0) {
-            leave("small representations with a factor system");
-            continue;
-        }
+
         // small representations: the point-group representations of G_k
         Point_Group sub;
         std::vector<int> local(un(n), -1);
@@ -924,8 +1028,22 @@ Pir_Status pir_generate_k_types(int number, std::vector<Pir_Gen_Record>& out, Pi
         // with a factor system (a point only): Modalist's small representations of the little group, the
         // induction done on the group elements themselves
         std::vector<std::pair<int, std::vector<CMat>>> zak_sets;
+        std::vector<std::vector<std::array<int, 3>>> shift_sets;  // per set, per operator, in 24ths
         if (!trivial) {
-            if (!zak_induced(g, t.k0, arms, inv, local, zak_sets)) {
+            auto k_at = [&](const std::array<double, 3>& pv) {
+                std::array<double, 3> k{};
+                for (int a = 0; a < 3; ++a) k[un(a)] = t.k0[un(a)] / double(KD);
+                for (std::size_t d = 0; d < t.dirs.size(); ++d)
+                    for (int a = 0; a < 3; ++a) k[un(a)] += pv[un(t.free[d])] * t.dirs[d][un(a)] / double(t.dirs[d][un(t.free[d])]);
+                return k;
+            };
+            if (!zak_induced(g, k_at(param), arms, inv, local, zak_sets)) {
+                leave("small representations with a factor system");
+                continue;
+            }
+            if (pdim == 0) {
+                shift_sets.assign(zak_sets.size(), g.tau);
+            } else if (!zak_parameter_free(g, t, param, k_at, arms, inv, local, zak_sets, shift_sets)) {
                 leave("small representations with a factor system");
                 continue;
             }
@@ -970,6 +1088,7 @@ Pir_Status pir_generate_k_types(int number, std::vector<Pir_Gen_Record>& out, Pi
             const int d = trivial ? sm.d : zak_sets[si].first, D = s * d;
             std::vector<CMat> M(un(n), CMat(un(D * D)));
             if (!trivial) M = zak_sets[si].second;
+            const std::vector<std::array<int, 3>>& sh = trivial ? g.tau : shift_sets[si];
             for (int R = 0; R < n && trivial; ++R)
                 for (int i = 0; i < s; ++i)
                     for (int j = 0; j < s; ++j) {
@@ -993,10 +1112,10 @@ Pir_Status pir_generate_k_types(int number, std::vector<Pir_Gen_Record>& out, Pi
                     cd x = 0;
                     for (int i = 0; i < s; ++i) {
                         const auto k = k_of_arm(i);
-                        std::array<double, 3> tt = {g.tau[un(R)][0] / 24.0, g.tau[un(R)][1] / 24.0, g.tau[un(R)][2] / 24.0};
+                        std::array<double, 3> tt = {sh[un(R)][0] / 24.0, sh[un(R)][1] / 24.0, sh[un(R)][2] / 24.0};
                         if (u > 0) tt[un(u - 1)] += 1.0;
                         double phi = k[0] * tt[0] + k[1] * tt[1] + k[2] * tt[2];
-                        if (fixed) phi -= (k[0] * g.tau[un(R)][0] + k[1] * g.tau[un(R)][1] + k[2] * g.tau[un(R)][2]) / 24.0;
+                        if (fixed) phi -= (k[0] * sh[un(R)][0] + k[1] * sh[un(R)][1] + k[2] * sh[un(R)][2]) / 24.0;
                         cd tr = 0;
                         for (int a = 0; a < d; ++a) tr += M[un(R)][un((i * d + a) * D + i * d + a)];
                         x += std::polar(1.0, two_pi * phi) * tr;
@@ -1033,7 +1152,7 @@ Pir_Status pir_generate_k_types(int number, std::vector<Pir_Gen_Record>& out, Pi
                         const int j = pair[un(i)];
                         const KInt G = {k0a[un(i)][0] + k0a[un(j)][0], k0a[un(i)][1] + k0a[un(j)][1], k0a[un(i)][2] + k0a[un(j)][2]};
                         for (int R = 0; R < n; ++R) {
-                            const auto& tau = g.tau[un(R)];
+                            const auto& tau = sh[un(R)];
                             const long long x = static_cast<long long>(G[0]) * tau[0] + static_cast<long long>(G[1]) * tau[1] + static_cast<long long>(G[2]) * tau[2];
                             const cd ph = std::polar(1.0, two_pi * static_cast<double>(x % (KD * 24)) / (KD * 24.0));
                             for (int a = 0; a < d; ++a)
@@ -1060,7 +1179,7 @@ Pir_Status pir_generate_k_types(int number, std::vector<Pir_Gen_Record>& out, Pi
                             }
                         for (int i = 0; i < s; ++i) {
                             const auto k = k_of_arm(base[un(i)]);
-                            const double phi = sign[un(i)] * (k[0] * g.tau[un(R)][0] + k[1] * g.tau[un(R)][1] + k[2] * g.tau[un(R)][2]) / 24.0;
+                            const double phi = sign[un(i)] * (k[0] * sh[un(R)][0] + k[1] * sh[un(R)][1] + k[2] * sh[un(R)][2]) / 24.0;
                             const cd ph = std::polar(1.0, two_pi * phi);
                             for (int a = 0; a < d; ++a)
                                 for (int c = 0; c < D; ++c) X[un((i * d + a) * D + c)] *= ph;
@@ -1170,6 +1289,12 @@ Pir_Status pir_generate_k_types(int number, std::vector<Pir_Gen_Record>& out, Pi
             rec.star_arms = s;
             rec.nk = nk;
             rec.ops = g.W;
+            if (!fixed)
+                for (const auto& tau : sh) {
+                    std::array<long long, 4> v = {tau[0], tau[1], tau[2], 24};
+                    pir_data_reduce_vector(std::span<long long>(v.data(), 4));
+                    rec.shifts.push_back(v);
+                }
             for (int j : karms) {
                 std::array<int, 16> kv{};
                 long long c[4] = {k0a[un(j)][0], k0a[un(j)][1], k0a[un(j)][2], KD};
@@ -1230,12 +1355,6 @@ Pir_Status pir_generate_k_types(int number, std::vector<Pir_Gen_Record>& out, Pi
         int num = 0;
         for (auto& r : recs) {
             r.label = prefix + (pdim == 3 ? std::string() : std::to_string(counter[pdim])) + "_" + std::to_string(++num);
-            if (!fixed)
-                for (const auto& tau : g.tau) {
-                    std::array<long long, 4> sh = {tau[0], tau[1], tau[2], 24};
-                    pir_data_reduce_vector(std::span<long long>(sh.data(), 4));
-                    r.shifts.push_back(sh);
-                }
             out.push_back(std::move(r));
         }
         ++stats.written;
