@@ -3,6 +3,8 @@
 // reading back to the same tables, and the file the build installed equal to a fresh run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -131,6 +133,43 @@ TEST(PirGenerate, BlocksAtPointsLinesAndGeneralK) {
         EXPECT_TRUE(r.status.ok) << c.group << ": " << r.status.message;
         EXPECT_TRUE(r.written) << c.group << " k = " << c.k[0] << " " << c.k[1] << " " << c.k[2] << ": " << r.reason;
     }
+}
+
+// The stored point matrices are free of the parameters: the matrices multiply like the operators at
+// parameter values other than those of the self-test too.
+TEST(PirGenerate, ParameterRecordsMultiplyAtOtherParameters) {
+    Pir_Tables tab;
+    ASSERT_TRUE(pir_data_read_text(tab, whole_base(), "PIR_data.txt").ok);
+    constexpr int ld = 48;
+    int checked = 0;
+    for (int r = 1; r <= tab.Record_Limit(); r += 13) {
+        const auto u = static_cast<std::size_t>(r);
+        if (tab.Pir_K_Fixed[u]) continue;
+        ++checked;
+        const int nop = tab.Pir_Nop[u], dim = tab.Pir_Dim[u];
+        for (const std::array<double, 3> param : {std::array<double, 3>{0.31, 0.27, 0.19}, std::array<double, 3>{-0.4, 0.05, 0.45}}) {
+            std::vector<Op_Matrix> W(static_cast<std::size_t>(nop));
+            std::vector<std::vector<double>> D(static_cast<std::size_t>(nop), std::vector<double>(ld * ld));
+            for (int o = 0; o < nop; ++o) {
+                ASSERT_TRUE(pir_data_unpack_operatormatrix(tab, r, o + 1, W[static_cast<std::size_t>(o)]).ok);
+                ASSERT_TRUE(pir_data_get_irmatrix(tab, r, param, W[static_cast<std::size_t>(o)], D[static_cast<std::size_t>(o)], ld).ok);
+            }
+            std::vector<double> DC(ld * ld), DP(ld * ld);
+            double worst = 0;
+            for (int a = 0; a < nop; ++a)
+                for (int b = 0; b < nop; ++b) {
+                    const Op_Matrix C = pir_data_operator_product(W[static_cast<std::size_t>(a)], W[static_cast<std::size_t>(b)]);
+                    ASSERT_TRUE(pir_data_get_irmatrix(tab, r, param, C, DC, ld).ok);
+                    pir_data_real_matmul(D[static_cast<std::size_t>(a)].data(), D[static_cast<std::size_t>(b)].data(), DP.data(), dim, dim,
+                                         dim, ld, ld, ld);
+                    for (int j = 0; j < dim; ++j)
+                        for (int i = 0; i < dim; ++i)
+                            worst = std::max(worst, std::fabs(DP[static_cast<std::size_t>(j * ld + i)] - DC[static_cast<std::size_t>(j * ld + i)]));
+                }
+            EXPECT_LT(worst, 1e-6) << "record " << r << " group " << tab.Pir_Sg_Number[u] << " " << tab.Pir_Irrep_Label[u];
+        }
+    }
+    EXPECT_GT(checked, 100);
 }
 
 TEST(PirGenerate, CopyWriterReadsBackToTheSameTables) {
