@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 
+#include "job_fixture.hpp"
 #include "pir_blocks.hpp"
 #include "pir_generate.hpp"
 #include "reflections/kvector_group.hpp"
@@ -170,6 +171,70 @@ TEST(PirGenerate, ParameterRecordsMultiplyAtOtherParameters) {
         }
     }
     EXPECT_GT(checked, 100);
+}
+
+// Modalist reads the blocks of the generated file and runs the site analysis with them: the zone centre,
+// zone-boundary points of symmorphic and non-symmorphic groups, a line and a general point.
+TEST(PirGenerate, ModalistReadsTheBlocks) {
+    Pir_Tables tab;
+    ASSERT_TRUE(pir_data_read_text(tab, whole_base(), "PIR_data.txt").ok);
+    struct Case {
+        const char* group;
+        std::array<float, 3> k;
+        const char* kvec;
+    };
+    const Case cases[] = {{"P 21/c", {0, 0, 0}, "KVEC 0 0 0 GM"},
+                          {"P 21/c", {0.5f, 0, 0}, "KVEC 0.5 0 0 X"},
+                          {"P m -3 m", {0.5f, 0.5f, 0.5f}, "KVEC 0.5 0.5 0.5 R"},
+                          {"P 63/m m c", {1 / 3.0f, 1 / 3.0f, 0}, "KVEC 0.333333 0.333333 0 K"},
+                          {"P 4/m m m", {0, 0, 0.3f}, "KVEC 0 0 0.3 DT"},
+                          {"P 21/c", {0, 0.3f, 0}, "KVEC 0 0.3 0 LD"},
+                          {"P -1", {0.11f, 0.23f, 0.37f}, "KVEC 0.11 0.23 0.37 GP"}};
+    for (const auto& c : cases) {
+        bool loaded = true;
+        std::ostringstream out;
+        const auto r = Write_Irreps_Block(out, tab, "", c.group, c.k, loaded, false);
+        ASSERT_TRUE(r.written) << c.group << " " << c.kvec << ": " << r.reason;
+        std::vector<std::string> lines = {std::string("SPGR ") + c.group};
+        std::istringstream in(out.str());
+        for (std::string l; std::getline(in, l);)
+            if (!l.empty() && l[0] != '!') lines.push_back(l);
+        for (const char* l : {c.kvec, "BASIR AXI", "ATOM Fe Fe 0.13 0.27 0.31"}) lines.emplace_back(l);
+        const auto j = modalist::testing::run_lines(lines);
+        EXPECT_EQ(j->status, 0) << c.group << " " << c.kvec << "\n" << j->screen.str();
+        EXPECT_TRUE(j->st.Full_Group_Input) << c.group;
+        EXPECT_NE(j->cv.str().find("BASR"), std::string::npos) << c.group << " " << c.kvec;
+    }
+}
+
+// At the zone centre of groups whose representations are all of real type, the basis functions from the
+// full-group block are as many as those of Modalist's own derivation, representation by representation
+// dimension.
+TEST(PirGenerate, ZoneCentreBlockGivesModalistsBasisFunctions) {
+    Pir_Tables tab;
+    ASSERT_TRUE(pir_data_read_text(tab, whole_base(), "PIR_data.txt").ok);
+    auto count = [](const std::string& text, const std::string& word) {
+        std::size_t n = 0;
+        for (std::size_t p = text.find(word); p != std::string::npos; p = text.find(word, p + 1)) ++n;
+        return n;
+    };
+    for (const char* group : {"P 21/c", "P m m m", "P 4/m m m", "P m -3 m", "I a -3 d"}) {
+        bool loaded = true;
+        std::ostringstream out;
+        ASSERT_TRUE(Write_Irreps_Block(out, tab, "", group, {0, 0, 0}, loaded, false).written) << group;
+        const std::vector<std::string> tail = {"KVEC 0 0 0 GM", "BASIR AXI", "ATOM Fe Fe 0.13 0.27 0.31"};
+        std::vector<std::string> with = {std::string("SPGR ") + group}, own = with;
+        std::istringstream in(out.str());
+        for (std::string l; std::getline(in, l);)
+            if (!l.empty() && l[0] != '!') with.push_back(l);
+        with.insert(with.end(), tail.begin(), tail.end());
+        own.insert(own.end(), tail.begin(), tail.end());
+        const auto a = modalist::testing::run_lines(with), b = modalist::testing::run_lines(own);
+        ASSERT_EQ(a->status, 0) << group;
+        ASSERT_EQ(b->status, 0) << group;
+        EXPECT_EQ(count(a->cv.str(), "BASR"), count(b->cv.str(), "BASR")) << group;
+        EXPECT_GT(count(a->cv.str(), "BASR"), 0u) << group;
+    }
 }
 
 TEST(PirGenerate, CopyWriterReadsBackToTheSameTables) {
