@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <complex>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -234,6 +235,35 @@ TEST(PirGenerate, ZoneCentreBlockGivesModalistsBasisFunctions) {
         ASSERT_EQ(b->status, 0) << group;
         EXPECT_EQ(count(a->cv.str(), "BASR"), count(b->cv.str(), "BASR")) << group;
         EXPECT_GT(count(a->cv.str(), "BASR"), 0u) << group;
+    }
+}
+
+// Type, Nk and Star arms as the transformation matrix reads them: U T U^-1 is diagonal for every record's
+// lattice translations (one phase per arm).
+TEST(PirGenerate, TransformationMatrixDiagonalizesTheTranslations) {
+    Pir_Tables tab;
+    ASSERT_TRUE(pir_data_read_text(tab, whole_base(), "PIR_data.txt").ok);
+    constexpr int ld = 48;
+    using cd = std::complex<double>;
+    for (int r = 1; r <= tab.Record_Limit(); r += 5) {
+        const auto u = static_cast<std::size_t>(r);
+        const int dim = tab.Pir_Dim[u];
+        std::vector<cd> U(ld * ld), Ui(ld * ld);
+        ASSERT_TRUE(pir_data_get_transformation_matrix(tab, r, U, Ui, ld).ok) << r;
+        double worst = 0;
+        for (const Rat_Vector& t : {Rat_Vector{1, 0, 0, 1}, Rat_Vector{0, 1, 0, 1}, Rat_Vector{0, 0, 1, 1}}) {
+            std::vector<double> T(ld * ld);
+            ASSERT_TRUE(pir_data_get_irmatrix_translation(tab, r, {0.11, 0.12, 0.13}, t, T, ld).ok);
+            std::vector<cd> Tc(ld * ld), A(ld * ld), B(ld * ld);
+            for (std::size_t e = 0; e < T.size(); ++e) Tc[e] = T[e];
+            pir_data_complex_matmul(U.data(), Tc.data(), A.data(), dim, dim, dim, ld, ld, ld);
+            pir_data_complex_matmul(A.data(), Ui.data(), B.data(), dim, dim, dim, ld, ld, ld);
+            for (int j = 0; j < dim; ++j)
+                for (int i = 0; i < dim; ++i)
+                    if (i != j) worst = std::max(worst, std::abs(B[static_cast<std::size_t>(j * ld + i)]));
+        }
+        EXPECT_LT(worst, 1e-6) << "record " << r << " group " << tab.Pir_Sg_Number[u] << " " << tab.Pir_Irrep_Label[u]
+                               << " type " << tab.Pir_Type[u] << " nk " << tab.Pir_Nk[u] << " arms " << tab.Pir_Star_Arms[u];
     }
 }
 
