@@ -1,0 +1,44 @@
+// Writes the data base of physically irreducible representations: pirgen <output file>.
+// Every record has passed the multiplication-table test before the file is written; on failure the
+// message names the group and representation and no file is left behind.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+
+#include "pir_generate.hpp"
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: pirgen <output file>\n";
+        return 2;
+    }
+    std::string text;
+    pir::Pir_Gen_Stats stats;
+    const bool verbose = std::getenv("PIRGEN_LIST") != nullptr;
+    if (auto s = pir::pir_generate_data_base(text, 1, 230, &stats); !s.ok) {
+        std::cerr << "pirgen: " << s.message << '\n';
+        return 1;
+    }
+    const std::string out = argv[1], tmp = out + ".part";
+    {
+        std::ofstream f(tmp, std::ios::trunc | std::ios::binary);
+        f << text;
+        f.close();
+        if (!f) {
+            std::cerr << "pirgen: " << tmp << " cannot be written\n";
+            std::remove(tmp.c_str());
+            return 1;
+        }
+    }
+    if (std::rename(tmp.c_str(), out.c_str()) != 0) {
+        std::cerr << "pirgen: " << out << " cannot be written\n";
+        std::remove(tmp.c_str());
+        return 1;
+    }
+    std::cerr << "pirgen: " << stats.k_types << " k-types besides the zone centre, " << stats.written << " written, "
+              << stats.left_out.size() << " left out\n";
+    if (verbose)
+        for (const auto& l : stats.left_out) std::cerr << "  " << l << '\n';
+    return 0;
+}
