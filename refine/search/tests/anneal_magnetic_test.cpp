@@ -423,6 +423,48 @@ TEST_F(Magnetic_Anneal, ModeAmplitudesFoundFromARandomStart) {
     EXPECT_FLOAT_EQ(S.At.Atom_Mult(1, 1), 0.0f);
 }
 
+// Flipping ratios of a phase of kind 10 or -10: an MPOL atom (moment by its <j0> weight) beside a
+// nuclear one, the beam polarised, the field perpendicular to every scattering vector. The ratio holds
+// the scale factor itself, so the search finds the weight whatever the scale and Nscalef.
+TEST_F(Magnetic_Anneal, FlippingRatiosFindTheFormFactorWeight) {
+    for (int jbt : {10, -10})
+        for (int nscalef : {0, 1}) {
+            Mag_Job j(jbt, 2);
+            auto& S = *j.st;
+            S.PP.Itypdata(1, 1) = 2;
+            S.Pat.Polarp = 0.95f;
+            S.Pat.Polarm = 0.9f;
+            S.PP.Prof_Par(1, 1, 1) = 1.3f;
+            S.Ph.Occ_Scale(1) = 1.0f;
+            for (int r = j.first(); r <= j.last(); ++r) S.Dyn.GAM(r, 1) = 1.0f;
+            auto& A = S.At;
+            A.Atom_Typ(1) = "MPOL";
+            S.PP.Atom_Scat(1, 1, 1) = -1; // a model atom
+            A.Atom_Par(1, 1) = 0.1f, A.Atom_Par(1, 2) = 0.2f, A.Atom_Par(1, 3) = 0.3f;
+            A.Atom_Par(1, 19) = 1.5f;
+            S.PP.Atom_Scat(2, 2, 1) = 0;
+            A.Atom_Par(2, 1) = 0.6f, A.Atom_Par(2, 2) = 0.45f, A.Atom_Par(2, 3) = 0.7f;
+            A.Mag(2) = 0;
+            j.observe();
+            double off = 0.0, sum = 0.0;
+            for (int r = j.first(); r <= j.last(); ++r) {
+                off = std::max(off, std::fabs(double(S.Dyn.FOBS(r, 1)) - 1.0));
+                sum += std::fabs(double(S.Dyn.FOBS(r, 1)) - 1.0);
+            }
+            ASSERT_GT(off, 0.05) << "the ratios see the moment";
+            S.PP.SumF2(1, 1) = float(sum); // as the reader sums flipping ratios
+            A.Atom_Par(1, 19) = 0.0f;
+            j.search_atom(1, 1, 19, 0.0f, 3.0f);
+            j.schedule(30, 20, 5);
+            S.Rec.Nscalef = nscalef;
+            Simulated_Annealing_Run(S, 1, 1);
+            EXPECT_NEAR(A.Atom_Par(1, 19), 1.5f, 0.01f) << jbt << " " << nscalef;
+            EXPECT_FLOAT_EQ(S.PP.Prof_Par(1, 1, 1), 1.3f) << jbt << " " << nscalef;
+            EXPECT_LT(S.Rec.Best_Costs[0], 0.5f) << jbt << " " << nscalef;
+            EXPECT_LT(S.PP.R_Bragg(1, 1), 0.5f) << jbt << " " << nscalef;
+        }
+}
+
 // One atom whose moment is given by two basis functions along a and b; the second coefficient is
 // imaginary in the observed structure and starts real.
 void basis_job(Mag_Job& j) {
