@@ -578,6 +578,44 @@ TEST_F(Magnetic_Monte, RanksMomentsWithTheRefinementKernels) {
             }
         }
     }
+    // The user's cones (kinds 5 and -5): the moment of the first atom and the cone axis searched.
+    for (int jbt : {5, -5}) {
+        Mag_Job j(jbt, 2);
+        auto& S = *j.st;
+        auto& A = S.At;
+        A.Atom_Par(2, 1) = 0.5f, A.Atom_Par(2, 2) = 0.25f, A.Atom_Par(2, 3) = 0.4f;
+        A.Atom_Par(1, 6) = 2.0f, A.Atom_Par(1, 7) = 30.0f, A.Atom_Par(1, 9) = 40.0f, A.Atom_Par(1, 10) = 60.0f;
+        A.Atom_Par(2, 6) = 1.0f, A.Atom_Par(2, 7) = 20.0f;
+        for (int r = 0; r < 3; ++r) S.Ph.Phase_Orth_Cr(1 + 4 * r, 1) = 1.0f / S.PP.Phase_Cell(1, r + 1, 1);
+        j.observe();
+        j.search_atom(1, 1, 6, 0.0f, 3.0f);
+        j.search_atom(2, 1, 9, 0.0f, 90.0f);
+        j.search_atom(3, 1, 10, 0.0f, 90.0f);
+        A.Atom_Par(1, 6) = A.Atom_Par(1, 9) = A.Atom_Par(1, 10) = 0.0f;
+        j.schedule(1, 2, 1);
+        S.Ctl.ICRYG = 2;
+        S.Rec.NCyclM = 600;
+        S.Rec.Nsolu = 3;
+        MonteCarlo_Start_Search(S, 1);
+        EXPECT_LE(S.Rec.Best_Costs[0], S.Rec.Best_Costs[1]) << jbt;
+        EXPECT_LE(S.Rec.Best_Costs[1], S.Rec.Best_Costs[2]) << jbt;
+        EXPECT_LT(S.Rec.Best_Costs[0], 30.0f) << jbt;
+        EXPECT_FLOAT_EQ(S.PP.R_Bragg(1, 1), S.Rec.Best_Costs[0]) << jbt; // all reflections are the search's
+        // The best configuration is the one left in place, with its intensities and their magnetic parts.
+        const int bk0 = S.Dims.MaxPOINT - S.Dims.MaxREFLX;
+        double total = 0.0;
+        for (int r = j.first(); r <= j.last(); r += 3) {
+            float mag = 0.0f;
+            S.Ph.Sfac_Ready(1, 1) = S.Ph.Sfac_Ready(1, 2) = 0;
+            const float want = Dispatched(S, r, mag);
+            EXPECT_NEAR(S.Dyn.FF(r, 1), want, 1e-4f * std::max(1.0f, want)) << jbt << " reflection " << r;
+            EXPECT_NEAR(S.Dyn.BK(bk0 + r, 1), mag, 1e-4f * std::max(1.0f, mag)) << jbt << " reflection " << r;
+            total += mag;
+        }
+        EXPECT_GT(total, 0.1) << jbt;
+        EXPECT_FLOAT_EQ(S.Dyn.SOLUC(1, 1), A.Atom_Par(1, 6)) << jbt;
+        EXPECT_FLOAT_EQ(S.Dyn.SOLUC(3, 1), A.Atom_Par(1, 10)) << jbt;
+    }
     // A search parameter that no value carries is refused before the search.
     Mag_Job j(1, 1);
     j.search_atom(1, 1, 6, -3.0f, 3.0f);
