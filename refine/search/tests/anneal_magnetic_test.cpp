@@ -630,4 +630,72 @@ TEST_F(Magnetic_Monte, RanksMomentsWithTheRefinementKernels) {
     }
 }
 
+
+// ---------------------------------------------------------------- searches one after the other
+
+// Two annealing runs and two Monte Carlo searches in one process, taken in turns, each on a new job
+// with the same seed: the second of each kind writes what the first wrote (nothing of a run stays
+// behind for the next one).
+using Searches_In_Turn = In_Scratch;
+
+TEST_F(Searches_In_Turn, SecondRunRepeatsTheFirst) {
+    const auto slurp = [](const char* f) {
+        std::ifstream in(f);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    struct Result {
+        std::string so1, anl;
+        std::array<float, 3> costs{};
+        float rb = 0.0f;
+    };
+    const auto anneal = [&] {
+        Mag_Job j(1, 2);
+        auto& A = j.st->At;
+        A.Atom_Par(2, 1) = 0.5f, A.Atom_Par(2, 2) = 0.5f, A.Atom_Par(2, 3) = 0.5f;
+        A.Atom_Par(1, 6) = 2.0f, A.Atom_Par(1, 8) = 1.0f, A.Atom_Par(2, 7) = 1.5f;
+        j.observe();
+        int k = 0;
+        for (int a = 1; a <= 2; ++a)
+            for (int c = 6; c <= 8; ++c) j.search_atom(++k, a, c, -3.0f, 3.0f);
+        j.schedule(20, 10, 5);
+        j.st->Rec.Nsolu = 3;
+        Simulated_Annealing_Run(*j.st, 1, 6);
+        Result r{slurp("mag.so1"), slurp("mag.anl"), {}, j.st->PP.R_Bragg(1, 1)};
+        for (int s = 0; s < 3; ++s) r.costs[std::size_t(s)] = j.st->Rec.Best_Costs[std::size_t(s)];
+        return r;
+    };
+    const auto monte = [&] {
+        Mag_Job j(5, 2);
+        auto& S = *j.st;
+        auto& A = S.At;
+        A.Atom_Par(2, 1) = 0.5f, A.Atom_Par(2, 2) = 0.25f, A.Atom_Par(2, 3) = 0.4f;
+        A.Atom_Par(1, 6) = 2.0f, A.Atom_Par(1, 7) = 30.0f, A.Atom_Par(1, 9) = 40.0f, A.Atom_Par(1, 10) = 60.0f;
+        A.Atom_Par(2, 6) = 1.0f;
+        for (int r = 0; r < 3; ++r) S.Ph.Phase_Orth_Cr(1 + 4 * r, 1) = 1.0f / S.PP.Phase_Cell(1, r + 1, 1);
+        j.observe();
+        j.search_atom(1, 1, 6, 0.0f, 3.0f);
+        j.search_atom(2, 1, 9, 0.0f, 90.0f);
+        j.search_atom(3, 1, 10, 0.0f, 90.0f);
+        j.schedule(1, 2, 1);
+        S.Ctl.ICRYG = 2;
+        S.Rec.NCyclM = 200;
+        S.Rec.Nsolu = 3;
+        MonteCarlo_Start_Search(S, 1);
+        Result r{slurp("mag.so1"), {}, {}, S.PP.R_Bragg(1, 1)};
+        for (int s = 0; s < 3; ++s) r.costs[std::size_t(s)] = S.Rec.Best_Costs[std::size_t(s)];
+        return r;
+    };
+    const Result a1 = anneal(), m1 = monte(), a2 = anneal(), m2 = monte();
+    ASSERT_FALSE(a1.so1.empty());
+    ASSERT_FALSE(m1.so1.empty());
+    EXPECT_EQ(a1.so1, a2.so1);
+    EXPECT_EQ(a1.anl, a2.anl);
+    EXPECT_EQ(a1.costs, a2.costs);
+    EXPECT_EQ(a1.rb, a2.rb);
+    EXPECT_EQ(m1.so1, m2.so1);
+    EXPECT_EQ(m1.costs, m2.costs);
+    EXPECT_EQ(m1.rb, m2.rb);
+    EXPECT_NE(a1.so1, m1.so1);
+}
+
 } // namespace
