@@ -271,7 +271,7 @@ void phase_block(Engine_State& st, Out& o, int n, int ph, int sol, int d) {
     o.put("(A,I3,A,F8.2)", {FV(std::string("!  Data for PHASE number: ")), FV(ph), FV(std::string("  ==> Current R_Bragg: ")),
                             FV(st.Rec.Best_Costs[std::size_t(sol - 1)])});
     if (std::abs(P.Jbt(ph)) == 2 && PP.Irf(ph, n) != 2) PP.Irf(ph, n) = 2;
-    o.line(P.Phase_Name(ph).str());
+    o.line(rtrim(P.Phase_Name(ph).str())); // as the control-file writer has it, without the padding
     o.line("!");
     const int ncom = std::min(P.N_Commands(ph), P.Phase_Commands.extent(1));
     if (ncom > 0) {
@@ -295,7 +295,7 @@ void phase_block(Engine_State& st, Out& o, int n, int ph, int sol, int d) {
                 if (set->Twin) tail += "    TWIN";
                 cmd = raw.substr(0, colon + 1) + tail;
             }
-            o.line(cmd.str());
+            o.line(rtrim(cmd.str()));
         }
         o.line("END COMMANDS");
     }

@@ -890,6 +890,8 @@ TEST_F(Solutions, ModesAndMagneticGroupReadBack) {
     EXPECT_NE(so1.find("\nPI1  number: 1.3     <--Magnetic Space group symbol (BNS symbol & number)\nTransform"),
               std::string::npos) << so1;
     EXPECT_EQ(so1.find("Magnetic symmetry below"), std::string::npos) << so1;
+    // The name line as the control-file writer has it: no padding to the field's width.
+    EXPECT_NE(so1.find("\nNuclear and magnetic           FIX xyz\n!\n"), std::string::npos) << so1;
     EXPECT_FLOAT_EQ(S.PP.Prof_Mult(1, 98, 1), 1.0f); // the engine keeps its multipliers
 
     Capture_Messages cap2;
@@ -897,6 +899,7 @@ TEST_F(Solutions, ModesAndMagneticGroupReadBack) {
     auto& B = *back;
     ASSERT_EQ(B.Ph.Jbt(1), -6) << so1;
     EXPECT_EQ(B.Ph.Isy(1), 2);
+    EXPECT_EQ(B.Ph.Phase_Name(1).str(), S.Ph.Phase_Name(1).str());
     EXPECT_FLOAT_EQ(B.PP.Prof_Par(1, 98, 1), -0.375f);
     EXPECT_FLOAT_EQ(B.PP.Prof_Par(1, 99, 1), 1.625f);
     EXPECT_EQ(B.PP.Prof_Code(1, 98, 1), 9);
