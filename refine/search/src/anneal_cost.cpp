@@ -208,7 +208,8 @@ void Annealing_Cost(Engine_State& st, int n, int ph, int d, int last, int first,
     // A calculated flipping ratio carries its scale factor already (and no closed-form rescaling fits it).
     const bool flip = std::abs(jbt) == 10 && PP.Itypdata(ph, n) == 2;
     auto scale = [&](int r) {
-        return flip ? 1.0f : PP.Prof_Par(ph, Scale_Slots[std::size_t(std::min(24, std::abs(D.ICOD(r, n))))], n);
+        return flip ? 1.0f
+                    : PP.Prof_Par(ph, Scale_Slots[std::size_t(std::min(24, std::abs(D.ICOD(r, n))))], n);
     };
     if (R.Nscalef != 0 && !flip) {
         double sc = 0.0;

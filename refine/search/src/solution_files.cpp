@@ -320,9 +320,11 @@ void phase_block(Engine_State& st, Out& o, int n, int ph, int sol, int d) {
     // the reader takes, as the control-file writer has them; a symbol line and counts before them
     // would be read as the group.
     if (P.SHUB_INPUT(ph) != 0) {
-        for (int j = 1; j <= std::min(P.N_Symm_Text(ph), P.Symm_Text.extent(2)); ++j) o.line(rtrim(P.Symm_Text(ph, j).str()));
+        for (int j = 1; j <= std::min(P.N_Symm_Text(ph), P.Symm_Text.extent(2)); ++j)
+            o.line(rtrim(P.Symm_Text(ph, j).str()));
     } else {
-        o.put("(A20,A)", {FV(P.Phase_SpG(ph).str()), FV(std::string(magsym ? " Magnetic symmetry below" : "     <--Space group symbol"))});
+        o.put("(A20,A)", {FV(P.Phase_SpG(ph).str()), FV(std::string(magsym ? " Magnetic symmetry below"
+                                                                           : "     <--Space group symbol"))});
         if (P.Isy(ph) != 0) {
             o.line("!Nsym Cen Laue MagMat");
             o.put("(4I4)", {FV(P.Nsym(ph)), FV(P.Cen(ph)), FV(P.Laue(ph)), FV(P.MagMat(ph))});
@@ -348,15 +350,19 @@ void phase_block(Engine_State& st, Out& o, int n, int ph, int sol, int d) {
                         std::vector<FV> w;
                         for (int i = 0; i < 3; ++i)
                             for (int j = 0; j < 3; ++j)
-                                w.push_back(FV(code == 0 || std::abs(code) > 36
-                                                   ? 0
-                                                   : (code > 0 ? 1 : -1) * Proper_Rotation_Table[std::size_t(std::abs(code) - 1)][std::size_t(i)][std::size_t(j)]));
+                                w.push_back(
+                                    FV(code == 0 || std::abs(code) > 36
+                                           ? 0
+                                           : (code > 0 ? 1 : -1) *
+                                                 Proper_Rotation_Table[std::size_t(std::abs(code) - 1)]
+                                                                      [std::size_t(i)][std::size_t(j)]));
                         w.push_back(FV(P.Mag_Phase(ph, m, k)));
                         o.put("(9I4,F12.6)", w);
                     }
                 }
             } else {
-                for (int j = 1; j <= std::min(P.N_Symm_Text(ph), P.Symm_Text.extent(2)); ++j) o.line(rtrim(P.Symm_Text(ph, j).str()));
+                for (int j = 1; j <= std::min(P.N_Symm_Text(ph), P.Symm_Text.extent(2)); ++j)
+                    o.line(rtrim(P.Symm_Text(ph, j).str()));
                 o.line("!");
             }
         }

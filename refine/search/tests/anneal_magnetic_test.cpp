@@ -584,7 +584,8 @@ TEST_F(Magnetic_Monte, RanksMomentsWithTheRefinementKernels) {
         auto& S = *j.st;
         auto& A = S.At;
         A.Atom_Par(2, 1) = 0.5f, A.Atom_Par(2, 2) = 0.25f, A.Atom_Par(2, 3) = 0.4f;
-        A.Atom_Par(1, 6) = 2.0f, A.Atom_Par(1, 7) = 30.0f, A.Atom_Par(1, 9) = 40.0f, A.Atom_Par(1, 10) = 60.0f;
+        A.Atom_Par(1, 6) = 2.0f, A.Atom_Par(1, 7) = 30.0f, A.Atom_Par(1, 9) = 40.0f,
+                      A.Atom_Par(1, 10) = 60.0f;
         A.Atom_Par(2, 6) = 1.0f, A.Atom_Par(2, 7) = 20.0f;
         for (int r = 0; r < 3; ++r) S.Ph.Phase_Orth_Cr(1 + 4 * r, 1) = 1.0f / S.PP.Phase_Cell(1, r + 1, 1);
         j.observe();
@@ -630,7 +631,6 @@ TEST_F(Magnetic_Monte, RanksMomentsWithTheRefinementKernels) {
     }
 }
 
-
 // ---------------------------------------------------------------- searches one after the other
 
 // Two annealing runs and two Monte Carlo searches in one process, taken in turns, each on a new job
@@ -669,7 +669,8 @@ TEST_F(Searches_In_Turn, SecondRunRepeatsTheFirst) {
         auto& S = *j.st;
         auto& A = S.At;
         A.Atom_Par(2, 1) = 0.5f, A.Atom_Par(2, 2) = 0.25f, A.Atom_Par(2, 3) = 0.4f;
-        A.Atom_Par(1, 6) = 2.0f, A.Atom_Par(1, 7) = 30.0f, A.Atom_Par(1, 9) = 40.0f, A.Atom_Par(1, 10) = 60.0f;
+        A.Atom_Par(1, 6) = 2.0f, A.Atom_Par(1, 7) = 30.0f, A.Atom_Par(1, 9) = 40.0f,
+                      A.Atom_Par(1, 10) = 60.0f;
         A.Atom_Par(2, 6) = 1.0f;
         for (int r = 0; r < 3; ++r) S.Ph.Phase_Orth_Cr(1 + 4 * r, 1) = 1.0f / S.PP.Phase_Cell(1, r + 1, 1);
         j.observe();

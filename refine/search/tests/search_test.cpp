@@ -816,12 +816,12 @@ TEST_F(Solutions, ReadBackByTheControlFileReader) {
     EXPECT_EQ(back->At.Atom_Label(2).trimmed(), "Cl");
 }
 
-
 // A phase of structural and magnetic modes given by its magnetic space group (Jbt -6) in place of the
 // rock-salt phase: the solution's amplitudes, the magnetic group, the mode vectors and the atoms'
 // moments come back as stored.
 TEST_F(Solutions, ModesAndMagneticGroupReadBack) {
-    std::string pcr = slurp(std::string(TESSERA_SOURCE_DIR) + "/refine/controlfile/tests/data/single_neutron.pcr");
+    std::string pcr =
+        slurp(std::string(TESSERA_SOURCE_DIR) + "/refine/controlfile/tests/data/single_neutron.pcr");
     const std::string phase =
         "!-------------------------------------------------------------------------------\n"
         "!  Data for PHASE number:   1  ==> Current R_Bragg for Pattern#  1:     0.00\n"
@@ -840,7 +840,8 @@ TEST_F(Solutions, ModesAndMagneticGroupReadBack) {
         "  0.50000  0.50000  0.50000\n"
         "! Operators\n"
         "  1 x,y,z                  mx,my,mz   +1\n"
-        "!Atom   Typ    Mag Vek      X         Y         Z       Biso      Occ    N_type  Spc/Fftype /Line below:Codes\n"
+        "!Atom   Typ    Mag Vek      X         Y         Z       Biso      Occ    N_type  Spc/Fftype /Line "
+        "below:Codes\n"
         "!       Rx       Ry        Rz        Ix        Iy        Iz      MagPh  / Line below:Codes\n"
         "!      beta11   beta22   beta33   beta12   beta13   beta23  / Line below:Codes\n"
         "Mn1    MMN2      1  0    0.00000   0.00000   0.00000   0.50000   1.00000    1    0\n"
@@ -867,12 +868,14 @@ TEST_F(Solutions, ModesAndMagneticGroupReadBack) {
         "MA_MODES    1\n"
         "Max_Amplitude    5.0000\n"
         "      mGM1_1              1.000000    101.000000\n";
-    const auto a = pcr.find("!-------------------------------------------------------------------------------\n!  Data for PHASE");
+    const auto a = pcr.find("!-------------------------------------------------------------------------------"
+                            "\n!  Data for PHASE");
     const auto b = pcr.find("!-------> Profile Parameters");
     ASSERT_NE(a, std::string::npos);
     ASSERT_NE(b, std::string::npos);
     pcr = pcr.substr(0, a) + phase + pcr.substr(b);
-    pcr.replace(pcr.find("       8    !Number of refined parameters"), 41, "      10    !Number of refined parameters");
+    pcr.replace(pcr.find("       8    !Number of refined parameters"), 41,
+                "      10    !Number of refined parameters");
     Capture_Messages cap;
     auto st = read_pcr(pcr, cap);
     auto& S = *st;
@@ -887,8 +890,10 @@ TEST_F(Solutions, ModesAndMagneticGroupReadBack) {
     Job_Code(S.Pat) = "job";
     Write_Phase_Block(S, 1);
     const std::string so1 = slurp("job.so1");
-    EXPECT_NE(so1.find("\nPI1  number: 1.3     <--Magnetic Space group symbol (BNS symbol & number)\nTransform"),
-              std::string::npos) << so1;
+    EXPECT_NE(
+        so1.find("\nPI1  number: 1.3     <--Magnetic Space group symbol (BNS symbol & number)\nTransform"),
+        std::string::npos)
+        << so1;
     EXPECT_EQ(so1.find("Magnetic symmetry below"), std::string::npos) << so1;
     // The name line as the control-file writer has it: no padding to the field's width.
     EXPECT_NE(so1.find("\nNuclear and magnetic           FIX xyz\n!\n"), std::string::npos) << so1;
@@ -913,7 +918,8 @@ TEST_F(Solutions, ModesAndMagneticGroupReadBack) {
     ASSERT_EQ(B.Rec.Mag_Vector_Modes[0].size(), 2u);
     for (std::size_t m = 0; m < 2; ++m)
         for (int c = 0; c < 3; ++c)
-            EXPECT_FLOAT_EQ(B.Rec.Mag_Vector_Modes[0][m].V[std::size_t(c)], S.Rec.Mag_Vector_Modes[0][m].V[std::size_t(c)]);
+            EXPECT_FLOAT_EQ(B.Rec.Mag_Vector_Modes[0][m].V[std::size_t(c)],
+                            S.Rec.Mag_Vector_Modes[0][m].V[std::size_t(c)]);
     EXPECT_FLOAT_EQ(B.Rec.Vector_Modes[0][0].V[2], 1.0f);
     // The magnetic group: its operators and the anti-translation.
     const auto& g = B.Ph.Msg_Phase(1);
@@ -925,7 +931,8 @@ TEST_F(Solutions, ModesAndMagneticGroupReadBack) {
     EXPECT_EQ(B.Ph.N_Symm_Text(1), S.Ph.N_Symm_Text(1));
     for (int a2 = 1; a2 <= 2; ++a2) {
         EXPECT_EQ(B.At.Atom_Label(a2).trimmed(), S.At.Atom_Label(a2).trimmed());
-        for (int c = 1; c <= 12; ++c) EXPECT_FLOAT_EQ(B.At.Atom_Par(a2, c), S.At.Atom_Par(a2, c)) << a2 << " " << c;
+        for (int c = 1; c <= 12; ++c)
+            EXPECT_FLOAT_EQ(B.At.Atom_Par(a2, c), S.At.Atom_Par(a2, c)) << a2 << " " << c;
     }
     EXPECT_FLOAT_EQ(B.At.Atom_Par(1, 6), 0.5f);
     EXPECT_FLOAT_EQ(B.At.Atom_Par(1, 8), 1.25f);
