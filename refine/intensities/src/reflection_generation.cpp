@@ -216,7 +216,8 @@ void Generate_Reflections(Engine_State& st, int pattern, int max_reflx, int phas
     const float weight = eff ? float(nvk) : 1.0f;
     const float tol = eff ? 1.0E-5f : 1.0E-4f;
     const int ajbt = std::abs(ph.Jbt(p));
-    const bool shub = ph.SHUB_INPUT(p) != 0;
+    // A phase of a magnetic-group kind whose group was never read (Isy 0) has its space group instead.
+    const bool shub = ph.SHUB_INPUT(p) != 0 && ph.Isy(p) != 0;
     const int irf = st.PP.Irf(p, c);
     const float dlim = st.PP.Dlim(p, c);
     const bool user = dlim > 0.001f;

@@ -385,3 +385,31 @@ TEST(ReflectionGeneration, IntensityEstimateStaysInsideThePatternAndNeverDivides
 }
 
 } // namespace
+
+namespace {
+
+// A phase of kind -6 with Isy 0 has only its space-group line (the magnetic group is never read): its
+// reflections come from that space group, as for the same phase of kind 6.
+TEST(ReflectionGeneration, MagneticGroupKindWithoutItsGroupUsesTheSpaceGroup) {
+    const auto count = [](int jbt) {
+        Job j;
+        j.st->Pat.THMAX(1) = 60.0f;
+        j.phase(1, "P m m m", {4.0f, 4.5f, 5.0f, 90, 90, 90}, jbt);
+        j.st->Ph.Isy(1) = 0;
+        j.st->Ph.SHUB_INPUT(1) = jbt == -6 ? refine::L_True : refine::L_False;
+        j.run();
+        EXPECT_FALSE(j.listed("Shubnikov group")) << jbt;
+        EXPECT_TRUE(j.listed(" => Laue symmetry mmm   will be used")) << jbt;
+        std::vector<std::pair<Hkl, int>> r;
+        for (int n = 1; n <= j.count(); ++n) {
+            const auto c = j.code(n);
+            r.push_back({{c.h, c.k, c.l}, j.st->Dyn.MLT(n, 1)});
+        }
+        return r;
+    };
+    const auto modes = count(6), joint = count(-6);
+    EXPECT_GT(modes.size(), 20u);
+    EXPECT_EQ(joint, modes);
+}
+
+} // namespace

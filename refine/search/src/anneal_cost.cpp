@@ -90,8 +90,16 @@ Anneal_Range Annealing_Reflection_Tables(Engine_State& st, int n, int ph) {
     st.Ctl.Cycle_Now = 0;
     double S = 0.0;
     const float rmub = PP.Rmub(ph, n);
-    for (int r = g.first; r <= g.last; ++r)
-        if (D.FOBS(r, n) >= rmub * D.SIGM(r, n) && D.FOBS(r, n) > 0.0f) S += D.FOBS(r, n);
+    // Flipping ratios are normalised by the sum of |R - 1|, as the reader sums them for the final cost.
+    const bool flip = std::abs(st.Ph.Jbt(ph)) == 10 && PP.Itypdata(ph, n) == 2;
+    for (int r = g.first; r <= g.last; ++r) {
+        const float fo = D.FOBS(r, n);
+        if (flip) {
+            if (std::fabs(fo - 1.0f) >= rmub * D.SIGM(r, n) && D.ICOD(r, n) != 0) S += std::fabs(fo - 1.0f);
+        } else if (fo >= rmub * D.SIGM(r, n) && fo > 0.0f) {
+            S += fo;
+        }
+    }
     g.sum = float(S);
     return g;
 }
@@ -197,8 +205,13 @@ void Annealing_Cost(Engine_State& st, int n, int ph, int d, int last, int first,
         }
         return;
     }
-    auto scale = [&](int r) { return PP.Prof_Par(ph, Scale_Slots[std::size_t(std::min(24, std::abs(D.ICOD(r, n))))], n); };
-    if (R.Nscalef != 0) {
+    // A calculated flipping ratio carries its scale factor already (and no closed-form rescaling fits it).
+    const bool flip = std::abs(jbt) == 10 && PP.Itypdata(ph, n) == 2;
+    auto scale = [&](int r) {
+        return flip ? 1.0f
+                    : PP.Prof_Par(ph, Scale_Slots[std::size_t(std::min(24, std::abs(D.ICOD(r, n))))], n);
+    };
+    if (R.Nscalef != 0 && !flip) {
         double sc = 0.0;
         for (int r = last; r >= first; --r)
             if (D.ICOD(r, n) != 0) sc += double(scale(r)) * D.CORR(r, n) * D.FF(r, n);

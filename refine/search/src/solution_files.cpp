@@ -271,7 +271,7 @@ void phase_block(Engine_State& st, Out& o, int n, int ph, int sol, int d) {
     o.put("(A,I3,A,F8.2)", {FV(std::string("!  Data for PHASE number: ")), FV(ph), FV(std::string("  ==> Current R_Bragg: ")),
                             FV(st.Rec.Best_Costs[std::size_t(sol - 1)])});
     if (std::abs(P.Jbt(ph)) == 2 && PP.Irf(ph, n) != 2) PP.Irf(ph, n) = 2;
-    o.line(P.Phase_Name(ph).str());
+    o.line(rtrim(P.Phase_Name(ph).str())); // as the control-file writer has it, without the padding
     o.line("!");
     const int ncom = std::min(P.N_Commands(ph), P.Phase_Commands.extent(1));
     if (ncom > 0) {
@@ -295,7 +295,7 @@ void phase_block(Engine_State& st, Out& o, int n, int ph, int sol, int d) {
                 if (set->Twin) tail += "    TWIN";
                 cmd = raw.substr(0, colon + 1) + tail;
             }
-            o.line(cmd.str());
+            o.line(rtrim(cmd.str()));
         }
         o.line("END COMMANDS");
     }
@@ -316,53 +316,66 @@ void phase_block(Engine_State& st, Out& o, int n, int ph, int sol, int d) {
     const bool magsym = P.SpG_Kind(ph) == 2 || P.Mag_Sym_Follows(ph) != 0;
     const int ajbt = std::abs(P.Jbt(ph));
     const bool magnetic = ajbt == 1 || ajbt == 5 || ajbt == 10;
-    o.put("(A20,A)", {FV(P.Phase_SpG(ph).str()), FV(std::string(magsym ? " Magnetic symmetry below" : "     <--Space group symbol"))});
-    if (P.Isy(ph) != 0) {
-        o.line("!Nsym Cen Laue MagMat");
-        o.put("(4I4)", {FV(P.Nsym(ph)), FV(P.Cen(ph)), FV(P.Laue(ph)), FV(P.MagMat(ph))});
-        if (P.Isy(ph) == 1) {
-            if (P.Nsym(ph) != 0) {
-                o.line("!S11 S12 S13     T1        S21 S22 S23     T2    S31 S32 S33       T3");
-                if (P.MagMat(ph) != 0) o.line("!M11 M12 M13  M21 M22 M23  M31 M32 M33     Ph");
-            }
-            for (int k = 1; k <= P.Nsym(ph); ++k) {
-                TSML_Symmetry::Rot3 R;
-                std::array<float, 3> t;
-                Sfac_Operator(st, ph, k, R, t);
-                std::vector<FV> v;
-                for (int i = 0; i < 3; ++i) {
-                    for (int j = 0; j < 3; ++j) v.push_back(FV(R[std::size_t(i)][std::size_t(j)]));
-                    v.push_back(FV(t[std::size_t(i)]));
+    // A phase given by its magnetic space group: the group's own lines (its symbol line first) are what
+    // the reader takes, as the control-file writer has them; a symbol line and counts before them
+    // would be read as the group.
+    if (P.SHUB_INPUT(ph) != 0) {
+        for (int j = 1; j <= std::min(P.N_Symm_Text(ph), P.Symm_Text.extent(2)); ++j)
+            o.line(rtrim(P.Symm_Text(ph, j).str()));
+    } else {
+        o.put("(A20,A)", {FV(P.Phase_SpG(ph).str()), FV(std::string(magsym ? " Magnetic symmetry below"
+                                                                           : "     <--Space group symbol"))});
+        if (P.Isy(ph) != 0) {
+            o.line("!Nsym Cen Laue MagMat");
+            o.put("(4I4)", {FV(P.Nsym(ph)), FV(P.Cen(ph)), FV(P.Laue(ph)), FV(P.MagMat(ph))});
+            if (P.Isy(ph) == 1) {
+                if (P.Nsym(ph) != 0) {
+                    o.line("!S11 S12 S13     T1        S21 S22 S23     T2    S31 S32 S33       T3");
+                    if (P.MagMat(ph) != 0) o.line("!M11 M12 M13  M21 M22 M23  M31 M32 M33     Ph");
                 }
-                o.put("(3(3I4,F12.6))", v);
-                if (!magnetic) continue;
-                for (int m = 1; m <= std::min(P.MagMat(ph), P.Mag_Rot.extent(1)); ++m) {
-                    if (k > P.Mag_Rot.extent(2)) break;
-                    const int code = P.Mag_Rot(ph, m, k);
-                    std::vector<FV> w;
-                    for (int i = 0; i < 3; ++i)
-                        for (int j = 0; j < 3; ++j)
-                            w.push_back(FV(code == 0 || std::abs(code) > 36
-                                               ? 0
-                                               : (code > 0 ? 1 : -1) * Proper_Rotation_Table[std::size_t(std::abs(code) - 1)][std::size_t(i)][std::size_t(j)]));
-                    w.push_back(FV(P.Mag_Phase(ph, m, k)));
-                    o.put("(9I4,F12.6)", w);
+                for (int k = 1; k <= P.Nsym(ph); ++k) {
+                    TSML_Symmetry::Rot3 R;
+                    std::array<float, 3> t;
+                    Sfac_Operator(st, ph, k, R, t);
+                    std::vector<FV> v;
+                    for (int i = 0; i < 3; ++i) {
+                        for (int j = 0; j < 3; ++j) v.push_back(FV(R[std::size_t(i)][std::size_t(j)]));
+                        v.push_back(FV(t[std::size_t(i)]));
+                    }
+                    o.put("(3(3I4,F12.6))", v);
+                    if (!magnetic) continue;
+                    for (int m = 1; m <= std::min(P.MagMat(ph), P.Mag_Rot.extent(1)); ++m) {
+                        if (k > P.Mag_Rot.extent(2)) break;
+                        const int code = P.Mag_Rot(ph, m, k);
+                        std::vector<FV> w;
+                        for (int i = 0; i < 3; ++i)
+                            for (int j = 0; j < 3; ++j)
+                                w.push_back(
+                                    FV(code == 0 || std::abs(code) > 36
+                                           ? 0
+                                           : (code > 0 ? 1 : -1) *
+                                                 Proper_Rotation_Table[std::size_t(std::abs(code) - 1)]
+                                                                      [std::size_t(i)][std::size_t(j)]));
+                        w.push_back(FV(P.Mag_Phase(ph, m, k)));
+                        o.put("(9I4,F12.6)", w);
+                    }
                 }
+            } else {
+                for (int j = 1; j <= std::min(P.N_Symm_Text(ph), P.Symm_Text.extent(2)); ++j)
+                    o.line(rtrim(P.Symm_Text(ph, j).str()));
+                o.line("!");
             }
-        } else {
-            for (int j = 1; j <= std::min(P.N_Symm_Text(ph), P.Symm_Text.extent(2)); ++j) o.line(rtrim(P.Symm_Text(ph, j).str()));
-            o.line("!");
         }
-    }
-    if (P.Isy(ph) == 0 && ajbt == 10 && magsym) {
-        o.line("! Time Reversal Operations on Crystal Space Group");
-        const int nt = std::min(P.Nsym(ph) + (P.Cen(ph) == 1 ? 0 : 1), P.Time_Rev.extent(2));
-        std::vector<FV> v;
-        for (int i = 1; i <= nt; ++i) v.push_back(FV(P.Time_Rev(ph, i)));
-        if (v.empty())
-            o.line("");
-        else
-            o.put("(24I3)", v);
+        if (P.Isy(ph) == 0 && ajbt == 10 && magsym) {
+            o.line("! Time Reversal Operations on Crystal Space Group");
+            const int nt = std::min(P.Nsym(ph) + (P.Cen(ph) == 1 ? 0 : 1), P.Time_Rev.extent(2));
+            std::vector<FV> v;
+            for (int i = 1; i <= nt; ++i) v.push_back(FV(P.Time_Rev(ph, i)));
+            if (v.empty())
+                o.line("");
+            else
+                o.put("(24I3)", v);
+        }
     }
     // The atoms take the values of the solution by the first-occurrence rule.
     auto& D = st.Dyn;

@@ -312,7 +312,8 @@ TEST_F(Solution_Magnetic, MagdomLinesCarryTheCurrentPopulations) {
     std::string so1;
     auto b = round(*a, so1);
     EXPECT_NE(so1.find("MAGDOM x,y,z,-1 :   0.70000   21.00"), std::string::npos) << so1;
-    EXPECT_NE(so1.find("MAGDOM -x,y,-z,-1 :   0.30000    0.00"), std::string::npos) << so1;
+    EXPECT_NE(so1.find("MAGDOM -x,y,-z,-1 :   0.30000    0.00    TWIN\n"), std::string::npos)
+        << so1; // no padding
     // The rewritten line stays in the engine.
     EXPECT_NE(a->Ph.Phase_Commands(1, 1).str().find("0.70000"), std::string::npos);
     const auto& back = b->Rec.Magdom_Set[std::size_t(b->Ph.MAGDOM_INDEX(1) - 1)];

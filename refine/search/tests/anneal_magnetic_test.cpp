@@ -423,6 +423,48 @@ TEST_F(Magnetic_Anneal, ModeAmplitudesFoundFromARandomStart) {
     EXPECT_FLOAT_EQ(S.At.Atom_Mult(1, 1), 0.0f);
 }
 
+// Flipping ratios of a phase of kind 10 or -10: an MPOL atom (moment by its <j0> weight) beside a
+// nuclear one, the beam polarised, the field perpendicular to every scattering vector. The ratio holds
+// the scale factor itself, so the search finds the weight whatever the scale and Nscalef.
+TEST_F(Magnetic_Anneal, FlippingRatiosFindTheFormFactorWeight) {
+    for (int jbt : {10, -10})
+        for (int nscalef : {0, 1}) {
+            Mag_Job j(jbt, 2);
+            auto& S = *j.st;
+            S.PP.Itypdata(1, 1) = 2;
+            S.Pat.Polarp = 0.95f;
+            S.Pat.Polarm = 0.9f;
+            S.PP.Prof_Par(1, 1, 1) = 1.3f;
+            S.Ph.Occ_Scale(1) = 1.0f;
+            for (int r = j.first(); r <= j.last(); ++r) S.Dyn.GAM(r, 1) = 1.0f;
+            auto& A = S.At;
+            A.Atom_Typ(1) = "MPOL";
+            S.PP.Atom_Scat(1, 1, 1) = -1; // a model atom
+            A.Atom_Par(1, 1) = 0.1f, A.Atom_Par(1, 2) = 0.2f, A.Atom_Par(1, 3) = 0.3f;
+            A.Atom_Par(1, 19) = 1.5f;
+            S.PP.Atom_Scat(2, 2, 1) = 0;
+            A.Atom_Par(2, 1) = 0.6f, A.Atom_Par(2, 2) = 0.45f, A.Atom_Par(2, 3) = 0.7f;
+            A.Mag(2) = 0;
+            j.observe();
+            double off = 0.0, sum = 0.0;
+            for (int r = j.first(); r <= j.last(); ++r) {
+                off = std::max(off, std::fabs(double(S.Dyn.FOBS(r, 1)) - 1.0));
+                sum += std::fabs(double(S.Dyn.FOBS(r, 1)) - 1.0);
+            }
+            ASSERT_GT(off, 0.05) << "the ratios see the moment";
+            S.PP.SumF2(1, 1) = float(sum); // as the reader sums flipping ratios
+            A.Atom_Par(1, 19) = 0.0f;
+            j.search_atom(1, 1, 19, 0.0f, 3.0f);
+            j.schedule(30, 20, 5);
+            S.Rec.Nscalef = nscalef;
+            Simulated_Annealing_Run(S, 1, 1);
+            EXPECT_NEAR(A.Atom_Par(1, 19), 1.5f, 0.01f) << jbt << " " << nscalef;
+            EXPECT_FLOAT_EQ(S.PP.Prof_Par(1, 1, 1), 1.3f) << jbt << " " << nscalef;
+            EXPECT_LT(S.Rec.Best_Costs[0], 0.5f) << jbt << " " << nscalef;
+            EXPECT_LT(S.PP.R_Bragg(1, 1), 0.5f) << jbt << " " << nscalef;
+        }
+}
+
 // One atom whose moment is given by two basis functions along a and b; the second coefficient is
 // imaginary in the observed structure and starts real.
 void basis_job(Mag_Job& j) {
@@ -536,6 +578,45 @@ TEST_F(Magnetic_Monte, RanksMomentsWithTheRefinementKernels) {
             }
         }
     }
+    // The user's cones (kinds 5 and -5): the moment of the first atom and the cone axis searched.
+    for (int jbt : {5, -5}) {
+        Mag_Job j(jbt, 2);
+        auto& S = *j.st;
+        auto& A = S.At;
+        A.Atom_Par(2, 1) = 0.5f, A.Atom_Par(2, 2) = 0.25f, A.Atom_Par(2, 3) = 0.4f;
+        A.Atom_Par(1, 6) = 2.0f, A.Atom_Par(1, 7) = 30.0f, A.Atom_Par(1, 9) = 40.0f,
+                      A.Atom_Par(1, 10) = 60.0f;
+        A.Atom_Par(2, 6) = 1.0f, A.Atom_Par(2, 7) = 20.0f;
+        for (int r = 0; r < 3; ++r) S.Ph.Phase_Orth_Cr(1 + 4 * r, 1) = 1.0f / S.PP.Phase_Cell(1, r + 1, 1);
+        j.observe();
+        j.search_atom(1, 1, 6, 0.0f, 3.0f);
+        j.search_atom(2, 1, 9, 0.0f, 90.0f);
+        j.search_atom(3, 1, 10, 0.0f, 90.0f);
+        A.Atom_Par(1, 6) = A.Atom_Par(1, 9) = A.Atom_Par(1, 10) = 0.0f;
+        j.schedule(1, 2, 1);
+        S.Ctl.ICRYG = 2;
+        S.Rec.NCyclM = 600;
+        S.Rec.Nsolu = 3;
+        MonteCarlo_Start_Search(S, 1);
+        EXPECT_LE(S.Rec.Best_Costs[0], S.Rec.Best_Costs[1]) << jbt;
+        EXPECT_LE(S.Rec.Best_Costs[1], S.Rec.Best_Costs[2]) << jbt;
+        EXPECT_LT(S.Rec.Best_Costs[0], 30.0f) << jbt;
+        EXPECT_FLOAT_EQ(S.PP.R_Bragg(1, 1), S.Rec.Best_Costs[0]) << jbt; // all reflections are the search's
+        // The best configuration is the one left in place, with its intensities and their magnetic parts.
+        const int bk0 = S.Dims.MaxPOINT - S.Dims.MaxREFLX;
+        double total = 0.0;
+        for (int r = j.first(); r <= j.last(); r += 3) {
+            float mag = 0.0f;
+            S.Ph.Sfac_Ready(1, 1) = S.Ph.Sfac_Ready(1, 2) = 0;
+            const float want = Dispatched(S, r, mag);
+            EXPECT_NEAR(S.Dyn.FF(r, 1), want, 1e-4f * std::max(1.0f, want)) << jbt << " reflection " << r;
+            EXPECT_NEAR(S.Dyn.BK(bk0 + r, 1), mag, 1e-4f * std::max(1.0f, mag)) << jbt << " reflection " << r;
+            total += mag;
+        }
+        EXPECT_GT(total, 0.1) << jbt;
+        EXPECT_FLOAT_EQ(S.Dyn.SOLUC(1, 1), A.Atom_Par(1, 6)) << jbt;
+        EXPECT_FLOAT_EQ(S.Dyn.SOLUC(3, 1), A.Atom_Par(1, 10)) << jbt;
+    }
     // A search parameter that no value carries is refused before the search.
     Mag_Job j(1, 1);
     j.search_atom(1, 1, 6, -3.0f, 3.0f);
@@ -548,6 +629,74 @@ TEST_F(Magnetic_Monte, RanksMomentsWithTheRefinementKernels) {
     } catch (const Fatal_Stop& e) {
         EXPECT_NE(std::string(e.what()).find("search parameter 2 (P2)"), std::string::npos) << e.what();
     }
+}
+
+// ---------------------------------------------------------------- searches one after the other
+
+// Two annealing runs and two Monte Carlo searches in one process, taken in turns, each on a new job
+// with the same seed: the second of each kind writes what the first wrote (nothing of a run stays
+// behind for the next one).
+using Searches_In_Turn = In_Scratch;
+
+TEST_F(Searches_In_Turn, SecondRunRepeatsTheFirst) {
+    const auto slurp = [](const char* f) {
+        std::ifstream in(f);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    struct Result {
+        std::string so1, anl;
+        std::array<float, 3> costs{};
+        float rb = 0.0f;
+    };
+    const auto anneal = [&] {
+        Mag_Job j(1, 2);
+        auto& A = j.st->At;
+        A.Atom_Par(2, 1) = 0.5f, A.Atom_Par(2, 2) = 0.5f, A.Atom_Par(2, 3) = 0.5f;
+        A.Atom_Par(1, 6) = 2.0f, A.Atom_Par(1, 8) = 1.0f, A.Atom_Par(2, 7) = 1.5f;
+        j.observe();
+        int k = 0;
+        for (int a = 1; a <= 2; ++a)
+            for (int c = 6; c <= 8; ++c) j.search_atom(++k, a, c, -3.0f, 3.0f);
+        j.schedule(20, 10, 5);
+        j.st->Rec.Nsolu = 3;
+        Simulated_Annealing_Run(*j.st, 1, 6);
+        Result r{slurp("mag.so1"), slurp("mag.anl"), {}, j.st->PP.R_Bragg(1, 1)};
+        for (int s = 0; s < 3; ++s) r.costs[std::size_t(s)] = j.st->Rec.Best_Costs[std::size_t(s)];
+        return r;
+    };
+    const auto monte = [&] {
+        Mag_Job j(5, 2);
+        auto& S = *j.st;
+        auto& A = S.At;
+        A.Atom_Par(2, 1) = 0.5f, A.Atom_Par(2, 2) = 0.25f, A.Atom_Par(2, 3) = 0.4f;
+        A.Atom_Par(1, 6) = 2.0f, A.Atom_Par(1, 7) = 30.0f, A.Atom_Par(1, 9) = 40.0f,
+                      A.Atom_Par(1, 10) = 60.0f;
+        A.Atom_Par(2, 6) = 1.0f;
+        for (int r = 0; r < 3; ++r) S.Ph.Phase_Orth_Cr(1 + 4 * r, 1) = 1.0f / S.PP.Phase_Cell(1, r + 1, 1);
+        j.observe();
+        j.search_atom(1, 1, 6, 0.0f, 3.0f);
+        j.search_atom(2, 1, 9, 0.0f, 90.0f);
+        j.search_atom(3, 1, 10, 0.0f, 90.0f);
+        j.schedule(1, 2, 1);
+        S.Ctl.ICRYG = 2;
+        S.Rec.NCyclM = 200;
+        S.Rec.Nsolu = 3;
+        MonteCarlo_Start_Search(S, 1);
+        Result r{slurp("mag.so1"), {}, {}, S.PP.R_Bragg(1, 1)};
+        for (int s = 0; s < 3; ++s) r.costs[std::size_t(s)] = S.Rec.Best_Costs[std::size_t(s)];
+        return r;
+    };
+    const Result a1 = anneal(), m1 = monte(), a2 = anneal(), m2 = monte();
+    ASSERT_FALSE(a1.so1.empty());
+    ASSERT_FALSE(m1.so1.empty());
+    EXPECT_EQ(a1.so1, a2.so1);
+    EXPECT_EQ(a1.anl, a2.anl);
+    EXPECT_EQ(a1.costs, a2.costs);
+    EXPECT_EQ(a1.rb, a2.rb);
+    EXPECT_EQ(m1.so1, m2.so1);
+    EXPECT_EQ(m1.costs, m2.costs);
+    EXPECT_EQ(m1.rb, m2.rb);
+    EXPECT_NE(a1.so1, m1.so1);
 }
 
 } // namespace

@@ -816,4 +816,126 @@ TEST_F(Solutions, ReadBackByTheControlFileReader) {
     EXPECT_EQ(back->At.Atom_Label(2).trimmed(), "Cl");
 }
 
+// A phase of structural and magnetic modes given by its magnetic space group (Jbt -6) in place of the
+// rock-salt phase: the solution's amplitudes, the magnetic group, the mode vectors and the atoms'
+// moments come back as stored.
+TEST_F(Solutions, ModesAndMagneticGroupReadBack) {
+    std::string pcr =
+        slurp(std::string(TESSERA_SOURCE_DIR) + "/refine/controlfile/tests/data/single_neutron.pcr");
+    const std::string phase =
+        "!-------------------------------------------------------------------------------\n"
+        "!  Data for PHASE number:   1  ==> Current R_Bragg for Pattern#  1:     0.00\n"
+        "!-------------------------------------------------------------------------------\n"
+        "Nuclear and magnetic           FIX xyz\n"
+        "!\n"
+        "!Nat Dis Ang Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth       ATZ    Nvk Npr More\n"
+        "   2   0   0 0.0 0.0 1.0  -6   0   2   0   2        219.7520   0   5   0\n"
+        "!\n"
+        "PI1  number: 1.3     <--Magnetic Space group symbol (BNS symbol & number)\n"
+        "Transform to standard: a,b,c;0,0,0     <--Basis transformation from current to standard\n"
+        "Parent Space Group: P1  IT_number:    1    <--Non-magnetic Parent Group\n"
+        "! Nsym   Cen  N_Clat N_Ant\n"
+        "   1   1   0   1\n"
+        "! Anti-Centring vectors\n"
+        "  0.50000  0.50000  0.50000\n"
+        "! Operators\n"
+        "  1 x,y,z                  mx,my,mz   +1\n"
+        "!Atom   Typ    Mag Vek      X         Y         Z       Biso      Occ    N_type  Spc/Fftype /Line "
+        "below:Codes\n"
+        "!       Rx       Ry        Rz        Ix        Iy        Iz      MagPh  / Line below:Codes\n"
+        "!      beta11   beta22   beta33   beta12   beta13   beta23  / Line below:Codes\n"
+        "Mn1    MMN2      1  0    0.00000   0.00000   0.00000   0.50000   1.00000    1    0\n"
+        "                            0.00      0.00      0.00      0.00      0.00\n"
+        "     0.50000  -0.25000   1.25000   0.00000   0.00000   0.00000   0.00000 <-MagPar\n"
+        "        0.00      0.00      0.00      0.00      0.00      0.00      0.00\n"
+        "Mn2    MMN2      1  0    0.31000   0.22000   0.13000   0.50000   1.00000    1    0\n"
+        "                            0.00      0.00      0.00      0.00      0.00\n"
+        "     0.00000   0.00000   0.00000   0.00000   0.00000   0.00000   0.00000 <-MagPar\n"
+        "        0.00      0.00      0.00      0.00      0.00      0.00      0.00\n"
+        "! Polarisation Vectors of Symmetry Modes for each atom\n"
+        "V_MODES    1\n"
+        "! Nm  Atm     Irrep               Vx        Vy        Vz         Coeff\n"
+        "   1  Mn2     GM1             0.000000  0.000000  1.000000    1.000000\n"
+        "! Basis Vectors of Magnetic Symmetry Modes for each atom\n"
+        "M_MODES    2\n"
+        "! Nm  Atm     Irrep               Mx        My        Mz         Coeff\n"
+        "   1  Mn1     mGM1            0.750000  0.000000  0.333333    1.000000\n"
+        "   1  Mn2     mGM1           -0.750000  0.000000 -0.333333    1.000000\n"
+        "! Amplitudes of Symmetry Modes\n"
+        "A_MODES    1     -3\n"
+        "      GM1_1               0.600000     91.000000\n"
+        "! Amplitudes of Magnetic Symmetry Modes\n"
+        "MA_MODES    1\n"
+        "Max_Amplitude    5.0000\n"
+        "      mGM1_1              1.000000    101.000000\n";
+    const auto a = pcr.find("!-------------------------------------------------------------------------------"
+                            "\n!  Data for PHASE");
+    const auto b = pcr.find("!-------> Profile Parameters");
+    ASSERT_NE(a, std::string::npos);
+    ASSERT_NE(b, std::string::npos);
+    pcr = pcr.substr(0, a) + phase + pcr.substr(b);
+    pcr.replace(pcr.find("       8    !Number of refined parameters"), 41,
+                "      10    !Number of refined parameters");
+    Capture_Messages cap;
+    auto st = read_pcr(pcr, cap);
+    auto& S = *st;
+    ASSERT_EQ(S.Ph.Jbt(1), -6);
+    ASSERT_EQ(S.PP.Prof_Code(1, 98, 1), 9);
+    ASSERT_EQ(S.PP.Prof_Code(1, 99, 1), 10);
+    S.Dyn.NUMPAR(9) = S.Dyn.NUMPAR(10) = 1;
+    S.Rec.Nsolu = 1;
+    S.Rec.Best_Costs = {1.5f};
+    S.Dyn.SOLUC(9, 1) = -0.375f;
+    S.Dyn.SOLUC(10, 1) = 1.625f;
+    Job_Code(S.Pat) = "job";
+    Write_Phase_Block(S, 1);
+    const std::string so1 = slurp("job.so1");
+    EXPECT_NE(
+        so1.find("\nPI1  number: 1.3     <--Magnetic Space group symbol (BNS symbol & number)\nTransform"),
+        std::string::npos)
+        << so1;
+    EXPECT_EQ(so1.find("Magnetic symmetry below"), std::string::npos) << so1;
+    // The name line as the control-file writer has it: no padding to the field's width.
+    EXPECT_NE(so1.find("\nNuclear and magnetic           FIX xyz\n!\n"), std::string::npos) << so1;
+    EXPECT_FLOAT_EQ(S.PP.Prof_Mult(1, 98, 1), 1.0f); // the engine keeps its multipliers
+
+    Capture_Messages cap2;
+    auto back = read_pcr(pcr.substr(0, a) + so1 + pcr.substr(a + phase.size()), cap2);
+    auto& B = *back;
+    ASSERT_EQ(B.Ph.Jbt(1), -6) << so1;
+    EXPECT_EQ(B.Ph.Isy(1), 2);
+    EXPECT_EQ(B.Ph.Phase_Name(1).str(), S.Ph.Phase_Name(1).str());
+    EXPECT_FLOAT_EQ(B.PP.Prof_Par(1, 98, 1), -0.375f);
+    EXPECT_FLOAT_EQ(B.PP.Prof_Par(1, 99, 1), 1.625f);
+    EXPECT_EQ(B.PP.Prof_Code(1, 98, 1), 9);
+    EXPECT_EQ(B.PP.Prof_Code(1, 99, 1), 10);
+    EXPECT_FLOAT_EQ(B.PP.Prof_Mult(1, 98, 1), 1.0f);
+    EXPECT_EQ(B.Rec.N_amplitudes(1), 1);
+    EXPECT_EQ(B.Rec.N_mag_amplitudes(1), 1);
+    EXPECT_EQ(B.Rec.Max_Mag_Amplitude_Given(1), S.Rec.Max_Mag_Amplitude_Given(1));
+    EXPECT_EQ(B.Ph.Mode_Amp_Name(1, 2).trimmed(), "mGM1_1");
+    ASSERT_EQ(B.Rec.Mag_Vector_Modes.size(), S.Rec.Mag_Vector_Modes.size());
+    ASSERT_EQ(B.Rec.Mag_Vector_Modes[0].size(), 2u);
+    for (std::size_t m = 0; m < 2; ++m)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_FLOAT_EQ(B.Rec.Mag_Vector_Modes[0][m].V[std::size_t(c)],
+                            S.Rec.Mag_Vector_Modes[0][m].V[std::size_t(c)]);
+    EXPECT_FLOAT_EQ(B.Rec.Vector_Modes[0][0].V[2], 1.0f);
+    // The magnetic group: its operators and the anti-translation.
+    const auto& g = B.Ph.Msg_Phase(1);
+    const auto& g0 = S.Ph.Msg_Phase(1);
+    EXPECT_EQ(g.ops.size(), g0.ops.size());
+    EXPECT_EQ(g.mag_ops.size(), g0.mag_ops.size());
+    EXPECT_EQ(g.multiplicity, g0.multiplicity);
+    EXPECT_EQ(g.num_anticentring, 1);
+    EXPECT_EQ(B.Ph.N_Symm_Text(1), S.Ph.N_Symm_Text(1));
+    for (int a2 = 1; a2 <= 2; ++a2) {
+        EXPECT_EQ(B.At.Atom_Label(a2).trimmed(), S.At.Atom_Label(a2).trimmed());
+        for (int c = 1; c <= 12; ++c)
+            EXPECT_FLOAT_EQ(B.At.Atom_Par(a2, c), S.At.Atom_Par(a2, c)) << a2 << " " << c;
+    }
+    EXPECT_FLOAT_EQ(B.At.Atom_Par(1, 6), 0.5f);
+    EXPECT_FLOAT_EQ(B.At.Atom_Par(1, 8), 1.25f);
+}
+
 } // namespace
