@@ -37,6 +37,18 @@ bool check_atom_total(Pcr_Reader& r, int p, int nat, int total) {
     return true;
 }
 
+// The joint kernel of a phase of structural and magnetic modes runs over its magnetic group's
+// operators; the symbol line alone (Isy 0) gives it none and every intensity would be 0. The editor
+// still reads such a file, so that it can be mended. Called right after the symbol line is read.
+bool check_mode_phase_group(Pcr_Reader& r, int p) {
+    const auto& ph = r.st.Ph;
+    if (r.st.Dims.Profile == Build_Profile::Editor || ph.Jbt(p) != -6 || ph.Isy(p) != 0) return true;
+    return r.fail({" Phase " + std::to_string(p) +
+                       " (Jbt -6) has no magnetic space group: with Isy 0 only its symbol is read (Isy 2 reads the"
+                       " group's lines)",
+                   Pcr_Reader::at_line(r.src.line_count())});
+}
+
 } // namespace
 
 bool Read_Pattern_Phase_Blocks(Pcr_Reader& r) {
@@ -56,7 +68,7 @@ bool Read_Pattern_Phase_Blocks(Pcr_Reader& r) {
     for (int p = 1; p <= C.NPHASE; ++p) {
         st.Ph.N_Species(p) = 0;
         int nat = 0;
-        if (!Read_Phase_Header(r, p, nat)) return false;
+        if (!Read_Phase_Header(r, p, nat) || !check_mode_phase_group(r, p)) return false;
         atoms += nat;
         if (!check_atom_total(r, p, nat, atoms)) return false;
         const int jbt = std::abs(st.Ph.Jbt(p));

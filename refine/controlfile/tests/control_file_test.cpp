@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -420,4 +421,45 @@ TEST_F(ControlFile, WriterReplacesTheFileWholeOrNotAtAll) {
         if (e.path().filename().string().rfind(".busy.pcr.", 0) == 0) ++left;
     EXPECT_EQ(left, 0);
     ASSERT_FALSE(cap.lines.empty());
+}
+
+// A phase of structural and magnetic modes (Jbt -6) reads its magnetic group from the lines after the
+// symbol; with Isy 0 there are none, and the run is refused at the symbol line instead of giving
+// intensities of 0. The editor still reads the file.
+TEST_F(ControlFile, ModePhaseWithoutItsMagneticGroupRefused) {
+    const std::string example = slurp(std::string(TESSERA_SOURCE_DIR) + "/examples/magnetic/nucmag_modes.pcr");
+    const std::string header = "   2   0   0  -6   2   0   2 ";
+    const auto at = example.find(header);
+    ASSERT_NE(at, std::string::npos);
+    const auto symbol = example.find("P1  number: 1.1");
+    ASSERT_NE(symbol, std::string::npos);
+    const int symbol_line = int(std::count(example.begin(), example.begin() + std::ptrdiff_t(symbol), '\n')) + 1;
+    touch("nucmag_modes.dat");
+
+    read(example, "nucmag_modes");
+    EXPECT_EQ(FindFMT_Status.Err_Code, 0) << testing::PrintToString(messages()); // Isy 2: the group is read
+
+    std::string plain = example;
+    plain.replace(at, header.size(), "   2   0   0  -6   0   0   2 ");
+    // The symbol alone, as such a file would hold it, before the atoms.
+    const auto atoms = plain.find("!Atom", symbol);
+    ASSERT_NE(atoms, std::string::npos);
+    plain.replace(symbol, atoms - symbol, "P 1\n");
+    auto st = read(plain, "nucmag_modes");
+    EXPECT_EQ(FindFMT_Status.Err_Code, 100);
+    EXPECT_EQ(messages(), (std::vector<std::string>{
+                              "Phase 1 (Jbt -6) has no magnetic space group: with Isy 0 only its symbol is read "
+                              "(Isy 2 reads the group's lines)",
+                              "=> Please check your input file at line: " + std::to_string(symbol_line)}));
+
+    Refinement_Dims d = small_dims();
+    d.Profile = Build_Profile::Editor;
+    auto ed = Make_Engine_State(d);
+    ed->Msg = cap.iface();
+    Job_Code(ed->Pat) = "nucmag_modes";
+    Line_Source src = Line_Source::From_Text(plain, "job.pcr");
+    Read_Control_File(*ed, src);
+    EXPECT_EQ(FindFMT_Status.Err_Code, 0) << testing::PrintToString(messages());
+    EXPECT_EQ(ed->Ph.Jbt(1), -6);
+    EXPECT_EQ(ed->Ph.Isy(1), 0);
 }
