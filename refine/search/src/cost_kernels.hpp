@@ -54,6 +54,7 @@ private:
     float magnetic(const Sfac_Call& c, Mag which, bool chirality);
     float call(const Sfac_Call& c, Mag which, const Sfac_Mag_Options& o);
     float joint(const Sfac_Call& c, bool modes, float& magnetic);
+    Sfac_Mag_Options domain_options(const Magdom_Set_Type& set, int j) const;
     float nuclear(const Sfac_Call& c);
     void keep_magnetic(int r, float M);
     Mag choice(bool helical_allowed) const;

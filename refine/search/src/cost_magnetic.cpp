@@ -109,6 +109,20 @@ float Annealing_Phase_Kernels::call(const Sfac_Call& c, Mag which, const Sfac_Ma
     return I;
 }
 
+// The options of domain j of the set: its rotation, its translation when the set's operators are
+// crystallographic, and the letter of a twin set.
+Sfac_Mag_Options Annealing_Phase_Kernels::domain_options(const Magdom_Set_Type& set, int j) const {
+    const auto& dom = set.Dom[std::size_t(j)];
+    Sfac_Mag_Options o;
+    IntMat3 R{};
+    for (int a = 0; a < 3; ++a)
+        for (int b = 0; b < 3; ++b) R[std::size_t(a)][std::size_t(b)] = dom.Dom_Rot[std::size_t(a)][std::size_t(b)];
+    o.domain = R;
+    if (set.Crys_Op) o.domain_shift = dom.Dom_Trans;
+    o.letter = twin_letter_ ? 'T' : 'N';
+    return o;
+}
+
 // One call; the two chiralities mixed by the chiral fraction; or the sum over the magnetic domains,
 // each weighted by its population (and its opposite chirality by the second one of a chiral set).
 float Annealing_Phase_Kernels::magnetic(const Sfac_Call& c, Mag which, bool chirality) {
@@ -127,13 +141,7 @@ float Annealing_Phase_Kernels::magnetic(const Sfac_Call& c, Mag which, bool chir
     const int nd = std::min(set->N_Dom, Max_Domains);
     for (int j = 0; j < nd; ++j) {
         const auto& dom = set->Dom[std::size_t(j)];
-        Sfac_Mag_Options o;
-        IntMat3 R{};
-        for (int a = 0; a < 3; ++a)
-            for (int b = 0; b < 3; ++b) R[std::size_t(a)][std::size_t(b)] = dom.Dom_Rot[std::size_t(a)][std::size_t(b)];
-        o.domain = R;
-        if (set->Crys_Op) o.domain_shift = dom.Dom_Trans;
-        o.letter = twin_letter_ ? 'T' : 'N';
+        Sfac_Mag_Options o = domain_options(*set, j);
         M += dom.Dom_Pop[0] * call(c, which, o);
         if (chirality && set->Chiral) {
             o.opposite_chirality = true;
@@ -161,13 +169,7 @@ float Annealing_Phase_Kernels::joint(const Sfac_Call& c, bool modes, float& M) {
     const int nd = std::min(set->N_Dom, Max_Domains);
     for (int j = 0; j < nd; ++j) {
         const auto& dom = set->Dom[std::size_t(j)];
-        Sfac_Mag_Options o;
-        IntMat3 R{};
-        for (int a = 0; a < 3; ++a)
-            for (int b = 0; b < 3; ++b) R[std::size_t(a)][std::size_t(b)] = dom.Dom_Rot[std::size_t(a)][std::size_t(b)];
-        o.domain = R;
-        if (set->Crys_Op) o.domain_shift = dom.Dom_Trans;
-        o.letter = twin_letter_ ? 'T' : 'N';
+        const Sfac_Mag_Options o = domain_options(*set, j);
         float Mj = 0.0f;
         kernel(o, N, Mj);
         M += dom.Dom_Pop[0] * Mj;

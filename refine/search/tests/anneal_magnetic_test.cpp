@@ -19,6 +19,7 @@
 #include "refine/state/array_allocation.hpp"
 #include "refine/state/run_context.hpp"
 #include "scratch_dir.hpp"
+#include "search_job.hpp"
 #include "symmetry/construction.hpp"
 
 namespace {
@@ -31,111 +32,30 @@ constexpr float J0_Fe3[7] = {0.3972f, 13.2442f, 0.6295f, 4.9034f, -0.0314f, 0.34
 // One phase of kind jbt in P 1 (orthorhombic cell) against integrated intensities of the reflections
 // 0 <= h, k, l <= 3: nuclear species 1 of constant factor 10, magnetic species 2 with <j0> of Fe3+,
 // every atom magnetic with the identity as its magnetic matrix.
-struct Mag_Job {
-    std::unique_ptr<Engine_State> st;
-    Capture_Messages cap;
-    int nref = 0;
-
-    Mag_Job(int jbt, int nat) {
-        Refinement_Dims d;
-        d.MaxREFLX = 400;
-        d.MaxPOINT = 2000;
-        d.MaxPARAM = 12;
-        d.MaxOVERL = 4;
-        d.NPATT = 2;
-        d.NATS = 10;
-        st = Make_Engine_State(d);
-        st->Ctl.Num_Patterns = 1;
-        st->Ctl.NPHASE = 1;
-        Allocate_Refinement_Arrays(*st);
-        st->Msg = cap.iface();
+struct Mag_Job : Search_Test::Integrated_Job {
+    Mag_Job(int jbt, int nat) : Integrated_Job("P 1", nat, 12) {
         auto& S = *st;
-        S.Pat.Patt_Flag(1) = 1;
-        S.Pat.INT_FLAG(1) = L_True;
         S.Ph.Jbt(1) = jbt;
-        TSML_Symmetry::Set_SpaceGroup("P 1", S.Ph.Phase_SpaceGroup(1));
-        TSML_Crystal_Metrics::Set_Cell({5.1f, 6.3f, 7.2f}, {90, 90, 90}, S.Ph.Phase_Metrics(1));
         const float cell[6] = {5.1f, 6.3f, 7.2f, 90, 90, 90};
         for (int c = 0; c < 6; ++c) S.PP.Phase_Cell(1, c + 1, 1) = cell[c];
-        S.Ph.Phase_SpG(1) = "P 1";
         S.Ph.Phase_Name(1) = "Magnetic phase";
-        S.Ph.Nvk_Minus(1) = "N";
         S.Ph.Nsym(1) = 1;
-        S.Ph.Cen(1) = 1;
         S.Ph.Sym_Mult(1) = 1.0f;
-        S.Ph.Sym_Mult_Sq(1) = 1;
         S.Ph.MagMat(1) = 1;
         S.Ph.Mag_Rot(1, 1, 1) = 1; // the identity
-        S.PP.Irf(1, 1) = 4;
-        S.PP.Contrib(1, 1) = 1;
-        S.PP.Prof_Par(1, 1, 1) = 1.0f;
-        const auto& g = S.Ph.Phase_Metrics(1).GR;
-        const float m[6] = {g[0][0], g[1][1], g[2][2], 2 * g[1][2], 2 * g[0][2], 2 * g[0][1]};
-        for (int k = 0; k < 6; ++k) S.PP.Prof_Par(1, 6 + k, 1) = m[k];
-        S.Ph.Nat(1) = nat;
-        S.Pat.Scat_Coef(9, 1, 1) = 10.0f;
         for (int k = 0; k < 7; ++k) S.Pat.Scat_Coef(k + 1, 2, 1) = J0_Fe3[k];
         for (int a = 1; a <= nat; ++a) {
-            S.PP.Atom_Scat(a, 1, 1) = 1;
             S.PP.Atom_Scat(a, 2, 1) = 2;
-            S.At.Atom_Par(a, 5) = 1.0f;
             S.At.Atom_Par(a, 4) = 0.3f;
-            S.At.Atom_Label(a) = "A" + std::to_string(a);
             S.At.Atom_Typ(a) = "FE";
             S.At.N_t(a) = 1;
             S.At.Mag(a) = 1;
         }
-        int r = S.Dims.MaxREFLX;
-        for (int h = 0; h <= 3; ++h)
-            for (int k = 0; k <= 3; ++k)
-                for (int l = 0; l <= 3; ++l) {
-                    if (h + k + l == 0) continue;
-                    S.Dyn.IREFS(r, 1) = Reflection_Code(h, k, l, 1, 1);
-                    S.Dyn.REFS(r, 4, 1) = std::sqrt(0.25f * (m[0] * h * h + m[1] * k * k + m[2] * l * l));
-                    S.Dyn.ICOD(r, 1) = 1;
-                    S.Dyn.CORR(r, 1) = 1.0f;
-                    S.Dyn.SIGM(r, 1) = 1.0f;
-                    --r;
-                    ++nref;
-                }
-        S.PP.Nref_Total(1, 1) = nref;
-        S.PP.Nobs_Int(1, 1) = nref;
         Job_Code(S.Pat) = "mag";
         for (int i = 1; i <= S.Dims.MaxPOINT; ++i) S.Dyn.VAR(i, 2) = -99.0f; // what a variance column might hold
     }
-    int last() const { return st->Dims.MaxREFLX; }
-    int first() const { return last() - nref + 1; }
-    // FOBS from the current parameters.
-    void observe() {
-        auto g = Annealing_Reflection_Tables(*st, 1, 1);
-        float cost = 0.0f;
-        Annealing_Cost(*st, 1, 1, 0, g.last, g.first, 1.0f, cost);
-        double sum = 0.0;
-        for (int r = first(); r <= last(); ++r) {
-            st->Dyn.FOBS(r, 1) = st->Dyn.FF(r, 1);
-            sum += st->Dyn.FF(r, 1);
-        }
-        st->PP.SumF2(1, 1) = float(sum);
-    }
-    void limits(int k, float lo, float hi, float step) {
-        auto& D = st->Dyn;
-        D.ILI(k) = k;
-        D.NUMPAR(k) = 1;
-        D.VLM1(k) = lo;
-        D.VLM2(k) = hi;
-        D.DVX(k) = step;
-        D.VX(k) = 0.0f;
-        D.JPOUT(k) = 0;
-        D.NAMPAR(k) = "P" + std::to_string(k);
-        st->Ctl.NRELL = std::max(st->Ctl.NRELL, k);
-        st->Ctl.MAXS = std::max(st->Ctl.MAXS, k);
-    }
     // Search parameter k on column c of atom a.
-    void search_atom(int k, int a, int c, float lo, float hi) {
-        st->At.Atom_Code(a, c) = k;
-        st->At.Atom_Mult(a, c) = 1.0f;
-        limits(k, lo, hi, 0.5f);
-    }
+    void search_atom(int k, int a, int c, float lo, float hi) { Integrated_Job::search_atom(k, a, c, lo, hi, 0.5f); }
     // Search parameter k on slot s of the phase block.
     void search_slot(int k, int s, float lo, float hi) {
         st->PP.Prof_Code(1, s, 1) = k;
@@ -143,30 +63,15 @@ struct Mag_Job {
         limits(k, lo, hi, 0.5f);
     }
     void schedule(int temps, int cycles, int therm) {
+        Integrated_Job::schedule(temps, cycles, therm);
         auto& R = st->Rec;
-        R.T_ini = 5.0f;
-        R.Anneal = 0.9f;
-        R.Accept = 0.01f;
-        R.NumTemps = temps;
-        R.NCyclM = cycles;
-        R.NumThCyc = therm;
-        R.InitConf = 0;
         R.Nsolu = 2;
         R.Nscalef = 0; // the moments' size is part of the answer
-        R.NAlgor = 0;
         R.Seed_Random.fill(4711);
     }
 };
 
-struct In_Scratch : ::testing::Test {
-    Test_Support::Scratch_Dir dir{"search_magnetic"};
-    std::filesystem::path old = std::filesystem::current_path();
-    void SetUp() override { std::filesystem::current_path(dir.path()); }
-    void TearDown() override {
-        TSML_Random::Set_Uniform_Hook({});
-        std::filesystem::current_path(old);
-    }
-};
+using Search_Test::In_Scratch;
 
 float Dispatched(Engine_State& S, int r, float& mag) {
     const auto code = Unpack_Reflection_Code(S.Dyn.IREFS(r, 1));
