@@ -8,6 +8,9 @@
 #include <fstream>
 #include <iterator>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "cell/crystal_cell.hpp"
 #include "math/random_source.hpp"
@@ -62,6 +65,10 @@ struct Mag_Job : Search_Test::Integrated_Job {
         st->PP.Prof_Mult(1, s, 1) = 1.0f;
         limits(k, lo, hi, 0.5f);
     }
+    // Cartesian to crystal axes of the orthorhombic cell.
+    void crystal_axes() {
+        for (int r = 0; r < 3; ++r) st->Ph.Phase_Orth_Cr(1 + 4 * r, 1) = 1.0f / st->PP.Phase_Cell(1, r + 1, 1);
+    }
     void schedule(int temps, int cycles, int therm) {
         Integrated_Job::schedule(temps, cycles, therm);
         auto& R = st->Rec;
@@ -86,6 +93,27 @@ float Dispatched(Engine_State& S, int r, float& mag) {
     mag = 0.0f;
     Sfac_Dispatch_Intensity(S, c, I, &mag);
     return I;
+}
+
+// The intensity and the magnetic part the search left for every step-th reflection against the
+// refinement kernels (each magnetic part above 0 when asked); the sum of the magnetic parts.
+double Expect_Kernel_Values(Mag_Job& j, int step, const std::string& what, bool each_magnetic = false) {
+    auto& S = *j.st;
+    const int bk0 = S.Dims.MaxPOINT - S.Dims.MaxREFLX;
+    double total = 0.0;
+    for (int r = j.first(); r <= j.last(); r += step) {
+        const float got = S.Dyn.FF(r, 1), bk = S.Dyn.BK(bk0 + r, 1);
+        float mag = 0.0f;
+        S.Ph.Sfac_Ready(1, 1) = S.Ph.Sfac_Ready(1, 2) = 0;
+        const float want = Dispatched(S, r, mag);
+        EXPECT_NEAR(got, want, 1e-4f * std::max(1.0f, want)) << what << " reflection " << r;
+        EXPECT_NEAR(bk, mag, 1e-4f * std::max(1.0f, mag)) << what << " reflection " << r;
+        if (each_magnetic) {
+            EXPECT_GT(mag, 0.0f) << what << " reflection " << r;
+        }
+        total += mag;
+    }
+    return total;
 }
 
 // ---------------------------------------------------------------- cost
@@ -184,8 +212,7 @@ TEST(Magnetic_Cost, AgreesWithTheRefinementKernels) {
         A.Atom_Par(2, 1) = 0.55f, A.Atom_Par(2, 2) = 0.45f, A.Atom_Par(2, 3) = 0.6f;
         A.Atom_Par(1, 6) = 2.0f, A.Atom_Par(1, 7) = 0.5f, A.Atom_Par(1, 8) = 1.0f;
         A.Atom_Par(2, 6) = -1.0f, A.Atom_Par(2, 7) = 1.5f, A.Atom_Par(2, 8) = 40.0f;
-        // Cartesian to crystal axes of the orthorhombic cell.
-        for (int r = 0; r < 3; ++r) S.Ph.Phase_Orth_Cr(1 + 4 * r, 1) = 1.0f / S.PP.Phase_Cell(1, r + 1, 1);
+        j.crystal_axes();
         if (cs.setup) cs.setup(S);
         auto g = Annealing_Reflection_Tables(S, 1, 1);
         // Column 2 holds the magnetic form factor, never the variances that were there.
@@ -196,33 +223,30 @@ TEST(Magnetic_Cost, AgreesWithTheRefinementKernels) {
             << cs.what; // reflection 0 0 1, atom 1
         float cost = 0.0f;
         Annealing_Cost(S, 1, 1, 0, g.last, g.first, 1.0f, cost);
-        const int bk0 = S.Dims.MaxPOINT - S.Dims.MaxREFLX;
-        double total = 0.0;
-        for (int r = j.first(); r <= j.last(); ++r) {
-            const float got = S.Dyn.FF(r, 1), bk = S.Dyn.BK(bk0 + r, 1);
-            float mag = 0.0f;
-            S.Ph.Sfac_Ready(1, 1) = S.Ph.Sfac_Ready(1, 2) = 0;
-            const float want = Dispatched(S, r, mag);
-            EXPECT_NEAR(got, want, 1e-4f * std::max(1.0f, want)) << cs.what << " reflection " << r;
-            EXPECT_NEAR(bk, mag, 1e-4f * std::max(1.0f, mag)) << cs.what << " reflection " << r;
-            total += mag;
-        }
-        EXPECT_GT(total, 0.1) << cs.what; // the magnetic part is there
+        EXPECT_GT(Expect_Kernel_Values(j, 1, cs.what), 0.1) << cs.what; // the magnetic part is there
     }
 }
 
-TEST(Magnetic_Cost, ModePositionsDisplacedForTheEvaluationOnly) {
-    Mag_Job j(6, 2);
+// A phase of symmetry modes: two atoms at their reference positions moved by the vectors of two
+// amplitudes, 1.2 and -0.8.
+void mode_phase(Mag_Job& j, std::vector<Mode_Vector_Type> vectors) {
     auto& S = *j.st;
     auto& A = S.At;
     A.Atom_Par(1, 1) = 0.1f, A.Atom_Par(1, 2) = 0.2f, A.Atom_Par(1, 3) = 0.3f;
     A.Atom_Par(2, 1) = 0.6f, A.Atom_Par(2, 2) = 0.4f, A.Atom_Par(2, 3) = 0.7f;
     S.Rec.N_amplitudes(1) = 2;
     S.Rec.Vector_Modes.resize(1);
-    S.Rec.Vector_Modes[0] = {mode(1, "A2", 1.0f, {0.05f, 0.0f, 0.0f}), mode(1, "A1", -1.0f, {0.05f, 0.0f, 0.0f}),
-                             mode(2, "A2", 0.5f, {0.0f, 0.02f, 0.06f})};
+    S.Rec.Vector_Modes[0] = std::move(vectors);
     S.PP.Prof_Par(1, 98, 1) = 1.2f;
     S.PP.Prof_Par(1, 99, 1) = -0.8f;
+}
+
+TEST(Magnetic_Cost, ModePositionsDisplacedForTheEvaluationOnly) {
+    Mag_Job j(6, 2);
+    mode_phase(j, {mode(1, "A2", 1.0f, {0.05f, 0.0f, 0.0f}), mode(1, "A1", -1.0f, {0.05f, 0.0f, 0.0f}),
+                   mode(2, "A2", 0.5f, {0.0f, 0.02f, 0.06f})});
+    auto& S = *j.st;
+    auto& A = S.At;
     auto g = Annealing_Reflection_Tables(S, 1, 1);
     float cost = 0.0f;
     Annealing_Cost(S, 1, 1, 0, g.last, g.first, 1.0f, cost);
@@ -296,18 +320,9 @@ TEST_F(Magnetic_Anneal, MomentsFoundFromARandomStart) {
 
 TEST_F(Magnetic_Anneal, ModeAmplitudesFoundFromARandomStart) {
     Mag_Job j(6, 2);
+    mode_phase(j, {mode(1, "A2", 1.0f, {0.05f, 0.0f, 0.02f}), mode(2, "A1", 1.0f, {0.0f, 0.06f, 0.0f})});
     auto& S = *j.st;
     auto& A = S.At;
-    A.Atom_Par(1, 1) = 0.1f, A.Atom_Par(1, 2) = 0.2f, A.Atom_Par(1, 3) = 0.3f;
-    A.Atom_Par(2, 1) = 0.6f, A.Atom_Par(2, 2) = 0.4f, A.Atom_Par(2, 3) = 0.7f;
-    S.Rec.N_amplitudes(1) = 2;
-    S.Rec.Vector_Modes.resize(1);
-    Mode_Vector_Type m1, m2;
-    m1.Nm = 1, m1.Atm = "A2", m1.Coeff = 1.0f, m1.V = {0.05f, 0.0f, 0.02f};
-    m2.Nm = 2, m2.Atm = "A1", m2.Coeff = 1.0f, m2.V = {0.0f, 0.06f, 0.0f};
-    S.Rec.Vector_Modes[0] = {m1, m2};
-    S.PP.Prof_Par(1, 98, 1) = 1.2f;
-    S.PP.Prof_Par(1, 99, 1) = -0.8f;
     j.observe();
     S.PP.Prof_Par(1, 98, 1) = S.PP.Prof_Par(1, 99, 1) = 0.0f;
     j.search_slot(1, 98, -2.0f, 2.0f);
@@ -454,6 +469,25 @@ TEST_F(Magnetic_Anneal, SwitchMovesDrawOncePerCoefficientAndRefusals) {
 
 using Magnetic_Monte = In_Scratch;
 
+// A Monte Carlo search on a phase of the user's cones: the moment of the first atom and its cone axis
+// searched, the second atom's moment at the angle theta2.
+void cone_search(Mag_Job& j, float theta2, int cycles) {
+    auto& S = *j.st;
+    auto& A = S.At;
+    A.Atom_Par(2, 1) = 0.5f, A.Atom_Par(2, 2) = 0.25f, A.Atom_Par(2, 3) = 0.4f;
+    A.Atom_Par(1, 6) = 2.0f, A.Atom_Par(1, 7) = 30.0f, A.Atom_Par(1, 9) = 40.0f, A.Atom_Par(1, 10) = 60.0f;
+    A.Atom_Par(2, 6) = 1.0f, A.Atom_Par(2, 7) = theta2;
+    j.crystal_axes();
+    j.observe();
+    j.search_atom(1, 1, 6, 0.0f, 3.0f);
+    j.search_atom(2, 1, 9, 0.0f, 90.0f);
+    j.search_atom(3, 1, 10, 0.0f, 90.0f);
+    j.schedule(1, 2, 1);
+    S.Ctl.ICRYG = 2;
+    S.Rec.NCyclM = cycles;
+    S.Rec.Nsolu = 3;
+}
+
 TEST_F(Magnetic_Monte, RanksMomentsWithTheRefinementKernels) {
     for (int jbt : {1, 10}) {
         Mag_Job j(jbt, 1);
@@ -471,54 +505,22 @@ TEST_F(Magnetic_Monte, RanksMomentsWithTheRefinementKernels) {
         EXPECT_LE(S.Rec.Best_Costs[1], S.Rec.Best_Costs[2]) << jbt;
         EXPECT_LT(S.Rec.Best_Costs[0], 30.0f) << jbt;
         // The final pass left the intensities of the best configuration and their magnetic parts.
-        const int bk0 = S.Dims.MaxPOINT - S.Dims.MaxREFLX;
-        for (int r = j.first(); r <= j.last(); r += 3) {
-            float mag = 0.0f;
-            S.Ph.Sfac_Ready(1, 1) = S.Ph.Sfac_Ready(1, 2) = 0;
-            const float want = Dispatched(S, r, mag);
-            EXPECT_NEAR(S.Dyn.FF(r, 1), want, 1e-4f * std::max(1.0f, want)) << jbt << " reflection " << r;
-            EXPECT_NEAR(S.Dyn.BK(bk0 + r, 1), mag, 1e-4f * std::max(1.0f, mag)) << jbt << " reflection " << r;
-            if (jbt == 1) {
-                EXPECT_GT(mag, 0.0f);
-            }
-        }
+        Expect_Kernel_Values(j, 3, std::to_string(jbt), jbt == 1);
     }
     // The user's cones (kinds 5 and -5): the moment of the first atom and the cone axis searched.
     for (int jbt : {5, -5}) {
         Mag_Job j(jbt, 2);
+        cone_search(j, 20.0f, 600);
         auto& S = *j.st;
         auto& A = S.At;
-        A.Atom_Par(2, 1) = 0.5f, A.Atom_Par(2, 2) = 0.25f, A.Atom_Par(2, 3) = 0.4f;
-        A.Atom_Par(1, 6) = 2.0f, A.Atom_Par(1, 7) = 30.0f, A.Atom_Par(1, 9) = 40.0f,
-                      A.Atom_Par(1, 10) = 60.0f;
-        A.Atom_Par(2, 6) = 1.0f, A.Atom_Par(2, 7) = 20.0f;
-        for (int r = 0; r < 3; ++r) S.Ph.Phase_Orth_Cr(1 + 4 * r, 1) = 1.0f / S.PP.Phase_Cell(1, r + 1, 1);
-        j.observe();
-        j.search_atom(1, 1, 6, 0.0f, 3.0f);
-        j.search_atom(2, 1, 9, 0.0f, 90.0f);
-        j.search_atom(3, 1, 10, 0.0f, 90.0f);
         A.Atom_Par(1, 6) = A.Atom_Par(1, 9) = A.Atom_Par(1, 10) = 0.0f;
-        j.schedule(1, 2, 1);
-        S.Ctl.ICRYG = 2;
-        S.Rec.NCyclM = 600;
-        S.Rec.Nsolu = 3;
         MonteCarlo_Start_Search(S, 1);
         EXPECT_LE(S.Rec.Best_Costs[0], S.Rec.Best_Costs[1]) << jbt;
         EXPECT_LE(S.Rec.Best_Costs[1], S.Rec.Best_Costs[2]) << jbt;
         EXPECT_LT(S.Rec.Best_Costs[0], 30.0f) << jbt;
         EXPECT_FLOAT_EQ(S.PP.R_Bragg(1, 1), S.Rec.Best_Costs[0]) << jbt; // all reflections are the search's
         // The best configuration is the one left in place, with its intensities and their magnetic parts.
-        const int bk0 = S.Dims.MaxPOINT - S.Dims.MaxREFLX;
-        double total = 0.0;
-        for (int r = j.first(); r <= j.last(); r += 3) {
-            float mag = 0.0f;
-            S.Ph.Sfac_Ready(1, 1) = S.Ph.Sfac_Ready(1, 2) = 0;
-            const float want = Dispatched(S, r, mag);
-            EXPECT_NEAR(S.Dyn.FF(r, 1), want, 1e-4f * std::max(1.0f, want)) << jbt << " reflection " << r;
-            EXPECT_NEAR(S.Dyn.BK(bk0 + r, 1), mag, 1e-4f * std::max(1.0f, mag)) << jbt << " reflection " << r;
-            total += mag;
-        }
-        EXPECT_GT(total, 0.1) << jbt;
+        EXPECT_GT(Expect_Kernel_Values(j, 3, std::to_string(jbt)), 0.1) << jbt;
         EXPECT_FLOAT_EQ(S.Dyn.SOLUC(1, 1), A.Atom_Par(1, 6)) << jbt;
         EXPECT_FLOAT_EQ(S.Dyn.SOLUC(3, 1), A.Atom_Par(1, 10)) << jbt;
     }
@@ -571,21 +573,8 @@ TEST_F(Searches_In_Turn, SecondRunRepeatsTheFirst) {
     };
     const auto monte = [&] {
         Mag_Job j(5, 2);
+        cone_search(j, 0.0f, 200);
         auto& S = *j.st;
-        auto& A = S.At;
-        A.Atom_Par(2, 1) = 0.5f, A.Atom_Par(2, 2) = 0.25f, A.Atom_Par(2, 3) = 0.4f;
-        A.Atom_Par(1, 6) = 2.0f, A.Atom_Par(1, 7) = 30.0f, A.Atom_Par(1, 9) = 40.0f,
-                      A.Atom_Par(1, 10) = 60.0f;
-        A.Atom_Par(2, 6) = 1.0f;
-        for (int r = 0; r < 3; ++r) S.Ph.Phase_Orth_Cr(1 + 4 * r, 1) = 1.0f / S.PP.Phase_Cell(1, r + 1, 1);
-        j.observe();
-        j.search_atom(1, 1, 6, 0.0f, 3.0f);
-        j.search_atom(2, 1, 9, 0.0f, 90.0f);
-        j.search_atom(3, 1, 10, 0.0f, 90.0f);
-        j.schedule(1, 2, 1);
-        S.Ctl.ICRYG = 2;
-        S.Rec.NCyclM = 200;
-        S.Rec.Nsolu = 3;
         MonteCarlo_Start_Search(S, 1);
         Result r{slurp("mag.so1"), {}, {}, S.PP.R_Bragg(1, 1)};
         for (int s = 0; s < 3; ++s) r.costs[std::size_t(s)] = S.Rec.Best_Costs[std::size_t(s)];
