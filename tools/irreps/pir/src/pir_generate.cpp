@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 #include <random>
 #include <numeric>
 #include <sstream>
@@ -951,6 +952,8 @@ Pir_Status pir_generate_k_types(int number, std::vector<Pir_Gen_Record>& out, Pi
             kname += " + " + std::string(1, "abg"[t.free[d]]) + "(" + std::to_string(t.dirs[d][0]) + "," + std::to_string(t.dirs[d][1]) +
                      "," + std::to_string(t.dirs[d][2]) + ")";
         auto leave = [&](const std::string& why) { stats.left_out.push_back(kname + ": " + why); };
+        const std::string k_prefix = std::string(pdim == 0 ? "P" : pdim == 1 ? "L" : pdim == 2 ? "S" : "GP") +
+                                     (pdim == 3 ? std::string() : std::to_string(counter[pdim]));
         auto dir_times = [&](int R) {
             std::vector<KInt> v;
             for (const auto& d : t.dirs) v.push_back(times(d, g.pg.R[un(R)]));
@@ -1308,6 +1311,8 @@ Pir_Status pir_generate_k_types(int number, std::vector<Pir_Gen_Record>& out, Pi
                 }
                 rec.kvectors.push_back(kv);
             }
+            bool complex_left = false;
+            std::optional<double> other_value;
             for (int R = 0; R < n; ++R) {
                 std::vector<double> P(un(dim * dim));
                 if (!Q.empty()) {
@@ -1316,7 +1321,7 @@ Pir_Status pir_generate_k_types(int number, std::vector<Pir_Gen_Record>& out, Pi
                         for (int j = 0; j < D; ++j) QH[un(i * D + j)] = std::conj(Q[un(j * D + i)]);
                     const CMat Pr = cmul(cmul(QH, Mk[un(R)], D), Q, D);
                     for (int e = 0; e < D * D; ++e) {
-                        if (std::fabs(Pr[un(e)].imag()) > 1e-6) ok = false;
+                        if (std::fabs(Pr[un(e)].imag()) > 1e-6) complex_left = true;
                         P[un(e)] = Pr[un(e)].real();
                     }
                 } else {
@@ -1334,14 +1339,24 @@ Pir_Status pir_generate_k_types(int number, std::vector<Pir_Gen_Record>& out, Pi
                 }
                 for (double& x : P) {
                     const int idx = pir_data_constant_index(x);
-                    if (idx == 0) ok = false;
-                    else x = Pir_Constants[un(idx - 1)];
+                    if (idx == 0) {
+                        if (!other_value) other_value = x;
+                    } else {
+                        x = Pir_Constants[un(idx - 1)];
+                    }
                 }
                 rec.matrices.push_back(P);
             }
-            if (!ok) {
-                leave("a matrix entry outside the constants");
+            // a basis that leaves imaginary entries is no real form: the k-type is left out; a real record
+            // with an entry outside the constants would be dropped silently, so the generator stops there
+            if (complex_left) {
+                leave("the real basis leaves imaginary matrix entries");
+                ok = false;
                 break;
+            }
+            if (other_value) {
+                return fail(kname + ", representation " + k_prefix + "_" + std::to_string(recs.size() + 1) + ": the matrix entry " +
+                            std::to_string(*other_value) + " is not one of the constants");
             }
             recs.push_back(std::move(rec));
         }
@@ -1351,10 +1366,9 @@ Pir_Status pir_generate_k_types(int number, std::vector<Pir_Gen_Record>& out, Pi
             continue;
         }
         // labels: the generator's own k-type names and the representation number
-        const std::string prefix = pdim == 0 ? "P" : pdim == 1 ? "L" : pdim == 2 ? "S" : "GP";
         int num = 0;
         for (auto& r : recs) {
-            r.label = prefix + (pdim == 3 ? std::string() : std::to_string(counter[pdim])) + "_" + std::to_string(++num);
+            r.label = k_prefix + "_" + std::to_string(++num);
             out.push_back(std::move(r));
         }
         ++stats.written;

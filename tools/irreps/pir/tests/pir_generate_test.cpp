@@ -8,6 +8,7 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "job_fixture.hpp"
@@ -310,6 +311,39 @@ TEST(PirGenerate, MatrixEntriesAreTheConstantsOfTheirSystem) {
         for (const auto& m : r.matrices)
             for (double x : m) irrational = irrational || pir_data_constant_index(x) == 8;
     EXPECT_TRUE(irrational);
+}
+
+// I4_132 at its zone-corner point needs the grown constants (sin and cos of 2pi/24, sqrt2/4, sqrt6/4):
+// its records are written with them, read back and multiply like their operators.
+TEST(PirGenerate, RecordsWithTheGrownConstants) {
+    std::string text;
+    const auto s = pir_generate_data_base(text, 214, 214);
+    ASSERT_TRUE(s.ok) << s.message;
+    Pir_Tables tab;
+    ASSERT_TRUE(pir_data_read_text(tab, text, "PIR_data.txt").ok);
+    std::set<int> grown;
+    for (int r = 1; r <= tab.Record_Limit(); ++r) {
+        const auto u = static_cast<std::size_t>(r);
+        const int dim = tab.Pir_Dim[u];
+        for (int o = 0; o < tab.Pir_Nop[u]; ++o) {
+            const auto m0 = static_cast<std::size_t>(tab.Pir_Mat_Start[u][static_cast<std::size_t>(o)] - 1);
+            for (std::size_t e = 0; e < static_cast<std::size_t>(dim * dim); ++e)
+                if (tab.Pir_Mat_Pool[m0 + e] > 17) grown.insert(r);
+        }
+    }
+    ASSERT_FALSE(grown.empty());
+    for (int r : grown) {
+        EXPECT_TRUE(tab.Pir_K_Fixed[static_cast<std::size_t>(r)]);
+        const auto t = pir_data_test_multiplication_table(tab, r);
+        EXPECT_TRUE(t.ok) << "record " << r << ": " << t.message;
+    }
+    // the copy writer keeps the grown entries
+    Test_Support::Scratch_Dir d("pir_grown");
+    const std::string copy = d.file("PIR_data2.txt");
+    ASSERT_TRUE(pir_data_write_copy(tab, copy).ok);
+    Pir_Tables back;
+    ASSERT_TRUE(pir_data_read_file(back, copy).ok);
+    EXPECT_EQ(back.Pir_Mat_Pool, tab.Pir_Mat_Pool);
 }
 
 #ifdef PIR_DATA_FILE
