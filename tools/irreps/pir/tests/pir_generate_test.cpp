@@ -346,6 +346,57 @@ TEST(PirGenerate, RecordsWithTheGrownConstants) {
     EXPECT_EQ(back.Pir_Mat_Pool, tab.Pir_Mat_Pool);
 }
 
+// Lines with a factor system (P4bm along (a, 1/2, 0)): the coset translations go into the basis of each
+// arm, so the stored matrices are free of the parameter; they multiply like the operators at other values.
+TEST(PirGenerate, FactorSystemLineRecordsMultiplyAtOtherParameters) {
+    std::string text;
+    const auto s = pir_generate_data_base(text, 100, 100);
+    ASSERT_TRUE(s.ok) << s.message;
+    Pir_Tables tab;
+    ASSERT_TRUE(pir_data_read_text(tab, text, "PIR_data.txt").ok);
+    constexpr int ld = 48;
+    int found = 0, dims = 0;
+    for (int r = 1; r <= tab.Record_Limit(); ++r) {
+        const auto u = static_cast<std::size_t>(r);
+        if (tab.Pir_K_Fixed[u]) continue;
+        const std::array<double, 3> p0 = {0.3, 0.2, 0.1};
+        bool on_line = false;
+        for (int m = 1; m <= tab.Pir_Nk[u]; ++m) {
+            const auto k = pir_data_kvector(tab, r, m, p0);
+            auto frac = [](double x) { return x - std::floor(x + 1e-9); };
+            on_line = on_line || (std::fabs(frac(k[0]) - 0.3) < 1e-9 && std::fabs(frac(k[1]) - 0.5) < 1e-9 && std::fabs(frac(k[2])) < 1e-9);
+        }
+        if (!on_line) continue;
+        ++found;
+        dims += tab.Pir_Dim[u];
+        const int nop = tab.Pir_Nop[u], dim = tab.Pir_Dim[u];
+        for (const std::array<double, 3> param : {std::array<double, 3>{0.31, 0.27, 0.19}, std::array<double, 3>{-0.4, 0.05, 0.45}}) {
+            std::vector<Op_Matrix> W(static_cast<std::size_t>(nop));
+            std::vector<std::vector<double>> D(static_cast<std::size_t>(nop), std::vector<double>(ld * ld));
+            for (int o = 0; o < nop; ++o) {
+                ASSERT_TRUE(pir_data_unpack_operatormatrix(tab, r, o + 1, W[static_cast<std::size_t>(o)]).ok);
+                ASSERT_TRUE(pir_data_get_irmatrix(tab, r, param, W[static_cast<std::size_t>(o)], D[static_cast<std::size_t>(o)], ld).ok);
+            }
+            std::vector<double> DC(ld * ld), DP(ld * ld);
+            double worst = 0;
+            for (int a = 0; a < nop; ++a)
+                for (int b = 0; b < nop; ++b) {
+                    const Op_Matrix C = pir_data_operator_product(W[static_cast<std::size_t>(a)], W[static_cast<std::size_t>(b)]);
+                    ASSERT_TRUE(pir_data_get_irmatrix(tab, r, param, C, DC, ld).ok);
+                    pir_data_real_matmul(D[static_cast<std::size_t>(a)].data(), D[static_cast<std::size_t>(b)].data(), DP.data(), dim, dim,
+                                         dim, ld, ld, ld);
+                    for (int j = 0; j < dim; ++j)
+                        for (int i = 0; i < dim; ++i)
+                            worst = std::max(worst, std::fabs(DP[static_cast<std::size_t>(j * ld + i)] - DC[static_cast<std::size_t>(j * ld + i)]));
+                }
+            EXPECT_LT(worst, 1e-6) << "record " << r << " " << tab.Pir_Irrep_Label[u];
+        }
+    }
+    EXPECT_GE(found, 1);
+    // four arms; each real record holds the four arms once or, joined with its conjugate, twice
+    EXPECT_EQ(dims % 4, 0);
+}
+
 #ifdef PIR_DATA_FILE
 // The file the build step wrote is the generator's present output (it is rerun when the code changes).
 TEST(PirGenerate, InstalledFileIsTheGeneratorsOutput) {
