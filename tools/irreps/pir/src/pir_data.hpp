@@ -20,13 +20,17 @@ struct Pir_Status {
     std::string message;
 };
 
-// Matrix entries are stored as indices 1..17 into these values; the irrational ones are the
-// single-precision numbers widened, as the files were written with them.
-inline constexpr std::array<double, 17> Pir_Constants = {
+// Matrix entries are stored as indices into these values; the irrational ones among the first 17 are the
+// single-precision numbers widened, as the files were written with them. The generated file needs more:
+// entries 18 to 25 (I4_132 at its zone-corner point) are sin(2pi/24) = (sqrt6 - sqrt2)/4,
+// cos(2pi/24) = (sqrt6 + sqrt2)/4, sqrt2/4 and sqrt6/4 with their negatives, in double precision.
+inline constexpr std::array<double, 25> Pir_Constants = {
     0.0, 1.0, -1.0, 0.5, -0.5, 0.25, -0.25,
     0.8660253882408142, -0.8660253882408142, 0.7071067690849304, -0.7071067690849304,
     0.4330126941204071, -0.4330126941204071, 0.6830127239227295, -0.6830127239227295,
-    0.1830127090215683, -0.1830127090215683};
+    0.1830127090215683, -0.1830127090215683,
+    0.25881904510252074, -0.25881904510252074, 0.96592582628906829, -0.96592582628906829,
+    0.35355339059327376, -0.35355339059327376, 0.61237243569579452, -0.61237243569579452};
 
 // Symbols of the 230 groups as the data base spells them (index 0 is group 1).
 extern const std::array<const char*, 230> Pir_Group_Symbols;
@@ -46,7 +50,7 @@ struct Pir_Tables {
     std::vector<std::int8_t> Pir_Op_Pool;
     std::vector<std::vector<std::array<int, 4>>> Pir_Op_Shift;
     std::vector<std::vector<int>> Pir_Mat_Start;  // 1-based position in Pir_Mat_Pool
-    std::vector<std::int8_t> Pir_Mat_Pool;        // indices 1..17 into Pir_Constants
+    std::vector<std::int8_t> Pir_Mat_Pool;        // indices 1..25 into Pir_Constants
     // first and last record number of each group 1..230 (0, 0 when the file has none); entry 0 unused
     std::array<std::array<int, 2>, 231> Pir_Group_Range{};
 
@@ -68,7 +72,7 @@ Pir_Status pir_data_read_file(Pir_Tables& tab, const std::string& file_name);
 // Reads from text already in memory; file_name only names it in messages.
 Pir_Status pir_data_read_text(Pir_Tables& tab, std::string_view text, const std::string& file_name);
 
-// Index 1..17 of the first constant within 1.0E-4 of x, or 0 when none is.
+// Index 1..25 of the first constant within 1.0E-4 of x, or 0 when none is.
 int pir_data_constant_index(double x);
 
 // Operator matrix: W[i][j] is row i, column j (0-based); W[3][3] the common denominator.

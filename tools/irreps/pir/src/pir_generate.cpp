@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 #include <random>
 #include <numeric>
 #include <sstream>
@@ -712,7 +713,7 @@ bool records_pass(std::vector<Pir_Gen_Record> recs) {
 // Small representations of the little group at the point k0 (twelfths) from Zak's method, induced to the
 // space group: the matrices of the stored operators, one set per small representation.
 bool zak_induced(const Group_Data& g, const std::array<double, 3>& kd, const std::vector<int>& arms, const std::vector<int>& inv,
-                 const std::vector<int>& local, std::vector<std::pair<int, std::vector<CMat>>>& sets) {
+                 const std::vector<int>& local, std::vector<std::pair<int, std::vector<CMat>>>& sets, bool arm_phases = false) {
     using namespace modalist;
     const int n = g.pg.n();
     const auto un = [](int i) { return static_cast<std::size_t>(i); };
@@ -809,8 +810,23 @@ bool zak_induced(const Group_Data& g, const std::array<double, 3>& kd, const std
                     for (int a = 0; a < 3; ++a) t[un(a)] += g.tau[un(R)][un(a)] - g.tau[un(Bi)][un(a)];
                     t = rot_t(Bi_inv, t);
                     const CMat blk = small(h, t, sign, conj);
+                    // with parameters the basis of arm i carries exp(2 pi i k_i.tau_Bi), so that the
+                    // coset translations leave only the operator's own translation in the phase
+                    cd ph = 1.0;
+                    if (arm_phases) {
+                        double x = 0;
+                        for (int c = 0; c < 3; ++c) {
+                            double ki = 0, kj = 0;
+                            for (int a = 0; a < 3; ++a) {
+                                ki += kd[un(a)] * g.pg.R[un(arms[un(i)])][un(a)][un(c)];
+                                kj += kd[un(a)] * g.pg.R[un(arms[un(j)])][un(a)][un(c)];
+                            }
+                            x += (ki * g.tau[un(Bi)][un(c)] - kj * g.tau[un(Bj)][un(c)]) / 24.0;
+                        }
+                        ph = std::polar(1.0, two_pi * x);
+                    }
                     for (int a = 0; a < d; ++a)
-                        for (int b = 0; b < d; ++b) M[un(R)][un((i * d + a) * D + j * d + b)] = blk[un(a * d + b)];
+                        for (int b = 0; b < d; ++b) M[un(R)][un((i * d + a) * D + j * d + b)] = ph * blk[un(a * d + b)];
                 }
         sets.emplace_back(d, M);
     }
@@ -832,7 +848,7 @@ bool zak_parameter_free(const Group_Data& g, const K_Type& t, const std::array<d
         auto pv = param;
         pv[un(t.free[d])] += eps;
         std::vector<std::pair<int, std::vector<CMat>>> m;
-        if (!zak_induced(g, k_at(pv), arms, inv, local, m) || m.size() != sets.size()) return false;
+        if (!zak_induced(g, k_at(pv), arms, inv, local, m, true) || m.size() != sets.size()) return false;
         moved.push_back(std::move(m));
     }
     // arm i at parameters pv: k A_i
@@ -951,6 +967,8 @@ Pir_Status pir_generate_k_types(int number, std::vector<Pir_Gen_Record>& out, Pi
             kname += " + " + std::string(1, "abg"[t.free[d]]) + "(" + std::to_string(t.dirs[d][0]) + "," + std::to_string(t.dirs[d][1]) +
                      "," + std::to_string(t.dirs[d][2]) + ")";
         auto leave = [&](const std::string& why) { stats.left_out.push_back(kname + ": " + why); };
+        const std::string k_prefix = std::string(pdim == 0 ? "P" : pdim == 1 ? "L" : pdim == 2 ? "S" : "GP") +
+                                     (pdim == 3 ? std::string() : std::to_string(counter[pdim]));
         auto dir_times = [&](int R) {
             std::vector<KInt> v;
             for (const auto& d : t.dirs) v.push_back(times(d, g.pg.R[un(R)]));
@@ -1037,14 +1055,14 @@ Pir_Status pir_generate_k_types(int number, std::vector<Pir_Gen_Record>& out, Pi
                     for (int a = 0; a < 3; ++a) k[un(a)] += pv[un(t.free[d])] * t.dirs[d][un(a)] / double(t.dirs[d][un(t.free[d])]);
                 return k;
             };
-            if (!zak_induced(g, k_at(param), arms, inv, local, zak_sets)) {
-                leave("small representations with a factor system");
+            if (!zak_induced(g, k_at(param), arms, inv, local, zak_sets, pdim > 0)) {
+                leave("small representations with a factor system that Modalist's method does not build");
                 continue;
             }
             if (pdim == 0) {
                 shift_sets.assign(zak_sets.size(), g.tau);
             } else if (!zak_parameter_free(g, t, param, k_at, arms, inv, local, zak_sets, shift_sets)) {
-                leave("small representations with a factor system");
+                leave("small representations with a factor system not free of the parameters");
                 continue;
             }
         }
@@ -1308,6 +1326,8 @@ Pir_Status pir_generate_k_types(int number, std::vector<Pir_Gen_Record>& out, Pi
                 }
                 rec.kvectors.push_back(kv);
             }
+            bool complex_left = false;
+            std::optional<double> other_value;
             for (int R = 0; R < n; ++R) {
                 std::vector<double> P(un(dim * dim));
                 if (!Q.empty()) {
@@ -1316,7 +1336,7 @@ Pir_Status pir_generate_k_types(int number, std::vector<Pir_Gen_Record>& out, Pi
                         for (int j = 0; j < D; ++j) QH[un(i * D + j)] = std::conj(Q[un(j * D + i)]);
                     const CMat Pr = cmul(cmul(QH, Mk[un(R)], D), Q, D);
                     for (int e = 0; e < D * D; ++e) {
-                        if (std::fabs(Pr[un(e)].imag()) > 1e-6) ok = false;
+                        if (std::fabs(Pr[un(e)].imag()) > 1e-6) complex_left = true;
                         P[un(e)] = Pr[un(e)].real();
                     }
                 } else {
@@ -1334,27 +1354,36 @@ Pir_Status pir_generate_k_types(int number, std::vector<Pir_Gen_Record>& out, Pi
                 }
                 for (double& x : P) {
                     const int idx = pir_data_constant_index(x);
-                    if (idx == 0) ok = false;
-                    else x = Pir_Constants[un(idx - 1)];
+                    if (idx == 0) {
+                        if (!other_value) other_value = x;
+                    } else {
+                        x = Pir_Constants[un(idx - 1)];
+                    }
                 }
                 rec.matrices.push_back(P);
             }
-            if (!ok) {
-                leave("a matrix entry outside the constants");
+            // a basis that leaves imaginary entries is no real form: the k-type is left out; a real record
+            // with an entry outside the constants would be dropped silently, so the generator stops there
+            if (complex_left) {
+                leave("the real basis leaves imaginary matrix entries");
+                ok = false;
                 break;
+            }
+            if (other_value) {
+                return fail(kname + ", representation " + k_prefix + "_" + std::to_string(recs.size() + 1) + ": the matrix entry " +
+                            std::to_string(*other_value) + " is not one of the constants");
             }
             recs.push_back(std::move(rec));
         }
         if (!ok) continue;
         if (!trivial && !records_pass(recs)) {
-            leave("small representations with a factor system");
+            leave("small representations with a factor system that fail the multiplication test");
             continue;
         }
         // labels: the generator's own k-type names and the representation number
-        const std::string prefix = pdim == 0 ? "P" : pdim == 1 ? "L" : pdim == 2 ? "S" : "GP";
         int num = 0;
         for (auto& r : recs) {
-            r.label = prefix + (pdim == 3 ? std::string() : std::to_string(counter[pdim])) + "_" + std::to_string(++num);
+            r.label = k_prefix + "_" + std::to_string(++num);
             out.push_back(std::move(r));
         }
         ++stats.written;

@@ -15,7 +15,7 @@ void Pir_Tables::clear() {
 }
 
 int pir_data_constant_index(double x) {
-    for (int i = 0; i < 17; ++i)
+    for (int i = 0; i < static_cast<int>(Pir_Constants.size()); ++i)
         if (std::fabs(x - Pir_Constants[static_cast<std::size_t>(i)]) < 1.0E-4) return i + 1;
     return 0;
 }

@@ -70,6 +70,23 @@ TEST(PirConstants, StoredAsIndicesHandedOutInSinglePrecision) {
     EXPECT_EQ(pir_data_constant_index(0.3), 0);
 }
 
+// Entries 18 to 25 follow the first 17 unchanged; every constant stays apart from the others by more than
+// the reader's matching distance on both sides, so each written entry reads back to its own index.
+TEST(PirConstants, GrownEntriesAfterTheSeventeenth) {
+    const double r2 = std::sqrt(2.0), r6 = std::sqrt(6.0);
+    const double grown[8] = {(r6 - r2) / 4, -(r6 - r2) / 4, (r6 + r2) / 4, -(r6 + r2) / 4, r2 / 4, -r2 / 4, r6 / 4, -r6 / 4};
+    ASSERT_EQ(Pir_Constants.size(), 25u);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_NEAR(Pir_Constants[static_cast<std::size_t>(17 + i)], grown[i], 1e-15) << "entry " << 18 + i;
+        EXPECT_EQ(pir_data_constant_index(std::round(grown[i] * 1e5) / 1e5), 18 + i);
+    }
+    EXPECT_NEAR(Pir_Constants[17], std::sin(6.283185307179586 / 24), 1e-15);
+    EXPECT_NEAR(Pir_Constants[19], std::cos(6.283185307179586 / 24), 1e-15);
+    for (std::size_t i = 0; i < Pir_Constants.size(); ++i)
+        for (std::size_t j = i + 1; j < Pir_Constants.size(); ++j)
+            EXPECT_GT(std::fabs(Pir_Constants[i] - Pir_Constants[j]), 2.0E-4) << i + 1 << " and " << j + 1;
+}
+
 TEST(PirRead, FillsTablesPoolsAndRangesFromTheFile) {
     Test_Support::Scratch_Dir d("pir_read");
     write_file(d, "PIR_data.txt", std::string(header) + small_base);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "job_fixture.hpp"
@@ -310,6 +311,90 @@ TEST(PirGenerate, MatrixEntriesAreTheConstantsOfTheirSystem) {
         for (const auto& m : r.matrices)
             for (double x : m) irrational = irrational || pir_data_constant_index(x) == 8;
     EXPECT_TRUE(irrational);
+}
+
+// I4_132 at its zone-corner point needs the grown constants (sin and cos of 2pi/24, sqrt2/4, sqrt6/4):
+// its records are written with them, read back and multiply like their operators.
+TEST(PirGenerate, RecordsWithTheGrownConstants) {
+    std::string text;
+    const auto s = pir_generate_data_base(text, 214, 214);
+    ASSERT_TRUE(s.ok) << s.message;
+    Pir_Tables tab;
+    ASSERT_TRUE(pir_data_read_text(tab, text, "PIR_data.txt").ok);
+    std::set<int> grown;
+    for (int r = 1; r <= tab.Record_Limit(); ++r) {
+        const auto u = static_cast<std::size_t>(r);
+        const int dim = tab.Pir_Dim[u];
+        for (int o = 0; o < tab.Pir_Nop[u]; ++o) {
+            const auto m0 = static_cast<std::size_t>(tab.Pir_Mat_Start[u][static_cast<std::size_t>(o)] - 1);
+            for (std::size_t e = 0; e < static_cast<std::size_t>(dim * dim); ++e)
+                if (tab.Pir_Mat_Pool[m0 + e] > 17) grown.insert(r);
+        }
+    }
+    ASSERT_FALSE(grown.empty());
+    for (int r : grown) {
+        EXPECT_TRUE(tab.Pir_K_Fixed[static_cast<std::size_t>(r)]);
+        const auto t = pir_data_test_multiplication_table(tab, r);
+        EXPECT_TRUE(t.ok) << "record " << r << ": " << t.message;
+    }
+    // the copy writer keeps the grown entries
+    Test_Support::Scratch_Dir d("pir_grown");
+    const std::string copy = d.file("PIR_data2.txt");
+    ASSERT_TRUE(pir_data_write_copy(tab, copy).ok);
+    Pir_Tables back;
+    ASSERT_TRUE(pir_data_read_file(back, copy).ok);
+    EXPECT_EQ(back.Pir_Mat_Pool, tab.Pir_Mat_Pool);
+}
+
+// Lines with a factor system (P4bm along (a, 1/2, 0)): the coset translations go into the basis of each
+// arm, so the stored matrices are free of the parameter; they multiply like the operators at other values.
+TEST(PirGenerate, FactorSystemLineRecordsMultiplyAtOtherParameters) {
+    std::string text;
+    const auto s = pir_generate_data_base(text, 100, 100);
+    ASSERT_TRUE(s.ok) << s.message;
+    Pir_Tables tab;
+    ASSERT_TRUE(pir_data_read_text(tab, text, "PIR_data.txt").ok);
+    constexpr int ld = 48;
+    int found = 0, dims = 0;
+    for (int r = 1; r <= tab.Record_Limit(); ++r) {
+        const auto u = static_cast<std::size_t>(r);
+        if (tab.Pir_K_Fixed[u]) continue;
+        const std::array<double, 3> p0 = {0.3, 0.2, 0.1};
+        bool on_line = false;
+        for (int m = 1; m <= tab.Pir_Nk[u]; ++m) {
+            const auto k = pir_data_kvector(tab, r, m, p0);
+            auto frac = [](double x) { return x - std::floor(x + 1e-9); };
+            on_line = on_line || (std::fabs(frac(k[0]) - 0.3) < 1e-9 && std::fabs(frac(k[1]) - 0.5) < 1e-9 && std::fabs(frac(k[2])) < 1e-9);
+        }
+        if (!on_line) continue;
+        ++found;
+        dims += tab.Pir_Dim[u];
+        const int nop = tab.Pir_Nop[u], dim = tab.Pir_Dim[u];
+        for (const std::array<double, 3> param : {std::array<double, 3>{0.31, 0.27, 0.19}, std::array<double, 3>{-0.4, 0.05, 0.45}}) {
+            std::vector<Op_Matrix> W(static_cast<std::size_t>(nop));
+            std::vector<std::vector<double>> D(static_cast<std::size_t>(nop), std::vector<double>(ld * ld));
+            for (int o = 0; o < nop; ++o) {
+                ASSERT_TRUE(pir_data_unpack_operatormatrix(tab, r, o + 1, W[static_cast<std::size_t>(o)]).ok);
+                ASSERT_TRUE(pir_data_get_irmatrix(tab, r, param, W[static_cast<std::size_t>(o)], D[static_cast<std::size_t>(o)], ld).ok);
+            }
+            std::vector<double> DC(ld * ld), DP(ld * ld);
+            double worst = 0;
+            for (int a = 0; a < nop; ++a)
+                for (int b = 0; b < nop; ++b) {
+                    const Op_Matrix C = pir_data_operator_product(W[static_cast<std::size_t>(a)], W[static_cast<std::size_t>(b)]);
+                    ASSERT_TRUE(pir_data_get_irmatrix(tab, r, param, C, DC, ld).ok);
+                    pir_data_real_matmul(D[static_cast<std::size_t>(a)].data(), D[static_cast<std::size_t>(b)].data(), DP.data(), dim, dim,
+                                         dim, ld, ld, ld);
+                    for (int j = 0; j < dim; ++j)
+                        for (int i = 0; i < dim; ++i)
+                            worst = std::max(worst, std::fabs(DP[static_cast<std::size_t>(j * ld + i)] - DC[static_cast<std::size_t>(j * ld + i)]));
+                }
+            EXPECT_LT(worst, 1e-6) << "record " << r << " " << tab.Pir_Irrep_Label[u];
+        }
+    }
+    EXPECT_GE(found, 1);
+    // four arms; each real record holds the four arms once or, joined with its conjugate, twice
+    EXPECT_EQ(dims % 4, 0);
 }
 
 #ifdef PIR_DATA_FILE
