@@ -10,6 +10,10 @@ namespace modalist {
 namespace {
 
 constexpr float Pi12 = 0.2617994f;
+// The matrices of the subgroup are products of single-precision polar forms, good to about 1e-6 after a
+// few generators (more at cubic zone-boundary points); a pivot at that level is rounding, not rank, and
+// taking it leaves the system without its null vector. The characters are compared at 1e-4 as well.
+constexpr float Pivot_Tolerance = 1.0e-4f;
 using cf = std::complex<float>;
 using Mat = std::array<std::array<cf, Zak_Max_Dim>, Zak_Max_Dim>;
 
@@ -105,7 +109,7 @@ Intertwiner intertwining_matrix(int K, int d, const Zak_Set& s, int X, const std
             const float x = std::abs(A[static_cast<std::size_t>(e)][static_cast<std::size_t>(v)]) * scale[static_cast<std::size_t>(e)];
             if (x > bestv) bestv = x, best = e;
         }
-        if (best < 0 || bestv < 1.0e-6f) continue;
+        if (best < 0 || bestv < Pivot_Tolerance) continue;
         std::swap(A[static_cast<std::size_t>(best)], A[static_cast<std::size_t>(rows)]);
         std::swap(scale[static_cast<std::size_t>(best)], scale[static_cast<std::size_t>(rows)]);
         auto& pr = A[static_cast<std::size_t>(rows)];

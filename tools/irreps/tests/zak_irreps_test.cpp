@@ -1,6 +1,7 @@
 // The representations of point groups and little groups: characters at k = 0 against a numpy character
 // table from spglib's operators, the generator chains of the cubic and tetragonal holohedries, the
-// polar-form helpers, and the multiplication rule of the small representations at a zone-boundary point.
+// polar-form helpers, the multiplication rule of the small representations at zone-boundary points, and the
+// cubic four-fold screw groups at k = (1/2,1/2,1/2) in the operator order of the library.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <sstream>
 
 #include "job_fixture.hpp"
+#include "symmetry/construction.hpp"
 #include "cosets.hpp"
 #include "little_group.hpp"
 #include "zak_irreps.hpp"
@@ -240,6 +242,71 @@ TEST(ZakIrreps, CentringRuleOfTheLittleGroupSelection) {
             EXPECT_EQ(ch.ngen_counted, 0);
             EXPECT_EQ(ch.ngen_used, 1);
             EXPECT_EQ(ch.start[1], 1);
+        }
+    }
+}
+
+TEST(ZakIrreps, CubicPointsOfTheFourfoldScrewGroupsInTheLibrarySettings) {
+    // P 43 3 2, P 41 3 2 (R) and I a -3 d (P) at k = (1/2,1/2,1/2), the operators in the library's order
+    // for the group number: two 2-dimensional and one 4-dimensional small representation (4+4+16 = 24,
+    // the order of the little co-group), the multiplication rule D(a)D(b) = exp(2 pi i k.(t(ab) - t(l))) D(l)
+    // with l the listed element of the rotation of ab, and orthonormal characters.
+    const std::array<float, 3> k{0.5f, 0.5f, 0.5f};
+    for (int number : {213, 212, 230}) {
+        SCOPED_TRACE("group " + std::to_string(number));
+        TSML_Symmetry::SpaceGroup_Type G;
+        TSML_Symmetry::Set_SpaceGroup(std::to_string(number), G);
+        ASSERT_GT(G.Lattice_Count, 0);
+        const int nop = G.Multiplicity / G.Lattice_Count;
+        std::array<Seitz_Matrix, 50> reps{};
+        for (int i = 0; i < nop; ++i) {
+            const auto& o = G.Ops[static_cast<std::size_t>(i)];
+            Seitz_Matrix& sm = reps[static_cast<std::size_t>(i + 1)];
+            sm = Seitz_Matrix::identity();
+            for (int a = 0; a < 3; ++a) {
+                for (int b = 0; b < 3; ++b) sm.m[a][b] = o.Rotation[a][b];
+                sm.m[a][3] = static_cast<int>(((std::lround(static_cast<double>(o.Translation[a]) * 24.0) % 24) + 24) % 24);
+            }
+        }
+        const Little_Group_Chain ch = Choose_Little_Group_Chain(nullptr, G.Lattice_Symbol.str(), "", {k[0], k[1], k[2]}, nop, reps);
+        ASSERT_EQ(ch.n_gk, 24);
+        const Zak_Result z = Get_Zak_Irreps(k, ch.start, ch.ngen_used, ch.n_gk, ch.ngen_counted, ch.elements);
+        ASSERT_TRUE(z.ok) << z.message;
+        ASSERT_EQ(z.order, 24);
+        const Zak_Set& S = z.final_set();
+        std::vector<int> dims(S.dim.begin(), S.dim.begin() + S.count);
+        std::sort(dims.begin(), dims.end());
+        EXPECT_EQ(dims, (std::vector<int>{2, 2, 4}));
+        const int n = z.order;
+        auto D = [&](int r, int e, int i, int j) {
+            return std::polar<double>(S.mat_mod[r][e][i][j], 6.283185307179586 * S.mat_phase[r][e][i][j] / 24.0);
+        };
+        for (int r = 0; r < S.count; ++r) {
+            const int d = S.dim[static_cast<std::size_t>(r)];
+            for (int a = 1; a <= n; ++a)
+                for (int b = 1; b <= n; ++b) {
+                    const Seitz_Matrix ab = Seitz_Product(ch.elements[static_cast<std::size_t>(a)], ch.elements[static_cast<std::size_t>(b)]);
+                    int l = 0;
+                    for (int q = 1; q <= n && l == 0; ++q)
+                        if (Equal_Seitz_Block(3, ab, ch.elements[static_cast<std::size_t>(q)])) l = q;
+                    ASSERT_GT(l, 0);
+                    double kt = 0;
+                    for (int i = 0; i < 3; ++i) kt += k[static_cast<std::size_t>(i)] * (ab.m[i][3] - ch.elements[static_cast<std::size_t>(l)].m[i][3]) / 24.0;
+                    const std::complex<double> f = std::polar(1.0, 6.283185307179586 * kt);
+                    for (int i = 0; i < d; ++i)
+                        for (int j = 0; j < d; ++j) {
+                            std::complex<double> s = 0;
+                            for (int c = 0; c < d; ++c) s += D(r, a, i, c) * D(r, b, c, j);
+                            ASSERT_LT(std::abs(s - f * D(r, l, i, j)), 1e-4) << "representation " << r + 1 << " elements " << a << " " << b;
+                        }
+                }
+            for (int t = 0; t < S.count; ++t) {
+                std::complex<double> s = 0;
+                for (int e = 1; e <= n; ++e)
+                    s += std::polar<double>(S.char_mod[r][e], 6.283185307179586 * S.char_phase[r][e] / 24.0) *
+                         std::conj(std::polar<double>(S.char_mod[t][e], 6.283185307179586 * S.char_phase[t][e] / 24.0));
+                EXPECT_NEAR(std::abs(s), r == t ? n : 0.0, 1e-3) << "representations " << r + 1 << " " << t + 1;
+            }
         }
     }
 }
