@@ -1209,13 +1209,25 @@ Pir_Status pir_generate_k_types(int number, std::vector<Pir_Gen_Record>& out, Pi
                     const CMat P1 = cmul(cmul(X, Y, D), XT, D);
                     for (std::size_t e = 0; e < U.size(); ++e) U[e] += P1[e];
                 }
-                double norm = 0;
+                double norm = 0, ymax = 0;
                 for (const cd& x : U) norm = std::max(norm, std::abs(x));
-                if (norm > 1e-6) {
+                for (const cd& x : Y) ymax = std::max(ymax, std::abs(x));
+                // Modalist's small representations come in single precision: a vanishing average keeps a
+                // residue of about 1e-6 of its terms, so the test is relative to them
+                if (norm > 1e-4 * n * ymax) {
                     CMat Uc(U.size());
                     for (std::size_t e = 0; e < U.size(); ++e) Uc[e] = std::conj(U[e]);
                     const CMat S = cmul(U, Uc, D);
                     const double lambda = S[0].real();
+                    // an irreducible representation makes U conj(U) a multiple of the unit matrix
+                    double off = 0;
+                    for (int i = 0; i < D; ++i)
+                        for (int j = 0; j < D; ++j) off = std::max(off, std::abs(S[un(i * D + j)] - (i == j ? cd(lambda) : cd(0))));
+                    if (off > 1e-3 * std::fabs(lambda)) {
+                        leave("no real basis");
+                        ok = false;
+                        break;
+                    }
                     if (lambda > 0) {
                         type = 1;
                         const double sc = 1.0 / std::sqrt(lambda);
@@ -1288,7 +1300,7 @@ Pir_Status pir_generate_k_types(int number, std::vector<Pir_Gen_Record>& out, Pi
                     bool dup = false;
                     for (const auto& c : complex_chars_done) {
                         bool same = true;
-                        for (std::size_t e = 0; e < chi.size() && same; ++e) same = std::abs(c[e] - std::conj(chi[e])) < 1e-6;
+                        for (std::size_t e = 0; e < chi.size() && same; ++e) same = std::abs(c[e] - std::conj(chi[e])) < 1e-3;
                         dup = dup || same;
                     }
                     if (dup) continue;
