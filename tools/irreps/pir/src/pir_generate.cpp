@@ -1232,7 +1232,7 @@ Pir_Status pir_generate_k_types(int number, std::vector<Pir_Gen_Record>& out, Pi
                         type = 1;
                         const double sc = 1.0 / std::sqrt(lambda);
                         std::size_t first = 0;
-                        while (std::abs(U[first]) < 1e-6 * norm) ++first;
+                        while (std::abs(U[first]) < 1e-3 * norm) ++first;  // past the single-precision residues
                         const cd ph = std::conj(U[first]) / std::abs(U[first]);
                         for (cd& x : U) x *= sc * ph;
                         // J e = U conj(e): the columns of U for unit vectors
@@ -1348,7 +1348,8 @@ Pir_Status pir_generate_k_types(int number, std::vector<Pir_Gen_Record>& out, Pi
                         for (int j = 0; j < D; ++j) QH[un(i * D + j)] = std::conj(Q[un(j * D + i)]);
                     const CMat Pr = cmul(cmul(QH, Mk[un(R)], D), Q, D);
                     for (int e = 0; e < D * D; ++e) {
-                        if (std::fabs(Pr[un(e)].imag()) > 1e-6) complex_left = true;
+                        // the single-precision small representations leave residues near 1e-6
+                        if (std::fabs(Pr[un(e)].imag()) > 1e-4) complex_left = true;
                         P[un(e)] = Pr[un(e)].real();
                     }
                 } else {
