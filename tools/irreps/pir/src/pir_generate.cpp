@@ -851,6 +851,10 @@ bool zak_parameter_free(const Group_Data& g, const K_Type& t, const std::array<d
         if (!zak_induced(g, k_at(pv), arms, inv, local, m, true) || m.size() != sets.size()) return false;
         moved.push_back(std::move(m));
     }
+    auto far_p = param;
+    for (std::size_t d = 0; d < t.dirs.size(); ++d) far_p[un(t.free[d])] += 0.23 + 0.14 * static_cast<double>(d);
+    std::vector<std::pair<int, std::vector<CMat>>> far;
+    if (!zak_induced(g, k_at(far_p), arms, inv, local, far, true)) return false;
     // arm i at parameters pv: k A_i
     auto arm_k = [&](int i, const std::array<double, 3>& pv) {
         const auto k = k_at(pv);
@@ -923,16 +927,81 @@ bool zak_parameter_free(const Group_Data& g, const K_Type& t, const std::array<d
                 sh[un(R)][un(a)] = static_cast<int>(((std::lround(v) % 24) + 24) % 24);
             }
         }
+        // what the shifts leave along each free coordinate, w_c - w_r on entry (r, c), taken out by the
+        // basis phases exp(2 pi i w.p), found along a spanning tree of the entries and checked on all others
+        std::vector<std::vector<double>> w(t.dirs.size(), std::vector<double>(un(D), 0.0));
+        for (std::size_t dd = 0; dd < t.dirs.size(); ++dd) {
+            auto pv = param;
+            pv[un(t.free[dd])] += eps;
+            std::vector<std::vector<std::pair<int, double>>> edges(un(D));
+            for (int R = 0; R < n; ++R)
+                for (int r = 0; r < D; ++r) {
+                    const auto k0 = arm_k(r / d, param), k1 = arm_k(r / d, pv);
+                    double vs = 0;
+                    for (int a = 0; a < 3; ++a) vs += (k1[un(a)] - k0[un(a)]) / eps * sh[un(R)][un(a)] / 24.0;
+                    for (int c = 0; c < D; ++c) {
+                        const cd x0 = sets[q].second[un(R)][un(r * D + c)], x1 = moved[dd][q].second[un(R)][un(r * D + c)];
+                        if (std::abs(x0) < 0.1) continue;
+                        const double h = std::arg(x1 / x0) / (two_pi * eps) - vs;
+                        edges[un(r)].push_back({c, h});
+                        edges[un(c)].push_back({r, -h});
+                    }
+                }
+            std::vector<bool> set_w(un(D), false);
+            for (int r0 = 0; r0 < D; ++r0) {
+                if (set_w[un(r0)]) continue;
+                set_w[un(r0)] = true;
+                std::vector<int> todo{r0};
+                while (!todo.empty()) {
+                    const int r = todo.back();
+                    todo.pop_back();
+                    for (const auto& [c, h] : edges[un(r)])
+                        if (!set_w[un(c)]) {
+                            set_w[un(c)] = true;
+                            w[dd][un(c)] = w[dd][un(r)] + h;
+                            todo.push_back(c);
+                        }
+                }
+            }
+            // the phases come from translations in 24ths: w is held on that grid
+            for (double& x : w[dd]) {
+                if (std::fabs(x * 24.0 - std::round(x * 24.0)) > 1e-2) return false;
+                x = std::round(x * 24.0) / 24.0;
+            }
+            for (int r = 0; r < D; ++r)
+                for (const auto& [c, h] : edges[un(r)])
+                    if (std::fabs(w[dd][un(c)] - w[dd][un(r)] - h) > 1e-2) return false;
+        }
+        auto rephase = [&](std::vector<CMat>& M, const std::array<double, 3>& pv) {
+            std::vector<double> phi(un(D), 0.0);
+            for (std::size_t dd = 0; dd < t.dirs.size(); ++dd)
+                for (int r = 0; r < D; ++r) phi[un(r)] += w[dd][un(r)] * pv[un(t.free[dd])];
+            for (auto& m : M)
+                for (int r = 0; r < D; ++r)
+                    for (int c = 0; c < D; ++c) m[un(r * D + c)] *= std::polar(1.0, two_pi * (phi[un(r)] - phi[un(c)]));
+        };
         std::vector<CMat> P = sets[q].second;
         strip(P, D, d, sh, param);
+        rephase(P, param);
         for (std::size_t dd = 0; dd < t.dirs.size(); ++dd) {
             auto pv = param;
             pv[un(t.free[dd])] += eps;
             std::vector<CMat> P1 = moved[dd][q].second;
             strip(P1, D, d, sh, pv);
+            rephase(P1, pv);
             for (int R = 0; R < n; ++R)
                 for (std::size_t e = 0; e < P[un(R)].size(); ++e)
                     if (std::abs(P[un(R)][e] - P1[un(R)][e]) > 1e-3) return false;
+        }
+        // and at a distant point, where a slope off by a small step would show
+        if (far.size() != sets.size()) return false;
+        {
+            std::vector<CMat> P2 = far[q].second;
+            strip(P2, D, d, sh, far_p);
+            rephase(P2, far_p);
+            for (int R = 0; R < n; ++R)
+                for (std::size_t e = 0; e < P[un(R)].size(); ++e)
+                    if (std::abs(P[un(R)][e] - P2[un(R)][e]) > 1e-3) return false;
         }
         sets[q].second = P;
         shifts.push_back(sh);

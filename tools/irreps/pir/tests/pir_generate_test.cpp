@@ -427,14 +427,15 @@ double worst_product_error(const Pir_Tables& tab, int r, const std::array<double
 // precision code: in P2_1/c the representations at k and -k are conjugate to each other (the glide squares
 // to a translation of phase -1), so both join in one record of Type 3 and dimension 4, and the residue of
 // the vanishing intertwiner must not pass for Type 1; in Pnma and P4_2/mbc the real basis must not take its
-// phase from such a residue. Each record multiplies like its operators at other parameters.
+// phase from such a residue; in Pnnn the entries of one row change differently along the line, which basis
+// phases of each row take out. Each record multiplies like its operators at other parameters.
 TEST(PirGenerate, FactorSystemLinesFromSinglePrecisionRepresentations) {
     struct Case {
         int group;
         int records;  // on the line; 0: at least one
         int type;     // of each, 0: any
     };
-    for (const Case c : {Case{14, 1, 3}, Case{62, 0, 0}, Case{135, 0, 0}}) {
+    for (const Case c : {Case{14, 1, 3}, Case{48, 0, 0}, Case{62, 0, 0}, Case{135, 0, 0}}) {
         std::string text;
         const auto s = pir_generate_data_base(text, c.group, c.group);
         ASSERT_TRUE(s.ok) << s.message;
