@@ -994,14 +994,51 @@ bool zak_parameter_free(const Group_Data& g, const K_Type& t, const std::array<d
                     if (std::abs(P[un(R)][e] - P1[un(R)][e]) > 1e-3) return false;
         }
         // and at a distant point, where a slope off by a small step would show
-        if (far.size() != sets.size()) return false;
+        // (Modalist's basis there may differ: the record's matrices T(shift) P must form a representation
+        // there and have the arm-block traces, hence the characters, of one of its small representations)
         {
-            std::vector<CMat> P2 = far[q].second;
-            strip(P2, D, d, sh, far_p);
-            rephase(P2, far_p);
+            std::vector<CMat> Df = P;
             for (int R = 0; R < n; ++R)
-                for (std::size_t e = 0; e < P[un(R)].size(); ++e)
-                    if (std::abs(P[un(R)][e] - P2[un(R)][e]) > 1e-3) return false;
+                for (int i = 0; i < s; ++i) {
+                    const auto k = arm_k(i, far_p);
+                    const double phi = (k[0] * sh[un(R)][0] + k[1] * sh[un(R)][1] + k[2] * sh[un(R)][2]) / 24.0;
+                    for (int a = 0; a < d; ++a)
+                        for (int c = 0; c < D; ++c) Df[un(R)][un((i * d + a) * D + c)] *= std::polar(1.0, two_pi * phi);
+                }
+            for (int R1 = 0; R1 < n; ++R1)
+                for (int R2 = 0; R2 < n; ++R2) {
+                    const int R12 = g.pg.mul[un(R1)][un(R2)];
+                    std::array<double, 3> tt{};
+                    for (int a = 0; a < 3; ++a) {
+                        double r = 0;
+                        for (int b2 = 0; b2 < 3; ++b2) r += g.pg.R[un(R1)][un(a)][un(b2)] * g.tau[un(R2)][un(b2)];
+                        tt[un(a)] = (g.tau[un(R1)][un(a)] + r - g.tau[un(R12)][un(a)]) / 24.0;
+                    }
+                    const CMat PP = cmul(Df[un(R1)], Df[un(R2)], D);
+                    for (int i = 0; i < s; ++i) {
+                        const auto k = arm_k(i, far_p);
+                        const cd ph = std::polar(1.0, two_pi * (k[0] * tt[0] + k[1] * tt[1] + k[2] * tt[2]));
+                        for (int a = 0; a < d; ++a)
+                            for (int c = 0; c < D; ++c)
+                                if (std::abs(PP[un((i * d + a) * D + c)] - ph * Df[un(R12)][un((i * d + a) * D + c)]) > 1e-3) return false;
+                    }
+                }
+            bool matched = false;
+            for (const auto& f : far) {
+                if (f.first != d) continue;
+                bool same = true;
+                for (int R = 0; R < n && same; ++R)
+                    for (int i = 0; i < s && same; ++i) {
+                        cd t1 = 0, t2 = 0;
+                        for (int a = 0; a < d; ++a) {
+                            t1 += Df[un(R)][un((i * d + a) * D + i * d + a)];
+                            t2 += f.second[un(R)][un((i * d + a) * D + i * d + a)];
+                        }
+                        same = std::abs(t1 - t2) < 1e-3;
+                    }
+                matched = matched || same;
+            }
+            if (!matched) return false;
         }
         sets[q].second = P;
         shifts.push_back(sh);
