@@ -851,6 +851,10 @@ bool zak_parameter_free(const Group_Data& g, const K_Type& t, const std::array<d
         if (!zak_induced(g, k_at(pv), arms, inv, local, m, true) || m.size() != sets.size()) return false;
         moved.push_back(std::move(m));
     }
+    auto far_p = param;
+    for (std::size_t d = 0; d < t.dirs.size(); ++d) far_p[un(t.free[d])] += 0.23 + 0.14 * static_cast<double>(d);
+    std::vector<std::pair<int, std::vector<CMat>>> far;
+    if (!zak_induced(g, k_at(far_p), arms, inv, local, far, true)) return false;
     // arm i at parameters pv: k A_i
     auto arm_k = [&](int i, const std::array<double, 3>& pv) {
         const auto k = k_at(pv);
@@ -923,16 +927,118 @@ bool zak_parameter_free(const Group_Data& g, const K_Type& t, const std::array<d
                 sh[un(R)][un(a)] = static_cast<int>(((std::lround(v) % 24) + 24) % 24);
             }
         }
+        // what the shifts leave along each free coordinate, w_c - w_r on entry (r, c), taken out by the
+        // basis phases exp(2 pi i w.p), found along a spanning tree of the entries and checked on all others
+        std::vector<std::vector<double>> w(t.dirs.size(), std::vector<double>(un(D), 0.0));
+        for (std::size_t dd = 0; dd < t.dirs.size(); ++dd) {
+            auto pv = param;
+            pv[un(t.free[dd])] += eps;
+            std::vector<std::vector<std::pair<int, double>>> edges(un(D));
+            for (int R = 0; R < n; ++R)
+                for (int r = 0; r < D; ++r) {
+                    const auto k0 = arm_k(r / d, param), k1 = arm_k(r / d, pv);
+                    double vs = 0;
+                    for (int a = 0; a < 3; ++a) vs += (k1[un(a)] - k0[un(a)]) / eps * sh[un(R)][un(a)] / 24.0;
+                    for (int c = 0; c < D; ++c) {
+                        const cd x0 = sets[q].second[un(R)][un(r * D + c)], x1 = moved[dd][q].second[un(R)][un(r * D + c)];
+                        if (std::abs(x0) < 0.1) continue;
+                        const double h = std::arg(x1 / x0) / (two_pi * eps) - vs;
+                        edges[un(r)].push_back({c, h});
+                        edges[un(c)].push_back({r, -h});
+                    }
+                }
+            std::vector<bool> set_w(un(D), false);
+            for (int r0 = 0; r0 < D; ++r0) {
+                if (set_w[un(r0)]) continue;
+                set_w[un(r0)] = true;
+                std::vector<int> todo{r0};
+                while (!todo.empty()) {
+                    const int r = todo.back();
+                    todo.pop_back();
+                    for (const auto& [c, h] : edges[un(r)])
+                        if (!set_w[un(c)]) {
+                            set_w[un(c)] = true;
+                            w[dd][un(c)] = w[dd][un(r)] + h;
+                            todo.push_back(c);
+                        }
+                }
+            }
+            // the phases come from translations in 24ths: w is held on that grid
+            for (double& x : w[dd]) {
+                if (std::fabs(x * 24.0 - std::round(x * 24.0)) > 1e-2) return false;
+                x = std::round(x * 24.0) / 24.0;
+            }
+            for (int r = 0; r < D; ++r)
+                for (const auto& [c, h] : edges[un(r)])
+                    if (std::fabs(w[dd][un(c)] - w[dd][un(r)] - h) > 1e-2) return false;
+        }
+        auto rephase = [&](std::vector<CMat>& M, const std::array<double, 3>& pv) {
+            std::vector<double> phi(un(D), 0.0);
+            for (std::size_t dd = 0; dd < t.dirs.size(); ++dd)
+                for (int r = 0; r < D; ++r) phi[un(r)] += w[dd][un(r)] * pv[un(t.free[dd])];
+            for (auto& m : M)
+                for (int r = 0; r < D; ++r)
+                    for (int c = 0; c < D; ++c) m[un(r * D + c)] *= std::polar(1.0, two_pi * (phi[un(r)] - phi[un(c)]));
+        };
         std::vector<CMat> P = sets[q].second;
         strip(P, D, d, sh, param);
+        rephase(P, param);
         for (std::size_t dd = 0; dd < t.dirs.size(); ++dd) {
             auto pv = param;
             pv[un(t.free[dd])] += eps;
             std::vector<CMat> P1 = moved[dd][q].second;
             strip(P1, D, d, sh, pv);
+            rephase(P1, pv);
             for (int R = 0; R < n; ++R)
                 for (std::size_t e = 0; e < P[un(R)].size(); ++e)
                     if (std::abs(P[un(R)][e] - P1[un(R)][e]) > 1e-3) return false;
+        }
+        // and at a distant point, where a slope off by a small step would show
+        // (Modalist's basis there may differ: the record's matrices T(shift) P must form a representation
+        // there and have the arm-block traces, hence the characters, of one of its small representations)
+        {
+            std::vector<CMat> Df = P;
+            for (int R = 0; R < n; ++R)
+                for (int i = 0; i < s; ++i) {
+                    const auto k = arm_k(i, far_p);
+                    const double phi = (k[0] * sh[un(R)][0] + k[1] * sh[un(R)][1] + k[2] * sh[un(R)][2]) / 24.0;
+                    for (int a = 0; a < d; ++a)
+                        for (int c = 0; c < D; ++c) Df[un(R)][un((i * d + a) * D + c)] *= std::polar(1.0, two_pi * phi);
+                }
+            for (int R1 = 0; R1 < n; ++R1)
+                for (int R2 = 0; R2 < n; ++R2) {
+                    const int R12 = g.pg.mul[un(R1)][un(R2)];
+                    std::array<double, 3> tt{};
+                    for (int a = 0; a < 3; ++a) {
+                        double r = 0;
+                        for (int b2 = 0; b2 < 3; ++b2) r += g.pg.R[un(R1)][un(a)][un(b2)] * g.tau[un(R2)][un(b2)];
+                        tt[un(a)] = (g.tau[un(R1)][un(a)] + r - g.tau[un(R12)][un(a)]) / 24.0;
+                    }
+                    const CMat PP = cmul(Df[un(R1)], Df[un(R2)], D);
+                    for (int i = 0; i < s; ++i) {
+                        const auto k = arm_k(i, far_p);
+                        const cd ph = std::polar(1.0, two_pi * (k[0] * tt[0] + k[1] * tt[1] + k[2] * tt[2]));
+                        for (int a = 0; a < d; ++a)
+                            for (int c = 0; c < D; ++c)
+                                if (std::abs(PP[un((i * d + a) * D + c)] - ph * Df[un(R12)][un((i * d + a) * D + c)]) > 1e-3) return false;
+                    }
+                }
+            bool matched = false;
+            for (const auto& f : far) {
+                if (f.first != d) continue;
+                bool same = true;
+                for (int R = 0; R < n && same; ++R)
+                    for (int i = 0; i < s && same; ++i) {
+                        cd t1 = 0, t2 = 0;
+                        for (int a = 0; a < d; ++a) {
+                            t1 += Df[un(R)][un((i * d + a) * D + i * d + a)];
+                            t2 += f.second[un(R)][un((i * d + a) * D + i * d + a)];
+                        }
+                        same = std::abs(t1 - t2) < 1e-3;
+                    }
+                matched = matched || same;
+            }
+            if (!matched) return false;
         }
         sets[q].second = P;
         shifts.push_back(sh);
@@ -1209,18 +1315,30 @@ Pir_Status pir_generate_k_types(int number, std::vector<Pir_Gen_Record>& out, Pi
                     const CMat P1 = cmul(cmul(X, Y, D), XT, D);
                     for (std::size_t e = 0; e < U.size(); ++e) U[e] += P1[e];
                 }
-                double norm = 0;
+                double norm = 0, ymax = 0;
                 for (const cd& x : U) norm = std::max(norm, std::abs(x));
-                if (norm > 1e-6) {
+                for (const cd& x : Y) ymax = std::max(ymax, std::abs(x));
+                // Modalist's small representations come in single precision: a vanishing average keeps a
+                // residue of about 1e-6 of its terms, so the test is relative to them
+                if (norm > 1e-4 * n * ymax) {
                     CMat Uc(U.size());
                     for (std::size_t e = 0; e < U.size(); ++e) Uc[e] = std::conj(U[e]);
                     const CMat S = cmul(U, Uc, D);
                     const double lambda = S[0].real();
+                    // an irreducible representation makes U conj(U) a multiple of the unit matrix
+                    double off = 0;
+                    for (int i = 0; i < D; ++i)
+                        for (int j = 0; j < D; ++j) off = std::max(off, std::abs(S[un(i * D + j)] - (i == j ? cd(lambda) : cd(0))));
+                    if (off > 1e-3 * std::fabs(lambda)) {
+                        leave("no real basis");
+                        ok = false;
+                        break;
+                    }
                     if (lambda > 0) {
                         type = 1;
                         const double sc = 1.0 / std::sqrt(lambda);
                         std::size_t first = 0;
-                        while (std::abs(U[first]) < 1e-6 * norm) ++first;
+                        while (std::abs(U[first]) < 1e-3 * norm) ++first;  // past the single-precision residues
                         const cd ph = std::conj(U[first]) / std::abs(U[first]);
                         for (cd& x : U) x *= sc * ph;
                         // J e = U conj(e): the columns of U for unit vectors
@@ -1288,7 +1406,7 @@ Pir_Status pir_generate_k_types(int number, std::vector<Pir_Gen_Record>& out, Pi
                     bool dup = false;
                     for (const auto& c : complex_chars_done) {
                         bool same = true;
-                        for (std::size_t e = 0; e < chi.size() && same; ++e) same = std::abs(c[e] - std::conj(chi[e])) < 1e-6;
+                        for (std::size_t e = 0; e < chi.size() && same; ++e) same = std::abs(c[e] - std::conj(chi[e])) < 1e-3;
                         dup = dup || same;
                     }
                     if (dup) continue;
@@ -1336,7 +1454,8 @@ Pir_Status pir_generate_k_types(int number, std::vector<Pir_Gen_Record>& out, Pi
                         for (int j = 0; j < D; ++j) QH[un(i * D + j)] = std::conj(Q[un(j * D + i)]);
                     const CMat Pr = cmul(cmul(QH, Mk[un(R)], D), Q, D);
                     for (int e = 0; e < D * D; ++e) {
-                        if (std::fabs(Pr[un(e)].imag()) > 1e-6) complex_left = true;
+                        // the single-precision small representations leave residues near 1e-6
+                        if (std::fabs(Pr[un(e)].imag()) > 1e-4) complex_left = true;
                         P[un(e)] = Pr[un(e)].real();
                     }
                 } else {

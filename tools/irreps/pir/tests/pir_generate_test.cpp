@@ -397,6 +397,77 @@ TEST(PirGenerate, FactorSystemLineRecordsMultiplyAtOtherParameters) {
     EXPECT_EQ(dims % 4, 0);
 }
 
+// The largest deviation of D(a) D(b) from D(ab) over the operators of record r at the given parameters.
+double worst_product_error(const Pir_Tables& tab, int r, const std::array<double, 3>& param) {
+    constexpr int ld = 48;
+    const auto u = static_cast<std::size_t>(r);
+    const int nop = tab.Pir_Nop[u], dim = tab.Pir_Dim[u];
+    std::vector<Op_Matrix> W(static_cast<std::size_t>(nop));
+    std::vector<std::vector<double>> D(static_cast<std::size_t>(nop), std::vector<double>(ld * ld));
+    for (int o = 0; o < nop; ++o) {
+        if (!pir_data_unpack_operatormatrix(tab, r, o + 1, W[static_cast<std::size_t>(o)]).ok) return 1e9;
+        if (!pir_data_get_irmatrix(tab, r, param, W[static_cast<std::size_t>(o)], D[static_cast<std::size_t>(o)], ld).ok) return 1e9;
+    }
+    std::vector<double> DC(ld * ld), DP(ld * ld);
+    double worst = 0;
+    for (int a = 0; a < nop; ++a)
+        for (int b = 0; b < nop; ++b) {
+            const Op_Matrix C = pir_data_operator_product(W[static_cast<std::size_t>(a)], W[static_cast<std::size_t>(b)]);
+            if (!pir_data_get_irmatrix(tab, r, param, C, DC, ld).ok) return 1e9;
+            pir_data_real_matmul(D[static_cast<std::size_t>(a)].data(), D[static_cast<std::size_t>(b)].data(), DP.data(), dim, dim, dim, ld,
+                                 ld, ld);
+            for (int j = 0; j < dim; ++j)
+                for (int i = 0; i < dim; ++i)
+                    worst = std::max(worst, std::fabs(DP[static_cast<std::size_t>(j * ld + i)] - DC[static_cast<std::size_t>(j * ld + i)]));
+        }
+    return worst;
+}
+
+// Lines (0, b, 1/2) whose small representations carry a factor system and come from Modalist's single-
+// precision code: in P2_1/c the representations at k and -k are conjugate to each other (the glide squares
+// to a translation of phase -1), so both join in one record of Type 3 and dimension 4, and the residue of
+// the vanishing intertwiner must not pass for Type 1; in Pnma and P4_2/mbc the real basis must not take its
+// phase from such a residue; in Pnnn the entries of one row change differently along the line, which basis
+// phases of each row take out. Each record multiplies like its operators at other parameters.
+TEST(PirGenerate, FactorSystemLinesFromSinglePrecisionRepresentations) {
+    struct Case {
+        int group;
+        int records;  // on the line; 0: at least one
+        int type;     // of each, 0: any
+    };
+    for (const Case c : {Case{14, 1, 3}, Case{48, 0, 0}, Case{62, 0, 0}, Case{135, 0, 0}}) {
+        std::string text;
+        const auto s = pir_generate_data_base(text, c.group, c.group);
+        ASSERT_TRUE(s.ok) << s.message;
+        Pir_Tables tab;
+        ASSERT_TRUE(pir_data_read_text(tab, text, "PIR_data.txt").ok);
+        std::vector<int> on_line;
+        for (int r = 1; r <= tab.Record_Limit(); ++r) {
+            const auto u = static_cast<std::size_t>(r);
+            if (tab.Pir_K_Fixed[u]) continue;
+            const auto k = pir_data_kvector(tab, r, 1, {0.3, 0.2, 0.1});
+            auto frac = [](double x) { return x - std::floor(x + 1e-9); };
+            const bool here = std::fabs(frac(k[0])) < 1e-9 && std::fabs(frac(k[2]) - 0.5) < 1e-9 &&
+                              (std::fabs(frac(k[1]) - 0.2) < 1e-9 || std::fabs(frac(k[1]) - 0.8) < 1e-9);
+            if (here) on_line.push_back(r);
+        }
+        if (c.records > 0)
+            EXPECT_EQ(on_line.size(), static_cast<std::size_t>(c.records)) << "group " << c.group;
+        else
+            EXPECT_FALSE(on_line.empty()) << "group " << c.group;
+        for (int r : on_line) {
+            const auto u = static_cast<std::size_t>(r);
+            if (c.type > 0) {
+                EXPECT_EQ(tab.Pir_Type[u], c.type) << "group " << c.group;
+                EXPECT_EQ(tab.Pir_Dim[u], 4) << "group " << c.group;
+            }
+            EXPECT_TRUE(pir_data_test_multiplication_table(tab, r).ok) << "group " << c.group;
+            for (const std::array<double, 3> param : {std::array<double, 3>{0.31, 0.27, 0.19}, std::array<double, 3>{-0.4, 0.05, 0.45}})
+                EXPECT_LT(worst_product_error(tab, r, param), 1e-6) << "group " << c.group << " " << tab.Pir_Irrep_Label[u];
+        }
+    }
+}
+
 #ifdef PIR_DATA_FILE
 // The file the build step wrote is the generator's present output (it is rerun when the code changes).
 TEST(PirGenerate, InstalledFileIsTheGeneratorsOutput) {
