@@ -32,6 +32,32 @@ const std::string& whole_base() {
     return text;
 }
 
+// The largest deviation of D(a) D(b) from D(ab) over the operators of record r at the given parameters.
+double worst_product_error(const Pir_Tables& tab, int r, const std::array<double, 3>& param) {
+    constexpr int ld = 48;
+    const auto u = static_cast<std::size_t>(r);
+    const int nop = tab.Pir_Nop[u], dim = tab.Pir_Dim[u];
+    std::vector<Op_Matrix> W(static_cast<std::size_t>(nop));
+    std::vector<std::vector<double>> D(static_cast<std::size_t>(nop), std::vector<double>(ld * ld));
+    for (int o = 0; o < nop; ++o) {
+        if (!pir_data_unpack_operatormatrix(tab, r, o + 1, W[static_cast<std::size_t>(o)]).ok) return 1e9;
+        if (!pir_data_get_irmatrix(tab, r, param, W[static_cast<std::size_t>(o)], D[static_cast<std::size_t>(o)], ld).ok) return 1e9;
+    }
+    std::vector<double> DC(ld * ld), DP(ld * ld);
+    double worst = 0;
+    for (int a = 0; a < nop; ++a)
+        for (int b = 0; b < nop; ++b) {
+            const Op_Matrix C = pir_data_operator_product(W[static_cast<std::size_t>(a)], W[static_cast<std::size_t>(b)]);
+            if (!pir_data_get_irmatrix(tab, r, param, C, DC, ld).ok) return 1e9;
+            pir_data_real_matmul(D[static_cast<std::size_t>(a)].data(), D[static_cast<std::size_t>(b)].data(), DP.data(), dim, dim, dim, ld,
+                                 ld, ld);
+            for (int j = 0; j < dim; ++j)
+                for (int i = 0; i < dim; ++i)
+                    worst = std::max(worst, std::fabs(DP[static_cast<std::size_t>(j * ld + i)] - DC[static_cast<std::size_t>(j * ld + i)]));
+        }
+    return worst;
+}
+
 TEST(PirGenerate, EveryGroupInAscendingRunsAndEveryRecordMultipliesLikeItsOperators) {
     Pir_Tables tab;
     ASSERT_TRUE(pir_data_read_text(tab, whole_base(), "PIR_data.txt").ok);
@@ -143,34 +169,13 @@ TEST(PirGenerate, BlocksAtPointsLinesAndGeneralK) {
 TEST(PirGenerate, ParameterRecordsMultiplyAtOtherParameters) {
     Pir_Tables tab;
     ASSERT_TRUE(pir_data_read_text(tab, whole_base(), "PIR_data.txt").ok);
-    constexpr int ld = 48;
     int checked = 0;
     for (int r = 1; r <= tab.Record_Limit(); r += 13) {
         const auto u = static_cast<std::size_t>(r);
         if (tab.Pir_K_Fixed[u]) continue;
         ++checked;
-        const int nop = tab.Pir_Nop[u], dim = tab.Pir_Dim[u];
-        for (const std::array<double, 3> param : {std::array<double, 3>{0.31, 0.27, 0.19}, std::array<double, 3>{-0.4, 0.05, 0.45}}) {
-            std::vector<Op_Matrix> W(static_cast<std::size_t>(nop));
-            std::vector<std::vector<double>> D(static_cast<std::size_t>(nop), std::vector<double>(ld * ld));
-            for (int o = 0; o < nop; ++o) {
-                ASSERT_TRUE(pir_data_unpack_operatormatrix(tab, r, o + 1, W[static_cast<std::size_t>(o)]).ok);
-                ASSERT_TRUE(pir_data_get_irmatrix(tab, r, param, W[static_cast<std::size_t>(o)], D[static_cast<std::size_t>(o)], ld).ok);
-            }
-            std::vector<double> DC(ld * ld), DP(ld * ld);
-            double worst = 0;
-            for (int a = 0; a < nop; ++a)
-                for (int b = 0; b < nop; ++b) {
-                    const Op_Matrix C = pir_data_operator_product(W[static_cast<std::size_t>(a)], W[static_cast<std::size_t>(b)]);
-                    ASSERT_TRUE(pir_data_get_irmatrix(tab, r, param, C, DC, ld).ok);
-                    pir_data_real_matmul(D[static_cast<std::size_t>(a)].data(), D[static_cast<std::size_t>(b)].data(), DP.data(), dim, dim,
-                                         dim, ld, ld, ld);
-                    for (int j = 0; j < dim; ++j)
-                        for (int i = 0; i < dim; ++i)
-                            worst = std::max(worst, std::fabs(DP[static_cast<std::size_t>(j * ld + i)] - DC[static_cast<std::size_t>(j * ld + i)]));
-                }
-            EXPECT_LT(worst, 1e-6) << "record " << r << " group " << tab.Pir_Sg_Number[u] << " " << tab.Pir_Irrep_Label[u];
-        }
+        for (const std::array<double, 3> param : {std::array<double, 3>{0.31, 0.27, 0.19}, std::array<double, 3>{-0.4, 0.05, 0.45}})
+            EXPECT_LT(worst_product_error(tab, r, param), 1e-6) << "record " << r << " group " << tab.Pir_Sg_Number[u] << " " << tab.Pir_Irrep_Label[u];
     }
     EXPECT_GT(checked, 100);
 }
@@ -304,7 +309,9 @@ TEST(PirGenerate, MatrixEntriesAreTheConstantsOfTheirSystem) {
             for (double x : m) {
                 const int i = pir_data_constant_index(x);
                 ASSERT_GE(i, 1);
-                if (r.group == 123) EXPECT_LE(i, 3) << r.label;
+                if (r.group == 123) {
+                    EXPECT_LE(i, 3) << r.label;
+                }
             }
     bool irrational = false;
     for (const auto& r : recs)
@@ -354,7 +361,6 @@ TEST(PirGenerate, FactorSystemLineRecordsMultiplyAtOtherParameters) {
     ASSERT_TRUE(s.ok) << s.message;
     Pir_Tables tab;
     ASSERT_TRUE(pir_data_read_text(tab, text, "PIR_data.txt").ok);
-    constexpr int ld = 48;
     int found = 0, dims = 0;
     for (int r = 1; r <= tab.Record_Limit(); ++r) {
         const auto u = static_cast<std::size_t>(r);
@@ -369,58 +375,12 @@ TEST(PirGenerate, FactorSystemLineRecordsMultiplyAtOtherParameters) {
         if (!on_line) continue;
         ++found;
         dims += tab.Pir_Dim[u];
-        const int nop = tab.Pir_Nop[u], dim = tab.Pir_Dim[u];
-        for (const std::array<double, 3> param : {std::array<double, 3>{0.31, 0.27, 0.19}, std::array<double, 3>{-0.4, 0.05, 0.45}}) {
-            std::vector<Op_Matrix> W(static_cast<std::size_t>(nop));
-            std::vector<std::vector<double>> D(static_cast<std::size_t>(nop), std::vector<double>(ld * ld));
-            for (int o = 0; o < nop; ++o) {
-                ASSERT_TRUE(pir_data_unpack_operatormatrix(tab, r, o + 1, W[static_cast<std::size_t>(o)]).ok);
-                ASSERT_TRUE(pir_data_get_irmatrix(tab, r, param, W[static_cast<std::size_t>(o)], D[static_cast<std::size_t>(o)], ld).ok);
-            }
-            std::vector<double> DC(ld * ld), DP(ld * ld);
-            double worst = 0;
-            for (int a = 0; a < nop; ++a)
-                for (int b = 0; b < nop; ++b) {
-                    const Op_Matrix C = pir_data_operator_product(W[static_cast<std::size_t>(a)], W[static_cast<std::size_t>(b)]);
-                    ASSERT_TRUE(pir_data_get_irmatrix(tab, r, param, C, DC, ld).ok);
-                    pir_data_real_matmul(D[static_cast<std::size_t>(a)].data(), D[static_cast<std::size_t>(b)].data(), DP.data(), dim, dim,
-                                         dim, ld, ld, ld);
-                    for (int j = 0; j < dim; ++j)
-                        for (int i = 0; i < dim; ++i)
-                            worst = std::max(worst, std::fabs(DP[static_cast<std::size_t>(j * ld + i)] - DC[static_cast<std::size_t>(j * ld + i)]));
-                }
-            EXPECT_LT(worst, 1e-6) << "record " << r << " " << tab.Pir_Irrep_Label[u];
-        }
+        for (const std::array<double, 3> param : {std::array<double, 3>{0.31, 0.27, 0.19}, std::array<double, 3>{-0.4, 0.05, 0.45}})
+            EXPECT_LT(worst_product_error(tab, r, param), 1e-6) << "record " << r << " " << tab.Pir_Irrep_Label[u];
     }
     EXPECT_GE(found, 1);
     // four arms; each real record holds the four arms once or, joined with its conjugate, twice
     EXPECT_EQ(dims % 4, 0);
-}
-
-// The largest deviation of D(a) D(b) from D(ab) over the operators of record r at the given parameters.
-double worst_product_error(const Pir_Tables& tab, int r, const std::array<double, 3>& param) {
-    constexpr int ld = 48;
-    const auto u = static_cast<std::size_t>(r);
-    const int nop = tab.Pir_Nop[u], dim = tab.Pir_Dim[u];
-    std::vector<Op_Matrix> W(static_cast<std::size_t>(nop));
-    std::vector<std::vector<double>> D(static_cast<std::size_t>(nop), std::vector<double>(ld * ld));
-    for (int o = 0; o < nop; ++o) {
-        if (!pir_data_unpack_operatormatrix(tab, r, o + 1, W[static_cast<std::size_t>(o)]).ok) return 1e9;
-        if (!pir_data_get_irmatrix(tab, r, param, W[static_cast<std::size_t>(o)], D[static_cast<std::size_t>(o)], ld).ok) return 1e9;
-    }
-    std::vector<double> DC(ld * ld), DP(ld * ld);
-    double worst = 0;
-    for (int a = 0; a < nop; ++a)
-        for (int b = 0; b < nop; ++b) {
-            const Op_Matrix C = pir_data_operator_product(W[static_cast<std::size_t>(a)], W[static_cast<std::size_t>(b)]);
-            if (!pir_data_get_irmatrix(tab, r, param, C, DC, ld).ok) return 1e9;
-            pir_data_real_matmul(D[static_cast<std::size_t>(a)].data(), D[static_cast<std::size_t>(b)].data(), DP.data(), dim, dim, dim, ld,
-                                 ld, ld);
-            for (int j = 0; j < dim; ++j)
-                for (int i = 0; i < dim; ++i)
-                    worst = std::max(worst, std::fabs(DP[static_cast<std::size_t>(j * ld + i)] - DC[static_cast<std::size_t>(j * ld + i)]));
-        }
-    return worst;
 }
 
 // Lines (0, b, 1/2) whose small representations carry a factor system and come from Modalist's single-
