@@ -41,7 +41,12 @@ function(tessera_module name)
       target_include_directories(${name}_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
       target_compile_definitions(${name}_tests PRIVATE
         TESSERA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
-      add_test(NAME ${name} COMMAND ${name}_tests --gtest_brief=1)
+      if(TESSERA_SANITIZE)
+        add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${name}_tests>
+                 -P ${PROJECT_SOURCE_DIR}/cmake/sanitizer_test_run.cmake)
+      else()
+        add_test(NAME ${name} COMMAND ${name}_tests --gtest_brief=1)
+      endif()
       set_tests_properties(${name} PROPERTIES ENVIRONMENT "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
     endif()
   endif()
