@@ -21,6 +21,17 @@ if(TESSERA_FUZZ)
   add_custom_target(fuzz_all)
 endif()
 
+# tessera_gtest(<test> <target>): a GoogleTest program as a test; in the sanitizer build it runs through
+# cmake/sanitizer_test_run.cmake, which runs it once more should the leak checker break down at exit.
+function(tessera_gtest name target)
+  if(TESSERA_SANITIZE)
+    add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${target}>
+             -P ${PROJECT_SOURCE_DIR}/cmake/sanitizer_test_run.cmake)
+  else()
+    add_test(NAME ${name} COMMAND ${target} --gtest_brief=1)
+  endif()
+endfunction()
+
 # tessera_module(<name> [DEPENDS <module>...])
 #   Static library tessera_<name> from src/*.cpp with public headers in include/,
 #   and, when tests are on, the test program <name>_tests from tests/*.cpp.
@@ -41,12 +52,7 @@ function(tessera_module name)
       target_include_directories(${name}_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
       target_compile_definitions(${name}_tests PRIVATE
         TESSERA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
-      if(TESSERA_SANITIZE)
-        add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${name}_tests>
-                 -P ${PROJECT_SOURCE_DIR}/cmake/sanitizer_test_run.cmake)
-      else()
-        add_test(NAME ${name} COMMAND ${name}_tests --gtest_brief=1)
-      endif()
+      tessera_gtest(${name} ${name}_tests)
       set_tests_properties(${name} PROPERTIES ENVIRONMENT "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
     endif()
   endif()
@@ -73,7 +79,7 @@ function(tessera_refine_folder folder)
       target_include_directories(refine_${folder}_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
       target_compile_definitions(refine_${folder}_tests PRIVATE
         TESSERA_TEST_DATA="${_dir}/tests/data" TESSERA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-      add_test(NAME refine_${folder} COMMAND refine_${folder}_tests --gtest_brief=1)
+      tessera_gtest(refine_${folder} refine_${folder}_tests)
       set_tests_properties(refine_${folder} PROPERTIES ENVIRONMENT "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
     endif()
   endif()
