@@ -107,6 +107,8 @@ Pir_Status pir_data_get_irmatrix(const Pir_Tables& tab, int irnumber, const std:
                                  const Op_Matrix& W, std::span<double> D, int n);
 // Checks that the record's matrices multiply like its operators and the lattice's basis translations.
 Pir_Status pir_data_test_multiplication_table(const Pir_Tables& tab, int irnumber);
+// The same at other parameter values (the generator checks that a record holds along its whole k-type).
+Pir_Status pir_data_test_multiplication_table(const Pir_Tables& tab, int irnumber, const std::array<double, 3>& param);
 // The unitary matrix U bringing the record to block form and Uinv, its conjugate transpose (leading dimension n).
 Pir_Status pir_data_get_transformation_matrix(const Pir_Tables& tab, int irnumber, std::span<std::complex<double>> U,
                                               std::span<std::complex<double>> Uinv, int n);

@@ -1,6 +1,7 @@
 #include "pir_generate.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -8,6 +9,7 @@
 #include <random>
 #include <numeric>
 #include <sstream>
+#include <thread>
 
 #include "little_group.hpp"
 #include "math/fortran_format.hpp"
@@ -399,22 +401,61 @@ std::string pir_generate_text(const std::vector<Pir_Gen_Record>& records) {
     return out.str();
 }
 
+namespace {
+
+// Runs work(i) for i = 0 .. count-1 on the processor's cores; the first failure in index order is returned,
+// so the result does not depend on the scheduling.
+Pir_Status for_each_index(int count, const std::function<Pir_Status(int)>& work) {
+    std::vector<Pir_Status> status(static_cast<std::size_t>(std::max(count, 0)));
+    std::atomic<int> next{0};
+    auto run = [&] {
+        for (int i = next++; i < count; i = next++) status[static_cast<std::size_t>(i)] = work(i);
+    };
+    const int threads = static_cast<int>(std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()), 16u));
+    std::vector<std::thread> pool;
+    for (int t = 1; t < std::min(threads, count); ++t) pool.emplace_back(run);
+    run();
+    for (auto& th : pool) th.join();
+    for (const auto& s : status)
+        if (!s.ok) return s;
+    return {};
+}
+
+}  // namespace
+
 Pir_Status pir_generate_data_base(std::string& text, int first_group, int last_group, Pir_Gen_Stats* stats) {
+    // the groups are independent; the cubic ones, the longest, start first
+    const int count = std::max(0, last_group - first_group + 1);
+    std::vector<std::vector<Pir_Gen_Record>> per(static_cast<std::size_t>(count));
+    std::vector<Pir_Gen_Stats> per_stats(static_cast<std::size_t>(count));
+    if (auto s = for_each_index(count, [&](int i) {
+            const int g = last_group - i;
+            auto& recs = per[static_cast<std::size_t>(i)];
+            if (auto s = pir_generate_zone_centre(g, recs); !s.ok) return s;
+            return pir_generate_k_types(g, recs, per_stats[static_cast<std::size_t>(i)]);
+        });
+        !s.ok)
+        return s;
     std::vector<Pir_Gen_Record> recs;
     Pir_Gen_Stats local;
     Pir_Gen_Stats& st = stats ? *stats : local;
-    for (int g = first_group; g <= last_group; ++g) {
-        if (auto s = pir_generate_zone_centre(g, recs); !s.ok) return s;
-        if (auto s = pir_generate_k_types(g, recs, st); !s.ok) return s;
+    for (int i = count - 1; i >= 0; --i) {
+        for (auto& r : per[static_cast<std::size_t>(i)]) recs.push_back(std::move(r));
+        const auto& ps = per_stats[static_cast<std::size_t>(i)];
+        st.k_types += ps.k_types;
+        st.written += ps.written;
+        st.left_out.insert(st.left_out.end(), ps.left_out.begin(), ps.left_out.end());
     }
     text = pir_generate_text(recs);
     Pir_Tables tab;
     if (auto s = pir_data_read_text(tab, text, "PIR_data.txt"); !s.ok) return s;
-    for (int r = 1; r <= tab.Record_Limit(); ++r)
+    return for_each_index(tab.Record_Limit(), [&](int i) -> Pir_Status {
+        const int r = i + 1;
         if (auto s = pir_data_test_multiplication_table(tab, r); !s.ok)
             return fail("group " + std::to_string(tab.Pir_Sg_Number[static_cast<std::size_t>(r)]) + ", representation " +
                         tab.Pir_Irrep_Label[static_cast<std::size_t>(r)] + ": " + s.message);
-    return {};
+        return {};
+    });
 }
 
 }  // namespace pir
@@ -700,20 +741,27 @@ CMat cmul(const CMat& a, const CMat& b, int n) {
 
 namespace {
 
-// The records pass the multiplication-table test once written and read back.
+// The records pass the multiplication-table test once written and read back; with parameters also away
+// from the test's own values, since a basis fitted to one k of the type would pass there alone.
 bool records_pass(std::vector<Pir_Gen_Record> recs) {
     for (auto& r : recs) r.label = "X";
     Pir_Tables tab;
     if (!pir_data_read_text(tab, pir_generate_text(recs), "PIR_data.txt").ok) return false;
-    for (int r = 1; r <= tab.Record_Limit(); ++r)
+    for (int r = 1; r <= tab.Record_Limit(); ++r) {
         if (!pir_data_test_multiplication_table(tab, r).ok) return false;
+        if (tab.Pir_K_Fixed[static_cast<std::size_t>(r)]) continue;
+        for (const std::array<double, 3>& p : {std::array<double, 3>{0.37, 0.29, 0.71}, std::array<double, 3>{-0.23, 1.41, 0.05}})
+            if (!pir_data_test_multiplication_table(tab, r, p).ok) return false;
+    }
     return true;
 }
 
-// Small representations of the little group at the point k0 (twelfths) from Zak's method, induced to the
-// space group: the matrices of the stored operators, one set per small representation.
-bool zak_induced(const Group_Data& g, const std::array<double, 3>& kd, const std::vector<int>& arms, const std::vector<int>& inv,
-                 const std::vector<int>& local, std::vector<std::pair<int, std::vector<CMat>>>& sets, bool arm_phases = false) {
+// Modalist's small representations (Zak's method) of the little group at kd, as matrices of the group
+// elements {h|tau_h} with the stored translations (empty for rotations outside the little co-group, whose
+// members have local >= 0). The phase convention is exp(2 pi i k.t): a translation t - tau_h away from
+// the stored element multiplies its matrix by exp(2 pi i kd.(t - tau_h)).
+bool zak_small(const Group_Data& g, const std::array<double, 3>& kd, const std::vector<int>& local,
+               std::vector<std::pair<int, std::vector<CMat>>>& smalls) {
     using namespace modalist;
     const int n = g.pg.n();
     const auto un = [](int i) { return static_cast<std::size_t>(i); };
@@ -745,12 +793,10 @@ bool zak_induced(const Group_Data& g, const std::array<double, 3>& kd, const std
             if (same) slot[un(R)] = l;
         }
     }
+    for (int R = 0; R < n; ++R)
+        if (local[un(R)] >= 0 && slot[un(R)] == 0) return false;
     const double two_pi = 6.283185307179586;
     const Zak_Set& S = z.final_set();
-    const int s = static_cast<int>(arms.size());
-    // the coset representatives B_j = A_j^-1 with their stored translations
-    std::vector<int> B;
-    for (int A : arms) B.push_back(inv[un(A)]);
     for (int ir = 0; ir < S.count; ++ir) {
         const int d = S.dim[un(ir)];
         std::vector<CMat> Zm(un(m + 1), CMat(un(d * d)));
@@ -774,30 +820,63 @@ bool zak_induced(const Group_Data& g, const std::array<double, 3>& kd, const std
                 for (int b = 0; b < 3; ++b) o[un(a)] += g.pg.R[un(R)][un(a)][un(b)] * t[un(b)];
             return o;
         };
+        auto stored = [&](int h) { return std::array<long long, 3>{g.tau[un(h)][0], g.tau[un(h)][1], g.tau[un(h)][2]}; };
         int sign = 0;
-        bool conj = false;
         for (int sg : {1, -1}) {
             bool good = true;
             for (int h1 = 0; h1 < n && good; ++h1)
                 for (int h2 = 0; h2 < n && good; ++h2) {
                     if (local[un(h1)] < 0 || local[un(h2)] < 0) continue;
                     const int h12 = g.pg.mul[un(h1)][un(h2)];
-                    const std::array<long long, 3> t1 = {g.tau[un(h1)][0], g.tau[un(h1)][1], g.tau[un(h1)][2]};
-                    const std::array<long long, 3> t2 = {g.tau[un(h2)][0], g.tau[un(h2)][1], g.tau[un(h2)][2]};
-                    auto t12 = rot_t(h1, t2);
-                    for (int a = 0; a < 3; ++a) t12[un(a)] += t1[un(a)];
-                    const CMat p = cmul(small(h1, t1, sg, false), small(h2, t2, sg, false), d);
+                    auto t12 = rot_t(h1, stored(h2));
+                    for (int a = 0; a < 3; ++a) t12[un(a)] += g.tau[un(h1)][un(a)];
+                    const CMat p = cmul(small(h1, stored(h1), sg, false), small(h2, stored(h2), sg, false), d);
                     const CMat q = small(h12, t12, sg, false);
                     for (std::size_t e = 0; e < p.size() && good; ++e) good = std::abs(p[e] - q[e]) < 1e-4;
                 }
             if (good) {
                 sign = sg;
-                conj = sg < 0;
                 break;
             }
         }
         if (sign == 0) return false;
-        // induced: D(g)_ij = D_small(g_i^-1 g g_j), g_j = {B_j | tau_Bj}; with the conjugate when the sign is -1
+        std::vector<CMat> at(un(n));
+        for (int h = 0; h < n; ++h)
+            if (local[un(h)] >= 0) at[un(h)] = small(h, stored(h), sign, sign < 0);
+        smalls.emplace_back(d, std::move(at));
+    }
+    return true;
+}
+
+// Small representations of the little group at the point k0 (twelfths) from Zak's method, induced to the
+// space group: the matrices of the stored operators, one set per small representation.
+bool zak_induced(const Group_Data& g, const std::array<double, 3>& kd, const std::vector<int>& arms, const std::vector<int>& inv,
+                 const std::vector<int>& local, std::vector<std::pair<int, std::vector<CMat>>>& sets) {
+    const int n = g.pg.n();
+    const auto un = [](int i) { return static_cast<std::size_t>(i); };
+    std::vector<std::pair<int, std::vector<CMat>>> smalls;
+    if (!zak_small(g, kd, local, smalls)) return false;
+    const double two_pi = 6.283185307179586;
+    const int s = static_cast<int>(arms.size());
+    // the coset representatives B_j = A_j^-1 with their stored translations
+    std::vector<int> B;
+    for (int A : arms) B.push_back(inv[un(A)]);
+    auto rot_t = [&](int R, const std::array<long long, 3>& t) {
+        std::array<long long, 3> o{};
+        for (int a = 0; a < 3; ++a)
+            for (int b = 0; b < 3; ++b) o[un(a)] += g.pg.R[un(R)][un(a)][un(b)] * t[un(b)];
+        return o;
+    };
+    for (const auto& [d, at] : smalls) {
+        auto small = [&](int h, const std::array<long long, 3>& t24) {
+            double x = 0;
+            for (int a = 0; a < 3; ++a) x += kd[un(a)] * static_cast<double>(t24[un(a)] - g.tau[un(h)][un(a)]) / 24.0;
+            CMat r = at[un(h)];
+            const cd ph = std::polar(1.0, two_pi * x);
+            for (cd& v : r) v *= ph;
+            return r;
+        };
+        // induced: D(g)_ij = D_small(g_i^-1 g g_j), g_j = {B_j | tau_Bj}
         const int D = s * d;
         std::vector<CMat> M(un(n), CMat(un(D * D)));
         for (int R = 0; R < n; ++R)
@@ -809,241 +888,147 @@ bool zak_induced(const Group_Data& g, const std::array<double, 3>& kd, const std
                     std::array<long long, 3> t = rot_t(R, {g.tau[un(Bj)][0], g.tau[un(Bj)][1], g.tau[un(Bj)][2]});
                     for (int a = 0; a < 3; ++a) t[un(a)] += g.tau[un(R)][un(a)] - g.tau[un(Bi)][un(a)];
                     t = rot_t(Bi_inv, t);
-                    const CMat blk = small(h, t, sign, conj);
-                    // with parameters the basis of arm i carries exp(2 pi i k_i.tau_Bi), so that the
-                    // coset translations leave only the operator's own translation in the phase
-                    cd ph = 1.0;
-                    if (arm_phases) {
-                        double x = 0;
-                        for (int c = 0; c < 3; ++c) {
-                            double ki = 0, kj = 0;
-                            for (int a = 0; a < 3; ++a) {
-                                ki += kd[un(a)] * g.pg.R[un(arms[un(i)])][un(a)][un(c)];
-                                kj += kd[un(a)] * g.pg.R[un(arms[un(j)])][un(a)][un(c)];
-                            }
-                            x += (ki * g.tau[un(Bi)][un(c)] - kj * g.tau[un(Bj)][un(c)]) / 24.0;
-                        }
-                        ph = std::polar(1.0, two_pi * x);
-                    }
+                    const CMat blk = small(h, t);
                     for (int a = 0; a < d; ++a)
-                        for (int b = 0; b < d; ++b) M[un(R)][un((i * d + a) * D + j * d + b)] = ph * blk[un(a * d + b)];
+                        for (int b = 0; b < d; ++b) M[un(R)][un((i * d + a) * D + j * d + b)] = blk[un(a * d + b)];
                 }
         sets.emplace_back(d, M);
     }
     return true;
 }
 
-// With parameters: the shift of each operator that takes the parameters out of the induced matrices,
-// read from the change of their phases along each free coordinate; the sets become T(shift)^-1 X, checked
-// to stay the same at a second parameter value.
-template <class K_At>
-bool zak_parameter_free(const Group_Data& g, const K_Type& t, const std::array<double, 3>& param, const K_At& k_at,
-                        const std::vector<int>& arms, const std::vector<int>& inv, const std::vector<int>& local,
-                        std::vector<std::pair<int, std::vector<CMat>>>& sets, std::vector<std::vector<std::array<int, 3>>>& shifts) {
+// The small representations of a k-vector with parameters whose factor system is not trivial: on a line,
+// plane or general position k = k0 + p d every rotation h of the little co-group fixes d, so
+// k h - k = k0 h - k0 and the factor system w(h1, h2) = exp(2 pi i (k0 h1 - k0).tau_h2) is that of the
+// point k0, free of the parameters. Its projective representations D0 give the small representations
+// exp(2 pi i k.t) D0(h) of {h|t} at every parameter value. One-dimensional ones are found from the
+// generators; otherwise they are Modalist's at k0 when the point has the same little co-group. The
+// matrices are indexed by the rotations of the group (empty outside the little co-group).
+bool projective_smalls(const Group_Data& g, const KInt& k0, const std::vector<int>& gk, const std::vector<int>& local,
+                       std::vector<std::pair<int, std::vector<CMat>>>& out) {
     const auto un = [](int i) { return static_cast<std::size_t>(i); };
-    const int n = g.pg.n(), s = static_cast<int>(arms.size());
-    const double two_pi = 6.283185307179586, eps = 1.0e-3;
-    std::vector<std::vector<std::pair<int, std::vector<CMat>>>> moved;
-    for (std::size_t d = 0; d < t.dirs.size(); ++d) {
-        auto pv = param;
-        pv[un(t.free[d])] += eps;
-        std::vector<std::pair<int, std::vector<CMat>>> m;
-        if (!zak_induced(g, k_at(pv), arms, inv, local, m, true) || m.size() != sets.size()) return false;
-        moved.push_back(std::move(m));
-    }
-    auto far_p = param;
-    for (std::size_t d = 0; d < t.dirs.size(); ++d) far_p[un(t.free[d])] += 0.23 + 0.14 * static_cast<double>(d);
-    std::vector<std::pair<int, std::vector<CMat>>> far;
-    if (!zak_induced(g, k_at(far_p), arms, inv, local, far, true)) return false;
-    // arm i at parameters pv: k A_i
-    auto arm_k = [&](int i, const std::array<double, 3>& pv) {
-        const auto k = k_at(pv);
-        std::array<double, 3> o{};
-        for (int j = 0; j < 3; ++j)
-            for (int a = 0; a < 3; ++a) o[un(j)] += k[un(a)] * g.pg.R[un(arms[un(i)])][un(a)][un(j)];
-        return o;
+    const int n = g.pg.n(), m = static_cast<int>(gk.size());
+    const double two_pi = 6.283185307179586;
+    auto omega = [&](int h1, int h2) {
+        const KInt kh = times(k0, g.pg.R[un(h1)]);
+        long long x = 0;
+        for (int a = 0; a < 3; ++a) x += static_cast<long long>(kh[un(a)] - k0[un(a)]) * g.tau[un(h2)][un(a)];
+        return std::polar(1.0, two_pi * static_cast<double>(x % (KD * 24)) / (KD * 24.0));
     };
-    auto strip = [&](std::vector<CMat>& M, int D, int d, const std::vector<std::array<int, 3>>& sh, const std::array<double, 3>& pv) {
-        for (int R = 0; R < n; ++R)
-            for (int i = 0; i < s; ++i) {
-                const auto k = arm_k(i, pv);
-                const double phi = (k[0] * sh[un(R)][0] + k[1] * sh[un(R)][1] + k[2] * sh[un(R)][2]) / 24.0;
-                const cd ph = std::polar(1.0, -two_pi * phi);
-                for (int a = 0; a < d; ++a)
-                    for (int c = 0; c < D; ++c) M[un(R)][un((i * d + a) * D + c)] *= ph;
+    auto mul = [&](int a, int b) { return g.pg.mul[un(a)][un(b)]; };
+    auto is_rep = [&](int d, const std::vector<CMat>& D0) {
+        for (int h1 : gk)
+            for (int h2 : gk) {
+                const CMat p = cmul(D0[un(h1)], D0[un(h2)], d);
+                const CMat& q = D0[un(mul(h1, h2))];
+                const cd w = omega(h1, h2);
+                for (std::size_t e = 0; e < p.size(); ++e)
+                    if (std::abs(p[e] - w * q[e]) > 1e-6) return false;
             }
+        return true;
     };
-    shifts.clear();
-    for (std::size_t q = 0; q < sets.size(); ++q) {
-        const int d = sets[q].first, D = s * d;
-        std::vector<std::array<int, 3>> sh(un(n));
-        for (int R = 0; R < n; ++R) {
-            // equations w . shift = g from each arm and free coordinate
-            std::array<std::array<double, 3>, 3> A{};
-            std::array<double, 3> b{};
-            for (int i = 0; i < s; ++i) {
-                int e = -1;
-                for (int c = 0; c < D && e < 0; ++c)
-                    if (std::abs(sets[q].second[un(R)][un((i * d) * D + c)]) > 0.1) e = (i * d) * D + c;
-                if (e < 0) return false;
-                const auto k0 = arm_k(i, param);
-                for (std::size_t dd = 0; dd < t.dirs.size(); ++dd) {
-                    auto pv = param;
-                    pv[un(t.free[dd])] += eps;
-                    const auto k1 = arm_k(i, pv);
-                    std::array<double, 3> w{};
-                    for (int a = 0; a < 3; ++a) w[un(a)] = (k1[un(a)] - k0[un(a)]) / eps;
-                    const double gph = std::arg(moved[dd][q].second[un(R)][un(e)] / sets[q].second[un(R)][un(e)]) / (two_pi * eps);
-                    for (int a = 0; a < 3; ++a) {
-                        for (int c = 0; c < 3; ++c) A[un(a)][un(c)] += w[un(a)] * w[un(c)];
-                        b[un(a)] += w[un(a)] * gph;
-                    }
-                }
-            }
-            // least squares on the span of the w, zero across it (a small ridge keeps it regular)
-            for (int a = 0; a < 3; ++a) A[un(a)][un(a)] += 1e-9;
-            std::array<double, 3> x{};
-            {
-                auto M = A;
-                auto y = b;
-                for (int c = 0; c < 3; ++c) {
-                    int p = c;
-                    for (int r = c + 1; r < 3; ++r)
-                        if (std::fabs(M[un(r)][un(c)]) > std::fabs(M[un(p)][un(c)])) p = r;
-                    std::swap(M[un(p)], M[un(c)]);
-                    std::swap(y[un(p)], y[un(c)]);
-                    for (int r = 0; r < 3; ++r)
-                        if (r != c) {
-                            const double f = M[un(r)][un(c)] / M[un(c)][un(c)];
-                            for (int j = 0; j < 3; ++j) M[un(r)][un(j)] -= f * M[un(c)][un(j)];
-                            y[un(r)] -= f * y[un(c)];
-                        }
-                }
-                for (int c = 0; c < 3; ++c) x[un(c)] = y[un(c)] / M[un(c)][un(c)];
-            }
-            for (int a = 0; a < 3; ++a) {
-                const double v = x[un(a)] * 24.0;
-                if (std::fabs(v - std::round(v)) > 1e-2) return false;
-                sh[un(R)][un(a)] = static_cast<int>(((std::lround(v) % 24) + 24) % 24);
+    // one-dimensional: values on generators, the z with z^o = w(g, g) w(g^2, g) ... w(g^(o-1), g)
+    std::vector<int> gens;
+    {
+        std::vector<bool> in(un(n), false);
+        in[0] = true;
+        for (int h : gk) {
+            if (in[un(h)]) continue;
+            gens.push_back(h);
+            for (bool grown = true; grown;) {
+                grown = false;
+                for (int a : gk)
+                    for (int b : gk)
+                        if (in[un(a)] && (in[un(b)] || b == h) && !in[un(mul(a, b))]) in[un(mul(a, b))] = grown = true;
             }
         }
-        // what the shifts leave along each free coordinate, w_c - w_r on entry (r, c), taken out by the
-        // basis phases exp(2 pi i w.p), found along a spanning tree of the entries and checked on all others
-        std::vector<std::vector<double>> w(t.dirs.size(), std::vector<double>(un(D), 0.0));
-        for (std::size_t dd = 0; dd < t.dirs.size(); ++dd) {
-            auto pv = param;
-            pv[un(t.free[dd])] += eps;
-            std::vector<std::vector<std::pair<int, double>>> edges(un(D));
-            for (int R = 0; R < n; ++R)
-                for (int r = 0; r < D; ++r) {
-                    const auto k0 = arm_k(r / d, param), k1 = arm_k(r / d, pv);
-                    double vs = 0;
-                    for (int a = 0; a < 3; ++a) vs += (k1[un(a)] - k0[un(a)]) / eps * sh[un(R)][un(a)] / 24.0;
-                    for (int c = 0; c < D; ++c) {
-                        const cd x0 = sets[q].second[un(R)][un(r * D + c)], x1 = moved[dd][q].second[un(R)][un(r * D + c)];
-                        if (std::abs(x0) < 0.1) continue;
-                        const double h = std::arg(x1 / x0) / (two_pi * eps) - vs;
-                        edges[un(r)].push_back({c, h});
-                        edges[un(c)].push_back({r, -h});
-                    }
-                }
-            std::vector<bool> set_w(un(D), false);
-            for (int r0 = 0; r0 < D; ++r0) {
-                if (set_w[un(r0)]) continue;
-                set_w[un(r0)] = true;
-                std::vector<int> todo{r0};
-                while (!todo.empty()) {
-                    const int r = todo.back();
-                    todo.pop_back();
-                    for (const auto& [c, h] : edges[un(r)])
-                        if (!set_w[un(c)]) {
-                            set_w[un(c)] = true;
-                            w[dd][un(c)] = w[dd][un(r)] + h;
-                            todo.push_back(c);
-                        }
-                }
-            }
-            // the phases come from translations in 24ths: w is held on that grid
-            for (double& x : w[dd]) {
-                if (std::fabs(x * 24.0 - std::round(x * 24.0)) > 1e-2) return false;
-                x = std::round(x * 24.0) / 24.0;
-            }
-            for (int r = 0; r < D; ++r)
-                for (const auto& [c, h] : edges[un(r)])
-                    if (std::fabs(w[dd][un(c)] - w[dd][un(r)] - h) > 1e-2) return false;
-        }
-        auto rephase = [&](std::vector<CMat>& M, const std::array<double, 3>& pv) {
-            std::vector<double> phi(un(D), 0.0);
-            for (std::size_t dd = 0; dd < t.dirs.size(); ++dd)
-                for (int r = 0; r < D; ++r) phi[un(r)] += w[dd][un(r)] * pv[un(t.free[dd])];
-            for (auto& m : M)
-                for (int r = 0; r < D; ++r)
-                    for (int c = 0; c < D; ++c) m[un(r * D + c)] *= std::polar(1.0, two_pi * (phi[un(r)] - phi[un(c)]));
-        };
-        std::vector<CMat> P = sets[q].second;
-        strip(P, D, d, sh, param);
-        rephase(P, param);
-        for (std::size_t dd = 0; dd < t.dirs.size(); ++dd) {
-            auto pv = param;
-            pv[un(t.free[dd])] += eps;
-            std::vector<CMat> P1 = moved[dd][q].second;
-            strip(P1, D, d, sh, pv);
-            rephase(P1, pv);
-            for (int R = 0; R < n; ++R)
-                for (std::size_t e = 0; e < P[un(R)].size(); ++e)
-                    if (std::abs(P[un(R)][e] - P1[un(R)][e]) > 1e-3) return false;
-        }
-        // and at a distant point, where a slope off by a small step would show
-        // (Modalist's basis there may differ: the record's matrices T(shift) P must form a representation
-        // there and have the arm-block traces, hence the characters, of one of its small representations)
-        {
-            std::vector<CMat> Df = P;
-            for (int R = 0; R < n; ++R)
-                for (int i = 0; i < s; ++i) {
-                    const auto k = arm_k(i, far_p);
-                    const double phi = (k[0] * sh[un(R)][0] + k[1] * sh[un(R)][1] + k[2] * sh[un(R)][2]) / 24.0;
-                    for (int a = 0; a < d; ++a)
-                        for (int c = 0; c < D; ++c) Df[un(R)][un((i * d + a) * D + c)] *= std::polar(1.0, two_pi * phi);
-                }
-            for (int R1 = 0; R1 < n; ++R1)
-                for (int R2 = 0; R2 < n; ++R2) {
-                    const int R12 = g.pg.mul[un(R1)][un(R2)];
-                    std::array<double, 3> tt{};
-                    for (int a = 0; a < 3; ++a) {
-                        double r = 0;
-                        for (int b2 = 0; b2 < 3; ++b2) r += g.pg.R[un(R1)][un(a)][un(b2)] * g.tau[un(R2)][un(b2)];
-                        tt[un(a)] = (g.tau[un(R1)][un(a)] + r - g.tau[un(R12)][un(a)]) / 24.0;
-                    }
-                    const CMat PP = cmul(Df[un(R1)], Df[un(R2)], D);
-                    for (int i = 0; i < s; ++i) {
-                        const auto k = arm_k(i, far_p);
-                        const cd ph = std::polar(1.0, two_pi * (k[0] * tt[0] + k[1] * tt[1] + k[2] * tt[2]));
-                        for (int a = 0; a < d; ++a)
-                            for (int c = 0; c < D; ++c)
-                                if (std::abs(PP[un((i * d + a) * D + c)] - ph * Df[un(R12)][un((i * d + a) * D + c)]) > 1e-3) return false;
-                    }
-                }
-            bool matched = false;
-            for (const auto& f : far) {
-                if (f.first != d) continue;
-                bool same = true;
-                for (int R = 0; R < n && same; ++R)
-                    for (int i = 0; i < s && same; ++i) {
-                        cd t1 = 0, t2 = 0;
-                        for (int a = 0; a < d; ++a) {
-                            t1 += Df[un(R)][un((i * d + a) * D + i * d + a)];
-                            t2 += f.second[un(R)][un((i * d + a) * D + i * d + a)];
-                        }
-                        same = std::abs(t1 - t2) < 1e-3;
-                    }
-                matched = matched || same;
-            }
-            if (!matched) return false;
-        }
-        sets[q].second = P;
-        shifts.push_back(sh);
     }
-    return true;
+    std::vector<std::vector<cd>> cand;
+    for (int gen : gens) {
+        cd prod = 1.0;
+        int o = 1;
+        for (int p = gen; p != 0; p = mul(p, gen), ++o) prod *= omega(p, gen);
+        std::vector<cd> zs;
+        for (int j = 0; j < o; ++j) zs.push_back(std::polar(1.0, (std::arg(prod) + two_pi * j) / o));
+        cand.push_back(zs);
+    }
+    std::vector<std::size_t> pick(gens.size(), 0);
+    std::vector<std::pair<int, std::vector<CMat>>> ones;
+    for (bool more = true; more;) {
+        std::vector<CMat> chi(un(n));
+        chi[0] = {1.0};
+        bool good = true;
+        for (bool grown = true; grown && good;) {
+            grown = false;
+            for (int a : gk) {
+                if (chi[un(a)].empty()) continue;
+                for (std::size_t q = 0; q < gens.size() && good; ++q) {
+                    const int b = mul(a, gens[q]);
+                    const cd v = chi[un(a)][0] * cand[q][pick[q]] / omega(a, gens[q]);
+                    if (chi[un(b)].empty()) {
+                        chi[un(b)] = {v};
+                        grown = true;
+                    } else {
+                        good = std::abs(chi[un(b)][0] - v) < 1e-6;
+                    }
+                }
+            }
+        }
+        if (good && is_rep(1, chi)) ones.emplace_back(1, chi);
+        more = false;
+        for (std::size_t q = 0; q < pick.size() && !more; ++q) {
+            if (++pick[q] < cand[q].size()) more = true;
+            else pick[q] = 0;
+        }
+    }
+    if (static_cast<int>(ones.size()) == m) {
+        out = ones;
+        return true;
+    }
+    // higher dimensions: Modalist's representations at the point k0 whose restriction to the little
+    // co-group stays irreducible, each class once (equal characters)
+    out = ones;
+    int total = static_cast<int>(ones.size());
+    if (total == m) return true;
+    std::vector<std::pair<int, std::vector<CMat>>> zs;
+    const std::array<double, 3> kd = {k0[0] / double(KD), k0[1] / double(KD), k0[2] / double(KD)};
+    if (!zak_small(g, kd, local, zs)) return false;
+    auto character = [&](int d, const std::vector<CMat>& D0) {
+        std::vector<cd> c;
+        for (int h : gk) {
+            cd x = 0;
+            for (int a = 0; a < d; ++a) x += D0[un(h)][un(a * d + a)];
+            c.push_back(x);
+        }
+        return c;
+    };
+    std::vector<std::vector<cd>> seen;
+    for (const auto& [d, D0] : out) seen.push_back(character(d, D0));
+    for (auto& [d, D0] : zs) {
+        if (d == 1) continue;
+        for (int h : gk) {
+            long long x = 0;
+            for (int a = 0; a < 3; ++a) x += static_cast<long long>(k0[un(a)]) * g.tau[un(h)][un(a)];
+            const cd ph = std::polar(1.0, -two_pi * static_cast<double>(x % (KD * 24)) / (KD * 24.0));
+            for (cd& v : D0[un(h)]) v *= ph;
+        }
+        if (!is_rep(d, D0)) return false;
+        const auto c = character(d, D0);
+        double norm = 0;
+        for (const cd& x : c) norm += std::norm(x);
+        if (std::fabs(norm - m) > 1e-3) continue;  // reducible on the little co-group
+        bool known = false;
+        for (const auto& o : seen) {
+            bool same = true;
+            for (std::size_t e = 0; e < c.size() && same; ++e) same = std::abs(c[e] - o[e]) < 1e-3;
+            known = known || same;
+        }
+        if (known) continue;
+        seen.push_back(c);
+        out.emplace_back(d, D0);
+        total += d * d;
+    }
+    return total == m;
 }
 
 }  // namespace
@@ -1149,27 +1134,28 @@ Pir_Status pir_generate_k_types(int number, std::vector<Pir_Gen_Record>& out, Pi
             for (int v : chi) sm.mats.push_back({std::polar(1.0, two_pi * v / 12.0)});
             smalls.push_back(sm);
         }
-        // with a factor system (a point only): Modalist's small representations of the little group, the
-        // induction done on the group elements themselves
+        // with a factor system at a point: Modalist's small representations of the little group, the
+        // induction done on the group elements themselves; with parameters: the projective small
+        // representations of the point's factor system, induced as above
         std::vector<std::pair<int, std::vector<CMat>>> zak_sets;
-        std::vector<std::vector<std::array<int, 3>>> shift_sets;  // per set, per operator, in 24ths
-        if (!trivial) {
-            auto k_at = [&](const std::array<double, 3>& pv) {
-                std::array<double, 3> k{};
-                for (int a = 0; a < 3; ++a) k[un(a)] = t.k0[un(a)] / double(KD);
-                for (std::size_t d = 0; d < t.dirs.size(); ++d)
-                    for (int a = 0; a < 3; ++a) k[un(a)] += pv[un(t.free[d])] * t.dirs[d][un(a)] / double(t.dirs[d][un(t.free[d])]);
-                return k;
-            };
-            if (!zak_induced(g, k_at(param), arms, inv, local, zak_sets, pdim > 0)) {
+        const bool from_smalls = trivial || pdim > 0;
+        if (!trivial && pdim == 0) {
+            const std::array<double, 3> kd = {t.k0[0] / double(KD), t.k0[1] / double(KD), t.k0[2] / double(KD)};
+            if (!zak_induced(g, kd, arms, inv, local, zak_sets)) {
                 leave("small representations with a factor system that Modalist's method does not build");
                 continue;
             }
-            if (pdim == 0) {
-                shift_sets.assign(zak_sets.size(), g.tau);
-            } else if (!zak_parameter_free(g, t, param, k_at, arms, inv, local, zak_sets, shift_sets)) {
-                leave("small representations with a factor system not free of the parameters");
+        } else if (!trivial) {
+            std::vector<std::pair<int, std::vector<CMat>>> proj;
+            if (!projective_smalls(g, t.k0, gk, local, proj)) {
+                leave("projective small representations that are neither one-dimensional nor those of the point");
                 continue;
+            }
+            smalls.clear();
+            for (const auto& [d, D0] : proj) {
+                Small sm{d, {}};
+                for (int h : gk) sm.mats.push_back(D0[un(h)]);
+                smalls.push_back(sm);
             }
         }
         // arm phases: k_j = k A_j, constant part and parameter rows exact (not reduced)
@@ -1205,27 +1191,34 @@ Pir_Status pir_generate_k_types(int number, std::vector<Pir_Gen_Record>& out, Pi
         std::vector<Pir_Gen_Record> recs;
         std::vector<std::vector<cd>> complex_chars_done;
         bool ok = true;
-        const std::size_t nsets = trivial ? smalls.size() : zak_sets.size();
+        const std::size_t nsets = from_smalls ? smalls.size() : zak_sets.size();
         for (std::size_t si = 0; si < nsets; ++si) {
             if (!ok) break;
-            const Small& sm = trivial ? smalls[si] : smalls.front();
-            const int d = trivial ? sm.d : zak_sets[si].first, D = s * d;
+            const Small& sm = from_smalls ? smalls[si] : smalls.front();
+            const int d = from_smalls ? sm.d : zak_sets[si].first, D = s * d;
             std::vector<CMat> M(un(n), CMat(un(D * D)));
-            if (!trivial) M = zak_sets[si].second;
-            const std::vector<std::array<int, 3>>& sh = trivial ? g.tau : shift_sets[si];
-            for (int R = 0; R < n && trivial; ++R)
+            if (!from_smalls) M = zak_sets[si].second;
+            const std::vector<std::array<int, 3>>& sh = g.tau;
+            for (int R = 0; R < n && from_smalls; ++R)
                 for (int i = 0; i < s; ++i)
                     for (int j = 0; j < s; ++j) {
-                        const int h = g.pg.mul[un(g.pg.mul[un(arms[un(i)])][un(R)])][un(inv[un(arms[un(j)])])];
+                        const int Bj = inv[un(arms[un(j)])];
+                        const int h = g.pg.mul[un(g.pg.mul[un(arms[un(i)])][un(R)])][un(Bj)];
                         if (local[un(h)] < 0) continue;
                         const CMat& blk = sm.mats[un(local[un(h)])];
-                        cd ph = 1.0;
+                        long long x = 0;
                         if (fixed) {
                             const auto& tau = g.tau[un(R)];
-                            const long long x = static_cast<long long>(k0a[un(i)][0]) * tau[0] + static_cast<long long>(k0a[un(i)][1]) * tau[1] +
-                                                static_cast<long long>(k0a[un(i)][2]) * tau[2];
-                            ph = std::polar(1.0, two_pi * static_cast<double>(x % (KD * 24)) / (KD * 24.0));
+                            x = static_cast<long long>(k0a[un(i)][0]) * tau[0] + static_cast<long long>(k0a[un(i)][1]) * tau[1] +
+                                static_cast<long long>(k0a[un(i)][2]) * tau[2];
+                        } else {
+                            // the basis of arm j carries exp(2 pi i k_j.tau_Bj): what the coset translations
+                            // leave is exp(2 pi i (k0 h - k0) A_j.tau_Bj), free of the parameters
+                            const KInt kh = times(t.k0, g.pg.R[un(h)]);
+                            const KInt K = times({kh[0] - t.k0[0], kh[1] - t.k0[1], kh[2] - t.k0[2]}, g.pg.R[un(arms[un(j)])]);
+                            for (int a = 0; a < 3; ++a) x += static_cast<long long>(K[un(a)]) * g.tau[un(Bj)][un(a)];
                         }
+                        const cd ph = std::polar(1.0, two_pi * static_cast<double>(x % (KD * 24)) / (KD * 24.0));
                         for (int a = 0; a < d; ++a)
                             for (int b = 0; b < d; ++b) M[un(R)][un((i * d + a) * D + j * d + b)] = ph * blk[un(a * d + b)];
                     }
@@ -1495,8 +1488,8 @@ Pir_Status pir_generate_k_types(int number, std::vector<Pir_Gen_Record>& out, Pi
             recs.push_back(std::move(rec));
         }
         if (!ok) continue;
-        if (!trivial && !records_pass(recs)) {
-            leave("small representations with a factor system that fail the multiplication test");
+        if ((!trivial || !fixed) && !records_pass(recs)) {
+            leave("small representations that fail the multiplication test");
             continue;
         }
         // labels: the generator's own k-type names and the representation number

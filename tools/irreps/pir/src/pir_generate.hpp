@@ -1,8 +1,9 @@
 // The generator of PIR_data.txt: the physically irreducible representations of the 230 groups, in the
 // setting the library builds from each group's number, written in the reader's layout.
-// So far the records are those of the zone centre (k = 0, label GM): the representations of the point
-// group in real form, built from the vector representation, the quadratic-form representation of the
-// cubic groups and the one-dimensional characters, every entry one of the 17 constants.
+// At the zone centre (label GM) the representations of the point group in real form, built from the
+// vector representation, the quadratic-form representation of the cubic groups and the one-dimensional
+// characters; elsewhere those induced from the small representations of each k-type, every entry one of
+// the constants.
 #pragma once
 
 #include <string>
@@ -29,9 +30,9 @@ struct Pir_Gen_Record {
 // with the group and representation named.
 Pir_Status pir_generate_zone_centre(int number, std::vector<Pir_Gen_Record>& out);
 
-// What the k-types of the groups gave: the types found, those written, and those left out because their
-// small representations need a factor system (non-symmorphic zone-boundary types) or a basis outside the
-// constants; the left-out ones are listed as "group: k-vector".
+// What the k-types of the groups gave: the types found, those written, and those left out because no
+// small representations or real basis could be built for them (none in the present data base); the
+// left-out ones are listed as "group: k-vector: reason".
 struct Pir_Gen_Stats {
     int k_types = 0, written = 0;
     std::vector<std::string> left_out;

@@ -246,6 +246,10 @@ Pir_Status pir_data_get_irmatrix(const Pir_Tables& tab, int irnumber, const std:
 }
 
 Pir_Status pir_data_test_multiplication_table(const Pir_Tables& tab, int irnumber) {
+    return pir_data_test_multiplication_table(tab, irnumber, {static_cast<double>(0.11f), static_cast<double>(0.12f), static_cast<double>(0.13f)});
+}
+
+Pir_Status pir_data_test_multiplication_table(const Pir_Tables& tab, int irnumber, const std::array<double, 3>& param) {
     if (!record_ok(tab, irnumber)) return err("Error in pir_data_unpack_operatormatrix: invalid value of irnumber");
     const auto r = static_cast<std::size_t>(irnumber);
     const int li = lattice_index(tab, irnumber);
@@ -267,7 +271,6 @@ Pir_Status pir_data_test_multiplication_table(const Pir_Tables& tab, int irnumbe
         pir_data_reduce_vector(std::span<long long>(&W[0][0], 16));
         ops.push_back(W);
     }
-    const std::array<double, 3> param = {static_cast<double>(0.11f), static_cast<double>(0.12f), static_cast<double>(0.13f)};
     constexpr int ld = 48;
     const int nr = tab.Pir_Dim[r];
     std::vector<std::vector<double>> D(ops.size(), std::vector<double>(ld * ld));

@@ -22,10 +22,12 @@ namespace {
 
 using namespace pir;
 
+Pir_Gen_Stats whole_stats;
+
 const std::string& whole_base() {
     static const std::string text = [] {
         std::string t;
-        const auto s = pir_generate_data_base(t);
+        const auto s = pir_generate_data_base(t, 1, 230, &whole_stats);
         EXPECT_TRUE(s.ok) << s.message;
         return t;
     }();
@@ -143,6 +145,44 @@ TEST(PirGenerate, StarArmsAreTheLibrarysStar) {
     }
 }
 
+// Every k-type holds all its small representations: the squares of their dimensions add up to the order
+// of the little co-group. A record of Type 1 is one representation of dimension Dim / arms; Types 2 and 3
+// double it, and Type 3 joins two (the representation and its conjugate) when -k is in the star.
+TEST(PirGenerate, EveryKTypeHoldsAllItsSmallRepresentations) {
+    Pir_Tables tab;
+    ASSERT_TRUE(pir_data_read_text(tab, whole_base(), "PIR_data.txt").ok);
+    std::map<std::pair<int, std::string>, std::vector<int>> types;
+    for (int r = 1; r <= tab.Record_Limit(); ++r) {
+        const auto u = static_cast<std::size_t>(r);
+        const std::string& label = tab.Pir_Irrep_Label[u];
+        const auto cut = label.find('_');
+        types[{tab.Pir_Sg_Number[u], label.rfind("GM", 0) == 0 ? "GM" : label.substr(0, cut)}].push_back(r);
+    }
+    std::map<int, TSML_Symmetry::SpaceGroup_Type> groups;
+    for (const auto& [key, recs] : types) {
+        auto& G = groups[key.first];
+        if (G.Ops.empty()) TSML_Symmetry::Set_SpaceGroup(std::to_string(key.first), G);
+        const auto k = pir_data_first_kvector(tab, recs.front(), {0.11, 0.12, 0.13});
+        TSML_Kvectors::Group_K_Type gk;
+        TSML_Kvectors::Build_Group_K({float(k[0]), float(k[1]), float(k[2])}, G, gk);
+        const auto u0 = static_cast<std::size_t>(recs.front());
+        const int arms = tab.Pir_Star_Arms[u0], little = tab.Pir_Nop[u0] / arms;
+        int sum = 0;
+        for (int r : recs) {
+            const auto u = static_cast<std::size_t>(r);
+            const int type = tab.Pir_Type[u];
+            const int d = tab.Pir_Dim[u] / (arms * (type == 1 ? 1 : 2));
+            sum += (type == 3 && gk.Minus_K_In_Star ? 2 : 1) * d * d;
+        }
+        EXPECT_EQ(sum, little) << "group " << key.first << " " << key.second << " (record " << recs.front() << ")";
+    }
+    EXPECT_GT(types.size(), 3700u);
+    // none is left out: the lines and planes of non-symmorphic groups whose factor system needs
+    // two-dimensional small representations (Pca2_1 along (1/2, 0, g)) are there too
+    EXPECT_EQ(whole_stats.k_types, whole_stats.written);
+    for (const auto& l : whole_stats.left_out) ADD_FAILURE() << l;
+}
+
 // Blocks come out of the generated file at the zone centre, zone-boundary points of a symmorphic and a
 // non-symmorphic group, a line and a general point.
 TEST(PirGenerate, BlocksAtPointsLinesAndGeneralK) {
@@ -196,7 +236,9 @@ TEST(PirGenerate, ModalistReadsTheBlocks) {
                           {"P 63/m m c", {1 / 3.0f, 1 / 3.0f, 0}, "KVEC 0.333333 0.333333 0 K"},
                           {"P 4/m m m", {0, 0, 0.3f}, "KVEC 0 0 0.3 DT"},
                           {"P 21/c", {0, 0.3f, 0}, "KVEC 0 0.3 0 LD"},
-                          {"P -1", {0.11f, 0.23f, 0.37f}, "KVEC 0.11 0.23 0.37 GP"}};
+                          {"P -1", {0.11f, 0.23f, 0.37f}, "KVEC 0.11 0.23 0.37 GP"},
+                          {"P c a 21", {0.5f, 0, 0.3f}, "KVEC 0.5 0 0.3 U"},
+                          {"P 43 3 2", {0.3f, 0.5f, 0.5f}, "KVEC 0.3 0.5 0.5 S"}};
     for (const auto& c : cases) {
         bool loaded = true;
         std::ostringstream out;
@@ -383,12 +425,12 @@ TEST(PirGenerate, FactorSystemLineRecordsMultiplyAtOtherParameters) {
     EXPECT_EQ(dims % 4, 0);
 }
 
-// Lines (0, b, 1/2) whose small representations carry a factor system and come from Modalist's single-
-// precision code: in P2_1/c the representations at k and -k are conjugate to each other (the glide squares
-// to a translation of phase -1), so both join in one record of Type 3 and dimension 4, and the residue of
-// the vanishing intertwiner must not pass for Type 1; in Pnma and P4_2/mbc the real basis must not take its
-// phase from such a residue; in Pnnn the entries of one row change differently along the line, which basis
-// phases of each row take out. Each record multiplies like its operators at other parameters.
+// Lines (0, b, 1/2) whose small representations carry a factor system: in P2_1/c the representations at
+// k and -k are conjugate to each other (the glide squares to a translation of phase -1), so both join in
+// one record of Type 3 and dimension 4, and the residue of the vanishing intertwiner must not pass for
+// Type 1; in Pnnn, Pnma and P4_2/mbc the two-dimensional ones come from Modalist's single-precision code
+// at the point (0, 0, 1/2), whose real basis must not take its phase from such a residue. Each record
+// multiplies like its operators at other parameters.
 TEST(PirGenerate, FactorSystemLinesFromSinglePrecisionRepresentations) {
     struct Case {
         int group;
