@@ -867,7 +867,9 @@ bool zak_induced(const Group_Data& g, const std::array<double, 3>& kd, const std
             for (int b = 0; b < 3; ++b) o[un(a)] += g.pg.R[un(R)][un(a)][un(b)] * t[un(b)];
         return o;
     };
-    for (const auto& [d, at] : smalls) {
+    for (const auto& set : smalls) {
+        const int d = set.first;
+        const std::vector<CMat>& at = set.second;
         auto small = [&](int h, const std::array<long long, 3>& t24) {
             double x = 0;
             for (int a = 0; a < 3; ++a) x += kd[un(a)] * static_cast<double>(t24[un(a)] - g.tau[un(h)][un(a)]) / 24.0;
