@@ -45,10 +45,11 @@ bool count_line(Pcr_Reader& r, int& count) {
 // The vector lines of one block, with the line of each for the later mode-number check.
 bool vector_lines(Pcr_Reader& r, int count, std::vector<Mode_Vector_Type>& out, std::vector<int>& lines,
                   const std::string& retry) {
-    out.assign(std::size_t(count), Mode_Vector_Type{});
-    lines.assign(std::size_t(count), 0);
+    // The lists grow with the lines read: a count far beyond the file ends at its end, not in memory.
+    out.clear();
+    lines.clear();
     for (int m = 1; m <= count; ++m) {
-        auto& v = out[std::size_t(m - 1)];
+        Mode_Vector_Type v{};
         std::string atm, irrep;
         if (!r.data_line("i6cffff")) return failed_with(retry, m);
         // An item that cannot be converted keeps what was converted before it.
@@ -56,7 +57,8 @@ bool vector_lines(Pcr_Reader& r, int count, std::vector<Mode_Vector_Type>& out, 
         FindFMT_Status.Err_Code = 0;
         v.Atm = atm;
         v.Irrep = irrep;
-        lines[std::size_t(m - 1)] = r.src.line_count();
+        out.push_back(std::move(v));
+        lines.push_back(r.src.line_count());
     }
     return true;
 }

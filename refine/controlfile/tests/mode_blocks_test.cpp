@@ -151,6 +151,14 @@ TEST(ModeBlocks, RefusalsNameTheLine) {
         EXPECT_NE(m.find(c.message), std::string::npos) << m;
         EXPECT_NE(m.find("at line: " + std::to_string(c.line)), std::string::npos) << m;
     }
+    // A vector count far beyond the file: refused at the file's end, without room for the count.
+    {
+        auto st = Fresh();
+        EXPECT_FALSE(Read(*st, "V_MODES 100000000\n   1  Ti1  GM4-  0 0 1 1\n", 1));
+        EXPECT_NE(Messages().find("Is the number of given polarisation vectors correct? Reading pol.vec. #      2"),
+                  std::string::npos)
+            << Messages();
+    }
     // A missing amplitude line: FindFMT's lines and the amplitude number.
     auto st = Fresh();
     EXPECT_FALSE(Read(*st, "V_MODES 1\n   1  Ti1  GM4-  0 0 1 1\nA_MODES 2\n a 0 0\n", 1));
