@@ -44,7 +44,39 @@ const Profile_Work& no_profile_work() {
     return w;
 }
 
+// The peak of reflection k of phase ph (at Ep) at abscissa x into ps; returns q = (Delta/H)^2.
+float ed_peak(const Engine_State& st, Peak_Profile_State& ps, int n, int k, int ph, int npr, float Ep, float x) {
+    const auto& D = st.Dyn;
+    const float H = D.REFS(k, 1, n), delta = x - Ep;
+    ps.Point_Pos = x;
+    ps.Asym_On = false;
+    ps.Phase_Now = ph;
+    ps.Fwhm = H;
+    ps.Peak_Pos = Ep;
+    ps.Delta = delta;
+    ps.Peak_S_L = ps.Peak_D_L = 0.0f;
+    ps.Asym_Option = -1;
+    ps.Shape_Now = npr == 7 ? D.GAM(k, n) : st.PP.Prof_Par(ph, 15, n) * D.REFS(k, 2, n) + st.PP.Prof_Par(ph, 17, n);
+    return (delta / H) * (delta / H);
+}
+
 } // namespace
+
+float Ed_Point_Profile(const Engine_State& st, int n, int k, float x) {
+    const auto& D = st.Dyn;
+    const auto& P = st.Pat;
+    const int ph = Unpack_Reflection_Code(D.IREFS(k, n)).phase;
+    if (ph < 1 || ph > st.Ctl.NPHASE) return 0.0f;
+    const int npr = st.PP.Npr(ph, n);
+    const float d = D.REFS(k, 4, n);
+    if (!(d > 0.0f)) return 0.0f;
+    const float Ep = P.Glb_Par(1, n) + P.Zero_i(n) + D.REFS(k, 2, n) + (P.Glb_Par(3, n) + P.Dtt2_i(n)) / (d * d);
+    Peak_Profile_State ps;
+    const float q = ed_peak(st, ps, n, k, ph, npr, Ep, x);
+    if (!(q <= P.Wdt(n) * P.Wdt(n))) return 0.0f;
+    const float omega = Profile_Value(no_profile_work(), ps, n, npr, q, Ep, st.Msg);
+    return std::isfinite(omega) ? omega : 0.0f;
+}
 
 void Calc_Reflections_ED(Engine_State& st, Reflection_Work& rw, int ir, int n, int& errG, int& errL) {
     auto& D = st.Dyn;
@@ -192,8 +224,6 @@ void Profile_Normal_Matrix_ED(Engine_State& st, const Reflection_Work& rw, Point
     float* deriv = pw.DERIV.data() + 1;
     const bool refine = std::abs(P.Job(n)) < 2 && npar > 0;
     Peak_Profile_State& ps = pw.Peak;
-    ps.Point_Pos = x;
-    ps.Asym_On = false;
     const float wdt2 = P.Wdt(n) * P.Wdt(n);
     float sum = 0.0f;
     const int k1 = pw.KR_First, k2 = pw.KR_Last;
@@ -202,14 +232,7 @@ void Profile_Normal_Matrix_ED(Engine_State& st, const Reflection_Work& rw, Point
         if (ph < 1 || ph > st.Ctl.NPHASE) continue;
         const int npr = st.PP.Npr(ph, n);
         const float H = D.REFS(k, 1, n), Ep = rw.Peak_Pos(k), delta = x - Ep;
-        ps.Phase_Now = ph;
-        ps.Fwhm = H;
-        ps.Peak_Pos = Ep;
-        ps.Delta = delta;
-        ps.Peak_S_L = ps.Peak_D_L = 0.0f;
-        ps.Asym_Option = -1;
-        ps.Shape_Now = npr == 7 ? D.GAM(k, n) : pp(ph, 15, n) * D.REFS(k, 2, n) + pp(ph, 17, n);
-        const float q = (delta / H) * (delta / H);
+        const float q = ed_peak(st, ps, n, k, ph, npr, Ep, x);
         if (!(q <= wdt2)) continue;
         const float omega = Profile_Value(no_profile_work(), ps, n, npr, q, Ep, st.Msg);
         const float Vw = pp(ph, 1, n) * D.REFS(k, 3, n) * omega;

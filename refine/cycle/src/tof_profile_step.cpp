@@ -70,6 +70,22 @@ Tof_Peak tof_peak(const Engine_State& st, Peak_Profile_State& ps, int npr, int n
 
 } // namespace
 
+float Tof_Point_Profile(const Engine_State& st, int n, int k, float x) {
+    const auto& D = st.Dyn;
+    const auto& P = st.Pat;
+    const int ph = Unpack_Reflection_Code(D.IREFS(k, n)).phase;
+    if (ph < 1 || ph > st.Ctl.NPHASE) return 0.0f;
+    const int npr = st.PP.Npr(ph, n);
+    const float d = D.REFS(k, 4, n);
+    // Profile 10 keeps the whole flight time in REFS(2); the others leave out Zero and Dtt2 d^2.
+    const float T = npr == 10 ? D.REFS(k, 2, n)
+                              : P.Glb_Par(1, n) + P.Zero_i(n) + D.REFS(k, 2, n) + (P.Glb_Par(3, n) + P.Dtt2_i(n)) * d * d;
+    Peak_Profile_State ps;
+    return tof_peak(st, ps, npr, n, x, T, d, D.REFS(k, 5, n), D.REFS(k, 6, n), D.REFS(k, 1, n), D.GAM(k, n),
+                    D.HALFL(k, n) > 0.001f, ph)
+        .omega;
+}
+
 void Profile_Normal_Matrix_TOF(Engine_State& st, const Reflection_Work& rw, Point_Work& pw, int i, int n, float x) {
     auto& D = st.Dyn;
     const auto& P = st.Pat;

@@ -8,6 +8,7 @@
 #include "math/checked.hpp"
 #include "math/units.hpp"
 #include "refine/cycle/cycle_background.hpp"
+#include "refine/cycle/pattern_steps.hpp"
 #include "refine/cycle/phase_agreement.hpp"
 #include "refine/final/final_writers.hpp"
 #include "refine/intensities/reflection_code.hpp"
@@ -144,22 +145,44 @@ void Write_Phase_Contributions(Engine_State& st, int p, int ph, bool flag) {
         first = kr % MR;
         last = (kr / MR) % MR;
     };
-    if (P.Uni(p) == 0 && !flag && N > 0) {
+    const float scale = st.PP.Prof_Par(ph, 1, p);
+    int nref = 0;
+    for (int q = 1; q <= st.Ctl.NPHASE; ++q) nref += st.PP.Phase_Nref(q, p);
+    nref = std::min(nref, D.REFS.extent(1));
+    // F^2 of reflection l: the whole, or the magnetic part the cycle keeps in the rows of BK above the
+    // pattern's points (none when the points reach there).
+    const int mag_row0 = st.Dims.MaxPOINT - MR;
+    auto f2 = [&](int l) {
+        if (!flag) return D.FF(l, p);
+        const int row = mag_row0 + l;
+        return row > P.NPTS(p) && row >= 1 && row <= D.BK.extent(1) ? D.BK(row, p) : 0.0f;
+    };
+    if (P.Uni(p) == 0 && N > 0) {
         Profile_Work w;
         w.size(st.Dims.NPHT, st.Dims.NPATT);
-        const float scale = st.PP.Prof_Par(ph, 1, p);
-        int nref = 0;
-        for (int q = 1; q <= st.Ctl.NPHASE; ++q) nref += st.PP.Phase_Nref(q, p);
-        nref = std::min(nref, D.REFS.extent(1));
         for (int l = 1; l <= nref; ++l) {
             if (Unpack_Reflection_Code(D.IREFS(l, p)).phase != ph) continue;
-            const float K = scale * D.REFS(l, 3, p) * D.CORR(l, p) * D.FF(l, p);
+            const float K = scale * D.REFS(l, 3, p) * D.CORR(l, p) * f2(l);
             Reflection_Point_Profile(st, p, ph, l, w, [&](int i, float omega) {
                 int first, last;
                 range(i, first, last);
                 if (first == 0 || last == 0 || last < first || l < first || l > last) return;
                 c[std::size_t(i)] += K * omega;
             });
+        }
+    } else if (P.Uni(p) == 1 || P.Uni(p) == 2) {
+        // Each point over the reflections of its range, with the peak the kind's point step forms.
+        const bool tof = P.Uni(p) == 1;
+        for (int i = 1; i <= N; ++i) {
+            int first, last;
+            range(i, first, last);
+            if (first == 0 || last == 0 || last < first) continue;
+            const float x = D.TXV(i, p);
+            for (int l = first; l <= std::min(last, nref); ++l) {
+                if (Unpack_Reflection_Code(D.IREFS(l, p)).phase != ph) continue;
+                const float omega = tof ? Tof_Point_Profile(st, p, l, x) : Ed_Point_Profile(st, p, l, x);
+                c[std::size_t(i)] += f2(l) * D.CORR(l, p) * (scale * D.REFS(l, 3, p) * omega);
+            }
         }
     }
     if (P.Ipr(p) > 2)
