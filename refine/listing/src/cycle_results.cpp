@@ -30,13 +30,6 @@ namespace {
 bool takes_part(const Engine_State& st, int n) { return st.Pat.Patt_Flag(n) != 0; }
 bool powder(const Engine_State& st, int n) { return st.Pat.INT_FLAG(n) == 0; }
 
-bool any_code(const Engine_State& st, int ph, int first, int last, int offset) {
-    for (int j = 1; j <= st.Ph.Nat(ph); ++j)
-        for (int c = first; c <= std::min(last, st.At.Atom_Code.extent(2)); ++c)
-            if (st.At.Atom_Code(offset + j, c) != 0) return true;
-    return false;
-}
-
 [[noreturn]] void refuse(const Engine_State& st, const std::string& what) {
     Stop_Warning_Message(st.Msg, " => " + what + ": not available in this build", 1);
     throw Fatal_Stop(what);
@@ -56,11 +49,6 @@ void Refuse_Unbuilt_Listings(const Engine_State& st) {
             const bool listed = ((jbt == 1 || jbt == 5) && P.SHUB_INPUT(ph) == 0) || (jbt == 10 && P.Isy(ph) == 2) ||
                                 P.Jbt(ph) == -6;
             if (Magnetic_Listing_Phase(st, ph) && !listed) refuse(st, "Magnetic-phase listing" + tag);
-            // Form-factor parameters are listed for crystal atoms and free atoms of rigid-group phases.
-            if (P.Atom_Mode(ph) == 3 && jbt == 4) refuse(st, "Form-factor parameter listing" + tag);
-            // Betas move in their own section, which the atom level of the phase opens.
-            if (jbt != 2 && jbt != 3 && P.Atom_Mode(ph) != 1 && P.Atom_Mode(ph) != 3 && any_code(st, ph, 13, 18, offset))
-                refuse(st, "Shifts of anisotropic displacement parameters" + tag);
         }
         offset += nat;
     }

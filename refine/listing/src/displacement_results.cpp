@@ -97,7 +97,9 @@ void Write_Wave_Results(Engine_State& st, Cycle_Listing& L, const Phase_Listing_
 
 bool Aniso_Section_Listed(const Engine_State& st, const Phase_Listing_Setup& s, int ph) {
     const int level = st.Ph.Atom_Mode(ph);
-    return s.Atoms_Listed && (level == 1 || level == 3 || s.Type3_Seen);
+    // Refined betas move and are listed whatever the level of the phase's atom lines: a level taken
+    // from other slots (imaginary moments, 2) must not leave them standing while the cycle solves for them.
+    return s.Atoms_Listed && (level == 1 || level == 3 || s.Type3_Seen || s.Betas_Refined);
 }
 
 void Write_Aniso_Results(Engine_State& st, Cycle_Listing& L, const Phase_Listing_Setup& s, int ph) {

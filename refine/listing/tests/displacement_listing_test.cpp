@@ -168,4 +168,84 @@ TEST(DisplacementListing, ThermalTypeThreeOfAMagneticPhaseOpensOnlyItsOwnBetaSec
     EXPECT_FALSE(refine::Aniso_Section_Listed(st, later, 2));
 }
 
+TEST(DisplacementListing, RefinedBetasOpenTheirSectionWhateverTheAtomLevel) {
+    // Levels 0 and 2 (moments with imaginary parts) opened no beta section: refined betas stood still
+    // while the cycle solved for them. Slots 13..15 of the fifteen-slot moment layouts stay with the
+    // magnetic section.
+    struct Case {
+        const char* what;
+        int jbt, isy, level;
+        bool listed;
+    };
+    const Case cases[] = {
+        {"crystal phase, level 2", 0, 0, 2, true},
+        {"moment components, level 0", 1, 0, 0, true},
+        {"moment components, level 2", -1, 0, 2, true},
+        {"basis functions: C7", 1, -2, 0, false},
+        {"user model: P13", 5, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        Phase_Run r;
+        auto& st = *r.st;
+        st.Ph.Jbt(1) = c.jbt;
+        st.Ph.Isy(1) = c.isy;
+        st.Ph.Atom_Mode(1) = c.level;
+        st.At.Atom_Par(1, 13) = 0.004f;
+        r.refine_atom(1, 13, 1, 0.001f, 1.0e-8f);
+        const auto s = refine::Phase_Setup(st, 1);
+        EXPECT_EQ(refine::Aniso_Section_Listed(st, s, 1), c.listed) << c.what;
+        refine::Write_Aniso_Results(st, r.L, s, 1);
+        EXPECT_FLOAT_EQ(st.At.Atom_Par(1, 13), c.listed ? 0.005f : 0.004f) << c.what;
+        const auto out = r.out();
+        if (!c.listed) {
+            EXPECT_TRUE(out.empty()) << c.what;
+            continue;
+        }
+        ASSERT_GE(out.size(), 5u) << c.what;
+        EXPECT_EQ(out[1], " Atom         B11      DB11      SB11       B22      DB22      SB22       B33      DB33      SB33")
+            << c.what;
+        EXPECT_EQ(out[3], " Ca1     0.005000  0.001000  0.000100  0.000000  0.000000  0.000000  0.000000  0.000000  0.000000")
+            << c.what;
+        const auto sum = r.sum();
+        ASSERT_GE(sum.size(), 8u) << c.what;
+        EXPECT_EQ(sum[6], " Ca1        50.0     0.0     0.0     0.0     0.0     0.0") << c.what;
+        EXPECT_EQ(sum[7], "             1.0     0.0     0.0     0.0     0.0     0.0") << c.what;
+    }
+}
+
+TEST(DisplacementListing, CycleOfAMomentPhaseMovesItsBetasAndItsMagneticSlotsOnce) {
+    struct Case {
+        const char* what;
+        int isy;
+        float want; // slot 13 after the cycle: beta11 with R_an, C7 with the magnetic section's R_at
+        bool beta_section;
+    };
+    const Case cases[] = {
+        {"moment components: beta11", 0, 0.0045f, true},
+        {"basis functions: C7", -2, 0.005f, false},
+    };
+    for (const Case& c : cases) {
+        Phase_Run r;
+        auto& st = *r.st;
+        st.Ctl.NPHASE = 1;
+        st.Ctl.RELAX = {1.0f, 0.5f, 1.0f, 1.0f};
+        st.Ph.Jbt(1) = 1;
+        st.Ph.Isy(1) = c.isy;
+        for (int a = 1; a <= 2; ++a) {
+            st.At.N_t(a) = 1;
+            st.At.Mag(a) = 1;
+        }
+        st.At.Atom_Par(1, 13) = 0.004f;
+        r.refine_atom(1, 13, 1, 0.001f, 1.0e-8f);
+        EXPECT_EQ(stop_of([&] { refine::Write_Cycle_Results(st, 1, 0); }), "") << c.what;
+        EXPECT_FLOAT_EQ(st.At.Atom_Par(1, 13), c.want) << c.what;
+        EXPECT_FLOAT_EQ(st.Dyn.VALX(1), c.want) << c.what;
+        const auto out = r.out();
+        const bool header = std::find(out.begin(), out.end(),
+                                      " Atom         B11      DB11      SB11       B22      DB22      SB22       B33      "
+                                      "DB33      SB33") != out.end();
+        EXPECT_EQ(header, c.beta_section) << c.what;
+    }
+}
+
 } // namespace

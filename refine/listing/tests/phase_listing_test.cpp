@@ -80,21 +80,10 @@ TEST(PhaseListing, SectionsOfLaterWorkStopTheRunBeforeAnythingMoves) {
         const char* text;
     };
     const Case cases[] = {
-        {"betas refined", [](refine::Engine_State& s) { s.At.Atom_Code(1, 13) = 2; },
-         " => Shifts of anisotropic displacement parameters of phase 1: not available in this build"},
         {"crystal and magnetic phase", [](refine::Engine_State& s) { s.Ph.Jbt(1) = -10; s.Ph.MagMat(1) = 1; },
          " => Magnetic-phase listing of phase 1: not available in this build"},
         {"modulated magnetic phase", [](refine::Engine_State& s) { s.Ph.Jbt(1) = 15; s.Ph.MagMat(1) = 1; },
          " => Magnetic-phase listing of phase 1: not available in this build"},
-        // Free atoms of a rigid-group phase with form-factor parameters.
-        {"form factors of a rigid-group phase",
-         [](refine::Engine_State& s) {
-             s.Ph.Jbt(1) = 4;
-             s.Ph.Atom_Mode(1) = 3;
-             s.At.Atom_Label(1) = "Ca";
-             s.At.Atom_Label(2) = "O";
-         },
-         " => Form-factor parameter listing of phase 1: not available in this build"},
     };
     for (const auto& c : cases) {
         Phase_Run r;
@@ -112,6 +101,39 @@ TEST(PhaseListing, SectionsOfLaterWorkStopTheRunBeforeAnythingMoves) {
     r.st->At.N_t(1) = 2;
     r.st->Ph.Atom_Mode(1) = 1;
     EXPECT_EQ(stop_of([&] { refine::Write_Cycle_Results(*r.st, 1, 0); }), "");
+}
+
+TEST(PhaseListing, BetasUnderAnyAtomLevelAndFormFactorsOfRigidGroupPhasesRunThrough) {
+    // Both stopped the run after its first cycle before their sections were listed.
+    struct Case {
+        const char* what;
+        void (*edit)(refine::Engine_State&);
+    };
+    const Case cases[] = {
+        {"betas refined at atom level 0", [](refine::Engine_State& s) { s.At.Atom_Code(1, 13) = 2; }},
+        {"betas refined at atom level 2",
+         [](refine::Engine_State& s) {
+             s.Ph.Atom_Mode(1) = 2;
+             s.At.Atom_Code(1, 13) = 2;
+         }},
+        {"form factors of a free atom of a rigid-group phase",
+         [](refine::Engine_State& s) {
+             s.Ph.Jbt(1) = 4;
+             s.Ph.Atom_Mode(1) = 3;
+             s.At.Atom_Label(1) = "Ca";
+             s.At.N_t(1) = 4;
+             s.At.Atom_Label(2) = "O";
+         }},
+    };
+    for (const auto& c : cases) {
+        Phase_Run r;
+        auto& st = *r.st;
+        st.Ctl.NPHASE = 1;
+        r.refine_atom(1, 1, 1, 0.01f, 1.0e-6f);
+        c.edit(st);
+        EXPECT_EQ(stop_of([&] { refine::Write_Cycle_Results(st, 1, 0); }), "") << c.what;
+        EXPECT_FLOAT_EQ(st.At.Atom_Par(1, 1), 0.11f) << c.what;
+    }
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // Rigid-group phases in the per-cycle listing: the internal coordinates, origin and chi of each atom
 // moved with the anisotropic relaxation factor, angles listed in degrees by the atom's DEG and KIND,
 // the origin scaled like the atom columns, and the cycle of such a phase running through.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "listing_fixture.hpp"
@@ -81,6 +83,45 @@ TEST(RigidListing, CycleOfARigidGroupPhaseRunsThrough) {
     EXPECT_EQ(stop_of([&] { refine::Write_Cycle_Results(st, 1, 0); }), "");
     EXPECT_FLOAT_EQ(st.At.Atom_Par(1, 10), 0.51f);
     EXPECT_FLOAT_EQ(st.At.Atom_Par(2, 12), 0.42f);
+}
+
+TEST(RigidListing, FreeAtomWithFormFactorsRunsThroughTheCycle) {
+    // The group's S1 refines its origin; the free Pb (thermal type 5) refines a beta, which the
+    // rigid-group section moves and both sections list, and a form-factor parameter.
+    Phase_Run r;
+    auto& st = *r.st;
+    st.Ctl.NPHASE = 1;
+    st.Ctl.RELAX = {1.0f, 0.5f, 1.0f, 1.0f};
+    st.Ph.Jbt(1) = 4;
+    st.Ph.Atom_Mode(1) = 3;
+    st.At.Atom_Label(1) = "S1";
+    st.At.Atom_Label(2) = "Pb";
+    st.At.Atom_Typ(2) = "PB";
+    st.At.N_t(2) = 5;
+    st.At.Atom_Par(1, 12) = 0.6f;
+    st.At.Atom_Par(2, 13) = 0.004f;
+    st.At.Atom_Par(2, 20) = 0.2f;
+    r.refine_atom(1, 12, 1, 0.02f, 1.0e-6f);
+    r.refine_atom(2, 13, 2, 0.002f, 1.0e-8f);
+    r.refine_atom(2, 20, 3, 0.1f, 4.0e-4f);
+    EXPECT_EQ(stop_of([&] { refine::Write_Cycle_Results(st, 1, 0); }), "");
+    EXPECT_FLOAT_EQ(st.At.Atom_Par(1, 12), 0.61f);
+    EXPECT_FLOAT_EQ(st.At.Atom_Par(2, 13), 0.005f);
+    EXPECT_FLOAT_EQ(st.At.Atom_Par(2, 20), 0.25f);
+    EXPECT_FLOAT_EQ(st.Dyn.VALX(2), 0.005f);
+    EXPECT_FLOAT_EQ(st.Dyn.SVALX(3), 0.02f);
+    const auto out = r.out();
+    const auto has = [&](const std::string& l) { return std::count(out.begin(), out.end(), l); };
+    // The rigid-group layout (slot 13 where a group atom holds Y0), then the form-factor lines.
+    EXPECT_EQ(has(" Pb      0.000000  0.000000  0.000000  0.000000  0.000000  0.000000  0.000000  0.000000  0.000000"), 1);
+    EXPECT_EQ(has("         0.000000  0.000000  0.000000  0.005000  0.001000  0.000100  0.000000  0.000000  0.000000"), 1);
+    EXPECT_EQ(has(" Form-Factor Parameters and ADPs:"), 1);
+    // The beta on the form-factor section's first line and on its own line (type 5), with its one move.
+    EXPECT_EQ(has(" Pb        0.005000    0.001000    0.000100    0.000000    0.000000    0.000000"), 2);
+    EXPECT_EQ(has("           0.000000    0.000000    0.000000    0.250000    0.050000    0.020000"), 1);
+    // The group atom has no form-factor lines (their layout: the label, then F12.6 fields).
+    EXPECT_EQ(std::count_if(out.begin(), out.end(), [](const std::string& l) { return l.rfind(" S1        ", 0) == 0; }), 0);
+    EXPECT_EQ(has(" S1      0.000000  0.000000  0.000000  0.000000  0.000000  0.000000  0.000000  0.000000  0.000000"), 1);
 }
 
 } // namespace

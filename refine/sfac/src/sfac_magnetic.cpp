@@ -305,7 +305,8 @@ void matrix_kernel(Engine_State& st, const Sfac_Call& c, const Sfac_Mag_Options&
         for (int k = 6; k <= 11; ++k)
             if (code(k)) add(k, contribution(v, t.Kg, A, B, am.dR[std::size_t(k - 6)], am.dI[std::size_t(k - 6)]));
         if (code(12)) add(12, from_sum(weighted(t.e, ms, nsym, [&](int) { return Cx(0.0, Two_Pi * v.eps); })));
-        if (st.At.N_t(i) >= 2) {
+        // Betas enter the value of every atom (the moment lines of magnetic phases carry them too).
+        {
             const auto mono = [&](int m, int s) {
                 const V3& h = f.ops[std::size_t(s)].Hs;
                 switch (m) {

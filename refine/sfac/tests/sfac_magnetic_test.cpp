@@ -264,6 +264,12 @@ TEST(SfacMagnetic, DerivativesFollowTheValue) {
         }
         return st;
     };
+    // Atoms of the moment lines of a magnetic phase (type 1) with the betas of their third line.
+    const auto moment_betas = [with_betas] {
+        auto st = with_betas();
+        for (int i = 1; i <= 2; ++i) st->At.N_t(i) = 1;
+        return st;
+    };
     const auto helix = [] {
         auto st = k_structure(Description::Fourier);
         st->Ph.Jbt(1) = -1;
@@ -303,6 +309,7 @@ TEST(SfacMagnetic, DerivativesFollowTheValue) {
     const std::vector<int> all = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     const std::vector<Fd_Case> cases = {
         {"Fourier k0 betas", with_betas, Fourier, {1, 2, 3, 4, 5, 6, 7, 8, 12, 13, 14, 15, 16, 17, 18}, {}},
+        {"Fourier k0 betas of moment lines", moment_betas, Fourier, {6, 8, 13, 14, 15}, {}},
         {"Fourier k0 centric", with_betas, Fourier, {1, 2, 3, 4, 5, 6, 7, 8, 12, 13, 16}, {}, 2},
         {"Fourier k", [] { return k_structure(Description::Fourier); }, Fourier, all, vector(1)},
         {"Fourier -k chiral", [] { return k_structure(Description::Fourier); }, Fourier, all, chiral},

@@ -16,6 +16,7 @@ struct Phase_Listing_Setup {
     bool Nuclear_Phase = false;
     bool Waves_Listed = false; // modulated phase with displacement waves
     bool Type3_Seen = false;   // a magnetic phase with an atom of thermal type 3 (this phase only)
+    bool Betas_Refined = false; // some atom refines slots 13..18 as betas (not the magnetic section's)
 };
 
 Phase_Listing_Setup Phase_Setup(const Engine_State& st, int ph);
