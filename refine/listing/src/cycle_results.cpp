@@ -51,11 +51,6 @@ void Refuse_Unbuilt_Listings(const Engine_State& st) {
         if (P.Phase_Excluded(ph) == 0) {
             const int jbt = std::abs(P.Jbt(ph));
             const std::string tag = " of phase " + std::to_string(ph);
-            // Moments in their own magnetic group (Shubnikov phases, symmetry modes) are listed; the
-            // remaining combined descriptions are not.
-            const bool listed = ((jbt == 1 || jbt == 5) && P.SHUB_INPUT(ph) == 0) || (jbt == 10 && P.Isy(ph) == 2) ||
-                                P.Jbt(ph) == -6;
-            if (Magnetic_Listing_Phase(st, ph) && !listed) refuse(st, "Magnetic-phase listing" + tag);
             // Form-factor parameters are listed for crystal atoms and free atoms of rigid-group phases.
             if (P.Atom_Mode(ph) == 3 && jbt == 4) refuse(st, "Form-factor parameter listing" + tag);
             // Betas move in their own section, which the atom level of the phase opens.

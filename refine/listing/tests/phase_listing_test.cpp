@@ -82,10 +82,6 @@ TEST(PhaseListing, SectionsOfLaterWorkStopTheRunBeforeAnythingMoves) {
     const Case cases[] = {
         {"betas refined", [](refine::Engine_State& s) { s.At.Atom_Code(1, 13) = 2; },
          " => Shifts of anisotropic displacement parameters of phase 1: not available in this build"},
-        {"crystal and magnetic phase", [](refine::Engine_State& s) { s.Ph.Jbt(1) = -10; s.Ph.MagMat(1) = 1; },
-         " => Magnetic-phase listing of phase 1: not available in this build"},
-        {"modulated magnetic phase", [](refine::Engine_State& s) { s.Ph.Jbt(1) = 15; s.Ph.MagMat(1) = 1; },
-         " => Magnetic-phase listing of phase 1: not available in this build"},
         // Free atoms of a rigid-group phase with form-factor parameters.
         {"form factors of a rigid-group phase",
          [](refine::Engine_State& s) {
