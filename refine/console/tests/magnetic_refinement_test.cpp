@@ -1,8 +1,10 @@
 // Synthetic magnetic refinements run as a user runs them: crvk simulates the neutron pattern of a
 // control file of examples/magnetic (a k = 0 antiferromagnet as a separate magnetic phase, as one
-// phase with its own magnetic group and by a magnetic symmetry mode; an incommensurate spiral) with
-// Poisson counts, then refines the moments back from displaced values against that pattern; the
-// refined moments lie within 2 standard deviations of the true ones. A flipping-ratio job of a p-orbital
+// phase with its own magnetic group and by a magnetic symmetry mode; an incommensurate spiral, also
+// as a modulated magnetic phase) with Poisson counts, then refines the moments back from displaced
+// values against that pattern; the refined moments lie within 2 standard deviations of the true ones.
+// The antiferromagnet as a joint phase in its crystal group does the same against single-crystal
+// intensities. A flipping-ratio job of a p-orbital
 // model atom does the same for its population: crvk simulates the ratios, noise is added, and the
 // refinement from a displaced start comes back to the simulated model.
 #include <gtest/gtest.h>
@@ -40,7 +42,9 @@ std::vector<Moment_Line> summary_moments(const std::string& file) {
         }
         if (!in) continue;
         // The magnetisation of the cell follows the last moment.
-        if (l.find("==> PROFILE PARAMETERS") != std::string::npos || l.find("(sMa)") != std::string::npos) break;
+        if (l.find("==> PROFILE PARAMETERS") != std::string::npos || l.find("==> SCALE, EXTINCTION") != std::string::npos ||
+            l.find("(sMa)") != std::string::npos)
+            break;
         if (l.find("Name") != std::string::npos || l.find_first_not_of(' ') == std::string::npos) continue;
         const bool decimal = l.find('(') == std::string::npos;
         std::string t = l;
@@ -74,6 +78,7 @@ TEST(MagneticRefinement, SimulatedPatternsRefineBackToTheirMoments) {
         {"nucmag", "nucmag_fit", {{3.0, 0.0, 2.0}, {-3.0, 0.0, -2.0}}},
         {"nucmag_modes", "nucmag_modes_fit", {{3.0, 0.0, 2.0}, {-3.0, 0.0, -2.0}}},
         {"spiral", "spiral_fit", {{3.0, 0.0, 0.0}, {0.0, 3.0, 0.0}}},
+        {"spiral_modulated", "spiral_modulated_fit", {{3.0, 0.0, 0.0}, {0.0, 3.0, 0.0}}},
     };
     for (const Job& j : jobs) {
         Test_Support::Scratch_Dir dir(std::string("magfit_") + j.sim);
@@ -93,6 +98,31 @@ TEST(MagneticRefinement, SimulatedPatternsRefineBackToTheirMoments) {
                 EXPECT_NEAR(rows[r].m[k], j.truth[r][std::size_t(k)], tol) << j.fit << " row " << r << " component " << k;
             }
     }
+}
+
+// A joint crystal and magnetic phase in its crystal group (time reversal per operator) against
+// single-crystal intensities: crvk simulates them, the refinement from Rx = +-2.5 runs to convergence
+// and returns to the moments and the scale of the model.
+TEST(MagneticRefinement, JointPhaseInItsCrystalGroupRefinesAgainstSingleCrystalIntensities) {
+    Test_Support::Scratch_Dir dir("magfit_nucmag_sx");
+    const fs::path src = fs::path(TESSERA_SOURCE_DIR) / "examples" / "magnetic";
+    for (const char* f : {"nucmag_sx.pcr", "nucmag_sx_fit.pcr"}) fs::copy_file(src / f, dir.path() / f);
+    // The reader asks for the data file of the simulation although it writes it.
+    std::ofstream(dir.file("nucmag_sx.int")) << "";
+    run_crvk(dir.path(), "nucmag_sx");
+    fs::copy_file(dir.path() / "nucmag_sx.int", dir.path() / "nucmag_sx_obs.int");
+    run_crvk(dir.path(), "nucmag_sx_fit");
+    const auto rows = summary_moments(dir.file("nucmag_sx_fit.sum"));
+    const double truth[2][3] = {{3.0, 0.0, 2.0}, {-3.0, 0.0, -2.0}};
+    ASSERT_EQ(rows.size(), 2u);
+    for (int r = 0; r < 2; ++r)
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(rows[std::size_t(r)].m[k], truth[r][k], std::max(2.0 * rows[std::size_t(r)].s[k], 1e-3)) << r << k;
+    EXPECT_GT(rows[0].s[0], 0.0);
+    std::ifstream out(dir.file("nucmag_sx_fit.out"));
+    bool converged = false;
+    for (std::string l; std::getline(out, l);) converged = converged || l.find("Convergence reached") != std::string::npos;
+    EXPECT_TRUE(converged);
 }
 
 // Ratios of the simulated file with sigma 0.01 and normal noise of that size (Box-Muller on a fixed

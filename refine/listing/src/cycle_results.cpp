@@ -30,30 +30,6 @@ namespace {
 bool takes_part(const Engine_State& st, int n) { return st.Pat.Patt_Flag(n) != 0; }
 bool powder(const Engine_State& st, int n) { return st.Pat.INT_FLAG(n) == 0; }
 
-[[noreturn]] void refuse(const Engine_State& st, const std::string& what) {
-    Stop_Warning_Message(st.Msg, " => " + what + ": not available in this build", 1);
-    throw Fatal_Stop(what);
-}
-
-// Sections that later work builds stop the run before anything of this cycle moves, naming the feature.
-void Refuse_Unbuilt_Listings(const Engine_State& st) {
-    const auto& P = st.Ph;
-    int offset = 0;
-    for (int ph = 1; ph <= st.Ctl.NPHASE; ++ph) {
-        const int nat = P.Nat(ph);
-        if (P.Phase_Excluded(ph) == 0) {
-            const int jbt = std::abs(P.Jbt(ph));
-            const std::string tag = " of phase " + std::to_string(ph);
-            // Moments in their own magnetic group (Shubnikov phases, symmetry modes) are listed; the
-            // remaining combined descriptions are not.
-            const bool listed = ((jbt == 1 || jbt == 5) && P.SHUB_INPUT(ph) == 0) || (jbt == 10 && P.Isy(ph) == 2) ||
-                                P.Jbt(ph) == -6;
-            if (Magnetic_Listing_Phase(st, ph) && !listed) refuse(st, "Magnetic-phase listing" + tag);
-        }
-        offset += nat;
-    }
-}
-
 // Spherical moments: every phase with Jbt < 0, except symmetry-mode phases whose atoms say so by
 // a slot 12 above 1.
 int Magnetic_Flag(const Engine_State& st, int ph, int offset) {
@@ -96,7 +72,6 @@ void global_chi2(const Engine_State& st, const Cycle_Listing& L) {
 
 void Write_Cycle_Results(Engine_State& st, int cycle, int marker) {
     Check_Finite_Solution(st, cycle);
-    Refuse_Unbuilt_Listings(st);
 
     Cycle_Listing L(st, cycle);
     for (int n = 1; n <= st.Ctl.Num_Patterns; ++n)

@@ -223,6 +223,16 @@ Slot_Moves shift_slots(Engine_State& st, Cycle_Listing& L, int ph, int u, int la
 
 int trunc_int(double v) { return int(std::trunc(v)); }
 
+// Atoms of types 0 and 2 carry no moment. In phases that hold crystal and magnetic atoms together the
+// moment slots exist only for types 1 and 3: a form-factor atom (4, 5) has its moment from its form
+// factor, listed with it, and takes no line and no row of the moment store here.
+bool carries_moment(const Engine_State& st, int ph, int u) {
+    const int nt = st.At.N_t(u);
+    const int jbt = std::abs(st.Ph.Jbt(ph));
+    if (jbt == 10 || jbt == 15) return nt == 1 || nt == 3;
+    return nt != 0 && nt != 2;
+}
+
 // Moments of a symmetry-mode phase built from its amplitudes: one line per magnetic atom, with the
 // modulus and its first-order standard deviation.
 void mode_moments(Engine_State& st, const Cycle_Listing& L, int nat, int ph, int offset, std::vector<Moment_Row>& rows) {
@@ -419,7 +429,7 @@ void Write_Magnetic_Cycle_Results(Engine_State& st, Cycle_Listing& L, int nat, i
     for (int j = 1; j <= (mode_path ? 0 : nat); ++j) {
         const int u = offset + j;
         const int nt = st.At.N_t(u);
-        if (nt == 0 || nt == 2) continue;
+        if (!carries_moment(st, ph, u)) continue;
         Slot_Moves mv = shift_slots(st, L, ph, u, last, mag_flag);
         const std::string label(st.At.Atom_Label(u).view());
         const auto x = [&](int s) { return X(u, s); };

@@ -210,6 +210,83 @@ TEST(MagneticListing, ShubnikovPhaseIsListedInTheCycle) {
               sum.end());
 }
 
+// Every magnetic description runs through the cycle: joint crystal and magnetic phases in the crystal
+// group, modulated magnetic phases and purely magnetic phases whose operators came as a magnetic group.
+// Rm (or Rx, P6) moves 3 -> 3.5; a spherical Rphi 360 + 10 is folded to 10.
+TEST(MagneticListing, JointModulatedAndMagneticGroupPhasesAreListedInTheCycle) {
+    const char* components = " Atom        Mx     dMx    sMx     My     dMy    sMy     Mz     dMz    sMz      M         sM   MPhas dMPhas sMPhas";
+    const char* spherical = " Atom         Mom     dMo     sMo      Ph      dPh     sPh     Tet      dTe     sTe   MPhas dMPhas sMPhas ";
+    const char* user = " Atom          P6       dP6       sp6        P7       dP7       sp7        P8       dP8       sp8";
+    struct Case {
+        const char* what;
+        int jbt, isy, shub;
+        const char* header;
+    };
+    const Case cases[] = {
+        {"joint, components", 10, 0, 0, components},
+        {"joint, spherical", -10, 0, 0, spherical},
+        {"joint, operators with matrices", 10, 1, 0, components},
+        {"modulated, components", 15, 1, 0, components},
+        {"modulated, spherical", -15, 1, 0, spherical},
+        {"components from a magnetic group", 1, 2, 1, components},
+        {"user model from a magnetic group", 5, 2, 1, user},
+    };
+    for (const Case& c : cases) {
+        Phase_Run r;
+        auto& st = *r.st;
+        st.Ctl.NPHASE = 1;
+        st.Ph.Jbt(1) = c.jbt;
+        st.Ph.Isy(1) = c.isy;
+        st.Ph.MagMat(1) = 1;
+        st.Ph.SHUB_INPUT(1) = c.shub;
+        st.At.N_t(1) = 1;
+        st.At.N_t(2) = 2;
+        st.At.Atom_Par(1, 6) = 3.0f;
+        r.refine_atom(1, 6, 1, 0.5f, 1.0e-4f);
+        st.At.Atom_Par(1, 7) = 360.0f;
+        if (c.header == spherical) r.refine_atom(1, 7, 2, 10.0f, 1.0e-4f);
+        EXPECT_EQ(stop_of([&] { refine::Write_Cycle_Results(st, 1, 0); }), "") << c.what;
+        EXPECT_FLOAT_EQ(st.At.Atom_Par(1, 6), 3.5f) << c.what;
+        EXPECT_FLOAT_EQ(st.At.Atom_Par(1, 7), c.header == spherical ? 10.0f : 360.0f) << c.what;
+        const auto out = r.out();
+        EXPECT_NE(std::find(out.begin(), out.end(), c.header), out.end()) << c.what;
+        // The crystal atom O1 gets its atom line only.
+        EXPECT_EQ(std::count_if(out.begin(), out.end(), [](const std::string& l) { return l.rfind(" O1 ", 0) == 0; }), 1)
+            << c.what;
+    }
+}
+
+// In a joint phase only atoms of types 1 and 3 carry moment slots: the form-factor atom Ca1 (type 4) and
+// the crystal atom O1 (type 2) take no line and no row, so row 1 of the store is Mn1's moment.
+TEST(MagneticListing, JointPhaseListsTheAtomsThatCarryMoments) {
+    for (int jbt : {10, 15, 1}) {
+        Phase_Run r;
+        auto& st = *r.st;
+        st.Ph.Nat(1) = 3;
+        st.Ph.Jbt(1) = jbt;
+        st.Ph.MagMat(1) = 1;
+        st.At.Atom_Label(3) = "Mn1";
+        for (int i = 4; i <= 6; ++i) st.PP.Phase_Cell(1, i, 1) = 90.0f;
+        st.At.N_t(1) = 4;
+        st.At.N_t(2) = 2;
+        st.At.N_t(3) = 3;
+        for (int s = 6; s <= 8; ++s) st.At.Atom_Par(3, s) = s == 6 ? 1.0f : 2.0f;
+        r.refine_atom(3, 6, 1, 0.0f, 1.0e-4f);
+        refine::Write_Magnetic_Cycle_Results(st, r.L, 3, 1, 0, 0);
+        const auto sum = r.sum();
+        const auto starts = [&](const char* label) {
+            return std::count_if(sum.begin(), sum.end(), [&](const std::string& l) { return l.rfind(label, 0) == 0; });
+        };
+        EXPECT_EQ(starts(" Mn1      1.000(  9)   2.000(  0)   2.000(  0)    3.0000(  33)"), 1) << jbt;
+        // A purely magnetic phase lists every atom that is not of type 0 or 2.
+        EXPECT_EQ(starts(" Ca1"), jbt == 1 ? 1 : 0) << jbt;
+        EXPECT_EQ(starts(" O1"), 0) << jbt;
+        const int row = jbt == 1 ? 2 : 1;
+        EXPECT_FLOAT_EQ(st.Rec.Mag_Moment_Cryst(1, row, 1), 1.0f) << jbt;
+        EXPECT_FLOAT_EQ(st.Rec.Mag_Moment_Cryst(3, row, 1), 2.0f) << jbt;
+    }
+}
+
 // A magnetic phase 2 named after the symmetry-mode phase 1 takes its displaced positions: Mn1 of phase 1
 // at z = 0 moved by amplitude 0.1 along c; a name that only starts alike takes nothing.
 TEST(MagneticListing, DisplacedPositionsFromTheNamedModePhase) {

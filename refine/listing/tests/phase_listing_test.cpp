@@ -73,36 +73,6 @@ TEST(PhaseListing, SigmaOfOneOrMoreIsListedCappedAndRecordedAsItIs) {
     EXPECT_EQ(rpa[3].substr(0, 19), "SIGM        1.00000");
 }
 
-TEST(PhaseListing, SectionsOfLaterWorkStopTheRunBeforeAnythingMoves) {
-    struct Case {
-        const char* what;
-        void (*edit)(refine::Engine_State&);
-        const char* text;
-    };
-    const Case cases[] = {
-        {"crystal and magnetic phase", [](refine::Engine_State& s) { s.Ph.Jbt(1) = -10; s.Ph.MagMat(1) = 1; },
-         " => Magnetic-phase listing of phase 1: not available in this build"},
-        {"modulated magnetic phase", [](refine::Engine_State& s) { s.Ph.Jbt(1) = 15; s.Ph.MagMat(1) = 1; },
-         " => Magnetic-phase listing of phase 1: not available in this build"},
-    };
-    for (const auto& c : cases) {
-        Phase_Run r;
-        auto& st = *r.st;
-        st.Ctl.NPHASE = 1;
-        r.refine_atom(1, 1, 1, 0.01f, 1.0e-6f);
-        c.edit(st);
-        EXPECT_EQ(stop_of([&] { refine::Write_Cycle_Results(st, 1, 0); }), c.text) << c.what;
-        EXPECT_FLOAT_EQ(st.At.Atom_Par(1, 1), 0.1f) << c.what;
-        EXPECT_TRUE(r.out().empty()) << c.what;
-    }
-    // Betas that are not refined do not stop the run.
-    Phase_Run r;
-    r.st->Ctl.NPHASE = 1;
-    r.st->At.N_t(1) = 2;
-    r.st->Ph.Atom_Mode(1) = 1;
-    EXPECT_EQ(stop_of([&] { refine::Write_Cycle_Results(*r.st, 1, 0); }), "");
-}
-
 TEST(PhaseListing, BetasUnderAnyAtomLevelAndFormFactorsOfRigidGroupPhasesRunThrough) {
     // Both stopped the run after its first cycle before their sections were listed.
     struct Case {
