@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -176,6 +177,47 @@ TEST(MagneticRefinement, FlippingRatiosOfAnOrbitalModelRefineBackToItsPopulation
     }
     EXPECT_EQ(moments, 1);
     for (const auto& l : out) EXPECT_EQ(l.find("crazy variation"), std::string::npos) << l;
+}
+
+// The satellite rows ("H K L IVK" -> Icalc) of the reflection list of phase 2 in a calculation's .out.
+std::map<std::string, double> magnetic_satellites(const std::string& file) {
+    std::ifstream f(file);
+    std::map<std::string, double> rows;
+    bool in = false;
+    for (std::string l; std::getline(f, l);) {
+        if (l.find("Phase No:   2") != std::string::npos) in = true;
+        if (!in) continue;
+        std::istringstream w(l);
+        std::vector<std::string> t;
+        for (std::string x; w >> x;) t.push_back(x);
+        if (t.size() != 18 || t[0] == "No." || t[5] == "0") continue;
+        rows[t[2] + " " + t[3] + " " + t[4] + " " + t[5]] = std::stod(t[10]);
+    }
+    return rows;
+}
+
+// The spiral with Nvk -1 as a modulated phase: its -k satellites carry the conjugate Fourier terms,
+// so every satellite, at +k and at -k, has the intensity of the same spiral as a magnetic phase.
+TEST(MagneticRefinement, ModulatedSpiralHasTheSatellitesOfTheMagneticPhase) {
+    Test_Support::Scratch_Dir dir("magfit_spiral_satellites");
+    const fs::path src = fs::path(TESSERA_SOURCE_DIR) / "examples" / "magnetic";
+    std::map<std::string, double> sat[2];
+    int n = 0;
+    for (const char* code : {"spiral", "spiral_modulated"}) {
+        fs::copy_file(src / (std::string(code) + ".pcr"), dir.path() / (std::string(code) + ".pcr"));
+        std::ofstream(dir.file(std::string(code) + ".dat")) << "10.0 1.0 1.0\n";
+        run_crvk(dir.path(), code);
+        sat[n++] = magnetic_satellites(dir.file(std::string(code) + ".out"));
+    }
+    int minus_k = 0;
+    for (const auto& [hkl, I] : sat[0]) minus_k += hkl.back() == '2' && I > 1.0;
+    EXPECT_GT(minus_k, 20);
+    EXPECT_EQ(sat[1].size(), sat[0].size());
+    for (const auto& [hkl, I] : sat[0]) {
+        ASSERT_TRUE(sat[1].count(hkl)) << hkl;
+        EXPECT_NEAR(sat[1][hkl], I, 0.051) << hkl;
+    }
+    EXPECT_NEAR(sat[1]["1 0 0 2"], 13.2, 0.051);
 }
 
 } // namespace

@@ -225,8 +225,12 @@ struct Dispatch {
 
     // Jbt 15 or -15.
     void modulated(float& result) {
-        const int v = reflection_vector();
         const auto& ph = st.Ph;
+        // The wave flags belong to the vectors the atoms name; the -k vectors appended for a negative
+        // Nvk (the second half of the list) carry the conjugate terms of the same waves, so their
+        // satellites look up the flags of their +k partner.
+        int v = reflection_vector();
+        if (v > ph.Nvk(c.ph) / 2 && ph.Nvk_Minus(c.ph).view().starts_with("Y")) v -= ph.Nvk(c.ph) / 2;
         const bool in_range = v >= 1 && v <= ph.PHASE_MAG_K.extent(2); // PHASE_MODUL runs from column 0
         float N = 0.0f;
         if (v == 0 || (in_range && ph.PHASE_MODUL(c.ph, v) != 0)) {

@@ -167,6 +167,76 @@ TEST(SfacModulatedSupercell, CentricBranchIsTheInvertedSupercell) {
     }
 }
 
+// A negative Nvk appends -k to the vector list (the second half); the atoms name only +k. The -k
+// satellites carry the conjugate Fourier terms of the same waves, so for an unpolarised beam the
+// satellite hkl - k has the intensity of its Friedel mate -hkl + k, the magnetic part equals that of
+// the same spiral as a magnetic phase (Jbt 1), and the displacement wave gives its nuclear part.
+void append_minus_k(Engine_State& st) {
+    auto& ph = st.Ph;
+    ph.Nvk(1) = 2;
+    ph.Nvk_Minus(1) = "Y";
+    for (int c = 1; c <= 3; ++c) ph.Prop_Vec(1, 2, c) = -ph.Prop_Vec(1, 1, c);
+    ph.K_Equiv(1, 1) = ph.K_Equiv(1, 2) = 0;
+}
+
+float dispatched(Engine_State& st, int v, std::array<double, 3> H, int nat) {
+    Sfac_Call c = call_for(st, H);
+    c.nat = nat;
+    st.Dyn.IHKL(1, 1) = v;
+    st.Ph.Sfac_Ready(1, 2) = 0;
+    float r = -1.0f, mag = -1.0f;
+    refine::Sfac_Dispatch_Intensity(st, c, r, &mag);
+    return r;
+}
+
+TEST(SfacModulatedSupercell, MinusKSatellitesCarryTheConjugateTerms) {
+    // Vek 0 (every vector) and -1 (k and -k) put the atom on the -k satellites, Vek 1 on +k only.
+    for (int vek : {0, -1, 1}) {
+        SCOPED_TRACE("magnetic spiral, k = (0, 0, 0.31), Vek " + std::to_string(vek));
+        auto st = Magnetic_State("P 1", 15, 1);
+        st->Ph.Prop_Vec(1, 1, 3) = 0.31f;
+        append_minus_k(*st);
+        st->Ph.PHASE_MAG_K(1, 1) = 1; // what the atom line (Mag 1) marks
+        st->At.Vek(1) = vek;
+        st->At.N_t(1) = 1;
+        const float x[5] = {0.13f, 0.27f, 0.41f, 0.5f, 1.0f}; // x, y, z, B, occupancy
+        for (int m = 0; m < 5; ++m) st->At.Atom_Par(1, m + 1) = x[m];
+        st->At.Atom_Par(1, 6) = 3.0f;  // Rx
+        st->At.Atom_Par(1, 10) = 3.0f; // Iy: a circular helix
+        for (const std::array<double, 3>& G : {std::array<double, 3>{1, 0, 0}, {1, 2, -1}}) {
+            const std::array<double, 3> Hp{G[0], G[1], G[2] + 0.31}, Hm{G[0], G[1], G[2] - 0.31};
+            st->Ph.Jbt(1) = 15;
+            const float plus = dispatched(*st, 1, Hp, 1), minus = dispatched(*st, 2, Hm, 1);
+            const float mate = dispatched(*st, 1, {-Hm[0], -Hm[1], -Hm[2]}, 1);
+            st->Ph.Jbt(1) = 1;
+            const float plus1 = dispatched(*st, 1, Hp, 1), minus1 = dispatched(*st, 2, Hm, 1);
+            EXPECT_GT(plus, 0.05f);
+            EXPECT_NEAR(plus, plus1, 1e-5f * plus1);
+            EXPECT_NEAR(minus, minus1, 1e-5f * minus1);
+            if (vek == 1) {
+                EXPECT_EQ(minus, 0.0f);
+            } else {
+                EXPECT_GT(minus, 0.05f);
+                EXPECT_NEAR(minus, mate, 1e-5f * mate);
+            }
+        }
+    }
+    {
+        SCOPED_TRACE("displacement wave, k = (1/3, 0, 1/2)");
+        auto st = modulated_state();
+        append_minus_k(*st);
+        st->Ph.PHASE_MODUL(1, 1) = 1; // the wave's Dep and Dvek 1
+        for (const std::array<double, 3>& G : {std::array<double, 3>{1, 0, 0}, {2, 1, -1}}) {
+            const std::array<double, 3> Hm{G[0] - 1.0 / 3.0, G[1], G[2] - 0.5};
+            const float minus = dispatched(*st, 2, Hm, 2);
+            const float mate = dispatched(*st, 1, {-Hm[0], -Hm[1], -Hm[2]}, 2);
+            EXPECT_GT(minus, 1e-6f); // first-order satellites of waves of a few hundredths of an angstrom
+            EXPECT_NEAR(minus, mate, 1e-5f * (1 + mate));
+            EXPECT_NEAR(minus, eval(*st, call_for(*st, Hm)), 1e-6f * (1 + minus));
+        }
+    }
+}
+
 TEST(SfacModulatedSupercell, DerivativesFollowTheValue) {
     for (int irf : {0, 4}) {
         for (int cen : {1, 2}) {
