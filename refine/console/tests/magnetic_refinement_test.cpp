@@ -9,6 +9,7 @@
 // refinement from a displaced start comes back to the simulated model.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -124,6 +125,59 @@ TEST(MagneticRefinement, JointPhaseInItsCrystalGroupRefinesAgainstSingleCrystalI
     bool converged = false;
     for (std::string l; std::getline(out, l);) converged = converged || l.find("Convergence reached") != std::string::npos;
     EXPECT_TRUE(converged);
+}
+
+// The same antiferromagnet given by its own magnetic group (Isy 2): its simulated single-crystal
+// intensities, purely magnetic (0 0 1), (1 0 0), (0 1 0) included, equal those of the crystal-group
+// description reflection by reflection (Friedel mates matched), and the refinement from Rx = +-2.5
+// against them returns to the model.
+std::map<std::array<int, 3>, double> simulated_intensities(const std::string& file) {
+    std::map<std::array<int, 3>, double> v;
+    std::ifstream in(file);
+    std::string l;
+    for (int i = 0; i < 5 && std::getline(in, l); ++i) {}
+    while (std::getline(in, l)) {
+        std::istringstream r(l);
+        std::array<int, 3> h{};
+        double g = 0.0;
+        if (!(r >> h[0] >> h[1] >> h[2] >> g)) continue;
+        if (h < std::array<int, 3>{-h[0], -h[1], -h[2]}) h = {-h[0], -h[1], -h[2]};
+        v[h] = g;
+    }
+    return v;
+}
+
+TEST(MagneticRefinement, JointPhaseInItsMagneticGroupSimulatesAndRefinesSingleCrystalIntensities) {
+    Test_Support::Scratch_Dir dir("magfit_nucmag_sx_group");
+    const fs::path src = fs::path(TESSERA_SOURCE_DIR) / "examples" / "magnetic";
+    for (const char* f : {"nucmag_sx.pcr", "nucmag_sx_group.pcr", "nucmag_sx_group_fit.pcr"})
+        fs::copy_file(src / f, dir.path() / f);
+    std::ofstream(dir.file("nucmag_sx.int")) << "";
+    std::ofstream(dir.file("nucmag_sx_group.int")) << "";
+    run_crvk(dir.path(), "nucmag_sx");
+    run_crvk(dir.path(), "nucmag_sx_group");
+    const auto crystal = simulated_intensities(dir.file("nucmag_sx.int"));
+    const auto group = simulated_intensities(dir.file("nucmag_sx_group.int"));
+    ASSERT_GT(crystal.size(), 100u);
+    ASSERT_EQ(group.size(), crystal.size());
+    for (const auto& [h, g] : crystal) {
+        const auto it = group.find(h);
+        ASSERT_NE(it, group.end()) << h[0] << " " << h[1] << " " << h[2];
+        EXPECT_NEAR(it->second, g, 1e-3 * std::max(1.0, g)) << h[0] << " " << h[1] << " " << h[2];
+    }
+    EXPECT_NEAR(group.at({0, 0, 1}), 2.228, 2e-3);
+    EXPECT_NEAR(group.at({1, 0, 0}), 0.8154, 2e-3);
+    EXPECT_NEAR(group.at({0, 1, 0}), 2.650, 2e-3);
+
+    fs::copy_file(dir.path() / "nucmag_sx_group.int", dir.path() / "nucmag_sx_group_obs.int");
+    run_crvk(dir.path(), "nucmag_sx_group_fit");
+    const auto rows = summary_moments(dir.file("nucmag_sx_group_fit.sum"));
+    const double truth[2][3] = {{3.0, 0.0, 2.0}, {-3.0, 0.0, -2.0}};
+    ASSERT_EQ(rows.size(), 2u);
+    for (int r = 0; r < 2; ++r)
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(rows[std::size_t(r)].m[k], truth[r][k], std::max(2.0 * rows[std::size_t(r)].s[k], 1e-3)) << r << k;
+    EXPECT_GT(rows[0].s[0], 0.0);
 }
 
 // Ratios of the simulated file with sigma 0.01 and normal noise of that size (Box-Muller on a fixed

@@ -76,7 +76,9 @@ TEST(Search_Magnetic_Job, Annealing_Finds_The_Mode_Amplitude) {
 // A phase given by its magnetic space group (structural and magnetic modes) simulated as single-crystal
 // data: the reflections come from the group's operators (as many as for the same cell described by a
 // structural mode alone) and the nuclear intensities from its full operator list, so that the
-// anti-translation (1/2,1/2,1/2) leaves h+k+l odd at zero and quadruples the others.
+// anti-translation (1/2,1/2,1/2) leaves no nuclear part at h+k+l odd and quadruples the others; the
+// magnetic mode puts (3.825, 0, 2.4) muB on Mn1 and the opposite on Mn2, reversed by the
+// anti-translation, so h+k+l odd are purely magnetic.
 TEST(Search_Magnetic_Job, Simulation_Of_A_Magnetic_Group_Phase_Writes_Its_Reflections) {
     Job sim("nucmagsim", "nucmagsim", {{"nucmagsim.pcr", "nucmagsim.pcr"}, {"", "nucmagsim.int"}});
     ASSERT_EQ(sim.status, 0);
@@ -96,11 +98,13 @@ TEST(Search_Magnetic_Job, Simulation_Of_A_Magnetic_Group_Phase_Writes_Its_Reflec
     };
     const auto got = reflections(sim.dir.file("nucmagsim.int"));
     EXPECT_EQ(got.size(), reflections(modes.dir.file("modesim.int")).size());
-    // |F|^2 by hand: b(Mn) = -0.373, B = 0.5, Mn at 0 and at (0.31, 0.22, 0.13 + 0.6), doubled by the anti-translation.
+    // |F|^2 by hand: b(Mn) = -0.373, B = 0.5, Mn at 0 and at (0.31, 0.22, 0.13 + 0.6), doubled by the
+    // anti-translation; (0 0 1) and (1 0 0): p^2 |M_perp|^2 <j0>^2 exp(-2 B s^2) over the four moments,
+    // p = 0.269542, <j0> of Mn2+ (0.4220, 17.684, 0.5948, 6.005, 0.0043, -0.609, -0.0219).
     const struct {
         std::array<int, 3> h;
         double F2;
-    } want[] = {{{0, 0, 1}, 0.0}, {{1, 0, 0}, 0.0}, {{0, 1, 1}, 2.1476}, {{1, 0, 1}, 2.1597},
+    } want[] = {{{0, 0, 1}, 8.5540}, {{1, 0, 0}, 3.6737}, {{0, 1, 1}, 2.1476}, {{1, 0, 1}, 2.1597},
                 {{1, -1, 0}, 2.0204}, {{2, 0, 0}, 0.2903}, {{1, 2, 3}, 1.9863}};
     for (const auto& c : want) {
         const auto it = got.find(c.h);

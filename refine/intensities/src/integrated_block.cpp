@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "reflections/hkl_tests.hpp"
+#include "reflections/magnetic_hkl.hpp"
 #include "refine/intensities/reflection_code.hpp"
 
 namespace refine {
@@ -73,9 +75,19 @@ float Metric_Stl2(const Engine_State& st, int n, int ph, const std::array<float,
                     F * x[0] * x[1]);
 }
 
-void Prepare_Partner_Slot(Engine_State& st, int n, int j, int q) {
+int Magnetic_Group_Word(const Engine_State& st, int ph, const std::array<int, 3>& hkl) {
+    const auto& mg = st.Ph.Msg_Phase(ph);
+    const TSML_Hkl_Tools::Hkl3 h{hkl[0], hkl[1], hkl[2]};
+    if (TSML_Hkl_Tools::Refl_Is_Absent_Mag(h, mg)) return 1;
+    return TSML_Hkl_Tools::Refl_Magnetic_Absent(h, mg) ? 0 : 2;
+}
+
+void Prepare_Partner_Slot(Engine_State& st, int n, int ph, int j, int q, const std::array<int, 3>& h2) {
     auto& D = st.Dyn;
-    D.IHKL(q, n) = D.IHKL(j, n);
+    // For a magnetic-group phase IHKL says whether the nuclear and the magnetic parts count, and 2h
+    // need not be like h ((0 0 1) magnetic only, (0 0 2) nuclear only).
+    const bool word = st.Ph.SHUB_INPUT(ph) != 0 && st.Ph.Nvk(ph) == 0;
+    D.IHKL(q, n) = word ? Magnetic_Group_Word(st, ph, h2) : D.IHKL(j, n);
     D.ICOD(q, n) = D.ICOD(j, n);
     D.IWW(q, n) = 0;
     for (int c = 1; c <= 6; ++c) D.REFS(q, c, n) = D.REFS(j, c, n);

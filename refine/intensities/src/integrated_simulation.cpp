@@ -57,7 +57,7 @@ Sim_Sums simulate_phase(Engine_State& st, int n, int ph, int offset, bool flip_r
             if (hw) s = Reflection_Scale(st, n, ph, std::abs(D.IWW(j, n)), pop);
         } else {
             D.FF(j, n) = no_kernel ? 0.0f
-                         : (jbt == 6 && !flip_ratios) ? Sfac_Atoms_Direct(st, n, b.top, j, ph, offset, x, s2)
+                         : (st.Ph.Jbt(ph) == 6 && !flip_ratios) ? Sfac_Atoms_Direct(st, n, b.top, j, ph, offset, x, s2)
                                                       : Integrated_Kernel(st, n, ph, j, hkl, x, s2, nullptr, kernels);
             if (flip) {
                 D.CORR(j, n) = 1.0f;
@@ -72,7 +72,7 @@ Sim_Sums simulate_phase(Engine_State& st, int n, int ph, int offset, bool flip_r
         if (partner && q > b.G && q >= 1 && !no_kernel) {
             const std::array<int, 3> h2{2 * hkl[0], 2 * hkl[1], 2 * hkl[2]};
             const std::array<float, 3> x2{2 * x[0], 2 * x[1], 2 * x[2]};
-            Prepare_Partner_Slot(st, n, j, q);
+            Prepare_Partner_Slot(st, n, ph, j, q, h2);
             D.FF(q, n) = Integrated_Kernel(st, n, ph, q, h2, x2, 4.0f * s2, nullptr, kernels);
             Extinction_Correction(st, n, q, ph, x2, 4.0f * s2, wl / 2.0f);
         }

@@ -200,7 +200,7 @@ struct Calc {
                 const std::array<int, 3> h2{2 * hkl[0], 2 * hkl[1], 2 * hkl[2]};
                 const std::array<float, 3> x2{2 * x[0], 2 * x[1], 2 * x[2]};
                 const float s22 = 4.0f * s2;
-                Prepare_Partner_Slot(st, n, j, q);
+                Prepare_Partner_Slot(st, n, ph, j, q, h2);
                 D.FF(q, n) = kernel(ph, q, h2, x2, s22);
                 Extinction_Correction(st, n, q, ph, x2, s22, wl / 2.0f);
                 for (int l = 1; l <= npar; ++l) D.DERIV(l) *= s;

@@ -142,7 +142,9 @@ void Generate_SX_Reflections(Engine_State& st, int k, int max_reflx, int p, cons
                     if (M && (s > smax || s < smin)) continue;
                     if (PP.Irf(p, k) == -1 && j == 0) continue;
                     const int mult = j == 0 || M ? uniq[std::size_t(u)].Mult : (st.Ph.Nvk_Minus(p) == "Y" ? 1 : 2);
-                    store(v, hc, mult, j, s);
+                    // A magnetic-group phase without propagation vectors keeps the group's word (nuclear
+                    // and/or magnetic) in IHKL, as its read intensities do: the joint kernel needs it.
+                    store(v, hc, mult, shub && nvk == 0 ? uniq[std::size_t(u)].Mag_Code : j, s);
                 }
             }
             if (was_M || M) break;

@@ -38,9 +38,14 @@ std::array<float, 3> Slot_Vector(const Engine_State& st, int n, int ph, int j, s
 // (sin theta / lambda)^2 from the six metric coefficients A..F of the phase in the pattern (slots 6..11).
 float Metric_Stl2(const Engine_State& st, int n, int ph, const std::array<float, 3>& x);
 
-// Scratch slot q of the half-wavelength partner of slot j: its vector number, code, correction terms
-// and sin(theta)/lambda (twice that of j); no partner of its own.
-void Prepare_Partner_Slot(Engine_State& st, int n, int j, int q);
+// The IHKL word of reflection hkl of a phase given by its magnetic group: 2 nuclear and magnetic,
+// 1 magnetic only (nuclear absent), 0 nuclear only.
+int Magnetic_Group_Word(const Engine_State& st, int ph, const std::array<int, 3>& hkl);
+
+// Scratch slot q of the half-wavelength partner h2 = 2h of slot j of phase ph: its vector number (for
+// a magnetic-group phase the group's word of h2), code, correction terms and sin(theta)/lambda (twice
+// that of j); no partner of its own.
+void Prepare_Partner_Slot(Engine_State& st, int n, int ph, int j, int q, const std::array<int, 3>& h2);
 
 // A flipping-ratio phase: |Jbt| 10 with Itypdata 2.
 bool Flipping_Phase(const Engine_State& st, int n, int ph);
