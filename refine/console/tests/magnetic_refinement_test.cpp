@@ -1,8 +1,9 @@
 // Synthetic magnetic refinements run as a user runs them: crvk simulates the neutron pattern of a
 // control file of examples/magnetic (a k = 0 antiferromagnet as a separate magnetic phase, as one
-// phase with its own magnetic group and by a magnetic symmetry mode; an incommensurate spiral, also
-// as a modulated magnetic phase) with Poisson counts, then refines the moments back from displaced
-// values against that pattern; the refined moments lie within 2 standard deviations of the true ones.
+// phase with its own magnetic group or in its crystal group, and by a magnetic symmetry mode; an
+// incommensurate spiral, also as a modulated magnetic phase) with Poisson counts, then refines the
+// moments back from displaced values against that pattern; the refined moments lie within 2
+// standard deviations of the true ones.
 // The antiferromagnet as a joint phase in its crystal group does the same against single-crystal
 // intensities. A flipping-ratio job of a p-orbital
 // model atom does the same for its population: crvk simulates the ratios, noise is added, and the
@@ -78,6 +79,7 @@ TEST(MagneticRefinement, SimulatedPatternsRefineBackToTheirMoments) {
     const std::vector<Job> jobs = {
         {"afm_k0", "afm_k0_fit", {{3.0, 0.0, 2.0}, {-3.0, 0.0, -2.0}}},
         {"nucmag", "nucmag_fit", {{3.0, 0.0, 2.0}, {-3.0, 0.0, -2.0}}},
+        {"nucmag_cg", "nucmag_cg_fit", {{3.0, 0.0, 2.0}, {-3.0, 0.0, -2.0}}},
         {"nucmag_modes", "nucmag_modes_fit", {{3.0, 0.0, 2.0}, {-3.0, 0.0, -2.0}}},
         {"spiral", "spiral_fit", {{3.0, 0.0, 0.0}, {0.0, 3.0, 0.0}}},
         {"spiral_modulated", "spiral_modulated_fit", {{3.0, 0.0, 0.0}, {0.0, 3.0, 0.0}}},

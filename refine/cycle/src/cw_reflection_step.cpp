@@ -250,7 +250,6 @@ void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, i
         D.FF(ir, n) = Powder_Magnetic_Structure_Factor(st, n, ir, ph, H, s2, dv); // the joint mode kernel
         break;
     case 10: case -10:
-        if (st.Ph.Isy(ph) != 2) not_built(st, "Nuclear and magnetic structure factors", ph);
         D.FF(ir, n) = Powder_Magnetic_Structure_Factor(st, n, ir, ph, H, s2, dv); // the joint kernel
         break;
     case 15: case -15:

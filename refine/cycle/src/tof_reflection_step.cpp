@@ -142,7 +142,6 @@ void Kind_Structure_Factor(Engine_State& st, int n, int ir, int ph, const std::a
         return;
     }
     case 10: case -10:
-        if (st.Ph.Isy(ph) != 2) break;
         st.Dyn.FF(ir, n) = Powder_Magnetic_Structure_Factor(st, n, ir, ph, H, s2, deriv); // the joint kernel
         return;
     default: break;

@@ -21,6 +21,7 @@ float Powder_Magnetic_Structure_Factor(Engine_State& st, int n, int ir, int ph, 
     c.H = H;
     c.s2 = s2;
     c.deriv = deriv;
+    c.powder = true;
     float r = 0.0f;
     // The reflection's magnetic part, for the final listing, in the rows of BK above the pattern's
     // points; a pattern whose points reach those rows keeps its background there.

@@ -189,7 +189,7 @@ struct Dispatch {
 
     // Jbt 10 or -10.
     void crystal_and_magnetic(float& result, bool laue, int vector) {
-        if (!laue && st.PP.Itypdata(c.ph, c.n) == 2) {
+        if (!laue && !c.powder && st.PP.Itypdata(c.ph, c.n) == 2) {
             kernel_a(k.Mag_FormFactors, result);
             // The magnetic part the kernel left: |F_M|^2 I^2 from its stored amplitudes.
             const auto& A = st.Dyn.ASFA;
@@ -210,7 +210,7 @@ struct Dispatch {
             return;
         }
         float N = 0.0f;
-        if (laue || reflection_code(st.Dyn.ICOD) > 0 || reflection_code(st.Dyn.IWW) > 0) N = crystal();
+        if (laue || c.powder || reflection_code(st.Dyn.ICOD) > 0 || reflection_code(st.Dyn.IWW) > 0) N = crystal();
         const bool k0_magnetic = (st.Ph.MagMat(c.ph) > 0 && st.Ph.Nvk(c.ph) == 0) || st.Ph.Mag_Sym_Follows(c.ph) != 0;
         if (!k0_magnetic) {
             result = N;

@@ -1,6 +1,7 @@
 // The dispatchers: which kernel runs for each phase kind and item combination, how often, with which
 // options, how the results combine (chiral mixing, domain populations and their derivatives, the
-// magnetic store), the domain trace, and the kernels of later work stopping with their names.
+// magnetic store), the domain trace, and the kernels of later work stopping with their names; a
+// powder reflection of a joint phase in its crystal group always has its nuclear part.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -100,6 +101,7 @@ struct Kind_Case {
     const char* calls;
     float result;      // -1: the caller's value kept
     float store;       // -1: the magnetic store not written
+    bool powder = false; // a powder reflection: ICOD and IWW are no nuclear switches there
 };
 
 TEST(SfacDispatch, KernelByKindAndItems) {
@@ -138,6 +140,12 @@ TEST(SfacDispatch, KernelByKindAndItems) {
         {"Laue: fundamental without codes", {.jbt = 10, .isy = 2, .itype = 2}, true, 0, "Crystal", 5, -1},
         {"Laue: satellite", {.jbt = -10, .ihkl = 0}, true, 2, "Magnetic v2", 10, 10},
         {"Laue: magnetic", {.jbt = 1}, true, 1, "Magnetic v1", 10, 10},
+        {"powder: nuclear without codes", {.jbt = 10, .icod = -1}, false, 0, "Crystal", 5, -1, true},
+        {"powder: k = 0 magnetism", {.jbt = 10, .magmat = 1}, false, 0, "Crystal, Magnetic", 15, 10, true},
+        {"powder: magnetic group", {.jbt = -10, .mag_group = true}, false, 0, "Crystal, Magnetic", 15, 10, true},
+        {"powder: satellite", {.jbt = 10, .magmat = 1, .nvk = 1, .ihkl = 1}, false, 0, "Magnetic", 10, 10, true},
+        {"powder: no flipping ratios", {.jbt = 10, .itype = 2}, false, 0, "Crystal", 5, -1, true},
+        {"powder: own magnetic operators", {.jbt = 10, .isy = 2}, false, 0, "NucMag", 7, 4, true},
     };
     for (const auto& kc : cases) {
         auto st = sfac_test::New_State();
@@ -146,6 +154,7 @@ TEST(SfacDispatch, KernelByKindAndItems) {
         for (int i = 1; i <= st->Dyn.BK.extent(1); ++i) st->Dyn.BK(i, 1) = 123.0f;
         Recorder rec;
         Sfac_Call c;
+        c.powder = kc.powder;
         float result = -1.0f, store = -1.0f;
         if (kc.laue) refine::Sfac_Dispatch_Laue(*st, c, kc.vector, result, &store, {}, rec.k);
         else refine::Sfac_Dispatch_Intensity(*st, c, result, &store, {}, rec.k);

@@ -30,6 +30,9 @@ struct Sfac_Call {
     std::array<float, 3> H{};     // scattering vector (indices plus propagation vector)
     float s2 = 0.0f;              // (sin theta / lambda)^2
     float* deriv = nullptr;       // 1-based derivative vector the kernels add to; nullptr: none
+    // A powder reflection: ICOD and IWW hold the reflection's class and the points' weights there,
+    // so the nuclear part of a joint phase in its crystal group runs for every reflection at k = 0.
+    bool powder = false;
 };
 
 // The optional arguments of the magnetic kernels.

@@ -26,7 +26,8 @@ namespace refine {
 
 // The squared magnetic structure factor of powder reflection ir of pattern n for a purely magnetic
 // phase (Jbt 1, -1, 5, -5): the kernel by Hel and Isy through the dispatcher (chiral mix and magnetic
-// domains included), its derivatives added to deriv (1-based, nullptr: none).
+// domains included), its derivatives added to deriv (1-based, nullptr: none). For a joint phase
+// (Jbt -6, +-10, +-15) the nuclear plus the magnetic value, the magnetic one kept for the listing.
 float Powder_Magnetic_Structure_Factor(Engine_State& st, int n, int ir, int ph, const std::array<float, 3>& H,
                                        float s2, float* deriv);
 
