@@ -104,6 +104,18 @@ TEST(MagneticRefinement, SimulatedPatternsRefineBackToTheirMoments) {
     }
 }
 
+// The summary of a fit of the single-crystal antiferromagnet: Mn1 and Mn2 back at (3, 0, 2) and
+// (-3, 0, -2) within two standard deviations, with a standard deviation given.
+void expect_antiferromagnet_moments(const std::string& sum) {
+    const auto rows = summary_moments(sum);
+    const double truth[2][3] = {{3.0, 0.0, 2.0}, {-3.0, 0.0, -2.0}};
+    ASSERT_EQ(rows.size(), 2u);
+    for (int r = 0; r < 2; ++r)
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(rows[std::size_t(r)].m[k], truth[r][k], std::max(2.0 * rows[std::size_t(r)].s[k], 1e-3)) << r << k;
+    EXPECT_GT(rows[0].s[0], 0.0);
+}
+
 // A joint crystal and magnetic phase in its crystal group (time reversal per operator) against
 // single-crystal intensities: crvk simulates them, the refinement from Rx = +-2.5 runs to convergence
 // and returns to the moments and the scale of the model.
@@ -116,13 +128,7 @@ TEST(MagneticRefinement, JointPhaseInItsCrystalGroupRefinesAgainstSingleCrystalI
     run_crvk(dir.path(), "nucmag_sx");
     fs::copy_file(dir.path() / "nucmag_sx.int", dir.path() / "nucmag_sx_obs.int");
     run_crvk(dir.path(), "nucmag_sx_fit");
-    const auto rows = summary_moments(dir.file("nucmag_sx_fit.sum"));
-    const double truth[2][3] = {{3.0, 0.0, 2.0}, {-3.0, 0.0, -2.0}};
-    ASSERT_EQ(rows.size(), 2u);
-    for (int r = 0; r < 2; ++r)
-        for (int k = 0; k < 3; ++k)
-            EXPECT_NEAR(rows[std::size_t(r)].m[k], truth[r][k], std::max(2.0 * rows[std::size_t(r)].s[k], 1e-3)) << r << k;
-    EXPECT_GT(rows[0].s[0], 0.0);
+    expect_antiferromagnet_moments(dir.file("nucmag_sx_fit.sum"));
     std::ifstream out(dir.file("nucmag_sx_fit.out"));
     bool converged = false;
     for (std::string l; std::getline(out, l);) converged = converged || l.find("Convergence reached") != std::string::npos;
@@ -173,13 +179,7 @@ TEST(MagneticRefinement, JointPhaseInItsMagneticGroupSimulatesAndRefinesSingleCr
 
     fs::copy_file(dir.path() / "nucmag_sx_group.int", dir.path() / "nucmag_sx_group_obs.int");
     run_crvk(dir.path(), "nucmag_sx_group_fit");
-    const auto rows = summary_moments(dir.file("nucmag_sx_group_fit.sum"));
-    const double truth[2][3] = {{3.0, 0.0, 2.0}, {-3.0, 0.0, -2.0}};
-    ASSERT_EQ(rows.size(), 2u);
-    for (int r = 0; r < 2; ++r)
-        for (int k = 0; k < 3; ++k)
-            EXPECT_NEAR(rows[std::size_t(r)].m[k], truth[r][k], std::max(2.0 * rows[std::size_t(r)].s[k], 1e-3)) << r << k;
-    EXPECT_GT(rows[0].s[0], 0.0);
+    expect_antiferromagnet_moments(dir.file("nucmag_sx_group_fit.sum"));
 }
 
 // Ratios of the simulated file with sigma 0.01 and normal noise of that size (Box-Muller on a fixed
