@@ -20,9 +20,10 @@ struct Group_Job : laue_test::Laue_Job {
     std::filesystem::path dir = std::filesystem::temp_directory_path() / ("laue_mgroup_" + std::to_string(::getpid()));
     int n = 0;
 
-    explicit Group_Job(int jbt) : Laue_Job(200, 240, 6) {
+    // crystal: the phase's crystal group, which may take the anti-translation for a centring.
+    explicit Group_Job(int jbt, const char* crystal = "P 1") : Laue_Job(200, 240, 6) {
         auto& S = *st;
-        phase(1, "P 1", {4.0f, 4.0f, 6.0f, 90, 90, 90});
+        phase(1, crystal, {4.0f, 4.0f, 6.0f, 90, 90, 90});
         S.Ph.Jbt(1) = jbt;
         S.Ph.Isy(1) = 2;
         S.Ph.SHUB_INPUT(1) = refine::L_True;
@@ -127,6 +128,37 @@ TEST(Laue_Magnetic_Group, Crystal_Group_Phase_Keeps_Its_Vector_Numbers) {
     j.run();
     EXPECT_EQ(j.joint_calls, 0);
     EXPECT_FLOAT_EQ(j.st->Dyn.FF(j.slot(1), 1), -1.0f); // the crystal kernel's value
+}
+
+TEST(Laue_Magnetic_Group, Anti_Translation_Keeps_The_Magnetic_Only_Spots) {
+    // A crystal group with the anti-translation as its centring extinguishes every h + k + l odd spot:
+    // the unique reflections, the assignment and the codes follow the magnetic group instead.
+    for (const int jbt : {10, -6}) {
+        Group_Job j(jbt, "I 1");
+        laue_test::Unit_Capture out(7, "mgroup");
+        std::string set = "title of the set\n";
+        const std::array<int, 3> spots[] = {{1, 0, 0}, {0, 1, 2}, {1, 1, 1}, {1, 1, 0}, {2, 0, 0}};
+        for (const auto& h : spots) {
+            const float d = 1.0f / std::sqrt(float(h[0] * h[0] + h[1] * h[1]) / 16.0f + float(h[2] * h[2]) / 36.0f);
+            set += laue_test::spot(h[0], h[1], h[2], 100, 10, d, 1.5f) + "\n";
+        }
+        j.read_sets({set});
+        const int n = j.st->PP.Nref_Total(1, 1);
+        ASSERT_EQ(n, 5) << jbt;
+        for (int m = 1; m <= n; ++m) {
+            const auto& h = spots[m - 1];
+            const bool odd = (h[0] + h[1] + h[2]) % 2 != 0;
+            EXPECT_EQ(j.st->Dyn.ICOD(j.slot(m), 1), odd ? -1 : 1) << jbt << ": " << h[0] << h[1] << h[2];
+        }
+        j.run();
+        for (int m = 1; m <= n; ++m) {
+            const auto& h = spots[m - 1];
+            const int i = j.slot(m);
+            const bool odd = (h[0] + h[1] + h[2]) % 2 != 0;
+            EXPECT_GT(j.st->Dyn.KR(i, 1), 0) << jbt << ": " << h[0] << h[1] << h[2];
+            EXPECT_FLOAT_EQ(j.st->Dyn.FF(i, 1), odd ? 30.0f : 50.0f) << jbt << ": " << h[0] << h[1] << h[2];
+        }
+    }
 }
 
 } // namespace
