@@ -89,7 +89,16 @@ struct Laue_Calc {
         c.deriv = npar > 0 ? dv.data() : nullptr;
         float F2 = 0.0f;
         mag = 0.0f;
+        // The joint kernel of a magnetic-group phase reads from IHKL whether the nuclear and the
+        // magnetic parts of hkl count; the Laue slots keep their vector numbers (0 here), which the
+        // harmonic groups and the agreement factors read, so the slot lends the group's word for the call.
+        auto& W = st.Dyn.IHKL;
+        const bool word = st.Ph.SHUB_INPUT(b) != 0 && st.Ph.Nvk(b) == 0 && ir >= 1 && ir <= W.extent(1) &&
+                          p >= 1 && p <= W.extent(2);
+        const int kept = word ? W(ir, p) : 0;
+        if (word) W(ir, p) = Magnetic_Group_Word(st, b, hkl);
         Sfac_Dispatch_Laue(st, c, ivk, F2, &mag, {}, kernels);
+        if (word) W(ir, p) = kept;
         for (int l = 1; l <= npar; ++l) st.Dyn.DERIV(l) = dv[std::size_t(l)];
         return F2;
     }

@@ -115,6 +115,7 @@ void Read_Laue_Intensities(Engine_State& st, int k, int p, std::span<const Laue_
     const bool multiphase = P.MULTIPHASE(k) != 0;
     const int jbt = std::abs(st.Ph.Jbt(p));
     const bool time_reversal = st.Ph.Mag_Sym_Follows(p) != 0 || st.Ph.MagMat(p) != 0;
+    const bool magnetic_group = st.Ph.SHUB_INPUT(p) != 0 && st.Ph.Isy(p) != 0;
     const float rmub = PP.Rmub(p, k);
     const float lmin = P.LAMBDA_MIN(k), lmax = P.LAMBDA_MAX(k);
     const bool wave_range = lmax > 0.0f; // monochromatic sets without a range take every wavelength
@@ -177,7 +178,10 @@ void Read_Laue_Intensities(Engine_State& st, int k, int p, std::span<const Laue_
                 const std::string refl = " -> Reflection: (" + I(v.h, 4) + I(v.k, 4) + I(v.l, 4) + ") with intensity:" +
                                          F(v.I, 12, 2) + "(" + F(D.SIGM(i, k), 12, 2) + ")  of set " + I(int(j), 2);
                 int cod = 1;
-                if ((jbt == 0 || jbt == 4 || jbt == 10) &&
+                // A magnetic group's anti-translations make reflections magnetic only, not forbidden.
+                if (magnetic_group) {
+                    if (TSML_Hkl_Tools::Refl_Is_Absent_Mag(TSML_Hkl_Tools::Hkl3{v.h, v.k, v.l}, st.Ph.Msg_Phase(p))) cod = -1;
+                } else if ((jbt == 0 || jbt == 4 || jbt == 10) &&
                     TSML_Hkl_Tools::Refl_Is_Absent(TSML_Hkl_Tools::Hkl3{v.h, v.k, v.l}, group)) {
                     if (time_reversal) {
                         cod = -1;

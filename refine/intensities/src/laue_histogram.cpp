@@ -16,6 +16,7 @@
 #include "math/vector_matrix.hpp"
 #include "reflections/hkl_generation.hpp"
 #include "reflections/hkl_tests.hpp"
+#include "reflections/magnetic_hkl.hpp"
 #include "refine/intensities/integrated_block.hpp"
 #include "refine/intensities/reflection_code.hpp"
 #include "refine/setup/later_stages.hpp"
@@ -28,6 +29,10 @@ constexpr int Screen = 6;
 void screen(const std::string& s) { Tessera::write_record(Screen, s); }
 
 bool contributes(const Engine_State& st, int ph, int n) { return st.PP.Contrib(ph, n) != 0; }
+
+// A phase given by its magnetic space group: its reflections come from the group's own operators, whose
+// anti-translations leave the magnetic-only reflections that a centred crystal group would extinguish.
+bool magnetic_group(const Engine_State& st, int ph) { return st.Ph.SHUB_INPUT(ph) != 0 && st.Ph.Isy(ph) != 0; }
 
 } // namespace
 
@@ -70,12 +75,18 @@ void Laue_Unique_Tables(Engine_State& st) {
         // The estimate is a reserve: the list grows until the generation finds room for all.
         std::size_t cap = std::size_t(std::max(n_est, 64));
         int count = 0;
-        for (;;) {
-            list.assign(cap, {});
-            TSML_Hkl_Tools::Refl_Unique_Sorted(st.Ph.Phase_Metrics(b), st.Ph.Phase_SpaceGroup(b), true, smin, smax, "s",
-                                               count, list);
-            if (std::size_t(count) < cap) break;
-            cap *= 2;
+        if (magnetic_group(st, b)) {
+            TSML_Hkl_Tools::Refl_Magnetic_Unique(st.Ph.Phase_Metrics(b), st.Ph.Msg_Phase(b), smax, count, list);
+            std::erase_if(list, [&](const TSML_Hkl_Tools::Hkl_Type& r) { return r.S < smin; });
+            count = int(list.size());
+        } else {
+            for (;;) {
+                list.assign(cap, {});
+                TSML_Hkl_Tools::Refl_Unique_Sorted(st.Ph.Phase_Metrics(b), st.Ph.Phase_SpaceGroup(b), true, smin, smax,
+                                                   "s", count, list);
+                if (std::size_t(count) < cap) break;
+                cap *= 2;
+            }
         }
         count = std::max(count, 0);
         t.HKL_U.resize(std::size_t(count));
@@ -112,6 +123,7 @@ std::array<int, 100> Write_Wavelength_Histogram(Engine_State& st, int p, const s
         if (!(std::abs(st.PP.Irf(b, p)) == 4 || st.Ctl.ICRYG == 4) || nref <= 0 || c <= 0) continue;
         auto& U = L.Unique[std::size_t(c - 1)];
         const auto& group = st.Ph.Phase_SpaceGroup(b);
+        const bool mag = magnetic_group(st, b);
         const std::span<const float> stl(U.STL_U);
         const Integrated_Block blk = Integrated_Block_Of(st, p, b);
         for (int i = blk.top; i >= blk.bottom && i >= 1; --i) {
@@ -124,7 +136,9 @@ std::array<int, 100> Write_Wavelength_Histogram(Engine_State& st, int p, const s
             int win = 0;
             for (int t = lo; t <= hi && win == 0; ++t) {
                 const auto& u = U.HKL_U[std::size_t(t - 1)];
-                if (TSML_Hkl_Tools::Refl_Equivalent({f.h, f.k, f.l}, {u[0], u[1], u[2]}, group, true)) win = t;
+                const bool same = mag ? TSML_Hkl_Tools::Refl_Equivalent_Mag({f.h, f.k, f.l}, {u[0], u[1], u[2]}, st.Ph.Msg_Phase(b))
+                                      : TSML_Hkl_Tools::Refl_Equivalent({f.h, f.k, f.l}, {u[0], u[1], u[2]}, group, true);
+                if (same) win = t;
             }
             D.KR(i, p) = win;
             if (win != 0) {

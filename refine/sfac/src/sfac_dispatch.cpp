@@ -198,7 +198,9 @@ struct Dispatch {
                 store(A(c.ir, c.n) * A(c.ir, c.n) + B(c.ir, c.n) * B(c.ir, c.n));
             return;
         }
-        if (!laue && st.Ph.Isy(c.ph) == 2) {
+        // A phase given by its magnetic group has its moments in the group's operators: only the joint
+        // kernel sees them, for Laue data as for integrated intensities.
+        if (st.Ph.Isy(c.ph) == 2) {
             result = joint(k.Nuc_Mag, false);
             return;
         }
@@ -267,7 +269,7 @@ void dispatch(Engine_State& st, const Sfac_Call& c, float& result, float* mag_st
               const Sfac_Kernels& kernels, bool laue, int vector) {
     Dispatch d{st, c, mag_store, trace, kernels, laue ? std::optional<int>(vector) : std::nullopt, {}, false};
     const int jbt = st.Ph.Jbt(c.ph);
-    switch (laue && jbt == -6 ? 6 : jbt) {
+    switch (jbt) {
     case 0: d.kernel_a(kernels.Crystal, result); break;
     case 4: d.kernel_a(kernels.Rigid_Groups_Deriv, result); break;
     case 6: d.kernel_a(kernels.Modes, result); break;

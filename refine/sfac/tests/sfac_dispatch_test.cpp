@@ -136,8 +136,10 @@ TEST(SfacDispatch, KernelByKindAndItems) {
         {"modulated, magnetic wave without irreps", {.jbt = 15, .ihkl = 1, .mag_k = true}, false, 0, "", 0, -1},
         {"modulated, neither wave", {.jbt = 15, .ihkl = 1}, false, 0, "", 0, -1},
         {"Laue: modulated computes nothing", {.jbt = 15}, true, 0, "", -1, -1},
-        {"Laue: -6 as 6", {.jbt = -6}, true, 0, "Modes", 6, -1},
-        {"Laue: fundamental without codes", {.jbt = 10, .isy = 2, .itype = 2}, true, 0, "Crystal", 5, -1},
+        {"Laue: nuclear and magnetic modes", {.jbt = -6}, true, 0, "NucMagModes", 7, 4},
+        {"Laue: fundamental without codes", {.jbt = 10, .itype = 2}, true, 0, "Crystal", 5, -1},
+        // The moments of a magnetic-group phase live in the group: no flipping-ratio test on Laue data.
+        {"Laue: own magnetic operators", {.jbt = -10, .isy = 2, .itype = 2}, true, 0, "NucMag", 7, 4},
         {"Laue: satellite", {.jbt = -10, .ihkl = 0}, true, 2, "Magnetic v2", 10, 10},
         {"Laue: magnetic", {.jbt = 1}, true, 1, "Magnetic v1", 10, 10},
         {"powder: nuclear without codes", {.jbt = 10, .icod = -1}, false, 0, "Crystal", 5, -1, true},
