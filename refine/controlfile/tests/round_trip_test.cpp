@@ -9,6 +9,7 @@
 
 #include "atoms/atom_records.hpp"
 #include "cell/crystal_cell.hpp"
+#include "math/fortran_format.hpp"
 #include "refine/controlfile/control_file.hpp"
 #include "scratch_dir.hpp"
 #include "read_support.hpp"
@@ -40,6 +41,8 @@ const Corpus_File Corpus[] = {
     {"two_patterns.pcr", "two_patterns", "", {"xray.dat", "neutron.dat"}},
     // PbSO4 with shifts, size harmonics, quartic strain and the Lorentzian strain line (mmm).
     {"microstructure_pbso4.pcr", "microstructure_pbso4", "", {"PBSO4.XRA"}},
+    // A Laue job (Cry 1, Uni 10): its data-file line has no extension and Ls2 is 0.
+    {"laue_job.pcr", "laue", "", {"laue.int", "laue_pbso4.hkl"}},
 };
 
 class RoundTrip : public ::testing::TestWithParam<Corpus_File> {
@@ -183,4 +186,77 @@ TEST(RoundTripPbSO4, RigidGroupPhaseOfFreeAtoms) {
             EXPECT_FLOAT_EQ(b->At.Atom_Mult(i, c), a->At.Atom_Mult(i, c)) << i << " " << c;
         }
     EXPECT_EQ(b->At.Atom_Label(3).trimmed(), "Oa");
+}
+
+// What a run's rewrite of a Laue job changes in its output flags and data-file line: Ls2 0 is read
+// as 4 (the plotted pattern always gets the live plot), and a name without extension is read as the
+// file that was found, .dat before .int. Both are written as read, so the rewritten file runs as the
+// first did and reads back to the same state. A powder pattern's name gains its extension the same way.
+TEST(RoundTripLaue, LivePlotAndDataExtensionAreWrittenAsRead) {
+    Test_Support::Scratch_Dir dir{"cfcore_laue"};
+    const fs::path old = fs::current_path();
+    fs::current_path(dir.path());
+    const std::string text = Slurp(std::string(TESSERA_TEST_DATA) + "/laue_job.pcr");
+    const std::string flags_0 = "   0   0   1   0   0   0   1   0   0   4   0  !-> Patt#: 1\n";
+    const std::string flags_4 = "   0   0   1   0   4   0   1   0   0   4   0  !-> Patt#: 1\n";
+    auto replaced = [](std::string t, const std::string& from, const std::string& to) {
+        const auto at = t.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) t.replace(at, from.size(), to);
+        return t;
+    };
+    auto read = [](const std::string& t) {
+        auto st = Make_Engine_State(corpus_dims());
+        Job_Code(st->Pat) = "laue";
+        Line_Source src = Line_Source::From_Text(t, "laue.pcr");
+        Read_Control_File(*st, src);
+        return st;
+    };
+    struct Case {
+        const char* data_line; // as the user wrote it
+        std::vector<const char*> present;
+        const char* written;
+        int ls2;
+    };
+    const Case cases[] = {
+        {"laue", {"laue.int"}, "laue.int", 0},
+        {"laue", {"laue.int", "laue.dat"}, "laue.dat", 0},
+        {"laue.int", {"laue.int", "laue.dat"}, "laue.int", 0},
+        {"laue.int", {"laue.int"}, "laue.int", 4},
+        {"laue", {"laue.int"}, "laue.int", -4}, // the stop-request value stays as it is
+        {"laue", {"laue.int"}, "laue.int", 1},
+    };
+    for (const Case& c : cases) {
+        const std::string tag = std::string(c.data_line) + " Ls2 " + std::to_string(c.ls2);
+        for (const char* f : {"laue.int", "laue.dat"}) fs::remove(f);
+        std::ofstream("laue_pbso4.hkl") << "data\n";
+        for (const char* f : c.present) std::ofstream(f) << "data\n";
+        std::string user = replaced(text, "\nlaue\n", std::string("\n") + c.data_line + "\n");
+        std::string ls2 = flags_0;
+        ls2.replace(16, 4, Tessera::fmt_I(c.ls2, 4));
+        user = replaced(user, flags_0, ls2);
+        auto a = read(user);
+        ASSERT_EQ(FindFMT_Status.Err_Code, 0) << tag << Status_Text();
+        const int expected_ls2 = c.ls2 == 0 ? 4 : c.ls2;
+        EXPECT_EQ(a->Pat.Ls2(1), expected_ls2) << tag;
+        const std::string first = Control_File_Text(*a);
+        EXPECT_NE(first.find(std::string("\n") + c.written + "\n"), std::string::npos) << tag << "\n" << first;
+        std::string flags = flags_0;
+        flags.replace(16, 4, Tessera::fmt_I(expected_ls2, 4));
+        EXPECT_NE(first.find(flags), std::string::npos) << tag << "\n" << first;
+        auto b = read(first);
+        ASSERT_EQ(FindFMT_Status.Err_Code, 0) << tag << Status_Text();
+        EXPECT_EQ(b->Pat.Ls2(1), expected_ls2) << tag;
+        EXPECT_EQ(b->Pat.Dat_File(1).trimmed(), a->Pat.Dat_File(1).trimmed()) << tag;
+        EXPECT_EQ(b->Pat.Dat_Ext(1).trimmed(), a->Pat.Dat_Ext(1).trimmed()) << tag;
+        EXPECT_EQ(Control_File_Text(*b), first) << tag;
+        // The user's file with the two written items already in place reads to the same state.
+        if (c.ls2 == 0 && std::string(c.data_line) == "laue") {
+            auto u = read(replaced(replaced(user, flags_0, flags_4), "\nlaue\n", std::string("\n") + c.written + "\n"));
+            ASSERT_EQ(FindFMT_Status.Err_Code, 0) << tag << Status_Text();
+            (void)Control_File_Text(*u);
+            EXPECT_EQ(Differing_Stores(*a, *u), std::vector<std::string>{}) << tag;
+        }
+    }
+    fs::current_path(old);
 }
