@@ -260,3 +260,39 @@ TEST(RoundTripLaue, LivePlotAndDataExtensionAreWrittenAsRead) {
     }
     fs::current_path(old);
 }
+
+// A two-pattern powder job whose XY data carry their own abscissae: the run's set-up asks for the
+// variable-step .prf form (Prf 1 becomes -3), and the rewrite keeps that form, which the next run
+// writes the same files with. For constant-wavelength patterns the control file takes Prf as written.
+TEST(RoundTripPrf, ProfileFileFormIsWrittenAsTheRunHoldsIt) {
+    Test_Support::Scratch_Dir dir{"cfcore_prf"};
+    const fs::path old = fs::current_path();
+    fs::current_path(dir.path());
+    for (const char* f : {"xray.dat", "neutron.dat"}) std::ofstream(f) << "data\n";
+    auto read = [](const std::string& t) {
+        auto st = Make_Engine_State(corpus_dims());
+        Job_Code(st->Pat) = "two_patterns";
+        Line_Source src = Line_Source::From_Text(t, "two_patterns.pcr");
+        Read_Control_File(*st, src);
+        return st;
+    };
+    // Ls2 of pattern 1 is read as 4 (the live plot).
+    auto flags = [](int prf, int n) {
+        const std::string head = n == 1 ? "   0   0   1   0   4   0" : "   0   0   1   0   0   0";
+        return head + Tessera::fmt_I(prf, 4) + "  10   0   0   0  !-> Patt#: " + std::to_string(n) + "\n";
+    };
+    auto a = read(Slurp(std::string(TESSERA_TEST_DATA) + "/two_patterns.pcr"));
+    ASSERT_EQ(FindFMT_Status.Err_Code, 0) << Status_Text();
+    ASSERT_EQ(a->Ctl.Num_Patterns, 2);
+    for (const int prf : {1, -3, 3}) {
+        for (int n = 1; n <= 2; ++n) a->Pat.Prf(n) = prf;
+        const std::string first = Control_File_Text(*a);
+        for (int n = 1; n <= 2; ++n)
+            EXPECT_NE(first.find(flags(prf, n)), std::string::npos) << prf << " " << n << "\n" << first;
+        auto b = read(first);
+        ASSERT_EQ(FindFMT_Status.Err_Code, 0) << prf << Status_Text();
+        for (int n = 1; n <= 2; ++n) EXPECT_EQ(b->Pat.Prf(n), prf) << n;
+        EXPECT_EQ(Control_File_Text(*b), first) << prf;
+    }
+    fs::current_path(old);
+}
