@@ -62,11 +62,9 @@ float ed_peak(const Engine_State& st, Peak_Profile_State& ps, int n, int k, int 
 
 } // namespace
 
-float Ed_Point_Profile(const Engine_State& st, int n, int k, float x) {
+float Ed_Point_Profile(const Engine_State& st, int n, int k, int ph, float x) {
     const auto& D = st.Dyn;
     const auto& P = st.Pat;
-    const int ph = Unpack_Reflection_Code(D.IREFS(k, n)).phase;
-    if (ph < 1 || ph > st.Ctl.NPHASE) return 0.0f;
     const int npr = st.PP.Npr(ph, n);
     const float d = D.REFS(k, 4, n);
     if (!(d > 0.0f)) return 0.0f;

@@ -70,11 +70,9 @@ Tof_Peak tof_peak(const Engine_State& st, Peak_Profile_State& ps, int npr, int n
 
 } // namespace
 
-float Tof_Point_Profile(const Engine_State& st, int n, int k, float x) {
+float Tof_Point_Profile(const Engine_State& st, int n, int k, int ph, float x) {
     const auto& D = st.Dyn;
     const auto& P = st.Pat;
-    const int ph = Unpack_Reflection_Code(D.IREFS(k, n)).phase;
-    if (ph < 1 || ph > st.Ctl.NPHASE) return 0.0f;
     const int npr = st.PP.Npr(ph, n);
     const float d = D.REFS(k, 4, n);
     // Profile 10 keeps the whole flight time in REFS(2); the others leave out Zero and Dtt2 d^2.

@@ -6,14 +6,14 @@
 #include <cmath>
 #include <map>
 
+#include "anticentred_group.hpp"
 #include "laue_fixture.hpp"
 #include "refine/intensities/laue_calc.hpp"
 #include "refine/intensities/laue_histogram.hpp"
 
 namespace {
 
-// P_I 1 on a 4 x 4 x 6 cell: the body-centring translation carries time reversal, so h + k + l odd
-// is magnetic only and h + k + l even nuclear only.
+// P_I 1 on a 4 x 4 x 6 cell.
 struct Group_Job : laue_test::Laue_Job {
     std::map<std::array<int, 3>, int> seen; // the word the joint kernel read, by hkl
     int joint_calls = 0, mode_calls = 0;
@@ -24,24 +24,7 @@ struct Group_Job : laue_test::Laue_Job {
     explicit Group_Job(int jbt, const char* crystal = "P 1") : Laue_Job(200, 240, 6) {
         auto& S = *st;
         phase(1, crystal, {4.0f, 4.0f, 6.0f, 90, 90, 90});
-        S.Ph.Jbt(1) = jbt;
-        S.Ph.Isy(1) = 2;
-        S.Ph.SHUB_INPUT(1) = refine::L_True;
-        auto& g = S.Ph.Msg_Phase(1);
-        g.bns_symbol = "P_I1";
-        g.magnetic_type = 4;
-        g.num_anticentring = 1;
-        g.anticentring_vectors = {{0.5f, 0.5f, 0.5f}};
-        g.ops.assign(2, {});
-        g.mag_ops.assign(2, {});
-        for (int s = 0; s < 2; ++s)
-            for (int i = 0; i < 3; ++i) {
-                g.ops[std::size_t(s)].Rotation[std::size_t(i)][std::size_t(i)] = 1;
-                g.mag_ops[std::size_t(s)].moment_rot[std::size_t(i)][std::size_t(i)] = s == 0 ? 1 : -1;
-            }
-        g.ops[1].Translation = {0.5f, 0.5f, 0.5f};
-        g.multiplicity = 2;
-        g.num_reduced_ops = 2;
+        intensities_test::Set_Anticentred_P1(S, jbt);
         S.Pat.INC_SPECT(1) = 0;
         S.Pat.STL_MIN(1) = 0.1f;
         S.Pat.STL_MAX(1) = 0.6f;

@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "anticentred_group.hpp"
 #include "integrated_fixture.hpp"
 #include "refine/intensities/integrated_block.hpp"
 #include "refine/intensities/integrated_file.hpp"
@@ -12,29 +13,11 @@
 
 namespace {
 
-// P_I 1 on a 4 x 4 x 6 cell: the body-centring translation carries time reversal, so h + k + l odd
-// is magnetic only and h + k + l even nuclear only.
+// P_I 1 on a 4 x 4 x 6 cell.
 void anticentred_p1(int_test::Job& j) {
     auto& S = *j.st;
     j.phase(1, "P 1", {4.0f, 4.0f, 6.0f, 90, 90, 90});
-    S.Ph.Jbt(1) = 10;
-    S.Ph.Isy(1) = 2;
-    S.Ph.SHUB_INPUT(1) = refine::L_True;
-    auto& g = S.Ph.Msg_Phase(1);
-    g.bns_symbol = "P_I1";
-    g.magnetic_type = 4;
-    g.num_anticentring = 1;
-    g.anticentring_vectors = {{0.5f, 0.5f, 0.5f}};
-    g.ops.assign(2, {});
-    g.mag_ops.assign(2, {});
-    for (int s = 0; s < 2; ++s)
-        for (int i = 0; i < 3; ++i) {
-            g.ops[std::size_t(s)].Rotation[std::size_t(i)][std::size_t(i)] = 1;
-            g.mag_ops[std::size_t(s)].moment_rot[std::size_t(i)][std::size_t(i)] = s == 0 ? 1 : -1;
-        }
-    g.ops[1].Translation = {0.5f, 0.5f, 0.5f};
-    g.multiplicity = 2;
-    g.num_reduced_ops = 2;
+    intensities_test::Set_Anticentred_P1(S, 10);
     S.Pat.THMIN(1) = 2.0f;
     S.Pat.THMAX(1) = 40.0f;
     S.PP.Int_Lambda(1, 1) = 1.2f;

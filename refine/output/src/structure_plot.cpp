@@ -180,7 +180,7 @@ void Write_Phase_Contributions(Engine_State& st, int p, int ph, bool flag) {
             const float x = D.TXV(i, p);
             for (int l = first; l <= std::min(last, nref); ++l) {
                 if (Unpack_Reflection_Code(D.IREFS(l, p)).phase != ph) continue;
-                const float omega = tof ? Tof_Point_Profile(st, p, l, x) : Ed_Point_Profile(st, p, l, x);
+                const float omega = tof ? Tof_Point_Profile(st, p, l, ph, x) : Ed_Point_Profile(st, p, l, ph, x);
                 c[std::size_t(i)] += f2(l) * D.CORR(l, p) * (scale * D.REFS(l, 3, p) * omega);
             }
         }

@@ -741,15 +741,18 @@ CMat cmul(const CMat& a, const CMat& b, int n) {
 
 namespace {
 
-// The records pass the multiplication-table test once written and read back; with parameters also away
-// from the test's own values, since a basis fitted to one k of the type would pass there alone.
+// The records pass the multiplication-table test once written and read back. Records with parameters
+// are tested away from the test's own values (the whole base is tested there before it is written),
+// since a basis that holds at one k of the type alone would pass there.
 bool records_pass(std::vector<Pir_Gen_Record> recs) {
     for (auto& r : recs) r.label = "X";
     Pir_Tables tab;
     if (!pir_data_read_text(tab, pir_generate_text(recs), "PIR_data.txt").ok) return false;
     for (int r = 1; r <= tab.Record_Limit(); ++r) {
-        if (!pir_data_test_multiplication_table(tab, r).ok) return false;
-        if (tab.Pir_K_Fixed[static_cast<std::size_t>(r)]) continue;
+        if (tab.Pir_K_Fixed[static_cast<std::size_t>(r)]) {
+            if (!pir_data_test_multiplication_table(tab, r).ok) return false;
+            continue;
+        }
         for (const std::array<double, 3>& p : {std::array<double, 3>{0.37, 0.29, 0.71}, std::array<double, 3>{-0.23, 1.41, 0.05}})
             if (!pir_data_test_multiplication_table(tab, r, p).ok) return false;
     }

@@ -43,11 +43,12 @@ TCH_TOF_Slopes TCH_Derivatives_TOF(float sigma2, float gamma, float H);
 void Calc_Reflections_ED(Engine_State& st, Reflection_Work& rw, int ir, int n, int& errG, int& errL);
 void Profile_Normal_Matrix_ED(Engine_State& st, const Reflection_Work& rw, Point_Work& pw, int i, int n, float x);
 
-// The normalised profile of reflection k of pattern n at abscissa x as the kind's point step forms it,
-// the peak position rebuilt from the stored reflection quantities (for the files written after the
-// cycles, when the reflection step's work arrays are gone). Energy dispersive: 0 beyond Wdt FWHM.
-float Tof_Point_Profile(const Engine_State& st, int n, int k, float x);
-float Ed_Point_Profile(const Engine_State& st, int n, int k, float x);
+// The normalised profile of reflection k (of phase ph) of pattern n at abscissa x as the kind's point
+// step forms it, the peak position rebuilt from the stored reflection quantities (for the files written
+// after the cycles, when the reflection step's work arrays are gone). Energy dispersive: 0 beyond Wdt
+// FWHM.
+float Tof_Point_Profile(const Engine_State& st, int n, int k, int ph, float x);
+float Ed_Point_Profile(const Engine_State& st, int n, int k, int ph, float x);
 
 // Calculation modes 1 and 5 (profiles 5, 7 and 12, no size or strain model) and 10 and above
 // (profile 7 on every contributing phase). They give the general steps' numbers on the patterns the
