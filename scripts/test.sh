@@ -1,18 +1,16 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the normal build, the sanitizer build
 # (AddressSanitizer and UndefinedBehaviorSanitizer), the threads test under ThreadSanitizer and a
-# short run of each fuzz target.
+# short run of each fuzz target. Each stage prints its time at its end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
+. scripts/build_common.sh
 /usr/bin/python3 tools/magnetic_db/make_magnetic_data.py --if-missing
 jobs=$(nproc)
 # The peers and the data base are installed above: a test that finds one missing fails, not skips.
 export TESSERA_REQUIRE_PEERS=1
 fuzz_seconds=${TESSERA_FUZZ_SECONDS:-60}
-# Line tables only: sanitizer reports keep file and line, and the four builds fit a small disk (full debug
-# information took 36 GB).
-flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
 # A stage's build is removed once it has passed when less than 25 GB stay free for the next one.
 free_if_short() {
   local avail
@@ -20,29 +18,43 @@ free_if_short() {
   if [ "$avail" -lt $((25 * 1024 * 1024)) ]; then echo "(disk short: removing $1)"; rm -rf "$1"; fi
 }
 
-echo "== normal build"
-cmake -S . -B build/release -G Ninja "${flags[@]}" -DTESSERA_BENCH=ON -DTESSERA_LSQ_ORACLES=ON >/dev/null
+stage "normal build"
+cmake -S . -B build/release -G Ninja "${tessera_flags[@]}" -DTESSERA_BENCH=ON -DTESSERA_LSQ_ORACLES=ON >/dev/null
 cmake --build build/release -j "$jobs"
+stage "normal tests"
 ctest --test-dir build/release -j "$jobs" --output-on-failure
 free_if_short build/release
 
-echo "== sanitizer build"
-cmake -S . -B build/sanitize -G Ninja "${flags[@]}" -DTESSERA_SANITIZE=ON >/dev/null
-cmake --build build/sanitize -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build/sanitize -j "$jobs" --output-on-failure
+# The fuzz build needs no test result: it builds beside the sanitizer tests, whose programs keep few cores
+# busy towards their end, at a lower priority so that the tests keep the cores they ask for.
+fuzz_build() {
+  CXX=clang++ cmake -S . -B build/fuzz -G Ninja "${tessera_flags[@]}" -DTESSERA_FUZZ=ON -DTESSERA_TESTS=OFF >/dev/null
+  nice -n 10 cmake --build build/fuzz -j "$jobs" --target fuzz_all
+}
+
+stage "sanitizer build"
+cmake -S . -B build/sanitize -G Ninja "${tessera_flags[@]}" -DTESSERA_SANITIZE=ON >/dev/null
+cmake --build build/sanitize -j "$jobs" 
+stage "sanitizer tests, with the fuzz build beside them"
+mkdir -p build/fuzz
+fuzz_build >build/fuzz/build.log 2>&1 &
+fuzz_build_pid=$!
+sanitizer_status=0
+ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build/sanitize -j "$jobs" --output-on-failure || sanitizer_status=$?
+fuzz_build_status=0
+wait "$fuzz_build_pid" || fuzz_build_status=$?
+if [ "$sanitizer_status" != 0 ]; then exit "$sanitizer_status"; fi
+if [ "$fuzz_build_status" != 0 ]; then tail -60 build/fuzz/build.log; echo "fuzz build failed"; exit 1; fi
 free_if_short build/sanitize
 
-echo "== thread sanitizer build (the threads test and the cycle's point loop on several threads)"
-cmake -S . -B build/tsan -G Ninja "${flags[@]}" -DTESSERA_TSAN=ON >/dev/null
+stage "thread sanitizer build and tests (the threads test and the cycle's point loop on several threads)"
+cmake -S . -B build/tsan -G Ninja "${tessera_flags[@]}" -DTESSERA_TSAN=ON >/dev/null
 cmake --build build/tsan -j "$jobs" --target threads_tests refine_cycle_tests
 TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/threads/threads_tests --gtest_brief=1
 TSAN_OPTIONS=halt_on_error=1 build/tsan/refine/refine_cycle_tests --gtest_brief=1 --gtest_filter='RefinementCycles.*Thread*'
 free_if_short build/tsan
 
-echo "== fuzz targets (${fuzz_seconds} s each)"
-CXX=clang++ cmake -S . -B build/fuzz -G Ninja "${flags[@]}" \
-  -DTESSERA_FUZZ=ON -DTESSERA_TESTS=OFF >/dev/null
-cmake --build build/fuzz -j "$jobs" --target fuzz_all
+stage "fuzz targets (${fuzz_seconds} s each)"
 # At most $jobs fuzzers at a time: each keeps a core, so its 1 s timeout measures the input, not the load.
 pids=()
 failed=0
@@ -85,4 +97,5 @@ for f in build/fuzz/fuzz/*; do
 done
 flush
 [ "$failed" = 0 ]
+stage_end
 echo "== all tests passed"

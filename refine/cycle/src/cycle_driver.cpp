@@ -3,6 +3,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <exception>
@@ -75,6 +76,33 @@ int Cycle_Threads() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
+std::vector<std::size_t> Point_Chunks(const Engine_State& st, int n, const std::vector<int>& pts, int npar) {
+    const auto& D = st.Dyn;
+    const int maxr = st.Dims.MaxREFLX;
+    std::vector<double> work(pts.size() + 1, 0.0);
+    for (std::size_t q = 0; q < pts.size(); ++q) {
+        const auto k = Decode_KR(D.KR(pts[q], n), maxr);
+        const int refl = k.first != 0 && k.last != 0 ? std::max(0, k.last - k.first + 1) : 0;
+        work[q + 1] = work[q] + 1.0 + refl;
+    }
+    // Enough work per chunk to pay for a thread, at most 32 chunks, and their partial normal
+    // equations kept within 256 MB.
+    constexpr double Min_Chunk_Work = 2048.0;
+    constexpr int Max_Chunks = 32;
+    const double acc_bytes = 4.0 * (double(npar) + 16.0) * (double(npar) + 16.0 + 2.0 * Normal_Accumulator::Batch);
+    const int by_memory = int(std::max(1.0, 256.0e6 / acc_bytes));
+    const int K = std::clamp(int(work.back() / Min_Chunk_Work), 1, std::min(Max_Chunks, by_memory));
+    std::vector<std::size_t> cut(std::size_t(K) + 1, pts.size());
+    cut[0] = 0;
+    std::size_t q = 0;
+    for (int c = 1; c < K; ++c) {
+        const double target = work.back() * double(c) / double(K);
+        while (q < pts.size() && work[q] < target) ++q;
+        cut[std::size_t(c)] = q;
+    }
+    return cut;
+}
+
 Point_Loop_Steps CW_Steps() {
     using Reflection_Step = void (*)(Engine_State&, Reflection_Work&, int, int, int&, int&);
     return {static_cast<Reflection_Step>(Calc_Reflections_CW), Profile_Normal_Matrix_CW};
@@ -109,40 +137,46 @@ int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, 
     work.Refl.size(npar, last_refl);
     for (int r = 1; r <= last_refl; ++r) steps.reflection(st, work.Refl, r, n, errG, errL);
 
-    // Pass 2: fixed contiguous shares of the points, one per thread; partials added in share order.
-    const int T = std::clamp(threads, 1, std::max(1, int(pts.size())));
-    if (int(work.Points.size()) < T) work.Points.resize(std::size_t(T));
-    std::vector<std::exception_ptr> fail(static_cast<std::size_t>(T));
+    // Pass 2: the points in chunks of about equal work (a point costs one profile evaluation per
+    // reflection reaching it), taken by the threads as they come free. The chunks and the order in
+    // which their partial sums enter the normal equations depend on the job alone, so the results
+    // are the same on any number of threads.
+    std::vector<std::size_t> cut = Point_Chunks(st, n, pts, npar);
+    const int K = int(cut.size()) - 1;
+    const int T = std::clamp(threads, 1, std::max(1, K));
+    if (int(work.Points.size()) < K) work.Points.resize(std::size_t(K));
+    std::vector<std::exception_ptr> fail(static_cast<std::size_t>(K));
     const Reflection_Work& rw = work.Refl;
-    auto run_share = [&](int t) {
-        try {
-            Point_Work& pw = work.Points[std::size_t(t)];
-            pw.reset(npar);
-            const std::size_t b = pts.size() * std::size_t(t) / std::size_t(T);
-            const std::size_t e = pts.size() * std::size_t(t + 1) / std::size_t(T);
-            for (std::size_t q = b; q < e; ++q) {
-                const int i = pts[q];
-                const auto k = Decode_KR(D.KR(i, n), maxr);
-                pw.KR_First = k.first;
-                pw.KR_Last = k.last;
-                steps.profile(st, rw, pw, i, n, D.TXV(i, n));
+    std::atomic<int> next{0};
+    auto run_chunks = [&]() {
+        for (int c = next++; c < K; c = next++) {
+            try {
+                Point_Work& pw = work.Points[std::size_t(c)];
+                pw.reset(npar);
+                for (std::size_t q = cut[std::size_t(c)]; q < cut[std::size_t(c) + 1]; ++q) {
+                    const int i = pts[q];
+                    const auto k = Decode_KR(D.KR(i, n), maxr);
+                    pw.KR_First = k.first;
+                    pw.KR_Last = k.last;
+                    steps.profile(st, rw, pw, i, n, D.TXV(i, n));
+                }
+            } catch (...) {
+                fail[std::size_t(c)] = std::current_exception();
             }
-        } catch (...) {
-            fail[std::size_t(t)] = std::current_exception();
         }
     };
     if (T == 1) {
-        run_share(0);
+        run_chunks();
     } else {
         std::vector<std::thread> pool;
         pool.reserve(std::size_t(T - 1));
-        for (int t = 1; t < T; ++t) pool.emplace_back(run_share, t);
-        run_share(0);
+        for (int t = 1; t < T; ++t) pool.emplace_back(run_chunks);
+        run_chunks();
         for (auto& th : pool) th.join();
     }
     for (const auto& f : fail)
         if (f) std::rethrow_exception(f);
-    for (int t = 0; t < T; ++t) work.Points[std::size_t(t)].Acc.add_to(D.RJAC, D.VX);
+    for (int c = 0; c < K; ++c) work.Points[std::size_t(c)].Acc.add_to(D.RJAC, D.VX);
     // Counted after the profile steps, which recompute the variances of weighting scheme 1.
     for (const int i : pts)
         if (!(D.VAR(i, n) > 0.0f) || !std::isfinite(D.VAR(i, n))) ++nonpos;

@@ -42,22 +42,40 @@ Result refine_job(int threads, int cycles) {
     return r;
 }
 
-TEST(RefinementCycles, EightThreadsAgreeWithOneAndRepeat) {
-    const Result one = refine_job(1, 12), eight = refine_job(8, 12), again = refine_job(8, 12);
-    EXPECT_LE(std::fabs(one.zero - eight.zero), 1e-3f * one.sigma[0]);
-    EXPECT_LE(std::fabs(one.W - eight.W), 1e-3f * one.sigma[1]);
-    EXPECT_LE(std::fabs(one.bk - eight.bk), 1e-3f * one.sigma[2]);
-    for (std::size_t r = 0; r < one.inten.size(); ++r)
-        EXPECT_LE(std::fabs(one.inten[r] - eight.inten[r]), 1e-3f * one.sigma[3 + r]) << r;
-    // The same count twice: identical.
-    EXPECT_EQ(eight.zero, again.zero);
-    EXPECT_EQ(eight.W, again.W);
-    EXPECT_EQ(eight.inten, again.inten);
-    EXPECT_EQ(eight.sigma, again.sigma);
+TEST(RefinementCycles, AnyThreadCountGivesTheSameResults) {
+    // The point loop's chunks and the order of their sums follow from the job, not the thread count:
+    // one, three and eight threads give the same bits.
+    const Result one = refine_job(1, 12), three = refine_job(3, 12), eight = refine_job(8, 12);
+    for (const Result* r : {&three, &eight}) {
+        EXPECT_EQ(one.zero, r->zero);
+        EXPECT_EQ(one.W, r->W);
+        EXPECT_EQ(one.bk, r->bk);
+        EXPECT_EQ(one.inten, r->inten);
+        EXPECT_EQ(one.sigma, r->sigma);
+    }
     // And the fit found the truth the data were made from.
     EXPECT_NEAR(one.zero, 0.01f, 3.0f * one.sigma[0]);
     EXPECT_NEAR(one.W, 0.012f, 3.0f * one.sigma[1]);
     EXPECT_NEAR(one.bk, 100.0f, 3.0f * one.sigma[2]);
+}
+
+TEST(RefinementCycles, PointChunksBalanceTheWork) {
+    // The synthetic job splits into several chunks, each a run of points, of about equal work.
+    Synthetic_Job job;
+    auto st = cycle_test::Make_Job(job, 3000, 30);
+    Capture_Messages cap;
+    st->Msg = cap.iface();
+    Cycle_Options opt;
+    opt.steps = job.steps();
+    int status = 0;
+    Refinement_Cycles(*st, status, job.npar, opt); // orders the reflections under the points
+    std::vector<int> pts;
+    for (int i = 1; i <= st->Pat.NPTS(1); ++i) pts.push_back(i);
+    const auto cut = Point_Chunks(*st, 1, pts, job.npar);
+    ASSERT_GE(cut.size(), 3u);
+    EXPECT_EQ(cut.front(), 0u);
+    EXPECT_EQ(cut.back(), pts.size());
+    for (std::size_t c = 1; c < cut.size(); ++c) EXPECT_LT(cut[c - 1], cut[c]);
 }
 
 TEST(RefinementCycles, ThreadCountFromTheEnvironment) {

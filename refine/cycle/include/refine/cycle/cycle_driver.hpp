@@ -36,16 +36,20 @@ struct Cycle_Options {
 // The working storage of the cycles, kept for the run (sized once, reused by every pattern and cycle).
 struct Cycle_Work {
     Reflection_Work Refl;
-    std::vector<Point_Work> Points; // one per thread
+    std::vector<Point_Work> Points; // one per chunk of the point loop
 };
 
 // The point loop of pattern n: pass 1 computes every reflection up to the last one reaching a point
-// that is computed, in increasing order; pass 2 runs the profile step over the points in `threads`
-// contiguous shares and adds the partial normal equations into RJAC, VX in share order. Counts
+// that is computed, in increasing order; pass 2 runs the profile step over the points in chunks of
+// about equal work on up to `threads` threads and adds the partial normal equations into RJAC, VX in
+// chunk order, so that the sums do not depend on the thread count. Counts
 // Npts_Used, Npts_Bragg; errG, errL are set when a width turned negative. Returns the number of
 // computed points whose variance is not positive (left out of the sums).
 int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, int& errL,
                           const Point_Loop_Steps& steps, int threads);
+// The chunks of pass 2 over the computed points pts (indices into pts, the last one pts.size()): their
+// number and bounds follow from the points' work and the parameter count alone.
+std::vector<std::size_t> Point_Chunks(const Engine_State& st, int n, const std::vector<int>& pts, int npar);
 
 // The cycles of the run; status is set to 1 on a strong divergence or a singular parameter.
 void Refinement_Cycles(Engine_State& st, int& status, int npar);
