@@ -375,7 +375,27 @@ struct Shell {
             }
             if (m.value1 == 1) {
                 gk::dialog_select(Series_Dialog);
-                s.job_code = Tessera::trim_both(gk::get_string(Series_Job));
+                // The starting file is named with or without its extension; a name that cannot start the
+                // series is said here, and the dialog stays for another.
+                std::string code = Tessera::trim_both(gk::get_string(Series_Job));
+                if (code.size() > 4 && lower3(code.substr(code.size() - 3)) == "pcr" && code[code.size() - 4] == '.')
+                    code.resize(code.size() - 4);
+                gk::put_string(Series_Job, code);
+                std::string ext = Tessera::trim_both(gk::get_string(Series_Ext));
+                if (!ext.empty() && ext.front() != '.') ext = "." + ext;
+                const std::string data = Tessera::trim_both(gk::get_string(Series_Data));
+                std::string problem;
+                if (code.empty()) problem = "Give the starting PCR file.";
+                else if (code.size() > Name_Limit || data.size() + 8 > Name_Limit)
+                    problem = "The file name is too long: " + (code.size() > Name_Limit ? code : data);
+                else if (!file_exists(code + ".pcr")) problem = "The starting PCR file " + code + ".pcr is not found.";
+                else if (ext.size() > 6) problem = "The data-file extension is too long: " + ext;
+                if (!problem.empty()) {
+                    gk::message_box(gk::Box_Buttons::Ok, gk::Box_Icon::Exclamation, 1, problem, "Corvalin Sequential Options");
+                    gk::dialog_select(Series_Dialog);
+                    continue;
+                }
+                s.job_code = code;
                 s.data_code = Tessera::trim_both(gk::get_string(Series_Data));
                 s.data_ext = Tessera::trim_both(gk::get_string(Series_Ext));
                 s.first = static_cast<int>(gk::get_integer(Series_First));
