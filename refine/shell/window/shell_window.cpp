@@ -69,6 +69,7 @@ struct Shell {
     int message_unit = 6;
     std::string current_dir;
     fs::path last_dir_file;
+    std::string last_dir_note; // the settings went to the per-user folder instead of the install folder
     bool last_dir_usable = false;
     float shorten = 0.7f;
     std::string series_request;
@@ -189,23 +190,24 @@ struct Shell {
     // ---- Start-up ---------------------------------------------------------------------------------
     void settings(bool with_args) {
         const Install_Places& places = p.host.host.places;
-        shorten = Read_Window_Fraction(Install_File("corvalin.dim", places));
-        last_dir_file = Install_File("corvalin.dir", places);
+        shorten = Read_Window_Fraction(Settings_Read_File("corvalin.dim", places));
+        // read from the per-user folder first; written where it can be, with a note when that is not
+        // the install folder
+        const fs::path read_from = Settings_Read_File("corvalin.dir", places);
+        const Settings_Target target = Settings_Write_File("corvalin.dir", places);
+        last_dir_file = target.file;
+        last_dir_note = target.note;
         std::error_code ec;
         if (with_args) {
             current_dir = With_Separator(gk::os::current_folder());
-            if (!last_dir_file.parent_path().empty()) fs::create_directories(last_dir_file.parent_path(), ec);
-            std::ofstream out(last_dir_file, std::ios::trunc);
-            last_dir_usable = static_cast<bool>(out);
-        } else if (fs::exists(last_dir_file, ec)) {
-            std::ifstream in(last_dir_file);
+        } else if (fs::exists(read_from, ec)) {
+            std::ifstream in(read_from);
             std::string first;
             if (in && std::getline(in, first)) current_dir = With_Separator(Tessera::adjustl(first));
-            last_dir_usable = static_cast<bool>(std::ofstream(last_dir_file, std::ios::app));
-        } else {
-            if (!last_dir_file.parent_path().empty()) fs::create_directories(last_dir_file.parent_path(), ec);
-            last_dir_usable = static_cast<bool>(std::ofstream(last_dir_file));
         }
+        if (!last_dir_file.parent_path().empty()) fs::create_directories(last_dir_file.parent_path(), ec);
+        last_dir_usable = static_cast<bool>(std::ofstream(last_dir_file, std::ios::app));
+        if (with_args && last_dir_usable) std::ofstream(last_dir_file, std::ios::trunc);
         change_dir(current_dir);
     }
 
@@ -644,6 +646,7 @@ struct Shell {
         for (int k = 1; k <= st->Pat.Dat_Ext.upper(1); ++k) st->Pat.Dat_Ext(k).clear();
         settings(!args.empty());
         open_window();
+        if (!last_dir_note.empty()) say(last_dir_note);
         set_data("", "");
         if (!args.empty()) command_line(args);
         const int status = loop();
