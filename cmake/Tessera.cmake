@@ -115,14 +115,15 @@ function(tessera_program_fuzz_targets folder core)
 endfunction()
 
 # gk_script_test(NAME <test> PROGRAM <target> SCRIPT <file> [ARGS ...] [WORKING_DIRECTORY <dir>] [GL]
-#                [ENV <var=value>...] [EXPECT_FAIL <regex>])
+#                [ENV <var=value>...] [EXPECT_FAIL <regex>] [RUN_FROM <dir>])
 #   Runs a windowed program under the script player (GK_SCRIPT) in a fresh working directory
 #   (<dir>, default gk-runs/<test> in the build folder, emptied before each run); the test passes when
 #   the program ends with status 0. Labelled gui and run offscreen; with GL labelled gl and run under
 #   scripts/xvfb-test.sh. EXPECT_FAIL: the run must end with the player's status 2 and a log or error
-#   line matching the regex (a crash or a pass fails the test).
+#   line matching the regex (a crash or a pass fails the test). RUN_FROM: the program is linked into
+#   <dir> and started from there, so that the programs it starts are the stand-ins beside it.
 function(gk_script_test)
-  cmake_parse_arguments(GS "GL" "NAME;PROGRAM;SCRIPT;WORKING_DIRECTORY;EXPECT_FAIL" "ARGS;ENV" ${ARGN})
+  cmake_parse_arguments(GS "GL" "NAME;PROGRAM;SCRIPT;WORKING_DIRECTORY;EXPECT_FAIL;RUN_FROM" "ARGS;ENV" ${ARGN})
   if(NOT GS_NAME OR NOT GS_PROGRAM OR NOT GS_SCRIPT)
     message(FATAL_ERROR "gk_script_test needs NAME, PROGRAM and SCRIPT")
   endif()
@@ -141,7 +142,7 @@ function(gk_script_test)
   endif()
   add_test(NAME ${GS_NAME}
            COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${GS_PROGRAM}> -DSCRIPT=${_script} -DWORK=${_work}
-                   "-DARGS=${_args}" -DWRAPPER=${_wrapper} "-DEXPECT_FAIL=${GS_EXPECT_FAIL}"
+                   "-DARGS=${_args}" -DWRAPPER=${_wrapper} "-DEXPECT_FAIL=${GS_EXPECT_FAIL}" "-DRUN_FROM=${GS_RUN_FROM}"
                    -P ${PROJECT_SOURCE_DIR}/cmake/gk_script_run.cmake)
   # A private runtime folder and no display of the developer's.
   set(_xdg ${CMAKE_BINARY_DIR}/gk-runs/xdg-runtime)
@@ -187,4 +188,29 @@ function(tessera_test_precompiled_headers dir)
   foreach(d IN LISTS _subdirs)
     tessera_test_precompiled_headers(${d})
   endforeach()
+endfunction()
+
+# Every program of the suite (an executable that is neither a test, a benchmark, a fuzz target nor a
+# build helper) also goes into <build>/bin once built, and is installed into <prefix>/bin; the data of
+# the install layout (data.sfc, PIR_data.txt, Docs/) lies beside bin/. add_executable is wrapped so
+# that each directory links its own programs when it ends (a build step is bound to its directory).
+function(_tessera_bin_program t)
+  get_target_property(_src ${t} SOURCE_DIR)
+  if(t MATCHES "_tests$|_bench$|^fuzz_|^gk_|^lsq_oracle|^make_|^pirgen$|_recorder$" OR _src MATCHES "/bench$|/tests(/|$)")
+    return()
+  endif()
+  add_custom_command(TARGET ${t} POST_BUILD
+                     COMMAND ${CMAKE_COMMAND} -DFILE=$<TARGET_FILE:${t}> -DBIN=${CMAKE_BINARY_DIR}/bin
+                             -P ${PROJECT_SOURCE_DIR}/cmake/bin_link.cmake
+                     VERBATIM)
+  install(TARGETS ${t} RUNTIME DESTINATION bin)
+  set_property(GLOBAL APPEND PROPERTY TESSERA_PROGRAMS ${t})
+endfunction()
+
+function(add_executable name)
+  _add_executable(${ARGV})
+  if(NOT "IMPORTED" IN_LIST ARGN AND NOT "ALIAS" IN_LIST ARGN)
+    # the name written into the call now: a deferred call reads its variables only when it runs
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL _tessera_bin_program [[${name}]])")
+  endif()
 endfunction()

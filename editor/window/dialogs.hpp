@@ -3,6 +3,7 @@
 // form on OK and lets the core apply it.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ namespace orvex::window {
 struct Editor {
     Editor_Session session;
     Editor_Settings settings;
+    bool keep_aut_off = false; // the user chose to save the job's Aut 0 as read
 
     Editor();
     void refresh_status_bar();
@@ -27,6 +29,8 @@ struct Editor {
     bool load();
     std::string choose_pcr(int mode);
     bool save();
+    // A job read with Aut 0: asks once whether Aut 1 is saved, then writes through f with the Aut chosen.
+    File_Result write_with_aut(const std::function<File_Result()>& f);
     // Exit, Close, New and Open with a changed model: Save, Discard or Cancel; false for Cancel.
     bool settle_changes();
     void command_new();

@@ -52,7 +52,10 @@ Editor::Editor() = default;
 
 void Editor::refresh_status_bar() {
     gk::select_window(0);
-    gk::status_text(1, session.job.empty() ? " " : session.job);
+    std::string job = session.job.empty() ? " " : session.job;
+    if (session.Aut_Switched_On)
+        job += "   (Aut 0 in the file: automatic numbering switched on, Save asks which to write)";
+    gk::status_text(1, job);
     gk::status_text(2, "Profiles: " + Tessera::fmt_I(session.st->Ctl.Num_Patterns, 2) + "   ");
     gk::status_text(3, "Phases: " + Tessera::fmt_I(session.st->Ctl.NPHASE, 2));
     const std::time_t now = std::time(nullptr);
@@ -110,6 +113,7 @@ void Editor::job_loaded() {
 }
 
 bool Editor::load() {
+    keep_aut_off = false;
     const File_Result r = Load_Control_File(session);
     if (!r.ok) {
         error_box(r.message);
@@ -134,19 +138,37 @@ bool Editor::save() {
         session.job = Cut_Extension(path);
         refine::Job_Code(session.st->Pat) = Name_Of(session.job);
     }
-    const File_Result r = Save_Control_File(session);
+    const File_Result r = write_with_aut([this] { return Save_Control_File(session); });
     error_box(r.message);
     refresh_status_bar();
     return r.ok;
 }
 
+File_Result Editor::write_with_aut(const std::function<File_Result()>& f) {
+    if (session.Aut_Switched_On) {
+        keep_aut_off = gk::message_box(gk::Box_Buttons::Yes_No, gk::Box_Icon::Question, 1,
+                                       "The file has Aut 0 (codes numbered by hand); the editor numbers them "
+                                       "itself (Aut 1).\rSave the job with Aut 1? No keeps Aut 0.",
+                                       "Orvex") == 2;
+        session.Aut_Switched_On = false;
+    }
+    if (!keep_aut_off) return f();
+    session.st->Ctl.AUT_FLAG = false;
+    File_Result r = f();
+    session.st->Ctl.AUT_FLAG = true;
+    // the editor goes on numbering; the job counts as saved
+    if (r.ok) Write_Sequence_Text(session, session.baseline);
+    return r;
+}
+
 bool Editor::settle_changes() {
     if (!Model_Changed(session)) return true;
-    if (ask("The job " + (session.job.empty() ? std::string("(no name)") : Name_Of(session.job)) +
-            " was changed since it was read or saved.\rSave it?"))
-        return save();
-    // No: discard, or keep the job (Cancel).
-    return gk::message_box(gk::Box_Buttons::Ok_Cancel, gk::Box_Icon::Question, 2, "Discard the changes?", "Orvex") == 1;
+    const int answer = gk::message_box(gk::Box_Buttons::Save_Discard_Cancel, gk::Box_Icon::Question, 1,
+                                       "The job " + (session.job.empty() ? std::string("(no name)") : Name_Of(session.job)) +
+                                           " was changed since it was read or saved.\rSave the changes?",
+                                       "Orvex");
+    if (answer == 1) return save();
+    return answer == 2; // Discard goes on, Cancel keeps the job
 }
 
 void Editor::command_new() {
@@ -180,7 +202,7 @@ void Editor::command_save_as() {
     const std::string path = choose_pcr(gk::Save_File);
     if (path.empty()) return; // cancelled: nothing is written
     settings.last_folder = Folder_Of(path);
-    error_box(Save_Control_File_As(session, path).message);
+    error_box(write_with_aut([this, &path] { return Save_Control_File_As(session, path); }).message);
     refresh_status_bar();
 }
 

@@ -22,14 +22,19 @@ gk::Menu_Item popup(std::string text, std::vector<gk::Menu_Item> items) {
     return gk::make_popup(std::move(text), std::move(items));
 }
 gk::Menu_Item separator() { return gk::make_separator(); }
+gk::Menu_Item keyed(std::string text, int command, std::string key) {
+    gk::Menu_Item i = item(std::move(text), command);
+    i.shortcut = std::move(key);
+    return i;
+}
 
 gk::Menu_Resource main_menu() {
     gk::Menu_Resource m;
     m.number = 30001;
     m.items = {
-        popup("&File", {item("&New", 40006), item("&Open ...", 40007), item("&Close", 40041), item("&Save", 40008),
+        popup("&File", {item("&New", 40006), item("&Open ...", 40007), item("&Close", 40041), keyed("&Save", 40008, "Ctrl+S"),
                         item("Save &As...", 40009), item("&Reload", 40036), separator(), item("&Print", 40022),
-                        separator(), item("E&xit", 40012)}),
+                        separator(), keyed("E&xit", 40012, "Ctrl+Q")}),
         popup("&Editor", {item("Input Control File (.PCR)", 40023), item("Input Data File (.DAT)", 40029),
                           item("Instrument Resolution File (.IRF)", 40010), item("Numerical Profile File (.SHP)", 40011),
                           item("Intensity Correction File (.COR)", 40019), item("Microstructural File (.MIC)", 40030),

@@ -2,6 +2,7 @@
 // redraws, and the commands of menu 30001 and the toolbars. Check marks are the memory of the toggles
 // and radio groups: commands read them back from the layer.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <iostream>
@@ -215,8 +216,12 @@ void Open_3D(Orbika_State& s) {
     Draw_Plot_3D(s);
 }
 
+namespace {
+void Read_Chosen_File(Orbika_State& s, const std::string& old_file, const std::string& old_root,
+                      const std::string& old_path);
+}
+
 void Open(Orbika_State& s) {
-    std::string path = s.input_path;
     const std::string old_file = s.input_file, old_root = s.input_root, old_path = s.input_path;
     Select_File(s);
     if (s.input_file.empty()) {
@@ -227,11 +232,28 @@ void Open(Orbika_State& s) {
         s.input_error = true;
         return;
     }
+    Read_Chosen_File(s, old_file, old_root, old_path);
+}
+
+void Open_Argument(Orbika_State& s, const std::string& file) {
+    s.input_file = file;
+    s.input_path = file;
+    const std::size_t dot = file.rfind('.');
+    s.input_root = dot == std::string::npos ? file : file.substr(0, dot);
+    Read_Chosen_File(s, {}, {}, {});
+}
+
+namespace {
+void Read_Chosen_File(Orbika_State& s, const std::string& old_file, const std::string& old_root,
+                      const std::string& old_path) {
     Orbika::Orbika_Input in;
     const Orbika::Orbika_Status st = Orbika::Read_Input_File(s.input_path, in, Out(s));
     s.input_error = !st.ok;
     if (!st.ok) {
-        if (!st.message.empty()) Show_Error(st.text());
+        std::string ext = s.input_file.substr(std::min(s.input_file.size(), s.input_file.rfind('.') + 1));
+        for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+        if (!st.message.empty())
+            Show_Error(st.text() + (ext == "tsl" ? "" : "\rOrbika reads its own input files (.tsl)"));
         s.input_file = old_file;
         s.input_root = old_root;
         s.input_path = old_path;
@@ -246,6 +268,7 @@ void Open(Orbika_State& s) {
     else Open_3D(s);
     Enable(Cmd_Determine_Cell, true);
 }
+} // namespace
 
 void Close(Orbika_State& s) {
     Unload_Modeless_Dialogs(s);
@@ -776,7 +799,13 @@ int Run(Orbika_State& s, const std::vector<std::string>& arguments) {
     Orbika::Load_Settings_Orbika(s.settings, dirs);
     Line_Arguments(s, arguments);
     Main_Window(s);
-    General_Proc(s);
+    Start_Loop(s);
+    // the file named on the command line opens as the Open command would (the folder is already its own)
+    if (!arguments.empty() && !s.input_root.empty()) Open_Argument(s, s.input_root);
+    while (Handle(s, gk::wait_message())) {
+    }
+    gk::message_enable(gk::Mouse_Move, false);
+    gk::message_enable(gk::Field_Changed, false);
     Orbika::Save_Settings_Orbika(s.settings, dirs, Out(s));
     if (gk::hardcopy_open()) gk::hardcopy_end();
     Destroy_Bitmap(s);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <system_error>
 
 #include "math/fortran_format.hpp"
@@ -63,6 +64,68 @@ std::string model_error_text() {
     return t.empty() ? "The number of atoms is zero!, Check the CIF file " : t;
 }
 
+bool starts(const std::string& up, std::string_view key) { return up.rfind(key, 0) == 0; }
+
+// The kind of record a line is, tested in the order Kovalent and the structure reader take them; blank
+// for comments and for what the form does not hold (those lines are kept as they are).
+std::string record_kind(const std::string& raw) {
+    const std::string up = TSML_Text_Tools::Upper_Case(left_adjusted(raw));
+    if (up.empty() || up[0] == '!' || up[0] == '#') return {};
+    if (starts(up, "TITL")) return "TITLE";
+    if (starts(up, "CELL")) return "CELL";
+    if (starts(up, "SPGR") || starts(up, "SYMM")) return "GROUP";
+    if (starts(up, "ATOM")) return "ATOM";
+    if (starts(up, "BVPAR")) return "BVPARM";
+    if (starts(up, "PRX_CMD")) return "PRX_CMD";
+    if (starts(up, "BVELPAR")) return {};
+    if (starts(up, "DMAX")) return "DMAX";
+    if (starts(up, "RESTDA") || starts(up, "RESTR")) return "RESTR";
+    if (starts(up, "SOFTBVS")) return "SOFTBVS";
+    if (starts(up, "TOL")) return "TOL";
+    if (starts(up, "DISTAN")) return "DISTANCE";
+    if (starts(up, "OUTMAP")) return "OUTMAP";
+    if (starts(up, "PERCOLATION")) return "PERCOLATION";
+    if (starts(up, "MAP ") || starts(up, "BVEL")) return "MAP";
+    return {};
+}
+
+std::string padded130(std::string s) {
+    s.resize(130, ' ');
+    return s;
+}
+
+// The records the model gives, by kind, without the explaining comments of a new file.
+std::map<std::string, std::vector<std::string>> model_records(const Input_Model& m) {
+    std::map<std::string, std::vector<std::string>> r;
+    r["TITLE"] = {"Title " + trimmed(m.Title)};
+    r["CELL"] = {"Cell  " + trimmed(m.Cell)};
+    auto& group = r["GROUP"];
+    if (m.Operators_Given) {
+        const int n = std::min<int>(m.Group.Multiplicity, int(m.Group.Op_Texts.size()));
+        for (int i = 0; i < n; ++i) group.push_back("Symm  " + m.Group.Op_Texts[std::size_t(i)].trimmed());
+    } else {
+        group.push_back("Spgr  " + trimmed(m.Space_Group));
+    }
+    auto& atoms = r["ATOM"];
+    for (int i = 0; i < m.Atom_Count && i < int(m.Atoms.size()); ++i)
+        atoms.push_back("Atom " + trimmed(m.Atoms[std::size_t(i)]));
+    if (m.Distances == 1) r["DISTANCE"] = {"DISTANCE "};
+    if (m.Restraints == 1)
+        r["RESTR"] = {"RESTRAINTS ", "RESTR_FILE   " + trimmed(m.Restraints_File),
+                      "RESTDA   " + trimmed(m.Restraint_Limits)};
+    if (m.Map_Type == 1 || (m.Map_Type == 2 && m.Soft_BVS == 1)) r["SOFTBVS"] = {"SOFTBVS"};
+    if (m.Map_Type == 1) r["MAP"] = {"MAP " + trimmed(m.Map_Text)};
+    else if (m.Map_Type == 2) r["MAP"] = {"BVEL " + trimmed(m.Map_Text)};
+    if (m.Map_Type == 2 && m.Percolation == 1) r["PERCOLATION"] = {"PERCOLATION   " + trimmed(m.Max_Energy)};
+    if (m.Map_Output == 2) r["OUTMAP"] = {"OUTMAP"};
+    else if (m.Map_Output == 3) r["OUTMAP"] = {"OUTMAP MIST"};
+    for (const auto& p : m.BV_Parameters) r["BVPARM"].push_back("BVPARM " + trimmed(p));
+    r["DMAX"] = {"DMAX " + padded130(m.Distance_Limits)};
+    r["TOL"] = {"TOL  " + padded130(m.Tolerance)};
+    for (const auto& c : m.Viewer_Commands) r["PRX_CMD"].push_back("PRX_CMD " + trimmed(c));
+    return r;
+}
+
 } // namespace
 
 void Reset_Input_Model(Input_Model& m, Run_State& run) {
@@ -113,7 +176,7 @@ bool Read_Input_Tsl(Input_Model& m, const Run_State& run, const Message_Sink& me
     std::size_t nbv = 0, nprx = 0;
     for (const auto& line : m.File_Lines.Lines) {
         const std::string w = first_word(left_adjusted(line));
-        nbv += w == "BVPARM";
+        nbv += starts(w, "BVPAR");
         nprx += w == "PRX_CMD";
     }
     m.BV_Parameters.assign(nbv, std::string());
@@ -132,7 +195,7 @@ bool Read_Input_Tsl(Input_Model& m, const Run_State& run, const Message_Sink& me
         else if (w == "ATOM") {
             if (atom < m.Atoms.size()) m.Atoms[atom++] = cut(left_adjusted(from_column(line, 5)), 130);
             else messages.Info("Some atoms have not been read correctly! ... Check the TSL file!");
-        } else if (w == "BVPARM") {
+        } else if (starts(w, "BVPAR")) {
             if (bv < m.BV_Parameters.size()) m.BV_Parameters[bv++] = cut(after_first_blank(up, 140), 80);
         } else if (w == "PRX_CMD") {
             if (prx < m.Viewer_Commands.size()) m.Viewer_Commands[prx++] = cut(rest, 80);
@@ -145,14 +208,17 @@ bool Read_Input_Tsl(Input_Model& m, const Run_State& run, const Message_Sink& me
             // Kovalent's own default for an unreadable value, so that a load and save changes nothing
             if (!read_reals(from_column(up, 4), t)) t = 30.0f;
             m.Tolerance = Tessera::fmt_F(t, 8, 3);
-        } else if (w == "DISTANCE") m.Distances = 1;
-        else if (w == "RESTRAINTS") m.Restraints = 1;
-        else if (w == "RESTR_FILE") m.Restraints_File = cut(left_adjusted(from_column(line, 11)), 130);
-        else if (w == "RESTDA") {
+        } else if (starts(w, "DISTAN")) m.Distances = 1;
+        else if (starts(w, "RESTR_FILE")) {
+            // Kovalent writes the restraints whenever a restraints file is named
+            m.Restraints = 1;
+            m.Restraints_File = cut(left_adjusted(from_column(line, 11)), 130);
+        } else if (w == "RESTDA") {
             float a = 0, b = 0;
             if (!read_reals(from_column(up, 7), a, &b)) a = 2.5f, b = 45.0f;
             m.Restraint_Limits = Tessera::fmt_F(a, 8, 3) + Tessera::fmt_F(b, 8, 3);
-        } else if (w == "SOFTBVS") m.Soft_BVS = 1;
+        } else if (starts(w, "RESTR")) m.Restraints = 1;
+        else if (w == "SOFTBVS") m.Soft_BVS = 1;
         else if (w == "PERCOLATION") {
             m.Percolation = 1;
             m.Max_Energy = cut(rest, 130);
@@ -166,10 +232,43 @@ bool Read_Input_Tsl(Input_Model& m, const Run_State& run, const Message_Sink& me
             m.Map_Text = cut(left_adjusted(from_column(line, 6)), 130);
         }
     }
+    m.Source_Lines = m.File_Lines.Lines;
+    m.Records_As_Read = model_records(m);
     return true;
 }
 
 std::vector<std::string> Input_Tsl_Lines(const Input_Model& m) {
+    if (!m.Source_Lines.empty()) {
+        const auto now = model_records(m);
+        const auto changed = [&](const std::string& kind) {
+            const auto a = now.find(kind);
+            const auto b = m.Records_As_Read.find(kind);
+            const std::vector<std::string> none;
+            return (a == now.end() ? none : a->second) != (b == m.Records_As_Read.end() ? none : b->second);
+        };
+        std::vector<std::string> out;
+        std::set<std::string> seen;
+        for (const auto& line : m.Source_Lines) {
+            const std::string kind = record_kind(line);
+            if (kind.empty() || !changed(kind)) {
+                out.push_back(line);
+            } else if (seen.insert(kind).second) {
+                const auto it = now.find(kind);
+                if (it != now.end()) out.insert(out.end(), it->second.begin(), it->second.end());
+            }
+            seen.insert(kind);
+        }
+        // records the file lacked and the form now asks for: the title first, the instructions last
+        std::vector<std::string> head, tail;
+        for (const auto& [kind, lines] : now) {
+            if (seen.count(kind) || !changed(kind)) continue;
+            auto& to = (kind == "TITLE" || kind == "CELL" || kind == "GROUP") ? head : tail;
+            to.insert(to.end(), lines.begin(), lines.end());
+        }
+        out.insert(out.begin(), head.begin(), head.end());
+        out.insert(out.end(), tail.begin(), tail.end());
+        return out;
+    }
     const auto padded = [](std::string s) {
         s.resize(130, ' ');
         return s;

@@ -176,10 +176,16 @@ TEST(gKovalent_Tsl, ReaderCases) {
          [](const Input_Model& m, const Captured&) {
              EXPECT_EQ(m.BV_Parameters, (std::vector<std::string>{"TI+4 O-2 1.8 0.37"}));
          }},
-        {"keyword with more letters ignored", "DISTANCES\nMAPS 1 2 3\n",
+        // as Kovalent reads them: DISTAN starts the distances, MAP must be a word of its own
+        {"keywords with more letters", "DISTANCES\nMAPS 1 2 3\n",
          [](const Input_Model& m, const Captured&) {
-             EXPECT_EQ(m.Distances, 0);
+             EXPECT_EQ(m.Distances, 1);
              EXPECT_EQ(m.Map_Type, 0);
+         }},
+        {"a restraints file asks for the restraints", "RESTR_FILE   r.tpcr\n",
+         [](const Input_Model& m, const Captured&) {
+             EXPECT_EQ(m.Restraints, 1);
+             EXPECT_EQ(m.Restraints_File, "r.tpcr");
          }},
         {"extra atom line", "Atom Xx1 O-2 0.1 0.1 0.1 0.5 0.25 -2\n",
          [](const Input_Model& m, const Captured& c) {
@@ -223,6 +229,9 @@ TEST(gKovalent_Tsl, OperatorLinesWrittenForTheWholeGroup) {
     Captured c;
     ASSERT_TRUE(Read_Input_Tsl(m, r, c.sink())) << (c.errors.empty() ? "" : c.errors[0]);
     EXPECT_TRUE(m.Operators_Given);
+    // unchanged, the file is written as it was; a model of no file gets the whole group
+    EXPECT_EQ(Input_Tsl_Lines(m), lines_of("ops.tsl"));
+    m.Source_Lines.clear();
     const auto lines = Input_Tsl_Lines(m);
     const auto it = std::find(lines.begin(), lines.end(), "!     Symmetry operators");
     ASSERT_NE(it, lines.end());
@@ -230,6 +239,38 @@ TEST(gKovalent_Tsl, OperatorLinesWrittenForTheWholeGroup) {
     for (const auto& l : lines) symm += l.rfind("Symm  ", 0) == 0;
     EXPECT_EQ(symm, m.Group.Multiplicity);
     EXPECT_GE(symm, 9);
+}
+
+// The shipped example: saved unchanged it is the file as it was; a changed limit changes its one line;
+// restraints switched off drop their lines; what the form does not hold (VDIST, comments) stays.
+TEST(gKovalent_Tsl, SavedExampleKeepsEveryInstruction) {
+    In_Folder f("gkovalent_example");
+    fs::copy_file(std::string(KOVALENT_EXAMPLE) + "/rutile_li.tsl", "ex.tsl");
+    const auto original = lines_of("ex.tsl");
+    Input_Model m;
+    Run_State r;
+    r.Input_Code = "ex";
+    Captured c;
+    ASSERT_TRUE(Read_Input_Tsl(m, r, c.sink()));
+    EXPECT_EQ(m.Restraints, 1);
+    EXPECT_EQ(m.Restraints_File, "rutile_li_restr.tpcr");
+    ASSERT_TRUE(Write_Input_Tsl(m, r, c.sink()));
+    EXPECT_EQ(lines_of("ex.tsl"), original);
+
+    m.Distance_Limits = " 3.000 2.500";
+    m.Restraints = 0;
+    auto lines = Input_Tsl_Lines(m);
+    std::vector<std::string> want;
+    for (const auto& l : original) {
+        if (l.rfind("REST", 0) == 0) continue;
+        want.push_back(l.rfind("DMAX", 0) == 0 ? "DMAX " + std::string(" 3.000 2.500").append(130 - 12, ' ') : l);
+    }
+    EXPECT_EQ(lines, want);
+    kovalent::Run_Instructions k;
+    kovalent::Read_Instructions(lines, k);
+    EXPECT_TRUE(k.Vdist_Out);
+    EXPECT_FALSE(k.Restraints_Out);
+    EXPECT_FLOAT_EQ(k.Dmax, 3.0f);
 }
 
 TEST(gKovalent_Cif, ImportWritesTheTslFileAndTakesItsCode) {

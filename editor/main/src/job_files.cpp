@@ -94,6 +94,7 @@ File_Result read_sequence(Editor_Session& s, bool clear_data) {
         return {false, codes.lines[0] + '\r' + codes.lines[1]};
     }
     refine::Get_Codeword(st);
+    s.Aut_Switched_On = !st.Ctl.AUT_FLAG;
     st.Ctl.AUT_FLAG = true;
     s.Model_Valid = true;
     return {};

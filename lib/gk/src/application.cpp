@@ -214,6 +214,7 @@ QAction* add_item(Window& w, QMenu* menu, const Menu_Item& item) {
     a->setStatusTip(to_qt(item.help));
     a->setCheckable(item.checkable || item.checked);
     a->setChecked(item.checked);
+    if (!item.shortcut.empty()) a->setShortcut(QKeySequence(to_qt(item.shortcut)));
     connect_command(a, w.number, item.command);
     w.actions[item.command] = a;
     return a;

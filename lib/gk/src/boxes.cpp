@@ -43,6 +43,7 @@ int message_box(Box_Buttons buttons, Box_Icon icon, int default_button, std::str
         }
         QAbstractButton* first = nullptr;
         QAbstractButton* second = nullptr;
+        QAbstractButton* third = nullptr;
         switch (buttons) {
         case Box_Buttons::Ok: first = box.addButton(QMessageBox::Ok); break;
         case Box_Buttons::Ok_Cancel:
@@ -53,11 +54,17 @@ int message_box(Box_Buttons buttons, Box_Icon icon, int default_button, std::str
             first = box.addButton(QMessageBox::Yes);
             second = box.addButton(QMessageBox::No);
             break;
+        case Box_Buttons::Save_Discard_Cancel:
+            first = box.addButton(QMessageBox::Save);
+            second = box.addButton(QMessageBox::Discard);
+            third = box.addButton(QMessageBox::Cancel);
+            break;
         }
         box.setDefaultButton(static_cast<QPushButton*>(default_button == 2 && second ? second : first));
-        box.setEscapeButton(second != nullptr ? second : first);
+        box.setEscapeButton(third != nullptr ? third : second != nullptr ? second : first);
         box.exec(); // a local loop of the box; program messages meanwhile stay queued
-        answer = box.clickedButton() == second && second != nullptr ? 2 : 1;
+        answer = third != nullptr && box.clickedButton() == third ? 3
+                 : box.clickedButton() == second && second != nullptr ? 2 : 1;
     }
     s.result = answer;
     return answer;

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -161,12 +162,47 @@ struct Spawn_Setup {
 
 } // namespace
 
+namespace {
+
+bool inside(const fs::path& folder, const fs::path& tree) {
+    std::error_code ec;
+    const fs::path f = fs::weakly_canonical(folder, ec);
+    const fs::path t = fs::weakly_canonical(tree, ec);
+    if (ec || t.empty()) return false;
+    const auto m = std::mismatch(t.begin(), t.end(), f.begin(), f.end());
+    return m.first == t.end();
+}
+
+} // namespace
+
+std::vector<std::string> program_folders() {
+    std::vector<std::string> v;
+    const std::string own = os::program_folder();
+    if (!own.empty()) v.push_back(own);
+#ifdef TESSERA_BUILD_DIR
+    // A program of a build tree finds the others where that build puts them.
+    if (!own.empty() && inside(own, TESSERA_BUILD_DIR))
+        for (const char* sub : {"bin", "refine/console", "corvalin", "tools"})
+            v.push_back((fs::path(TESSERA_BUILD_DIR) / sub).string());
+#endif
+    std::string install = os::variable("CORVALIN");
+    while (!install.empty() && install.back() == ' ') install.pop_back();
+    if (!install.empty()) {
+        v.push_back((fs::path(install) / "bin").string());
+        v.push_back(install);
+    }
+#ifdef TESSERA_INSTALL_PREFIX
+    v.push_back((fs::path(TESSERA_INSTALL_PREFIX) / "bin").string());
+#endif
+    return v;
+}
+
 std::string find_program(std::string_view name) {
     if (name.empty()) return {};
     const std::string n(name);
     if (n.find('/') != std::string::npos) return executable(n) ? n : std::string();
-    const std::string own = os::program_folder();
-    if (!own.empty() && executable(fs::path(own) / n)) return (fs::path(own) / n).string();
+    for (const std::string& folder : program_folders())
+        if (executable(fs::path(folder) / n)) return (fs::path(folder) / n).string();
     const std::string path = os::variable("PATH");
     std::size_t start = 0;
     while (start <= path.size()) {
@@ -191,7 +227,7 @@ Run_Result run_program(const std::vector<std::string>& argv, const Run_Options& 
     if (argv.empty() || argv.front().empty()) return refuse("", "the command line is empty", o);
     const std::string path = find_program(argv.front());
     if (path.empty())
-        return refuse(argv.front(), "no such program in the program's folder or in PATH, or it is not executable", o);
+        return refuse(argv.front(), "no such program beside this one, in the build's or the install folders or in PATH, or it is not executable", o);
     if (!o.folder.empty() && !fs::is_directory(o.folder))
         return refuse(argv.front(), "the working folder " + o.folder + " does not exist", o);
 

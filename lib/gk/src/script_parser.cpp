@@ -20,6 +20,7 @@ const std::vector<std::pair<std::string, std::string>>& step_forms() {
     // [..] optional, [..]* repeated, T+ one or more texts.
     static const std::vector<std::pair<std::string, std::string>> forms = {
         {"command", "N [window N]"},
+        {"key", "T [window N]"},
         {"press", "N N"},
         {"type", "N N T"},
         {"set", "integer|list|trackbar|tab|check|combo N N I"},
@@ -45,7 +46,7 @@ const std::vector<std::pair<std::string, std::string>>& step_forms() {
         {"expect", "cell-state N N N N I"},
         {"expect", "cell-colour|cell-background N N N N H"},
         {"expect", "menu N checked|unchecked|enabled|disabled [window N]"},
-        {"expect", "status N T [window N]"},
+        {"expect", "status N [containing] T [window N]"},
         {"expect", "box T [containing] T"},
         {"expect", "info [containing] T"},
         {"expect", "file T exists|missing"},

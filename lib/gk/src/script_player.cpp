@@ -58,6 +58,7 @@ struct Player {
     std::size_t next = 0;        // the step to play next
     std::size_t last_action = 0; // steps played up to the last one that acts on the program
     bool close_sent = false;
+    bool waited = false;         // the program has waited for a message once
     int current_line = 0;
     std::deque<Box_Expectation> boxes;
     std::deque<Box_Answer> answers;
@@ -473,13 +474,16 @@ void expect_step(Words& a) {
     }
     if (kind == "status") {
         const int part = a.number();
+        const bool containing = a.take("containing");
         const std::string want = a.word();
         const int wn = a.take("window") ? a.number() : 0;
         G::Window& w = window_of(wn);
         if (part < 1 || part > static_cast<int>(w.status_parts.size()))
             fail("window " + std::to_string(wn) + " has no status-bar part " + std::to_string(part));
         const std::string have = gk::status_text_of(wn, part);
-        if (have != want) fail("status-bar part " + std::to_string(part) + " holds " + quote(have) + ", expected " + quote(want));
+        if (containing ? have.find(want) == std::string::npos : have != want)
+            fail("status-bar part " + std::to_string(part) + " holds " + quote(have) + ", expected " +
+                 (containing ? "a text containing " : "") + quote(want));
         return;
     }
     if (kind == "cell" || kind == "cell-state" || kind == "cell-colour" || kind == "cell-background") {
@@ -643,6 +647,17 @@ bool play(const Step& s) {
         if (!command_of(wn, cmd).isEnabled()) fail("command " + std::to_string(cmd) + " is disabled");
         check_not_blocked(-1, "window " + std::to_string(wn));
         gk::hooks::command(wn, cmd);
+    } else if (head == "key") {
+        // the command a window's shortcut sends, as the key would
+        const QKeySequence key(QString::fromStdString(a.word()));
+        const int wn = a.take("window") ? a.number() : 0;
+        int cmd = 0;
+        for (const auto& [c, action] : window_of(wn).actions)
+            if (action->shortcut() == key && !key.isEmpty()) cmd = c;
+        if (cmd == 0) fail("window " + std::to_string(wn) + " has no shortcut " + key.toString().toStdString());
+        if (!command_of(wn, cmd).isEnabled()) fail("command " + std::to_string(cmd) + " is disabled");
+        check_not_blocked(-1, "window " + std::to_string(wn));
+        gk::hooks::command(wn, cmd);
     } else if (head == "press") {
         const int dn = a.number(), b = a.number();
         G::Field& f = live_field(dn, b);
@@ -726,6 +741,7 @@ void fail(const std::string& what) { testing::fail(what); }
 bool step() {
     Player& p = pl();
     if (!p.on) return false;
+    p.waited = true;
     p.deadline = 0;
     check_armed(false);
     if (p.next >= p.script.steps.size()) {
@@ -757,6 +773,16 @@ bool step() {
 int box_answer() {
     Player& p = pl();
     const gk::Box_Record& box = gk::last_box();
+    // A box of the start-up, before the program first waits: the script's leading box steps are its.
+    if (!p.waited && p.boxes.empty() && p.answers.empty())
+        while (p.next < p.script.steps.size()) {
+            const Step& s = p.script.steps[p.next];
+            if (s.words.size() < 2 || s.words[1] != "box" || (s.words[0] != "expect" && s.words[0] != "answer")) break;
+            p.current_line = s.line;
+            log_line(p.script.path + ":" + std::to_string(s.line) + ": ok: " + s.text);
+            play(s);
+            ++p.next;
+        }
     bool expected = false;
     if (!p.boxes.empty()) {
         const Box_Expectation b = p.boxes.front();

@@ -149,8 +149,10 @@ void Init_Directories(Quintaro_State& s, const Environment& env) {
             std::filesystem::current_path(target, ec);
         if (!is_folder(target) || ec) c.start_message = "Directory not found: " + target;
     }
-    if (const auto text = file_text(c.settings_directory + "/corvalin.dir"))
-        c.last_code_file = Last_Code_File(*text, c.path_sep);
+    // the refinement window's last job: the per-user copy first, then the install folder's
+    auto last_job = file_text(c.settings_directory + "/corvalin.dir");
+    if (!last_job && !p.suite_directory.empty()) last_job = file_text(p.suite_directory + c.path_sep + "corvalin.dir");
+    if (last_job) c.last_code_file = Last_Code_File(*last_job, c.path_sep);
 }
 
 std::string Window_Title(const Quintaro_State& s) {

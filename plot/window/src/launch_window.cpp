@@ -36,7 +36,19 @@ bool Start_Launch_Line(Quintaro_State& s, const Launch_Line& line) {
     }
     gk::Run_Options o;
     o.wait = line.wait;
-    return gk::run_program(line.argv, o).status != gk::Run_Status::Not_Started;
+    std::vector<std::string> argv = line.argv;
+    // a program of the install folder that is not there (a build tree, an install with bin/): the
+    // program search finds it by its name
+    const std::string suite = s.prefs.suite_directory.substr(0, s.prefs.suite_directory.find_last_not_of(' ') + 1);
+    std::error_code ec;
+    if (!suite.empty() && argv.front().rfind(suite, 0) == 0 && !std::filesystem::exists(argv.front(), ec))
+        argv.front() = std::filesystem::path(argv.front()).filename().string();
+    // the text editor of the preferences is not installed: the desktop's opener shows the file
+    const auto editor = Split_Command_Text(s.prefs.text_editor);
+    if (editor && !editor->empty() && argv.front() == editor->front() && gk::find_program(argv.front()).empty() &&
+        argv.size() >= 2 && !gk::find_program("xdg-open").empty())
+        argv = {"xdg-open", argv.back()};
+    return gk::run_program(argv, o).status != gk::Run_Status::Not_Started;
 }
 
 bool Launch_Commands(Quintaro_State& s, int command) {

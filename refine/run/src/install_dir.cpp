@@ -2,6 +2,7 @@
 #include "refine/run/install_dir.hpp"
 
 #include <cstdlib>
+#include <fstream>
 
 #include "math/fixed_text.hpp"
 
@@ -50,6 +51,43 @@ std::filesystem::path Install_File(std::string_view name, const Install_Places& 
 
 std::filesystem::path Install_File(std::string_view name) {
     return Install_File(name, Install_Places::from_environment());
+}
+
+namespace {
+std::filesystem::path user_folder(const Install_Places& places) {
+    auto home = given(places.home);
+    if (!home && places.windows) home = given(places.userprofile);
+    return home ? std::filesystem::path(*home) / ".zevra" : std::filesystem::path();
+}
+
+// The folder exists (or is made) and takes a file: opening for appending creates nothing new that
+// the caller would not write anyway.
+bool writable(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!file.parent_path().empty()) std::filesystem::create_directories(file.parent_path(), ec);
+    const bool existed = std::filesystem::exists(file, ec);
+    const bool ok = static_cast<bool>(std::ofstream(file, std::ios::app));
+    if (ok && !existed) std::filesystem::remove(file, ec);
+    return ok;
+}
+} // namespace
+
+std::filesystem::path Settings_Read_File(std::string_view name, const Install_Places& places) {
+    const std::filesystem::path user = user_folder(places);
+    std::error_code ec;
+    if (!user.empty() && std::filesystem::is_regular_file(user / name, ec)) return user / name;
+    return Install_File(name, places);
+}
+
+Settings_Target Settings_Write_File(std::string_view name, const Install_Places& places) {
+    const std::filesystem::path user = user_folder(places);
+    std::error_code ec;
+    if (!user.empty() && std::filesystem::is_regular_file(user / name, ec)) return {user / name, {}};
+    const std::filesystem::path install = Install_File(name, places);
+    if (writable(install) || user.empty() || install == user / name) return {install, {}};
+    std::filesystem::create_directories(user, ec);
+    return {user / name, " => The install folder " + install.parent_path().string() + " is not writable: " +
+                             std::string(name) + " is kept in " + user.string()};
 }
 
 } // namespace refine

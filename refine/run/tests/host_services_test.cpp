@@ -114,6 +114,31 @@ TEST(Install_Dir, OneRuleForEverySettingsFile) {
               fs::path("/home/u/.zevra/corvalin.tmp"));
 }
 
+// The settings the programs write: read from the per-user folder first; written to the install folder
+// when it takes a file, else to the per-user folder with a note (root writes anywhere: the folder that
+// refuses is a path under a regular file).
+TEST(Install_Dir, SettingsGoToTheUserFolderWhenTheInstallFolderRefuses) {
+    Test_Support::Scratch_Dir dir{"settings_place"};
+    const fs::path install = dir.path() / "install", home = dir.path() / "home";
+    fs::create_directories(install);
+    const refine::Install_Places places{install.string(), home.string(), std::nullopt, false};
+    EXPECT_EQ(refine::Settings_Read_File("corvalin.dir", places), install / "corvalin.dir");
+    auto t = refine::Settings_Write_File("corvalin.dir", places);
+    EXPECT_EQ(t.file, install / "corvalin.dir");
+    EXPECT_TRUE(t.note.empty());
+    EXPECT_FALSE(fs::exists(install / "corvalin.dir")) << "asking creates no file";
+
+    std::ofstream(dir.path() / "plain") << "x";
+    const refine::Install_Places refusing{(dir.path() / "plain" / "sub").string(), home.string(), std::nullopt, false};
+    t = refine::Settings_Write_File("corvalin.dir", refusing);
+    EXPECT_EQ(t.file, home / ".zevra" / "corvalin.dir");
+    EXPECT_NE(t.note.find("is not writable"), std::string::npos) << t.note;
+    std::ofstream(t.file) << "/jobs/\n";
+    // once there, the per-user copy is read and written first, whatever the install folder
+    EXPECT_EQ(refine::Settings_Read_File("corvalin.dir", places), home / ".zevra" / "corvalin.dir");
+    EXPECT_EQ(refine::Settings_Write_File("corvalin.dir", places).file, home / ".zevra" / "corvalin.dir");
+}
+
 class Stop_Request_Test : public ::testing::Test {
 protected:
     Test_Support::Scratch_Dir dir{"stop_request"};

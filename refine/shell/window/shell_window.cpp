@@ -69,6 +69,7 @@ struct Shell {
     int message_unit = 6;
     std::string current_dir;
     fs::path last_dir_file;
+    std::string last_dir_note; // the settings went to the per-user folder instead of the install folder
     bool last_dir_usable = false;
     float shorten = 0.7f;
     std::string series_request;
@@ -189,23 +190,24 @@ struct Shell {
     // ---- Start-up ---------------------------------------------------------------------------------
     void settings(bool with_args) {
         const Install_Places& places = p.host.host.places;
-        shorten = Read_Window_Fraction(Install_File("corvalin.dim", places));
-        last_dir_file = Install_File("corvalin.dir", places);
+        shorten = Read_Window_Fraction(Settings_Read_File("corvalin.dim", places));
+        // read from the per-user folder first; written where it can be, with a note when that is not
+        // the install folder
+        const fs::path read_from = Settings_Read_File("corvalin.dir", places);
+        const Settings_Target target = Settings_Write_File("corvalin.dir", places);
+        last_dir_file = target.file;
+        last_dir_note = target.note;
         std::error_code ec;
         if (with_args) {
             current_dir = With_Separator(gk::os::current_folder());
-            if (!last_dir_file.parent_path().empty()) fs::create_directories(last_dir_file.parent_path(), ec);
-            std::ofstream out(last_dir_file, std::ios::trunc);
-            last_dir_usable = static_cast<bool>(out);
-        } else if (fs::exists(last_dir_file, ec)) {
-            std::ifstream in(last_dir_file);
+        } else if (fs::exists(read_from, ec)) {
+            std::ifstream in(read_from);
             std::string first;
             if (in && std::getline(in, first)) current_dir = With_Separator(Tessera::adjustl(first));
-            last_dir_usable = static_cast<bool>(std::ofstream(last_dir_file, std::ios::app));
-        } else {
-            if (!last_dir_file.parent_path().empty()) fs::create_directories(last_dir_file.parent_path(), ec);
-            last_dir_usable = static_cast<bool>(std::ofstream(last_dir_file));
         }
+        if (!last_dir_file.parent_path().empty()) fs::create_directories(last_dir_file.parent_path(), ec);
+        last_dir_usable = static_cast<bool>(std::ofstream(last_dir_file, std::ios::app));
+        if (with_args && last_dir_usable) std::ofstream(last_dir_file, std::ios::trunc);
         change_dir(current_dir);
     }
 
@@ -375,7 +377,27 @@ struct Shell {
             }
             if (m.value1 == 1) {
                 gk::dialog_select(Series_Dialog);
-                s.job_code = Tessera::trim_both(gk::get_string(Series_Job));
+                // The starting file is named with or without its extension; a name that cannot start the
+                // series is said here, and the dialog stays for another.
+                std::string code = Tessera::trim_both(gk::get_string(Series_Job));
+                if (code.size() > 4 && lower3(code.substr(code.size() - 3)) == "pcr" && code[code.size() - 4] == '.')
+                    code.resize(code.size() - 4);
+                gk::put_string(Series_Job, code);
+                std::string ext = Tessera::trim_both(gk::get_string(Series_Ext));
+                if (!ext.empty() && ext.front() != '.') ext = "." + ext;
+                const std::string data = Tessera::trim_both(gk::get_string(Series_Data));
+                std::string problem;
+                if (code.empty()) problem = "Give the starting PCR file.";
+                else if (code.size() > Name_Limit || data.size() + 8 > Name_Limit)
+                    problem = "The file name is too long: " + (code.size() > Name_Limit ? code : data);
+                else if (!file_exists(code + ".pcr")) problem = "The starting PCR file " + code + ".pcr is not found.";
+                else if (ext.size() > 6) problem = "The data-file extension is too long: " + ext;
+                if (!problem.empty()) {
+                    gk::message_box(gk::Box_Buttons::Ok, gk::Box_Icon::Exclamation, 1, problem, "Corvalin Sequential Options");
+                    gk::dialog_select(Series_Dialog);
+                    continue;
+                }
+                s.job_code = code;
                 s.data_code = Tessera::trim_both(gk::get_string(Series_Data));
                 s.data_ext = Tessera::trim_both(gk::get_string(Series_Ext));
                 s.first = static_cast<int>(gk::get_integer(Series_First));
@@ -624,6 +646,7 @@ struct Shell {
         for (int k = 1; k <= st->Pat.Dat_Ext.upper(1); ++k) st->Pat.Dat_Ext(k).clear();
         settings(!args.empty());
         open_window();
+        if (!last_dir_note.empty()) say(last_dir_note);
         set_data("", "");
         if (!args.empty()) command_line(args);
         const int status = loop();

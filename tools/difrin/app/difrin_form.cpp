@@ -373,7 +373,7 @@ struct Program {
         if (!fs::exists(out, ec)) return fail("Sorry, the file " + out + " was not found");
         gk::Run_Options o;
         o.wait = false;
-        gk::run_program({"quintaro-2006", out}, o);
+        gk::run_program({"quintaro", out}, o);
     }
 
     void view_results() {

@@ -100,6 +100,43 @@ std::string separator_cut(const std::string& path) {
     return sep == std::string::npos ? trimmed(path) : path.substr(sep + 1);
 }
 
+// The records of the state by kind, the data-base block aside.
+std::map<std::string, std::vector<std::string>> state_records(const Input_State& s) {
+    using Tessera::fmt_F;
+    std::map<std::string, std::vector<std::string>> r;
+    r["TITLE"] = {"TITLE " + trimmed_right(s.Smb_Title)};
+    if (s.Smb_Short_Output == 1) r["SHORT"] = {"SHORT_OUTPUT"};
+    const std::string group = trimmed_right(s.Smb_Group_Text);
+    r["GROUP"] = {(group.find(',') != std::string::npos ? "GEN  " : "SPGR  ") + group};
+    std::string kvec = "KVEC ";
+    for (float k : s.Smb_Kvec) kvec += fmt_F(k, 8, 4);
+    std::string label = s.Smb_Bz_Label;
+    label.resize(2, ' ');
+    r["KVEC"] = {kvec + " " + label.substr(0, 2)};
+    // Modalist takes any line holding AXI for axial vectors
+    r["BASIR"] = {std::string("BASIR") + (s.Smb_Polar == 0 ? " AXI" : "") + (s.Smb_Atoms_In_Cell == 1 ? " CEL" : "")};
+    auto& atoms = r["ATOMS"];
+    const int n = std::min(s.Smb_Num_Atoms, Max_Atoms);
+    const auto xyz = [](const Smb_Atom& a) { return fmt_F(a.X, 9, 5) + fmt_F(a.Y, 9, 5) + fmt_F(a.Z, 9, 5); };
+    if (n > 0 && s.Smb_Sublattices == 0) {
+        for (int i = 0; i < n; ++i) {
+            const Smb_Atom& a = s.Smb_Atoms[std::size_t(i)];
+            const std::string species = trimmed(a.Species).empty() ? a.Symbol : trimmed(a.Species);
+            atoms.push_back("ATOM " + pad4(a.Symbol) + " " + pad4(species) + xyz(a));
+        }
+    } else if (n > 0) {
+        for (int i = 0; i < n;) {
+            const std::string name = sublattice_name(s.Smb_Atoms[std::size_t(i)].Symbol);
+            int j = i;
+            while (j < n && sublattice_name(s.Smb_Atoms[std::size_t(j)].Symbol) == name) ++j;
+            atoms.push_back("SUBL " + pad4(name) + Tessera::fmt_I(j - i, 6));
+            for (int k = i; k < j; ++k) atoms.push_back("At   " + xyz(s.Smb_Atoms[std::size_t(k)]));
+            i = j;
+        }
+    }
+    return r;
+}
+
 } // namespace
 
 void Reset_Input_Data(Input_State& s, Run_State& run) {
@@ -114,7 +151,9 @@ void Reset_Input_Data(Input_State& s, Run_State& run) {
     s.Smb_Atoms_In_Cell = 0;
     s.Smb_Kvec = {0, 0, 0};
     s.Smb_Num_Atoms = 0;
-    for (Smb_Atom& a : s.Smb_Atoms) a = Smb_Atom{"    ", 0, 0, 0};
+    for (Smb_Atom& a : s.Smb_Atoms) a = Smb_Atom{"    ", 0, 0, 0, ""};
+    s.Lines_As_Read.clear();
+    s.Records_As_Read.clear();
 }
 
 void Get_Code_From_Command_Line(Run_State& run, std::string_view argument) {
@@ -141,14 +180,17 @@ void Read_Smb_Text(Input_State& s, std::string_view text, const std::string& fil
     s.Smb_Full_Pir = 0;
     s.Smb_Extended_Pir = 0;
     s.Smb_Short_Output = 0;
-    std::vector<std::string> lines;
+    std::vector<std::string> lines, raw;
     {
         std::istringstream in{std::string(text)};
         for (std::string l; std::getline(in, l);) {
             if (!l.empty() && l.back() == '\r') l.pop_back();
+            raw.push_back(l);
             lines.push_back(cut(l, Line_Length));
         }
     }
+    s.Lines_As_Read.clear();
+    const auto keep = [&](const char* kind, std::size_t line) { s.Lines_As_Read[kind].push_back(raw[line]); };
     bool full_told = false;
     const auto append = [&](const Smb_Atom& a) {
         if (s.Smb_Num_Atoms >= Max_Atoms) {
@@ -166,15 +208,19 @@ void Read_Smb_Text(Input_State& s, std::string_view text, const std::string& fil
         const std::string rest = rest_of(line);
         if (TSML_Text_Tools::Upper_Case(first_word(line)) == "SHORT_OUTPUT") {
             s.Smb_Short_Output = 1;
+            keep("SHORT", i);
         } else if (key == "TITL") {
             s.Smb_Title = cut(rest, 80);
+            keep("TITLE", i);
         } else if (key == "SPGR" || key == "GEN ") {
             s.Smb_Group_Text = cut(rest, 80);
+            keep("GROUP", i);
         } else if (key == "FULL") {
             s.Smb_Full_Pir = 1;
         } else if (key == "EXTE") {
             s.Smb_Extended_Pir = 1;
         } else if (key == "KVEC") {
+            keep("KVEC", i);
             if (rest.empty()) {
                 s.Smb_Bz_Label = "  ";
                 continue;
@@ -185,19 +231,24 @@ void Read_Smb_Text(Input_State& s, std::string_view text, const std::string& fil
             s.Smb_Bz_Label.resize(2, ' ');
             std::array<float, 3> k{};
             if (last != std::string::npos && numbers_of(rest.substr(0, last), k) == 3) s.Smb_Kvec = k;
-        } else if (key == "BASI") {
-            s.Smb_Polar = line.find("AXIAL") == std::string::npos ? 1 : 0;
+        } else if (TSML_Text_Tools::Upper_Case(first_word(line)) == "BASIR") {
+            // as Modalist reads it: AXI (AXIAL too) anywhere on the line for axial vectors, CEL for the cell
+            s.Smb_Polar = line.find("AXI") == std::string::npos ? 1 : 0;
             s.Smb_Atoms_In_Cell = line.find("CEL") == std::string::npos ? 0 : 1;
+            keep("BASIR", i);
         } else if (key == "ATOM") {
             s.Smb_Sublattices = 0;
+            keep("ATOMS", i);
             std::string t = rest;
             std::string symbol(4, ' ');
+            std::string species(40, ' ');
             TSML_Text_Tools::Cut_First_Word(t, nullptr, &symbol);
-            TSML_Text_Tools::Cut_First_Word(t);
+            TSML_Text_Tools::Cut_First_Word(t, nullptr, &species);
             std::array<float, 3> x{};
-            if (numbers_of(t, x) == 3) append(Smb_Atom{symbol, x[0], x[1], x[2]});
+            if (numbers_of(t, x) == 3) append(Smb_Atom{symbol, x[0], x[1], x[2], trimmed(species)});
         } else if (key == "SUBL") {
             s.Smb_Sublattices = 1;
+            keep("ATOMS", i);
             std::string t = rest;
             std::string name(4, ' ');
             TSML_Text_Tools::Cut_First_Word(t, nullptr, &name);
@@ -214,6 +265,7 @@ void Read_Smb_Text(Input_State& s, std::string_view text, const std::string& fil
                     break;
                 }
                 const std::string& at = lines[++i];
+                keep("ATOMS", i);
                 Smb_Atom a;
                 a.Symbol = base + "_" + std::to_string(j);
                 if (!three_coordinates(at.size() > 4 ? std::string_view(at).substr(4) : std::string_view(), a)) {
@@ -225,6 +277,7 @@ void Read_Smb_Text(Input_State& s, std::string_view text, const std::string& fil
             }
         }
     }
+    s.Records_As_Read = state_records(s);
 }
 
 bool Load_Smb_File(Input_State& s, const Run_State& run, const Message_Sink& messages) {
@@ -247,12 +300,22 @@ bool Load_Smb_File(Input_State& s, const Run_State& run, const Message_Sink& mes
 }
 
 std::vector<std::string> Smb_File_Lines(const Input_State& s, Run_State& run, const Message_Sink& messages) {
-    using Tessera::fmt_F;
+    const auto records = state_records(s);
     std::vector<std::string> out;
-    out.push_back("TITLE " + trimmed_right(s.Smb_Title));
-    if (s.Smb_Short_Output == 1) out.push_back("SHORT_OUTPUT");
-    const std::string group = trimmed_right(s.Smb_Group_Text);
-    out.push_back((group.find(',') != std::string::npos ? "GEN  " : "SPGR  ") + group);
+    // the file's own lines of a kind the dialog left as read, else the state's records
+    const auto put = [&](const std::string& kind) {
+        const auto r = records.find(kind);
+        const auto read = s.Records_As_Read.find(kind);
+        const auto lines = s.Lines_As_Read.find(kind);
+        if (r == records.end()) return;
+        if (read != s.Records_As_Read.end() && lines != s.Lines_As_Read.end() && read->second == r->second)
+            out.insert(out.end(), lines->second.begin(), lines->second.end());
+        else
+            out.insert(out.end(), r->second.begin(), r->second.end());
+    };
+    put("TITLE");
+    put("SHORT");
+    put("GROUP");
     if (s.Smb_Full_Pir == 1 || s.Smb_Extended_Pir == 1) {
         std::string group80 = s.Smb_Group_Text;
         group80.resize(80, ' ');
@@ -266,29 +329,9 @@ std::vector<std::string> Smb_File_Lines(const Input_State& s, Run_State& run, co
         else if (!r.written) messages.Info("No block of representations was written: " + r.reason);
         if (!r.written) out.push_back(Warning_Record);
     }
-    std::string kvec = "KVEC ";
-    for (float k : s.Smb_Kvec) kvec += fmt_F(k, 8, 4);
-    std::string label = s.Smb_Bz_Label;
-    label.resize(2, ' ');
-    out.push_back(kvec + " " + label.substr(0, 2));
-    out.push_back(std::string("BASIR") + (s.Smb_Polar == 0 ? " AXIAL" : "") + (s.Smb_Atoms_In_Cell == 1 ? " CEL" : ""));
-    const int n = std::min(s.Smb_Num_Atoms, Max_Atoms);
-    const auto xyz = [](const Smb_Atom& a) { return fmt_F(a.X, 9, 5) + fmt_F(a.Y, 9, 5) + fmt_F(a.Z, 9, 5); };
-    if (n > 0 && s.Smb_Sublattices == 0) {
-        for (int i = 0; i < n; ++i) {
-            const Smb_Atom& a = s.Smb_Atoms[std::size_t(i)];
-            out.push_back("ATOM " + pad4(a.Symbol) + " " + pad4(a.Symbol) + xyz(a));
-        }
-    } else if (n > 0) {
-        for (int i = 0; i < n;) {
-            const std::string name = sublattice_name(s.Smb_Atoms[std::size_t(i)].Symbol);
-            int j = i;
-            while (j < n && sublattice_name(s.Smb_Atoms[std::size_t(j)].Symbol) == name) ++j;
-            out.push_back("SUBL " + pad4(name) + Tessera::fmt_I(j - i, 6));
-            for (int k = i; k < j; ++k) out.push_back("At   " + xyz(s.Smb_Atoms[std::size_t(k)]));
-            i = j;
-        }
-    }
+    put("KVEC");
+    put("BASIR");
+    put("ATOMS");
     return out;
 }
 

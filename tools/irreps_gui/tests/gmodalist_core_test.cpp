@@ -69,7 +69,7 @@ TEST(gModalist_File, RecordsOfTheWriter) {
     Run_State r;
     EXPECT_EQ(Smb_File_Lines(s, r), (std::vector<std::string>{
                                         "TITLE Test job", "SHORT_OUTPUT", "SPGR  P 21/c",
-                                        "KVEC   0.5000  0.0000  0.5000 X ", "BASIR AXIAL CEL",
+                                        "KVEC   0.5000  0.0000  0.5000 X ", "BASIR AXI CEL",
                                         "ATOM Fe   Fe    0.12500  0.25000  0.00000"}));
     s.Smb_Group_Text = "x,y,z; -x,-y,-z";
     s.Smb_Title.clear();
@@ -234,6 +234,39 @@ TEST(gModalist_Run, ModalistReadsTheWrittenFileWithItsBlock) {
     EXPECT_NE(report.find("Test job"), std::string::npos);
     EXPECT_NE(report.find("GM1+"), std::string::npos) << report.substr(0, 2000);
     EXPECT_TRUE(fs::exists("job.cv"));
+}
+
+// Each spelling of the basis record as Modalist takes it; a file read and written without a change is
+// written as it was, and a changed record is written so that Modalist reads the dialog's choice.
+TEST(gModalist_Run, BasisSpellingsReadAsModalistReadsThem) {
+    Test_Support::Scratch_Folder_Current f("gmodalist_spellings");
+    struct Case { const char* basir; bool axial; } cases[] = {
+        {"BASIR AXI", true}, {"BASIR AXIAL", true}, {"basir AXI CEL", true}, {"Basir  AXI", true},
+        {"BASIR", false}, {"BASIR CEL", false}, {"BASIR axial", false}, // Modalist looks for capitals
+    };
+    for (const Case& c : cases) {
+        const std::string text = std::string("TITLE spelling\nSPGR P n m a\nKVEC 0.0 0.0 0.0 GM\n") + c.basir +
+                                 "\nATOM Mn1 Mn 0.0 0.0 0.5\n";
+        Input_State s = job();
+        Read_Smb_Text(s, text, "job.smb");
+        EXPECT_EQ(s.Smb_Polar, c.axial ? 0 : 1) << c.basir;
+        EXPECT_EQ(s.Smb_Atoms[0].Species, "Mn") << c.basir;
+        Run_State r;
+        r.Code_Of_Files = "job";
+        ASSERT_TRUE(Write_Smb_File(s, r, "job"));
+        EXPECT_EQ(Test_Support::File_Text("job.smb"), text) << c.basir;
+
+        // the other choice in the dialog: Modalist must read it so
+        s.Smb_Polar = c.axial ? 1 : 0;
+        ASSERT_TRUE(Write_Smb_File(s, r, "job"));
+        const auto lines = lines_of("job.smb");
+        EXPECT_EQ(lines.back(), "ATOM Mn1 Mn 0.0 0.0 0.5") << c.basir;
+        ASSERT_EQ(Test_Support::Run_Program(Modalist_Arguments(MODALIST_PROGRAM, r), "modalist.log"), 0)
+            << Test_Support::File_Text("modalist.log");
+        const std::string report = Test_Support::File_Text("job.mdl");
+        EXPECT_NE(report.find(c.axial ? "Calculation for polar vectors" : "Calculation for axial vectors"),
+                  std::string::npos) << c.basir;
+    }
 }
 
 } // namespace

@@ -36,11 +36,11 @@ void Viewer_Model::Write_Bond_Cards(std::ostream& out) const {
     for(const Bond_Rule& r : bonds_) {
         out << (r.by_species ? "CONN " : "BOND ") << Field(r.name1, 10) << Field(r.name2, 10);
         const int w = r.colour_given ? 7 : 6;
-        out << fmt_F(r.dmin, w, 3) << fmt_F(r.dmax, w, 3) << " RADIUS" << fmt_F(r.radius, w, 3);
+        out << Number_Field(r.dmin, w, 3) << Number_Field(r.dmax, w, 3) << " RADIUS" << Number_Field(r.radius, w, 3);
         if(r.colour_given) {
             out << " COLOR";
             const Colour c = r.segment_sets.empty() ? Colour{1, 1, 1, 1} : r.segment_sets.front().colour1;
-            for(float x : c) out << fmt_F(x, 6, 3);
+            for(float x : c) out << Number_Field(x, 6, 3);
         }
         out << Tag(r.hidden) << '\n';
     }
@@ -51,12 +51,12 @@ void Viewer_Model::Write_Poly_Cards(std::ostream& out) const {
     for(const Poly_Rule& r : polys_)
         for(const Polyhedron_Set& s : r.polyhedra) {
             out << "POLY " << Field(r.label, 10) << " COLOR";
-            for(float x : s.colour) out << fmt_F(x, 6, 3);
+            for(float x : s.colour) out << Number_Field(x, 6, 3);
             // The edge settings too, so that a written rule reads back the same.
             if(s.show_edges) {
                 out << " EDGE EDGECOL";
-                for(float x : s.edge_colour) out << fmt_F(x, 6, 3);
-                out << " RADIUS" << fmt_F(s.edge_width, 6, 3);
+                for(float x : s.edge_colour) out << Number_Field(x, 6, 3);
+                out << " RADIUS" << Number_Field(s.edge_width, 6, 3);
             }
             out << Tag(r.hidden) << '\n';
         }

@@ -657,6 +657,14 @@ bool Read_Viewer_File(Viewer_Model& model, View_State& view, std::string_view fi
     return true;
 }
 
+bool Is_Structure_File_Name(std::string_view name) {
+    const std::string upper = TSML_Text_Tools::Upper_Case(std::string(name));
+    const std::size_t sep = upper.find_last_of('/');
+    const std::string base = sep == std::string::npos ? upper : upper.substr(sep + 1);
+    return base.find('.') == std::string::npos || base.find(".PRX") != std::string::npos ||
+           base.find(".TSL") != std::string::npos;
+}
+
 std::string Structure_File_Argument(std::string_view argument) {
     std::string name = Left_Aligned(argument);
     if(!name.empty() && name.front() == '"') name.erase(0, 1);
@@ -664,9 +672,9 @@ std::string Structure_File_Argument(std::string_view argument) {
     if(!name.empty() && name.back() == '"') name.pop_back();
     name = Left_Aligned(name);
     while(!name.empty() && name.back() == ' ') name.pop_back();
-    const std::string upper = TSML_Text_Tools::Upper_Case(name);
-    if(!name.empty() && upper.find(".PRX") == std::string::npos && upper.find(".TSL") == std::string::npos)
-        name += ".prx";
+    // a name without extension is a structure file's code; any other name is kept as given
+    const std::size_t sep = name.find_last_of('/');
+    if(!name.empty() && name.find('.', sep == std::string::npos ? 0 : sep + 1) == std::string::npos) name += ".prx";
     return name;
 }
 

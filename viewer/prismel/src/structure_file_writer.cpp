@@ -32,7 +32,7 @@ void Write_Magnetic_Block(const Viewer_Model& model, std::ostream& out) {
     // A structure given without a lattice is primitive: the letter is written so that it reads back.
     if(m.lattice_letter || !m.kvec.empty() || !m.symm_text.empty())
         out << "LATTICE " << m.lattice_letter.value_or("P").substr(0, 1) << '\n';
-    for(const Vec3& k : m.kvec) out << "K " << fmt_F(k[0], 8, 4) << fmt_F(k[1], 8, 4) << fmt_F(k[2], 8, 4) << '\n';
+    for(const Vec3& k : m.kvec) out << "K " << Number_Field(k[0], 8, 4) << Number_Field(k[1], 8, 4) << Number_Field(k[2], 8, 4) << '\n';
     for(std::size_t i = 0; i < m.symm_text.size(); ++i) {
         out << "SYMM " << Field(m.symm_text[i], 80) << '\n';
         if(i < m.msym_text.size())
@@ -44,20 +44,20 @@ void Write_Magnetic_Block(const Viewer_Model& model, std::ostream& out) {
         out << " SCALE " << Number_Field(a.arrow_scale, 5, 2) << (a.group_flag ? " GROUP" : "      ");
         if(a.envelope) {
             out << " ENVELOP ENVELOPCOL ";
-            for(float x : a.envelope_colour) out << fmt_F(x, 5, 2);
+            for(float x : a.envelope_colour) out << Number_Field(x, 5, 2);
             if(a.edge) {
                 out << " EDGE EDGECOL ";
-                for(float x : a.edge_colour) out << fmt_F(x, 5, 2);
-                out << " RADIUS " << fmt_F(a.edge_width, 5, 2);
+                for(float x : a.edge_colour) out << Number_Field(x, 5, 2);
+                out << " RADIUS " << Number_Field(a.edge_width, 5, 2);
             }
         }
         out << (a.hidden ? " NODISPLAY" : "          ") << '\n';
         for(const Moment_Component& c : a.components) {
             out << "SKP " << fmt_I(c.k_index, 3) << fmt_I(c.msym_index, 3);
-            for(int i = 0; i < 3; ++i) out << fmt_F(c.coeff[i].real(), 9, 3);
-            for(int i = 0; i < 3; ++i) out << fmt_F(c.coeff[i].imag(), 9, 3);
-            out << fmt_F(c.phase, 9, 3) << " COLOR ";
-            for(float x : c.colour) out << fmt_F(x, 6, 3);
+            for(int i = 0; i < 3; ++i) out << Number_Field(c.coeff[i].real(), 9, 3);
+            for(int i = 0; i < 3; ++i) out << Number_Field(c.coeff[i].imag(), 9, 3);
+            out << Number_Field(c.phase, 9, 3) << " COLOR ";
+            for(float x : c.colour) out << Number_Field(x, 6, 3);
             out << '\n';
         }
     }
@@ -67,19 +67,19 @@ void Write_Magnetic_Block(const Viewer_Model& model, std::ostream& out) {
 void Write_Viewer_Text(const Viewer_Model& model, const View_State& view, std::ostream& out,
                        const Quaternion& orientation) {
     out << "BKG";
-    for(float x : view.Clear_Colour) out << fmt_F(x, 7, 3);
+    for(float x : view.Clear_Colour) out << Number_Field(x, 7, 3);
     out << '\n';
     if(const auto& c = model.Cell()) {
         out << "CELL ";
-        for(float x : c->lengths) out << fmt_F(x, 10, 4);
-        for(float x : c->angles) out << fmt_F(x, 10, 4);
+        for(float x : c->lengths) out << Number_Field(x, 10, 4);
+        for(float x : c->angles) out << Number_Field(x, 10, 4);
         out << " COLOR";
-        for(float x : c->colour) out << fmt_F(x, 7, 3);
+        for(float x : c->colour) out << Number_Field(x, 7, 3);
         out << (c->multiple ? " MULTIPLE" : "         ") << (c->hidden ? " NODISPLAY" : "          ") << '\n';
     }
     if(const auto& b = model.Box_Limits()) {
         out << "BOX";
-        for(float x : *b) out << fmt_F(x, 8, 3);
+        for(float x : *b) out << Number_Field(x, 8, 3);
         out << '\n';
     }
     // A molecule's atoms are not folded into the cell: without the card they would not read back.
@@ -87,7 +87,7 @@ void Write_Viewer_Text(const Viewer_Model& model, const View_State& view, std::o
     float angle = 0;
     Vec3 axis{0, 0, 1};
     Quaternion_To_Axis_Angle(orientation, angle, axis);
-    out << "ROTAX " << fmt_F(angle, 9, 3) << fmt_F(axis[0], 9, 5) << fmt_F(axis[1], 9, 5) << fmt_F(axis[2], 9, 5)
+    out << "ROTAX " << Number_Field(angle, 9, 3) << Number_Field(axis[0], 9, 5) << Number_Field(axis[1], 9, 5) << Number_Field(axis[2], 9, 5)
         << '\n';
     if(const auto& g = model.Viewer_Space_Group()) {
         const std::string symbol = g->HM_Symbol.trimmed();

@@ -429,16 +429,40 @@ TEST(Structure_File, TheEnginesFileAndALibraryKeywordFile) {
     EXPECT_NEAR(f.model.Cell()->lengths[2], 2.9587f, 1e-5f);
 }
 
+// A file the fuzz target found (first byte: the orientation asked for, then the file): what the writer
+// makes of its model reads back as the same model, and is written the same again.
+TEST(Structure_File, WrittenModelReadsBackAsWritten) {
+    std::string bytes;
+    ASSERT_TRUE(Tessera::read_regular_file(std::string(TESSERA_TEST_DATA) + "/roundtrip_atom_count.bin", bytes));
+    ASSERT_FALSE(bytes.empty());
+    Fixture f;
+    Quaternion q{1, 0, 0, 0};
+    f.read(std::string_view(bytes).substr(1), (bytes[0] & 1) ? &q : nullptr);
+    const std::string first = f.write(q);
+    Fixture g;
+    Quaternion q2{1, 0, 0, 0};
+    g.read(first, &q2);
+    EXPECT_EQ(g.model.Atoms().size(), f.model.Atoms().size()) << first;
+    EXPECT_EQ(g.model.Magnetic_Atoms().size(), f.model.Magnetic_Atoms().size()) << first;
+    for(std::size_t i = 0; i < std::min(g.model.Atoms().size(), f.model.Atoms().size()); ++i)
+        EXPECT_EQ(g.model.Atoms()[i].label, f.model.Atoms()[i].label) << i;
+    EXPECT_EQ(g.write(q2), first);
+}
+
 TEST(Structure_File, CommandLineNames) {
     const std::pair<const char*, const char*> cases[] = {
         {"\"my structure\"", "my structure.prx"},
         {"rutile.TSL", "rutile.TSL"},
         {"old.PRX.bak", "old.PRX.bak"},
         {"plain", "plain.prx"},
+        {"PbSO4-Wyckoff.cif", "PbSO4-Wyckoff.cif"}, // another kind: kept, the window says what it reads
+        {"../jobs.d/plain", "../jobs.d/plain.prx"},
         {"  \"spaced\"  ", "spaced.prx"},
         {"", ""},
     };
     for(const auto& [in, out] : cases) EXPECT_EQ(Structure_File_Argument(in), out) << in;
+    for(const char* name : {"a.prx", "B.TSL", "old.PRX.bak", "../x.d/plain"}) EXPECT_TRUE(Is_Structure_File_Name(name)) << name;
+    for(const char* name : {"PbSO4-Wyckoff.cif", "x.prx.d/y.cif", "pbso4.pcr"}) EXPECT_FALSE(Is_Structure_File_Name(name)) << name;
 }
 
 } // namespace

@@ -320,6 +320,13 @@ bool Open_File(Program& p, const std::string& name, bool orientation, bool show_
     viewer::Quaternion q = p.view.View_Quaternion;
     if(orientation) o.orientation = &q;
     std::string why;
+    if(!viewer::Is_Structure_File_Name(name)) {
+        // another kind of file is never scanned as a structure file: say which kinds are read
+        why = "Cannot read " + name + ": Prismel reads structure files (.prx, .tsl) only";
+        Status(p, why);
+        gk::message_box(gk::Box_Buttons::Ok, gk::Box_Icon::Exclamation, 1, why, "Open");
+        return false;
+    }
     if(!viewer::Read_Viewer_File(*p.model, p.view, name, o, &why)) {
         Status(p, why);
         if(show_box) gk::message_box(gk::Box_Buttons::Ok, gk::Box_Icon::Exclamation, 1, why, "Open");

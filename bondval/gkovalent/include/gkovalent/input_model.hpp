@@ -3,6 +3,7 @@
 // model, the CIF import, and the argument vectors that start Kovalent and VESTA.
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,10 @@ struct Input_Model {
     TSML_Structure_Files::SpaceGroup_Type Group;
     TSML_Structure_Files::Atom_List_Type Atom_List;
     bool Check_Failed = false;
+    // The file as read and the records the model gave then, by kind: a save keeps every line of a kind
+    // the form did not change, and every line it does not understand.
+    std::vector<std::string> Source_Lines;
+    std::map<std::string, std::vector<std::string>> Records_As_Read;
 };
 
 // The defaults; code, path and working directory blank; the lists and the file lines freed. The map
@@ -67,7 +72,9 @@ std::string Operator_List_Text(const Input_Model& m, const Run_State& run);
 // refuses the file or it holds no atom.
 bool Read_Input_Tsl(Input_Model& m, const Run_State& run, const Message_Sink& messages = {});
 
-// The lines written for the model, in order.
+// The lines written for the model, in order. For a model read from a file, that file's lines: those of
+// a kind of record the form changed replaced by the model's, the rest (comments and instructions the
+// form does not hold) as they were; records the file lacked added at the end.
 std::vector<std::string> Input_Tsl_Lines(const Input_Model& m);
 // Writes <Input_Code>.tsl in the current folder through a temporary beside it; false after an
 // "Error Message" box naming the file.

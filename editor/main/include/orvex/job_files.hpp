@@ -31,6 +31,7 @@ struct Editor_Session {
     bool Model_Valid = false;   // false after a failed read until a read or New succeeds
     File_Stamp File_Snapshot;   // when last read or written; exists false: not taken
     std::string baseline;       // the write sequence's text at the last read or write (changed mark)
+    bool Aut_Switched_On = false; // the file read had Aut 0: the editor numbers the codes itself
 
     Editor_Session();
     std::string control_file() const { return job + ".pcr"; }

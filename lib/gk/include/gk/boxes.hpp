@@ -7,7 +7,8 @@
 
 namespace gk {
 
-enum class Box_Buttons { Ok = 0, Ok_Cancel = 1, Yes_No = 3 };
+// Save_Discard_Cancel answers 1 Save, 2 Discard, 3 Cancel (also the box's close button).
+enum class Box_Buttons { Ok = 0, Ok_Cancel = 1, Yes_No = 3, Save_Discard_Cancel = 4 };
 enum class Box_Icon { None = 0, Stop = 1, Question = 2, Exclamation = 3, Information = 4 };
 
 // Character 13 in the text breaks the line; other control characters are shown as blanks.

@@ -1,8 +1,8 @@
 // Starting other programs, always from an argument vector and never through a shell. A command line
 // in the programs' form (program, then arguments; arguments holding blanks in double quotes) is split
 // by the layer itself, so a name holding blanks, quotes, ';', '$( )' or '*' reaches the program as one
-// argument and runs nothing else. A bare program name is looked up in the running program's own
-// folder first, then in PATH.
+// argument and runs nothing else. A bare program name is looked up in the folders of program_folders(),
+// then in PATH.
 #pragma once
 
 #include <optional>
@@ -44,7 +44,12 @@ struct Run_Result {
 
 Run_Result run_command(std::string_view line, const Run_Options& options = {});
 Run_Result run_program(const std::vector<std::string>& argv, const Run_Options& options = {});
-// The path a program name resolves to ("" when not found).
+// Where the suite's programs are looked for, in order: the running program's own folder; for a program
+// of a build tree, that build's bin/, refine/console/, corvalin/ and tools/; the install folder
+// ($CORVALIN/bin, then $CORVALIN); the install prefix's bin/.
+std::vector<std::string> program_folders();
+// The path a program name resolves to: a name with a '/' as it is, a bare name in program_folders()
+// and then PATH ("" when not found).
 std::string find_program(std::string_view name);
 
 } // namespace gk

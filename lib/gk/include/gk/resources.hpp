@@ -18,6 +18,7 @@ struct Menu_Item {
     bool separator = false;
     bool checked = false; // start state of a checkable item
     bool checkable = false;
+    std::string shortcut; // "Ctrl+S": a key of the window that sends the command, shown beside the item
 };
 
 struct Menu_Resource {

@@ -63,6 +63,7 @@ std::string probe(const Image& image, int x, int y, std::uint32_t rgb, int toler
 // w window, c r a grid cell's column and row; relative expected files and golden images are found
 // beside the script, snapshots and other files in the program's working folder.
 //   command n [window w]          press d b                  type d f "text"
+//   key "Ctrl+S" [window w]       (the command of the window's menu shortcut)
 //   set integer|real|check|list|combo|trackbar|tab d f v     set radio d f
 //   cell text d f c r "t"         cell check|option d f c r v
 //   mouse down|up|move w x y [pixels] [button k] [ctrl] [shift]   (a move holds the buttons pressed)
@@ -74,8 +75,9 @@ std::string probe(const Image& image, int x, int y, std::uint32_t rgb, int toler
 //   expect real d f v [tolerance t]     expect state d f disabled|enabled|readonly|hidden
 //   expect cell d f c r "t"             expect cell-state d f c r s
 //   expect cell-colour|cell-background d f c r RRGGBB
-//   expect menu n checked|unchecked|enabled|disabled [window w]    expect status part "t" [window w]
-//   expect box "title" [containing] "text"   (armed for the next box; an OK box needs no answer)
+//   expect menu n checked|unchecked|enabled|disabled [window w]    expect status part [containing] "t" [window w]
+//   expect box "title" [containing] "text"   (armed for the next box; an OK box needs no answer; a box of
+//                                             the start-up, before the first wait, takes the leading ones)
 //   expect info [containing] "t"        expect file "p" exists|missing|same "expected"
 //   snapshot window|dialog n "x.png"
 //   compare "x.png" "golden.png" [threshold n] [share s] [mean m] [mask x y w h]...

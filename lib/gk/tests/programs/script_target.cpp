@@ -1,12 +1,16 @@
 // gk_script_target: a drawing window whose every message goes to messages.txt, for the player's
 // pointer, wheel and timer steps, and two commands that misbehave on purpose (one stops waiting,
-// one crashes), so that the tests see the player catch both.
+// one crashes), so that the tests see the player catch both. With --start it starts each named
+// program through the layer's program search instead, and says where each was found and whether it ran.
 #include <chrono>
+#include <cstdio>
+#include <string>
 #include <csignal>
 #include <fstream>
 #include <thread>
 
 #include "gk/application.hpp"
+#include "gk/command.hpp"
 #include "gk/dialogs.hpp"
 #include "gk/events.hpp"
 #include "gk/resources.hpp"
@@ -47,6 +51,24 @@ gk::Resources resources() {
 
 int main(int argc, char** argv) {
     gk::init(argc, argv);
+    if (argc >= 2 && std::string(argv[1]) == "--start") {
+        int failed = 0;
+        for (int i = 2; i < argc; ++i) {
+            const std::string path = gk::find_program(argv[i]);
+            gk::Run_Options o;
+            o.hidden = true;
+            o.wait = true;
+            o.timeout_ms = 1500; // a windowed program waits for its user: started is enough
+            o.error_box = false;
+            const gk::Run_Result r = gk::run_program({argv[i]}, o);
+            const bool started = r.status != gk::Run_Status::Not_Started;
+            std::printf("%s %s %s\n", argv[i], path.empty() ? "(not found)" : path.c_str(),
+                        started ? "started" : r.message.c_str());
+            failed += started ? 0 : 1;
+        }
+        gk::shutdown();
+        return failed == 0 ? 0 : 1;
+    }
     gk::install_resources(resources());
     gk::Window_Options w;
     w.title = "Script target";

@@ -64,6 +64,8 @@ protected:
         install = root / "install";
         fs::create_directories(install);
         program.host.host.places.corvalin = install.string();
+        // a home of its own: the per-user settings are read first
+        program.host.host.places.home = (root / "home").string();
         gk::init();
         gk::hooks::enable(true);
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,7 @@ constexpr int Max_Atoms = 10;
 struct Smb_Atom {
     std::string Symbol; // 4 characters from the dialog; a sublattice atom read back may hold more
     float X = 0, Y = 0, Z = 0;
+    std::string Species; // the chemical species of an ATOM line; blank: the symbol is written
 };
 
 struct Input_State {
@@ -35,6 +37,10 @@ struct Input_State {
     int Smb_Num_Atoms = 0;
     std::array<Smb_Atom, Max_Atoms> Smb_Atoms{};
     int Input_Error = 0;
+    // The lines of each kind of record as the file held them, and the records the state gave then: a save
+    // writes the file's own lines of every kind the dialog did not change.
+    std::map<std::string, std::vector<std::string>> Lines_As_Read;
+    std::map<std::string, std::vector<std::string>> Records_As_Read;
 };
 
 struct Run_State {

@@ -12,7 +12,8 @@ namespace viewer {
 // after_blank: the field before ends in a blank already.
 inline std::string Number_Field(float x, int w, int d, bool after_blank = false) {
     std::string s = Tessera::fmt_F(x, w, d);
-    if(s.find('*') != std::string::npos) s = Tessera::fmt_F(x, w + 12, d);
+    // as wide as the value needs: a float has at most 39 digits before the point
+    for(int extra = 12; s.find('*') != std::string::npos && extra <= 48; extra += 12) s = Tessera::fmt_F(x, w + extra, d);
     if(!after_blank && (s.empty() || s[0] != ' ')) s.insert(0, 1, ' ');
     return s;
 }

@@ -36,6 +36,9 @@ void Write_Viewer_Text(const Viewer_Model& model, const View_State& view, std::o
 // The magnetic block, "{" to "}", also without magnetic data.
 void Write_Magnetic_Block(const Viewer_Model& model, std::ostream& out);
 
+// True for a name the viewer reads: one with .prx or .tsl (any case) in its file name, or without any
+// extension.
+bool Is_Structure_File_Name(std::string_view name);
 // The structure file named on the command line: quotes removed, ".prx" appended when the name holds
 // neither ".PRX" nor ".TSL" in any case.
 std::string Structure_File_Argument(std::string_view argument);

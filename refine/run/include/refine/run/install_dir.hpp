@@ -30,4 +30,15 @@ std::filesystem::path Install_Dir();
 std::filesystem::path Install_File(std::string_view name, const Install_Places& places);
 std::filesystem::path Install_File(std::string_view name);
 
+// A settings file the programs write (the last folder, the dimensions). It is read from the per-user
+// folder $HOME/.zevra first, then from the install directory.
+std::filesystem::path Settings_Read_File(std::string_view name, const Install_Places& places);
+// Where it is written: the per-user copy when there is one (that is the one read); else the install
+// directory when a file can be written there; else $HOME/.zevra, with a note for the screen.
+struct Settings_Target {
+    std::filesystem::path file;
+    std::string note; // empty unless the install directory was not writable
+};
+Settings_Target Settings_Write_File(std::string_view name, const Install_Places& places);
+
 } // namespace refine
