@@ -29,7 +29,9 @@ def close(got, want, half_digit):
 def run(crvk, job):
     work = pathlib.Path(tempfile.mkdtemp(prefix=f"crvk_{job}_"))
     shutil.copy(HERE / f"{job}.pcr", work / f"{job}.pcr")
-    (work / f"{job}.dat").write_text("10 1 1\n")  # a calculation names a data file that must exist
+    # A calculation names a data file that must exist; a single-crystal one writes its .int there.
+    (work / f"{job}.dat").write_text("10 1 1\n")
+    (work / f"{job}.int").write_text("")
     proc = subprocess.run([str(pathlib.Path(crvk).resolve()), job], cwd=work, stdin=subprocess.DEVNULL,
                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, errors="replace", timeout=300)
     print(f"crvk {job} in {work}: exit status {proc.returncode}")

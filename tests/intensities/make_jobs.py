@@ -12,7 +12,7 @@ cctbx, and the Lorentz, polarisation and magnetic factors written out here in nu
   time of flight       I = Scale * Mult * F^2 * 1/2 * 2 sin(th_bank) * d^4
   energy dispersion    I = Scale * Mult * F^2 * d^2
   single crystal       F^2 of each reflection (scale 1)
-  magnetic             F_M = 0.2695 sum m f_j(s) exp(2 pi i h.r) exp(-B s^2), |F_M perp|^2, with the
+  magnetic             F_M = 0.26954 sum m f_j(s) exp(2 pi i h.r) exp(-B s^2), |F_M perp|^2, with the
                        <j0> form factor of Mn2+ (International Tables C, table 4.4.5.1)
 
 Each job is small (seconds). Run once after changing a job, then commit the .pcr and .ref.json files:
@@ -238,6 +238,117 @@ def tof_job(code, title, p, bank, uni):
     return L, {"kind": "powder", "range": [lo, hi], "reflections": rows}
 
 
+# gamma_n r_e / 2 in 10^-12 cm per muB (CODATA 2018: gamma_n 1.91304273, r_e 2.8179403262 fm).
+P_MAG = 1.91304273 * 0.28179403262 / 2
+# <j0> of Mn2+ (International Tables C, table 4.4.5.1): A, a, B, b, C, c, D.
+J0_MN2 = (0.4220, 17.6840, 0.5948, 6.0050, 0.0043, -0.6090, -0.0219)
+MAGNETIC_PHASE = """!-------------------------------------------------------------------------------
+!  Data for PHASE number:   2  ==> Current R_Bragg for Pattern#  1:     0.00
+!-------------------------------------------------------------------------------
+Magnetic
+!
+!Nat Dis Ang Jbt Isy Str Furth        ATZ     Nvk More
+   2   0   0   1  -1   0   0          0.0000   0   0
+!Contributions (0/1) of this phase to the  1 patterns
+ 1
+!Irf Npr Jtyp  Nsp_Ref Ph_Shift for Pattern#  1
+   0   5    1      0      0
+! Pr1    Pr2    Pr3   Brind.   Rmua   Rmub   Rmuc     for Pattern#  1
+  0.000  0.000  1.000  1.000  0.000  0.000  0.000
+P -1                     <--Space group symbol
+!Nsym Cen Laue MagMat
+   1   1   1   1
+SYMM x,y,z
+MSYM u,v,w,0.0
+!Atom   Typ  Mag Vek    X      Y      Z       Biso    Occ      Rx      Ry      Rz
+!     Ix     Iy     Iz    beta11  beta22  beta33    MagPh
+Mn1    MMN2   1  0 0.00000 0.00000 0.00000 0.50000 1.00000   3.000   0.000   2.000
+                  0.00    0.00    0.00    0.00     0.00    0.00    0.00    0.00
+  0.000   0.000   0.000   0.000   0.000   0.000  0.00000
+    0.00    0.00    0.00    0.00    0.00    0.00     0.00
+Mn2    MMN2   1  0 0.50000 0.50000 0.50000 0.50000 1.00000  -3.000   0.000  -2.000
+                  0.00    0.00    0.00    0.00     0.00    0.00    0.00    0.00
+  0.000   0.000   0.000   0.000   0.000   0.000  0.00000
+    0.00    0.00    0.00    0.00    0.00    0.00     0.00"""
+MAGNETIC_ATOMS = [((0.0, 0.0, 0.0), (3.0, 0.0, 2.0), 0.5), ((0.5, 0.5, 0.5), (-3.0, 0.0, -2.0), 0.5)]
+
+
+def magnetic_job(code):
+    """A body-centred antiferromagnet, k = 0: the nuclear phase in I 4/m m m and the moments in a P 1
+    phase of the same cell, sharing the scale (Mn1 (0,0,0) with (3, 0, 2) muB along a, b, c, Mn2 at the
+    body centre with the opposite moment)."""
+    lam, tt_min, tt_max, scale = 2.4, 10.0, 150.0, 10.0
+    nuc = Phase("Nuclear", "I 4/m m m", "I 4/m m m", (4.0, 4.0, 6.0, 90, 90, 90), [("Mn", "Mn", 0, 0, 0, 0.5)], scale)
+    lines, ref = cw_job(code, "Body-centred antiferromagnet, k = 0: I 4/m m m nuclear phase and P 1 magnetic phase",
+                        [nuc], "neutron", lam, tt_min, tt_max)
+    lines[4] = "   2   0   0   0   0   0   0"
+    at = lines.index("!  2Th1/TOF1    2Th2/TOF2  Pattern to plot")
+    profile = lines[lines.index("!-------> Profile Parameters for Pattern #  1"):at]
+    lines[at:at] = MAGNETIC_PHASE.split("\n") + profile
+    cell = np.array(nuc.cell[:3])
+    d_min = lam / (2 * math.sin(math.radians(min(tt_max + 5, 179.0) / 2)))
+    d_max = lam / (2 * math.sin(math.radians(tt_min / 2)))
+    n = [int(c / d_min) + 1 for c in cell]
+    A, a, B, b, C, c, D = J0_MN2
+    for h in range(-n[0], n[0] + 1):
+        for k in range(-n[1], n[1] + 1):
+            for l in range(-n[2], n[2] + 1):
+                hkl = np.array([h, k, l])
+                # One of each Friedel pair, the one the triclinic list keeps is either.
+                if (h, k, l) <= (0, 0, 0) and (-h, -k, -l) != (h, k, l) and (-h, -k, -l) > (h, k, l) or (h, k, l) == (0, 0, 0):
+                    continue
+                q = hkl / cell  # orthogonal axes: the scattering vector in 1/A
+                d = 1 / np.linalg.norm(q)
+                if not d_min < d < d_max:
+                    continue
+                s2 = 1 / (4 * d * d)
+                f = A * math.exp(-a * s2) + B * math.exp(-b * s2) + C * math.exp(-c * s2) + D
+                F = np.zeros(3, complex)
+                for r, m, biso in MAGNETIC_ATOMS:
+                    F += P_MAG * f * math.exp(-biso * s2) * np.array(m) * np.exp(2j * math.pi * hkl.dot(r))
+                e = q / np.linalg.norm(q)
+                Fp = F - e * e.dot(F)
+                f2 = float(np.vdot(Fp, Fp).real)
+                th = math.asin(lam / (2 * d))
+                tt = math.degrees(2 * th)
+                I = scale * 2 * f2 / (2 * math.sin(th) ** 2 * math.cos(th))
+                ref["reflections"].append({"phase": 2, "hkl": [[h, k, l], [-h, -k, -l]], "mult": 2, "d": d, "F2": f2,
+                                           "I": I, "inside": tt_min + 0.5 < tt < tt_max - 0.5})
+    return lines, ref
+
+
+def single_crystal_job(code, p, lam):
+    """Neutron single-crystal intensities (Cry 4) of one phase, written to <code>.int."""
+    L = ["%s, neutron single crystal %.2f A" % (p.name, lam),
+         "NPATT      1       1 <- Flags for patterns (1:refined, 0: excluded)", "W_PAT   1.000",
+         "!Nph Dum Ias Nre Cry Opt Aut", "   1   0   0   0   4   0   0",
+         "!Job Npr Nba Nex Nsc Nor Iwg Ilo Res Ste Uni Cor Anm Int",
+         "   3   0   0   0   0   0   0   0   0   0   0   0   0   1  !-> Patt#: 1", "!",
+         "!File names of data(patterns) files", code + ".int", "!", "!Mat Pcr NLI Rpa Sym Sho", "   0   0   0   0   0   0",
+         "!Ipr Ppl Ioc Ls1 Ls2 Ls3 Prf Ins Hkl Fou Ana", "   0   0   1   0   4   0   0   0   0   0   0  !-> Patt#: 1", "!",
+         "!NCY  Eps  R_at  R_an  R_pr  R_gl", "  1  0.10  1.00  1.00  1.00  1.00", "!", "!",
+         "       0    !Number of refined parameters"]
+    head = phase_head(p, 1, 7, 3)
+    head[head.index("   0   7    3      0      0")] = "   4   7    3      0      0"
+    head[head.index("  0.000  0.000  1.000  1.000  0.000  0.000  0.000")] = "  0.000  0.000  1.000  1.000  1.000  0.000  0.000"
+    L += head
+    L += ["!-------> Scale, Extinction and  Cell Parameters for Pattern #  1", "!  Scale Factors",
+          "!   Sc1        Sc2         Sc3         Sc4         Sc5         Sc6   Num_ScaleFact",
+          "   1.000       0.000       0.000       0.000       0.000       0.000         1",
+          "        0.00        0.00        0.00        0.00        0.00        0.00", "!  Extinction Parameters",
+          "! Ext1       Ext2       Ext3       Ext4       Ext5       Ext6       Ext7   Ext-Model",
+          "  0.000      0.000      0.000      0.000      0.000      0.000      0.000       1",
+          "       0.00       0.00       0.00       0.00       0.00       0.00       0.00"] + cell_lines(p) + [
+          "! x-Lambda/2  +          Not yet used parameters", "     0.00000     0.00000     0.00000     0.00000     0.00000",
+          "        0.00        0.00        0.00        0.00        0.00", "! Parameters for Single X-tal calculations",
+          "! Lambda   itypd    ipow    Polarp    Polarm  UB_mat", "  %6.4f       0       0   0.00000   0.00000    0" % lam,
+          "!  2Th1/TOF1    2Th2/TOF2  Pattern to plot", "       2.000      60.000       1"]
+    rows = p.reflections("neutron", lam / 2 * 0.999, 100.0)
+    for r in rows:
+        r["phase"] = 1
+    return L, {"kind": "single crystal", "reflections": rows}
+
+
 def write(code, lines, ref):
     (HERE / (code + ".pcr")).write_text("\n".join(lines) + "\n")
     for r in ref["reflections"]:
@@ -305,6 +416,8 @@ def main():
         code = "tof_%d" % bank
         jobs.append((code, tof_job(code, "NaCl, neutron time of flight, bank %.0f deg" % bank, nacl(10.0), bank, 1)))
     jobs.append(("energy_dispersive", tof_job("energy_dispersive", "NaCl, energy dispersion, 2theta 10 deg", nacl(10.0), 10.0, 2)))
+    jobs.append(("magnetic_centred", magnetic_job("magnetic_centred")))
+    jobs.append(("single_crystal", single_crystal_job("single_crystal", nacl(1.0), 1.2)))
     for code, (lines, ref) in jobs:
         write(code, lines, ref)
     print("\n".join(c for c, _ in jobs))
