@@ -317,6 +317,59 @@ def magnetic_job(code):
     return lines, ref
 
 
+JOINT_PHASE = """Nuclear and magnetic
+!
+!Nat Dis Ang Jbt Isy Str Furth        ATZ     Nvk More
+   1   0   0  10   0   0   0          0.0000   0   0
+!Contributions (0/1) of this phase to the  1 patterns
+ 1
+!Irf Npr Jtyp  Nsp_Ref Ph_Shift for Pattern#  1
+   0   5    3      0      0
+! Pr1    Pr2    Pr3   Brind.   Rmua   Rmub   Rmuc     for Pattern#  1
+  0.000  0.000  1.000  1.000  0.000  0.000  0.000
+!
+I 4                  Magnetic symmetry below
+! Time Reversal Operations on Crystal Space Group
+  1  1  1  1
+!Atom   Typ    Mag Vek      X         Y         Z       Biso      Occ    N_type  Spc/Fftype /Line below:Codes
+!       Rx       Ry        Rz        Ix        Iy        Iz      MagPh  / Line below:Codes
+!      beta11   beta22   beta33   beta12   beta13   beta23  / Line below:Codes
+Mn     MMN2      1  0    0.00000   0.00000   0.00000   0.50000   0.25000    1    0
+                            0.00      0.00      0.00      0.00      0.00
+     0.00000   0.00000   3.00000   0.00000   0.00000   0.00000   0.00000 <-MagPar
+        0.00      0.00      0.00      0.00      0.00      0.00      0.00"""
+
+
+def joint_job(code):
+    """One phase that holds structure and moments (Jbt 10) in a body-centred crystal group: a
+    ferromagnet in I 4, Mn at the origin with 3 muB along c; its F^2 is |F_N|^2 + |F_M perp|^2."""
+    lam, tt_min, tt_max, scale = 2.4, 10.0, 150.0, 10.0
+    nuc = Phase("Nuclear and magnetic", "I 4", "I 4", (4.0, 4.0, 6.0, 90, 90, 90), [("Mn", "Mn", 0, 0, 0, 0.5)], scale)
+    lines, ref = cw_job(code, "Ferromagnet in I 4 as one nuclear and magnetic phase, CW neutrons 2.4 A", [nuc], "neutron",
+                        lam, tt_min, tt_max)
+    first = lines.index("Nuclear and magnetic")
+    last = lines.index("!-------> Profile Parameters for Pattern #  1")
+    lines[first:last] = JOINT_PHASE.split("\n")
+    A, a, B, b, C, c, D = J0_MN2
+    cell = np.array(nuc.cell[:3])
+    for r in ref["reflections"]:
+        hkl = np.array(r["hkl"][0])
+        d = r["d"]
+        s2 = 1 / (4 * d * d)
+        f = A * math.exp(-a * s2) + B * math.exp(-b * s2) + C * math.exp(-c * s2) + D
+        F = np.zeros(3, complex)
+        for x in ((0, 0, 0), (0.5, 0.5, 0.5)):
+            F += P_MAG * f * math.exp(-0.5 * s2) * np.array([0.0, 0.0, 3.0]) * np.exp(2j * math.pi * hkl.dot(x))
+        q = hkl / cell
+        e = q / np.linalg.norm(q)
+        Fp = F - e * e.dot(F)
+        f2m = float(np.vdot(Fp, Fp).real)
+        th = math.asin(lam / (2 * d))
+        r["F2"] += f2m
+        r["I"] = scale * r["mult"] * r["F2"] / (2 * math.sin(th) ** 2 * math.cos(th))
+    return lines, ref
+
+
 def single_crystal_job(code, p, lam):
     """Neutron single-crystal intensities (Cry 4) of one phase, written to <code>.int."""
     L = ["%s, neutron single crystal %.2f A" % (p.name, lam),
@@ -417,6 +470,7 @@ def main():
         jobs.append((code, tof_job(code, "NaCl, neutron time of flight, bank %.0f deg" % bank, nacl(10.0), bank, 1)))
     jobs.append(("energy_dispersive", tof_job("energy_dispersive", "NaCl, energy dispersion, 2theta 10 deg", nacl(10.0), 10.0, 2)))
     jobs.append(("magnetic_centred", magnetic_job("magnetic_centred")))
+    jobs.append(("joint_centred", joint_job("joint_centred")))
     jobs.append(("single_crystal", single_crystal_job("single_crystal", nacl(1.0), 1.2)))
     for code, (lines, ref) in jobs:
         write(code, lines, ref)
