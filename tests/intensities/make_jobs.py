@@ -340,16 +340,39 @@ Mn     MMN2      1  0    0.00000   0.00000   0.00000   0.50000   0.25000    1   
         0.00      0.00      0.00      0.00      0.00      0.00      0.00"""
 
 
-def joint_job(code):
-    """One phase that holds structure and moments (Jbt 10) in a body-centred crystal group: a
-    ferromagnet in I 4, Mn at the origin with 3 muB along c; its F^2 is |F_N|^2 + |F_M perp|^2."""
+# The same phase given by its magnetic group I4 (BNS 79.25), written out operator by operator with its
+# centring vector (Isy 2).
+JOINT_GROUP = """I4  number: 79.25     <--Magnetic Space group symbol (BNS symbol & number)
+Transform to standard: a,b,c;0,0,0     <--Basis transformation from current to standard
+Parent Space Group: I4  IT_number:   79    <--Non-magnetic Parent Group
+! Nsym   Cen  N_Clat N_Ant
+   4   1   1   0
+! Centring vectors
+  0.50000  0.50000  0.50000
+! Operators
+  1 x,y,z                  mx,my,mz   +1
+  2 -x,-y,z                -mx,-my,mz   +1
+  3 -y,x,z                 -my,mx,mz   +1
+  4 y,-x,z                 my,-mx,mz   +1"""
+
+
+def joint_job(code, magnetic_group=False):
+    """One phase that holds structure and moments (Jbt 10) in a body-centred group: a ferromagnet in
+    I 4 (its crystal group with the time reversal of each operator, or its magnetic group), Mn at the
+    origin with 3 muB along c; its F^2 is |F_N|^2 + |F_M perp|^2."""
     lam, tt_min, tt_max, scale = 2.4, 10.0, 150.0, 10.0
     nuc = Phase("Nuclear and magnetic", "I 4", "I 4", (4.0, 4.0, 6.0, 90, 90, 90), [("Mn", "Mn", 0, 0, 0, 0.5)], scale)
     lines, ref = cw_job(code, "Ferromagnet in I 4 as one nuclear and magnetic phase, CW neutrons 2.4 A", [nuc], "neutron",
                         lam, tt_min, tt_max)
     first = lines.index("Nuclear and magnetic")
     last = lines.index("!-------> Profile Parameters for Pattern #  1")
-    lines[first:last] = JOINT_PHASE.split("\n")
+    phase = JOINT_PHASE
+    if magnetic_group:
+        a = phase.index("I 4                  Magnetic symmetry below")
+        b = phase.index("!Atom   Typ    Mag Vek")
+        phase = phase[:a] + JOINT_GROUP + "\n" + phase[b:]
+        phase = phase.replace("   1   0   0  10   0   0   0", "   1   0   0  10   2   0   0")
+    lines[first:last] = phase.split("\n")
     A, a, B, b, C, c, D = J0_MN2
     cell = np.array(nuc.cell[:3])
     for r in ref["reflections"]:
@@ -471,6 +494,7 @@ def main():
     jobs.append(("energy_dispersive", tof_job("energy_dispersive", "NaCl, energy dispersion, 2theta 10 deg", nacl(10.0), 10.0, 2)))
     jobs.append(("magnetic_centred", magnetic_job("magnetic_centred")))
     jobs.append(("joint_centred", joint_job("joint_centred")))
+    jobs.append(("joint_centred_group", joint_job("joint_centred_group", True)))
     jobs.append(("single_crystal", single_crystal_job("single_crystal", nacl(1.0), 1.2)))
     for code, (lines, ref) in jobs:
         write(code, lines, ref)
