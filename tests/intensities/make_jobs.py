@@ -109,7 +109,7 @@ def atom_block(p):
     return out
 
 
-def phase_head(p, k, npr, jtyp, nph_patterns=1):
+def phase_head(p, k, npr, jtyp):
     return ["!-------------------------------------------------------------------------------",
             "!  Data for PHASE number:  %2d  ==> Current R_Bragg for Pattern#  1:     0.00" % k,
             "!-------------------------------------------------------------------------------",
@@ -294,8 +294,8 @@ def magnetic_job(code):
         for k in range(-n[1], n[1] + 1):
             for l in range(-n[2], n[2] + 1):
                 hkl = np.array([h, k, l])
-                # One of each Friedel pair, the one the triclinic list keeps is either.
-                if (h, k, l) <= (0, 0, 0) and (-h, -k, -l) != (h, k, l) and (-h, -k, -l) > (h, k, l) or (h, k, l) == (0, 0, 0):
+                # One of each Friedel pair (the triclinic list may keep either), and not 0 0 0.
+                if (h, k, l) <= (-h, -k, -l):
                     continue
                 q = hkl / cell  # orthogonal axes: the scattering vector in 1/A
                 d = 1 / np.linalg.norm(q)
