@@ -400,13 +400,12 @@ bool User_Operators::run() {
     const std::string lattice_symbol = isy == 0 ? ph.Phase_SpaceGroup(p).Lattice_Letter.str() : symbol_;
     TSML_Symmetry::Lattice_Trans_From_Symbol(lattice_symbol, lattice_);
     if (Err_Symmetry.Err_Flag) return library_failure(r_, Err_Symmetry.message(), symbol_line);
-    int L = std::max(1, lattice_.Work_Lattice_Count);
-    if (ph.MagMat(p) == 0) {
-        ph.Sym_Mult(p) = static_cast<float>(L * ph.Cen(p));
-        L = 1;
-    } else {
-        ph.Sym_Mult(p) = static_cast<float>(L);
-    }
+    // The kernels sum over one operator of each centring set and multiply by Sym_Mult, which holds the
+    // centring count: an operator that differs from a kept one by a centring translation is left out
+    // whatever the kind of phase, or a centred lattice counts its translations twice (|F| L times too
+    // large, as the full operator list of a symbol would give).
+    const int L = std::max(1, lattice_.Work_Lattice_Count);
+    ph.Sym_Mult(p) = static_cast<float>(ph.MagMat(p) == 0 ? L * ph.Cen(p) : L);
     ph.Sym_Mult_Sq(p) = Tessera::nint32(ph.Sym_Mult(p) * ph.Sym_Mult(p));
     const bool hexagonal = ph.Laue(p) >= 8 && ph.Laue(p) <= 12;
     first_ref_ = hexagonal ? 25 : 1;

@@ -286,13 +286,15 @@ TEST(PhaseHeader, FourthPhaseWithDomainsKeepsThem) {
     EXPECT_FLOAT_EQ(st->Rec.Magdom_Set[2].Dom[0].Dom_Pop[1], 0.5f);
 }
 
-TEST(PhaseSymmetry, CentredOperatorsDroppedOnlyWithMagneticMatrices) {
+// An operator that differs from a kept one by a centring translation is left out for every kind of
+// phase: Sym_Mult already holds the centring count, so keeping it would count the translation twice.
+TEST(PhaseSymmetry, CentredOperatorsDropped) {
     const std::string ops = "C 2/m\n   3   1   3   1\n"
                             "   1   0   0  0.0   0   1   0  0.0   0   0   1  0.0\n   1   0   0   0   1   0   0   0   1  0.0\n"
                             "  -1   0   0  0.0   0   1   0  0.0   0   0  -1  0.0\n  -1   0   0   0   1   0   0   0  -1  0.0\n"
                             "   1   0   0  0.5   0   1   0  0.5   0   0   1  0.0\n   1   0   0   0   1   0   0   0   1  0.5\n";
     struct Case { int jbt; int kept; };
-    for (Case c : {Case{1, 2}, Case{0, 3}}) {
+    for (Case c : {Case{1, 2}, Case{0, 2}}) {
         SCOPED_TRACE(c.jbt);
         auto st = fresh_state({});
         std::string text = single_block("   1   0   0 0.0 0.0 1.0" + Tessera::fmt_I(c.jbt, 4) + "   0   1", ops);

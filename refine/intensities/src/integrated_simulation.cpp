@@ -200,12 +200,16 @@ float Sfac_Atoms_Direct(Engine_State& st, int n, int j_top, int j, int ph, int o
     }
     auto& D = st.Dyn;
     const int irf = st.PP.Irf(ph, n);
+    // ASFA and BSFA hold the whole structure factor, as the crystal kernel keeps them (see there).
+    const double amp = whole_group ? 1.0 : st.Ph.Sym_Mult(ph);
     if (irf == 3 || irf == -4) {
-        A1 += D.ASFA(j, n);
-        B1 += D.BSFA(j, n);
+        if (amp != 0.0) {
+            A1 += D.ASFA(j, n) / amp;
+            B1 += D.BSFA(j, n) / amp;
+        }
     } else {
-        D.ASFA(j, n) = float(A1 - B2);
-        D.BSFA(j, n) = float(A2 + B1);
+        D.ASFA(j, n) = float(amp * (A1 - B2));
+        D.BSFA(j, n) = float(amp * (A2 + B1));
     }
     double F2 = A1 * A1 + A2 * A2 + B1 * B1 + B2 * B2;
     if (std::abs(irf) == 4 && std::abs(st.PP.iPow(ph, n)) < 2) F2 += 2 * (A2 * B1 - B2 * A1);

@@ -54,6 +54,7 @@ struct Integrated_Job {
         const auto& G = S.Ph.Phase_SpaceGroup(1);
         S.Ph.Nsym(1) = G.Ops.empty() ? 1 : int(G.Ops.size());
         S.Ph.Cen(1) = 1;
+        S.Ph.Sym_Mult(1) = 1.0f;
         S.Ph.Sym_Mult_Sq(1) = 1;
         S.PP.Irf(1, 1) = 4;
         S.PP.Contrib(1, 1) = 1;

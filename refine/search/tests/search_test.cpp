@@ -240,6 +240,11 @@ TEST(Tabulated, NoAtomsAndTheFixedPart) {
     Sfac_Atoms_Tabulated(S, 1, r, r, 1, 1, 0, 0, 1, {1, 0, 0}, 0.01f, I);
     EXPECT_FLOAT_EQ(I, 25.0f);
     EXPECT_EQ(S.Dyn.ASFA(r, 1), 3.0f); // the fixed part is kept
+    // The fixed part is the whole structure factor, whatever the centring and inversion factor.
+    S.Ph.Sym_Mult(1) = 8.0f;
+    S.Ph.Sym_Mult_Sq(1) = 64;
+    Sfac_Atoms_Tabulated(S, 1, r, r, 1, 1, 0, 0, 1, {1, 0, 0}, 0.01f, I);
+    EXPECT_FLOAT_EQ(I, 25.0f);
 }
 
 // ---------------------------------------------------------------- places and store

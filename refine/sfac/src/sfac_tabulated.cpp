@@ -207,12 +207,18 @@ void Sfac_Atoms_Tabulated(Engine_State& st, int n, int last, int r, int ph, int 
 #endif
     float S1 = sums.S1, S2 = sums.S2, S3 = sums.S3, S4 = sums.S4;
     const int irf = st.PP.Irf(ph, n);
+    // The sums run over one operator of each centring and inversion set; ASFA and BSFA hold the whole
+    // structure factor, as the crystal kernel keeps them: a fixed part is divided by Sym_Mult before
+    // it joins the sums, and the stored factor is multiplied by it.
+    const float amp = st.Ph.Sym_Mult(ph);
     if (irf == 3 || irf == -4) {
-        S1 += D.ASFA(r, n);
-        S3 += D.BSFA(r, n);
+        if (amp != 0.0f) {
+            S1 += D.ASFA(r, n) / amp;
+            S3 += D.BSFA(r, n) / amp;
+        }
     } else {
-        D.ASFA(r, n) = S1 - S4;
-        D.BSFA(r, n) = S3 + S2;
+        D.ASFA(r, n) = amp * (S1 - S4);
+        D.BSFA(r, n) = amp * (S3 + S2);
     }
     float I = S1 * S1 + S2 * S2 + S3 * S3 + S4 * S4;
     if (std::abs(irf) == 4 && std::abs(st.PP.iPow(ph, n)) < 2) I += 2.0f * (S2 * S3 - S1 * S4);
