@@ -142,7 +142,8 @@ Lp_Pattern_Items Lp_Items_Of(const Engine_State& st, int p) {
     c.muR = {s.muR(1, p), s.muR(2, p)};
     c.Cthm = s.Cthm(p);
     c.Rpolarz = s.Rpolarz(p);
-    c.Tof_2Theta = s.Bank_2Theta(p);
+    // The working value 2 sin(theta) of the bank, not the angle kept for the listing.
+    c.Tof_2Theta = s.Glb_Par(9, p);
     const auto& rmua = st.PP.Rmua;
     c.RMua = std::span<const float>(&rmua(1, p), std::size_t(std::clamp(st.Ctl.NPHASE, 0, rmua.extent(1))));
     return c;

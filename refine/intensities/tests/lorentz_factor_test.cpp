@@ -123,7 +123,8 @@ TEST(LorentzFactor, ItemsOfAPatternFromTheState) {
     p.Rpolarz(2) = 0.5f;
     p.Sent0(2) = 3.0f;
     p.PSD(2) = 1.0f;
-    p.Bank_2Theta(2) = 1.7f;
+    p.Bank_2Theta(2) = 145.0f;
+    p.Glb_Par(9, 2) = 1.7f;
     st->PP.Rmua(1, 2) = 0.03f;
     st->PP.Rmua(2, 2) = 0.05f;
     const refine::Lp_Pattern_Items c = refine::Lp_Items_Of(*st, 2);
