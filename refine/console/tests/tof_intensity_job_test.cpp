@@ -1,6 +1,6 @@
 // Time-of-flight intensities of crvk jobs against a calculation outside the engine (cctbx structure
 // factors, the Lorentz factor 1/2 * 2 sin(theta_bank) * d^4 written out in numpy): the listed Icalc at two
-// bank angles.
+// bank angles, and the scale refined from a wrong starting cell on a pattern made in numpy.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -53,6 +53,24 @@ TEST(TofIntensityJob, ListedIntensityHasTheLorentzFactorOfTheBank) {
         if (rc == 77) TESSERA_PEER_SKIP() << "no python3-cctbx";
         EXPECT_EQ(rc, 0) << code;
     }
+}
+
+// A pattern made in numpy from a = 4.0 and scale 1000, refined from a = 4.008: the scale comes back at
+// 1000, not at 1000 (4 / 4.008)^4 = 992 as with the intensity factor of the starting cell.
+TEST(TofIntensityJob, ScaleRefinedFromAWrongCellComesBackRight) {
+    if (!fs::exists("/usr/bin/python3")) TESSERA_PEER_SKIP() << "no /usr/bin/python3";
+    Test_Support::Scratch_Dir dir{"tof_frozen"};
+    const int rc = python({Data + "make_pattern.py", dir.file("cell.dat"), "145", "1000", "4.0"});
+    if (rc == 77) TESSERA_PEER_SKIP() << "no python3-cctbx";
+    ASSERT_EQ(rc, 0);
+    write_job(dir.path(), "cell",
+              {{"@JOB", "1"}, {"@NCY", " 15"}, {"@NPAR", "2"}, {"@BANK", "145.000"}, {"@SCALE", "900.000"},
+               {"@SCODE", "11.00000"}, {"@CELL", "4.008000"}, {"@ACODE", "21.00000"}});
+    console_tests::Run_Crvk_Job(dir.path(), "cell");
+    const auto r = crvk_job::Refined(Test_Support::Text_Lines(Test_Support::File_Text(dir.file("cell.out"))));
+    ASSERT_TRUE(r.count("Scale_ph1_pat1") && r.count("Cell_A_ph1_pat1"));
+    EXPECT_NEAR(r.at("Cell_A_ph1_pat1").first, 4.0, 2e-5);
+    EXPECT_NEAR(r.at("Scale_ph1_pat1").first, 1000.0, 0.2);
 }
 
 } // namespace

@@ -36,4 +36,11 @@ float Lorentz_Polarization_Factor(const Lp_Pattern_Items& c, int phase, float x1
 // time-of-flight factor; Rmua of phases 1 .. NPHASE). The correction table and polynomial are left to the caller, which loads them.
 Lp_Pattern_Items Lp_Items_Of(const Engine_State& st, int p);
 
+// The intensity factor (REFS column 3) of every reflection of powder pattern n made again at the
+// phase's current cell: column 4 holds the d it was made at (sin^2(theta) for a two-theta reflection
+// not yet stepped), the factor takes the ratio of L at the two, and column 4 is left holding the
+// current d. The cycles call it for each pattern before the pass, so that d^4 (time of flight), d^2
+// (energy) and the Lorentz-polarization factor follow a refined cell.
+void Refresh_Intensity_Factors(Engine_State& st, int n);
+
 } // namespace refine
