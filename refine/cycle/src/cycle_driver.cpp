@@ -15,6 +15,7 @@
 #include "refine/cycle/cw_steps.hpp"
 #include "refine/cycle/pattern_steps.hpp"
 #include "refine/intensities/integrated_simulation.hpp"
+#include "refine/intensities/lorentz_factor.hpp"
 #include "refine/intensities/laue_calc.hpp"
 #include "refine/intensities/pattern_agreement.hpp"
 #include "refine/sfac/sfac_crystal.hpp"
@@ -234,6 +235,8 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
         if (C.ICRYG == 0) {
             for (int p = 1; p <= npat; ++p) {
                 if (!powder_pattern(st, p)) continue;
+                // The intensity factors follow the cell that the last cycle refined.
+                Refresh_Intensity_Factors(st, p);
                 if (c == 1 || C.IASG == 1) Order_Reflections(st, p, P.NPTS(p));
                 P.Npts_Used(p) = P.Npts_Bragg(p) = 0;
                 if (P.Back_Cycle(p)) Recompute_Cycle_Background(st, p);

@@ -67,6 +67,7 @@ struct Kind_Job : cw_tests::CW_Job {
             D.MLT(k, n) = e.mult;
             D.FF(k, n) = e.ff;
             D.REFS(k, 3, n) = float(e.mult) * (uni == 1 ? e.d * e.d * e.d * e.d : e.d * e.d);
+            D.REFS(k, 4, n) = e.d; // the d of the intensity factor, as the generation leaves it
         }
         const float dmin = r.front().d < r.back().d ? r.front().d : r.back().d;
         const float dmax = std::max(r.front().d, r.back().d);

@@ -175,7 +175,9 @@ std::optional<std::vector<std::string>> P1_Mcif_Lines(const Engine_State& st, in
         TSML_Host_System::Date_Time_Line(when, nullptr, &t);
         L.push_back(Rtrim_Text(t));
     }
-    for (const char* s : {" ", "data_", "_citation_journal_abbrev ?", "_citation_journal_volume ?",
+    L.push_back(" ");
+    L.push_back("data_" + Cif_Block_Name(st));
+    for (const char* s : {"_citation_journal_abbrev ?", "_citation_journal_volume ?",
                           "_citation_page_first     ?", "_citation_page_last      ?", "_citation_article_id     ?",
                           "_citation_year           ?", "loop_", "_citation_author_name", "?", "",
                           "_atomic_positions_source_database_code_ICSD  ?", "_atomic_positions_source_other    .  ", "",

@@ -124,7 +124,8 @@ TEST(P1MagneticCif, IncommensurateComponentWarns) {
     EXPECT_NE(problem.find("only commensurate components"), std::string::npos);
 }
 
-// The written file read back by the library's reader, and by gemmi with a numpy count of the sites.
+// The written file read back by the library's reader, by gemmi with a numpy count of the sites, and by
+// cctbx's parser.
 TEST(P1MagneticCif, ReadsBackInTheLibraryAndInGemmi) {
     Mcif_Job job;
     refine::Write_P1_Mcif(*job.st, 1, 0);
@@ -168,6 +169,14 @@ for s in sites:
     if all(np.abs(s - k).sum() > 0.001 for k in kept):
         kept.append(s)
 assert len(kept) == len(labels), (len(kept), len(labels))
+# cctbx's parser refuses a bare data_: the block carries the job's name
+try:
+    import iotbx.cif
+except ImportError:
+    sys.exit(0)
+m = iotbx.cif.reader(file_path=sys.argv[1], strict=True).model()
+assert list(m.keys()) == ['job'], list(m.keys())
+assert len(m['job']['_atom_site_moment.label']) == len(labels)
 print(len(labels))
 )";
     const int rc = Test_Support::Run_Program({"/usr/bin/python3", script, file}, "/dev/null");

@@ -6,6 +6,7 @@
 
 #include "math/trigonometry.hpp"
 #include "math/vector_matrix.hpp"
+#include "refine/intensities/reflection_code.hpp"
 #include "refine/state/engine_state.hpp"
 
 namespace refine {
@@ -142,10 +143,57 @@ Lp_Pattern_Items Lp_Items_Of(const Engine_State& st, int p) {
     c.muR = {s.muR(1, p), s.muR(2, p)};
     c.Cthm = s.Cthm(p);
     c.Rpolarz = s.Rpolarz(p);
-    c.Tof_2Theta = s.Bank_2Theta(p);
+    // The working value 2 sin(theta) of the bank, not the angle kept for the listing.
+    c.Tof_2Theta = s.Glb_Par(9, p);
     const auto& rmua = st.PP.Rmua;
     c.RMua = std::span<const float>(&rmua(1, p), std::size_t(std::clamp(st.Ctl.NPHASE, 0, rmua.extent(1))));
     return c;
+}
+
+void Refresh_Intensity_Factors(Engine_State& st, int n) {
+    const int uni = st.Pat.Uni(n);
+    if (uni < 0 || uni > 2) return;
+    auto& D = st.Dyn;
+    const auto& pp = st.PP.Prof_Par;
+    const Lp_Pattern_Items lp = Lp_Items_Of(st, n);
+    const float dtt1 = st.Pat.Dtt1_Eff(n);
+    // L at d for the reflection's phase and wavelength, 0 where it has no Bragg angle.
+    const auto factor = [&](int ph, int w, float d) {
+        if (uni == 1) return Lorentz_Polarization_Factor(lp, ph, d, 0.0f, 0.0f, dtt1 * d, w);
+        if (uni == 2) return Lorentz_Polarization_Factor(lp, ph, d, 0.0f, 0.0f, dtt1 / d, w);
+        const float lam = st.Pat.Lambda1_2(w, n), sin2 = 0.25f * lam * lam / (d * d);
+        if (!(sin2 > 1.0E-10f && sin2 < 1.0f)) return 0.0f;
+        const float s = std::sqrt(sin2), c = std::sqrt(1.0f - sin2);
+        return Lorentz_Polarization_Factor(lp, ph, sin2, s, c, 2.0f * TSML_Maths::Asin_Deg(s), w);
+    };
+    int nref = 0;
+    for (int ph = 1; ph <= st.Ctl.NPHASE; ++ph) nref += st.PP.Phase_Nref(ph, n);
+    nref = std::min(nref, D.REFS.extent(1));
+    for (int k = 1; k <= nref; ++k) {
+        const Reflection_Code_Fields rc = Unpack_Reflection_Code(D.IREFS(k, n));
+        const int ph = rc.phase, w = std::clamp(rc.w, 1, 2);
+        if (ph < 1 || ph > st.Ctl.NPHASE) continue;
+        float H[3] = {float(rc.h), float(rc.k), float(rc.l)};
+        if (const int kv = D.IHKL(k, n); kv != 0 && kv <= st.Ph.Nvk(ph))
+            for (int i = 0; i < 3; ++i) H[i] += st.Ph.Prop_Vec(ph, kv, i + 1);
+        const float Q = pp(ph, 6, n) * H[0] * H[0] + pp(ph, 7, n) * H[1] * H[1] + pp(ph, 8, n) * H[2] * H[2] +
+                        pp(ph, 9, n) * H[1] * H[2] + pp(ph, 10, n) * H[0] * H[2] + pp(ph, 11, n) * H[0] * H[1];
+        const float v = D.REFS(k, 4, n);
+        if (!(Q > 0.0f) || !(v > 0.0f)) continue;
+        const float d = 1.0f / std::sqrt(Q);
+        // Column 4 of a two-theta reflection holds sin^2(theta) as generated and d once a step has
+        // made it: the reading whose d lies nearer the current one (the two agree where they meet).
+        float d_was = v;
+        if (uni == 0 && v < 1.0f) {
+            const float lam = st.Pat.Lambda1_2(w, n), from_sin2 = 0.5f * lam / std::sqrt(v);
+            if (std::fabs(std::log(from_sin2 / d)) < std::fabs(std::log(v / d))) d_was = from_sin2;
+        }
+        D.REFS(k, 4, n) = d;
+        if (d == d_was) continue;
+        const float was = factor(ph, w, d_was), now = factor(ph, w, d);
+        if (!(was != 0.0f) || !std::isfinite(now / was)) continue; // no angle at one of them: left as it is
+        D.REFS(k, 3, n) *= now / was;
+    }
 }
 
 } // namespace refine

@@ -1,7 +1,7 @@
 // The Lorentz-polarization-absorption factor against a numpy transcription evaluated in double
 // precision (tests/data/lp_factor_cases.txt, made by tools/intensities/lp_factor.py) over every
 // geometry code, radiation, absorption model, layered samples and the empirical corrections, and
-// the closed forms of the usual cases.
+// the closed forms of the usual cases; the factors made again at a refined cell.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -11,6 +11,8 @@
 #include <string>
 
 #include "refine/intensities/lorentz_factor.hpp"
+#include "refine/intensities/reflection_code.hpp"
+#include "refine/state/array_allocation.hpp"
 #include "refine/state/engine_state.hpp"
 
 namespace {
@@ -123,7 +125,8 @@ TEST(LorentzFactor, ItemsOfAPatternFromTheState) {
     p.Rpolarz(2) = 0.5f;
     p.Sent0(2) = 3.0f;
     p.PSD(2) = 1.0f;
-    p.Bank_2Theta(2) = 1.7f;
+    p.Bank_2Theta(2) = 145.0f;
+    p.Glb_Par(9, 2) = 1.7f;
     st->PP.Rmua(1, 2) = 0.03f;
     st->PP.Rmua(2, 2) = 0.05f;
     const refine::Lp_Pattern_Items c = refine::Lp_Items_Of(*st, 2);
@@ -144,6 +147,67 @@ TEST(LorentzFactor, ItemsOfAPatternFromTheState) {
     const Angles a = angles(50.0);
     EXPECT_EQ(refine::Lorentz_Polarization_Factor(c, 2, a.u, a.s1, a.c1, 50.0f, 1),
               refine::Lorentz_Polarization_Factor(m, 2, a.u, a.s1, a.c1, 50.0f, 1));
+}
+
+} // namespace
+
+namespace {
+
+// The intensity factors of three patterns (X-rays at constant wavelength with a monochromator, time
+// of flight, energy dispersion) made at a = 5.65 and refreshed at a = 5.6402, against the factors
+// written out: (1 + Cthm cos^2 2theta) / (2 sin^2 theta cos theta), 1/2 * 2 sin(theta_bank) * d^4, d^2.
+TEST(LorentzFactor, RefreshFollowsTheCell) {
+    refine::Refinement_Dims dims;
+    dims.MaxREFLX = 8;
+    dims.MaxPOINT = 8;
+    dims.MaxPARAM = 4;
+    dims.MaxOVERL = 4;
+    dims.NPATT = 3;
+    auto st = refine::Make_Engine_State(dims);
+    st->Ctl.Num_Patterns = 3;
+    st->Ctl.NPHASE = 1;
+    refine::Allocate_Refinement_Arrays(*st);
+    auto& P = st->Pat;
+    auto& D = st->Dyn;
+    const double lam = 1.5406, cthm = 0.8, two_sin = 2.0 * std::sin(72.5 * M_PI / 180.0);
+    const auto L = [&](int uni, double d) {
+        if (uni == 1) return 0.5 * two_sin * std::pow(d, 4);
+        if (uni == 2) return d * d;
+        const double s = lam / (2.0 * d), th = std::asin(s);
+        return (1.0 + cthm * std::pow(std::cos(2.0 * th), 2)) / (2.0 * s * s * std::cos(th));
+    };
+    const int hkl[3][3] = {{1, 1, 0}, {3, 2, 1}, {4, 4, 4}};
+    const double a0 = 5.65, a1 = 5.6402;
+    for (int n = 1; n <= 3; ++n) {
+        const int uni = n - 1;
+        P.Uni(n) = uni;
+        P.Job(n) = uni == 0 ? 0 : 1;
+        P.Ilo(n) = 0;
+        P.Cthm(n) = float(cthm);
+        P.Lambda1_2(1, n) = float(lam);
+        P.Glb_Par(9, n) = float(two_sin);
+        P.Dtt1_Eff(n) = 7000.0f;
+        st->PP.Phase_Nref(1, n) = 3;
+        for (int j = 6; j <= 8; ++j) st->PP.Prof_Par(1, j, n) = float(1.0 / (a1 * a1));
+        for (int k = 1; k <= 3; ++k) {
+            const int* h = hkl[k - 1];
+            const double d0 = a0 / std::sqrt(double(h[0] * h[0] + h[1] * h[1] + h[2] * h[2]));
+            D.IREFS(k, n) = refine::Reflection_Code(h[0], h[1], h[2], 1, 1);
+            D.REFS(k, 3, n) = float(12.0 * L(uni, d0));
+            // A two-theta reflection holds sin^2(theta) as generated until a step stores its d.
+            D.REFS(k, 4, n) = float(uni == 0 && k != 2 ? std::pow(lam / (2.0 * d0), 2) : d0);
+        }
+    }
+    refine::Refresh_Intensity_Factors(*st, 1);
+    refine::Refresh_Intensity_Factors(*st, 2);
+    refine::Refresh_Intensity_Factors(*st, 3);
+    for (int n = 1; n <= 3; ++n)
+        for (int k = 1; k <= 3; ++k) {
+            const int* h = hkl[k - 1];
+            const double d1 = a1 / std::sqrt(double(h[0] * h[0] + h[1] * h[1] + h[2] * h[2]));
+            EXPECT_NEAR(D.REFS(k, 3, n), 12.0 * L(n - 1, d1), 2e-6 * 12.0 * L(n - 1, d1)) << n << " " << k;
+            EXPECT_NEAR(D.REFS(k, 4, n), d1, 1e-6 * d1);
+        }
 }
 
 } // namespace

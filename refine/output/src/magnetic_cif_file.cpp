@@ -74,7 +74,7 @@ std::string Magnetic_Cif_Text(const Engine_State& st, int ph) {
     line(" data_global");
     line(rule);
     line(" ");
-    line("data_");
+    line("data_" + Cif_Block_Name(st));
     for (const char* s : {"_citation_journal_abbrev ?", "_citation_journal_volume ?", "_citation_page_first     ?",
                           "_citation_page_last      ?", "_citation_article_id     ?", "_citation_year           ?",
                           "loop_", "_citation_author_name", "?", "", "_atomic_positions_source_database_code_ICSD  ?",

@@ -44,6 +44,15 @@ std::string Pattern_File_Suffix(const Engine_State& st, int n) {
     return st.Run.Multi_Pattern_Flag ? "_" + std::to_string(n) : std::string();
 }
 
+std::string Cif_Block_Name(const Engine_State& st) {
+    std::string code = Job_Code(st.Pat).trimmed();
+    if (const auto slash = code.find_last_of("/\\"); slash != std::string::npos) code.erase(0, slash + 1);
+    std::string name;
+    for (const char c : code)
+        if (std::isgraph(static_cast<unsigned char>(c))) name += c;
+    return name.empty() ? std::string("run") : name;
+}
+
 std::optional<Phase_Lattice> Lattice_Of(const TSML_Symmetry::SpaceGroup_Type& group) {
     Phase_Lattice l;
     char c = group.Lattice_Letter.text.empty() ? ' ' : group.Lattice_Letter.text[0];

@@ -37,6 +37,7 @@ std::unique_ptr<refine::Engine_State> pnma_magnetic(bool& ok) {
     st->Ctl.Num_Patterns = 1;
     st->Ctl.NPHASE = 1;
     refine::Allocate_Refinement_Arrays(*st);
+    refine::Job_Code(st->Pat) = "jobs/fe_run"; // a code given with its folder
     auto& g = st->Ph.Msg_Phase(1);
     TSML_Mag_Structures::Set_Magnetic_Space_Group("Pn'ma'", "", g);
     ok = !TSML_Mag_Structures::Err_Mag_Structures.Err_Flag && g.multiplicity == 8;
@@ -84,6 +85,9 @@ TEST(MagneticCif, LayoutAndReadBackByThreePeers) {
     EXPECT_TRUE(result_files_tests::Has_Line(text, " Fe1 Fe 0.00000 0.00000 0.50000 0.00507 1.00000 Uiso")) << text;
     EXPECT_TRUE(result_files_tests::Has_Line(text, " Fe1 3.60(5) 0.00000 0.70000")) << text;
 
+    // The block is named after the run (a bare data_ is refused by cctbx's reader).
+    EXPECT_TRUE(result_files_tests::Has_Line(text, "data_fe_run")) << text;
+
     Test_Support::Scratch_Dir dir{"mag_cif"};
     const std::string f = dir.file("fe.mcif");
     std::ofstream(f) << text;
@@ -110,7 +114,7 @@ TEST(MagneticCif, LayoutAndReadBackByThreePeers) {
         "from pymatgen.io.cif import CifParser\n"
         "import warnings; warnings.simplefilter('ignore')\n"
         "txt=open(sys.argv[1]).read()\n"
-        "txt='data_fe'+txt[txt.index('\\ndata_\\n')+6:]\n" // pymatgen reads the first block only: the structure block
+        "txt=txt[txt.index('\\ndata_fe_run\\n')+1:]\n" // pymatgen reads the first block only: the structure block
         "s=CifParser.from_string(txt).get_structures(primitive=False)[0]\n"
         "fe=[x for x in s if x.specie.symbol=='Fe']\n"
         "assert len(fe)==4,len(fe)\n"
@@ -120,6 +124,22 @@ TEST(MagneticCif, LayoutAndReadBackByThreePeers) {
         {f});
     if (rc == -2) TESSERA_PEER_SKIP() << "no gemmi";
     EXPECT_EQ(rc, 0);
+
+    // cctbx's parser: both blocks, the moments in the named one.
+    const int cc = result_files_tests::Gemmi_Check(
+        "import sys\n"
+        "try:\n"
+        "    import iotbx.cif\n"
+        "except ImportError:\n"
+        "    sys.exit(3)\n"
+        "m=iotbx.cif.reader(file_path=sys.argv[1],strict=True).model()\n"
+        "assert list(m.keys())==['global','fe_run'],list(m.keys())\n"
+        "b=m['fe_run']\n"
+        "assert list(b['_atom_site_moment.label'])==['Fe1'],b['_atom_site_moment.label']\n"
+        "assert len(b['_space_group_symop_magn_operation.xyz'])==8\n",
+        {f});
+    if (cc == 3) TESSERA_PEER_SKIP() << "no python3-cctbx";
+    EXPECT_EQ(cc, 0);
 }
 
 } // namespace

@@ -90,12 +90,34 @@ const TET::Magnetic_Form_Type* find_j0(std::span<const TET::Magnetic_Form_Type> 
     return nullptr;
 }
 
-// The element row whose symbol is the first two characters of s in upper case (no dropping of a
-// second character that is not a letter: O2- finds nothing).
+// The element of a charged type (O2-, Mn3+, Cl1-): its leading letters, when the rest is a charge
+// (digits and one sign); empty for any other type.
+std::string charged_element(std::string_view t) {
+    while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+    std::size_t n = 0;
+    while (n < t.size() && n < 2 && std::isalpha(static_cast<unsigned char>(t[n]))) ++n;
+    if (n == 0) return {};
+    int signs = 0;
+    for (std::size_t i = n; i < t.size(); ++i) {
+        if (t[i] == '+' || t[i] == '-')
+            ++signs;
+        else if (!std::isdigit(static_cast<unsigned char>(t[i])))
+            return {};
+    }
+    return signs == 1 ? Upper_Case(t.substr(0, n)) : std::string{};
+}
+
+// The element row whose symbol is the first two characters of s in upper case, else, for a charged
+// type, the row of its element (O2- finds O, as the ion tables of the X-ray look-up do).
 const TET::Element_Type* find_element(std::span<const TET::Element_Type> rows, const Text4& s) {
     const std::string sym = Upper_Case(s.view().substr(0, 2));
     for (const auto& e : rows)
         if (e.Symbol.view() == sym) return &e;
+    if (std::string el = charged_element(s.view()); !el.empty()) {
+        el.resize(sym.size(), ' '); // the symbols are blank-padded like the first two characters
+        for (const auto& e : rows)
+            if (e.Symbol.view() == el) return &e;
+    }
     return nullptr;
 }
 

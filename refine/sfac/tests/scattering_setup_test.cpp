@@ -213,6 +213,19 @@ TEST_F(Job, CombinedPhaseWithNeutrons) {
     EXPECT_EQ(listing.back().substr(0, 6), " MFE3 ");
 }
 
+// Charged types take the length of their element: O2-, Mn3+ and Cl1- as LaMnO3 and NaCl are written
+// from ionic CIFs. Lengths in 1e-12 cm against cctbx.eltbx.neutron.neutron_news_1992_table (fm / 10).
+TEST_F(Job, ChargedTypesTakeTheirElementsLength) {
+    phase(1, 0, {{"La1", "La3+"}, {"Mn1", "Mn3+"}, {"O1", "O2-"}, {"O2", "O2-"}, {"Cl1", "Cl1-"}});
+    set(1, 1, 0, 0, 1);
+    EXPECT_EQ(st->Pat.Species_Count(1), 4);
+    const int expected[] = {1, 2, 3, 3, 4};
+    for (int a = 1; a <= 5; ++a) EXPECT_EQ(sp(a, 1), expected[a - 1]) << a;
+    const float peer[] = {0.824f, -0.373f, 0.5803f, 0.9577f};
+    for (int j = 1; j <= 4; ++j) EXPECT_NEAR(st->Pat.Scat_Val1(j, 1), peer[j - 1], 1e-4f) << name(j, 1);
+    EXPECT_EQ(name(3, 1), "O2- ");
+}
+
 // The table of look-ups that fail: each stop names the symbol, the atom, the phase and the pattern.
 TEST_F(Job, MissingSpeciesStopNamingAtomPhaseAndPattern) {
     const struct {
@@ -233,8 +246,13 @@ TEST_F(Job, MissingSpeciesStopNamingAtomPhaseAndPattern) {
          " Some scattering coefficients NOT FOUND"},
         {0,
          1,
-         {"O1", "O2-"},
-         " => Scattering length NOT FOUND for *O2-  *",
+         {"Q1", "Q2-"},
+         " => Scattering length NOT FOUND for *Q2-  *",
+         " Some scattering length NOT FOUND"},
+        {0,
+         1,
+         {"O1", "O2-x"},
+         " => Scattering length NOT FOUND for *O2-x *",
          " Some scattering length NOT FOUND"},
         {1,
          1,

@@ -10,6 +10,7 @@
 #include "math/findfmt.hpp"
 #include "refine/controlfile/control_file.hpp"
 #include "file_text.hpp"
+#include "run_program.hpp"
 #include "scratch_dir.hpp"
 
 namespace {
@@ -142,6 +143,26 @@ TEST(BrevlinTemplate, TheEngineReadsTheTemplates) {
         EXPECT_EQ(st->At.Atom_Label(1).trimmed(), c.first_label);
         EXPECT_NEAR(st->Pat.Lambda1_2(1, 1), 1.56f, 1e-6);
     }
+}
+
+// The template of a magnetic CIF with ionic atom types (La3+, Mn3+, O2-) runs through the engine's
+// console program to its end, each type taking its element's length (cctbx.eltbx.neutron's table:
+// La 8.24, Mn -3.73, O 5.803 fm).
+TEST(BrevlinTemplate, TemplateWithIonicTypesRunsInTheEngine) {
+    Test_Support::Scratch_Folder_Current here("brevlin_ionic");
+    fs::copy_file(std::string(MAGNETIC_TEST_DATA) + "/mcif_current_lamno3.mcif", "lamno3.mcif");
+    std::ostringstream out;
+    ASSERT_EQ(Brevlin::Run_Brevlin({"lamno3.mcif"}, out), 0) << out.str();
+    const std::string pcr = Test_Support::File_Text("lamno3.pcr");
+    ASSERT_NE(pcr.find("O2- "), std::string::npos);
+    put("lamno3.dat", "10 1 1\n"); // the simulation only asks the data file to exist
+    const int rc = Test_Support::Run_Program({CRVK_PROGRAM, "lamno3"}, "screen.txt", Test_Support::Program_Input::Closed());
+    const std::string screen = Test_Support::File_Text("screen.txt");
+    EXPECT_EQ(rc, 0) << screen;
+    EXPECT_NE(screen.find(" => END"), std::string::npos) << screen;
+    const std::string listing = Test_Support::File_Text("lamno3.out");
+    for (const char* line : {"\n La3+   0.8240\n", "\n MN    -0.3730\n", "\n O2-    0.5803\n"})
+        EXPECT_NE(listing.find(line), std::string::npos) << line;
 }
 
 TEST(BrevlinTemplate, InstrumentFileChangesOnlyItsLines) {

@@ -29,6 +29,10 @@ void Open_Run_File_Or_Stop(Engine_State& st, int nopf, int k, int i, bool varian
 // patterns, empty otherwise.
 std::string Pattern_File_Suffix(const Engine_State& st, int n);
 
+// The name of a CIF data block after the run's code: its file name without folders, blanks or
+// anything a block name may not hold; "run" when nothing is left. CIF readers refuse a bare data_.
+std::string Cif_Block_Name(const Engine_State& st);
+
 
 // The lattice of a phase as its own space-group record holds it (never the last group built).
 struct Phase_Lattice {
