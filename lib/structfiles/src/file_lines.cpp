@@ -37,7 +37,7 @@ void Read_File_Lines(std::string_view filename, File_Lines_Type& lines) {
     std::vector<std::string> v;
     if (!load_lines(filename, v)) {
         const std::string name(detail::strip(filename));
-        const std::string why = Tessera::not_regular_message(name); // a named pipe, folder or device
+        const std::string why = Tessera::input_file_problem(name); // missing, a named pipe, folder or device
         Set_Structfile_Error(why.empty() ? "The file " + name + " contains nothing" : why);
         Err_Structfile_Place.File = name;
         return;

@@ -48,7 +48,7 @@ TEST(StructureFiles, MissingAndEmptyFiles) {
     Atom_List_Type atoms;
     Read_Structure_File("no/such/file.cif  ", cell, g, atoms, "cif");
     EXPECT_TRUE(Err_Structfile.Err_Flag);
-    EXPECT_EQ(Err_Structfile.message(), "The file no/such/file.cif contains nothing");
+    EXPECT_EQ(Err_Structfile.message(), "The file no/such/file.cif does not exist");
     EXPECT_EQ(Err_Structfile_Place.File, "no/such/file.cif");
     EXPECT_EQ(atoms.N_Atoms, 0);
     EXPECT_EQ(g.Multiplicity, 0);
