@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "job_input.hpp"
+#include "math/regular_file.hpp"
 #include "math/text_basics.hpp"
 #include "math/tolerance.hpp"
 #include "site_analysis.hpp"
@@ -86,19 +87,14 @@ int Run_Modalist(const std::string& code_in, std::ostream& screen) {
     }
     st.Job_Code = code;
     st.Input_File_Name = input;
-    std::error_code ec;
-    if (code.empty() || !fs::is_regular_file(input, ec)) {
+    std::string text, why;
+    if (code.empty() || !Tessera::read_input_file(input, text, why)) {
         put(&screen, "  => Error opening the input file of code: " + code);
+        if (!why.empty()) put(&screen, "  => " + why);
         return 1;
     }
-    std::ifstream in(input);
-    if (!in) {
-        put(&screen, "  IER: " + std::to_string(errno));
-        put(&screen, " => Error opening the input file of code: " + code);
-        return 1;
-    }
-    for (std::string l; std::getline(in, l);) {
-        if (!l.empty() && l.back() == '\r') l.pop_back();
+    // Free format: tabs separate words as blanks do; any line end; a byte-order mark dropped.
+    for (std::string l : Tessera::text_lines(std::move(text), true)) {
         if (l.size() > 2530) l.resize(2530);
         const auto b = l.find_first_not_of(" \t");
         st.lines.push_back(b == std::string::npos ? std::string() : l.substr(b));
