@@ -155,6 +155,30 @@ std::vector<std::string> text_lines(std::string text, bool tabs_as_blanks) {
     return lines;
 }
 
+bool non_finite_word(std::string_view w) {
+    if (!w.empty() && (w.front() == '+' || w.front() == '-')) w.remove_prefix(1);
+    if (const auto p = w.find('('); p != std::string_view::npos && !w.empty() && w.back() == ')') w = w.substr(0, p);
+    std::string low(w);
+    for (char& c : low) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return low == "nan" || low == "inf" || low == "infinity";
+}
+
+std::size_t first_line_with_non_finite(const std::vector<std::string>& lines) {
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const std::string& l = lines[k];
+        std::size_t p = 0;
+        while (p < l.size()) {
+            const std::size_t b = l.find_first_not_of(" \t,", p);
+            if (b == std::string::npos) break;
+            std::size_t e = l.find_first_of(" \t,", b);
+            if (e == std::string::npos) e = l.size();
+            if (non_finite_word(std::string_view(l).substr(b, e - b))) return k + 1;
+            p = e;
+        }
+    }
+    return 0;
+}
+
 std::size_t first_line_with_tab(const std::vector<std::string>& lines) {
     for (std::size_t k = 0; k < lines.size(); ++k)
         if (lines[k].find('\t') != std::string::npos) return k + 1;

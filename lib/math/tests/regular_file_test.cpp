@@ -119,3 +119,10 @@ TEST(RegularFile, CheckedInputOpenAndTextForms) {
     normalize_text(bom_only);
     EXPECT_TRUE(bom_only.empty());
 }
+
+TEST(RegularFile, NonFiniteWordsAndTheirLine) {
+    for (const char* w : {"NaN", "nan", "-inf", "+Infinity", "INF", "NaN(3)"}) EXPECT_TRUE(non_finite_word(w)) << w;
+    for (const char* w : {"", "1.0", "Nan1", "In", "info", "1e300", "-"}) EXPECT_FALSE(non_finite_word(w)) << w;
+    EXPECT_EQ(first_line_with_non_finite({"Fe 0.1 0.2 0.3", "O1\tNaN,0.2", "x inf"}), 2u);
+    EXPECT_EQ(first_line_with_non_finite({"Info 1 2", "Nan1 0.1"}), 0u);
+}

@@ -55,4 +55,10 @@ std::vector<std::string> text_lines(std::string text, bool tabs_as_blanks = fals
 // The first line of lines that holds a tab (numbered from 1), or 0.
 std::size_t first_line_with_tab(const std::vector<std::string>& lines);
 
+// True for a word that reads as NaN or an infinity in Fortran and C ("NaN", "-inf", "+Infinity", "nan(3)").
+bool non_finite_word(std::string_view word);
+// The first line of lines (numbered from 1) with a word separated by blanks, tabs or commas that is
+// non_finite_word, or 0; a reader refuses such a line before it turns the word into a value.
+std::size_t first_line_with_non_finite(const std::vector<std::string>& lines);
+
 } // namespace Tessera
