@@ -1,5 +1,6 @@
 #include "kovalent/kovalent_run.hpp"
 
+#include <cmath>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "kovalent/percolation.hpp"
 #include "kovalent/vesta_file.hpp"
 #include "math/fortran_format.hpp"
+#include "math/regular_file.hpp"
 #include "math/tolerance.hpp"
 #include "math/units.hpp"
 #include "structfiles/cif_report.hpp"
@@ -310,6 +312,27 @@ int Run_Kovalent(const std::vector<std::string>& args, std::istream& in, std::os
         else if (!place.File.empty()) m += " (file " + place.File + ")";
         screen << m << '\n';
         return error_end(screen, nullptr);
+    }
+    // A NaN or infinite number (a cell value, a coordinate, an occupancy) would drop the atom from every
+    // sum without a word: it is refused with the file and, where the file spells it, the line.
+    {
+        std::string what;
+        for (int c = 0; c < 3 && what.empty(); ++c)
+            if (!std::isfinite(cell.Lengths[std::size_t(c)]) || !std::isfinite(cell.Angles[std::size_t(c)]))
+                what = "the cell";
+        for (int j = 0; j < TSML_Atoms::Atom_Count(atoms) && what.empty(); ++j) {
+            const auto& a = atoms.Atoms[std::size_t(j)];
+            bool ok = std::isfinite(a.Occ) && std::isfinite(a.Biso);
+            for (float x : a.X) ok = ok && std::isfinite(x);
+            if (!ok) what = "the atom " + a.Label.trimmed();
+        }
+        if (!what.empty()) {
+            const std::string file = code + (cif ? ".cif" : ".tsl");
+            screen << " => ERROR: a number of " << what << " in " << file << " is not finite (NaN or infinite)";
+            if (const std::size_t l = Tessera::first_line_with_non_finite(lines.Lines)) screen << ", line " << l;
+            screen << '\n';
+            return error_end(screen, nullptr);
+        }
     }
     std::ofstream lst(code + ".bvs", std::ios::trunc);
     if (!lst) {
