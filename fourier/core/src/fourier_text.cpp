@@ -102,6 +102,21 @@ bool Has_Non_Finite_Word(std::string_view text) {
     return false;
 }
 
+bool Three_Integers_First(std::string_view text) {
+    std::size_t p = 0;
+    for (int w = 0; w < 3; ++w) {
+        const std::size_t b = text.find_first_not_of(" \t", p);
+        if (b == std::string_view::npos) return false;
+        std::size_t e = text.find_first_of(" \t", b);
+        if (e == std::string_view::npos) e = text.size();
+        std::string_view word = text.substr(b, e - b);
+        if (word.front() == '-' || word.front() == '+') word.remove_prefix(1);
+        if (word.empty() || word.find_first_not_of("0123456789") != std::string_view::npos) return false;
+        p = e;
+    }
+    return true;
+}
+
 bool Finite_Numbers(const Numbers& nums, int n) {
     for (int k = 0; k < std::min(n, nums.n); ++k)
         if (!std::isfinite(nums.r[std::size_t(k)])) return false;

@@ -85,7 +85,8 @@ void Read_Reflections(Fourier_State& st) {
             return;
         }
         if (n.n < 5) {
-            if (headings == 3) {
+            // A heading holds words; a line opening with three integers is a reflection cut short.
+            if (headings == 3 || (n.n >= 3 && Three_Integers_First(line))) {
                 Fourier_Error(st, "In the Reflections File...");
                 Location_Line(st, st.Refl_File, line_no, line);
                 return;

@@ -225,6 +225,8 @@ TEST(FourierRun, TheTerminalNamesTheStopOrTheFilesAndBadNumbersAreRefused) {
         {"nanf", fourier_test::acentric_commands("", "four fcal", "nanf.fou"),
          std::string(fou).replace(fou.find("60.15886"), 8, "     NaN"),
          "line 3 of nanf.fou holds a number that is not finite"},
+        {"cut", fourier_test::acentric_commands("", "four fcal", "cut.fou"), fou.substr(0, fou.find("   0   0   4") + 12),
+         " => In cut.fou, line 3:    0   0   4"},
         {"atom", "cell 5 5 5 90 90 90\nspgr P 1\natom Fe1 1e300 0 0\nend\n", "",
          " => Message Error: Coordinates of the atom are not finite numbers"},
         {"bad", "cell 5 5 5 90 90 90\nwhatever\n", "", " => Message Error: Unknown command name: what"},

@@ -205,6 +205,10 @@ bool Fill_Phase_From_File(Engine_State& st, int k, const std::string& file, int&
     else if (ext == "ins" || ext == "res") mode = "shx";
     else return fail("Unknown type of structure file: " + name);
 
+    // A NaN or infinity in place of a number is refused with its line before a reader takes it for 0.
+    if (std::string text, why; Tessera::read_input_file(name, text, why))
+        if (const std::size_t bad = Tessera::first_line_with_non_finite(Tessera::text_lines(std::move(text))))
+            return fail("A number that is not finite (NaN or infinite) in line " + std::to_string(bad) + " of " + name);
     TSML_Crystal_Metrics::Cell_Type cell;
     TSML_Symmetry::SpaceGroup_Type group;
     TSML_Atoms::Atom_List_Type atoms;

@@ -106,6 +106,19 @@ TEST(RunFlow, TabsLineEndsAndMarkReadAsBlanksAndNewlines) {
         EXPECT_EQ(modalist::Run_Modalist((d / name).string(), screen), 0) << screen.str();
         EXPECT_EQ(slurp(d / (std::string(name) + ".mdl")), plain);
     }
+    // An empty file and a NaN stop the run before any output; a NaN in the title is a word.
+    write(d / "empty.smb", "\n\n");
+    write(d / "nan.smb", std::string("TITLE NaN\n") + "SPGR P -1\nKVEC 0 0 0 GM\nBASIR AXI\nATOM Fe Fe 0.1 nan 0.3\n");
+    struct Bad {
+        const char* code;
+        const char* said;
+    } bad[] = {{"empty", "empty.smb contains nothing"}, {"nan", "(line 5 of "}};
+    for (const auto& b : bad) {
+        std::ostringstream screen;
+        EXPECT_EQ(modalist::Run_Modalist((d / b.code).string(), screen), 1);
+        EXPECT_NE(screen.str().find(b.said), std::string::npos) << screen.str();
+        EXPECT_FALSE(fs::exists(d / (std::string(b.code) + ".mdl")));
+    }
     fs::create_directory(d / "folder.smb");
     std::ostringstream screen;
     EXPECT_EQ(modalist::Run_Modalist((d / "folder").string(), screen), 1);

@@ -137,6 +137,13 @@ std::vector<std::string> format_lines(int code, const std::string& layout) {
 
 bool Read_Control_File(std::istream& in, const std::string& name, Reduction_Options& opt, std::ostream& screen) {
     const std::vector<std::string> lines = all_lines(in);
+    // The title (line 1) is words; elsewhere a NaN or an infinity is no value of any keyword.
+    for (std::size_t k = 1; k < lines.size(); ++k)
+        if (Tessera::first_line_with_non_finite({lines[k]}) != 0) {
+            screen << " => ERROR: a number that is not finite (NaN or infinite) in line " << k + 1 << " of " << name
+                   << ": " << trim(lines[k]) << '\n';
+            return false;
+        }
     opt.control_mode = true;
     opt.format_code = 1;
     auto cut = [](std::string s) {
@@ -375,6 +382,11 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
         t.pass.push_back(pass);
     };
 
+    // A file cut short: its last line has no end and is shorter than the line before it, so the fields
+    // it lacks would read as blanks (zeros).
+    if (code != 1 && code != 7 && lines.size() >= 2 && !buffer.empty() && buffer.back() != '\n' &&
+        rtrim(std::string(lines.back())).size() < rtrim(std::string(lines[lines.size() - 2])).size())
+        return bad_line(lines.size() - 1, "the file ends within this line");
     std::string layout;
     std::size_t first = 0;
     if (code == 3) {

@@ -572,6 +572,19 @@ TEST(ScaloraReaders, BadLineStopsTheRunWithItsPlace) {
         EXPECT_EQ(Scalora::Run_Scalora({"job"}, keyboard, screen), 0) << screen.str();
         EXPECT_EQ(Test_Support::File_Text("job.int"), int_before);
     }
+    // A file cut within its last line, and a NaN among the control file's values, stop the run too.
+    put("r.col", joined(good, "\n").substr(0, joined(good, "\n").size() - 30));
+    std::ostringstream cut;
+    EXPECT_EQ(Scalora::Run_Scalora({"job"}, keyboard, cut), 1);
+    EXPECT_NE(cut.str().find("of the reflection file r.col does not read: the file ends within this line"),
+              std::string::npos) << cut.str();
+    put("r.col", joined(good, "\n"));
+    put("nan.scl", "t\nINPUT r.col\nOUTPUT job\nSPGR P 1 21/c 1\ncell 5.1 NaN 8.2 90 104.3 90\nWAVE 1.0\nHKL_T 4\n");
+    std::ostringstream nan;
+    EXPECT_EQ(Scalora::Run_Scalora({"nan"}, keyboard, nan), 1);
+    EXPECT_NE(nan.str().find(" => ERROR: a number that is not finite (NaN or infinite) in line 5 of nan.scl"),
+              std::string::npos) << nan.str();
+    EXPECT_EQ(Test_Support::File_Text("job.int"), int_before);
     // The count check quotes the reflection file's last line, not the control file's.
     put("r.col", good[0] + "\n");
     std::ostringstream low;
