@@ -1,4 +1,4 @@
-// A text file loaded whole into lines: read in large blocks and cut afterwards, carriage returns dropped.
+// A text file loaded whole into lines: read in large blocks and cut afterwards at any line end.
 #include "structfiles/file_lines.hpp"
 
 #include <cstdio>
@@ -16,6 +16,7 @@ bool load_lines(std::string_view filename, std::vector<std::string>& out) {
     out.clear();
     std::string text;
     if (!Tessera::read_regular_file(detail::strip(filename), text)) return false;
+    Tessera::normalize_text(text); // a byte-order mark dropped; CR LF and CR-only line ends alike
     std::size_t count = 1;
     for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; ++at) ++count;
     out.reserve(count);
@@ -24,7 +25,6 @@ bool load_lines(std::string_view filename, std::vector<std::string>& out) {
         const std::size_t e = rest.find('\n');
         std::string_view s = rest.substr(0, e);
         rest.remove_prefix(e == std::string_view::npos ? rest.size() : e + 1);
-        if (!s.empty() && s.back() == '\r') s.remove_suffix(1);
         out.emplace_back(s);
     }
     return !out.empty();

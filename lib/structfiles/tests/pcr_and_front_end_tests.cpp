@@ -58,6 +58,27 @@ TEST(StructureFiles, MissingAndEmptyFiles) {
     EXPECT_EQ(fl.Line_Count, 113);
 }
 
+// CR-only and CR LF line ends and a leading byte-order mark give the lines of the plain file.
+TEST(StructureFiles, LineEndsAndByteOrderMarkReadAlike) {
+    File_Lines_Type plain;
+    Read_File_Lines(std::string(TESSERA_TEST_DATA) + "/thpp.cif", plain);
+    ASSERT_EQ(plain.Line_Count, 113);
+    std::string text;
+    for (const auto& l : plain.Lines) text += l + "\n";
+    const std::string path = ::testing::TempDir() + "/tessera_line_ends.cif";
+    auto cr = text, crlf = std::string();
+    for (char& c : cr)
+        if (c == '\n') c = '\r';
+    for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    for (const std::string& form : {cr, "\xEF\xBB\xBF" + crlf}) {
+        std::ofstream(path, std::ios::binary) << form;
+        File_Lines_Type fl;
+        Read_File_Lines(path, fl);
+        EXPECT_EQ(fl.Lines, plain.Lines);
+    }
+    std::remove(path.c_str());
+}
+
 namespace {
 const char* Pcr = R"(COMM two phases
 ! Files => DAT-file: x

@@ -79,8 +79,8 @@ Instrument_Values Read_Instrument_Settings(std::istream& in) {
 }
 
 Instrument_Values Instrument_Settings_Here() {
-    std::ifstream in("inst_pcr.inf", std::ios::binary);
-    if (!in) return {};
+    std::ifstream in;
+    if (std::string why; !Tessera::open_input_file("inst_pcr.inf", in, why)) return {};
     return Read_Instrument_Settings(in);
 }
 

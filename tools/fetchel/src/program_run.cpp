@@ -19,6 +19,7 @@
 #include "math/fortran_format.hpp"
 #include "text_words.hpp"
 #include "math/messages.hpp"
+#include "math/regular_file.hpp"
 #include "maps/detector_geometry.hpp"
 #include "numors/orientation.hpp"
 
@@ -98,9 +99,8 @@ int Run_Fetchel(const std::vector<std::string>& args, std::ostream& screen, std:
             screen << " File with instructions to run the program not found!\n";
             return 1;
         }
-        instructions.open(instruction_name);
-        if (!instructions) {
-            screen << " Problems when try to open the file with instructions to run the program!\n";
+        if (std::string why; !Tessera::open_input_file(instruction_name, instructions, why)) {
+            screen << " Problems when try to open the file with instructions to run the program!\n => " << why << '\n';
             return 1;
         }
         reader.in = &instructions;
