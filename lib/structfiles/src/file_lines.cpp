@@ -16,7 +16,9 @@ bool load_lines(std::string_view filename, std::vector<std::string>& out) {
     out.clear();
     std::string text;
     if (!Tessera::read_regular_file(detail::strip(filename), text)) return false;
-    Tessera::normalize_text(text); // a byte-order mark dropped; CR LF and CR-only line ends alike
+    // A byte-order mark dropped, CR LF and CR-only line ends alike, tabs read as blanks: every structure
+    // format is free format.
+    Tessera::normalize_text(text, true);
     std::size_t count = 1;
     for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; ++at) ++count;
     out.reserve(count);

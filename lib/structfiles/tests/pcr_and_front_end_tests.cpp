@@ -58,7 +58,8 @@ TEST(StructureFiles, MissingAndEmptyFiles) {
     EXPECT_EQ(fl.Line_Count, 113);
 }
 
-// CR-only and CR LF line ends and a leading byte-order mark give the lines of the plain file.
+// CR-only and CR LF line ends, a leading byte-order mark and tabs for blanks give the lines of the plain
+// file (every structure format is free format).
 TEST(StructureFiles, LineEndsAndByteOrderMarkReadAlike) {
     File_Lines_Type plain;
     Read_File_Lines(std::string(TESSERA_TEST_DATA) + "/thpp.cif", plain);
@@ -66,11 +67,13 @@ TEST(StructureFiles, LineEndsAndByteOrderMarkReadAlike) {
     std::string text;
     for (const auto& l : plain.Lines) text += l + "\n";
     const std::string path = ::testing::TempDir() + "/tessera_line_ends.cif";
-    auto cr = text, crlf = std::string();
+    auto cr = text, tabs = text, crlf = std::string();
     for (char& c : cr)
         if (c == '\n') c = '\r';
+    for (char& c : tabs)
+        if (c == ' ') c = '\t';
     for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    for (const std::string& form : {cr, "\xEF\xBB\xBF" + crlf}) {
+    for (const std::string& form : {cr, tabs, "\xEF\xBB\xBF" + crlf}) {
         std::ofstream(path, std::ios::binary) << form;
         File_Lines_Type fl;
         Read_File_Lines(path, fl);
