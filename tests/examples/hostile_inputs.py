@@ -44,6 +44,8 @@ def table(src):
         job("fourier", ["abc"], fou, "acentric.fou", ("59.48690", "NaN"), "   2   1   1"),
         job("kovalent", ["rutile_li"], [(f"{ex}/bondval/rutile_li.tsl", "rutile_li.tsl")], "rutile_li.tsl",
             ("0.30478  0.30478", "NaN  0.30478"), "Atom  O1     O-2"),
+        job("kovalent", ["pbso4"], [(f"{ex}/pbso4/PbSO4-Wyckoff.cif", "pbso4.cif")], "pbso4.cif",
+            ("0.18820", "NaN"), "O1     O ", also={"missing": "the message names the code's two files, as in the row above"}),
         job("modalist", ["lamno3"], [(f"{ex}/irreps/lamno3.smb", "lamno3.smb")], "lamno3.smb",
             ("Mn 0.0 0.0 0.5", "Mn NaN 0.0 0.5"), "KVEC 0.0"),
         job("halvex", ["PbSO4-Wyckoff.cif"], [(f"{ex}/pbso4/PbSO4-Wyckoff.cif", "PbSO4-Wyckoff.cif")],

@@ -21,6 +21,7 @@
 #include "kovalent/vesta_file.hpp"
 #include "math/fortran_format.hpp"
 #include "math/regular_file.hpp"
+#include "math/text_basics.hpp"
 #include "math/tolerance.hpp"
 #include "math/units.hpp"
 #include "structfiles/cif_report.hpp"
@@ -326,10 +327,19 @@ int Run_Kovalent(const std::vector<std::string>& args, std::istream& in, std::os
             for (float x : a.X) ok = ok && std::isfinite(x);
             if (!ok) what = "the atom " + a.Label.trimmed();
         }
-        if (!what.empty()) {
+        // A reader may take the word NaN for 0: the words of the file are looked at too (not the title's).
+        std::size_t line = 0;
+        for (std::size_t k = 0; k < lines.Lines.size() && line == 0; ++k) {
+            const std::string l = TSML_Text_Tools::Lower_Case(Tessera::trim(lines.Lines[k]));
+            if (l.rfind("titl", 0) != 0 && l.rfind("_chemical_name", 0) != 0 &&
+                Tessera::first_line_with_non_finite({l}) != 0)
+                line = k + 1;
+        }
+        if (!what.empty() || line != 0) {
             const std::string file = code + (cif ? ".cif" : ".tsl");
-            screen << " => ERROR: a number of " << what << " in " << file << " is not finite (NaN or infinite)";
-            if (const std::size_t l = Tessera::first_line_with_non_finite(lines.Lines)) screen << ", line " << l;
+            screen << " => ERROR: a number " << (what.empty() ? std::string() : "of " + what + " ") << "in " << file
+                   << " is not finite (NaN or infinite)";
+            if (line != 0) screen << ", line " << line;
             screen << '\n';
             return error_end(screen, nullptr);
         }
