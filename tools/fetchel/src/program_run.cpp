@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <system_error>
 #include <unistd.h>
 
@@ -84,7 +85,7 @@ int Run_Fetchel(const std::vector<std::string>& args, std::ostream& screen, std:
     }
     if (const auto gt = text.find('>'); gt != std::string::npos) text = trimmed(text.substr(0, gt));
 
-    std::ifstream instructions;
+    std::istringstream instructions;
     Instruction_Reader reader;
     std::string instruction_name;
     const bool from_file = text.find("-fil") != std::string::npos;
@@ -99,10 +100,14 @@ int Run_Fetchel(const std::vector<std::string>& args, std::ostream& screen, std:
             screen << " File with instructions to run the program not found!\n";
             return 1;
         }
-        if (std::string why; !Tessera::open_input_file(instruction_name, instructions, why)) {
+        std::string text, why;
+        if (!Tessera::read_input_file(instruction_name, text, why)) {
             screen << " Problems when try to open the file with instructions to run the program!\n => " << why << '\n';
             return 1;
         }
+        // Any line end, a byte-order mark dropped, tabs between the words as blanks.
+        Tessera::normalize_text(text, true);
+        instructions.str(std::move(text));
         reader.in = &instructions;
     }
 
