@@ -62,6 +62,8 @@ def table(src):
             [(numor, "root/125001")], "root/125001", None, "SSSS",
             bom=False, also={"nan": "a numor is written by the instrument, not by hand",
                              "bom": "a numor is written by the instrument, not by hand"}),
+        job("fetchel", ["-fil", "runs"], [(numor, "root/125001"), (None, "runs")], "runs",
+            ("125001 125001", "125001 NaN"), "-dir ro"),
         job("crvk", ["pbso4"], pbso4, "pbso4.pcr", (" 1.540500", "      NaN"), "!Ipr Ppl"),
     ]
 
@@ -92,7 +94,11 @@ def run_case(exe, row, case, work, env):
     os.makedirs(work)
     for s, d in row["files"]:
         os.makedirs(os.path.dirname(os.path.join(work, d)), exist_ok=True)
-        shutil.copyfile(s, os.path.join(work, d))
+        if s is None:  # a file written here: fetchel's instruction file
+            with open(os.path.join(work, d), "w") as f:
+                f.write("-ins rl3 -dir root -num 125001 125001 -cod t\n")
+        else:
+            shutil.copyfile(s, os.path.join(work, d))
     main = os.path.join(work, row["main"])
     with open(main, "rb") as f:
         text = f.read()

@@ -97,7 +97,7 @@ int Run_Fetchel(const std::vector<std::string>& args, std::ostream& screen, std:
         }
         std::error_code ec;
         if (!fs::exists(instruction_name, ec)) {
-            screen << " File with instructions to run the program not found!\n";
+            screen << " File with instructions to run the program not found: " << instruction_name << '\n';
             return 1;
         }
         std::string text, why;
