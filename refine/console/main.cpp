@@ -7,7 +7,10 @@
 #include <unistd.h>
 #endif
 
+#include <iostream>
+
 #include "console_main.hpp"
+#include "math/guarded_main.hpp"
 
 int main(int argc, char** argv) {
 #ifndef _WIN32
@@ -21,7 +24,9 @@ int main(int argc, char** argv) {
         }
     }
 #endif
-    std::vector<std::string> args(argv + 1, argv + argc);
-    refine::Console_Program program;
-    return refine::Console_Main(args, program);
+    return Tessera::guarded_main(std::cout, " Run stopped: ", [&] {
+        std::vector<std::string> args(argv + 1, argv + argc);
+        refine::Console_Program program;
+        return refine::Console_Main(args, program);
+    });
 }

@@ -1,5 +1,6 @@
 #include "kovalent/kovalent_run.hpp"
 
+#include <cmath>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,8 @@
 #include "kovalent/percolation.hpp"
 #include "kovalent/vesta_file.hpp"
 #include "math/fortran_format.hpp"
+#include "math/regular_file.hpp"
+#include "math/text_basics.hpp"
 #include "math/tolerance.hpp"
 #include "math/units.hpp"
 #include "structfiles/cif_report.hpp"
@@ -310,6 +313,36 @@ int Run_Kovalent(const std::vector<std::string>& args, std::istream& in, std::os
         else if (!place.File.empty()) m += " (file " + place.File + ")";
         screen << m << '\n';
         return error_end(screen, nullptr);
+    }
+    // A NaN or infinite number (a cell value, a coordinate, an occupancy) would drop the atom from every
+    // sum without a word: it is refused with the file and, where the file spells it, the line.
+    {
+        std::string what;
+        for (int c = 0; c < 3 && what.empty(); ++c)
+            if (!std::isfinite(cell.Lengths[std::size_t(c)]) || !std::isfinite(cell.Angles[std::size_t(c)]))
+                what = "the cell";
+        for (int j = 0; j < TSML_Atoms::Atom_Count(atoms) && what.empty(); ++j) {
+            const auto& a = atoms.Atoms[std::size_t(j)];
+            bool ok = std::isfinite(a.Occ) && std::isfinite(a.Biso);
+            for (float x : a.X) ok = ok && std::isfinite(x);
+            if (!ok) what = "the atom " + a.Label.trimmed();
+        }
+        // A reader may take the word NaN for 0: the words of the file are looked at too (not the title's).
+        std::size_t line = 0;
+        for (std::size_t k = 0; k < lines.Lines.size() && line == 0; ++k) {
+            const std::string l = TSML_Text_Tools::Lower_Case(Tessera::trim(lines.Lines[k]));
+            if (l.rfind("titl", 0) != 0 && l.rfind("_chemical_name", 0) != 0 &&
+                Tessera::first_line_with_non_finite({l}) != 0)
+                line = k + 1;
+        }
+        if (!what.empty() || line != 0) {
+            const std::string file = code + (cif ? ".cif" : ".tsl");
+            screen << " => ERROR: a number " << (what.empty() ? std::string() : "of " + what + " ") << "in " << file
+                   << " is not finite (NaN or infinite)";
+            if (line != 0) screen << ", line " << line;
+            screen << '\n';
+            return error_end(screen, nullptr);
+        }
     }
     std::ofstream lst(code + ".bvs", std::ios::trunc);
     if (!lst) {

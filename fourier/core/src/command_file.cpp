@@ -34,13 +34,9 @@ std::string key4(std::string_view word) {
     return k;
 }
 
-bool open_input(std::ifstream& stream, std::istream*& in, const std::string& name) {
-    if (!Regular_File_Exists(name)) return false;
-    stream.close();
-    stream.clear();
-    stream.open(name);
-    if (!stream) return false;
-    in = &stream;
+bool open_input(std::istringstream& text, std::istream*& in, const std::string& name, std::string& why) {
+    if (!Open_Input_Text(text, name, why)) return false;
+    in = &text;
     return true;
 }
 
@@ -119,6 +115,7 @@ std::string run_command(Fourier_State& st, const Command_Line& cl, const std::st
         if (label.empty() || Reads_As_Number(label)) return "Name of the atom not found";
         const Numbers n = Scan_Numbers(Rest_After_Word(rw));
         if (n.n < 3) return "Coordinates of the atom are wrong";
+        if (!Finite_Numbers(n, 4)) return "Coordinates of the atom are not finite numbers";
         append_atom(st, label, n);
         st.Atom_Given = 1;
     } else if (key == "four") {
@@ -221,13 +218,15 @@ std::string run_command(Fourier_State& st, const Command_Line& cl, const std::st
             if (!name.empty()) st.Refl_File = name;
             st.Refl_File_Given = true;
             const std::string f = Tessera::trim(st.Refl_File);
-            if (!open_input(st.Refl_Stream, st.Refl_In, f)) return "Opening the HKL - F's Data File: " + f;
+            if (std::string why; !open_input(st.Refl_Text, st.Refl_In, f, why))
+                return "Opening the HKL - F's Data File: " + f + " - " + Problem_Tail(why, f);
         } else if (which.substr(0, 4) == "atom") {
             if (name.empty()) return "In File command...: no atoms file name";
             if (st.Atom_Given) return "Atom command incompatible with atoms file";
             st.Atoms_File = name;
             st.Atoms_File_Given = true;
-            if (!open_input(st.Atoms_Stream, st.Atoms_In, name)) return "Opening the ATM Data File: " + name;
+            if (std::string why; !open_input(st.Atoms_Text, st.Atoms_In, name, why))
+                return "Opening the ATM Data File: " + name + " - " + Problem_Tail(why, name);
         } else {
             return "In File command...";
         }

@@ -12,6 +12,7 @@
 #include "maps/map_statistics.hpp"
 #include "math/fixed_text.hpp"
 #include "math/fortran_read.hpp"
+#include "math/regular_file.hpp"
 #include "math/trigonometry.hpp"
 #include "reflections/fft_3d.hpp"
 #include "symmetry/orbits.hpp"
@@ -151,8 +152,7 @@ struct Mem_Reader {
 void Read_Mem_Density(Fourier_State& st) {
     const std::string name = Tessera::trim(st.Mem_File);
     std::ifstream in;
-    if (Regular_File_Exists(name)) in.open(name);
-    if (!in) {
+    if (std::string why; !Tessera::open_input_file(name, in, why)) {
         st.Run_Failed = true;
         return Fourier_Error(st, "Opening the Maximum Entropy Density File: " + name);
     }

@@ -13,6 +13,8 @@
 #include "fourier/run_listing.hpp"
 #include "math/fixed_text.hpp"
 #include "math/messages.hpp"
+#include "math/regular_file.hpp"
+#include "fourier_text.hpp"
 
 namespace Fourier {
 
@@ -20,6 +22,9 @@ std::ostream& Listing_Or_Screen(Fourier_State& st) { return st.Listing ? *st.Lis
 
 void Fourier_Error(Fourier_State& st, std::string_view text) {
     TSML_Messages::Error_Message_Stop(text, &Listing_Or_Screen(st));
+    // A stop is said on the terminal too, not only in the listing.
+    if (st.Listing != nullptr && st.Screen != nullptr && st.Screen != st.Listing)
+        TSML_Messages::Error_Message_Stop(text, st.Screen);
     st.Run_Failed = true;
 }
 
@@ -119,22 +124,16 @@ void Read_Command_Line(Fourier_State& st, std::span<const std::string> args) {
 
 void Open_Run_Files(Fourier_State& st) {
     st.Run_Failed = false;
-    std::error_code ec;
     const std::string name = Tessera::trim(st.Input_File);
-    if (!std::filesystem::exists(name, ec)) {
-        Fourier_Screen_Error(st, "Input Control File does not exist");
+    if (Tessera::file_kind(name) == Tessera::File_Kind::Missing) {
+        Fourier_Screen_Error(st, "Input Control File does not exist: " + name);
         return;
     }
-    if (std::filesystem::is_directory(name, ec)) {
-        Fourier_Screen_Error(st, "Opening the Input Control File: " + name);
+    if (std::string why; !detail::Open_Input_Text(st.Command_Text, name, why)) {
+        Fourier_Screen_Error(st, "Opening the Input Control File: " + name + " - " + detail::Problem_Tail(why, name));
         return;
     }
-    st.Command_Stream.open(name);
-    if (!st.Command_Stream) {
-        Fourier_Screen_Error(st, "Opening the Input Control File: " + name);
-        return;
-    }
-    st.Command_In = &st.Command_Stream;
+    st.Command_In = &st.Command_Text;
     st.Listing_Stream.open(Tessera::trim(st.Output_File), std::ios::trunc);
     if (!st.Listing_Stream) {
         Fourier_Screen_Error(st, "Opening the Output File");
@@ -146,7 +145,7 @@ void Open_Run_Files(Fourier_State& st) {
 
 namespace {
 
-void write_exports(Fourier_State& st) {
+void write_exports(Fourier_State& st, std::vector<std::string>& written) {
     const std::string stem = Tessera::trim(st.Job_Code);
     if (stem.empty()) return;
     const auto& g = st.Grid;
@@ -158,14 +157,17 @@ void write_exports(Fourier_State& st) {
     if (have_map) {
         TSML_Export::Write_Vts_Grid(st.RHO, g[0], g[1], g[2], st.Cell, st.Map_Box[0][0], st.Map_Box[0][1],
                                     st.Map_Box[1][0], st.Map_Box[1][1], st.Map_Box[2][0], st.Map_Box[2][1], stem);
+        if (!TSML_Export::Err_Export.Err_Flag) written.push_back(stem + ".vts");
         said();
     }
     if (st.Cell_Given && st.Spgr_Given && st.SpaceGroup.Multiplicity > 0) {
         TSML_Export::Write_PDB_File(st.Cell, st.SpaceGroup, st.Atoms, stem);
+        if (!TSML_Export::Err_Export.Err_Flag) written.push_back(stem + ".pdb");
         said();
     }
     if (have_map) {
         TSML_Export::Write_Grid_File(st.RHO, g[0], g[1], g[2], st.Cell, st.Title, stem, "P");
+        if (!TSML_Export::Err_Export.Err_Flag) written.push_back(stem + ".pgrid");
         said();
     }
 }
@@ -188,11 +190,26 @@ int Run_Fourier(Fourier_State& st, std::span<const std::string> args) {
     if (!st.Run_Failed && st.Scan_Given == 1) Search_Peaks(st);
     if (!st.Run_Failed && st.Listing) Write_Fourier_Listing(st, *st.Listing);
     if (!st.Run_Failed && st.Bin_Given == 1) Write_Map_Binary(st);
-    write_exports(st);
+    std::vector<std::string> written;
+    if (!st.Run_Failed && st.Listing) written.push_back(Tessera::trim(st.Output_File));
+    if (!st.Run_Failed && st.Scan_Given == 1) written.push_back(Tessera::trim(st.Peaks_File));
+    if (!st.Run_Failed && st.Bin_Given == 1) written.push_back(Tessera::trim(st.Bin_File));
+    write_exports(st, written);
     Release_Map_Arrays(st);
     st.Cpu_End = cpu_seconds();
     Write_Run_End(st, Listing_Or_Screen(st));
     const bool failed = st.Run_Failed;
+    // The terminal's one line of a run that did its job; a stop said its message there already.
+    if (st.Screen != nullptr && st.Screen != st.Listing) {
+        if (!failed) {
+            std::string names;
+            for (const auto& w : written) names += (names.empty() ? "" : ", ") + w;
+            *st.Screen << " => Fourier Program finished OK, files written: " << names << '\n' << std::flush;
+        } else if (st.Listing) {
+            *st.Screen << " => Fourier Program finished in Error (see " << Tessera::trim(st.Output_File) << ")\n"
+                       << std::flush;
+        }
+    }
     Close_Fourier_Units(st);
     return failed ? 1 : 0;
 }

@@ -1,12 +1,17 @@
 // Text helpers of the Fourier readers.
 #include "fourier_text.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <istream>
+#include <sstream>
 
 #include "math/fixed_text.hpp"
 #include "math/messages.hpp"
 #include "math/number_scanning.hpp"
+#include "math/regular_file.hpp"
+#include "math/text_basics.hpp"
 #include "tables/element_lookups.hpp"
 
 namespace Fourier::detail {
@@ -47,9 +52,11 @@ bool Read_Line_80(std::istream& in, std::string& line) {
 }
 
 void Location_Line(Fourier_State& st, std::string_view file, int line_no, std::string_view line) {
-    TSML_Messages::Write_Arrow_Line("In " + Tessera::trim(file) + ", line " + std::to_string(line_no) + ": " +
-                                        Tessera::trim(line),
-                                    &Listing_Or_Screen(st));
+    const std::string where =
+        "In " + Tessera::trim(file) + ", line " + std::to_string(line_no) + ": " + Tessera::trim(line);
+    TSML_Messages::Write_Arrow_Line(where, &Listing_Or_Screen(st));
+    if (st.Listing != nullptr && st.Screen != nullptr && st.Screen != st.Listing)
+        TSML_Messages::Write_Arrow_Line(where, st.Screen);
 }
 
 TSML_Atoms::Atom_Type Line_Atom(std::string_view label, const Numbers& nums) {
@@ -63,6 +70,57 @@ TSML_Atoms::Atom_Type Line_Atom(std::string_view label, const Numbers& nums) {
     atom.X = {nums.r[0], nums.r[1], nums.r[2]};
     atom.Occ = nums.n == 4 ? nums.r[3] : 0.0f;
     return atom;
+}
+
+bool Open_Input_Text(std::istringstream& text, const std::string& name, std::string& why) {
+    std::string all;
+    text.clear();
+    text.str({});
+    if (!Tessera::read_input_file(name, all, why)) return false;
+    Tessera::normalize_text(all);
+    text.str(std::move(all));
+    return true;
+}
+
+std::string Problem_Tail(const std::string& why, const std::string& name) {
+    const std::string head = "The file " + name + " ";
+    return why.rfind(head, 0) == 0 ? why.substr(head.size()) : why;
+}
+
+bool Has_Non_Finite_Word(std::string_view text) {
+    std::size_t p = 0;
+    while (p < text.size()) {
+        const std::size_t b = text.find_first_not_of(" \t,", p);
+        if (b == std::string_view::npos) break;
+        std::size_t e = text.find_first_of(" \t,", b);
+        if (e == std::string_view::npos) e = text.size();
+        std::string w = TSML_Text_Tools::Lower_Case(text.substr(b, e - b));
+        if (!w.empty() && (w[0] == '+' || w[0] == '-')) w.erase(0, 1);
+        if (w == "nan" || w == "inf" || w == "infinity") return true;
+        p = e;
+    }
+    return false;
+}
+
+bool Three_Integers_First(std::string_view text) {
+    std::size_t p = 0;
+    for (int w = 0; w < 3; ++w) {
+        const std::size_t b = text.find_first_not_of(" \t", p);
+        if (b == std::string_view::npos) return false;
+        std::size_t e = text.find_first_of(" \t", b);
+        if (e == std::string_view::npos) e = text.size();
+        std::string_view word = text.substr(b, e - b);
+        if (word.front() == '-' || word.front() == '+') word.remove_prefix(1);
+        if (word.empty() || word.find_first_not_of("0123456789") != std::string_view::npos) return false;
+        p = e;
+    }
+    return true;
+}
+
+bool Finite_Numbers(const Numbers& nums, int n) {
+    for (int k = 0; k < std::min(n, nums.n); ++k)
+        if (!std::isfinite(nums.r[std::size_t(k)])) return false;
+    return true;
 }
 
 bool Regular_File_Exists(const std::string& name) {

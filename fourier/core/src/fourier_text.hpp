@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -37,5 +38,17 @@ void Location_Line(Fourier_State& st, std::string_view file, int line_no, std::s
 TSML_Atoms::Atom_Type Line_Atom(std::string_view label, const Numbers& nums);
 // An existing regular file (devices and folders are refused).
 bool Regular_File_Exists(const std::string& name);
+// The input file name read whole into text (any line end, a byte-order mark dropped); false with the
+// reason in why when it is missing, no regular file or unreadable.
+bool Open_Input_Text(std::istringstream& text, const std::string& name, std::string& why);
+// The reason of Open_Input_Text without its "The file <name> " head: "does not exist", "is a folder, ...".
+std::string Problem_Tail(const std::string& why, const std::string& name);
+// True when a blank-separated word of text is NaN or an infinity ("nan", "-inf", "Infinity"...), which
+// the number scanner does not take for a number.
+bool Has_Non_Finite_Word(std::string_view text);
+// True when the first three blank-separated words of text are integers (the indices of a reflection).
+bool Three_Integers_First(std::string_view text);
+// False when one of the first n numbers is infinite or NaN.
+bool Finite_Numbers(const Numbers& nums, int n);
 
 } // namespace Fourier::detail

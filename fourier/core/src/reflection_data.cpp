@@ -37,8 +37,8 @@ void Read_Atoms_File(Fourier_State& st) {
             return;
         }
         const Numbers n = Scan_Numbers(Rest_After_Word(t));
-        if (label.empty() || n.n < 3) {
-            Fourier_Error(st, "In coordinates of the atom");
+        if (label.empty() || n.n < 3 || !Finite_Numbers(n, 4)) {
+            Fourier_Error(st, n.n < 3 ? "In coordinates of the atom" : "Coordinates of the atom are not finite numbers");
             Location_Line(st, st.Atoms_File, line_no, line);
             return;
         }
@@ -78,8 +78,15 @@ void Read_Reflections(Fourier_State& st) {
         ++counted;
         if (counted >= 6 && line.find("Phase") != std::string::npos) return;
         const Numbers n = Scan_Numbers(line);
+        if (Has_Non_Finite_Word(line)) {
+            Fourier_Error(st, "In the Reflections File: line " + std::to_string(line_no) + " of " +
+                                  Tessera::trim(st.Refl_File) + " holds a number that is not finite");
+            Location_Line(st, st.Refl_File, line_no, line);
+            return;
+        }
         if (n.n < 5) {
-            if (headings == 3) {
+            // A heading holds words; a line opening with three integers is a reflection cut short.
+            if (headings == 3 || (n.n >= 3 && Three_Integers_First(line))) {
                 Fourier_Error(st, "In the Reflections File...");
                 Location_Line(st, st.Refl_File, line_no, line);
                 return;
@@ -90,6 +97,23 @@ void Read_Reflections(Fourier_State& st) {
         if (n.n < widest) {
             Fourier_Error(st, "In the Reflections File: line " + std::to_string(line_no) + " of " +
                                   Tessera::trim(st.Refl_File) + " has fewer numbers than the form layout needs");
+            return;
+        }
+        // An index is an integer of modest size and every column a finite number: a huge value would
+        // otherwise be read as some other index and a NaN would spread through the whole map.
+        for (const int c : {st.Col_H, st.Col_K, st.Col_L}) {
+            const float v = col(n, c);
+            if (!std::isfinite(v) || std::fabs(v) > 99999.0f || v != float(icol(n, c))) {
+                Fourier_Error(st, "In the Reflections File: line " + std::to_string(line_no) + " of " +
+                                      Tessera::trim(st.Refl_File) + " has an index that is no integer of its field");
+                Location_Line(st, st.Refl_File, line_no, line);
+                return;
+            }
+        }
+        if (!Finite_Numbers(n, widest)) {
+            Fourier_Error(st, "In the Reflections File: line " + std::to_string(line_no) + " of " +
+                                  Tessera::trim(st.Refl_File) + " holds a number that is not finite");
+            Location_Line(st, st.Refl_File, line_no, line);
             return;
         }
         Fourier_Refl r;

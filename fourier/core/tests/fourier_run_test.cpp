@@ -189,6 +189,66 @@ TEST(FourierRun, ABadCommandEndsInErrorWithStatusOne) {
     EXPECT_TRUE(zero.exists("z.vts")); // the map exists: its exports are written
 }
 
+// The terminal hears of every stop and of every run that did its job; a number that does not fit its
+// field (an index of 9.9E+307) or is not finite is refused with its line; a byte-order mark and CR line
+// ends give the same run.
+TEST(FourierRun, TheTerminalNamesTheStopOrTheFilesAndBadNumbersAreRefused) {
+    Job job("terminal");
+    job.copy_data("acentric.fou");
+    job.write("abc.inp", fourier_test::acentric_commands("scan 4\n"));
+    EXPECT_EQ(job.run({"abc"}), 0);
+    EXPECT_NE(job.screen.str().find(" => Fourier Program finished OK, files written: abc.fout, abc.pks, abc.vts, abc.pdb, abc.pgrid\n"),
+              std::string::npos) << job.screen.str();
+    const std::string peaks = job.text("abc.pks");
+
+    std::string fou = job.text("acentric.fou");
+    std::string crlf_inp = fourier_test::acentric_commands("scan 4\n", "four fcal", "cr.fou"), cr_fou = fou;
+    for (std::string* t : {&crlf_inp, &cr_fou})
+        for (std::size_t p = 0; (p = t->find('\n', p)) != std::string::npos; p += 2) t->replace(p, 1, "\r\n");
+    job.write("cr.fou", cr_fou);
+    job.write("bom.inp", "\xEF\xBB\xBF" + crlf_inp);
+    job.screen.str("");
+    EXPECT_EQ(job.run({"bom"}), 0) << job.screen.str();
+    EXPECT_EQ(job.text("bom.pks"), peaks);
+
+    struct Case {
+        const char* name;
+        std::string inp, fou, said;
+    } cases[] = {
+        {"missingfou", fourier_test::acentric_commands("", "four fcal", "none.fou"), "",
+         " => Message Error: Opening the HKL - F's Data File: none.fou - does not exist"},
+        {"folderfou", fourier_test::acentric_commands("", "four fcal", "."), "",
+         " => Message Error: Opening the HKL - F's Data File: . - is a folder, not a regular file"},
+        {"huge", fourier_test::acentric_commands("", "four fcal", "huge.fou"),
+         std::string(fou).replace(fou.find("   0   0   4 "), 12, "   0   0 9.9E+307"),
+         "line 3 of huge.fou has an index that is no integer of its field"},
+        {"nanf", fourier_test::acentric_commands("", "four fcal", "nanf.fou"),
+         std::string(fou).replace(fou.find("60.15886"), 8, "     NaN"),
+         "line 3 of nanf.fou holds a number that is not finite"},
+        {"cut", fourier_test::acentric_commands("", "four fcal", "cut.fou"), fou.substr(0, fou.find("   0   0   4") + 12),
+         " => In cut.fou, line 3:    0   0   4"},
+        {"atom", "cell 5 5 5 90 90 90\nspgr P 1\natom Fe1 1e300 0 0\nend\n", "",
+         " => Message Error: Coordinates of the atom are not finite numbers"},
+        {"bad", "cell 5 5 5 90 90 90\nwhatever\n", "", " => Message Error: Unknown command name: what"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        job.write(std::string(c.name) + ".inp", c.inp);
+        if (!c.fou.empty()) job.write(std::string(c.name) + ".fou", c.fou);
+        job.screen.str("");
+        EXPECT_EQ(job.run({c.name}), 1);
+        EXPECT_NE(job.screen.str().find(c.said), std::string::npos) << job.screen.str();
+        EXPECT_NE(job.screen.str().find(" => Fourier Program finished in Error (see " + std::string(c.name) + ".fout)"),
+                  std::string::npos);
+        EXPECT_NE(job.text(std::string(c.name) + ".fout").find(c.said), std::string::npos);
+    }
+    job.screen.str("");
+    EXPECT_EQ(job.run({"nothere"}), 1);
+    EXPECT_NE(job.screen.str().find(" => Message Error: Input Control File does not exist: nothere.inp"),
+              std::string::npos);
+    EXPECT_FALSE(job.exists("nothere.fout"));
+}
+
 TEST(FourierRun, AFailedBinaryWriteLeavesNoFile) {
     Job job("binfail");
     job.copy_data("acentric.fou");

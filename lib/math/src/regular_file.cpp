@@ -3,6 +3,7 @@
 #include "math/regular_file.hpp"
 
 #include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -71,11 +72,11 @@ bool read_regular_file(std::string_view path, std::string& text) {
         ::close(fd);
         return false;
     }
-    // The size stat gives first, then more for a file that grew meanwhile, up to the end.
+    // The size stat gives and no more: a file that grows while it is read (a log being written) is read
+    // as it was when opened, and no buffer grows beyond it.
     std::size_t used = 0;
-    text.resize(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0) + 1);
-    for (;;) {
-        if (used == text.size()) text.resize(2 * text.size() + 4096);
+    text.resize(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0));
+    while (used < text.size()) {
         const ssize_t got = ::read(fd, text.data() + used, text.size() - used);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) break; // a read that fails ends the text there, as a stream's short read does
@@ -84,6 +85,104 @@ bool read_regular_file(std::string_view path, std::string& text) {
     ::close(fd);
     text.resize(used);
     return true;
+}
+
+std::string input_file_problem(std::string_view path) {
+    const std::string name(path);
+    if (file_kind(path) == File_Kind::Missing) return "The file " + name + " does not exist";
+    if (std::string why = not_regular_message(path); !why.empty()) return why;
+    if (::access(name.c_str(), R_OK) != 0) {
+        const int e = errno;
+        return "The file " + name + " cannot be read (" + std::strerror(e) + ")";
+    }
+    return {};
+}
+
+bool open_input_file(std::string_view path, std::ifstream& in, std::string& why) {
+    in.close();
+    in.clear();
+    why = input_file_problem(path);
+    if (!why.empty()) {
+        in.setstate(std::ios::failbit);
+        return false;
+    }
+    in.open(std::string(path), std::ios::binary);
+    if (!in) {
+        why = "The file " + std::string(path) + " cannot be opened";
+        return false;
+    }
+    return true;
+}
+
+bool read_input_file(std::string_view path, std::string& text, std::string& why) {
+    text.clear();
+    why = input_file_problem(path);
+    if (!why.empty()) return false;
+    if (!read_regular_file(path, text)) {
+        why = "The file " + std::string(path) + " cannot be opened";
+        return false;
+    }
+    return true;
+}
+
+void normalize_text(std::string& text, bool tabs_as_blanks) {
+    std::size_t from = 0;
+    if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) from = 3;
+    std::size_t to = 0;
+    for (std::size_t k = from; k < text.size(); ++k) {
+        char c = text[k];
+        if (c == '\r') {
+            if (k + 1 < text.size() && text[k + 1] == '\n') ++k;
+            c = '\n';
+        } else if (c == '\t' && tabs_as_blanks) {
+            c = ' ';
+        }
+        text[to++] = c;
+    }
+    text.resize(to);
+}
+
+std::vector<std::string> text_lines(std::string text, bool tabs_as_blanks) {
+    normalize_text(text, tabs_as_blanks);
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t e = text.find('\n', at);
+        if (e == std::string::npos) e = text.size();
+        lines.emplace_back(text, at, e - at);
+        at = e + 1;
+    }
+    return lines;
+}
+
+bool non_finite_word(std::string_view w) {
+    if (!w.empty() && (w.front() == '+' || w.front() == '-')) w.remove_prefix(1);
+    if (const auto p = w.find('('); p != std::string_view::npos && !w.empty() && w.back() == ')') w = w.substr(0, p);
+    std::string low(w);
+    for (char& c : low) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return low == "nan" || low == "inf" || low == "infinity";
+}
+
+std::size_t first_line_with_non_finite(const std::vector<std::string>& lines) {
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const std::string& l = lines[k];
+        std::size_t p = 0;
+        while (p < l.size()) {
+            const std::size_t b = l.find_first_not_of(" \t,", p);
+            if (b == std::string::npos) break;
+            std::size_t e = l.find_first_of(" \t,", b);
+            if (e == std::string::npos) e = l.size();
+            if (non_finite_word(std::string_view(l).substr(b, e - b))) return k + 1;
+            p = e;
+        }
+    }
+    return 0;
+}
+
+std::size_t first_line_with_tab(const std::vector<std::string>& lines) {
+    for (std::size_t k = 0; k < lines.size(); ++k)
+        if (lines[k].find('\t') != std::string::npos) return k + 1;
+    return 0;
 }
 
 } // namespace Tessera

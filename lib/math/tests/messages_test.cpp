@@ -6,8 +6,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <new>
+#include <stdexcept>
 #include <sstream>
 
+#include "math/guarded_main.hpp"
 #include "math/units.hpp"
 #include "scratch_dir.hpp"
 
@@ -139,4 +143,25 @@ TEST(ConsoleMessagesDeathTest, FatalErrorOnAnIntegerUnit) {
     // the unit's lines reach the file before the program ends
     EXPECT_EQ(slurp(file), " => Message Error: Invalid orbital\n => Fatal error: the program stops here.\n");
     std::filesystem::remove(file);
+}
+
+// The last guard of a program's main: an escaping exception becomes the stop message and status 1.
+TEST(GuardedMain, EscapingExceptionsBecomeTheStopMessage) {
+    struct Case {
+        std::function<int()> body;
+        int status;
+        std::string said;
+    } cases[] = {
+        {[] { return 0; }, 0, ""},
+        {[] { return 2; }, 2, ""},
+        {[]() -> int { throw std::bad_alloc(); }, 1, " => ERROR: Not enough memory to go on\n"},
+        {[]() -> int { throw std::runtime_error("basic_ios::clear: iostream error"); }, 1,
+         " => ERROR: basic_ios::clear: iostream error\n"},
+        {[]() -> int { throw 7; }, 1, " => ERROR: An unexpected error stopped the run\n"},
+    };
+    for (const auto& c : cases) {
+        std::ostringstream terminal;
+        EXPECT_EQ(Tessera::guarded_main(terminal, " => ERROR: ", c.body), c.status);
+        EXPECT_EQ(terminal.str(), c.said);
+    }
 }

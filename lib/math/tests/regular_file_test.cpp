@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include "fifo_guard.hpp"
 #include "math/error_states.hpp"
@@ -73,4 +74,55 @@ TEST(RegularFile, ReadersRefuseANamedPipeAtOnce) {
     EXPECT_NE(open_unit(40, "/dev/zero", Unit_Action::Read), 0);
     TSML_Text_Tools::Count_File_Lines("/dev/zero", n);
     EXPECT_EQ(TSML_Text_Tools::Err_Text_Tools.message(), "The file /dev/zero is a device, not a regular file");
+}
+
+// The checked open of the programs' input files: a reason naming the file for what is not a readable
+// regular file, nothing read from a device; and the text forms that mean the same lines.
+TEST(RegularFile, CheckedInputOpenAndTextForms) {
+    const std::string dir = ::testing::TempDir();
+    const std::string file = TESSERA_TEST_DATA "/text_keyword_file.txt";
+    std::ifstream in;
+    std::string why, text;
+    EXPECT_TRUE(open_input_file(file, in, why));
+    EXPECT_TRUE(why.empty());
+    EXPECT_TRUE(in.is_open());
+    struct Case {
+        std::string path, reason;
+    } cases[] = {
+        {dir + "/no_such_file", "The file " + dir + "/no_such_file does not exist"},
+        {dir, "The file " + dir + " is a folder, not a regular file"},
+        {"/dev/zero", "The file /dev/zero is a device, not a regular file"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(open_input_file(c.path, in, why)) << c.path;
+        EXPECT_FALSE(in.is_open());
+        EXPECT_EQ(why, c.reason);
+        EXPECT_FALSE(read_input_file(c.path, text, why));
+        EXPECT_EQ(why, c.reason);
+        EXPECT_TRUE(text.empty());
+    }
+    if (::geteuid() != 0) { // root reads every file
+        const std::string locked = dir + "/tessera_locked_input";
+        std::ofstream(locked) << "x\n";
+        std::filesystem::permissions(locked, std::filesystem::perms::none);
+        EXPECT_EQ(input_file_problem(locked).rfind("The file " + locked + " cannot be read (", 0), 0u);
+        std::filesystem::remove(locked);
+    }
+
+    const std::vector<std::string> same{"a\tb", "", "c"};
+    for (const std::string t : {"a\tb\n\nc", "\xEF\xBB\xBF" "a\tb\r\n\r\nc\r\n", "a\tb\r\rc\r", "a\tb\n\r\nc\n"})
+        EXPECT_EQ(text_lines(t), same) << t;
+    EXPECT_EQ(text_lines("x\ty\n", true), std::vector<std::string>{"x y"});
+    EXPECT_EQ(first_line_with_tab(same), 1u);
+    EXPECT_EQ(first_line_with_tab({"a", "b"}), 0u);
+    std::string bom_only = "\xEF\xBB\xBF";
+    normalize_text(bom_only);
+    EXPECT_TRUE(bom_only.empty());
+}
+
+TEST(RegularFile, NonFiniteWordsAndTheirLine) {
+    for (const char* w : {"NaN", "nan", "-inf", "+Infinity", "INF", "NaN(3)"}) EXPECT_TRUE(non_finite_word(w)) << w;
+    for (const char* w : {"", "1.0", "Nan1", "In", "info", "1e300", "-"}) EXPECT_FALSE(non_finite_word(w)) << w;
+    EXPECT_EQ(first_line_with_non_finite({"Fe 0.1 0.2 0.3", "O1\tNaN,0.2", "x inf"}), 2u);
+    EXPECT_EQ(first_line_with_non_finite({"Info 1 2", "Nan1 0.1"}), 0u);
 }

@@ -735,7 +735,8 @@ bool group_from(const Cif_View& v, int first, int last, SpaceGroup_Type& group) 
     }
     if (ops.empty()) {
         TSML_Symmetry::Reset_SpaceGroup(group);
-        Set_Structfile_Error(" => No Space Group/No Symmetry information in this file", first);
+        // No line holds what is missing: the message names none.
+        Set_Structfile_Error(" => No Space Group/No Symmetry information in this file");
         return false;
     }
     std::vector<std::string> texts;

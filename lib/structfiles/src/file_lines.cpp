@@ -1,4 +1,4 @@
-// A text file loaded whole into lines: read in large blocks and cut afterwards, carriage returns dropped.
+// A text file loaded whole into lines: read in large blocks and cut afterwards at any line end.
 #include "structfiles/file_lines.hpp"
 
 #include <cstdio>
@@ -16,6 +16,9 @@ bool load_lines(std::string_view filename, std::vector<std::string>& out) {
     out.clear();
     std::string text;
     if (!Tessera::read_regular_file(detail::strip(filename), text)) return false;
+    // A byte-order mark dropped, CR LF and CR-only line ends alike, tabs read as blanks: every structure
+    // format is free format.
+    Tessera::normalize_text(text, true);
     std::size_t count = 1;
     for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; ++at) ++count;
     out.reserve(count);
@@ -24,7 +27,6 @@ bool load_lines(std::string_view filename, std::vector<std::string>& out) {
         const std::size_t e = rest.find('\n');
         std::string_view s = rest.substr(0, e);
         rest.remove_prefix(e == std::string_view::npos ? rest.size() : e + 1);
-        if (!s.empty() && s.back() == '\r') s.remove_suffix(1);
         out.emplace_back(s);
     }
     return !out.empty();
@@ -37,7 +39,7 @@ void Read_File_Lines(std::string_view filename, File_Lines_Type& lines) {
     std::vector<std::string> v;
     if (!load_lines(filename, v)) {
         const std::string name(detail::strip(filename));
-        const std::string why = Tessera::not_regular_message(name); // a named pipe, folder or device
+        const std::string why = Tessera::input_file_problem(name); // missing, a named pipe, folder or device
         Set_Structfile_Error(why.empty() ? "The file " + name + " contains nothing" : why);
         Err_Structfile_Place.File = name;
         return;

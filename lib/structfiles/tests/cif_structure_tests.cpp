@@ -303,10 +303,11 @@ TEST(CifStructure, BadInputNamesTheLine) {
          " Error reading atoms", 10},
         {"truncated last row", replace(b, "0.02(1) ?\n", ""),
          " Error reading atoms: the last atom-site row lacks values", 18},
+        // Nothing in the file is about the group: no line is named.
         {"no symmetry at all", replace(b, "_symmetry_space_group_name_H-M 'F d -3 m'\n", ""),
-         " => No Space Group/No Symmetry information in this file", 1},
+         " => No Space Group/No Symmetry information in this file", 0},
         {"unreadable symbol and nothing else", replace(b, "'F d -3 m'", "'Q 9 9'"),
-         " => No Space Group/No Symmetry information in this file", 1},
+         " => No Space Group/No Symmetry information in this file", 0},
         {"a named group that lacks a listed operator",
          replace(b, "'F d -3 m'", "'P 1'") +
              "loop_\n_space_group_symop_id\n_space_group_symop_operation_xyz\n"

@@ -48,7 +48,7 @@ TEST(StructureFiles, MissingAndEmptyFiles) {
     Atom_List_Type atoms;
     Read_Structure_File("no/such/file.cif  ", cell, g, atoms, "cif");
     EXPECT_TRUE(Err_Structfile.Err_Flag);
-    EXPECT_EQ(Err_Structfile.message(), "The file no/such/file.cif contains nothing");
+    EXPECT_EQ(Err_Structfile.message(), "The file no/such/file.cif does not exist");
     EXPECT_EQ(Err_Structfile_Place.File, "no/such/file.cif");
     EXPECT_EQ(atoms.N_Atoms, 0);
     EXPECT_EQ(g.Multiplicity, 0);
@@ -56,6 +56,30 @@ TEST(StructureFiles, MissingAndEmptyFiles) {
     Read_File_Lines(std::string(TESSERA_TEST_DATA) + "/thpp.cif", fl);
     EXPECT_TRUE(Err_Structfile.Err_Flag); // a success leaves an earlier failure standing
     EXPECT_EQ(fl.Line_Count, 113);
+}
+
+// CR-only and CR LF line ends, a leading byte-order mark and tabs for blanks give the lines of the plain
+// file (every structure format is free format).
+TEST(StructureFiles, LineEndsAndByteOrderMarkReadAlike) {
+    File_Lines_Type plain;
+    Read_File_Lines(std::string(TESSERA_TEST_DATA) + "/thpp.cif", plain);
+    ASSERT_EQ(plain.Line_Count, 113);
+    std::string text;
+    for (const auto& l : plain.Lines) text += l + "\n";
+    const std::string path = ::testing::TempDir() + "/tessera_line_ends.cif";
+    auto cr = text, tabs = text, crlf = std::string();
+    for (char& c : cr)
+        if (c == '\n') c = '\r';
+    for (char& c : tabs)
+        if (c == ' ') c = '\t';
+    for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    for (const std::string& form : {cr, tabs, "\xEF\xBB\xBF" + crlf}) {
+        std::ofstream(path, std::ios::binary) << form;
+        File_Lines_Type fl;
+        Read_File_Lines(path, fl);
+        EXPECT_EQ(fl.Lines, plain.Lines);
+    }
+    std::remove(path.c_str());
 }
 
 namespace {

@@ -3,19 +3,18 @@
 #include <fstream>
 
 #include "math/fortran_read.hpp"
+#include "math/regular_file.hpp"
 
 namespace lamellor {
 
 namespace {
 
-bool lines_of(const std::string& name, std::vector<std::string>& lines) {
-    std::ifstream in(name, std::ios::binary);
-    if (!in) return false;
+// The lines of a regular file, any line end; why says what the name is when it is none.
+bool lines_of(const std::string& name, std::vector<std::string>& lines, std::string& why) {
+    std::string text;
     lines.clear();
-    for (std::string l; std::getline(in, l);) {
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        lines.push_back(std::move(l));
-    }
+    if (!Tessera::read_input_file(name, text, why)) return false;
+    lines = Tessera::text_lines(std::move(text));
     return true;
 }
 
@@ -32,7 +31,7 @@ bool Read_Background_Patterns(const Program_State& st, int points, Background_Pa
     std::vector<std::string> lines;
     for (int i = 0; i < b.n_bgr; ++i) {
         const std::string& file = x.bgr_patt_file[static_cast<std::size_t>(i)];
-        if (!lines_of(file, lines)) return fail(file, "the file cannot be opened", 0);
+        if (std::string why; !lines_of(file, lines, why)) return fail(file, "the file cannot be opened: " + why, 0);
         if (lines.empty()) return fail(file, "the file is empty", 1);
         float a = 0, c = 0, d = 0;
         if (!Tessera::read_list(lines[0], {&a, &c, &d}).ok()) return fail(file, "three numbers expected", 1);
@@ -65,7 +64,8 @@ bool Read_Background_Patterns(const Program_State& st, int points, Background_Pa
         b.bgr_hkl.emplace_back();
         b.bgr_hkl_pos.emplace_back();
         if (hkl.find_first_not_of(' ') == std::string::npos) continue;
-        if (!lines_of(hkl, lines)) return fail(hkl, "the reflection list cannot be opened", 0);
+        if (std::string why; !lines_of(hkl, lines, why))
+            return fail(hkl, "the reflection list cannot be opened: " + why, 0);
         const int nref = std::max(0, static_cast<int>(lines.size()) - 3);
         for (int m = 0; m < nref; ++m) {
             std::array<int, 3> h{};

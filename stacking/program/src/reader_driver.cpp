@@ -9,6 +9,7 @@
 #include "math/error_states.hpp"
 #include "math/fortran_read.hpp"
 #include "math/number_scanning.hpp"
+#include "math/regular_file.hpp"
 #include "math/text_basics.hpp"
 #include "reader_lines.hpp"
 #include "stacking/program/input_file.hpp"
@@ -208,10 +209,14 @@ void Find_Sections(Program_State& st) {
 
 bool Load_Input_Lines(Program_State& st, const std::string& file_name) {
     clear_reader(st, file_name);
-    std::ifstream in(file_name, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!load_text(st, text.str())) {
+    std::string text, why;
+    if (!Tessera::read_input_file(file_name, text, why)) {
+        st.reader.err_flag = true;
+        st.reader.err_mess = "ERROR :  " + why;
+        return false;
+    }
+    Tessera::normalize_text(text, true); // a byte-order mark, CR line ends, tabs
+    if (!load_text(st, text)) {
         st.reader.err_flag = true;
         st.reader.err_mess = "ERROR :  The file " + file_name + " contains nothing";
         return false;

@@ -4,12 +4,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "magnetic/mag_structures_error.hpp"
 #include "magnetic/magnetic_cif_reader.hpp"
 #include "magnetic/magnetic_orbits.hpp"
 #include "math/fortran_format.hpp"
+#include "math/regular_file.hpp"
 #include "math/text_basics.hpp"
 #include "symmetry/magnetic_listing.hpp"
 
@@ -77,8 +79,8 @@ Instrument_Values Read_Instrument_Settings(std::istream& in) {
 }
 
 Instrument_Values Instrument_Settings_Here() {
-    std::ifstream in("inst_pcr.inf", std::ios::binary);
-    if (!in) return {};
+    std::ifstream in;
+    if (std::string why; !Tessera::open_input_file("inst_pcr.inf", in, why)) return {};
     return Read_Instrument_Settings(in);
 }
 
@@ -235,10 +237,18 @@ bool Treat_Mcif_File(const Mcif_Names& names, std::ostream& out) {
     MS::Magnetic_Space_Group_Type group;
     TSML_Atoms::Mag_Atom_List_Type atoms;
     out << " => Reading Input mCIF file: " << names.mcif << '\n';
-    MS::Read_Magnetic_Cif(names.mcif, cell, group, atoms);
-    if (MS::Err_Mag_Structures.Err_Flag) {
-        std::string m = rtrim(MS::Err_Mag_Structures.message());
-        if (MS::Err_Mcif_Place.Line > 0 && m.find("line") == std::string::npos)
+    // A file that is no regular file, or a NaN or infinity in place of a number, is refused with its
+    // reason and line before the reader turns it into a value.
+    std::string refusal, content;
+    if (Tessera::read_input_file(names.mcif, content, refusal)) {
+        if (const std::size_t bad = Tessera::first_line_with_non_finite(Tessera::text_lines(std::move(content))))
+            refusal = "A number that is not finite (NaN or infinite) in line " + std::to_string(bad) + " of " + names.mcif;
+        else
+            MS::Read_Magnetic_Cif(names.mcif, cell, group, atoms);
+    }
+    if (!refusal.empty() || MS::Err_Mag_Structures.Err_Flag) {
+        std::string m = refusal.empty() ? rtrim(MS::Err_Mag_Structures.message()) : refusal;
+        if (refusal.empty() && MS::Err_Mcif_Place.Line > 0 && m.find("line") == std::string::npos)
             m += " (line " + std::to_string(MS::Err_Mcif_Place.Line) + ")";
         out << " => Error found in treating the input mCIF file: " << names.mcif << '\n';
         out << " => " << m << '\n';
@@ -263,11 +273,11 @@ bool Treat_Mcif_File(const Mcif_Names& names, std::ostream& out) {
 
 File_List Read_File_List(std::istream& in, int max_files) {
     File_List list;
-    std::string l;
-    while (std::getline(in, l)) {
+    // Any line end, a byte-order mark dropped.
+    for (std::string l :
+         Tessera::text_lines(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()))) {
         ++list.listed;
         if (static_cast<int>(list.entries.size()) >= max_files) continue;
-        if (!l.empty() && l.back() == '\r') l.pop_back();
         if (l.size() > Max_Name_Length) l.resize(Max_Name_Length);
         list.entries.push_back(l);
     }
@@ -282,9 +292,9 @@ int Run_Brevlin(const std::vector<std::string>& args, std::ostream& out) {
     const std::string input = args[0].substr(0, Max_Name_Length);
     if (input.find(".buf") == std::string::npos) return Treat_Mcif_File(Derive_Names(input), out) ? 0 : 1;
 
-    std::ifstream in(rtrim(input), std::ios::binary);
-    if (!in) {
-        out << " => The buffer file " << rtrim(input) << " cannot be opened\n";
+    std::ifstream in;
+    if (std::string why; !Tessera::open_input_file(rtrim(input), in, why)) {
+        out << " => The buffer file " << rtrim(input) << " cannot be opened: " << why << '\n';
         return 1;
     }
     const File_List list = Read_File_List(in);

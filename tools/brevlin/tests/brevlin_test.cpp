@@ -215,7 +215,7 @@ TEST(BrevlinRun, NoArgumentMissingBufferAndSingleFailure) {
         const char* first_line;
     } cases[] = {
         {{}, " => The program should be invoked with the name of an mCIF file or a buffer file!"},
-        {{"none.buf"}, " => The buffer file none.buf cannot be opened"},
+        {{"none.buf"}, " => The buffer file none.buf cannot be opened: The file none.buf does not exist"},
         {{"none"}, " => Reading Input mCIF file: none.mcif"},
     };
     for (const auto& c : cases) {
@@ -225,6 +225,34 @@ TEST(BrevlinRun, NoArgumentMissingBufferAndSingleFailure) {
         EXPECT_EQ(out.str().find("total number"), std::string::npos);
     }
     EXPECT_FALSE(fs::exists("none.pcr"));
+}
+
+// A NaN or an infinity in place of a number is refused with its line; a folder with its reason.
+TEST(BrevlinRun, NonFiniteNumbersAndFoldersAreRefused) {
+    Test_Support::Scratch_Folder_Current here("brevlin_nan");
+    const std::string good = Test_Support::File_Text(std::string(BREVLIN_TEST_DATA) + "/afm_cubic.mcif");
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* said;
+    } cases[] = {
+        {"128.410", "NaN", " => A number that is not finite (NaN or infinite) in line 5 of x.mcif"},
+        {"Mn1 0.000 0.000 3.000", "Mn1 0.000 inf 3.000", " => A number that is not finite (NaN or infinite) in line 59 of x.mcif"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.to);
+        std::string t = good;
+        t.replace(t.find(c.from), std::string(c.from).size(), c.to);
+        std::ofstream("x.mcif", std::ios::binary) << t;
+        std::ostringstream out;
+        EXPECT_EQ(Brevlin::Run_Brevlin({"x.mcif"}, out), 1);
+        EXPECT_NE(out.str().find(c.said), std::string::npos) << out.str();
+        EXPECT_FALSE(fs::exists("x.pcr"));
+    }
+    fs::create_directory("d.mcif");
+    std::ostringstream out;
+    EXPECT_EQ(Brevlin::Run_Brevlin({"d.mcif"}, out), 1);
+    EXPECT_NE(out.str().find(" => The file d.mcif is a folder, not a regular file"), std::string::npos) << out.str();
 }
 
 TEST(BrevlinRun, BufferLimitOfSixHundred) {

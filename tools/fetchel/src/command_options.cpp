@@ -14,6 +14,7 @@
 #include "math/host_system.hpp"
 #include "math/error_states.hpp"
 #include "math/number_scanning.hpp"
+#include "math/regular_file.hpp"
 
 namespace Fetchel {
 
@@ -96,8 +97,8 @@ void reset_run_fields(Retrieval_Settings& s) {
 }
 
 void read_ub_file(Retrieval_Settings& s, std::ostream& screen) {
-    std::ifstream in(s.ub_file);
-    if (!in) {
+    std::ifstream in;
+    if (std::string why; !Tessera::open_input_file(s.ub_file, in, why)) {
         fail(screen, "  The UB-matrix file does not exist!, Numor UB-matrix will be used ... ");
         return;
     }

@@ -10,6 +10,7 @@
 #include "math/fortran_format.hpp"
 #include "text_words.hpp"
 #include "math/messages.hpp"
+#include "math/regular_file.hpp"
 #include "numors/numor_unpacker.hpp"
 #include "numors/powder_readers.hpp"
 #include "numors/sxtal_readers.hpp"
@@ -103,6 +104,14 @@ void read_candidates(const Retrieval_Settings& s, std::ostream& screen, std::ost
         std::string name = Numor_File_Name(s.data_directory, u);
         bool unpacked = false;
         if (!is_file(name)) {
+            // Something that is there but no regular file (a folder, a device) is unreadable, not missing.
+            if (Tessera::file_kind(name) != Tessera::File_Kind::Missing) {
+                TSML_Messages::Error_Message_Stop("The Numor " + trimmed(name) + " cannot be read: " +
+                                                      Tessera::not_regular_message(name),
+                                                  &screen);
+                ++r.unreadable;
+                continue;
+            }
             if (!is_file(name + ".Z")) {
                 TSML_Messages::Error_Message_Stop("The Numor " + trimmed(name) + " doesn't exist", &screen);
                 ++r.missing;

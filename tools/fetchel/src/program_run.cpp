@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <system_error>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include "math/fortran_format.hpp"
 #include "text_words.hpp"
 #include "math/messages.hpp"
+#include "math/regular_file.hpp"
 #include "maps/detector_geometry.hpp"
 #include "numors/orientation.hpp"
 
@@ -83,7 +85,7 @@ int Run_Fetchel(const std::vector<std::string>& args, std::ostream& screen, std:
     }
     if (const auto gt = text.find('>'); gt != std::string::npos) text = trimmed(text.substr(0, gt));
 
-    std::ifstream instructions;
+    std::istringstream instructions;
     Instruction_Reader reader;
     std::string instruction_name;
     const bool from_file = text.find("-fil") != std::string::npos;
@@ -95,14 +97,17 @@ int Run_Fetchel(const std::vector<std::string>& args, std::ostream& screen, std:
         }
         std::error_code ec;
         if (!fs::exists(instruction_name, ec)) {
-            screen << " File with instructions to run the program not found!\n";
+            screen << " File with instructions to run the program not found: " << instruction_name << '\n';
             return 1;
         }
-        instructions.open(instruction_name);
-        if (!instructions) {
-            screen << " Problems when try to open the file with instructions to run the program!\n";
+        std::string text, why;
+        if (!Tessera::read_input_file(instruction_name, text, why)) {
+            screen << " Problems when try to open the file with instructions to run the program!\n => " << why << '\n';
             return 1;
         }
+        // Any line end, a byte-order mark dropped, tabs between the words as blanks.
+        Tessera::normalize_text(text, true);
+        instructions.str(std::move(text));
         reader.in = &instructions;
     }
 
@@ -115,6 +120,17 @@ int Run_Fetchel(const std::vector<std::string>& args, std::ostream& screen, std:
     std::unique_ptr<std::ofstream> info;
     std::string info_name;
     bool first_run = true;
+    int not_read = 0; // numors asked for that were missing or did not read, over every run
+    // A run that could not read every numor asked for converts the rest and ends in error.
+    auto finish = [&](int status) {
+        if (status != 0 || not_read == 0) return status;
+        const std::string m = " => ERROR: " + std::to_string(not_read) +
+                              (not_read == 1 ? " numor asked for could not be read" : " numors asked for could not be read") +
+                              " (missing or unreadable, named above)";
+        screen << '\n' << m << '\n';
+        log << '\n' << m << '\n';
+        return 1;
+    };
     for (;;) {
         std::string run;
         if (from_file) {
@@ -155,10 +171,11 @@ int Run_Fetchel(const std::vector<std::string>& args, std::ostream& screen, std:
         }
         const Run_Numors numors =
             Read_Run_Numors(s, screen, s.information_only ? info.get() : nullptr, scratch.path);
+        not_read += numors.missing + numors.unreadable;
         if (s.information_only) {
             info->close();
             screen << " => The information about read Numors are in file: " << info_name << '\n';
-            return 0;
+            return finish(0);
         }
         if (!s.powder) {
             const double read_time = cpu_seconds() - run_start;
@@ -192,6 +209,7 @@ int Run_Fetchel(const std::vector<std::string>& args, std::ostream& screen, std:
         Write_Run_Outputs(s, numors, groups, screen, log, &rk3);
         first_run = false;
     }
+    if (not_read > 0) return finish(0);
     const double total = cpu_seconds() - start;
     screen << "\n => Program Fetchel finished normally, look at the file: fetchel.log for details\n"
            << " => Total CPU-time: " << fmt_F(total, 8, 2) << " seconds\n";

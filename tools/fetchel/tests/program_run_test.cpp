@@ -96,14 +96,15 @@ TEST(Run_Fetchel, FilesAndBufferList) {
         // eight numors three at a time: two files, the last two numors fill none
         {base + "-num 125001 125008 -add N 3", {"fetchel.log", "ymn2_0001.xys", "ymn2_0002.xys"}},
         {base + "-num 125001 125002 -add -lab T -fmt 2", {"fetchel.log", "ymn2_125001_10p0K.dat"}},
-        // a missing numor is reported and left out
+        // a missing numor is reported and left out, the rest converted, and the status is 1
         {base + "-num 125007 125010", {"fetchel.log", "ymn2_125007.xys", "ymn2_125008.xys"}},
     };
     for (const auto& c : cases) {
         if (c.options.find("125010") != std::string::npos && !has_7z()) continue;
         Working_Dir w;
         std::string screen;
-        EXPECT_EQ(w.run(c.options, &screen), 0) << c.options << '\n' << screen;
+        EXPECT_EQ(w.run(c.options, &screen), c.options.find("125010") != std::string::npos ? 1 : 0)
+            << c.options << '\n' << screen;
         auto want = c.files;
         if (c.options.find("125010") != std::string::npos) want.insert(want.end() - 0, "ymn2_125009.xys");
         std::sort(want.begin(), want.end());
@@ -235,6 +236,31 @@ TEST(Run_Fetchel, StatusAndInstructionFile) {
     const auto info = Test_Support::Text_Lines(Test_Support::File_Text("info_data_rl3.inf"));
     ASSERT_EQ(info.size(), 6u);
     EXPECT_EQ(info[0], "  INFORMATION ABOUT NUMORS 125002 TO 125003 FROM RL3");
+}
+
+// A numor asked for that is missing, empty or no regular file is named as such; the rest are
+// converted and the run ends with status 1, not "finished normally".
+TEST(Run_Fetchel, NumorsThatDoNotReadMakeTheStatusOne) {
+    Working_Dir w;
+    fs::create_directory("root");
+    fs::copy_file(Data + "/125001", "root/125001");
+    std::ofstream("root/125003").flush(); // empty
+    fs::create_symlink("/dev/zero", "root/125004");
+    fs::create_directory("root/125005");
+    std::string screen;
+    EXPECT_EQ(w.run("-ins rl3 -dir root -num 125001 125005 -cod ymn", &screen), 1);
+    EXPECT_TRUE(fs::exists("ymn_125001.xys")) << screen;
+    EXPECT_NE(screen.find("The Numor root/125002 doesn't exist"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("The file root/125004 is a device, not a regular file"), std::string::npos);
+    EXPECT_NE(screen.find("The file root/125005 is a folder, not a regular file"), std::string::npos);
+    EXPECT_NE(screen.find(" => ERROR: 4 numors asked for could not be read"), std::string::npos);
+    EXPECT_EQ(screen.find("finished normally"), std::string::npos);
+    EXPECT_EQ(w.run("-ins rl3 -dir root -num 125002 125002 -cod ymn", &screen), 1);
+    EXPECT_NE(screen.find(" => ERROR: 1 numor asked for could not be read"), std::string::npos);
+    EXPECT_EQ(w.run("-ins rl3 -dir root -num 125001 125002 -inf", &screen), 1);
+    // The README's example on the shipped numors.
+    EXPECT_EQ(w.run("-ins rl3 -dir " + Data + " -num 125001 125004 -add T 2 -cod ymn2", &screen), 0) << screen;
+    EXPECT_TRUE(fs::exists("ymn2_0003.xys"));
 }
 
 } // namespace

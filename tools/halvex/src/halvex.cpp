@@ -3,10 +3,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <fstream>
+#include <iterator>
 
 #include "cell/displacement_parameters.hpp"
 #include "math/fortran_format.hpp"
+#include "math/regular_file.hpp"
 #include "math/text_basics.hpp"
 #include "refine/codes/reset.hpp"
 #include "refine/controlfile/control_file.hpp"
@@ -46,24 +49,51 @@ bool read_irf(const std::string& text, int& value) {
 }
 
 // The reader's message, with the line it points at when the message does not say it already.
-std::string reader_message() {
+// The reader's message with the file it concerns, and the line only when the reader names one.
+std::string reader_message(const std::string& file) {
     namespace SF = TSML_Structure_Files;
     std::string m = rtrim(SF::Err_Structfile.message());
+    while (m.rfind(" => ", 0) == 0 || m.rfind(" ", 0) == 0) m.erase(0, m.rfind(" => ", 0) == 0 ? 4 : 1);
     if (m.size() > 150) m.resize(150);
-    if (SF::Err_Structfile_Place.Line > 0 && m.find("line") == std::string::npos)
-        m += " (line " + std::to_string(SF::Err_Structfile_Place.Line) + ")";
+    if (m.find(file) == std::string::npos) {
+        m += " (" + file;
+        if (SF::Err_Structfile_Place.Line > 0 && m.find("line") == std::string::npos)
+            m += ", line " + std::to_string(SF::Err_Structfile_Place.Line);
+        m += ")";
+    }
     return m;
+}
+
+bool finite_values(const TSML_Crystal_Metrics::Cell_Type& cell, const TSML_Atoms::Atom_List_Type& atoms,
+                   std::string& which) {
+    for (int c = 0; c < 3; ++c)
+        if (!std::isfinite(cell.Lengths[static_cast<std::size_t>(c)]) ||
+            !std::isfinite(cell.Angles[static_cast<std::size_t>(c)])) {
+            which = "the cell";
+            return false;
+        }
+    for (int j = 0; j < TSML_Atoms::Atom_Count(atoms); ++j) {
+        const auto& a = atoms.Atoms[static_cast<std::size_t>(j)];
+        bool ok = std::isfinite(a.Occ) && std::isfinite(a.Biso);
+        for (float x : a.X) ok = ok && std::isfinite(x);
+        for (float u : a.U) ok = ok && std::isfinite(u);
+        if (!ok) {
+            which = "the atom " + rtrim(a.Label.str());
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
 
 Phase_List Read_Phase_List(std::istream& in, int max_entries) {
     Phase_List list;
-    std::string line;
-    while (std::getline(in, line)) {
+    // Any line end, a byte-order mark dropped.
+    for (std::string line :
+         Tessera::text_lines(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()))) {
         ++list.listed;
         if (static_cast<int>(list.entries.size()) >= max_entries) continue;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.size() > Max_Name_Length) line.resize(Max_Name_Length);
         list.entries.push_back(line);
     }
@@ -175,13 +205,20 @@ bool Fill_Phase_From_File(Engine_State& st, int k, const std::string& file, int&
     else if (ext == "ins" || ext == "res") mode = "shx";
     else return fail("Unknown type of structure file: " + name);
 
+    // A NaN or infinity in place of a number is refused with its line before a reader takes it for 0.
+    if (std::string text, why; Tessera::read_input_file(name, text, why))
+        if (const std::size_t bad = Tessera::first_line_with_non_finite(Tessera::text_lines(std::move(text))))
+            return fail("A number that is not finite (NaN or infinite) in line " + std::to_string(bad) + " of " + name);
     TSML_Crystal_Metrics::Cell_Type cell;
     TSML_Symmetry::SpaceGroup_Type group;
     TSML_Atoms::Atom_List_Type atoms;
     SF::Read_Structure_File(name, cell, group, atoms, mode);
-    if (SF::Err_Structfile.Err_Flag) return fail(reader_message());
+    if (SF::Err_Structfile.Err_Flag) return fail(reader_message(name));
 
     const int nat = TSML_Atoms::Atom_Count(atoms);
+    if (nat <= 0) return fail("No atom read from " + name);
+    if (std::string which; !finite_values(cell, atoms, which))
+        return fail("A number of " + which + " in " + name + " is not finite (NaN or infinite)");
     const int slots = st.Dims.NATS;
     if (next_slot + nat > slots)
         return fail("phase " + std::to_string(k) + " needs " + std::to_string(nat) + " atom slots, only " +
@@ -231,9 +268,9 @@ Run_Outcome Run_Halvex(const std::vector<std::string>& args, std::ostream& out) 
     std::vector<std::string> files;
     std::size_t p = input.find(".buf");
     if (p != std::string::npos) {
-        std::ifstream in(rtrim(input), std::ios::binary);
-        if (!in) {
-            out << " => The buffer file " << rtrim(input) << " cannot be opened\n";
+        std::ifstream in;
+        if (std::string why; !Tessera::open_input_file(rtrim(input), in, why)) {
+            out << " => The buffer file " << rtrim(input) << " cannot be opened: " << why << '\n';
             return {1, true};
         }
         Phase_List list = Read_Phase_List(in);
@@ -268,9 +305,16 @@ Run_Outcome Run_Halvex(const std::vector<std::string>& args, std::ostream& out) 
     Set_File_Names(*st, input, job, resolution);
     const int nph = static_cast<int>(files.size());
     Set_Fixed_Values(*st, nph, irf);
-    int status = 0, slot = 0;
-    for (int k = 1; k <= nph; ++k)
-        if (!Fill_Phase_From_File(*st, k, files[static_cast<std::size_t>(k - 1)], slot, out)) status = 1;
+    int status = 0, slot = 0, read = 0;
+    for (int k = 1; k <= nph; ++k) {
+        if (Fill_Phase_From_File(*st, k, files[static_cast<std::size_t>(k - 1)], slot, out)) ++read;
+        else status = 1;
+    }
+    // A control file of empty phases only would stand for work not done: none is written.
+    if (read == 0) {
+        out << " => ERROR: no structure file was read: " << job << ".pcr is not written\n";
+        return {1, false};
+    }
     if (!refine::Write_Control_File(*st, job + ".pcr")) {
         out << " => ERROR: the control file " << job << ".pcr cannot be written\n";
         return {1, false};

@@ -62,7 +62,7 @@ TEST(HalvexCommandLine, StopsBeforeAnyFileWithTheirMessages) {
         {{"x.cif", "1.5"}, " => Bad number for the IRF file !\n"},
         {{"x.cif", "1,2"}, " => Bad number for the IRF file !\n"},
         {{"x.cif", ""}, " => Bad number for the IRF file !\n"},
-        {{"missing.buf"}, " => The buffer file missing.buf cannot be opened\n"},
+        {{"missing.buf"}, " => The buffer file missing.buf cannot be opened: The file missing.buf does not exist\n"},
     };
     for (const auto& c : cases) {
         const Outcome x = run(c.args);
@@ -153,7 +153,7 @@ TEST(HalvexBuffer, AMissingSecondFileGivesOneErrorLineAndTheOtherPhases) {
                      " => Phase #  2  file: nowhere.cif\n"
                      " => Phase #  3  file: rutile.tsl\n"
                      " => TOTAL number of phases:   3\n"
-                     " => ERROR: The file nowhere.cif contains nothing\n");
+                     " => ERROR: The file nowhere.cif does not exist\n");
     const std::string text = Test_Support::File_Text("phases.pcr");
     EXPECT_EQ(text.substr(0, text.find('\n')), "COMM  Phases extracted from file: phases.buf");
     // Nph 3; the failed phase is written with its reset values and no atoms.
@@ -161,6 +161,38 @@ TEST(HalvexBuffer, AMissingSecondFileGivesOneErrorLineAndTheOtherPhases) {
               std::string::npos);
     EXPECT_NE(text.find("!  Data for PHASE number:   3"), std::string::npos);
     EXPECT_NE(text.find("\nTi1    Ti      0.00000  0.00000  0.00000  0.40000"), std::string::npos);
+}
+
+// A CIF that is missing, has no atom that reads or holds an infinite or NaN value is an error named with
+// its file, and a run whose every structure failed writes no control file at all.
+TEST(HalvexPhases, MissingEmptyOrNonFiniteStructuresWriteNothing) {
+    Test_Support::Scratch_Folder_Current here("halvex_nonfinite");
+    copy_data("quartz.cif");
+    const std::string quartz = Test_Support::File_Text("quartz.cif");
+    auto with = [&](const std::string& from, const std::string& to) {
+        std::string t = quartz;
+        return t.replace(t.find(from), from.size(), to);
+    };
+    struct Case {
+        const char* file;
+        std::string text, said;
+    } cases[] = {
+        {"nothere.cif", "", " => ERROR: The file nothere.cif does not exist\n"},
+        {"inf.cif", with("0.4697 0.0000", "1.0E+300 0.0000"),
+         " => ERROR: A number of the atom Si1 in inf.cif is not finite (NaN or infinite)\n"},
+        {"unknown.cif", with("Si1 Si 0.4697 0.0000 0.0000 0.5 0.0061 Uani\nO1  O  0.4135 0.2669 0.1191 1.0 0.0137 Uani",
+                             "? ? ? ? ? ? ? ?"),
+         " => ERROR: No atom read from unknown.cif\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        if (!c.text.empty()) put(c.file, c.text);
+        const Outcome x = run({c.file});
+        EXPECT_EQ(x.r.status, 1);
+        const std::string job = std::string(c.file).substr(0, std::string(c.file).find('.'));
+        EXPECT_EQ(x.out, c.said + " => ERROR: no structure file was read: " + job + ".pcr is not written\n");
+        EXPECT_FALSE(fs::exists(job + ".pcr"));
+    }
 }
 
 TEST(HalvexBuffer, CifTslAndShelxFilesReadBackThroughTheEngine) {

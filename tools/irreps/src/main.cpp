@@ -3,15 +3,18 @@
 #include <iostream>
 #include <string>
 
+#include "math/guarded_main.hpp"
 #include "site_analysis.hpp"
 
 int main(int argc, char** argv) {
-    std::string code;
-    if (argc > 1) code = argv[1];
-    if (code.find_first_not_of(' ') == std::string::npos) {
-        std::cout << " => Code of the Input file (XX for XX.opr or XX.smb): " << std::endl;
-        std::getline(std::cin, code);
-        if (code.size() > 40) code.resize(40);
-    }
-    return modalist::Run_Modalist(code, std::cout);
+    return Tessera::guarded_main(std::cout, " => ERROR: ", [&] {
+        std::string code;
+        if (argc > 1) code = argv[1];
+        if (code.find_first_not_of(' ') == std::string::npos) {
+            std::cout << " => Code of the Input file (XX for XX.opr or XX.smb): " << std::endl;
+            std::getline(std::cin, code);
+            if (code.size() > 40) code.resize(40);
+        }
+        return modalist::Run_Modalist(code, std::cout);
+    });
 }

@@ -1,10 +1,12 @@
 // One Modalist job from its code: the input file chosen and read, the report and block files opened
 // beside it, the input set-up and the per-site loop; every stop gives the exit status of the job.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 
 #include "job_input.hpp"
+#include "math/regular_file.hpp"
 #include "math/text_basics.hpp"
 #include "math/tolerance.hpp"
 #include "site_analysis.hpp"
@@ -86,22 +88,32 @@ int Run_Modalist(const std::string& code_in, std::ostream& screen) {
     }
     st.Job_Code = code;
     st.Input_File_Name = input;
-    std::error_code ec;
-    if (code.empty() || !fs::is_regular_file(input, ec)) {
+    std::string text, why;
+    if (code.empty() || !Tessera::read_input_file(input, text, why)) {
         put(&screen, "  => Error opening the input file of code: " + code);
+        if (!why.empty()) put(&screen, "  => " + why);
         return 1;
     }
-    std::ifstream in(input);
-    if (!in) {
-        put(&screen, "  IER: " + std::to_string(errno));
-        put(&screen, " => Error opening the input file of code: " + code);
-        return 1;
-    }
-    for (std::string l; std::getline(in, l);) {
-        if (!l.empty() && l.back() == '\r') l.pop_back();
+    // Free format: tabs separate words as blanks do; any line end; a byte-order mark dropped.
+    for (std::string l : Tessera::text_lines(std::move(text), true)) {
         if (l.size() > 2530) l.resize(2530);
         const auto b = l.find_first_not_of(" \t");
         st.lines.push_back(b == std::string::npos ? std::string() : l.substr(b));
+    }
+    // An empty file is no job, and a NaN or infinity would pass through every calculation unseen: both
+    // stop the run before any output is replaced.
+    if (std::all_of(st.lines.begin(), st.lines.end(), [](const std::string& l) { return l.empty(); })) {
+        put(&screen, " => The input file " + input + " contains nothing");
+        return 1;
+    }
+    for (std::size_t k = 0; k < st.lines.size(); ++k) {
+        const std::string& l = st.lines[k];
+        const bool words_only = l.empty() || l[0] == '!' || TSML_Text_Tools::Upper_Case(l.substr(0, 5)) == "TITLE";
+        if (!words_only && Tessera::first_line_with_non_finite({l}) != 0) {
+            put(&screen, " => Error reading: " + l + "   (line " + std::to_string(k + 1) + " of " + input +
+                             "): a number that is not finite");
+            return 1;
+        }
     }
     st.Report_File_Name = code + ".mdl";
     std::ofstream rep(st.Report_File_Name, std::ios::trunc), cv(code + ".cv", std::ios::trunc);

@@ -84,3 +84,43 @@ TEST(RunFlow, ToleranceIsPutBackAfterEachJob) {
     ASSERT_EQ(modalist::Run_Modalist((d / "t").string(), s), 0);
     EXPECT_FLOAT_EQ(TSML_Maths::Global_Tolerance, 1.0E-5f);
 }
+
+// Tabs between the words, CR or CR LF line ends and a byte-order mark give the report of the plain file;
+// a folder in the input's place is refused with its reason.
+TEST(RunFlow, TabsLineEndsAndMarkReadAsBlanksAndNewlines) {
+    const fs::path d = scratch("forms");
+    write(d / "plain.smb", Good_Job);
+    std::ostringstream s;
+    ASSERT_EQ(modalist::Run_Modalist((d / "plain").string(), s), 0);
+    const std::string plain = slurp(d / "plain.mdl");
+    std::string tabs = Good_Job, cr = Good_Job, crlf;
+    for (char& c : tabs)
+        if (c == ' ') c = '\t';
+    for (char& c : cr)
+        if (c == '\n') c = '\r';
+    for (char c : std::string(Good_Job)) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    for (const auto& [name, text] : {std::pair{"tabs", tabs}, {"cr", cr}, {"bom", "\xEF\xBB\xBF" + crlf}}) {
+        SCOPED_TRACE(name);
+        std::ofstream(d / (std::string(name) + ".smb"), std::ios::binary) << text;
+        std::ostringstream screen;
+        EXPECT_EQ(modalist::Run_Modalist((d / name).string(), screen), 0) << screen.str();
+        EXPECT_EQ(slurp(d / (std::string(name) + ".mdl")), plain);
+    }
+    // An empty file and a NaN stop the run before any output; a NaN in the title is a word.
+    write(d / "empty.smb", "\n\n");
+    write(d / "nan.smb", std::string("TITLE NaN\n") + "SPGR P -1\nKVEC 0 0 0 GM\nBASIR AXI\nATOM Fe Fe 0.1 nan 0.3\n");
+    struct Bad {
+        const char* code;
+        const char* said;
+    } bad[] = {{"empty", "empty.smb contains nothing"}, {"nan", "(line 5 of "}};
+    for (const auto& b : bad) {
+        std::ostringstream screen;
+        EXPECT_EQ(modalist::Run_Modalist((d / b.code).string(), screen), 1);
+        EXPECT_NE(screen.str().find(b.said), std::string::npos) << screen.str();
+        EXPECT_FALSE(fs::exists(d / (std::string(b.code) + ".mdl")));
+    }
+    fs::create_directory(d / "folder.smb");
+    std::ostringstream screen;
+    EXPECT_EQ(modalist::Run_Modalist((d / "folder").string(), screen), 1);
+    EXPECT_NE(screen.str().find("folder.smb is a folder, not a regular file"), std::string::npos) << screen.str();
+}

@@ -3,11 +3,14 @@
 
 #include "console_dialogue.hpp"
 #include "math/fixed_text.hpp"
+#include "math/guarded_main.hpp"
 #include "math/host_system.hpp"
 #include "quorrel.hpp"
 
 
-int main() {
+namespace {
+
+int run_quorrel() {
     using namespace Quorrel;
     using TSML_Console::Option_Is;
     Log_Unit.open("Quorrel.log", std::ios::app);
@@ -54,3 +57,7 @@ int main() {
     TSML_Console::Clear_Screen();
     return 0;
 }
+
+} // namespace
+
+int main() { return Tessera::guarded_main(std::cout, " => ERROR: ", run_quorrel); }

@@ -14,6 +14,7 @@
 #include "cell/cell_listing.hpp"
 #include "math/fortran_format.hpp"
 #include "math/fortran_read.hpp"
+#include "math/regular_file.hpp"
 #include "math/sorting.hpp"
 #include "math/text_basics.hpp"
 #include "math/tolerance.hpp"
@@ -47,13 +48,22 @@ void put(std::ostream& out, std::string_view format, std::initializer_list<Tesse
     out << Tessera::format(format, values) << '\n';
 }
 
+// The control file's lines: a byte-order mark dropped, any line end, tabs read as blanks (free format).
 std::vector<std::string> all_lines(std::istream& in) {
-    std::vector<std::string> v;
-    for (std::string l; std::getline(in, l);) {
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        v.push_back(l);
-    }
-    return v;
+    return Tessera::text_lines(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), true);
+}
+
+// Why a reflection line did not read, without the record number of a one-line read.
+std::string field_reason(const Tessera::Read_Status& st) {
+    std::string m = st.message;
+    if (const auto p = m.rfind(" in record "); p != std::string::npos) m.resize(p);
+    return m.empty() ? std::string("bad value") : m;
+}
+
+bool all_finite(std::initializer_list<float> v) {
+    for (float x : v)
+        if (!std::isfinite(x)) return false;
+    return true;
 }
 
 const char* const Banner[5] = {"       ===============================", "       DATA REDUCTION PROGRAM: Scalora",
@@ -127,6 +137,13 @@ std::vector<std::string> format_lines(int code, const std::string& layout) {
 
 bool Read_Control_File(std::istream& in, const std::string& name, Reduction_Options& opt, std::ostream& screen) {
     const std::vector<std::string> lines = all_lines(in);
+    // The title (line 1) is words; elsewhere a NaN or an infinity is no value of any keyword.
+    for (std::size_t k = 1; k < lines.size(); ++k)
+        if (Tessera::first_line_with_non_finite({lines[k]}) != 0) {
+            screen << " => ERROR: a number that is not finite (NaN or infinite) in line " << k + 1 << " of " << name
+                   << ": " << trim(lines[k]) << '\n';
+            return false;
+        }
     opt.control_mode = true;
     opt.format_code = 1;
     auto cut = [](std::string s) {
@@ -279,6 +296,7 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
     const int code = opt.format_code;
     // The file once in memory and its lines as views of it (no string per line).
     std::string buffer((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Tessera::normalize_text(buffer); // a byte-order mark, CR LF or CR-only line ends
     std::vector<std::string_view> lines;
     for (std::size_t p = 0; p < buffer.size();) {
         std::size_t e = buffer.find('\n', p);
@@ -309,6 +327,15 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
             return false;
         }
     }
+    // A line that does not read, or holds a number that is not finite, stops the reading with its place:
+    // a reduction of the lines before it would be taken for the whole file.
+    auto bad_line = [&](std::size_t k, const std::string& why) {
+        screen << " => ERROR: line " << k + 1 << " of the reflection file " << name << " does not read: " << why << '\n'
+               << " => Line " << k + 1 << ": " << rtrim(std::string(lines[k])) << '\n';
+        return false;
+    };
+    std::string_view last_read; // the last line of the reflection file looked at, for the count check
+    auto has_tab = [&](std::size_t k) { return lines[k].find('\t') != std::string_view::npos; };
     const float tol = opt.tolerance;
     float lambda = opt.wavelength;
     bool key_from_cell = code <= 2 || code == 8 || (opt.cell_given && opt.wave_given);
@@ -355,6 +382,11 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
         t.pass.push_back(pass);
     };
 
+    // A file cut short: its last line has no end and is shorter than the line before it, so the fields
+    // it lacks would read as blanks (zeros).
+    if (code != 1 && code != 7 && lines.size() >= 2 && !buffer.empty() && buffer.back() != '\n' &&
+        rtrim(std::string(lines.back())).size() < rtrim(std::string(lines[lines.size() - 2])).size())
+        return bad_line(lines.size() - 1, "the file ends within this line");
     std::string layout;
     std::size_t first = 0;
     if (code == 3) {
@@ -453,6 +485,7 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
         for (; k < lines.size(); ++k) {
             const std::string_view l = lines[k];
             opt.last_line = l;
+            last_read = l;
             if (!l.empty() && (l[0] == '#' || l[0] == '!')) {
                 copy(l);
                 continue;
@@ -463,7 +496,11 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
                                                                                    &lam, &tt, &ab, &tb})
                                                   : Tessera::read_format(l, plan, {&ih, &ik, &il, &inten, &sig, &cod,
                                                                                    &lam, &tt, &ab, &tb});
-            if (!rs.ok() || (ih == 0 && ik == 0 && il == 0 && iv == 0)) break;
+            if (rs.iostat < 0) break;
+            if (has_tab(k)) return bad_line(k, "a tab in a line of fixed columns");
+            if (!rs.ok()) return bad_line(k, field_reason(rs));
+            if (!all_finite({inten, sig, lam, tt, ab, tb})) return bad_line(k, "a number that is not finite");
+            if (ih == 0 && ik == 0 && il == 0 && iv == 0) break;
             Vec3 h{float(ih), float(ik), float(il)};
             if (opt.k_given && iv > 0) {
                 if (iv > static_cast<int>(opt.file_kvecs.size())) {
@@ -494,6 +531,7 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
             Vec3 h{};
             float inten = 0, sig = 0;
             // One line at a time; a line with too few numbers continues on the following ones.
+            last_read = lines[k];
             auto st = Tessera::read_list(lines[k], {&h[0], &h[1], &h[2], &inten, &sig});
             std::size_t used = 1;
             if (st.iostat < 0) {
@@ -502,7 +540,9 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
                 st = Tessera::read_list(rest, {&h[0], &h[1], &h[2], &inten, &sig});
                 used = static_cast<std::size_t>(std::max(1, st.records_used));
             }
-            if (!st.ok()) break;
+            if (st.iostat < 0) break;
+            if (!st.ok()) return bad_line(k, field_reason(st));
+            if (!all_finite({h[0], h[1], h[2], inten, sig})) return bad_line(k, "a number that is not finite");
             k += used;
             keep(0, h, inten, sig, {});
         }
@@ -510,35 +550,54 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
         const Tessera::Read_Format_Plan plan(layout);
         for (std::size_t k = first; k < lines.size(); ++k) {
             const std::string_view l = lines[k];
+            last_read = l;
             int numor = 0, ih = 0, ik = 0, il = 0, skip = 0;
             Vec3 h{};
             float inten = 0, sig = 0;
             std::array<float, 4> a{};
             Tessera::Read_Status st;
+            // A line that is not a reflection line stops the reading with its place; the end of the list
+            // (three zero indices, a numor 0) ends it.
+            auto refused = [&]() -> bool {
+                if (st.iostat < 0) return false;
+                if (has_tab(k)) return true;
+                return !st.ok() || !all_finite({h[0], h[1], h[2], inten, sig, a[0], a[1], a[2], a[3]});
+            };
+            auto refusal = [&]() {
+                return bad_line(k, has_tab(k) ? std::string("a tab in a line of fixed columns")
+                                   : !st.ok() ? field_reason(st)
+                                              : std::string("a number that is not finite"));
+            };
             if (code == 0) {
                 st = Tessera::read_format(l, plan, {&ih, &ik, &il, &inten, &sig});
+                if (refused()) return refusal();
                 if (!st.ok() || (ih == 0 && ik == 0 && il == 0)) break;
                 h = {float(ih), float(ik), float(il)};
             } else if (code == 2) {
                 st = Tessera::read_format(l, plan, {&numor, &h[0], &h[1], &h[2], &inten, &sig, &a[1], &a[2], &a[3]});
+                if (refused()) return refusal();
                 if (!st.ok()) break;
                 keep(numor, h, inten, sig, a);
                 if (++k >= lines.size()) break; // the second line of the pair
                 continue;
             } else if (code == 3) {
                 st = Tessera::read_format(l, plan, {&ih, &ik, &il, &inten, &sig, &skip, &a[0], &a[1], &a[2], &a[3]});
+                if (refused()) return refusal();
                 if (!st.ok()) break;
                 h = {float(ih), float(ik), float(il)};
             } else if (code == 8) {
                 // omega, gamma and nu go to angles 2, 4 and 3; R and its sigma are the intensity columns.
                 st = Tessera::read_format(l, plan, {&numor, &h[0], &h[1], &h[2], &a[1], &a[3], &a[2], &inten, &sig});
+                if (refused()) return refusal();
                 if (!st.ok()) break;
             } else if (code == 4) {
                 st = Tessera::read_format(l, plan, {&numor, &ih, &ik, &il, &inten, &sig, &a[0], &a[1], &a[2], &a[3]});
+                if (refused()) return refusal();
                 if (!st.ok() || numor == 0) break;
                 h = {float(ih), float(ik), float(il)};
             } else {
                 st = Tessera::read_format(l, plan, {&numor, &h[0], &h[1], &h[2], &inten, &sig, &a[0], &a[1], &a[2], &a[3]});
+                if (refused()) return refusal();
                 if (!st.ok()) break;
             }
             keep(numor, h, inten, sig, a);
@@ -547,7 +606,7 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
     put(screen, "(a,i6)", {" => Total number of reflections read: ", static_cast<int>(t.size())});
     if (t.size() <= 2) {
         screen << " => The number of reflections is TOO LOW! ... there is a problem!\n";
-        screen << " => Last read line: " << rtrim(opt.last_line) << '\n';
+        screen << " => Last line read from " << name << ": " << rtrim(std::string(last_read)) << '\n';
         return false;
     }
     return true;
@@ -965,9 +1024,12 @@ int Run_Scalora(const std::vector<std::string>& args, std::istream& in, std::ost
         std::string job = args[0].substr(0, 132);
         job = job.substr(0, job.find(' '));
         opt.control_file = job + ".scl";
-        control.open(opt.control_file, std::ios::binary);
-        if (!control) {
-            screen << " => (1)File: " << opt.control_file << " not found! (Err:" << Tessera::fmt_I(errno, 5) << ")\n";
+        std::string why;
+        if (!Tessera::open_input_file(opt.control_file, control, why)) {
+            if (Tessera::file_kind(opt.control_file) == Tessera::File_Kind::Missing)
+                screen << " => (1)File: " << opt.control_file << " not found! (Err:" << Tessera::fmt_I(errno, 5) << ")\n";
+            else
+                screen << " => " << why << '\n';
             return 1;
         }
     }
@@ -990,9 +1052,12 @@ int Run_Scalora(const std::vector<std::string>& args, std::istream& in, std::ost
         put(screen, "(a,f8.4)", {" => Default value of Epsilon for integer/real comparisons : ", 0.01f});
     }
     TSML_Maths::Set_Tolerance(opt.tolerance);
-    std::ifstream refl(opt.input_file, std::ios::binary);
-    if (!refl) {
-        screen << " => (2)File: " << opt.input_file << " not found! (err:" << Tessera::fmt_I(errno, 5) << ")\n";
+    std::ifstream refl;
+    if (std::string why; !Tessera::open_input_file(opt.input_file, refl, why)) {
+        if (Tessera::file_kind(opt.input_file) == Tessera::File_Kind::Missing)
+            screen << " => (2)File: " << opt.input_file << " not found! (err:" << Tessera::fmt_I(errno, 5) << ")\n";
+        else
+            screen << " => " << why << '\n';
         return 1;
     }
     const std::string names[3] = {opt.output_code + ".out", opt.output_code + ".int", opt.output_code + ".rej"};
@@ -1005,6 +1070,10 @@ int Run_Scalora(const std::vector<std::string>& args, std::istream& in, std::ost
             return 1;
         }
     }
+    // The whole reflection file is read before any output is replaced: a file that stops the run leaves
+    // the outputs of an earlier run as they were.
+    Reflection_Table t;
+    if (!Read_Reflection_File(refl, opt.input_file, opt, t, screen)) return 1;
     std::ofstream files[3];
     for (int k = 0; k < 3; ++k) {
         files[k].open(names[k], std::ios::binary | std::ios::trunc);
@@ -1014,8 +1083,6 @@ int Run_Scalora(const std::vector<std::string>& args, std::istream& in, std::ost
         }
     }
     std::ostream& out = files[0];
-    Reflection_Table t;
-    if (!Read_Reflection_File(refl, opt.input_file, opt, t, screen)) return 1;
 
     Sort_Reflections(t);
     const int n = static_cast<int>(t.size());

@@ -520,3 +520,77 @@ TEST(ScaloraRun, InteractiveRunAndCode3Wavelength) {
 }
 
 } // namespace
+
+namespace {
+
+// A line that does not read, or holds NaN or a number too large for its field, stops the run naming the
+// file, the line and the field; the outputs of an earlier run stay as they were. A byte-order mark and
+// CR-only line ends read as any other file; a tab in fixed columns is refused with its line.
+TEST(ScaloraReaders, BadLineStopsTheRunWithItsPlace) {
+    Test_Support::Scratch_Folder_Current here("scalora_bad_line");
+    const auto good = lines_of(Data + "/p21c_code4.col");
+    ASSERT_GT(good.size(), 60u);
+    auto joined = [](const std::vector<std::string>& v, const char* end) {
+        std::string s;
+        for (const auto& l : v) s += l + end;
+        return s;
+    };
+    put("job.scl", "t\nINPUT r.col\nOUTPUT job\nSPGR P 1 21/c 1\ncell 5.1 7.3 8.2 90 104.3 90\nWAVE 1.0\nHKL_T 4\n");
+    put("r.col", joined(good, "\n"));
+    std::istringstream keyboard;
+    std::ostringstream first;
+    ASSERT_EQ(Scalora::Run_Scalora({"job"}, keyboard, first), 0) << first.str();
+    const std::string int_before = Test_Support::File_Text("job.int");
+    struct Case {
+        const char* what;
+        std::size_t column, width;
+        const char* field;
+        const char* reason;
+    } cases[] = {
+        {"stars", 18, 10, "  ********", "bad real number for item 5"},
+        {"nan", 18, 10, "       NaN", "a number that is not finite"},
+        {"huge", 28, 10, "  1.0E+300", "a number that is not finite"},
+        {"tab", 0, 1, "\t", "a tab in a line of fixed columns"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto v = good;
+        v[49].replace(c.column, c.width, c.field);
+        put("r.col", joined(v, "\n"));
+        std::ostringstream screen;
+        EXPECT_EQ(Scalora::Run_Scalora({"job"}, keyboard, screen), 1);
+        EXPECT_NE(screen.str().find(" => ERROR: line 50 of the reflection file r.col does not read: " +
+                                    std::string(c.reason)),
+                  std::string::npos)
+            << screen.str();
+        EXPECT_EQ(screen.str().find("Total number of reflections read"), std::string::npos);
+        EXPECT_EQ(Test_Support::File_Text("job.int"), int_before);
+    }
+    for (const std::string text : {"\xEF\xBB\xBF" + joined(good, "\n"), joined(good, "\r"), joined(good, "\r\n")}) {
+        put("r.col", text);
+        std::ostringstream screen;
+        EXPECT_EQ(Scalora::Run_Scalora({"job"}, keyboard, screen), 0) << screen.str();
+        EXPECT_EQ(Test_Support::File_Text("job.int"), int_before);
+    }
+    // A file cut within its last line, and a NaN among the control file's values, stop the run too.
+    put("r.col", joined(good, "\n").substr(0, joined(good, "\n").size() - 30));
+    std::ostringstream cut;
+    EXPECT_EQ(Scalora::Run_Scalora({"job"}, keyboard, cut), 1);
+    EXPECT_NE(cut.str().find("of the reflection file r.col does not read: the file ends within this line"),
+              std::string::npos) << cut.str();
+    put("r.col", joined(good, "\n"));
+    put("nan.scl", "t\nINPUT r.col\nOUTPUT job\nSPGR P 1 21/c 1\ncell 5.1 NaN 8.2 90 104.3 90\nWAVE 1.0\nHKL_T 4\n");
+    std::ostringstream nan;
+    EXPECT_EQ(Scalora::Run_Scalora({"nan"}, keyboard, nan), 1);
+    EXPECT_NE(nan.str().find(" => ERROR: a number that is not finite (NaN or infinite) in line 5 of nan.scl"),
+              std::string::npos) << nan.str();
+    EXPECT_EQ(Test_Support::File_Text("job.int"), int_before);
+    // The count check quotes the reflection file's last line, not the control file's.
+    put("r.col", good[0] + "\n");
+    std::ostringstream low;
+    EXPECT_EQ(Scalora::Run_Scalora({"job"}, keyboard, low), 1);
+    EXPECT_NE(low.str().find(" => Last line read from r.col: "), std::string::npos) << low.str();
+    EXPECT_EQ(low.str().find("HKL_T"), std::string::npos);
+}
+
+} // namespace

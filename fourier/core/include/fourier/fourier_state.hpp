@@ -6,6 +6,7 @@
 #include <array>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,6 +44,9 @@ struct Fourier_State {
     // The open files (the fixed units 21 to 24 of the messages). Command/Refl/Atoms point at the owned
     // streams, or at a caller's stream in tests and fuzz targets.
     std::ifstream Command_Stream, Refl_Stream, Atoms_Stream;
+    // The input files as the program reads them: the whole text, its line ends made LF, a byte-order
+    // mark dropped (Open_Input_Text).
+    std::istringstream Command_Text, Refl_Text, Atoms_Text;
     std::istream* Command_In = nullptr;
     std::istream* Refl_In = nullptr;
     std::istream* Atoms_In = nullptr;

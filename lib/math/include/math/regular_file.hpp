@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Tessera {
 
@@ -27,6 +29,36 @@ std::FILE* open_regular_file(std::string_view path, bool folder_too = false);
 
 // The whole regular file at path in text, read straight from its descriptor (no stream in between);
 // false, with text empty, where open_regular_file would give nullptr. A read that fails ends the text.
+// The text never grows past the size the file had when it was opened.
 bool read_regular_file(std::string_view path, std::string& text);
+
+// Why path cannot be read as an input file: "The file x does not exist", "The file x is a folder, not a
+// regular file", "The file x cannot be read (Permission denied)"; empty for a readable regular file.
+std::string input_file_problem(std::string_view path);
+
+// The one checked open of the programs' input files: in is opened on path (binary mode) only when path
+// names a readable regular file; otherwise in stays closed, why holds input_file_problem's reason and
+// the result is false. Nothing is read, so a folder, a device or a named pipe costs nothing.
+bool open_input_file(std::string_view path, std::ifstream& in, std::string& why);
+
+// The whole input file as read_regular_file gives it, with the reason of input_file_problem on failure.
+bool read_input_file(std::string_view path, std::string& text, std::string& why);
+
+// A text file's forms that mean the same lines: a leading UTF-8 byte-order mark is dropped and the line
+// ends CR LF and a lone CR become LF. With tabs_as_blanks every tab becomes one blank (for free-format
+// readers; a fixed-column reader keeps its tabs and refuses them).
+void normalize_text(std::string& text, bool tabs_as_blanks = false);
+
+// The lines of a text after normalize_text, a last line without its end included.
+std::vector<std::string> text_lines(std::string text, bool tabs_as_blanks = false);
+
+// The first line of lines that holds a tab (numbered from 1), or 0.
+std::size_t first_line_with_tab(const std::vector<std::string>& lines);
+
+// True for a word that reads as NaN or an infinity in Fortran and C ("NaN", "-inf", "+Infinity", "nan(3)").
+bool non_finite_word(std::string_view word);
+// The first line of lines (numbered from 1) with a word separated by blanks, tabs or commas that is
+// non_finite_word, or 0; a reader refuses such a line before it turns the word into a value.
+std::size_t first_line_with_non_finite(const std::vector<std::string>& lines);
 
 } // namespace Tessera

@@ -2,9 +2,12 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "math/guarded_main.hpp"
 #include "pir_blocks.hpp"
 
 int main() {
     const char* dir = std::getenv("CORVALIN");
-    return pir::Write_Irreps_Block_Console(std::cin, std::cout, dir ? dir : "");
+    return Tessera::guarded_main(std::cout, " => ERROR: ", [&] {
+        return pir::Write_Irreps_Block_Console(std::cin, std::cout, dir ? dir : "");
+    });
 }

@@ -6,9 +6,12 @@
 #include <fstream>
 #include <iostream>
 
+#include "math/guarded_main.hpp"
 #include "pir_generate.hpp"
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
     if (argc != 2) {
         std::cerr << "usage: pirgen <output file>\n";
         return 2;
@@ -41,4 +44,10 @@ int main(int argc, char** argv) {
     if (verbose)
         for (const auto& l : stats.left_out) std::cerr << "  " << l << '\n';
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return Tessera::guarded_main(std::cerr, "pirgen: ", [&] { return run(argc, argv); });
 }
