@@ -189,15 +189,17 @@ float Profile_Value(const Profile_Work& w, Peak_Profile_State& ps, int n, int np
         return value;
     }
     case 11: {
+        // Each side the pseudo-Voigt of its own width and eta (unit-area shapes, so eta means what it means in
+        // code 5) over its height p at the peak, so that the halves meet; each half holds H/(2p) of area.
         const float eta = ps.Delta <= 0.0f ? ps.Shape_Now : ps.Shape_Right_Now;
-        const float l = 1.0f / (1.0f + 4.0f * q);
-        const float g = std::exp(-PV_Gauss_Exp * q);
+        const float l = PV_Lor_Norm / (1.0f + 4.0f * q);
+        const float g = PV_Gauss_Norm * std::exp(-PV_Gauss_Exp * q);
         const float e = eta * l + (1.0f - eta) * g;
-        if (std::fabs(e) > 1.0E-6f) ps.Slope_Term = (4.0f * eta * l * l + PV_Gauss_Exp * (1.0f - eta) * g) / e;
-        // The area of the two halves, each with its own width and eta.
-        const float area = 0.25f * (ps.Fwhm * (2.128934f + 1.0126586f * ps.Shape_Now) +
-                                    ps.Fwhm_Right * (2.128934f + 1.0126586f * ps.Shape_Right_Now));
-        return e / area;
+        if (std::fabs(e) > 1.0E-6f)
+            ps.Slope_Term = (4.0f * eta * l * l / PV_Lor_Norm + PV_Gauss_Exp * (1.0f - eta) * g) / e;
+        const float pl = PV_Value(ps.Shape_Now, 0.0f), pr = PV_Value(ps.Shape_Right_Now, 0.0f);
+        const float area = 0.5f * (ps.Fwhm / pl + ps.Fwhm_Right / pr);
+        return e / PV_Value(eta, 0.0f) / area;
     }
     case 13: {
         float value = 0.0f;
