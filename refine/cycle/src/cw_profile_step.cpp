@@ -58,13 +58,6 @@ Phase_Items phase_items(const Engine_State& st, const Reflection_Work& rw, int p
     return it;
 }
 
-// A profile work area that no profile code read here consults (codes 6 and 8 are not evaluated by
-// Profile_Value in this step).
-const Profile_Work& no_profile_work() {
-    static const Profile_Work w;
-    return w;
-}
-
 // Pearson VII at one point with its coefficients computed here (the shared coefficient table is not
 // written from the point loop).
 float pearson_value(const Engine_State& st, Peak_Profile_State& ps, float q, Pearson_Coeffs& c) {
@@ -389,7 +382,7 @@ void Profile_Normal_Matrix_CW(Engine_State& st, const Reflection_Work& rw, Point
             asym = Gauss_Asymmetry_Factor(delta / H, it.asy1, it.asy2, it.asy3, it.asy4, gp.tan_theta,
                                           rw.Tan_2Theta(k));
         const float omega = it.npr == 6 ? pearson_value(st, ps, gp.q, gp.pearson)
-                                        : Profile_Value(no_profile_work(), ps, n, it.npr, gp.q, pos, st.Msg);
+                                        : Profile_Value(rw.Shapes, ps, n, it.npr, gp.q, pos, st.Msg);
         const float wk = omega * D.REFS(k, 3, n) * asym.A * it.scale;
         sum += D.FF(k, n) * D.CORR(k, n) * wk;
         if (!refine || it.roles == nullptr) continue;

@@ -12,6 +12,7 @@
 #include "reflections/axial_divergence.hpp"
 #include "reflections/peak_shapes.hpp"
 #include "reflections/tof_shapes.hpp"
+#include "refine/state/records.hpp"
 
 namespace refine {
 
@@ -44,11 +45,28 @@ float numerical_profile(const Numerical_Profile& np, float x, float peak, float&
         a = (np.Y(i + 1, j) - b) / dx;
     }
     const float e = b + (x - np.X[i - 1]) * a;
+    // below the table the first interval is extrapolated, but never to a negative intensity
+    if (!(e > 0.0f)) return 0.0f;
     if (std::fabs(x) > 1.0E-5f && e > 1.0E-5f) slope = -a / (2.0f * x * e);
     return e;
 }
 
 } // namespace
+
+void Numerical_Profile::load(const Run_Records& rec) {
+    Npoints = Nangles = 0;
+    if (!rec.NumProf_Read) return;
+    Npoints = std::clamp(std::min(rec.NumProf_Points, int(rec.NumProf_X.size())), 0, Max_Points);
+    Nangles = std::clamp(std::min(rec.NumProf_Count, int(rec.NumProf_Index.size())), 0, Max_Angles);
+    for (int j = 1; j <= Nangles; ++j) Angles[std::size_t(j - 1)] = float(rec.NumProf_Index[std::size_t(j - 1)]);
+    for (int i = 1; i <= Npoints; ++i) {
+        X[std::size_t(i - 1)] = rec.NumProf_X[std::size_t(i - 1)];
+        for (int j = 1; j <= Nangles; ++j) {
+            Y(i, j) = rec.NumProf_Y(j, i);
+            Y_Second(i, j) = rec.NumProf_Y2(j, i);
+        }
+    }
+}
 
 float PV_Value(float eta, float q) {
     return (1.0f - eta) * PV_Gauss_Norm * std::exp(-PV_Gauss_Exp * q) + eta * PV_Lor_Norm / (1.0f + 4.0f * q);

@@ -255,6 +255,52 @@ TEST(CWDerivatives, OtherProfilesEveryRoleAgreesWithDifferences) {
     }
 }
 
+// The run's numerical profile (code 8) as the set-up leaves it: one angle, the unit-area Gaussian
+// 0.93943727 exp(-4 ln2 x^2) tabulated at x = -3.7 .. 3.7 by 0.05 (149 points, within the 150 allowed).
+void gaussian_table(CW_Job& j) {
+    auto& R = j.st->Rec;
+    const int m = 149;
+    R.NumProf_Read = true;
+    R.NumProf_Points = m;
+    R.NumProf_Count = 1;
+    R.NumProf_Index = {90};
+    R.NumProf_X.assign(std::size_t(m), 0.0f);
+    R.NumProf_Y.allocate({1, m});
+    R.NumProf_Y2.allocate({1, m});
+    for (int i = 1; i <= m; ++i) {
+        const double x = -3.7 + 0.05 * (i - 1);
+        R.NumProf_X[std::size_t(i - 1)] = float(x);
+        R.NumProf_Y(1, i) = float(0.93943727 * std::exp(-2.7725887 * x * x));
+    }
+}
+
+// A table of the Gaussian gives the Gaussian's pattern (to the linear interpolation between its points,
+// h^2/8 |f''| = 0.17 % of the peak), and every role's derivative agrees with differences of it.
+TEST(CWDerivatives, NumericalProfileOfAGaussianTableIsTheGaussian) {
+    CW_Job j;
+    j.profile_matching();
+    gaussian_table(j);
+    j.clear_codes();
+    const auto points = j.points_between(18.0f, 44.0f, 1);
+    move_items(j, 0);
+    const std::vector<double> gauss = j.pattern(points);
+    move_items(j, 8);
+    const std::vector<double> table = j.pattern(points);
+    double top = 0, worst = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        top = std::max(top, gauss[i]);
+        worst = std::max(worst, std::fabs(table[i] - gauss[i]));
+    }
+    ASSERT_GT(top, 0.0);
+    EXPECT_LT(worst, 3e-3 * top);
+    // The table's slope changes at its nodes (0.05 FWHM apart): steps a tenth of the usual ones keep most
+    // differences within one interval; those that cross a node disagree with their quarter-step twins and
+    // are left out by the check.
+    std::vector<Param> params = common_params();
+    for (Param& p : params) p.step *= 0.1;
+    check(j, params, j.points_between(18.0f, 44.0f, 3), 2e-2, "profile 8");
+}
+
 // Atom parameters through the crystal kernel (skipped while the kernel gives no structure factor).
 TEST(CWDerivatives, AtomParametersThroughTheCrystalKernel) {
     CW_Job j;
