@@ -1,5 +1,6 @@
-// Profile models run by crvk as a user runs them, on the small PbSO4 job of the console tests: the
-// numerical profile (Npr 8) of a tabulated Gaussian against the analytic Gaussian (Npr 0).
+// Profile models run by crvk as a user runs them: on the small PbSO4 job of the console tests, the
+// numerical profile (Npr 8) of a tabulated Gaussian against the analytic Gaussian (Npr 0); on a rutile
+// pattern made by numpy with known per-reflection peak shifts, the shift model ModS 2.
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -75,6 +76,48 @@ TEST(ProfileModelsRun, GaussianTableRefinesAsTheGaussian) {
         EXPECT_NEAR(w.first, v.first, 0.1 * v.second) << name;
         EXPECT_NEAR(w.second, v.second, 0.1 * v.second) << name;
     }
+}
+
+// Each peak of mods2_rutile.dat sits at 2theta + Zero + Shift1 tan(theta) c(hkl), Shift1 = 0.04 and
+// Zero = -0.02, with the coefficients c of mods2_rutile1.hkl (tools/synthetic_patterns.py --mods2,
+// structure factors by cctbx, the rest in numpy, Poisson counts): refined from Shift1 = 0, both come back.
+TEST(ProfileModelsRun, ModS2RefinesKnownPerReflectionShiftsBack) {
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"mods2/mods2_rutile.pcr", "mods2_rutile.pcr"},
+        {"mods2/mods2_rutile.dat", "mods2_rutile.dat"},
+        {"mods2/mods2_rutile1.hkl", "mods2_rutile1.hkl"}};
+    const crvk_job::Job j("mods2", "mods2_rutile", files, Data);
+    ASSERT_EQ(j.status, 0) << Test_Support::File_Text(j.dir.file("screen.txt"));
+    const auto r = crvk_job::Refined(j.out);
+    ASSERT_TRUE(r.count("Shift1_ph1_pat1") && r.count("Zero_pat1"));
+    const auto [shift, su] = r.at("Shift1_ph1_pat1");
+    EXPECT_GT(su, 0.0);
+    EXPECT_LT(su, 0.002);
+    EXPECT_NEAR(shift, 0.04, 3.0 * su);
+    const auto [zero, zsu] = r.at("Zero_pat1");
+    EXPECT_NEAR(zero, -0.02, 3.0 * zsu);
+}
+
+// ModS 2 on a generated list has no coefficients and would shift nothing: the set-up refuses it on the
+// screen and in the listing.
+TEST(ProfileModelsRun, ModS2WithoutReflectionFileIsRefused) {
+    std::string pcr = Test_Support::File_Text(Data + "mods2/mods2_rutile.pcr");
+    const std::string irf1 = "\n   1   7    0      0      0\n";
+    ASSERT_NE(pcr.find(irf1), std::string::npos);
+    pcr.replace(pcr.find(irf1), irf1.size(), "\n   0   7    0      0      0\n");
+    const Test_Support::Scratch_Dir src("refine_prof_src_mods2_irf0");
+    std::ofstream(src.file("gen.pcr"), std::ios::binary) << pcr;
+    const crvk_job::Job j("mods2_irf0", "gen", {{src.file("gen.pcr"), "gen.pcr"}, {"mods2/mods2_rutile.dat", "mods2_rutile.dat"}},
+                          Data);
+    EXPECT_EQ(j.status, 1);
+    const std::string text = "ModS 2 (phase 1, pattern 1) needs the coefficient of each reflection";
+    const auto has = [&](const std::vector<std::string>& lines) {
+        for (const auto& l : lines)
+            if (l.find(text) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(has(j.screen));
+    EXPECT_TRUE(has(j.out));
 }
 
 } // namespace

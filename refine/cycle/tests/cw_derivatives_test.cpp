@@ -8,6 +8,7 @@
 
 #include "cw_job_fixture.hpp"
 #include "refine/cycle/cycle_background.hpp"
+#include "refine/intensities/reflection_code.hpp"
 
 namespace {
 
@@ -510,6 +511,21 @@ TEST(CWDerivatives, AxisAndConditionModelsAgreeWithDifferences) {
     check(j, {{"Shift cond 1", Kind::Prof, 64, 0.004}, {"Shift cond 2", Kind::Prof, 65, 0.004},
               {"Size cond 1", Kind::Prof, 51, 0.02}, {"Size cond 2", Kind::Prof, 52, 0.02}},
           j.points_between(18.0f, 60.0f, 3), 2e-2, "condition lists");
+    // ModS 2: Shift1 tan(theta) times each reflection's own coefficient (-1, 0.5 or 2 here).
+    P.ModS(1) = 2;
+    pp(1, 38, 1) = 0.02f;
+    s.Dyn.Shift_Coeff.allocate({s.Dyn.PHASEN.extent(1), s.Dyn.PHASEN.extent(2)});
+    for (int k = 1; k <= j.nref(); ++k) s.Dyn.Shift_Coeff(k, 1) = k % 3 == 0 ? -1.0f : k % 3 == 1 ? 0.5f : 2.0f;
+    check(j, {{"Shift1", Kind::Prof, 38, 0.004}}, j.points_between(18.0f, 60.0f, 3), 2e-2, "per-reflection shifts");
+    // the peak moves by exactly that: 2theta of the cell and wavelength plus Shift1 tan(theta) c
+    j.reflections();
+    for (int k = 1; k <= std::min(j.nref(), 40); ++k) {
+        if (refine::Unpack_Reflection_Code(s.Dyn.IREFS(k, 1)).w != 1 || s.Dyn.SPEC_REF(k, 1) != 0) continue;
+        const double t = std::tan(std::asin(double(s.Pat.Lambda1_2(1, 1)) / (2.0 * double(s.Dyn.REFS(k, 4, 1)))));
+        const double tth = 2.0 * std::atan(t) * 57.29577951308232;
+        const double shift = 0.02 * t * s.Dyn.Shift_Coeff(k, 1);
+        EXPECT_NEAR(s.Dyn.REFS(k, 2, 1), tth + shift, 2e-4) << k;
+    }
 }
 
 } // namespace
