@@ -57,7 +57,7 @@ namespace {
 // d = alpha - beta, m = 1 + d x + d^2 x^2/2; x >= 0. With u = d x the second bracket is
 // e^(-alpha x) (e^u - 1 - u - u^2/2), which loses every digit to cancellation at small u; it is written
 // as 2 R beta x^3 E0 with E0 = e^(-alpha x) g(u), g(u) = (e^u - 1 - u - u^2/2)/u^3, and g taken from its
-// series where |u| < 1. All in double: the float results are rounded from exact terms.
+// series where |u| < 0.1. All in double: the float results are rounded from exact terms.
 struct Ikeda_Terms {
     double A, ea, E0, E1; // alpha^3/2, e^(-alpha x), e^(-alpha x) g(u), e^(-alpha x) g'(u)
 };
@@ -67,12 +67,15 @@ Ikeda_Terms ikeda_terms(double x, double alpha, double beta) {
     t.A = 0.5 * alpha * alpha * alpha;
     t.ea = std::exp(-alpha * x);
     const double u = (alpha - beta) * x;
-    if (std::fabs(u) < 1.0) {
-        // g = sum u^k/(k+3)!, g' = sum k u^(k-1)/(k+3)!, k >= 0; 20 terms reach double precision
+    if (std::fabs(u) < 0.1) {
+        // g = sum u^k/(k+3)!, g' = sum k u^(k-1)/(k+3)!, k >= 0, until the terms pass double precision
+        // (about ten terms); from |u| = 0.1 on the closed form loses at most 4 of double's 16 digits
         double g = 0.0, gp = 0.0, term = 1.0 / 6.0, upow = 1.0;
         for (int k = 0; k < 20; ++k) {
-            g += term * upow;
-            if (k + 1 < 20) gp += double(k + 1) * (term / double(k + 4)) * upow;
+            const double tk = term * upow;
+            g += tk;
+            gp += double(k + 1) * (term / double(k + 4)) * upow;
+            if (std::fabs(tk) < 1.0e-18) break;
             term /= double(k + 4);
             upow *= u;
         }

@@ -11,6 +11,9 @@ namespace TSML_Profile_Functions {
 
 namespace {
 
+// The height at the peak of the pseudo-Voigt of unit-area shapes in u.
+float split_height(float eta) { return (1.0f - eta) * detail::Gauss_Norm + eta * detail::Lorentz_Norm; }
+
 // One side's pseudo-Voigt of unit-area shapes in u = x/H, divided by its height at u = 0 so that the halves
 // meet at the peak; with its slopes by u and eta. Its half-area is H/(2 p) in x.
 struct Split_Side { float f, df_du, df_deta, p, dp_deta; };
@@ -20,7 +23,7 @@ Split_Side split_side(float u, float eta) {
     const float d = 1.0f / (1.0f + 4.0f * u * u);
     const float l = detail::Lorentz_Norm * d;
     const float s = (1.0f - eta) * g + eta * l;
-    const float p = (1.0f - eta) * detail::Gauss_Norm + eta * detail::Lorentz_Norm;
+    const float p = split_height(eta);
     const float dp = detail::Lorentz_Norm - detail::Gauss_Norm;
     const float ds_du = -2.0f * u * ((1.0f - eta) * detail::Four_Ln2 * g + 4.0f * eta * l * d);
     return {s / p, ds_du / p, ((l - g) - s * dp / p) / p, p, dp};
@@ -34,9 +37,10 @@ float Split_Pseudo_Voigt_Profile(float x, std::span<const float> par) {
     assert(par.size() >= 4);
     const bool left = x < 0.0f;
     const float H = left ? par[0] : par[1], eta = left ? par[2] : par[3];
-    const Split_Side s = split_side(x / H, eta);
-    const float p1 = left ? s.p : split_side(0.0f, par[2]).p, p2 = left ? split_side(0.0f, par[3]).p : s.p;
-    return s.f / split_area(par, p1, p2);
+    const float u = x / H, q = u * u;
+    const float v = (1.0f - eta) * detail::Gauss_Norm * std::exp(-detail::Four_Ln2 * q) +
+                    eta * detail::Lorentz_Norm / (1.0f + 4.0f * q);
+    return v / (split_height(eta) * split_area(par, split_height(par[2]), split_height(par[3])));
 }
 
 void Split_Pseudo_Voigt_Profile_Der(float x, std::span<const float> par, float& value, std::span<float> dpar) {
@@ -47,7 +51,7 @@ void Split_Pseudo_Voigt_Profile_Der(float x, std::span<const float> par, float& 
     const float H = left ? par[0] : par[1], eta = left ? par[2] : par[3];
     const float u = x / H;
     const Split_Side s = split_side(u, eta);
-    const float p1 = split_side(0.0f, par[2]).p, p2 = split_side(0.0f, par[3]).p;
+    const float p1 = split_height(par[2]), p2 = split_height(par[3]);
     const float A = split_area(par, p1, p2);
     value = s.f / A;
     // the area depends on all four parameters, the shape only on its side's own two

@@ -65,6 +65,7 @@ const Reference References[] = {
     {"Ikeda_Carpenter", -0.2f, {3.0f, 1.0f, 0.4f}, {0.0, 0.0, 0.0, 0.0, 0.0}},
     {"Ikeda_Carpenter", 0.001f, {3.0f, 1.0f, 0.4f}, {8.07753260539e-6, 0.0161326282496, 8.06945552141e-6, 1.79505702617e-9, -1.34550732009e-5}},
     {"Ikeda_Carpenter", 0.01f, {2.5f, 0.6f, 0.3f}, {0.000533831931906, 0.105477963395, 0.000635261150756, 7.64442290293e-7, -0.000760429647217}},
+    {"Ikeda_Carpenter", 0.06f, {2.5f, 0.6f, 0.3f}, {0.0170348753826, 0.52678014238, 0.019421126504, 0.000148111592459, -0.0239084505611}},
     {"Ikeda_Carpenter", 0.03f, {40.0f, 2.0f, 0.9f}, {1.08051693181, 38.3194743011, 0.050520452622, 0.104641515136, -8.43764046368}},
     {"Ikeda_Carpenter", 0.2f, {2.0f, 1.9f, 1.0f}, {0.013653351684, 0.177835928422, 0.01843407616, 0.0065012556492, -0.0935978582388}},
     {"Split_Pseudo_Voigt", -0.2f, {0.5f, 0.8f, 0.3f, 0.6f}, {0.77146636356, 3.33328527021, 0.780652540209, -0.618919452889, -0.130876789052, -0.197870482468}},
@@ -95,12 +96,12 @@ TEST(Profile_Functions, ValuesAndDerivativesMatchMpmath) {
 }
 
 // Near x = 0 the Ikeda-Carpenter pulse is a difference of nearly equal exponentials; its value and every
-// derivative keep their digits there (the mpmath rows above with x <= 0.03 and alpha close to beta), to a
+// derivative keep their digits there (the mpmath rows above with x <= 0.06 and alpha close to beta), to a
 // relative 1e-5, far inside what float cancellation lost (2.6e-4 of the value, percents of d/dbeta).
 TEST(Profile_Functions, IkedaCarpenterKeepsItsDigitsNearTheOrigin) {
     int checked = 0;
     for (const Reference& r : References) {
-        if (std::string(r.shape) != "Ikeda_Carpenter" || r.x < 0.0f || (r.x > 0.05f && r.par[0] - r.par[1] > 0.2f))
+        if (std::string(r.shape) != "Ikeda_Carpenter" || r.x < 0.0f || (r.x > 0.1f && r.par[0] - r.par[1] > 0.2f))
             continue;
         float v = 0.0f;
         std::vector<float> d(4);
@@ -111,7 +112,7 @@ TEST(Profile_Functions, IkedaCarpenterKeepsItsDigitsNearTheOrigin) {
             EXPECT_NEAR(d[i], r.expect[i + 1], 1e-5 * std::fabs(r.expect[i + 1])) << r.x << " d" << i;
         ++checked;
     }
-    EXPECT_EQ(checked, 4);
+    EXPECT_EQ(checked, 5);
     // alpha = beta has no pole: the limit, continuous with alpha next to beta
     const float eq[3] = {2.0f, 2.0f, 0.5f}, near[3] = {2.0f, 1.999f, 0.5f};
     for (float x : {0.0f, 0.3f, 1.0f, 4.0f, 30.0f}) {
