@@ -18,6 +18,8 @@ Writes into the folder given (default refine/console/tests/data/synthetic): for 
 files, its control file and truth.txt (case, parameter number, name, true value, start value).
 
     /usr/bin/python3 tools/synthetic_patterns.py [folder]
+    /usr/bin/python3 tools/synthetic_patterns.py --mods2 [folder]   (the ModS 2 shift case alone,
+                                                   default refine/console/tests/data/mods2)
 
 The same model, with the start values of examples/pbso4/pbso4.pcr, gave the scale that file starts
 from (`--pbso4-scale` prints it).
@@ -505,9 +507,78 @@ def pbso4_start_scale():
     return float(np.sum(w * model * net) / np.sum(w * model * model))
 
 
+def mods2_coefficient(h, k, l):
+    """The per-reflection shift coefficient of the ModS 2 case: -1, 0 or 1 by the indices."""
+    return float((h + k + 2 * l) % 3 - 1)
+
+
+def case_mods2(out):
+    """Rutile, one wavelength, each peak moved by Shift1 tan(theta) c(hkl) (ModS 2) with the coefficients
+    c of mods2_coefficient, listed with the indices in the reflection file mods2_rutile1.hkl (Irf 1, Sol 1).
+    The control file starts from Shift1 = 0 and refines scale, zero, Shift1 and a cubic background."""
+    lam, shift1, zero, uvwxy = 1.540560, 0.04, -0.02, (0.010, -0.006, 0.004, 0.020, 0.010)
+    x = np.round(np.arange(20.0, 120.0 + 1e-9, 0.02), 4)
+    bkpos, bk = 60.0, [150.0, -40.0, 30.0, 0.0]
+    d_min = lam / (2.0 * math.sin(math.radians(122.0 / 2.0)))
+    xs = RUTILE.structure("xray")
+    ms = miller.build_set(xs.crystal_symmetry(), anomalous_flag=False, d_min=d_min).remove_systematic_absences()
+    f2 = np.array(ms.structure_factors_from_scatterers(xs, algorithm="direct").f_calc().as_intensity_array().data())
+    hkl, d = list(ms.indices()), np.array(ms.d_spacings().data())
+    mult = np.array(ms.multiplicities().data(), dtype=float)
+    th = np.arcsin(lam / (2.0 * d))
+    t, c = np.tan(th), np.cos(th)
+    coef = np.array([mods2_coefficient(*i) for i in hkl])
+    lp = (1.0 + 0.8 * np.cos(2.0 * th) ** 2) / (2.0 * np.sin(th) ** 2 * c)
+    u, v, w, xl, yl = uvwxy
+    h, eta = tch(np.sqrt((u * t + v) * t + w), xl * t + yl / c)
+    pos = np.degrees(2.0 * th) + zero + shift1 * t * coef
+    raw = np.zeros_like(x)
+    for p, hh, ee, a in zip(pos, h, eta, mult * lp * f2):
+        m = np.abs(x - p) <= 20.0 * hh
+        raw[m] += a * pseudo_voigt(x[m] - p, hh, ee)
+    scale = nice(20000.0 / raw.max())
+    tb = x / bkpos - 1.0
+    yc = scale * raw + sum(b * tb ** n for n, b in enumerate(bk))
+    y = poisson_counts(yc, 2404)
+    write_dat(os.path.join(out, "mods2_rutile.dat"), "TiO2 rutile, Cu Ka1, peaks shifted by ModS 2", x, y, yc)
+    with open(os.path.join(out, "mods2_rutile1.hkl"), "w") as f:
+        f.write("Rutile reflections with the ModS 2 shift coefficient (tools/synthetic_patterns.py --mods2)\n")
+        f.write("h k l mult coefficient\n")
+        for (i, j, k), m, cf in zip(hkl, mult, coef):
+            f.write(f"{i:4d}{j:4d}{k:4d}{int(m):5d}{cf:8.3f}\n")
+    pcr = header("Synthetic rutile, Cu Ka1: peak shifts of ModS 2 refined from Shift1 = 0", 1, [(0, 0, 0)])
+    pcr += files_block(["mods2_rutile"])
+    pcr += pattern_line((lam, lam), 0.0, bkpos, 20.0, 0.8, 1)
+    pcr += range_lines([Pattern(RUTILE, "xray", (lam,), 0.0, 0.8, x, 1.0, 0.0, uvwxy, 20.0, None)], 15)
+    pcr += f"{7:8d}    !Number of refined parameters\n!\n"
+    pcr += zero_line(0.0, 21.0, lam, 1)
+    pcr += poly_block([160.0, -30.0, 0.0, 0.0, 0.0, 0.0], [41.0, 51.0, 61.0, 71.0, 0.0, 0.0], 1)
+    head = phase_head("TiO2 rutile", 2, 0, [7], "P 42/m n m")
+    head = head.replace("   0          0.0000   0   0\n", "   0          0.0000   0   1\n"
+                        "!Jvi Jdi Hel Sol Mom Ter  N_Domains\n   0   0   0   1   0   0   0\n", 1)
+    head = head.replace("\n   0   7    0      0      0\n", "\n   1   7    0      0      0\n", 1)
+    pcr += head
+    pcr += "!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes\n"
+    pcr += atom_lines(RUTILE.atoms, [0.125, 0.25], [(0.0, 0.0, 0.0, 0.0), (0.0, 0.0, 0.0, 0.0)], {}) + "\n"
+    pcr += profile_block(scale * 1.1, 11.0, uvwxy, (0.0, 0.0, 0.0, 0.0, 0.0), (4.5937, 4.5937, 2.9587, 90.0, 90.0, 90.0),
+                         (0.0, 0.0, 0.0)).replace("{pat}", "1")
+    pcr += "\n!   Shift1    Shift2    Shift3    ModS\n   0.00000   0.00000   0.00000       2\n"
+    pcr += "     31.00      0.00      0.00\n"
+    pcr += f"!  2Th1/TOF1    2Th2/TOF2  Pattern to plot\n{x[0]:12.3f}{x[-1]:12.3f}       1\n"
+    open(os.path.join(out, "mods2_rutile.pcr"), "w").write(pcr)
+    print(f"mods2: Scale {scale:.6g}  Zero {zero}  Shift1 {shift1}  background {bk}")
+
+
 def main():
     if "--pbso4-scale" in sys.argv:
         print(f"{pbso4_start_scale():.5g}")
+        return
+    if "--mods2" in sys.argv:
+        # the ModS 2 case alone (its files are not part of the cases below)
+        args = [a for a in sys.argv[1:] if a != "--mods2"]
+        out = args[0] if args else "refine/console/tests/data/mods2"
+        os.makedirs(out, exist_ok=True)
+        case_mods2(out)
         return
     out = sys.argv[1] if len(sys.argv) > 1 else "refine/console/tests/data/synthetic"
     os.makedirs(out, exist_ok=True)

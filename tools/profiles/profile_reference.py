@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 # Reference values and partial derivatives of the peak-profile shapes, evaluated by mpmath at 30 digits
+# (the closed forms as written: at 30 digits the Ikeda-Carpenter difference of exponentials keeps 15 or more)
 # (derivatives by mpmath.diff, independent of the hand-derived formulas of lib/profiles); prints the table
 # rows of lib/profiles/tests/profile_reference_test.cpp.
 import mpmath as mp
+import numpy as np
 
 mp.mp.dps = 30
 ln2 = mp.log(2)
@@ -38,12 +40,12 @@ def ikeda(x, a, b, R):
 
 
 def split(x, H1, H2, e1, e2):
-    # area from the closed forms: half-line integrals of the two unnormalised shapes
-    ag = mp.sqrt(mp.pi / (4 * ln2)) / 2
-    al = mp.pi / 4
-    A = H1 * ((1 - e1) * ag + e1 * al) + H2 * ((1 - e2) * ag + e2 * al)
-    H, e = (H1, e1) if x < 0 else (H2, e2)
-    return ((1 - e) * mp.exp(-4 * ln2 * x**2 / H**2) + e / (1 + 4 * x**2 / H**2)) / A
+    # each side the pseudo-Voigt of its own width and mixing over its height at 0, so the halves meet; the
+    # area from the half-line integrals H/(2 p) of the two sides
+    p1, p2 = pv(0, 1, e1), pv(0, 1, e2)
+    A = H1 / (2 * p1) + H2 / (2 * p2)
+    H, e, p = (H1, e1, p1) if x < 0 else (H2, e2, p2)
+    return pv(x, H, e) * H / p / A
 
 
 def tch_h_eta(G, L):
@@ -65,14 +67,19 @@ cases = [
     ("Hat", lambda x, H: (1 / H if -H / 2 <= x <= H / 2 else 0), [(0.1, [0.4]), (0.3, [0.4])]),
     ("Exponential", expo, [(0.0, [2.0]), (0.4, [3.0]), (-0.1, [3.0])]),
     ("Back_To_Back_Exp", b2b, [(0.0, [2.0, 0.5]), (-0.3, [2.0, 0.5]), (0.7, [2.0, 0.5])]),
-    ("Ikeda_Carpenter", ikeda, [(0.5, [3.0, 1.0, 0.4]), (2.0, [1.5, 0.3, 0.7]), (-0.2, [3.0, 1.0, 0.4])]),
+    ("Ikeda_Carpenter", ikeda, [(0.5, [3.0, 1.0, 0.4]), (2.0, [1.5, 0.3, 0.7]), (-0.2, [3.0, 1.0, 0.4]),
+                                 # small x: the difference of exponentials cancels to a few digits in float
+                                 (0.001, [3.0, 1.0, 0.4]), (0.01, [2.5, 0.6, 0.3]), (0.06, [2.5, 0.6, 0.3]),
+                                 (0.03, [40.0, 2.0, 0.9]),
+                                 (0.2, [2.0, 1.9, 1.0])]),
     ("Split_Pseudo_Voigt", split, [(-0.2, [0.5, 0.8, 0.3, 0.6]), (0.35, [0.5, 0.8, 0.3, 0.6])]),
     ("TCH_Pseudo_Voigt", tch, [(0.1, [0.3, 0.2]), (-0.4, [0.2, 0.5])]),
 ]
 
 for name, f, rows in cases:
     for x, p in rows:
-        args = [mp.mpf(x)] + [mp.mpf(v) for v in p]
+        # the arguments as the float the test passes, so that the rows are exact for them
+        args = [mp.mpf(float(np.float32(t))) for t in [x] + p]
         v = f(*args)
         d = []
         for i in range(len(args)):

@@ -11,13 +11,25 @@ namespace TSML_Profile_Functions {
 
 namespace {
 
-// Half-line areas of the unnormalised shapes over 0.25 H: 4 * 0.5 sqrt(pi/(4 ln 2)) and 4 * pi/4 - that.
-constexpr float Split_Area_G = 2.128934f;
-constexpr float Split_Area_Eta = 1.0126586f;
+// The height at the peak of the pseudo-Voigt of unit-area shapes in u.
+float split_height(float eta) { return (1.0f - eta) * detail::Gauss_Norm + eta * detail::Lorentz_Norm; }
 
-float split_area(std::span<const float> par) {
-    return 0.25f * (par[0] * (Split_Area_G + Split_Area_Eta * par[2]) + par[1] * (Split_Area_G + Split_Area_Eta * par[3]));
+// One side's pseudo-Voigt of unit-area shapes in u = x/H, divided by its height at u = 0 so that the halves
+// meet at the peak; with its slopes by u and eta. Its half-area is H/(2 p) in x.
+struct Split_Side { float f, df_du, df_deta, p, dp_deta; };
+
+Split_Side split_side(float u, float eta) {
+    const float g = detail::Gauss_Norm * std::exp(-detail::Four_Ln2 * u * u);
+    const float d = 1.0f / (1.0f + 4.0f * u * u);
+    const float l = detail::Lorentz_Norm * d;
+    const float s = (1.0f - eta) * g + eta * l;
+    const float p = split_height(eta);
+    const float dp = detail::Lorentz_Norm - detail::Gauss_Norm;
+    const float ds_du = -2.0f * u * ((1.0f - eta) * detail::Four_Ln2 * g + 4.0f * eta * l * d);
+    return {s / p, ds_du / p, ((l - g) - s * dp / p) / p, p, dp};
 }
+
+float split_area(std::span<const float> par, float p1, float p2) { return 0.5f * (par[0] / p1 + par[1] / p2); }
 
 } // namespace
 
@@ -25,9 +37,10 @@ float Split_Pseudo_Voigt_Profile(float x, std::span<const float> par) {
     assert(par.size() >= 4);
     const bool left = x < 0.0f;
     const float H = left ? par[0] : par[1], eta = left ? par[2] : par[3];
-    const float x2 = x * x / (H * H);
-    const float f = (1.0f - eta) * std::exp(-detail::Four_Ln2 * x2) + eta / (1.0f + 4.0f * x2);
-    return f / split_area(par);
+    const float u = x / H, q = u * u;
+    const float v = (1.0f - eta) * detail::Gauss_Norm * std::exp(-detail::Four_Ln2 * q) +
+                    eta * detail::Lorentz_Norm / (1.0f + 4.0f * q);
+    return v / (split_height(eta) * split_area(par, split_height(par[2]), split_height(par[3])));
 }
 
 void Split_Pseudo_Voigt_Profile_Der(float x, std::span<const float> par, float& value, std::span<float> dpar) {
@@ -36,24 +49,20 @@ void Split_Pseudo_Voigt_Profile_Der(float x, std::span<const float> par, float& 
     assert(dpar.size() >= 5);
     const bool left = x < 0.0f;
     const float H = left ? par[0] : par[1], eta = left ? par[2] : par[3];
-    const float x2 = x * x / (H * H);
-    const float gE = std::exp(-detail::Four_Ln2 * x2), lE = 1.0f / (1.0f + 4.0f * x2);
-    const float f = (1.0f - eta) * gE + eta * lE;
-    const float A = split_area(par);
-    value = f / A;
-    const float a = 2.0f * detail::Four_Ln2, b = 8.0f * eta * lE * lE;
-    const float df_dx = -((1.0f - eta) * gE * a + b) * x / (H * H);
-    const float df_dH = ((1.0f - eta) * gE * a + b) * x2 / H;
-    const float df_deta = lE - gE;
-    // the area depends on all four parameters, the shape only on the side's own two
-    const float dA_dH1 = 0.25f * (Split_Area_G + Split_Area_Eta * par[2]);
-    const float dA_dH2 = 0.25f * (Split_Area_G + Split_Area_Eta * par[3]);
-    const float dA_deta1 = 0.25f * Split_Area_Eta * par[0], dA_deta2 = 0.25f * Split_Area_Eta * par[1];
-    dpar[0] = df_dx / A;
-    dpar[1] = ((left ? df_dH : 0.0f) - value * dA_dH1) / A;
-    dpar[2] = ((left ? 0.0f : df_dH) - value * dA_dH2) / A;
-    dpar[3] = ((left ? df_deta : 0.0f) - value * dA_deta1) / A;
-    dpar[4] = ((left ? 0.0f : df_deta) - value * dA_deta2) / A;
+    const float u = x / H;
+    const Split_Side s = split_side(u, eta);
+    const float p1 = split_height(par[2]), p2 = split_height(par[3]);
+    const float A = split_area(par, p1, p2);
+    value = s.f / A;
+    // the area depends on all four parameters, the shape only on its side's own two
+    const float dH_side = -s.df_du * u / H / A, deta_side = s.df_deta / A;
+    const float dA_dH1 = 0.5f / p1, dA_dH2 = 0.5f / p2;
+    const float dA_deta1 = -0.5f * par[0] * s.dp_deta / (p1 * p1), dA_deta2 = -0.5f * par[1] * s.dp_deta / (p2 * p2);
+    dpar[0] = s.df_du / H / A;
+    dpar[1] = (left ? dH_side : 0.0f) - value * dA_dH1 / A;
+    dpar[2] = (left ? 0.0f : dH_side) - value * dA_dH2 / A;
+    dpar[3] = (left ? deta_side : 0.0f) - value * dA_deta1 / A;
+    dpar[4] = (left ? 0.0f : deta_side) - value * dA_deta2 / A;
 }
 
 void TCH_Width_And_Mixing(float HG, float HL, float& H, float& eta) {

@@ -45,28 +45,33 @@ struct Reference { const char* shape; float x; std::vector<float> par; std::vect
 // value, then d/dx, d/dpar[0], ...
 const Reference References[] = {
     {"Gaussian", 0.0f, {1.0f}, {0.9394372787, -2.50820923436e-34, -0.9394372787}},
-    {"Gaussian", 0.3f, {0.7f}, {0.806500897555, -2.73807586903, 0.0213169473608}},
-    {"Gaussian", -1.1f, {0.9f}, {0.0165912132648, 0.12493993053, 0.134269678132}},
+    {"Gaussian", 0.3f, {0.7f}, {0.806500864661, -2.73807595941, 0.0213170800805}},
+    {"Gaussian", -1.1f, {0.9f}, {0.0165912070847, 0.124939893319, 0.134269646385}},
     {"Lorentzian", 0.0f, {1.0f}, {0.636619772368, -2.45217029625e-34, -0.636619772368}},
-    {"Lorentzian", 0.3f, {0.7f}, {0.524275106656, -1.4803061835, -0.114547502295}},
-    {"Lorentzian", -2.5f, {0.9f}, {0.0221990621903, 0.0172019079351, 0.0231174529417}},
-    {"Pseudo_Voigt", 0.2f, {0.5f, 0.3f}, {1.07689836565, -4.65296944668, -0.292608952631, -0.429332556561}},
-    {"Pseudo_Voigt", -0.9f, {1.2f, 0.8f}, {0.163504064589, 0.314981708517, 0.0999828942301, -0.00134112760102}},
-    {"Hat", 0.1f, {0.4f}, {2.5, 0.0, -6.25}},
+    {"Lorentzian", 0.3f, {0.7f}, {0.524275090375, -1.48030617559, -0.114547459167}},
+    {"Lorentzian", -2.5f, {0.9f}, {0.0221990616391, 0.0172019075366, 0.0231174530596}},
+    {"Pseudo_Voigt", 0.2f, {0.5f, 0.3f}, {1.07689834667, -4.65296941773, -0.292608898507, -0.42933254965}},
+    {"Pseudo_Voigt", -0.9f, {1.2f, 0.8f}, {0.16350407685, 0.314981719229, 0.0999828818155, -0.00134114657641}},
+    {"Hat", 0.1f, {0.4f}, {2.49999996275, 0.0, -6.24999981374}},
     {"Hat", 0.3f, {0.4f}, {0, 0.0, 0.0}},
     {"Exponential", 0.0f, {2.0f}, {2.0, -4.0, 1.0}},
-    {"Exponential", 0.4f, {3.0f}, {0.903582635737, -2.71074790721, -0.0602388423824}},
+    {"Exponential", 0.4f, {3.0f}, {0.903582619579, -2.71074785874, -0.0602388466911}},
     {"Exponential", -0.1f, {3.0f}, {0, 0.0, 0.0}},
     {"Back_To_Back_Exp", 0.0f, {2.0f, 0.5f}, {0.2, -0.1, 0.02, 0.32}},
-    {"Back_To_Back_Exp", -0.3f, {2.0f, 0.5f}, {0.109762327219, 0.219524654438, -0.0219524654438, 0.17561972355}},
-    {"Back_To_Back_Exp", 0.7f, {2.0f, 0.5f}, {0.140937617944, -0.0704688089719, 0.0140937617944, 0.126843856149}},
-    {"Ikeda_Carpenter", 0.5f, {3.0f, 1.0f, 0.4f}, {0.517590674412, 0.68731219039, 0.268349666145, 0.0561977711721, -0.588684040223}},
-    {"Ikeda_Carpenter", 2.0f, {1.5f, 0.3f, 0.7f}, {0.197676738867, -0.0088936149377, 0.0691929863079, 0.2536667651, -0.197694246594}},
+    {"Back_To_Back_Exp", -0.3f, {2.0f, 0.5f}, {0.109762324602, 0.219524649204, -0.0219524662288, 0.175619719363}},
+    {"Back_To_Back_Exp", 0.7f, {2.0f, 0.5f}, {0.140937618784, -0.0704688093919, 0.0140937618784, 0.126843858586}},
+    {"Ikeda_Carpenter", 0.5f, {3.0f, 1.0f, 0.4f}, {0.517590670903, 0.68731218941, 0.268349664533, 0.0561977720095, -0.588684040223}},
+    {"Ikeda_Carpenter", 2.0f, {1.5f, 0.3f, 0.7f}, {0.197676744248, -0.00889361690529, 0.0691929870545, 0.253666756105, -0.197694242274}},
     {"Ikeda_Carpenter", -0.2f, {3.0f, 1.0f, 0.4f}, {0.0, 0.0, 0.0, 0.0, 0.0}},
-    {"Split_Pseudo_Voigt", -0.2f, {0.5f, 0.8f, 0.3f, 0.6f}, {0.742457014529, 3.17897605461, 0.741227373375, -0.596594362868, -0.147920117341, -0.176616838397}},
-    {"Split_Pseudo_Voigt", 0.35f, {0.5f, 0.8f, 0.3f, 0.6f}, {0.675480660942, -1.8270301654, -0.482519493397, 0.256549554556, -0.100427749014, -0.186320860449}},
-    {"TCH_Pseudo_Voigt", 0.1f, {0.3f, 0.2f}, {1.53764059654, -5.22446623945, -1.57150569278, -2.71871132379}},
-    {"TCH_Pseudo_Voigt", -0.4f, {0.2f, 0.5f}, {0.381480674313, 1.40346438552, 0.242405824961, 0.262847829805}},
+    {"Ikeda_Carpenter", 0.001f, {3.0f, 1.0f, 0.4f}, {8.07753260539e-6, 0.0161326282496, 8.06945552141e-6, 1.79505702617e-9, -1.34550732009e-5}},
+    {"Ikeda_Carpenter", 0.01f, {2.5f, 0.6f, 0.3f}, {0.000533831931906, 0.105477963395, 0.000635261150756, 7.64442290293e-7, -0.000760429647217}},
+    {"Ikeda_Carpenter", 0.06f, {2.5f, 0.6f, 0.3f}, {0.0170348753826, 0.52678014238, 0.019421126504, 0.000148111592459, -0.0239084505611}},
+    {"Ikeda_Carpenter", 0.03f, {40.0f, 2.0f, 0.9f}, {1.08051693181, 38.3194743011, 0.050520452622, 0.104641515136, -8.43764046368}},
+    {"Ikeda_Carpenter", 0.2f, {2.0f, 1.9f, 1.0f}, {0.013653351684, 0.177835928422, 0.01843407616, 0.0065012556492, -0.0935978582388}},
+    {"Split_Pseudo_Voigt", -0.2f, {0.5f, 0.8f, 0.3f, 0.6f}, {0.77146636356, 3.33328527021, 0.780652540209, -0.618919452889, -0.130876789052, -0.197870482468}},
+    {"Split_Pseudo_Voigt", 0.35f, {0.5f, 0.8f, 0.3f, 0.6f}, {0.701769403023, -1.93560111966, -0.502732213383, 0.283821350786, -0.0896992377074, -0.207635659774}},
+    {"TCH_Pseudo_Voigt", 0.1f, {0.3f, 0.2f}, {1.53764056192, -5.2244658777, -1.57150566118, -2.71871120586}},
+    {"TCH_Pseudo_Voigt", -0.4f, {0.2f, 0.5f}, {0.38148066667, 1.40346435306, 0.242405823687, 0.262847834918}},
 };
 
 TEST(Profile_Functions, ValuesAndDerivativesMatchMpmath) {
@@ -87,6 +92,33 @@ TEST(Profile_Functions, ValuesAndDerivativesMatchMpmath) {
         float v_only = -1.0f;
         s.der(r.x, r.par, v_only, {});
         EXPECT_FLOAT_EQ(v_only, v) << r.shape;
+    }
+}
+
+// Near x = 0 the Ikeda-Carpenter pulse is a difference of nearly equal exponentials; its value and every
+// derivative keep their digits there (the mpmath rows above with x <= 0.06 and alpha close to beta), to a
+// relative 1e-5, far inside what float cancellation lost (2.6e-4 of the value, percents of d/dbeta).
+TEST(Profile_Functions, IkedaCarpenterKeepsItsDigitsNearTheOrigin) {
+    int checked = 0;
+    for (const Reference& r : References) {
+        if (std::string(r.shape) != "Ikeda_Carpenter" || r.x < 0.0f || (r.x > 0.1f && r.par[0] - r.par[1] > 0.2f))
+            continue;
+        float v = 0.0f;
+        std::vector<float> d(4);
+        Ikeda_Carpenter_Profile_Der(r.x, r.par, v, d);
+        EXPECT_NEAR(v, r.expect[0], 1e-6 * std::fabs(r.expect[0])) << r.x;
+        EXPECT_FLOAT_EQ(Ikeda_Carpenter_Profile(r.x, r.par), v) << r.x;
+        for (std::size_t i = 0; i < d.size(); ++i)
+            EXPECT_NEAR(d[i], r.expect[i + 1], 1e-5 * std::fabs(r.expect[i + 1])) << r.x << " d" << i;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 5);
+    // alpha = beta has no pole: the limit, continuous with alpha next to beta
+    const float eq[3] = {2.0f, 2.0f, 0.5f}, near[3] = {2.0f, 1.999f, 0.5f};
+    for (float x : {0.0f, 0.3f, 1.0f, 4.0f, 30.0f}) {
+        EXPECT_TRUE(std::isfinite(Ikeda_Carpenter_Profile(x, eq))) << x;
+        EXPECT_NEAR(Ikeda_Carpenter_Profile(x, eq), Ikeda_Carpenter_Profile(x, near),
+                    2e-3 * Ikeda_Carpenter_Profile(1.0f, eq)) << x;
     }
 }
 
@@ -160,18 +192,30 @@ TEST(Profile_Functions, PeakHeightsAtZero) {
     EXPECT_FLOAT_EQ(Back_To_Back_Exp_Profile(0.0f, ab), 0.5f * alpha * beta / (alpha + beta));
 }
 
-// With equal sides the split form is a pseudo-Voigt, but of another mixing: its Gaussian and Lorentzian
-// have unit height before the one common area, so eta' = eta al/((1 - eta) ag + eta al), with the
-// half-line areas ag = sqrt(pi/(4 ln 2))/2 and al = pi/4 per unit H.
-TEST(Profile_Functions, SplitWithEqualSidesIsAPseudoVoigt) {
-    const double ag = 0.5322335097, al = M_PI / 4;
-    for (float eta : {0.0f, 0.35f, 1.0f}) {
-        const float split[4] = {0.6f, 0.6f, eta, eta};
-        const float pv[2] = {0.6f, static_cast<float>(eta * al / ((1 - eta) * ag + eta * al))};
-        for (float x : {-0.9f, -0.2f, 0.0f, 0.3f, 1.4f})
-            EXPECT_NEAR(Split_Pseudo_Voigt_Profile(x, split), Pseudo_Voigt_Profile(x, pv), 2e-6f * Pseudo_Voigt_Profile(0, pv))
-                << eta << " " << x;
+// Equal sides give the pseudo-Voigt of the same width and mixing, and its derivatives (the two widths and
+// the two mixings of the split form share the one H and eta).
+TEST(Profile_Functions, SplitWithEqualSidesIsThePseudoVoigt) {
+    for (float eta : {0.0f, 0.35f, 0.42f, 1.0f}) {
+        const float split[4] = {0.37f, 0.37f, eta, eta}, pv[2] = {0.37f, eta};
+        for (float x : {-0.9f, -0.2f, -0.01f, 0.0f, 0.3f, 1.4f}) {
+            const float p = Pseudo_Voigt_Profile(x, pv);
+            EXPECT_NEAR(Split_Pseudo_Voigt_Profile(x, split), p, 1e-6f * Pseudo_Voigt_Profile(0, pv)) << eta << " " << x;
+            float vs = 0.0f, vp = 0.0f, ds[5], dp[3];
+            Split_Pseudo_Voigt_Profile_Der(x, split, vs, ds);
+            Pseudo_Voigt_Profile_Der(x, pv, vp, dp);
+            const float tol = 1e-5f * std::fabs(dp[1]) + 1e-6f;
+            EXPECT_NEAR(ds[0], dp[0], 1e-5f * std::fabs(dp[0]) + 1e-6f) << eta << " " << x;
+            EXPECT_NEAR(ds[1] + ds[2], dp[1], tol) << eta << " " << x;
+            EXPECT_NEAR(ds[3] + ds[4], dp[2], 1e-5f * std::fabs(dp[2]) + 1e-6f) << eta << " " << x;
+        }
     }
+    // H 0.37 and eta 0.42 on both sides: the pseudo-Voigt's peak height 2.195, not the 2.116 of a mixture of
+    // unit-height shapes
+    const float s[4] = {0.37f, 0.37f, 0.42f, 0.42f};
+    EXPECT_NEAR(Split_Pseudo_Voigt_Profile(0.0f, s), (0.58 * 0.9394372787 + 0.42 * 0.636619772368) / 0.37, 2e-6);
+    // different sides meet at the peak
+    const float d[4] = {0.4f, 0.9f, 0.2f, 0.7f};
+    EXPECT_FLOAT_EQ(Split_Pseudo_Voigt_Profile(-1e-7f, d), Split_Pseudo_Voigt_Profile(0.0f, d));
 }
 
 // H and eta of the TCH rule against the same formulas in mpmath (tools/profiles/profile_reference.py).

@@ -28,7 +28,6 @@ namespace {
 using R = Deriv_Role;
 
 constexpr float Rad_Deg = 57.29578f;
-constexpr float Split_A = 1.0126586f, Split_B = 2.128934f; // areas of the split pseudo-Voigt's halves
 
 // The items of a phase that every peak of it reads.
 struct Phase_Items {
@@ -57,13 +56,6 @@ Phase_Items phase_items(const Engine_State& st, const Reflection_Work& rw, int p
     it.Xr = pp(ph, 50, n);
     if (ph >= 1 && ph <= int(rw.Roles.size())) it.roles = &rw.Roles[std::size_t(ph - 1)];
     return it;
-}
-
-// A profile work area that no profile code read here consults (codes 6 and 8 are not evaluated by
-// Profile_Value in this step).
-const Profile_Work& no_profile_work() {
-    static const Profile_Work w;
-    return w;
 }
 
 // Pearson VII at one point with its coefficients computed here (the shared coefficient table is not
@@ -133,12 +125,15 @@ Role_Factors generic_factors(const Phase_Items& it, const Peak_Profile_State& ps
         break;
     }
     case 11: {
-        const float E = omega * gp.N, de = PV_Unit_Height_Eta_Derivative(q);
+        // Omega = s/(p N): s the side's pseudo-Voigt, p its height at the peak, N = (H/pL + HR/pR)/2
         const float etaL = ps.Shape_Now, etaR = ps.Shape_Right_Now, HR = gp.HR;
-        deta = (gp.right ? 0.0f : de / E) - 0.25f * H * Split_A / gp.N;
-        detaR = (gp.right ? de / E : 0.0f) - 0.25f * HR * Split_A / gp.N;
-        dH = (gp.right ? 0.0f : 2.0f * g * q / H) - 0.25f * (etaL * Split_A + Split_B) / gp.N + it.lorstr * deta;
-        dHR = (gp.right ? 2.0f * g * q / HR : 0.0f) - 0.25f * (etaR * Split_A + Split_B) / gp.N;
+        const float pL = PV_Value(etaL, 0.0f), pR = PV_Value(etaR, 0.0f), dp = PV_Lor_Norm - PV_Gauss_Norm;
+        const float s = PV_Value(gp.right ? etaR : etaL, q);
+        const float own = PV_Eta_Derivative(q) / s - dp / (gp.right ? pR : pL);
+        deta = (gp.right ? 0.0f : own) + 0.5f * H * dp / (pL * pL * gp.N);
+        detaR = (gp.right ? own : 0.0f) + 0.5f * HR * dp / (pR * pR * gp.N);
+        dH = (gp.right ? 0.0f : 2.0f * g * q / H) - 0.5f / (pL * gp.N) + it.lorstr * deta;
+        dHR = (gp.right ? 2.0f * g * q / HR : 0.0f) - 0.5f / (pR * gp.N);
         dpos = g * 2.0f * delta / (gp.Hs * gp.Hs);
         break;
     }
@@ -356,7 +351,7 @@ void Profile_Normal_Matrix_CW(Engine_State& st, const Reflection_Work& rw, Point
             ps.Shape_Now = it.lorstr * H + it.X * tth + it.shape1;
             ps.Shape_Right_Now = it.Xr * tth + it.etar0;
             gp.HR = ps.Fwhm_Right = D.HALFL(k, n);
-            gp.N = 0.25f * (H * (ps.Shape_Now * Split_A + Split_B) + gp.HR * (ps.Shape_Right_Now * Split_A + Split_B));
+            gp.N = 0.5f * (H / PV_Value(ps.Shape_Now, 0.0f) + gp.HR / PV_Value(ps.Shape_Right_Now, 0.0f));
             gp.right = delta > 0.0f;
             if (gp.right) gp.Hs = gp.HR;
             float side = tth;
@@ -387,7 +382,7 @@ void Profile_Normal_Matrix_CW(Engine_State& st, const Reflection_Work& rw, Point
             asym = Gauss_Asymmetry_Factor(delta / H, it.asy1, it.asy2, it.asy3, it.asy4, gp.tan_theta,
                                           rw.Tan_2Theta(k));
         const float omega = it.npr == 6 ? pearson_value(st, ps, gp.q, gp.pearson)
-                                        : Profile_Value(no_profile_work(), ps, n, it.npr, gp.q, pos, st.Msg);
+                                        : Profile_Value(rw.Shapes, ps, n, it.npr, gp.q, pos, st.Msg);
         const float wk = omega * D.REFS(k, 3, n) * asym.A * it.scale;
         sum += D.FF(k, n) * D.CORR(k, n) * wk;
         if (!refine || it.roles == nullptr) continue;

@@ -84,6 +84,7 @@ void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, i
                 : npr == 12 ? Build_Derivative_Roles(st, p, n, Deriv_Variant::PV)
                             : Build_Generic_Roles(st, p, n, npr);
         }
+        rw.Shapes.Num_Profile.load(st.Rec);
     }
 
     const auto& pp = st.PP.Prof_Par;
@@ -91,8 +92,7 @@ void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, i
     const auto& P = st.Pat;
     const int npr = st.PP.Npr(ph, n);
     const bool tch = npr == 7;
-    if (npr == 8) not_built(st, "Numerical profiles", ph);
-    if (npr < 0 || (npr > 7 && npr != 11 && npr != 12)) {
+    if (npr < 0 || (npr > 8 && npr != 11 && npr != 12)) {
         Stop_Warning_Message(st.Msg, " Illegal profile function request", 1);
         throw Fatal_Stop(" Illegal profile function request");
     }

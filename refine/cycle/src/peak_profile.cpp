@@ -12,6 +12,7 @@
 #include "reflections/axial_divergence.hpp"
 #include "reflections/peak_shapes.hpp"
 #include "reflections/tof_shapes.hpp"
+#include "refine/state/records.hpp"
 
 namespace refine {
 
@@ -44,11 +45,28 @@ float numerical_profile(const Numerical_Profile& np, float x, float peak, float&
         a = (np.Y(i + 1, j) - b) / dx;
     }
     const float e = b + (x - np.X[i - 1]) * a;
+    // below the table the first interval is extrapolated, but never to a negative intensity
+    if (!(e > 0.0f)) return 0.0f;
     if (std::fabs(x) > 1.0E-5f && e > 1.0E-5f) slope = -a / (2.0f * x * e);
     return e;
 }
 
 } // namespace
+
+void Numerical_Profile::load(const Run_Records& rec) {
+    Npoints = Nangles = 0;
+    if (!rec.NumProf_Read) return;
+    Npoints = std::clamp(std::min(rec.NumProf_Points, int(rec.NumProf_X.size())), 0, Max_Points);
+    Nangles = std::clamp(std::min(rec.NumProf_Count, int(rec.NumProf_Index.size())), 0, Max_Angles);
+    for (int j = 1; j <= Nangles; ++j) Angles[std::size_t(j - 1)] = float(rec.NumProf_Index[std::size_t(j - 1)]);
+    for (int i = 1; i <= Npoints; ++i) {
+        X[std::size_t(i - 1)] = rec.NumProf_X[std::size_t(i - 1)];
+        for (int j = 1; j <= Nangles; ++j) {
+            Y(i, j) = rec.NumProf_Y(j, i);
+            Y_Second(i, j) = rec.NumProf_Y2(j, i);
+        }
+    }
+}
 
 float PV_Value(float eta, float q) {
     return (1.0f - eta) * PV_Gauss_Norm * std::exp(-PV_Gauss_Exp * q) + eta * PV_Lor_Norm / (1.0f + 4.0f * q);
@@ -189,15 +207,17 @@ float Profile_Value(const Profile_Work& w, Peak_Profile_State& ps, int n, int np
         return value;
     }
     case 11: {
+        // Each side the pseudo-Voigt of its own width and eta (unit-area shapes, so eta means what it means in
+        // code 5) over its height p at the peak, so that the halves meet; each half holds H/(2p) of area.
         const float eta = ps.Delta <= 0.0f ? ps.Shape_Now : ps.Shape_Right_Now;
-        const float l = 1.0f / (1.0f + 4.0f * q);
-        const float g = std::exp(-PV_Gauss_Exp * q);
+        const float l = PV_Lor_Norm / (1.0f + 4.0f * q);
+        const float g = PV_Gauss_Norm * std::exp(-PV_Gauss_Exp * q);
         const float e = eta * l + (1.0f - eta) * g;
-        if (std::fabs(e) > 1.0E-6f) ps.Slope_Term = (4.0f * eta * l * l + PV_Gauss_Exp * (1.0f - eta) * g) / e;
-        // The area of the two halves, each with its own width and eta.
-        const float area = 0.25f * (ps.Fwhm * (2.128934f + 1.0126586f * ps.Shape_Now) +
-                                    ps.Fwhm_Right * (2.128934f + 1.0126586f * ps.Shape_Right_Now));
-        return e / area;
+        if (std::fabs(e) > 1.0E-6f)
+            ps.Slope_Term = (4.0f * eta * l * l / PV_Lor_Norm + PV_Gauss_Exp * (1.0f - eta) * g) / e;
+        const float pl = PV_Value(ps.Shape_Now, 0.0f), pr = PV_Value(ps.Shape_Right_Now, 0.0f);
+        const float area = 0.5f * (ps.Fwhm / pl + ps.Fwhm_Right / pr);
+        return e / PV_Value(eta, 0.0f) / area;
     }
     case 13: {
         float value = 0.0f;

@@ -274,6 +274,7 @@ void Phase_R_Factors(Engine_State& st, int mode, int pass, const Profile_Work* s
     const bool listing = (mode & 1) != 0;
     Profile_Work w = shapes ? *shapes : Profile_Work{};
     w.size(st.Dims.NPHT, st.Dims.NPATT);
+    w.Num_Profile.load(st.Rec);
     for (int n = 1; n <= st.Ctl.Num_Patterns; ++n) {
         if (st.Pat.Patt_Flag(n) == 0) continue;
         const std::string head = Line("(a,i3)", {" => ---------> Pattern#", n});
@@ -320,6 +321,7 @@ void Apportion_Profile_Matching(Engine_State& st, int n, const Profile_Work* sha
     if (!Has_Profile_Matching(st, n)) return;
     Profile_Work w = shapes ? *shapes : Profile_Work{};
     w.size(st.Dims.NPHT, st.Dims.NPATT);
+    w.Num_Profile.load(st.Rec);
     Phase_Walk walk(st, n, w);
     for (int ph = 1; ph <= st.Ctl.NPHASE; ++ph)
         if (Apportioned(st, n, ph)) Walk_Phase(st, walk, n, ph);

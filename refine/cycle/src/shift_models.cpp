@@ -49,8 +49,6 @@ int Quadratic_Shift_Monomials(int laue, const Micro_Vec3& hv, std::span<float, 6
 
 float Hkl_Shift(const Engine_State& st, int n, int refl, int w, const Micro_Vec3& hv, int ph, float arg, float M,
                 const Metric_Coefficients& g, Micro_Derivatives* deriv) {
-    (void)refl;
-    (void)w;
     if (deriv) deriv->fill(0.0f);
     const int mods = st.Ph.ModS(ph);
     if (mods == 0) return 0.0f;
@@ -62,9 +60,17 @@ float Hkl_Shift(const Engine_State& st, int n, int refl, int w, const Micro_Vec3
         d[0] = f;
         return slot_value(st, ph, n, 38) * f;
     }
-    // ModS 2 takes a coefficient per reflection that the reflection-file reader supplies; this build
-    // has no such reader, so the model shifts nothing.
-    if (mods == 2) return 0.0f;
+    // ModS 2: Shift1 tan(theta) times the reflection's own coefficient from the reflection file.
+    if (mods == 2) {
+        const auto& sc = st.Dyn.Shift_Coeff;
+        if (!sc.allocated() || refl < sc.lower(1) || refl > sc.upper(1) || n < sc.lower(2) || n > sc.upper(2))
+            return 0.0f;
+        const float lam = st.Pat.Lambda1_2(std::clamp(w, 1, 2), n);
+        const float s2 = 0.25f * M * lam * lam;
+        if (!(s2 > 0.0f && s2 < 1.0f)) return 0.0f;
+        d[0] = std::sqrt(s2 / (1.0f - s2)) * sc(refl, n);
+        return slot_value(st, ph, n, 38) * d[0];
+    }
 
     const bool klass = (mods >= 101 && mods <= 114) || mods == -102;
     if (klass) {

@@ -8,6 +8,7 @@
 
 #include "cw_job_fixture.hpp"
 #include "refine/cycle/cycle_background.hpp"
+#include "refine/intensities/reflection_code.hpp"
 
 namespace {
 
@@ -255,6 +256,52 @@ TEST(CWDerivatives, OtherProfilesEveryRoleAgreesWithDifferences) {
     }
 }
 
+// The run's numerical profile (code 8) as the set-up leaves it: one angle, the unit-area Gaussian
+// 0.93943727 exp(-4 ln2 x^2) tabulated at x = -3.7 .. 3.7 by 0.05 (149 points, within the 150 allowed).
+void gaussian_table(CW_Job& j) {
+    auto& R = j.st->Rec;
+    const int m = 149;
+    R.NumProf_Read = true;
+    R.NumProf_Points = m;
+    R.NumProf_Count = 1;
+    R.NumProf_Index = {90};
+    R.NumProf_X.assign(std::size_t(m), 0.0f);
+    R.NumProf_Y.allocate({1, m});
+    R.NumProf_Y2.allocate({1, m});
+    for (int i = 1; i <= m; ++i) {
+        const double x = -3.7 + 0.05 * (i - 1);
+        R.NumProf_X[std::size_t(i - 1)] = float(x);
+        R.NumProf_Y(1, i) = float(0.93943727 * std::exp(-2.7725887 * x * x));
+    }
+}
+
+// A table of the Gaussian gives the Gaussian's pattern (to the linear interpolation between its points,
+// h^2/8 |f''| = 0.17 % of the peak), and every role's derivative agrees with differences of it.
+TEST(CWDerivatives, NumericalProfileOfAGaussianTableIsTheGaussian) {
+    CW_Job j;
+    j.profile_matching();
+    gaussian_table(j);
+    j.clear_codes();
+    const auto points = j.points_between(18.0f, 44.0f, 1);
+    move_items(j, 0);
+    const std::vector<double> gauss = j.pattern(points);
+    move_items(j, 8);
+    const std::vector<double> table = j.pattern(points);
+    double top = 0, worst = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        top = std::max(top, gauss[i]);
+        worst = std::max(worst, std::fabs(table[i] - gauss[i]));
+    }
+    ASSERT_GT(top, 0.0);
+    EXPECT_LT(worst, 3e-3 * top);
+    // The table's slope changes at its nodes (0.05 FWHM apart): steps a tenth of the usual ones keep most
+    // differences within one interval; those that cross a node disagree with their quarter-step twins and
+    // are left out by the check.
+    std::vector<Param> params = common_params();
+    for (Param& p : params) p.step *= 0.1;
+    check(j, params, j.points_between(18.0f, 44.0f, 3), 2e-2, "profile 8");
+}
+
 // Atom parameters through the crystal kernel (skipped while the kernel gives no structure factor).
 TEST(CWDerivatives, AtomParametersThroughTheCrystalKernel) {
     CW_Job j;
@@ -464,6 +511,21 @@ TEST(CWDerivatives, AxisAndConditionModelsAgreeWithDifferences) {
     check(j, {{"Shift cond 1", Kind::Prof, 64, 0.004}, {"Shift cond 2", Kind::Prof, 65, 0.004},
               {"Size cond 1", Kind::Prof, 51, 0.02}, {"Size cond 2", Kind::Prof, 52, 0.02}},
           j.points_between(18.0f, 60.0f, 3), 2e-2, "condition lists");
+    // ModS 2: Shift1 tan(theta) times each reflection's own coefficient (-1, 0.5 or 2 here).
+    P.ModS(1) = 2;
+    pp(1, 38, 1) = 0.02f;
+    s.Dyn.Shift_Coeff.allocate({s.Dyn.PHASEN.extent(1), s.Dyn.PHASEN.extent(2)});
+    for (int k = 1; k <= j.nref(); ++k) s.Dyn.Shift_Coeff(k, 1) = k % 3 == 0 ? -1.0f : k % 3 == 1 ? 0.5f : 2.0f;
+    check(j, {{"Shift1", Kind::Prof, 38, 0.004}}, j.points_between(18.0f, 60.0f, 3), 2e-2, "per-reflection shifts");
+    // the peak moves by exactly that: 2theta of the cell and wavelength plus Shift1 tan(theta) c
+    j.reflections();
+    for (int k = 1; k <= std::min(j.nref(), 40); ++k) {
+        if (refine::Unpack_Reflection_Code(s.Dyn.IREFS(k, 1)).w != 1 || s.Dyn.SPEC_REF(k, 1) != 0) continue;
+        const double t = std::tan(std::asin(double(s.Pat.Lambda1_2(1, 1)) / (2.0 * double(s.Dyn.REFS(k, 4, 1)))));
+        const double tth = 2.0 * std::atan(t) * 57.29577951308232;
+        const double shift = 0.02 * t * s.Dyn.Shift_Coeff(k, 1);
+        EXPECT_NEAR(s.Dyn.REFS(k, 2, 1), tth + shift, 2e-4) << k;
+    }
 }
 
 } // namespace

@@ -263,8 +263,6 @@ TEST(CWEdgeCases, ModelsOfLaterWorkStopWithTheirNames) {
     };
     const std::vector<Case> cases = {
         {"preferred-orientation model", [](auto& s) { s.Pat.Nor(1) = 4; }, " Illegal value of NORI"},
-        {"numerical profile", [](auto& s) { s.PP.Npr(1, 1) = 8; },
-         " => Numerical profiles (phase 1) are not calculated by this build of the program"},
         {"time-of-flight profile", [](auto& s) { s.PP.Npr(1, 1) = 9; }, " Illegal profile function request"},
     };
     for (const Case& c : cases) {

@@ -72,7 +72,7 @@ TEST(ProfileValue, UnitAreaHalfMaximumAtHalfWidthAndPeakHeights) {
         {5, 0.4f, 0.6 * 0.93943727 + 0.4 * 0.63661975, 0.4 * 0.63661975 * H / 4.0},
         {6, 1.0f, 0.63661975, 0.63661975 * H / 4.0},
         {6, 2.5f, -1.0, 0.0},
-        {11, 0.7f, -1.0, 0.7 * (H / 4.0) / (0.5 * (2.128934 + 1.0126586 * 0.7))},
+        {11, 0.7f, 0.3 * 0.93943727 + 0.7 * 0.63661975, 0.7 * 0.63661975 * H / 4.0},
     };
     for (const Case& c : cases) {
         Fixture f;
@@ -217,35 +217,37 @@ TEST(PearsonVII, ExponentBelowTheTableStops) {
 
 TEST(ProfileValue, TripleAndSplitPseudoVoigtReduceToThePlainOne) {
     Fixture f;
-    // The split pseudo-Voigt mixes the heights of its Lorentzian and Gaussian with eta, the pseudo-Voigt
-    // their areas: equal halves give the pseudo-Voigt whose Lorentzian area fraction is
-    // eta (pi/4) / (0.25 (2.128934 + 1.0126586 eta)), which is eta itself at 0 and 1.
-    for (float eta : {0.0f, 0.45f, 1.0f}) {
-        const float area_eta = eta * 0.78539816f / (0.25f * (2.128934f + 1.0126586f * eta));
+    // Equal halves of the split pseudo-Voigt are the pseudo-Voigt of the same H and eta, slope term included.
+    for (float eta : {0.0f, 0.42f, 1.0f}) {
         for (float d : {-0.3f, -0.05f, 0.0f, 0.13f, 0.3f}) {
-            Peak_Profile_State a = peak(0.2f, eta), b = a, c = a, e = peak(0.2f, area_eta);
+            Peak_Profile_State a = peak(0.37f, eta), b = a, c = a;
             b.Sat_Offset = 0.07f; // zero weights: the satellites play no part
             const float pv = f.at(a, 5, d);
             const float spv = a.Slope_Term;
             EXPECT_FLOAT_EQ(f.at(b, 4, d), pv);
             EXPECT_FLOAT_EQ(b.Slope_Term, spv);
-            const float pv_area = f.at(e, 5, d);
-            EXPECT_NEAR(f.at(c, 11, d), pv_area, 4e-6f * pv_area) << eta << " " << d;
-            EXPECT_NEAR(c.Slope_Term, e.Slope_Term, 4e-6f * e.Slope_Term) << eta << " " << d;
-            if (eta != 0.45f) {
-                EXPECT_NEAR(pv_area, pv, 2e-6f * pv);
-            }
+            EXPECT_NEAR(f.at(c, 11, d), pv, 1e-6f * f.at(a, 5, 0.0f)) << eta << " " << d;
+            EXPECT_NEAR(c.Slope_Term, spv, 1e-6f * spv) << eta << " " << d;
         }
     }
-    // Different halves: each side its own eta, the area of both.
+    // Different halves: each side the pseudo-Voigt of its own width and eta over its peak height p, so that
+    // the halves meet, and the area of both, H_left/(2 p_left) + H_right/(2 p_right).
     Peak_Profile_State s = peak(0.2f, 0.1f);
     s.Fwhm_Right = 0.4f;
     s.Shape_Right_Now = 0.9f;
     s.Delta = 0.2f; // right side: q is formed by the caller from the right width
     const float v = Profile_Value(f.w, s, 1, 11, 0.25f, 0.0f, f.msg);
-    const float l = 1.0f / 2.0f, g = std::exp(-2.7725887f * 0.25f);
-    const float area = 0.25f * (0.2f * (2.128934f + 1.0126586f * 0.1f) + 0.4f * (2.128934f + 1.0126586f * 0.9f));
-    EXPECT_FLOAT_EQ(v, (0.9f * l + 0.1f * g) / area);
+    const double cG = 0.93943727, cL = 0.63661975;
+    const double pl = 0.9 * cG + 0.1 * cL, pr = 0.1 * cG + 0.9 * cL;
+    const double pv_right = 0.9 * cL / 2.0 + 0.1 * cG * std::exp(-2.7725887 * 0.25);
+    const double area = 0.5 * (0.2 / pl + 0.4 / pr);
+    EXPECT_NEAR(v, pv_right / pr / area, 1e-6 * v);
+    // both sides reach the same height at the peak
+    s.Delta = -1e-7f;
+    const float left_top = Profile_Value(f.w, s, 1, 11, 0.0f, 0.0f, f.msg);
+    s.Delta = 1e-7f;
+    EXPECT_FLOAT_EQ(Profile_Value(f.w, s, 1, 11, 0.0f, 0.0f, f.msg), left_top);
+    EXPECT_NEAR(left_top, 1.0 / area, 1e-6 * left_top);
 }
 
 TEST(ProfileValue, NumericalProfileTable) {

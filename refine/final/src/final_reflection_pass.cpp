@@ -427,6 +427,7 @@ Final_Phase_Sums Pass::run() {
             try {
                 Profile_Work w;
                 w.size(st_.Dims.NPHT, st_.Dims.NPATT);
+                w.Num_Profile.load(st_.Rec);
                 for (std::size_t j = std::size_t(t); j < placed.size(); j += std::size_t(nthreads))
                     shares[j] = integrate(placed[j], w);
             } catch (...) {

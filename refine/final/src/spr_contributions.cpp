@@ -117,6 +117,7 @@ void Write_Spr_Contributions(Engine_State& st, int p, int npts) {
 
     Profile_Work w;
     w.size(st.Dims.NPHT, st.Dims.NPATT);
+    w.Num_Profile.load(st.Rec);
     bool warned = false;
     for (int n = 1; n <= npoi; ++n) {
         const int i = points[std::size_t(n - 1)];

@@ -68,11 +68,11 @@ void Sort_Reflection_Range(Dynamic_Arrays& dyn, int pattern, int first, int coun
     move(dyn.FOBS);
     move(dyn.SIGM);
     move(dyn.PHASEN);
+    move(dyn.Shift_Coeff);
     move(dyn.extraSXinfo);
     move(dyn.Code_ph);
     if (extra) {
         move(extra->Mag_Store);
-        move(extra->Shift_Coeff);
     }
 }
 

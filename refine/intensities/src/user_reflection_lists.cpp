@@ -166,6 +166,10 @@ void Read_Reflections_File(Engine_State& st, int k, int max_reflx, int p, std::s
     const int nwave = (std::fabs(lam2) >= 0.001f && std::fabs(lam2 - lam1) >= 1.0e-6f) ? 2 : 1;
     const float scale = st.PP.Prof_Par(p, 1, c);
     bool zero_warned = false;
+    if (Ph.ModS(p) == 2 && irf == 1 && Ph.Sol(p) == 1 &&
+        (!D.Shift_Coeff.allocated() || D.Shift_Coeff.extent(1) != D.PHASEN.extent(1) ||
+         D.Shift_Coeff.extent(2) != D.PHASEN.extent(2)))
+        D.Shift_Coeff.allocate({D.PHASEN.extent(1), D.PHASEN.extent(2)}); // zero-filled
     int line_no = int(li);
     while (get(l)) {
         ++line_no;
@@ -242,7 +246,10 @@ void Read_Reflections_File(Engine_State& st, int k, int max_reflx, int p, std::s
                 D.ASFA(n, c) = A;
                 D.BSFA(n, c) = B;
             }
-            if (Ph.Sol(p) == 1 && irf == 1) D.PHASEN(n, c) = x;
+            if (Ph.Sol(p) == 1 && irf == 1) {
+                D.PHASEN(n, c) = x;
+                if (Ph.ModS(p) == 2) D.Shift_Coeff(n, c) = x;
+            }
             if (jbt == 3) D.FF(n, c) = F * om / safe(float(mult) * L * D.CORR(n, c));
             else if (jbt == 2 && irf == 2) D.FF(n, c) = F * om / safe(float(mult) * L * scale * D.CORR(n, c));
         }

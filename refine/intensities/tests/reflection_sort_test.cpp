@@ -151,16 +151,19 @@ TEST(SortReflections, ExtraArraysMoveWhenGiven) {
     f.fill({3, 1, 2});
     refine::Reflection_Extra_Arrays x;
     x.allocate(Fixture::R, 2);
+    // the shift coefficients of ModS 2 live in the state and move whenever they are allocated
+    f.st->Dyn.Shift_Coeff.allocate({Fixture::R, 2});
     for (int r = 1; r <= Fixture::R; ++r) {
         x.Mag_Store(r, 1) = float(r);
-        x.Shift_Coeff(r, 1) = float(-r);
+        f.st->Dyn.Shift_Coeff(r, 1) = float(-r);
     }
     const std::array<std::int32_t, 1> nref = {3};
     refine::Sort_Reflections(f.st->Dyn, nref, 1, Fixture::R, 1, &x);
     EXPECT_EQ(f.order()[0], 2);
     EXPECT_EQ(x.Mag_Store(1, 1), 2.0f);
     EXPECT_EQ(x.Mag_Store(3, 1), 1.0f);
-    EXPECT_EQ(x.Shift_Coeff(2, 1), -3.0f);
+    EXPECT_EQ(f.st->Dyn.Shift_Coeff(2, 1), -3.0f);
+    EXPECT_EQ(f.st->Dyn.Shift_Coeff(1, 1), -2.0f);
 }
 
 } // namespace

@@ -160,6 +160,7 @@ void Write_Phase_Contributions(Engine_State& st, int p, int ph, bool flag) {
     if (P.Uni(p) == 0 && N > 0) {
         Profile_Work w;
         w.size(st.Dims.NPHT, st.Dims.NPATT);
+        w.Num_Profile.load(st.Rec);
         for (int l = 1; l <= nref; ++l) {
             if (Unpack_Reflection_Code(D.IREFS(l, p)).phase != ph) continue;
             const float K = scale * D.REFS(l, 3, p) * D.CORR(l, p) * f2(l);

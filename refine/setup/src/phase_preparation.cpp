@@ -47,6 +47,20 @@ void reflections(Engine_State& st, int p, int k) {
         Generate_SX_Reflections(st, k, maxr, p, st.Ph.UB_Given(p) != 0 ? &st.Ph.UB_matrix(1, p) : nullptr);
         return;
     }
+    if (in_use && st.Ph.ModS(p) == 2 && st.PP.Contrib(p, k) != 0 && std::abs(irf) != 4) {
+        // The model's coefficients come with the reflections (a generated list has none and would shift
+        // nothing), and its shift Shift1 tan(theta) c is one in 2theta. Integrated intensities have no peaks.
+        const std::string who = " => ModS 2 (phase " + std::to_string(p) + ", pattern " + std::to_string(k) + ") ";
+        std::string text;
+        if (st.Pat.Uni(k) != 0) text = who + "shifts peaks in 2theta: it applies to constant-wavelength patterns only";
+        else if (!(irf == 1 && st.Ph.Sol(p) == 1))
+            text = who + "needs the coefficient of each reflection: give the list in a file with Irf 1 and Sol 1";
+        if (!text.empty()) {
+            Tessera::write_record(Run_Unit::Listing, text);
+            Stop_Warning_Message(st.Msg, text, 1);
+            throw Fatal_Stop(text);
+        }
+    }
     switch (irf) {
     case 0:
     case -1:

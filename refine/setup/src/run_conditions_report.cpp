@@ -259,6 +259,19 @@ void Read_Numerical_Profile(Engine_State& st, Setup_Context& cx, int k) {
         }
         if (in.read(t) != 0) stop(st, bad);
     }
+    // The profile brackets x and the peak position in these tables and divides by their steps.
+    const auto refuse = [&](const std::string& what) {
+        const std::string text = " => Numerical profile file " + cx.files.Full_File_Name + ": " + what;
+        listing(text);
+        stop(st, text);
+    };
+    if (m < 2) refuse("it needs at least two points");
+    for (int i = 2; i <= m; ++i)
+        if (!(R.NumProf_X[std::size_t(i - 1)] > R.NumProf_X[std::size_t(i - 2)]))
+            refuse("the abscissae must increase (point " + std::to_string(i) + ")");
+    for (int j = 2; j <= q; ++j)
+        if (!(R.NumProf_Index[std::size_t(j - 1)] > R.NumProf_Index[std::size_t(j - 2)]))
+            refuse("the angles must increase (angle " + std::to_string(j) + ")");
     R.NumProf_Read = true;
 }
 

@@ -108,6 +108,33 @@ TEST(PhasePreparation, ReflectionSourcesByIrf) {
     EXPECT_NE(r.prepare().find("Zero reflections!!"), std::string::npos); // the Laue reader: no set read
 }
 
+// ModS 2 shifts each peak by its own coefficient, read with the reflections: a generated list, or a list
+// read without the coefficient column, is refused, and so is a pattern that is not in 2theta.
+TEST(PhasePreparation, ModS2NeedsItsCoefficientsAndTwoTheta) {
+    Phase_Run r;
+    auto& st = *r.st;
+    st.Ph.ModS(1) = 2;
+    const std::string need = " => ModS 2 (phase 1, pattern 1) needs the coefficient of each reflection: give the list "
+                             "in a file with Irf 1 and Sol 1";
+    for (auto [irf, sol] : {std::pair{0, 1}, {1, 0}, {2, 1}}) {
+        st.PP.Irf(1, 1) = irf;
+        st.Ph.Sol(1) = sol;
+        EXPECT_EQ(r.prepare(), need) << irf << " " << sol;
+    }
+    // Irf 1 with Sol 1 goes on to the reader (which looks for its file here).
+    st.PP.Irf(1, 1) = 1;
+    st.Ph.Sol(1) = 1;
+    EXPECT_EQ(r.prepare().find(" => ModS 2"), std::string::npos);
+    st.Pat.Uni(1) = 1;
+    EXPECT_EQ(r.prepare(), " => ModS 2 (phase 1, pattern 1) shifts peaks in 2theta: it applies to constant-wavelength "
+                           "patterns only");
+    // A phase that does not contribute to the pattern, or a pattern not in use, is not examined.
+    st.Pat.Uni(1) = 0;
+    st.PP.Irf(1, 1) = 0;
+    st.PP.Contrib(1, 1) = 0;
+    EXPECT_EQ(r.prepare().find(" => ModS 2"), std::string::npos);
+}
+
 TEST(PhasePreparation, WidthParametersOfThePatternFromThePhase) {
     Phase_Run r;
     auto& st = *r.st;

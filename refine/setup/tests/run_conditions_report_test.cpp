@@ -395,6 +395,22 @@ TEST(NumericalProfile, ReadAtEveryRunWithItsLimits) {
         if (c.m > 150) r.write("job.shp", "t\n151 1 1\n");
         EXPECT_EQ(r.stop_of([&] { refine::Read_Numerical_Profile(*r.st, r.cx, 1); }), c.stop) << c.m << " " << c.q;
     }
+    // Tables the profile cannot bracket: fewer than two points, abscissae or angles that do not increase.
+    const struct {
+        const char* text;
+        const char* stop;
+    } bad[] = {{"t\n1 1 30\n0.0 1.0 0.0\n", "it needs at least two points"},
+               {"t\n3 1 30\n-1.0 0.0 0.0\n0.5 1.0 0.0\n0.5 0.0 0.0\n", "the abscissae must increase (point 3)"},
+               {"t\n2 2 30 30\n-1.0 1.0 0.0 1.0 0.0\n1.0 0.0 0.0 0.0 0.0\n", "the angles must increase (angle 2)"}};
+    for (const auto& c : bad) {
+        Report_Run r;
+        r.st->Pat.Npr_Patt(1) = 8;
+        r.write("job.shp", c.text);
+        const std::string s = r.stop_of([&] { refine::Read_Numerical_Profile(*r.st, r.cx, 1); });
+        EXPECT_NE(s.find(" => Numerical profile file "), std::string::npos) << s;
+        EXPECT_NE(s.find(c.stop), std::string::npos) << s;
+        EXPECT_FALSE(r.st->Rec.NumProf_Read);
+    }
     {
         Report_Run r; // neither job.shp nor global.shp: the file service's text
         r.st->Pat.Npr_Patt(1) = 8;

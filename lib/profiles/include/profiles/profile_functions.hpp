@@ -25,7 +25,8 @@ void Gaussian_Profile_Der(float x, std::span<const float> par, float& value, std
 float Hat_Profile(float x, std::span<const float> par);
 void Hat_Profile_Der(float x, std::span<const float> par, float& value, std::span<float> dpar = {});
 
-// Ikeda-Carpenter moderator pulse, par = alpha, beta, R (alpha != beta).
+// Ikeda-Carpenter moderator pulse, par = alpha, beta, R. Evaluated in double (the pulse is a difference of
+// nearly equal exponentials near x = 0), alpha = beta included; results rounded to float.
 float Ikeda_Carpenter_Profile(float x, std::span<const float> par);
 void Ikeda_Carpenter_Profile_Der(float x, std::span<const float> par, float& value, std::span<float> dpar = {});
 
@@ -37,7 +38,9 @@ void Lorentzian_Profile_Der(float x, std::span<const float> par, float& value, s
 float Pseudo_Voigt_Profile(float x, std::span<const float> par);
 void Pseudo_Voigt_Profile_Der(float x, std::span<const float> par, float& value, std::span<float> dpar = {});
 
-// Split pseudo-Voigt: H1, eta1 for x < 0, H2, eta2 for x >= 0, one area; par = H1, H2, eta1, eta2.
+// Split pseudo-Voigt: H1, eta1 for x < 0, H2, eta2 for x >= 0; par = H1, H2, eta1, eta2. Each side mixes the
+// unit-area Gaussian and Lorentzian of its width as the pseudo-Voigt does (so eta means the same), the halves
+// meet at one height at x = 0, and the whole has unit area: equal sides give the pseudo-Voigt.
 float Split_Pseudo_Voigt_Profile(float x, std::span<const float> par);
 void Split_Pseudo_Voigt_Profile_Der(float x, std::span<const float> par, float& value, std::span<float> dpar = {});
 

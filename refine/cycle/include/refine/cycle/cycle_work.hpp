@@ -28,6 +28,7 @@ struct Reflection_Work {
     Array1<float> Peak_Pos;
     Array2<float> Width_Slopes; // (4, reflection): dH/dHG, dH/dHL, deta/dHG, deta/dHL (TCH profile)
     std::vector<Derivative_Roles> Roles;
+    Profile_Work Shapes; // the run's numerical profile (code 8), loaded with the roles
     // Time of flight: the role of each refined parameter (element 1..Npar) by phase (element phase - 1).
     std::vector<std::vector<std::uint8_t>> Kind_Roles;
     // Time of flight, by reflection: d/dQ of the position, sigma^2, gamma, alpha and beta (Q = 1/d^2),

@@ -12,6 +12,8 @@
 
 namespace refine {
 
+struct Run_Records;
+
 // Constants of the shapes: normalisations and exponents in units of the FWHM.
 inline constexpr float PV_Gauss_Norm = TSML_Peak_Shapes::cGauss; // 2 sqrt(ln 2 / pi)
 inline constexpr float PV_Gauss_Exp = 2.7725887f;                // 4 ln 2
@@ -64,6 +66,8 @@ struct Numerical_Profile {
     std::array<float, Max_Points> X{};
     Array2<float> Y{{Max_Points, Max_Angles}};        // Y(i, j): abscissa i, angle j
     Array2<float> Y_Second{{Max_Points, Max_Angles}}; // read beside Y, not used by the profile
+    // The table the set-up read for the run (nothing when it read none).
+    void load(const Run_Records& rec);
 };
 
 // Shape working values of every phase and pattern: what the calculating steps keep between

@@ -13,21 +13,16 @@
 namespace refine {
 
 // Per-reflection arrays of later work that move with the list: the magnetic part of an integrated
-// intensity and the per-reflection coefficient of the second anisotropic shift model, both
-// (MaxREFLX, Num_Patterns). Moved here until the engine state holds them.
+// intensity (MaxREFLX, Num_Patterns). Moved here until the engine state holds it.
 struct Reflection_Extra_Arrays {
     Array2<float> Mag_Store;
-    Array2<float> Shift_Coeff;
-    void allocate(int max_reflx, int num_patterns) {
-        Mag_Store.allocate({max_reflx, num_patterns});
-        Shift_Coeff.allocate({max_reflx, num_patterns});
-    }
+    void allocate(int max_reflx, int num_patterns) { Mag_Store.allocate({max_reflx, num_patterns}); }
 };
 
 // Sorts entries first .. first + count - 1 of pattern by REFS(r, 2, pattern), equal positions in their
 // order and positions that are not numbers last, moving IREFS, REFS, MLT, IHKL, ICOD, SPEC_REF, GAM,
 // HALFL, HALFG, GGI, CCI, SL_I, DL_I, ALFI, BETI, FF, CORR, ASFA, BSFA, FOBS, SIGM, PHASEN,
-// extraSXinfo, Code_ph (and the extra arrays, when given and allocated) with them. A range reaching
+// Shift_Coeff, extraSXinfo, Code_ph (and the extra arrays, when given; each when allocated) with them. A range reaching
 // outside the allocated reflections is cut to them.
 void Sort_Reflection_Range(Dynamic_Arrays& dyn, int pattern, int first, int count,
                            Reflection_Extra_Arrays* extra = nullptr);

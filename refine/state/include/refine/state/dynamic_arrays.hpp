@@ -113,6 +113,11 @@ struct Dynamic_Arrays {
     Array2<std::int32_t> KR;
     Array2<std::int32_t> IWW;
 
+    // The per-reflection coefficient of the shift model ModS 2, (reflection, pattern) like PHASEN: filled by
+    // the reflection-file reader for such a phase (PHASEN is overwritten by the kernels and the final
+    // output), moved by the reflection sort. Allocated by that reader only, so not in the table below.
+    Array2<float> Shift_Coeff;
+
     // Test hook: the allocation whose failure-message name is this ("VLIM1", "Y_SimAnneal", ...) fails.
     std::string Fail_Allocation_At;
 
