@@ -5,9 +5,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
+. scripts/build_common.sh
 /usr/bin/python3 tools/magnetic_db/make_magnetic_data.py --if-missing
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build/release -j "$(nproc)"
+# Only the programs the job runs: the whole suite with its tests is the test command's build.
+stage "build of crvk, modalist and kovalent"
+cmake -S . -B build/release -G Ninja "${tessera_flags[@]}" >/dev/null
+cmake --build build/release -j "$(nproc)" --target crvk modalist kovalent
+stage_end
 crvk=$PWD/build/release/refine/console/crvk
 modalist=$PWD/build/release/tools/modalist irreps=$PWD/examples/irreps
 work=$(mktemp -d)
