@@ -208,6 +208,16 @@ bool refinement(Run& r) {
     for (int q = 0; q < st.model.n_refined; ++q) {
         const int k = list.ref_parnum[static_cast<std::size_t>(q)];
         if (k >= 1 && k <= n_par) list.ref_value[static_cast<std::size_t>(q)] += list.ref_mult[static_cast<std::size_t>(q)] * final_shift[static_cast<std::size_t>(k - 1)];
+        if (Keep_In_Reader_Range(list.ref_name[static_cast<std::size_t>(q)], list.ref_value[static_cast<std::size_t>(q)]))
+            r.ref.at_limit.insert(list.ref_name[static_cast<std::size_t>(q)]);
+    }
+    for (int q = 0; q < st.model.n_refined; ++q) {
+        const std::string& name = list.ref_name[static_cast<std::size_t>(q)];
+        if (!r.ref.at_limit.count(name)) continue;
+        const std::string l = " => WARNING: " + name + " was held at the edge of the range the input file accepts; final value" +
+                              Tessera::format("(f12.5)", {list.ref_value[static_cast<std::size_t>(q)]});
+        say(r, l);
+        *r.listing << l << '\n';
     }
     Apply_Refined_Values(st, e, list.ref_value.data(), st.model.n_refined);
     if (st.model.experimental.exp_streak) {
@@ -246,6 +256,18 @@ const std::vector<double>& Calculated_Pattern(const Run& r) {
     return r.st->model.experimental.exp_streak || e.broadening_type != 0 ? e.broadened_spectrum : e.raw_spectrum;
 }
 
+std::string Job_Code_Of(const std::string& input_file) {
+    // the last extension of the file name only: "fcc2_a0.1.lamr" is the job "fcc2_a0.1", "run.d/fcc" the job "run.d/fcc"
+    const auto slash = input_file.find_last_of('/');
+    const auto dot = input_file.rfind('.');
+    std::string code = dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot == slash + 1
+                           ? input_file
+                           : input_file.substr(0, dot);
+    // a refined model read again keeps its job's name
+    if (code.size() > 4 && code.compare(code.size() - 4, 4, "_new") == 0) code.resize(code.size() - 4);
+    return code;
+}
+
 void Finish_On_Enter(std::istream& keyboard, std::ostream& screen) {
     screen << " => Press <Enter> to finish ...\n";
     screen.flush();
@@ -263,7 +285,7 @@ int Run_Lamellor(const std::vector<std::string>& args, std::istream& keyboard, s
     stacking::Write_Lamellor_Banner(screen);
     if (!args.empty()) {
         const std::string& first = args[0];
-        const auto dot = first.find('.');
+        const auto dot = first.rfind('.');
         if (dot != std::string::npos && trim(first.substr(dot)) == ".cif") {
             const int status = Make_Cif_Template(r, args);
             Finish_On_Enter(keyboard, screen);
@@ -283,10 +305,15 @@ int Run_Lamellor(const std::vector<std::string>& args, std::istream& keyboard, s
         Finish_On_Enter(keyboard, screen);
         return 1;
     }
-    const auto dot = r.input_file.find('.');
-    r.job_code = dot == std::string::npos ? std::string() : r.input_file.substr(0, dot);
-    if (const auto nw = r.job_code.find("_new"); nw != std::string::npos) r.job_code.resize(nw);
+    r.job_code = Job_Code_Of(r.input_file);
     const bool read = Read_Stacking_Input(*r.st, r.input_file);
+    std::error_code exists_ec;
+    if (!read && !fs::exists(r.input_file, exists_ec)) {
+        // nothing to name a listing after: no file is written
+        say(r, " => ERROR in " + trim(r.input_file) + ": " + trim(r.st->reader.err_mess));
+        Finish_On_Enter(keyboard, screen);
+        return 1;
+    }
     bool ok = true;
     std::string out_file;
     stacking::Unique_Output_Name(*r.engine, r.job_code + ".lamr", out_file, ".out", ok, r.st->model.calculation.replace_files);

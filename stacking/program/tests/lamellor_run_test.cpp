@@ -288,3 +288,47 @@ TEST(Lamellor, SeveralObservedStreaks) {
     EXPECT_EQ(points("fit_1_0_1.prf"), 101);
     EXPECT_EQ(points("fit_1_1_2.prf"), 101);
 }
+
+// The job code is the input's name without its last extension (and without a final "_new"): two jobs
+// that differ after the first dot keep their own files, and a missing input leaves no file at all.
+TEST(Lamellor, JobCodeKeepsAllButTheLastExtension) {
+    const std::pair<const char*, const char*> codes[] = {
+        {"fcc2_a0.1.lamr", "fcc2_a0.1"}, {"fcc.lamr", "fcc"},   {"run.d/fcc", "run.d/fcc"}, {"run.d/fcc.lamr", "run.d/fcc"},
+        {"ref_new.lamr", "ref"},         {"x_newer.lamr", "x_newer"}, {"plain", "plain"}};
+    for (const auto& [file, code] : codes) EXPECT_EQ(Job_Code_Of(file), code) << file;
+    Scratch s;
+    s.write("hcp_a0.1.lamr", hcp());
+    s.write("hcp_a0.2.lamr", hcp());
+    ASSERT_EQ(run({"hcp_a0.1.lamr"}).status, 0);
+    ASSERT_EQ(run({"hcp_a0.2.lamr"}).status, 0);
+    EXPECT_TRUE(s.has("hcp_a0.11.out") && s.has("hcp_a0.11.dat"));
+    EXPECT_TRUE(s.has("hcp_a0.21.out") && s.has("hcp_a0.21.dat"));
+    EXPECT_FALSE(s.has("hcp_a01.out"));
+    const auto before = std::distance(fs::directory_iterator(s.dir), fs::directory_iterator());
+    Result missing = run({"nothing.lamr"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.screen.find("The file nothing.lamr doesn't exist"), std::string::npos) << missing.screen;
+    EXPECT_EQ(std::distance(fs::directory_iterator(s.dir), fs::directory_iterator()), before);
+}
+
+// A refinement that drives a probability past 1 (and its complement below 0) holds them at the edge,
+// says so, and writes a refined file that reads back.
+TEST(Lamellor, RefinedValuesStayInsideWhatTheReaderAccepts) {
+    Scratch s;
+    s.write("sim.lamr", faulted(1.0, "0", "SIMULATION\nPOWDER 20 80 0.05 ScaleF 50000 Bckg_Level 20\nREPLACE_FILES\n"));
+    ASSERT_EQ(run({"sim.lamr"}, "", 11).status, 0);
+    s.write("fit.lamr", faulted(0.9, "21",
+                                "LMA\nCORRMAX 50\nMAXFUN 30\nTOL 0.0001\nNPRINT 0\nREPLACE_FILES\nEXPERIMENTAL\n"
+                                "FILE sim.dat 50000 0\nFFORMAT free\nBGRCHEB 3\n20 0 0\n0 0 0\n"));
+    Result r = run({"fit.lamr"}, "", 23);
+    ASSERT_EQ(r.status, 0) << r.screen;
+    EXPECT_NE(r.screen.find("alpha0101 was held at the edge of the range the input file accepts"), std::string::npos)
+        << r.screen;
+    ASSERT_TRUE(s.has("fit_new.lamr"));
+    auto st = make_program_state();
+    std::ostringstream screen;
+    st->screen = &screen;
+    ASSERT_TRUE(Read_Stacking_Input(*st, "fit_new.lamr")) << st->reader.err_mess;
+    EXPECT_LE(st->model.trans(1, 1).alpha_ij, 1.0f);
+    EXPECT_GE(st->model.trans(1, 2).alpha_ij, 0.0f);
+}

@@ -1,6 +1,7 @@
 // The space-groups menu: group information, operator listings, groups and Hall symbols from
 // generators, comparison of two groups, Laue class and point group, operator symbols, and a group
 // in a new basis and origin.
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <iostream>
