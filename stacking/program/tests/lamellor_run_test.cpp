@@ -332,3 +332,52 @@ TEST(Lamellor, RefinedValuesStayInsideWhatTheReaderAccepts) {
     EXPECT_LE(st->model.trans(1, 1).alpha_ij, 1.0f);
     EXPECT_GE(st->model.trans(1, 2).alpha_ij, 0.0f);
 }
+
+// A fault-free fcc stacking with finite layer widths: the 111 and 222 lines (which hold the 0 0 l rows)
+// get a high-angle tail, 200 none, as the DIFFaX routines of the GSAS-II peer give them on the same model
+// (tools/stacking_peers/fcc_width_tails.py: share of the line's area 0.2 to 1.0 degrees below and above).
+TEST(Lamellor, LayerWidthTailsAsThePeerGivesThem) {
+    struct Line { double two_theta, below, above; };
+    struct Case { int width; Line lines[3]; };
+    const Case cases[] = {{500, {{44.33, 10.46, 13.96}, {51.66, 10.30, 9.89}, {97.99, 10.41, 14.25}}},
+                          {5000, {{44.33, 0.34, 7.36}, {51.66, 0.53, 0.49}, {97.99, 0.47, 7.59}}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        Scratch s;
+        const std::string w = std::to_string(c.width);
+        s.write("fcc.lamr", "TITLE\nfcc\nINSTRUMENTAL\nRadiation x-ray\nWavelength 1.5406\n"
+                            "Pseudo-Voigt 0 0 0.000001 0.0 100000 100000\n 0 0 0 0 0 0\nSTRUCTURAL\n"
+                            "Cell 2.5 2.5 2.041241 120\n 0 0 0 0\nSymm -3m\nNLAYERS 2\nLwidth " + w + " " + w +
+                                "\n 0 0\nLAYER 1\nLSYM centrosymmetric\nATOM Cu 1 0 0 0 0.5 1\n 0 0 0 0 0\nLAYER 2 = 1\n"
+                                "STACKING\nRecursive\ninfinite\nTRANSITIONS\nLT 1 1/3 2/3 1\n 0 0 0 0\nLT 0 2/3 1/3 1\n 0 0 0 0\n"
+                                "LT 0 1/3 2/3 1\n 0 0 0 0\nLT 1 2/3 1/3 1\n 0 0 0 0\nCALCULATION\nSimulation\n"
+                                "Powder 40 100 0.01 Bckg_Level 0 ScaleF 20000\nReplace_Files\n");
+        ASSERT_EQ(run({"fcc.lamr"}).status, 0);
+        const std::vector<double> y = dat_values(s.read("fcc.dat"));
+        ASSERT_EQ(y.size(), 6001u);
+        auto x = [](std::size_t i) { return 40.0 + 0.01 * double(i); };
+        // windows in whole steps from the maximum, as the peer script counts them
+        auto mean = [&](long top, long a, long b) {
+            double sum = 0;
+            for (long m = a; m <= b; ++m) sum += y[std::size_t(top + m)];
+            return sum / double(b - a + 1);
+        };
+        for (const Line& l : c.lines) {
+            SCOPED_TRACE(l.two_theta);
+            long top = -1;
+            for (std::size_t i = 0; i < y.size(); ++i)
+                if (std::abs(x(i) - l.two_theta) < 1.5 && (top < 0 || y[i] > y[std::size_t(top)])) top = long(i);
+            ASSERT_TRUE(top >= 159 && top + 159 < long(y.size()));
+            const double base = std::min(mean(top, -159, -141), mean(top, 141, 159));
+            double total = 0, below = 0, above = 0;
+            for (long m = -99; m <= 99; ++m) {
+                const double v = y[std::size_t(top + m)] - base;
+                total += v;
+                if (m <= -21) below += v;
+                if (m >= 21) above += v;
+            }
+            EXPECT_NEAR(100 * below / total, l.below, 0.3);
+            EXPECT_NEAR(100 * above / total, l.above, 0.3);
+        }
+    }
+}
