@@ -1,5 +1,6 @@
 // One run of Lamellor: names, the input file, the engine set-up, the calculation branch, the result
 // files and the end of the run with its exit status.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -9,6 +10,7 @@
 #include "lsq/lm_fits.hpp"
 #include "lsq/lsq_listings.hpp"
 #include "math/fortran_format.hpp"
+#include "math/random_continuous.hpp"
 #include "math/random_discrete.hpp"
 #include "math/random_source.hpp"
 #include "pattern/background_file.hpp"
@@ -106,7 +108,12 @@ bool read_observed(Run& r) {
 void write_values(std::ostream& out, const std::vector<float>& v, int w, int d) {
     std::string line;
     for (std::size_t i = 0; i < v.size(); ++i) {
-        line += Tessera::fmt_F(v[i], w, d);
+        // a value too large for its field is written in a wider one, after a blank, so that the values
+        // still read one by one (counts pass 10^11 on a strong line)
+        std::string f = Tessera::fmt_F(v[i], w, d);
+        if (f.find('*') != std::string::npos) f = " " + trim(Tessera::fmt_F(v[i], w + 16, d));
+        else if (f.empty() || f[0] != ' ') f = " " + f;
+        line += f;
         if ((i + 1) % 8 == 0 || i + 1 == v.size()) {
             out << line << '\n';
             line.clear();
@@ -133,9 +140,19 @@ bool powder_simulation(Run& r) {
     r.sim_intensity.assign(static_cast<std::size_t>(std::max(e.n_points, 0)), 0.0f);
     for (int i = 1; i <= e.n_points; ++i) {
         const float mean = static_cast<float>(m.calculation.Bckg_Level + m.experimental.Scale_Factor * values[static_cast<std::size_t>(i)]);
-        int count = 0;
-        if (mean > 0.0f) TSML_Random::random_Poisson(mean, count);
-        r.sim_intensity[static_cast<std::size_t>(i - 1)] = static_cast<float>(count);
+        // Whole counts end at 2^31: from 1e9 on the draw is the Poisson's normal limit, whose error lies
+        // far below its spread, instead of a count stuck at the largest integer.
+        float value = 0.0f;
+        if (mean >= 1.0e9f) {
+            float z = 0.0f;
+            TSML_Random::random_Normal(z);
+            value = std::max(0.0f, mean + std::sqrt(mean) * z);
+        } else if (mean > 0.0f) {
+            int count = 0;
+            TSML_Random::random_Poisson(mean, count);
+            value = static_cast<float>(count);
+        }
+        r.sim_intensity[static_cast<std::size_t>(i - 1)] = value;
     }
     Name_Output_File(r, ".dat");
     say(r, " => Writing the calculated Powder Pattern file: " + r.out_file);

@@ -333,6 +333,18 @@ TEST(Lamellor, RefinedValuesStayInsideWhatTheReaderAccepts) {
     EXPECT_GE(st->model.trans(1, 2).alpha_ij, 0.0f);
 }
 
+// A fault-free fcc stacking of Cu layers (every layer shifted by 1/3 2/3), a negligible instrumental
+// profile, 2theta 40 to 100 in steps of 0.01.
+std::string fcc(const std::string& width, const std::string& scale) {
+    return "TITLE\nfcc\nINSTRUMENTAL\nRadiation x-ray\nWavelength 1.5406\n"
+           "Pseudo-Voigt 0 0 0.000001 0.0 100000 100000\n 0 0 0 0 0 0\nSTRUCTURAL\n"
+           "Cell 2.5 2.5 2.041241 120\n 0 0 0 0\nSymm -3m\nNLAYERS 2\nLwidth " + width + " " + width +
+           "\n 0 0\nLAYER 1\nLSYM centrosymmetric\nATOM Cu 1 0 0 0 0.5 1\n 0 0 0 0 0\nLAYER 2 = 1\n"
+           "STACKING\nRecursive\ninfinite\nTRANSITIONS\nLT 1 1/3 2/3 1\n 0 0 0 0\nLT 0 2/3 1/3 1\n 0 0 0 0\n"
+           "LT 0 1/3 2/3 1\n 0 0 0 0\nLT 1 2/3 1/3 1\n 0 0 0 0\nCALCULATION\nSimulation\n"
+           "Powder 40 100 0.01 Bckg_Level 0 ScaleF " + scale + "\nReplace_Files\n";
+}
+
 // A fault-free fcc stacking with finite layer widths: the 111 and 222 lines (which hold the 0 0 l rows)
 // get a high-angle tail, 200 none, as the DIFFaX routines of the GSAS-II peer give them on the same model
 // (tools/stacking_peers/fcc_width_tails.py: share of the line's area 0.2 to 1.0 degrees below and above).
@@ -345,13 +357,7 @@ TEST(Lamellor, LayerWidthTailsAsThePeerGivesThem) {
         SCOPED_TRACE(c.width);
         Scratch s;
         const std::string w = std::to_string(c.width);
-        s.write("fcc.lamr", "TITLE\nfcc\nINSTRUMENTAL\nRadiation x-ray\nWavelength 1.5406\n"
-                            "Pseudo-Voigt 0 0 0.000001 0.0 100000 100000\n 0 0 0 0 0 0\nSTRUCTURAL\n"
-                            "Cell 2.5 2.5 2.041241 120\n 0 0 0 0\nSymm -3m\nNLAYERS 2\nLwidth " + w + " " + w +
-                                "\n 0 0\nLAYER 1\nLSYM centrosymmetric\nATOM Cu 1 0 0 0 0.5 1\n 0 0 0 0 0\nLAYER 2 = 1\n"
-                                "STACKING\nRecursive\ninfinite\nTRANSITIONS\nLT 1 1/3 2/3 1\n 0 0 0 0\nLT 0 2/3 1/3 1\n 0 0 0 0\n"
-                                "LT 0 1/3 2/3 1\n 0 0 0 0\nLT 1 2/3 1/3 1\n 0 0 0 0\nCALCULATION\nSimulation\n"
-                                "Powder 40 100 0.01 Bckg_Level 0 ScaleF 20000\nReplace_Files\n");
+        s.write("fcc.lamr", fcc(w, "20000"));
         ASSERT_EQ(run({"fcc.lamr"}).status, 0);
         const std::vector<double> y = dat_values(s.read("fcc.dat"));
         ASSERT_EQ(y.size(), 6001u);
@@ -380,4 +386,20 @@ TEST(Lamellor, LayerWidthTailsAsThePeerGivesThem) {
             EXPECT_NEAR(100 * above / total, l.above, 0.3);
         }
     }
+}
+
+// Counts beyond the largest whole number (2^31) are simulated, not stuck at it: a hundred times the
+// scale gives a hundred times the strongest line.
+TEST(Lamellor, SimulatedCountsBeyondTheLargestInteger) {
+    Scratch s;
+    double top[2] = {0, 0};
+    int i = 0;
+    for (const char* scale : {"20000", "2000000"}) {
+        s.write("big.lamr", fcc("5000", scale));
+        ASSERT_EQ(run({"big.lamr"}).status, 0);
+        const std::vector<double> y = dat_values(s.read("big.dat"));
+        top[i++] = *std::max_element(y.begin(), y.end());
+    }
+    EXPECT_GT(top[1], 3.0e9);
+    EXPECT_NEAR(top[1] / top[0], 100.0, 1.0);
 }
