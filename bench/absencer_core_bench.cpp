@@ -86,7 +86,7 @@ void BM_Peer_Cctbx_Is_Sys_Absent(benchmark::State& state) {
     const auto halls = dir / "tessera_absencer_bench_halls.txt", hkl = dir / "tessera_absencer_bench_hkl.txt";
     {
         std::ofstream h(halls), k(hkl);
-        for (int e = 163; e <= 409; ++e) h << TSML_Group_Tables::setting_row(e).hall_symbol.substr(0, 15) << '\n';
+        for (int e = 163; e <= 409; ++e) h << TSML_Group_Tables::setting_row(e).hall_symbol << '\n';
         for (const auto& x : reflections().List) k << x.h << ' ' << x.k << ' ' << x.l << '\n';
     }
     const auto out = tessera_bench::Run_Python_Script("tessera_absencer_bench_cctbx.py", Cctbx_Script,

@@ -17,6 +17,8 @@
 #include <string>
 
 #include "atoms/coordination.hpp"
+#include "atoms/distance_sigma_listing.hpp"
+#include "math/units.hpp"
 #include "symmetry/construction.hpp"
 
 namespace {
@@ -67,6 +69,30 @@ void BM_Coordination_Table(benchmark::State& state) {
     state.counters["contacts"] = static_cast<double>(contacts);
 }
 BENCHMARK(BM_Coordination_Table)->Arg(500)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// The distance listing with uncertainties (the listing a bond-valence run writes) of 3,000 to 24,000
+// atoms in the asymmetric unit, written to a scratch unit: binned like the table, so the time per atom
+// stays flat as the structure doubles.
+void BM_Distance_Listing(benchmark::State& state) {
+    const Bench_Structure& s = structure(static_cast<int>(state.range(0)) * 4);
+    const auto file = std::filesystem::temp_directory_path() / "tessera_distance_listing_bench.lst";
+    constexpr int unit = 91;
+    TSML_Geometry::Coordination_Type table;
+    for (auto _ : state) {
+        Tessera::open_unit(unit, file.string(), Tessera::Unit_Action::Write);
+        TSML_Geometry::Restraints_Options o;
+        o.listing_unit = unit;
+        TSML_Geometry::Write_Distances_Restraints(table, 3.0f, 0.0f, s.cell, s.group, s.atoms, o);
+        Tessera::close_unit(unit);
+    }
+    std::error_code ec;
+    state.counters["listing_MB"] = static_cast<double>(std::filesystem::file_size(file, ec)) / 1.0e6;
+    // seconds per atom: flat when the listing grows linearly
+    state.counters["s_per_atom"] = benchmark::Counter(static_cast<double>(state.range(0)),
+                                                      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    std::filesystem::remove(file, ec);
+}
+BENCHMARK(BM_Distance_Listing)->Arg(3000)->Arg(6000)->Arg(12000)->Arg(24000)->Unit(benchmark::kMillisecond);
 
 // The same with the table re-created before every fill.
 void BM_Coordination_Table_Allocate(benchmark::State& state) {

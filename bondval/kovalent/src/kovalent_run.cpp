@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "atoms/atoms_listing.hpp"
+#include "atoms/coordination.hpp"
 #include "atoms/distance_sigma_listing.hpp"
 #include "bondvalence/bv_parameters.hpp"
 #include "bondvalence/bv_sums.hpp"
@@ -135,6 +136,22 @@ bool distances_and_restraints(const Run_Instructions& in, const TSML_Crystal_Met
 void write_both(std::ostream& a, std::ostream& b, const std::string& line) {
     a << line << '\n';
     b << line << '\n';
+}
+
+// The same atom given twice (directly or as a symmetry image of another) makes every sum and distance
+// list wrong without any error: the pairs are named on the screen and in the listing.
+void warn_coinciding_atoms(const TSML_Crystal_Metrics::Cell_Type& cell, const TSML_Symmetry::SpaceGroup_Type& group,
+                           const TSML_Atoms::Atom_List_Type& atoms, std::ostream& lst, std::ostream& screen) {
+    const auto pairs = TSML_Geometry::Coinciding_Atoms(0.01f, cell, group, atoms);
+    if (pairs.empty()) return;
+    auto name = [&](int i) { return trim(atoms.Atoms[std::size_t(i)].Label.str()) + " (atom " + std::to_string(i + 1) + ")"; };
+    write_both(lst, screen,
+               " => WARNING!! " + std::to_string(pairs.size()) +
+                   " pair(s) of atoms coincide (closer than 0.01 A, symmetry included): the same atom given twice?");
+    constexpr std::size_t shown = 20;
+    for (std::size_t p = 0; p < pairs.size() && p < shown; ++p)
+        write_both(lst, screen, "    " + name(pairs[p].first) + " and " + name(pairs[p].second));
+    if (pairs.size() > shown) write_both(lst, screen, "    ... and " + std::to_string(pairs.size() - shown) + " more pairs");
 }
 
 } // namespace
@@ -369,6 +386,7 @@ int Run_Kovalent(const std::vector<std::string>& args, std::istream& in, std::os
     TSML_Crystal_Metrics::Write_Metric_Info(cell, lst);
     TSML_Symmetry::Write_SpaceGroup_Info(group, lst, true);
     TSML_Atoms::Write_Atoms_Info(atoms, lst);
+    warn_coinciding_atoms(cell, group, atoms, lst, screen);
 
     bool charges = true;
     for (const auto& a : atoms.Atoms)

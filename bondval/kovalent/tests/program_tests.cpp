@@ -198,3 +198,28 @@ TEST(KovalentProgram, MapChoices) {
         EXPECT_TRUE(fs::exists("sd_bvel.pgrid"));
     }
 }
+
+// Every atom given twice (once as its symmetry image a cell away) is warned about on the screen and in
+// the listing, naming both atoms of each pair; the run itself goes on.
+TEST(KovalentProgram, CoincidingAtomsAreNamed) {
+    Scratch s("twice");
+    s.write("twice.tsl", std::string("Title  Rutile given twice\n") + Rutile_Cell +
+                             "Atom  Ti1    Ti+4     0.00000  0.00000  0.00000  0.4  0.125  4.0\n"
+                             "Atom  O1     O-2      0.30478  0.30478  0.00000  0.6  0.250 -2.0\n"
+                             "Atom  Ti2    Ti+4     1.00000  0.00000  0.00000  0.4  0.125  4.0\n"
+                             "Atom  O2     O-2      0.69522  0.69522  1.00000  0.6  0.250 -2.0\n"
+                             "DISTANCE\nDMAX 3.2 0\n");
+    std::string screen;
+    ASSERT_EQ(run({"twice.tsl"}, screen), 0) << screen;
+    const std::string lst = slurp("twice.bvs");
+    for (const std::string& text : {std::string(" => WARNING!! 2 pair(s) of atoms coincide"),
+                                    std::string("    Ti1 (atom 1) and Ti2 (atom 3)"), std::string("    O1 (atom 2) and O2 (atom 4)")}) {
+        EXPECT_NE(screen.find(text), std::string::npos) << text << "\n" << screen;
+        EXPECT_NE(lst.find(text), std::string::npos) << text;
+    }
+    // the rutile file itself has none
+    Scratch r("rutile_once");
+    r.copy("rutile.tsl");
+    ASSERT_EQ(run({"rutile.tsl"}, screen), 0);
+    EXPECT_EQ(screen.find("coincide"), std::string::npos);
+}

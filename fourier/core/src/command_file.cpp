@@ -100,11 +100,20 @@ std::string run_command(Fourier_State& st, const Command_Line& cl, const std::st
         st.F000_Value = n.n >= 1 ? n.r[0] : 0.0f;
         if (n.n == 2) st.Scale = n.r[1];
     } else if (key == "spgr") {
-        std::string sym = rest.substr(0, std::min<std::size_t>(12, rest.size()));
-        sym = TSML_Text_Tools::Upper_Case(sym);
-        st.Spg_Symbol = Tessera::FixedText<20>(sym).str();
+        // The whole symbol: a Hall symbol with its change of basis ("P 64 2c (0 0 -1)") has more than 12
+        // characters. A symbol has single blanks: two end it, and a text that does not build a group is
+        // read by its first 12 characters, as files that follow a symbol with other words were read.
+        std::string sym = TSML_Text_Tools::Upper_Case(Tessera::trim_both(rest));
+        sym = sym.substr(0, sym.find("  "));
         TSML_Symmetry::Err_Symmetry.reset();
-        TSML_Symmetry::Set_SpaceGroup(Tessera::trim(sym), st.SpaceGroup);
+        TSML_Symmetry::Set_SpaceGroup(sym, st.SpaceGroup);
+        if (TSML_Symmetry::Err_Symmetry.Err_Flag && sym.size() > 12) {
+            sym = Tessera::trim(sym.substr(0, 12));
+            TSML_Symmetry::Err_Symmetry.reset();
+            st.SpaceGroup = {};
+            TSML_Symmetry::Set_SpaceGroup(sym, st.SpaceGroup);
+        }
+        st.Spg_Symbol = sym.size() < 20 ? Tessera::FixedText<20>(sym).str() : sym;
         if (TSML_Symmetry::Err_Symmetry.Err_Flag) return TSML_Symmetry::Err_Symmetry.message();
         if (st.SpaceGroup.Multiplicity <= 0 || st.SpaceGroup.Ops.empty())
             return "Space group symbol not recognised: " + Tessera::trim(sym);

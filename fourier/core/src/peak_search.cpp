@@ -1,31 +1,109 @@
 // The peak search of the map (holes count as peaks) and the peak list.
 #include "fourier/peak_search.hpp"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <span>
+#include <string>
+#include <vector>
+
 #include "atoms/peaks_to_atoms.hpp"
 #include "maps/map_peaks.hpp"
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
+#include "symmetry/construction.hpp"
+#include "symmetry/operator_texts.hpp"
 #include "symmetry/orbits.hpp"
+#include "symmetry/sym_oper.hpp"
 
 namespace Fourier {
+
+namespace {
+
+using Vec3 = std::array<float, 3>;
+
+float cartesian_length(const TSML_Crystal_Metrics::Cell_Type& cell, const std::array<double, 3>& d) {
+    double s = 0.0;
+    for (int r = 0; r < 3; ++r) {
+        double c = 0.0;
+        for (int k = 0; k < 3; ++k) c += double(cell.Cr_Orth_cel[r][k]) * d[k];
+        s += c * c;
+    }
+    return float(std::sqrt(s));
+}
+
+} // namespace
+
+TSML_Symmetry::SpaceGroup_Type Patterson_Group(const TSML_Symmetry::SpaceGroup_Type& group) {
+    // the rotations of the group with the inversion, no translation but the lattice's centring
+    std::vector<std::string> generators{"-x,-y,-z"};
+    const TSML_Symmetry::Vec3f zero{0.0f, 0.0f, 0.0f};
+    for (int j = 0; j < group.Multiplicity && j < int(group.Ops.size()); ++j) {
+        const std::string text = TSML_Symmetry::Op_to_Xyz(group.Ops[std::size_t(j)].Rotation, zero);
+        if (std::find(generators.begin(), generators.end(), text) == generators.end()) generators.push_back(text);
+    }
+    for (int k = 1; k < group.Lattice_Count && k < int(group.Centring_Vectors.size()); ++k)
+        generators.push_back(TSML_Symmetry::Op_to_Xyz(TSML_Symmetry::Identity_Rotation, group.Centring_Vectors[std::size_t(k)]));
+    TSML_Symmetry::SpaceGroup_Type out;
+    TSML_Symmetry::Set_SpaceGroup("", out, std::span<const std::string>(generators), int(generators.size()), "GEN");
+    return out;
+}
+
+Vec3 Snap_To_Special_Position(const Vec3& x, const TSML_Symmetry::SpaceGroup_Type& group,
+                              const TSML_Crystal_Metrics::Cell_Type& cell, float tol) {
+    // The operators that bring x within tol of itself form its site group; the mean of its images under
+    // them is the nearest point that group fixes exactly. Twice, as a first mean may gather one more.
+    std::array<double, 3> p{x[0], x[1], x[2]};
+    const int n = std::min<int>(group.Multiplicity, int(group.Ops.size()));
+    for (int pass = 0; pass < 2; ++pass) {
+        std::array<double, 3> sum{0.0, 0.0, 0.0};
+        int count = 0;
+        for (int j = 0; j < n; ++j) {
+            const auto& op = group.Ops[std::size_t(j)];
+            std::array<double, 3> y{}, d{};
+            for (int r = 0; r < 3; ++r) {
+                y[r] = op.Translation[r];
+                for (int c = 0; c < 3; ++c) y[r] += op.Rotation[r][c] * p[c];
+                y[r] += std::round(p[r] - y[r]);
+                d[r] = y[r] - p[r];
+            }
+            if (!(cartesian_length(cell, d) <= tol)) continue;
+            for (int r = 0; r < 3; ++r) sum[r] += y[r];
+            ++count;
+        }
+        if (count <= 1) break; // the identity alone: a general position
+        for (int r = 0; r < 3; ++r) p[r] = sum[r] / count;
+    }
+    return {float(p[0]), float(p[1]), float(p[2])};
+}
 
 void Search_Peaks(Fourier_State& st) {
     st.Run_Failed = false;
     st.PEAKS.clear();
     st.Num_Peaks_Found = 0;
     if (st.Num_Peaks <= 0) return Fourier_Error(st, "Number of peaks to found is zero");
+    // a Patterson has the symmetry of its own group, whatever the structure's translations
+    const bool patterson = st.Synthesis_Type == 4 || st.Synthesis_Type == 5;
+    const TSML_Symmetry::SpaceGroup_Type own = patterson ? Patterson_Group(st.SpaceGroup) : TSML_Symmetry::SpaceGroup_Type{};
+    const TSML_Symmetry::SpaceGroup_Type& group = patterson && own.Multiplicity > 0 ? own : st.SpaceGroup;
     std::vector<TSML_Density_Maps::Map_Peak> found;
     int n = st.Num_Peaks;
     TSML_Density_Maps::Search_Map_Peaks(
-        TSML_Density_Maps::Map_View<const float>(st.RHO.data(), st.Grid[0], st.Grid[1], st.Grid[2]), st.SpaceGroup,
-        st.Cell, n, found, true);
+        TSML_Density_Maps::Map_View<const float>(st.RHO.data(), st.Grid[0], st.Grid[1], st.Grid[2]), group, st.Cell, n,
+        found, true);
     n = std::max(0, std::min<int>(n, int(found.size())));
     st.Num_Peaks = st.Num_Peaks_Found = n;
     st.PEAKS.resize(std::size_t(n));
+    // A peak interpolated from the grid lies off its special position by a fraction of a grid step:
+    // within half the largest step it is put on the position, and its occupancy is the site's.
+    float step = 0.0f;
+    for (int k = 0; k < 3; ++k)
+        if (st.Grid[std::size_t(k)] > 0) step = std::max(step, st.Cell.Lengths[std::size_t(k)] / float(st.Grid[std::size_t(k)]));
     for (int i = 0; i < n; ++i) {
         const auto& p = found[std::size_t(i)];
-        st.PEAKS[std::size_t(i)] = {p[0], p[1], p[2],
-                                    TSML_Symmetry::Site_Occupancy_Fraction({p[0], p[1], p[2]}, st.SpaceGroup), p[3]};
+        const Vec3 x = Snap_To_Special_Position({p[0], p[1], p[2]}, group, st.Cell, 0.5f * step);
+        st.PEAKS[std::size_t(i)] = {x[0], x[1], x[2], TSML_Symmetry::Site_Occupancy_Fraction(x, group), p[3]};
     }
     const std::string name = Tessera::trim(st.Peaks_File);
     std::ofstream out(name, std::ios::trunc);

@@ -100,6 +100,7 @@ TEST(CommandFile, CommandsFillTheState) {
     EXPECT_FLOAT_EQ(st.Cell.Lengths[1], 11.0f);
     EXPECT_EQ(st.Spg_Symbol.size(), 20u);
     EXPECT_EQ(Tessera::trim(st.Spg_Symbol), "P 1 21/C 1");
+    EXPECT_EQ(st.SpaceGroup.Number, 14);
     ASSERT_EQ(st.Atoms.N_Atoms, 3);
     EXPECT_EQ(st.Atoms.Atoms[0].Chem_Symbol.trimmed(), "Fe");
     EXPECT_FLOAT_EQ(st.Atoms.Atoms[0].Occ, 1.0f); // general position of P 1 21/c 1: 4/4
@@ -191,4 +192,14 @@ TEST(CommandFile, EdgeCasesOfThePart) {
     Reader big(many);
     EXPECT_EQ(big.st.Atoms.N_Atoms, 1000);
     EXPECT_EQ(big.listing.str().find("=>"), std::string::npos);
+}
+
+// A symbol is read whole: the 16-character Hall symbols of P 32 1 2 and P 64 2 2 keep their screw axes.
+TEST(CommandFile, LongHallSymbolReadWhole) {
+    for (const auto& [line, number] : {std::pair{"spgr P 64 2c (0 0 -1)\n", 181}, std::pair{"spgr P 32 2c (0 0 -1)\n", 153},
+                                       std::pair{"spgr -P 2ybc\n", 14}}) {
+        Reader r(std::string("cell 5 5 7 90 90 120\n") + line + "end\n");
+        EXPECT_EQ(r.st.SpaceGroup.Number, number) << line << r.listing.str();
+        EXPECT_EQ(r.st.Spgr_Given, 1) << line;
+    }
 }

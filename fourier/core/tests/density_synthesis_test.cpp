@@ -3,7 +3,10 @@
 // Patterson and limit cases; peaks of an Fc map and of a difference map.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <utility>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -13,6 +16,7 @@
 #include "fourier/peak_search.hpp"
 #include "fourier/reflection_data.hpp"
 #include "fourier_fixture.hpp"
+#include "symmetry/construction.hpp"
 
 using namespace Fourier;
 using fourier_test::Job;
@@ -224,4 +228,65 @@ TEST(DensitySynthesis, GridsTheFftCannotTakeAreRefused) {
         EXPECT_NE(listing.str().find(c.message), std::string::npos) << listing.str();
         EXPECT_TRUE(st.RHO.empty());
     }
+}
+
+// Both atoms of a P 63 structure lie on the threefold axis (tools/fourier_special_peaks.py, cctbx): on
+// grids that do not hold 1/3, 2/3 their peaks are put on the axis, with cctbx's site occupancy 2/6.
+TEST(DensitySynthesis, PeaksOnTheThreefoldAxisLieOnIt) {
+    const std::string p63 = "cell 3.25 3.25 5.21 90 90 120\nspgr P 63\natom Zn1 0.33333 0.66667 0\natom O1 0.33333 0.66667 0.3826\n";
+    for (const char* grid : {"grid 32 32 48\n", "grid 20 20 32\n", "grid 25 25 40\n"}) {
+        SCOPED_TRACE(grid);
+        Map_Run run(p63 + grid + "four fcal\n", "p63.fou");
+        ASSERT_FALSE(run.st.Run_Failed) << run.listing.str();
+        run.st.Num_Peaks = 2;
+        run.st.Peaks_File = (std::filesystem::temp_directory_path() / "fourier_test_p63.pks").string();
+        Search_Peaks(run.st);
+        std::filesystem::remove(run.st.Peaks_File);
+        ASSERT_EQ(run.st.Num_Peaks_Found, 2);
+        const double z[2] = {0.0, 0.3826};
+        for (int a = 0; a < 2; ++a) {
+            const auto& p = run.st.PEAKS[std::size_t(a)];
+            // on the axis: x, y one of the axis' points 1/3 2/3 or 2/3 1/3 (the 2b orbit), within rounding
+            const double dx = std::min(std::abs(p[0] - 1.0 / 3), std::abs(p[0] - 2.0 / 3));
+            EXPECT_LT(dx, 2e-6) << p[0];
+            EXPECT_NEAR(p[0] + p[1], 1.0, 2e-6) << p[0] << " " << p[1];
+            double dz = std::abs(p[2] - z[a]);
+            dz = std::min({dz, std::abs(dz - 0.5), std::abs(dz - 1.0)}); // 6_3: z and z + 1/2
+            EXPECT_LT(dz * 5.21, 0.05) << p[2];
+            EXPECT_NEAR(p[3], 1.0 / 3.0, 1e-6);
+        }
+    }
+}
+
+// A Patterson is searched under its own group: P 21 21 21 gives P m m m, and no two listed peaks are
+// images of each other under it (its operators written out here). The groups are cctbx's derived
+// Patterson groups (tools/fourier_special_peaks.py).
+TEST(DensitySynthesis, PattersonPeaksUnderThePattersonGroup) {
+    const std::pair<const char*, int> groups[] = {{"P 21 21 21", 47}, {"P 63", 175}, {"C 1 2/c 1", 12}, {"I 41/a", 87},
+                                                  {"F d -3 m", 225},  {"R -3 c", 166}, {"P 64 2 2", 191}, {"P 3", 147}};
+    for (const auto& [symbol, number] : groups) {
+        TSML_Symmetry::SpaceGroup_Type g;
+        TSML_Symmetry::Set_SpaceGroup(symbol, g);
+        EXPECT_EQ(Patterson_Group(g).Number, number) << symbol;
+    }
+    Map_Run run(Acentric + "four patt fosq\n", "acentric.fou");
+    ASSERT_FALSE(run.st.Run_Failed) << run.listing.str();
+    run.st.Num_Peaks = 12;
+    run.st.Peaks_File = (std::filesystem::temp_directory_path() / "fourier_test_patt.pks").string();
+    Search_Peaks(run.st);
+    std::filesystem::remove(run.st.Peaks_File);
+    ASSERT_GE(run.st.Num_Peaks_Found, 6);
+    const double cell[3] = {5.1, 6.2, 7.3};
+    for (int a = 0; a < run.st.Num_Peaks_Found; ++a)
+        for (int b = a + 1; b < run.st.Num_Peaks_Found; ++b)
+            for (int s = 0; s < 8; ++s) {
+                double d2 = 0;
+                for (int c = 0; c < 3; ++c) {
+                    const double y = (s >> c & 1) ? -run.st.PEAKS[std::size_t(b)][c] : run.st.PEAKS[std::size_t(b)][c];
+                    double d = run.st.PEAKS[std::size_t(a)][c] - y;
+                    d -= std::round(d);
+                    d2 += d * d * cell[c] * cell[c];
+                }
+                EXPECT_GT(std::sqrt(d2), 0.25) << "peaks " << a + 1 << " and " << b + 1 << " are images under P m m m";
+            }
 }

@@ -343,4 +343,83 @@ void Set_Coordination_Atom(int moved, int capacity, float dmax, const Cell_Type&
     Set_Coordination_Atom(Coord_Table, moved, capacity, dmax, cell, group, atoms);
 }
 
+struct Image_Search::Tables {
+    Neighbour_Box box;
+    int nops = 0, natoms = 0;
+    const TSML_Atoms::Atom_List_Type* atoms = nullptr;
+    Image_Table images;
+    mutable std::vector<Vec3> accepted;
+};
+
+Image_Search::Image_Search(float dmax, const Cell_Type& cell, const TSML_Symmetry::SpaceGroup_Type& group,
+                           const TSML_Atoms::Atom_List_Type& atoms)
+    : t_(std::make_unique<Tables>()) {
+    t_->box = Make_Neighbour_Box(dmax, cell.Rec_Lengths);
+    t_->nops = TSML_Atoms_Detail::Operators_To_Use(group, true);
+    t_->natoms = TSML_Atoms::Atom_Count(atoms);
+    t_->atoms = &atoms;
+    t_->images = Images(group, t_->nops, atoms, t_->natoms, t_->box, cell);
+}
+
+Image_Search::~Image_Search() = default;
+
+bool Image_Search::For_Atom(int i, const Judge& judge, bool skip_centre) const {
+    static constexpr std::array<Vec3, 1> no_centring{Vec3{0.0f, 0.0f, 0.0f}};
+    if (i < 0 || i >= t_->natoms) return true;
+    const Tables& t = *t_;
+    const Vec3 xo = t.atoms->Atoms[i].X;
+    const Vec3 xf = Fold_Unit(xo);
+    const std::size_t nops = std::size_t(t.nops);
+    int last_source = -1;
+    auto search = [&](std::size_t n) {
+        const int k = int(n / nops), j = int(n - std::size_t(k) * nops);
+        if (k != last_source) {
+            if (skip_centre) t.accepted.assign(1, xo);
+            else t.accepted.clear();
+            last_source = k;
+        }
+        return Search_Images_Core(xo, t.images.images[n], t.box, no_centring, t.accepted,
+                                  [&](const Vec3& z, const Vec3& tn) { return judge(k, j, z, tn); });
+    };
+    if (Placeable(xf[0]) && Placeable(xf[1]) && Placeable(xf[2])) {
+        Gather_Candidates(t.images, xf);
+        // a copy: the judge may search again
+        const std::vector<std::uint32_t> near = t.images.candidates;
+        for (std::uint32_t n : near)
+            if (!search(n)) return false;
+    } else {
+        Mark_All(t.images, xf);
+        const std::vector<std::int32_t> mark = t.images.mark;
+        const std::size_t total = std::size_t(t.natoms) * nops;
+        for (std::size_t n = 0; n < total; ++n)
+            if (mark[n] && !search(n)) return false;
+    }
+    return true;
+}
+
+std::vector<std::pair<int, int>> Coinciding_Atoms(float tol, const Cell_Type& cell,
+                                                  const TSML_Symmetry::SpaceGroup_Type& group,
+                                                  const TSML_Atoms::Atom_List_Type& atoms) {
+    std::vector<std::pair<int, int>> pairs;
+    if (!(tol > 0.0f)) return pairs;
+    const Image_Search search(tol, cell, group, atoms);
+    const int natoms = TSML_Atoms::Atom_Count(atoms);
+    for (int i = 0; i < natoms; ++i) {
+        const Vec3 xo = atoms.Atoms[i].X;
+        int last = -1;
+        search.For_Atom(
+            i,
+            [&](int k, int, const Vec3& z, const Vec3&) {
+                if (k <= i || k == last) return Image_Verdict::Rejected;
+                const float d = Orth_Length(cell.Cr_Orth_cel, {z[0] - xo[0], z[1] - xo[1], z[2] - xo[2]});
+                if (!(d < tol)) return Image_Verdict::Rejected;
+                pairs.emplace_back(i, k);
+                last = k;
+                return Image_Verdict::Accepted;
+            },
+            false);
+    }
+    return pairs;
+}
+
 } // namespace TSML_Geometry

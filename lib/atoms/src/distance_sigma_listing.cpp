@@ -62,11 +62,10 @@ void Write_Distances_Restraints(Coordination_Type& table, float dmax, float dang
     if (options.cif_unit) Cif_Geometry_Setup(cs, *options.cif_unit, group);
     const bool listing = options.listing_unit && *options.listing_unit > 0;
     const int lu = listing ? *options.listing_unit : 0;
-    const Neighbour_Box box = Make_Neighbour_Box(dmax, cell.Rec_Lengths);
-    const int nops = TSML_Atoms_Detail::Operators_To_Use(group, true);
-    static constexpr std::array<Vec3, 1> no_centring{Vec3{0.0f, 0.0f, 0.0f}};
+    // the images binned once: each atom meets only those of the adjacent cells, so the listing grows
+    // with the number of atoms, not with its square
+    const Image_Search search(dmax, cell, group, atoms);
 
-    std::vector<Vec3> accepted;
     std::vector<Neighbour_Entry> entries;
     for (int i = 0; i < natoms; ++i) {
         const auto& ai = atoms.Atoms[i];
@@ -77,35 +76,27 @@ void Write_Distances_Restraints(Coordination_Type& table, float dmax, float dang
                 lu, dmax, mi, xo, " Orig. extr. p.equiv.           Distance      x_ext   y_ext   z_ext  (tx,ty,tz)     Sym. op.");
         int count = 0;
         entries.clear();
-        bool stopped = false;
-        for (int k = 0; k < natoms && !stopped; ++k) {
+        const bool stopped = !search.For_Atom(i, [&](int k, int j, const Vec3& z, const Vec3& tn) {
             const auto& ak = atoms.Atoms[k];
-            const std::string mk = Display_Name(ak.Label.str());
-            accepted.assign(1, xo);
-            for (int j = 0; j < nops && !stopped; ++j) {
-                const Vec3 y = TSML_Symmetry::Transform_Point(group.Ops[j], ak.X);
-                stopped = !Search_Images(xo, y, box, no_centring, accepted, [&](const Vec3& z, const Vec3& tn) {
-                    float d = 0.0f, sd = 0.0f;
-                    Distance_Sigma(cell, deriv, xo, z, so, ak.X_Sigma, d, sd);
-                    if (d > dmax || d < 0.001f) return Image_Verdict::Rejected;
-                    if (++count > cap) return Image_Verdict::Stop;
-                    Coordination_Detail::Store_Slot(table, i, count - 1, k + 1, j + 1, d, tn);
-                    table.Neighbour_Dist_Sigma[i][count - 1] = sd;
-                    entries.push_back({z, ak.X_Sigma, tn});
-                    if (listing) {
-                        Fixed_Line line;
-                        line.add(" ").add(fmt_I(i + 1, 4)).add(fmt_I(k + 1, 4)).add(fmt_I(j + 1, 4));
-                        line.add("  (").add(mi).add(")-(").add(mk).add("):").add(fixed(value_sigma(d, sd), 12));
-                        line.add(coords(z, 8, 4)).add("  ").add(translation_text(tn));
-                        line.at(85, group.Op_Texts[j].trimmed());
-                        put(lu, line.str());
-                    }
-                    if (d <= rdmax) Restraints_Distance(rs, atoms, group, i, k, j + 1, tn, d, sd);
-                    Cif_Bond(cs, atoms, i, k, j + 1, tn, d, sd);
-                    return Image_Verdict::Accepted;
-                });
+            float d = 0.0f, sd = 0.0f;
+            Distance_Sigma(cell, deriv, xo, z, so, ak.X_Sigma, d, sd);
+            if (d > dmax || d < 0.001f) return Image_Verdict::Rejected;
+            if (++count > cap) return Image_Verdict::Stop;
+            Coordination_Detail::Store_Slot(table, i, count - 1, k + 1, j + 1, d, tn);
+            table.Neighbour_Dist_Sigma[i][count - 1] = sd;
+            entries.push_back({z, ak.X_Sigma, tn});
+            if (listing) {
+                Fixed_Line line;
+                line.add(" ").add(fmt_I(i + 1, 4)).add(fmt_I(k + 1, 4)).add(fmt_I(j + 1, 4));
+                line.add("  (").add(mi).add(")-(").add(Display_Name(ak.Label.str())).add("):").add(fixed(value_sigma(d, sd), 12));
+                line.add(coords(z, 8, 4)).add("  ").add(translation_text(tn));
+                line.at(85, group.Op_Texts[j].trimmed());
+                put(lu, line.str());
             }
-        }
+            if (d <= rdmax) Restraints_Distance(rs, atoms, group, i, k, j + 1, tn, d, sd);
+            Cif_Bond(cs, atoms, i, k, j + 1, tn, d, sd);
+            return Image_Verdict::Accepted;
+        });
         if (stopped) {
             table.Neighbour_Count[i] = 0;
             Err_Geometry.set(" => Too many distances around atom: " + mi);

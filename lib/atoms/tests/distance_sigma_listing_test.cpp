@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <tuple>
+#include <utility>
+#include <vector>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -192,4 +196,92 @@ TEST(DistanceSigmaListing, DisplayNames) {
     EXPECT_EQ(Display_Name("O1"), " O1   ");
     EXPECT_EQ(Display_Name("Fe12a"), " Fe12a");
     EXPECT_EQ(Display_Name("Silicon1"), "Silico");
+}
+
+namespace {
+
+// n atoms of P 1 21/c 1 from an additive recurrence, every fifth moved a cell out, in a monoclinic
+// cell: a structure with many contacts and none on a special position.
+geometry_test::Structure recurrence_structure(int n) {
+    geometry_test::Structure s;
+    TSML_Crystal_Metrics::Set_Cell({10.0f, 11.0f, 12.0f}, {90, 100, 90}, s.cell);
+    TSML_Symmetry::Set_SpaceGroup("P 1 21/c 1", s.group);
+    TSML_Atoms::Allocate_Atom_List(n, s.atoms);
+    const double alpha[3] = {std::sqrt(2.0) - 1.0, std::sqrt(3.0) - 1.0, (std::sqrt(5.0) - 1.0) / 2.0};
+    for (int i = 0; i < n; ++i) {
+        s.atoms.Atoms[i].Label = "C" + std::to_string(i + 1);
+        for (int k = 0; k < 3; ++k) {
+            const double v = 0.1 + (i + 1) * alpha[k];
+            s.atoms.Atoms[i].X[k] = static_cast<float>(v - std::floor(v) + (i % 5 == 0 ? (k == 0 ? 1.0 : -1.0) : 0.0));
+        }
+    }
+    return s;
+}
+
+} // namespace
+
+// The listing's search bins the symmetry images; every contact it lists is one a plain scan over all
+// atoms, operators and translations finds (written out here in double precision), in the scan's order.
+TEST(DistanceSigmaListing, BinnedContactsEqualThePlainScan) {
+    const auto s = recurrence_structure(160);
+    const float dmax = 3.1f;
+    Coordination_Type table;
+    Write_Distances_Restraints(table, dmax, 0.0f, s.cell, s.group, s.atoms);
+    ASSERT_FALSE(Err_Geometry.Err_Flag) << Err_Geometry.message();
+    const auto& M = s.cell.Cr_Orth_cel;
+    const int nops = s.group.Multiplicity;
+    long long total = 0;
+    for (int i = 0; i < s.atoms.N_Atoms; ++i) {
+        const auto& xo = s.atoms.Atoms[i].X;
+        std::vector<std::tuple<int, int, int, int, int>> plain; // k, j, t1, t2, t3 in the scan's order
+        for (int k = 0; k < s.atoms.N_Atoms; ++k)
+            for (int j = 0; j < nops; ++j) {
+                const auto& op = s.group.Ops[j];
+                std::array<double, 3> y{};
+                for (int r = 0; r < 3; ++r) {
+                    y[r] = op.Translation[r];
+                    for (int c = 0; c < 3; ++c) y[r] += op.Rotation[r][c] * double(s.atoms.Atoms[k].X[c]);
+                }
+                for (int t1 = -4; t1 <= 4; ++t1)
+                    for (int t2 = -4; t2 <= 4; ++t2)
+                        for (int t3 = -4; t3 <= 4; ++t3) {
+                            const double d0 = y[0] + t1 - xo[0], d1 = y[1] + t2 - xo[1], d2 = y[2] + t3 - xo[2];
+                            double v2 = 0;
+                            for (int r = 0; r < 3; ++r) {
+                                const double c = M[r][0] * d0 + M[r][1] * d1 + M[r][2] * d2;
+                                v2 += c * c;
+                            }
+                            const double d = std::sqrt(v2);
+                            // a contact within float rounding of the limit may fall either side
+                            if (std::abs(d - dmax) < 1e-4) continue;
+                            if (d >= 0.001 && d <= dmax) plain.emplace_back(k + 1, j + 1, t1, t2, t3);
+                        }
+            }
+        std::vector<std::tuple<int, int, int, int, int>> listed;
+        for (int q = 0; q < table.Neighbour_Count[i]; ++q) {
+            const auto& tn = table.Neighbour_Trans[i][q];
+            if (std::abs(table.Neighbour_Dist[i][q] - dmax) < 1e-4f) continue;
+            listed.emplace_back(table.Neighbour_Atom[i][q], table.Neighbour_Op[i][q], int(std::lround(tn[0])),
+                                int(std::lround(tn[1])), int(std::lround(tn[2])));
+        }
+        EXPECT_EQ(listed, plain) << "atom " << i + 1;
+        total += static_cast<long long>(plain.size());
+    }
+    EXPECT_GT(total, 1000);
+}
+
+// The same atom given twice, directly or as a symmetry image shifted by a cell, is found; distinct
+// atoms, and an atom on a special position, are not.
+TEST(DistanceSigmaListing, CoincidingAtomsFound) {
+    auto s = recurrence_structure(6);
+    s.atoms.Atoms[3].X = s.atoms.Atoms[0].X;
+    const auto& op = s.group.Ops[1];
+    for (int r = 0; r < 3; ++r) {
+        float v = op.Translation[r] + 1.0f;
+        for (int c = 0; c < 3; ++c) v += op.Rotation[r][c] * s.atoms.Atoms[1].X[c];
+        s.atoms.Atoms[5].X[r] = v;
+    }
+    s.atoms.Atoms[4].X = {0.0f, 0.5f, 0.0f}; // on a centre of symmetry
+    const auto pairs = Coinciding_Atoms(0.01f, s.cell, s.group, s.atoms);
+    EXPECT_EQ(pairs, (std::vector<std::pair<int, int>>{{0, 3}, {1, 5}}));
 }

@@ -100,7 +100,10 @@ double AGLQ16(Engine_State& s, int h, int k, double a, double b, bool& ok) {
     };
     double whole = GLQ16(s, h, k, a, b, ok);
     if (!ok) return fail(a, b);
-    for (;;) {
+    // the depth bound alone would allow 2^66 intervals: past max_intervals the estimates stand as in an
+    // overflow of the stack
+    constexpr long max_intervals = 1000000;
+    for (long intervals = 0;; ++intervals) {
         mid = (lo + hi) / 2.0;
         const double s1 = GLQ16(s, h, k, lo, mid, ok);
         if (!ok) return fail(lo, mid);
@@ -108,11 +111,12 @@ double AGLQ16(Engine_State& s, int h, int k, double a, double b, bool& ok) {
         if (!ok) return fail(lo, mid);
         const double sum = s1 + s2;
         const bool accept = std::abs(sum - whole) <= std::max(eps, eps * std::abs(sum));
-        if (!accept && depth == max_triples) {
+        if (!accept && (depth == max_triples || intervals == max_intervals)) {
             // Keep what is known: the total so far, this interval's two-half estimate and the estimates
             // of the pending right halves, refined no further (a noisy integrand would otherwise
             // revisit all 2^66 leaves).
-            if (!overflow_written) say(s, " Stack overflow in AGLQ16.");
+            if (!overflow_written)
+                say(s, depth == max_triples ? " Stack overflow in AGLQ16." : " Interval limit reached in AGLQ16.");
             overflow_written = true;
             total += sum;
             while (depth > 0) total += stack[static_cast<std::size_t>(--depth)].right;

@@ -216,8 +216,10 @@ bool Optimz_Prepare(Engine_State& s, bool& ok) {
 bool THRESH(Engine_State& s, bool& ok) {
     s.sample_max_angle = s.pi / 4.0;
     const double t = 2.0 * std::sin(s.sample_max_angle / 2.0);
-    if (!(s.lambda1 > 0.0) || !(s.a0 > 0.0) || !(s.b0 > 0.0) || !(s.c0 > 0.0)) {
-        say(s, " ERROR in intensity calculation in THRESH");
+    // a wavelength or reciprocal metric that is not a finite positive number would never end the loops below
+    if (!(s.lambda1 > 0.0) || !(s.a0 > 0.0) || !(s.b0 > 0.0) || !(s.c0 > 0.0) || !std::isfinite(s.lambda1) ||
+        !std::isfinite(s.a0) || !std::isfinite(s.b0) || !std::isfinite(s.c0) || !std::isfinite(s.d0)) {
+        say(s, " ERROR in intensity calculation in THRESH: the wavelength and the cell must be finite and positive");
         ok = false;
         return false;
     }
@@ -226,7 +228,13 @@ bool THRESH(Engine_State& s, bool& ok) {
         return v > 1.0e6 ? 1000000 : static_cast<int>(v);
     };
     int h_max = bound(s.a0), k_max = bound(s.b0);
-    while (h_max < 2 || k_max < 2) {
+    // a finite double halves to zero in fewer than 1100 steps
+    for (int halvings = 0; h_max < 2 || k_max < 2; ++halvings) {
+        if (halvings == 1100 || !(s.lambda1 > 0.0)) {
+            say(s, " ERROR in THRESH: no wavelength reaches two reciprocal-lattice rows along a and b");
+            ok = false;
+            return false;
+        }
         s.lambda1 /= 2.0;
         h_max = bound(s.a0);
         k_max = bound(s.b0);
@@ -241,7 +249,16 @@ bool THRESH(Engine_State& s, bool& ok) {
     for (int q = 0; q < s.n_sym_trials; ++q) {
         int h = 0, k = 0;
         double l = 0.0;
-        for (;;) {
+        // draws until one falls inside the sampled sphere; h = k = l = 0 is inside, so a bound of draws
+        // only ends a metric that is no metric
+        constexpr int max_draws = 1000000;
+        int draws = 0;
+        for (;; ++draws) {
+            if (draws == max_draws) {
+                say(s, " ERROR in THRESH: no reflection found inside the sampled sphere in 1000000 draws");
+                ok = false;
+                return false;
+            }
             const double r1 = ran3(s.random_state, seed), r2 = ran3(s.random_state, seed), r3 = ran3(s.random_state, seed);
             h = static_cast<int>((s.h_sample_max + 1) * r1);
             k = static_cast<int>((s.k_sample_max + 1) * r2);

@@ -15,7 +15,9 @@ bool Row_Is_Sharp(Engine_State& s, int h, int k, double l_step) {
     const double hk = h * h * s.a0 + k * k * s.b0 + h * k * s.d0;
     double l = 0.0, x = 0.0;
     if (!(l_step > 0.0)) return false;
-    for (;;) {
+    // a step too small to reach the limiting sphere in a million steps counts as no sharp row
+    for (int steps = 0;; ++steps) {
+        if (steps == 1000000) return false;
         bool ok = true;
         x = INTENS(s, h, k, l, ok);
         if (!ok) return false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 
 #include "stacking/engine/layer_statistics.hpp"
 #include "stacking/engine/optimisation.hpp"
@@ -195,4 +196,23 @@ TEST(OPTIMZ, FiniteWidthTable) {
     EXPECT_NEAR(f.s.width_at(-1), 1 / (1 + 0.10571428571428572 * 0.10571428571428572), 1e-15);
     EXPECT_EQ(f.s.width_at(100), 0.0);
     EXPECT_NEAR(f.s.width_at(66), 0.02, 1e-3); // x = 6.98 near the join at 7
+}
+
+// A wavelength or metric that no halving brings to two rows (infinite, not a number, a cell of no area)
+// ends the threshold with a message instead of looping; a huge finite wavelength still ends.
+TEST(OPTIMZ, ThresholdEndsOnValuesThatAreNoCell) {
+    struct Case { double lambda, a0; bool ends_well; };
+    for (const Case& c : {Case{INFINITY, -1, false}, Case{NAN, -1, false}, Case{1.5406, INFINITY, false},
+                          Case{1.0e30, -1, true}}) {
+        Fixture f(2);
+        recursive(f);
+        f.s.lambda1 = c.lambda;
+        if (c.a0 > 0) f.s.a0 = c.a0;
+        std::ostringstream said;
+        f.s.out = &said;
+        bool ok = true;
+        EXPECT_EQ(OPTIMZ(f.s, "job", ok), c.ends_well) << c.lambda << " " << c.a0;
+        EXPECT_EQ(ok, c.ends_well);
+        if (!c.ends_well) EXPECT_NE(said.str().find("ERROR in"), std::string::npos) << said.str();
+    }
 }

@@ -122,8 +122,8 @@ void Read_Calculation(Program_State& st, bool& ok) {
                 return fail(st, ok, "ERROR reading SADP parameters", n);
             if (c.i_plane < 1 || c.i_plane > 4) return screen_fail(st, ok, " => ERROR: Illegal reciprocal plane choice", n);
             if (c.loglin < 0 || c.loglin > 1) return screen_fail(st, ok, " => ERROR: Illegal intensity scaling type.", n);
-            if (!(c.brightness > 0)) return screen_fail(st, ok, " => ERROR: Illegal value for brightness. Must be positive", n);
-            if (!(c.l_upper > 0)) return screen_fail(st, ok, " => ERROR: Illegal upper limit of l. Must be positive", n);
+            if (!(c.brightness > 0) || !std::isfinite(c.brightness)) return screen_fail(st, ok, " => ERROR: Illegal value for brightness. Must be positive", n);
+            if (!(c.l_upper > 0) || !std::isfinite(c.l_upper)) return screen_fail(st, ok, " => ERROR: Illegal upper limit of l. Must be positive", n);
             sadp = true;
         } else if (key == "LMA") {
             c.calc_kind = 4;

@@ -40,11 +40,17 @@ void Read_Instrumental(Program_State& st, bool& ok) {
             } else {
                 return fail(st, ok, "ERROR reading wavelength instruction", n);
             }
+            if (!all_finite({in.lambda1}) || !(in.lambda1 > 0.0f))
+                return fail(st, ok, "ERROR reading wavelength instruction: the wavelength must be a finite positive number", n);
+            if (!all_finite({in.lambda2, in.ratio}) || in.lambda2 < 0.0f || in.ratio < 0.0f)
+                return fail(st, ok, "ERROR reading wavelength instruction: the second wavelength and the ratio must be finite, not negative", n);
             wavelength_given = true;
         } else if (key == "ABERRATIONS") {
             const bool read = read_list(args, {&in.zero_shift, &in.sycos, &in.sysin}).ok();
             c.glb_p(2) = in.zero_shift, c.glb_p(3) = in.sycos, c.glb_p(4) = in.sysin;
             if (!read) return fail(st, ok, "ERROR reading instrumental aberrations", n);
+            if (!all_finite({in.zero_shift, in.sycos, in.sysin}))
+                return fail(st, ok, "ERROR reading instrumental aberrations: the values must be finite numbers", n);
             if (std::fabs(in.zero_shift) + std::fabs(in.sycos) + std::fabs(in.sysin) > 1.0E-4f) st.aberrations_on = true;
             ++n;
             if (!read_list(adjustl(raw_line(st, n)), {&c.glb_c(2), &c.glb_c(3), &c.glb_c(4)}).ok())
@@ -71,6 +77,8 @@ void Read_Instrumental(Program_State& st, bool& ok) {
             const float v[6] = {in.pv_u, in.pv_v, in.pv_w, in.pv_x, in.pv_dg, in.pv_dl};
             for (int k = 0; k < 6; ++k) c.glb_p(5 + k) = v[k];
             if (!read) return fail(st, ok, "ERROR reading " + what + " instruction", n);
+            if (!all_finite({in.pv_u, in.pv_v, in.pv_w, in.pv_x, in.pv_dg, in.pv_dl}))
+                return fail(st, ok, "ERROR reading " + what + " instruction: the values must be finite numbers", n);
             // The widths divide in the profile functions.
             if (!(in.pv_dg > 0.0f) || !(in.pv_dl > 0.0f))
                 return fail(st, ok, "ERROR reading " + what + " instruction: the widths Dg and Dl must be positive", n);

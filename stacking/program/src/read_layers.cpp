@@ -102,6 +102,8 @@ void Read_Layers(Program_State& st, bool& ok) {
             if (at.atom_occ < 0.0f || at.atom_occ > 1.0f)
                 return fail(st, ok, "ERROR reading atomic parameters. Occupation must be between 0 and 1", n);
             if (!biso_read || !number_read || !occ_read) return fail(st, ok, "ERROR reading atomic parameters", n);
+            if (!all_finite({at.atom_pos[0], at.atom_pos[1], at.atom_pos[2], at.atom_biso, at.atom_occ}))
+                return fail(st, ok, "ERROR reading atomic parameters: positions and Biso must be finite numbers", n);
             ++n;
             if (!read_list(adjustl(raw_line(st, n)),
                            {&c.atom_c(D, a, 1), &c.atom_c(D, a, 2), &c.atom_c(D, a, 3), &c.atom_c(D, a, 4), &c.atom_c(D, a, 5)})

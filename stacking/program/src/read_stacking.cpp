@@ -142,7 +142,8 @@ void Read_Stacking(Program_State& st, bool& ok) {
             float count = s.num_layers;
             if (!read_list(count_line, {&count}).ok())
                 return fail(st, ok, "ERROR reading the number of layers in the crystal", n);
-            if (count < 1.0f) return fail(st, ok, "ERROR : the number of layers in the crystal must be at least 1", n);
+            if (!all_finite({count}) || count < 1.0f)
+                return fail(st, ok, "ERROR : the number of layers in the crystal must be at least 1 (a finite number, or INFINITE)", n);
             s.num_layers = count;
             c.glb_p(17) = s.num_layers;
             s.infinite_thickness = s.num_layers >= 1023.0f;

@@ -47,7 +47,6 @@ void Read_Structural(Program_State& st, bool& ok) {
         if (key == "SPGR") {
             std::string sym = adjustl(adjustl(raw_line(st, n)).substr(4));
             if (const auto b = sym.find('!'); b != std::string::npos) sym.resize(b);
-            if (sym.size() > 20) sym.resize(20);
             sym = trim(sym);
             x.spgr_symbol = sym;
             TSML_Symmetry::Err_Symmetry.reset();
@@ -61,8 +60,18 @@ void Read_Structural(Program_State& st, bool& ok) {
             auto& a = x.aver_angles;
             if (!read_list(args, {&l[0], &l[1], &l[2], &a[0], &a[1], &a[2]}).ok())
                 return fail(st, ok, "ERROR reading average cell parameters", n);
+            if (!all_finite({l[0], l[1], l[2], a[0], a[1], a[2]}) || !(l[0] > 0) || !(l[1] > 0) || !(l[2] > 0) ||
+                !(a[0] > 0 && a[0] < 180) || !(a[1] > 0 && a[1] < 180) || !(a[2] > 0 && a[2] < 180))
+                return fail(st, ok,
+                            "ERROR reading average cell parameters: lengths must be finite and positive, angles strictly "
+                            "between 0 and 180 degrees",
+                            n);
+            TSML_Crystal_Metrics::Reset_Cell_Error();
+            x.aver_cell = TSML_Crystal_Metrics::Cell_Type{};
             x.aver_cell_given = true;
             TSML_Crystal_Metrics::Set_Cell({l[0], l[1], l[2]}, {a[0], a[1], a[2]}, x.aver_cell);
+            if (TSML_Crystal_Metrics::Err_Cell.Err_Flag || !(x.aver_cell.Volume > 0.0f))
+                return fail(st, ok, "ERROR reading average cell parameters: the cell has no positive volume", n);
         } else if (key == "PRX_CMD") {
             if (x.n_prx_cmd >= model_max_prx_cmd)
                 return fail(st, ok, "ERROR: more than " + std::to_string(model_max_prx_cmd) + " PRX_CMD lines", n);
@@ -96,6 +105,11 @@ void Read_Structural(Program_State& st, bool& ok) {
             const bool read = read_list(args, {&s.cell_a, &s.cell_b, &s.cell_c, &gamma}).ok();
             c.glb_p(11) = s.cell_a, c.glb_p(12) = s.cell_b, c.glb_p(13) = s.cell_c, c.glb_p(14) = gamma;
             if (!read) return fail(st, ok, "ERROR reading cell parameters", n);
+            // the layer cell a, b, c, gamma: gamma of 0 or 180 degrees is a cell of no area
+            if (!all_finite({s.cell_a, s.cell_b, s.cell_c, gamma}) || !(s.cell_a > 0) || !(s.cell_b > 0) || !(s.cell_c > 0))
+                return fail(st, ok, "ERROR reading cell parameters: a, b and c must be finite positive numbers", n);
+            if (!(gamma > 0.0f && gamma < 180.0f))
+                return fail(st, ok, "ERROR reading cell parameters: gamma must lie strictly between 0 and 180 degrees", n);
             s.cell_gamma = static_cast<float>(static_cast<double>(gamma) * 0.017453292519943295);
             ++n;
             if (!read_list(adjustl(raw_line(st, n)), {&c.glb_c(11), &c.glb_c(12), &c.glb_c(13), &c.glb_c(14)}).ok())
@@ -132,6 +146,8 @@ void Read_Structural(Program_State& st, bool& ok) {
             if (s.width_a == 0.0f || s.width_b == 0.0f)
                 return fail(st, ok, "ERROR reading layer width parameters: width along a or b cannot be zero", n);
             if (!read) return fail(st, ok, "ERROR reading layer width parameters", n);
+            if (!all_finite({s.width_a, s.width_b}) || !(s.width_a > 0.0f) || !(s.width_b > 0.0f))
+                return fail(st, ok, "ERROR reading layer width parameters: the widths must be finite positive numbers", n);
             ++n;
             if (!read_list(adjustl(raw_line(st, n)), {&c.glb_c(15), &c.glb_c(16)}).ok())
                 return fail(st, ok, "ERROR reading the refinement codes of layer width parameters", n);

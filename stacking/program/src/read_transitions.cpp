@@ -75,6 +75,10 @@ void Read_Transitions(Program_State& st, bool& ok) {
                 say(st, Err_Text_Tools.message());
                 return fail(st, ok, "ERROR reading layer probabilities:" + Err_Text_Tools.message(), n);
             }
+            if (!all_finite({t.alpha_ij, quantity(t, 2), quantity(t, 3), quantity(t, 4)}))
+                return fail(st, ok, "ERROR reading layer transition: the probability and the vector must be finite numbers", n);
+            if (t.alpha_ij < 0.0f || t.alpha_ij > 1.0f)
+                return fail(st, ok, "ERROR reading layer probabilities: a probability must be between 0 and 1", n);
             ++n;
             if (!read_list(adjustl(raw_line(st, n)), {&c.trans_c(i, j, 1), &c.trans_c(i, j, 2), &c.trans_c(i, j, 3), &c.trans_c(i, j, 4)})
                      .ok())
@@ -85,6 +89,8 @@ void Read_Transitions(Program_State& st, bool& ok) {
             float v[6] = {t.C11, t.C22, t.C33, t.C12, t.C13, t.C23};
             const bool read = read_list(args, {&v[0], &v[1], &v[2], &v[3], &v[4], &v[5]}).ok();
             if (!read) return fail(st, ok, "ERROR reading fats waller parameters", n);
+            if (!all_finite({v[0], v[1], v[2], v[3], v[4], v[5]}))
+                return fail(st, ok, "ERROR reading fats waller parameters: the values must be finite numbers", n);
             for (int k = 0; k < 6; ++k) {
                 quantity(t, 5 + k) = v[k];
                 c.trans_p(i, j, 5 + k) = v[k];
@@ -121,10 +127,16 @@ void Read_Transitions(Program_State& st, bool& ok) {
                     float& v = quantity(m.trans(row, col), slot);
                     v = Read_Real_Or_Fraction(w[static_cast<std::size_t>(col - 1)], v);
                     c.trans_p(row, col, slot) = v;
-                    if (Err_Text_Tools.Err_Flag)
+                    if (Err_Text_Tools.Err_Flag || !all_finite({v}))
                         return fail(st, ok,
                                     "ERROR reading table of probabilities. Entry " + std::to_string(row) + "," +
-                                        std::to_string(col) + " of TABLE " + word + " is not a number.",
+                                        std::to_string(col) + " of TABLE " + word +
+                                        (Err_Text_Tools.Err_Flag ? " is not a number." : " is not a finite number."),
+                                    n);
+                    if (slot == 1 && (v < 0.0f || v > 1.0f))
+                        return fail(st, ok,
+                                    "ERROR reading table of probabilities. Entry " + std::to_string(row) + "," +
+                                        std::to_string(col) + " of TABLE ALPHA must be between 0 and 1.",
                                     n);
                 }
             }

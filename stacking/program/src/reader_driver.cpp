@@ -4,9 +4,11 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "math/error_states.hpp"
+#include "math/fortran_format.hpp"
 #include "math/fortran_read.hpp"
 #include "math/number_scanning.hpp"
 #include "math/regular_file.hpp"
@@ -239,6 +241,32 @@ namespace {
 
 void clear_codes(Program_State& st) { st.codes = Refinement_Codes{}; }
 
+// The probabilities of stacking after a layer sum to 1 in every file the reader takes: a refinement
+// must move them together (codes such as 21 and -21), or its refined file could not be read again.
+bool probability_rows_kept(Program_State& st) {
+    const Refined_Parameters& r = st.refined;
+    for (int a = 1; a <= st.model.structure.n_layers; ++a) {
+        std::map<int, double> moved; // parameter number -> the row's summed multipliers
+        const std::string row = Tessera::format("(a,i2.2)", {"alpha", a});
+        for (int e = 0; e < r.ref_count; ++e) {
+            const std::string& name = r.ref_name[static_cast<std::size_t>(e)];
+            if (name.size() == 9 && name.compare(0, 7, row) == 0)
+                moved[r.ref_parnum[static_cast<std::size_t>(e)]] += r.ref_mult[static_cast<std::size_t>(e)];
+        }
+        for (const auto& [k, sum] : moved)
+            if (std::fabs(sum) > 1.0e-4) {
+                bool ok = true;
+                fail(st, ok,
+                     "ERROR: the refinement codes of the stacking probabilities from layer " + std::to_string(a) +
+                         " change their sum (parameter " + std::to_string(k) +
+                         "): the multipliers of one parameter in a row must cancel, as in 21 and -21",
+                     st.reader.transitions_line > 0 ? st.reader.transitions_line : 1);
+                return false;
+            }
+    }
+    return true;
+}
+
 bool read_lines(Program_State& st) {
     Read_Title(st);
     using Reader = void (*)(Program_State&, bool&);
@@ -261,6 +289,10 @@ bool read_lines(Program_State& st) {
     Build_Refined_List(st, n_par);
     st.model.n_refined = st.refined.ref_count;
     if (st.model.calculation.calc_kind == 4) {
+        if (!probability_rows_kept(st)) {
+            say(st, " => " + st.reader.err_mess);
+            return false;
+        }
         if (st.model.n_refined == 0) say(st, " => WARNING: No parameters are being refined!");
         auto& p = st.lm_params;
         p.resize(std::max(n_par, 0));

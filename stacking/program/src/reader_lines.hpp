@@ -2,6 +2,8 @@
 // error is recorded (message, file and line).
 #pragma once
 
+#include <cmath>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,5 +51,12 @@ int next_with_one_skip(const Program_State& st, int n, std::string& prepared);
 std::vector<std::string>& split_words(std::string_view text, int& count);
 
 inline bool read_ok(const Tessera::Read_Status& r) { return r.ok(); }
+
+// True when every value is a finite number (an "inf" or "nan" read is none).
+inline bool all_finite(std::initializer_list<double> values) {
+    for (double v : values)
+        if (!std::isfinite(v)) return false;
+    return true;
+}
 
 } // namespace lamellor::reader

@@ -147,6 +147,9 @@ void Fit_Function(Run& r, int m, int n, const float* x, float* fvec, int& iflag)
         const int k = list.ref_parnum[static_cast<std::size_t>(q)];
         const float shift = k >= 1 && k <= n ? R.par_shift[static_cast<std::size_t>(k - 1)] : 0.0f;
         R.trial_value[static_cast<std::size_t>(q)] = list.ref_value[static_cast<std::size_t>(q)] + list.ref_mult[static_cast<std::size_t>(q)] * shift;
+        // the model is never evaluated, nor written, outside what the input file may hold
+        if (Keep_In_Reader_Range(list.ref_name[static_cast<std::size_t>(q)], R.trial_value[static_cast<std::size_t>(q)]))
+            R.at_limit.insert(list.ref_name[static_cast<std::size_t>(q)]);
     }
     if (iflag == 1)
         for (int k = 0; k < n; ++k) {

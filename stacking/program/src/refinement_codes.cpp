@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -250,6 +251,23 @@ void Apply_Refined_Values(Program_State& st, stacking::Engine_State& engine, con
             }
         }
     }
+}
+
+bool Keep_In_Reader_Range(const std::string& name, float& value) {
+    auto starts = [&](const char* p) { return name.rfind(p, 0) == 0; };
+    float lo = -std::numeric_limits<float>::infinity(), hi = std::numeric_limits<float>::infinity();
+    // strictly positive quantities stop a little above zero, so that the written value reads back
+    constexpr float tiny = 1.0e-4f;
+    if (starts("Occ") || starts("alpha")) lo = 0.0f, hi = 1.0f;
+    else if (name == "cell_a" || name == "cell_b" || name == "cell_c" || name == "diameter_a" || name == "diameter_b" ||
+             name == "Dg" || name == "Dl")
+        lo = tiny;
+    else if (starts("cell_gamma")) lo = 0.01f, hi = 179.99f;
+    else if (name == "num_layers") lo = 1.0f;
+    if (!std::isfinite(value)) return false; // the caller's fit has failed: nothing to bound
+    if (value >= lo && value <= hi) return false;
+    value = std::clamp(value, lo, hi);
+    return true;
 }
 
 void Apply_State_Vector(Program_State& st, stacking::Engine_State& engine, const TSML_Optimization_LSQ::Fit_Parameters_Type& state) {

@@ -1,5 +1,6 @@
 // One run of Lamellor: names, the input file, the engine set-up, the calculation branch, the result
 // files and the end of the run with its exit status.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -9,6 +10,7 @@
 #include "lsq/lm_fits.hpp"
 #include "lsq/lsq_listings.hpp"
 #include "math/fortran_format.hpp"
+#include "math/random_continuous.hpp"
 #include "math/random_discrete.hpp"
 #include "math/random_source.hpp"
 #include "pattern/background_file.hpp"
@@ -106,7 +108,12 @@ bool read_observed(Run& r) {
 void write_values(std::ostream& out, const std::vector<float>& v, int w, int d) {
     std::string line;
     for (std::size_t i = 0; i < v.size(); ++i) {
-        line += Tessera::fmt_F(v[i], w, d);
+        // a value too large for its field is written in a wider one, after a blank, so that the values
+        // still read one by one (counts pass 10^11 on a strong line)
+        std::string f = Tessera::fmt_F(v[i], w, d);
+        if (f.find('*') != std::string::npos) f = " " + trim(Tessera::fmt_F(v[i], w + 16, d));
+        else if (f.empty() || f[0] != ' ') f = " " + f;
+        line += f;
         if ((i + 1) % 8 == 0 || i + 1 == v.size()) {
             out << line << '\n';
             line.clear();
@@ -133,9 +140,19 @@ bool powder_simulation(Run& r) {
     r.sim_intensity.assign(static_cast<std::size_t>(std::max(e.n_points, 0)), 0.0f);
     for (int i = 1; i <= e.n_points; ++i) {
         const float mean = static_cast<float>(m.calculation.Bckg_Level + m.experimental.Scale_Factor * values[static_cast<std::size_t>(i)]);
-        int count = 0;
-        if (mean > 0.0f) TSML_Random::random_Poisson(mean, count);
-        r.sim_intensity[static_cast<std::size_t>(i - 1)] = static_cast<float>(count);
+        // Whole counts end at 2^31: from 1e9 on the draw is the Poisson's normal limit, whose error lies
+        // far below its spread, instead of a count stuck at the largest integer.
+        float value = 0.0f;
+        if (mean >= 1.0e9f) {
+            float z = 0.0f;
+            TSML_Random::random_Normal(z);
+            value = std::max(0.0f, mean + std::sqrt(mean) * z);
+        } else if (mean > 0.0f) {
+            int count = 0;
+            TSML_Random::random_Poisson(mean, count);
+            value = static_cast<float>(count);
+        }
+        r.sim_intensity[static_cast<std::size_t>(i - 1)] = value;
     }
     Name_Output_File(r, ".dat");
     say(r, " => Writing the calculated Powder Pattern file: " + r.out_file);
@@ -208,6 +225,16 @@ bool refinement(Run& r) {
     for (int q = 0; q < st.model.n_refined; ++q) {
         const int k = list.ref_parnum[static_cast<std::size_t>(q)];
         if (k >= 1 && k <= n_par) list.ref_value[static_cast<std::size_t>(q)] += list.ref_mult[static_cast<std::size_t>(q)] * final_shift[static_cast<std::size_t>(k - 1)];
+        if (Keep_In_Reader_Range(list.ref_name[static_cast<std::size_t>(q)], list.ref_value[static_cast<std::size_t>(q)]))
+            r.ref.at_limit.insert(list.ref_name[static_cast<std::size_t>(q)]);
+    }
+    for (int q = 0; q < st.model.n_refined; ++q) {
+        const std::string& name = list.ref_name[static_cast<std::size_t>(q)];
+        if (!r.ref.at_limit.count(name)) continue;
+        const std::string l = " => WARNING: " + name + " was held at the edge of the range the input file accepts; final value" +
+                              Tessera::format("(f12.5)", {list.ref_value[static_cast<std::size_t>(q)]});
+        say(r, l);
+        *r.listing << l << '\n';
     }
     Apply_Refined_Values(st, e, list.ref_value.data(), st.model.n_refined);
     if (st.model.experimental.exp_streak) {
@@ -246,6 +273,18 @@ const std::vector<double>& Calculated_Pattern(const Run& r) {
     return r.st->model.experimental.exp_streak || e.broadening_type != 0 ? e.broadened_spectrum : e.raw_spectrum;
 }
 
+std::string Job_Code_Of(const std::string& input_file) {
+    // the last extension of the file name only: "fcc2_a0.1.lamr" is the job "fcc2_a0.1", "run.d/fcc" the job "run.d/fcc"
+    const auto slash = input_file.find_last_of('/');
+    const auto dot = input_file.rfind('.');
+    std::string code = dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot == slash + 1
+                           ? input_file
+                           : input_file.substr(0, dot);
+    // a refined model read again keeps its job's name
+    if (code.size() > 4 && code.compare(code.size() - 4, 4, "_new") == 0) code.resize(code.size() - 4);
+    return code;
+}
+
 void Finish_On_Enter(std::istream& keyboard, std::ostream& screen) {
     screen << " => Press <Enter> to finish ...\n";
     screen.flush();
@@ -263,7 +302,7 @@ int Run_Lamellor(const std::vector<std::string>& args, std::istream& keyboard, s
     stacking::Write_Lamellor_Banner(screen);
     if (!args.empty()) {
         const std::string& first = args[0];
-        const auto dot = first.find('.');
+        const auto dot = first.rfind('.');
         if (dot != std::string::npos && trim(first.substr(dot)) == ".cif") {
             const int status = Make_Cif_Template(r, args);
             Finish_On_Enter(keyboard, screen);
@@ -283,10 +322,15 @@ int Run_Lamellor(const std::vector<std::string>& args, std::istream& keyboard, s
         Finish_On_Enter(keyboard, screen);
         return 1;
     }
-    const auto dot = r.input_file.find('.');
-    r.job_code = dot == std::string::npos ? std::string() : r.input_file.substr(0, dot);
-    if (const auto nw = r.job_code.find("_new"); nw != std::string::npos) r.job_code.resize(nw);
+    r.job_code = Job_Code_Of(r.input_file);
     const bool read = Read_Stacking_Input(*r.st, r.input_file);
+    std::error_code exists_ec;
+    if (!read && !fs::exists(r.input_file, exists_ec)) {
+        // nothing to name a listing after: no file is written
+        say(r, " => ERROR in " + trim(r.input_file) + ": " + trim(r.st->reader.err_mess));
+        Finish_On_Enter(keyboard, screen);
+        return 1;
+    }
     bool ok = true;
     std::string out_file;
     stacking::Unique_Output_Name(*r.engine, r.job_code + ".lamr", out_file, ".out", ok, r.st->model.calculation.replace_files);

@@ -243,6 +243,13 @@ TEST(StackingInput, RefinedListAppliedToTheEngine) {
     // Refine the cell gamma (code 61 on the CELL line) in a refinement run, so the scalar slots count.
     std::string text = replace_line(base, 13, " 31.0 31.0 41.0 61.0");
     text = replace_line(text, 43, "LMA\nCORRMAX 50\nMAXFUN 10\nTOL 0.001\nNPRINT 0\nEXPERIMENTAL\nFILE obs.dat 1 0\nFFORMAT XYS\nBGRINTER b.bgr");
+    // A refined probability whose row would no longer sum to 1 (code -10.5 of 1 to 2 alone) is refused:
+    // the refined file could not be read again.
+    Reading lone(text);
+    EXPECT_FALSE(lone.ok);
+    EXPECT_NE(lone.err().find("probabilities from layer 1 change their sum (parameter 1)"), std::string::npos) << lone.err();
+    EXPECT_NE(lone.err().find("(file test.lamr, line 30)"), std::string::npos) << lone.err();
+    text = replace_line(text, 32, "  10.5 0 0 0"); // 1 to 1 moves against 1 to 2
     Reading r(text);
     ASSERT_TRUE(r.ok) << r.err() << r.screen.str();
     const Refined_Parameters& p = r.st->refined;
@@ -343,6 +350,26 @@ TEST(StackingInput, RefusedInput) {
         {43, "Powder 5 180 0.0001", "more than 200000 points", 43},
         {43, "Streak 1 1 0 0 5 0", "the step in l must lead from l0 to l1", 43},
         {43, "", "ERROR:  calculation parameters missing!", 45},
+        // physical values: finite, positive where they must be, gamma strictly between 0 and 180 degrees
+        {6, "Wavelength 1e60", "the wavelength must be a finite positive number", 6},
+        {6, "Wavelength inf", "the wavelength must be a finite positive number", 6},
+        {6, "Wavelength -1.5406", "the wavelength must be a finite positive number", 6},
+        {6, "Wavelength 1.5406 nan 0.5", "the second wavelength and the ratio must be finite", 6},
+        {7, "Aberrations inf 0 0", "ERROR reading instrumental aberrations: the values must be finite numbers", 7},
+        {9, "Pseudo-Voigt nan -0.036 0.009 0.0 2000 2000", "the values must be finite numbers", 9},
+        {9, "Pseudo-Voigt 0.1 -0.036 0.009 0.0 inf 2000", "the values must be finite numbers", 9},
+        {12, "Cell 2.46 2.46 6.7 0", "gamma must lie strictly between 0 and 180 degrees", 12},
+        {12, "Cell 2.46 2.46 6.7 180", "gamma must lie strictly between 0 and 180 degrees", 12},
+        {12, "Cell 2.46 2.46 6.7 nan", "a, b and c must be finite positive numbers", 12},
+        {12, "Cell 2.46 -2.46 6.7 120", "a, b and c must be finite positive numbers", 12},
+        {12, "Cell inf 2.46 6.7 120", "a, b and c must be finite positive numbers", 12},
+        {16, "Lwidth -500 500", "the widths must be finite positive numbers", 16},
+        {16, "Lwidth 500 inf", "the widths must be finite positive numbers", 16},
+        {20, "ATOM C 1 0 0 0 inf 1", "positions and Biso must be finite numbers", 20},
+        {28, "nan", "must be at least 1", 28},
+        {31, "LT 2/3 1/3 2/3 1e60", "ERROR reading transition vectors coordinates", 31},
+        {31, "LT 1.5 1/3 2/3 1", "a probability must be between 0 and 1", 31},
+        {33, "FW inf 0.01 0 0 0 0", "fats waller parameters: the values must be finite numbers", 33},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.with);
@@ -375,6 +402,8 @@ TEST(StackingInput, RefusedInLaterSections) {
         {37, "TABLE GAMMA", "unknown TABLE GAMMA"},
         {40, "0.5 0.5 0 1", "Number of columns is not equal to n_layers."},
         {40, "0.5 x 0", "Entry 2,2 of TABLE ALPHA is not a number."},
+        {40, "0.5 1e60 0", "Entry 2,2 of TABLE ALPHA is not a number."},
+        {40, "0.5 1.5 0", "Entry 2,2 of TABLE ALPHA must be between 0 and 1."},
         {37, "FW 1 1 1 1 1 1\n 0 0 0 0 0 0", "FW line before the first LT line"},
         {58, "BGRCHEB 25", "1 to 24 coefficients"},
         {60, "1 2 x", "ERROR reading background Chebychev instruction"},

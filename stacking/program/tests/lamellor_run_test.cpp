@@ -288,3 +288,118 @@ TEST(Lamellor, SeveralObservedStreaks) {
     EXPECT_EQ(points("fit_1_0_1.prf"), 101);
     EXPECT_EQ(points("fit_1_1_2.prf"), 101);
 }
+
+// The job code is the input's name without its last extension (and without a final "_new"): two jobs
+// that differ after the first dot keep their own files, and a missing input leaves no file at all.
+TEST(Lamellor, JobCodeKeepsAllButTheLastExtension) {
+    const std::pair<const char*, const char*> codes[] = {
+        {"fcc2_a0.1.lamr", "fcc2_a0.1"}, {"fcc.lamr", "fcc"},   {"run.d/fcc", "run.d/fcc"}, {"run.d/fcc.lamr", "run.d/fcc"},
+        {"ref_new.lamr", "ref"},         {"x_newer.lamr", "x_newer"}, {"plain", "plain"}};
+    for (const auto& [file, code] : codes) EXPECT_EQ(Job_Code_Of(file), code) << file;
+    Scratch s;
+    s.write("hcp_a0.1.lamr", hcp());
+    s.write("hcp_a0.2.lamr", hcp());
+    ASSERT_EQ(run({"hcp_a0.1.lamr"}).status, 0);
+    ASSERT_EQ(run({"hcp_a0.2.lamr"}).status, 0);
+    EXPECT_TRUE(s.has("hcp_a0.11.out") && s.has("hcp_a0.11.dat"));
+    EXPECT_TRUE(s.has("hcp_a0.21.out") && s.has("hcp_a0.21.dat"));
+    EXPECT_FALSE(s.has("hcp_a01.out"));
+    const auto before = std::distance(fs::directory_iterator(s.dir), fs::directory_iterator());
+    Result missing = run({"nothing.lamr"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.screen.find("The file nothing.lamr doesn't exist"), std::string::npos) << missing.screen;
+    EXPECT_EQ(std::distance(fs::directory_iterator(s.dir), fs::directory_iterator()), before);
+}
+
+// A refinement that drives a probability past 1 (and its complement below 0) holds them at the edge,
+// says so, and writes a refined file that reads back.
+TEST(Lamellor, RefinedValuesStayInsideWhatTheReaderAccepts) {
+    Scratch s;
+    s.write("sim.lamr", faulted(1.0, "0", "SIMULATION\nPOWDER 20 80 0.05 ScaleF 50000 Bckg_Level 20\nREPLACE_FILES\n"));
+    ASSERT_EQ(run({"sim.lamr"}, "", 11).status, 0);
+    s.write("fit.lamr", faulted(0.9, "21",
+                                "LMA\nCORRMAX 50\nMAXFUN 30\nTOL 0.0001\nNPRINT 0\nREPLACE_FILES\nEXPERIMENTAL\n"
+                                "FILE sim.dat 50000 0\nFFORMAT free\nBGRCHEB 3\n20 0 0\n0 0 0\n"));
+    Result r = run({"fit.lamr"}, "", 23);
+    ASSERT_EQ(r.status, 0) << r.screen;
+    EXPECT_NE(r.screen.find("alpha0101 was held at the edge of the range the input file accepts"), std::string::npos)
+        << r.screen;
+    ASSERT_TRUE(s.has("fit_new.lamr"));
+    auto st = make_program_state();
+    std::ostringstream screen;
+    st->screen = &screen;
+    ASSERT_TRUE(Read_Stacking_Input(*st, "fit_new.lamr")) << st->reader.err_mess;
+    EXPECT_LE(st->model.trans(1, 1).alpha_ij, 1.0f);
+    EXPECT_GE(st->model.trans(1, 2).alpha_ij, 0.0f);
+}
+
+// A fault-free fcc stacking of Cu layers (every layer shifted by 1/3 2/3), a negligible instrumental
+// profile, 2theta 40 to 100 in steps of 0.01.
+std::string fcc(const std::string& width, const std::string& scale) {
+    return "TITLE\nfcc\nINSTRUMENTAL\nRadiation x-ray\nWavelength 1.5406\n"
+           "Pseudo-Voigt 0 0 0.000001 0.0 100000 100000\n 0 0 0 0 0 0\nSTRUCTURAL\n"
+           "Cell 2.5 2.5 2.041241 120\n 0 0 0 0\nSymm -3m\nNLAYERS 2\nLwidth " + width + " " + width +
+           "\n 0 0\nLAYER 1\nLSYM centrosymmetric\nATOM Cu 1 0 0 0 0.5 1\n 0 0 0 0 0\nLAYER 2 = 1\n"
+           "STACKING\nRecursive\ninfinite\nTRANSITIONS\nLT 1 1/3 2/3 1\n 0 0 0 0\nLT 0 2/3 1/3 1\n 0 0 0 0\n"
+           "LT 0 1/3 2/3 1\n 0 0 0 0\nLT 1 2/3 1/3 1\n 0 0 0 0\nCALCULATION\nSimulation\n"
+           "Powder 40 100 0.01 Bckg_Level 0 ScaleF " + scale + "\nReplace_Files\n";
+}
+
+// A fault-free fcc stacking with finite layer widths: the 111 and 222 lines (which hold the 0 0 l rows)
+// get a high-angle tail, 200 none, as the DIFFaX routines of the GSAS-II peer give them on the same model
+// (tools/stacking_peers/fcc_width_tails.py: share of the line's area 0.2 to 1.0 degrees below and above).
+TEST(Lamellor, LayerWidthTailsAsThePeerGivesThem) {
+    struct Line { double two_theta, below, above; };
+    struct Case { int width; Line lines[3]; };
+    const Case cases[] = {{500, {{44.33, 10.46, 13.96}, {51.66, 10.30, 9.89}, {97.99, 10.41, 14.25}}},
+                          {5000, {{44.33, 0.34, 7.36}, {51.66, 0.53, 0.49}, {97.99, 0.47, 7.59}}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        Scratch s;
+        const std::string w = std::to_string(c.width);
+        s.write("fcc.lamr", fcc(w, "20000"));
+        ASSERT_EQ(run({"fcc.lamr"}).status, 0);
+        const std::vector<double> y = dat_values(s.read("fcc.dat"));
+        ASSERT_EQ(y.size(), 6001u);
+        auto x = [](std::size_t i) { return 40.0 + 0.01 * double(i); };
+        // windows in whole steps from the maximum, as the peer script counts them
+        auto mean = [&](long top, long a, long b) {
+            double sum = 0;
+            for (long m = a; m <= b; ++m) sum += y[std::size_t(top + m)];
+            return sum / double(b - a + 1);
+        };
+        for (const Line& l : c.lines) {
+            SCOPED_TRACE(l.two_theta);
+            long top = -1;
+            for (std::size_t i = 0; i < y.size(); ++i)
+                if (std::abs(x(i) - l.two_theta) < 1.5 && (top < 0 || y[i] > y[std::size_t(top)])) top = long(i);
+            ASSERT_TRUE(top >= 159 && top + 159 < long(y.size()));
+            const double base = std::min(mean(top, -159, -141), mean(top, 141, 159));
+            double total = 0, below = 0, above = 0;
+            for (long m = -99; m <= 99; ++m) {
+                const double v = y[std::size_t(top + m)] - base;
+                total += v;
+                if (m <= -21) below += v;
+                if (m >= 21) above += v;
+            }
+            EXPECT_NEAR(100 * below / total, l.below, 0.3);
+            EXPECT_NEAR(100 * above / total, l.above, 0.3);
+        }
+    }
+}
+
+// Counts beyond the largest whole number (2^31) are simulated, not stuck at it: a hundred times the
+// scale gives a hundred times the strongest line.
+TEST(Lamellor, SimulatedCountsBeyondTheLargestInteger) {
+    Scratch s;
+    double top[2] = {0, 0};
+    int i = 0;
+    for (const char* scale : {"20000", "2000000"}) {
+        s.write("big.lamr", fcc("5000", scale));
+        ASSERT_EQ(run({"big.lamr"}).status, 0);
+        const std::vector<double> y = dat_values(s.read("big.dat"));
+        top[i++] = *std::max_element(y.begin(), y.end());
+    }
+    EXPECT_GT(top[1], 3.0e9);
+    EXPECT_NEAR(top[1] / top[0], 100.0, 1.0);
+}

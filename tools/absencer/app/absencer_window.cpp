@@ -240,18 +240,23 @@ struct Program {
         gk::dialog_error_clear();
         s.Job_Code = trim(gk::get_string(1008));
         s.Title = trim(gk::get_string(1018));
+        // only the powder merit uses the cell: a single-crystal run needs none
+        const bool powder = gk::get_selection(1024) < 1 || gk::get_selection(1024) > 3;
         std::string cell = gk::get_string(1020);
         if (cell.size() > 80) cell.resize(80);
         std::vector<float> v(10);
         std::vector<int> iv(10);
         int n = 0;
         TSML_Text_Tools::GETNUM(cell, v, iv, n);
-        if (n != 6) {
+        if (n != 6 && powder) {
             MW::Error_Message_Stop("Bad Cell Parameters!");
             s.Error = 1;
             return false;
         }
-        for (int i = 0; i < 3; ++i) s.Cell_Lengths[i] = v[std::size_t(i)], s.Cell_Angles[i] = v[std::size_t(i + 3)];
+        for (int i = 0; i < 3; ++i) {
+            s.Cell_Lengths[i] = n == 6 ? v[std::size_t(i)] : 0.0f;
+            s.Cell_Angles[i] = n == 6 ? v[std::size_t(i + 3)] : 0.0f;
+        }
         // a blank wavelength is none (single-crystal runs do not use it), not an input error
         if (trim(gk::get_string(1022)).empty()) s.Wavelength = 0.0f;
         else s.Wavelength = float(gk::get_real(1022));

@@ -32,11 +32,6 @@ std::string trim(std::string_view s) {
 
 std::string hyphens(int n) { return std::string(std::size_t(n), '-'); }
 
-void build_group(int entry, TSML_Symmetry::SpaceGroup_Type& g) {
-    const auto& row = TSML_Group_Tables::setting_row(entry);
-    TSML_Symmetry::Set_SpaceGroup(row.hall_symbol.substr(0, 15), g, std::nullopt, std::nullopt, "HAL");
-}
-
 // Both outputs of the report: the Info Window lines (trimmed) and the .spg records.
 struct Report {
     std::ofstream file;
@@ -51,6 +46,12 @@ struct Report {
 };
 
 } // namespace
+
+void Build_Setting_Group(int entry, TSML_Symmetry::SpaceGroup_Type& g) {
+    const auto& row = TSML_Group_Tables::setting_row(entry);
+    // the whole symbol: "P 32 2c (0 0 -1)" and "P 64 2c (0 0 -1)" have 16 characters
+    TSML_Symmetry::Set_SpaceGroup(trim(row.hall_symbol), g, std::nullopt, std::nullopt, "HAL");
+}
 
 std::string Report_Symbol(int entry) {
     std::string hm(TSML_Group_Tables::setting_row(entry).hm_symbol.substr(0, 12));
@@ -110,7 +111,7 @@ std::vector<Candidate_Group> Test_Settings(const Run_Settings& s, const Read_Ref
             continue;
         if (!s.Centred && !row.hm_symbol.empty() && row.hm_symbol[0] != 'P') continue;
         TSML_Symmetry::SpaceGroup_Type g;
-        build_group(e, g);
+        Build_Setting_Group(e, g);
         int absences = 0;
         if (Test_Setting(g, r, s.Powder, t, absences)) out.push_back({e, absences, 0, 0.0f});
     }
@@ -135,7 +136,7 @@ std::vector<int> Rank_Candidates(const Run_Settings& s, std::vector<Candidate_Gr
     int best = 1;
     for (auto& cand : c) {
         TSML_Symmetry::SpaceGroup_Type g;
-        build_group(cand.Entry, g);
+        Build_Setting_Group(cand.Entry, g);
         const int cap = std::max(1, TSML_Hkl_Tools::Refl_Max_Count(smax + 0.1f, cell.Volume, std::nullopt, g.Multiplicity));
         std::vector<TSML_Hkl_Tools::Hkl_Type> list(static_cast<std::size_t>(cap));
         int count = 0;
@@ -267,11 +268,12 @@ Run_End Select_Space_Groups(Run_Settings& s, const Message_Sink& messages) {
     for (int i : order) {
         const auto& c = candidates[std::size_t(i)];
         const auto& row = TSML_Group_Tables::setting_row(c.Entry);
-        std::string hall(row.hall_symbol.substr(0, 15));
-        hall.resize(15, ' ');
+        // the longest Hall symbols have 16 characters; the figure after them keeps its column
+        std::string hall = trim(row.hall_symbol);
+        hall.resize(std::max<std::size_t>(hall.size(), 16), ' ');
         const std::string line = fmt_I(row.number, 10) + std::string(19, ' ') + Report_Symbol(c.Entry) +
                                  std::string(10, ' ') + hall +
-                                 (s.Powder ? fmt_F(c.Merit, 8, 2) : fmt_I(c.Absences, 8));
+                                 (s.Powder ? fmt_F(c.Merit, 7, 2) : fmt_I(c.Absences, 7));
         rep.both(line);
     }
     return Run_End::Done;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,6 +18,7 @@
 #include "peer_skip.hpp"
 #include "run_program.hpp"
 #include "scratch_dir.hpp"
+#include "reflections/hkl_tests.hpp"
 #include "symmetry/construction.hpp"
 #include "symtab/settings_table.hpp"
 
@@ -374,7 +377,7 @@ TEST(Absencer_Peer, CandidatesEqualCctbx) {
         {
             std::ofstream set("settings.txt");
             for (int e = sys->First; e <= sys->Last; ++e)
-                set << e << ' ' << TSML_Group_Tables::setting_row(e).hall_symbol.substr(0, 15) << '\n';
+                set << e << ' ' << TSML_Group_Tables::setting_row(e).hall_symbol << '\n';
         }
         const int rc = Test_Support::Run_Program({"/usr/bin/python3", std::string(ABSENCER_TEST_DATA) + "/../absencer_cctbx_peer.py",
                                                   c.hall, "settings.txt", "."});
@@ -462,7 +465,7 @@ TEST(Absencer_Peer, PowderPositionsEqualCctbx) {
     const auto order = Rank_Candidates(s, cand);
     {
         std::ofstream list("halls.txt");
-        for (const auto& c : cand) list << TSML_Group_Tables::setting_row(c.Entry).hall_symbol.substr(0, 15) << '\n';
+        for (const auto& c : cand) list << TSML_Group_Tables::setting_row(c.Entry).hall_symbol << '\n';
     }
     const float smax = std::sin(30.0 * 3.14159265358979 / 180.0) / 1.5406;
     ASSERT_EQ(Test_Support::Run_Program({"/usr/bin/python3", std::string(ABSENCER_TEST_DATA) + "/../absencer_positions_peer.py",
@@ -524,6 +527,84 @@ TEST(Absencer_Report, GoldenFiles) {
             std::string t = *it;
             t.erase(t.find_last_not_of(' ') + 1);
             EXPECT_NE(std::find(cap.info.begin(), cap.info.end(), t), cap.info.end()) << *it;
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Every row of the settings table, built as a run builds it, declares the absences cctbx finds for its
+// Hall symbol (absencer_hall_absences_peer.py: count and hash of the absent h k l, -6 to 6). The two
+// 16-character symbols, P 32 2c (0 0 -1) and P 64 2c (0 0 -1), lost their absences to a cut symbol.
+TEST(Absencer_Groups, AbsencesOfEverySettingEqualCctbx) {
+    TSML_Group_Tables::Init_Settings_Table();
+    std::ifstream in(std::string(ABSENCER_TEST_DATA) + "/hall_absences.txt");
+    ASSERT_TRUE(in.good());
+    std::string line;
+    std::getline(in, line);
+    int rows = 0;
+    std::set<int> numbers;
+    for (int entry, number, count; in >> entry >> number >> count >> line;) {
+        TSML_Symmetry::SpaceGroup_Type g;
+        Build_Setting_Group(entry, g);
+        ASSERT_EQ(g.Number, number) << entry;
+        std::uint64_t hash = 1469598103934665603ull;
+        int absent = 0, index = 0;
+        for (int h = -6; h <= 6; ++h)
+            for (int k = -6; k <= 6; ++k)
+                for (int l = -6; l <= 6; ++l) {
+                    if (h == 0 && k == 0 && l == 0) continue;
+                    if (TSML_Hkl_Tools::Refl_Is_Absent({h, k, l}, g)) {
+                        ++absent;
+                        for (unsigned b : {unsigned(index) & 0xFFu, unsigned(index) >> 8})
+                            hash = (hash ^ b) * 1099511628211ull;
+                    }
+                    ++index;
+                }
+        char hex[17];
+        std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+        EXPECT_EQ(absent, count) << "row " << entry << " " << TSML_Group_Tables::setting_row(entry).hall_symbol;
+        EXPECT_EQ(std::string(hex), line) << "row " << entry << " " << TSML_Group_Tables::setting_row(entry).hall_symbol;
+        numbers.insert(number);
+        ++rows;
+    }
+    EXPECT_EQ(rows, TSML_Group_Tables::Num_Settings);
+    EXPECT_EQ(numbers.size(), 230u);
+}
+
+// P 64 2 2 data (made with cctbx: absent reflections at zero plus noise) name 181 among the first, with the
+// 8 absences cctbx counts; P 63/m m c data reject it, their 0 0 4 being strong.
+TEST(Absencer_Groups, HexagonalScrewGroupsRankedFromTheirData) {
+    TSML_Group_Tables::Init_Settings_Table();
+    struct Case { const char* file; bool keeps_181; };
+    for (const Case& c : {Case{"p6422.hkl", true}, Case{"p63mmc.hkl", false}}) {
+        In_Folder f(std::string("absencer_hex_") + c.file);
+        fs::copy_file(std::string(ABSENCER_TEST_DATA) + "/" + c.file, c.file);
+        Run_Settings s;
+        s.Reflection_File = c.file;
+        s.Job_Code = "hex";
+        s.System = 'H';
+        s.Threshold = 1.0f;
+        s.Format = 1;
+        Captured cap;
+        ASSERT_EQ(Select_Space_Groups(s, cap.sink()), Run_End::Done) << c.file;
+        int top = -1, a181 = -1;
+        for (const auto& l : lines_of("hex.spg")) {
+            if (l.size() < 70 || l.find_first_not_of(' ') >= 10 || !std::isdigit(static_cast<unsigned char>(l[9]))) continue;
+            const int absences = std::stoi(l.substr(l.size() - 7));
+            if (top < 0) top = absences;
+            if (std::stoi(l.substr(0, 10)) == 181) {
+                a181 = absences;
+                EXPECT_NE(l.find("P 64 2c (0 0 -1)"), std::string::npos) << l;
+            }
+        }
+        if (c.keeps_181) {
+            EXPECT_EQ(a181, 8) << c.file;
+            EXPECT_EQ(a181, top) << c.file;
+        } else {
+            EXPECT_EQ(a181, -1) << c.file;
         }
     }
 }

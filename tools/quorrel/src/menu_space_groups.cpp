@@ -1,6 +1,7 @@
 // The space-groups menu: group information, operator listings, groups and Hall symbols from
 // generators, comparison of two groups, Laue class and point group, operator symbols, and a group
 // in a new basis and origin.
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <iostream>
@@ -296,9 +297,9 @@ void Hall_Symbol_From_Generators() {
     if (Ask_Generated_Group("     Hall Symbol from a set of Generators\n"
                             " ============================================\n",
                             prompts, gens, group)) {
-        std::string hall(16, ' ');
+        std::string hall(20, ' '); // " P 64 2c (0 0 -1)" has 17 characters
         Hall_From_Generators(group, &hall);
-        hall.resize(16, ' ');
+        hall.resize(std::max<std::size_t>(Tessera::len_trim(hall), 16), ' ');
         // A blank symbol: none rebuilds these operators.
         const std::string line = Tessera::len_trim(hall) == 0 ? " => No Hall symbol was found for this set of generators"
                                                               : "  Calculated Hall Symbol : " + hall;

@@ -6,10 +6,14 @@
 #pragma once
 
 #include <array>
+#include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "atoms/atom_records.hpp"
 #include "atoms/geometry_state.hpp"
+#include "atoms/neighbours.hpp"
 #include "cell/crystal_cell.hpp"
 #include "symmetry/spacegroup.hpp"
 
@@ -62,6 +66,36 @@ void Set_Coordination_Atom(Coordination_Type& table, int moved, int capacity, fl
                            const TSML_Symmetry::SpaceGroup_Type& group, const TSML_Atoms::Atom_List_Type& atoms);
 void Set_Coordination_Atom(int moved, int capacity, float dmax, const Cell_Type& cell,
                            const TSML_Symmetry::SpaceGroup_Type& group, const TSML_Atoms::Atom_List_Type& atoms);
+
+// The binned image search of Set_Coordination_All for callers that judge each contact themselves:
+// the images of every atom under the group's operators are binned once, and For_Atom hands the
+// translates near one atom to the judge in the order of the plain scan over source atoms, operators
+// and translations, with the repeat test of the plain scan (a translate within 0.001 of one already
+// accepted for the same source atom, or of the centre itself, is passed over).
+class Image_Search {
+public:
+    // judge(k, j, z, tn): source atom k and operator j (0-based), image position z = R x_k + t + tn.
+    using Judge = std::function<Image_Verdict(int k, int j, const std::array<float, 3>& z,
+                                              const std::array<float, 3>& tn)>;
+    Image_Search(float dmax, const Cell_Type& cell, const TSML_Symmetry::SpaceGroup_Type& group,
+                 const TSML_Atoms::Atom_List_Type& atoms);
+    ~Image_Search();
+    Image_Search(const Image_Search&) = delete;
+    Image_Search& operator=(const Image_Search&) = delete;
+    // The contacts of atom i (0-based) within the box of dmax; false when the judge said Stop.
+    // skip_centre false leaves out only the repeats, so that a translate at the centre reaches the judge.
+    bool For_Atom(int i, const Judge& judge, bool skip_centre = true) const;
+
+private:
+    struct Tables;
+    std::unique_ptr<Tables> t_;
+};
+
+// Pairs of distinct atoms (0-based, first < second) of which one lies on a symmetry image of the other
+// closer than tol (in angstroms): the same atom given twice. Found with the binned search.
+std::vector<std::pair<int, int>> Coinciding_Atoms(float tol, const Cell_Type& cell,
+                                                  const TSML_Symmetry::SpaceGroup_Type& group,
+                                                  const TSML_Atoms::Atom_List_Type& atoms);
 
 namespace Coordination_Detail {
 // Rows for at least n atoms.

@@ -82,6 +82,8 @@ void Read_Keyword_File(const std::string& file_name, Run_Settings& s, const Mess
 
 // ---- selection ----
 
+// The group a row of the settings table is tested as, built from its whole Hall symbol.
+void Build_Setting_Group(int entry, TSML_Symmetry::SpaceGroup_Type& group);
 // Sets the good flags; the count of good reflections.
 int Decide_Good_Reflections(Read_Reflections& r, const Run_Settings& s);
 // False when the group rejects the data; else the absence count.

@@ -53,6 +53,10 @@ void Build_Refined_List(Program_State& st, int n_par);
 // values(e) into the value entry e drives: the model's scale, aberrations and background terms, the
 // engine's working copies of the rest.
 void Apply_Refined_Values(Program_State& st, stacking::Engine_State& engine, const float* values, int n_values);
+// Brings a refined value named as in the refined list into the range the input reader accepts (occupancy
+// and probability 0 to 1, cell lengths, widths and profile widths positive, gamma between 0 and 180
+// degrees, at least one layer); true when it had to.
+bool Keep_In_Reader_Range(const std::string& name, float& value);
 // Shifts of the parameter vector against par_value moved into ref_value, then applied by name.
 void Apply_State_Vector(Program_State& st, stacking::Engine_State& engine, const TSML_Optimization_LSQ::Fit_Parameters_Type& state);
 

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <istream>
 #include <memory>
+#include <set>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@ struct Refinement_State {
     std::vector<float> area;
     bool refine_trans = false, refine_cell = false, refine_alpha = false, refine_num = false, refine_biso = false,
          refine_structure = false;
+    std::set<std::string> at_limit; // refined values held at the edge of the range the reader accepts
 };
 
 struct Run {
@@ -66,6 +68,8 @@ int Run_Lamellor(const std::vector<std::string>& args, std::istream& keyboard, s
                  unsigned long long seed = 0);
 
 // " => Press <Enter> to finish ..." and one line; at once at end of input.
+// The job code of an input file: its name without the last extension and without a final "_new".
+std::string Job_Code_Of(const std::string& input_file);
 void Finish_On_Enter(std::istream& keyboard, std::ostream& screen);
 
 // The model function of the fit (iflag 1 committed, 2 a forward-difference step, 0 a print request).
