@@ -3,12 +3,15 @@
 
     check_refinement.py CRVK FOLDER JOB pbso4
     check_refinement.py CRVK FOLDER JOB truth CASE MAX_CYCLES
+    check_refinement.py CRVK FOLDER JOB widths DATA_FILE
 
 Both forms check the exit status 0, " => END" on the screen, the .out, .sum and .prf files, and that
 the run converged: its last cycle ends without "Conv. not yet reached", so no shift there is above
 Eps = 0.1 sigma. The pbso4 form then compares with the reference refinement below; the truth form
 compares every refined parameter with the truth.txt row of CASE (within 3 sigma), asks for at most
-MAX_CYCLES cycles and a chi-square near 1.
+MAX_CYCLES cycles and a chi-square near 1. The widths form runs a job (with DATA_FILE copied beside it)
+whose Gaussian width turns negative at high angle during the fit: the warning is on the screen and
+U, V, W keep refining with finite, sensible standard uncertainties.
 """
 import pathlib
 import re
@@ -34,9 +37,9 @@ def fail(errors):
     sys.exit(1)
 
 
-def run_job(crvk, folder, job):
+def run_job(crvk, folder, job, extra=()):
     work = pathlib.Path(tempfile.mkdtemp(prefix=f"crvk_{job}_"))
-    for f in pathlib.Path(folder).iterdir():
+    for f in list(pathlib.Path(folder).iterdir()) + [pathlib.Path(e) for e in extra]:
         if f.is_file():
             shutil.copy(f, work / f.name)
     proc = subprocess.run([str(pathlib.Path(crvk).resolve()), job], cwd=work, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
@@ -142,12 +145,30 @@ def check_truth(work, job, case, max_cycles, ncycles, errors):
         errors.append(f"chi2 {r[3]} not near 1")
 
 
+def check_widths(work, job, screen, errors):
+    # A held (negative) width used to pass derivatives divided by 1e-10: U, V, W froze with su near
+    # 1e-9 and the .sum showed 0.00000. Sensible here: 1e-5 to 1e-2 deg^2 (the sound fit of
+    # examples/pbso4 gives 4e-4 to 1e-3).
+    if "negative GAUSSIAN FWHM" not in screen:
+        errors.append("the negative-width warning is not on the screen")
+    p = final_parameters(work, job)
+    for k in (6, 7, 8):
+        if k not in p:
+            errors.append(f"parameter {k} not in the final list")
+            continue
+        name, v, s = p[k]
+        if not (1.0e-5 <= s <= 1.0e-2):
+            errors.append(f"{name} = {v} +/- {s}: su not finite and sensible")
+
+
 def main():
     crvk, folder, job, mode = sys.argv[1:5]
-    work, proc = run_job(crvk, folder, job)
+    work, proc = run_job(crvk, folder, job, sys.argv[5:6] if mode == "widths" else ())
     errors, ncycles = common_checks(work, job, proc)
     if mode == "pbso4":
         check_pbso4(work, job, errors)
+    elif mode == "widths":
+        check_widths(work, job, proc.stdout, errors)
     else:
         check_truth(work, job, sys.argv[5], int(sys.argv[6]), ncycles, errors)
     if errors:

@@ -70,8 +70,10 @@ struct Model {
         const float HG2 = U * t * t + V * t + W + GS / (c0 * c0);
         float H, eta, HG = 0, HL = 0;
         if (tch) {
-            HG = std::sqrt(HG2);
+            // A negative width is held as the reflection steps hold it.
+            HG = HG2 >= 0.0f ? std::sqrt(HG2) : Held_Width;
             HL = X * t + Y / c0;
+            if (HL < 0.0f) HL = Held_Width;
             TCH_Fwhm_Eta(HG, HL, H, eta);
         } else {
             H = std::sqrt(HG2);
@@ -194,6 +196,30 @@ TEST(DerivativeDistribution, TchWithAxialAsymmetry) {
              {"Y", 16, 0.02, 1e-3},
              {"Zero", 0, 0.01, 2e-3}}};
     m.check(2e-2);
+}
+
+// A held width does not follow its parameters: U, V, W (or X, Y) get no derivative through it, the
+// others theirs, where a derivative divided by the held 1e-10 used to swamp the normal matrix.
+TEST(DerivativeDistribution, TchHeldWidthsPassNoDerivative) {
+    Model gauss{true,
+                0.0f,
+                0.0f,
+                {{"U", 3, -0.05, 1e-3},
+                 {"V", 4, -0.01, 1e-3},
+                 {"W", 5, 0.001, 5e-4},
+                 {"X", 15, 0.05, 2e-3},
+                 {"Y", 16, 0.02, 1e-3},
+                 {"Zero", 0, 0.01, 2e-4}}};
+    gauss.check(2e-3);
+    Model lor{true,
+              0.0f,
+              0.0f,
+              {{"U", 3, 0.02, 1e-3},
+               {"W", 5, 0.01, 5e-4},
+               {"X", 15, -0.05, 2e-3},
+               {"Y", 16, 0.01, 1e-3},
+               {"Zero", 0, 0.01, 2e-3}}};
+    lor.check(2e-3);
 }
 
 TEST(DerivativeDistribution, PvWidthsAndShapeAgreeWithDifferences) {

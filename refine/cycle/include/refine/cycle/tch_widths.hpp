@@ -5,6 +5,12 @@
 
 namespace refine {
 
+// The value a width that came out negative (a squared Gaussian width, a Lorentzian width, a TOF
+// variance) is held at, with its warning. The held value does not follow the parameters, so the
+// derivative distributions give it none: a derivative through it would be divided by the tiny width.
+inline constexpr float Held_Width = 1.0E-10f;
+inline bool Width_Held(float w) { return w == Held_Width; }
+
 // H and eta (eta never below 1.0E-6) of the pseudo-Voigt standing for the Voigt of widths HG, HL.
 void TCH_Fwhm_Eta(float HG, float HL, float& H, float& eta);
 
