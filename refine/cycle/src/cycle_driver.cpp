@@ -51,8 +51,12 @@ float global_chi2(Engine_State& st, int cycle, int marker, int npar, bool& warne
         st.Rec.WSS_Total += w;
         int div = st.Pat.Npts_Bragg(p) - npar / npat;
         if (div < 1) {
-            if (!warned)
-                list_line(" => WARNING: fewer points with reflections than refined parameters in pattern " + I(p, 3));
+            if (!warned) {
+                const std::string t =
+                    " => WARNING: fewer points with reflections than refined parameters in pattern " + I(p, 3);
+                list_line(t);
+                screen(st, t);
+            }
             warned = true;
             div = 1;
         }

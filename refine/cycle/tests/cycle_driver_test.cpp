@@ -231,6 +231,7 @@ TEST(RefinementCycles, Chi2DivisorNeverFallsBelowOne) {
     cycle_test::Listing_Capture out("divisor");
     r.go();
     EXPECT_TRUE(out.has(" => WARNING: fewer points with reflections than refined parameters in pattern   1"));
+    EXPECT_TRUE(Has_Line(r.cap.lines, "WARNING: fewer points with reflections than refined parameters in pattern   1"));
     EXPECT_EQ(r.st->Pat.Npts_Bragg(1), 4);
     EXPECT_TRUE(std::isfinite(r.st->Rec.Chi2_Global));
     EXPECT_NEAR(r.st->Rec.Chi2_Global, r.st->Pat.Residual(1), 1e-6f * r.st->Pat.Residual(1));
