@@ -298,6 +298,7 @@ void Distribute_Derivatives_TCH(const Engine_State& st, const Derivative_Roles& 
     Role_Factors f{};
     if (omega * asym.A > 1.0E-6f) {
         float dH_dHG, dH_dHL, deta_dHG, deta_dHL;
+        const float HGd = Gauss_Derivative_Width(r.HG, st.Pat.STEP(n));
         if (r.Slopes) {
             dH_dHG = r.Slopes[0];
             dH_dHL = r.Slopes[1];
@@ -309,11 +310,9 @@ void Distribute_Derivatives_TCH(const Engine_State& st, const Derivative_Roles& 
         // Relative derivatives of Omega A: w already holds A, so Omega alone divides.
         const float aH = dlnA_dH(ps, r.H, asym);
         const float gG = (ps.dOmega_dEta * deta_dHG + ps.dOmega_dH * dH_dHG) / omega + aH * dH_dHG;
-        // A held width does not move with its parameters.
-        const float gL = Width_Held(r.HL) ? 0.0f
-                                          : (ps.dOmega_dEta * deta_dHL + ps.dOmega_dH * dH_dHL) / omega + aH * dH_dHL;
+        const float gL = (ps.dOmega_dEta * deta_dHL + ps.dOmega_dH * dH_dHL) / omega + aH * dH_dHL;
         const float hss = r.Strain_Fwhm, tann = r.Tan_Theta;
-        const float mG = r.HG > 0.0f && !Width_Held(r.HG) ? gG / r.HG : 0.0f;
+        const float mG = HGd > 0.0f ? gG / HGd : 0.0f;
         const float l = hss > 0.0f ? gL / hss : 0.0f;
         const float d = gL;
         const float h = ps.dOmega_dPos / omega + dlnA_dpos(ps, r.H, asym);
