@@ -41,4 +41,11 @@ cd "$bv_work"
 echo "== kovalent rutile_li in $bv_work"
 "$root"/build/release/corvalin/kovalent rutile_li <&- >/dev/null || status=$?
 sed -n '/Computing a first rough estimation/,/Isosurface for VESTA/p' rutile_li.bvs
+# The main job's refined values beside the reference refinement's (examples/pbso4/README.md).
+echo "== crvk pbso4: refined values ($work)"
+if [ -s "$work/pbso4.out" ] && [ -s "$work/pbso4.sum" ]; then
+  /usr/bin/python3 "$root"/examples/pbso4/table.py "$work" || status=$?
+else
+  echo "   none: the run wrote no results"
+fi
 exit "$status"

@@ -3,12 +3,16 @@
 
     check_refinement.py CRVK FOLDER JOB pbso4
     check_refinement.py CRVK FOLDER JOB truth CASE MAX_CYCLES
+    check_refinement.py CRVK FOLDER JOB widths DATA_FILE
 
 Both forms check the exit status 0, " => END" on the screen, the .out, .sum and .prf files, and that
 the run converged: its last cycle ends without "Conv. not yet reached", so no shift there is above
-Eps = 0.1 sigma. The pbso4 form then compares with the reference refinement below; the truth form
+Eps = 0.1 sigma. The pbso4 form then compares with the reference refinement below (Rwp, every
+value within 2 of its su, no width warning, every su finite); the truth form
 compares every refined parameter with the truth.txt row of CASE (within 3 sigma), asks for at most
-MAX_CYCLES cycles and a chi-square near 1.
+MAX_CYCLES cycles and a chi-square near 1. The widths form runs a job (with DATA_FILE copied beside it)
+whose Gaussian width turns negative at high angle during the fit: the warning is on the screen and
+U, V, W keep refining with finite, sensible standard uncertainties.
 """
 import pathlib
 import re
@@ -18,12 +22,24 @@ import sys
 import tempfile
 
 # Reference refinement of this pattern alone, 2theta 16.0-158.4 (GSAS-II, all points, background
-# included): section "A reference refinement of this pattern" of the README.md of the PbSO4 reference
-# data, quoted in examples/pbso4/README.md. Value and standard uncertainty.
-PBSO4_RWP = 9.68
-PBSO4_CELL = {3: ("a", 8.47949), 4: ("b", 5.39801), 5: ("c", 6.95933)}
-PBSO4_ATOMS = {11: ("x Pb", 0.18782, 0.00009), 12: ("z Pb", 0.16745, 0.00013),
-               13: ("x S", 0.0628, 0.0005), 14: ("z S", 0.6839, 0.0007)}
+# included, 32 parameters): section "A reference refinement of this pattern" of the README.md of the
+# PbSO4 reference data, quoted in examples/pbso4/README.md. Value and standard uncertainty by the
+# parameter number of examples/pbso4/pbso4.pcr; B = 8 pi^2 Uiso.
+PBSO4_RWP_MAX = 9.9
+PBSO4_NPAR = 32
+_B = 8.0 * 3.141592653589793 ** 2
+PBSO4_REFERENCE = {
+    2: ("zero", -0.0452, 0.0003),
+    3: ("a", 8.47949, 0.00009), 4: ("b", 5.39801, 0.00006), 5: ("c", 6.95933, 0.00007),
+    11: ("x Pb", 0.18782, 0.00009), 12: ("z Pb", 0.16745, 0.00013),
+    13: ("x S", 0.0628, 0.0005), 14: ("z S", 0.6839, 0.0007),
+    15: ("x O1", -0.0876, 0.0012), 16: ("z O1", 0.5929, 0.0013),
+    17: ("x O2", 0.1845, 0.0013), 18: ("z O2", 0.5393, 0.0017),
+    19: ("x O3", 0.0770, 0.0008), 20: ("y O3", 0.0253, 0.0011), 21: ("z O3", 0.8133, 0.0011),
+    22: ("B Pb", _B * 0.0243, _B * 0.0003), 23: ("B S", _B * 0.0170, _B * 0.0012),
+    24: ("B O1", _B * 0.016, _B * 0.003), 25: ("B O2", _B * 0.024, _B * 0.003),
+    26: ("B O3", _B * 0.016, _B * 0.002),
+}
 
 NUMBER = r"([-+]?(?:\d+\.?\d*|\.\d+)(?:[EeDd][-+]?\d+)?)"
 
@@ -34,9 +50,9 @@ def fail(errors):
     sys.exit(1)
 
 
-def run_job(crvk, folder, job):
+def run_job(crvk, folder, job, extra=()):
     work = pathlib.Path(tempfile.mkdtemp(prefix=f"crvk_{job}_"))
-    for f in pathlib.Path(folder).iterdir():
+    for f in list(pathlib.Path(folder).iterdir()) + [pathlib.Path(e) for e in extra]:
         if f.is_file():
             shutil.copy(f, work / f.name)
     proc = subprocess.run([str(pathlib.Path(crvk).resolve()), job], cwd=work, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
@@ -97,23 +113,26 @@ def all_points_factors(work, job):
     return tuple(float(g) for g in m.groups()) if m else None
 
 
-def check_pbso4(work, job, errors):
+def check_pbso4(work, job, screen, errors):
     r = all_points_factors(work, job)
     if r is None:
         errors.append("no all-points R-factors in the .sum")
-    elif r[1] > 1.10 * PBSO4_RWP:
-        errors.append(f"Rwp {r[1]} above 1.10 x {PBSO4_RWP}")
+    elif r[1] > PBSO4_RWP_MAX:
+        errors.append(f"Rwp {r[1]} above {PBSO4_RWP_MAX}")
+    for warning in ("Negative GAUSSIAN", "negative GAUSSIAN", "negative LORENTZIAN", "WARNING"):
+        if warning in screen:
+            errors.append(f'"{warning}" on the screen')
     p = final_parameters(work, job)
-    for k, (name, ref) in PBSO4_CELL.items():
+    if len(p) != PBSO4_NPAR:
+        errors.append(f"{len(p)} refined parameters, not {PBSO4_NPAR}")
+    for k, (name, v, s) in p.items():
+        if not (s > 0.0 and s < 1.0e30):
+            errors.append(f"parameter {k} ({name}): su {s} not finite and positive")
+    for k, (name, ref, su) in PBSO4_REFERENCE.items():
         if k not in p:
             errors.append(f"parameter {k} ({name}) not in the final list")
-        elif abs(p[k][1] - ref) > 1.0e-4 * ref:
-            errors.append(f"{name} = {p[k][1]}, reference {ref}: more than 0.01 %")
-    for k, (name, ref, su) in PBSO4_ATOMS.items():
-        if k not in p:
-            errors.append(f"parameter {k} ({name}) not in the final list")
-        elif abs(p[k][1] - ref) > 3.0 * su:
-            errors.append(f"{name} = {p[k][1]}, reference {ref}({su}): more than 3 su")
+        elif abs(p[k][1] - ref) > 2.0 * su:
+            errors.append(f"{name} = {p[k][1]}, reference {ref:.5f}({su:.5f}): more than 2 su")
 
 
 def check_truth(work, job, case, max_cycles, ncycles, errors):
@@ -142,12 +161,30 @@ def check_truth(work, job, case, max_cycles, ncycles, errors):
         errors.append(f"chi2 {r[3]} not near 1")
 
 
+def check_widths(work, job, screen, errors):
+    # A held (negative) width used to pass derivatives divided by 1e-10: U, V, W froze with su near
+    # 1e-9 and the .sum showed 0.00000. Sensible here: 1e-5 to 1e-2 deg^2 (the sound fit of
+    # examples/pbso4 gives 4e-4 to 1e-3).
+    if "negative GAUSSIAN FWHM" not in screen:
+        errors.append("the negative-width warning is not on the screen")
+    p = final_parameters(work, job)
+    for k in (6, 7, 8):
+        if k not in p:
+            errors.append(f"parameter {k} not in the final list")
+            continue
+        name, v, s = p[k]
+        if not (1.0e-5 <= s <= 1.0e-2):
+            errors.append(f"{name} = {v} +/- {s}: su not finite and sensible")
+
+
 def main():
     crvk, folder, job, mode = sys.argv[1:5]
-    work, proc = run_job(crvk, folder, job)
+    work, proc = run_job(crvk, folder, job, sys.argv[5:6] if mode == "widths" else ())
     errors, ncycles = common_checks(work, job, proc)
     if mode == "pbso4":
-        check_pbso4(work, job, errors)
+        check_pbso4(work, job, proc.stdout, errors)
+    elif mode == "widths":
+        check_widths(work, job, proc.stdout, errors)
     else:
         check_truth(work, job, sys.argv[5], int(sys.argv[6]), ncycles, errors)
     if errors:

@@ -112,7 +112,7 @@ TEST(Patterns_Form, AddStartsCleanAndStopsAtSeven) {
     Patterns_Form f = Open_Patterns(st);
     // Stale items left behind a lowered count must not reach an added pattern.
     ASSERT_TRUE(refine::Copy_Pattern(st, 1));
-    EXPECT_EQ(st.Pat.Nba(2), 25);
+    EXPECT_EQ(st.Pat.Nba(2), st.Pat.Nba(1));
     for (int n = 2; n <= 7; ++n) EXPECT_EQ(Patterns_Button(f, st, 1138), "");
     EXPECT_EQ(st.Ctl.Num_Patterns, 7);
     EXPECT_EQ(st.Pat.Nba(2), 0);

@@ -16,14 +16,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The main example, or with points = true the former one, whose background is interpolated between
+// 25 points.
 struct Pbso4 {
     fs::path dir;
     Editor_Session s;
-    Pbso4() {
+    explicit Pbso4(bool points = false) {
         std::string t = (fs::temp_directory_path() / "orvex-pages-XXXXXX").string();
         dir = ::mkdtemp(t.data());
         const fs::path ex = fs::path(TESSERA_SOURCE_DIR) / "examples" / "pbso4";
         for (const auto& e : fs::directory_iterator(ex)) fs::copy_file(e.path(), dir / e.path().filename());
+        if (points)
+            fs::copy_file(fs::path(TESSERA_SOURCE_DIR) / "tests/examples/data/pbso4_points/pbso4.pcr", dir / "pbso4.pcr",
+                          fs::copy_options::overwrite_existing);
         s.job = (dir / "pbso4").string();
         EXPECT_TRUE(Load_Control_File(s).ok);
     }
@@ -108,7 +113,7 @@ TEST(Instrument_Page, TimeOfFlightAndEnergy) {
 }
 
 TEST(Background_Points_Page, LinearAndSplines) {
-    Pbso4 j;
+    Pbso4 j(true);
     auto& st = j.st();
     // Heights carry parameter numbers (271, 281, ...): unticking row 3 gives 0, the others keep theirs.
     Background_Points_Form f = Fill_Background_Points(st, 1);
@@ -183,7 +188,7 @@ TEST(Background_File, SkipRulesAndLimits) {
 }
 
 TEST(Background_File, ImportReachesTheModelOnlyOnOk) {
-    Pbso4 j;
+    Pbso4 j(true);
     auto& st = j.st();
     const fs::path bgr = j.dir / "points.bgr";
     {

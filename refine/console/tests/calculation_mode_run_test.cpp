@@ -56,8 +56,8 @@ struct Example_Job {
     std::string listing() const { return File_Text(dir.file("pbso4.out")); }
 };
 
-const std::pair<std::string, std::string> Opt_On = {"!Nph Dum Ias Nre Cry Opt Aut\n   1   0   0   0   0   0   0",
-                                                    "!Nph Dum Ias Nre Cry Opt Aut\n   1   0   0   0   0   1   0"};
+const std::pair<std::string, std::string> Opt_On = {"!Nph Dum Ias Nre Cry Opt Aut\n   1   0   1   0   0   0   0",
+                                                    "!Nph Dum Ias Nre Cry Opt Aut\n   1   0   1   0   0   1   0"};
 
 TEST(CalculationModeRun, PbSO4InItsFastModeGivesTheGeneralAgreement) {
     Example_Job general({});
@@ -73,13 +73,13 @@ TEST(CalculationModeRun, PbSO4InItsFastModeGivesTheGeneralAgreement) {
 }
 
 TEST(CalculationModeRun, FastModeWithPreferredOrientationConverges) {
-    // The exponential model along [001] (Nor 0), G1 started at 0.05 and refined as parameter 52.
+    // The exponential model along [001] (Nor 0), G1 started at 0.05 and refined as parameter 33.
     Example_Job fast({Opt_On,
-                      {"      51    !Number of refined parameters", "      52    !Number of refined parameters"},
-                      {"  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000\n"
+                      {"      32    !Number of refined parameters", "      33    !Number of refined parameters"},
+                      {"  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000  0.00100  0.00100\n"
                        "     0.00     0.00     0.00     0.00     0.00     0.00     0.00     0.00\n",
-                       "  0.05000  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000\n"
-                       "   521.00     0.00     0.00     0.00     0.00     0.00     0.00     0.00\n"}});
+                       "  0.05000  0.00000  0.00000  0.00000  0.00000  0.00000  0.00100  0.00100\n"
+                       "   331.00     0.00     0.00     0.00     0.00     0.00     0.00     0.00\n"}});
     const int rc = fast.run();
     const std::string screen = File_Text(fast.dir.file("screen.txt"));
     ASSERT_EQ(rc, 0) << screen.substr(screen.size() > 2000 ? screen.size() - 2000 : 0);
@@ -96,13 +96,13 @@ namespace {
 // A code numbered above the count of refined parameters (Aut 0) would be written past the derivative
 // vectors and never refined: the run stops with a message in the listing and on the screen.
 TEST(CalculationModeRun, CodeAboveTheParameterCountStopsTheRun) {
-    Example_Job job(std::vector<std::pair<std::string, std::string>>{{"  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000\n"
+    Example_Job job(std::vector<std::pair<std::string, std::string>>{{"  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000  0.00100  0.00100\n"
                       "     0.00     0.00     0.00     0.00     0.00     0.00     0.00     0.00\n",
-                      "  0.05000  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000\n"
-                      "   521.00     0.00     0.00     0.00     0.00     0.00     0.00     0.00\n"}});
+                      "  0.05000  0.00000  0.00000  0.00000  0.00000  0.00000  0.00100  0.00100\n"
+                      "   331.00     0.00     0.00     0.00     0.00     0.00     0.00     0.00\n"}});
     EXPECT_NE(job.run(), 0);
     const std::string text =
-        " => The codes number parameters up to 52, above the number of refined parameters (51): raise that "
+        " => The codes number parameters up to 33, above the number of refined parameters (32): raise that "
         "number or set Aut=1";
     EXPECT_NE(job.listing().find(text + "\n"), std::string::npos);
     EXPECT_NE(File_Text(job.dir.file("screen.txt")).find(text), std::string::npos);

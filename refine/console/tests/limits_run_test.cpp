@@ -31,11 +31,11 @@ TEST(CrvkLimits, BoxedParameterStopsAtItsBoundAndTheWrittenFileRunsAgain) {
     const fs::path example = fs::path(TESSERA_SOURCE_DIR) / "examples" / "pbso4";
     for (const char* f : {"PBSO4.XRA", "INST_XRY.PRM"}) fs::copy_file(example / f, dir.file(f));
     std::string pcr = File_Text((example / "pbso4.pcr").string());
-    const std::string header = "   1   0   0   0   0   0   0\n";
+    const std::string header = "   1   0   1   0   0   0   0\n";
     const std::string plot = "!  2Th1/TOF1";
     ASSERT_NE(pcr.find(header), std::string::npos);
     ASSERT_NE(pcr.find(plot), std::string::npos);
-    pcr.replace(pcr.find(header), header.size(), "   1   0   0   1   0   0   0\n");
+    pcr.replace(pcr.find(header), header.size(), "   1   0   1   1   0   0   0\n");
     // Parameter 11 is x of Pb, which refines to about 0.1878 without the box.
     pcr.insert(pcr.find(plot), "  11  0.1870  0.1875  0.0  0  xPb\n");
     std::ofstream(dir.file("pbso4.pcr"), std::ios::binary) << pcr;

@@ -100,7 +100,7 @@ TEST(RestrainedJob, PbSO4WithSulphateDistances) {
 // A limited cell edge: the cycles hold a inside its limits through the metric form, the set-up lists
 // the converted limits, and the control file gets the limits back in angstrom.
 TEST(RestrainedJob, PbSO4WithALimitedCellEdge) {
-    const Example_Run r({{"!Nph Dum Ias Nre Cry Opt Aut\n   1   0   0   0", "!Nph Dum Ias Nre Cry Opt Aut\n   1   0   0   1"},
+    const Example_Run r({{"!Nph Dum Ias Nre Cry Opt Aut\n   1   0   1   0", "!Nph Dum Ias Nre Cry Opt Aut\n   1   0   1   1"},
                          {Plot_Line, "! Limits for selected parameters :\n   3      8.4700      8.4750      0.0000   0  Cell_a\n" +
                                          Plot_Line}});
     ASSERT_EQ(r.status, 0) << (r.screen.empty() ? "" : r.screen.back());

@@ -10,6 +10,7 @@
 
 #include "math/units.hpp"
 #include "refine/cycle/cw_steps.hpp"
+#include "refine/cycle/tch_widths.hpp"
 #include "refine/intensities/reflection_code.hpp"
 #include "refine/run/run_files.hpp"
 
@@ -142,8 +143,8 @@ Role_Factors generic_factors(const Phase_Items& it, const Peak_Profile_State& ps
         dpos = g * 2.0f * delta / (H * H);
         break;
     }
-    const float gw = (dH + lnA_H) / (2.0f * H);
-    const float rw = gp.HR > 0.0f ? dHR / (2.0f * gp.HR) : 0.0f;
+    const float gw = Width_Held(H) ? 0.0f : (dH + lnA_H) / (2.0f * H);
+    const float rw = gp.HR > 0.0f && !Width_Held(gp.HR) ? dHR / (2.0f * gp.HR) : 0.0f;
     f[size_t(R::Intensity)] = 1.0f;
     f[size_t(R::Gauss_Width)] = gw;
     f[size_t(R::Right_Width)] = rw;

@@ -179,7 +179,7 @@ void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, i
     if (HG2 >= 0.0f) {
         D.HALFG(ir, n) = std::sqrt(HG2);
     } else {
-        D.HALFG(ir, n) = 1.0E-10f;
+        D.HALFG(ir, n) = Held_Width;
         errG = -1;
         width_message(st, texts.gauss, pos, ph, texts.gauss_fix);
     }
@@ -187,7 +187,7 @@ void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, i
     if (tch) {
         float HL = DHLo + D.CCI(ir, n) + Y_eff / c0 + X_eff * t;
         if (HL < 0.0f) {
-            HL = 1.0E-10f;
+            HL = Held_Width;
             errL = -1;
             width_message(st, texts.lor, pos, ph, texts.lor_fix);
         }
@@ -201,7 +201,7 @@ void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, i
     if (npr == 11) {
         float HR2 = GauSiz / cos2 + pp(ph, 48, n) + ((S2 + pp(ph, 46, n)) * t + pp(ph, 47, n)) * t;
         if (tth_side > 90.0f) HR2 += pp(ph, 42, n) / (t * t);
-        D.HALFL(ir, n) = HR2 >= 0.0f ? std::sqrt(HR2) : 1.0E-10f;
+        D.HALFL(ir, n) = HR2 >= 0.0f ? std::sqrt(HR2) : Held_Width;
     }
     D.REFS(ir, 1, n) = Hfw;
 

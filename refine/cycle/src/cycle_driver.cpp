@@ -9,6 +9,7 @@
 #include <exception>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
@@ -53,14 +54,56 @@ float global_chi2(Engine_State& st, int cycle, int marker, int npar, bool& warne
         st.Rec.WSS_Total += w;
         int div = st.Pat.Npts_Bragg(p) - npar / npat;
         if (div < 1) {
-            if (!warned)
-                list_line(" => WARNING: fewer points with reflections than refined parameters in pattern " + I(p, 3));
+            if (!warned) {
+                const std::string t =
+                    " => WARNING: fewer points with reflections than refined parameters in pattern " + I(p, 3);
+                list_line(t);
+                screen(st, t);
+            }
             warned = true;
             div = 1;
         }
         chi2 += w / float(div);
     }
     return chi2;
+}
+
+// Ias 0 orders the peak windows once, with the first cycle's widths: a peak that grows beyond them
+// loses its tails while the fit may still report convergence. The widths at ordering, by pattern,
+// and the largest growth found since.
+struct Window_Watch {
+    std::vector<float> ordered;
+    float growth = 0.0f;
+    bool warned = false;
+};
+
+void record_window_widths(const Engine_State& st, int n, Window_Watch& w) {
+    int N = 0;
+    for (int ph = 1; ph <= st.Ctl.NPHASE; ++ph) N += st.PP.Phase_Nref(ph, n);
+    N = std::clamp(N, 0, st.Dyn.REFS.extent(1));
+    w.ordered.assign(std::size_t(N) + 1, 0.0f);
+    for (int r = 1; r <= N; ++r) w.ordered[std::size_t(r)] = st.Dyn.REFS(r, 1, n);
+    w.growth = 1.0f;
+}
+
+float window_growth(const Engine_State& st, int n, const Window_Watch& w) {
+    float g = 0.0f;
+    for (std::size_t r = 1; r < w.ordered.size(); ++r) {
+        const float h0 = w.ordered[r], h = st.Dyn.REFS(int(r), 1, n);
+        if (h0 > 0.0f && std::isfinite(h0) && std::isfinite(h)) g = std::max(g, h / h0);
+    }
+    return g;
+}
+
+constexpr float Window_Growth_Limit = 1.5f;
+
+void warn_window_growth(const Engine_State& st, int n, float growth, const char* when) {
+    const std::string t = " => WARNING: pattern " + I(n, 3) + " (" + std::string(st.Pat.Dat_File(n).trimmed()) +
+                          ")" + when + ": peaks up to" + Tessera::fmt_F(growth, 6, 2) +
+                          " times as wide as when their windows were ordered (Ias 0 orders them in the first cycle"
+                          " only), so their tails are cut: set Ias 1";
+    list_line(t);
+    screen(st, t);
 }
 
 } // namespace
@@ -212,6 +255,7 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
     float chi2_ref = 1.0e38f, chi2_first = 1.0e38f;
     int marker = 0;
     bool neg_width = false, div_warned = false;
+    std::vector<Window_Watch> windows(std::size_t(std::max(npat, 0)) + 1);
     st.Rec.Chi2_Initial = 0.0f;
     Cycle_Work work;
 
@@ -237,7 +281,10 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
                 if (!powder_pattern(st, p)) continue;
                 // The intensity factors follow the cell that the last cycle refined.
                 Refresh_Intensity_Factors(st, p);
-                if (c == 1 || C.IASG == 1) Order_Reflections(st, p, P.NPTS(p));
+                if (c == 1 || C.IASG == 1) {
+                    Order_Reflections(st, p, P.NPTS(p));
+                    if (C.IASG != 1) record_window_widths(st, p, windows[std::size_t(p)]);
+                }
                 P.Npts_Used(p) = P.Npts_Bragg(p) = 0;
                 if (P.Back_Cycle(p)) Recompute_Cycle_Background(st, p);
             }
@@ -269,6 +316,13 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
                 if (nonpos > 0)
                     list_line(" => WARNING: points with non-positive variance left out of the fit in pattern " + I(p, 3) +
                               ": " + I(nonpos, 8));
+                if (Window_Watch& w = windows[std::size_t(p)]; C.IASG != 1 && !w.ordered.empty()) {
+                    w.growth = window_growth(st, p, w);
+                    if (w.growth > Window_Growth_Limit && !w.warned) {
+                        warn_window_growth(st, p, w.growth, (" at cycle" + I(c, 4)).c_str());
+                        w.warned = true;
+                    }
+                }
                 if (errG != 0) {
                     Write_Message_Ints(st.Msg, " W A R N I N G: negative GAUSSIAN FWHM somewhere in pattern:", std::array{p});
                     screen(st, " The program continue ... but check FWHM parameters next run!");
@@ -412,6 +466,9 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
         for (int i = 1; i <= std::min(P.NPTS(1), D.Y.extent(1)); ++i) D.Y(i, 1) = D.YC(i, 1) + D.BK(i, 1);
         Update_Live_Plot(st.Msg, 1);
     }
+    for (int p = 1; p <= npat; ++p)
+        if (const Window_Watch& w = windows[std::size_t(p)]; w.growth > Window_Growth_Limit)
+            warn_window_growth(st, p, w.growth, " at the end");
     if (neg_width) {
         screen(st, "Negative GAUSSIAN and/or LORENTZIAN FWHM detected ...");
         screen(st, "Check the FWHM in the list of reflections given in the OUT file ...");

@@ -298,6 +298,7 @@ void Distribute_Derivatives_TCH(const Engine_State& st, const Derivative_Roles& 
     Role_Factors f{};
     if (omega * asym.A > 1.0E-6f) {
         float dH_dHG, dH_dHL, deta_dHG, deta_dHL;
+        const float HGd = Gauss_Derivative_Width(r.HG, st.Pat.STEP(n));
         if (r.Slopes) {
             dH_dHG = r.Slopes[0];
             dH_dHL = r.Slopes[1];
@@ -311,7 +312,7 @@ void Distribute_Derivatives_TCH(const Engine_State& st, const Derivative_Roles& 
         const float gG = (ps.dOmega_dEta * deta_dHG + ps.dOmega_dH * dH_dHG) / omega + aH * dH_dHG;
         const float gL = (ps.dOmega_dEta * deta_dHL + ps.dOmega_dH * dH_dHL) / omega + aH * dH_dHL;
         const float hss = r.Strain_Fwhm, tann = r.Tan_Theta;
-        const float mG = r.HG > 0.0f ? gG / r.HG : 0.0f;
+        const float mG = HGd > 0.0f ? gG / HGd : 0.0f;
         const float l = hss > 0.0f ? gL / hss : 0.0f;
         const float d = gL;
         const float h = ps.dOmega_dPos / omega + dlnA_dpos(ps, r.H, asym);
@@ -337,7 +338,9 @@ void Distribute_Derivatives_PV(const Engine_State& st, const Derivative_Roles& r
         // The stored derivatives are those of H^2; eta follows H through LorStr.
         const float xi = st.PP.Prof_Par(ps.Phase_Now, 33, n);
         const float H = ps.Fwhm;
-        const float aH = ((ps.dOmega_dH + ps.dOmega_dEta * xi) / omega + dlnA_dH(ps, H, asym)) / (2.0f * H);
+        const float aH = H > 0.0f && !Width_Held(H)
+                             ? ((ps.dOmega_dH + ps.dOmega_dEta * xi) / omega + dlnA_dH(ps, H, asym)) / (2.0f * H)
+                             : 0.0f;
         const float aE = ps.dOmega_dEta / omega;
         const float aQ = ps.dOmega_dPos / omega + dlnA_dpos(ps, H, asym);
         f[size_t(R::Intensity)] = 1.0f;

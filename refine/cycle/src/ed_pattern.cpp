@@ -142,13 +142,13 @@ void Calc_Reflections_ED(Engine_State& st, Reflection_Work& rw, int ir, int n, i
     if (HG2 >= 0.0f) {
         D.HALFG(ir, n) = std::sqrt(HG2);
     } else {
-        D.HALFG(ir, n) = 1.0E-10f;
+        D.HALFG(ir, n) = Held_Width;
         errG = -1;
     }
     if (tch) {
         float HL = L1 * E0 + D.CCI(ir, n) + L0;
         if (HL < 0.0f) {
-            HL = 1.0E-10f;
+            HL = Held_Width;
             errL = -1;
             Tessera::write_record(Run_Unit::Listing, " => Lorentzian FWHM < 0 at Energy: " +
                                                          Tessera::fmt_F(D.REFS(ir, 2, n), 8, 3) + " for phase no. " +
@@ -249,7 +249,7 @@ void Profile_Normal_Matrix_ED(Engine_State& st, const Reflection_Work& rw, Point
             if (omega > 1.0E-10f) {
                 const float sg = ps.Slope_Term;
                 f[std::size_t(R::Position)] = 2.0f * sg * delta / (H * H);
-                f[std::size_t(R::Gauss_Width)] = (2.0f * sg * q - 1.0f) / (2.0f * H * H);
+                if (!Width_Held(H)) f[std::size_t(R::Gauss_Width)] = (2.0f * sg * q - 1.0f) / (2.0f * H * H);
                 if (npr == 5) f[std::size_t(R::Eta)] = PV_Eta_Derivative(q) / (H * omega);
             }
             Distribute_Role_Factors(st, roles, false, stored, 1, deriv, 0, Vw, f);

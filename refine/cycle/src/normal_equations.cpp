@@ -30,10 +30,18 @@ void list_matrix_rows(const Engine_State& st, int npar) {
     }
 }
 
-void singular_pivot(Engine_State* st) {
+// Column k (from 0) had no pivot left: parameter k + 1 is a combination of those before it (or, for
+// a zero row, has no derivative at all). Both the listing and the screen name it.
+void singular_pivot(Engine_State* st, std::size_t k) {
     if (st) {
+        const int j = int(k) + 1;
+        const std::string name = j <= st->Dyn.NAMPAR.extent(1) ? trimmed_name(*st, j) : std::string();
+        const std::string why = " ==> Singular matrix!!, parameter no.:" + Tessera::fmt_I(j, 4) + " -> " + name +
+                                " is fixed by the parameters before it or has no derivative";
         list_line(" ==> Singular matrix!!, fix some parameters!");
+        list_line(why);
         Write_Message_Line(st->Msg, " Singular matrix!!, fix some parameters!");
+        Write_Message_Line(st->Msg, why);
         Stop_Warning_Message(st->Msg, " Singular Matrix!! ", 1);
     }
     throw Fatal_Stop(" Singular Matrix!! ");
@@ -117,7 +125,7 @@ void Invert_Normal_Matrix(Tessera::MatrixView<float> A, float* b, int n, float& 
         return;
     }
     if (n == 1) {
-        if (!(std::fabs(A(0, 0)) >= 1.0e-40f)) singular_pivot(st);
+        if (!(std::fabs(A(0, 0)) >= 1.0e-40f)) singular_pivot(st, 0);
         A(0, 0) = 1.0f / A(0, 0);
         b[0] = b[0] * A(0, 0);
         cond = 1.0f;
@@ -140,7 +148,7 @@ void Invert_Normal_Matrix(Tessera::MatrixView<float> A, float* b, int n, float& 
             rowsum += std::fabs(v);
         }
         norm = std::max(norm, rowsum);
-        if (!(s > 0.0) || !std::isfinite(s)) singular_pivot(st);
+        if (!(s > 0.0) || !std::isfinite(s)) singular_pivot(st, i);
         scale[i] = s;
         for (std::size_t j = 0; j < N; ++j) row[j] /= s;
         x[i] = double(b[i]) / s;
@@ -168,7 +176,7 @@ void Invert_Normal_Matrix(Tessera::MatrixView<float> A, float* b, int n, float& 
     for (; k + 1 < N; k += 2) {
         const std::size_t p = choose(k, [&](std::size_t q) { return a[q * N + k]; });
         double* P1 = &a[p * N];
-        if (!(std::fabs(P1[k]) >= 1.0e-40)) singular_pivot(st);
+        if (!(std::fabs(P1[k]) >= 1.0e-40)) singular_pivot(st, k);
         const double r = 1.0 / P1[k];
         x[p] *= r;
         for (std::size_t j = 0; j < N; ++j) P1[j] *= r;
@@ -183,7 +191,7 @@ void Invert_Normal_Matrix(Tessera::MatrixView<float> A, float* b, int n, float& 
             update(P2, P1, f2, N);
             P2[k] = -r * f2;
         }
-        if (!(std::fabs(P2[k + 1]) >= 1.0e-40)) singular_pivot(st);
+        if (!(std::fabs(P2[k + 1]) >= 1.0e-40)) singular_pivot(st, k + 1);
         const double r2 = 1.0 / P2[k + 1];
         x[p2] *= r2;
         for (std::size_t j = 0; j < N; ++j) P2[j] *= r2;
@@ -214,7 +222,7 @@ void Invert_Normal_Matrix(Tessera::MatrixView<float> A, float* b, int n, float& 
     for (; k < N; ++k) {
         const std::size_t p = choose(k, [&](std::size_t q) { return a[q * N + k]; });
         double* prow = &a[p * N];
-        if (!(std::fabs(prow[k]) >= 1.0e-40)) singular_pivot(st);
+        if (!(std::fabs(prow[k]) >= 1.0e-40)) singular_pivot(st, k);
         const double r = 1.0 / prow[k];
         x[p] *= r;
         for (std::size_t j = 0; j < N; ++j) prow[j] *= r;

@@ -8,6 +8,7 @@
 
 #include "reflections/tof_shapes.hpp"
 #include "refine/cycle/pattern_steps.hpp"
+#include "refine/cycle/tch_widths.hpp"
 #include "refine/intensities/reflection_code.hpp"
 
 namespace refine {
@@ -124,8 +125,12 @@ void Profile_Normal_Matrix_TOF(Engine_State& st, const Reflection_Work& rw, Poin
         if (pk.omega > 1.0E-10f) {
             const float dH_dHG = lor ? rw.Width_Slopes(1, k) : 1.0f, dH_dG = lor ? rw.Width_Slopes(2, k) : 0.0f;
             const float deta_dH = lor ? rw.Width_Slopes(3, k) : 0.0f, deta_dG = lor ? rw.Width_Slopes(4, k) : 0.0f;
-            const float sigma = std::sqrt(var);
-            const float gfac = Half_Fwhm_Of_Sigma / sigma * dH_dHG * (pk.dH + pk.deta * deta_dH) / pk.omega;
+            // A held variance passes the derivative at a Gaussian FWHM of one step (tch_widths.hpp); a
+            // zero one, whose slope is infinite, none.
+            const float sigma = Width_Held(var) ? 0.5f * Gauss_Derivative_Width(var, P.STEP(n)) / Half_Fwhm_Of_Sigma
+                                                : std::sqrt(var);
+            const float gfac =
+                sigma > 0.0f ? Half_Fwhm_Of_Sigma / sigma * dH_dHG * (pk.dH + pk.deta * deta_dH) / pk.omega : 0.0f;
             const float ffac = (pk.deta * deta_dG + pk.dH * dH_dG) / pk.omega;
             const float hss = rw.Strain_Fwhm(k);
             float mS = 0, mX = 0;

@@ -297,7 +297,7 @@ void Calc_Reflections_TOF(Engine_State& st, Reflection_Work& rw, int ir, int n, 
     if (var >= 0.0f) {
         D.HALFG(ir, n) = var;
     } else {
-        D.HALFG(ir, n) = 1.0E-10f;
+        D.HALFG(ir, n) = Held_Width;
         errG = -1;
         width_message(" => Square of Gaussian-FWHM <0 :", var, ph, T, " Fixing to HG=1.0e-10");
     }
@@ -305,7 +305,7 @@ void Calc_Reflections_TOF(Engine_State& st, Reflection_Work& rw, int ir, int n, 
     if (gam >= 0.0f) {
         D.HALFL(ir, n) = gam;
     } else {
-        D.HALFL(ir, n) = 1.0E-10f;
+        D.HALFL(ir, n) = Held_Width;
         errL = -1;
         width_message(" => Lorentzian-FWHM <0 :", gam, ph, T, " Fixing to HL=1.0e-10");
     }

@@ -249,9 +249,42 @@ TEST(RefinementCycles, Chi2DivisorNeverFallsBelowOne) {
     cycle_test::Listing_Capture out("divisor");
     r.go();
     EXPECT_TRUE(out.has(" => WARNING: fewer points with reflections than refined parameters in pattern   1"));
+    EXPECT_TRUE(Has_Line(r.cap.lines, "WARNING: fewer points with reflections than refined parameters in pattern   1"));
     EXPECT_EQ(r.st->Pat.Npts_Bragg(1), 4);
     EXPECT_TRUE(std::isfinite(r.st->Rec.Chi2_Global));
     EXPECT_NEAR(r.st->Rec.Chi2_Global, r.st->Pat.Residual(1), 1e-6f * r.st->Pat.Residual(1));
+}
+
+} // namespace
+
+namespace {
+
+// Peaks twice as wide from the second cycle on: with Ias 0 their windows, ordered in the first cycle,
+// cut their tails, which the run says on the screen and in the listing, at the cycle and at the end;
+// with Ias 1 the windows follow.
+TEST(RefinementCycles, WindowsOutgrownUnderIas0AreReported) {
+    for (const int ias : {0, 1}) {
+        SCOPED_TRACE("Ias " + std::to_string(ias));
+        Job_Run r;
+        r.st->Ctl.IASG = ias;
+        r.st->Ctl.NCY = 3;
+        r.st->Pat.Dat_File(1) = "grow.dat";
+        auto reflection = r.opt.steps.reflection;
+        r.opt.steps.reflection = [reflection](Engine_State& st, Reflection_Work& rw, int ir, int n, int& eg, int& el) {
+            reflection(st, rw, ir, n, eg, el);
+            if (st.Ctl.Cycle_Now >= 2) st.Dyn.REFS(ir, 1, n) *= 2.0f;
+        };
+        cycle_test::Listing_Capture out("ias" + std::to_string(ias));
+        r.go();
+        EXPECT_EQ(r.status, 0);
+        const std::string text = ": peaks up to  2.00 times as wide as when their windows were ordered (Ias 0 orders"
+                                 " them in the first cycle only), so their tails are cut: set Ias 1";
+        for (const char* when : {"at cycle   2", "at the end"}) {
+            const std::string line = "WARNING: pattern   1 (grow.dat) " + std::string(when) + text;
+            EXPECT_EQ(out.has(line), ias == 0) << when;
+            EXPECT_EQ(Has_Line(r.cap.lines, line), ias == 0) << when;
+        }
+    }
 }
 
 } // namespace

@@ -70,8 +70,10 @@ struct Model {
         const float HG2 = U * t * t + V * t + W + GS / (c0 * c0);
         float H, eta, HG = 0, HL = 0;
         if (tch) {
-            HG = std::sqrt(HG2);
+            // A negative width is held as the reflection steps hold it.
+            HG = HG2 >= 0.0f ? std::sqrt(HG2) : Held_Width;
             HL = X * t + Y / c0;
+            if (HL < 0.0f) HL = Held_Width;
             TCH_Fwhm_Eta(HG, HL, H, eta);
         } else {
             H = std::sqrt(HG2);
@@ -194,6 +196,75 @@ TEST(DerivativeDistribution, TchWithAxialAsymmetry) {
              {"Y", 16, 0.02, 1e-3},
              {"Zero", 0, 0.01, 2e-3}}};
     m.check(2e-2);
+}
+
+// The derivatives the distribution gives a model at parameters p, with the pattern's step.
+std::vector<float> distributed(const Model& m, const std::vector<double>& p, float step, float* HG = nullptr,
+                               float* HL = nullptr) {
+    auto st = small_state(int(m.items.size()));
+    st->Pat.STEP(1) = step;
+    Peak_Profile_State ps;
+    float Fa, Fb, A;
+    const double O = m.value(p, st.get(), &ps, &Fa, &Fb, &A);
+    if (HG) *HG = st->Dyn.HALFG(Refl, 1);
+    if (HL) *HL = st->Dyn.HALFL(Refl, 1);
+    for (int j = 1; j <= st->Ctl.MAXS; ++j) st->Dyn.DERIV(j) = 0.0f;
+    Distribute_Derivatives_TCH(*st, ps, 1, Refl, Slot, 0, float(O), float(O / A), Fa, Fb, A, 0);
+    std::vector<float> d;
+    for (int j = 1; j <= st->Ctl.MAXS; ++j) d.push_back(st->Dyn.DERIV(j));
+    return d;
+}
+
+// A held Gaussian width (its square negative) passes finite derivatives to U, V, W, of the sign of
+// those of a peak whose Gaussian width is one step of the scan and no larger, where the held 1e-10
+// made them some 1e9 times too large; without a constant step, none. A held Lorentzian width passes
+// the finite derivatives at zero width, those of a width just above zero.
+TEST(DerivativeDistribution, HeldWidthsPassFiniteDerivatives) {
+    const float t = std::tan(0.5f * Tth * 0.017453292f), c0 = std::cos(0.5f * Tth * 0.017453292f);
+    const Model m{true,
+                  0.0f,
+                  0.0f,
+                  {{"U", 3, 0, 0}, {"V", 4, 0, 0}, {"W", 5, 0, 0}, {"X", 15, 0, 0}, {"Y", 16, 0, 0}}};
+    const std::vector<double> p = {-0.05, -0.01, 0.001, 0.05, 0.02};
+    for (const float step : {0.0f, 0.02f}) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        float HG = 0.0f;
+        const std::vector<float> d = distributed(m, p, step, &HG);
+        ASSERT_EQ(HG, Held_Width);
+        // The same peak with W raised so that its Gaussian width is one step.
+        std::vector<double> q = p;
+        q[2] += double(step) * step - (p[0] * t * t + p[1] * t + p[2]);
+        const double slope[3] = {double(t) * t, t, 1.0};
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(m.items[size_t(i)].name);
+            ASSERT_TRUE(std::isfinite(d[size_t(i)]));
+            if (step == 0.0f) {
+                EXPECT_EQ(d[size_t(i)], 0.0f);
+                continue;
+            }
+            std::vector<double> a = q, b = q;
+            const double h = 1e-3 * step * step / slope[i];
+            a[size_t(i)] += h;
+            b[size_t(i)] -= h;
+            const double fd = (m.value(a, nullptr, nullptr, nullptr, nullptr, nullptr) -
+                               m.value(b, nullptr, nullptr, nullptr, nullptr, nullptr)) /
+                              (2 * h);
+            EXPECT_GT(d[size_t(i)] / fd, 0.0) << d[size_t(i)] << " against " << fd;
+            EXPECT_LE(d[size_t(i)] / fd, 1.2) << d[size_t(i)] << " against " << fd;
+        }
+    }
+    // HL = X tan(theta) + Y / cos(theta) below zero, and 1e-5 above it.
+    const std::vector<double> below = {0.02, -0.01, 0.01, -0.0549, 0.01};
+    std::vector<double> above = below;
+    above[3] = (1e-5 - below[4] / c0) / t;
+    float HL = 0.0f;
+    const std::vector<float> held = distributed(m, below, 0.02f, nullptr, &HL), near = distributed(m, above, 0.02f);
+    ASSERT_EQ(HL, Held_Width);
+    for (int i = 3; i < 5; ++i) {
+        SCOPED_TRACE(m.items[size_t(i)].name);
+        ASSERT_TRUE(std::isfinite(held[size_t(i)]));
+        EXPECT_NEAR(held[size_t(i)], near[size_t(i)], 0.05 * std::fabs(near[size_t(i)]));
+    }
 }
 
 TEST(DerivativeDistribution, PvWidthsAndShapeAgreeWithDifferences) {

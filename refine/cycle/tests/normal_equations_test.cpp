@@ -81,6 +81,11 @@ TEST(InvertNormalMatrix, SingularPivotStopsWithItsTexts) {
     EXPECT_THROW(Solve_Normal_Equations(*st, 3), Fatal_Stop);
     EXPECT_TRUE(out.has(" ==> Singular matrix!!, fix some parameters!"));
     EXPECT_TRUE(cycle_test::Has_Line(cap.lines, "Singular matrix!!, fix some parameters!"));
+    // The parameter that lost its pivot is named on the screen as in the listing.
+    const std::string why =
+        " ==> Singular matrix!!, parameter no.:   2 -> P2 is fixed by the parameters before it or has no derivative";
+    EXPECT_TRUE(out.has(why));
+    EXPECT_TRUE(cycle_test::Has_Line(cap.lines, why));
     float a[4] = {1, 1, 1, 1}, b[2] = {1, 1}, cond = 0;
     EXPECT_THROW(Invert_Normal_Matrix(Tessera::col_major(a, 2, 2, 2), b, 2, cond), Fatal_Stop);
 }

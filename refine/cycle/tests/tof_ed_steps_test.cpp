@@ -204,3 +204,57 @@ TEST(TofSteps, UnknownProfileStops) {
 }
 
 } // namespace
+
+namespace {
+
+// A held (negative) TOF variance passes its parameters finite derivatives, no larger than those of
+// peaks whose Gaussian FWHM is one step, where the held 1e-10 (sigma 1e-5) made them some 1e3 to 1e4 times
+// too large; without a constant step, none.
+TEST(TofSteps, HeldVarianceGivesFiniteDerivatives) {
+    Kind_Job j(1, 9);
+    cycle_test::Listing_Capture out("tof_held");
+    auto& s = *j.st;
+    auto& pp = s.PP.Prof_Par;
+    j.all_reach = true;
+    s.Pat.Wdt(1) = 1.0e4f;
+    s.Ctl.MAXS = 1;
+    s.PP.Prof_Code(1, 5, 1) = 1; // Sig-0
+    pp(1, 3, 1) = pp(1, 4, 1) = 0.0f;
+    const float step = s.Pat.STEP(1);
+    ASSERT_GT(step, 0.0f);
+    std::vector<int> points;
+    for (int i = 1; i <= j.npts(); i += 7) points.push_back(i);
+    auto derivatives = [&]() {
+        j.reflections_kind();
+        j.pw.reset(s.Ctl.MAXS);
+        std::vector<double> d;
+        for (int i : points) {
+            j.point_kind(i);
+            d.push_back(j.pw.DERIV[1]);
+        }
+        return d;
+    };
+    auto largest = [](const std::vector<double>& v) {
+        double m = 0;
+        for (double x : v) m = std::max(m, std::fabs(x));
+        return m;
+    };
+    // Peaks of Gaussian FWHM one step: the derivatives by differences.
+    const float sig0 = (step / 2.35482f) * (step / 2.35482f), h = 0.01f * sig0;
+    pp(1, 5, 1) = sig0 + h;
+    const auto up = j.pattern_kind(points);
+    pp(1, 5, 1) = sig0 - h;
+    const auto down = j.pattern_kind(points);
+    std::vector<double> fd;
+    for (std::size_t i = 0; i < points.size(); ++i) fd.push_back((up[i] - down[i]) / (2.0 * h));
+    pp(1, 5, 1) = -1.0e6f;
+    const auto held = derivatives();
+    ASSERT_EQ(s.Dyn.HALFG(1, 1), 1.0E-10f);
+    for (double v : held) ASSERT_TRUE(std::isfinite(v));
+    EXPECT_GT(largest(held), 0.0);
+    EXPECT_LE(largest(held), 1.2 * largest(fd)) << largest(held) << " against " << largest(fd);
+    s.Pat.STEP(1) = 0.0f;
+    EXPECT_EQ(largest(derivatives()), 0.0);
+}
+
+} // namespace

@@ -68,7 +68,7 @@ TEST(Pbso4Edits, PhaseCopyAndDeleteAndPatternCopyKeepTheResults) {
     Folder f;
     const std::vector<float> one = refine_job("pbso4");
     ASSERT_EQ(one.size(), 1u);
-    EXPECT_NEAR(one[0], 9.75f, 0.01f);
+    EXPECT_NEAR(one[0], 9.70f, 0.01f);
 
     auto a = read_job("pbso4");
     auto b = read_job("pbso4");
@@ -90,7 +90,7 @@ TEST(Pbso4Edits, PhaseCopyAndDeleteAndPatternCopyKeepTheResults) {
     const std::vector<float> two = refine_job("twice");
     ASSERT_EQ(two.size(), 2u);
     ASSERT_EQ(again.size(), 1u);
-    EXPECT_LT(again[0], one[0]);
+    EXPECT_NEAR(again[0], one[0], 0.01f); // the refined file starts at the converged fit
     EXPECT_NEAR(two[0], again[0], 0.02f);
     EXPECT_NEAR(two[1], again[0], 0.02f);
 }

@@ -5,6 +5,21 @@
 
 namespace refine {
 
+// The value a width that came out negative (a squared Gaussian width, a Lorentzian width, a TOF
+// variance) is held at, with its warning.
+inline constexpr float Held_Width = 1.0E-10f;
+inline bool Width_Held(float w) { return w == Held_Width; }
+
+// The Gaussian width that divides the derivatives of the squared width. Through a held width they
+// would be divided by 1e-10: they swamped the normal matrix and froze U, V, W with meaningless su.
+// A held width divides them by the narrowest width the scan resolves, one step (0 when the pattern
+// has no constant step: no derivative), with the shape's slopes at the held width: finite, pointing
+// back to positive squares, and no larger than a peak of one step's Gaussian width would have.
+// The Lorentzian width enters linearly: its held value passes the finite derivative at zero width.
+inline float Gauss_Derivative_Width(float HG, float step) {
+    return Width_Held(HG) ? (step > 0.0f ? step : 0.0f) : HG;
+}
+
 // H and eta (eta never below 1.0E-6) of the pseudo-Voigt standing for the Voigt of widths HG, HL.
 void TCH_Fwhm_Eta(float HG, float HL, float& H, float& eta);
 
