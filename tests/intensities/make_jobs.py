@@ -227,7 +227,10 @@ def tof_job(code, title, p, bank, uni):
     dtt1 = dtt1 if uni == 1 else 12.398419 / (2 * s)
     pos = (lambda d: dtt1 * d) if uni == 1 else (lambda d: dtt1 / d)
     d_min, d_max = (lo / dtt1, hi / dtt1) if uni == 1 else (dtt1 / hi, dtt1 / lo)
-    d_min, d_max = 0.95 * d_min, 1.05 * d_max
+    # Time of flight: a peak below TOF-min reaches into the pattern by its slow decay, and the engine
+    # lists the reflections down to 0.05 A below the d of TOF-min (here 0.429 A): the reference goes
+    # 0.06 A below it.
+    d_min, d_max = (d_min - 0.06 if uni == 1 else 0.95 * d_min), 1.05 * d_max
     rows = []
     for r in p.reflections("neutron", d_min, d_max):
         factor = 0.5 * 2 * s * r["d"] ** 4 if uni == 1 else r["d"] ** 2
@@ -490,7 +493,8 @@ def main():
     # Time of flight at two bank angles; energy dispersion.
     for bank in (145.0, 90.0):
         code = "tof_%d" % bank
-        jobs.append((code, tof_job(code, "NaCl, neutron time of flight, bank %.0f deg" % bank, nacl(10.0), bank, 1)))
+        # A scale that lists the weakest reflections' Icalc with four or more digits.
+        jobs.append((code, tof_job(code, "NaCl, neutron time of flight, bank %.0f deg" % bank, nacl(1000.0), bank, 1)))
     jobs.append(("energy_dispersive", tof_job("energy_dispersive", "NaCl, energy dispersion, 2theta 10 deg", nacl(10.0), 10.0, 2)))
     jobs.append(("magnetic_centred", magnetic_job("magnetic_centred")))
     jobs.append(("joint_centred", joint_job("joint_centred")))
