@@ -7,6 +7,7 @@
 #include "math/fixed_text.hpp"
 #include "refine/data/data_file.hpp"
 #include "refine/data/facility.hpp"
+#include "refine/data/format_support.hpp"
 #include "refine/data/gsas.hpp"
 #include "refine/data/isis.hpp"
 #include "refine/data/panalytical.hpp"
@@ -128,6 +129,7 @@ void Pattern_Data_Tail(Engine_State& st, int k) {
     // Every format leaves at least two points within the column; the reduction may leave fewer.
     if (p.NPTS(k) < 2) Data_File_Error(st, "Fewer than two points read");
     Check_Point_Count(st, p.NPTS(k));
+    Check_Pattern_Points(st, k); // what the readers of many values a line leave to the end
     const int n = p.Ste(k);
     if (n >= 2) {
         p.NPTS(k) /= n;
