@@ -470,11 +470,23 @@ std::vector<std::string_view> text_lines(std::string_view text) {
 
 bool comment_line(std::string_view l) { return !l.empty() && l.front() == '!'; }
 
-// The writer's lines that carry values: known by their start, whatever the values.
+// The writer's lines that carry values: known by their start, whatever the values; any other line by
+// its text without trailing blanks.
 std::string_view writer_key(std::string_view l) {
     for (std::string_view start : {std::string_view("! Current global Chi2"), std::string_view("! Files => DAT-file:")})
         if (l.substr(0, start.size()) == start) return start;
+    while (!l.empty() && (l.back() == ' ' || l.back() == '\t')) l.remove_suffix(1);
     return l;
+}
+
+// Headings the writer puts in a title block in one of its forms: an old file of the other form has
+// them too, and they are not the user's.
+bool writer_heading(std::string_view key) {
+    for (std::string_view h : {std::string_view("!Job Npr Nph Nba Nex Nsc Nor Dum Iwg Ilo Ias Res Ste Nre Cry Uni Cor Opt Aut"),
+                               std::string_view("!Job Npr Nba Nex Nsc Nor Iwg Ilo Res Ste Uni Cor Anm Int"),
+                               std::string_view("!Nph Dum Ias Nre Cry Opt Aut")})
+        if (key == h) return true;
+    return false;
 }
 
 } // namespace
@@ -489,7 +501,8 @@ std::string Keep_Title_Comments(std::string_view old_text, std::string_view new_
     for (std::size_t i = 1; i < new_end; ++i) writer.push_back(writer_key(new_lines[i]));
     auto written = [&](std::string_view l) {
         const std::string_view k = writer_key(l);
-        return k != l || std::find(writer.begin(), writer.end(), k) != writer.end();
+        return k == "! Current global Chi2" || k == "! Files => DAT-file:" || writer_heading(k) ||
+               std::find(writer.begin(), writer.end(), k) != writer.end();
     };
     // The user's lines, each after the writer's line it followed in the old file (none: after the title).
     std::vector<std::pair<std::string_view, std::string_view>> kept; // (anchor key, line)

@@ -457,6 +457,10 @@ TEST(TitleComments, UserLinesKeptInPlaceWriterLinesNotDoubled) {
     }
     // The writer's block without comment lines: the user's lines go after the title.
     EXPECT_EQ(Keep_Title_Comments("T\n! mine\n 1\n", "New\n 2\n"), "New\n! mine\n 2\n");
+    // A single-form file written in the multi-pattern form: its old heading is the writer's, not kept.
+    EXPECT_EQ(Keep_Title_Comments("T\n! mine\n!Job Npr Nph Nba Nex Nsc Nor Dum Iwg Ilo Ias Res Ste Nre Cry Uni Cor Opt Aut  \n 0\n",
+                                  "T\n! Current global Chi2 (Bragg contrib.) =      2.000\nNPATT 1\n"),
+              "T\n! mine\n! Current global Chi2 (Bragg contrib.) =      2.000\nNPATT 1\n");
 }
 
 TEST_F(ControlFile, RewriteKeepsTheUsersTitleComments) {
