@@ -174,8 +174,10 @@ int read_record(int unit, std::string& record) {
 int write_record(int unit, std::string_view record) {
     const Unit_Stream e = find(unit);
     if (!e.stream || !e.writable) return 1;
+    // A buffer flush that failed inside the write leaves the stream's error flag even when the call
+    // itself reports the record taken.
     if ((!record.empty() && std::fwrite(record.data(), 1, record.size(), e.stream) != record.size()) ||
-        std::fputc('\n', e.stream) == EOF) {
+        std::fputc('\n', e.stream) == EOF || std::ferror(e.stream)) {
         if (!preconnected(unit)) mark_failed(unit);
         return 1;
     }
