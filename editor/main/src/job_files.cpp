@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -218,11 +219,23 @@ File_Result Write_Sequence_Text(Editor_Session& s, std::string& text) {
     return {};
 }
 
-File_Result Save_Control_File(Editor_Session& s) {
+namespace {
+
+// The write sequence's text into the job's file, with the user's title comments of the file it was
+// read from (source; none for a new job) kept as the engine keeps them.
+File_Result save_from(Editor_Session& s, const std::string& source) {
     if (s.job.empty()) return {false, "The job has no name"};
     std::string text;
     if (File_Result r = Write_Sequence_Text(s, text); !r.ok) return r;
-    if (File_Result r = Write_Text_File(s.control_file(), text); !r.ok) return r;
+    std::string written = text;
+    std::error_code ec;
+    if (!source.empty() && fs::is_regular_file(source, ec)) {
+        if (std::ifstream in(source, std::ios::binary); in) {
+            const std::string old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (!in.bad()) written = refine::Keep_Title_Comments(old, text);
+        }
+    }
+    if (File_Result r = Write_Text_File(s.control_file(), written); !r.ok) return r;
     s.File_Saved = true;
     s.New_File_Flag = false;
     s.File_Snapshot = Take_Stamp(s.control_file());
@@ -230,12 +243,19 @@ File_Result Save_Control_File(Editor_Session& s) {
     return {};
 }
 
+} // namespace
+
+File_Result Save_Control_File(Editor_Session& s) {
+    return save_from(s, s.New_File_Flag || s.job.empty() ? std::string() : s.control_file());
+}
+
 File_Result Save_Control_File_As(Editor_Session& s, const std::string& path) {
     if (path.empty()) return {}; // cancelled: nothing is written
     const std::string old_job = s.job;
+    const std::string source = s.New_File_Flag || old_job.empty() ? std::string() : s.control_file();
     s.job = Cut_Extension(path);
     refine::Job_Code(s.st->Pat) = Name_Of(s.job);
-    File_Result r = Save_Control_File(s);
+    File_Result r = save_from(s, source);
     if (!r.ok) {
         s.job = old_job;
         refine::Job_Code(s.st->Pat) = Name_Of(old_job);

@@ -241,6 +241,29 @@ TEST(Job_Files, FailedSaveLeavesTheJobAsItWas) {
     EXPECT_EQ(s.job, Cut_Extension(pcr.string()));
 }
 
+// Save keeps the user's comment lines of the title block (the example's nine lines of provenance) by the
+// engine's rule, and Save As carries them to the new file.
+TEST(Job_Files, SaveKeepsTheUsersTitleComments) {
+    Temp_Folder t;
+    const fs::path pcr = stage(fs::path(TESSERA_SOURCE_DIR) / "examples" / "pbso4" / "pbso4.pcr", t);
+    const std::string original = slurp(pcr);
+    Editor_Session s;
+    s.job = Cut_Extension(pcr.string());
+    ASSERT_TRUE(Load_Control_File(s).ok);
+    std::string text;
+    ASSERT_TRUE(Write_Sequence_Text(s, text).ok);
+    ASSERT_TRUE(Save_Control_File(s).ok);
+    const std::string saved = slurp(pcr);
+    EXPECT_EQ(saved, refine::Keep_Title_Comments(original, text));
+    const auto head = [](const std::string& x) { return x.substr(0, x.find("\nNPATT")); };
+    EXPECT_EQ(head(saved), head(original)); // title and the nine lines, in place
+    EXPECT_FALSE(Model_Changed(s));
+    ASSERT_TRUE(Save_Control_File(s).ok);
+    EXPECT_EQ(slurp(pcr), saved); // nothing doubled
+    ASSERT_TRUE(Save_Control_File_As(s, (t.path / "copy").string()).ok);
+    EXPECT_EQ(slurp(t.path / "copy.pcr"), saved);
+}
+
 TEST(Job_Files, SaveAsNamesAndCancel) {
     Loaded l("spline_background.pcr");
     auto& s = l.s;

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace Tessera {
 
@@ -24,6 +25,8 @@ struct Unit_Entry {
     std::FILE* stream = nullptr;
     bool readable = false;
     bool writable = false;
+    std::string path;
+    bool failed = false; // a write or a flush of the file failed: its content is cut short
 };
 
 bool preconnected(int unit) {
@@ -44,6 +47,25 @@ std::map<int, Unit_Entry>& registry() {
 std::mutex& registry_lock() {
     static std::mutex lock;
     return lock;
+}
+
+// Files whose write, flush or close failed, in the order of their first failure (under the lock).
+std::vector<std::string>& failed_files() {
+    static std::vector<std::string> names;
+    return names;
+}
+
+// The first failure of a file is recorded in order (under the lock).
+void note_failure(Unit_Entry& e) {
+    if (e.failed) return;
+    e.failed = true;
+    failed_files().push_back(e.path);
+}
+
+void mark_failed(int unit) {
+    std::lock_guard lock(registry_lock());
+    auto& r = registry();
+    if (auto it = r.find(unit); it != r.end()) note_failure(it->second);
 }
 
 // What a read or write needs of an entry, copied under the lock.
@@ -79,6 +101,7 @@ int open_unit(int unit, std::string_view path, Unit_Action action) {
     e.stream = f;
     e.readable = action == Unit_Action::Read;
     e.writable = action != Unit_Action::Read;
+    e.path = std::string(path);
     r[unit] = std::move(e);
     return 0;
 }
@@ -88,16 +111,31 @@ int close_unit(int unit) {
         flush_unit(unit);
         return 0;
     }
-    std::unique_ptr<std::FILE, File_Closer> closing;
+    std::FILE* closing = nullptr;
+    bool failed = false, was_failed = false;
+    bool writable = false;
+    std::string path;
     {
         std::lock_guard lock(registry_lock());
         auto& r = registry();
         if (auto it = r.find(unit); it != r.end()) {
-            closing = std::move(it->second.owned);
+            closing = it->second.owned.release();
+            failed = was_failed = it->second.failed;
+            writable = it->second.writable;
+            path = std::move(it->second.path);
             r.erase(it);
         }
     }
-    return 0;
+    if (!closing) return 0;
+    // The buffered tail reaches the file only here: a full disk shows in the flush or the close.
+    if (writable && (std::fflush(closing) != 0 || std::ferror(closing))) failed = true;
+    if (std::fclose(closing) != 0 && writable) failed = true;
+    if (!failed) return 0;
+    if (!was_failed) {
+        std::lock_guard lock(registry_lock());
+        failed_files().push_back(std::move(path));
+    }
+    return 1;
 }
 
 bool unit_connected(int unit) {
@@ -136,19 +174,37 @@ int read_record(int unit, std::string& record) {
 int write_record(int unit, std::string_view record) {
     const Unit_Stream e = find(unit);
     if (!e.stream || !e.writable) return 1;
-    if (!record.empty() && std::fwrite(record.data(), 1, record.size(), e.stream) != record.size()) return 1;
-    if (std::fputc('\n', e.stream) == EOF) return 1;
+    // A buffer flush that failed inside the write leaves the stream's error flag even when the call
+    // itself reports the record taken.
+    if ((!record.empty() && std::fwrite(record.data(), 1, record.size(), e.stream) != record.size()) ||
+        std::fputc('\n', e.stream) == EOF || std::ferror(e.stream)) {
+        if (!preconnected(unit)) mark_failed(unit);
+        return 1;
+    }
     return 0;
 }
 
 void flush_unit(int unit) {
-    if (const Unit_Stream e = find(unit); e.stream && e.writable) std::fflush(e.stream);
+    if (const Unit_Stream e = find(unit); e.stream && e.writable && std::fflush(e.stream) != 0 && !preconnected(unit))
+        mark_failed(unit);
 }
 
 void flush_all_units() {
     std::lock_guard lock(registry_lock());
     for (auto& [unit, e] : registry())
-        if (e.writable) std::fflush(e.stream);
+        if (e.writable && std::fflush(e.stream) != 0 && !preconnected(unit)) note_failure(e);
+}
+
+std::string first_write_failure() {
+    flush_all_units();
+    std::lock_guard lock(registry_lock());
+    return failed_files().empty() ? std::string() : failed_files().front();
+}
+
+void clear_write_failures() {
+    std::lock_guard lock(registry_lock());
+    failed_files().clear();
+    for (auto& [unit, e] : registry()) e.failed = false;
 }
 
 } // namespace Tessera

@@ -97,3 +97,29 @@ TEST(Units, MissingFilesAndReadErrors) {
     EXPECT_GT(read_record(34, r), 0);
     close_unit(34);
 }
+
+// A full disk (/dev/full takes the open and refuses every write): the failure shows at the latest in the
+// close, and the registry names the file until it is cleared; a short write that fits the buffer too.
+TEST(Units, FailedWritesAreReportedWithTheFileName) {
+    clear_write_failures();
+    EXPECT_EQ(first_write_failure(), "");
+    ASSERT_EQ(open_unit(36, "/dev/full", Unit_Action::Write), 0);
+    EXPECT_EQ(write_record(36, "one short record"), 0); // buffered: nothing has failed yet
+    EXPECT_EQ(first_write_failure(), "/dev/full");     // the flush it makes fails
+    EXPECT_EQ(close_unit(36), 1);
+    EXPECT_EQ(first_write_failure(), "/dev/full");
+    clear_write_failures();
+    EXPECT_EQ(first_write_failure(), "");
+
+    ASSERT_EQ(open_unit(36, "/dev/full", Unit_Action::Write), 0);
+    EXPECT_EQ(write_record(36, "x"), 0);
+    EXPECT_EQ(close_unit(36), 1); // the tail reaches the file only at the close
+    EXPECT_EQ(first_write_failure(), "/dev/full");
+    clear_write_failures();
+
+    const std::string path = temp_path("fine.txt");
+    ASSERT_EQ(open_unit(36, path, Unit_Action::Write), 0);
+    EXPECT_EQ(write_record(36, "fine"), 0);
+    EXPECT_EQ(close_unit(36), 0);
+    EXPECT_EQ(first_write_failure(), "");
+}

@@ -300,4 +300,22 @@ TEST(Crvk, FailuresExitNonZeroWithTheirTexts) {
     }
 }
 
+// A full disk, injected by making one result file a link to /dev/full (it opens, and every write of
+// it fails): the run stops naming the file, exits 1, and the control file keeps its old text, whether
+// the file was written during the cycles (.out, .sum) or after the control file's text was made (.prf).
+TEST(Crvk, AFileThatCannotBeWrittenStopsTheRunAndKeepsTheControlFile) {
+    for (const std::string ext : {".out", ".sum", ".prf"}) {
+        Program_Run r;
+        const std::string original = File_Text("pbso4_xy.pcr");
+        fs::create_symlink("/dev/full", "pbso4_xy" + ext);
+        EXPECT_EQ(r.run({"pbso4_xy"}), 1) << ext;
+        const auto screen = r.screen();
+        ASSERT_FALSE(screen.empty());
+        EXPECT_EQ(screen.back(), " => Error writing file: pbso4_xy" + ext);
+        EXPECT_EQ(File_Text("pbso4_xy.pcr"), original) << ext;
+        for (const auto& e : fs::directory_iterator(r.dir.path()))
+            EXPECT_NE(e.path().filename().string().rfind(".pbso4_xy.pcr.", 0), 0u) << e.path(); // no temporary left
+    }
+}
+
 } // namespace

@@ -317,6 +317,19 @@ TEST(CrvkSequential, PbSO4SeriesWithStandardInputClosed) {
     EXPECT_EQ(calc[5], "TEMP     300.000");
 }
 
+// A series whose summary cannot be written (a link to /dev/full: every write of it fails) stops at the
+// first run with exit 1, the log naming the file, and leaves the control file as it was.
+TEST(CrvkSequential, SummaryThatCannotBeWrittenStopsTheSeries) {
+    Test_Support::Scratch_Dir dir{"refine_crvk_series_full"};
+    const Series_Folder f(dir.path() / "s");
+    const std::string original = f.text("pbso4.pcr");
+    fs::create_symlink("/dev/full", f.path / "pbso4.seq");
+    EXPECT_EQ(run_crvk(f.path, Series_Args), 1);
+    EXPECT_EQ(Text_Lines(f.text("pbso4.log")).back(), " => Error writing file: pbso4.seq");
+    EXPECT_EQ(f.text("pbso4.pcr"), original);
+    EXPECT_FALSE(fs::exists(f.path / "pbso4_2.calc")); // the series went no further
+}
+
 // Each run starts from the complete reset: the second run of a series gives what a series of that file
 // alone gives from the control file the first run left (all but the series counter).
 TEST(CrvkSequential, EachRunStartsFromTheControlFileAlone) {

@@ -23,7 +23,8 @@ struct Refined {
     double value = 0.0, sigma = 0.0;
 };
 
-// The final table of the listing: " ->  Parameter number    2 : ThRGB_S1_ph1   0.52485466    ( +/-  0.64E-03 )".
+// The final table of the listing: " ->  Parameter number    2 : ThRGB_S1_ph1   30.072000    ( +/-  0.37E-01 )",
+// the group's angles in degrees, as the control file holds them.
 std::map<std::string, Refined> final_parameters(const std::string& file) {
     std::ifstream f(file);
     std::map<std::string, Refined> out;
@@ -50,8 +51,6 @@ bool has_line(const std::string& file, const std::string& text) {
     return false;
 }
 
-constexpr double Rad = 3.14159265358979323846 / 180.0;
-
 struct Job {
     const char* sim;
     const char* fit;
@@ -64,9 +63,9 @@ TEST(RigidRefinement, SimulatedPatternsRefineBackToTheirGroups) {
         {"rigid",
          "rigid_fit",
          {{"Scale_ph1_pat1", 1.0},
-          {"ThRGB_S1_ph1", 30.0 * Rad},
-          {"PhRGB_S1_ph1", 45.0 * Rad},
-          {"ChRGB_S1_ph1", 20.0 * Rad},
+          {"ThRGB_S1_ph1", 30.0},
+          {"PhRGB_S1_ph1", 45.0},
+          {"ChRGB_S1_ph1", 20.0},
           {"X_RGB_S1_ph1", 0.60},
           {"Y_RGB_S1_ph1", 0.35},
           {"Z_RGB_S1_ph1", 0.20}},

@@ -4,11 +4,13 @@
 // beside its target before renaming it over, so a failed write never leaves half a file.
 #include "refine/controlfile/control_file.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -388,7 +391,9 @@ bool replace_file(const std::filesystem::path& target_in, const std::string& tex
     }
     fs::path dir = target.parent_path();
     if (dir.empty()) dir = ".";
-    std::string tmpl = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+    // The writer's process id in the name: a leftover of a killed run is known as such at the next start.
+    std::string tmpl =
+        (dir / ("." + target.filename().string() + "." + std::to_string(::getpid()) + ".XXXXXX")).string();
     std::vector<char> buf(tmpl.begin(), tmpl.end());
     buf.push_back('\0');
     const int fd = ::mkstemp(buf.data());
@@ -425,18 +430,153 @@ bool replace_file(const std::filesystem::path& target_in, const std::string& tex
 
 } // namespace
 
-bool Write_Control_File(Engine_State& st, const std::string& control_file_path) {
+Control_File_Rewrite Prepare_Control_File(Engine_State& st, const std::string& control_file_path) {
     namespace fs = std::filesystem;
-    clear_status();
     fs::path target(control_file_path);
     if (st.Ctl.NXT != 1) {
         std::string code = Job_Code(st.Pat).trimmed();
         if (code.empty()) code = target.stem().string();
         target = target.parent_path() / (code + ".new");
     }
-    const std::string text = Control_File_Text(st);
-    if (!replace_file(target, text)) return write_failed(st, target.string());
+    return {control_file_path, target.string(), Control_File_Text(st)};
+}
+
+bool Commit_Control_File(Engine_State& st, const Control_File_Rewrite& rewrite) {
+    clear_status();
+    std::string text = rewrite.text;
+    std::error_code ec;
+    if (std::ifstream in(rewrite.source, std::ios::binary); in && std::filesystem::is_regular_file(rewrite.source, ec)) {
+        std::string old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!in.bad()) text = Keep_Title_Comments(old, text);
+    }
+    if (!replace_file(rewrite.target, text)) return write_failed(st, rewrite.target);
     return true;
+}
+
+namespace {
+
+std::vector<std::string_view> text_lines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view l = text.substr(at, end - at);
+        if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+        lines.push_back(l);
+        at = end + 1;
+    }
+    return lines;
+}
+
+bool comment_line(std::string_view l) { return !l.empty() && l.front() == '!'; }
+
+// The writer's lines that carry values: known by their start, whatever the values; any other line by
+// its text without trailing blanks.
+std::string_view writer_key(std::string_view l) {
+    for (std::string_view start : {std::string_view("! Current global Chi2"), std::string_view("! Files => DAT-file:")})
+        if (l.substr(0, start.size()) == start) return start;
+    while (!l.empty() && (l.back() == ' ' || l.back() == '\t')) l.remove_suffix(1);
+    return l;
+}
+
+// Headings the writer puts in a title block in one of its forms: an old file of the other form has
+// them too, and they are not the user's.
+bool writer_heading(std::string_view key) {
+    for (std::string_view h : {std::string_view("!Job Npr Nph Nba Nex Nsc Nor Dum Iwg Ilo Ias Res Ste Nre Cry Uni Cor Opt Aut"),
+                               std::string_view("!Job Npr Nba Nex Nsc Nor Iwg Ilo Res Ste Uni Cor Anm Int"),
+                               std::string_view("!Nph Dum Ias Nre Cry Opt Aut")})
+        if (key == h) return true;
+    return false;
+}
+
+} // namespace
+
+std::string Keep_Title_Comments(std::string_view old_text, std::string_view new_text) {
+    const auto old_lines = text_lines(old_text);
+    const auto new_lines = text_lines(new_text);
+    if (old_lines.size() < 2 || new_lines.empty()) return std::string(new_text);
+    std::size_t new_end = 1;
+    while (new_end < new_lines.size() && comment_line(new_lines[new_end])) ++new_end;
+    std::vector<std::string_view> writer; // keys of the writer's comment lines in the new title block
+    for (std::size_t i = 1; i < new_end; ++i) writer.push_back(writer_key(new_lines[i]));
+    auto written = [&](std::string_view l) {
+        const std::string_view k = writer_key(l);
+        return k == "! Current global Chi2" || k == "! Files => DAT-file:" || writer_heading(k) ||
+               std::find(writer.begin(), writer.end(), k) != writer.end();
+    };
+    // The user's lines, each after the writer's line it followed in the old file (none: after the title).
+    std::vector<std::pair<std::string_view, std::string_view>> kept; // (anchor key, line)
+    std::string_view anchor;
+    bool any = false;
+    for (std::size_t i = 1; i < old_lines.size() && comment_line(old_lines[i]); ++i) {
+        if (written(old_lines[i])) {
+            anchor = writer_key(old_lines[i]);
+        } else {
+            kept.emplace_back(anchor, old_lines[i]);
+            any = true;
+        }
+    }
+    if (!any) return std::string(new_text);
+    std::string out;
+    auto put = [&](std::string_view l) {
+        out.append(l);
+        out.push_back('\n');
+    };
+    auto put_after = [&](std::string_view key) {
+        for (auto& [a, l] : kept)
+            if (!l.empty() && a == key) {
+                put(l);
+                l = {};
+            }
+    };
+    put(new_lines[0]);
+    put_after({});
+    for (std::size_t i = 1; i < new_end; ++i) {
+        put(new_lines[i]);
+        put_after(writer_key(new_lines[i]));
+    }
+    for (auto& [a, l] : kept) // after a writer's line this text no longer has: at the block's end
+        if (!l.empty()) put(l);
+    // The rest as written, with its own line ends.
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < new_end && at < new_text.size(); ++i) {
+        const std::size_t end = new_text.find('\n', at);
+        at = end == std::string_view::npos ? new_text.size() : end + 1;
+    }
+    out.append(new_text.substr(at));
+    return out;
+}
+
+std::vector<std::string> Remove_Stale_Rewrites(const std::string& control_file_path) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> removed;
+    const fs::path pcr(control_file_path);
+    fs::path dir = pcr.parent_path();
+    std::error_code ec;
+    std::vector<std::string> prefixes{"." + pcr.filename().string() + "."};
+    prefixes.push_back("." + pcr.stem().string() + ".new.");
+    fs::directory_iterator it(dir.empty() ? fs::path(".") : dir, ec);
+    if (ec) return removed;
+    for (const auto& e : it) {
+        const std::string name = e.path().filename().string();
+        for (const std::string& pre : prefixes) {
+            if (name.compare(0, pre.size(), pre) != 0) continue;
+            // "<prefix><pid>.XXXXXX": the process id, a dot and the six characters of mkstemp.
+            const std::string rest = name.substr(pre.size());
+            const std::size_t dot = rest.find('.');
+            if (dot == 0 || dot == std::string::npos || rest.size() != dot + 7) continue;
+            if (rest.find_first_not_of("0123456789") != dot) continue;
+            const long pid = std::strtol(rest.substr(0, dot).c_str(), nullptr, 10);
+            if (pid <= 0 || pid == ::getpid() || !(::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)) continue;
+            std::error_code rm;
+            if (e.is_regular_file(rm) && fs::remove(e.path(), rm)) removed.push_back(e.path().string());
+        }
+    }
+    return removed;
+}
+
+bool Write_Control_File(Engine_State& st, const std::string& control_file_path) {
+    return Commit_Control_File(st, Prepare_Control_File(st, control_file_path));
 }
 
 } // namespace refine

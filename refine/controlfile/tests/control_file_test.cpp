@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -421,6 +423,90 @@ TEST_F(ControlFile, WriterReplacesTheFileWholeOrNotAtAll) {
         if (e.path().filename().string().rfind(".busy.pcr.", 0) == 0) ++left;
     EXPECT_EQ(left, 0);
     ASSERT_FALSE(cap.lines.empty());
+}
+
+// The user's comment lines of the title block keep their places among the writer's own lines; the
+// writer's lines (Chi2, file names, its block headings) are its own and never doubled, and a second
+// rewrite gives the same text.
+TEST(TitleComments, UserLinesKeptInPlaceWriterLinesNotDoubled) {
+    const std::string written = "Title\n! Current global Chi2 (Bragg contrib.) =      2.000\n! Files => DAT-file: x.dat,  PCR-file: job\n"
+                                "!Job Npr\n   0   7\nrest\n";
+    struct Case {
+        const char* name;
+        std::string old_text, expected;
+    };
+    const std::vector<Case> cases = {
+        {"none", "Old title\n!Job Npr\n   0   7\n", written},
+        {"after the title", "Old title\n! made from a.cif\n! by hand\nNPATT 1\n",
+         "Title\n! made from a.cif\n! by hand\n! Current global Chi2 (Bragg contrib.) =      2.000\n"
+         "! Files => DAT-file: x.dat,  PCR-file: job\n!Job Npr\n   0   7\nrest\n"},
+        {"between writer lines, old values",
+         "Old\n! Current global Chi2 (Bragg contrib.) =      9.000\n! note on chi2\n! Files => DAT-file: y.dat,  PCR-file: job\n"
+         "!Job Npr\n! after the heading\n   0   7\n! not in the title block\n",
+         "Title\n! Current global Chi2 (Bragg contrib.) =      2.000\n! note on chi2\n"
+         "! Files => DAT-file: x.dat,  PCR-file: job\n!Job Npr\n! after the heading\n   0   7\nrest\n"},
+        {"CRLF old file", "Old\r\n! kept\r\n   1\r\n",
+         "Title\n! kept\n! Current global Chi2 (Bragg contrib.) =      2.000\n"
+         "! Files => DAT-file: x.dat,  PCR-file: job\n!Job Npr\n   0   7\nrest\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string once = Keep_Title_Comments(c.old_text, written);
+        EXPECT_EQ(once, c.expected);
+        EXPECT_EQ(Keep_Title_Comments(once, written), once); // stable over runs
+    }
+    // The writer's block without comment lines: the user's lines go after the title.
+    EXPECT_EQ(Keep_Title_Comments("T\n! mine\n 1\n", "New\n 2\n"), "New\n! mine\n 2\n");
+    // A single-form file written in the multi-pattern form: its old heading is the writer's, not kept.
+    EXPECT_EQ(Keep_Title_Comments("T\n! mine\n!Job Npr Nph Nba Nex Nsc Nor Dum Iwg Ilo Ias Res Ste Nre Cry Uni Cor Opt Aut  \n 0\n",
+                                  "T\n! Current global Chi2 (Bragg contrib.) =      2.000\nNPATT 1\n"),
+              "T\n! mine\n! Current global Chi2 (Bragg contrib.) =      2.000\nNPATT 1\n");
+}
+
+TEST_F(ControlFile, RewriteKeepsTheUsersTitleComments) {
+    auto st = read("COMM writer\n" + Single_Header, "job", "x");
+    st->Ctl.NXT = 1;
+    const std::string text = Control_File_Text(*st);
+    const std::string path = dir.file("job.pcr");
+    std::ofstream(path) << "COMM writer\n! provenance: cell from a.cif\n! second note\n" << Single_Header;
+    ASSERT_TRUE(Write_Control_File(*st, path));
+    const std::string out = slurp(path);
+    EXPECT_EQ(out, Keep_Title_Comments("T\n! provenance: cell from a.cif\n! second note\n", text));
+    EXPECT_NE(out.find("COMM writer\n! provenance: cell from a.cif\n! second note\n"), std::string::npos) << out;
+    // A second rewrite of the file as rewritten gives the same text: nothing doubled.
+    ASSERT_TRUE(Write_Control_File(*st, path));
+    EXPECT_EQ(slurp(path), out);
+}
+
+// The rewrite's temporary file carries its writer's process id; at the next start a leftover is removed
+// only when that process no longer exists (a run of the same job under way keeps its file).
+TEST_F(ControlFile, LeftoverRewritesOfGoneProcessesAreRemoved) {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_GT(child, 0);
+    ::waitpid(child, nullptr, 0); // now a process id of no process
+    const std::string gone = std::to_string(child), alive = std::to_string(::getppid());
+    const std::vector<std::string> names = {".job.pcr." + gone + ".a1B2c3", ".job.new." + gone + ".zzzzzz",
+                                            ".job.pcr." + alive + ".a1B2c3", ".job.pcr.a1B2c3",
+                                            ".job.pcr." + gone + ".short", ".other.pcr." + gone + ".a1B2c3"};
+    for (const auto& n : names) std::ofstream(dir.file(n)) << "partial";
+    auto removed = Remove_Stale_Rewrites(dir.file("job.pcr"));
+    std::sort(removed.begin(), removed.end());
+    EXPECT_EQ(removed, (std::vector<std::string>{dir.file(".job.new." + gone + ".zzzzzz"),
+                                                 dir.file(".job.pcr." + gone + ".a1B2c3")}));
+    for (std::size_t i = 2; i < names.size(); ++i) EXPECT_TRUE(fs::exists(dir.file(names[i]))) << names[i];
+
+    // The writer's own name: the job's prefix, its process id, six characters.
+    auto st = read("COMM writer\n" + Single_Header, "job", "x");
+    st->Ctl.NXT = 1;
+    fs::create_directory(dir.file("busy.pcr"));
+    std::ofstream(dir.file("busy.pcr/keep")) << "keep";
+    EXPECT_FALSE(Write_Control_File(*st, dir.file("busy.pcr"))); // the rename fails: its temporary is removed
+    ASSERT_TRUE(Write_Control_File(*st, dir.file("job.pcr")));
+    for (const auto& e : fs::directory_iterator(dir.path())) {
+        const std::string n = e.path().filename().string();
+        EXPECT_NE(n.rfind(".job.pcr." + std::to_string(::getpid()) + ".", 0), 0u) << n; // renamed, none left
+    }
 }
 
 // A phase of structural and magnetic modes (Jbt -6) reads its magnetic group from the lines after the

@@ -72,6 +72,14 @@ void Data_File_Error(Engine_State& st, std::string_view what) {
     throw Fatal_Stop("unreachable"); // Stop_Warning_Message with a flag always throws
 }
 
+void Data_Point_Error(Engine_State& st, std::string_view what, int point) {
+    const std::string line = " => " + std::string(what) + " in data file " + place.name + ", point " + std::to_string(point);
+    Write_Listing(line);
+    Write_Message_Line(st.Msg, line);
+    Stop_Warning_Message(st.Msg, " Error on Intensity file, check your instr parameter! ", 1);
+    throw Fatal_Stop("unreachable");
+}
+
 void Data_Line_Error(Engine_State& st) {
     using TSML_Text_Tools::FindFMT_Status;
     Write_Message_Line(st.Msg, " Error reading a profile DATA file:");
@@ -84,13 +92,21 @@ void Data_Line_Error(Engine_State& st) {
     throw Fatal_Stop("unreachable");
 }
 
+namespace {
+// An I5 field that widens for a larger count and keeps a blank before it.
+std::string count_field(long long v) {
+    std::string t = std::to_string(v);
+    return std::string(t.size() < 5 ? 5 - t.size() : 1, ' ') + t;
+}
+} // namespace
+
 void Check_Point_Count(Engine_State& st, long long count) {
     const int max_point = st.Dims.MaxPOINT;
     if (count <= max_point) return;
-    Write_Listing(" => Program can handle" + Tessera::fmt_I(max_point, 5) + " points, ");
-    Write_Listing(std::string(22, ' ') + Tessera::fmt_I(count, 5) + " points were input");
-    Write_Message_Line(st.Msg, " => Program can handle" + Tessera::fmt_I(max_point, 5) + " points, " +
-                                   Tessera::fmt_I(count, 5) + " points were input");
+    Write_Listing(" => Program can handle" + count_field(max_point) + " points, ");
+    Write_Listing(std::string(22, ' ') + count_field(count) + " points were input");
+    Write_Message_Line(st.Msg, " => Program can handle" + count_field(max_point) + " points, " + count_field(count) +
+                                   " points were input");
     Stop_Warning_Message(st.Msg, " Too many points ", 1);
     throw Fatal_Stop("unreachable");
 }

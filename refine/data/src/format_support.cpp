@@ -3,7 +3,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <variant>
 
+#include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
 #include "refine/data/data_file.hpp"
@@ -42,6 +44,26 @@ bool Tsamp_Value(std::string_view text, float& t) {
     if (i == std::string_view::npos) return false;
     if (!Tessera::read_list(text.substr(i + 5), {&t}).ok()) t = 0.0f;
     return true;
+}
+
+void Check_Finite_Point(Engine_State& st, float y, float sigma) {
+    if (!std::isfinite(y) || !std::isfinite(sigma)) Data_File_Error(st, "Count or sigma that is not a finite number");
+}
+
+void Check_Abscissa_Order(Engine_State& st, float before, float x) {
+    if (!(x > before))
+        Data_File_Error(st, "Abscissa not increasing (" + Tessera::trim_both(Tessera::fmt_G(x, 14, 6)) + " after " +
+                                Tessera::trim_both(Tessera::fmt_G(before, 14, 6)) + ")");
+}
+
+void Check_Pattern_Points(Engine_State& st, int k) {
+    const auto& d = st.Dyn;
+    for (int i = 1; i <= st.Pat.NPTS(k); ++i) {
+        const char* what = nullptr;
+        if (!std::isfinite(d.Y(i, k)) || !std::isfinite(d.VAR(i, k))) what = "Count or sigma that is not a finite number";
+        else if (i > 1 && !(d.TXV(i, k) > d.TXV(i - 1, k))) what = "Abscissa not increasing";
+        if (what) Data_Point_Error(st, what, i);
+    }
 }
 
 int Range_Point_Count(Engine_State& st, float thmin, float step, float thmax, float add) {
@@ -101,6 +123,8 @@ void Read_Free_Values(Engine_State& st, int n, float* out, std::string_view what
         Need_Data_Record(st, rec, what);
         const int m = Parse_Free_Values(rec, out + got, n - got);
         if (m < 0) Data_File_Error(st, "Unreadable " + std::string(what));
+        for (int i = got; i < got + m; ++i)
+            if (!std::isfinite(out[i])) Data_File_Error(st, "Value that is not a finite number among the " + std::string(what));
         got += m;
     }
 }
@@ -127,6 +151,9 @@ int Read_Fixed_Items(Engine_State& st, int items, int per_line, const Tessera::R
             if (mode == Short_Read::Quiet) return first;
             Data_File_Error(st, "Unreadable " + std::string(what));
         }
+        for (const auto& t : list)
+            if (const auto* f = std::get_if<float*>(&t); f && !std::isfinite(**f))
+                Data_File_Error(st, "Value that is not a finite number among the " + std::string(what));
     }
     return items;
 }

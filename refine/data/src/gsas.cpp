@@ -135,7 +135,7 @@ void Read_Gsas_Data(Engine_State& st, int k) {
                     for (int i = f; i < f + m; ++i) t.emplace_back(ty + i);
                 },
                 what, another_bank);
-            std::fill_n(iw, st.Dims.MaxPOINT, 1);
+            std::fill_n(iw, n, 1);
         } else {
             static const Tessera::Read_Format_Plan plan("(10(i2,f6.0))");
             Read_Counter_Pairs(st, n, plan, iw, ty, what, another_bank);

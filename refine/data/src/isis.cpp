@@ -121,8 +121,10 @@ void Read_Isis_Data(Engine_State& st, int k) {
             if (!Tessera::read_format(rec, Tessera::trim(fmt), {&v3[0], &v3[1], &v3[2]}).ok()) continue;
         }
         const float t = v3[0], y = v3[1], s = v3[2];
+        Check_Finite_Point(st, y, s);
         if ((low > 1.0f && t < low) || (high > 1.0f && t > high)) continue;
         if (std::fabs(t) < 1.0e-5f && y < 1.0e-5f && s < 1.0e-5f) break;
+        if (n > 0) Check_Abscissa_Order(st, tx[n - 1], t);
         if (n == max_point) Check_Point_Count(st, static_cast<long long>(n) + 1);
         const float yp = fac * y;
         const float v = (fac * s) * (fac * s);

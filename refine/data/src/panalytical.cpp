@@ -142,6 +142,8 @@ void Read_Csv_Data(Engine_State& st, int k) {
                                 : Tessera::read_list(rec.substr(0, c), {&x}).ok() &&
                                       Tessera::read_list(cols(rec, c + 2, 132), {&y}).ok();
             if (!ok) break;
+            Check_Finite_Point(st, y, 0.0f);
+            if (n > 0) Check_Abscissa_Order(st, tx[n - 1], x);
             tx[n] = x;
             ty[n] = y;
             ++n;

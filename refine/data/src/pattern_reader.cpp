@@ -7,6 +7,7 @@
 #include "math/fixed_text.hpp"
 #include "refine/data/data_file.hpp"
 #include "refine/data/facility.hpp"
+#include "refine/data/format_support.hpp"
 #include "refine/data/gsas.hpp"
 #include "refine/data/isis.hpp"
 #include "refine/data/panalytical.hpp"
@@ -94,7 +95,7 @@ void Read_Pattern_Data(Engine_State& st, int k) {
     Write_Listing("");
     Write_Listing(" => Reading Intensity data  =>>");
     Write_Listing("");
-    std::fill_n(&st.Dyn.IWW(1, k), st.Dims.MaxPOINT, 1);
+    // The counter counts start as zeros (the column is new); the tail makes those the reader left 1.
 
     const int code = p.Ins(k);
     switch (code) {
@@ -128,6 +129,11 @@ void Pattern_Data_Tail(Engine_State& st, int k) {
     // Every format leaves at least two points within the column; the reduction may leave fewer.
     if (p.NPTS(k) < 2) Data_File_Error(st, "Fewer than two points read");
     Check_Point_Count(st, p.NPTS(k));
+    Check_Pattern_Points(st, k); // what the readers of many values a line leave to the end
+    // A point without a counter count of its own counts once; only the points read are touched, so a
+    // column sized by a large MaxPOINT stays off the resident memory.
+    for (int i = 1; i <= p.NPTS(k); ++i)
+        if (d.IWW(i, k) == 0) d.IWW(i, k) = 1;
     const int n = p.Ste(k);
     if (n >= 2) {
         p.NPTS(k) /= n;
@@ -147,7 +153,8 @@ void Pattern_Data_Tail(Engine_State& st, int k) {
 
     // Only the pattern's own points: padding and points dropped by the reduction are no counts.
     p.Ymax(k) = *std::max_element(&d.Y(1, k), &d.Y(1, k) + npts);
-    std::fill_n(&d.YC(1, k), st.Dims.MaxPOINT, 0.0f);
+    d.YC.zero_range(static_cast<std::size_t>(k - 1) * static_cast<std::size_t>(d.YC.extent(1)),
+                    static_cast<std::size_t>(st.Dims.MaxPOINT));
 
     // The abscissa after the last point needs a row beyond a full column.
     if (npts + 1 > d.TXV.extent(1)) {

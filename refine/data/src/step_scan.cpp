@@ -281,6 +281,10 @@ void Read_Triplet_Data(Engine_State& st, int k) {
             t.emplace_back(tv + i);
         }
         if (m == 0 || !Tessera::read_format(rec, plan, t).ok()) break;
+        for (int i = n; i < n + m; ++i) {
+            Check_Finite_Point(st, ty[i], tv[i]);
+            if (i > 0) Check_Abscissa_Order(st, tx[i - 1], tx[i]);
+        }
         n += m;
         if (m < 5 && n < npts) break;
     }

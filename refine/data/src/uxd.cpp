@@ -121,6 +121,7 @@ void Read_Uxd_Data(Engine_State& st, int k) {
                 more = false;
                 break;
             }
+            Check_Finite_Point(st, y, 0.0f);
             if (n == max_point) Check_Point_Count(st, static_cast<long long>(n) + 1);
             ty[n++] = y;
         }

@@ -13,6 +13,7 @@
 #include "math/fortran_read.hpp"
 #include "math/splines.hpp"
 #include "refine/data/data_file.hpp"
+#include "refine/data/format_support.hpp"
 
 namespace refine {
 
@@ -179,12 +180,14 @@ void Read_XYSigma_Data(Engine_State& st, int k) {
     for (auto& v : values) targets.emplace_back(&v);
     Tessera::Read_Format_Plan batch_fmt; // parsed again only when the layout changes
     auto store = [&](float x, float y, float sig, std::size_t later) {
+        Check_Finite_Point(st, y, sig);
         if ((low > 1.0f && x < low) || (high > 1.0f && x > high)) return;
         if (std::abs(x) < 1.0e-5f && y < 1.0e-5f && sig < 1.0e-5f) return;
         if (n == max_point) Check_Point_Count(st, n + 1 + static_cast<long long>(later) + remaining_data_lines(st));
         const float xs = ip.fac_x * x;
         if (n > 0 && ip.code != 0 && !(xs > tx[n - 1]))
             Data_File_Error(st, "Abscissae not increasing for the interpolation");
+        if (n > 0) Check_Abscissa_Order(st, tx[n - 1], xs);
         tx[n] = xs;
         float v = (ip.fac_y * sig) * (ip.fac_y * sig);
         vsum += v;

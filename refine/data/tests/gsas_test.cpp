@@ -185,6 +185,25 @@ TEST(Gsas, AltTripletsOfConstantBinning) {
     EXPECT_FLOAT_EQ(p.Cnorm(1), (0.25e-6f / 0.002f + 1.0e-6f / 0.004f + 4.0e-6f / 0.006f) / 3.0f);
 }
 
+// A count or sigma that is no finite number is refused with the file and its line, in every layout
+// (the points are not dropped: the reflections around them would show NaN).
+TEST(Gsas, NonFiniteValuesAreRefusedOnTheirLine) {
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"ESD count", "t\nBANK 1 2 1 CONST 1000 5 0 0 ESD\n     10.      1.     NaN      1.\n"},
+        {"ESD sigma", "t\nBANK 1 2 1 CONST 1000 5 0 0 ESD\n     10.      1.     20.     inf\n"},
+        {"STD count", "t\nBANK 1 2 1 CONST 1000 5 0 0\n 1    10 1   NaN\n"},
+        {"ALT", "t\nBANK 1 2 1 CONST 1000 2 0 0 ALT\n   32000 0.0020.0005   32064    NaN0.0010\n"},
+    };
+    for (const auto& [name, text] : cases) {
+        SCOPED_TRACE(name);
+        Reader_Run r;
+        r.data(1, "nan", ".gsa", text, 12);
+        EXPECT_EQ(r.stop_of(1), " Error on Intensity file, check your instr parameter!") << r.all_messages();
+        EXPECT_NE(r.all_messages().find("not a finite number"), std::string::npos) << r.all_messages();
+        EXPECT_NE(r.all_messages().find(r.dir.file("nan.gsa") + ", line 3"), std::string::npos) << r.all_messages();
+    }
+}
+
 TEST(Gsas, RefusedFormsNameTheFileAndTheBankLine) {
     struct Case {
         const char* name;

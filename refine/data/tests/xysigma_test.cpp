@@ -149,7 +149,14 @@ TEST(XYSigma, BadFilesNameTheFileAndLine) {
          " Error on Intensity file, check your instr parameter!",
          "Abscissae not increasing for the interpolation in data file %, line 9"},
         {"equal abscissae", Six_Comments + "10 5\n10 6\n", " Error on Intensity file, check your instr parameter!",
-         "Zero mean step between the points in data file %, line 8"},
+         "Abscissa not increasing (10.0000 after 10.0000) in data file %, line 8"},
+        // A second scan appended (2theta going back) and a line repeated: refused on the line, not fitted.
+        {"scan going back", Six_Comments + "10 5 1\n11 6 1\n12 7 1\n! re-measured\n11.5 3 1\n12.5 4 1\n",
+         " Error on Intensity file, check your instr parameter!",
+         "Abscissa not increasing (11.5000 after 12.0000) in data file %, line 11"},
+        {"line repeated", Six_Comments + "10 5 1\n11 6 1\n11 6 1\n12 7 1\n",
+         " Error on Intensity file, check your instr parameter!",
+         "Abscissa not increasing (11.0000 after 11.0000) in data file %, line 9"},
         {"short heading", head + "c\nc\n", " Error on Intensity file, check your instr parameter!",
          "End of file reading the heading in data file %, line 3"},
         {"no data after heading", head + "c\nc\nc\nc\nc\nwords\n",
@@ -174,6 +181,22 @@ TEST(XYSigma, BadFilesNameTheFileAndLine) {
     }
 }
 
+// Counts and sigmas that are no finite numbers are refused on their line, whatever their spelling.
+TEST(XYSigma, NonFiniteCountOrSigmaIsRefusedOnItsLine) {
+    for (const std::string bad : {"11 NaN 2", "11 5 nan", "11 inf 2", "11 5 -Infinity", "11 1e39 2"}) {
+        SCOPED_TRACE(bad);
+        Reader_Run r;
+        r.data(1, "nan", ".dat", Six_Comments + "10 5 1\n" + bad + "\n12 7 1\n", 10);
+        EXPECT_NE(r.stop_of(1), "");
+        EXPECT_NE(r.all_messages().find(r.dir.file("nan.dat") + ", line 8"), std::string::npos) << r.all_messages();
+    }
+    // An uneven but increasing step stays accepted.
+    Reader_Run r;
+    r.data(1, "uneven", ".dat", Six_Comments + "10 5 1\n10.5 6 1\n12 7 1\n12.01 8 1\n", 10);
+    ASSERT_EQ(r.stop_of(1), "") << r.all_messages();
+    EXPECT_EQ(r.st->Pat.NPTS(1), 4);
+}
+
 TEST(XYSigma, MorePointsThanTheColumnHolds) {
     Reader_Run r(5);
     r.data(1, "long", ".dat", Six_Comments + "1 1\n2 2\n3 3\n4 4\n5 5\n6 6\n! c\n7 7\n", 10);
@@ -184,6 +207,12 @@ TEST(XYSigma, MorePointsThanTheColumnHolds) {
     ASSERT_GE(l.size(), 2u);
     EXPECT_EQ(l[l.size() - 2], " => Program can handle    5 points, ");
     EXPECT_EQ(l.back(), "                          7 points were input");
+    // Counts of more than five digits keep a blank before them and are written whole.
+    Reader_Run wide(70000);
+    EXPECT_THROW(refine::Check_Point_Count(*wide.st, 123456789), refine::Fatal_Stop);
+    EXPECT_NE(wide.all_messages().find(" => Program can handle 70000 points,  123456789 points were input"),
+              std::string::npos)
+        << wide.all_messages();
 }
 
 TEST(XYSigma, ResampledCountAboveTheColumnStopsBeforeStoring) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 
 #include "math/findfmt.hpp"
@@ -16,6 +17,7 @@
 #include "refine/output/result_file_text.hpp"
 #include "refine/setup/cell_content.hpp"
 #include "refine/state/dim_file.hpp"
+#include "refine/state/written_files.hpp"
 
 namespace refine {
 
@@ -70,6 +72,7 @@ struct Final_Run {
             Stop_Warning_Message(st.Msg, " => Error opening file: " + name + " Unit:" + std::to_string(unit), 1);
         rec("open", name);
     }
+    // A failed close is taken up before the control file is replaced (commit_control_file).
     void close(int unit) { Tessera::close_unit(unit); }
 
     int npatt() const { return st.Ctl.Num_Patterns; }
@@ -86,8 +89,11 @@ struct Final_Run {
     }
     std::string code() const { return Job_Code(st.Pat).trimmed(); }
 
+    std::optional<Control_File_Rewrite> rewrite;
+
     void run();
     void control_file(bool calc_pattern);
+    void commit_control_file();
     void viewer_file(int ph);
     void phase_section(int ph, int p);
     bool pattern_section(int p, int tof_unit, int vector_total);
@@ -108,10 +114,8 @@ void Final_Run::control_file(bool calc_pattern) {
             const bool divert = Control_File_Diverted(st, calc_pattern);
             if (divert) C.NXT = 2;
             rec("Write_Control_File", C.NXT);
-            if (!Write_Control_File(st, code() + ".pcr")) {
-                const auto& f = TSML_Text_Tools::FindFMT_Status;
-                Stop_Warning_Message(st.Msg, f.Mess_Count > 0 ? f.Mess_Lines[0].trimmed() : std::string(" Error writing the PCR file"), 1);
-            }
+            // Replaced at the end, once the files written after it are known to be whole.
+            rewrite = Prepare_Control_File(st, code() + ".pcr");
             if (divert) {
                 Write_Message_Line(st.Msg, " W A R N I N G! ");
                 Write_Message_Line(st.Msg, " Current parameters not saved to the current PCR file: final(Chi2) > 1.2*initial(Chi2) ");
@@ -120,6 +124,18 @@ void Final_Run::control_file(bool calc_pattern) {
         }
     }
     close(Run_Unit::Control);
+}
+
+// A listing or result file cut short (a full disk) stops the run before the control file is replaced,
+// so the job's file keeps the values it had.
+void Final_Run::commit_control_file() {
+    Stop_On_Write_Failure(st.Msg);
+    if (!rewrite) return;
+    if (!Commit_Control_File(st, *rewrite)) {
+        const auto& f = TSML_Text_Tools::FindFMT_Status;
+        Stop_Warning_Message(st.Msg, f.Mess_Count > 0 ? f.Mess_Lines[0].trimmed() : std::string(" Error writing the PCR file"), 1);
+    }
+    rewrite.reset();
 }
 
 // The viewer file of a phase; a magnetic phase named by "magph<n>" in an earlier phase's name goes into
@@ -596,6 +612,9 @@ void Final_Run::run() {
         Tessera::write_record(Run_Unit::Listing, std::string_view(text).substr(at, end - at));
         at = end == std::string::npos ? text.size() : end + 1;
     }
+
+    // 21. The control file replaced.
+    commit_control_file();
 }
 
 } // namespace

@@ -69,10 +69,17 @@ void Write_Symbolic_Names_Listing(Engine_State& st, bool annealing) {
     put(Tessera::write_format("(/,5X,A)", {rule}));
     put(Tessera::write_format("(5X,A)", {title}));
     put(Tessera::write_format("(5X,A,/)", {rule}));
-    for (int k = 1; k <= st.Ctl.MAXS; ++k)
+    for (int k = 1; k <= st.Ctl.MAXS; ++k) {
+        // The rigid-group angles are held in radians and listed, as the control file and the cycles
+        // list them, in degrees.
+        const std::string name = name20(st, k);
+        float f = 1.0f;
+        for (const char* angle : {"ThRGB_", "PhRGB_", "ChRGB_"})
+            if (name.rfind(angle, 0) == 0) f = 57.29577951308232f;
         put(Tessera::write_format("(5X,A,I4,A,A,G18.8,A,G18.8,A)",
-                                  {" ->  Parameter number ", k, " : ", name20(st, k), st.Dyn.VALX(k), "( +/-",
-                                   st.Dyn.SVALX(k), " )"}));
+                                  {" ->  Parameter number ", k, " : ", name, f * st.Dyn.VALX(k), "( +/-",
+                                   f * st.Dyn.SVALX(k), " )"}));
+    }
 }
 
 } // namespace refine

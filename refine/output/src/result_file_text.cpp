@@ -106,9 +106,10 @@ bool Write_Buffer_To_Unit(int unit, const std::string& text) {
 
 void Write_Text_File(Engine_State& st, const std::string& name, const std::string& text) {
     std::ofstream f(name, std::ios::binary | std::ios::trunc);
-    if (f) f.write(text.data(), static_cast<std::streamsize>(text.size()));
-    if (f) f.close();
     if (!f) Stop_Warning_Message(st.Msg, " => Error opening file: " + name, 1);
+    f.write(text.data(), static_cast<std::streamsize>(text.size()));
+    f.close();
+    if (!f) Stop_Warning_Message(st.Msg, " => Error writing file: " + name, 1); // a full disk
 }
 
 std::string Structure_Cif_Name(const Engine_State& st, int p) {

@@ -86,10 +86,7 @@ bool Write_Sequential_Calc_File(const Engine_State& st, int p, float y_max) {
     std::ofstream f(name, std::ios::binary | std::ios::trunc);
     for (const std::string& l : Calc_Pattern_Lines(st, p, y_max)) f << l << '\n';
     f.flush();
-    if (!f) {
-        Write_Message_Line(st.Msg, " => Error writing the file: " + name);
-        return false;
-    }
+    if (!f) Stop_Warning_Message(st.Msg, " => Error writing file: " + name, 1); // a series stops on it
     return true;
 }
 

@@ -78,6 +78,14 @@ TEST(ResultFileText, StructureCifNames) {
 namespace {
 
 // The in-place v(s) text is the library's, trimmed, over values and uncertainties of every size.
+// A result file that opens but cannot be written whole (a full disk: /dev/full) stops the run naming it.
+TEST(ResultFileText, WriteFailureStopsNamingTheFile) {
+    result_files_tests::Run r(1);
+    EXPECT_THROW(refine::Write_Text_File(*r.st, "/dev/full", std::string(100000, 'x')), refine::Fatal_Stop);
+    ASSERT_FALSE(r.cap.lines.empty());
+    EXPECT_EQ(r.cap.lines.back(), " => Error writing file: /dev/full");
+}
+
 TEST(ResultFileText, ValueSigmaAgreesWithTheLibrary) {
     std::mt19937 gen(11);
     std::uniform_real_distribution<double> mag(-9.0, 11.0), smag(-9.0, 6.0);

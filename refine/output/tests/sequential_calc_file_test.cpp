@@ -102,7 +102,8 @@ TEST(SequentialCalcFile, VaryingStepLayoutAndTheFile) {
                                              "       10.4000       50.2500"};
     EXPECT_EQ(lines, expect);
     st->Pat.Dat_File(1) = dir.file("no_such_dir/yy12");
-    EXPECT_FALSE(refine::Write_Sequential_Calc_File(*st, 1, 100.0f));
+    // A file that cannot be written stops the series, naming it.
+    EXPECT_THROW(refine::Write_Sequential_Calc_File(*st, 1, 100.0f), refine::Fatal_Stop);
 }
 
 } // namespace

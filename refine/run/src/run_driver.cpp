@@ -12,6 +12,7 @@
 #include "refine/controlfile/line_source.hpp"
 #include "refine/cycle/cycle_driver.hpp"
 #include "refine/setup/setup_run.hpp"
+#include "refine/state/written_files.hpp"
 
 namespace refine {
 
@@ -56,6 +57,7 @@ std::string Screen_Date_Line(std::string_view label, const Date_Time_Text& d) {
 int Run_Refinement(Engine_State& st, Run_Host& h, int read_new, std::optional<int> plot_request) {
     Report_CPU_Time(st.Msg, h.clock, 1);
     st.Run.Run_Error_Flag = 0;
+    Tessera::clear_write_failures(); // a run answers for its own files only
 
     Open_Run_File(st, h.files, read_new == 1 ? -1 : 1, 1, 1);
     stop_on_run_error(st, h);
@@ -74,6 +76,8 @@ int Run_Refinement(Engine_State& st, Run_Host& h, int read_new, std::optional<in
     st.Run.Run_Start_Date = start.text;
     both_listings(start.text);
     both_listings("");
+    for (const std::string& name : Remove_Stale_Rewrites(control_file))
+        Tessera::write_record(Run_Unit::Listing, " => Removed the temporary file of an interrupted rewrite: " + name);
     Write_Message_Line(st.Msg, "");
     Write_Message_Line(st.Msg, Screen_Date_Line(" => START ", start));
     both_listings(" => PCR file code: " + Job_Code(st.Pat).trimmed());
@@ -119,6 +123,8 @@ int Run_Refinement(Engine_State& st, Run_Host& h, int read_new, std::optional<in
     Tessera::close_unit(Run_Unit::Listing);
     Tessera::close_unit(Run_Unit::Summary);
     Tessera::close_unit(Run_Unit::Magdom); // the domain file belongs to one run
+    // Listings cut short at their end (a full disk) make the run fail, in a series too.
+    Stop_On_Write_Failure(st.Msg);
     // A single run whose cycles ended abnormally (divergence, singular parameter) exits non-zero; the
     // sequential mode takes the status and goes on.
     if (status != 0 && !st.Run.Seq_Mode_Flag) throw Fatal_Stop(" Abnormal end of the cycles", status);

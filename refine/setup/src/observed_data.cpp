@@ -113,8 +113,13 @@ void generate_abscissae(Engine_State& st, int k) {
 void Check_Point_Limit(Engine_State& st, std::int64_t npts) {
     const int limit = st.Dims.MaxPOINT;
     if (npts <= limit) return;
-    listing(" => Program can handle only" + Tessera::fmt_I(limit, 5) + " points");
-    listing("     " + Tessera::fmt_I(npts, 5) + " points were input");
+    // I5 fields that widen for larger counts and keep a blank before them.
+    auto field = [](std::int64_t v) {
+        const std::string t = std::to_string(v);
+        return std::string(t.size() < 5 ? 5 - t.size() : 1, ' ') + t;
+    };
+    listing(" => Program can handle only" + field(limit) + " points");
+    listing("     " + field(npts) + " points were input");
     Write_Message_Line(st.Msg, " Too many data points NPTS>MaxPOINT!");
     stop(st, " Too many data points ");
 }

@@ -1,6 +1,8 @@
 // The engine array: column-major layout, lower bounds, slabs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "refine/state/engine_state.hpp"
 
 using refine::Array;
@@ -24,6 +26,33 @@ TEST(EngineArray, ColumnMajorWithLowerBoundsAndSlabs) {
     EXPECT_EQ(v.lower(1), 0);
     EXPECT_EQ(v.upper(1), 500);
     EXPECT_EQ(v.span().back(), 2.f);
+}
+
+// Large arrays live on zero pages: new ones read as zeros, a cleared range (whole pages given back,
+// partial pages written) reads as zeros with its neighbours kept, a reallocation starts from zeros
+// again; small arrays and non-zero fills alike.
+TEST(EngineArray, ZeroPagesClearExactlyTheirRange) {
+    for (int n : {1000, 3 * 1024 * 1024 / 4 + 13}) {
+        SCOPED_TRACE(n);
+        Array<float, 2> a({n, 2});
+        EXPECT_TRUE(std::all_of(a.span().begin(), a.span().end(), [](float v) { return v == 0.0f; }));
+        a.fill(7.0f);
+        const std::size_t first = 5, count = static_cast<std::size_t>(n) + 1001 - 5;
+        a.zero_range(first, count);
+        const auto s = a.span();
+        for (std::size_t i = 0; i < s.size(); ++i)
+            ASSERT_EQ(s[i], i >= first && i < first + count ? 0.0f : 7.0f) << i;
+        a.fill(0.0f);
+        EXPECT_TRUE(std::all_of(s.begin(), s.end(), [](float v) { return v == 0.0f; }));
+        a(n, 2) = 3.0f;
+        a.allocate({n, 2});
+        EXPECT_EQ(a(n, 2), 0.0f);
+        Array<int, 1> c({n});
+        c(1) = 4;
+        Array<int, 1> d = c; // copies keep their values
+        EXPECT_EQ(d(1), 4);
+        EXPECT_TRUE(d == c);
+    }
 }
 
 TEST(EngineMessages, RoutingRule) {

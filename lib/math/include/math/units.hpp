@@ -21,7 +21,8 @@ enum class Unit_Action {
 // 0, 5, 6, or a file that cannot be opened give a status > 0 and leave the registry unchanged.
 int open_unit(int unit, std::string_view path, Unit_Action action);
 // Disconnect (and close) the file of unit; closing a preconnected unit only flushes it.
-// A unit that is not connected is not an error.
+// A unit that is not connected is not an error. 1 when a write, the last flush or the close of a file
+// written through the unit failed (its content is cut short), else 0.
 int close_unit(int unit);
 bool unit_connected(int unit);
 
@@ -34,5 +35,10 @@ int write_record(int unit, std::string_view record);
 void flush_unit(int unit);
 // Every connected unit; called before the program stops.
 void flush_all_units();
+
+// The name of the first file whose write, flush or close failed since the last clear_write_failures
+// (connected units are flushed first), or an empty text. The standard streams are not watched.
+std::string first_write_failure();
+void clear_write_failures();
 
 } // namespace Tessera

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "refine/controlfile/line_source.hpp"
 #include "refine/controlfile/pcr_io.hpp"
@@ -19,6 +21,27 @@ void Read_Control_File(Engine_State& st, Line_Source& src, int run_flag = 0);
 // The file is written beside its target and renamed over it, so a failed write leaves the old file.
 // false: code 100 and "Error opening file: ..." (or the write failure) in FindFMT_Status.
 bool Write_Control_File(Engine_State& st, const std::string& control_file_path);
+// The same in two steps: the text as the run holds it now, and the file replaced later (a run replaces
+// it only once every other file of the run is written whole). Commit: as Write_Control_File.
+struct Control_File_Rewrite {
+    std::string source; // the control file that was read: its own comment lines are kept
+    std::string target;
+    std::string text;
+};
+// The text to write with the user's own comment lines of the old file's title block (the "!" lines
+// after the title and before the first data line that the writer does not write itself: its Chi2 and
+// file-name lines, and the comment lines of the new title block) put back in place: before, between or
+// after the writer's lines as they stood in the old file. Readers skip such lines. The one rule of
+// every writer of control files.
+std::string Keep_Title_Comments(std::string_view old_text, std::string_view new_text);
+
+// Temporary files of interrupted rewrites of the control file (and of its ".new" file) left beside it
+// by processes that no longer exist: removed, and their names returned. A rewrite under way in another
+// running process keeps its file.
+std::vector<std::string> Remove_Stale_Rewrites(const std::string& control_file_path);
+
+Control_File_Rewrite Prepare_Control_File(Engine_State& st, const std::string& control_file_path);
+bool Commit_Control_File(Engine_State& st, const Control_File_Rewrite& rewrite);
 // The text the writer would write, without touching any file (the blocks in their order).
 std::string Control_File_Text(Engine_State& st);
 

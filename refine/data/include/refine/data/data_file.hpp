@@ -36,6 +36,8 @@ void Write_Rpa(std::string_view text);
 // "<what> in data file <name>, line <n>" on the listing and the screen, then the readers' stop
 // " Error on Intensity file, check your instr parameter! ". Never returns.
 [[noreturn]] void Data_File_Error(Engine_State& st, std::string_view what);
+// The same naming the point (1-based) instead of the line, for a check made after the whole read.
+[[noreturn]] void Data_Point_Error(Engine_State& st, std::string_view what, int point);
 // The readers' stop for a line that FindFMT refused: its message lines, then " Program interrupted".
 [[noreturn]] void Data_Line_Error(Engine_State& st);
 

@@ -34,6 +34,16 @@ void Write_Datt_Line(Engine_State& st, int k);
 // gives 0.
 bool Tsamp_Value(std::string_view text, float& t);
 
+// The checks of one point as it is read, on the line that holds it (the common exit naming the file and
+// line): its count and sigma finite numbers (NaN or an infinity is no measurement), and its abscissa
+// above the one before it (a second scan appended, or a line repeated, would be taken as one pattern
+// whose order the whole engine assumes). An uneven step stays accepted.
+void Check_Finite_Point(Engine_State& st, float y, float sigma);
+void Check_Abscissa_Order(Engine_State& st, float before, float x);
+// The same over the points of pattern k as the reader left them, for the layouts whose values come
+// many to a line: the message names the point.
+void Check_Pattern_Points(Engine_State& st, int k);
+
 // NPTS = int((thmax - thmin)/step + add) in 32-bit reals; a zero or non-finite step is the common exit.
 int Range_Point_Count(Engine_State& st, float thmin, float step, float thmax, float add);
 

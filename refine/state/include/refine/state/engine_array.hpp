@@ -8,10 +8,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <algorithm>
 #include <span>
 #include <type_traits>
 #include <vector>
+
+#include "refine/state/zero_pages.hpp"
 
 namespace refine {
 
@@ -54,7 +57,8 @@ public:
             s *= ext_[d];
             n *= static_cast<std::size_t>(ext_[d]);
         }
-        data_.assign(n, T{});
+        data_ = Storage();
+        data_.resize(n); // zero pages: resident only where the run writes
         allocated_ = true;
     }
     // Back to the unallocated state (no storage, extents 0).
@@ -65,7 +69,18 @@ public:
         stride_.fill(0);
         allocated_ = false;
     }
-    void fill(const T& v) { std::fill(data_.begin(), data_.end(), v); }
+    void fill(const T& v) {
+        if (zero_bits(v)) zero_range(0, data_.size());
+        else std::fill(data_.begin(), data_.end(), v);
+    }
+    // Elements first..first+count-1 of the storage (0-based) to zero, giving whole pages back.
+    void zero_range(std::size_t first, std::size_t count) {
+        if constexpr (std::is_trivially_copyable_v<T> && std::is_trivially_default_constructible_v<T>) {
+            zero_pages_clear(data_.data(), data_.capacity() * sizeof(T), first * sizeof(T), count * sizeof(T));
+        } else {
+            std::fill_n(data_.begin() + static_cast<std::ptrdiff_t>(first), count, T{});
+        }
+    }
     void clear() { fill(T{}); }
 
     bool allocated() const { return allocated_; }
@@ -123,7 +138,17 @@ private:
         return static_cast<std::size_t>(k);
     }
 
-    std::vector<T> data_;
+    static bool zero_bits(const T& v) {
+        if constexpr (std::is_trivially_copyable_v<T> && std::is_trivially_default_constructible_v<T>) {
+            const T zero{};
+            return std::memcmp(&v, &zero, sizeof(T)) == 0;
+        } else {
+            return false;
+        }
+    }
+
+    using Storage = std::vector<T, Zero_Page_Allocator<T>>;
+    Storage data_;
     std::array<int, R> lo_;
     std::array<int, R> ext_;
     std::array<std::ptrdiff_t, R> stride_;
