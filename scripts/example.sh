@@ -41,4 +41,17 @@ cd "$bv_work"
 echo "== kovalent rutile_li in $bv_work"
 "$root"/build/release/corvalin/kovalent rutile_li <&- >/dev/null || status=$?
 sed -n '/Computing a first rough estimation/,/Isosurface for VESTA/p' rutile_li.bvs
+# The picture of the fit: quintaro draws pbso4.prf (observed, calculated, difference, reflection ticks)
+# and writes it without a window through its export driver; the README shows a copy of it.
+stage "picture of the fit"
+(cd "$root" && cmake --build build/release -j "$(nproc)" --target quintaro >/dev/null) || status=$?
+if [ -x "$root"/build/release/bin/quintaro ] && [ -f "$work"/pbso4.prf ]; then
+  QT_QPA_PLATFORM=offscreen "$root"/build/release/bin/quintaro --export "$work"/pbso4.png "$work"/pbso4.prf \
+    || status=$?
+  [ -f "$work"/pbso4.png ] && cp "$work"/pbso4.png "$root"/build/release/pbso4_fit.png &&
+    echo "== the fit: $root/build/release/pbso4_fit.png"
+else
+  echo "== no picture: quintaro was not built or the run wrote no pbso4.prf"
+fi
+stage_end
 exit "$status"
