@@ -1,4 +1,5 @@
 // fetchel: powder patterns and information files from the numors of a local data tree.
+#include <cctype>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -17,8 +18,15 @@ constexpr std::string_view Usage =
     "Exit status: 0 when every numor asked for was converted, 1 otherwise.\n"
     "Manual: docs/programs/fetchel.md\n";
 
-// Every other word starting with '-' is one of fetchel's options, which its own parser checks.
-bool own_option(std::string_view) { return true; }
+// The options fetchel's own parser reads (in any case); any other word starting with '-' gets the usage.
+bool own_option(std::string_view w) {
+    std::string l(w);
+    for (char& c : l) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* o : {"-ins", "-num", "-dir", "-mat", "-ver", "-add", "-cal", "-zer", "-ang", "-prm", "-fmt", "-yc",
+                          "-dex", "-cex", "-cod", "-nor", "-tor", "-xmin", "-xmax", "-per", "-lab", "-det", "-inf", "-fil"})
+        if (l == o) return true;
+    return false;
+}
 
 } // namespace
 #include "press_enter.hpp"
