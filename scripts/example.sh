@@ -46,7 +46,7 @@ sed -n '/Computing a first rough estimation/,/Isosurface for VESTA/p' rutile_li.
 stage "picture of the fit"
 (cd "$root" && cmake --build build/release -j "$(nproc)" --target quintaro >/dev/null) || status=$?
 if [ -x "$root"/build/release/bin/quintaro ] && [ -f "$work"/pbso4.prf ]; then
-  QT_QPA_PLATFORM=offscreen "$root"/build/release/bin/quintaro --export "$work"/pbso4.png "$work"/pbso4.prf \
+  "$root"/build/release/bin/quintaro --export "$work"/pbso4.png "$work"/pbso4.prf \
     || status=$?
   [ -f "$work"/pbso4.png ] && cp "$work"/pbso4.png "$root"/build/release/pbso4_fit.png &&
     echo "== the fit: $root/build/release/pbso4_fit.png"

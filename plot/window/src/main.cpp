@@ -16,8 +16,7 @@ constexpr std::string_view Usage =
     "       quintaro --export picture.png file.prf\n"
     "The plotting program: opens a pattern or a refinement profile (.prf) in its window, width x height\n"
     "pixels. --export writes the plot of file.prf (observed, calculated, difference, reflection ticks) to\n"
-    "picture (.png, .jpg, .bmp, .svg, .ps or .pdf) without a window; set QT_QPA_PLATFORM=offscreen where\n"
-    "there is no display.\n"
+    "picture (.png, .jpg, .bmp, .svg, .ps or .pdf) without a window (no display is needed).\n"
     "Exit status: 0 at the normal end or when the picture was written, 1 otherwise.\n"
     "Manual: docs/programs/quintaro.md\n";
 

@@ -1,8 +1,8 @@
 // quintaro --export picture file.prf: the plot of a refinement profile (observed points, calculated and
-// difference curves, reflection ticks) written through the layer's drivers without a window; with
-// QT_QPA_PLATFORM=offscreen no display is needed.
+// difference curves, reflection ticks) written through the layer's drivers without a window or a display.
 #include "plot/picture_export.hpp"
 
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
@@ -46,6 +46,8 @@ int Export_Profile_Picture(int argc, char** argv, const std::string& picture, co
         err << "quintaro: " << profile << ": no such profile file\n";
         return 1;
     }
+    // No window is opened: the offscreen platform serves whether or not there is a display.
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     gk::init(argc, argv);
     int status = 0;
     {
