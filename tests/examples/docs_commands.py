@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """The documentation, checked against the build.
 
-  docs_commands.py programs SOURCE BUILD [--no-gui]
+  docs_commands.py programs|page|readme ... [--no-gui]: a build without the windowed programs
+
+  docs_commands.py programs SOURCE BUILD
       every program the README names is in BUILD/bin, with its manual page; every program in BUILD/bin
       answers --help and --version with status 0, and a console program answers an unknown option with
       its usage and status 1.
@@ -29,6 +31,7 @@ import tempfile
 WINDOWED = {"wcrvk", "orvex", "quintaro", "gKovalent", "gModalist", "torvane", "symtrix", "absencer",
             "difrin", "prismel", "orbika"}
 TIMEOUT = 600
+GUI = "--no-gui" not in sys.argv
 failures = []
 
 
@@ -168,6 +171,9 @@ def run_block(block, cwd, env, where):
                 argv.append(words[k])
                 k += 1
         exe = shutil.which(argv[0], path=env["PATH"]) if "/" not in argv[0] else os.path.join(cwd, argv[0])
+        if exe is None and not GUI and argv[0] in WINDOWED:
+            print("%s:%d: %s -> skipped, the build has no windowed programs" % (where, number, text))
+            continue
         if exe is None:
             fail("%s:%d: %s: no program %s" % (where, number, text, argv[0]))
             return
@@ -248,13 +254,14 @@ def main():
     if len(sys.argv) < 4:
         print(__doc__)
         return 2
-    mode, source, build = sys.argv[1], os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3])
+    args = [a for a in sys.argv[1:] if a and a != "--no-gui"]
+    mode, source, build = args[0], os.path.abspath(args[1]), os.path.abspath(args[2])
     if mode == "programs":
-        check_programs(source, build, "--no-gui" not in sys.argv[4:])
-    elif mode == "page" and len(sys.argv) == 5:
-        check_page(source, build, sys.argv[4])
-    elif mode == "readme" and len(sys.argv) == 5:
-        check_readme(source, build, sys.argv[4])
+        check_programs(source, build, GUI)
+    elif mode == "page" and len(args) == 4:
+        check_page(source, build, args[3])
+    elif mode == "readme" and len(args) == 4:
+        check_readme(source, build, args[3])
     else:
         print(__doc__)
         return 2
