@@ -8,9 +8,9 @@ cd "$(dirname "$0")/.."
 . scripts/build_common.sh
 /usr/bin/python3 tools/magnetic_db/make_magnetic_data.py --if-missing
 # Only the programs the job runs: the whole suite with its tests is the test command's build.
-stage "build of crvk, modalist and kovalent"
+stage "build of crvk, modalist, kovalent and quintaro (the picture of the fit)"
 cmake -S . -B build/release -G Ninja "${tessera_flags[@]}" >/dev/null
-cmake --build build/release -j "$(nproc)" --target crvk modalist kovalent
+cmake --build build/release -j "$(nproc)" --target crvk modalist kovalent quintaro
 stage_end
 crvk=$PWD/build/release/refine/console/crvk
 modalist=$PWD/build/release/tools/modalist irreps=$PWD/examples/irreps
@@ -41,6 +41,16 @@ cd "$bv_work"
 echo "== kovalent rutile_li in $bv_work"
 "$root"/build/release/corvalin/kovalent rutile_li <&- >/dev/null || status=$?
 sed -n '/Computing a first rough estimation/,/Isosurface for VESTA/p' rutile_li.bvs
+# The picture of the fit: quintaro draws pbso4.prf (observed, calculated, difference, reflection ticks)
+# and writes it without a window through its export driver; the README shows a copy of it.
+if [ -x "$root"/build/release/bin/quintaro ] && [ -f "$work"/pbso4.prf ]; then
+  "$root"/build/release/bin/quintaro --export "$work"/pbso4.png "$work"/pbso4.prf \
+    || status=$?
+  [ -f "$work"/pbso4.png ] && cp "$work"/pbso4.png "$root"/build/release/pbso4_fit.png &&
+    echo "== the fit: $root/build/release/pbso4_fit.png"
+else
+  echo "== no picture: quintaro was not built or the run wrote no pbso4.prf"
+fi
 # The main job's refined values beside the reference refinement's (examples/pbso4/README.md).
 echo "== crvk pbso4: refined values ($work)"
 if [ -s "$work/pbso4.out" ] && [ -s "$work/pbso4.sum" ]; then

@@ -11,8 +11,27 @@
 
 #include "console_main.hpp"
 #include "math/guarded_main.hpp"
+#include "math/program_options.hpp"
+
+namespace {
+
+constexpr std::string_view Usage =
+    "Usage: crvk [job [data] [lprompt | log]]\n"
+    "       crvk seq job data first last [Y|N x5] [n] [counter] [-temp file]\n"
+    "Refines the phases of job.pcr against its data file (job.dat, or data with its extension); without an\n"
+    "argument it asks for the code. 'seq' refines job.pcr against data<first>..data<last> in turn.\n"
+    "Reads job.pcr and the data files it names; writes job.out, job.sum and the files its output flags ask\n"
+    "for (job.prf, ...), and rewrites job.pcr with the refined values.\n"
+    "Exit status: 0 after ' => END', 1 after any stop (its message on the terminal and in job.out).\n"
+    "Manual: docs/programs/crvk.md\n";
+
+bool own_option(std::string_view w) { return w == "-temp"; }
+
+} // namespace
 
 int main(int argc, char** argv) {
+    if (const int s = Tessera::standard_options(argc, argv, {"crvk", Usage, own_option}, std::cout, std::cerr); s >= 0)
+        return s;
 #ifndef _WIN32
     // A closed standard input reads as end of input; without this the first file the run opens would
     // take descriptor 0 and its lines would be read as answers.

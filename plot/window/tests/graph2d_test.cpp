@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "gk/graphics.hpp"
 #include "gk/hardcopy.hpp"
 #include "plot/graph2d.hpp"
+#include "plot/picture_export.hpp"
 #include "plot/plot_ranges.hpp"
 #include "plot/window_calls.hpp"
 
@@ -309,6 +311,59 @@ TEST_F(Graph2D, InconsistentActiveProfileIsAFault) {
     EXPECT_THROW(plot_graph2d(s, 1, 1, 2, 0, 3, "", 100, 100, -1), Quintaro_Fault);
     s.store.prf_active = 2;
     EXPECT_THROW(plot_graph2d(s, 1, 1, 2, 0, 3, "", 100, 100, -1), Quintaro_Fault);
+}
+
+} // namespace
+} // namespace quintaro::window
+
+namespace quintaro::window {
+namespace {
+
+int count_of(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// quintaro --export: the picture of a refinement profile without a window. The shipped pbso4.prf holds
+// 6001 points and 771 reflections (its second and third lines), which the SVG draws as red points and
+// green ticks; the PNG is the same plot through the bitmap driver.
+TEST(ProfilePicture, ExportDrawsPointsTicksAndDifferenceOfTheProfile) {
+    const auto dir = std::filesystem::temp_directory_path() / ("quintaro_picture_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string prf = std::string(TESSERA_SOURCE_DIR) + "/plot/core/tests/data/pbso4.prf";
+    char name[] = "quintaro";
+    char* argv[] = {name, nullptr};
+    auto read = [](const std::filesystem::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    std::ostringstream err;
+    ASSERT_EQ(Export_Profile_Picture(1, argv, (dir / "fit.svg").string(), prf, err), 0) << err.str();
+    const std::string svg = read(dir / "fit.svg");
+    EXPECT_GE(count_of(svg, "stroke=\"#ff0000\""), 6001);  // the observed points
+    EXPECT_GE(count_of(svg, "stroke=\"#008000\""), 700);   // the ticks inside the plotted range
+    EXPECT_GE(count_of(svg, "stroke=\"#0000ff\""), 1);     // the difference curve
+    EXPECT_NE(svg.find("PbSO4 anglesite"), std::string::npos);
+    ASSERT_EQ(Export_Profile_Picture(1, argv, (dir / "fit.png").string(), prf, err), 0) << err.str();
+    EXPECT_EQ(read(dir / "fit.png").substr(0, 4), "\x89PNG");
+
+    // A picture name without a known extension, a missing profile and a file that is no profile: status 1,
+    // the reason named, no picture.
+    std::filesystem::path text = dir / "notes.prf";
+    std::ofstream(text) << "not a profile\n";
+    struct Case { std::string picture, profile, reason; };
+    const Case cases[] = {{(dir / "a.txt").string(), prf, "a.txt"},
+                          {(dir / "b.png").string(), (dir / "none.prf").string(), "none.prf"},
+                          {(dir / "c.png").string(), text.string(), ""}};
+    for (const auto& c : cases) {
+        std::ostringstream e;
+        EXPECT_EQ(Export_Profile_Picture(1, argv, c.picture, c.profile, e), 1) << c.picture;
+        EXPECT_NE(e.str().find("quintaro: "), std::string::npos) << c.picture;
+        EXPECT_NE(e.str().find(c.reason), std::string::npos) << e.str();
+        EXPECT_FALSE(std::filesystem::exists(c.picture)) << c.picture;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace

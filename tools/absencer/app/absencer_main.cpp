@@ -5,7 +5,28 @@
 #include "absencer_window.hpp"
 #include "gk/application.hpp"
 
+#include <iostream>
+#include <string_view>
+
+#include "math/program_options.hpp"
+
+namespace {
+
+constexpr std::string_view Usage =
+    "Usage: absencer [job]\n"
+    "The space groups that agree with the systematic absences of a reflection list; 'absencer job' starts\n"
+    "from job.tsl. Run writes <code>.spg.\n"
+    "Exit status: 0 when the window closes normally, 1 after a run with too few good reflections.\n"
+    "Manual: docs/programs/absencer.md\n";
+
+// Every other word starting with '-' is the window layer's (-platform, -style, ...) or the program's.
+bool own_option(std::string_view) { return true; }
+
+} // namespace
+
 int main(int argc, char** argv) {
+    if (const int s = Tessera::standard_options(argc, argv, {"absencer", Usage, own_option}, std::cout, std::cerr); s >= 0)
+        return s;
     gk::init(argc, argv);
     const int status = Absencer::Run_Absencer(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
     gk::shutdown();

@@ -5,9 +5,24 @@
 
 #include "halvex/halvex.hpp"
 #include "math/guarded_main.hpp"
+#include "math/program_options.hpp"
+
+namespace {
+
+constexpr std::string_view Usage =
+    "Usage: halvex file.cif [irf [file.irf]]\n"
+    "       halvex phases.buf [irf [file.irf]]\n"
+    "Writes one control file (file.pcr, phases.pcr) for a constant-wavelength powder pattern, one phase per\n"
+    "structure file (CIF, TSL, control-file phase, SHELX .ins/.res).\n"
+    "Exit status: 0 when every structure read, 1 otherwise (no control file when none read).\n"
+    "Manual: docs/programs/halvex.md\n";
+
+} // namespace
 #include "press_enter.hpp"
 
 int main(int argc, char** argv) {
+    if (const int s = Tessera::standard_options(argc, argv, {"halvex", Usage}, std::cout, std::cerr); s >= 0)
+        return s;
     Halvex::Run_Outcome r;
     r.status = Tessera::guarded_main(std::cout, " => ERROR: ", [&] {
         std::vector<std::string> args(argv + 1, argv + argc);

@@ -4,9 +4,23 @@
 #include <string>
 
 #include "math/guarded_main.hpp"
+#include "math/program_options.hpp"
+
+namespace {
+
+constexpr std::string_view Usage =
+    "Usage: modalist [XX | XX.smb | XX.tsl]\n"
+    "Representation analysis of magnetic and displacive structures; without an argument it asks for the code.\n"
+    "Reads XX.tsl when it exists, else XX.smb; writes the report XX.mdl and the block file XX.cv beside it.\n"
+    "Exit status: 0 at the normal end, 1 at an input error (the line is named), 2 when a site was skipped.\n"
+    "Manual: docs/programs/modalist.md\n";
+
+} // namespace
 #include "site_analysis.hpp"
 
 int main(int argc, char** argv) {
+    if (const int s = Tessera::standard_options(argc, argv, {"modalist", Usage}, std::cout, std::cerr); s >= 0)
+        return s;
     return Tessera::guarded_main(std::cout, " => ERROR: ", [&] {
         std::string code;
         if (argc > 1) code = argv[1];

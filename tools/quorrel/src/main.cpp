@@ -4,11 +4,20 @@
 #include "console_dialogue.hpp"
 #include "math/fixed_text.hpp"
 #include "math/guarded_main.hpp"
+#include "math/program_options.hpp"
 #include "math/host_system.hpp"
 #include "quorrel.hpp"
 
 
 namespace {
+
+constexpr std::string_view Usage =
+    "Usage: quorrel  (no arguments; one answer a line from standard input)\n"
+    "The crystallographic calculator: space groups, reflections, atomistic calculations on a CIF or TSL\n"
+    "structure, chemical information and cell geometry, by menus; answer 0 (or an empty line) to go back.\n"
+    "Appends the session to Quorrel.log in the current folder; the files an option writes go there too.\n"
+    "Exit status: 0 when the principal menu ends, 1 when the answers end in the middle of a dialogue.\n"
+    "Manual: docs/programs/quorrel.md\n";
 
 int run_quorrel() {
     using namespace Quorrel;
@@ -60,4 +69,8 @@ int run_quorrel() {
 
 } // namespace
 
-int main() { return Tessera::guarded_main(std::cout, " => ERROR: ", run_quorrel); }
+int main(int argc, char** argv) {
+    if (const int s = Tessera::standard_options(argc, argv, {"quorrel", Usage}, std::cout, std::cerr); s >= 0)
+        return s;
+    return Tessera::guarded_main(std::cout, " => ERROR: ", run_quorrel);
+}

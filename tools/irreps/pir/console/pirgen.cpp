@@ -7,6 +7,18 @@
 #include <iostream>
 
 #include "math/guarded_main.hpp"
+#include "math/program_options.hpp"
+
+namespace {
+
+constexpr std::string_view Usage =
+    "Usage: pirgen <output file>\n"
+    "Writes the data base of physically irreducible representations (every group, its zone centre and its\n"
+    "other k-types); the build runs it to make $CORVALIN/PIR_data.txt. PIRGEN_LIST=1 lists what was left out.\n"
+    "Exit status: 0 when the file was written, 1 when a record failed its test (nothing is left behind),\n"
+    "2 for a wrong command line.\n";
+
+} // namespace
 #include "pir_generate.hpp"
 
 namespace {
@@ -49,5 +61,7 @@ int run(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const int s = Tessera::standard_options(argc, argv, {"pirgen", Usage}, std::cout, std::cerr); s >= 0)
+        return s;
     return Tessera::guarded_main(std::cerr, "pirgen: ", [&] { return run(argc, argv); });
 }
