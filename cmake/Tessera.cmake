@@ -164,29 +164,39 @@ function(gk_script_test)
                        ENVIRONMENT_MODIFICATION "DISPLAY=unset:;WAYLAND_DISPLAY=unset:;GK_SCRIPT=unset:")
 endfunction()
 
-# tessera_test_precompiled_headers(<dir>): a precompiled header for every GoogleTest program defined in <dir>
-# and below (gtest and the standard headers most test files include; <QtWidgets> for programs on Qt Widgets).
-function(tessera_test_precompiled_headers dir)
+# tessera_precompiled_headers(<dir>): a precompiled header for every target defined in <dir> and below that
+# compiles enough files to pay for one: the standard headers most files include; gtest for the GoogleTest
+# programs; <QtWidgets> for targets on Qt Widgets; the engine's state for the engine. Most of a file's
+# compile time was spent parsing these again.
+function(tessera_precompiled_headers dir)
   get_property(_targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(t IN LISTS _targets)
     get_target_property(_type ${t} TYPE)
-    if(NOT _type STREQUAL "EXECUTABLE")
+    if(NOT _type MATCHES "^(EXECUTABLE|STATIC_LIBRARY)$")
       continue()
     endif()
     get_target_property(_libs ${t} LINK_LIBRARIES)
-    if(NOT "GTest::gtest" IN_LIST _libs AND NOT "GTest::gtest_main" IN_LIST _libs)
+    get_target_property(_srcs ${t} SOURCES)
+    list(FILTER _srcs INCLUDE REGEX "\\.cpp$")
+    list(LENGTH _srcs _n)
+    set(_headers <algorithm> <array> <cmath> <cstdlib> <filesystem> <fstream> <map> <memory> <set> <sstream>
+                 <string> <vector>)
+    if("GTest::gtest" IN_LIST _libs OR "GTest::gtest_main" IN_LIST _libs)
+      list(PREPEND _headers <gtest/gtest.h>)
+    elseif(_n LESS 4)
       continue()
     endif()
-    set(_headers <gtest/gtest.h> <algorithm> <cmath> <filesystem> <fstream> <map> <set> <sstream> <string>
-                 <vector>)
     if("Qt6::Widgets" IN_LIST _libs)
       list(APPEND _headers <QtWidgets>)
+    endif()
+    if(t STREQUAL "tessera_refine")
+      list(APPEND _headers [["math/fortran_format.hpp"]] [["refine/state/engine_state.hpp"]])
     endif()
     target_precompile_headers(${t} PRIVATE ${_headers})
   endforeach()
   get_property(_subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
   foreach(d IN LISTS _subdirs)
-    tessera_test_precompiled_headers(${d})
+    tessera_precompiled_headers(${d})
   endforeach()
 endfunction()
 

@@ -34,7 +34,7 @@ Rot3 plane(int d) { return d == 0 ? M_mx : d == 1 ? M_my : M_mz; }
 
 using TSML_Math3D::Matrix_Product;
 
-Vec3f apply(const Rot3& a, const Vec3f& t) {
+Vec3f rotated(const Rot3& a, const Vec3f& t) {
     Vec3f r{};
     for (int i = 0; i < 3; ++i)
         r[i] = float(a[i][0]) * t[0] + float(a[i][1]) * t[1] + float(a[i][2]) * t[2];
@@ -45,7 +45,7 @@ Vec3f apply(const Rot3& a, const Vec3f& t) {
 Op product(const Op& w, const Op& o) {
     Op r;
     r.R = Matrix_Product(w.R, o.R);
-    const Vec3f wt = apply(w.R, o.t);
+    const Vec3f wt = rotated(w.R, o.t);
     for (int i = 0; i < 3; ++i) r.t[i] = wt[i] + w.t[i];
     return r;
 }
@@ -154,7 +154,7 @@ struct Builder {
             }
             for (int k = 0; k < 4; ++k) {
                 Op& o = op[std::size_t(k)];
-                const Vec3f rs = apply(o.R, s);
+                const Vec3f rs = rotated(o.R, s);
                 for (int i = 0; i < 3; ++i) {
                     float x = o.t[i] + s[i] - rs[i];
                     if (x > 1.0f) x -= 1.0f;
@@ -254,7 +254,7 @@ struct Builder {
         }
         op[2].R = M_2z;
         {
-            const Vec3f r = apply(o2.R, o2.t);
+            const Vec3f r = rotated(o2.R, o2.t);
             for (int i = 0; i < 3; ++i) op[2].t[i] = r[i] + o2.t[i];
         }
         op[3] = product(o2, op[2]);

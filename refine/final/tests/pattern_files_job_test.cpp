@@ -58,7 +58,7 @@ TEST(PatternFilesJob, PbSO4BackgroundAndEightColumnFiles) {
     const bool integers = st.Pat.Const_Step(1) == 1;
     for (int i = 1; i <= npts; ++i) {
         const float want = refined[std::size_t(i - 1)];
-        ASSERT_NEAR(st.Dyn.BK(i, 1), integers ? std::nearbyint(want) : want, integers ? 0.0f : 5.0e-5f * std::fabs(want) + 5.0e-5f) << i;
+        ASSERT_NEAR(st.Dyn.BK(i, 1), integers ? std::round(want) : want, integers ? 0.0f : 5.0e-5f * std::fabs(want) + 5.0e-5f) << i;
     }
 
     // The eight-column file: head, both profiles eight to a line, codes and positions, regions.
