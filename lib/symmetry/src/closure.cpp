@@ -104,17 +104,22 @@ struct Mod_Cell_Group {
 // Each distinct rotation of the inputs is checked once.
 Closure_Status check_inputs(const std::vector<Seitz12>& inputs) {
     std::vector<Rot3> checked;
+    std::bitset<Rotation_Codes> checked_codes;
     for (const Seitz12& g : inputs) {
-        if (std::find(checked.begin(), checked.end(), g.R) != checked.end()) continue;
+        const int code = Rotation_Code(g.R);
+        if (code >= 0 ? checked_codes.test(std::size_t(code))
+                      : std::find(checked.begin(), checked.end(), g.R) != checked.end())
+            continue;
         if (!entries_in_range(g.R) || !crystallographic(g.R)) return Closure_Status::Not_A_Group;
-        checked.push_back(g.R);
+        if (code >= 0) checked_codes.set(std::size_t(code));
+        else checked.push_back(g.R);
     }
     return Closure_Status::Group;
 }
 
 // The closure from the inputs that are not yet generated. The set of lattice translations is that of
 // the group; their order is not the one callers of a Z lattice see (ordered_translations gives it).
-Closure_Status lattice_closure(const std::vector<Seitz12>& inputs, std::vector<Vec3i>& T) {
+Closure_Status lattice_closure(const std::vector<Seitz12>& inputs, std::vector<Vec3i>& T, int& rotation_count) {
     Closure_Status status = check_inputs(inputs);
     if (status != Closure_Status::Group) return status;
     Mod_Cell_Group G;
@@ -131,8 +136,38 @@ Closure_Status lattice_closure(const std::vector<Seitz12>& inputs, std::vector<V
                 if ((status = G.add(Seitz_Product(s, G.elems[h]), added)) != Closure_Status::Group) return status;
     }
     T = std::move(G.T);
+    rotation_count = int(G.rots.size());
     return Closure_Status::Group;
 }
+
+// The rotations of a table of representatives, each held once: looked up by code (entries in -1..1),
+// by comparison otherwise.
+struct Rotation_Lookup {
+    std::vector<int> codes;
+    std::vector<Rot3> odd; // rotations without a code, with their table index
+    std::vector<int> odd_index;
+
+    void add(const Rot3& r) {
+        const int code = Rotation_Code(r);
+        if (code < 0) {
+            odd.push_back(r);
+            odd_index.push_back(int(codes.size()));
+        }
+        codes.push_back(code);
+    }
+    // The table index of the rotation, -1 when absent.
+    int find(const Rot3& r) const {
+        const int code = Rotation_Code(r);
+        if (code >= 0) {
+            for (std::size_t k = 0; k < codes.size(); ++k)
+                if (codes[k] == code) return int(k);
+            return -1;
+        }
+        for (std::size_t k = 0; k < odd.size(); ++k)
+            if (odd[k] == r) return odd_index[k];
+        return -1;
+    }
+};
 
 // The lattice translations in the order of discovery of a breadth-first closure by every input, the
 // null vector first: the order of the centring vectors of a Z lattice. Called on a closed group only.
@@ -240,7 +275,8 @@ void Group_Closure(int& Crystal_System, int& Centric_Code, int& Lattice_Code, in
 
     const std::vector<Seitz12> g_in = g;
     std::vector<Vec3i> T;
-    const Closure_Status status = lattice_closure(g, T);
+    int rotation_count = 0; // of the group: a table holding them all is complete
+    const Closure_Status status = lattice_closure(g, T, rotation_count);
     if (status != Closure_Status::Group) {
         Err_Symmetry.set(status == Closure_Status::Too_Large ? Too_Large : Not_A_Group);
         return;
@@ -250,50 +286,49 @@ void Group_Closure(int& Crystal_System, int& Centric_Code, int& Lattice_Code, in
     // translation, an opposite pair gives an inversion (an element of the group).
     // Rotations are compared by number: the index of each among the distinct rotations of the inputs.
     // Every rewritten entry is the identity or the inversion, so its number need not follow it.
+    // Each entry meets only the first entry of its pair of opposite rotations (the entries between were
+    // rewritten by that first one, or belong to other pairs): one pass, the first of each pair looked up.
     std::vector<bool> removed(std::size_t(n), false);
     auto special = [](const Rot3& r) { return r == Rot3{} || r == Identity_Rotation || r == Inversion_Rotation; };
-    std::vector<Rot3> distinct;
-    auto number_of = [&](const Rot3& r) {
-        for (std::size_t k = 0; k < distinct.size(); ++k)
-            if (distinct[k] == r) return int(k);
-        distinct.push_back(r);
-        return int(distinct.size()) - 1;
-    };
-    std::vector<int> id(std::size_t(n), -1), minus_id(std::size_t(n), -1);
-    std::vector<bool> is_special(std::size_t(n), false);
-    for (int i = 0; i < n; ++i) {
-        is_special[std::size_t(i)] = special(g[std::size_t(i)].R);
-        if (is_special[std::size_t(i)]) continue;
-        id[std::size_t(i)] = number_of(g[std::size_t(i)].R);
-    }
-    for (int i = 0; i < n; ++i)
-        if (!is_special[std::size_t(i)]) {
-            const Rot3 minus = Negated(g[std::size_t(i)].R);
-            for (std::size_t k = 0; k < distinct.size(); ++k)
-                if (distinct[k] == minus) minus_id[std::size_t(i)] = int(k);
+    std::vector<int> first_by_code; // code -> first entry with that rotation, filled on first use
+    std::vector<std::pair<Rot3, int>> first_odd; // rotations without a code
+    auto first_of = [&](const Rot3& r) -> int& {
+        const int code = Rotation_Code(r);
+        if (code >= 0) {
+            if (first_by_code.empty()) first_by_code.assign(Rotation_Codes, -1);
+            return first_by_code[std::size_t(code)];
         }
-    for (int i = 0; i < n; ++i) {
-        if (removed[std::size_t(i)] || is_special[std::size_t(i)]) continue;
-        for (int j = i + 1; j < n; ++j) {
-            if (removed[std::size_t(j)] || is_special[std::size_t(j)]) continue;
+        for (auto& [rot, index] : first_odd)
+            if (rot == r) return index;
+        first_odd.emplace_back(r, -1);
+        return first_odd.back().second;
+    };
+    for (int j = 0; j < n; ++j) {
+        if (special(g[std::size_t(j)].R)) continue;
+        const int opposite = first_of(Negated(g[std::size_t(j)].R));
+        int& same = first_of(g[std::size_t(j)].R);
+        if (same < 0 && opposite < 0) {
+            same = j;
+            continue;
+        }
+        {
+            const int i = same >= 0 ? same : opposite;
             Seitz12& gi = g[std::size_t(i)];
             Seitz12& gj = g[std::size_t(j)];
-            if (id[std::size_t(j)] == id[std::size_t(i)]) {
+            if (same >= 0) {
                 if (gj.t == gi.t) {
                     removed[std::size_t(j)] = true;
                 } else {
                     gj = Seitz12{Identity_Rotation, {Mod12(gi.t[0] - gj.t[0]), Mod12(gi.t[1] - gj.t[1]),
                                                      Mod12(gi.t[2] - gj.t[2])}};
-                    is_special[std::size_t(j)] = true;
                 }
-            } else if (id[std::size_t(j)] == minus_id[std::size_t(i)]) {
+            } else {
                 if (Matrix_Product(gi.R, gi.R) == Identity_Rotation) {
                     gj = Seitz_Product(gi, gj);
                 } else {
                     gj = Seitz12{Inversion_Rotation, {Mod12(gi.t[0] + gj.t[0]), Mod12(gi.t[1] + gj.t[1]),
                                                       Mod12(gi.t[2] + gj.t[2])}};
                 }
-                is_special[std::size_t(j)] = true;
             }
         }
     }
@@ -353,51 +388,55 @@ void Group_Closure(int& Crystal_System, int& Centric_Code, int& Lattice_Code, in
 
     std::vector<Seitz12> table{Seitz12{Identity_Rotation, {0, 0, 0}}};
     table.reserve(Max_Closure_Table);
+    Rotation_Lookup rotations;
+    rotations.add(Identity_Rotation);
     for (int i = 0; i < n; ++i)
-        if (!removed[std::size_t(i)] && g[std::size_t(i)].R != Rot3{}) table.push_back(g[std::size_t(i)]);
+        if (!removed[std::size_t(i)] && g[std::size_t(i)].R != Rot3{}) {
+            table.push_back(g[std::size_t(i)]);
+            rotations.add(g[std::size_t(i)].R);
+        }
     const int kept = int(table.size()) - 1;
     Generator_Count = kept;
 
-    auto has_rotation = [&](const Rot3& r) {
-        for (const Seitz12& e : table)
-            if (e.R == r) return true;
-        return false;
-    };
+    // The table holds each rotation once (the kept inputs are one per pair of opposite rotations), so
+    // a table with every rotation of the group gains nothing more: the passes stop there.
+    auto complete = [&] { return int(table.size()) >= rotation_count; };
     // Powers of the generators.
-    for (int k = 1; k <= kept; ++k) {
+    for (int k = 1; k <= kept && !complete(); ++k) {
         const Seitz12 s = table[std::size_t(k)];
         const int order = Rotation_Order(s.R);
         Seitz12 P{Identity_Rotation, {0, 0, 0}};
         for (int p = 1; p < order; ++p) {
             P = Seitz_Product(P, s);
-            bool equal = false;
-            for (const Seitz12& e : table)
-                if (e == P) { equal = true; break; }
-            if (equal) continue;
+            const int at = rotations.find(P.R);
+            if (at >= 0 && table[std::size_t(at)] == P) continue;
             if (reduce(Lattice_Code, P.t, T, true)) continue;
-            if (has_rotation(P.R)) continue;
+            if (at >= 0) continue;
             if (int(table.size()) >= Max_Closure_Table) {
                 Err_Symmetry.set(" Dimension of Table exceeded (I)");
                 return;
             }
             table.push_back(P);
+            rotations.add(P.R);
         }
     }
     // Products in passes over i <= j until nothing new; a last pass over j < i makes sure of closure.
-    for (bool lower = false;;) {
+    for (bool lower = false; !complete();) {
         bool added = false;
         const std::size_t N = table.size();
-        for (std::size_t i = 0; i < N; ++i)
+        for (std::size_t i = 0; i < N && !complete(); ++i)
             for (std::size_t j = lower ? 0 : i; j < (lower ? i : N); ++j) {
                 Seitz12 P = Seitz_Product(table[i], table[j]);
+                if (rotations.find(P.R) >= 0) continue;
                 reduce(Lattice_Code, P.t, T, false);
-                if (has_rotation(P.R)) continue;
                 if (int(table.size()) >= Max_Closure_Table) {
                     Err_Symmetry.set(" Dimension of Table exceeded (II): " + Tessera::fmt_I(Max_Closure_Table + 1, 5));
                     return;
                 }
                 table.push_back(P);
+                rotations.add(P.R);
                 added = true;
+                if (complete()) break;
             }
         if (added) { lower = false; continue; }
         if (lower) break;

@@ -179,6 +179,38 @@ Operator_Keys_24 operator_keys(std::span<const Rot3> rot, std::span<const Vec3f>
         }
         add(Negated(rot[m]), t);
     }
+    // Rotation entries in -1..1 and translations in 0..23 pack into one number of the same order: such
+    // sets (every conventional setting) are sorted as numbers.
+    std::vector<std::uint32_t> packed;
+    packed.reserve(keys.size());
+    for (const auto& k : keys) {
+        std::uint32_t code = 0;
+        bool fits = true;
+        for (int i = 0; i < 9 && fits; ++i) {
+            fits = k[std::size_t(i)] >= -1 && k[std::size_t(i)] <= 1;
+            code = 3 * code + std::uint32_t(k[std::size_t(i)] + 1);
+        }
+        for (int i = 9; i < 12 && fits; ++i) {
+            fits = k[std::size_t(i)] >= 0 && k[std::size_t(i)] < 24;
+            code = 24 * code + std::uint32_t(k[std::size_t(i)]);
+        }
+        if (!fits) {
+            packed.clear();
+            break;
+        }
+        packed.push_back(code);
+    }
+    if (packed.size() == keys.size()) {
+        std::sort(packed.begin(), packed.end());
+        packed.erase(std::unique(packed.begin(), packed.end()), packed.end());
+        keys.resize(packed.size());
+        for (std::size_t m = 0; m < packed.size(); ++m) {
+            std::uint32_t code = packed[m];
+            for (int i = 11; i >= 9; --i, code /= 24) keys[m][std::size_t(i)] = int(code % 24);
+            for (int i = 8; i >= 0; --i, code /= 3) keys[m][std::size_t(i)] = int(code % 3) - 1;
+        }
+        return keys;
+    }
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     return keys;

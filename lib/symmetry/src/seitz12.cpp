@@ -68,13 +68,15 @@ std::span<const Vec3i> Centring_Twelfths_Of(char letter) {
 }
 
 int Rotation_Code(const Rot3& r) {
-    int code = 0;
+    // Without a branch per entry: the closures look up every product by its code.
+    unsigned code = 0, out = 0;
     for (const auto& row : r)
         for (int v : row) {
-            if (v < -1 || v > 1) return -1;
-            code = 3 * code + (v + 1);
+            const unsigned d = unsigned(v) + 1u; // 0..2 for entries in -1..1
+            out |= d > 2u ? 1u : 0u;
+            code = 3u * code + d;
         }
-    return code;
+    return out ? -1 : int(code);
 }
 
 } // namespace TSML_Symmetry
