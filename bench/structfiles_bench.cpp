@@ -62,13 +62,24 @@
 //   cu3182sup1.cif          0.154    0.268
 //   hashizume_two_blocks    0.117    0.228
 //   fd3m_192_operators.cif  0.072    0.083   (under load the allocations of the group build weigh more)
+//
+// BM_Cif_Real_Files_Versus_Gemmi reads the real files of the suite (the reader's tests, the examples and
+// programs' CIFs, and bench/data's files listing every operator of a large group, made by
+// tools/cif_bench/make_listed_operator_cifs.py) beside gemmi in one run: for each file the best of five
+// rounds of 20 cold reads (a fresh record each, nothing kept between reads) by both, gemmi timed in one
+// python3 process around gemmi.cif.read + make_small_structure_from_block, less the cost of the same
+// loop calling an empty function (stated as "python loop" in the table). It prints the table of ratios.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "python_peer.hpp"
 #include "structfiles/structure_files.hpp"
 
 using namespace TSML_Structure_Files;
@@ -159,5 +170,93 @@ BENCHMARK_CAPTURE(BM_Cif_Test_File, hashizume_two_blocks, "hashizume_two_blocks.
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Cif_Test_File, fd3m_192_operators, "fd3m_192_operators.cif")
     ->Unit(benchmark::kMillisecond);
+
+// The real files, relative to the source folder.
+const std::vector<std::string>& real_files() {
+    static const std::vector<std::string> files{
+        "lib/structfiles/tests/data/thpp.cif",
+        "lib/structfiles/tests/data/cu3182sup1.cif",
+        "lib/structfiles/tests/data/hashizume_two_blocks.cif",
+        "lib/structfiles/tests/data/fd3m_192_operators.cif",
+        "examples/pbso4/PbSO4-Wyckoff.cif",
+        "examples/quorrel/rutile.cif",
+        "refine/setup/tests/data/cell_content/NaCl-halite.cif",
+        "refine/setup/tests/data/cell_content/Al2O3-corundum.cif",
+        "refine/output/tests/data/fixture_structure.cif",
+        "tools/halvex/tests/data/quartz.cif",
+        "tools/absencer/tests/data/mono.cif",
+        "bench/data/diamond_fd3m_origin1.cif",
+        "bench/data/lta_zeolite_fm3c.cif",
+        "bench/data/garnet_ia3d_operators_only.cif",
+        "bench/data/anatase_i41amd_origin1.cif",
+    };
+    return files;
+}
+
+constexpr const char* Gemmi_Script = R"(
+import sys, time
+import gemmi
+def read(path):
+    doc = gemmi.cif.read(path)
+    for block in doc:
+        if block.find_value('_cell_length_a') is not None:
+            return gemmi.make_small_structure_from_block(block)
+def best(f, n=20, rounds=5):
+    b = 1e30
+    for _ in range(rounds):
+        t0 = time.perf_counter()
+        for _ in range(n): f()
+        b = min(b, (time.perf_counter() - t0) / n)
+    return b
+loop = best(lambda: None)
+print(loop)
+for path in sys.argv[1:]:
+    print(best(lambda: read(path)) - loop)
+)";
+
+void BM_Cif_Real_Files_Versus_Gemmi(benchmark::State& state) {
+    const std::string root = TESSERA_SOURCE_DIR;
+    std::vector<std::string> paths;
+    for (const std::string& f : real_files()) paths.push_back(root + "/" + f);
+    const std::vector<double> peer = tessera_bench::Run_Python_Script("tessera_structfiles_gemmi.py", Gemmi_Script, paths);
+    if (peer.size() != paths.size() + 1) {
+        state.SkipWithError("no python3-gemmi under /usr/bin/python3");
+        return;
+    }
+    std::vector<double> ours(paths.size(), 1e30);
+    for (auto _ : state) {
+        for (std::size_t f = 0; f < paths.size(); ++f)
+            for (int round = 0; round < 5; ++round) {
+                const auto t0 = std::chrono::steady_clock::now();
+                for (int i = 0; i < 20; ++i) {
+                    Cell_Type cell;
+                    SpaceGroup_Type group;
+                    Atom_List_Type atoms;
+                    Read_Structure_File(paths[f], cell, group, atoms, "cif");
+                    if (Err_Structfile.Err_Flag || atoms.N_Atoms < 1) {
+                        state.SkipWithError(("read failed: " + real_files()[f]).c_str());
+                        return;
+                    }
+                    benchmark::DoNotOptimize(atoms.Atoms.data());
+                }
+                const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / 20;
+                ours[f] = std::min(ours[f], t);
+            }
+    }
+    double sum_ours = 0, sum_peer = 0, worst = 0;
+    std::printf("\n%-55s %10s %10s %7s\n", "file (best of 5 x 20 cold reads)", "ours us", "gemmi us", "ratio");
+    for (std::size_t f = 0; f < paths.size(); ++f) {
+        const double g = peer[f + 1];
+        std::printf("%-55s %10.1f %10.1f %7.2f\n", real_files()[f].c_str(), ours[f] * 1e6, g * 1e6, ours[f] / g);
+        sum_ours += ours[f];
+        sum_peer += g;
+        worst = std::max(worst, ours[f] / g);
+    }
+    std::printf("%-55s %10.1f %10.1f %7.2f\n", "whole set", sum_ours * 1e6, sum_peer * 1e6, sum_ours / sum_peer);
+    std::printf("(python loop calling an empty function, taken off gemmi's figures: %.2f us a call)\n\n", peer[0] * 1e6);
+    state.counters["ratio_set"] = sum_ours / sum_peer;
+    state.counters["ratio_worst"] = worst;
+}
+BENCHMARK(BM_Cif_Real_Files_Versus_Gemmi)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

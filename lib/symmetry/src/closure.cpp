@@ -77,14 +77,15 @@ struct Mod_Cell_Group {
     // operators (the whole cell's, lattice translations included).
     Closure_Status add(const Seitz12& e, bool& added) {
         added = false;
-        if (!entries_in_range(e.R)) return Closure_Status::Not_A_Group;
-        int rid = find(e.R);
+        // A rotation with a code has its entries in -1..1, in range.
+        const int code = Rotation_Code(e.R);
+        if (code < 0 && !entries_in_range(e.R)) return Closure_Status::Not_A_Group;
+        int rid = code >= 0 ? id_of_code[std::size_t(code)] : find(e.R);
         if (rid < 0) {
             if (!crystallographic(e.R) || int(rots.size()) == Max_Closure_Table) return Closure_Status::Not_A_Group;
             rots.push_back(e.R);
             seen.emplace_back();
             rid = int(rots.size()) - 1;
-            const int code = Rotation_Code(e.R);
             if (code >= 0) id_of_code[std::size_t(code)] = std::int8_t(rid);
         }
         auto bit = seen[std::size_t(rid)][slot(e.t)];
@@ -290,13 +291,17 @@ void Group_Closure(int& Crystal_System, int& Centric_Code, int& Lattice_Code, in
     // rewritten by that first one, or belong to other pairs): one pass, the first of each pair looked up.
     std::vector<bool> removed(std::size_t(n), false);
     auto special = [](const Rot3& r) { return r == Rot3{} || r == Identity_Rotation || r == Inversion_Rotation; };
-    std::vector<int> first_by_code; // code -> first entry with that rotation, filled on first use
-    std::vector<std::pair<Rot3, int>> first_odd; // rotations without a code
+    // The first entry of each rotation met (a group has at most 48), by code, else by the rotation.
+    std::vector<std::pair<int, int>> first_by_code;
+    std::vector<std::pair<Rot3, int>> first_odd;
+    first_by_code.reserve(96);
     auto first_of = [&](const Rot3& r) -> int& {
         const int code = Rotation_Code(r);
         if (code >= 0) {
-            if (first_by_code.empty()) first_by_code.assign(Rotation_Codes, -1);
-            return first_by_code[std::size_t(code)];
+            for (auto& [c, index] : first_by_code)
+                if (c == code) return index;
+            first_by_code.emplace_back(code, -1);
+            return first_by_code.back().second;
         }
         for (auto& [rot, index] : first_odd)
             if (rot == r) return index;
