@@ -5,6 +5,7 @@
 #include "symmetry/closure.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <cmath>
 #include <cstdint>
@@ -53,6 +54,7 @@ struct Mod_Cell_Group {
     std::vector<std::bitset<1728>> seen{std::bitset<1728>{}};
     std::vector<Seitz12> elems{Seitz12{Identity_Rotation, {0, 0, 0}}};
     std::vector<Vec3i> T{Vec3i{0, 0, 0}};
+    const std::bitset<Rotation_Codes>* checked = nullptr; // codes known to be crystallographic
 
     Mod_Cell_Group() {
         seen[0].set(0);
@@ -82,7 +84,9 @@ struct Mod_Cell_Group {
         if (code < 0 && !entries_in_range(e.R)) return Closure_Status::Not_A_Group;
         int rid = code >= 0 ? id_of_code[std::size_t(code)] : find(e.R);
         if (rid < 0) {
-            if (!crystallographic(e.R) || int(rots.size()) == Max_Closure_Table) return Closure_Status::Not_A_Group;
+            const bool known = code >= 0 && checked && checked->test(std::size_t(code));
+            if (!(known || crystallographic(e.R)) || int(rots.size()) == Max_Closure_Table)
+                return Closure_Status::Not_A_Group;
             rots.push_back(e.R);
             seen.emplace_back();
             rid = int(rots.size()) - 1;
@@ -103,9 +107,8 @@ struct Mod_Cell_Group {
 };
 
 // Each distinct rotation of the inputs is checked once.
-Closure_Status check_inputs(const std::vector<Seitz12>& inputs) {
+Closure_Status check_inputs(const std::vector<Seitz12>& inputs, std::bitset<Rotation_Codes>& checked_codes) {
     std::vector<Rot3> checked;
-    std::bitset<Rotation_Codes> checked_codes;
     for (const Seitz12& g : inputs) {
         const int code = Rotation_Code(g.R);
         if (code >= 0 ? checked_codes.test(std::size_t(code))
@@ -121,9 +124,11 @@ Closure_Status check_inputs(const std::vector<Seitz12>& inputs) {
 // The closure from the inputs that are not yet generated. The set of lattice translations is that of
 // the group; their order is not the one callers of a Z lattice see (ordered_translations gives it).
 Closure_Status lattice_closure(const std::vector<Seitz12>& inputs, std::vector<Vec3i>& T, int& rotation_count) {
-    Closure_Status status = check_inputs(inputs);
+    std::bitset<Rotation_Codes> checked;
+    Closure_Status status = check_inputs(inputs, checked);
     if (status != Closure_Status::Group) return status;
     Mod_Cell_Group G;
+    G.checked = &checked;
     std::vector<Seitz12> gens;
     bool added = false;
     for (const Seitz12& g : inputs) {
@@ -144,24 +149,36 @@ Closure_Status lattice_closure(const std::vector<Seitz12>& inputs, std::vector<V
 // The rotations of a table of representatives, each held once: looked up by code (entries in -1..1),
 // by comparison otherwise.
 struct Rotation_Lookup {
-    std::vector<int> codes;
+    // Codes in a small open-addressed table (a table of representatives holds at most 48 rotations).
+    static constexpr std::size_t Slots = 128;
+    std::array<int, Slots> slot_code;
+    std::array<std::int8_t, Slots> slot_index;
+    int count = 0;
     std::vector<Rot3> odd; // rotations without a code, with their table index
     std::vector<int> odd_index;
+
+    Rotation_Lookup() { slot_code.fill(-1); }
+    static std::size_t home(int code) { return (std::uint32_t(code) * 2654435761u) >> 25; }
 
     void add(const Rot3& r) {
         const int code = Rotation_Code(r);
         if (code < 0) {
             odd.push_back(r);
-            odd_index.push_back(int(codes.size()));
+            odd_index.push_back(count);
+        } else {
+            std::size_t h = home(code);
+            while (slot_code[h] >= 0) h = (h + 1) % Slots;
+            slot_code[h] = code;
+            slot_index[h] = std::int8_t(count);
         }
-        codes.push_back(code);
+        ++count;
     }
     // The table index of the rotation, -1 when absent.
     int find(const Rot3& r) const {
         const int code = Rotation_Code(r);
         if (code >= 0) {
-            for (std::size_t k = 0; k < codes.size(); ++k)
-                if (codes[k] == code) return int(k);
+            for (std::size_t h = home(code); slot_code[h] >= 0; h = (h + 1) % Slots)
+                if (slot_code[h] == code) return slot_index[h];
             return -1;
         }
         for (std::size_t k = 0; k < odd.size(); ++k)
@@ -291,17 +308,23 @@ void Group_Closure(int& Crystal_System, int& Centric_Code, int& Lattice_Code, in
     // rewritten by that first one, or belong to other pairs): one pass, the first of each pair looked up.
     std::vector<bool> removed(std::size_t(n), false);
     auto special = [](const Rot3& r) { return r == Rot3{} || r == Identity_Rotation || r == Inversion_Rotation; };
-    // The first entry of each rotation met (a group has at most 48), by code, else by the rotation.
-    std::vector<std::pair<int, int>> first_by_code;
+    // The first entry of each rotation met, by code in an open-addressed table (a group has at most 48
+    // rotations, each looked up with its negative), else by the rotation.
+    constexpr std::size_t First_Slots = 256;
+    std::array<int, First_Slots> first_code;
+    std::array<int, First_Slots> first_index;
+    first_code.fill(-1);
     std::vector<std::pair<Rot3, int>> first_odd;
-    first_by_code.reserve(96);
     auto first_of = [&](const Rot3& r) -> int& {
         const int code = Rotation_Code(r);
         if (code >= 0) {
-            for (auto& [c, index] : first_by_code)
-                if (c == code) return index;
-            first_by_code.emplace_back(code, -1);
-            return first_by_code.back().second;
+            std::size_t h = (std::uint32_t(code) * 2654435761u) >> 24;
+            while (first_code[h] >= 0 && first_code[h] != code) h = (h + 1) % First_Slots;
+            if (first_code[h] < 0) {
+                first_code[h] = code;
+                first_index[h] = -1;
+            }
+            return first_index[h];
         }
         for (auto& [rot, index] : first_odd)
             if (rot == r) return index;

@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "caller_text.hpp"
@@ -289,6 +290,23 @@ bool rebuilds_row(int row, const Operator_Keys_24& keys) {
     return row_digest(row) == digest(keys) && rebuilds(row_hall(row), keys);
 }
 
+// The first settings row whose Hall symbol is the text (trailing blanks aside); 0 when none. The table
+// is constant: its symbols are gathered once.
+int first_row_of_hall(std::string_view text) {
+    auto right_trimmed = [](std::string_view t) {
+        while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+        return t;
+    };
+    static const std::unordered_map<std::string_view, int> rows = [&] {
+        std::unordered_map<std::string_view, int> m;
+        for (int row = 1; row <= TSML_Group_Tables::Num_Settings; ++row)
+            m.emplace(right_trimmed(TSML_Group_Tables::setting_row(row).hall_symbol), row); // the first kept
+        return m;
+    }();
+    const auto hit = rows.find(right_trimmed(text));
+    return hit == rows.end() ? 0 : hit->second;
+}
+
 // The tabulated setting whose group has the operators of the keys, among the rows of the group's point
 // group and centring letter; 0 when none.
 int tabulated_setting(const SpaceGroup_Type& g, const Operator_Keys_24& keys) {
@@ -479,15 +497,12 @@ void Hall_From_Generators(SpaceGroup_Type& Group, std::string* Hall_Text) {
     for (bool more = true; more && entry == 0;) {
         const std::string s = compose(pick);
         const std::string_view key = std::string_view(s).substr(0, 16);
-        for (int row = 1; row <= TSML_Group_Tables::Num_Settings; ++row) {
-            const auto& rec = TSML_Group_Tables::setting_row(row);
-            if (!Tessera::fixed_equal(rec.hall_symbol, key)) continue;
-            const int need = class_count(rec.number);
+        if (const int row = first_row_of_hall(key); row > 0) {
+            const int need = class_count(TSML_Group_Tables::setting_row(row).number);
             if (need == 0 || need == N) {
                 entry = row;
                 found = s;
             }
-            break;
         }
         // Next combination, the last term fastest.
         more = false;
