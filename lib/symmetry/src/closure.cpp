@@ -55,10 +55,18 @@ struct Mod_Cell_Group {
     std::vector<Seitz12> elems{Seitz12{Identity_Rotation, {0, 0, 0}}};
     std::vector<Vec3i> T{Vec3i{0, 0, 0}};
     const std::bitset<Rotation_Codes>* checked = nullptr; // codes known to be crystallographic
+    std::vector<std::int8_t> elem_rid{0};                  // the rotation of each element
+    // The rotation of the product of two rotations met, -1 until worked out once.
+    std::array<std::array<std::int8_t, Max_Closure_Table>, Max_Closure_Table> product_rid;
 
     Mod_Cell_Group() {
         seen[0].set(0);
         id_of_code[std::size_t(Rotation_Code(Identity_Rotation))] = 0;
+        for (auto& row : product_rid) row.fill(-1);
+        elems.reserve(std::size_t(Max_Lattice_Points) + 1);
+        elem_rid.reserve(std::size_t(Max_Lattice_Points) + 1);
+        seen.reserve(std::size_t(Max_Closure_Table));
+        rots.reserve(std::size_t(Max_Closure_Table));
     }
 
     static std::size_t slot(const Vec3i& t) { return std::size_t(t[0] * 144 + t[1] * 12 + t[2]); }
@@ -77,7 +85,7 @@ struct Mod_Cell_Group {
     }
     // Adds e when new; Group while the group stays crystallographic and within Max_Lattice_Points
     // operators (the whole cell's, lattice translations included).
-    Closure_Status add(const Seitz12& e, bool& added) {
+    Closure_Status add(const Seitz12& e, bool& added, int* rid_out = nullptr) {
         added = false;
         // A rotation with a code has its entries in -1..1, in range.
         const int code = Rotation_Code(e.R);
@@ -92,17 +100,46 @@ struct Mod_Cell_Group {
             rid = int(rots.size()) - 1;
             if (code >= 0) id_of_code[std::size_t(code)] = std::int8_t(rid);
         }
-        auto bit = seen[std::size_t(rid)][slot(e.t)];
+        if (rid_out) *rid_out = rid;
+        return add_known(rid, e.t, added);
+    }
+    // The element of rotation rots[rid] and translation t, added when new (the tail of add).
+    Closure_Status add_known(int rid, const Vec3i& t, bool& added) {
+        added = false;
+        auto bit = seen[std::size_t(rid)][slot(t)];
         if (bit) return Closure_Status::Group;
         if (rid == 0) {
             // More lattice points than a record holds: no group the module can describe.
             if (int(T.size()) == Max_Lattice_Points) return Closure_Status::Not_A_Group;
-            T.push_back(e.t);
+            T.push_back(t);
         }
         bit = true;
-        elems.push_back(e);
+        elems.push_back(Seitz12{rots[std::size_t(rid)], t});
+        elem_rid.push_back(std::int8_t(rid));
         added = true;
         return int(elems.size()) > Max_Lattice_Points ? Closure_Status::Too_Large : Closure_Status::Group;
+    }
+    // add(a times element h), the product's rotation taken from the products met before; rid_a is the
+    // rotation of a, -1 while a's rotation is not in the group yet (updated here).
+    Closure_Status add_product(const Seitz12& a, int& rid_a, std::size_t h, bool& added) {
+        const Seitz12 b = elems[h];
+        const int rid_b = elem_rid[h];
+        if (rid_a >= 0) {
+            const int p = product_rid[std::size_t(rid_a)][std::size_t(rid_b)];
+            if (p >= 0) {
+                Vec3i t;
+#pragma GCC unroll 3
+                for (int i = 0; i < 3; ++i)
+                    t[i] = Mod12(a.R[i][0] * b.t[0] + a.R[i][1] * b.t[1] + a.R[i][2] * b.t[2] + a.t[i]);
+                return add_known(p, t, added);
+            }
+        }
+        int rid_c = -1;
+        const Closure_Status status = add(Seitz_Product(a, b), added, &rid_c);
+        if (status != Closure_Status::Group) return status;
+        if (rid_a < 0) rid_a = find(a.R);
+        if (rid_a >= 0 && rid_c >= 0) product_rid[std::size_t(rid_a)][std::size_t(rid_b)] = std::int8_t(rid_c);
+        return status;
     }
 };
 
@@ -130,16 +167,18 @@ Closure_Status lattice_closure(const std::vector<Seitz12>& inputs, std::vector<V
     Mod_Cell_Group G;
     G.checked = &checked;
     std::vector<Seitz12> gens;
+    std::vector<int> gen_rid; // the rotation of each generator in G, -1 until it is there
     bool added = false;
     for (const Seitz12& g : inputs) {
         if (G.contains(g)) continue;
         gens.push_back(g);
+        gen_rid.push_back(G.find(g.R));
         const std::size_t old = G.elems.size();
         for (std::size_t h = 0; h < old; ++h)
-            if ((status = G.add(Seitz_Product(g, G.elems[h]), added)) != Closure_Status::Group) return status;
+            if ((status = G.add_product(g, gen_rid.back(), h, added)) != Closure_Status::Group) return status;
         for (std::size_t h = old; h < G.elems.size(); ++h)
-            for (const Seitz12& s : gens)
-                if ((status = G.add(Seitz_Product(s, G.elems[h]), added)) != Closure_Status::Group) return status;
+            for (std::size_t k = 0; k < gens.size(); ++k)
+                if ((status = G.add_product(gens[k], gen_rid[k], h, added)) != Closure_Status::Group) return status;
     }
     T = std::move(G.T);
     rotation_count = int(G.rots.size());
