@@ -226,6 +226,34 @@ struct Rotation_Lookup {
     }
 };
 
+// The number of rotations that the rotations of the table generate (at most those of the group; past
+// Max_Closure_Table the count stops there).
+int generated_rotation_count(const std::vector<Seitz12>& table) {
+    std::vector<Rot3> S{Identity_Rotation};
+    Rotation_Lookup in;
+    in.add(Identity_Rotation);
+    std::vector<Rot3> gens;
+    auto put = [&](const Rot3& r) {
+        if (in.find(r) >= 0) return true;
+        if (int(S.size()) >= Max_Closure_Table) return false;
+        S.push_back(r);
+        in.add(r);
+        return true;
+    };
+    for (std::size_t k = 1; k < table.size(); ++k) {
+        const Rot3& r = table[k].R;
+        if (in.find(r) >= 0) continue;
+        gens.push_back(r);
+        const std::size_t old = S.size();
+        for (std::size_t h = 0; h < old; ++h)
+            if (!put(Matrix_Product(r, S[h]))) return int(S.size()) + 1;
+        for (std::size_t h = old; h < S.size(); ++h)
+            for (const Rot3& s : gens)
+                if (!put(Matrix_Product(s, S[h]))) return int(S.size()) + 1;
+    }
+    return int(S.size());
+}
+
 // The lattice translations in the order of discovery of a breadth-first closure by every input, the
 // null vector first: the order of the centring vectors of a Z lattice. Called on a closed group only.
 void ordered_translations(const std::vector<Seitz12>& inputs, std::vector<Vec3i>& T) {
@@ -465,9 +493,11 @@ void Group_Closure(int& Crystal_System, int& Centric_Code, int& Lattice_Code, in
     const int kept = int(table.size()) - 1;
     Generator_Count = kept;
 
-    // The table holds each rotation once (the kept inputs are one per pair of opposite rotations), so
-    // a table with every rotation of the group gains nothing more: the passes stop there.
-    auto complete = [&] { return int(table.size()) >= rotation_count; };
+    // The table holds each rotation once (the kept inputs are one per pair of opposite rotations) and
+    // only rotations its first entries generate, so a table with all of those gains nothing more: the
+    // passes stop there.
+    const int reachable = std::min(rotation_count, generated_rotation_count(table));
+    auto complete = [&] { return int(table.size()) >= reachable; };
     // Powers of the generators.
     for (int k = 1; k <= kept && !complete(); ++k) {
         const Seitz12 s = table[std::size_t(k)];
