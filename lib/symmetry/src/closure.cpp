@@ -160,7 +160,8 @@ Closure_Status check_inputs(const std::vector<Seitz12>& inputs, std::bitset<Rota
 
 // The closure from the inputs that are not yet generated. The set of lattice translations is that of
 // the group; their order is not the one callers of a Z lattice see (ordered_translations gives it).
-Closure_Status lattice_closure(const std::vector<Seitz12>& inputs, std::vector<Vec3i>& T, int& rotation_count) {
+Closure_Status lattice_closure(const std::vector<Seitz12>& inputs, std::vector<Vec3i>& T, int& rotation_count,
+                               int& element_count) {
     std::bitset<Rotation_Codes> checked;
     Closure_Status status = check_inputs(inputs, checked);
     if (status != Closure_Status::Group) return status;
@@ -182,6 +183,7 @@ Closure_Status lattice_closure(const std::vector<Seitz12>& inputs, std::vector<V
     }
     T = std::move(G.T);
     rotation_count = int(G.rots.size());
+    element_count = int(G.elems.size());
     return Closure_Status::Group;
 }
 
@@ -256,10 +258,12 @@ int generated_rotation_count(const std::vector<Seitz12>& table) {
 
 // The lattice translations in the order of discovery of a breadth-first closure by every input, the
 // null vector first: the order of the centring vectors of a Z lattice. Called on a closed group only.
-void ordered_translations(const std::vector<Seitz12>& inputs, std::vector<Vec3i>& T) {
+// The search stops once it holds the element_count elements of the group: nothing can follow (a list
+// of the whole group is done after the first head).
+void ordered_translations(const std::vector<Seitz12>& inputs, std::vector<Vec3i>& T, int element_count) {
     Mod_Cell_Group G;
     bool added = false;
-    for (std::size_t head = 0; head < G.elems.size(); ++head) {
+    for (std::size_t head = 0; head < G.elems.size() && int(G.elems.size()) < element_count; ++head) {
         const Seitz12 e = G.elems[head];
         for (const Seitz12& g : inputs)
             if (G.add(Seitz_Product(g, e), added) != Closure_Status::Group) break;
@@ -360,8 +364,8 @@ void Group_Closure(int& Crystal_System, int& Centric_Code, int& Lattice_Code, in
 
     const std::vector<Seitz12> g_in = g;
     std::vector<Vec3i> T;
-    int rotation_count = 0; // of the group: a table holding them all is complete
-    const Closure_Status status = lattice_closure(g, T, rotation_count);
+    int rotation_count = 0, element_count = 0; // of the group modulo the cell
+    const Closure_Status status = lattice_closure(g, T, rotation_count, element_count);
     if (status != Closure_Status::Group) {
         Err_Symmetry.set(status == Closure_Status::Too_Large ? Too_Large : Not_A_Group);
         return;
@@ -442,7 +446,7 @@ void Group_Closure(int& Crystal_System, int& Centric_Code, int& Lattice_Code, in
     Lattice_Letter = letter;
     if (letter == 'Z') {
         // The centring vectors of a Z lattice keep the order in which a closure by every input finds them.
-        ordered_translations(g_in, T);
+        ordered_translations(g_in, T, element_count);
         vectors.clear();
         for (std::size_t k = 1; k < T.size(); ++k)
             vectors.push_back({float(T[k][0]) / 12.0f, float(T[k][1]) / 12.0f, float(T[k][2]) / 12.0f});
