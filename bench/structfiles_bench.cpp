@@ -69,6 +69,30 @@
 // rounds of 20 cold reads (a fresh record each, nothing kept between reads) by both, gemmi timed in one
 // python3 process around gemmi.cif.read + make_small_structure_from_block, less the cost of the same
 // loop calling an empty function (stated as "python loop" in the table). It prints the table of ratios.
+// Medians of five runs (Release, shared 15-core machine, load about 18; the loop's cost 0.04 us), in us,
+// before and after the listed-operator path (table rotations looked up, the closure's passes stopped
+// once complete, pairs of rotations met in one pass, a lacking symbol's group left unfinished):
+//                                       before   after   gemmi   before/g  after/g
+//   thpp.cif                             51.4     52.3    77.2     0.67     0.68
+//   cu3182sup1.cif                      216.6    233.1   390.0     0.56     0.60
+//   hashizume_two_blocks.cif            176.4    175.4   337.0     0.52     0.52
+//   fd3m_192_operators.cif              106.9    103.7   114.8     0.93     0.90
+//   PbSO4-Wyckoff.cif                    34.1     33.7    43.5     0.78     0.77
+//   rutile.cif                           36.1     34.6    38.3     0.94     0.90
+//   NaCl-halite.cif                      71.4     69.5    45.8     1.56     1.52
+//   Al2O3-corundum.cif                   31.8     32.1    39.0     0.81     0.82
+//   fixture_structure.cif                89.8     89.1   131.1     0.69     0.68
+//   quartz.cif                           27.0     26.8    41.0     0.66     0.65
+//   mono.cif                             46.4     45.5    75.9     0.61     0.60
+//   diamond_fd3m_origin1.cif (192 ops)  412.4    257.4   101.2     4.08     2.54
+//   lta_zeolite_fm3c.cif (192 ops)      113.1    112.0   107.5     1.05     1.04
+//   garnet_ia3d_operators_only (96)     234.9    171.8    67.5     3.48     2.55
+//   anatase_i41amd_origin1.cif (32)     103.7     83.9    47.5     2.18     1.76
+//   whole set                          1749.2   1547.1  1666.0     1.05     0.93
+// What is left of a listed group's read (diamond, perf): the closure modulo the cell 13 %, the Hall
+// symbol's rebuild that confirms the tabulated setting 12 %, the group's operator keys 8 %, reading
+// the operator texts twice 8 %, the Wyckoff texts 8 %, the file's system calls 9 %; for a named group
+// of 192 operators (NaCl) the Wyckoff texts (1,248 strings per record) and the operator texts.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
