@@ -62,13 +62,48 @@
 //   cu3182sup1.cif          0.154    0.268
 //   hashizume_two_blocks    0.117    0.228
 //   fd3m_192_operators.cif  0.072    0.083   (under load the allocations of the group build weigh more)
+//
+// BM_Cif_Real_Files_Versus_Gemmi reads the real files of the suite (the reader's tests, the examples and
+// programs' CIFs, and bench/data's files listing every operator of a large group, made by
+// tools/cif_bench/make_listed_operator_cifs.py) beside gemmi in one run: for each file the best of five
+// rounds of 20 cold reads (a fresh record each, nothing kept between reads) by both, gemmi timed in one
+// python3 process around gemmi.cif.read + make_small_structure_from_block, less the cost of the same
+// loop calling an empty function (stated as "python loop" in the table). It prints the table of ratios.
+// Medians of five runs (Release, shared 15-core machine, load about 18; the loop's cost 0.04 us), in us,
+// before and after the listed-operator path (table rotations looked up, the closure's passes stopped
+// once complete, pairs of rotations met in one pass, a lacking symbol's group left unfinished):
+//                                       before   after   gemmi   before/g  after/g
+//   thpp.cif                             51.4     52.3    77.2     0.67     0.68
+//   cu3182sup1.cif                      216.6    233.1   390.0     0.56     0.60
+//   hashizume_two_blocks.cif            176.4    175.4   337.0     0.52     0.52
+//   fd3m_192_operators.cif              106.9    103.7   114.8     0.93     0.90
+//   PbSO4-Wyckoff.cif                    34.1     33.7    43.5     0.78     0.77
+//   rutile.cif                           36.1     34.6    38.3     0.94     0.90
+//   NaCl-halite.cif                      71.4     69.5    45.8     1.56     1.52
+//   Al2O3-corundum.cif                   31.8     32.1    39.0     0.81     0.82
+//   fixture_structure.cif                89.8     89.1   131.1     0.69     0.68
+//   quartz.cif                           27.0     26.8    41.0     0.66     0.65
+//   mono.cif                             46.4     45.5    75.9     0.61     0.60
+//   diamond_fd3m_origin1.cif (192 ops)  412.4    257.4   101.2     4.08     2.54
+//   lta_zeolite_fm3c.cif (192 ops)      113.1    112.0   107.5     1.05     1.04
+//   garnet_ia3d_operators_only (96)     234.9    171.8    67.5     3.48     2.55
+//   anatase_i41amd_origin1.cif (32)     103.7     83.9    47.5     2.18     1.76
+//   whole set                          1749.2   1547.1  1666.0     1.05     0.93
+// What is left of a listed group's read (diamond, perf): the closure modulo the cell 13 %, the Hall
+// symbol's rebuild that confirms the tabulated setting 12 %, the group's operator keys 8 %, reading
+// the operator texts twice 8 %, the Wyckoff texts 8 %, the file's system calls 9 %; for a named group
+// of 192 operators (NaCl) the Wyckoff texts (1,248 strings per record) and the operator texts.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "python_peer.hpp"
 #include "structfiles/structure_files.hpp"
 
 using namespace TSML_Structure_Files;
@@ -159,5 +194,93 @@ BENCHMARK_CAPTURE(BM_Cif_Test_File, hashizume_two_blocks, "hashizume_two_blocks.
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Cif_Test_File, fd3m_192_operators, "fd3m_192_operators.cif")
     ->Unit(benchmark::kMillisecond);
+
+// The real files, relative to the source folder.
+const std::vector<std::string>& real_files() {
+    static const std::vector<std::string> files{
+        "lib/structfiles/tests/data/thpp.cif",
+        "lib/structfiles/tests/data/cu3182sup1.cif",
+        "lib/structfiles/tests/data/hashizume_two_blocks.cif",
+        "lib/structfiles/tests/data/fd3m_192_operators.cif",
+        "examples/pbso4/PbSO4-Wyckoff.cif",
+        "examples/quorrel/rutile.cif",
+        "refine/setup/tests/data/cell_content/NaCl-halite.cif",
+        "refine/setup/tests/data/cell_content/Al2O3-corundum.cif",
+        "refine/output/tests/data/fixture_structure.cif",
+        "tools/halvex/tests/data/quartz.cif",
+        "tools/absencer/tests/data/mono.cif",
+        "bench/data/diamond_fd3m_origin1.cif",
+        "bench/data/lta_zeolite_fm3c.cif",
+        "bench/data/garnet_ia3d_operators_only.cif",
+        "bench/data/anatase_i41amd_origin1.cif",
+    };
+    return files;
+}
+
+constexpr const char* Gemmi_Script = R"(
+import sys, time
+import gemmi
+def read(path):
+    doc = gemmi.cif.read(path)
+    for block in doc:
+        if block.find_value('_cell_length_a') is not None:
+            return gemmi.make_small_structure_from_block(block)
+def best(f, n=20, rounds=5):
+    b = 1e30
+    for _ in range(rounds):
+        t0 = time.perf_counter()
+        for _ in range(n): f()
+        b = min(b, (time.perf_counter() - t0) / n)
+    return b
+loop = best(lambda: None)
+print(loop)
+for path in sys.argv[1:]:
+    print(best(lambda: read(path)) - loop)
+)";
+
+void BM_Cif_Real_Files_Versus_Gemmi(benchmark::State& state) {
+    const std::string root = TESSERA_SOURCE_DIR;
+    std::vector<std::string> paths;
+    for (const std::string& f : real_files()) paths.push_back(root + "/" + f);
+    const std::vector<double> peer = tessera_bench::Run_Python_Script("tessera_structfiles_gemmi.py", Gemmi_Script, paths);
+    if (peer.size() != paths.size() + 1) {
+        state.SkipWithError("no python3-gemmi under /usr/bin/python3");
+        return;
+    }
+    std::vector<double> ours(paths.size(), 1e30);
+    for (auto _ : state) {
+        for (std::size_t f = 0; f < paths.size(); ++f)
+            for (int round = 0; round < 5; ++round) {
+                const auto t0 = std::chrono::steady_clock::now();
+                for (int i = 0; i < 20; ++i) {
+                    Cell_Type cell;
+                    SpaceGroup_Type group;
+                    Atom_List_Type atoms;
+                    Read_Structure_File(paths[f], cell, group, atoms, "cif");
+                    if (Err_Structfile.Err_Flag || atoms.N_Atoms < 1) {
+                        state.SkipWithError(("read failed: " + real_files()[f]).c_str());
+                        return;
+                    }
+                    benchmark::DoNotOptimize(atoms.Atoms.data());
+                }
+                const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / 20;
+                ours[f] = std::min(ours[f], t);
+            }
+    }
+    double sum_ours = 0, sum_peer = 0, worst = 0;
+    std::printf("\n%-55s %10s %10s %7s\n", "file (best of 5 x 20 cold reads)", "ours us", "gemmi us", "ratio");
+    for (std::size_t f = 0; f < paths.size(); ++f) {
+        const double g = peer[f + 1];
+        std::printf("%-55s %10.1f %10.1f %7.2f\n", real_files()[f].c_str(), ours[f] * 1e6, g * 1e6, ours[f] / g);
+        sum_ours += ours[f];
+        sum_peer += g;
+        worst = std::max(worst, ours[f] / g);
+    }
+    std::printf("%-55s %10.1f %10.1f %7.2f\n", "whole set", sum_ours * 1e6, sum_peer * 1e6, sum_ours / sum_peer);
+    std::printf("(python loop calling an empty function, taken off gemmi's figures: %.2f us a call)\n\n", peer[0] * 1e6);
+    state.counters["ratio_set"] = sum_ours / sum_peer;
+    state.counters["ratio_worst"] = worst;
+}
+BENCHMARK(BM_Cif_Real_Files_Versus_Gemmi)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

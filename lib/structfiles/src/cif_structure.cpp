@@ -258,12 +258,19 @@ bool tabulated_symbol(std::string_view text) {
     return keys.count(key) > 0;
 }
 
+// With required operators (a symbol's build), missing is the index of the first one the group lacks (-1
+// when it holds them all); such a group is left without its texts and Wyckoff positions.
 bool build_group(std::string_view text, SpaceGroup_Type& g, const std::vector<std::string>* ops,
-                 bool table_only = false, std::string* why = nullptr) {
+                 bool table_only = false, std::string* why = nullptr,
+                 std::span<const TSML_Symmetry::Sym_Oper_Type> required = {}, int* missing = nullptr) {
     TSML_Symmetry::Reset_Symmetry_Error();
+    if (missing) *missing = -1;
     if (table_only) {
         if (!tabulated_symbol(text)) return false;
-        TSML_Symmetry::Set_SpaceGroup(text, g, std::string_view("HMS"));
+        if (missing) TSML_Symmetry::Set_SpaceGroup_Holding(text, g, std::string_view("HMS"), required, *missing);
+        else TSML_Symmetry::Set_SpaceGroup(text, g, std::string_view("HMS"));
+    } else if (missing) {
+        TSML_Symmetry::Set_SpaceGroup_Holding(text, g, std::nullopt, required, *missing);
     } else if (ops) {
         std::span<const std::string> sp(*ops);
         TSML_Symmetry::Set_SpaceGroup("", g, sp, static_cast<int>(ops->size()), std::string_view("GEN"));
@@ -684,14 +691,6 @@ bool set_cell(const std::array<float, 6>& cv, const std::array<float, 6>& cs, co
                          &cs);
 }
 
-// The operator of the list that the group lacks (nullptr when it holds them all).
-const Listed_Op* missing_operator(const SpaceGroup_Type& g, const std::vector<Listed_Op>& ops,
-                                  std::span<const TSML_Symmetry::Sym_Oper_Type> read) {
-    int missing = -1;
-    TSML_Symmetry::Holds_Operators(g, read, &missing);
-    return missing >= 0 && missing < static_cast<int>(ops.size()) ? &ops[static_cast<std::size_t>(missing)]
-                                                                  : nullptr;
-}
 
 // The space group, built once in the usual case: the first symbol (Hermann-Mauguin, then Hall) that
 // builds and holds every listed operator. A named group that lacks a listed operator is an
@@ -723,9 +722,14 @@ bool group_from(const Cif_View& v, int first, int last, SpaceGroup_Type& group) 
         std::string upper(strip(c.text));
         for (char& ch : upper) ch = upper_char(ch);
         if (std::find(tried.begin(), tried.end(), upper) != tried.end()) continue;
-        if (!build_group(c.text, group, nullptr, c.table_only)) continue;
+        // The listed operators are checked within the build: a group lacking one is not completed.
+        int missing = -1;
+        if (!build_group(c.text, group, nullptr, c.table_only, nullptr, read, ops.empty() ? nullptr : &missing))
+            continue;
         tried.push_back(std::move(upper));
-        const Listed_Op* m = ops.empty() ? nullptr : missing_operator(group, ops, read);
+        const Listed_Op* m = missing >= 0 && missing < static_cast<int>(ops.size())
+                                 ? &ops[static_cast<std::size_t>(missing)]
+                                 : nullptr;
         if (!m) return true;
         if (named.empty()) {
             named = c.text;

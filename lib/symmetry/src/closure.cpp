@@ -5,6 +5,7 @@
 #include "symmetry/closure.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <cmath>
 #include <cstdint>
@@ -53,10 +54,19 @@ struct Mod_Cell_Group {
     std::vector<std::bitset<1728>> seen{std::bitset<1728>{}};
     std::vector<Seitz12> elems{Seitz12{Identity_Rotation, {0, 0, 0}}};
     std::vector<Vec3i> T{Vec3i{0, 0, 0}};
+    const std::bitset<Rotation_Codes>* checked = nullptr; // codes known to be crystallographic
+    std::vector<std::int8_t> elem_rid{0};                  // the rotation of each element
+    // The rotation of the product of two rotations met, -1 until worked out once.
+    std::array<std::array<std::int8_t, Max_Closure_Table>, Max_Closure_Table> product_rid;
 
     Mod_Cell_Group() {
         seen[0].set(0);
         id_of_code[std::size_t(Rotation_Code(Identity_Rotation))] = 0;
+        for (auto& row : product_rid) row.fill(-1);
+        elems.reserve(std::size_t(Max_Lattice_Points) + 1);
+        elem_rid.reserve(std::size_t(Max_Lattice_Points) + 1);
+        seen.reserve(std::size_t(Max_Closure_Table));
+        rots.reserve(std::size_t(Max_Closure_Table));
     }
 
     static std::size_t slot(const Vec3i& t) { return std::size_t(t[0] * 144 + t[1] * 12 + t[2]); }
@@ -75,71 +85,185 @@ struct Mod_Cell_Group {
     }
     // Adds e when new; Group while the group stays crystallographic and within Max_Lattice_Points
     // operators (the whole cell's, lattice translations included).
-    Closure_Status add(const Seitz12& e, bool& added) {
+    Closure_Status add(const Seitz12& e, bool& added, int* rid_out = nullptr) {
         added = false;
-        if (!entries_in_range(e.R)) return Closure_Status::Not_A_Group;
-        int rid = find(e.R);
+        // A rotation with a code has its entries in -1..1, in range.
+        const int code = Rotation_Code(e.R);
+        if (code < 0 && !entries_in_range(e.R)) return Closure_Status::Not_A_Group;
+        int rid = code >= 0 ? id_of_code[std::size_t(code)] : find(e.R);
         if (rid < 0) {
-            if (!crystallographic(e.R) || int(rots.size()) == Max_Closure_Table) return Closure_Status::Not_A_Group;
+            const bool known = code >= 0 && checked && checked->test(std::size_t(code));
+            if (!(known || crystallographic(e.R)) || int(rots.size()) == Max_Closure_Table)
+                return Closure_Status::Not_A_Group;
             rots.push_back(e.R);
             seen.emplace_back();
             rid = int(rots.size()) - 1;
-            const int code = Rotation_Code(e.R);
             if (code >= 0) id_of_code[std::size_t(code)] = std::int8_t(rid);
         }
-        auto bit = seen[std::size_t(rid)][slot(e.t)];
+        if (rid_out) *rid_out = rid;
+        return add_known(rid, e.t, added);
+    }
+    // The element of rotation rots[rid] and translation t, added when new (the tail of add).
+    Closure_Status add_known(int rid, const Vec3i& t, bool& added) {
+        added = false;
+        auto bit = seen[std::size_t(rid)][slot(t)];
         if (bit) return Closure_Status::Group;
         if (rid == 0) {
             // More lattice points than a record holds: no group the module can describe.
             if (int(T.size()) == Max_Lattice_Points) return Closure_Status::Not_A_Group;
-            T.push_back(e.t);
+            T.push_back(t);
         }
         bit = true;
-        elems.push_back(e);
+        elems.push_back(Seitz12{rots[std::size_t(rid)], t});
+        elem_rid.push_back(std::int8_t(rid));
         added = true;
         return int(elems.size()) > Max_Lattice_Points ? Closure_Status::Too_Large : Closure_Status::Group;
+    }
+    // add(a times element h), the product's rotation taken from the products met before; rid_a is the
+    // rotation of a, -1 while a's rotation is not in the group yet (updated here).
+    Closure_Status add_product(const Seitz12& a, int& rid_a, std::size_t h, bool& added) {
+        const Seitz12 b = elems[h];
+        const int rid_b = elem_rid[h];
+        if (rid_a >= 0) {
+            const int p = product_rid[std::size_t(rid_a)][std::size_t(rid_b)];
+            if (p >= 0) {
+                Vec3i t;
+#pragma GCC unroll 3
+                for (int i = 0; i < 3; ++i)
+                    t[i] = Mod12(a.R[i][0] * b.t[0] + a.R[i][1] * b.t[1] + a.R[i][2] * b.t[2] + a.t[i]);
+                return add_known(p, t, added);
+            }
+        }
+        int rid_c = -1;
+        const Closure_Status status = add(Seitz_Product(a, b), added, &rid_c);
+        if (status != Closure_Status::Group) return status;
+        if (rid_a < 0) rid_a = find(a.R);
+        if (rid_a >= 0 && rid_c >= 0) product_rid[std::size_t(rid_a)][std::size_t(rid_b)] = std::int8_t(rid_c);
+        return status;
     }
 };
 
 // Each distinct rotation of the inputs is checked once.
-Closure_Status check_inputs(const std::vector<Seitz12>& inputs) {
+Closure_Status check_inputs(const std::vector<Seitz12>& inputs, std::bitset<Rotation_Codes>& checked_codes) {
     std::vector<Rot3> checked;
     for (const Seitz12& g : inputs) {
-        if (std::find(checked.begin(), checked.end(), g.R) != checked.end()) continue;
+        const int code = Rotation_Code(g.R);
+        if (code >= 0 ? checked_codes.test(std::size_t(code))
+                      : std::find(checked.begin(), checked.end(), g.R) != checked.end())
+            continue;
         if (!entries_in_range(g.R) || !crystallographic(g.R)) return Closure_Status::Not_A_Group;
-        checked.push_back(g.R);
+        if (code >= 0) checked_codes.set(std::size_t(code));
+        else checked.push_back(g.R);
     }
     return Closure_Status::Group;
 }
 
 // The closure from the inputs that are not yet generated. The set of lattice translations is that of
 // the group; their order is not the one callers of a Z lattice see (ordered_translations gives it).
-Closure_Status lattice_closure(const std::vector<Seitz12>& inputs, std::vector<Vec3i>& T) {
-    Closure_Status status = check_inputs(inputs);
+Closure_Status lattice_closure(const std::vector<Seitz12>& inputs, std::vector<Vec3i>& T, int& rotation_count,
+                               int& element_count) {
+    std::bitset<Rotation_Codes> checked;
+    Closure_Status status = check_inputs(inputs, checked);
     if (status != Closure_Status::Group) return status;
     Mod_Cell_Group G;
+    G.checked = &checked;
     std::vector<Seitz12> gens;
+    std::vector<int> gen_rid; // the rotation of each generator in G, -1 until it is there
     bool added = false;
     for (const Seitz12& g : inputs) {
         if (G.contains(g)) continue;
         gens.push_back(g);
+        gen_rid.push_back(G.find(g.R));
         const std::size_t old = G.elems.size();
         for (std::size_t h = 0; h < old; ++h)
-            if ((status = G.add(Seitz_Product(g, G.elems[h]), added)) != Closure_Status::Group) return status;
+            if ((status = G.add_product(g, gen_rid.back(), h, added)) != Closure_Status::Group) return status;
         for (std::size_t h = old; h < G.elems.size(); ++h)
-            for (const Seitz12& s : gens)
-                if ((status = G.add(Seitz_Product(s, G.elems[h]), added)) != Closure_Status::Group) return status;
+            for (std::size_t k = 0; k < gens.size(); ++k)
+                if ((status = G.add_product(gens[k], gen_rid[k], h, added)) != Closure_Status::Group) return status;
     }
     T = std::move(G.T);
+    rotation_count = int(G.rots.size());
+    element_count = int(G.elems.size());
     return Closure_Status::Group;
+}
+
+// The rotations of a table of representatives, each held once: looked up by code (entries in -1..1),
+// by comparison otherwise.
+struct Rotation_Lookup {
+    // Codes in a small open-addressed table (a table of representatives holds at most 48 rotations).
+    static constexpr std::size_t Slots = 128;
+    std::array<int, Slots> slot_code;
+    std::array<std::int8_t, Slots> slot_index;
+    int count = 0;
+    std::vector<Rot3> odd; // rotations without a code, with their table index
+    std::vector<int> odd_index;
+
+    Rotation_Lookup() { slot_code.fill(-1); }
+    static std::size_t home(int code) { return (std::uint32_t(code) * 2654435761u) >> 25; }
+
+    void add(const Rot3& r) {
+        const int code = Rotation_Code(r);
+        if (code < 0) {
+            odd.push_back(r);
+            odd_index.push_back(count);
+        } else {
+            std::size_t h = home(code);
+            while (slot_code[h] >= 0) h = (h + 1) % Slots;
+            slot_code[h] = code;
+            slot_index[h] = std::int8_t(count);
+        }
+        ++count;
+    }
+    // The table index of the rotation, -1 when absent.
+    int find(const Rot3& r) const {
+        const int code = Rotation_Code(r);
+        if (code >= 0) {
+            for (std::size_t h = home(code); slot_code[h] >= 0; h = (h + 1) % Slots)
+                if (slot_code[h] == code) return slot_index[h];
+            return -1;
+        }
+        for (std::size_t k = 0; k < odd.size(); ++k)
+            if (odd[k] == r) return odd_index[k];
+        return -1;
+    }
+};
+
+// The number of rotations that the rotations of the table generate (at most those of the group; past
+// Max_Closure_Table the count stops there).
+int generated_rotation_count(const std::vector<Seitz12>& table) {
+    std::vector<Rot3> S{Identity_Rotation};
+    Rotation_Lookup in;
+    in.add(Identity_Rotation);
+    std::vector<Rot3> gens;
+    auto put = [&](const Rot3& r) {
+        if (in.find(r) >= 0) return true;
+        if (int(S.size()) >= Max_Closure_Table) return false;
+        S.push_back(r);
+        in.add(r);
+        return true;
+    };
+    for (std::size_t k = 1; k < table.size(); ++k) {
+        const Rot3& r = table[k].R;
+        if (in.find(r) >= 0) continue;
+        gens.push_back(r);
+        const std::size_t old = S.size();
+        for (std::size_t h = 0; h < old; ++h)
+            if (!put(Matrix_Product(r, S[h]))) return int(S.size()) + 1;
+        for (std::size_t h = old; h < S.size(); ++h)
+            for (const Rot3& s : gens)
+                if (!put(Matrix_Product(s, S[h]))) return int(S.size()) + 1;
+    }
+    return int(S.size());
 }
 
 // The lattice translations in the order of discovery of a breadth-first closure by every input, the
 // null vector first: the order of the centring vectors of a Z lattice. Called on a closed group only.
-void ordered_translations(const std::vector<Seitz12>& inputs, std::vector<Vec3i>& T) {
+// The search stops once it holds the element_count elements of the group: nothing can follow (a list
+// of the whole group is done after the first head).
+void ordered_translations(const std::vector<Seitz12>& inputs, std::vector<Vec3i>& T, int element_count) {
     Mod_Cell_Group G;
     bool added = false;
-    for (std::size_t head = 0; head < G.elems.size(); ++head) {
+    for (std::size_t head = 0; head < G.elems.size() && int(G.elems.size()) < element_count; ++head) {
         const Seitz12 e = G.elems[head];
         for (const Seitz12& g : inputs)
             if (G.add(Seitz_Product(g, e), added) != Closure_Status::Group) break;
@@ -240,7 +364,8 @@ void Group_Closure(int& Crystal_System, int& Centric_Code, int& Lattice_Code, in
 
     const std::vector<Seitz12> g_in = g;
     std::vector<Vec3i> T;
-    const Closure_Status status = lattice_closure(g, T);
+    int rotation_count = 0, element_count = 0; // of the group modulo the cell
+    const Closure_Status status = lattice_closure(g, T, rotation_count, element_count);
     if (status != Closure_Status::Group) {
         Err_Symmetry.set(status == Closure_Status::Too_Large ? Too_Large : Not_A_Group);
         return;
@@ -250,50 +375,59 @@ void Group_Closure(int& Crystal_System, int& Centric_Code, int& Lattice_Code, in
     // translation, an opposite pair gives an inversion (an element of the group).
     // Rotations are compared by number: the index of each among the distinct rotations of the inputs.
     // Every rewritten entry is the identity or the inversion, so its number need not follow it.
+    // Each entry meets only the first entry of its pair of opposite rotations (the entries between were
+    // rewritten by that first one, or belong to other pairs): one pass, the first of each pair looked up.
     std::vector<bool> removed(std::size_t(n), false);
     auto special = [](const Rot3& r) { return r == Rot3{} || r == Identity_Rotation || r == Inversion_Rotation; };
-    std::vector<Rot3> distinct;
-    auto number_of = [&](const Rot3& r) {
-        for (std::size_t k = 0; k < distinct.size(); ++k)
-            if (distinct[k] == r) return int(k);
-        distinct.push_back(r);
-        return int(distinct.size()) - 1;
-    };
-    std::vector<int> id(std::size_t(n), -1), minus_id(std::size_t(n), -1);
-    std::vector<bool> is_special(std::size_t(n), false);
-    for (int i = 0; i < n; ++i) {
-        is_special[std::size_t(i)] = special(g[std::size_t(i)].R);
-        if (is_special[std::size_t(i)]) continue;
-        id[std::size_t(i)] = number_of(g[std::size_t(i)].R);
-    }
-    for (int i = 0; i < n; ++i)
-        if (!is_special[std::size_t(i)]) {
-            const Rot3 minus = Negated(g[std::size_t(i)].R);
-            for (std::size_t k = 0; k < distinct.size(); ++k)
-                if (distinct[k] == minus) minus_id[std::size_t(i)] = int(k);
+    // The first entry of each rotation met, by code in an open-addressed table (a group has at most 48
+    // rotations, each looked up with its negative), else by the rotation.
+    constexpr std::size_t First_Slots = 256;
+    std::array<int, First_Slots> first_code;
+    std::array<int, First_Slots> first_index;
+    first_code.fill(-1);
+    std::vector<std::pair<Rot3, int>> first_odd;
+    auto first_of = [&](const Rot3& r) -> int& {
+        const int code = Rotation_Code(r);
+        if (code >= 0) {
+            std::size_t h = (std::uint32_t(code) * 2654435761u) >> 24;
+            while (first_code[h] >= 0 && first_code[h] != code) h = (h + 1) % First_Slots;
+            if (first_code[h] < 0) {
+                first_code[h] = code;
+                first_index[h] = -1;
+            }
+            return first_index[h];
         }
-    for (int i = 0; i < n; ++i) {
-        if (removed[std::size_t(i)] || is_special[std::size_t(i)]) continue;
-        for (int j = i + 1; j < n; ++j) {
-            if (removed[std::size_t(j)] || is_special[std::size_t(j)]) continue;
+        for (auto& [rot, index] : first_odd)
+            if (rot == r) return index;
+        first_odd.emplace_back(r, -1);
+        return first_odd.back().second;
+    };
+    for (int j = 0; j < n; ++j) {
+        if (special(g[std::size_t(j)].R)) continue;
+        const int opposite = first_of(Negated(g[std::size_t(j)].R));
+        int& same = first_of(g[std::size_t(j)].R);
+        if (same < 0 && opposite < 0) {
+            same = j;
+            continue;
+        }
+        {
+            const int i = same >= 0 ? same : opposite;
             Seitz12& gi = g[std::size_t(i)];
             Seitz12& gj = g[std::size_t(j)];
-            if (id[std::size_t(j)] == id[std::size_t(i)]) {
+            if (same >= 0) {
                 if (gj.t == gi.t) {
                     removed[std::size_t(j)] = true;
                 } else {
                     gj = Seitz12{Identity_Rotation, {Mod12(gi.t[0] - gj.t[0]), Mod12(gi.t[1] - gj.t[1]),
                                                      Mod12(gi.t[2] - gj.t[2])}};
-                    is_special[std::size_t(j)] = true;
                 }
-            } else if (id[std::size_t(j)] == minus_id[std::size_t(i)]) {
+            } else {
                 if (Matrix_Product(gi.R, gi.R) == Identity_Rotation) {
                     gj = Seitz_Product(gi, gj);
                 } else {
                     gj = Seitz12{Inversion_Rotation, {Mod12(gi.t[0] + gj.t[0]), Mod12(gi.t[1] + gj.t[1]),
                                                       Mod12(gi.t[2] + gj.t[2])}};
                 }
-                is_special[std::size_t(j)] = true;
             }
         }
     }
@@ -312,7 +446,7 @@ void Group_Closure(int& Crystal_System, int& Centric_Code, int& Lattice_Code, in
     Lattice_Letter = letter;
     if (letter == 'Z') {
         // The centring vectors of a Z lattice keep the order in which a closure by every input finds them.
-        ordered_translations(g_in, T);
+        ordered_translations(g_in, T, element_count);
         vectors.clear();
         for (std::size_t k = 1; k < T.size(); ++k)
             vectors.push_back({float(T[k][0]) / 12.0f, float(T[k][1]) / 12.0f, float(T[k][2]) / 12.0f});
@@ -353,51 +487,57 @@ void Group_Closure(int& Crystal_System, int& Centric_Code, int& Lattice_Code, in
 
     std::vector<Seitz12> table{Seitz12{Identity_Rotation, {0, 0, 0}}};
     table.reserve(Max_Closure_Table);
+    Rotation_Lookup rotations;
+    rotations.add(Identity_Rotation);
     for (int i = 0; i < n; ++i)
-        if (!removed[std::size_t(i)] && g[std::size_t(i)].R != Rot3{}) table.push_back(g[std::size_t(i)]);
+        if (!removed[std::size_t(i)] && g[std::size_t(i)].R != Rot3{}) {
+            table.push_back(g[std::size_t(i)]);
+            rotations.add(g[std::size_t(i)].R);
+        }
     const int kept = int(table.size()) - 1;
     Generator_Count = kept;
 
-    auto has_rotation = [&](const Rot3& r) {
-        for (const Seitz12& e : table)
-            if (e.R == r) return true;
-        return false;
-    };
+    // The table holds each rotation once (the kept inputs are one per pair of opposite rotations) and
+    // only rotations its first entries generate, so a table with all of those gains nothing more: the
+    // passes stop there.
+    const int reachable = std::min(rotation_count, generated_rotation_count(table));
+    auto complete = [&] { return int(table.size()) >= reachable; };
     // Powers of the generators.
-    for (int k = 1; k <= kept; ++k) {
+    for (int k = 1; k <= kept && !complete(); ++k) {
         const Seitz12 s = table[std::size_t(k)];
         const int order = Rotation_Order(s.R);
         Seitz12 P{Identity_Rotation, {0, 0, 0}};
         for (int p = 1; p < order; ++p) {
             P = Seitz_Product(P, s);
-            bool equal = false;
-            for (const Seitz12& e : table)
-                if (e == P) { equal = true; break; }
-            if (equal) continue;
+            const int at = rotations.find(P.R);
+            if (at >= 0 && table[std::size_t(at)] == P) continue;
             if (reduce(Lattice_Code, P.t, T, true)) continue;
-            if (has_rotation(P.R)) continue;
+            if (at >= 0) continue;
             if (int(table.size()) >= Max_Closure_Table) {
                 Err_Symmetry.set(" Dimension of Table exceeded (I)");
                 return;
             }
             table.push_back(P);
+            rotations.add(P.R);
         }
     }
     // Products in passes over i <= j until nothing new; a last pass over j < i makes sure of closure.
-    for (bool lower = false;;) {
+    for (bool lower = false; !complete();) {
         bool added = false;
         const std::size_t N = table.size();
-        for (std::size_t i = 0; i < N; ++i)
+        for (std::size_t i = 0; i < N && !complete(); ++i)
             for (std::size_t j = lower ? 0 : i; j < (lower ? i : N); ++j) {
                 Seitz12 P = Seitz_Product(table[i], table[j]);
+                if (rotations.find(P.R) >= 0) continue;
                 reduce(Lattice_Code, P.t, T, false);
-                if (has_rotation(P.R)) continue;
                 if (int(table.size()) >= Max_Closure_Table) {
                     Err_Symmetry.set(" Dimension of Table exceeded (II): " + Tessera::fmt_I(Max_Closure_Table + 1, 5));
                     return;
                 }
                 table.push_back(P);
+                rotations.add(P.R);
                 added = true;
+                if (complete()) break;
             }
         if (added) { lower = false; continue; }
         if (lower) break;

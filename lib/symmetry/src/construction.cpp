@@ -23,6 +23,7 @@
 #include "symmetry/hall_symbols.hpp"
 #include "symmetry/hm_symbols.hpp"
 #include "symmetry/lattices.hpp"
+#include "symmetry/operator_sets.hpp"
 #include "symmetry/operator_texts.hpp"
 #include "symmetry/point_groups.hpp"
 #include "symmetry/symbol_forms.hpp"
@@ -483,9 +484,14 @@ void wyckoff_positions(SpaceGroup_Type& g, int entry) {
 
 } // namespace
 
-void Set_SpaceGroup(std::string_view Group_Text, SpaceGroup_Type& Group,
-                    std::optional<std::span<const std::string>> Generator_Texts, std::optional<int> Generator_Total,
-                    std::optional<std::string_view> Mode, bool Force_Hall) {
+namespace {
+
+// The build of Set_SpaceGroup; with Missing given, a group that lacks one of the Required operators is
+// left at its operators (no texts, no Wyckoff positions) with Missing its index.
+void build_space_group(std::string_view Group_Text, SpaceGroup_Type& Group,
+                       std::optional<std::span<const std::string>> Generator_Texts, std::optional<int> Generator_Total,
+                       std::optional<std::string_view> Mode, bool Force_Hall,
+                       std::span<const Sym_Oper_Type> Required, int* Missing) {
     // The operator texts are rewritten in full below: their strings are kept for it, the record itself
     // is reset (and holds none, should the build stop first).
     std::vector<FixedText<50>> texts = std::move(Group.Op_Texts);
@@ -753,6 +759,9 @@ void Set_SpaceGroup(std::string_view Group_Text, SpaceGroup_Type& Group,
             }
         }
     }
+    // A group that lacks a required operator is of no use to the caller: its texts and positions are
+    // not written.
+    if (Missing && !Holds_Operators(Group, Required, Missing)) return;
     texts.resize(std::size_t(Group.Multiplicity));
     Text_Chars chars;
     for (int k = 0; k < Group.Multiplicity; ++k) {
@@ -796,6 +805,20 @@ void Set_SpaceGroup(std::string_view Group_Text, SpaceGroup_Type& Group,
     Err_Symmetry = kept;
     const std::string lower = TSML_Text_Tools::Lower_Case(Group.HM_Symbol.view().substr(1));
     Group.HM_Symbol = std::string(1, Group.HM_Symbol[0]) + lower;
+}
+
+} // namespace
+
+void Set_SpaceGroup(std::string_view Group_Text, SpaceGroup_Type& Group,
+                    std::optional<std::span<const std::string>> Generator_Texts, std::optional<int> Generator_Total,
+                    std::optional<std::string_view> Mode, bool Force_Hall) {
+    build_space_group(Group_Text, Group, Generator_Texts, Generator_Total, Mode, Force_Hall, {}, nullptr);
+}
+
+void Set_SpaceGroup_Holding(std::string_view Group_Text, SpaceGroup_Type& Group, std::optional<std::string_view> Mode,
+                            std::span<const Sym_Oper_Type> Required, int& Missing) {
+    Missing = -1;
+    build_space_group(Group_Text, Group, std::nullopt, std::nullopt, Mode, false, Required, &Missing);
 }
 
 } // namespace TSML_Symmetry

@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "caller_text.hpp"
@@ -179,6 +180,38 @@ Operator_Keys_24 operator_keys(std::span<const Rot3> rot, std::span<const Vec3f>
         }
         add(Negated(rot[m]), t);
     }
+    // Rotation entries in -1..1 and translations in 0..23 pack into one number of the same order: such
+    // sets (every conventional setting) are sorted as numbers.
+    std::vector<std::uint32_t> packed;
+    packed.reserve(keys.size());
+    for (const auto& k : keys) {
+        std::uint32_t code = 0;
+        bool fits = true;
+        for (int i = 0; i < 9 && fits; ++i) {
+            fits = k[std::size_t(i)] >= -1 && k[std::size_t(i)] <= 1;
+            code = 3 * code + std::uint32_t(k[std::size_t(i)] + 1);
+        }
+        for (int i = 9; i < 12 && fits; ++i) {
+            fits = k[std::size_t(i)] >= 0 && k[std::size_t(i)] < 24;
+            code = 24 * code + std::uint32_t(k[std::size_t(i)]);
+        }
+        if (!fits) {
+            packed.clear();
+            break;
+        }
+        packed.push_back(code);
+    }
+    if (packed.size() == keys.size()) {
+        std::sort(packed.begin(), packed.end());
+        packed.erase(std::unique(packed.begin(), packed.end()), packed.end());
+        keys.resize(packed.size());
+        for (std::size_t m = 0; m < packed.size(); ++m) {
+            std::uint32_t code = packed[m];
+            for (int i = 11; i >= 9; --i, code /= 24) keys[m][std::size_t(i)] = int(code % 24);
+            for (int i = 8; i >= 0; --i, code /= 3) keys[m][std::size_t(i)] = int(code % 3) - 1;
+        }
+        return keys;
+    }
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     return keys;
@@ -255,6 +288,23 @@ std::uint64_t row_digest(int row) {
 
 bool rebuilds_row(int row, const Operator_Keys_24& keys) {
     return row_digest(row) == digest(keys) && rebuilds(row_hall(row), keys);
+}
+
+// The first settings row whose Hall symbol is the text (trailing blanks aside); 0 when none. The table
+// is constant: its symbols are gathered once.
+int first_row_of_hall(std::string_view text) {
+    auto right_trimmed = [](std::string_view t) {
+        while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+        return t;
+    };
+    static const std::unordered_map<std::string_view, int> rows = [&] {
+        std::unordered_map<std::string_view, int> m;
+        for (int row = 1; row <= TSML_Group_Tables::Num_Settings; ++row)
+            m.emplace(right_trimmed(TSML_Group_Tables::setting_row(row).hall_symbol), row); // the first kept
+        return m;
+    }();
+    const auto hit = rows.find(right_trimmed(text));
+    return hit == rows.end() ? 0 : hit->second;
 }
 
 // The tabulated setting whose group has the operators of the keys, among the rows of the group's point
@@ -447,15 +497,12 @@ void Hall_From_Generators(SpaceGroup_Type& Group, std::string* Hall_Text) {
     for (bool more = true; more && entry == 0;) {
         const std::string s = compose(pick);
         const std::string_view key = std::string_view(s).substr(0, 16);
-        for (int row = 1; row <= TSML_Group_Tables::Num_Settings; ++row) {
-            const auto& rec = TSML_Group_Tables::setting_row(row);
-            if (!Tessera::fixed_equal(rec.hall_symbol, key)) continue;
-            const int need = class_count(rec.number);
+        if (const int row = first_row_of_hall(key); row > 0) {
+            const int need = class_count(TSML_Group_Tables::setting_row(row).number);
             if (need == 0 || need == N) {
                 entry = row;
                 found = s;
             }
-            break;
         }
         // Next combination, the last term fastest.
         more = false;

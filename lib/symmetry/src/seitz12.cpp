@@ -67,14 +67,4 @@ std::span<const Vec3i> Centring_Twelfths_Of(char letter) {
     }
 }
 
-int Rotation_Code(const Rot3& r) {
-    int code = 0;
-    for (const auto& row : r)
-        for (int v : row) {
-            if (v < -1 || v > 1) return -1;
-            code = 3 * code + (v + 1);
-        }
-    return code;
-}
-
 } // namespace TSML_Symmetry

@@ -493,3 +493,36 @@ TEST(Set_SpaceGroup, BuiltAgainAfterOtherBuildsTheRecordIsTheSame) {
         }
     }
 }
+
+// A build for listed operators: the group of a symbol that lacks one is left at its operators (the
+// reader then tries other settings), one that holds them all is the record of Set_SpaceGroup.
+TEST(Set_SpaceGroup_Holding, LackingGroupStopsAtItsOperatorsHoldingOneIsTheUsualRecord) {
+    // The operators of F d -3 m in origin choice 1 against the symbol's default (origin choice 2).
+    SpaceGroup_Type origin1;
+    Set_SpaceGroup("F d -3 m:1", origin1, std::string_view("HMS"));
+    ASSERT_FALSE(Err_Symmetry.Err_Flag) << Err_Symmetry.message();
+    ASSERT_EQ(origin1.Multiplicity, 192);
+    std::vector<Sym_Oper_Type> listed(origin1.Ops.rbegin(), origin1.Ops.rend()); // another order
+    struct Case {
+        const char* symbol;
+        bool holds;
+    };
+    for (const Case& c : {Case{"F d -3 m", false}, Case{"F d -3 m:1", true}, Case{"P 1", false}}) {
+        SpaceGroup_Type usual, held;
+        Set_SpaceGroup(c.symbol, usual, std::string_view("HMS"));
+        int missing = -2;
+        Set_SpaceGroup_Holding(c.symbol, held, std::string_view("HMS"), listed, missing);
+        ASSERT_FALSE(Err_Symmetry.Err_Flag) << c.symbol << ": " << Err_Symmetry.message();
+        int expected_missing = -1;
+        EXPECT_EQ(Holds_Operators(usual, listed, &expected_missing), c.holds) << c.symbol;
+        EXPECT_EQ(missing, expected_missing) << c.symbol;
+        if (c.holds) {
+            EXPECT_TRUE(held == usual) << c.symbol;
+        } else {
+            EXPECT_EQ(held.Number, usual.Number) << c.symbol;
+            EXPECT_EQ(held.Ops, usual.Ops) << c.symbol;
+            EXPECT_TRUE(held.Op_Texts.empty()) << c.symbol;
+            EXPECT_EQ(held.Wyckoff.Orbit_Count, 0) << c.symbol;
+        }
+    }
+}

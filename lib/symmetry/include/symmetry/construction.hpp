@@ -35,4 +35,11 @@ inline void Set_SpaceGroup(std::string_view Group_Text, SpaceGroup_Type& Group, 
     Set_SpaceGroup(Group_Text, Group, std::nullopt, std::nullopt, Mode);
 }
 
+// A build from a symbol (Mode as above) for a caller that needs a group holding the Required operators
+// (modulo the lattice): a group that lacks one is left at its operators, without texts or Wyckoff
+// positions, and Missing is the index of the first lacking operator; otherwise Missing is -1 and the
+// record is that of Set_SpaceGroup.
+void Set_SpaceGroup_Holding(std::string_view Group_Text, SpaceGroup_Type& Group, std::optional<std::string_view> Mode,
+                            std::span<const Sym_Oper_Type> Required, int& Missing);
+
 } // namespace TSML_Symmetry

@@ -93,6 +93,16 @@ int Rotation_Order(const Rot3& r);
 std::span<const Vec3i> Centring_Twelfths_Of(char letter);
 
 // A rotation with entries in -1..1 as a number 0..19682 (base 3, row by row); -1 for any other.
-int Rotation_Code(const Rot3& r);
+inline int Rotation_Code(const Rot3& r) {
+    // Without a branch per entry and without a call: the closures look up every product by its code.
+    unsigned code = 0, out = 0;
+    for (const auto& row : r)
+        for (int v : row) {
+            const unsigned d = unsigned(v) + 1u; // 0..2 for entries in -1..1
+            out |= d > 2u ? 1u : 0u;
+            code = 3u * code + d;
+        }
+    return out ? -1 : int(code);
+}
 
 } // namespace TSML_Symmetry
