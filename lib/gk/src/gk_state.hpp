@@ -99,6 +99,14 @@ std::string from_qt(const QString& text);
 // Control characters other than CR and LF become blanks; CR LF and lone CR become line breaks.
 QString display_text(std::string_view text);
 void build_dialog(Dialog& d);
+// A control that came to draw (a GL area) takes its frames' spare height from here on.
+void let_grow(QWidget* w);
+// Room a window manager's title bar and borders take around a dialog it frames.
+inline const QSize Frame_Allowance{16, 40};
+// Opens every dialog of the resource table that can show by itself, as it would open on the primary
+// screen, and says of each that is larger than the screen or hides a button of its row; the dialogs
+// not loaded before are unloaded again.
+std::vector<std::string> dialogs_that_do_not_fit();
 // Strict number reading of fields and cells (Fortran's D exponent accepted); the width of a
 // format's first edit, for the asterisks of a refused one.
 bool parse_real(const QString& text, double& v);

@@ -49,6 +49,7 @@ const std::vector<std::pair<std::string, std::string>>& step_forms() {
         {"expect", "status N [containing] T [window N]"},
         {"expect", "box T [containing] T"},
         {"expect", "info [containing] T"},
+        {"expect", "dialogs fit"},
         {"expect", "file T exists|missing"},
         {"expect", "file T same T"},
         {"snapshot", "window|dialog N T"},

@@ -419,6 +419,19 @@ void expect_step(Words& a) {
         pl().boxes.push_back(b);
         return;
     }
+    if (kind == "dialogs") {
+        // every dialog of the program opens inside the screen with its buttons in view
+        const std::vector<std::string> faults = G::dialogs_that_do_not_fit();
+        if (!faults.empty()) {
+            std::string all;
+            for (const auto& f : faults) all += "\n  " + f;
+            fail(std::to_string(faults.size()) + " dialog(s) do not fit the screen:" + all);
+        }
+        const QRect g = QGuiApplication::primaryScreen()->availableGeometry();
+        log_line(pl().script.path + ":" + std::to_string(pl().current_line) + ": every dialog fits " +
+                 std::to_string(g.width()) + "x" + std::to_string(g.height()));
+        return;
+    }
     if (kind == "info") {
         const bool containing = a.take("containing");
         const std::string want = a.word();
