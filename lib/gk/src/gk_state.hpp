@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -74,6 +75,9 @@ struct State {
     std::deque<Message> queue;
     Message last;
     std::array<bool, 16> enabled{};
+    // A button's release that came while releases were off, after its press was queued: a program
+    // that asks for releases on a press gets it then, however fast the click was.
+    std::optional<Message> held_release;
     std::map<int, std::unique_ptr<QTimer>> timers;
     int result = 0;
     bool read_error = false;
