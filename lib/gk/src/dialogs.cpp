@@ -389,7 +389,16 @@ void build_dialog(Dialog& d) {
             }
         }
     }
-    for (auto& [group, host] : frames) grid_of(host)->setColumnStretch(1, 1);
+    // The fields' column takes the spare width; a frame of buttons and captions shares it evenly.
+    std::set<int> with_fields;
+    for (const auto& c : cs)
+        if (is_field_kind(c.kind) || grows(c.kind)) with_fields.insert(c.frame);
+    for (auto& [group, host] : frames) {
+        QGridLayout* g = grid_of(host);
+        if (with_fields.count(group) != 0) g->setColumnStretch(1, 1);
+        else
+            for (int k = 0; k < g->columnCount(); ++k) g->setColumnStretch(k, 1);
+    }
     // Inner frames first (a frame is declared before what it holds, so by descending declaration).
     std::map<QWidget*, bool> frame_grows;
     std::vector<std::pair<std::size_t, int>> order;
