@@ -259,11 +259,22 @@ void build_status(Window& w, const std::vector<int>& parts) {
 int default_width() { return static_cast<int>(std::lround(0.8 * screen_width())); }
 int default_height() { return static_cast<int>(std::lround(0.8 * screen_height())); }
 
+// The open file's name (without its folders) before the window's caption.
+void show_title(Window& w) {
+    std::string t = w.caption;
+    if (!w.file.empty()) {
+        const std::size_t slash = w.file.find_last_of("/\\");
+        t = (slash == std::string::npos ? w.file : w.file.substr(slash + 1)) + (t.empty() ? "" : " - " + t);
+    }
+    w.w->setWindowTitle(display_text(t));
+}
+
 Window& make_window(int number, const Window_Options& o) {
     State& s = st();
     Window& w = s.windows[number];
     w.number = number;
     w.w = std::make_unique<Main_Window>(number);
+    w.caption = o.title;
     w.w->setWindowTitle(display_text(o.title));
     w.w->resize(o.width > 0 ? o.width : default_width(), o.height > 0 ? o.height : default_height());
     if (o.x >= 0 && o.y >= 0) w.w->move(o.x, o.y);
@@ -383,7 +394,8 @@ void window_open(const Window_Options& o) {
     if (!s.running) init();
     auto it = s.windows.find(0);
     if (it != s.windows.end()) {
-        it->second.w->setWindowTitle(display_text(o.title));
+        it->second.caption = o.title;
+        show_title(it->second);
         if (o.width > 0 && o.height > 0) it->second.w->resize(o.width, o.height);
         s.current_window = 0;
         return;
@@ -430,8 +442,18 @@ void select_window(int number) {
 }
 int current_window() { return st().current_window; }
 
+
 void window_title(int number, std::string_view title) {
-    if (Window* w = window(number, "window_title")) w->w->setWindowTitle(display_text(title));
+    if (Window* w = window(number, "window_title")) {
+        w->caption = std::string(title);
+        show_title(*w);
+    }
+}
+void window_file(int number, std::string_view path) {
+    if (Window* w = window(number, "window_file")) {
+        w->file = std::string(path);
+        show_title(*w);
+    }
 }
 std::string window_title_of(int number) {
     Window* w = window(number, "window_title_of");

@@ -61,6 +61,7 @@ struct Window {
     bool expose_pending = false, resize_pending = false;
     std::array<double, 4> units{0, 0, 1, 1};
     int client_dialog = 0;
+    std::string caption, file;    // the title is the file's name, then the caption
     std::vector<int> pane_dialogs; // dialogs placed into panes of the split
 };
 

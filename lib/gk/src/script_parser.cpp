@@ -50,6 +50,8 @@ const std::vector<std::pair<std::string, std::string>>& step_forms() {
         {"expect", "box T [containing] T"},
         {"expect", "info [containing] T"},
         {"expect", "dialogs fit"},
+        {"expect", "title [containing] T [window N]"},
+        {"expect", "dialog N shown|closed"},
         {"expect", "file T exists|missing"},
         {"expect", "file T same T"},
         {"snapshot", "window|dialog N T"},

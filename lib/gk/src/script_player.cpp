@@ -499,6 +499,24 @@ void expect_step(Words& a) {
                  (containing ? "a text containing " : "") + quote(want));
         return;
     }
+    if (kind == "dialog") {
+        const int dn = a.number();
+        const bool want = a.word() == "shown";
+        if (gk::dialog_visible(dn) != want)
+            fail("dialog " + std::to_string(dn) + (want ? " is not shown" : " is still shown"));
+        return;
+    }
+    if (kind == "title") {
+        const bool containing = a.take("containing");
+        const std::string want = a.word();
+        const int wn = a.take("window") ? a.number() : 0;
+        window_of(wn);
+        const std::string have = gk::window_title_of(wn);
+        if (containing ? have.find(want) == std::string::npos : have != want)
+            fail("the title of window " + std::to_string(wn) + " is " + quote(have) + ", expected " +
+                 (containing ? "a text containing " : "") + quote(want));
+        return;
+    }
     if (kind == "cell" || kind == "cell-state" || kind == "cell-colour" || kind == "cell-background") {
         expect_cell(a, kind);
         return;
