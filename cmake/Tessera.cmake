@@ -115,15 +115,16 @@ function(tessera_program_fuzz_targets folder core)
 endfunction()
 
 # gk_script_test(NAME <test> PROGRAM <target> SCRIPT <file> [ARGS ...] [WORKING_DIRECTORY <dir>] [GL]
-#                [ENV <var=value>...] [EXPECT_FAIL <regex>] [RUN_FROM <dir>])
+#                [ENV <var=value>...] [EXPECT_FAIL <regex>] [RUN_FROM <dir>] [SCREEN <w>x<h>])
 #   Runs a windowed program under the script player (GK_SCRIPT) in a fresh working directory
 #   (<dir>, default gk-runs/<test> in the build folder, emptied before each run); the test passes when
 #   the program ends with status 0. Labelled gui and run offscreen; with GL labelled gl and run under
 #   scripts/xvfb-test.sh. EXPECT_FAIL: the run must end with the player's status 2 and a log or error
 #   line matching the regex (a crash or a pass fails the test). RUN_FROM: the program is linked into
-#   <dir> and started from there, so that the programs it starts are the stand-ins beside it.
+#   <dir> and started from there, so that the programs it starts are the stand-ins beside it. SCREEN:
+#   the offscreen platform's screen has that size (default 800x600).
 function(gk_script_test)
-  cmake_parse_arguments(GS "GL" "NAME;PROGRAM;SCRIPT;WORKING_DIRECTORY;EXPECT_FAIL;RUN_FROM" "ARGS;ENV" ${ARGN})
+  cmake_parse_arguments(GS "GL" "NAME;PROGRAM;SCRIPT;WORKING_DIRECTORY;EXPECT_FAIL;RUN_FROM;SCREEN" "ARGS;ENV" ${ARGN})
   if(NOT GS_NAME OR NOT GS_PROGRAM OR NOT GS_SCRIPT)
     message(FATAL_ERROR "gk_script_test needs NAME, PROGRAM and SCRIPT")
   endif()
@@ -157,7 +158,17 @@ function(gk_script_test)
     endif()
     set_tests_properties(${GS_NAME} PROPERTIES LABELS "gui;gl" RUN_SERIAL FALSE)
   else()
-    list(APPEND _env "QT_QPA_PLATFORM=offscreen")
+    if(GS_SCREEN MATCHES "^([0-9]+)x([0-9]+)$")
+      set(_screen ${CMAKE_BINARY_DIR}/gk-runs/screen-${GS_SCREEN}.json)
+      file(WRITE ${_screen} "{ \"screens\": [ { \"name\": \"offscreen\", \"x\": 0, \"y\": 0, \"width\": "
+                            "${CMAKE_MATCH_1}, \"height\": ${CMAKE_MATCH_2}, \"logicalDpi\": 96, "
+                            "\"logicalBaseDpi\": 96, \"dpr\": 1 } ] }\n")
+      list(APPEND _env "QT_QPA_PLATFORM=offscreen:configfile=${_screen}")
+    elseif(GS_SCREEN)
+      message(FATAL_ERROR "gk_script_test ${GS_NAME}: SCREEN ${GS_SCREEN} is not <width>x<height>")
+    else()
+      list(APPEND _env "QT_QPA_PLATFORM=offscreen")
+    endif()
     set_tests_properties(${GS_NAME} PROPERTIES LABELS "gui")
   endif()
   set_tests_properties(${GS_NAME} PROPERTIES ENVIRONMENT "${_env}" TIMEOUT 120

@@ -52,6 +52,7 @@ Editor::Editor() = default;
 
 void Editor::refresh_status_bar() {
     gk::select_window(0);
+    gk::window_file(0, session.job.empty() ? std::string() : session.job + ".pcr");
     std::string job = session.job.empty() ? " " : session.job;
     if (session.Aut_Switched_On)
         job += "   (Aut 0 in the file: automatic numbering switched on, Save asks which to write)";
@@ -61,9 +62,11 @@ void Editor::refresh_status_bar() {
     const std::time_t now = std::time(nullptr);
     std::tm t{};
     ::localtime_r(&now, &t);
-    gk::status_text(4, Tessera::fmt_I(t.tm_mday, 2) + "/" + Tessera::fmt_I(t.tm_mon + 1, 2) + "/" +
+    // I2.2: "08:07:03", never " 8: 7: 3"
+    gk::status_text(4, Tessera::fmt_I(t.tm_mday, 2, 2) + "/" + Tessera::fmt_I(t.tm_mon + 1, 2, 2) + "/" +
                            Tessera::fmt_I(t.tm_year + 1900, 4));
-    gk::status_text(5, Tessera::fmt_I(t.tm_hour, 2) + ":" + Tessera::fmt_I(t.tm_min, 2) + ":" + Tessera::fmt_I(t.tm_sec, 2));
+    gk::status_text(5, Tessera::fmt_I(t.tm_hour, 2, 2) + ":" + Tessera::fmt_I(t.tm_min, 2, 2) + ":" +
+                           Tessera::fmt_I(t.tm_sec, 2, 2));
 }
 
 void Editor::show_job_picture() {

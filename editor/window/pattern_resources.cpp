@@ -27,17 +27,25 @@ template <std::size_t N> std::vector<std::string> texts(const std::array<const c
     return {a.begin(), a.end()};
 }
 
-// The six navigation buttons and their captions under them.
+Control at(Control x, int row, int column) {
+    x.row = row;
+    x.column = column;
+    return x;
+}
+
+// The six navigation buttons on one line in a frame of their own, each caption under its button.
 void navigation(std::vector<Control>& cs, const char* what, int caption_base = 0) {
     const std::string w = what;
+    constexpr int frame = 1990;
+    cs.push_back(c(frame, K::Group_Box, {}, 1050));
     const std::pair<int, const char*> buttons[] = {{1136, "First "}, {1137, "Previous "}, {1138, "Add "},
                                                    {1139, "Delete "}, {1140, "Next "}, {1141, "Last "}};
     const std::pair<int, const char*> captions[] = {{1057, "Initial"}, {1021, "Previous"}, {1012, "Add"},
                                                     {1013, "Del"},     {1014, "Next"},     {1056, "Last"}};
     for (int k = 0; k < 6; ++k) {
-        cs.push_back(c(buttons[k].first, K::Push_Button, buttons[k].second + w, 1050));
+        cs.push_back(at(c(buttons[k].first, K::Push_Button, buttons[k].second + w, frame), 0, k));
         const int number = caption_base != 0 ? caption_base + k : captions[k].first;
-        cs.push_back(c(number, K::Label, captions[k].second, 1050));
+        cs.push_back(at(c(number, K::Label, captions[k].second, frame), 1, k));
     }
 }
 
@@ -45,10 +53,14 @@ gk::Dialog_Resource patterns_dialog() {
     std::vector<Control> cs = {c(1050, K::Group_Box, "Information"), c(1035, K::Label, "Pattern:", 1050),
                                c(1011, K::Label, "Weight:", 1050), real(1132, "(f6.4)", 1050)};
     navigation(cs, "Pattern");
-    for (auto x : {c(1022, K::Push_Button, "Data file/Peak shape"), c(1133, K::Push_Button, "Background Type"),
-                   c(1134, K::Push_Button, "Excluded Regions"), c(1039, K::Push_Button, "Geometry/IRF"),
-                   c(1129, K::Push_Button, "User Scatt. Factors"), ok(), cancel(), help()})
-        cs.push_back(x);
+    // The pattern's own dialogs on a line of their own, above OK, Cancel and Help.
+    cs.push_back(c(1991, K::Group_Box, "Pattern settings"));
+    int column = 0;
+    for (auto x : {c(1022, K::Push_Button, "Data file/Peak shape", 1991), c(1133, K::Push_Button, "Background Type", 1991),
+                   c(1134, K::Push_Button, "Excluded Regions", 1991), c(1039, K::Push_Button, "Geometry/IRF", 1991),
+                   c(1129, K::Push_Button, "User Scatt. Factors", 1991)})
+        cs.push_back(at(x, 0, column++));
+    for (auto x : {ok(), cancel(), help()}) cs.push_back(x);
     return dialog(107, "Patterns Information", std::move(cs));
 }
 
@@ -146,10 +158,12 @@ gk::Dialog_Resource phases_dialog() {
     for (auto x : {c(1298, K::Label, "Name of Phase :", 1050), edit(1239, 80, 1050), c(1013, K::Label, "Calculation:", 1050),
                    combo(1270, texts(Calculation_Texts), 1050),
                    c(1010, K::Label, "Coefficient to calculate the weight percentage of the Phase:", 1050), atz,
-                   automatic, radio(1206, "Provided by user", 1, 1050), c(1232, K::Push_Button, "Symmetry"),
-                   c(1012, K::Label, "Space Group symbol/number, symmetry operators, basis functions, etc"),
-                   c(1283, K::Push_Button, "Contribution to Patterns"),
-                   c(1011, K::Label, "Contribution to patterns, preferred orientation direction, reflection list, ..."),
+                   automatic, radio(1206, "Provided by user", 1, 1050),
+                   // each button beside what it opens
+                   at(c(1232, K::Push_Button, "Symmetry"), 1, 0),
+                   at(c(1012, K::Label, "Space Group symbol/number, symmetry operators, basis functions, etc"), 1, 1),
+                   at(c(1283, K::Push_Button, "Contribution to Patterns"), 2, 0),
+                   at(c(1011, K::Label, "Contribution to patterns, preferred orientation direction, reflection list, ..."), 2, 1),
                    ok(), cancel(), help()})
         cs.push_back(x);
     return dialog(101, "Phases Information", std::move(cs));

@@ -262,6 +262,7 @@ void Read_Chosen_File(Orbika_State& s, const std::string& old_file, const std::s
     // the modeless dialogs show the old file's planes and cells
     Unload_Modeless_Dialogs(s);
     Adopt_Input(s, in);
+    gk::window_file(0, s.input_file);
     Enable(Cmd_Res_Circles, true);
     Enable(Cmd_Dynamic_Cell, true);
     if (s.diff_geometry == -1 && !s.have_ed_planes) Open_2D(s);
@@ -278,6 +279,7 @@ void Close(Orbika_State& s) {
     s.input_file.clear();
     s.input_path.clear();
     s.export_name.clear();
+    gk::window_file(0, {});
     Enable(Cmd_Close, false);
     Enable(Cmd_Print, false);
     for (int c : Marked_Commands) Check(c, false);

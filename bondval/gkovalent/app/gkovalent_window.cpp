@@ -276,6 +276,7 @@ struct Program {
         Read_Input_Tsl(model, run, messages);
         model.Atom_Count = int(model.Atoms.size());
         Fill_Input_Dialog(model, run);
+        gk::window_file(0, run.Input_Path + ".tsl");
     }
 
     void select_input_file() {

@@ -147,11 +147,29 @@ QImage* canvas_back(QWidget* w) {
     return c != nullptr ? &c->back : nullptr;
 }
 
+// Toolbar buttons show their short text beside the icon while the window is wide enough for the
+// whole bar, the icons alone when it is not, so that no button hides behind the bar's extension.
+void fit_toolbars(QMainWindow& w) {
+    for (QToolBar* bar : w.findChildren<QToolBar*>(Qt::FindDirectChildrenOnly)) {
+        QVariant wide = bar->property("gk_text_width");
+        if (!wide.isValid()) {
+            bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+            wide = bar->sizeHint().width();
+            bar->setProperty("gk_text_width", wide);
+        }
+        bar->setToolButtonStyle(wide.toInt() <= w.width() ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+    }
+}
+
 class Main_Window : public QMainWindow {
 public:
     explicit Main_Window(int number) : number_(number) {}
 
 protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QMainWindow::resizeEvent(e);
+        fit_toolbars(*this);
+    }
     void closeEvent(QCloseEvent* e) override {
         e->ignore();
         Message m;
@@ -210,11 +228,17 @@ QAction* add_item(Window& w, QMenu* menu, const Menu_Item& item) {
         }
         return nullptr;
     }
-    QAction* a = menu->addAction(to_qt(item.text));
+    // "&Open\tCtrl+O": the keys after the tab are the item's shortcut, and they work
+    std::string text = item.text, keys = item.shortcut;
+    if (const std::size_t tab = text.find('\t'); tab != std::string::npos) {
+        if (keys.empty()) keys = text.substr(tab + 1);
+        text.resize(tab);
+    }
+    QAction* a = menu->addAction(to_qt(text));
     a->setStatusTip(to_qt(item.help));
     a->setCheckable(item.checkable || item.checked);
     a->setChecked(item.checked);
-    if (!item.shortcut.empty()) a->setShortcut(QKeySequence(to_qt(item.shortcut)));
+    if (!keys.empty()) a->setShortcut(QKeySequence(to_qt(keys)));
     connect_command(a, w.number, item.command);
     w.actions[item.command] = a;
     return a;
@@ -259,11 +283,22 @@ void build_status(Window& w, const std::vector<int>& parts) {
 int default_width() { return static_cast<int>(std::lround(0.8 * screen_width())); }
 int default_height() { return static_cast<int>(std::lround(0.8 * screen_height())); }
 
+// The open file's name (without its folders) before the window's caption.
+void show_title(Window& w) {
+    std::string t = w.caption;
+    if (!w.file.empty()) {
+        const std::size_t slash = w.file.find_last_of("/\\");
+        t = (slash == std::string::npos ? w.file : w.file.substr(slash + 1)) + (t.empty() ? "" : " - " + t);
+    }
+    w.w->setWindowTitle(display_text(t));
+}
+
 Window& make_window(int number, const Window_Options& o) {
     State& s = st();
     Window& w = s.windows[number];
     w.number = number;
     w.w = std::make_unique<Main_Window>(number);
+    w.caption = o.title;
     w.w->setWindowTitle(display_text(o.title));
     w.w->resize(o.width > 0 ? o.width : default_width(), o.height > 0 ? o.height : default_height());
     if (o.x >= 0 && o.y >= 0) w.w->move(o.x, o.y);
@@ -383,7 +418,8 @@ void window_open(const Window_Options& o) {
     if (!s.running) init();
     auto it = s.windows.find(0);
     if (it != s.windows.end()) {
-        it->second.w->setWindowTitle(display_text(o.title));
+        it->second.caption = o.title;
+        show_title(it->second);
         if (o.width > 0 && o.height > 0) it->second.w->resize(o.width, o.height);
         s.current_window = 0;
         return;
@@ -430,8 +466,18 @@ void select_window(int number) {
 }
 int current_window() { return st().current_window; }
 
+
 void window_title(int number, std::string_view title) {
-    if (Window* w = window(number, "window_title")) w->w->setWindowTitle(display_text(title));
+    if (Window* w = window(number, "window_title")) {
+        w->caption = std::string(title);
+        show_title(*w);
+    }
+}
+void window_file(int number, std::string_view path) {
+    if (Window* w = window(number, "window_file")) {
+        w->file = std::string(path);
+        show_title(*w);
+    }
 }
 std::string window_title_of(int number) {
     Window* w = window(number, "window_title_of");
@@ -449,6 +495,65 @@ int client_height(int number) {
 void window_resize(int number, int width, int height) {
     if (Window* w = window(number, "window_resize")) w->w->resize(width, height);
 }
+
+namespace {
+
+// A toolbar button's icon: the style's own for the usual commands, found by the words of the
+// button's tooltip; otherwise its short text's first letters on a tile.
+QIcon button_icon(QToolBar& bar, const QString& tip, const QString& text) {
+    const QString t = tip.toLower();
+    struct Word {
+        const char* word;
+        QStyle::StandardPixmap icon;
+    };
+    static const Word words[] = {
+        {"open", QStyle::SP_DialogOpenButton},  {"save", QStyle::SP_DialogSaveButton},
+        {"exit", QStyle::SP_DialogCloseButton}, {"quit", QStyle::SP_DialogCloseButton},
+        {"close", QStyle::SP_DialogCloseButton}, {"help", QStyle::SP_DialogHelpButton},
+        {"reset", QStyle::SP_BrowserReload},    {"reload", QStyle::SP_BrowserReload},
+        {"home", QStyle::SP_DirHomeIcon},       {"explorer", QStyle::SP_DirOpenIcon},
+        {"folder", QStyle::SP_DirOpenIcon},     {"disabled", QStyle::SP_DialogCancelButton},
+        {"enabled", QStyle::SP_DialogApplyButton}, {"left", QStyle::SP_ArrowLeft},
+        {"right", QStyle::SP_ArrowRight},       {"up", QStyle::SP_ArrowUp},
+        {"down", QStyle::SP_ArrowDown},         {"console", QStyle::SP_ComputerIcon},
+        {"editor", QStyle::SP_FileDialogContentsView}, {"edit", QStyle::SP_FileDialogContentsView},
+        {"view", QStyle::SP_FileDialogInfoView}, {"new", QStyle::SP_FileIcon},
+    };
+    for (const Word& w : words) {
+        const QString word = QString::fromLatin1(w.word);
+        const QRegularExpression whole(QStringLiteral("\\b") + word + QStringLiteral("\\b"));
+        if (t.contains(whole)) return bar.style()->standardIcon(w.icon, nullptr, &bar);
+    }
+    // a tile with the first letters of the text's words, drawn for each device pixel ratio in use
+    QString letters;
+    for (const QString& part : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        if (letters.size() < 2 && part.front().isLetterOrNumber()) letters += part.front().toUpper();
+    if (letters.isEmpty()) letters = QStringLiteral("?");
+    QIcon icon;
+    const int size = bar.iconSize().width() > 0 ? bar.iconSize().width() : 16;
+    for (qreal dpr : {1.0, 2.0}) {
+        QPixmap pm(QSize(size, size) * dpr);
+        pm.setDevicePixelRatio(dpr);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        const uint hue = qHash(text) % 360;
+        p.setBrush(QColor::fromHsv(int(hue), 90, 150));
+        p.setPen(Qt::NoPen);
+        p.drawRoundedRect(QRectF(0.5, 0.5, size - 1, size - 1), 3, 3);
+        QFont f = bar.font();
+        f.setPixelSize(letters.size() > 1 ? size * 9 / 16 : size * 11 / 16);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, letters);
+        p.end();
+        icon.addPixmap(pm);
+    }
+    return icon;
+}
+
+} // namespace
 
 void toolbar_attach(int number, int toolbar, int position) {
     Window* w = window(number, "toolbar_attach");
@@ -471,6 +576,8 @@ void toolbar_attach(int number, int toolbar, int position) {
     auto* bar = new QToolBar(w->w.get());
     bar->setObjectName(QString::number(toolbar));
     bar->setMovable(false);
+    const int icon = bar->style()->pixelMetric(QStyle::PM_SmallIconSize);
+    bar->setIconSize(QSize(icon, icon));
     for (const auto& b : r->buttons) {
         if (b.command == 0) {
             bar->addSeparator();
@@ -486,13 +593,35 @@ void toolbar_attach(int number, int toolbar, int position) {
             w->actions[b.command] = a;
         }
         const std::string tip = resource_string(b.command);
-        if (!b.image.empty()) a->setIcon(QIcon(to_qt(b.image)));
         if (a->text().isEmpty()) a->setText(tip.empty() ? QString::number(b.command) : to_qt(tip));
-        a->setToolTip(tip.empty() ? a->text() : to_qt(tip));
-        bar->addAction(a);
+        if (a->toolTip().isEmpty() || !tip.empty()) a->setToolTip(tip.empty() ? a->text() : to_qt(tip));
+        // The button is the command's action under a short text of its own with an icon; it follows
+        // the action's state and triggers it.
+        QString menu_text = a->text();
+        menu_text.remove(QLatin1Char('&'));
+        const QString short_text = !b.text.empty() ? to_qt(b.text) : menu_text;
+        auto* t = new QAction(short_text, bar);
+        t->setToolTip(tip.empty() ? menu_text : to_qt(tip));
+        t->setStatusTip(a->statusTip());
+        t->setIcon(!b.image.empty() ? QIcon(to_qt(b.image)) : button_icon(*bar, tip.empty() ? menu_text : to_qt(tip), short_text));
+        t->setData(b.command);
+        auto sync = [a, t]() {
+            t->setCheckable(a->isCheckable());
+            t->setChecked(a->isChecked());
+            t->setEnabled(a->isEnabled());
+            t->setVisible(a->isVisible());
+        };
+        sync();
+        QObject::connect(a, &QAction::changed, t, sync);
+        QObject::connect(t, &QAction::triggered, a, [a, t, sync]() {
+            a->trigger();
+            sync();
+        });
+        bar->addAction(t);
     }
     w->w->addToolBar(Qt::TopToolBarArea, bar);
     w->toolbars.emplace_back(toolbar, bar);
+    fit_toolbars(*w->w);
 }
 
 void toolbar_remove(int number, int toolbar) {

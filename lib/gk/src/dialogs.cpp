@@ -67,6 +67,12 @@ bool is_field_kind(Control_Kind k) {
     }
 }
 
+// Kinds that show more the more room they get: they take a dialog's spare height.
+bool grows(Control_Kind k) {
+    return k == Control_Kind::Text || k == Control_Kind::Edit_Text || k == Control_Kind::Grid ||
+           k == Control_Kind::Option_List || k == Control_Kind::Tree_View || k == Control_Kind::Tab;
+}
+
 void field_changed(int dialog, int field) {
     if (st().suppress > 0) return;
     auto it = st().dialogs.find(dialog);
@@ -216,6 +222,7 @@ QWidget* make_widget(Dialog& d, Field& f, QWidget* parent) {
     }
     w->setProperty("gk_dialog", dn);
     w->setProperty("gk_field", fn);
+    if (grows(c.kind)) w->setProperty("gk_grows", true);
     f.w = w;
     f.palette = w->palette();
     return w;
@@ -226,7 +233,81 @@ QGridLayout* grid_of(QWidget* container) {
     return new QGridLayout(container);
 }
 
+// The form of a dialog scrolls when the dialog is given less than the form asks for (a screen smaller
+// than the form); its size hint is the whole form's, so a dialog that fits shows no scroll bar.
+class Form_Scroll : public QScrollArea {
+public:
+    explicit Form_Scroll(QWidget* parent) : QScrollArea(parent) {
+        setWidgetResizable(true);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        viewport()->setAutoFillBackground(false);
+        setFocusPolicy(Qt::NoFocus); // the first field keeps the focus a dialog opens with
+    }
+    QSize sizeHint() const override {
+        if (widget() == nullptr) return QScrollArea::sizeHint();
+        QSize s = widget()->sizeHint().expandedTo(widget()->minimumSizeHint());
+        // Room for the vertical bar when the form is taller than the screen it would show on.
+        const QScreen* sc = screen();
+        if (sc != nullptr && s.height() > sc->availableGeometry().height() * 3 / 4)
+            s.rwidth() += verticalScrollBar()->sizeHint().width();
+        return s;
+    }
+    QSize minimumSizeHint() const override {
+        if (widget() == nullptr) return QScrollArea::minimumSizeHint();
+        // The form's width when it is no wider than a screen's third, a few lines of it in height.
+        const QSize m = widget()->minimumSizeHint();
+        const QScreen* sc = screen();
+        const int wmax = sc != nullptr ? sc->availableGeometry().width() / 3 : 400;
+        return {std::min(m.width(), wmax), std::min(m.height(), 120)};
+    }
+};
+
+// The spare height of a frame goes to its growing controls, or below its last row when it has none,
+// so that fields keep their height and stay in line with their labels.
+bool settle_rows(QWidget* host, const std::map<QWidget*, bool>& frame_grows) {
+    QGridLayout* g = grid_of(host);
+    bool any = false;
+    for (int i = 0; i < g->count(); ++i) {
+        QWidget* w = g->itemAt(i)->widget();
+        if (w == nullptr) continue;
+        bool grow = false;
+        if (auto it = frame_grows.find(w); it != frame_grows.end()) grow = it->second;
+        else if (w->property("gk_grows").toBool()) grow = true;
+        if (!grow) continue;
+        int r = 0, c = 0, rs = 0, cs = 0;
+        g->getItemPosition(i, &r, &c, &rs, &cs);
+        g->setRowStretch(r, 1);
+        any = true;
+    }
+    if (!any) {
+        host->setProperty("gk_tail_row", g->rowCount());
+        g->setRowStretch(g->rowCount(), 1);
+    }
+    return any;
+}
+
 } // namespace
+
+void let_grow(QWidget* w) {
+    for (QWidget* child = w; child != nullptr && !child->isWindow(); child = child->parentWidget()) {
+        QWidget* host = child->parentWidget();
+        if (host == nullptr) break;
+        auto* g = qobject_cast<QGridLayout*>(host->layout());
+        if (g == nullptr) continue;
+        const int i = g->indexOf(child);
+        if (i < 0) continue;
+        int r = 0, c = 0, rs = 0, cs = 0;
+        g->getItemPosition(i, &r, &c, &rs, &cs);
+        g->setRowStretch(r, 1);
+        const QVariant tail = host->property("gk_tail_row");
+        if (tail.isValid()) {
+            g->setRowStretch(tail.toInt(), 0);
+            host->setProperty("gk_tail_row", QVariant());
+        }
+        if (host->property("gk_form").toBool()) break;
+    }
+}
 
 void build_dialog(Dialog& d) {
     State& s = st();
@@ -234,10 +315,12 @@ void build_dialog(Dialog& d) {
     d.body->setProperty("gk_dialog", d.res.number);
     d.body->installEventFilter(new Enter_Filter(d.res.number, d.body));
     auto* outer = new QVBoxLayout(d.body);
-    auto* form_host = new QWidget(d.body);
-    outer->addWidget(form_host);
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch(1);
+    auto* scroll = new Form_Scroll(d.body);
+    auto* form_host = new QWidget();
+    form_host->setProperty("gk_form", true);
+    scroll->setWidget(form_host);
+    outer->addWidget(scroll, 1);
+    std::vector<QWidget*> row_buttons;
 
     // Containers by frame number; 0 is the dialog's form.
     std::map<int, QWidget*> frames{{0, form_host}};
@@ -254,7 +337,7 @@ void build_dialog(Dialog& d) {
         QWidget* host = fit != frames.end() ? fit->second : form_host;
         const bool button = c.kind == Control_Kind::Push_Button || c.kind == Control_Kind::Default_Button;
         if (button && c.frame == 0 && c.row < 0 && c.column < 0) {
-            buttons->addWidget(make_widget(d, f, d.body));
+            row_buttons.push_back(make_widget(d, f, d.body));
             continue;
         }
         QWidget* w = make_widget(d, f, host);
@@ -306,8 +389,44 @@ void build_dialog(Dialog& d) {
             }
         }
     }
-    for (auto& [group, host] : frames) grid_of(host)->setColumnStretch(1, 1);
-    outer->addLayout(buttons);
+    // The fields' column takes the spare width; a frame of buttons and captions shares it evenly.
+    std::set<int> with_fields;
+    for (const auto& c : cs)
+        if (is_field_kind(c.kind) || grows(c.kind)) with_fields.insert(c.frame);
+    for (auto& [group, host] : frames) {
+        QGridLayout* g = grid_of(host);
+        if (with_fields.count(group) != 0) g->setColumnStretch(1, 1);
+        else
+            for (int k = 0; k < g->columnCount(); ++k) g->setColumnStretch(k, 1);
+    }
+    // Inner frames first (a frame is declared before what it holds, so by descending declaration).
+    std::map<QWidget*, bool> frame_grows;
+    std::vector<std::pair<std::size_t, int>> order;
+    for (std::size_t i = 0; i < cs.size(); ++i)
+        if (cs[i].kind == Control_Kind::Group_Box && frames.count(cs[i].number) != 0) order.push_back({i, cs[i].number});
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        QWidget* host = frames[it->second];
+        frame_grows[host] = settle_rows(host, frame_grows);
+    }
+    settle_rows(form_host, frame_grows);
+    // The buttons right-aligned below the form, in as many rows as a screen's width asks for.
+    int limit = 900;
+    if (const QScreen* sc = QGuiApplication::primaryScreen())
+        limit = std::max(400, sc->availableGeometry().width() - Frame_Allowance.width() - 40);
+    QHBoxLayout* line = nullptr;
+    int used = 0;
+    const int gap = 6;
+    for (QWidget* b : row_buttons) {
+        const int wb = b->sizeHint().width();
+        if (line == nullptr || used + gap + wb > limit) {
+            line = new QHBoxLayout();
+            line->addStretch(1);
+            outer->addLayout(line);
+            used = 0;
+        }
+        line->addWidget(b);
+        used += gap + wb;
+    }
 }
 
 void note_focus(Dialog& d, int field) {
@@ -462,17 +581,93 @@ QDialog& frame_of(Dialog& d) {
     return *d.top;
 }
 
+// A dialog opens at its form's size, never larger than the screen it shows on (less the window
+// manager's title bar and borders): a taller form scrolls above the row of buttons.
 void place(QWidget& w, int x, int y) {
-    w.adjustSize();
-    if (x >= 0 && y >= 0) {
-        w.move(x, y);
-    } else if (QScreen* sc = QGuiApplication::primaryScreen()) {
-        const QRect g = sc->availableGeometry();
-        w.move(g.center() - QPoint(w.width() / 2, w.height() / 2));
+    QScreen* sc = nullptr;
+    if (QWidget* p = QApplication::activeWindow(); p != nullptr && p != &w) sc = p->screen();
+    if (sc == nullptr) sc = QGuiApplication::primaryScreen();
+    if (sc == nullptr) {
+        w.adjustSize();
+        if (x >= 0 && y >= 0) w.move(x, y);
+        return;
     }
+    if (w.screen() != sc) w.setScreen(sc);
+    const QRect g = sc->availableGeometry();
+    const QSize room(std::max(g.width() - Frame_Allowance.width(), 200),
+                     std::max(g.height() - Frame_Allowance.height(), 150));
+    if (QLayout* l = w.layout()) l->activate();
+    const QSize want = w.sizeHint().expandedTo(w.minimumSizeHint());
+    w.resize(want.boundedTo(room).expandedTo(w.minimumSize().boundedTo(room)));
+    int px = x >= 0 && y >= 0 ? x : g.center().x() - w.width() / 2;
+    int py = x >= 0 && y >= 0 ? y : g.center().y() - (w.height() + Frame_Allowance.height()) / 2;
+    px = std::clamp(px, g.left(), std::max(g.left(), g.right() + 1 - w.width() - Frame_Allowance.width()));
+    py = std::clamp(py, g.top(), std::max(g.top(), g.bottom() + 1 - w.height() - Frame_Allowance.height()));
+    w.move(px, py);
 }
 
 } // namespace
+
+namespace detail {
+
+std::vector<std::string> dialogs_that_do_not_fit() {
+    State& s = st();
+    std::vector<std::string> faults;
+    QScreen* sc = QGuiApplication::primaryScreen();
+    if (sc == nullptr) return {"no screen"};
+    const QRect room = sc->availableGeometry();
+    // Pages and row templates never show by themselves.
+    std::set<int> inner;
+    for (const auto& r : s.resources.dialogs)
+        for (const auto& c : r.controls) {
+            for (int p : c.pages) inner.insert(p);
+            if (c.grid_template != 0) inner.insert(c.grid_template);
+        }
+    const int was_current = s.current_dialog;
+    for (const auto& r : s.resources.dialogs) {
+        const int n = r.number;
+        if (inner.count(n) != 0) continue;
+        const bool loaded = dialog_loaded(n);
+        if (!loaded && !dialog_load(n)) {
+            faults.push_back("dialog " + std::to_string(n) + " does not load");
+            continue;
+        }
+        Dialog& d = *s.dialogs[n];
+        if (d.embedded || (d.top && d.top->isVisible())) {
+            if (!loaded) dialog_unload(n);
+            continue;
+        }
+        QDialog& f = frame_of(d);
+        {
+            Quiet q(&f);
+            place(f, -1, -1);
+            f.show();
+            QCoreApplication::processEvents();
+        }
+        const std::string name = "dialog " + std::to_string(n) + " \"" + r.caption + "\"";
+        const QRect g = f.frameGeometry();
+        char b[200];
+        if (!room.contains(g)) {
+            std::snprintf(b, sizeof b, " is %dx%d at (%d,%d), the screen %dx%d", g.width(), g.height(), g.x(), g.y(),
+                          room.width(), room.height());
+            faults.push_back(name + b);
+        }
+        for (auto& [fn, fl] : d.fields) {
+            auto* button = qobject_cast<QPushButton*>(fl.w);
+            if (button == nullptr || fl.res.frame != 0 || fl.res.row >= 0 || fl.res.column >= 0 || button->isHidden())
+                continue;
+            const QRect br(button->mapTo(&f, QPoint(0, 0)), button->size());
+            if (!f.rect().contains(br))
+                faults.push_back(name + ": its button " + std::to_string(fn) + " \"" + fl.res.text + "\" lies outside it");
+        }
+        f.hide();
+        if (!loaded) dialog_unload(n);
+    }
+    if (s.dialogs.count(was_current) != 0) s.current_dialog = was_current;
+    return faults;
+}
+
+} // namespace detail
 
 void dialog_show(int number, Show_Mode mode, int x, int y) {
     State& s = st();

@@ -9,8 +9,11 @@ namespace detail {
 
 void enqueue(Message m) {
     State& s = st();
-    if (m.type >= 0 && m.type < static_cast<int>(s.enabled.size()) && !s.enabled[static_cast<std::size_t>(m.type)])
+    if (m.type == Mouse_Down) s.held_release.reset();
+    if (m.type >= 0 && m.type < static_cast<int>(s.enabled.size()) && !s.enabled[static_cast<std::size_t>(m.type)]) {
+        if (m.type == Mouse_Up) s.held_release = m;
         return;
+    }
     s.queue.push_back(m);
 }
 
@@ -30,6 +33,8 @@ Message take() {
     State& s = st();
     Message m = s.queue.front();
     s.queue.pop_front();
+    // a held release belongs to the press just served; later messages make it stale
+    if (m.type != Mouse_Down && m.type != Mouse_Move) s.held_release.reset();
     if (m.type == Expose || m.type == Resize) {
         auto it = s.windows.find(m.win);
         if (it != s.windows.end()) (m.type == Expose ? it->second.expose_pending : it->second.resize_pending) = false;
@@ -85,6 +90,11 @@ void message_enable(int type, bool on) {
         return;
     }
     s.enabled[static_cast<std::size_t>(type)] = on;
+    if (type == Mouse_Up) {
+        // the release of the press being served came before the program asked for it
+        if (on && s.held_release) s.queue.push_back(*s.held_release);
+        s.held_release.reset();
+    }
 }
 
 bool message_enabled(int type) {

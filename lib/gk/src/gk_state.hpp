@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -60,6 +61,7 @@ struct Window {
     bool expose_pending = false, resize_pending = false;
     std::array<double, 4> units{0, 0, 1, 1};
     int client_dialog = 0;
+    std::string caption, file;    // the title is the file's name, then the caption
     std::vector<int> pane_dialogs; // dialogs placed into panes of the split
 };
 
@@ -74,6 +76,9 @@ struct State {
     std::deque<Message> queue;
     Message last;
     std::array<bool, 16> enabled{};
+    // A button's release that came while releases were off, after its press was queued: a program
+    // that asks for releases on a press gets it then, however fast the click was.
+    std::optional<Message> held_release;
     std::map<int, std::unique_ptr<QTimer>> timers;
     int result = 0;
     bool read_error = false;
@@ -99,6 +104,14 @@ std::string from_qt(const QString& text);
 // Control characters other than CR and LF become blanks; CR LF and lone CR become line breaks.
 QString display_text(std::string_view text);
 void build_dialog(Dialog& d);
+// A control that came to draw (a GL area) takes its frames' spare height from here on.
+void let_grow(QWidget* w);
+// Room a window manager's title bar and borders take around a dialog it frames.
+inline const QSize Frame_Allowance{16, 40};
+// Opens every dialog of the resource table that can show by itself, as it would open on the primary
+// screen, and says of each that is larger than the screen or hides a button of its row; the dialogs
+// not loaded before are unloaded again.
+std::vector<std::string> dialogs_that_do_not_fit();
 // Strict number reading of fields and cells (Fortran's D exponent accepted); the width of a
 // format's first edit, for the asterisks of a refused one.
 bool parse_real(const QString& text, double& v);

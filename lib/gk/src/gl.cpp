@@ -237,6 +237,7 @@ void present_in(QWidget* host, int window, int dialog, bool mouse) {
         }
         host->layout()->addWidget(p);
         host->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        gk::detail::let_grow(host);
         host->setMinimumSize(std::max(host->minimumWidth(), 64), std::max(host->minimumHeight(), 64));
         if (auto* label = qobject_cast<QLabel*>(host)) label->clear();
     }

@@ -217,8 +217,12 @@ QWidget* make_grid(int dialog, const Control& res, QWidget* parent) {
     for (int c = 0; c < static_cast<int>(g.cols.size()); ++c) {
         const Column& col = g.cols[static_cast<std::size_t>(c)];
         t->setHorizontalHeaderItem(c, new QTableWidgetItem(display_text(col.res.text)));
-        if (col.res.width > 0) t->setColumnWidth(c, char_w * (col.res.width + 2));
+        // never narrower than its heading; the last column takes the width the grid is given
+        const int head = t->horizontalHeader()->fontMetrics().horizontalAdvance(display_text(col.res.text)) + 16;
+        const int want = col.res.width > 0 ? char_w * (col.res.width + 2) : t->horizontalHeader()->defaultSectionSize();
+        t->setColumnWidth(c, std::max(want, head));
     }
+    t->horizontalHeader()->setStretchLastSection(true);
     // Wide enough to show every column (up to a screen's share); the rows scroll.
     int total = 60;
     for (int c = 0; c < t->columnCount(); ++c) total += t->columnWidth(c);

@@ -419,6 +419,19 @@ void expect_step(Words& a) {
         pl().boxes.push_back(b);
         return;
     }
+    if (kind == "dialogs") {
+        // every dialog of the program opens inside the screen with its buttons in view
+        const std::vector<std::string> faults = G::dialogs_that_do_not_fit();
+        if (!faults.empty()) {
+            std::string all;
+            for (const auto& f : faults) all += "\n  " + f;
+            fail(std::to_string(faults.size()) + " dialog(s) do not fit the screen:" + all);
+        }
+        const QRect g = QGuiApplication::primaryScreen()->availableGeometry();
+        log_line(pl().script.path + ":" + std::to_string(pl().current_line) + ": every dialog fits " +
+                 std::to_string(g.width()) + "x" + std::to_string(g.height()));
+        return;
+    }
     if (kind == "info") {
         const bool containing = a.take("containing");
         const std::string want = a.word();
@@ -483,6 +496,24 @@ void expect_step(Words& a) {
         const std::string have = gk::status_text_of(wn, part);
         if (containing ? have.find(want) == std::string::npos : have != want)
             fail("status-bar part " + std::to_string(part) + " holds " + quote(have) + ", expected " +
+                 (containing ? "a text containing " : "") + quote(want));
+        return;
+    }
+    if (kind == "dialog") {
+        const int dn = a.number();
+        const bool want = a.word() == "shown";
+        if (gk::dialog_visible(dn) != want)
+            fail("dialog " + std::to_string(dn) + (want ? " is not shown" : " is still shown"));
+        return;
+    }
+    if (kind == "title") {
+        const bool containing = a.take("containing");
+        const std::string want = a.word();
+        const int wn = a.take("window") ? a.number() : 0;
+        window_of(wn);
+        const std::string have = gk::window_title_of(wn);
+        if (containing ? have.find(want) == std::string::npos : have != want)
+            fail("the title of window " + std::to_string(wn) + " is " + quote(have) + ", expected " +
                  (containing ? "a text containing " : "") + quote(want));
         return;
     }

@@ -270,6 +270,51 @@ TEST_F(Input, MouseAndKeysOnAWindowCarryPixelsAndUserUnits) {
     EXPECT_EQ(got[1].value1, 'a');
 }
 
+TEST_F(Input, AQuickClickKeepsItsReleaseForTheProgramThatAsksForItOnThePress) {
+    gk::Window_Options o;
+    o.width = 400;
+    o.height = 200;
+    const int w = gk::window_open_child(o);
+    gk::process_pending();
+    gk::clear_queue();
+    QWidget* canvas = nullptr;
+    for (QWidget* x : QApplication::allWidgets())
+        if (x->isVisible() && x->width() == gk::client_width(w) && x->height() == gk::client_height(w) &&
+            x->hasMouseTracking())
+            canvas = x;
+    ASSERT_NE(canvas, nullptr);
+    auto click = [&](QPointF at) {
+        QMouseEvent press(QEvent::MouseButtonPress, at, canvas->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, canvas->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas, &release); // before the program has seen the press
+    };
+    auto next = [] {
+        gk::Message m;
+        do m = gk::wait_message();
+        while (m.type == gk::Expose || m.type == gk::Resize);
+        return m;
+    };
+    // The press served asks for releases: the one that came already follows, where it came.
+    click({100, 50});
+    ASSERT_EQ(next().type, gk::Mouse_Down);
+    gk::message_enable(gk::Mouse_Up, true);
+    const gk::Message up = next();
+    EXPECT_EQ(up.type, gk::Mouse_Up);
+    EXPECT_EQ(up.gx, 100);
+    gk::message_enable(gk::Mouse_Up, false);
+    // A release left over from a press served otherwise never comes late.
+    click({200, 50});
+    ASSERT_EQ(next().type, gk::Mouse_Down);
+    gk::hooks::post(gk::Menu_Select, 0, 40001);
+    EXPECT_EQ(next().type, gk::Menu_Select);
+    gk::message_enable(gk::Mouse_Up, true);
+    EXPECT_EQ(gk::peek_message().type, gk::Nothing_Pending);
+    gk::message_enable(gk::Mouse_Up, false);
+}
+
 TEST_F(Input, AMoveCarriesTheKeysAndButtonsHeld) {
     gk::Window_Options o;
     o.width = 300;

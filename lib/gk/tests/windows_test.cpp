@@ -53,6 +53,50 @@ TEST_F(Windows, MenuStatesByCommandAndToolbarButtonsFollowThem) {
     EXPECT_EQ(gk::toolbar_tooltip(0, 40001), "First command");
 }
 
+TEST_F(Windows, ToolbarButtonsShowIconsWithShortTextsAndShownShortcutsWork) {
+    gk::Resources r = gk::installed_resources();
+    r.menus[0].items[0].items.push_back(gk::make_menu_item("&Save\tCtrl+S", 40020));
+    r.toolbars.push_back({30103, {{40020, "", "Save"}, {0, ""}, {40001, "", "First"}, {40009, ""}}});
+    gk::install_resources(r);
+    gk::Window_Options o;
+    o.title = "Root";
+    o.menu = 30001;
+    o.toolbars = {30103};
+    gk::window_open(o);
+    gk::process_pending();
+    QMainWindow* main = nullptr;
+    for (QWidget* x : QApplication::topLevelWidgets())
+        if (auto* m = qobject_cast<QMainWindow*>(x); m != nullptr && x->isVisible()) main = m;
+    ASSERT_NE(main, nullptr);
+    // the shortcut the menu shows is the item's shortcut, and the item's text is without it
+    QAction* save = nullptr;
+    for (QAction* a : main->findChildren<QAction*>())
+        if (a->data().toInt() == 40020 && a->shortcut() == QKeySequence(QStringLiteral("Ctrl+S"))) save = a;
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(save->text(), QStringLiteral("&Save"));
+    const auto bars = main->findChildren<QToolBar*>();
+    ASSERT_EQ(bars.size(), 1);
+    QStringList texts;
+    for (QAction* a : bars[0]->actions()) {
+        if (a->isSeparator()) continue;
+        EXPECT_FALSE(a->icon().isNull()) << a->text().toStdString();
+        texts << a->text();
+    }
+    EXPECT_EQ(texts, (QStringList{"Save", "First", "Toolbar only"}));
+    EXPECT_EQ(gk::toolbar_tooltip(0, 40009), "Toolbar only");
+    // the button sends its command as the menu item does
+    gk::clear_queue();
+    bars[0]->actions().front()->trigger();
+    EXPECT_EQ(gk::wait_message().value1, 40020);
+    // text beside the icons while the bar fits the window, the icons alone when it does not
+    main->resize(760, 400);
+    gk::process_pending();
+    EXPECT_EQ(bars[0]->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    main->resize(120, 400);
+    gk::process_pending();
+    EXPECT_EQ(bars[0]->toolButtonStyle(), Qt::ToolButtonIconOnly);
+}
+
 TEST_F(Windows, NumberedPopupsCarryStatesAndChecksOnly) {
     gk::Resources r = gk::installed_resources();
     gk::Menu_Item sub = gk::make_popup("Tasks", {gk::make_menu_item("Enable", 40011)});

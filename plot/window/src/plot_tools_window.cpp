@@ -260,25 +260,29 @@ Mouse_Calls Make_Mouse_Calls(Quintaro_State& s) {
         gk::status_text(pane, t);
     };
     c.release_messages = [](bool on) { gk::message_enable(gk::Mouse_Up, on); };
-    c.xor_mode = [](bool on) {
-        gk::graphics_select_window(0);
-        gk::xor_mode(on);
-    };
-    c.rubber_rect = [](float a, float b, float x, float y, int style) {
+    // The drag's rubber band and spectral lines are drawn in exclusive-or, each on its own: the mode
+    // is never left on for whatever draws next (a redraw in it inverts the whole plot).
+    auto overlay_xor = std::make_shared<bool>(false);
+    c.xor_mode = [overlay_xor](bool on) { *overlay_xor = on; };
+    c.rubber_rect = [overlay_xor](float a, float b, float x, float y, int style) {
         gk::graphics_select_window(0);
         whole_window();
+        gk::xor_mode(*overlay_xor);
         gk::colour_name("Yellow");
         gk::fill_style(gk::Fill_Outline);
         gk::line_type(style == 2 ? 2 : 0);
         gk::rectangle(a, b, x, y);
         gk::line_type(0);
+        gk::xor_mode(false);
     };
-    c.spectral_line = [st](float x, std::string_view colour) {
+    c.spectral_line = [st, overlay_xor](float x, std::string_view colour) {
         const auto& l = st->limits;
         gk::graphics_select_window(0);
         in_plot(l.FrameXmin, l.FrameXmax, l.FrameYmin, l.FrameYmax, [&] {
+            gk::xor_mode(*overlay_xor);
             gk::colour_name(colour == "cyan" ? "Cyan" : colour);
             gk::line(x, l.FrameYmin, x, l.FrameYmax);
+            gk::xor_mode(false);
         });
     };
     c.refresh = [st] { Plot_Refresh(*st); };

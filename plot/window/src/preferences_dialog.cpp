@@ -636,95 +636,137 @@ void Add_Preferences_Dialogs(gk::Resources& r) {
         (void)label;
         return c;
     };
-    std::vector<gk::Control> env = {control(1530, K::Group_Box, " Corvalin Suite context"), control(1531, K::Label, "Path Corvalin", 1530),
-                                    edit_field(1232, "", 60), control(1237, K::Push_Button, "Search...", 1530),
-                                    control(1532, K::Label, "Corvalin exe", 1530), edit_field(1563, "", 30),
-                                    control(1564, K::Push_Button, "Select...", 1530), check(1235, "Always save context"),
-                                    control(1533, K::Group_Box, " Program utilities"), control(1534, K::Label, "Text editor", 1533),
-                                    edit_field(1233, "", 60), control(1238, K::Push_Button, "Select...", 1533), check(1236, "Use internal text editor")};
+    // A control placed in row r (column c, -1 the layer's choice) of its frame's grid.
+    auto at = [](gk::Control c, int r, int col = -1, int frame = -1) {
+        c.row = r;
+        c.column = col;
+        if (frame >= 0) c.frame = frame;
+        return c;
+    };
+    // Labels of the pages, numbered apart from every field of the dialog.
+    int caption = 1950;
+    auto text = [&caption](std::string t, int frame = 0) { return control(caption++, K::Label, std::move(t), frame); };
+    // Environment: a program's label, its path and its chooser on one line.
+    std::vector<gk::Control> env = {at(control(1530, K::Group_Box, " Corvalin Suite context"), 0),
+                                    at(control(1531, K::Label, "Path Corvalin", 1530), 0, 0), at(edit_field(1232, "", 60), 0, 1, 1530),
+                                    at(control(1237, K::Push_Button, "Search...", 1530), 0, 2),
+                                    at(control(1532, K::Label, "Corvalin exe", 1530), 1, 0), at(edit_field(1563, "", 30), 1, 1, 1530),
+                                    at(control(1564, K::Push_Button, "Select...", 1530), 1, 2),
+                                    at(check(1235, "Always save context"), 2, -1, 1530),
+                                    at(control(1533, K::Group_Box, " Program utilities"), 1),
+                                    at(control(1534, K::Label, "Text editor", 1533), 0, 0), at(edit_field(1233, "", 60), 0, 1, 1533),
+                                    at(control(1238, K::Push_Button, "Select...", 1533), 0, 2),
+                                    at(check(1236, "Use internal text editor"), 1, -1, 1533)};
     const std::array<std::tuple<int, int, const char*>, 5> tools = {{{1234, 1239, "Web navigator"}, {1387, 1388, "PDF reader"},
                                                                      {1389, 1390, "CIF viewer"}, {1391, 1392, "PS viewer"},
                                                                      {1645, 1646, "Compression"}}};
-    int label = 1535;
+    int label = 1535, line = 2;
     for (auto [f, b, t] : tools) {
-        env.push_back(control(label++, K::Label, t, 1533));
-        env.push_back(edit_field(f, "", 60));
-        env.push_back(control(b, K::Push_Button, "Select...", 1533));
+        env.push_back(at(control(label++, K::Label, t, 1533), line, 0));
+        env.push_back(at(edit_field(f, "", 60), line, 1, 1533));
+        env.push_back(at(control(b, K::Push_Button, "Select...", 1533), line++, 2));
     }
-    env.push_back(control(label++, K::Label, "Prefix command for invoking console programs", 1533));
-    env.push_back(edit_field(1576, "", 30));
+    env.push_back(at(control(label++, K::Label, "Prefix command for invoking console programs", 1533), line, 0));
+    env.push_back(at(edit_field(1576, "", 30), line, 1, 1533));
     r.dialogs.push_back(page(118, "Environment", env));
 
-    std::vector<gk::Control> g2d = {edit_field(1301, "Single", 50), edit_field(1283, "Multi", 50), swatch(1057),
-                                    control(1059, K::Push_Button, "Color"), swatch(1058), control(1060, K::Push_Button, "Color")};
-    struct Item { int sw, bt, pos, font, style, size, lo, hi; const std::vector<std::string>* positions; };
-    const std::array<Item, 6> items = {{{1077, 1078, 1080, 1079, 1081, 1088, 10, 60, &Positions},
-                                        {1083, 1084, 1085, 1086, 1087, 1296, 1, 40, &Positions},
-                                        {1292, 1090, 1091, 1092, 1093, 1298, 1, 40, &Y_Positions},
-                                        {0, 0, 1302, 1303, 1295, 1297, 1, 30, &Legends},
-                                        {1095, 1096, 0, 1294, 1099, 1100, 1, 30, nullptr},
-                                        {1101, 1102, 0, 1104, 1105, 1304, 1, 30, nullptr}}};
+    // Graphic 2D: the titles and colours, then one line per text of the plot.
+    std::vector<gk::Control> g2d = {at(text("Title, single file"), 0, 0), at(edit_field(1301, "Single", 50), 0, 1),
+                                    at(text("Title, several files"), 1, 0), at(edit_field(1283, "Multi", 50), 1, 1),
+                                    at(text("Background"), 2, 0), at(swatch(1057), 2, 1), at(control(1059, K::Push_Button, "Color"), 2, 2),
+                                    at(text("Foreground"), 3, 0), at(swatch(1058), 3, 1), at(control(1060, K::Push_Button, "Color"), 3, 2),
+                                    at(text("Position"), 4, 3), at(text("Font"), 4, 4), at(text("Style"), 4, 5), at(text("Size"), 4, 6)};
+    struct Item { int sw, bt, pos, font, style, size, lo, hi; const std::vector<std::string>* positions; const char* name; };
+    const std::array<Item, 6> items = {{{1077, 1078, 1080, 1079, 1081, 1088, 10, 60, &Positions, "Title"},
+                                        {1083, 1084, 1085, 1086, 1087, 1296, 1, 40, &Positions, "X label"},
+                                        {1292, 1090, 1091, 1092, 1093, 1298, 1, 40, &Y_Positions, "Y label"},
+                                        {0, 0, 1302, 1303, 1295, 1297, 1, 30, &Legends, "Legend"},
+                                        {1095, 1096, 0, 1294, 1099, 1100, 1, 30, nullptr, "X scale"},
+                                        {1101, 1102, 0, 1104, 1105, 1304, 1, 30, nullptr, "Y scale"}}};
+    int item_row = 5;
     for (const auto& i : items) {
+        g2d.push_back(at(text(i.name), item_row, 0));
         if (i.sw) {
-            g2d.push_back(swatch(i.sw));
-            g2d.push_back(control(i.bt, K::Push_Button, "Color"));
+            g2d.push_back(at(swatch(i.sw), item_row, 1));
+            g2d.push_back(at(control(i.bt, K::Push_Button, "Color"), item_row, 2));
         }
-        if (i.pos) g2d.push_back(list(i.pos, *i.positions));
-        g2d.push_back(list(i.font, Fonts));
-        g2d.push_back(list(i.style, Styles));
-        g2d.push_back(spin(i.size, i.lo, i.hi));
+        if (i.pos) g2d.push_back(at(list(i.pos, *i.positions), item_row, 3));
+        g2d.push_back(at(list(i.font, Fonts), item_row, 4));
+        g2d.push_back(at(list(i.style, Styles), item_row, 5));
+        g2d.push_back(at(spin(i.size, i.lo, i.hi), item_row, 6));
+        ++item_row;
     }
-    g2d.push_back(list(1098, {}));
-    g2d.push_back(list(1103, {}));
+    g2d.push_back(at(list(1098, {}), item_row - 2, 3));
+    g2d.push_back(at(list(1103, {}), item_row - 1, 3));
     r.dialogs.push_back(page(111, "Graphic 2D", g2d));
-    r.dialogs.push_back(page(112, "Graphic 3D", {edit_field(1284, "", 50), swatch(1073), control(1074, K::Push_Button, "Color"), list(1223, {})}));
+    r.dialogs.push_back(page(112, "Graphic 3D", {at(text("Title"), 0, 0), at(edit_field(1284, "", 50), 0, 1),
+                                                 at(text("Colour"), 1, 0), at(swatch(1073), 1, 1),
+                                                 at(control(1074, K::Push_Button, "Color"), 1, 2), at(list(1223, {}), 2, 1)}));
     r.dialogs.push_back(page(114, "Graphic 3D Surf",
-                             {edit_field(1287, "", 50), list(1222, Surface_Types), swatch(1061), control(1065, K::Push_Button, "Color"),
-                              swatch(1062), control(1066, K::Push_Button, "Color"), swatch(1063), control(1067, K::Push_Button, "Color"),
-                              swatch(1064), control(1068, K::Push_Button, "Color")}));
-    std::vector<gk::Control> prof;
+                             {at(text("Title"), 0, 0), at(edit_field(1287, "", 50), 0, 1), at(text("Surface"), 1, 0),
+                              at(list(1222, Surface_Types), 1, 1), at(text("Colours"), 2, 0), at(swatch(1061), 2, 1),
+                              at(control(1065, K::Push_Button, "Color"), 2, 2), at(swatch(1062), 3, 1),
+                              at(control(1066, K::Push_Button, "Color"), 3, 2), at(swatch(1063), 4, 1),
+                              at(control(1067, K::Push_Button, "Color"), 4, 2), at(swatch(1064), 5, 1),
+                              at(control(1068, K::Push_Button, "Color"), 5, 2)}));
+    // Profiles Data: a table, one line per profile style.
+    std::vector<gk::Control> prof = {at(text("Line"), 0, 1), at(text("Style"), 0, 3), at(text("Pitch"), 0, 4),
+                                     at(text("Marker"), 0, 5), at(text("Type"), 0, 7), at(text("Size"), 0, 8)};
     for (std::size_t k = 0; k < 12; ++k) {
         const auto& f = Rows[k];
-        prof.push_back(control(1600 + static_cast<int>(k), K::Label, std::to_string(k + 1)));
-        prof.push_back(swatch(f.line_sw));
-        prof.push_back(control(f.line_bt, K::Push_Button, "Color"));
-        prof.push_back(list(f.style, head(Row_Styles, 5)));
-        prof.push_back(list(f.pitch, Pitches));
-        prof.push_back(swatch(f.mark_sw));
-        prof.push_back(control(f.mark_bt, K::Push_Button, "Color"));
-        prof.push_back(list(f.marker, k == 6 ? Markers : head(Markers, 6)));
-        prof.push_back(spin(f.size, 1, 30));
-        prof.push_back(check(f.match, "Match"));
+        const int row = static_cast<int>(k) + 1;
+        prof.push_back(at(control(1600 + static_cast<int>(k), K::Label, std::to_string(k + 1)), row, 0));
+        prof.push_back(at(swatch(f.line_sw), row, 1));
+        prof.push_back(at(control(f.line_bt, K::Push_Button, "Color"), row, 2));
+        prof.push_back(at(list(f.style, head(Row_Styles, 5)), row, 3));
+        prof.push_back(at(list(f.pitch, Pitches), row, 4));
+        prof.push_back(at(swatch(f.mark_sw), row, 5));
+        prof.push_back(at(control(f.mark_bt, K::Push_Button, "Color"), row, 6));
+        prof.push_back(at(list(f.marker, k == 6 ? Markers : head(Markers, 6)), row, 7));
+        prof.push_back(at(spin(f.size, 1, 30), row, 8));
+        prof.push_back(at(check(f.match, "Match"), row, 9));
     }
-    prof.push_back(control(1612, K::Label, "All"));
-    prof.push_back(control(1188, K::Push_Button, "Same color"));
-    prof.push_back(list(1189, with_first("------", Row_Styles)));
-    prof.push_back(list(1190, with_first("---", Pitches)));
-    prof.push_back(control(1192, K::Push_Button, "Same color"));
-    prof.push_back(list(1193, with_first("---------", Markers)));
+    prof.push_back(at(control(1612, K::Label, "All"), 13, 0));
+    prof.push_back(at(control(1188, K::Push_Button, "Same color"), 13, 2));
+    prof.push_back(at(list(1189, with_first("------", Row_Styles)), 13, 3));
+    prof.push_back(at(list(1190, with_first("---", Pitches)), 13, 4));
+    prof.push_back(at(control(1192, K::Push_Button, "Same color"), 13, 6));
+    prof.push_back(at(list(1193, with_first("---------", Markers)), 13, 7));
     r.dialogs.push_back(page(116, "Profiles Data", prof));
     r.dialogs.push_back(page(117, "Profile PRF",
-                             {control(1261, K::Label, "Profile # :"), control(1240, K::Label, "---"), control(1262, K::Label, "Filename :"),
-                              control(1241, K::Label, "--- No file PRF loaded --"), swatch(1251), control(1255, K::Push_Button, "Color"),
-                              list(1243, head(Curve_Styles, 4)), list(1242, Pitches), list(1244, Markers), spin(1194, 1, 30), swatch(1250),
-                              control(1254, K::Push_Button, "Color"), list(1249, head(Curve_Styles, 4)), list(1248, Pitches), list(1247, Markers),
-                              spin(1245, 1, 30), swatch(1252), control(1256, K::Push_Button, "Color"), list(1253, Pitches),
-                              check(1260, "Enable Live mode  Reflexions"), check(1394, "Show exclude regions"), swatch(1399),
-                              control(1398, K::Push_Button, "Color"), check(1396, "Match color with foreground"),
-                              check(1395, "Ignore exclude region at sides"), control(1263, K::Group_Box, "Axe Y"),
-                              check(1397, "Hide negative values")}));
-    r.dialogs.push_back(page(113, "QuickView PRF", {swatch(1069), control(1071, K::Push_Button, "Color"), swatch(1070),
-                                                    control(1072, K::Push_Button, "Color")}));
-    std::vector<gk::Control> cont = {edit_field(1286, "", 120), list(1281, Contour_Types), swatch(1273), control(1277, K::Push_Button, "Change"),
-                                     swatch(1274), control(1278, K::Push_Button, "Change"), swatch(1275), control(1279, K::Push_Button, "Change"),
-                                     swatch(1276), control(1280, K::Push_Button, "Change"), control(1441, K::Group_Box, "Type graph Fill Custom setting"),
-                                     list(1442, Granularities), spin(1484, 3, 50, "# Levels")};
+                             {at(control(1261, K::Label, "Profile # :"), 0, 0), at(control(1240, K::Label, "---"), 0, 1),
+                              at(control(1262, K::Label, "Filename :"), 1, 0), at(control(1241, K::Label, "--- No file PRF loaded --"), 1, 1),
+                              at(text("Style"), 2, 3), at(text("Pitch"), 2, 4), at(text("Marker"), 2, 5), at(text("Size"), 2, 6),
+                              at(text("Calculated"), 3, 0), at(swatch(1251), 3, 1), at(control(1255, K::Push_Button, "Color"), 3, 2),
+                              at(list(1243, head(Curve_Styles, 4)), 3, 3), at(list(1242, Pitches), 3, 4), at(list(1244, Markers), 3, 5),
+                              at(spin(1194, 1, 30), 3, 6), at(text("Difference"), 4, 0), at(swatch(1250), 4, 1),
+                              at(control(1254, K::Push_Button, "Color"), 4, 2), at(list(1249, head(Curve_Styles, 4)), 4, 3),
+                              at(list(1248, Pitches), 4, 4), at(list(1247, Markers), 4, 5), at(spin(1245, 1, 30), 4, 6),
+                              at(text("Reflections"), 5, 0), at(swatch(1252), 5, 1), at(control(1256, K::Push_Button, "Color"), 5, 2),
+                              at(list(1253, Pitches), 5, 4), at(check(1260, "Enable Live mode  Reflexions"), 6),
+                              at(check(1394, "Show exclude regions"), 7), at(text("Excluded regions"), 8, 0), at(swatch(1399), 8, 1),
+                              at(control(1398, K::Push_Button, "Color"), 8, 2), at(check(1396, "Match color with foreground"), 9),
+                              at(check(1395, "Ignore exclude region at sides"), 10), at(control(1263, K::Group_Box, "Axe Y"), 11),
+                              at(check(1397, "Hide negative values"), 12)}));
+    r.dialogs.push_back(page(113, "QuickView PRF", {at(text("Background"), 0, 0), at(swatch(1069), 0, 1),
+                                                    at(control(1071, K::Push_Button, "Color"), 0, 2), at(text("Foreground"), 1, 0),
+                                                    at(swatch(1070), 1, 1), at(control(1072, K::Push_Button, "Color"), 1, 2)}));
+    std::vector<gk::Control> cont = {at(text("Title"), 0, 0), at(edit_field(1286, "", 120), 0, 1), at(text("Type"), 1, 0),
+                                     at(list(1281, Contour_Types), 1, 1), at(text("Background"), 2, 0), at(swatch(1273), 2, 1),
+                                     at(control(1277, K::Push_Button, "Change"), 2, 2), at(text("Foreground"), 3, 0), at(swatch(1274), 3, 1),
+                                     at(control(1278, K::Push_Button, "Change"), 3, 2), at(text("Lowest z"), 4, 0), at(swatch(1275), 4, 1),
+                                     at(control(1279, K::Push_Button, "Change"), 4, 2), at(text("Highest z"), 5, 0), at(swatch(1276), 5, 1),
+                                     at(control(1280, K::Push_Button, "Change"), 5, 2),
+                                     at(control(1441, K::Group_Box, "Type graph Fill Custom setting"), 6),
+                                     at(text("Granularity", 1441), 0, 0), at(list(1442, Granularities), 0, 1, 1441),
+                                     at(text("# Levels", 1441), 1, 0), at(spin(1484, 3, 50, "# Levels"), 1, 1, 1441)};
+    // The twenty level colours in two lines of ten.
     for (int k = 1; k <= 20; ++k) {
-        cont.push_back(swatch(1443 + k));
-        cont.back().frame = 1441;
-        cont.push_back(control(1463 + k, K::Push_Button, "C", 1441));
+        const int row = 2 + 2 * ((k - 1) / 10), col = (k - 1) % 10;
+        cont.push_back(at(swatch(1443 + k), row, col, 1441));
+        cont.push_back(at(control(1463 + k, K::Push_Button, "C", 1441), row + 1, col));
     }
-    cont.push_back(control(1506, K::Push_Button, "Palette A", 1441));
+    cont.push_back(at(control(1506, K::Push_Button, "Palette A", 1441), 6, 0));
     r.dialogs.push_back(page(125, "Graph 2D contour", cont));
 }
 

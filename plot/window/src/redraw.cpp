@@ -97,6 +97,8 @@ void Plot_Fit_Marks(const Quintaro_State& s, double x1, double x2, double y1, do
 }
 
 void Plot_Redraw_Window(Quintaro_State& s, int width, int height, int window) {
+    // A redraw starts from the plain drawing state, whatever an overlay left.
+    gk::xor_mode(false);
     const std::string& m = s.plot_mode;
     const auto& l = s.limits;
     const int n = s.store.nperfiles();

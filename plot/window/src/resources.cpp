@@ -130,10 +130,26 @@ gk::Resources Quintaro_Resources() {
     r.menus.push_back(menu);
 
     // Toolbars of the modes (0 a separator) and their tips.
+    // The buttons' short texts: the menu's "Enable" and "Disabled" say nothing on a toolbar.
+    static const std::map<int, const char*> short_texts = {
+        {40005, "Exit"}, {40014, "Open"}, {40016, "PRF file"}, {40019, "Reset"}, {40021, "Focus"}, {40022, "3D model"},
+        {40027, "2D"}, {40028, "3D"}, {40031, "Contour"}, {40044, "Save plot"}, {40095, "Fit on"}, {40096, "Peaks on"},
+        {40097, "Peaks off"}, {40099, "Fit off"}, {40104, "Edit PCR"}, {40105, "Shift"}, {40106, "Left"},
+        {40107, "Editor"}, {40108, "Prismel"}, {40109, "Right"}, {40110, "Excluded"}, {40112, "Orbika"},
+        {40113, "Shift"}, {40116, "Right"}, {40117, "Orvex"}, {40118, "Up"}, {40119, "Down"}, {40122, "Print"},
+        {40125, "Surface"}, {40128, "Console"}, {40129, "Kovalent"}, {40130, "Home page"}, {40132, "Files"},
+        {40133, "All left"}, {40134, "Mistrale"}, {40135, "Corvalin"}, {40136, "Contract"}, {40137, "Expand"},
+        {40138, "Bkg on"}, {40139, "Bkg off"}, {40140, "Calculator"}, {40142, "Modalist"}, {40143, "Calculator"},
+        {40153, "CIF"}, {40155, "Sequential results"}, {40161, "Sequential"}, {40188, "DicVol"},
+        {40227, "Contour log"}};
     auto toolbar = [&](int number, std::vector<int> commands) {
         gk::Toolbar_Resource tb;
         tb.number = number;
-        for (int c : commands) tb.buttons.push_back(gk::Toolbar_Button{c, {}});
+        for (int c : commands) {
+            gk::Toolbar_Button b{c, {}};
+            if (auto it = short_texts.find(c); it != short_texts.end()) b.text = it->second;
+            tb.buttons.push_back(b);
+        }
         r.toolbars.push_back(tb);
     };
     const std::vector<int> tools = {40104, 40117, 40129, 40134, 40142, 40135, 40016, 40108, 40112, 40161, 40155, 0,

@@ -105,6 +105,9 @@ void status(const Quintaro_State& s) {
     gk::select_window(0);
     const int n = s.store.nperfiles();
     gk::status_text(2, std::to_string(n) + (n == 1 ? " profile" : " profiles"));
+    // the title names the profile shown (the first of several)
+    gk::window_file(0, n < 1 ? std::string()
+                             : s.store[1].info.file_name + (n > 1 ? " + " + std::to_string(n - 1) + " more" : std::string()));
     // The empty window shows no scattering variable or axis.
     const bool none = s.plot_mode == "none";
     gk::status_text(3, none ? std::string() : s.Xspace);

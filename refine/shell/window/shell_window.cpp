@@ -145,6 +145,8 @@ struct Shell {
     void set_job(const std::string& code) {
         check_name(code);
         Job_Code(st->Pat) = code;
+        const std::string name = Tessera::trim_both(code);
+        if (gk::window_exists(0)) gk::window_file(0, name.empty() ? std::string() : name + ".pcr");
     }
     void set_data(const std::string& code, const std::string& ext) {
         check_name(code);

@@ -172,6 +172,7 @@ struct Program {
 
     void show_values() {
         enable_all(true);
+        gk::window_file(0, s.input_file);
         const auto& c = s.conditions;
         gk::put_string(1002, c.title);
         gk::put_string(1013, s.group.HM_Symbol.trimmed());
@@ -360,6 +361,7 @@ struct Program {
             chosen = name;
         }
         Difrin::Write_Input_File(s, chosen);
+        if (chosen) gk::window_file(0, *chosen);
         show_messages();
     }
 

@@ -230,7 +230,10 @@ struct Program {
 
     void load() {
         if (blank(run.Code_Path)) return;
-        if (Load_Smb_File(state, run, messages)) Fill_Input_Dialog(state, run);
+        if (Load_Smb_File(state, run, messages)) {
+            Fill_Input_Dialog(state, run);
+            gk::window_file(0, run.Code_Path + ".smb");
+        }
     }
 
     bool select_input_file() {
@@ -247,7 +250,7 @@ struct Program {
         if (gk::dialog_result() != 1) return;
         Set_Code_From_Chosen_Name(run, name);
         run.Code_Of_Files = run.Code_Path;
-        Write_Smb_File(state, run, run.Code_Of_Files, messages);
+        if (Write_Smb_File(state, run, run.Code_Of_Files, messages)) gk::window_file(0, run.Code_Of_Files + ".smb");
     }
 
     void select_working_dir() {

@@ -99,6 +99,19 @@ struct Program {
         show(Show_Group_Setting(current));
     }
 
+    // The field takes a BNS or OG number ("62.448", "62.8.509") as well as a symbol or the group's
+    // sequential number: a BNS or OG number is given as the sequential number of its group.
+    static std::string group_of(const std::string& entry) {
+        if (entry.find('.') == std::string::npos || entry.find_first_not_of("0123456789.") != std::string::npos)
+            return entry;
+        const auto& groups = db::Magnetic_Database.Groups;
+        for (std::size_t k = 0; k < groups.size(); ++k)
+            if (trim(std::string(groups[k].Bns_Number_Text.view())) == entry ||
+                trim(std::string(groups[k].Og_Number_Text.view())) == entry)
+                return std::to_string(k + 1);
+        return entry;
+    }
+
     void go() {
         gk::dialog_select(Main);
         const std::string entry = gk::get_string(1001, 40);
@@ -108,7 +121,7 @@ struct Program {
         }
         const std::string setting = TSML_Text_Tools::Remove_Blanks(gk::get_string(1043, 90));
         Magnetic_Space_Group_Type scratch;
-        TSML_Mag_Structures::Set_Magnetic_Space_Group(db::Magnetic_Database, trim(entry), setting, scratch);
+        TSML_Mag_Structures::Set_Magnetic_Space_Group(db::Magnetic_Database, group_of(trim(entry)), setting, scratch);
         if (TSML_Mag_Structures::Err_Mag_Structures.Err_Flag) error_box(TSML_Mag_Structures::Err_Mag_Structures.message());
         else current = std::move(scratch);
         show_group_setting();

@@ -281,7 +281,14 @@ void Run_Command(Program& p, int c, bool& go_on) {
 
 void Button(Program& p, int dialog, int button) {
     switch(button) {
-    case Button_OK: Apply_Dialog_Entry(p, dialog, button); return;
+    case Button_OK:
+        // OK applies the entries and closes the dialog (the main dialog is the window's client area)
+        Apply_Dialog_Entry(p, dialog, button);
+        if(dialog != Dlg_Main) {
+            gk::dialog_hide(dialog);
+            gk::dialog_select(Dlg_Main);
+        }
+        return;
     case Button_Cancel:
         gk::dialog_hide(dialog);
         gk::dialog_select(Dlg_Main);
@@ -313,7 +320,10 @@ void Status(Program& p, const std::string& text) {
     if(d > 0 && d != Dlg_Main) gk::dialog_select(d);
 }
 
-void Show_File_Name(Program& p) { Status(p, p.Structure_File_Name); }
+void Show_File_Name(Program& p) {
+    Status(p, p.Structure_File_Name);
+    gk::window_file(0, p.Structure_File_Name);
+}
 
 bool Open_File(Program& p, const std::string& name, bool orientation, bool show_box) {
     viewer::Read_Options o;
@@ -336,6 +346,7 @@ bool Open_File(Program& p, const std::string& name, bool orientation, bool show_
     File_Stamp(name, p.File_Size, p.File_Time);
     if(orientation) viewer::Set_View_Orientation(p.view, q);
     p.Modified = false;
+    gk::window_file(0, name);
     Refresh_Viewer_Dialogs(p);
     return true;
 }

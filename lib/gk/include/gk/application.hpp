@@ -47,6 +47,8 @@ bool window_exists(int window);
 void select_window(int window);
 int current_window();
 void window_title(int window, std::string_view title);
+// The file a window shows: its name (folders left out) goes before the caption in the title; "" none.
+void window_file(int window, std::string_view path);
 std::string window_title_of(int window);
 int client_width(int window);
 int client_height(int window);

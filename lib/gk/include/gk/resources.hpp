@@ -30,7 +30,8 @@ struct Menu_Resource {
 // Its tooltip is the string of the same number in the string table.
 struct Toolbar_Button {
     int command = 0;
-    std::string image; // a file path or ":" resource; empty draws the command's short text
+    std::string image; // a file path or ":" resource; empty: the style's icon for the command, or a tile
+    std::string text = {}; // the button's short text; empty: the menu item's
 };
 
 struct Toolbar_Resource {

@@ -79,6 +79,8 @@ std::string probe(const Image& image, int x, int y, std::uint32_t rgb, int toler
 //   expect box "title" [containing] "text"   (armed for the next box; an OK box needs no answer; a box of
 //                                             the start-up, before the first wait, takes the leading ones)
 //   expect info [containing] "t"        expect file "p" exists|missing|same "expected"
+//   expect dialogs fit                  (every dialog opens inside the screen, its buttons in view)
+//   expect title [containing] "t" [window w]   expect dialog d shown|closed
 //   snapshot window|dialog n "x.png"
 //   compare "x.png" "golden.png" [threshold n] [share s] [mean m] [mask x y w h]...
 //   probe "x.png" x y RRGGBB [tolerance n]

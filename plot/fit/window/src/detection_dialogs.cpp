@@ -32,10 +32,11 @@ std::vector<gk::Dialog_Resource> Detection_Dialog_Resources() {
     gk::Dialog_Resource d148;
     d148.number = 148;
     d148.caption = "Peaks detection condition";
-    d148.controls = {real(1356, 0, 1e6), gk::make_control(1360, K::Label, ": peak_threshold"),
-                     real(1357, 0, 1e6), gk::make_control(1361, K::Label, ": shoulder_threshold"),
-                     real(1358, 0, 1e6), gk::make_control(1362, K::Label, ": bkg_threshold"),
-                     spin(1359),         gk::make_control(1363, K::Label, ": Iterations"),
+    // Each label comes before its field: the layer puts the two on one line.
+    d148.controls = {gk::make_control(1360, K::Label, "Peak threshold"),       real(1356, 0, 1e6),
+                     gk::make_control(1361, K::Label, "Shoulder threshold"),   real(1357, 0, 1e6),
+                     gk::make_control(1362, K::Label, "Background threshold"), real(1358, 0, 1e6),
+                     gk::make_control(1363, K::Label, "Iterations"),           spin(1359),
                      gk::make_control(1001, K::Group_Box, "Peak type")};
     const char* types[4] = {"Single peaks", "doublets: (Cu-Ka)", "doublets: (Mo-Ka)", "doublets: (Co-Ka)"};
     for (int k = 0; k < 4; ++k) {
@@ -50,8 +51,8 @@ std::vector<gk::Dialog_Resource> Detection_Dialog_Resources() {
     gk::Dialog_Resource d149;
     d149.number = 149;
     d149.caption = "Background detect condition";
-    d149.controls = {real(1358, 0, 1e6), gk::make_control(1362, K::Label, ": bkg_threshold"), spin(1359),
-                     gk::make_control(1363, K::Label, ": Iterations"), gk::make_control(1, K::Default_Button, "OK"),
+    d149.controls = {gk::make_control(1362, K::Label, "Background threshold"), real(1358, 0, 1e6),
+                     gk::make_control(1363, K::Label, "Iterations"), spin(1359), gk::make_control(1, K::Default_Button, "OK"),
                      gk::make_control(2, K::Push_Button, "Cancel")};
     return {d148, d149};
 }
