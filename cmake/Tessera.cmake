@@ -21,14 +21,42 @@ if(TESSERA_FUZZ)
   add_custom_target(fuzz_all)
 endif()
 
-# tessera_gtest(<test> <target>): a GoogleTest program as a test; in the sanitizer build it runs through
+# The GoogleTest programs that run far longer than the others (minutes under the sanitizers) run as
+# several tests, each a share of the program's tests, so that ctest spreads them over the cores.
+set(TESSERA_GTEST_SHARDS refine_console=4 refine_cycle=3 refine_controlfile=2 editor_core=2 pir_data_tests=3)
+
+# tessera_gtest(<test> <target> [WORKING_DIRECTORY <dir>]): a GoogleTest program as a test (or as the
+# shares named above: <test>_1 .. <test>_n); in the sanitizer build it runs through
 # cmake/sanitizer_test_run.cmake, which runs it once more should the leak checker break down at exit.
 function(tessera_gtest name target)
+  cmake_parse_arguments(TG "" "WORKING_DIRECTORY" "" ${ARGN})
+  set(_shards 1)
+  foreach(entry IN LISTS TESSERA_GTEST_SHARDS)
+    if(entry MATCHES "^${name}=([0-9]+)$")
+      set(_shards ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
   if(TESSERA_SANITIZE)
-    add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${target}>
-             -P ${PROJECT_SOURCE_DIR}/cmake/sanitizer_test_run.cmake)
+    set(_command ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${target}> -P ${PROJECT_SOURCE_DIR}/cmake/sanitizer_test_run.cmake)
   else()
-    add_test(NAME ${name} COMMAND ${target} --gtest_brief=1)
+    set(_command ${target} --gtest_brief=1)
+  endif()
+  set(_dir)
+  if(TG_WORKING_DIRECTORY)
+    set(_dir WORKING_DIRECTORY ${TG_WORKING_DIRECTORY})
+  endif()
+  set(_env "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  if(_shards EQUAL 1)
+    add_test(NAME ${name} COMMAND ${_command} ${_dir})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${_env}")
+  else()
+    math(EXPR _last "${_shards} - 1")
+    foreach(i RANGE ${_last})
+      math(EXPR _n "${i} + 1")
+      add_test(NAME ${name}_${_n} COMMAND ${_command} ${_dir})
+      set_tests_properties(${name}_${_n} PROPERTIES
+                           ENVIRONMENT "${_env};GTEST_TOTAL_SHARDS=${_shards};GTEST_SHARD_INDEX=${i}")
+    endforeach()
   endif()
 endfunction()
 
@@ -53,7 +81,6 @@ function(tessera_module name)
       target_compile_definitions(${name}_tests PRIVATE
         TESSERA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
       tessera_gtest(${name} ${name}_tests)
-      set_tests_properties(${name} PROPERTIES ENVIRONMENT "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
     endif()
   endif()
 endfunction()
@@ -80,7 +107,6 @@ function(tessera_refine_folder folder)
       target_compile_definitions(refine_${folder}_tests PRIVATE
         TESSERA_TEST_DATA="${_dir}/tests/data" TESSERA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
       tessera_gtest(refine_${folder} refine_${folder}_tests)
-      set_tests_properties(refine_${folder} PROPERTIES ENVIRONMENT "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
     endif()
   endif()
   if(TESSERA_FUZZ)

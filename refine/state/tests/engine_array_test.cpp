@@ -37,7 +37,7 @@ TEST(EngineArray, ZeroPagesClearExactlyTheirRange) {
         Array<float, 2> a({n, 2});
         EXPECT_TRUE(std::all_of(a.span().begin(), a.span().end(), [](float v) { return v == 0.0f; }));
         a.fill(7.0f);
-        const std::size_t first = 5, count = static_cast<std::size_t>(n) + 1001 - 5;
+        const std::size_t first = 5, count = static_cast<std::size_t>(n) + 999 - 5; // within the 2n elements
         a.zero_range(first, count);
         const auto s = a.span();
         for (std::size_t i = 0; i < s.size(); ++i)
