@@ -427,10 +427,17 @@ void build_table(Peak_Table& t, const Geometry<float>& c, float tth0, float gamm
         }
 }
 
-// The calling thread's tables of the peaks met last, one slot per hash of the key; a slot is rebuilt
-// only for another key, so the values at a point never depend on what was computed before.
-constexpr std::size_t Table_Slots = 256;
-thread_local std::array<Peak_Table, Table_Slots> Peak_Tables;
+// The calling thread's tables of the peaks met last: sets of four chosen by a hash of the key, the
+// table used longest ago in its set rebuilt for a new key (the peaks reaching a point take a set each
+// or share one without driving each other out). A table is only ever taken for its own exact key, so
+// the values at a point never depend on what was computed before.
+constexpr std::size_t Table_Sets = 128, Table_Ways = 4;
+struct Table_Set {
+    std::array<Peak_Table, Table_Ways> Way;
+    std::array<std::uint64_t, Table_Ways> Used_At{};
+};
+thread_local std::array<Table_Set, Table_Sets> Peak_Tables;
+thread_local std::uint64_t Table_Clock = 0;
 
 const Peak_Table& peak_table(float tth0, float S_L, float D_L, float gamma, const Ratios<float>& r) {
     // The key mixed through the 64-bit finaliser of MurmurHash3, so that neighbouring peaks spread.
@@ -442,10 +449,20 @@ const Peak_Table& peak_table(float tth0, float S_L, float D_L, float gamma, cons
     h ^= h >> 33;
     h *= 0xc4ceb9fe1a85ec53ull;
     h ^= h >> 33;
-    Peak_Table& t = Peak_Tables[h % Table_Slots];
-    if (t.Used && t.Key_Tth0 == tth0 && t.Key_S_L == S_L && t.Key_D_L == D_L && t.Key_Gamma == gamma &&
-        t.Key_Transformed == r.transformed)
-        return t;
+    Table_Set& set = Peak_Tables[h % Table_Sets];
+    const std::uint64_t now = ++Table_Clock;
+    std::size_t oldest = 0;
+    for (std::size_t w = 0; w < Table_Ways; ++w) {
+        const Peak_Table& t = set.Way[w];
+        if (t.Used && t.Key_Tth0 == tth0 && t.Key_S_L == S_L && t.Key_D_L == D_L && t.Key_Gamma == gamma &&
+            t.Key_Transformed == r.transformed) {
+            set.Used_At[w] = now;
+            return t;
+        }
+        if (set.Used_At[w] < set.Used_At[oldest]) oldest = w;
+    }
+    Peak_Table& t = set.Way[oldest];
+    set.Used_At[oldest] = now;
     compute_geometry(tth0, r, t.Geo);
     build_table(t, t.Geo, tth0, gamma);
     t.Used = true;
