@@ -262,7 +262,7 @@ Phase_Sums Walk_Phase_Threads(Engine_State& st, const Profile_Work& w, int n, in
     const double step = st.Pat.STEP(n) > 0.0f ? st.Pat.STEP(n) : 1.0;
     double work = 0.0;
     for (const int k : mine) work += 2.0 * st.Pat.Wdt(n) * std::fabs(st.Dyn.REFS(k, 1, n)) / step;
-    constexpr std::size_t Per_Chunk = 64;
+    constexpr std::size_t Per_Chunk = 16;
     const int chunks = int((mine.size() + Per_Chunk - 1) / Per_Chunk);
     std::vector<Phase_Sums> each(mine.size());
     Run_Chunks(chunks, Work_Threads(work, chunks, threads), [&](int c) {
