@@ -8,6 +8,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <memory>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -436,7 +437,8 @@ struct Table_Set {
     std::array<Peak_Table, Table_Ways> Way;
     std::array<std::uint64_t, Table_Ways> Used_At{};
 };
-thread_local std::array<Table_Set, Table_Sets> Peak_Tables;
+// Allocated by the first asymmetric peak of a thread, so that other threads carry no table space.
+thread_local std::unique_ptr<std::array<Table_Set, Table_Sets>> Peak_Tables;
 thread_local std::uint64_t Table_Clock = 0;
 
 const Peak_Table& peak_table(float tth0, float S_L, float D_L, float gamma, const Ratios<float>& r) {
@@ -449,7 +451,8 @@ const Peak_Table& peak_table(float tth0, float S_L, float D_L, float gamma, cons
     h ^= h >> 33;
     h *= 0xc4ceb9fe1a85ec53ull;
     h ^= h >> 33;
-    Table_Set& set = Peak_Tables[h % Table_Sets];
+    if (!Peak_Tables) Peak_Tables = std::make_unique<std::array<Table_Set, Table_Sets>>();
+    Table_Set& set = (*Peak_Tables)[h % Table_Sets];
     const std::uint64_t now = ++Table_Clock;
     std::size_t oldest = 0;
     for (std::size_t w = 0; w < Table_Ways; ++w) {
