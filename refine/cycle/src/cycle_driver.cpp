@@ -166,7 +166,7 @@ int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, 
     const int K = int(cut.size()) - 1;
     if (int(work.Points.size()) < K) work.Points.resize(std::size_t(K));
     const Reflection_Work& rw = work.Refl;
-    Run_Chunks(K, Work_Threads(pt_work.back(), K, threads), [&](int c) {
+    Run_Chunks(K, Work_Threads(pt_work.back(), K, threads), [&](int c, int) {
         Point_Work& pw = work.Points[std::size_t(c)];
         pw.reset(npar);
         for (std::size_t q = cut[std::size_t(c)]; q < cut[std::size_t(c) + 1]; ++q) {

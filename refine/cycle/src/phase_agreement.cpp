@@ -265,9 +265,10 @@ Phase_Sums Walk_Phase_Threads(Engine_State& st, const Profile_Work& w, int n, in
     constexpr std::size_t Per_Chunk = 16;
     const int chunks = int((mine.size() + Per_Chunk - 1) / Per_Chunk);
     std::vector<Phase_Sums> each(mine.size());
-    Run_Chunks(chunks, Work_Threads(work, chunks, threads), [&](int c) {
-        Profile_Work own = w;
-        Phase_Walk walk(st, n, own);
+    const int T = Work_Threads(work, chunks, threads);
+    std::vector<Profile_Work> own(std::size_t(T), w); // one per thread
+    Run_Chunks(chunks, T, [&](int c, int t) {
+        Phase_Walk walk(st, n, own[std::size_t(t)]);
         const std::size_t e = std::min(mine.size(), std::size_t(c + 1) * Per_Chunk);
         for (std::size_t q = std::size_t(c) * Per_Chunk; q < e; ++q) walk.reflection(mine[q], ph, each[q]);
     });

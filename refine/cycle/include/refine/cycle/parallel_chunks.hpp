@@ -21,16 +21,17 @@ inline int Work_Threads(double work, int chunks, int threads) {
     return std::clamp(std::min(threads, by_work), 1, std::max(1, chunks));
 }
 
-// run(c) for c = 0 .. chunks-1 on `threads` threads (the calling one among them). An exception of a
-// chunk is rethrown after all have ended, the one of the lowest chunk first.
+// run(c, w) for c = 0 .. chunks-1 on min(threads, chunks) threads (the calling one among them), w the
+// number of the thread (0 the caller) for state kept per thread. An exception of a chunk is rethrown
+// after all have ended, the one of the lowest chunk first.
 template <class F> void Run_Chunks(int chunks, int threads, F&& run) {
     if (chunks <= 0) return;
     std::vector<std::exception_ptr> fail(static_cast<std::size_t>(chunks));
     std::atomic<int> next{0};
-    auto take = [&]() {
+    auto take = [&](int w) {
         for (int c = next++; c < chunks; c = next++) {
             try {
-                run(c);
+                run(c, w);
             } catch (...) {
                 fail[std::size_t(c)] = std::current_exception();
             }
@@ -38,12 +39,12 @@ template <class F> void Run_Chunks(int chunks, int threads, F&& run) {
     };
     const int T = std::clamp(threads, 1, chunks);
     if (T == 1) {
-        take();
+        take(0);
     } else {
         std::vector<std::thread> pool;
         pool.reserve(std::size_t(T - 1));
-        for (int t = 1; t < T; ++t) pool.emplace_back(take);
-        take();
+        for (int t = 1; t < T; ++t) pool.emplace_back(take, t);
+        take(0);
         for (auto& th : pool) th.join();
     }
     for (const auto& f : fail)
