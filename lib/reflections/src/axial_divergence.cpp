@@ -560,6 +560,40 @@ void show_geometry(Asym_Cache_Type& c, const Peak_Table& t) {
     return s;
 }
 
+// The profile sum alone, with the operations of table_sums_body on the profile, so the same bits.
+[[gnu::always_inline]] inline float table_value_body(const Peak_Table& t, float tth, float tth0, float eta, float gamma) {
+    const float d0 = tth - tth0;
+    const float iH = 1.0f / gamma, H2 = gamma * gamma, g = 1.0f - eta;
+    const float* __restrict Z = t.Z.data();
+    const float* __restrict W = t.W.data();
+    float wp[Lanes] = {};
+    for (int b = 0; b < t.Count; b += Lanes) {
+        for (int l = 0; l < Lanes; ++l) {
+            const int e = b + l;
+            const float dlt = d0 - Z[e];
+            const float r = cArg * dlt * iH;
+            const float q = r * r;
+            const float G = cGauss * exp_neg(q) * iH;
+            const float d2 = 4.0f * dlt * dlt;
+            const float ie = 1.0f / (d2 + H2);
+            const float L = cLor * gamma * ie;
+            const float pv = g * G + eta * L;
+            wp[l] += W[e] * pv;
+        }
+    }
+    float s = 0.0f;
+    for (int l = 0; l < Lanes; ++l) s += wp[l];
+    return s;
+}
+float table_value_plain(const Peak_Table& t, float tth, float tth0, float eta, float gamma) {
+    return table_value_body(t, tth, tth0, eta, gamma);
+}
+[[gnu::target("avx2")]] float table_value_avx2(const Peak_Table& t, float tth, float tth0, float eta, float gamma) {
+    return table_value_body(t, tth, tth0, eta, gamma);
+}
+using Table_Value = float (*)(const Peak_Table&, float, float, float, float);
+const Table_Value table_value = __builtin_cpu_supports("avx2") ? table_value_avx2 : table_value_plain;
+
 Sums<float> table_sums_plain(const Peak_Table& t, float tth, float tth0, float eta, float gamma) {
     return table_sums_body(t, tth, tth0, eta, gamma);
 }
@@ -654,6 +688,22 @@ void Asym_Axial_PseudoVoigt(Asym_Cache_Type& cache, float eta, float gamma, floa
     const Peak_Table& t = peak_table(tth0, S_L, D_L, gamma, r);
     show_geometry(cache, t);
     table_profile(t, r.transformed, eta, gamma, tth, tth0, dprdt, dprdg, dprde, dprds, dprdd, profval);
+}
+
+float Asym_Axial_PseudoVoigt_Value(float eta, float gamma, float S_L, float D_L, float tth, float tth0, bool use_asym,
+                                   bool use_hps) {
+    if (!gamma_ok(gamma, "Asym_Axial_PseudoVoigt")) return 0.0f;
+    const bool plain = !use_asym || std::fabs(tth0 - 90.0f) < 0.4f || std::fabs(S_L) + std::fabs(D_L) < 1e-5f;
+    const Ratios<float> r = working_ratios(S_L, D_L, use_hps || D_L < 1e-6f);
+    if (plain || !(r.D > 0.0f)) {
+        float d1, d2, d3, v;
+        PseudoVoigt_Peak(tth, tth0, eta, gamma, d1, d2, d3, v);
+        return v;
+    }
+    const Peak_Table& t = peak_table(tth0, S_L, D_L, gamma, r);
+    show_geometry(Asym_Cache, t);
+    if (std::fabs(t.Sum_W) <= 1e-6f) return 0.0f;
+    return table_value(t, tth, tth0, eta, gamma) / t.Sum_W;
 }
 
 void Asym_Axial_PseudoVoigt_Direct(float eta, float gamma, float S_L, float D_L, float tth, float tth0,

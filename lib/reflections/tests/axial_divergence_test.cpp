@@ -279,6 +279,10 @@ TEST_F(AxialDivergence, TablesKeepTheDirectSum) {
             EXPECT_NEAR(f.dd, r[i].dd, 1e-4 * big_r) << c.tth0 << " at " << x[i];
         }
         EXPECT_LE(worst, 1e-5) << c.tth0 << " S_L " << c.S_L << " gamma " << c.gamma;
+        // The value alone is the same number.
+        for (std::size_t i = 0; i < x.size(); i += 97)
+            EXPECT_EQ(Asym_Axial_PseudoVoigt_Value(c.eta, c.gamma, c.S_L, c.D_L, x[i], c.tth0, true, c.hps),
+                      asym(c.eta, c.gamma, c.S_L, c.D_L, x[i], c.tth0, true, c.hps).p);
     }
     EXPECT_GE(condensed, 4); // the condensed panels are among the cases
 }

@@ -126,6 +126,7 @@ bool walk_points(Engine_State& st, int n, int ph, int k, float X, Profile_Work& 
     Peak_Profile_State ps;
     ps.Asym_On = asym;
     ps.Peak_Pos = X;
+    ps.Value_Only = true; // the walk reads omega alone
     float m = 0.0f;
     if (!Prepare_Reflection_Shape(st, ph, n, k, tt, H, ps, w, m)) {
         Tessera::write_record(Out_Unit, "");

@@ -68,6 +68,11 @@ void Asym_Axial_PseudoVoigt(Asym_Cache_Type& cache, float eta, float gamma, floa
                             float tth0, float& dprdt, float& dprdg, float& dprde, float& dprds, float& dprdd,
                             float& profval, bool use_asym, bool use_hps);
 
+// The profile value alone of Asym_Axial_PseudoVoigt (the same bits), for callers that need no
+// derivatives; the thread's Asym_Cache shows the geometry.
+float Asym_Axial_PseudoVoigt_Value(float eta, float gamma, float S_L, float D_L, float tth, float tth0, bool use_asym,
+                                   bool use_hps);
+
 // The asymmetric branch as the direct Gauss-Legendre sum at the point without the per-peak tables:
 // the single-precision geometry of the peak, the sum over its nodes in double (the plain cases give
 // zeros). The reference of the tables' condensed sums.
