@@ -5,9 +5,14 @@
 #include "reflections/axial_divergence.hpp"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <memory>
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "math/gauss_legendre.hpp"
 
@@ -119,51 +124,6 @@ template <class R> void compute_geometry(R tth0, const Ratios<R>& r, Geometry<R>
     c.Rule_Points = Gl_Point_Counts[k];
     c.Half_Points = Gl_Point_Counts[k] / 2;
     c.First_Entry = Gl_First_Entry[k];
-}
-
-// The cached single-precision geometry, recomputed only when the key changes.
-Geometry<float> cached_geometry(Asym_Cache_Type& c, float tth0, float S_L, float D_L, const Ratios<float>& r) {
-    if (!(c.Filled && c.Last_Transformed == r.transformed && std::fabs(tth0 - c.Last_Two_Theta0) <= 1e-6f &&
-          std::fabs(S_L - c.Last_S_L) <= 1e-6f && std::fabs(D_L - c.Last_D_L) <= 1e-6f)) {
-        Geometry<float> g;
-        compute_geometry(tth0, r, g);
-        c.Filled = true;
-        c.Last_Two_Theta0 = tth0;
-        c.Last_S_L = S_L;
-        c.Last_D_L = D_L;
-        c.Last_Transformed = r.transformed;
-        c.Cos_Two_Theta0 = g.Cos_Two_Theta0;
-        c.S = g.S;
-        c.D = g.D;
-        c.A = g.A;
-        c.Two_Theta_Infl = g.Two_Theta_Infl;
-        c.Cos_Infl = g.Cos_Infl;
-        c.Two_Theta_Min = g.Two_Theta_Min;
-        c.Rule_Points = g.Rule_Points;
-        c.Half_Points = g.Half_Points;
-        c.First_Entry = g.First_Entry;
-        c.N = g.N;
-        c.Q_S = g.Q_S;
-        c.Q_D = g.Q_D;
-        c.Two_Theta_Min_Slope = g.Slope;
-        return g;
-    }
-    Geometry<float> g;
-    g.Cos_Two_Theta0 = c.Cos_Two_Theta0;
-    g.S = c.S;
-    g.D = c.D;
-    g.A = c.A;
-    g.Two_Theta_Infl = c.Two_Theta_Infl;
-    g.Cos_Infl = c.Cos_Infl;
-    g.Two_Theta_Min = c.Two_Theta_Min;
-    g.Rule_Points = c.Rule_Points;
-    g.Half_Points = c.Half_Points;
-    g.First_Entry = c.First_Entry;
-    g.N = c.N;
-    g.Q_S = c.Q_S;
-    g.Q_D = c.Q_D;
-    g.Slope = c.Two_Theta_Min_Slope;
-    return g;
 }
 
 // Pseudo-Voigt of the symmetric shapes at delta (Gaussian part zero beyond 6 FWHM), inline.
@@ -280,6 +240,393 @@ void asymmetric_profile(const Geometry<R>& g, bool transformed, R eta, R gamma, 
     }
 }
 
+// ---- The weight function of one peak as a table that every point of the peak reads ----
+//
+// The nodes of the Gauss-Legendre sum, their weights and the weight-function terms of the ratio
+// derivatives depend on the peak alone (2theta0, S_L, D_L), so they are computed once per peak. Where
+// the divergence range spans many nodes per width, the nodes of each panel of a third of a width are
+// condensed to eight Chebyshev nodes that integrate the same discrete sums (the profile is smooth over
+// such a panel, so that the difference stays below a few 1e-7 of the peak). The sum at a point is then
+// a short loop without trigonometry, written for the compiler to vectorise.
+
+constexpr int Lanes = 8;          // nodes per block of the point loop
+constexpr int Panel_Nodes = 8;    // Chebyshev nodes per condensed panel
+constexpr double Panel_Width = 1.0 / 3.0; // panel width in FWHM
+
+struct Peak_Table {
+    bool Used = false;
+    float Key_Tth0 = 0, Key_S_L = 0, Key_D_L = 0, Key_Gamma = 0;
+    bool Key_Transformed = false;
+    Geometry<float> Geo;
+    float Sum_W = 0, Om_S = 0, Om_D = 0, Mw = 0; // the point-independent sums
+    int Count = 0;                                // nodes, a multiple of Lanes (zero weights pad)
+    // node offset from 2theta0, weight, ratio weights of the S and D terms, node-motion weights
+    std::vector<float> Z, W, TS, TD, MA, MB;
+};
+
+// Exp(-b) for b >= 0 in plain arithmetic without branches (so that a loop of it vectorises), within
+// 2 ulp of expf; held at exp(-87) beyond, where the Gaussian part is 1e-38 of its peak.
+inline float exp_neg(float b) {
+    // The clamp on the bits: b >= 0 orders as its integer image, and an integer minimum vectorises.
+    const float bc = std::bit_cast<float>(std::min(std::bit_cast<std::int32_t>(b), std::bit_cast<std::int32_t>(87.0f)));
+    const int n = static_cast<int>(bc * 1.44269504f + 0.5f);
+    const float fn = static_cast<float>(n);
+    const float x = (fn * 0.693359375f - bc) + fn * -2.12194440e-4f; // n ln2 - b, |x| <= ln2 / 2
+    float p = 1.9875691500e-4f;
+    p = p * x + 1.3981999507e-3f;
+    p = p * x + 8.3334519073e-3f;
+    p = p * x + 4.1665795894e-2f;
+    p = p * x + 1.6666665459e-1f;
+    p = p * x + 5.0000001201e-1f;
+    const float e = p * x * x + x + 1.0f;
+    return e * std::bit_cast<float>(static_cast<std::int32_t>((127 - n) << 23));
+}
+
+void build_table(Peak_Table& t, const Geometry<float>& c, float tth0, float gamma) {
+    // The fine nodes, in double, as the direct sum places and weighs them.
+    const double cos2t = c.Cos_Two_Theta0, abs_c = std::fabs(cos2t);
+    const double ttmin = c.Two_Theta_Min;
+    const double mid = (double(tth0) + ttmin) / 2, half = (double(tth0) - ttmin) / 2;
+    const double inner_width = std::fabs(double(c.Two_Theta_Infl) - ttmin);
+    const double A = c.A, m = std::min(c.S, c.D);
+    const bool s_smaller = c.S < c.D;
+    const double Tp = c.Slope;
+    const Gl_Profile_Tables& gl = Profile_Tables();
+    const int nf = 2 * c.Half_Points;
+    thread_local std::vector<double> z, w, ts, td, ma, mb, cw;
+    for (auto* v : {&z, &w, &ts, &td, &ma, &mb}) v->resize(std::size_t(nf));
+    // The nodes lie within the divergence range of the centre of the rule: cos and sin of a node from
+    // those of the centre and of its small offset (series to 1e-17 below 0.05 rad).
+    const double cm = std::cos(mid * Deg_To_Rad), sm = std::sin(mid * Deg_To_Rad);
+    const bool series = std::fabs(half * Deg_To_Rad) < 0.05;
+    double sum_w = 0, om_s = 0, om_d = 0, mw = 0;
+    int q = 0;
+    for (int j = 0; j < c.Half_Points; ++j) {
+        const double x = gl.Abscissae[c.First_Entry + j], wt = gl.Weights[c.First_Entry + j];
+        for (int sign = 1; sign >= -1; sign -= 2, ++q) {
+            const double delta = sign > 0 ? mid + half * x : mid - half * x;
+            const double arg = delta * Deg_To_Rad;
+            double cs, sn;
+            if (series) {
+                const double u = (delta - mid) * Deg_To_Rad, u2 = u * u;
+                const double cu = 1 - u2 / 2 * (1 - u2 / 12 * (1 - u2 / 30 * (1 - u2 / 56)));
+                const double su = u * (1 - u2 / 6 * (1 - u2 / 20 * (1 - u2 / 42 * (1 - u2 / 72))));
+                cs = cm * cu - sm * su;
+                sn = sm * cu + cm * su;
+            } else {
+                cs = std::cos(arg);
+                sn = std::sin(arg);
+            }
+            if (std::fabs(cs) < 1e-15) cs = 1e-15;
+            const double tt = cs * cs - cos2t * cos2t;
+            const double h = tt > 1e-5 ? abs_c / std::sqrt(tt) : 0.0;
+            const double acs = std::fabs(cs);
+            const bool inner = std::fabs(delta - ttmin) <= inner_width;
+            const double W = inner ? (h * A - 1) / acs : 2 * m * h / acs;
+            const double dd = Tp * (sign > 0 ? 1 - x : 1 + x) / 2;
+            const double dh = tt > 1e-5 ? abs_c * cs * sn * Deg_To_Rad / (tt * std::sqrt(tt)) : 0.0;
+            const double dacs = -(cs >= 0 ? 1.0 : -1.0) * sn * Deg_To_Rad;
+            const double om = wt * h / acs;
+            double dW;
+            z[q] = delta - double(tth0);
+            w[q] = wt * W;
+            if (inner) {
+                dW = A * dh / acs - (h * A - 1) * dacs / (cs * cs);
+                ts[q] = td[q] = om;
+            } else {
+                dW = 2 * m * (dh / acs - h * dacs / (cs * cs));
+                ts[q] = s_smaller ? 2 * om : 0.0;
+                td[q] = s_smaller ? 0.0 : 2 * om;
+            }
+            ma[q] = wt * dd * dW;
+            mb[q] = wt * dd * W;
+            sum_w += w[q];
+            om_s += ts[q];
+            om_d += td[q];
+            mw += ma[q];
+        }
+    }
+    t.Sum_W = float(sum_w);
+    t.Om_S = float(om_s);
+    t.Om_D = float(om_d);
+    t.Mw = float(mw);
+
+    double lo = 0, hi = 0;
+    for (int i = 0; i < nf; ++i) {
+        lo = std::min(lo, z[i]);
+        hi = std::max(hi, z[i]);
+    }
+    const double span = hi - lo;
+    const int panels = std::max(1, int(std::ceil(span / (Panel_Width * double(gamma)))));
+    const bool condense = span > 1e-6 && panels * Panel_Nodes < nf;
+    const int used = condense ? panels * Panel_Nodes : nf;
+    t.Count = (used + Lanes - 1) / Lanes * Lanes;
+    for (auto* v : {&t.Z, &t.W, &t.TS, &t.TD, &t.MA, &t.MB}) v->assign(std::size_t(t.Count), 0.0f);
+    if (!condense) {
+        for (int i = 0; i < nf; ++i) {
+            t.Z[i] = float(z[i]);
+            t.W[i] = float(w[i]);
+            t.TS[i] = float(ts[i]);
+            t.TD[i] = float(td[i]);
+            t.MA[i] = float(ma[i]);
+            t.MB[i] = float(mb[i]);
+        }
+        return;
+    }
+    // Interpolatory weights: each fine node's weights spread over its panel's Chebyshev nodes z_k by
+    // the Lagrange basis there, l_k(u) = (1 + 2 sum_j T_j(z_k) T_j(u)) / 8, through the panel's
+    // Chebyshev moments of every measure.
+    const double pw = span / panels;
+    struct Chebyshev {
+        std::array<double, Panel_Nodes> z{};
+        std::array<std::array<double, Panel_Nodes>, Panel_Nodes> T{}; // T_j(z_k)
+    };
+    static const Chebyshev cheb = [] {
+        Chebyshev c;
+        for (int k = 0; k < Panel_Nodes; ++k) {
+            c.z[k] = std::cos((2.0 * k + 1.0) * std::numbers::pi / (2.0 * Panel_Nodes));
+            for (int j = 0; j < Panel_Nodes; ++j)
+                c.T[k][j] = std::cos(j * (2.0 * k + 1.0) * std::numbers::pi / (2.0 * Panel_Nodes));
+        }
+        return c;
+    }();
+    const auto& cz = cheb.z;
+    const auto& Tz = cheb.T;
+    cw.assign(std::size_t(panels) * Panel_Nodes * 5, 0.0); // moments (panel, j, measure)
+    for (int i = 0; i < nf; ++i) {
+        const int p = std::clamp(int((z[i] - lo) / pw), 0, panels - 1);
+        const double u = (z[i] - (lo + (p + 0.5) * pw)) / (pw / 2);
+        double T0 = 1, T1 = u;
+        const double mu[5] = {w[i], ts[i], td[i], ma[i], mb[i]};
+        double* M = &cw[std::size_t(p) * Panel_Nodes * 5];
+        for (int j = 0; j < Panel_Nodes; ++j) {
+            const double Tj = j == 0 ? T0 : T1;
+            for (int e = 0; e < 5; ++e) M[j * 5 + e] += mu[e] * Tj;
+            if (j >= 1) {
+                const double T2 = 2 * u * T1 - T0;
+                T0 = T1;
+                T1 = T2;
+            }
+        }
+    }
+    for (int p = 0; p < panels; ++p)
+        for (int k = 0; k < Panel_Nodes; ++k) {
+            const int e = p * Panel_Nodes + k;
+            const double* M = &cw[std::size_t(p) * Panel_Nodes * 5];
+            double o[5];
+            for (int q = 0; q < 5; ++q) {
+                double v = M[q];
+                for (int j = 1; j < Panel_Nodes; ++j) v += 2 * Tz[k][j] * M[j * 5 + q];
+                o[q] = v / Panel_Nodes;
+            }
+            t.Z[e] = float(lo + (p + 0.5) * pw + cz[k] * pw / 2);
+            t.W[e] = float(o[0]);
+            t.TS[e] = float(o[1]);
+            t.TD[e] = float(o[2]);
+            t.MA[e] = float(o[3]);
+            t.MB[e] = float(o[4]);
+        }
+}
+
+// The calling thread's tables of the peaks met last: sets of four chosen by a hash of the key, the
+// table used longest ago in its set rebuilt for a new key (the peaks reaching a point take a set each
+// or share one without driving each other out). A table is only ever taken for its own exact key, so
+// the values at a point never depend on what was computed before.
+constexpr std::size_t Table_Sets = 128, Table_Ways = 4;
+struct Table_Set {
+    std::array<Peak_Table, Table_Ways> Way;
+    std::array<std::uint64_t, Table_Ways> Used_At{};
+};
+// Allocated by the first asymmetric peak of a thread, so that other threads carry no table space.
+thread_local std::unique_ptr<std::array<Table_Set, Table_Sets>> Peak_Tables;
+thread_local std::uint64_t Table_Clock = 0;
+
+const Peak_Table& peak_table(float tth0, float S_L, float D_L, float gamma, const Ratios<float>& r) {
+    // The key mixed through the 64-bit finaliser of MurmurHash3, so that neighbouring peaks spread.
+    std::uint64_t h = (std::uint64_t(std::bit_cast<std::uint32_t>(tth0)) << 32 | std::bit_cast<std::uint32_t>(gamma)) ^
+                      (std::uint64_t(std::bit_cast<std::uint32_t>(S_L)) * 0x9e3779b97f4a7c15ull) ^
+                      (std::uint64_t(std::bit_cast<std::uint32_t>(D_L)) << 17) ^ (r.transformed ? 1u : 0u);
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ull;
+    h ^= h >> 33;
+    if (!Peak_Tables) Peak_Tables = std::make_unique<std::array<Table_Set, Table_Sets>>();
+    Table_Set& set = (*Peak_Tables)[h % Table_Sets];
+    const std::uint64_t now = ++Table_Clock;
+    std::size_t oldest = 0;
+    for (std::size_t w = 0; w < Table_Ways; ++w) {
+        const Peak_Table& t = set.Way[w];
+        if (t.Used && t.Key_Tth0 == tth0 && t.Key_S_L == S_L && t.Key_D_L == D_L && t.Key_Gamma == gamma &&
+            t.Key_Transformed == r.transformed) {
+            set.Used_At[w] = now;
+            return t;
+        }
+        if (set.Used_At[w] < set.Used_At[oldest]) oldest = w;
+    }
+    Peak_Table& t = set.Way[oldest];
+    set.Used_At[oldest] = now;
+    compute_geometry(tth0, r, t.Geo);
+    build_table(t, t.Geo, tth0, gamma);
+    t.Used = true;
+    t.Key_Tth0 = tth0;
+    t.Key_S_L = S_L;
+    t.Key_D_L = D_L;
+    t.Key_Gamma = gamma;
+    t.Key_Transformed = r.transformed;
+    return t;
+}
+
+// The caller's cache shows the geometry of the peak last computed.
+void show_geometry(Asym_Cache_Type& c, const Peak_Table& t) {
+    if (c.Filled && c.Last_Two_Theta0 == t.Key_Tth0 && c.Last_S_L == t.Key_S_L && c.Last_D_L == t.Key_D_L &&
+        c.Last_Transformed == t.Key_Transformed && c.Rule_Points == t.Geo.Rule_Points && c.A == t.Geo.A)
+        return;
+    const Geometry<float>& g = t.Geo;
+    c.Filled = true;
+    c.Last_Two_Theta0 = t.Key_Tth0;
+    c.Last_S_L = t.Key_S_L;
+    c.Last_D_L = t.Key_D_L;
+    c.Last_Transformed = t.Key_Transformed;
+    c.Cos_Two_Theta0 = g.Cos_Two_Theta0;
+    c.S = g.S;
+    c.D = g.D;
+    c.A = g.A;
+    c.Two_Theta_Infl = g.Two_Theta_Infl;
+    c.Cos_Infl = g.Cos_Infl;
+    c.Two_Theta_Min = g.Two_Theta_Min;
+    c.Rule_Points = g.Rule_Points;
+    c.Half_Points = g.Half_Points;
+    c.First_Entry = g.First_Entry;
+    c.N = g.N;
+    c.Q_S = g.Q_S;
+    c.Q_D = g.Q_D;
+    c.Two_Theta_Min_Slope = g.Slope;
+}
+
+// The sums of the profile at tth over the table's nodes (every lane with the same operations in the
+// same order, so that the 4- and 8-wide forms agree to the bit).
+[[gnu::always_inline]] inline Sums<float> table_sums_body(const Peak_Table& t, float tth, float tth0, float eta,
+                                                          float gamma) {
+    const float d0 = tth - tth0;
+    const float iH = 1.0f / gamma, H2 = gamma * gamma, g = 1.0f - eta;
+    const float* __restrict Z = t.Z.data();
+    const float* __restrict W = t.W.data();
+    const float* __restrict TS = t.TS.data();
+    const float* __restrict TD = t.TD.data();
+    const float* __restrict MA = t.MA.data();
+    const float* __restrict MB = t.MB.data();
+    float wp[Lanes] = {}, wx[Lanes] = {}, wg[Lanes] = {}, we[Lanes] = {}, ps[Lanes] = {}, pd[Lanes] = {},
+          mp[Lanes] = {};
+    for (int b = 0; b < t.Count; b += Lanes) {
+        for (int l = 0; l < Lanes; ++l) {
+            const int e = b + l;
+            const float dlt = d0 - Z[e];
+            const float r = cArg * dlt * iH;
+            const float q = r * r;
+            const float G = cGauss * exp_neg(q) * iH; // the cut at 6 widths is exp(-99.8): below 1e-38
+            const float gx0 = c8ln2 * dlt * G * iH * iH;
+            const float gH = (2.0f * q - 1.0f) * G * iH;
+            const float d2 = 4.0f * dlt * dlt;
+            const float ie = 1.0f / (d2 + H2);
+            const float L = cLor * gamma * ie;
+            const float lx0 = c16pi * gamma * dlt * ie * ie;
+            const float lH = cLor * (d2 - H2) * ie * ie;
+            const float pv = g * G + eta * L;
+            const float dx0 = g * gx0 + eta * lx0;
+            wp[l] += W[e] * pv;
+            wx[l] += W[e] * dx0;
+            wg[l] += W[e] * (g * gH + eta * lH);
+            we[l] += W[e] * (L - G);
+            ps[l] += TS[e] * pv;
+            pd[l] += TD[e] * pv;
+            mp[l] += MA[e] * pv + MB[e] * dx0;
+        }
+    }
+    Sums<float> s;
+    for (int l = 0; l < Lanes; ++l) {
+        s.wp += wp[l];
+        s.wx0 += wx[l];
+        s.wg += wg[l];
+        s.we += we[l];
+        s.tau_S += ps[l];
+        s.tau_D += pd[l];
+        s.Mp += mp[l];
+    }
+    s.ww = t.Sum_W;
+    s.om_S = t.Om_S;
+    s.om_D = t.Om_D;
+    s.Mw = t.Mw;
+    return s;
+}
+
+// The profile sum alone, with the operations of table_sums_body on the profile, so the same bits.
+[[gnu::always_inline]] inline float table_value_body(const Peak_Table& t, float tth, float tth0, float eta, float gamma) {
+    const float d0 = tth - tth0;
+    const float iH = 1.0f / gamma, H2 = gamma * gamma, g = 1.0f - eta;
+    const float* __restrict Z = t.Z.data();
+    const float* __restrict W = t.W.data();
+    float wp[Lanes] = {};
+    for (int b = 0; b < t.Count; b += Lanes) {
+        for (int l = 0; l < Lanes; ++l) {
+            const int e = b + l;
+            const float dlt = d0 - Z[e];
+            const float r = cArg * dlt * iH;
+            const float q = r * r;
+            const float G = cGauss * exp_neg(q) * iH;
+            const float d2 = 4.0f * dlt * dlt;
+            const float ie = 1.0f / (d2 + H2);
+            const float L = cLor * gamma * ie;
+            const float pv = g * G + eta * L;
+            wp[l] += W[e] * pv;
+        }
+    }
+    float s = 0.0f;
+    for (int l = 0; l < Lanes; ++l) s += wp[l];
+    return s;
+}
+float table_value_plain(const Peak_Table& t, float tth, float tth0, float eta, float gamma) {
+    return table_value_body(t, tth, tth0, eta, gamma);
+}
+[[gnu::target("avx2")]] float table_value_avx2(const Peak_Table& t, float tth, float tth0, float eta, float gamma) {
+    return table_value_body(t, tth, tth0, eta, gamma);
+}
+using Table_Value = float (*)(const Peak_Table&, float, float, float, float);
+const Table_Value table_value = __builtin_cpu_supports("avx2") ? table_value_avx2 : table_value_plain;
+
+Sums<float> table_sums_plain(const Peak_Table& t, float tth, float tth0, float eta, float gamma) {
+    return table_sums_body(t, tth, tth0, eta, gamma);
+}
+[[gnu::target("avx2")]] Sums<float> table_sums_avx2(const Peak_Table& t, float tth, float tth0, float eta,
+                                                    float gamma) {
+    return table_sums_body(t, tth, tth0, eta, gamma);
+}
+using Table_Sums = Sums<float> (*)(const Peak_Table&, float, float, float, float);
+const Table_Sums table_sums = __builtin_cpu_supports("avx2") ? table_sums_avx2 : table_sums_plain;
+
+void table_profile(const Peak_Table& t, bool transformed, float eta, float gamma, float tth, float tth0,
+                   float& dprdt, float& dprdg, float& dprde, float& dprds, float& dprdd, float& profval) {
+    const Sums<float> s = table_sums(t, tth, tth0, eta, gamma);
+    dprds = dprdd = 0;
+    if (std::fabs(s.ww) <= 1e-6f) {
+        dprdt = dprdg = dprde = profval = 0;
+        return;
+    }
+    profval = s.wp / s.ww;
+    dprdt = s.wx0 / s.ww;
+    dprdg = s.wg / s.ww;
+    dprde = s.we / s.ww;
+    const float dS = (s.tau_S + s.Mp) / s.ww - profval * (s.om_S + s.Mw) / s.ww;
+    const float dD = (s.tau_D + s.Mp) / s.ww - profval * (s.om_D + s.Mw) / s.ww;
+    if (transformed) {
+        dprds = (dS + dD) / 2;
+        dprdd = (dD - dS) / 2;
+    } else {
+        dprds = dS;
+        dprdd = dD;
+    }
+}
+
 [[gnu::cold, gnu::noinline]] bool bad_gamma(float gamma, const char* who) {
     Err_Peak_Shapes.set(std::string(who) + ": the FWHM must be positive (gamma = " + std::to_string(gamma) + ")");
     return false;
@@ -338,8 +685,60 @@ void Asym_Axial_PseudoVoigt(Asym_Cache_Type& cache, float eta, float gamma, floa
         PseudoVoigt_Peak(tth, tth0, eta, gamma, dprdt, dprdg, dprde, profval);
         return;
     }
-    const Geometry<float> g = cached_geometry(cache, tth0, S_L, D_L, r);
-    asymmetric_profile(g, r.transformed, eta, gamma, tth, tth0, dprdt, dprdg, dprde, dprds, dprdd, profval);
+    const Peak_Table& t = peak_table(tth0, S_L, D_L, gamma, r);
+    show_geometry(cache, t);
+    table_profile(t, r.transformed, eta, gamma, tth, tth0, dprdt, dprdg, dprde, dprds, dprdd, profval);
+}
+
+float Asym_Axial_PseudoVoigt_Value(float eta, float gamma, float S_L, float D_L, float tth, float tth0, bool use_asym,
+                                   bool use_hps) {
+    if (!gamma_ok(gamma, "Asym_Axial_PseudoVoigt")) return 0.0f;
+    const bool plain = !use_asym || std::fabs(tth0 - 90.0f) < 0.4f || std::fabs(S_L) + std::fabs(D_L) < 1e-5f;
+    const Ratios<float> r = working_ratios(S_L, D_L, use_hps || D_L < 1e-6f);
+    if (plain || !(r.D > 0.0f)) {
+        float d1, d2, d3, v;
+        PseudoVoigt_Peak(tth, tth0, eta, gamma, d1, d2, d3, v);
+        return v;
+    }
+    const Peak_Table& t = peak_table(tth0, S_L, D_L, gamma, r);
+    show_geometry(Asym_Cache, t);
+    if (std::fabs(t.Sum_W) <= 1e-6f) return 0.0f;
+    return table_value(t, tth, tth0, eta, gamma) / t.Sum_W;
+}
+
+void Asym_Axial_PseudoVoigt_Direct(float eta, float gamma, float S_L, float D_L, float tth, float tth0,
+                                   float& dprdt, float& dprdg, float& dprde, float& dprds, float& dprdd,
+                                   float& profval, bool use_hps) {
+    dprdt = dprdg = dprde = dprds = dprdd = profval = 0.0f;
+    const Ratios<float> r = working_ratios(S_L, D_L, use_hps || D_L < 1e-6f);
+    if (!(gamma > 0.0f) || std::fabs(S_L) + std::fabs(D_L) < 1e-5f || std::fabs(tth0 - 90.0f) < 0.4f || !(r.D > 0.0f))
+        return;
+    Geometry<float> g;
+    compute_geometry(tth0, r, g);
+    Geometry<double> d;
+    d.Cos_Two_Theta0 = g.Cos_Two_Theta0;
+    d.S = g.S;
+    d.D = g.D;
+    d.A = g.A;
+    d.Two_Theta_Infl = g.Two_Theta_Infl;
+    d.Cos_Infl = g.Cos_Infl;
+    d.Two_Theta_Min = g.Two_Theta_Min;
+    d.Rule_Points = g.Rule_Points;
+    d.Half_Points = g.Half_Points;
+    d.First_Entry = g.First_Entry;
+    d.N = g.N;
+    d.Q_S = g.Q_S;
+    d.Q_D = g.Q_D;
+    d.Slope = g.Slope;
+    double v[6];
+    asymmetric_profile(d, r.transformed, double(eta), double(gamma), double(tth), double(tth0), v[0], v[1], v[2], v[3],
+                       v[4], v[5]);
+    dprdt = float(v[0]);
+    dprdg = float(v[1]);
+    dprde = float(v[2]);
+    dprds = float(v[3]);
+    dprdd = float(v[4]);
+    profval = float(v[5]);
 }
 
 void Asym_Axial_PseudoVoigt_Double(double eta, double gamma, double S_L, double D_L, double tth, double tth0,
@@ -379,10 +778,10 @@ void Asym_Axial_Profile_Points(Asym_Cache_Type& cache, std::span<const float> tt
         }
         return;
     }
-    const Geometry<float> g = cached_geometry(cache, tth0, S_L, D_L, r);
+    const Peak_Table& t = peak_table(tth0, S_L, D_L, gamma, r);
+    show_geometry(cache, t);
     for (std::size_t i = 0; i < m; ++i) {
-        Sums<float> s;
-        convolve(g, tth[i], tth0, eta, gamma, false, s);
+        const Sums<float> s = table_sums(t, tth[i], tth0, eta, gamma);
         out[i] = std::fabs(s.ww) <= 1e-6f ? 0.0f : s.wp / s.ww;
     }
 }

@@ -118,12 +118,16 @@ TEST_F(AxialDivergence, RuleFollowsTheDivergenceRange) {
 }
 
 TEST_F(AxialDivergence, GeometryIsComputedOncePerPeak) {
-    asym(0.3f, 0.1f, 0.02f, 0.01f, 35.0f, 35.2f);
+    const Profile at = asym(0.3f, 0.1f, 0.02f, 0.01f, 35.0f, 35.2f);
     const Asym_Cache_Type first = Asym_Cache;
     for (float t = 34.5f; t < 35.5f; t += 0.01f) asym(0.3f, 0.1f, 0.02f, 0.01f, t, 35.2f);
-    asym(0.3f, 0.1f, 0.02f + 1e-7f, 0.01f, 35.0f, 35.2f);
     EXPECT_EQ(Asym_Cache.Last_S_L, first.Last_S_L);
     EXPECT_EQ(Asym_Cache.Two_Theta_Min, first.Two_Theta_Min);
+    // Peaks are matched exactly, so that a value never depends on the peaks computed before it.
+    asym(0.3f, 0.1f, 0.02f + 1e-7f, 0.01f, 35.0f, 35.2f);
+    EXPECT_EQ(Asym_Cache.Last_S_L, 0.02f + 1e-7f);
+    for (float t = 34.5f; t < 35.5f; t += 0.01f) asym(0.3f, 0.1f + 1e-3f * t, 0.02f, 0.01f, t, t);
+    EXPECT_EQ(asym(0.3f, 0.1f, 0.02f, 0.01f, 35.0f, 35.2f).p, at.p);
     // The two entry points decide the sum/difference form differently: a call of the other one
     // with the same key must not reuse the transformed ratios.
     asym(0.3f, 0.1f, 0.02f, 0.01f, 35.0f, 35.2f, true, true);
@@ -222,4 +226,63 @@ TEST_F(AxialDivergence, BadWidthAndShortOutput) {
     EXPECT_TRUE(Err_Peak_Shapes.Err_Flag);
     EXPECT_GT(out[1], 0.0f);
     Reset_Peak_Shapes_Error();
+}
+
+// The profile read from the per-peak tables (condensed where the range spans many nodes per width)
+// against the direct Gauss-Legendre sum at every point (the sum without tables): within 1e-5 of the
+// peak for the value over the whole window, the derivatives within 1e-4 of their largest size.
+TEST_F(AxialDivergence, TablesKeepTheDirectSum) {
+    struct Case {
+        float tth0, S_L, D_L, gamma, eta;
+        bool hps;
+    };
+    const Case cases[] = {
+        {8.0f, 0.015f, 0.015f, 0.06f, 0.5f, false},  {16.0f, 0.015f, 0.015f, 0.05f, 0.9f, false},
+        {20.0f, 0.03f, 0.01f, 0.08f, 0.0f, false},   {25.0f, 0.04f, 0.02f, 0.02f, 1.0f, false},
+        {30.0f, 0.015f, 0.015f, 0.07f, 0.3f, false}, {45.0f, 0.045f, 0.005f, 0.1f, 0.6f, true},
+        {60.0f, 0.02f, 0.01f, 0.12f, 0.4f, false},   {88.0f, 0.015f, 0.015f, 0.15f, 0.5f, false},
+        {120.0f, 0.025f, 0.02f, 0.2f, 0.5f, false},  {150.0f, 0.015f, 0.015f, 0.3f, 0.7f, false},
+        {12.0f, 0.1f, 0.05f, 0.03f, 0.5f, false},    {40.0f, 0.01f, 0.0f, 0.09f, 0.2f, false},
+        {10.0f, 0.03f, 0.02f, 0.04f, 0.5f, false},   {18.0f, 0.02f, 0.02f, 0.05f, 0.2f, false},
+    };
+    int condensed = 0;
+    for (const Case& c : cases) {
+        const double wdt = 12.0 * c.gamma;
+        (void)asym(c.eta, c.gamma, c.S_L, c.D_L, c.tth0, c.tth0, true, c.hps);
+        const double lo = std::min<double>(c.tth0, Asym_Cache.Two_Theta_Min) - wdt;
+        const double hi = std::max<double>(c.tth0, Asym_Cache.Two_Theta_Min) + wdt;
+        if (std::fabs(c.tth0 - Asym_Cache.Two_Theta_Min) > 8.0 * c.gamma / 3.0 + 1e-6) ++condensed;
+        std::vector<float> x;
+        std::vector<Profile> r;
+        double peak = 0, big_t = 0, big_g = 0, big_e = 0, big_r = 0;
+        for (int i = 0; i <= 3000; ++i) {
+            x.push_back(float(lo + (hi - lo) * i / 3000.0));
+            Profile p{};
+            Asym_Axial_PseudoVoigt_Direct(c.eta, c.gamma, c.S_L, c.D_L, x.back(), c.tth0, p.dt0, p.dg, p.de, p.ds,
+                                          p.dd, p.p, c.hps);
+            r.push_back(p);
+            peak = std::max<double>(peak, p.p);
+            big_t = std::max<double>(big_t, std::fabs(p.dt0));
+            big_g = std::max<double>(big_g, std::fabs(p.dg));
+            big_e = std::max<double>(big_e, std::fabs(p.de));
+            big_r = std::max<double>(big_r, std::max(std::fabs(p.ds), std::fabs(p.dd)));
+        }
+        ASSERT_GT(peak, 0.0) << c.tth0;
+        double worst = 0;
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            const Profile f = asym(c.eta, c.gamma, c.S_L, c.D_L, x[i], c.tth0, true, c.hps);
+            worst = std::max<double>(worst, std::fabs(f.p - r[i].p) / peak);
+            EXPECT_NEAR(f.dt0, r[i].dt0, 1e-4 * big_t) << c.tth0 << " at " << x[i];
+            EXPECT_NEAR(f.dg, r[i].dg, 1e-4 * big_g) << c.tth0 << " at " << x[i];
+            EXPECT_NEAR(f.de, r[i].de, 1e-4 * big_e) << c.tth0 << " at " << x[i];
+            EXPECT_NEAR(f.ds, r[i].ds, 1e-4 * big_r) << c.tth0 << " at " << x[i];
+            EXPECT_NEAR(f.dd, r[i].dd, 1e-4 * big_r) << c.tth0 << " at " << x[i];
+        }
+        EXPECT_LE(worst, 1e-5) << c.tth0 << " S_L " << c.S_L << " gamma " << c.gamma;
+        // The value alone is the same number.
+        for (std::size_t i = 0; i < x.size(); i += 97)
+            EXPECT_EQ(Asym_Axial_PseudoVoigt_Value(c.eta, c.gamma, c.S_L, c.D_L, x[i], c.tth0, true, c.hps),
+                      asym(c.eta, c.gamma, c.S_L, c.D_L, x[i], c.tth0, true, c.hps).p);
+    }
+    EXPECT_GE(condensed, 4); // the condensed panels are among the cases
 }

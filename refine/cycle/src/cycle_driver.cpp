@@ -22,6 +22,7 @@
 #include "refine/sfac/sfac_crystal.hpp"
 #include "refine/cycle/cycle_background.hpp"
 #include "refine/cycle/normal_equations.hpp"
+#include "refine/cycle/parallel_chunks.hpp"
 #include "refine/cycle/restraints.hpp"
 #include "refine/cycle/phase_agreement.hpp"
 #include "refine/cycle/reflection_order.hpp"
@@ -120,7 +121,11 @@ int Cycle_Threads() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-std::vector<std::size_t> Point_Chunks(const Engine_State& st, int n, const std::vector<int>& pts, int npar) {
+namespace {
+
+// Prefix sums of the work of the computed points pts: a point costs one unit and one more per
+// reflection reaching it.
+std::vector<double> point_work(const Engine_State& st, int n, const std::vector<int>& pts) {
     const auto& D = st.Dyn;
     const int maxr = st.Dims.MaxREFLX;
     std::vector<double> work(pts.size() + 1, 0.0);
@@ -129,22 +134,37 @@ std::vector<std::size_t> Point_Chunks(const Engine_State& st, int n, const std::
         const int refl = k.first != 0 && k.last != 0 ? std::max(0, k.last - k.first + 1) : 0;
         work[q + 1] = work[q] + 1.0 + refl;
     }
-    // Enough work per chunk to pay for a thread, at most 32 chunks, and their partial normal
-    // equations kept within 256 MB.
-    constexpr double Min_Chunk_Work = 2048.0;
-    constexpr int Max_Chunks = 32;
+    return work;
+}
+
+std::vector<std::size_t> chunks_of(const std::vector<double>& work, int npar) {
+    const std::size_t npts = work.size() - 1;
+    // Enough work per chunk to pay for a thread, at most 32 chunks; a large pattern in up to 128
+    // chunks, so that the last chunks taken keep many cores busy; their partial normal equations
+    // kept within 256 MB.
+    constexpr double Min_Chunk_Work = 2048.0, Big_Chunk_Work = 16384.0;
+    constexpr int Max_Chunks = 32, Max_Big_Chunks = 128;
     const double acc_bytes = 4.0 * (double(npar) + 16.0) * (double(npar) + 16.0 + 2.0 * Normal_Accumulator::Batch);
     const int by_memory = int(std::max(1.0, 256.0e6 / acc_bytes));
-    const int K = std::clamp(int(work.back() / Min_Chunk_Work), 1, std::min(Max_Chunks, by_memory));
-    std::vector<std::size_t> cut(std::size_t(K) + 1, pts.size());
+    const double total = work.back();
+    const int small = std::clamp(int(total / Min_Chunk_Work), 1, Max_Chunks);
+    const int big = int(std::min(double(Max_Big_Chunks), total / Big_Chunk_Work));
+    const int K = std::clamp(std::max(small, big), 1, std::max(1, std::min(Max_Big_Chunks, by_memory)));
+    std::vector<std::size_t> cut(std::size_t(K) + 1, npts);
     cut[0] = 0;
     std::size_t q = 0;
     for (int c = 1; c < K; ++c) {
-        const double target = work.back() * double(c) / double(K);
-        while (q < pts.size() && work[q] < target) ++q;
+        const double target = total * double(c) / double(K);
+        while (q < npts && work[q] < target) ++q;
         cut[std::size_t(c)] = q;
     }
     return cut;
+}
+
+} // namespace
+
+std::vector<std::size_t> Point_Chunks(const Engine_State& st, int n, const std::vector<int>& pts, int npar) {
+    return chunks_of(point_work(st, n, pts), npar);
 }
 
 Point_Loop_Steps CW_Steps() {
@@ -185,41 +205,22 @@ int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, 
     // reflection reaching it), taken by the threads as they come free. The chunks and the order in
     // which their partial sums enter the normal equations depend on the job alone, so the results
     // are the same on any number of threads.
-    std::vector<std::size_t> cut = Point_Chunks(st, n, pts, npar);
+    const std::vector<double> pt_work = point_work(st, n, pts);
+    const std::vector<std::size_t> cut = chunks_of(pt_work, npar);
     const int K = int(cut.size()) - 1;
-    const int T = std::clamp(threads, 1, std::max(1, K));
     if (int(work.Points.size()) < K) work.Points.resize(std::size_t(K));
-    std::vector<std::exception_ptr> fail(static_cast<std::size_t>(K));
     const Reflection_Work& rw = work.Refl;
-    std::atomic<int> next{0};
-    auto run_chunks = [&]() {
-        for (int c = next++; c < K; c = next++) {
-            try {
-                Point_Work& pw = work.Points[std::size_t(c)];
-                pw.reset(npar);
-                for (std::size_t q = cut[std::size_t(c)]; q < cut[std::size_t(c) + 1]; ++q) {
-                    const int i = pts[q];
-                    const auto k = Decode_KR(D.KR(i, n), maxr);
-                    pw.KR_First = k.first;
-                    pw.KR_Last = k.last;
-                    steps.profile(st, rw, pw, i, n, D.TXV(i, n));
-                }
-            } catch (...) {
-                fail[std::size_t(c)] = std::current_exception();
-            }
+    Run_Chunks(K, Work_Threads(pt_work.back(), K, threads), [&](int c, int) {
+        Point_Work& pw = work.Points[std::size_t(c)];
+        pw.reset(npar);
+        for (std::size_t q = cut[std::size_t(c)]; q < cut[std::size_t(c) + 1]; ++q) {
+            const int i = pts[q];
+            const auto k = Decode_KR(D.KR(i, n), maxr);
+            pw.KR_First = k.first;
+            pw.KR_Last = k.last;
+            steps.profile(st, rw, pw, i, n, D.TXV(i, n));
         }
-    };
-    if (T == 1) {
-        run_chunks();
-    } else {
-        std::vector<std::thread> pool;
-        pool.reserve(std::size_t(T - 1));
-        for (int t = 1; t < T; ++t) pool.emplace_back(run_chunks);
-        run_chunks();
-        for (auto& th : pool) th.join();
-    }
-    for (const auto& f : fail)
-        if (f) std::rethrow_exception(f);
+    });
     for (int c = 0; c < K; ++c) work.Points[std::size_t(c)].Acc.add_to(D.RJAC, D.VX);
     // Counted after the profile steps, which recompute the variances of weighting scheme 1.
     for (const int i : pts)

@@ -187,6 +187,11 @@ float Profile_Value(const Profile_Work& w, Peak_Profile_State& ps, int n, int np
                                                ps.dOmega_dH, ps.dOmega_dEta, value);
             return value;
         }
+        if (ps.Value_Only) {
+            ps.dOmega_dPos = ps.dOmega_dH = ps.dOmega_dEta = ps.dOmega_dSL = ps.dOmega_dDL = 0.0f;
+            return TSML_Peak_Shapes::Asym_Axial_PseudoVoigt_Value(ps.Shape_Now, H, ps.Peak_S_L, ps.Peak_D_L, ps.Point_Pos,
+                                                                  ps.Peak_Pos, ps.Asym_On, ps.Asym_Option != 0);
+        }
         TSML_Peak_Shapes::Asym_Axial_PseudoVoigt(ps.Shape_Now, H, ps.Peak_S_L, ps.Peak_D_L, ps.Point_Pos,
                                                  ps.Peak_Pos, ps.dOmega_dPos, ps.dOmega_dH, ps.dOmega_dEta,
                                                  ps.dOmega_dSL, ps.dOmega_dDL, value, ps.Asym_On,

@@ -10,6 +10,8 @@
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
 #include "math/vector_matrix.hpp"
+#include "refine/cycle/cycle_driver.hpp"
+#include "refine/cycle/parallel_chunks.hpp"
 #include "refine/cycle/reflection_shape.hpp"
 #include "refine/intensities/intensity_agreement.hpp"
 #include "refine/intensities/laue_agreement.hpp"
@@ -124,6 +126,7 @@ bool walk_points(Engine_State& st, int n, int ph, int k, float X, Profile_Work& 
     Peak_Profile_State ps;
     ps.Asym_On = asym;
     ps.Peak_Pos = X;
+    ps.Value_Only = true; // the walk reads omega alone
     float m = 0.0f;
     if (!Prepare_Reflection_Shape(st, ph, n, k, tt, H, ps, w, m)) {
         Tessera::write_record(Out_Unit, "");
@@ -248,6 +251,38 @@ Phase_Sums Walk_Phase(const Engine_State& st, Phase_Walk& walk, int n, int ph) {
     return sums;
 }
 
+// Walk_Phase for a phase whose reflections do not change one another (no apportioned intensities)
+// and whose shapes cannot fail: the reflections in chunks on up to `threads` threads, each with its
+// own profile work, their sums added in list order as the single walk adds them.
+Phase_Sums Walk_Phase_Threads(Engine_State& st, const Profile_Work& w, int n, int ph, int threads) {
+    const int nref = Pattern_Reflections(st, n);
+    std::vector<int> mine;
+    for (int k = 1; k <= nref; ++k)
+        if (Unpack_Reflection_Code(st.Dyn.IREFS(k, n)).phase == ph) mine.push_back(k);
+    // About a window of points for each reflection.
+    const double step = st.Pat.STEP(n) > 0.0f ? st.Pat.STEP(n) : 1.0;
+    double work = 0.0;
+    for (const int k : mine) work += 2.0 * st.Pat.Wdt(n) * std::fabs(st.Dyn.REFS(k, 1, n)) / step;
+    constexpr std::size_t Per_Chunk = 16;
+    const int chunks = int((mine.size() + Per_Chunk - 1) / Per_Chunk);
+    std::vector<Phase_Sums> each(mine.size());
+    const int T = Work_Threads(work, chunks, threads);
+    std::vector<Profile_Work> own(std::size_t(T), w); // one per thread
+    Run_Chunks(chunks, T, [&](int c, int t) {
+        Phase_Walk walk(st, n, own[std::size_t(t)]);
+        const std::size_t e = std::min(mine.size(), std::size_t(c + 1) * Per_Chunk);
+        for (std::size_t q = std::size_t(c) * Per_Chunk; q < e; ++q) walk.reflection(mine[q], ph, each[q]);
+    });
+    Phase_Sums sums;
+    for (const Phase_Sums& r : each) {
+        sums.iobs += r.iobs;
+        sums.idif += r.idif;
+        sums.fobs += r.fobs;
+        sums.fdif += r.fdif;
+    }
+    return sums;
+}
+
 // A profile-matching phase that takes its intensities from the observed profile of pattern n.
 bool Apportioned(const Engine_State& st, int n, int ph) {
     return std::abs(st.Ph.Jbt(ph)) == 2 && st.PP.Contrib(ph, n) != 0 && std::abs(st.PP.Irf(ph, n)) != 4;
@@ -294,7 +329,9 @@ void Phase_R_Factors(Engine_State& st, int mode, int pass, const Profile_Work* s
                 continue;
             }
             if (!contributes || st.Pat.Uni(n) != 0) continue;
-            const Phase_Sums sums = Walk_Phase(st, walk, n, ph);
+            const bool alone = std::abs(st.Ph.Jbt(ph)) != 2 && st.PP.Npr(ph, n) != 6;
+            const Phase_Sums sums =
+                alone ? Walk_Phase_Threads(st, w, n, ph, Cycle_Threads()) : Walk_Phase(st, walk, n, ph);
             const float rb = Safe_Percent(sums.idif, sums.iobs);
             const float rf = Safe_Percent(sums.fdif, sums.fobs);
             st.PP.R_Bragg(ph, n) = rb;

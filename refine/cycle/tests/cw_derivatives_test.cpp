@@ -129,7 +129,7 @@ void check(CW_Job& j, const std::vector<Param>& params, const std::vector<int>& 
         for (std::size_t p = 0; p < params.size(); ++p) d[p].push_back(j.pw.DERIV[p + 1]);
     }
     std::vector<std::uint64_t> sig0, sig_up, sig_down;
-    j.pattern(points, &sig0);
+    const auto base = j.pattern(points, &sig0);
     for (std::size_t p = 0; p < params.size(); ++p) {
         const double h = params[p].step;
         bump(j, params[p], h);
@@ -156,9 +156,16 @@ void check(CW_Job& j, const std::vector<Param>& params, const std::vector<int>& 
             if (sig_up[i] != sig0[i] || sig_down[i] != sig0[i]) continue;
             const double fd4 = (up4[i] - down4[i]) / (0.5 * h);
             if (std::fabs(fd4 - fd[i]) > 0.5 * tol * big + 0.1 * std::fabs(fd[i])) continue;
+            // So is a step between one side of the point and the other (the halves disagree).
+            const double ahead = (up[i] - base[i]) / h, behind = (base[i] - down[i]) / h;
+            if (std::fabs(ahead - behind) > 0.5 * tol * big + 0.1 * std::fabs(fd[i])) continue;
             ++used;
-            if (std::fabs(d[p][i] - fd[i]) > worst) {
-                worst = std::fabs(d[p][i] - fd[i]);
+            // A strongly curved response (S_L, D_L a quarter of their size away) is judged by the
+            // differences extrapolated to a zero step from the two steps as well.
+            const double rich = (4.0 * fd4 - fd[i]) / 3.0;
+            const double off = std::min(std::fabs(d[p][i] - fd[i]), std::fabs(d[p][i] - rich));
+            if (off > worst) {
+                worst = off;
                 at = i;
             }
         }

@@ -3,12 +3,17 @@
 // with one listing line each, the asymmetry limit, calculated-only patterns, the weighting schemes
 // and the points left out of the sums, the background derivatives from any starting point, and the
 // models of later work stopping with their names.
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "cw_job_fixture.hpp"
 #include "math/fortran_format.hpp"
+#include "refine/cycle/phase_agreement.hpp"
+#include "refine/cycle/reflection_order.hpp"
 #include "refine/intensities/reflection_code.hpp"
 
 namespace {
@@ -283,3 +288,34 @@ TEST(CWEdgeCases, ModelsOfLaterWorkStopWithTheirNames) {
 }
 
 } // namespace
+
+// The phase R-factors walk the reflections on the threads: the sums, added in list order, give the
+// same bits on any number of threads, with the asymmetry (the tables of each thread) or without.
+TEST(CWEdgeCases, PhaseRFactorsTheSameOnAnyThreadCount) {
+    for (const float asylim : {0.0f, 180.0f}) {
+        CW_Job j;
+        j.st->Pat.AsyLim(1) = asylim;
+        j.st->PP.Prof_Par(1, 41, 1) = j.st->PP.Prof_Par(1, 42, 1) = 0.015f;
+        ASSERT_GT(j.nref(), 200);
+        j.pattern(j.points_between(0.0f, 200.0f));
+        refine::Order_Reflections(*j.st, 1, j.st->Pat.NPTS(1)); // the reflections under each point
+        // Observations away from the calculation, so that the factors are not 0.
+        for (int i = 1; i <= j.npts(); ++i) j.st->Dyn.Y(i, 1) *= 1.0f + 0.2f * std::sin(0.37f * float(i));
+        std::vector<float> rb;
+        std::vector<std::vector<std::string>> lines;
+        for (const char* t : {"1", "3", "8"}) {
+            setenv("CRVK_THREADS", t, 1);
+            j.cap.lines.clear();
+            refine::Phase_R_Factors(*j.st, 0);
+            rb.push_back(j.st->PP.R_Bragg(1, 1));
+            lines.push_back(j.cap.lines);
+        }
+        unsetenv("CRVK_THREADS");
+        EXPECT_GT(rb[0], 0.0f);
+        EXPECT_TRUE(std::isfinite(rb[0]));
+        for (std::size_t k = 1; k < rb.size(); ++k) {
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(rb[k]), std::bit_cast<std::uint32_t>(rb[0])) << asylim;
+            EXPECT_EQ(lines[k], lines[0]) << asylim;
+        }
+    }
+}

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include "reflections/axial_divergence.hpp"
+
 #include "file_text.hpp"
 #include "../../setup/tests/setup_fixture.hpp"
 #include "math/findfmt.hpp"
@@ -115,6 +117,15 @@ struct CW_Job : setup_tests::Setup_Run_Dir {
             const bool in = !((delta / Hs) * (delta / Hs) > w2);
             const bool asym = D.REFS(k, 2, 1) <= st->Pat.AsyLim(1);
             h = (h ^ std::uint64_t(k * 4 + int(in) * 2 + int(asym))) * 1099511628211ull;
+            // The axial-divergence sum changes its quadrature rule with the divergence range: a jump.
+            const int npr = st->PP.Npr(1, 1);
+            if (asym && (npr == 7 || npr == 12)) {
+                const float S_L = D.SL_I(k, 1) + st->PP.Prof_Par(1, 41, 1), D_L = D.DL_I(k, 1) + st->PP.Prof_Par(1, 42, 1);
+                float v[6];
+                TSML_Peak_Shapes::Asym_Axial_PseudoVoigt(0.5f, D.REFS(k, 1, 1), S_L, D_L, rw.Peak_Pos(k), rw.Peak_Pos(k), v[0],
+                                                         v[1], v[2], v[3], v[4], v[5], true, false);
+                h = (h ^ std::uint64_t(TSML_Peak_Shapes::Asym_Cache.Rule_Points)) * 1099511628211ull;
+            }
         }
         return h;
     }

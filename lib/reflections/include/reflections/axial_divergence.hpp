@@ -1,6 +1,6 @@
 // Asymmetric profile of axial divergence (Finger, Cox and Jephcoat): the pseudo-Voigt convoluted
 // with the axial weight function by Gauss-Legendre quadrature, with derivatives for least squares.
-// The geometry of the last peak is cached in an Asym_Cache_Type: the caller's own in the forms that
+// The geometry of the last peak is shown in an Asym_Cache_Type: the caller's own in the forms that
 // take one, else the calling thread's Asym_Cache.
 // Error state: sets Err_Peak_Shapes on failure and never resets it (reset it before the call to test it after).
 #pragma once
@@ -34,8 +34,9 @@ inline constexpr Gl_Table_Entries Gl_Weights{&Gl_Profile_Tables::Weights};
 // The tables exist whenever they are read.
 inline constexpr bool Profile_Tables_Ready = true;
 
-// Geometry of the last peak; recomputed when 2theta0, S_L or D_L move by more than 1e-6 or the
-// entry point's sum/difference decision differs.
+// Geometry of the peak computed last. The profile itself is summed from per-peak tables of the
+// calling thread (nodes, weights, the terms of the ratio derivatives), built once per peak (2theta0,
+// S_L, D_L, FWHM and the sum/difference decision, matched exactly).
 struct Asym_Cache_Type {
     bool Filled = false;
     float Last_Two_Theta0 = 0, Last_S_L = 0, Last_D_L = 0;
@@ -66,6 +67,18 @@ void Asym_Axial_PseudoVoigt(float eta, float gamma, float S_L, float D_L, float 
 void Asym_Axial_PseudoVoigt(Asym_Cache_Type& cache, float eta, float gamma, float S_L, float D_L, float tth,
                             float tth0, float& dprdt, float& dprdg, float& dprde, float& dprds, float& dprdd,
                             float& profval, bool use_asym, bool use_hps);
+
+// The profile value alone of Asym_Axial_PseudoVoigt (the same bits), for callers that need no
+// derivatives; the thread's Asym_Cache shows the geometry.
+float Asym_Axial_PseudoVoigt_Value(float eta, float gamma, float S_L, float D_L, float tth, float tth0, bool use_asym,
+                                   bool use_hps);
+
+// The asymmetric branch as the direct Gauss-Legendre sum at the point without the per-peak tables:
+// the single-precision geometry of the peak, the sum over its nodes in double (the plain cases give
+// zeros). The reference of the tables' condensed sums.
+void Asym_Axial_PseudoVoigt_Direct(float eta, float gamma, float S_L, float D_L, float tth, float tth0,
+                                   float& dprdt, float& dprdg, float& dprde, float& dprds, float& dprdd,
+                                   float& profval, bool use_hps);
 
 // The asymmetric branch evaluated in double precision throughout, without the cache (the plain
 // cases give zeros): a reference against which the single-precision derivatives are checked by

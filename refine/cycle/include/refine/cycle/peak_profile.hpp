@@ -29,6 +29,7 @@ struct Peak_Profile_State {
     int Phase_Now = 1;
     bool Asym_On = false;     // the asymmetry correction applies to this peak
     int Asym_Option = 0;      // passed to the axial-divergence profile
+    bool Value_Only = false;  // codes 7, 12: the caller reads omega alone (the derivative fields stay 0)
     float Delta = 0;          // point position - peak position
     float Fwhm = 0;           // H; the low-angle half of the split pseudo-Voigt
     float Fwhm_Right = 0;     // the high-angle half of the split pseudo-Voigt

@@ -1,0 +1,225 @@
+// The refinement cycle of whole crvk runs on 1, 2, 4, 8 threads and all cores (CRVK_THREADS), on fixed
+// copies of their jobs: the large P -1 job (54,001 points, 4,665 reflections with K-alpha2, 63
+// parameters; written by bench/data/big_p1/make_big.py and simulated at the start), and PbSO4 with the
+// peer's 32-parameter model (bench/data/pbso4) with and without the axial-divergence asymmetry; beside
+// it the GSAS-II peer on the same model with asymmetry, when it is built (GSAS2_DIR, else /tmp/gsas2).
+// A figure is the time of a cycle, (t(n2) - t(n1)) / (n2 - n1) from runs of n1 and n2 cycles, the best of
+// a few repeats (the machine may be shared); counters give the speed-up against one thread of the same
+// job and the peer's time against crvk's, all measured in this run. Targets: the big job 6x faster on 8
+// threads than on 1 and 0.65 x the core count on all cores; PbSO4 never slower on more threads; with
+// asymmetry at most 1.25x the cycle without; the peer at least 20x slower per cycle than one thread.
+#include <benchmark/benchmark.h>
+
+#include "python_peer.hpp"
+#include "scratch_folder.hpp"
+
+#include <fcntl.h>
+#include <sched.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path Data = fs::path(TESSERA_SOURCE_DIR) / "bench" / "data";
+
+int All_Cores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return 1;
+}
+
+// Seconds of one crvk run of `stem` in `dir` on `threads` threads (negative when it failed).
+double Run_Crvk(const fs::path& dir, const std::string& stem, int threads) {
+    std::string prog = CRVK_PROGRAM;
+    std::vector<char*> argv{prog.data(), const_cast<char*>(stem.c_str()), nullptr};
+    std::vector<std::string> env_text{"CRVK_THREADS=" + std::to_string(threads)};
+    for (char** e = environ; e && *e; ++e)
+        if (std::string(*e).rfind("CRVK_THREADS=", 0) != 0) env_text.emplace_back(*e);
+    std::vector<char*> envp;
+    for (auto& e : env_text) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
+    posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const auto t0 = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&fa);
+    if (rc != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+std::string Read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The control file `text` with the cycle count on the line after "!NCY" set to ncy.
+std::string With_Cycles(const std::string& text, int ncy) {
+    const auto at = text.find("!NCY");
+    const auto line = text.find('\n', at) + 1;
+    const auto end = text.find('\n', line);
+    const std::string rest = text.substr(line, end - line);
+    const auto first_end = rest.find(' ', rest.find_first_not_of(' '));
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%3d", ncy);
+    return text.substr(0, line) + buf + rest.substr(first_end) + text.substr(end);
+}
+
+struct Job {
+    std::string name;
+    fs::path dir;
+    std::string stem;  // the control file stem in dir
+    std::string text;  // its control file
+    int n1, n2, repeats;
+};
+
+// Seconds per cycle of the job on `threads` threads: the best of the repeats of each run length.
+double Cycle_Seconds(const Job& j, int threads) {
+    double best[2] = {1e30, 1e30};
+    const int n[2] = {j.n1, j.n2};
+    for (int r = 0; r < j.repeats; ++r)
+        for (int k = 0; k < 2; ++k) {
+            std::ofstream(j.dir / (j.stem + ".pcr")) << With_Cycles(j.text, n[k]);
+            const double t = Run_Crvk(j.dir, j.stem, threads);
+            if (t < 0) return -1;
+            best[k] = std::min(best[k], t);
+        }
+    return (best[1] - best[0]) / double(j.n2 - j.n1);
+}
+
+tessera_bench::Scratch_Folder& Scratch() {
+    static tessera_bench::Scratch_Folder f{tessera_bench::Scratch_Path("refine_threads_bench")};
+    return f;
+}
+
+Job PbSO4_Job(bool asym) {
+    const fs::path dir = Scratch().path / (asym ? "pbso4_fcj" : "pbso4_sym");
+    fs::create_directories(dir);
+    for (const char* f : {"PBSO4.XRA", "INST_XRY.PRM", "PbSO4-Wyckoff.cif"})
+        fs::copy_file(Data / "pbso4" / f, dir / f, fs::copy_options::overwrite_existing);
+    const std::string stem = asym ? "pbso4_fcj" : "pbso4_sym";
+    return {asym ? "PbSO4 FCJ" : "PbSO4 sym", dir, stem, Read(Data / "pbso4" / (stem + ".pcr")), 2, 12, 3};
+}
+
+// The big job: written by its generator, simulated, the simulation taken as the observed pattern.
+Job Big_Job() {
+    const fs::path dir = Scratch().path / "big_p1";
+    fs::create_directories(dir);
+    Job j{"P -1 big", dir, "big_fitA", "", 1, 3, 2};
+    fs::copy_file(Data / "big_p1" / "make_big.py", dir / "make_big.py", fs::copy_options::overwrite_existing);
+    const std::string gen = (dir / "make_big.py").string();
+    // The generator writes into the current folder: run it there through a one-line wrapper.
+    const std::string wrapper = "import os, runpy, sys\nos.chdir(sys.argv[1])\nsys.argv = ['make_big.py', '0.0025', "
+                                "'140', '12', 'A']\nrunpy.run_path('make_big.py', run_name='__main__')\n";
+    std::ofstream(dir / "gen.py") << wrapper;
+    tessera_bench::Run_Python_Peer({(dir / "gen.py").string(), dir.string()});
+    if (!fs::exists(dir / "big_simA.pcr") || Run_Crvk(dir, "big_simA", All_Cores()) < 0 || !fs::exists(dir / "big_simA.sim"))
+        return j;
+    fs::copy_file(dir / "big_simA.sim", dir / "big_obsA.dat", fs::copy_options::overwrite_existing);
+    // The simulation's own format: Ins 0 on the output-flags line.
+    j.text = std::regex_replace(Read(dir / "big_fitA.pcr"), std::regex("(\\n +0 +0 +0 +0 +0 +0 +0) +10( +0 +0 +0  !-> Patt#: 1)"),
+                                "$1   0$2");
+    return j;
+}
+
+std::map<std::string, double>& One_Thread() {
+    static std::map<std::string, double> m;
+    return m;
+}
+
+void BM_Cycle(benchmark::State& state, Job (*make)(), int threads) {
+    // Each job is made once per run.
+    static std::map<Job (*)(), Job> jobs;
+    if (!jobs.count(make)) jobs.emplace(make, make());
+    const Job& probe = jobs.at(make);
+    const int T = threads > 0 ? threads : All_Cores();
+    if (probe.text.empty()) {
+        state.SkipWithError("the job could not be made (python3 or crvk failed)");
+        return;
+    }
+    const double s = Cycle_Seconds(probe, T);
+    if (!(s > 0)) {
+        state.SkipWithError("crvk failed");
+        return;
+    }
+    for (auto _ : state) state.SetIterationTime(s);
+    if (T == 1) One_Thread()[probe.name] = s;
+    const auto one = One_Thread().find(probe.name);
+    state.counters["s_per_cycle"] = s;
+    state.counters["threads"] = T;
+    if (one != One_Thread().end()) state.counters["speedup"] = one->second / s;
+    if (probe.name == "PbSO4 FCJ" && T == 1 && One_Thread().count("PbSO4 sym"))
+        state.counters["fcj_over_sym"] = s / One_Thread()["PbSO4 sym"];
+    state.SetLabel(probe.name + ", " + std::to_string(T) + " threads");
+}
+
+Job Make_Sym() { return PbSO4_Job(false); }
+Job Make_Fcj() { return PbSO4_Job(true); }
+
+// GSAS-II on the same 32-parameter PbSO4 model with asymmetry, one thread of BLAS.
+void BM_Peer_GSASII_PbSO4_FCJ(benchmark::State& state) {
+    const char* env = std::getenv("GSAS2_DIR");
+    const fs::path gsas = env ? env : "/tmp/gsas2";
+    if (!fs::exists(gsas / "GSASII" / "GSASIIscriptable.py")) {
+        state.SkipWithError(("the GSAS-II peer is not built in " + gsas.string() +
+                             " (build: ../shared/peers/gsas2/build.sh; or set GSAS2_DIR)").c_str());
+        return;
+    }
+    const fs::path dir = Scratch().path / "gsas2";
+    fs::create_directories(dir);
+    const auto v = tessera_bench::Run_Python_Peer({(fs::path(TESSERA_SOURCE_DIR) / "bench" / "support" / "pbso4_gsas2_peer.py").string(),
+                                                   gsas.string(), (Data / "pbso4").string(), dir.string(), "3"});
+    if (!tessera_bench::Report_Peer_Seconds(state, tessera_bench::First_Or(v, 0.0), "the GSAS-II peer failed")) return;
+    state.counters["s_per_cycle"] = v[0];
+    if (v.size() >= 3) state.counters["parameters"] = v[2];
+    const auto one = One_Thread().find("PbSO4 FCJ");
+    if (one != One_Thread().end()) state.counters["peer_over_crvk"] = v[0] / one->second;
+    state.SetLabel("GSAS-II, PbSO4 with asymmetry");
+}
+
+void Register() {
+    const int all = All_Cores();
+    std::vector<int> counts{1, 2, 4, 8};
+    if (all != 1 && all != 2 && all != 4 && all != 8) counts.push_back(0);
+    const std::pair<const char*, Job (*)()> jobs[] = {{"PbSO4_sym", Make_Sym}, {"PbSO4_FCJ", Make_Fcj}, {"P-1_big", Big_Job}};
+    for (const auto& [name, make] : jobs)
+        for (int t : counts)
+            benchmark::RegisterBenchmark((std::string("BM_Cycle/") + name + "/" + (t > 0 ? std::to_string(t) : "all")).c_str(),
+                                         [make = make, t](benchmark::State& s) { BM_Cycle(s, make, t); })
+                ->UseManualTime()
+                ->Iterations(1)
+                ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_Peer_GSASII_PbSO4_FCJ", BM_Peer_GSASII_PbSO4_FCJ)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+}
+
+const int registered = (Register(), 0);
+
+} // namespace
