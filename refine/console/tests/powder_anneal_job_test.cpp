@@ -92,8 +92,10 @@ TEST(Powder_Anneal_Job, Profile_Points_Give_The_Heavy_Atoms_And_The_Refinement) 
 
     console_tests::Run_Crvk_Job(d, "lb");
     ASSERT_TRUE(fs::exists(d / "lb.spr"));
-    // The annealing ends in a false minimum for about half of the seeds, as one run of a stochastic
-    // search may: it is started again from the next seed while its best Rp stays above 10.
+    // The annealing ends in a false minimum (Pb or S at the mirror image x -> -x of its site, or S
+    // misplaced) for about half of the seeds, as one run of a stochastic search may: it is started
+    // again from the next seed while its best Rp stays above 10 (seed 3 reaches 6.8; the solution
+    // itself gives 7.0 against the same points).
     const std::string anneal = File_Text(dir.file("anneal.pcr"));
     const std::size_t seed_line = anneal.find('\n', anneal.find("Seed_Random")) + 1;
     const std::size_t seed_end = anneal.find('\n', seed_line);

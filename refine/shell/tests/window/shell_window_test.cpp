@@ -149,7 +149,9 @@ TEST_F(Window, PbSO4LoadedThroughTheMenuWritesTheFilesOfTheConsoleProgram) {
     EXPECT_TRUE(contains(pane, "=> Normal end, final calculations and writing..."));
     // The caption of the last cycle, the observed points in red, the ticks in dark green and the
     // difference in blue, drawn over the whole pattern 16..158.4 degrees.
-    EXPECT_TRUE(contains(plot, "Cycle: 10     Chi2:  4.05    PBSO4.XRA")) << plot.substr(0, 2000);
+    // The main example ends after 16 cycles at Chi2 4.00, as the console run's pbso4.sum says.
+    EXPECT_TRUE(contains(plot, "Cycle: 16     Chi2:  4.00    PBSO4.XRA"))
+        << plot.substr(std::min(plot.size(), plot.find("Cycle:")), 200);
     EXPECT_TRUE(contains(plot, "255,0,0"));
     EXPECT_TRUE(contains(plot, "0,128,0"));
     EXPECT_TRUE(contains(plot, "0,0,255"));
