@@ -214,12 +214,10 @@ void convolve(const Geometry<R>& c, R tth, R tth0, R eta, R gamma, bool derivs, 
     }
 }
 
-// The asymmetric branch of Asym_Axial_PseudoVoigt once the geometry is known.
+// The profile and its derivatives from the weighted sums of the convolution (direct or from a table).
 template <class R>
-void asymmetric_profile(const Geometry<R>& g, bool transformed, R eta, R gamma, R tth, R tth0, R& dprdt,
-                        R& dprdg, R& dprde, R& dprds, R& dprdd, R& profval) {
-    Sums<R> s;
-    convolve(g, tth, tth0, eta, gamma, true, s);
+void profile_from_sums(const Sums<R>& s, bool transformed, R& dprdt, R& dprdg, R& dprde, R& dprds, R& dprdd,
+                       R& profval) {
     dprds = dprdd = 0;
     if (std::fabs(s.ww) <= R(1e-6)) {
         dprdt = dprdg = dprde = profval = 0;
@@ -238,6 +236,15 @@ void asymmetric_profile(const Geometry<R>& g, bool transformed, R eta, R gamma, 
         dprds = dS;
         dprdd = dD;
     }
+}
+
+// The asymmetric branch of Asym_Axial_PseudoVoigt once the geometry is known.
+template <class R>
+void asymmetric_profile(const Geometry<R>& g, bool transformed, R eta, R gamma, R tth, R tth0, R& dprdt,
+                        R& dprdg, R& dprde, R& dprds, R& dprdd, R& profval) {
+    Sums<R> s;
+    convolve(g, tth, tth0, eta, gamma, true, s);
+    profile_from_sums(s, transformed, dprdt, dprdg, dprde, dprds, dprdd, profval);
 }
 
 // ---- The weight function of one peak as a table that every point of the peak reads ----
@@ -606,25 +613,8 @@ const Table_Sums table_sums = __builtin_cpu_supports("avx2") ? table_sums_avx2 :
 
 void table_profile(const Peak_Table& t, bool transformed, float eta, float gamma, float tth, float tth0,
                    float& dprdt, float& dprdg, float& dprde, float& dprds, float& dprdd, float& profval) {
-    const Sums<float> s = table_sums(t, tth, tth0, eta, gamma);
-    dprds = dprdd = 0;
-    if (std::fabs(s.ww) <= 1e-6f) {
-        dprdt = dprdg = dprde = profval = 0;
-        return;
-    }
-    profval = s.wp / s.ww;
-    dprdt = s.wx0 / s.ww;
-    dprdg = s.wg / s.ww;
-    dprde = s.we / s.ww;
-    const float dS = (s.tau_S + s.Mp) / s.ww - profval * (s.om_S + s.Mw) / s.ww;
-    const float dD = (s.tau_D + s.Mp) / s.ww - profval * (s.om_D + s.Mw) / s.ww;
-    if (transformed) {
-        dprds = (dS + dD) / 2;
-        dprdd = (dD - dS) / 2;
-    } else {
-        dprds = dS;
-        dprdd = dD;
-    }
+    profile_from_sums(table_sums(t, tth, tth0, eta, gamma), transformed, dprdt, dprdg, dprde, dprds, dprdd,
+                      profval);
 }
 
 [[gnu::cold, gnu::noinline]] bool bad_gamma(float gamma, const char* who) {
