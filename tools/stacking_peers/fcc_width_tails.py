@@ -26,9 +26,9 @@ def spectrum(width_um):
     n = G2pwd.SetCellAtoms(layers)
     G2pwd.SetStackingTrans(layers, n)
     pyx.pygetinst(1.5406, 40.0, 100.0, 0.01)
-    spec = np.zeros(20001)
-    pyx.pygetspc(controls, 20001, spec)
-    return 40.0 + 0.01 * np.arange(6001), spec[:6001]
+    spectrum = np.zeros(20001)
+    pyx.pygetspc(controls, 20001, spectrum)
+    return 40.0 + 0.01 * np.arange(6001), spectrum[:6001]
 
 
 def tails(x, y, two_theta):

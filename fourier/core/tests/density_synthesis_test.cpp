@@ -230,7 +230,7 @@ TEST(DensitySynthesis, GridsTheFftCannotTakeAreRefused) {
     }
 }
 
-// Both atoms of a P 63 structure lie on the threefold axis (tools/fourier_special_peaks.py, cctbx): on
+// Both atoms of a P 63 structure lie on the threefold axis (tools/fourier_site_peaks.py, cctbx): on
 // grids that do not hold 1/3, 2/3 their peaks are put on the axis, with cctbx's site occupancy 2/6.
 TEST(DensitySynthesis, PeaksOnTheThreefoldAxisLieOnIt) {
     const std::string p63 = "cell 3.25 3.25 5.21 90 90 120\nspgr P 63\natom Zn1 0.33333 0.66667 0\natom O1 0.33333 0.66667 0.3826\n";
@@ -260,7 +260,7 @@ TEST(DensitySynthesis, PeaksOnTheThreefoldAxisLieOnIt) {
 
 // A Patterson is searched under its own group: P 21 21 21 gives P m m m, and no two listed peaks are
 // images of each other under it (its operators written out here). The groups are cctbx's derived
-// Patterson groups (tools/fourier_special_peaks.py).
+// Patterson groups (tools/fourier_site_peaks.py).
 TEST(DensitySynthesis, PattersonPeaksUnderThePattersonGroup) {
     const std::pair<const char*, int> groups[] = {{"P 21 21 21", 47}, {"P 63", 175}, {"C 1 2/c 1", 12}, {"I 41/a", 87},
                                                   {"F d -3 m", 225},  {"R -3 c", 166}, {"P 64 2 2", 191}, {"P 3", 147}};

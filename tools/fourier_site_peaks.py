@@ -3,7 +3,7 @@
 made with cctbx, for the test of peaks on special positions, and cctbx's site occupancy (site
 multiplicity / general multiplicity) of each atom; with the Patterson groups cctbx derives for a few groups.
 Writes fourier/core/tests/data/p63.fou; prints the values the test commits.
-Run: /usr/bin/python3 tools/fourier_special_peaks.py (from the top folder).
+Run: /usr/bin/python3 tools/fourier_site_peaks.py (from the top folder).
 """
 import cmath
 import os
