@@ -25,6 +25,37 @@ endif()
 # several tests, each a share of the program's tests, so that ctest spreads them over the cores.
 set(TESSERA_GTEST_SHARDS refine_console=4 refine_cycle=3 refine_controlfile=2 editor_core=2 pir_data_tests=3)
 
+# ctest starts the tests of highest cost first when it has no timings of its own (a fresh build folder), so
+# that a long test never starts last: seconds each program's tests take under the sanitizers (shared between
+# its shares). Tests not named here cost a few seconds.
+set(TESSERA_TEST_COSTS pir_data_tests=500 refine_console=350 refine_cycle=250 editor_core=80 irreps_tests=65
+    example_readme_pbso4_anneal=60 refine_controlfile=60 stacking_program=55 console_hostile_inputs=36
+    refine_output=32 refine_intensities=28 refine_final=26 absencer=24)
+
+# tessera_test_costs(): gives the tests of the current folder named above their cost.
+function(tessera_test_costs)
+  get_property(_tests DIRECTORY PROPERTY TESTS)
+  foreach(t IN LISTS _tests)
+    foreach(entry IN LISTS TESSERA_TEST_COSTS)
+      string(REGEX MATCH "^([^=]+)=([0-9]+)$" _m "${entry}")
+      set(_name ${CMAKE_MATCH_1})
+      set(_cost ${CMAKE_MATCH_2})
+      if(t STREQUAL _name)
+        set_tests_properties(${t} PROPERTIES COST ${_cost})
+      elseif(t MATCHES "^${_name}_([0-9]+)$")
+        set(_shards 1)
+        foreach(s IN LISTS TESSERA_GTEST_SHARDS)
+          if(s MATCHES "^${_name}=([0-9]+)$")
+            set(_shards ${CMAKE_MATCH_1})
+          endif()
+        endforeach()
+        math(EXPR _share "${_cost} / ${_shards}")
+        set_tests_properties(${t} PROPERTIES COST ${_share})
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
 # tessera_gtest(<test> <target> [WORKING_DIRECTORY <dir>]): a GoogleTest program as a test (or as the
 # shares named above: <test>_1 .. <test>_n); in the sanitizer build it runs through
 # cmake/sanitizer_test_run.cmake, which runs it once more should the leak checker break down at exit.
@@ -58,6 +89,7 @@ function(tessera_gtest name target)
                            ENVIRONMENT "${_env};GTEST_TOTAL_SHARDS=${_shards};GTEST_SHARD_INDEX=${i}")
     endforeach()
   endif()
+  tessera_test_costs()
 endfunction()
 
 # tessera_module(<name> [DEPENDS <module>...])
@@ -257,6 +289,11 @@ endfunction()
 function(add_executable name)
   _add_executable(${ARGV})
   if(NOT "IMPORTED" IN_LIST ARGN AND NOT "ALIAS" IN_LIST ARGN)
+    # Under the sanitizers a test program's own code, large and run once, compiles at -O1 (a quarter
+    # faster); the library and engine code it calls keeps the build's -O2, which its run time needs.
+    if((TESSERA_SANITIZE OR TESSERA_TSAN) AND name MATCHES "_tests$")
+      target_compile_options(${name} PRIVATE -O1)
+    endif()
     # the name written into the call now: a deferred call reads its variables only when it runs
     cmake_language(EVAL CODE "cmake_language(DEFER CALL _tessera_bin_program [[${name}]])")
   endif()

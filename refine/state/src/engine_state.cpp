@@ -3,6 +3,31 @@
 
 namespace refine {
 
+Engine_State::Engine_State(const Refinement_Dims& d) : Dims(d) {
+    Pat.size_fixed(Dims);
+    Ph.size_fixed(Dims);
+    PP.size_fixed(Dims);
+    At.size_fixed(Dims);
+    Rec.size_fixed(Dims);
+    Ctl.size_fixed(Dims);
+    Run.size_fixed(Dims);
+}
+
+Engine_State::~Engine_State() = default;
+
+Registry Engine_State::Build_Registry() {
+    Registry r;
+    Run.enrol(r);
+    Ctl.enrol(r);
+    Dyn.enrol(r);
+    Pat.enrol(r);
+    Ph.enrol(r);
+    PP.enrol(r);
+    At.enrol(r);
+    Rec.enrol(r);
+    return r;
+}
+
 std::vector<std::string> Differing_Stores(Engine_State& a, Engine_State& b) {
     Registry ra = a.Build_Registry();
     Registry rb = b.Build_Registry();

@@ -87,31 +87,15 @@ struct Engine_State {
     std::int64_t Memory_Count = 0;
     bool Arrays_Allocated = false;
 
-    explicit Engine_State(const Refinement_Dims& d = Refinement_Dims{}) : Dims(d) {
-        Pat.size_fixed(Dims);
-        Ph.size_fixed(Dims);
-        PP.size_fixed(Dims);
-        At.size_fixed(Dims);
-        Rec.size_fixed(Dims);
-        Ctl.size_fixed(Dims);
-        Run.size_fixed(Dims);
-    }
+    // Out of line: the stores' constructors and destructors are large, and every file that made or
+    // destroyed a state would compile its own copy of them.
+    explicit Engine_State(const Refinement_Dims& d = Refinement_Dims{});
+    ~Engine_State();
     Engine_State(const Engine_State&) = delete;
     Engine_State& operator=(const Engine_State&) = delete;
 
     // Every store of the state, in a fixed order (the same for every instance).
-    Registry Build_Registry() {
-        Registry r;
-        Run.enrol(r);
-        Ctl.enrol(r);
-        Dyn.enrol(r);
-        Pat.enrol(r);
-        Ph.enrol(r);
-        PP.enrol(r);
-        At.enrol(r);
-        Rec.enrol(r);
-        return r;
-    }
+    Registry Build_Registry();
 };
 
 // The state lives on the heap (the fixed stores alone are about 100 MB at the standard limits).
