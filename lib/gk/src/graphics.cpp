@@ -4,6 +4,7 @@
 #include "graphics_targets.hpp"
 
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QSaveFile>
 #include <QTimer>
@@ -701,6 +702,19 @@ void text(double x, double y, std::string_view s) {
         c->inside = false;
         r.texts.emplace_back(s);
     }
+}
+
+double text_width(std::string_view s) {
+    Target* t = gs().selected;
+    if (t == nullptr || s.empty()) return 0;
+    int w = 0, h = 0;
+    target_size(*t, w, h);
+    if (w <= 0 || h <= 0) return 0;
+    const Style& st = gs().style;
+    const Box& a = gs().frame.area;
+    // The font the replay builds for this text: the character height times the area's pixel height.
+    const QFontMetricsF m(font_of(st, st.char_h * (a.y2 - a.y1) * h));
+    return m.horizontalAdvance(QString::fromUtf8(s.data(), static_cast<int>(s.size()))) / w;
 }
 
 // ---- Images -----------------------------------------------------------------------------------------
