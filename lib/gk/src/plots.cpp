@@ -120,11 +120,6 @@ bool finite_points(std::span<const double> x, std::span<const double> y, const c
     return !fx.empty();
 }
 
-std::string trim_right(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
-
 std::string tick_text(double v, double step) {
     char b[40];
     if (std::fabs(v) < 1e-9 * step) v = 0;
@@ -439,26 +434,11 @@ void plot_title(std::string_view s, std::string_view justify) {
     const int j = justify_of(justify.empty() ? 'C' : justify[0]);
     gs().style.justify = j;
     const double fx = j == 0 ? a.x1 : j == 2 ? a.x2 : (a.x1 + a.x2) / 2;
-    // The title keeps within the area's width: a smaller font first (down to 70 %), then cut short.
-    const double room = a.x2 - a.x1;
-    std::string t(s);
-    if (const double w = text_width(t); w > room) {
-        const double k = std::max(0.7, room / w);
-        gs().style.char_w *= k;
-        gs().style.char_h *= k;
-        if (text_width(t) > room) {
-            std::size_t lo = 0, hi = t.size();
-            while (lo < hi) {
-                const std::size_t mid = (lo + hi + 1) / 2;
-                if (text_width(t.substr(0, mid) + "...") <= room) lo = mid;
-                else hi = mid - 1;
-            }
-            // Not inside a UTF-8 sequence.
-            while (lo > 0 && (static_cast<unsigned char>(t[lo]) & 0xC0) == 0x80) --lo;
-            t = trim_right(t.substr(0, lo)) + "...";
-        }
-    }
-    text(ux(fx), uy(std::min(0.995 - 0.8 * gs().style.char_h, a.y2 + 0.06 + 0.3 * gs().style.char_h)), t);
+    text(ux(fx), uy(std::min(0.995 - 0.8 * gs().style.char_h, a.y2 + 0.06 + 0.3 * gs().style.char_h)), s);
+    // The title keeps within the area's width at the size it is shown at (the recording keeps it whole):
+    // a smaller font first, then cut short.
+    if (Recording* r = selected_recording(); r != nullptr && !r->cmds.empty() && r->cmds.back().op == Op::Text)
+        r->cmds.back().a[2] = a.x2 - a.x1;
 }
 
 // ---- Charts ----------------------------------------------------------------------------------------

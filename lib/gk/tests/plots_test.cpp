@@ -279,7 +279,7 @@ Extent extent_of(const QImage& img, int which) {
 
 // A y label beside numbers of five digits, and a title longer than the area, at the sizes a user gives
 // the window: the label never covers the numbers (it goes above the area when the margin is too
-// narrow) and the title stays within the area's width, whole or cut short.
+// narrow) and the title stays within the area's width, whole or cut short as drawn.
 TEST_F(Plots, YLabelClearsTheNumbersAndTheTitleKeepsToTheArea) {
     struct Case {
         int w, h;
@@ -317,10 +317,11 @@ TEST_F(Plots, YLabelClearsTheNumbersAndTheTitleKeepsToTheArea) {
         EXPECT_GE(head.x1, 0.15 * c.w - 1) << what;
         EXPECT_LE(head.x2, 0.85 * c.w + 1) << what;
         EXPECT_GT(head.y1, 0) << what;
-        bool elided = false;
+        // The recording keeps the title whole; only the picture fits it.
+        bool whole = false;
         for (const auto& l : gk::recording_listing())
-            elided = elided || (l.rfind("text ", 0) == 0 && l.find("...\"") != std::string::npos);
-        EXPECT_TRUE(elided) << what;
+            whole = whole || (l.rfind("text ", 0) == 0 && l.find(title) != std::string::npos);
+        EXPECT_TRUE(whole) << what;
         EXPECT_FALSE(gk::graphics_error()) << what;
     }
 }
