@@ -4,10 +4,13 @@
 #include "gk_fixture.hpp"
 
 #include "gk/graphics.hpp"
+#include "gk/hardcopy.hpp"
 #include "gk/plots.hpp"
 #include "plot_core.hpp"
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -322,6 +325,13 @@ TEST_F(Plots, YLabelClearsTheNumbersAndTheTitleKeepsToTheArea) {
         for (const auto& l : gk::recording_listing())
             whole = whole || (l.rfind("text ", 0) == 0 && l.find(title) != std::string::npos);
         EXPECT_TRUE(whole) << what;
+        // An exported picture fits it the same way.
+        const std::string svg = scratch("title_fit.svg");
+        ASSERT_TRUE(gk::export_picture(gk::Driver_SVG, svg)) << what;
+        std::ifstream in(svg);
+        const std::string doc((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(doc.find(std::string(120, 'x')), std::string::npos) << what;
+        EXPECT_NE(doc.find("PbSO4 at D1A"), std::string::npos) << what;
         EXPECT_FALSE(gk::graphics_error()) << what;
     }
 }
