@@ -305,6 +305,21 @@ void show_rigid(const Rigid_Body_Form& f) {
         for (int k = 0; k < 5; ++k) put_pair(1408, 2 + 2 * k, r, mem.pairs[std::size_t(k)], "(f10.5)");
     }
     state(1408, !rows.empty());
+    // Z matrix: distance, bond angle and torsion in the same columns, then N1-N3; the first atom of a
+    // block refers to none.
+    const char* spherical[3] = {"R", "Theta", "Phi"};
+    const char* zmatrix[3] = {"Distance", "Angle", "Torsion"};
+    for (int k = 0; k < 3; ++k) gk::grid_column_label(1408, 2 + 2 * k, f.z_matrix ? zmatrix[k] : spherical[k]);
+    gk::grid_columns(1408, f.z_matrix ? 14 : 11);
+    if (f.z_matrix)
+        for (int r = 1; r <= static_cast<int>(rows.size()); ++r) {
+            const auto [j, m] = rows[std::size_t(r - 1)];
+            const auto& mem = f.blocks[std::size_t(j - 1)].members[std::size_t(m - 1)];
+            for (int k = 0; k < 3; ++k) {
+                gk::grid_put_integer(1408, 12 + k, r, m == 1 ? 0 : mem.conn[std::size_t(k)]);
+                gk::grid_cell_state(1408, 12 + k, r, m == 1 ? gk::Read_Only_State : gk::Enabled);
+            }
+        }
     state(1311, f.z_matrix_enabled);
 }
 
@@ -315,6 +330,13 @@ void read_rigid(Rigid_Body_Form& f) {
         auto& mem = f.blocks[std::size_t(j - 1)].members[std::size_t(m - 1)];
         mem.typ = trim(gk::grid_get_string(1408, 1, r));
         for (int k = 0; k < 5; ++k) get_pair(1408, 2 + 2 * k, r, mem.pairs[std::size_t(k)]);
+        if (f.z_matrix && m > 1)
+            for (int k = 0; k < 3; ++k) {
+                // An unreadable cell stays as it was and is refused on OK only when out of range.
+                gk::dialog_error_clear();
+                const long long v = gk::grid_get_integer(1408, 12 + k, r);
+                if (!gk::dialog_error()) mem.conn[std::size_t(k)] = static_cast<int>(std::clamp(v, -1LL, 100000LL));
+            }
     }
     for (int j = 1; j <= static_cast<int>(f.blocks.size()) && j <= gk::grid_row_count(1407); ++j) {
         auto& b = f.blocks[std::size_t(j - 1)];
@@ -356,6 +378,8 @@ void Atoms_Rigid_Body_Dialog(Editor& e, int q) {
     gk::dialog_title(f.title);
     gk::field_colour(1411, -1, 65535);
     gk::field_colour(1409, -1, 65535);
+    // The box shows how the file holds the blocks; afterwards only the user sets it.
+    gk::put_check(1311, f.z_matrix ? 1 : 0);
     show_rigid(f);
     run_page(
         e, parent, 167, "dialog_refphaatm3.htm",
@@ -365,10 +389,15 @@ void Atoms_Rigid_Body_Dialog(Editor& e, int q) {
                 read_rigid(f);
                 read_rigid_counts(f);
                 show_rigid(f);
+            } else if (k == 1311) {
+                read_rigid(f);
+                read_rigid_counts(f);
+                Rigid_Z_Matrix_Changed(f, gk::get_check(1311) != 0);
+                show_rigid(f);
             } else if (k == 1361 || k == 1407) {
                 refine_clicked(m, k, "(f10.5)");
             } else if (k == 1408 && m.cell_left_col == m.cell_entered_col && m.cell_left_row == m.cell_entered_row &&
-                       m.cell_entered_col >= 3 && m.cell_entered_col % 2 == 1) {
+                       m.cell_entered_col >= 3 && m.cell_entered_col <= 11 && m.cell_entered_col % 2 == 1) {
                 // The member grid's boxes follow their values in the odd columns.
                 static float toggle_code = 0.0f;
                 const int col = m.cell_entered_col, row = m.cell_entered_row;
@@ -1066,6 +1095,8 @@ void Add_Phase_Page_Resources(gk::Resources& r) {
         add_pairs(blocks, {"X", "Y", "Z", "Theta", "Phi", "Chi"}, "(f10.5)");
         std::vector<Control> members = {edit(1, 4, "Type")};
         add_pairs(members, {"R", "Theta", "Phi", "B", "Occ"}, "(f10.5)");
+        // The connectivity of a Z-matrix, shown with that layout only.
+        for (int k = 1; k <= 3; ++k) members.push_back(integer(11 + k, "N" + std::to_string(k), 0, 500));
         r.dialogs.push_back(dialog(167, "Atoms Information",
                                    with({c(1015, K::Group_Box, "Free Atoms"), c(1007, K::Label, "Number of free Atoms:"),
                                          spinner(1411, 0, 500), grid(1361, 2361), c(1050, K::Group_Box, "Rigid Block Definition"),

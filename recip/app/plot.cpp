@@ -176,15 +176,32 @@ void Plot_Reccell_Grid(Orbika_State& s, const Vec3& u1, const Vec3& u2, float d_
     }
 }
 
+double Dot_Radius_Of(const Orbika_State& s) {
+    const double w = gk::target_width(), h = gk::target_height();
+    double r = std::max(1.5, 0.006 * std::min(w, h));
+    // Neighbours stay apart: at most a third of the closest spacing (of the first few hundred points).
+    const int n = std::min(Points_Of(s), 300);
+    double closest = Huge;
+    for (int i = 0; i < n; ++i)
+        for (int j = i + 1; j < n; ++j) {
+            const Vec3& a = s.plane.plane_points[static_cast<std::size_t>(i)];
+            const Vec3& b = s.plane.plane_points[static_cast<std::size_t>(j)];
+            const double d = std::hypot(static_cast<double>(a[0] - b[0]), static_cast<double>(a[1] - b[1]));
+            if (d > 0) closest = std::min(closest, d);
+        }
+    if (closest < Huge && s.plot_scale > 0) r = std::min(r, std::max(1.0, closest * s.plot_scale / 3));
+    return r;
+}
+
 void Plot_Rechkl_Plane(Orbika_State& s) {
     gk::colour_rgb(s.colour_hkl);
     gk::fill_style(gk::Fill_Solid);
     const int n = Points_Of(s);
-    const double sc = s.plot_scale;
+    const double sc = s.plot_scale, radius = Dot_Radius_Of(s);
     for (int i = 0; i < n; ++i) {
         if (TSML_Hkl_Tools::Refl_Is_Absent(Point_Indices(s, i), s.spg)) continue;
         const Vec3& p = s.plane.plane_points[static_cast<std::size_t>(i)];
-        gk::circle(p[0] * sc, p[1] * sc, Dot_Radius);
+        gk::circle(p[0] * sc, p[1] * sc, radius);
     }
     gk::fill_style(gk::Fill_Outline);
     gk::colour_rgb(Blue);

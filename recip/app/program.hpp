@@ -33,8 +33,6 @@ extern const std::array<int, 20> Intensity_Colours_Default;
 extern const std::array<int, 9> Cell_Colours_Default;
 extern const std::array<Res_Circle, 10> Res_Circles_Default;
 
-// Radius of a lattice point's dot in pixels.
-inline constexpr double Dot_Radius = 0.1;
 
 inline constexpr const char* Version_Text = "02.00";
 inline constexpr const char* Version_Date = "December 2026";
@@ -235,6 +233,8 @@ void Write_Info_Inplot(const std::string& text);
 std::string Info_Text(const Orbika_State& s);
 // The layers, in drawing order.
 void Plot_Reccell_Grid(Orbika_State& s, const Vec3& u1, const Vec3& u2, float d_min);
+// A lattice point's dot in pixels: sized from the window, kept below a third of the points' spacing.
+double Dot_Radius_Of(const Orbika_State& s);
 void Plot_Rechkl_Plane(Orbika_State& s);
 void Plot_Intensity_Circles(Orbika_State& s, int mode);
 void Plot_Rechklabs_Plane(Orbika_State& s);

@@ -2,6 +2,7 @@
 #include "orvex/rigid_body_form.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "math/fixed_text.hpp"
 #include "orvex/magnetic_atoms_form.hpp"
@@ -72,6 +73,16 @@ bool readable(const auto& pairs) {
 }
 
 constexpr int Member_Slots[5] = {9, 10, 11, 4, 5};
+constexpr int Conn_Slots[3] = {6, 7, 8};
+
+bool molecule_option(float p6) { return std::lround(std::fabs(p6)) == 4; }
+
+// A new member of a molecule: a chain on the atoms before it.
+std::array<int, 3> chain_conn(int member) {
+    std::array<int, 3> c{};
+    for (int k = 0; k < 3; ++k) c[std::size_t(k)] = std::max(0, member - 1 - k);
+    return c;
+}
 
 } // namespace
 
@@ -122,6 +133,7 @@ Rigid_Body_Form Fill_Rigid_Body(const refine::Engine_State& st, int q) {
                 const int s = Rigid_Block_Slots[std::size_t(k)];
                 b.record[std::size_t(k)] = Field_Row_Of(st, at.Atom_Par(u, s), at.Atom_Mult(u, s));
             }
+            b.molecule = molecule_option(at.Atom_Par(u, 6));
             b.source = i;
             f.blocks.push_back(b);
         }
@@ -132,8 +144,15 @@ Rigid_Body_Form Fill_Rigid_Body(const refine::Engine_State& st, int q) {
             m.pairs[std::size_t(k)] = Field_Row_Of(st, at.Atom_Par(u, s), at.Atom_Mult(u, s));
         }
         m.source = i;
-        f.blocks.back().members.push_back(m);
+        Rigid_Block& b = f.blocks.back();
+        const int number = static_cast<int>(b.members.size()) + 1;
+        m.conn = chain_conn(number);
+        if (b.molecule && number > 1)
+            for (int k = 0; k < 3; ++k) m.conn[std::size_t(k)] = static_cast<int>(std::lround(at.Atom_Par(u, Conn_Slots[k])));
+        b.members.push_back(m);
     }
+    f.z_matrix_enabled = !f.blocks.empty();
+    f.z_matrix = f.z_matrix_enabled && std::all_of(f.blocks.begin(), f.blocks.end(), [](const Rigid_Block& b) { return b.molecule; });
     return f;
 }
 
@@ -148,8 +167,11 @@ void Rigid_Block_Count_Changed(Rigid_Body_Form& f, int count) {
     count = std::clamp(count, 0, 500);
     const std::size_t old = f.blocks.size();
     f.blocks.resize(std::size_t(count));
-    for (std::size_t j = old; j < f.blocks.size(); ++j)
+    for (std::size_t j = old; j < f.blocks.size(); ++j) {
         for (auto& r : f.blocks[j].record) r = zero_row();
+        f.blocks[j].molecule = f.z_matrix;
+    }
+    f.z_matrix_enabled = !f.blocks.empty();
 }
 
 void Rigid_Members_Changed(Rigid_Body_Form& f, int block, int count) {
@@ -157,8 +179,15 @@ void Rigid_Members_Changed(Rigid_Body_Form& f, int block, int count) {
     auto& m = f.blocks[std::size_t(block - 1)].members;
     const std::size_t old = m.size();
     m.resize(std::size_t(std::clamp(count, 0, 500)));
-    for (std::size_t k = old; k < m.size(); ++k)
+    for (std::size_t k = old; k < m.size(); ++k) {
         for (auto& r : m[k].pairs) r = zero_row();
+        m[k].conn = chain_conn(static_cast<int>(k) + 1);
+    }
+}
+
+void Rigid_Z_Matrix_Changed(Rigid_Body_Form& f, bool ticked) {
+    f.z_matrix = ticked;
+    for (auto& b : f.blocks) b.molecule = ticked;
 }
 
 std::vector<std::pair<int, int>> Rigid_Member_Rows(const Rigid_Body_Form& f) {
@@ -225,6 +254,13 @@ Apply_Result Apply_Rigid_Body(const Rigid_Body_Form& f, refine::Engine_State& st
             if (Tessera::trim_both(b.members[m].typ).empty() || !readable(b.members[m].pairs))
                 return Apply_Result::refuse(std::string(Rigid_Block_Message) + " (block " + std::to_string(j + 1) +
                                             ", atom " + std::to_string(m + 1) + ")");
+        // The engine builds a molecule atom after atom: each refers to earlier atoms only.
+        if (b.molecule)
+            for (std::size_t m = 1; m < b.members.size(); ++m)
+                for (int e : b.members[m].conn)
+                    if (e < 0 || e > static_cast<int>(m))
+                        return Apply_Result::refuse(where + ": atom " + std::to_string(m + 1) + " refers to atom " +
+                                                    std::to_string(e) + " (an earlier atom of the block or 0 expected)");
     }
     // What the page does not show comes from the atoms as they are now.
     std::vector<Atom_Copy> before;
@@ -266,12 +302,20 @@ Apply_Result Apply_Rigid_Body(const Rigid_Body_Form& f, refine::Engine_State& st
             // lines those columns mean something else, and a former first atom leaves them clear.
             if (m == 0) {
                 for (int k = 0; k < 6; ++k) put(st, u, Rigid_Block_Slots[std::size_t(k)], b.record[std::size_t(k)]);
+                // The group's option; its sign (listing) stays.
+                float& p6 = at.Atom_Par(u, 6);
+                if (b.molecule != molecule_option(p6)) p6 = (p6 < 0.0f ? -1.0f : 1.0f) * (b.molecule ? 4.0f : 1.0f);
             } else if (!c || Rigid_Label_Class(c->label) == 1) {
                 for (int s : Rigid_Block_Slots) {
                     at.Atom_Par(u, s) = 0.0f;
                     at.Atom_Mult(u, s) = 0.0f;
                 }
             }
+            if (m > 0 && b.molecule)
+                for (int k = 0; k < 3; ++k) {
+                    at.Atom_Par(u, Conn_Slots[k]) = static_cast<float>(mem.conn[std::size_t(k)]);
+                    at.Atom_Mult(u, Conn_Slots[k]) = 0.0f;
+                }
         }
     }
     return {};

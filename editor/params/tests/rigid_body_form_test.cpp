@@ -1,6 +1,7 @@
 // The rigid-body atom page on the rigid-group example: the label rule (the engine's), the unfolding
 // into free atoms, blocks and members, an unchanged page writing the same file, the blocks of the
-// O0 Fe C1 C2 C3 N1 N2 case written and read back, and the refused block names.
+// O0 Fe C1 C2 C3 N1 N2 case written and read back, the refused block names, and the block turned into
+// a Z-matrix molecule and back.
 #include <gtest/gtest.h>
 
 #include "orvex/rigid_body_form.hpp"
@@ -36,7 +37,8 @@ TEST(Rigid_Body_Form, UnchangedPageWritesTheSameFile) {
     EXPECT_FLOAT_EQ(*f.blocks[0].record[3].value, 30.0f);
     EXPECT_FLOAT_EQ(*f.blocks[0].record[5].value, 20.0f);
     EXPECT_FLOAT_EQ(*f.blocks[0].members[1].pairs[0].value, 1.47f);
-    EXPECT_FALSE(f.z_matrix_enabled);
+    EXPECT_TRUE(f.z_matrix_enabled);
+    EXPECT_FALSE(f.z_matrix);
     ASSERT_FALSE(Apply_Rigid_Body(f, st).stay_open);
     EXPECT_EQ(j.text(), before);
 }
@@ -114,4 +116,55 @@ TEST(Rigid_Body_Form, ButtonsAndStrayMember) {
     Rigid_Fix_All(f);
     EXPECT_FALSE(f.blocks[0].record[0].ticked);
     EXPECT_EQ(f.blocks[0].members[0].pairs[0].state, "fixed");
+}
+
+// The block S as a Z-matrix tetrahedron: the example's values already read as distance, bond angle and
+// torsion about S1 once the connectivity names S1 and S2 (and S3 for the torsions).
+TEST(Rigid_Body_Form, ZMatrixWrittenAsTheEngineReadsIt) {
+    Page_Job j("rigid", "rigid");
+    auto& st = j.st();
+    Rigid_Body_Form f = Fill_Rigid_Body(st, 1);
+    ASSERT_EQ(f.blocks.size(), 1u);
+    EXPECT_FALSE(f.blocks[0].molecule);
+    Rigid_Z_Matrix_Changed(f, true);
+    auto& m = f.blocks[0].members;
+    // A new or newly shown member starts as a chain on the atoms before it.
+    EXPECT_EQ(m[3].conn, (std::array<int, 3>{3, 2, 1}));
+    EXPECT_EQ(m[1].conn, (std::array<int, 3>{1, 0, 0}));
+    m[2].conn = {1, 2, 0};
+    m[3].conn = {1, 2, 5}; // a later atom: refused, nothing stored
+    const std::string before = j.text();
+    Apply_Result r = Apply_Rigid_Body(f, st);
+    ASSERT_TRUE(r.stay_open);
+    EXPECT_NE(r.messages.at(0).find("atom 4 refers to atom 5"), std::string::npos) << r.messages.at(0);
+    EXPECT_EQ(j.text(), before);
+    m[3].conn = {1, 2, 3};
+    m[4].conn = {1, 2, 3};
+    ASSERT_FALSE(Apply_Rigid_Body(f, st).stay_open);
+    // The lines as the engine reads them: option 4 in S1's P6, N1-N3 in the integer columns of the
+    // other atoms; the distances and angles unchanged.
+    const std::string text = j.text();
+    for (const char* line :
+         {"S1     S       0.00000  0.00000  0.00000  0.50000  1.00000  4.00000   30.000   45.000  0",
+          "S2     O       0.00000  0.00000  0.00000  1.00000  1.00000           1   0   0         0",
+          "S3     O       0.00000  0.00000  0.00000  1.00000  1.00000           1   2   0         0",
+          "S4     O       0.00000  0.00000  0.00000  1.00000  1.00000           1   2   3         0",
+          "S5     O       0.00000  0.00000  0.00000  1.00000  1.00000           1   2   3         0",
+          "      1.47000  109.470  240.000",
+          "!     dist   Bond-ang  Torsion-ang  X0       Y0       Z0      CHI    Connectiv DEG  KIND"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    j.reload();
+    f = Fill_Rigid_Body(st, 1);
+    EXPECT_TRUE(f.z_matrix);
+    ASSERT_EQ(f.blocks[0].members.size(), 5u);
+    EXPECT_EQ(f.blocks[0].members[4].conn, (std::array<int, 3>{1, 2, 3}));
+    EXPECT_FLOAT_EQ(*f.blocks[0].members[4].pairs[2].value, 240.0f);
+    // Back to a standard group: option 1, the connectivity columns no longer read.
+    Rigid_Z_Matrix_Changed(f, false);
+    ASSERT_FALSE(Apply_Rigid_Body(f, st).stay_open);
+    j.reload();
+    EXPECT_FLOAT_EQ(st.At.Atom_Par(2, 6), 1.0f);
+    f = Fill_Rigid_Body(st, 1);
+    EXPECT_FALSE(f.z_matrix);
+    EXPECT_EQ(f.blocks[0].members[4].conn, (std::array<int, 3>{4, 3, 2}));
 }

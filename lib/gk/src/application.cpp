@@ -147,17 +147,52 @@ QImage* canvas_back(QWidget* w) {
     return c != nullptr ? &c->back : nullptr;
 }
 
-// Toolbar buttons show their short text beside the icon while the window is wide enough for the
-// whole bar, the icons alone when it is not, so that no button hides behind the bar's extension.
-void fit_toolbars(QMainWindow& w) {
-    for (QToolBar* bar : w.findChildren<QToolBar*>(Qt::FindDirectChildrenOnly)) {
-        QVariant wide = bar->property("gk_text_width");
-        if (!wide.isValid()) {
-            bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-            wide = bar->sizeHint().width();
-            bar->setProperty("gk_text_width", wide);
+// Toolbar buttons show their short text beside the icon while the window is wide enough for all its
+// bars in one row, the icons alone when it is not; and when even the icons do not fit in one row, each
+// bar gets a row of its own. So no button hides behind a bar's extension (a program keeps each bar's
+// icons narrower than the windows it expects).
+// The width a bar needs in its present button style: its buttons and separators as they are now (the
+// bar's own size hint follows a style change only once laid out again), their spacing, its margins and
+// handle.
+int bar_width(QToolBar& bar) {
+    int width = 0, items = 0;
+    for (QAction* a : bar.actions())
+        if (QWidget* b = bar.widgetForAction(a); b != nullptr && a->isVisible()) {
+            width += b->sizeHint().width();
+            ++items;
         }
-        bar->setToolButtonStyle(wide.toInt() <= w.width() ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+    const QMargins m = bar.contentsMargins();
+    const int spacing = bar.layout() != nullptr ? bar.layout()->spacing() : 0;
+    return width + std::max(0, items - 1) * spacing + m.left() + m.right() +
+           bar.style()->pixelMetric(QStyle::PM_ToolBarHandleExtent, nullptr, &bar) +
+           2 * bar.style()->pixelMetric(QStyle::PM_ToolBarItemMargin, nullptr, &bar) +
+           2 * bar.style()->pixelMetric(QStyle::PM_ToolBarFrameWidth, nullptr, &bar);
+}
+
+void fit_toolbars(QMainWindow& w) {
+    std::vector<QToolBar*> bars;
+    for (QToolBar* bar : w.findChildren<QToolBar*>(Qt::FindDirectChildrenOnly))
+        if (w.toolBarArea(bar) == Qt::TopToolBarArea) bars.push_back(bar);
+    int text_width = 0, icon_width = 0;
+    for (QToolBar* bar : bars) {
+        QVariant wide = bar->property("gk_text_width"), narrow = bar->property("gk_icon_width");
+        if (!wide.isValid() || !narrow.isValid()) {
+            bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+            wide = bar_width(*bar);
+            bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+            narrow = bar_width(*bar);
+            bar->setProperty("gk_text_width", wide);
+            bar->setProperty("gk_icon_width", narrow);
+        }
+        text_width += wide.toInt();
+        icon_width += narrow.toInt();
+    }
+    const bool text = text_width <= w.width(), rows = !text && icon_width > w.width();
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        bars[i]->setToolButtonStyle(text ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+        if (i == 0) continue;
+        if (rows && !w.toolBarBreak(bars[i])) w.insertToolBarBreak(bars[i]);
+        else if (!rows && w.toolBarBreak(bars[i])) w.removeToolBarBreak(bars[i]);
     }
 }
 

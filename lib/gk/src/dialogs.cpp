@@ -277,7 +277,8 @@ bool settle_rows(QWidget* host, const std::map<QWidget*, bool>& frame_grows) {
         if (!grow) continue;
         int r = 0, c = 0, rs = 0, cs = 0;
         g->getItemPosition(i, &r, &c, &rs, &cs);
-        g->setRowStretch(r, 1);
+        // A control over several rows grows in its last one: the rows beside it keep their height.
+        g->setRowStretch(r + std::max(1, rs) - 1, 1);
         any = true;
     }
     if (!any) {
@@ -356,7 +357,7 @@ void build_dialog(Dialog& d) {
             Field& nf = d.fields[n.number];
             g->addWidget(make_widget(d, nf, host), r, 1);
         } else if (c.column >= 0) {
-            g->addWidget(w, r, c.column);
+            g->addWidget(w, r, c.column, std::max(1, c.row_span), std::max(1, c.column_span));
         } else if (is_field_kind(c.kind)) {
             g->addWidget(w, r, 1);
         } else {

@@ -2,6 +2,8 @@
 // (Liang-Barsky for strokes, Sutherland-Hodgman for fills) and the expansion of markers and arrows.
 #include "flat_picture.hpp"
 
+#include <QFontMetricsF>
+
 #include <algorithm>
 #include <cmath>
 
@@ -307,6 +309,16 @@ Flat_Picture flatten(const Recording& rec) {
             it.font_style = s.font_style;
             it.justify = s.justify;
             it.size = s.char_h * m.area_height();
+            // A text with a width to keep to (a title) is fitted as on the screen: a smaller size
+            // first, then cut short.
+            if (const double room = c.a[2] * m.area_width(); c.a[2] > 0 && it.size > 0) {
+                const QString t = QString::fromStdString(it.text);
+                const double tw = QFontMetricsF(font_of(s, it.size)).horizontalAdvance(t);
+                if (tw > room) {
+                    it.size *= std::max(0.7, room / tw);
+                    it.text = QFontMetricsF(font_of(s, it.size)).elidedText(t, Qt::ElideRight, room).toStdString();
+                }
+            }
             bld.out.items.push_back(std::move(it));
             break;
         }

@@ -4,6 +4,8 @@
 #include "graphics_targets.hpp"
 
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QSaveFile>
 #include <QTimer>
@@ -175,14 +177,37 @@ void graphics_fail(const std::string& text) { Err_GK.set(text); }
 
 Recording* selected_recording() { return gs().selected != nullptr ? &gs().selected->rec : nullptr; }
 
+// Device pixels per pixel of a target: a window's or field's screen, the screens' for a bitmap (it is
+// put into windows), 1 for the hardcopy page.
+static double pixel_ratio(const Target& t) {
+    if ((t.kind == Target_Kind::Window || t.kind == Target_Kind::Field) && t.widget != nullptr)
+        return std::max(1.0, t.widget->devicePixelRatioF());
+    if (t.kind == Target_Kind::Bitmap && qGuiApp != nullptr) return std::max(1.0, qGuiApp->devicePixelRatio());
+    return 1.0;
+}
+
+// The picture at one image pixel per pixel, as files get it whatever the screen.
+static QImage plain_picture(Target& t) {
+    const QImage& img = paint_target(t);
+    if (img.devicePixelRatio() == 1.0) return img;
+    QImage one(t.rec.width, t.rec.height, QImage::Format_RGB32);
+    one.fill(Qt::white);
+    replay_raster(t.rec, one, 0);
+    return one;
+}
+
 const QImage& paint_target(Target& t) {
     int w = 0, h = 0;
     target_size(t, w, h);
     t.rec.width = w;
     t.rec.height = h;
-    if (t.image.isNull() || t.image.width() != w || t.image.height() != h || t.painted_generation != t.rec.generation ||
-        t.painted > t.rec.cmds.size()) {
-        t.image = QImage(w, h, QImage::Format_RGB32);
+    // The image holds device pixels and replays in pixels: sharp on a scaled screen.
+    const double dpr = pixel_ratio(t);
+    const int iw = static_cast<int>(std::lround(w * dpr)), ih = static_cast<int>(std::lround(h * dpr));
+    if (t.image.isNull() || t.image.width() != iw || t.image.height() != ih || t.image.devicePixelRatio() != dpr ||
+        t.painted_generation != t.rec.generation || t.painted > t.rec.cmds.size()) {
+        t.image = QImage(iw, ih, QImage::Format_RGB32);
+        t.image.setDevicePixelRatio(dpr);
         t.image.fill(Qt::white);
         t.painted = 0;
         t.painted_generation = t.rec.generation;
@@ -346,8 +371,8 @@ void bitmap_put(int bitmap, int window, int x, int y, int pane) {
         g.frame = Frame{{0, 0, 1, 1}, {0, static_cast<double>(wh), static_cast<double>(ww), 0}};
         Command& c = push(w, Op::Image);
         c.a[0] = x;
-        c.a[1] = y + img.height();
-        c.a[2] = x + img.width();
+        c.a[1] = y + b.rec.height;
+        c.a[2] = x + b.rec.width;
         c.a[3] = y;
         c.text = static_cast<std::uint32_t>(w.rec.images.size());
         w.rec.images.push_back(img);
@@ -703,6 +728,19 @@ void text(double x, double y, std::string_view s) {
     }
 }
 
+double text_width(std::string_view s) {
+    Target* t = gs().selected;
+    if (t == nullptr || s.empty()) return 0;
+    int w = 0, h = 0;
+    target_size(*t, w, h);
+    if (w <= 0 || h <= 0) return 0;
+    const Style& st = gs().style;
+    const Box& a = gs().frame.area;
+    // The font the replay builds for this text: the character height times the area's pixel height.
+    const QFontMetricsF m(font_of(st, st.char_h * (a.y2 - a.y1) * h));
+    return m.horizontalAdvance(QString::fromUtf8(s.data(), static_cast<int>(s.size()))) / w;
+}
+
 // ---- Images -----------------------------------------------------------------------------------------
 
 namespace {
@@ -747,7 +785,7 @@ bool detail::save_image_file(const QImage& img, std::string_view file, const cha
 bool save_image(std::string_view file) {
     Target* t = need_target("save_image");
     if (t == nullptr) return false;
-    return save_qimage(paint_target(*t), file, "save_image");
+    return save_qimage(plain_picture(*t), file, "save_image");
 }
 
 bool bitmap_save(int bitmap, std::string_view file) {
@@ -756,7 +794,7 @@ bool bitmap_save(int bitmap, std::string_view file) {
         graphics_fail("bitmap_save: no bitmap " + std::to_string(bitmap));
         return false;
     }
-    return save_qimage(paint_target(it->second), file, "bitmap_save");
+    return save_qimage(plain_picture(it->second), file, "bitmap_save");
 }
 
 bool load_image(std::string_view file) {

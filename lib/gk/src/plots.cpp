@@ -20,6 +20,10 @@ constexpr double Pi = 3.14159265358979323846;
 
 struct Presentation {
     Plot_State s;
+    // Left edge of the y axis's numbers last drawn, as a fraction of the target width: the y label
+    // keeps clear of them.
+    bool y_numbers = false;
+    double y_numbers_left = 0;
     Presentation() { s.styles.resize(1); }
 };
 
@@ -148,6 +152,7 @@ void plot_new(Plot_Kind kind, int sets) {
     }
     Plot_State& s = ps().s;
     s.kind = kind;
+    ps().y_numbers = false;
     s.styles.assign(static_cast<std::size_t>(sets), Set_Style{});
 }
 
@@ -366,10 +371,20 @@ void plot_y_axis(std::string_view options, double at) {
     const bool numbers = options.find_first_of("Nn") != std::string_view::npos;
     gs().style.justify = 2;
     const double ch = gs().style.char_h * (gs().frame.units.y2 - gs().frame.units.y1);
+    const Box& u = gs().frame.units;
+    double widest = 0;
     for (int k = 0; k < t.count; ++k) {
         const double v = t.first + k * t.step;
         if (ticks) line(x0, v, x0 - tick, v);
-        if (numbers) text(x0 - 1.6 * tick, v - 0.35 * ch, tick_text(v, t.step));
+        if (numbers) {
+            const std::string n = tick_text(v, t.step);
+            widest = std::max(widest, text_width(n));
+            text(x0 - 1.6 * tick, v - 0.35 * ch, n);
+        }
+    }
+    if (numbers && t.count > 0) {
+        ps().y_numbers = true;
+        ps().y_numbers_left = (x0 - 1.6 * tick - u.x1) / (u.x2 - u.x1) - widest;
     }
 }
 
@@ -391,11 +406,19 @@ void plot_x_label(std::string_view s, std::string_view justify) {
 void plot_y_label(std::string_view s, std::string_view justify) {
     const Box a = ps().s.area;
     Plot_Frame f(Plot_Frame::Whole);
-    const char place = justify.empty() ? 'C' : justify[0];
+    char place = justify.empty() ? 'C' : justify[0];
     const bool right = justify.size() > 1 && (justify[1] == 'R' || justify[1] == 'r');
     // Horizontal text: at the top, above the axis; else beside the area at the chosen height.
     double fy = place == 'T' || place == 't' ? a.y2 + 0.6 * gs().style.char_h + 0.01
                 : place == 'B' || place == 'b' ? a.y1 : (a.y1 + a.y2) / 2;
+    // Beside the area on the left only when it clears the y numbers (measured as drawn); else above.
+    if (!right && place != 'T' && place != 't') {
+        const double room = (ps().y_numbers ? ps().y_numbers_left : a.x1) - 0.01 - 0.005;
+        if (text_width(s) > room) {
+            place = 'T';
+            fy = a.y2 + 0.6 * gs().style.char_h + 0.01;
+        }
+    }
     if (place == 'T' || place == 't') {
         gs().style.justify = right ? 2 : 0;
         text(ux(right ? a.x2 : a.x1), uy(fy), s);
@@ -412,6 +435,10 @@ void plot_title(std::string_view s, std::string_view justify) {
     gs().style.justify = j;
     const double fx = j == 0 ? a.x1 : j == 2 ? a.x2 : (a.x1 + a.x2) / 2;
     text(ux(fx), uy(std::min(0.995 - 0.8 * gs().style.char_h, a.y2 + 0.06 + 0.3 * gs().style.char_h)), s);
+    // The title keeps within the area's width at the size it is shown at (the recording keeps it whole):
+    // a smaller font first, then cut short.
+    if (Recording* r = selected_recording(); r != nullptr && !r->cmds.empty() && r->cmds.back().op == Op::Text)
+        r->cmds.back().a[2] = a.x2 - a.x1;
 }
 
 // ---- Charts ----------------------------------------------------------------------------------------

@@ -241,14 +241,27 @@ struct Replayer {
             font_px = hp;
             p.setFont(font);
         }
-        const double tw = metrics->horizontalAdvance(t);
+        double tw = metrics->horizontalAdvance(t);
+        // A text with a room (a2, a fraction of the area's width) that does not fit it: a font down to
+        // 70 %, then cut short with an ellipsis.
+        QString shown = t;
+        const double room = c.a[2] * m.area_width();
+        const bool fit = c.a[2] > 0 && tw > room;
+        if (fit) {
+            const QFont smaller = font_of(*st, std::max(1.0, hp * std::max(0.7, room / tw)));
+            const QFontMetricsF sm(smaller);
+            shown = sm.elidedText(t, Qt::ElideRight, room);
+            tw = sm.horizontalAdvance(shown);
+            p.setFont(smaller);
+        }
         double x = m.px(c.a[0]);
         if (st->justify == 1) x -= tw / 2;
         else if (st->justify == 2) x -= tw;
         // The point is the base line's start (left), middle or end.
         p.setRenderHint(QPainter::Antialiasing, true);
-        p.drawText(QPointF(x, m.py(c.a[1])), t);
+        p.drawText(QPointF(x, m.py(c.a[1])), shown);
         p.setRenderHint(QPainter::Antialiasing, false);
+        if (fit) p.setFont(font);
     }
 };
 
@@ -256,7 +269,9 @@ struct Replayer {
 
 void replay_raster(const Recording& rec, QImage& image, std::size_t from) {
     QPainter p(&image);
-    Replayer r{rec, p, static_cast<double>(image.width()), static_cast<double>(image.height()), false, ~0u, ~0u, Mapper(Frame{}, 1, 1), {}, nullptr, {}, {}, {}, false, ~0u, 0};
+    // A painter on an image of several device pixels per pixel works in pixels.
+    const QSizeF size = image.deviceIndependentSize();
+    Replayer r{rec, p, size.width(), size.height(), false, ~0u, ~0u, Mapper(Frame{}, 1, 1), {}, nullptr, {}, {}, {}, false, ~0u, 0};
     r.run(from);
 }
 

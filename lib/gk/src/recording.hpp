@@ -46,7 +46,8 @@ struct Command {
 
 // Op fields: Clear a0 colour; Area_Clear a0 colour; Polyline/Polygon the points; Rectangle a0..a3 the
 // corners; Ellipse a0 a1 centre, a2 x radius, a3 y radius (user units); Arc as Ellipse with a4 start,
-// a5 sweep (degrees); Marker a0 a1, code; Arrow a0..a3, a4 head, code type; Text a0 a1, texts[text];
+// a5 sweep (degrees); Marker a0 a1, code; Arrow a0..a3, a4 head, code type; Text a0 a1, a2 the width it must keep to
+// (a fraction of the area's, 0 any), texts[text];
 // Image a0..a3 the rectangle, images[text].
 struct Recording {
     std::vector<Command> cmds;

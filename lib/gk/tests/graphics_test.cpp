@@ -3,6 +3,7 @@
 #include "gk_fixture.hpp"
 
 #include "gk/graphics.hpp"
+#include "graphics_targets.hpp"
 
 #include <cmath>
 #include <filesystem>
@@ -261,6 +262,39 @@ TEST_F(Graphics, BitmapPutIntoAWindowCarriesItsRecordingAndPictures) {
     EXPECT_EQ(img.pixelColor(w - 4, 4), QColor(255, 255, 255));
     gk::bitmap_destroy(b);
     EXPECT_FALSE(gk::bitmap_exists(b));
+}
+
+// On a screen of two device pixels per pixel (the gk_scaled_screen run): a window's picture holds
+// device pixels, so text and lines are drawn sharp rather than enlarged; a bitmap the program saves
+// keeps the size it asked for.
+TEST_F(Graphics, ScaledScreenDrawsInDevicePixels) {
+    if (qGuiApp->devicePixelRatio() < 2) GTEST_SKIP() << "needs a screen scaled by 2 (test gk_scaled_screen)";
+    open_canvas("Scaled", 320, 200);
+    const int w = gk::target_width(), h = gk::target_height();
+    gk::graphics_area(0, 0, 1, 1);
+    gk::graphics_units(0, 0, 1200, 800);
+    gk::graphics_clear(gk::rgb(255, 255, 255));
+    gk::colour_name("Black");
+    gk::line(0, 0, 1200, 800);
+    gk::text(100, 400, "Scaled");
+    gk::process_pending();
+    const auto& t = gk::detail::gs().windows.at({0, 1});
+    EXPECT_EQ(t.image.devicePixelRatio(), 2.0);
+    EXPECT_EQ(t.image.width(), 2 * w);
+    EXPECT_EQ(t.image.height(), 2 * h);
+    // A one-pixel line at device resolution: rows of the enlarged picture would come in equal pairs.
+    int differing = 0;
+    for (int y = 0; y + 1 < t.image.height(); y += 2)
+        for (int x = 0; x < t.image.width(); ++x) differing += t.image.pixel(x, y) != t.image.pixel(x, y + 1);
+    EXPECT_GT(differing, h / 2);
+    const int b = fresh_bitmap(240, 160);
+    gk::line(0, 0, 1200, 800);
+    const std::string f = scratch("scaled_bitmap.png");
+    ASSERT_TRUE(gk::bitmap_save(b, f));
+    const QImage img = image_of(f);
+    EXPECT_EQ(img.width(), 240);
+    EXPECT_EQ(img.height(), 160);
+    EXPECT_FALSE(gk::graphics_error());
 }
 
 } // namespace

@@ -122,4 +122,44 @@ TEST_F(Panes, PaneDialogUnloadedBeforeItsWindow) {
     gk::dialog_unload(203);
 }
 
+// A window's client dialog with a text area placed beside its fields over all their rows (a column
+// hint with a row span): the text area takes the window's height, the fields beside it keep theirs.
+TEST_F(Panes, TextBesideTheFieldsTakesTheClientHeight) {
+    using K = gk::Control_Kind;
+    auto ctl = [](int n, K k, std::string t, int frame = 0) {
+        gk::Control c;
+        c.number = n;
+        c.kind = k;
+        c.text = std::move(t);
+        c.frame = frame;
+        return c;
+    };
+    gk::Resources r = gk::installed_resources();
+    gk::Control box = ctl(1033, K::Group_Box, "Output");
+    box.row = 0;
+    box.column = 2;
+    box.row_span = 4;
+    gk::Control text = ctl(1034, K::Text, {}, 1033);
+    text.lines = 6;
+    r.dialogs.push_back({610, "", {ctl(1001, K::Label, "Group:"), ctl(1002, K::Edit, {}), ctl(1010, K::Group_Box, "Info"),
+                                   ctl(1011, K::Label, "Number:", 1010), ctl(1012, K::Edit, {}, 1010), box, text}});
+    gk::install_resources(r);
+    gk::Window_Options o;
+    o.title = "Client";
+    o.width = 900;
+    o.height = 700;
+    o.client_dialog = 610;
+    gk::window_open(o);
+    gk::process_pending();
+    auto& d = *gk::detail::st().dialogs.at(610);
+    QWidget* out = d.fields.at(1034).w;
+    QWidget* edit = d.fields.at(1002).w;
+    ASSERT_NE(out, nullptr);
+    EXPECT_GT(out->height(), 0.7 * d.body->height()) << out->height() << " of " << d.body->height();
+    EXPECT_LT(edit->height(), 3 * edit->sizeHint().height());
+    // The rows beside it stay together at the top: the spare height is below them.
+    EXPECT_LT(d.fields.at(1010).w->mapTo(d.body, QPoint(0, 0)).y(), 0.3 * d.body->height());
+    EXPECT_GT(out->mapTo(d.body, QPoint(0, 0)).x(), edit->mapTo(d.body, QPoint(edit->width(), 0)).x());
+}
+
 } // namespace

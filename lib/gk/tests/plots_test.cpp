@@ -4,10 +4,13 @@
 #include "gk_fixture.hpp"
 
 #include "gk/graphics.hpp"
+#include "gk/hardcopy.hpp"
 #include "gk/plots.hpp"
 #include "plot_core.hpp"
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -250,3 +253,85 @@ TEST_F(Plots, ChartPageAndSurfaceDrawWithoutErrors) {
 }
 
 } // namespace
+
+namespace {
+
+struct Extent {
+    int x1 = 1 << 30, y1 = 1 << 30, x2 = -1, y2 = -1;
+    bool empty() const { return x2 < 0; }
+    bool meets(const Extent& o) const { return !empty() && !o.empty() && x1 <= o.x2 && o.x1 <= x2 && y1 <= o.y2 && o.y1 <= y2; }
+};
+
+// Where pixels of mostly one primary colour lie (0 red, 1 green, 2 blue), anti-aliased edges included.
+Extent extent_of(const QImage& img, int which) {
+    Extent e;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            const int v[3] = {c.red(), c.green(), c.blue()};
+            if (v[which] - v[(which + 1) % 3] < 60 || v[which] - v[(which + 2) % 3] < 60) continue;
+            e.x1 = std::min(e.x1, x);
+            e.y1 = std::min(e.y1, y);
+            e.x2 = std::max(e.x2, x);
+            e.y2 = std::max(e.y2, y);
+        }
+    return e;
+}
+
+} // namespace
+
+// A y label beside numbers of five digits, and a title longer than the area, at the sizes a user gives
+// the window: the label never covers the numbers (it goes above the area when the margin is too
+// narrow) and the title stays within the area's width, whole or cut short as drawn.
+TEST_F(Plots, YLabelClearsTheNumbersAndTheTitleKeepsToTheArea) {
+    struct Case {
+        int w, h;
+        const char* label;
+        bool beside; // the label stays left of the numbers
+    };
+    const Case cases[] = {{800, 500, "Intensity (arb. units)", false}, {1200, 800, "Intensity (arb. units)", false},
+                          {1500, 1000, "Intensity (arb. units)", false}, {1600, 1000, "Cps", true},
+                          {800, 500, "I", true}};
+    const std::string title = "PbSO4 at D1A, 2theta scan " + std::string(120, 'x') + " end";
+    for (const Case& c : cases) {
+        const std::string what = std::to_string(c.w) + "x" + std::to_string(c.h) + " " + c.label;
+        gk::graphics_reset();
+        const int b = gk::bitmap_create(c.w, c.h);
+        gk::graphics_select_bitmap(b);
+        gk::graphics_area(0, 0, 1, 1);
+        gk::graphics_units(0, 0, 1200, 800);
+        gk::graphics_clear(gk::rgb(255, 255, 255));
+        gk::plot_new(gk::Plot_Kind::Line, 1);
+        gk::plot_area(0.15, 0.15, 0.85, 0.85);
+        gk::plot_units(10, -2000, 150, 25000);
+        gk::text_font(101, 0, 0.015, 0.03);
+        gk::colour_rgb(gk::rgb(0, 0, 255));
+        gk::plot_y_axis("TN");
+        gk::colour_rgb(gk::rgb(255, 0, 0));
+        gk::plot_y_label(c.label, "CL");
+        gk::colour_rgb(gk::rgb(0, 160, 0));
+        gk::plot_title(title, "C");
+        const QImage img = image_of(b);
+        const Extent numbers = extent_of(img, 2), label = extent_of(img, 0), head = extent_of(img, 1);
+        ASSERT_FALSE(numbers.empty() || label.empty() || head.empty()) << what;
+        EXPECT_FALSE(label.meets(numbers)) << what;
+        EXPECT_GT(label.x1, 0) << what;
+        EXPECT_EQ(label.x2 < 0.15 * c.w, c.beside) << what << ": label ends at " << label.x2;
+        EXPECT_GE(head.x1, 0.15 * c.w - 1) << what;
+        EXPECT_LE(head.x2, 0.85 * c.w + 1) << what;
+        EXPECT_GT(head.y1, 0) << what;
+        // The recording keeps the title whole; only the picture fits it.
+        bool whole = false;
+        for (const auto& l : gk::recording_listing())
+            whole = whole || (l.rfind("text ", 0) == 0 && l.find(title) != std::string::npos);
+        EXPECT_TRUE(whole) << what;
+        // An exported picture fits it the same way.
+        const std::string svg = scratch("title_fit.svg");
+        ASSERT_TRUE(gk::export_picture(gk::Driver_SVG, svg)) << what;
+        std::ifstream in(svg);
+        const std::string doc((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(doc.find(std::string(120, 'x')), std::string::npos) << what;
+        EXPECT_NE(doc.find("PbSO4 at D1A"), std::string::npos) << what;
+        EXPECT_FALSE(gk::graphics_error()) << what;
+    }
+}

@@ -97,6 +97,50 @@ TEST_F(Windows, ToolbarButtonsShowIconsWithShortTextsAndShownShortcutsWork) {
     EXPECT_EQ(bars[0]->toolButtonStyle(), Qt::ToolButtonIconOnly);
 }
 
+// Two bars in one window: their texts while both fit in one row, the icons alone when not, and each
+// bar on a row of its own when even the icons are too wide together. At every width each button is in
+// view (none behind a bar's extension).
+TEST_F(Windows, TwoToolbarsTakeASecondRowRatherThanHideButtons) {
+    gk::Resources r = gk::installed_resources();
+    std::vector<gk::Toolbar_Button> a, b;
+    for (int k = 0; k < 20; ++k) a.push_back({40001, "", "First " + std::to_string(k)});
+    for (int k = 0; k < 14; ++k) b.push_back({40009, "", "Other " + std::to_string(k)});
+    r.toolbars.push_back({30103, a});
+    r.toolbars.push_back({30104, b});
+    gk::install_resources(r);
+    gk::Window_Options o;
+    o.title = "Bars";
+    o.toolbars = {30103, 30104};
+    gk::window_open(o);
+    gk::process_pending();
+    QMainWindow* main = nullptr;
+    for (QWidget* x : QApplication::topLevelWidgets())
+        if (auto* m = qobject_cast<QMainWindow*>(x); m != nullptr && x->isVisible()) main = m;
+    ASSERT_NE(main, nullptr);
+    const auto bars = main->findChildren<QToolBar*>();
+    ASSERT_EQ(bars.size(), 2);
+    int icons = 0; // the two bars' icons side by side
+    for (QToolBar* bar : bars) {
+        bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        for (QAction* x : bar->actions()) icons += bar->widgetForAction(x)->sizeHint().width();
+    }
+    struct Case {
+        int width;
+        Qt::ToolButtonStyle style;
+        bool rows;
+    };
+    for (const Case& c : {Case{4000, Qt::ToolButtonTextBesideIcon, false}, Case{icons + 200, Qt::ToolButtonIconOnly, false},
+                          Case{icons * 3 / 4, Qt::ToolButtonIconOnly, true}}) {
+        main->resize(c.width, 400);
+        gk::process_pending();
+        for (QToolBar* bar : bars) {
+            EXPECT_EQ(bar->toolButtonStyle(), c.style) << c.width;
+            for (QAction* x : bar->actions()) EXPECT_TRUE(bar->widgetForAction(x)->isVisible()) << c.width;
+        }
+        EXPECT_EQ(main->toolBarBreak(bars[1]), c.rows) << c.width;
+    }
+}
+
 TEST_F(Windows, NumberedPopupsCarryStatesAndChecksOnly) {
     gk::Resources r = gk::installed_resources();
     gk::Menu_Item sub = gk::make_popup("Tasks", {gk::make_menu_item("Enable", 40011)});

@@ -152,8 +152,9 @@ gk::Resources Quintaro_Resources() {
         }
         r.toolbars.push_back(tb);
     };
+    // Home page, Reset and Exit stay in the menus only: the bars then fit an 800-pixel window.
     const std::vector<int> tools = {40104, 40117, 40129, 40134, 40142, 40135, 40016, 40108, 40112, 40161, 40155, 0,
-                                    40188, 0, 40140, 40128, 40132, 40107, 0, 40130, 0, 40019, 0, 40005};
+                                    40188, 0, 40140, 40128, 40132, 40107};
     std::vector<int> none = {40014, 40044, 0, 40122, 0};
     none.insert(none.end(), tools.begin(), tools.end());
     toolbar(30101, none);
@@ -162,7 +163,7 @@ gk::Resources Quintaro_Resources() {
     toolbar(30102, single);
     toolbar(30103, {40014, 40044, 0, 40122, 0, 40027, 40227, 40031, 40028, 40125, 40022, 0, 40110, 0, 40104, 40117,
                     40129, 40134, 40142, 40135, 40016, 40108, 40153, 40161, 40155, 0, 40188, 0, 40143, 40128, 40132,
-                    40107, 0, 40130, 0, 40019, 0, 40005});
+                    40107});
     toolbar(30104, {40133, 40106, 40109, 40116, 0, 40118, 40119, 0, 40136, 40137, 0, 40113, 40105, 0, 40021});
     const std::map<int, const char*> tips = {
         {40005, "Exit Program"}, {40014, "Open Data File"}, {40016, "Select a PRF file"}, {40019, "Reset program"},

@@ -502,7 +502,7 @@ TEST_F(Main_Window, ResourcesHoldTheToolbarsAndEveryTip) {
     const gk::Resources r = Quintaro_Resources();
     EXPECT_TRUE(gk::check_resources(r).empty());
     struct Count { int number, buttons, separators; };
-    for (const auto& c : {Count{30101, 22, 7}, Count{30102, 29, 11}, Count{30103, 29, 9}, Count{30104, 11, 4}}) {
+    for (const auto& c : {Count{30101, 19, 4}, Count{30102, 26, 8}, Count{30103, 26, 6}, Count{30104, 11, 4}}) {
         int buttons = 0, separators = 0;
         for (const auto& tb : r.toolbars)
             if (tb.number == c.number)

@@ -348,7 +348,11 @@ TEST_F(Window, BodyCentredLayersDotsRingsAndGrid) {
     auto dots = Of(Drawing(), "ellipse", White, 4);
     EXPECT_EQ(near(dots, 1, 0), 0); // (1 0 0) is absent in I
     EXPECT_EQ(near(dots, 1, 1), 1);
-    for (const Drawn& e : dots) EXPECT_DOUBLE_EQ(e.v[2], Dot_Radius);
+    // Dots sized from the window: visible (several pixels across) and apart from their neighbours.
+    const double r = Dot_Radius_Of(s_);
+    EXPECT_GE(r, 0.005 * std::min(gk::client_width(0), gk::client_height(0))) << r;
+    EXPECT_LT(2 * r, astar * sc);
+    for (const Drawn& e : dots) EXPECT_DOUBLE_EQ(e.v[2], r);
     Command(Cmd_Absences);
     EXPECT_TRUE(s_.show_absences);
     auto rings = Of(Drawing(), "ellipse", Magenta, 0);

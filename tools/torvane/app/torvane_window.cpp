@@ -243,8 +243,13 @@ struct Program {
 gk::Resources Torvane_Resources() {
     gk::Resources r;
     gk::Control output = ctl(Output, K::Text, {}, 1033);
-    output.width = 100;
+    output.width = 80;
     output.lines = 24;
+    // The output beside the fields, over the whole height: it takes the room the window gives.
+    gk::Control output_box = ctl(1033, K::Group_Box, "Output Information");
+    output_box.row = 0;
+    output_box.column = 2;
+    output_box.row_span = 5;
     gk::Control setting = wide(1043, K::Edit, 40, "a,b,c;0,0,0");
     gk::Control atom = wide(1042, K::Edit, 60, "Enter coordinates & moments in this field as 6 real numbers", 1003);
     r.dialogs.push_back(
@@ -276,7 +281,7 @@ gk::Resources Torvane_Resources() {
           ctl(Family_Og, K::Push_Button, "Family Groups (OG)", 1003),
           ctl(Write_File_Box, K::Check_Box, "Write into File: Nereval.txt", 1003),
           ctl(Full_Info_Og_Box, K::Check_Box, "Full Info OG", 1003),
-          ctl(1033, K::Group_Box, "Output Information"), output,
+          output_box, output,
           ctl(Exit, K::Push_Button, "Exit")}});
     r.dialogs.push_back({Selection,
                          "Selection of Magnetic Groups",

@@ -2,7 +2,9 @@
 // engine's label rule into free atoms, blocks (position and orientation) and each block's members
 // (internal coordinates), and folded back on OK with the block atoms named so that they read back as
 // the same blocks. Every row remembers the atom it came from, so what the page does not show (kinds,
-// angle units, form factors, texts) stays with that atom.
+// angle units, form factors, texts) stays with that atom. A block may be a Z-matrix molecule (option 4
+// in its first atom's P6): its members then hold distance, bond angle and torsion in slots 9-11 and,
+// after the first, the connectivity N1-N3 in slots 6-8, as the engine reads them.
 #pragma once
 
 #include <array>
@@ -22,6 +24,7 @@ struct Rigid_Free_Atom {
 struct Rigid_Member {
     std::string typ;
     std::array<Field_Row, 5> pairs; // R, Theta, Phi (slots 9-11), B, Occ (slots 4, 5)
+    std::array<int, 3> conn{};      // Z-matrix N1-N3: earlier members of the block, 0 none
     int source = 0;
 };
 
@@ -29,6 +32,7 @@ struct Rigid_Block {
     std::string name;
     std::array<Field_Row, 6> record; // X, Y, Z, Theta, Phi, Chi (slots 12, 13, 14, 7, 8, 15)
     std::vector<Rigid_Member> members; // the "N. Atoms" of the block is their number
+    bool molecule = false;             // Z-matrix coordinates (P6 option 4)
     int source = 0;                    // the block's first atom
 };
 
@@ -38,7 +42,8 @@ struct Rigid_Body_Form {
     std::vector<Rigid_Free_Atom> free_atoms;
     std::vector<Rigid_Block> blocks;
     std::vector<std::string> warnings; // shown at opening
-    bool z_matrix_enabled = false;     // no slot holds N1-N3: the layout is not offered
+    bool z_matrix_enabled = false;     // the box is offered while there are blocks
+    bool z_matrix = false;             // ticked: every block a Z-matrix molecule (the member grid's layout)
 };
 
 extern const std::array<int, 6> Rigid_Block_Slots; // 12, 13, 14, 7, 8, 15
@@ -58,6 +63,9 @@ Rigid_Body_Form Fill_Rigid_Body(const refine::Engine_State& st, int phase);
 void Rigid_Free_Count_Changed(Rigid_Body_Form& f, int count);
 void Rigid_Block_Count_Changed(Rigid_Body_Form& f, int count);
 void Rigid_Members_Changed(Rigid_Body_Form& f, int block, int count);
+// The Z-matrix box: every block becomes a molecule (ticked) or a standard group (clear). A block left
+// alone keeps its own kind, so an unchanged page writes what it read.
+void Rigid_Z_Matrix_Changed(Rigid_Body_Form& f, bool ticked);
 // The member grid: (block, member) of each row, 1-based, blocks in order; "#" and the block number.
 std::vector<std::pair<int, int>> Rigid_Member_Rows(const Rigid_Body_Form& f);
 std::string Rigid_Block_Caption(int block);

@@ -110,6 +110,9 @@ void character_size(double width, double height);
 // Justification: 0 left, 1 centre, 2 right.
 void text_justify(int code);
 void text(double x, double y, std::string_view s);
+// Width of s in the current font as a fraction of the selected target's width, measured at its size
+// now (0 without a target): what a caller needs to place texts side by side or fit one to a width.
+double text_width(std::string_view s);
 
 // ---- Images -----------------------------------------------------------------------------------------
 // Saves the selected target (or a bitmap) by the name's extension: bmp, pcx, png, jpg, jpeg; false

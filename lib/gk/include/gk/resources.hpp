@@ -81,6 +81,7 @@ struct Control {
     int width = 0;            // characters, 0: the kind's default
     int lines = 0;            // visible lines of multi-line kinds, 0: the kind's default
     int row = -1, column = -1; // optional placement hints in the frame's grid
+    int row_span = 1, column_span = 1; // cells a control placed by its column hint covers
     int grid_template = 0;    // grids: the row-template dialog whose controls are the columns
     int grid_rows = 0;        // grids: rows shown at load
 };
