@@ -112,7 +112,7 @@ int Run_Refinement(Engine_State& st, Run_Host& h, int read_new, std::optional<in
     case 2: MonteCarlo_Start_Search(st, 1); break;
     default: Refinement_Cycles(st, status, st.Ctl.MAXS); break;
     }
-    if (status == 0) Write_Final_Output(st, 16, h.files, nullptr);
+    if (status == 0) Write_Final_Output(st, 16, h.files);
 
     Report_CPU_Time(st.Msg, h.clock, 2);
     const Date_Time_Text end = Write_Date_Time(h.clock);
