@@ -15,9 +15,9 @@
 #include "orvex/sign_conventions.hpp"
 #include "refine/codes/param_codes.hpp"
 #include "refine/codes/reset.hpp"
+#include "refine/codes/symmetry_constraints.hpp"
 #include "refine/controlfile/control_file.hpp"
 #include "refine/state/array_allocation.hpp"
-#include "refine/state/forward_calls.hpp"
 
 namespace orvex {
 

@@ -15,7 +15,6 @@
 
 #include "refine/controlfile/blocks.hpp"
 #include "refine/controlfile/control_file.hpp"
-#include "refine/state/forward_calls.hpp"
 #include "scratch_dir.hpp"
 #include "../src/control_file_internal.hpp"
 

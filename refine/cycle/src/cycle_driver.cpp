@@ -15,6 +15,7 @@
 #include "math/units.hpp"
 #include "refine/cycle/cw_steps.hpp"
 #include "refine/cycle/pattern_steps.hpp"
+#include "refine/final/final_writers.hpp"
 #include "refine/intensities/integrated_simulation.hpp"
 #include "refine/intensities/lorentz_factor.hpp"
 #include "refine/intensities/laue_calc.hpp"
@@ -28,7 +29,6 @@
 #include "refine/cycle/reflection_order.hpp"
 #include "refine/listing/cycle_results.hpp"
 #include "refine/run/run_files.hpp"
-#include "refine/state/forward_calls.hpp"
 
 namespace refine {
 

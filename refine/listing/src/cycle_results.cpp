@@ -1,5 +1,5 @@
 // The per-cycle listing driver: the order of its sections, which files get lines in which cycle, the
-// convergence and last-cycle lines, and the refusal of the sections later work builds.
+// and the convergence and last-cycle lines.
 #include "refine/listing/cycle_results.hpp"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 // The phase block of the per-cycle listing: header texts cut to their fields, reflection counts of a
 // doublet, the axis scale of layered phases, the capped sigma, the tags of phases from 10 on, and the
-// refusal of the sections later work builds before anything moves.
+// betas and form factors of every kind of phase listed through.
 #include <algorithm>
 
 #include <gtest/gtest.h>
