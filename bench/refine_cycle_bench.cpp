@@ -202,7 +202,6 @@ BENCHMARK(BM_Whole_Cycle)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRea
 #include "refine/codes/symmetry_constraints.hpp"
 #include "refine/cycle/restraints.hpp"
 #include "refine/state/array_allocation.hpp"
-#include "refine/state/forward_calls.hpp"
 #include "symmetry/construction.hpp"
 
 namespace {

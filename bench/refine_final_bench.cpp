@@ -1,4 +1,4 @@
-// The final output of a run without the writers of later work: two patterns of 40,000 points, five
+// The final output of a plain run (no optional result files): two patterns of 40,000 points, five
 // phases and 20,000 reflections per pattern (reflection listing, R-factor blocks, analysis, parameter
 // listings); and the final reflection pass alone over 80,000 points and 20,000 reflections.
 #include <benchmark/benchmark.h>
@@ -128,7 +128,7 @@ void BM_Final_Output_Two_Patterns_Five_Phases(benchmark::State& state) {
     Run r(2, 5, 40000, 20000, 50);
     refine::Run_Files files;
     for (auto _ : state) {
-        refine::Write_Final_Output(*r.st, 16, files, nullptr);
+        refine::Write_Final_Output(*r.st, 16, files);
         state.PauseTiming();
         r.restore();
         for (int u : {2, 7, 8}) Tessera::open_unit(u, "u" + std::to_string(u), Tessera::Unit_Action::Write);

@@ -14,7 +14,7 @@
 #include "refine/controlfile/control_file.hpp"
 #include "refine/data/data_file.hpp"
 #include "refine/run/run_files.hpp"
-#include "refine/setup/later_stages.hpp"
+#include "refine/setup/setup_stages.hpp"
 #include "refine/setup/setup_run.hpp"
 #include "refine/state/array_allocation.hpp"
 

@@ -7,7 +7,7 @@
 #include "orvex/importers.hpp"
 #include "orvex/pattern_forms.hpp"
 #include "orvex/resolution_file.hpp"
-#include "refine/state/forward_calls.hpp"
+#include "refine/data/irf_file.hpp"
 
 namespace orvex {
 

@@ -10,19 +10,17 @@
 #include <system_error>
 #include <unistd.h>
 
-#include "math/findfmt.hpp"
 #include "orvex/job_names.hpp"
 #include "orvex/sign_conventions.hpp"
 #include "refine/codes/param_codes.hpp"
 #include "refine/codes/reset.hpp"
+#include "refine/codes/symmetry_constraints.hpp"
 #include "refine/controlfile/control_file.hpp"
 #include "refine/state/array_allocation.hpp"
-#include "refine/state/forward_calls.hpp"
 
 namespace orvex {
 
 namespace fs = std::filesystem;
-using TSML_Text_Tools::FindFMT_Status;
 
 namespace {
 
@@ -48,15 +46,15 @@ private:
     bool moved_ = false;
 };
 
-std::string reader_message() {
+std::string reader_message(const refine::Control_File_Status& read) {
     std::string m;
-    for (int i = 0; i < FindFMT_Status.Mess_Count && i < static_cast<int>(FindFMT_Status.Mess_Lines.size()); ++i) {
-        const std::string line = FindFMT_Status.Mess_Lines[static_cast<std::size_t>(i)].trimmed();
+    for (const auto& l : read.message) {
+        const std::string line = Tessera::trim(l);
         if (line.empty()) continue;
         if (!m.empty()) m += '\r';
         m += line;
     }
-    if (m.empty()) m = FindFMT_Status.Err.message();
+    if (m.empty()) m = read.reason;
     if (m.empty()) m = " Error reading the PCR file";
     return m;
 }
@@ -74,8 +72,9 @@ File_Result read_sequence(Editor_Session& s, bool clear_data) {
     if (clear_data) st.Pat.Dat_File(1).clear();
     st.Run.Run_Error_Flag = 0;
     st.Run.Run_Error_Text.clear();
+    refine::Control_File_Status read;
     try {
-        refine::Read_Control_File(st, src, 0);
+        read = refine::Read_Control_File(st, src, 0);
     } catch (const refine::Fatal_Stop& e) {
         s.Model_Valid = false;
         return {false, e.what()};
@@ -84,9 +83,9 @@ File_Result read_sequence(Editor_Session& s, bool clear_data) {
         s.Model_Valid = false;
         return {false, st.Run.Run_Error_Text.trimmed()};
     }
-    if (FindFMT_Status.Err_Code != 0) {
+    if (!read.ok()) {
         s.Model_Valid = false;
-        return {false, reader_message()};
+        return {false, reader_message(read)};
     }
     Nba_To_Editor_Form(st);
     const auto codes = refine::Set_Param_Codes(st);

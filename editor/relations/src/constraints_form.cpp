@@ -7,8 +7,8 @@
 #include "math/fortran_format.hpp"
 #include "orvex/sign_conventions.hpp"
 #include "refine/codes/param_codes.hpp"
+#include "refine/codes/symmetry_constraints.hpp"
 #include "refine/controlfile/param_names.hpp"
-#include "refine/state/forward_calls.hpp"
 
 namespace orvex {
 

@@ -18,7 +18,6 @@
 #include "refine/codes/cell_constraints.hpp"
 #include "refine/codes/param_codes.hpp"
 #include "refine/controlfile/atom_lines.hpp"
-#include "refine/state/forward_calls.hpp"
 #include "refine/state/messages.hpp"
 #include "symmetry/operator_texts.hpp"
 #include "symmetry/orbits.hpp"

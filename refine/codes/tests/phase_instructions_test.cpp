@@ -7,7 +7,7 @@
 
 #include "cell/crystal_cell.hpp"
 #include "engine_fixture.hpp"
-#include "refine/state/forward_calls.hpp"
+#include "refine/codes/symmetry_constraints.hpp"
 #include "refine/state/messages.hpp"
 #include "symmetry/construction.hpp"
 

@@ -8,7 +8,6 @@
 
 #include "refine/controlfile/blocks.hpp"
 #include "refine/state/array_allocation.hpp"
-#include "refine/state/forward_calls.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace refine;

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "refine/controlfile/blocks.hpp"
-#include "refine/state/forward_calls.hpp"
 
 namespace refine {
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "math/fortran_format.hpp"
+#include "refine/controlfile/blocks.hpp"
 #include "refine/controlfile/pcr_fields.hpp"
 #include "refine/controlfile/pcr_io.hpp"
-#include "refine/state/forward_calls.hpp"
 
 namespace refine {
 

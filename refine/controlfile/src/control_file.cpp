@@ -29,8 +29,9 @@
 #include "math/text_basics.hpp"
 #include "refine/codes/param_codes.hpp"
 #include "refine/codes/reset.hpp"
+#include "refine/codes/symmetry_constraints.hpp"
 #include "refine/controlfile/blocks.hpp"
-#include "refine/state/forward_calls.hpp"
+#include "refine/data/irf_file.hpp"
 #include "symtab/settings_table.hpp"
 #include "control_file_internal.hpp"
 #include "refine/state/array_allocation.hpp"
@@ -280,7 +281,7 @@ bool read_body(Pcr_Reader& r, int run_flag) {
 
 } // namespace
 
-void Read_Control_File(Engine_State& st, Line_Source& src, int run_flag) {
+Control_File_Status Read_Control_File(Engine_State& st, Line_Source& src, int run_flag) {
     clear_status();
     auto& C = st.Ctl;
     C.OPT_FLAG = C.AUT_FLAG = false;
@@ -292,6 +293,15 @@ void Read_Control_File(Engine_State& st, Line_Source& src, int run_flag) {
     Pcr_Reader r(st, src);
     if (!read_body(r, run_flag) && FindFMT_Status.Err_Code == 0) FindFMT_Status.Err_Code = 100;
     if (FindFMT_Status.Err_Code == 0) FindFMT_Status.Line_Count = src.line_count();
+    Control_File_Status out;
+    out.code = FindFMT_Status.Err_Code;
+    out.line = FindFMT_Status.Line_Count;
+    if (out.code != 0) {
+        const int n = std::min<int>(FindFMT_Status.Mess_Count, static_cast<int>(FindFMT_Status.Mess_Lines.size()));
+        for (int i = 0; i < n; ++i) out.message.push_back(FindFMT_Status.Mess_Lines[static_cast<std::size_t>(i)].text);
+        out.reason = FindFMT_Status.Err.message();
+    }
+    return out;
 }
 
 // ---------------------------------------------------------------------------------------------------

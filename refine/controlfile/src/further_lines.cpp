@@ -7,9 +7,9 @@
 
 #include "math/checked.hpp"
 #include "math/text_basics.hpp"
+#include "refine/controlfile/blocks.hpp"
 #include "reflections/kvector_group.hpp"
 #include "refine/controlfile/pcr_io.hpp"
-#include "refine/state/forward_calls.hpp"
 
 namespace refine {
 

@@ -8,9 +8,9 @@
 
 #include "math/fortran_read.hpp"
 #include "math/text_basics.hpp"
+#include "refine/controlfile/blocks.hpp"
 #include "refine/controlfile/pcr_fields.hpp"
 #include "refine/controlfile/pcr_io.hpp"
-#include "refine/state/forward_calls.hpp"
 
 namespace refine {
 

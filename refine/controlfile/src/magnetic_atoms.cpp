@@ -8,6 +8,7 @@
 #include <string>
 
 #include "refine/controlfile/atom_lines.hpp"
+#include "refine/controlfile/blocks.hpp"
 
 namespace refine {
 

@@ -11,9 +11,9 @@
 
 #include "math/fortran_format.hpp"
 #include "math/text_basics.hpp"
+#include "refine/controlfile/blocks.hpp"
 #include "refine/controlfile/mode_flags.hpp"
 #include "refine/controlfile/pcr_io.hpp"
-#include "refine/state/forward_calls.hpp"
 
 namespace refine {
 

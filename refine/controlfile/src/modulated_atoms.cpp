@@ -7,6 +7,7 @@
 
 #include "math/fortran_format.hpp"
 #include "refine/controlfile/atom_lines.hpp"
+#include "refine/controlfile/blocks.hpp"
 
 namespace refine {
 

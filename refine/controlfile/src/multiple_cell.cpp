@@ -4,10 +4,10 @@
 #include <string>
 
 #include "math/fortran_format.hpp"
+#include "refine/controlfile/blocks.hpp"
 #include "refine/controlfile/instruction_blocks.hpp"
 #include "refine/controlfile/pcr_fields.hpp"
 #include "refine/controlfile/pcr_io.hpp"
-#include "refine/state/forward_calls.hpp"
 
 namespace refine {
 

@@ -12,7 +12,6 @@
 
 #include "math/checked.hpp"
 #include "math/fixed_text.hpp"
-#include "refine/state/forward_calls.hpp"
 
 namespace refine {
 

@@ -12,7 +12,6 @@
 #include "refine/controlfile/blocks.hpp"
 #include "refine/controlfile/pattern_conditions.hpp"
 #include "refine/controlfile/pcr_fields.hpp"
-#include "refine/state/forward_calls.hpp"
 
 namespace refine {
 

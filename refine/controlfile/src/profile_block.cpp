@@ -18,7 +18,6 @@
 #include "refine/controlfile/line_source.hpp"
 #include "refine/controlfile/microstructure_lines.hpp"
 #include "refine/controlfile/profile_block_rules.hpp"
-#include "refine/state/forward_calls.hpp"
 
 namespace refine {
 

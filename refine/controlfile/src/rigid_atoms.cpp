@@ -8,6 +8,7 @@
 
 #include "cell/polar_coordinates.hpp"
 #include "refine/controlfile/atom_lines.hpp"
+#include "refine/controlfile/blocks.hpp"
 
 namespace refine {
 

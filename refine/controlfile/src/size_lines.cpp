@@ -9,8 +9,8 @@
 #include <string>
 
 #include "coefficient_lines_io.hpp"
+#include "refine/controlfile/blocks.hpp"
 #include "refine/controlfile/profile_block_rules.hpp"
-#include "refine/state/forward_calls.hpp"
 
 namespace refine {
 

@@ -9,8 +9,8 @@
 
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
+#include "refine/controlfile/blocks.hpp"
 #include "refine/controlfile/pcr_io.hpp"
-#include "refine/state/forward_calls.hpp"
 
 namespace refine {
 

@@ -2,9 +2,9 @@
 // line, stored whole and written back unchanged, so that the instructions act again in the next run.
 #include <string>
 
+#include "refine/controlfile/blocks.hpp"
 #include "refine/controlfile/instruction_blocks.hpp"
 #include "refine/controlfile/pcr_io.hpp"
-#include "refine/state/forward_calls.hpp"
 
 namespace refine {
 

@@ -15,7 +15,6 @@
 
 #include "refine/controlfile/blocks.hpp"
 #include "refine/controlfile/control_file.hpp"
-#include "refine/state/forward_calls.hpp"
 #include "scratch_dir.hpp"
 #include "../src/control_file_internal.hpp"
 
@@ -69,9 +68,10 @@ protected:
         Job_Code(st->Pat) = job;
         st->Pat.Dat_File(1) = dat;
         Line_Source src = Line_Source::From_Text(text, "job.pcr");
-        Read_Control_File(*st, src);
+        status = Read_Control_File(*st, src);
         return st;
     }
+    Control_File_Status status; // what the last read returned
 };
 
 std::string header_text(const Engine_State& st) {
@@ -261,6 +261,12 @@ TEST_F(ControlFile, CountsRefusedWithTheirLine) {
         read(c.text);
         EXPECT_EQ(FindFMT_Status.Err_Code, 100) << c.text;
         EXPECT_EQ(messages(), c.lines) << c.text;
+        // The reader's own result carries the same failure.
+        EXPECT_FALSE(status.ok()) << c.text;
+        EXPECT_EQ(status.code, 100) << c.text;
+        std::vector<std::string> lines;
+        for (const auto& l : status.message) lines.push_back(Tessera::trim(l).substr(l.starts_with(' ') ? 1 : 0));
+        EXPECT_EQ(lines, c.lines) << c.text;
     }
 }
 
@@ -281,6 +287,7 @@ TEST_F(ControlFile, WeightsAddingUpToZeroAreKept) {
 TEST_F(ControlFile, FirstLinesAndDataLineFailures) {
     read("");
     EXPECT_EQ(FindFMT_Status.Err_Code, -2);
+    EXPECT_EQ(status.code, -2);
     EXPECT_EQ(messages(), std::vector<std::string>{" Error reading the *.PCR at the first line"});
 
     read("title\n! only comments\n");
@@ -293,6 +300,9 @@ TEST_F(ControlFile, FirstLinesAndDataLineFailures) {
     read("COMM t\n! one\n\n! two\n   0   5   x\n", "job", "x");
     EXPECT_GT(FindFMT_Status.Err_Code, 0);
     EXPECT_EQ(FindFMT_Status.Line_Count, 5);
+    EXPECT_EQ(status.code, FindFMT_Status.Err_Code);
+    EXPECT_EQ(status.line, 5);
+    EXPECT_FALSE(status.reason.empty());
 
     // Mixed case is not the NPATT keyword: the line is read as a single-pattern header and fails.
     read("t\nNpatt 1\nW_PAT 1\n", "job", "x");

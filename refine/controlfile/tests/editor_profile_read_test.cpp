@@ -8,9 +8,9 @@
 #include "refine/codes/reset.hpp"
 #include "refine/controlfile/control_file.hpp"
 #include "refine/state/array_allocation.hpp"
-#include "refine/state/forward_calls.hpp"
 #include "math/text_basics.hpp"
 #include "read_support.hpp"
+#include "refine/state/engine_state.hpp"
 #include "scratch_dir.hpp"
 
 using namespace refine;

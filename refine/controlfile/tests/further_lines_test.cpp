@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "refine/controlfile/blocks.hpp"
 #include "refine/controlfile/pcr_io.hpp"
-#include "refine/state/forward_calls.hpp"
 #include "symmetry/construction.hpp"
 
 using namespace refine;

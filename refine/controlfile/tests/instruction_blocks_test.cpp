@@ -7,11 +7,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "refine/controlfile/blocks.hpp"
 #include "refine/controlfile/control_file.hpp"
 #include "refine/controlfile/instruction_blocks.hpp"
 #include "refine/controlfile/pcr_io.hpp"
 #include "refine/state/array_allocation.hpp"
-#include "refine/state/forward_calls.hpp"
 #include "scratch_dir.hpp"
 #include "read_support.hpp"
 

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <string>
 
+#include "refine/controlfile/blocks.hpp"
 #include "refine/controlfile/pcr_io.hpp"
-#include "refine/state/forward_calls.hpp"
 #include "read_support.hpp"
 #include "scratch_dir.hpp"
 

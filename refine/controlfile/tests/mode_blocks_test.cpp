@@ -7,9 +7,9 @@
 #include <sstream>
 #include <string>
 
+#include "refine/controlfile/blocks.hpp"
 #include "refine/controlfile/mode_flags.hpp"
 #include "refine/controlfile/pcr_io.hpp"
-#include "refine/state/forward_calls.hpp"
 
 using namespace refine;
 using TSML_Text_Tools::FindFMT_Status;

@@ -11,7 +11,6 @@
 #include "math/fixed_text.hpp"
 #include "refine/controlfile/param_names.hpp"
 #include "refine/state/array_allocation.hpp"
-#include "refine/state/forward_calls.hpp"
 
 using namespace refine;
 

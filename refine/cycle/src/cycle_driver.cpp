@@ -15,6 +15,8 @@
 #include "math/units.hpp"
 #include "refine/cycle/cw_steps.hpp"
 #include "refine/cycle/pattern_steps.hpp"
+#include "refine/cycle/shift_step.hpp"
+#include "refine/final/final_writers.hpp"
 #include "refine/intensities/integrated_simulation.hpp"
 #include "refine/intensities/lorentz_factor.hpp"
 #include "refine/intensities/laue_calc.hpp"
@@ -28,7 +30,6 @@
 #include "refine/cycle/reflection_order.hpp"
 #include "refine/listing/cycle_results.hpp"
 #include "refine/run/run_files.hpp"
-#include "refine/state/forward_calls.hpp"
 
 namespace refine {
 
@@ -395,7 +396,7 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
 
         // Results of the cycle.
         Write_Message_Ints(st.Msg, " Writing results for cycle", std::array{c});
-        Write_Cycle_Results(st, c, marker);
+        Write_Cycle_Results(st, Apply_Shifts(st, c), marker);
 
         // Live plot and finish request (the console build has neither).
         const int ls2 = P.Ls2(1);
@@ -458,7 +459,7 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
                 Stop_Warning_Message(st.Msg, " => Non-finite chi2 at cycle " + I(c, 4) + ": check the data and the model", 1);
             st.Rec.Chi2_Global = chi2f;
         }
-        Write_Cycle_Results(st, c, 123);
+        Write_Cycle_Results(st, Apply_Shifts(st, c), 123);
         break;
     }
 

@@ -321,8 +321,7 @@ void Phase_R_Factors(Engine_State& st, int mode, int pass, const Profile_Work* s
         Phase_Walk walk(st, n, w);
         for (int ph = 1; ph <= st.Ctl.NPHASE; ++ph) {
             const bool contributes = st.PP.Contrib(ph, n) != 0;
-            // Integrated data of the phase report through their own agreement routines; a pattern that is
-            // not of constant wavelength is refused before the cycles in this build.
+            // Integrated data of the phase report through their own agreement routines.
             if ((std::abs(st.PP.Irf(ph, n)) == 4 && contributes) || st.Ctl.ICRYG == 4) {
                 if (st.Pat.Uni(n) != 10) Intensity_R_Factors(st, n, ph, 0, pass);
                 else Laue_R_Factors(st, n, ph, 0, pass);

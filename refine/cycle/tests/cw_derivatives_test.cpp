@@ -318,7 +318,7 @@ TEST(CWDerivatives, AtomParametersThroughTheCrystalKernel) {
     j.st->At.N_t(1) = 2; // Pb anisotropic
     double total = 0;
     for (int k = 1; k <= j.nref(); ++k) total += j.st->Dyn.FF(k, 1);
-    if (!(total > 0)) GTEST_SKIP() << "the crystal kernel gives no structure factor in this build";
+    if (!(total > 0)) GTEST_SKIP() << "the crystal kernel gives no structure factor";
     std::vector<Param> params = common_params();
     for (Param p : std::vector<Param>{{"Pb x", Kind::Atom, 1, 2e-4, 1},
                                       {"Pb z", Kind::Atom, 3, 2e-4, 1},

@@ -2,7 +2,7 @@
 // does not contribute leave nothing, the second wavelength's widths, negative squared widths fixed
 // with one listing line each, the asymmetry limit, calculated-only patterns, the weighting schemes
 // and the points left out of the sums, the background derivatives from any starting point, and the
-// models of later work stopping with their names.
+// models the steps do not calculate stopping with their names.
 #include <bit>
 #include <cmath>
 #include <cstdint>

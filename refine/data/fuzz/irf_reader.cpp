@@ -14,7 +14,6 @@
 #include "math/units.hpp"
 #include "refine/data/irf_file.hpp"
 #include "refine/state/array_allocation.hpp"
-#include "refine/state/forward_calls.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     struct Folder {

@@ -14,7 +14,6 @@
 #include "math/fortran_read.hpp"
 #include "math/units.hpp"
 #include "refine/data/data_file.hpp"
-#include "refine/state/forward_calls.hpp"
 
 namespace refine {
 

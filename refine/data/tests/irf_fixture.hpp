@@ -7,7 +7,6 @@
 #include "math/units.hpp"
 #include "reader_fixture.hpp"
 #include "refine/data/irf_file.hpp"
-#include "refine/state/forward_calls.hpp"
 
 namespace data_tests {
 

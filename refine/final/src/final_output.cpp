@@ -1,5 +1,5 @@
 // The final output: one pass over the steps below, in their order. The writers of the larger files
-// are called in their places (final_writers.hpp); every call is recorded in the trace when one is given.
+// are called in their places (final_writers.hpp).
 #include "refine/final/final_output.hpp"
 
 #include <algorithm>
@@ -36,41 +36,20 @@ bool Control_File_Diverted(const Engine_State& st, bool calc_pattern) {
 
 namespace {
 
-std::string arg_text(int v) { return std::to_string(v); }
-std::string arg_text(bool v) { return v ? "T" : "F"; }
-std::string arg_text(char v) { return std::string(1, v); }
-std::string arg_text(const std::string& v) { return v; }
-std::string arg_text(float v) {
-    std::ostringstream o;
-    o << v;
-    return o.str();
-}
-
 struct Final_Run {
     Engine_State& st;
     Run_Files& files;
-    Final_Output_Trace* trace;
-
-    template <class... A> void rec(const char* name, const A&... a) {
-        if (!trace) return;
-        std::string s = std::string(name) + "(";
-        bool first = true;
-        ((s += (first ? "" : ",") + arg_text(a), first = false), ...);
-        trace->calls.push_back(s + ")");
-    }
 
     // A failed open ends the run with the open's message.
     void open(int nopf, int k, int i, bool variant = false) {
         st.Run.Run_Error_Flag = 0;
         Open_Run_File(st, files, nopf, k, i, variant);
         if (st.Run.Run_Error_Flag != 0) Stop_Warning_Message(st.Msg, st.Run.Run_Error_Text.trimmed(), 1);
-        rec("open", nopf, k, i);
     }
     void open_named(int unit, const std::string& name, Tessera::Unit_Action a) {
         Tessera::close_unit(unit);
         if (Tessera::open_unit(unit, name, a) != 0)
             Stop_Warning_Message(st.Msg, " => Error opening file: " + name + " Unit:" + std::to_string(unit), 1);
-        rec("open", name);
     }
     // A failed close is taken up before the control file is replaced (commit_control_file).
     void close(int unit) { Tessera::close_unit(unit); }
@@ -113,7 +92,6 @@ void Final_Run::control_file(bool calc_pattern) {
         } else {
             const bool divert = Control_File_Diverted(st, calc_pattern);
             if (divert) C.NXT = 2;
-            rec("Write_Control_File", C.NXT);
             // Replaced at the end, once the files written after it are known to be whole.
             rewrite = Prepare_Control_File(st, code() + ".pcr");
             if (divert) {
@@ -144,17 +122,14 @@ void Final_Run::viewer_file(int ph) {
     const int mode0 = (jbt(ph) == 10 || st.Ph.Jbt(ph) == -6) ? -10 : 0;
     if (jbt(ph) == 1 || jbt(ph) == 5) {
         if (const int k = Viewer_Host_Phase(st, ph); k > 0 && Tessera::unit_connected(130 + k)) {
-            rec("Write_Viewer_Structure_File", ph, offset(ph), 130 + k, k);
             Write_Viewer_Structure_File(st, ph, offset(ph), 130 + k, k);
             return;
         }
         open_named(130 + ph, code() + std::to_string(ph) + ".prx", Tessera::Unit_Action::Write);
-        rec("Write_Viewer_Structure_File", ph, offset(ph), 130 + ph, -1);
         Write_Viewer_Structure_File(st, ph, offset(ph), 130 + ph, -1);
         return;
     }
     open_named(130 + ph, code() + std::to_string(ph) + ".prx", Tessera::Unit_Action::Write);
-    rec("Write_Viewer_Structure_File", ph, offset(ph), 130 + ph, mode0);
     Write_Viewer_Structure_File(st, ph, offset(ph), 130 + ph, mode0);
 }
 
@@ -162,34 +137,26 @@ void Final_Run::phase_section(int ph, int p) {
     const auto& P = st.Pat;
     if (jbt(ph) == 2) {
         open(10, p, ph);
-        rec("Write_Phase_Hkl_Header", ph, p);
         Write_Phase_Hkl_Header(st, ph, p);
     }
-    rec("Write_Phase_Banner", ph, p);
     Write_Phase_Banner(st, ph, p);
     if (std::abs(st.PP.Irf(ph, p)) == 4 || st.Ctl.ICRYG == 4) {
         if (P.Uni(p) == 10) {
-            rec("Laue_R_Factors", p, ph);
             Laue_R_Factors(st, p, ph);
         } else {
-            rec("Intensity_R_Factors", p, ph);
             Intensity_R_Factors(st, p, ph);
         }
         return;
     }
     int mem_unit = 0;
     if (std::abs(P.Fou(p)) == 6) {
-        rec("Write_MEM_Data_File", ph, p);
         mem_unit = Write_MEM_Data_File(st, ph, p);
     }
     if (P.Res(p) != 0) {
         open(24, p, ph);
-        rec("Write_Mic_Header", ph, p);
         Write_Mic_Header(st, ph, p);
     }
-    rec("Write_Reflection_File_Headers", ph, p);
     Write_Reflection_File_Headers(st, ph, p);
-    rec("Final_Reflection_Pass", ph, p);
     const auto sums = Final_Reflection_Pass(st, ph, p);
     // The maximum-entropy writer's own unit, not the phase's reflection file.
     if (mem_unit > 0) close(mem_unit);
@@ -209,24 +176,20 @@ void Final_Run::phase_section(int ph, int p) {
         const int jvi = std::abs(st.Ph.Jvi(ph));
         if (jvi == 11 || jvi == 12) {
             const int stored = sums ? sums->Stored : 0;
-            rec("Write_Pow_Cdr_Files", stored, ph, p);
             Write_Pow_Cdr_Files(st, stored, ph, p);
         }
     }
     if (P.Res(p) != 0) {
         if (st.PP.Npr(ph, p) == 7) {
-            rec("Write_Mic_Averages", ph, p);
             Write_Mic_Averages(st, ph, p, sums ? *sums : Final_Phase_Sums{});
         }
         Tessera::flush_unit(Run_Unit::Micro);
         close(Run_Unit::Micro);
         if (std::abs(st.Ph.Jvi(ph)) == 5 && sums) {
             if (sums->Size_Count > 0) {
-                rec("Write_Size_File", ph, p, sums->Largest_Size);
                 Write_Size_File(st, ph, p, sums->Largest_Size);
             }
             if (sums->Strain_Count > 0) {
-                rec("Write_Strain_File", ph, p);
                 Write_Strain_File(st, ph, p);
             }
         }
@@ -238,7 +201,6 @@ bool Final_Run::pattern_section(int p, int tof_unit, int vector_total) {
     auto& P = st.Pat;
     const bool tof = P.Tof_Table_Flag(p) != L_False;
     if (tof) {
-        rec("Write_Tof_Table_Bank", p);
         Write_Tof_Table_Bank(st, tof_unit, p);
     }
 
@@ -249,32 +211,26 @@ bool Final_Run::pattern_section(int p, int tof_unit, int vector_total) {
         if (!idle(ph)) nref += st.PP.Phase_Nref(ph, p);
     }
     P.Pattern_Nref_All(p) = nref;
-    rec("Phase_Weight_Fractions", p);
     Phase_Weight_Fractions(st, p);
 
     // Structure files of every phase (idle ones too).
     for (int ph = 1; ph <= nphase(); ++ph) {
         const int off = offset(ph);
         if ((jbt(ph) == 1 || jbt(ph) == 10) && st.Ph.Nvk(ph) <= 2 && !shubnikov(ph)) {
-            rec("Write_P1_Mcif", ph, off);
             Write_P1_Mcif(st, ph, off);
         }
         if (shubnikov(ph)) {
-            rec("Write_Vesta_File", ph, 'p');
             Write_Vesta_File(st, ph, 'p');
             const std::string mcif = code() + std::to_string(ph) + ".mcif";
-            rec("Write_Magnetic_CIF", ph, mcif);
             Write_Magnetic_CIF(st, ph, mcif);
         }
         const int jvi = st.Ph.Jvi(ph);
         if (jvi == 1 || jvi == 2) {
-            rec("Write_Sch_File", ph);
             Write_Sch_File(st, ph);
         } else if (jbt(ph) != 2 && jbt(ph) != 3) {
             viewer_file(ph);
         }
         if (st.Ph.Jdi(ph) == 3 || st.Ph.Jdi(ph) == 4) {
-            rec("Write_Tsl_Distances", ph);
             Write_Tsl_Distances(st, ph);
         }
     }
@@ -287,26 +243,20 @@ bool Final_Run::pattern_section(int p, int tof_unit, int vector_total) {
     if (P.Hkl(p) != 0 && P.Hkl(p) != 10) open(8, p, 1);
     if (st.Ctl.JCIL == 2) open(9, p, 1);
     if (fou == 2) {
-        rec("Write_Shelx_Ins", p);
         Write_Shelx_Ins(st, p);
     }
     if (fou >= 3) {
         if (fou == 7) {
-            rec("Write_Superflip_Input", p);
             Write_Superflip_Input(st, p);
-            rec("Write_Edma_Input", p);
             Write_Edma_Input(st, p);
         } else {
-            rec("Write_Fourier_Template", p);
             Write_Fourier_Template(st, p);
         }
     }
     if (st.Ctl.JCIL == 2) {
-        rec("Write_Sav_Header", p);
         Write_Sav_Header(st, p);
     }
     if (fou == 6) {
-        rec("Write_MEM_Prf_File", p);
         Write_MEM_Prf_File(st, p);
     }
 
@@ -315,17 +265,14 @@ bool Final_Run::pattern_section(int p, int tof_unit, int vector_total) {
         if (!idle(ph) && st.PP.Contrib(ph, p) == 1) phase_section(ph, p);
 
     if (st.Ctl.ICRYG == 0 && !Pattern_Integrated(st, p)) {
-        rec("Write_R_Factor_Block", p);
         Write_R_Factor_Block(st, p);
     }
     if (st.Ctl.JCIL == 2) {
-        rec("Write_Sav_End", p);
         Write_Sav_End(st, p);
         close(Run_Unit::Save);
     }
     if (std::abs(P.Job(p)) >= 2 && st.Ctl.IDUM != 0) {
         open(14, p, 1);
-        rec("Write_Simulated_Pattern", p);
         Write_Simulated_Pattern(st, p);
         close(Run_Unit::Sim);
     }
@@ -334,11 +281,9 @@ bool Final_Run::pattern_section(int p, int tof_unit, int vector_total) {
         const int off = offset(ph);
         if (fou1 == 6 || (p == 1 && fou1 == 4 && st.PP.Itypdata(ph, p) == 2)) {
             Write_Message_Line(st.Msg, " => Generating binary file with calculated spin density ...");
-            rec("Write_Spin_Density_File", p, ph, off, st.Ph.Nat(ph));
             Write_Spin_Density_File(st, p, ph, off, st.Ph.Nat(ph));
         }
         if (st.Ph.Jdi(ph) != 0 && p == 1) {
-            rec("Write_Atom_Coords_File", ph, off);
             Write_Atom_Coords_File(st, ph, off);
         }
     }
@@ -346,30 +291,25 @@ bool Final_Run::pattern_section(int p, int tof_unit, int vector_total) {
 
     // Profile files.
     if (st.Rec.Seq_Save_Calc && st.Run.Seq_Mode_Flag && st.Rec.Data_File_Named > 0) {
-        rec("Write_Calc_Pattern", p, P.Ymax_Calc(p));
         Write_Calc_Pattern(st, p, P.Ymax_Calc(p));
     }
     const int prf = P.Prf(p);
     if (prf != 0 && !Pattern_Integrated(st, p)) {
         if (P.Ins(p) == -11) {
-            rec("Reread_Pattern_Data", p);
             Reread_Pattern_Data(st, p);
         }
         switch (prf) {
-        case 4: rec("Write_Pl1_Profile", p); Write_Pl1_Profile(st, p); break;
-        case 5: rec("Write_Pl2_Ticks", p); Write_Pl2_Ticks(st, p); break;
-        case 6: rec("Write_Pl2_Ticks_Scaled", p); Write_Pl2_Ticks_Scaled(st, p); break;
-        case 7: rec("Write_Grace_File", p); Write_Grace_File(st, p); break;
+        case 4: Write_Pl1_Profile(st, p); break;
+        case 5: Write_Pl2_Ticks(st, p); break;
+        case 6: Write_Pl2_Ticks_Scaled(st, p); break;
+        case 7: Write_Grace_File(st, p); break;
         default:
             open(11, p, 1);
             if (prf == 1) {
-                rec("Write_Pattern_8col", p);
                 Write_Pattern_8col(st, p);
             } else if (prf == 2) {
-                rec("Write_Igor_File", p);
                 Write_Igor_File(st, p);
             } else if (prf == 3 || prf == -3) {
-                rec("Write_Prf_File", p, nref, vector_total, P.Ymin_Calc(p), P.Ymax_Calc(p));
                 Write_Prf_File(st, p, nref, vector_total, P.Ymin_Calc(p), P.Ymax_Calc(p));
             }
             close(Run_Unit::Profile);
@@ -377,18 +317,15 @@ bool Final_Run::pattern_section(int p, int tof_unit, int vector_total) {
         }
     }
     if (P.Ipr(p) == 1) {
-        rec("Write_Obs_Calc_Table", p);
         Write_Obs_Calc_Table(st, p);
     }
     for (int ph = 1; ph <= nphase(); ++ph) {
         const int irf = st.PP.Irf(ph, p);
         if (st.Ph.Isy(ph) != 0 && irf <= 0 && irf != -4 && !shubnikov(ph)) {
-            rec("Write_Mstf_File", p, nref, ph);
             Write_Mstf_File(st, p, nref, ph);
         }
     }
     if (tof) {
-        rec("Write_Tof_Table_End", p);
         Write_Tof_Table_End(st, tof_unit, p);
     }
     return true;
@@ -397,28 +334,22 @@ bool Final_Run::pattern_section(int p, int tof_unit, int vector_total) {
 void Final_Run::structure_cifs() {
     const int rpa = st.Ctl.JCIL;
     if ((rpa != -1 && rpa != -4 && rpa != -5) || st.Ph.MAG_ONLY(1) != L_False) return;
-    rec("Write_Vesta_File", 0, ' ');
     Write_Vesta_File(st, 0, ' ');
     const auto data_code = [&](int p) { return std::string(st.Pat.Dat_File(p).trimmed()); };
     if (st.Ctl.ICRYG != 0) {
-        rec("Write_Structure_CIF", code() + ".cif");
         Write_Structure_CIF(st, code() + ".cif", nphase(), 1);
     } else if (npatt() == 1) {
         const std::string name = Structure_Cif_Name(st, 1);
-        rec("Write_Structure_CIF", name);
         Write_Structure_CIF(st, name, nphase(), 1);
         if (!Pattern_Integrated(st, 1)) {
-            rec("Write_Profile_CIF", 1, data_code(1) + "_prof.cif");
             Write_Profile_CIF(st, 1, data_code(1) + "_prof.cif");
         }
     } else {
         for (int p = 1; p <= npatt(); ++p) {
             if (!Pattern_Integrated(st, p)) {
-                rec("Write_Profile_CIF", p, data_code(p) + "_prof.cif");
                 Write_Profile_CIF(st, p, data_code(p) + "_prof.cif");
             }
             const std::string name = Structure_Cif_Name(st, p);
-            rec("Write_Structure_CIF", name);
             Write_Structure_CIF(st, name, nphase(), p);
         }
     }
@@ -443,7 +374,6 @@ void Final_Run::run() {
         const int ppl = P.Ppl(p);
         if (ppl >= 2 && ppl <= 4) {
             open(-12, p, 1);
-            rec("Write_Background_Difference_File", p, ppl);
             Write_Background_Difference_File(st, p, ppl);
             close(Run_Unit::Background);
         }
@@ -459,11 +389,9 @@ void Final_Run::run() {
         for (int p = 1; p <= npatt(); ++p) {
             if (!in_use(p)) continue;
             if (P.ANM(p) == 1) {
-                rec("Write_Vgr_Difference", p, r, P.NPTS(p), P.NPTS(r));
                 Write_Vgr_Difference(st, p, r, P.NPTS(p), P.NPTS(r));
                 Write_Message_Line(st.Msg, " Calculating Anomalous_Difference_Patterns ");
             } else if (P.ANM(p) == 2) {
-                rec("Write_Anomalous_Patterns", p, r, P.NPTS(p), P.NPTS(1));
                 Write_Anomalous_Patterns(st, p, r, P.NPTS(p), P.NPTS(1));
                 Write_Message_Line(st.Msg, " Calculating Anomalous_Simulated_Difference_Patterns ");
             }
@@ -476,7 +404,6 @@ void Final_Run::run() {
             float mass = 0.0f, atz = 0.0f;
             Write_Atom_Masses(st, ph, mass, atz, false);
             st.Ph.ATZ(ph) = atz;
-            rec("Write_Atom_Masses", ph, atz);
         }
 
     // 5. The control file.
@@ -485,22 +412,18 @@ void Final_Run::run() {
     // 6. Symmetry-mode structures and magnetic-domain files.
     for (int ph = 1; ph <= nphase(); ++ph)
         if (jbt(ph) == 6) {
-            rec("Write_Mode_Structures", ph, st.Ph.Nat(ph));
             Write_Mode_Structures(st, ph, st.Ph.Nat(ph));
         }
     for (int ph = 1; ph <= nphase(); ++ph)
         if (st.Ph.MAGDOM_INDEX(ph) > 0) {
-            rec("Write_Domain_Structure_Files", ph);
             Write_Domain_Structure_Files(st, ph);
         }
 
     // 7. Inverse matrix and correlations.
     if (st.Ctl.MAXS >= 2 && st.Ctl.MAT != 0) {
         if (st.Ctl.MAT == 3) {
-            rec("Write_Inverse_Matrix_Listing");
             Write_Inverse_Matrix_Listing(st);
         }
-        rec("Write_Correlation_Listing");
         Write_Correlation_Listing(st);
     }
 
@@ -508,7 +431,6 @@ void Final_Run::run() {
     for (int p = 1; p <= npatt(); ++p) {
         if (!in_use(p)) continue;
         if (P.Ipr(p) == -1 && st.Ctl.ICRYG == 0) {
-            rec("Write_Spr_Contributions", p, P.NPTS(p));
             Write_Spr_Contributions(st, p, P.NPTS(p));
         }
         float hi = 0.0f, lo = 1.0e20f;
@@ -538,7 +460,6 @@ void Final_Run::run() {
         tof_unit = 40;
         while (tof_unit < 130 && Tessera::unit_connected(tof_unit)) ++tof_unit;
         open_named(tof_unit, "TOF_irf_file.irf", Tessera::Unit_Action::Write);
-        rec("Write_Tof_Table_Head");
         Write_Tof_Table_Head(st, tof_unit);
     }
 
@@ -562,12 +483,10 @@ void Final_Run::run() {
     if (st.Ctl.ICRYG == 0)
         for (int p = 1; p <= npatt(); ++p)
             if (in_use(p) && !Pattern_Integrated(st, p) && std::abs(P.Job(p)) < 2 && P.Ana(p) != 0 && st.Ctl.MAXS != 0) {
-                rec("Write_Refinement_Analysis", p, nphase(), st.Ctl.MAXS);
                 Write_Refinement_Analysis(st, p, nphase(), st.Ctl.MAXS);
             }
 
     // 14. Symbolic names with their final values.
-    rec("Write_Symbolic_Names_Listing", st.Ctl.ICRYG == 3);
     Write_Symbolic_Names_Listing(st, st.Ctl.ICRYG == 3);
 
     // 15. The background array, for every pattern.
@@ -582,7 +501,6 @@ void Final_Run::run() {
         const bool anew = st.Ctl.JCIL == -5 || st.Ctl.JCIL == -3;
         open_named(35, code() + ".seq", anew ? Tessera::Unit_Action::Write : Tessera::Unit_Action::Append);
         if (anew) st.Ctl.JCIL = -2;
-        rec("Write_Sequential_Summary");
         Write_Sequential_Summary(st, 35);
         close(35);
     }
@@ -598,12 +516,10 @@ void Final_Run::run() {
             for (int ph = 1; ph <= nphase(); ++ph)
                 if (PP.Contrib(ph, p) == 1) {
                     const bool flag = jbt(ph) == 10 && st.Ph.Isy(ph) == 2;
-                    rec("Write_Phase_Contributions", p, ph, flag);
                     Write_Phase_Contributions(st, p, ph, flag);
                 }
 
     // 20. Array dimensions of the run.
-    rec("Report_Array_Dimensions");
     std::ostringstream dims;
     Report_Array_Dimensions(dims, st);
     std::string text = dims.str();
@@ -619,14 +535,14 @@ void Final_Run::run() {
 
 } // namespace
 
-void Write_Final_Output(Engine_State& st, int nphase_slots, Run_Files& files, Final_Output_Trace* trace) {
+void Write_Final_Output(Engine_State& st, int nphase_slots, Run_Files& files) {
     (void)nphase_slots;
-    Final_Run{st, files, trace}.run();
+    Final_Run{st, files}.run();
 }
 
 void Write_Final_Output(Engine_State& st, int nphase_slots) {
     Run_Files files;
-    Write_Final_Output(st, nphase_slots, files, nullptr);
+    Write_Final_Output(st, nphase_slots, files);
 }
 
 } // namespace refine

@@ -14,7 +14,6 @@
 #include "math/units.hpp"
 #include "refine/final/final_writers.hpp"
 #include "refine/output/result_file_support.hpp"
-#include "refine/state/forward_calls.hpp"
 #include "refine/state/messages.hpp"
 
 namespace refine {

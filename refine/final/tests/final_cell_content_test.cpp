@@ -23,7 +23,6 @@ TEST(FinalCellContent, CrystalPhasesGetTheComputedATZ) {
     fs::current_path(dir.path());
     refine::Capture_Messages cap;
     refine::Run_Files files;
-    refine::Final_Output_Trace trace;
     refine::Refinement_Dims d;
     d.MaxPOINT = 20;
     d.MaxREFLX = 20;
@@ -64,7 +63,7 @@ TEST(FinalCellContent, CrystalPhasesGetTheComputedATZ) {
         for (int c = 1; c <= 3; ++c) st->At.Atom_Par(a, c) = x;
         st->At.Atom_Par(a, 5) = 4.0f / 192.0f;
     }
-    refine::Write_Final_Output(*st, 16, files, &trace);
+    refine::Write_Final_Output(*st, 16, files);
     const float mass =
         4.0f * (TSML_Element_Tables::Elem_Atomic_Weight("NA") + TSML_Element_Tables::Elem_Atomic_Weight("CL"));
     EXPECT_NEAR(st->Ph.ATZ(1), mass, 1e-3f);

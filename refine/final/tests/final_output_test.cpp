@@ -1,6 +1,6 @@
-// The final output's order of steps: the trace of the writers it calls for a plain run, the steps that
-// each kind of run skips, the state it changes (profile with background, Brindley factors, Pcr, Rpa)
-// and the control file's destination.
+// The final output's steps: the files and listing sections a plain run writes, the ones each kind of
+// run writes or skips, the state it changes (profile with background, Brindley factors, Pcr, Rpa) and
+// the control file's destination.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,7 +22,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Calls = std::vector<std::string>;
+using Names = std::vector<std::string>;
 
 refine::Refinement_Dims Dims() {
     refine::Refinement_Dims d;
@@ -46,7 +46,6 @@ struct Final_Run_Dir {
     fs::path old = fs::current_path();
     refine::Capture_Messages cap;
     refine::Run_Files files;
-    refine::Final_Output_Trace trace;
     std::unique_ptr<refine::Engine_State> st;
 
     explicit Final_Run_Dir(int patterns = 1, int phases = 1) {
@@ -77,19 +76,38 @@ struct Final_Run_Dir {
         for (int u : {1, 2, 7, 8, 9, 10, 11, 12, 16, 17, 29}) Tessera::close_unit(u);
         fs::current_path(old);
     }
-    const Calls& run() {
-        refine::Write_Final_Output(*st, 16, files, &trace);
-        return trace.calls;
+    // Runs the final output with the listing (unit 7) and the summary (8) on job.out and job.sum, as
+    // the run driver leaves them; gives the other files in the folder afterwards, sorted.
+    Names run() {
+        Tessera::open_unit(7, "job.out", Tessera::Unit_Action::Write);
+        Tessera::open_unit(8, "job.sum", Tessera::Unit_Action::Write);
+        refine::Write_Final_Output(*st, 16, files);
+        Tessera::close_unit(7);
+        Tessera::close_unit(8);
+        listing = Test_Support::File_Text("job.out");
+        Names v;
+        for (const auto& e : fs::recursive_directory_iterator(dir.path())) {
+            const std::string name = fs::relative(e.path(), dir.path()).string();
+            if (name != "job.out" && name != "job.sum") v.push_back(name);
+        }
+        std::sort(v.begin(), v.end());
+        return v;
     }
-    bool called(const std::string& c) const {
-        return std::find(trace.calls.begin(), trace.calls.end(), c) != trace.calls.end();
-    }
-    bool called_prefix(const std::string& c) const {
-        return std::any_of(trace.calls.begin(), trace.calls.end(), [&](const std::string& s) { return s.rfind(c, 0) == 0; });
-    }
+    bool listed(const std::string& text) const { return listing.find(text) != std::string::npos; }
+    std::string listing;
 };
 
-TEST(FinalOutput, StepsOfAPlainRunInTheirOrder) {
+// The listing's marks of the per-phase section, the R-factor block and the parameter names.
+std::string Banner(int p, int ph) {
+    std::string s = " Pattern#";
+    s += (p < 10 ? "  " : " ") + std::to_string(p) + " Phase No: " + (ph < 10 ? "  " : " ") + std::to_string(ph);
+    return s;
+}
+std::string R_Factor_Block(int p) { return "BRAGG R-Factors and weight fractions for Pattern #  " + std::to_string(p); }
+const std::string Final_Names = " SYMBOLIC NAMES AND FINAL VALUES AND SIGMA OF REFINED PARAMETERS:";
+const std::string Annealing_Names = " SYMBOLIC NAMES AND AVERAGE VALUES AND SIGMA OF PARAMETERS USED IN SIMULATED ANNEALING:";
+
+TEST(FinalOutput, FilesAndSectionsOfAPlainRun) {
     Final_Run_Dir r;
     auto& P = r.st->Pat;
     P.Ppl(1) = 2;
@@ -101,52 +119,36 @@ TEST(FinalOutput, StepsOfAPlainRunInTheirOrder) {
     r.st->Ctl.MAXS = 4;
     r.st->PP.Phase_Nref(1, 1) = 0;
     r.st->PP.Brind(1, 1) = 0.0f;
-    const Calls expected = {
-        "open(-12,1,1)",
-        "Write_Background_Difference_File(1,2)",
-        "Write_Atom_Masses(1,0)",
-        "Write_Inverse_Matrix_Listing()",
-        "Write_Correlation_Listing()",
-        "Phase_Weight_Fractions(1)",
-        "open(job1.prx)",
-        "Write_Viewer_Structure_File(1,0,131,0)",
-        "open(8,1,1)",
-        "Write_Phase_Banner(1,1)",
-        "Write_Reflection_File_Headers(1,1)",
-        "Final_Reflection_Pass(1,1)",
-        "Write_R_Factor_Block(1)",
-        "open(11,1,1)",
-        "Write_Prf_File(1,0,0,11,500)",
-        "Write_Refinement_Analysis(1,1,4)",
-        "Write_Symbolic_Names_Listing(F)",
-        "Write_Phase_Contributions(1,1,F)",
-        "Report_Array_Dimensions()",
-    };
-    EXPECT_EQ(r.run(), expected);
+    // Background-difference file, reflection list, profile file, viewer file and its substructure file.
+    EXPECT_EQ(r.run(), (Names{"job.bac", "job.hkl", "job.prf", "job1.prx", "job1.sub"}));
+    EXPECT_TRUE(r.listed(Banner(1, 1)));
+    EXPECT_TRUE(r.listed(R_Factor_Block(1)));
+    EXPECT_TRUE(r.listed(Final_Names));
+    // The phase section comes before the R-factor block, the parameter names after it.
+    EXPECT_LT(r.listing.find(Banner(1, 1)), r.listing.find(R_Factor_Block(1)));
+    EXPECT_LT(r.listing.find(R_Factor_Block(1)), r.listing.find(Final_Names));
     // The profile holds its background from step 8 on; the observed stays; a tiny Brindley factor is 1.
     EXPECT_FLOAT_EQ(r.st->Dyn.YC(5, 1), 450.0f + 15.0f);
     EXPECT_FLOAT_EQ(r.st->Dyn.Y(5, 1), 500.0f);
     EXPECT_FLOAT_EQ(P.Ymax_Calc(1), 500.0f);
     EXPECT_FLOAT_EQ(P.Ymin_Calc(1), 11.0f);
     EXPECT_FLOAT_EQ(r.st->PP.Brind(1, 1), 1.0f);
-    // The files of the steps exist and the .prf reads as the pattern (Ycal with the background).
-    EXPECT_TRUE(fs::exists("job.bac"));
-    EXPECT_TRUE(fs::exists("job1.prx"));
-    EXPECT_TRUE(fs::exists("job.hkl"));
+    // The .prf reads as the pattern (Ycal with the background).
     const std::string prf = Test_Support::File_Text("job.prf");
     EXPECT_NE(prf.find("     10.5000\t 500.000\t 465.000\t -90.000\t  12.250\n"), std::string::npos) << prf;
     EXPECT_FALSE(Tessera::unit_connected(17));
     EXPECT_FALSE(Tessera::unit_connected(131));
 }
 
-// The run kind decides which steps run. Each row: the set-up of the run, calls that must appear and
-// calls that must not.
-TEST(FinalOutput, StepsSkippedByTheKindOfRun) {
+// The run kind decides which steps run. Each row: the set-up of the run, every file it writes, and
+// listing sections that must appear and must not.
+TEST(FinalOutput, FilesAndSectionsByTheKindOfRun) {
     struct Case {
         const char* name;
         void (*setup)(refine::Engine_State&);
-        Calls present, absent;
+        Names files, listed, absent;
     };
+    const Names viewers = {"job1.prx", "job2.prx"};
     const Case cases[] = {
         {"annealing: the first pattern in use only, up to its per-phase files",
          [](refine::Engine_State& st) {
@@ -156,100 +158,103 @@ TEST(FinalOutput, StepsSkippedByTheKindOfRun) {
              st.Ctl.MAXS = 3;
              st.Ph.Jdi(1) = 1;
          },
-         {"Phase_Weight_Fractions(1)", "Write_Atom_Coords_File(1,0)", "Write_Symbolic_Names_Listing(T)"},
-         {"Phase_Weight_Fractions(2)", "Write_R_Factor_Block(1)", "Write_Prf_File", "Write_Refinement_Analysis",
-          "Write_Phase_Banner(1,2)"}},
+         viewers,
+         {Banner(1, 1), Banner(1, 2), Annealing_Names},
+         {Banner(2, 1), R_Factor_Block(1), Final_Names}},
         {"integrated data with pattern 1 out of use: pattern 2 is the one processed",
          [](refine::Engine_State& st) {
              st.Ctl.ICRYG = 1;
              st.Pat.Patt_Flag(1) = 0;
              st.Pat.Prf(2) = 3;
          },
-         {"Phase_Weight_Fractions(2)", "Write_Phase_Banner(1,2)", "Write_Symbolic_Names_Listing(F)"},
-         {"Phase_Weight_Fractions(1)", "Write_R_Factor_Block", "Write_Prf_File"}},
-        {"a pattern out of use: no section and no final analysis",
+         viewers,
+         {Banner(2, 1), Banner(2, 2), Final_Names},
+         {Banner(1, 1), R_Factor_Block(1), R_Factor_Block(2)}},
+        {"a pattern out of use: no section and no R-factor block",
          [](refine::Engine_State& st) {
              st.Pat.Patt_Flag(1) = 0;
              st.Pat.Ana(1) = st.Pat.Ana(2) = 1;
              st.Ctl.MAXS = 3;
          },
-         {"Phase_Weight_Fractions(2)", "Write_Refinement_Analysis(2,2,3)"},
-         {"Phase_Weight_Fractions(1)", "Write_Refinement_Analysis(1,2,3)", "Write_Phase_Banner(1,1)"}},
+         viewers,
+         {Banner(2, 1), R_Factor_Block(2)},
+         {Banner(1, 1), R_Factor_Block(1)}},
         {"an idle phase: structure files but no phase section",
          [](refine::Engine_State& st) { st.Ph.Phase_Excluded(2) = refine::L_True; },
-         {"Write_Viewer_Structure_File(2,2,132,0)", "Write_Phase_Banner(1,1)"},
-         {"Write_Phase_Banner(2,1)", "Write_Phase_Banner(2,2)"}},
-        {"integrated intensities of phase 2: no reflection pass for it",
+         viewers,
+         {Banner(1, 1), Banner(2, 1)},
+         {Banner(1, 2), Banner(2, 2)}},
+        {"integrated intensities of phase 2: the list of its bad reflections",
          [](refine::Engine_State& st) { st.PP.Irf(2, 1) = -4; },
-         {"Intensity_R_Factors(1,2)", "Final_Reflection_Pass(2,2)"},
-         {"Final_Reflection_Pass(2,1)"}},
-        {"anomalous patterns: the difference of pattern 2 against the reference 1",
-         [](refine::Engine_State& st) {
-             st.Pat.ANM(1) = -1;
-             st.Pat.ANM(2) = 1;
-         },
-         {"Write_Vgr_Difference(2,1,5,5)"},
-         {"Write_Anomalous_Patterns"}},
+         {"job1.prx", "job2.prx", "job_bad_refl.hkl"},
+         {Banner(1, 2), Banner(2, 2)},
+         {}},
         {"a magnetic phase named in an earlier phase's name joins that phase's viewer file",
          [](refine::Engine_State& st) {
              st.Ph.Phase_Name(1) = "Nuclear part, magph2 follows";
              st.Ph.Jbt(2) = -1;
          },
-         {"Write_Viewer_Structure_File(1,0,131,0)", "Write_Viewer_Structure_File(2,2,131,1)", "Write_P1_Mcif(2,2)"},
-         {"open(job2.prx)"}},
+         {"job1.prx", "job2.mcif"},
+         {},
+         {}},
         {"a magnetic phase of its own",
          [](refine::Engine_State& st) { st.Ph.Jbt(2) = 1; },
-         {"open(job2.prx)", "Write_Viewer_Structure_File(2,2,132,-1)"},
+         {"job1.prx", "job2.mcif", "job2.prx"},
+         {},
          {}},
-        {"a magnetic phase with user operators is not a Shubnikov phase: P1 CIF and reflection list",
+        {"a magnetic phase with user operators is not a Shubnikov phase: P1 CIF and reflection lists",
          [](refine::Engine_State& st) {
              st.Ph.Jbt(2) = 1;
              st.Ph.Isy(2) = -1;
              st.Ph.SpG_Kind(2) = 2;
          },
-         {"Write_P1_Mcif(2,2)", "Write_Mstf_File(1,0,2)"},
-         {"Write_Magnetic_CIF", "Write_Vesta_File(2,p)"}},
-        {"a phase with its own magnetic group: the magnetic CIF, no P1 CIF and no reflection list",
+         {"job1.prx", "job2.mcif", "job2.prx", "job2_1.hkl", "job2_2.hkl"},
+         {},
+         {}},
+        {"a phase with its own magnetic group: magnetic CIF and viewer file, no reflection list",
          [](refine::Engine_State& st) {
              st.Ph.Jbt(2) = 10;
              st.Ph.Isy(2) = 2;
              st.Ph.SHUB_INPUT(2) = refine::L_True;
          },
-         {"Write_Vesta_File(2,p)", "Write_Magnetic_CIF(2,job2.mcif)"},
-         {"Write_P1_Mcif(2", "Write_Mstf_File(1,0,2)"}},
-        {"Fourier files of the maximum-entropy kind, SHELX, Superflip",
+         {"job1.prx", "job2.mcif", "job2.prx", "job2.vesta"},
+         {},
+         {}},
+        {"Fourier files of the maximum-entropy kind, spin densities, Superflip and its EDMA input",
          [](refine::Engine_State& st) {
              st.Pat.Fou(1) = -6;
              st.Pat.Fou(2) = 7;
          },
-         {"open(7,1,1)", "Write_Fourier_Template(1)", "Write_MEM_Prf_File(1)", "Write_MEM_Data_File(1,1)",
-          "Write_Superflip_Input(2)", "Write_Edma_Input(2)"},
-         {"Write_MEM_Prf_File(2)", "Write_Shelx_Ins(1)"}},
-        {"a time-of-flight pattern without resolution file: the table, its bank block and closing lines",
+         {"edma.input", "job.spf", "job1.prx", "job2.prx", "job_1.inp", "job_1.msf", "job_2.fou", "job_dens.pgrid",
+          "job_dys.mem", "job_dys.prf"},
+         {},
+         {}},
+        {"a time-of-flight pattern without resolution file: the resolution table is written",
          [](refine::Engine_State& st) {
              st.Pat.Uni(2) = 1;
              st.Pat.Fou(1) = 3;
          },
-         {"open(TOF_irf_file.irf)", "Write_Tof_Table_Head()", "Write_Tof_Table_Bank(2)", "Write_Tof_Table_End(2)",
-          "open(7,1,1)"},
-         {"Write_Tof_Table_Bank(1)"}},
+         {"TOF_irf_file.irf", "job1.prx", "job2.prx", "job_1.fou", "job_1.inp"},
+         {},
+         {}},
         {"calculation pattern with noise; structure CIFs of two patterns; sequential summary",
          [](refine::Engine_State& st) {
              st.Pat.Job(1) = -2;
              st.Ctl.IDUM = 1;
              st.Ctl.JCIL = -5;
          },
-         {"open(14,1,1)", "Write_Simulated_Pattern(1)", "Write_Vesta_File(0, )", "Write_Profile_CIF(1,data1_prof.cif)",
-          "Write_Structure_CIF(data1_1.cif)", "Write_Structure_CIF(data2_2.cif)", "Write_Sequential_Summary()"},
-         {"Write_Simulated_Pattern(2)"}},
+         {"data1_1.cif", "data1_prof.cif", "data2_2.cif", "data2_prof.cif", "job.seq", "job.vesta", "job1.prx",
+          "job2.prx", "job_1.sim"},
+         {},
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Final_Run_Dir r(2, 2);
         c.setup(*r.st);
-        r.run();
-        for (const auto& s : c.present) EXPECT_TRUE(r.called(s)) << s;
-        for (const auto& s : c.absent) EXPECT_FALSE(r.called_prefix(s)) << s;
+        EXPECT_EQ(r.run(), c.files);
+        for (const auto& s : c.listed) EXPECT_TRUE(r.listed(s)) << s;
+        for (const auto& s : c.absent) EXPECT_FALSE(r.listed(s)) << s;
     }
 }
 
@@ -319,7 +324,6 @@ TEST(FinalOutput, ControlFileRewrittenOrKept) {
         r.run();
         EXPECT_EQ(Test_Support::File_Text("job.pcr"), pcr_text);
         if (finite) {
-            EXPECT_TRUE(r.called("Write_Control_File(2)"));
             EXPECT_EQ(r.st->Ctl.NXT, 2);
             const std::string pcr_new = Test_Support::File_Text("job.new");
             EXPECT_NE(pcr_new.find("\n   0   2   0   0   0   0\n"), std::string::npos);
@@ -327,7 +331,6 @@ TEST(FinalOutput, ControlFileRewrittenOrKept) {
             ASSERT_GE(l.size(), 3u);
             EXPECT_NE(std::find(l.begin(), l.end(), " =>  Current parameters are saved in a file of extension NEW"), l.end());
         } else {
-            EXPECT_FALSE(r.called_prefix("Write_Control_File"));
             EXPECT_FALSE(fs::exists("job.new"));
             EXPECT_NE(std::find(r.cap.lines.begin(), r.cap.lines.end(),
                                 " => Control file not rewritten: the value of parameter 1 is not finite"),

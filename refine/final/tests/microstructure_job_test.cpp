@@ -30,8 +30,7 @@ TEST(MicroJob, PbSO4WritesItsMicroStructureFiles) {
     st.Pat.Res(1) = 1;
     st.Pat.Ioc(1) = 1;
     st.Ph.Jvi(1) = 5;
-    refine::Final_Output_Trace trace;
-    refine::Write_Final_Output(st, 16, r.files, &trace);
+    refine::Write_Final_Output(st, 16, r.files);
     const auto mic = Test_Support::Text_Lines(Test_Support::File_Text(r.dir.file("job1.mic")));
     ASSERT_GT(mic.size(), 51u + 100u);
     EXPECT_EQ(mic[0], "!  MICRO-STRUCTURAL ANALYSIS FROM CORVALIN (still under development!)");
@@ -44,9 +43,6 @@ TEST(MicroJob, PbSO4WritesItsMicroStructureFiles) {
     ASSERT_NE(avg, mic.end());
     EXPECT_GT(std::stof(avg->substr(63, 9)), 100.0f);
     EXPECT_EQ((avg + 1)->rfind("  Average maximum strain and standard deviation (anisotropy): ", 0), 0u);
-    EXPECT_TRUE(std::any_of(trace.calls.begin(), trace.calls.end(),
-                            [](const std::string& c) { return c.rfind("Write_Size_File(1,1,", 0) == 0; }));
-    EXPECT_NE(std::find(trace.calls.begin(), trace.calls.end(), "Write_Strain_File(1,1)"), trace.calls.end());
     EXPECT_EQ(Test_Support::Text_Lines(Test_Support::File_Text(r.dir.file("job_strain_1.str"))).size(), 33u + 91 * 361);
     EXPECT_EQ(Test_Support::Text_Lines(Test_Support::File_Text(r.dir.file("job_size_1.siz"))).size(), 26u + 91 * 361);
     EXPECT_TRUE(std::filesystem::exists(r.dir.file("job_strain_1.vts")));

@@ -19,7 +19,6 @@
 #include "refine/intensities/integrated_block.hpp"
 #include "refine/intensities/reflection_code.hpp"
 #include "refine/run/run_files.hpp"
-#include "refine/setup/later_stages.hpp"
 
 namespace refine {
 

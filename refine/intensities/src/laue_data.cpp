@@ -14,7 +14,6 @@
 #include "math/units.hpp"
 #include "reflections/hkl_tests.hpp"
 #include "refine/run/run_files.hpp"
-#include "refine/setup/later_stages.hpp"
 
 namespace refine {
 

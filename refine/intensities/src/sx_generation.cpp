@@ -17,7 +17,6 @@
 #include "refine/intensities/integrated_file.hpp"
 #include "refine/intensities/reflection_code.hpp"
 #include "refine/intensities/reflection_sort.hpp"
-#include "refine/setup/later_stages.hpp"
 #include "symmetry/construction.hpp"
 
 namespace refine {

@@ -21,7 +21,6 @@
 #include "refine/intensities/reflection_sort.hpp"
 #include "refine/intensities/user_reflection_lists.hpp"
 #include "refine/run/run_files.hpp"
-#include "refine/setup/later_stages.hpp"
 
 namespace refine {
 

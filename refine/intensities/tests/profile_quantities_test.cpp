@@ -1,6 +1,6 @@
 // Per-reflection profile quantities: positions with the displacement terms, the Thompson-Cox-Hastings
 // widths, the split widths of profile 11, the time-of-flight exponentials of codes 9 and 10 with the
-// crossover position, the layer term, and the hooks of later work entering where they should.
+// crossover position, the layer term, and the model hooks entering where they should.
 #include <gtest/gtest.h>
 
 #include <cmath>

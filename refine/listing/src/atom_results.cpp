@@ -90,7 +90,7 @@ void Write_Atom_Results(Engine_State& st, Cycle_Listing& L, const Phase_Listing_
         const int a = s.Atom_Offset + j;
         std::array<float, 9> shift{}, sigma{};
         for (int c = 1; c <= last_slot; ++c) {
-            const Item_Shift r = Shift_Atom_Slot(st, L, a, c, R_at(st));
+            const Item_Shift r = L.Shifts.atom(a, c);
             shift[static_cast<std::size_t>(c)] = r.shift;
             // The listing caps the sigma; SVALX keeps it as it is.
             sigma[static_cast<std::size_t>(c)] = r.sigma >= 1.0f ? 0.999999f : r.sigma;

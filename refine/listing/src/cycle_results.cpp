@@ -1,9 +1,10 @@
-// The per-cycle listing driver: the order of its sections, which files get lines in which cycle, the
-// convergence and last-cycle lines, and the refusal of the sections later work builds.
+// The per-cycle listing driver: the order of its sections, which files get lines in which cycle, and
+// the convergence and last-cycle lines.
 #include "refine/listing/cycle_results.hpp"
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "math/units.hpp"
 #include "math/checked.hpp"
@@ -18,9 +19,9 @@
 #include "refine/listing/laue_global_results.hpp"
 #include "refine/listing/listing_lines.hpp"
 #include "refine/listing/profile_results.hpp"
+#include "refine/listing/cycle_listing.hpp"
 #include "refine/listing/restraints_listing.hpp"
 #include "refine/listing/rigid_results.hpp"
-#include "refine/listing/shift_step.hpp"
 #include "refine/run/run_files.hpp"
 
 namespace refine {
@@ -29,17 +30,6 @@ namespace {
 
 bool takes_part(const Engine_State& st, int n) { return st.Pat.Patt_Flag(n) != 0; }
 bool powder(const Engine_State& st, int n) { return st.Pat.INT_FLAG(n) == 0; }
-
-// Spherical moments: every phase with Jbt < 0, except symmetry-mode phases whose atoms say so by
-// a slot 12 above 1.
-int Magnetic_Flag(const Engine_State& st, int ph, int offset) {
-    const int jbt = st.Ph.Jbt(ph);
-    if (jbt >= 0) return 0;
-    if (jbt != -6) return 1;
-    for (int j = 1; j <= st.Ph.Nat(ph); ++j)
-        if (st.At.Atom_Par(offset + j, 12) > 1.0f) return 1;
-    return 0;
-}
 
 void cycle_header(const Engine_State& st, const Cycle_Listing& L, int marker) {
     if (L.Out_Listing) {
@@ -70,14 +60,35 @@ void global_chi2(const Engine_State& st, const Cycle_Listing& L) {
 
 } // namespace
 
-void Write_Cycle_Results(Engine_State& st, int cycle, int marker) {
-    Check_Finite_Solution(st, cycle);
+Cycle_Listing::Cycle_Listing(const Engine_State& st, int cycle) : Cycle_Listing(st, Shift_Record(st, cycle)) {}
 
-    Cycle_Listing L(st, cycle);
+Cycle_Listing::Cycle_Listing(const Engine_State& st, Shift_Record shifts) : Cycle(shifts.Cycle), Shifts(std::move(shifts)) {
+    Fit_Label.assign(static_cast<std::size_t>(st.Dims.NPATT) + 1, "L.S.");
+    Further_Listed.assign(static_cast<std::size_t>(st.Dims.NPHT) + 1, 0);
+}
+
+void Warn_Out_Of_Limits(const Engine_State& st, bool write_summary, int count) {
+    const auto& D = st.Dyn;
+    const char* head = " => WARNING!! the following parameters have gone out of limits!";
+    Put_Lines(Run_Unit::Listing, "(/,a,/)", {head});
+    if (write_summary) Put_Lines(Run_Unit::Summary, "(/,a,/)", {head});
+    const int n = std::min(count, D.JPOUT.extent(1));
+    for (int i = 1; i <= n; ++i) {
+        const int k = std::abs(D.JPOUT(i));
+        const float limit = D.JPOUT(i) > 0 ? D.VLM2(k) : D.VLM1(k);
+        const std::initializer_list<Tessera::Format_Value> items{"  -> Parameter no.: ", k, " Fixed to: ", limit};
+        if (write_summary) Put_Lines(Run_Unit::Summary, "(a,i3,a,f10.4)", items);
+        Put_Lines(Run_Unit::Listing, "(a,i3,a,f10.4)", items);
+    }
+    Put_Line(Run_Unit::Listing, " ");
+    if (write_summary) Put_Line(Run_Unit::Summary, " ");
+}
+
+void Write_Cycle_Results(Engine_State& st, Shift_Record shifts, int marker) {
+    Cycle_Listing L(st, std::move(shifts));
+    const int cycle = L.Cycle;
     for (int n = 1; n <= st.Ctl.Num_Patterns; ++n)
         if (takes_part(st, n) && st.Pat.Iwg(n) == 1) L.Fit_Label[static_cast<std::size_t>(n)] = "M.L.";
-    if (st.Ctl.NRELL != 0)
-        for (int k = 1; k <= std::min(st.Ctl.MAXS, st.Dyn.IANA.extent(1)); ++k) st.Dyn.IANA(k) = 0;
     L.Full_Listing = cycle == st.Ctl.NCY || marker == 123;
     L.Out_Listing = L.Full_Listing || st.Ctl.ISHOR == 0;
 
@@ -107,8 +118,8 @@ void Write_Cycle_Results(Engine_State& st, int cycle, int marker) {
         if (takes_part(st, n) && st.Pat.Uni(n) == 10) Write_Laue_Global_Results(st, L, n);
     Write_Linear_Restraint_Results(st, L);
 
-    if (L.Out_Listing && st.Ctl.NRELL != 0 && L.N_Out_Of_Limits > 0)
-        Warn_Out_Of_Limits(st, L.Full_Listing, L.N_Out_Of_Limits);
+    if (L.Out_Listing && st.Ctl.NRELL != 0 && L.Shifts.N_Out_Of_Limits > 0)
+        Warn_Out_Of_Limits(st, L.Full_Listing, L.Shifts.N_Out_Of_Limits);
     global_chi2(st, L);
     if (!(st.Ctl.OPT_FLAG && L.Full_Listing)) Phase_R_Factors(st, L.Out_Listing ? 1 : 0, cycle);
     // Backgrounds by Fourier filtering follow the residual of this cycle.

@@ -41,7 +41,7 @@ void Write_Wave_Results(Engine_State& st, Cycle_Listing& L, const Phase_Listing_
         const int waves = std::max(0, std::min(A.ATOM_NKI(a), (last_slot - First_Wave_Slot + 1) / Wave_Slots));
         std::vector<Item_Shift> moves(static_cast<std::size_t>(waves * Wave_Slots));
         for (int i = 0; i < waves * Wave_Slots; ++i) {
-            Item_Shift r = Shift_Atom_Slot(st, L, a, First_Wave_Slot + i, R_at(st));
+            Item_Shift r = L.Shifts.atom(a, First_Wave_Slot + i);
             if (r.sigma >= 1.0f) r.sigma = 0.999999f; // listed capped, recorded as it is
             moves[static_cast<std::size_t>(i)] = r;
         }
@@ -117,7 +117,7 @@ void Write_Aniso_Results(Engine_State& st, Cycle_Listing& L, const Phase_Listing
     for (int j = 1; j <= st.Ph.Nat(ph); ++j) {
         const int a = s.Atom_Offset + j;
         std::array<Item_Shift, 6> m{};
-        for (int c = 13; c <= 18; ++c) m[static_cast<std::size_t>(c - 13)] = Shift_Atom_Slot(st, L, a, c, R_an(st));
+        for (int c = 13; c <= 18; ++c) m[static_cast<std::size_t>(c - 13)] = L.Shifts.atom(a, c);
         const std::string label(A.Atom_Label(a).view());
         if (L.Out_Listing) {
             Values v{label};

@@ -19,47 +19,13 @@ void put(int unit, std::string_view format, const Values& v) {
     Put_Lines(unit, format, std::span<const Tessera::Format_Value>(v.data(), v.size()));
 }
 
-constexpr float Runaway_Shift = 10.0f;
-
-// The shift step of one slot with the runaway guard. A slot another section moved in this call keeps
-// that move (betas of atom level 3 go through the beta section first).
-Item_Shift guarded_shift(Engine_State& st, Cycle_Listing& L, int a, int c) {
-    auto& A = st.At;
-    auto& D = st.Dyn;
-    if (a < 1 || a >= static_cast<int>(L.Atom_Moved.size()) || c > A.Atom_Par.extent(2)) return {};
-    const auto ia = static_cast<std::size_t>(a);
-    const std::uint64_t bit = std::uint64_t{1} << (c - 1);
-    if (L.Atom_Moves.empty()) L.Atom_Moves.assign(L.Atom_Moved.size(), {});
-    auto& moved = L.Atom_Moves[ia][static_cast<std::size_t>(c)];
-    if ((L.Atom_Moved[ia] & bit) != 0) return moved;
-    L.Atom_Moved[ia] |= bit;
-    const int k = A.Atom_Code(a, c);
-    if (k <= 0 || k > D.VX.extent(1)) return moved = {};
-    const float m = A.Atom_Mult(a, c);
-    Item_Shift r;
-    r.sigma = std::fabs(m * std::sqrt(std::fabs(D.RJAC(k, k))));
-    r.shift = m * R_an(st) * D.VX(k);
-    if (std::fabs(r.shift) > Runaway_Shift) {
-        r = {};
-        Write_Message_Line(st.Msg, " Warning! A form-factor parameter is undergoing a crazy variation!");
-        Write_Message_Line(st.Msg, " Program is fixing such parameter to its previous value! ");
-        Put_Lines(Run_Unit::Listing, "(/,a,/,a)",
-                  {" ----> Warning! Some form-factor parameter is undergoing a crazy variation!",
-                   "       Program is fixing such parameter to its previous value (s.d. unreliable)"});
-    }
-    float v = A.Atom_Par(a, c);
-    if (st.Ctl.NRELL != 0 && k <= st.Ctl.MAXS)
-        Apply_Shift_With_Limits(st, v, r.shift, m, k, L.N_Out_Of_Limits);
-    else
-        v += r.shift;
-    A.Atom_Par(a, c) = v;
-    if (L.Param_Recorded[static_cast<std::size_t>(k)] == 0 && m > 0.0f) {
-        D.VALX(k) = v;
-        D.SVALX(k) = r.sigma;
-        D.DVX(k) = r.shift;
-        L.Param_Recorded[static_cast<std::size_t>(k)] = 1;
-    }
-    return moved = r;
+// The warning of a form-factor slot whose shift the shift step refused (above 10).
+void warn_runaway(Engine_State& st) {
+    Write_Message_Line(st.Msg, " Warning! A form-factor parameter is undergoing a crazy variation!");
+    Write_Message_Line(st.Msg, " Program is fixing such parameter to its previous value! ");
+    Put_Lines(Run_Unit::Listing, "(/,a,/,a)",
+              {" ----> Warning! Some form-factor parameter is undergoing a crazy variation!",
+               "       Program is fixing such parameter to its previous value (s.d. unreliable)"});
 }
 
 } // namespace
@@ -90,7 +56,10 @@ void Write_Form_Factor_Results(Engine_State& st, Cycle_Listing& L, const Phase_L
         const int a = s.Atom_Offset + j;
         if (rigid && A.N_t(a) < 4) continue;
         std::array<Item_Shift, 65> m{};
-        for (int c = 13; c <= last; ++c) m[static_cast<std::size_t>(c)] = guarded_shift(st, L, a, c);
+        for (int c = 13; c <= last; ++c) {
+            if (L.Shifts.runaway(a, c)) warn_runaway(st);
+            m[static_cast<std::size_t>(c)] = L.Shifts.atom(a, c);
+        }
         const auto value = [&](int c) { return c <= last ? A.Atom_Par(a, c) : 0.0f; };
         const auto triples = [&](Values& v, int from, int to) {
             for (int c = from; c <= to; ++c) {

@@ -233,7 +233,7 @@ void Write_Global_Results(Engine_State& st, Cycle_Listing& L, int n) {
     w.shift.assign(static_cast<std::size_t>(ngl) + 1, 0.0f);
     w.sigma.assign(static_cast<std::size_t>(ngl) + 1, 0.0f);
     for (int k = 1; k <= ngl; ++k) {
-        const Item_Shift r = Shift_Item(st, L, G(k, n), P.Glb_Code(k, n), P.Glb_Mult(k, n), R_gl(st));
+        const Item_Shift r = L.Shifts.of(G(k, n));
         w.shift[static_cast<std::size_t>(k)] = r.shift;
         w.sigma[static_cast<std::size_t>(k)] = r.sigma;
     }

@@ -37,7 +37,7 @@ void Write_Laue_Global_Results(Engine_State& st, Cycle_Listing& L, int n) {
     const int ngl = G.extent(1);
     std::vector<float> value(std::size_t(ngl) + 1, 0.0f), shift(value), sigma(value);
     for (int k = 1; k <= ngl; ++k) {
-        const Item_Shift r = Shift_Item(st, L, G(k, n), P.Glb_Code(k, n), P.Glb_Mult(k, n), R_gl(st));
+        const Item_Shift r = L.Shifts.of(G(k, n));
         shift[std::size_t(k)] = r.shift;
         sigma[std::size_t(k)] = r.sigma;
         value[std::size_t(k)] = G(k, n);

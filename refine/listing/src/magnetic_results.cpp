@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "math/units.hpp"
@@ -54,8 +55,6 @@ double covariance(const Engine_State& st, int u, int s, int t) {
     if (ks <= 0 || kt <= 0 || ks > st.Dyn.RJAC.extent(1) || kt > st.Dyn.RJAC.extent(2)) return 0.0;
     return double(st.At.Atom_Mult(u, s)) * st.At.Atom_Mult(u, t) * st.Dyn.RJAC(ks, kt);
 }
-
-double fold360(double x) { return std::fmod(x, 360.0); }
 
 // The listing of one atom's slots 6..last after their shift step.
 struct Slot_Moves {
@@ -132,7 +131,7 @@ void headers(const Engine_State& st, const Cycle_Listing& L, int ph, int mag_fla
     }
 }
 
-// The populations of the phase's magnetic domains: shifts, normalisation, lines.
+// The populations of the phase's magnetic domains with their shifts.
 void domains(Engine_State& st, Cycle_Listing& L, int ph) {
     const int idx = st.Ph.MAGDOM_INDEX(ph);
     if (idx < 1 || idx > int(st.Rec.Magdom_Set.size())) return;
@@ -141,24 +140,7 @@ void domains(Engine_State& st, Cycle_Listing& L, int ph) {
     if (N < 1) return;
     std::array<std::array<Item_Shift, 2>, Max_Domains> mv{};
     for (int d = 0; d < N; ++d)
-        for (int p = 0; p < 2; ++p) {
-            auto& dom = s.Dom[std::size_t(d)];
-            const int k = int(dom.Dom_Num[std::size_t(p)]);
-            if (k == 0) continue;
-            const float m = dom.Dom_Code[std::size_t(p)];
-            Item_Shift r = Shift_Item(st, L, dom.Dom_Pop[std::size_t(p)], k, m, R_pr(st), false);
-            r.sigma = m * std::sqrt(std::fabs(st.Dyn.RJAC(k, k))); // keeps the sign of m
-            mv[std::size_t(d)][std::size_t(p)] = r;
-        }
-    float sum = 0.0f;
-    if (!s.Chiral) {
-        for (int d = 0; d < N - 1; ++d) sum += s.Dom[std::size_t(d)].Dom_Pop[0];
-        s.Dom[std::size_t(N - 1)].Dom_Pop[0] = 1.0f - sum;
-    } else {
-        for (int d = 0; d < N; ++d) sum += s.Dom[std::size_t(d)].Dom_Pop[0];
-        for (int d = 0; d < N - 1; ++d) sum += s.Dom[std::size_t(d)].Dom_Pop[1];
-        s.Dom[std::size_t(N - 1)].Dom_Pop[1] = 1.0f - sum;
-    }
+        for (int p = 0; p < 2; ++p) mv[std::size_t(d)][std::size_t(p)] = L.Shifts.of(s.Dom[std::size_t(d)].Dom_Pop[std::size_t(p)]);
     if (L.Out_Listing) {
         Put_Lines(Run_Unit::Listing, "(/,/,a,/)", {" ==>  MAGNETIC DOMAIN POPULATIONS (value, shift, sigma): "});
         for (int d = 0; d < N; ++d) {
@@ -187,56 +169,40 @@ void domains(Engine_State& st, Cycle_Listing& L, int ph) {
     }
 }
 
-// The magnetic shift step of atom u: slots 6..last moved, cleaned up and recorded.
-Slot_Moves shift_slots(Engine_State& st, Cycle_Listing& L, int ph, int u, int last, int mag_flag) {
+// The moves of atom u's slots 6..last.
+Slot_Moves slot_moves(const Engine_State& st, const Cycle_Listing& L, int u, int last) {
     Slot_Moves mv;
-    auto& X = st.At.Atom_Par;
-    const int jbt = st.Ph.Jbt(ph);
     for (int j = 6; j <= last; ++j) {
-        const int k = st.At.Atom_Code(u, j);
-        if (k == 0) continue;
-        const bool recorded = k > 0 && k < int(L.Param_Recorded.size()) && L.Param_Recorded[std::size_t(k)] != 0;
-        const Item_Shift r = Shift_Atom_Slot(st, L, u, j, R_at(st));
+        if (st.At.Atom_Code(u, j) == 0) continue;
+        const Item_Shift r = L.Shifts.atom(u, j);
         mv.shift[std::size_t(j)] = r.shift;
         mv.sigma[std::size_t(j)] = r.sigma;
-        float& x = X(u, j);
-        if (st.Ph.Hel(ph) == 2) {
-            if (std::fabs(X(u, 6)) < 1.0e-4f) X(u, 6) = 1.0e-4f;
-            if (std::fabs(X(u, 7)) < 1.0e-4f) X(u, 7) = 1.0e-4f;
-            if (j >= 8 && j <= 10) x = float(fold360(x));
-        } else {
-            if (mag_flag == 1 && j >= 7 && j != 9 && j != 12) x = float(fold360(x));
-            if (jbt < 0 && std::fabs(X(u, 6)) < 0.001f) X(u, 6) = 0.001f;
-            if (jbt == 5 && (j == 7 || j >= 9)) {
-                x = float(fold360(x));
-            } else if (j == 12) {
-                x -= std::trunc(x);
-            }
-        }
-        // The record holds the value after its clean-up.
-        if (!recorded && k > 0 && k < int(L.Param_Recorded.size()) && L.Param_Recorded[std::size_t(k)] != 0 &&
-            st.At.Atom_Mult(u, j) > 0.0f)
-            st.Dyn.VALX(k) = x;
     }
     return mv;
 }
 
 int trunc_int(double v) { return int(std::trunc(v)); }
 
-// Atoms of types 0 and 2 carry no moment. In phases that hold crystal and magnetic atoms together the
-// moment slots exist only for types 1 and 3: a form-factor atom (4, 5) has its moment from its form
-// factor, listed with it, and takes no line and no row of the moment store here.
-bool carries_moment(const Engine_State& st, int ph, int u) {
-    const int nt = st.At.N_t(u);
-    const int jbt = std::abs(st.Ph.Jbt(ph));
-    if (jbt == 10 || jbt == 15) return nt == 1 || nt == 3;
-    return nt != 0 && nt != 2;
-}
-
 // Moments of a symmetry-mode phase built from its amplitudes: one line per magnetic atom, with the
 // modulus and its first-order standard deviation.
 void mode_moments(Engine_State& st, const Cycle_Listing& L, int nat, int ph, int offset, std::vector<Moment_Row>& rows) {
     const Listing_Cell c = listing_cell(st, ph);
+    // The moments are listed from the amplitudes as they stood before this cycle's shifts, as they
+    // were when the amplitudes moved with their own listing after this section.
+    auto& amp = st.PP.Prof_Par;
+    std::vector<std::pair<int, float>> moved;
+    for (int slot = 98; slot <= amp.upper(2); ++slot) {
+        const float before = L.Shifts.before(amp(ph, slot, 1));
+        if (before != amp(ph, slot, 1)) moved.emplace_back(slot, std::exchange(amp(ph, slot, 1), before));
+    }
+    struct Restore {
+        decltype(amp)& a;
+        int ph;
+        std::vector<std::pair<int, float>>& m;
+        ~Restore() {
+            for (const auto& [slot, v] : m) a(ph, slot, 1) = v;
+        }
+    } restore{amp, ph, moved};
     for (int j = 1; j <= nat; ++j) {
         const int u = offset + j;
         const int nt = st.At.N_t(u);
@@ -412,6 +378,27 @@ Spherical_Components Spherical_To_Axes(const Engine_State& st, int ph, int u, in
     return s;
 }
 
+int Magnetic_Flag(const Engine_State& st, int ph, int offset) {
+    const int jbt = st.Ph.Jbt(ph);
+    if (jbt >= 0) return 0;
+    if (jbt != -6) return 1;
+    for (int j = 1; j <= st.Ph.Nat(ph); ++j)
+        if (st.At.Atom_Par(offset + j, 12) > 1.0f) return 1;
+    return 0;
+}
+
+bool Carries_Moment(const Engine_State& st, int ph, int u) {
+    const int nt = st.At.N_t(u);
+    const int jbt = std::abs(st.Ph.Jbt(ph));
+    if (jbt == 10 || jbt == 15) return nt == 1 || nt == 3;
+    return nt != 0 && nt != 2;
+}
+
+bool Moments_From_Modes(const Engine_State& st, int ph, int mag_flag) {
+    return st.Ph.Jbt(ph) == -6 && mag_flag == 0 && std::size_t(ph) <= st.Rec.Mag_Vector_Modes.size() &&
+           !st.Rec.Mag_Vector_Modes[std::size_t(ph - 1)].empty();
+}
+
 void Write_Magnetic_Cycle_Results(Engine_State& st, Cycle_Listing& L, int nat, int ph, int offset, int mag_flag) {
     domains(st, L, ph);
     const auto& P = st.Ph;
@@ -422,15 +409,14 @@ void Write_Magnetic_Cycle_Results(Engine_State& st, Cycle_Listing& L, int nat, i
     auto& X = st.At.Atom_Par;
     int row = 0;
     std::vector<Moment_Row> rows;
-    const bool mode_path = P.Jbt(ph) == -6 && mag_flag == 0 && std::size_t(ph) <= st.Rec.Mag_Vector_Modes.size() &&
-                           !st.Rec.Mag_Vector_Modes[std::size_t(ph - 1)].empty();
+    const bool mode_path = Moments_From_Modes(st, ph, mag_flag);
     displaced_positions(st, ph, nat, offset);
     if (mode_path) mode_moments(st, L, nat, ph, offset, rows);
     for (int j = 1; j <= (mode_path ? 0 : nat); ++j) {
         const int u = offset + j;
         const int nt = st.At.N_t(u);
-        if (!carries_moment(st, ph, u)) continue;
-        Slot_Moves mv = shift_slots(st, L, ph, u, last, mag_flag);
+        if (!Carries_Moment(st, ph, u)) continue;
+        Slot_Moves mv = slot_moves(st, L, u, last);
         const std::string label(st.At.Atom_Label(u).view());
         const auto x = [&](int s) { return X(u, s); };
         const auto d = [&](int s) { return mv.shift[std::size_t(s)]; };

@@ -169,15 +169,14 @@ void Write_Phase_Shift_Blocks(const Engine_State& st, const Cycle_Listing& L, in
 void Write_Further_Results(Engine_State& st, Cycle_Listing& L, int n, int ph, const Slot_Moves& m) {
     auto& pp = st.PP;
     const int K = std::min(st.Ph.Furth(ph), pp.Prof_Par.extent(2) - 97);
-    if (K < 1 || L.Further_Moved[static_cast<std::size_t>(ph)] != 0) return;
-    L.Further_Moved[static_cast<std::size_t>(ph)] = 1;
-    // A phase absent from pattern 1 still moves its further parameters, here.
+    if (K < 1 || L.Further_Listed[static_cast<std::size_t>(ph)] != 0) return;
+    L.Further_Listed[static_cast<std::size_t>(ph)] = 1;
+    // A phase absent from pattern 1 still lists its further parameters, here.
     Slot_Moves own;
     if (n != 1) {
         own.assign(static_cast<std::size_t>(98 + K), {});
         for (int j = 1; j <= K; ++j)
-            own[static_cast<std::size_t>(97 + j)] =
-                Shift_Item(st, L, pp.Prof_Par(ph, 97 + j, 1), pp.Prof_Code(ph, 97 + j, 1), pp.Prof_Mult(ph, 97 + j, 1), R_pr(st));
+            own[static_cast<std::size_t>(97 + j)] = L.Shifts.of(pp.Prof_Par(ph, 97 + j, 1));
     }
     const Slot_Moves& moves = n != 1 ? own : m;
     auto move = [&](int p) { return p < static_cast<int>(moves.size()) ? moves[static_cast<std::size_t>(p)] : Item_Shift{}; };

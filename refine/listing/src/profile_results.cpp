@@ -38,28 +38,9 @@ std::string vector_comment(const Engine_State& st, int ph, int v, bool out) {
     return padded(equiv ? " K equivalent to -K " : "K non-equivalent to -K (1/2 * Fourier_C)", 50);
 }
 
-// The vectors of the phase move once per cycle: the first pattern's call applies the shifts,
-// later calls of the same cycle list the stored ones.
-void shift_vectors(Engine_State& st, Cycle_Listing& L, int ph) {
-    auto& P = st.Ph;
-    const int nvk = std::min(P.Nvk(ph), P.Prop_Vec.extent(2));
-    auto& moves = L.Vector_Moves[static_cast<std::size_t>(ph)];
-    if (L.Vectors_Moved[static_cast<std::size_t>(ph)] != 0) return;
-    moves.assign(static_cast<std::size_t>(std::max(nvk, 0)) + 1, {});
-    for (int v = 1; v <= nvk; ++v)
-        for (int j = 1; j <= 3; ++j) {
-            const Item_Shift s = Shift_Item(st, L, P.Prop_Vec(ph, v, j), P.Prop_Vec_Code(ph, v, j),
-                                            P.Prop_Vec_Mult(ph, v, j), R_pr(st), false);
-            moves[static_cast<std::size_t>(v)][static_cast<std::size_t>(j - 1)] = s.shift;
-            moves[static_cast<std::size_t>(v)][static_cast<std::size_t>(j + 2)] = s.sigma;
-        }
-    L.Vectors_Moved[static_cast<std::size_t>(ph)] = 1;
-}
-
 void list_vectors_out(const Engine_State& st, const Cycle_Listing& L, int ph) {
     const auto& P = st.Ph;
     const int nvk = std::min(P.Nvk(ph), P.Prop_Vec.extent(2));
-    const auto& moves = L.Vector_Moves[static_cast<std::size_t>(ph)];
     bool first = true;
     for (int v = 1; v <= nvk; ++v) {
         if (v > nvk / 2 && P.K_Equiv(ph, v) == 1) continue;
@@ -67,10 +48,10 @@ void list_vectors_out(const Engine_State& st, const Cycle_Listing& L, int ph) {
         first = false;
         std::vector<Tessera::Format_Value> items{" => Propagation Vector", v, " [K]="};
         for (int j = 1; j <= 3; ++j) {
-            const auto& m = moves[static_cast<std::size_t>(v)];
+            const Item_Shift m = L.Shifts.of(P.Prop_Vec(ph, v, j));
             items.emplace_back(P.Prop_Vec(ph, v, j));
-            items.emplace_back(m[static_cast<std::size_t>(j - 1)]);
-            items.emplace_back(m[static_cast<std::size_t>(j + 2)]);
+            items.emplace_back(m.shift);
+            items.emplace_back(m.sigma);
         }
         items.emplace_back(vector_comment(st, ph, v, true));
         Put_Lines(Run_Unit::Listing, "(a,i3,a,3(3f8.4,1x),a)", items);
@@ -92,9 +73,9 @@ void list_cell_and_vectors_sum(const Engine_State& st, const Cycle_Listing& L, i
     }
     if (nvk <= 0) return;
     Put_Lines(Run_Unit::Summary, "(/,a,/)", {" => Propagation vectors [K]:"});
-    const auto& moves = L.Vector_Moves[static_cast<std::size_t>(ph)];
     for (int v = 1; v <= nvk; ++v) {
-        const auto& m = moves[static_cast<std::size_t>(v)];
+        const float m[6] = {0.0f, 0.0f, 0.0f, L.Shifts.of(P.Prop_Vec(ph, v, 1)).sigma, L.Shifts.of(P.Prop_Vec(ph, v, 2)).sigma,
+                            L.Shifts.of(P.Prop_Vec(ph, v, 3)).sigma};
         const float kx = P.Prop_Vec(ph, v, 1), ky = P.Prop_Vec(ph, v, 2), kz = P.Prop_Vec(ph, v, 3);
         Put_Lines(Run_Unit::Summary, "(i5,3f10.5,\" ->\",a,/,5x,3f10.5)",
                   {v, kx, ky, kz, vector_comment(st, ph, v, false), m[3], m[4], m[5]});
@@ -190,11 +171,11 @@ void Write_Profile_Cycle_Results(Engine_State& st, Cycle_Listing& L, int n, int 
     auto& pp = st.PP;
     const int nslots = pp.Prof_Par.extent(2);
     float metric_before[6];
-    for (int i = 0; i < 6; ++i) metric_before[i] = pp.Prof_Par(ph, Slot_A + i, n);
+    for (int i = 0; i < 6; ++i) metric_before[i] = L.Shifts.before(pp.Prof_Par(ph, Slot_A + i, n));
     Slot_Moves moves(static_cast<std::size_t>(nslots) + 1);
     for (int m = 1; m <= nslots; ++m) {
         auto& move = moves[static_cast<std::size_t>(m)];
-        move = Shift_Item(st, L, pp.Prof_Par(ph, m, n), pp.Prof_Code(ph, m, n), pp.Prof_Mult(ph, m, n), R_pr(st));
+        move = L.Shifts.of(pp.Prof_Par(ph, m, n));
         Fix_Shifted_Profile_Slot(st, n, ph, m, move);
     }
     Fix_Profile_Values(st, n, ph);
@@ -206,7 +187,6 @@ void Write_Profile_Cycle_Results(Engine_State& st, Cycle_Listing& L, int n, int 
     if (L.Out_Listing) Put_Lines(Run_Unit::Listing, "(/,a,i3)", {head, n});
     if (L.Full_Listing) Put_Lines(Run_Unit::Summary, "(/,a,i3)", {head, n});
 
-    shift_vectors(st, L, ph);
     Listed_Cell cell;
     Update_Phase_Cell(st, n, ph, metric_before, moves[1].sigma, cell.value, cell.sigma, cell.shift);
 

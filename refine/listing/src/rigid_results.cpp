@@ -49,12 +49,10 @@ void Write_Rigid_Results(Engine_State& st, Cycle_Listing& L, const Phase_Listing
                   {" =>  Rigid Body parameters (internal coordinates, Xo,Yo,Zo and CHI_RGB):",
                    " Name     r9     the10     phi11      Xo12      Yo13      Zo14     Chi15",
                    "         sr9      sr10      sp11      sX12      sY13      sZ14      sC15"});
-    const int last_slot = std::min(18, A.Atom_Par.extent(2));
     for (int j = 1; j <= st.Ph.Nat(ph); ++j) {
         const int a = s.Atom_Offset + j;
         std::array<Item_Shift, 7> m{};
-        for (int c = 9; c <= 15; ++c) m[static_cast<std::size_t>(c - 9)] = Shift_Atom_Slot(st, L, a, c, R_an(st));
-        for (int c = 16; c <= last_slot; ++c) Shift_Atom_Slot(st, L, a, c, R_an(st));
+        for (int c = 9; c <= 15; ++c) m[static_cast<std::size_t>(c - 9)] = L.Shifts.atom(a, c);
         const std::string label(A.Atom_Label(a).view());
         const int deg = A.Vek(a), kind = A.Mag(a);
         const auto f = slot_factors(deg, kind, s);

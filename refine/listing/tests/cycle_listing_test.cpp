@@ -68,7 +68,7 @@ TEST(CycleListing, FinalCycleOfTheJobLineForLine) {
     ASSERT_EQ(st.Ctl.NCY, 5);
     solution(st);
     st.Rec.Chi2_Global = 3.25f;
-    ASSERT_EQ(stop_of([&] { refine::Write_Cycle_Results(st, 5, 0); }), "");
+    ASSERT_EQ(stop_of([&] { refine::Write_Cycle_Results(st, refine::Apply_Shifts(st, 5), 0); }), "");
     expect_listing(r.out(), golden("out"), 2);
     expect_listing(r.sum(), golden("sum"), 2);
     expect_listing(r.rpa(), golden("rpa"), 0);
@@ -86,7 +86,7 @@ TEST(CycleListing, ShortListingMovesEveryItemAndWritesNoLinesBeforeTheLastCycle)
     load_pbso4(r, {{"   0   1   0   1   0   0\n!Ipr", "   0   1   0   1   0   1\n!Ipr"}});
     auto& st = *r.st;
     solution(st);
-    ASSERT_EQ(stop_of([&] { refine::Write_Cycle_Results(st, 2, 0); }), "");
+    ASSERT_EQ(stop_of([&] { refine::Write_Cycle_Results(st, refine::Apply_Shifts(st, 2), 0); }), "");
     EXPECT_TRUE(r.out().empty());
     EXPECT_TRUE(r.sum().empty());
     EXPECT_TRUE(r.rpa().empty());
@@ -101,7 +101,7 @@ TEST(CycleListing, ConvergedCycleIsTheFinalListingWithZeroShifts) {
     auto& st = *r.st;
     solution(st);
     for (int k = 1; k <= st.Ctl.MAXS; ++k) st.Dyn.VX(k) = 0.0f;
-    ASSERT_EQ(stop_of([&] { refine::Write_Cycle_Results(st, 3, 123); }), "");
+    ASSERT_EQ(stop_of([&] { refine::Write_Cycle_Results(st, refine::Apply_Shifts(st, 3), 123); }), "");
     const auto out = r.out();
     ASSERT_GE(out.size(), 5u);
     EXPECT_EQ(out[2], " => CYCLE No.:    3");
@@ -129,7 +129,7 @@ TEST(CycleListing, ClampedParametersAreReportedBeforeTheGlobalChiSquare) {
     st.Dyn.VLM1(19) = -0.05f;
     st.Dyn.VLM2(19) = 0.05f;
     st.Dyn.IANA(2) = 1; // left over from the last cycle: cleared at the start of the call
-    ASSERT_EQ(stop_of([&] { refine::Write_Cycle_Results(st, 5, 0); }), "");
+    ASSERT_EQ(stop_of([&] { refine::Write_Cycle_Results(st, refine::Apply_Shifts(st, 5), 0); }), "");
     EXPECT_FLOAT_EQ(st.At.Atom_Par(1, 1), 0.189f);
     EXPECT_FLOAT_EQ(st.Pat.Glb_Par(1, 1), -0.05f);
     for (const auto& lines : {r.out(), r.sum()}) {
@@ -148,7 +148,7 @@ TEST(CycleListing, NonFiniteShiftStopsTheCycleBeforeAnythingMoves) {
     auto& st = *r.st;
     solution(st);
     st.Dyn.VX(19) = std::nanf("");
-    const std::string text = stop_of([&] { refine::Write_Cycle_Results(st, 4, 0); });
+    const std::string text = stop_of([&] { refine::Write_Cycle_Results(st, refine::Apply_Shifts(st, 4), 0); });
     // The set-up named the parameters: 19 is the zero shift.
     EXPECT_EQ(text, " => Non-finite shift of parameter 19 (Zero_pat1) in cycle 4: the run stops with the values of the "
                     "last cycle");
@@ -169,7 +169,7 @@ TEST(CycleListing, RefinedCellReachesTheCellLineOfTheControlFile) {
     st.Dyn.VX(18) = -2.0e-6f; // A down: a up by about 6E-4
     st.Dyn.VX(20) = 0.0f;
     st.Dyn.VX(21) = 0.0f;
-    ASSERT_EQ(stop_of([&] { refine::Write_Cycle_Results(st, 5, 0); }), "");
+    ASSERT_EQ(stop_of([&] { refine::Write_Cycle_Results(st, refine::Apply_Shifts(st, 5), 0); }), "");
     const float a = st.PP.Phase_Cell(1, 1, 1);
     EXPECT_NEAR(a, 8.4806f, 1e-4f);
     EXPECT_NEAR(st.Ph.Phase_Metrics(1).Lengths[0], a, 1e-6f);

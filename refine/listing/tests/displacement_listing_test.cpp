@@ -27,6 +27,7 @@ TEST(DisplacementListing, AtomOfThreeWavesListsSixLinesOnEachFile) {
     r.refine_atom(1, 27, 2, -0.001f, 2.25f);  // sigma 1.5: listed 0.999999, recorded as it is
     const auto s = refine::Phase_Setup(st, 1);
     ASSERT_TRUE(s.Waves_Listed);
+    r.L.Shifts = refine::Apply_Shifts(st, r.L.Cycle);
     refine::Write_Wave_Results(st, r.L, s, 1);
     EXPECT_FLOAT_EQ(st.Dyn.SVALX(2), 1.5f);
     const auto out = r.out(), sum = r.sum();
@@ -62,6 +63,7 @@ TEST(DisplacementListing, BetasInTheFinalListingAreFollowedByTheirEigenAnalysis)
     r.refine_atom(1, 13, 1, 0.0001f, 1.0e-8f); // b11 + 0.0001, sigma 0.0001
     const auto s = refine::Phase_Setup(st, 1);
     ASSERT_TRUE(refine::Aniso_Section_Listed(st, s, 1));
+    r.L.Shifts = refine::Apply_Shifts(st, r.L.Cycle);
     refine::Write_Aniso_Results(st, r.L, s, 1);
     const auto out = r.out(), sum = r.sum();
     // The atom with all betas zero still gets its eigen block.
@@ -97,6 +99,7 @@ TEST(DisplacementListing, BetasOfAnOrdinaryCycleHaveNoEigenBlock) {
     q.L.Full_Listing = false;
     q.st->Ph.Atom_Mode(1) = 1;
     q.refine_atom(1, 13, 1, 0.0001f, 1.0e-8f);
+    q.L.Shifts = refine::Apply_Shifts(*q.st, q.L.Cycle);
     refine::Write_Aniso_Results(*q.st, q.L, refine::Phase_Setup(*q.st, 1), 1);
     EXPECT_EQ(q.out().size(), 7u);
     EXPECT_TRUE(q.sum().empty());
@@ -111,8 +114,8 @@ TEST(DisplacementListing, AnAtomSlotListedByTwoSectionsMovesOnce) {
     st.Ph.Atom_Mode(1) = 1;
     st.At.Atom_Par(1, 13) = 0.004f;
     r.refine_atom(1, 13, 1, 0.001f, 1.0e-6f);
-    const auto first = refine::Shift_Atom_Slot(st, r.L, 1, 13, 1.0f);
-    const auto again = refine::Shift_Atom_Slot(st, r.L, 1, 13, 1.0f);
+    const auto first = refine::Shift_Atom_Slot(st, r.L.Shifts, 1, 13, 1.0f);
+    const auto again = refine::Shift_Atom_Slot(st, r.L.Shifts, 1, 13, 1.0f);
     EXPECT_FLOAT_EQ(st.At.Atom_Par(1, 13), 0.005f);
     EXPECT_FLOAT_EQ(again.shift, first.shift);
     EXPECT_FLOAT_EQ(again.sigma, first.sigma);
@@ -132,10 +135,10 @@ TEST(DisplacementListing, AnAtomSlotUnderLimitsTakesItsEffectiveShiftOnce) {
     s2.Dyn.VLM2(1) = 0.0045f;
     s2.At.Atom_Par(1, 13) = 0.004f;
     q.refine_atom(1, 13, 1, 0.001f, 1.0e-6f);
-    refine::Shift_Atom_Slot(s2, q.L, 1, 13, 1.0f);
-    refine::Shift_Atom_Slot(s2, q.L, 1, 13, 1.0f);
+    refine::Shift_Atom_Slot(s2, q.L.Shifts, 1, 13, 1.0f);
+    refine::Shift_Atom_Slot(s2, q.L.Shifts, 1, 13, 1.0f);
     EXPECT_FLOAT_EQ(s2.At.Atom_Par(1, 13), 0.0045f);
-    EXPECT_EQ(q.L.N_Out_Of_Limits, 1);
+    EXPECT_EQ(q.L.Shifts.N_Out_Of_Limits, 1);
 }
 
 TEST(DisplacementListing, RefinedBetasOfAPhaseMoveInTheCycle) {
@@ -145,7 +148,7 @@ TEST(DisplacementListing, RefinedBetasOfAPhaseMoveInTheCycle) {
     st.Ph.Atom_Mode(1) = 1;
     st.At.N_t(1) = 2;
     r.refine_atom(1, 14, 1, 0.0002f, 1.0e-8f);
-    EXPECT_EQ(stop_of([&] { refine::Write_Cycle_Results(st, 1, 0); }), "");
+    EXPECT_EQ(stop_of([&] { refine::Write_Cycle_Results(st, refine::Apply_Shifts(st, 1), 0); }), "");
     EXPECT_FLOAT_EQ(st.At.Atom_Par(1, 14), 0.0002f);
     EXPECT_FLOAT_EQ(st.Dyn.VALX(1), 0.0002f);
     const auto out = r.out();
@@ -194,6 +197,7 @@ TEST(DisplacementListing, RefinedBetasOpenTheirSectionWhateverTheAtomLevel) {
         r.refine_atom(1, 13, 1, 0.001f, 1.0e-8f);
         const auto s = refine::Phase_Setup(st, 1);
         EXPECT_EQ(refine::Aniso_Section_Listed(st, s, 1), c.listed) << c.what;
+        r.L.Shifts = refine::Apply_Shifts(st, r.L.Cycle);
         refine::Write_Aniso_Results(st, r.L, s, 1);
         EXPECT_FLOAT_EQ(st.At.Atom_Par(1, 13), c.listed ? 0.005f : 0.004f) << c.what;
         const auto out = r.out();
@@ -237,7 +241,7 @@ TEST(DisplacementListing, CycleOfAMomentPhaseMovesItsBetasAndItsMagneticSlotsOnc
         }
         st.At.Atom_Par(1, 13) = 0.004f;
         r.refine_atom(1, 13, 1, 0.001f, 1.0e-8f);
-        EXPECT_EQ(stop_of([&] { refine::Write_Cycle_Results(st, 1, 0); }), "") << c.what;
+        EXPECT_EQ(stop_of([&] { refine::Write_Cycle_Results(st, refine::Apply_Shifts(st, 1), 0); }), "") << c.what;
         EXPECT_FLOAT_EQ(st.At.Atom_Par(1, 13), c.want) << c.what;
         EXPECT_FLOAT_EQ(st.Dyn.VALX(1), c.want) << c.what;
         const auto out = r.out();

@@ -45,6 +45,7 @@ TEST(FormFactorListing, ShiftsAboveTenAreRefusedAndTheMomentFollowsTheModel) {
         r.refine_atom(1, 21, 2, 0.0f, 9.0e-4f); // sigma 0.03
         st.Dyn.SVALX(1) = -1.0f;
         const auto s = refine::Phase_Setup(st, 1);
+        r.L.Shifts = refine::Apply_Shifts(st, r.L.Cycle);
         refine::Write_Form_Factor_Results(st, r.L, s, 1);
         const float want = c.applied ? 0.8f + c.vx : 0.8f;
         EXPECT_FLOAT_EQ(st.At.Atom_Par(1, 19), want) << c.model << c.vx;
@@ -88,6 +89,7 @@ TEST(FormFactorListing, LinesOfAnAtomAndBetasMovedOnce) {
     r.refine_atom(1, 20, 2, 0.05f, 1.0e-4f);
     const auto s = refine::Phase_Setup(st, 1);
     ASSERT_TRUE(refine::Aniso_Section_Listed(st, s, 1));
+    r.L.Shifts = refine::Apply_Shifts(st, r.L.Cycle);
     refine::Write_Aniso_Results(st, r.L, s, 1);
     r.out(); // the beta section's lines
     const std::size_t before = r.out().size();

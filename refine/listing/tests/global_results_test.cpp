@@ -56,6 +56,7 @@ TEST(GlobalResults, RefinedWavelengthScalesTheDoublet) {
         r.st->Pat.Lambda1_2(1, 1) = c.l1;
         r.st->Pat.Lambda1_2(2, 1) = c.l2;
         r.refine_slot(9, c.l1, 3, 1.0f, c.shift);
+        r.L.Shifts = refine::Apply_Shifts(*r.st, r.L.Cycle);
         refine::Write_Global_Results(*r.st, r.L, 1);
         EXPECT_FLOAT_EQ(r.st->Pat.Lambda1_2(1, 1), c.expect_l1);
         EXPECT_FLOAT_EQ(r.st->Pat.Lambda1_2(2, 1), c.expect_l2);
@@ -83,6 +84,7 @@ TEST(GlobalResults, MicroabsorptionRepairs) {
         r.refine_slot(11, c.cp - 0.1f, 5, 1.0f, 0.1f);
         r.refine_slot(12, c.tau - 0.1f, 6, 1.0f, 0.1f);
         r.L.Out_Listing = r.L.Full_Listing = false; // the warnings come in every cycle
+        r.L.Shifts = refine::Apply_Shifts(st, r.L.Cycle);
         refine::Write_Global_Results(st, r.L, 1);
         EXPECT_FLOAT_EQ(st.Pat.Glb_Par(10, 1), c.e_p0) << c.what;
         EXPECT_FLOAT_EQ(st.Pat.Glb_Par(11, 1), c.e_cp) << c.what;
@@ -116,6 +118,7 @@ TEST(GlobalResults, BackgroundBlocksByKind) {
         st.Pat.Nba(1) = std::abs(c.nba);
         st.Pat.Nba_Sign(1) = c.nba < 0 ? -1 : 1;
         for (int k = 14; k <= 37; ++k) st.Pat.Glb_Par(k, 1) = 0.5f * float(k);
+        r.L.Shifts = refine::Apply_Shifts(st, r.L.Cycle);
         refine::Write_Global_Results(st, r.L, 1);
         const auto o = r.out(), s = r.sum(), p = r.rpa();
         auto rows = [](const std::vector<std::string>& lines, std::size_t blanks, std::size_t width) {
@@ -142,6 +145,7 @@ TEST(GlobalResults, TransformedBackgroundResets) {
     r.refine_slot(14, 1.0f, 7, 1.0f, 0.0f);
     r.refine_slot(16, 0.15f, 8, 1.0f, 0.05f); // c becomes 0.2: above 0.1
     r.refine_slot(17, 2.0f, 9, 1.0f, 0.5f);   // d becomes 2.5: kept
+    r.L.Shifts = refine::Apply_Shifts(st, r.L.Cycle);
     refine::Write_Global_Results(st, r.L, 1);
     EXPECT_EQ(st.Pat.Glb_Par(16, 1), 0.0f);
     EXPECT_FLOAT_EQ(st.Pat.Glb_Par(17, 1), 2.5f);
@@ -159,12 +163,14 @@ TEST(GlobalResults, SlotsOfOneParameterRecordThePositiveMultiplier) {
         st.Pat.Nba(1) = 0;
         r.refine_slot(negative_first ? 14 : 15, 10.0f, 2, -1.0f, 0.5f);
         r.refine_slot(negative_first ? 15 : 14, 20.0f, 2, 1.0f, 0.5f);
+        r.L.Shifts = refine::Apply_Shifts(st, r.L.Cycle);
         refine::Write_Global_Results(st, r.L, 1);
         EXPECT_FLOAT_EQ(st.Dyn.VALX(2), 20.5f) << negative_first;
         EXPECT_FLOAT_EQ(st.Dyn.DVX(2), 0.5f) << negative_first;
     }
     Pattern_Run r;
     r.refine_slot(14, 10.0f, 2, -1.0f, 0.5f);
+    r.L.Shifts = refine::Apply_Shifts(*r.st, r.L.Cycle);
     refine::Write_Global_Results(*r.st, r.L, 1);
     EXPECT_EQ(r.st->Dyn.VALX(2), 0.0f); // a negative multiplier only: nothing recorded
 }
@@ -172,6 +178,7 @@ TEST(GlobalResults, SlotsOfOneParameterRecordThePositiveMultiplier) {
 TEST(GlobalResults, ZeroPointAlwaysListedAndFixedSlotsListZeros) {
     Pattern_Run r;
     r.st->Pat.Glb_Par(1, 1) = -0.045f;
+    r.L.Shifts = refine::Apply_Shifts(*r.st, r.L.Cycle);
     refine::Write_Global_Results(*r.st, r.L, 1);
     EXPECT_EQ(r.count_out(" => Zero-point:    -0.0450    0.0000    0.0000"), 1);
 }

@@ -21,6 +21,7 @@ struct Laue_Run : Listing_Run {
     void init() {
         st->Pat.Patt_Flag(1) = 1;
         st->Pat.Uni(1) = 10;
+        st->Pat.INT_FLAG(1) = refine::L_True; // Laue data are integrated: the powder globals do not move them
         st->Ctl.NCY = 1;
         st->Ctl.MAXS = 30;
         st->Ctl.RELAX = {1.0f, 1.0f, 1.0f, 1.0f};
@@ -36,6 +37,7 @@ struct Laue_Run : Listing_Run {
 
 TEST(LaueGlobalResults, MonochromaticSetsHaveNoGlobalParameters) {
     Laue_Run r(true);
+    r.L.Shifts = refine::Apply_Shifts(*r.st, r.L.Cycle);
     refine::Write_Laue_Global_Results(*r.st, r.L, 1);
     const auto o = r.out();
     EXPECT_TRUE(r.has(o, " ==> GLOBAL PARAMETERS FOR PATTERN#  1"));
@@ -47,6 +49,7 @@ TEST(LaueGlobalResults, MonochromaticSetsHaveNoGlobalParameters) {
 TEST(LaueGlobalResults, FixedFluxFileGivesTheTitlesOnly) {
     Laue_Run r(false);
     r.st->Pat.INC_SPECT(1) = 2;
+    r.L.Shifts = refine::Apply_Shifts(*r.st, r.L.Cycle);
     refine::Write_Laue_Global_Results(*r.st, r.L, 1);
     const auto o = r.out();
     const auto at = std::find(o.begin(), o.end(), " => Global parameters of Laue pattern");
@@ -65,6 +68,7 @@ TEST(LaueGlobalResults, ChebyshevHistogramAbsorptionAndEfficiency) {
         P.Glb_Mult(41, 1) = 1.0f;
         r.st->Dyn.VX(2) = 0.5f;
         r.st->Dyn.RJAC(2, 2) = 0.01f;
+        r.L.Shifts = refine::Apply_Shifts(*r.st, r.L.Cycle);
         refine::Write_Laue_Global_Results(*r.st, r.L, 1);
         const auto o = r.out();
         EXPECT_TRUE(r.has(o, " => Chebychev coefficients for modelling the incident spectrum (up to 60 values) "));
@@ -83,6 +87,7 @@ TEST(LaueGlobalResults, ChebyshevHistogramAbsorptionAndEfficiency) {
             P.Bck_Pos(k, 1) = 0.5f * float(k + 1);
             P.Glb_Par(40 + k, 1) = 100.0f * float(k);
         }
+        r.L.Shifts = refine::Apply_Shifts(*r.st, r.L.Cycle);
         refine::Write_Laue_Global_Results(*r.st, r.L, 1);
         const auto o = r.out();
         EXPECT_TRUE(r.has(o, "    Wavelength       Flux          Shift          Sigma "));
@@ -97,6 +102,7 @@ TEST(LaueGlobalResults, ChebyshevHistogramAbsorptionAndEfficiency) {
         r.st->Pat.DET_EFF(1) = 1;
         r.st->Pat.ABS_MODEL(1) = 1;
         r.st->Pat.Job(1) = 0;
+        r.L.Shifts = refine::Apply_Shifts(*r.st, r.L.Cycle);
         refine::Write_Laue_Global_Results(*r.st, r.L, 1);
         const auto o = r.out();
         EXPECT_TRUE(r.has(o, "    The First coefficient is the synchrotron polarisation: rho "));

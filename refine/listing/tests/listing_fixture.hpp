@@ -21,7 +21,7 @@
 #include "refine/data/data_file.hpp"
 #include "refine/run/run_files.hpp"
 #include "refine/setup/setup_run.hpp"
-#include "refine/listing/shift_step.hpp"
+#include "refine/listing/cycle_listing.hpp"
 #include "refine/state/array_allocation.hpp"
 #include "scratch_dir.hpp"
 

@@ -41,6 +41,7 @@ TEST(MagneticListing, ShiftCleanUpsByDescription) {
         st.At.Atom_Par(1, 6) = 2.0f;
         st.At.Atom_Par(1, c.slot) = c.start;
         r.refine_atom(1, c.slot, 1, c.shift, 1.0e-4f);
+        r.L.Shifts = refine::Apply_Shifts(st, r.L.Cycle);
         refine::Write_Magnetic_Cycle_Results(st, r.L, 2, 1, 0, c.mag_flag);
         EXPECT_NEAR(st.At.Atom_Par(1, c.slot), c.want, 1e-4) << c.what;
         EXPECT_NEAR(st.Dyn.VALX(1), c.want, 1e-4) << c.what << ": the record holds the cleaned value";
@@ -55,6 +56,7 @@ TEST(MagneticListing, ShiftCleanUpsByDescription) {
     st.At.Atom_Par(1, 6) = 0.0f;
     st.At.Atom_Par(1, 9) = 370.0f;
     r.refine_atom(1, 7, 1, 0.0f, 1.0e-4f);
+    r.L.Shifts = refine::Apply_Shifts(st, r.L.Cycle);
     refine::Write_Magnetic_Cycle_Results(st, r.L, 2, 1, 0, 1);
     EXPECT_FLOAT_EQ(st.At.Atom_Par(1, 6), 1.0e-4f);
     EXPECT_FLOAT_EQ(st.At.Atom_Par(1, 9), 370.0f);
@@ -74,6 +76,7 @@ TEST(MagneticListing, ComponentsModulusSigmaAndStore) {
     r.refine_atom(1, 6, 1, 0.0f, 0.0004f); // sigma 0.02 on Rx (listed 19: truncated float); sM = 0.02 / 3
     st.At.Atom_Par(2, 6) = 0.01f;          // a huge sigma on a small moment: sM capped at 0.9999
     r.refine_atom(2, 6, 2, 0.0f, 1.0f);
+    r.L.Shifts = refine::Apply_Shifts(st, r.L.Cycle);
     refine::Write_Magnetic_Cycle_Results(st, r.L, 2, 1, 0, 0);
     const auto m = refine::Moment_Modulus_Of(st, 1, 1, 6, {1.0, 2.0, 2.0}, {0.0, 0.0, 0.0});
     EXPECT_NEAR(m.M, 3.0, 1e-6);
@@ -105,6 +108,7 @@ TEST(MagneticListing, DomainPopulationsSumToOne) {
         st.Rec.Magdom_Set.push_back(s);
         r.refine_atom(1, 20, 1, 0.05f, 1.0e-4f); // parameter 1's shift and variance
         st.At.Atom_Code(1, 20) = 0;
+        r.L.Shifts = refine::Apply_Shifts(st, r.L.Cycle);
         refine::Write_Magnetic_Cycle_Results(st, r.L, 2, 1, 0, 0);
         const auto& D = st.Rec.Magdom_Set[0].Dom;
         EXPECT_NEAR(D[0].Dom_Pop[0], 0.35f, 1e-6);
@@ -138,6 +142,7 @@ TEST(MagneticListing, SymmetryModeMomentsAndMagnetisation) {
     st.PP.Prof_Code(1, 98, 1) = 1;
     st.PP.Prof_Mult(1, 98, 1) = 1.0f;
     st.Dyn.RJAC(1, 1) = 1.0e-4f;
+    r.L.Shifts = refine::Apply_Shifts(st, r.L.Cycle);
     refine::Write_Magnetic_Cycle_Results(st, r.L, 2, 1, 0, 0);
     const auto out = r.out(), sum = r.sum();
     const std::vector<std::string> want_out{" Ca1       3.0000  0.0300   0.0000  0.0000   2.0000  0.0200   3.6056   0.0273",
@@ -202,7 +207,7 @@ TEST(MagneticListing, ShubnikovPhaseIsListedInTheCycle) {
     st.At.Atom_Par(1, 6) = 3.0f;
     st.At.Atom_Par(2, 6) = 3.0f;
     r.refine_atom(1, 6, 1, 0.5f, 1.0e-4f);
-    EXPECT_EQ(stop_of([&] { refine::Write_Cycle_Results(st, 1, 0); }), "");
+    EXPECT_EQ(stop_of([&] { refine::Write_Cycle_Results(st, refine::Apply_Shifts(st, 1), 0); }), "");
     EXPECT_FLOAT_EQ(st.At.Atom_Par(1, 6), 3.5f);
     const auto sum = r.sum();
     // Occupancies 0.5: (3.5 + 3) / 2 along a, sigma 0.5 x 0.01.
@@ -245,7 +250,7 @@ TEST(MagneticListing, JointModulatedAndMagneticGroupPhasesAreListedInTheCycle) {
         r.refine_atom(1, 6, 1, 0.5f, 1.0e-4f);
         st.At.Atom_Par(1, 7) = 360.0f;
         if (c.header == spherical) r.refine_atom(1, 7, 2, 10.0f, 1.0e-4f);
-        EXPECT_EQ(stop_of([&] { refine::Write_Cycle_Results(st, 1, 0); }), "") << c.what;
+        EXPECT_EQ(stop_of([&] { refine::Write_Cycle_Results(st, refine::Apply_Shifts(st, 1), 0); }), "") << c.what;
         EXPECT_FLOAT_EQ(st.At.Atom_Par(1, 6), 3.5f) << c.what;
         EXPECT_FLOAT_EQ(st.At.Atom_Par(1, 7), c.header == spherical ? 10.0f : 360.0f) << c.what;
         const auto out = r.out();
@@ -272,6 +277,7 @@ TEST(MagneticListing, JointPhaseListsTheAtomsThatCarryMoments) {
         st.At.N_t(3) = 3;
         for (int s = 6; s <= 8; ++s) st.At.Atom_Par(3, s) = s == 6 ? 1.0f : 2.0f;
         r.refine_atom(3, 6, 1, 0.0f, 1.0e-4f);
+        r.L.Shifts = refine::Apply_Shifts(st, r.L.Cycle);
         refine::Write_Magnetic_Cycle_Results(st, r.L, 3, 1, 0, 0);
         const auto sum = r.sum();
         const auto starts = [&](const char* label) {
@@ -315,6 +321,7 @@ TEST(MagneticListing, DisplacedPositionsFromTheNamedModePhase) {
         v.V = {0.0f, 0.0f, 1.0f};
         st.Rec.Vector_Modes[0].push_back(v);
         st.PP.Prof_Par(1, 98, 1) = 0.1f;
+        r.L.Shifts = refine::Apply_Shifts(st, r.L.Cycle);
         refine::Write_Magnetic_Cycle_Results(st, r.L, 1, 2, 1, 0);
         EXPECT_FLOAT_EQ(st.At.Atom_Par(2, 3), c.z) << c.name;
         EXPECT_FLOAT_EQ(st.At.Atom_Par(2, 1), 0.1f) << c.name;

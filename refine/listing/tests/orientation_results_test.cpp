@@ -48,6 +48,7 @@ TEST(OrientationResults, MarchDollaseSection) {
         Po_Run r;
         r.directions(3, 3, {0.7f, 0.5f, 0.9f});
         r.L.Out_Listing = r.L.Full_Listing = true;
+        r.L.Shifts = refine::Apply_Shifts(*r.st, r.L.Cycle);
         refine::Write_Profile_Cycle_Results(*r.st, r.L, 1, 1);
         for (int x = 1; x <= 3; ++x) EXPECT_FLOAT_EQ(r.st->PP.Prof_Par(1, 84 + 2 * x, 1), 1.0f / 3.0f);
         const std::vector<std::string> want = {

@@ -1,6 +1,6 @@
 // The phase block of the per-cycle listing: header texts cut to their fields, reflection counts of a
 // doublet, the axis scale of layered phases, the capped sigma, the tags of phases from 10 on, and the
-// refusal of the sections later work builds before anything moves.
+// betas and form factors of every kind of phase listed through.
 #include <algorithm>
 
 #include <gtest/gtest.h>
@@ -51,6 +51,7 @@ TEST(PhaseListing, LayeredPhaseListsItsStackingCoordinateInAngstrom) {
     st.Ph.LAYER_AXIS(1) = 2; // LAYER_B: y times b = 5
     r.refine_atom(1, 2, 1, 0.01f, 1.0e-6f);
     const auto s = refine::Phase_Setup(st, 1);
+    r.L.Shifts = refine::Apply_Shifts(st, r.L.Cycle);
     refine::Write_Atom_Results(st, r.L, s, 1);
     const auto out = r.out(), sum = r.sum(), rpa = r.rpa();
     ASSERT_GE(out.size(), 1u);
@@ -64,6 +65,7 @@ TEST(PhaseListing, SigmaOfOneOrMoreIsListedCappedAndRecordedAsItIs) {
     Phase_Run r;
     auto& st = *r.st;
     r.refine_atom(2, 1, 3, 0.0f, 6.25f); // sigma 2.5
+    r.L.Shifts = refine::Apply_Shifts(st, r.L.Cycle);
     refine::Write_Atom_Results(st, r.L, refine::Phase_Setup(st, 1), 1);
     EXPECT_FLOAT_EQ(st.Dyn.SVALX(3), 2.5f);
     const auto out = r.out(), sum = r.sum(), rpa = r.rpa();
@@ -101,7 +103,7 @@ TEST(PhaseListing, BetasUnderAnyAtomLevelAndFormFactorsOfRigidGroupPhasesRunThro
         st.Ctl.NPHASE = 1;
         r.refine_atom(1, 1, 1, 0.01f, 1.0e-6f);
         c.edit(st);
-        EXPECT_EQ(stop_of([&] { refine::Write_Cycle_Results(st, 1, 0); }), "") << c.what;
+        EXPECT_EQ(stop_of([&] { refine::Write_Cycle_Results(st, refine::Apply_Shifts(st, 1), 0); }), "") << c.what;
         EXPECT_FLOAT_EQ(st.At.Atom_Par(1, 1), 0.11f) << c.what;
     }
 }

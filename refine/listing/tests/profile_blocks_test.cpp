@@ -228,6 +228,7 @@ TEST(FurtherParameters, PhaseAbsentFromPatternOneStillMovesAndListsThemOnce) {
     st.Dyn.RJAC(1, 1) = 0.0004f;
     for (int i = 0; i < 6; ++i) st.PP.Phase_Cell(1, i + 1, 2) = i < 3 ? 5.0f : 90.0f;
     TSML_Crystal_Metrics::Set_Cell({5, 5, 5}, {90, 90, 90}, st.Ph.Phase_Metrics(1), "A");
+    r.L.Shifts = refine::Apply_Shifts(st, r.L.Cycle);
     refine::Write_Profile_Cycle_Results(st, r.L, 2, 1);
     EXPECT_FLOAT_EQ(st.PP.Prof_Par(1, 98, 1), 0.75f);
     EXPECT_FLOAT_EQ(st.Dyn.VALX(1), 0.75f);

@@ -52,6 +52,7 @@ TEST(ProfileFixes, NegativeXInEveryCycleListedOrNot) {
     Fix_Run r;
     r.refine_slot(15, 2, 0.01f, -0.05f);
     r.L.Out_Listing = r.L.Full_Listing = false;
+    r.L.Shifts = refine::Apply_Shifts(*r.st, r.L.Cycle);
     refine::Write_Profile_Cycle_Results(*r.st, r.L, 1, 1);
     EXPECT_FLOAT_EQ(r.value(15), 0.0001f);
     EXPECT_FLOAT_EQ(r.mult(15), 0.5f);
@@ -62,6 +63,7 @@ TEST(ProfileFixes, NegativeXInEveryCycleListedOrNot) {
 
     refine::Cycle_Listing next(*r.st, 2);
     r.st->Dyn.VX(2) = -0.05f;
+    next.Shifts = refine::Apply_Shifts(*r.st, next.Cycle);
     refine::Write_Profile_Cycle_Results(*r.st, next, 1, 1);
     EXPECT_FLOAT_EQ(r.mult(15), 0.25f);
     EXPECT_EQ(r.count(r.out(), X_Fix), 2);

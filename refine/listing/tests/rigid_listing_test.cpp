@@ -39,6 +39,7 @@ TEST(RigidListing, InternalCoordinatesMoveAndListByDegAndKind) {
     Phase_Run r;
     set_up(r);
     auto& st = *r.st;
+    r.L.Shifts = refine::Apply_Shifts(st, r.L.Cycle);
     refine::Write_Rigid_Results(st, r.L, refine::Phase_Setup(st, 1), 1);
     EXPECT_FLOAT_EQ(st.At.Atom_Par(1, 10), 0.51f);
     EXPECT_FLOAT_EQ(st.At.Atom_Par(2, 12), 0.42f);
@@ -80,7 +81,7 @@ TEST(RigidListing, CycleOfARigidGroupPhaseRunsThrough) {
     auto& st = *r.st;
     st.Ctl.NPHASE = 1;
     st.At.Atom_Label(1) = "Ca1";
-    EXPECT_EQ(stop_of([&] { refine::Write_Cycle_Results(st, 1, 0); }), "");
+    EXPECT_EQ(stop_of([&] { refine::Write_Cycle_Results(st, refine::Apply_Shifts(st, 1), 0); }), "");
     EXPECT_FLOAT_EQ(st.At.Atom_Par(1, 10), 0.51f);
     EXPECT_FLOAT_EQ(st.At.Atom_Par(2, 12), 0.42f);
 }
@@ -104,7 +105,7 @@ TEST(RigidListing, FreeAtomWithFormFactorsRunsThroughTheCycle) {
     r.refine_atom(1, 12, 1, 0.02f, 1.0e-6f);
     r.refine_atom(2, 13, 2, 0.002f, 1.0e-8f);
     r.refine_atom(2, 20, 3, 0.1f, 4.0e-4f);
-    EXPECT_EQ(stop_of([&] { refine::Write_Cycle_Results(st, 1, 0); }), "");
+    EXPECT_EQ(stop_of([&] { refine::Write_Cycle_Results(st, refine::Apply_Shifts(st, 1), 0); }), "");
     EXPECT_FLOAT_EQ(st.At.Atom_Par(1, 12), 0.61f);
     EXPECT_FLOAT_EQ(st.At.Atom_Par(2, 13), 0.005f);
     EXPECT_FLOAT_EQ(st.At.Atom_Par(2, 20), 0.25f);

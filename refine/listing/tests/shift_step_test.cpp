@@ -1,20 +1,22 @@
 // The shift step of every refinable item: box limits with their effective shift, the recording of
-// shared parameters, relaxation factors and multipliers, the out-of-limits report, and the stop on a
-// non-finite solution.
+// shared parameters, relaxation factors and multipliers, the out-of-limits report, the stop on a
+// non-finite solution, and the cycle's moves made without the listing, which only reads them.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include <gtest/gtest.h>
 
 #include "listing_fixture.hpp"
-#include "refine/listing/shift_step.hpp"
+#include "refine/listing/cycle_listing.hpp"
+#include "refine/listing/cycle_results.hpp"
 
 namespace {
 
 using listing_tests::Listing_Run;
 using listing_tests::stop_of;
 using refine::Apply_Shift_With_Limits;
-using refine::Cycle_Listing;
+using refine::Shift_Record;
 using refine::Shift_Item;
 
 struct Box_Case {
@@ -92,7 +94,7 @@ TEST(ShiftStep, SigmaShiftAndRecordingOfSharedItems) {
     auto& st = *r.st;
     st.Ctl.MAXS = 5;
     solve(st, 1, 0.01f, 4.0e-4f);
-    Cycle_Listing L(st, 1);
+    Shift_Record L(st, 1);
     struct Item {
         float value, mult, relax;
         float expect_value, expect_shift, expect_sigma;
@@ -132,7 +134,7 @@ TEST(ShiftStep, RecordedValueIsAfterTheClampAndTheShiftBeforeIt) {
     st.Dyn.VLM1(2) = 0.0f;
     st.Dyn.VLM2(2) = 1.2f;
     solve(st, 2, 0.5f, 0.0f);
-    Cycle_Listing L(st, 4);
+    Shift_Record L(st, 4);
     float v = 1.0f;
     const auto s = Shift_Item(st, L, v, 2, 1.0f, 1.0f);
     EXPECT_FLOAT_EQ(v, 1.2f);
@@ -152,7 +154,7 @@ TEST(ShiftStep, ParametersBeyondEighteenHundredAreRecorded) {
     auto& st = *r.st;
     st.Ctl.MAXS = 1900;
     solve(st, 1850, 0.5f, 0.25f);
-    Cycle_Listing L(st, 1);
+    Shift_Record L(st, 1);
     float v = 1.0f;
     Shift_Item(st, L, v, 1850, 1.0f, 1.0f);
     EXPECT_FLOAT_EQ(st.Dyn.VALX(1850), 1.5f);
@@ -167,7 +169,7 @@ TEST(ShiftStep, ParameterAboveTheRefinedCountMovesFreely) {
     st.Dyn.NUMPAR(5) = 1; // a box that must not apply: 5 > MAXS
     st.Dyn.VLM2(5) = 0.1f;
     solve(st, 5, 2.0f, 0.0f);
-    Cycle_Listing L(st, 1);
+    Shift_Record L(st, 1);
     float v = 1.0f;
     Shift_Item(st, L, v, 5, 1.0f, 1.0f);
     EXPECT_FLOAT_EQ(v, 3.0f);
@@ -214,10 +216,43 @@ TEST(ShiftStep, OverflowingShiftNeverReachesTheItem) {
     auto& st = *r.st;
     st.Ctl.MAXS = 1;
     solve(st, 1, 3.0e38f, 0.0f);
-    Cycle_Listing L(st, 2);
+    Shift_Record L(st, 2);
     float v = 1.0f;
     EXPECT_NE(stop_of([&] { Shift_Item(st, L, v, 1, 4.0f, 1.0f); }), "");
     EXPECT_EQ(v, 1.0f);
+}
+
+// Apply_Shifts moves and records every item without a line written; listing the cycle, once or twice,
+// moves nothing and lists the same shift.
+TEST(ShiftStep, TheCycleMovesWithoutItsListingAndTheListingOnlyReads) {
+    listing_tests::Phase_Run r;
+    auto& st = *r.st;
+    st.Ctl.NPHASE = 1;
+    r.refine_atom(1, 1, 1, 0.02f, 1.0e-6f);   // x of Ca1
+    st.Pat.Glb_Par(1, 1) = 0.1f;               // zero point
+    st.Pat.Glb_Code(1, 1) = 2;
+    st.Pat.Glb_Mult(1, 1) = 1.0f;
+    st.Dyn.VX(2) = -0.05f;
+    st.Dyn.RJAC(2, 2) = 1.0e-4f;
+    const refine::Shift_Record moves = refine::Apply_Shifts(st, 1);
+    EXPECT_FLOAT_EQ(st.At.Atom_Par(1, 1), 0.12f);
+    EXPECT_FLOAT_EQ(st.Pat.Glb_Par(1, 1), 0.05f);
+    EXPECT_FLOAT_EQ(st.Dyn.VALX(1), 0.12f);
+    EXPECT_FLOAT_EQ(st.Dyn.DVX(2), -0.05f);
+    EXPECT_FLOAT_EQ(moves.before(st.Pat.Glb_Par(1, 1)), 0.1f);
+    EXPECT_FLOAT_EQ(moves.of(st.Pat.Glb_Par(1, 1)).sigma, 0.01f);
+    EXPECT_TRUE(r.out().empty());
+    std::vector<std::vector<std::string>> listed;
+    for (int pass = 0; pass < 2; ++pass) {
+        const std::size_t from = r.out().size();
+        ASSERT_EQ(stop_of([&] { refine::Write_Cycle_Results(st, moves, 0); }), "");
+        const auto out = r.out();
+        listed.emplace_back(out.begin() + static_cast<std::ptrdiff_t>(from), out.end());
+        EXPECT_FLOAT_EQ(st.At.Atom_Par(1, 1), 0.12f);
+        EXPECT_FLOAT_EQ(st.Pat.Glb_Par(1, 1), 0.05f);
+    }
+    EXPECT_EQ(listed[0], listed[1]);
+    EXPECT_NE(std::find(listed[0].begin(), listed[0].end(), " => Zero-point:     0.0500   -0.0500    0.0100"), listed[0].end());
 }
 
 } // namespace

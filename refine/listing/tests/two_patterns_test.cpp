@@ -34,7 +34,7 @@ TEST(TwoPatterns, SharedItemsMoveOncePerCycle) {
     for (int k = 7; k <= 10; ++k) D.VX(k) = 0.0f; // the cell stays
     D.RJAC(12, 12) = 4.0e-6f;
     const float x0 = st.At.Atom_Par(1, 1);
-    ASSERT_EQ(stop_of([&] { refine::Write_Cycle_Results(st, 3, 0); }), "");
+    ASSERT_EQ(stop_of([&] { refine::Write_Cycle_Results(st, refine::Apply_Shifts(st, 3), 0); }), "");
 
     EXPECT_FLOAT_EQ(st.At.Atom_Par(1, 1), x0 + 0.003f);
     EXPECT_FLOAT_EQ(P.Prop_Vec(1, 1, 1), 0.1f + 2.0f * 0.012f); // once, not once per pattern
@@ -68,7 +68,7 @@ TEST(TwoPatterns, ExcludedPatternMovesNothingOfItsOwn) {
     st.Pat.Patt_Flag(2) = 0;
     for (int k = 1; k <= 12; ++k) st.Dyn.VX(k) = 1.0e-3f;
     for (int k = 7; k <= 10; ++k) st.Dyn.VX(k) = 0.0f;
-    ASSERT_EQ(stop_of([&] { refine::Write_Cycle_Results(st, 1, 0); }), "");
+    ASSERT_EQ(stop_of([&] { refine::Write_Cycle_Results(st, refine::Apply_Shifts(st, 1), 0); }), "");
     EXPECT_FLOAT_EQ(st.Pat.Glb_Par(1, 2), 0.02f);    // its zero
     EXPECT_FLOAT_EQ(st.PP.Prof_Par(1, 1, 2), 0.2f);  // its scale
     EXPECT_FLOAT_EQ(st.Pat.Glb_Par(14, 1), 150.001f); // pattern 1 still moves

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "math/findfmt.hpp"
 #include "math/fortran_format.hpp"
@@ -27,12 +29,20 @@ void stop_on_run_error(Engine_State& st, const Run_Host& h) {
 }
 
 // The reader's or the set-up's report: the heading, the stored lines, then the stop.
-void stop_on_reading_error(Engine_State& st, const Run_Host& h, std::string_view heading) {
-    const auto& f = TSML_Text_Tools::FindFMT_Status;
+void stop_on_reading_error(Engine_State& st, const Run_Host& h, std::string_view heading,
+                           const std::vector<std::string>& message) {
     Write_Message_Line(st.Msg, heading);
-    for (int i = 0; i < f.Mess_Count && i < static_cast<int>(f.Mess_Lines.size()); ++i)
-        Write_Message_Line(st.Msg, f.Mess_Lines[static_cast<std::size_t>(i)].text);
+    for (const auto& l : message) Write_Message_Line(st.Msg, l);
     Stop_Warning_Message(st.Msg, h.host, " Program interrupted", 1);
+}
+
+// The set-up's faults in the number scanner's status.
+std::vector<std::string> scanner_message() {
+    const auto& f = TSML_Text_Tools::FindFMT_Status;
+    std::vector<std::string> m;
+    for (int i = 0; i < f.Mess_Count && i < static_cast<int>(f.Mess_Lines.size()); ++i)
+        m.push_back(f.Mess_Lines[static_cast<std::size_t>(i)].text);
+    return m;
 }
 
 std::string two(int v) { return Tessera::fmt_I(v, 2, 2); }
@@ -84,17 +94,18 @@ int Run_Refinement(Engine_State& st, Run_Host& h, int read_new, std::optional<in
     Write_Message_Line(st.Msg, " => Reading control file *.PCR ...");
 
     int status = 0;
+    Control_File_Status read;
     {
         Line_Source src;
         if (!Line_Source::From_File(control_file, src)) {
             st.Run.Run_Error_Text = " => Error opening file: " + control_file + " Unit: 1";
             st.Run.Run_Error_Flag = -1;
         } else {
-            Read_Control_File(st, src, plot_request.value_or(0));
+            read = Read_Control_File(st, src, plot_request.value_or(0));
         }
     }
     stop_on_run_error(st, h);
-    if (TSML_Text_Tools::FindFMT_Status.Err_Code != 0) stop_on_reading_error(st, h, " Error reading the PCR file:");
+    if (!read.ok()) stop_on_reading_error(st, h, " Error reading the PCR file:", read.message);
 
     // A single-pattern run names its files without suffix whatever ran before it in this process.
     if (st.Ctl.Num_Patterns > 1)
@@ -105,14 +116,14 @@ int Run_Refinement(Engine_State& st, Run_Host& h, int read_new, std::optional<in
     Setup_Run(st, h.files);
     stop_on_run_error(st, h);
     if (TSML_Text_Tools::FindFMT_Status.Err_Code > 0)
-        stop_on_reading_error(st, h, " Error during treating the content of the PCR file:");
+        stop_on_reading_error(st, h, " Error during treating the content of the PCR file:", scanner_message());
 
     switch (std::abs(st.Ctl.ICRYG)) {
     case 3: Simulated_Annealing_Run(st, 1, st.Ctl.NRELL); break;
     case 2: MonteCarlo_Start_Search(st, 1); break;
     default: Refinement_Cycles(st, status, st.Ctl.MAXS); break;
     }
-    if (status == 0) Write_Final_Output(st, 16, h.files, nullptr);
+    if (status == 0) Write_Final_Output(st, 16, h.files);
 
     Report_CPU_Time(st.Msg, h.clock, 2);
     const Date_Time_Text end = Write_Date_Time(h.clock);

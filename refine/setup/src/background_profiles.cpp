@@ -7,7 +7,7 @@
 
 #include "math/fixed_text.hpp"
 #include "math/fortran_read.hpp"
-#include "refine/setup/later_stages.hpp"
+#include "refine/setup/setup_stages.hpp"
 #include "report_lines.hpp"
 
 namespace refine {

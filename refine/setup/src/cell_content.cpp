@@ -8,7 +8,7 @@
 
 #include "phase_report_lines.hpp"
 #include "refine/controlfile/atom_lines.hpp"
-#include "refine/setup/later_stages.hpp"
+#include "refine/setup/setup_stages.hpp"
 #include "symmetry/orbits.hpp"
 #include "tables/element_lookups.hpp"
 

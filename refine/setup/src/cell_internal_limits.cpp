@@ -8,7 +8,7 @@
 #include <set>
 
 #include "cell/crystal_cell.hpp"
-#include "refine/state/forward_calls.hpp"
+#include "refine/setup/cell_internal_limits.hpp"
 
 namespace refine {
 

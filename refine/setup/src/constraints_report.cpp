@@ -4,7 +4,7 @@
 #include <string>
 
 #include "refine/setup/constraints_report.hpp"
-#include "refine/setup/later_stages.hpp"
+#include "refine/setup/setup_stages.hpp"
 #include "phase_report_lines.hpp"
 #include "symmetry/reference_tables.hpp"
 

@@ -13,6 +13,7 @@
 
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
+#include "refine/intensities/integrated_simulation.hpp"
 #include "refine/setup/calculation_modes.hpp"
 #include "tables/anomalous_table.hpp"
 #include "tables/element_table.hpp"

@@ -9,7 +9,7 @@
 
 #include "math/fixed_text.hpp"
 #include "math/fortran_read.hpp"
-#include "refine/setup/later_stages.hpp"
+#include "refine/setup/setup_stages.hpp"
 #include "refine/setup/observed_data.hpp"
 #include "refine/setup/run_reports.hpp"
 #include "report_lines.hpp"

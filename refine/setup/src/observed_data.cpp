@@ -14,7 +14,7 @@
 #include "math/fortran_read.hpp"
 #include "math/units.hpp"
 #include "refine/data/pattern_reader.hpp"
-#include "refine/setup/later_stages.hpp"
+#include "refine/setup/setup_stages.hpp"
 #include "refine/setup/point_correction.hpp"
 
 namespace refine {

@@ -9,7 +9,7 @@
 #include "phase_report_lines.hpp"
 #include "refine/controlfile/atom_lines.hpp"
 #include "refine/setup/cell_content.hpp"
-#include "refine/setup/later_stages.hpp"
+#include "refine/setup/setup_stages.hpp"
 #include "refine/setup/mode_report.hpp"
 #include "refine/setup/symmetry_report.hpp"
 #include "math/vector_matrix.hpp"

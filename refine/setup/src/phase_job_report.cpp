@@ -7,7 +7,7 @@
 
 #include "phase_report_lines.hpp"
 #include "reflections/axial_divergence.hpp"
-#include "refine/setup/later_stages.hpp"
+#include "refine/setup/setup_stages.hpp"
 #include "refine/setup/model_notes.hpp"
 
 namespace refine {

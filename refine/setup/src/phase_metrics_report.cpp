@@ -7,7 +7,7 @@
 #include "cell/cell_listing.hpp"
 #include "cell/crystal_vectors.hpp"
 #include "phase_report_lines.hpp"
-#include "refine/setup/later_stages.hpp"
+#include "refine/setup/setup_stages.hpp"
 #include "refine/setup/local_frame.hpp"
 
 namespace refine {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "phase_report_lines.hpp"
-#include "refine/setup/later_stages.hpp"
+#include "refine/setup/setup_stages.hpp"
 #include "refine/setup/symmetry_report.hpp"
 
 namespace refine {

@@ -8,9 +8,11 @@
 
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
-#include "refine/intensities/reflection_generation.hpp"
 #include "refine/intensities/integrated_file.hpp"
-#include "refine/setup/later_stages.hpp"
+#include "refine/intensities/laue_data.hpp"
+#include "refine/intensities/reflection_generation.hpp"
+#include "refine/intensities/user_reflection_lists.hpp"
+#include "refine/setup/setup_stages.hpp"
 #include "refine/sfac/scattering_setup.hpp"
 
 namespace refine {

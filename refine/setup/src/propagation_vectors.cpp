@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "reflections/kvector_group.hpp"
-#include "refine/setup/later_stages.hpp"
+#include "refine/setup/setup_stages.hpp"
 #include "report_lines.hpp"
 
 namespace refine {

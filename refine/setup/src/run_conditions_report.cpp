@@ -12,7 +12,7 @@
 
 #include "math/fortran_read.hpp"
 #include "reflections/axial_divergence.hpp"
-#include "refine/setup/later_stages.hpp"
+#include "refine/setup/setup_stages.hpp"
 #include "refine/setup/run_reports.hpp"
 #include "report_lines.hpp"
 

@@ -10,8 +10,8 @@
 #include "math/units.hpp"
 #include "refine/controlfile/param_names.hpp"
 #include "refine/run/run_files.hpp"
-#include "refine/setup/later_stages.hpp"
-#include "refine/state/forward_calls.hpp"
+#include "refine/setup/cell_internal_limits.hpp"
+#include "refine/setup/setup_stages.hpp"
 
 namespace refine {
 

@@ -1,5 +1,5 @@
 // The set-up's stages in their order. One function per stage where the stage has work of its own;
-// the reports and closing stages of later work are called in their places (later_stages.hpp).
+// the reports and closing stages are called in their places (setup_stages.hpp).
 #include "refine/setup/setup_run.hpp"
 
 #include <cstdlib>
@@ -8,12 +8,14 @@
 #include "math/fixed_text.hpp"
 #include "math/units.hpp"
 #include "refine/codes/param_codes.hpp"
+#include "refine/data/irf_report.hpp"
+#include "refine/intensities/laue_histogram.hpp"
 #include "refine/setup/background_curve.hpp"
-#include "refine/setup/later_stages.hpp"
 #include "refine/setup/magnetic_phase_checks.hpp"
 #include "refine/setup/microstructure_report.hpp"
 #include "refine/setup/observed_data.hpp"
 #include "refine/setup/phase_preparation.hpp"
+#include "refine/setup/setup_stages.hpp"
 #include "refine/setup/temperature_file.hpp"
 #include "refine/sfac/scattering_setup.hpp"
 #include "tables/anomalous_table.hpp"

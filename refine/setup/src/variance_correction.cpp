@@ -13,7 +13,7 @@
 #include "math/fortran_read.hpp"
 #include "math/units.hpp"
 #include "refine/run/run_files.hpp"
-#include "refine/setup/later_stages.hpp"
+#include "refine/setup/setup_stages.hpp"
 
 namespace refine {
 

@@ -12,7 +12,7 @@
 #include "file_text.hpp"
 #include "math/fortran_format.hpp"
 #include "refine/setup/cell_content.hpp"
-#include "refine/setup/later_stages.hpp"
+#include "refine/setup/setup_stages.hpp"
 #include "setup_fixture.hpp"
 #include "structfiles/cif_structure.hpp"
 #include "symmetry/construction.hpp"

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "refine/state/forward_calls.hpp"
+#include "refine/setup/cell_internal_limits.hpp"
 #include "setup_fixture.hpp"
 
 namespace {

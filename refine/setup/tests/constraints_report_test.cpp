@@ -7,7 +7,7 @@
 #include <string>
 
 #include "refine/setup/constraints_report.hpp"
-#include "refine/setup/later_stages.hpp"
+#include "refine/setup/setup_stages.hpp"
 #include "setup_fixture.hpp"
 
 using namespace refine;

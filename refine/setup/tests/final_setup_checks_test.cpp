@@ -325,7 +325,7 @@ TEST(FinalSetupChecks, ScalesAreEstimatedOnlyForOneIntegratedNonLauePattern) {
         c.edit(*r.st);
         EXPECT_EQ(refine::Scale_Estimate_Applies(*r.st, 1), c.applies) << c.what;
     }
-    // Through the stage: the ratios of this build are 1, so the scale is kept.
+    // Through the stage: the ratios of this fixture are 1, so the scale is kept.
     Scaled r;
     r.st->Ctl.MAXS = 0;
     ASSERT_EQ(r.run(), "");

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "refine/setup/later_stages.hpp"
+#include "refine/setup/setup_stages.hpp"
 #include "refine/setup/run_reports.hpp"
 #include "refine/setup/setup_run.hpp"
 #include "setup_fixture.hpp"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "refine/setup/later_stages.hpp"
+#include "refine/setup/setup_stages.hpp"
 #include "refine/setup/local_frame.hpp"
 #include "setup_fixture.hpp"
 

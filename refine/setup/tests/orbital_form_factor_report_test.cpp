@@ -6,7 +6,7 @@
 
 #include "math/fortran_format.hpp"
 #include "refine/formfactors/orbital_selectors.hpp"
-#include "refine/setup/later_stages.hpp"
+#include "refine/setup/setup_stages.hpp"
 #include "setup_fixture.hpp"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "math/tolerance.hpp"
-#include "refine/setup/later_stages.hpp"
+#include "refine/setup/setup_stages.hpp"
 #include "setup_fixture.hpp"
 #include "symmetry/construction.hpp"
 #include "tables/element_lookups.hpp"

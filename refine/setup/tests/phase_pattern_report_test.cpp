@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "refine/setup/later_stages.hpp"
+#include "refine/setup/setup_stages.hpp"
 #include "setup_fixture.hpp"
 
 namespace {

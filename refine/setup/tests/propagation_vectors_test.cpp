@@ -2,7 +2,7 @@
 // augmented list and the listing texts.
 #include <gtest/gtest.h>
 
-#include "refine/setup/later_stages.hpp"
+#include "refine/setup/setup_stages.hpp"
 #include "setup_fixture.hpp"
 #include "symmetry/construction.hpp"
 

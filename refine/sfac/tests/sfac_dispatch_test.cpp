@@ -1,6 +1,6 @@
 // The dispatchers: which kernel runs for each phase kind and item combination, how often, with which
 // options, how the results combine (chiral mixing, domain populations and their derivatives, the
-// magnetic store), the domain trace, and the kernels of later work stopping with their names; a
+// magnetic store), the domain trace, and the engine's own table of kernels; a
 // powder reflection of a joint phase in its crystal group always has its nuclear part.
 #include <gtest/gtest.h>
 

@@ -46,6 +46,8 @@ void get_atombet_ctr(const std::array<float, 3>& position, std::array<float, 6>&
 void Biso_To_Betas(const Engine_State& st, int phase, float B, float B_code, std::array<float, 6>& betas,
                    std::array<float, 6>& codes);
 
-// Apply_Symmetry_Constraints(Engine_State&, bool) is declared in refine/state/forward_calls.hpp.
+// The symmetry constraints of every atom and the phase instructions, applied once the control file is
+// read (the reader passes with_listing false).
+void Apply_Symmetry_Constraints(Engine_State& st, bool with_listing);
 
 } // namespace refine

@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "refine/controlfile/pcr_io.hpp"
-#include "refine/state/forward_calls.hpp"
 
 namespace refine {
 

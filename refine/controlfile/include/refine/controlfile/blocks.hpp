@@ -49,4 +49,67 @@ void Write_Atoms_Block(Pcr_Writer& w, int p);
 bool Read_Profile_Block(Pcr_Reader& r, int p);
 void Write_Profile_Block(Pcr_Writer& w, int p, int n);
 
+// VARY and FIX instruction lines after the pattern line of pattern n (look-ahead: absent lines are
+// given back). The writer writes the lines of the pattern that has them.
+bool Read_Vary_Lines(Pcr_Reader& r, int n);
+void Write_Vary_Lines(Pcr_Writer& w, int n);
+
+// Single-crystal and Laue sets, incident spectrum, absorption and efficiency of pattern n (Uni 10).
+bool Read_Laue_Sets(Pcr_Reader& r, int n);
+void Write_Laue_Sets(Pcr_Writer& w, int n);
+
+// The profile-intensity file of pattern n (annealing runs with Ipr -2 or -1).
+bool Read_Spr_File(Pcr_Reader& r, int n);
+
+// Closing blocks: limits of selected parameters (Nre), Monte Carlo (Cry 2), simulated annealing
+// (Cry 3), single-crystal calculation (Cry 4), linear restraints (NLI). Restore_Cell_Limits puts back
+// the cell-parameter limits kept when an earlier run converted them into limits of the metric.
+bool Read_Parameter_Limits(Pcr_Reader& r);
+void Write_Parameter_Limits(Pcr_Writer& w);
+void Restore_Cell_Limits(Engine_State& st);
+bool Read_MonteCarlo_Block(Pcr_Reader& r);
+void Write_MonteCarlo_Block(Pcr_Writer& w);
+bool Read_Annealing_Block(Pcr_Reader& r);
+void Write_Annealing_Block(Pcr_Writer& w);
+bool Read_SX_Calc_Block(Pcr_Reader& r);
+void Write_SX_Calc_Block(Pcr_Writer& w);
+bool Read_Linear_Restraints(Pcr_Reader& r);
+void Write_Linear_Restraints(Pcr_Writer& w);
+
+// Soft distance, angle and moment constraints of phase p (read when Dis, Ang or Mom is not 0).
+bool Read_Soft_Constraints(Pcr_Reader& r, int p);
+void Write_Soft_Constraints(Pcr_Writer& w, int p);
+
+// Multiple-cell transformation of phase p.
+bool Read_Multiple_Cell(Pcr_Reader& r, int p);
+void Write_Multiple_Cell(Pcr_Writer& w, int p);
+
+// Inside the profile block of phase p in pattern n: TLS lines of a rigid-body phase, special
+// reflections; after the patterns: propagation vectors and the chiral fraction.
+bool Read_TLS_Lines(Pcr_Reader& r, int p, int n);
+void Write_TLS_Lines(Pcr_Writer& w, int p, int n);
+bool Read_Special_Reflections(Pcr_Reader& r, int p, int n);
+void Write_Special_Reflections(Pcr_Writer& w, int p, int n);
+bool Read_Propagation_Vectors(Pcr_Reader& r, int p);
+void Write_Propagation_Vectors(Pcr_Writer& w, int p);
+
+// Anisotropic strain and shift lines by Laue class; size and further strain lines.
+bool Read_Strain_Lines(Pcr_Reader& r, int p, int n);
+void Write_Strain_Lines(Pcr_Writer& w, int p, int n);
+bool Read_Size_Lines(Pcr_Reader& r, int p, int n);
+void Write_Size_Lines(Pcr_Writer& w, int p, int n);
+
+// Atom families other than the crystal atoms: magnetic (four lines per atom), crystal-and-magnetic
+// with multipole and orbital form factors, modulated, free atoms and rigid groups; symmetry modes.
+bool Read_Magnetic_Atoms(Pcr_Reader& r, int p, int nat);
+void Write_Magnetic_Atoms(Pcr_Writer& w, int p);
+bool Read_Nuc_Mag_Atoms(Pcr_Reader& r, int p, int nat);
+void Write_Nuc_Mag_Atoms(Pcr_Writer& w, int p);
+bool Read_Modulated_Atoms(Pcr_Reader& r, int p, int nat);
+void Write_Modulated_Atoms(Pcr_Writer& w, int p);
+bool Read_Rigid_Groups(Pcr_Reader& r, int p, int nat);
+void Write_Rigid_Groups(Pcr_Writer& w, int p);
+bool Read_Symmetry_Modes(Pcr_Reader& r, int p);
+void Write_Symmetry_Modes(Pcr_Writer& w, int p);
+
 } // namespace refine

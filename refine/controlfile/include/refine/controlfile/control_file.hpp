@@ -1,7 +1,6 @@
 // Reading and writing the control file of a run. The reader rebuilds the engine state from scratch
 // (release, dimensions, allocation, reset) and reads every block in its fixed order; the writer writes
 // the same blocks in the same order, so that the file written reads back into the same state.
-// Outcome of the reader: FindFMT_Status (code 0 read, -2 first line, FindFMT's codes, 100 a check).
 #pragma once
 
 #include <string>
@@ -14,8 +13,19 @@
 
 namespace refine {
 
+// The outcome of reading a control file: code 0 read, -2 no first line, the number scanner's codes of a
+// field or template fault (-1 the end of the file), 100 a check of the reader; the lines read, and for
+// a failure its message lines as the reader gave them and the scanner's reason.
+struct Control_File_Status {
+    int code = 0;
+    int line = 0;
+    std::vector<std::string> message;
+    std::string reason;
+    bool ok() const { return code == 0; }
+};
+
 // run_flag: 1 for the windowed program's normal run, 0 when left out (sequential mode, console).
-void Read_Control_File(Engine_State& st, Line_Source& src, int run_flag = 0);
+Control_File_Status Read_Control_File(Engine_State& st, Line_Source& src, int run_flag = 0);
 
 // Where the writer puts the file: in place (Pcr 1), or the job code's ".new" file (any other value).
 // The file is written beside its target and renamed over it, so a failed write leaves the old file.

@@ -17,8 +17,10 @@ inline constexpr int All_Names_Length = 30;
 
 // Names entries 1..n of NAMPAR (n cut to the array) from the first slot that carries each number:
 // the atoms, vectors and domains of every phase in turn, then per pattern its profile slots and its
-// global slots. Entries no slot names keep what they held. Build_Param_Names(st) uses MAXS.
+// global slots. Entries no slot names keep what they held. The one-argument form names MAXS
+// entries.
 void Build_Param_Names(Engine_State& st, int n);
+void Build_Param_Names(Engine_State& st);
 
 // Atom column 1..64 of the global atom number, in the given phase.
 std::string Atom_Param_Name(const Engine_State& st, int atom, int column, int phase,

@@ -41,8 +41,9 @@ void Read_Irf_Block(Engine_State& st, int k, Irf_Line_Source& src);
 // The title line of a resolution file into Irf_Title; an empty file is a fatal read error.
 void Read_Irf_Title(Engine_State& st, Irf_Line_Source& src);
 
-// Read_Irf_File(st, k) of the control-file reader (refine/state/forward_calls.hpp), with the
+// The resolution file of pattern k; false when the run's stop flag was set. The second form takes the
 // debug listing of the control file, when it is on, for the echo of the line-per-row tables.
+bool Read_Irf_File(Engine_State& st, int k);
 bool Read_Irf_File(Engine_State& st, int k, std::ostream* echo);
 
 } // namespace refine

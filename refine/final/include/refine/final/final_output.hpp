@@ -3,25 +3,17 @@
 // the phase R-factor tables filled before their blocks are printed).
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "refine/run/run_files.hpp"
 #include "refine/state/engine_state.hpp"
 
 namespace refine {
 
-// The calls of one final output in their order, each "Name(arg,arg,...)"; the driver's tests read it.
-struct Final_Output_Trace {
-    std::vector<std::string> calls;
-};
-
 // Called once by the run driver when the cycles ended with status 0. nphase_slots: the largest number
 // of phases (16). Units 1, 7, 8 (and 2 when Rpa > 0) are open on entry; 1, 2 and 29 are closed on
 // return, 7 and 8 stay open. A failed open stops the run (Fatal_Stop) with the open's message.
 void Write_Final_Output(Engine_State& st, int nphase_slots);
-// The same with the run's file-naming state and, when given, the trace of the calls.
-void Write_Final_Output(Engine_State& st, int nphase_slots, Run_Files& files, Final_Output_Trace* trace);
+// The same with the run's file-naming state.
+void Write_Final_Output(Engine_State& st, int nphase_slots, Run_Files& files);
 
 // The pattern's Job asks for a calculation only (|Job| >= 2 and Job != 4).
 bool Pattern_In_Calc_Mode(const Engine_State& st, int p);

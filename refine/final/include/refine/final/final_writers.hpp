@@ -1,6 +1,5 @@
-// The writers and listing blocks that the final output calls and that later work builds. Each has its
-// final argument list and an empty body for now (final_writers.cpp); the work that builds a writer
-// replaces its body and keeps the declaration. The final output records every call in its trace.
+// The writers and listing blocks that the final output calls, each defined in the source file of its
+// result file or listing (refine/final/src).
 #pragma once
 
 #include <array>
@@ -143,5 +142,8 @@ std::optional<Viewer_Colour_Match> Find_Viewer_Colour(std::string_view text);
 
 // The lines of one reflection on the reflection files the pattern and phase ask for.
 void Write_Reflection_File_Lines(Engine_State& st, int ph, int p, const Reflection_File_Values& v);
+
+// The viewer structure files of every phase, rewritten after each cycle when Ls2 of pattern 1 is 5.
+void Write_Cycle_Viewer_Files(Engine_State& st);
 
 } // namespace refine

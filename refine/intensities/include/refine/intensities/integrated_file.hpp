@@ -48,5 +48,7 @@ namespace refine {
 // phases, sorted, and copied below the integrated blocks of the earlier phases with default
 // observations (sigma 0.1, code 1). ub: the phase's UB matrix by columns, or null.
 void Generate_SX_Reflections(Engine_State& st, int k, int max_reflx, int p, const float* ub);
+// The same for the first pattern (k 1).
+void Generate_SX_Reflections(Engine_State& st, int max_reflx, int p, const float* ub);
 
 } // namespace refine

@@ -22,6 +22,7 @@ struct Laue_Set_Text {
 
 // Reads the sets of pattern k for phase p (Read_Laue_Intensities reads the files named by the control
 // file and calls this). Fatal conditions stop the run through the message interface.
+void Read_Laue_Intensities(Engine_State& st, int k, int p);
 void Read_Laue_Intensities(Engine_State& st, int k, int p, std::span<const Laue_Set_Text> sets);
 
 } // namespace refine

@@ -10,7 +10,7 @@
 namespace refine {
 
 // The unique-reflection tables of every Laue phase, then Write_Wavelength_Histogram for each pattern.
-// Declared for the set-up in refine/setup/later_stages.hpp: void Laue_Wavelength_Histogram(Engine_State&).
+void Laue_Wavelength_Histogram(Engine_State& st);
 
 // Steps before the patterns: the Laue slots of the phases and their unique reflections.
 void Laue_Unique_Tables(Engine_State& st);

@@ -41,7 +41,7 @@ struct Profile_Phase_Items {
     float Layer_Rec_Len2 = 0;   // squared reciprocal length of the layer axis
 };
 
-// The services of later work the block calls; an empty one stands for a phase without that model
+// The model services the block calls; an empty one stands for a phase without that model
 // (no shift, no strain, no size term, no resolution file, no structure factor, no correction).
 struct Profile_Hooks {
     // Shift of reflection n in the pattern's variable; arg is tan(theta), d or 1/d by Uni.

@@ -12,8 +12,8 @@
 
 namespace refine {
 
-// Per-reflection arrays of later work that move with the list: the magnetic part of an integrated
-// intensity (MaxREFLX, Num_Patterns). Moved here until the engine state holds it.
+// Per-reflection arrays outside the engine state that move with the list: the magnetic part of an
+// integrated intensity (MaxREFLX, Num_Patterns).
 struct Reflection_Extra_Arrays {
     Array2<float> Mag_Store;
     void allocate(int max_reflx, int num_patterns) { Mag_Store.allocate({max_reflx, num_patterns}); }

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "refine/listing/shift_step.hpp"
+#include "refine/listing/cycle_listing.hpp"
 
 namespace refine {
 
@@ -28,7 +28,8 @@ bool Magnetic_Listing_Phase(const Engine_State& st, int ph);
 // Header of phase ph (.out, .sum with its reflection counts, .rpa tags).
 void Write_Phase_Header(const Engine_State& st, const Cycle_Listing& L, const Phase_Listing_Setup& s, int ph);
 
-// Slots 1..5 of every atom of the phase (1..8 in a nuclear phase) moved with R_at, then listed.
+// Slots 1..5 of every atom of the phase (1..8 in a nuclear phase), as the shift step moved them with
+// R_at, listed.
 void Write_Atom_Results(Engine_State& st, Cycle_Listing& L, const Phase_Listing_Setup& s, int ph);
 
 } // namespace refine

@@ -1,9 +1,9 @@
 // The pattern block of the per-cycle listing: the global parameters of a powder pattern (zero point,
-// instrument constants, wavelength, microabsorption, background) moved with R_gl, their limits and
+// instrument constants, wavelength, microabsorption, background, moved with R_gl by the shift step), their limits and
 // repairs, the instrument values the next cycle reads, their lines, and the pattern's agreement report.
 #pragma once
 
-#include "refine/listing/shift_step.hpp"
+#include "refine/listing/cycle_listing.hpp"
 
 namespace refine {
 

@@ -1,9 +1,9 @@
 // The pattern block of the per-cycle listing for a pattern whose Uni is 10 (single-crystal or Laue
-// sets): the 300 global slots moved with R_gl and recorded, then the incident flux model, the
+// sets): the 300 global slots (moved with R_gl by the shift step), then the incident flux model, the
 // absorption coefficients and the detector-efficiency coefficients of a Laue pattern.
 #pragma once
 
-#include "refine/listing/shift_step.hpp"
+#include "refine/listing/cycle_listing.hpp"
 
 namespace refine {
 

@@ -1,5 +1,5 @@
-// The magnetic section of the per-cycle listing: the shifts of the domain populations and of the
-// magnetic parameters of every magnetic atom with their clean-ups, the lines of each moment
+// The magnetic section of the per-cycle listing: the domain populations and the magnetic parameters
+// of every magnetic atom with their shifts (moved by the shift step), the lines of each moment
 // description, the moduli of the moments with their standard deviations, the moment store the
 // result files read, the moment restraints and the magnetisation of the cell; moments built from
 // magnetic modes, and the displaced positions a phase named after a mode phase takes from it.
@@ -8,9 +8,19 @@
 #include <array>
 #include <vector>
 
-#include "refine/listing/shift_step.hpp"
+#include "refine/listing/cycle_listing.hpp"
 
 namespace refine {
+
+// Spherical moments (1): every phase with Jbt < 0, except symmetry-mode phases whose atoms say so by
+// a slot 12 above 1.
+int Magnetic_Flag(const Engine_State& st, int ph, int offset);
+// Atoms of types 0 and 2 carry no moment. In phases that hold crystal and magnetic atoms together the
+// moment slots exist only for types 1 and 3: a form-factor atom (4, 5) has its moment from its form
+// factor, listed with it, and takes no line and no row of the moment store here.
+bool Carries_Moment(const Engine_State& st, int ph, int u);
+// A symmetry-mode phase whose moments are built from its mode amplitudes (its moment slots do not move).
+bool Moments_From_Modes(const Engine_State& st, int ph, int mag_flag);
 
 // The section of phase ph (nat atoms after offset): mag_flag 1 for spherical components.
 void Write_Magnetic_Cycle_Results(Engine_State& st, Cycle_Listing& L, int nat, int ph, int offset, int mag_flag);

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "refine/listing/shift_step.hpp"
+#include "refine/listing/cycle_listing.hpp"
 
 namespace refine {
 
@@ -29,7 +29,7 @@ void Write_Phase_Shift_Blocks(const Engine_State& st, const Cycle_Listing& L, in
 
 // The further parameters of the phase (slots 97 + j of pattern 1): kept inside their bounds and
 // listed once per cycle, in the first pattern the phase contributes to. m: the moves of pattern 1's
-// slots when n is 1; otherwise the slots of pattern 1 move here.
+// slots when n is 1; otherwise those of pattern 1 are taken from the cycle's moves.
 void Write_Further_Results(Engine_State& st, Cycle_Listing& L, int n, int ph, const Slot_Moves& m);
 
 } // namespace refine

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "refine/listing/profile_blocks.hpp"
-#include "refine/listing/shift_step.hpp"
+#include "refine/listing/cycle_listing.hpp"
 
 namespace refine {
 

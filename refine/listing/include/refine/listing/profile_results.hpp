@@ -3,7 +3,7 @@
 // and cell record rebuilt from the refined metric coefficients.
 #pragma once
 
-#include "refine/listing/shift_step.hpp"
+#include "refine/listing/cycle_listing.hpp"
 
 namespace refine {
 

@@ -3,7 +3,7 @@
 // sum of squared residuals of the data, and the general linear restraints with their equations.
 #pragma once
 
-#include "refine/listing/shift_step.hpp"
+#include "refine/listing/cycle_listing.hpp"
 #include "refine/state/engine_state.hpp"
 
 namespace refine {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "refine/setup/later_stages.hpp"
+#include "refine/setup/setup_stages.hpp"
 
 namespace refine {
 

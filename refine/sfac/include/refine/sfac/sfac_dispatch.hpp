@@ -2,8 +2,7 @@
 // flipping-ratio and Laue data: how often each kernel runs (magnetic domains, opposite chirality),
 // how nuclear and magnetic parts combine, the derivatives of domain populations and of the chiral
 // fraction, the magnetic part of each reflection, and the trace of the domain contributions.
-// The kernels are reached through a table, so that a test can watch which one runs; the kernels of
-// later work stop the run naming themselves.
+// The kernels are reached through a table, so that a test can watch which one runs.
 #pragma once
 
 #include <array>
@@ -58,10 +57,10 @@ struct Sfac_Kernels {
     Sfac_Kernel_D Nuc_Mag, Nuc_Mag_Modes;
 };
 
-// The engine's kernels: Sfac_Crystal, and for the kernels of later work a stop naming the kernel.
+// The engine's kernels: Sfac_Crystal and the kernels below.
 const Sfac_Kernels& Engine_Sfac_Kernels();
 
-// The kernels; those of later work stop the run with a message that names them.
+// The kernels of the other phase kinds.
 void Sfac_Modes(Engine_State& st, const Sfac_Call& c, float& result);
 void Sfac_Rigid_Groups_Deriv(Engine_State& st, const Sfac_Call& c, float& result);
 void Sfac_Modulated_Supercell(Engine_State& st, const Sfac_Call& c, float& result);

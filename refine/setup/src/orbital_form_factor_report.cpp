@@ -1,6 +1,6 @@
 // The initial magnetic form factor of every atom of a phase whose form factor comes from a model:
 // 100 values from sin(theta)/lambda = 0.01 to 1.00, along the local z axis of the atom's frame.
-#include "refine/setup/later_stages.hpp"
+#include "refine/setup/setup_stages.hpp"
 
 #include <algorithm>
 #include <cstdlib>

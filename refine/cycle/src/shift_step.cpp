@@ -1,22 +1,37 @@
-// The shift step shared by every section of the per-cycle listing, the box limits of parameters and
-// the report of the parameters stopped at a limit.
-#include "refine/listing/shift_step.hpp"
+// The shift step of one item and the box limits of parameters.
+#include "refine/cycle/shift_step.hpp"
 
 #include <cmath>
 #include <string>
 
-#include "refine/listing/listing_lines.hpp"
-#include "refine/run/run_files.hpp"
+#include "refine/state/messages.hpp"
 
 namespace refine {
 
-Cycle_Listing::Cycle_Listing(const Engine_State& st, int cycle) : Cycle(cycle) {
+Shift_Record::Shift_Record(const Engine_State& st, int cycle) : Cycle(cycle) {
     Param_Recorded.assign(static_cast<std::size_t>(std::max(st.Dims.MaxPARAM, 0)) + 1, 0);
-    Fit_Label.assign(static_cast<std::size_t>(st.Dims.NPATT) + 1, "L.S.");
-    Vectors_Moved.assign(static_cast<std::size_t>(st.Dims.NPHT) + 1, 0);
-    Vector_Moves.assign(static_cast<std::size_t>(st.Dims.NPHT) + 1, {});
     Atom_Moved.assign(static_cast<std::size_t>(std::max(st.Dims.NATS, 0)) + 1, 0);
-    Further_Moved.assign(static_cast<std::size_t>(st.Dims.NPHT) + 1, 0);
+    Atom_Runaway.assign(Atom_Moved.size(), 0);
+}
+
+Item_Shift Shift_Record::of(const float& item) const {
+    const auto i = Items.find(&item);
+    return i == Items.end() ? Item_Shift{} : i->second.listed;
+}
+
+float Shift_Record::before(const float& item) const {
+    const auto i = Items.find(&item);
+    return i == Items.end() ? item : i->second.before;
+}
+
+Item_Shift Shift_Record::atom(int a, int c) const {
+    if (a < 1 || a >= static_cast<int>(Atom_Moves.size()) || c < 1 || c > 64) return {};
+    return Atom_Moves[static_cast<std::size_t>(a)][static_cast<std::size_t>(c)];
+}
+
+bool Shift_Record::runaway(int a, int c) const {
+    if (a < 1 || a >= static_cast<int>(Atom_Runaway.size()) || c < 1 || c > 64) return false;
+    return (Atom_Runaway[static_cast<std::size_t>(a)] & (std::uint64_t{1} << (c - 1))) != 0;
 }
 
 void Apply_Shift_With_Limits(Engine_State& st, float& value, float shift, float mult, int k, int& count) {
@@ -45,23 +60,6 @@ void Apply_Shift_With_Limits(Engine_State& st, float& value, float shift, float 
         value = t;
     }
     D.IANA(k) = 1;
-}
-
-void Warn_Out_Of_Limits(const Engine_State& st, bool write_summary, int count) {
-    const auto& D = st.Dyn;
-    const char* head = " => WARNING!! the following parameters have gone out of limits!";
-    Put_Lines(Run_Unit::Listing, "(/,a,/)", {head});
-    if (write_summary) Put_Lines(Run_Unit::Summary, "(/,a,/)", {head});
-    const int n = std::min(count, D.JPOUT.extent(1));
-    for (int i = 1; i <= n; ++i) {
-        const int k = std::abs(D.JPOUT(i));
-        const float limit = D.JPOUT(i) > 0 ? D.VLM2(k) : D.VLM1(k);
-        const std::initializer_list<Tessera::Format_Value> items{"  -> Parameter no.: ", k, " Fixed to: ", limit};
-        if (write_summary) Put_Lines(Run_Unit::Summary, "(a,i3,a,f10.4)", items);
-        Put_Lines(Run_Unit::Listing, "(a,i3,a,f10.4)", items);
-    }
-    Put_Line(Run_Unit::Listing, " ");
-    if (write_summary) Put_Line(Run_Unit::Summary, " ");
 }
 
 namespace {
@@ -94,7 +92,7 @@ void Check_Finite_Solution(const Engine_State& st, int cycle) {
     }
 }
 
-Item_Shift Shift_Item(Engine_State& st, Cycle_Listing& L, float& value, int k, float m, float relax,
+Item_Shift Shift_Item(Engine_State& st, Shift_Record& L, float& value, int k, float m, float relax,
                       bool sigma_with_mult) {
     auto& D = st.Dyn;
     if (k <= 0 || k > D.VX.extent(1)) return {};
@@ -109,6 +107,7 @@ Item_Shift Shift_Item(Engine_State& st, Cycle_Listing& L, float& value, int k, f
         v += r.shift;
     if (!std::isfinite(v) || !std::isfinite(r.shift)) stop_non_finite(st, k, L.Cycle, "shift");
     if (!std::isfinite(r.sigma)) stop_non_finite(st, k, L.Cycle, "standard deviation");
+    L.Items[&value] = Item_Move{r, value};
     value = v;
     if (L.Param_Recorded[static_cast<std::size_t>(k)] == 0 && m > 0.0f) {
         D.VALX(k) = v;
@@ -119,7 +118,7 @@ Item_Shift Shift_Item(Engine_State& st, Cycle_Listing& L, float& value, int k, f
     return r;
 }
 
-Item_Shift Shift_Atom_Slot(Engine_State& st, Cycle_Listing& L, int a, int c, float relax) {
+Item_Shift Shift_Atom_Slot(Engine_State& st, Shift_Record& L, int a, int c, float relax) {
     auto& A = st.At;
     if (a < 1 || a >= static_cast<int>(L.Atom_Moved.size()) || c < 1 || c > 64 || c > A.Atom_Par.extent(2)) return {};
     const auto ia = static_cast<std::size_t>(a);
