@@ -17,6 +17,7 @@
 #include "refine/intensities/laue_agreement.hpp"
 #include "refine/intensities/reflection_code.hpp"
 #include "refine/state/point_position.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -106,7 +107,7 @@ float Peak_Position(const Engine_State& st, int n, int ph, int k) {
     const float th = tt / (2.0f * Rad);
     const float s2 = std::sin(tt / Rad);
     const float c = P.GEOM_FLAG(n) ? std::cos(tt / Rad) : std::cos(th);
-    return tt + P.Glb_Par(1, n) + pp(Zero_Ph) + (P.Glb_Par(2, n) + pp(SyCos_Ph)) * c +
+    return tt + P.Glb_Par(Glb::Zero, n) + pp(Zero_Ph) + (P.Glb_Par(2, n) + pp(SyCos_Ph)) * c +
            (P.Glb_Par(3, n) + pp(SySin_Ph)) * s2;
 }
 

@@ -13,6 +13,7 @@
 #include "refine/intensities/reflection_sort.hpp"
 #include "refine/run/run_files.hpp"
 #include "refine/state/point_position.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -112,7 +113,7 @@ void Order_Reflections(Engine_State& st, int n, int npts) {
         if (uni == 0) {
             const auto& pp = st.PP.Prof_Par;
             const float th = pos * 0.5f * 0.017453292f;
-            e = (P.Glb_Par(1, n) + pp(ph, 95, n)) + (P.Glb_Par(2, n) + pp(ph, 96, n)) * std::cos(th) +
+            e = (P.Glb_Par(Glb::Zero, n) + pp(ph, 95, n)) + (P.Glb_Par(2, n) + pp(ph, 96, n)) * std::cos(th) +
                 (P.Glb_Par(3, n) + pp(ph, 97, n)) * std::sin(2.0f * th);
         } else if (uni == 1) {
             if (npr != 7) {
@@ -121,10 +122,10 @@ void Order_Reflections(Engine_State& st, int n, int npts) {
                 right = wdt * (H + (b != 0.0f ? 1.3862944f / b : 0.0f));
             }
             const float d = D.REFS(r, 4, n);
-            e = P.Glb_Par(1, n) + P.Zero_i(n) + P.Dtt2_Eff(n) * d * d;
+            e = P.Glb_Par(Glb::Zero, n) + P.Zero_i(n) + P.Dtt2_Eff(n) * d * d;
         } else if (uni == 2) {
             const float d = D.REFS(r, 4, n);
-            e = P.Glb_Par(1, n) + (d != 0.0f ? P.Dtt2_Eff(n) / (d * d) : 0.0f);
+            e = P.Glb_Par(Glb::Zero, n) + (d != 0.0f ? P.Dtt2_Eff(n) / (d * d) : 0.0f);
         }
         const float U = pos - left + e, V = pos + right + e;
         const int iU = point_index(st, n, npts, U), iV = point_index(st, n, npts, V);

@@ -12,6 +12,7 @@
 #include "refine/sfac/sfac_magnetic.hpp"
 #include "refine/sfac/sfac_modes.hpp"
 #include "refine/state/messages.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -245,7 +246,7 @@ void mode_moments(Engine_State& st, const Cycle_Listing& L, int nat, int ph, int
         Moment_Row r;
         r.m = mm.m;
         for (int i = 0; i < 3; ++i) r.sigma[std::size_t(i)] = std::sqrt(mm.var[std::size_t(i)]);
-        r.occ = st.At.Atom_Par(u, 5);
+        r.occ = st.At.Atom_Par(u, Atom::Occ);
         const Magnetic_Modulus mod = Mode_Moment_Modulus(c.C, c.L, r.m, r.sigma);
         const std::string label(st.At.Atom_Label(u).view());
         const char* f = "(1x,a,2x,3(2f8.4,1x),2(f8.4,1x))";

@@ -20,9 +20,9 @@ enum Column : int {
     B23 = 18
 };
 inline constexpr int Beta_First = 13, Beta_Count = 6;
-// Form-factor, multipole or orbital parameter j (1-based) at Form_Base + j; entry i (0-based) of a
+// Form-factor, multipole or orbital parameter j (0-based) at Form_First + j; entry i (0-based) of a
 // modulated atom's wave w (1-based) at Wave_First + Wave_Slots * (w - 1) + i.
-inline constexpr int Form_Base = 18;
+inline constexpr int Form_First = 19;
 inline constexpr int Wave_First = 19, Wave_Slots = 7;
 } // namespace Atom
 

@@ -18,6 +18,9 @@ inline constexpr int Lambda_Rat = 13;
 inline constexpr int Background_First = 14;
 // A background read from a file (Nba 1): its scale, an added constant, a stretch and a shift of the abscissa.
 inline constexpr int Bkg_File_Scale = 14, Bkg_File_Offset = 15, Bkg_File_Stretch = 16, Bkg_File_Shift = 17;
+// The polynomial background with Nba -1: term k (1..6) of sin(Qr)/(Qr), its amplitude at
+// Bkg_Sinc_Amp_Base + k and its distance r at Bkg_Sinc_Dist_Base + k.
+inline constexpr int Bkg_Sinc_Amp_Base = 25, Bkg_Sinc_Dist_Base = 31;
 // Coefficient of additional background profile j (1-based, up to Bkg_Profile_Count) at Bkg_Profile_Base + j.
 inline constexpr int Bkg_Profile_Base = 290, Bkg_Profile_Count = 10;
 
