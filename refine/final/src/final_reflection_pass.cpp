@@ -22,6 +22,7 @@
 #include "refine/final/microstructure_files.hpp"
 #include "refine/intensities/reflection_code.hpp"
 #include "refine/run/run_files.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -302,7 +303,7 @@ bool Pass::place(int k, Placed& r) const {
     const int uni = P.Uni(p);
     const float wdt = P.Wdt(p);
     const float bragg = D.REFS(k, 2, p), H = D.REFS(k, 1, p), dsp = D.REFS(k, 4, p);
-    const float Z = P.Glb_Par(1, p) + P.Zero_i(p);
+    const float Z = P.Glb_Par(Glb::Zero, p) + P.Zero_i(p);
     float T;
     if (uni == 1) {
         T = npr == 10 ? bragg : bragg + Z + P.Dtt2_Eff(p) * dsp * dsp;

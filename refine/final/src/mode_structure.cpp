@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "math/file_names.hpp"
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
 #include "refine/final/final_writers.hpp"
 #include "refine/output/result_file_support.hpp"
 #include "refine/run/run_files.hpp"
-#include "math/file_names.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -98,8 +99,8 @@ void Write_Mode_Structures(Engine_State& st, int ph, int nat) {
         Tsl_Place(line, 13, species);
         const std::size_t cols[] = {19, 33, 47};
         for (int k = 0; k < 3; ++k) Tsl_Place(line, cols[k], Tsl_Value_Sigma(float(P[k]), float(std::sqrt(s2[k]))));
-        Tsl_Place(line, 61, Tsl_Value_Sigma(st.At.Atom_Par(a, 4), Tsl_Atom_Sigma(st, a, 4)));
-        Tsl_Place(line, 75, Tsl_Value_Sigma(st.At.Atom_Par(a, 5), Tsl_Atom_Sigma(st, a, 5)));
+        Tsl_Place(line, 61, Tsl_Value_Sigma(st.At.Atom_Par(a, Atom::Biso), Tsl_Atom_Sigma(st, a, 4)));
+        Tsl_Place(line, 75, Tsl_Value_Sigma(st.At.Atom_Par(a, Atom::Occ), Tsl_Atom_Sigma(st, a, 5)));
         line = trim(line);
         T.push_back(line);
         out(S, "     " + line);

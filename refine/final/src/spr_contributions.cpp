@@ -15,6 +15,7 @@
 #include "refine/final/final_writers.hpp"
 #include "refine/intensities/reflection_code.hpp"
 #include "refine/state/run_context.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -53,10 +54,11 @@ void Write_Spr_Contributions(Engine_State& st, int p, int npts) {
         if (uni == 1) {
             if (st.PP.Npr(ph, p) == 10) return bragg;
             const float d = D.REFS(k, 4, p);
-            return bragg + P.Glb_Par(1, p) + P.Zero_i(p) + P.Dtt2_Eff(p) * d * d;
+            return bragg + P.Glb_Par(Glb::Zero, p) + P.Zero_i(p) + P.Dtt2_Eff(p) * d * d;
         }
         const float c = P.GEOM_FLAG(p) != L_False ? std::cos(bragg / Rad) : std::cos(bragg / (2.0f * Rad));
-        return bragg + P.Glb_Par(1, p) + P.Zero_i(p) + pp(ph, Zero_Ph) + (P.Glb_Par(2, p) + pp(ph, SyCos_Ph)) * c +
+        return bragg + P.Glb_Par(Glb::Zero, p) + P.Zero_i(p) + pp(ph, Zero_Ph) +
+               (P.Glb_Par(2, p) + pp(ph, SyCos_Ph)) * c +
                (P.Glb_Par(3, p) + pp(ph, SySin_Ph)) * std::sin(bragg / Rad);
     };
 

@@ -6,6 +6,7 @@
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
 #include "refine/final/final_writers.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -43,7 +44,8 @@ void Write_Tof_Table_Bank(Engine_State& st, int unit, int p) {
     put(unit, "(A,3F14.5)", {"TOFRG", P.THMIN(p), P.STEP(p), P.THMAX(p)});
     Tessera::write_record(unit, "!             Zero        Dtt1              Dtt2");
     put(unit, "(A,3F14.5)",
-        {"ZD2TOF", P.Glb_Par(1, p) + P.Zero_i(p), P.Glb_Par(2, p) + P.Dtt1_i(p), P.Glb_Par(3, p) + P.Dtt2_i(p)});
+        {"ZD2TOF", P.Glb_Par(Glb::Zero, p) + P.Zero_i(p), P.Glb_Par(2, p) + P.Dtt1_i(p),
+         P.Glb_Par(3, p) + P.Dtt2_i(p)});
     Tessera::write_record(unit, "!     TOF-TWOTH of the bank");
     put(unit, "(A,F12.3)", {"TWOTH", P.Bank_2Theta(p)});
     put(unit, "(A,I2)",

@@ -14,6 +14,7 @@
 #include "refine/intensities/intensity_agreement.hpp"
 #include "refine/intensities/intensity_calc.hpp"
 #include "refine/sfac/form_factor.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -175,7 +176,7 @@ float Sfac_Atoms_Direct(Engine_State& st, int n, int j_top, int j, int ph, int o
         const int i = offset + a;
         const int r = (j_top - j) * nat + a;
         const float f = r >= 1 && std::size_t(2 * r) <= W.Atom_Refl_Table.size() ? Atom_Table_Value(st, r, 1) : 0.0f;
-        const double w = At.Atom_Par(i, 5) * std::exp(-double(At.Atom_Par(i, 4)) * s2);
+        const double w = At.Atom_Par(i, Atom::Occ) * std::exp(-double(At.Atom_Par(i, Atom::Biso)) * s2);
         const int sp = st.PP.Atom_Scat(i, 1, n);
         const float fpp = sp >= 1 && sp <= st.Pat.Scat_Val2.extent(1) ? st.Pat.Scat_Val2(sp, n) : 0.0f;
         const double b11 = At.Atom_Par(i, 13), b22 = At.Atom_Par(i, 14), b33 = At.Atom_Par(i, 15);

@@ -8,6 +8,7 @@
 
 #include "refine/intensities/reflection_code.hpp"
 #include "refine/state/messages.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -436,7 +437,8 @@ void Pref_Orient_CW(Engine_State& st, int pattern, int w, int n, int phase, floa
     const bool micro = (more == 1 || more == 3) && (ilo == 0 || ilo == 3 || ilo == -1 || ilo == -2) &&
                        (job == 0 || job == 2);
     float Sr = 1.0f, tau = 0.0f;
-    const float P0 = P.Glb_Par(10, pattern), Cp = P.Glb_Par(11, pattern), Tau = P.Glb_Par(12, pattern);
+    const float P0 = P.Glb_Par(Glb::P0, pattern), Cp = P.Glb_Par(Glb::Cp, pattern),
+                Tau = P.Glb_Par(Glb::Tau, pattern);
     const float sint = std::sqrt(std::max(sin2_theta, 0.0f));
     if (micro && sint > 0.0f) {
         tau = Tau / sint;
@@ -452,9 +454,9 @@ void Pref_Orient_CW(Engine_State& st, int pattern, int w, int n, int phase, floa
     add(d, st.PP.Prof_Code(phase, 2, pattern), -2.0f * s2 * I);
     po_terms(d, po, I);
     if (micro && sint > 0.0f && Sr != 0.0f) {
-        add(d, P.Glb_Code(10, pattern), -I / Sr);
-        add(d, P.Glb_Code(11, pattern), -tau * (1.0f - tau) * I / Sr);
-        add(d, P.Glb_Code(12, pattern), -Cp * (1.0f - 2.0f * tau) * I / (Sr * sint));
+        add(d, P.Glb_Code(Glb::P0, pattern), -I / Sr);
+        add(d, P.Glb_Code(Glb::Cp, pattern), -tau * (1.0f - tau) * I / Sr);
+        add(d, P.Glb_Code(Glb::Tau, pattern), -Cp * (1.0f - 2.0f * tau) * I / (Sr * sint));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "math/vector_matrix.hpp"
 #include "refine/cycle/tch_widths.hpp"
 #include "refine/state/point_position.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -249,7 +250,7 @@ Profile_Pattern_Items Profile_Pattern_Items_Of(const Engine_State& st, int k, in
     Profile_Pattern_Items c;
     c.Uni = s.Uni(k);
     c.Npr = s.Npr_Patt(k);
-    c.Z0 = s.Glb_Par(1, k) + s.Zero_i(k);
+    c.Z0 = s.Glb_Par(Glb::Zero, k) + s.Zero_i(k);
     c.Res = s.Res(k);
     c.Lambda = {s.Lambda1_2(1, k), s.Lambda1_2(2, k)};
     if (c.Uni == 0) {

@@ -12,8 +12,9 @@
 #include "math/tolerance.hpp"
 #include "refine/final/final_writers.hpp"
 #include "refine/output/magnetic_cif_file.hpp"
-#include "refine/output/result_file_text.hpp"
 #include "refine/output/result_file_support.hpp"
+#include "refine/output/result_file_text.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -165,8 +166,8 @@ std::string Magnetic_Cif_Text(const Engine_State& st, int ph) {
         std::string type = ".";
         if (nt == 0 || nt == 1 || nt == 4) {
             type = "Uiso";
-            const int k = A.Atom_Code(u, 4);
-            const float v = float((k != 0 ? valx(k) : A.Atom_Par(u, 4)) / Eight_Pi2);
+            const int k = A.Atom_Code(u, Atom::Biso);
+            const float v = float((k != 0 ? valx(k) : A.Atom_Par(u, Atom::Biso)) / Eight_Pi2);
             const float s = float((k != 0 ? svalx(k) : 0.0f) / Eight_Pi2);
             row += " " + vs(v, s);
         } else if (nt == 2 || nt == 3 || nt == 5) {
@@ -175,8 +176,8 @@ std::string Magnetic_Cif_Text(const Engine_State& st, int ph) {
             row += " " + vs((U[0] + U[1] + U[2]) / 3.0f, (sU[0] + sU[1] + sU[2]) / 3.0f);
         }
         const float r = float(A.Site_Mult(u)) / float(G.multiplicity);
-        float occ = A.Atom_Par(u, 5) / r / occ_factor;
-        const int k5 = A.Atom_Code(u, 5);
+        float occ = A.Atom_Par(u, Atom::Occ) / r / occ_factor;
+        const int k5 = A.Atom_Code(u, Atom::Occ);
         const float socc = k5 != 0 ? svalx(k5) / r / occ_factor : 0.0f;
         if (std::fabs(occ - 1.0f) <= 0.001f) occ = 1.0f;
         row += " " + vs(occ, socc) + " " + type;

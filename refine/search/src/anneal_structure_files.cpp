@@ -13,6 +13,7 @@
 #include "refine/output/output_routines.hpp"
 #include "refine/output/proper_rotation_table.hpp"
 #include "refine/search/search.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -210,7 +211,7 @@ void Write_Annealing_Moments(Engine_State& st, int ph, int d, int unit) {
                 I[std::size_t(c)] = A.Atom_Par(a, 9 + c);
             }
         }
-        std::array<float, 3> r{A.Atom_Par(a, 1), A.Atom_Par(a, 2), A.Atom_Par(a, 3)};
+        std::array<float, 3> r{A.Atom_Par(a, Atom::X), A.Atom_Par(a, Atom::Y), A.Atom_Par(a, Atom::Z)};
         float aphase = A.Atom_Par(a, 12);
         int nk = 1;
         if (!cone) {

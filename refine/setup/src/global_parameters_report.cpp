@@ -12,6 +12,7 @@
 #include "refine/setup/later_stages.hpp"
 #include "refine/setup/observed_data.hpp"
 #include "refine/setup/run_reports.hpp"
+#include "refine/state/slot_names.hpp"
 #include "report_lines.hpp"
 
 namespace refine {
@@ -97,8 +98,8 @@ void instrument_coefficients(const Pattern_Store& P, int k) {
 
 void profile_pattern(Engine_State& st, int k) {
     auto& P = st.Pat;
-    listing_f("(A,/,A,2F10.4)", {" => Global parameters and codes ==>", " => Zero-point: ", P.Glb_Par(1, k),
-                                 P.Glb_Mult(1, k)});
+    listing_f("(A,/,A,2F10.4)", {" => Global parameters and codes ==>",
+                                 " => Zero-point: ", P.Glb_Par(Glb::Zero, k), P.Glb_Mult(Glb::Zero, k)});
     if (P.Glb_Mult(9, k) > 0.5f && P.Glb_Par(9, k) > 0.01f && P.Uni(k) == 0) {
         P.Lambda1_2(1, k) = P.Lambda1_2(2, k) = P.Glb_Par(9, k);
         summary(" => Wavelength is refined");
@@ -107,8 +108,9 @@ void profile_pattern(Engine_State& st, int k) {
     const int ilo = P.Ilo(k);
     if ((P.Glb_More(k) == 1 || P.Glb_More(k) == 3) && (ilo == 0 || ilo == 3 || ilo == -1)) {
         summary(" => Microabsorption is refined");
-        listing_f("(A,3(F8.4,F8.2))", {" => Microabsorption parameters P0,Cp,Tau: ", P.Glb_Par(10, k), P.Glb_Mult(10, k),
-                                       P.Glb_Par(11, k), P.Glb_Mult(11, k), P.Glb_Par(12, k), P.Glb_Mult(12, k)});
+        listing_f("(A,3(F8.4,F8.2))", {" => Microabsorption parameters P0,Cp,Tau: ", P.Glb_Par(Glb::P0, k),
+                                       P.Glb_Mult(Glb::P0, k), P.Glb_Par(Glb::Cp, k), P.Glb_Mult(Glb::Cp, k),
+                                       P.Glb_Par(Glb::Tau, k), P.Glb_Mult(Glb::Tau, k)});
     }
     if (P.Nba(k) == 2 && P.Nba_Sign(k) == -1)
         both_f("(A,F8.2)", {" => Window for Fourier filtering :", P.FWINDOW(k)});
