@@ -55,7 +55,7 @@ float Reflection_Scale(const Engine_State& st, int n, int ph, int code, const st
 }
 
 bool Half_Wave_Active(const Engine_State& st, int n, int ph) {
-    return st.PP.Prof_Code(ph, Half_Wave_Slot, n) != 0 || st.PP.Prof_Par(ph, Half_Wave_Slot, n) > 1.0e-4f;
+    return st.PP.Prof_Code(ph, Prof::Half_Wave, n) != 0 || st.PP.Prof_Par(ph, Prof::Half_Wave, n) > 1.0e-4f;
 }
 
 std::array<float, 3> Slot_Vector(const Engine_State& st, int n, int ph, int j, std::array<int, 3>& hkl) {

@@ -158,8 +158,8 @@ struct Calc {
         const Integrated_Block b = Integrated_Block_Of(st, n, ph);
         const float lambda = st.PP.Int_Lambda(ph, n);
         const bool hw = Half_Wave_Active(st, n, ph);
-        const float fhalf = st.PP.Prof_Par(ph, Half_Wave_Slot, n);
-        const int rhalf = code(ph, Half_Wave_Slot);
+        const float fhalf = st.PP.Prof_Par(ph, Prof::Half_Wave, n);
+        const int rhalf = code(ph, Prof::Half_Wave);
         const bool flip = Flipping_Phase(st, n, ph);
         const bool groups = std::abs(st.PP.iPow(ph, n)) >= 1;
         const int jtyp = st.PP.Jtyp(ph, n);
