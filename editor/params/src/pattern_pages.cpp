@@ -119,8 +119,8 @@ Background_Point point_from_model(const refine::Engine_State& st, int p, int i) 
     Background_Point b;
     if (i <= Max_Background_Points) {
         b.position = st.Pat.Bck_Pos(i, p);
-        b.height = Field_Row_Of(st, st.Pat.Glb_Par(refine::Glb::Background_First + i - 1, p),
-                                st.Pat.Glb_Mult(refine::Glb::Background_First + i - 1, p));
+        b.height = Field_Row_Of(st, st.Pat.Glb_Par(refine::Glb::Background_Base + i, p),
+                                st.Pat.Glb_Mult(refine::Glb::Background_Base + i, p));
     } else {
         b.position = 0.0f;
         b.height = Field_Row_Of(st, 0.0f, 0.0f);
@@ -218,8 +218,8 @@ Coefficient_Grid coefficient_grid(const refine::Engine_State& st, int p, int gri
                                                                 std::to_string(6 * r));
     for (int k = 0; k < count; ++k) {
         g.params.push_back(first + k);
-        g.cells.push_back(Field_Row_Of(st, st.Pat.Glb_Par(refine::Glb::Background_First + first + k - 1, p),
-                                       st.Pat.Glb_Mult(refine::Glb::Background_First + first + k - 1, p)));
+        g.cells.push_back(Field_Row_Of(st, st.Pat.Glb_Par(refine::Glb::Background_Base + first + k, p),
+                                       st.Pat.Glb_Mult(refine::Glb::Background_Base + first + k, p)));
     }
     return g;
 }
@@ -280,8 +280,8 @@ Background_Coefficients_Form Fill_Background_Coefficients(const refine::Engine_S
 void Background_Coefficients_All(Background_Coefficients_Form& f, const refine::Engine_State& st, bool refine) {
     for (auto& g : f.grids)
         for (std::size_t k = 0; k < g.cells.size(); ++k) {
-            g.cells[k].value = st.Pat.Glb_Par(refine::Glb::Background_First + g.params[k] - 1, f.pattern);
-            g.cells[k].code = st.Pat.Glb_Mult(refine::Glb::Background_First + g.params[k] - 1, f.pattern);
+            g.cells[k].value = st.Pat.Glb_Par(refine::Glb::Background_Base + g.params[k], f.pattern);
+            g.cells[k].code = st.Pat.Glb_Mult(refine::Glb::Background_Base + g.params[k], f.pattern);
             set_state(g.cells[k], refine);
         }
 }

@@ -545,6 +545,7 @@ TEST(Param_Names, Slot_Constants_Carry_The_Listing_Names) {
         {"Lambda_Rat", setting(Cw), glb(Glb::Lambda_Rat), "Lambda_rat_pat1"},
         {"Background_First", setting(Cw), glb(Glb::Background_First), "Bck_0_pat1"},
         {"Background_First + 5", setting(Cw), glb(Glb::Background_First + 5), "Bck_5_pat1"},
+        {"Background_Base + 1", setting(Cw), glb(Glb::Background_Base + 1), "Bck_0_pat1"},
         {"Laue Det_Eff_First", setting(Laue), glb(Glb::Laue::Det_Eff_First), "Laue_DEff_1_pat1"},
         {"Laue Abs_First", setting(Laue), glb(Glb::Laue::Abs_First), "Laue_Abs_1_pat1"},
         {"Laue Flux_Base + 1", setting(Laue), glb(Glb::Laue::Flux_Base + 1), "Laue_flux_1_pat1"},

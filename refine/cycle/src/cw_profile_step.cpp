@@ -168,7 +168,7 @@ void background_derivatives(const Engine_State& st, Point_Work& pw, int i, int n
         if (code >= 1 && code <= npar) deriv[code - 1] += v;
     };
     const auto code = [&](int j) {
-        return P.Glb_Code(Glb::Background_First + j - 1, n);
+        return P.Glb_Code(Glb::Background_Base + j, n);
     }; // coefficient or height j
     const int nba = P.Nba(n);
     const bool neg = P.Nba_Sign(n) < 0;

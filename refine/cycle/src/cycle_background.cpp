@@ -13,7 +13,7 @@ namespace {
 
 // Background coefficient or point height j (1-based) of pattern n.
 inline float bpar(const Engine_State& st, int j, int n) {
-    return st.Pat.Glb_Par(Glb::Background_First + j - 1, n);
+    return st.Pat.Glb_Par(Glb::Background_Base + j, n);
 }
 
 } // namespace

@@ -16,6 +16,8 @@ inline constexpr int P0 = 10, Cp = 11, Tau = 12; // microabsorption
 inline constexpr int Lambda_Rat = 13;
 // Background coefficient or point height j (0-based, the listing's Bck_j) at Background_First + j.
 inline constexpr int Background_First = 14;
+// The same coefficient counted from 1: j at Background_Base + j.
+inline constexpr int Background_Base = Background_First - 1;
 // A background read from a file (Nba 1): its scale, an added constant, a stretch and a shift of the abscissa.
 inline constexpr int Bkg_File_Scale = 14, Bkg_File_Offset = 15, Bkg_File_Stretch = 16, Bkg_File_Shift = 17;
 // The polynomial background with Nba -1: term k (1..6) of sin(Qr)/(Qr), its amplitude at
