@@ -102,7 +102,7 @@ std::string Magnetic_Cif_Text(const Engine_State& st, int ph) {
     const int laue = st.Ph.Laue(ph);
     const bool hexagonal = laue >= 8 && laue <= 12;
     for (int i = 1; i <= 6; ++i) {
-        const int c = st.PP.Prof_Code(ph, 5 + i, p);
+        const int c = st.PP.Prof_Code(ph, Prof::Metric_A + i - 1, p);
         const bool own = !hexagonal || i == 1 || i == 3;
         t[i - 1] = own && c != 0 ? vs(valx(c), svalx(c)) : vs(st.PP.Phase_Cell(ph, i, p), 0.0f);
     }
@@ -147,8 +147,8 @@ std::string Magnetic_Cif_Text(const Engine_State& st, int ph) {
     const auto U_of = [&](int u, bool sigma) {
         TSML_Crystal_Metrics::Tensor6 b{};
         for (int m = 0; m < 6; ++m) {
-            const int c = A.Atom_Code(u, 13 + m);
-            b[std::size_t(m)] = sigma ? (c != 0 ? svalx(c) : 0.0f) : A.Atom_Par(u, 13 + m);
+            const int c = A.Atom_Code(u, Atom::Beta_First + m);
+            b[std::size_t(m)] = sigma ? (c != 0 ? svalx(c) : 0.0f) : A.Atom_Par(u, Atom::Beta_First + m);
         }
         return TSML_Crystal_Metrics::Beta_to_Uij(b, st.Ph.Phase_Metrics(ph));
     };
@@ -212,8 +212,8 @@ std::string Magnetic_Cif_Text(const Engine_State& st, int ph) {
         std::string row = " " + rtrim(A.Atom_Label(u).view());
         for (int c = 1; c <= 3; ++c) {
             if (st.Ph.Jbt(ph) == 10) {
-                const int k = A.Atom_Code(u, 5 + c);
-                row += " " + vs(A.Atom_Par(u, 5 + c), k != 0 ? svalx(k) : 0.0f);
+                const int k = A.Atom_Code(u, Moment::Rx + c - 1);
+                row += " " + vs(A.Atom_Par(u, Moment::Rx + c - 1), k != 0 ? svalx(k) : 0.0f);
             } else if (m <= MC.extent(2) && ph <= MC.extent(3)) {
                 const float s = MS(c, m, ph);
                 row += " " + vs(MC(c, m, ph), s > 0.0001f ? s : 0.0f);

@@ -160,7 +160,7 @@ void Block::crystal(Text_Buffer& o) {
         const bool refined_job = std::abs(st.Pat.Job(n)) <= 1;
         std::string texts[6];
         for (int i = 1; i <= 6; ++i) {
-            const int c = st.PP.Prof_Code(k, 5 + i, n);
+            const int c = st.PP.Prof_Code(k, Prof::Metric_A + i - 1, n);
             Text_Buffer t;
             const bool own = !hexagonal || i == 1 || i == 3;
             if (own && c != 0 && refined_job)
@@ -439,7 +439,7 @@ void Block::atom_sites(Text_Buffer& o) {
                 type = "Uani";
                 TSML_Crystal_Metrics::Tensor6 b{}, sb{};
                 for (int i = 0; i < 6; ++i) {
-                    b[static_cast<std::size_t>(i)] = A.Atom_Par(j, 13 + i);
+                    b[static_cast<std::size_t>(i)] = A.Atom_Par(j, Atom::Beta_First + i);
                     sb[static_cast<std::size_t>(i)] = code(13 + i) != 0 ? svalx(code(13 + i)) : 0.0f;
                 }
                 const auto& cell = st.Ph.Phase_Metrics(k);
@@ -463,8 +463,8 @@ void Block::atom_sites(Text_Buffer& o) {
             if (nt != 2 && nt != 3) continue;
             TSML_Crystal_Metrics::Tensor6 b{}, sb{};
             for (int i = 0; i < 6; ++i) {
-                b[static_cast<std::size_t>(i)] = A.Atom_Par(j, 13 + i);
-                const int c = A.Atom_Code(j, 13 + i);
+                b[static_cast<std::size_t>(i)] = A.Atom_Par(j, Atom::Beta_First + i);
+                const int c = A.Atom_Code(j, Atom::Beta_First + i);
                 sb[static_cast<std::size_t>(i)] = c != 0 ? svalx(c) : 0.0f;
             }
             const auto& cell = st.Ph.Phase_Metrics(k);

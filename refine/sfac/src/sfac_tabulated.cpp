@@ -90,7 +90,7 @@ __attribute__((always_inline)) inline Atom_Sums atom_sums(const Engine_State& st
             // coefficient (a -0 coefficient takes the general path, where it gives the same terms).
             unsigned bits = 0;
             for (int c = 0; c < 6; ++c) {
-                bij[used][c] = A.Atom_Par(ia, 13 + c);
+                bij[used][c] = A.Atom_Par(ia, Atom::Beta_First + c);
                 unsigned u;
                 __builtin_memcpy(&u, &bij[used][c], sizeof u);
                 bits |= u;
