@@ -107,7 +107,7 @@ std::vector<std::string> domain_lines(const Engine_State& st, int ph, int offset
                 L.push_back(viewer_cards::Matom_Card(Tessera::format("(A10)", {label}), species,
                                                      viewer_cards::Operator_Image(st, ph, s, p), texts.envelope));
                 L.push_back(viewer_cards::Skp_Card(vk, 1, turned(dom.Dom_Rot, re), turned(dom.Dom_Rot, im),
-                                                   st.At.Atom_Par(a, 12), texts.colour));
+                                                   st.At.Atom_Par(a, Moment::MagPh), texts.colour));
             }
             continue;
         }
@@ -115,7 +115,7 @@ std::vector<std::string> domain_lines(const Engine_State& st, int ph, int offset
         viewer_cards::Fourier_Component(st, ph, a, re, im);
         L.push_back(viewer_cards::Matom_Card(Tessera::format("(A6)", {st.At.Atom_Label(a).text}), species, p, texts.envelope));
         L.push_back(viewer_cards::Skp_Card(vk, st.At.Mag(a), turned(dom.Dom_Rot, re), turned(dom.Dom_Rot, im),
-                                           st.At.Atom_Par(a, 12), texts.colour));
+                                           st.At.Atom_Par(a, Moment::MagPh), texts.colour));
     }
     L.push_back("}");
     return L;

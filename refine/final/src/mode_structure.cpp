@@ -80,12 +80,12 @@ void Write_Mode_Structures(Engine_State& st, int ph, int nat) {
     for (int j = 1; j <= nat; ++j) {
         const int a = offset + j;
         double P[3], s2[3] = {0, 0, 0}, r[3];
-        for (int k = 0; k < 3; ++k) P[k] = r[k] = st.At.Atom_Par(a, k + 1);
+        for (int k = 0; k < 3; ++k) P[k] = r[k] = st.At.Atom_Par(a, Atom::X + k);
         if (vectors)
             for (const auto& v : *vectors) {
                 if (!(v.Atm == st.At.Atom_Label(a)) || v.Nm < 1 || 97 + v.Nm > st.PP.Prof_Par.upper(2)) continue;
-                const float A = st.PP.Prof_Par(ph, 97 + v.Nm, 1);
-                const int n = st.PP.Prof_Code(ph, 97 + v.Nm, 1);
+                const float A = st.PP.Prof_Par(ph, Prof::Further_Base + v.Nm, 1);
+                const int n = st.PP.Prof_Code(ph, Prof::Further_Base + v.Nm, 1);
                 const double sig = n > 0 && n < st.Dyn.SVALX.extent(1) ? st.Dyn.SVALX(n) : 0.0;
                 for (int k = 0; k < 3; ++k) {
                     const double d = double(v.V[std::size_t(k)]) * v.Coeff;
@@ -111,7 +111,7 @@ void Write_Mode_Structures(Engine_State& st, int ph, int nat) {
         Tsl_Place(line, 88, Tessera::fmt_F(float(d[0]), 10, 5) + Tessera::fmt_F(float(d[1]), 10, 5) +
                                 Tessera::fmt_F(float(d[2]), 10, 5) + Tessera::fmt_F(float(std::sqrt(std::max(D2, 0.0))), 12, 5));
         out(L, "     " + trim(line));
-        for (int k = 0; k < 3; ++k) st.At.Atom_Par(a, k + 1) = float(P[k]);
+        for (int k = 0; k < 3; ++k) st.At.Atom_Par(a, Atom::X + k) = float(P[k]);
     }
     T.push_back("!");
     out(S, "");

@@ -98,7 +98,8 @@ float Analysis::observed_position(int k, int f) const {
     const float cph = ok ? st_.PP.Prof_Par(f, Prof::SyCos_Ph, n_) : 0.0f;
     const float sph = ok ? st_.PP.Prof_Par(f, Prof::SySin_Ph, n_) : 0.0f;
     const float c = P.GEOM_FLAG(n_) != L_False ? std::cos(T / Rad) : std::cos(T / (2.0f * Rad));
-    return T + zero + (P.Glb_Par(2, n_) + cph) * c + zph + (P.Glb_Par(3, n_) + sph) * std::sin(T / Rad);
+    return T + zero + (P.Glb_Par(Glb::SyCos, n_) + cph) * c + zph +
+           (P.Glb_Par(Glb::SySin, n_) + sph) * std::sin(T / Rad);
 }
 
 // Each refined parameter takes its class from the first item that carries it: global codes, then phase

@@ -60,7 +60,8 @@ void Read_Reflections_File(Engine_State& st, int k, int max_reflx, int p, std::s
     switch (P.Uni(c)) {
     case 0: {
         const float tt = P.THMAX(c) * 3.14159265f / 360.0f;
-        const float U = st.PP.Prof_Par(p, 3, c), Vv = st.PP.Prof_Par(p, 4, c), W = st.PP.Prof_Par(p, 5, c);
+        const float U = st.PP.Prof_Par(p, Prof::U, c), Vv = st.PP.Prof_Par(p, Prof::V, c),
+                    W = st.PP.Prof_Par(p, Prof::W, c);
         const float H2 = std::fabs((U * std::tan(tt) + Vv) * std::tan(tt) + W);
         const float ext = ajbt == 2 ? 0.0f : std::min(std::sqrt(H2) * P.Wdt(c), 10.0f) * 3.14159265f / 360.0f;
         const float t = std::min(tt + ext, 1.5620697f);

@@ -5,23 +5,24 @@
 #include <cmath>
 #include <string>
 
-#include "math/units.hpp"
 #include "math/checked.hpp"
+#include "math/units.hpp"
 #include "refine/cycle/fourier_filter.hpp"
 #include "refine/cycle/phase_agreement.hpp"
 #include "refine/intensities/pattern_agreement.hpp"
 #include "refine/listing/atom_results.hpp"
-#include "refine/listing/magnetic_results.hpp"
 #include "refine/listing/displacement_results.hpp"
 #include "refine/listing/formfactor_results.hpp"
 #include "refine/listing/global_results.hpp"
 #include "refine/listing/laue_global_results.hpp"
 #include "refine/listing/listing_lines.hpp"
+#include "refine/listing/magnetic_results.hpp"
 #include "refine/listing/profile_results.hpp"
 #include "refine/listing/restraints_listing.hpp"
 #include "refine/listing/rigid_results.hpp"
 #include "refine/listing/shift_step.hpp"
 #include "refine/run/run_files.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -37,7 +38,7 @@ int Magnetic_Flag(const Engine_State& st, int ph, int offset) {
     if (jbt >= 0) return 0;
     if (jbt != -6) return 1;
     for (int j = 1; j <= st.Ph.Nat(ph); ++j)
-        if (st.At.Atom_Par(offset + j, 12) > 1.0f) return 1;
+        if (st.At.Atom_Par(offset + j, Moment::MagPh) > 1.0f) return 1;
     return 0;
 }
 

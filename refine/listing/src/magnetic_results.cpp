@@ -275,7 +275,8 @@ void displaced_positions(Engine_State& st, int ph, int nat, int offset) {
                 if (st.At.N_t(u) == 0 || st.At.N_t(u) == 2) continue;
                 for (int a = 1; a <= nat_i; ++a)
                     if (st.At.Atom_Label(off_i + a) == st.At.Atom_Label(u)) {
-                        for (int c = 0; c < 3; ++c) st.At.Atom_Par(u, c + 1) = mp.pos[std::size_t(a - 1)][std::size_t(c)];
+                        for (int c = 0; c < 3; ++c)
+                            st.At.Atom_Par(u, Atom::X + c) = mp.pos[std::size_t(a - 1)][std::size_t(c)];
                         break;
                     }
             }
@@ -440,11 +441,11 @@ void Write_Magnetic_Cycle_Results(Engine_State& st, Cycle_Listing& L, int nat, i
         // Hel 1: the imaginary part kept orthogonal to the real one.
         if (P.Hel(ph) == 1 && std::abs(P.Isy(ph)) != 2 && (lay == Layout::Components || lay == Layout::Spherical)) {
             const double ca = cell.cosines[0], cb = cell.cosines[1], cg = cell.cosines[2];
-            if (P.Jbt(ph) == 1 && st.At.Atom_Code(u, 8) != 0) {
+            if (P.Jbt(ph) == 1 && st.At.Atom_Code(u, Moment::Rz) != 0) {
                 const double div = x(8) + cb * x(6) + ca * x(7);
                 if (std::fabs(div) >= 1.0e-6)
                     X(u, 11) = float(-(x(6) * x(9) + x(7) * x(10) + cg * (x(6) * x(10) + x(7) * x(9)) + x(8) * (cb * x(9))) / div);
-            } else if (P.Jbt(ph) == -1 && st.At.Atom_Code(u, 7) != 0) {
+            } else if (P.Jbt(ph) == -1 && st.At.Atom_Code(u, Moment::Rphi) != 0) {
                 if (std::fabs(x(8) - x(11)) > 90.0f) {
                     X(u, 11) = x(8) + 90.0f;
                     X(u, 10) = x(7);

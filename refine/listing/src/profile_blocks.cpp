@@ -10,6 +10,7 @@
 #include "math/units.hpp"
 #include "refine/listing/listing_lines.hpp"
 #include "refine/run/run_files.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -177,7 +178,9 @@ void Write_Further_Results(Engine_State& st, Cycle_Listing& L, int n, int ph, co
         own.assign(static_cast<std::size_t>(98 + K), {});
         for (int j = 1; j <= K; ++j)
             own[static_cast<std::size_t>(97 + j)] =
-                Shift_Item(st, L, pp.Prof_Par(ph, 97 + j, 1), pp.Prof_Code(ph, 97 + j, 1), pp.Prof_Mult(ph, 97 + j, 1), R_pr(st));
+                Shift_Item(st, L, pp.Prof_Par(ph, Prof::Further_Base + j, 1),
+                           pp.Prof_Code(ph, Prof::Further_Base + j, 1),
+                           pp.Prof_Mult(ph, Prof::Further_Base + j, 1), R_pr(st));
     }
     const Slot_Moves& moves = n != 1 ? own : m;
     auto move = [&](int p) { return p < static_cast<int>(moves.size()) ? moves[static_cast<std::size_t>(p)] : Item_Shift{}; };

@@ -204,8 +204,9 @@ std::vector<float> Calc_Nonresonant_Profile(Engine_State& st, int n, int r) {
         const float p = st.Dyn.REFS(k, 2, n);
         const float tth = p / Rad, th = 0.5f * tth;
         const float C = P.GEOM_FLAG(n) != L_False ? std::cos(tth) : std::cos(th);
-        rw.Peak_Pos(k) = P.Glb_Par(Glb::Zero, n) + p + pp(ph, 95, n) + (P.Glb_Par(2, n) + pp(ph, 96, n)) * C +
-                         (P.Glb_Par(3, n) + pp(ph, 97, n)) * std::sin(tth);
+        rw.Peak_Pos(k) = P.Glb_Par(Glb::Zero, n) + p + pp(ph, Prof::Zero_Ph, n) +
+                         (P.Glb_Par(Glb::SyCos, n) + pp(ph, Prof::SyCos_Ph, n)) * C +
+                         (P.Glb_Par(Glb::SySin, n) + pp(ph, Prof::SySin_Ph, n)) * std::sin(tth);
         rw.Tan_Theta(k) = std::tan(th);
         rw.Tan_2Theta(k) = std::fabs(p - 90.0f) < 1.0E-5f ? 1.0E37f : std::tan(tth);
     }

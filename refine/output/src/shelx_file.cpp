@@ -125,7 +125,7 @@ void Write_Shelx_Ins(Engine_State& st, int n) {
         line += fmt_F(10.0f + st.At.Atom_Par(j, Atom::Occ) * f, 12, 5);
         if (st.At.N_t(j) == 2 && !rigid) {
             TSML_Crystal_Metrics::Tensor6 beta{};
-            for (int c = 0; c < 6; ++c) beta[std::size_t(c)] = st.At.Atom_Par(j, 13 + c);
+            for (int c = 0; c < 6; ++c) beta[std::size_t(c)] = st.At.Atom_Par(j, Atom::Beta_First + c);
             const auto U = TSML_Crystal_Metrics::Beta_to_Uij(beta, cell);
             line += fmt_F(U[0], 12, 5) + fmt_F(U[1], 12, 5) + " = ";
             Put_Line(u, line);

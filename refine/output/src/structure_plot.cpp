@@ -195,7 +195,7 @@ void Write_Phase_Contributions(Engine_State& st, int p, int ph, bool flag) {
         for (int i = 1; i <= N; ++i) v.emplace_back(Tessera::nint32(c[std::size_t(i)]));
         if (!v.empty()) Put_Lines(u, "(10I8)", std::span<const Tessera::Format_Value>(v.data(), v.size()));
     } else if (P.Uni(p) == 0) {
-        const float sycos = P.Glb_Par(2, p), sysin = P.Glb_Par(3, p);
+        const float sycos = P.Glb_Par(Glb::SyCos, p), sysin = P.Glb_Par(Glb::SySin, p);
         for (int i = 1; i <= N; ++i) {
             const float x = D.TXV(i, p);
             const float r = x / 57.29578f;

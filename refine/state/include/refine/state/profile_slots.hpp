@@ -21,6 +21,7 @@ inline constexpr int Strain_First = 18, LorStr = 33;
 inline constexpr int GauSiz = 34, Z1 = 34;
 inline constexpr int Asy2 = 35, Asy3 = 36, Asy4 = 37;
 inline constexpr int Beta0 = 35, Alpha1 = 36, Beta1 = 37; // time of flight
+inline constexpr int Kappa = 37;                          // time of flight, moderator pseudo-Voigt
 inline constexpr int Shift1 = 38, Shift2 = 39, Shift3 = 40;
 inline constexpr int S_L = 41, D_L = 42;
 // Second wavelength (UVW2_Flag).
