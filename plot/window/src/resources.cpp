@@ -243,9 +243,9 @@ gk::Resources Quintaro_Resources() {
 
     // Dialog 104: the format of the data files, one radio group; the n-th button gives code n.
     gk::Dialog_Resource d104;
-    d104.number = 104;
+    d104.number = Dlg_Data_Format;
     d104.caption = "Format of the data file";
-    d104.controls.push_back(control(1001, K::Group_Box, "Format of data file:"));
+    d104.controls.push_back(control(Grp_Data_Format, K::Group_Box, "Format of data file:"));
     const std::array<std::pair<int, const char*>, 14> buttons = {{{1002, "Free Format (Inst. 0)"},
                                                                   {1003, "RK2, RL3 (Inst. 3)"},
                                                                   {1004, "NLS (Inst. 4)"},
@@ -262,28 +262,29 @@ gk::Resources Quintaro_Resources() {
                                                                   {1602, "ISIS (Inst. 14)"}}};
     for (const auto& [number, text] : buttons) {
         auto c = control(number, K::Radio, text);
-        c.frame = 1001;
+        c.frame = Grp_Data_Format;
         c.group = 1;
-        c.checked = number == 1002;
+        c.checked = number == Rad_Free_Format;
         d104.controls.push_back(c);
     }
     for (auto& c : ok_cancel()) d104.controls.push_back(c);
     r.dialogs.push_back(d104);
 
     gk::Dialog_Resource d124;
-    d124.number = 124;
+    d124.number = Dlg_Set_Lambda;
     d124.caption = "Set lambda to...";
-    d124.controls = {control(1008, K::Label, "Filename :"), control(1315, K::Read_Only), control(1031, K::Label, "Lambda :"),
-                     real(1314, "(f10.4)")};
+    d124.controls = {control(Lbl_File, K::Label, "Filename :"), control(Fld_Constant_File, K::Read_Only),
+                     control(Lbl_Second, K::Label, "Lambda :"), real(Fld_Lambda, "(f10.4)")};
     d124.controls.back().rmin = 0, d124.controls.back().rmax = 50;
     for (auto& c : ok_cancel()) d124.controls.push_back(c);
     r.dialogs.push_back(d124);
 
     gk::Dialog_Resource d134;
-    d134.number = 134;
+    d134.number = Dlg_Set_Dtt;
     d134.caption = "Set dtt1/dtt2 to...";
-    d134.controls = {control(1008, K::Label, "Filename :"), control(1315, K::Read_Only), control(1010, K::Label, "dtt1 :"),
-                     real(1316, "(f10.4)"), control(1031, K::Label, "dtt2 :"), real(1317, "(f10.4)")};
+    d134.controls = {control(Lbl_File, K::Label, "Filename :"), control(Fld_Constant_File, K::Read_Only),
+                     control(Lbl_Dtt1, K::Label, "dtt1 :"),     real(Fld_Dtt1, "(f10.4)"),
+                     control(Lbl_Second, K::Label, "dtt2 :"),   real(Fld_Dtt2, "(f10.4)")};
     for (auto& c : ok_cancel()) d134.controls.push_back(c);
     r.dialogs.push_back(d134);
 
@@ -297,8 +298,8 @@ gk::Resources Quintaro_Resources() {
         t.controls = {name, real(2, "(f10.4)", c2), real(3, "(f10.4)", c3)};
         return t;
     };
-    r.dialogs.push_back(row_template(102, "Lambda 1", "Lambda 2"));
-    r.dialogs.push_back(row_template(133, "dtt1", "dtt2"));
+    r.dialogs.push_back(row_template(Row_Lambda, "Lambda 1", "Lambda 2"));
+    r.dialogs.push_back(row_template(Row_Dtt, "dtt1", "dtt2"));
     auto grid_dialog = [&](int number, const char* caption, int grid, int templ, std::vector<gk::Control> fields) {
         gk::Dialog_Resource d;
         d.number = number;
@@ -307,15 +308,17 @@ gk::Resources Quintaro_Resources() {
         g.grid_template = templ;
         d.controls.push_back(g);
         for (auto& f : fields) d.controls.push_back(f);
-        d.controls.push_back(control(1328, K::Push_Button, "Set all"));
+        d.controls.push_back(control(Button_Set_All, K::Push_Button, "Set all"));
         for (auto& c : ok_cancel()) d.controls.push_back(c);
         return d;
     };
-    r.dialogs.push_back(grid_dialog(129, "Convert Xspace", 1305, 102,
-                                    {control(1008, K::Label, "Set wavelength"), real(1327, "(f12.4)")}));
-    r.dialogs.push_back(grid_dialog(135, "Convert Xspace from TOF", 1318, 133,
-                                    {control(1008, K::Label, "dtt1"), real(1306, "(f8.2)", "0.00"),
-                                     control(1031, K::Label, "dtt2"), real(1307, "(f8.4)")}));
+    r.dialogs.push_back(
+        grid_dialog(Dlg_Convert_Lambda, "Convert Xspace", Grid_Lambdas, Row_Lambda,
+                    {control(Lbl_File, K::Label, "Set wavelength"), real(Fld_All_Lambda, "(f12.4)")}));
+    r.dialogs.push_back(
+        grid_dialog(Dlg_Convert_Tof, "Convert Xspace from TOF", Grid_Dtts, Row_Dtt,
+                    {control(Lbl_File, K::Label, "dtt1"), real(Fld_All_Dtt1, "(f8.2)", "0.00"),
+                     control(Lbl_Second, K::Label, "dtt2"), real(Fld_All_Dtt2, "(f8.4)")}));
     Add_Operation_Dialogs(r);
     for (auto* dialogs : {&fit::Detection_Dialog_Resources, &fit::CW_Start_Dialog_Resources, &fit::TOF_Start_Dialog_Resources})
         for (auto& d : (*dialogs)()) r.dialogs.push_back(std::move(d));
