@@ -46,6 +46,29 @@ bool Application_Commands(Quintaro_State& s, int command);
 
 namespace quintaro::window {
 
+// Dialog 151 (the sequential refinement's set-up) and its controls, under the numbers of its resource table.
+enum Sequential_Dialog_Number : int { Dlg_Sequential = 151 };
+enum Sequential_Dialog_Control : int {
+    Fld_Seq_Control_File = 1326,
+    Button_Seq_Select_Pcr = 1400,
+    Spin_Seq_First = 1401,
+    Spin_Seq_Last = 1402,
+    Chk_Seq_Save_Prf = 1403,
+    Chk_Seq_Save_Hkl = 1404,
+    Chk_Seq_Save_Mic = 1405,
+    Chk_Seq_Save_Dis = 1406,
+    Fld_Seq_Data_Code = 1407,
+    Lbl_Seq_Control_File = 1408,
+    Lbl_Seq_Data_Code = 1409,
+    Lbl_Seq_First = 1410,
+    Lbl_Seq_Last = 1411,
+    Lbl_Seq_Temperatures = 1412,
+    Fld_Seq_Temperatures = 1674,
+    Chk_Seq_Calc_Files = 1710,
+    Button_Seq_Select_Temperatures = 1711,
+    Chk_Seq_Script = 1736,
+};
+
 // Dialog 184 and its controls, under the numbers of its resource table.
 enum PDF_Dialog_Number : int { Dlg_PDF_Input = 184 };
 enum PDF_Dialog_Control : int {
