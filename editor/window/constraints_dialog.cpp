@@ -28,8 +28,8 @@ struct Trees {
 
 // The layer's trees cannot be emptied: the dialog is loaded again and every tree filled from the lists.
 void load_dialog(const Constraints_Form& f, Trees& t, int tab) {
-    gk::dialog_load(129);
-    if (!f.nvk_tab) gk::tab_state(1443, 281, false);
+    gk::dialog_load(Dlg_Constraints);
+    if (!f.nvk_tab) gk::tab_state(Tab_Constraint_Groups, Page_Nvk, false);
     for (int g = 0; g < 4; ++g) {
         t.items[std::size_t(g)].clear();
         if (g == Nvk_Group && !f.nvk_tab) continue;
@@ -43,14 +43,14 @@ void load_dialog(const Constraints_Form& f, Trees& t, int tab) {
                 t.items[std::size_t(g)][gk::tree_insert(tree, h, list[i].term_texts[j])] = {int(i) + 1, int(j) + 1};
         }
     }
-    gk::dialog_select(129);
-    gk::set_tab(1443, Constraint_Tab_Pages[std::size_t(tab)]);
-    gk::dialog_show(129, gk::Show_Mode::Semi_Modeless);
+    gk::dialog_select(Dlg_Constraints);
+    gk::set_tab(Tab_Constraint_Groups, Constraint_Tab_Pages[std::size_t(tab)]);
+    gk::dialog_show(Dlg_Constraints, gk::Show_Mode::Semi_Modeless);
 }
 
 int current_group() {
-    gk::dialog_select(129);
-    const int page = gk::get_tab(1443);
+    gk::dialog_select(Dlg_Constraints);
+    const int page = gk::get_tab(Tab_Constraint_Groups);
     for (int g = 0; g < 4; ++g)
         if (Constraint_Tab_Pages[std::size_t(g)] == page) return g;
     return 0;
@@ -63,40 +63,41 @@ Constraint_Item selected(const Trees& t, int g) {
     return it == t.items[std::size_t(g)].end() ? Constraint_Item{} : it->second;
 }
 
-// Dialog 246: a name of the group and a factor; nullopt when cancelled.
+// Dialog Dlg_Constraint_Parameter: a name of the group and a factor; nullopt when cancelled.
 std::optional<std::pair<std::string, float>> choose_parameter(const Constraints_Form& f, int g,
                                                               const std::string* fixed, float factor) {
     const auto& names = f.names[std::size_t(g)];
-    gk::dialog_load(246);
-    gk::put_items(1046, names.empty() ? std::vector<std::string>{""} : names, 1);
+    gk::dialog_load(Dlg_Constraint_Parameter);
+    gk::put_items(Cmb_Constraint_Parameter, names.empty() ? std::vector<std::string>{""} : names, 1);
     int chosen = 1;
     if (fixed) {
         for (std::size_t k = 0; k < names.size(); ++k)
             if (names[k] == *fixed) chosen = int(k) + 1;
-        gk::put_selection(1046, chosen);
-        state(1046, false);
+        gk::put_selection(Cmb_Constraint_Parameter, chosen);
+        state(Cmb_Constraint_Parameter, false);
     } else if (!names.empty()) {
         factor = Constraint_Factor_Of(f, g, names[0]);
     }
-    gk::put_real(1444, factor, "(f12.4)");
-    gk::dialog_show(246, gk::Show_Mode::Semi_Modeless);
+    gk::put_real(Fld_Constraint_Factor, factor, "(f12.4)");
+    gk::dialog_show(Dlg_Constraint_Parameter, gk::Show_Mode::Semi_Modeless);
     std::optional<std::pair<std::string, float>> out;
     while (true) {
         const gk::Message m = gk::wait_message();
-        if (m.win != 246) continue;
-        gk::dialog_select(246);
+        if (m.win != Dlg_Constraint_Parameter) continue;
+        gk::dialog_select(Dlg_Constraint_Parameter);
         if (m.type == gk::Field_Changed && !fixed) {
-            const int k = gk::get_selection(1046);
+            const int k = gk::get_selection(Cmb_Constraint_Parameter);
             if (k >= 1 && k <= int(names.size()))
-                gk::put_real(1444, Constraint_Factor_Of(f, g, names[std::size_t(k - 1)]), "(f12.4)");
+                gk::put_real(Fld_Constraint_Factor, Constraint_Factor_Of(f, g, names[std::size_t(k - 1)]),
+                             "(f12.4)");
             continue;
         }
         if (m.type != gk::Push_Button) continue;
         if (m.value1 == 2) break;
         if (m.value1 == 1) {
-            const int k = gk::get_selection(1046);
+            const int k = gk::get_selection(Cmb_Constraint_Parameter);
             gk::dialog_error_clear();
-            const double v = gk::get_real(1444);
+            const double v = gk::get_real(Fld_Constraint_Factor);
             if (gk::dialog_error()) {
                 W::Error_Message_Stop("The factor cannot be read");
                 continue;
@@ -105,7 +106,7 @@ std::optional<std::pair<std::string, float>> choose_parameter(const Constraints_
             break;
         }
     }
-    gk::dialog_unload(246);
+    gk::dialog_unload(Dlg_Constraint_Parameter);
     return out;
 }
 
@@ -125,35 +126,37 @@ void Constraints_Dialog(Editor& e) {
     while (true) {
         const gk::Message m = gk::wait_message();
         if (m.type != gk::Push_Button) continue;
-        if (m.win != 129 && m.win != 279 && m.win != 285 && m.win != 284 && m.win != 281) continue;
+        if (m.win != Dlg_Constraints && m.win != Page_Glb && m.win != Page_Xl && m.win != Page_Par &&
+            m.win != Page_Nvk)
+            continue;
         const int b = m.value1;
         const int g = current_group();
         Apply_Result r;
         bool rebuild = false;
-        if (b == 2) break;
-        if (b == 1) {
+        if (b == Button_Cancel) break;
+        if (b == Button_OK) {
             closes(Apply_Constraints(f, st));
             break;
         }
-        if (b == 9) {
+        if (b == Button_Help) {
             e.help("dialog_constraints.htm");
             continue;
         }
         const Constraint_Item item = selected(t, g);
-        if (b == 1449) {
+        if (b == Button_New_Constraint) {
             if (static_cast<int>(f.lists[std::size_t(g)].size()) >= f.P) {
                 W::Error_Message_Stop("Exceed limits on List Constraints");
                 continue;
             }
             if (auto c = choose_parameter(f, g, nullptr, 1.0f)) r = Constraints_New(f, g, c->first, c->second), rebuild = true;
-        } else if (b == 1454) {
+        } else if (b == Button_Add_Constraint) {
             if (item.constraint == 0) {
                 W::Error_Message_Stop("Not found the Parent");
                 continue;
             }
             if (auto c = choose_parameter(f, g, nullptr, 1.0f))
                 r = Constraints_Add(f, g, {item.constraint, 0}, c->first, c->second), rebuild = true;
-        } else if (b == 1453) {
+        } else if (b == Button_Modify_Constraint) {
             if (item.constraint == 0) continue;
             const auto& en = f.lists[std::size_t(g)][std::size_t(item.constraint - 1)];
             const int slot = item.term == 0 ? en.head : en.terms[std::size_t(item.term - 1)];
@@ -162,7 +165,7 @@ void Constraints_Dialog(Editor& e) {
             float mult = 1.0f;
             Split_Codeword(f.codes[std::size_t(slot)].code, n, mult);
             if (auto c = choose_parameter(f, g, &name, mult)) r = Constraints_Modify(f, g, item, c->second), rebuild = true;
-        } else if (b == 1455) {
+        } else if (b == Button_Delete_Constraint) {
             r = Constraints_Delete(f, g, item);
             rebuild = !r.stay_open;
         } else {
@@ -170,28 +173,32 @@ void Constraints_Dialog(Editor& e) {
         }
         for (const auto& msg : r.messages) W::Error_Message_Stop(msg);
         if (rebuild) {
-            gk::dialog_unload(129);
+            gk::dialog_unload(Dlg_Constraints);
             load_dialog(f, t, g);
         }
     }
-    gk::dialog_unload(129);
+    gk::dialog_unload(Dlg_Constraints);
     e.refresh_status_bar();
 }
 
 void Add_Constraints_Resources(gk::Resources& r) {
-    Control tabs = c(1443, K::Tab);
-    tabs.pages = {279, 285, 284, 281};
-    r.dialogs.push_back(dialog(129, "Constraints Definitions",
-                               {c(1007, K::Label, "Refine Parameters"), tabs,
-                                c(1449, K::Push_Button, "New Constraint Relation"),
-                                c(1454, K::Push_Button, "Add Constraint"), c(1455, K::Push_Button, "Delete Constraint"),
-                                c(1453, K::Push_Button, "Modify Constraint"), c(1, K::Push_Button, "OK"), cancel()}));
+    Control tabs = c(Tab_Constraint_Groups, K::Tab);
+    tabs.pages = {Page_Glb, Page_Xl, Page_Par, Page_Nvk};
+    r.dialogs.push_back(dialog(Dlg_Constraints, "Constraints Definitions",
+                               {c(Lbl_Constraints_Title, K::Label, "Refine Parameters"), tabs,
+                                c(Button_New_Constraint, K::Push_Button, "New Constraint Relation"),
+                                c(Button_Add_Constraint, K::Push_Button, "Add Constraint"),
+                                c(Button_Delete_Constraint, K::Push_Button, "Delete Constraint"),
+                                c(Button_Modify_Constraint, K::Push_Button, "Modify Constraint"),
+                                c(Button_OK, K::Push_Button, "OK"), cancel()}));
     for (int g = 0; g < 4; ++g)
         r.dialogs.push_back(dialog(Constraint_Tab_Pages[std::size_t(g)], Constraint_Tab_Captions[std::size_t(g)],
                                    {c(Constraint_Trees[std::size_t(g)], K::Tree_View)}));
-    r.dialogs.push_back(dialog(246, "Parameters Information",
-                               {c(1007, K::Label, "List Parameters on actual PCR File"), combo(1046, {""}),
-                                c(1010, K::Label, "Factor:"), real(1444, "(f12.4)"), ok(), cancel()}));
+    r.dialogs.push_back(
+        dialog(Dlg_Constraint_Parameter, "Parameters Information",
+               {c(Lbl_Constraints_Title, K::Label, "List Parameters on actual PCR File"),
+                combo(Cmb_Constraint_Parameter, {""}), c(Lbl_Constraint_Factor, K::Label, "Factor:"),
+                real(Fld_Constraint_Factor, "(f12.4)"), ok(), cancel()}));
 }
 
 } // namespace orvex::window

@@ -1,8 +1,9 @@
 // The structure-file choosers and the simple-calculation template (dialog 213) on the GUI layer, with
 // their resource tables.
-#include "dialogs.hpp"
 #include "dialog_kit.hpp"
+#include "dialogs.hpp"
 #include "resource_kit.hpp"
+#include "template_resources.hpp"
 
 #include "gk/choosers.hpp"
 #include "gk/dialogs.hpp"
@@ -26,25 +27,26 @@ using namespace kit;
 constexpr const char* Chooser_Title = "Corvalin Editor Files";
 
 void show_structure(const Template_Form& f) {
-    gk::dialog_select(252);
-    for (int k = 0; k < 6; ++k) gk::grid_put_string(1372, k + 1, 1, f.cell[std::size_t(k)]);
-    gk::put_string(1373, f.symbol);
-    gk::put_check(1375, f.magnetic ? 1 : 0);
-    state(1390, f.operators_enabled());
-    state(1376, f.operator_rows() > 0);
-    gk::dialog_select(259);
+    gk::dialog_select(Page_Template_Cell);
+    for (int k = 0; k < 6; ++k) gk::grid_put_string(Grid_Template_Cell, k + 1, 1, f.cell[std::size_t(k)]);
+    gk::put_string(Fld_Template_Group, f.symbol);
+    gk::put_check(Chk_Template_Magnetic, f.magnetic ? 1 : 0);
+    state(Spin_Template_Operators, f.operators_enabled());
+    state(Grid_Template_Operators, f.operator_rows() > 0);
+    gk::dialog_select(Page_Template_Atoms);
     const int n = static_cast<int>(f.atoms.size());
-    gk::grid_rows(1374, std::max(n, 1));
-    gk::grid_rows(1395, std::max(n, 1));
+    gk::grid_rows(Grid_Template_Atoms, std::max(n, 1));
+    gk::grid_rows(Grid_Template_Moments, std::max(n, 1));
     for (int i = 1; i <= n; ++i) {
-        gk::grid_row_label(1374, i, "Atom #" + std::to_string(i));
-        gk::grid_row_label(1395, i, "Atom #" + std::to_string(i));
-        for (int c = 0; c < 7; ++c) gk::grid_put_string(1374, c + 1, i, f.atoms[std::size_t(i - 1)][std::size_t(c)]);
+        gk::grid_row_label(Grid_Template_Atoms, i, "Atom #" + std::to_string(i));
+        gk::grid_row_label(Grid_Template_Moments, i, "Atom #" + std::to_string(i));
+        for (int c = 0; c < 7; ++c)
+            gk::grid_put_string(Grid_Template_Atoms, c + 1, i, f.atoms[std::size_t(i - 1)][std::size_t(c)]);
     }
     if (n == 0)
-        for (int c = 1; c <= 7; ++c) gk::grid_clear_cell(1374, c, 1);
-    state(1395, f.moments_enabled());
-    gk::dialog_select(213);
+        for (int c = 1; c <= 7; ++c) gk::grid_clear_cell(Grid_Template_Atoms, c, 1);
+    state(Grid_Template_Moments, f.moments_enabled());
+    gk::dialog_select(Dlg_Template);
 }
 
 } // namespace
@@ -77,70 +79,72 @@ bool Import_Structure_File(Editor& e, Import_Kind kind) {
 
 void Template_Dialog(Editor& e, bool keep_model) {
     Template_Form f = Open_Template(*e.session.st, keep_model);
-    gk::dialog_load(213);
-    gk::put_radio(1377);
-    gk::put_radio(1245);
-    gk::dialog_select(252);
-    gk::field_colour(1390, -1, 65535);
-    gk::put_integer(1390, 0);
-    gk::dialog_select(213);
-    state(1370, false);
-    state(1105, false);
+    gk::dialog_load(Dlg_Template);
+    gk::put_radio(Rad_Template_Xray);
+    gk::put_radio(Rad_Template_Default_Irf);
+    gk::dialog_select(Page_Template_Cell);
+    gk::field_colour(Spin_Template_Operators, -1, 65535);
+    gk::put_integer(Spin_Template_Operators, 0);
+    gk::dialog_select(Dlg_Template);
+    state(Fld_Template_Irf, false);
+    state(Button_Template_Browse, false);
     show_structure(f);
-    gk::dialog_show(213, gk::Show_Mode::Semi_Modeless);
+    gk::dialog_show(Dlg_Template, gk::Show_Mode::Semi_Modeless);
     Notifications on;
     auto read_choices = [&] {
-        gk::dialog_select(213);
-        f.radiation = std::max(1, gk::get_radio(1377));
-        f.instrument = std::max(1, gk::get_radio(1245));
-        f.irf_file = gk::get_string(1370);
+        gk::dialog_select(Dlg_Template);
+        f.radiation = std::max(1, gk::get_radio(Rad_Template_Xray));
+        f.instrument = std::max(1, gk::get_radio(Rad_Template_Default_Irf));
+        f.irf_file = gk::get_string(Fld_Template_Irf);
     };
     while (true) {
         const gk::Message m = gk::wait_message();
-        if (m.win != 213 && m.win != 252 && m.win != 259) continue;
+        if (m.win != Dlg_Template && m.win != Page_Template_Cell && m.win != Page_Template_Atoms) continue;
         if (m.type == gk::Field_Changed) {
-            if (m.win == 213) {
+            if (m.win == Dlg_Template) {
                 read_choices();
-                state(1370, f.irf_enabled());
-                state(1105, f.irf_enabled());
-            } else if (m.win == 252) {
-                gk::dialog_select(252);
-                gk::field_colour(1390, -1, 65535);
-                f.magnetic = gk::get_check(1375) != 0;
-                f.operators = static_cast<int>(gk::get_integer(1390));
-                state(1390, f.operators_enabled());
-                if (f.operator_rows() > 0) gk::grid_rows(1376, f.operator_rows());
-                state(1376, f.operator_rows() > 0);
+                state(Fld_Template_Irf, f.irf_enabled());
+                state(Button_Template_Browse, f.irf_enabled());
+            } else if (m.win == Page_Template_Cell) {
+                gk::dialog_select(Page_Template_Cell);
+                gk::field_colour(Spin_Template_Operators, -1, 65535);
+                f.magnetic = gk::get_check(Chk_Template_Magnetic) != 0;
+                f.operators = static_cast<int>(gk::get_integer(Spin_Template_Operators));
+                state(Spin_Template_Operators, f.operators_enabled());
+                if (f.operator_rows() > 0) gk::grid_rows(Grid_Template_Operators, f.operator_rows());
+                state(Grid_Template_Operators, f.operator_rows() > 0);
             } else {
-                gk::dialog_select(259);
-                state(1395, f.moments_enabled());
+                gk::dialog_select(Page_Template_Atoms);
+                state(Grid_Template_Moments, f.moments_enabled());
             }
-            gk::dialog_select(213);
+            gk::dialog_select(Dlg_Template);
             continue;
         }
         if (m.type != gk::Push_Button) continue;
-        gk::dialog_select(213);
+        gk::dialog_select(Dlg_Template);
         const int b = m.value1;
-        if (b == 2) break;
-        if (b == 9) {
+        if (b == Button_Template_Cancel) break;
+        if (b == Button_Template_Help) {
             e.help("dialog_template.htm");
-        } else if (b == 1105) {
+        } else if (b == Button_Template_Browse) {
             std::string name;
             const bool chosen = gk::file_chooser(gk::Open_File, Template_Irf_Filter, "IRF Files", name) == 1;
-            gk::dialog_select(213);
-            gk::put_string(1370, chosen ? Template_Browse_Name(name) : std::string());
-        } else if (b == 1451 || b == 1452 || b == 1456) {
-            Import_Structure_File(e, b == 1451 ? Import_Kind::Shelx : b == 1452 ? Import_Kind::Cif : Import_Kind::Text);
+            gk::dialog_select(Dlg_Template);
+            gk::put_string(Fld_Template_Irf, chosen ? Template_Browse_Name(name) : std::string());
+        } else if (b == Button_Import_Shelx || b == Button_Import_Cif || b == Button_Import_Ascii) {
+            Import_Structure_File(e, b == Button_Import_Shelx ? Import_Kind::Shelx
+                                     : b == Button_Import_Cif ? Import_Kind::Cif
+                                                              : Import_Kind::Text);
             Show_Template_Structure(f, *e.session.st);
             f.keep_model = true;
-            gk::dialog_select(213);
+            gk::dialog_select(Dlg_Template);
             show_structure(f);
         } else if (b == 1) {
             read_choices();
             if (closes(Apply_Template(f, e.session))) break;
         }
     }
-    gk::dialog_unload(213);
+    gk::dialog_unload(Dlg_Template);
     const bool job = e.session.st->Ctl.Num_Patterns >= 1 && e.session.st->Ctl.NPHASE >= 1;
     e.set_file_menu_state(job);
     e.set_main_buttons_state(job);
@@ -148,25 +152,35 @@ void Template_Dialog(Editor& e, bool keep_model) {
 }
 
 void Add_Import_Resources(gk::Resources& r) {
-    Control irf = c(1370, K::Edit, {}, 1050);
+    Control irf = c(Fld_Template_Irf, K::Edit, {}, Grp_Template_Irf);
     irf.width = 150;
-    Control tabs = c(1388, K::Tab);
-    tabs.pages = {252, 259};
-    r.dialogs.push_back(dialog(213, "Simple Calculation Template",
-                               {c(1015, K::Group_Box, "Type"), radio(1377, "Xray", 1, 1015),
-                                radio(1379, "Neutron", 1, 1015), radio(1384, "T.O.F.", 1, 1015),
-                                c(1050, K::Group_Box, "Instrumental Resolution File"),
-                                radio(1245, "Default values", 2, 1050), radio(1450, "IRF File", 2, 1050), irf,
-                                c(1105, K::Push_Button, "Browse", 1050), c(1017, K::Group_Box, "Import Files"),
-                                c(1451, K::Push_Button, "Shelx", 1017), c(1452, K::Push_Button, "Cif", 1017),
-                                c(1456, K::Push_Button, "Ascii", 1017), tabs, ok(), cancel(), help()}));
-    Control symbol = c(1373, K::Edit);
+    Control tabs = c(Tab_Template, K::Tab);
+    tabs.pages = {Page_Template_Cell, Page_Template_Atoms};
+    r.dialogs.push_back(dialog(Dlg_Template, "Simple Calculation Template",
+                               {c(Grp_Template_Type, K::Group_Box, "Type"),
+                                radio(Rad_Template_Xray, "Xray", 1, Grp_Template_Type),
+                                radio(Rad_Template_Neutron, "Neutron", 1, Grp_Template_Type),
+                                radio(Rad_Template_Tof, "T.O.F.", 1, Grp_Template_Type),
+                                c(Grp_Template_Irf, K::Group_Box, "Instrumental Resolution File"),
+                                radio(Rad_Template_Default_Irf, "Default values", 2, Grp_Template_Irf),
+                                radio(Rad_Template_Irf_File, "IRF File", 2, Grp_Template_Irf), irf,
+                                c(Button_Template_Browse, K::Push_Button, "Browse", Grp_Template_Irf),
+                                c(Grp_Template_Import, K::Group_Box, "Import Files"),
+                                c(Button_Import_Shelx, K::Push_Button, "Shelx", Grp_Template_Import),
+                                c(Button_Import_Cif, K::Push_Button, "Cif", Grp_Template_Import),
+                                c(Button_Import_Ascii, K::Push_Button, "Ascii", Grp_Template_Import), tabs,
+                                ok(), cancel(), help()}));
+    Control symbol = c(Fld_Template_Group, K::Edit);
     symbol.width = 20;
-    r.dialogs.push_back(dialog(252, "Cell Parameters/ SpaceGroup",
-                               {grid(1372, 2521, 1), c(1007, K::Label, "Space Group:"), symbol,
-                                c(1375, K::Check_Box, "Magnetic Phase"), c(1010, K::Label, "Number of total Operators:"),
-                                spinner(1390, 0, 300), grid(1376, 2522)}));
-    r.dialogs.push_back(dialog(259, "Atoms Information", {grid(1374, 2591), grid(1395, 2592)}));
+    r.dialogs.push_back(dialog(
+        Page_Template_Cell, "Cell Parameters/ SpaceGroup",
+        {grid(Grid_Template_Cell, Row_Template_Cell, 1), c(Lbl_Template_Group, K::Label, "Space Group:"),
+         symbol, c(Chk_Template_Magnetic, K::Check_Box, "Magnetic Phase"),
+         c(Lbl_Template_Operators, K::Label, "Number of total Operators:"),
+         spinner(Spin_Template_Operators, 0, 300), grid(Grid_Template_Operators, Row_Template_Operators)}));
+    r.dialogs.push_back(dialog(
+        Page_Template_Atoms, "Atoms Information",
+        {grid(Grid_Template_Atoms, Row_Template_Atoms), grid(Grid_Template_Moments, Row_Template_Moments)}));
     auto columns = [](std::vector<const char*> names) {
         std::vector<Control> cs;
         int n = 1;
@@ -182,10 +196,11 @@ void Add_Import_Resources(gk::Resources& r) {
         d.row_limit = limit;
         return d;
     };
-    r.dialogs.push_back(rows(2521, columns({"a", "b", "c", "alpha", "beta", "gamma"}), 1));
-    r.dialogs.push_back(rows(2522, columns({"Num", "Symmetry", "Phase"}), 300));
-    r.dialogs.push_back(rows(2591, columns({"Name", "Type", "X", "Y", "Z", "B", "Occ"}), 830));
-    r.dialogs.push_back(rows(2592, columns({"Rx", "Ry", "Rz", "Ix", "Iy", "Iz", "MPhase"}), 830));
+    r.dialogs.push_back(rows(Row_Template_Cell, columns({"a", "b", "c", "alpha", "beta", "gamma"}), 1));
+    r.dialogs.push_back(rows(Row_Template_Operators, columns({"Num", "Symmetry", "Phase"}), 300));
+    r.dialogs.push_back(rows(Row_Template_Atoms, columns({"Name", "Type", "X", "Y", "Z", "B", "Occ"}), 830));
+    r.dialogs.push_back(
+        rows(Row_Template_Moments, columns({"Rx", "Ry", "Rz", "Ix", "Iy", "Iz", "MPhase"}), 830));
 }
 
 } // namespace orvex::window

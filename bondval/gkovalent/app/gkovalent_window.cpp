@@ -19,6 +19,7 @@
 #include "gk/resources.hpp"
 #include "math/fortran_format.hpp"
 #include "math/messages.hpp"
+#include "resources.hpp"
 
 namespace gKovalent {
 
@@ -28,15 +29,6 @@ namespace {
 
 using K = gk::Control_Kind;
 
-enum Command : int {
-    Cmd_Run = 40002, Cmd_Help = 40003, Cmd_Exit = 40004, Cmd_New = 40005, Cmd_Open = 40006, Cmd_Bvs = 40007,
-    Cmd_Save = 40008, Cmd_Save_As = 40009, Cmd_Restraints = 40010, Cmd_Exit_File = 40011, Cmd_View = 40012,
-    Cmd_Import = 40013, Cmd_Summary = 40014, Cmd_Vesta = 40015, Cmd_Edit_Input = 40102,
-};
-
-constexpr int Main = 101, Running = 105, Operators = 107;
-constexpr int Atom_Grid = 1013, BV_Grid = 1015, Viewer_Grid = 1033;
-constexpr int Atom_Count_Field = 1020, BV_Count_Field = 1025, Viewer_Count_Field = 1035;
 const char* const Filter_Tsl = "Kovalent Input File|*.tsl|";
 const char* const Filter_Cif = "Kovalent Input File|*.cif|";
 const char* const Chooser_Title = "Kovalent GU-Interface";
@@ -52,7 +44,7 @@ const auto popup = gk::make_popup;
 
 gk::Resources resources() {
     gk::Resources r;
-    gk::Menu_Resource menu{30001, {}};
+    gk::Menu_Resource menu{Menu_Main, {}};
     menu.items = {popup("&File", {item("New", Cmd_New), item("Open...", Cmd_Open), item("Import CIF", Cmd_Import),
                                   separator(), item("Save", Cmd_Save), item("Save as ...", Cmd_Save_As), separator(),
                                   item("Exit", Cmd_Exit_File)}),
@@ -64,48 +56,81 @@ gk::Resources resources() {
     r.strings[Cmd_View] = "View results of Kovalent calculations";
     r.strings[Cmd_Edit_Input] = "Edit current input file";
 
-    r.dialogs.push_back({103, "Atom row", {ctl(1, K::Edit, "Write as follows: Label  Spec.   x/a    y/b   z/c   Biso   Occ", 50)}, 10000});
-    r.dialogs.push_back({102, "Parameter row", {ctl(1, K::Edit, "\"C-A, d0, B0\" as: FE+3 O-2 1.760 0.37", 55)}, 15});
-    r.dialogs.push_back({104, "Viewer row", {ctl(1, K::Edit, "Ex: conn Fe O 0.0 2.4", 40)}, 15});
+    r.dialogs.push_back(
+        {Atom_Row,
+         "Atom row",
+         {ctl(Row_Text, K::Edit, "Write as follows: Label  Spec.   x/a    y/b   z/c   Biso   Occ", 50)},
+         10000});
+    r.dialogs.push_back({Parameter_Row,
+                         "Parameter row",
+                         {ctl(Row_Text, K::Edit, "\"C-A, d0, B0\" as: FE+3 O-2 1.760 0.37", 55)},
+                         15});
+    r.dialogs.push_back(
+        {Viewer_Row, "Viewer row", {ctl(Row_Text, K::Edit, "Ex: conn Fe O 0.0 2.4", 40)}, 15});
 
     gk::Dialog_Resource d{Main, "", {}};
     d.controls = {
-        ctl(1001, K::Label, "Code of files:"), ctl(1002, K::Edit, "", 30),
-        ctl(1021, K::Label, "Working Directory:"), ctl(1022, K::Edit, "", 60), ctl(1023, K::Push_Button, "Browse..."),
-        ctl(1042, K::Label, "Restraints File:"), ctl(1041, K::Edit, "", 40),
-        ctl(1003, K::Label, "Title:"), ctl(1004, K::Edit, "", 60),
-        ctl(1018, K::Group_Box, ""),
-        ctl(1005, K::Label, "SpaceGroup (HM or Hall symbol):"), ctl(1006, K::Edit, "", 30), ctl(1045, K::Label, "or"),
-        ctl(1044, K::Check_Box, "List of Symmetry Operators"), ctl(1043, K::Push_Button, "View List"),
-        ctl(1008, K::Label, "Cell parameters: (Sigmas are optional)"), ctl(1012, K::Edit, "", 60),
-        ctl(1009, K::Check_Box, "Distances Output"), ctl(1011, K::Check_Box, "Restraints output    D_max, Angl_min:"),
-        ctl(1040, K::Edit, "", 20),
-        ctl(1019, K::Label, "Number of Atoms:"), spinner(Atom_Count_Field, 450000),
-        ctl(1010, K::Label, "Dmax (Dist, Angl)"), ctl(1014, K::Edit, "", 20),
-        ctl(1017, K::Label, "Tolerance(%)"), ctl(1016, K::Edit, "", 10),
-        ctl(1026, K::Label,
-            "Example of atom string:    Fe-a      Fe+3     0.2311(2)     0.00     0.1234(2)     0.45(1)      0.5"),
-        grid(Atom_Grid, 103, 5),
-        ctl(1030, K::Label, "Example for BVS/BVEL Map:   50      50      70      Li+1    8.0/10.0    0.2/2.4"),
-        radio(1031, "Bond-Valence Map", 1, false), radio(1028, "BV-Energy-Landscape Map", 1, false),
-        radio(1032, "No Map", 1, true),
-        ctl(1007, K::Label, "Number of Divisions along x,y,z, Atom Species, Drmax & delta"), ctl(1029, K::Edit, "", 60),
-        ctl(1036, K::Check_Box, "softBVS"),
-        radio(1037, "No ASCII Map output", 2, true), radio(1038, "x,y,z,Energy Format", 2, false),
-        radio(1039, "Mistrale Format", 2, false),
-        ctl(1047, K::Check_Box, "Percolation,   Max. Energy:"), ctl(1049, K::Edit, "", 10),
-        ctl(1027, K::Label, "Number of user-given Bond-Valence parameters"), spinner(BV_Count_Field, 15),
-        grid(BV_Grid, 102, 7),
-        ctl(1034, K::Label, "Number of PRX/VESTA commands"), spinner(Viewer_Count_Field, 15),
-        grid(Viewer_Grid, 104, 7),
+        ctl(Lbl_Code, K::Label, "Code of files:"),
+        ctl(Fld_Code, K::Edit, "", 30),
+        ctl(Lbl_Working_Dir, K::Label, "Working Directory:"),
+        ctl(Fld_Working_Dir, K::Edit, "", 60),
+        ctl(Button_Browse, K::Push_Button, "Browse..."),
+        ctl(Lbl_Restraints_File, K::Label, "Restraints File:"),
+        ctl(Fld_Restraints_File, K::Edit, "", 40),
+        ctl(Lbl_Title, K::Label, "Title:"),
+        ctl(Fld_Title, K::Edit, "", 60),
+        ctl(Grp_Symmetry, K::Group_Box, ""),
+        ctl(Lbl_Space_Group, K::Label, "SpaceGroup (HM or Hall symbol):"),
+        ctl(Fld_Space_Group, K::Edit, "", 30),
+        ctl(Lbl_Or, K::Label, "or"),
+        ctl(Chk_Operators, K::Check_Box, "List of Symmetry Operators"),
+        ctl(Button_View_Operators, K::Push_Button, "View List"),
+        ctl(Lbl_Cell, K::Label, "Cell parameters: (Sigmas are optional)"),
+        ctl(Fld_Cell, K::Edit, "", 60),
+        ctl(Chk_Distances, K::Check_Box, "Distances Output"),
+        ctl(Chk_Restraints, K::Check_Box, "Restraints output    D_max, Angl_min:"),
+        ctl(Fld_Restraint_Limits, K::Edit, "", 20),
+        ctl(Lbl_Atom_Count, K::Label, "Number of Atoms:"),
+        spinner(Atom_Count_Field, 450000),
+        ctl(Lbl_Dmax, K::Label, "Dmax (Dist, Angl)"),
+        ctl(Fld_Dmax, K::Edit, "", 20),
+        ctl(Lbl_Tolerance, K::Label, "Tolerance(%)"),
+        ctl(Fld_Tolerance, K::Edit, "", 10),
+        ctl(Lbl_Atom_Example, K::Label,
+            "Example of atom string:    Fe-a      Fe+3     0.2311(2)     0.00     0.1234(2)     0.45(1)      "
+            "0.5"),
+        grid(Atom_Grid, Atom_Row, 5),
+        ctl(Lbl_Map_Example, K::Label,
+            "Example for BVS/BVEL Map:   50      50      70      Li+1    8.0/10.0    0.2/2.4"),
+        radio(Rad_BVS_Map, "Bond-Valence Map", 1, false),
+        radio(Rad_BVEL_Map, "BV-Energy-Landscape Map", 1, false),
+        radio(Rad_No_Map, "No Map", 1, true),
+        ctl(Lbl_Map_Divisions, K::Label, "Number of Divisions along x,y,z, Atom Species, Drmax & delta"),
+        ctl(Fld_Map, K::Edit, "", 60),
+        ctl(Chk_Soft_BVS, K::Check_Box, "softBVS"),
+        radio(Rad_No_Ascii_Map, "No ASCII Map output", 2, true),
+        radio(Rad_Xyz_Energy, "x,y,z,Energy Format", 2, false),
+        radio(Rad_Mistrale_Map, "Mistrale Format", 2, false),
+        ctl(Chk_Percolation, K::Check_Box, "Percolation,   Max. Energy:"),
+        ctl(Fld_Max_Energy, K::Edit, "", 10),
+        ctl(Lbl_BV_Count, K::Label, "Number of user-given Bond-Valence parameters"),
+        spinner(BV_Count_Field, 15),
+        grid(BV_Grid, Parameter_Row, 7),
+        ctl(Lbl_Viewer_Count, K::Label, "Number of PRX/VESTA commands"),
+        spinner(Viewer_Count_Field, 15),
+        grid(Viewer_Grid, Viewer_Row, 7),
     };
     r.dialogs.push_back(d);
-    r.dialogs.push_back({Running, "Running program Kovalent", {ctl(1001, K::Label, "The program   Kovalent   is running")}});
-    gk::Control list = ctl(1046, K::Text, "", 60);
+    r.dialogs.push_back({Running,
+                         "Running program Kovalent",
+                         {ctl(Lbl_Notice, K::Label, "The program   Kovalent   is running")}});
+    gk::Control list = ctl(Fld_Operator_List, K::Text, "", 60);
     list.lines = 12;
-    r.dialogs.push_back({Operators, "Symmetry Operators",
-                         {ctl(1001, K::Label, "List of Symmetry Operators (user-defined Space Group)"), list,
-                          ctl(1, K::Default_Button, "OK"), ctl(2, K::Push_Button, "Cancel")}});
+    r.dialogs.push_back(
+        {Operators,
+         "Symmetry Operators",
+         {ctl(Lbl_Notice, K::Label, "List of Symmetry Operators (user-defined Space Group)"), list,
+          ctl(Button_OK, K::Default_Button, "OK"), ctl(Button_Cancel, K::Push_Button, "Cancel")}});
     return r;
 }
 
@@ -141,25 +166,29 @@ void change_folder(const std::string& folder) {
 void Fill_Input_Dialog(const Input_Model& m, const Run_State& run) {
     if (!gk::dialog_loaded(Operators)) gk::dialog_load(Operators);
     gk::dialog_select(Operators);
-    gk::put_string(1046, Operator_List_Text(m, run));
+    gk::put_string(Fld_Operator_List, Operator_List_Text(m, run));
     gk::dialog_select(Main);
-    gk::put_string(1002, run.Input_Code);
-    gk::put_string(1041, m.Restraints_File);
-    gk::put_check(1044, m.Operators_Given ? 1 : 0);
-    gk::put_string(1022, current_folder());
-    gk::put_string(1004, m.Title);
-    gk::put_string(1006, m.Space_Group);
-    gk::put_string(1012, m.Cell);
-    gk::put_string(1016, m.Tolerance);
-    gk::put_string(1014, m.Distance_Limits);
-    gk::put_string(1040, m.Restraint_Limits);
-    gk::put_string(1049, m.Max_Energy);
-    gk::put_check(1009, m.Distances);
-    gk::put_check(1011, m.Restraints);
-    gk::put_check(1036, m.Soft_BVS);
-    gk::put_check(1047, m.Percolation);
-    if (m.Map_Type >= 1 && m.Map_Type <= 3) gk::put_radio(m.Map_Type == 1 ? 1031 : m.Map_Type == 2 ? 1028 : 1032);
-    if (m.Map_Output >= 1 && m.Map_Output <= 3) gk::put_radio(m.Map_Output == 1 ? 1037 : m.Map_Output == 2 ? 1038 : 1039);
+    gk::put_string(Fld_Code, run.Input_Code);
+    gk::put_string(Fld_Restraints_File, m.Restraints_File);
+    gk::put_check(Chk_Operators, m.Operators_Given ? 1 : 0);
+    gk::put_string(Fld_Working_Dir, current_folder());
+    gk::put_string(Fld_Title, m.Title);
+    gk::put_string(Fld_Space_Group, m.Space_Group);
+    gk::put_string(Fld_Cell, m.Cell);
+    gk::put_string(Fld_Tolerance, m.Tolerance);
+    gk::put_string(Fld_Dmax, m.Distance_Limits);
+    gk::put_string(Fld_Restraint_Limits, m.Restraint_Limits);
+    gk::put_string(Fld_Max_Energy, m.Max_Energy);
+    gk::put_check(Chk_Distances, m.Distances);
+    gk::put_check(Chk_Restraints, m.Restraints);
+    gk::put_check(Chk_Soft_BVS, m.Soft_BVS);
+    gk::put_check(Chk_Percolation, m.Percolation);
+    if (m.Map_Type >= 1 && m.Map_Type <= 3)
+        gk::put_radio(m.Map_Type == 1 ? Rad_BVS_Map : m.Map_Type == 2 ? Rad_BVEL_Map : Rad_No_Map);
+    if (m.Map_Output >= 1 && m.Map_Output <= 3)
+        gk::put_radio(m.Map_Output == 1   ? Rad_No_Ascii_Map
+                      : m.Map_Output == 2 ? Rad_Xyz_Energy
+                                          : Rad_Mistrale_Map);
     for (const Grid_Use& g : Grids) {
         const auto& texts = m.*(g.texts);
         const int count = g.spinner == Atom_Count_Field ? m.Atom_Count : int(texts.size());
@@ -175,7 +204,7 @@ void Fill_Input_Dialog(const Input_Model& m, const Run_State& run) {
                 gk::grid_put_string(g.grid, 1, i, i <= int(texts.size()) ? texts[std::size_t(i - 1)] : std::string());
             }
         }
-        if (g.grid == Atom_Grid) gk::put_string(1029, m.Map_Text);
+        if (g.grid == Atom_Grid) gk::put_string(Fld_Map, m.Map_Text);
     }
 }
 
@@ -191,27 +220,27 @@ void Collect_Input_Dialog(Input_Model& m, Run_State& run, const Message_Sink& me
         if (s.size() > width) s.resize(width);
         return s;
     };
-    run.Input_Code = text(1002, 150);
+    run.Input_Code = text(Fld_Code, 150);
     if (run.Input_Code.find_first_not_of(' ') == std::string::npos) fail("Codefil is not defined");
-    m.Restraints_File = text(1041, 130);
-    m.Working_Dir = text(1022, 256);
+    m.Restraints_File = text(Fld_Restraints_File, 130);
+    m.Working_Dir = text(Fld_Working_Dir, 256);
     if (m.Working_Dir.find_first_not_of(' ') != std::string::npos) change_folder(m.Working_Dir);
-    m.Title = text(1004, 80);
+    m.Title = text(Fld_Title, 80);
     if (!m.Operators_Given) {
-        m.Space_Group = text(1006, 80);
+        m.Space_Group = text(Fld_Space_Group, 80);
         if (m.Space_Group.find_first_not_of(' ') == std::string::npos) fail("Space Group is not defined");
     }
-    m.Cell = text(1012, 130);
-    m.Tolerance = text(1016, 130);
-    m.Distance_Limits = text(1014, 130);
-    m.Restraint_Limits = text(1040, 130);
-    m.Distances = gk::get_check(1009);
-    m.Restraints = gk::get_check(1011);
-    m.Soft_BVS = gk::get_check(1036);
-    m.Percolation = gk::get_check(1047);
-    m.Max_Energy = text(1049, 130);
-    m.Map_Type = gk::get_radio(1031);
-    m.Map_Output = gk::get_radio(1037);
+    m.Cell = text(Fld_Cell, 130);
+    m.Tolerance = text(Fld_Tolerance, 130);
+    m.Distance_Limits = text(Fld_Dmax, 130);
+    m.Restraint_Limits = text(Fld_Restraint_Limits, 130);
+    m.Distances = gk::get_check(Chk_Distances);
+    m.Restraints = gk::get_check(Chk_Restraints);
+    m.Soft_BVS = gk::get_check(Chk_Soft_BVS);
+    m.Percolation = gk::get_check(Chk_Percolation);
+    m.Max_Energy = text(Fld_Max_Energy, 130);
+    m.Map_Type = gk::get_radio(Rad_BVS_Map);
+    m.Map_Output = gk::get_radio(Rad_No_Ascii_Map);
     const char* const missing[3] = {"Maybe some cells of the Atom information lines are not defined",
                                     "Maybe some cells of the BVS parameters grids are not defined",
                                     "Maybe some cells of the PRX commands grids are not defined"};
@@ -233,7 +262,7 @@ void Collect_Input_Dialog(Input_Model& m, Run_State& run, const Message_Sink& me
                 texts[std::size_t(i - 1)] = gk::grid_get_string(g.grid, 1, i);
             }
         }
-        if (g.grid == Atom_Grid) m.Map_Text = text(1029, 130);
+        if (g.grid == Atom_Grid) m.Map_Text = text(Fld_Map, 130);
     }
 }
 
@@ -306,7 +335,7 @@ struct Program {
             model.Working_Dir = folder;
         }
         gk::dialog_select(Main);
-        gk::put_string(1022, model.Working_Dir);
+        gk::put_string(Fld_Working_Dir, model.Working_Dir);
     }
 
     void view_text_file(const std::string& extension, const std::string& whole_name = {}) {
@@ -423,12 +452,13 @@ struct Program {
             default: break;
             }
         } else if (msg.type == gk::Push_Button) {
-            if (msg.value1 == 9) help(true);
-            else if (msg.value1 == 1043) {
+            if (msg.value1 == Button_Help)
+                help(true);
+            else if (msg.value1 == Button_View_Operators) {
                 gk::dialog_load(Operators);
                 gk::dialog_show(Operators, gk::Show_Mode::Modal);
                 gk::dialog_select(Main);
-            } else if (msg.value1 == 1023) {
+            } else if (msg.value1 == Button_Browse) {
                 select_working_directory();
             }
         } else if (msg.type == gk::Field_Changed && msg.win == Main) {
@@ -458,7 +488,7 @@ int Run_GKovalent(const std::vector<std::string>& args, const std::string& own_f
     o.title = "Kovalent GUI-Interface";
     o.x = 15;
     o.y = 15;
-    o.menu = 30001;
+    o.menu = Menu_Main;
     o.client_dialog = Main;
     gk::window_open(o);
     if (const char* c = std::getenv("CORVALIN")) p.run.Install_Dir = c;

@@ -8,6 +8,8 @@
 
 #include "orvex/pattern_forms.hpp"
 #include "refine/state/editor_services.hpp"
+#include "refine/state/profile_slots.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace orvex {
 
@@ -159,7 +161,9 @@ constexpr std::array<int, 6> Irf_Of_Entry = {0, -1, 1, 2, 3, 4};
 
 // The half-width slots the engine needs non-zero when the pattern has no resolution file
 // (U, V, W, X, Y and the two size terms).
-constexpr std::array<int, 7> Width_Slots = {3, 4, 5, 15, 16, 34, 51};
+constexpr std::array<int, 7> Width_Slots = {refine::Prof::U,     refine::Prof::V, refine::Prof::W,
+                                            refine::Prof::X,     refine::Prof::Y, refine::Prof::GauSiz,
+                                            refine::Prof::LorSiz};
 
 // A phase starting to contribute to a pattern takes the cell, and without a resolution file the
 // half-widths, of its first other contributing pattern when that pattern's own are still zero: the
@@ -175,7 +179,8 @@ void seed_new_contribution(refine::Engine_State& st, int q, int p, const std::ve
     if (no_cell)
         for (int j = 1; j <= 6; ++j) {
             pp.Phase_Cell(q, j, p) = pp.Phase_Cell(q, j, from);
-            pp.Prof_Par(q, 5 + j, p) = pp.Prof_Par(q, 5 + j, from); // the metric of that cell
+            pp.Prof_Par(q, refine::Prof::Metric_A + j - 1, p) =
+                pp.Prof_Par(q, refine::Prof::Metric_A + j - 1, from); // the metric of that cell
         }
     // Widths of another scattering variable (2-theta, time of flight, energy) mean nothing here.
     if (st.Pat.Res(p) != 0 || st.Pat.Uni(p) != st.Pat.Uni(from)) return;

@@ -13,6 +13,7 @@
 #include "orvex/job_names.hpp"
 #include "refine/codes/reset.hpp"
 #include "refine/state/run_context.hpp"
+#include "refine/state/slot_names.hpp"
 #include "structfiles/cif_document.hpp"
 #include "structfiles/cif_structure.hpp"
 #include "structfiles/shelx_structure.hpp"
@@ -94,12 +95,13 @@ void put_atom(refine::Engine_State& st, int u, const sf::Atom_Type& a, const std
     auto& at = st.At;
     at.Atom_Label(u) = trim(a.Label.str()).substr(0, 6);
     at.Atom_Typ(u) = typ;
-    for (int c = 0; c < 3; ++c) at.Atom_Par(u, c + 1) = a.X[std::size_t(c)];
-    at.Atom_Par(u, 4) = biso;
-    at.Atom_Par(u, 5) = a.Occ;
+    for (int c = 0; c < 3; ++c) at.Atom_Par(u, refine::Atom::X + c) = a.X[std::size_t(c)];
+    at.Atom_Par(u, refine::Atom::Biso) = biso;
+    at.Atom_Par(u, refine::Atom::Occ) = a.Occ;
     const bool aniso = a.Th_Type.trimmed() == "aniso";
     at.N_t(u) = aniso ? 2 : 0;
-    for (int c = 0; c < 6; ++c) at.Atom_Par(u, 13 + c) = aniso ? a.U[std::size_t(c)] : 0.0f;
+    for (int c = 0; c < 6; ++c)
+        at.Atom_Par(u, refine::Atom::Beta_First + c) = aniso ? a.U[std::size_t(c)] : 0.0f;
 }
 
 // The readers pass numbers such as 1e3900 through as infinities: such an atom is refused.
@@ -340,9 +342,9 @@ Import_Result Import_Text_Lines(std::span<const std::string> lines, const std::s
         ++u;
         st.At.Atom_Label(u) = label.substr(0, 6);
         st.At.Atom_Typ(u) = typ.substr(0, 2);
-        for (int k = 0; k < 3; ++k) st.At.Atom_Par(u, k + 1) = v[std::size_t(k)];
-        st.At.Atom_Par(u, 4) = v.size() >= 4 ? v[3] : 1.0f;
-        st.At.Atom_Par(u, 5) = v.size() >= 5 ? v[4] : 1.0f;
+        for (int k = 0; k < 3; ++k) st.At.Atom_Par(u, refine::Atom::X + k) = v[std::size_t(k)];
+        st.At.Atom_Par(u, refine::Atom::Biso) = v.size() >= 4 ? v[3] : 1.0f;
+        st.At.Atom_Par(u, refine::Atom::Occ) = v.size() >= 5 ? v[4] : 1.0f;
         st.At.N_t(u) = 0;
     }
     st.Ph.Nat(1) = u;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "orvex/magnetic_atoms_form.hpp"
+#include "refine/state/slot_names.hpp"
 #include "reflections/cubic_harmonics.hpp"
 
 namespace orvex {
@@ -67,13 +68,18 @@ Crystal_Atoms_Form Fill_Crystal_Atoms(const refine::Engine_State& st, int q) {
         a.label = trim(at.Atom_Label(u).str());
         a.typ = trim(at.Atom_Typ(u).str());
         a.old_typ = a.typ;
-        for (int c = 0; c < 5; ++c) a.pairs[std::size_t(c)] = Field_Row_Of(st, at.Atom_Par(u, c + 1), at.Atom_Mult(u, c + 1));
+        for (int c = 0; c < 5; ++c)
+            a.pairs[std::size_t(c)] =
+                Field_Row_Of(st, at.Atom_Par(u, refine::Atom::X + c), at.Atom_Mult(u, refine::Atom::X + c));
         a.n_type = at.N_t(u);
         a.option = option_of(a.n_type);
         a.spc = at.Spc(u);
-        for (int c = 0; c < 6; ++c) a.betas[std::size_t(c)] = Field_Row_Of(st, at.Atom_Par(u, 13 + c), at.Atom_Mult(u, 13 + c));
+        for (int c = 0; c < 6; ++c)
+            a.betas[std::size_t(c)] = Field_Row_Of(st, at.Atom_Par(u, refine::Atom::Beta_First + c),
+                                                   at.Atom_Mult(u, refine::Atom::Beta_First + c));
         for (int c = 0; c < 14; ++c)
-            a.factors[std::size_t(c)] = Field_Row_Of(st, at.Atom_Par(u, 19 + c), at.Atom_Mult(u, 19 + c));
+            a.factors[std::size_t(c)] = Field_Row_Of(st, at.Atom_Par(u, refine::Atom::Form_First + c),
+                                                     at.Atom_Mult(u, refine::Atom::Form_First + c));
         const int rec = a.spc;
         if (a.option == 3 && upper4(a.typ) == "SASH" && rec >= 1 && rec <= static_cast<int>(st.Rec.Sash_Object.size())) {
             const auto& o = st.Rec.Sash_Object[std::size_t(rec - 1)];
@@ -215,8 +221,8 @@ Apply_Result Apply_Crystal_Atoms(const Crystal_Atoms_Form& f, refine::Engine_Sta
         at.Atom_Typ(u) = a.typ;
         for (int c = 0; c < 5; ++c) {
             const auto& p = a.pairs[std::size_t(c)];
-            at.Atom_Par(u, c + 1) = *p.value;
-            at.Atom_Mult(u, c + 1) = Get_Refine_Check(p.ticked, p.code);
+            at.Atom_Par(u, refine::Atom::X + c) = *p.value;
+            at.Atom_Mult(u, refine::Atom::X + c) = Get_Refine_Check(p.ticked, p.code);
         }
         // A SASH atom's Spc numbers its harmonic record: kept.
         if (f.species_editable && upper4(a.typ) != "SASH") at.Spc(u) = a.spc;
@@ -225,15 +231,16 @@ Apply_Result Apply_Crystal_Atoms(const Crystal_Atoms_Form& f, refine::Engine_Sta
         case 2:
             at.N_t(u) = 2;
             for (int c = 0; c < 6; ++c) {
-                at.Atom_Par(u, 13 + c) = *a.betas[std::size_t(c)].value;
-                at.Atom_Mult(u, 13 + c) = Get_Refine_Check(a.betas[std::size_t(c)].ticked, a.betas[std::size_t(c)].code);
+                at.Atom_Par(u, refine::Atom::Beta_First + c) = *a.betas[std::size_t(c)].value;
+                at.Atom_Mult(u, refine::Atom::Beta_First + c) =
+                    Get_Refine_Check(a.betas[std::size_t(c)].ticked, a.betas[std::size_t(c)].code);
             }
             break;
         case 3:
             at.N_t(u) = 4;
             for (int c = 0; c < 14; ++c) {
-                at.Atom_Par(u, 19 + c) = *a.factors[std::size_t(c)].value;
-                at.Atom_Mult(u, 19 + c) =
+                at.Atom_Par(u, refine::Atom::Form_First + c) = *a.factors[std::size_t(c)].value;
+                at.Atom_Mult(u, refine::Atom::Form_First + c) =
                     Get_Refine_Check(a.factors[std::size_t(c)].ticked, a.factors[std::size_t(c)].code);
             }
             break;

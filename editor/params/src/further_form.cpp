@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "math/fixed_text.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace orvex {
 
@@ -58,7 +59,8 @@ Further_Form Fill_Further_Parameters(const refine::Engine_State& st, int q, int 
     for (int i = 1; i <= f.count; ++i) {
         Further_Row r;
         r.name = Tessera::trim_both(st.Ph.Mode_Amp_Name(q, i).view());
-        r.value = Field_Row_Of(st, st.PP.Prof_Par(q, 97 + i, n), st.PP.Prof_Mult(q, 97 + i, n));
+        r.value = Field_Row_Of(st, st.PP.Prof_Par(q, refine::Prof::Further_Base + i, n),
+                               st.PP.Prof_Mult(q, refine::Prof::Further_Base + i, n));
         f.rows.push_back(r);
     }
     return f;
@@ -110,15 +112,16 @@ Apply_Result Apply_Further_Parameters(const Further_Form& f, refine::Engine_Stat
     for (int i = 1; i <= count; ++i) {
         const auto& r = f.rows[std::size_t(i - 1)];
         st.Ph.Mode_Amp_Name(q, i) = Tessera::trim_both(r.name).substr(0, 14);
-        st.PP.Prof_Par(q, 97 + i, n) = *r.value.value;
-        st.PP.Prof_Mult(q, 97 + i, n) = Get_Refine_Check(r.value.ticked, r.value.code);
+        st.PP.Prof_Par(q, refine::Prof::Further_Base + i, n) = *r.value.value;
+        st.PP.Prof_Mult(q, refine::Prof::Further_Base + i, n) =
+            Get_Refine_Check(r.value.ticked, r.value.code);
     }
     // New parameters start at zero in the other patterns.
     for (int p = 1; p <= st.Ctl.Num_Patterns; ++p)
         if (p != n)
             for (int i = old + 1; i <= count; ++i) {
-                st.PP.Prof_Par(q, 97 + i, p) = 0.0f;
-                st.PP.Prof_Mult(q, 97 + i, p) = 0.0f;
+                st.PP.Prof_Par(q, refine::Prof::Further_Base + i, p) = 0.0f;
+                st.PP.Prof_Mult(q, refine::Prof::Further_Base + i, p) = 0.0f;
             }
     st.Ph.Furth(q) = count;
     st.Ph.FURTH_LAST(q) = 97 + count;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "refine/controlfile/microstructure_lines.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace orvex {
 
@@ -82,7 +83,7 @@ Microstructure_Form Fill_Microstructure(const refine::Engine_State& st, int q, i
         else {
             f.str123[std::size_t(k)] = Field_Row{};
             f.str123[std::size_t(k)].value = 0.0f;
-            f.str123[std::size_t(k)].code = st.PP.Prof_Mult(q, 18 + k, n);
+            f.str123[std::size_t(k)].code = st.PP.Prof_Mult(q, refine::Prof::Strain_First + k, n);
         }
     }
     f.xi_enabled = !((strain == 0 && f.str != 1 && f.str != 3) || st.PP.Npr(q, n) < 7);

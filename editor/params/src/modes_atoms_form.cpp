@@ -5,6 +5,7 @@
 
 #include "math/fixed_text.hpp"
 #include "orvex/further_form.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace orvex {
 
@@ -44,7 +45,8 @@ Modes_Atoms_Form Fill_Modes_Atoms(const refine::Engine_State& st, int q) {
     for (int k = 1; k <= f.amplitude_count; ++k) {
         Mode_Amplitude_Row a;
         a.label = Tessera::trim_both(st.Ph.Mode_Amp_Name(q, k).view());
-        a.value = Field_Row_Of(st, st.PP.Prof_Par(q, 97 + k, 1), st.PP.Prof_Mult(q, 97 + k, 1));
+        a.value = Field_Row_Of(st, st.PP.Prof_Par(q, refine::Prof::Further_Base + k, 1),
+                               st.PP.Prof_Mult(q, refine::Prof::Further_Base + k, 1));
         a.flag = k <= rec.Mode_Flags.extent(1) ? rec.Mode_Flags(k, q) : 0;
         f.amplitudes.push_back(a);
     }
@@ -124,8 +126,9 @@ Apply_Result Apply_Modes_Atoms(const Modes_Atoms_Form& f, refine::Engine_State& 
     for (int k = 1; k <= C; ++k) {
         const auto& a = f.amplitudes[std::size_t(k - 1)];
         st.Ph.Mode_Amp_Name(q, k) = Tessera::trim_both(a.label).substr(0, 14);
-        st.PP.Prof_Par(q, 97 + k, 1) = *a.value.value;
-        st.PP.Prof_Mult(q, 97 + k, 1) = Get_Refine_Check(a.value.ticked, a.value.code);
+        st.PP.Prof_Par(q, refine::Prof::Further_Base + k, 1) = *a.value.value;
+        st.PP.Prof_Mult(q, refine::Prof::Further_Base + k, 1) =
+            Get_Refine_Check(a.value.ticked, a.value.code);
     }
     rec.N_amplitudes(q) = C;
     st.Ph.Furth(q) = C + M;

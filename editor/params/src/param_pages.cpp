@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "refine/controlfile/param_names.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace orvex {
 
@@ -53,7 +54,8 @@ Micro_Absorption_Form Fill_Micro_Absorption(const refine::Engine_State& st, int 
     f.active = more == 1 || more == 3;
     const char* names[3] = {"P0", "Cp", "Tau"};
     for (int k = 0; k < 3; ++k)
-        f.cells.push_back(make_row(st, names[k], st.Pat.Glb_Par(10 + k, p), st.Pat.Glb_Mult(10 + k, p)));
+        f.cells.push_back(make_row(st, names[k], st.Pat.Glb_Par(refine::Glb::P0 + k, p),
+                                   st.Pat.Glb_Mult(refine::Glb::P0 + k, p)));
     return f;
 }
 
@@ -67,8 +69,8 @@ Apply_Result Apply_Micro_Absorption(const Micro_Absorption_Form& f, refine::Engi
     if (!all_readable(f.cells)) return Apply_Result::refuse(Undefined_Fields_Message);
     for (int k = 0; k < 3; ++k) {
         const auto& c = f.cells[std::size_t(k)];
-        st.Pat.Glb_Par(10 + k, p) = *c.value;
-        st.Pat.Glb_Mult(10 + k, p) = Get_Refine_Check(c.ticked, c.code);
+        st.Pat.Glb_Par(refine::Glb::P0 + k, p) = *c.value;
+        st.Pat.Glb_Mult(refine::Glb::P0 + k, p) = Get_Refine_Check(c.ticked, c.code);
     }
     if (more == 0 || more == 2) more += 1;
     return {};

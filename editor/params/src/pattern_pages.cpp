@@ -8,6 +8,7 @@
 
 #include "math/trigonometry.hpp"
 #include "orvex/pattern_forms.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace orvex {
 
@@ -56,11 +57,16 @@ Instrument_Form Fill_Instrument(const refine::Engine_State& st, int p) {
         f.captions = {"Zero", "Energy Pos.1", "Energy Pos.2", deg};
         f.bank_box_read_only = true;
     }
-    for (int k = 0; k < 3; ++k) f.upper[std::size_t(k)] = Field_Row_Of(st, P.Glb_Par(k + 1, p), P.Glb_Mult(k + 1, p));
-    if (f.uni == 0) f.upper[3] = Field_Row_Of(st, P.Glb_Par(9, p), P.Glb_Mult(9, p));
+    for (int k = 0; k < 3; ++k)
+        f.upper[std::size_t(k)] =
+            Field_Row_Of(st, P.Glb_Par(refine::Glb::Zero + k, p), P.Glb_Mult(refine::Glb::Zero + k, p));
+    if (f.uni == 0)
+        f.upper[3] = Field_Row_Of(st, P.Glb_Par(refine::Glb::Lambda, p), P.Glb_Mult(refine::Glb::Lambda, p));
     else f.upper[3] = Field_Row_Of(st, P.Bank_2Theta(p), 0.0f);
     if (f.thermal)
-        for (int k = 0; k < 5; ++k) f.lower[std::size_t(k)] = Field_Row_Of(st, P.Glb_Par(4 + k, p), P.Glb_Mult(4 + k, p));
+        for (int k = 0; k < 5; ++k)
+            f.lower[std::size_t(k)] =
+                Field_Row_Of(st, P.Glb_Par(refine::Glb::Zerot + k, p), P.Glb_Mult(refine::Glb::Zerot + k, p));
     return f;
 }
 
@@ -113,7 +119,8 @@ Background_Point point_from_model(const refine::Engine_State& st, int p, int i) 
     Background_Point b;
     if (i <= Max_Background_Points) {
         b.position = st.Pat.Bck_Pos(i, p);
-        b.height = Field_Row_Of(st, st.Pat.Glb_Par(13 + i, p), st.Pat.Glb_Mult(13 + i, p));
+        b.height = Field_Row_Of(st, st.Pat.Glb_Par(refine::Glb::Background_Base + i, p),
+                                st.Pat.Glb_Mult(refine::Glb::Background_Base + i, p));
     } else {
         b.position = 0.0f;
         b.height = Field_Row_Of(st, 0.0f, 0.0f);
@@ -211,7 +218,8 @@ Coefficient_Grid coefficient_grid(const refine::Engine_State& st, int p, int gri
                                                                 std::to_string(6 * r));
     for (int k = 0; k < count; ++k) {
         g.params.push_back(first + k);
-        g.cells.push_back(Field_Row_Of(st, st.Pat.Glb_Par(13 + first + k, p), st.Pat.Glb_Mult(13 + first + k, p)));
+        g.cells.push_back(Field_Row_Of(st, st.Pat.Glb_Par(refine::Glb::Background_Base + first + k, p),
+                                       st.Pat.Glb_Mult(refine::Glb::Background_Base + first + k, p)));
     }
     return g;
 }
@@ -272,8 +280,8 @@ Background_Coefficients_Form Fill_Background_Coefficients(const refine::Engine_S
 void Background_Coefficients_All(Background_Coefficients_Form& f, const refine::Engine_State& st, bool refine) {
     for (auto& g : f.grids)
         for (std::size_t k = 0; k < g.cells.size(); ++k) {
-            g.cells[k].value = st.Pat.Glb_Par(13 + g.params[k], f.pattern);
-            g.cells[k].code = st.Pat.Glb_Mult(13 + g.params[k], f.pattern);
+            g.cells[k].value = st.Pat.Glb_Par(refine::Glb::Background_Base + g.params[k], f.pattern);
+            g.cells[k].code = st.Pat.Glb_Mult(refine::Glb::Background_Base + g.params[k], f.pattern);
             set_state(g.cells[k], refine);
         }
 }

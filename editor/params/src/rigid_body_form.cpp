@@ -7,6 +7,7 @@
 #include "math/fixed_text.hpp"
 #include "orvex/magnetic_atoms_form.hpp"
 #include "refine/controlfile/atom_lines.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace orvex {
 
@@ -121,7 +122,9 @@ Rigid_Body_Form Fill_Rigid_Body(const refine::Engine_State& st, int q) {
             Rigid_Free_Atom a;
             a.label = label;
             a.typ = Tessera::trim_both(at.Atom_Typ(u).view());
-            for (int k = 0; k < 5; ++k) a.pairs[std::size_t(k)] = Field_Row_Of(st, at.Atom_Par(u, k + 1), at.Atom_Mult(u, k + 1));
+            for (int k = 0; k < 5; ++k)
+                a.pairs[std::size_t(k)] = Field_Row_Of(st, at.Atom_Par(u, refine::Atom::X + k),
+                                                       at.Atom_Mult(u, refine::Atom::X + k));
             a.source = i;
             f.free_atoms.push_back(a);
             continue;

@@ -12,8 +12,8 @@
 
 namespace orvex {
 
-const std::array<int, 4> Constraint_Tab_Pages = {279, 285, 284, 281};
-const std::array<int, 4> Constraint_Trees = {1446, 1448, 1447, 1445};
+const std::array<int, 4> Constraint_Tab_Pages = {Page_Glb, Page_Xl, Page_Par, Page_Nvk};
+const std::array<int, 4> Constraint_Trees = {Tree_Glb, Tree_Xl, Tree_Par, Tree_Nvk};
 const std::array<const char*, 4> Constraint_Tab_Captions = {"Global Parameters", "Atomic Parameters",
                                                            "Profile Parameters", "Propagation Vectors"};
 

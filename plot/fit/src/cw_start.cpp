@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "math/fortran_format.hpp"
+#include "plot/fit/start_dialog_controls.hpp"
 #include "start_common.hpp"
 
 namespace quintaro::fit {
@@ -38,20 +39,36 @@ void CW_Start_Button(CW_Start_Grids& g, int id, int nbac, int npeak) {
     nbac = std::min<int>(nbac, g.background.size());
     npeak = std::min<int>(npeak, g.peaks.size());
     for (int i = 0; i < nbac; ++i) {
-        if (id == 1718) g.background[i].flag = true;
-        if (id == 1719) g.background[i].flag = false;
+        if (id == Button_Vary_Background) g.background[i].flag = true;
+        if (id == Button_Fix_Background) g.background[i].flag = false;
     }
     for (int j = 0; j < npeak; ++j) {
         auto& r = g.peaks[j];
         switch (id) {
-        case 1726: r.width = 0.0f, r.shift_eta = 0.0f; break;
-        case 1727: r.flags[0] = true; break;
-        case 1728: r.flags[0] = false; break;
-        case 1729: r.flags[2] = true; break;
-        case 1730: r.flags[2] = false; break;
-        case 1731: r.flags[3] = true; break;
-        case 1732: r.flags[3] = false; break;
-        case 1733: r.flags[2] = r.flags[3] = false; break;
+        case Button_Nullify_Shifts:
+            r.width = 0.0f, r.shift_eta = 0.0f;
+            break;
+        case Button_Vary_Positions:
+            r.flags[0] = true;
+            break;
+        case Button_Fix_Positions:
+            r.flags[0] = false;
+            break;
+        case Button_Vary_Shift_Fwhm:
+            r.flags[2] = true;
+            break;
+        case Button_Fix_Shift_Fwhm:
+            r.flags[2] = false;
+            break;
+        case Button_Vary_Shift_Eta:
+            r.flags[3] = true;
+            break;
+        case Button_Fix_Shift_Eta:
+            r.flags[3] = false;
+            break;
+        case Button_CW_Fix_Shifts:
+            r.flags[2] = r.flags[3] = false;
+            break;
         default: break;
         }
     }

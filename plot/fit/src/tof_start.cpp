@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "plot/fit/start_dialog_controls.hpp"
 #include "start_common.hpp"
 
 namespace quintaro::fit {
@@ -48,19 +49,33 @@ void TOF_Start_Button(TOF_Start_Grids& g, int id, int nbac, int npeak) {
     nbac = std::min<int>(nbac, g.background.size());
     npeak = std::min<int>(npeak, g.peaks.size());
     for (int i = 0; i < nbac; ++i) {
-        if (id == 1718) g.background[i].flag = true;
-        if (id == 1719 || id == 1725) g.background[i].flag = false;
+        if (id == Button_Vary_Background) g.background[i].flag = true;
+        if (id == Button_Fix_Background || id == Button_Fix_All) g.background[i].flag = false;
     }
     for (int j = 0; j < npeak; ++j) {
         auto& f = g.peaks[j].flags;
         switch (id) {
-        case 1720: f[2] = true; break;
-        case 1721: f[2] = false; break;
-        case 1722: f[2] = f[3] = f[4] = f[5] = false; break;
-        case 1723: f[0] = true; break;
-        case 1724: f[0] = false; break;
-        case 1725: f = {}; break;
-        case 1726: for (int q = 2; q < 6; ++q) g.peaks[j].v[q] = 0.0f; break;
+        case Button_Vary_Shift_Sigma:
+            f[2] = true;
+            break;
+        case Button_Fix_Shift_Sigma:
+            f[2] = false;
+            break;
+        case Button_TOF_Fix_Shifts:
+            f[2] = f[3] = f[4] = f[5] = false;
+            break;
+        case Button_Vary_Tof_Positions:
+            f[0] = true;
+            break;
+        case Button_Fix_Tof_Positions:
+            f[0] = false;
+            break;
+        case Button_Fix_All:
+            f = {};
+            break;
+        case Button_Nullify_Shifts:
+            for (int q = 2; q < 6; ++q) g.peaks[j].v[q] = 0.0f;
+            break;
         default: break;
         }
     }

@@ -20,8 +20,6 @@ namespace quintaro::window {
 
 namespace {
 
-constexpr int X_Grid = 1633, Y_Grid = 1634, X_Row = 30176, Y_Row = 30177;
-
 void error_box(const Quintaro_State& s, std::string_view text) {
     if (s.dialogs.error_message) s.dialogs.error_message(text);
 }
@@ -87,35 +85,45 @@ void Add_Generic_Resources(gk::Resources& r) {
                      gk::make_control(4, K::Check_Box, "M"), gk::make_control(5, K::Check_Box, "L")};
     r.dialogs.push_back(yrow);
     gk::Dialog_Resource d;
-    d.number = 175;
+    d.number = Dlg_Generic_Plot;
     d.caption = "Generic Graphics Plots";
     auto radio = [](int n, std::string t) {
-        auto c = gk::make_control(n, K::Radio, std::move(t), 1641);
+        auto c = gk::make_control(n, K::Radio, std::move(t), Grp_Plot_Type);
         c.group = 1;
         return c;
     };
-    auto xgrid = gk::make_control(X_Grid, K::Grid, "", 1642);
+    auto xgrid = gk::make_control(X_Grid, K::Grid, "", Grp_X_Axis);
     xgrid.grid_template = X_Row;
-    auto ygrid = gk::make_control(Y_Grid, K::Grid, "", 1643);
+    auto ygrid = gk::make_control(Y_Grid, K::Grid, "", Grp_Y_Axis);
     ygrid.grid_template = Y_Row;
-    d.controls = {gk::make_control(1641, K::Group_Box, "Plot Type"), radio(1638, "PolyLine"), radio(1639, "Histogram"),
-                  radio(1640, "Polar"), gk::make_control(1644, K::Label, "Title:"), gk::make_control(1635, K::Edit),
-                  gk::make_control(1645, K::Label, "X axis:"), gk::make_control(1636, K::Edit),
-                  gk::make_control(1646, K::Label, "Y axis:"), gk::make_control(1637, K::Edit),
-                  gk::make_control(1642, K::Group_Box, "X Axis Plot"), xgrid,
-                  gk::make_control(1643, K::Group_Box, "Y Axis Plot"), ygrid,
-                  gk::make_control(1648, K::Label, "E=Error bar;  M= Marker;   L=Legend", 1643),
-                  gk::make_control(1, K::Default_Button, "OK"), gk::make_control(2, K::Push_Button, "Cancel")};
+    d.controls = {
+        gk::make_control(Grp_Plot_Type, K::Group_Box, "Plot Type"),
+        radio(Rad_PolyLine, "PolyLine"),
+        radio(Rad_Histogram, "Histogram"),
+        radio(Rad_Polar, "Polar"),
+        gk::make_control(Lbl_Plot_Title, K::Label, "Title:"),
+        gk::make_control(Fld_Plot_Title, K::Edit),
+        gk::make_control(Lbl_X_Label, K::Label, "X axis:"),
+        gk::make_control(Fld_X_Label, K::Edit),
+        gk::make_control(Lbl_Y_Label, K::Label, "Y axis:"),
+        gk::make_control(Fld_Y_Label, K::Edit),
+        gk::make_control(Grp_X_Axis, K::Group_Box, "X Axis Plot"),
+        xgrid,
+        gk::make_control(Grp_Y_Axis, K::Group_Box, "Y Axis Plot"),
+        ygrid,
+        gk::make_control(Lbl_Y_Columns, K::Label, "E=Error bar;  M= Marker;   L=Legend", Grp_Y_Axis),
+        gk::make_control(1, K::Default_Button, "OK"),
+        gk::make_control(2, K::Push_Button, "Cancel")};
     d.controls[1].checked = true;
     r.dialogs.push_back(d);
 }
 
 bool Generic_Plots_Dialog(Generic_Graph& g, Seq_Dialog_Fields& f) {
     auto& t = g.seq;
-    if (!gk::dialog_load(175)) return false;
-    gk::put_string(1635, f.title);
-    if (!f.label_x.empty()) gk::put_string(1636, f.label_x);
-    if (!f.label_y.empty()) gk::put_string(1637, f.label_y);
+    if (!gk::dialog_load(Dlg_Generic_Plot)) return false;
+    gk::put_string(Fld_Plot_Title, f.title);
+    if (!f.label_x.empty()) gk::put_string(Fld_X_Label, f.label_x);
+    if (!f.label_y.empty()) gk::put_string(Fld_Y_Label, f.label_y);
     const int n = t.SeqNParam, rows = std::max(4, n);
     gk::grid_rows(X_Grid, rows);
     gk::grid_rows(Y_Grid, rows);
@@ -142,20 +150,21 @@ bool Generic_Plots_Dialog(Generic_Graph& g, Seq_Dialog_Fields& f) {
             for (int c = 3; c <= 4; ++c) gk::grid_cell_state(Y_Grid, c, i, on ? 1 : 2);
     };
     columns_3_4(polyline);
-    gk::put_radio(1638);
-    gk::dialog_show(175, gk::Show_Mode::Semi_Modeless);
+    gk::put_radio(Rad_PolyLine);
+    gk::dialog_show(Dlg_Generic_Plot, gk::Show_Mode::Semi_Modeless);
     gk::message_enable(gk::Field_Changed, true);
     bool ok = false;
     for (;;) {
         const gk::Message m = gk::wait_message();
-        if (m.win != 175) continue;
-        gk::dialog_select(175);
+        if (m.win != Dlg_Generic_Plot) continue;
+        gk::dialog_select(Dlg_Generic_Plot);
         if (m.type == gk::Close_Request || (m.type == gk::Push_Button && m.value1 == 2)) break;
         if (m.type == gk::Push_Button && m.value1 == 1) {
             ok = true;
             break;
         }
-        if (m.type == gk::Push_Button && m.value1 >= 1638 && m.value1 <= 1640) columns_3_4(m.value1 == 1638);
+        if (m.type == gk::Push_Button && m.value1 >= Rad_PolyLine && m.value1 <= Rad_Polar)
+            columns_3_4(m.value1 == Rad_PolyLine);
         if (m.type != gk::Field_Changed) continue;
         if (m.value1 == X_Grid && m.value2 == X_Grid && m.cell_left_row == m.cell_entered_row &&
             m.cell_left_col == m.cell_entered_col && m.cell_left_row >= 1 && m.cell_left_row <= n) {
@@ -175,10 +184,10 @@ bool Generic_Plots_Dialog(Generic_Graph& g, Seq_Dialog_Fields& f) {
         }
     }
     if (ok) {
-        f.plot_type = std::max(1, gk::get_radio(1638));
-        f.title = gk::get_string(1635);
-        f.label_x = gk::get_string(1636);
-        f.label_y = gk::get_string(1637);
+        f.plot_type = std::max(1, gk::get_radio(Rad_PolyLine));
+        f.title = gk::get_string(Fld_Plot_Title);
+        f.label_x = gk::get_string(Fld_X_Label);
+        f.label_y = gk::get_string(Fld_Y_Label);
         for (int i = 1; i <= n; ++i) {
             const auto q = static_cast<std::size_t>(i - 1);
             t.SeqXSel[q] = gk::grid_get_check(X_Grid, 1, i) != 0;
@@ -191,7 +200,7 @@ bool Generic_Plots_Dialog(Generic_Graph& g, Seq_Dialog_Fields& f) {
         }
     }
     gk::message_enable(gk::Field_Changed, false);
-    gk::dialog_unload(175);
+    gk::dialog_unload(Dlg_Generic_Plot);
     return ok;
 }
 

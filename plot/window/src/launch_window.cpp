@@ -85,7 +85,7 @@ void Install_Launch_Dialogs(Quintaro_State& s) {
 void Add_Run_Dialogs(gk::Resources& r) {
     using K = gk::Control_Kind;
     gk::Dialog_Resource d;
-    d.number = 151;
+    d.number = Dlg_Sequential;
     d.caption = "Sequential mode of Corvalin:";
     auto spin = [](int n, std::string start) {
         auto c = gk::make_control(n, K::Spinner, std::move(start));
@@ -93,35 +93,42 @@ void Add_Run_Dialogs(gk::Resources& r) {
         c.imax = 2147483647;
         return c;
     };
-    d.controls = {gk::make_control(1408, K::Label, "Enter PCR filename :"), gk::make_control(1326, K::Edit),
-                  gk::make_control(1400, K::Push_Button, "Select PCR file"),
-                  gk::make_control(1409, K::Label, "Data file code [.ext] :"), gk::make_control(1407, K::Edit),
-                  gk::make_control(1410, K::Label, "Enter first number :"), spin(1401, "1"),
-                  gk::make_control(1411, K::Label, "Enter last number :"), spin(1402, "2"),
-                  gk::make_control(1403, K::Check_Box, "Save PRF files"), gk::make_control(1404, K::Check_Box, "Save HKL files"),
-                  gk::make_control(1405, K::Check_Box, "Save MIC/SIZ/STR files"),
-                  gk::make_control(1406, K::Check_Box, "Save DIS files"),
-                  gk::make_control(1710, K::Check_Box, "Generate CALC files"),
-                  gk::make_control(1412, K::Label, "File with temperatures (if needed)"), gk::make_control(1674, K::Edit),
-                  gk::make_control(1711, K::Push_Button, "Select Temperature file"),
-                  gk::make_control(1736, K::Check_Box, "Generate Script for CV-Seq"),
-                  gk::make_control(1, K::Default_Button, "OK"), gk::make_control(2, K::Push_Button, "Cancel")};
+    d.controls = {gk::make_control(Lbl_Seq_Control_File, K::Label, "Enter PCR filename :"),
+                  gk::make_control(Fld_Seq_Control_File, K::Edit),
+                  gk::make_control(Button_Seq_Select_Pcr, K::Push_Button, "Select PCR file"),
+                  gk::make_control(Lbl_Seq_Data_Code, K::Label, "Data file code [.ext] :"),
+                  gk::make_control(Fld_Seq_Data_Code, K::Edit),
+                  gk::make_control(Lbl_Seq_First, K::Label, "Enter first number :"),
+                  spin(Spin_Seq_First, "1"),
+                  gk::make_control(Lbl_Seq_Last, K::Label, "Enter last number :"),
+                  spin(Spin_Seq_Last, "2"),
+                  gk::make_control(Chk_Seq_Save_Prf, K::Check_Box, "Save PRF files"),
+                  gk::make_control(Chk_Seq_Save_Hkl, K::Check_Box, "Save HKL files"),
+                  gk::make_control(Chk_Seq_Save_Mic, K::Check_Box, "Save MIC/SIZ/STR files"),
+                  gk::make_control(Chk_Seq_Save_Dis, K::Check_Box, "Save DIS files"),
+                  gk::make_control(Chk_Seq_Calc_Files, K::Check_Box, "Generate CALC files"),
+                  gk::make_control(Lbl_Seq_Temperatures, K::Label, "File with temperatures (if needed)"),
+                  gk::make_control(Fld_Seq_Temperatures, K::Edit),
+                  gk::make_control(Button_Seq_Select_Temperatures, K::Push_Button, "Select Temperature file"),
+                  gk::make_control(Chk_Seq_Script, K::Check_Box, "Generate Script for CV-Seq"),
+                  gk::make_control(1, K::Default_Button, "OK"),
+                  gk::make_control(2, K::Push_Button, "Cancel")};
     r.dialogs.push_back(d);
 }
 
 std::optional<Sequential_Fields> Sequential_Dialog(Quintaro_State& s) {
-    if (!gk::dialog_load(151)) return std::nullopt;
-    gk::put_integer(1401, 1);
-    gk::put_integer(1402, 2);
-    gk::dialog_show(151, gk::Show_Mode::Semi_Modeless);
+    if (!gk::dialog_load(Dlg_Sequential)) return std::nullopt;
+    gk::put_integer(Spin_Seq_First, 1);
+    gk::put_integer(Spin_Seq_Last, 2);
+    gk::dialog_show(Dlg_Sequential, gk::Show_Mode::Semi_Modeless);
     std::optional<Sequential_Fields> fields;
     for (;;) {
         const gk::Message m = gk::wait_message();
-        if (m.win != 151) continue;
-        gk::dialog_select(151);
+        if (m.win != Dlg_Sequential) continue;
+        gk::dialog_select(Dlg_Sequential);
         if (m.type == gk::Close_Request || (m.type == gk::Push_Button && m.value1 == 2)) break;
         if (m.type != gk::Push_Button) continue;
-        if (m.value1 == 1400 && s.dialogs.select_file) {
+        if (m.value1 == Button_Seq_Select_Pcr && s.dialogs.select_file) {
             if (auto f = s.dialogs.select_file("Input PCR File (*.pcr)|*.pcr|", "Select PCR file", "", false)) {
                 const std::string name = f->substr(0, f->find_last_of('.') == std::string::npos ||
                                                                 (f->find_last_of('/') != std::string::npos &&
@@ -129,29 +136,32 @@ std::optional<Sequential_Fields> Sequential_Dialog(Quintaro_State& s) {
                                                             ? f->size()
                                                             : f->find_last_of('.'));
                 s.launch.SeqScriptName = Sequential_Script_Name(name, s.config.os_code);
-                gk::dialog_select(151);
-                gk::put_string(1326, name);
+                gk::dialog_select(Dlg_Sequential);
+                gk::put_string(Fld_Seq_Control_File, name);
             }
-        } else if (m.value1 == 1711 && s.dialogs.select_file) {
+        } else if (m.value1 == Button_Seq_Select_Temperatures && s.dialogs.select_file) {
             if (auto f = s.dialogs.select_file("Input temp File |*.*|", "Select Temperature file", "", false)) {
-                gk::dialog_select(151);
-                gk::put_string(1674, f->substr(f->find_last_of("/\\") == std::string::npos ? 0 : f->find_last_of("/\\") + 1));
+                gk::dialog_select(Dlg_Sequential);
+                gk::put_string(
+                    Fld_Seq_Temperatures,
+                    f->substr(f->find_last_of("/\\") == std::string::npos ? 0 : f->find_last_of("/\\") + 1));
             }
         } else if (m.value1 == 1) {
             Sequential_Fields f;
-            f.control_file = gk::get_string(1326);
-            f.data_code = gk::get_string(1407);
-            f.first = gk::get_integer(1401);
-            f.last = gk::get_integer(1402);
-            const int boxes[5] = {1403, 1404, 1405, 1406, 1710};
+            f.control_file = gk::get_string(Fld_Seq_Control_File);
+            f.data_code = gk::get_string(Fld_Seq_Data_Code);
+            f.first = gk::get_integer(Spin_Seq_First);
+            f.last = gk::get_integer(Spin_Seq_Last);
+            const int boxes[5] = {Chk_Seq_Save_Prf, Chk_Seq_Save_Hkl, Chk_Seq_Save_Mic, Chk_Seq_Save_Dis,
+                                  Chk_Seq_Calc_Files};
             for (int k = 0; k < 5; ++k) f.flags[static_cast<std::size_t>(k)] = gk::get_check(boxes[k]) != 0;
-            f.temperature_file = gk::get_string(1674);
-            f.script = gk::get_check(1736) != 0;
+            f.temperature_file = gk::get_string(Fld_Seq_Temperatures);
+            f.script = gk::get_check(Chk_Seq_Script) != 0;
             fields = f;
             break;
         }
     }
-    gk::dialog_unload(151);
+    gk::dialog_unload(Dlg_Sequential);
     return fields;
 }
 

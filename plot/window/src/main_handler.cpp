@@ -17,15 +17,16 @@
 #include "gk/message_windows.hpp"
 #include "math/fixed_text.hpp"
 #include "math/text_basics.hpp"
+#include "plot/detector/detector_window.hpp"
 #include "plot/fit/cw_start_dialog.hpp"
 #include "plot/fit/detection_dialogs.hpp"
 #include "plot/fit/fit_preparation.hpp"
 #include "plot/fit/peak_fits.hpp"
 #include "plot/fit/tof_start_dialog.hpp"
-#include "plot/detector/detector_window.hpp"
 #include "plot/graph2d.hpp"
 #include "plot/intensity_grid.hpp"
 #include "plot/launch_window.hpp"
+#include "plot/main_menu.hpp"
 #include "plot/numor_loading.hpp"
 #include "plot/plot_modes.hpp"
 #include "plot/plot_ranges.hpp"
@@ -169,10 +170,11 @@ void leave_task(Quintaro_State& s) {
 // The indexing formats of the saved peaks: mode word, question, title and the program's name.
 struct Peak_Format { int command; const char* mode; const char* question; const char* title; const char* program; };
 constexpr std::array<Peak_Format, 4> Peak_Formats = {{
-    {40098, "DicvolFormat", "Do you want to run DICVOL06?", "Running DICVOL06", "DICVOL06"},
-    {40160, "ItoFormat", "Do you want to run ITO15?", "Running ITO15", "ITO15"},
-    {40177, "lattrekFormat", "Do you want to run Lattrek?", "Running Lattrek", "Lattrek"},
-    {40191, "TreorFormat", "Do you want to run TREOR90?", "Running TREOR90", "TREOR90"},
+    {cmd::Peaks_Dicvol_Format, "DicvolFormat", "Do you want to run DICVOL06?", "Running DICVOL06",
+     "DICVOL06"},
+    {cmd::Peaks_Ito_Format, "ItoFormat", "Do you want to run ITO15?", "Running ITO15", "ITO15"},
+    {cmd::Peaks_Lattrek_Format, "lattrekFormat", "Do you want to run Lattrek?", "Running Lattrek", "Lattrek"},
+    {cmd::Peaks_Treor_Format, "TreorFormat", "Do you want to run TREOR90?", "Running TREOR90", "TREOR90"},
 }};
 
 void save_peaks_and_ask(Quintaro_State& s, const Peak_Format& f) {
@@ -339,40 +341,50 @@ bool Root_Command(Quintaro_State& s, const gk::Message& m) {
         Open_Model3D(s);
         return true;
     }
-    if (c < 40002 || c > 40227 || Command_Without_Action(c)) return true;
+    if (c < cmd::First_Command || c > cmd::Last_Command || Command_Without_Action(c)) return true;
     auto& l = s.limits;
     switch (c) {
     // File menu
-    case 40157:
+    case cmd::Open_Raw_Data:
         if (auto name = open_dialog("Input RawData File (*.rm1,*.rm4,*.rm1o)|*.rm1;*.rm4|", "Select RawData file to open"))
             Open_Raw_Data_File(s, *name);
         Plot_ReMake(s);
         break;
-    case 40212:
+    case cmd::Open_Numor:
         numor_directory(s);
         Open_Numor_Files(s);
         Plot_ReMake(s);
         break;
-    case 40211:
+    case cmd::Open_Instrument_Numors:
         numor_directory(s);
         Load_Instrument_Numors(s);
         Plot_ReMake(s);
         break;
-    case 40210:
+    case cmd::View_Numor_Header:
         numor_directory(s);
         View_Numor_Header(s);
         break;
-    case 40208: Export_Dat_File(s); break;
-    case 40209: Export_Xys_File(s); break;
-    case 40009: Save_Buffer_File(s); break;
-    case 40044: Export_Graphics(s); break;
-    case 40018: About_Dialog(s); break;
-    case 40005:
+    case cmd::Export_Dat:
+        Export_Dat_File(s);
+        break;
+    case cmd::Export_Xys:
+        Export_Xys_File(s);
+        break;
+    case cmd::Save_Buffer:
+        Save_Buffer_File(s);
+        break;
+    case cmd::Save_Graphic:
+        Export_Graphics(s);
+        break;
+    case cmd::About:
+        About_Dialog(s);
+        break;
+    case cmd::Exit:
         Exit_Sequence(s);
         return false;
 
     // Plot menu
-    case 40021:
+    case cmd::Focus_Y_Range:
         Focus_Yrange(s);
         if (!two_d_mode(s)) throw Quintaro_Fault("Fault: lquin_win_root/ihand_win_root/017 focus no permited");
         Plot_Redraw(s);
@@ -382,12 +394,12 @@ bool Root_Command(Quintaro_State& s, const gk::Message& m) {
         check_item(s, menu_id::View_Target, l.ViewTargetCentre);
         Plot_Redraw(s);
         break;
-    case 40027:
+    case cmd::Graph_2D:
         Set_Mode_Multi(s);
         s.LogScale = false;
         Plot_Redraw(s);
         break;
-    case 40226:
+    case cmd::Graph_2D_Log:
         Set_Mode_Multi(s, Scale::Log);
         s.LogScale = true;
         Plot_Redraw(s);
@@ -408,35 +420,35 @@ bool Root_Command(Quintaro_State& s, const gk::Message& m) {
         set_item(s, menu_id::Shift_Graphically, true);
         s.MoveMode = 0;
         break;
-    case 40133:
+    case cmd::All_Left:
         l.Xmax = l.XminAll + (l.Xmax - l.Xmin);
         l.Xmin = l.XminAll;
         two_d_check(s, Fault_Left_Right);
         break;
-    case 40106:
-    case 40109: {
-        const float d = 0.1f * (l.Xmax - l.Xmin) * (c == 40106 ? -1.0f : 1.0f);
+    case cmd::Left:
+    case cmd::Right: {
+        const float d = 0.1f * (l.Xmax - l.Xmin) * (c == cmd::Left ? -1.0f : 1.0f);
         l.Xmin += d;
         l.Xmax += d;
         two_d_check(s, Fault_Left_Right);
         break;
     }
-    case 40116:
+    case cmd::All_Right:
         l.Xmin += l.XmaxAll - l.Xmax;
         l.Xmax = l.XmaxAll;
         two_d_check(s, Fault_Left_Right);
         break;
-    case 40118:
-    case 40119: {
-        const float h = 0.05f * (l.Ymax - l.Ymin) * (c == 40118 ? -1.0f : 1.0f);
+    case cmd::Up:
+    case cmd::Down: {
+        const float h = 0.05f * (l.Ymax - l.Ymin) * (c == cmd::Up ? -1.0f : 1.0f);
         l.Ymin += h;
         l.Ymax += h;
         two_d_check(s, Fault_Up_Down);
         break;
     }
-    case 40136:
-    case 40137: {
-        const float d = 0.05f * (l.Xmax - l.Xmin) * (c == 40136 ? 1.0f : -1.0f);
+    case cmd::Contract:
+    case cmd::Expand: {
+        const float d = 0.05f * (l.Xmax - l.Xmin) * (c == cmd::Contract ? 1.0f : -1.0f);
         l.Xmax += d;
         l.Xmin -= d;
         two_d_check(s, Fault_Up_Down);
@@ -444,20 +456,20 @@ bool Root_Command(Quintaro_State& s, const gk::Message& m) {
     }
 
     // Calculations menu
-    case 40162:
-    case 40163: {
+    case cmd::Multiply_Shift_Normalize:
+    case cmd::Efficiency_Correction: {
         int status = 0;
         std::string message;
-        if (c == 40162)
+        if (c == cmd::Multiply_Shift_Normalize)
             Multiply_Shift_Profiles(s, status, message);
         else
             Efficiency_Correction(s, status, message);
         if (error_rule(s, status, message)) Plot_Redraw(s);
         break;
     }
-    case 40020:
-    case 40090:
-        if (c == 40020)
+    case cmd::Fourier_Filtering:
+    case cmd::Polynomial_Filtering:
+        if (c == cmd::Fourier_Filtering)
             Smooth_Fourier(s);
         else
             Smooth_Polynomial(s);
@@ -466,7 +478,7 @@ bool Root_Command(Quintaro_State& s, const gk::Message& m) {
         break;
 
     // Profile fitting
-    case 40095:
+    case cmd::Fitting_Enable:
         if (s.FitResetPending) {
             Reset_Profile_Fitting(s);
             s.FitResetPending = false;
@@ -475,7 +487,7 @@ bool Root_Command(Quintaro_State& s, const gk::Message& m) {
         status_help(s, "Select the range for fitting procedure on two Background points");
         Plot_Redraw(s);
         break;
-    case 40099:
+    case cmd::Fitting_Disable:
         if (s.menu[menu_id::Fit_Auto].checked) check_item(s, menu_id::Fit_Auto, false);
         Set_Calc_Mode(s, 0);
         Set_Mode_Single(s, true);
@@ -492,7 +504,7 @@ bool Root_Command(Quintaro_State& s, const gk::Message& m) {
         s.FitPrepared = s.PeaksShown = true;
         Plot_Redraw(s);
         break;
-    case 40224:
+    case cmd::Load_Pik_File:
         if (auto name = open_dialog("Input PIK/NEW File (*.pik,*.new)|*.pik;*.new|", "Select PIK/NEW file to open")) {
             std::string message;
             if (!fit::Read_PIK_File(*name, session(s), &s, message)) {
@@ -503,7 +515,7 @@ bool Root_Command(Quintaro_State& s, const gk::Message& m) {
             run_peak_fit(s);
         }
         break;
-    case 40146:
+    case cmd::Fitting_Clear_All:
         if (s.menu[menu_id::Fit_Auto].checked) check_item(s, menu_id::Fit_Auto, false);
         // The store keeps profile 1 only: the others are released.
         if (s.store.nperfiles() > 1) s.store.entries.resize(1);
@@ -516,7 +528,7 @@ bool Root_Command(Quintaro_State& s, const gk::Message& m) {
         status_help(s, "Select the range for fitting procedure on two Background points");
         Plot_Redraw(s);
         break;
-    case 40150:
+    case cmd::Start_Refinement:
         if (!s.FitPrepared && s.num_bkg_points >= 2 && s.num_peaks >= 1) {
             fit::Prepare_Profile_Fitting(s, session(s), l.Xmin, l.Xmax, detection_dialogs());
             s.FitPrepared = true;
@@ -525,75 +537,79 @@ bool Root_Command(Quintaro_State& s, const gk::Message& m) {
         break;
 
     // Peak detection
-    case 40096:
+    case cmd::Peaks_Enable:
         s.InsertPeakOn = s.DeletePeakOn = false;
         Set_Calc_Mode(s, 2);
         status_help(s, "Peaks allocation: ");
         Plot_Redraw(s);
         break;
-    case 40097:
-    case 40139: leave_task(s); break;
-    case 40092:
-    case 40180:
-    case 40159: {
+    case cmd::Peaks_Disable:
+    case cmd::Background_Disable:
+        leave_task(s);
+        break;
+    case cmd::Peaks_Auto_Detection:
+    case cmd::Satellites_Detection:
+    case cmd::Background_Auto_Detection: {
         int status = 0;
         std::string message;
-        if (c == 40092)
+        if (c == cmd::Peaks_Auto_Detection)
             fit::Auto_Detect_Peaks(s, session(s), l.Xmin, l.Xmax, detection_dialogs(), status, message);
-        else if (c == 40180)
+        else if (c == cmd::Satellites_Detection)
             fit::Auto_Detect_Satellites(s, session(s), l.Xmin, l.Xmax, detection_dialogs(), status, message);
         else
             fit::Auto_Detect_Background(s, session(s), l.Xmin, l.Xmax, detection_dialogs(), status, message);
-        if (c == 40092) s.PeaksShown = true;
+        if (c == cmd::Peaks_Auto_Detection) s.PeaksShown = true;
         if (error_rule(s, status, message)) Plot_Redraw(s);
         break;
     }
-    case 40147:
+    case cmd::Peaks_Clear_All:
         s.num_peaks = 0;
         s.PeaksShown = false;
         Plot_Redraw(s);
         break;
-    case 40093:
-    case 40094:
-        s.InsertPeakOn = c == 40093;
-        s.DeletePeakOn = c == 40094;
+    case cmd::Insert_Peak:
+    case cmd::Delete_Peak:
+        s.InsertPeakOn = c == cmd::Insert_Peak;
+        s.DeletePeakOn = c == cmd::Delete_Peak;
         s.cursor = 3;
-        status_help(s, c == 40093 ? "Peaks allocation: Insert peak" : "Peaks allocation: Delete peak");
+        status_help(s, c == cmd::Insert_Peak ? "Peaks allocation: Insert peak"
+                                             : "Peaks allocation: Delete peak");
         break;
-    case 40010: {
+    case cmd::Peaks_Free_Format: {
         int status = 0;
         std::string message;
         Save_Peaks_File(s, "FreeFormat", status, message);
         error_rule(s, status, message);
         break;
     }
-    case 40098:
-    case 40160:
-    case 40177:
-    case 40191:
+    case cmd::Peaks_Dicvol_Format:
+    case cmd::Peaks_Ito_Format:
+    case cmd::Peaks_Lattrek_Format:
+    case cmd::Peaks_Treor_Format:
         for (const auto& f : Peak_Formats)
             if (f.command == c) save_peaks_and_ask(s, f);
         break;
 
     // Background
-    case 40138:
+    case cmd::Background_Enable:
         s.InsertBackOn = s.DeleteBackOn = false;
         Set_Calc_Mode(s, 3);
         status_help(s, "Background allocation: ");
         Plot_Redraw(s);
         break;
-    case 40148:
+    case cmd::Background_Clear_All:
         s.num_bkg_points = 0;
         Plot_Redraw(s);
         break;
-    case 40144:
-    case 40145:
-        s.InsertBackOn = c == 40144;
-        s.DeleteBackOn = c == 40145;
+    case cmd::Insert_Background_Point:
+    case cmd::Delete_Background_Point:
+        s.InsertBackOn = c == cmd::Insert_Background_Point;
+        s.DeleteBackOn = c == cmd::Delete_Background_Point;
         s.cursor = 3;
-        status_help(s, c == 40144 ? "Background allocation: Insert point" : "Background allocation: Delete point");
+        status_help(s, c == cmd::Insert_Background_Point ? "Background allocation: Insert point"
+                                                         : "Background allocation: Delete point");
         break;
-    case 40002: {
+    case cmd::Save_Background: {
         int status = 0;
         std::string message;
         Save_Background_File(s, status, message);

@@ -108,63 +108,71 @@ std::string trim_copy(std::string_view t) {
 
 void Add_Plot_Tools_Resources(gk::Resources& r) {
     gk::Dialog_Resource d128;
-    d128.number = 128;
+    d128.number = Dlg_Text_Window;
     d128.caption = "Quintaro ClipBoard";
-    auto text = control(1264, K::Text);
+    auto text = control(Txt_Window_Text, K::Text);
     text.width = 70, text.lines = 20;
-    d128.controls = {text, control(1266, K::Push_Button, "Clear"), control(1267, K::Push_Button, "Close")};
+    d128.controls = {text, control(Button_Text_Clear, K::Push_Button, "Clear"),
+                     control(Button_Text_Close, K::Push_Button, "Close")};
     r.dialogs.push_back(d128);
 
     gk::Dialog_Resource d157;
-    d157.number = 157;
+    d157.number = Dlg_HKL_Start;
     d157.caption = "HKL Gen";
     auto wave = [](int n, std::string t) {
-        gk::Control c = gk::make_control(n, K::Real, std::move(t), 1418);
+        gk::Control c = gk::make_control(n, K::Real, std::move(t), Grp_Xspace);
         c.format = "(f10.4)";
         c.rmin = -1e6, c.rmax = 1e6;
         return c;
     };
     auto radio = [](int n, std::string t, bool on) {
-        gk::Control c = gk::make_control(n, K::Radio, std::move(t), 1418);
+        gk::Control c = gk::make_control(n, K::Radio, std::move(t), Grp_Xspace);
         c.group = 1, c.checked = on;
         return c;
     };
-    d157.controls = {control(1424, K::Edit, "Sp. group"), control(1418, K::Group_Box, "X space"),
-                     radio(1020, "2theta", true), radio(1021, "TOF", false), wave(1421, ": Wavelength"),
-                     wave(1422, ": dtt1"), wave(1435, ": dtt2"), control(1, K::Default_Button, "OK"),
+    d157.controls = {control(Fld_HKL_Group, K::Edit, "Sp. group"),
+                     control(Grp_Xspace, K::Group_Box, "X space"),
+                     radio(Rad_Xspace_2Theta, "2theta", true),
+                     radio(Rad_Xspace_Tof, "TOF", false),
+                     wave(Fld_HKL_Wavelength, ": Wavelength"),
+                     wave(Fld_HKL_Dtt1, ": dtt1"),
+                     wave(Fld_HKL_Dtt2, ": dtt2"),
+                     control(1, K::Default_Button, "OK"),
                      control(2, K::Push_Button, "Cancel")};
     r.dialogs.push_back(d157);
 
     gk::Dialog_Resource d156;
-    d156.number = 156;
+    d156.number = Dlg_HKL_Gen;
     d156.caption = "HKL Gen";
-    d156.controls.push_back(control(1527, K::Label, "Space group :"));
-    d156.controls.push_back(control(1439, K::Read_Only));
-    d156.controls.push_back(control(1528, K::Label, "Crystal system :"));
-    d156.controls.push_back(control(1440, K::Read_Only));
-    d156.controls.push_back(control(1419, K::Group_Box, "Cell parameters"));
-    d156.controls.push_back(control(1525, K::Label, "0%", 1419));
-    d156.controls.push_back(control(1526, K::Label, "Fine", 1419));
+    d156.controls.push_back(control(Lbl_HKL_Group, K::Label, "Space group :"));
+    d156.controls.push_back(control(Txt_HKL_Group, K::Read_Only));
+    d156.controls.push_back(control(Lbl_HKL_System, K::Label, "Crystal system :"));
+    d156.controls.push_back(control(Txt_HKL_System, K::Read_Only));
+    d156.controls.push_back(control(Grp_HKL_Cell, K::Group_Box, "Cell parameters"));
+    d156.controls.push_back(control(Lbl_HKL_Coarse, K::Label, "0%", Grp_HKL_Cell));
+    d156.controls.push_back(control(Lbl_HKL_Fine, K::Label, "Fine", Grp_HKL_Cell));
     const std::array<const char*, 6> names{"a :", "b :", "c :", "alpha :", "beta :", "gamma :"};
     for (int p = 0; p < 6; ++p) {
-        auto f = control(Cell_Field[std::size_t(p)], K::Real, names[std::size_t(p)], 1419);
+        auto f = control(Cell_Field[std::size_t(p)], K::Real, names[std::size_t(p)], Grp_HKL_Cell);
         f.format = "(F10.3)";
         f.rmin = p < 3 ? 1e-5 : 0.0, f.rmax = p < 3 ? 1000.0 : 180.0;
         f.row = p, f.column = 0;
-        auto left = control(Left_Label[std::size_t(p)], K::Label, "-" + std::string(HKLGen_Coarse_Range), 1419);
+        auto left = control(Left_Label[std::size_t(p)], K::Label, "-" + std::string(HKLGen_Coarse_Range),
+                            Grp_HKL_Cell);
         left.row = p, left.column = 1;
-        auto bar = control(Track_Field[std::size_t(p)], K::Track_Bar, "", 1419);
+        auto bar = control(Track_Field[std::size_t(p)], K::Track_Bar, "", Grp_HKL_Cell);
         bar.imin = HKLGen_Track_Min, bar.imax = HKLGen_Track_Max, bar.small_step = 1, bar.large_step = 5;
         bar.row = p, bar.column = 2;
-        auto right = control(Right_Label[std::size_t(p)], K::Label, "+" + std::string(HKLGen_Coarse_Range), 1419);
+        auto right = control(Right_Label[std::size_t(p)], K::Label, "+" + std::string(HKLGen_Coarse_Range),
+                             Grp_HKL_Cell);
         right.row = p, right.column = 3;
-        auto fine = control(Fine_Field[std::size_t(p)], K::Check_Box, "", 1419);
+        auto fine = control(Fine_Field[std::size_t(p)], K::Check_Box, "", Grp_HKL_Cell);
         fine.row = p, fine.column = 4;
         for (auto& c : {f, left, bar, right, fine}) d156.controls.push_back(c);
     }
-    d156.controls.push_back(control(1441, K::Push_Button, "Change"));
-    d156.controls.push_back(control(1437, K::Push_Button, "Start HKL Gen"));
-    d156.controls.push_back(control(1438, K::Push_Button, "Stop HKL Gen"));
+    d156.controls.push_back(control(Button_HKL_Change, K::Push_Button, "Change"));
+    d156.controls.push_back(control(Button_HKL_Start, K::Push_Button, "Start HKL Gen"));
+    d156.controls.push_back(control(Button_HKL_Stop, K::Push_Button, "Stop HKL Gen"));
     d156.controls.push_back(control(2, K::Push_Button, "Close"));
     r.dialogs.push_back(d156);
 }
@@ -304,18 +312,18 @@ Mouse_Calls Make_Mouse_Calls(Quintaro_State& s) {
         Show_Info_Box(gx, gy, lines, w);
     };
     c.clipboard_show = [] {
-        gk::dialog_load(128);
-        gk::dialog_show(128, gk::Show_Mode::Modeless, 200, 100);
+        gk::dialog_load(Dlg_Text_Window);
+        gk::dialog_show(Dlg_Text_Window, gk::Show_Mode::Modeless, 200, 100);
     };
     c.clipboard_get = []() -> std::optional<std::string> {
-        if (!gk::dialog_loaded(128)) return std::nullopt;
-        gk::dialog_select(128);
-        return gk::get_string(1264);
+        if (!gk::dialog_loaded(Dlg_Text_Window)) return std::nullopt;
+        gk::dialog_select(Dlg_Text_Window);
+        return gk::get_string(Txt_Window_Text);
     };
     c.clipboard_put = [](std::string_view t) {
-        if (!gk::dialog_loaded(128)) return;
-        gk::dialog_select(128);
-        gk::put_string(1264, t);
+        if (!gk::dialog_loaded(Dlg_Text_Window)) return;
+        gk::dialog_select(Dlg_Text_Window);
+        gk::put_string(Txt_Window_Text, t);
     };
     c.error_message = [st](std::string_view t) { Error_Message_Stop(*st, t); };
     c.information = [st](std::string_view t) { Information_Box(*st, t, "Information Message"); };
@@ -361,12 +369,12 @@ bool Plot_Mouse(Quintaro_State& s, const gk::Message& m) {
 }
 
 bool Ihand_ClipBoard(Quintaro_State& s, const gk::Message& m) {
-    if (m.type == gk::Push_Button && m.value1 == 1266) {
-        gk::dialog_select(128);
-        gk::put_string(1264, "");
+    if (m.type == gk::Push_Button && m.value1 == Button_Text_Clear) {
+        gk::dialog_select(Dlg_Text_Window);
+        gk::put_string(Txt_Window_Text, "");
         s.tools.mouse.clipboard.clear();
-    } else if ((m.type == gk::Push_Button && m.value1 == 1267) || m.type == gk::Close_Request) {
-        gk::dialog_unload(128);
+    } else if ((m.type == gk::Push_Button && m.value1 == Button_Text_Close) || m.type == gk::Close_Request) {
+        gk::dialog_unload(Dlg_Text_Window);
         s.tools.mouse.ClipBoardOpen = false;
     }
     return true;
@@ -578,32 +586,32 @@ int Dialog_HKLGen(Quintaro_State& s, std::string& message) {
     auto& g = s.tools.hkl;
     HKLGen_Inputs in;
     if (!HKLGen_Inputs_Preset(s, g, in, message)) return -1;
-    gk::dialog_load(157);
-    gk::put_string(1424, in.symbol);
+    gk::dialog_load(Dlg_HKL_Start);
+    gk::put_string(Fld_HKL_Group, in.symbol);
     const std::string x = trim_copy(s.Xspace);
     const bool angle = x == "2theta", tof = x == "TOF";
-    gk::field_state(1020, angle ? 1 : 0);
-    gk::field_state(1421, angle ? 1 : 0);
-    gk::field_state(1021, tof ? 1 : 0);
-    gk::field_state(1422, tof ? 1 : 0);
-    gk::field_state(1435, tof ? 1 : 0);
-    if (angle) gk::put_radio(1020);
-    if (tof) gk::put_radio(1021);
-    gk::put_real(1421, in.wavelength);
-    gk::put_real(1422, in.dtt1);
-    gk::put_real(1435, in.dtt2);
-    gk::dialog_show(157, gk::Show_Mode::Modal);
+    gk::field_state(Rad_Xspace_2Theta, angle ? 1 : 0);
+    gk::field_state(Fld_HKL_Wavelength, angle ? 1 : 0);
+    gk::field_state(Rad_Xspace_Tof, tof ? 1 : 0);
+    gk::field_state(Fld_HKL_Dtt1, tof ? 1 : 0);
+    gk::field_state(Fld_HKL_Dtt2, tof ? 1 : 0);
+    if (angle) gk::put_radio(Rad_Xspace_2Theta);
+    if (tof) gk::put_radio(Rad_Xspace_Tof);
+    gk::put_real(Fld_HKL_Wavelength, in.wavelength);
+    gk::put_real(Fld_HKL_Dtt1, in.dtt1);
+    gk::put_real(Fld_HKL_Dtt2, in.dtt2);
+    gk::dialog_show(Dlg_HKL_Start, gk::Show_Mode::Modal);
     if (gk::dialog_result() != 1) {
-        gk::dialog_unload(157);
+        gk::dialog_unload(Dlg_HKL_Start);
         message = "Cancelled";
         return -1;
     }
-    gk::dialog_select(157);
-    in.symbol = gk::get_string(1424);
-    in.wavelength = float(gk::get_real(1421));
-    in.dtt1 = float(gk::get_real(1422));
-    in.dtt2 = float(gk::get_real(1435));
-    gk::dialog_unload(157);
+    gk::dialog_select(Dlg_HKL_Start);
+    in.symbol = gk::get_string(Fld_HKL_Group);
+    in.wavelength = float(gk::get_real(Fld_HKL_Wavelength));
+    in.dtt1 = float(gk::get_real(Fld_HKL_Dtt1));
+    in.dtt2 = float(gk::get_real(Fld_HKL_Dtt2));
+    gk::dialog_unload(Dlg_HKL_Start);
     int status = -1;
     Apply_HKLGen_Inputs(s, g, in, status, message);
     return status;
@@ -612,19 +620,19 @@ int Dialog_HKLGen(Quintaro_State& s, std::string& message) {
 namespace {
 
 void put_cell(const HKLGen_State& g) {
-    gk::dialog_select(156);
+    gk::dialog_select(Dlg_HKL_Gen);
     for (int p = 0; p < 6; ++p) gk::put_real(Cell_Field[std::size_t(p)], g.HKLGenCell[std::size_t(p)]);
 }
 
 std::array<float, 6> read_cell() {
-    gk::dialog_select(156);
+    gk::dialog_select(Dlg_HKL_Gen);
     std::array<float, 6> f{};
     for (int p = 0; p < 6; ++p) f[std::size_t(p)] = float(gk::get_real(Cell_Field[std::size_t(p)]));
     return f;
 }
 
 void init_ranges(HKLGen_State& g) {
-    gk::dialog_select(156);
+    gk::dialog_select(Dlg_HKL_Gen);
     for (int p = 0; p < 6; ++p) {
         HKLGen_Fine_Toggle(g, p, false);
         gk::put_string(Left_Label[std::size_t(p)], "-" + std::string(HKLGen_Coarse_Range));
@@ -634,12 +642,12 @@ void init_ranges(HKLGen_State& g) {
 }
 
 void reset_window(HKLGen_State& g) {
-    gk::dialog_select(156);
-    gk::field_state(1437, 1);
-    gk::field_state(1441, 1);
-    gk::field_state(1438, 0);
-    gk::put_string(1439, g.HKLGenSymbol);
-    gk::put_string(1440, g.HKLGenSystem);
+    gk::dialog_select(Dlg_HKL_Gen);
+    gk::field_state(Button_HKL_Start, 1);
+    gk::field_state(Button_HKL_Change, 1);
+    gk::field_state(Button_HKL_Stop, 0);
+    gk::put_string(Txt_HKL_Group, g.HKLGenSymbol);
+    gk::put_string(Txt_HKL_System, g.HKLGenSystem);
     for (int p = 0; p < 6; ++p) {
         gk::field_state(Track_Field[std::size_t(p)], 0);
         gk::field_state(Fine_Field[std::size_t(p)], 2);
@@ -650,7 +658,7 @@ void reset_window(HKLGen_State& g) {
 }
 
 void close_generator(Quintaro_State& s) {
-    gk::dialog_unload(156);
+    gk::dialog_unload(Dlg_HKL_Gen);
     s.tools.hkl.HKLGenOpen = false;
     s.CalcMode = 0;
     s.plot_mode = "single";
@@ -671,11 +679,11 @@ void Open_HKLGen(Quintaro_State& s) {
     g.HKLGenRefl.clear();
     s.plot_mode = "calculation";
     s.CalcMode = 4;
-    gk::dialog_load(156);
+    gk::dialog_load(Dlg_HKL_Gen);
     init_ranges(g);
     reset_window(g);
     put_cell(g);
-    gk::dialog_show(156, gk::Show_Mode::Modeless);
+    gk::dialog_show(Dlg_HKL_Gen, gk::Show_Mode::Modeless);
     g.HKLGenOpen = true;
     Plot_Redraw(s);
 }
@@ -686,7 +694,7 @@ bool Ihand_HKLGen(Quintaro_State& s, const gk::Message& m) {
         close_generator(s);
         return true;
     }
-    if (m.type == gk::Push_Button && m.value1 == 1437) {
+    if (m.type == gk::Push_Button && m.value1 == Button_HKL_Start) {
         int status = -1;
         std::string message;
         Generate_HKLGen_Refl(s, g, read_cell(), status, message);
@@ -698,7 +706,7 @@ bool Ihand_HKLGen(Quintaro_State& s, const gk::Message& m) {
         gk::message_enable(gk::Field_Changed, true);
         Plot_Redraw(s);
         HKLGen_Start_Tracks(g);
-        gk::dialog_select(156);
+        gk::dialog_select(Dlg_HKL_Gen);
         const auto free = HKLGen_Free_Params(g.HKLGenSystem);
         for (int p = 0; p < 6; ++p) {
             gk::put_trackbar(Track_Field[std::size_t(p)], 0);
@@ -706,20 +714,20 @@ bool Ihand_HKLGen(Quintaro_State& s, const gk::Message& m) {
             gk::field_state(Fine_Field[std::size_t(p)], free[std::size_t(p)] ? 1 : 2);
             gk::field_state(Cell_Field[std::size_t(p)], 2);
         }
-        gk::field_state(1437, 0);
-        gk::field_state(1441, 0);
-        gk::field_state(1438, 1);
+        gk::field_state(Button_HKL_Start, 0);
+        gk::field_state(Button_HKL_Change, 0);
+        gk::field_state(Button_HKL_Stop, 1);
         put_cell(g);
         return true;
     }
-    if (m.type == gk::Push_Button && m.value1 == 1438) {
+    if (m.type == gk::Push_Button && m.value1 == Button_HKL_Stop) {
         reset_window(g);
         put_cell(g);
         gk::message_enable(gk::Field_Changed, false);
         Plot_Redraw(s);
         return true;
     }
-    if (m.type == gk::Push_Button && m.value1 == 1441) {
+    if (m.type == gk::Push_Button && m.value1 == Button_HKL_Change) {
         std::string message;
         if (Dialog_HKLGen(s, message) != 0) {
             if (message != "Cancelled") Error_Message_Stop(s, message);
@@ -733,7 +741,7 @@ bool Ihand_HKLGen(Quintaro_State& s, const gk::Message& m) {
         const int field = m.type == gk::Field_Changed ? m.value2 : m.value1;
         for (int p = 0; p < 6; ++p) {
             if (field == Track_Field[std::size_t(p)] && (m.type != gk::Field_Changed || m.value1 == field)) {
-                gk::dialog_select(156);
+                gk::dialog_select(Dlg_HKL_Gen);
                 const int pos = gk::get_trackbar(field);
                 const auto moved = HKLGen_Track_Move(g, p, pos);
                 for (int q = 0; q < 6; ++q)
@@ -748,7 +756,7 @@ bool Ihand_HKLGen(Quintaro_State& s, const gk::Message& m) {
                 return true;
             }
             if (field == Fine_Field[std::size_t(p)]) {
-                gk::dialog_select(156);
+                gk::dialog_select(Dlg_HKL_Gen);
                 const bool fine = gk::get_check(field) == 1;
                 HKLGen_Fine_Toggle(g, p, fine);
                 gk::put_trackbar(Track_Field[std::size_t(p)], 0);

@@ -9,6 +9,7 @@
 #include "plot/fit/tof_start_dialog.hpp"
 #include "plot/generic_window.hpp"
 #include "plot/launch_window.hpp"
+#include "plot/main_menu.hpp"
 #include "plot/plot_modes.hpp"
 #include "plot/plot_ranges.hpp"
 #include "plot/plot_tools_window.hpp"
@@ -53,15 +54,28 @@ gk::Resources Quintaro_Resources() {
         return p;
     };
     std::vector<gk::Menu_Item> file = {
-        item("Open Pattern file (*.dat)", cmd::Open_Pattern), item("Open Rietveld/Profile file (*.prf)", cmd::Open_Profile),
-        item("Open Buffer file (*.buf)", cmd::Open_Buffer), item("Open Raw Data file (QLX: rm1, rm4)", 40157),
-        sub("Numors", 40006, {item("Open Numor File (QNF)", 40212), item("Open QNF Instrument + Numors", 40211),
-                              item("View Header Numor...", 40210)}),
+        item("Open Pattern file (*.dat)", cmd::Open_Pattern),
+        item("Open Rietveld/Profile file (*.prf)", cmd::Open_Profile),
+        item("Open Buffer file (*.buf)", cmd::Open_Buffer),
+        item("Open Raw Data file (QLX: rm1, rm4)", cmd::Open_Raw_Data),
+        sub("Numors", 40006,
+            {item("Open Numor File (QNF)", cmd::Open_Numor),
+             item("Open QNF Instrument + Numors", cmd::Open_Instrument_Numors),
+             item("View Header Numor...", cmd::View_Numor_Header)}),
         separator(),
-        popup("Export profile", {item("Free Format File (.dat)", 40208), item("XY / XYS Data File (.xys)", 40209)}),
-        item("Save Buffer file...", 40009), item("Save Graphic into file...", 40044), separator(),
-        item("Quick View PRF", 40030), item("Quintaro 2D", 40169), item("Quintaro Generic Graphs", 40179), separator(),
-        item("Print...", cmd::Print), separator(), item("Reset", cmd::Reset), separator()};
+        popup("Export profile", {item("Free Format File (.dat)", cmd::Export_Dat),
+                                 item("XY / XYS Data File (.xys)", cmd::Export_Xys)}),
+        item("Save Buffer file...", cmd::Save_Buffer),
+        item("Save Graphic into file...", cmd::Save_Graphic),
+        separator(),
+        item("Quick View PRF", 40030),
+        item("Quintaro 2D", 40169),
+        item("Quintaro Generic Graphs", 40179),
+        separator(),
+        item("Print...", cmd::Print),
+        separator(),
+        item("Reset", cmd::Reset),
+        separator()};
     for (std::size_t k = 0; k < menu_id::Recent.size(); ++k)
         file.push_back(item(std::to_string(k + 1) + ". <Empty>", menu_id::Recent[k]));
     file.push_back(separator());
@@ -74,59 +88,81 @@ gk::Resources Quintaro_Resources() {
     menu.items = {
         popup("&File", file),
         popup("Profiles", {item("Shift", 40141), item("Offset/Align", 40149), item("Scaling X", 40124),
-                           item("Scaling Y", 40115), item("Focus Profile", 40036), item("Normalize(Monitor)", 40026),
-                           item("Copy profile", 40102), item("Show", 40023), item("Sorting", 40025), item("Delete", 40037)}),
-        popup("Plot", {item("Focus", 40021), item("View target at centre", menu_id::View_Target, true), separator(),
-                       item("Graph 2D", 40027), item("Graph 2D (Log-Scale)", 40226), item("Graph 3D", 40028),
-                       item("Graph 2D Contour", 40031), item("Graph 2D Contour (Log-Scale)", 40227),
-                       item("Graph 3D Surface", 40125), item("OpenGL 3D model", 40022)}),
+                           item("Scaling Y", 40115), item("Focus Profile", 40036),
+                           item("Normalize(Monitor)", 40026), item("Copy profile", 40102),
+                           item("Show", 40023), item("Sorting", 40025), item("Delete", 40037)}),
+        popup("Plot",
+              {item("Focus", cmd::Focus_Y_Range), item("View target at centre", menu_id::View_Target, true),
+               separator(), item("Graph 2D", cmd::Graph_2D), item("Graph 2D (Log-Scale)", cmd::Graph_2D_Log),
+               item("Graph 3D", 40028), item("Graph 2D Contour", 40031),
+               item("Graph 2D Contour (Log-Scale)", 40227), item("Graph 3D Surface", 40125),
+               item("OpenGL 3D model", 40022)}),
         popup("Options", {item("Select excluded regions", 40110), item("Insert excluded regions", 40151),
                           item("Admin excluded regions", 40034), item("Playing", 40158), separator(),
                           item("Preferences...", 40033)}),
         popup("X space", {item("2theta", menu_id::TwoTheta, true), item("Time (TOF)", menu_id::Tof, true),
                           item("d-space", menu_id::D_Space, true), item("Q-space", menu_id::Q_Space, true),
                           item("s-space", menu_id::S_Space, true), separator(),
-                          item("Change wavelength", menu_id::Change_Lambda), item("Change ddt1/dtt2", menu_id::Change_Dtt)}),
+                          item("Change wavelength", menu_id::Change_Lambda),
+                          item("Change ddt1/dtt2", menu_id::Change_Dtt)}),
         popup("Calculations",
-              {item("Summation", menu_id::Summation), item("Average", menu_id::Average), item("Difference", menu_id::Difference),
-               item("Multiply Y / Shift X / Normalize", 40162), item("Apply Eff. Corr.", 40163),
-               sub("Smoothing", 40035, {item("Fourier filtering", 40020), item("Polynomial filtering", 40090)}), separator(),
+              {item("Summation", menu_id::Summation), item("Average", menu_id::Average),
+               item("Difference", menu_id::Difference),
+               item("Multiply Y / Shift X / Normalize", cmd::Multiply_Shift_Normalize),
+               item("Apply Eff. Corr.", cmd::Efficiency_Correction),
+               sub("Smoothing", 40035,
+                   {item("Fourier filtering", cmd::Fourier_Filtering),
+                    item("Polynomial filtering", cmd::Polynomial_Filtering)}),
+               separator(),
                sub("Profile fitting", menu_id::Profile_Fitting,
-                   {item("Enable", 40095), item("Disabled", 40099), item("Auto detection", menu_id::Fit_Auto, true),
-                    item("Edit PIK-file", 40225), item("Load PIK/NEW file", 40224), item("Clear all", 40146),
-                    item("Start/Repeat Refinement", 40150)}),
+                   {item("Enable", cmd::Fitting_Enable), item("Disabled", cmd::Fitting_Disable),
+                    item("Auto detection", menu_id::Fit_Auto, true), item("Edit PIK-file", 40225),
+                    item("Load PIK/NEW file", cmd::Load_Pik_File), item("Clear all", cmd::Fitting_Clear_All),
+                    item("Start/Repeat Refinement", cmd::Start_Refinement)}),
                sub("Peak detection", menu_id::Peak_Detection,
-                   {item("Enable", 40096), item("Disabled", 40097), item("Auto detection", 40092),
-                    item("Satellites detection", 40180), item("Clear all", 40147), item("Insert peak", 40093),
-                    item("Delete peak", 40094),
-                    sub("Save peaks", 40008, {item("Free Format", 40010), item("Dicvol Format", 40098),
-                                              item("Ito Format", 40160), item("Lattrek Format", 40177),
-                                              item("Treor Format", 40191)})}),
+                   {item("Enable", cmd::Peaks_Enable), item("Disabled", cmd::Peaks_Disable),
+                    item("Auto detection", cmd::Peaks_Auto_Detection),
+                    item("Satellites detection", cmd::Satellites_Detection),
+                    item("Clear all", cmd::Peaks_Clear_All), item("Insert peak", cmd::Insert_Peak),
+                    item("Delete peak", cmd::Delete_Peak),
+                    sub("Save peaks", 40008,
+                        {item("Free Format", cmd::Peaks_Free_Format),
+                         item("Dicvol Format", cmd::Peaks_Dicvol_Format),
+                         item("Ito Format", cmd::Peaks_Ito_Format),
+                         item("Lattrek Format", cmd::Peaks_Lattrek_Format),
+                         item("Treor Format", cmd::Peaks_Treor_Format)})}),
                sub("Background", menu_id::Background,
-                   {item("Enable", 40138), item("Disabled", 40139), item("Auto detection", 40159), item("Clear all", 40148),
-                    item("Insert point", 40144), item("Delete point", 40145), item("Save background", 40002)})}),
+                   {item("Enable", cmd::Background_Enable), item("Disabled", cmd::Background_Disable),
+                    item("Auto detection", cmd::Background_Auto_Detection),
+                    item("Clear all", cmd::Background_Clear_All),
+                    item("Insert point", cmd::Insert_Background_Point),
+                    item("Delete point", cmd::Delete_Background_Point),
+                    item("Save background", cmd::First_Command)})}),
         popup("Tools", {item("Crystalographic Calc", 40140), item("HKL Gen", menu_id::Hkl_Gen),
                         help(sub("Spectral Lines", menu_id::Spectral_Lines,
                                  {help(item("Enable", 40220), "Enable Spectral lines"),
                                   help(item("Disabled", 40221), "Disabled spectral lines"),
-                                  help(item("K-alpha1", 40216, true), "K-alpha1"), help(item("K-alpha2", 40217, true), "K-alpha2"),
+                                  help(item("K-alpha1", 40216, true), "K-alpha1"),
+                                  help(item("K-alpha2", 40217, true), "K-alpha2"),
                                   help(item("K-beta", 40218, true), "K-beta"),
                                   help(item("L-alpha1 (W)", 40219, true), "L-alpha1 (W)"),
                                   help(item("Settings", 40222), "Settings for Spectral lines")}),
                              "Spectral lines")}),
         popup("Ext. Applications",
-              {item("Open Cmd window", 40128), item("Explorer", 40132), item("Text editor", 40107), separator(),
-               item("Prepare a TSL file for Nubrest", 40213), item("Run Nubrest", 40207), item("Run Corvalin", 40135),
-               item("Run Orvex", 40117), item("Run GKovalent", 40129), item("Run Modalist", 40142),
-               item("Run Mistrale", 40134), item("Run Prismel", 40108), separator(), item("Run Dicvol", 40188),
-               item("Run Ito", 40192), item("Run Lattrek", 40178), item("Run Treor", 40193), item("Run Fetchel", 40197)}),
-        popup("Help", {item("Corvalin user's guide (ASCII)", 40082),
-                       popup("Corvalin Manual", {item("PDF file", 40085), item("HTML format", 40084)}),
-                       item("Prismel user's guide", 40086), item("Quintaro-2006 news?", 40076),
-                       popup("Corvalin news?", {item("CVnews Text Editor", 40121), item("CVnews HTML", 40156)}),
-                       item("Quintaro-2006/Corvalin Web Site", 40130), item("Download Quintaro-2006", 40080),
-                       item("Download Corvalin Suite", 40079), separator(),
-                       help(item("About", 40018), "About Quintaro-2006")})};
+              {item("Open Cmd window", 40128), item("Explorer", 40132), item("Text editor", 40107),
+               separator(), item("Prepare a TSL file for Nubrest", 40213), item("Run Nubrest", 40207),
+               item("Run Corvalin", 40135), item("Run Orvex", 40117), item("Run GKovalent", 40129),
+               item("Run Modalist", 40142), item("Run Mistrale", 40134), item("Run Prismel", 40108),
+               separator(), item("Run Dicvol", 40188), item("Run Ito", 40192), item("Run Lattrek", 40178),
+               item("Run Treor", 40193), item("Run Fetchel", 40197)}),
+        popup("Help",
+              {item("Corvalin user's guide (ASCII)", 40082),
+               popup("Corvalin Manual", {item("PDF file", 40085), item("HTML format", 40084)}),
+               item("Prismel user's guide", 40086), item("Quintaro-2006 news?", 40076),
+               popup("Corvalin news?", {item("CVnews Text Editor", 40121), item("CVnews HTML", 40156)}),
+               item("Quintaro-2006/Corvalin Web Site", 40130), item("Download Quintaro-2006", 40080),
+               item("Download Corvalin Suite", 40079), separator(),
+               help(item("About", cmd::About), "About Quintaro-2006")})};
     r.menus.push_back(menu);
 
     // Toolbars of the modes (0 a separator) and their tips.
@@ -208,9 +244,9 @@ gk::Resources Quintaro_Resources() {
 
     // Dialog 104: the format of the data files, one radio group; the n-th button gives code n.
     gk::Dialog_Resource d104;
-    d104.number = 104;
+    d104.number = Dlg_Data_Format;
     d104.caption = "Format of the data file";
-    d104.controls.push_back(control(1001, K::Group_Box, "Format of data file:"));
+    d104.controls.push_back(control(Grp_Data_Format, K::Group_Box, "Format of data file:"));
     const std::array<std::pair<int, const char*>, 14> buttons = {{{1002, "Free Format (Inst. 0)"},
                                                                   {1003, "RK2, RL3 (Inst. 3)"},
                                                                   {1004, "NLS (Inst. 4)"},
@@ -227,28 +263,29 @@ gk::Resources Quintaro_Resources() {
                                                                   {1602, "ISIS (Inst. 14)"}}};
     for (const auto& [number, text] : buttons) {
         auto c = control(number, K::Radio, text);
-        c.frame = 1001;
+        c.frame = Grp_Data_Format;
         c.group = 1;
-        c.checked = number == 1002;
+        c.checked = number == Rad_Free_Format;
         d104.controls.push_back(c);
     }
     for (auto& c : ok_cancel()) d104.controls.push_back(c);
     r.dialogs.push_back(d104);
 
     gk::Dialog_Resource d124;
-    d124.number = 124;
+    d124.number = Dlg_Set_Lambda;
     d124.caption = "Set lambda to...";
-    d124.controls = {control(1008, K::Label, "Filename :"), control(1315, K::Read_Only), control(1031, K::Label, "Lambda :"),
-                     real(1314, "(f10.4)")};
+    d124.controls = {control(Lbl_File, K::Label, "Filename :"), control(Fld_Constant_File, K::Read_Only),
+                     control(Lbl_Second, K::Label, "Lambda :"), real(Fld_Lambda, "(f10.4)")};
     d124.controls.back().rmin = 0, d124.controls.back().rmax = 50;
     for (auto& c : ok_cancel()) d124.controls.push_back(c);
     r.dialogs.push_back(d124);
 
     gk::Dialog_Resource d134;
-    d134.number = 134;
+    d134.number = Dlg_Set_Dtt;
     d134.caption = "Set dtt1/dtt2 to...";
-    d134.controls = {control(1008, K::Label, "Filename :"), control(1315, K::Read_Only), control(1010, K::Label, "dtt1 :"),
-                     real(1316, "(f10.4)"), control(1031, K::Label, "dtt2 :"), real(1317, "(f10.4)")};
+    d134.controls = {control(Lbl_File, K::Label, "Filename :"), control(Fld_Constant_File, K::Read_Only),
+                     control(Lbl_Dtt1, K::Label, "dtt1 :"),     real(Fld_Dtt1, "(f10.4)"),
+                     control(Lbl_Second, K::Label, "dtt2 :"),   real(Fld_Dtt2, "(f10.4)")};
     for (auto& c : ok_cancel()) d134.controls.push_back(c);
     r.dialogs.push_back(d134);
 
@@ -262,8 +299,8 @@ gk::Resources Quintaro_Resources() {
         t.controls = {name, real(2, "(f10.4)", c2), real(3, "(f10.4)", c3)};
         return t;
     };
-    r.dialogs.push_back(row_template(102, "Lambda 1", "Lambda 2"));
-    r.dialogs.push_back(row_template(133, "dtt1", "dtt2"));
+    r.dialogs.push_back(row_template(Row_Lambda, "Lambda 1", "Lambda 2"));
+    r.dialogs.push_back(row_template(Row_Dtt, "dtt1", "dtt2"));
     auto grid_dialog = [&](int number, const char* caption, int grid, int templ, std::vector<gk::Control> fields) {
         gk::Dialog_Resource d;
         d.number = number;
@@ -272,15 +309,17 @@ gk::Resources Quintaro_Resources() {
         g.grid_template = templ;
         d.controls.push_back(g);
         for (auto& f : fields) d.controls.push_back(f);
-        d.controls.push_back(control(1328, K::Push_Button, "Set all"));
+        d.controls.push_back(control(Button_Set_All, K::Push_Button, "Set all"));
         for (auto& c : ok_cancel()) d.controls.push_back(c);
         return d;
     };
-    r.dialogs.push_back(grid_dialog(129, "Convert Xspace", 1305, 102,
-                                    {control(1008, K::Label, "Set wavelength"), real(1327, "(f12.4)")}));
-    r.dialogs.push_back(grid_dialog(135, "Convert Xspace from TOF", 1318, 133,
-                                    {control(1008, K::Label, "dtt1"), real(1306, "(f8.2)", "0.00"),
-                                     control(1031, K::Label, "dtt2"), real(1307, "(f8.4)")}));
+    r.dialogs.push_back(
+        grid_dialog(Dlg_Convert_Lambda, "Convert Xspace", Grid_Lambdas, Row_Lambda,
+                    {control(Lbl_File, K::Label, "Set wavelength"), real(Fld_All_Lambda, "(f12.4)")}));
+    r.dialogs.push_back(
+        grid_dialog(Dlg_Convert_Tof, "Convert Xspace from TOF", Grid_Dtts, Row_Dtt,
+                    {control(Lbl_File, K::Label, "dtt1"), real(Fld_All_Dtt1, "(f8.2)", "0.00"),
+                     control(Lbl_Second, K::Label, "dtt2"), real(Fld_All_Dtt2, "(f8.4)")}));
     Add_Operation_Dialogs(r);
     for (auto* dialogs : {&fit::Detection_Dialog_Resources, &fit::CW_Start_Dialog_Resources, &fit::TOF_Start_Dialog_Resources})
         for (auto& d : (*dialogs)()) r.dialogs.push_back(std::move(d));

@@ -24,34 +24,34 @@ constexpr const char* Data_Filter =
     "Input Data File |*.dat;*.xy;*.xys;*.xye;*.gr;*.uxd;*.sub;*.udf;*.csv;*.xrdml;*.bac;*.gsa;*.gss;*.sim|";
 
 int format_dialog() {
-    if (!gk::dialog_load(104)) return 0;
-    gk::dialog_show(104, gk::Show_Mode::Modal);
+    if (!gk::dialog_load(Dlg_Data_Format)) return 0;
+    gk::dialog_show(Dlg_Data_Format, gk::Show_Mode::Modal);
     const int button = gk::dialog_result();
-    gk::dialog_select(104);
-    const int code = gk::get_radio(1002);
-    gk::dialog_unload(104);
+    gk::dialog_select(Dlg_Data_Format);
+    const int code = gk::get_radio(Rad_Free_Format);
+    gk::dialog_unload(Dlg_Data_Format);
     return button == 2 ? 0 : (code >= 1 && code <= 14 ? code : -1);
 }
 
 // Dialogs 124 and 134: the constants are read back whichever button closed them.
 bool constant_dialog(int dialog, std::string_view file, float& c1, float* c2) {
     if (!gk::dialog_load(dialog)) return false;
-    gk::put_string(1315, file);
-    gk::put_real(dialog == 124 ? 1314 : 1316, c1);
-    if (c2) gk::put_real(1317, *c2);
+    gk::put_string(Fld_Constant_File, file);
+    gk::put_real(dialog == Dlg_Set_Lambda ? Fld_Lambda : Fld_Dtt1, c1);
+    if (c2) gk::put_real(Fld_Dtt2, *c2);
     gk::dialog_show(dialog, gk::Show_Mode::Modal);
     const int button = gk::dialog_result();
     gk::dialog_select(dialog);
-    c1 = static_cast<float>(gk::get_real(dialog == 124 ? 1314 : 1316));
-    if (c2) *c2 = static_cast<float>(gk::get_real(1317));
+    c1 = static_cast<float>(gk::get_real(dialog == Dlg_Set_Lambda ? Fld_Lambda : Fld_Dtt1));
+    if (c2) *c2 = static_cast<float>(gk::get_real(Fld_Dtt2));
     gk::dialog_unload(dialog);
     return button == 1;
 }
 
 // Dialogs 129 and 135, served by their own loop until OK or Cancel.
 bool grid_dialog(int dialog, std::vector<Constant_Row>& rows) {
-    const bool tof = dialog == 135;
-    const int grid = tof ? 1318 : 1305;
+    const bool tof = dialog == Dlg_Convert_Tof;
+    const int grid = tof ? Grid_Dtts : Grid_Lambdas;
     if (!gk::dialog_load(dialog)) return false;
     gk::grid_rows(grid, static_cast<int>(rows.size()));
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -67,10 +67,10 @@ bool grid_dialog(int dialog, std::vector<Constant_Row>& rows) {
         if (m.type == gk::Close_Request) break;
         if (m.type != gk::Push_Button) continue;
         gk::dialog_select(dialog);
-        if (m.value1 == 1328) {
+        if (m.value1 == Button_Set_All) {
             const int n = gk::grid_row_count(grid);
-            const double v1 = gk::get_real(tof ? 1306 : 1327);
-            const double v2 = tof ? gk::get_real(1307) : 0.0;
+            const double v1 = gk::get_real(tof ? Fld_All_Dtt1 : Fld_All_Lambda);
+            const double v2 = tof ? gk::get_real(Fld_All_Dtt2) : 0.0;
             for (int row = 1; row <= n; ++row) {
                 gk::grid_put_real(grid, 2, row, v1);
                 if (tof) gk::grid_put_real(grid, 3, row, v2);
@@ -198,10 +198,14 @@ void Install_Window_Side(Quintaro_State& s) {
         return File_Selection{choice.folder, choice.names};
     };
     d.choose_format = [] { return format_dialog(); };
-    d.set_lambda = [](std::string_view file, float& lambda) { return constant_dialog(124, file, lambda, nullptr); };
-    d.set_dtt = [](std::string_view file, float& c1, float& c2) { return constant_dialog(134, file, c1, &c2); };
-    d.change_lambda = [](std::vector<Constant_Row>& rows) { return grid_dialog(129, rows); };
-    d.change_dtt = [](std::vector<Constant_Row>& rows) { return grid_dialog(135, rows); };
+    d.set_lambda = [](std::string_view file, float& lambda) {
+        return constant_dialog(Dlg_Set_Lambda, file, lambda, nullptr);
+    };
+    d.set_dtt = [](std::string_view file, float& c1, float& c2) {
+        return constant_dialog(Dlg_Set_Dtt, file, c1, &c2);
+    };
+    d.change_lambda = [](std::vector<Constant_Row>& rows) { return grid_dialog(Dlg_Convert_Lambda, rows); };
+    d.change_dtt = [](std::vector<Constant_Row>& rows) { return grid_dialog(Dlg_Convert_Tof, rows); };
     Install_Operation_Dialogs(s);
     Install_Launch_Dialogs(s);
 

@@ -6,12 +6,11 @@
 
 #include "cell/crystal_cell.hpp"
 #include "math/checked.hpp"
+#include "refine/state/profile_slots.hpp"
 
 namespace refine {
 
 namespace {
-
-constexpr int Slot_A = 6; // profile slots 6..11: a, b, c, alpha, beta, gamma while the cell is read
 
 // The monoclinic unique axis: the first letter of the setting choice after a leading "-".
 char Unique_Axis(std::string_view setting) {
@@ -96,14 +95,14 @@ void Cell_Constraints_Laue(Engine_State& st, int i, int k, int& counter) {
     std::array<float, 6> cell{}, codes{};
     for (int j = 0; j < 6; ++j) {
         cell[j] = pp.Phase_Cell(i, j + 1, k);
-        codes[j] = pp.Prof_Mult(i, Slot_A + j, k);
+        codes[j] = pp.Prof_Mult(i, Prof::Metric_A + j, k);
     }
     const int laue = st.Ph.LAUE_CLASS(i);
     Number_Cell_Codes(laue, codes, counter);
     Tie_Cell_By_Laue(laue, st.Ph.Phase_SpaceGroup(i).Setting_Choice.view(), cell, codes);
     for (int j = 0; j < 6; ++j) {
         pp.Phase_Cell(i, j + 1, k) = cell[j];
-        pp.Prof_Mult(i, Slot_A + j, k) = codes[j];
+        pp.Prof_Mult(i, Prof::Metric_A + j, k) = codes[j];
     }
 }
 
@@ -112,8 +111,8 @@ void Cell_Constraints_Laue(Engine_State& st, int i, int k) {
     auto& pp = st.PP;
     std::array<float, 6> cell{}, codes{};
     for (int j = 0; j < 6; ++j) {
-        cell[j] = pp.Prof_Par(i, Slot_A + j, k);
-        codes[j] = pp.Prof_Mult(i, Slot_A + j, k);
+        cell[j] = pp.Prof_Par(i, Prof::Metric_A + j, k);
+        codes[j] = pp.Prof_Mult(i, Prof::Metric_A + j, k);
     }
     Tie_Cell_By_Laue(st.Ph.LAUE_CLASS(i), st.Ph.Phase_SpaceGroup(i).Setting_Choice.view(), cell, codes);
 
@@ -129,11 +128,11 @@ void Cell_Constraints_Laue(Engine_State& st, int i, int k) {
     }
     for (int j = 0; j < 6; ++j) {
         pp.Phase_Cell(i, j + 1, k) = cell[j];
-        pp.Prof_Mult(i, Slot_A + j, k) = codes[j];
+        pp.Prof_Mult(i, Prof::Metric_A + j, k) = codes[j];
     }
     const auto& g = work.GR;
     const std::array<float, 6> metric{g[0][0], g[1][1], g[2][2], 2.0f * g[1][2], 2.0f * g[0][2], 2.0f * g[0][1]};
-    for (int j = 0; j < 6; ++j) pp.Prof_Par(i, Slot_A + j, k) = metric[j];
+    for (int j = 0; j < 6; ++j) pp.Prof_Par(i, Prof::Metric_A + j, k) = metric[j];
 
     // The phase keeps the cell of its first block in this read; the reset clears the record, and a
     // built cell always has a volume, so an empty volume marks a phase not yet kept.

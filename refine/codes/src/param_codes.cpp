@@ -11,6 +11,7 @@
 #include "math/checked.hpp"
 #include "math/findfmt.hpp"
 #include "math/fortran_format.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -22,7 +23,6 @@ constexpr double Deg = 0.017453292;     // degrees to radians as the helical con
 
 // Atom slots of the moment triples of magnetic atoms (values Rx Ry Rz, Ix Iy Iz; spherical Rm Rphi
 // Rtheta, Im Iphi Itheta).
-constexpr int Slot_R1 = 6, Slot_I1 = 9;
 
 // Number of a parameter held as an integer, or as a real for the domain populations (a real that is
 // no whole number carries no number).
@@ -227,25 +227,26 @@ void Helical_Constraint(Split_Pass& pass, int i, int a) {
         at.Atom_Mult(a, p) = 0.0f;
         at.Atom_Code(a, p) = 0;
     };
-    if (st.Ph.Jbt(i) == 1 && at.Atom_Code(a, 8) != 0) {
+    if (st.Ph.Jbt(i) == 1 && at.Atom_Code(a, Moment::Rz) != 0) {
         auto& pp = st.PP;
         const double ca = std::cos(pp.Phase_Cell(i, 4, 1) * Deg), cb = std::cos(pp.Phase_Cell(i, 5, 1) * Deg),
                      cg = std::cos(pp.Phase_Cell(i, 6, 1) * Deg);
-        const double r1 = at.Atom_Par(a, Slot_R1), r2 = at.Atom_Par(a, Slot_R1 + 1), r3 = at.Atom_Par(a, Slot_R1 + 2);
-        const double i1 = at.Atom_Par(a, Slot_I1), i2 = at.Atom_Par(a, Slot_I1 + 1);
+        const double r1 = at.Atom_Par(a, Moment::Rx), r2 = at.Atom_Par(a, Moment::Ry),
+                     r3 = at.Atom_Par(a, Moment::Rz);
+        const double i1 = at.Atom_Par(a, Moment::Ix), i2 = at.Atom_Par(a, Moment::Iy);
         const double divisor = r1 * cb + r3 + r2 * ca;
         if (std::fabs(divisor) < 1.0e-6) {
             Helical_Warning(st, a);
         } else {
             const double v = -(i1 * r1 + i2 * r2 + (i2 * r1 + i1 * r2) * cg + (i1 * cb + i2 * ca) * r3) / divisor;
-            at.Atom_Par(a, Slot_I1 + 2) = static_cast<float>(v);
+            at.Atom_Par(a, Moment::Iz) = static_cast<float>(v);
         }
-        fix(Slot_I1 + 2);
-    } else if (st.Ph.Jbt(i) == -1 && at.Atom_Code(a, 7) != 0) {
-        float& rphi = at.Atom_Par(a, 7);
-        float& rtheta = at.Atom_Par(a, 8);
-        float& iphi = at.Atom_Par(a, 10);
-        float& itheta = at.Atom_Par(a, 11);
+        fix(Moment::Iz);
+    } else if (st.Ph.Jbt(i) == -1 && at.Atom_Code(a, Moment::Rphi) != 0) {
+        float& rphi = at.Atom_Par(a, Moment::Rphi);
+        float& rtheta = at.Atom_Par(a, Moment::Rtheta);
+        float& iphi = at.Atom_Par(a, Moment::Iphi);
+        float& itheta = at.Atom_Par(a, Moment::Itheta);
         if (std::fabs(rtheta - itheta) > 90.0f) {
             itheta = rtheta + 90.0f;
             iphi = rphi;
@@ -472,7 +473,8 @@ void Flag_Fixed_Phases(Engine_State& st) {
         const int jbt = std::abs(st.Ph.Jbt(i));
         if (!refined && (jbt == 4 || jbt == 6)) {
             const int furth = std::clamp(st.Ph.Furth(i), 0, st.Dims.MPAR - 97);
-            for (int j = 1; j <= furth && !refined; ++j) refined = st.PP.Prof_Code(i, 97 + j, 1) != 0;
+            for (int j = 1; j <= furth && !refined; ++j)
+                refined = st.PP.Prof_Code(i, Prof::Further_Base + j, 1) != 0;
         }
         if (!refined) st.Ph.Fixed_Phase(i) = L_True;
     }

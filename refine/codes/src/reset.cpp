@@ -1,6 +1,7 @@
 // The reset of the refinement state: the registry walked once, then the defaults of the control file.
 #include "refine/codes/reset.hpp"
 #include "refine/formfactors/orbital_selectors.hpp"
+#include "refine/state/slot_names.hpp"
 
 #include <array>
 #include <string_view>
@@ -93,11 +94,11 @@ void Reset_Refinement_State(Engine_State& st) {
     // Phase 1 in pattern 1.
     auto& pp = st.PP;
     pp.Jtyp(1, 1) = 2;
-    pp.Prof_Par(1, 1, 1) = 0.001f;     // Scale
-    pp.Prof_Par(1, 3, 1) = 0.004133f;  // U
-    pp.Prof_Par(1, 4, 1) = -0.007618f; // V
-    pp.Prof_Par(1, 5, 1) = 0.006255f;  // W
-    pp.Prof_Par(1, 15, 1) = 0.018961f; // X
+    pp.Prof_Par(1, Prof::Scale, 1) = 0.001f; // Scale
+    pp.Prof_Par(1, Prof::U, 1) = 0.004133f;  // U
+    pp.Prof_Par(1, Prof::V, 1) = -0.007618f; // V
+    pp.Prof_Par(1, Prof::W, 1) = 0.006255f;  // W
+    pp.Prof_Par(1, Prof::X, 1) = 0.018961f;  // X
 }
 
 } // namespace refine

@@ -19,6 +19,7 @@
 #include "refine/codes/param_codes.hpp"
 #include "refine/controlfile/atom_lines.hpp"
 #include "refine/state/messages.hpp"
+#include "refine/state/slot_names.hpp"
 #include "symmetry/operator_texts.hpp"
 #include "symmetry/orbits.hpp"
 #include "symmetry/symmetry_elements.hpp"
@@ -385,7 +386,6 @@ void atom_constraints(Engine_State& st, int phase, const Phase_Instructions& in)
     const int first = Atom_Offset(st, phase) + 1;
     const int last = std::min(first - 1 + st.Ph.Nat(phase), a.extent(1));
     const int slots = m.extent(2);
-    constexpr int Beta = 13; // slots 13..18
     auto any_list = [](const std::vector<std::string>& l, const std::string& lab) { return listed(l, lab); };
 
     for (int u = first; u <= last; ++u) {
@@ -397,8 +397,8 @@ void atom_constraints(Engine_State& st, int phase, const Phase_Instructions& in)
             std::array<float, 6> betas{}, codes{};
             Biso_To_Betas(st, phase, a(u, 4), m(u, 4), betas, codes);
             for (int j = 0; j < 6; ++j) {
-                a(u, Beta + j) = betas[std::size_t(j)];
-                m(u, Beta + j) = codes[std::size_t(j)];
+                a(u, Atom::Beta_First + j) = betas[std::size_t(j)];
+                m(u, Atom::Beta_First + j) = codes[std::size_t(j)];
             }
             a(u, 4) = 0.0f;
             m(u, 4) = 0.0f;
@@ -407,7 +407,8 @@ void atom_constraints(Engine_State& st, int phase, const Phase_Instructions& in)
         if (in.vary_b || any_list(in.vary_list[L_b], lab)) {
             if (is_aniso(nt)) {
                 for (int j = 0; j < 6; ++j)
-                    if (std::abs(m(u, Beta + j)) < 0.001f) new_number(counter, m(u, Beta + j));
+                    if (std::abs(m(u, Atom::Beta_First + j)) < 0.001f)
+                        new_number(counter, m(u, Atom::Beta_First + j));
             } else if (std::abs(m(u, 4)) < 0.001f) {
                 new_number(counter, m(u, 4));
             }
@@ -429,7 +430,7 @@ void atom_constraints(Engine_State& st, int phase, const Phase_Instructions& in)
             }
             if (at.N_t(same) == 0) m(u, 4) = m(same, 4);
             else
-                for (int j = 0; j < 6; ++j) m(u, Beta + j) = m(same, Beta + j);
+                for (int j = 0; j < 6; ++j) m(u, Atom::Beta_First + j) = m(same, Atom::Beta_First + j);
             continue;
         }
         // 4. The stabiliser of the site.
@@ -468,7 +469,7 @@ void atom_constraints(Engine_State& st, int phase, const Phase_Instructions& in)
         const bool fix_b = any_list(in.fix_list[L_b], lab);
         if (fix_b || in.fix_b) {
             if (is_aniso(nt))
-                for (int j = 0; j < 6; ++j) m(u, Beta + j) = 0.0f;
+                for (int j = 0; j < 6; ++j) m(u, Atom::Beta_First + j) = 0.0f;
             if (!is_aniso(nt) || in.fix_b) m(u, 4) = 0.0f;
         }
         if (in.fix_moments)
@@ -480,13 +481,13 @@ void atom_constraints(Engine_State& st, int phase, const Phase_Instructions& in)
         if (is_aniso(nt)) {
             std::array<float, 6> betas{}, bc{};
             for (int j = 0; j < 6; ++j) {
-                betas[std::size_t(j)] = a(u, Beta + j);
-                bc[std::size_t(j)] = m(u, Beta + j);
+                betas[std::size_t(j)] = a(u, Atom::Beta_First + j);
+                bc[std::size_t(j)] = m(u, Atom::Beta_First + j);
             }
             get_atombet_ctr(x, betas, bc, group, counter, &stab);
             for (int j = 0; j < 6; ++j) {
-                a(u, Beta + j) = betas[std::size_t(j)];
-                m(u, Beta + j) = bc[std::size_t(j)];
+                a(u, Atom::Beta_First + j) = betas[std::size_t(j)];
+                m(u, Atom::Beta_First + j) = bc[std::size_t(j)];
             }
         }
         if (is_magnetic(nt) && st.Ph.SHUB_INPUT(phase) && st.Ph.Jbt(phase) != -10) {

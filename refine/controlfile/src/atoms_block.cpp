@@ -8,6 +8,7 @@
 #include "math/text_basics.hpp"
 #include "refine/controlfile/atom_lines.hpp"
 #include "refine/controlfile/blocks.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -64,12 +65,13 @@ void Warn_Coordinates(const Engine_State& st, int u, bool layered, Coordinate_Sp
 }
 
 void Warn_Biso(const Engine_State& st, int u) {
-    if (st.At.Atom_Par(u, 4) < -1.0f)
+    if (st.At.Atom_Par(u, Atom::Biso) < -1.0f)
         warn(st, " Warning!!, Isotropic temperature factor of atom ", u, " is strongly negative !");
 }
 
 void Warn_Occupancy(const Engine_State& st, int u, float threshold) {
-    if (st.At.Atom_Par(u, 5) < threshold) warn(st, " Warning!!, Occupation factor of atom ", u, " is negative !");
+    if (st.At.Atom_Par(u, Atom::Occ) < threshold)
+        warn(st, " Warning!!, Occupation factor of atom ", u, " is negative !");
 }
 
 void Warn_Position_Biso_Occupancy(const Engine_State& st, int u, bool layered, float occupancy_threshold) {

@@ -13,6 +13,7 @@
 #include "refine/controlfile/blocks.hpp"
 #include "refine/controlfile/pcr_fields.hpp"
 #include "refine/controlfile/pcr_io.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -97,7 +98,7 @@ void Restore_Cell_Limits(Engine_State& st) {
             for (int j = 1; j <= 12; ++j) kept = kept || store(j, p) != 0.0f;
             if (!kept) continue;
             for (int c = 1; c <= 6; ++c) {
-                const int code = st.PP.Prof_Code(p, 5 + c, n);
+                const int code = st.PP.Prof_Code(p, Prof::Metric_A + c - 1, n);
                 if (code <= 0) continue;
                 for (int k = 1; k <= nre; ++k) {
                     const int par = D.ILI(k);

@@ -10,6 +10,7 @@
 #include "refine/controlfile/blocks.hpp"
 #include "reflections/kvector_group.hpp"
 #include "refine/controlfile/pcr_io.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -66,7 +67,9 @@ bool Read_TLS_Lines(Pcr_Reader& r, int p, int n) {
     for (int i = 1; i <= furth; ++i) {
         std::string name;
         // The name as the writer puts it: up to 14 characters.
-        if (!r.read("Eff", {&name, &st.PP.Prof_Par(p, 97 + i, n), &st.PP.Prof_Mult(p, 97 + i, n)})) return false;
+        if (!r.read("Eff", {&name, &st.PP.Prof_Par(p, Prof::Further_Base + i, n),
+                            &st.PP.Prof_Mult(p, Prof::Further_Base + i, n)}))
+            return false;
         st.Ph.Mode_Amp_Name(p, i) = name;
     }
     st.Ph.FURTH_LAST(p) = 97 + furth;
@@ -77,8 +80,9 @@ void Write_TLS_Lines(Pcr_Writer& w, int p, int n) {
     const auto& st = w.st;
     w.line("! TLS parameters: ");
     for (int i = 1; i <= st.Ph.Furth(p); ++i)
-        w.line("(A,2F14.6)", {std::string(st.Ph.Mode_Amp_Name(p, i).view()), st.PP.Prof_Par(p, 97 + i, n),
-                              st.PP.Prof_Mult(p, 97 + i, n)});
+        w.line("(A,2F14.6)",
+               {std::string(st.Ph.Mode_Amp_Name(p, i).view()), st.PP.Prof_Par(p, Prof::Further_Base + i, n),
+                st.PP.Prof_Mult(p, Prof::Further_Base + i, n)});
 }
 
 bool Read_Special_Reflections(Pcr_Reader& r, int p, int n) {
@@ -171,7 +175,9 @@ bool Read_Propagation_Vectors(Pcr_Reader& r, int p) {
             if (ph.Sol(p) != 0)
                 return refuse(r, " Shift2 and the chiral fraction share profile slot 39: phase " + std::to_string(p));
             for (int n = 1; n <= st.Ctl.Num_Patterns; ++n)
-                if (!r.read("ff", {&st.PP.Prof_Par(p, 39, n), &st.PP.Prof_Mult(p, 39, n)})) return false;
+                if (!r.read("ff", {&st.PP.Prof_Par(p, Prof::Chir_Frac, n),
+                                   &st.PP.Prof_Mult(p, Prof::Chir_Frac, n)}))
+                    return false;
         } else {
             ph.K_Not_Equiv(p) = L_False;
             r.unread();
@@ -196,7 +202,7 @@ void Write_Propagation_Vectors(Pcr_Writer& w, int p) {
     if (ph.K_Not_Equiv(p) == 0) return;
     for (int n = 1; n <= st.Ctl.Num_Patterns; ++n) {
         w.line("! Chiral fraction + code");
-        w.line("(2F14.5)", {st.PP.Prof_Par(p, 39, n), st.PP.Prof_Mult(p, 39, n)});
+        w.line("(2F14.5)", {st.PP.Prof_Par(p, Prof::Chir_Frac, n), st.PP.Prof_Mult(p, Prof::Chir_Frac, n)});
     }
 }
 

@@ -11,10 +11,16 @@
 #include "refine/controlfile/blocks.hpp"
 #include "refine/controlfile/pattern_conditions.hpp"
 #include "refine/controlfile/pcr_fields.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
 namespace {
+
+// The first slot of background group g (0-based): six coefficients each.
+constexpr int background_group(int g) {
+    return Glb::Background_First + 6 * g;
+}
 
 bool has_block(const Engine_State& st, int n) { return st.Ctl.ICRYG == 0 && st.Pat.INT_FLAG(n) == 0; }
 
@@ -110,9 +116,9 @@ bool read_background_profiles(Pcr_Reader& r, int n) {
                            std::to_string(n),
                        Pcr_Reader::at_line(r.src.line_count())});
     P.N_BGPROF(n) = count;
-    for (int k = 1; k <= count; ++k) P.Glb_Par(290 + k, n) = c[k - 1];
+    for (int k = 1; k <= count; ++k) P.Glb_Par(Glb::Bkg_Profile_Base + k, n) = c[k - 1];
     if (!r.read("ffffffffff", {&c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], &c[7], &c[8], &c[9]})) return false;
-    for (int k = 1; k <= count; ++k) P.Glb_Mult(290 + k, n) = c[k - 1];
+    for (int k = 1; k <= count; ++k) P.Glb_Mult(Glb::Bkg_Profile_Base + k, n) = c[k - 1];
     for (int k = 1; k <= count; ++k) instruct(P, n, 290 + k, {"add_back"});
     std::string l;
     if (!r.text_line(l)) return true;
@@ -131,35 +137,38 @@ bool read_background_profiles(Pcr_Reader& r, int n) {
 
 bool read_time_of_flight(Pcr_Reader& r, int n) {
     auto& P = r.st.Pat;
-    P.Dtt1_Eff(n) = P.Glb_Par(2, n) + P.Dtt1_i(n);
-    P.Dtt2_Eff(n) = P.Glb_Par(3, n) + P.Dtt2_i(n);
+    P.Dtt1_Eff(n) = P.Glb_Par(Glb::Dtt1, n) + P.Dtt1_i(n);
+    P.Dtt2_Eff(n) = P.Glb_Par(Glb::Dtt2, n) + P.Dtt2_i(n);
     const int res = P.Res(n);
-    if (res == 1 || res == 5 || res == 6) P.Glb_Par(9, n) = P.IRF_TWOTH(n);
-    const float v = P.Glb_Par(9, n);
+    if (res == 1 || res == 5 || res == 6) P.Glb_Par(Glb::Bank_Sin_Theta, n) = P.IRF_TWOTH(n);
+    const float v = P.Glb_Par(Glb::Bank_Sin_Theta, n);
     if (v <= 2.0f) {
         P.Bank_2Theta(n) = 2.0f * TSML_Maths::Asin_Deg(std::clamp(v, -2.0f, 2.0f) / 2.0f);
     } else {
         P.Bank_2Theta(n) = v;
-        P.Glb_Par(9, n) = 2.0f * TSML_Maths::Sin_Deg(v / 2.0f);
+        P.Glb_Par(Glb::Bank_Sin_Theta, n) = 2.0f * TSML_Maths::Sin_Deg(v / 2.0f);
     }
-    P.Glb_Mult(9, n) = 0.0f;
-    if (P.Uni(n) == 2 && res == 0 && P.Dtt1_Eff(n) <= 1.0e-6f && P.Glb_Par(9, n) >= 0.001f) {
-        P.Dtt1_Eff(n) = 12.398419f / P.Glb_Par(9, n);
-        P.Glb_Par(2, n) = P.Dtt1_Eff(n);
+    P.Glb_Mult(Glb::Bank_Sin_Theta, n) = 0.0f;
+    if (P.Uni(n) == 2 && res == 0 && P.Dtt1_Eff(n) <= 1.0e-6f &&
+        P.Glb_Par(Glb::Bank_Sin_Theta, n) >= 0.001f) {
+        P.Dtt1_Eff(n) = 12.398419f / P.Glb_Par(Glb::Bank_Sin_Theta, n);
+        P.Glb_Par(Glb::Dtt1, n) = P.Dtt1_Eff(n);
     }
     if (P.Npr_Patt(n) == 10) {
-        if (!r.read("fffff", {&P.Glb_Par(4, n), &P.Glb_Par(5, n), &P.Glb_Par(6, n), &P.Glb_Par(7, n), &P.Glb_Par(8, n)}))
+        if (!r.read("fffff", {&P.Glb_Par(Glb::Zerot, n), &P.Glb_Par(Glb::Dtt1t, n), &P.Glb_Par(Glb::Dtt2t, n),
+                              &P.Glb_Par(Glb::Xcross, n), &P.Glb_Par(Glb::Wcross, n)}))
             return false;
         if (!r.read("fffff",
-                    {&P.Glb_Mult(4, n), &P.Glb_Mult(5, n), &P.Glb_Mult(6, n), &P.Glb_Mult(7, n), &P.Glb_Mult(8, n)}))
+                    {&P.Glb_Mult(Glb::Zerot, n), &P.Glb_Mult(Glb::Dtt1t, n), &P.Glb_Mult(Glb::Dtt2t, n),
+                     &P.Glb_Mult(Glb::Xcross, n), &P.Glb_Mult(Glb::Wcross, n)}))
             return false;
         instruct(P, n, 4, {"Zt"});
         instruct(P, n, 5, {"dtt1t"});
         instruct(P, n, 6, {"dtt2t"});
         instruct(P, n, 7, {"xcross"});
         instruct(P, n, 8, {"width"});
-        P.Dtt1t_Eff(n) = P.Glb_Par(5, n) + P.Dtt1t_i(n);
-        P.Dtt2t_Eff(n) = P.Glb_Par(6, n) + P.Dtt2t_i(n);
+        P.Dtt1t_Eff(n) = P.Glb_Par(Glb::Dtt1t, n) + P.Dtt1t_i(n);
+        P.Dtt2t_Eff(n) = P.Glb_Par(Glb::Dtt2t, n) + P.Dtt2t_i(n);
     }
     return true;
 }
@@ -170,30 +179,36 @@ bool read_background(Pcr_Reader& r, int n) {
     const bool minus = P.Nba_Sign(n) == -1;
     if (nba == 2 && minus) return r.read("f", {&P.FWINDOW(n)});
     if (nba == 1 && !minus) {
-        for (int k = 14; k <= 17; ++k) {
+        for (int k = Glb::Bkg_File_Scale; k <= Glb::Bkg_File_Shift; ++k) {
             P.Glb_Mult(k, n) = 0.0f;
-            P.Glb_Par(k, n) = k == 14 ? 1.0f : 0.0f;
+            P.Glb_Par(k, n) = k == Glb::Bkg_File_Scale ? 1.0f : 0.0f;
         }
-        if (!r.read("ffff", {&P.Glb_Par(14, n), &P.Glb_Par(15, n), &P.Glb_Par(16, n), &P.Glb_Par(17, n)})) return false;
-        if (!r.read("ffff", {&P.Glb_Mult(14, n), &P.Glb_Mult(15, n), &P.Glb_Mult(16, n), &P.Glb_Mult(17, n)}))
+        if (!r.read("ffff", {&P.Glb_Par(Glb::Bkg_File_Scale, n), &P.Glb_Par(Glb::Bkg_File_Offset, n),
+                             &P.Glb_Par(Glb::Bkg_File_Stretch, n), &P.Glb_Par(Glb::Bkg_File_Shift, n)}))
             return false;
-        if (P.Glb_Par(14, n) < 1.0e-10f) P.Glb_Par(14, n) = 1.0f;
+        if (!r.read("ffff", {&P.Glb_Mult(Glb::Bkg_File_Scale, n), &P.Glb_Mult(Glb::Bkg_File_Offset, n),
+                             &P.Glb_Mult(Glb::Bkg_File_Stretch, n), &P.Glb_Mult(Glb::Bkg_File_Shift, n)}))
+            return false;
+        if (P.Glb_Par(Glb::Bkg_File_Scale, n) < 1.0e-10f) P.Glb_Par(Glb::Bkg_File_Scale, n) = 1.0f;
         return true;
     }
     const bool coefficients = (nba == 0 && !minus) || (minus && (nba == 1 || nba == 3 || nba == 4 || nba == 5));
     if (!coefficients) return true;
-    if (!read_group(r, n, 14)) return false;
-    if (minus && nba >= 3 && !read_group(r, n, 20)) return false;
-    if (minus && nba >= 4 && !optional_group(r, n, 26)) return false;
-    if (minus && nba == 5 && !optional_group(r, n, 32)) return false;
-    if (minus && nba == 1 && !(read_group(r, n, 26) && read_group(r, n, 32, true))) return false;
+    if (!read_group(r, n, background_group(0))) return false;
+    if (minus && nba >= 3 && !read_group(r, n, background_group(1))) return false;
+    if (minus && nba >= 4 && !optional_group(r, n, background_group(2))) return false;
+    if (minus && nba == 5 && !optional_group(r, n, background_group(3))) return false;
+    if (minus && nba == 1 &&
+        !(read_group(r, n, background_group(2)) && read_group(r, n, background_group(3), true)))
+        return false;
     // "back_m" frees (VARY) or fixes (FIX) the first m coefficients; at most the 24 of slots 14 to 37.
     int m = 0;
     if (P.VARY_FLAG(n) != 0 && back_count(P.VARY_LINE(n), m))
-        for (int k = 14; k <= 13 + std::min(m, 24); ++k)
+        for (int k = Glb::Background_First; k < Glb::Background_First + std::min(m, 24); ++k)
             if (std::fabs(P.Glb_Mult(k, n)) < 0.001f) P.Glb_Mult(k, n) = 1.0f;
     if (P.FIX_FLAG(n) != 0 && back_count(P.FIX_LINE(n), m))
-        for (int k = 14; k <= 13 + std::min(m, 24); ++k) P.Glb_Mult(k, n) = 0.0f;
+        for (int k = Glb::Background_First; k < Glb::Background_First + std::min(m, 24); ++k)
+            P.Glb_Mult(k, n) = 0.0f;
     return true;
 }
 
@@ -202,24 +217,25 @@ bool read_background(Pcr_Reader& r, int n) {
 namespace {
 bool read_global_parameters(Pcr_Reader& r, int n) {
     auto& P = r.st.Pat;
-    if (!r.read("ffffffffi", {&P.Glb_Par(1, n), &P.Glb_Mult(1, n), &P.Glb_Par(2, n), &P.Glb_Mult(2, n),
-                              &P.Glb_Par(3, n), &P.Glb_Mult(3, n), &P.Glb_Par(9, n), &P.Glb_Mult(9, n),
-                              &P.Glb_More(n)}))
+    if (!r.read("ffffffffi",
+                {&P.Glb_Par(Glb::Zero, n), &P.Glb_Mult(Glb::Zero, n), &P.Glb_Par(Glb::SyCos, n),
+                 &P.Glb_Mult(Glb::SyCos, n), &P.Glb_Par(Glb::SySin, n), &P.Glb_Mult(Glb::SySin, n),
+                 &P.Glb_Par(Glb::Lambda, n), &P.Glb_Mult(Glb::Lambda, n), &P.Glb_More(n)}))
         return false;
-    instruct(P, n, 1, {"zero"});
-    instruct(P, n, 2, {"sycos", "dtt1"});
-    instruct(P, n, 3, {"sysin", "dtt2"});
+    instruct(P, n, Glb::Zero, {"zero"});
+    instruct(P, n, Glb::SyCos, {"sycos", "dtt1"}); // Dtt1 of a TOF pattern
+    instruct(P, n, Glb::SySin, {"sysin", "dtt2"}); // Dtt2
     const int uni = P.Uni(n);
     if (uni == 1 || uni == 2) {
         if (!read_time_of_flight(r, n)) return false;
-    } else if (std::fabs(P.Glb_Par(9, n)) < 1.0e-6f) {
+    } else if (std::fabs(P.Glb_Par(Glb::Lambda, n)) < 1.0e-6f) {
         // The refinable wavelength starts from the wavelength of the pattern line, not from 0.
-        P.Glb_Par(9, n) = P.Lambda1_2(1, n);
+        P.Glb_Par(Glb::Lambda, n) = P.Lambda1_2(1, n);
     }
     const int more = P.Glb_More(n);
     if (more == 1 || more == 3) {
-        if (!r.read("ffffff", {&P.Glb_Par(10, n), &P.Glb_Mult(10, n), &P.Glb_Par(11, n), &P.Glb_Mult(11, n),
-                               &P.Glb_Par(12, n), &P.Glb_Mult(12, n)}))
+        if (!r.read("ffffff", {&P.Glb_Par(Glb::P0, n), &P.Glb_Mult(Glb::P0, n), &P.Glb_Par(Glb::Cp, n),
+                               &P.Glb_Mult(Glb::Cp, n), &P.Glb_Par(Glb::Tau, n), &P.Glb_Mult(Glb::Tau, n)}))
             return false;
         vary(P, n, 10, {"P0"});
         vary(P, n, 11, {"Cp"});
@@ -254,38 +270,50 @@ void Write_Global_Parameters(Pcr_Writer& w, int n) {
         if ((!ed && res == 5) || (ed && res != 0)) {
             w.line(ed ? "!    Zero_i+SHF    StE1_i+SHF    StE2_i+SHF    TwoThetaBank (Only shifts are refined)"
                       : "!    Zero_i+SHF    Dtt1_i+SHF    Dtt2_i+SHF    TwoThetaBank (Only shifts are refined)");
-            w.line("(A,4F14.5)", {"!", P.Zero_i(n) + G(1), P.Dtt1_i(n) + G(2), P.Dtt2_i(n) + G(3), P.IRF_TWOTH(n)});
+            w.line("(A,4F14.5)", {"!", P.Zero_i(n) + G(Glb::Zero), P.Dtt1_i(n) + G(Glb::Dtt1),
+                                  P.Dtt2_i(n) + G(Glb::Dtt2), P.IRF_TWOTH(n)});
         } else if (!ed && res == 6) {
             w.line("! Zero_i+SHF      Dtt1_i+SHF     TwoThetaBank (Only shifts are refined)");
-            w.line("(A,3F14.5)", {"!", P.Zero_i(n) + G(1), P.Dtt1_i(n) + G(2), P.IRF_TWOTH(n)});
+            w.line("(A,3F14.5)",
+                   {"!", P.Zero_i(n) + G(Glb::Zero), P.Dtt1_i(n) + G(Glb::Dtt1), P.IRF_TWOTH(n)});
         }
         if (ed) {
             w.line("(A,A,I2)", {"!    Zero    Code      StE1    Code", "      StE2    Code    2ThetaBank  -> Patt#", n});
-            Pcr_Line(w, "(3(F10.5,f8.2),f10.3,i4)", {G(1), M(1), G(2), M(2), G(3), M(3), bank});
+            Pcr_Line(
+                w, "(3(F10.5,f8.2),f10.3,i4)",
+                {G(Glb::Zero), M(Glb::Zero), G(Glb::Dtt1), M(Glb::Dtt1), G(Glb::Dtt2), M(Glb::Dtt2), bank});
         } else {
             w.line("(A,A,I2)", {"!    Zero    Code      Dtt1    Code", "      Dtt2    Code   2ThetaBank  -> Patt#", n});
-            Pcr_Line(w, "(3(F10.3,f8.2),f10.3,i4)", {G(1), M(1), G(2), M(2), G(3), M(3), bank});
+            Pcr_Line(
+                w, "(3(F10.3,f8.2),f10.3,i4)",
+                {G(Glb::Zero), M(Glb::Zero), G(Glb::Dtt1), M(Glb::Dtt1), G(Glb::Dtt2), M(Glb::Dtt2), bank});
         }
         // The reader takes the thermal constants of every time-of-flight and energy pattern with Npr 10.
         if (P.Npr_Patt(n) == 10) {
             if (!ed && res == 6) {
                 w.line("! Zerot_i+SHF    Dtt1t_i+SHF    Dtt2t_i+SHF   xcross_i+SHF   wcross_i+SHF");
-                w.line("(A,5F14.5)", {"!", P.Zerot_i(n) + G(4), P.Dtt1t_i(n) + G(5), P.Dtt2t_i(n) + G(6),
-                                      P.xcross_i(n) + G(7), P.wcross_i(n) + G(8)});
+                w.line("(A,5F14.5)", {"!", P.Zerot_i(n) + G(Glb::Zerot), P.Dtt1t_i(n) + G(Glb::Dtt1t),
+                                      P.Dtt2t_i(n) + G(Glb::Dtt2t), P.xcross_i(n) + G(Glb::Xcross),
+                                      P.wcross_i(n) + G(Glb::Wcross)});
             }
             w.line("!   Zerot/Code    Dtt1t/Code    Dtt2t/Code    x-cross/Code   Width/Code");
-            Pcr_Line(w, "(5F14.4,/,5F14.2)", {G(4), G(5), G(6), G(7), G(8), M(4), M(5), M(6), M(7), M(8)});
+            Pcr_Line(w, "(5F14.4,/,5F14.2)",
+                     {G(Glb::Zerot), G(Glb::Dtt1t), G(Glb::Dtt2t), G(Glb::Xcross), G(Glb::Wcross),
+                      M(Glb::Zerot), M(Glb::Dtt1t), M(Glb::Dtt2t), M(Glb::Xcross), M(Glb::Wcross)});
         }
     } else {
         w.line("(A,A,I2)", {"!  Zero    Code    SyCos    Code   SySin", "    Code  Lambda     Code MORE ->Patt#", n});
-        Pcr_Line(w, "(3(F9.5,f7.1),f9.6,f8.2,i4)", {G(1), M(1), G(2), M(2), G(3), M(3), G(9), M(9), P.Glb_More(n)});
+        Pcr_Line(w, "(3(F9.5,f7.1),f9.6,f8.2,i4)",
+                 {G(Glb::Zero), M(Glb::Zero), G(Glb::SyCos), M(Glb::SyCos), G(Glb::SySin), M(Glb::SySin),
+                  G(Glb::Lambda), M(Glb::Lambda), P.Glb_More(n)});
     }
     const int more = P.Glb_More(n);
     if (more == 1 || more == 3) {
         w.line("!");
         w.line("(A,I3)", {"! Microabsorption coefficients for Pattern#", n});
         w.line("!   P0    Cod_P0    Cp   Cod_Cp     Tau  Cod_Tau");
-        Pcr_Line(w, "(3(F8.4,F8.2))", {G(10), M(10), G(11), M(11), G(12), M(12)});
+        Pcr_Line(w, "(3(F8.4,F8.2))",
+                 {G(Glb::P0), M(Glb::P0), G(Glb::Cp), M(Glb::Cp), G(Glb::Tau), M(Glb::Tau)});
     }
     if (more == 2 || more == 3) {
         const int count = std::clamp(P.N_BGPROF(n), 0, 10);
@@ -293,8 +321,8 @@ void Write_Global_Parameters(Pcr_Writer& w, int n) {
         w.line("(A,I3)", {"! Number and coefficients of profiles contributing to background of Pattern#", n});
         std::vector<Tessera::Format_Value> v{count}, c;
         for (int k = 1; k <= count; ++k) {
-            v.emplace_back(G(290 + k));
-            c.emplace_back(M(290 + k));
+            v.emplace_back(G(Glb::Bkg_Profile_Base + k));
+            c.emplace_back(M(Glb::Bkg_Profile_Base + k));
         }
         // The codeword line holds at least one field, so that it is not taken for a blank line.
         if (c.empty()) c.emplace_back(0.0f);
@@ -315,19 +343,22 @@ void Write_Global_Parameters(Pcr_Writer& w, int n) {
     if (nba == 0 || nba == -1 || nba == -3 || nba == -4 || nba == -5) {
         if (nba <= -4) w.line("!");
         w.line("(A,I3,A)", {"!   Background coefficients/codes  for Pattern#", n, model_text(nba)});
-        write_group(w, n, 14);
-        if (nba <= -3) write_group(w, n, 20);
-        if (nba <= -4) write_group(w, n, 26);
-        if (nba == -5) write_group(w, n, 32);
+        write_group(w, n, background_group(0));
+        if (nba <= -3) write_group(w, n, background_group(1));
+        if (nba <= -4) write_group(w, n, background_group(2));
+        if (nba == -5) write_group(w, n, background_group(3));
     }
     if (nba == 1) {
         w.line("(A,I3)", {"!   Background Tranf_coefficients/codes for Pattern#", n});
-        Pcr_Line(w, "(4F14.5,/,4F14.5)", {G(14), G(15), G(16), G(17), M(14), M(15), M(16), M(17)});
+        Pcr_Line(w, "(4F14.5,/,4F14.5)",
+                 {G(Glb::Bkg_File_Scale), G(Glb::Bkg_File_Offset), G(Glb::Bkg_File_Stretch),
+                  G(Glb::Bkg_File_Shift), M(Glb::Bkg_File_Scale), M(Glb::Bkg_File_Offset),
+                  M(Glb::Bkg_File_Stretch), M(Glb::Bkg_File_Shift)});
     }
     if (nba == -1) {
         w.line("(A,I3)", {"!  Additional background coefficients/codes for Pattern#", n});
-        write_group(w, n, 26);
-        write_group(w, n, 32);
+        write_group(w, n, background_group(2));
+        write_group(w, n, background_group(3));
     }
 }
 

@@ -14,6 +14,7 @@
 #include "refine/controlfile/blocks.hpp"
 #include "refine/controlfile/mode_flags.hpp"
 #include "refine/controlfile/pcr_io.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -100,8 +101,8 @@ bool amplitude_lines(Pcr_Reader& r, int p, int first, int last, const std::strin
             return r.fail({" Too many amplitudes ! Maximum number: " + Tessera::fmt_I(Max_Amplitudes, 6),
                            Pcr_Reader::at_line(r.src.line_count())});
         st.Ph.Mode_Amp_Name(p, k) = label;
-        st.PP.Prof_Par(p, 97 + k, 1) = value;
-        st.PP.Prof_Mult(p, 97 + k, 1) = code;
+        st.PP.Prof_Par(p, Prof::Further_Base + k, 1) = value;
+        st.PP.Prof_Mult(p, Prof::Further_Base + k, 1) = code;
         if (magnetic && std::abs(value) > 0.001f && std::abs(code) > 0.001f) st.Rec.Mag_Modes_Refined(p) = L_True;
     }
     return true;
@@ -242,7 +243,10 @@ void write_amplitudes(Pcr_Writer& w, int p, int first, int last) {
     for (int k = first; k <= last; ++k) {
         std::string name = "      " + std::string(st.Ph.Mode_Amp_Name(p, k).view());
         name.resize(20, ' ');
-        Pcr_Row().text(name)(st.PP.Prof_Par(p, 97 + k, 1), "F14.6")(st.PP.Prof_Mult(p, 97 + k, 1), "F14.6").put(w);
+        Pcr_Row()
+            .text(name)(st.PP.Prof_Par(p, Prof::Further_Base + k, 1),
+                        "F14.6")(st.PP.Prof_Mult(p, Prof::Further_Base + k, 1), "F14.6")
+            .put(w);
     }
 }
 

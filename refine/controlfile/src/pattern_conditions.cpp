@@ -12,6 +12,7 @@
 #include "refine/controlfile/blocks.hpp"
 #include "refine/controlfile/pattern_conditions.hpp"
 #include "refine/controlfile/pcr_fields.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -74,12 +75,13 @@ void apply_background_instructions(Engine_State& st, int n) {
             bool excluded = false;
             for (int e = 1; e <= std::min(P.Nex(n), st.Dims.IEXCL); ++e)
                 if (x >= P.LowT(e, n) && x <= P.HighT(e, n)) excluded = true;
-            if (!excluded && std::fabs(P.Glb_Mult(13 + j, n)) < 0.05f) P.Glb_Mult(13 + j, n) = 1.0f;
+            if (!excluded && std::fabs(P.Glb_Mult(Glb::Background_Base + j, n)) < 0.05f)
+                P.Glb_Mult(Glb::Background_Base + j, n) = 1.0f;
         }
         P.Back_Refined(n) = L_True;
     }
     if (P.FIX_FLAG(n) != 0 && contains(P.FIX_LINE(n), "backgd")) {
-        for (int j = 1; j <= np; ++j) P.Glb_Mult(13 + j, n) = 0.0f;
+        for (int j = 1; j <= np; ++j) P.Glb_Mult(Glb::Background_Base + j, n) = 0.0f;
         P.Back_Refined(n) = L_False;
     }
 }
@@ -116,8 +118,8 @@ bool read_wavelength_line(Pcr_Reader& r, int n) {
     P.Wdt(n) = std::max(P.Wdt(n), 3.0f);
     if (!Read_Vary_Lines(r, n)) return false;
     if (P.VARY_FLAG(n) != 0 && contains(P.VARY_LINE(n), "ratio")) {
-        P.Glb_Par(13, n) = P.Ratio(2, n);
-        P.Glb_Mult(13, n) = 1.0f;
+        P.Glb_Par(Glb::Lambda_Rat, n) = P.Ratio(2, n);
+        P.Glb_Mult(Glb::Lambda_Rat, n) = 1.0f;
     }
     return true;
 }
@@ -149,8 +151,10 @@ bool read_background_points(Pcr_Reader& r, int n) {
     const int limit = point_limit(r.st);
     if (nba > limit) return count_fail(r, "background points", nba, limit, true, n, r.src.line_count());
     for (int j = 1; j <= nba; ++j) {
-        if (!r.read("fff", {&P.Bck_Pos(j, n), &P.Glb_Par(13 + j, n), &P.Glb_Mult(13 + j, n)})) return false;
-        if (std::fabs(P.Glb_Mult(13 + j, n)) > 0.5f) P.Back_Refined(n) = L_True;
+        if (!r.read("fff", {&P.Bck_Pos(j, n), &P.Glb_Par(Glb::Background_Base + j, n),
+                            &P.Glb_Mult(Glb::Background_Base + j, n)}))
+            return false;
+        if (std::fabs(P.Glb_Mult(Glb::Background_Base + j, n)) > 0.5f) P.Back_Refined(n) = L_True;
     }
     return true;
 }
@@ -360,9 +364,12 @@ void Write_Cycle_And_Ranges(Pcr_Writer& w) {
                 w.line("(A,I3)", {"!2Theta/TOF/E(Kev)   Background  for Pattern#", n});
                 for (int j = 1; j <= std::min(P.Nba(n), point_limit(st)); ++j) {
                     if (codes)
-                        Pcr_Line(w, "(2(1X,F14.4),F14.2)", {P.Bck_Pos(j, n), P.Glb_Par(13 + j, n), P.Glb_Mult(13 + j, n)});
+                        Pcr_Line(w, "(2(1X,F14.4),F14.2)",
+                                 {P.Bck_Pos(j, n), P.Glb_Par(Glb::Background_Base + j, n),
+                                  P.Glb_Mult(Glb::Background_Base + j, n)});
                     else
-                        Pcr_Line(w, "(2(1X,F14.4))", {P.Bck_Pos(j, n), P.Glb_Par(13 + j, n)});
+                        Pcr_Line(w, "(2(1X,F14.4))",
+                                 {P.Bck_Pos(j, n), P.Glb_Par(Glb::Background_Base + j, n)});
                 }
                 w.line("! ");
             }

@@ -9,6 +9,7 @@
 #include "cell/polar_coordinates.hpp"
 #include "refine/controlfile/atom_lines.hpp"
 #include "refine/controlfile/blocks.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -144,7 +145,8 @@ void Write_Rigid_Groups(Pcr_Writer& w, int p) {
     const int nat = st.Ph.Nat(p);
     bool molecule = false;
     for (int u = off + 1; u <= off + nat; ++u)
-        if (!Has_No_Digit(at.Atom_Label(u).view()) && std::lround(at.Atom_Par(u, 6)) == 4) molecule = true;
+        if (!Has_No_Digit(at.Atom_Label(u).view()) && std::lround(at.Atom_Par(u, Molecule::P6)) == 4)
+            molecule = true;
     w.line("!Atom   Typ       x        y        z         B      Occ       P6     THETA     PHI  Spc");
     w.line(molecule ? "!     dist   Bond-ang  Torsion-ang  X0       Y0       Z0      CHI    Connectiv DEG  KIND"
                     : "!    r/xc/rho the/yc/phi phi/zc/z   X0       Y0       Z0      CHI    P16:SAT   DEG  KIND");
@@ -159,8 +161,9 @@ void Write_Rigid_Groups(Pcr_Writer& w, int p) {
                    {lab, typ, v[1] * f[0], v[2] * f[1], v[3] * f[2], v[4] * f[3], v[5] * f[4], nt, 0, 0, at.Spc(u), text,
                     m(u, 1), m(u, 2), m(u, 3), m(u, 4), m(u, 5)});
             if (nt == 2) {
-                w.line("(4x,6f9.5)", {at.Atom_Par(u, 13), at.Atom_Par(u, 14), at.Atom_Par(u, 15), at.Atom_Par(u, 16),
-                                      at.Atom_Par(u, 17), at.Atom_Par(u, 18)});
+                w.line("(4x,6f9.5)",
+                       {at.Atom_Par(u, Atom::B11), at.Atom_Par(u, Atom::B22), at.Atom_Par(u, Atom::B33),
+                        at.Atom_Par(u, Atom::B12), at.Atom_Par(u, Atom::B13), at.Atom_Par(u, Atom::B23)});
                 w.line("(4x,6f9.2)", {m(u, 13), m(u, 14), m(u, 15), m(u, 16), m(u, 17), m(u, 18)});
             }
             if (std::abs(nt) == 4 || std::abs(nt) == 5) {
@@ -168,9 +171,10 @@ void Write_Rigid_Groups(Pcr_Writer& w, int p) {
                 if (typ == "SASH") Write_Sash_Object(w, u);
             }
             if (nt == 5) {
-                w.line("(4x,5f9.5,f10.5,a)", {at.Atom_Par(u, 13), at.Atom_Par(u, 14), at.Atom_Par(u, 15),
-                                              at.Atom_Par(u, 16), at.Atom_Par(u, 17), at.Atom_Par(u, 18),
-                                              " <- Betas 11,22,33,12,13,21"});
+                w.line("(4x,5f9.5,f10.5,a)",
+                       {at.Atom_Par(u, Atom::B11), at.Atom_Par(u, Atom::B22), at.Atom_Par(u, Atom::B33),
+                        at.Atom_Par(u, Atom::B12), at.Atom_Par(u, Atom::B13), at.Atom_Par(u, Atom::B23),
+                        " <- Betas 11,22,33,12,13,21"});
                 w.line("(4x,5f9.2,f10.2)", {m(u, 13), m(u, 14), m(u, 15), m(u, 16), m(u, 17), m(u, 18)});
             }
             continue;

@@ -11,6 +11,7 @@
 #include "coefficient_lines_io.hpp"
 #include "refine/controlfile/blocks.hpp"
 #include "refine/controlfile/profile_block_rules.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -51,9 +52,10 @@ bool Read_Size_Conditions(Pcr_Reader& r, int p, int n) {
     for (int j = 1; j <= -ph.Size_Model(p); ++j) {
         auto& c = ph.Size_Cond;
         auto& s = ph.Size_Cond_Aux;
-        if (!r.read("iiifffffff", {&s(1, j, p), &s(2, j, p), &s(3, j, p), &c(1, j, p), &c(2, j, p),
-                                   &c(3, j, p), &c(4, j, p), &c(5, j, p), &st.PP.Prof_Par(p, 50 + j, n),
-                                   &st.PP.Prof_Mult(p, 50 + j, n)}))
+        if (!r.read("iiifffffff",
+                    {&s(1, j, p), &s(2, j, p), &s(3, j, p), &c(1, j, p), &c(2, j, p), &c(3, j, p),
+                     &c(4, j, p), &c(5, j, p), &st.PP.Prof_Par(p, Prof::Size_Base + j, n),
+                     &st.PP.Prof_Mult(p, Prof::Size_Base + j, n)}))
             return false;
         if (c(1, j, p) == 0.0f && c(2, j, p) == 0.0f && c(3, j, p) == 0.0f) ++ph.N_Size_Cond(p);
     }
@@ -74,7 +76,9 @@ void Write_Size_Conditions(Pcr_Writer& w, int p, int n) {
         for (int i = 1; i <= 3; ++i) row(ph.Size_Cond_Aux(i, j, p), "I3");
         row.text("    ");
         for (int i = 1; i <= 5; ++i) row(ph.Size_Cond(i, j, p), "F7.2");
-        row(w.st.PP.Prof_Par(p, 50 + j, n), "F12.5")(w.st.PP.Prof_Mult(p, 50 + j, n), "F10.3").put(w);
+        row(w.st.PP.Prof_Par(p, Prof::Size_Base + j, n),
+            "F12.5")(w.st.PP.Prof_Mult(p, Prof::Size_Base + j, n), "F10.3")
+            .put(w);
     }
 }
 
@@ -130,7 +134,7 @@ bool Read_Size_Lines(Pcr_Reader& r, int p, int n) {
             return false;
     }
     if (strain != 0 && st.PP.Npr(p, n) >= 7)
-        return r.read("ff", {&st.PP.Prof_Par(p, 33, n), &st.PP.Prof_Mult(p, 33, n)});
+        return r.read("ff", {&st.PP.Prof_Par(p, Prof::LorStr, n), &st.PP.Prof_Mult(p, Prof::LorStr, n)});
     return true;
 }
 
@@ -167,7 +171,7 @@ void Write_Size_Lines(Pcr_Writer& w, int p, int n) {
     if (strain != 0 && st.PP.Npr(p, n) >= 7) {
         w.line("!  Lorentzian strain coeff.+ code ");
         Row row;
-        row(st.PP.Prof_Par(p, 33, n), "F14.5")(st.PP.Prof_Mult(p, 33, n), "F14.5").put(w);
+        row(st.PP.Prof_Par(p, Prof::LorStr, n), "F14.5")(st.PP.Prof_Mult(p, Prof::LorStr, n), "F14.5").put(w);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "math/fixed_text.hpp"
 #include "refine/controlfile/param_names.hpp"
 #include "refine/state/array_allocation.hpp"
+#include "refine/state/slot_names.hpp"
 
 using namespace refine;
 
@@ -438,4 +439,187 @@ TEST(Param_Names, List_Of_All_Names) {
         st->At.N_t(1) = 9;
         EXPECT_EQ(Build_All_Param_Names(*st).size(), 15u + 19u);
     }
+}
+
+// The slot names of the code and the names the listing gives the same slots must not drift apart:
+// every named slot, in the setting it belongs to, carries the listing's name for that quantity.
+TEST(Param_Names, Slot_Constants_Carry_The_Listing_Names) {
+    enum Kind { Cw, Cw_Split, Tof, Integrated, Laue };
+    auto setting = [](Kind k) {
+        return [=](Engine_State& s) {
+            s.Pat.Uni(1) = k == Tof ? 1 : k == Laue ? 10 : 0;
+            s.PP.Npr(1, 1) = k == Cw_Split ? 11 : k == Cw ? 7 : 0;
+            if (k == Integrated) s.PP.Irf(1, 1) = 4;
+        };
+    };
+    auto prof = [](int k) { return [=](const Engine_State& s) { return Profile_Param_Name(s, 1, k, 1); }; };
+    auto glb = [](int k) { return [=](const Engine_State& s) { return Global_Param_Name(s, k, 1); }; };
+    const std::vector<Case> profile = {
+        {"Scale", setting(Cw), prof(Prof::Scale), "Scale_ph1_pat1"},
+        {"Bov", setting(Cw), prof(Prof::Bov), "Bover_ph1_pat1"},
+        {"U", setting(Cw), prof(Prof::U), "U-Cagl_ph1_pat1"},
+        {"W", setting(Cw_Split), prof(Prof::W), "W-left_ph1_pat1"},
+        {"Sig2", setting(Tof), prof(Prof::Sig2), "Sig-2_ph1_pat1"},
+        {"Sig0", setting(Tof), prof(Prof::Sig0), "Sig-0_ph1_pat1"},
+        {"Metric_A", setting(Cw), prof(Prof::Metric_A), "Cell_A_ph1_pat1"},
+        {"Metric_F", setting(Cw), prof(Prof::Metric_F), "Cell_F_ph1_pat1"},
+        {"Metric_A + Metric_Count", setting(Cw), prof(Prof::Metric_A + Prof::Metric_Count), "Or1_ph1_pat1"},
+        {"Pref1", setting(Cw), prof(Prof::Pref1), "Or1_ph1_pat1"},
+        {"Pref2", setting(Cw), prof(Prof::Pref2), "Or2_ph1_pat1"},
+        {"Asy1", setting(Cw), prof(Prof::Asy1), "Asym1_ph1_pat1"},
+        {"Alpha0", setting(Tof), prof(Prof::Alpha0), "Alpha0_ph1_pat1"},
+        {"X", setting(Cw), prof(Prof::X), "X-tan_ph1_pat1"},
+        {"Y", setting(Cw_Split), prof(Prof::Y), "Y-left_ph1_pat1"},
+        {"X_Tof", setting(Tof), prof(Prof::X_Tof), "XTOF_ph1_pat1"},
+        {"Y_Tof", setting(Tof), prof(Prof::Y_Tof), "YTOF_ph1_pat1"},
+        {"Extinc", setting(Tof), prof(Prof::Extinc), "ExtTOF_ph1_pat1"},
+        {"Str1", setting(Cw), prof(Prof::Str1), "Strain1_ph1_pat1"},
+        {"Str2", setting(Cw), prof(Prof::Str2), "Strain2_ph1_pat1"},
+        {"Strain_First + 2", setting(Cw), prof(Prof::Strain_First + 2), "Strain3_ph1_pat1"},
+        {"LorStr", setting(Cw), prof(Prof::LorStr), "LorStr_ph1_pat1"},
+        {"GauSiz", setting(Cw), prof(Prof::GauSiz), "G-Size_ph1_pat1"},
+        {"Z1", setting(Tof), prof(Prof::Z1), "Z1_ph1_pat1"},
+        {"Asy2", setting(Cw), prof(Prof::Asy2), "Asym2_ph1_pat1"},
+        {"Asy4", setting(Cw), prof(Prof::Asy4), "Asym4_ph1_pat1"},
+        {"Beta0", setting(Tof), prof(Prof::Beta0), "Beta0_ph1_pat1"},
+        {"Alpha1", setting(Tof), prof(Prof::Alpha1), "Alpha1_ph1_pat1"},
+        {"Beta1", setting(Tof), prof(Prof::Beta1), "Beta1_ph1_pat1"},
+        {"Shift1", setting(Cw), prof(Prof::Shift1), "Shift1_ph1_pat1"},
+        {"Shift3", setting(Cw), prof(Prof::Shift3), "Shift3_ph1_pat1"},
+        {"S_L", setting(Cw), prof(Prof::S_L), "SL_asym_ph1_pat1"},
+        {"D_L", setting(Cw), prof(Prof::D_L), "DL_asym_ph1_pat1"},
+        {"U2", setting(Cw), prof(Prof::U2), "U-Lam2_ph1_pat1"},
+        {"W2", setting(Cw), prof(Prof::W2), "W-Lam2_ph1_pat1"},
+        {"Ur", setting(Cw), prof(Prof::Ur), "U-Rght_ph1_pat1"},
+        {"Wr", setting(Cw), prof(Prof::Wr), "W-Rght_ph1_pat1"},
+        {"Etar0", setting(Cw), prof(Prof::Etar0), "EtaRght0_ph1_pat1"},
+        {"Xr", setting(Cw), prof(Prof::Xr), "X-Rght_ph1_pat1"},
+        {"Gam2", setting(Tof), prof(Prof::Gam2), "Gam-2_ph1_pat1"},
+        {"Gam0", setting(Tof), prof(Prof::Gam0), "Gam-0_ph1_pat1"},
+        {"LStr_Tof", setting(Tof), prof(Prof::LStr_Tof), "LStr_ph1_pat1"},
+        {"LSiz_Tof", setting(Tof), prof(Prof::LSiz_Tof), "LSiz_ph1_pat1"},
+        {"LorSiz", setting(Cw), prof(Prof::LorSiz), "L-Size_ph1_pat1"},
+        {"Z0", setting(Tof), prof(Prof::Z0), "Z0_ph1_pat1"},
+        {"Size_Base + 2", setting(Cw), prof(Prof::Size_Base + 2), "Size2_ph1_pat1"},
+        {"Alph0t", setting(Tof), prof(Prof::Alph0t), "Alph0t_ph1_pat1"},
+        {"Beta1t", setting(Tof), prof(Prof::Beta1t), "Beta1t_ph1_pat1"},
+        {"Shift_Cond_Base + 1", setting(Cw), prof(Prof::Shift_Cond_Base + 1), "Shf1_ph1_pat1"},
+        {"Shift_Cond_Last", setting(Cw), prof(Prof::Shift_Cond_Last), "Shf21_ph1_pat1"},
+        {"MD axis 1", setting(Cw), prof(2 * 1 + Prof::MD_Base), "PO_MDol_1_ph1_pat1"},
+        {"MD fraction 5", setting(Cw), prof(2 * 5 + Prof::MD_Base + 1), "PO_Frac_5_ph1_pat1"},
+        {"MD_Last", setting(Cw), prof(Prof::MD_Last), "PO_Frac_5_ph1_pat1"},
+        {"Zero_Ph", setting(Cw), prof(Prof::Zero_Ph), "phZero_ph1_pat1"},
+        {"SyCos_Ph", setting(Cw), prof(Prof::SyCos_Ph), "phSyCos_ph1_pat1"},
+        {"SySin_Ph", setting(Cw), prof(Prof::SySin_Ph), "phSySin_ph1_pat1"},
+        {"Ext_First", setting(Integrated), prof(Prof::Ext_First), "Ext1_ph1_pat1"},
+        {"last Ext", setting(Integrated), prof(Prof::Ext_First + Prof::Ext_Count - 1), "Ext7_ph1_pat1"},
+        {"Half_Wave", setting(Integrated), prof(Prof::Half_Wave), "x-Lamb1_2_ph1_pat1"},
+        {"Chir_Frac", setting(Integrated), prof(Prof::Chir_Frac), "Chir_frac_ph1_pat1"},
+    };
+    check_cases(profile);
+
+    auto further = [](Engine_State& s) {
+        s.Ph.Furth(1) = 2;
+        s.Ph.FURTH_LAST(1) = Prof::Further_Base + 2;
+        s.Ph.Mode_Amp_Name(1, 2) = "Tau2";
+    };
+    check_cases({{"Further_Base + 2", further, prof(Prof::Further_Base + 2), "Tau2_ph1_pat1"}});
+
+    const std::vector<Case> global = {
+        {"Zero", setting(Cw), glb(Glb::Zero), "Zero_pat1"},
+        {"SyCos", setting(Cw), glb(Glb::SyCos), "SyCos_pat1"},
+        {"SySin", setting(Cw), glb(Glb::SySin), "SySin_pat1"},
+        {"Dtt1", setting(Tof), glb(Glb::Dtt1), "Dtt1_pat1"},
+        {"Dtt2", setting(Tof), glb(Glb::Dtt2), "Dtt2_pat1"},
+        {"Zerot", setting(Tof), glb(Glb::Zerot), "Ztherm_pat1"},
+        {"Dtt1t", setting(Tof), glb(Glb::Dtt1t), "Dtt1t_pat1"},
+        {"Dtt2t", setting(Tof), glb(Glb::Dtt2t), "Dtt2t_pat1"},
+        {"Xcross", setting(Tof), glb(Glb::Xcross), "Xcross_pat1"},
+        {"Wcross", setting(Tof), glb(Glb::Wcross), "Wcross_pat1"},
+        {"Lambda", setting(Cw), glb(Glb::Lambda), "Lambda_pat1"},
+        {"Bank_Sin_Theta", setting(Tof), glb(Glb::Bank_Sin_Theta), "TOF_2Theta_pat1"},
+        {"P0", setting(Cw), glb(Glb::P0), "P0_mabs_pat1"},
+        {"Cp", setting(Cw), glb(Glb::Cp), "Cp_mabs_pat1"},
+        {"Tau", setting(Cw), glb(Glb::Tau), "Tau_mabs_pat1"},
+        {"Lambda_Rat", setting(Cw), glb(Glb::Lambda_Rat), "Lambda_rat_pat1"},
+        {"Background_First", setting(Cw), glb(Glb::Background_First), "Bck_0_pat1"},
+        {"Background_First + 5", setting(Cw), glb(Glb::Background_First + 5), "Bck_5_pat1"},
+        {"Background_Base + 1", setting(Cw), glb(Glb::Background_Base + 1), "Bck_0_pat1"},
+        {"Laue Det_Eff_First", setting(Laue), glb(Glb::Laue::Det_Eff_First), "Laue_DEff_1_pat1"},
+        {"Laue Abs_First", setting(Laue), glb(Glb::Laue::Abs_First), "Laue_Abs_1_pat1"},
+        {"Laue Flux_Base + 1", setting(Laue), glb(Glb::Laue::Flux_Base + 1), "Laue_flux_1_pat1"},
+    };
+    check_cases(global);
+
+    auto atom = [](int c) { return [=](const Engine_State& s) { return Atom_Param_Name(s, 1, c, 1); }; };
+    auto kind = [](int jbt, int isy = 0, int hel = 0) {
+        return [=](Engine_State& s) {
+            s.At.Atom_Label(1) = "A";
+            s.Ph.Jbt(1) = jbt;
+            s.Ph.Isy(1) = isy;
+            s.Ph.Hel(1) = hel;
+        };
+    };
+    const std::vector<Case> atoms = {
+        {"X", kind(0), atom(Atom::X), "X_A_ph1"},
+        {"Z", kind(0), atom(Atom::Z), "Z_A_ph1"},
+        {"Biso", kind(0), atom(Atom::Biso), "Biso_A_ph1"},
+        {"Occ", kind(0), atom(Atom::Occ), "Occ_A_ph1"},
+        {"B11", kind(0), atom(Atom::B11), "bet11_A_ph1"},
+        {"Beta_First", kind(0), atom(Atom::Beta_First), "bet11_A_ph1"},
+        {"B33", kind(0), atom(Atom::B33), "bet33_A_ph1"},
+        {"B12", kind(0), atom(Atom::B12), "bet12_A_ph1"},
+        {"B23", kind(0), atom(Atom::B23), "bet23_A_ph1"},
+        {"last beta", kind(0), atom(Atom::Beta_First + Atom::Beta_Count - 1), "bet23_A_ph1"},
+        {"Form_First", kind(0), atom(Atom::Form_First), "FF1_A_ph1"},
+        {"Form_First + 41", kind(0), atom(Atom::Form_First + 41), "FF42_A_ph1"},
+        {"Wave_First", kind(0), atom(Atom::Wave_First), "FF1_A_ph1"},
+        {"Rx", kind(1), atom(Moment::Rx), "Rx_A_ph1"},
+        {"Rz", kind(1), atom(Moment::Rz), "Rz_A_ph1"},
+        {"Ix", kind(1), atom(Moment::Ix), "Ix_A_ph1"},
+        {"Iz", kind(1), atom(Moment::Iz), "Iz_A_ph1"},
+        {"MagPh", kind(1), atom(Moment::MagPh), "Mphas_A_ph1"},
+        {"Rm", kind(-1), atom(Moment::Rm), "Rmom_A_ph1"},
+        {"Rphi", kind(-1), atom(Moment::Rphi), "RPhi_A_ph1"},
+        {"Rtheta", kind(-1), atom(Moment::Rtheta), "RThet_A_ph1"},
+        {"Iphi", kind(-1), atom(Moment::Iphi), "IPhi_A_ph1"},
+        {"Itheta", kind(-1), atom(Moment::Itheta), "IThet_A_ph1"},
+        {"C1", kind(1, -2), atom(Basis::C1), "C1_A_ph1"},
+        {"C6", kind(1, -2), atom(Basis::C6), "C6_A_ph1"},
+        {"C7", kind(1, -2), atom(Basis::C7), "C7_A_ph1"},
+        {"C9", kind(1, -2), atom(Basis::C9), "C9_A_ph1"},
+        {"Mr", kind(1, 0, 2), atom(Helix::Mr), "Mr_A_ph1"},
+        {"Mi", kind(1, 0, 2), atom(Helix::Mi), "Mi_A_ph1"},
+        {"helix Chi", kind(1, 0, 2), atom(Helix::Chi), "HChi_A_ph1"},
+        {"helix Phi", kind(1, 0, 2), atom(Helix::Phi), "HPhi_A_ph1"},
+        {"helix Theta", kind(1, 0, 2), atom(Helix::Theta), "HThet_A_ph1"},
+        {"cone Mom", kind(5), atom(Cone::Mom), "Rmom_A_ph1"},
+        {"cone Phase", kind(5), atom(Cone::Phase), "Mphas_A_ph1"},
+        {"cone Axis_Phi", kind(5), atom(Cone::Axis_Phi), "PhCon_A_ph1"},
+        {"cone Axis_Theta", kind(5), atom(Cone::Axis_Theta), "ThCon_A_ph1"},
+        {"molecule Theta", kind(4), atom(Molecule::Theta), "ThRGB_A_ph1"},
+        {"molecule Phi", kind(4), atom(Molecule::Phi), "PhRGB_A_ph1"},
+        {"molecule X0", kind(4), atom(Molecule::X0), "X_RGB_A_ph1"},
+        {"molecule Y0", kind(4), atom(Molecule::Y0), "Y_RGB_A_ph1"},
+        {"molecule Z0", kind(4), atom(Molecule::Z0), "Z_RGB_A_ph1"},
+        {"molecule Chi", kind(4), atom(Molecule::Chi), "ChRGB_A_ph1"},
+    };
+    check_cases(atoms);
+}
+
+// A record view reads and writes the atom's own row only.
+TEST(Param_Names, Atom_Record_Views_Address_One_Row) {
+    auto st = names_state();
+    auto& par = st->At.Atom_Par;
+    par(2, 1) = 0.25f;
+    par(2, 8) = 3.0f;
+    par(3, 8) = 7.0f;
+    const auto m = Moment_Record(par, 2);
+    EXPECT_EQ(m[Atom::X], 0.25f);
+    EXPECT_EQ(m[Moment::Rz], 3.0f);
+    Molecule_Record(par, 3)[Molecule::Phi] = 1.5f;
+    EXPECT_EQ(par(3, 8), 1.5f);
+    EXPECT_EQ(par(2, 8), 3.0f);
+    const Engine_State& cst = *st;
+    EXPECT_EQ(Helix_Record(cst.At.Atom_Par, 2)[Helix::Chi], 3.0f);
 }

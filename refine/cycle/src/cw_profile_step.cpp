@@ -16,6 +16,7 @@
 
 #if __has_include("refine/cycle/cycle_background.hpp")
 #include "refine/cycle/cycle_background.hpp"
+#include "refine/state/slot_names.hpp"
 #else
 namespace refine {
 float Background_Point(const Engine_State& st, int i, int n);
@@ -42,19 +43,19 @@ Phase_Items phase_items(const Engine_State& st, const Reflection_Work& rw, int p
     const auto& pp = st.PP.Prof_Par;
     Phase_Items it;
     it.npr = st.PP.Npr(ph, n);
-    it.scale = pp(ph, 1, n);
-    it.asy1 = pp(ph, 14, n);
-    it.asy2 = pp(ph, 35, n);
-    it.asy3 = pp(ph, 36, n);
-    it.asy4 = pp(ph, 37, n);
-    it.S_L = pp(ph, 41, n);
-    it.D_L = pp(ph, 42, n);
-    it.shape1 = pp(ph, 17, n);
-    it.X = pp(ph, 15, n);
-    it.Y = pp(ph, 16, n);
-    it.lorstr = pp(ph, 33, n);
-    it.etar0 = pp(ph, 49, n);
-    it.Xr = pp(ph, 50, n);
+    it.scale = pp(ph, Prof::Scale, n);
+    it.asy1 = pp(ph, Prof::Asy1, n);
+    it.asy2 = pp(ph, Prof::Asy2, n);
+    it.asy3 = pp(ph, Prof::Asy3, n);
+    it.asy4 = pp(ph, Prof::Asy4, n);
+    it.S_L = pp(ph, Prof::S_L, n);
+    it.D_L = pp(ph, Prof::D_L, n);
+    it.shape1 = pp(ph, Prof::Shape1, n);
+    it.X = pp(ph, Prof::X, n);
+    it.Y = pp(ph, Prof::Y, n);
+    it.lorstr = pp(ph, Prof::LorStr, n);
+    it.etar0 = pp(ph, Prof::Etar0, n);
+    it.Xr = pp(ph, Prof::Xr, n);
     if (ph >= 1 && ph <= int(rw.Roles.size())) it.roles = &rw.Roles[std::size_t(ph - 1)];
     return it;
 }
@@ -166,7 +167,9 @@ void background_derivatives(const Engine_State& st, Point_Work& pw, int i, int n
     const auto put = [&](int code, float v) {
         if (code >= 1 && code <= npar) deriv[code - 1] += v;
     };
-    const auto code = [&](int j) { return P.Glb_Code(13 + j, n); }; // coefficient or height j
+    const auto code = [&](int j) {
+        return P.Glb_Code(Glb::Background_Base + j, n);
+    }; // coefficient or height j
     const int nba = P.Nba(n);
     const bool neg = P.Nba_Sign(n) < 0;
     if (P.Back_Cycle(n) && !P.Back_Refined(n)) {
@@ -205,13 +208,15 @@ void background_derivatives(const Engine_State& st, Point_Work& pw, int i, int n
                 }
                 if (Q > 0.0f && std::isfinite(Q)) {
                     for (int k = 1; k <= 6; ++k) {
-                        const float dist = P.Glb_Par(31 + k, n), amp = P.Glb_Par(25 + k, n);
+                        const float dist = P.Glb_Par(Glb::Bkg_Sinc_Dist_Base + k, n),
+                                    amp = P.Glb_Par(Glb::Bkg_Sinc_Amp_Base + k, n);
                         const float qr = Q * dist;
                         if (qr != 0.0f) {
-                            put(code(12 + k), std::sin(qr) / qr);
-                            put(code(18 + k), amp * (qr * std::cos(qr) - std::sin(qr)) / (qr * dist));
+                            put(P.Glb_Code(Glb::Bkg_Sinc_Amp_Base + k, n), std::sin(qr) / qr);
+                            put(P.Glb_Code(Glb::Bkg_Sinc_Dist_Base + k, n),
+                                amp * (qr * std::cos(qr) - std::sin(qr)) / (qr * dist));
                         } else {
-                            put(code(12 + k), 1.0f);
+                            put(P.Glb_Code(Glb::Bkg_Sinc_Amp_Base + k, n), 1.0f);
                         }
                     }
                 }
@@ -246,7 +251,8 @@ void background_derivatives(const Engine_State& st, Point_Work& pw, int i, int n
     }
     if (P.Back_Nba1(n)) {
         // The file background s (BK(j) + f (BK(j + 1) - BK(j))) + b at x' = (1 + e) x + t.
-        const float s = P.Glb_Par(14, n), b = P.Glb_Par(15, n), e = P.Glb_Par(16, n), t = P.Glb_Par(17, n);
+        const float s = P.Glb_Par(Glb::Bkg_File_Scale, n), b = P.Glb_Par(Glb::Bkg_File_Offset, n);
+        const float e = P.Glb_Par(Glb::Bkg_File_Stretch, n), t = P.Glb_Par(Glb::Bkg_File_Shift, n);
         const int N = P.NPTS(n);
         const float B = Background_Point(st, i, n);
         if (s != 0.0f) put(code(1), (B - b) / s);
@@ -271,7 +277,8 @@ void background_derivatives(const Engine_State& st, Point_Work& pw, int i, int n
     if ((P.Glb_More(n) == 2 || P.Glb_More(n) == 3) && P.Bkg_Profiles.allocated()) {
         const int nprof = std::min(P.N_BGPROF(n), P.Bkg_Profiles.extent(2));
         if (i <= P.Bkg_Profiles.extent(1) && n <= P.Bkg_Profiles.extent(3))
-            for (int j = 1; j <= nprof; ++j) put(P.Glb_Code(290 + j, n), P.Bkg_Profiles(i, j, n));
+            for (int j = 1; j <= nprof; ++j)
+                put(P.Glb_Code(Glb::Bkg_Profile_Base + j, n), P.Bkg_Profiles(i, j, n));
     }
 }
 
@@ -324,7 +331,7 @@ void Profile_Normal_Matrix_CW(Engine_State& st, const Reflection_Work& rw, Point
             it = phase_items(st, rw, ph, n);
             it_phase = ph;
         }
-        const float H = D.REFS(k, 1, n), tth = D.REFS(k, 2, n), pos = rw.Peak_Pos(k);
+        const float H = D.REFS(k, Refs::Fwhm, n), tth = D.REFS(k, Refs::Position, n), pos = rw.Peak_Pos(k);
         const float delta = x - pos;
         ps.Phase_Now = ph;
         ps.Asym_On = tth <= asylim;
@@ -356,10 +363,10 @@ void Profile_Normal_Matrix_CW(Engine_State& st, const Reflection_Work& rw, Point
             gp.right = delta > 0.0f;
             if (gp.right) gp.Hs = gp.HR;
             float side = tth;
-            if (P.Glb_Par(2, n) != 0.0f || P.Glb_Par(3, n) != 0.0f) {
+            if (P.Glb_Par(Glb::SyCos, n) != 0.0f || P.Glb_Par(Glb::SySin, n) != 0.0f) {
                 const float t2r = tth / Rad_Deg;
                 const float c = P.GEOM_FLAG(n) != 0 ? std::cos(t2r) : std::cos(0.5f * t2r);
-                side += P.Glb_Par(2, n) * c + P.Glb_Par(3, n) * std::sin(t2r);
+                side += P.Glb_Par(Glb::SyCos, n) * c + P.Glb_Par(Glb::SySin, n) * std::sin(t2r);
             }
             gp.left90 = side <= 90.0f;
             break;
@@ -384,7 +391,7 @@ void Profile_Normal_Matrix_CW(Engine_State& st, const Reflection_Work& rw, Point
                                           rw.Tan_2Theta(k));
         const float omega = it.npr == 6 ? pearson_value(st, ps, gp.q, gp.pearson)
                                         : Profile_Value(rw.Shapes, ps, n, it.npr, gp.q, pos, st.Msg);
-        const float wk = omega * D.REFS(k, 3, n) * asym.A * it.scale;
+        const float wk = omega * D.REFS(k, Refs::Intensity, n) * asym.A * it.scale;
         sum += D.FF(k, n) * D.CORR(k, n) * wk;
         if (!refine || it.roles == nullptr) continue;
         const float* stored = &rw.Deriv(1, k);

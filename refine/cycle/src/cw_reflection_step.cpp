@@ -20,6 +20,7 @@
 
 #if __has_include("refine/sfac/sfac_crystal.hpp")
 #include "refine/sfac/sfac_crystal.hpp"
+#include "refine/state/slot_names.hpp"
 #else
 namespace refine {
 void Sfac_Crystal(Engine_State& st, int n, int ir, int ph, int nsym, int nat, int offset, int cen,
@@ -99,9 +100,9 @@ void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, i
 
     // Widths of the reflection's wavelength, and the class terms.
     const bool second = w == 2 && P.UVW2_Flag(n) == 1;
-    const int iu = second ? 43 : 3;
+    const int iu = second ? Prof::U2 : Prof::U;
     const float U = pp(ph, iu, n), V = pp(ph, iu + 1, n), W = pp(ph, iu + 2, n);
-    const float GauSiz = pp(ph, 34, n);
+    const float GauSiz = pp(ph, Prof::GauSiz, n);
     int c = 0;
     float DHG2 = 0, DHLo = 0, Shft = 0, DUS1 = 0, DYG2 = 0;
     if (D.SPEC_REF(ir, n) != 0) {
@@ -122,8 +123,8 @@ void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, i
     const int kv = D.IHKL(ir, n);
     if (kv != 0 && kv <= st.Ph.Nvk(ph))
         for (int i = 0; i < 3; ++i) H[std::size_t(i)] += st.Ph.Prop_Vec(ph, kv, i + 1);
-    const float A = pp(ph, 6, n), B = pp(ph, 7, n), C = pp(ph, 8, n), Dm = pp(ph, 9, n), E = pp(ph, 10, n),
-                F = pp(ph, 11, n);
+    const float A = pp(ph, Prof::Metric_A, n), B = pp(ph, Prof::Metric_B, n), C = pp(ph, Prof::Metric_C, n),
+                Dm = pp(ph, Prof::Metric_D, n), E = pp(ph, Prof::Metric_E, n), F = pp(ph, Prof::Metric_F, n);
     const float h1 = H[0], h2 = H[1], h3 = H[2];
     const float q = A * h1 * h1 + B * h2 * h2 + C * h3 * h3 + Dm * h2 * h3 + E * h1 * h3 + F * h1 * h2;
     const float lam = P.Lambda1_2(w, n);
@@ -156,26 +157,26 @@ void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, i
     Micro_Derivatives gs, zs, rs;
     const float S2 = STRAIN(st, n, ir, H, ph, q, g, &gs);
     const float Z = tch ? Size_Broadening(st, n, ir, w, H, ph, q, g, &zs) : 0.0f;
-    const float xi = pp(ph, 33, n);
+    const float xi = pp(ph, Prof::LorStr, n);
     rw.Strain_Fwhm(ir) = std::sqrt(std::fabs(S2));
     const float U_eff = U + DUS1 + (tch ? (1.0f - xi) * (1.0f - xi) * S2 : S2);
-    const float X_eff = pp(ph, 15, n) + xi * std::sqrt(std::fabs(S2));
-    const float Y_eff = pp(ph, 16, n) + (tch ? Z + DYG2 : 0.0f);
+    const float X_eff = pp(ph, Prof::X, n) + xi * std::sqrt(std::fabs(S2));
+    const float Y_eff = pp(ph, Prof::Y, n) + (tch ? Z + DYG2 : 0.0f);
     const float Dshift = Hkl_Shift(st, n, ir, w, H, ph, t, q, g, &rs);
 
-    D.REFS(ir, 2, n) = Shft + Dshift + tth * Rad_Deg;
-    D.REFS(ir, 4, n) = 1.0f / std::sqrt(q);
-    const float pos = D.REFS(ir, 2, n);
+    D.REFS(ir, Refs::Position, n) = Shft + Dshift + tth * Rad_Deg;
+    D.REFS(ir, Refs::Sin2_Or_D, n) = 1.0f / std::sqrt(q);
+    const float pos = D.REFS(ir, Refs::Position, n);
     const bool asym = pos <= P.AsyLim(n);
     const float t2 = asym ? tan2t : 0.0f;
 
     // Gaussian width.
-    const float sycos = P.Glb_Par(2, n), sysin = P.Glb_Par(3, n);
+    const float sycos = P.Glb_Par(Glb::SyCos, n), sysin = P.Glb_Par(Glb::SySin, n);
     const bool perp = P.GEOM_FLAG(n) != 0;
     const float Xd = perp ? cos2t : c0;
     const float tth_side = pos + sycos * Xd + sysin * sin2t; // the split pseudo-Voigt's side angle
     float HG2 = W + D.GGI(ir, n) + DHG2 + GauSiz / cos2 + L * L + (V + U_eff * t) * t;
-    if (npr == 11 && tth_side <= 90.0f) HG2 += pp(ph, 41, n) / (t * t);
+    if (npr == 11 && tth_side <= 90.0f) HG2 += pp(ph, Prof::S_L, n) / (t * t);
     if (HG2 >= 0.0f) {
         D.HALFG(ir, n) = std::sqrt(HG2);
     } else {
@@ -199,19 +200,20 @@ void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, i
                         rw.Width_Slopes(3, ir), rw.Width_Slopes(4, ir));
     }
     if (npr == 11) {
-        float HR2 = GauSiz / cos2 + pp(ph, 48, n) + ((S2 + pp(ph, 46, n)) * t + pp(ph, 47, n)) * t;
-        if (tth_side > 90.0f) HR2 += pp(ph, 42, n) / (t * t);
+        float HR2 =
+            GauSiz / cos2 + pp(ph, Prof::Wr, n) + ((S2 + pp(ph, Prof::Ur, n)) * t + pp(ph, Prof::Vr, n)) * t;
+        if (tth_side > 90.0f) HR2 += pp(ph, Prof::D_L, n) / (t * t);
         D.HALFL(ir, n) = HR2 >= 0.0f ? std::sqrt(HR2) : Held_Width;
     }
-    D.REFS(ir, 1, n) = Hfw;
+    D.REFS(ir, Refs::Fwhm, n) = Hfw;
 
     // Peak position with the zero and displacement terms, for the profile step.
     {
-        float z = P.Glb_Par(1, n) + P.Zero_i(n), cs = sycos, sn = sysin;
+        float z = P.Glb_Par(Glb::Zero, n) + P.Zero_i(n), cs = sycos, sn = sysin;
         if (st.PP.Ph_Shift(ph, n) != 0) {
-            z += pp(ph, 95, n);
-            cs += pp(ph, 96, n);
-            sn += pp(ph, 97, n);
+            z += pp(ph, Prof::Zero_Ph, n);
+            cs += pp(ph, Prof::SyCos_Ph, n);
+            sn += pp(ph, Prof::SySin_Ph, n);
         }
         rw.Peak_Pos(ir) = pos + z + sn * sin2t + cs * Xd;
     }
@@ -266,7 +268,7 @@ void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, i
     if (npar == 0) return;
 
     // Profile items.
-    const float scale = pp(ph, 1, n);
+    const float scale = pp(ph, Prof::Scale, n);
     if (scale != 0.0f) add(dv, pc(ph, 1, n), Pv / scale);
     const float K = 0.25f * lam * lam * Rad_Deg * Pv / (s0 * c0);
     add(dv, pc(ph, 6, n), K * h1 * h1);
@@ -287,7 +289,7 @@ void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, i
     add(dv, pc(ph, iu + 1, n), t * Pv);
     add(dv, pc(ph, iu + 2, n), Pv);
     add(dv, pc(ph, 34, n), Pv / cos2);
-    const float tth_k = D.REFS(ir, 2, n), Hk = D.REFS(ir, 1, n);
+    const float tth_k = D.REFS(ir, Refs::Position, n), Hk = D.REFS(ir, Refs::Fwhm, n);
     if (npr == 5 || npr == 11 || npr == 12) {
         // eta = LorStr H + X 2theta + Shape1
         add(dv, pc(ph, 33, n), Hk * Pv);
@@ -342,11 +344,11 @@ void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, i
             add(dv, pc(ph, c + 5, n), Pv / c0);
         }
     }
-    add(dv, P.Glb_Code(1, n), Pv);
-    add(dv, P.Glb_Code(2, n), Xd * Pv);
-    add(dv, P.Glb_Code(3, n), sin2t * Pv);
+    add(dv, P.Glb_Code(Glb::Zero, n), Pv);
+    add(dv, P.Glb_Code(Glb::SyCos, n), Xd * Pv);
+    add(dv, P.Glb_Code(Glb::SySin, n), sin2t * Pv);
     const float lam1 = P.Lambda1_2(1, n);
-    if (lam1 != 0.0f) add(dv, P.Glb_Code(9, n), Two_Over_Rad * t / lam1 * Pv);
+    if (lam1 != 0.0f) add(dv, P.Glb_Code(Glb::Lambda, n), Two_Over_Rad * t / lam1 * Pv);
     if (st.PP.Ph_Shift(ph, n) != 0) {
         add(dv, pc(ph, 95, n), Pv);
         add(dv, pc(ph, 96, n), Xd * Pv);

@@ -5,13 +5,16 @@
 #include <vector>
 
 #include "math/trigonometry.hpp"
+#include "refine/state/global_slots.hpp"
 
 namespace refine {
 
 namespace {
 
 // Background coefficient or point height j (1-based) of pattern n.
-inline float bpar(const Engine_State& st, int j, int n) { return st.Pat.Glb_Par(13 + j, n); }
+inline float bpar(const Engine_State& st, int j, int n) {
+    return st.Pat.Glb_Par(Glb::Background_Base + j, n);
+}
 
 } // namespace
 
@@ -105,8 +108,9 @@ void Recompute_Cycle_Background(Engine_State& st, int n) {
                 if (!(Q > 0.0f) || !std::isfinite(Q)) continue;
                 float v = 0.0f;
                 for (int k = 1; k <= 6; ++k) {
-                    const float qr = Q * bpar(st, 18 + k, n);
-                    v += qr != 0.0f ? bpar(st, 12 + k, n) * std::sin(qr) / qr : bpar(st, 12 + k, n);
+                    const float qr = Q * P.Glb_Par(Glb::Bkg_Sinc_Dist_Base + k, n);
+                    const float amp = P.Glb_Par(Glb::Bkg_Sinc_Amp_Base + k, n);
+                    v += qr != 0.0f ? amp * std::sin(qr) / qr : amp;
                 }
                 BK(i, n) += v;
             }
@@ -116,7 +120,7 @@ void Recompute_Cycle_Background(Engine_State& st, int n) {
         const int nprof = std::min(P.N_BGPROF(n), P.Bkg_Profiles.extent(2));
         const int rows = std::min(npts, P.Bkg_Profiles.extent(1));
         for (int j = 1; j <= nprof; ++j) {
-            const float c = st.Pat.Glb_Par(290 + j, n);
+            const float c = st.Pat.Glb_Par(Glb::Bkg_Profile_Base + j, n);
             for (int i = 1; i <= rows; ++i) BK(i, n) += c * P.Bkg_Profiles(i, j, n);
         }
     }
@@ -131,7 +135,8 @@ float Background_Point(const Engine_State& st, int i, int n) {
     const auto& P = st.Pat;
     const auto& BK = st.Dyn.BK;
     if (!(P.Nba(n) == 1 && P.Nba_Sign(n) > 0)) return BK(i, n);
-    const float s = P.Glb_Par(14, n), b = P.Glb_Par(15, n), e = P.Glb_Par(16, n), t = P.Glb_Par(17, n);
+    const float s = P.Glb_Par(Glb::Bkg_File_Scale, n), b = P.Glb_Par(Glb::Bkg_File_Offset, n);
+    const float e = P.Glb_Par(Glb::Bkg_File_Stretch, n), t = P.Glb_Par(Glb::Bkg_File_Shift, n);
     const int N = P.NPTS(n);
     if (N <= 1) return s * BK(1, n) + b;
     const float x1 = P.THMIN(n), x = st.Dyn.TXV(i, n);

@@ -7,6 +7,7 @@
 #include <array>
 
 #include "refine/cycle/tch_widths.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -316,7 +317,7 @@ void Distribute_Derivatives_TCH(const Engine_State& st, const Derivative_Roles& 
         const float l = hss > 0.0f ? gL / hss : 0.0f;
         const float d = gL;
         const float h = ps.dOmega_dPos / omega + dlnA_dpos(ps, r.H, asym);
-        const float xi = st.PP.Prof_Par(ps.Phase_Now, 33, n);
+        const float xi = st.PP.Prof_Par(ps.Phase_Now, Prof::LorStr, n);
         f[size_t(R::Intensity)] = 1.0f;
         f[size_t(R::Gauss_Width)] = 0.5f * mG; // the stored derivatives are those of HG^2
         f[size_t(R::Strain)] = xi * l + mG * tann * (1.0f - xi) * (1.0f - xi);
@@ -336,7 +337,7 @@ void Distribute_Derivatives_PV(const Engine_State& st, const Derivative_Roles& r
     Role_Factors f{};
     if (omega * asym.A > 1.0E-10f) {
         // The stored derivatives are those of H^2; eta follows H through LorStr.
-        const float xi = st.PP.Prof_Par(ps.Phase_Now, 33, n);
+        const float xi = st.PP.Prof_Par(ps.Phase_Now, Prof::LorStr, n);
         const float H = ps.Fwhm;
         const float aH = H > 0.0f && !Width_Held(H)
                              ? ((ps.dOmega_dH + ps.dOmega_dEta * xi) / omega + dlnA_dH(ps, H, asym)) / (2.0f * H)

@@ -14,6 +14,7 @@
 #include "refine/intensities/preferred_orientation.hpp"
 #include "refine/intensities/reflection_code.hpp"
 #include "refine/run/run_files.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -47,7 +48,7 @@ const Profile_Work& no_profile_work() {
 // The peak of reflection k of phase ph (at Ep) at abscissa x into ps; returns q = (Delta/H)^2.
 float ed_peak(const Engine_State& st, Peak_Profile_State& ps, int n, int k, int ph, int npr, float Ep, float x) {
     const auto& D = st.Dyn;
-    const float H = D.REFS(k, 1, n), delta = x - Ep;
+    const float H = D.REFS(k, Refs::Fwhm, n), delta = x - Ep;
     ps.Point_Pos = x;
     ps.Asym_On = false;
     ps.Phase_Now = ph;
@@ -56,7 +57,9 @@ float ed_peak(const Engine_State& st, Peak_Profile_State& ps, int n, int k, int 
     ps.Delta = delta;
     ps.Peak_S_L = ps.Peak_D_L = 0.0f;
     ps.Asym_Option = -1;
-    ps.Shape_Now = npr == 7 ? D.GAM(k, n) : st.PP.Prof_Par(ph, 15, n) * D.REFS(k, 2, n) + st.PP.Prof_Par(ph, 17, n);
+    ps.Shape_Now = npr == 7 ? D.GAM(k, n)
+                            : st.PP.Prof_Par(ph, Prof::X, n) * D.REFS(k, Refs::Position, n) +
+                                  st.PP.Prof_Par(ph, Prof::Shape1, n);
     return (delta / H) * (delta / H);
 }
 
@@ -66,9 +69,10 @@ float Ed_Point_Profile(const Engine_State& st, int n, int k, int ph, float x) {
     const auto& D = st.Dyn;
     const auto& P = st.Pat;
     const int npr = st.PP.Npr(ph, n);
-    const float d = D.REFS(k, 4, n);
+    const float d = D.REFS(k, Refs::Sin2_Or_D, n);
     if (!(d > 0.0f)) return 0.0f;
-    const float Ep = P.Glb_Par(1, n) + P.Zero_i(n) + D.REFS(k, 2, n) + (P.Glb_Par(3, n) + P.Dtt2_i(n)) / (d * d);
+    const float Ep = P.Glb_Par(Glb::Zero, n) + P.Zero_i(n) + D.REFS(k, Refs::Position, n) +
+                     (P.Glb_Par(Glb::Dtt2, n) + P.Dtt2_i(n)) / (d * d);
     Peak_Profile_State ps;
     const float q = ed_peak(st, ps, n, k, ph, npr, Ep, x);
     if (!(q <= P.Wdt(n) * P.Wdt(n))) return 0.0f;
@@ -100,15 +104,16 @@ void Calc_Reflections_ED(Engine_State& st, Reflection_Work& rw, int ir, int n, i
     if (!ed_profile(npr)) stop(st, " Illegal profile function request");
     const bool tch = npr == 7;
 
-    const float U = pp(ph, 3, n), V = pp(ph, 4, n), W = pp(ph, 5, n), GauSiz = pp(ph, 34, n);
-    const float dtt1 = P.Glb_Par(2, n) + P.Dtt1_i(n);
+    const float U = pp(ph, Prof::U, n), V = pp(ph, Prof::V, n), W = pp(ph, Prof::W, n),
+                GauSiz = pp(ph, Prof::GauSiz, n);
+    const float dtt1 = P.Glb_Par(Glb::Dtt1, n) + P.Dtt1_i(n);
     std::array<float, 3> H{float(rc.h), float(rc.k), float(rc.l)};
     const int kv = D.IHKL(ir, n);
     const bool sat = kv != 0 && kv <= st.Ph.Nvk(ph);
     if (sat)
         for (int i = 0; i < 3; ++i) H[std::size_t(i)] += st.Ph.Prop_Vec(ph, kv, i + 1);
-    const float A = pp(ph, 6, n), B = pp(ph, 7, n), C = pp(ph, 8, n), Dm = pp(ph, 9, n), E = pp(ph, 10, n),
-                F = pp(ph, 11, n);
+    const float A = pp(ph, Prof::Metric_A, n), B = pp(ph, Prof::Metric_B, n), C = pp(ph, Prof::Metric_C, n),
+                Dm = pp(ph, Prof::Metric_D, n), E = pp(ph, Prof::Metric_E, n), F = pp(ph, Prof::Metric_F, n);
     const float h1 = H[0], h2 = H[1], h3 = H[2];
     const float Q = A * h1 * h1 + B * h2 * h2 + C * h3 * h3 + Dm * h2 * h3 + E * h1 * h3 + F * h1 * h2;
     if (!(Q > 0.0f)) return;
@@ -123,19 +128,20 @@ void Calc_Reflections_ED(Engine_State& st, Reflection_Work& rw, int ir, int n, i
     const float S = STRAIN(st, n, ir, H, ph, Q, g, &gs);
     const float Z = Size_Broadening(st, n, ir, w, H, ph, Q, g, &zs);
     const float ds = Hkl_Shift(st, n, ir, w, H, ph, d, Q, g, &rs);
-    const float xi = pp(ph, 33, n);
+    const float xi = pp(ph, Prof::LorStr, n);
     float U_eff = U + S, L1 = 0, L0 = 0;
     rw.Strain_Fwhm(ir) = std::sqrt(std::fabs(S));
     if (tch) {
         U_eff = U + (1.0f - xi) * (1.0f - xi) * S;
-        L1 = pp(ph, 15, n) + xi * rw.Strain_Fwhm(ir);
-        L0 = pp(ph, 16, n) + Z;
+        L1 = pp(ph, Prof::X, n) + xi * rw.Strain_Fwhm(ir);
+        L0 = pp(ph, Prof::Y, n) + Z;
     }
-    D.REFS(ir, 2, n) = ds + E0;
-    D.REFS(ir, 4, n) = d;
+    D.REFS(ir, Refs::Position, n) = ds + E0;
+    D.REFS(ir, Refs::Sin2_Or_D, n) = d;
     {
-        const float zero = P.Glb_Par(1, n) + P.Zero_i(n), dtt2 = P.Glb_Par(3, n) + P.Dtt2_i(n);
-        rw.Peak_Pos(ir) = zero + D.REFS(ir, 2, n) + dtt2 * Q;
+        const float zero = P.Glb_Par(Glb::Zero, n) + P.Zero_i(n),
+                    dtt2 = P.Glb_Par(Glb::Dtt2, n) + P.Dtt2_i(n);
+        rw.Peak_Pos(ir) = zero + D.REFS(ir, Refs::Position, n) + dtt2 * Q;
     }
 
     const float HG2 = D.GGI(ir, n) + W + GauSiz + V * E0 + U_eff * E0 * E0;
@@ -150,19 +156,20 @@ void Calc_Reflections_ED(Engine_State& st, Reflection_Work& rw, int ir, int n, i
         if (HL < 0.0f) {
             HL = Held_Width;
             errL = -1;
-            Tessera::write_record(Run_Unit::Listing, " => Lorentzian FWHM < 0 at Energy: " +
-                                                         Tessera::fmt_F(D.REFS(ir, 2, n), 8, 3) + " for phase no. " +
-                                                         Tessera::fmt_I(ph, 4) + " -> Fixing to HL=1.0e-10");
+            Tessera::write_record(
+                Run_Unit::Listing,
+                " => Lorentzian FWHM < 0 at Energy: " + Tessera::fmt_F(D.REFS(ir, Refs::Position, n), 8, 3) +
+                    " for phase no. " + Tessera::fmt_I(ph, 4) + " -> Fixing to HL=1.0e-10");
         }
         D.HALFL(ir, n) = HL;
         float Hw = 0, eta = 0;
         TCH_Fwhm_Eta(D.HALFG(ir, n), HL, Hw, eta);
         D.GAM(ir, n) = eta;
-        D.REFS(ir, 1, n) = Hw;
+        D.REFS(ir, Refs::Fwhm, n) = Hw;
         TCH_Derivatives(D.HALFG(ir, n), HL, Hw, rw.Width_Slopes(1, ir), rw.Width_Slopes(2, ir),
                         rw.Width_Slopes(3, ir), rw.Width_Slopes(4, ir));
     } else {
-        D.REFS(ir, 1, n) = D.HALFG(ir, n);
+        D.REFS(ir, Refs::Fwhm, n) = D.HALFG(ir, n);
     }
 
     std::vector<float>& dvec = scratch(npar);
@@ -172,7 +179,7 @@ void Calc_Reflections_ED(Engine_State& st, Reflection_Work& rw, int ir, int n, i
     Pref_Orient_Factor(st, n, ir, ph, Q, s2, H, g, Pv, npar > 0 ? 1 : 0, dv);
     if (npar == 0) return;
 
-    const float scale = pp(ph, 1, n);
+    const float scale = pp(ph, Prof::Scale, n);
     if (scale != 0.0f) add(dv, pc(ph, 1, n), Pv / scale);
     if (const int mods = st.Ph.ModS(ph); mods != 0) {
         const int count = (mods == 1 || mods == -1 || mods == 2) ? 3 : Micro_Derivative_Count;
@@ -192,12 +199,12 @@ void Calc_Reflections_ED(Engine_State& st, Reflection_Work& rw, int ir, int n, i
             for (int j = 1; j <= 9; ++j) add(dv, pc(ph, Size_Slot(j), n), zs[std::size_t(j - 1)] * Pv);
     } else {
         add(dv, pc(ph, 17, n), Pv);
-        add(dv, pc(ph, 15, n), D.REFS(ir, 2, n) * Pv); // eta = Shape1 + X E
+        add(dv, pc(ph, 15, n), D.REFS(ir, Refs::Position, n) * Pv); // eta = Shape1 + X E
     }
-    add(dv, P.Glb_Code(1, n), Pv);
-    add(dv, P.Glb_Code(2, n), Pv / d);
-    add(dv, P.Glb_Code(3, n), Pv * Q);
-    const float dtt2 = P.Glb_Par(3, n) + P.Dtt2_i(n);
+    add(dv, P.Glb_Code(Glb::Zero, n), Pv);
+    add(dv, P.Glb_Code(Glb::Dtt1, n), Pv / d);
+    add(dv, P.Glb_Code(Glb::Dtt2, n), Pv * Q);
+    const float dtt2 = P.Glb_Par(Glb::Dtt2, n) + P.Dtt2_i(n);
     const float K = Pv * (0.5f * dtt1 * d + dtt2);
     if (!sat) {
         add(dv, pc(ph, 6, n), K * h1 * h1);
@@ -229,11 +236,11 @@ void Profile_Normal_Matrix_ED(Engine_State& st, const Reflection_Work& rw, Point
         const int ph = Unpack_Reflection_Code(D.IREFS(k, n)).phase;
         if (ph < 1 || ph > st.Ctl.NPHASE) continue;
         const int npr = st.PP.Npr(ph, n);
-        const float H = D.REFS(k, 1, n), Ep = rw.Peak_Pos(k), delta = x - Ep;
+        const float H = D.REFS(k, Refs::Fwhm, n), Ep = rw.Peak_Pos(k), delta = x - Ep;
         const float q = ed_peak(st, ps, n, k, ph, npr, Ep, x);
         if (!(q <= wdt2)) continue;
         const float omega = Profile_Value(no_profile_work(), ps, n, npr, q, Ep, st.Msg);
-        const float Vw = pp(ph, 1, n) * D.REFS(k, 3, n) * omega;
+        const float Vw = pp(ph, Prof::Scale, n) * D.REFS(k, Refs::Intensity, n) * omega;
         sum += D.FF(k, n) * D.CORR(k, n) * Vw;
         if (!refine || ph > int(rw.Roles.size())) continue;
         const Derivative_Roles& roles = rw.Roles[std::size_t(ph - 1)];

@@ -17,6 +17,7 @@
 #include "refine/intensities/laue_agreement.hpp"
 #include "refine/intensities/reflection_code.hpp"
 #include "refine/state/point_position.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -27,12 +28,6 @@ namespace {
 
 constexpr int Out_Unit = 7;
 constexpr float Rad = 57.29578f;
-
-// Profile slots of a phase in a pattern.
-enum Slot : int {
-    Scale = 1, Asy1 = 14, Slot_X = 15, Slot_Y = 16, Shape1 = 17, LorStr = 33, Asy2 = 35, Asy3 = 36, Asy4 = 37,
-    S_L = 41, D_L = 42, Etar0 = 49, Xr = 50, Zero_Ph = 95, SyCos_Ph = 96, SySin_Ph = 97
-};
 
 void Put(int unit, std::string_view format, std::initializer_list<Tessera::Format_Value> values) {
     for (const auto& rec : Tessera::write_format(format, values).records) Tessera::write_record(unit, rec);
@@ -106,8 +101,9 @@ float Peak_Position(const Engine_State& st, int n, int ph, int k) {
     const float th = tt / (2.0f * Rad);
     const float s2 = std::sin(tt / Rad);
     const float c = P.GEOM_FLAG(n) ? std::cos(tt / Rad) : std::cos(th);
-    return tt + P.Glb_Par(1, n) + pp(Zero_Ph) + (P.Glb_Par(2, n) + pp(SyCos_Ph)) * c +
-           (P.Glb_Par(3, n) + pp(SySin_Ph)) * s2;
+    return tt + P.Glb_Par(Glb::Zero, n) + pp(Prof::Zero_Ph) +
+           (P.Glb_Par(Glb::SyCos, n) + pp(Prof::SyCos_Ph)) * c +
+           (P.Glb_Par(Glb::SySin, n) + pp(Prof::SySin_Ph)) * s2;
 }
 
 // The profile of reflection k at position X, point by point over its window: f(i, omega) with the
@@ -136,7 +132,7 @@ bool walk_points(Engine_State& st, int n, int ph, int k, float X, Profile_Work& 
         return false;
     }
     const float tan1 = std::tan(th), tan2 = std::tan(2.0f * th);
-    const float a1 = pp(Asy1), a2 = pp(Asy2), a3 = pp(Asy3), a4 = pp(Asy4);
+    const float a1 = pp(Prof::Asy1), a2 = pp(Prof::Asy2), a3 = pp(Prof::Asy3), a4 = pp(Prof::Asy4);
     for (int i = first; i <= last; ++i) {
         const int kr = D.KR(i, n);
         if (kr == 0 || kr == st.Dims.MaxREFLX) continue;
@@ -202,7 +198,7 @@ void Phase_Walk::reflection(int k, int ph, Phase_Sums& sums) {
     if (!shaped) return;
 
     // Intensities and structure-factor moduli of the reflection.
-    const float scale = pp(ph, Scale);
+    const float scale = pp(ph, Prof::Scale);
     const float K = D.FF(k, n) * D.CORR(k, n) * scale * D.REFS(k, 3, n);
     float icalc = K * T;
     const float iobs = std::max(1.0e-8f, K * U);
@@ -368,15 +364,16 @@ void Cell_Covariance(const Engine_State& st, int n, Cell_Cov_Matrix& cov, std::a
     const auto& R = st.Dyn.RJAC;
     const int lim = R.allocated() ? std::min(R.extent(1), R.extent(2)) : 0;
     for (int a = 0; a < 6; ++a) {
-        const int ca = PP.Prof_Code(ph, 6 + a, n);
+        const int ca = PP.Prof_Code(ph, Prof::Metric_A + a, n);
         for (int b = 0; b < 6; ++b) {
-            const int cb = PP.Prof_Code(ph, 6 + b, n);
+            const int cb = PP.Prof_Code(ph, Prof::Metric_A + b, n);
             float v = 0.0f;
             if (ca > 0 && cb > 0 && ca <= lim && cb <= lim)
-                v = PP.Prof_Mult(ph, 6 + a, n) * PP.Prof_Mult(ph, 6 + b, n) * R(std::min(ca, cb), std::max(ca, cb));
+                v = PP.Prof_Mult(ph, Prof::Metric_A + a, n) * PP.Prof_Mult(ph, Prof::Metric_A + b, n) *
+                    R(std::min(ca, cb), std::max(ca, cb));
             cov[a][b] = std::isfinite(v) ? v : 0.0f;
         }
-        cell[a] = PP.Prof_Par(ph, 6 + a, n);
+        cell[a] = PP.Prof_Par(ph, Prof::Metric_A + a, n);
     }
     Cell_Sigmas(cov, cell, 1.0f);
 }

@@ -13,6 +13,7 @@
 #include "refine/intensities/reflection_sort.hpp"
 #include "refine/run/run_files.hpp"
 #include "refine/state/point_position.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -112,8 +113,9 @@ void Order_Reflections(Engine_State& st, int n, int npts) {
         if (uni == 0) {
             const auto& pp = st.PP.Prof_Par;
             const float th = pos * 0.5f * 0.017453292f;
-            e = (P.Glb_Par(1, n) + pp(ph, 95, n)) + (P.Glb_Par(2, n) + pp(ph, 96, n)) * std::cos(th) +
-                (P.Glb_Par(3, n) + pp(ph, 97, n)) * std::sin(2.0f * th);
+            e = (P.Glb_Par(Glb::Zero, n) + pp(ph, Prof::Zero_Ph, n)) +
+                (P.Glb_Par(Glb::SyCos, n) + pp(ph, Prof::SyCos_Ph, n)) * std::cos(th) +
+                (P.Glb_Par(Glb::SySin, n) + pp(ph, Prof::SySin_Ph, n)) * std::sin(2.0f * th);
         } else if (uni == 1) {
             if (npr != 7) {
                 const float a = D.REFS(r, 5, n), b = D.REFS(r, 6, n);
@@ -121,10 +123,10 @@ void Order_Reflections(Engine_State& st, int n, int npts) {
                 right = wdt * (H + (b != 0.0f ? 1.3862944f / b : 0.0f));
             }
             const float d = D.REFS(r, 4, n);
-            e = P.Glb_Par(1, n) + P.Zero_i(n) + P.Dtt2_Eff(n) * d * d;
+            e = P.Glb_Par(Glb::Zero, n) + P.Zero_i(n) + P.Dtt2_Eff(n) * d * d;
         } else if (uni == 2) {
             const float d = D.REFS(r, 4, n);
-            e = P.Glb_Par(1, n) + (d != 0.0f ? P.Dtt2_Eff(n) / (d * d) : 0.0f);
+            e = P.Glb_Par(Glb::Zero, n) + (d != 0.0f ? P.Dtt2_Eff(n) / (d * d) : 0.0f);
         }
         const float U = pos - left + e, V = pos + right + e;
         const int iU = point_index(st, n, npts, U), iV = point_index(st, n, npts, V);
@@ -198,7 +200,7 @@ void Order_Reflections(Engine_State& st, int n, int npts) {
         for (int p = 1; p <= npts; ++p) {
             const auto k = Decode_KR(D.KR(p, n), maxr);
             if (k.excluded || k.first == 0 || k.last == 0) continue;
-            if (D.REFS(k.first, 2, n) >= P.AsyLim(n) && st.PP.Prof_Code(1, 14, n) != 0) {
+            if (D.REFS(k.first, Refs::Position, n) >= P.AsyLim(n) && st.PP.Prof_Code(1, Prof::Asy1, n) != 0) {
                 list_line(" => Asymmetry parameters usage invalid !!");
                 Write_Message_Line(st.Msg, " Asymmetry parameters usage invalid !! ... Check RLIM or diminish WDT!");
                 Stop_Warning_Message(st.Msg, " Asymmetry parameters usage invalid !!", 1);
@@ -208,7 +210,8 @@ void Order_Reflections(Engine_State& st, int n, int npts) {
     }
     for (int ph = 1; ph <= st.Ctl.NPHASE; ++ph) {
         const auto& pp = st.PP.Prof_Par;
-        if (std::fabs(pp(ph, 12, n)) <= 1.0e-7f && std::fabs(pp(ph, 13, n)) <= 1.0e-7f && st.PP.Prof_Code(ph, 13, n) != 0) {
+        if (std::fabs(pp(ph, Prof::Pref1, n)) <= 1.0e-7f && std::fabs(pp(ph, Prof::Pref2, n)) <= 1.0e-7f &&
+            st.PP.Prof_Code(ph, Prof::Pref2, n) != 0) {
             list_line(" => Preferred orientation usage invalid !!");
             Write_Message_Line(st.Msg, " Preferred orientation usage invalid !!");
             Stop_Warning_Message(st.Msg, " Preferred orientation usage invalid !!", 1);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "math/fortran_format.hpp"
+#include "refine/state/atom_slots.hpp"
 #include "refine/state/messages.hpp"
 #include "symmetry/reference_tables.hpp"
 
@@ -98,7 +99,7 @@ void accumulate(Engine_State& st, int atom, int first, int count, const float* g
 }
 
 std::array<float, 3> coords(const Engine_State& st, int atom) {
-    return {st.At.Atom_Par(atom, 1), st.At.Atom_Par(atom, 2), st.At.Atom_Par(atom, 3)};
+    return {st.At.Atom_Par(atom, Atom::X), st.At.Atom_Par(atom, Atom::Y), st.At.Atom_Par(atom, Atom::Z)};
 }
 
 bool atom_ok(const Engine_State& st, int atom) { return atom >= 1 && atom <= st.At.Atom_Par.extent(1); }
@@ -240,7 +241,8 @@ void Distance_Angle_Restraints(Engine_State& st, const float& chi2) {
                 if (mag == 0 || mag == 2) continue;
                 for (int k = 1; k <= std::min(ph.Mom(p), slots); ++k) {
                     if (!(ph.Mom_Labels(p, k) == st.At.Atom_Label(u))) continue;
-                    const V3 m{st.At.Atom_Par(u, 6), st.At.Atom_Par(u, 7), st.At.Atom_Par(u, 8)};
+                    const auto r = Moment_Record(st.At.Atom_Par, u);
+                    const V3 m{r[Moment::Rx], r[Moment::Ry], r[Moment::Rz]};
                     double calc = m[0];
                     std::array<float, 3> grad{1.0f, 0.0f, 0.0f};
                     int count = 1;

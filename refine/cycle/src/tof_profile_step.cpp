@@ -6,10 +6,11 @@
 #include <array>
 #include <cmath>
 
-#include "reflections/tof_shapes.hpp"
 #include "refine/cycle/pattern_steps.hpp"
 #include "refine/cycle/tch_widths.hpp"
 #include "refine/intensities/reflection_code.hpp"
+#include "refine/state/slot_names.hpp"
+#include "reflections/tof_shapes.hpp"
 
 namespace refine {
 
@@ -43,9 +44,9 @@ Tof_Peak tof_peak(const Engine_State& st, Peak_Profile_State& ps, int npr, int n
     }
     case 13: {
         TSML_Tof_Shapes::Tof_Shape_Deriv g;
-        const float kappa = st.PP.Prof_Par(ph, 37, n) + st.Pat.Beta1_i(n);
-        TSML_Tof_Shapes::Tof_Moderator_PseudoVoigt(dt, d, alpha, beta, H, eta, kappa, st.Pat.Glb_Par(9, n), p.omega,
-                                                   &g, lor);
+        const float kappa = st.PP.Prof_Par(ph, Prof::Kappa, n) + st.Pat.Beta1_i(n);
+        TSML_Tof_Shapes::Tof_Moderator_PseudoVoigt(dt, d, alpha, beta, H, eta, kappa,
+                                                   st.Pat.Glb_Par(Glb::Bank_Sin_Theta, n), p.omega, &g, lor);
         p.dpos = -g.d_dt;
         p.dH = g.d_fwhm;
         p.deta = g.d_eta;
@@ -78,7 +79,8 @@ float Tof_Point_Profile(const Engine_State& st, int n, int k, int ph, float x) {
     const float d = D.REFS(k, 4, n);
     // Profile 10 keeps the whole flight time in REFS(2); the others leave out Zero and Dtt2 d^2.
     const float T = npr == 10 ? D.REFS(k, 2, n)
-                              : P.Glb_Par(1, n) + P.Zero_i(n) + D.REFS(k, 2, n) + (P.Glb_Par(3, n) + P.Dtt2_i(n)) * d * d;
+                              : P.Glb_Par(Glb::Zero, n) + P.Zero_i(n) + D.REFS(k, 2, n) +
+                                    (P.Glb_Par(Glb::Dtt2, n) + P.Dtt2_i(n)) * d * d;
     Peak_Profile_State ps;
     return tof_peak(st, ps, npr, n, x, T, d, D.REFS(k, 5, n), D.REFS(k, 6, n), D.REFS(k, 1, n), D.GAM(k, n),
                     D.HALFL(k, n) > 0.001f, ph)

@@ -8,17 +8,18 @@
 
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
-#include "reflections/tof_shapes.hpp"
 #include "refine/cycle/microstructure_models.hpp"
 #include "refine/cycle/pattern_steps.hpp"
 #include "refine/cycle/tch_widths.hpp"
-#include "refine/rigid/rigid_groups.hpp"
 #include "refine/intensities/preferred_orientation.hpp"
 #include "refine/intensities/reflection_code.hpp"
+#include "refine/rigid/rigid_groups.hpp"
 #include "refine/run/run_files.hpp"
 #include "refine/sfac/sfac_crystal.hpp"
 #include "refine/sfac/sfac_magnetic.hpp"
 #include "refine/sfac/sfac_modes.hpp"
+#include "refine/state/slot_names.hpp"
+#include "reflections/tof_shapes.hpp"
 
 namespace refine {
 
@@ -74,8 +75,8 @@ std::vector<std::uint8_t> tof_roles(const Engine_State& st, int ph, int n) {
         slots(61, 61, Tof_Role::Beta);
         slots(63, 63, Tof_Role::Beta);
         for (int k = 4; k <= 6; ++k) set(st.Pat.Glb_Code(k, n), Tof_Role::Position);
-        set(st.Pat.Glb_Code(7, n), Tof_Role::Cross_X);
-        set(st.Pat.Glb_Code(8, n), Tof_Role::Cross_W);
+        set(st.Pat.Glb_Code(Glb::Xcross, n), Tof_Role::Cross_X);
+        set(st.Pat.Glb_Code(Glb::Wcross, n), Tof_Role::Cross_W);
     }
     slots(6, 11, Tof_Role::Metric);
     const auto& kc = st.Ph.Prop_Vec_Code;
@@ -203,24 +204,26 @@ void Calc_Reflections_TOF(Engine_State& st, Reflection_Work& rw, int ir, int n, 
     }
 
     // Widths and exponentials, each with its instrumental part.
-    const float sig2 = pp(ph, 3, n) + P.Sig2_i(n), sig1 = pp(ph, 4, n) + P.Sig1_i(n), sig0 = pp(ph, 5, n) + P.Sig0_i(n);
-    const float gam2 = pp(ph, 46, n) + P.Gamma2_i(n), gam1 = pp(ph, 47, n) + P.Gamma1_i(n),
-                gam0 = pp(ph, 48, n) + P.Gamma0_i(n);
-    const float gsize = pp(ph, 34, n), lstr = pp(ph, 49, n), xi = pp(ph, 33, n);
+    const float sig2 = pp(ph, Prof::Sig2, n) + P.Sig2_i(n), sig1 = pp(ph, Prof::Sig1, n) + P.Sig1_i(n),
+                sig0 = pp(ph, Prof::Sig0, n) + P.Sig0_i(n);
+    const float gam2 = pp(ph, Prof::Gam2, n) + P.Gamma2_i(n), gam1 = pp(ph, Prof::Gam1, n) + P.Gamma1_i(n),
+                gam0 = pp(ph, Prof::Gam0, n) + P.Gamma0_i(n);
+    const float gsize = pp(ph, Prof::GauSiz, n), lstr = pp(ph, Prof::LStr_Tof, n),
+                xi = pp(ph, Prof::LorStr, n);
     float alph0 = 0, beta0 = 0, alph1 = 0, beta1 = 0, alph0t = 0, beta0t = 0, alph1t = 0, beta1t = 0;
     if (npr > 7) {
-        alph0 = pp(ph, 14, n) + P.Alpha0_i(n);
-        beta0 = pp(ph, 35, n) + P.Beta0_i(n);
-        alph1 = pp(ph, 36, n) + P.Alpha1_i(n);
-        beta1 = pp(ph, 37, n) + P.Beta1_i(n);
-        alph0t = pp(ph, 60, n) + P.Alpha0t_i(n);
-        beta0t = pp(ph, 61, n) + P.Beta0t_i(n);
-        alph1t = pp(ph, 62, n) + P.Alpha1t_i(n);
-        beta1t = pp(ph, 63, n) + P.Beta1t_i(n);
+        alph0 = pp(ph, Prof::Alpha0, n) + P.Alpha0_i(n);
+        beta0 = pp(ph, Prof::Beta0, n) + P.Beta0_i(n);
+        alph1 = pp(ph, Prof::Alpha1, n) + P.Alpha1_i(n);
+        beta1 = pp(ph, Prof::Beta1, n) + P.Beta1_i(n);
+        alph0t = pp(ph, Prof::Alph0t, n) + P.Alpha0t_i(n);
+        beta0t = pp(ph, Prof::Beta0t, n) + P.Beta0t_i(n);
+        alph1t = pp(ph, Prof::Alph1t, n) + P.Alpha1t_i(n);
+        beta1t = pp(ph, Prof::Beta1t, n) + P.Beta1t_i(n);
     }
-    const float zero = P.Glb_Par(1, n) + P.Zero_i(n), dtt1 = P.Glb_Par(2, n) + P.Dtt1_i(n),
-                dtt2 = P.Glb_Par(3, n) + P.Dtt2_i(n);
-    const float sin_bank = P.Glb_Par(9, n);
+    const float zero = P.Glb_Par(Glb::Zero, n) + P.Zero_i(n), dtt1 = P.Glb_Par(Glb::Dtt1, n) + P.Dtt1_i(n),
+                dtt2 = P.Glb_Par(Glb::Dtt2, n) + P.Dtt2_i(n);
+    const float sin_bank = P.Glb_Par(Glb::Bank_Sin_Theta, n);
 
     // Scattering vector and metric.
     std::array<float, 3> H{float(rc.h), float(rc.k), float(rc.l)};
@@ -228,8 +231,8 @@ void Calc_Reflections_TOF(Engine_State& st, Reflection_Work& rw, int ir, int n, 
     const bool sat = kv != 0 && kv <= st.Ph.Nvk(ph);
     if (sat)
         for (int i = 0; i < 3; ++i) H[std::size_t(i)] += st.Ph.Prop_Vec(ph, kv, i + 1);
-    const float A = pp(ph, 6, n), B = pp(ph, 7, n), C = pp(ph, 8, n), Dm = pp(ph, 9, n), E = pp(ph, 10, n),
-                F = pp(ph, 11, n);
+    const float A = pp(ph, Prof::Metric_A, n), B = pp(ph, Prof::Metric_B, n), C = pp(ph, Prof::Metric_C, n),
+                Dm = pp(ph, Prof::Metric_D, n), E = pp(ph, Prof::Metric_E, n), F = pp(ph, Prof::Metric_F, n);
     const float h1 = H[0], h2 = H[1], h3 = H[2];
     const float Q = A * h1 * h1 + B * h2 * h2 + C * h3 * h3 + Dm * h2 * h3 + E * h1 * h3 + F * h1 * h2;
     if (!(Q > 0.0f)) return; // a null vector has no flight time
@@ -260,11 +263,13 @@ void Calc_Reflections_TOF(Engine_State& st, Reflection_Work& rw, int ir, int n, 
     float T = 0, alpha = 0, beta = 0, nfr = 1, cn = 0, Te = 0, Tt = 0;
     switch (npr) {
     case 10: {
-        const float xc = P.Glb_Par(7, n) + P.xcross_i(n), wc = P.Glb_Par(8, n) + P.wcross_i(n);
+        const float xc = P.Glb_Par(Glb::Xcross, n) + P.xcross_i(n),
+                    wc = P.Glb_Par(Glb::Wcross, n) + P.wcross_i(n);
         const float z = wc * (xc - 1.0f / d);
         nfr = 0.5f * TSML_Tof_Shapes::Erfc_Sp(z);
         Te = zero + dtt1 * d;
-        Tt = P.Glb_Par(4, n) + P.Zerot_i(n) + (P.Glb_Par(5, n) + P.Dtt1t_i(n)) * d - (P.Glb_Par(6, n) + P.Dtt2t_i(n)) / d;
+        Tt = P.Glb_Par(Glb::Zerot, n) + P.Zerot_i(n) + (P.Glb_Par(Glb::Dtt1t, n) + P.Dtt1t_i(n)) * d -
+             (P.Glb_Par(Glb::Dtt2t, n) + P.Dtt2t_i(n)) / d;
         T = Shft + nfr * Te + (1.0f - nfr) * Tt;
         alpha = 1.0f / (nfr * (alph0 + alph1 * d) + (1.0f - nfr) * (alph0t - alph1t / d));
         beta = 1.0f / (nfr * (beta0 + beta1 * d) + (1.0f - nfr) * (beta0t - beta1t / d));
@@ -285,10 +290,10 @@ void Calc_Reflections_TOF(Engine_State& st, Reflection_Work& rw, int ir, int n, 
         T = ds + D.SL_I(ir, n) + Shft + dtt1 * d;
         break;
     }
-    D.REFS(ir, 2, n) = T;
-    D.REFS(ir, 4, n) = d;
-    D.REFS(ir, 5, n) = alpha;
-    D.REFS(ir, 6, n) = beta;
+    D.REFS(ir, Refs::Position, n) = T;
+    D.REFS(ir, Refs::Sin2_Or_D, n) = d;
+    D.REFS(ir, Refs::Tof_Alpha, n) = alpha;
+    D.REFS(ir, Refs::Tof_Beta, n) = beta;
     rw.Peak_Pos(ir) = npr == 10 ? T : zero + T + dtt2 * d * d;
 
     // Gaussian variance and Lorentzian width.
@@ -312,7 +317,7 @@ void Calc_Reflections_TOF(Engine_State& st, Reflection_Work& rw, int ir, int n, 
     const float HG = Fwhm_Of_Sigma * std::sqrt(D.HALFG(ir, n));
     float Hw = HG, eta = 0.0f;
     if (D.HALFL(ir, n) > 0.001f) TCH_Fwhm_Eta(HG, D.HALFL(ir, n), Hw, eta);
-    D.REFS(ir, 1, n) = Hw;
+    D.REFS(ir, Refs::Fwhm, n) = Hw;
     D.GAM(ir, n) = eta;
     {
         const TCH_TOF_Slopes sl = D.HALFL(ir, n) > 0.001f ? TCH_Derivatives_TOF(D.HALFG(ir, n), D.HALFL(ir, n), Hw)
@@ -334,26 +339,29 @@ void Calc_Reflections_TOF(Engine_State& st, Reflection_Work& rw, int ir, int n, 
     if (npar == 0) return;
 
     const float d2 = d * d, d4 = d2 * d2;
-    const float scale = pp(ph, 1, n);
+    const float scale = pp(ph, Prof::Scale, n);
     if (scale != 0.0f) add(dv, pc(ph, 1, n), Pv / scale);
     // Position items, as P dT/dp.
     const float nn = npr == 10 ? nfr : 1.0f;
-    add(dv, P.Glb_Code(1, n), nn * Pv);
-    add(dv, P.Glb_Code(2, n), nn * d * Pv);
+    add(dv, P.Glb_Code(Glb::Zero, n), nn * Pv);
+    add(dv, P.Glb_Code(Glb::Dtt1, n), nn * d * Pv);
     float dT_dd; // dT/dd of the flight time
     if (npr == 10) {
-        const float xc = P.Glb_Par(7, n) + P.xcross_i(n), wc = P.Glb_Par(8, n) + P.wcross_i(n);
-        add(dv, P.Glb_Code(4, n), (1.0f - nfr) * Pv);
-        add(dv, P.Glb_Code(5, n), (1.0f - nfr) * d * Pv);
-        add(dv, P.Glb_Code(6, n), -(1.0f - nfr) * Pv / d);
-        add(dv, P.Glb_Code(7, n), Pv);
-        add(dv, P.Glb_Code(8, n), Pv);
+        const float xc = P.Glb_Par(Glb::Xcross, n) + P.xcross_i(n),
+                    wc = P.Glb_Par(Glb::Wcross, n) + P.wcross_i(n);
+        add(dv, P.Glb_Code(Glb::Zerot, n), (1.0f - nfr) * Pv);
+        add(dv, P.Glb_Code(Glb::Dtt1t, n), (1.0f - nfr) * d * Pv);
+        add(dv, P.Glb_Code(Glb::Dtt2t, n), -(1.0f - nfr) * Pv / d);
+        add(dv, P.Glb_Code(Glb::Xcross, n), Pv);
+        add(dv, P.Glb_Code(Glb::Wcross, n), Pv);
         (void)xc;
         (void)wc;
-        dT_dd = nfr * dtt1 + (1.0f - nfr) * (P.Glb_Par(5, n) + P.Dtt1t_i(n) + (P.Glb_Par(6, n) + P.Dtt2t_i(n)) / d2) +
+        dT_dd = nfr * dtt1 +
+                (1.0f - nfr) * (P.Glb_Par(Glb::Dtt1t, n) + P.Dtt1t_i(n) +
+                                (P.Glb_Par(Glb::Dtt2t, n) + P.Dtt2t_i(n)) / d2) +
                 wc * cn / d2;
     } else {
-        add(dv, P.Glb_Code(3, n), d2 * Pv);
+        add(dv, P.Glb_Code(Glb::Dtt2, n), d2 * Pv);
         dT_dd = dtt1 + 2.0f * dtt2 * d;
     }
     {
@@ -374,7 +382,8 @@ void Calc_Reflections_TOF(Engine_State& st, Reflection_Work& rw, int ir, int n, 
             break;
         }
         case 10: {
-            const float xc = P.Glb_Par(7, n) + P.xcross_i(n), wc = P.Glb_Par(8, n) + P.wcross_i(n);
+            const float xc = P.Glb_Par(Glb::Xcross, n) + P.xcross_i(n),
+                        wc = P.Glb_Par(Glb::Wcross, n) + P.wcross_i(n);
             const float z = wc * (xc - 1.0f / d);
             const float half_e = 0.5f * TSML_Tof_Shapes::Erfc_Deriv_Sp(z);
             const float dn_dd = half_e * wc / d2;

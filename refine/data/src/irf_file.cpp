@@ -14,6 +14,7 @@
 #include "math/fortran_read.hpp"
 #include "math/units.hpp"
 #include "refine/data/data_file.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -202,9 +203,9 @@ struct Block {
         P.Npr_Patt(k) = npr;
         if (npr == 7) return;
         for (int ph = 1; ph <= st.Ctl.NPHASE && ph <= st.PP.Prof_Par.extent(1); ++ph) {
-            st.PP.Prof_Par(ph, 17, k) = a;
-            st.PP.Prof_Par(ph, 15, k) = b;
-            st.PP.Prof_Par(ph, 16, k) = c;
+            st.PP.Prof_Par(ph, Prof::Shape1, k) = a;
+            st.PP.Prof_Par(ph, Prof::X, k) = b;
+            st.PP.Prof_Par(ph, Prof::Y, k) = c;
         }
     }
 

@@ -7,12 +7,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "math/fortran_format.hpp"
 #include "math/file_names.hpp"
+#include "math/fortran_format.hpp"
 #include "math/units.hpp"
 #include "refine/final/final_writers.hpp"
 #include "refine/output/result_file_support.hpp"
 #include "refine/state/messages.hpp"
+#include "refine/state/slot_names.hpp"
 #include "viewer_magnetic_cards.hpp"
 
 namespace refine {
@@ -92,7 +93,8 @@ std::vector<std::string> domain_lines(const Engine_State& st, int ph, int offset
         viewer_cards::Atom_Texts texts; // the envelope text is the atom's own here
         viewer_cards::Update_Atom_Texts(st.At.Atom_Text(a).text, texts);
         const std::string species = Species_Symbol(st.At.Atom_Typ(a).text, 1);
-        const V3f p = place({st.At.Atom_Par(a, 1), st.At.Atom_Par(a, 2), st.At.Atom_Par(a, 3)});
+        const V3f p =
+            place({st.At.Atom_Par(a, Atom::X), st.At.Atom_Par(a, Atom::Y), st.At.Atom_Par(a, Atom::Z)});
         const int vk = std::max(std::abs(st.At.Vek(a)), 1);
         if (Ph.Isy(ph) == -2) {
             const int nt = st.At.N_t(a);
@@ -105,7 +107,7 @@ std::vector<std::string> domain_lines(const Engine_State& st, int ph, int offset
                 L.push_back(viewer_cards::Matom_Card(Tessera::format("(A10)", {label}), species,
                                                      viewer_cards::Operator_Image(st, ph, s, p), texts.envelope));
                 L.push_back(viewer_cards::Skp_Card(vk, 1, turned(dom.Dom_Rot, re), turned(dom.Dom_Rot, im),
-                                                   st.At.Atom_Par(a, 12), texts.colour));
+                                                   st.At.Atom_Par(a, Moment::MagPh), texts.colour));
             }
             continue;
         }
@@ -113,7 +115,7 @@ std::vector<std::string> domain_lines(const Engine_State& st, int ph, int offset
         viewer_cards::Fourier_Component(st, ph, a, re, im);
         L.push_back(viewer_cards::Matom_Card(Tessera::format("(A6)", {st.At.Atom_Label(a).text}), species, p, texts.envelope));
         L.push_back(viewer_cards::Skp_Card(vk, st.At.Mag(a), turned(dom.Dom_Rot, re), turned(dom.Dom_Rot, im),
-                                           st.At.Atom_Par(a, 12), texts.colour));
+                                           st.At.Atom_Par(a, Moment::MagPh), texts.colour));
     }
     L.push_back("}");
     return L;

@@ -22,6 +22,7 @@
 #include "refine/final/microstructure_files.hpp"
 #include "refine/intensities/reflection_code.hpp"
 #include "refine/run/run_files.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -31,25 +32,6 @@ namespace {
 
 constexpr float Rad = 57.29578f;
 constexpr float Two_Ln2 = 1.3862944f;
-
-enum Slot : int {
-    Scale = 1,
-    Asy1 = 14,
-    Slot_X = 15,
-    Slot_Y = 16,
-    Shape1 = 17,
-    LorStr = 33,
-    Asy2 = 35,
-    Asy3 = 36,
-    Asy4 = 37,
-    S_L = 41,
-    D_L = 42,
-    Etar0 = 49,
-    Xr = 50,
-    Zero_Ph = 95,
-    SyCos_Ph = 96,
-    SySin_Ph = 97
-};
 
 void Put(int unit, std::string_view format, std::span<const Tessera::Format_Value> values) {
     for (const auto& rec : Tessera::write_format(format, values).records) Tessera::write_record(unit, rec);
@@ -302,7 +284,7 @@ bool Pass::place(int k, Placed& r) const {
     const int uni = P.Uni(p);
     const float wdt = P.Wdt(p);
     const float bragg = D.REFS(k, 2, p), H = D.REFS(k, 1, p), dsp = D.REFS(k, 4, p);
-    const float Z = P.Glb_Par(1, p) + P.Zero_i(p);
+    const float Z = P.Glb_Par(Glb::Zero, p) + P.Zero_i(p);
     float T;
     if (uni == 1) {
         T = npr == 10 ? bragg : bragg + Z + P.Dtt2_Eff(p) * dsp * dsp;
@@ -310,8 +292,8 @@ bool Pass::place(int k, Placed& r) const {
         T = bragg + Z + (dsp != 0.0f ? P.Dtt2_Eff(p) / (dsp * dsp) : 0.0f);
     } else {
         const float c = P.GEOM_FLAG(p) != L_False ? std::cos(bragg / Rad) : std::cos(bragg / (2.0f * Rad));
-        T = bragg + Z + pp(Zero_Ph) + (P.Glb_Par(2, p) + pp(SyCos_Ph)) * c +
-            (P.Glb_Par(3, p) + pp(SySin_Ph)) * std::sin(bragg / Rad);
+        T = bragg + Z + pp(Prof::Zero_Ph) + (P.Glb_Par(Glb::SyCos, p) + pp(Prof::SyCos_Ph)) * c +
+            (P.Glb_Par(Glb::SySin, p) + pp(Prof::SySin_Ph)) * std::sin(bragg / Rad);
     }
     if (T > P.THMAX(p)) return false;
     float R = wdt * H, L = wdt * H;
@@ -350,7 +332,7 @@ Pass::Shares Pass::integrate(const Placed& r, Profile_Work& w) const {
     }
     const float th = bragg / (2.0f * Rad);
     const float tan1 = std::tan(th), tan2 = std::tan(2.0f * th);
-    const float a1 = pp(Asy1), a2 = pp(Asy2), a3 = pp(Asy3), a4 = pp(Asy4);
+    const float a1 = pp(Prof::Asy1), a2 = pp(Prof::Asy2), a3 = pp(Prof::Asy3), a4 = pp(Prof::Asy4);
     const int i1 = std::max(1, point_at(T - r.L));
     const int i2 = std::min(npts(), point_at(T + r.R));
     for (int i = i1; i <= i2; ++i) {
@@ -396,14 +378,14 @@ Final_Phase_Sums Pass::run() {
     const bool calc = std::abs(P.Job(p)) >= 2 && P.Job(p) != 4;
     const int ioc = P.Ioc(p);
     const Layout layout = Choose_Layout(st_, ph, p);
-    const float scale = pp(Scale);
+    const float scale = pp(Prof::Scale);
     // The magnetic part the cycle kept above the pattern's points (none when the points reach there).
     const bool mag10 = std::abs(st_.Ph.Jbt(ph)) == 10 || st_.Ph.Jbt(ph) == -6;
     const int mag_row0 = st_.Dims.MaxPOINT - st_.Dims.MaxREFLX;
     // The .mic line follows the reflection's line for the layouts with separate widths.
     const bool mic = P.Res(p) != 0 && (npr == 7 || npr == 9 || npr == 10 || npr == 13);
 
-    PP.Shape_Eta(ph, p) = pp(Shape1);
+    PP.Shape_Eta(ph, p) = pp(Prof::Shape1);
     const float eta_m = PP.Shape_Eta(ph, p);
 
     int nref = 0;
@@ -554,8 +536,8 @@ Final_Phase_Sums Pass::run() {
         v.corr = D.CORR(k, p);
         v.hwl = H;
         v.hwr = D.HALFL(k, p);
-        v.etal = pp(LorStr) * H + pp(Slot_X) * bragg + pp(Shape1);
-        v.etar = pp(Xr) * bragg + pp(Etar0);
+        v.etal = pp(Prof::LorStr) * H + pp(Prof::X) * bragg + pp(Prof::Shape1);
+        v.etar = pp(Prof::Xr) * bragg + pp(Prof::Etar0);
         v.hwg = D.HALFG(k, p);
         v.hwlor = D.HALFL(k, p);
         v.eta = D.GAM(k, p);

@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "math/file_names.hpp"
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
 #include "refine/final/final_writers.hpp"
 #include "refine/output/result_file_support.hpp"
 #include "refine/run/run_files.hpp"
-#include "math/file_names.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -79,12 +80,12 @@ void Write_Mode_Structures(Engine_State& st, int ph, int nat) {
     for (int j = 1; j <= nat; ++j) {
         const int a = offset + j;
         double P[3], s2[3] = {0, 0, 0}, r[3];
-        for (int k = 0; k < 3; ++k) P[k] = r[k] = st.At.Atom_Par(a, k + 1);
+        for (int k = 0; k < 3; ++k) P[k] = r[k] = st.At.Atom_Par(a, Atom::X + k);
         if (vectors)
             for (const auto& v : *vectors) {
                 if (!(v.Atm == st.At.Atom_Label(a)) || v.Nm < 1 || 97 + v.Nm > st.PP.Prof_Par.upper(2)) continue;
-                const float A = st.PP.Prof_Par(ph, 97 + v.Nm, 1);
-                const int n = st.PP.Prof_Code(ph, 97 + v.Nm, 1);
+                const float A = st.PP.Prof_Par(ph, Prof::Further_Base + v.Nm, 1);
+                const int n = st.PP.Prof_Code(ph, Prof::Further_Base + v.Nm, 1);
                 const double sig = n > 0 && n < st.Dyn.SVALX.extent(1) ? st.Dyn.SVALX(n) : 0.0;
                 for (int k = 0; k < 3; ++k) {
                     const double d = double(v.V[std::size_t(k)]) * v.Coeff;
@@ -98,8 +99,8 @@ void Write_Mode_Structures(Engine_State& st, int ph, int nat) {
         Tsl_Place(line, 13, species);
         const std::size_t cols[] = {19, 33, 47};
         for (int k = 0; k < 3; ++k) Tsl_Place(line, cols[k], Tsl_Value_Sigma(float(P[k]), float(std::sqrt(s2[k]))));
-        Tsl_Place(line, 61, Tsl_Value_Sigma(st.At.Atom_Par(a, 4), Tsl_Atom_Sigma(st, a, 4)));
-        Tsl_Place(line, 75, Tsl_Value_Sigma(st.At.Atom_Par(a, 5), Tsl_Atom_Sigma(st, a, 5)));
+        Tsl_Place(line, 61, Tsl_Value_Sigma(st.At.Atom_Par(a, Atom::Biso), Tsl_Atom_Sigma(st, a, 4)));
+        Tsl_Place(line, 75, Tsl_Value_Sigma(st.At.Atom_Par(a, Atom::Occ), Tsl_Atom_Sigma(st, a, 5)));
         line = trim(line);
         T.push_back(line);
         out(S, "     " + line);
@@ -110,7 +111,7 @@ void Write_Mode_Structures(Engine_State& st, int ph, int nat) {
         Tsl_Place(line, 88, Tessera::fmt_F(float(d[0]), 10, 5) + Tessera::fmt_F(float(d[1]), 10, 5) +
                                 Tessera::fmt_F(float(d[2]), 10, 5) + Tessera::fmt_F(float(std::sqrt(std::max(D2, 0.0))), 12, 5));
         out(L, "     " + trim(line));
-        for (int k = 0; k < 3; ++k) st.At.Atom_Par(a, k + 1) = float(P[k]);
+        for (int k = 0; k < 3; ++k) st.At.Atom_Par(a, Atom::X + k) = float(P[k]);
     }
     T.push_back("!");
     out(S, "");

@@ -10,14 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "math/fortran_format.hpp"
 #include "math/file_names.hpp"
+#include "math/fortran_format.hpp"
 #include "math/text_basics.hpp"
 #include "math/units.hpp"
 #include "refine/final/final_writers.hpp"
 #include "refine/intensities/reflection_code.hpp"
 #include "refine/output/result_file_support.hpp"
 #include "refine/run/run_files.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -154,7 +155,7 @@ std::vector<Merged_Line> merged_lines(const Engine_State& st, int p, int nref, i
 
 bool excluded(const Engine_State& st, int p, int r) {
     const auto& P = st.Pat;
-    const float x = st.Dyn.REFS(r, 2, p) + P.Glb_Par(1, p) + P.Zero_i(p);
+    const float x = st.Dyn.REFS(r, 2, p) + P.Glb_Par(Glb::Zero, p) + P.Zero_i(p);
     if (x >= P.THMAX(p) || x <= P.THMIN(p)) return true;
     const int nex = std::clamp<int>(P.Nex(p), 0, P.LowT.extent(1));
     for (int e = 1; e <= nex; ++e)

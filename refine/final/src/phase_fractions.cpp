@@ -10,6 +10,7 @@
 #include "math/units.hpp"
 #include "refine/final/final_writers.hpp"
 #include "refine/run/run_files.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -43,7 +44,7 @@ void Phase_Weight_Fractions(Engine_State& st, int p) {
         const int jbt = std::abs(st.Ph.Jbt(ph));
         const bool weighed = st.Ph.Jbt(ph) == 0 || jbt == 3 || jbt == 4 || jbt == 6 || jbt == 10;
         if (PP.Contrib(ph, p) != 1 || !weighed) continue;
-        const double S = PP.Prof_Par(ph, 1, p), V = PP.Cell_Volume(1, ph, p);
+        const double S = PP.Prof_Par(ph, Prof::Scale, p), V = PP.Cell_Volume(1, ph, p);
         const double wi = S * V * double(st.Ph.ATZ(ph)) / double(PP.Brind(ph, p));
         const double ri =
             Relative_Variance(PP.Cell_Volume(3, ph, p), S) + Relative_Variance(PP.Cell_Volume(2, ph, p), V);

@@ -20,6 +20,7 @@
 #include "refine/run/host_services.hpp"
 #include "refine/run/run_files.hpp"
 #include "refine/state/point_position.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -88,16 +89,17 @@ float Analysis::observed_position(int k, int f) const {
     const auto& P = st_.Pat;
     const auto& D = st_.Dyn;
     const float T = D.REFS(k, 2, n_), d = D.REFS(k, 4, n_);
-    const float zero = P.Glb_Par(1, n_);
+    const float zero = P.Glb_Par(Glb::Zero, n_);
     const int uni = P.Uni(n_);
     if (uni == 1) return T + zero + P.Dtt2_Eff(n_) * d * d + P.Zero_i(n_);
     if (uni == 2) return T + zero + (d != 0.0f ? P.Dtt2_Eff(n_) / (d * d) : 0.0f);
     const bool ok = f >= 1 && f <= st_.PP.Prof_Par.extent(1);
-    const float zph = ok ? st_.PP.Prof_Par(f, 95, n_) : 0.0f;
-    const float cph = ok ? st_.PP.Prof_Par(f, 96, n_) : 0.0f;
-    const float sph = ok ? st_.PP.Prof_Par(f, 97, n_) : 0.0f;
+    const float zph = ok ? st_.PP.Prof_Par(f, Prof::Zero_Ph, n_) : 0.0f;
+    const float cph = ok ? st_.PP.Prof_Par(f, Prof::SyCos_Ph, n_) : 0.0f;
+    const float sph = ok ? st_.PP.Prof_Par(f, Prof::SySin_Ph, n_) : 0.0f;
     const float c = P.GEOM_FLAG(n_) != L_False ? std::cos(T / Rad) : std::cos(T / (2.0f * Rad));
-    return T + zero + (P.Glb_Par(2, n_) + cph) * c + zph + (P.Glb_Par(3, n_) + sph) * std::sin(T / Rad);
+    return T + zero + (P.Glb_Par(Glb::SyCos, n_) + cph) * c + zph +
+           (P.Glb_Par(Glb::SySin, n_) + sph) * std::sin(T / Rad);
 }
 
 // Each refined parameter takes its class from the first item that carries it: global codes, then phase

@@ -15,6 +15,7 @@
 #include "refine/final/final_writers.hpp"
 #include "refine/output/result_file_support.hpp"
 #include "refine/run/run_files.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -129,7 +130,7 @@ Atom_Rows atom_rows(const Engine_State& st, int ph, int offset, const Mode_Struc
     const auto& cell = st.Ph.Phase_Metrics(ph);
     for (int j = 1; j <= st.Ph.Nat(ph); ++j) {
         const int a = offset + j;
-        const V3 r{st.At.Atom_Par(a, 1), st.At.Atom_Par(a, 2), st.At.Atom_Par(a, 3)};
+        const V3 r{st.At.Atom_Par(a, Atom::X), st.At.Atom_Par(a, Atom::Y), st.At.Atom_Par(a, Atom::Z)};
         V3 P = r;
         const std::string label = Rtrim_Text(st.At.Atom_Label(a).text);
         for (const auto& v : in.vectors) {
@@ -180,8 +181,10 @@ void arrow_block(const Engine_State& st, int ph, int offset, const Mode_Structur
         const int nt = st.At.N_t(a);
         std::string line = "MATOM " + Tessera::format("(A6)", {std::string(st.At.Atom_Label(a).text)}) + " " +
                            Tessera::format("(A4)", {atom_symbol(st, a)});
-        place(line, 18, Tessera::trim(Tessera::format("(3F10.5)", {st.At.Atom_Par(a, 1), st.At.Atom_Par(a, 2),
-                                                                    st.At.Atom_Par(a, 3)})));
+        place(
+            line, 18,
+            Tessera::trim(Tessera::format("(3F10.5)", {st.At.Atom_Par(a, Atom::X), st.At.Atom_Par(a, Atom::Y),
+                                                       st.At.Atom_Par(a, Atom::Z)})));
         L.push_back(Rtrim_Text(line) + Tessera::format("(A,F8.4)", {"   Scale ", scale}));
         const V3& w = rows.arrows[std::size_t(j - 1)];
         L.push_back(Tessera::format("(A,3F10.5,A)", {"SKP    1   1     ", w[0], w[1], w[2], tail}));

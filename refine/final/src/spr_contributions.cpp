@@ -15,6 +15,7 @@
 #include "refine/final/final_writers.hpp"
 #include "refine/intensities/reflection_code.hpp"
 #include "refine/state/run_context.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -23,7 +24,6 @@ float Background_Point(const Engine_State& st, int i, int n);
 namespace {
 
 constexpr float Rad = 57.29578f;
-enum Slot : int { Scale = 1, Asy1 = 14, Asy2 = 35, Asy3 = 36, Asy4 = 37, Zero_Ph = 95, SyCos_Ph = 96, SySin_Ph = 97 };
 
 } // namespace
 
@@ -53,11 +53,12 @@ void Write_Spr_Contributions(Engine_State& st, int p, int npts) {
         if (uni == 1) {
             if (st.PP.Npr(ph, p) == 10) return bragg;
             const float d = D.REFS(k, 4, p);
-            return bragg + P.Glb_Par(1, p) + P.Zero_i(p) + P.Dtt2_Eff(p) * d * d;
+            return bragg + P.Glb_Par(Glb::Zero, p) + P.Zero_i(p) + P.Dtt2_Eff(p) * d * d;
         }
         const float c = P.GEOM_FLAG(p) != L_False ? std::cos(bragg / Rad) : std::cos(bragg / (2.0f * Rad));
-        return bragg + P.Glb_Par(1, p) + P.Zero_i(p) + pp(ph, Zero_Ph) + (P.Glb_Par(2, p) + pp(ph, SyCos_Ph)) * c +
-               (P.Glb_Par(3, p) + pp(ph, SySin_Ph)) * std::sin(bragg / Rad);
+        return bragg + P.Glb_Par(Glb::Zero, p) + P.Zero_i(p) + pp(ph, Prof::Zero_Ph) +
+               (P.Glb_Par(Glb::SyCos, p) + pp(ph, Prof::SyCos_Ph)) * c +
+               (P.Glb_Par(Glb::SySin, p) + pp(ph, Prof::SySin_Ph)) * std::sin(bragg / Rad);
     };
 
     // Point list and the running number of each reflection among the first-wavelength reflections of its phase.
@@ -159,8 +160,8 @@ void Write_Spr_Contributions(Engine_State& st, int p, int npts) {
                     float fa = 0.0f, fb = 0.0f;
                     Exp_Gauss_Terms(Dx / H, fa, fb);
                     const float th = bragg / (2.0f * Rad);
-                    A = 1.0f - (pp(sel, Asy1) * fa + pp(sel, Asy2) * fb) / std::tan(th) -
-                        (pp(sel, Asy3) * fa + pp(sel, Asy4) * fb) / std::tan(2.0f * th);
+                    A = 1.0f - (pp(sel, Prof::Asy1) * fa + pp(sel, Prof::Asy2) * fb) / std::tan(th) -
+                        (pp(sel, Prof::Asy3) * fa + pp(sel, Prof::Asy4) * fb) / std::tan(2.0f * th);
                     if (!(A > 0.0f)) A = 1.0e-4f;
                 }
                 const float omega = Profile_Value(w, ps, p, npr, Dx * Dx / (H * H), T, st.Msg);
@@ -168,7 +169,7 @@ void Write_Spr_Contributions(Engine_State& st, int p, int npts) {
                 if (!std::isfinite(g)) g = 0.0f;
             }
             l.contrib.push_back(g);
-            S += double(pp(sel, Scale)) * g * D.FF(k, p);
+            S += double(pp(sel, Prof::Scale)) * g * D.FF(k, p);
         }
         l.nref2 = l.nref1 + int(l.contrib.size()) - 1;
         const float t1 = first_k ? D.REFS(first_k, 2, p) : 0.0f, t2 = last_k ? D.REFS(last_k, 2, p) : 0.0f;

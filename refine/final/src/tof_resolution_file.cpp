@@ -6,6 +6,7 @@
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
 #include "refine/final/final_writers.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -43,7 +44,8 @@ void Write_Tof_Table_Bank(Engine_State& st, int unit, int p) {
     put(unit, "(A,3F14.5)", {"TOFRG", P.THMIN(p), P.STEP(p), P.THMAX(p)});
     Tessera::write_record(unit, "!             Zero        Dtt1              Dtt2");
     put(unit, "(A,3F14.5)",
-        {"ZD2TOF", P.Glb_Par(1, p) + P.Zero_i(p), P.Glb_Par(2, p) + P.Dtt1_i(p), P.Glb_Par(3, p) + P.Dtt2_i(p)});
+        {"ZD2TOF", P.Glb_Par(Glb::Zero, p) + P.Zero_i(p), P.Glb_Par(Glb::Dtt1, p) + P.Dtt1_i(p),
+         P.Glb_Par(Glb::Dtt2, p) + P.Dtt2_i(p)});
     Tessera::write_record(unit, "!     TOF-TWOTH of the bank");
     put(unit, "(A,F12.3)", {"TWOTH", P.Bank_2Theta(p)});
     put(unit, "(A,I2)",
@@ -60,7 +62,7 @@ void Write_Tof_Table_Row(Engine_State& st, int ph, int p, int k, float pos) {
     const float d = D.REFS(k, 4, p);
     if (!(d - b.last_d > 0.001f)) return;
     float shift = 0.0f;
-    if (st.PP.Npr(ph, p) == 10) shift = pos - (st.Pat.Glb_Par(2, p) + st.Pat.Dtt1_i(p)) * d;
+    if (st.PP.Npr(ph, p) == 10) shift = pos - (st.Pat.Glb_Par(Glb::Dtt1, p) + st.Pat.Dtt1_i(p)) * d;
     if (D.SPEC_REF(k, p) != 0) {
         const int slot = D.ICOD(k, p) + 3;
         if (slot >= 1 && slot <= st.PP.Prof_Par.upper(2)) shift += st.PP.Prof_Par(ph, slot, p);

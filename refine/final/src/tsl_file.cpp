@@ -24,6 +24,7 @@
 #include "refine/output/result_file_support.hpp"
 #include "refine/run/run_files.hpp"
 #include "refine/state/messages.hpp"
+#include "refine/state/slot_names.hpp"
 #include "structfiles/read_structure_file.hpp"
 #include "structfiles/structfile_error.hpp"
 #include "symmetry/spacegroup_listing.hpp"
@@ -148,7 +149,8 @@ void Write_Tsl_Text(const Engine_State& st, int ph, int offset, const std::strin
             Place(line, 13, species);
             const std::size_t cols[] = {19, 33, 47, 61, 75};
             for (int k = 0; k < 5; ++k)
-                Place(line, cols[k], Value_Sigma(st.At.Atom_Par(a, k + 1), Atom_Sigma(st, a, k + 1)));
+                Place(line, cols[k],
+                      Value_Sigma(st.At.Atom_Par(a, Atom::X + k), Atom_Sigma(st, a, Atom::X + k)));
             L.push_back(Rtrim_Text(line));
         }
         L.push_back("!");

@@ -15,6 +15,7 @@
 #include "refine/final/final_writers.hpp"
 #include "refine/output/result_file_support.hpp"
 #include "refine/state/messages.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -225,7 +226,8 @@ void Write_Viewer_Structure_File(Engine_State& st, int ph, int offset, int unit,
         const int nt = st.At.N_t(a);
         const bool magnetic = mode == -10 && (nt == 1 || nt == 3);
         const std::string species = Species_Symbol(st.At.Atom_Typ(a).text, magnetic ? 1 : 0);
-        std::array<float, 3> x{st.At.Atom_Par(a, 1), st.At.Atom_Par(a, 2), st.At.Atom_Par(a, 3)};
+        std::array<float, 3> x{st.At.Atom_Par(a, Atom::X), st.At.Atom_Par(a, Atom::Y),
+                               st.At.Atom_Par(a, Atom::Z)};
         if (modes && std::size_t(ph) <= st.Rec.Vector_Modes.size()) {
             for (const auto& m : st.Rec.Vector_Modes[std::size_t(ph - 1)]) {
                 if (m.Atm.text != st.At.Atom_Label(a).text) continue;

@@ -14,6 +14,7 @@
 #include "refine/output/result_file_support.hpp"
 #include "refine/rigid/mag_rotation_text.hpp"
 #include "refine/sfac/sfac_modes.hpp"
+#include "refine/state/atom_slots.hpp"
 #include "symmetry/operator_texts.hpp"
 #include "viewer_magnetic_cards.hpp"
 
@@ -118,17 +119,20 @@ void k_cards(const Engine_State& st, int ph, int unit) {
 // (column 12 above 1) its own moment; otherwise its reference components plus, for every magnetic
 // mode record naming it, amplitude x coefficient x vector, the vector per unit cell length.
 V3f mode_moment(const Engine_State& st, int ph, int a) {
-    const auto& p = st.At.Atom_Par;
+    const auto p = Moment_Record(st.At.Atom_Par, a);
     const auto& cell = st.Ph.Phase_Metrics(ph);
-    if (p(a, 12) > 1.0f) {
+    if (p[Moment::MagPh] > 1.0f) {
         const V3f L{cell.Lengths[0], cell.Lengths[1], cell.Lengths[2]};
-        return Spherical_Moment_To_Crystal(p(a, 6), p(a, 7), p(a, 8), cell.Orth_Cr_cel, L);
+        return Spherical_Moment_To_Crystal(p[Moment::Rm], p[Moment::Rphi], p[Moment::Rtheta],
+                                           cell.Orth_Cr_cel, L);
     }
     const Mode_Moment_Type r = Mode_Moment(st, ph, a);
     return {float(r.m[0]), float(r.m[1]), float(r.m[2])};
 }
 
-V3f position(const Engine_State& st, int a) { return {st.At.Atom_Par(a, 1), st.At.Atom_Par(a, 2), st.At.Atom_Par(a, 3)}; }
+V3f position(const Engine_State& st, int a) {
+    return {st.At.Atom_Par(a, Atom::X), st.At.Atom_Par(a, Atom::Y), st.At.Atom_Par(a, Atom::Z)};
+}
 
 void moment_atoms(const Engine_State& st, int ph, int offset, int unit, int mode) {
     const auto& Ph = st.Ph;
@@ -151,7 +155,7 @@ void moment_atoms(const Engine_State& st, int ph, int offset, int unit, int mode
             Put_Line(unit, viewer_cards::Matom_Card(Tessera::format("(A6)", {st.At.Atom_Label(a).text}),
                                                     Species_Symbol(st.At.Atom_Typ(a).text, 1), x, texts.envelope));
         Put_Line(unit, viewer_cards::Skp_Card(std::max(std::abs(st.At.Vek(a)), 1), st.At.Mag(a), re, im,
-                                              st.At.Atom_Par(a, 12), texts.colour));
+                                              st.At.Atom_Par(a, Moment::MagPh), texts.colour));
     }
 }
 
@@ -171,8 +175,8 @@ void basis_atoms(const Engine_State& st, int ph, int offset, int unit) {
             viewer_cards::Basis_Component(st, ph, a, s, re, im);
             Put_Line(unit, viewer_cards::Matom_Card(Tessera::format("(A10)", {label}), Species_Symbol(st.At.Atom_Typ(a).text, 1),
                                                     viewer_cards::Operator_Image(st, ph, s, x), texts.envelope));
-            Put_Line(unit, viewer_cards::Skp_Card(std::max(std::abs(st.At.Vek(a)), 1), 1, re, im, st.At.Atom_Par(a, 12),
-                                                  texts.colour));
+            Put_Line(unit, viewer_cards::Skp_Card(std::max(std::abs(st.At.Vek(a)), 1), 1, re, im,
+                                                  st.At.Atom_Par(a, Basis::MagPh), texts.colour));
         }
     }
 }
@@ -191,7 +195,8 @@ void conical_block(const Engine_State& st, int ph, int offset, int unit, int mod
     const auto& cell = Ph.Phase_Metrics(ph);
     const float a = cell.Lengths[0], b = cell.Lengths[1], c = cell.Lengths[2];
     const double d = 0.017453292519943295;
-    const double P = d * st.At.Atom_Par(offset + 1, 9), T = d * st.At.Atom_Par(offset + 1, 10);
+    const auto axis = Cone_Record(st.At.Atom_Par, offset + 1);
+    const double P = d * axis[Cone::Axis_Phi], T = d * axis[Cone::Axis_Theta];
     const V3f e1{float(std::cos(P) * std::cos(T) * a), float(std::sin(P) * std::cos(T) * b), float(-std::sin(T) * c)};
     const V3f e2{float(-std::sin(P) * a), float(std::cos(P) * b), 0.0f};
     const V3f e3{float(std::cos(P) * std::sin(T) * a), float(std::sin(P) * std::sin(T) * b), float(std::cos(T) * c)};
@@ -208,10 +213,11 @@ void conical_block(const Engine_State& st, int ph, int offset, int unit, int mod
     for (int i = 1; i <= nat; ++i) {
         const int at = offset + i;
         viewer_cards::Update_Atom_Texts(st.At.Atom_Text(at).text, texts);
-        const float m = st.At.Atom_Par(at, 6), alpha = float(d * st.At.Atom_Par(at, 7));
+        const auto cone = Cone_Record(st.At.Atom_Par, at);
+        const float m = cone[Cone::Mom], alpha = float(d * cone[Cone::Phic]);
         const V3f re = times(e1, m * std::sin(alpha)), im = times(e2, m * std::sin(alpha));
         const V3f x = position(st, at);
-        const float phi = k1[0] * x[0] + k1[1] * x[1] + k1[2] * x[2] + st.At.Atom_Par(at, 8) + st.At.Atom_Par(at, 12);
+        const float phi = k1[0] * x[0] + k1[1] * x[1] + k1[2] * x[2] + cone[Cone::Phase] + cone[Cone::MagPh];
         Put_Line(unit, viewer_cards::Matom_Card(Tessera::format("(A6)", {st.At.Atom_Label(at).text}),
                                                 Species_Symbol(st.At.Atom_Typ(at).text, 1), x, texts.envelope));
         if (irf == 0) {

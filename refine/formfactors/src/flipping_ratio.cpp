@@ -6,7 +6,6 @@
 #include <map>
 #include <vector>
 
-#include "reflections/hkl_tests.hpp"
 #include "refine/formfactors/orbital_selectors.hpp"
 #include "refine/intensities/extinction.hpp"
 #include "refine/sfac/form_factor.hpp"
@@ -14,6 +13,8 @@
 #include "refine/sfac/sfac_crystal.hpp"
 #include "refine/sfac/sfac_dispatch.hpp"
 #include "refine/state/messages.hpp"
+#include "refine/state/slot_names.hpp"
+#include "reflections/hkl_tests.hpp"
 
 namespace refine {
 
@@ -355,8 +356,9 @@ void Sfac_Mag_FormFactors(Engine_State& st, const Sfac_Call& c, float& ratio) {
     if (slot > 0 && scale > 1.0e-4) add(st.PP.Prof_Code(ph, slot, p), st.PP.Prof_Mult(ph, slot, p), (FMr / scale) * dRr + (FMi / scale) * dRi);
     if (ext)
         for (int k = 0; k < 6; ++k)
-            add(st.PP.Prof_Code(ph, 13 + k, p), st.PP.Prof_Mult(ph, 13 + k, p),
-                dRyp * e.dy_plus[std::size_t(k)] + dRym * e.dy_minus[std::size_t(k)] + dRyq * e.dy_perp[std::size_t(k)]);
+            add(st.PP.Prof_Code(ph, Prof::Ext_First + k, p), st.PP.Prof_Mult(ph, Prof::Ext_First + k, p),
+                dRyp * e.dy_plus[std::size_t(k)] + dRym * e.dy_minus[std::size_t(k)] +
+                    dRyq * e.dy_perp[std::size_t(k)]);
     for (const auto& at : terms) {
         for (int col = 19; col <= std::min(64, st.At.Atom_Code.extent(2)); ++col) {
             const int nr = st.At.Atom_Code(at.atom, col);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "math/fortran_format.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -57,8 +58,6 @@ BC_Result Becker_Coppens_Extinction(float F2, const BC_Record& rec, float r, flo
 
 namespace {
 
-constexpr int Ext_Slot = 13; // Ext1 .. Ext7 in profile slots 13 .. 19
-
 void warn(Engine_State& st, const std::array<float, 3>& h) {
     auto& w = st.Rec.Int_Work;
     w.Ext_Warning = " ----> WARNING!: Extinction correction fixed to 1.0 for reflection: " +
@@ -73,7 +72,7 @@ void Extinction_Correction(Engine_State& st, int n, int j, int ph, const std::ar
                            float lambda) {
     auto& D = st.Dyn;
     auto& PP = st.PP;
-    auto code = [&](int e) { return PP.Prof_Code(ph, Ext_Slot + e - 1, n); };
+    auto code = [&](int e) { return PP.Prof_Code(ph, Prof::Ext_First + e - 1, n); };
     auto set_deriv = [&](int e, float v) {
         const int k = code(e);
         if (k > 0 && k <= D.DERIV.extent(1)) D.DERIV(k) = v;
@@ -103,7 +102,7 @@ void Extinction_Correction(Engine_State& st, int n, int j, int ph, const std::ar
     const float S2 = std::sin(2.0f * theta);
     const bool beyond = std::fabs(s) > 1.0f || !std::isfinite(s);
     float E[7];
-    for (int e = 1; e <= 6; ++e) E[e] = PP.Prof_Par(ph, Ext_Slot + e - 1, n);
+    for (int e = 1; e <= 6; ++e) E[e] = PP.Prof_Par(ph, Prof::Ext_First + e - 1, n);
 
     if (model == 1 || model == 4) {
         if (beyond || std::fabs(S2) < 1.0e-6f) {
@@ -113,7 +112,7 @@ void Extinction_Correction(Engine_State& st, int n, int j, int ph, const std::ar
         }
         if (model == 1) {
             if (E[1] < 0.0f) {
-                PP.Prof_Par(ph, Ext_Slot, n) = 1.0e-5f;
+                PP.Prof_Par(ph, Prof::Ext_First, n) = 1.0e-5f;
                 E[1] = 1.0e-5f;
             }
             const float C = 0.001f * lambda * lambda * lambda * F / S2;

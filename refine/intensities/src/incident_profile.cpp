@@ -10,13 +10,12 @@
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
 #include "math/vector_matrix.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
 namespace {
 
-constexpr int Ext_Slot = 13;   // Ext1 .. Ext6 in profile slots 13 .. 18
-constexpr int Flux_Slot = 40;  // flux or Chebyshev coefficient j in global slot 40 + j
 constexpr int Max_Chebyshev = 60;
 
 void set_deriv(Engine_State& st, int k, float v) {
@@ -76,14 +75,14 @@ Histogram_Flux_Value Histogram_Flux(const Engine_State& st, int p, float lambda)
     const int j = std::clamp(TSML_Maths::Bracket_Index(x, n, lambda), 1, n - 1);
     const float x0 = x[std::size_t(j - 1)], x1 = x[std::size_t(j)];
     const float u = x1 != x0 ? (lambda - x0) / (x1 - x0) : 0.0f;
-    const float F0 = P.Glb_Par(Flux_Slot + j, p), F1 = P.Glb_Par(Flux_Slot + j + 1, p);
+    const float F0 = P.Glb_Par(Glb::Laue::Flux_Base + j, p), F1 = P.Glb_Par(Glb::Laue::Flux_Base + j + 1, p);
     r.flux = F0 + (F1 - F0) * u;
     r.ok = true;
-    if (const int k = P.Glb_Code(Flux_Slot + j, p); k != 0) {
+    if (const int k = P.Glb_Code(Glb::Laue::Flux_Base + j, p); k != 0) {
         r.lower = k;
         r.lower_weight = 1.0f - u;
     }
-    if (const int k = P.Glb_Code(Flux_Slot + j + 1, p); k != 0) {
+    if (const int k = P.Glb_Code(Glb::Laue::Flux_Base + j + 1, p); k != 0) {
         r.upper = k;
         r.upper_weight = u;
     }
@@ -119,11 +118,11 @@ void Incident_Profile_Interpolate(Engine_State& st, int p, int i, int ph, const 
             const float th = std::asin(x);
             const float s2t = std::sin(2.0f * th);
             const float t = s2t != 0.0f ? 0.001f * F2 * lambda * lambda * lambda / s2t : 0.0f;
-            float& e1 = PP.Prof_Par(ph, Ext_Slot, p);
+            float& e1 = PP.Prof_Par(ph, Prof::Ext_First, p);
             if (e1 < 0.0f) e1 = 1.0e-5f;
             const float y = 1.0f / std::sqrt(1.0f + e1 * t);
             corr = Lf * y;
-            set_deriv(st, PP.Prof_Code(ph, Ext_Slot, p), -0.5f * t * y * y);
+            set_deriv(st, PP.Prof_Code(ph, Prof::Ext_First, p), -0.5f * t * y * y);
         }
     } else if (model == 4) {
         if (std::fabs(x) > 1.0f) {
@@ -139,12 +138,13 @@ void Incident_Profile_Interpolate(Engine_State& st, int p, int i, int ph, const 
         const float h = hkl[0], k = hkl[1], l = hkl[2];
         const std::array<float, 6> m{h * h, k * k, l * l, h * k, h * l, k * l};
         float Q = 0.0f;
-        for (int j = 0; j < 6; ++j) Q += PP.Prof_Par(ph, Ext_Slot + j, p) * m[std::size_t(j)];
+        for (int j = 0; j < 6; ++j) Q += PP.Prof_Par(ph, Prof::Ext_First + j, p) * m[std::size_t(j)];
         const float y = 1.0f / std::sqrt(1.0f + Q * t);
         L.EXT_C[e] = y;
         corr = Lf * y;
         const float g = -0.5f * t * y * y * y * inv(y);
-        for (int j = 0; j < 6; ++j) set_deriv(st, PP.Prof_Code(ph, Ext_Slot + j, p), g * m[std::size_t(j)]);
+        for (int j = 0; j < 6; ++j)
+            set_deriv(st, PP.Prof_Code(ph, Prof::Ext_First + j, p), g * m[std::size_t(j)]);
     }
     // 5. Monochromatic data end here.
     if (mono) {
@@ -156,15 +156,16 @@ void Incident_Profile_Interpolate(Engine_State& st, int p, int i, int ph, const 
     const int inc = P.INC_SPECT(p);
     if (inc == 1) {
         int n = 0;
-        while (n < Max_Chebyshev && std::fabs(P.Glb_Par(Flux_Slot + n + 1, p)) > 1.0e-10f) ++n;
+        while (n < Max_Chebyshev && std::fabs(P.Glb_Par(Glb::Laue::Flux_Base + n + 1, p)) > 1.0e-10f) ++n;
         if (n > 0) {
             float dT[Max_Chebyshev];
             float c[Max_Chebyshev];
-            for (int j = 0; j < n; ++j) c[j] = P.Glb_Par(Flux_Slot + j + 1, p);
+            for (int j = 0; j < n; ++j) c[j] = P.Glb_Par(Glb::Laue::Flux_Base + j + 1, p);
             const float S = Chebyshev_Sum(st, p, lambda, std::span<const float>(c, std::size_t(n)),
                                           std::span<float>(dT, std::size_t(n)));
             f = std::exp(-S);
-            for (int j = 0; j < n; ++j) set_deriv(st, P.Glb_Code(Flux_Slot + j + 1, p), -dT[j] * f * inv(f));
+            for (int j = 0; j < n; ++j)
+                set_deriv(st, P.Glb_Code(Glb::Laue::Flux_Base + j + 1, p), -dT[j] * f * inv(f));
         }
     } else if (inc == 2) {
         const auto& x0 = P.HIST_LAMBDA(p);

@@ -6,9 +6,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "refine/intensities/reflection_code.hpp"
+#include "refine/state/slot_names.hpp"
 #include "reflections/hkl_tests.hpp"
 #include "reflections/magnetic_hkl.hpp"
-#include "refine/intensities/reflection_code.hpp"
 
 namespace refine {
 
@@ -49,12 +50,12 @@ std::array<float, 25> Domain_Fractions(const Engine_State& st, int n, int ph) {
 
 float Reflection_Scale(const Engine_State& st, int n, int ph, int code, const std::array<float, 25>& pop) {
     const int c = std::min(std::abs(code), 24);
-    if (st.Ph.N_Domains(ph) > 0) return st.PP.Prof_Par(ph, 1, n) * pop[std::size_t(c)];
+    if (st.Ph.N_Domains(ph) > 0) return st.PP.Prof_Par(ph, Prof::Scale, n) * pop[std::size_t(c)];
     return st.PP.Prof_Par(ph, Scale_Group_Slot(c), n);
 }
 
 bool Half_Wave_Active(const Engine_State& st, int n, int ph) {
-    return st.PP.Prof_Code(ph, Half_Wave_Slot, n) != 0 || st.PP.Prof_Par(ph, Half_Wave_Slot, n) > 1.0e-4f;
+    return st.PP.Prof_Code(ph, Prof::Half_Wave, n) != 0 || st.PP.Prof_Par(ph, Prof::Half_Wave, n) > 1.0e-4f;
 }
 
 std::array<float, 3> Slot_Vector(const Engine_State& st, int n, int ph, int j, std::array<int, 3>& hkl) {
@@ -69,8 +70,10 @@ std::array<float, 3> Slot_Vector(const Engine_State& st, int n, int ph, int j, s
 
 float Metric_Stl2(const Engine_State& st, int n, int ph, const std::array<float, 3>& x) {
     const auto& P = st.PP;
-    const float A = P.Prof_Par(ph, 6, n), B = P.Prof_Par(ph, 7, n), C = P.Prof_Par(ph, 8, n);
-    const float D = P.Prof_Par(ph, 9, n), E = P.Prof_Par(ph, 10, n), F = P.Prof_Par(ph, 11, n);
+    const float A = P.Prof_Par(ph, Prof::Metric_A, n), B = P.Prof_Par(ph, Prof::Metric_B, n),
+                C = P.Prof_Par(ph, Prof::Metric_C, n);
+    const float D = P.Prof_Par(ph, Prof::Metric_D, n), E = P.Prof_Par(ph, Prof::Metric_E, n),
+                F = P.Prof_Par(ph, Prof::Metric_F, n);
     return 0.25f * (A * x[0] * x[0] + B * x[1] * x[1] + C * x[2] * x[2] + D * x[1] * x[2] + E * x[0] * x[2] +
                     F * x[0] * x[1]);
 }

@@ -14,6 +14,7 @@
 #include "refine/intensities/intensity_agreement.hpp"
 #include "refine/intensities/intensity_calc.hpp"
 #include "refine/sfac/form_factor.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -153,7 +154,7 @@ float Sfac_Atoms_Direct(Engine_State& st, int n, int j_top, int j, int ph, int o
         const auto* modes = std::size_t(ph) <= st.Rec.Vector_Modes.size() ? &st.Rec.Vector_Modes[std::size_t(ph - 1)] : nullptr;
         for (int a = 1; a <= nat; ++a) {
             auto& x = pos[std::size_t(a - 1)];
-            for (int c = 0; c < 3; ++c) x[std::size_t(c)] = At.Atom_Par(offset + a, c + 1);
+            for (int c = 0; c < 3; ++c) x[std::size_t(c)] = At.Atom_Par(offset + a, Atom::X + c);
             if (!modes) continue;
             for (const auto& m : *modes) {
                 if (!(m.Atm == At.Atom_Label(offset + a))) continue;
@@ -175,11 +176,13 @@ float Sfac_Atoms_Direct(Engine_State& st, int n, int j_top, int j, int ph, int o
         const int i = offset + a;
         const int r = (j_top - j) * nat + a;
         const float f = r >= 1 && std::size_t(2 * r) <= W.Atom_Refl_Table.size() ? Atom_Table_Value(st, r, 1) : 0.0f;
-        const double w = At.Atom_Par(i, 5) * std::exp(-double(At.Atom_Par(i, 4)) * s2);
+        const double w = At.Atom_Par(i, Atom::Occ) * std::exp(-double(At.Atom_Par(i, Atom::Biso)) * s2);
         const int sp = st.PP.Atom_Scat(i, 1, n);
         const float fpp = sp >= 1 && sp <= st.Pat.Scat_Val2.extent(1) ? st.Pat.Scat_Val2(sp, n) : 0.0f;
-        const double b11 = At.Atom_Par(i, 13), b22 = At.Atom_Par(i, 14), b33 = At.Atom_Par(i, 15);
-        const double b12 = At.Atom_Par(i, 16), b13 = At.Atom_Par(i, 17), b23 = At.Atom_Par(i, 18);
+        const double b11 = At.Atom_Par(i, Atom::B11), b22 = At.Atom_Par(i, Atom::B22),
+                     b33 = At.Atom_Par(i, Atom::B33);
+        const double b12 = At.Atom_Par(i, Atom::B12), b13 = At.Atom_Par(i, Atom::B13),
+                     b23 = At.Atom_Par(i, Atom::B23);
         const auto& x = pos[std::size_t(a - 1)];
         double al = 0, be = 0;
         for (int k = 0; k < nops; ++k) {

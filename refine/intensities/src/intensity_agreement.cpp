@@ -11,17 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "listing_text.hpp"
 #include "math/fortran_format.hpp"
 #include "math/text_basics.hpp"
 #include "math/units.hpp"
-#include "reflections/hkl_tests.hpp"
-#include "listing_text.hpp"
 #include "refine/final/final_writers.hpp"
 #include "refine/intensities/integrated_block.hpp"
 #include "refine/intensities/integrated_file.hpp"
 #include "refine/intensities/intensity_calc.hpp"
 #include "refine/intensities/merging.hpp"
 #include "refine/run/run_files.hpp"
+#include "refine/state/slot_names.hpp"
+#include "reflections/hkl_tests.hpp"
 
 namespace refine {
 
@@ -81,7 +82,7 @@ Intensity_Factors Intensity_R_Factors(Engine_State& st, int n, int ph, int mode,
     const Integrated_Block b = Integrated_Block_Of(st, n, ph);
     const auto pop = Domain_Fractions(st, n, ph);
     const bool hw = Half_Wave_Active(st, n, ph);
-    const float fhalf = PP.Prof_Par(ph, Half_Wave_Slot, n);
+    const float fhalf = PP.Prof_Par(ph, Prof::Half_Wave, n);
     const int ipow = PP.iPow(ph, n);
     const bool flip = Flipping_Phase(st, n, ph);
     const bool flip_kind = PP.Itypdata(ph, n) == 2;

@@ -9,6 +9,7 @@
 
 #include "refine/intensities/extinction.hpp"
 #include "refine/intensities/integrated_block.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -140,14 +141,15 @@ struct Calc {
             return;
         }
         const int N = std::min(st.Ph.N_Domains(ph), 24);
-        const float sc1 = st.PP.Prof_Par(ph, 1, n);
+        const float sc1 = st.PP.Prof_Par(ph, Prof::Scale, n);
         set(code(ph, 1), pop[std::size_t(std::min(k, 24))] * FF);
         if (k < N) addd(code(ph, Scale_Group_Slot(k + 1)), sc1 * FF);
         else if (k == N)
             for (int d = 1; d < N; ++d) addd(code(ph, Scale_Group_Slot(d + 1)), -sc1 * FF);
     }
     float scale(int ph, int k, const std::array<float, 25>& pop) const {
-        if (domains && st.Ph.N_Domains(ph) > 0) return st.PP.Prof_Par(ph, 1, n) * pop[std::size_t(std::min(std::abs(k), 24))];
+        if (domains && st.Ph.N_Domains(ph) > 0)
+            return st.PP.Prof_Par(ph, Prof::Scale, n) * pop[std::size_t(std::min(std::abs(k), 24))];
         return st.PP.Prof_Par(ph, Scale_Group_Slot(k), n);
     }
 
@@ -156,8 +158,8 @@ struct Calc {
         const Integrated_Block b = Integrated_Block_Of(st, n, ph);
         const float lambda = st.PP.Int_Lambda(ph, n);
         const bool hw = Half_Wave_Active(st, n, ph);
-        const float fhalf = st.PP.Prof_Par(ph, Half_Wave_Slot, n);
-        const int rhalf = code(ph, Half_Wave_Slot);
+        const float fhalf = st.PP.Prof_Par(ph, Prof::Half_Wave, n);
+        const int rhalf = code(ph, Prof::Half_Wave);
         const bool flip = Flipping_Phase(st, n, ph);
         const bool groups = std::abs(st.PP.iPow(ph, n)) >= 1;
         const int jtyp = st.PP.Jtyp(ph, n);

@@ -17,6 +17,7 @@
 #include "refine/intensities/intensity_calc.hpp"
 #include "refine/intensities/laue_agreement.hpp"
 #include "refine/intensities/reflection_code.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -210,8 +211,8 @@ struct Laue_Calc {
         auto& PP = st.PP;
         const int N = std::clamp(st.Ph.N_Domains(b), 0, 24);
         const auto pop = Domain_Fractions(st, p, b);
-        const float scale = PP.Prof_Par(b, 1, p);
-        const int scale_code = PP.Prof_Code(b, 1, p);
+        const float scale = PP.Prof_Par(b, Prof::Scale, p);
+        const int scale_code = PP.Prof_Code(b, Prof::Scale, p);
         auto pop_code = [&](int k) { return k >= 1 && k < N ? PP.Prof_Code(b, Scale_Group_Slot(k + 1), p) : 0; };
         const auto& G = st.Ph.Phase_Metrics(b).GR;
         float u = 0.0f;

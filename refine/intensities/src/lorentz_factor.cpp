@@ -8,6 +8,7 @@
 #include "math/vector_matrix.hpp"
 #include "refine/intensities/reflection_code.hpp"
 #include "refine/state/engine_state.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -144,7 +145,7 @@ Lp_Pattern_Items Lp_Items_Of(const Engine_State& st, int p) {
     c.Cthm = s.Cthm(p);
     c.Rpolarz = s.Rpolarz(p);
     // The working value 2 sin(theta) of the bank, not the angle kept for the listing.
-    c.Tof_2Theta = s.Glb_Par(9, p);
+    c.Tof_2Theta = s.Glb_Par(Glb::Bank_Sin_Theta, p);
     const auto& rmua = st.PP.Rmua;
     c.RMua = std::span<const float>(&rmua(1, p), std::size_t(std::clamp(st.Ctl.NPHASE, 0, rmua.extent(1))));
     return c;

@@ -8,6 +8,7 @@
 
 #include "refine/intensities/reflection_code.hpp"
 #include "refine/state/messages.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -389,11 +390,11 @@ Tof_Extinction Tof_Extinction_Factor(float Y, float ext, float sb) {
 void Pref_Orient_Factor(Engine_State& st, int pattern, int n, int phase, float q, float s2, const Po_Vec3& hkl,
                         const Metric_Coefficients& m, float& intensity, int derivatives, float* deriv) {
     const Po_Result po = pref_factor(st, Kind::Factor, pattern, phase, q, hkl, m, 0.0f);
-    const float Bov = st.PP.Prof_Par(phase, 2, pattern);
+    const float Bov = st.PP.Prof_Par(phase, Prof::Bov, pattern);
     const float y = po.P * std::exp(-2.0f * Bov * s2);
     const Dv d = finish(st, pattern, n, phase, y, intensity, derivatives, deriv);
     if (!d) return;
-    add(d, st.PP.Prof_Code(phase, 2, pattern), -2.0f * s2 * intensity);
+    add(d, st.PP.Prof_Code(phase, Prof::Bov, pattern), -2.0f * s2 * intensity);
     po_terms(d, po, intensity);
 }
 
@@ -402,7 +403,7 @@ void Pref_Orient_TOF(Engine_State& st, int pattern, int n, int phase, float q, f
     const Po_Result po = pref_factor(st, Kind::Tof, pattern, phase, q, hkl, m, 0.0f);
     const auto& pp = st.PP.Prof_Par;
     const auto& pc = st.PP.Prof_Code;
-    const float two_sin = st.Pat.Glb_Par(9, pattern); // 2 sin theta of the bank
+    const float two_sin = st.Pat.Glb_Par(Glb::Bank_Sin_Theta, pattern); // 2 sin theta of the bank
     const float lambda = st.Dyn.REFS(n, 4, pattern) * two_sin;
     const int iab = st.Pat.Iabscor(pattern);
     const Tof_Absorption ab =
@@ -436,25 +437,26 @@ void Pref_Orient_CW(Engine_State& st, int pattern, int w, int n, int phase, floa
     const bool micro = (more == 1 || more == 3) && (ilo == 0 || ilo == 3 || ilo == -1 || ilo == -2) &&
                        (job == 0 || job == 2);
     float Sr = 1.0f, tau = 0.0f;
-    const float P0 = P.Glb_Par(10, pattern), Cp = P.Glb_Par(11, pattern), Tau = P.Glb_Par(12, pattern);
+    const float P0 = P.Glb_Par(Glb::P0, pattern), Cp = P.Glb_Par(Glb::Cp, pattern),
+                Tau = P.Glb_Par(Glb::Tau, pattern);
     const float sint = std::sqrt(std::max(sin2_theta, 0.0f));
     if (micro && sint > 0.0f) {
         tau = Tau / sint;
         Sr = 1.0f - P0 - Cp * tau * (1.0f - tau);
     }
     const float wt = w == 2 ? P.Ratio(2, pattern) : 1.0f;
-    const float Bov = st.PP.Prof_Par(phase, 2, pattern);
+    const float Bov = st.PP.Prof_Par(phase, Prof::Bov, pattern);
     const float y = po.P * std::exp(-2.0f * Bov * s2) * Sr * wt;
     const Dv d = finish(st, pattern, n, phase, y, intensity, derivatives, deriv);
     if (!d) return;
     const float I = intensity;
-    if (w == 2 && wt != 0.0f) add(d, P.Glb_Code(13, pattern), I / wt);
-    add(d, st.PP.Prof_Code(phase, 2, pattern), -2.0f * s2 * I);
+    if (w == 2 && wt != 0.0f) add(d, P.Glb_Code(Glb::Lambda_Rat, pattern), I / wt);
+    add(d, st.PP.Prof_Code(phase, Prof::Bov, pattern), -2.0f * s2 * I);
     po_terms(d, po, I);
     if (micro && sint > 0.0f && Sr != 0.0f) {
-        add(d, P.Glb_Code(10, pattern), -I / Sr);
-        add(d, P.Glb_Code(11, pattern), -tau * (1.0f - tau) * I / Sr);
-        add(d, P.Glb_Code(12, pattern), -Cp * (1.0f - 2.0f * tau) * I / (Sr * sint));
+        add(d, P.Glb_Code(Glb::P0, pattern), -I / Sr);
+        add(d, P.Glb_Code(Glb::Cp, pattern), -tau * (1.0f - tau) * I / Sr);
+        add(d, P.Glb_Code(Glb::Tau, pattern), -Cp * (1.0f - 2.0f * tau) * I / (Sr * sint));
     }
 }
 

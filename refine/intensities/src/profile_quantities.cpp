@@ -8,6 +8,7 @@
 #include "math/vector_matrix.hpp"
 #include "refine/cycle/tch_widths.hpp"
 #include "refine/state/point_position.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -249,22 +250,22 @@ Profile_Pattern_Items Profile_Pattern_Items_Of(const Engine_State& st, int k, in
     Profile_Pattern_Items c;
     c.Uni = s.Uni(k);
     c.Npr = s.Npr_Patt(k);
-    c.Z0 = s.Glb_Par(1, k) + s.Zero_i(k);
+    c.Z0 = s.Glb_Par(Glb::Zero, k) + s.Zero_i(k);
     c.Res = s.Res(k);
     c.Lambda = {s.Lambda1_2(1, k), s.Lambda1_2(2, k)};
     if (c.Uni == 0) {
-        c.SyCos = s.Glb_Par(2, k);
-        c.SySin = s.Glb_Par(3, k);
+        c.SyCos = s.Glb_Par(Glb::SyCos, k);
+        c.SySin = s.Glb_Par(Glb::SySin, k);
         c.Perpendicular = s.GEOM_FLAG(k) != 0;
     } else {
         c.Dtt1 = s.Dtt1_Eff(k);
         c.Dtt2 = s.Dtt2_Eff(k);
         c.Dtt1t = s.Dtt1t_Eff(k);
         c.Dtt2t = s.Dtt2t_Eff(k);
-        c.Ztherm = s.Glb_Par(4, k) + s.Zerot_i(k);
-        c.Xcross = s.Glb_Par(7, k) + s.xcross_i(k);
-        c.Wcross = s.Glb_Par(8, k) + s.wcross_i(k);
-        c.Tof_2Theta = s.Glb_Par(9, k);
+        c.Ztherm = s.Glb_Par(Glb::Zerot, k) + s.Zerot_i(k);
+        c.Xcross = s.Glb_Par(Glb::Xcross, k) + s.xcross_i(k);
+        c.Wcross = s.Glb_Par(Glb::Wcross, k) + s.wcross_i(k);
+        c.Tof_2Theta = s.Glb_Par(Glb::Bank_Sin_Theta, k);
     }
     const bool second = s.UVW2_Flag(k) == 1;
     c.U = {pr(p, 3, k), second ? pr(p, 43, k) : pr(p, 3, k)};

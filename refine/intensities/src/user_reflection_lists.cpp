@@ -9,18 +9,19 @@
 #include <string>
 #include <vector>
 
+#include "listing_text.hpp"
 #include "math/fortran_read.hpp"
 #include "math/text_basics.hpp"
 #include "math/trigonometry.hpp"
 #include "math/units.hpp"
-#include "reflections/hkl_tests.hpp"
-#include "listing_text.hpp"
 #include "refine/intensities/integrated_file.hpp"
 #include "refine/intensities/reflection_code.hpp"
 #include "refine/intensities/reflection_generation.hpp"
 #include "refine/intensities/reflection_sort.hpp"
 #include "refine/intensities/user_reflection_lists.hpp"
 #include "refine/run/run_files.hpp"
+#include "refine/state/slot_names.hpp"
+#include "reflections/hkl_tests.hpp"
 
 namespace refine {
 
@@ -58,7 +59,8 @@ void Read_Reflections_File(Engine_State& st, int k, int max_reflx, int p, std::s
     switch (P.Uni(c)) {
     case 0: {
         const float tt = P.THMAX(c) * 3.14159265f / 360.0f;
-        const float U = st.PP.Prof_Par(p, 3, c), Vv = st.PP.Prof_Par(p, 4, c), W = st.PP.Prof_Par(p, 5, c);
+        const float U = st.PP.Prof_Par(p, Prof::U, c), Vv = st.PP.Prof_Par(p, Prof::V, c),
+                    W = st.PP.Prof_Par(p, Prof::W, c);
         const float H2 = std::fabs((U * std::tan(tt) + Vv) * std::tan(tt) + W);
         const float ext = ajbt == 2 ? 0.0f : std::min(std::sqrt(H2) * P.Wdt(c), 10.0f) * 3.14159265f / 360.0f;
         const float t = std::min(tt + ext, 1.5620697f);
@@ -163,7 +165,7 @@ void Read_Reflections_File(Engine_State& st, int k, int max_reflx, int p, std::s
     const Profile_Phase_Items pp = Profile_Phase_Items_Of(st, c, p);
     const Lp_Pattern_Items lp = Lp_Items_Of(st, c);
     const int nwave = (std::fabs(lam2) >= 0.001f && std::fabs(lam2 - lam1) >= 1.0e-6f) ? 2 : 1;
-    const float scale = st.PP.Prof_Par(p, 1, c);
+    const float scale = st.PP.Prof_Par(p, Prof::Scale, c);
     bool zero_warned = false;
     if (Ph.ModS(p) == 2 && irf == 1 && Ph.Sol(p) == 1 &&
         (!D.Shift_Coeff.allocated() || D.Shift_Coeff.extent(1) != D.PHASEN.extent(1) ||
@@ -209,7 +211,8 @@ void Read_Reflections_File(Engine_State& st, int k, int max_reflx, int p, std::s
             e.rho = rho;
             e.first_atom = first_atom;
             Profile_Pattern_Items pcw = pc;
-            if (P.Uni(c) == 1 && pc.Npr == 10) pcw.Z0 = P.Glb_Par(1, c); // crossover: the refined zeros alone
+            if (P.Uni(c) == 1 && pc.Npr == 10)
+                pcw.Z0 = P.Glb_Par(Glb::Zero, c); // crossover: the refined zeros alone
             const Entry_Position pos = Reflection_Position(c, p, pcw, e, opt.hooks);
             if (!pos.ok || pos.x > xmax || pos.x < xmin) continue;
             ++n;

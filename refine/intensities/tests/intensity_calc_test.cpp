@@ -12,6 +12,7 @@
 #include "refine/intensities/integrated_block.hpp"
 #include "refine/intensities/intensity_agreement.hpp"
 #include "refine/intensities/intensity_calc.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace {
 
@@ -167,8 +168,8 @@ TEST(Intensity_Calc, Half_Wavelength_Partner) {
     Mock m;
     fill(j, {100.0f, 80.0f}, {1.0f, 1.0f});
     S.Dyn.IWW(50, 1) = 1; // the first reflection has a partner
-    S.PP.Prof_Par(1, refine::Half_Wave_Slot, 1) = 0.1f;
-    S.PP.Prof_Code(1, refine::Half_Wave_Slot, 1) = 2;
+    S.PP.Prof_Par(1, refine::Prof::Half_Wave, 1) = 0.1f;
+    S.PP.Prof_Code(1, refine::Prof::Half_Wave, 1) = 2;
     const int q = 50 - 2 - 1;
     m.value = {{50, 90.0f}, {49, 70.0f}, {q, 30.0f}};
     S.Dyn.VX(2) = 0;

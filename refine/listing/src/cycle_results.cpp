@@ -6,23 +6,24 @@
 #include <string>
 #include <utility>
 
-#include "math/units.hpp"
 #include "math/checked.hpp"
+#include "math/units.hpp"
 #include "refine/cycle/fourier_filter.hpp"
 #include "refine/cycle/phase_agreement.hpp"
 #include "refine/intensities/pattern_agreement.hpp"
 #include "refine/listing/atom_results.hpp"
-#include "refine/listing/magnetic_results.hpp"
 #include "refine/listing/displacement_results.hpp"
 #include "refine/listing/formfactor_results.hpp"
 #include "refine/listing/global_results.hpp"
 #include "refine/listing/laue_global_results.hpp"
 #include "refine/listing/listing_lines.hpp"
+#include "refine/listing/magnetic_results.hpp"
 #include "refine/listing/profile_results.hpp"
 #include "refine/listing/cycle_listing.hpp"
 #include "refine/listing/restraints_listing.hpp"
 #include "refine/listing/rigid_results.hpp"
 #include "refine/run/run_files.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 

@@ -8,6 +8,7 @@
 #include "refine/listing/listing_lines.hpp"
 #include "refine/output/u_eigen.hpp"
 #include "refine/run/run_files.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -18,9 +19,6 @@ using Values = std::vector<Tessera::Format_Value>;
 void put(int unit, std::string_view format, const Values& v) {
     Put_Lines(unit, format, std::span<const Tessera::Format_Value>(v.data(), v.size()));
 }
-
-constexpr int Wave_Slots = 7;
-constexpr int First_Wave_Slot = 19;
 
 } // namespace
 
@@ -38,20 +36,21 @@ void Write_Wave_Results(Engine_State& st, Cycle_Listing& L, const Phase_Listing_
     const int last_slot = A.Atom_Par.extent(2);
     for (int j = 1; j <= st.Ph.Nat(ph); ++j) {
         const int a = s.Atom_Offset + j;
-        const int waves = std::max(0, std::min(A.ATOM_NKI(a), (last_slot - First_Wave_Slot + 1) / Wave_Slots));
-        std::vector<Item_Shift> moves(static_cast<std::size_t>(waves * Wave_Slots));
-        for (int i = 0; i < waves * Wave_Slots; ++i) {
-            Item_Shift r = L.Shifts.atom(a, First_Wave_Slot + i);
+        const int waves =
+            std::max(0, std::min(A.ATOM_NKI(a), (last_slot - Atom::Wave_First + 1) / Atom::Wave_Slots));
+        std::vector<Item_Shift> moves(static_cast<std::size_t>(waves * Atom::Wave_Slots));
+        for (int i = 0; i < waves * Atom::Wave_Slots; ++i) {
+            Item_Shift r = L.Shifts.atom(a, Atom::Wave_First + i);
             if (r.sigma >= 1.0f) r.sigma = 0.999999f; // listed capped, recorded as it is
             moves[static_cast<std::size_t>(i)] = r;
         }
         const std::string label(A.Atom_Label(a).view());
         for (int w = 1; w <= waves; ++w) {
-            const int first = First_Wave_Slot + Wave_Slots * (w - 1);
+            const int first = Atom::Wave_First + Atom::Wave_Slots * (w - 1);
             auto triples = [&](int from, int to) {
                 Values v;
                 for (int c = from; c <= to; ++c) {
-                    const auto& m = moves[static_cast<std::size_t>(c - First_Wave_Slot)];
+                    const auto& m = moves[static_cast<std::size_t>(c - Atom::Wave_First)];
                     v.emplace_back(A.Atom_Par(a, c));
                     v.emplace_back(m.shift);
                     v.emplace_back(m.sigma);
@@ -62,8 +61,8 @@ void Write_Wave_Results(Engine_State& st, Cycle_Listing& L, const Phase_Listing_
                 Values v;
                 for (int c = from; c <= to; ++c) {
                     v.emplace_back(A.Atom_Par(a, c));
-                    v.emplace_back(static_cast<int>(std::trunc(
-                        100000.0f * moves[static_cast<std::size_t>(c - First_Wave_Slot)].sigma)));
+                    v.emplace_back(static_cast<int>(
+                        std::trunc(100000.0f * moves[static_cast<std::size_t>(c - Atom::Wave_First)].sigma)));
                 }
                 return v;
             };

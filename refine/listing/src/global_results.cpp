@@ -9,6 +9,7 @@
 #include "refine/intensities/pattern_agreement.hpp"
 #include "refine/listing/listing_lines.hpp"
 #include "refine/run/run_files.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -154,21 +155,23 @@ void background_blocks(Engine_State& st, const Cycle_Listing& L, Glb_Work& w, in
     if (more == 2 || more == 3) {
         const char* t = " => Additional background coefficients (linear combination of user-given profiles)";
         title(t, t);
-        coefficient_rows(st, L, w, n, 291, std::min(290 + P.N_BGPROF(n), ngl), "(5x,3f15.6)", "(29x,2f15.6)");
+        coefficient_rows(st, L, w, n, Glb::Bkg_Profile_Base + 1,
+                         std::min(Glb::Bkg_Profile_Base + P.N_BGPROF(n), ngl), "(5x,3f15.6)", "(29x,2f15.6)");
     }
     if (nba == 1) {
         // Runaway transformation coefficients are reset to 0 before they are listed.
-        if (P.Glb_Code(16, n) != 0 && std::fabs(G(16, n)) > 0.1f) {
-            G(16, n) = 0.0f;
-            w.sigma[16] = 0.9999f;
+        if (P.Glb_Code(Glb::Bkg_File_Stretch, n) != 0 && std::fabs(G(Glb::Bkg_File_Stretch, n)) > 0.1f) {
+            G(Glb::Bkg_File_Stretch, n) = 0.0f;
+            w.sigma[Glb::Bkg_File_Stretch] = 0.9999f;
         }
-        if (P.Glb_Code(17, n) != 0 && std::fabs(G(17, n)) > 3.0f) {
-            G(17, n) = 0.0f;
-            w.sigma[17] = 0.9999f;
+        if (P.Glb_Code(Glb::Bkg_File_Shift, n) != 0 && std::fabs(G(Glb::Bkg_File_Shift, n)) > 3.0f) {
+            G(Glb::Bkg_File_Shift, n) = 0.0f;
+            w.sigma[Glb::Bkg_File_Shift] = 0.9999f;
         }
         if (L.Out_Listing) {
             Put_Lines(Out, "(/,a)", {" => Background transforming coefficients ==>"});
-            for (int k = 14; k <= 17; ++k) Put_Lines(Out, "(10x,3f16.6)", {G(k, n), w.s(k), w.g(k)});
+            for (int k = Glb::Bkg_File_Scale; k <= Glb::Bkg_File_Shift; ++k)
+                Put_Lines(Out, "(10x,3f16.6)", {G(k, n), w.s(k), w.g(k)});
         }
         if (L.Full_Listing) {
             Put_Lines(Sum, "(/,a,/)", {" => Background transforming coefficients  ==>"});
@@ -243,7 +246,8 @@ void Write_Global_Results(Engine_State& st, Cycle_Listing& L, int n) {
 
     // Instrument values the next cycle reads. A refined wavelength scales the doublet as a whole, so
     // that the second wavelength keeps its ratio to the first.
-    const bool lambda_refined = P.Glb_Code(9, n) != 0, ratio_refined = P.Glb_Code(13, n) != 0;
+    const bool lambda_refined = P.Glb_Code(Glb::Lambda, n) != 0,
+               ratio_refined = P.Glb_Code(Glb::Lambda_Rat, n) != 0;
     if (lambda_refined && G(9, n) > 0.0f) {
         const float old = P.Lambda1_2(1, n);
         if (old > 0.0f) P.Lambda1_2(2, n) = P.Lambda1_2(2, n) * (G(9, n) / old);

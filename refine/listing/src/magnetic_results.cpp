@@ -13,6 +13,7 @@
 #include "refine/sfac/sfac_magnetic.hpp"
 #include "refine/sfac/sfac_modes.hpp"
 #include "refine/state/messages.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -211,7 +212,7 @@ void mode_moments(Engine_State& st, const Cycle_Listing& L, int nat, int ph, int
         Moment_Row r;
         r.m = mm.m;
         for (int i = 0; i < 3; ++i) r.sigma[std::size_t(i)] = std::sqrt(mm.var[std::size_t(i)]);
-        r.occ = st.At.Atom_Par(u, 5);
+        r.occ = st.At.Atom_Par(u, Atom::Occ);
         const Magnetic_Modulus mod = Mode_Moment_Modulus(c.C, c.L, r.m, r.sigma);
         const std::string label(st.At.Atom_Label(u).view());
         const char* f = "(1x,a,2x,3(2f8.4,1x),2(f8.4,1x))";
@@ -240,7 +241,8 @@ void displaced_positions(Engine_State& st, int ph, int nat, int offset) {
                 if (st.At.N_t(u) == 0 || st.At.N_t(u) == 2) continue;
                 for (int a = 1; a <= nat_i; ++a)
                     if (st.At.Atom_Label(off_i + a) == st.At.Atom_Label(u)) {
-                        for (int c = 0; c < 3; ++c) st.At.Atom_Par(u, c + 1) = mp.pos[std::size_t(a - 1)][std::size_t(c)];
+                        for (int c = 0; c < 3; ++c)
+                            st.At.Atom_Par(u, Atom::X + c) = mp.pos[std::size_t(a - 1)][std::size_t(c)];
                         break;
                     }
             }
@@ -383,7 +385,7 @@ int Magnetic_Flag(const Engine_State& st, int ph, int offset) {
     if (jbt >= 0) return 0;
     if (jbt != -6) return 1;
     for (int j = 1; j <= st.Ph.Nat(ph); ++j)
-        if (st.At.Atom_Par(offset + j, 12) > 1.0f) return 1;
+        if (st.At.Atom_Par(offset + j, Moment::MagPh) > 1.0f) return 1;
     return 0;
 }
 
@@ -425,11 +427,11 @@ void Write_Magnetic_Cycle_Results(Engine_State& st, Cycle_Listing& L, int nat, i
         // Hel 1: the imaginary part kept orthogonal to the real one.
         if (P.Hel(ph) == 1 && std::abs(P.Isy(ph)) != 2 && (lay == Layout::Components || lay == Layout::Spherical)) {
             const double ca = cell.cosines[0], cb = cell.cosines[1], cg = cell.cosines[2];
-            if (P.Jbt(ph) == 1 && st.At.Atom_Code(u, 8) != 0) {
+            if (P.Jbt(ph) == 1 && st.At.Atom_Code(u, Moment::Rz) != 0) {
                 const double div = x(8) + cb * x(6) + ca * x(7);
                 if (std::fabs(div) >= 1.0e-6)
                     X(u, 11) = float(-(x(6) * x(9) + x(7) * x(10) + cg * (x(6) * x(10) + x(7) * x(9)) + x(8) * (cb * x(9))) / div);
-            } else if (P.Jbt(ph) == -1 && st.At.Atom_Code(u, 7) != 0) {
+            } else if (P.Jbt(ph) == -1 && st.At.Atom_Code(u, Moment::Rphi) != 0) {
                 if (std::fabs(x(8) - x(11)) > 90.0f) {
                     X(u, 11) = x(8) + 90.0f;
                     X(u, 10) = x(7);

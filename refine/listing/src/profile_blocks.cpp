@@ -10,6 +10,7 @@
 #include "math/units.hpp"
 #include "refine/listing/listing_lines.hpp"
 #include "refine/run/run_files.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -176,7 +177,7 @@ void Write_Further_Results(Engine_State& st, Cycle_Listing& L, int n, int ph, co
     if (n != 1) {
         own.assign(static_cast<std::size_t>(98 + K), {});
         for (int j = 1; j <= K; ++j)
-            own[static_cast<std::size_t>(97 + j)] = L.Shifts.of(pp.Prof_Par(ph, 97 + j, 1));
+            own[static_cast<std::size_t>(97 + j)] = L.Shifts.of(pp.Prof_Par(ph, Prof::Further_Base + j, 1));
     }
     const Slot_Moves& moves = n != 1 ? own : m;
     auto move = [&](int p) { return p < static_cast<int>(moves.size()) ? moves[static_cast<std::size_t>(p)] : Item_Shift{}; };

@@ -7,19 +7,18 @@
 #include "cell/crystal_cell.hpp"
 #include "math/units.hpp"
 #include "refine/cycle/phase_agreement.hpp"
+#include "refine/listing/integrated_phase_results.hpp"
 #include "refine/listing/listing_lines.hpp"
 #include "refine/listing/microstructure_results.hpp"
 #include "refine/listing/orientation_results.hpp"
-#include "refine/listing/integrated_phase_results.hpp"
 #include "refine/listing/profile_blocks.hpp"
 #include "refine/listing/profile_fixes.hpp"
 #include "refine/run/run_files.hpp"
+#include "refine/state/profile_slots.hpp"
 
 namespace refine {
 
 namespace {
-
-constexpr int Slot_A = 6; // metric coefficients A..F in slots 6..11
 
 bool rpa_lines(const Engine_State& st, const Cycle_Listing& L) {
     return L.Full_Listing && st.Ctl.JCIL >= 1 && Tessera::unit_connected(Run_Unit::Rpa);
@@ -115,7 +114,7 @@ bool Update_Phase_Cell(Engine_State& st, int n, int ph, const float (&metric_bef
     if (finite) TSML_Crystal_Metrics::Set_Cell({cell[0], cell[1], cell[2]}, {cell[3], cell[4], cell[5]}, rebuilt, "A", lsig, asig);
     if (!finite || TSML_Crystal_Metrics::Err_Cell.Err_Flag) {
         for (int i = 0; i < 6; ++i) {
-            pp.Prof_Par(ph, Slot_A + i, n) = metric_before[i];
+            pp.Prof_Par(ph, Prof::Metric_A + i, n) = metric_before[i];
             cell6[i] = pp.Phase_Cell(ph, i + 1, n);
             sigma6[i] = 0.0f;
             shift6[i] = 0.0f;
@@ -139,10 +138,10 @@ bool Update_Phase_Cell(Engine_State& st, int n, int ph, const float (&metric_bef
         D.SVALX(k) = sigma;
     };
     if (hexagonal) {
-        record(Slot_A, cell[0], sig[0]);
-        record(Slot_A + 2, cell[2], sig[2]);
+        record(Prof::Metric_A, cell[0], sig[0]);
+        record(Prof::Metric_C, cell[2], sig[2]);
     } else {
-        for (int i = 0; i < 6; ++i) record(Slot_A + i, cell[i], sig[i]);
+        for (int i = 0; i < 6; ++i) record(Prof::Metric_A + i, cell[i], sig[i]);
     }
     // Volume and its variance from the length errors only (angle errors are not propagated here).
     float volume = 0.0f, vsig = 0.0f;
@@ -171,7 +170,7 @@ void Write_Profile_Cycle_Results(Engine_State& st, Cycle_Listing& L, int n, int 
     auto& pp = st.PP;
     const int nslots = pp.Prof_Par.extent(2);
     float metric_before[6];
-    for (int i = 0; i < 6; ++i) metric_before[i] = L.Shifts.before(pp.Prof_Par(ph, Slot_A + i, n));
+    for (int i = 0; i < 6; ++i) metric_before[i] = L.Shifts.before(pp.Prof_Par(ph, Prof::Metric_A + i, n));
     Slot_Moves moves(static_cast<std::size_t>(nslots) + 1);
     for (int m = 1; m <= nslots; ++m) {
         auto& move = moves[static_cast<std::size_t>(m)];

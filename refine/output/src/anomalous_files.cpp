@@ -16,6 +16,7 @@
 #include "refine/output/eight_column.hpp"
 #include "refine/output/prf_file.hpp"
 #include "refine/state/messages.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -203,8 +204,9 @@ std::vector<float> Calc_Nonresonant_Profile(Engine_State& st, int n, int r) {
         const float p = st.Dyn.REFS(k, 2, n);
         const float tth = p / Rad, th = 0.5f * tth;
         const float C = P.GEOM_FLAG(n) != L_False ? std::cos(tth) : std::cos(th);
-        rw.Peak_Pos(k) = P.Glb_Par(1, n) + p + pp(ph, 95, n) + (P.Glb_Par(2, n) + pp(ph, 96, n)) * C +
-                         (P.Glb_Par(3, n) + pp(ph, 97, n)) * std::sin(tth);
+        rw.Peak_Pos(k) = P.Glb_Par(Glb::Zero, n) + p + pp(ph, Prof::Zero_Ph, n) +
+                         (P.Glb_Par(Glb::SyCos, n) + pp(ph, Prof::SyCos_Ph, n)) * C +
+                         (P.Glb_Par(Glb::SySin, n) + pp(ph, Prof::SySin_Ph, n)) * std::sin(tth);
         rw.Tan_Theta(k) = std::tan(th);
         rw.Tan_2Theta(k) = std::fabs(p - 90.0f) < 1.0E-5f ? 1.0E37f : std::tan(tth);
     }
@@ -250,7 +252,7 @@ std::vector<std::string> Vgr_Difference_Lines(const Engine_State& st, int n, int
         const int npts = std::clamp(int(P.NPTS(p)), 0, D.TXV.extent(1));
         const float rp = P.Rpolarz(p), lam = P.Lambda1_2(1, p);
         for (int i = 1; i <= npts; ++i) {
-            const float theta = (D.TXV(i, p) - P.Glb_Par(1, p)) / 2.0f;
+            const float theta = (D.TXV(i, p) - P.Glb_Par(Glb::Zero, p)) / 2.0f;
             const float co = TSML_Maths::Cos_Deg(theta), s = TSML_Maths::Sin_Deg(theta);
             c.q.push_back(2.0f * s / lam);
             const float c2 = 1.0f - 2.0f * s * s;
@@ -351,7 +353,7 @@ Anomalous_Pattern_Files Anomalous_Pattern_Lines(Engine_State& st, int n, int r, 
     c.cw_corrections = true;
     c.width = 7;
     c.decimals = 3;
-    c.zero = P.Glb_Par(1, n);
+    c.zero = P.Glb_Par(Glb::Zero, n);
     c.reflection_count = reflection_total(st, n);
     c.vector_total = vector_total_in_use(st);
     for (std::size_t k = 0; k < static_cast<std::size_t>(npts); ++k) {

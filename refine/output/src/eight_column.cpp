@@ -7,6 +7,7 @@
 #include "pattern_text.hpp"
 #include "refine/final/final_writers.hpp"
 #include "refine/run/run_files.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -64,9 +65,11 @@ std::vector<std::string> Eight_Column_Lines(const Engine_State& st, int p, const
     std::string l4 = fmt_I(nph, 3) + fmt_I(P.NPTS(p), 7) + fmt_F(P.Lambda1_2(1, p), 10, 5) +
                      fmt_F(P.Lambda1_2(2, p), 10, 5);
     if (c.cw_corrections)
-        l4 += fmt_F(P.Glb_Par(1, p), 10, 5) + fmt_F(P.Glb_Par(2, p), 10, 5) + fmt_F(P.Glb_Par(3, p), 10, 5);
+        l4 += fmt_F(P.Glb_Par(Glb::Zero, p), 10, 5) + fmt_F(P.Glb_Par(2, p), 10, 5) +
+              fmt_F(P.Glb_Par(3, p), 10, 5);
     else
-        l4 += fmt_F(P.Glb_Par(1, p) + P.Zero_i(p), 10, 5) + fmt_F(P.Dtt1_Eff(p), 10, 5) + fmt_F(P.Dtt2_Eff(p), 10, 5);
+        l4 += fmt_F(P.Glb_Par(Glb::Zero, p) + P.Zero_i(p), 10, 5) + fmt_F(P.Dtt1_Eff(p), 10, 5) +
+              fmt_F(P.Dtt2_Eff(p), 10, 5);
     out.push_back(l4);
 
     // Reflection and vector counts, eight phases to a line.
@@ -127,8 +130,9 @@ int Vector_Total(const Engine_State& st) {
 }
 
 void Write_Pattern_8col(Engine_State& st, int p) {
-    pattern_text::write_unit(Run_Unit::Profile, Pattern_8col_Lines(st, p, Vector_Total(st), st.Pat.Pattern_Nref_All(p),
-                                                                   st.Pat.Glb_Par(1, p), st.Pat.Ymax_Calc(p)));
+    pattern_text::write_unit(Run_Unit::Profile,
+                             Pattern_8col_Lines(st, p, Vector_Total(st), st.Pat.Pattern_Nref_All(p),
+                                                st.Pat.Glb_Par(Glb::Zero, p), st.Pat.Ymax_Calc(p)));
 }
 
 } // namespace refine

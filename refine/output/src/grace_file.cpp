@@ -11,6 +11,7 @@
 #include "refine/final/final_writers.hpp"
 #include "refine/intensities/reflection_code.hpp"
 #include "refine/state/messages.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -32,7 +33,7 @@ long long tick_spacing(long long start, float range) {
 float tick_position(const Engine_State& st, int k, int n) {
     const auto& P = st.Pat;
     const float t = st.Dyn.REFS(k, 2, n), d = st.Dyn.REFS(k, 4, n);
-    const float zero = P.Glb_Par(1, n);
+    const float zero = P.Glb_Par(Glb::Zero, n);
     switch (P.Uni(n)) {
     case 1:
         if (P.Npr_Patt(n) == 10) return t;

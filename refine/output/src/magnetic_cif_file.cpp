@@ -12,8 +12,9 @@
 #include "math/tolerance.hpp"
 #include "refine/final/final_writers.hpp"
 #include "refine/output/magnetic_cif_file.hpp"
-#include "refine/output/result_file_text.hpp"
 #include "refine/output/result_file_support.hpp"
+#include "refine/output/result_file_text.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -101,7 +102,7 @@ std::string Magnetic_Cif_Text(const Engine_State& st, int ph) {
     const int laue = st.Ph.Laue(ph);
     const bool hexagonal = laue >= 8 && laue <= 12;
     for (int i = 1; i <= 6; ++i) {
-        const int c = st.PP.Prof_Code(ph, 5 + i, p);
+        const int c = st.PP.Prof_Code(ph, Prof::Metric_A + i - 1, p);
         const bool own = !hexagonal || i == 1 || i == 3;
         t[i - 1] = own && c != 0 ? vs(valx(c), svalx(c)) : vs(st.PP.Phase_Cell(ph, i, p), 0.0f);
     }
@@ -146,8 +147,8 @@ std::string Magnetic_Cif_Text(const Engine_State& st, int ph) {
     const auto U_of = [&](int u, bool sigma) {
         TSML_Crystal_Metrics::Tensor6 b{};
         for (int m = 0; m < 6; ++m) {
-            const int c = A.Atom_Code(u, 13 + m);
-            b[std::size_t(m)] = sigma ? (c != 0 ? svalx(c) : 0.0f) : A.Atom_Par(u, 13 + m);
+            const int c = A.Atom_Code(u, Atom::Beta_First + m);
+            b[std::size_t(m)] = sigma ? (c != 0 ? svalx(c) : 0.0f) : A.Atom_Par(u, Atom::Beta_First + m);
         }
         return TSML_Crystal_Metrics::Beta_to_Uij(b, st.Ph.Phase_Metrics(ph));
     };
@@ -165,8 +166,8 @@ std::string Magnetic_Cif_Text(const Engine_State& st, int ph) {
         std::string type = ".";
         if (nt == 0 || nt == 1 || nt == 4) {
             type = "Uiso";
-            const int k = A.Atom_Code(u, 4);
-            const float v = float((k != 0 ? valx(k) : A.Atom_Par(u, 4)) / Eight_Pi2);
+            const int k = A.Atom_Code(u, Atom::Biso);
+            const float v = float((k != 0 ? valx(k) : A.Atom_Par(u, Atom::Biso)) / Eight_Pi2);
             const float s = float((k != 0 ? svalx(k) : 0.0f) / Eight_Pi2);
             row += " " + vs(v, s);
         } else if (nt == 2 || nt == 3 || nt == 5) {
@@ -175,8 +176,8 @@ std::string Magnetic_Cif_Text(const Engine_State& st, int ph) {
             row += " " + vs((U[0] + U[1] + U[2]) / 3.0f, (sU[0] + sU[1] + sU[2]) / 3.0f);
         }
         const float r = float(A.Site_Mult(u)) / float(G.multiplicity);
-        float occ = A.Atom_Par(u, 5) / r / occ_factor;
-        const int k5 = A.Atom_Code(u, 5);
+        float occ = A.Atom_Par(u, Atom::Occ) / r / occ_factor;
+        const int k5 = A.Atom_Code(u, Atom::Occ);
         const float socc = k5 != 0 ? svalx(k5) / r / occ_factor : 0.0f;
         if (std::fabs(occ - 1.0f) <= 0.001f) occ = 1.0f;
         row += " " + vs(occ, socc) + " " + type;
@@ -211,8 +212,8 @@ std::string Magnetic_Cif_Text(const Engine_State& st, int ph) {
         std::string row = " " + rtrim(A.Atom_Label(u).view());
         for (int c = 1; c <= 3; ++c) {
             if (st.Ph.Jbt(ph) == 10) {
-                const int k = A.Atom_Code(u, 5 + c);
-                row += " " + vs(A.Atom_Par(u, 5 + c), k != 0 ? svalx(k) : 0.0f);
+                const int k = A.Atom_Code(u, Moment::Rx + c - 1);
+                row += " " + vs(A.Atom_Par(u, Moment::Rx + c - 1), k != 0 ? svalx(k) : 0.0f);
             } else if (m <= MC.extent(2) && ph <= MC.extent(3)) {
                 const float s = MS(c, m, ph);
                 row += " " + vs(MC(c, m, ph), s > 0.0001f ? s : 0.0f);

@@ -4,13 +4,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "math/fortran_format.hpp"
 #include "math/fixed_text.hpp"
+#include "math/fortran_format.hpp"
 #include "math/vector_matrix.hpp"
 #include "pattern_text.hpp"
 #include "refine/final/final_writers.hpp"
 #include "refine/intensities/reflection_code.hpp"
 #include "refine/state/messages.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -41,7 +42,8 @@ float plot_position(const Engine_State& st, int r, int n) {
     const float p = st.Dyn.REFS(r, 2, n);
     const float a = p / 57.2958f;
     const float c = P.GEOM_FLAG(n) != L_False ? std::cos(a) : std::cos(a / 2.0f);
-    return p + P.Glb_Par(1, n) + P.Glb_Par(2, n) * c + P.Glb_Par(3, n) * std::sin(a);
+    return p + P.Glb_Par(Glb::Zero, n) + P.Glb_Par(Glb::SyCos, n) * c +
+           P.Glb_Par(Glb::SySin, n) * std::sin(a);
 }
 
 bool excluded(const Pattern_Store& P, int n, int nex, float x) {

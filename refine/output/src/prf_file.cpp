@@ -11,6 +11,7 @@
 #include "refine/intensities/reflection_code.hpp"
 #include "refine/run/run_files.hpp"
 #include "refine/state/messages.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 namespace {
@@ -37,7 +38,7 @@ float Prf_Peak_Position(const Engine_State& st, int r, int n, int ph) {
     const auto& P = st.Pat;
     const float p = st.Dyn.REFS(r, 2, n);
     const float d = st.Dyn.REFS(r, 4, n);
-    const float zero = P.Glb_Par(1, n);
+    const float zero = P.Glb_Par(Glb::Zero, n);
     switch (P.Uni(n)) {
     case 1:
         if (P.Npr_Patt(n) == 10) return p;
@@ -47,8 +48,9 @@ float Prf_Peak_Position(const Engine_State& st, int r, int n, int ph) {
         const auto& pp = st.PP.Prof_Par;
         const float tth = p / 57.2958f;
         const float c = P.GEOM_FLAG(n) != L_False ? std::cos(tth) : std::cos(p * 0.5f / 57.2958f);
-        return p + (zero + pp(ph, 95, n)) + (P.Glb_Par(2, n) + pp(ph, 96, n)) * c +
-               (P.Glb_Par(3, n) + pp(ph, 97, n)) * std::sin(tth);
+        return p + (zero + pp(ph, Prof::Zero_Ph, n)) +
+               (P.Glb_Par(Glb::SyCos, n) + pp(ph, Prof::SyCos_Ph, n)) * c +
+               (P.Glb_Par(Glb::SySin, n) + pp(ph, Prof::SySin_Ph, n)) * std::sin(tth);
     }
     }
 }
@@ -123,11 +125,11 @@ std::vector<std::string> Prf_File_Lines(Engine_State& st, int n, int reflection_
 
     // Numbers line.
     const bool cw = P.Uni(n) == 0;
-    out.push_back(one_record("(i3,i7,5f12.5,i5)",
-                             {nph, npts, P.Lambda1_2(1, n), P.Lambda1_2(2, n),
-                              cw ? P.Glb_Par(1, n) : P.Glb_Par(1, n) + P.Zero_i(n),
-                              cw ? P.Glb_Par(2, n) : P.Dtt1_Eff(n), cw ? P.Glb_Par(3, n) : P.Dtt2_Eff(n),
-                              cw ? 0 : P.Uni(n)}));
+    out.push_back(
+        one_record("(i3,i7,5f12.5,i5)", {nph, npts, P.Lambda1_2(1, n), P.Lambda1_2(2, n),
+                                         cw ? P.Glb_Par(Glb::Zero, n) : P.Glb_Par(Glb::Zero, n) + P.Zero_i(n),
+                                         cw ? P.Glb_Par(Glb::SyCos, n) : P.Dtt1_Eff(n),
+                                         cw ? P.Glb_Par(Glb::SySin, n) : P.Dtt2_Eff(n), cw ? 0 : P.Uni(n)}));
 
     // Reflection counts, vector counts and the number of excluded regions.
     const std::string iw = combined ? "i5" : "i6";

@@ -13,6 +13,7 @@
 #include "refine/output/other_program_files.hpp"
 #include "refine/output/result_file_text.hpp"
 #include "refine/state/messages.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 namespace {
@@ -150,7 +151,7 @@ std::string Profile_Cif_Text(const Engine_State& st, int n) {
     const auto& P = st.Pat;
     const auto& D = st.Dyn;
     const int uni = P.Uni(n);
-    const float zero = P.Glb_Par(1, n);
+    const float zero = P.Glb_Par(Glb::Zero, n);
     Text_Buffer o;
     o.text.reserve(static_cast<std::size_t>(std::max(0, P.NPTS(n))) * 100 + 16384);
 

@@ -7,6 +7,7 @@
 #include "math/units.hpp"
 #include "refine/run/run_files.hpp"
 #include "refine/state/messages.hpp"
+#include "refine/state/slot_names.hpp"
 #include "symmetry/orbits.hpp"
 
 namespace refine {
@@ -101,9 +102,10 @@ std::vector<float> True_Occupancies(const Engine_State& st, int ph, int offset, 
     const float M = float(std::max(g.Multiplicity, 1));
     for (int j = 1; j <= nat; ++j) {
         const int a = offset + j;
-        const TSML_Symmetry::Vec3f x{st.At.Atom_Par(a, 1), st.At.Atom_Par(a, 2), st.At.Atom_Par(a, 3)};
+        const TSML_Symmetry::Vec3f x{st.At.Atom_Par(a, Atom::X), st.At.Atom_Par(a, Atom::Y),
+                                     st.At.Atom_Par(a, Atom::Z)};
         const float m = float(TSML_Symmetry::Site_Multiplicity(x, g));
-        t[std::size_t(j - 1)] = m > 0.0f ? st.At.Atom_Par(a, 5) / (m / M) : 0.0f;
+        t[std::size_t(j - 1)] = m > 0.0f ? st.At.Atom_Par(a, Atom::Occ) / (m / M) : 0.0f;
     }
     return t;
 }

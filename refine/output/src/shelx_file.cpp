@@ -13,6 +13,7 @@
 #include "refine/output/result_file_support.hpp"
 #include "refine/run/run_files.hpp"
 #include "refine/state/messages.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -66,13 +67,13 @@ void Write_Shelx_Ins(Engine_State& st, int n) {
             order.push_back(m);
             count.push_back(0.0);
         }
-        count[std::size_t(it->second - 1)] += general * st.At.Atom_Par(j, 5);
+        count[std::size_t(it->second - 1)] += general * st.At.Atom_Par(j, Atom::Occ);
         sfac_of[std::size_t(j)] = it->second;
     }
 
     // Site occupations relative to the first atom's true occupancy, fixed by the added 10.
     const float M = float(g.Multiplicity);
-    const float occ1 = nat >= 1 ? st.At.Atom_Par(1, 5) : 0.0f;
+    const float occ1 = nat >= 1 ? st.At.Atom_Par(1, Atom::Occ) : 0.0f;
     const float sm1 = nat >= 1 ? float(st.At.Site_Mult(1)) : 0.0f;
     float f = 1.0f;
     if (nat >= 1) {
@@ -121,17 +122,17 @@ void Write_Shelx_Ins(Engine_State& st, int n) {
     for (int j = 1; j <= nat; ++j) {
         line = st.At.Atom_Label(j).text + " " + fmt_I(sfac_of[std::size_t(j)], 2) + " ";
         for (int c = 1; c <= 3; ++c) line += fmt_F(st.At.Atom_Par(j, c), 12, 5);
-        line += fmt_F(10.0f + st.At.Atom_Par(j, 5) * f, 12, 5);
+        line += fmt_F(10.0f + st.At.Atom_Par(j, Atom::Occ) * f, 12, 5);
         if (st.At.N_t(j) == 2 && !rigid) {
             TSML_Crystal_Metrics::Tensor6 beta{};
-            for (int c = 0; c < 6; ++c) beta[std::size_t(c)] = st.At.Atom_Par(j, 13 + c);
+            for (int c = 0; c < 6; ++c) beta[std::size_t(c)] = st.At.Atom_Par(j, Atom::Beta_First + c);
             const auto U = TSML_Crystal_Metrics::Beta_to_Uij(beta, cell);
             line += fmt_F(U[0], 12, 5) + fmt_F(U[1], 12, 5) + " = ";
             Put_Line(u, line);
             Put_Line(u, std::string(10, ' ') + fmt_F(U[2], 12, 5) + fmt_F(U[5], 12, 5) + fmt_F(U[4], 12, 5) +
                             fmt_F(U[3], 12, 5));
         } else {
-            line += fmt_F(st.At.Atom_Par(j, 4) / 78.95683f, 12, 5);
+            line += fmt_F(st.At.Atom_Par(j, Atom::Biso) / 78.95683f, 12, 5);
             Put_Line(u, line);
         }
     }

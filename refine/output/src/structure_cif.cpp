@@ -9,12 +9,13 @@
 
 #include "cell/displacement_parameters.hpp"
 #include "math/text_basics.hpp"
-#include "structfiles/cif_report_texts.hpp"
 #include "math/units.hpp"
 #include "refine/final/final_writers.hpp"
 #include "refine/output/other_program_files.hpp"
 #include "refine/output/result_file_text.hpp"
 #include "refine/state/messages.hpp"
+#include "refine/state/slot_names.hpp"
+#include "structfiles/cif_report_texts.hpp"
 
 namespace refine {
 namespace {
@@ -159,7 +160,7 @@ void Block::crystal(Text_Buffer& o) {
         const bool refined_job = std::abs(st.Pat.Job(n)) <= 1;
         std::string texts[6];
         for (int i = 1; i <= 6; ++i) {
-            const int c = st.PP.Prof_Code(k, 5 + i, n);
+            const int c = st.PP.Prof_Code(k, Prof::Metric_A + i - 1, n);
             Text_Buffer t;
             const bool own = !hexagonal || i == 1 || i == 3;
             if (own && c != 0 && refined_job)
@@ -326,7 +327,7 @@ void Block::refinement(Text_Buffer& o) {
             lines(o, {" ", "# The following four items apply to angular dispersive measurements.",
                       "# 2theta minimum, maximum and increment (in degrees) are for the ",
                       "# intensities used in the refinement.", " "});
-            const float zero = P.Glb_Par(1, n);
+            const float zero = P.Glb_Par(Glb::Zero, n);
             o.put("_pd_proc_2theta_range_min          ").F(P.THMIN(n) - zero, 12, 4).end();
             o.put("_pd_proc_2theta_range_max          ").F(P.THMAX(n) - zero, 12, 4).end();
             o.put("_pd_proc_2theta_range_inc          ").F(P.STEP(n), 12, 6).end();
@@ -390,10 +391,10 @@ void Block::atom_sites(Text_Buffer& o) {
             auto code = [&](int c) { return A.Atom_Code(j, c); };
             // Occupancy; a zero normaliser leaves the occupancy as the run holds it.
             const float r = static_cast<float>(A.Site_Mult(j)) / M;
-            float occ = A.Atom_Par(j, 5) / r / norm;
+            float occ = A.Atom_Par(j, Atom::Occ) / r / norm;
             float socc = code(5) != 0 ? svalx(code(5)) / r / norm : 0.0f;
             if (!(r != 0.0f && norm != 0.0f && std::isfinite(r) && std::isfinite(norm))) {
-                occ = A.Atom_Par(j, 5);
+                occ = A.Atom_Par(j, Atom::Occ);
                 socc = code(5) != 0 ? svalx(code(5)) : 0.0f;
                 if (!raw_warned)
                     Write_Message_Line(st.Msg, " => Structure CIF: zero occupancy normaliser in phase " + std::to_string(k) +
@@ -429,7 +430,8 @@ void Block::atom_sites(Text_Buffer& o) {
             if (nt == 0 || nt == 1 || nt == 4) {
                 type = "Uiso";
                 const int c = code(4);
-                const float u = c != 0 ? static_cast<float>(valx(c) / Eight_Pi2) : static_cast<float>(A.Atom_Par(j, 4) / Eight_Pi2);
+                const float u = c != 0 ? static_cast<float>(valx(c) / Eight_Pi2)
+                                       : static_cast<float>(A.Atom_Par(j, Atom::Biso) / Eight_Pi2);
                 const float su = c != 0 ? static_cast<float>(svalx(c) / Eight_Pi2) : 0.0f;
                 o.put(' ');
                 vs(o, u, su);
@@ -437,7 +439,7 @@ void Block::atom_sites(Text_Buffer& o) {
                 type = "Uani";
                 TSML_Crystal_Metrics::Tensor6 b{}, sb{};
                 for (int i = 0; i < 6; ++i) {
-                    b[static_cast<std::size_t>(i)] = A.Atom_Par(j, 13 + i);
+                    b[static_cast<std::size_t>(i)] = A.Atom_Par(j, Atom::Beta_First + i);
                     sb[static_cast<std::size_t>(i)] = code(13 + i) != 0 ? svalx(code(13 + i)) : 0.0f;
                 }
                 const auto& cell = st.Ph.Phase_Metrics(k);
@@ -461,8 +463,8 @@ void Block::atom_sites(Text_Buffer& o) {
             if (nt != 2 && nt != 3) continue;
             TSML_Crystal_Metrics::Tensor6 b{}, sb{};
             for (int i = 0; i < 6; ++i) {
-                b[static_cast<std::size_t>(i)] = A.Atom_Par(j, 13 + i);
-                const int c = A.Atom_Code(j, 13 + i);
+                b[static_cast<std::size_t>(i)] = A.Atom_Par(j, Atom::Beta_First + i);
+                const int c = A.Atom_Code(j, Atom::Beta_First + i);
                 sb[static_cast<std::size_t>(i)] = c != 0 ? svalx(c) : 0.0f;
             }
             const auto& cell = st.Ph.Phase_Metrics(k);

@@ -14,6 +14,7 @@
 #include "refine/intensities/reflection_code.hpp"
 #include "refine/output/result_file_support.hpp"
 #include "refine/run/run_files.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -126,7 +127,7 @@ void Write_Phase_Contributions(Engine_State& st, int p, int ph, bool flag) {
     Open_Run_File_Or_Stop(st, 19, p, ph);
     const int u = Run_Unit::Subcell;
     const std::string name = padded(std::string(st.Ph.Phase_Name(ph).view()), 30);
-    const float zero = P.Glb_Par(1, p);
+    const float zero = P.Glb_Par(Glb::Zero, p);
     const bool equal = P.Const_Step(p) == 1;
     if (equal)
         Put_Lines(u, "(F10.4,F10.6,F10.4,A,I3,1X,A30)",
@@ -145,7 +146,7 @@ void Write_Phase_Contributions(Engine_State& st, int p, int ph, bool flag) {
         first = kr % MR;
         last = (kr / MR) % MR;
     };
-    const float scale = st.PP.Prof_Par(ph, 1, p);
+    const float scale = st.PP.Prof_Par(ph, Prof::Scale, p);
     int nref = 0;
     for (int q = 1; q <= st.Ctl.NPHASE; ++q) nref += st.PP.Phase_Nref(q, p);
     nref = std::min(nref, D.REFS.extent(1));
@@ -194,7 +195,7 @@ void Write_Phase_Contributions(Engine_State& st, int p, int ph, bool flag) {
         for (int i = 1; i <= N; ++i) v.emplace_back(Tessera::nint32(c[std::size_t(i)]));
         if (!v.empty()) Put_Lines(u, "(10I8)", std::span<const Tessera::Format_Value>(v.data(), v.size()));
     } else if (P.Uni(p) == 0) {
-        const float sycos = P.Glb_Par(2, p), sysin = P.Glb_Par(3, p);
+        const float sycos = P.Glb_Par(Glb::SyCos, p), sysin = P.Glb_Par(Glb::SySin, p);
         for (int i = 1; i <= N; ++i) {
             const float x = D.TXV(i, p);
             const float r = x / 57.29578f;

@@ -15,6 +15,7 @@
 #include "refine/output/result_file_text.hpp"
 #include "refine/run/run_files.hpp"
 #include "refine/state/messages.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 namespace {
@@ -53,7 +54,7 @@ std::string composition(Engine_State& st, int n) {
                 table.push_back({k, 0.0f, display_name(raw)});
                 it = table.end() - 1;
             }
-            it->count += cls * st.At.Atom_Par(j, 5);
+            it->count += cls * st.At.Atom_Par(j, Atom::Occ);
         }
     }
     if (table.empty()) return "#composition C62 H46 N14 (cell content !)";

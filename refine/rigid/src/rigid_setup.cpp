@@ -12,6 +12,7 @@
 #include "refine/rigid/rigid_groups.hpp"
 #include "refine/rigid/rigid_internal.hpp"
 #include "refine/run/run_files.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -123,7 +124,7 @@ int group_offset(Engine_State& st, int ph, int* molecules) {
                 Split_Label(st.At.Atom_Label(u).view(), s, flag);
                 if (flag != 1) continue;
                 ++groups;
-                if (std::abs(std::lround(st.At.Atom_Par(u, 6))) == 4) ++mols;
+                if (std::abs(std::lround(st.At.Atom_Par(u, Molecule::P6))) == 4) ++mols;
             }
         off += nat;
     }
@@ -166,7 +167,7 @@ void open_orientation_file(Engine_State& st, Rigid_Group_State& rs, int ph) {
 
 // The group's option and its decimals from P6; M = 0 is a standard group and P6 becomes 1.
 void option_of(Engine_State& st, int i, int& M, int& d) {
-    float& p6 = st.At.Atom_Par(i, 6);
+    float& p6 = st.At.Atom_Par(i, Molecule::P6);
     if (std::abs(st.Ctl.ICRYG) >= 2) p6 = std::fabs(p6);
     M = static_cast<int>(std::lround(p6));
     if (M == 0) {
@@ -182,7 +183,7 @@ struct Setup_Pass {
     int n, ph, nat, first;
     bool quiet;
     bool listed = false;
-    int tls_start = 97;
+    int tls_start = Prof::Further_Base;
     Mat3r P{}, F{};
 
     Rigid_Group& group(int g) { return rs.Groups[static_cast<std::size_t>(g - 1)]; }
@@ -191,7 +192,7 @@ struct Setup_Pass {
 
     void satellite(Rigid_Group& g, int gno, int d, int i, int off) {
         g.Main_Group = d;
-        const float p16 = col(i, 16);
+        const float p16 = col(i, Molecule::P16);
         g.Ref_Atom_1 = static_cast<int>(std::lround(p16));
         g.Ref_Atom_2 = static_cast<int>(std::lround((p16 - static_cast<float>(g.Ref_Atom_1)) * 100.0f));
         if (g.Ref_Atom_2 < 0)
@@ -212,11 +213,11 @@ struct Setup_Pass {
             stop(st, {" => The satellite group No" + Tessera::fmt_I(gno, 2) + " has not a reference group",
                       "   or the reference group is not correct", where(st, i, ph)},
                  " Satellite group without ref. group");
-        g.Ref_Pos_1 = cols(g.Ref_Atom_1, 1);
-        for (int c = 0; c < 3; ++c) col(i, 12 + c) = static_cast<float>(g.Ref_Pos_1[c]);
+        g.Ref_Pos_1 = cols(g.Ref_Atom_1, Atom::X);
+        for (int c = 0; c < 3; ++c) col(i, Molecule::X0 + c) = static_cast<float>(g.Ref_Pos_1[c]);
         const Rigid_Group& m = group(g.Main_Group);
         if (g.Ref_Atom_2 != 0) {
-            g.Ref_Pos_2 = cols(g.Ref_Atom_2, 1);
+            g.Ref_Pos_2 = cols(g.Ref_Atom_2, Atom::X);
             const Vec3r s = spherical(mul(P, sub(g.Ref_Pos_1, g.Ref_Pos_2)));
             g.theta = s[1];
             g.phi = s[2];
@@ -224,9 +225,9 @@ struct Setup_Pass {
             g.theta = m.theta;
             g.phi = m.phi;
         }
-        col(i, 7) = static_cast<float>(g.theta);
-        col(i, 8) = static_cast<float>(g.phi);
-        g.chi = col(i, 15);
+        col(i, Molecule::Theta) = static_cast<float>(g.theta);
+        col(i, Molecule::Phi) = static_cast<float>(g.phi);
+        g.chi = col(i, Molecule::Chi);
     }
 
     void new_group(int i, int& gno, int off) {
@@ -247,27 +248,30 @@ struct Setup_Pass {
         if (M < 0) listed = true;
         const int am = std::abs(M);
         if (quiet) {
-            if (am == 1) g.chi = col(i, 15);
+            if (am == 1)
+                g.chi = col(i, Molecule::Chi);
             else if (am == 2) satellite(g, gno, d, i, off);
             else if (am == 4) rs.Molecule_List.push_back({i, 0});
-            g.theta = col(i, 7);
-            g.phi = col(i, 8);
+            g.theta = col(i, Molecule::Theta);
+            g.phi = col(i, Molecule::Phi);
         } else {
             switch (am) {
             case 1:
             case 5:
-                g.chi = col(i, 15);
+                g.chi = col(i, Molecule::Chi);
                 if (am == 5) tls_values(g, gno, i);
-                g.theta = col(i, 7);
-                g.phi = col(i, 8);
+                g.theta = col(i, Molecule::Theta);
+                g.phi = col(i, Molecule::Phi);
                 break;
             case 2: satellite(g, gno, d, i, off); break;
             case 3: {
                 TSML_Geometry::Mat3 a{};
                 for (int r = 0; r < 3; ++r)
                     for (int c = 0; c < 3; ++c) a[r][c] = static_cast<float>(P[r][c]);
-                const TSML_Geometry::Vec3 p1{col(i, 1), col(i, 2), col(i, 3)}, p2{col(i, 9), col(i, 10), col(i, 11)},
-                    p3{col(i, 12), col(i, 13), col(i, 14)};
+                const TSML_Geometry::Vec3 p1{col(i, Atom::X), col(i, Atom::Y), col(i, Atom::Z)},
+                    p2{col(i, Molecule::Internal_1), col(i, Molecule::Internal_2),
+                       col(i, Molecule::Internal_3)},
+                    p3{col(i, Molecule::X0), col(i, Molecule::Y0), col(i, Molecule::Z0)};
                 float phi = 0, theta = 0, chi = 0;
                 TSML_Geometry::Mat3 frame{};
                 TSML_Geometry::Reset_Geometry_Error();
@@ -281,17 +285,17 @@ struct Setup_Pass {
                 g.chi = chi;
                 for (int r = 0; r < 3; ++r)
                     for (int c = 0; c < 3; ++c) g.Three_Point_Frame[r][c] = frame[r][c];
-                col(i, 7) = theta;
-                col(i, 8) = phi;
-                col(i, 15) = chi;
-                col(i, 6) = col(i, 6) < 0.0f ? -1.0f : 1.0f;
+                col(i, Molecule::Theta) = theta;
+                col(i, Molecule::Phi) = phi;
+                col(i, Molecule::Chi) = chi;
+                col(i, Molecule::P6) = col(i, Molecule::P6) < 0.0f ? -1.0f : 1.0f;
                 break;
             }
             case 4:
                 rs.Molecule_List.push_back({i, 0});
-                g.theta = col(i, 7);
-                g.phi = col(i, 8);
-                g.chi = col(i, 15);
+                g.theta = col(i, Molecule::Theta);
+                g.phi = col(i, Molecule::Phi);
+                g.chi = col(i, Molecule::Chi);
                 break;
             default:
                 stop(st, {" => Group No" + Tessera::fmt_I(gno, 2) + " unknown option", where(st, i, ph)},
@@ -299,26 +303,27 @@ struct Setup_Pass {
             }
         }
         orientation(g);
-        g.Group_Origin = am == 2 ? g.Ref_Pos_1 : cols(i, 12);
+        g.Group_Origin = am == 2 ? g.Ref_Pos_1 : cols(i, Molecule::X0);
     }
 
     void tls_values(Rigid_Group& g, int gno, int i) {
         g.TLS_Flag = 1;
         const int mpar = st.PP.Prof_Par.extent(2);
-        if (tls_start + 21 > std::min(mpar, 1800)) {
-            const std::string l = "==> Dimension of MPAR = " + Tessera::fmt_I(std::min(mpar, 1800), 4) +
-                                  " too low ! Dimension required : " + Tessera::fmt_I(tls_start + 21, 4);
+        if (tls_start + Prof::Tls_Group_Slots > std::min(mpar, 1800)) {
+            const std::string l =
+                "==> Dimension of MPAR = " + Tessera::fmt_I(std::min(mpar, 1800), 4) +
+                " too low ! Dimension required : " + Tessera::fmt_I(tls_start + Prof::Tls_Group_Slots, 4);
             stop(st, {l, where(st, i, ph)}, "Dimension out of range with TLS option");
         }
         g.TLS_Slot = tls_start;
         auto& pp = st.PP.Prof_Par;
-        for (int t = 0; t < 6; ++t) g.T[t] = pp(ph, tls_start + 1 + t, n);
-        for (int t = 0; t < 6; ++t) g.L[t] = pp(ph, tls_start + 7 + t, n);
-        for (int t = 0; t < 9; ++t) g.S[t] = pp(ph, tls_start + 13 + t, n);
+        for (int t = 0; t < 6; ++t) g.T[t] = pp(ph, tls_start + Prof::Tls_T + t, n);
+        for (int t = 0; t < 6; ++t) g.L[t] = pp(ph, tls_start + Prof::Tls_L + t, n);
+        for (int t = 0; t < 9; ++t) g.S[t] = pp(ph, tls_start + Prof::Tls_S + t, n);
         // The trace of S is zero: S22 follows S11 and S33.
         g.S[1] = -(g.S[0] + g.S[2]);
-        pp(ph, tls_start + 14, n) = static_cast<float>(g.S[1]);
-        tls_start += 21;
+        pp(ph, tls_start + Prof::Tls_S + 1, n) = static_cast<float>(g.S[1]);
+        tls_start += Prof::Tls_Group_Slots;
         (void)gno;
     }
 
@@ -343,7 +348,7 @@ struct Setup_Pass {
             const int flag = rs.Atom_Group_Flag[ui];
             if (flag == 0) {
                 rs.Atom_Group[ui] = 0;
-                if (!quiet) rs.Atom_Cartesian[ui] = mul(P, cols(i, 1));
+                if (!quiet) rs.Atom_Cartesian[ui] = mul(P, cols(i, Atom::X));
                 continue;
             }
             if (flag == 1) new_group(i, gno, off);
@@ -359,9 +364,11 @@ struct Setup_Pass {
             const int am = std::abs(g.Group_Option);
             const int kind = st.At.Mag(i);
             if (am == 3 && !quiet) {
-                const Vec3r w = mul_t(g.Three_Point_Frame, mul(P, sub(cols(i, 1), cols(g.First_Atom, 12))));
+                const Vec3r w = mul_t(g.Three_Point_Frame,
+                                      mul(P, sub(cols(i, Atom::X), cols(g.First_Atom, Molecule::X0))));
                 rs.Atom_Internal[ui] = spherical(w);
-                for (int c = 0; c < 3; ++c) col(i, 9 + c) = static_cast<float>(rs.Atom_Internal[ui][c]);
+                for (int c = 0; c < 3; ++c)
+                    col(i, Molecule::Internal_1 + c) = static_cast<float>(rs.Atom_Internal[ui][c]);
                 st.At.Mag(i) = 0;
             } else if (am == 4) {
                 rs.Molecule_List.back()[1] += 1;
@@ -372,7 +379,7 @@ struct Setup_Pass {
                                   " has coordinate kind " + std::to_string(kind) + " (0, 1 or 2 expected)",
                               where(st, i, ph)},
                          " Rigid-group atom with an unknown coordinate kind");
-                rs.Atom_Internal[ui] = internal_from_columns(kind, cols(i, 9));
+                rs.Atom_Internal[ui] = internal_from_columns(kind, cols(i, Molecule::Internal_1));
             } else {
                 continue; // quiet set-up: three-point and TLS groups keep their atoms
             }
@@ -381,7 +388,7 @@ struct Setup_Pass {
             const Vec3r cart = mul(g.Orientation_Matrix, v);
             if (!quiet) rs.Atom_Cartesian[ui] = cart;
             const Vec3r x = add(g.Group_Origin, mul(F, cart));
-            for (int c = 0; c < 3; ++c) col(i, 1 + c) = static_cast<float>(x[c]);
+            for (int c = 0; c < 3; ++c) col(i, Atom::X + c) = static_cast<float>(x[c]);
             if (quiet) continue;
             // Centre of mass of the group (or, for a satellite, of its main group).
             Rigid_Group& cg = am == 2 ? group(g.Main_Group) : g;
@@ -426,7 +433,7 @@ struct Setup_Pass {
             const std::size_t ua = static_cast<std::size_t>(a);
             if (rs.Atom_Group[ua] == s.Main_Group && rs.Atom_Group_Flag[ua] != 0)
                 return add(mul(P, m.Group_Origin), mul(mg.Orientation_Matrix, local_vector(rs.Atom_Internal[ua])));
-            return mul(P, cols(a, 1));
+            return mul(P, cols(a, Atom::X));
         };
         const Vec3r r1 = ref_pos(s.Ref_Atom_1);
         Rigid_Group sg = s;
@@ -490,7 +497,7 @@ struct Setup_Pass {
                 const Vec3r d = mul(g.dC_dchi, v);
                 J.push_back({g.First_Atom, 15, d, tg ? d : Vec3r{}});
             }
-            const auto Jq = kind_jacobian(st.At.Mag(i), cols(i, 9));
+            const auto Jq = kind_jacobian(st.At.Mag(i), cols(i, Molecule::Internal_1));
             for (int q = 0; q < 3; ++q) {
                 const Vec3r d = mul(C, Jq[q]);
                 J.push_back({i, 9 + q, d, tg ? d : Vec3r{}});
@@ -511,7 +518,7 @@ struct Setup_Pass {
                 float m = 0.0f;
                 int err = 0;
                 Element_Mass(sym, m, err);
-                const auto Jq = kind_jacobian(st.At.Mag(i), cols(i, 9));
+                const auto Jq = kind_jacobian(st.At.Mag(i), cols(i, Molecule::Internal_1));
                 for (int q = 0; q < 3; ++q) {
                     Vec3r d = mul(ag.Orientation_Matrix, Jq[q]);
                     for (double& e : d) e *= -m / g.Group_Mass;
@@ -580,11 +587,12 @@ struct Setup_Pass {
             }
             if (M == -1 || M == -3 || M == -5) {
                 const Vec3r& a = rs.Atom_Internal[ui];
-                both(st, " " + Tessera::fmt_I(rs.Atom_Group_Flag[ui], 2) + f63(col(i, 1)) + f63(col(i, 2)) +
-                             f63(col(i, 3)) + Tessera::fmt_F(col(i, 4), 8, 3) + Tessera::fmt_F(float(a[0]), 8, 3) +
+                both(st, " " + Tessera::fmt_I(rs.Atom_Group_Flag[ui], 2) + f63(col(i, Atom::X)) +
+                             f63(col(i, Atom::Y)) + f63(col(i, Atom::Z)) +
+                             Tessera::fmt_F(col(i, Atom::Biso), 8, 3) + Tessera::fmt_F(float(a[0]), 8, 3) +
                              Tessera::fmt_F(float(a[1]), 8, 3) + Tessera::fmt_F(float(a[2]), 8, 3));
             } else if (M == -2) {
-                const Vec3r x = cols(i, 1);
+                const Vec3r x = cols(i, Atom::X);
                 auto length = [&](const Vec3r& d) {
                     const Vec3r c = mul(P, d);
                     return std::sqrt(dot(c, c));
@@ -608,9 +616,9 @@ struct Setup_Pass {
                     angle = std::acos(std::clamp((d1 * d1 + d12 * d12 - d2 * d2) / (2 * d12 * d1), -1.0, 1.0)) *
                             57.29577951308232;
                 const std::string ff = std::to_string(rs.Atom_Group_Flag[ui]);
-                std::string l = " " + Tessera::fmt_I(rs.Atom_Group_Flag[ui], 2) + f63(x[0]) + f63(x[1]) + f63(x[2]) +
-                                Tessera::fmt_F(col(i, 4), 8, 3) + " D(" + ff + "-" + flag_of(g.Ref_Atom_1) + ") :" +
-                                f63(d1);
+                std::string l = " " + Tessera::fmt_I(rs.Atom_Group_Flag[ui], 2) + f63(x[0]) + f63(x[1]) +
+                                f63(x[2]) + Tessera::fmt_F(col(i, Atom::Biso), 8, 3) + " D(" + ff + "-" +
+                                flag_of(g.Ref_Atom_1) + ") :" + f63(d1);
                 if (std::abs(angle) > 1e-7)
                     l += " (" + ff + "-" + flag_of(g.Ref_Atom_1) + "-" + flag_of(g.Ref_Atom_2) + ") :" +
                          Tessera::fmt_F(float(angle), 8, 3) + " RZ:" + f63(rs.Atom_Internal[ui][2]);
@@ -622,26 +630,28 @@ struct Setup_Pass {
     }
 
     void free_atom(int i) {
-        const bool list_atom = col(i, 6) < 0.0f;
+        const bool list_atom = col(i, Rigid_Free_Atom::List) < 0.0f;
         if (list_atom)
-            both(st, " " + st.At.Atom_Label(i).str() + f63(col(i, 1)) + f63(col(i, 2)) + f63(col(i, 3)) + "  Biso:" +
-                         f63(col(i, 4)));
+            both(st, " " + st.At.Atom_Label(i).str() + f63(col(i, Atom::X)) + f63(col(i, Atom::Y)) +
+                         f63(col(i, Atom::Z)) + "  Biso:" + f63(col(i, Atom::Biso)));
         double sum = 0;
-        for (int c = 13; c <= 18; ++c) sum += std::fabs(col(i, c));
+        for (int c = Atom::Beta_First; c < Atom::Beta_First + Atom::Beta_Count; ++c)
+            sum += std::fabs(col(i, c));
         bool converted = false;
         if (sum >= 1.0e-7) {
-            const int kind = static_cast<int>(std::lround(col(i, 7)));
+            const int kind = static_cast<int>(std::lround(col(i, Rigid_Free_Atom::Uij_Kind)));
             if (kind == 1) {
-                const Mat3r U{{{col(i, 13), col(i, 16), col(i, 17)},
-                               {col(i, 16), col(i, 14), col(i, 18)},
-                               {col(i, 17), col(i, 18), col(i, 15)}}};
+                const Mat3r U{{{col(i, Atom::B11), col(i, Atom::B12), col(i, Atom::B13)},
+                               {col(i, Atom::B12), col(i, Atom::B22), col(i, Atom::B23)},
+                               {col(i, Atom::B13), col(i, Atom::B23), col(i, Atom::B33)}}};
                 // beta = 2 pi^2 F U F^T with F turning Cartesian into crystal coordinates.
                 Mat3r FT{};
                 for (int r = 0; r < 3; ++r)
                     for (int c = 0; c < 3; ++c) FT[r][c] = F[c][r];
                 const Mat3r b = mul(mul(F, U), FT);
                 const int rr[6] = {0, 1, 2, 0, 0, 1}, cc[6] = {0, 1, 2, 1, 2, 2};
-                for (int e = 0; e < 6; ++e) col(i, 13 + e) = static_cast<float>(Two_Pi2 * b[rr[e]][cc[e]]);
+                for (int e = 0; e < 6; ++e)
+                    col(i, Atom::Beta_First + e) = static_cast<float>(Two_Pi2 * b[rr[e]][cc[e]]);
                 st.Ctl.IDUM = 1;
                 converted = true;
             } else if (kind != 0) {
@@ -649,13 +659,14 @@ struct Setup_Pass {
                      "Parameter xl(iat,15) is 1 (Uij)");
             }
         }
-        if (col(i, 8) < 0.0f) {
+        if (col(i, Rigid_Free_Atom::List_Betas) < 0.0f) {
             if (converted) both(st, "==> Converting Uij factors into Betaij factors");
             std::string l = " Betaij: ";
-            for (int c = 13; c <= 18; ++c) l += Tessera::fmt_F(col(i, c), 10, 5);
+            for (int c = Atom::Beta_First; c < Atom::Beta_First + Atom::Beta_Count; ++c)
+                l += Tessera::fmt_F(col(i, c), 10, 5);
             both(st, l);
         }
-        col(i, 7) = 0.0f;
+        col(i, Rigid_Free_Atom::Uij_Kind) = 0.0f;
     }
 
     void tls_listing(const Rigid_Group& g, int gno) {

@@ -15,6 +15,7 @@
 #include "refine/sfac/object_form_factor.hpp"
 #include "refine/sfac/sfac_crystal.hpp"
 #include "refine/sfac/sincos_turns.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -102,14 +103,14 @@ void kernel(Engine_State& st, int n, int ir, int ph, int nsym, int nat, int firs
         const std::size_t ui = static_cast<std::size_t>(i);
         Atom_Sums& a = scratch[static_cast<std::size_t>(j - 1)];
         const int flag = rs.Atom_Group_Flag[ui];
-        a.tiso = std::exp(-double(at.Atom_Par(i, 4)) * s2);
-        a.occ = at.Atom_Par(i, 5);
+        a.tiso = std::exp(-double(at.Atom_Par(i, Atom::Biso)) * s2);
+        a.occ = at.Atom_Par(i, Atom::Occ);
         const int species = st.PP.Atom_Scat(i, 1, n);
         a.object = opt.full && flag == 0 && species < 0;
         const Scattering_Factor f = Species_Form_Factor(st.Pat, n, species, jtyp, s2);
         a.f = f.re;
         a.fpp = f.im;
-        const double x[3] = {at.Atom_Par(i, 1), at.Atom_Par(i, 2), at.Atom_Par(i, 3)};
+        const double x[3] = {at.Atom_Par(i, Atom::X), at.Atom_Par(i, Atom::Y), at.Atom_Par(i, Atom::Z)};
         double b[6] = {};
         bool aniso = false;
         if (flag == 0)

@@ -6,14 +6,15 @@
 #include <cstdlib>
 #include <string>
 
+#include "cost_kernels.hpp"
 #include "refine/controlfile/spr_file.hpp"
 #include "refine/intensities/extinction.hpp"
 #include "refine/rigid/rigid_groups.hpp"
 #include "refine/search/search.hpp"
-#include "cost_kernels.hpp"
 #include "refine/sfac/form_factor.hpp"
 #include "refine/sfac/sfac_tabulated.hpp"
 #include "refine/state/messages.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -71,8 +72,10 @@ Anneal_Range Annealing_Reflection_Tables(Engine_State& st, int n, int ph) {
     for (int r = g.last; r >= g.first_all; --r) {
         const Hkl x = indices(st, r, n, ph);
         const auto& H = x.h;
-        const float c1 = PP.Prof_Par(ph, 6, n), c2 = PP.Prof_Par(ph, 7, n), c3 = PP.Prof_Par(ph, 8, n);
-        const float c4 = PP.Prof_Par(ph, 9, n), c5 = PP.Prof_Par(ph, 10, n), c6 = PP.Prof_Par(ph, 11, n);
+        const float c1 = PP.Prof_Par(ph, Prof::Metric_A, n), c2 = PP.Prof_Par(ph, Prof::Metric_B, n),
+                    c3 = PP.Prof_Par(ph, Prof::Metric_C, n);
+        const float c4 = PP.Prof_Par(ph, Prof::Metric_D, n), c5 = PP.Prof_Par(ph, Prof::Metric_E, n),
+                    c6 = PP.Prof_Par(ph, Prof::Metric_F, n);
         const float s2 = 0.25f * (c1 * H[0] * H[0] + c2 * H[1] * H[1] + c3 * H[2] * H[2] + c4 * H[1] * H[2] +
                                   c5 * H[0] * H[2] + c6 * H[0] * H[1]);
         const float lambda = jtyp == -1 ? D.REFS(r, 5, n) : PP.Int_Lambda(ph, n);
@@ -157,7 +160,7 @@ void Annealing_Cost(Engine_State& st, int n, int ph, int d, int last, int first,
     const auto& W = D.WGHT(n);
     const float w2 = W.a, w3 = W.b, w4 = W.c, w5 = W.d, w6 = W.e, w7 = W.f;
     if (st.Pat.Ipr(n) == -1 || st.Pat.Ipr(n) == -2) {
-        float& S = PP.Prof_Par(ph, 1, n);
+        float& S = PP.Prof_Par(ph, Prof::Scale, n);
         auto yc_of = [&](const Spr_Point_Type& p) {
             double y = 0.0;
             for (int j = 0; j < p.nref; ++j) {

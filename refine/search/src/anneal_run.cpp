@@ -7,20 +7,21 @@
 #include <string>
 #include <vector>
 
+#include "cost_kernels.hpp"
 #include "math/file_names.hpp"
 #include "math/fortran_format.hpp"
 #include "math/random_source.hpp"
 #include "math/units.hpp"
-#include "symmetry/orbits.hpp"
 #include "refine/final/final_writers.hpp"
 #include "refine/run/host_services.hpp"
 #include "refine/run/run_driver.hpp"
 #include "refine/run/run_files.hpp"
 #include "refine/search/search.hpp"
-#include "cost_kernels.hpp"
 #include "refine/sfac/sfac_magnetic.hpp"
 #include "refine/state/messages.hpp"
 #include "refine/state/run_context.hpp"
+#include "refine/state/slot_names.hpp"
+#include "symmetry/orbits.hpp"
 
 namespace refine {
 
@@ -97,7 +98,8 @@ void Write_Snl_Frame(Engine_State& st, int ph, int d, int unit, bool& labels) {
             label.resize(16, ' ');
         }
         int count = 0;
-        const TSML_Symmetry::Vec3f x{st.At.Atom_Par(a, 1), st.At.Atom_Par(a, 2), st.At.Atom_Par(a, 3)};
+        const TSML_Symmetry::Vec3f x{st.At.Atom_Par(a, Atom::X), st.At.Atom_Par(a, Atom::Y),
+                                     st.At.Atom_Par(a, Atom::Z)};
         TSML_Symmetry::Orbit_Of_Point(x, G, count, orbit);
         for (int j = 0; j < count && j < int(orbit.size()); ++j) {
             const auto& o = orbit[std::size_t(j)];

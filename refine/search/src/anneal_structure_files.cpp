@@ -13,6 +13,7 @@
 #include "refine/output/output_routines.hpp"
 #include "refine/output/proper_rotation_table.hpp"
 #include "refine/search/search.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -194,24 +195,26 @@ void Write_Annealing_Moments(Engine_State& st, int ph, int d, int unit) {
         if (A.N_t(a) != 1) continue;
         Out_Vec3 R{}, I{}, F{};
         if (cone) {
-            const float phi = A.Atom_Par(d + 1, 9), theta = A.Atom_Par(d + 1, 10);
-            const float mom = A.Atom_Par(a, 6), phic = A.Atom_Par(a, 7);
+            const float phi = A.Atom_Par(d + 1, Cone::Axis_Phi), theta = A.Atom_Par(d + 1, Cone::Axis_Theta);
+            const float mom = A.Atom_Par(a, Cone::Mom), phic = A.Atom_Par(a, Cone::Phic);
             R = Spherical_To_Axes_Moment(mom, phi + 180.0f, 90.0f - theta, gamma);
             I = Spherical_To_Axes_Moment(mom, phi - 90.0f, 90.0f, gamma);
             const Out_Vec3 axis = Spherical_To_Axes_Moment(1.0f, phi, theta, gamma);
             const float f = mom * std::cos(phic * 0.017453292519943295f);
             for (int c = 0; c < 3; ++c) F[std::size_t(c)] = f * axis[std::size_t(c)];
         } else if (jbt == -1 || jbt == -10 || jbt == -15) {
-            R = Spherical_Moment_To_Crystal(A.Atom_Par(a, 6), A.Atom_Par(a, 7), A.Atom_Par(a, 8), cell.Orth_Cr_cel, L);
-            I = Spherical_Moment_To_Crystal(A.Atom_Par(a, 9), A.Atom_Par(a, 10), A.Atom_Par(a, 11), cell.Orth_Cr_cel, L);
+            R = Spherical_Moment_To_Crystal(A.Atom_Par(a, Moment::Rm), A.Atom_Par(a, Moment::Rphi),
+                                            A.Atom_Par(a, Moment::Rtheta), cell.Orth_Cr_cel, L);
+            I = Spherical_Moment_To_Crystal(A.Atom_Par(a, Moment::Im), A.Atom_Par(a, Moment::Iphi),
+                                            A.Atom_Par(a, Moment::Itheta), cell.Orth_Cr_cel, L);
         } else {
             for (int c = 0; c < 3; ++c) {
-                R[std::size_t(c)] = A.Atom_Par(a, 6 + c);
-                I[std::size_t(c)] = A.Atom_Par(a, 9 + c);
+                R[std::size_t(c)] = A.Atom_Par(a, Moment::Rx + c);
+                I[std::size_t(c)] = A.Atom_Par(a, Moment::Ix + c);
             }
         }
-        std::array<float, 3> r{A.Atom_Par(a, 1), A.Atom_Par(a, 2), A.Atom_Par(a, 3)};
-        float aphase = A.Atom_Par(a, 12);
+        std::array<float, 3> r{A.Atom_Par(a, Atom::X), A.Atom_Par(a, Atom::Y), A.Atom_Par(a, Atom::Z)};
+        float aphase = A.Atom_Par(a, Moment::MagPh);
         int nk = 1;
         if (!cone) {
             const auto t = into_cell(r);
@@ -242,7 +245,8 @@ void Write_Annealing_Moments(Engine_State& st, int ph, int d, int unit) {
             for (int c = 0; c < 3; ++c) ph_frame += float(s[std::size_t(c)]) * k[std::size_t(c)];
             if (cone) {
                 const auto k1 = kvec(1);
-                ph_frame = A.Atom_Par(a, 8) + ph_frame - (rp[0] * k1[0] + rp[1] * k1[1] + rp[2] * k1[2]);
+                ph_frame =
+                    A.Atom_Par(a, Cone::Phase) + ph_frame - (rp[0] * k1[0] + rp[1] * k1[1] + rp[2] * k1[2]);
                 put(unit, "(A,A,1X,3F12.5,5X,A)", {FV(std::string("ATOM ")), FV(A.Atom_Label(a).str()), FV(rp[0]), FV(rp[1]), FV(rp[2]), FV(A.Atom_Typ(a).str())});
                 if (irf0)
                     put(unit, "(A,5X,6F12.5,F9.5)", {FV(std::string("Sk_j ")), FV(F[0]), FV(F[1]), FV(F[2]), FV(0.0f), FV(0.0f), FV(0.0f), FV(0.0f)});

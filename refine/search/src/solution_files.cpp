@@ -18,6 +18,7 @@
 #include "refine/sfac/sfac_crystal.hpp"
 #include "refine/state/messages.hpp"
 #include "refine/state/run_context.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -95,7 +96,8 @@ void atom_lines(Engine_State& st, Out& o, int ph, int d) {
     if (std::abs(jbt) == 4) {
         o.line("!Atom   Typ       x        y        z         B      Occ       P6     THETA     PHI  Spc");
         bool dist = false;
-        for (int a = d + 1; a <= d + nat; ++a) dist = dist || std::abs(nint(A.Atom_Par(a, 6))) == 4;
+        for (int a = d + 1; a <= d + nat; ++a)
+            dist = dist || std::abs(nint(A.Atom_Par(a, Molecule::P6))) == 4;
         o.line(dist ? "!     dist   Bond-ang  Torsion-ang  X0       Y0       Z0      CHI    Connectiv DEG  KIND"
                     : "!    r/xc/rho the/yc/phi phi/zc/z   X0       Y0       Z0      CHI    P16:SAT   DEG  KIND");
         for (int a = d + 1; a <= d + nat; ++a) {

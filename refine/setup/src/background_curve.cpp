@@ -15,6 +15,7 @@
 #include "math/splines.hpp"
 #include "math/units.hpp"
 #include "math/vector_matrix.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -178,7 +179,7 @@ void add_profiles(Engine_State& st, int k) {
     if (k > B.extent(3)) return;
     const int nprof = std::min(P.N_BGPROF(k), B.extent(2)), npts = std::min(P.NPTS(k), B.extent(1));
     for (int j = 1; j <= nprof; ++j) {
-        const float c = P.Glb_Par(290 + j, k);
+        const float c = P.Glb_Par(Glb::Bkg_Profile_Base + j, k);
         for (int i = 1; i <= npts; ++i) st.Dyn.BK(i, k) += c * B(i, j, k);
     }
 }

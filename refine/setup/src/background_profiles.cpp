@@ -8,6 +8,7 @@
 #include "math/fixed_text.hpp"
 #include "math/fortran_read.hpp"
 #include "refine/setup/setup_stages.hpp"
+#include "refine/state/slot_names.hpp"
 #include "report_lines.hpp"
 
 namespace refine {
@@ -94,8 +95,8 @@ void Read_Background_Profiles(Engine_State& st, Setup_Context&, int k) {
     listing("    Coefficients of the linear combination and codes : ");
     std::vector<Tessera::Format_Value> c, m;
     for (int j = 1; j <= nprof; ++j) {
-        c.emplace_back(P.Glb_Par(290 + j, k));
-        m.emplace_back(P.Glb_Mult(290 + j, k));
+        c.emplace_back(P.Glb_Par(Glb::Bkg_Profile_Base + j, k));
+        m.emplace_back(P.Glb_Mult(Glb::Bkg_Profile_Base + j, k));
     }
     for (const auto& r : Tessera::write_format("(10F12.4)", c).records) listing(r);
     for (const auto& r : Tessera::write_format("(10F12.4)", m).records) listing(r);

@@ -9,6 +9,7 @@
 #include "phase_report_lines.hpp"
 #include "refine/controlfile/atom_lines.hpp"
 #include "refine/setup/setup_stages.hpp"
+#include "refine/state/slot_names.hpp"
 #include "symmetry/orbits.hpp"
 #include "tables/element_lookups.hpp"
 
@@ -19,7 +20,7 @@ namespace {
 using namespace phase_report;
 
 TSML_Symmetry::Vec3f position(const Engine_State& st, int a) {
-    return {st.At.Atom_Par(a, 1), st.At.Atom_Par(a, 2), st.At.Atom_Par(a, 3)};
+    return {st.At.Atom_Par(a, Atom::X), st.At.Atom_Par(a, Atom::Y), st.At.Atom_Par(a, Atom::Z)};
 }
 
 int site_multiplicity(const Engine_State& st, int p, int a) {
@@ -160,7 +161,7 @@ void Set_Site_Occupations(Engine_State& st, int p) {
     for (int j = 1; j <= n; ++j) {
         const int a = a0 + j;
         st.At.Site_Mult(a) = site_multiplicity(st, p, a);
-        on[std::size_t(j - 1)] = over_m_M(st.At.Atom_Par(a, 5), st.At.Site_Mult(a), mg);
+        on[std::size_t(j - 1)] = over_m_M(st.At.Atom_Par(a, Atom::Occ), st.At.Site_Mult(a), mg);
     }
 }
 
@@ -170,7 +171,8 @@ void Write_Atom_Masses(Engine_State& st, int p, float& mass, float& atz, bool li
     atz = 0.0f;
     if (n < 1) return;
     const bool same_site = first_pair_distance(st, a0, n) < 0.001f;
-    const float occ = st.At.Atom_Par(a0 + 1, 5) + (same_site ? st.At.Atom_Par(a0 + 2, 5) : 0.0f);
+    const float occ =
+        st.At.Atom_Par(a0 + 1, Atom::Occ) + (same_site ? st.At.Atom_Par(a0 + 2, Atom::Occ) : 0.0f);
     const int m1 = site_multiplicity(st, p, a0 + 1);
     float factor = float(mg) * occ / float(m1 < 1 ? 1 : m1);
     if (!(factor > 0.0f)) {
@@ -184,7 +186,7 @@ void Write_Atom_Masses(Engine_State& st, int p, float& mass, float& atz, bool li
         const int a = a0 + j;
         const int m = site_multiplicity(st, p, a);
         st.At.Site_Mult(a) = m;
-        const float occ_n = over_m_M(st.At.Atom_Par(a, 5), m, mg) / factor;
+        const float occ_n = over_m_M(st.At.Atom_Par(a, Atom::Occ), m, mg) / factor;
         on[std::size_t(j - 1)] = occ_n;
         const int n_t = st.At.N_t(a);
         const std::string symbol = Atom_Element_Symbol(st.At.Atom_Label(a).view(), st.At.Atom_Typ(a).view(), n_t);

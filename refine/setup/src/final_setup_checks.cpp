@@ -15,6 +15,7 @@
 #include "math/units.hpp"
 #include "refine/intensities/integrated_simulation.hpp"
 #include "refine/setup/calculation_modes.hpp"
+#include "refine/state/slot_names.hpp"
 #include "tables/anomalous_table.hpp"
 #include "tables/element_table.hpp"
 #include "tables/magnetic_form_tables.hpp"
@@ -156,7 +157,7 @@ void Apply_Scale_Estimate(Engine_State& st, int k, const std::vector<float>& rat
     auto& At = st.At;
     for (int p = 1; p <= e.phases && p < static_cast<int>(ratios.size()); ++p) {
         const float r = ratios[static_cast<std::size_t>(p)];
-        if (PP.Irf(p, k) != 4 || PP.Prof_Code(p, 1, k) == 0) continue;
+        if (PP.Irf(p, k) != 4 || PP.Prof_Code(p, Prof::Scale, k) == 0) continue;
         if (!(r > 0.0f) || !std::isfinite(r) || !(std::fabs(r - 1.0f) * 100.0f > 50.0f)) continue;
         const int jbt = st.Ph.Jbt(p);
         if (jbt != 1 && jbt != -1) {

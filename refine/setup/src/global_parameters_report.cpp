@@ -12,6 +12,7 @@
 #include "refine/setup/setup_stages.hpp"
 #include "refine/setup/observed_data.hpp"
 #include "refine/setup/run_reports.hpp"
+#include "refine/state/slot_names.hpp"
 #include "report_lines.hpp"
 
 namespace refine {
@@ -74,11 +75,14 @@ void instrument_coefficients(const Pattern_Store& P, int k) {
                    " => D-spacing to T.O.F. coefficient dtt2 and code: ", P.Dtt2_Eff(k), code(3),
                    " => T.O.F. 2theta average detector angle      : ", P.Bank_2Theta(k)});
         if (P.Npr_Patt(k) != 10) return;
-        listing_f("(A,2F10.3)", {" => T.O.F. Zero for Thermal spectrum and code : ", P.Glb_Par(4, k), code(4)});
+        listing_f("(A,2F10.3)", {" => T.O.F. Zero for Thermal spectrum and code : ", P.Glb_Par(Glb::Zerot, k),
+                                 code(Glb::Zerot)});
         listing_f("(A,2F10.3)", {" => D-spacing to T.O.F. coefficient 1 and code: ", P.Dtt1t_Eff(k), code(5)});
         listing_f("(A,2F10.3)", {" => D-spacing to T.O.F. coefficient 2 and code: ", P.Dtt2t_Eff(k), code(6)});
-        listing_f("(A,2F10.3)", {" => Cross-over position in s=1/d      and code: ", P.Glb_Par(7, k), code(7)});
-        listing_f("(A,2F10.3)", {" => Width of the cross-over region    and code: ", P.Glb_Par(8, k), code(8)});
+        listing_f("(A,2F10.3)", {" => Cross-over position in s=1/d      and code: ",
+                                 P.Glb_Par(Glb::Xcross, k), code(Glb::Xcross)});
+        listing_f("(A,2F10.3)", {" => Width of the cross-over region    and code: ",
+                                 P.Glb_Par(Glb::Wcross, k), code(Glb::Wcross)});
     } else if (P.Uni(k) == 2) {
         listing_f("(A,2F10.3,/,A,2F10.3,/,A,F10.3)",
                   {" =>    s=1/d to Energy(Kev) coefficient dtt1 and code: ", P.Dtt1_Eff(k), code(2),
@@ -86,29 +90,33 @@ void instrument_coefficients(const Pattern_Store& P, int k) {
                    " => X-rays Energy Dispersive 2theta detector angle: ", P.Bank_2Theta(k)});
     } else if (P.GEOM_FLAG(k) != 0) {
         listing_f("(A,2F8.2,/,A,2F8.2)",
-                  {" => Perpendicular Displacement parameter and code: ", P.Glb_Par(2, k), code(2),
-                   " => Parallel      Displacement parameter and code: ", P.Glb_Par(3, k), code(3)});
+                  {" => Perpendicular Displacement parameter and code: ", P.Glb_Par(Glb::SyCos, k),
+                   code(Glb::SyCos), " => Parallel      Displacement parameter and code: ",
+                   P.Glb_Par(Glb::SySin, k), code(Glb::SySin)});
     } else {
-        listing_f("(A,2F8.2,/,A,2F8.2)",
-                  {" => Displacement peak-shift parameter and code: ", P.Glb_Par(2, k), code(2),
-                   " => Transparency peak-shift parameter and code: ", P.Glb_Par(3, k), code(3)});
+        listing_f(
+            "(A,2F8.2,/,A,2F8.2)",
+            {" => Displacement peak-shift parameter and code: ", P.Glb_Par(Glb::SyCos, k), code(Glb::SyCos),
+             " => Transparency peak-shift parameter and code: ", P.Glb_Par(Glb::SySin, k), code(Glb::SySin)});
     }
 }
 
 void profile_pattern(Engine_State& st, int k) {
     auto& P = st.Pat;
-    listing_f("(A,/,A,2F10.4)", {" => Global parameters and codes ==>", " => Zero-point: ", P.Glb_Par(1, k),
-                                 P.Glb_Mult(1, k)});
-    if (P.Glb_Mult(9, k) > 0.5f && P.Glb_Par(9, k) > 0.01f && P.Uni(k) == 0) {
-        P.Lambda1_2(1, k) = P.Lambda1_2(2, k) = P.Glb_Par(9, k);
+    listing_f("(A,/,A,2F10.4)", {" => Global parameters and codes ==>",
+                                 " => Zero-point: ", P.Glb_Par(Glb::Zero, k), P.Glb_Mult(Glb::Zero, k)});
+    if (P.Glb_Mult(Glb::Lambda, k) > 0.5f && P.Glb_Par(Glb::Lambda, k) > 0.01f && P.Uni(k) == 0) {
+        P.Lambda1_2(1, k) = P.Lambda1_2(2, k) = P.Glb_Par(Glb::Lambda, k);
         summary(" => Wavelength is refined");
-        listing_f("(A,F9.6,F8.2)", {" => Refined Wavelength: ", P.Glb_Par(9, k), P.Glb_Mult(9, k)});
+        listing_f("(A,F9.6,F8.2)",
+                  {" => Refined Wavelength: ", P.Glb_Par(Glb::Lambda, k), P.Glb_Mult(Glb::Lambda, k)});
     }
     const int ilo = P.Ilo(k);
     if ((P.Glb_More(k) == 1 || P.Glb_More(k) == 3) && (ilo == 0 || ilo == 3 || ilo == -1)) {
         summary(" => Microabsorption is refined");
-        listing_f("(A,3(F8.4,F8.2))", {" => Microabsorption parameters P0,Cp,Tau: ", P.Glb_Par(10, k), P.Glb_Mult(10, k),
-                                       P.Glb_Par(11, k), P.Glb_Mult(11, k), P.Glb_Par(12, k), P.Glb_Mult(12, k)});
+        listing_f("(A,3(F8.4,F8.2))", {" => Microabsorption parameters P0,Cp,Tau: ", P.Glb_Par(Glb::P0, k),
+                                       P.Glb_Mult(Glb::P0, k), P.Glb_Par(Glb::Cp, k), P.Glb_Mult(Glb::Cp, k),
+                                       P.Glb_Par(Glb::Tau, k), P.Glb_Mult(Glb::Tau, k)});
     }
     if (P.Nba(k) == 2 && P.Nba_Sign(k) == -1)
         both_f("(A,F8.2)", {" => Window for Fourier filtering :", P.FWINDOW(k)});
@@ -154,7 +162,8 @@ void integrated_pattern(Engine_State& st, int k) {
         listing("=> Histogram coefficients for interpolating the incident spectrum ");
         listing("    Wavelength       Flux             Code ");
         for (int i = 1; i <= m; ++i)
-            listing_f("(2F15.5,F15.2)", {P.Bck_Pos(i, k), P.Glb_Par(40 + i, k), P.Glb_Mult(40 + i, k)});
+            listing_f("(2F15.5,F15.2)", {P.Bck_Pos(i, k), P.Glb_Par(Glb::Laue::Flux_Base + i, k),
+                                         P.Glb_Mult(Glb::Laue::Flux_Base + i, k)});
         if (m >= 1) {
             P.LAMBDA_MIN(k) = P.Bck_Pos(1, k);
             P.LAMBDA_MAX(k) = P.Bck_Pos(m, k);

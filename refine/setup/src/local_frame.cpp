@@ -6,6 +6,7 @@
 
 #include "math/number_scanning.hpp"
 #include "phase_report_lines.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -71,7 +72,8 @@ Frame_Matrix Local_Frame_Matrix(const Engine_State& st, int first_atom, int p, s
         for (int n = 1; n <= st.Ph.Nat(p); ++n) {
             const int a = first_atom + n;
             if (st.At.Atom_Label(a) == key) {
-                P[std::size_t(k)] = {st.At.Atom_Par(a, 1), st.At.Atom_Par(a, 2), st.At.Atom_Par(a, 3)};
+                P[std::size_t(k)] = {st.At.Atom_Par(a, Atom::X), st.At.Atom_Par(a, Atom::Y),
+                                     st.At.Atom_Par(a, Atom::Z)};
                 found = true; // the last atom of that label counts
             }
         }

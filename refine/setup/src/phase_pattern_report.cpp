@@ -8,6 +8,7 @@
 #include "phase_report_lines.hpp"
 #include "refine/setup/setup_stages.hpp"
 #include "refine/setup/symmetry_report.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -53,10 +54,10 @@ void cell_volume(Engine_State& st, int p, int k) {
 }
 
 void fixed_scale(Engine_State& st, int p, int k) {
-    if (iabs(st.Ph.Jbt(p)) != 2 || !(std::fabs(st.PP.Prof_Mult(p, 1, k)) >= 1.0E-7f)) return;
+    if (iabs(st.Ph.Jbt(p)) != 2 || !(std::fabs(st.PP.Prof_Mult(p, Prof::Scale, k)) >= 1.0E-7f)) return;
     const int pp[1] = {p};
     Write_Message_Ints(st.Msg, " Scale factor fixed for phase:", pp);
-    st.PP.Prof_Mult(p, 1, k) = 0.0f;
+    st.PP.Prof_Mult(p, Prof::Scale, k) = 0.0f;
 }
 
 // The domain fractions in their order of slots.

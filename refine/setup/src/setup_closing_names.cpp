@@ -12,6 +12,7 @@
 #include "refine/run/run_files.hpp"
 #include "refine/setup/cell_internal_limits.hpp"
 #include "refine/setup/setup_stages.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -102,8 +103,8 @@ void cell_values(Engine_State& st) {
         for (int p = 1; p <= run_phases(st); ++p) {
             const int laue = st.Ph.LAUE_CLASS(p);
             if (laue >= 8 && laue <= 12) {
-                put(st.PP.Prof_Code(p, 6, t), st.PP.Phase_Cell(p, 1, t));
-                put(st.PP.Prof_Code(p, 8, t), st.PP.Phase_Cell(p, 3, t));
+                put(st.PP.Prof_Code(p, Prof::Metric_A, t), st.PP.Phase_Cell(p, 1, t));
+                put(st.PP.Prof_Code(p, Prof::Metric_C, t), st.PP.Phase_Cell(p, 3, t));
             } else {
                 for (int c = 1; c <= 6; ++c) put(st.PP.Prof_Code(p, 5 + c, t), st.PP.Phase_Cell(p, c, t));
             }

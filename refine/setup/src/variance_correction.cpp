@@ -14,6 +14,7 @@
 #include "math/units.hpp"
 #include "refine/run/run_files.hpp"
 #include "refine/setup/setup_stages.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -90,7 +91,7 @@ void Correct_Variances(Engine_State& st, int k, int npts) {
     std::vector<float> corr(std::size_t(std::max(n, 0)), 0.0f);
     const int uni = P.Uni(k);
     if (uni == 0 || uni == 1) {
-        const float zero = P.Glb_Par(1, k), lambda = P.Lambda1_2(1, k), dtt1 = P.Glb_Par(2, k);
+        const float zero = P.Glb_Par(Glb::Zero, k), lambda = P.Lambda1_2(1, k), dtt1 = P.Glb_Par(2, k);
         for (int i = 1; i <= n; ++i) {
             const float v = D.TXV(i, k);
             float S = v;

@@ -8,6 +8,7 @@
 #include "refine/sfac/form_factor.hpp"
 #include "refine/sfac/object_form_factor.hpp"
 #include "refine/sfac/sincos_turns.hpp"
+#include "refine/state/slot_names.hpp"
 #include "symmetry/reference_tables.hpp"
 
 namespace refine {
@@ -144,17 +145,19 @@ void Sfac_Crystal_Core(Engine_State& st, int n, int ir, int ph, int nsym, int na
     double a1 = 0.0, a2 = 0.0, a3 = 0.0, a4 = 0.0, b1 = 0.0, b2 = 0.0, b3 = 0.0, b4 = 0.0;
     for (int j = 1; j <= natoms; ++j) {
         const int i = offset + j;
-        const float B = at.Atom_Par(i, 4);
-        const float occ = at.Atom_Par(i, 5);
+        const float B = at.Atom_Par(i, Atom::Biso);
+        const float occ = at.Atom_Par(i, Atom::Occ);
         const double tiso = std::exp(-static_cast<double>(B) * s2);
         const int species = st.PP.Atom_Scat(i, 1, n);
         const bool object = species < 0;
         // An object scatters through its own factor: f = 1 here (its species enters the factor).
         const Scattering_Factor f = object ? Scattering_Factor{} : species_factor(species);
-        const double b11 = at.Atom_Par(i, 13), b22 = at.Atom_Par(i, 14), b33 = at.Atom_Par(i, 15);
-        const double b12 = at.Atom_Par(i, 16), b13 = at.Atom_Par(i, 17), b23 = at.Atom_Par(i, 18);
+        const double b11 = at.Atom_Par(i, Atom::B11), b22 = at.Atom_Par(i, Atom::B22),
+                     b33 = at.Atom_Par(i, Atom::B33);
+        const double b12 = at.Atom_Par(i, Atom::B12), b13 = at.Atom_Par(i, Atom::B13),
+                     b23 = at.Atom_Par(i, Atom::B23);
         const bool aniso = b11 != 0.0f || b22 != 0.0f || b33 != 0.0f || b12 != 0.0f || b13 != 0.0f || b23 != 0.0f;
-        double x = at.Atom_Par(i, 1), y = at.Atom_Par(i, 2), z = at.Atom_Par(i, 3);
+        double x = at.Atom_Par(i, Atom::X), y = at.Atom_Par(i, Atom::Y), z = at.Atom_Par(i, Atom::Z);
         if (opt.positions && static_cast<std::size_t>(j) <= opt.positions->size()) {
             const auto& q = (*opt.positions)[static_cast<std::size_t>(j - 1)];
             x = q[0], y = q[1], z = q[2];
@@ -307,7 +310,7 @@ void Sfac_Crystal_Core(Engine_State& st, int n, int ir, int ph, int nsym, int na
             double d = 0.0;
             for (int m = 0; m < nsum; ++m) d += k[m] * g[GP + 3 * m + c];
             d *= twoK * static_cast<double>(Two_Pi);
-            if (at.Atom_Code(i, c + 1) != 0 || !opt.modes) {
+            if (at.Atom_Code(i, Atom::X + c) != 0 || !opt.modes) {
                 add(c + 1, d);
                 continue;
             }

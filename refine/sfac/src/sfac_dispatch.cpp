@@ -10,6 +10,7 @@
 #include "math/fortran_format.hpp"
 #include "refine/rigid/rigid_groups.hpp"
 #include "refine/sfac/sfac_crystal.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -130,12 +131,12 @@ struct Dispatch {
     // One call, or the two chiralities mixed by the chiral fraction.
     float chiral_mix(Mag_Kernel which) const {
         if (st.Ph.K_Not_Equiv(c.ph) == 0) return call_mag(which, {});
-        const float f = st.PP.Prof_Par(c.ph, 39, c.n);
+        const float f = st.PP.Prof_Par(c.ph, Prof::Chir_Frac, c.n);
         const float Ip = call_mag(which, {}, 1.0f - f);
         Sfac_Mag_Options o;
         o.opposite_chirality = true;
         const float Im = call_mag(which, o, f);
-        add_deriv(st.PP.Prof_Code(c.ph, 39, c.n), Im - Ip);
+        add_deriv(st.PP.Prof_Code(c.ph, Prof::Chir_Frac, c.n), Im - Ip);
         return (1.0f - f) * Ip + f * Im;
     }
 

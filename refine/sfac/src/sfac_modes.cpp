@@ -7,6 +7,7 @@
 
 #include "refine/sfac/sfac_crystal.hpp"
 #include "refine/sfac/sfac_dispatch.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -18,7 +19,7 @@ void Build_Mode_Positions(const Engine_State& st, int ph, int nat, int offset,
     std::vector<int> slot(std::size_t(std::max(last, 0)) + 1, -1);
     mp.amps.clear();
     for (int k = 1; k <= last; ++k)
-        if (derivatives && st.PP.Prof_Code(ph, 97 + k, 1) != 0) {
+        if (derivatives && st.PP.Prof_Code(ph, Prof::Further_Base + k, 1) != 0) {
             slot[std::size_t(k)] = int(mp.amps.size());
             mp.amps.push_back(k);
         }
@@ -30,12 +31,12 @@ void Build_Mode_Positions(const Engine_State& st, int ph, int nat, int offset,
     for (int j = 1; j <= nat; ++j) {
         const int i = offset + j;
         auto& p = mp.pos[std::size_t(j - 1)];
-        for (int c = 0; c < 3; ++c) p[std::size_t(c)] = st.At.Atom_Par(i, c + 1);
+        for (int c = 0; c < 3; ++c) p[std::size_t(c)] = st.At.Atom_Par(i, Atom::X + c);
         if (!vectors) continue;
         for (const auto& v : *vectors) {
             if (!(v.Atm == st.At.Atom_Label(i))) continue;
             if (v.Nm < 1 || v.Nm > last) continue; // the reader refuses these; nothing moves
-            const float A = st.PP.Prof_Par(ph, 97 + v.Nm, 1);
+            const float A = st.PP.Prof_Par(ph, Prof::Further_Base + v.Nm, 1);
             const int s = slot[std::size_t(v.Nm)];
             for (int c = 0; c < 3; ++c) {
                 const float d = v.Coeff * v.V[std::size_t(c)];

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "refine/sfac/sfac_crystal.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -82,13 +83,14 @@ __attribute__((always_inline)) inline Atom_Sums atom_sums(const Engine_State& st
         float bij[Group][6];
         for (; i <= nat && used < Group; ++i) {
             const int ia = offset + i;
-            if (A.Atom_Par(ia, 5) == 0.0f) continue;
-            xs[used] = A.Atom_Par(ia, 1), ys[used] = A.Atom_Par(ia, 2), zs[used] = A.Atom_Par(ia, 3);
+            if (A.Atom_Par(ia, Atom::Occ) == 0.0f) continue;
+            xs[used] = A.Atom_Par(ia, Atom::X), ys[used] = A.Atom_Par(ia, Atom::Y),
+            zs[used] = A.Atom_Par(ia, Atom::Z);
             // Anisotropic when a coefficient is not zero: tested on the bits, without a branch per
             // coefficient (a -0 coefficient takes the general path, where it gives the same terms).
             unsigned bits = 0;
             for (int c = 0; c < 6; ++c) {
-                bij[used][c] = A.Atom_Par(ia, 13 + c);
+                bij[used][c] = A.Atom_Par(ia, Atom::Beta_First + c);
                 unsigned u;
                 __builtin_memcpy(&u, &bij[used][c], sizeof u);
                 bits |= u;
@@ -141,7 +143,7 @@ __attribute__((always_inline)) inline Atom_Sums atom_sums(const Engine_State& st
         __builtin_memcpy(bs, Bi, sizeof Bi);
         for (int e = 0; e < used; ++e) {
             const int ia = offset + who[e];
-            const float B = A.Atom_Par(ia, 4), occ = A.Atom_Par(ia, 5);
+            const float B = A.Atom_Par(ia, Atom::Biso), occ = A.Atom_Par(ia, Atom::Occ);
             const float tiso = std::exp(-B * s2);
             const float f = D.VAR((last - r) * nat + who[e], 1);
             const int species = std::abs(st.PP.Atom_Scat(ia, 1, n));

@@ -38,6 +38,9 @@ enum : int {
     Series_Save_Mic = 1019,
     Series_Save_Dis = 1020,
     Series_Save_Calc = 1001,
+    Series_Ext_Label = 1101,
+    Series_First_Label = 1102,
+    Series_Last_Label = 1103,
 };
 
 // The menu and the dialog of the program.

@@ -18,6 +18,7 @@
 #include "math/fortran_format.hpp"
 #include "math/number_scanning.hpp"
 #include "math/text_basics.hpp"
+#include "resources.hpp"
 #include "structfiles/read_structure_file.hpp"
 #include "structfiles/structfile_error.hpp"
 #include "symmetry/construction.hpp"
@@ -32,7 +33,6 @@ namespace fs = std::filesystem;
 using K = gk::Control_Kind;
 namespace MW = TSML_Message_Windows;
 
-constexpr int Dialog = 102;
 const char* const Systems[] = {"Monoclinic", "Orthorhombic", "Tetragonal", "Trigonal/Rombohedral", "Hexagonal", "Cubic", " "};
 const char Letters[] = "MOTRHC";
 
@@ -50,30 +50,48 @@ gk::Control real(int n, std::string format, int frame) {
 
 gk::Resources resources() {
     gk::Resources r;
-    gk::Control systems = ctl(1005, K::Combo, {}, 1007);
+    gk::Control systems = ctl(Cmb_System, K::Combo, {}, Grp_General);
     systems.items.assign(std::begin(Systems), std::end(Systems));
-    gk::Control formats = ctl(1024, K::Combo, {}, 1001);
+    gk::Control formats = ctl(Cmb_Format, K::Combo, {}, Grp_Reflection_File);
     formats.items = {"Single Crystal (Shelx Format)", "Single Crystal (Free Format)", "Single Crystal (CIF format)",
                      "Integrated Intensities (Powder data)"};
-    gk::Control centred = ctl(1006, K::Check_Box, "Check centred lattices", 1007);
+    gk::Control centred = ctl(Chk_Centred, K::Check_Box, "Check centred lattices", Grp_General);
     centred.checked = true;
-    gk::Control nsig = real(1027, "(f4.2)", 1014);
+    gk::Control nsig = real(Fld_Nsig, "(f4.2)", Grp_Settings);
     nsig.kind = K::Real;
     r.dialogs.push_back(
         {Dialog,
          "Absencer Program",
-         {ctl(1007, K::Group_Box, "General Information"), ctl(1016, K::Label, "CodeFile:", 1007),
-          ctl(1008, K::Edit, {}, 1007), ctl(1017, K::Label, "Title:", 1007), ctl(1018, K::Edit, {}, 1007),
-          ctl(1019, K::Label, "Cell Parameters:", 1007), ctl(1020, K::Edit, {}, 1007), ctl(1021, K::Label, "Lambda:", 1007),
-          real(1022, "(f12.4)", 1007), ctl(1004, K::Label, "Crystallographic System:", 1007), systems, centred,
-          ctl(1001, K::Group_Box, "Reflection File"), ctl(1025, K::Label, "File:", 1001), ctl(1002, K::Edit, {}, 1001),
-          ctl(1003, K::Push_Button, "Browse...", 1001), ctl(1023, K::Label, "Format:", 1001), formats,
-          ctl(1014, K::Group_Box, "Setting Parameters"),
-          ctl(1013, K::Label, "Intensity observed Def. (% Max. Intensity):", 1014), real(1012, "(f8.2)", 1014),
-          ctl(1026, K::Label, "Intensities > n * Sigma (Intensities) :", 1014), nsig,
-          ctl(1009, K::Label, "Max. Scattering Variable:", 1014), real(1010, "(f8.4)", 1014),
-          ctl(1011, K::Label, "Min. FWHM distance between 2 adjacent reflections:", 1014), real(1015, "(f8.4)", 1014),
-          ctl(1028, K::Push_Button, "Run"), ctl(1029, K::Push_Button, "Exit")}});
+         {ctl(Grp_General, K::Group_Box, "General Information"),
+          ctl(Lbl_Code, K::Label, "CodeFile:", Grp_General),
+          ctl(Fld_Code, K::Edit, {}, Grp_General),
+          ctl(Lbl_Title, K::Label, "Title:", Grp_General),
+          ctl(Fld_Title, K::Edit, {}, Grp_General),
+          ctl(Lbl_Cell, K::Label, "Cell Parameters:", Grp_General),
+          ctl(Fld_Cell, K::Edit, {}, Grp_General),
+          ctl(Lbl_Lambda, K::Label, "Lambda:", Grp_General),
+          real(Fld_Lambda, "(f12.4)", Grp_General),
+          ctl(Lbl_System, K::Label, "Crystallographic System:", Grp_General),
+          systems,
+          centred,
+          ctl(Grp_Reflection_File, K::Group_Box, "Reflection File"),
+          ctl(Lbl_Reflection_File, K::Label, "File:", Grp_Reflection_File),
+          ctl(Fld_Reflection_File, K::Edit, {}, Grp_Reflection_File),
+          ctl(Button_Browse, K::Push_Button, "Browse...", Grp_Reflection_File),
+          ctl(Lbl_Format, K::Label, "Format:", Grp_Reflection_File),
+          formats,
+          ctl(Grp_Settings, K::Group_Box, "Setting Parameters"),
+          ctl(Lbl_Threshold, K::Label, "Intensity observed Def. (% Max. Intensity):", Grp_Settings),
+          real(Fld_Threshold, "(f8.2)", Grp_Settings),
+          ctl(Lbl_Nsig, K::Label, "Intensities > n * Sigma (Intensities) :", Grp_Settings),
+          nsig,
+          ctl(Lbl_Max_Angle, K::Label, "Max. Scattering Variable:", Grp_Settings),
+          real(Fld_Max_Angle, "(f8.4)", Grp_Settings),
+          ctl(Lbl_Fwhm_Distance, K::Label,
+              "Min. FWHM distance between 2 adjacent reflections:", Grp_Settings),
+          real(Fld_Fwhm_Distance, "(f8.4)", Grp_Settings),
+          ctl(Button_Run, K::Push_Button, "Run"),
+          ctl(Button_Exit, K::Push_Button, "Exit")}});
     return r;
 }
 
@@ -88,8 +106,9 @@ std::string left(std::string_view s) {
 
 void field_states(bool powder) {
     const int on = gk::Enabled, off = gk::Disabled;
-    for (int f : {1026, 1027}) gk::field_state(f, powder ? off : on);
-    for (int f : {1009, 1010, 1011, 1015}) gk::field_state(f, powder ? on : off);
+    for (int f : {Lbl_Nsig, Fld_Nsig}) gk::field_state(f, powder ? off : on);
+    for (int f : {Lbl_Max_Angle, Fld_Max_Angle, Lbl_Fwhm_Distance, Fld_Fwhm_Distance})
+        gk::field_state(f, powder ? on : off);
 }
 
 // The crystal-system entry of a group's system name, 0 when none.
@@ -112,33 +131,33 @@ struct Program {
 
     void fill() {
         gk::dialog_select(Dialog);
-        gk::put_string(1008, s.Job_Code);
-        gk::put_string(1018, s.Title);
+        gk::put_string(Fld_Code, s.Job_Code);
+        gk::put_string(Fld_Title, s.Title);
         if (s.Cell_Lengths[0] > 0.1f || s.Cell_Lengths[1] > 0.1f || s.Cell_Lengths[2] > 0.1f) {
             std::string cell;
             for (int i = 0; i < 3; ++i) cell += Tessera::fmt_F(s.Cell_Lengths[i], 8, 4);
             for (int i = 0; i < 3; ++i) cell += Tessera::fmt_F(s.Cell_Angles[i], 8, 3);
-            gk::put_string(1020, cell);
+            gk::put_string(Fld_Cell, cell);
         } else {
-            gk::put_string(1020, "");
+            gk::put_string(Fld_Cell, "");
         }
-        if (s.Wavelength > 0.05f) gk::put_real(1022, s.Wavelength, "(f12.4)");
+        if (s.Wavelength > 0.05f) gk::put_real(Fld_Lambda, s.Wavelength, "(f12.4)");
         for (int i = 0; i < 6; ++i)
-            if (Letters[i] == s.System) gk::put_selection(1005, i + 1);
-        gk::put_check(1006, s.Centred_Option == 'y' || s.Centred_Option == 'Y' ? 1 : 0);
-        gk::put_string(1002, s.Reflection_File);
+            if (Letters[i] == s.System) gk::put_selection(Cmb_System, i + 1);
+        gk::put_check(Chk_Centred, s.Centred_Option == 'y' || s.Centred_Option == 'Y' ? 1 : 0);
+        gk::put_string(Fld_Reflection_File, s.Reflection_File);
         if (s.Format >= 0 && s.Format <= 2) {
-            gk::put_selection(1024, s.Format + 1);
+            gk::put_selection(Cmb_Format, s.Format + 1);
             s.Powder = false;
             field_states(false);
-            gk::put_real(1027, s.Nsig);
+            gk::put_real(Fld_Nsig, s.Nsig);
         } else if (s.Powder) {
-            gk::put_selection(1024, 4);
+            gk::put_selection(Cmb_Format, 4);
             field_states(true);
-            gk::put_real(1010, s.Max_Angle);
-            gk::put_real(1015, s.Dfw);
+            gk::put_real(Fld_Max_Angle, s.Max_Angle);
+            gk::put_real(Fld_Fwhm_Distance, s.Dfw);
         }
-        gk::put_real(1012, s.Threshold);
+        gk::put_real(Fld_Threshold, s.Threshold);
     }
 
     void browse() {
@@ -146,21 +165,21 @@ struct Program {
         gk::file_chooser(gk::Open_File, "Reflections File|*.hkl;*.cif|", "Load Reflections File", p, nullptr, 150);
         if (gk::dialog_result() != 1) return;
         gk::dialog_select(Dialog);
-        gk::put_string(1002, p);
+        gk::put_string(Fld_Reflection_File, p);
         const auto sep = p.find_last_of("/\\");
         s.Reflection_File = sep == std::string::npos ? p : p.substr(sep + 1);
         const auto dot = p.rfind('.');
         s.Cif = dot != std::string::npos && TSML_Text_Tools::Lower_Case(p.substr(dot)) == ".cif";
-        s.Job_Code = trim(gk::get_string(1008));
+        s.Job_Code = trim(gk::get_string(Fld_Code));
         if (s.Job_Code.empty()) {
             s.Job_Code = s.Reflection_File.substr(0, s.Reflection_File.find('.'));
-            gk::put_string(1008, s.Job_Code);
+            gk::put_string(Fld_Code, s.Job_Code);
         }
         std::ifstream in(p);
         if (!in) return;
         if (s.Cif) {
             s.Powder = false;
-            gk::put_selection(1024, 3);
+            gk::put_selection(Cmb_Format, 3);
             TSML_Structure_Files::Cell_Type cell;
             TSML_Structure_Files::SpaceGroup_Type group;
             TSML_Structure_Files::Atom_List_Type atoms;
@@ -168,7 +187,7 @@ struct Program {
             std::string text;
             for (int i = 0; i < 3; ++i) text += "  " + Tessera::fmt_F(cell.Lengths[std::size_t(i)], 15, 5);
             for (int i = 0; i < 3; ++i) text += "  " + Tessera::fmt_F(cell.Angles[std::size_t(i)], 8, 4);
-            gk::put_string(1020, text);
+            gk::put_string(Fld_Cell, text);
             int entry = system_entry(group.Crystal_System.trimmed());
             if (entry == 0) {
                 const std::string v = Read_Cif_Item(in, "symmetry");
@@ -178,7 +197,7 @@ struct Program {
                 for (const auto& n : names)
                     if (v == n.name) entry = n.entry;
             }
-            if (entry > 0) gk::put_selection(1005, entry);
+            if (entry > 0) gk::put_selection(Cmb_System, entry);
             const std::string wave = Read_Cif_Item(in, "wave");
             if (!wave.empty()) {
                 float w = 0;
@@ -188,7 +207,7 @@ struct Program {
                 TSML_Text_Tools::GETNUM(wave, v, iv, n);
                 if (n >= 1) s.Wavelength = v[0];
             }
-            gk::put_real(1022, s.Wavelength, "(f12.5)");
+            gk::put_real(Fld_Lambda, s.Wavelength, "(f12.5)");
             return;
         }
         std::string line;
@@ -196,15 +215,15 @@ struct Program {
             if (line.size() > 150) line.resize(150);
             const bool pattern = line.find("Pattern") != std::string::npos;
             s.Powder = pattern;
-            gk::put_selection(1024, pattern ? 4 : 1);
+            gk::put_selection(Cmb_Format, pattern ? 4 : 1);
             field_states(pattern);
             if (pattern) {
-                gk::put_real(1010, s.Max_Angle);
-                gk::put_real(1015, s.Dfw);
+                gk::put_real(Fld_Max_Angle, s.Max_Angle);
+                gk::put_real(Fld_Fwhm_Distance, s.Dfw);
             } else {
-                gk::put_real(1027, s.Nsig);
+                gk::put_real(Fld_Nsig, s.Nsig);
             }
-            gk::put_real(1012, s.Threshold);
+            gk::put_real(Fld_Threshold, s.Threshold);
             if (const auto l = line.find("Lambda:"); l != std::string::npos) {
                 line = line.substr(l + 7);
                 std::vector<float> v(20);
@@ -213,10 +232,11 @@ struct Program {
                 TSML_Text_Tools::GETNUM(left(line).substr(0, left(line).find(' ')), v, iv, n);
                 if (n >= 1) {
                     s.Wavelength = v[0];
-                    gk::put_real(1022, s.Wavelength, "(f12.4)");
+                    gk::put_real(Fld_Lambda, s.Wavelength, "(f12.4)");
                 }
             }
-            if (const auto c = line.find("CELL:"); c != std::string::npos) gk::put_string(1020, left(line.substr(c + 5)));
+            if (const auto c = line.find("CELL:"); c != std::string::npos)
+                gk::put_string(Fld_Cell, left(line.substr(c + 5)));
             if (std::getline(in, line)) {
                 if (const auto g = line.find("SPGr:"); g != std::string::npos) {
                     std::string text = left(line.substr(g + 5));
@@ -225,7 +245,8 @@ struct Program {
                         if (!symbol.empty()) {
                             TSML_Symmetry::SpaceGroup_Type group;
                             TSML_Symmetry::Set_SpaceGroup(symbol, group);
-                            if (const int e = system_entry(group.Crystal_System.trimmed())) gk::put_selection(1005, e);
+                            if (const int e = system_entry(group.Crystal_System.trimmed()))
+                                gk::put_selection(Cmb_System, e);
                         }
                     }
                 }
@@ -238,11 +259,11 @@ struct Program {
         gk::dialog_select(Dialog);
         s.Error = 0;
         gk::dialog_error_clear();
-        s.Job_Code = trim(gk::get_string(1008));
-        s.Title = trim(gk::get_string(1018));
+        s.Job_Code = trim(gk::get_string(Fld_Code));
+        s.Title = trim(gk::get_string(Fld_Title));
         // only the powder merit uses the cell: a single-crystal run needs none
-        const bool powder = gk::get_selection(1024) < 1 || gk::get_selection(1024) > 3;
-        std::string cell = gk::get_string(1020);
+        const bool powder = gk::get_selection(Cmb_Format) < 1 || gk::get_selection(Cmb_Format) > 3;
+        std::string cell = gk::get_string(Fld_Cell);
         if (cell.size() > 80) cell.resize(80);
         std::vector<float> v(10);
         std::vector<int> iv(10);
@@ -258,24 +279,26 @@ struct Program {
             s.Cell_Angles[i] = n == 6 ? v[std::size_t(i + 3)] : 0.0f;
         }
         // a blank wavelength is none (single-crystal runs do not use it), not an input error
-        if (trim(gk::get_string(1022)).empty()) s.Wavelength = 0.0f;
-        else s.Wavelength = float(gk::get_real(1022));
-        const bool centred = gk::get_check(1006) == 1;
+        if (trim(gk::get_string(Fld_Lambda)).empty())
+            s.Wavelength = 0.0f;
+        else
+            s.Wavelength = float(gk::get_real(Fld_Lambda));
+        const bool centred = gk::get_check(Chk_Centred) == 1;
         s.Centred_Option = centred ? 'Y' : 'N';
         s.Centred = centred;
-        const int sys = gk::get_selection(1005);
+        const int sys = gk::get_selection(Cmb_System);
         s.System = sys >= 1 && sys <= 6 ? Letters[sys - 1] : ' ';
-        s.Reflection_File = trim(gk::get_string(1002));
-        s.Threshold = float(gk::get_real(1012));
-        const int fmt = gk::get_selection(1024);
+        s.Reflection_File = trim(gk::get_string(Fld_Reflection_File));
+        s.Threshold = float(gk::get_real(Fld_Threshold));
+        const int fmt = gk::get_selection(Cmb_Format);
         if (fmt >= 1 && fmt <= 3) {
             s.Format = fmt - 1;
             s.Powder = false;
-            s.Nsig = float(gk::get_real(1027));
+            s.Nsig = float(gk::get_real(Fld_Nsig));
         } else {
             s.Powder = true;
-            s.Max_Angle = float(gk::get_real(1010));
-            s.Dfw = float(gk::get_real(1015));
+            s.Max_Angle = float(gk::get_real(Fld_Max_Angle));
+            s.Dfw = float(gk::get_real(Fld_Fwhm_Distance));
         }
         // a blank crystal system (the list's seventh entry) has no run either
         if (gk::dialog_error() || s.Reflection_File.empty() || s.System == ' ') {
@@ -294,9 +317,9 @@ struct Program {
     // false to end the loop
     bool dispatch(const gk::Message& m) {
         if (m.type == gk::Close_Request) return false;
-        if (m.type == gk::Field_Changed && m.value1 == 1024 && m.value2 == 1024) {
+        if (m.type == gk::Field_Changed && m.value1 == Cmb_Format && m.value2 == Cmb_Format) {
             gk::dialog_select(Dialog);
-            const int e = gk::get_selection(1024);
+            const int e = gk::get_selection(Cmb_Format);
             if (e >= 1 && e <= 3) {
                 s.Format = e - 1;
                 s.Powder = false;
@@ -308,13 +331,15 @@ struct Program {
         } else if (m.type == gk::Push_Button) {
             switch (m.value1) {
             case 9: help(); break;
-            case 1029:
+            case Button_Exit:
                 if (MW::Info_Window_Open) {
                     for (const char* t : {"   ", " Program finished OK!", "   "}) MW::Write_Plain_Text(t);
                 }
                 return false;
-            case 1003: browse(); break;
-            case 1028:
+            case Button_Browse:
+                browse();
+                break;
+            case Button_Run:
                 if (read_dialog() && Select_Space_Groups(s, sink) == Run_End::Too_Few_Good) {
                     stop_program = true;
                     return false;

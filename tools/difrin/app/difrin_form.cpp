@@ -19,6 +19,7 @@
 #include "gk/menus.hpp"
 #include "gk/message_windows.hpp"
 #include "gk/resources.hpp"
+#include "resources.hpp"
 #include "symmetry/construction.hpp"
 #include "symmetry/symmetry_error.hpp"
 
@@ -29,15 +30,13 @@ namespace MW = TSML_Message_Windows;
 using K = gk::Control_Kind;
 using Difrin::Difrin_State;
 
-enum Command : int {
-    Cmd_Open = 40002, Cmd_Save = 40003, Cmd_New = 40004, Cmd_Close = 40005, Cmd_Save_As = 40006, Cmd_Print = 40007,
-    Cmd_Exit = 40008, Cmd_Calculate = 40009, Cmd_Manual = 40011, Cmd_About = 40012, Cmd_View = 40013,
-    Cmd_Template = 40014,
-};
-constexpr int Form = 102;
-constexpr int Cell_Grid = 1004, Fwhm_Grid = 1018, Range_Grid = 1019, Super_Grid = 1028, Atom_Grid = 1034;
-const int Inputs[] = {1002, 1013, 1004, 1037, 1031, 1028, 1033, 1034, 1017, 1014, 1015,
-                      1018, 1019, 1023, 1038, 1039, 1042, 1044, 1045, 1036, 1046};
+using namespace Difrin::window;
+
+const int Inputs[] = {Fld_Title,           Fld_Group,          Cell_Grid,     Chk_Supercell,   Fld_Distortion,
+                      Super_Grid,          Spin_Atom_Count,    Atom_Grid,     Fld_Wavelength,  Rad_Xrays,
+                      Rad_Neutrons,        Fwhm_Grid,          Range_Grid,    Fld_Background,  Fld_Lorentzian,
+                      Fld_Gaussian,        Fld_Work_Directory, Button_Browse, Fld_Output_File, Chk_Save_Atoms,
+                      Chk_Save_Reflections};
 const int File_Items[] = {Cmd_Close, Cmd_Save, Cmd_Save_As, Cmd_Print, Cmd_Calculate};
 
 gk::Control ctl(int n, K k, std::string text = {}, int frame = 0) {
@@ -74,27 +73,30 @@ gk::Resources resources() {
     gk::Menu_Item help;
     help.text = "&Help";
     help.items = {item("About", Cmd_About), item("Manual", Cmd_Manual)};
-    r.menus.push_back({30001, {file, item("Pattern Calculation", Cmd_Calculate), item("View Results", Cmd_View), help}});
+    r.menus.push_back(
+        {Menu_Main,
+         {file, item("Pattern Calculation", Cmd_Calculate), item("View Results", Cmd_View), help}});
     r.strings = {{Cmd_Open, "Open file"},   {Cmd_Save, "Save file"},           {Cmd_New, "New File"},
                  {Cmd_Close, "Close file"}, {Cmd_Print, "Print file"},         {Cmd_Exit, "Exit of the program"},
                  {Cmd_Calculate, "Pattern calculation"}, {Cmd_Manual, "Help"}};
-    r.dialogs.push_back(row(101, {"a", "b", "c", "Alpha", "Beta", "Gamma"}, K::Real));
-    r.dialogs.push_back(row(103, {"U", "V", "W", "X"}, K::Real));
-    r.dialogs.push_back(row(104, {"T_min", "Step", "T_max"}, K::Real));
-    r.dialogs.push_back(row(106, {"N1", "N2", "N3"}, K::Integer));
-    gk::Dialog_Resource atoms{107, "atom", {ctl(1, K::Edit, "Label"), ctl(2, K::Edit, "Chem")}, 0};
+    r.dialogs.push_back(row(Cell_Row, {"a", "b", "c", "Alpha", "Beta", "Gamma"}, K::Real));
+    r.dialogs.push_back(row(Fwhm_Row, {"U", "V", "W", "X"}, K::Real));
+    r.dialogs.push_back(row(Range_Row, {"T_min", "Step", "T_max"}, K::Real));
+    r.dialogs.push_back(row(Super_Row, {"N1", "N2", "N3"}, K::Integer));
+    gk::Dialog_Resource atoms{
+        Atom_Row, "atom", {ctl(Col_Label, K::Edit, "Label"), ctl(Col_Chem, K::Edit, "Chem")}, 0};
     for (const char* c : {"x/a", "y/b", "z/c", "Biso", "Occ"}) {
         gk::Control x = ctl(int(atoms.controls.size()) + 1, K::Real, c);
         x.format = "(f10.5)";
         atoms.controls.push_back(x);
     }
     r.dialogs.push_back(atoms);
-    gk::Control neutrons = ctl(1015, K::Radio, "Neutrons", 1011);
+    gk::Control neutrons = ctl(Rad_Neutrons, K::Radio, "Neutrons", Grp_Instrument);
     neutrons.group = 1;
-    gk::Control xrays = ctl(1014, K::Radio, "X-Rays", 1011);
+    gk::Control xrays = ctl(Rad_Xrays, K::Radio, "X-Rays", Grp_Instrument);
     xrays.group = 1;
     xrays.checked = true;
-    gk::Control count = ctl(1033, K::Spinner, {}, 1029);
+    gk::Control count = ctl(Spin_Atom_Count, K::Spinner, {}, Grp_Atoms);
     count.imin = 0;
     count.imax = 100000;
     const auto real = [&](int n, int frame) {
@@ -105,23 +107,45 @@ gk::Resources resources() {
     r.dialogs.push_back(
         {Form,
          "",
-         {ctl(1001, K::Group_Box, "Title"), ctl(1002, K::Edit, {}, 1001),
-          ctl(1003, K::Group_Box, "Crystallographic parameters"), ctl(1012, K::Label, "Space Group:", 1003),
-          ctl(1013, K::Edit, {}, 1003), grid(Cell_Grid, 101, 1, 1003),
-          ctl(1011, K::Group_Box, "Instrumental parameters"), xrays, neutrons, ctl(1016, K::Label, "Wavelength:", 1011),
-          real(1017, 1011), ctl(1020, K::Label, "FWHM:", 1011), grid(Fwhm_Grid, 103, 1, 1011),
-          ctl(1021, K::Label, "Range:", 1011), grid(Range_Grid, 104, 1, 1011),
-          ctl(1022, K::Label, "Background level:", 1011), real(1023, 1011), ctl(1024, K::Group_Box, "Size"),
-          ctl(1025, K::Label, "Lorentzian:", 1024), real(1038, 1024), ctl(1026, K::Label, "Gaussian:", 1024),
-          real(1039, 1024), ctl(1029, K::Group_Box, "Atoms Information"),
-          ctl(1037, K::Check_Box, "Activate SuperCell calculations", 1029), ctl(1030, K::Label, "Random distortion:", 1029),
-          real(1031, 1029), ctl(1027, K::Label, "SuperCell:", 1029), grid(Super_Grid, 106, 1, 1029),
-          ctl(1032, K::Label, "Number of Atoms:", 1029), count, grid(Atom_Grid, 107, 5, 1029),
-          ctl(1040, K::Group_Box, "Output Information"), ctl(1043, K::Label, "Work Directory:", 1040),
-          ctl(1042, K::Edit, {}, 1040), ctl(1044, K::Push_Button, "Browse...", 1040),
-          ctl(1041, K::Label, "Output Data File:", 1040), ctl(1045, K::Edit, {}, 1040),
-          ctl(1036, K::Check_Box, "Save a list for all Atoms generated", 1040),
-          ctl(1046, K::Check_Box, "Save a list of Reflections generated", 1040)}});
+         {ctl(Grp_Title, K::Group_Box, "Title"),
+          ctl(Fld_Title, K::Edit, {}, Grp_Title),
+          ctl(Grp_Crystal, K::Group_Box, "Crystallographic parameters"),
+          ctl(Lbl_Group, K::Label, "Space Group:", Grp_Crystal),
+          ctl(Fld_Group, K::Edit, {}, Grp_Crystal),
+          grid(Cell_Grid, Cell_Row, 1, Grp_Crystal),
+          ctl(Grp_Instrument, K::Group_Box, "Instrumental parameters"),
+          xrays,
+          neutrons,
+          ctl(Lbl_Wavelength, K::Label, "Wavelength:", Grp_Instrument),
+          real(Fld_Wavelength, Grp_Instrument),
+          ctl(Lbl_Fwhm, K::Label, "FWHM:", Grp_Instrument),
+          grid(Fwhm_Grid, Fwhm_Row, 1, Grp_Instrument),
+          ctl(Lbl_Range, K::Label, "Range:", Grp_Instrument),
+          grid(Range_Grid, Range_Row, 1, Grp_Instrument),
+          ctl(Lbl_Background, K::Label, "Background level:", Grp_Instrument),
+          real(Fld_Background, Grp_Instrument),
+          ctl(Grp_Size, K::Group_Box, "Size"),
+          ctl(Lbl_Lorentzian, K::Label, "Lorentzian:", Grp_Size),
+          real(Fld_Lorentzian, Grp_Size),
+          ctl(Lbl_Gaussian, K::Label, "Gaussian:", Grp_Size),
+          real(Fld_Gaussian, Grp_Size),
+          ctl(Grp_Atoms, K::Group_Box, "Atoms Information"),
+          ctl(Chk_Supercell, K::Check_Box, "Activate SuperCell calculations", Grp_Atoms),
+          ctl(Lbl_Distortion, K::Label, "Random distortion:", Grp_Atoms),
+          real(Fld_Distortion, Grp_Atoms),
+          ctl(Lbl_Supercell, K::Label, "SuperCell:", Grp_Atoms),
+          grid(Super_Grid, Super_Row, 1, Grp_Atoms),
+          ctl(Lbl_Atom_Count, K::Label, "Number of Atoms:", Grp_Atoms),
+          count,
+          grid(Atom_Grid, Atom_Row, 5, Grp_Atoms),
+          ctl(Grp_Output, K::Group_Box, "Output Information"),
+          ctl(Lbl_Work_Directory, K::Label, "Work Directory:", Grp_Output),
+          ctl(Fld_Work_Directory, K::Edit, {}, Grp_Output),
+          ctl(Button_Browse, K::Push_Button, "Browse...", Grp_Output),
+          ctl(Lbl_Output_File, K::Label, "Output Data File:", Grp_Output),
+          ctl(Fld_Output_File, K::Edit, {}, Grp_Output),
+          ctl(Chk_Save_Atoms, K::Check_Box, "Save a list for all Atoms generated", Grp_Output),
+          ctl(Chk_Save_Reflections, K::Check_Box, "Save a list of Reflections generated", Grp_Output)}});
     return r;
 }
 
@@ -155,7 +179,8 @@ struct Program {
     }
 
     void supercell_fields(bool on) {
-        for (int f : {1031, 1028, 1036}) gk::field_state(f, on ? gk::Enabled : gk::Disabled);
+        for (int f : {Fld_Distortion, Super_Grid, Chk_Save_Atoms})
+            gk::field_state(f, on ? gk::Enabled : gk::Disabled);
     }
 
     void atom_rows(int n, int shown) {
@@ -174,22 +199,22 @@ struct Program {
         enable_all(true);
         gk::window_file(0, s.input_file);
         const auto& c = s.conditions;
-        gk::put_string(1002, c.title);
-        gk::put_string(1013, s.group.HM_Symbol.trimmed());
+        gk::put_string(Fld_Title, c.title);
+        gk::put_string(Fld_Group, s.group.HM_Symbol.trimmed());
         for (int i = 0; i < 3; ++i) {
             gk::grid_put_real(Cell_Grid, i + 1, 1, s.cell.Lengths[std::size_t(i)]);
             gk::grid_put_real(Cell_Grid, i + 4, 1, s.cell.Angles[std::size_t(i)]);
         }
-        gk::put_check(1037, s.supercell ? 1 : 0);
+        gk::put_check(Chk_Supercell, s.supercell ? 1 : 0);
         supercell_fields(s.supercell);
         if (s.supercell) {
-            gk::put_real(1031, s.box_side);
+            gk::put_real(Fld_Distortion, s.box_side);
             gk::grid_put_integer(Super_Grid, 1, 1, s.N1);
             gk::grid_put_integer(Super_Grid, 2, 1, s.N2);
             gk::grid_put_integer(Super_Grid, 3, 1, s.N3);
         }
         const int n = TSML_Atoms::Atom_Count(s.atoms_read);
-        gk::put_integer(1033, n);
+        gk::put_integer(Spin_Atom_Count, n);
         atom_rows(n, 5);
         for (int i = 1; i <= n; ++i) {
             const auto& a = s.atoms_read.Atoms[std::size_t(i - 1)];
@@ -199,30 +224,30 @@ struct Program {
             gk::grid_put_real(Atom_Grid, 6, i, a.Biso);
             gk::grid_put_real(Atom_Grid, 7, i, a.Occ);
         }
-        gk::put_real(1017, c.lambda);
-        gk::put_radio(c.radiation == 0 ? 1014 : 1015);
+        gk::put_real(Fld_Wavelength, c.lambda);
+        gk::put_radio(c.radiation == 0 ? Rad_Xrays : Rad_Neutrons);
         const float uvwx[4] = {c.U, c.V, c.W, c.X};
         for (int i = 0; i < 4; ++i) gk::grid_put_real(Fwhm_Grid, i + 1, 1, uvwx[i]);
         gk::grid_put_real(Range_Grid, 1, 1, c.thmin);
         gk::grid_put_real(Range_Grid, 2, 1, c.step);
         gk::grid_put_real(Range_Grid, 3, 1, c.thmax);
-        gk::put_real(1023, c.bkg);
-        gk::put_real(1038, c.Ls);
-        gk::put_real(1039, c.Gs);
-        gk::put_string(1042, current_folder());
+        gk::put_real(Fld_Background, c.bkg);
+        gk::put_real(Fld_Lorentzian, c.Ls);
+        gk::put_real(Fld_Gaussian, c.Gs);
+        gk::put_string(Fld_Work_Directory, current_folder());
         std::string out = trim(s.output_data_file);
         if (out.empty() && !trim(s.job_name).empty()) out = trim(s.job_name) + "_difrin.dat";
-        gk::put_string(1045, out);
-        gk::put_check(1036, s.save_atoms ? 1 : 0);
-        gk::put_check(1046, s.reflection_list ? 1 : 0);
+        gk::put_string(Fld_Output_File, out);
+        gk::put_check(Chk_Save_Atoms, s.save_atoms ? 1 : 0);
+        gk::put_check(Chk_Save_Reflections, s.reflection_list ? 1 : 0);
     }
 
     // The form into the state; false (Program state 1, after the box) at the first field that fails.
     bool read_values() {
         gk::dialog_select(Form);
         auto& c = s.conditions;
-        c.title = gk::get_string(1002).substr(0, 140);
-        const std::string symbol = trim(gk::get_string(1013));
+        c.title = gk::get_string(Fld_Title).substr(0, 140);
+        const std::string symbol = trim(gk::get_string(Fld_Group));
         TSML_Symmetry::Set_SpaceGroup(symbol, s.group);
         if (TSML_Symmetry::Err_Symmetry.Err_Flag || s.group.Multiplicity < 1) {
             const std::string why = trim(TSML_Symmetry::Err_Symmetry.message());
@@ -237,16 +262,16 @@ struct Program {
         }
         if (gk::dialog_error()) return fail("Problems reading cell parameters!"), false;
         TSML_Crystal_Metrics::Set_Cell(len, ang, s.cell);
-        s.supercell = gk::get_check(1037) == 1;
+        s.supercell = gk::get_check(Chk_Supercell) == 1;
         if (s.supercell) {
-            s.box_side = float(gk::get_real(1031));
+            s.box_side = float(gk::get_real(Fld_Distortion));
             if (gk::dialog_error()) return fail("Problem reading Random distortion parameter!"), false;
             s.N1 = int(gk::grid_get_integer(Super_Grid, 1, 1));
             s.N2 = int(gk::grid_get_integer(Super_Grid, 2, 1));
             s.N3 = int(gk::grid_get_integer(Super_Grid, 3, 1));
             if (gk::dialog_error()) return fail("Problem reading the SuperCell dimensions!"), false;
         }
-        const int n = int(gk::get_integer(1033));
+        const int n = int(gk::get_integer(Spin_Atom_Count));
         if (n <= 0) return fail("No atoms was defined!"), false;
         TSML_Atoms::Allocate_Atom_List(n, s.atoms_read);
         for (int i = 1; i <= n; ++i) {
@@ -259,9 +284,9 @@ struct Program {
             a.Occ = float(gk::grid_get_real(Atom_Grid, 7, i));
             if (gk::dialog_error() || trim(a.Label.str()).empty()) return fail("Problem reading atoms parameters!"), false;
         }
-        c.lambda = float(gk::get_real(1017));
+        c.lambda = float(gk::get_real(Fld_Wavelength));
         if (gk::dialog_error()) return fail("Problem reading wavelength value!"), false;
-        c.radiation = gk::get_radio(1014) == 1 ? 0 : 1;
+        c.radiation = gk::get_radio(Rad_Xrays) == 1 ? 0 : 1;
         c.U = float(gk::grid_get_real(Fwhm_Grid, 1, 1));
         c.V = float(gk::grid_get_real(Fwhm_Grid, 2, 1));
         c.W = float(gk::grid_get_real(Fwhm_Grid, 3, 1));
@@ -272,46 +297,46 @@ struct Program {
         if (gk::dialog_error() || !Difrin::Two_Theta_Range_Is_Valid(lo, st, hi)) return fail(Difrin::Bad_Range_Message), false;
         c.thmin = lo, c.step = st, c.thmax = hi;
         Difrin::Update_Max_Sin_Theta_Over_Lambda(c);
-        c.bkg = float(gk::get_real(1023));
+        c.bkg = float(gk::get_real(Fld_Background));
         if (gk::dialog_error()) return fail("Problem reading Background level!"), false;
-        c.Ls = float(gk::get_real(1038));
-        c.Gs = float(gk::get_real(1039));
+        c.Ls = float(gk::get_real(Fld_Lorentzian));
+        c.Gs = float(gk::get_real(Fld_Gaussian));
         if (gk::dialog_error()) return fail("Problem reading Lorentzian/Gaussian size parameter!"), false;
-        s.work_directory = trim(gk::get_string(1042));
+        s.work_directory = trim(gk::get_string(Fld_Work_Directory));
         if (!s.work_directory.empty()) {
             std::error_code ec;
             fs::current_path(s.work_directory, ec);
             s.work_directory.clear();  // the files now go to the current folder
         }
-        std::string out = trim(gk::get_string(1045)).substr(0, 80);
+        std::string out = trim(gk::get_string(Fld_Output_File)).substr(0, 80);
         if (out.empty()) out = trim(s.job_name) + "_difrin";
         if (out.find(".dat") == std::string::npos) out += ".dat";
         s.output_data_file = out;
-        if (s.supercell) s.save_atoms = gk::get_check(1036) == 1;
-        s.reflection_list = gk::get_check(1046) == 1;
+        if (s.supercell) s.save_atoms = gk::get_check(Chk_Save_Atoms) == 1;
+        s.reflection_list = gk::get_check(Chk_Save_Reflections) == 1;
         return true;
     }
 
     void new_calculation() {
         s = Difrin_State{};
         enable_all(true);
-        for (int f : {1031, 1028, Atom_Grid}) gk::field_state(f, gk::Disabled);
-        gk::put_string(1002, "");
-        gk::put_string(1013, "");
+        for (int f : {Fld_Distortion, Super_Grid, Atom_Grid}) gk::field_state(f, gk::Disabled);
+        gk::put_string(Fld_Title, "");
+        gk::put_string(Fld_Group, "");
         for (int i = 1; i <= 6; ++i) gk::grid_clear_cell(Cell_Grid, i, 1);
-        gk::put_check(1037, 0);
+        gk::put_check(Chk_Supercell, 0);
         for (int i = 1; i <= 3; ++i) gk::grid_put_integer(Super_Grid, i, 1, 1);
-        gk::put_string(1031, "");
-        gk::put_integer(1033, 0);
-        gk::put_string(1017, "");
-        gk::put_radio(1014);
+        gk::put_string(Fld_Distortion, "");
+        gk::put_integer(Spin_Atom_Count, 0);
+        gk::put_string(Fld_Wavelength, "");
+        gk::put_radio(Rad_Xrays);
         for (int i = 1; i <= 4; ++i) gk::grid_clear_cell(Fwhm_Grid, i, 1);
         for (int i = 1; i <= 3; ++i) gk::grid_clear_cell(Range_Grid, i, 1);
-        for (int f : {1023, 1038, 1039}) gk::put_string(f, "");
-        gk::put_string(1042, current_folder());
-        gk::put_string(1045, "");
-        gk::put_check(1036, 0);
-        gk::put_check(1046, 0);
+        for (int f : {Fld_Background, Fld_Lorentzian, Fld_Gaussian}) gk::put_string(f, "");
+        gk::put_string(Fld_Work_Directory, current_folder());
+        gk::put_string(Fld_Output_File, "");
+        gk::put_check(Chk_Save_Atoms, 0);
+        gk::put_check(Chk_Save_Reflections, 0);
     }
 
     void open_file() {
@@ -414,10 +439,18 @@ struct Program {
     void field_change(int field) {
         gk::dialog_select(Form);
         switch (field) {
-        case 1037: supercell_fields(gk::get_check(1037) == 1); break;
-        case 1033: atom_rows(int(gk::get_integer(1033)), 9); break;
-        case 1036: s.save_atoms = gk::get_check(1036) == 1; break;
-        case 1046: s.reflection_list = gk::get_check(1046) == 1; break;
+        case Chk_Supercell:
+            supercell_fields(gk::get_check(Chk_Supercell) == 1);
+            break;
+        case Spin_Atom_Count:
+            atom_rows(int(gk::get_integer(Spin_Atom_Count)), 9);
+            break;
+        case Chk_Save_Atoms:
+            s.save_atoms = gk::get_check(Chk_Save_Atoms) == 1;
+            break;
+        case Chk_Save_Reflections:
+            s.reflection_list = gk::get_check(Chk_Save_Reflections) == 1;
+            break;
         default: break;
         }
     }
@@ -448,7 +481,7 @@ int Run_Difrin() {
     Install_Resources();
     gk::Window_Options o;
     o.title = "Powder Pattern Calculator";
-    o.menu = 30001;
+    o.menu = Menu_Main;
     o.client_dialog = Form;
     gk::window_open(o);
     Program p;
@@ -461,12 +494,12 @@ int Run_Difrin() {
             p.menu(m.value1);
             if (p.s.program_state == -1) break;
             if (p.s.program_state == 1) p.s.program_state = 0;
-        } else if (m.type == gk::Push_Button && m.value1 == 1044) {
+        } else if (m.type == gk::Push_Button && m.value1 == Button_Browse) {
             std::string folder = current_folder();
             gk::folder_chooser("Selecting Work Directory for PowderPattern", folder);
             if (gk::dialog_result() != 1) folder = current_folder();
             gk::dialog_select(Form);
-            gk::put_string(1042, folder);
+            gk::put_string(Fld_Work_Directory, folder);
         } else if (m.type == gk::Field_Changed) {
             // a field left: its value is final; a check box reports itself
             p.field_change(m.value1);

@@ -18,6 +18,7 @@
 #include "gk/resources.hpp"
 #include "math/fortran_format.hpp"
 #include "math/text_basics.hpp"
+#include "resources.hpp"
 
 namespace gModalist {
 
@@ -27,13 +28,6 @@ namespace {
 
 using K = gk::Control_Kind;
 
-enum Command : int {
-    Cmd_Run = 40002, Cmd_Help = 40003, Cmd_Exit = 40004, Cmd_New = 40005, Cmd_Open = 40006, Cmd_Mdl = 40007,
-    Cmd_Save = 40008, Cmd_Save_As = 40009, Cmd_Cv = 40010, Cmd_Exit_File = 40011, Cmd_View = 40012,
-    Cmd_Edit_Input = 40102,
-};
-
-constexpr int Main = 101, Kvec_Grid = 1007, Atom_Grid = 1013, Atom_Count_Field = 1020;
 const char* const Filter = "Modalist Input File|*.smb|";
 const char* const Chooser_Title = "Modalist Gui Interface";
 
@@ -55,16 +49,26 @@ const auto popup = gk::make_popup;
 
 gk::Resources resources() {
     gk::Resources r;
-    gk::Menu_Resource menu{30001, {}};
+    gk::Menu_Resource menu{Menu_Main, {}};
     menu.items = {popup("File", {item("New", Cmd_New), item("Open...", Cmd_Open), separator(), item("Save", Cmd_Save),
                                  item("Save as ...", Cmd_Save_As), separator(), item("Exit", Cmd_Exit_File)}),
                   item("Run", Cmd_Run),
                   popup("Results", {item("MDL Files", Cmd_Mdl), item("CV Files", Cmd_Cv)}),
                   item("Help", Cmd_Help), item("Exit", Cmd_Exit)};
     r.menus.push_back(menu);
-    r.toolbars.push_back({30101, {{Cmd_New, {}}, {Cmd_Open, {}}, {Cmd_Save, {}}, {Cmd_Save_As, {}}, {0, {}},
-                                  {Cmd_Run, {}}, {Cmd_View, {}}, {0, {}}, {Cmd_Help, {}}, {Cmd_Edit_Input, {}},
-                                  {0, {}}, {Cmd_Exit, {}}}});
+    r.toolbars.push_back({Toolbar_Main,
+                          {{Cmd_New, {}},
+                           {Cmd_Open, {}},
+                           {Cmd_Save, {}},
+                           {Cmd_Save_As, {}},
+                           {0, {}},
+                           {Cmd_Run, {}},
+                           {Cmd_View, {}},
+                           {0, {}},
+                           {Cmd_Help, {}},
+                           {Cmd_Edit_Input, {}},
+                           {0, {}},
+                           {Cmd_Exit, {}}}});
     r.strings[Cmd_New] = "New Data";
     r.strings[Cmd_Open] = "Open File";
     r.strings[Cmd_Save] = "Save data on File";
@@ -75,30 +79,47 @@ gk::Resources resources() {
     r.strings[Cmd_Edit_Input] = "Edit current input file";
     r.strings[Cmd_Exit] = "Quit of program";
 
-    r.dialogs.push_back({102, "K-vector row", {real_cell(1008, ""), real_cell(1009, ""), real_cell(1010, "")}, 1});
-    gk::Control symbol = ctl(1008, K::Edit, "Symbol", 4);
-    r.dialogs.push_back({103, "Atom row",
-                         {symbol, real_cell(1009, "x/a"), real_cell(1010, "y/a"), real_cell(1014, "z/a")}, 24});
+    r.dialogs.push_back({Kvec_Row,
+                         "K-vector row",
+                         {real_cell(Col_First, ""), real_cell(Col_Second, ""), real_cell(Col_Third, "")},
+                         1});
+    gk::Control symbol = ctl(Col_First, K::Edit, "Symbol", 4);
+    r.dialogs.push_back(
+        {Atom_Row,
+         "Atom row",
+         {symbol, real_cell(Col_Second, "x/a"), real_cell(Col_Third, "y/a"), real_cell(Col_Atom_Z, "z/a")},
+         24});
 
     gk::Dialog_Resource d{Main, "", {}};
-    gk::Control atoms = grid(Atom_Grid, 103, 3);
+    gk::Control atoms = grid(Atom_Grid, Atom_Row, 3);
     const gk::Control count = gk::make_spinner(Atom_Count_Field, 0, Max_Atoms, "0");
     d.controls = {
-        ctl(1024, K::Picture, "Modalist: irreducible representations of space groups and basis functions of polar "
-                              "and axial vector properties"),
-        ctl(1001, K::Label, "Code of files:"), ctl(1002, K::Edit, "", 20),
-        ctl(1021, K::Label, "Working Directory:"), ctl(1022, K::Edit, "", 55), ctl(1023, K::Default_Button, "Browse..."),
-        ctl(1018, K::Group_Box, ""),
-        ctl(1003, K::Label, "Title:"), ctl(1004, K::Edit, "", 75),
-        ctl(1005, K::Label, "SpaceGroup (HM/Hall symbols) or generators separated by \";\""), ctl(1006, K::Edit, "", 50),
-        grid(Kvec_Grid, 102, 1),
-        ctl(1011, K::Label, "Brillouin Zone Label:"), ctl(1012, K::Edit, "", 2),
-        radio(1015, "Polar Vector", true), radio(1016, "Axial Vector", false),
-        check(1025, "Full Physically Irreps (PIR)", false), check(1028, "Extended Little Group (PIR)", false),
-        ctl(1019, K::Label, "Number of Atoms:"), count,
-        check(1026, "Explicit Sublattices", false), check(1017, "Atoms in unit cell", false),
+        ctl(Pic_Banner, K::Picture,
+            "Modalist: irreducible representations of space groups and basis functions of polar "
+            "and axial vector properties"),
+        ctl(Lbl_Code, K::Label, "Code of files:"),
+        ctl(Fld_Code, K::Edit, "", 20),
+        ctl(Lbl_Working_Dir, K::Label, "Working Directory:"),
+        ctl(Fld_Working_Dir, K::Edit, "", 55),
+        ctl(Button_Browse, K::Default_Button, "Browse..."),
+        ctl(Grp_Structure, K::Group_Box, ""),
+        ctl(Lbl_Title, K::Label, "Title:"),
+        ctl(Fld_Title, K::Edit, "", 75),
+        ctl(Lbl_Group, K::Label, "SpaceGroup (HM/Hall symbols) or generators separated by \";\""),
+        ctl(Fld_Group, K::Edit, "", 50),
+        grid(Kvec_Grid, Kvec_Row, 1),
+        ctl(Lbl_Bz_Label, K::Label, "Brillouin Zone Label:"),
+        ctl(Fld_Bz_Label, K::Edit, "", 2),
+        radio(Rad_Polar, "Polar Vector", true),
+        radio(Rad_Axial, "Axial Vector", false),
+        check(Chk_Full_Pir, "Full Physically Irreps (PIR)", false),
+        check(Chk_Extended_Pir, "Extended Little Group (PIR)", false),
+        ctl(Lbl_Atom_Count, K::Label, "Number of Atoms:"),
+        count,
+        check(Chk_Sublattices, "Explicit Sublattices", false),
+        check(Chk_Atoms_In_Cell, "Atoms in unit cell", false),
         atoms,
-        check(1027, "Short Output", true),
+        check(Chk_Short_Output, "Short Output", true),
     };
     r.dialogs.push_back(d);
     return r;
@@ -128,21 +149,21 @@ void show_atom_rows(int n) {
 
 void Fill_Input_Dialog(const Input_State& s, Run_State& run) {
     gk::dialog_select(Main);
-    gk::put_string(1002, run.Code_Of_Files);
+    gk::put_string(Fld_Code, run.Code_Of_Files);
     run.Working_Dir = current_folder();
-    gk::put_string(1022, run.Working_Dir);
-    gk::put_string(1004, s.Smb_Title);
-    gk::put_string(1006, s.Smb_Group_Text);
+    gk::put_string(Fld_Working_Dir, run.Working_Dir);
+    gk::put_string(Fld_Title, s.Smb_Title);
+    gk::put_string(Fld_Group, s.Smb_Group_Text);
     gk::grid_row_label(Kvec_Grid, 1, "K-Vector");
     for (int c = 1; c <= 3; ++c) gk::grid_put_real(Kvec_Grid, c, 1, s.Smb_Kvec[std::size_t(c - 1)], "(f9.5)");
-    gk::put_string(1012, s.Smb_Bz_Label);
-    gk::put_radio(s.Smb_Polar == 1 ? 1015 : 1016);
-    gk::put_check(1025, s.Smb_Full_Pir);
-    gk::put_check(1028, s.Smb_Extended_Pir);
-    gk::put_check(1027, s.Smb_Short_Output);
+    gk::put_string(Fld_Bz_Label, s.Smb_Bz_Label);
+    gk::put_radio(s.Smb_Polar == 1 ? Rad_Polar : Rad_Axial);
+    gk::put_check(Chk_Full_Pir, s.Smb_Full_Pir);
+    gk::put_check(Chk_Extended_Pir, s.Smb_Extended_Pir);
+    gk::put_check(Chk_Short_Output, s.Smb_Short_Output);
     gk::put_integer(Atom_Count_Field, s.Smb_Num_Atoms);
-    gk::put_check(1017, s.Smb_Atoms_In_Cell);
-    gk::put_check(1026, s.Smb_Sublattices);
+    gk::put_check(Chk_Atoms_In_Cell, s.Smb_Atoms_In_Cell);
+    gk::put_check(Chk_Sublattices, s.Smb_Sublattices);
     if (s.Smb_Num_Atoms == 0) {
         gk::field_state(Atom_Grid, gk::Disabled);
         return;
@@ -165,33 +186,33 @@ void Read_Input_Dialog(Input_State& s, Run_State& run, const Message_Sink& messa
         s.Input_Error = -1;
     };
     gk::dialog_error_clear();
-    run.Code_Of_Files = cut(gk::get_string(1002), 150);
+    run.Code_Of_Files = cut(gk::get_string(Fld_Code), 150);
     if (blank(run.Code_Of_Files)) fail("Codefil isn't defined, please enter a code for files!");
-    run.Working_Dir = cut(gk::get_string(1022), 150);
+    run.Working_Dir = cut(gk::get_string(Fld_Working_Dir), 150);
     if (!blank(run.Working_Dir)) {
         std::error_code ec;
         fs::current_path(run.Working_Dir, ec);
         if (ec) messages.Error("The working directory " + run.Working_Dir + " cannot be entered: " + ec.message());
     }
-    s.Smb_Title = cut(gk::get_string(1004), 80);
-    s.Smb_Group_Text = cut(gk::get_string(1006), 80);
+    s.Smb_Title = cut(gk::get_string(Fld_Title), 80);
+    s.Smb_Group_Text = cut(gk::get_string(Fld_Group), 80);
     if (blank(s.Smb_Group_Text)) fail("Space Group isn't defined");
     gk::dialog_error_clear();
     for (int c = 1; c <= 3; ++c) s.Smb_Kvec[std::size_t(c - 1)] = float(gk::grid_get_real(Kvec_Grid, c, 1));
     if (gk::dialog_error()) fail("K-Vector isn't defined");
     gk::dialog_error_clear();
     // typed letters become capitals
-    s.Smb_Bz_Label = TSML_Text_Tools::Upper_Case(cut(gk::get_string(1012), 2));
-    gk::put_string(1012, s.Smb_Bz_Label);
+    s.Smb_Bz_Label = TSML_Text_Tools::Upper_Case(cut(gk::get_string(Fld_Bz_Label), 2));
+    gk::put_string(Fld_Bz_Label, s.Smb_Bz_Label);
     if (blank(s.Smb_Bz_Label)) fail("Brillouin zone isn't defined");
     s.Smb_Bz_Label.resize(2, ' ');
-    s.Smb_Polar = gk::get_radio(1015) == 1 ? 1 : 0;
-    s.Smb_Full_Pir = gk::get_check(1025);
-    s.Smb_Extended_Pir = gk::get_check(1028);
-    s.Smb_Short_Output = gk::get_check(1027);
+    s.Smb_Polar = gk::get_radio(Rad_Polar) == 1 ? 1 : 0;
+    s.Smb_Full_Pir = gk::get_check(Chk_Full_Pir);
+    s.Smb_Extended_Pir = gk::get_check(Chk_Extended_Pir);
+    s.Smb_Short_Output = gk::get_check(Chk_Short_Output);
     gk::dialog_error_clear();
-    s.Smb_Atoms_In_Cell = gk::get_check(1017);
-    s.Smb_Sublattices = gk::get_check(1026);
+    s.Smb_Atoms_In_Cell = gk::get_check(Chk_Atoms_In_Cell);
+    s.Smb_Sublattices = gk::get_check(Chk_Sublattices);
     s.Smb_Num_Atoms = std::clamp(int(gk::get_integer(Atom_Count_Field)), 0, Max_Atoms);
     int no_symbol = 0;
     for (int i = 1; i <= s.Smb_Num_Atoms; ++i) {
@@ -262,7 +283,7 @@ struct Program {
             fs::current_path(folder, ec);
         }
         gk::dialog_select(Main);
-        gk::put_string(1022, run.Working_Dir);
+        gk::put_string(Fld_Working_Dir, run.Working_Dir);
     }
 
     void view_job_file(const std::string& extension) {
@@ -344,7 +365,8 @@ struct Program {
             default: break;
             }
         } else if (msg.type == gk::Push_Button) {
-            if (msg.value1 == 9) help();
+            if (msg.value1 == Button_Help)
+                help();
             else select_working_dir();
         } else if (msg.type == gk::Field_Changed && msg.win == Main) {
             Atoms_Count_Changed(msg.value1);
@@ -366,8 +388,8 @@ int Run_GModalist(const std::vector<std::string>& args, const std::string& own_f
     o.title = "Modalist Gui Interface";
     o.x = 15;
     o.y = 15;
-    o.menu = 30001;
-    o.toolbars = {30101};
+    o.menu = Menu_Main;
+    o.toolbars = {Toolbar_Main};
     o.status_parts = {6000, 3000, 3000};
     o.client_dialog = Main;
     gk::window_open(o);

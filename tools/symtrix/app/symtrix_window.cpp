@@ -20,6 +20,7 @@
 #include "math/fortran_format.hpp"
 #include "math/fraction_texts.hpp"
 #include "math/text_readers.hpp"
+#include "resources.hpp"
 #include "symmetry/construction.hpp"
 #include "symmetry/nonconventional_setting.hpp"
 #include "symmetry/spacegroup_record.hpp"
@@ -37,20 +38,7 @@ namespace S = TSML_Symmetry;
 
 constexpr int Main = Tessera_Tools::Main_Dialog;
 constexpr int Output = Tessera_Tools::Output_Field;
-constexpr int Operator_Grid = 1034;
-constexpr int Operator_Row = 110; // the grid's row template
-constexpr int Radio_Full = 1032, Radio_Reduced = 1046, Radio_No_Centring = 1047;
 constexpr int Max_Generators = 10;
-
-enum Button : int {
-    Go = 1009,
-    From_Generators = 1004,
-    Metrics = 1051,
-    Symbol_Operators = 1006,
-    Wyckoff = 1002,
-    Extinctions = 1039,
-    Orbit = 1040,
-};
 
 using Tessera_Tools::blank;
 using Tessera_Tools::ctl;
@@ -85,8 +73,8 @@ struct Program {
     // The setting field, blanks removed ("a,b,c;0,0,0" written into a blank field).
     std::string setting() {
         gk::dialog_select(Main);
-        const std::string field = gk::get_string(1043, 90);
-        if (blank(field)) gk::put_string(1043, "a,b,c;0,0,0");
+        const std::string field = gk::get_string(Fld_Setting, 90);
+        if (blank(field)) gk::put_string(Fld_Setting, "a,b,c;0,0,0");
         return Tessera_Tools::Setting_Text(field);
     }
 
@@ -128,17 +116,17 @@ struct Program {
     void show_space_group() {
         gk::dialog_select(Main);
         const SpaceGroup_Type& g = current;
-        gk::put_integer(1023, g.Number);
-        gk::put_string(1026, trim(g.HM_Symbol.view()));
-        gk::put_string(1027, trim(g.Hall_Symbol.view()));
-        gk::put_string(1044, trim(g.Gen_Hall_Symbol.view()));
-        gk::put_string(1005, trim(g.Crystal_System.view()));
-        gk::put_string(1029, trim(g.Laue_Class.view()));
-        gk::put_string(1030, trim(g.Point_Group.view()));
-        gk::put_string(1031, trim(g.Lattice_Letter.view()));
-        gk::put_integer(1024, g.Reduced_Op_Count);
-        gk::put_integer(1025, g.Multiplicity);
-        gk::put_string(1028, trim(g.Centre_Text.view()));
+        gk::put_integer(Fld_Number, g.Number);
+        gk::put_string(Fld_HM, trim(g.HM_Symbol.view()));
+        gk::put_string(Fld_Hall, trim(g.Hall_Symbol.view()));
+        gk::put_string(Fld_General_Symbol, trim(g.Gen_Hall_Symbol.view()));
+        gk::put_string(Fld_Crystal_System, trim(g.Crystal_System.view()));
+        gk::put_string(Fld_Laue, trim(g.Laue_Class.view()));
+        gk::put_string(Fld_Point_Group, trim(g.Point_Group.view()));
+        gk::put_string(Fld_Lattice, trim(g.Lattice_Letter.view()));
+        gk::put_integer(Fld_Reduced_Count, g.Reduced_Op_Count);
+        gk::put_integer(Fld_Multiplicity, g.Multiplicity);
+        gk::put_string(Fld_Centrosymmetry, trim(g.Centre_Text.view()));
         const int n = std::clamp(Listed_Operator_Count(g, choice()), 0, static_cast<int>(g.Op_Texts.size()));
         gk::grid_rows(Operator_Grid, std::max(n, 6));
         for (int r = 1; r <= std::max(n, 6); ++r) {
@@ -165,7 +153,7 @@ struct Program {
 
     void go() {
         gk::dialog_select(Main);
-        const std::string entry = gk::get_string(1008, 40);
+        const std::string entry = gk::get_string(Fld_Space_Group, 40);
         if (blank(entry)) return;
         SpaceGroup_Type g;
         S::Set_SpaceGroup(trim(entry), g);
@@ -182,7 +170,7 @@ struct Program {
     // False when the generators did not give a group (the box said why).
     bool group_from_generators() {
         gk::dialog_select(Main);
-        std::string text = gk::get_string(1037, 512);
+        std::string text = gk::get_string(Fld_Generators, 512);
         if (blank(text)) {
             MW::Information_Message("You need introduce generators separed by \";\" !");
             return true;
@@ -223,7 +211,8 @@ struct Program {
     void metrics() {
         gk::dialog_select(Main);
         std::string message;
-        switch (Tessera_Tools::Cell_From_Fields(gk::get_string(1045, 40), gk::get_string(1048, 40), cell, message)) {
+        switch (Tessera_Tools::Cell_From_Fields(gk::get_string(Fld_Cell_Axes, 40),
+                                                gk::get_string(Fld_Cell_Angles, 40), cell, message)) {
         case Tessera_Tools::Cell_Entry::Blank_Axes:
         case Tessera_Tools::Cell_Entry::Blank_Angles: return;
         case Tessera_Tools::Cell_Entry::Bad_Axes: error_box("Bad unit cell parameters!"); return;
@@ -258,7 +247,7 @@ struct Program {
         case Extinctions: report(List_Extinctions(current, text, message), text, message); break;
         case Orbit:
             gk::dialog_select(Main);
-            report(Show_Atom_Orbit(current, gk::get_string(1042, 90), text, message), text, message);
+            report(Show_Atom_Orbit(current, gk::get_string(Fld_Atom, 90), text, message), text, message);
             break;
         default: break;
         }
@@ -269,55 +258,75 @@ struct Program {
 
 gk::Resources Symtrix_Resources() {
     gk::Resources r;
-    gk::Control output = ctl(Output, K::Text, {}, 1033);
+    gk::Control output = ctl(Output, K::Text, {}, Grp_Output);
     output.width = 90;
     output.lines = 20;
-    gk::Control grid = ctl(Operator_Grid, K::Grid, {}, 1011);
+    gk::Control grid = ctl(Operator_Grid, K::Grid, {}, Grp_Operators);
     grid.grid_template = Operator_Row;
     grid.grid_rows = 6;
-    gk::Control column = wide(1, K::Read_Only, 50, "Operator");
+    gk::Control column = wide(Operator_Column, K::Read_Only, 50, "Operator");
     r.dialogs.push_back({Operator_Row, "row", {column}, 0});
     r.dialogs.push_back(
         {Main,
          "",
-         {ctl(1001, K::Group_Box, "Space Group Information"),
-          ctl(1007, K::Label, "Space Group:", 1001), wide(1008, K::Edit, 40, {}, 1001),
-          ctl(1012, K::Label, "(Hermman-Mauguin, Hall, IT Number)   Setting:", 1001),
-          wide(1043, K::Edit, 40, "a,b,c ;  0,0,0", 1001), ctl(Go, K::Default_Button, "Go!", 1001),
-          wide(1037, K::Edit, 80, {}, 1001), ctl(From_Generators, K::Push_Button, "SG from Generators", 1001),
-          ctl(1010, K::Group_Box, "General Information"),
-          ctl(1013, K::Label, "Number of Sp.Group:", 1010), integer(1023, 1010),
-          ctl(1014, K::Label, "Hermann-Mauguin:", 1010), wide(1026, K::Read_Only, 20, {}, 1010),
-          ctl(1015, K::Label, "Hall Symbol:", 1010), wide(1027, K::Read_Only, 16, {}, 1010),
-          ctl(1035, K::Label, "General Symbol:", 1010), wide(1044, K::Read_Only, 60, {}, 1010),
-          ctl(1016, K::Label, "Crystal System:", 1010), ctl(1005, K::Read_Only, {}, 1010),
-          ctl(1017, K::Label, "Laue class:", 1010), ctl(1029, K::Read_Only, {}, 1010),
-          ctl(1018, K::Label, "Point group:", 1010), ctl(1030, K::Read_Only, {}, 1010),
-          ctl(1019, K::Label, "Bravais Lattice:", 1010), ctl(1031, K::Read_Only, {}, 1010),
-          ctl(1021, K::Label, "Reduced # of S.O.:", 1010), integer(1024, 1010),
-          ctl(1020, K::Label, "General multiplicity:", 1010), integer(1025, 1010),
-          ctl(1022, K::Label, "Centrosymmetry:", 1010), wide(1028, K::Read_Only, 60, {}, 1010),
-          ctl(1038, K::Group_Box, "Space Group Information"),
-          radio(Radio_Full, "Full List", 1038, true), radio(Radio_Reduced, "Reduced set", 1038),
-          radio(Radio_No_Centring, "No centring", 1038),
-          ctl(1011, K::Group_Box, "Symmetry Operators"), grid,
-          ctl(1003, K::Group_Box, "Calculations"),
-          ctl(1049, K::Label, "Cell axes", 1003), wide(1045, K::Edit, 40, {}, 1003),
-          ctl(1050, K::Label, "Cell angles", 1003), wide(1048, K::Edit, 40, {}, 1003),
-          ctl(1041, K::Label, "(x, y, z)", 1003), wide(1042, K::Edit, 40, "Enter coordinates in this field", 1003),
-          ctl(Symbol_Operators, K::Push_Button, "Symbol Operators", 1003),
-          ctl(Wyckoff, K::Push_Button, "Wyckoff positions", 1003),
-          ctl(Extinctions, K::Push_Button, "Systematic Extinctions", 1003),
-          ctl(Orbit, K::Push_Button, "Orbit of an Atom", 1003),
-          ctl(Metrics, K::Push_Button, "Metrics Data", 1003),
-          ctl(1033, K::Group_Box, "Other Information"), output}});
+         {ctl(Grp_Space_Group, K::Group_Box, "Space Group Information"),
+          ctl(Lbl_Space_Group, K::Label, "Space Group:", Grp_Space_Group),
+          wide(Fld_Space_Group, K::Edit, 40, {}, Grp_Space_Group),
+          ctl(Lbl_Setting, K::Label, "(Hermman-Mauguin, Hall, IT Number)   Setting:", Grp_Space_Group),
+          wide(Fld_Setting, K::Edit, 40, "a,b,c ;  0,0,0", Grp_Space_Group),
+          ctl(Go, K::Default_Button, "Go!", Grp_Space_Group),
+          wide(Fld_Generators, K::Edit, 80, {}, Grp_Space_Group),
+          ctl(From_Generators, K::Push_Button, "SG from Generators", Grp_Space_Group),
+          ctl(Grp_General, K::Group_Box, "General Information"),
+          ctl(Lbl_Number, K::Label, "Number of Sp.Group:", Grp_General),
+          integer(Fld_Number, Grp_General),
+          ctl(Lbl_HM, K::Label, "Hermann-Mauguin:", Grp_General),
+          wide(Fld_HM, K::Read_Only, 20, {}, Grp_General),
+          ctl(Lbl_Hall, K::Label, "Hall Symbol:", Grp_General),
+          wide(Fld_Hall, K::Read_Only, 16, {}, Grp_General),
+          ctl(Lbl_General_Symbol, K::Label, "General Symbol:", Grp_General),
+          wide(Fld_General_Symbol, K::Read_Only, 60, {}, Grp_General),
+          ctl(Lbl_Crystal_System, K::Label, "Crystal System:", Grp_General),
+          ctl(Fld_Crystal_System, K::Read_Only, {}, Grp_General),
+          ctl(Lbl_Laue, K::Label, "Laue class:", Grp_General),
+          ctl(Fld_Laue, K::Read_Only, {}, Grp_General),
+          ctl(Lbl_Point_Group, K::Label, "Point group:", Grp_General),
+          ctl(Fld_Point_Group, K::Read_Only, {}, Grp_General),
+          ctl(Lbl_Lattice, K::Label, "Bravais Lattice:", Grp_General),
+          ctl(Fld_Lattice, K::Read_Only, {}, Grp_General),
+          ctl(Lbl_Reduced_Count, K::Label, "Reduced # of S.O.:", Grp_General),
+          integer(Fld_Reduced_Count, Grp_General),
+          ctl(Lbl_Multiplicity, K::Label, "General multiplicity:", Grp_General),
+          integer(Fld_Multiplicity, Grp_General),
+          ctl(Lbl_Centrosymmetry, K::Label, "Centrosymmetry:", Grp_General),
+          wide(Fld_Centrosymmetry, K::Read_Only, 60, {}, Grp_General),
+          ctl(Grp_Operator_List, K::Group_Box, "Space Group Information"),
+          radio(Radio_Full, "Full List", Grp_Operator_List, true),
+          radio(Radio_Reduced, "Reduced set", Grp_Operator_List),
+          radio(Radio_No_Centring, "No centring", Grp_Operator_List),
+          ctl(Grp_Operators, K::Group_Box, "Symmetry Operators"),
+          grid,
+          ctl(Grp_Calculations, K::Group_Box, "Calculations"),
+          ctl(Lbl_Cell_Axes, K::Label, "Cell axes", Grp_Calculations),
+          wide(Fld_Cell_Axes, K::Edit, 40, {}, Grp_Calculations),
+          ctl(Lbl_Cell_Angles, K::Label, "Cell angles", Grp_Calculations),
+          wide(Fld_Cell_Angles, K::Edit, 40, {}, Grp_Calculations),
+          ctl(Lbl_Atom, K::Label, "(x, y, z)", Grp_Calculations),
+          wide(Fld_Atom, K::Edit, 40, "Enter coordinates in this field", Grp_Calculations),
+          ctl(Symbol_Operators, K::Push_Button, "Symbol Operators", Grp_Calculations),
+          ctl(Wyckoff, K::Push_Button, "Wyckoff positions", Grp_Calculations),
+          ctl(Extinctions, K::Push_Button, "Systematic Extinctions", Grp_Calculations),
+          ctl(Orbit, K::Push_Button, "Orbit of an Atom", Grp_Calculations),
+          ctl(Metrics, K::Push_Button, "Metrics Data", Grp_Calculations),
+          ctl(Grp_Output, K::Group_Box, "Other Information"),
+          output}});
     return r;
 }
 
 int Run_Symtrix() {
     gk::install_resources(Symtrix_Resources());
     Tessera_Tools::Open_Main_Window("Symmetry Calculator");
-    for (int f : {1023, 1024, 1025}) gk::field_state(f, gk::Read_Only_State);
+    for (int f : {Fld_Number, Fld_Reduced_Count, Fld_Multiplicity}) gk::field_state(f, gk::Read_Only_State);
     Program p;
     gk::message_enable(gk::Field_Changed, true);
     while (true) {

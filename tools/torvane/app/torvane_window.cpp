@@ -22,6 +22,7 @@
 #include "math/error_states.hpp"
 #include "math/text_basics.hpp"
 #include "math/text_readers.hpp"
+#include "resources.hpp"
 #include "torvane/torvane_output_file.hpp"
 #include "torvane/torvane_reports.hpp"
 
@@ -34,23 +35,7 @@ namespace MW = TSML_Message_Windows;
 namespace db = TSML_Mag_Database;
 
 constexpr int Main = Tessera_Tools::Main_Dialog;
-constexpr int Selection = 103;
 constexpr int Output = Tessera_Tools::Output_Field;
-
-enum Button : int {
-    Go = 1009,
-    Full_Info = 1002,
-    Symbol_Operators = 1006,
-    Family_Bns = 1008,
-    Family_Og = 1026,
-    Orbit = 1040,
-    Metrics = 1051,
-    List_Groups = 1004,
-    Exit = 1055,
-};
-constexpr int Write_File_Box = 1027;
-constexpr int Full_Info_Og_Box = 1054;
-constexpr int Group_Number = 1011;
 
 using Tessera_Tools::blank;
 using Tessera_Tools::ctl;
@@ -90,12 +75,12 @@ struct Program {
         gk::dialog_select(Main);
         const General_Information info = Group_General_Information(current);
         gk::put_integer(Group_Number, info.number);
-        gk::put_string(1017, info.bns_symbol);
-        gk::put_string(1021, info.og_symbol);
-        gk::put_string(1005, info.crystal_system);
-        gk::put_string(1024, info.lattice_symbol);
-        gk::put_integer(1025, info.multiplicity);
-        gk::put_string(1028, trim(info.centrosymmetry));
+        gk::put_string(Fld_Bns, info.bns_symbol);
+        gk::put_string(Fld_Og, info.og_symbol);
+        gk::put_string(Fld_Crystal_System, info.crystal_system);
+        gk::put_string(Fld_Lattice, info.lattice_symbol);
+        gk::put_integer(Fld_Multiplicity, info.multiplicity);
+        gk::put_string(Fld_Centrosymmetry, trim(info.centrosymmetry));
         show(Show_Group_Setting(current));
     }
 
@@ -114,12 +99,12 @@ struct Program {
 
     void go() {
         gk::dialog_select(Main);
-        const std::string entry = gk::get_string(1001, 40);
+        const std::string entry = gk::get_string(Fld_Group, 40);
         if (blank(entry)) {
             error_box("The symbol or the number of a group must be given");
             return;
         }
-        const std::string setting = TSML_Text_Tools::Remove_Blanks(gk::get_string(1043, 90));
+        const std::string setting = TSML_Text_Tools::Remove_Blanks(gk::get_string(Fld_Setting, 90));
         Magnetic_Space_Group_Type scratch;
         TSML_Mag_Structures::Set_Magnetic_Space_Group(db::Magnetic_Database, group_of(trim(entry)), setting, scratch);
         if (TSML_Mag_Structures::Err_Mag_Structures.Err_Flag) error_box(TSML_Mag_Structures::Err_Mag_Structures.message());
@@ -139,7 +124,7 @@ struct Program {
         }
         const bool og = gk::get_check(Full_Info_Og_Box) == 1;
         const std::optional<std::string_view> notation = og ? std::optional<std::string_view>("OG") : std::nullopt;
-        const std::string setting = gk::get_string(1043, 90);
+        const std::string setting = gk::get_string(Fld_Setting, 90);
         const int g = static_cast<int>(n);
         if (Tessera_Tools::Identity_Setting(setting)) {
             show(Show_Full_Group_Info(db::Magnetic_Database, g, false, nullptr, nullptr, std::nullopt, notation));
@@ -158,7 +143,7 @@ struct Program {
 
     void family(bool og) {
         gk::dialog_select(Main);
-        const std::string entry = gk::get_string(1001, 40);
+        const std::string entry = gk::get_string(Fld_Group, 40);
         if (blank(entry)) {
             error_box("The symbol of a Crystallographic Space Group must be given!");
             return;
@@ -170,7 +155,7 @@ struct Program {
     void orbit() {
         gk::dialog_select(Main);
         std::string text, message;
-        if (!Show_Magnetic_Orbit(current, gk::get_string(1042, 90), text, message)) {
+        if (!Show_Magnetic_Orbit(current, gk::get_string(Fld_Atom, 90), text, message)) {
             error_box(message);
             return;
         }
@@ -181,7 +166,8 @@ struct Program {
     void metrics() {
         gk::dialog_select(Main);
         std::string message;
-        switch (Tessera_Tools::Cell_From_Fields(gk::get_string(1045, 40), gk::get_string(1048, 40), cell, message)) {
+        switch (Tessera_Tools::Cell_From_Fields(gk::get_string(Fld_Cell_Axes, 40),
+                                                gk::get_string(Fld_Cell_Angles, 40), cell, message)) {
         case Tessera_Tools::Cell_Entry::Blank_Axes: error_box("The unit cell parameters must be given"); return;
         case Tessera_Tools::Cell_Entry::Bad_Axes: error_box("Bad unit cell parameters!"); return;
         case Tessera_Tools::Cell_Entry::Blank_Angles: return;
@@ -189,8 +175,8 @@ struct Program {
         case Tessera_Tools::Cell_Entry::Bad_Cell: error_box(message); return;
         case Tessera_Tools::Cell_Entry::Ready: break;
         }
-        const std::string field = gk::get_string(1043, 90);
-        if (blank(field)) gk::put_string(1043, "a,b,c;0,0,0");
+        const std::string field = gk::get_string(Fld_Setting, 90);
+        if (blank(field)) gk::put_string(Fld_Setting, "a,b,c;0,0,0");
         std::vector<std::string> messages;
         Tessera_Tools::Cell_In_Setting(Tessera_Tools::Setting_Text(field), cell, messages);
         for (const auto& m : messages) error_box(m);
@@ -203,8 +189,8 @@ struct Program {
         gk::dialog_show(Selection, gk::Show_Mode::Modal);
         const int closed_by = gk::dialog_result();
         gk::dialog_select(Selection);
-        const int system = gk::get_radio(1029);
-        const int choice = gk::get_radio(1044);
+        const int system = gk::get_radio(Rad_Triclinic);
+        const int choice = gk::get_radio(Rad_All_Types);
         gk::dialog_select(Main);
         // Cancel (or the close box) makes no listing
         if (closed_by != 1 || system < 1 || system > 7 || choice < 1 || choice > 5) return;
@@ -242,64 +228,83 @@ struct Program {
 
 gk::Resources Torvane_Resources() {
     gk::Resources r;
-    gk::Control output = ctl(Output, K::Text, {}, 1033);
+    gk::Control output = ctl(Output, K::Text, {}, Grp_Output);
     output.width = 80;
     output.lines = 24;
     // The output beside the fields, over the whole height: it takes the room the window gives.
-    gk::Control output_box = ctl(1033, K::Group_Box, "Output Information");
+    gk::Control output_box = ctl(Grp_Output, K::Group_Box, "Output Information");
     output_box.row = 0;
     output_box.column = 2;
     output_box.row_span = 5;
-    gk::Control setting = wide(1043, K::Edit, 40, "a,b,c;0,0,0");
-    gk::Control atom = wide(1042, K::Edit, 60, "Enter coordinates & moments in this field as 6 real numbers", 1003);
+    gk::Control setting = wide(Fld_Setting, K::Edit, 40, "a,b,c;0,0,0");
+    gk::Control atom = wide(Fld_Atom, K::Edit, 60,
+                            "Enter coordinates & moments in this field as 6 real numbers", Grp_Calculations);
+    r.dialogs.push_back({Main,
+                         "",
+                         {ctl(Lbl_Group, K::Label, "Magnetic Space Group:"),
+                          wide(Fld_Group, K::Edit, 40),
+                          ctl(Lbl_Setting, K::Label, "(BNS symbol, OG symbol, number)          Setting:"),
+                          setting,
+                          ctl(Go, K::Default_Button, "Go!"),
+                          ctl(Grp_General, K::Group_Box, "General Information"),
+                          ctl(Lbl_Group_Number, K::Label, "Number of Group:", Grp_General),
+                          integer(Group_Number, Grp_General),
+                          ctl(Lbl_Bns, K::Label, "BNS symbol:", Grp_General),
+                          wide(Fld_Bns, K::Read_Only, 34, {}, Grp_General),
+                          ctl(Lbl_Og, K::Label, "OG Symbol:", Grp_General),
+                          wide(Fld_Og, K::Read_Only, 34, {}, Grp_General),
+                          ctl(Lbl_Crystal_System, K::Label, "Crystal System:", Grp_General),
+                          ctl(Fld_Crystal_System, K::Read_Only, {}, Grp_General),
+                          ctl(Lbl_Lattice, K::Label, "Lattice Type:", Grp_General),
+                          ctl(Fld_Lattice, K::Read_Only, {}, Grp_General),
+                          ctl(Lbl_Multiplicity, K::Label, "General multiplicity:", Grp_General),
+                          integer(Fld_Multiplicity, Grp_General),
+                          ctl(Lbl_Centrosymmetry, K::Label, "Centrosymmetry:", Grp_General),
+                          wide(Fld_Centrosymmetry, K::Read_Only, 60, {}, Grp_General),
+                          ctl(Lbl_Standard_Transformation, K::Label, "Trf. to standard:", Grp_General),
+                          ctl(Fld_Standard_Transformation, K::Read_Only, {}, Grp_General),
+                          ctl(Lbl_Point_Group, K::Label, "Mag. Point Group:", Grp_General),
+                          ctl(Fld_Point_Group, K::Read_Only, {}, Grp_General),
+                          ctl(Grp_Calculations, K::Group_Box, "Calculations"),
+                          ctl(Lbl_Cell_Axes, K::Label, "Cell axes", Grp_Calculations),
+                          wide(Fld_Cell_Axes, K::Edit, 40, {}, Grp_Calculations),
+                          ctl(Lbl_Cell_Angles, K::Label, "Cell angles", Grp_Calculations),
+                          wide(Fld_Cell_Angles, K::Edit, 40, {}, Grp_Calculations),
+                          ctl(Lbl_Atom, K::Label, "x  y  z    mx  my mz", Grp_Calculations),
+                          atom,
+                          ctl(Symbol_Operators, K::Push_Button, "Symbol Operators", Grp_Calculations),
+                          ctl(Metrics, K::Push_Button, "Metrics Data", Grp_Calculations),
+                          ctl(Full_Info, K::Push_Button, "Full Info + Wyckoff", Grp_Calculations),
+                          ctl(Orbit, K::Push_Button, "Orbit of an Atom", Grp_Calculations),
+                          ctl(List_Groups, K::Push_Button, "List Magnetic Groups", Grp_Calculations),
+                          ctl(Family_Bns, K::Push_Button, "Family Groups (BNS)", Grp_Calculations),
+                          ctl(Family_Og, K::Push_Button, "Family Groups (OG)", Grp_Calculations),
+                          ctl(Write_File_Box, K::Check_Box, "Write into File: Nereval.txt", Grp_Calculations),
+                          ctl(Full_Info_Og_Box, K::Check_Box, "Full Info OG", Grp_Calculations),
+                          output_box,
+                          output,
+                          ctl(Exit, K::Push_Button, "Exit")}});
     r.dialogs.push_back(
-        {Main,
-         "",
-         {ctl(1007, K::Label, "Magnetic Space Group:"), wide(1001, K::Edit, 40),
-          ctl(1012, K::Label, "(BNS symbol, OG symbol, number)          Setting:"), setting,
-          ctl(Go, K::Default_Button, "Go!"),
-          ctl(1010, K::Group_Box, "General Information"),
-          ctl(1013, K::Label, "Number of Group:", 1010), integer(Group_Number, 1010),
-          ctl(1014, K::Label, "BNS symbol:", 1010), wide(1017, K::Read_Only, 34, {}, 1010),
-          ctl(1015, K::Label, "OG Symbol:", 1010), wide(1021, K::Read_Only, 34, {}, 1010),
-          ctl(1016, K::Label, "Crystal System:", 1010), ctl(1005, K::Read_Only, {}, 1010),
-          ctl(1019, K::Label, "Lattice Type:", 1010), ctl(1024, K::Read_Only, {}, 1010),
-          ctl(1020, K::Label, "General multiplicity:", 1010), integer(1025, 1010),
-          ctl(1022, K::Label, "Centrosymmetry:", 1010), wide(1028, K::Read_Only, 60, {}, 1010),
-          ctl(1035, K::Label, "Trf. to standard:", 1010), ctl(1023, K::Read_Only, {}, 1010),
-          ctl(1018, K::Label, "Mag. Point Group:", 1010), ctl(1030, K::Read_Only, {}, 1010),
-          ctl(1003, K::Group_Box, "Calculations"),
-          ctl(1049, K::Label, "Cell axes", 1003), wide(1045, K::Edit, 40, {}, 1003),
-          ctl(1050, K::Label, "Cell angles", 1003), wide(1048, K::Edit, 40, {}, 1003),
-          ctl(1041, K::Label, "x  y  z    mx  my mz", 1003), atom,
-          ctl(Symbol_Operators, K::Push_Button, "Symbol Operators", 1003),
-          ctl(Metrics, K::Push_Button, "Metrics Data", 1003),
-          ctl(Full_Info, K::Push_Button, "Full Info + Wyckoff", 1003),
-          ctl(Orbit, K::Push_Button, "Orbit of an Atom", 1003),
-          ctl(List_Groups, K::Push_Button, "List Magnetic Groups", 1003),
-          ctl(Family_Bns, K::Push_Button, "Family Groups (BNS)", 1003),
-          ctl(Family_Og, K::Push_Button, "Family Groups (OG)", 1003),
-          ctl(Write_File_Box, K::Check_Box, "Write into File: Nereval.txt", 1003),
-          ctl(Full_Info_Og_Box, K::Check_Box, "Full Info OG", 1003),
-          output_box, output,
-          ctl(Exit, K::Push_Button, "Exit")}});
-    r.dialogs.push_back({Selection,
-                         "Selection of Magnetic Groups",
-                         {ctl(1007, K::Label, "Selection of the Crystal System"), radio(1029, "Triclinic", 1, true),
-                          radio(1031, "Monoclinic", 1), radio(1032, "Orthorhombic", 1), radio(1034, "Tetragonal", 1),
-                          radio(1037, "Trigonal", 1), radio(1038, "Hexagonal", 1), radio(1039, "Cubic", 1),
-                          ctl(1012, K::Label, "Selection of the Magnetic Space Group Type"), radio(1044, "All", 2, true),
-                          radio(1046, "Type 1 (Colorless)", 2), radio(1047, "Type 2 (Paramagnetic)", 2),
-                          radio(1052, "Type 3 (Black and White 1)", 2), radio(1053, "Type 4 (Black and White 2)", 2),
-                          ctl(1, K::Push_Button, "OK"), ctl(2, K::Push_Button, "Cancel")}});
+        {Selection,
+         "Selection of Magnetic Groups",
+         {ctl(Lbl_System_Choice, K::Label, "Selection of the Crystal System"),
+          radio(Rad_Triclinic, "Triclinic", 1, true), radio(Rad_Monoclinic, "Monoclinic", 1),
+          radio(Rad_Orthorhombic, "Orthorhombic", 1), radio(Rad_Tetragonal, "Tetragonal", 1),
+          radio(Rad_Trigonal, "Trigonal", 1), radio(Rad_Hexagonal, "Hexagonal", 1),
+          radio(Rad_Cubic, "Cubic", 1),
+          ctl(Lbl_Type_Choice, K::Label, "Selection of the Magnetic Space Group Type"),
+          radio(Rad_All_Types, "All", 2, true), radio(Rad_Type_1, "Type 1 (Colorless)", 2),
+          radio(Rad_Type_2, "Type 2 (Paramagnetic)", 2), radio(Rad_Type_3, "Type 3 (Black and White 1)", 2),
+          radio(Rad_Type_4, "Type 4 (Black and White 2)", 2), ctl(Button_OK, K::Push_Button, "OK"),
+          ctl(Button_Cancel, K::Push_Button, "Cancel")}});
     return r;
 }
 
 int Run_Torvane() {
     gk::install_resources(Torvane_Resources());
     Tessera_Tools::Open_Main_Window("Magnetic Symmetry Calculator");
-    for (int f : {1011, 1025}) gk::put_integer(f, 0);
-    gk::field_state(1025, gk::Read_Only_State);
+    for (int f : {Group_Number, Fld_Multiplicity}) gk::put_integer(f, 0);
+    gk::field_state(Fld_Multiplicity, gk::Read_Only_State);
     // one turn of the queue first, so that a script's steps (its expected box) come before the read
     if (const gk::Message first = gk::peek_message(); first.type != gk::Nothing_Pending) gk::post_message(first);
     db::Read_Magnetic_Database();

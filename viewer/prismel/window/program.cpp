@@ -32,7 +32,7 @@ constexpr const char* Title = "Prismel Ver-2.0";
 void Select_Field(Program& p) {
     gk::select_window(0);
     gk::dialog_select(Dlg_Main);
-    if(p.Use_GL) gk::gl::select_field(1001);
+    if (p.Use_GL) gk::gl::select_field(Pic_GL);
 }
 
 void Query_Viewport(Program& p) {
@@ -174,7 +174,7 @@ void Set_Cell_Shown(Program& p, bool hidden, std::optional<bool> multiple) {
 
 void Continuous_Step(Program& p) {
     gk::dialog_select(Dlg_Main);
-    if(gk::get_check(1208) != 1 || p.Structure_File_Name.empty()) {
+    if (gk::get_check(Chk_Read_Continuous) != 1 || p.Structure_File_Name.empty()) {
         Show_File_Name(p);
         return;
     }
@@ -188,13 +188,13 @@ void Continuous_Step(Program& p) {
             p.File_Time = time;
             gk::dialog_select(Dlg_Box);
             float b[6];
-            for(int i = 0; i < 6; ++i) b[i] = float(gk::get_real(1015 + 2 * i));
+            for (int i = 0; i < 6; ++i) b[i] = float(gk::get_real(Fld_Box_First + 2 * i));
             p.model->Set_Box(b[0], b[1], b[2], b[3], b[4], b[5]);
             p.Modified = false;
         }
     }
     gk::dialog_select(Dlg_Main);
-    gk::put_string(1006, "READ CONTINUOUS");
+    gk::put_string(Txt_Status, "READ CONTINUOUS");
 }
 
 void Run_Command(Program& p, int c, bool& go_on) {
@@ -296,13 +296,13 @@ void Button(Program& p, int dialog, int button) {
     case Button_Help: Manual(p); return;
     default: break;
     }
-    if(dialog == Dlg_Main && button == 1005) p.view.View_Pan = {0, 0};
-    if(dialog == Dlg_Atoms && button == 1070) Atom_Dialog_Insert(p);
-    if(dialog == Dlg_Atoms && button == 1071) Atom_Dialog_Delete(p);
-    if(dialog == Dlg_K_Vectors && button == 1112) K_Vector_Delete(p);
-    if(dialog == Dlg_K_Vectors && button == 1120) K_Vector_Insert(p);
-    if(dialog == Dlg_Bonds && button == 1140) Bond_Dialog_Delete(p);
-    if(dialog == Dlg_Bonds && button == 1142) Bond_Dialog_Insert(p);
+    if (dialog == Dlg_Main && button == Button_Centre) p.view.View_Pan = {0, 0};
+    if (dialog == Dlg_Atoms && button == Button_Atom_Insert) Atom_Dialog_Insert(p);
+    if (dialog == Dlg_Atoms && button == Button_Atom_Delete) Atom_Dialog_Delete(p);
+    if (dialog == Dlg_K_Vectors && button == Button_K_Delete) K_Vector_Delete(p);
+    if (dialog == Dlg_K_Vectors && button == Button_K_Insert) K_Vector_Insert(p);
+    if (dialog == Dlg_Bonds && button == Button_Bond_Delete) Bond_Dialog_Delete(p);
+    if (dialog == Dlg_Bonds && button == Button_Bond_Insert) Bond_Dialog_Insert(p);
 }
 
 } // namespace
@@ -316,7 +316,7 @@ void Status(Program& p, const std::string& text) {
     (void)p;
     const int d = gk::current_dialog();
     gk::dialog_select(Dlg_Main);
-    gk::put_string(1006, text);
+    gk::put_string(Txt_Status, text);
     if(d > 0 && d != Dlg_Main) gk::dialog_select(d);
 }
 
@@ -496,7 +496,7 @@ bool Handle(Program& p, const gk::Message& m) {
         break;
     default: break;
     }
-    // READ CONTINUOUS follows check box 1208: the timer runs only while it is on.
+    // READ CONTINUOUS follows check box Chk_Read_Continuous: the timer runs only while it is on.
     if(p.Read_Continuous != p.Timer_Running) {
         p.Timer_Running = p.Read_Continuous;
         if(p.Timer_Running) gk::timer_start(Continuous_Timer, Continuous_Period_ms);

@@ -128,30 +128,32 @@ gk::Resources Viewer_Resources() {
 
     // 101: the client area around the GL field.
     {
-        gk::Control gl = C(1001, K::Picture);
+        gk::Control gl = C(Pic_GL, K::Picture);
         gl.width = 60;
         gl.lines = 20;
-        gk::Control status = C(1006, K::Read_Only);
+        gk::Control status = C(Txt_Status, K::Read_Only);
         status.width = 60;
         d.push_back(D(Dlg_Main, "",
-                      {gl, Radio(1002, "Rotate", 1, true), Radio(1003, "Zoom", 1), Radio(1004, "Translate", 1),
-                       C(1005, K::Push_Button, "Centre"), C(1208, K::Check_Box, "READ CONTINUOUS"), status},
+                      {gl, Radio(Rad_Rotate, "Rotate", 1, true), Radio(Rad_Zoom, "Zoom", 1),
+                       Radio(Rad_Translate, "Translate", 1), C(Button_Centre, K::Push_Button, "Centre"),
+                       C(Chk_Read_Continuous, K::Check_Box, "READ CONTINUOUS"), status},
                       false));
     }
     // 102: symmetry, with the grid of operator texts (row template 150).
     {
-        std::vector<gk::Control> c{Radio(1009, "By symbol", 1, true), Radio(1010, "By generators", 1),
-                                   C(1007, K::Label, "Space group symbol :"), Edit(1008, 40, "P 1"),
-                                   C(1011, K::Group_Box, " Generators")};
-        gk::Control grid = C(1012, K::Grid);
-        grid.frame = 1011;
+        std::vector<gk::Control> c{
+            Radio(Rad_By_Symbol, "By symbol", 1, true), Radio(Rad_By_Generators, "By generators", 1),
+            C(Lbl_Group_Symbol, K::Label, "Space group symbol :"), Edit(Fld_Group_Symbol, 40, "P 1"),
+            C(Grp_Generators, K::Group_Box, " Generators")};
+        gk::Control grid = C(Grid_Generators, K::Grid);
+        grid.frame = Grp_Generators;
         grid.grid_template = Dlg_Generator_Row;
         grid.grid_rows = 1;
         grid.lines = 8;
         c.push_back(grid);
-        Labelled(c, 1060, "Herman-Mauguin Symbol :", C(1061, K::Read_Only));
-        Labelled(c, 1056, "Hall Symbol :", C(1057, K::Read_Only));
-        Labelled(c, 1058, "System :", C(1059, K::Read_Only));
+        Labelled(c, Lbl_HM, "Herman-Mauguin Symbol :", C(Txt_HM, K::Read_Only));
+        Labelled(c, Lbl_Hall, "Hall Symbol :", C(Txt_Hall, K::Read_Only));
+        Labelled(c, Lbl_System, "System :", C(Txt_System, K::Read_Only));
         d.push_back(D(Dlg_Symmetry, "Symmetry...", c));
         gk::Dialog_Resource row;
         row.number = Dlg_Generator_Row;
@@ -166,9 +168,9 @@ gk::Resources Viewer_Resources() {
         std::vector<gk::Control> c;
         const char* names[6] = {"Xmin", "Xmax", "Ymin", "Ymax", "Zmin", "Zmax"};
         for(int i = 0; i < 6; ++i) {
-            gk::Control f = Real(1015 + 2 * i, -50, 50, "(f8.2)");
+            gk::Control f = Real(Fld_Box_First + 2 * i, -50, 50, "(f8.2)");
             f.text = i % 2 ? "1.00" : "0.00";
-            Labelled(c, 1014 + 2 * i, names[i], f);
+            Labelled(c, Lbl_Box_First + 2 * i, names[i], f);
         }
         d.push_back(D(Dlg_Box, "Box limits...", c));
     }
@@ -177,52 +179,56 @@ gk::Resources Viewer_Resources() {
     {
         std::vector<gk::Control> c;
         const char* names[6] = {"a", "b", "c", "alpha", "beta", "gamma"};
-        for(int i = 0; i < 6; ++i) Labelled(c, 1028 + 2 * i, names[i], Real(1029 + 2 * i, 0, 1000, "(f10.4)"));
+        for (int i = 0; i < 6; ++i)
+            Labelled(c, Lbl_Cell_First + 2 * i, names[i], Real(Fld_Cell_First + 2 * i, 0, 1000, "(f10.4)"));
         d.push_back(D(Dlg_Cell, "Cell parameters...", c));
     }
     // 106: axes (shown; its fields are not read).
     {
         std::vector<gk::Control> c;
-        for(int f : {1041, 1043, 1062}) {
+        for (int f : {Fld_Axis_X, Fld_Axis_Y, Fld_Axis_Z}) {
             gk::Control x = Real(f, -100, 100, "(f8.2)");
             x.text = "-0.30";
-            Labelled(c, f - 1, f == 1041 ? "x" : f == 1043 ? "y" : "z", x);
+            Labelled(c, f - 1, f == Fld_Axis_X ? "x" : f == Fld_Axis_Y ? "y" : "z", x);
         }
-        c.push_back(C(1064, K::Check_Box, "Show labels"));
-        c.push_back(Radio(1066, "RGB", 1, true));
-        c.push_back(Radio(1067, "Single", 1));
-        c.push_back(C(1068, K::Push_Button, "Change"));
+        c.push_back(C(Chk_Axis_Labels, K::Check_Box, "Show labels"));
+        c.push_back(Radio(Rad_Axis_RGB, "RGB", 1, true));
+        c.push_back(Radio(Rad_Axis_Single, "Single", 1));
+        c.push_back(C(Button_Axis_Colour, K::Push_Button, "Change"));
         d.push_back(D(Dlg_Axes, "Axes...", c));
     }
     // 107: atoms, with the pages 109 general, 114 display, 113 thermal.
     d.push_back(D(Dlg_Atoms, "Atoms...",
-                  {List(1069), C(1071, K::Push_Button, "Delete"), C(1070, K::Push_Button, "Insert"),
-                   Tab(1072, {Page_Atom_General, Page_Atom_Display, Page_Atom_Thermal})}));
+                  {List(List_Atoms), C(Button_Atom_Delete, K::Push_Button, "Delete"),
+                   C(Button_Atom_Insert, K::Push_Button, "Insert"),
+                   Tab(Tab_Atom, {Page_Atom_General, Page_Atom_Display, Page_Atom_Thermal})}));
     {
         std::vector<gk::Control> c;
-        Labelled(c, 1076, "Label", Edit(1080, 10));
-        Labelled(c, 1077, "Symbol", Edit(1081, 2));
-        Labelled(c, 1078, "x", Real(1082, -1e6, 1e6, "(f9.5)"));
-        Labelled(c, 1079, "y", Real(1083, -1e6, 1e6, "(f9.5)"));
-        Labelled(c, 1074, "z", Real(1084, -1e6, 1e6, "(f9.5)"));
-        Labelled(c, 1075, "Multiplicity", C(1085, K::Read_Only));
+        Labelled(c, Lbl_Atom_Label, "Label", Edit(Fld_Atom_Label, 10));
+        Labelled(c, Lbl_Atom_Symbol, "Symbol", Edit(Fld_Atom_Symbol, 2));
+        Labelled(c, Lbl_Atom_X, "x", Real(Fld_Atom_X, -1e6, 1e6, "(f9.5)"));
+        Labelled(c, Lbl_Atom_Y, "y", Real(Fld_Atom_Y, -1e6, 1e6, "(f9.5)"));
+        Labelled(c, Lbl_Atom_Z, "z", Real(Fld_Atom_Z, -1e6, 1e6, "(f9.5)"));
+        Labelled(c, Lbl_Atom_Multiplicity, "Multiplicity", C(Txt_Atom_Multiplicity, K::Read_Only));
         d.push_back(D(Page_Atom_General, "General", c, false));
     }
     {
-        std::vector<gk::Control> c{Radio(1086, "Isotropic", 1, true), Radio(1087, "Anisotropic", 1)};
+        std::vector<gk::Control> c{Radio(Rad_Isotropic, "Isotropic", 1, true),
+                                   Radio(Rad_Anisotropic, "Anisotropic", 1)};
         const char* names[6] = {"U11", "U22", "U33", "U12", "U13", "U23"};
-        for(int i = 0; i < 6; ++i) Labelled(c, 1088 + 2 * i, names[i], Real(1089 + 2 * i, -10, 10, "(f8.4)"));
+        for (int i = 0; i < 6; ++i)
+            Labelled(c, Lbl_Beta_First + 2 * i, names[i], Real(Fld_Beta_First + 2 * i, -10, 10, "(f8.4)"));
         d.push_back(D(Page_Atom_Thermal, "Thermal par.", c, false));
     }
     {
-        std::vector<gk::Control> c{C(1101, K::Check_Box, "Show atom")};
-        Labelled(c, 1102, "Radius", Real(1103, 0, 100, "(f8.3)"));
-        c.push_back(Radio(1107, "From table", 1, true));
-        c.push_back(Radio(1108, "User defined", 1));
-        Labelled(c, 1121, "Red", Track(1124, 0, 100));
-        Labelled(c, 1122, "Green", Track(1125, 0, 100));
-        Labelled(c, 1123, "Blue", Track(1126, 0, 100));
-        Labelled(c, 1104, "Transparency", Track(1105, 0, 100));
+        std::vector<gk::Control> c{C(Chk_Show_Atom, K::Check_Box, "Show atom")};
+        Labelled(c, Lbl_Atom_Radius, "Radius", Real(Fld_Atom_Radius, 0, 100, "(f8.3)"));
+        c.push_back(Radio(Rad_Colour_Table, "From table", 1, true));
+        c.push_back(Radio(Rad_Colour_User, "User defined", 1));
+        Labelled(c, Lbl_Atom_Red, "Red", Track(Trk_Atom_Red, 0, 100));
+        Labelled(c, Lbl_Atom_Green, "Green", Track(Trk_Atom_Green, 0, 100));
+        Labelled(c, Lbl_Atom_Blue, "Blue", Track(Trk_Atom_Blue, 0, 100));
+        Labelled(c, Lbl_Atom_Transparency, "Transparency", Track(Trk_Atom_Transparency, 0, 100));
         d.push_back(D(Page_Atom_Display, "Display", c, false));
     }
     // 108: about.
@@ -230,80 +236,84 @@ gk::Resources Viewer_Resources() {
         gk::Dialog_Resource a;
         a.number = Dlg_About;
         a.caption = "About...";
-        gk::Control g = C(1053, K::Group_Box, "Authors");
-        gk::Control t = C(1055, K::Label, "Prismel, the structure viewer of the Tessera suite");
-        t.frame = 1053;
-        a.controls = {g, t, C(1054, K::Picture), C(Button_OK, K::Default_Button, "OK")};
+        gk::Control g = C(Grp_Authors, K::Group_Box, "Authors");
+        gk::Control t = C(Lbl_About, K::Label, "Prismel, the structure viewer of the Tessera suite");
+        t.frame = Grp_Authors;
+        a.controls = {g, t, C(Pic_About, K::Picture), C(Button_OK, K::Default_Button, "OK")};
         d.push_back(a);
     }
     // 110: magnetic phase (lattice letter and k vectors).
     {
-        gk::Control combo = C(1110, K::Combo);
+        gk::Control combo = C(Cmb_Lattice, K::Combo);
         combo.items = {"P", "A", "B", "C", "I", "R", "F"};
         std::vector<gk::Control> c;
-        Labelled(c, 1109, "Lattice type :", combo);
-        c.push_back(List(1113));
-        Labelled(c, 1114, "kx", Real(1117, -100, 100, "(f8.4)"));
-        Labelled(c, 1115, "ky", Real(1118, -100, 100, "(f8.4)"));
-        Labelled(c, 1116, "kz", Real(1119, -100, 100, "(f8.4)"));
-        c.push_back(C(1112, K::Push_Button, "Delete"));
-        c.push_back(C(1120, K::Push_Button, "Insert"));
+        Labelled(c, Lbl_Lattice, "Lattice type :", combo);
+        c.push_back(List(List_K));
+        Labelled(c, Lbl_Kx, "kx", Real(Fld_Kx, -100, 100, "(f8.4)"));
+        Labelled(c, Lbl_Ky, "ky", Real(Fld_Ky, -100, 100, "(f8.4)"));
+        Labelled(c, Lbl_Kz, "kz", Real(Fld_Kz, -100, 100, "(f8.4)"));
+        c.push_back(C(Button_K_Delete, K::Push_Button, "Delete"));
+        c.push_back(C(Button_K_Insert, K::Push_Button, "Insert"));
         d.push_back(D(Dlg_K_Vectors, "Magnetic phase...", c));
     }
     d.push_back(D(Dlg_Magnetic_Operators, "Magnetic symmetry operators ...",
-                  {C(1128, K::Label, "SYMM"), List(1127), Edit(1130, 40), C(1131, K::Push_Button, "Delete"),
-                   C(1132, K::Push_Button, "Insert"), C(1133, K::Label, "MSYM"), List(1134), Edit(1136, 40),
-                   C(1137, K::Push_Button, "Delete"), C(1138, K::Push_Button, "Insert")}));
+                  {C(Lbl_Symm, K::Label, "SYMM"), List(List_Symm), Edit(Fld_Symm, 40),
+                   C(Button_Symm_Delete, K::Push_Button, "Delete"),
+                   C(Button_Symm_Insert, K::Push_Button, "Insert"), C(Lbl_Msym, K::Label, "MSYM"),
+                   List(List_Msym), Edit(Fld_Msym, 40), C(Button_Msym_Delete, K::Push_Button, "Delete"),
+                   C(Button_Msym_Insert, K::Push_Button, "Insert")}));
     // 112: bonds, with the pages 115 general and 116 display.
     d.push_back(D(Dlg_Bonds, "Bonds...",
-                  {List(1139), C(1140, K::Push_Button, "Delete"), C(1142, K::Push_Button, "Insert"),
-                   Tab(1141, {Page_Bond_General, Page_Bond_Display})}));
+                  {List(List_Bonds), C(Button_Bond_Delete, K::Push_Button, "Delete"),
+                   C(Button_Bond_Insert, K::Push_Button, "Insert"),
+                   Tab(Tab_Bond, {Page_Bond_General, Page_Bond_Display})}));
     {
-        std::vector<gk::Control> c{C(1143, K::Label, "Connect by ..."), Radio(1144, "Symbol", 1, true),
-                                   Radio(1145, "Label", 1)};
-        Labelled(c, 1146, "Atom 1", Edit(1168, 10));
-        Labelled(c, 1147, "Atom 2", Edit(1169, 10));
-        Labelled(c, 1148, "Min distance", Real(1149, 0, 20, "(f8.3)"));
-        Labelled(c, 1151, "Max distance", Real(1150, 0, 20, "(f8.3)"));
+        std::vector<gk::Control> c{C(Lbl_Connect, K::Label, "Connect by ..."),
+                                   Radio(Rad_By_Bond_Symbol, "Symbol", 1, true),
+                                   Radio(Rad_By_Bond_Label, "Label", 1)};
+        Labelled(c, Lbl_Bond_Atom_1, "Atom 1", Edit(Fld_Bond_Atom_1, 10));
+        Labelled(c, Lbl_Bond_Atom_2, "Atom 2", Edit(Fld_Bond_Atom_2, 10));
+        Labelled(c, Lbl_Min_Distance, "Min distance", Real(Fld_Min_Distance, 0, 20, "(f8.3)"));
+        Labelled(c, Lbl_Max_Distance, "Max distance", Real(Fld_Max_Distance, 0, 20, "(f8.3)"));
         d.push_back(D(Page_Bond_General, "General", c, false));
     }
     {
-        std::vector<gk::Control> c{C(1154, K::Check_Box, "Show bond")};
-        Labelled(c, 1155, "Radius", Real(1156, 0, 100, "(f8.3)"));
-        c.push_back(Radio(1157, "From atoms", 1, true));
-        c.push_back(Radio(1158, "User defined", 1));
-        Labelled(c, 1159, "Red", Track(1163, 0, 100));
-        Labelled(c, 1160, "Green", Track(1164, 0, 100));
-        Labelled(c, 1161, "Blue", Track(1165, 0, 100));
-        Labelled(c, 1162, "Transparency", Track(1166, 0, 100));
+        std::vector<gk::Control> c{C(Chk_Show_Bond, K::Check_Box, "Show bond")};
+        Labelled(c, Lbl_Bond_Radius, "Radius", Real(Fld_Bond_Radius, 0, 100, "(f8.3)"));
+        c.push_back(Radio(Rad_Bond_Colour_Atoms, "From atoms", 1, true));
+        c.push_back(Radio(Rad_Bond_Colour_User, "User defined", 1));
+        Labelled(c, Lbl_Bond_Red, "Red", Track(Trk_Bond_Red, 0, 100));
+        Labelled(c, Lbl_Bond_Green, "Green", Track(Trk_Bond_Green, 0, 100));
+        Labelled(c, Lbl_Bond_Blue, "Blue", Track(Trk_Bond_Blue, 0, 100));
+        Labelled(c, Lbl_Bond_Transparency, "Transparency", Track(Trk_Bond_Transparency, 0, 100));
         d.push_back(D(Page_Bond_Display, "Display", c, false));
     }
     // 117 graphics, 118 lamp, 119 splash, 120 magnetic moment.
     {
         std::vector<gk::Control> c;
-        Labelled(c, 1170, "Graphic quality", Track(1171, 0, 60));
-        Labelled(c, 1174, "Shininess", Track(1175, 0, 128));
-        Labelled(c, 1178, "Specular red", Track(1181, 0, 100));
-        Labelled(c, 1179, "Specular green", Track(1182, 0, 100));
-        Labelled(c, 1180, "Specular blue", Track(1183, 0, 100));
+        Labelled(c, Lbl_Quality, "Graphic quality", Track(Trk_Quality, 0, 60));
+        Labelled(c, Lbl_Shininess, "Shininess", Track(Trk_Shininess, 0, 128));
+        Labelled(c, Lbl_Specular_Red, "Specular red", Track(Trk_Specular_Red, 0, 100));
+        Labelled(c, Lbl_Specular_Green, "Specular green", Track(Trk_Specular_Green, 0, 100));
+        Labelled(c, Lbl_Specular_Blue, "Specular blue", Track(Trk_Specular_Blue, 0, 100));
         d.push_back(D(Dlg_Graphics, "Graphics...", c));
     }
     {
         std::vector<gk::Control> c;
-        Labelled(c, 1186, "X", Real(1189, -1000, 1000, "(f8.2)"));
-        Labelled(c, 1187, "Y", Real(1190, -1000, 1000, "(f8.2)"));
-        Labelled(c, 1188, "Z", Real(1191, -1000, 1000, "(f8.2)"));
-        Labelled(c, 1193, "Red", Track(1196, 0, 100));
-        Labelled(c, 1194, "Green", Track(1197, 0, 100));
-        Labelled(c, 1195, "Blue", Track(1198, 0, 100));
+        Labelled(c, Lbl_Lamp_X, "X", Real(Fld_Lamp_X, -1000, 1000, "(f8.2)"));
+        Labelled(c, Lbl_Lamp_Y, "Y", Real(Fld_Lamp_Y, -1000, 1000, "(f8.2)"));
+        Labelled(c, Lbl_Lamp_Z, "Z", Real(Fld_Lamp_Z, -1000, 1000, "(f8.2)"));
+        Labelled(c, Lbl_Lamp_Red, "Red", Track(Trk_Lamp_Red, 0, 100));
+        Labelled(c, Lbl_Lamp_Green, "Green", Track(Trk_Lamp_Green, 0, 100));
+        Labelled(c, Lbl_Lamp_Blue, "Blue", Track(Trk_Lamp_Blue, 0, 100));
         d.push_back(D(Dlg_Lamp, "Lamp...", c));
     }
     d.push_back(D(Dlg_Splash, "Prismel", {C(1, K::Label, "Prismel Ver-2.0")}, false));
     {
         std::vector<gk::Control> c;
-        Labelled(c, 1199, "Arrow length", Track(1202, 0, 100));
-        Labelled(c, 1200, "Arrow width", Track(1203, 0, 100));
-        Labelled(c, 1201, "Moment radius", Track(1207, 0, 100));
+        Labelled(c, Lbl_Arrow_Length, "Arrow length", Track(Trk_Arrow_Length, 0, 100));
+        Labelled(c, Lbl_Arrow_Width, "Arrow width", Track(Trk_Arrow_Width, 0, 100));
+        Labelled(c, Lbl_Moment_Radius, "Moment radius", Track(Trk_Moment_Radius, 0, 100));
         d.push_back(D(Dlg_Moment, "Magnetic moment...", c));
     }
     d.push_back(D(Dlg_Magnetic_Atoms, "Magnetic atoms...", {C(1, K::Label, "")}, false));

@@ -13,6 +13,35 @@
 
 namespace orvex {
 
+// Dialog 129 (its tab pages and controls) and the parameter chooser 246, under the numbers of their
+// resource tables.
+enum Constraints_Resource : int {
+    Dlg_Constraints = 129,
+    Dlg_Constraint_Parameter = 246,
+    Page_Glb = 279,
+    Page_Xl = 285,
+    Page_Par = 284,
+    Page_Nvk = 281,
+};
+enum Constraints_Control : int {
+    Button_OK = 1,
+    Button_Cancel = 2,
+    Button_Help = 9,
+    Lbl_Constraints_Title = 1007, // also the chooser's title
+    Lbl_Constraint_Factor = 1010,
+    Cmb_Constraint_Parameter = 1046,
+    Tab_Constraint_Groups = 1443,
+    Fld_Constraint_Factor = 1444,
+    Tree_Nvk = 1445,
+    Tree_Glb = 1446,
+    Tree_Par = 1447,
+    Tree_Xl = 1448,
+    Button_New_Constraint = 1449,
+    Button_Modify_Constraint = 1453,
+    Button_Add_Constraint = 1454,
+    Button_Delete_Constraint = 1455,
+};
+
 // The four groups in the order of the tabs 279, 285, 284, 281.
 enum Constraint_Group : int { Glb_Group = 0, Xl_Group = 1, Par_Group = 2, Nvk_Group = 3 };
 extern const std::array<int, 4> Constraint_Tab_Pages;

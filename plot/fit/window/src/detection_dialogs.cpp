@@ -30,67 +30,75 @@ gk::Control spin(int n) {
 
 std::vector<gk::Dialog_Resource> Detection_Dialog_Resources() {
     gk::Dialog_Resource d148;
-    d148.number = 148;
+    d148.number = Dlg_Peaks_Detection;
     d148.caption = "Peaks detection condition";
     // Each label comes before its field: the layer puts the two on one line.
-    d148.controls = {gk::make_control(1360, K::Label, "Peak threshold"),       real(1356, 0, 1e6),
-                     gk::make_control(1361, K::Label, "Shoulder threshold"),   real(1357, 0, 1e6),
-                     gk::make_control(1362, K::Label, "Background threshold"), real(1358, 0, 1e6),
-                     gk::make_control(1363, K::Label, "Iterations"),           spin(1359),
-                     gk::make_control(1001, K::Group_Box, "Peak type")};
+    d148.controls = {gk::make_control(Lbl_Peak_Threshold, K::Label, "Peak threshold"),
+                     real(Fld_Peak_Threshold, 0, 1e6),
+                     gk::make_control(Lbl_Shoulder_Threshold, K::Label, "Shoulder threshold"),
+                     real(Fld_Shoulder_Threshold, 0, 1e6),
+                     gk::make_control(Lbl_Background_Threshold, K::Label, "Background threshold"),
+                     real(Fld_Background_Threshold, 0, 1e6),
+                     gk::make_control(Lbl_Iterations, K::Label, "Iterations"),
+                     spin(Spin_Iterations),
+                     gk::make_control(Grp_Peak_Type, K::Group_Box, "Peak type")};
     const char* types[4] = {"Single peaks", "doublets: (Cu-Ka)", "doublets: (Mo-Ka)", "doublets: (Co-Ka)"};
     for (int k = 0; k < 4; ++k) {
-        gk::Control r = gk::make_control(1020 + k, K::Radio, types[k], 1001);
+        gk::Control r = gk::make_control(Rad_Single_Peaks + k, K::Radio, types[k], Grp_Peak_Type);
         r.group = 1;
         r.checked = k == 0;
         d148.controls.push_back(r);
     }
-    d148.controls.push_back(gk::make_control(1, K::Default_Button, "OK"));
-    d148.controls.push_back(gk::make_control(2, K::Push_Button, "Cancel"));
+    d148.controls.push_back(gk::make_control(Button_OK, K::Default_Button, "OK"));
+    d148.controls.push_back(gk::make_control(Button_Cancel, K::Push_Button, "Cancel"));
 
     gk::Dialog_Resource d149;
-    d149.number = 149;
+    d149.number = Dlg_Background_Detection;
     d149.caption = "Background detect condition";
-    d149.controls = {gk::make_control(1362, K::Label, "Background threshold"), real(1358, 0, 1e6),
-                     gk::make_control(1363, K::Label, "Iterations"), spin(1359), gk::make_control(1, K::Default_Button, "OK"),
-                     gk::make_control(2, K::Push_Button, "Cancel")};
+    d149.controls = {gk::make_control(Lbl_Background_Threshold, K::Label, "Background threshold"),
+                     real(Fld_Background_Threshold, 0, 1e6),
+                     gk::make_control(Lbl_Iterations, K::Label, "Iterations"),
+                     spin(Spin_Iterations),
+                     gk::make_control(Button_OK, K::Default_Button, "OK"),
+                     gk::make_control(Button_Cancel, K::Push_Button, "Cancel")};
     return {d148, d149};
 }
 
 bool Peaks_Detection_Dialog(Detection_Settings& s) {
-    if (!gk::dialog_load(148)) return false;
-    gk::put_real(1356, s.peak_threshold);
-    gk::put_real(1357, s.shoulder_threshold);
-    gk::put_real(1358, s.bkg_threshold);
-    gk::put_integer(1359, s.iterations);
-    gk::put_radio(s.peak_type >= 1 && s.peak_type <= 4 ? 1019 + s.peak_type : 1020);
-    gk::dialog_show(148, gk::Show_Mode::Modal);
+    if (!gk::dialog_load(Dlg_Peaks_Detection)) return false;
+    gk::put_real(Fld_Peak_Threshold, s.peak_threshold);
+    gk::put_real(Fld_Shoulder_Threshold, s.shoulder_threshold);
+    gk::put_real(Fld_Background_Threshold, s.bkg_threshold);
+    gk::put_integer(Spin_Iterations, s.iterations);
+    gk::put_radio(s.peak_type >= 1 && s.peak_type <= 4 ? Rad_Single_Peaks + s.peak_type - 1
+                                                       : Rad_Single_Peaks);
+    gk::dialog_show(Dlg_Peaks_Detection, gk::Show_Mode::Modal);
     const int button = gk::dialog_result();
-    gk::dialog_select(148);
-    if (button == 1) {
-        s.peak_threshold = static_cast<float>(gk::get_real(1356));
-        s.shoulder_threshold = static_cast<float>(gk::get_real(1357));
-        s.bkg_threshold = static_cast<float>(gk::get_real(1358));
-        s.iterations = static_cast<int>(gk::get_integer(1359));
-        s.peak_type = std::max(1, gk::get_radio(1020));
+    gk::dialog_select(Dlg_Peaks_Detection);
+    if (button == Button_OK) {
+        s.peak_threshold = static_cast<float>(gk::get_real(Fld_Peak_Threshold));
+        s.shoulder_threshold = static_cast<float>(gk::get_real(Fld_Shoulder_Threshold));
+        s.bkg_threshold = static_cast<float>(gk::get_real(Fld_Background_Threshold));
+        s.iterations = static_cast<int>(gk::get_integer(Spin_Iterations));
+        s.peak_type = std::max(1, gk::get_radio(Rad_Single_Peaks));
     }
-    gk::dialog_unload(148);
-    return button == 1;
+    gk::dialog_unload(Dlg_Peaks_Detection);
+    return button == Button_OK;
 }
 
 bool Background_Detection_Dialog(Detection_Settings& s) {
-    if (!gk::dialog_load(149)) return false;
-    gk::put_real(1358, s.bkg_threshold);
-    gk::put_integer(1359, s.iterations);
-    gk::dialog_show(149, gk::Show_Mode::Modal);
+    if (!gk::dialog_load(Dlg_Background_Detection)) return false;
+    gk::put_real(Fld_Background_Threshold, s.bkg_threshold);
+    gk::put_integer(Spin_Iterations, s.iterations);
+    gk::dialog_show(Dlg_Background_Detection, gk::Show_Mode::Modal);
     const int button = gk::dialog_result();
-    gk::dialog_select(149);
-    if (button == 1) {
-        s.bkg_threshold = static_cast<float>(gk::get_real(1358));
-        s.iterations = static_cast<int>(gk::get_integer(1359));
+    gk::dialog_select(Dlg_Background_Detection);
+    if (button == Button_OK) {
+        s.bkg_threshold = static_cast<float>(gk::get_real(Fld_Background_Threshold));
+        s.iterations = static_cast<int>(gk::get_integer(Spin_Iterations));
     }
-    gk::dialog_unload(149);
-    return button == 1;
+    gk::dialog_unload(Dlg_Background_Detection);
+    return button == Button_OK;
 }
 
 Detection_Dialogs Window_Detection_Dialogs() {

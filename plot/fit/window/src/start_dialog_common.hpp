@@ -14,6 +14,7 @@
 #include "gk/grids.hpp"
 #include "plot/fit/cw_start.hpp"
 #include "plot/fit/resolution_file.hpp"
+#include "plot/fit/start_dialog_controls.hpp"
 
 namespace quintaro::fit::start_dialog {
 
@@ -48,8 +49,8 @@ inline void add_buttons(gk::Dialog_Resource& d, const std::vector<std::pair<int,
                         const std::vector<gk::Control>& boxes) {
     for (const auto& [n, t] : buttons) d.controls.push_back(gk::make_control(n, K::Push_Button, t));
     d.controls.insert(d.controls.end(), boxes.begin(), boxes.end());
-    d.controls.push_back(gk::make_control(1, K::Default_Button, "OK/Start Refinement"));
-    d.controls.push_back(gk::make_control(2, K::Push_Button, "Cancel"));
+    d.controls.push_back(gk::make_control(Button_OK, K::Default_Button, "OK/Start Refinement"));
+    d.controls.push_back(gk::make_control(Button_Cancel, K::Push_Button, "Cancel"));
 }
 inline gk::Dialog_Resource row_template(int number, std::vector<gk::Control> columns, int limit) {
     gk::Dialog_Resource t;
@@ -129,18 +130,18 @@ bool run_start_dialog(int dialog, int irf_field, Grids& g, Show show, Read read,
         if (m.type != gk::Push_Button) continue;
         gk::dialog_select(dialog);
         const int id = m.value1;
-        if (id == 2) {
+        if (id == Button_Cancel) {
             gk::dialog_unload(dialog);
             return true;
         }
         read(g);
-        if (id == 1) {
+        if (id == Button_OK) {
             const std::optional<bool> done = on_ok();
             if (!done) continue;
             gk::dialog_unload(dialog);
             return *done;
         }
-        if (id == 1050) {
+        if (id == Button_Load_Irf) {
             Irf_Fit_Data d;
             const Irf_Pick pick = pick_irf(dialog, irf_field, d);
             if (pick == Irf_Pick::Cancelled) continue;

@@ -16,6 +16,26 @@ inline constexpr int Open = 40200, Close = 40203, Reload = 40198, Print = 40201,
 inline constexpr int Generic_Graphs = 40179, View_Sequential = 40155;
 } // namespace gen_cmd
 
+// Dialog 175, its row templates and controls, under the numbers of the resource tables.
+enum Generic_Dialog_Number : int { Dlg_Generic_Plot = 175, X_Row = 30176, Y_Row = 30177 };
+enum Generic_Dialog_Control : int {
+    X_Grid = 1633,
+    Y_Grid = 1634,
+    Fld_Plot_Title = 1635,
+    Fld_X_Label = 1636,
+    Fld_Y_Label = 1637,
+    Rad_PolyLine = 1638,
+    Rad_Histogram = 1639,
+    Rad_Polar = 1640,
+    Grp_Plot_Type = 1641,
+    Grp_X_Axis = 1642,
+    Grp_Y_Axis = 1643,
+    Lbl_Plot_Title = 1644,
+    Lbl_X_Label = 1645,
+    Lbl_Y_Label = 1646,
+    Lbl_Y_Columns = 1648,
+};
+
 // Menu 30004, toolbar 30108, their tips and dialog 175 with its two row templates.
 void Add_Generic_Resources(gk::Resources& r);
 // Dialog 175 on the layer, as the sequential reader's seam.

@@ -19,6 +19,33 @@ inline constexpr int HKL_Gen = 40154;
 inline constexpr int Graph_3D = 40028, Graph_Contour = 40031, Graph_Contour_Log = 40227, Graph_3D_Surface = 40125;
 } // namespace cmd
 
+// Dialogs 128 (the text window), 156 (the HKL generator) and 157 (its start), and their controls,
+// under the numbers of the resource tables. The six cell parameters of dialog 156 each have a field,
+// a track bar, a fine box and two range labels (tables in plot_tools_window.cpp).
+enum Tools_Dialog_Number : int { Dlg_Text_Window = 128, Dlg_HKL_Gen = 156, Dlg_HKL_Start = 157 };
+enum Tools_Dialog_Control : int {
+    Rad_Xspace_2Theta = 1020,
+    Rad_Xspace_Tof = 1021,
+    Txt_Window_Text = 1264,
+    Button_Text_Clear = 1266,
+    Button_Text_Close = 1267,
+    Grp_Xspace = 1418,
+    Grp_HKL_Cell = 1419,
+    Fld_HKL_Wavelength = 1421,
+    Fld_HKL_Dtt1 = 1422,
+    Fld_HKL_Group = 1424,
+    Fld_HKL_Dtt2 = 1435,
+    Button_HKL_Start = 1437,
+    Button_HKL_Stop = 1438,
+    Txt_HKL_Group = 1439,
+    Txt_HKL_System = 1440,
+    Button_HKL_Change = 1441,
+    Lbl_HKL_Coarse = 1525,
+    Lbl_HKL_Fine = 1526,
+    Lbl_HKL_Group = 1527,
+    Lbl_HKL_System = 1528,
+};
+
 // Dialogs 128, 156 and 157.
 void Add_Plot_Tools_Resources(gk::Resources& r);
 

@@ -19,6 +19,35 @@ namespace cmd {
 inline constexpr int Open_Pattern = 40014, Open_Buffer = 40015, Open_Profile = 40016, Reset = 40019, Exit = 40005, Print = 40122;
 } // namespace cmd
 
+// Dialogs 104 (the data format), 124 and 134 (one constant), 129 and 135 (constants per profile) with
+// their row templates and controls, under the numbers of the resource tables.
+enum Constant_Dialog_Number : int {
+    Dlg_Data_Format = 104,
+    Dlg_Set_Lambda = 124,
+    Dlg_Set_Dtt = 134,
+    Dlg_Convert_Lambda = 129,
+    Dlg_Convert_Tof = 135,
+    Row_Lambda = 102,
+    Row_Dtt = 133,
+};
+enum Constant_Dialog_Control : int {
+    Grp_Data_Format = 1001,
+    Rad_Free_Format = 1002, // the first of the format radios
+    Lbl_File = 1008,        // also the first label of dialogs 129 and 135
+    Lbl_Dtt1 = 1010,
+    Lbl_Second = 1031, // "Lambda :" in 124, "dtt2 :" in 134 and 135
+    Fld_All_Dtt1 = 1306,
+    Fld_All_Dtt2 = 1307,
+    Grid_Lambdas = 1305,
+    Fld_Lambda = 1314,
+    Fld_Constant_File = 1315,
+    Fld_Dtt1 = 1316,
+    Fld_Dtt2 = 1317,
+    Grid_Dtts = 1318,
+    Fld_All_Lambda = 1327,
+    Button_Set_All = 1328,
+};
+
 // Menu 30001, the status bar's texts and dialogs 104, 124, 129, 134 and 135.
 gk::Resources Quintaro_Resources();
 

@@ -28,8 +28,7 @@ std::array<float, 25> Domain_Fractions(const Engine_State& st, int n, int ph);
 // The scale of a reflection of scale group (or domain) |code|: Sc_k, or Sc1 x pop(k) with domains.
 float Reflection_Scale(const Engine_State& st, int n, int ph, int code, const std::array<float, 25>& pop);
 
-// The x-Lambda/2 fraction (profile slot 35) and whether the contamination is active.
-inline constexpr int Half_Wave_Slot = 35;
+// Whether the x-Lambda/2 contamination (profile slot Prof::Half_Wave) is active.
 bool Half_Wave_Active(const Engine_State& st, int n, int ph);
 
 // Scattering vector of slot j: the indices plus the propagation vector IHKL(j, n) of the phase.
