@@ -321,16 +321,19 @@ void put_position(std::string& position, std::string_view text) {
     position.assign(full.data(), full.size());
 }
 
-// Entry: the settings row of the group built, 0 when it has none.
-void wyckoff_positions(SpaceGroup_Type& g, int entry) {
-    int row = find_wyckoff(g.HM_Symbol.view());
-    if (row == 0) row = wyckoff_of_setting(entry);
-    if (row == 0) return;
+// The Wyckoff row of a group: by its symbol, else by its settings row (entry, 0 when it has none); 0
+// when none.
+int wyckoff_row_of(const SpaceGroup_Type& g, int entry) {
+    const int row = find_wyckoff(g.HM_Symbol.view());
+    return row ? row : wyckoff_of_setting(entry);
+}
+
+// The positions of the Wyckoff row's orbits under the group's operators, written into w (a reset block).
+void wyckoff_positions(const SpaceGroup_Type& g, int row, Wyckoff_Type& w) {
     const GT::Wyckoff_Table_Record* rec = &GT::wyckoff_row(row);
     const std::vector<Read_Representative>& representatives = row_representatives(row);
     const int L = std::max(g.Lattice_Count, 1);
     const int M = g.Multiplicity / L;
-    Wyckoff_Type& w = g.Wyckoff;
     w.Orbit_Count = std::clamp(rec->num_orbits, 0, 26);
     Position_Keys keys;
     const bool lattice_keyed = L <= int(g.Centring_Vectors.size()) && keys.set_lattice(g, L) && keys.set_operators(g, M);
@@ -480,6 +483,72 @@ void wyckoff_positions(SpaceGroup_Type& g, int entry) {
         }
         orbit.Multiplicity = L * orbit.Position_Count;
     }
+}
+
+// The texts of the operators, one each.
+void write_op_texts(const std::vector<Sym_Oper_Type>& ops, std::vector<FixedText<50>>& texts) {
+    texts.resize(ops.size());
+    Text_Chars chars;
+    for (std::size_t k = 0; k < ops.size(); ++k) {
+        const Sym_Oper_Type& op = ops[k];
+        if (Op_Chars(op.Rotation, op.Translation, chars)) texts[k] = chars.view();
+        else texts[k] = Op_to_Xyz(op.Rotation, op.Translation);
+    }
+}
+
+// The texts and Wyckoff positions of a Wyckoff row's group, worked out once per row for the operators
+// of the first build that reaches the row, then left unchanged: a later build of the same operators
+// (the same symbol, most often) copies them. Texts and positions depend on the operators, their order
+// and the lattice only, so a build with other operators works out its own.
+struct Completed_Row {
+    std::vector<Sym_Oper_Type> ops;
+    std::vector<Vec3f> centring;
+    int lattice_count = 0;
+    bool usable = false; // false when writing them touched the error state
+    std::vector<FixedText<50>> texts;
+    int orbit_count = 0;
+    std::vector<std::array<int, 2>> orbit_counts; // multiplicity, position count
+    std::vector<std::string> positions;          // the orbits' positions one after the other
+
+    bool fits(const SpaceGroup_Type& g) const {
+        return usable && g.Lattice_Count == lattice_count && g.Ops == ops && g.Centring_Vectors == centring;
+    }
+    void copy_wyckoff(Wyckoff_Type& w) const {
+        w.Orbit_Count = orbit_count;
+        std::size_t at = 0;
+        for (int i = 0; i < orbit_count; ++i) {
+            Wyckoff_Orbit_Type& orbit = w.Orbits[std::size_t(i)];
+            orbit.Multiplicity = orbit_counts[std::size_t(i)][0];
+            orbit.Position_Count = orbit_counts[std::size_t(i)][1];
+            for (int q = 0; q < orbit.Position_Count; ++q) orbit.Positions[std::size_t(q)] = positions[at++];
+        }
+    }
+};
+
+const Completed_Row& completed_row(int row, const SpaceGroup_Type& g) {
+    static std::array<std::once_flag, GT::Num_Wyckoff_Rows> once;
+    static std::array<Completed_Row, GT::Num_Wyckoff_Rows> rows;
+    const std::size_t r = std::size_t(row - 1);
+    std::call_once(once[r], [&] {
+        Completed_Row& c = rows[r];
+        const Tessera::Error_State kept = Err_Symmetry;
+        Reset_Symmetry_Error();
+        c.ops = g.Ops;
+        c.centring = g.Centring_Vectors;
+        c.lattice_count = g.Lattice_Count;
+        write_op_texts(c.ops, c.texts);
+        Wyckoff_Type w;
+        wyckoff_positions(g, row, w);
+        c.orbit_count = w.Orbit_Count;
+        for (int i = 0; i < w.Orbit_Count; ++i) {
+            const Wyckoff_Orbit_Type& orbit = w.Orbits[std::size_t(i)];
+            c.orbit_counts.push_back({orbit.Multiplicity, orbit.Position_Count});
+            for (int q = 0; q < orbit.Position_Count; ++q) c.positions.push_back(orbit.Positions[std::size_t(q)]);
+        }
+        c.usable = !Err_Symmetry.Err_Flag;
+        Err_Symmetry = kept;
+    });
+    return rows[r];
 }
 
 } // namespace
@@ -762,12 +831,14 @@ void build_space_group(std::string_view Group_Text, SpaceGroup_Type& Group,
     // A group that lacks a required operator is of no use to the caller: its texts and positions are
     // not written.
     if (Missing && !Holds_Operators(Group, Required, Missing)) return;
-    texts.resize(std::size_t(Group.Multiplicity));
-    Text_Chars chars;
-    for (int k = 0; k < Group.Multiplicity; ++k) {
-        const Sym_Oper_Type& op = Group.Ops[std::size_t(k)];
-        if (Op_Chars(op.Rotation, op.Translation, chars)) texts[std::size_t(k)] = chars.view();
-        else texts[std::size_t(k)] = Op_to_Xyz(op.Rotation, op.Translation);
+    // A named group's texts and positions come from its row's table when its operators are the table's.
+    const int named_row = mode != "GEN" && !Group.HM_Symbol.blank() ? wyckoff_row_of(Group, entry) : 0;
+    const Completed_Row* completed = named_row ? &completed_row(named_row, Group) : nullptr;
+    if (completed && !completed->fits(Group)) completed = nullptr;
+    if (completed) {
+        texts = completed->texts;
+    } else {
+        write_op_texts(Group.Ops, texts);
     }
     Group.Op_Texts = std::move(texts);
 
@@ -801,7 +872,15 @@ void build_space_group(std::string_view Group_Text, SpaceGroup_Type& Group,
     // Generators the table names carry the Hall symbol of their row.
     if (mode == "GEN" && entry == 0 && !Group.Hall_Symbol.blank())
         entry = find_by_hall(TSML_Text_Tools::Upper_Case(Group.Hall_Symbol.view()));
-    if (!Group.HM_Symbol.blank()) wyckoff_positions(Group, entry);
+    if (completed) {
+        completed->copy_wyckoff(Group.Wyckoff);
+    } else if (!Group.HM_Symbol.blank()) {
+        if (const int row = wyckoff_row_of(Group, entry)) {
+            const Completed_Row& c = completed_row(row, Group);
+            if (c.fits(Group)) c.copy_wyckoff(Group.Wyckoff);
+            else wyckoff_positions(Group, row, Group.Wyckoff);
+        }
+    }
     Err_Symmetry = kept;
     const std::string lower = TSML_Text_Tools::Lower_Case(Group.HM_Symbol.view().substr(1));
     Group.HM_Symbol = std::string(1, Group.HM_Symbol[0]) + lower;
