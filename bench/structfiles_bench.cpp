@@ -97,6 +97,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -282,5 +283,13 @@ void BM_Cif_Real_Files_Versus_Gemmi(benchmark::State& state) {
     state.counters["ratio_worst"] = worst;
 }
 BENCHMARK(BM_Cif_Real_Files_Versus_Gemmi)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Profiling aid (not committed): reads $PROF_CIF in a loop.
+void BM_Prof_File(benchmark::State& state) {
+    const char* p = std::getenv("PROF_CIF");
+    if (!p) { state.SkipWithError("no PROF_CIF"); return; }
+    read_cif(state, p);
+}
+BENCHMARK(BM_Prof_File)->Unit(benchmark::kMicrosecond);
 
 } // namespace

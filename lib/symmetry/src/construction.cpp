@@ -831,17 +831,6 @@ void build_space_group(std::string_view Group_Text, SpaceGroup_Type& Group,
     // A group that lacks a required operator is of no use to the caller: its texts and positions are
     // not written.
     if (Missing && !Holds_Operators(Group, Required, Missing)) return;
-    // A named group's texts and positions come from its row's table when its operators are the table's.
-    const int named_row = mode != "GEN" && !Group.HM_Symbol.blank() ? wyckoff_row_of(Group, entry) : 0;
-    const Completed_Row* completed = named_row ? &completed_row(named_row, Group) : nullptr;
-    if (completed && !completed->fits(Group)) completed = nullptr;
-    if (completed) {
-        texts = completed->texts;
-    } else {
-        write_op_texts(Group.Ops, texts);
-    }
-    Group.Op_Texts = std::move(texts);
-
     if (entry == 0) {
         if (fixed_list) {
             // One operator per rotation, and one per +-pair when the list is centrosymmetric.
@@ -861,26 +850,27 @@ void build_space_group(std::string_view Group_Text, SpaceGroup_Type& Group,
             Point_Group_From_Ops(Group, Group.Laue_Class, Group.Point_Group);
         }
     }
+    if (mode == "GEN") Hall_From_Generators(Group);
+    // The texts and Wyckoff positions are written with the error state cleared; an error of the steps
+    // before stays.
+    const Tessera::Error_State kept = Err_Symmetry;
+    // Generators the table names carry the Hall symbol of their row.
+    if (mode == "GEN" && entry == 0 && !Group.Hall_Symbol.blank())
+        entry = find_by_hall(TSML_Text_Tools::Upper_Case(Group.Hall_Symbol.view()));
+    // A named group's texts and positions come from its row's table when its operators are the table's.
+    const int row = Group.HM_Symbol.blank() ? 0 : wyckoff_row_of(Group, entry);
+    const Completed_Row* completed = row ? &completed_row(row, Group) : nullptr;
+    if (completed && !completed->fits(Group)) completed = nullptr;
+    if (completed) texts = completed->texts;
+    else write_op_texts(Group.Ops, texts);
+    Group.Op_Texts = std::move(texts);
     if (Group.Centric_Code == 0) {
         const int k = fixed_list ? out.deciding : N + 1;
         if (k >= 1 && k <= Group.Multiplicity)
             Group.Centre_Text = Group.Centre_Text.trimmed() + "  Gen(-1):" + Group.Op_Texts[std::size_t(k - 1)].trimmed();
     }
-    if (mode == "GEN") Hall_From_Generators(Group);
-    // The Wyckoff texts are read with the error state cleared; an error of the steps before stays.
-    const Tessera::Error_State kept = Err_Symmetry;
-    // Generators the table names carry the Hall symbol of their row.
-    if (mode == "GEN" && entry == 0 && !Group.Hall_Symbol.blank())
-        entry = find_by_hall(TSML_Text_Tools::Upper_Case(Group.Hall_Symbol.view()));
-    if (completed) {
-        completed->copy_wyckoff(Group.Wyckoff);
-    } else if (!Group.HM_Symbol.blank()) {
-        if (const int row = wyckoff_row_of(Group, entry)) {
-            const Completed_Row& c = completed_row(row, Group);
-            if (c.fits(Group)) c.copy_wyckoff(Group.Wyckoff);
-            else wyckoff_positions(Group, row, Group.Wyckoff);
-        }
-    }
+    if (completed) completed->copy_wyckoff(Group.Wyckoff);
+    else if (row) wyckoff_positions(Group, row, Group.Wyckoff);
     Err_Symmetry = kept;
     const std::string lower = TSML_Text_Tools::Lower_Case(Group.HM_Symbol.view().substr(1));
     Group.HM_Symbol = std::string(1, Group.HM_Symbol[0]) + lower;
