@@ -560,7 +560,8 @@ namespace {
 void build_space_group(std::string_view Group_Text, SpaceGroup_Type& Group,
                        std::optional<std::span<const std::string>> Generator_Texts, std::optional<int> Generator_Total,
                        std::optional<std::string_view> Mode, bool Force_Hall,
-                       std::span<const Sym_Oper_Type> Required, int* Missing) {
+                       std::span<const Sym_Oper_Type> Required, int* Missing,
+                       std::span<const Sym_Oper_Type> Read_Texts = {}) {
     // The operator texts are rewritten in full below: their strings are kept for it, the record itself
     // is reset (and holds none, should the build stop first).
     std::vector<FixedText<50>> texts = std::move(Group.Op_Texts);
@@ -641,9 +642,16 @@ void build_space_group(std::string_view Group_Text, SpaceGroup_Type& Group,
     Tessera::FixedText<1> fix_letter;
 
     auto texts_to_ops = [&](int n) {
+        // Texts the caller has read already are not read again.
+        const bool read = int(Read_Texts.size()) == n;
         for (int k = 0; k < n; ++k) {
-            Xyz_to_Op((*Generator_Texts)[std::size_t(k)], 1, rot[std::size_t(k)], tra[std::size_t(k)]);
-            if (Err_Symmetry.Err_Flag) return false;
+            if (read) {
+                rot[std::size_t(k)] = Read_Texts[std::size_t(k)].Rotation;
+                tra[std::size_t(k)] = Read_Texts[std::size_t(k)].Translation;
+            } else {
+                Xyz_to_Op((*Generator_Texts)[std::size_t(k)], 1, rot[std::size_t(k)], tra[std::size_t(k)]);
+                if (Err_Symmetry.Err_Flag) return false;
+            }
             // The closure works in twelfths: another translation would build another group.
             if (!On_Twelfths_Grid(tra[std::size_t(k)])) {
                 Err_Symmetry.set(Off_Grid_Message + Tessera::trim((*Generator_Texts)[std::size_t(k)]));
@@ -888,6 +896,11 @@ void Set_SpaceGroup_Holding(std::string_view Group_Text, SpaceGroup_Type& Group,
                             std::span<const Sym_Oper_Type> Required, int& Missing) {
     Missing = -1;
     build_space_group(Group_Text, Group, std::nullopt, std::nullopt, Mode, false, Required, &Missing);
+}
+
+void Set_SpaceGroup_From_Read_Generators(SpaceGroup_Type& Group, std::span<const std::string> Texts,
+                                         std::span<const Sym_Oper_Type> Read) {
+    build_space_group("", Group, Texts, int(Texts.size()), std::string_view("GEN"), false, {}, nullptr, Read);
 }
 
 } // namespace TSML_Symmetry
