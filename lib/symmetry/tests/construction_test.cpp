@@ -561,6 +561,39 @@ TEST(Set_SpaceGroup, WyckoffPositionsAreTheImagesUnderTheRecordsOwnOperators) {
     }
 }
 
+// Generators already read by the caller build the record of the texts, refusals included.
+TEST(Set_SpaceGroup, ReadGeneratorsBuildTheRecordOfTheirTexts) {
+    SpaceGroup_Type fd3m;
+    Set_SpaceGroup("F d -3 m:1", fd3m);
+    std::vector<std::string> whole;
+    for (const auto& t : fd3m.Op_Texts) whole.push_back(t.trimmed());
+    struct Case {
+        std::vector<std::string> texts;
+        bool refused;
+    };
+    const std::vector<Case> cases{
+        {whole, false},
+        {{"-x,y+1/2,-z+1/2", "-x,-y,-z"}, false},
+        {{"x,y,z", "-y,x-y,z+1/3", "x+1/2,y+1/2,z"}, false},
+        {{"x,y,z", "-x,-y,z", "x+0.3,y,z"}, true}, // off the grid of twelfths
+        {{"x,y,z", "y,x,-z", "x+1/5,y,z"}, true},  // no space group
+        {{"x,y,z", "-x+1/4,-y,z+1/2", "x, y ,z+1/2"}, false},
+    };
+    for (const auto& [texts, refused] : cases) {
+        std::vector<Sym_Oper_Type> read(texts.size());
+        for (std::size_t k = 0; k < texts.size(); ++k) Xyz_to_Op(texts[k], 1, read[k].Rotation, read[k].Translation);
+        SpaceGroup_Type from_texts, from_read;
+        Set_SpaceGroup("", from_texts, texts, int(texts.size()), "GEN");
+        const bool failed = Err_Symmetry.Err_Flag;
+        EXPECT_EQ(failed, refused) << texts.back() << ": " << Err_Symmetry.message();
+        const std::string message = Err_Symmetry.message();
+        Set_SpaceGroup_From_Read_Generators(from_read, texts, read);
+        EXPECT_EQ(Err_Symmetry.Err_Flag, failed) << texts.back();
+        EXPECT_EQ(Err_Symmetry.message(), message) << texts.back();
+        EXPECT_TRUE(from_read == from_texts) << texts.back();
+    }
+}
+
 // A build for listed operators: the group of a symbol that lacks one is left at its operators (the
 // reader then tries other settings), one that holds them all is the record of Set_SpaceGroup.
 TEST(Set_SpaceGroup_Holding, LackingGroupStopsAtItsOperatorsHoldingOneIsTheUsualRecord) {
