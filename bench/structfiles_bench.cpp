@@ -97,8 +97,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -284,12 +284,15 @@ void BM_Cif_Real_Files_Versus_Gemmi(benchmark::State& state) {
 }
 BENCHMARK(BM_Cif_Real_Files_Versus_Gemmi)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Profiling aid (not committed): reads $PROF_CIF in a loop.
-void BM_Prof_File(benchmark::State& state) {
-    const char* p = std::getenv("PROF_CIF");
-    if (!p) { state.SkipWithError("no PROF_CIF"); return; }
-    read_cif(state, p);
+// One file named by TESSERA_BENCH_CIF, read again and again: for profiling a single file (perf record).
+void BM_Cif_File_Of_Environment(benchmark::State& state) {
+    const char* path = std::getenv("TESSERA_BENCH_CIF");
+    if (!path) {
+        state.SkipWithError("TESSERA_BENCH_CIF names no file");
+        return;
+    }
+    read_cif(state, path);
 }
-BENCHMARK(BM_Prof_File)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Cif_File_Of_Environment)->Unit(benchmark::kMicrosecond);
 
 } // namespace
