@@ -285,14 +285,14 @@ void BM_Cif_Real_Files_Versus_Gemmi(benchmark::State& state) {
 BENCHMARK(BM_Cif_Real_Files_Versus_Gemmi)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // One file named by TESSERA_BENCH_CIF, read again and again: for profiling a single file (perf record).
-void BM_Cif_File_Of_Environment(benchmark::State& state) {
+// Registered only when the variable is set.
+const bool File_Of_Environment = [] {
     const char* path = std::getenv("TESSERA_BENCH_CIF");
-    if (!path) {
-        state.SkipWithError("TESSERA_BENCH_CIF names no file");
-        return;
-    }
-    read_cif(state, path);
-}
-BENCHMARK(BM_Cif_File_Of_Environment)->Unit(benchmark::kMicrosecond);
+    if (!path || !*path) return false;
+    benchmark::RegisterBenchmark("BM_Cif_File_Of_Environment",
+                                 [file = std::string(path)](benchmark::State& state) { read_cif(state, file); })
+        ->Unit(benchmark::kMicrosecond);
+    return true;
+}();
 
 } // namespace
