@@ -22,6 +22,7 @@
 #include "symmetry/point_groups.hpp"
 #include "symmetry/work_lattice.hpp"
 #include "symtab/settings_table.hpp"
+#include "whole_parts.hpp"
 
 namespace TSML_Symmetry {
 
@@ -146,8 +147,8 @@ int class_count(int number) {
 
 int round24(float c) {
     if (!std::isfinite(c)) return 0;
-    const double r = double(c) - std::floor(double(c));
-    return int(std::lround(24.0 * r));
+    const double r = double(c) - Floor_Of(double(c));
+    return int(Round_Of(24.0 * r));
 }
 
 // The operator set of a group, each operator as its rotation and its translation in 24ths modulo the

@@ -6,6 +6,7 @@
 
 #include "cell/vector3.hpp"
 #include "symmetry/point_groups.hpp"
+#include "whole_parts.hpp"
 
 namespace TSML_Symmetry {
 
@@ -26,31 +27,13 @@ int order_of_kind(int kind) {
     }
 }
 
-// std::floor and std::round (halves away from zero) of a double, the same values up to the sign of a
-// zero, without a library call below 2^52, where the whole part converts exactly: the closures reduce
-// every listed translation with them.
-constexpr double Exact_Whole_Range = 4503599627370496.0; // 2^52
-
-double floor_of(double y) {
-    if (!(std::fabs(y) < Exact_Whole_Range)) return std::floor(y);
-    const double t = double(static_cast<long long>(y));
-    return y < t ? t - 1.0 : t;
-}
-
-double round_of(double y) {
-    if (!(std::fabs(y) < Exact_Whole_Range)) return std::round(y);
-    const double t = double(static_cast<long long>(y));
-    const double d = y - t; // exact, the sign of y
-    return d >= 0.5 ? t + 1.0 : d <= -0.5 ? t - 1.0 : t;
-}
-
 } // namespace
 
 // x is first reduced to [0,1), so no huge value is rounded.
 int Twelfths_Of(float x) {
     if (!std::isfinite(x)) return 0;
-    const double r = double(x) - floor_of(double(x));
-    return Mod12(int(round_of(12.0 * r)));
+    const double r = double(x) - Floor_Of(double(x));
+    return Mod12(int(Round_Of(12.0 * r)));
 }
 
 Vec3i Twelfths_Of(const Vec3f& t) { return {Twelfths_Of(t[0]), Twelfths_Of(t[1]), Twelfths_Of(t[2])}; }
@@ -58,8 +41,8 @@ Vec3i Twelfths_Of(const Vec3f& t) { return {Twelfths_Of(t[0]), Twelfths_Of(t[1])
 bool On_Twelfths_Grid(const Vec3f& t) {
     for (float x : t) {
         if (!std::isfinite(x)) return false;
-        const double r = 12.0 * (double(x) - floor_of(double(x)));
-        if (std::fabs(r - round_of(r)) > 12.0 * double(Grid_Tolerance)) return false;
+        const double r = 12.0 * (double(x) - Floor_Of(double(x)));
+        if (std::fabs(r - Round_Of(r)) > 12.0 * double(Grid_Tolerance)) return false;
     }
     return true;
 }
