@@ -70,10 +70,15 @@ int find_by_hm(std::string_view work) {
         for (int row = 1; row <= GT::Num_Settings; ++row) k.push_back(Tessera::trim(GT::setting_row(row).hm_symbol));
         return k;
     }();
+    // The first row of each key, by hash.
+    static const std::unordered_map<std::string_view, int> rows = [] {
+        std::unordered_map<std::string_view, int> m;
+        for (int row = 1; row <= GT::Num_Settings; ++row) m.emplace(keys[std::size_t(row - 1)], row);
+        return m;
+    }();
     const std::string_view key = Tessera::trim_view(work.substr(0, std::min<std::size_t>(work.size(), 12)));
-    for (int row = 1; row <= GT::Num_Settings; ++row)
-        if (keys[std::size_t(row - 1)] == key) return row;
-    return 0;
+    const auto hit = rows.find(key);
+    return hit == rows.end() ? 0 : hit->second;
 }
 
 // A key as stored, else the row the symbol names as users and files write it.
