@@ -93,6 +93,32 @@
 // symbol's rebuild that confirms the tabulated setting 12 %, the group's operator keys 8 %, reading
 // the operator texts twice 8 %, the Wyckoff texts 8 %, the file's system calls 9 %; for a named group
 // of 192 operators (NaCl) the Wyckoff texts (1,248 strings per record) and the operator texts.
+// With each Wyckoff row's operator texts and positions worked out once for the operators of the first
+// build that reaches it (copied by later builds of the same operators), each settings row's operator
+// keys kept once for the setting search, the listed operators read once, and the twelfths and 24ths
+// reduced without library calls (medians of three runs on one core, taskset -c 8, load about 20):
+//                                       before   after   gemmi   before/g  after/g
+//   thpp.cif                             53.5     50.3    71.1     0.75     0.71
+//   cu3182sup1.cif                      240.8    238.2   360.1     0.67     0.67
+//   hashizume_two_blocks.cif            198.8    194.3   310.2     0.64     0.63
+//   fd3m_192_operators.cif              106.0     78.7   109.0     0.97     0.73
+//   PbSO4-Wyckoff.cif                    34.0     29.3    40.9     0.83     0.71
+//   rutile.cif                           33.0     24.5    35.2     0.98     0.70
+//   NaCl-halite.cif                      70.4     40.0    41.6     1.69     0.97
+//   Al2O3-corundum.cif                   31.4     23.6    34.9     0.90     0.67
+//   fixture_structure.cif               102.3     97.5   120.2     0.86     0.80
+//   quartz.cif                           25.5     23.4    36.5     0.70     0.64
+//   mono.cif                             51.8     47.9    68.8     0.75     0.68
+//   diamond_fd3m_origin1.cif (192 ops)  256.3    169.6    94.2     2.73     1.77
+//   lta_zeolite_fm3c.cif (192 ops)      111.0     81.6   101.3     1.10     0.81
+//   garnet_ia3d_operators_only (96)     165.1     99.4    64.8     2.57     1.52
+//   anatase_i41amd_origin1.cif (32)      80.2     56.8    44.3     1.81     1.27
+//   whole set                          1561.6   1250.5  1542.2     1.02     0.81
+// What is left of a listed group's read that no symbol of the file names (diamond, perf): the closure
+// of the listed operators 27 % (its products modulo the cell 17 %), the setting search 12 %, the
+// generator check of the texts 4 %, reading the texts 5 %, the file's system calls 10 %; for NaCl the
+// record's construction and release 14 % (its 1,300 strings) and the copies of the 192 operator texts
+// 12 % (a heap string each).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
