@@ -501,22 +501,24 @@ void write_op_texts(const std::vector<Sym_Oper_Type>& ops, std::vector<FixedText
     }
 }
 
-// The texts and Wyckoff positions of a Wyckoff row's group, worked out once per row for the operators
-// of the first build that reaches the row, then left unchanged: a later build of the same operators
-// (the same symbol, most often) copies them. Texts and positions depend on the operators, their order
-// and the lattice only, so a build with other operators works out its own.
+// The texts and Wyckoff positions of each Wyckoff row's own group: the group its symbol names, built
+// from the library's tables once per row and never changed after, so they are the same whichever build
+// asks first. A build whose operators, their order and its lattice are the row's copies them; any other
+// works out its own. Texts and positions depend on those only.
 struct Completed_Row {
     std::vector<Sym_Oper_Type> ops;
     std::vector<Vec3f> centring;
     int lattice_count = 0;
-    bool usable = false; // false when writing them touched the error state
+    int multiplicity = 0;
+    bool usable = false; // false when the row's group could not be built cleanly
     std::vector<FixedText<50>> texts;
     int orbit_count = 0;
     std::vector<std::array<int, 2>> orbit_counts; // multiplicity, position count
     std::vector<std::string> positions;          // the orbits' positions one after the other
 
     bool fits(const SpaceGroup_Type& g) const {
-        return usable && g.Lattice_Count == lattice_count && g.Ops == ops && g.Centring_Vectors == centring;
+        return usable && g.Lattice_Count == lattice_count && g.Multiplicity == multiplicity && g.Ops == ops &&
+               g.Centring_Vectors == centring;
     }
     void copy_wyckoff(Wyckoff_Type& w) const {
         w.Orbit_Count = orbit_count;
@@ -530,17 +532,36 @@ struct Completed_Row {
     }
 };
 
-const Completed_Row& completed_row(int row, const SpaceGroup_Type& g) {
+// Set while a row's own group is built, so that build works out its texts itself instead of waiting
+// on the row's once-flag it runs under.
+thread_local bool building_row_group = false;
+
+void build_space_group(std::string_view Group_Text, SpaceGroup_Type& Group,
+                       std::optional<std::span<const std::string>> Generator_Texts, std::optional<int> Generator_Total,
+                       std::optional<std::string_view> Mode, bool Force_Hall,
+                       std::span<const Sym_Oper_Type> Required, int* Missing,
+                       std::span<const Sym_Oper_Type> Read_Texts = {});
+
+const Completed_Row& completed_row(int row) {
     static std::array<std::once_flag, GT::Num_Wyckoff_Rows> once;
     static std::array<Completed_Row, GT::Num_Wyckoff_Rows> rows;
     const std::size_t r = std::size_t(row - 1);
     std::call_once(once[r], [&] {
         Completed_Row& c = rows[r];
         const Tessera::Error_State kept = Err_Symmetry;
+        struct Row_Build {
+            Row_Build() { building_row_group = true; }
+            ~Row_Build() { building_row_group = false; }
+        } row_build;
+        SpaceGroup_Type g;
+        build_space_group(GT::wyckoff_row(row).hm_symbol, g, std::nullopt, std::nullopt, std::nullopt, false, {},
+                          nullptr);
+        const bool clean = !Err_Symmetry.Err_Flag && g.Multiplicity > 0;
         Reset_Symmetry_Error();
         c.ops = g.Ops;
         c.centring = g.Centring_Vectors;
         c.lattice_count = g.Lattice_Count;
+        c.multiplicity = g.Multiplicity;
         write_op_texts(c.ops, c.texts);
         Wyckoff_Type w;
         wyckoff_positions(g, row, w);
@@ -550,7 +571,7 @@ const Completed_Row& completed_row(int row, const SpaceGroup_Type& g) {
             c.orbit_counts.push_back({orbit.Multiplicity, orbit.Position_Count});
             for (int q = 0; q < orbit.Position_Count; ++q) c.positions.push_back(orbit.Positions[std::size_t(q)]);
         }
-        c.usable = !Err_Symmetry.Err_Flag;
+        c.usable = clean && !Err_Symmetry.Err_Flag;
         Err_Symmetry = kept;
     });
     return rows[r];
@@ -566,7 +587,7 @@ void build_space_group(std::string_view Group_Text, SpaceGroup_Type& Group,
                        std::optional<std::span<const std::string>> Generator_Texts, std::optional<int> Generator_Total,
                        std::optional<std::string_view> Mode, bool Force_Hall,
                        std::span<const Sym_Oper_Type> Required, int* Missing,
-                       std::span<const Sym_Oper_Type> Read_Texts = {}) {
+                       std::span<const Sym_Oper_Type> Read_Texts) {
     // The operator texts are rewritten in full below: their strings are kept for it, the record itself
     // is reset (and holds none, should the build stop first).
     std::vector<FixedText<50>> texts = std::move(Group.Op_Texts);
@@ -872,7 +893,7 @@ void build_space_group(std::string_view Group_Text, SpaceGroup_Type& Group,
         entry = find_by_hall(TSML_Text_Tools::Upper_Case(Group.Hall_Symbol.view()));
     // A named group's texts and positions come from its row's table when its operators are the table's.
     const int row = Group.HM_Symbol.blank() ? 0 : wyckoff_row_of(Group, entry);
-    const Completed_Row* completed = row ? &completed_row(row, Group) : nullptr;
+    const Completed_Row* completed = row && !building_row_group ? &completed_row(row) : nullptr;
     if (completed && !completed->fits(Group)) completed = nullptr;
     if (completed) texts = completed->texts;
     else write_op_texts(Group.Ops, texts);
