@@ -119,6 +119,32 @@
 // generator check of the texts 4 %, reading the texts 5 %, the file's system calls 10 %; for NaCl the
 // record's construction and release 14 % (its 1,300 strings) and the copies of the 192 operator texts
 // 12 % (a heap string each).
+// That store kept the texts of whichever build reached a row first, so what a read cost depended on
+// what was read before. Each row now keeps those of its own group, built once from its symbol; a
+// build whose operators come in another order (the files listing cctbx's order: diamond, garnet,
+// anatase) writes its own. Medians of three runs on one core (taskset -c 12, load 10 to 25), before
+// the tables and now, gemmi in the same runs:
+//                                       before    now    gemmi   before/g   now/g
+//   thpp.cif                             55.0     54.9    80.0     0.69     0.69
+//   cu3182sup1.cif                      255.1    245.9   379.6     0.67     0.65
+//   hashizume_two_blocks.cif            211.1    202.7   330.2     0.64     0.61
+//   fd3m_192_operators.cif              110.7     84.6   112.7     0.98     0.75
+//   PbSO4-Wyckoff.cif                    35.3     31.9    42.4     0.83     0.75
+//   rutile.cif                           34.9     26.1    35.7     0.98     0.73
+//   NaCl-halite.cif                      72.9     42.7    46.5     1.57     0.92
+//   Al2O3-corundum.cif                   31.7     25.3    35.8     0.88     0.71
+//   fixture_structure.cif               113.2    106.7   125.3     0.90     0.85
+//   quartz.cif                           28.0     24.8    37.5     0.75     0.66
+//   mono.cif                             51.0     52.0    72.3     0.71     0.72
+//   diamond_fd3m_origin1.cif (192 ops)  263.5    208.7    98.0     2.69     2.13
+//   lta_zeolite_fm3c.cif (192 ops)      113.4     90.6   105.4     1.08     0.86
+//   garnet_ia3d_operators_only (96)     174.0    136.2    65.8     2.64     2.07
+//   anatase_i41amd_origin1.cif (32)      83.2     74.5    47.2     1.76     1.58
+//   whole set                          1724.4   1418.1  1659.6     1.04     0.85
+// The first read of a file in a fresh process also loads the tables and builds the rows it needs
+// (one process per read, medians of three, us; gemmi's first read after its import): thpp 4300
+// (before 8000, gemmi 300), NaCl 1150 (670, 275), rutile 950 (690, 300), diamond 3480 (1870, 250),
+// garnet 3260 (1610, 263), anatase 3230 (1540, 211); all 15 files 27,900 (24,300, 4,850).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
