@@ -93,11 +93,64 @@
 // symbol's rebuild that confirms the tabulated setting 12 %, the group's operator keys 8 %, reading
 // the operator texts twice 8 %, the Wyckoff texts 8 %, the file's system calls 9 %; for a named group
 // of 192 operators (NaCl) the Wyckoff texts (1,248 strings per record) and the operator texts.
+// With each Wyckoff row's operator texts and positions worked out once for the operators of the first
+// build that reaches it (copied by later builds of the same operators), each settings row's operator
+// keys kept once for the setting search, the listed operators read once, and the twelfths and 24ths
+// reduced without library calls (medians of three runs on one core, taskset -c 8, load about 20):
+//                                       before   after   gemmi   before/g  after/g
+//   thpp.cif                             53.5     50.3    71.1     0.75     0.71
+//   cu3182sup1.cif                      240.8    238.2   360.1     0.67     0.67
+//   hashizume_two_blocks.cif            198.8    194.3   310.2     0.64     0.63
+//   fd3m_192_operators.cif              106.0     78.7   109.0     0.97     0.73
+//   PbSO4-Wyckoff.cif                    34.0     29.3    40.9     0.83     0.71
+//   rutile.cif                           33.0     24.5    35.2     0.98     0.70
+//   NaCl-halite.cif                      70.4     40.0    41.6     1.69     0.97
+//   Al2O3-corundum.cif                   31.4     23.6    34.9     0.90     0.67
+//   fixture_structure.cif               102.3     97.5   120.2     0.86     0.80
+//   quartz.cif                           25.5     23.4    36.5     0.70     0.64
+//   mono.cif                             51.8     47.9    68.8     0.75     0.68
+//   diamond_fd3m_origin1.cif (192 ops)  256.3    169.6    94.2     2.73     1.77
+//   lta_zeolite_fm3c.cif (192 ops)      111.0     81.6   101.3     1.10     0.81
+//   garnet_ia3d_operators_only (96)     165.1     99.4    64.8     2.57     1.52
+//   anatase_i41amd_origin1.cif (32)      80.2     56.8    44.3     1.81     1.27
+//   whole set                          1561.6   1250.5  1542.2     1.02     0.81
+// What is left of a listed group's read that no symbol of the file names (diamond, perf): the closure
+// of the listed operators 27 % (its products modulo the cell 17 %), the setting search 12 %, the
+// generator check of the texts 4 %, reading the texts 5 %, the file's system calls 10 %; for NaCl the
+// record's construction and release 14 % (its 1,300 strings) and the copies of the 192 operator texts
+// 12 % (a heap string each).
+// That store kept the texts of whichever build reached a row first, so what a read cost depended on
+// what was read before. Each row now keeps those of its own group, built once from its symbol; a
+// build whose operators come in another order (the files listing cctbx's order: diamond, garnet,
+// anatase) writes its own. Medians of three runs on one core (taskset -c 12, load 10 to 25), before
+// the tables and now, gemmi in the same runs:
+//                                       before    now    gemmi   before/g   now/g
+//   thpp.cif                             55.0     54.9    80.0     0.69     0.69
+//   cu3182sup1.cif                      255.1    245.9   379.6     0.67     0.65
+//   hashizume_two_blocks.cif            211.1    202.7   330.2     0.64     0.61
+//   fd3m_192_operators.cif              110.7     84.6   112.7     0.98     0.75
+//   PbSO4-Wyckoff.cif                    35.3     31.9    42.4     0.83     0.75
+//   rutile.cif                           34.9     26.1    35.7     0.98     0.73
+//   NaCl-halite.cif                      72.9     42.7    46.5     1.57     0.92
+//   Al2O3-corundum.cif                   31.7     25.3    35.8     0.88     0.71
+//   fixture_structure.cif               113.2    106.7   125.3     0.90     0.85
+//   quartz.cif                           28.0     24.8    37.5     0.75     0.66
+//   mono.cif                             51.0     52.0    72.3     0.71     0.72
+//   diamond_fd3m_origin1.cif (192 ops)  263.5    208.7    98.0     2.69     2.13
+//   lta_zeolite_fm3c.cif (192 ops)      113.4     90.6   105.4     1.08     0.86
+//   garnet_ia3d_operators_only (96)     174.0    136.2    65.8     2.64     2.07
+//   anatase_i41amd_origin1.cif (32)      83.2     74.5    47.2     1.76     1.58
+//   whole set                          1724.4   1418.1  1659.6     1.04     0.85
+// The first read of a file in a fresh process also loads the tables and builds the rows it needs
+// (one process per read, medians of three, us; gemmi's first read after its import): thpp 4300
+// (before 8000, gemmi 300), NaCl 1150 (670, 275), rutile 950 (690, 300), diamond 3480 (1870, 250),
+// garnet 3260 (1610, 263), anatase 3230 (1540, 211); all 15 files 27,900 (24,300, 4,850).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -282,5 +335,16 @@ void BM_Cif_Real_Files_Versus_Gemmi(benchmark::State& state) {
     state.counters["ratio_worst"] = worst;
 }
 BENCHMARK(BM_Cif_Real_Files_Versus_Gemmi)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// One file named by TESSERA_BENCH_CIF, read again and again: for profiling a single file (perf record).
+// Registered only when the variable is set.
+const bool File_Of_Environment = [] {
+    const char* path = std::getenv("TESSERA_BENCH_CIF");
+    if (!path || !*path) return false;
+    benchmark::RegisterBenchmark("BM_Cif_File_Of_Environment",
+                                 [file = std::string(path)](benchmark::State& state) { read_cif(state, file); })
+        ->Unit(benchmark::kMicrosecond);
+    return true;
+}();
 
 } // namespace

@@ -259,7 +259,8 @@ bool tabulated_symbol(std::string_view text) {
 }
 
 // With required operators (a symbol's build), missing is the index of the first one the group lacks (-1
-// when it holds them all); such a group is left without its texts and Wyckoff positions.
+// when it holds them all); such a group is left without its texts and Wyckoff positions. A build from
+// operator texts takes required, one per text, as the operators read from them.
 bool build_group(std::string_view text, SpaceGroup_Type& g, const std::vector<std::string>* ops,
                  bool table_only = false, std::string* why = nullptr,
                  std::span<const TSML_Symmetry::Sym_Oper_Type> required = {}, int* missing = nullptr) {
@@ -271,6 +272,9 @@ bool build_group(std::string_view text, SpaceGroup_Type& g, const std::vector<st
         else TSML_Symmetry::Set_SpaceGroup(text, g, std::string_view("HMS"));
     } else if (missing) {
         TSML_Symmetry::Set_SpaceGroup_Holding(text, g, std::nullopt, required, *missing);
+    } else if (ops && required.size() == ops->size()) {
+        // The operators read from these very texts: not read again.
+        TSML_Symmetry::Set_SpaceGroup_From_Read_Generators(g, *ops, required);
     } else if (ops) {
         std::span<const std::string> sp(*ops);
         TSML_Symmetry::Set_SpaceGroup("", g, sp, static_cast<int>(ops->size()), std::string_view("GEN"));
@@ -747,7 +751,7 @@ bool group_from(const Cif_View& v, int first, int last, SpaceGroup_Type& group) 
     texts.reserve(ops.size());
     for (const Listed_Op& o : ops) texts.emplace_back(o.text);
     std::string why;
-    if (!build_group("", group, &texts, false, &why)) {
+    if (!build_group("", group, &texts, false, &why, read)) {
         TSML_Symmetry::Reset_SpaceGroup(group);
         Set_Structfile_Error(" => The symmetry operators of this file build no space group" +
                                  (why.empty() ? std::string() : ": " + why),

@@ -54,7 +54,7 @@ struct Mod_Cell_Group {
     std::vector<std::bitset<1728>> seen{std::bitset<1728>{}};
     std::vector<Seitz12> elems{Seitz12{Identity_Rotation, {0, 0, 0}}};
     std::vector<Vec3i> T{Vec3i{0, 0, 0}};
-    const std::bitset<Rotation_Codes>* checked = nullptr; // codes known to be crystallographic
+    const std::bitset<Rotation_Codes>* checked = nullptr; // the codes of crystallographic rotations
     std::vector<std::int8_t> elem_rid{0};                  // the rotation of each element
     // The rotation of the product of two rotations met, -1 until worked out once.
     std::array<std::array<std::int8_t, Max_Closure_Table>, Max_Closure_Table> product_rid;
@@ -122,7 +122,7 @@ struct Mod_Cell_Group {
     // add(a times element h), the product's rotation taken from the products met before; rid_a is the
     // rotation of a, -1 while a's rotation is not in the group yet (updated here).
     Closure_Status add_product(const Seitz12& a, int& rid_a, std::size_t h, bool& added) {
-        const Seitz12 b = elems[h];
+        const Seitz12& b = elems[h]; // elems holds its room for every element: no reallocation below
         const int rid_b = elem_rid[h];
         if (rid_a >= 0) {
             const int p = product_rid[std::size_t(rid_a)][std::size_t(rid_b)];
@@ -143,17 +143,34 @@ struct Mod_Cell_Group {
     }
 };
 
-// Each distinct rotation of the inputs is checked once.
-Closure_Status check_inputs(const std::vector<Seitz12>& inputs, std::bitset<Rotation_Codes>& checked_codes) {
+// Whether each rotation with entries in -1..1 is crystallographic, by its code: the answer depends on
+// the rotation alone, so the table is worked out once and only read after.
+const std::bitset<Rotation_Codes>& crystallographic_codes() {
+    static const std::bitset<Rotation_Codes> table = [] {
+        std::bitset<Rotation_Codes> t;
+        for (int code = 0; code < Rotation_Codes; ++code) {
+            Rot3 r{};
+            for (int i = 8, c = code; i >= 0; --i, c /= 3) r[i / 3][i % 3] = c % 3 - 1;
+            if (crystallographic(r)) t.set(std::size_t(code));
+        }
+        return t;
+    }();
+    return table;
+}
+
+// Each distinct rotation of the inputs is checked once; those with a code are looked up.
+Closure_Status check_inputs(const std::vector<Seitz12>& inputs) {
+    const std::bitset<Rotation_Codes>& table = crystallographic_codes();
     std::vector<Rot3> checked;
     for (const Seitz12& g : inputs) {
         const int code = Rotation_Code(g.R);
-        if (code >= 0 ? checked_codes.test(std::size_t(code))
-                      : std::find(checked.begin(), checked.end(), g.R) != checked.end())
+        if (code >= 0) {
+            if (!table.test(std::size_t(code))) return Closure_Status::Not_A_Group;
             continue;
+        }
+        if (std::find(checked.begin(), checked.end(), g.R) != checked.end()) continue;
         if (!entries_in_range(g.R) || !crystallographic(g.R)) return Closure_Status::Not_A_Group;
-        if (code >= 0) checked_codes.set(std::size_t(code));
-        else checked.push_back(g.R);
+        checked.push_back(g.R);
     }
     return Closure_Status::Group;
 }
@@ -162,11 +179,10 @@ Closure_Status check_inputs(const std::vector<Seitz12>& inputs, std::bitset<Rota
 // the group; their order is not the one callers of a Z lattice see (ordered_translations gives it).
 Closure_Status lattice_closure(const std::vector<Seitz12>& inputs, std::vector<Vec3i>& T, int& rotation_count,
                                int& element_count) {
-    std::bitset<Rotation_Codes> checked;
-    Closure_Status status = check_inputs(inputs, checked);
+    Closure_Status status = check_inputs(inputs);
     if (status != Closure_Status::Group) return status;
     Mod_Cell_Group G;
-    G.checked = &checked;
+    G.checked = &crystallographic_codes();
     std::vector<Seitz12> gens;
     std::vector<int> gen_rid; // the rotation of each generator in G, -1 until it is there
     bool added = false;

@@ -70,10 +70,15 @@ int find_by_hm(std::string_view work) {
         for (int row = 1; row <= GT::Num_Settings; ++row) k.push_back(Tessera::trim(GT::setting_row(row).hm_symbol));
         return k;
     }();
+    // The first row of each key, by hash.
+    static const std::unordered_map<std::string_view, int> rows = [] {
+        std::unordered_map<std::string_view, int> m;
+        for (int row = 1; row <= GT::Num_Settings; ++row) m.emplace(keys[std::size_t(row - 1)], row);
+        return m;
+    }();
     const std::string_view key = Tessera::trim_view(work.substr(0, std::min<std::size_t>(work.size(), 12)));
-    for (int row = 1; row <= GT::Num_Settings; ++row)
-        if (keys[std::size_t(row - 1)] == key) return row;
-    return 0;
+    const auto hit = rows.find(key);
+    return hit == rows.end() ? 0 : hit->second;
 }
 
 // A key as stored, else the row the symbol names as users and files write it.
@@ -321,16 +326,19 @@ void put_position(std::string& position, std::string_view text) {
     position.assign(full.data(), full.size());
 }
 
-// Entry: the settings row of the group built, 0 when it has none.
-void wyckoff_positions(SpaceGroup_Type& g, int entry) {
-    int row = find_wyckoff(g.HM_Symbol.view());
-    if (row == 0) row = wyckoff_of_setting(entry);
-    if (row == 0) return;
+// The Wyckoff row of a group: by its symbol, else by its settings row (entry, 0 when it has none); 0
+// when none.
+int wyckoff_row_of(const SpaceGroup_Type& g, int entry) {
+    const int row = find_wyckoff(g.HM_Symbol.view());
+    return row ? row : wyckoff_of_setting(entry);
+}
+
+// The positions of the Wyckoff row's orbits under the group's operators, written into w (a reset block).
+void wyckoff_positions(const SpaceGroup_Type& g, int row, Wyckoff_Type& w) {
     const GT::Wyckoff_Table_Record* rec = &GT::wyckoff_row(row);
     const std::vector<Read_Representative>& representatives = row_representatives(row);
     const int L = std::max(g.Lattice_Count, 1);
     const int M = g.Multiplicity / L;
-    Wyckoff_Type& w = g.Wyckoff;
     w.Orbit_Count = std::clamp(rec->num_orbits, 0, 26);
     Position_Keys keys;
     const bool lattice_keyed = L <= int(g.Centring_Vectors.size()) && keys.set_lattice(g, L) && keys.set_operators(g, M);
@@ -482,6 +490,93 @@ void wyckoff_positions(SpaceGroup_Type& g, int entry) {
     }
 }
 
+// The texts of the operators, one each.
+void write_op_texts(const std::vector<Sym_Oper_Type>& ops, std::vector<FixedText<50>>& texts) {
+    texts.resize(ops.size());
+    Text_Chars chars;
+    for (std::size_t k = 0; k < ops.size(); ++k) {
+        const Sym_Oper_Type& op = ops[k];
+        if (Op_Chars(op.Rotation, op.Translation, chars)) texts[k] = chars.view();
+        else texts[k] = Op_to_Xyz(op.Rotation, op.Translation);
+    }
+}
+
+// The texts and Wyckoff positions of each Wyckoff row's own group: the group its symbol names, built
+// from the library's tables once per row and never changed after, so they are the same whichever build
+// asks first. A build whose operators, their order and its lattice are the row's copies them; any other
+// works out its own. Texts and positions depend on those only.
+struct Completed_Row {
+    std::vector<Sym_Oper_Type> ops;
+    std::vector<Vec3f> centring;
+    int lattice_count = 0;
+    int multiplicity = 0;
+    bool usable = false; // false when the row's group could not be built cleanly
+    std::vector<FixedText<50>> texts;
+    int orbit_count = 0;
+    std::vector<std::array<int, 2>> orbit_counts; // multiplicity, position count
+    std::vector<std::string> positions;          // the orbits' positions one after the other
+
+    bool fits(const SpaceGroup_Type& g) const {
+        return usable && g.Lattice_Count == lattice_count && g.Multiplicity == multiplicity && g.Ops == ops &&
+               g.Centring_Vectors == centring;
+    }
+    void copy_wyckoff(Wyckoff_Type& w) const {
+        w.Orbit_Count = orbit_count;
+        std::size_t at = 0;
+        for (int i = 0; i < orbit_count; ++i) {
+            Wyckoff_Orbit_Type& orbit = w.Orbits[std::size_t(i)];
+            orbit.Multiplicity = orbit_counts[std::size_t(i)][0];
+            orbit.Position_Count = orbit_counts[std::size_t(i)][1];
+            for (int q = 0; q < orbit.Position_Count; ++q) orbit.Positions[std::size_t(q)] = positions[at++];
+        }
+    }
+};
+
+// Set while a row's own group is built, so that build works out its texts itself instead of waiting
+// on the row's once-flag it runs under.
+thread_local bool building_row_group = false;
+
+void build_space_group(std::string_view Group_Text, SpaceGroup_Type& Group,
+                       std::optional<std::span<const std::string>> Generator_Texts, std::optional<int> Generator_Total,
+                       std::optional<std::string_view> Mode, bool Force_Hall,
+                       std::span<const Sym_Oper_Type> Required, int* Missing,
+                       std::span<const Sym_Oper_Type> Read_Texts = {});
+
+const Completed_Row& completed_row(int row) {
+    static std::array<std::once_flag, GT::Num_Wyckoff_Rows> once;
+    static std::array<Completed_Row, GT::Num_Wyckoff_Rows> rows;
+    const std::size_t r = std::size_t(row - 1);
+    std::call_once(once[r], [&] {
+        Completed_Row& c = rows[r];
+        const Tessera::Error_State kept = Err_Symmetry;
+        struct Row_Build {
+            Row_Build() { building_row_group = true; }
+            ~Row_Build() { building_row_group = false; }
+        } row_build;
+        SpaceGroup_Type g;
+        build_space_group(GT::wyckoff_row(row).hm_symbol, g, std::nullopt, std::nullopt, std::nullopt, false, {},
+                          nullptr);
+        const bool clean = !Err_Symmetry.Err_Flag && g.Multiplicity > 0;
+        Reset_Symmetry_Error();
+        c.ops = g.Ops;
+        c.centring = g.Centring_Vectors;
+        c.lattice_count = g.Lattice_Count;
+        c.multiplicity = g.Multiplicity;
+        write_op_texts(c.ops, c.texts);
+        Wyckoff_Type w;
+        wyckoff_positions(g, row, w);
+        c.orbit_count = w.Orbit_Count;
+        for (int i = 0; i < w.Orbit_Count; ++i) {
+            const Wyckoff_Orbit_Type& orbit = w.Orbits[std::size_t(i)];
+            c.orbit_counts.push_back({orbit.Multiplicity, orbit.Position_Count});
+            for (int q = 0; q < orbit.Position_Count; ++q) c.positions.push_back(orbit.Positions[std::size_t(q)]);
+        }
+        c.usable = clean && !Err_Symmetry.Err_Flag;
+        Err_Symmetry = kept;
+    });
+    return rows[r];
+}
+
 } // namespace
 
 namespace {
@@ -491,7 +586,8 @@ namespace {
 void build_space_group(std::string_view Group_Text, SpaceGroup_Type& Group,
                        std::optional<std::span<const std::string>> Generator_Texts, std::optional<int> Generator_Total,
                        std::optional<std::string_view> Mode, bool Force_Hall,
-                       std::span<const Sym_Oper_Type> Required, int* Missing) {
+                       std::span<const Sym_Oper_Type> Required, int* Missing,
+                       std::span<const Sym_Oper_Type> Read_Texts) {
     // The operator texts are rewritten in full below: their strings are kept for it, the record itself
     // is reset (and holds none, should the build stop first).
     std::vector<FixedText<50>> texts = std::move(Group.Op_Texts);
@@ -572,9 +668,16 @@ void build_space_group(std::string_view Group_Text, SpaceGroup_Type& Group,
     Tessera::FixedText<1> fix_letter;
 
     auto texts_to_ops = [&](int n) {
+        // Texts the caller has read already are not read again.
+        const bool read = int(Read_Texts.size()) == n;
         for (int k = 0; k < n; ++k) {
-            Xyz_to_Op((*Generator_Texts)[std::size_t(k)], 1, rot[std::size_t(k)], tra[std::size_t(k)]);
-            if (Err_Symmetry.Err_Flag) return false;
+            if (read) {
+                rot[std::size_t(k)] = Read_Texts[std::size_t(k)].Rotation;
+                tra[std::size_t(k)] = Read_Texts[std::size_t(k)].Translation;
+            } else {
+                Xyz_to_Op((*Generator_Texts)[std::size_t(k)], 1, rot[std::size_t(k)], tra[std::size_t(k)]);
+                if (Err_Symmetry.Err_Flag) return false;
+            }
             // The closure works in twelfths: another translation would build another group.
             if (!On_Twelfths_Grid(tra[std::size_t(k)])) {
                 Err_Symmetry.set(Off_Grid_Message + Tessera::trim((*Generator_Texts)[std::size_t(k)]));
@@ -762,15 +865,6 @@ void build_space_group(std::string_view Group_Text, SpaceGroup_Type& Group,
     // A group that lacks a required operator is of no use to the caller: its texts and positions are
     // not written.
     if (Missing && !Holds_Operators(Group, Required, Missing)) return;
-    texts.resize(std::size_t(Group.Multiplicity));
-    Text_Chars chars;
-    for (int k = 0; k < Group.Multiplicity; ++k) {
-        const Sym_Oper_Type& op = Group.Ops[std::size_t(k)];
-        if (Op_Chars(op.Rotation, op.Translation, chars)) texts[std::size_t(k)] = chars.view();
-        else texts[std::size_t(k)] = Op_to_Xyz(op.Rotation, op.Translation);
-    }
-    Group.Op_Texts = std::move(texts);
-
     if (entry == 0) {
         if (fixed_list) {
             // One operator per rotation, and one per +-pair when the list is centrosymmetric.
@@ -790,18 +884,27 @@ void build_space_group(std::string_view Group_Text, SpaceGroup_Type& Group,
             Point_Group_From_Ops(Group, Group.Laue_Class, Group.Point_Group);
         }
     }
+    if (mode == "GEN") Hall_From_Generators(Group);
+    // The texts and Wyckoff positions are written with the error state cleared; an error of the steps
+    // before stays.
+    const Tessera::Error_State kept = Err_Symmetry;
+    // Generators the table names carry the Hall symbol of their row.
+    if (mode == "GEN" && entry == 0 && !Group.Hall_Symbol.blank())
+        entry = find_by_hall(TSML_Text_Tools::Upper_Case(Group.Hall_Symbol.view()));
+    // A named group's texts and positions come from its row's table when its operators are the table's.
+    const int row = Group.HM_Symbol.blank() ? 0 : wyckoff_row_of(Group, entry);
+    const Completed_Row* completed = row && !building_row_group ? &completed_row(row) : nullptr;
+    if (completed && !completed->fits(Group)) completed = nullptr;
+    if (completed) texts = completed->texts;
+    else write_op_texts(Group.Ops, texts);
+    Group.Op_Texts = std::move(texts);
     if (Group.Centric_Code == 0) {
         const int k = fixed_list ? out.deciding : N + 1;
         if (k >= 1 && k <= Group.Multiplicity)
             Group.Centre_Text = Group.Centre_Text.trimmed() + "  Gen(-1):" + Group.Op_Texts[std::size_t(k - 1)].trimmed();
     }
-    if (mode == "GEN") Hall_From_Generators(Group);
-    // The Wyckoff texts are read with the error state cleared; an error of the steps before stays.
-    const Tessera::Error_State kept = Err_Symmetry;
-    // Generators the table names carry the Hall symbol of their row.
-    if (mode == "GEN" && entry == 0 && !Group.Hall_Symbol.blank())
-        entry = find_by_hall(TSML_Text_Tools::Upper_Case(Group.Hall_Symbol.view()));
-    if (!Group.HM_Symbol.blank()) wyckoff_positions(Group, entry);
+    if (completed) completed->copy_wyckoff(Group.Wyckoff);
+    else if (row) wyckoff_positions(Group, row, Group.Wyckoff);
     Err_Symmetry = kept;
     const std::string lower = TSML_Text_Tools::Lower_Case(Group.HM_Symbol.view().substr(1));
     Group.HM_Symbol = std::string(1, Group.HM_Symbol[0]) + lower;
@@ -819,6 +922,11 @@ void Set_SpaceGroup_Holding(std::string_view Group_Text, SpaceGroup_Type& Group,
                             std::span<const Sym_Oper_Type> Required, int& Missing) {
     Missing = -1;
     build_space_group(Group_Text, Group, std::nullopt, std::nullopt, Mode, false, Required, &Missing);
+}
+
+void Set_SpaceGroup_From_Read_Generators(SpaceGroup_Type& Group, std::span<const std::string> Texts,
+                                         std::span<const Sym_Oper_Type> Read) {
+    build_space_group("", Group, Texts, int(Texts.size()), std::string_view("GEN"), false, {}, nullptr, Read);
 }
 
 } // namespace TSML_Symmetry

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -22,6 +22,7 @@
 #include "symmetry/point_groups.hpp"
 #include "symmetry/work_lattice.hpp"
 #include "symtab/settings_table.hpp"
+#include "whole_parts.hpp"
 
 namespace TSML_Symmetry {
 
@@ -146,8 +147,8 @@ int class_count(int number) {
 
 int round24(float c) {
     if (!std::isfinite(c)) return 0;
-    const double r = double(c) - std::floor(double(c));
-    return int(std::lround(24.0 * r));
+    const double r = double(c) - Floor_Of(double(c));
+    return int(Round_Of(24.0 * r));
 }
 
 // The operator set of a group, each operator as its rotation and its translation in 24ths modulo the
@@ -272,22 +273,29 @@ std::uint64_t digest(const Operator_Keys_24& keys) {
     return h ? h : 1;
 }
 
-// The digest of each settings row's group, worked out the first time a search asks for it. Each slot
-// is written once with the same value whichever thread gets there first.
-std::uint64_t row_digest(int row) {
-    static std::array<std::atomic<std::uint64_t>, TSML_Group_Tables::Num_Settings> digests{};
-    std::atomic<std::uint64_t>& slot = digests[std::size_t(row - 1)];
-    std::uint64_t d = slot.load(std::memory_order_relaxed);
-    if (d == 0) {
-        const std::optional<Operator_Keys_24> keys = hall_keys(row_hall(row));
-        d = keys ? digest(*keys) : 1;
-        slot.store(d, std::memory_order_relaxed);
-    }
-    return d;
+// The operators of each settings row's group as keys, with their digest, worked out once the first
+// time a search asks for them and never changed after: the table is constant, and a search compares
+// against them without building the row's group again.
+struct Row_Keys {
+    std::optional<Operator_Keys_24> keys; // none when the row's symbol builds no group
+    std::uint64_t digest = 1;
+};
+
+const Row_Keys& row_keys(int row) {
+    static std::array<std::once_flag, TSML_Group_Tables::Num_Settings> once;
+    static std::array<Row_Keys, TSML_Group_Tables::Num_Settings> rows;
+    const std::size_t r = std::size_t(row - 1);
+    std::call_once(once[r], [&] {
+        rows[r].keys = hall_keys(row_hall(row));
+        if (rows[r].keys) rows[r].digest = digest(*rows[r].keys);
+    });
+    return rows[r];
 }
 
-bool rebuilds_row(int row, const Operator_Keys_24& keys) {
-    return row_digest(row) == digest(keys) && rebuilds(row_hall(row), keys);
+// True when the row's group has the operators of the keys, whose digest is d.
+bool rebuilds_row(int row, const Operator_Keys_24& keys, std::uint64_t d) {
+    const Row_Keys& r = row_keys(row);
+    return r.keys && r.digest == d && *r.keys == keys;
 }
 
 // The first settings row whose Hall symbol is the text (trailing blanks aside); 0 when none. The table
@@ -320,7 +328,7 @@ int tabulated_setting(const SpaceGroup_Type& g, const Operator_Keys_24& keys) {
         if (hall.empty() || hall[hall[0] == '-' ? 1 : 0] != letter) continue;
         Point_Group_Symbol_From_Number(rec.pg_number, pg);
         if (Tessera::trim_view(pg) != point) continue;
-        if (row_digest(row) == d && rebuilds(hall, keys)) return row;
+        if (rebuilds_row(row, keys, d)) return row;
     }
     return 0;
 }
@@ -517,7 +525,7 @@ void Hall_From_Generators(SpaceGroup_Type& Group, std::string* Hall_Text) {
     // A symbol is offered only when it rebuilds these very operators: the derivation above can name a
     // group shifted from this one, or no Hall symbol at all (primed axes of rhombohedral settings).
     const Operator_Keys_24 keys = operator_keys(Group);
-    if (entry > 0 && !rebuilds_row(entry, keys)) entry = 0;
+    if (entry > 0 && !rebuilds_row(entry, keys, digest(keys))) entry = 0;
     if (entry == 0) entry = tabulated_setting(Group, keys);
     if (entry > 0) found = Tessera::fixed(Tessera::trim(std::string(TSML_Group_Tables::setting_row(entry).hall_symbol)), 20);
     else if (!rebuilds(Tessera::trim(found), keys))

@@ -6,6 +6,7 @@
 
 #include "cell/vector3.hpp"
 #include "symmetry/point_groups.hpp"
+#include "whole_parts.hpp"
 
 namespace TSML_Symmetry {
 
@@ -31,8 +32,8 @@ int order_of_kind(int kind) {
 // x is first reduced to [0,1), so no huge value is rounded.
 int Twelfths_Of(float x) {
     if (!std::isfinite(x)) return 0;
-    const double r = double(x) - std::floor(double(x));
-    return Mod12(int(std::lround(12.0 * r)));
+    const double r = double(x) - Floor_Of(double(x));
+    return Mod12(int(Round_Of(12.0 * r)));
 }
 
 Vec3i Twelfths_Of(const Vec3f& t) { return {Twelfths_Of(t[0]), Twelfths_Of(t[1]), Twelfths_Of(t[2])}; }
@@ -40,8 +41,8 @@ Vec3i Twelfths_Of(const Vec3f& t) { return {Twelfths_Of(t[0]), Twelfths_Of(t[1])
 bool On_Twelfths_Grid(const Vec3f& t) {
     for (float x : t) {
         if (!std::isfinite(x)) return false;
-        const double r = 12.0 * (double(x) - std::floor(double(x)));
-        if (std::fabs(r - std::round(r)) > 12.0 * double(Grid_Tolerance)) return false;
+        const double r = 12.0 * (double(x) - Floor_Of(double(x)));
+        if (std::fabs(r - Round_Of(r)) > 12.0 * double(Grid_Tolerance)) return false;
     }
     return true;
 }

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <vector>
+
 #include "build_fixture.hpp"
 #include "symmetry/operator_texts.hpp"
 #include "symmetry/spacegroup.hpp"
@@ -253,4 +257,35 @@ TEST(Standard_Lattice_Letter, ReferenceRows) {
     EXPECT_EQ(letter, 'F');
     Standard_Lattice_Letter(0, {}, letter);
     EXPECT_EQ(letter, 'P');
+}
+
+// The twelfths of a translation and the grid test, against the same formulas written with the
+// library's floor and round: whole and half twelfths, values beside them, negative, large and
+// non-finite values.
+TEST(Twelfths, AgreeWithTheLibraryRounding) {
+    auto twelfths = [](float x) {
+        if (!std::isfinite(x)) return 0;
+        const double r = double(x) - std::floor(double(x));
+        return Mod12(int(std::lround(12.0 * r)));
+    };
+    auto on_grid = [](float x) {
+        if (!std::isfinite(x)) return false;
+        const double r = 12.0 * (double(x) - std::floor(double(x)));
+        return std::fabs(r - std::round(r)) <= 12.0 * double(Grid_Tolerance);
+    };
+    std::vector<float> values{0.0f, -0.0f, 1e-9f, -1e-9f, 3e7f, -3e7f, 1e20f, -1e20f, 1e38f,
+                              std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(),
+                              std::numeric_limits<float>::denorm_min()};
+    for (int k = -300; k <= 300; ++k)
+        for (const double d : {0.0, 0.5, 0.25, -0.25, 1e-4, -1e-4, 0.999e-3 * 12, 1.001e-3 * 12}) {
+            const float x = float((k + d) / 12.0);
+            values.push_back(x);
+            values.push_back(std::nextafter(x, 1e9f));
+            values.push_back(std::nextafter(x, -1e9f));
+        }
+    for (const float x : values) {
+        EXPECT_EQ(Twelfths_Of(x), twelfths(x)) << x;
+        EXPECT_EQ(On_Twelfths_Grid(Vec3f{x, 0.25f, 0.5f}), on_grid(x)) << x;
+        EXPECT_EQ(On_Twelfths_Grid(Vec3f{0.5f, 0.25f, x}), on_grid(x)) << x;
+    }
 }

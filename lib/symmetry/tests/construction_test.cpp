@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 
 #include "build_fixture.hpp"
@@ -491,6 +492,105 @@ TEST(Set_SpaceGroup, BuiltAgainAfterOtherBuildsTheRecordIsTheSame) {
             Set_SpaceGroup(rows[i].hall_symbol, reused, "HAL");
             EXPECT_TRUE(reused == first[i - from]) << rows[i].hall_symbol;
         }
+    }
+}
+
+// The positions of each orbit are the images of its first position under the record's own operators,
+// one per class modulo the lattice, in the order of the first operator that gives each: whatever group
+// of the same row was built before, with the same operators or in another order.
+TEST(Set_SpaceGroup, WyckoffPositionsAreTheImagesUnderTheRecordsOwnOperators) {
+    auto check = [](const SpaceGroup_Type& g, const std::string& how) {
+        ASSERT_FALSE(Err_Symmetry.Err_Flag) << how;
+        ASSERT_GT(g.Wyckoff.Orbit_Count, 0) << how;
+        const int L = std::max(g.Lattice_Count, 1);
+        const int M = g.Multiplicity / L;
+        auto same_class = [&](const Rot3& A, const Vec3f& b, const Rot3& B, const Vec3f& c) {
+            if (A != B) return false;
+            for (int j = 0; j < L; ++j) {
+                bool near = true;
+                for (int a = 0; a < 3 && near; ++a) {
+                    const float d = b[std::size_t(a)] + g.Centring_Vectors[std::size_t(j)][std::size_t(a)] - c[std::size_t(a)];
+                    near = std::fabs(d - std::round(d)) < 1e-3f;
+                }
+                if (near) return true;
+            }
+            return false;
+        };
+        for (int i = 0; i < g.Wyckoff.Orbit_Count; ++i) {
+            const Wyckoff_Orbit_Type& orbit = g.Wyckoff.Orbits[std::size_t(i)];
+            if (orbit.Position_Count == 0) continue;
+            EXPECT_EQ(orbit.Multiplicity, L * orbit.Position_Count) << how << " orbit " << i;
+            std::vector<Rot3> A(std::size_t(orbit.Position_Count));
+            std::vector<Vec3f> b(std::size_t(orbit.Position_Count));
+            for (int q = 0; q < orbit.Position_Count; ++q)
+                Xyz_to_Op(orbit.Positions[std::size_t(q)], 1, A[std::size_t(q)], b[std::size_t(q)]);
+            int next = 1; // the next position to be met first
+            for (int k = 0; k < M; ++k) {
+                const Sym_Oper_Type& op = g.Ops[std::size_t(k)];
+                Rot3 RA{};
+                Vec3f p{};
+                for (int a = 0; a < 3; ++a) {
+                    for (int c = 0; c < 3; ++c)
+                        for (int m = 0; m < 3; ++m) RA[a][c] += op.Rotation[a][m] * A[0][m][c];
+                    p[std::size_t(a)] = op.Translation[std::size_t(a)];
+                    for (int m = 0; m < 3; ++m) p[std::size_t(a)] += float(op.Rotation[a][m]) * b[0][std::size_t(m)];
+                }
+                int met = -1;
+                for (int q = 0; q < orbit.Position_Count && met < 0; ++q)
+                    if (same_class(RA, p, A[std::size_t(q)], b[std::size_t(q)])) met = q;
+                ASSERT_GE(met, 0) << how << " orbit " << i << ": operator " << k << " " << g.Op_Texts[std::size_t(k)].str();
+                ASSERT_LE(met, next) << how << " orbit " << i << ": position " << met << " met before " << next;
+                if (met == next) ++next;
+            }
+            EXPECT_EQ(next, orbit.Position_Count) << how << " orbit " << i;
+        }
+    };
+    for (const char* symbol : {"F m -3 m", "F d -3 m", "F d -3 m:1", "I a -3 d", "P 63/m m c", "R -3 m", "I 41/a m d:1"}) {
+        SpaceGroup_Type named;
+        Set_SpaceGroup(symbol, named);
+        check(named, symbol);
+        // The same group from its operators listed backwards, the identity first: another order.
+        std::vector<std::string> listed{"x,y,z"};
+        for (int k = named.Multiplicity - 1; k > 0; --k) listed.push_back(named.Op_Texts[std::size_t(k)].trimmed());
+        SpaceGroup_Type from_list;
+        Set_SpaceGroup("", from_list, listed, int(listed.size()), "GEN");
+        check(from_list, std::string(symbol) + " from its list");
+        SpaceGroup_Type again;
+        Set_SpaceGroup(symbol, again);
+        EXPECT_TRUE(again == named) << symbol;
+    }
+}
+
+// Generators already read by the caller build the record of the texts, refusals included.
+TEST(Set_SpaceGroup, ReadGeneratorsBuildTheRecordOfTheirTexts) {
+    SpaceGroup_Type fd3m;
+    Set_SpaceGroup("F d -3 m:1", fd3m);
+    std::vector<std::string> whole;
+    for (const auto& t : fd3m.Op_Texts) whole.push_back(t.trimmed());
+    struct Case {
+        std::vector<std::string> texts;
+        bool refused;
+    };
+    const std::vector<Case> cases{
+        {whole, false},
+        {{"-x,y+1/2,-z+1/2", "-x,-y,-z"}, false},
+        {{"x,y,z", "-y,x-y,z+1/3", "x+1/2,y+1/2,z"}, false},
+        {{"x,y,z", "-x,-y,z", "x+0.3,y,z"}, true}, // off the grid of twelfths
+        {{"x,y,z", "y,x,-z", "x+1/5,y,z"}, true},  // no space group
+        {{"x,y,z", "-x+1/4,-y,z+1/2", "x, y ,z+1/2"}, false},
+    };
+    for (const auto& [texts, refused] : cases) {
+        std::vector<Sym_Oper_Type> read(texts.size());
+        for (std::size_t k = 0; k < texts.size(); ++k) Xyz_to_Op(texts[k], 1, read[k].Rotation, read[k].Translation);
+        SpaceGroup_Type from_texts, from_read;
+        Set_SpaceGroup("", from_texts, texts, int(texts.size()), "GEN");
+        const bool failed = Err_Symmetry.Err_Flag;
+        EXPECT_EQ(failed, refused) << texts.back() << ": " << Err_Symmetry.message();
+        const std::string message = Err_Symmetry.message();
+        Set_SpaceGroup_From_Read_Generators(from_read, texts, read);
+        EXPECT_EQ(Err_Symmetry.Err_Flag, failed) << texts.back();
+        EXPECT_EQ(Err_Symmetry.message(), message) << texts.back();
+        EXPECT_TRUE(from_read == from_texts) << texts.back();
     }
 }
 

@@ -42,4 +42,11 @@ inline void Set_SpaceGroup(std::string_view Group_Text, SpaceGroup_Type& Group, 
 void Set_SpaceGroup_Holding(std::string_view Group_Text, SpaceGroup_Type& Group, std::optional<std::string_view> Mode,
                             std::span<const Sym_Oper_Type> Required, int& Missing);
 
+// Set_SpaceGroup("", Group, Texts, Texts.size(), "GEN") for a caller that has read each text already,
+// without error, by Xyz_to_Op(text, 1, rotation, translation) into Read (one operator per text, in
+// order): the texts are checked as generators, their operators taken from Read. The record and the
+// failures are those of Set_SpaceGroup.
+void Set_SpaceGroup_From_Read_Generators(SpaceGroup_Type& Group, std::span<const std::string> Texts,
+                                         std::span<const Sym_Oper_Type> Read);
+
 } // namespace TSML_Symmetry
