@@ -93,8 +93,8 @@ std::optional<std::pair<std::string, float>> choose_parameter(const Constraints_
             continue;
         }
         if (m.type != gk::Push_Button) continue;
-        if (m.value1 == 2) break;
-        if (m.value1 == 1) {
+        if (m.value1 == Button_Cancel) break;
+        if (m.value1 == Button_OK) {
             const int k = gk::get_selection(Cmb_Constraint_Parameter);
             gk::dialog_error_clear();
             const double v = gk::get_real(Fld_Constraint_Factor);

@@ -10,6 +10,7 @@
 #include "gk/grids.hpp"
 #include "gk/message_windows.hpp"
 #include "orvex/codewords.hpp"
+#include "orvex/dialog_buttons.hpp"
 #include "orvex/form_result.hpp"
 #include "orvex/param_pages.hpp"
 

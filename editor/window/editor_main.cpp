@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "dialogs.hpp"
+#include "main_resources.hpp"
 #include "gk/application.hpp"
 #include "gk/boxes.hpp"
 #include "gk/choosers.hpp"
@@ -20,6 +21,7 @@
 #include "gk/os.hpp"
 #include "math/fortran_format.hpp"
 #include "orvex/job_names.hpp"
+#include "orvex/menu_commands.hpp"
 #include "orvex/runs.hpp"
 #include "orvex_window.hpp"
 
@@ -74,30 +76,33 @@ void Editor::show_job_picture() {
     for (const char* ext : {".png", ".bmp"}) {
         const std::string p = session.job + ext;
         if (gk::os::file_exists(p)) {
-            gk::dialog_select(181);
-            gk::put_image(1287, p);
+            gk::dialog_select(Dlg_Main);
+            gk::put_image(Pic_Main_Job, p);
             return;
         }
     }
 }
 
 void Editor::default_picture() {
-    gk::dialog_select(181);
+    gk::dialog_select(Dlg_Main);
     const std::string image = settings.install_folder + "/orvex_job.png";
-    if (gk::os::file_exists(image)) gk::put_image(1287, image);
-    else gk::clear_field(1287);
+    if (gk::os::file_exists(image)) gk::put_image(Pic_Main_Job, image);
+    else gk::clear_field(Pic_Main_Job);
 }
 
 void Editor::set_file_menu_state(bool on) {
     gk::select_window(0);
-    for (int cmd : {40041, 40008, 40009, 40036, 40022, 40023, 40025, 40013}) gk::menu_enable(cmd, on);
+    for (int cmd : {Cmd_Close, Cmd_Save, Cmd_Save_As, Cmd_Reload, Cmd_Print, Cmd_View_Pcr, Cmd_View_Out, Cmd_Run_Refinement})
+        gk::menu_enable(cmd, on);
     for (const auto& v : View_Items()) gk::menu_enable(v.command, on);
-    gk::menu_enable(40037, on);
+    gk::menu_enable(Cmd_View_Unsaved, on);
 }
 
 void Editor::set_main_buttons_state(bool on) {
-    gk::dialog_select(181);
-    for (int b : {1002, 1004, 1005, 1030, 1457, 1006, 1008}) gk::field_state(b, on ? gk::Enabled : gk::Disabled);
+    gk::dialog_select(Dlg_Main);
+    for (int b : {Button_Main_General, Button_Main_Patterns, Button_Main_Phases, Button_Main_Refinement,
+                  Button_Main_Constraints, Button_Main_Relations, Button_Main_Output})
+        gk::field_state(b, on ? gk::Enabled : gk::Disabled);
 }
 
 void Editor::update_view_menu() {
@@ -307,14 +312,14 @@ void Editor::print_job_file() {
 void Editor::help(const std::string& page) { gk::help_open(settings.help_folder + page); }
 
 void Editor::about() {
-    gk::dialog_load(102);
-    gk::put_string(1351, "Orvex (version 2.00)");
-    gk::field_colour(1351, 255, -1);
-    gk::put_string(1312, "Apr-2005");
-    gk::field_colour(1312, 191 * 65536, -1);
-    gk::dialog_show(102, gk::Show_Mode::Modal);
-    gk::dialog_unload(102);
-    gk::dialog_select(181);
+    gk::dialog_load(Dlg_About);
+    gk::put_string(Lbl_About_Version, "Orvex (version 2.00)");
+    gk::field_colour(Lbl_About_Version, 255, -1);
+    gk::put_string(Lbl_About_Date, "Apr-2005");
+    gk::field_colour(Lbl_About_Date, 191 * 65536, -1);
+    gk::dialog_show(Dlg_About, gk::Show_Mode::Modal);
+    gk::dialog_unload(Dlg_About);
+    gk::dialog_select(Dlg_Main);
 }
 
 void Editor::build_user_tools_menu() {
@@ -333,38 +338,38 @@ void Editor::build_user_tools_menu() {
 // One menu command; false ends the program.
 bool Editor::command(int cmd) {
     switch (cmd) {
-    case 40006: command_new(); break;
-    case 40007: command_open(); break;
-    case 40041: command_close(); break;
-    case 40008: save(); break;
-    case 40009: command_save_as(); break;
-    case 40036: command_reload(); break;
-    case 40022: print_job_file(); break;
-    case 40005:
-    case 40012: return !settle_changes();
-    case 40037: view_unsaved(); break;
-    case 40038:
-    case 40040: W::Information_Message(Under_Construction); break;
-    case 40039: start_program({"gModalist"}); break;
-    case 40102: start_program({"mistrale"}); break;
-    case 40013:
+    case Cmd_New: command_new(); break;
+    case Cmd_Open: command_open(); break;
+    case Cmd_Close: command_close(); break;
+    case Cmd_Save: save(); break;
+    case Cmd_Save_As: command_save_as(); break;
+    case Cmd_Reload: command_reload(); break;
+    case Cmd_Print: print_job_file(); break;
+    case Cmd_Menu_Exit:
+    case Cmd_Exit: return !settle_changes();
+    case Cmd_View_Unsaved: view_unsaved(); break;
+    case Cmd_Tarvel:
+    case Cmd_Moment: W::Information_Message(Under_Construction); break;
+    case Cmd_Modalist: start_program({"gModalist"}); break;
+    case Cmd_Mistrale: start_program({"mistrale"}); break;
+    case Cmd_Run_Refinement:
         run_refinement();
         update_view_menu();
         break;
-    case 40015:
+    case Cmd_Import_Cif:
         Import_Structure_File(*this, Import_Kind::Cif);
         Template_Dialog(*this, true);
         break;
-    case 40017:
+    case Cmd_Import_Shelx:
         Import_Structure_File(*this, Import_Kind::Shelx);
         Template_Dialog(*this, true);
         break;
-    case 40018:
+    case Cmd_Template:
         if (settle_changes()) Template_Dialog(*this, false);
         break;
-    case 40045: Resolution_File_Dialog(*this); break;
-    case 40020: help("index.htm"); break;
-    case 40021: about(); break;
+    case Cmd_Resolution_Template: Resolution_File_Dialog(*this); break;
+    case Cmd_Manual: help("index.htm"); break;
+    case Cmd_About: about(); break;
     default:
         for (const auto& v : View_Items())
             if (v.command == cmd) view_job_file(v.ext);
@@ -381,18 +386,18 @@ bool Editor::command(int cmd) {
 
 void Editor::main_button(int button) {
     switch (button) {
-    case 1002: General_Dialog(*this); break;
-    case 1030: Dialog_Refinement_Params(*this); break;
-    case 1004: Patterns_Dialog(*this); break;
-    case 1005: Phases_Dialog(*this); break;
-    case 1457: Constraints_Dialog(*this); break;
-    case 1006: Relations_Dialog(*this); break;
-    case 1008: Output_Options_Dialog(*this); break;
-    case 9: help("dialog_main.htm"); break;
+    case Button_Main_General: General_Dialog(*this); break;
+    case Button_Main_Refinement: Dialog_Refinement_Params(*this); break;
+    case Button_Main_Patterns: Patterns_Dialog(*this); break;
+    case Button_Main_Phases: Phases_Dialog(*this); break;
+    case Button_Main_Constraints: Constraints_Dialog(*this); break;
+    case Button_Main_Relations: Relations_Dialog(*this); break;
+    case Button_Main_Output: Output_Options_Dialog(*this); break;
+    case Button_Main_Help: help("dialog_main.htm"); break;
     default: break;
     }
-    gk::dialog_select(181);
-    if (button == 1004 || button == 1005) refresh_status_bar();
+    gk::dialog_select(Dlg_Main);
+    if (button == Button_Main_Patterns || button == Button_Main_Phases) refresh_status_bar();
 }
 
 int Editor_Main(int argc, char** argv) {
@@ -410,13 +415,13 @@ int Editor_Main(int argc, char** argv) {
     w.title = "Editor of PCR Files";
     w.x = 15;
     w.y = 15;
-    w.menu = 30001;
-    w.toolbars = {30102};
+    w.menu = Menu_Main;
+    w.toolbars = {Toolbar_Main};
     w.status_parts = {6400, 900, 900, 900, 900};
-    w.client_dialog = 181;
+    w.client_dialog = Dlg_Main;
     gk::window_open(w);
-    gk::dialog_select(181);
-    gk::put_string(1389, "Tessera suite: control-file editor     ");
+    gk::dialog_select(Dlg_Main);
+    gk::put_string(Lbl_Main_Banner, "Tessera suite: control-file editor     ");
     e.default_picture();
     e.refresh_status_bar();
     e.build_user_tools_menu();
@@ -425,20 +430,20 @@ int Editor_Main(int argc, char** argv) {
     for (const auto& m : e.settings.warnings) W::Information_Message(m);
     error_box(cl.message);
     if (!e.session.job.empty()) e.load();
-    gk::dialog_select(181);
+    gk::dialog_select(Dlg_Main);
     while (true) {
         const gk::Message m = gk::wait_message();
         bool go_on = true;
         switch (m.type) {
         case gk::Menu_Select: go_on = e.command(m.value1); break;
         case gk::Push_Button:
-            if (m.win == 181) e.main_button(m.value1);
+            if (m.win == Dlg_Main) e.main_button(m.value1);
             break;
         case gk::Expose:
         case gk::Resize:
             e.refresh_status_bar();
             e.show_job_picture();
-            gk::dialog_select(181);
+            gk::dialog_select(Dlg_Main);
             break;
         case gk::Close_Request:
             if (m.win == 0) go_on = !e.settle_changes();

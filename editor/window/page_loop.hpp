@@ -30,11 +30,11 @@ void run_pages(Editor& e, int parent, int dialog, const std::vector<int>& window
             continue;
         }
         if (m.type != gk::Push_Button) continue;
-        if (m.value1 == 9 && !help.empty()) {
+        if (m.value1 == Button_Help && !help.empty()) {
             e.help(help);
-        } else if (m.value1 == 2) {
+        } else if (m.value1 == Button_Cancel) {
             break;
-        } else if (m.value1 == 1) {
+        } else if (m.value1 == Button_OK) {
             if (on_ok()) break;
         } else {
             on_button(m);

@@ -446,9 +446,9 @@ void Pattern_Contribution_Dialog(Editor& e, int q) {
         if (m.win != 168) continue;
         gk::dialog_select(168);
         if (m.type != gk::Push_Button) continue;
-        if (m.value1 == 9) e.help("dialog_phapatcontrib.htm");
-        if (m.value1 == 2) break;
-        if (m.value1 == 1) {
+        if (m.value1 == Button_Help) e.help("dialog_phapatcontrib.htm");
+        if (m.value1 == Button_Cancel) break;
+        if (m.value1 == Button_OK) {
             for (int k = 1; k <= f.patterns; ++k) get_contribution(f.pages[std::size_t(k - 1)], 215 + k);
             gk::dialog_select(168);
             if (closes(Apply_Contribution(f, st))) break;

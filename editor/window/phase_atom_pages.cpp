@@ -753,14 +753,14 @@ void Hkl_Shifts_Dialog(Editor& e, int q, int n) {
             continue;
         }
         if (m.type != gk::Push_Button) continue;
-        if (m.value1 == 9) e.help(f.help_page);
-        if (m.value1 == 2) break;
+        if (m.value1 == Button_Help) e.help(f.help_page);
+        if (m.value1 == Button_Cancel) break;
         if (m.value1 == 1342 || m.value1 == 1343) {
             read_shifts(f);
             Hkl_Shift_All(f, m.value1 == 1342);
             show_shifts(f);
         }
-        if (m.value1 == 1) {
+        if (m.value1 == Button_OK) {
             read_shifts(f);
             if (closes(Apply_Hkl_Shifts(f, st))) break;
         }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gk/resources.hpp"
+#include "orvex/dialog_buttons.hpp"
 
 namespace orvex::window::kit {
 
@@ -40,9 +41,9 @@ inline gk::Control grid(int number, int row_template, int rows = 0) {
     x.grid_rows = rows;
     return x;
 }
-inline gk::Control ok() { return c(1, gk::Control_Kind::Default_Button, "OK"); }
-inline gk::Control cancel() { return c(2, gk::Control_Kind::Push_Button, "Cancel"); }
-inline gk::Control help() { return c(9, gk::Control_Kind::Push_Button, "Help"); }
+inline gk::Control ok() { return c(Button_OK, gk::Control_Kind::Default_Button, "OK"); }
+inline gk::Control cancel() { return c(Button_Cancel, gk::Control_Kind::Push_Button, "Cancel"); }
+inline gk::Control help() { return c(Button_Help, gk::Control_Kind::Push_Button, "Help"); }
 
 inline gk::Dialog_Resource dialog(int number, std::string caption, std::vector<gk::Control> controls,
                                   int row_limit = 0) {

@@ -3,7 +3,11 @@
 #include "orvex_window.hpp"
 
 #include "orvex/refinement_form.hpp"
+#include "orvex/refinement_resources.hpp"
 #include "dialogs.hpp"
+#include "main_resources.hpp"
+#include "orvex/general_resources.hpp"
+#include "orvex/menu_commands.hpp"
 #include "pattern_resources.hpp"
 #include "phase_page_resources.hpp"
 #include "resource_kit.hpp"
@@ -30,101 +34,102 @@ gk::Menu_Item keyed(std::string text, int command, std::string key) {
 
 gk::Menu_Resource main_menu() {
     gk::Menu_Resource m;
-    m.number = 30001;
+    m.number = Menu_Main;
     m.items = {
-        popup("&File", {item("&New", 40006), item("&Open ...", 40007), item("&Close", 40041), keyed("&Save", 40008, "Ctrl+S"),
-                        item("Save &As...", 40009), item("&Reload", 40036), separator(), item("&Print", 40022),
-                        separator(), keyed("E&xit", 40012, "Ctrl+Q")}),
-        popup("&Editor", {item("Input Control File (.PCR)", 40023), item("Input Data File (.DAT)", 40029),
-                          item("Instrument Resolution File (.IRF)", 40010), item("Numerical Profile File (.SHP)", 40011),
-                          item("Intensity Correction File (.COR)", 40019), item("Microstructural File (.MIC)", 40030),
-                          item("Unsaved Input File", 40037), separator(), item("General Output File (.OUT)", 40025),
-                          item("Summary Information File (.SUM)", 40024), item("Background File (.BAC)", 40026),
-                          item("Profile Output File (.SUB)", 40027), item("Reflections Output File (.HKL)", 40028),
-                          item("Integrated Intensities File (.INT)", 40031), item("Symmetry Output File (.SYM)", 40032),
-                          item("Atom List File (.ATM)", 40033), item("Distances/Angles/BVS File (.DIS)", 40034),
-                          item("Fourier Input File (.INP)", 40035)}),
-        popup("&Tools", {item("Tarvel", 40038), item("Modalist", 40039), item("Corvalin", 40013), item("Moment", 40040),
-                         popup("User Defined", {item("Empty", 40043)}),
-                         popup("Conversions", {item("CIF -> PCR", 40015), item("INS -> PCR", 40017)})}),
-        popup("Templates", {item("Simple Calculations ...", 40018), item("Instrumental Resolution File", 40045)}),
-        popup("&Help", {item("Manual", 40020), item("About...", 40021)}),
-        item("E&xit", 40005),
+        popup("&File", {item("&New", Cmd_New), item("&Open ...", Cmd_Open), item("&Close", Cmd_Close), keyed("&Save", Cmd_Save, "Ctrl+S"),
+                        item("Save &As...", Cmd_Save_As), item("&Reload", Cmd_Reload), separator(), item("&Print", Cmd_Print),
+                        separator(), keyed("E&xit", Cmd_Exit, "Ctrl+Q")}),
+        popup("&Editor", {item("Input Control File (.PCR)", Cmd_View_Pcr), item("Input Data File (.DAT)", Cmd_View_Dat),
+                          item("Instrument Resolution File (.IRF)", Cmd_View_Irf), item("Numerical Profile File (.SHP)", Cmd_View_Shp),
+                          item("Intensity Correction File (.COR)", Cmd_View_Cor), item("Microstructural File (.MIC)", Cmd_View_Mic),
+                          item("Unsaved Input File", Cmd_View_Unsaved), separator(), item("General Output File (.OUT)", Cmd_View_Out),
+                          item("Summary Information File (.SUM)", Cmd_View_Sum), item("Background File (.BAC)", Cmd_View_Bac),
+                          item("Profile Output File (.SUB)", Cmd_View_Sub), item("Reflections Output File (.HKL)", Cmd_View_Hkl),
+                          item("Integrated Intensities File (.INT)", Cmd_View_Int), item("Symmetry Output File (.SYM)", Cmd_View_Sym),
+                          item("Atom List File (.ATM)", Cmd_View_Atm), item("Distances/Angles/BVS File (.DIS)", Cmd_View_Dis),
+                          item("Fourier Input File (.INP)", Cmd_View_Inp)}),
+        popup("&Tools", {item("Tarvel", Cmd_Tarvel), item("Modalist", Cmd_Modalist), item("Corvalin", Cmd_Run_Refinement), item("Moment", Cmd_Moment),
+                         popup("User Defined", {item("Empty", Cmd_First_Tool)}),
+                         popup("Conversions", {item("CIF -> PCR", Cmd_Import_Cif), item("INS -> PCR", Cmd_Import_Shelx)})}),
+        popup("Templates", {item("Simple Calculations ...", Cmd_Template), item("Instrumental Resolution File", Cmd_Resolution_Template)}),
+        popup("&Help", {item("Manual", Cmd_Manual), item("About...", Cmd_About)}),
+        item("E&xit", Cmd_Menu_Exit),
     };
     return m;
 }
 
 gk::Toolbar_Resource toolbar() {
     gk::Toolbar_Resource t;
-    t.number = 30102;
-    for (int cmd : {40006, 40036, 40007, 40008, 40009, 0, 40023, 40025, 40022, 0, 40013, 40039, 40040, 40102, 40038, 0,
-                    40015, 40017, 0, 40020, 0, 40005})
+    t.number = Toolbar_Main;
+    for (int cmd : std::initializer_list<int>{Cmd_New, Cmd_Reload, Cmd_Open, Cmd_Save, Cmd_Save_As, 0, Cmd_View_Pcr, Cmd_View_Out, Cmd_Print, 0,
+                    Cmd_Run_Refinement, Cmd_Modalist, Cmd_Moment, Cmd_Mistrale, Cmd_Tarvel, 0, Cmd_Import_Cif,
+                    Cmd_Import_Shelx, 0, Cmd_Manual, 0, Cmd_Menu_Exit})
         t.buttons.push_back({cmd, {}});
     return t;
 }
 
 gk::Dialog_Resource main_dialog() {
-    Control picture = c(1287, K::Picture);
-    return dialog(181, "",
+    Control picture = c(Pic_Main_Job, K::Picture);
+    return dialog(Dlg_Main, "",
                   {picture,
-                   c(1015, K::Group_Box, "Information"),
-                   c(1002, K::Default_Button, "General"),
-                   c(1010, K::Label, "Title, type of job: Rietveld, Integrated Intensities,  Simulated Annealing, ...", 1015),
-                   c(1004, K::Push_Button, "Patterns"),
-                   c(1011, K::Label, "Type of Patterns, profile, background, diffraction geometry, user-given scattering factors ...", 1015),
-                   c(1005, K::Push_Button, "Phases"),
-                   c(1012, K::Label, "Phase name, type of calculations (JBT),  ATZ, contribution to patterns, symmetry, ...", 1015),
-                   c(1030, K::Push_Button, "Refinement"),
-                   c(1013, K::Label, "Number of cycles, relaxation factors, access to patterns and phases (atoms and profile) parameters", 1015),
-                   c(1457, K::Push_Button, "Constraints"),
-                   c(1021, K::Label, "Constraints definitions, adding, deleting, modifying...", 1015),
-                   c(1006, K::Push_Button, "Box/Restraints"),
-                   c(1014, K::Label, "Fixing range of parameters, distances, angles, magnetic moments and linear restraints", 1015),
-                   c(1008, K::Push_Button, "Output"),
-                   c(1056, K::Label, "Output options for patterns and phases:  Reflection lists, Fourier, distances, BVS...", 1015),
-                   c(1389, K::Label, "")});
+                   c(Grp_Main_Information, K::Group_Box, "Information"),
+                   c(Button_Main_General, K::Default_Button, "General"),
+                   c(1010, K::Label, "Title, type of job: Rietveld, Integrated Intensities,  Simulated Annealing, ...", Grp_Main_Information),
+                   c(Button_Main_Patterns, K::Push_Button, "Patterns"),
+                   c(1011, K::Label, "Type of Patterns, profile, background, diffraction geometry, user-given scattering factors ...", Grp_Main_Information),
+                   c(Button_Main_Phases, K::Push_Button, "Phases"),
+                   c(1012, K::Label, "Phase name, type of calculations (JBT),  ATZ, contribution to patterns, symmetry, ...", Grp_Main_Information),
+                   c(Button_Main_Refinement, K::Push_Button, "Refinement"),
+                   c(1013, K::Label, "Number of cycles, relaxation factors, access to patterns and phases (atoms and profile) parameters", Grp_Main_Information),
+                   c(Button_Main_Constraints, K::Push_Button, "Constraints"),
+                   c(1021, K::Label, "Constraints definitions, adding, deleting, modifying...", Grp_Main_Information),
+                   c(Button_Main_Relations, K::Push_Button, "Box/Restraints"),
+                   c(1014, K::Label, "Fixing range of parameters, distances, angles, magnetic moments and linear restraints", Grp_Main_Information),
+                   c(Button_Main_Output, K::Push_Button, "Output"),
+                   c(1056, K::Label, "Output options for patterns and phases:  Reflection lists, Fourier, distances, BVS...", Grp_Main_Information),
+                   c(Lbl_Main_Banner, K::Label, "")});
 }
 
 gk::Dialog_Resource general_dialog() {
-    Control title = c(1023, K::Edit, {}, 1017);
+    Control title = c(Fld_General_Title, K::Edit, {}, Grp_General_Title);
     title.width = 80;
-    return dialog(103, "General Information",
-                  {c(1017, K::Group_Box, "Title"), title, c(1079, K::Group_Box, "Calculations"),
-                   radio(1001, "Refinement/Calculation of a Powder Diffraction Profile", 1, 1079),
-                   radio(1002, "Refinement on Single Crystal Data / Integrated Intensity Data", 1, 1079),
-                   radio(1003, "Simulated Annealing Optimization (Integrated Intensities)", 1, 1079),
-                   c(1040, K::Push_Button, "S.A. Options"),
-                   c(1038, K::Check_Box, "Optimize calculations according to the particular options used in this Job"),
+    return dialog(Dlg_General, "General Information",
+                  {c(Grp_General_Title, K::Group_Box, "Title"), title, c(Grp_General_Calculations, K::Group_Box, "Calculations"),
+                   radio(Rad_General_Profile, "Refinement/Calculation of a Powder Diffraction Profile", 1, Grp_General_Calculations),
+                   radio(Rad_General_Single_Crystal, "Refinement on Single Crystal Data / Integrated Intensity Data", 1, Grp_General_Calculations),
+                   radio(Rad_General_Annealing, "Simulated Annealing Optimization (Integrated Intensities)", 1, Grp_General_Calculations),
+                   c(Button_General_Annealing, K::Push_Button, "S.A. Options"),
+                   c(Chk_General_Optimize, K::Check_Box, "Optimize calculations according to the particular options used in this Job"),
                    ok(), cancel(), help()});
 }
 
 gk::Dialog_Resource annealing_dialog() {
-    return dialog(146, "Simulated Annealing Options",
-                  {c(1050, K::Group_Box, "General Conditions for Simulated Annealing"),
-                   c(1032, K::Label, "Algorithm:", 1050),
-                   combo(1220, {"Conventional Algorithm with Fixed Steps",
+    return dialog(Dlg_Annealing, "Simulated Annealing Options",
+                  {c(Grp_Sa_General, K::Group_Box, "General Conditions for Simulated Annealing"),
+                   c(1032, K::Label, "Algorithm:", Grp_Sa_General),
+                   combo(Cmb_Sa_Algorithm, {"Conventional Algorithm with Fixed Steps",
                                 "Corana Algorithm using the whole interval as initial step (Adaptative Steps)",
                                 "Corana Algorithm using the interval given by the user as initial step (Adaptative Steps)"}),
-                   c(1034, K::Label, "Initial Configuration:", 1050),
-                   combo(1223, {"Initial configuration is given by user", "Random configuration"}),
-                   c(1035, K::Label, "Starting Temperature:", 1050), real(1221, "(f8.3)", 1050),
-                   c(1036, K::Label, "Cooling rate:", 1050), real(1285, "(f8.3)", 1050),
-                   c(1037, K::Label, "Max. number of tested Temperatures:", 1050), spinner(1224, 0, 10000, 1050),
-                   c(1009, K::Label, "Percentage of accepted configurations for convergence:", 1050), real(1225, "(f8.3)", 1050),
-                   c(1039, K::Label, "Number of Montecarlo cycles per Temperature: (>10-20 times the number of free parameters)", 1050),
-                   spinner(1226, 0, 10000, 1050),
-                   c(1041, K::Label, "Number of Montecarlo cycles excluded from average calculations:", 1050),
-                   spinner(1227, 0, 1000, 1050),
-                   c(1042, K::Label, "Number of select best solutions (lower R-factor):", 1050), spinner(1217, 1, 1000, 1050),
-                   c(1043, K::Label, "Number of reflections to be used in the current run:", 1050), spinner(1218, 0, 10000, 1050),
-                   c(1219, K::Check_Box, "Scale factor calculated automatically", 1050),
-                   c(1228, K::Check_Box, "Allow interchange of atoms in S.A. Algorithm each", 1050),
-                   spinner(1229, 0, 10000, 1050), c(1027, K::Label, "Montecarlo cycles", 1050),
-                   c(1044, K::Label, "Seed for Random number Generator (Optional):", 1050), spinner(1029, 0, 1000000, 1050),
-                   c(1015, K::Group_Box, "Magnetic Structures"),
-                   c(1033, K::Label, "(Useful only when basis functions of Irreducible representations are used)", 1015),
-                   c(1045, K::Label, "Number of coefficients to be switched between real or pure imaginary:", 1015),
-                   spinner(1230, 0, 50, 1015), grid(1231, 1146), ok(), cancel(), help()});
+                   c(1034, K::Label, "Initial Configuration:", Grp_Sa_General),
+                   combo(Cmb_Sa_Initial, {"Initial configuration is given by user", "Random configuration"}),
+                   c(1035, K::Label, "Starting Temperature:", Grp_Sa_General), real(Fld_Sa_Start_Temperature, "(f8.3)", Grp_Sa_General),
+                   c(1036, K::Label, "Cooling rate:", Grp_Sa_General), real(Fld_Sa_Cooling, "(f8.3)", Grp_Sa_General),
+                   c(1037, K::Label, "Max. number of tested Temperatures:", Grp_Sa_General), spinner(Spin_Sa_Temperatures, 0, 10000, Grp_Sa_General),
+                   c(Lbl_Sa_Accept, K::Label, "Percentage of accepted configurations for convergence:", Grp_Sa_General), real(Fld_Sa_Accept, "(f8.3)", Grp_Sa_General),
+                   c(1039, K::Label, "Number of Montecarlo cycles per Temperature: (>10-20 times the number of free parameters)", Grp_Sa_General),
+                   spinner(Spin_Sa_Cycles, 0, 10000, Grp_Sa_General),
+                   c(1041, K::Label, "Number of Montecarlo cycles excluded from average calculations:", Grp_Sa_General),
+                   spinner(Spin_Sa_Excluded_Cycles, 0, 1000, Grp_Sa_General),
+                   c(1042, K::Label, "Number of select best solutions (lower R-factor):", Grp_Sa_General), spinner(Spin_Sa_Solutions, 1, 1000, Grp_Sa_General),
+                   c(1043, K::Label, "Number of reflections to be used in the current run:", Grp_Sa_General), spinner(Spin_Sa_Reflections, 0, 10000, Grp_Sa_General),
+                   c(Chk_Sa_Auto_Scale, K::Check_Box, "Scale factor calculated automatically", Grp_Sa_General),
+                   c(Chk_Sa_Swap, K::Check_Box, "Allow interchange of atoms in S.A. Algorithm each", Grp_Sa_General),
+                   spinner(Spin_Sa_Swap_Cycles, 0, 10000, Grp_Sa_General), c(1027, K::Label, "Montecarlo cycles", Grp_Sa_General),
+                   c(1044, K::Label, "Seed for Random number Generator (Optional):", Grp_Sa_General), spinner(Spin_Sa_Seed, 0, 1000000, Grp_Sa_General),
+                   c(Grp_Sa_Magnetic, K::Group_Box, "Magnetic Structures"),
+                   c(1033, K::Label, "(Useful only when basis functions of Irreducible representations are used)", Grp_Sa_Magnetic),
+                   c(1045, K::Label, "Number of coefficients to be switched between real or pure imaginary:", Grp_Sa_Magnetic),
+                   spinner(Spin_Sa_Coefficients, 0, 50, Grp_Sa_Magnetic), grid(Grid_Sa_Coefficients, Row_Annealing_Switches), ok(), cancel(), help()});
 }
 
 gk::Dialog_Resource row_template(int number, std::vector<Control> columns, int row_limit = 0) {
@@ -135,45 +140,45 @@ gk::Dialog_Resource row_template(int number, std::vector<Control> columns, int r
 
 gk::Dialog_Resource pattern_page(int pattern) {
     return dialog(Pattern_Page_Dialog(pattern), "Pattern " + std::to_string(pattern),
-                  {c(1015, K::Group_Box, "Refinement weighting model"), radio(1209, "Least Squares", 1, 1015),
-                   radio(1210, "Maximum Likelihood", 1, 1015), radio(1211, "Unit Weights", 1, 1015),
-                   c(1010, K::Label, "Reduction factor of number of data points:"), spinner(1094, 0, 1000),
-                   c(1125, K::Push_Button, "Background"), c(1127, K::Push_Button, "Instrumental"),
-                   c(1126, K::Push_Button, "Micro-Absorption")});
+                  {c(Grp_Pat_Weighting, K::Group_Box, "Refinement weighting model"), radio(Rad_Pat_Least_Squares, "Least Squares", 1, Grp_Pat_Weighting),
+                   radio(Rad_Pat_Max_Likelihood, "Maximum Likelihood", 1, Grp_Pat_Weighting), radio(Rad_Pat_Unit_Weights, "Unit Weights", 1, Grp_Pat_Weighting),
+                   c(1010, K::Label, "Reduction factor of number of data points:"), spinner(Spin_Pat_Reduction, 0, 1000),
+                   c(Button_Pat_Background, K::Push_Button, "Background"), c(Button_Pat_Instrumental, K::Push_Button, "Instrumental"),
+                   c(Button_Pat_Micro_Absorption, K::Push_Button, "Micro-Absorption")});
 }
 
 gk::Dialog_Resource phase_page(int phase) {
-    std::vector<Control> cs = {c(1034, K::Push_Button, "Atoms"), c(1273, K::Push_Button, "Prop. Vectors"),
-                               c(1015, K::Group_Box, "Patterns")};
-    for (int k = 1; k <= Max_Editor_Patterns; ++k) cs.push_back(radio(1189 + k, std::to_string(k), 1, 1015));
-    for (auto x : {c(1271, K::Push_Button, "Profile"), c(1346, K::Push_Button, "Micro-Structure"),
-                   c(1383, K::Push_Button, "HKL Shifts"), c(1396, K::Push_Button, "Further Parameters")})
+    std::vector<Control> cs = {c(Button_Pha_Atoms, K::Push_Button, "Atoms"), c(Button_Pha_Prop_Vectors, K::Push_Button, "Prop. Vectors"),
+                               c(Grp_Pha_Patterns, K::Group_Box, "Patterns")};
+    for (int k = 1; k <= Max_Editor_Patterns; ++k) cs.push_back(radio(Rad_Pha_Pattern_0 + k, std::to_string(k), 1, Grp_Pha_Patterns));
+    for (auto x : {c(Button_Pha_Profile, K::Push_Button, "Profile"), c(Button_Pha_Micro_Structure, K::Push_Button, "Micro-Structure"),
+                   c(Button_Pha_Hkl_Shifts, K::Push_Button, "HKL Shifts"), c(Button_Pha_Further, K::Push_Button, "Further Parameters")})
         cs.push_back(x);
     return dialog(Phase_Page_Dialog(phase), "Phase " + std::to_string(phase), std::move(cs));
 }
 
 gk::Dialog_Resource refinement_dialog() {
-    Control patterns = c(1051, K::Tab);
+    Control patterns = c(Tab_Ref_Patterns, K::Tab);
     for (int k = 1; k <= Max_Editor_Patterns; ++k) patterns.pages.push_back(Pattern_Page_Dialog(k));
-    Control phases = c(1093, K::Tab);
+    Control phases = c(Tab_Ref_Phases, K::Tab);
     for (int k = 1; k <= Max_Editor_Phases; ++k) phases.pages.push_back(Phase_Page_Dialog(k));
-    return dialog(104, "Refinement Information",
-                  {c(1043, K::Label, "Cycles of Refinement:"), spinner(1045, 0, 100000),
-                   c(1015, K::Group_Box, "Stop Criterium of Covergence"),
-                   c(1047, K::Label, "Forced Termination when  shifts <", 1015), real(1049, "(f5.2)", 1015),
-                   c(1048, K::Label, " x  E.S.D.", 1015), c(1014, K::Label, "Others:", 1015),
+    return dialog(Dlg_Refinement, "Refinement Information",
+                  {c(1043, K::Label, "Cycles of Refinement:"), spinner(Spin_Ref_Cycles, 0, 100000),
+                   c(Grp_Ref_Stop, K::Group_Box, "Stop Criterium of Covergence"),
+                   c(1047, K::Label, "Forced Termination when  shifts <", Grp_Ref_Stop), real(Fld_Ref_Shift_Limit, "(f5.2)", Grp_Ref_Stop),
+                   c(1048, K::Label, " x  E.S.D.", Grp_Ref_Stop), c(1014, K::Label, "Others:", Grp_Ref_Stop),
                    [] {
-                       Control x = combo(1041, {"None", "Criterion of Convergence is NOT applied (Profile Matching Mode)",
+                       Control x = combo(Cmb_Ref_Others, {"None", "Criterion of Convergence is NOT applied (Profile Matching Mode)",
                                                 "Local Divergence (Increase Chi**2)"});
-                       x.frame = 1015;
+                       x.frame = Grp_Ref_Stop;
                        return x;
                    }(),
-                   c(1059, K::Check_Box, "Bragg R-Factor excluding  reflections limiting excluded regions", 1015),
-                   c(1050, K::Group_Box, "Relaxation Factors for Shifts"), c(1058, K::Label, "Atomic", 1050),
-                   real(1052, "(f5.2)", 1050), c(1057, K::Label, "Anisotropic", 1050), real(1054, "(f5.2)", 1050),
-                   c(1021, K::Label, "Profile", 1050), real(1053, "(f5.2)", 1050), c(1056, K::Label, "Global", 1050),
-                   real(1055, "(f5.2)", 1050), c(1017, K::Group_Box, "Reflections ordering"),
-                   radio(1212, "Only at the first cycle", 1, 1017), radio(1213, "Each cycle", 1, 1017), patterns, phases,
+                   c(Chk_Ref_Bragg_Excluded, K::Check_Box, "Bragg R-Factor excluding  reflections limiting excluded regions", Grp_Ref_Stop),
+                   c(Grp_Ref_Relaxation, K::Group_Box, "Relaxation Factors for Shifts"), c(1058, K::Label, "Atomic", Grp_Ref_Relaxation),
+                   real(Fld_Ref_Atomic, "(f5.2)", Grp_Ref_Relaxation), c(1057, K::Label, "Anisotropic", Grp_Ref_Relaxation), real(Fld_Ref_Anisotropic, "(f5.2)", Grp_Ref_Relaxation),
+                   c(1021, K::Label, "Profile", Grp_Ref_Relaxation), real(Fld_Ref_Profile, "(f5.2)", Grp_Ref_Relaxation), c(1056, K::Label, "Global", Grp_Ref_Relaxation),
+                   real(Fld_Ref_Global, "(f5.2)", Grp_Ref_Relaxation), c(Grp_Ref_Ordering, K::Group_Box, "Reflections ordering"),
+                   radio(Rad_Ref_Order_First, "Only at the first cycle", 1, Grp_Ref_Ordering), radio(Rad_Ref_Order_Each, "Each cycle", 1, Grp_Ref_Ordering), patterns, phases,
                    ok(), cancel(), help()});
 }
 
@@ -196,40 +201,40 @@ gk::Resources Orvex_Resources() {
     gk::Resources r;
     r.menus = {main_menu()};
     r.toolbars = {toolbar()};
-    r.strings = {{40005, "Exit of the Orvex program"}, {40006, "New Data"},           {40007, "Open Data File"},
-                 {40008, "Save Data"},                 {40009, "Save Data as..."},    {40013, "Run Corvalin program"},
-                 {40015, "Load CIF file"},             {40017, "Load SHELX file"},    {40020, "Help"},
-                 {40022, "Print file"},                {40023, "View PCR file"},      {40025, "View Output file"},
-                 {40036, "Reload Data"},               {40038, "Run Tarvel program"}, {40039, "Run Modalist profram"},
-                 {40040, "Run Moment program"},        {40102, "Mistrale Program"}};
+    r.strings = {{Cmd_Menu_Exit, "Exit of the Orvex program"}, {Cmd_New, "New Data"},           {Cmd_Open, "Open Data File"},
+                 {Cmd_Save, "Save Data"},                 {Cmd_Save_As, "Save Data as..."},    {Cmd_Run_Refinement, "Run Corvalin program"},
+                 {Cmd_Import_Cif, "Load CIF file"},             {Cmd_Import_Shelx, "Load SHELX file"},    {Cmd_Manual, "Help"},
+                 {Cmd_Print, "Print file"},                {Cmd_View_Pcr, "View PCR file"},      {Cmd_View_Out, "View Output file"},
+                 {Cmd_Reload, "Reload Data"},               {Cmd_Tarvel, "Run Tarvel program"}, {Cmd_Modalist, "Run Modalist profram"},
+                 {Cmd_Moment, "Run Moment program"},        {Cmd_Mistrale, "Mistrale Program"}};
     r.dialogs = {main_dialog(), general_dialog(), annealing_dialog(), refinement_dialog()};
     for (int k = 1; k <= Max_Editor_Patterns; ++k) r.dialogs.push_back(pattern_page(k));
     for (int k = 1; k <= Max_Editor_Phases; ++k) r.dialogs.push_back(phase_page(k));
     Control check = c(1, K::Check_Box, "Switch");
-    r.dialogs.push_back(row_template(1146, {check}, 50));
-    r.dialogs.push_back(dialog(132, "Microabsorption (X-Rays)",
-                               {c(1344, K::Check_Box, "Active Microabsorption option"), grid(1103, 1132, 1),
-                                c(1342, K::Push_Button, "Refine All"), c(1343, K::Push_Button, "Fix All"), ok(), cancel(),
+    r.dialogs.push_back(row_template(Row_Annealing_Switches, {check}, 50));
+    r.dialogs.push_back(dialog(Dlg_Micro_Absorption, "Microabsorption (X-Rays)",
+                               {c(Chk_Mabs_Active, K::Check_Box, "Active Microabsorption option"), grid(Grid_Mabs, Row_Micro_Absorption, 1),
+                                c(Button_Refine_All, K::Push_Button, "Refine All"), c(Button_Fix_All, K::Push_Button, "Fix All"), ok(), cancel(),
                                 help()}));
-    r.dialogs.push_back(row_template(1132, pair_columns({"P0", "Cp", "Tau"}, "(f10.5)"), 1));
-    Control count = spinner(1347, 0, 50);
-    r.dialogs.push_back(dialog(170, "Propagation vectors",
-                               {c(1350, K::Label, "Number of propagation vectors:"), count,
-                                c(1348, K::Check_Box, "-k is added to the list"), grid(1349, 1170),
-                                c(1342, K::Push_Button, "Refine All"), c(1343, K::Push_Button, "Fix All"), ok(), cancel(),
+    r.dialogs.push_back(row_template(Row_Micro_Absorption, pair_columns({"P0", "Cp", "Tau"}, "(f10.5)"), 1));
+    Control count = spinner(Spin_Kvec_Count, 0, 50);
+    r.dialogs.push_back(dialog(Dlg_Prop_Vectors, "Propagation vectors",
+                               {c(Lbl_Kvec_Count, K::Label, "Number of propagation vectors:"), count,
+                                c(Chk_Kvec_Minus_K, K::Check_Box, "-k is added to the list"), grid(Grid_Kvec, Row_Prop_Vectors),
+                                c(Button_Refine_All, K::Push_Button, "Refine All"), c(Button_Fix_All, K::Push_Button, "Fix All"), ok(), cancel(),
                                 help()}));
-    r.dialogs.push_back(row_template(1170, pair_columns({"kx", "ky", "kz"}, "(f12.5)"), 50));
-    for (int d : {200, 194}) {
-        r.dialogs.push_back(dialog(d, d == 200 ? "Profile Parameters" : "Integrate Intensities",
-                                   {c(1001, K::Label, "Provisional page: every profile slot the engine names"),
-                                    grid(1201, 1200), ok(), cancel(), help()}));
+    r.dialogs.push_back(row_template(Row_Prop_Vectors, pair_columns({"kx", "ky", "kz"}, "(f12.5)"), 50));
+    for (int d : {Dlg_Profile_Params, Dlg_Integrated_Params}) {
+        r.dialogs.push_back(dialog(d, d == Dlg_Profile_Params ? "Profile Parameters" : "Integrate Intensities",
+                                   {c(Lbl_Profile_Params, K::Label, "Provisional page: every profile slot the engine names"),
+                                    grid(Grid_Profile_Params, Row_Profile_Params), ok(), cancel(), help()}));
     }
     {
         Control name = c(1, K::Read_Only, "Parameter");
         name.width = 20;
         Control value = real(2, "(f12.5)");
         value.text = "Value";
-        r.dialogs.push_back(row_template(1200, {name, value, c(3, K::Check_Box, "Ref")}, 1800));
+        r.dialogs.push_back(row_template(Row_Profile_Params, {name, value, c(3, K::Check_Box, "Ref")}, 1800));
     }
     Add_Pattern_Phase_Resources(r);
     Add_Import_Resources(r);
@@ -238,8 +243,8 @@ gk::Resources Orvex_Resources() {
     Add_Output_Resources(r);
     Add_Relations_Resources(r);
     Add_Phase_Page_Resources(r);
-    r.dialogs.push_back(dialog(102, "About...",
-                               {c(1289, K::Picture), c(1351, K::Label, "Version"), c(1312, K::Label, "MMAA"),
+    r.dialogs.push_back(dialog(Dlg_About, "About...",
+                               {c(Pic_About, K::Picture), c(Lbl_About_Version, K::Label, "Version"), c(Lbl_About_Date, K::Label, "MMAA"),
                                 c(1015, K::Group_Box, ""), c(1011, K::Label, "Control-file editor of the Tessera suite", 1015),
                                 c(1012, K::Label, "Built on the suite's refinement engine", 1015),
                                 c(1013, K::Label, "and on its GUI layer", 1015), c(1014, K::Label, "", 1015), ok()}));

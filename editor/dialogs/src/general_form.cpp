@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "orvex/general_resources.hpp"
+
 namespace orvex {
 
 General_Form Fill_General(const refine::Engine_State& st) {
@@ -14,20 +16,20 @@ General_Form Fill_General(const refine::Engine_State& st) {
     if (st.Ctl.SINGLE_FORM && !title.empty() && title[0] == ' ') title = title.substr(1);
     f.title = title;
     switch (st.Ctl.ICRYG) {
-    case 0: f.cry_button = 1001; break;
-    case 1: f.cry_button = 1002; break;
-    case 3: f.cry_button = 1003; break;
+    case 0: f.cry_button = Rad_General_Profile; break;
+    case 1: f.cry_button = Rad_General_Single_Crystal; break;
+    case 3: f.cry_button = Rad_General_Annealing; break;
     case 2: f.infos.push_back("Option not available in Orvex"); break;
     default: break;
     }
-    f.sa_enabled = f.cry_button == 1003;
+    f.sa_enabled = f.cry_button == Rad_General_Annealing;
     f.opt = st.Ctl.OPT_FLAG;
     return f;
 }
 
 void General_Radio_Changed(General_Form& f, int button) {
     f.cry_button = button;
-    f.sa_enabled = button == 1003;
+    f.sa_enabled = button == Rad_General_Annealing;
 }
 
 Apply_Result Apply_General(const General_Form& f, refine::Engine_State& st) {
@@ -35,9 +37,9 @@ Apply_Result Apply_General(const General_Form& f, refine::Engine_State& st) {
     if (f.title.size() > room)
         return Apply_Result::refuse("The title is longer than " + std::to_string(room) + " characters");
     st.Ctl.TITLE = st.Ctl.SINGLE_FORM ? "COMM " + f.title : f.title;
-    if (f.cry_button == 1001) st.Ctl.ICRYG = 0;
-    if (f.cry_button == 1002) st.Ctl.ICRYG = 1;
-    if (f.cry_button == 1003) st.Ctl.ICRYG = 3;
+    if (f.cry_button == Rad_General_Profile) st.Ctl.ICRYG = 0;
+    if (f.cry_button == Rad_General_Single_Crystal) st.Ctl.ICRYG = 1;
+    if (f.cry_button == Rad_General_Annealing) st.Ctl.ICRYG = 3;
     st.Ctl.OPT_FLAG = f.opt;
     return {};
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "orvex/job_names.hpp"
+#include "orvex/menu_commands.hpp"
 
 namespace orvex {
 
@@ -47,9 +48,10 @@ std::string Run_End_Message(bool started, bool signalled, int exit_code, int sig
 
 const std::vector<View_Item>& View_Items() {
     static const std::vector<View_Item> items = {
-        {"pcr", 40023}, {"dat", 40029}, {"irf", 40010}, {"shp", 40011}, {"cor", 40019}, {"mic", 40030},
-        {"out", 40025}, {"sym", 40032}, {"bac", 40026}, {"sum", 40024}, {"sub", 40027}, {"hkl", 40028},
-        {"int", 40031}, {"atm", 40033}, {"dis", 40034}, {"inp", 40035}};
+        {"pcr", Cmd_View_Pcr}, {"dat", Cmd_View_Dat}, {"irf", Cmd_View_Irf}, {"shp", Cmd_View_Shp},
+        {"cor", Cmd_View_Cor}, {"mic", Cmd_View_Mic}, {"out", Cmd_View_Out}, {"sym", Cmd_View_Sym},
+        {"bac", Cmd_View_Bac}, {"sum", Cmd_View_Sum}, {"sub", Cmd_View_Sub}, {"hkl", Cmd_View_Hkl},
+        {"int", Cmd_View_Int}, {"atm", Cmd_View_Atm}, {"dis", Cmd_View_Dis}, {"inp", Cmd_View_Inp}};
     return items;
 }
 

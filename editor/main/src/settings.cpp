@@ -38,7 +38,7 @@ bool readable(std::string_view line) {
 
 int Tool_Command(int i) {
     if (i == 1) return First_Tool_Command;
-    if (i >= 2 && i <= Max_Menu_Tools) return 40143 + i;
+    if (i >= 2 && i <= Max_Menu_Tools) return Cmd_Tool_Base + i;
     return 0;
 }
 

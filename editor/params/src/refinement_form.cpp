@@ -3,14 +3,18 @@
 
 #include <cstdlib>
 
+#include "orvex/refinement_resources.hpp"
+
 namespace orvex {
 
 namespace {
 
-constexpr std::array<int, Max_Editor_Patterns> Pattern_Pages = {124, 125, 151, 272, 273, 274, 275};
-// Phases 9 to 16 have pages of their own numbers after the eight of the resources.
-constexpr std::array<int, Max_Editor_Phases> Phase_Pages = {263, 262, 264, 290, 298, 306, 314, 322,
-                                                            330, 338, 346, 354, 362, 370, 378, 386};
+constexpr std::array<int, Max_Editor_Patterns> Pattern_Pages = {Page_Pattern_1, Page_Pattern_2, Page_Pattern_3,
+                                                                Page_Pattern_4, Page_Pattern_5, Page_Pattern_6,
+                                                                Page_Pattern_7};
+constexpr std::array<int, Max_Editor_Phases> Phase_Pages = {
+    Page_Phase_1,  Page_Phase_2,  Page_Phase_3,  Page_Phase_4,  Page_Phase_5,  Page_Phase_6,  Page_Phase_7,  Page_Phase_8,
+    Page_Phase_9,  Page_Phase_10, Page_Phase_11, Page_Phase_12, Page_Phase_13, Page_Phase_14, Page_Phase_15, Page_Phase_16};
 
 int patterns_of(const refine::Engine_State& st) { return std::min(st.Ctl.Num_Patterns, Max_Editor_Patterns); }
 int phases_of(const refine::Engine_State& st) { return std::min(st.Ctl.NPHASE, Max_Editor_Phases); }
@@ -58,7 +62,7 @@ void Pattern_Tab_State(Refinement_Form& f, const refine::Engine_State& st, int p
     auto& g = f.patterns[std::size_t(p - 1)];
     g.ste = st.Pat.Ste(p);
     const int iwg = st.Pat.Iwg(p);
-    g.iwg_button = iwg >= 0 && iwg <= 2 ? 1209 + iwg : 0;
+    g.iwg_button = iwg >= 0 && iwg <= 2 ? Rad_Pat_Least_Squares + iwg : 0;
     const int nba = st.Pat.Nba(p); // the editor's signed form
     if (nba == -2) g.background = false;
     if (st.Ctl.ICRYG != 0) g.background = g.instrumental = g.micro_absorption = false;
@@ -121,7 +125,7 @@ Refinement_Form Open_Refinement_Params(refine::Engine_State& st) {
         f.dum_excluded = true;
         f.dum_combo_enabled = false;
     }
-    f.ias_button = st.Ctl.IASG == 1 ? 1213 : 1212;
+    f.ias_button = st.Ctl.IASG == 1 ? Rad_Ref_Order_Each : Rad_Ref_Order_First;
     for (int p = 1; p <= npat; ++p) Pattern_Tab_State(f, st, p);
     if (npat == 0) Pattern_Tab_State(f, st, 0);
     // Every phase page is filled once (the layer holds each page's controls), the current one last.
@@ -147,7 +151,7 @@ void Refinement_Excluded_Changed(Refinement_Form& f, bool ticked) {
 
 void Refinement_Pattern_Chosen(Refinement_Form& f, int radio_button) {
     if (f.current_phase < 1) return;
-    const int k = radio_button - 1189;
+    const int k = radio_button - Rad_Pha_Pattern_0;
     auto& h = f.phases[std::size_t(f.current_phase - 1)];
     if (k >= 1 && k <= Max_Editor_Patterns && h.pattern_enabled[std::size_t(k - 1)]) h.chosen_pattern = k;
 }
@@ -156,12 +160,13 @@ Apply_Result Apply_Refinement(const Refinement_Form& f, refine::Engine_State& st
     st.Ctl.NCY = f.ncy;
     st.Ctl.EPS = f.eps;
     st.Ctl.RELAX = {f.r_at, f.r_an, f.r_pr, f.r_gl};
-    st.Ctl.IASG = f.ias_button == 1213 ? 1 : 0;
+    st.Ctl.IASG = f.ias_button == Rad_Ref_Order_Each ? 1 : 0;
     st.Ctl.IDUM = f.dum_excluded ? 3 : f.dum_option - 1;
     for (int p = 1; p <= patterns_of(st); ++p) {
         const auto& g = f.patterns[std::size_t(p - 1)];
         st.Pat.Ste(p) = g.ste;
-        if (g.iwg_button >= 1209 && g.iwg_button <= 1211) st.Pat.Iwg(p) = g.iwg_button - 1209;
+        if (g.iwg_button >= Rad_Pat_Least_Squares && g.iwg_button <= Rad_Pat_Unit_Weights)
+            st.Pat.Iwg(p) = g.iwg_button - Rad_Pat_Least_Squares;
     }
     return {};
 }
@@ -192,19 +197,20 @@ const char* Param_Page_Name(Param_Page page) {
 
 Page_Route Route_Button(const Refinement_Form& f, const refine::Engine_State& st, int button) {
     Page_Route r;
-    if (button == 1125 || button == 1126 || button == 1127) {
+    if (button == Button_Pat_Background || button == Button_Pat_Micro_Absorption ||
+        button == Button_Pat_Instrumental) {
         const int p = f.current_pattern;
         if (p < 1 || p > patterns_of(st)) return r;
         const auto& g = f.patterns[std::size_t(p - 1)];
         r.pattern = p;
-        if (button == 1125 && g.background) {
+        if (button == Button_Pat_Background && g.background) {
             const int nba = st.Pat.Nba(p);
             // Cubic splines need six points or more: -5 is the Chebyshev coefficient background.
             if (nba >= 2 || nba <= -6) r.page = Param_Page::Background_Points;
             else if (nba != -2) r.page = Param_Page::Background_Coefficients;
         }
-        if (button == 1127 && g.instrumental) r.page = Param_Page::Instrument_Parameters;
-        if (button == 1126 && g.micro_absorption) r.page = Param_Page::Micro_Absorption;
+        if (button == Button_Pat_Instrumental && g.instrumental) r.page = Param_Page::Instrument_Parameters;
+        if (button == Button_Pat_Micro_Absorption && g.micro_absorption) r.page = Param_Page::Micro_Absorption;
         if (r.page == Param_Page::None) r.pattern = 0;
         return r;
     }
@@ -213,26 +219,28 @@ Page_Route Route_Button(const Refinement_Form& f, const refine::Engine_State& st
     const auto& h = f.phases[std::size_t(q - 1)];
     r.phase = q;
     switch (button) {
-    case 1034:
+    case Button_Pha_Atoms:
         if (h.atoms) r.page = atom_page(st.Ph.Jbt(q));
         break;
-    case 1273:
+    case Button_Pha_Prop_Vectors:
         if (h.prop_vectors) r.page = Param_Page::Propagation_Vectors;
         break;
-    case 1271:
-    case 1346:
-    case 1383:
-    case 1396: {
+    case Button_Pha_Profile:
+    case Button_Pha_Micro_Structure:
+    case Button_Pha_Hkl_Shifts:
+    case Button_Pha_Further: {
         const int k = h.chosen_pattern;
         if (k < 1) break;
-        const bool on = button == 1271 ? h.profile : button == 1346 ? h.micro_structure
-                                                   : button == 1383 ? h.hkl_shifts : h.further;
+        const bool on = button == Button_Pha_Profile           ? h.profile
+                        : button == Button_Pha_Micro_Structure ? h.micro_structure
+                        : button == Button_Pha_Hkl_Shifts      ? h.hkl_shifts
+                                                               : h.further;
         if (!on) break;
         r.pattern = k;
-        if (button == 1271)
+        if (button == Button_Pha_Profile)
             r.page = std::abs(st.PP.Irf(q, k)) == 4 ? Param_Page::Integrated_Intensities : Param_Page::Profile_Parameters;
-        else if (button == 1346) r.page = Param_Page::Microstructure;
-        else if (button == 1383) r.page = Param_Page::Hkl_Shifts;
+        else if (button == Button_Pha_Micro_Structure) r.page = Param_Page::Microstructure;
+        else if (button == Button_Pha_Hkl_Shifts) r.page = Param_Page::Hkl_Shifts;
         else r.page = Param_Page::Further_Parameters;
         break;
     }

@@ -8,11 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "orvex/menu_commands.hpp"
+
 namespace orvex {
 
 inline constexpr int Max_Menu_Tools = 10;
-inline constexpr int First_Tool_Command = 40043;
-inline constexpr int User_Defined_Popup = 40042;
+inline constexpr int First_Tool_Command = Cmd_First_Tool;
+inline constexpr int User_Defined_Popup = Cmd_User_Defined;
 
 struct User_Tool {
     int command = 0;      // 40043 for tool 1, 40143 + i for tool i = 2..10, 0 beyond the menu

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "orvex/codewords.hpp"
+#include "orvex/dialog_buttons.hpp"
 #include "orvex/form_result.hpp"
 #include "refine/state/engine_state.hpp"
 
@@ -24,9 +25,6 @@ enum Constraints_Resource : int {
     Page_Nvk = 281,
 };
 enum Constraints_Control : int {
-    Button_OK = 1,
-    Button_Cancel = 2,
-    Button_Help = 9,
     Lbl_Constraints_Title = 1007, // also the chooser's title
     Lbl_Constraint_Factor = 1010,
     Cmb_Constraint_Parameter = 1046,

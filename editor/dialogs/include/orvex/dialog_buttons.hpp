@@ -1,0 +1,14 @@
+// The push buttons many of the editor's dialogs share, under the numbers of the resource tables.
+#pragma once
+
+namespace orvex {
+
+enum Dialog_Button : int {
+    Button_OK = 1,
+    Button_Cancel = 2,
+    Button_Help = 9,
+    Button_Refine_All = 1342,
+    Button_Fix_All = 1343,
+};
+
+} // namespace orvex
