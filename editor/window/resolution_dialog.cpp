@@ -14,6 +14,7 @@
 #include "math/fortran_format.hpp"
 #include "orvex/job_names.hpp"
 #include "orvex/resolution_file.hpp"
+#include "orvex/resolution_resources.hpp"
 
 namespace orvex::window {
 
@@ -55,192 +56,192 @@ void put_value(int field, float v, bool on) {
 
 // Page 310's value controls from its check boxes.
 void cw_states() {
-    gk::dialog_select(310);
-    const bool prof = gk::get_check(1467) != 0, geom = gk::get_check(1496) != 0;
-    state(1465, gk::get_check(1501) != 0);
-    state(1470, prof);
-    state(1461, prof && gk::get_selection(1470) != 10);
-    state(1469, gk::get_check(1466) != 0);
-    state(1471, gk::get_check(1468) != 0);
-    state(1485, gk::get_check(1484) != 0);
-    state(1497, gk::get_check(1494) != 0);
-    state(1498, gk::get_check(1495) != 0);
-    state(1503, gk::get_check(1502) != 0);
-    state(1499, geom);
-    const int g = gk::get_selection(1499);
-    state(1500, geom && (g == 3 || g == 4 || g == 6));
+    gk::dialog_select(Page_Irf_Cw);
+    const bool prof = gk::get_check(Chk_Irf_Prof) != 0, geom = gk::get_check(Chk_Irf_Geom) != 0;
+    state(Cmb_Irf_Jobt, gk::get_check(Chk_Irf_Jobt) != 0);
+    state(Cmb_Irf_Prof, prof);
+    state(Grid_Irf_Shapes, prof && gk::get_selection(Cmb_Irf_Prof) != 10);
+    state(Grid_Irf_Wave, gk::get_check(Chk_Irf_Wave) != 0);
+    state(Grid_Irf_Asym, gk::get_check(Chk_Irf_Asym) != 0);
+    state(Grid_Irf_Uvw, gk::get_check(Chk_Irf_Uvw) != 0);
+    state(Fld_Irf_Cthm, gk::get_check(Chk_Irf_Cthm) != 0);
+    state(Fld_Irf_Rkk, gk::get_check(Chk_Irf_Rkk) != 0);
+    state(Grid_Irf_Range, gk::get_check(Chk_Irf_Thrg) != 0);
+    state(Cmb_Irf_Geom, geom);
+    const int g = gk::get_selection(Cmb_Irf_Geom);
+    state(Fld_Irf_Geom, geom && (g == 3 || g == 4 || g == 6));
 }
 
 void tof_states() {
-    gk::dialog_select(309);
-    const std::pair<int, int> pairs[] = {{1501, 1465}, {1475, 1481}, {1504, 1505}, {1472, 1480}, {1476, 1482},
-                                         {1477, 1483}, {1474, 1462}, {1478, 1464}, {1479, 1473}};
+    gk::dialog_select(Page_Irf_Tof);
+    const std::pair<int, int> pairs[] = {{Chk_Irf_Jobt, Cmb_Irf_Jobt}, {Chk_Irf_Twoth, Fld_Irf_Twoth}, {Chk_Irf_Tofrg, Grid_Irf_Tof_Range}, {Chk_Irf_D2tof, Grid_Irf_D2tof}, {Chk_Irf_Sigma, Grid_Irf_Sigma},
+                                         {Chk_Irf_Gamma, Grid_Irf_Gamma}, {Chk_Irf_D2tot, Grid_Irf_D2tot}, {Chk_Irf_Alfbe, Grid_Irf_Alfbe}, {Chk_Irf_Alfbt, Grid_Irf_Alfbt}};
     for (auto [box, field] : pairs) state(field, gk::get_check(box) != 0);
 }
 
 void table_states(int n) {
-    gk::dialog_select(308);
-    state(1489, n >= 1);
+    gk::dialog_select(Page_Irf_Table);
+    state(Grid_Irf_Table, n >= 1);
     const int rows = (n + 1) / 2;
     for (int r = 1; r <= 30; ++r)
         for (int c = 1; c <= 8; ++c) {
             const bool used = r < rows || (r == rows && (c <= 4 || n % 2 == 0));
-            if (!used) gk::grid_clear_cell(1489, c, r);
-            gk::grid_cell_state(1489, c, r, used ? 1 : 2);
+            if (!used) gk::grid_clear_cell(Grid_Irf_Table, c, r);
+            gk::grid_cell_state(Grid_Irf_Table, c, r, used ? 1 : 2);
         }
 }
 
 void pages_for(int ireso) {
-    gk::dialog_select(305);
+    gk::dialog_select(Dlg_Resolution);
     const int page = Irf_Page(ireso);
     if (page == 0) return;
-    for (int p : {310, 309, 308}) gk::tab_state(1131, p, p == page);
-    gk::set_tab(1131, page);
+    for (int p : {Page_Irf_Cw, Page_Irf_Tof, Page_Irf_Table}) gk::tab_state(Tab_Irf_Pages, p, p == page);
+    gk::set_tab(Tab_Irf_Pages, page);
 }
 
 void put_form(const Irf_Form& f) {
-    gk::dialog_select(305);
-    gk::put_string(1463, f.title);
-    gk::put_integer(1488, f.ireso);
+    gk::dialog_select(Dlg_Resolution);
+    gk::put_string(Fld_Irf_Title, f.title);
+    gk::put_integer(Spin_Irf_Ireso, f.ireso);
     switch (Irf_Page(f.ireso)) {
-    case 310: {
-        gk::dialog_select(310);
-        gk::put_check(1501, f.jobt);
-        gk::put_selection(1465, f.jobt_entry);
-        gk::put_check(1467, f.prof);
-        gk::put_selection(1470, f.prof ? f.prof_entry : 0);
-        put_row(1461, f.shapes, f.prof && f.prof_entry != 10, "(g12.5)");
-        gk::put_check(1466, f.wave);
-        put_row(1469, f.wave_v, f.wave, "(f11.5)");
-        gk::put_check(1502, f.thrg);
-        put_row(1503, f.range, f.thrg, "(g12.4)");
-        gk::put_check(1496, f.geom);
-        gk::put_selection(1499, f.geom ? f.geom_entry : 0);
-        put_value(1500, f.geom_par, f.geom);
-        gk::put_check(1494, f.cthm);
-        put_value(1497, f.cthm_v, f.cthm);
-        gk::put_check(1495, f.rkk);
-        put_value(1498, f.rkk_v, f.rkk);
-        gk::put_check(1468, f.asym);
-        put_row(1471, f.asym_v, f.asym, "(g12.4)");
-        gk::put_check(1484, f.uvw);
+    case Page_Irf_Cw: {
+        gk::dialog_select(Page_Irf_Cw);
+        gk::put_check(Chk_Irf_Jobt, f.jobt);
+        gk::put_selection(Cmb_Irf_Jobt, f.jobt_entry);
+        gk::put_check(Chk_Irf_Prof, f.prof);
+        gk::put_selection(Cmb_Irf_Prof, f.prof ? f.prof_entry : 0);
+        put_row(Grid_Irf_Shapes, f.shapes, f.prof && f.prof_entry != 10, "(g12.5)");
+        gk::put_check(Chk_Irf_Wave, f.wave);
+        put_row(Grid_Irf_Wave, f.wave_v, f.wave, "(f11.5)");
+        gk::put_check(Chk_Irf_Thrg, f.thrg);
+        put_row(Grid_Irf_Range, f.range, f.thrg, "(g12.4)");
+        gk::put_check(Chk_Irf_Geom, f.geom);
+        gk::put_selection(Cmb_Irf_Geom, f.geom ? f.geom_entry : 0);
+        put_value(Fld_Irf_Geom, f.geom_par, f.geom);
+        gk::put_check(Chk_Irf_Cthm, f.cthm);
+        put_value(Fld_Irf_Cthm, f.cthm_v, f.cthm);
+        gk::put_check(Chk_Irf_Rkk, f.rkk);
+        put_value(Fld_Irf_Rkk, f.rkk_v, f.rkk);
+        gk::put_check(Chk_Irf_Asym, f.asym);
+        put_row(Grid_Irf_Asym, f.asym_v, f.asym, "(g12.4)");
+        gk::put_check(Chk_Irf_Uvw, f.uvw);
         for (int r = 1; r <= 2; ++r)
             for (int c = 1; c <= 6; ++c) {
                 const auto& v = f.uvw_cells[std::size_t(r - 1)][std::size_t(c - 1)];
-                if (f.uvw && v) gk::grid_put_real(1485, c, r, *v, "(g12.5)");
-                else gk::grid_clear_cell(1485, c, r);
+                if (f.uvw && v) gk::grid_put_real(Grid_Irf_Uvw, c, r, *v, "(g12.5)");
+                else gk::grid_clear_cell(Grid_Irf_Uvw, c, r);
             }
         cw_states();
         break;
     }
-    case 308:
-        gk::dialog_select(308);
-        gk::put_integer(1493, f.points);
+    case Page_Irf_Table:
+        gk::dialog_select(Page_Irf_Table);
+        gk::put_integer(Spin_Irf_Points, f.points);
         for (int k = 1; k <= f.points && k <= Irf_Max_Points; ++k) {
             const int row = (k + 1) / 2, col = k % 2 == 1 ? 1 : 5;
             const auto p = k <= static_cast<int>(f.table.size()) ? f.table[std::size_t(k - 1)] : std::array<float, 3>{};
-            gk::grid_put_string(1489, col, row, Tessera::fmt_I(k, 2));
-            for (int c = 0; c < 3; ++c) gk::grid_put_real(1489, col + 1 + c, row, p[std::size_t(c)], "(f10.4)");
+            gk::grid_put_string(Grid_Irf_Table, col, row, Tessera::fmt_I(k, 2));
+            for (int c = 0; c < 3; ++c) gk::grid_put_real(Grid_Irf_Table, col + 1 + c, row, p[std::size_t(c)], "(f10.4)");
         }
         table_states(f.points);
         break;
-    case 309:
-        gk::dialog_select(309);
-        gk::put_check(1501, f.jobt);
-        gk::put_selection(1465, f.jobt_entry);
-        gk::put_check(1475, f.twoth);
-        put_value(1481, f.twoth_v, f.twoth);
-        gk::put_check(1504, f.tofrg);
-        put_row(1505, f.range, f.tofrg, "(g12.5)");
-        gk::put_check(1472, f.d2tof);
-        put_row(1480, f.d2tof_v, f.d2tof, "(g12.5)");
-        gk::put_check(1476, f.sigma);
-        put_row(1482, f.sigma_v, f.sigma, "(g12.5)");
-        gk::put_check(1477, f.gamma);
-        put_row(1483, f.gamma_v, f.gamma, "(g12.5)");
-        gk::put_check(1474, f.d2tot);
-        put_row(1462, f.d2tot_v, f.d2tot, "(g12.5)");
-        gk::put_check(1478, f.alfbe);
-        put_row(1464, f.alfbe_v, f.alfbe, "(g12.5)");
-        gk::put_check(1479, f.alfbt);
-        put_row(1473, f.alfbt_v, f.alfbt, "(g12.5)");
+    case Page_Irf_Tof:
+        gk::dialog_select(Page_Irf_Tof);
+        gk::put_check(Chk_Irf_Jobt, f.jobt);
+        gk::put_selection(Cmb_Irf_Jobt, f.jobt_entry);
+        gk::put_check(Chk_Irf_Twoth, f.twoth);
+        put_value(Fld_Irf_Twoth, f.twoth_v, f.twoth);
+        gk::put_check(Chk_Irf_Tofrg, f.tofrg);
+        put_row(Grid_Irf_Tof_Range, f.range, f.tofrg, "(g12.5)");
+        gk::put_check(Chk_Irf_D2tof, f.d2tof);
+        put_row(Grid_Irf_D2tof, f.d2tof_v, f.d2tof, "(g12.5)");
+        gk::put_check(Chk_Irf_Sigma, f.sigma);
+        put_row(Grid_Irf_Sigma, f.sigma_v, f.sigma, "(g12.5)");
+        gk::put_check(Chk_Irf_Gamma, f.gamma);
+        put_row(Grid_Irf_Gamma, f.gamma_v, f.gamma, "(g12.5)");
+        gk::put_check(Chk_Irf_D2tot, f.d2tot);
+        put_row(Grid_Irf_D2tot, f.d2tot_v, f.d2tot, "(g12.5)");
+        gk::put_check(Chk_Irf_Alfbe, f.alfbe);
+        put_row(Grid_Irf_Alfbe, f.alfbe_v, f.alfbe, "(g12.5)");
+        gk::put_check(Chk_Irf_Alfbt, f.alfbt);
+        put_row(Grid_Irf_Alfbt, f.alfbt_v, f.alfbt, "(g12.5)");
         tof_states();
         break;
     default: break;
     }
-    gk::dialog_select(305);
+    gk::dialog_select(Dlg_Resolution);
 }
 
 Irf_Form get_form() {
     Irf_Form f;
-    gk::dialog_select(305);
-    f.title = gk::get_string(1463);
-    f.ireso = static_cast<int>(gk::get_integer(1488));
+    gk::dialog_select(Dlg_Resolution);
+    f.title = gk::get_string(Fld_Irf_Title);
+    f.ireso = static_cast<int>(gk::get_integer(Spin_Irf_Ireso));
     switch (Irf_Page(f.ireso)) {
-    case 310:
-        gk::dialog_select(310);
-        f.jobt = gk::get_check(1501) != 0;
-        f.jobt_entry = gk::get_selection(1465);
-        f.prof = gk::get_check(1467) != 0;
-        f.prof_entry = gk::get_selection(1470);
-        if (f.prof && f.prof_entry != 10) get_row(1461, f.shapes);
-        f.wave = gk::get_check(1466) != 0;
-        if (f.wave) get_row(1469, f.wave_v);
-        f.thrg = gk::get_check(1502) != 0;
-        if (f.thrg) get_row(1503, f.range);
-        f.geom = gk::get_check(1496) != 0;
-        f.geom_entry = gk::get_selection(1499);
-        if (f.geom) f.geom_par = real_of(1500);
-        f.cthm = gk::get_check(1494) != 0;
-        if (f.cthm) f.cthm_v = real_of(1497);
-        f.rkk = gk::get_check(1495) != 0;
-        if (f.rkk) f.rkk_v = real_of(1498);
-        f.asym = gk::get_check(1468) != 0;
-        if (f.asym) get_row(1471, f.asym_v);
-        f.uvw = gk::get_check(1484) != 0;
+    case Page_Irf_Cw:
+        gk::dialog_select(Page_Irf_Cw);
+        f.jobt = gk::get_check(Chk_Irf_Jobt) != 0;
+        f.jobt_entry = gk::get_selection(Cmb_Irf_Jobt);
+        f.prof = gk::get_check(Chk_Irf_Prof) != 0;
+        f.prof_entry = gk::get_selection(Cmb_Irf_Prof);
+        if (f.prof && f.prof_entry != 10) get_row(Grid_Irf_Shapes, f.shapes);
+        f.wave = gk::get_check(Chk_Irf_Wave) != 0;
+        if (f.wave) get_row(Grid_Irf_Wave, f.wave_v);
+        f.thrg = gk::get_check(Chk_Irf_Thrg) != 0;
+        if (f.thrg) get_row(Grid_Irf_Range, f.range);
+        f.geom = gk::get_check(Chk_Irf_Geom) != 0;
+        f.geom_entry = gk::get_selection(Cmb_Irf_Geom);
+        if (f.geom) f.geom_par = real_of(Fld_Irf_Geom);
+        f.cthm = gk::get_check(Chk_Irf_Cthm) != 0;
+        if (f.cthm) f.cthm_v = real_of(Fld_Irf_Cthm);
+        f.rkk = gk::get_check(Chk_Irf_Rkk) != 0;
+        if (f.rkk) f.rkk_v = real_of(Fld_Irf_Rkk);
+        f.asym = gk::get_check(Chk_Irf_Asym) != 0;
+        if (f.asym) get_row(Grid_Irf_Asym, f.asym_v);
+        f.uvw = gk::get_check(Chk_Irf_Uvw) != 0;
         if (f.uvw)
             for (int r = 1; r <= 2; ++r)
-                for (int c = 1; c <= 6; ++c) f.uvw_cells[std::size_t(r - 1)][std::size_t(c - 1)] = cell_of(1485, c, r);
+                for (int c = 1; c <= 6; ++c) f.uvw_cells[std::size_t(r - 1)][std::size_t(c - 1)] = cell_of(Grid_Irf_Uvw, c, r);
         break;
-    case 308:
-        gk::dialog_select(308);
-        f.points = static_cast<int>(gk::get_integer(1493));
+    case Page_Irf_Table:
+        gk::dialog_select(Page_Irf_Table);
+        f.points = static_cast<int>(gk::get_integer(Spin_Irf_Points));
         for (int k = 1; k <= f.points; ++k) {
             const int row = (k + 1) / 2, col = k % 2 == 1 ? 1 : 5;
-            f.table.push_back({cell_of(1489, col + 1, row).value_or(0.0f), cell_of(1489, col + 2, row).value_or(0.0f),
-                               cell_of(1489, col + 3, row).value_or(0.0f)});
+            f.table.push_back({cell_of(Grid_Irf_Table, col + 1, row).value_or(0.0f), cell_of(Grid_Irf_Table, col + 2, row).value_or(0.0f),
+                               cell_of(Grid_Irf_Table, col + 3, row).value_or(0.0f)});
         }
         break;
-    case 309:
-        gk::dialog_select(309);
-        f.jobt = gk::get_check(1501) != 0;
-        f.jobt_entry = gk::get_selection(1465);
-        f.twoth = gk::get_check(1475) != 0;
-        if (f.twoth) f.twoth_v = real_of(1481);
-        f.tofrg = gk::get_check(1504) != 0;
-        if (f.tofrg) get_row(1505, f.range);
-        f.d2tof = gk::get_check(1472) != 0;
-        if (f.d2tof) get_row(1480, f.d2tof_v, f.ireso == 5 ? 2 : 1);
-        f.sigma = gk::get_check(1476) != 0;
-        if (f.sigma) get_row(1482, f.sigma_v);
-        f.gamma = gk::get_check(1477) != 0;
-        if (f.gamma) get_row(1483, f.gamma_v);
-        f.d2tot = gk::get_check(1474) != 0;
-        if (f.d2tot) get_row(1462, f.d2tot_v);
-        f.alfbe = gk::get_check(1478) != 0;
-        if (f.alfbe) get_row(1464, f.alfbe_v);
-        f.alfbt = gk::get_check(1479) != 0;
-        if (f.alfbt) get_row(1473, f.alfbt_v);
+    case Page_Irf_Tof:
+        gk::dialog_select(Page_Irf_Tof);
+        f.jobt = gk::get_check(Chk_Irf_Jobt) != 0;
+        f.jobt_entry = gk::get_selection(Cmb_Irf_Jobt);
+        f.twoth = gk::get_check(Chk_Irf_Twoth) != 0;
+        if (f.twoth) f.twoth_v = real_of(Fld_Irf_Twoth);
+        f.tofrg = gk::get_check(Chk_Irf_Tofrg) != 0;
+        if (f.tofrg) get_row(Grid_Irf_Tof_Range, f.range);
+        f.d2tof = gk::get_check(Chk_Irf_D2tof) != 0;
+        if (f.d2tof) get_row(Grid_Irf_D2tof, f.d2tof_v, f.ireso == 5 ? 2 : 1);
+        f.sigma = gk::get_check(Chk_Irf_Sigma) != 0;
+        if (f.sigma) get_row(Grid_Irf_Sigma, f.sigma_v);
+        f.gamma = gk::get_check(Chk_Irf_Gamma) != 0;
+        if (f.gamma) get_row(Grid_Irf_Gamma, f.gamma_v);
+        f.d2tot = gk::get_check(Chk_Irf_D2tot) != 0;
+        if (f.d2tot) get_row(Grid_Irf_D2tot, f.d2tot_v);
+        f.alfbe = gk::get_check(Chk_Irf_Alfbe) != 0;
+        if (f.alfbe) get_row(Grid_Irf_Alfbe, f.alfbe_v);
+        f.alfbt = gk::get_check(Chk_Irf_Alfbt) != 0;
+        if (f.alfbt) get_row(Grid_Irf_Alfbt, f.alfbt_v);
         break;
     default: break;
     }
-    gk::dialog_select(305);
+    gk::dialog_select(Dlg_Resolution);
     return f;
 }
 
 std::string name_field() {
-    gk::dialog_select(305);
-    std::string s = gk::get_string(1460);
+    gk::dialog_select(Dlg_Resolution);
+    std::string s = gk::get_string(Fld_Irf_Name);
     while (!s.empty() && s.back() == ' ') s.pop_back();
     while (!s.empty() && s.front() == ' ') s.erase(s.begin());
     return s;
@@ -249,52 +250,52 @@ std::string name_field() {
 } // namespace
 
 void Resolution_File_Dialog(Editor& e) {
-    gk::dialog_load(305);
-    gk::tab_state(1131, 309, false);
-    gk::tab_state(1131, 308, false);
-    gk::set_tab(1131, 310);
+    gk::dialog_load(Dlg_Resolution);
+    gk::tab_state(Tab_Irf_Pages, Page_Irf_Tof, false);
+    gk::tab_state(Tab_Irf_Pages, Page_Irf_Table, false);
+    gk::set_tab(Tab_Irf_Pages, Page_Irf_Cw);
     cw_states();
-    gk::dialog_select(308);
+    gk::dialog_select(Page_Irf_Table);
     table_states(0);
-    gk::dialog_select(305);
-    gk::dialog_show(305, gk::Show_Mode::Semi_Modeless);
+    gk::dialog_select(Dlg_Resolution);
+    gk::dialog_show(Dlg_Resolution, gk::Show_Mode::Semi_Modeless);
     Notifications on;
-    int shown_ireso = static_cast<int>(gk::get_integer(1488));
+    int shown_ireso = static_cast<int>(gk::get_integer(Spin_Irf_Ireso));
     while (true) {
         const gk::Message m = gk::wait_message();
-        if (m.win != 305 && m.win != 310 && m.win != 309 && m.win != 308) continue;
+        if (m.win != Dlg_Resolution && m.win != Page_Irf_Cw && m.win != Page_Irf_Tof && m.win != Page_Irf_Table) continue;
         if (m.type == gk::Field_Changed) {
-            if (m.win == 305) {
-                gk::dialog_select(305);
-                const int ireso = static_cast<int>(gk::get_integer(1488));
+            if (m.win == Dlg_Resolution) {
+                gk::dialog_select(Dlg_Resolution);
+                const int ireso = static_cast<int>(gk::get_integer(Spin_Irf_Ireso));
                 if (ireso != shown_ireso) {
                     if (ireso == 0) W::Error_Message_Stop("Zero value is not permitted");
                     else pages_for(ireso);
                     shown_ireso = ireso;
                 }
-            } else if (m.win == 310) {
+            } else if (m.win == Page_Irf_Cw) {
                 cw_states();
-            } else if (m.win == 309) {
+            } else if (m.win == Page_Irf_Tof) {
                 tof_states();
-            } else if (m.win == 308) {
-                gk::dialog_select(308);
-                table_states(static_cast<int>(gk::get_integer(1493)));
+            } else if (m.win == Page_Irf_Table) {
+                gk::dialog_select(Page_Irf_Table);
+                table_states(static_cast<int>(gk::get_integer(Spin_Irf_Points)));
             }
-            gk::dialog_select(305);
+            gk::dialog_select(Dlg_Resolution);
             continue;
         }
         if (m.type != gk::Push_Button) continue;
-        gk::dialog_select(305);
+        gk::dialog_select(Dlg_Resolution);
         const int b = m.value1;
-        if (b == 1486 || b == 2) break;
-        if (b == 1105) {
+        if (b == Button_Irf_Exit || b == Button_Cancel) break;
+        if (b == Button_Irf_Browse) {
             std::string name;
             const bool chosen = gk::file_chooser(gk::Open_File | gk::Offer_Create,
                                                  "Name of Instrumental Resolution File|*.irf|",
                                                  "Template Files for Corvalin", name) == 1;
-            gk::dialog_select(305);
-            gk::put_string(1460, chosen ? Cut_Extension(name) : std::string());
-        } else if (b == 1458) {
+            gk::dialog_select(Dlg_Resolution);
+            gk::put_string(Fld_Irf_Name, chosen ? Cut_Extension(name) : std::string());
+        } else if (b == Button_Irf_Save) {
             const std::string name = name_field();
             if (name.empty()) {
                 W::Error_Message_Stop(Name_Message);
@@ -302,7 +303,7 @@ void Resolution_File_Dialog(Editor& e) {
             }
             const Irf_Result r = Write_Resolution_File(get_form(), name);
             if (!r.ok) W::Error_Message_Stop(r.message);
-        } else if (b == 1459) {
+        } else if (b == Button_Irf_Load) {
             const std::string name = name_field();
             if (name.empty()) {
                 W::Error_Message_Stop(Name_Message);
@@ -325,23 +326,23 @@ void Resolution_File_Dialog(Editor& e) {
             put_form(f);
         }
     }
-    gk::dialog_unload(305);
+    gk::dialog_unload(Dlg_Resolution);
     (void)e;
 }
 
 void Add_Resolution_Resources(gk::Resources& r) {
-    Control name = c(1460, K::Edit, {}, 1015);
+    Control name = c(Fld_Irf_Name, K::Edit, {}, Grp_Irf_File);
     name.width = 255;
-    Control title = c(1463, K::Edit, {}, 1025);
+    Control title = c(Fld_Irf_Title, K::Edit, {}, Grp_Irf_General);
     title.width = 150;
-    Control tabs = c(1131, K::Tab);
-    tabs.pages = {310, 309, 308};
-    r.dialogs.push_back(dialog(305, "Visualize | Create | Modify Instrumental Resolution File",
-                               {c(1015, K::Group_Box, "IRF File"), name, c(1105, K::Push_Button, "Browse", 1015),
-                                c(1459, K::Push_Button, "Load", 1015), c(1458, K::Push_Button, "Save", 1015),
-                                c(1025, K::Group_Box, "General"), c(1007, K::Label, "TITLE", 1025), title,
-                                c(1012, K::Label, "IRESO", 1025), spinner(1488, -1, 6, 1025),
-                                c(1486, K::Push_Button, "Exit"), tabs}));
+    Control tabs = c(Tab_Irf_Pages, K::Tab);
+    tabs.pages = {Page_Irf_Cw, Page_Irf_Tof, Page_Irf_Table};
+    r.dialogs.push_back(dialog(Dlg_Resolution, "Visualize | Create | Modify Instrumental Resolution File",
+                               {c(Grp_Irf_File, K::Group_Box, "IRF File"), name, c(Button_Irf_Browse, K::Push_Button, "Browse", Grp_Irf_File),
+                                c(Button_Irf_Load, K::Push_Button, "Load", Grp_Irf_File), c(Button_Irf_Save, K::Push_Button, "Save", Grp_Irf_File),
+                                c(Grp_Irf_General, K::Group_Box, "General"), c(Lbl_Irf_Title, K::Label, "TITLE", Grp_Irf_General), title,
+                                c(Lbl_Irf_Ireso, K::Label, "IRESO", Grp_Irf_General), spinner(Spin_Irf_Ireso, -1, 6, Grp_Irf_General),
+                                c(Button_Irf_Exit, K::Push_Button, "Exit"), tabs}));
     auto row = [](int number, std::vector<std::pair<const char*, const char*>> cols, int limit) {
         std::vector<Control> cs;
         int n = 1;
@@ -355,38 +356,38 @@ void Add_Resolution_Resources(gk::Resources& r) {
         return d;
     };
     const std::vector<std::string> profiles(Irf_Profile_Texts.begin(), Irf_Profile_Texts.end());
-    r.dialogs.push_back(dialog(310, "X-Ray / Neutron (CW)",
-                               {c(1501, K::Check_Box, "JOBT"), combo(1465, Jobt_Texts), c(1467, K::Check_Box, "PROF"),
-                                combo(1470, profiles), grid(1461, 3101, 1), c(1466, K::Check_Box, "WAVE"),
-                                grid(1469, 3102, 1), c(1496, K::Check_Box, "GEOM"), combo(1499, Geom_Texts),
-                                real(1500, "(g12.5)"), c(1494, K::Check_Box, "CTHM"), real(1497, "(g12.5)"),
-                                c(1495, K::Check_Box, "RKK"), real(1498, "(g12.5)"), c(1502, K::Check_Box, "THRG"),
-                                grid(1503, 3103, 1), c(1468, K::Check_Box, "ASYM"), grid(1471, 3104, 1),
-                                c(1484, K::Check_Box, "UVW"), grid(1485, 3105, 2)}));
-    r.dialogs.push_back(row(3101, {{"Shape_1", "(g12.5)"}, {"Shape_2", "(g12.5)"}, {"Shape_3", "(g12.5)"}}, 1));
-    r.dialogs.push_back(row(3102, {{"Lambda1", "(f11.5)"}, {"Lambda2", "(f11.5)"}, {"Ratio", "(f11.5)"}}, 1));
-    r.dialogs.push_back(row(3103, {{"Th_min", "(f8.2)"}, {"Step", "(g12.4)"}, {"Th_max", "(f8.2)"}}, 1));
-    r.dialogs.push_back(row(3104, {{"S_L", "(g12.4)"}, {"D_L", "(g12.4)"}}, 1));
-    r.dialogs.push_back(row(3105, {{"U_ins", "(g12.5)"}, {"V_ins", "(g12.5)"}, {"W_ins", "(g12.5)"},
+    r.dialogs.push_back(dialog(Page_Irf_Cw, "X-Ray / Neutron (CW)",
+                               {c(Chk_Irf_Jobt, K::Check_Box, "JOBT"), combo(Cmb_Irf_Jobt, Jobt_Texts), c(Chk_Irf_Prof, K::Check_Box, "PROF"),
+                                combo(Cmb_Irf_Prof, profiles), grid(Grid_Irf_Shapes, Row_Irf_Shapes, 1), c(Chk_Irf_Wave, K::Check_Box, "WAVE"),
+                                grid(Grid_Irf_Wave, Row_Irf_Wave, 1), c(Chk_Irf_Geom, K::Check_Box, "GEOM"), combo(Cmb_Irf_Geom, Geom_Texts),
+                                real(Fld_Irf_Geom, "(g12.5)"), c(Chk_Irf_Cthm, K::Check_Box, "CTHM"), real(Fld_Irf_Cthm, "(g12.5)"),
+                                c(Chk_Irf_Rkk, K::Check_Box, "RKK"), real(Fld_Irf_Rkk, "(g12.5)"), c(Chk_Irf_Thrg, K::Check_Box, "THRG"),
+                                grid(Grid_Irf_Range, Row_Irf_Range, 1), c(Chk_Irf_Asym, K::Check_Box, "ASYM"), grid(Grid_Irf_Asym, Row_Irf_Asym, 1),
+                                c(Chk_Irf_Uvw, K::Check_Box, "UVW"), grid(Grid_Irf_Uvw, Row_Irf_Uvw, 2)}));
+    r.dialogs.push_back(row(Row_Irf_Shapes, {{"Shape_1", "(g12.5)"}, {"Shape_2", "(g12.5)"}, {"Shape_3", "(g12.5)"}}, 1));
+    r.dialogs.push_back(row(Row_Irf_Wave, {{"Lambda1", "(f11.5)"}, {"Lambda2", "(f11.5)"}, {"Ratio", "(f11.5)"}}, 1));
+    r.dialogs.push_back(row(Row_Irf_Range, {{"Th_min", "(f8.2)"}, {"Step", "(g12.4)"}, {"Th_max", "(f8.2)"}}, 1));
+    r.dialogs.push_back(row(Row_Irf_Asym, {{"S_L", "(g12.4)"}, {"D_L", "(g12.4)"}}, 1));
+    r.dialogs.push_back(row(Row_Irf_Uvw, {{"U_ins", "(g12.5)"}, {"V_ins", "(g12.5)"}, {"W_ins", "(g12.5)"},
                                    {"X_ins", "(g12.5)"}, {"Y_ins", "(g12.5)"}, {"Z_ins", "(g12.5)"}},
                             2));
-    r.dialogs.push_back(dialog(309, "T.O.F.",
-                               {c(1501, K::Check_Box, "JOBT"), combo(1465, Jobt_Texts), c(1475, K::Check_Box, "TWOTH"),
-                                real(1481, "(g12.4)"), c(1504, K::Check_Box, "TOFRG"), grid(1505, 3091, 1),
-                                c(1472, K::Check_Box, "D2TOF"), grid(1480, 3092, 1), c(1476, K::Check_Box, "SIGMA"),
-                                grid(1482, 3093, 1), c(1477, K::Check_Box, "GAMMA"), grid(1483, 3094, 1),
-                                c(1474, K::Check_Box, "D2TOT"), grid(1462, 3095, 1), c(1478, K::Check_Box, "ALFBE"),
-                                grid(1464, 3096, 1), c(1479, K::Check_Box, "ALFBT"), grid(1473, 3097, 1)}));
+    r.dialogs.push_back(dialog(Page_Irf_Tof, "T.O.F.",
+                               {c(Chk_Irf_Jobt, K::Check_Box, "JOBT"), combo(Cmb_Irf_Jobt, Jobt_Texts), c(Chk_Irf_Twoth, K::Check_Box, "TWOTH"),
+                                real(Fld_Irf_Twoth, "(g12.4)"), c(Chk_Irf_Tofrg, K::Check_Box, "TOFRG"), grid(Grid_Irf_Tof_Range, Row_Irf_Tof_Range, 1),
+                                c(Chk_Irf_D2tof, K::Check_Box, "D2TOF"), grid(Grid_Irf_D2tof, Row_Irf_D2tof, 1), c(Chk_Irf_Sigma, K::Check_Box, "SIGMA"),
+                                grid(Grid_Irf_Sigma, Row_Irf_Sigma, 1), c(Chk_Irf_Gamma, K::Check_Box, "GAMMA"), grid(Grid_Irf_Gamma, Row_Irf_Gamma, 1),
+                                c(Chk_Irf_D2tot, K::Check_Box, "D2TOT"), grid(Grid_Irf_D2tot, Row_Irf_D2tot, 1), c(Chk_Irf_Alfbe, K::Check_Box, "ALFBE"),
+                                grid(Grid_Irf_Alfbe, Row_Irf_Alfbe, 1), c(Chk_Irf_Alfbt, K::Check_Box, "ALFBT"), grid(Grid_Irf_Alfbt, Row_Irf_Alfbt, 1)}));
     const char* g = "(g12.5)";
-    r.dialogs.push_back(row(3091, {{"TOF_min", g}, {"Step", g}, {"TOF_max", g}}, 1));
-    r.dialogs.push_back(row(3092, {{"Dtt1_i", g}, {"Dtt2_i", g}}, 1));
-    r.dialogs.push_back(row(3093, {{"Sig2_i", g}, {"Sig1_i", g}, {"Sig0_i", g}}, 1));
-    r.dialogs.push_back(row(3094, {{"Gamma2_i", g}, {"Gamma1_i", g}, {"Gamma0_i", g}}, 1));
-    r.dialogs.push_back(row(3095, {{"Dtt1t_i", g}, {"Dtt2t_i", g}, {"Xcross_i", g}, {"Width", g}}, 1));
-    r.dialogs.push_back(row(3096, {{"Alfa0_i", g}, {"Beta0_i", g}, {"Alfa1_i", g}, {"Beta1_i", g}}, 1));
-    r.dialogs.push_back(row(3097, {{"Alfa0t_i", g}, {"Beta0t_i", g}, {"Alfa1t_i", g}, {"Beta1t_i", g}}, 1));
-    r.dialogs.push_back(dialog(308, "Gaussian - Lorentzian Table",
-                               {c(1011, K::Label, "N. of Points:"), spinner(1493, 0, 60), grid(1489, 3081, 30)}));
+    r.dialogs.push_back(row(Row_Irf_Tof_Range, {{"TOF_min", g}, {"Step", g}, {"TOF_max", g}}, 1));
+    r.dialogs.push_back(row(Row_Irf_D2tof, {{"Dtt1_i", g}, {"Dtt2_i", g}}, 1));
+    r.dialogs.push_back(row(Row_Irf_Sigma, {{"Sig2_i", g}, {"Sig1_i", g}, {"Sig0_i", g}}, 1));
+    r.dialogs.push_back(row(Row_Irf_Gamma, {{"Gamma2_i", g}, {"Gamma1_i", g}, {"Gamma0_i", g}}, 1));
+    r.dialogs.push_back(row(Row_Irf_D2tot, {{"Dtt1t_i", g}, {"Dtt2t_i", g}, {"Xcross_i", g}, {"Width", g}}, 1));
+    r.dialogs.push_back(row(Row_Irf_Alfbe, {{"Alfa0_i", g}, {"Beta0_i", g}, {"Alfa1_i", g}, {"Beta1_i", g}}, 1));
+    r.dialogs.push_back(row(Row_Irf_Alfbt, {{"Alfa0t_i", g}, {"Beta0t_i", g}, {"Alfa1t_i", g}, {"Beta1t_i", g}}, 1));
+    r.dialogs.push_back(dialog(Page_Irf_Table, "Gaussian - Lorentzian Table",
+                               {c(Lbl_Irf_Points, K::Label, "N. of Points:"), spinner(Spin_Irf_Points, 0, 60), grid(Grid_Irf_Table, Row_Irf_Table, 30)}));
     {
         std::vector<Control> cs;
         int n = 1;
@@ -400,7 +401,7 @@ void Add_Resolution_Resources(gk::Resources& r) {
                 cs.push_back(x);
             }
         }
-        gk::Dialog_Resource d = dialog(3081, "", std::move(cs));
+        gk::Dialog_Resource d = dialog(Row_Irf_Table, "", std::move(cs));
         d.row_limit = 30;
         r.dialogs.push_back(d);
     }

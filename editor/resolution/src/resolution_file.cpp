@@ -14,6 +14,7 @@
 #include "math/number_scanning.hpp"
 #include "math/text_basics.hpp"
 #include "orvex/job_files.hpp"
+#include "orvex/resolution_resources.hpp"
 
 namespace orvex {
 
@@ -43,9 +44,9 @@ int Irf_Profile_Entry(int code) {
 
 int Irf_Page(int ireso) {
     switch (ireso) {
-    case -1: case 1: case 2: case 3: return 310;
-    case 4: return 308;
-    case 5: case 6: return 309;
+    case -1: case 1: case 2: case 3: return Page_Irf_Cw;
+    case 4: return Page_Irf_Table;
+    case 5: case 6: return Page_Irf_Tof;
     default: return 0;
     }
 }
@@ -124,15 +125,15 @@ std::string title_without_ireso(const std::string& title) {
 Irf_Result Resolution_File_Text(const Irf_Form& f, std::string& text) {
     text.clear();
     const int page = Irf_Page(f.ireso);
-    if (f.jobt && ((page == 310 && f.jobt_entry >= 5) || (page == 309 && f.jobt_entry >= 1 && f.jobt_entry <= 4)))
+    if (f.jobt && ((page == Page_Irf_Cw && f.jobt_entry >= 5) || (page == Page_Irf_Tof && f.jobt_entry >= 1 && f.jobt_entry <= 4)))
         return {false, "JOBT and IRESO are incompatibles!"};
     std::ostringstream o;
     o << title_without_ireso(f.title) << " ireso " << I(f.ireso, 4) << '\n';
-    if (page != 308 && page != 0 && f.jobt && f.jobt_entry >= 1 && f.jobt_entry <= 6) {
+    if (page != Page_Irf_Table && page != 0 && f.jobt && f.jobt_entry >= 1 && f.jobt_entry <= 6) {
         o << "!       JOBT\n";
         o << "JOBT " << Irf_Jobt_Words[std::size_t(f.jobt_entry - 1)] << '\n';
     }
-    if (page == 310) {
+    if (page == Page_Irf_Cw) {
         if (f.prof) {
             const int code = f.prof_entry >= 1 && f.prof_entry <= 13 ? Irf_Profile_Codes[std::size_t(f.prof_entry - 1)] : 0;
             const std::array<float, 3> shapes = f.prof_entry == 10 ? std::array<float, 3>{} : f.shapes;
@@ -173,7 +174,7 @@ Irf_Result Resolution_File_Text(const Irf_Form& f, std::string& text) {
                 o << Fs(v, 12, 5) << '\n';
             }
         }
-    } else if (page == 308) {
+    } else if (page == Page_Irf_Table) {
         if (f.points > Irf_Max_Points || f.points < 0)
             return {false, "The table holds at most " + std::to_string(Irf_Max_Points) + " points"};
         // The refinement program reads the rows straight after the count: the column line goes first.
@@ -184,7 +185,7 @@ Irf_Result Resolution_File_Text(const Irf_Form& f, std::string& text) {
             const std::array<float, 3> p = k < static_cast<int>(f.table.size()) ? f.table[std::size_t(k)] : std::array<float, 3>{};
             o << F(p[0], 15, 4) << F(p[1], 15, 6) << F(p[2], 15, 6) << '\n';
         }
-    } else if (page == 309) {
+    } else if (page == Page_Irf_Tof) {
         if (f.twoth) o << "!     TwoThetaBank\nTWOTH " << F(f.twoth_v, 14, 5) << '\n';
         if (f.tofrg) o << "!         Tof_min       Step        Tof_max\nTOFRG " << Fs(f.range, 12, 4) << '\n';
         if (f.d2tof) {
@@ -390,7 +391,7 @@ Irf_Result Parse_Resolution_Text(std::string_view text, const std::string& file,
     out.title = g.title;
     out.ireso = ireso;
     switch (Irf_Page(ireso)) {
-    case 310:
+    case Page_Irf_Cw:
         out.jobt = g.jobt, out.jobt_entry = g.jobt_entry;
         out.prof = g.prof, out.prof_entry = g.prof_entry, out.shapes = g.shapes;
         out.thrg = g.thrg, out.range = g.range;
@@ -402,11 +403,11 @@ Irf_Result Parse_Resolution_Text(std::string_view text, const std::string& file,
         out.uvw = g.uvw, out.uvw_cells = g.uvw_cells;
         if (!out.uvw) out.uvw_cells = {};
         break;
-    case 308:
+    case Page_Irf_Table:
         out.points = g.points;
         out.table = g.table;
         break;
-    case 309:
+    case Page_Irf_Tof:
         out.jobt = g.jobt, out.jobt_entry = g.jobt_entry;
         out.tofrg = g.tofrg, out.range = g.range;
         out.twoth = g.twoth, out.twoth_v = g.twoth_v;
