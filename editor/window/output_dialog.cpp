@@ -9,6 +9,7 @@
 #include "gk/grids.hpp"
 #include "gk/message_windows.hpp"
 #include "orvex/output_form.hpp"
+#include "orvex/output_resources.hpp"
 #include "orvex/phase_output_form.hpp"
 
 namespace orvex::window {
@@ -24,9 +25,9 @@ using namespace kit;
 struct Grid_Page {
     int grid, page, tab_control;
 };
-constexpr Grid_Page Grids[] = {{1514, 332, 1551}, {1515, 340, 1551}, {1516, 335, 1551}, {1517, 156, 1552},
-                               {1518, 288, 1552}, {1519, 157, 1552}, {1520, 141, 1552}, {1521, 155, 1552},
-                               {1525, 315, 1552}, {1526, 352, 1552}};
+constexpr Grid_Page Grids[] = {{Grid_Out_Out, Page_Out_Out, Tab_Out_General}, {Grid_Out_Sim, Page_Out_Sim, Tab_Out_General}, {Grid_Out_Sum, Page_Out_Sum, Tab_Out_General}, {Grid_Out_Bac, Page_Out_Bac, Tab_Out_Patterns},
+                               {Grid_Out_Fou, Page_Out_Fou, Tab_Out_Patterns}, {Grid_Out_Hkl, Page_Out_Hkl, Tab_Out_Patterns}, {Grid_Out_Prf, Page_Out_Prf, Tab_Out_Patterns}, {Grid_Out_Sub, Page_Out_Sub, Tab_Out_Patterns},
+                               {Grid_Out_Sav, Page_Out_Sav, Tab_Out_Patterns}, {Grid_Out_Plot, Page_Out_Plot, Tab_Out_Patterns}};
 
 template <std::size_t R> void put_ticks(int grid, const std::array<Pattern_Ticks, R>& g, int n) {
     for (std::size_t r = 0; r < R; ++r)
@@ -62,53 +63,53 @@ void put_limits(int grid, const Output_Form& f, const Pattern_Ticks& ticks) {
 
 void put_pages(const Output_Form& f) {
     const int n = f.patterns;
-    gk::dialog_select(332);
-    gk::put_check(1031, f.sho ? 1 : 0);
-    if (f.mat_item >= 1) gk::put_selection(1032, f.mat_item);
-    put_ticks(1514, f.g1514, n);
-    unused_columns(1514, n);
-    gk::dialog_select(340);
-    put_ticks(1515, f.g1515, n);
+    gk::dialog_select(Page_Out_Out);
+    gk::put_check(Chk_Out_Last_Cycle, f.sho ? 1 : 0);
+    if (f.mat_item >= 1) gk::put_selection(Cmb_Out_Correlation, f.mat_item);
+    put_ticks(Grid_Out_Out, f.g1514, n);
+    unused_columns(Grid_Out_Out, n);
+    gk::dialog_select(Page_Out_Sim);
+    put_ticks(Grid_Out_Sim, f.g1515, n);
     for (int p = 1; p <= n; ++p)
         if (!f.g1515_enabled[std::size_t(p - 1)]) {
-            gk::grid_clear_cell(1515, p, 1);
-            gk::grid_column_state(1515, p, gk::Read_Only_State);
+            gk::grid_clear_cell(Grid_Out_Sim, p, 1);
+            gk::grid_column_state(Grid_Out_Sim, p, gk::Read_Only_State);
         }
-    unused_columns(1515, n);
-    gk::dialog_select(335);
-    put_ticks(1516, f.g1516, n);
-    unused_columns(1516, n);
-    gk::dialog_select(156);
-    put_ticks(1517, f.g1517, n);
-    unused_columns(1517, n);
-    gk::dialog_select(288);
-    put_ticks(1518, f.g1518, n);
-    unused_columns(1518, n);
-    gk::dialog_select(157);
-    gk::grid_row_label(1519, 1, f.label_1519_row1);
-    put_ticks(1519, f.g1519, n);
-    unused_columns(1519, n);
-    gk::dialog_select(141);
-    put_ticks(1520, f.g1520, n);
-    unused_columns(1520, n);
-    gk::dialog_select(155);
-    put_ticks(1521, f.g1521, n);
-    unused_columns(1521, n);
-    gk::dialog_select(315);
-    put_limits(1525, f, f.g1525);
-    gk::dialog_select(352);
-    put_limits(1526, f, f.g1526);
-    gk::dialog_select(327);
-    gk::tab_state(1552, 315, f.tab315);
-    gk::dialog_select(326);
+    unused_columns(Grid_Out_Sim, n);
+    gk::dialog_select(Page_Out_Sum);
+    put_ticks(Grid_Out_Sum, f.g1516, n);
+    unused_columns(Grid_Out_Sum, n);
+    gk::dialog_select(Page_Out_Bac);
+    put_ticks(Grid_Out_Bac, f.g1517, n);
+    unused_columns(Grid_Out_Bac, n);
+    gk::dialog_select(Page_Out_Fou);
+    put_ticks(Grid_Out_Fou, f.g1518, n);
+    unused_columns(Grid_Out_Fou, n);
+    gk::dialog_select(Page_Out_Hkl);
+    gk::grid_row_label(Grid_Out_Hkl, 1, f.label_1519_row1);
+    put_ticks(Grid_Out_Hkl, f.g1519, n);
+    unused_columns(Grid_Out_Hkl, n);
+    gk::dialog_select(Page_Out_Prf);
+    put_ticks(Grid_Out_Prf, f.g1520, n);
+    unused_columns(Grid_Out_Prf, n);
+    gk::dialog_select(Page_Out_Sub);
+    put_ticks(Grid_Out_Sub, f.g1521, n);
+    unused_columns(Grid_Out_Sub, n);
+    gk::dialog_select(Page_Out_Sav);
+    put_limits(Grid_Out_Sav, f, f.g1525);
+    gk::dialog_select(Page_Out_Plot);
+    put_limits(Grid_Out_Plot, f, f.g1526);
+    gk::dialog_select(Page_Out_Patterns);
+    gk::tab_state(Tab_Out_Patterns, Page_Out_Sav, f.tab315);
+    gk::dialog_select(Dlg_Output);
 }
 
 void read_limits(Output_Form& f) {
     for (int p = 1; p <= f.patterns; ++p) {
         const std::size_t k = std::size_t(p - 1);
-        const int grid = f.g1526[k] ? 1526 : f.g1525[k] ? 1525 : 0;
+        const int grid = f.g1526[k] ? Grid_Out_Plot : f.g1525[k] ? Grid_Out_Sav : 0;
         if (grid == 0) continue;
-        gk::dialog_select(grid == 1526 ? 352 : 315);
+        gk::dialog_select(grid == Grid_Out_Plot ? Page_Out_Plot : Page_Out_Sav);
         for (int c = 2; c <= 3; ++c)
             if (auto v = cell_of(grid, c, p)) f.limits[k][std::size_t(c - 2)] = *v;
     }
@@ -119,10 +120,10 @@ bool sync_grid(Output_Form& f, const Grid_Page& g) {
     gk::dialog_select(g.page);
     const int n = f.patterns;
     bool any = false;
-    if (g.grid == 1525 || g.grid == 1526) {
+    if (g.grid == Grid_Out_Sav || g.grid == Grid_Out_Plot) {
         read_limits(f);
         gk::dialog_select(g.page);
-        const Pattern_Ticks& t = g.grid == 1525 ? f.g1525 : f.g1526;
+        const Pattern_Ticks& t = g.grid == Grid_Out_Sav ? f.g1525 : f.g1526;
         for (int p = 1; p <= n; ++p) {
             const bool now = gk::grid_get_check(g.grid, 1, p) != 0;
             if (now != t[std::size_t(p - 1)]) {
@@ -138,14 +139,14 @@ bool sync_grid(Output_Form& f, const Grid_Page& g) {
         for (int p = 1; p <= n; ++p) {
             bool was = false;
             switch (g.grid) {
-            case 1514: was = r <= 6 && f.g1514[std::size_t(r - 1)][std::size_t(p - 1)]; break;
-            case 1515: was = f.g1515[std::size_t(p - 1)]; break;
-            case 1516: was = f.g1516[std::size_t(p - 1)]; break;
-            case 1517: was = r <= 2 && f.g1517[std::size_t(r - 1)][std::size_t(p - 1)]; break;
-            case 1518: was = r <= 4 && f.g1518[std::size_t(r - 1)][std::size_t(p - 1)]; break;
-            case 1519: was = r <= 5 && f.g1519[std::size_t(r - 1)][std::size_t(p - 1)]; break;
-            case 1520: was = r <= 5 && f.g1520[std::size_t(r - 1)][std::size_t(p - 1)]; break;
-            case 1521: was = r <= 2 && f.g1521[std::size_t(r - 1)][std::size_t(p - 1)]; break;
+            case Grid_Out_Out: was = r <= 6 && f.g1514[std::size_t(r - 1)][std::size_t(p - 1)]; break;
+            case Grid_Out_Sim: was = f.g1515[std::size_t(p - 1)]; break;
+            case Grid_Out_Sum: was = f.g1516[std::size_t(p - 1)]; break;
+            case Grid_Out_Bac: was = r <= 2 && f.g1517[std::size_t(r - 1)][std::size_t(p - 1)]; break;
+            case Grid_Out_Fou: was = r <= 4 && f.g1518[std::size_t(r - 1)][std::size_t(p - 1)]; break;
+            case Grid_Out_Hkl: was = r <= 5 && f.g1519[std::size_t(r - 1)][std::size_t(p - 1)]; break;
+            case Grid_Out_Prf: was = r <= 5 && f.g1520[std::size_t(r - 1)][std::size_t(p - 1)]; break;
+            case Grid_Out_Sub: was = r <= 2 && f.g1521[std::size_t(r - 1)][std::size_t(p - 1)]; break;
             default: break;
             }
             const bool now = gk::grid_get_check(g.grid, p, r) != 0;
@@ -159,8 +160,8 @@ bool sync_grid(Output_Form& f, const Grid_Page& g) {
 
 // ---- page 328 ----
 
-constexpr int Phase_Grids[] = {1523, 1513, 1524, 1522};
-constexpr int Phase_Grid_Page[] = {350, 250, 318, 317};
+constexpr int Phase_Grids[] = {Grid_Out_Sch, Grid_Out_Int, Grid_Out_Dis, Grid_Out_Atm};
+constexpr int Phase_Grid_Page[] = {Page_Out_Sch, Page_Out_Int, Page_Out_Dis, Page_Out_Atm};
 
 template <std::size_t R> void put_phase_ticks(int grid, const std::array<Phase_Ticks, R>& g, int n) {
     for (std::size_t r = 0; r < R; ++r)
@@ -176,7 +177,7 @@ void unused_phase_columns(int grid, int n, int last) {
 
 // The distance grid: one column per cation and anion name up to the largest counts, one row a phase.
 void setup_distance_grid(const Phase_Output_Form& f) {
-    constexpr int g = 1524;
+    constexpr int g = Grid_Out_Dis;
     const int C = f.cations, A = f.anions, n = f.phases;
     gk::grid_columns(g, C + A == 0 ? 6 : 7 + C + A);
     for (int i = 1; i <= C + A; ++i) gk::grid_column_label(g, 7 + i, i <= C ? "Cation" : "Anion");
@@ -210,39 +211,39 @@ void setup_distance_grid(const Phase_Output_Form& f) {
 
 void put_phase_pages(const Phase_Output_Form& f) {
     const int n = f.phases;
-    gk::dialog_select(350);
-    for (int r = 1; r <= 2; ++r) gk::grid_row_label(1523, r, Output_1523_Rows[std::size_t(r - 1)]);
-    put_phase_ticks(1523, f.g1523, n);
-    unused_phase_columns(1523, n, Output_Max_Phases);
-    gk::dialog_select(250);
-    gk::grid_row_label(1513, 1, Output_1513_Row);
-    put_phase_ticks(1513, std::array<Phase_Ticks, 1>{f.g1513}, n);
-    unused_phase_columns(1513, n, Output_Max_Phases);
+    gk::dialog_select(Page_Out_Sch);
+    for (int r = 1; r <= 2; ++r) gk::grid_row_label(Grid_Out_Sch, r, Output_1523_Rows[std::size_t(r - 1)]);
+    put_phase_ticks(Grid_Out_Sch, f.g1523, n);
+    unused_phase_columns(Grid_Out_Sch, n, Output_Max_Phases);
+    gk::dialog_select(Page_Out_Int);
+    gk::grid_row_label(Grid_Out_Int, 1, Output_1513_Row);
+    put_phase_ticks(Grid_Out_Int, std::array<Phase_Ticks, 1>{f.g1513}, n);
+    unused_phase_columns(Grid_Out_Int, n, Output_Max_Phases);
     if (f.any_atoms) {
-        gk::dialog_select(318);
+        gk::dialog_select(Page_Out_Dis);
         setup_distance_grid(f);
-        gk::dialog_select(317);
+        gk::dialog_select(Page_Out_Atm);
         const int cols = std::max(10, n);
-        gk::grid_columns(1522, cols);
-        for (int r = 1; r <= 3; ++r) gk::grid_row_label(1522, r, Output_1522_Rows[std::size_t(r - 1)]);
-        put_phase_ticks(1522, f.g1522, n);
+        gk::grid_columns(Grid_Out_Atm, cols);
+        for (int r = 1; r <= 3; ++r) gk::grid_row_label(Grid_Out_Atm, r, Output_1522_Rows[std::size_t(r - 1)]);
+        put_phase_ticks(Grid_Out_Atm, f.g1522, n);
         for (int q = 1; q <= n; ++q)
             if (!f.g1522_enabled[std::size_t(q - 1)]) {
-                gk::grid_column_label(1522, q, "-");
-                gk::grid_column_state(1522, q, gk::Read_Only_State);
+                gk::grid_column_label(Grid_Out_Atm, q, "-");
+                gk::grid_column_state(Grid_Out_Atm, q, gk::Read_Only_State);
             }
-        unused_phase_columns(1522, n, cols);
+        unused_phase_columns(Grid_Out_Atm, n, cols);
     }
-    gk::dialog_select(328);
-    gk::tab_state(1553, 318, f.any_atoms);
-    gk::tab_state(1553, 317, f.any_atoms);
-    gk::tab_state(1553, 250, f.tab250);
-    gk::dialog_select(326);
+    gk::dialog_select(Page_Out_Phases);
+    gk::tab_state(Tab_Out_Phases, Page_Out_Dis, f.any_atoms);
+    gk::tab_state(Tab_Out_Phases, Page_Out_Atm, f.any_atoms);
+    gk::tab_state(Tab_Out_Phases, Page_Out_Int, f.tab250);
+    gk::dialog_select(Dlg_Output);
 }
 
 // A phase row of the distance grid as it stands; cells that hold no value keep the form's value.
 Distance_Row read_distance_row(const Phase_Output_Form& f, int q) {
-    constexpr int g = 1524;
+    constexpr int g = Grid_Out_Dis;
     Distance_Row r = f.rows[std::size_t(q - 1)];
     r.gc = gk::grid_get_check(g, 1, q) != 0;
     r.bvs = gk::grid_get_check(g, 4, q) != 0;
@@ -269,9 +270,9 @@ Distance_Row read_distance_row(const Phase_Output_Form& f, int q) {
 bool sync_phase_grid(Phase_Output_Form& f, int grid) {
     const int n = f.phases;
     bool any = false;
-    if (grid == 1524) {
+    if (grid == Grid_Out_Dis) {
         if (!f.any_atoms) return false;
-        gk::dialog_select(318);
+        gk::dialog_select(Page_Out_Dis);
         for (int q = 1; q <= n; ++q) {
             const Distance_Row r = read_distance_row(f, q);
             if (r == f.rows[std::size_t(q - 1)]) continue;
@@ -280,14 +281,14 @@ bool sync_phase_grid(Phase_Output_Form& f, int grid) {
         }
         return any;
     }
-    if (grid == 1522 && !f.any_atoms) return false;
-    gk::dialog_select(grid == 1523 ? 350 : grid == 1513 ? 250 : 317);
-    const int rows = grid == 1523 ? 2 : grid == 1513 ? 1 : 3;
+    if (grid == Grid_Out_Atm && !f.any_atoms) return false;
+    gk::dialog_select(grid == Grid_Out_Sch ? Page_Out_Sch : grid == Grid_Out_Int ? Page_Out_Int : Page_Out_Atm);
+    const int rows = grid == Grid_Out_Sch ? 2 : grid == Grid_Out_Int ? 1 : 3;
     for (int r = 1; r <= rows; ++r)
         for (int q = 1; q <= n; ++q) {
             const std::size_t k = std::size_t(q - 1);
-            const bool was = grid == 1523   ? f.g1523[std::size_t(r - 1)][k]
-                             : grid == 1513 ? f.g1513[k]
+            const bool was = grid == Grid_Out_Sch   ? f.g1523[std::size_t(r - 1)][k]
+                             : grid == Grid_Out_Int ? f.g1513[k]
                                             : f.g1522[std::size_t(r - 1)][k];
             const bool now = gk::grid_get_check(grid, q, r) != 0;
             if (now == was) continue;
@@ -303,32 +304,32 @@ void Output_Options_Dialog(Editor& e) {
     auto& st = *e.session.st;
     Output_Form f = Fill_Output(st);
     Phase_Output_Form pf = Fill_Phase_Output(st);
-    gk::dialog_load(326);
-    gk::put_selection(1016, f.pcr_item);
-    state(1299, f.classic_enabled);
-    gk::put_check(1299, f.classic ? 1 : 0);
-    gk::put_check(1019, f.rpa_summary ? 1 : 0);
-    gk::put_check(1020, f.rpa_cif ? 1 : 0);
-    gk::put_check(1018, f.sym ? 1 : 0);
+    gk::dialog_load(Dlg_Output);
+    gk::put_selection(Cmb_Out_Pcr_Update, f.pcr_item);
+    state(Chk_Out_Classic, f.classic_enabled);
+    gk::put_check(Chk_Out_Classic, f.classic ? 1 : 0);
+    gk::put_check(Chk_Out_Rpa, f.rpa_summary ? 1 : 0);
+    gk::put_check(Chk_Out_Cif, f.rpa_cif ? 1 : 0);
+    gk::put_check(Chk_Out_Sym, f.sym ? 1 : 0);
     put_pages(f);
     put_phase_pages(pf);
-    gk::dialog_show(326, gk::Show_Mode::Semi_Modeless);
+    gk::dialog_show(Dlg_Output, gk::Show_Mode::Semi_Modeless);
     Notifications on;
     while (true) {
         const gk::Message m = gk::wait_message();
         if (m.type == gk::Field_Changed) {
             // The frame's boxes against the form, as the grids below.
-            gk::dialog_select(326);
-            for (int box : {1019, 1020, 1018, 1299}) {
+            gk::dialog_select(Dlg_Output);
+            for (int box : {Chk_Out_Rpa, Chk_Out_Cif, Chk_Out_Sym, Chk_Out_Classic}) {
                 const bool now = gk::get_check(box) != 0;
-                const bool was = box == 1019 ? f.rpa_summary : box == 1020 ? f.rpa_cif : box == 1018 ? f.sym : f.classic;
+                const bool was = box == Chk_Out_Rpa ? f.rpa_summary : box == Chk_Out_Cif ? f.rpa_cif : box == Chk_Out_Sym ? f.sym : f.classic;
                 if (now == was) continue;
                 Output_Box_Changed(f, box, now);
-                gk::put_check(1019, f.rpa_summary ? 1 : 0);
-                gk::put_check(1020, f.rpa_cif ? 1 : 0);
-                gk::dialog_select(327);
-                gk::tab_state(1552, 315, f.tab315);
-                gk::dialog_select(326);
+                gk::put_check(Chk_Out_Rpa, f.rpa_summary ? 1 : 0);
+                gk::put_check(Chk_Out_Cif, f.rpa_cif ? 1 : 0);
+                gk::dialog_select(Page_Out_Patterns);
+                gk::tab_state(Tab_Out_Patterns, Page_Out_Sav, f.tab315);
+                gk::dialog_select(Dlg_Output);
             }
             // A click that the layer reports as a move between cells still ticked a box: every cell of the
             // grids left and entered is compared with the form.
@@ -342,21 +343,21 @@ void Output_Options_Dialog(Editor& e) {
                 for (int g : Phase_Grids)
                     if (g == field) phase_any = sync_phase_grid(pf, g) || phase_any;
             if (phase_any) put_phase_pages(pf);
-            gk::dialog_select(326);
+            gk::dialog_select(Dlg_Output);
             continue;
         }
-        if (m.type != gk::Push_Button || m.win != 326) continue;
-        if (m.value1 == 2) break;
-        if (m.value1 == 9) {
+        if (m.type != gk::Push_Button || m.win != Dlg_Output) continue;
+        if (m.value1 == Button_Cancel) break;
+        if (m.value1 == Button_Help) {
             e.help("dialog_output.htm");
             continue;
         }
-        if (m.value1 == 1) {
-            gk::dialog_select(326);
-            f.pcr_item = gk::get_selection(1016) == 2 ? 2 : 1;
-            gk::dialog_select(332);
-            f.sho = gk::get_check(1031) != 0;
-            f.mat_item = gk::get_selection(1032);
+        if (m.value1 == Button_OK) {
+            gk::dialog_select(Dlg_Output);
+            f.pcr_item = gk::get_selection(Cmb_Out_Pcr_Update) == 2 ? 2 : 1;
+            gk::dialog_select(Page_Out_Out);
+            f.sho = gk::get_check(Chk_Out_Last_Cycle) != 0;
+            f.mat_item = gk::get_selection(Cmb_Out_Correlation);
             read_limits(f);
             // What was typed into a phase grid without leaving its cell counts as well.
             bool phase_any = false;
@@ -367,29 +368,29 @@ void Output_Options_Dialog(Editor& e) {
             if (closes(Apply_Output(f, st))) break;
         }
     }
-    gk::dialog_unload(326);
+    gk::dialog_unload(Dlg_Output);
 }
 
 void Add_Output_Resources(gk::Resources& r) {
-    Control tabs = c(1550, K::Tab);
-    tabs.pages = {108, 327, 328};
+    Control tabs = c(Tab_Output, K::Tab);
+    tabs.pages = {Page_Out_General, Page_Out_Patterns, Page_Out_Phases};
     r.dialogs.push_back(dialog(
-        326, "Output Information",
-        {c(1079, K::Group_Box, "PCR Input File"), c(1007, K::Label, "PCR Update:", 1079),
-         combo(1016, {"Overwrite PCR File", "Create CODFIL.NEW"}, 1079),
-         c(1299, K::Check_Box, "Classical Output Format for a Single Pattern in PCR File", 1079),
-         c(1087, K::Group_Box, "Output Files"), c(1019, K::Check_Box, "Summary of refined parameters (RPA)", 1087),
-         c(1020, K::Check_Box, "Crystallographic Information File (CIF)", 1087),
-         c(1018, K::Check_Box, "List of Symmetry operators on file (SYM)", 1087), tabs, ok(), cancel(), help()}));
-    Control general = c(1551, K::Tab);
-    general.pages = {332, 340, 335};
-    r.dialogs.push_back(dialog(108, "General Output Information", {general}));
-    Control patterns = c(1552, K::Tab);
-    patterns.pages = {156, 288, 157, 141, 155, 315, 352};
-    r.dialogs.push_back(dialog(327, "Patterns Output Information", {patterns}));
-    Control phases = c(1553, K::Tab);
-    phases.pages = {350, 250, 318, 317};
-    r.dialogs.push_back(dialog(328, "Phases Output Information", {phases}));
+        Dlg_Output, "Output Information",
+        {c(Grp_Out_Pcr, K::Group_Box, "PCR Input File"), c(1007, K::Label, "PCR Update:", Grp_Out_Pcr),
+         combo(Cmb_Out_Pcr_Update, {"Overwrite PCR File", "Create CODFIL.NEW"}, Grp_Out_Pcr),
+         c(Chk_Out_Classic, K::Check_Box, "Classical Output Format for a Single Pattern in PCR File", Grp_Out_Pcr),
+         c(Grp_Out_Files, K::Group_Box, "Output Files"), c(Chk_Out_Rpa, K::Check_Box, "Summary of refined parameters (RPA)", Grp_Out_Files),
+         c(Chk_Out_Cif, K::Check_Box, "Crystallographic Information File (CIF)", Grp_Out_Files),
+         c(Chk_Out_Sym, K::Check_Box, "List of Symmetry operators on file (SYM)", Grp_Out_Files), tabs, ok(), cancel(), help()}));
+    Control general = c(Tab_Out_General, K::Tab);
+    general.pages = {Page_Out_Out, Page_Out_Sim, Page_Out_Sum};
+    r.dialogs.push_back(dialog(Page_Out_General, "General Output Information", {general}));
+    Control patterns = c(Tab_Out_Patterns, K::Tab);
+    patterns.pages = {Page_Out_Bac, Page_Out_Fou, Page_Out_Hkl, Page_Out_Prf, Page_Out_Sub, Page_Out_Sav, Page_Out_Plot};
+    r.dialogs.push_back(dialog(Page_Out_Patterns, "Patterns Output Information", {patterns}));
+    Control phases = c(Tab_Out_Phases, K::Tab);
+    phases.pages = {Page_Out_Sch, Page_Out_Int, Page_Out_Dis, Page_Out_Atm};
+    r.dialogs.push_back(dialog(Page_Out_Phases, "Phases Output Information", {phases}));
     auto ticks = [](int number, int rows) {
         std::vector<Control> cs;
         for (int p = 1; p <= Output_Max_Patterns; ++p) cs.push_back(c(p, K::Check_Box, std::to_string(p)));
@@ -398,28 +399,28 @@ void Add_Output_Resources(gk::Resources& r) {
         return d;
     };
     auto page = [](int number, const char* caption, std::vector<Control> cs) { return dialog(number, caption, std::move(cs)); };
-    r.dialogs.push_back(page(332, "Output Information File (OUT)",
-                             {c(1031, K::Check_Box, "Only Information from the last cycle is printed"),
+    r.dialogs.push_back(page(Page_Out_Out, "Output Information File (OUT)",
+                             {c(Chk_Out_Last_Cycle, K::Check_Box, "Only Information from the last cycle is printed"),
                               c(1026, K::Label, "Correlation Matrix Ouput:"),
-                              combo(1032, {"None", "Correlation Matrix", "Diagonal L.S. Matrix (every cycle)"}),
-                              c(1011, K::Label, "Patterns"), grid(1514, 3141, 6)}));
-    r.dialogs.push_back(page(340, "Simulated Diffraction File (SIM)", {grid(1515, 3151, 1)}));
-    r.dialogs.push_back(page(335, "Summary Parameters File (SUM)", {grid(1516, 3161, 1)}));
-    r.dialogs.push_back(page(156, "Background File (BAC)", {grid(1517, 3171, 2)}));
-    r.dialogs.push_back(page(288, "Structure Factors File (FOU)", {grid(1518, 3181, 4)}));
-    r.dialogs.push_back(page(157, "Reflections File (HKL)", {grid(1519, 3191, 5)}));
-    r.dialogs.push_back(page(141, "Refinement Profile File (PRF)", {grid(1520, 3201, 5)}));
-    r.dialogs.push_back(page(155, "Calculated Profile File (SUB)", {grid(1521, 3211, 2)}));
-    r.dialogs.push_back(page(315, "List Reflections File (SAV)", {grid(1525, 3251, 4)}));
-    r.dialogs.push_back(page(352, "Refinement Plot on Screen", {grid(1526, 3261, 4)}));
-    for (auto [t, rows] : {std::pair{3141, 6}, {3151, 1}, {3161, 1}, {3171, 2}, {3181, 4}, {3191, 5}, {3201, 5}, {3211, 2}})
+                              combo(Cmb_Out_Correlation, {"None", "Correlation Matrix", "Diagonal L.S. Matrix (every cycle)"}),
+                              c(1011, K::Label, "Patterns"), grid(Grid_Out_Out, Row_Out_Out, 6)}));
+    r.dialogs.push_back(page(Page_Out_Sim, "Simulated Diffraction File (SIM)", {grid(Grid_Out_Sim, Row_Out_Sim, 1)}));
+    r.dialogs.push_back(page(Page_Out_Sum, "Summary Parameters File (SUM)", {grid(Grid_Out_Sum, Row_Out_Sum, 1)}));
+    r.dialogs.push_back(page(Page_Out_Bac, "Background File (BAC)", {grid(Grid_Out_Bac, Row_Out_Bac, 2)}));
+    r.dialogs.push_back(page(Page_Out_Fou, "Structure Factors File (FOU)", {grid(Grid_Out_Fou, Row_Out_Fou, 4)}));
+    r.dialogs.push_back(page(Page_Out_Hkl, "Reflections File (HKL)", {grid(Grid_Out_Hkl, Row_Out_Hkl, 5)}));
+    r.dialogs.push_back(page(Page_Out_Prf, "Refinement Profile File (PRF)", {grid(Grid_Out_Prf, Row_Out_Prf, 5)}));
+    r.dialogs.push_back(page(Page_Out_Sub, "Calculated Profile File (SUB)", {grid(Grid_Out_Sub, Row_Out_Sub, 2)}));
+    r.dialogs.push_back(page(Page_Out_Sav, "List Reflections File (SAV)", {grid(Grid_Out_Sav, Row_Out_Sav, 4)}));
+    r.dialogs.push_back(page(Page_Out_Plot, "Refinement Plot on Screen", {grid(Grid_Out_Plot, Row_Out_Plot, 4)}));
+    for (auto [t, rows] : {std::pair{Row_Out_Out, 6}, {Row_Out_Sim, 1}, {Row_Out_Sum, 1}, {Row_Out_Bac, 2}, {Row_Out_Fou, 4}, {Row_Out_Hkl, 5}, {Row_Out_Prf, 5}, {Row_Out_Sub, 2}})
         r.dialogs.push_back(ticks(t, rows));
-    r.dialogs.push_back(page(350, "Graphical Format (SCH)", {c(1013, K::Label, "Phases"), grid(1523, 3231, 2)}));
-    r.dialogs.push_back(page(250, "Overlapped peaks List (INT)", {c(1013, K::Label, "Phases"), grid(1513, 3131, 1)}));
-    r.dialogs.push_back(page(318, "Geometric Calculations (DIS)",
+    r.dialogs.push_back(page(Page_Out_Sch, "Graphical Format (SCH)", {c(1013, K::Label, "Phases"), grid(Grid_Out_Sch, Row_Out_Sch, 2)}));
+    r.dialogs.push_back(page(Page_Out_Int, "Overlapped peaks List (INT)", {c(1013, K::Label, "Phases"), grid(Grid_Out_Int, Row_Out_Int, 1)}));
+    r.dialogs.push_back(page(Page_Out_Dis, "Geometric Calculations (DIS)",
                              {c(1014, K::Label, "GC= Active the Geometric Calculations"),
-                              c(1015, K::Label, "BVS= Active the Bond Valence Sum calculations"), grid(1524, 3241, 3)}));
-    r.dialogs.push_back(page(317, "Atoms Information File (ATM)", {c(1013, K::Label, "Phases"), grid(1522, 3221, 3)}));
+                              c(1015, K::Label, "BVS= Active the Bond Valence Sum calculations"), grid(Grid_Out_Dis, Row_Out_Dis, 3)}));
+    r.dialogs.push_back(page(Page_Out_Atm, "Atoms Information File (ATM)", {c(1013, K::Label, "Phases"), grid(Grid_Out_Atm, Row_Out_Atm, 3)}));
     auto phase_ticks = [](int number, int rows) {
         std::vector<Control> cs;
         for (int q = 1; q <= Output_Max_Phases; ++q) cs.push_back(c(q, K::Check_Box, std::to_string(q)));
@@ -427,9 +428,9 @@ void Add_Output_Resources(gk::Resources& r) {
         d.row_limit = rows;
         return d;
     };
-    r.dialogs.push_back(phase_ticks(3231, 2));
-    r.dialogs.push_back(phase_ticks(3131, 1));
-    r.dialogs.push_back(phase_ticks(3221, 3));
+    r.dialogs.push_back(phase_ticks(Row_Out_Sch, 2));
+    r.dialogs.push_back(phase_ticks(Row_Out_Int, 1));
+    r.dialogs.push_back(phase_ticks(Row_Out_Atm, 3));
     {
         // Counts above the model's limit can be typed: OK refuses them naming the phase.
         Control cat = spinner(5, 0, 99);
@@ -441,9 +442,9 @@ void Add_Output_Resources(gk::Resources& r) {
                                    cat, an, real(7, "(f8.3)", 0, Output_1524_Columns[6])};
         for (int i = 1; i <= 2 * Output_Max_Ions; ++i)
             cs.push_back(c(7 + i, K::Edit, i <= Output_Max_Ions ? "Cation" : "Anion"));
-        r.dialogs.push_back(dialog(3241, "", std::move(cs), Output_Max_Phases));
+        r.dialogs.push_back(dialog(Row_Out_Dis, "", std::move(cs), Output_Max_Phases));
     }
-    for (int t : {3251, 3261}) {
+    for (int t : {Row_Out_Sav, Row_Out_Plot}) {
         Control lo = real(2, "(f10.3)");
         lo.text = "TH_min";
         Control hi = real(3, "(f10.3)");

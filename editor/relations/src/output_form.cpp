@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "orvex/output_resources.hpp"
+
 namespace orvex {
 
 const std::array<const char*, 6> Output_1514_Rows = {
@@ -45,7 +47,7 @@ std::string trim_right(std::string s) {
 
 } // namespace
 
-int Output_Grid_Index(int grid) { return grid >= 1514 && grid <= 1526 ? grid - 1514 : -1; }
+int Output_Grid_Index(int grid) { return grid >= Grid_Out_Out && grid <= Grid_Out_Plot ? grid - Grid_Out_Out : -1; }
 
 Output_Form Fill_Output(const refine::Engine_State& st) {
     Output_Form f;
@@ -89,16 +91,16 @@ Output_Form Fill_Output(const refine::Engine_State& st) {
 
 void Output_Box_Changed(Output_Form& f, int box, bool ticked) {
     switch (box) {
-    case 1019:
+    case Chk_Out_Rpa:
         f.rpa_summary = ticked;
         if (ticked) f.rpa_cif = false;
         break;
-    case 1020:
+    case Chk_Out_Cif:
         f.rpa_cif = ticked;
         if (ticked) f.rpa_summary = false;
         break;
-    case 1018: f.sym = ticked; break;
-    case 1299:
+    case Chk_Out_Sym: f.sym = ticked; break;
+    case Chk_Out_Classic:
         if (f.classic_enabled) f.classic = ticked;
         break;
     default: return;
@@ -118,30 +120,30 @@ void Output_Cell_Clicked(Output_Form& f, int grid, int row, int pattern, bool ti
     };
     bool changed = true;
     switch (grid) {
-    case 1514:
+    case Grid_Out_Out:
         if (row < 1 || row > 6) return;
         f.g1514[std::size_t(row - 1)][k] = ticked;
         if (row == 5 && !ticked) f.g1514[5][k] = false;
         if (row == 6 && ticked) f.g1514[4][k] = true;
         break;
-    case 1515:
+    case Grid_Out_Sim:
         if (!f.g1515_enabled[k]) return;
         f.g1515[k] = ticked;
         break;
-    case 1516: f.g1516[k] = ticked; break;
-    case 1517: changed = set(f.g1517, 2); break;
-    case 1518: changed = set(f.g1518, 4); break;
-    case 1519: changed = set(f.g1519, 5); break;
-    case 1520: changed = set(f.g1520, 5); break;
-    case 1521: changed = set(f.g1521, 2); break;
-    case 1525:
+    case Grid_Out_Sum: f.g1516[k] = ticked; break;
+    case Grid_Out_Bac: changed = set(f.g1517, 2); break;
+    case Grid_Out_Fou: changed = set(f.g1518, 4); break;
+    case Grid_Out_Hkl: changed = set(f.g1519, 5); break;
+    case Grid_Out_Prf: changed = set(f.g1520, 5); break;
+    case Grid_Out_Sub: changed = set(f.g1521, 2); break;
+    case Grid_Out_Sav:
         // One list of reflections for the job: every pattern row follows.
         for (int p = 0; p < f.patterns; ++p) {
             f.g1525[std::size_t(p)] = ticked;
             f.touched[std::size_t(gi)][std::size_t(p)] = true;
         }
         return;
-    case 1526: f.g1526[k] = ticked; break;
+    case Grid_Out_Plot: f.g1526[k] = ticked; break;
     default: return;
     }
     if (changed) f.touched[std::size_t(gi)][k] = true;
@@ -158,7 +160,7 @@ Apply_Result Apply_Output(const Output_Form& f, refine::Engine_State& st) {
     bool any_sim = false;
     for (int p = 1; p <= f.patterns; ++p) {
         const std::size_t k = std::size_t(p - 1);
-        if (touched(1514, p)) {
+        if (touched(Grid_Out_Out, p)) {
             P.Ls1(p) = f.g1514[0][k] ? 1 : 0;
             P.Ls2(p) = f.g1514[1][k] ? 1 : 0;
             P.Ls3(p) = f.g1514[2][k] ? 1 : 0;
@@ -166,21 +168,21 @@ Apply_Result Apply_Output(const Output_Form& f, refine::Engine_State& st) {
             P.Ioc(p) = f.g1514[5][k] ? 2 : f.g1514[4][k] ? 1 : 0;
         }
         any_sim = any_sim || (f.g1515_enabled[k] && f.g1515[k]);
-        if (touched(1516, p)) P.Ana(p) = f.g1516[k] ? 1 : 0;
+        if (touched(Grid_Out_Sum, p)) P.Ana(p) = f.g1516[k] ? 1 : 0;
     }
     if (any_sim) C.IDUM = 1;
     // Pattern page.
     bool any_list = false;
     for (int p = 1; p <= f.patterns; ++p) {
         const std::size_t k = std::size_t(p - 1);
-        if (touched(1517, p)) {
+        if (touched(Grid_Out_Bac, p)) {
             const int r = single_row(f.g1517, p - 1);
             P.Ppl(p) = r == 0 ? 0 : r + 1;
         }
-        if (touched(1518, p)) P.Fou(p) = single_row(f.g1518, p - 1);
-        if (touched(1519, p)) P.Hkl(p) = single_row(f.g1519, p - 1);
-        if (touched(1520, p)) P.Prf(p) = single_row(f.g1520, p - 1);
-        if (touched(1521, p)) {
+        if (touched(Grid_Out_Fou, p)) P.Fou(p) = single_row(f.g1518, p - 1);
+        if (touched(Grid_Out_Hkl, p)) P.Hkl(p) = single_row(f.g1519, p - 1);
+        if (touched(Grid_Out_Prf, p)) P.Prf(p) = single_row(f.g1520, p - 1);
+        if (touched(Grid_Out_Sub, p)) {
             const int r = single_row(f.g1521, p - 1);
             if (r != 0) P.Ipr(p) = r + 1;
         }
@@ -195,11 +197,11 @@ Apply_Result Apply_Output(const Output_Form& f, refine::Engine_State& st) {
     }
     for (int p = 1; p <= f.patterns; ++p) {
         const std::size_t k = std::size_t(p - 1);
-        if (f.g1526[k] && (touched(1526, p) || P.Ls2(p) == 4)) {
+        if (f.g1526[k] && (touched(Grid_Out_Plot, p) || P.Ls2(p) == 4)) {
             P.Ls2(p) = 4;
             P.Plot_Th1(p) = f.limits[k][0];
             P.Plot_Th2(p) = f.limits[k][1];
-        } else if (touched(1526, p) && P.Ls2(p) == 4) {
+        } else if (touched(Grid_Out_Plot, p) && P.Ls2(p) == 4) {
             P.Ls2(p) = 0;
         }
     }

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "orvex/output_resources.hpp"
+
 namespace orvex {
 
 const std::array<const char*, 2> Output_1523_Rows = {"SCHAKAL Format", "STRUPLO Format"};
@@ -81,17 +83,17 @@ void Phase_Output_Clicked(Phase_Output_Form& f, int grid, int row, int phase, bo
     if (phase < 1 || phase > f.phases) return;
     const std::size_t k = std::size_t(phase - 1);
     switch (grid) {
-    case 1523:
+    case Grid_Out_Sch:
         if (row < 1 || row > 2) return;
         tick(f.g1523, row, k, ticked);
         f.touched[0][k] = true;
         break;
-    case 1513:
+    case Grid_Out_Int:
         if (row != 1) return;
         f.g1513[k] = ticked;
         f.touched[1][k] = true;
         break;
-    case 1522:
+    case Grid_Out_Atm:
         if (row < 1 || row > 3 || !f.g1522_enabled[k] || !f.any_atoms) return;
         tick(f.g1522, row, k, ticked);
         f.touched[3][k] = true;
