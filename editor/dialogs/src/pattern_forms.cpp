@@ -176,10 +176,10 @@ void Reset_Phase_Slot(refine::Engine_State& st, int q) {
 
 int Navigated_Slot(int current, int n, int button) {
     switch (button) {
-    case 1136: return std::min(1, n);
-    case 1137: return std::max(current - 1, std::min(1, n));
-    case 1140: return std::min(current + 1, n);
-    case 1141: return n;
+    case Button_Nav_First: return std::min(1, n);
+    case Button_Nav_Previous: return std::max(current - 1, std::min(1, n));
+    case Button_Nav_Next: return std::min(current + 1, n);
+    case Button_Nav_Last: return n;
     default: return current;
     }
 }
@@ -187,17 +187,17 @@ int Navigated_Slot(int current, int n, int button) {
 std::string Slot_List_Button(int& current, int& n, int button, int most, const std::string& full,
                              const std::function<void(int)>& add, const std::function<void()>& remove) {
     switch (button) {
-    case 1136:
-    case 1137:
-    case 1140:
-    case 1141: current = Navigated_Slot(current, n, button); break;
-    case 1138:
+    case Button_Nav_First:
+    case Button_Nav_Previous:
+    case Button_Nav_Next:
+    case Button_Nav_Last: current = Navigated_Slot(current, n, button); break;
+    case Button_Nav_Add:
         if (n >= most) return full;
         ++n;
         add(n);
         current = n;
         break;
-    case 1139:
+    case Button_Nav_Delete:
         if (current >= 1) remove();
         break;
     default: break;
@@ -248,7 +248,7 @@ std::string Patterns_Button(Patterns_Form& f, refine::Engine_State& st, int butt
         });
     const bool was_weight = f.weight_enabled;
     navigation_states(f, n);
-    if (n >= 1 && !was_weight && button != 1138) f.weight_enabled = false;
+    if (n >= 1 && !was_weight && button != Button_Nav_Add) f.weight_enabled = false;
     if (n == 0) f.background = false;
     f.weight = f.current >= 1 ? st.Pat.W_PAT(f.current) : 1.0f;
     f.label = Pattern_Label(f.current, n);
@@ -260,11 +260,11 @@ void Apply_Patterns(const Patterns_Form& f, refine::Engine_State& st) {
     if (st.Ctl.Num_Patterns != 1) st.Ctl.SINGLE_FORM = false;
 }
 
-const std::array<Radio_Value, 16> Format_Buttons = {{{1100, 1}, {1101, 6}, {1102, 2}, {1142, 3}, {1143, 7},
-                                                     {1144, 8}, {1145, 0}, {1146, 5}, {1147, 12}, {1148, 9},
-                                                     {1149, 4}, {1150, -4}, {1151, 11}, {1152, 10}, {1170, 13},
-                                                     {1171, 14}}};
-const std::array<Radio_Value, 6> Radiation_Buttons = {{{1153, 0}, {1154, 1}, {1155, -1}, {1156, 2}, {1157, 3}, {1158, -3}}};
+const std::array<Radio_Value, 16> Format_Buttons = {{{Rad_Fmt_Rk1_Old, 1}, {Rad_Fmt_Rk1, 6}, {Rad_Fmt_Rk2_Old, 2}, {Rad_Fmt_Rk2, 3}, {Rad_Fmt_Rk5, 7},
+                                                     {Rad_Fmt_Dmc, 8}, {Rad_Fmt_Free, 0}, {Rad_Fmt_Two_Axis, 5}, {Rad_Fmt_Gsas, 12}, {Rad_Fmt_Socabim, 9},
+                                                     {Rad_Fmt_Brookhaven, 4}, {Rad_Fmt_Dbws, -4}, {Rad_Fmt_Variable_Time, 11}, {Rad_Fmt_Xy_Sigma, 10}, {Rad_Fmt_Xcelerator, 13},
+                                                     {Rad_Fmt_Isis, 14}}};
+const std::array<Radio_Value, 6> Radiation_Buttons = {{{Rad_Prf_Xray, 0}, {Rad_Prf_Neutron_Cw, 1}, {Rad_Prf_Neutron_Tof, -1}, {Rad_Prf_Calc_Xray, 2}, {Rad_Prf_Calc_Neutron_Cw, 3}, {Rad_Prf_Calc_Neutron_Tof, -3}}};
 const std::array<int, 14> Peak_Shape_Npr = {1, 0, 2, 3, 8, 6, 5, 12, 11, 7, 4, 9, 10, 13};
 const std::array<const char*, 14> Peak_Shape_Texts = {
     "Cauchy (Lorentzian)",
@@ -339,7 +339,7 @@ Profile_Data_Form Fill_Profile_Data(const refine::Engine_State& st, int p, const
             }
     }
     const int uni = P.Uni(p);
-    f.variable_button = uni == 1 ? 1163 : uni == 2 ? 1164 : 1162;
+    f.variable_button = uni == 1 ? Rad_Prf_Tof : uni == 2 ? Rad_Prf_Energy : Rad_Prf_Two_Theta;
     Profile_Variable_Changed(f, st, f.variable_button);
     f.wavelengths_enabled = st.Ctl.ICRYG == 0 && uni == 0;
     f.psd = P.PSD(p);
@@ -351,21 +351,21 @@ Profile_Data_Form Fill_Profile_Data(const refine::Engine_State& st, int p, const
     const int npr = P.Npr_Patt(p);
     f.peak_option = npr >= 0 && npr <= 13 ? Option_Of_Npr(npr) : 0;
     f.shp_enabled = npr == 8;
-    if (npr == 8) f.shp_button = !job.empty() && exists(job + ".shp") ? 1286 : 1288;
+    if (npr == 8) f.shp_button = !job.empty() && exists(job + ".shp") ? Rad_Prf_Codefil_Shp : Rad_Prf_Global_Shp;
     return f;
 }
 
 void Profile_Variable_Changed(Profile_Data_Form& f, const refine::Engine_State& st, int button) {
     f.variable_button = button;
-    if (button == 1162) {
+    if (button == Rad_Prf_Two_Theta) {
         f.min_label = "Theta_min:";
         f.max_label = "Theta_max:";
         f.psd_enabled = true;
         f.range_high = 360.0;
         f.wavelengths_enabled = st.Ctl.ICRYG == 0;
     } else {
-        f.min_label = button == 1163 ? "TOF_min:" : "E_min:";
-        f.max_label = button == 1163 ? "TOF_max:" : "E_max:";
+        f.min_label = button == Rad_Prf_Tof ? "TOF_min:" : "E_min:";
+        f.max_label = button == Rad_Prf_Tof ? "TOF_max:" : "E_max:";
         f.psd_enabled = false;
         f.range_high = 1.0e16;
         f.wavelengths_enabled = false;
@@ -419,11 +419,11 @@ Apply_Result Apply_Profile_Data(const Profile_Data_Form& f, refine::Engine_State
         // The engine keeps the magnitude and the sign apart (UVW2_Flag): the sign survives.
         P.Ratio(2, p) = std::fabs(f.ratio);
     }
-    if (f.variable_button == 1162) {
+    if (f.variable_button == Rad_Prf_Two_Theta) {
         P.Uni(p) = 0;
         P.PSD(p) = f.psd;
     } else {
-        P.Uni(p) = f.variable_button == 1163 ? 1 : 2;
+        P.Uni(p) = f.variable_button == Rad_Prf_Tof ? 1 : 2;
     }
     P.THMIN(p) = f.thmin;
     P.THMAX(p) = f.thmax;
@@ -433,7 +433,7 @@ Apply_Result Apply_Profile_Data(const Profile_Data_Form& f, refine::Engine_State
     return {};
 }
 
-const std::array<int, 8> Background_Mode_Buttons = {1171, 1176, 1177, 1181, 1174, 1172, 1173, 1175};
+const std::array<int, 8> Background_Mode_Buttons = {Rad_Bkm_Polynomial_6, Rad_Bkm_Polynomial_12, Rad_Bkm_Debye, Rad_Bkm_Fourier_Cosine, Rad_Bkm_Fourier_Filter, Rad_Bkm_File, Rad_Bkm_Points, Rad_Bkm_Splines};
 const std::array<const char*, 8> Background_Mode_Texts = {
     " 6-Coefficients polynomial function",
     "12-Coefficients polynomial function",
@@ -452,14 +452,14 @@ Background_Mode_Form Fill_Background_Mode(const refine::Engine_State& st, int p)
     const int nba = st.Pat.Nba(p);
     int b = 0;
     switch (nba) {
-    case 0: b = 1171; break;
-    case -3: b = 1176; break;
-    case -1: b = 1177; break;
-    case -4: b = 1181; break;
-    case -2: b = 1174; break;
-    case 1: b = 1172; break;
-    case -5: b = 1171; break; // the Chebyshev model has no button: nothing of it is chosen below
-    default: b = nba >= 2 ? 1173 : nba <= -6 ? 1175 : 1171; break;
+    case 0: b = Rad_Bkm_Polynomial_6; break;
+    case -3: b = Rad_Bkm_Polynomial_12; break;
+    case -1: b = Rad_Bkm_Debye; break;
+    case -4: b = Rad_Bkm_Fourier_Cosine; break;
+    case -2: b = Rad_Bkm_Fourier_Filter; break;
+    case 1: b = Rad_Bkm_File; break;
+    case -5: b = Rad_Bkm_Polynomial_6; break; // the Chebyshev model has no button: nothing of it is chosen below
+    default: b = nba >= 2 ? Rad_Bkm_Points : nba <= -6 ? Rad_Bkm_Splines : Rad_Bkm_Polynomial_6; break;
     }
     if (nba == -5) b = 0;
     f.button = b;
@@ -469,8 +469,8 @@ Background_Mode_Form Fill_Background_Mode(const refine::Engine_State& st, int p)
 
 void Background_Mode_Chosen(Background_Mode_Form& f, int button) {
     f.button = button;
-    f.file_enabled = button == 1172;
-    f.window_enabled = button == 1174;
+    f.file_enabled = button == Rad_Bkm_File;
+    f.window_enabled = button == Rad_Bkm_Fourier_Filter;
 }
 
 std::string Background_Browse_Name(const std::string& chosen) {
@@ -484,20 +484,20 @@ Apply_Result Apply_Background_Mode(const Background_Mode_Form& f, refine::Engine
     P.Bkpos(p) = f.bkpos;
     int& nba = P.Nba(p);
     switch (f.button) {
-    case 1171: nba = 0; break;
-    case 1176: nba = -3; break;
-    case 1177: nba = -1; break;
-    case 1181: nba = -4; break;
-    case 1174:
+    case Rad_Bkm_Polynomial_6: nba = 0; break;
+    case Rad_Bkm_Polynomial_12: nba = -3; break;
+    case Rad_Bkm_Debye: nba = -1; break;
+    case Rad_Bkm_Fourier_Cosine: nba = -4; break;
+    case Rad_Bkm_Fourier_Filter:
         nba = -2;
         P.FWINDOW(p) = f.window;
         break;
-    case 1172: nba = 1; break;
-    case 1173:
+    case Rad_Bkm_File: nba = 1; break;
+    case Rad_Bkm_Points:
         if (nba < 2) nba = 10;
         break;
     // Cubic splines are -6 or below: -5 is the Chebyshev model of the engine.
-    case 1175:
+    case Rad_Bkm_Splines:
         if (nba > -6) nba = -10;
         break;
     default: break; // no choice (a Chebyshev background opened here) keeps Nba
@@ -547,11 +547,11 @@ const std::array<const char*, 5> Geometry_Texts = {
     "Bragg-Brentano or Debye-Scherrer  Geometry", "Flat Plate PSD Geometry", "Lorent Polarization NOT perfomed",
     "Transmission Geometry (Stoe Geometry)", "Special Polarization Correction (Synchrotron)"};
 const std::array<Radio_Value, 8> Resolution_Buttons = {
-    {{1108, 0}, {1295, 1}, {20001, 2}, {1296, 3}, {20002, 4}, {1297, -1}, {1298, 5}, {1299, 6}}};
+    {{Rad_Geo_Res_None, 0}, {Rad_Geo_Res_1, 1}, {Rad_Geo_Res_2, 2}, {Rad_Geo_Res_3, 3}, {Rad_Geo_Res_4, 4}, {Rad_Geo_Res_Table, -1}, {Rad_Geo_Res_Tof_Ikeda, 5}, {Rad_Geo_Res_Tof_D, 6}}};
 
 namespace {
-constexpr std::array<Radio_Value, 3> Cor_Buttons = {{{1291, 0}, {1292, 1}, {1293, 2}}};
-constexpr std::array<Radio_Value, 4> Nor_Buttons = {{{1110, 0}, {1187, 1}, {1188, 2}, {1189, 3}}};
+constexpr std::array<Radio_Value, 3> Cor_Buttons = {{{Rad_Geo_Cor_None, 0}, {Rad_Geo_Cor_Linear, 1}, {Rad_Geo_Cor_Empirical, 2}}};
+constexpr std::array<Radio_Value, 4> Nor_Buttons = {{{Rad_Geo_Nor_Toraya, 0}, {Rad_Geo_Nor_March, 1}, {Rad_Geo_Nor_Dollase, 2}, {Rad_Geo_Nor_Dollase_Numeric, 3}}};
 // Profile slots of a phase cleared when a resolution file is read for a new job: U V W, X Y, GauSiz,
 // the Lorentzian strain, Ur Vr Wr, Etar0, alph0, beta0, alph1, beta1, alph0t beta0t alph1t beta1t.
 constexpr std::array<int, 19> Irf_Cleared_Slots = {3, 4, 5, 15, 16, 34, 33, 46, 47, 48, 49, 14, 35, 36, 37, 60, 61, 62, 63};
@@ -593,7 +593,7 @@ Geometry_Form Fill_Geometry(const refine::Engine_State& st, int p) {
 
 void Geometry_Resolution_Chosen(Geometry_Form& f, int button) {
     f.res_button = button;
-    f.irf_enabled = button != 1108 && button != 0;
+    f.irf_enabled = button != Rad_Geo_Res_None && button != 0;
 }
 
 void Geometry_Option_Changed(Geometry_Form& f, int option) {

@@ -110,7 +110,7 @@ std::string Phases_Button(Phases_Form& f, refine::Engine_State& st, int button) 
             }
         });
     show_phase(f, st);
-    if (button == 1138 && f.current >= 1 && message.empty()) f.entry = 1;
+    if (button == Button_Nav_Add && f.current >= 1 && message.empty()) f.entry = 1;
     return message;
 }
 
@@ -208,7 +208,7 @@ Contribution_Page Put_Contribution_Page(const refine::Engine_State& st, int q, i
     g.rmuc = st.PP.Rmuc(q, p);
     const int j = st.PP.Jtyp(q, p);
     for (std::size_t k = 0; k < Jtyp_Values.size(); ++k)
-        if (Jtyp_Values[k] == j) g.jtyp_button = 1301 + static_cast<int>(k);
+        if (Jtyp_Values[k] == j) g.jtyp_button = Rad_Ctb_Jtyp_1 + static_cast<int>(k);
     g.peak_entry = Option_Of_Npr(st.PP.Npr(q, p));
     g.shp_enabled = g.contributes && st.PP.Npr(q, p) == 8;
     g.refl_entry = Reflection_Entry(st.PP.Irf(q, p));
@@ -275,8 +275,8 @@ Apply_Result Apply_Contribution(const Contribution_Form& f, refine::Engine_State
         }
         st.PP.Contrib(q, p) = 1;
         if (was[std::size_t(p - 1)] == 0) seed_new_contribution(st, q, p, was);
-        if (g.jtyp_button >= 1301 && g.jtyp_button <= 1306)
-            st.PP.Jtyp(q, p) = Jtyp_Values[std::size_t(g.jtyp_button - 1301)];
+        if (g.jtyp_button >= Rad_Ctb_Jtyp_1 && g.jtyp_button <= Rad_Ctb_Jtyp_6)
+            st.PP.Jtyp(q, p) = Jtyp_Values[std::size_t(g.jtyp_button - Rad_Ctb_Jtyp_1)];
         // Entry 14 is the Ikeda-Carpenter function: 13, as the profile-data dialog stores it.
         if (g.peak_entry >= 1 && g.peak_entry <= 14) st.PP.Npr(q, p) = Peak_Shape_Npr[std::size_t(g.peak_entry - 1)];
         if (g.refl_entry >= 1 && g.refl_entry <= 6) {

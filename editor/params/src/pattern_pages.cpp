@@ -239,7 +239,7 @@ Background_Coefficients_Form Fill_Background_Coefficients(const refine::Engine_S
     case 1: {
         f.title = "Background read from file and transformed by 4 coefficients expression: " + pt;
         f.group_1203 = " ";
-        auto g = coefficient_grid(st, p, 1042, 1, 4, names("a_", 0));
+        auto g = coefficient_grid(st, p, Grid_Bkc_Polynomial, 1, 4, names("a_", 0));
         g.read_only_from = 5;
         f.grids.push_back(g);
         break;
@@ -247,13 +247,13 @@ Background_Coefficients_Form Fill_Background_Coefficients(const refine::Engine_S
     case 0:
         f.title = "6 Coefficients Polynomial Background: " + pt;
         f.group_1202 = " ";
-        f.grids.push_back(coefficient_grid(st, p, 1042, 1, 6, names("a_", 0)));
+        f.grids.push_back(coefficient_grid(st, p, Grid_Bkc_Polynomial, 1, 6, names("a_", 0)));
         break;
     case -1:
         f.title = "Debye-like (12 Coeff.) + Polynomial Function: " + pt;
-        f.grids.push_back(coefficient_grid(st, p, 1042, 1, 6, names("a_", 0)));
-        f.grids.push_back(coefficient_grid(st, p, 1106, 13, 6, names("d_", 0)));
-        f.grids.push_back(coefficient_grid(st, p, 1197, 19, 6, names("d_", 6)));
+        f.grids.push_back(coefficient_grid(st, p, Grid_Bkc_Polynomial, 1, 6, names("a_", 0)));
+        f.grids.push_back(coefficient_grid(st, p, Grid_Bkc_Debye_Low, 13, 6, names("d_", 0)));
+        f.grids.push_back(coefficient_grid(st, p, Grid_Bkc_Debye_High, 19, 6, names("d_", 6)));
         break;
     case -3:
     case -4:
@@ -261,15 +261,15 @@ Background_Coefficients_Form Fill_Background_Coefficients(const refine::Engine_S
                                : "12 Coefficients Fourier-Cosine series background: ") + pt;
         f.group_1202 = "Background Polynomial";
         f.group_1203 = " ";
-        f.grids.push_back(coefficient_grid(st, p, 1106, 1, 6, names("d_", 0)));
-        f.grids.push_back(coefficient_grid(st, p, 1197, 7, 6, names("d_", 6)));
+        f.grids.push_back(coefficient_grid(st, p, Grid_Bkc_Debye_Low, 1, 6, names("d_", 0)));
+        f.grids.push_back(coefficient_grid(st, p, Grid_Bkc_Debye_High, 7, 6, names("d_", 6)));
         break;
     case -5: {
         // The engine's Chebyshev background: 24 coefficients in four rows of six.
         f.title = "Chebyshev Polynomial Background (24 coefficients): " + pt;
         f.group_1202 = " ";
         f.group_1203 = "Chebyshev Polynomial";
-        f.grids.push_back(coefficient_grid(st, p, 1042, 1, 24, names("c_", 0), 4));
+        f.grids.push_back(coefficient_grid(st, p, Grid_Bkc_Polynomial, 1, 24, names("c_", 0), 4));
         break;
     }
     default: f.title = pt; break;

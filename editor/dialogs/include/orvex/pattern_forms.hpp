@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "orvex/form_result.hpp"
+#include "orvex/pattern_phase_resources.hpp"
 #include "refine/state/engine_state.hpp"
 
 namespace orvex {
@@ -68,7 +69,7 @@ struct Profile_Data_Form {
     bool wavelengths_enabled = true; // 1159, 1160, 1161, 1207
     float lambda1 = 0, lambda2 = 0, ratio = 0; // ratio as a magnitude
     int anode_option = 1;          // 1 User Defined
-    int variable_button = 1162;    // 1162, 1163, 1164
+    int variable_button = Rad_Prf_Two_Theta;    // 1162, 1163, 1164
     std::string min_label = "Theta_min:", max_label = "Theta_max:";
     double range_high = 360.0;
     bool psd_enabled = true;
@@ -76,7 +77,7 @@ struct Profile_Data_Form {
     bool wdt_enabled = true;
     int peak_option = 0;           // 1107, 0 none
     bool shp_enabled = false;      // 1286, 1288
-    int shp_button = 1288;
+    int shp_button = Rad_Prf_Global_Shp;
     // What the model held at opening, for "User Defined" and the sign of Ratio.
     float stored_lambda1 = 0, stored_lambda2 = 0, stored_ratio = 0;
     int stored_uni = 0;
@@ -96,7 +97,7 @@ struct Background_Mode_Form {
     int pattern = 0;
     float bkpos = 0;
     float window = 0;
-    int button = 1171;
+    int button = Rad_Bkm_Polynomial_6;
     bool window_enabled = false, file_enabled = false;
     std::string file;
 };
